@@ -1,0 +1,32 @@
+# Helpers that keep every subsystem's build file a few lines long.
+
+# qrvn_add_library(<name> DEPS <targets...>)
+# A static library of all sources in the calling folder and its sub-folders.
+function(qrvn_add_library name)
+    cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+    file(GLOB_RECURSE _sources CONFIGURE_DEPENDS
+        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+    add_library(${name} STATIC ${_sources})
+    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+    if(NOT name STREQUAL "qrvn_platform")
+        target_precompile_headers(${name} REUSE_FROM qrvn_platform)
+    endif()
+endfunction()
+
+# qrvn_add_tests(<name> DEPS <targets...>)
+# One test program of all test sources in the calling folder; every test case is its own CTest
+# test, found when ctest runs (so the build never has to run the program).
+function(qrvn_add_tests name)
+    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    file(GLOB_RECURSE _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    add_executable(${name} ${_sources})
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} qrvn_testsupport GTest::gtest GTest::gtest_main)
+    # Executables compile as position-independent executables, the libraries as shared-ready
+    # code: a precompiled header cannot serve both, so each test program gets its own.
+    target_precompile_headers(${name} PRIVATE <gtest/gtest.h>
+        "${CMAKE_SOURCE_DIR}/src/platform/PlatformTypes.h" "${CMAKE_SOURCE_DIR}/src/platform/CStringT.h"
+        "${CMAKE_SOURCE_DIR}/tests/support/TestSupport.h")
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+        PROPERTIES ENVIRONMENT "QRVN_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}")
+endfunction()

@@ -1,0 +1,62 @@
+#include "TestSupport.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace testsupport {
+
+TempDir::TempDir()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "qrvn-test-XXXXXX").string();
+    char* made = ::mkdtemp(pattern.data());
+    m_path = made ? made : pattern;
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ec;
+    std::filesystem::remove_all(m_path, ec);
+}
+
+ScopedEnv::ScopedEnv(const std::string& name, const std::optional<std::string>& value) : m_name(name)
+{
+    if (const char* old = std::getenv(name.c_str()))
+        m_old = old;
+    if (value)
+        ::setenv(name.c_str(), value->c_str(), 1);
+    else
+        ::unsetenv(name.c_str());
+}
+
+ScopedEnv::~ScopedEnv()
+{
+    if (m_old)
+        ::setenv(m_name.c_str(), m_old->c_str(), 1);
+    else
+        ::unsetenv(m_name.c_str());
+}
+
+TempHome::TempHome()
+    : m_home("HOME", m_dir.Path()), m_config("XDG_CONFIG_HOME", m_dir.File(".config")),
+      m_data("XDG_DATA_HOME", m_dir.File(".local/share")), m_cache("XDG_CACHE_HOME", m_dir.File(".cache")),
+      m_state("XDG_STATE_HOME", m_dir.File(".local/state"))
+{
+}
+
+std::string ReadFileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteFileBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+} // namespace testsupport

@@ -1,0 +1,60 @@
+// Test helpers shared by all test programs: temporary folders that remove themselves, environment
+// variables set for one test, and a temporary HOME with its XDG folders.
+#pragma once
+
+#include "CStringT.h"
+
+#include <optional>
+#include <string>
+
+namespace testsupport {
+
+// A fresh folder under the system's temporary folder, removed with its content at the end.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& Path() const { return m_path; }
+    // The path of a name inside the folder.
+    std::string File(const std::string& name) const { return m_path + "/" + name; }
+    CString WFile(const std::string& name) const { return CString(File(name).c_str()); }
+
+private:
+    std::string m_path;
+};
+
+// Sets (or, with nullopt, unsets) an environment variable and restores it afterwards.
+class ScopedEnv {
+public:
+    ScopedEnv(const std::string& name, const std::optional<std::string>& value);
+    ~ScopedEnv();
+
+private:
+    std::string m_name;
+    std::optional<std::string> m_old;
+};
+
+// Points HOME and the XDG folders at a temporary folder for the lifetime of the object.
+class TempHome {
+public:
+    TempHome();
+    const TempDir& Dir() const { return m_dir; }
+
+private:
+    TempDir m_dir;
+    ScopedEnv m_home, m_config, m_data, m_cache, m_state;
+};
+
+// Whole content of a file as bytes ("" when it cannot be read).
+std::string ReadFileBytes(const std::string& path);
+void WriteFileBytes(const std::string& path, const std::string& bytes);
+
+} // namespace testsupport
+
+#include <ostream>
+
+// Lets test failures show string values.
+inline void PrintTo(const CStringW& s, std::ostream* os) { *os << '"' << CStringA(s).GetString() << '"'; }
+inline void PrintTo(const CStringA& s, std::ostream* os) { *os << '"' << s.GetString() << '"'; }
