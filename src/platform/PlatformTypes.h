@@ -32,6 +32,8 @@ using LPCSTR = const char*;
 using LPSTR = char*;
 using HANDLE = void*;
 using DATE = double;
+struct HWND__;
+using HWND = HWND__*; // a window of our own message core
 
 #ifndef TRUE
 #define TRUE 1

@@ -1,0 +1,7 @@
+#include "CoreContext.h"
+
+CCoreContext& GetCoreContext()
+{
+    static CCoreContext context;
+    return context;
+}
