@@ -36,5 +36,5 @@ function(qrvn_add_tests name)
         "${CMAKE_SOURCE_DIR}/src/platform/PlatformTypes.h" "${CMAKE_SOURCE_DIR}/src/platform/CStringT.h"
         "${CMAKE_SOURCE_DIR}/tests/support/TestSupport.h")
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "QRVN_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}")
+        PROPERTIES ENVIRONMENT "QRVN_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR};FIREBIRD=${QRVN_FIREBIRD_ROOT};FIREBIRD_LOCK=${QRVN_FIREBIRD_ROOT}/tmp;FIREBIRD_TMP=${QRVN_FIREBIRD_ROOT}/tmp")
 endfunction()
