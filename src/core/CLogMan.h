@@ -25,13 +25,27 @@ public:
     ~CLogMan() override;
 
     // Opens (creating when missing) the log; 0 on success, 1 for an empty path, else
-    // HRESULT_FROM_WIN32 of the system error. The letter marks the calling thread's lines.
-    HRESULT OpenLogFile(const CString& path, char letter, BOOL append, int copies);
+    // HRESULT_FROM_WIN32 of the system error. The letter marks the calling thread's lines. copies
+    // (0 = never) numbered copies are kept when the file is above rotateSize bytes at opening.
+    HRESULT OpenLogFile(const CString& path, char letter, BOOL append, int copies, ULONGLONG rotateSize = kRotateSize);
     // Reopens the application log, rotating it when it grew past the limit; TRUE when rotated.
-    BOOL OpenOrRotate(const CString& path, int copies);
+    // When the file cannot be opened the log falls back to a fresh temporary file.
+    BOOL OpenOrRotate(const CString& path, int copies, ULONGLONG rotateSize = kRotateSize);
+    // Takes over a descriptor another component opened (a copy of it: the caller keeps its own) and
+    // gives the calling thread the letter. Such a file is never rotated. 0 or the system error.
+    HRESULT AttachHandle(HANDLE handle, char letter);
+    // Enters or removes the calling thread's letter without opening or closing a file.
+    void RegisterThreadLetter(char letter);
+    void UnregisterThreadLetter();
+
+    // The mirror receives a copy of every byte while m_mirrorEchoCount is above 0. Opens nest: each
+    // OpenMirrorFile is matched by a CloseMirrorFile, and only the last close closes the file.
     HRESULT OpenMirrorFile(const CString& path, int copies);
     void CloseMirrorFile();
     void OpenOrRotateMirror(const CString& path, int copies);
+    LONG GetMirrorOpenCount() const { return m_mirrorOpenCount.load(); }
+    // The mirror's descriptor as a handle (INVALID_HANDLE_VALUE while closed), for the sync module.
+    HANDLE GetMirrorHandle() const { return m_mirror.m_hFile; }
     // Shifts the numbered copies: x.log -> x.1.log -> ... -> x.N.log (the oldest is deleted).
     void RotateFiles(const CString& path, int copies);
 
@@ -45,28 +59,40 @@ public:
     // Code 0 with empty texts writes nothing.
     HRESULT LogError(HRESULT code, const CString& text, const CString& details, int level, const char* sourceFile,
                      int sourceLine, BOOL addLocation = TRUE, BOOL endLine = TRUE);
+    // Writes the text as it stands plus CR LF (no prefix, no position).
     void WriteRawLine(const char* text);
+    // The lowest write steps: the text as UTF-8 (no line end), and bytes with an optional CR LF,
+    // copied to the mirror while echoing. A failure is stored and silences the instance.
     void WriteUtf8(const CString& text);
     void WriteBytes(const char* text, BOOL addLineEnd);
 
+    // "[letter] " + time stamp + level marker; '*' for a thread without a letter.
     CString FormatLinePrefix(int level);
+    // Local time "yy-mm-dd hh:mm:ss", with ".mmm" when m_milliseconds is set.
     CString FormatTimestamp() const;
 
-    // Settings of the instance (see the member comments in the implementation).
+    // Flush after every line (profile value LogD); also a condition of LogItemText.
     int m_flushEachLine = 1;
+    // Item texts may appear in trace lines (profile value LogP); the other condition of LogItemText.
     int m_includeItemTexts = 1;
+    // Time stamps carry milliseconds when non-zero.
     int m_milliseconds = 0;
+    // Raised by the synchronization thread for the length of a run.
     std::atomic<LONG> m_mirrorEchoCount{0};
 
-    int GetWriteError() const { return m_writeError; }
+    // The cause of the failed write or flush that silenced the instance; 0 while writing works.
+    int GetWriteError() const { return m_writeError.load(); }
 
 private:
-    HRESULT OpenWithRotation(CFile& file, const CString& path, int copies, BOOL append);
+    HRESULT OpenWithRotation(CFile& file, const CString& path, int copies, BOOL append, ULONGLONG rotateSize);
+    void StoreWriteError(const CFileException* e);
+    void WriteToFiles(const char* bytes, size_t count);
 
-    int m_writeError = 0;
+    std::atomic<int> m_writeError{0};
     CCriticalSection m_lock;
     std::atomic<LONG> m_mirrorOpenCount{0};
     CFile m_mirror;
+    // Thread id -> letter; changed and read only under m_lock, as writers of any thread read it.
     std::map<DWORD, char> m_threadLetters;
 };
 

@@ -5,6 +5,8 @@
 
 #include "PlatformTypes.h"
 
+#include <functional>
+
 class CWindowManager;
 
 struct CCoreContext {
@@ -13,6 +15,10 @@ struct CCoreContext {
     HWND hiddenFrame = nullptr;      // the hidden application frame
     HWND frameworkMainWnd = nullptr; // the framework's main window
     DWORD helpPromptContext = 0;     // read by the help handling while a box with a Help button is up
+    // Collects the log files for support for the given owner window (the application's prepare-logs
+    // command with the error boxes' options) and returns the command's result. Unset: no command.
+    std::function<int(HWND owner)> prepareLogs;
+    bool rightToLeftLayout = false;  // dialogs read right to left (from the options and the UI language)
 };
 
 CCoreContext& GetCoreContext();

@@ -1,0 +1,139 @@
+#include "MessageBoxPresenter.h"
+#include "ProductInfo.h"
+#include "ResultCodes.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+CString WithSupport(const char16_t* text) { return CString(text) + u" " + product::SupportEmail(); }
+
+CString UnexpectedText(const char16_t* codeText)
+{
+    return CString(u"An unexpected error has occurred, error code ") + codeText +
+           u".\nPlease attach log files and send a copy of this information to " + product::SupportEmail();
+}
+
+} // namespace
+
+TEST(GetErrorMessageText, KnownCodesGiveTheirTexts)
+{
+    const struct {
+        uint32_t code;
+        CString text;
+    } cases[] = {
+        {0x14000010, u"There is a conflict with another transaction.\n\nPlease wait and try again."},
+        {0x14000019, u"A database lock conflict has occured.\n\nPlease wait and try again."},
+        {0x140000D0, u"The database is offline."},
+        {0x14000196, u"Error reading data from the connection."},
+        {0x80040550, u"Not enough resources in system.\nProgram will be unloaded."},
+        {0x80040551, u"Please reinstall the software."},
+        {0x800405AB, u"Please reinstall the software."},
+        {0x80040700, u"Please reinstall the software."},
+        {0x80040553, u"Internal application error."},
+        {0x8004055B, u"You don't have write access to Windows Registry.\n\nThe program is unable to save changes."},
+        {0x80040580, u"The \"imppvra.dll\" file could not be found.\nReinstall software."},
+        {0x80040581, WithSupport(u"Incompatible version of imppvra.dll\n\nUpdate the program or contact support at")},
+        {0x80040582, WithSupport(u"Unable to import data from the file. Please contact support at")},
+        {0x80040583, u"The \"libical.dll\" file could not be found or incompatible version of the file.\nReinstall software."},
+        {0x80040585, u"iCalendar Import failed.  The input file is not properly formatted."},
+        {0x80040586, u"iCalendar Import failed.  The input file is not properly formatted."},
+        {0x8004058B, u"vCard Import failed.  The input file is not properly formatted."},
+        {0x8004058F, u"There are no items in the file."},
+        {0x800405A5, u"Your don't have rights to access the database. Ask your database administrator to set up rights."},
+        {0x800405C4, u"Failed to establish a secondary connection\non port 16041 for event processing.\n\n"
+                     u"You need to set up your firewall."},
+        {0x800405D0, u"Cannot connect to the database. ( 0x800405d0 )"},
+        {0x800405D1, u"Cannot connect to the database. ( 0x800405d1 )"},
+        {0x800405D5, u"The password you have typed is incorrect."},
+        {0x80040603, u"You don't have permission to modify items."},
+        {0x80040605, u"You can't view details of the private item."},
+        {0x80040707, u"You need to grant access to your Google calendar.\n\nOpen Options | Synchronization and click Grant Access."},
+    };
+    CScriptedMessageBoxPresenter presenter;
+    CScopedMessageBoxPresenter install(presenter);
+    for (const auto& c : cases) {
+        int unexpected = -1;
+        EXPECT_EQ(GetErrorMessageText(static_cast<HRESULT>(c.code), unexpected), c.text) << std::hex << c.code;
+        EXPECT_EQ(unexpected, 0) << std::hex << c.code;
+    }
+    EXPECT_TRUE(presenter.Beeps().empty());
+}
+
+TEST(GetErrorMessageText, SuccessAndSilentCodesGiveNoTextAndNoBeep)
+{
+    CScriptedMessageBoxPresenter presenter;
+    CScopedMessageBoxPresenter install(presenter);
+    for (uint32_t code : {0u, 1u, 0x80040501u, 0x80040502u, 0x80040503u, 0x8004055Au, 0x800405A1u, 0x800405A7u}) {
+        int unexpected = -1;
+        EXPECT_TRUE(GetErrorMessageText(static_cast<HRESULT>(code), unexpected).IsEmpty()) << std::hex << code;
+        EXPECT_EQ(unexpected, 0) << std::hex << code;
+    }
+    EXPECT_TRUE(presenter.Beeps().empty());
+}
+
+TEST(GetErrorMessageText, UnknownProgramAndDatabaseCodesBeepAndAreUnexpected)
+{
+    const struct {
+        uint32_t code;
+        const char16_t* shown;
+    } cases[] = {
+        {0x80040606, u"0x80040606"}, // stored-procedure exception without a text
+        {0x80040609, u"0x80040609"},
+        {0x00040000, u"0x00040000"}, // facility of the program, yet a success value
+        {0x14000001, u"0x14000001"}, // engine code without a text
+        {0x800405FF, u"0x800405ff"},
+    };
+    for (const auto& c : cases) {
+        CScriptedMessageBoxPresenter presenter;
+        CScopedMessageBoxPresenter install(presenter);
+        int unexpected = 0;
+        EXPECT_EQ(GetErrorMessageText(static_cast<HRESULT>(c.code), unexpected), UnexpectedText(c.shown));
+        EXPECT_EQ(unexpected, 1);
+        EXPECT_EQ(presenter.Beeps(), std::vector<UINT>{MB_ICONERROR}) << std::hex << c.code;
+        EXPECT_TRUE(presenter.Boxes().empty());
+    }
+}
+
+TEST(GetErrorMessageText, SystemCodesGiveTheSystemTexts)
+{
+    const struct {
+        uint32_t code;
+        const char16_t* text;
+    } cases[] = {
+        {0x8007000E, u"Not enough memory resources are available to complete this operation.\r\n"},
+        {0x80070005, u"Access is denied.\r\n"},
+        {0x80070020, u"The process cannot access the file because it is being used by another process.\r\n"},
+        {14, u"Not enough memory resources are available to complete this operation.\r\n"},
+        {123, u"The filename, directory name, or volume label syntax is incorrect.\r\n"},
+        {0x80004005, u"Unspecified error\r\n"},
+    };
+    CScriptedMessageBoxPresenter presenter;
+    CScopedMessageBoxPresenter install(presenter);
+    for (const auto& c : cases) {
+        int unexpected = -1;
+        EXPECT_EQ(GetErrorMessageText(static_cast<HRESULT>(c.code), unexpected), CString(c.text)) << std::hex << c.code;
+        EXPECT_EQ(unexpected, 0);
+    }
+    EXPECT_TRUE(presenter.Beeps().empty());
+}
+
+TEST(GetErrorMessageText, SystemCodeWithoutTextIsUnexpectedWithoutBeep)
+{
+    CScriptedMessageBoxPresenter presenter;
+    CScopedMessageBoxPresenter install(presenter);
+    int unexpected = 0;
+    EXPECT_EQ(GetErrorMessageText(static_cast<HRESULT>(0x8007FFF0), unexpected), UnexpectedText(u"0x8007fff0"));
+    EXPECT_EQ(unexpected, 1);
+    EXPECT_TRUE(presenter.Beeps().empty());
+}
+
+TEST(ResultCodes, ProgramCodesHaveEveryBitOfTheMask)
+{
+    EXPECT_TRUE(IsProgramCode(QRVN_E_MISSING_ARGUMENT));
+    EXPECT_TRUE(IsProgramCode(static_cast<HRESULT>(0x800405D1)));
+    EXPECT_FALSE(IsProgramCode(StoredProcExceptionCode(1))); // 0x80040601 lacks bit 0x100
+    EXPECT_FALSE(IsProgramCode(static_cast<HRESULT>(0x80040400))); // facility 4, bit 0x100 missing
+    EXPECT_FALSE(IsProgramCode(0x00040500));                      // not a failure
+    EXPECT_FALSE(IsProgramCode(E_OUTOFMEMORY));
+}
