@@ -14,11 +14,25 @@ struct CCoreContext {
     HWND mainWindow = nullptr;       // the visible main window (null while only the tray icon exists)
     HWND hiddenFrame = nullptr;      // the hidden application frame
     HWND frameworkMainWnd = nullptr; // the framework's main window
+    HWND editFrame = nullptr;        // the item edit frame with its dialog bar (disabled in a modal state)
+    // Raised and lowered around each worker that runs with a progress dialog (UI thread only).
+    LONG workersWithProgress = 0;
     DWORD helpPromptContext = 0;     // read by the help handling while a box with a Help button is up
     // Collects the log files for support for the given owner window (the application's prepare-logs
     // command with the error boxes' options) and returns the command's result. Unset: no command.
     std::function<int(HWND owner)> prepareLogs;
     bool rightToLeftLayout = false;  // dialogs read right to left (from the options and the UI language)
+    // The application's registry key (the maker's name) and profile name: the profile lives under
+    // HKEY_CURRENT_USER\SOFTWARE\<registryKey>\<profileName>.
+    const char16_t* registryKey = u"Velmoor Software";
+    const char16_t* profileName = u"Quorvane";
+    // Work-week settings ("Common": FDOW, FWOY, WD) and date-text options; -1 takes the locale's value.
+    int firstDayOfWeek = -1;         // 0 Monday ... 6 Sunday
+    int firstWeekOfYear = -1;        // 0 week with 1 January, 1 first week with four days, 2 first full week
+    DWORD workDays = 0x7F;           // bit 0 Sunday ... bit 6 Saturday
+    int firstMonthOfYear = 1;
+    int use24HourClock = 0;          // "Common"/"MT": times on a 24-hour clock
+    bool agesAsYears = true;         // "ALA": ages as " (n years)" rather than as an ordinal
 };
 
 CCoreContext& GetCoreContext();

@@ -221,14 +221,21 @@ int CAesCipher::SetKey(const AesKeySchedule& schedule)
 
 bool CAesCipher::EncryptBlock(const BYTE* in, BYTE* out)
 {
-    return m_handle &&
-           gcry_cipher_encrypt(static_cast<gcry_cipher_hd_t>(m_handle), out, kCipherBlockSize, in, kCipherBlockSize) == 0;
+    if (!m_handle)
+        return false;
+    // The library works in place only when given no separate input.
+    if (in != out)
+        std::memmove(out, in, kCipherBlockSize);
+    return gcry_cipher_encrypt(static_cast<gcry_cipher_hd_t>(m_handle), out, kCipherBlockSize, nullptr, 0) == 0;
 }
 
 bool CAesCipher::DecryptBlock(const BYTE* in, BYTE* out)
 {
-    return m_handle &&
-           gcry_cipher_decrypt(static_cast<gcry_cipher_hd_t>(m_handle), out, kCipherBlockSize, in, kCipherBlockSize) == 0;
+    if (!m_handle)
+        return false;
+    if (in != out)
+        std::memmove(out, in, kCipherBlockSize);
+    return gcry_cipher_decrypt(static_cast<gcry_cipher_hd_t>(m_handle), out, kCipherBlockSize, nullptr, 0) == 0;
 }
 
 int AesEncryptBlock(const AesKeySchedule& schedule, const BYTE* in, BYTE* out)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "CStringT.h"
+#include "Display.h"
 #include "MessageCore.h"
 #include "PlatformTypes.h"
 #include "SystemErrorText.h" // GetSystemErrorText: the system's text for an error code
@@ -68,6 +69,9 @@ bool RepositionControls(HWND parent, int dx, int dy, const REPOSITIONCONTROL* co
 // the small one 16; both scaled by the vertical DPI. The icons are null where the program has no
 // icon of that id.
 void LoadIconPair(UINT iconId, HICON* largeIcon, HICON* smallIcon);
+// The sizes LoadIconPair asks for, in pixels.
+int GetLargeIconSize();
+int GetSmallIconSize();
 // Sends WM_SETICON (big, then small) and destroys the icons the window gave back.
 void SetWindowIcons(HWND window, HICON largeIcon, HICON smallIcon);
 
@@ -75,8 +79,11 @@ void SetWindowIcons(HWND window, HICON largeIcon, HICON smallIcon);
 int GetScreenDpiX();
 int GetScreenDpiY();
 void SetScreenDpi(int dpiX, int dpiY); // also forgets the cached check-box size
-// Windows version class the metrics consult (the host's version class; tests may set another).
-void SetMetricsVersionClass(int versionClass); // 0: ask the system again
+// The version class the metrics and icon sizes follow (the original's classes: 3 Vista, 4 Windows 7,
+// 5 and above later systems; this system counts as 7). Settable for tests; also forgets the cached
+// check-box size.
+int GetMetricsVersionClass();
+void SetMetricsVersionClass(int versionClass);
 
 // Check-box width and height for the screen DPI, cached after the first call.
 SIZE GetCheckBoxSize();

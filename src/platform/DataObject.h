@@ -11,6 +11,9 @@
 #include <mutex>
 #include <string>
 
+constexpr DWORD ERROR_NOT_LOCKED = 158;
+constexpr DWORD ERROR_CLIPBOARD_NOT_OPEN = 1418;
+
 // Clipboard formats.
 constexpr UINT CF_TEXT = 1;
 constexpr UINT CF_UNICODETEXT = 13;

@@ -25,7 +25,8 @@ BOOL CreateDirectoryW(LPCWSTR path, void*)
         return FALSE;
     }
     if (::mkdir(native.c_str(), 0777) != 0) {
-        SetLastError(Win32ErrorFromErrno(errno));
+        // A missing parent is "path not found" on the original, not "file not found".
+        SetLastError(errno == ENOENT ? ERROR_PATH_NOT_FOUND : Win32ErrorFromErrno(errno));
         return FALSE;
     }
     return TRUE;

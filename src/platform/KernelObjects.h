@@ -8,6 +8,7 @@
 #pragma once
 
 #include "PlatformTypes.h"
+#include "Sync.h" // GetCurrentThreadId
 
 constexpr DWORD INFINITE = 0xFFFFFFFF;
 constexpr DWORD WAIT_OBJECT_0 = 0;

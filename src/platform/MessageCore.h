@@ -169,6 +169,9 @@ BOOL PostThreadMessageW(DWORD threadId, UINT message, WPARAM wParam, LPARAM lPar
 // Runs the window procedure, on the window's own thread; 0 for no window or when the window's
 // thread ends before it answers.
 LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Runs the window procedure at once on the own thread; for another thread's window queues the
+// message as sent and returns without waiting.
+BOOL SendNotifyMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 constexpr UINT SMTO_NORMAL = 0x0000;
 constexpr UINT SMTO_BLOCK = 0x0001;
 constexpr UINT SMTO_ABORTIFHUNG = 0x0002;
@@ -189,6 +192,11 @@ BOOL GetMessageW(MSG* msg, HWND window, UINT filterMin, UINT filterMax);
 constexpr UINT PM_NOREMOVE = 0x0000;
 constexpr UINT PM_REMOVE = 0x0001;
 constexpr UINT PM_NOYIELD = 0x0002;
+// Kinds of messages PeekMessageW takes (none of them: all kinds).
+constexpr UINT PM_QS_INPUT = 0x1C07u << 16;
+constexpr UINT PM_QS_POSTMESSAGE = (0x0008u | 0x0010u | 0x0100u) << 16;
+constexpr UINT PM_QS_PAINT = 0x0020u << 16;
+constexpr UINT PM_QS_SENDMESSAGE = 0x0040u << 16;
 BOOL PeekMessageW(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags);
 BOOL TranslateMessage(const MSG* msg);
 LRESULT DispatchMessageW(const MSG* msg);

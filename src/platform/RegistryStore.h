@@ -83,8 +83,9 @@ public:
     // as a full disk or a crash would cut them; -1 switches it off.
     static void SetWriteFaultForTesting(long afterBytes);
 
+    struct Node; // the tree of keys (private to the implementation)
+
 private:
-    struct Node;
     struct FileIdentity {
         bool exists = false;
         uint64_t device = 0, inode = 0, size = 0;

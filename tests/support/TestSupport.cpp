@@ -41,7 +41,8 @@ ScopedEnv::~ScopedEnv()
 TempHome::TempHome()
     : m_home("HOME", m_dir.Path()), m_config("XDG_CONFIG_HOME", m_dir.File(".config")),
       m_data("XDG_DATA_HOME", m_dir.File(".local/share")), m_cache("XDG_CACHE_HOME", m_dir.File(".cache")),
-      m_state("XDG_STATE_HOME", m_dir.File(".local/state"))
+      m_state("XDG_STATE_HOME", m_dir.File(".local/state")), m_machineConfig("QRVN_MACHINE_CONFIG_DIR", m_dir.File("machine/etc")),
+      m_machineData("QRVN_MACHINE_DATA_DIR", m_dir.File("machine/var"))
 {
 }
 

@@ -36,7 +36,9 @@ private:
     std::optional<std::string> m_old;
 };
 
-// Points HOME and the XDG folders at a temporary folder for the lifetime of the object.
+// Points HOME, the XDG folders and the machine-wide folders (QRVN_MACHINE_CONFIG_DIR for the
+// local-machine registry, QRVN_MACHINE_DATA_DIR for the common application data) at a temporary
+// folder for the lifetime of the object.
 class TempHome {
 public:
     TempHome();
@@ -44,7 +46,7 @@ public:
 
 private:
     TempDir m_dir;
-    ScopedEnv m_home, m_config, m_data, m_cache, m_state;
+    ScopedEnv m_home, m_config, m_data, m_cache, m_state, m_machineConfig, m_machineData;
 };
 
 // Whole content of a file as bytes ("" when it cannot be read).

@@ -1,0 +1,24 @@
+// ModuleVersion: the version numbers of the program and of its libraries in the forms the rest of
+// the system compares and prints.
+//
+// Packed version: (major * 256 + minor) << 16 | (build * 256 + revision), exact while every part is
+// below 256 (4.1.0.0 is 0x04010000). A module whose "SpecialBuild" text is "beta" (case ignored) is
+// a beta build; anything else, or no text, is a release build. Version texts carry the build letter
+// 'b' or 'r' after the four numbers ("4.1.0.0r").
+#pragma once
+
+#include "CStringT.h"
+#include "PlatformTypes.h"
+
+DWORD PackModuleVersion(WORD major, WORD minor, WORD build, WORD revision);
+bool IsBetaBuild(const CString& specialBuild);
+
+// "4.1.0.0 release /usr/bin/qrvn": the program file's version, its "SpecialBuild" text and its path.
+// When the version cannot be read, "(0x...)" with the system error stands for the version part; when
+// even the path is unknown the text is only that.
+CString GetProgramVersionText();
+// The packed file version of a file (null: the program itself); 0 when it cannot be read (logged),
+// with *beta then false. beta may be null.
+DWORD GetModuleVersion(LPCWSTR filePath, bool* beta);
+// The same for the product version.
+DWORD GetModuleProductVersion(LPCWSTR filePath, bool* beta);

@@ -1,0 +1,169 @@
+#include "CBlobData.h"
+
+#include "CFile.h"
+#include "CLogMan.h"
+
+#include <vector>
+
+namespace {
+
+// isc_segment: the segment was longer than the buffer, the rest follows in the next call.
+constexpr ISC_STATUS kPartOfSegment = 335544366;
+// isc_segstr_eof: the end of the blob.
+constexpr ISC_STATUS kEndOfBlob = 335544367;
+
+} // namespace
+
+CBlobData::~CBlobData()
+{
+    if (m_hBlob != 0) {
+        m_code = HRESULT(isc_close_blob(m_status, &m_hBlob));
+        CheckAndLog(nullptr);
+        m_hBlob = 0;
+    }
+}
+
+HRESULT CBlobData::Open(isc_db_handle* database, isc_tr_handle* transaction, ISC_QUAD* blobId)
+{
+    m_code = HRESULT(isc_open_blob2(m_status, database, transaction, &m_hBlob, blobId, 0, nullptr));
+    CheckAndLog(nullptr);
+    if (m_code != 0) {
+        GetAppLog()->LogError(kBlobFileError, CString(), CString(), 3, __FILE__, __LINE__);
+        GetAppLog()->LogError(m_code, CString(), CString(), 3, __FILE__, __LINE__);
+    }
+    return m_code;
+}
+
+HRESULT CBlobData::Create(isc_db_handle* database, isc_tr_handle* transaction, ISC_QUAD* blobId)
+{
+    m_code = HRESULT(isc_create_blob2(m_status, database, transaction, &m_hBlob, blobId, 0, nullptr));
+    CheckAndLog(nullptr);
+    if (m_code != 0) {
+        GetAppLog()->LogError(kBlobFileError, CString(), CString(), 3, __FILE__, __LINE__);
+        GetAppLog()->LogError(m_code, CString(), CString(), 3, __FILE__, __LINE__);
+    }
+    return m_code;
+}
+
+HRESULT CBlobData::PutSegment(const char* bytes, unsigned count)
+{
+    m_code = HRESULT(isc_put_segment(m_status, &m_hBlob, static_cast<unsigned short>(count), bytes));
+    CheckAndLog(nullptr);
+    if (m_code != 0)
+        GetAppLog()->LogError(m_code, CString(), CString(), 3, __FILE__, __LINE__);
+    return m_code;
+}
+
+HRESULT CBlobData::Close()
+{
+    m_code = HRESULT(isc_close_blob(m_status, &m_hBlob));
+    CheckAndLog(nullptr);
+    if (m_code != 0)
+        return GetAppLog()->LogError(m_code, CString(), CString(), 3, __FILE__, __LINE__);
+    m_hBlob = 0;
+    return 0;
+}
+
+HRESULT CBlobData::FileFailed()
+{
+    m_code = kBlobFileError;
+    return GetAppLog()->LogError(m_code, CString(), CString(), 3, __FILE__, __LINE__);
+}
+
+HRESULT CBlobData::ReadToFile(isc_db_handle* database, isc_tr_handle* transaction, ISC_QUAD* blobId, CFile& file)
+{
+    try {
+        file.SeekToBegin();
+        if (Open(database, transaction, blobId) != 0)
+            return m_code;
+        std::vector<char> segment(kBlobSegmentSize);
+        ISC_STATUS result = 0;
+        for (;;) {
+            unsigned short received = 0;
+            result = isc_get_segment(m_status, &m_hBlob, &received, static_cast<unsigned short>(segment.size()),
+                                     segment.data());
+            if (result != 0 && m_status[1] != kPartOfSegment)
+                break;
+            if (received > 0)
+                file.Write(segment.data(), received);
+        }
+        file.Flush();
+        m_code = HRESULT(result);
+        if (result == kEndOfBlob) {
+            file.SeekToBegin();
+            return Close();
+        }
+        CheckAndLog(nullptr);
+        return GetAppLog()->LogError(m_code, CString(), CString(), 3, __FILE__, __LINE__);
+    } catch (CFileException* e) {
+        e->Delete();
+        return FileFailed();
+    }
+}
+
+HRESULT CBlobData::WriteFromFile(isc_db_handle* database, isc_tr_handle* transaction, ISC_QUAD* blobId, CFile& file)
+{
+    try {
+        file.SeekToBegin();
+        if (Create(database, transaction, blobId) != 0)
+            return m_code;
+        std::vector<char> segment(kBlobSegmentSize);
+        for (;;) {
+            const UINT count = file.Read(segment.data(), UINT(segment.size()));
+            if (count == 0) {
+                file.SeekToBegin();
+                return Close();
+            }
+            if (PutSegment(segment.data(), count) != 0)
+                return m_code;
+        }
+    } catch (CFileException* e) {
+        e->Delete();
+        return FileFailed();
+    }
+}
+
+HRESULT CBlobData::WriteBuffer(isc_db_handle* database, isc_tr_handle* transaction, ISC_QUAD* blobId, ULONG count,
+                               const void* bytes)
+{
+    if (Create(database, transaction, blobId) != 0)
+        return m_code;
+    const char* next = static_cast<const char*>(bytes);
+    ULONG remaining = count;
+    while (remaining > 0) {
+        const unsigned segment = remaining < kBlobSegmentSize ? unsigned(remaining) : kBlobSegmentSize;
+        if (PutSegment(next, segment) != 0)
+            return m_code;
+        next += segment;
+        remaining -= segment;
+    }
+    return Close();
+}
+
+HRESULT CBlobData::WriteFromPstStream(isc_db_handle* database, isc_tr_handle* transaction, ISC_QUAD* blobId,
+                                      IBlobSourceStream& stream, ULONGLONG& written)
+{
+    try {
+        stream.Reset();
+        if (Create(database, transaction, blobId) != 0)
+            return m_code;
+        std::vector<char> segment(kBlobSegmentSize);
+        ULONGLONG total = 0;
+        for (;;) {
+            const int count = stream.Read(segment.data(), int(segment.size()));
+            if (count <= 0)
+                break;
+            const unsigned bytes = unsigned(count) < kBlobSegmentSize ? unsigned(count) : kBlobSegmentSize;
+            if (PutSegment(segment.data(), bytes) != 0)
+                return m_code;
+            total += bytes;
+        }
+        if (Close() != 0)
+            return m_code;
+        written = total;
+        return 0;
+    } catch (CFileException* e) {
+        e->Delete();
+        return FileFailed();
+    }
+}

@@ -1,0 +1,57 @@
+// CBlobData: copies the contents of one blob between the database and a file, a memory buffer or an
+// attachment stream, in segments of at most 32768 bytes through one buffer, so no blob is ever held
+// whole in memory here. A blob is open only inside one copy; on a failure path the destructor closes
+// it. Opening or creating a blob that fails is logged twice (0x800405A0, then the client's code) and
+// gives the client's code; a file that cannot be read or written gives 0x800405A0.
+#pragma once
+
+#include "CDbStatus.h"
+#include "PlatformTypes.h"
+
+#include <ibase.h>
+
+class CFile;
+
+// The most the client moves in one segment.
+constexpr unsigned kBlobSegmentSize = 0x8000;
+// A blob could not be copied to or from its file.
+constexpr HRESULT kBlobFileError = static_cast<HRESULT>(0x800405A0);
+
+// A source the blob copy reads from (the attachment stream of the Outlook data-file reader).
+class IBlobSourceStream {
+public:
+    virtual ~IBlobSourceStream() = default;
+    // Back to the first byte.
+    virtual void Reset() = 0;
+    virtual ULONGLONG GetSize() const = 0;
+    // Up to count bytes from the current position; the number read, 0 or less at the end.
+    virtual int Read(void* buffer, int count) = 0;
+};
+
+class CBlobData : public CDbStatus {
+public:
+    CBlobData() = default;
+    ~CBlobData() override;
+    CBlobData(const CBlobData&) = delete;
+    CBlobData& operator=(const CBlobData&) = delete;
+
+    // Copies the blob into the open file from its start; the file is left at its start.
+    HRESULT ReadToFile(isc_db_handle* database, isc_tr_handle* transaction, ISC_QUAD* blobId, CFile& file);
+    // Creates a blob of the file's whole contents and gives its id.
+    HRESULT WriteFromFile(isc_db_handle* database, isc_tr_handle* transaction, ISC_QUAD* blobId, CFile& file);
+    // Creates a blob of count bytes (an empty blob for 0).
+    HRESULT WriteBuffer(isc_db_handle* database, isc_tr_handle* transaction, ISC_QUAD* blobId, ULONG count,
+                        const void* bytes);
+    // Creates a blob of the whole stream and gives the number of bytes written.
+    HRESULT WriteFromPstStream(isc_db_handle* database, isc_tr_handle* transaction, ISC_QUAD* blobId,
+                               IBlobSourceStream& stream, ULONGLONG& written);
+
+    isc_blob_handle m_hBlob = 0;
+
+private:
+    HRESULT Open(isc_db_handle* database, isc_tr_handle* transaction, ISC_QUAD* blobId);
+    HRESULT Create(isc_db_handle* database, isc_tr_handle* transaction, ISC_QUAD* blobId);
+    HRESULT PutSegment(const char* bytes, unsigned count);
+    HRESULT Close();
+    HRESULT FileFailed();
+};

@@ -1,0 +1,129 @@
+// CDbDataBase: one connection to the program's database through the client library. It creates a
+// database file, attaches (embedded for a plain file path, to a server for "host:path") and keeps the
+// connection parameters so it can attach again after a lost connection; it runs statements that need
+// no statement handle, retrying lock conflicts (DbLockRetry.h); it registers the change events other
+// clients post; and it starts the database encryption and waits for its end.
+//
+// Every operation stores the client's result in m_code, checks it (CDbStatus::CheckAndLog) and returns
+// it. Engine messages of a connection are UTF-8 (its character set).
+//
+// Before an attachment the connection registers its key callback, when it has one, for the calling
+// thread (the client keeps one callback per thread and asks it for the key of an encrypted database).
+#pragma once
+
+#include "CDbStatus.h"
+#include "CStringT.h"
+#include "PlatformTypes.h"
+
+#include <ibase.h>
+#include <string>
+#include <vector>
+
+namespace Firebird {
+class ICryptKeyCallback;
+}
+
+class CDbDataBase : public CDbStatus {
+public:
+    CDbDataBase();
+    ~CDbDataBase() override;
+    CDbDataBase(const CDbDataBase&) = delete;
+    CDbDataBase& operator=(const CDbDataBase&) = delete;
+
+    bool UsesUtf8Messages() const override { return true; }
+
+    // Creates the database file and stays attached to it. The role is kept, not used. A failure is
+    // logged (without the password), shown to the user with the offer to prepare log files, and gives
+    // the silent code 0x800405A1.
+    HRESULT Create(int protocol, int port, const CString& server, const CString& file, const CString& user,
+                   const CString& password, const CString& role, const CString& characterSet);
+    // Attaches with user, password, character set and role. 0x80040552 when a value is too long for the
+    // parameter block (255 bytes of UTF-8).
+    HRESULT Attach(ISC_STATUS* status, int protocol, int port, const CString& server, const CString& file,
+                   const CString& user, const CString& password, const CString& role, const CString& characterSet);
+    // Attaches again with the kept parameters; on failure the old (dead) handle stays, marked lost.
+    HRESULT Reattach();
+    // Cancels the events and detaches (only the events when the connection was lost); forgets the kept
+    // parameters. 0 when nothing was attached.
+    HRESULT Detach(ISC_STATUS* status);
+    HRESULT Detach() { return Detach(m_status); }
+    // Deletes the attached database's file and ends the attachment.
+    HRESULT Drop();
+
+    // Registers the change events: the attached user's name, and a second name unless it is empty or
+    // the user's own name in any letter case. Queues them with the event callback (SetEventCallback).
+    HRESULT RegisterEvents(const CString& secondName, int unused, void* context);
+    HRESULT QueueEvents(ISC_EVENT_CALLBACK callback, void* context);
+    // Cancels a queued request and releases the event buffers; the second name is forgotten unless
+    // keepName is set.
+    HRESULT CancelEvents(BOOL keepName);
+    // The callback RegisterEvents queues (the database manager's).
+    void SetEventCallback(ISC_EVENT_CALLBACK callback) { m_eventCallback = callback; }
+
+    // A statement without a statement handle, SQL dialect 3, lock conflicts retried.
+    HRESULT ExecuteImmediate(isc_tr_handle* transaction, const char* sql, XSQLDA* input = nullptr);
+    // The same for a statement that returns one row into output.
+    HRESULT ExecuteImmediate2(isc_tr_handle* transaction, const char* sql, XSQLDA* input, XSQLDA* output);
+    // Runs a statement returning the integer column UID; uid is 0 when it failed or the value is NULL.
+    HRESULT ExecuteForUid(isc_tr_handle* transaction, const char* sql, int& uid);
+
+    // Starts the encryption of the database with the program's crypt plug-in (its key comes through
+    // the key callback, registered before).
+    HRESULT Encrypt();
+    // Waits, polling every 500 ms, until a running encryption or decryption has finished.
+    HRESULT GetCryptState();
+
+    // The key callback registered for the attaching thread before Create and Attach (null: none). The
+    // engine gets the interface pointer itself; the object must outlive the connection.
+    void SetCryptKeyCallback(Firebird::ICryptKeyCallback* callback) { m_cryptKeyCallback = callback; }
+    // Registers a key callback for the calling thread (null withdraws it); the service manager's
+    // callers use it before a restore into an encrypted database.
+    static HRESULT RegisterCryptKeyCallback(ISC_STATUS* status, Firebird::ICryptKeyCallback* callback);
+
+    // The parameter block of an attachment: version 1, then tag, one length byte and the UTF-8 bytes
+    // of user name, password, character set and role. False when a value exceeds 255 bytes.
+    static bool BuildAttachBlock(const CString& user, const CString& password, const CString& role,
+                                 const CString& characterSet, std::vector<char>& block);
+
+    isc_db_handle* GetHandlePtr() { return &m_hDb; }
+    bool IsAttached() const { return m_hDb != 0; }
+    const CString& GetUser() const { return m_user; }
+    const CString& GetServer() const { return m_server; }
+    const CString& GetFile() const { return m_file; }
+    int GetProtocol() const { return m_protocol; }
+    int GetPort() const { return m_port; }
+    const CString& GetSecondEventName() const { return m_secondEventName; }
+    int GetEventNameCount() const { return m_eventNameCount; }
+    ISC_LONG GetEventId() const { return m_eventId; }
+    // The buffers isc_event_block made: the event callback copies the engine's update into the result
+    // buffer and reads the counts from both (isc_event_counts).
+    ISC_UCHAR* GetEventBuffer() const { return m_eventBuffer; }
+    ISC_UCHAR* GetResultBuffer() const { return m_resultBuffer; }
+    short GetEventBufferLength() const { return m_eventBufferLength; }
+
+    isc_db_handle m_hDb = 0;
+    int m_protocol = 0;
+    int m_port = 0;
+    CString m_server, m_file, m_user, m_password, m_role, m_characterSet;
+    HWND m_notifyWindow = nullptr;   // the database manager's event callback posts to it
+    ISC_LONG m_eventId = 0;
+    ISC_UCHAR* m_eventBuffer = nullptr;
+    ISC_UCHAR* m_resultBuffer = nullptr;
+    short m_eventBufferLength = 0;
+    short m_eventNameCount = 0;
+    int m_lastEventCounts[2] = {0, 0}; // kept by the event callback: the user's own event, the second
+    CString m_secondEventName;
+    BYTE m_connectionLost = 0;        // the handle is dead: Detach does not call the client
+    BYTE m_eventsEnabled = 1;
+
+private:
+    HRESULT RegisterKeyCallbackForThisThread(ISC_STATUS* status);
+    void KeepParameters(int protocol, int port, const CString& server, const CString& file, const CString& user,
+                        const CString& password, const CString& role, const CString& characterSet);
+    void ForgetParameters();
+    void ReleaseEventBuffers();
+    HRESULT ReportCreateFailure(const CString& connection, const CString& user, const CString& characterSet);
+
+    ISC_EVENT_CALLBACK m_eventCallback = nullptr;
+    Firebird::ICryptKeyCallback* m_cryptKeyCallback = nullptr;
+};

@@ -1,0 +1,86 @@
+#include "CDbStatement.h"
+
+#include "CLogMan.h"
+#include "DbLockRetry.h"
+
+namespace {
+
+constexpr unsigned short kPrepareDialect = 1;
+constexpr unsigned short kDescriptorVersion = 1;
+
+} // namespace
+
+CDbStatement::~CDbStatement()
+{
+    if (m_hStmt != 0)
+        Drop();
+}
+
+HRESULT CDbStatement::Allocate(isc_db_handle* database)
+{
+    if (m_hStmt != 0)
+        Drop();
+    m_code = HRESULT(isc_dsql_allocate_statement(m_status, database, &m_hStmt));
+    CheckAndLog(nullptr);
+    return m_code;
+}
+
+HRESULT CDbStatement::Prepare(isc_tr_handle* transaction, const char* sql, XSQLDA* output)
+{
+    m_code = HRESULT(isc_dsql_prepare(m_status, transaction, &m_hStmt, 0, sql, kPrepareDialect, output));
+    CheckAndLogSql(sql);
+    return m_code;
+}
+
+HRESULT CDbStatement::Describe(XSQLDA* descriptor)
+{
+    m_code = HRESULT(isc_dsql_describe(m_status, &m_hStmt, kDescriptorVersion, descriptor));
+    CheckAndLog(nullptr);
+    return m_code;
+}
+
+HRESULT CDbStatement::DescribeBind(XSQLDA* descriptor)
+{
+    m_code = HRESULT(isc_dsql_describe_bind(m_status, &m_hStmt, kDescriptorVersion, descriptor));
+    CheckAndLog(nullptr);
+    return m_code;
+}
+
+HRESULT CDbStatement::ExecuteWithRetry(const std::function<ISC_STATUS()>& call)
+{
+    m_code = HRESULT(RunWithLockRetry(call, [](int, ISC_STATUS result) {
+        GetAppLog()->LogError(HRESULT(result), CString(), CString(), 2, __FILE__, __LINE__);
+    }));
+    if (m_code == 0)
+        return 0;
+    CheckAndLog(nullptr);
+    return m_code;
+}
+
+HRESULT CDbStatement::Execute(isc_tr_handle* transaction, XSQLDA* input)
+{
+    return ExecuteWithRetry([&] { return isc_dsql_execute(m_status, transaction, &m_hStmt, kDescriptorVersion, input); });
+}
+
+HRESULT CDbStatement::Execute2(isc_tr_handle* transaction, XSQLDA* input, XSQLDA* output)
+{
+    return ExecuteWithRetry(
+        [&] { return isc_dsql_execute2(m_status, transaction, &m_hStmt, kDescriptorVersion, input, output); });
+}
+
+HRESULT CDbStatement::Fetch(XSQLDA* output)
+{
+    m_code = HRESULT(isc_dsql_fetch(m_status, &m_hStmt, kDescriptorVersion, output));
+    if (m_code == kDbFetchNoMoreRows)
+        return m_code;
+    CheckAndLog(nullptr);
+    return m_code;
+}
+
+HRESULT CDbStatement::Drop()
+{
+    m_code = HRESULT(isc_dsql_free_statement(m_status, &m_hStmt, DSQL_drop));
+    CheckAndLog(nullptr);
+    m_hStmt = 0;
+    return m_code;
+}

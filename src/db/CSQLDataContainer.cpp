@@ -1,0 +1,511 @@
+#include "CSQLDataContainer.h"
+
+#include "CLogMan.h"
+#include "ColumnIds.h"
+#include "Exceptions.h"
+#include "IscTimestamp.h"
+#include "ResultCodes.h"
+#include "StringConversions.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// The descriptor type a field is bound as (without the nullable bit); 0 for an unknown field type.
+int DescriptorType(int fieldType, int input)
+{
+    switch (fieldType) {
+    case SQLF_TIMESTAMP: return SQL_TIMESTAMP;
+    case SQLF_SHORT: return SQL_SHORT;
+    case SQLF_LONG: return SQL_LONG;
+    case SQLF_VARTEXT: return input ? SQL_TEXT : SQL_VARYING;
+    case SQLF_FIXEDTEXT: return SQL_TEXT;
+    case SQLF_DOUBLE: return SQL_DOUBLE;
+    case SQLF_BLOBID: return SQL_BLOB;
+    case SQLF_INT64: return SQL_INT64;
+    default: return 0;
+    }
+}
+
+int FixedLength(int fieldType)
+{
+    switch (fieldType) {
+    case SQLF_SHORT: return 2;
+    case SQLF_LONG: return 4;
+    default: return 8;
+    }
+}
+
+// Room for UTF-8 bytes in a result text buffer: a variable text keeps its 16-bit count in front and
+// both forms keep a terminator behind.
+int TextCapacity(const CSQLField& field)
+{
+    const int overhead = field.m_type == SQLF_VARTEXT ? 3 : 1;
+    return field.m_bufferLength > overhead ? field.m_bufferLength - overhead : 0;
+}
+
+// The bytes a result entry needs at its data pointer.
+int EntryBytes(const XSQLVAR& entry)
+{
+    return (entry.sqltype & ~1) == SQL_VARYING ? entry.sqllen + 2 : entry.sqllen;
+}
+
+// At most maxUnits UTF-16 units, never ending in the first half of a surrogate pair.
+CString CutToUnits(const CString& text, int maxUnits)
+{
+    if (maxUnits < 0)
+        maxUnits = 0;
+    if (text.GetLength() <= maxUnits)
+        return text;
+    int cut = maxUnits;
+    if (cut > 0 && text[cut - 1] >= 0xD800 && text[cut - 1] <= 0xDBFF)
+        --cut;
+    return text.Left(cut);
+}
+
+int ZeroTerminatedLength(const CSQLField& field)
+{
+    if (field.m_data == nullptr || field.m_bufferLength <= 0)
+        return 0;
+    const void* end = std::memchr(field.m_data, 0, size_t(field.m_bufferLength));
+    return end ? int(static_cast<const char*>(end) - static_cast<const char*>(field.m_data)) : field.m_bufferLength;
+}
+
+// Bytes sent for a text parameter. A fixed text declared with one character always sends at least
+// one byte (an empty text sends its terminator); otherwise the whole UTF-8 form is sent, since the
+// text was already cut to its declared length in characters and cutting bytes could split one.
+int InputTextLength(const CSQLField& field)
+{
+    if (field.m_isNull)
+        return 0;
+    const int bytes = ZeroTerminatedLength(field);
+    if (field.m_type == SQLF_FIXEDTEXT && field.m_lengthChars == 1 && bytes == 0)
+        return 1;
+    return bytes;
+}
+
+} // namespace
+
+CSQLDataContainer::CSQLDataContainer(int input) : m_input(input) {}
+
+CSQLDataContainer::~CSQLDataContainer() { FreeDescriptor(); }
+
+void CSQLDataContainer::FreeDescriptor()
+{
+    std::free(m_sqlda);
+    std::free(m_indicators);
+    m_sqlda = nullptr;
+    m_indicators = nullptr;
+}
+
+const char* CSQLDataContainer::GetColumnName(int columnId) const { return GetColumnIdName(columnId); }
+
+CSQLField* CSQLDataContainer::GetField(int index) const
+{
+    if (index < 0 || index >= GetFieldCount())
+        return nullptr;
+    return m_fields[size_t(index)].get();
+}
+
+BOOL CSQLDataContainer::AllocSQLDA()
+{
+    FreeDescriptor();
+    const int n = GetFieldCount();
+    m_sqlda = static_cast<XSQLDA*>(std::calloc(1, XSQLDA_LENGTH(n)));
+    m_indicators = static_cast<short*>(std::calloc(size_t(n > 0 ? n : 1), sizeof(short)));
+    if (m_sqlda == nullptr || m_indicators == nullptr) {
+        FreeDescriptor();
+        return FALSE;
+    }
+    m_sqlda->version = SQLDA_VERSION1;
+    m_sqlda->sqln = ISC_SHORT(n);
+    return TRUE;
+}
+
+BOOL CSQLDataContainer::BindSQLDA(int setTypes)
+{
+    m_setTypes = setTypes;
+    if (m_sqlda == nullptr)
+        return FALSE;
+    if (m_sqlda->sqld == 0)
+        m_sqlda->sqld = m_sqlda->sqln;
+    for (int i = 0; i < GetFieldCount(); ++i)
+        if (!BindField(i))
+            return FALSE;
+    return TRUE;
+}
+
+BOOL CSQLDataContainer::BindField(int index)
+{
+    if (m_sqlda == nullptr || index >= m_sqlda->sqln)
+        return FALSE;
+    CSQLField& field = *m_fields[size_t(index)];
+    XSQLVAR& entry = m_sqlda->sqlvar[index];
+    const int type = DescriptorType(field.m_type, m_input);
+    if (type == 0) {
+        GetAppLog()->LogError(QRVN_E_INVALID_DATA, CString(), CString(), 3, __FILE__, __LINE__);
+        return FALSE;
+    }
+    const bool isNull = m_input && field.m_isNull;
+    if (m_setTypes) {
+        entry.sqltype = ISC_SHORT(type + ((!m_input || isNull) ? 1 : 0));
+        // A result text is offered the whole buffer: its declared length in characters may take up
+        // to four bytes each in UTF-8.
+        entry.sqllen = ISC_SHORT(field.IsText() ? TextCapacity(field) : FixedLength(field.m_type));
+    }
+    if (m_input && field.IsText()) {
+        entry.sqltype = ISC_SHORT(isNull ? SQL_TEXT + 1 : SQL_TEXT);
+        entry.sqllen = ISC_SHORT(InputTextLength(field));
+    } else if (!m_input && field.IsText()) {
+        // A described length beyond the buffer would let the engine write past it.
+        if (entry.sqllen > TextCapacity(field))
+            entry.sqllen = ISC_SHORT(TextCapacity(field));
+    } else if (!m_input && EntryBytes(entry) > field.m_bufferLength) {
+        GetAppLog()->LogError(QRVN_E_INVALID_DATA, u"Column type does not fit its field", CString(GetColumnName(field.m_columnId)),
+                              3, __FILE__, __LINE__);
+        return FALSE;
+    }
+    entry.sqldata = static_cast<ISC_SCHAR*>(field.m_data);
+    entry.sqlind = &m_indicators[index];
+    m_indicators[index] = isNull ? -1 : 0;
+    return TRUE;
+}
+
+void CSQLDataContainer::Rebind(const CSQLField& field)
+{
+    const int index = IndexOf(&field);
+    if (m_sqlda != nullptr && index >= 0 && index < m_sqlda->sqln)
+        BindField(index);
+}
+
+CStringA CSQLDataContainer::FormatParameterList(BOOL withNames, BOOL withMarks, const char* separator, int first,
+                                                int count) const
+{
+    CStringA text;
+    const int end = count > 0 ? std::min(first + count, GetFieldCount()) : GetFieldCount();
+    for (int i = first < 0 ? 0 : first; i < end; ++i) {
+        if (!text.IsEmpty() && separator != nullptr)
+            text += separator;
+        if (withNames) {
+            const char* name = GetColumnName(m_fields[size_t(i)]->m_columnId);
+            if (name != nullptr)
+                text += name;
+        }
+        if (withMarks)
+            text += withNames ? "=?" : "?";
+    }
+    return text;
+}
+
+int CSQLDataContainer::FindField(int columnId) const
+{
+    for (size_t i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i]->m_columnId == columnId)
+            return int(i);
+    return -1;
+}
+
+const CSQLField* CSQLDataContainer::Find(int columnId) const
+{
+    const int index = FindField(columnId);
+    return index < 0 ? nullptr : m_fields[size_t(index)].get();
+}
+
+int CSQLDataContainer::IndexOf(const CSQLField* field) const
+{
+    for (size_t i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i].get() == field)
+            return int(i);
+    return -1;
+}
+
+bool CSQLDataContainer::IsNullValue(const CSQLField* field) const
+{
+    const int index = IndexOf(field);
+    if (m_indicators != nullptr && index >= 0 && m_sqlda != nullptr && index < m_sqlda->sqln)
+        return m_indicators[index] < 0;
+    return field->m_isNull != 0;
+}
+
+BOOL CSQLDataContainer::IsNotNull(int columnId) const
+{
+    const CSQLField* field = Find(columnId);
+    return field != nullptr && !IsNullValue(field);
+}
+
+CSQLField& CSQLDataContainer::Append(int columnId, int type)
+{
+    m_fields.push_back(std::make_unique<CSQLField>(columnId, type));
+    return *m_fields.back();
+}
+
+CSQLField& CSQLDataContainer::FieldOf(int columnId)
+{
+    const int index = FindField(columnId);
+    if (index < 0)
+        AfxThrowInvalidArgException();
+    return *m_fields[size_t(index)];
+}
+
+// Input fields.
+
+void CSQLDataContainer::AddShort(int columnId, int16_t value, int isNull)
+{
+    Append(columnId, SQLF_SHORT).SetValue(&value, sizeof value, isNull);
+}
+
+void CSQLDataContainer::AddLong(int columnId, int32_t value, int isNull)
+{
+    Append(columnId, SQLF_LONG).SetValue(&value, sizeof value, isNull);
+}
+
+void CSQLDataContainer::AddInt64(int columnId, int64_t value, int isNull)
+{
+    Append(columnId, SQLF_INT64).SetValue(&value, sizeof value, isNull);
+}
+
+void CSQLDataContainer::AddDouble(int columnId, double value, int isNull)
+{
+    Append(columnId, SQLF_DOUBLE).SetValue(&value, sizeof value, isNull);
+}
+
+void CSQLDataContainer::AddDateTime(int columnId, const COleDateTime& value, int isNull)
+{
+    const ISC_TIMESTAMP timestamp = DateTimeToIscTimestamp(value);
+    Append(columnId, SQLF_TIMESTAMP).SetValue(&timestamp, sizeof timestamp, isNull);
+}
+
+void CSQLDataContainer::AddFileTime(int columnId, const FILETIME& value, int isNull)
+{
+    const ISC_TIMESTAMP timestamp = FileTimeToIscTimestamp(value);
+    Append(columnId, SQLF_TIMESTAMP).SetValue(&timestamp, sizeof timestamp, isNull);
+}
+
+void CSQLDataContainer::AddBlobId(int columnId, const ISC_QUAD* blobId, int isNull)
+{
+    const ISC_QUAD id = blobId ? *blobId : ISC_QUAD{0, 0};
+    Append(columnId, SQLF_BLOBID).SetValue(&id, sizeof id, isNull);
+}
+
+void CSQLDataContainer::StoreText(CSQLField& field, const CString& text, int isNull)
+{
+    if (isNull) {
+        field.m_isNull = 1;
+        return;
+    }
+    const CStringA utf8 = WideToUtf8(CutToUnits(text, field.m_lengthChars).GetString());
+    field.SetValue(utf8.GetString(), utf8.GetLength() + 1, 0);
+}
+
+void CSQLDataContainer::AddString(int columnId, int lengthChars, const CString& text, int isNull)
+{
+    CSQLField& field = Append(columnId, SQLF_VARTEXT);
+    field.m_lengthChars = lengthChars;
+    StoreText(field, text, isNull);
+}
+
+void CSQLDataContainer::AddText(int columnId, int lengthChars, const CString& text)
+{
+    CSQLField& field = Append(columnId, SQLF_FIXEDTEXT);
+    field.m_lengthChars = lengthChars;
+    StoreText(field, text, 0);
+}
+
+void CSQLDataContainer::SetLong(int columnId, int32_t value, int isNull)
+{
+    CSQLField& field = FieldOf(columnId);
+    field.SetValue(&value, sizeof value, isNull);
+    Rebind(field);
+}
+
+void CSQLDataContainer::SetDateTime(int columnId, const COleDateTime& value, int isNull)
+{
+    CSQLField& field = FieldOf(columnId);
+    const ISC_TIMESTAMP timestamp = DateTimeToIscTimestamp(value);
+    field.SetValue(&timestamp, sizeof timestamp, isNull);
+    Rebind(field);
+}
+
+void CSQLDataContainer::SetBlobId(int columnId, const ISC_QUAD* blobId, int isNull)
+{
+    CSQLField& field = FieldOf(columnId);
+    const ISC_QUAD id = blobId ? *blobId : ISC_QUAD{0, 0};
+    field.SetValue(&id, sizeof id, isNull);
+    Rebind(field);
+}
+
+void CSQLDataContainer::SetString(int columnId, const CString& text)
+{
+    CSQLField& field = FieldOf(columnId);
+    StoreText(field, text, 0);
+    Rebind(field);
+}
+
+void CSQLDataContainer::SetText(int columnId, const CString& text)
+{
+    CSQLField& field = FieldOf(columnId);
+    StoreText(field, text, 0);
+    Rebind(field);
+}
+
+// Result columns.
+
+void CSQLDataContainer::AddShortColumn(int columnId) { Append(columnId, SQLF_SHORT); }
+void CSQLDataContainer::AddLongColumn(int columnId) { Append(columnId, SQLF_LONG); }
+void CSQLDataContainer::AddInt64Column(int columnId) { Append(columnId, SQLF_INT64); }
+void CSQLDataContainer::AddDoubleColumn(int columnId) { Append(columnId, SQLF_DOUBLE); }
+void CSQLDataContainer::AddDateTimeColumn(int columnId) { Append(columnId, SQLF_TIMESTAMP); }
+void CSQLDataContainer::AddBlobColumn(int columnId) { Append(columnId, SQLF_BLOBID); }
+
+void CSQLDataContainer::AddStringColumn(int columnId, int lengthChars)
+{
+    CSQLField& field = Append(columnId, SQLF_VARTEXT);
+    field.m_lengthChars = lengthChars;
+    field.AllocBuffer(4 * std::max(lengthChars, 0) + 3);
+}
+
+void CSQLDataContainer::AddCharColumn(int columnId, int lengthChars)
+{
+    CSQLField& field = Append(columnId, SQLF_FIXEDTEXT);
+    field.m_lengthChars = lengthChars;
+    field.AllocBuffer(4 * std::max(lengthChars, 0) + 1);
+}
+
+// Reading.
+
+int32_t CSQLDataContainer::GetLong(int columnId, int32_t defaultValue) const
+{
+    const CSQLField* field = Find(columnId);
+    if (field == nullptr)
+        return 0;
+    return IsNullValue(field) ? defaultValue : GetLongOf(field);
+}
+
+int64_t CSQLDataContainer::GetInt64(int columnId) const
+{
+    const CSQLField* field = Find(columnId);
+    if (field == nullptr || IsNullValue(field))
+        return 0;
+    switch (field->m_type) {
+    case SQLF_SHORT: return field->AsShort();
+    case SQLF_LONG: return field->AsLong();
+    case SQLF_DOUBLE: return int64_t(field->AsDouble());
+    default: return field->AsInt64();
+    }
+}
+
+double CSQLDataContainer::GetDouble(int columnId, double defaultValue) const
+{
+    const CSQLField* field = Find(columnId);
+    if (field == nullptr)
+        return 0.0;
+    if (IsNullValue(field))
+        return defaultValue;
+    switch (field->m_type) {
+    case SQLF_SHORT: return field->AsShort();
+    case SQLF_LONG: return field->AsLong();
+    case SQLF_INT64: return double(field->AsInt64());
+    default: return field->AsDouble();
+    }
+}
+
+COleDateTime CSQLDataContainer::GetDateTime(int columnId, BOOL nullAsNull, const COleDateTime& defaultValue) const
+{
+    const CSQLField* field = Find(columnId);
+    if (field == nullptr)
+        return COleDateTime(0.0);
+    if (IsNullValue(field)) {
+        if (!nullAsNull)
+            return defaultValue;
+        COleDateTime none;
+        none.SetStatus(COleDateTime::null);
+        return none;
+    }
+    return IscTimestampToDateTime(&field->AsTimestamp());
+}
+
+FILETIME CSQLDataContainer::GetFileTime(int columnId, const FILETIME& defaultValue) const
+{
+    const CSQLField* field = Find(columnId);
+    if (field == nullptr)
+        return FILETIME{0, 0};
+    if (IsNullValue(field))
+        return defaultValue;
+    return IscTimestampToFileTime(&field->AsTimestamp());
+}
+
+ISC_QUAD* CSQLDataContainer::GetBlobId(int columnId)
+{
+    const int index = FindField(columnId);
+    return index < 0 ? nullptr : m_fields[size_t(index)]->AsBlobId();
+}
+
+CString CSQLDataContainer::ReadText(const CSQLField* field, bool trim) const
+{
+    char* data = static_cast<char*>(field->m_data);
+    if (data == nullptr || field->m_bufferLength <= 0)
+        return CString();
+    if (field->m_type == SQLF_VARTEXT && !m_input) {
+        ISC_SHORT count = 0;
+        std::memcpy(&count, data, sizeof count);
+        const int bytes = std::clamp(int(count), 0, TextCapacity(*field));
+        data[2 + bytes] = 0;
+        return Utf8ToWideN(data + 2, -1);
+    }
+    data[field->m_bufferLength - 1] = 0;
+    CString text = Utf8ToWideN(data, -1);
+    if (trim)
+        text.TrimRight();
+    return text;
+}
+
+CString CSQLDataContainer::GetString(int columnId, const CString& defaultValue) const
+{
+    const CSQLField* field = Find(columnId);
+    if (field == nullptr)
+        return CString();
+    if (IsNullValue(field))
+        return defaultValue;
+    return ReadText(field, field->m_type == SQLF_FIXEDTEXT);
+}
+
+CString CSQLDataContainer::GetText(int columnId) const
+{
+    const CSQLField* field = Find(columnId);
+    if (field == nullptr || IsNullValue(field))
+        return CString();
+    return ReadText(field, true);
+}
+
+int32_t CSQLDataContainer::GetLongOf(const CSQLField* field) const
+{
+    if (field == nullptr || IsNullValue(field))
+        return 0;
+    switch (field->m_type) {
+    case SQLF_SHORT: return field->AsShort();
+    case SQLF_INT64: return int32_t(field->AsInt64());
+    case SQLF_DOUBLE: return int32_t(field->AsDouble());
+    default: return field->AsLong();
+    }
+}
+
+COleDateTime CSQLDataContainer::GetDateTimeOf(const CSQLField* field) const
+{
+    if (field == nullptr)
+        return COleDateTime(0.0);
+    if (IsNullValue(field)) {
+        COleDateTime none;
+        none.SetStatus(COleDateTime::null);
+        return none;
+    }
+    return IscTimestampToDateTime(&field->AsTimestamp());
+}
+
+CString CSQLDataContainer::GetStringOf(const CSQLField* field) const
+{
+    if (field == nullptr || IsNullValue(field))
+        return CString();
+    return ReadText(field, field->m_type == SQLF_FIXEDTEXT);
+}

@@ -1,0 +1,9 @@
+// CSQLDataGetter: the result columns of a statement (see CSQLDataContainer).
+#pragma once
+
+#include "CSQLDataContainer.h"
+
+class CSQLDataGetter : public CSQLDataContainer {
+public:
+    CSQLDataGetter() : CSQLDataContainer(0) {}
+};

@@ -1,0 +1,9 @@
+// CSQLDataSetter: the input parameters of a statement (see CSQLDataContainer).
+#pragma once
+
+#include "CSQLDataContainer.h"
+
+class CSQLDataSetter : public CSQLDataContainer {
+public:
+    CSQLDataSetter() : CSQLDataContainer(1) {}
+};

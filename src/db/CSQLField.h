@@ -1,0 +1,66 @@
+// CSQLField: one parameter or result column of a statement: its column id, its type, and the buffer
+// the client library reads the value from or writes it into. Fixed-size values live in the field
+// itself; texts in a buffer the field owns.
+#pragma once
+
+#include "PlatformTypes.h"
+
+#include <cstdint>
+#include <ibase.h>
+#include <vector>
+
+// The kinds of values a field holds.
+enum SQLFieldType : int {
+    SQLF_TIMESTAMP = 1, // the client's ISC_TIMESTAMP
+    SQLF_SHORT = 2,
+    SQLF_LONG = 3,
+    SQLF_VARTEXT = 4,   // UTF-8; a column carries the engine's 16-bit byte count first
+    SQLF_FIXEDTEXT = 5, // UTF-8, blank-padded by the engine
+    SQLF_DOUBLE = 6,
+    SQLF_BLOBID = 7,    // the client's 8-byte blob id
+    SQLF_INT64 = 8,
+};
+
+class CSQLField {
+public:
+    CSQLField(int columnId, int type);
+    virtual ~CSQLField();
+    CSQLField(const CSQLField&) = delete;
+    CSQLField& operator=(const CSQLField&) = delete;
+
+    // Stores a value: unless it is null, a text field whose buffer is smaller than length gets a new
+    // buffer of exactly that length, and the bytes are copied in (fixed-size types: into the inline
+    // value, at most 8 bytes). A null value keeps the old bytes.
+    void SetValue(const void* bytes, int length, int isNull);
+    // Gives a text field an owned zero-filled buffer of the given size.
+    void AllocBuffer(int length);
+    // A text parameter given as null owns no buffer.
+    void FreeBuffer();
+
+    bool IsText() const { return m_type == SQLF_VARTEXT || m_type == SQLF_FIXEDTEXT; }
+    int16_t AsShort() const { return m_value.s; }
+    int32_t AsLong() const { return m_value.l; }
+    int64_t AsInt64() const { return m_value.i64; }
+    double AsDouble() const { return m_value.d; }
+    const ISC_TIMESTAMP& AsTimestamp() const { return m_value.ts; }
+    ISC_QUAD* AsBlobId() { return &m_value.quad; }
+
+    int m_columnId;
+    int m_type;
+    union {
+        int16_t s;
+        int32_t l;
+        int64_t i64;
+        double d;
+        ISC_TIMESTAMP ts;
+        ISC_QUAD quad;
+        unsigned char bytes[8];
+    } m_value{};
+    void* m_data;         // &m_value, or the owned text buffer (null for a null text parameter)
+    int m_bufferLength;   // bytes at m_data
+    int m_lengthChars = 0; // declared length of a text
+    int m_isNull = 0;
+
+private:
+    std::vector<char> m_buffer;
+};

@@ -1,0 +1,168 @@
+#include "AppLogCapture.h"
+#include "CTimeZoneInfoStorage.h"
+#include "ScopedTimeZone.h"
+#include "SystemTimeCalls.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+platform::SystemTimeZone Entry(const char16_t* key, const char16_t* std, const char16_t* display, LONG bias,
+                               size_t tziSize = 44)
+{
+    TIME_ZONE_INFORMATION tzi{};
+    tzi.Bias = bias;
+    platform::SystemTimeZone e;
+    e.keyName = key;
+    e.standardName = std;
+    e.displayName = display;
+    e.tzi = platform::MakeTziBytes(tzi);
+    e.tzi.resize(tziSize);
+    return e;
+}
+
+TIME_ZONE_INFORMATION Named(const char16_t* name, LONG bias)
+{
+    TIME_ZONE_INFORMATION tzi{};
+    tzi.Bias = bias;
+    for (int i = 0; name[i] && i < 31; ++i)
+        tzi.StandardName[i] = name[i];
+    return tzi;
+}
+
+class ScopedClock {
+public:
+    explicit ScopedClock(WORD month)
+    {
+        SYSTEMTIME st{2024, month, 0, 15, 12, 0, 0, 0};
+        int64_t ticks = platform::SystemTimeToTicks(st);
+        platform::SetTestClock([ticks] { return ticks; });
+    }
+    ~ScopedClock() { platform::SetTestClock(nullptr); }
+};
+
+} // namespace
+
+TEST(CTimeZoneInfoStorage, LoadsTheSystemZonesSortedWestToEast)
+{
+    CTimeZoneInfoStorage storage;
+    storage.SetTziIniPath(CString());
+    storage.Load();
+    ASSERT_TRUE(storage.IsLoaded());
+    ASSERT_GT(storage.GetCount(), 100);
+    for (int i = 1; i < storage.GetCount(); ++i) {
+        const CTimeZoneInfoItem* a = storage.GetAt(i - 1);
+        const CTimeZoneInfoItem* b = storage.GetAt(i);
+        ASSERT_TRUE(a->m_tzi.Bias > b->m_tzi.Bias ||
+                    (a->m_tzi.Bias == b->m_tzi.Bias && a->m_strDisplayName.Std() <= b->m_strDisplayName.Std()));
+    }
+    const CTimeZoneInfoItem* berlin = storage.FindByName(CString(u"W. Europe Standard Time"));
+    ASSERT_NE(berlin, nullptr);
+    EXPECT_EQ(berlin->m_tzi.Bias, -60);
+    EXPECT_EQ(berlin->m_tzi.DaylightName[0], 0);
+    EXPECT_EQ(storage.FindByDisplayName(berlin->m_strDisplayName), berlin);
+    EXPECT_EQ(storage.FindByRules(berlin->m_tzi)->m_tzi.Bias, -60);
+
+    // "UTC" is listed under its standard name and found by its key name too.
+    const CTimeZoneInfoItem* utc = storage.FindByName(CString(u"UTC"));
+    ASSERT_NE(utc, nullptr);
+    EXPECT_EQ(utc->m_strStandardName, CString(u"Coordinated Universal Time"));
+    EXPECT_EQ(utc->m_strKeyName, CString(u"UTC"));
+    EXPECT_EQ(storage.FindByStandardName(CString(u"UTC")), nullptr);
+
+    storage.RemoveAll();
+    EXPECT_FALSE(storage.IsLoaded());
+    EXPECT_EQ(storage.GetCount(), 0);
+}
+
+TEST(CTimeZoneInfoStorage, EntriesWithMissingOrMalformedValues)
+{
+    AppLogCapture log;
+    CTimeZoneInfoStorage storage;
+    storage.LoadEntries({
+        Entry(u"Zone A", u"", u"(UTC+01:00) A", -60),
+        Entry(u"Zone B", u"Zone B", u"", -60),
+        Entry(u"Zone C", u"Zone C", u"(UTC+02:00) C", -120, 40),
+        Entry(u"Zone D", u"Zone D", u"(UTC+02:00) D", -120, 48),
+        Entry(u"Zone E", u"Zone E", u"(UTC+02:00) E", -120, 0),
+        Entry(u"Zone F", u"zone f", u"(UTC-05:00) F", 300),
+    });
+    ASSERT_EQ(storage.GetCount(), 3);
+    EXPECT_EQ(storage.GetAt(0)->m_strStandardName, CString(u"zone f")); // west first
+    EXPECT_EQ(storage.GetAt(0)->m_strKeyName, CString());               // differs only in case
+    const CTimeZoneInfoItem* a = storage.FindByName(CString(u"Zone A"));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->m_strKeyName, CString());
+    EXPECT_EQ(storage.FindByDisplayName(CString(u"Zone B"))->m_strStandardName, CString(u"Zone B"));
+    EXPECT_TRUE(log.Contains("40 bytes"));
+    EXPECT_TRUE(log.Contains("48 bytes"));
+    EXPECT_TRUE(log.Contains(" W Time zone without rules: Zone E"));
+}
+
+TEST(CTimeZoneInfoStorage, EqualBiasesSortByDisplayNameAndNamesAreCut)
+{
+    CTimeZoneInfoStorage storage;
+    storage.LoadEntries({
+        Entry(u"K2", u"Second", u"(UTC+01:00) b", -60),
+        Entry(u"K1", u"First", u"(UTC+01:00) B", -60),
+        Entry(u"K3", u"A name that is much longer than thirty-one characters", u"(UTC+01:00) a", -60),
+    });
+    ASSERT_EQ(storage.GetCount(), 3);
+    EXPECT_EQ(storage.GetAt(0)->m_strDisplayName, CString(u"(UTC+01:00) B"));
+    EXPECT_EQ(storage.GetAt(1)->m_strDisplayName, CString(u"(UTC+01:00) a"));
+    EXPECT_EQ(storage.GetAt(1)->m_strStandardName, CString(u"A name that is much longer than"));
+    EXPECT_EQ(storage.GetAt(1)->m_strKeyName, CString(u"K3"));
+    EXPECT_EQ(storage.FindByName(CString(u"K3")), storage.GetAt(1));
+}
+
+TEST(CTimeZoneInfoStorage, DisplayNamesOfUnlistedZones)
+{
+    CTimeZoneInfoStorage storage;
+    storage.LoadEntries({Entry(u"Listed Standard Time", u"Listed Standard Time", u"(UTC+03:00) Listed", -180)});
+    const struct { const char16_t* name; LONG bias; const char16_t* text; } cases[] = {
+        {u"India Standard Time", -330, u"(UTC+05:30) India Time"},
+        {u"Some Standard Time", 0, u"(UTC+00:00) Some Time"},
+        {u"Eastern Standard Time", 300, u"(UTC-05:00) Eastern Time"},
+        {u"Listed Standard Time", 999, u"(UTC+03:00) Listed"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(storage.GetDisplayName(Named(c.name, c.bias)), CString(c.text));
+}
+
+TEST(CTimeZoneInfoStorage, ZoneChangesAreReportedOnce)
+{
+    ScopedTimeZone tz("Europe/Berlin");
+    CTimeZoneInfoStorage storage;
+    {
+        ScopedClock winter(1);
+        storage.LoadEntries({});
+        EXPECT_FALSE(storage.CheckZoneChanged());
+    }
+    {
+        ScopedClock summer(7);
+        EXPECT_TRUE(storage.CheckZoneChanged()); // to daylight time
+        EXPECT_FALSE(storage.CheckZoneChanged());
+    }
+    ScopedTimeZone other("Australia/Sydney");
+    EXPECT_TRUE(storage.CheckZoneChanged());
+    EXPECT_FALSE(storage.CheckZoneChanged());
+}
+
+TEST(CTimeZoneInfoStorage, TziNamesFromTheNameFile)
+{
+    testsupport::TempDir dir;
+    CString path = dir.WFile("tzi.ini");
+    ASSERT_TRUE(CTimeZoneInfoStorage::WriteTziIni(path));
+    CTimeZoneInfoStorage storage;
+    storage.SetTziIniPath(path);
+    EXPECT_EQ(storage.ReadTziName(CString(u"Europe/Berlin")), CString(u"W. Europe Standard Time"));
+    EXPECT_EQ(storage.ReadTziName(CString(u"Australia/Sydney")), CString(u"AUS Eastern Standard Time"));
+    EXPECT_EQ(storage.ReadTziName(CString(u"Nowhere/Special")), CString());
+
+    storage.Load();
+    EXPECT_NE(storage.FindByName(storage.ReadTziName(CString(u"America/New_York"))), nullptr);
+
+    CTimeZoneInfoStorage missing;
+    missing.SetTziIniPath(dir.WFile("none.ini"));
+    EXPECT_EQ(missing.ReadTziName(CString(u"Europe/Berlin")), CString());
+}

@@ -1,0 +1,164 @@
+#include "AppLogCapture.h"
+#include "ScopedTimeZone.h"
+#include "SupportTimeZone.h"
+#include "SystemTimeCalls.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string Text(const COleDateTime& dt)
+{
+    return CStringA(dt.Format(u"%Y-%m-%d %H:%M:%S")).GetString();
+}
+
+COleDateTime D(int y, int m, int d, int h = 0, int mi = 0)
+{
+    return COleDateTime(y, m, d, h, mi, 0);
+}
+
+TIME_ZONE_INFORMATION Zone(const char* ianaId)
+{
+    TIME_ZONE_INFORMATION tzi{};
+    EXPECT_TRUE(platform::MakeZoneRecord(ianaId, platform::ZoneNameForIanaId(ianaId), u"", tzi));
+    return tzi;
+}
+
+FILETIME Ft(WORD y, WORD mo, WORD d, WORD h, WORD mi)
+{
+    SYSTEMTIME st{y, mo, 0, d, h, mi, 0, 0};
+    FILETIME ft{};
+    SystemTimeToFileTime(&st, &ft);
+    return ft;
+}
+
+} // namespace
+
+TEST(SupportTimeZone, LocalAndUtcInThreeZones)
+{
+    const struct { const char* tz; COleDateTime local, utc; } cases[] = {
+        {"UTC", D(2024, 7, 1, 12), D(2024, 7, 1, 12)},
+        {"Europe/Berlin", D(2024, 7, 1, 12), D(2024, 7, 1, 10)},
+        {"Europe/Berlin", D(2024, 1, 15, 12), D(2024, 1, 15, 11)},
+        {"Europe/Berlin", D(2024, 10, 27, 3, 30), D(2024, 10, 27, 2, 30)},
+        {"Australia/Sydney", D(2024, 7, 1, 12), D(2024, 7, 1, 2)},
+        {"Australia/Sydney", D(2024, 1, 1, 0), D(2023, 12, 31, 13)},
+    };
+    for (const auto& c : cases) {
+        ScopedTimeZone tz(c.tz);
+        EXPECT_EQ(Text(LocalToUtcDateTime(c.local)), Text(c.utc)) << c.tz << " " << Text(c.local);
+        EXPECT_EQ(Text(UtcToLocalDateTime(c.utc)), Text(c.local)) << c.tz << " " << Text(c.utc);
+    }
+}
+
+TEST(SupportTimeZone, StoredTimesComeBackUnshiftedAllYear)
+{
+    // Saving converts local to UTC, loading converts back: no hour may move, in any season, in
+    // either hemisphere, also in years whose rules differ from today's.
+    for (const char* zone : {"Europe/Berlin", "Australia/Sydney", "America/New_York"}) {
+        ScopedTimeZone tz(zone);
+        for (int year : {1985, 2006, 2024}) {
+            for (int day = 0; day < 366; day += 3) {
+                COleDateTime utc = D(year, 1, 1, 0, 30) + COleDateTimeSpan(day + 0.5);
+                COleDateTime local = UtcToLocalDateTime(utc);
+                EXPECT_EQ(Text(LocalToUtcDateTime(local)), Text(utc)) << zone << " " << Text(utc);
+            }
+        }
+    }
+}
+
+TEST(SupportTimeZone, DatesUpTo1601AndUnusableDatesComeBackUnchanged)
+{
+    ScopedTimeZone tz("Europe/Berlin");
+    AppLogCapture log;
+    EXPECT_EQ(LocalToUtcDateTime(COleDateTime(0.0)).m_dt, 0.0);
+    EXPECT_EQ(Text(LocalToUtcDateTime(D(1601, 1, 1))), "1601-01-01 00:00:00");
+    EXPECT_EQ(Text(UtcToLocalDateTime(D(1500, 6, 1, 12))), "1500-06-01 12:00:00");
+    EXPECT_EQ(log.Lines(), 0);
+
+    COleDateTime nullDate;
+    nullDate.SetStatus(COleDateTime::null);
+    COleDateTime back = UtcToLocalDateTime(nullDate);
+    EXPECT_EQ(back.GetStatus(), COleDateTime::null);
+    EXPECT_EQ(log.Lines(), 1);
+    EXPECT_TRUE(log.Contains(" * 2 0.0"));
+}
+
+TEST(SupportTimeZone, FileTimesKeepZeroAndConvertOtherwise)
+{
+    ScopedTimeZone tz("Europe/Berlin");
+    FILETIME zero{0, 0};
+    FILETIME out = UtcToLocalFileTime(zero);
+    EXPECT_EQ(out.dwLowDateTime, 0u);
+    EXPECT_EQ(out.dwHighDateTime, 0u);
+    FILETIME utc = Ft(2024, 7, 1, 10, 0);
+    FILETIME local = UtcToLocalFileTime(utc);
+    EXPECT_EQ(platform::FileTimeToTicks(local) - platform::FileTimeToTicks(utc), 2 * 36000000000LL);
+    FILETIME back = LocalToUtcFileTime(local);
+    EXPECT_EQ(platform::FileTimeToTicks(back), platform::FileTimeToTicks(utc));
+
+    AppLogCapture log;
+    FILETIME unsplittable{0, 0x80000000};
+    FILETIME same = LocalToUtcFileTime(unsplittable);
+    EXPECT_EQ(same.dwHighDateTime, 0x80000000u);
+    EXPECT_EQ(log.Lines(), 1);
+}
+
+TEST(SupportTimeZone, ExplicitZonesConvertInPlace)
+{
+    ScopedTimeZone tz("UTC");
+    TIME_ZONE_INFORMATION berlin = Zone("Europe/Berlin");
+    TIME_ZONE_INFORMATION sydney = Zone("Australia/Sydney");
+
+    COleDateTime date = D(2024, 7, 1, 10);
+    ASSERT_TRUE(UtcToZoneTime(&berlin, &date));
+    EXPECT_EQ(Text(date), "2024-07-01 12:00:00");
+    ASSERT_TRUE(ZoneTimeToUtc(&berlin, &date));
+    EXPECT_EQ(Text(date), "2024-07-01 10:00:00");
+
+    date = D(2024, 7, 1, 12);
+    ASSERT_TRUE(ZoneTimeToZoneTime(&berlin, &sydney, &date));
+    EXPECT_EQ(Text(date), "2024-07-01 20:00:00");
+    ASSERT_TRUE(ZoneTimeToLocalTime(&sydney, &date));
+    EXPECT_EQ(Text(date), "2024-07-01 10:00:00"); // the computer is on UTC
+    ASSERT_TRUE(LocalTimeToZoneTime(&sydney, &date));
+    EXPECT_EQ(Text(date), "2024-07-01 20:00:00");
+}
+
+TEST(SupportTimeZone, ExplicitZoneFailuresAreLoggedAndLeaveTheDate)
+{
+    ScopedTimeZone tz("UTC");
+    AppLogCapture log;
+    TIME_ZONE_INFORMATION berlin = Zone("Europe/Berlin");
+    COleDateTime date = D(2024, 7, 1, 10);
+    EXPECT_FALSE(ZoneTimeToUtc(nullptr, &date));
+    EXPECT_EQ(Text(date), "2024-07-01 10:00:00");
+    EXPECT_EQ(log.Lines(), 1);
+    EXPECT_TRUE(log.Contains("0x00000001"));
+    EXPECT_TRUE(log.Contains("[SupportTimeZone.cpp:"));
+
+    COleDateTime invalid;
+    invalid.SetStatus(COleDateTime::invalid);
+    EXPECT_FALSE(UtcToZoneTime(&berlin, &invalid));
+    EXPECT_FALSE(UtcToZoneTime(&berlin, nullptr));
+    COleDateTime early = D(1500, 1, 1);
+    EXPECT_FALSE(UtcToZoneTime(&berlin, &early)); // the platform starts in 1601
+    EXPECT_EQ(Text(early), "1500-01-01 00:00:00");
+    EXPECT_FALSE(ZoneTimeToZoneTime(&berlin, nullptr, &date));
+    EXPECT_EQ(log.Lines(), 5);
+}
+
+TEST(SupportTimeZone, SameZoneInfoComparesRulesAndNames)
+{
+    TIME_ZONE_INFORMATION a = Zone("Europe/Berlin");
+    TIME_ZONE_INFORMATION b = a;
+    EXPECT_TRUE(IsSameTimeZoneInfo(a, b));
+    b.DaylightName[0] = u'X';
+    EXPECT_FALSE(IsSameTimeZoneInfo(a, b));
+    b = a;
+    b.StandardName[30] = u'Z'; // beyond the terminator: not part of the name
+    EXPECT_TRUE(IsSameTimeZoneInfo(a, b));
+    b = a;
+    b.DaylightDate.wHour = 3;
+    EXPECT_FALSE(IsSameTimeZoneInfo(a, b));
+}
