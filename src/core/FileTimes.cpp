@@ -38,7 +38,8 @@ FILETIME DateTimeToFileTime(const COleDateTime& date)
 {
     const FILETIME invalid{0xFFFFFFFF, 0xFFFFFFFF};
     SYSTEMTIME st;
-    if (date.GetStatus() != COleDateTime::valid || !date.GetAsSystemTime(st))
+    // The zero date stands for "no date": it has no file time either.
+    if (date.GetStatus() != COleDateTime::valid || date.m_dt == 0 || !date.GetAsSystemTime(st))
         return invalid;
     FILETIME ft;
     if (!SystemTimeToFileTime(&st, &ft))

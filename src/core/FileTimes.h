@@ -22,7 +22,8 @@ struct CFileStatusEx {
 // Whole seconds. A zero file time, or one that cannot be split, gives 1899-12-30 00:00 (value 0,
 // valid); a split time that makes no valid date (after 9999) gives status invalid.
 COleDateTime FileTimeToDateTime(const FILETIME& ft);
-// A date that is not valid, or one the platform cannot convert (before 1601), gives the invalid file time.
+// A date that is not valid, the zero date ("no date") or one the platform cannot convert (before 1601)
+// gives the invalid file time.
 FILETIME DateTimeToFileTime(const COleDateTime& date);
 // The platform's split of a file time; false for one at or above 2^63.
 bool GetFileTimeAsSystemTime(const FILETIME& ft, SYSTEMTIME& st);

@@ -43,8 +43,9 @@ using Conversion = BOOL (*)(const TIME_ZONE_INFORMATION*, const SYSTEMTIME*, SYS
 // platform's active zone (no record) for UTC -> local.
 COleDateTime ConvertCurrentZone(const COleDateTime& date, Conversion convert, bool useCurrentRecord, const char16_t* name)
 {
-    if (date < kPlatformEpoch || date == kPlatformEpoch)
-        return date; // the platform's conversions start in 1601
+    // The platform's conversions start in 1601; the zero date stands for "no date" and must stay so.
+    if (date < kPlatformEpoch || date == kPlatformEpoch || (date.GetStatus() == COleDateTime::valid && date.m_dt == 0))
+        return date;
     if (date.GetStatus() != COleDateTime::valid) {
         CString text;
         text.Format(u"%d %f", int(date.GetStatus()), date.m_dt);

@@ -4,7 +4,8 @@
 // where they happen; nothing throws.
 //
 // The current-zone conversions return a new value and always give something usable: the input when
-// anything fails (a date before or at 1601-01-01, a null or invalid date, a failed platform call),
+// anything fails (a date before or at 1601-01-01, the zero date 1899-12-30 00:00 that stands for
+// "no date", a null or invalid date, a failed platform call),
 // except that a file time that cannot be joined again becomes the invalid file time (both halves
 // 0xFFFFFFFF). The explicit-zone conversions work on the date in place and return false (logged
 // with code 1) when a zone or the date is missing, the date is not valid or a platform call fails;

@@ -148,15 +148,23 @@ std::u16string PictureFromIcuPattern(const std::u16string& pattern, bool fourDig
     return out;
 }
 
-// Position of the first field letter outside quotes, npos when absent.
-size_t FieldPos(const std::u16string& picture, char16_t letter)
+// Position of the first field of a letter outside quotes, npos when absent. maxRun skips longer runs
+// (the weekday names "ddd" and "dddd" are no day field).
+size_t FieldPos(const std::u16string& picture, char16_t letter, size_t maxRun = 100)
 {
     bool quoted = false;
-    for (size_t i = 0; i < picture.size(); ++i) {
-        if (picture[i] == u'\'')
+    for (size_t i = 0; i < picture.size();) {
+        if (picture[i] == u'\'') {
             quoted = !quoted;
-        else if (!quoted && picture[i] == letter)
+            ++i;
+            continue;
+        }
+        size_t run = 1;
+        while (i + run < picture.size() && picture[i + run] == picture[i])
+            ++run;
+        if (!quoted && picture[i] == letter && run <= maxRun)
             return i;
+        i += run;
     }
     return std::u16string::npos;
 }
@@ -172,7 +180,7 @@ bool HasRun(const std::u16string& picture, const char16_t* run)
 
 int OrderOf(const std::u16string& picture)
 {
-    size_t d = FieldPos(picture, u'd'), m = FieldPos(picture, u'M'), y = FieldPos(picture, u'y');
+    size_t d = FieldPos(picture, u'd', 2), m = FieldPos(picture, u'M'), y = FieldPos(picture, u'y');
     if (y < m && y < d)
         return 2;
     if (d < m)

@@ -1065,6 +1065,16 @@ HWND Activate(HWND hwnd)
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
             return nullptr;
         }
+        // A disabled window (the owner of a modal dialog) passes the activation to its last active
+        // pop-up, as a click on it would.
+        if (w->style & WS_DISABLED) {
+            Window* popup = FindWindow(w->lastActivePopup);
+            if (popup && popup != w && (popup->style & WS_VISIBLE) && !(popup->style & WS_DISABLED) &&
+                IsOwnedBy(popup, hwnd)) {
+                w = popup;
+                hwnd = popup->handle;
+            }
+        }
         auto q = QueueOf(w->threadId);
         if (!q)
             return nullptr;

@@ -51,13 +51,15 @@ TEST_F(DateTexts, PicturesFollowTheLocale)
         {"en-US", 1, u"%#m/%#d/%Y", u"%H:%M", false, true, true},
         {"de-DE", 0, u"%d.%m.%Y", u"%H:%M", false, true, false},
         {"en-GB", 0, u"%d/%m/%Y", u"%H:%M", false, true, false},
-        {"ja-JP", 0, u"%Y/%m/%d", u"%#H:%M", false, false, true},
+        {"ja-JP", 0, u"%Y/%m/%d", u"%H:%M", false, true, true}, // 24-hour locales: always %H:%M
     };
     for (const auto& c : cases) {
         UseLocale(c.locale, c.use24);
         EXPECT_EQ(GetDatePicture(), CString(c.date)) << c.locale;
         EXPECT_EQ(GetTimePicture(), CString(c.time)) << c.locale;
-        EXPECT_EQ(GetWeekdayDateTimePicture(), CString(u"%a ") + c.date + u" " + c.time) << c.locale;
+        CString weekdayPicture;
+        weekdayPicture.Format(u"%%a %s %s", c.date, c.time);
+        EXPECT_EQ(GetWeekdayDateTimePicture(), weekdayPicture) << c.locale;
         EXPECT_EQ(IsTwelveHourClock(), c.twelve) << c.locale;
         EXPECT_EQ(HoursHaveLeadingZero(), c.zero) << c.locale;
         EXPECT_EQ(IsMonthFirst(), c.monthFirst) << c.locale;

@@ -45,6 +45,8 @@ TEST(FileTimes, DateConversionsKeepTheClockTime)
     nullDate.SetStatus(COleDateTime::null);
     EXPECT_TRUE(IsInvalid(DateTimeToFileTime(nullDate)));
     EXPECT_TRUE(IsInvalid(DateTimeToFileTime(COleDateTime(1500, 1, 1, 0, 0, 0)))); // before 1601
+    EXPECT_TRUE(IsInvalid(DateTimeToFileTime(COleDateTime(0.0))));                 // no date
+    EXPECT_FALSE(IsInvalid(DateTimeToFileTime(COleDateTime(0.5))));
 }
 
 TEST(FileTimes, IsoTextOfLocalFileTimes)

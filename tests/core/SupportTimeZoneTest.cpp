@@ -72,6 +72,7 @@ TEST(SupportTimeZone, DatesUpTo1601AndUnusableDatesComeBackUnchanged)
     ScopedTimeZone tz("Europe/Berlin");
     AppLogCapture log;
     EXPECT_EQ(LocalToUtcDateTime(COleDateTime(0.0)).m_dt, 0.0);
+    EXPECT_EQ(UtcToLocalDateTime(COleDateTime(0.0)).m_dt, 0.0);
     EXPECT_EQ(Text(LocalToUtcDateTime(D(1601, 1, 1))), "1601-01-01 00:00:00");
     EXPECT_EQ(Text(UtcToLocalDateTime(D(1500, 6, 1, 12))), "1500-06-01 12:00:00");
     EXPECT_EQ(log.Lines(), 0);

@@ -2,6 +2,7 @@
 
 #include "CLogMan.h"
 #include "CSQLDataGetter.h"
+#include "ColumnIds.h"
 #include "ConnectionStrings.h"
 
 #include <gtest/gtest.h>
