@@ -44,6 +44,7 @@ public:
     HANDLE GetTimer() const { return m_timer; }
     DWORD GetThreadId() const { return m_threadId; }
     BYTE GetFlags() const { return m_flags; }
+    void* GetUserData() const { return m_userData; }
     // The work's result: 0x80040559 until the work has returned.
     HRESULT GetResult() const { return m_result; }
 

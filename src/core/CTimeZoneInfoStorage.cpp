@@ -2,6 +2,7 @@
 
 #include "CLogMan.h"
 #include "PathHelpers.h"
+#include "ProgramFolders.h"
 #include "PrivateProfile.h"
 
 #include <algorithm>
@@ -68,12 +69,6 @@ std::unique_ptr<CTimeZoneInfoItem> MakeItem(const platform::SystemTimeZone& entr
         item->m_strDisplayName = keyName;
     }
     return item;
-}
-
-// The install folder ("Path" of the install information).
-CString ReadInstallFolderForTzi()
-{
-    return CString();
 }
 
 } // namespace
@@ -156,13 +151,17 @@ CString CTimeZoneInfoStorage::GetTziIniPath()
     if (m_tziPathKnown)
         return m_tziIniPath;
     m_tziPathKnown = 1;
-    CString folder = ReadInstallFolderForTzi();
+    CString folder = ReadInstallSetting(u"Path");
     if (folder.IsEmpty()) {
+        // No install folder: no name file either (a bare "tzi.ini" would be read from wherever the
+        // program happens to run).
         QLOG_ERROR(kInstallFolderUnknown, CString(u"The install folder is not known"));
+        m_tziIniPath.Empty();
+        return m_tziIniPath;
     }
     m_tziIniPath = folder;
     AppendPath(m_tziIniPath, CString(u"tzi.ini"));
-    if (!folder.IsEmpty() && !FileExists(m_tziIniPath))
+    if (!FileExists(m_tziIniPath))
         QLOG_ERROR(HRESULT(ERROR_FILE_NOT_FOUND), m_tziIniPath);
     return m_tziIniPath;
 }
@@ -171,6 +170,8 @@ CString CTimeZoneInfoStorage::ReadTziName(const CString& name)
 {
     CString path = GetTziIniPath();
     WCHAR buffer[256] = {0};
+    if (path.IsEmpty())
+        return CString();
     GetPrivateProfileStringW(u"TZName", name, u"", buffer, 256, path);
     return CString(buffer);
 }

@@ -47,8 +47,10 @@ void CWindowManager::EndModalLevel()
     const CCoreContext& context = GetCoreContext();
     if (context.mainWindow && IsWindow(context.mainWindow) && !IsWindowEnabled(context.mainWindow))
         EnableIfRecorded(context.mainWindow);
-    if (context.editFrame && IsWindow(context.editFrame) && EnableIfRecorded(context.editFrame))
+    if (context.editFrame && IsWindow(context.editFrame)) {
+        EnableIfRecorded(context.editFrame);
         SendMessageW(context.editFrame, WM_IDLEUPDATECMDUI, TRUE, 0); // refresh the dialog bar's controls
+    }
     if (m_disabledWindow) {
         EnableIfRecorded(m_disabledWindow);
         m_disabledWindow = nullptr;

@@ -33,6 +33,10 @@ struct CCoreContext {
     int firstMonthOfYear = 1;
     int use24HourClock = 0;          // "Common"/"MT": times on a 24-hour clock
     bool agesAsYears = true;         // "ALA": ages as " (n years)" rather than as an ordinal
+    // Recent locations of events and tasks ("Common"): LLL, the list's capacity (0..255, at most 100
+    // are kept), and SLN, whether the location lists are sorted.
+    int recentLocationsMax = 100;
+    bool sortLocationLists = true;
 };
 
 CCoreContext& GetCoreContext();

@@ -68,6 +68,16 @@ int RoundDownToInterval(int count, int interval)
     return interval == 1 ? count : count / interval * interval;
 }
 
+// The ordinal move of the monthly and yearly second form; monthStep is the pattern's step in months
+// (negative when stepping back), along which a missing fifth weekday is looked for.
+void MoveToOrdinalDate(COleDateTime& date, DWORD flags, int monthStep)
+{
+    if (flags & recur::kDayKindMask)
+        MoveToOrdinalDayOfMonth(date, flags);
+    else
+        MoveToOrdinalWeekdayOfMonth(date, flags, monthStep);
+}
+
 // A walk goes on only while each step lands strictly later (earlier) than where it stood.
 bool Advances(const COleDateTime& from, const COleDateTime& to, int direction)
 {
@@ -88,20 +98,6 @@ BOOL CBaseRecurrenceImpl::IsOccurrenceDate(const COleDateTime& date) const
         return FALSE;
     return GetNextOccurrence(date) == date;
 }
-
-namespace {
-
-// The ordinal move of the monthly and yearly second form; monthStep is the pattern's step in months
-// (negative when stepping back), along which a missing fifth weekday is looked for.
-void MoveToOrdinalDate(COleDateTime& date, DWORD flags, int monthStep)
-{
-    if (flags & recur::kDayKindMask)
-        MoveToOrdinalDayOfMonth(date, flags);
-    else
-        MoveToOrdinalWeekdayOfMonth(date, flags, monthStep);
-}
-
-} // namespace
 
 COleDateTime CBaseRecurrenceImpl::GetNextOccurrence(const COleDateTime& date) const
 {

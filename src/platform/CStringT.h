@@ -8,8 +8,10 @@
 #include "FormatArgs.h"
 #include "PlatformTypes.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 template <typename T>
 class CStringT;

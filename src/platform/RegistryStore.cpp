@@ -563,6 +563,12 @@ LONG RegistryStore::OpenKey(const KeyPath& key)
 
 LONG RegistryStore::CreateKey(const KeyPath& key, bool* created)
 {
+    if (created)
+        *created = false;
+    // An existing key is only opened, so that a hive the process may read but not write (the
+    // machine's, for a user) still opens for "create".
+    if (OpenKey(key) == ERROR_SUCCESS)
+        return ERROR_SUCCESS;
     bool made = false;
     LONG result = Write([&](Node& root, bool& changed) {
         MakeKey(root, key, &made);

@@ -1,6 +1,7 @@
 #include "AppLogCapture.h"
 #include "CTimeZoneInfoStorage.h"
 #include "ScopedTimeZone.h"
+#include "Registry.h"
 #include "SystemTimeCalls.h"
 
 #include <gtest/gtest.h>
@@ -165,4 +166,39 @@ TEST(CTimeZoneInfoStorage, TziNamesFromTheNameFile)
     CTimeZoneInfoStorage missing;
     missing.SetTziIniPath(dir.WFile("none.ini"));
     EXPECT_EQ(missing.ReadTziName(CString(u"Europe/Berlin")), CString());
+}
+
+TEST(CTimeZoneInfoStorage, NameFileLivesInTheInstallFolder)
+{
+    testsupport::TempHome home;
+    testsupport::TempDir machine;
+    testsupport::ScopedEnv config("QRVN_MACHINE_CONFIG_DIR", machine.File("config"));
+    testsupport::ScopedEnv data("QRVN_MACHINE_DATA_DIR", machine.File("data"));
+    testsupport::TempDir install;
+    {
+        AppLogCapture log;
+        CTimeZoneInfoStorage unknown;
+        EXPECT_EQ(unknown.GetTziIniPath(), CString());
+        EXPECT_EQ(unknown.ReadTziName(CString(u"Europe/Berlin")), CString());
+        EXPECT_TRUE(log.Contains("0x80040551"));
+        EXPECT_EQ(log.Lines(), 1); // worked out once
+    }
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Velmoor Software\\Quorvane\\Install", 0, nullptr, 0,
+                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    std::u16string folder = CString(install.Path().c_str()).Std();
+    ASSERT_EQ(RegSetValueExW(key, u"Path", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
+                             DWORD((folder.size() + 1) * sizeof(char16_t))),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+
+    AppLogCapture log;
+    CTimeZoneInfoStorage missingFile;
+    EXPECT_EQ(missingFile.GetTziIniPath(), install.WFile("tzi.ini"));
+    EXPECT_TRUE(log.Contains("0x00000002"));
+
+    ASSERT_TRUE(CTimeZoneInfoStorage::WriteTziIni(install.WFile("tzi.ini")));
+    CTimeZoneInfoStorage storage;
+    EXPECT_EQ(storage.ReadTziName(CString(u"Asia/Kolkata")), CString(u"India Standard Time"));
 }

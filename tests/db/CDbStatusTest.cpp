@@ -105,8 +105,13 @@ TEST(DbStatus, CheckAndLogWritesOnlyCheckedUntoleratedCodes)
         status.CheckAndLog(u"ctx");
         EXPECT_EQ(log.Content() != before, c.logged) << std::hex << c.code;
     }
-    // A program code has no engine text: the entry is the code and the context alone.
-    EXPECT_NE(log.Content().find("0x80040552 \r\n"), std::string::npos) << log.Content();
+    // A program code has no engine text: its entry holds the code and the context alone.
+    const std::string content = log.Content();
+    const size_t entry = content.find("0x80040552");
+    ASSERT_NE(entry, std::string::npos);
+    const size_t context = content.find("ctx", entry);
+    EXPECT_EQ(content.find_first_not_of(" ", entry + 10), content.find('[', entry)) << content;
+    EXPECT_NE(context, std::string::npos);
 }
 
 TEST(DbStatus, ToleranceAppliesToTheMappedCodeUnlessForced)

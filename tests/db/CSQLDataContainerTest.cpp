@@ -5,6 +5,7 @@
 #include "DbTestSupport.h"
 #include "Exceptions.h"
 #include "StringConversions.h"
+#include "SystemTimeCalls.h"
 
 #include <gtest/gtest.h>
 
@@ -177,8 +178,8 @@ TEST_F(SQLDataRoundTrip, EveryTypeComesBackAsStored)
     ASSERT_TRUE(SystemTimeToFileTime(&st, &modified));
     CSQLDataSetter values;
     values.AddLong(COLID_UID, -42);
-    // Ten characters of up to four UTF-8 bytes each fill the declared column exactly.
-    values.AddString(COLID_NAME, 10, u"\u00e4\u00f6\u00fc\u00df\u00e9\u20ac\U0001F600abc!");
+    // Ten UTF-16 units of up to four UTF-8 bytes each, more bytes than the declared length.
+    values.AddString(COLID_NAME, 10, u"\u00e4\u00f6\u00fc\u00df\u00e9\u20ac\U0001F600ab");
     values.AddText(COLID_FLAGS, 4, u"ab");
     values.AddDateTime(COLID_DT_DATE, COleDateTime(2026, 3, 5, 9, 7, 3));
     values.AddFileTime(COLID_DT_MODIFIED, modified);
@@ -200,7 +201,7 @@ TEST_F(SQLDataRoundTrip, EveryTypeComesBackAsStored)
     row.AddCharColumn(COLID_ID, 1);
     Select(row);
     EXPECT_EQ(row.GetLong(COLID_UID), -42);
-    EXPECT_EQ(row.GetString(COLID_NAME), CString(u"\u00e4\u00f6\u00fc\u00df\u00e9\u20ac\U0001F600abc!"));
+    EXPECT_EQ(row.GetString(COLID_NAME), CString(u"\u00e4\u00f6\u00fc\u00df\u00e9\u20ac\U0001F600ab"));
     EXPECT_EQ(row.GetText(COLID_FLAGS), CString(u"ab"));
     EXPECT_EQ(row.GetDateTime(COLID_DT_DATE), COleDateTime(2026, 3, 5, 9, 7, 3));
     const FILETIME back = row.GetFileTime(COLID_DT_MODIFIED);

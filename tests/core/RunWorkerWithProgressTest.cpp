@@ -1,0 +1,166 @@
+#include "CoreContext.h"
+#include "ResultCodes.h"
+#include "RunWorkerWithProgress.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+constexpr UINT WM_CHECK_PROGRESS = WM_APP + 30;
+constexpr UINT WM_ASK_QUIT = WM_APP + 31;
+
+// What the owner window and the work observed.
+struct Observed {
+    HWND owner = nullptr;
+    std::atomic<bool> ownerEnabledDuringWork{true};
+    std::atomic<bool> progressShownDuringWork{false};
+    std::atomic<bool> progressShownAfterWork{false};
+    std::atomic<BYTE> flags{0};
+    std::atomic<bool> stopSeen{false};
+    HRESULT result = S_OK;
+    std::thread checker;
+};
+Observed* g_observed = nullptr;
+
+HWND FindProgressWindow()
+{
+    HWND found = nullptr;
+    EnumWindows(
+        [](HWND w, LPARAM p) {
+            char16_t name[64];
+            GetClassNameW(w, name, 64);
+            if (std::u16string(name) == u"QrvnProgressDialog" && IsWindowVisible(w))
+                *reinterpret_cast<HWND*>(p) = w;
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+LRESULT OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_CHECK_PROGRESS) {
+        g_observed->progressShownAfterWork = FindProgressWindow() != nullptr;
+        PostQuitMessage(0); // ends the completion pause early
+        return 0;
+    }
+    if (message == WM_ASK_QUIT) {
+        PostQuitMessage(0);
+        return 0;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+class RunWorker : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = OwnerProc;
+        wc.lpszClassName = u"QrvnWorkerOwner";
+        RegisterClassExW(&wc);
+        m_observed.owner = CreateWindowExW(0, u"QrvnWorkerOwner", u"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300,
+                                           200, nullptr, nullptr, nullptr, nullptr);
+        g_observed = &m_observed;
+        m_pause = GetWorkerCompletionPause();
+    }
+    void TearDown() override
+    {
+        SetWorkerCompletionPause(m_pause);
+        DestroyWindow(m_observed.owner);
+        g_observed = nullptr;
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        }
+    }
+    Observed m_observed;
+    DWORD m_pause = 0;
+};
+
+// Notes what the user interface looks like while it runs, then gives the result it is told.
+HRESULT ObserveAndReturn(CThreadBase* worker, void* userData)
+{
+    auto* observed = static_cast<Observed*>(userData);
+    observed->ownerEnabledDuringWork = IsWindowEnabled(observed->owner) != FALSE;
+    observed->progressShownDuringWork = FindProgressWindow() != nullptr;
+    observed->flags = worker->GetFlags();
+    return observed->result;
+}
+
+TEST_F(RunWorker, AFailingWorkReturnsItsCodeAndTheOwnerComesBackEnabledWithTheFocus)
+{
+    m_observed.result = E_ACCESSDENIED;
+    HRESULT hr = RunWorkerWithProgress(m_observed.owner, CString(u"Working..."), ObserveAndReturn, &m_observed, 5, TRUE);
+    EXPECT_EQ(hr, E_ACCESSDENIED);
+    EXPECT_FALSE(m_observed.ownerEnabledDuringWork);
+    EXPECT_TRUE(m_observed.progressShownDuringWork);
+    EXPECT_EQ(m_observed.flags, 5);
+    EXPECT_TRUE(IsWindowEnabled(m_observed.owner));
+    EXPECT_EQ(GetFocus(), m_observed.owner);
+    EXPECT_EQ(FindProgressWindow(), nullptr);
+    EXPECT_EQ(GetCoreContext().workersWithProgress, 0);
+}
+
+TEST_F(RunWorker, WithoutTheDisableFlagTheOwnerStaysEnabled)
+{
+    SetWorkerCompletionPause(0);
+    HRESULT hr = RunWorkerWithProgress(m_observed.owner, CString(u"Working..."), ObserveAndReturn, &m_observed, 0, FALSE);
+    EXPECT_EQ(hr, S_OK);
+    EXPECT_TRUE(m_observed.ownerEnabledDuringWork);
+}
+
+// Succeeds, and has a helper thread ask the user interface, once the worker has ended, whether the
+// progress window is still up.
+HRESULT SucceedAndCheckAfterEnd(CThreadBase* worker, void* userData)
+{
+    auto* observed = static_cast<Observed*>(userData);
+    HANDLE thread = worker->GetThreadHandle();
+    observed->checker = std::thread([observed, thread] {
+        WaitForSingleObject(thread, INFINITE);
+        SendMessageW(observed->owner, WM_CHECK_PROGRESS, 0, 0);
+    });
+    return S_OK;
+}
+
+TEST_F(RunWorker, ASuccessfulWorkLeavesTheCompletedProgressUpForAMoment)
+{
+    SetWorkerCompletionPause(600000); // ended early by the check
+    HRESULT hr = RunWorkerWithProgress(m_observed.owner, CString(u"Working..."), SucceedAndCheckAfterEnd, &m_observed,
+                                       0, TRUE);
+    m_observed.checker.join();
+    EXPECT_EQ(hr, S_OK);
+    EXPECT_TRUE(m_observed.progressShownAfterWork);
+    EXPECT_EQ(FindProgressWindow(), nullptr);
+    EXPECT_TRUE(IsWindowEnabled(m_observed.owner));
+}
+
+// Asks the user interface to quit, then works on until it is told to stop.
+HRESULT QuitThenWaitForStop(CThreadBase* worker, void* userData)
+{
+    auto* observed = static_cast<Observed*>(userData);
+    PostMessageW(observed->owner, WM_ASK_QUIT, 0, 0);
+    WaitForSingleObject(worker->GetStopEvent(), INFINITE);
+    observed->stopSeen = true;
+    return S_OK;
+}
+
+TEST_F(RunWorker, QuitDuringTheWorkEndsTheWaitStopsTheWorkerAndIsPassedOn)
+{
+    SetWorkerCompletionPause(600000);
+    HRESULT hr = RunWorkerWithProgress(m_observed.owner, CString(u"Working..."), QuitThenWaitForStop, &m_observed, 0,
+                                       TRUE);
+    EXPECT_EQ(hr, QRVN_E_UNEXPECTED_EXCEPTION) << "the work had not finished";
+    EXPECT_TRUE(m_observed.stopSeen) << "the worker was stopped and waited for";
+    EXPECT_TRUE(IsWindowEnabled(m_observed.owner));
+    EXPECT_EQ(GetCoreContext().workersWithProgress, 0);
+    MSG msg;
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, 1u);
+}
+
+} // namespace
