@@ -8,7 +8,18 @@
 #pragma once
 
 #include "CStringT.h"
+#include "ModuleVersionRecord.h"
 #include "PlatformTypes.h"
+#include "ProductInfo.h"
+
+// Defines the version record of one of the product's own programs or loadable libraries with this
+// release's numbers and build kind (ProductInfo.h). Use it once, in a source file of that program or
+// library itself, never in a static library.
+#define QRVN_DEFINE_PRODUCT_VERSION(description)                                                       \
+    QRVN_DEFINE_MODULE_VERSION(                                                                        \
+        {product::kVersionMajor, product::kVersionMinor, product::kVersionBuild, product::kVersionRevision}, \
+        {product::kVersionMajor, product::kVersionMinor, product::kVersionBuild, product::kVersionRevision}, \
+        product::kSpecialBuild, "Velmoor Software", description, "Quorvane")
 
 DWORD PackModuleVersion(WORD major, WORD minor, WORD build, WORD revision);
 bool IsBetaBuild(const CString& specialBuild);

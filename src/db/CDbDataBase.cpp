@@ -42,17 +42,12 @@ CDbDataBase::~CDbDataBase()
     ReleaseEventBuffers();
 }
 
-HRESULT CDbDataBase::RegisterCryptKeyCallback(ISC_STATUS* status, Firebird::ICryptKeyCallback* callback)
-{
-    EnsureFirebirdRoot();
-    return HRESULT(fb_database_crypt_callback(status, callback));
-}
-
 HRESULT CDbDataBase::RegisterKeyCallbackForThisThread(ISC_STATUS* status)
 {
     if (m_cryptKeyCallback == nullptr)
         return 0;
-    m_code = RegisterCryptKeyCallback(status, m_cryptKeyCallback);
+    // The client keeps one callback per thread: the attachment about to start on this thread asks it.
+    m_code = HRESULT(fb_database_crypt_callback(status, m_cryptKeyCallback));
     if (status != m_status)
         std::memcpy(m_status, status, sizeof m_status);
     CheckAndLog(u"fb_database_crypt_callback");

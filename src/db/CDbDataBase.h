@@ -73,12 +73,10 @@ public:
     // Waits, polling every 500 ms, until a running encryption or decryption has finished.
     HRESULT GetCryptState();
 
-    // The key callback registered for the attaching thread before Create and Attach (null: none). The
-    // engine gets the interface pointer itself; the object must outlive the connection.
+    // The key callback registered for the calling thread right before Create, Attach and Reattach
+    // (null: none is registered and an earlier registration of the thread stays). Pass the key object
+    // (a CryptKey converts to its interface); it must outlive the connection's attachments.
     void SetCryptKeyCallback(Firebird::ICryptKeyCallback* callback) { m_cryptKeyCallback = callback; }
-    // Registers a key callback for the calling thread (null withdraws it); the service manager's
-    // callers use it before a restore into an encrypted database.
-    static HRESULT RegisterCryptKeyCallback(ISC_STATUS* status, Firebird::ICryptKeyCallback* callback);
 
     // The parameter block of an attachment: version 1, then tag, one length byte and the UTF-8 bytes
     // of user name, password, character set and role. False when a value exceeds 255 bytes.

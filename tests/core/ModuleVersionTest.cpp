@@ -8,8 +8,9 @@
 
 #include <dlfcn.h>
 
-// The test program's own version record, read by the tests of "the program's own file".
-QRVN_DEFINE_MODULE_VERSION({9, 8, 7, 6}, {4, 1, 0, 0}, "beta", "Velmoor Software", "core tests", "Quorvane");
+// The test program's own version record, as the program has it, read by the tests of "the program's
+// own file".
+QRVN_DEFINE_PRODUCT_VERSION("core tests");
 
 namespace {
 
@@ -96,18 +97,32 @@ TEST(ModuleVersion, AFileWithoutVersionGivesZeroAndIsLogged)
 
 TEST(ModuleVersion, TheProgramsOwnVersion)
 {
-    bool beta = false;
-    EXPECT_EQ(GetModuleVersion(nullptr, &beta), 0x09080706u);
-    EXPECT_TRUE(beta);
+    bool beta = true;
+    EXPECT_EQ(GetModuleVersion(nullptr, &beta), 0x04010000u);
+    EXPECT_FALSE(beta);
     EXPECT_EQ(GetModuleProductVersion(nullptr, nullptr), 0x04010000u);
     CString text = GetProgramVersionText();
-    EXPECT_EQ(text.Left(14), CString(u"9.8.7.6 beta /"));
+    EXPECT_EQ(text.Left(17), CString(u"4.1.0.0 release /"));
     EXPECT_NE(text.Find(u"core_tests"), -1);
 
-    CFileVersionReader reader(nullptr);
-    EXPECT_FALSE(reader.Load());
+    // The version text that the synchronization module must match is made of the same record.
+    char16_t path[4096];
+    ASSERT_GT(GetModuleFileNameW(nullptr, path, 4096), 0u);
+    CFileVersionReader reader(path);
+    ASSERT_TRUE(reader.Load());
+    CFileVersionReader::VersionNumbers v;
+    reader.GetProductVersion(v);
+    CString special;
+    reader.GetString(u"SpecialBuild", special);
+    CString versionText;
+    versionText.Format(u"%d.%d.%d.%d%c", int(v.major), int(v.minor), int(v.build), int(v.revision),
+                       IsBetaBuild(special) ? u'b' : u'r');
+    EXPECT_EQ(versionText, CString(product::kVersionText));
+
+    CFileVersionReader none(nullptr);
+    EXPECT_FALSE(none.Load());
     CString value = u"stale";
-    EXPECT_FALSE(reader.GetString(u"SpecialBuild", value));
+    EXPECT_FALSE(none.GetString(u"SpecialBuild", value));
     EXPECT_EQ(value, CString());
 }
 

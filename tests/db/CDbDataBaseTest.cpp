@@ -12,7 +12,6 @@
 #include <condition_variable>
 #include <cstring>
 #include <filesystem>
-#include <firebird/Interface.h>
 #include <mutex>
 #include <vector>
 
@@ -274,27 +273,6 @@ TEST(DbDataBase, EncryptionWithoutItsPlugInReportsTheEngineCode)
     const HRESULT hr = database.Db().Encrypt();
     EXPECT_GT(hr, 0) << std::hex << hr;
     EXPECT_EQ(database.Db().m_code, hr);
-}
-
-namespace {
-
-class NoKey : public Firebird::ICryptKeyCallbackImpl<NoKey, Firebird::CheckStatusWrapper> {
-public:
-    unsigned callback(unsigned, const void*, unsigned, void*) override { return 0; }
-};
-
-} // namespace
-
-TEST(DbDataBase, KeyCallbackIsRegisteredBeforeAttaching)
-{
-    TestDatabase database;
-    NoKey key;
-    CDbDataBase db;
-    db.SetCryptKeyCallback(&key);
-    dbtest::AttachSecond(db, database.Path());
-    EXPECT_EQ(db.Detach(), 0);
-    ISC_STATUS_ARRAY status{};
-    EXPECT_EQ(CDbDataBase::RegisterCryptKeyCallback(status, nullptr), 0);
 }
 
 namespace {

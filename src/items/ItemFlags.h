@@ -1,0 +1,55 @@
+// ItemFlags: the item kinds and the two flag words every item carries. The kind numbers are the OBJ
+// column of the BASE table and the kind of table rows; the state bits mirror stored columns. All of
+// them are stored or exchanged, so the values never change.
+#pragma once
+
+#include "PlatformTypes.h"
+
+namespace itemkind {
+constexpr int kEvent = 3;
+constexpr int kContact = 4;
+constexpr int kNote = 5;
+constexpr int kTask = 6;
+// One occurrence of a recurring event; exists only in memory, never stored under this kind.
+constexpr int kEventInstance = 10;
+} // namespace itemkind
+
+// State flags: what the item is (read from its columns, or set by the item's own operations).
+namespace itemstate {
+constexpr DWORD kRecurring = 0x00000001;          // events and tasks: a pattern is set (recurrence changed)
+constexpr DWORD kTaskDueDate = 0x00000100;        // tasks: the due date is set
+constexpr DWORD kTaskStartDate = 0x00000200;      // tasks: the start date is set
+constexpr DWORD kTaskCompleted = 0x00000400;
+constexpr DWORD kTaskRecurrenceException = 0x00000800; // FLAG_RECUREXCEPTION: split off a series, no longer moves
+constexpr DWORD kHasAttachments = 0x00002000;
+constexpr DWORD kTaskDeleteCompleted = 0x00004000;     // FLAG_DELETE_COMPLETED
+constexpr DWORD kHasLinkedItems = 0x00008000;
+constexpr DWORD kLocked = 0x00040000;             // FLAG_LOCKED
+constexpr DWORD kReadOnlyFolder = 0x00080000;     // the folder is read-only for the current user
+constexpr DWORD kDeleted = 0x10000000;            // the row has a SZ_USER_DELETED value
+} // namespace itemstate
+
+// Load flags: how the object was loaded and what the current user may do with it.
+namespace itemload {
+constexpr DWORD kOwner = 0x00000010;              // FLAG_OWNER: the current user owns the item
+constexpr DWORD kAccess = 0x00000020;             // the current user may see the item
+constexpr DWORD kUserAllowed = 0x00000040;        // the current user passes IsDbUserAllowed
+constexpr DWORD kCarriesChange = 0x10000000;      // a copy whose change others take over (ApplyUpdate)
+constexpr DWORD kHeldInFull = 0x20000000;         // stored and loaded whole (list rows lack it)
+} // namespace itemload
+
+// Access byte and sharing byte of an item, and the access codes that combine them (the database
+// procedures take a code as FLAG_ACCESS + 16).
+namespace itemaccess {
+constexpr BYTE kNormal = 0;
+constexpr BYTE kPrivate = 2;
+
+constexpr BYTE kSharingNotSet = 0;
+constexpr BYTE kSharingOneUser = 1;
+constexpr BYTE kSharingSeveralUsers = 2;
+constexpr BYTE kSharingAllUsers = 3;              // events and occurrences only
+
+constexpr int kCodeNormal = 16;
+constexpr int kCodePrivate = 17;
+constexpr int kCodeSharedWithAll = 18;
+} // namespace itemaccess
