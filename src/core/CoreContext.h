@@ -33,6 +33,9 @@ struct CCoreContext {
     int firstMonthOfYear = 1;
     int use24HourClock = 0;          // "Common"/"MT": times on a 24-hour clock
     bool agesAsYears = true;         // "ALA": ages as " (n years)" rather than as an ordinal
+    // "Items" options: the default snooze time of reminders in minutes (1 to 527040, a stored 0 reads
+    // as 1).
+    int defaultSnoozeMinutes = 15;
     // Recent locations of events and tasks ("Common"): LLL, the list's capacity (0..255, at most 100
     // are kept), and SLN, whether the location lists are sorted.
     int recentLocationsMax = 100;

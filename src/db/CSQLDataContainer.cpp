@@ -38,12 +38,16 @@ int FixedLength(int fieldType)
     }
 }
 
+// The longest text a descriptor entry can describe.
+constexpr int kMaxTextBytes = 32765;
+
 // Room for UTF-8 bytes in a result text buffer: a variable text keeps its 16-bit count in front and
 // both forms keep a terminator behind.
 int TextCapacity(const CSQLField& field)
 {
     const int overhead = field.m_type == SQLF_VARTEXT ? 3 : 1;
-    return field.m_bufferLength > overhead ? field.m_bufferLength - overhead : 0;
+    const int room = field.m_bufferLength > overhead ? field.m_bufferLength - overhead : 0;
+    return std::min(room, kMaxTextBytes);
 }
 
 // The bytes a result entry needs at its data pointer.
@@ -156,8 +160,15 @@ BOOL CSQLDataContainer::BindField(int index)
         entry.sqllen = ISC_SHORT(field.IsText() ? TextCapacity(field) : FixedLength(field.m_type));
     }
     if (m_input && field.IsText()) {
+        // Cutting the bytes would lose text silently: a text too long to describe is refused.
+        const int length = InputTextLength(field);
+        if (length > kMaxTextBytes) {
+            GetAppLog()->LogError(QRVN_E_INVALID_DATA, u"Text parameter too long",
+                                  CString(GetColumnName(field.m_columnId)), 3, __FILE__, __LINE__);
+            return FALSE;
+        }
         entry.sqltype = ISC_SHORT(isNull ? SQL_TEXT + 1 : SQL_TEXT);
-        entry.sqllen = ISC_SHORT(InputTextLength(field));
+        entry.sqllen = ISC_SHORT(length);
     } else if (!m_input && field.IsText()) {
         // A described length beyond the buffer would let the engine write past it.
         if (entry.sqllen > TextCapacity(field))

@@ -40,6 +40,6 @@ struct CItemChangeRecord {
 };
 
 // The words a save of an item kind uses when the caller passes both as 0 (contact 0xFEFF / 0x2F39,
-// note 0x50 / 0xF39, event and occurrence 0x7F0 / 0xF7B, task 0xFF0 / 0xF7B). Other kinds: false,
-// words unchanged.
+// note 0x50 / 0xF39, event 0x7F0 / 0xF7B, task 0xFF0 / 0xF7B). Other kinds: false, words
+// unchanged.
 bool GetDefaultChangeWords(int kind, DWORD& fieldMask, DWORD& changeFlags);

@@ -143,6 +143,13 @@ TEST(PathHelpers, RemoveControlCharactersKeepsTabs)
 
 TEST(PathHelpers, SmallTextHelpers)
 {
+    {
+        AppLogCapture log;
+        EXPECT_EQ(LogErrorCode(0), 0);
+        EXPECT_EQ(log.Text(), "");
+        EXPECT_EQ(LogErrorCode(E_FAIL), E_FAIL);
+        EXPECT_TRUE(log.Contains(" * 0x80004005")) << log.Text();
+    }
     EXPECT_EQ(FormatPercent(42), CString(u"42%"));
     EXPECT_EQ(FormatPercent(-5), CString(u"-5%"));
     EXPECT_EQ(ChangeTextCase(u"birth DATE of child"), CString(u"Birth Date Of Child"));

@@ -69,6 +69,9 @@ TEST(RegistryHelpers, NumbersReadAtMostFourBytes)
     EXPECT_EQ(RegReadDword(HKEY_CURRENT_USER, kKey, u"Dword", 0), 0x12Au);
     EXPECT_EQ(RegReadDword(HKEY_CURRENT_USER, kKey, u"Short", 0), 5u) << "the type is not checked";
     EXPECT_EQ(log.Text(), "");
+    SetRaw(HKEY_LOCAL_MACHINE, kKey, u"Machine", REG_DWORD, std::string("\x07\x00\x00\x00", 4));
+    EXPECT_EQ(RegReadDword(HKEY_LOCAL_MACHINE, kKey, u"Machine", 0, TRUE), 7u) << "the native view is the only one";
+    EXPECT_EQ(RegReadDword(HKEY_CURRENT_USER, kKey, u"Dword", 0, TRUE), 0x12Au);
     EXPECT_EQ(RegReadDword(HKEY_CURRENT_USER, kKey, u"Qword", 99), 99u);
     EXPECT_TRUE(log.Contains("0x000000ea More data is available.")) << log.Text();
 }

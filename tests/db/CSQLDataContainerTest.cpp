@@ -82,6 +82,19 @@ TEST(SQLDataSetter, FixedTextLengths)
     EXPECT_EQ(Entry(setter, 2).sqllen, 2);
 }
 
+TEST(SQLDataSetter, TextTooLongToDescribeIsRefusedNotCut)
+{
+    dbtest::CapturedAppLog log;
+    CSQLDataSetter setter;
+    setter.AddString(COLID_SZ_NOTES_MAX, 40000, Repeat(u"a", 40000));
+    ASSERT_TRUE(setter.AllocSQLDA());
+    EXPECT_FALSE(setter.BindSQLDA(1));
+    EXPECT_NE(log.Content().find("SZ_NOTES_MAX"), std::string::npos);
+    setter.SetString(COLID_SZ_NOTES_MAX, Repeat(u"a", 32765));
+    EXPECT_TRUE(setter.BindSQLDA(1));
+    EXPECT_EQ(Entry(setter, 0).sqllen, 32765);
+}
+
 TEST(SQLDataSetter, SettingAFieldThatWasNeverAddedThrows)
 {
     CSQLDataSetter setter;

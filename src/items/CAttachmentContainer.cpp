@@ -1,0 +1,55 @@
+#include "CAttachmentContainer.h"
+
+#include <algorithm>
+
+CAttachmentInfo::~CAttachmentInfo() = default;
+
+int CAttachmentContainer::GetActiveCount() const
+{
+    return int(std::count_if(begin(), end(),
+                             [](const CAttachmentInfo& info) { return info.m_state != attachstate::kRemoved; }));
+}
+
+void CAttachmentContainer::MergeFrom(const CAttachmentContainer& other)
+{
+    if (&other == this)
+        return;
+    auto& own = Std();
+    for (const CAttachmentInfo& theirs : other) {
+        if (theirs.m_state != attachstate::kRemoved && theirs.m_state != attachstate::kHiddenInOccurrence)
+            continue;
+        own.erase(std::remove_if(own.begin(), own.end(),
+                                 [&theirs](const CAttachmentInfo& info) { return info.m_uid == theirs.m_uid; }),
+                  own.end());
+    }
+    for (const CAttachmentInfo& theirs : other) {
+        if (theirs.m_state == attachstate::kNew)
+            Add(theirs);
+    }
+}
+
+void CAttachmentContainer::MarkForCopy()
+{
+    auto& own = Std();
+    own.erase(std::remove_if(own.begin(), own.end(),
+                             [](const CAttachmentInfo& info) { return info.m_state == attachstate::kRemoved; }),
+              own.end());
+    for (CAttachmentInfo& info : own) {
+        if (info.m_state == attachstate::kStored)
+            info.m_state = attachstate::kCopy;
+        else if (info.m_state == attachstate::kHiddenInOccurrence)
+            info.m_state = attachstate::kCopyHidden;
+    }
+}
+
+void CAttachmentContainer::MarkForDuplicate()
+{
+    auto& own = Std();
+    own.erase(std::remove_if(own.begin(), own.end(),
+                             [](const CAttachmentInfo& info) { return info.m_state == attachstate::kRemoved; }),
+              own.end());
+    for (CAttachmentInfo& info : own) {
+        if (info.m_state == attachstate::kStored)
+            info.m_state = attachstate::kDuplicate;
+    }
+}

@@ -1,0 +1,39 @@
+// CLinkedItemContainer: the links of an item or of a stored exception to other items. Each record
+// (CLinkedItemInfo) carries a pending operation that the next save carries out.
+#pragma once
+
+#include "COleDateTime.h"
+#include "Containers.h"
+#include "PlatformTypes.h"
+
+// Pending operations of a link record.
+namespace linkstate {
+constexpr int kStored = 0;
+constexpr int kNew = 1;                // to be inserted
+constexpr int kRemoved = 2;            // to be deleted, not yet saved
+constexpr int kHiddenInOccurrence = 3; // a link of the series hidden in this occurrence
+} // namespace linkstate
+
+class CLinkedItemInfo {
+public:
+    CLinkedItemInfo() = default;
+    CLinkedItemInfo(const CLinkedItemInfo&) = default;
+    CLinkedItemInfo& operator=(const CLinkedItemInfo&) = default;
+    virtual ~CLinkedItemInfo();
+
+    int m_linkedUid = 0;  // UIDR: the item the link points to
+    int m_linkedKind = 0; // OBJ: that item's kind
+    int m_value = 0;      // carried and copied
+    COleDateTime m_date;  // carried and copied
+    int m_flags = 0;      // bit 0: the link belongs to one occurrence of a recurring event
+    int m_state = linkstate::kStored;
+};
+
+class CLinkedItemContainer : public CArray<CLinkedItemInfo> {
+public:
+    // Records not removed (state other than kRemoved).
+    int GetActiveCount() const;
+    // Takes over a stored exception's links: drops own links to the items that the other list marks
+    // removed or hidden, then appends copies of the other list's new links.
+    void MergeFrom(const CLinkedItemContainer& other);
+};
