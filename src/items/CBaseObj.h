@@ -15,6 +15,7 @@
 #pragma once
 
 #include "CAttachmentContainer.h"
+#include "CBaseExtraInfo.h"
 #include "CBaseFieldContainer.h"
 #include "CCategoryContainer.h"
 #include "CLinkedItemContainer.h"
@@ -28,7 +29,6 @@
 #include <memory>
 
 class CBaseAlarmImpl;
-class CBaseExtraInfo;
 class CBaseRecurrenceImpl;
 class CBaseVisualItem;
 class CByteStream;

@@ -1,0 +1,254 @@
+-- The procedures that exist before the triggers: the clock, the notifications and the change log, and the
+-- modification stamps. The trigger bodies call them.
+-- Statements end with '^' (isql: SET TERM ^ ;). The schema reader (CSchemaSource) takes the files in
+-- name order and their statements in file order: this is the order in which a new database is made.
+--
+-- Object kinds in LOG and NOTIFICATIONS: 3 to 6 the items (event, contact, note, task); the schema's own
+-- bodies add 100 a folder, 101 a folder root, 102 a folder group, 103 a category, 104 a custom field
+-- description, 105 a user, 106 a remote category mapping, 107 an internet-calendar subscription; the program
+-- uses 1000 (notification) and 2000 (log) for its sign-on record. Readers that skip the bulk of the item rows
+-- ask for kinds from 150 on, which leaves only the program's session records.
+-- Action letters written by the bodies: 'I' inserted, 'U' updated, 'D' removed for good, 'M' moved,
+-- 'Y' moved into the deleted items, 'T' taken back from the deleted items.
+SET TERM ^ ;
+
+-- Converts a local time to UTC.
+CREATE PROCEDURE LOCAL2UTC_TIME (
+    LOCAL_TIME TIMESTAMP)
+RETURNS (
+    UTC_TIME TIMESTAMP)
+AS
+-- Applies the server's current distance from UTC (to the minute); a time in the other half of a year with
+-- daylight saving time is off by that change. NULL stays NULL.
+DECLARE VARIABLE OFFSET_MS BIGINT;
+BEGIN
+    OFFSET_MS = DATEDIFF(MILLISECOND FROM GETEXACTTIMESTAMP() TO GETEXACTTIMESTAMPUTC());
+    UTC_TIME = DATEADD(MINUTE, ROUND(OFFSET_MS / 60000.0), LOCAL_TIME);
+END^
+
+-- Converts a UTC time to local time.
+CREATE PROCEDURE UTC2LOCAL_TIME (
+    UTC_TIME TIMESTAMP)
+RETURNS (
+    LOCAL_TIME TIMESTAMP)
+AS
+-- The inverse of LOCAL2UTC_TIME, with the same current distance from UTC.
+DECLARE VARIABLE OFFSET_MS BIGINT;
+BEGIN
+    OFFSET_MS = DATEDIFF(MILLISECOND FROM GETEXACTTIMESTAMPUTC() TO GETEXACTTIMESTAMP());
+    LOCAL_TIME = DATEADD(MINUTE, ROUND(OFFSET_MS / 60000.0), UTC_TIME);
+END^
+
+-- The server's current time.
+CREATE PROCEDURE G_TIMESTAMP (
+    NUM INTEGER)
+RETURNS (
+    DT_CURRENT TIMESTAMP)
+AS
+-- The current time in UTC, to the millisecond; every creation and modification stamp of the schema comes
+-- from here. NUM is not used (callers pass 0).
+BEGIN
+    DT_CURRENT = GETEXACTTIMESTAMPUTC();
+END^
+
+-- Records a change of an item for one recipient user.
+CREATE PROCEDURE I_NOTIFICATION (
+    SZ_USER SYSNAME31,
+    UID INTEGER,
+    OBJ INTEGER,
+    DT_INSTANCE TIMESTAMP,
+    SZ_USER_MODIFIED SYSNAME31,
+    FLAGS_MODIFIED BIGINT,
+    SZ_ACTION CHAR(1),
+    SZ_TEXT NAME255)
+AS
+-- Writes the notification for SZ_USER even when that is the modifying user (the program's sign-on record
+-- reaches the other programs of the same user this way). No recipient: every user (I_NOTIFICATION_ALL).
+-- A recipient who is not a registered user gets nothing. SZ_USER_MODIFIED NULL means that the program
+-- itself records the change (source 'P', modifier the current user); a body passes the modifier (source 'S').
+-- A notification that the recipient has not outlived yet for the same item, occurrence, action and modifier
+-- is renewed instead of repeated: its change flags are combined and it gets a new number (NOTIFICATIONS_BU),
+-- so the recipient reads it once more. Sign-on and shutdown records ('L', 'S') are always new rows.
+DECLARE VARIABLE SOURCE CHAR(1);
+DECLARE VARIABLE NUM INTEGER;
+BEGIN
+    IF (SZ_USER IS NULL OR SZ_USER = '') THEN
+    BEGIN
+        EXECUTE PROCEDURE I_NOTIFICATION_ALL(UID, OBJ, DT_INSTANCE, FLAGS_MODIFIED, SZ_ACTION, SZ_TEXT);
+        EXIT;
+    END
+    IF (NOT EXISTS (SELECT 1 FROM USERS WHERE SZ_USER = :SZ_USER)) THEN
+        EXIT;
+    SOURCE = 'S';
+    IF (SZ_USER_MODIFIED IS NULL OR SZ_USER_MODIFIED = '') THEN
+    BEGIN
+        SOURCE = 'P';
+        SZ_USER_MODIFIED = CURRENT_USER;
+    END
+    IF (SZ_TEXT = '') THEN
+        SZ_TEXT = NULL;
+    FLAGS_MODIFIED = COALESCE(FLAGS_MODIFIED, 0);
+    NUM = NULL;
+    IF (SZ_ACTION NOT IN ('L', 'S')) THEN
+        SELECT FIRST 1 NUM FROM NOTIFICATIONS
+        WHERE SZ_USER = :SZ_USER AND UID = :UID AND OBJ = :OBJ
+          AND DT_INSTANCE IS NOT DISTINCT FROM :DT_INSTANCE
+          AND SZ_ACTION = :SZ_ACTION AND SZ_USER_MODIFIED = :SZ_USER_MODIFIED
+        ORDER BY NUM DESC
+        INTO :NUM;
+    IF (NUM IS NOT NULL) THEN
+        UPDATE NOTIFICATIONS
+        SET FLAGS_MODIFIED = BIN_OR(FLAGS_MODIFIED, :FLAGS_MODIFIED),
+            SZ_TEXT = COALESCE(:SZ_TEXT, SZ_TEXT),
+            SZ_ACTSRC = :SOURCE
+        WHERE NUM = :NUM;
+    ELSE
+        INSERT INTO NOTIFICATIONS (SZ_USER, UID, OBJ, DT_INSTANCE, FLAGS_MODIFIED, SZ_ACTSRC, SZ_ACTION,
+                                   SZ_USER_MODIFIED, SZ_TEXT)
+        VALUES (:SZ_USER, :UID, :OBJ, :DT_INSTANCE, :FLAGS_MODIFIED, :SOURCE, :SZ_ACTION,
+                :SZ_USER_MODIFIED, :SZ_TEXT);
+END^
+
+-- Records a change of an item for every user.
+CREATE PROCEDURE I_NOTIFICATION_ALL (
+    UID INTEGER,
+    OBJ INTEGER,
+    DT_INSTANCE TIMESTAMP,
+    FLAGS_MODIFIED BIGINT,
+    SZ_ACTION CHAR(1),
+    SZ_TEXT NAME255)
+AS
+-- Every registered user except the current user (who made the change) and the pseudo users whose names
+-- begin with '$'. The current user is the modifier.
+DECLARE VARIABLE RECIPIENT VARCHAR(31);
+BEGIN
+    FOR SELECT SZ_USER FROM USERS
+        WHERE SZ_USER <> CURRENT_USER AND SZ_USER NOT STARTING WITH '$'
+        INTO :RECIPIENT
+    DO
+        EXECUTE PROCEDURE I_NOTIFICATION(RECIPIENT, UID, OBJ, DT_INSTANCE, CURRENT_USER, FLAGS_MODIFIED,
+                                         SZ_ACTION, SZ_TEXT);
+END^
+
+-- Records a change of an item for one user.
+CREATE PROCEDURE I_NOTIFICATION_USER (
+    SZ_USER SYSNAME31,
+    UID INTEGER,
+    OBJ INTEGER,
+    DT_INSTANCE TIMESTAMP,
+    SZ_USER_MODIFIED SYSNAME31,
+    FLAGS_MODIFIED BIGINT,
+    SZ_ACTION CHAR(1),
+    SZ_TEXT NAME255)
+AS
+-- As I_NOTIFICATION, but a user is not told of his own changes: nothing is written when SZ_USER is empty or
+-- is the modifying user (NULL: the current user).
+BEGIN
+    IF (SZ_USER_MODIFIED IS NULL OR SZ_USER_MODIFIED = '') THEN
+        SZ_USER_MODIFIED = CURRENT_USER;
+    IF (SZ_USER IS NULL OR SZ_USER = '' OR SZ_USER = SZ_USER_MODIFIED) THEN
+        EXIT;
+    EXECUTE PROCEDURE I_NOTIFICATION(SZ_USER, UID, OBJ, DT_INSTANCE, SZ_USER_MODIFIED, FLAGS_MODIFIED,
+                                     SZ_ACTION, SZ_TEXT);
+END^
+
+-- Records a change of an item for the users concerned.
+CREATE PROCEDURE I_NOTIFICATION_EX (
+    UID INTEGER,
+    OBJ INTEGER,
+    DT_INSTANCE TIMESTAMP,
+    SZ_USER_MODIFIED SYSNAME31,
+    FLAGS_MODIFIED BIGINT,
+    SZ_ACTION CHAR(1))
+AS
+-- The users concerned by a change of an item: for a private item (FLAG_ACCESS 1) its owner only, for any
+-- other item (or one that no longer exists) every registered user but the modifier and the '$' pseudo
+-- users. NOTIFICATIONS_BI adds the item's name, start, flags, creator and owner to each row.
+DECLARE VARIABLE ACCESS_LEVEL INTEGER;
+DECLARE VARIABLE OWNER VARCHAR(31);
+DECLARE VARIABLE RECIPIENT VARCHAR(31);
+BEGIN
+    IF (SZ_USER_MODIFIED IS NULL OR SZ_USER_MODIFIED = '') THEN
+        SZ_USER_MODIFIED = CURRENT_USER;
+    ACCESS_LEVEL = 0;
+    SELECT FLAG_ACCESS, SZ_USER_OWNER FROM BASE WHERE UID = :UID INTO :ACCESS_LEVEL, :OWNER;
+    IF (ACCESS_LEVEL = 1) THEN
+    BEGIN
+        EXECUTE PROCEDURE I_NOTIFICATION_USER(OWNER, UID, OBJ, DT_INSTANCE, SZ_USER_MODIFIED, FLAGS_MODIFIED,
+                                              SZ_ACTION, NULL);
+        EXIT;
+    END
+    FOR SELECT SZ_USER FROM USERS
+        WHERE SZ_USER <> :SZ_USER_MODIFIED AND SZ_USER NOT STARTING WITH '$'
+        INTO :RECIPIENT
+    DO
+        EXECUTE PROCEDURE I_NOTIFICATION(RECIPIENT, UID, OBJ, DT_INSTANCE, SZ_USER_MODIFIED, FLAGS_MODIFIED,
+                                         SZ_ACTION, NULL);
+END^
+
+-- Adds an entry to the change log.
+CREATE PROCEDURE I_LOG2 (
+    UID INTEGER,
+    OBJ INTEGER,
+    EXTRA INTEGER,
+    DT_INSTANCE TIMESTAMP,
+    SZ_ACTION CHAR(1),
+    SZ_TEXT NAME255,
+    SZ_USER_MODIFIED SYSNAME31)
+AS
+-- The modifier defaults to the current user, an empty text to the item's name (the file-as name of a
+-- contact). A change of an item (kinds 3 to 6) is also told to the users concerned (I_NOTIFICATION_EX), with
+-- EXTRA as the change flags; other kinds (the program's sign-on record) go to the log only.
+BEGIN
+    IF (SZ_USER_MODIFIED IS NULL OR SZ_USER_MODIFIED = '') THEN
+        SZ_USER_MODIFIED = CURRENT_USER;
+    IF (SZ_TEXT = '') THEN
+        SZ_TEXT = NULL;
+    IF (SZ_TEXT IS NULL) THEN
+    BEGIN
+        IF (OBJ = 3) THEN
+            SELECT SZ_NAME FROM EVENTS WHERE UID = :UID INTO :SZ_TEXT;
+        ELSE IF (OBJ = 4) THEN
+            SELECT NAME_FILEAS FROM CONTACTS WHERE UID = :UID INTO :SZ_TEXT;
+        ELSE IF (OBJ = 5) THEN
+            SELECT SZ_NAME FROM NOTES WHERE UID = :UID INTO :SZ_TEXT;
+        ELSE IF (OBJ = 6) THEN
+            SELECT SZ_NAME FROM TASKS WHERE UID = :UID INTO :SZ_TEXT;
+    END
+    INSERT INTO LOG (UID, OBJ, EXTRA, DT_INSTANCE, SZ_USER_MODIFIED, SZ_ACTION, SZ_TEXT)
+    VALUES (:UID, :OBJ, :EXTRA, :DT_INSTANCE, :SZ_USER_MODIFIED, :SZ_ACTION, :SZ_TEXT);
+    IF (OBJ BETWEEN 3 AND 6) THEN
+        EXECUTE PROCEDURE I_NOTIFICATION_EX(UID, OBJ, DT_INSTANCE, SZ_USER_MODIFIED, COALESCE(EXTRA, 0),
+                                            SZ_ACTION);
+END^
+
+-- Stamps an item as modified by a user.
+CREATE PROCEDURE U_MODIFIED (
+    UID INTEGER,
+    SZ_USER_MODIFIED SYSNAME31)
+AS
+-- The modification time becomes now (UTC), the modifier the given user (NULL: the current user).
+-- An item that does not exist raises INVALID_DAT.
+DECLARE VARIABLE DT_MODIFIED TIMESTAMP;
+BEGIN
+    EXECUTE PROCEDURE U_MODIFIED2(UID, SZ_USER_MODIFIED) RETURNING_VALUES :DT_MODIFIED;
+END^
+
+-- Stamps an item as modified by a user and returns the new modification time.
+CREATE PROCEDURE U_MODIFIED2 (
+    UID INTEGER,
+    SZ_USER_MODIFIED SYSNAME31)
+RETURNS (
+    DT_MODIFIED TIMESTAMP)
+AS
+-- As U_MODIFIED; returns the stamped time.
+BEGIN
+    IF (SZ_USER_MODIFIED IS NULL OR SZ_USER_MODIFIED = '') THEN
+        SZ_USER_MODIFIED = CURRENT_USER;
+    EXECUTE PROCEDURE G_TIMESTAMP(0) RETURNING_VALUES :DT_MODIFIED;
+    UPDATE BASE SET DT_MODIFIED = :DT_MODIFIED, SZ_USER_MODIFIED = :SZ_USER_MODIFIED WHERE UID = :UID;
+    IF (ROW_COUNT = 0) THEN
+        EXCEPTION INVALID_DAT;
+END^
+
+SET TERM ; ^
