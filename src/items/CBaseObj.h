@@ -58,7 +58,8 @@ public:
     virtual BOOL ApplyUpdate(const CItemChangeRecord& change);
     virtual ~CBaseObj();
 
-    // The item as its own kind; null from every other kind's slot.
+    // The item as its own kind; null from every other kind's slot. The const forms call the virtual
+    // ones (a kind that overrides one brings its const form back with `using CBaseObj::AsEvent;`).
     virtual CContactObj* AsContact();
     virtual CEventObj* AsEvent();
     virtual CEventObjInstance* AsEventInstance();

@@ -92,7 +92,7 @@ std::string AbsolutePath(const std::string& path, LPCWSTR directory)
         return path;
     std::string base;
     if (directory && *directory) {
-        base = Utf16ToUtf8(directory);
+        base = platform::Utf16ToUtf8(directory);
     } else {
         char cwd[PATH_MAX];
         if (getcwd(cwd, sizeof cwd))
@@ -132,7 +132,7 @@ HRESULT ShowItemInFolder(const std::string& path)
 
 BOOL OpenDefault(SHELLEXECUTEINFOW* info)
 {
-    const std::string target = Utf16ToUtf8(info->lpFile);
+    const std::string target = platform::Utf16ToUtf8(info->lpFile);
     const std::string scheme = SchemeOf(target);
     if (scheme == "mailto")
         return StartHandler(info, {"xdg-email", target});
@@ -159,7 +159,7 @@ BOOL OpenInTextEditor(SHELLEXECUTEINFOW* info)
     parameters.Trim();
     if (parameters.GetLength() >= 2 && parameters[0] == u'"' && parameters[parameters.GetLength() - 1] == u'"')
         parameters = parameters.Mid(1, parameters.GetLength() - 2);
-    const std::string path = AbsolutePath(Utf16ToUtf8(parameters.GetString()), info->lpDirectory);
+    const std::string path = AbsolutePath(platform::Utf16ToUtf8(parameters.GetString()), info->lpDirectory);
     struct stat st;
     if (parameters.IsEmpty())
         return Fail(info, ERROR_FILE_NOT_FOUND, SE_ERR_FNF);
@@ -180,7 +180,7 @@ BOOL OpenInTextEditor(SHELLEXECUTEINFOW* info)
 
 BOOL ShowForChoosing(SHELLEXECUTEINFOW* info)
 {
-    const std::string path = AbsolutePath(Utf16ToUtf8(info->lpFile), info->lpDirectory);
+    const std::string path = AbsolutePath(platform::Utf16ToUtf8(info->lpFile), info->lpDirectory);
     struct stat st;
     if (DWORD error = StatPath(path, st))
         return Fail(info, error, ShellErrorOf(error));
@@ -218,7 +218,7 @@ PIDLIST_ABSOLUTE ILCreateFromPathW(LPCWSTR path)
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    std::string absolute = AbsolutePath(Utf16ToUtf8(path), nullptr);
+    std::string absolute = AbsolutePath(platform::Utf16ToUtf8(path), nullptr);
     struct stat st;
     if (DWORD error = StatPath(absolute, st)) {
         SetLastError(error);

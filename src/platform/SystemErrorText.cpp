@@ -55,6 +55,7 @@ constexpr SystemText kErrorNumberTexts[] = {
     {259, u"No more data is available."},
     {267, u"The directory name is invalid."},
     {995, u"The I/O operation has been aborted because of either a thread exit or an application request."},
+    {1155, u"No application is associated with the specified file for this operation."},
     {1168, u"Element not found."},
     {1223, u"The operation was canceled by the user."},
     {1460, u"This operation returned because the timeout period expired."},

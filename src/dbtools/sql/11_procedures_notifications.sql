@@ -1,0 +1,97 @@
+-- Procedures that read and purge the change notifications (the writers of the log and the notifications
+-- are among the first procedures).
+-- A body of the form BEGIN END or BEGIN SUSPEND; END is a stub that the code calling the procedure
+-- still has to fill in. Statements end with '^' (isql: SET TERM ^ ;). The schema reader (CSchemaSource)
+-- takes the files in name order and their statements in file order: this is the order in which a new
+-- database is made.
+SET TERM ^ ;
+
+-- The number of the newest notification.
+CREATE PROCEDURE G_NOTIFICATIONS RETURNS (
+    NUM INTEGER)
+AS
+BEGIN
+END^
+
+-- Counts the notifications for the user after NUMLAST.
+CREATE PROCEDURE G_NOTIFICATIONS_COUNT (
+    SZ_USER SYSNAME31,
+    NUMLAST INTEGER)
+RETURNS (
+    NUM INTEGER,
+    NUM2 INTEGER)
+AS
+BEGIN
+END^
+
+-- The notifications for the user after NUMLAST from item kind OBJ_MIN on, as FLAGS selects.
+CREATE PROCEDURE E_NOTIFICATIONS (
+    SZ_USER SYSNAME31,
+    OBJ_MIN INTEGER,
+    NUMLAST INTEGER,
+    FLAGS INTEGER)
+RETURNS (
+    NUM INTEGER,
+    UID INTEGER,
+    OBJ INTEGER,
+    DT_INSTANCE TIMESTAMP,
+    DT_START TIMESTAMP,
+    SZ_TEXT NAME255,
+    FLAG_LOCKED INTEGER,
+    FLAG_OWNER INTEGER,
+    FLAG_PUBLIC INTEGER,
+    FLAGS_MODIFIED BIGINT,
+    SZ_ACTSRC CHAR(1),
+    SZ_ACTION CHAR(1),
+    DT_MODIFIED TIMESTAMP,
+    SZ_USER_MODIFIED SYSNAME31)
+AS
+BEGIN
+    SUSPEND;
+END^
+
+-- The recent notifications for the user, with public and other users' items as asked.
+CREATE PROCEDURE E_NOTIFICATIONSRECENT (
+    SZ_USER SYSNAME31,
+    GET_PUBLIC INTEGER,
+    GET_OTHER INTEGER)
+RETURNS (
+    NUM INTEGER,
+    UID INTEGER,
+    OBJ INTEGER,
+    DT_INSTANCE TIMESTAMP,
+    DT_START TIMESTAMP,
+    SZ_TEXT NAME255,
+    FLAG_LOCKED INTEGER,
+    SZ_USER_OWNER SYSNAME31,
+    FLAG_PUBLIC INTEGER,
+    FLAGS_MODIFIED BIGINT,
+    SZ_ACTSRC CHAR(1),
+    SZ_ACTION CHAR(1),
+    DT_MODIFIED TIMESTAMP,
+    SZ_USER_MODIFIED SYSNAME31)
+AS
+BEGIN
+    SUSPEND;
+END^
+
+-- Deletes notifications selected by number and item.
+CREATE PROCEDURE D_NOTIFICATIONSBYUID (
+    NUM INTEGER,
+    UID INTEGER)
+AS
+BEGIN
+END^
+
+-- Deletes notifications older than a time (public and other users' as asked) and returns a number.
+CREATE PROCEDURE D_NOTIFICATIONSPAST (
+    DT_MODIFIED TIMESTAMP,
+    GET_PUBLIC INTEGER,
+    GET_OTHER INTEGER)
+RETURNS (
+    NUM INTEGER)
+AS
+BEGIN
+END^
+
+SET TERM ; ^

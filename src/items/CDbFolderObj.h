@@ -1,0 +1,24 @@
+// CDbFolderObj: a folder as a member of a navigation-pane folder group (a FOLDERGROUPCONTENT row):
+// the folder's own fields, the group it belongs to, whether it is selected in the group, and its
+// colours (each kNoColor when the folder has none).
+#pragma once
+
+#include "CFolderInfo.h"
+#include "CStringT.h"
+#include "ColorShades.h"
+
+class CDbFolderObj : public CFolderInfo {
+public:
+    CDbFolderObj() = default;
+    CDbFolderObj(const CDbFolderObj&) = default;
+    CDbFolderObj& operator=(const CDbFolderObj&) = default;
+    ~CDbFolderObj() override = default;
+
+    int m_groupUid = 0;  // PARENT: the group holding the folder
+    int m_reserved = 0;  // kept at 0
+    int m_selected = 0;  // F_SELECT
+    COLORREF m_textColor = kNoColor;
+    COLORREF m_backgroundColor = kNoColor;
+    COLORREF m_darkBackground = kNoColor;
+    CString m_name;
+};

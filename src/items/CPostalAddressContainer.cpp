@@ -1,0 +1,33 @@
+#include "CPostalAddressContainer.h"
+
+CPostalAddressContainer::~CPostalAddressContainer() = default;
+
+void CPostalAddressContainer::CopyFrom(const CPostalAddressContainer& other)
+{
+    if (&other == this)
+        return;
+    DeleteAll();
+    for (const CPostalAddress* address : other)
+        Add(address ? address->Clone() : nullptr);
+}
+
+CPostalAddress* CPostalAddressContainer::FindAddress(UINT fieldId) const
+{
+    for (CPostalAddress* address : *this) {
+        if (address && address->m_fieldId == fieldId)
+            return address;
+    }
+    return nullptr;
+}
+
+CString CPostalAddressContainer::GetFullText(UINT fieldId) const
+{
+    const CPostalAddress* address = FindAddress(fieldId);
+    return address ? address->m_fullText : CString();
+}
+
+CString CPostalAddressContainer::GetPartText(UINT fieldId, int part) const
+{
+    const CPostalAddress* address = FindAddress(fieldId);
+    return address ? address->GetPart(part) : CString();
+}

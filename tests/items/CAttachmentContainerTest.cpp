@@ -1,0 +1,85 @@
+#include "CAttachmentContainer.h"
+#include "CLinkedItemContainer.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+CAttachmentContainer Attachments(std::initializer_list<std::pair<int, int>> uidAndState)
+{
+    CAttachmentContainer list;
+    for (auto [uid, state] : uidAndState) {
+        CAttachmentInfo info;
+        info.m_uid = uid;
+        info.m_state = state;
+        list.Add(info);
+    }
+    return list;
+}
+
+std::vector<std::pair<int, int>> Content(const CAttachmentContainer& list)
+{
+    std::vector<std::pair<int, int>> result;
+    for (const CAttachmentInfo& info : list)
+        result.emplace_back(info.m_uid, info.m_state);
+    return result;
+}
+
+} // namespace
+
+TEST(CAttachmentInfo, NewRecordHasStoredContentType)
+{
+    CAttachmentInfo info;
+    EXPECT_EQ(info.m_uid, 0);
+    EXPECT_EQ(info.m_type, 1);
+    EXPECT_EQ(info.m_state, attachstate::kStored);
+    EXPECT_TRUE(info.m_name.IsEmpty());
+}
+
+TEST(CAttachmentContainer, MarkForCopyAndForDuplicate)
+{
+    CAttachmentContainer copy = Attachments({{1, 0}, {2, 5}, {3, 6}, {0, 4}});
+    copy.MarkForCopy();
+    EXPECT_EQ(Content(copy), (std::vector<std::pair<int, int>>{{1, 1}, {3, 2}, {0, 4}}));
+
+    CAttachmentContainer duplicate = Attachments({{1, 0}, {2, 5}, {0, 4}});
+    duplicate.MarkForDuplicate();
+    EXPECT_EQ(Content(duplicate), (std::vector<std::pair<int, int>>{{1, 3}, {0, 4}}));
+}
+
+TEST(CAttachmentContainer, MergeFromTakesAnOccurrencesChanges)
+{
+    CAttachmentContainer series = Attachments({{1, 0}, {2, 0}, {3, 0}});
+    CAttachmentContainer occurrence = Attachments({{2, 5}, {3, 6}, {0, 4}, {7, 0}});
+    series.MergeFrom(occurrence);
+    EXPECT_EQ(Content(series), (std::vector<std::pair<int, int>>{{1, 0}, {0, 4}}));
+    EXPECT_EQ(series.GetActiveCount(), 2);
+}
+
+TEST(CLinkedItemContainer, MergeFromAndActiveCount)
+{
+    CLinkedItemContainer series;
+    for (int uid : {10, 11}) {
+        CLinkedItemInfo info;
+        info.m_linkedUid = uid;
+        series.Add(info);
+    }
+    CLinkedItemContainer occurrence;
+    CLinkedItemInfo hidden;
+    hidden.m_linkedUid = 11;
+    hidden.m_state = linkstate::kHiddenInOccurrence;
+    occurrence.Add(hidden);
+    CLinkedItemInfo added;
+    added.m_linkedUid = 12;
+    added.m_state = linkstate::kNew;
+    occurrence.Add(added);
+    series.MergeFrom(occurrence);
+    ASSERT_EQ(series.GetSize(), 2);
+    EXPECT_EQ(series[0].m_linkedUid, 10);
+    EXPECT_EQ(series[1].m_linkedUid, 12);
+    series[0].m_state = linkstate::kRemoved;
+    EXPECT_EQ(series.GetActiveCount(), 1);
+}
