@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class CTimeZoneInfoStorage;
 class CWindowManager;
 
 struct CCoreContext {
@@ -36,10 +37,22 @@ struct CCoreContext {
     // "Items" options: the default snooze time of reminders in minutes (1 to 527040, a stored 0 reads
     // as 1).
     int defaultSnoozeMinutes = 15;
+    // Where calendar views place tasks: "MOT" overdue open tasks on today; the option after it
+    // (nothing that is loaded sets it) completed tasks on their completion date; "STSD" a task from
+    // its start date to its due date.
+    bool overdueTasksOnToday = true;
+    bool completedTasksOnCompletionDate = false;
+    bool tasksFromStartToDue = true;
+    // The zone list the global options own and load (null until then); events made from other items
+    // take the computer's zone entry from it.
+    CTimeZoneInfoStorage* timeZones = nullptr;
     // Recent locations of events and tasks ("Common"): LLL, the list's capacity (0..255, at most 100
     // are kept), and SLN, whether the location lists are sorted.
     int recentLocationsMax = 100;
     bool sortLocationLists = true;
+    // "Common"/"FFA": the order of the name parts in the File As name of new contacts (0 "Last, First
+    // Middle", 1 "First Middle Last Suffix").
+    int fileAsOrder = 0;
 };
 
 CCoreContext& GetCoreContext();

@@ -96,6 +96,9 @@ bool CDbDataBase::BuildAttachBlock(const CString& user, const CString& password,
 HRESULT CDbDataBase::Create(int protocol, int port, const CString& server, const CString& file, const CString& user,
                             const CString& password, const CString& role, const CString& characterSet)
 {
+    // Named pipes and "server@file" have no meaning here: refused before the client is asked.
+    if (const HRESULT refused = CheckConnectionProtocol(protocol, server); refused != 0)
+        return m_code = refused;
     EnsureFirebirdRoot();
     const CString connection = BuildConnectionString(protocol, port, server, file);
     // The path, user and password travel in the parameter block, never inside SQL text: a quote in
@@ -133,6 +136,8 @@ HRESULT CDbDataBase::Attach(ISC_STATUS* status, int protocol, int port, const CS
                             const CString& user, const CString& password, const CString& role,
                             const CString& characterSet)
 {
+    if (const HRESULT refused = CheckConnectionProtocol(protocol, server); refused != 0)
+        return m_code = refused;
     EnsureFirebirdRoot();
     const CString connection = BuildConnectionString(protocol, port, server, file);
     std::vector<char> block;

@@ -1,39 +1,53 @@
 #include "ConnectionStrings.h"
 
 #include "CLogMan.h"
+#include "LocalServer.h"
 
 namespace {
 
 // "host/port" already names its port; so does an IPv6 address in brackets followed by "/port".
 bool ServerCarriesPort(const CString& server) { return server.Find(u'/') >= 0; }
 
+bool OpensFileInProcess(int protocol, const CString& server)
+{
+    return protocol == kDbProtocolLocal || server.IsEmpty();
+}
+
 } // namespace
+
+HRESULT CheckConnectionProtocol(int protocol, const CString& server)
+{
+    if (OpensFileInProcess(protocol, server) || protocol == kDbProtocolTcp)
+        return 0;
+    const HRESULT code = (protocol == kDbProtocolNamedPipe || protocol == kDbProtocolSpx) ? kDbProtocolNotAvailable
+                                                                                          : QRVN_E_INVALID_DATA;
+    CString details;
+    details.Format(u"Connection protocol %d is not available (server %s)", protocol, server.GetString());
+    return GetAppLog()->LogError(code, details, CString(), 3, __FILE__, __LINE__);
+}
 
 CString BuildConnectionString(int protocol, int port, const CString& server, const CString& file)
 {
-    if (protocol == kDbProtocolLocal || server.IsEmpty())
+    if (OpensFileInProcess(protocol, server))
         return file;
     CString text;
-    switch (protocol) {
-    case kDbProtocolTcp:
-        if (port == kDbDefaultPort || ServerCarriesPort(server))
+    if (protocol == kDbProtocolTcp) {
+        if (port == kDbDefaultPort || ServerCarriesPort(server) || IsLocalServer(server))
             text.Format(u"%s:%s", server.GetString(), file.GetString());
         else
             text.Format(u"%s/%d:%s", server.GetString(), port, file.GetString());
         return text;
-    case kDbProtocolNamedPipe:
-        return u"\\\\" + server + u"\\" + file;
-    case kDbProtocolSpx:
-        text.Format(u"%s@%s", server.GetString(), file.GetString());
-        return text;
-    default:
+    }
+    if (protocol != kDbProtocolNamedPipe && protocol != kDbProtocolSpx) {
         text.Format(u"Unknown connection protocol %d, port %d", protocol, port);
         QLOG_LINE(text, 3);
         return CString();
     }
+    CheckConnectionProtocol(protocol, server);
+    return CString();
 }
 
-CString BuildServiceManagerString(int protocol, const CString& server, int port)
+CString BuildServiceManagerString(int protocol, int port, const CString& server)
 {
-    return BuildConnectionString(protocol, port, server, CString(u"service_mgr"));
+    return BuildConnectionString(protocol, port, server, CString(kServiceManagerName));
 }

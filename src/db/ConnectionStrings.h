@@ -1,10 +1,14 @@
 // ConnectionStrings: the texts that name a database or a server's service manager for the client
 // library. Protocol 4 (or an empty server) is a local file opened in-process; 1 is TCP
-// ("server:file", "server/port:file"); 2 and 3 are the named-pipe and "server@file" forms of the
-// original platform, kept so stored settings read the same.
+// ("server:file", "server/port:file"). A server that is this computer is always reached without an
+// explicit port. Protocols 2 and 3 are the named-pipe ("\\server\file") and "server@file" forms of
+// the original platform: stored settings may still hold them, but they have no meaning here, so they
+// are refused with kDbProtocolNotAvailable instead of producing a text the client cannot use.
 #pragma once
 
 #include "CStringT.h"
+#include "PlatformTypes.h"
+#include "ResultCodes.h"
 
 constexpr int kDbProtocolTcp = 1;
 constexpr int kDbProtocolNamedPipe = 2;
@@ -12,9 +16,21 @@ constexpr int kDbProtocolSpx = 3;
 constexpr int kDbProtocolLocal = 4;
 // The port the program's server listens on; it is left out of TCP connection strings.
 constexpr int kDbDefaultPort = 16040;
+// The service manager's name in a service-manager connection string.
+inline constexpr const char16_t* kServiceManagerName = u"service_mgr";
+// A connection protocol of the original platform that this system cannot use.
+constexpr HRESULT kDbProtocolNotAvailable = QRVN_E_NOT_IMPLEMENTED;
 
-// The connection string of a database file. An unknown protocol writes an error line and gives an
-// empty text.
+// 0 when a connection with these settings can be made here: protocol 4, an empty server (the file is
+// opened in-process whatever the protocol says) or TCP. kDbProtocolNotAvailable for named pipes and
+// the "server@file" form, QRVN_E_INVALID_DATA for any other protocol number; both are logged with
+// the protocol and the server.
+HRESULT CheckConnectionProtocol(int protocol, const CString& server);
+
+// The connection string of a database file: the file alone for protocol 4 or an empty server;
+// "server:file" for TCP when the port is 16040, the server already names a port ("host/3051") or
+// the server is this computer (IsLocalServer); "server/port:file" otherwise. A refused or unknown
+// protocol is logged and gives an empty text.
 CString BuildConnectionString(int protocol, int port, const CString& server, const CString& file);
 // The same forms naming the server's "service_mgr".
-CString BuildServiceManagerString(int protocol, const CString& server, int port);
+CString BuildServiceManagerString(int protocol, int port, const CString& server);

@@ -166,7 +166,9 @@ unsigned CryptKey::callback(unsigned /*dataLength*/, const void* /*data*/, unsig
     if (!m_keySchedule || !buffer || bufferLength < kKeyScheduleSize)
         return 0;
     std::memcpy(buffer, m_keySchedule.get(), kKeyScheduleSize);
-    return 1;
+    // The length of the key, as the interface asks: a server sends the plug-in as many bytes as
+    // the callback reports.
+    return kKeyScheduleSize;
 }
 
 ISC_STATUS RegisterCryptKeyCallback(ISC_STATUS* statusVector, CryptKey* key)

@@ -47,8 +47,8 @@ public:
     uint32_t GetEncipheredLength() const;
 
     // The engine's request for the key: copies the 516-byte key schedule into the buffer and returns
-    // 1; returns 0 (nothing copied) without a key, without a buffer or when the buffer is smaller
-    // than 516 bytes. The data the engine offers is not used.
+    // its length, 516; returns 0 (nothing copied) without a key, without a buffer or when the buffer
+    // is smaller than 516 bytes. The data the engine offers is not used.
     unsigned callback(unsigned dataLength, const void* data, unsigned bufferLength, void* buffer) override;
 
     // The interface the engine calls through. It is not at the object's own address (the C++

@@ -77,11 +77,7 @@ BOOL CNoteObj::CopyFrom(const CBaseObj& item)
 
 BOOL CNoteObj::MatchesFilter(CEnumVInstancesInfo& cursor)
 {
-    if (!TakeFirstCallOfPass(cursor))
-        return FALSE;
-    if (HasDateRange(cursor) && !IsDateInPassRange(cursor, m_noteDate))
-        return FALSE;
-    return MatchesViewFilterOnce(cursor, *this);
+    return MatchesFilterOnce(cursor, *this, &m_noteDate);
 }
 
 BOOL CNoteObj::ConvertFrom(CBaseObj& source, const COleDateTime& instanceDate, BOOL wholeSeries)

@@ -24,6 +24,7 @@ public:
     // Nothing without a changed copy. Always 1.
     BOOL ApplyUpdate(const CItemChangeRecord& change) override;
     CNoteObj* AsNote() override { return this; }
+    using CBaseObj::AsNote;
     CBaseRecurrenceImpl* GetRecurrence() override { return nullptr; }
     CBaseAlarmImpl* GetAlarm() override { return nullptr; }
     CBaseObj* Clone() const override;

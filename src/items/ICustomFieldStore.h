@@ -4,7 +4,8 @@
 // layer. Every operation of the store runs in a write-wait transaction of its own on the database
 // manager's connection and follows the manager's operation rules: a failure anywhere rolls the
 // transaction back, is logged where it happens and comes back as its code (a thrown database status
-// as its code, anything else, memory exhaustion included, as 0x80040559).
+// as its code, anything else, memory exhaustion included, as 0x80040559). Success is 0 alone: the
+// engine's status codes are positive numbers.
 #pragma once
 
 #include "CCustomColumnMan.h"

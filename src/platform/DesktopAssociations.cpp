@@ -177,9 +177,21 @@ void MimeAppsList::SetValue(const std::string& group, const std::string& key, co
 
 void MimeAppsList::RemoveKey(const std::string& group, const std::string& key)
 {
-    int line = FindKey(group, key, nullptr);
-    if (line >= 0)
-        m_lines.erase(m_lines.begin() + line);
+    int groupLine = -1;
+    int line = FindKey(group, key, &groupLine);
+    if (line < 0)
+        return;
+    m_lines.erase(m_lines.begin() + line);
+    // A group left with nothing in it goes too (at the end of the file with the blank line before it).
+    size_t end = size_t(groupLine) + 1;
+    while (end < m_lines.size() && GroupOfLine(m_lines[end]).empty()) {
+        if (!Trim(m_lines[end]).empty())
+            return;
+        ++end;
+    }
+    m_lines.erase(m_lines.begin() + groupLine, m_lines.begin() + long(end));
+    if (size_t(groupLine) == m_lines.size() && groupLine > 0 && Trim(m_lines[size_t(groupLine) - 1]).empty())
+        m_lines.pop_back();
 }
 
 std::string MimeAppsList::GetDefault(const std::string& mimeType) const { return GetValue(kDefaultGroup, mimeType); }

@@ -77,7 +77,7 @@ TEST(DbService, InProcessServiceManagerAnswersAndRunsABackup)
     TestDatabase database;
     database.Exec({"CREATE TABLE T (ID INTEGER)", "INSERT INTO T VALUES (1)"});
     CDbService service;
-    ASSERT_EQ(service.Attach(service.m_status, BuildServiceManagerString(kDbProtocolLocal, CString(), 0), u"SYSDBA",
+    ASSERT_EQ(service.Attach(service.m_status, BuildServiceManagerString(kDbProtocolLocal, 0, CString()), u"SYSDBA",
                              u"masterkey"),
               0)
         << CStringA(service.GetErrorText()).GetString();

@@ -15,18 +15,59 @@ TEST(ConnectionStrings, FormsOfEachProtocol)
         const char16_t* expected;
     } cases[] = {
         {kDbProtocolLocal, 16040, u"host", u"/data/q.fdb"},
+        {kDbProtocolLocal, 3050, u"192.0.2.1", u"/data/q.fdb"},
         {kDbProtocolTcp, 16040, u"", u"/data/q.fdb"},
-        {kDbProtocolTcp, 16040, u"host", u"host:/data/q.fdb"},
-        {kDbProtocolTcp, 3050, u"host", u"host/3050:/data/q.fdb"},
-        {kDbProtocolTcp, 3050, u"host/3051", u"host/3051:/data/q.fdb"},
-        {kDbProtocolNamedPipe, 0, u"host", u"\\\\host\\/data/q.fdb"},
-        {kDbProtocolSpx, 0, u"host", u"host@/data/q.fdb"},
+        {kDbProtocolNamedPipe, 3050, u"", u"/data/q.fdb"},
+        {7, 3050, u"", u"/data/q.fdb"},
+        {kDbProtocolTcp, 16040, u"192.0.2.1", u"192.0.2.1:/data/q.fdb"},
+        {kDbProtocolTcp, 3050, u"192.0.2.1", u"192.0.2.1/3050:/data/q.fdb"},
+        {kDbProtocolTcp, 3050, u"192.0.2.1/3051", u"192.0.2.1/3051:/data/q.fdb"},
+        // This computer is reached without an explicit port.
+        {kDbProtocolTcp, 3050, u"127.0.0.1", u"127.0.0.1:/data/q.fdb"},
+        {kDbProtocolTcp, 3050, u"localhost", u"localhost:/data/q.fdb"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(BuildConnectionString(c.protocol, c.port, c.server, u"/data/q.fdb"), CString(c.expected))
             << c.protocol << " " << CStringA(CString(c.server)).GetString();
-    EXPECT_EQ(BuildServiceManagerString(kDbProtocolTcp, u"10.0.0.2", 3050), CString(u"10.0.0.2/3050:service_mgr"));
-    EXPECT_EQ(BuildServiceManagerString(kDbProtocolLocal, CString(), 0), CString(u"service_mgr"));
+}
+
+TEST(ConnectionStrings, ServiceManagerStringsFollowTheSameRules)
+{
+    EXPECT_EQ(BuildConnectionString(1, 3050, u"S", u"F"), CString(u"S/3050:F"));
+    EXPECT_EQ(BuildServiceManagerString(kDbProtocolTcp, 3050, u"192.0.2.7"), CString(u"192.0.2.7/3050:service_mgr"));
+    EXPECT_EQ(BuildServiceManagerString(kDbProtocolTcp, 16040, u"192.0.2.7"), CString(u"192.0.2.7:service_mgr"));
+    EXPECT_EQ(BuildServiceManagerString(kDbProtocolLocal, 3050, u"192.0.2.7"), CString(u"service_mgr"));
+    EXPECT_EQ(BuildServiceManagerString(kDbProtocolTcp, 3050, CString()), CString(u"service_mgr"));
+}
+
+TEST(ConnectionStrings, ProtocolsWithoutMeaningHereAreRefusedWithTheirCode)
+{
+    dbtest::CapturedAppLog log;
+    EXPECT_EQ(BuildConnectionString(kDbProtocolNamedPipe, 0, u"srv", u"file"), CString());
+    EXPECT_EQ(BuildConnectionString(kDbProtocolSpx, 0, u"srv", u"file"), CString());
+    EXPECT_EQ(BuildServiceManagerString(kDbProtocolSpx, 0, u"srv"), CString());
+    EXPECT_EQ(CheckConnectionProtocol(kDbProtocolNamedPipe, u"srv"), kDbProtocolNotAvailable);
+    EXPECT_EQ(CheckConnectionProtocol(kDbProtocolSpx, u"srv"), kDbProtocolNotAvailable);
+    EXPECT_EQ(CheckConnectionProtocol(9, u"srv"), QRVN_E_INVALID_DATA);
+    EXPECT_EQ(CheckConnectionProtocol(kDbProtocolTcp, u"srv"), 0);
+    EXPECT_EQ(CheckConnectionProtocol(kDbProtocolNamedPipe, CString()), 0); // the file is opened in-process
+    EXPECT_NE(log.Content().find("0x80040554"), std::string::npos) << log.Content();
+    EXPECT_NE(log.Content().find("protocol 3 is not available (server srv)"), std::string::npos) << log.Content();
+}
+
+TEST(ConnectionStrings, AnAttachWithARefusedProtocolNeverReachesTheClient)
+{
+    dbtest::CapturedAppLog log;
+    testsupport::TempDir dir;
+    CDbDataBase db;
+    EXPECT_EQ(db.Attach(db.m_status, kDbProtocolNamedPipe, 0, u"srv", CString(dir.File("q.fdb").c_str()), u"SYSDBA",
+                        u"masterkey", CString(), u"UTF8"),
+              kDbProtocolNotAvailable);
+    EXPECT_FALSE(db.IsAttached());
+    EXPECT_EQ(db.Create(kDbProtocolSpx, 0, u"srv", CString(dir.File("q.fdb").c_str()), u"SYSDBA", u"masterkey",
+                        CString(), u"UTF8"),
+              kDbProtocolNotAvailable);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("q.fdb")));
 }
 
 TEST(ConnectionStrings, UnknownProtocolIsLoggedAndEmpty)

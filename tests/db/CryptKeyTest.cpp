@@ -30,7 +30,7 @@ unsigned AskAsEngine(CryptKey& key, unsigned bufferLength, void* buffer)
 std::array<BYTE, 516> ScheduleOf(CryptKey& key)
 {
     std::array<BYTE, 516> schedule{};
-    EXPECT_EQ(AskAsEngine(key, 516, schedule.data()), 1u);
+    EXPECT_EQ(AskAsEngine(key, 516, schedule.data()), 516u);
     return schedule;
 }
 
@@ -83,12 +83,12 @@ TEST(CryptKey, EngineGetsTheScheduleOnlyIntoABufferLargeEnough)
     EXPECT_EQ(buffer[0], 0xAA) << "nothing copied into a short buffer";
     EXPECT_EQ(AskAsEngine(key, 600, nullptr), 0u);
 
-    EXPECT_EQ(AskAsEngine(key, 600, buffer.data()), 1u);
+    EXPECT_EQ(AskAsEngine(key, 600, buffer.data()), 516u) << "the key's real length";
     EXPECT_EQ(WordAt(buffer.data(), 128), 10u);
     for (size_t i = 516; i < buffer.size(); ++i)
         EXPECT_EQ(buffer[i], 0xAA) << "exactly 516 bytes, byte " << i;
     std::array<BYTE, 516> exact{};
-    EXPECT_EQ(AskAsEngine(key, 516, exact.data()), 1u);
+    EXPECT_EQ(AskAsEngine(key, 516, exact.data()), 516u);
     EXPECT_EQ(std::memcmp(exact.data(), buffer.data(), 516), 0);
 }
 

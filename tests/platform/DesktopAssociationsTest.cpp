@@ -49,7 +49,18 @@ TEST(MimeAppsList, EditsKeepEverythingElseOfTheFile)
     platform::MimeAppsList again;
     ASSERT_EQ(again.Load(path), 0u);
     EXPECT_EQ(again.GetDefault("text/vcard"), "quorvane.desktop");
-    EXPECT_EQ(ReadFileBytes(path).find("text/calendar=quorvane.desktop;"), std::string::npos);
+    // The group the program added is gone with its last key.
+    EXPECT_EQ(ReadFileBytes(path), "# the user's own notes\n"
+                                   "[Default Applications]\n"
+                                   "text/calendar=quorvane.desktop\n"
+                                   "text/vcard=quorvane.desktop\n"
+                                   "\n"
+                                   "[Removed Associations]\n"
+                                   "image/png=gimp.desktop;\n");
+    again.RemoveDefault("text/calendar");
+    again.RemoveDefault("text/vcard");
+    ASSERT_EQ(again.Save(), 0u);
+    EXPECT_EQ(ReadFileBytes(path), "# the user's own notes\n[Removed Associations]\nimage/png=gimp.desktop;\n");
 }
 
 TEST(MimeAppsList, MissingFileIsAnEmptyListAndSaveMakesTheFolder)

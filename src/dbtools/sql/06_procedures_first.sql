@@ -68,7 +68,8 @@ AS
 -- itself records the change (source 'P', modifier the current user); a body passes the modifier (source 'S').
 -- A notification that the recipient has not outlived yet for the same item, occurrence, action and modifier
 -- is renewed instead of repeated: its change flags are combined and it gets a new number (NOTIFICATIONS_BU),
--- so the recipient reads it once more. Sign-on and shutdown records ('L', 'S') are always new rows.
+-- so the recipient reads it once more. Sign-on and shutdown records ('L', 'S') and changes of objects
+-- without an identifier (UID 0) are always new rows.
 DECLARE VARIABLE SOURCE CHAR(1);
 DECLARE VARIABLE NUM INTEGER;
 BEGIN
@@ -89,7 +90,7 @@ BEGIN
         SZ_TEXT = NULL;
     FLAGS_MODIFIED = COALESCE(FLAGS_MODIFIED, 0);
     NUM = NULL;
-    IF (SZ_ACTION NOT IN ('L', 'S')) THEN
+    IF (SZ_ACTION NOT IN ('L', 'S') AND UID <> 0) THEN
         SELECT FIRST 1 NUM FROM NOTIFICATIONS
         WHERE SZ_USER = :SZ_USER AND UID = :UID AND OBJ = :OBJ
           AND DT_INSTANCE IS NOT DISTINCT FROM :DT_INSTANCE

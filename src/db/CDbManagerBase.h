@@ -1,0 +1,121 @@
+// CDbManagerBase: the base of the database managers (the program's CDbManager and the
+// synchronization module's). It owns the main connection of a session, the signed-on user's
+// notification options, the database creator's name and the database path, and a set of small
+// operations that each run one statement or a few in a transaction of their own.
+//
+// Every such operation is a transaction wrapper: start the transaction on the main connection, run
+// the statement functions (which throw CDbStatus* on failure), commit, return 0. A failure returns
+// its code: a CDbStatus* its GetCode, a memory exception 0x8007000E, anything else 0x80040559, each
+// logged with the operation's position; the transaction rolls back in its destructor.
+//
+// The connection operations are virtual and implemented by the derived managers; the base gives
+// "Function not implemented." (0x80040554).
+#pragma once
+
+#include "CDbDataBase.h"
+#include "CDbTransaction.h"
+#include "CDbUserObj.h"
+#include "COleDateTime.h"
+#include "CStringT.h"
+
+#include <functional>
+
+class CBaseObj;
+class CContactObj;
+class CEventObj;
+class CNoteObj;
+class CTaskObj;
+
+// The notification options: bits 0-7 the days other users' notifications are kept (kept within
+// 1..30 wherever used), bit 9 purge public notifications too, bit 10 purge other users' too.
+constexpr DWORD kNotifyOptionsInitial = 0x00000D1E;
+// What the options become when the user's settings row has no value.
+constexpr DWORD kNotifyOptionsWithoutSetting = 0x00004D1E;
+constexpr DWORD kNotifyDaysMask = 0x000000FF;
+constexpr DWORD kNotifyPurgePublic = 0x00000200;
+constexpr DWORD kNotifyPurgeOthers = 0x00000400;
+constexpr int kNotifyMaxDays = 30;
+
+// The rights bits of a signed-on user.
+constexpr DWORD kDbRightsAdministrator = 0x200;
+constexpr DWORD kDbRightsReadOnly = 0x10;
+
+// How the notification options purge: days within 1..30 and the two switches.
+struct NotificationPurgeRule {
+    int days = kNotifyMaxDays;
+    bool includePublic = false;
+    bool includeOthers = false;
+};
+NotificationPurgeRule GetNotificationPurgeRule(DWORD options);
+
+// The rights rules of the derived managers: an administrator has 0x200, or is the engine's own
+// administrator "SYSDBA" (exact case); read-only is 0x10.
+bool IsAdministratorRights(DWORD rights, const CString& userName);
+bool IsReadOnlyRights(DWORD rights);
+
+class CDbManagerBase {
+public:
+    CDbManagerBase();
+    CDbManagerBase(const CDbManagerBase&) = delete;
+    CDbManagerBase& operator=(const CDbManagerBase&) = delete;
+
+    // The item-writer interface of the derived manager.
+    virtual HRESULT PrepareItemForSave(CBaseObj& item, int fieldMask, int changeFlags) = 0;
+    virtual HRESULT InsertContact(CDbTransaction* tr, CContactObj* contact) = 0;
+    virtual HRESULT UpdateEvent(CDbTransaction* tr, CEventObj* event, const COleDateTime* occurrence) = 0;
+    virtual HRESULT InsertNote(CDbTransaction* tr, CNoteObj* note) = 0;
+    virtual HRESULT InsertTask(CDbTransaction* tr, CTaskObj* task) = 0;
+
+    // Detaches the main connection when it is still attached.
+    virtual ~CDbManagerBase();
+
+    // The session: connect (role, character set; unused is not read; lastError receives the last
+    // failure; interactive allows message boxes), reconnect after a lost connection (optionally
+    // leaving a protected copy at copyPath while detached), disconnect.
+    virtual HRESULT Connect(const CString& server, const CString& file, const CString& user, const CString& password,
+                            const CString& role, const CString& characterSet, int unused, HRESULT* lastError,
+                            BOOL interactive);
+    virtual HRESULT Reconnect(BOOL logIt, BOOL detachFirst, const CString& password, const CString& copyPath);
+    virtual HRESULT Disconnect(BOOL logIt);
+    // The integrity check of a connection; decodedVersion receives the identity record's version.
+    virtual HRESULT CheckIntegrity(DWORD* decodedVersion);
+    // The version check of the identity record; throws CDbStatus* on failure. Nothing in the base.
+    virtual void CheckDatabaseVersion(const CString& creator, const CString& info, const FILETIME& created,
+                                      DWORD* decodedVersion);
+    virtual bool IsAdministrator() { return true; }
+    virtual bool IsReadOnly() { return false; }
+    virtual void SetConnected(int connected) { m_connected = connected; }
+    // The user name the main connection attached with.
+    virtual CString GetUserName() const { return m_db.GetUser(); }
+    // Reads other users' notifications; nothing in the base.
+    virtual HRESULT ProcessNotifications(int flags) { return 0; }
+    // The user record of exactly this name (case-sensitive); none in the base.
+    virtual const CDbUserObj* FindUser(const CString& userName) const { return nullptr; }
+
+    void SetDatabasePath(const CString& path) { m_databasePath = path; }
+    const CString& GetDatabasePath() const { return m_databasePath; }
+
+    // Starts a transaction on the main connection with a parameter block (the print-data readers use
+    // it); the status is checked and logged. 0 or the code.
+    HRESULT StartTransaction(CDbTransaction& tr, unsigned short blockLength, const char* block);
+    // The server's clock in local time (G_TIMESTAMP), read-only transaction.
+    HRESULT GetServerTime(COleDateTime& serverTime);
+    // The count G_DBSTAT gives (its text goes to the log), read-only transaction.
+    HRESULT ReadDatabaseStatistics(int& count);
+    // In the caller's transaction: deletes the notifications older than the server's time less the
+    // whole days (D_NOTIFICATIONSPAST; the cut-off is bound as it is, in local time), public ones and
+    // other users' as the switches say; count receives the procedure's NUM. Throws CDbStatus*.
+    void PurgeNotifications(CDbTransaction* tr, int days, bool includePublic, bool includeOthers, int& count);
+
+    DWORD m_notifyOptions = kNotifyOptionsInitial;
+    int m_connected = 0;
+    CDbDataBase m_db;
+    CString m_ownerName;    // the database's creator, as the version check found it
+    CString m_databasePath; // the configured local path of the database file
+
+protected:
+    // The transaction wrapper: runs body between the start and the commit of a transaction of the
+    // mode on the main connection and turns what it throws into a code (logged at file and line).
+    HRESULT RunInTransaction(TransactionMode mode, const std::function<void(CDbTransaction&)>& body,
+                             const char* sourceFile, int sourceLine);
+};

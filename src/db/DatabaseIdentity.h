@@ -1,0 +1,70 @@
+// DatabaseIdentity: the database identity record kept in DATA1 of the DBINFO row: which schema
+// version the database has, who created it and when its file was created. Creation builds it, every
+// connection checks it, the upgrade rewrites it and a restore re-stamps its creation time.
+//
+// Bytes, integers little-endian: tag, format, version, creation time (low, high), creator, first
+// reserved text, two reserved dates (8-byte days since 1899-12-30), second reserved text, closing
+// version, 256 zero bytes, zeros up to a multiple of 16. A text is its UTF-8 bytes after their count
+// (one byte below 255; else 0xFF and 16 bits below 0xFFFE; else 0xFF, 0xFFFF and 32 bits); the reader
+// also takes the Unicode-tagged form (0xFF, 0xFFFE, a count of 16-bit units in the same scheme, the
+// units). The record is enciphered with Twofish (128-bit key, each 16-byte block on its own) and
+// written as Base64 of 1 to 1022 characters.
+//
+// The record is an integrity mark, not a secret: its key is a constant of the stored format (every
+// database ever written must stay readable), derived at run time as the MD5 digest of a fixed text.
+#pragma once
+
+#include "CStringT.h"
+#include "Clock.h"
+#include "PlatformTypes.h"
+
+constexpr DWORD kDbIdentityFormat = 0x00010000;
+// The schema version of this program: one byte each for major, minor, build and revision (4.0.0.0).
+constexpr DWORD kDbSchemaVersion = 0x04000000;
+// Set in the version of a database whose upgrade began and did not finish.
+constexpr DWORD kDbUpgradeMark = 0xF0000000;
+// Longest creator and second reserved text kept (UTF-16 units).
+constexpr int kDbIdentityCreatorLength = 32;
+constexpr int kDbIdentityReservedTextLength = 64;
+// Longest text form (DATA1 holds 1023 characters).
+constexpr int kDbIdentityMaxTextLength = 1022;
+
+// Result codes of the record functions.
+constexpr HRESULT kDbIdentityTextLength = static_cast<HRESULT>(0x80040550);   // empty or too long
+constexpr HRESULT kDbIdentityUnreadable = static_cast<HRESULT>(0x80040553);   // bad bytes, tag or format
+constexpr HRESULT kDbIdentityBuildCipher = static_cast<HRESULT>(0x80040556);  // key or enciphering
+constexpr HRESULT kDbIdentityReadCipher = static_cast<HRESULT>(0x80040557);   // key or deciphering
+// Results of the version check.
+constexpr HRESULT kDbVersionOlder = static_cast<HRESULT>(0x800405A9);
+constexpr HRESULT kDbVersionNewer = static_cast<HRESULT>(0x800405AA);
+constexpr HRESULT kDbVersionUpgradeUnfinished = static_cast<HRESULT>(0x800405AC);
+constexpr HRESULT kDbIntegrityProblem = static_cast<HRESULT>(0x800405A2);
+
+struct DbIdentityRecord {
+    DWORD format = kDbIdentityFormat;
+    DWORD version = kDbSchemaVersion;
+    FILETIME created{};          // MON$CREATION_DATE of the database file, as the engine reports it
+    CString creator;             // cut to 32 units when written
+    CString reservedText1;
+    DATE reservedDate1 = 0;
+    DATE reservedDate2 = 0;
+    CString reservedText2;       // cut to 64 units when written
+    DWORD closingVersion = kDbSchemaVersion;
+};
+
+// The text form of the record. text is written only on success. Codes: kDbIdentityBuildCipher,
+// kDbIdentityTextLength, 0x8007000E; each logged.
+HRESULT BuildDatabaseIdentityText(const DbIdentityRecord& record, CString& text);
+// Reads a text form. record is meaningful only on 0. Codes: kDbIdentityUnreadable (not Base64, short,
+// wrong tag or format: a text made with another key fails on the tag), kDbIdentityReadCipher,
+// 0x8007000E; each logged.
+HRESULT ParseDatabaseIdentityText(const CString& text, DbIdentityRecord& record);
+// Replaces the creation time of the record in text and nothing else. On failure text is left as it
+// was (the caller's stored record must never be lost to a failed re-stamp).
+HRESULT RestampDatabaseIdentityText(CString& text, DWORD createdLow, DWORD createdHigh);
+
+// The connection's version check of a decoded record against the database file's creation time:
+// 0; kDbVersionOlder for an older schema, kDbVersionUpgradeUnfinished for a version with the top four
+// bits set, kDbVersionNewer for any other newer one (the detail "found,expected" is logged with each);
+// kDbIntegrityProblem when the closing version or the creation time do not match.
+HRESULT CheckDatabaseIdentity(const DbIdentityRecord& record, const FILETIME& fileCreated);

@@ -1,0 +1,85 @@
+// DbCallFrame: the steps every statement function shares (the DbExec_ functions that call stored
+// procedures, and the few direct table queries): the statement texts, the three ways a statement
+// runs, and how a failure leaves the function.
+//
+//   no result    "EXECUTE PROCEDURE P(?,?)" once, dialect 3, through the connection (DbExecNoResult)
+//   one row      the same with a column container for the single row (DbExecOneRow)
+//   rows         "SELECT A,B FROM P(?,?)" prepared in dialect 1 and fetched row by row (CDbRowSet)
+//
+// A procedure without parameters is named bare: "EXECUTE PROCEDURE P", "SELECT A FROM P". Parameters
+// are positional: the n-th "?" is the n-th field added to the parameter container; column names are
+// the result columns' own names, since they go into the text.
+//
+// All run in the caller's transaction; committing is the caller's business. A failing step logs the
+// failing status once more with the caller's source position (the DbCallSite, QDB_SITE) and throws a
+// heap copy of it (CDbStatus*; the connection's status for the first two forms, the statement's for
+// rows). A descriptor that cannot be allocated throws CMemoryException*; a parameter or column that
+// cannot be bound throws a CDbStatus of QRVN_E_INVALID_DATA.
+#pragma once
+
+#include "CDbDataBase.h"
+#include "CDbStatement.h"
+#include "CDbTransaction.h"
+#include "CSQLDataGetter.h"
+#include "CSQLDataSetter.h"
+
+// The source position a failure is logged with: the statement function's own.
+struct DbCallSite {
+    const char* file;
+    int line;
+};
+#define QDB_SITE (DbCallSite{__FILE__, __LINE__})
+
+// "EXECUTE PROCEDURE " + name + "(" + one "?" per parameter + ")"; the bare name without parameters.
+CStringA BuildProcedureCallText(const char* procedure, const CSQLDataContainer* parameters);
+// "SELECT " + the column names + " FROM " + name, then "(" + the "?" list + ")" with parameters.
+CStringA BuildProcedureSelectText(const CSQLDataContainer& columns, const char* procedure,
+                                  const CSQLDataContainer* parameters);
+// "SELECT " + the column names + " FROM " + table, then " WHERE A=? AND B=?" over the condition
+// fields and " ORDER BY " + orderBy when given.
+CStringA BuildTableSelectText(const CSQLDataContainer& columns, const char* table,
+                              const CSQLDataContainer* conditions = nullptr, const char* orderBy = nullptr);
+
+// A one-character text (the action letters 'I', 'U', 'L' ...).
+CString OneCharText(char letter);
+// Binds an optional text: NULL when it is empty, else its first lengthChars units.
+void AddOptionalString(CSQLDataContainer& container, int columnId, int lengthChars, const CString& text);
+// Binds an action letter as a fixed one-character text.
+void AddActionLetter(CSQLDataContainer& container, int columnId, char letter);
+// Binds a date that may be missing (null pointer: NULL), as given.
+void AddOptionalDateTime(CSQLDataContainer& container, int columnId, const COleDateTime* value);
+
+// Allocates and binds a container's descriptor with the fields' own types.
+void BindContainer(CSQLDataContainer& container, DbCallSite site);
+
+// Runs a procedure without result columns.
+void DbExecNoResult(CDbDataBase* db, CDbTransaction* tr, const char* procedure, CSQLDataSetter* parameters,
+                    DbCallSite site);
+// Runs a procedure that returns one row into columns.
+void DbExecOneRow(CDbDataBase* db, CDbTransaction* tr, const char* procedure, CSQLDataSetter* parameters,
+                  CSQLDataGetter& columns, DbCallSite site);
+
+// A statement that returns rows. The statement is freed by Drop (checked) or by the destructor.
+class CDbRowSet {
+public:
+    CDbRowSet(CDbDataBase* db, CDbTransaction* tr) : m_db(db), m_tr(tr) {}
+
+    // Allocates, prepares (dialect 1, the columns described), describes the parameters when there are
+    // any, binds both containers and executes (lock conflicts are retried by the statement).
+    void Open(const CStringA& sql, CSQLDataSetter* parameters, CSQLDataGetter& columns, DbCallSite site);
+    // The next row into the column container: true for a row, false after the last one; any other
+    // fetch result is thrown.
+    bool Next(DbCallSite site);
+    // Exactly one row is wanted: no row (the end status 100 included) is thrown.
+    void FetchOne(DbCallSite site);
+    // Frees the statement with the drop option; a failure is thrown.
+    void Drop(DbCallSite site);
+
+    CDbStatement& Statement() { return m_statement; }
+
+private:
+    CDbDataBase* m_db;
+    CDbTransaction* m_tr;
+    CSQLDataGetter* m_columns = nullptr;
+    CDbStatement m_statement;
+};

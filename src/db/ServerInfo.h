@@ -1,0 +1,39 @@
+// ServerInfo: what the program tells about the database engine before it attaches: the versions a
+// server's service manager reports, and the version of the client library the program runs with.
+// The connection routines compare the two and log them beside the connection mode.
+//
+// The client library is the system's Firebird client: its version comes from the library itself
+// (isc_get_client_version), its size from the file it was loaded from. The original checked a marker
+// text in its own build of the library; here that marker is a value of the program's configuration
+// (SetClientLibraryMarker), reported as the library's private-build text.
+#pragma once
+
+#include "CStringT.h"
+#include "PlatformTypes.h"
+
+// The marker the program expects of its client library unless configured otherwise.
+inline constexpr const char16_t* kDefaultClientLibraryMarker = u"QRVN-FB3";
+
+// Asks the service manager of the server named by protocol, port and server (BuildServiceManagerString)
+// for its service-manager version, server version text and implementation text. 0; the client's
+// status code with the engine's message in errorText when a call fails (335544721, "Unable to complete
+// network request.", when no server runs there); 0x80040501 for an item the answer should not hold;
+// 0x80040559 (logged) for any other exception. The out-values stay as they are on failure.
+HRESULT QueryServerInfo(int protocol, int port, const CString& server, const CString& user, const CString& password,
+                        int& serviceVersion, CString& serverVersion, CString& implementation, CString& errorText);
+
+// The client library's version as "%d.%d.%d.%d", an empty special-build text and the configured
+// marker as private-build text; "None" and two empty texts (logged) when the library gives no version
+// this function can read. fileSize: the low 32 bits of the library file's size, 0 (logged) when the
+// file cannot be examined.
+void GetClientLibraryInfo(CString& version, CString& specialBuild, CString& privateBuild, DWORD& fileSize);
+// Reads "LI-V3.0.11.33637 Firebird 3.0" as "3.0.11.33637": the four numbers after the first "V" that
+// follows the platform prefix. False for anything else.
+bool ParseClientVersionText(const char* text, CString& version);
+
+// The marker reported as the client library's private build. An empty text restores the default.
+void SetClientLibraryMarker(const CString& marker);
+CString GetClientLibraryMarker();
+
+// The folder of the program's own file (with its trailing separator); empty (logged) when unknown.
+CString GetProgramFolder();

@@ -1,0 +1,26 @@
+// UserSettingsRows: the SETTINGS row of the connection's own user: its creation, the notification
+// options (F_NOTIFY) and the print settings (BB_PRINT, stored and returned byte for byte). Every
+// function binds SZ_USER to the connection's user name and runs in the caller's transaction
+// (DbCallFrame.h); client failures are thrown as CDbStatus*.
+#pragma once
+
+#include "CDbDataBase.h"
+#include "CDbTransaction.h"
+
+class CFile;
+
+// The code ReadPrintSettings gives when the user has no print settings.
+constexpr HRESULT kDbSettingsMissing = static_cast<HRESULT>(0x800405C0);
+// BTYPE of the print settings blob in U_SETTINGSU.
+constexpr int kSettingsBlobPrint = 2;
+
+// I_SETTINGSU: creates the user's settings row.
+void DbExec_I_SETTINGSU(CDbDataBase* db, CDbTransaction* tr);
+// F_NOTIFY into value when the user has a row and the value is not NULL; otherwise value is kept.
+// The value read (or kept) is logged.
+void ReadNotifySetting(CDbDataBase* db, CDbTransaction* tr, DWORD& value);
+// U_SETTINGSU: stores the whole file as the user's print settings (a new blob, BTYPE 2).
+void DbExec_U_SETTINGSU(CDbDataBase* db, CDbTransaction* tr, CFile& file);
+// Copies the user's print settings into the file (from its start; the file is left at its start).
+// 0, or kDbSettingsMissing with the file untouched when there is no row or BB_PRINT is NULL.
+HRESULT ReadPrintSettings(CDbDataBase* db, CDbTransaction* tr, CFile& file);

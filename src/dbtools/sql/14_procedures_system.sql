@@ -1,0 +1,471 @@
+-- Procedures of users and access rights, per-user settings, the database information and version,
+-- maintenance, the procedures that exist only during creation and upgrade, and registry and file access on
+-- the server machine (the clock and the time conversions are among the first procedures).
+-- RGETLONG, RGETTEXT, RGETFILE and V_INTEGRITY call the program's function library (QRVNFUNC): they
+-- compile only where the engine finds it.
+-- Statements end with '^' (isql: SET TERM ^ ;). The schema reader (CSchemaSource) takes the files in
+-- name order and their statements in file order: this is the order in which a new database is made.
+SET TERM ^ ;
+
+-- Reads an integer registry value on the server machine (root number, key, value name, default).
+CREATE PROCEDURE RGETLONG (
+    NUM INTEGER,
+    SZ_S TEXT1023,
+    SZ_E NAME255,
+    VAL INTEGER)
+RETURNS (
+    RET INTEGER)
+AS
+BEGIN
+    RET = FGETLONG(NUM, SZ_S, SZ_E, VAL);
+END^
+
+-- Reads a text registry value on the server machine (root number, key, value name, default).
+CREATE PROCEDURE RGETTEXT (
+    NUM INTEGER,
+    SZ_S TEXT1023,
+    SZ_E NAME255,
+    SZ_D TEXT1023)
+RETURNS (
+    SZ_R TEXT1023)
+AS
+BEGIN
+    SZ_R = FGETTEXT(NUM, SZ_S, SZ_E, SZ_D);
+END^
+
+-- Reads a file on the server machine into a blob.
+CREATE PROCEDURE RGETFILE (
+    SZ_NAME VARCHAR(260))
+RETURNS (
+    BDATA BLOB)
+AS
+BEGIN
+    BDATA = FLOADFILE(SZ_NAME);
+END^
+
+-- Database statistics as numbered text lines.
+CREATE PROCEDURE G_DBSTAT RETURNS (
+    NUM INTEGER,
+    RESULT TEXT1023)
+AS
+-- NUM is the number of items; RESULT counts the users, items, attachments, item locks, log entries and
+-- notifications in one line of numbered entries.
+DECLARE VARIABLE USER_COUNT INTEGER;
+DECLARE VARIABLE ATTACHMENT_COUNT INTEGER;
+DECLARE VARIABLE LOCK_COUNT INTEGER;
+DECLARE VARIABLE LOG_COUNT INTEGER;
+DECLARE VARIABLE NOTIFICATION_COUNT INTEGER;
+BEGIN
+    SELECT COUNT(*) FROM USERS INTO :USER_COUNT;
+    SELECT COUNT(*) FROM BASE INTO :NUM;
+    SELECT COUNT(*) FROM ATTACHMENTS INTO :ATTACHMENT_COUNT;
+    SELECT COUNT(*) FROM LOCKS INTO :LOCK_COUNT;
+    SELECT COUNT(*) FROM LOG INTO :LOG_COUNT;
+    SELECT COUNT(*) FROM NOTIFICATIONS INTO :NOTIFICATION_COUNT;
+    RESULT = '1 users ' || USER_COUNT || '; 2 items ' || NUM || '; 3 attachments ' || ATTACHMENT_COUNT ||
+             '; 4 locks ' || LOCK_COUNT || '; 5 log ' || LOG_COUNT || '; 6 notifications ' || NOTIFICATION_COUNT;
+END^
+
+-- Splits a list text into identifiers, one row each.
+CREATE PROCEDURE LIST_TO_INTS (
+    LST TEXTMAX)
+RETURNS (
+    UID INTEGER)
+AS
+-- The list holds integers separated by commas, each usually followed by one ("12,15,"); blanks around an
+-- entry are ignored and an empty entry gives no row. An entry that is not an integer raises INVALID_ARG.
+DECLARE VARIABLE LIST_LENGTH INTEGER;
+DECLARE VARIABLE ENTRY_START INTEGER;
+DECLARE VARIABLE ENTRY_END INTEGER;
+DECLARE VARIABLE ENTRY VARCHAR(8191);
+BEGIN
+    LIST_LENGTH = COALESCE(CHAR_LENGTH(LST), 0);
+    ENTRY_START = 1;
+    WHILE (ENTRY_START <= LIST_LENGTH) DO
+    BEGIN
+        ENTRY_END = POSITION(',', LST, ENTRY_START);
+        IF (ENTRY_END = 0) THEN
+            ENTRY_END = LIST_LENGTH + 1;
+        ENTRY = TRIM(SUBSTRING(LST FROM ENTRY_START FOR ENTRY_END - ENTRY_START));
+        IF (ENTRY <> '') THEN
+        BEGIN
+            BEGIN
+                UID = CAST(ENTRY AS INTEGER);
+                WHEN ANY DO
+                    EXCEPTION INVALID_ARG;
+            END
+            SUSPEND;
+        END
+        ENTRY_START = ENTRY_END + 1;
+    END
+END^
+
+-- Checks the current user.
+CREATE PROCEDURE C_USER
+AS
+-- A current user who is not registered in USERS raises INVALID_PERM.
+BEGIN
+    IF (NOT EXISTS (SELECT 1 FROM USERS WHERE SZ_USER = CURRENT_USER)) THEN
+        EXCEPTION INVALID_PERM;
+END^
+
+-- Checks the user's access rights against a required level.
+CREATE PROCEDURE C_PERMISSIONS (
+    SZ_USER SYSNAME31,
+    F_ACCESS_C INTEGER)
+AS
+-- F_ACCESS_C is the level needed: 0 reading, 1 changing, 2 administration. A read-only user who wants to
+-- change, or a user who is no administrator and wants to administer, raises INVALID_PERM (rights as
+-- C_PERMISSIONS_U gives them; NULL user: the current user).
+DECLARE VARIABLE RIGHTS INTEGER;
+BEGIN
+    EXECUTE PROCEDURE C_PERMISSIONS_U(SZ_USER) RETURNING_VALUES :RIGHTS;
+    IF (F_ACCESS_C >= 2 AND BIN_AND(RIGHTS, 512) = 0) THEN
+        EXCEPTION INVALID_PERM;
+    IF (F_ACCESS_C >= 1 AND BIN_AND(RIGHTS, 16) <> 0) THEN
+        EXCEPTION INVALID_PERM;
+END^
+
+-- Checks the user's access rights to a folder.
+CREATE PROCEDURE C_PERMISSIONS_F (
+    SZ_USER SYSNAME31,
+    UIDFOLDER INTEGER,
+    F_ACCESS_C INTEGER)
+AS
+-- A missing folder raises INVALID_DAT; changing (F_ACCESS_C 1 or more) a read-only folder raises
+-- INVALID_PERM; then the user's own rights are checked as C_PERMISSIONS does.
+DECLARE VARIABLE READ_ONLY INTEGER;
+BEGIN
+    READ_ONLY = NULL;
+    SELECT F_READONLY FROM FOLDERS WHERE UID = :UIDFOLDER INTO :READ_ONLY;
+    IF (READ_ONLY IS NULL) THEN
+        EXCEPTION INVALID_DAT;
+    IF (F_ACCESS_C >= 1 AND READ_ONLY = 1) THEN
+        EXCEPTION INVALID_PERM;
+    EXECUTE PROCEDURE C_PERMISSIONS(SZ_USER, F_ACCESS_C);
+END^
+
+-- Checks the user's ownership rights to a folder.
+CREATE PROCEDURE C_PERMISSIONS_O (
+    SZ_USER SYSNAME31,
+    UIDFOLDER INTEGER,
+    F_ACCESS_C INTEGER)
+AS
+-- A missing folder raises INVALID_DAT; changing (F_ACCESS_C 1 or more) a folder of another owner raises
+-- INVALID_PERM unless the user is an administrator (NULL user: the current user).
+DECLARE VARIABLE OWNER VARCHAR(31);
+DECLARE VARIABLE RIGHTS INTEGER;
+BEGIN
+    IF (SZ_USER IS NULL OR SZ_USER = '') THEN
+        SZ_USER = CURRENT_USER;
+    OWNER = NULL;
+    SELECT SZ_USER_OWNER FROM FOLDERS WHERE UID = :UIDFOLDER INTO :OWNER;
+    IF (OWNER IS NULL) THEN
+        EXCEPTION INVALID_DAT;
+    IF (F_ACCESS_C >= 1 AND OWNER <> SZ_USER) THEN
+    BEGIN
+        EXECUTE PROCEDURE C_PERMISSIONS_U(SZ_USER) RETURNING_VALUES :RIGHTS;
+        IF (BIN_AND(RIGHTS, 512) = 0) THEN
+            EXCEPTION INVALID_PERM;
+    END
+END^
+
+-- The access rights of a user.
+CREATE PROCEDURE C_PERMISSIONS_U (
+    SZ_USER SYSNAME31)
+RETURNS (
+    RESULT INTEGER)
+AS
+-- The rights flags as the program keeps them: 0x200 an administrator (the database owner or SYSDBA), 0x10 a
+-- read-only user (one who holds the role READER but not STANDARD), otherwise 0. NULL: the current user.
+BEGIN
+    IF (SZ_USER IS NULL OR SZ_USER = '') THEN
+        SZ_USER = CURRENT_USER;
+    RESULT = 0;
+    IF (SZ_USER = 'SYSDBA' OR EXISTS (SELECT 1 FROM MON$DATABASE WHERE MON$OWNER = :SZ_USER)) THEN
+        RESULT = 512;
+    ELSE IF (EXISTS (SELECT 1 FROM RDB$USER_PRIVILEGES
+                     WHERE RDB$USER = :SZ_USER AND RDB$RELATION_NAME = 'READER' AND RDB$PRIVILEGE = 'M') AND
+             NOT EXISTS (SELECT 1 FROM RDB$USER_PRIVILEGES
+                         WHERE RDB$USER = :SZ_USER AND RDB$RELATION_NAME = 'STANDARD' AND RDB$PRIVILEGE = 'M')) THEN
+        RESULT = 16;
+END^
+
+-- Checks the current user's access to an item.
+CREATE PROCEDURE C_PERMISSIONS_UID (
+    UID INTEGER,
+    F_ACCESS_C INTEGER)
+RETURNS (
+    RESULT INTEGER)
+AS
+-- RESULT is 0 when the current user may read (F_ACCESS_C 0) or change (1 or more) the item, otherwise the
+-- number of the exception that stands for the reason: 2 the item does not exist, 5 it is a private item of
+-- another user, and, for a change only, 4 another user holds its lock, 3 its folder or the user is read-only.
+DECLARE VARIABLE ACCESS_LEVEL INTEGER;
+DECLARE VARIABLE OWNER VARCHAR(31);
+DECLARE VARIABLE RIGHTS INTEGER;
+BEGIN
+    ACCESS_LEVEL = NULL;
+    SELECT FLAG_ACCESS, SZ_USER_OWNER FROM BASE WHERE UID = :UID INTO :ACCESS_LEVEL, :OWNER;
+    IF (ACCESS_LEVEL IS NULL) THEN
+        RESULT = 2;
+    ELSE IF (ACCESS_LEVEL = 1 AND OWNER <> CURRENT_USER) THEN
+        RESULT = 5;
+    ELSE IF (F_ACCESS_C < 1) THEN
+        RESULT = 0;
+    ELSE IF (EXISTS (SELECT 1 FROM LOCKS WHERE UID = :UID AND SZ_USER_MODIFIED <> CURRENT_USER)) THEN
+        RESULT = 4;
+    ELSE IF (EXISTS (SELECT 1 FROM FOLDERCONTENT C JOIN FOLDERS F ON F.UID = C.UIDFOLDER
+                     WHERE C.UID = :UID AND F.F_READONLY = 1)) THEN
+        RESULT = 3;
+    ELSE
+    BEGIN
+        EXECUTE PROCEDURE C_PERMISSIONS_U(NULL) RETURNING_VALUES :RIGHTS;
+        RESULT = IIF(BIN_AND(RIGHTS, 16) <> 0, 3, 0);
+    END
+END^
+
+-- The database information: a return code, the version, the owner, the creation date, the linked event, and the
+-- information record texts DATA1 and DATA2.
+CREATE PROCEDURE V_INTEGRITY (
+    UID INTEGER)
+RETURNS (
+    RETCODE INTEGER,
+    VER INTEGER,
+    SZ_OWNER SYSNAME31,
+    DT_DATE TIMESTAMP,
+    UIDD INTEGER,
+    DATA1 TEXT1023,
+    DATA2 TEXT1023)
+AS
+-- UID names the caller's check: 1 the program's check at every connection, 0x2FFFF the check of a template
+-- or of a copy that creation or the upgrade makes; both read the information row with UID 1. RETCODE is 0
+-- when that row exists with an information text, 1 when it is missing, 2 when its text is empty; the texts
+-- and the linked event are NULL then. VER is the version of the function library, SZ_OWNER the creator of
+-- the database and DT_DATE the creation time of its file, both as the engine keeps them.
+BEGIN
+    VER = FGETLIBVERSION();
+    SELECT TRIM(MON$OWNER), MON$CREATION_DATE FROM MON$DATABASE INTO :SZ_OWNER, :DT_DATE;
+    RETCODE = 1;
+    SELECT UIDD, DATA1, DATA2, IIF(COALESCE(DATA1, '') = '', 2, 0) FROM DBINFO WHERE UID = 1
+    INTO :UIDD, :DATA1, :DATA2, :RETCODE;
+    IF (RETCODE <> 0) THEN
+    BEGIN
+        UIDD = NULL;
+        DATA1 = NULL;
+        DATA2 = NULL;
+    END
+END^
+
+-- Verifies that the current user may perform an action on an item.
+CREATE PROCEDURE V_PERMISSIONS (
+    UID INTEGER,
+    V_ACTION INTEGER)
+AS
+-- V_ACTION 0 reads the item, any other value changes, moves or removes it. Raises the exception whose number
+-- C_PERMISSIONS_UID gives: INVALID_DAT (missing item), INVALID_PERM (read-only folder or user),
+-- LOCKED_ITEM (locked by another user) or PRIVATE_ITEM (private item of another user).
+DECLARE VARIABLE REASON INTEGER;
+BEGIN
+    EXECUTE PROCEDURE C_PERMISSIONS_UID(UID, IIF(V_ACTION = 0, 0, 1)) RETURNING_VALUES :REASON;
+    IF (REASON = 2) THEN
+        EXCEPTION INVALID_DAT;
+    IF (REASON = 3) THEN
+        EXCEPTION INVALID_PERM;
+    IF (REASON = 4) THEN
+        EXCEPTION LOCKED_ITEM;
+    IF (REASON = 5) THEN
+        EXCEPTION PRIVATE_ITEM;
+END^
+
+-- Registers a database user (identifier, name, display name); it exists only while a database is being created and
+-- is dropped at the end of creation.
+CREATE PROCEDURE I_USER (
+    UID INTEGER,
+    SZ_USER SYSNAME31,
+    SZ_NAME USERNAME96)
+AS
+-- UID is the number of ordinary users the database may hold (the program passes 1); SYSDBA, the '$' pseudo
+-- users and the '#' synchronization accounts do not count. Registering a further ordinary user raises
+-- INVALID_DAT, which the program reports as "Access Denied: Too many users." A name that is registered
+-- already fails on the primary key, which the program takes as success. UID NULL or below 1: no limit.
+DECLARE VARIABLE ORDINARY_COUNT INTEGER;
+BEGIN
+    IF (UID >= 1 AND SZ_USER <> 'SYSDBA' AND SZ_USER NOT STARTING WITH '$' AND SZ_USER NOT STARTING WITH '#' AND
+        NOT EXISTS (SELECT 1 FROM USERS WHERE SZ_USER = :SZ_USER)) THEN
+    BEGIN
+        SELECT COUNT(*) FROM USERS
+        WHERE SZ_USER <> 'SYSDBA' AND SZ_USER NOT STARTING WITH '$' AND SZ_USER NOT STARTING WITH '#'
+        INTO :ORDINARY_COUNT;
+        IF (ORDINARY_COUNT >= UID) THEN
+            EXCEPTION INVALID_DAT;
+    END
+    INSERT INTO USERS (SZ_USER, SZ_NAME) VALUES (:SZ_USER, NULLIF(:SZ_NAME, ''));
+END^
+
+-- Creates the settings row of a user.
+CREATE PROCEDURE I_SETTINGSU (
+    SZ_USER SYSNAME31)
+AS
+-- Nothing to do when the user has the row already (NULL: the current user).
+BEGIN
+    IF (SZ_USER IS NULL OR SZ_USER = '') THEN
+        SZ_USER = CURRENT_USER;
+    IF (NOT EXISTS (SELECT 1 FROM SETTINGS WHERE SZ_USER = :SZ_USER)) THEN
+        INSERT INTO SETTINGS (SZ_USER) VALUES (:SZ_USER);
+END^
+
+-- Stores one settings blob of a user (BTYPE selects general or print settings).
+CREATE PROCEDURE U_SETTINGSU (
+    SZ_USER SYSNAME31,
+    BTYPE INTEGER,
+    BDATA BLOB SUB_TYPE 0 SEGMENT SIZE 1)
+AS
+-- BTYPE 1 writes the general settings, 2 the print settings; another value raises INVALID_ARG. The user's
+-- row is made first when it is missing (NULL user: the current user).
+BEGIN
+    IF (SZ_USER IS NULL OR SZ_USER = '') THEN
+        SZ_USER = CURRENT_USER;
+    IF (BTYPE NOT IN (1, 2) OR BTYPE IS NULL) THEN
+        EXCEPTION INVALID_ARG;
+    EXECUTE PROCEDURE I_SETTINGSU(SZ_USER);
+    IF (BTYPE = 1) THEN
+        UPDATE SETTINGS SET BB_GENERAL = :BDATA WHERE SZ_USER = :SZ_USER;
+    ELSE
+        UPDATE SETTINGS SET BB_PRINT = :BDATA WHERE SZ_USER = :SZ_USER;
+END^
+
+-- Database maintenance run after an upgrade, a restore or an import, as F_FLAGS says.
+CREATE PROCEDURE V_OPTIMIZE (
+    F_FLAGS INTEGER)
+AS
+-- Recomputes the selectivity of every index of the schema (only for a user who may alter the tables; for
+-- others this step is skipped), puts right the attachment flags of items and stored occurrences (an item
+-- whose flag was wrong gets a new modification stamp), and with F_FLAGS bit 0x1 removes every item lock
+-- (after a restore or an upgrade no program can hold one).
+DECLARE VARIABLE INDEX_NAME VARCHAR(63);
+BEGIN
+    FOR SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 INTO :INDEX_NAME DO
+    BEGIN
+        EXECUTE STATEMENT 'SET STATISTICS INDEX "' || INDEX_NAME || '"';
+        WHEN ANY DO
+            INDEX_NAME = NULL;
+    END
+    UPDATE BASE B
+    SET FLAG_ATTACH = IIF(EXISTS (SELECT 1 FROM ATTACHMENTCONTENT C
+                                  WHERE C.UID = B.UID AND C.DT_INSTANCE IS NULL AND COALESCE(C.FLAG_DELETED, 0) = 0),
+                          1, 0)
+    WHERE FLAG_ATTACH <> IIF(EXISTS (SELECT 1 FROM ATTACHMENTCONTENT C
+                                     WHERE C.UID = B.UID AND C.DT_INSTANCE IS NULL
+                                       AND COALESCE(C.FLAG_DELETED, 0) = 0), 1, 0);
+    UPDATE EVENTSX X
+    SET FLAG_ATTACH = IIF(EXISTS (SELECT 1 FROM ATTACHMENTCONTENT C
+                                  WHERE C.UID = X.UID AND C.DT_INSTANCE = X.DT_INSTANCE
+                                    AND COALESCE(C.FLAG_DELETED, 0) = 0), 1, 0)
+    WHERE FLAG_ATTACH <> IIF(EXISTS (SELECT 1 FROM ATTACHMENTCONTENT C
+                                     WHERE C.UID = X.UID AND C.DT_INSTANCE = X.DT_INSTANCE
+                                       AND COALESCE(C.FLAG_DELETED, 0) = 0), 1, 0);
+    IF (BIN_AND(COALESCE(F_FLAGS, 0), 1) <> 0) THEN
+        DELETE FROM LOCKS;
+END^
+
+-- Creates the initial data of a new database; it is dropped at the end of creation.
+CREATE PROCEDURE GENERATE_DATA (
+    F_FLAGS INTEGER)
+AS
+-- The initial folders of every registered user who has none yet, except SYSDBA, the '$' pseudo users and
+-- the '#' synchronization accounts: the three folder roots (100 personal folders, 101 Google, 102 internet
+-- calendars; FOLDEROOTS_AI makes their folder rows); below the personal root the system folders Calendar (3),
+-- Contacts (4), Notes (5), Tasks (6) and Deleted Items (2), and the single notes (8) and tasks (9) entries
+-- of the calendar views; the default folder of each of the types 2 to 6; and one system folder group for
+-- each of the sections 3 to 6 holding that section's folders, its main folder selected. F_FLAGS is not
+-- used (creation passes 0).
+DECLARE VARIABLE OWNER VARCHAR(31);
+DECLARE VARIABLE ROOT INTEGER;
+DECLARE VARIABLE CALENDAR INTEGER;
+DECLARE VARIABLE CONTACTS INTEGER;
+DECLARE VARIABLE NOTES INTEGER;
+DECLARE VARIABLE TASKS INTEGER;
+DECLARE VARIABLE DELETED_ITEMS INTEGER;
+DECLARE VARIABLE CALENDAR_NOTES INTEGER;
+DECLARE VARIABLE CALENDAR_TASKS INTEGER;
+DECLARE VARIABLE GRP INTEGER;
+BEGIN
+    FOR SELECT U.SZ_USER FROM USERS U
+        WHERE U.SZ_USER <> 'SYSDBA' AND U.SZ_USER NOT STARTING WITH '$' AND U.SZ_USER NOT STARTING WITH '#'
+          AND NOT EXISTS (SELECT 1 FROM FOLDEROOTS R WHERE R.SZ_USER_OWNER = U.SZ_USER)
+        INTO :OWNER
+    DO
+    BEGIN
+        INSERT INTO FOLDEROOTS (SZ_USER_OWNER, F_SYSTEM, RTYPE, NUM) VALUES (:OWNER, 1, 100, 1)
+        RETURNING UID INTO :ROOT;
+        INSERT INTO FOLDEROOTS (SZ_USER_OWNER, F_SYSTEM, RTYPE, NUM) VALUES (:OWNER, 1, 101, 2);
+        INSERT INTO FOLDEROOTS (SZ_USER_OWNER, F_SYSTEM, RTYPE, NUM) VALUES (:OWNER, 1, 102, 3);
+
+        INSERT INTO FOLDERS (F_SYSTEM, F_READONLY, FTYPE, SZ_NAME, SZ_USER_OWNER)
+        VALUES (1, 0, 3, 'Calendar', :OWNER) RETURNING UID INTO :CALENDAR;
+        INSERT INTO FOLDERS (F_SYSTEM, F_READONLY, FTYPE, SZ_NAME, SZ_USER_OWNER)
+        VALUES (1, 0, 4, 'Contacts', :OWNER) RETURNING UID INTO :CONTACTS;
+        INSERT INTO FOLDERS (F_SYSTEM, F_READONLY, FTYPE, SZ_NAME, SZ_USER_OWNER)
+        VALUES (1, 0, 5, 'Notes', :OWNER) RETURNING UID INTO :NOTES;
+        INSERT INTO FOLDERS (F_SYSTEM, F_READONLY, FTYPE, SZ_NAME, SZ_USER_OWNER)
+        VALUES (1, 0, 6, 'Tasks', :OWNER) RETURNING UID INTO :TASKS;
+        INSERT INTO FOLDERS (F_SYSTEM, F_READONLY, FTYPE, SZ_NAME, SZ_USER_OWNER)
+        VALUES (1, 0, 2, 'Deleted Items', :OWNER) RETURNING UID INTO :DELETED_ITEMS;
+        INSERT INTO FOLDERS (F_SYSTEM, F_READONLY, FTYPE, SZ_NAME, SZ_USER_OWNER)
+        VALUES (1, 0, 8, 'Notes in Calendar', :OWNER) RETURNING UID INTO :CALENDAR_NOTES;
+        INSERT INTO FOLDERS (F_SYSTEM, F_READONLY, FTYPE, SZ_NAME, SZ_USER_OWNER)
+        VALUES (1, 0, 9, 'Tasks in Calendar', :OWNER) RETURNING UID INTO :CALENDAR_TASKS;
+        INSERT INTO FOLDERTREE (UID, PARENT) VALUES (:CALENDAR, :ROOT);
+        INSERT INTO FOLDERTREE (UID, PARENT) VALUES (:CONTACTS, :ROOT);
+        INSERT INTO FOLDERTREE (UID, PARENT) VALUES (:NOTES, :ROOT);
+        INSERT INTO FOLDERTREE (UID, PARENT) VALUES (:TASKS, :ROOT);
+        INSERT INTO FOLDERTREE (UID, PARENT) VALUES (:DELETED_ITEMS, :ROOT);
+        INSERT INTO FOLDERTREE (UID, PARENT) VALUES (:CALENDAR_NOTES, :ROOT);
+        INSERT INTO FOLDERTREE (UID, PARENT) VALUES (:CALENDAR_TASKS, :ROOT);
+
+        INSERT INTO FOLDERDEFAULT (SZ_USER, FTYPE, UID) VALUES (:OWNER, 2, :DELETED_ITEMS);
+        INSERT INTO FOLDERDEFAULT (SZ_USER, FTYPE, UID) VALUES (:OWNER, 3, :CALENDAR);
+        INSERT INTO FOLDERDEFAULT (SZ_USER, FTYPE, UID) VALUES (:OWNER, 4, :CONTACTS);
+        INSERT INTO FOLDERDEFAULT (SZ_USER, FTYPE, UID) VALUES (:OWNER, 5, :NOTES);
+        INSERT INTO FOLDERDEFAULT (SZ_USER, FTYPE, UID) VALUES (:OWNER, 6, :TASKS);
+
+        INSERT INTO FOLDERGROUPS (F_SYSTEM, STYPE, FTYPE, RTYPE, SZ_NAME, SZ_USER_OWNER)
+        VALUES (1, 3, 3, 100, 'My Calendars', :OWNER) RETURNING UID INTO :GRP;
+        INSERT INTO FOLDERGROUPCONTENT (UID, PARENT, F_SELECT) VALUES (:CALENDAR, :GRP, 1);
+        INSERT INTO FOLDERGROUPCONTENT (UID, PARENT, F_SELECT) VALUES (:CALENDAR_NOTES, :GRP, 0);
+        INSERT INTO FOLDERGROUPCONTENT (UID, PARENT, F_SELECT) VALUES (:CALENDAR_TASKS, :GRP, 0);
+        INSERT INTO FOLDERGROUPS (F_SYSTEM, STYPE, FTYPE, RTYPE, SZ_NAME, SZ_USER_OWNER)
+        VALUES (1, 4, 4, 100, 'My Contacts', :OWNER) RETURNING UID INTO :GRP;
+        INSERT INTO FOLDERGROUPCONTENT (UID, PARENT, F_SELECT) VALUES (:CONTACTS, :GRP, 1);
+        INSERT INTO FOLDERGROUPS (F_SYSTEM, STYPE, FTYPE, RTYPE, SZ_NAME, SZ_USER_OWNER)
+        VALUES (1, 5, 5, 100, 'My Notes', :OWNER) RETURNING UID INTO :GRP;
+        INSERT INTO FOLDERGROUPCONTENT (UID, PARENT, F_SELECT) VALUES (:NOTES, :GRP, 1);
+        INSERT INTO FOLDERGROUPS (F_SYSTEM, STYPE, FTYPE, RTYPE, SZ_NAME, SZ_USER_OWNER)
+        VALUES (1, 6, 6, 100, 'My Tasks', :OWNER) RETURNING UID INTO :GRP;
+        INSERT INTO FOLDERGROUPCONTENT (UID, PARENT, F_SELECT) VALUES (:TASKS, :GRP, 1);
+    END
+END^
+
+-- The schema version of the database (one byte each for major, minor, build and revision, from the most
+-- significant byte down).
+CREATE PROCEDURE G_VERSION RETURNS (
+    VER INTEGER)
+AS
+-- 0x04000000: 4.0.0.0.
+BEGIN
+    VER = 67108864;
+END^
+
+-- Converts the data of a database of an older version (VER) during an upgrade; the upgrade drops it, creates it
+-- anew, runs it and drops it; a newly created database keeps it.
+CREATE PROCEDURE UPDATE_DB (
+    VER INTEGER,
+    NUM INTEGER)
+AS
+-- The upgrade steps give every new column its default, which is the meaning the current schema gives it;
+-- the data of the older versions needs no further conversion. NUM is not used (the upgrade passes 0).
+BEGIN
+END^
+
+SET TERM ; ^

@@ -1,0 +1,3 @@
+#include "CCardVisualItem.h"
+
+CCardVisualItem::~CCardVisualItem() = default;

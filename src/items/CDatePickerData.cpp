@@ -1,0 +1,3 @@
+#include "CDatePickerData.h"
+
+CDatePickerData::~CDatePickerData() = default;

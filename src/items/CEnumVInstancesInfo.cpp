@@ -1,0 +1,76 @@
+#include "CEnumVInstancesInfo.h"
+
+#include "CBaseObj.h"
+#include "CEventObj.h"
+#include "CLogMan.h"
+#include "CViewFilter.h"
+#include "SupportTimeZone.h"
+
+namespace {
+
+// The ends of the unbounded range; the platform's conversions do not reach them, and they need none.
+bool IsRangeSentinel(const COleDateTime& date)
+{
+    static const COleDateTime earliest(1601, 1, 1, 0, 0, 0);
+    static const COleDateTime latest(4001, 1, 1, 0, 0, 0);
+    return date == earliest || date == latest;
+}
+
+// Converts a range end to the series' zone; false when a real date cannot be converted.
+bool ToSeriesZone(const TIME_ZONE_INFORMATION* zone, COleDateTime& date)
+{
+    if (IsRangeSentinel(date) || date.GetStatus() != COleDateTime::valid)
+        return true;
+    if (LocalTimeToZoneTime(zone, &date))
+        return true;
+    QLOG_ERROR(1, CString(u"A range end cannot be converted to the zone of the series."));
+    return false;
+}
+
+} // namespace
+
+CEnumVInstancesInfo::CEnumVInstancesInfo(const CViewFilter* search, const CBaseObj* item)
+    : m_search(search), m_searchResult(search ? -1 : 1)
+{
+    m_currentDate.SetStatus(COleDateTime::null);
+    m_rangeStart.SetStatus(COleDateTime::null);
+    m_rangeEnd.SetStatus(COleDateTime::null);
+    if (!item)
+        return;
+    // An occurrence object is an event too, but its range is tested on its own local times.
+    if (const CEventObj* event = item->AsEvent()) {
+        m_allDay = event->IsAllDay();
+        if (!item->AsEventInstance()) {
+            m_recurring = event->IsRecurring();
+            m_startZone = &event->GetStartZone();
+        }
+    }
+}
+
+bool CEnumVInstancesInfo::SetRange(BOOL set, const COleDateTime& start, const COleDateTime& end)
+{
+    if (!set) {
+        m_rangeSet = FALSE;
+        return true;
+    }
+    m_rangeSet = TRUE;
+    m_inclusive = FALSE;
+    m_rangeStart = start;
+    m_rangeEnd = end;
+    if (!m_recurring || m_allDay || !m_startZone)
+        return true;
+    bool converted = ToSeriesZone(m_startZone, m_rangeStart);
+    return ToSeriesZone(m_startZone, m_rangeEnd) && converted;
+}
+
+int CEnumVInstancesInfo::GetSearchResult(const CBaseObj& item)
+{
+    if (m_searchResult < 0)
+        m_searchResult = !m_search || m_search->MatchesItem(item, nullptr) ? 1 : 0;
+    return m_searchResult;
+}
+
+bool CEnumVInstancesInfo::SearchPasses(const CBaseObj& item, const CEventInstance* exception) const
+{
+    return !m_search || m_search->MatchesItem(item, exception);
+}

@@ -1,0 +1,455 @@
+// The event's data: construction, copies, the validating time setter, zones and texts, the
+// occurrence-aware getters, conversions from other items and the taking over of changes.
+#include "CEventObj.h"
+
+#include "CContactObj.h"
+#include "CEnumVInstancesInfo.h"
+#include "CItemChangeRecord.h"
+#include "CLogMan.h"
+#include "CStringTable.h"
+#include "CTaskObj.h"
+#include "CTimeZoneInfoStorage.h"
+#include "CoreContext.h"
+#include "DateTimeTexts.h"
+#include "DateTimeUtils.h"
+#include "SupportTimeZone.h"
+
+namespace {
+
+constexpr UINT IDS_SHOWTIMEAS_FREE = 59580; // "Free", "Tentative", "Busy", "Out of Office" follow
+constexpr UINT IDS_TIMES_FROM_TO = 59584;   // "from %s to %s"
+
+constexpr double kOneDay = 1.0;
+
+// The computer's zone with the id (its key in the zone list) and display name of its entry there;
+// both texts stay empty when the list is not loaded or has no such entry.
+struct CurrentZone {
+    TIME_ZONE_INFORMATION record{};
+    CString id;
+    CString name;
+};
+
+CurrentZone GetCurrentZoneEntry()
+{
+    CurrentZone zone;
+    GetTimeZoneInformation(&zone.record);
+    const CTimeZoneInfoStorage* list = GetCoreContext().timeZones;
+    if (!list)
+        return zone;
+    const CTimeZoneInfoItem* entry = list->FindByStandardName(GetZoneStandardName(zone.record));
+    if (!entry)
+        entry = list->FindByRules(zone.record);
+    if (entry) {
+        zone.id = entry->m_strKeyName.IsEmpty() ? entry->m_strStandardName : entry->m_strKeyName;
+        zone.name = entry->m_strDisplayName;
+    }
+    return zone;
+}
+
+CString ZoneNameOrStandardName(const CString& stored, const TIME_ZONE_INFORMATION& zone, BOOL fallback)
+{
+    if (!stored.IsEmpty() || !fallback)
+        return stored;
+    return GetZoneStandardName(zone);
+}
+
+} // namespace
+
+CString GetShowTimeAsText(int showTimeAs)
+{
+    if (showTimeAs < showtimeas::kFree || showTimeAs > showtimeas::kOutOfOffice)
+        return CString();
+    return LoadResourceString(IDS_SHOWTIMEAS_FREE + UINT(showTimeAs - showtimeas::kFree));
+}
+
+CEventObj::CEventObj() : CBaseObj(itemkind::kEvent) {}
+
+CEventObj::CEventObj(int uid) : CBaseObj(itemkind::kEvent) { m_uid = uid; }
+
+CEventObj::CEventObj(int kind, int uid) : CBaseObj(kind) { m_uid = uid; }
+
+CEventObj::CEventObj(const CEventObj& other) : CBaseObj(itemkind::kEvent), CBaseRecurrenceImpl(), CBaseAlarmImpl()
+{
+    Copy(other);
+}
+
+CEventObj::~CEventObj() = default;
+
+void CEventObj::Copy(const CEventObj& other)
+{
+    if (&other == this)
+        return;
+    CopyBase(other);
+    CBaseRecurrenceImpl::operator=(other);
+    CBaseAlarmImpl::Copy(other);
+    m_allDay = other.m_allDay;
+    m_startTime = other.m_startTime;
+    m_duration = other.m_duration;
+    m_startZone = other.m_startZone;
+    m_endZone = other.m_endZone;
+    m_startZoneId = other.m_startZoneId;
+    m_endZoneId = other.m_endZoneId;
+    m_startZoneName = other.m_startZoneName;
+    m_endZoneName = other.m_endZoneName;
+    m_priority = other.m_priority;
+    m_status = other.m_status;
+    m_showTimeAs = other.m_showTimeAs;
+    m_location = other.m_location;
+    m_eventModified = other.m_eventModified;
+    m_exceptions.DeleteAll();
+    for (const CEventInstance* exception : other.m_exceptions)
+        if (exception)
+            m_exceptions.Add(new CEventInstance(*exception));
+}
+
+CBaseObj* CEventObj::Clone() const { return new CEventObj(*this); }
+
+BOOL CEventObj::CopyFrom(const CBaseObj& item)
+{
+    const CEventObj* event = item.AsEvent();
+    if (!event)
+        return FALSE;
+    Copy(*event);
+    return TRUE;
+}
+
+BOOL CEventObj::IsRecurring() const { return HasStateFlags(itemstate::kRecurring); }
+
+BOOL CEventObj::MatchesPeriodFilter(CEnumVInstancesInfo&) { return FALSE; }
+
+COleDateTime CEventObj::GetInstanceDate() const { return COleDateTime(0.0); }
+
+bool CEventObj::CountsAge() const { return (GetRecurrenceFlags() & recur::kCountsAge) != 0; }
+
+int CEventObj::GetAge(const COleDateTime& date, const CEventInstance* exception) const
+{
+    if (!CountsAge())
+        return -1;
+    // A birthday moved to another day is not the birthday any more.
+    if (exception && !IsSameDate(exception->GetStart(), exception->GetInstanceDate()))
+        return -1;
+    return GetAgeInYears(GetStartDate(), date);
+}
+
+void CEventObj::SetRecurrence(DWORD flags, BYTE firstDayOfWeek, WORD interval, BYTE dayOfMonth,
+                              WORD occurrenceCount, const COleDateTime& start, const COleDateTime& end)
+{
+    SetStateFlags(itemstate::kRecurring);
+    CBaseRecurrenceImpl::SetRecurrence(flags, firstDayOfWeek, interval, dayOfMonth, occurrenceCount, start, end);
+    m_exceptions.DeleteAll();
+}
+
+HRESULT CEventObj::ClearRecurrence()
+{
+    ClearStateFlags(itemstate::kRecurring);
+    m_reminderFlags &= ~reminderflag::kSnoozed;
+    CBaseRecurrenceImpl::ClearRecurrence();
+    m_exceptions.DeleteAll();
+    return S_OK;
+}
+
+// ---- Times and zones ----
+
+void CEventObj::SetStartEnd(BOOL allDay, const COleDateTime& start, const COleDateTime& end)
+{
+    m_allDay = allDay;
+    m_startTime = start;
+    m_duration = end - start;
+}
+
+bool CEventObj::SetTimes(BOOL allDay, const COleDateTime& start, const COleDateTime& end,
+                         const TIME_ZONE_INFORMATION* startZone, const TIME_ZONE_INFORMATION* endZone,
+                         const CString& startZoneId, const CString& endZoneId, const CString& startZoneName,
+                         const CString& endZoneName)
+{
+    auto refuse = [this](const char16_t* reason, int line) {
+        CString text;
+        text.Format(u"%d: %s", m_uid, reason);
+        GetAppLog()->WriteLine(text, 3, __FILE__, line);
+        return false;
+    };
+    if (start.GetStatus() != COleDateTime::valid || end.GetStatus() != COleDateTime::valid || end < start)
+        return refuse(u"the times of the event are not valid", __LINE__);
+    const COleDateTimeSpan duration = end - start;
+    if (allDay && !(IsMidnight(start) && IsMidnight(end) && IsWholeDaysSpan(duration)))
+        return refuse(u"an all-day event must cover whole days", __LINE__);
+    if (m_kind == itemkind::kEventInstance) {
+        // An occurrence keeps the zones of its series.
+        if (startZone || endZone)
+            return refuse(u"an occurrence takes no zone of its own", __LINE__);
+    } else {
+        if (!startZone || !endZone || startZone->StandardName[0] == 0 || endZone->StandardName[0] == 0)
+            return refuse(u"the event needs a start zone and an end zone", __LINE__);
+        m_startZone = *startZone;
+        m_endZone = *endZone;
+    }
+    m_allDay = allDay;
+    m_startTime = start;
+    m_duration = duration;
+    m_startZoneId = startZoneId;
+    m_endZoneId = endZoneId;
+    m_startZoneName = startZoneName;
+    m_endZoneName = endZoneName;
+    return true;
+}
+
+void CEventObj::SetZones(const TIME_ZONE_INFORMATION& startZone, const TIME_ZONE_INFORMATION& endZone)
+{
+    m_startZone = startZone;
+    m_endZone = endZone;
+}
+
+void CEventObj::SetZoneTexts(const CString& startZoneId, const CString& endZoneId, const CString& startZoneName,
+                             const CString& endZoneName)
+{
+    m_startZoneId = startZoneId;
+    m_endZoneId = endZoneId;
+    m_startZoneName = startZoneName;
+    m_endZoneName = endZoneName;
+}
+
+CString CEventObj::GetStartZoneName(BOOL fallback) const
+{
+    return ZoneNameOrStandardName(m_startZoneName, m_startZone, fallback);
+}
+
+CString CEventObj::GetEndZoneName(BOOL fallback) const
+{
+    return ZoneNameOrStandardName(m_endZoneName, m_endZone, fallback);
+}
+
+// ---- Texts ----
+
+void CEventObj::SetPriority(int priority) { m_priority = ClampPriority(priority); }
+
+void CEventObj::SetLocation(const CString& location) { m_location = location.Left(kMaxLocationLength); }
+
+CString CEventObj::GetOccurrenceName(const CEventInstance* exception) const
+{
+    return exception && exception->Overrides(occurrenceoverride::kName) ? exception->GetName() : m_name;
+}
+
+CString CEventObj::GetOccurrenceLocation(const CEventInstance* exception) const
+{
+    return exception && exception->Overrides(occurrenceoverride::kLocation) ? exception->GetLocation() : m_location;
+}
+
+CStringA CEventObj::GetOccurrenceNotesRtf(const CEventInstance* exception) const
+{
+    return exception && exception->Overrides(occurrenceoverride::kNotes) ? exception->GetNotesRtf() : m_notesRtf;
+}
+
+CString CEventObj::GetOccurrenceNotesText(const CEventInstance* exception) const
+{
+    return exception && exception->Overrides(occurrenceoverride::kNotes) ? exception->GetNotesText() : m_notesText;
+}
+
+BYTE CEventObj::GetOccurrencePriority(const CEventInstance* exception) const
+{
+    return exception && exception->Overrides(occurrenceoverride::kPriority) ? exception->GetPriority() : m_priority;
+}
+
+BYTE CEventObj::GetOccurrenceShowTimeAs(const CEventInstance* exception) const
+{
+    return exception && exception->Overrides(occurrenceoverride::kShowTimeAs) ? exception->GetShowTimeAs()
+                                                                                : m_showTimeAs;
+}
+
+CString CEventObj::GetTimeZoneText(BOOL details) const
+{
+    if (!IsRecurring())
+        return CString();
+    CString text = FormatDescription(details, FALSE);
+    if (!details)
+        return text;
+    if (!m_allDay) {
+        // The times as the series' zone sees them; a time that cannot be converted is shown as it is.
+        auto inStartZone = [this](const COleDateTime& local) {
+            COleDateTime value = LocalToUtcDateTime(local);
+            return UtcToZoneTime(&m_startZone, &value) ? value : local;
+        };
+        CString times;
+        times.Format(LoadResourceString(IDS_TIMES_FROM_TO).GetString(), FormatTime(inStartZone(m_startTime)).GetString(),
+                     FormatTime(inStartZone(GetEndTime())).GetString());
+        text += times;
+    }
+    const CString zoneName = GetStartZoneName(TRUE);
+    TIME_ZONE_INFORMATION current{};
+    GetTimeZoneInformation(&current);
+    if (!zoneName.IsEmpty() && !IsSameTimeZoneInfo(m_startZone, current)) {
+        text.TrimRight();
+        text += u' ';
+        text += zoneName;
+    }
+    text.TrimRight();
+    text += u'.';
+    return text;
+}
+
+int CEventObj::GetAttachmentCountWith(const CEventInstance* exception) const
+{
+    int count = GetAttachmentCount();
+    if (!exception)
+        return count;
+    for (const CAttachmentInfo& record : exception->GetAttachments()) {
+        if (record.m_state == attachstate::kHiddenInOccurrence)
+            --count;
+        else if (record.m_state != attachstate::kRemoved)
+            ++count;
+    }
+    return count;
+}
+
+// ---- Conversions ----
+
+BOOL CEventObj::ConvertFrom(CBaseObj& source, const COleDateTime& instanceDate, BOOL wholeSeries)
+{
+    if (&source == this)
+        return FALSE;
+    bool converted = true;
+    if (CEventObj* event = source.AsEvent()) {
+        converted = ConvertFromEvent(*event, instanceDate, wholeSeries);
+    } else {
+        // Whole days in the computer's zone: the task's dates, otherwise today.
+        COleDateTime first = GetCurrentDate();
+        COleDateTime last = first;
+        if (const CTaskObj* task = source.AsTask(); task && task->HasDueDate()) {
+            last = GetDatePart(task->GetDueDate());
+            first = task->HasTaskStartDate() ? GetDatePart(task->GetTaskStartDate()) : last;
+        }
+        CopyNameAndNotes(source);
+        if (source.AsContact())
+            SetName(source.GetFieldText(contactslot::kFileAs));
+        SetStartEnd(TRUE, first, last + COleDateTimeSpan(kOneDay));
+        const CurrentZone zone = GetCurrentZoneEntry();
+        m_startZone = m_endZone = zone.record;
+        m_startZoneId = m_endZoneId = zone.id;
+        m_startZoneName = m_endZoneName = zone.name;
+    }
+    UpdateAttachmentStateFlag();
+    UpdateLinkedItemStateFlag();
+    return converted ? TRUE : FALSE;
+}
+
+bool CEventObj::ConvertFromEvent(CEventObj& source, const COleDateTime& instanceDate, BOOL wholeSeries)
+{
+    Copy(source);
+    // A new item: no identity, no pending snooze of the source.
+    m_uid = 0;
+    m_guid.Empty();
+    m_realReminderTime = COleDateTime(0.0);
+    m_reminderInstanceDate = COleDateTime(0.0);
+    if (wholeSeries || !source.IsRecurring() || instanceDate.GetStatus() == COleDateTime::null)
+        return true;
+
+    // The one occurrence becomes a single event with the occurrence's own values and times.
+    const CEventInstance* exception = source.GetException(instanceDate, TRUE);
+    if (!exception) {
+        QLOG_ERROR(0x80040552, CString(u"The occurrence cannot be made into an event of its own."));
+        ClearRecurrence();
+        return false;
+    }
+    TakeOccurrenceValues(*exception);
+    m_startZone = TIME_ZONE_INFORMATION{};
+    m_endZone = TIME_ZONE_INFORMATION{};
+    const bool timesTaken =
+        SetTimes(exception->IsAllDay(), exception->GetStart(), exception->GetEndTime(), &exception->GetStartZone(),
+                 &exception->GetEndZone(), exception->GetStartZoneId(), exception->GetEndZoneId(),
+                 exception->GetStartZoneName(), exception->GetEndZoneName());
+    ClearRecurrence();
+    return timesTaken;
+}
+
+void CEventObj::TakeOccurrenceValues(const CEventInstance& exception)
+{
+    if (exception.Overrides(occurrenceoverride::kName))
+        SetName(exception.GetName());
+    if (exception.Overrides(occurrenceoverride::kLocation))
+        SetLocation(exception.GetLocation());
+    if (exception.Overrides(occurrenceoverride::kNotes)) {
+        m_notesRtf = exception.GetNotesRtf();
+        SetNotesText(exception.GetNotesText(), kMaxOccurrenceNotesLength);
+    }
+    if (exception.Overrides(occurrenceoverride::kPriority))
+        SetPriority(exception.GetPriority());
+    if (exception.Overrides(occurrenceoverride::kStatus))
+        SetStatus(exception.GetStatus());
+    if (exception.Overrides(occurrenceoverride::kShowTimeAs))
+        SetShowTimeAs(exception.GetShowTimeAs());
+    m_attachments.MergeFrom(exception.GetAttachments());
+    m_linkedItems.MergeFrom(exception.GetLinkedItems());
+}
+
+// ---- Changes made by another copy ----
+
+BOOL CEventObj::ApplyUpdate(const CItemChangeRecord& change)
+{
+    const CEventObj* copy = change.item ? change.item->AsEvent() : nullptr;
+    if (!copy)
+        return FALSE;
+    const DWORD fields = change.fieldMask;
+    const DWORD flags = change.changeFlags;
+    if (copy->HasLoadFlags(itemload::kCarriesChange)) {
+        m_folderUid = change.folderUid;
+        if (flags & changemask::kChangeDeletedState) {
+            TakeDeletedState(*copy);
+        } else if (!(flags & changemask::kChangeFolderOnly)) {
+            if (fields & changemask::kFieldName)
+                SetName(copy->m_name);
+            if (flags & changemask::kChangeNotes)
+                m_notesRtf = copy->m_notesRtf;
+            if (flags & changemask::kChangeCategories)
+                TakeCategories(*copy);
+            if (fields & changemask::kFieldShowTimeAs)
+                m_showTimeAs = copy->m_showTimeAs;
+            if (flags & changemask::kChangeLocked)
+                TakeLockedState(*copy);
+            if (fields & (changemask::kFieldStart | changemask::kFieldEnd))
+                SetStartEnd(copy->m_allDay, copy->m_startTime, copy->GetEndTime());
+            if (flags & changemask::kChangeReminder)
+                CBaseAlarmImpl::Copy(*copy);
+        }
+    }
+    for (const CEventInstance* changed : copy->m_exceptions)
+        if (changed && changed->HasChangeFlags(exceptionchange::kChanged))
+            ApplyExceptionChange(*changed, *copy, fields, flags);
+    return TRUE;
+}
+
+void CEventObj::ApplyExceptionChange(const CEventInstance& changed, const CEventObj& copy, DWORD fieldMask,
+                                     DWORD changeFlags)
+{
+    const COleDateTime& date = changed.GetInstanceDate();
+    if (changed.HasChangeFlags(exceptionchange::kDeletedInChange)) {
+        if (CEventInstance* local = FindException(date))
+            local->SetChangeFlags(exceptionchange::kMarkedForRemoval);
+        CBaseAlarmImpl::Copy(copy);
+        return;
+    }
+    CEventInstance* local = FindException(date);
+    if (!local) {
+        local = GetException(date, TRUE);
+        if (!local)
+            return;
+        if (HasStateFlags(itemstate::kHasAttachments))
+            local->SetStateFlags(exceptionstate::kHasAttachments);
+    }
+    const bool whole = (fieldMask & changemask::kFieldWholeException) != 0;
+    if (whole) {
+        local->Copy(changed);
+    } else {
+        if (fieldMask & changemask::kFieldName)
+            local->SetName(changed.Overrides(occurrenceoverride::kName), changed.GetName());
+        if (changeFlags & changemask::kChangeNotes) {
+            local->SetNotesRtf(changed.Overrides(occurrenceoverride::kNotes), changed.GetNotesRtf());
+            local->SetNotesText(changed.GetNotesText());
+        }
+        if (fieldMask & changemask::kFieldShowTimeAs)
+            local->SetShowTimeAs(changed.Overrides(occurrenceoverride::kShowTimeAs), changed.GetShowTimeAs());
+        if (fieldMask & (changemask::kFieldStart | changemask::kFieldEnd))
+            local->SetStartEnd(changed.IsAllDay(), changed.GetStart(), changed.GetEndTime());
+    }
+    if (whole || (changeFlags & changemask::kChangeReminder))
+        CBaseAlarmImpl::Copy(copy);
+    local->SetChangeFlags(exceptionchange::kChanged);
+}

@@ -1,0 +1,280 @@
+// The list of stored exceptions of an event: sorted by instance date, found within half a second,
+// created from the series, deleted occurrences, and the clean-up after a pattern change.
+#include "CEventObj.h"
+
+#include "CEnumVInstancesInfo.h"
+#include "CLogMan.h"
+#include "DateTimeUtils.h"
+#include "Exceptions.h"
+#include "FileTimes.h"
+#include "SupportTimeZone.h"
+
+#include <memory>
+#include <new>
+
+namespace {
+
+constexpr HRESULT kCodeOutOfMemory = 14;
+constexpr HRESULT kCodeNoOccurrenceException = static_cast<HRESULT>(0x80040552);
+
+const COleDateTime& EarliestDate()
+{
+    static const COleDateTime date(1601, 1, 1, 0, 0, 0);
+    return date;
+}
+
+const COleDateTime& LatestDate()
+{
+    static const COleDateTime date(4001, 1, 1, 0, 0, 0);
+    return date;
+}
+
+FILETIME Now() { return DateTimeToFileTime(GetCurrentDateTime()); }
+
+CString DescribeException(const CEventObj& event, const CEventInstance& exception, bool withFlags)
+{
+    CString text = exception.GetInstanceDate().Format(DWORD(0));
+    if (withFlags)
+        text.AppendFormat(u" %#x", exception.GetStateFlags());
+    text += u' ';
+    text += event.GetOccurrenceName(&exception);
+    return text;
+}
+
+} // namespace
+
+CEventInstance* CEventObj::GetExceptionAt(int index) const
+{
+    return index >= 0 && index < m_exceptions.GetSize() ? m_exceptions.GetAt(index) : nullptr;
+}
+
+CEventInstance* CEventObj::FindException(const COleDateTime& instanceDate, int* index) const
+{
+    auto found = [&](int at) {
+        if (index)
+            *index = at;
+        return m_exceptions.GetAt(at);
+    };
+    const int count = m_exceptions.GetSize();
+    if (count == 0)
+        return nullptr;
+    if (m_exceptions.GetAt(0)->GetInstanceDate() == instanceDate)
+        return found(0);
+    if (m_exceptions.GetAt(count - 1)->GetInstanceDate() == instanceDate)
+        return found(count - 1);
+    int low = 0;
+    int high = count - 1;
+    while (high - low > 1) {
+        const int middle = (low + high) / 2;
+        const COleDateTime& date = m_exceptions.GetAt(middle)->GetInstanceDate();
+        if (date == instanceDate)
+            return found(middle);
+        if (date < instanceDate)
+            low = middle;
+        else
+            high = middle;
+    }
+    return nullptr;
+}
+
+int CEventObj::InsertOwnedException(CEventInstance* exception)
+{
+    // Behind every exception of the same or an earlier date.
+    int position = 0;
+    while (position < m_exceptions.GetSize() && !(exception->GetInstanceDate() < m_exceptions.GetAt(position)->GetInstanceDate()))
+        ++position;
+    m_exceptions.InsertAt(position, exception);
+    return position;
+}
+
+int CEventObj::InsertException(const CEventInstance& exception)
+{
+    try {
+        auto copy = std::make_unique<CEventInstance>(exception);
+        const int index = InsertOwnedException(copy.get());
+        copy.release();
+        return index;
+    } catch (const std::bad_alloc&) {
+    } catch (CMemoryException* e) {
+        e->Delete();
+    }
+    QLOG_ERROR(kCodeOutOfMemory, CString(u"No memory for a stored exception."));
+    return -1;
+}
+
+CEventInstance* CEventObj::GetException(const COleDateTime& instanceDate, BOOL create)
+{
+    if (CEventInstance* exception = FindException(instanceDate))
+        return exception;
+    if (!create)
+        return nullptr;
+    try {
+        auto exception = std::make_unique<CEventInstance>();
+        if (!CalcOccurrenceTimes(*exception, instanceDate))
+            return nullptr;
+        const int index = InsertOwnedException(exception.get());
+        exception.release();
+        return m_exceptions.GetAt(index);
+    } catch (const std::bad_alloc&) {
+    } catch (CMemoryException* e) {
+        e->Delete();
+    }
+    QLOG_ERROR(kCodeOutOfMemory, CString(u"No memory for a stored exception."));
+    return nullptr;
+}
+
+bool CEventObj::RemoveException(const COleDateTime& instanceDate)
+{
+    int index = -1;
+    if (!FindException(instanceDate, &index))
+        return false;
+    m_exceptions.RemoveAt(index);
+    return true;
+}
+
+void CEventObj::DropMarkedExceptions()
+{
+    for (int i = m_exceptions.GetSize() - 1; i >= 0; --i)
+        if (m_exceptions.GetAt(i)->HasChangeFlags(exceptionchange::kMarkedForRemoval))
+            m_exceptions.RemoveAt(i);
+}
+
+bool CEventObj::CalcOccurrenceTimes(CEventInstance& exception, const COleDateTime& instanceDate) const
+{
+    COleDateTime start = m_startTime;
+    if (IsRecurring()) {
+        start = instanceDate;
+        if (!m_allDay && !ZoneTimeToLocalTime(&m_startZone, &start))
+            return false;
+    }
+    if (!exception.SetTimes(m_allDay, start, start + m_duration, &m_startZone, &m_endZone, m_startZoneId,
+                            m_endZoneId, m_startZoneName, m_endZoneName))
+        return false;
+    exception.SetInstanceDate(instanceDate);
+    exception.SetShowTimeAs(FALSE, m_showTimeAs);
+    exception.SetPriority(FALSE, m_priority);
+    exception.SetModified(Now());
+    return true;
+}
+
+int CEventObj::DeleteOccurrence(const COleDateTime& instanceDate)
+{
+    // A refusal must leave the event as it was: an exception that existed keeps its values.
+    int index = -1;
+    const CEventInstance* existing = FindException(instanceDate, &index);
+    std::unique_ptr<CEventInstance> before(existing ? new CEventInstance(*existing) : nullptr);
+
+    CEventInstance* exception = GetException(instanceDate, TRUE);
+    if (!exception) {
+        QLOG_ERROR(kCodeNoOccurrenceException, CString(u"The occurrence cannot be marked deleted."));
+        return -1;
+    }
+    exception->MarkDeleted(instanceDate);
+    exception->SetModified(Now());
+
+    if (HasEnd() && !HasOccurrenceInRange(EarliestDate(), LatestDate())) {
+        // Deleting the last occurrence would leave a series without any: the caller deletes the
+        // whole event instead.
+        FindException(instanceDate, &index);
+        if (before)
+            exception->Copy(*before);
+        else if (!exception->HasChangeFlags(exceptionchange::kStored))
+            m_exceptions.RemoveAt(index);
+        return 0;
+    }
+    if (m_reminderInstanceDate == instanceDate)
+        ClearSnoozeState();
+    return 1;
+}
+
+bool CEventObj::EndSeriesBefore(const COleDateTime& occurrenceDate)
+{
+    const COleDateTime lastDay = occurrenceDate - COleDateTimeSpan(1.0);
+    if (!(GetStartDate() < lastDay))
+        return false;
+    if (!HasOccurrenceUpTo(GetStartDate(), lastDay))
+        return false;
+    // The base setter keeps the exceptions; the stale ones go below.
+    const DWORD flags = (GetRecurrenceFlags() | recur::kHasEnd) & ~recur::kEndsAfterCount;
+    CBaseRecurrenceImpl::SetRecurrence(flags, GetFirstDayOfWeek(), GetInterval(), GetDayOfMonth(),
+                                       GetOccurrenceCount(), GetStartDate(), lastDay);
+    RemoveStaleExceptions();
+    if (m_reminderInstanceDate == lastDay || lastDay < m_reminderInstanceDate)
+        ClearSnoozeState();
+    return true;
+}
+
+int CEventObj::RemoveStaleExceptions()
+{
+    int removed = 0;
+    bool snoozedOneRemoved = false;
+    auto remove = [&](int index) {
+        if (m_exceptions.GetAt(index)->GetInstanceDate() == m_reminderInstanceDate)
+            snoozedOneRemoved = true;
+        m_exceptions.RemoveAt(index);
+        ++removed;
+    };
+
+    for (int i = m_exceptions.GetSize() - 1; i >= 0; --i) {
+        const CEventInstance& exception = *m_exceptions.GetAt(i);
+        if (IsOccurrenceDate(exception.GetInstanceDate()))
+            continue;
+        if (exception.HasChangeFlags(exceptionchange::kStored))
+            QLOG_LINE(DescribeException(*this, exception, false), 3);
+        remove(i);
+    }
+
+    // Two exceptions of one date cannot both be right; with only the pair left neither is trusted.
+    if (m_exceptions.GetSize() == 2) {
+        const CEventInstance& first = *m_exceptions.GetAt(0);
+        const CEventInstance& second = *m_exceptions.GetAt(1);
+        if (first.GetInstanceDate() == second.GetInstanceDate()) {
+            QLOG_LINE(DescribeException(*this, first, true), 3);
+            QLOG_LINE(DescribeException(*this, second, true), 3);
+            remove(1);
+            remove(0);
+        }
+    } else {
+        for (int i = m_exceptions.GetSize() - 1; i > 0; --i) {
+            const CEventInstance& later = *m_exceptions.GetAt(i);
+            if (later.GetInstanceDate() == m_exceptions.GetAt(i - 1)->GetInstanceDate()) {
+                QLOG_LINE(DescribeException(*this, later, true), 3);
+                remove(i);
+            }
+        }
+    }
+
+    if (snoozedOneRemoved)
+        ClearSnoozeState();
+    return removed;
+}
+
+bool CEventObj::HasOccurrenceUpTo(const COleDateTime& date, const COleDateTime& limit) const
+{
+    const CEventInstance* exception = FindException(date);
+    if (!exception || !exception->IsDeleted())
+        return true;
+    // Each deleted occurrence skipped uses up one exception, so the walk ends.
+    COleDateTime occurrence = date;
+    for (int skipped = 0; skipped <= m_exceptions.GetSize(); ++skipped) {
+        if (!GetFollowingOccurrence(occurrence, occurrence))
+            return false;
+        const CEventInstance* next = FindException(occurrence);
+        if (!next || !next->IsDeleted())
+            return !(limit < occurrence);
+    }
+    return false;
+}
+
+bool CEventObj::HasOccurrenceInRange(const COleDateTime& from, const COleDateTime& to)
+{
+    if (!(from < to))
+        return false;
+    COleDateTime end = to;
+    if (end < LatestDate())
+        end += COleDateTimeSpan(1.0);
+    CEnumVInstancesInfo cursor(nullptr, this);
+    if (!cursor.SetRange(TRUE, from, end))
+        return false;
+    return MatchesFilter(cursor) != FALSE;
+}

@@ -1,0 +1,61 @@
+// CEventObjInstance: one occurrence of a recurring event, opened on its own (kind 10) by editors, the
+// preview and the reminder manager. It is an event holding the series' data with the occurrence's
+// own values and times (from its stored exception, or computed from the pattern), bound to one
+// instance date; it is never stored under its own kind.
+//
+// Override flags (occurrenceoverride, CEventInstance.h) say which values differ from the series.
+// State flag exceptionstate::kDeleted marks a deleted occurrence; load flag
+// occurrenceload::kCountsAge marks one that shows an age (a birthday on its own day).
+#pragma once
+
+#include "CEventObj.h"
+
+namespace occurrenceload {
+constexpr DWORD kCountsAge = 0x00000200;
+} // namespace occurrenceload
+
+class CEventObjInstance : public CEventObj {
+public:
+    // An empty occurrence: no overrides, zero dates.
+    CEventObjInstance();
+    CEventObjInstance(const CEventObjInstance& other);
+    CEventObjInstance& operator=(const CEventObjInstance&) = delete; // use Copy
+    ~CEventObjInstance() override;
+
+    CEventObjInstance* AsEventInstance() override { return this; }
+    CBaseObj* Clone() const override;
+    // Once per pass: with a range, whether the occurrence's own local times overlap it; then the
+    // search. The current date becomes the instance date.
+    BOOL MatchesFilter(CEnumVInstancesInfo& cursor) override;
+    COleDateTime GetInstanceDate() const override { return m_instanceDate; }
+    // Whole years from the series start, when the occurrence counts age; -1 otherwise.
+    int GetAge(const COleDateTime& date, const CEventInstance* exception) const override;
+    bool CountsAge() const override { return HasLoadFlags(occurrenceload::kCountsAge); }
+
+    // The event part, the override flags and both dates.
+    void Copy(const CEventObjInstance& other);
+    // Becomes the occurrence of the instance date of the series: the series' data, then the stored
+    // exception's values and times, or the times the pattern gives (the series' values stay when
+    // they cannot be computed; logged).
+    void InitFromSeries(const CEventObj& series, const COleDateTime& instanceDate);
+
+    // Store the value in the event part and set or clear its override flag.
+    void SetName(BOOL override, const CString& name);
+    void SetLocation(BOOL override, const CString& location);
+    void SetPriority(BOOL override, int priority);   // 1..5, else 3
+    void SetStatus(BOOL override, int status);       // 0..3, else 0
+    void SetShowTimeAs(BOOL override, BYTE showTimeAs);
+
+    DWORD GetOverrideFlags() const { return m_overrideFlags; }
+    bool Overrides(DWORD flag) const { return (m_overrideFlags & flag) != 0; }
+    void SetInstanceDate(const COleDateTime& date) { m_instanceDate = date; }
+    const COleDateTime& GetSeriesStart() const { return m_seriesStart; }
+    bool IsDeletedOccurrence() const { return HasStateFlags(exceptionstate::kDeleted); }
+
+private:
+    void SetOverride(DWORD flag, BOOL override);
+
+    DWORD m_overrideFlags = 0;
+    COleDateTime m_instanceDate;  // in the series' zone time
+    COleDateTime m_seriesStart;   // the pattern start of the series, for the age
+};

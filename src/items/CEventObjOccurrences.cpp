@@ -1,0 +1,405 @@
+// Occurrences of an event: which of them fall into a view's range (one answer per call of
+// MatchesFilter), their local times, and the walks over them in the order the user sees them.
+//
+// The pattern, the instance dates and the range of a recurring timed series are in the start zone's
+// time; the exceptions' starts are local and are converted to zone time for every comparison. A
+// zero-length occurrence counts as one minute long, so that a half-open range can find it.
+#include "CEventObj.h"
+
+#include "CEnumVInstancesInfo.h"
+#include "CLogMan.h"
+#include "SupportTimeZone.h"
+
+namespace {
+
+const COleDateTime& NoEarlierOccurrence()
+{
+    static const COleDateTime date(1601, 1, 1, 0, 0, 0);
+    return date;
+}
+
+const COleDateTime& NoLaterOccurrence()
+{
+    static const COleDateTime date(4001, 1, 1, 0, 0, 0);
+    return date;
+}
+
+const COleDateTimeSpan& OneMinute()
+{
+    static const COleDateTimeSpan span(0, 0, 1, 0);
+    return span;
+}
+
+// The end that the overlap tests use: a zero-length occurrence lasts one minute.
+COleDateTime OverlapEnd(const COleDateTime& start, const COleDateTimeSpan& length)
+{
+    COleDateTime end = start + length;
+    return end == start ? end + OneMinute() : end;
+}
+
+// The strict overlap of an occurrence with a range, whatever the inclusive flag says.
+bool OverlapsStrictly(const COleDateTime& start, const COleDateTime& end, const COleDateTime& rangeStart,
+                      const COleDateTime& rangeEnd)
+{
+    return start < rangeEnd && rangeStart < end;
+}
+
+bool NotBefore(const COleDateTime& a, const COleDateTime& b) { return !(a < b); }
+
+} // namespace
+
+// ---- Occurrences in a range ----
+
+BOOL CEventObj::MatchesFilter(CEnumVInstancesInfo& cursor)
+{
+    if (IsRecurring())
+        return MatchesRecurringSeries(cursor);
+    COleDateTime end = GetEndTime();
+    if (!m_allDay && end == m_startTime)
+        end += OneMinute();
+    return MatchesAsSingleItem(cursor, m_startTime, end, m_startTime);
+}
+
+BOOL CEventObj::MatchesAsSingleItem(CEnumVInstancesInfo& cursor, const COleDateTime& start, const COleDateTime& end,
+                                    const COleDateTime& currentDate)
+{
+    if (!cursor.m_firstCall)
+        return FALSE;
+    cursor.m_firstCall = FALSE;
+    if (!cursor.m_rangeSet) {
+        cursor.m_currentDate = COccurrenceCursor::NullDate();
+        return cursor.GetSearchResult(*this) == 1;
+    }
+    const COleDateTime& rangeStart = cursor.m_rangeStart;
+    const COleDateTime& rangeEnd = cursor.m_rangeEnd;
+    const bool overlaps = cursor.m_inclusive ? (start <= rangeEnd && rangeStart <= end)
+                                             : (start < rangeEnd && rangeStart < end);
+    if (!overlaps || cursor.GetSearchResult(*this) != 1)
+        return FALSE;
+    cursor.m_currentDate = currentDate;
+    return TRUE;
+}
+
+BOOL CEventObj::MatchesRecurringSeries(CEnumVInstancesInfo& cursor)
+{
+    if (!cursor.m_rangeSet) {
+        if (!cursor.m_firstCall)
+            return FALSE;
+        cursor.m_firstCall = FALSE;
+        cursor.m_currentDate = COccurrenceCursor::NullDate();
+        return cursor.GetSearchResult(*this) == 1;
+    }
+    if (!(cursor.m_rangeStart < cursor.m_rangeEnd) || cursor.m_rangeStart == cursor.m_rangeEnd)
+        return FALSE;
+    const bool seriesPasses = cursor.GetSearchResult(*this) == 1;
+    if (seriesPasses && !cursor.m_exceptionPass && !cursor.m_seriesPassDone && MatchesInSeriesPass(cursor))
+        return TRUE;
+    return MatchesInExceptionPass(cursor);
+}
+
+BOOL CEventObj::MatchesInSeriesPass(CEnumVInstancesInfo& cursor)
+{
+    const COleDateTime& rangeStart = cursor.m_rangeStart;
+    const COleDateTime& rangeEnd = cursor.m_rangeEnd;
+    const COleDateTime seriesStart = GetStartDate();
+
+    COleDateTime occurrence;
+    if (cursor.m_firstCall) {
+        occurrence = GetNextOccurrence(rangeStart);
+        // An occurrence that began before the range but reaches into it comes first (overnight).
+        while (seriesStart < occurrence) {
+            const COleDateTime earlier = GetPreviousByPattern(occurrence);
+            if (!(earlier < occurrence) || earlier < seriesStart || !(earlier < rangeEnd) ||
+                !(rangeStart < earlier + m_duration))
+                break;
+            occurrence = earlier;
+        }
+    } else {
+        const COleDateTime next = GetNextByPattern(cursor.m_currentDate);
+        if (!(cursor.m_currentDate < next)) {
+            cursor.m_seriesPassDone = TRUE;
+            return FALSE;
+        }
+        occurrence = next;
+    }
+
+    // Bounded by the range end: every step moves strictly forward or ends the pass.
+    while (occurrence < rangeEnd && !IsAfterSeriesEnd(occurrence)) {
+        int index = -1;
+        CEventInstance* exception = FindException(occurrence, &index);
+        bool candidate = true;
+        COleDateTime start = occurrence;
+        COleDateTimeSpan length = m_duration;
+        if (exception) {
+            // A deleted occurrence is not shown; one moved from before the range comes in the
+            // exception pass.
+            if (exception->IsDeleted() || occurrence < rangeStart || !ExceptionStartInZoneTime(*exception, start))
+                candidate = false;
+            length = exception->GetDuration();
+        }
+        if (candidate && OverlapsStrictly(start, OverlapEnd(start, length), rangeStart, rangeEnd) &&
+            (!exception || cursor.SearchPasses(*this, exception))) {
+            cursor.m_currentDate = occurrence;
+            cursor.m_currentException = exception;
+            cursor.m_exceptionIndex = exception ? index : -1;
+            cursor.m_firstCall = FALSE;
+            return TRUE;
+        }
+        const COleDateTime next = GetNextByPattern(occurrence);
+        if (!(occurrence < next))
+            break;
+        occurrence = next;
+    }
+    cursor.m_firstCall = FALSE;
+    cursor.m_seriesPassDone = TRUE;
+    return FALSE;
+}
+
+BOOL CEventObj::MatchesInExceptionPass(CEnumVInstancesInfo& cursor)
+{
+    const COleDateTime& rangeStart = cursor.m_rangeStart;
+    const COleDateTime& rangeEnd = cursor.m_rangeEnd;
+    const bool seriesPassed = cursor.m_searchResult == 1;
+    cursor.m_firstCall = FALSE;
+    const int first = cursor.m_exceptionPass ? cursor.m_exceptionIndex + 1 : 0;
+    for (int index = first; index < m_exceptions.GetSize(); ++index) {
+        CEventInstance* exception = m_exceptions.GetAt(index);
+        if (exception->IsDeleted())
+            continue;
+        const COleDateTime& instanceDate = exception->GetInstanceDate();
+        // The series pass has shown the occurrences whose own date lies in the range.
+        if (seriesPassed && NotBefore(instanceDate, rangeStart) && instanceDate < rangeEnd)
+            continue;
+        COleDateTime start;
+        if (!ExceptionStartInZoneTime(*exception, start))
+            continue;
+        if (!OverlapsStrictly(start, OverlapEnd(start, exception->GetDuration()), rangeStart, rangeEnd))
+            continue;
+        if (!cursor.SearchPasses(*this, exception))
+            continue;
+        cursor.m_currentDate = instanceDate;
+        cursor.m_currentException = exception;
+        cursor.m_exceptionIndex = index;
+        cursor.m_exceptionPass = TRUE;
+        return TRUE;
+    }
+    return FALSE;
+}
+
+bool CEventObj::ExceptionStartInZoneTime(const CEventInstance& exception, COleDateTime& start) const
+{
+    start = exception.GetStart();
+    if (m_allDay)
+        return true;
+    return LocalTimeToZoneTime(&m_startZone, &start);
+}
+
+// ---- Local times of occurrences ----
+
+bool CEventObj::GetOccurrenceTimes(const COleDateTime& instanceDate, COleDateTime& start, COleDateTime& end) const
+{
+    if (!IsRecurring()) {
+        // A single event's "instance date" is its own local start.
+        start = m_startTime;
+        end = GetEndTime();
+        return true;
+    }
+    if (const CEventInstance* exception = FindException(instanceDate)) {
+        start = exception->GetStart();
+        end = exception->GetEndTime();
+        return true;
+    }
+    COleDateTime local = instanceDate;
+    if (!ZoneTimeToLocalTime(&m_startZone, &local))
+        return false;
+    start = local;
+    end = local + m_duration;
+    return true;
+}
+
+COleDateTime CEventObj::LocalToSeriesTime(const COleDateTime& local) const
+{
+    COleDateTime date = local;
+    if (!IsRecurring() || m_allDay || date.GetStatus() != COleDateTime::valid)
+        return local;
+    return LocalTimeToZoneTime(&m_startZone, &date) ? date : local;
+}
+
+bool CEventObj::VisibleOccurrenceStart(const COccurrenceCursor& cursor, COleDateTime& start) const
+{
+    if (cursor.exception) {
+        start = cursor.exception->GetStart();
+        return true;
+    }
+    start = cursor.instanceDate;
+    return m_allDay || ZoneTimeToLocalTime(&m_startZone, &start);
+}
+
+// ---- Walks in the order the user sees ----
+
+namespace {
+
+// The order of exceptions among themselves: by zone-time start, then by instance date.
+bool ComesBefore(const COleDateTime& startA, const COleDateTime& dateA, const COleDateTime& startB,
+                 const COleDateTime& dateB)
+{
+    if (startA < startB)
+        return true;
+    if (startB < startA)
+        return false;
+    return dateA < dateB;
+}
+
+} // namespace
+
+bool CEventObj::GetNextVisibleOccurrence(const COleDateTime& date, COccurrenceCursor& cursor) const
+{
+    const bool fromDate = cursor.instanceDate.GetStatus() == COleDateTime::null;
+    const CEventInstance* onException = fromDate ? nullptr : cursor.exception;
+    COleDateTime reference = fromDate ? date : cursor.instanceDate;
+    if (onException && !ExceptionStartInZoneTime(*onException, reference))
+        return false;
+
+    // The first plain occurrence (one without any stored exception) after the reference.
+    bool havePlain = false;
+    COleDateTime plain = NoLaterOccurrence();
+    COleDateTime occurrence = GetNextOccurrence(reference);
+    for (int step = 0; step <= m_exceptions.GetSize() + 3; ++step) {
+        if (IsAfterSeriesEnd(occurrence))
+            break;
+        const bool skip = occurrence < reference || (!fromDate && occurrence == cursor.instanceDate) ||
+                          (onException && !(reference < occurrence)) || FindException(occurrence);
+        if (!skip) {
+            havePlain = true;
+            plain = occurrence;
+            break;
+        }
+        if (!GetFollowingOccurrence(occurrence, occurrence))
+            break;
+    }
+
+    // A moved occurrence that now lies between the reference and the plain one comes first.
+    const CEventInstance* best = nullptr;
+    COleDateTime bestStart;
+    for (const CEventInstance* exception : m_exceptions) {
+        if (exception->IsDeleted() || exception == onException)
+            continue;
+        COleDateTime start;
+        if (!ExceptionStartInZoneTime(*exception, start))
+            continue;
+        if (start < reference || !(start < plain))
+            continue;
+        if (onException && !ComesBefore(reference, onException->GetInstanceDate(), start, exception->GetInstanceDate()))
+            continue;
+        if (!best || ComesBefore(start, exception->GetInstanceDate(), bestStart, best->GetInstanceDate())) {
+            best = exception;
+            bestStart = start;
+        }
+    }
+
+    if (best) {
+        cursor.instanceDate = best->GetInstanceDate();
+        cursor.exception = const_cast<CEventInstance*>(best);
+        return true;
+    }
+    if (!havePlain)
+        return false;
+    cursor.instanceDate = plain;
+    cursor.exception = nullptr;
+    return true;
+}
+
+bool CEventObj::GetPreviousVisibleOccurrence(const COleDateTime& date, COccurrenceCursor& cursor) const
+{
+    const bool fromDate = cursor.instanceDate.GetStatus() == COleDateTime::null;
+    const CEventInstance* onException = fromDate ? nullptr : cursor.exception;
+    COleDateTime reference = fromDate ? date : cursor.instanceDate;
+    if (onException && !ExceptionStartInZoneTime(*onException, reference))
+        return false;
+
+    // The last plain occurrence before the reference; after an end the walk starts at the end.
+    bool havePlain = false;
+    COleDateTime plain = NoEarlierOccurrence();
+    COleDateTime occurrence = GetNextOccurrence(IsAfterSeriesEnd(reference) ? m_end : reference);
+    for (int step = 0; step <= m_exceptions.GetSize() + 4; ++step) {
+        // A plain occurrence at the very start of a moved one comes before it.
+        const bool beyond = onException ? reference < occurrence : !(occurrence < reference);
+        const bool skip = beyond || IsAfterSeriesEnd(occurrence) || occurrence < GetStartDate() ||
+                          (!fromDate && occurrence == cursor.instanceDate) || FindException(occurrence);
+        if (!skip) {
+            havePlain = true;
+            plain = occurrence;
+            break;
+        }
+        if (!GetPreviousOccurrence(occurrence, occurrence))
+            break;
+    }
+
+    const CEventInstance* best = nullptr;
+    COleDateTime bestStart;
+    for (const CEventInstance* exception : m_exceptions) {
+        if (exception->IsDeleted() || exception == onException)
+            continue;
+        COleDateTime start;
+        if (!ExceptionStartInZoneTime(*exception, start))
+            continue;
+        if (havePlain && start < plain)
+            continue;
+        if (onException ? !ComesBefore(start, exception->GetInstanceDate(), reference, onException->GetInstanceDate())
+                        : !(start < reference))
+            continue;
+        if (!best || ComesBefore(bestStart, best->GetInstanceDate(), start, exception->GetInstanceDate())) {
+            best = exception;
+            bestStart = start;
+        }
+    }
+
+    if (best) {
+        cursor.instanceDate = best->GetInstanceDate();
+        cursor.exception = const_cast<CEventInstance*>(best);
+        return true;
+    }
+    if (!havePlain)
+        return false;
+    cursor.instanceDate = plain;
+    cursor.exception = nullptr;
+    return true;
+}
+
+bool CEventObj::GetRunningOrNextOccurrence(const COleDateTime& date, COccurrenceCursor& cursor) const
+{
+    const COleDateTime seriesDate = LocalToSeriesTime(date);
+    COccurrenceCursor previous;
+    if (GetPreviousVisibleOccurrence(seriesDate, previous)) {
+        COleDateTime start, end;
+        if (GetOccurrenceTimes(previous.instanceDate, start, end) && !(end < date)) {
+            cursor = previous;
+            return true;
+        }
+        COccurrenceCursor next;
+        cursor = GetNextVisibleOccurrence(seriesDate, next) ? next : previous;
+        return true;
+    }
+    COccurrenceCursor next;
+    if (!GetNextVisibleOccurrence(seriesDate, next))
+        return false;
+    cursor = next;
+    return true;
+}
+
+bool CEventObj::GetNextUndeletedOccurrence(const COleDateTime& date, COccurrenceCursor& cursor) const
+{
+    COleDateTime occurrence = date;
+    // Each deleted occurrence skipped uses up one exception, so the walk ends.
+    for (int skipped = 0; skipped <= m_exceptions.GetSize(); ++skipped) {
+        if (!GetFollowingOccurrence(occurrence, occurrence))
+            return false;
+        CEventInstance* exception = FindException(occurrence);
+        if (!exception || !exception->IsDeleted()) {
+            cursor.instanceDate = occurrence;
+            cursor.exception = exception;
+            return true;
+        }
+    }
+    return false;
+}

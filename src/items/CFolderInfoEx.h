@@ -1,0 +1,17 @@
+// CFolderInfoEx: a folder as an entry of a request's folder list (list views, reports, searches):
+// the folder's identity (CFolderInfo) plus the uids of the folder groups it is shown through.
+#pragma once
+
+#include "CFolderInfo.h"
+#include "Containers.h"
+
+class CFolderInfoEx : public CFolderInfo {
+public:
+    CFolderInfoEx() = default;
+    explicit CFolderInfoEx(const CFolderInfo& folder) : CFolderInfo(folder) {}
+    CFolderInfoEx(const CFolderInfoEx&) = default;
+    CFolderInfoEx& operator=(const CFolderInfoEx&) = default;
+    ~CFolderInfoEx() override = default;
+
+    CArray<int, int> m_groupUids;
+};

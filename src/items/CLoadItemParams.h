@@ -1,0 +1,37 @@
+// CLoadItemParams: a request to load or open one item: the item (not owned), the occurrence of a
+// recurring item to open (0 for none) and a flag, with its negation kept beside it for the readers
+// that ask the other way round.
+#pragma once
+
+#include "PlatformTypes.h"
+
+#include <cstdint>
+
+class CBaseObj;
+
+class CLoadItemParams {
+public:
+    // Everything 0, the negated flag 1.
+    CLoadItemParams() = default;
+    CLoadItemParams(DATE occurrenceDate, CBaseObj* item, int flag);
+    CLoadItemParams(DATE occurrenceDate, CBaseObj* item, int flag, CBaseObj* secondItem, intptr_t value);
+    CLoadItemParams(const CLoadItemParams&) = default;
+    CLoadItemParams& operator=(const CLoadItemParams&) = default;
+    virtual ~CLoadItemParams();
+
+    int GetFlag() const { return m_flag; }
+    // Keeps the negated flag in step.
+    void SetFlag(int flag);
+
+    DATE m_occurrenceDate = 0;      // the occurrence of a recurring item; 0 none
+    CBaseObj* m_item = nullptr;     // not owned
+    int m_value1 = 0;
+    int m_value2 = 0;
+    CBaseObj* m_secondItem = nullptr; // not owned
+    intptr_t m_value = 0;
+
+private:
+    int m_flag = 0;
+    int m_notFlag = 1; // always !m_flag
+    int m_reserved = 0;
+};

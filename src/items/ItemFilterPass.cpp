@@ -1,0 +1,33 @@
+#include "ItemFilterPass.h"
+
+#include "CBaseObj.h"
+#include "CEnumVInstancesInfo.h"
+
+namespace {
+// The same status and, for valid values, less than half a second apart.
+bool AreSameDates(const COleDateTime& first, const COleDateTime& second)
+{
+    if (first.GetStatus() != second.GetStatus())
+        return false;
+    return first.GetStatus() != COleDateTime::valid || first == second;
+}
+} // namespace
+
+bool IsDateInFilterRange(const COleDateTime& start, const COleDateTime& end, const COleDateTime& date)
+{
+    if (start > end || AreSameDates(start, end))
+        return false;
+    if (date.GetStatus() == COleDateTime::null)
+        return false;
+    return !(date < start) && !(end < date);
+}
+
+BOOL MatchesFilterOnce(CEnumVInstancesInfo& pass, const CBaseObj& item, const COleDateTime* itemDate)
+{
+    if (!pass.m_firstCall)
+        return FALSE;
+    pass.m_firstCall = FALSE;
+    if (itemDate && pass.m_rangeSet && !IsDateInFilterRange(pass.m_rangeStart, pass.m_rangeEnd, *itemDate))
+        return FALSE;
+    return pass.GetSearchResult(item) == 1;
+}

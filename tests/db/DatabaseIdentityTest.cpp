@@ -1,0 +1,183 @@
+#include "Base64.h"
+#include "CryptoHelpers.h"
+#include "DatabaseIdentity.h"
+#include "DbTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+DbIdentityRecord NewDatabaseRecord(const CString& creator)
+{
+    DbIdentityRecord record;
+    record.creator = creator;
+    record.created = FILETIME{0x89ABCDEF, 0x01DA1234};
+    return record;
+}
+
+std::vector<BYTE> DecodedBytes(const CString& text)
+{
+    std::vector<BYTE> bytes;
+    EXPECT_EQ(Base64DecodeToBytes(std::string(CStringA(text).GetString()), bytes), S_OK);
+    return bytes;
+}
+
+} // namespace
+
+TEST(DatabaseIdentity, ANewDatabasesRecordHasItsFixedSize)
+{
+    CString text;
+    ASSERT_EQ(BuildDatabaseIdentityText(NewDatabaseRecord(u"DBA"), text), 0);
+    // 302 bytes, padded to 304: 408 Base64 characters ending in "==".
+    EXPECT_EQ(text.GetLength(), 408);
+    EXPECT_EQ(text.Right(2), CString(u"=="));
+    EXPECT_EQ(DecodedBytes(text).size(), 304u);
+}
+
+TEST(DatabaseIdentity, EveryFieldComesBackAsWritten)
+{
+    DbIdentityRecord record = NewDatabaseRecord(u"Ren\u00e9e");
+    record.version = kDbSchemaVersion | kDbUpgradeMark;
+    record.closingVersion = 0x03050000;
+    record.reservedText1 = u"first \u20ac";
+    record.reservedText2 = u"second";
+    record.reservedDate1 = 45000.25;
+    record.reservedDate2 = -1.5;
+    CString text;
+    ASSERT_EQ(BuildDatabaseIdentityText(record, text), 0);
+    DbIdentityRecord back;
+    ASSERT_EQ(ParseDatabaseIdentityText(text, back), 0);
+    EXPECT_EQ(back.format, kDbIdentityFormat);
+    EXPECT_EQ(back.version, record.version);
+    EXPECT_EQ(back.closingVersion, record.closingVersion);
+    EXPECT_EQ(back.created.dwLowDateTime, record.created.dwLowDateTime);
+    EXPECT_EQ(back.created.dwHighDateTime, record.created.dwHighDateTime);
+    EXPECT_EQ(back.creator, record.creator);
+    EXPECT_EQ(back.reservedText1, record.reservedText1);
+    EXPECT_EQ(back.reservedText2, record.reservedText2);
+    EXPECT_EQ(back.reservedDate1, record.reservedDate1);
+    EXPECT_EQ(back.reservedDate2, record.reservedDate2);
+}
+
+TEST(DatabaseIdentity, LongTextsAreCutAndLongerOnesTakeTheLongLengthForm)
+{
+    DbIdentityRecord record = NewDatabaseRecord(CString(u'c', 40));
+    record.reservedText2 = CString(u'r', 70);
+    record.reservedText1 = CString(u'x', 300); // not cut: 300 bytes take the 0xFF + 16-bit length
+    CString text;
+    ASSERT_EQ(BuildDatabaseIdentityText(record, text), 0);
+    DbIdentityRecord back;
+    ASSERT_EQ(ParseDatabaseIdentityText(text, back), 0);
+    EXPECT_EQ(back.creator, CString(u'c', 32));
+    EXPECT_EQ(back.reservedText2, CString(u'r', 64));
+    EXPECT_EQ(back.reservedText1, CString(u'x', 300));
+}
+
+TEST(DatabaseIdentity, ATextTooLongForTheColumnIsRefused)
+{
+    dbtest::CapturedAppLog log;
+    DbIdentityRecord record = NewDatabaseRecord(u"DBA");
+    record.reservedText1 = CString(u'x', 600); // 900 bytes: more than 1022 Base64 characters
+    CString text(u"unchanged");
+    EXPECT_EQ(BuildDatabaseIdentityText(record, text), kDbIdentityTextLength);
+    EXPECT_EQ(text, CString(u"unchanged"));
+}
+
+TEST(DatabaseIdentity, UnreadableTextsGiveTheirCodes)
+{
+    dbtest::CapturedAppLog log;
+    DbIdentityRecord record;
+    EXPECT_EQ(ParseDatabaseIdentityText(CString(), record), kDbIdentityUnreadable);
+    EXPECT_EQ(ParseDatabaseIdentityText(u"not base64!", record), kDbIdentityUnreadable);
+    // Whole blocks of another cipher text: the tag does not come out.
+    BYTE noise[64];
+    for (size_t i = 0; i < sizeof noise; ++i)
+        noise[i] = BYTE(i * 37 + 11);
+    EXPECT_EQ(ParseDatabaseIdentityText(CString(Base64EncodeToString(noise, sizeof noise).c_str()), record),
+              kDbIdentityUnreadable);
+    // Not a whole number of cipher blocks.
+    EXPECT_EQ(ParseDatabaseIdentityText(CString(Base64EncodeToString(noise, 20).c_str()), record),
+              kDbIdentityReadCipher);
+    // A record cut short after its first block.
+    CString text;
+    ASSERT_EQ(BuildDatabaseIdentityText(NewDatabaseRecord(u"DBA"), text), 0);
+    std::vector<BYTE> bytes = DecodedBytes(text);
+    bytes.resize(32);
+    EXPECT_EQ(ParseDatabaseIdentityText(CString(Base64EncodeToString(bytes.data(), bytes.size()).c_str()), record),
+              kDbIdentityUnreadable);
+    EXPECT_NE(log.Content().find("0x80040553"), std::string::npos);
+}
+
+TEST(DatabaseIdentity, AnotherKeysRecordFailsOnTheTag)
+{
+    dbtest::CapturedAppLog log;
+    CString text;
+    ASSERT_EQ(BuildDatabaseIdentityText(NewDatabaseRecord(u"DBA"), text), 0);
+    // Decipher with our key, encipher again with another one.
+    std::vector<BYTE> bytes = DecodedBytes(text);
+    BYTE otherKey[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    TwofishContext* context = nullptr;
+    ASSERT_EQ(CreateTwofishContext(&context, otherKey), 1);
+    ASSERT_TRUE(TwofishEncrypt(context, bytes.data(), bytes.size(), bytes.data()));
+    FreeTwofishContext(context);
+    DbIdentityRecord record;
+    EXPECT_EQ(ParseDatabaseIdentityText(CString(Base64EncodeToString(bytes.data(), bytes.size()).c_str()), record),
+              kDbIdentityUnreadable);
+    EXPECT_NE(log.Content().find("wrong tag"), std::string::npos) << log.Content();
+}
+
+TEST(DatabaseIdentity, RestampingChangesOnlyTheCreationTime)
+{
+    DbIdentityRecord record = NewDatabaseRecord(u"DBA");
+    record.reservedText1 = u"kept";
+    record.reservedDate2 = 12.5;
+    CString text;
+    ASSERT_EQ(BuildDatabaseIdentityText(record, text), 0);
+    const CString before = text;
+    ASSERT_EQ(RestampDatabaseIdentityText(text, 0x11112222, 0x01D90000), 0);
+    EXPECT_NE(text, before);
+    DbIdentityRecord back;
+    ASSERT_EQ(ParseDatabaseIdentityText(text, back), 0);
+    EXPECT_EQ(back.created.dwLowDateTime, 0x11112222u);
+    EXPECT_EQ(back.created.dwHighDateTime, 0x01D90000u);
+    EXPECT_EQ(back.creator, record.creator);
+    EXPECT_EQ(back.version, record.version);
+    EXPECT_EQ(back.closingVersion, record.closingVersion);
+    EXPECT_EQ(back.reservedText1, record.reservedText1);
+    EXPECT_EQ(back.reservedDate2, record.reservedDate2);
+}
+
+TEST(DatabaseIdentity, AFailedRestampKeepsTheStoredText)
+{
+    dbtest::CapturedAppLog log;
+    CString text(u"QUJD"); // Base64, but no record
+    EXPECT_EQ(RestampDatabaseIdentityText(text, 1, 2), kDbIdentityReadCipher);
+    EXPECT_EQ(text, CString(u"QUJD"));
+}
+
+TEST(DatabaseIdentity, VersionCheckGivesTheCodeOfEachMismatch)
+{
+    dbtest::CapturedAppLog log;
+    const FILETIME created{0x89ABCDEF, 0x01DA1234};
+    const struct {
+        DWORD version;
+        DWORD closing;
+        FILETIME fileCreated;
+        HRESULT code;
+    } cases[] = {
+        {kDbSchemaVersion, kDbSchemaVersion, created, 0},
+        {0x03050000, kDbSchemaVersion, created, kDbVersionOlder},
+        {0x04010000, kDbSchemaVersion, created, kDbVersionNewer},
+        {kDbSchemaVersion | kDbUpgradeMark, kDbSchemaVersion, created, kDbVersionUpgradeUnfinished},
+        {0x03050000 | kDbUpgradeMark, kDbSchemaVersion, created, kDbVersionUpgradeUnfinished},
+        {kDbSchemaVersion, 0x03050000, created, kDbIntegrityProblem},
+        {kDbSchemaVersion, kDbSchemaVersion, FILETIME{0x89ABCDEF, 0x01DA1235}, kDbIntegrityProblem},
+    };
+    for (const auto& c : cases) {
+        DbIdentityRecord record = NewDatabaseRecord(u"DBA");
+        record.version = c.version;
+        record.closingVersion = c.closing;
+        EXPECT_EQ(CheckDatabaseIdentity(record, c.fileCreated), c.code) << std::hex << c.version << " " << c.closing;
+    }
+    EXPECT_NE(log.Content().find("0x03050000,0x04000000"), std::string::npos) << log.Content();
+}

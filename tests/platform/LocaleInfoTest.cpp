@@ -1,0 +1,46 @@
+#include "LocaleInfo.h"
+
+#include "LocaleData.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ScopedUserLocale {
+public:
+    explicit ScopedUserLocale(const char* name) { platform::SetUserLocaleOverride(name); }
+    ~ScopedUserLocale() { platform::SetUserLocaleOverride(""); }
+};
+
+CString CountryOf(const char* locale)
+{
+    ScopedUserLocale scope(locale);
+    char16_t name[64] = {};
+    int written = GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SENGCOUNTRY, name, 64);
+    EXPECT_EQ(written, CString(name).GetLength() + (written ? 1 : 0)) << locale;
+    return CString(name);
+}
+
+} // namespace
+
+TEST(GetLocaleInfoW, EnglishCountryNameOfTheUsersLocale)
+{
+    EXPECT_EQ(CountryOf("en_US"), CString(u"United States"));
+    EXPECT_EQ(CountryOf("de-DE"), CString(u"Germany"));
+    EXPECT_EQ(CountryOf("ru_RU"), CString(u"Russia"));
+    EXPECT_EQ(CountryOf("nl"), CString(u"Netherlands")); // a language alone: where it is most spoken
+}
+
+TEST(GetLocaleInfoW, SizesTypesAndLocalesAreChecked)
+{
+    ScopedUserLocale scope("en_GB");
+    EXPECT_EQ(GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SENGCOUNTRY, nullptr, 0), 15); // "United Kingdom"
+    char16_t small[5];
+    EXPECT_EQ(GetLocaleInfoW(0, LOCALE_SENGCOUNTRY, small, 5), 0);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INSUFFICIENT_BUFFER));
+    char16_t name[32];
+    EXPECT_EQ(GetLocaleInfoW(LOCALE_USER_DEFAULT, 0x0001, name, 32), 0);
+    EXPECT_EQ(GetLastError(), 1004u);
+    EXPECT_EQ(GetLocaleInfoW(0x0409, LOCALE_SENGCOUNTRY, name, 32), 0);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+}
