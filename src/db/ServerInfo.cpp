@@ -12,6 +12,7 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <exception>
+#include <firebird/Interface.h>
 #include <ibase.h>
 #include <mutex>
 #include <sys/stat.h>
@@ -127,7 +128,7 @@ HRESULT QueryServerInfo(int protocol, int port, const CString& server, const CSt
     return QLOG_ERROR(QRVN_E_UNEXPECTED_EXCEPTION, u"QueryServerInfo");
 }
 
-bool ParseClientVersionText(const char* text, CString& version)
+bool ParseClientVersionText(const char* text, unsigned clientVersion, CString& version)
 {
     if (text == nullptr)
         return false;
@@ -135,12 +136,10 @@ bool ParseClientVersionText(const char* text, CString& version)
     if (v == nullptr)
         return false;
     unsigned parts[4] = {};
-    int consumed = 0;
-    if (std::sscanf(v + 1, "%u.%u.%u.%u%n", &parts[0], &parts[1], &parts[2], &parts[3], &consumed) != 4 ||
-        consumed == 0)
+    if (std::sscanf(v + 1, "%u.%u.%u.%u", &parts[0], &parts[1], &parts[2], &parts[3]) != 4)
         return false;
-    version.Format(u"%d.%d.%d.%d", int(parts[0] & 0xFFFF), int(parts[1] & 0xFFFF), int(parts[2] & 0xFFFF),
-                   int(parts[3] & 0xFFFF));
+    version.Format(u"%d.%d.%d.%d", int((clientVersion >> 8) & 0xFF), int(clientVersion & 0xFF),
+                   int(parts[2] & 0xFFFF), int(parts[3] & 0xFFFF));
     return true;
 }
 
@@ -150,8 +149,9 @@ void GetClientLibraryInfo(CString& version, CString& specialBuild, CString& priv
     EnsureFirebirdRoot();
     char text[256] = {};
     isc_get_client_version(text);
+    const unsigned clientVersion = Firebird::fb_get_master_interface()->getUtilInterface()->getClientVersion();
     specialBuild.Empty();
-    if (ParseClientVersionText(text, version)) {
+    if (ParseClientVersionText(text, clientVersion, version)) {
         privateBuild = GetClientLibraryMarker();
     } else {
         QLOG_ERROR(QRVN_E_INVALID_DATA, CString(u"Client library version: ") + CString(text));

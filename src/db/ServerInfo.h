@@ -3,7 +3,7 @@
 // The connection routines compare the two and log them beside the connection mode.
 //
 // The client library is the system's Firebird client: its version comes from the library itself
-// (isc_get_client_version), its size from the file it was loaded from. The original checked a marker
+// (its version text and the util interface's client version), its size from the file it was loaded from. The original checked a marker
 // text in its own build of the library; here that marker is a value of the program's configuration
 // (SetClientLibraryMarker), reported as the library's private-build text.
 #pragma once
@@ -27,9 +27,12 @@ HRESULT QueryServerInfo(int protocol, int port, const CString& server, const CSt
 // this function can read. fileSize: the low 32 bits of the library file's size, 0 (logged) when the
 // file cannot be examined.
 void GetClientLibraryInfo(CString& version, CString& specialBuild, CString& privateBuild, DWORD& fileSize);
-// Reads "LI-V3.0.11.33637 Firebird 3.0" as "3.0.11.33637": the four numbers after the first "V" that
-// follows the platform prefix. False for anything else.
-bool ParseClientVersionText(const char* text, CString& version);
+// The version of the client library from what the library says of itself: its version text
+// ("LI-V6.3.11.33637 Firebird 3.0": a platform prefix, then four numbers of which the first two are an
+// older product's numbering kept for compatibility) and its own major and minor version (the high and
+// low byte of clientVersion, 0x0300 for 3.0). The example gives "3.0.11.33637". False when the text
+// holds no four numbers after the "V".
+bool ParseClientVersionText(const char* text, unsigned clientVersion, CString& version);
 
 // The marker reported as the client library's private build. An empty text restores the default.
 void SetClientLibraryMarker(const CString& marker);

@@ -1,5 +1,6 @@
 #include "CDbTreeFolderElem.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -151,11 +152,15 @@ bool CDbTreeFolderElem::AddChild(CDbTreeFolderElem* child)
             }
         }
     }
+    // Room first: once the child is in a unique_ptr, a failing insert would delete it under the
+    // caller, who still owns it when false comes back.
     try {
-        m_children.insert(m_children.begin() + std::ptrdiff_t(position), std::unique_ptr<CDbTreeFolderElem>(child));
+        if (m_children.size() == m_children.capacity())
+            m_children.reserve(std::max<size_t>(4, m_children.size() * 2));
     } catch (const std::bad_alloc&) {
-        return false; // the unique_ptr was not made: the caller still owns the child
+        return false;
     }
+    m_children.emplace(m_children.begin() + std::ptrdiff_t(position), child);
     child->m_parent = this;
     return true;
 }

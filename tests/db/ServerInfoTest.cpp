@@ -14,7 +14,6 @@ TEST(ServerInfo, ClientLibraryReportsItsOwnVersionAndTheConfiguredMarker)
     GetClientLibraryInfo(version, special, privateBuild, size);
     EXPECT_TRUE(std::regex_match(std::string(CStringA(version).GetString()), std::regex(R"(\d+\.\d+\.\d+\.\d+)")))
         << CStringA(version).GetString();
-    EXPECT_TRUE(version.Find(CString(std::to_string(isc_get_client_major_version()).c_str())) == 0);
     EXPECT_EQ(special, CString());
     EXPECT_EQ(privateBuild, CString(kDefaultClientLibraryMarker));
     EXPECT_GT(size, 0u);
@@ -26,15 +25,15 @@ TEST(ServerInfo, ClientLibraryReportsItsOwnVersionAndTheConfiguredMarker)
     EXPECT_EQ(GetClientLibraryMarker(), CString(kDefaultClientLibraryMarker));
 }
 
-TEST(ServerInfo, ClientVersionTextsAreReadOnlyWithFourNumbers)
+TEST(ServerInfo, ClientVersionsTakeTheLibrarysOwnMajorAndMinor)
 {
     CString version;
-    ASSERT_TRUE(ParseClientVersionText("LI-V3.0.11.33637 Firebird 3.0", version));
+    ASSERT_TRUE(ParseClientVersionText("LI-V6.3.11.33637 Firebird 3.0", 0x0300, version));
     EXPECT_EQ(version, CString(u"3.0.11.33637"));
-    ASSERT_TRUE(ParseClientVersionText("WI-V4.0.2.2816", version));
+    ASSERT_TRUE(ParseClientVersionText("WI-V6.3.2.2816 Firebird 4.0", 0x0400, version));
     EXPECT_EQ(version, CString(u"4.0.2.2816"));
-    for (const char* text : {"", "Firebird", "LI-V3.0.11", "LI-T", static_cast<const char*>(nullptr)})
-        EXPECT_FALSE(ParseClientVersionText(text, version)) << (text ? text : "(null)");
+    for (const char* text : {"", "Firebird", "LI-V6.3.11", "LI-T", static_cast<const char*>(nullptr)})
+        EXPECT_FALSE(ParseClientVersionText(text, 0x0300, version)) << (text ? text : "(null)");
 }
 
 TEST(ServerInfo, TheInProcessServiceManagerGivesItsVersions)

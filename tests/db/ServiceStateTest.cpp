@@ -59,8 +59,9 @@ TEST(ServiceState, AsksSystemctlAboutTheFirebirdServerUnit)
 {
     FakeSystemctl systemctl([](platform::ProcessResult& r) { return Show(r, "loaded", "active", "running"); });
     EXPECT_EQ(CheckServiceState(), kServiceRunning);
-    ASSERT_EQ(systemctl.Ran().size(), 1u);
-    const platform::ArgumentVector& argv = systemctl.Ran()[0];
+    const std::vector<platform::ArgumentVector> ran = systemctl.Ran();
+    ASSERT_EQ(ran.size(), 1u);
+    const platform::ArgumentVector& argv = ran[0];
     EXPECT_EQ(argv.front(), "systemctl");
     EXPECT_EQ(argv.back(), "firebird3.0.service");
     EXPECT_EQ(argv[argv.size() - 2], "--"); // a unit name can never be taken for an option

@@ -98,8 +98,9 @@ TEST(SchemaDatabase, SystemTablesCountTheWholeSchema)
     EXPECT_EQ(Count(db, "RDB$PROCEDURES WHERE RDB$SYSTEM_FLAG = 0 AND RDB$PROCEDURE_SOURCE CONTAINING 'RETURNING_VALUES'"),
               Count(db, "RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME IN ('U_MODIFIED', 'U_MODIFIED2', 'C_PERMISSIONS', "
                         "'C_PERMISSIONS_O', 'C_PERMISSIONS_UID', 'V_PERMISSIONS')"));
-    if (!SchemaTestDatabase::FunctionLibraryInstalled())
+    if (!SchemaTestDatabase::FunctionLibraryInstalled()) {
         EXPECT_EQ(db.SkippedBodies(), (std::vector<std::string>{"RGETLONG", "RGETTEXT", "RGETFILE", "V_INTEGRITY"}));
+    }
 }
 
 TEST(SchemaDatabase, ProcedureSignaturesFollowTheCatalogue)
@@ -183,7 +184,360 @@ TEST(SchemaDatabase, GenerateDataMakesTheFolderModelOfEachUser)
     SchemaTestDatabase db;
     db.AddInitialData();
     EXPECT_EQ(Count(db, "USERS"), 3);
-    EXPECT_EQ(Count(db, "FOLDEROOTS R JOIN FOLDERS F ON F.UID = R.UID WHERE R.SZ_USER_OWNER = 'DBA' AND F.FTYPE = 0"), 3);
-    EXPECT_EQ(db.QueryInt("SELECT LIST(RTYPE) FROM (SELECT RTYPE FROM FOLDEROOTS ORDER BY NUM)") , 0)
-        << "placeholder";
+    // Three roots, each also a folder of type 0, in the order personal folders, Google, internet calendars.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Count(db, "FOLDEROOTS R JOIN FOLDERS F ON F.UID = R.UID WHERE R.SZ_USER_OWNER = 'DBA' AND F.FTYPE = 0 "
+                            "AND F.F_SYSTEM = 1 AND R.RTYPE = " + Str(100 + i) + " AND R.NUM = " + Str(i + 1)),
+                  1);
+    // Below the personal root one system folder of each of the types 2 to 6, 8 and 9.
+    const long long root = db.QueryInt("SELECT UID FROM FOLDEROOTS WHERE RTYPE = 100");
+    for (int type : {2, 3, 4, 5, 6, 8, 9})
+        EXPECT_EQ(Count(db, "FOLDERS F JOIN FOLDERTREE T ON T.UID = F.UID WHERE T.PARENT = " + Str(root) +
+                            " AND F.F_SYSTEM = 1 AND F.F_READONLY = 0 AND F.SZ_USER_DELETED IS NULL AND F.FTYPE = " +
+                            Str(type)),
+                  1)
+            << type;
+    EXPECT_EQ(Count(db, "FOLDERS"), 10);
+    // The default folder of each type 2 to 6 is that system folder.
+    EXPECT_EQ(Count(db, "FOLDERDEFAULT D JOIN FOLDERS F ON F.UID = D.UID WHERE D.SZ_USER = 'DBA' AND D.FTYPE = F.FTYPE"),
+              5);
+    // One group per section 3 to 6, each with its main folder selected.
+    for (int section = 3; section <= 6; ++section)
+        EXPECT_EQ(Count(db, "FOLDERGROUPS G JOIN FOLDERGROUPCONTENT C ON C.PARENT = G.UID JOIN FOLDERS F ON "
+                            "F.UID = C.UID WHERE G.STYPE = " + Str(section) + " AND G.SZ_USER_OWNER = 'DBA' AND "
+                            "G.F_SYSTEM = 1 AND F.FTYPE = " + Str(section) + " AND C.F_SELECT = 1"),
+                  1)
+            << section;
+    EXPECT_EQ(Count(db, "FOLDERGROUPCONTENT"), 6);
+    // Nothing for the engine's administrator or the pseudo user, and nothing twice.
+    EXPECT_EQ(Count(db, "FOLDERS WHERE SZ_USER_OWNER <> 'DBA'"), 0);
+    ASSERT_EQ(db.Exec("EXECUTE PROCEDURE GENERATE_DATA(0)"), 0);
+    EXPECT_EQ(Count(db, "FOLDERS"), 10);
+}
+
+TEST(SchemaDatabase, IUserLimitsTheOrdinaryUsers)
+{
+    SchemaTestDatabase db;
+    db.AddInitialData();
+    EXPECT_EQ(db.Exec("EXECUTE PROCEDURE I_USER(1, 'SECOND', 'Second user')"), static_cast<HRESULT>(0x80040602));
+    EXPECT_EQ(db.Exec("EXECUTE PROCEDURE I_USER(1, 'DBA', '')"), kUniqueViolation);
+    EXPECT_EQ(db.Exec("EXECUTE PROCEDURE I_USER(1, '#sync', '')"), 0);
+    EXPECT_EQ(db.Exec("EXECUTE PROCEDURE I_USER(2, 'SECOND', 'Second user')"), 0);
+    EXPECT_EQ(Count(db, "USERS WHERE SZ_USER = 'SECOND' AND SZ_NAME = 'Second user'"), 1);
+    EXPECT_EQ(Count(db, "USERS WHERE SZ_USER = 'DBA' AND SZ_NAME IS NULL"), 1);
+}
+
+TEST(SchemaDatabase, DeletingAFolderRemovesItsRows)
+{
+    SchemaTestDatabase db;
+    db.AddInitialData();
+    const long long calendar = FolderOfType(db, 3);
+    ASSERT_EQ(db.Exec("INSERT INTO FOLDERS (FTYPE, SZ_NAME) VALUES (3, 'Trips')"), 0);
+    const long long folder = db.QueryInt("SELECT UID FROM FOLDERS WHERE SZ_NAME = 'Trips'");
+    ASSERT_EQ(db.Exec("INSERT INTO FOLDERS (FTYPE, SZ_NAME) VALUES (3, 'Trips 2024')"), 0);
+    const long long child = db.QueryInt("SELECT UID FROM FOLDERS WHERE SZ_NAME = 'Trips 2024'");
+    const std::string f = Str(folder);
+    for (const std::string& sql : std::vector<std::string>{
+             "INSERT INTO FOLDERTREE (UID, PARENT) VALUES (" + f + ", " + Str(calendar) + ")",
+             "INSERT INTO FOLDERTREE (UID, PARENT) VALUES (" + Str(child) + ", " + f + ")",
+             "INSERT INTO FOLDERU (UID, SZ_USER, F_EXPAND) VALUES (" + f + ", 'DBA', 1)",
+             "INSERT INTO FOLDER_REMINDER_VALUES (UID, SZ_USER, REMINDER_SPAN) VALUES (" + f + ", 'DBA', 0.5)",
+             "INSERT INTO FOLDERGROUPCONTENT (UID, PARENT) VALUES (" + f + ", (SELECT UID FROM FOLDERGROUPS WHERE STYPE = 3))",
+             "UPDATE FOLDERDEFAULT SET UID = " + f + " WHERE FTYPE = 3",
+             "INSERT INTO S_ICAL_FOLDER (UIDS, UIDFOLDER, SZ_ID, SZ_NAME, SZ_DESC, SZ_ETAG, DT_SYNC_HH, SPAN_UPDATE, "
+             "SPAN_DEFAULT) VALUES (900, " + f + ", 'https://example.org/cal.ics', 'Cal', '', '', '2024-01-01', 1, 1)",
+             "INSERT INTO S_DEVICE (UID, SZ_USER, SZ_NAME, SZ_ID, DEVICEID, BDATA, DT_CREATED) VALUES (800, 'DBA', "
+             "'Account', 'id', 'device', 'x', '2024-01-01')",
+             "INSERT INTO S_FOLDER (UIDD, UIDS, UIDFOLDER, OBJ, SZ_ID) VALUES (800, 801, " + f + ", 3, 'remote')",
+             "INSERT INTO S_MCATEGORY (UIDD, UIDS, UIDFOLDER, SZ_ID, SZ_NAME) VALUES (800, 802, " + f + ", 'r', 'Label')",
+             "INSERT INTO S_DATA (UIDS, UIDR, DT_MODIFIED1, DT_MODIFIED2, UIDFOLDER, GUIDR, GUID) VALUES (801, 1, "
+             "'2024-01-01', '2024-01-01', " + f + ", 'r1', 'g1')",
+         })
+        ASSERT_EQ(db.Exec(sql), 0) << sql;
+    const long long item = AddItem(db, 3, folder, "Flight");
+    const long long childItem = AddItem(db, 6, child, "Pack");
+
+    ASSERT_EQ(db.Exec("DELETE FROM FOLDERS WHERE UID = " + f), 0);
+    const struct {
+        const char* query;
+        long long count;
+    } after[] = {
+        {"FOLDERU", 0},
+        {"FOLDER_REMINDER_VALUES", 0},
+        {"FOLDERGROUPCONTENT", 6},
+        {"FOLDERDEFAULT", 4},
+        {"S_ICAL_FOLDER", 0},
+        {"S_FOLDER WHERE UIDFOLDER IS NULL", 1},
+        {"S_MCATEGORY WHERE UIDFOLDER IS NULL", 1},
+        {"S_DATA WHERE UIDFOLDER IS NULL", 1},
+        {"FOLDERS WHERE SZ_NAME STARTING WITH 'Trips'", 0},
+        {"FOLDERCONTENT", 0},
+        {"EVENTS", 0},
+        {"TASKS", 0},
+    };
+    for (const auto& a : after)
+        EXPECT_EQ(Count(db, a.query), a.count) << a.query;
+    EXPECT_EQ(Count(db, "FOLDERTREE WHERE UID IN (" + f + ", " + Str(child) + ") OR PARENT = " + f), 0);
+    EXPECT_EQ(Count(db, "BASE WHERE UID IN (" + Str(item) + ", " + Str(childItem) + ")"), 0);
+    EXPECT_EQ(Count(db, "FOLDERS"), 10);
+}
+
+TEST(SchemaDatabase, DeletingAnItemRemovesItsDependants)
+{
+    SchemaTestDatabase db;
+    db.AddInitialData();
+    const long long calendar = FolderOfType(db, 3);
+    const long long item = AddItem(db, 3, calendar, "Dentist");
+    const long long other = AddItem(db, 6, FolderOfType(db, 6), "Call back");
+    const std::string u = Str(item);
+    ASSERT_EQ(db.Exec("INSERT INTO MCATEGORIES (SZ_CATEGORY) VALUES ('Medical')"), 0);
+    ASSERT_EQ(db.Exec("INSERT INTO CUSTOM_FIELD_DESC (FID, FTYPE, NAME) VALUES (77, 1, 'Room')"), 0);
+    ASSERT_EQ(db.Exec("INSERT INTO S_DEVICE (UID, SZ_USER, SZ_NAME, SZ_ID, DEVICEID, BDATA, DT_CREATED) VALUES (800, "
+                      "'DBA', 'Account', 'id', 'device', 'x', '2024-01-01')"),
+              0);
+    ASSERT_EQ(db.Exec("INSERT INTO S_FOLDER (UIDD, UIDS, UIDFOLDER, OBJ, SZ_ID) VALUES (800, 801, " + Str(calendar) +
+                      ", 3, 'remote')"),
+              0);
+    for (const std::string& sql : std::vector<std::string>{
+             "INSERT INTO EVENTSX (UID, DT_INSTANCE, DT_INST_START, DT_INST_END, ALLDAY, DT_START, DT_END, SZ_TZS, "
+             "BIN_TZS, BIN_TZE) VALUES (" + u + ", '2024-03-12', '2024-03-12 09:00', '2024-03-12 10:00', 0, "
+             "'2024-03-12 11:00', '2024-03-12 12:00', 'UTC', 'z', 'z')",
+             "INSERT INTO CATEGORIES (UID, UID_CATEGORY) VALUES (" + u + ", (SELECT UID FROM MCATEGORIES))",
+             "INSERT INTO REMINDERS (UID, SZ_USER, OBJ, DT_REMINDER_REAL, DT_INSTANCE, DT_INSTANCE_START) VALUES (" + u +
+                 ", 'DBA', 3, '2024-03-05 08:45', '2024-03-05', '2024-03-05 09:00')",
+             "INSERT INTO EVENT_REMINDER_VALUES (UID, SZ_USER, REMINDER_SPAN) VALUES (" + u + ", 'DBA', 0.25)",
+             "INSERT INTO CUSTOM_FIELD_VALUE (VID, UID, FID, FVALUE) VALUES (1, " + u + ", 77, '12')",
+             "INSERT INTO CONTACT_FIELD_ORDER (UID, FGROUP, FID, ORDERNUM) VALUES (" + u + ", 1, 77, 1)",
+             "INSERT INTO LINKEDITEMS (ID, UID, UIDR) VALUES (1, " + u + ", " + Str(other) + ")",
+             "INSERT INTO LINKEDITEMS (ID, UID, UIDR) VALUES (2, " + Str(other) + ", " + u + ")",
+             "INSERT INTO ATTACHMENTS (UID, NAME, SIZEI, DT_CREATED, DT_MODIFIED, SZ_USER_CREATED, SZ_USER_MODIFIED) "
+             "VALUES (500, 'a.txt', 1, '2024-01-01', '2024-01-01', 'DBA', 'DBA')",
+             "INSERT INTO ATTACHMENTCONTENT (ID, UID, UID_ATTACH) VALUES (1, " + u + ", 500)",
+             "INSERT INTO S_DATA (UIDS, UIDR, DT_MODIFIED1, DT_MODIFIED2, UID, GUIDR, GUID) VALUES (801, 1, "
+             "'2024-01-01', '2024-01-01', " + u + ", 'r1', 'g1')",
+             "INSERT INTO S_DATAX (UIDS, UIDR, DT_MODIFIED1, DT_MODIFIED2, UID, DT_INSTANCE) VALUES (801, 1, "
+             "'2024-01-01', '2024-01-01', " + u + ", '2024-03-12')",
+             "INSERT INTO DBINFO (UID, UIDD, DATA1, DATA2) VALUES (1, " + u + ", 'identity', 'x')",
+             "INSERT INTO LOCKS (UID, OBJ) VALUES (" + u + ", 3)",
+         })
+        ASSERT_EQ(db.Exec(sql), 0) << sql;
+    EXPECT_EQ(Count(db, "BASE WHERE FLAG_ATTACH = 1 AND UID = " + u), 1);
+
+    ASSERT_EQ(db.Exec("DELETE FROM BASE WHERE UID = " + u), 0);
+    for (const char* table : {"EVENTS", "EVENTSX", "CATEGORIES", "REMINDERS", "EVENT_REMINDER_VALUES",
+                              "CUSTOM_FIELD_VALUE", "CONTACT_FIELD_ORDER", "LINKEDITEMS", "ATTACHMENTCONTENT",
+                              "ATTACHMENTS", "S_DATAX", "LOCKS", "FOLDERCONTENT WHERE UIDFOLDER = (SELECT MIN(UID) "
+                              "FROM FOLDERS WHERE FTYPE = 3)"})
+        EXPECT_EQ(Count(db, table), 0) << table;
+    EXPECT_EQ(Count(db, "S_DATA WHERE UID IS NULL"), 1);
+    EXPECT_EQ(Count(db, "DBINFO WHERE UID = 1 AND UIDD IS NULL"), 1);
+    EXPECT_EQ(Count(db, "BASE WHERE UID = " + Str(other)), 1);
+    EXPECT_EQ(Count(db, "MCATEGORIES"), 1);
+    // The removal is logged.
+    EXPECT_EQ(Count(db, "LOG WHERE UID = " + u + " AND SZ_ACTION = 'D' AND SZ_TEXT = 'Dentist'"), 1);
+}
+
+TEST(SchemaDatabase, DeletingAUserRemovesHisRowsButNotTheOwner)
+{
+    SchemaTestDatabase db;
+    db.AddInitialData();
+    ASSERT_EQ(db.Exec("EXECUTE PROCEDURE I_USER(0, 'MARY', 'Mary')"), 0);
+    ASSERT_EQ(db.Exec("EXECUTE PROCEDURE GENERATE_DATA(0)"), 0);
+    ASSERT_EQ(db.Exec("EXECUTE PROCEDURE I_SETTINGSU('MARY')"), 0);
+    ASSERT_EQ(db.Exec("INSERT INTO MCATEGORIES (SZ_CATEGORY, SZ_USER) VALUES ('Hers', 'MARY')"), 0);
+    const long long hers = AddItem(db, 5, FolderOfType(db, 5, "MARY"), "Her note", 0, "MARY");
+    const long long mine = AddItem(db, 5, FolderOfType(db, 5), "My note");
+    EXPECT_EQ(Count(db, "FOLDERS WHERE SZ_USER_OWNER = 'MARY'"), 10);
+
+    ASSERT_EQ(db.Exec("DELETE FROM USERS WHERE SZ_USER = 'MARY'"), 0);
+    for (const char* table : {"FOLDERS", "FOLDEROOTS", "FOLDERGROUPS", "FOLDERDEFAULT", "SETTINGS", "NOTIFICATIONS"})
+        EXPECT_EQ(Count(db, std::string(table) + " WHERE " +
+                                (std::string(table) == "FOLDERS" || std::string(table) == "FOLDEROOTS" ||
+                                         std::string(table) == "FOLDERGROUPS"
+                                     ? "SZ_USER_OWNER"
+                                     : "SZ_USER") +
+                                " = 'MARY'"),
+                  0)
+            << table;
+    EXPECT_EQ(Count(db, "MCATEGORIES"), 0);
+    EXPECT_EQ(Count(db, "BASE WHERE UID = " + Str(hers)), 0);
+    EXPECT_EQ(Count(db, "BASE WHERE UID = " + Str(mine)), 1);
+    EXPECT_EQ(Count(db, "FOLDERS"), 10);
+
+    // The database owner cannot be removed: everything would go with him.
+    EXPECT_EQ(db.Exec("DELETE FROM USERS WHERE SZ_USER = 'DBA'"), static_cast<HRESULT>(0x80040603));
+    EXPECT_EQ(db.Exec("UPDATE USERS SET SZ_USER = 'DBA2' WHERE SZ_USER = 'DBA'"), static_cast<HRESULT>(0x80040603));
+}
+
+TEST(SchemaDatabase, TriggersStampAndNumberTheRows)
+{
+    SchemaTestDatabase db;
+    db.AddInitialData();
+    const long long item = AddItem(db, 4, FolderOfType(db, 4), "Ann Smith");
+    // UTC stamps of now, the current user, a new GUID.
+    EXPECT_EQ(Count(db, "BASE B WHERE UID = " + Str(item) + " AND SZ_USER_CREATED = 'DBA' AND SZ_USER_MODIFIED = 'DBA' "
+                        "AND SZ_USER_OWNER = 'DBA' AND CHAR_LENGTH(GUID) = 36 AND DT_CREATED = DT_MODIFIED AND "
+                        "ABS(DATEDIFF(SECOND FROM DT_CREATED TO (SELECT DT_CURRENT FROM G_TIMESTAMP(0)))) < 60"),
+              1);
+    ASSERT_EQ(db.Exec("UPDATE BASE SET DT_CREATED = '2000-01-01', SZ_USER_MODIFIED = 'SYSDBA' WHERE UID = " + Str(item)),
+              0);
+    EXPECT_EQ(Count(db, "BASE WHERE DT_CREATED > '2001-01-01' AND DT_MODIFIED >= DT_CREATED AND "
+                        "SZ_USER_MODIFIED = 'SYSDBA' AND UID = " + Str(item)),
+              1);
+    // The log numbers its rows in order and names the item when the writer gives no text.
+    ASSERT_EQ(db.Exec("EXECUTE PROCEDURE I_LOG2(" + Str(item) + ", 4, NULL, NULL, 'I', NULL, NULL)"), 0);
+    ASSERT_EQ(db.Exec("EXECUTE PROCEDURE I_LOG2(" + Str(item) + ", 4, NULL, NULL, 'U', 'renamed', 'SYSDBA')"), 0);
+    EXPECT_EQ(Count(db, "LOG L1 JOIN LOG L2 ON L2.NUM = L1.NUM + 1 WHERE L1.SZ_ACTION = 'I' AND L1.SZ_TEXT = 'Ann Smith' "
+                        "AND L1.SZ_USER_MODIFIED = 'DBA' AND L2.SZ_ACTION = 'U' AND L2.SZ_TEXT = 'renamed' AND "
+                        "L2.SZ_USER_MODIFIED = 'SYSDBA'"),
+              1);
+    // A completed task gets its completion date and user.
+    const long long task = AddItem(db, 6, FolderOfType(db, 6), "Done");
+    ASSERT_EQ(db.Exec("UPDATE TASKS SET STATUS = 2, PERCENTAGE = 130 WHERE UID = " + Str(task)), 0);
+    EXPECT_EQ(Count(db, "TASKS WHERE DT_COMPLETED IS NOT NULL AND SZ_USER_COMPLETED = 'DBA' AND PERCENTAGE = 100"), 1);
+    // A folder that would become its own ancestor is refused.
+    const long long calendar = FolderOfType(db, 3);
+    const long long root = db.QueryInt("SELECT UID FROM FOLDEROOTS WHERE RTYPE = 100");
+    EXPECT_EQ(db.Exec("UPDATE FOLDERTREE SET PARENT = " + Str(calendar) + " WHERE UID = " + Str(calendar)),
+              static_cast<HRESULT>(0x80040601));
+    EXPECT_EQ(db.Exec("INSERT INTO FOLDERTREE (UID, PARENT) VALUES (" + Str(root) + ", " + Str(calendar) + ")"),
+              static_cast<HRESULT>(0x80040601));
+}
+
+TEST(SchemaDatabase, AttachmentFlagsFollowTheLinks)
+{
+    SchemaTestDatabase db;
+    db.AddInitialData();
+    const long long item = AddItem(db, 5, FolderOfType(db, 5), "With files");
+    const std::string u = Str(item);
+    ASSERT_EQ(db.Exec("INSERT INTO ATTACHMENTS (UID, NAME, SIZEI, DT_CREATED, DT_MODIFIED, SZ_USER_CREATED, "
+                      "SZ_USER_MODIFIED) VALUES (500, 'a.txt', 1, '2024-01-01', '2024-01-01', 'DBA', 'DBA')"),
+              0);
+    ASSERT_EQ(db.Exec("INSERT INTO ATTACHMENTCONTENT (ID, UID, UID_ATTACH, FLAG_DELETED) VALUES (1, " + u + ", 500, 0)"),
+              0);
+    EXPECT_EQ(Count(db, "BASE WHERE FLAG_ATTACH = 1 AND UID = " + u), 1);
+    ASSERT_EQ(db.Exec("UPDATE ATTACHMENTCONTENT SET FLAG_DELETED = 1 WHERE ID = 1"), 0);
+    EXPECT_EQ(Count(db, "BASE WHERE FLAG_ATTACH = 0 AND UID = " + u), 1);
+    ASSERT_EQ(db.Exec("UPDATE ATTACHMENTCONTENT SET FLAG_DELETED = 0 WHERE ID = 1"), 0);
+    ASSERT_EQ(db.Exec("DELETE FROM ATTACHMENTCONTENT WHERE ID = 1"), 0);
+    EXPECT_EQ(Count(db, "BASE WHERE FLAG_ATTACH = 0 AND UID = " + u), 1);
+    // Taking an item out of its folder removes it.
+    ASSERT_EQ(db.Exec("DELETE FROM FOLDERCONTENT WHERE UID = " + u), 0);
+    EXPECT_EQ(Count(db, "BASE WHERE UID = " + u), 0);
+}
+
+TEST(SchemaDatabase, NotificationsReachTheUsersConcerned)
+{
+    SchemaTestDatabase db;
+    db.AddInitialData();
+    ASSERT_EQ(db.Exec("EXECUTE PROCEDURE I_USER(0, 'MARY', '')"), 0);
+    ASSERT_EQ(db.Exec("DELETE FROM NOTIFICATIONS"), 0);
+    const long long shared = AddItem(db, 3, FolderOfType(db, 3), "Team meeting");
+    const long long hidden = AddItem(db, 3, FolderOfType(db, 3), "Doctor", 1, "MARY");
+    // A change by DBA: every other user hears of it (not the '$' pseudo user), with the item's facts.
+    ASSERT_EQ(db.Exec("EXECUTE PROCEDURE I_LOG2(" + Str(shared) + ", 3, 8, NULL, 'U', NULL, NULL)"), 0);
+    EXPECT_EQ(Count(db, "NOTIFICATIONS WHERE UID = " + Str(shared)), 2);
+    EXPECT_EQ(Count(db, "NOTIFICATIONS WHERE UID = " + Str(shared) + " AND SZ_USER = 'MARY' AND SZ_ACTION = 'U' AND "
+                        "SZ_ACTSRC = 'S' AND SZ_TEXT = 'Team meeting' AND DT_START = '2024-03-05 09:00' AND "
+                        "FLAG_PUBLIC = 1 AND SZ_USER_OWNER = 'DBA' AND SZ_USER_MODIFIED = 'DBA' AND FLAGS_MODIFIED = 8"),
+              1);
+    // The same change again renews the waiting notification: one row, a new number, the flags combined.
+    const long long before = db.QueryInt("SELECT NUM FROM NOTIFICATIONS WHERE SZ_USER = 'MARY'");
+    ASSERT_EQ(db.Exec("EXECUTE PROCEDURE I_LOG2(" + Str(shared) + ", 3, 1, NULL, 'U', NULL, NULL)"), 0);
+    EXPECT_EQ(Count(db, "NOTIFICATIONS WHERE SZ_USER = 'MARY' AND FLAGS_MODIFIED = 9 AND NUM > " + Str(before)), 1);
+    // A private item concerns its owner only.
+    ASSERT_EQ(db.Exec("EXECUTE PROCEDURE I_LOG2(" + Str(hidden) + ", 3, NULL, NULL, 'U', NULL, NULL)"), 0);
+    EXPECT_EQ(Count(db, "NOTIFICATIONS WHERE UID = " + Str(hidden)), 1);
+    EXPECT_EQ(Count(db, "NOTIFICATIONS WHERE UID = " + Str(hidden) + " AND SZ_USER = 'MARY' AND FLAG_PUBLIC = 0"), 1);
+    // The program's sign-on record reaches the user's own other programs; unknown users get nothing.
+    ASSERT_EQ(db.Exec("EXECUTE PROCEDURE I_NOTIFICATION('DBA', 77, 1000, NULL, NULL, 0, 'L', 'host')"), 0);
+    ASSERT_EQ(db.Exec("EXECUTE PROCEDURE I_NOTIFICATION('NOBODY', 77, 1000, NULL, NULL, 0, 'L', 'host')"), 0);
+    EXPECT_EQ(Count(db, "NOTIFICATIONS WHERE OBJ = 1000 AND SZ_USER = 'DBA' AND SZ_ACTSRC = 'P' AND SZ_TEXT = 'host'"),
+              1);
+    EXPECT_EQ(Count(db, "NOTIFICATIONS WHERE SZ_USER = 'NOBODY'"), 0);
+}
+
+TEST(SchemaDatabase, ReaderMayReadButNotWrite)
+{
+    SchemaTestDatabase db;
+    db.AddInitialData();
+    for (const char* sql : {"INSERT INTO USERS (SZ_USER) VALUES ('RITA')", "INSERT INTO USERS (SZ_USER) VALUES ('STAN')",
+                            "GRANT READER TO RITA", "GRANT STANDARD TO STAN"})
+        ASSERT_EQ(db.Exec(sql), 0) << sql;
+    const std::string enumerate = "SELECT COUNT(*) FROM E_EVENTS_CALENDAR_GROUP('" + Str(FolderOfType(db, 3)) +
+                                  ",', 'RITA', NULL, NULL, NULL, NULL, 0, 0, 0, 0, 0, 0, 0, 3, 0)";
+    const std::string insertEvent =
+        "EXECUTE PROCEDURE I_EVENT(" + Str(FolderOfType(db, 3)) +
+        ", 'RITA', 'RITA', NULL, 0, 0, 'guid', 'Lunch', NULL, 0, '2024-03-05 12:00', '2024-03-05 13:00', NULL, NULL, "
+        "NULL, NULL, 'UTC', NULL, 3, 0, 3, 0, NULL, 0, 0, NULL, 0, NULL, NULL, NULL)";
+
+    CDbDataBase reader;
+    ASSERT_EQ(db.AttachAs(reader, u"RITA", u"READER"), 0);
+    EXPECT_EQ(SchemaTestDatabase::QueryIntOn(reader, enumerate), 1); // the stub's one empty row
+    EXPECT_EQ(SchemaTestDatabase::ExecOn(reader, insertEvent), kNoPrivilege);
+    EXPECT_EQ(SchemaTestDatabase::ExecOn(reader, "EXECUTE PROCEDURE C_PERMISSIONS(NULL, 1)"),
+              static_cast<HRESULT>(0x80040603));
+    // Signing on writes to the log and the notifications through the procedures' own grants.
+    EXPECT_EQ(SchemaTestDatabase::ExecOn(reader, "EXECUTE PROCEDURE I_LOG2(1, 2000, NULL, NULL, 'L', 'host', NULL)"), 0);
+    EXPECT_EQ(SchemaTestDatabase::ExecOn(reader, "EXECUTE PROCEDURE I_NOTIFICATION('RITA', 1, 1000, NULL, NULL, 0, "
+                                                 "'L', 'host')"),
+              0);
+    EXPECT_EQ(SchemaTestDatabase::ExecOn(reader, "INSERT INTO LOG (UID, SZ_ACTION) VALUES (1, 'X')"), kNoPrivilege);
+    reader.Detach();
+
+    CDbDataBase writer;
+    ASSERT_EQ(db.AttachAs(writer, u"STAN", u"STANDARD"), 0);
+    EXPECT_EQ(SchemaTestDatabase::ExecOn(writer, insertEvent), 0);
+    EXPECT_EQ(SchemaTestDatabase::QueryIntOn(writer, enumerate), 1);
+    EXPECT_EQ(SchemaTestDatabase::ExecOn(writer, "EXECUTE PROCEDURE C_PERMISSIONS(NULL, 1)"), 0);
+    EXPECT_EQ(SchemaTestDatabase::ExecOn(writer, "EXECUTE PROCEDURE C_PERMISSIONS(NULL, 2)"),
+              static_cast<HRESULT>(0x80040603));
+    // A change of an item told to the users concerned, as a user of the role.
+    const long long item = AddItem(db, 3, FolderOfType(db, 3), "Review");
+    EXPECT_EQ(SchemaTestDatabase::ExecOn(writer, "EXECUTE PROCEDURE I_LOG2(" + Str(item) + ", 3, NULL, NULL, 'U', NULL, "
+                                                 "NULL)"),
+              0);
+    EXPECT_EQ(SchemaTestDatabase::ExecOn(writer, "EXECUTE PROCEDURE U_MODIFIED(" + Str(item) + ", NULL)"), 0);
+    writer.Detach();
+    EXPECT_EQ(Count(db, "NOTIFICATIONS WHERE UID = " + Str(item) + " AND SZ_USER_MODIFIED = 'STAN' AND SZ_USER IN "
+                        "('DBA', 'RITA', 'SYSDBA')"),
+              3);
+    EXPECT_EQ(Count(db, "BASE WHERE SZ_USER_MODIFIED = 'STAN' AND UID = " + Str(item)), 1);
+}
+
+TEST(SchemaDatabase, UtilityProcedures)
+{
+    SchemaTestDatabase db;
+    db.AddInitialData();
+    EXPECT_EQ(db.QueryInt("SELECT VER FROM G_VERSION"), 0x04000000);
+    EXPECT_EQ(db.QueryInt("SELECT COUNT(*) FROM LIST_TO_INTS('12,15, 7 ,,')"), 3);
+    EXPECT_EQ(db.QueryInt("SELECT SUM(UID) FROM LIST_TO_INTS('12,15, 7 ,,')"), 34);
+    EXPECT_EQ(db.QueryInt("SELECT COUNT(*) FROM LIST_TO_INTS('')"), 0);
+    EXPECT_EQ(db.Exec("SELECT COUNT(*) FROM LIST_TO_INTS('4,x,')"), static_cast<HRESULT>(0x80040601));
+    // Local and UTC times convert into each other.
+    EXPECT_EQ(db.QueryInt("SELECT DATEDIFF(MINUTE FROM CAST('2024-06-01 12:00' AS TIMESTAMP) TO L.LOCAL_TIME) FROM "
+                          "LOCAL2UTC_TIME('2024-06-01 12:00') U, UTC2LOCAL_TIME(U.UTC_TIME) L"),
+              0);
+    EXPECT_EQ(db.QueryInt("SELECT NUM FROM G_DBSTAT"), 0);
+    // Settings rows: made once, the blobs stored by kind.
+    ASSERT_EQ(db.Exec("EXECUTE PROCEDURE U_SETTINGSU('DBA', 2, 'print')"), 0);
+    ASSERT_EQ(db.Exec("EXECUTE PROCEDURE I_SETTINGSU('DBA')"), 0);
+    EXPECT_EQ(Count(db, "SETTINGS WHERE SZ_USER = 'DBA' AND BB_PRINT IS NOT NULL AND BB_GENERAL IS NULL"), 1);
+    EXPECT_EQ(db.Exec("EXECUTE PROCEDURE U_SETTINGSU('DBA', 3, 'x')"), static_cast<HRESULT>(0x80040601));
+    EXPECT_EQ(db.QueryInt("SELECT RESULT FROM C_PERMISSIONS_U('DBA')"), 0x200);
+    EXPECT_EQ(db.Exec("EXECUTE PROCEDURE V_OPTIMIZE(1)"), 0);
+}
+
+TEST(SchemaDatabase, IntegrityReadsTheInformationRow)
+{
+    if (!SchemaTestDatabase::FunctionLibraryInstalled())
+        GTEST_SKIP() << "V_INTEGRITY needs the function library (libQRVNFUNC.so) in the engine's udf folder";
+    SchemaTestDatabase db;
+    EXPECT_EQ(db.QueryInt("SELECT RETCODE FROM V_INTEGRITY(1)"), 1);
+    ASSERT_EQ(db.Exec("INSERT INTO DBINFO (UID, DATA1, DATA2) VALUES (1, '', 'x')"), 0);
+    EXPECT_EQ(db.QueryInt("SELECT RETCODE FROM V_INTEGRITY(196607)"), 2);
+    ASSERT_EQ(db.Exec("UPDATE DBINFO SET DATA1 = 'record'"), 0);
+    EXPECT_EQ(db.QueryInt("SELECT COUNT(*) FROM V_INTEGRITY(1) WHERE RETCODE = 0 AND DATA1 = 'record' AND "
+                          "SZ_OWNER = 'DBA' AND DT_DATE = (SELECT MON$CREATION_DATE FROM MON$DATABASE)"),
+              1);
 }

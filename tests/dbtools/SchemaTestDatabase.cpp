@@ -19,7 +19,9 @@ std::string ErrorOf(CDbDataBase& db) { return CStringA(db.GetErrorText()).GetStr
 
 } // namespace
 
-SchemaTestDatabase::SchemaTestDatabase() : m_path(m_dir.File("schema.fdb"))
+SchemaTestDatabase::SchemaTestDatabase() : m_path(m_dir.File("schema.fdb")) { Build(); }
+
+void SchemaTestDatabase::Build()
 {
     const HRESULT created = m_db.Create(kDbProtocolLocal, 0, CString(), CString(m_path.c_str()), u"DBA", u"",
                                         CString(), u"UTF8");

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "CDbDataBase.h"
+#include "TestSupport.h"
 
 #include <string>
 #include <vector>
@@ -41,6 +42,8 @@ public:
     static bool FunctionLibraryInstalled();
 
 private:
+    void Build();
+
     testsupport::TempDir m_dir;
     std::string m_path;
     CDbDataBase m_db;

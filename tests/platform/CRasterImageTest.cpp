@@ -65,6 +65,28 @@ TEST(CRasterImage, EachFormatRoundTrips)
     }
 }
 
+TEST(CRasterImage, GifReducesManyColoursToItsTable)
+{
+    CRasterImage gradient;
+    ASSERT_TRUE(gradient.Create(64, 64));
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            gradient.SetPixel(x, y, RgbaPixel{BYTE(x * 4), BYTE(y * 4), BYTE(128), 255}); // 4096 colours
+    const std::vector<BYTE> bytes = EncodeOrFail(gradient, imageformat::kGif);
+    CRasterImage decoded;
+    ASSERT_TRUE(decoded.Decode(bytes.data(), bytes.size(), imageformat::kGif)) << decoded.GetLastError();
+    int worst = 0, total = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const int distance = Distance(decoded.GetPixel(x, y), gradient.GetPixel(x, y));
+            worst = std::max(worst, distance);
+            total += distance;
+        }
+    EXPECT_LE(worst, 40);
+    EXPECT_LE(total / (64 * 64), 16);
+    EXPECT_FALSE(decoded.HasTransparency());
+}
+
 TEST(CRasterImage, TransparencyAsEachFormatKeepsIt)
 {
     CRasterImage original = MakeQuadrants(16, 16, true);

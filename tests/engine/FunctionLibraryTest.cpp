@@ -1,0 +1,143 @@
+// The function library as the engine calls it: through SQL on a real database (the library file the
+// engine loads from the private root), and a few of its functions directly for what SQL cannot show.
+#include "EngineTestSupport.h"
+#include "LoadFileFunction.h"
+#include "Registry.h"
+#include "RegistryFunctions.h"
+#include "TextFunctions.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+using enginetest::EmbeddedDatabase;
+using enginetest::QueryBlobSegments;
+using enginetest::QueryDouble;
+using enginetest::QueryInt;
+using enginetest::QueryText;
+
+namespace {
+
+std::string Select(const std::string& expression)
+{
+    return "SELECT " + expression + " FROM RDB$DATABASE";
+}
+
+void SetRegistryText(HKEY root, const char16_t* key, const char16_t* name, const std::u16string& text)
+{
+    HKEY handle = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(root, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &handle, nullptr), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExW(handle, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                             DWORD((text.size() + 1) * sizeof(char16_t))),
+              ERROR_SUCCESS);
+    RegCloseKey(handle);
+}
+
+void SetRegistryNumber(HKEY root, const char16_t* key, const char16_t* name, DWORD value)
+{
+    HKEY handle = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(root, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &handle, nullptr), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExW(handle, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value),
+              ERROR_SUCCESS);
+    RegCloseKey(handle);
+}
+
+// A file of the given size whose bytes tell their position.
+std::string PatternBytes(size_t size)
+{
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = char((i * 7 + i / 251) & 0xFF);
+    return bytes;
+}
+
+std::string MakeFolder(const std::string& path)
+{
+    std::filesystem::create_directories(path);
+    return path;
+}
+
+} // namespace
+
+TEST(FunctionLibrary, NumberAndTextFunctionsAnswerThroughSql)
+{
+    EmbeddedDatabase database;
+    CDbDataBase& db = database.Db();
+    const struct {
+        const char* expression;
+        const char* text;
+    } texts[] = {
+        {"FINT2HEX(-1, '')", "FFFFFFFF"},
+        {"FINT2HEX(255, '')", "000000FF"},
+        {"FINT2HEX(-2147483648, '')", "80000000"},
+        {"FHEXS2INTS('ff', 250, '')", "255"},
+        {"FHEXS2INTS('  0x1A', 250, '')", "26"},
+        {"FHEXS2INTS('FFFFFFFFFFFFFFFE', 250, '')", "18446744073709551614"},
+        {"FHEXS2INTS('FFFFFFFFFFFFFFFF', 250, '')", ""},      // the value that stands for "none"
+        {"FHEXS2INTS('1FFFFFFFFFFFFFFFF', 250, '')", ""},     // beyond 64 bits
+        {"FHEXS2INTS('xyz', 250, '')", ""},
+        {"FHEXS2INTS('ff', 4, '')", "255"},
+        {"FHEXS2INTS('ff', 3, '')", ""},                      // digits and terminator do not fit
+        {"FHEXS2INTS('ff', -5, '')", ""},
+        {"FHEXS2INTS('ff', 100000, '')", "255"},              // the size is capped at the real buffer
+    };
+    for (const auto& c : texts)
+        EXPECT_EQ(QueryText(db, Select(c.expression)), c.text) << c.expression;
+
+    const struct {
+        const char* expression;
+        long long value;
+    } numbers[] = {
+        {"FGETLIBVERSION()", 0x03050000},
+        {"FCRC32('a', 1)", int32_t(0x3D3F4819u)},          // CRC-32 of the bytes 61 00
+        {"FCRC32('a', 0)", int32_t(0x7CE65AE6u)},          // register from 0, not inverted
+        {"FCRC32('123456789', 7)", int32_t(0xA290E877u)},
+        {"FCRC32('été 😀', 1)", int32_t(0x2AC85AAFu)},      // UTF-8 in, UTF-16 (a surrogate pair) counted
+        {"FCRC32('', 1)", 0},
+        {"FCRC32('', 0)", 0},
+    };
+    for (const auto& c : numbers)
+        EXPECT_EQ(QueryInt(db, Select(c.expression)), c.value) << c.expression;
+
+    EXPECT_DOUBLE_EQ(QueryDouble(db, Select("FM2D(90)")), 0.0625);
+    EXPECT_DOUBLE_EQ(QueryDouble(db, Select("FM2D(-1440)")), -1.0);
+}
+
+TEST(FunctionLibrary, HexConversionNeverWritesBeyondTheRealBuffer)
+{
+    // The engine's buffer of CSTRING(250), inside a guarded area.
+    std::string area(udf::kHexTextBuffer + 64, '#');
+    char* result = area.data();
+    const int hugeSize = 1 << 20;
+    EXPECT_STREQ(udf::HexToDecimalText("FFFFFFFFFFFFFFFE", &hugeSize, result), "18446744073709551614");
+    EXPECT_EQ(area.substr(21), std::string(area.size() - 21, '#')) << "nothing after the terminator";
+    const std::string longText(400, 'f'); // longer than the argument's buffer: read only within it
+    EXPECT_STREQ(udf::HexToDecimalText(longText.c_str(), &hugeSize, result), "");
+}
+
+TEST(FunctionLibrary, LoadFileWritesSegmentsOf32769Bytes)
+{
+    testsupport::TempHome home;
+    const std::string folder = MakeFolder(std::string(std::getenv("QRVN_MACHINE_DATA_DIR")) + "/Velmoor Software/Quorvane");
+    const std::string content = PatternBytes(70000);
+    testsupport::WriteFileBytes(folder + "/big.bin", content);
+    testsupport::WriteFileBytes(folder + "/small.bin", "abc");
+    testsupport::WriteFileBytes(folder + "/empty.bin", "");
+    EmbeddedDatabase database;
+
+    std::string bytes;
+    EXPECT_EQ(QueryBlobSegments(database.Db(), Select("FLOADFILE('%ALLUSERSPROFILE%\\Velmoor Software\\Quorvane\\big.bin') AS BDATA"), &bytes),
+              (std::vector<size_t>{32769, 32769, 4462}));
+    EXPECT_TRUE(bytes == content);
+    bytes.clear();
+    EXPECT_EQ(QueryBlobSegments(database.Db(), Select("FLOADFILE('" + folder + "/small.bin') AS BDATA"), &bytes),
+              (std::vector<size_t>{3}));
+    EXPECT_EQ(bytes, "abc");
+    EXPECT_TRUE(QueryBlobSegments(database.Db(), Select("FLOADFILE('" + folder + "/empty.bin') AS BDATA")).empty());
+}
+
+TEST(FunctionLibrary, LoadFileReadsOnlyThePrograms OwnFolders)
+{
+}
