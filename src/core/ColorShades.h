@@ -7,7 +7,7 @@
 
 #include "PlatformTypes.h"
 
-using COLORREF = DWORD; // 0x00BBGGRR
+
 
 // "No colour" as folders store it (-1).
 constexpr COLORREF kNoColor = 0xFFFFFFFF;

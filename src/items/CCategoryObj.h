@@ -7,7 +7,7 @@
 #include "CStringT.h"
 #include "PlatformTypes.h"
 
-using COLORREF = DWORD; // 0x00BBGGRR
+
 
 namespace categoryflag {
 constexpr DWORD kColor = 0x0001;       // F_CC

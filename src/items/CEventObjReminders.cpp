@@ -74,7 +74,7 @@ bool CEventObj::FindNextReminder(int mode, const COleDateTime& date, COleDateTim
         if (!(m_latestReminderTime < time))
             continue; // shown already
         if (mode == remindermode::kNextUpcoming) {
-            if (date < time)
+            if (time < date)
                 continue;
             instanceDate = cursor.instanceDate;
             reminderTime = time;

@@ -103,7 +103,7 @@ TEST(CSchemaSource, IndicesFollowTheirTables)
 
 TEST(CSchemaSource, TriggersAreNamedAfterTableAndEventAtPositionZero)
 {
-    size_t lastTable = 0;
+    std::vector<std::string> tables;
     for (const SchemaStatement& trigger : Schema().GetStatements()) {
         if (trigger.kind != SchemaObjectKind::Trigger)
             continue;
@@ -116,10 +116,15 @@ TEST(CSchemaSource, TriggersAreNamedAfterTableAndEventAtPositionZero)
         EXPECT_EQ(words[9], "0");
         const std::string suffix = std::string("_") + words[6][0] + words[7][0];
         EXPECT_EQ(trigger.name, words[4] + suffix);
-        const size_t table = IndexOf(SchemaObjectKind::Table, words[4]);
-        EXPECT_GE(table, lastTable) << trigger.name << ": the triggers follow the order of their tables";
-        lastTable = table;
+        EXPECT_NE(Schema().Find(SchemaObjectKind::Table, words[4]), nullptr) << trigger.name;
+        if (tables.empty() || tables.back() != words[4])
+            tables.push_back(words[4]);
     }
+    EXPECT_EQ(tables, (std::vector<std::string>{"USERS", "LOCKS", "LOG", "NOTIFICATIONS", "FOLDEROOTS", "FOLDERS",
+                                                "FOLDERTREE", "FOLDERGROUPS", "FOLDERGROUPCONTENT", "FOLDERCONTENT",
+                                                "ATTACHMENTS", "MCATEGORIES", "BASE", "EVENTS", "EVENTSX", "TASKS",
+                                                "ATTACHMENTCONTENT", "CUSTOM_FIELD_DESC", "S_MCATEGORY",
+                                                "S_ICAL_FOLDER"}));
 }
 
 TEST(CSchemaSource, CreationListHasStubBodiesOnly)

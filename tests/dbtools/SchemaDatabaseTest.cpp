@@ -143,7 +143,7 @@ TEST(SchemaDatabase, RaisedExceptionsReachTheProgramAsTheirCodes)
     ASSERT_EQ(db.Exec("INSERT INTO LOCKS (UID, OBJ, SZ_USER_MODIFIED) VALUES (" + Str(item) + ", 3, 'OTHER')"), 0);
     EXPECT_EQ(db.Exec("EXECUTE PROCEDURE V_PERMISSIONS(" + Str(item) + ", 1)"), static_cast<HRESULT>(0x80040604));
     EXPECT_EQ(db.Exec("EXECUTE PROCEDURE V_PERMISSIONS(" + Str(item) + ", 0)"), 0);
-    const long long hidden = AddItem(db, 5, FolderOfType(db, 5), "Someone's secret", 1, "SYSDBA");
+    const long long hidden = AddItem(db, 5, FolderOfType(db, 5), "Secret", 1, "SYSDBA");
     EXPECT_EQ(db.Exec("EXECUTE PROCEDURE V_PERMISSIONS(" + Str(hidden) + ", 0)"), static_cast<HRESULT>(0x80040605));
     EXPECT_EQ(db.Exec("EXECUTE PROCEDURE V_PERMISSIONS(999999, 0)"), static_cast<HRESULT>(0x80040602));
 }
@@ -377,7 +377,7 @@ TEST(SchemaDatabase, TriggersStampAndNumberTheRows)
     // UTC stamps of now, the current user, a new GUID.
     EXPECT_EQ(Count(db, "BASE B WHERE UID = " + Str(item) + " AND SZ_USER_CREATED = 'DBA' AND SZ_USER_MODIFIED = 'DBA' "
                         "AND SZ_USER_OWNER = 'DBA' AND CHAR_LENGTH(GUID) = 36 AND DT_CREATED = DT_MODIFIED AND "
-                        "ABS(DATEDIFF(SECOND FROM DT_CREATED TO (SELECT DT_CURRENT FROM G_TIMESTAMP(0)))) < 60"),
+                        "ABS(DATEDIFF(SECOND FROM DT_CREATED TO GETEXACTTIMESTAMPUTC())) < 60"),
               1);
     ASSERT_EQ(db.Exec("UPDATE BASE SET DT_CREATED = '2000-01-01', SZ_USER_MODIFIED = 'SYSDBA' WHERE UID = " + Str(item)),
               0);
@@ -464,6 +464,8 @@ TEST(SchemaDatabase, ReaderMayReadButNotWrite)
     for (const char* sql : {"INSERT INTO USERS (SZ_USER) VALUES ('RITA')", "INSERT INTO USERS (SZ_USER) VALUES ('STAN')",
                             "GRANT READER TO RITA", "GRANT STANDARD TO STAN"})
         ASSERT_EQ(db.Exec(sql), 0) << sql;
+    EXPECT_EQ(db.QueryInt("EXECUTE PROCEDURE C_PERMISSIONS_U('RITA')"), 0x10);
+    EXPECT_EQ(db.QueryInt("EXECUTE PROCEDURE C_PERMISSIONS_U('STAN')"), 0);
     const std::string enumerate = "SELECT COUNT(*) FROM E_EVENTS_CALENDAR_GROUP('" + Str(FolderOfType(db, 3)) +
                                   ",', 'RITA', NULL, NULL, NULL, NULL, 0, 0, 0, 0, 0, 0, 0, 3, 0)";
     const std::string insertEvent =
@@ -509,22 +511,29 @@ TEST(SchemaDatabase, UtilityProcedures)
 {
     SchemaTestDatabase db;
     db.AddInitialData();
-    EXPECT_EQ(db.QueryInt("SELECT VER FROM G_VERSION"), 0x04000000);
+    EXPECT_EQ(db.QueryInt("EXECUTE PROCEDURE G_VERSION"), 0x04000000);
     EXPECT_EQ(db.QueryInt("SELECT COUNT(*) FROM LIST_TO_INTS('12,15, 7 ,,')"), 3);
     EXPECT_EQ(db.QueryInt("SELECT SUM(UID) FROM LIST_TO_INTS('12,15, 7 ,,')"), 34);
     EXPECT_EQ(db.QueryInt("SELECT COUNT(*) FROM LIST_TO_INTS('')"), 0);
-    EXPECT_EQ(db.Exec("SELECT COUNT(*) FROM LIST_TO_INTS('4,x,')"), static_cast<HRESULT>(0x80040601));
+    EXPECT_EQ(db.Exec("EXECUTE BLOCK AS DECLARE N INTEGER; BEGIN SELECT COUNT(*) FROM LIST_TO_INTS('4,x,') INTO :N; END"),
+              static_cast<HRESULT>(0x80040601));
     // Local and UTC times convert into each other.
-    EXPECT_EQ(db.QueryInt("SELECT DATEDIFF(MINUTE FROM CAST('2024-06-01 12:00' AS TIMESTAMP) TO L.LOCAL_TIME) FROM "
-                          "LOCAL2UTC_TIME('2024-06-01 12:00') U, UTC2LOCAL_TIME(U.UTC_TIME) L"),
+    EXPECT_EQ(db.QueryInt("EXECUTE BLOCK RETURNS (N INTEGER) AS DECLARE U TIMESTAMP; DECLARE L TIMESTAMP; BEGIN "
+                          "EXECUTE PROCEDURE LOCAL2UTC_TIME('2024-06-01 12:00') RETURNING_VALUES :U; "
+                          "EXECUTE PROCEDURE UTC2LOCAL_TIME(U) RETURNING_VALUES :L; "
+                          "N = DATEDIFF(MINUTE FROM CAST('2024-06-01 12:00' AS TIMESTAMP) TO L); SUSPEND; END"),
               0);
-    EXPECT_EQ(db.QueryInt("SELECT NUM FROM G_DBSTAT"), 0);
+    EXPECT_EQ(db.QueryInt("EXECUTE BLOCK RETURNS (N INTEGER) AS DECLARE T VARCHAR(1023); BEGIN "
+                          "EXECUTE PROCEDURE G_DBSTAT RETURNING_VALUES :N, :T; SUSPEND; END"),
+              0);
     // Settings rows: made once, the blobs stored by kind.
     ASSERT_EQ(db.Exec("EXECUTE PROCEDURE U_SETTINGSU('DBA', 2, 'print')"), 0);
     ASSERT_EQ(db.Exec("EXECUTE PROCEDURE I_SETTINGSU('DBA')"), 0);
     EXPECT_EQ(Count(db, "SETTINGS WHERE SZ_USER = 'DBA' AND BB_PRINT IS NOT NULL AND BB_GENERAL IS NULL"), 1);
     EXPECT_EQ(db.Exec("EXECUTE PROCEDURE U_SETTINGSU('DBA', 3, 'x')"), static_cast<HRESULT>(0x80040601));
-    EXPECT_EQ(db.QueryInt("SELECT RESULT FROM C_PERMISSIONS_U('DBA')"), 0x200);
+    EXPECT_EQ(db.QueryInt("EXECUTE PROCEDURE C_PERMISSIONS_U('DBA')"), 0x200);
+    EXPECT_EQ(db.QueryInt("EXECUTE PROCEDURE C_PERMISSIONS_U('SYSDBA')"), 0x200);
+    EXPECT_EQ(db.QueryInt("EXECUTE PROCEDURE C_PERMISSIONS_U('MARY')"), 0);
     EXPECT_EQ(db.Exec("EXECUTE PROCEDURE V_OPTIMIZE(1)"), 0);
 }
 
@@ -533,11 +542,17 @@ TEST(SchemaDatabase, IntegrityReadsTheInformationRow)
     if (!SchemaTestDatabase::FunctionLibraryInstalled())
         GTEST_SKIP() << "V_INTEGRITY needs the function library (libQRVNFUNC.so) in the engine's udf folder";
     SchemaTestDatabase db;
-    EXPECT_EQ(db.QueryInt("SELECT RETCODE FROM V_INTEGRITY(1)"), 1);
+    // RETCODE, or -1 when the other outputs are not what an intact row gives.
+    const auto check = [&](int uid) {
+        return db.QueryInt("EXECUTE BLOCK RETURNS (N INTEGER) AS DECLARE V INTEGER; DECLARE O VARCHAR(31); "
+                           "DECLARE D TIMESTAMP; DECLARE U INTEGER; DECLARE D1 VARCHAR(1023); DECLARE D2 VARCHAR(1023); "
+                           "BEGIN EXECUTE PROCEDURE V_INTEGRITY(" + Str(uid) + ") RETURNING_VALUES :N, :V, :O, :D, :U, "
+                           ":D1, :D2; IF (N = 0 AND (D1 <> 'record' OR O <> 'DBA' OR D IS DISTINCT FROM "
+                           "(SELECT MON$CREATION_DATE FROM MON$DATABASE))) THEN N = -1; SUSPEND; END");
+    };
+    EXPECT_EQ(check(1), 1);
     ASSERT_EQ(db.Exec("INSERT INTO DBINFO (UID, DATA1, DATA2) VALUES (1, '', 'x')"), 0);
-    EXPECT_EQ(db.QueryInt("SELECT RETCODE FROM V_INTEGRITY(196607)"), 2);
+    EXPECT_EQ(check(0x2FFFF), 2);
     ASSERT_EQ(db.Exec("UPDATE DBINFO SET DATA1 = 'record'"), 0);
-    EXPECT_EQ(db.QueryInt("SELECT COUNT(*) FROM V_INTEGRITY(1) WHERE RETCODE = 0 AND DATA1 = 'record' AND "
-                          "SZ_OWNER = 'DBA' AND DT_DATE = (SELECT MON$CREATION_DATE FROM MON$DATABASE)"),
-              1);
+    EXPECT_EQ(check(1), 0);
 }

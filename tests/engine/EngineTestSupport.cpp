@@ -188,7 +188,7 @@ std::vector<size_t> QueryBlobSegments(CDbDataBase& db, const std::string& sql, s
     std::vector<char> buffer(65535);
     for (;;) {
         unsigned short length = 0;
-        const ISC_STATUS result = isc_get_segment(status, &blob, &length, USHORT(buffer.size()), buffer.data());
+        const ISC_STATUS result = isc_get_segment(status, &blob, &length, static_cast<unsigned short>(buffer.size()), buffer.data());
         if (result != 0 && result != isc_segment)
             break;
         segments.push_back(length);
@@ -242,31 +242,35 @@ PrivateServer::~PrivateServer()
 bool PrivateServer::Prepare(const std::string& cryptPluginConfig)
 {
     const std::string root = m_dir.Path();
-    for (const char* entry : {"plugins", "intl", "lib", "firebird.msg"})
-        if (::symlink((std::string(QRVN_FIREBIRD_SYSTEM_ROOT_DIR) + "/" + entry).c_str(), m_dir.File(entry).c_str()) != 0) {
-            m_failure = std::string("cannot link ") + entry;
+    const std::string systemRoot = QRVN_FIREBIRD_SYSTEM_ROOT_DIR;
+    for (const std::string entry : {"plugins", "intl", "lib", "firebird.msg"}) {
+        const std::string target = systemRoot + "/" + entry;
+        if (::symlink(target.c_str(), m_dir.File(entry).c_str()) != 0) {
+            m_failure = "cannot link " + entry;
             return false;
         }
+    }
     ::mkdir(m_dir.File("lock").c_str(), 0700);
     ::mkdir(m_dir.File("tmp").c_str(), 0700);
     m_port = FreeLocalPort();
-    testsupport::WriteFileBytes(m_dir.File("firebird.conf"),
-                                "RemoteServicePort = " + std::to_string(m_port) + "\n"
-                                "RemoteBindAddress = 127.0.0.1\n"
-                                "ServerMode = Super\n"
-                                "SecurityDatabase = " + m_dir.File("security3.fdb") + "\n"
-                                "UdfAccess = Restrict " QRVN_TEST_UDF_FOLDER "\n"
-                                "KeyHolderPlugin = " QRVN_TEST_KEY_HOLDER "\n");
-    testsupport::WriteFileBytes(m_dir.File("plugins.conf"),
-                                "Plugin = VLCRYPTENGINE {\n"
-                                "\tModule = " QRVN_TEST_CRYPT_PLUGIN "\n"
-                                "\tRegisterName = VLCryptEngine\n"
-                                "\tConfig = VLCryptEngine_config\n"
-                                "}\n"
-                                "Plugin = " QRVN_TEST_KEY_HOLDER " {\n"
-                                "\tModule = " QRVN_TEST_CRYPT_PLUGIN "\n"
-                                "}\n"
-                                "Config = VLCryptEngine_config {\n\t" + cryptPluginConfig + "\n}\n");
+    std::string firebirdConf = "RemoteServicePort = ";
+    firebirdConf += std::to_string(m_port);
+    firebirdConf += "\nRemoteBindAddress = 127.0.0.1\nServerMode = Super\nSecurityDatabase = ";
+    firebirdConf += m_dir.File("security3.fdb");
+    firebirdConf += "\nUdfAccess = Restrict " QRVN_TEST_UDF_FOLDER "\nKeyHolderPlugin = " QRVN_TEST_KEY_HOLDER "\n";
+    testsupport::WriteFileBytes(m_dir.File("firebird.conf"), firebirdConf);
+    std::string pluginsConf = "Plugin = VLCRYPTENGINE {\n"
+                              "\tModule = " QRVN_TEST_CRYPT_PLUGIN "\n"
+                              "\tRegisterName = VLCryptEngine\n"
+                              "\tConfig = VLCryptEngine_config\n"
+                              "}\n"
+                              "Plugin = " QRVN_TEST_KEY_HOLDER " {\n"
+                              "\tModule = " QRVN_TEST_CRYPT_PLUGIN "\n"
+                              "}\n"
+                              "Config = VLCryptEngine_config {\n\t";
+    pluginsConf += cryptPluginConfig;
+    pluginsConf += "\n}\n";
+    testsupport::WriteFileBytes(m_dir.File("plugins.conf"), pluginsConf);
     // The security database: made embedded by the command-line tool under this root, which then is
     // its own security database, so SYSDBA gets a password the server checks.
     testsupport::WriteFileBytes(m_dir.File("security.sql"),

@@ -138,6 +138,119 @@ TEST(FunctionLibrary, LoadFileWritesSegmentsOf32769Bytes)
     EXPECT_TRUE(QueryBlobSegments(database.Db(), Select("FLOADFILE('" + folder + "/empty.bin') AS BDATA")).empty());
 }
 
-TEST(FunctionLibrary, LoadFileReadsOnlyThePrograms OwnFolders)
+TEST(FunctionLibrary, LoadFileReadsOnlyTheProgramsOwnFolders)
 {
+    testsupport::TempHome home;
+    const std::string machine = MakeFolder(std::string(std::getenv("QRVN_MACHINE_DATA_DIR")) + "/Velmoor Software/Quorvane");
+    const std::string user = MakeFolder(std::string(std::getenv("XDG_DATA_HOME")) + "/Velmoor Software/Quorvane");
+    const std::string lookalike = MakeFolder(std::string(std::getenv("QRVN_MACHINE_DATA_DIR")) + "/Velmoor Software/QuorvaneX");
+    MakeFolder(machine + "/sub");
+    const std::string outside = home.Dir().File("outside.txt");
+    testsupport::WriteFileBytes(machine + "/in.txt", "machine");
+    testsupport::WriteFileBytes(user + "/in.txt", "user");
+    testsupport::WriteFileBytes(lookalike + "/in.txt", "lookalike");
+    testsupport::WriteFileBytes(outside, "secret");
+    std::filesystem::create_symlink(outside, machine + "/link.txt");
+    std::filesystem::create_symlink(machine + "/in.txt", user + "/inside-link.txt");
+    EmbeddedDatabase database;
+
+    const struct {
+        std::string path;
+        const char* content;
+    } cases[] = {
+        {"%ALLUSERSPROFILE%/Velmoor Software/Quorvane/in.txt", "machine"},
+        {"%allusersprofile%\\Velmoor Software\\Quorvane\\in.txt", "machine"},
+        {"%XDG_DATA_HOME%\\Velmoor Software\\Quorvane\\in.txt", "user"},
+        {user + "/in.txt", "user"},
+        {user + "/inside-link.txt", "machine"},          // a link that stays inside the folders
+        {outside, ""},
+        {"/etc/hostname", ""},
+        {machine + "/../../outside.txt", ""},
+        {machine + "/sub/../in.txt", ""},                // ".." is refused even when it stays inside
+        {machine + "/link.txt", ""},                     // a link that leads outside
+        {lookalike + "/in.txt", ""},                     // a folder whose name only starts like ours
+        {"in.txt", ""},
+        {machine, ""},
+        {machine + "/sub", ""},
+        {machine + "/missing.txt", ""},
+    };
+    for (const auto& c : cases) {
+        std::string bytes;
+        QueryBlobSegments(database.Db(), Select("FLOADFILE('" + c.path + "') AS BDATA"), &bytes);
+        EXPECT_EQ(bytes, c.content) << c.path;
+    }
+}
+
+TEST(FunctionLibrary, RegistryFunctionsReadOnlyTheProgramsOwnKey)
+{
+    testsupport::TempHome home;
+    const char16_t* install = u"SOFTWARE\\Velmoor Software\\Quorvane\\Install";
+    SetRegistryText(HKEY_LOCAL_MACHINE, install, u"TemplatePath", u"/opt/qrvn/template.fdb");
+    SetRegistryNumber(HKEY_LOCAL_MACHINE, install, u"Count", 42);
+    SetRegistryText(HKEY_CURRENT_USER, u"Software\\Velmoor Software\\Quorvane\\Options", u"Name", u"\u00E9t\u00E9");
+    SetRegistryText(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Other", u"Secret", u"hidden");
+    SetRegistryNumber(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Velmoor Software\\QuorvaneX", u"Count", 7);
+    EmbeddedDatabase database;
+    CDbDataBase& db = database.Db();
+
+    const struct {
+        const char* expression;
+        const char* text;
+    } texts[] = {
+        {"FGETTEXT(2, 'SOFTWARE\\Velmoor Software\\Quorvane\\Install', 'TemplatePath', '')", "/opt/qrvn/template.fdb"},
+        {"FGETTEXT(7, 'software\\velmoor software\\quorvane\\install', 'templatepath', '')", "/opt/qrvn/template.fdb"},
+        {"FGETTEXT(1, 'Software\\Velmoor Software\\Quorvane\\Options', 'Name', '')", "\u00E9t\u00E9"},
+        {"FGETTEXT(2, 'SOFTWARE\\Velmoor Software\\Quorvane\\Install', 'Missing', 'fallback')", "fallback"},
+        {"FGETTEXT(1, 'SOFTWARE\\Velmoor Software\\Quorvane\\Install', 'TemplatePath', 'other root')", "other root"},
+        {"FGETTEXT(2, 'SOFTWARE\\Other', 'Secret', 'no')", "no"},
+        // A number read as text: its bytes as 16-bit units up to the first zero (42 is '*').
+        {"FGETTEXT(2, 'SOFTWARE\\Velmoor Software\\Quorvane\\Install', 'Count', '')", "*"},
+    };
+    for (const auto& c : texts)
+        EXPECT_EQ(QueryText(db, Select(c.expression)), c.text) << c.expression;
+
+    const struct {
+        const char* expression;
+        long long value;
+    } numbers[] = {
+        {"FGETLONG(2, 'SOFTWARE\\Velmoor Software\\Quorvane\\Install', 'Count', 5)", 42},
+        {"FGETLONG(7, 'SOFTWARE\\Velmoor Software\\Quorvane\\Install', 'Count', 5)", 42}, // any other root: local machine
+        {"FGETLONG(2, 'SOFTWARE\\Velmoor Software\\Quorvane\\Install', 'Missing', 5)", 5},
+        {"FGETLONG(2, 'SOFTWARE\\Velmoor Software\\QuorvaneX', 'Count', 5)", 5},
+        {"FGETLONG(2, 'SOFTWARE\\Velmoor Software\\Quorvane\\Install', 'TemplatePath', 5)", 5}, // too long for 4 bytes
+    };
+    for (const auto& c : numbers)
+        EXPECT_EQ(QueryInt(db, Select(c.expression)), c.value) << c.expression;
+}
+
+TEST(FunctionLibrary, RegistryTextIsCutToItsBufferOnACharacterBoundary)
+{
+    testsupport::TempHome home;
+    const char16_t* key = u"SOFTWARE\\Velmoor Software\\Quorvane";
+    SetRegistryText(HKEY_LOCAL_MACHINE, key, u"Long", std::u16string(700, u'\u00E9')); // 1400 bytes of UTF-8
+    SetRegistryText(HKEY_LOCAL_MACHINE, key, u"Ascii", std::u16string(1500, u'x'));
+    std::string buffer(udf::kRegistryTextBuffer + 32, '#');
+    const int root = 2;
+    const char* keyText = "SOFTWARE\\Velmoor Software\\Quorvane";
+    buffer[0] = 0;
+    const std::string cut(udf::ReadRegistryText(&root, keyText, "Long", buffer.data()));
+    EXPECT_EQ(cut.size(), 1022u) << "511 whole characters";
+    EXPECT_EQ(buffer.substr(udf::kRegistryTextBuffer), std::string(32, '#'));
+    buffer[0] = 0;
+    EXPECT_EQ(std::string(udf::ReadRegistryText(&root, keyText, "Ascii", buffer.data())), std::string(1023, 'x'));
+    EXPECT_EQ(buffer.substr(udf::kRegistryTextBuffer), std::string(32, '#'));
+
+    EmbeddedDatabase database;
+    EXPECT_EQ(QueryText(database.Db(), Select("FGETTEXT(2, 'SOFTWARE\\Velmoor Software\\Quorvane', 'Long', '')")).size(),
+              1022u);
+}
+
+TEST(FunctionLibrary, ProgramKeyMatchesWholeNamesOnly)
+{
+    EXPECT_TRUE(udf::IsProgramRegistryKey(u"SOFTWARE\\Velmoor Software\\Quorvane"));
+    EXPECT_TRUE(udf::IsProgramRegistryKey(u"Software\\Velmoor Software\\Quorvane\\Install"));
+    EXPECT_FALSE(udf::IsProgramRegistryKey(u"SOFTWARE\\Velmoor Software\\QuorvaneX"));
+    EXPECT_FALSE(udf::IsProgramRegistryKey(u"SOFTWARE\\Velmoor Software"));
+    EXPECT_FALSE(udf::IsProgramRegistryKey(u"\\SOFTWARE\\Velmoor Software\\Quorvane"));
+    EXPECT_FALSE(udf::IsProgramRegistryKey(u""));
 }

@@ -61,6 +61,8 @@ bool Before(const COleDateTime& a, const COleDateTime& b)
 bool ProgramShowsOccurrence(const ProgramPattern& pattern, const COleDateTime& from, const COleDateTime& to,
                             COleDateTimeSpan length)
 {
+    if (!Before(from, to))
+        return false;
     if (double(length) == 0.0)
         length = Minutes(1);
     COleDateTime occurrence = pattern.GetStartDate();
@@ -134,8 +136,9 @@ long long CheckRangeInDatabase(CDbDataBase& db, const ProgramPattern& pattern, c
                                const COleDateTime& toUtc)
 {
     COleDateTime startUtc = pattern.GetStartDate();
-    if (zone)
+    if (zone) {
         EXPECT_TRUE(ZoneTimeToUtc(zone, &startUtc));
+    }
     const std::string sql = "SELECT FCHECKRANGE(" + Sql(fromUtc) + ", " + Sql(toUtc) + ", " + Sql(startUtc) + ", " +
                             Sql(startUtc + length) + ", (SELECT Z FROM ZONES WHERE ID = " + std::to_string(zoneId) +
                             "), " + std::to_string(allDay) + ", " + std::to_string(pattern.GetRecurrenceFlags()) +
@@ -224,8 +227,9 @@ TEST(FunctionLibraryRecurrence, RangeTestsAgreeWithTheProgramsEngine)
                     toUtc = fromUtc + (to - from);
                 }
                 COleDateTime fromLocal = fromUtc;
-                if (s.zone)
+                if (s.zone) {
                     ASSERT_TRUE(UtcToZoneTime(s.zone, &fromLocal));
+                }
                 const bool expected =
                     ProgramShowsOccurrence(series.pattern, fromLocal, fromLocal + (to - from), series.length);
                 expected ? ++overlapping : ++apart;
@@ -260,9 +264,10 @@ TEST(FunctionLibraryRecurrence, OccurrenceThatBeganEarlierOverlapsThroughItsLeng
         {&once, Minutes(0), Date(2025, 1, 13, 9, 0, 30), Date(2025, 1, 13, 9, 5), 1},
         {&once, Minutes(0), Date(2025, 1, 13, 9, 1), Date(2025, 1, 13, 9, 5), 0},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(CheckRangeInDatabase(database.Db(), *c.pattern, c.length, &zones.utc, 1, 0, c.from, c.to), c.expected)
             << Text(c.from) << " .. " << Text(c.to);
+    }
 }
 
 TEST(FunctionLibraryRecurrence, TimedItemWithoutAWholeZoneRecordIsNeverFound)

@@ -209,8 +209,18 @@ RETURNS (
     FLAG_OWNER INTEGER,
     FLAG_PUBLIC INTEGER)
 AS
+-- The row of E_MCATEGORIES for the category, so one category reads exactly as the list does; no row when
+-- the category is gone.
 BEGIN
-    SUSPEND;
+    FOR SELECT F_CONTACT, F_EVENT, F_NOTE, F_TASK, ORDN_CONTACT, ORDN_EVENT, ORDN_NOTE, ORDN_TASK, SZ_CATEGORY,
+               DT_MODIFIED, F_CC, COLOR_TEXT, COLOR_BKGR, F_SDN, SOUND_FLAGS, SOUND_PAUSE, F_GROUP, F_DEFAULT,
+               F_HIDDEN, FLAG_OWNER, FLAG_PUBLIC
+        FROM E_MCATEGORIES(:SZ_USER) WHERE UID = :UID
+        INTO :F_CONTACT, :F_EVENT, :F_NOTE, :F_TASK, :ORDN_CONTACT, :ORDN_EVENT, :ORDN_NOTE, :ORDN_TASK,
+             :SZ_CATEGORY, :DT_MODIFIED, :F_CC, :COLOR_TEXT, :COLOR_BKGR, :F_SDN, :SOUND_FLAGS, :SOUND_PAUSE,
+             :F_GROUP, :F_DEFAULT, :F_HIDDEN, :FLAG_OWNER, :FLAG_PUBLIC
+    DO
+        SUSPEND;
 END^
 
 -- Moves a category (UIDR) next to another (UIDD) in the order of an item kind; returns its new order number and

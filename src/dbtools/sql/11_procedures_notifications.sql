@@ -10,7 +10,10 @@ SET TERM ^ ;
 CREATE PROCEDURE G_NOTIFICATIONS RETURNS (
     NUM INTEGER)
 AS
+-- The highest number among the notifications of all users, 0 when there are none. A session that signs on
+-- takes it as the last number it has seen, so it reads only what comes after.
 BEGIN
+    SELECT COALESCE(MAX(NUM), 0) FROM NOTIFICATIONS INTO :NUM;
 END^
 
 -- Counts the notifications for the user after NUMLAST.
@@ -21,7 +24,13 @@ RETURNS (
     NUM INTEGER,
     NUM2 INTEGER)
 AS
+-- NUM counts the user's notifications after NUMLAST about items (kinds 3 to 6), the ones whose reading the
+-- program may ask about when there are many; NUM2 counts all of the user's notifications after NUMLAST, so
+-- the program has nothing to read when it is 0.
 BEGIN
+    SELECT COUNT(IIF(OBJ BETWEEN 3 AND 6, 1, NULL)), COUNT(*) FROM NOTIFICATIONS
+    WHERE SZ_USER = :SZ_USER AND NUM > :NUMLAST
+    INTO :NUM, :NUM2;
 END^
 
 -- The notifications for the user after NUMLAST from item kind OBJ_MIN on, as FLAGS selects.
@@ -91,7 +100,16 @@ CREATE PROCEDURE D_NOTIFICATIONSPAST (
 RETURNS (
     NUM INTEGER)
 AS
+-- Deletes the current user's notifications changed before DT_MODIFIED; GET_PUBLIC 1 deletes those of the
+-- public pseudo user ('$PUBLIC') as well, GET_OTHER 1 those of every other user. NUM is the number of the
+-- current user's notifications that remain.
 BEGIN
+    DELETE FROM NOTIFICATIONS
+    WHERE DT_MODIFIED < :DT_MODIFIED
+      AND (SZ_USER = CURRENT_USER
+           OR (:GET_PUBLIC = 1 AND SZ_USER = '$PUBLIC')
+           OR (:GET_OTHER = 1 AND SZ_USER <> '$PUBLIC'));
+    SELECT COUNT(*) FROM NOTIFICATIONS WHERE SZ_USER = CURRENT_USER INTO :NUM;
 END^
 
 SET TERM ; ^
