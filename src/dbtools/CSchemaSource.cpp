@@ -193,9 +193,14 @@ bool CSchemaSource::CallsModule(const SchemaStatement& routine, std::string_view
     return false;
 }
 
+std::string_view CSchemaSource::GetStubBody(const SchemaStatement& routine)
+{
+    return routine.returnsRows ? "BEGIN SUSPEND; END" : "BEGIN END";
+}
+
 std::string CSchemaSource::MakeStubText(const SchemaStatement& routine)
 {
-    return routine.header + (routine.returnsRows ? " AS BEGIN SUSPEND; END" : " AS BEGIN END");
+    return routine.header + " AS " + std::string(GetStubBody(routine));
 }
 
 std::string CSchemaSource::MakeFullText(const SchemaStatement& routine)

@@ -75,8 +75,10 @@ public:
     // without case). The engine resolves such a call when it compiles the body.
     bool CallsModule(const SchemaStatement& routine, std::string_view module) const;
 
-    // The header with a stub body: "<header> AS BEGIN END", or "<header> AS BEGIN SUSPEND; END" for a
-    // procedure that returns rows.
+    // The stub body: "BEGIN SUSPEND; END" for a procedure that returns rows, else "BEGIN END".
+    static std::string_view GetStubBody(const SchemaStatement& routine);
+    // The header with the stub body: "<header> AS BEGIN END" or "<header> AS BEGIN SUSPEND; END" (an
+    // existing routine gets it with MakeAlterText(routine, GetStubBody(routine))).
     static std::string MakeStubText(const SchemaStatement& routine);
     // The statement that makes the routine with its body of the source: "<header>\nAS\n<body>".
     static std::string MakeFullText(const SchemaStatement& routine);

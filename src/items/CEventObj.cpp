@@ -12,6 +12,7 @@
 #include "CoreContext.h"
 #include "DateTimeTexts.h"
 #include "DateTimeUtils.h"
+#include "EventTaskVisualItems.h"
 #include "SupportTimeZone.h"
 
 namespace {
@@ -116,6 +117,11 @@ BOOL CEventObj::CopyFrom(const CBaseObj& item)
 BOOL CEventObj::IsRecurring() const { return HasStateFlags(itemstate::kRecurring); }
 
 BOOL CEventObj::MatchesPeriodFilter(CEnumVInstancesInfo&) { return FALSE; }
+
+BOOL CEventObj::CreateVisualItem(CBaseVisualItem** item, const CVisualItemRequest& request)
+{
+    return CreateEventVisualItem(*this, item, request);
+}
 
 COleDateTime CEventObj::GetInstanceDate() const { return COleDateTime(0.0); }
 

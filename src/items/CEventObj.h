@@ -94,6 +94,8 @@ public:
     BOOL MatchesFilter(CEnumVInstancesInfo& cursor) override;
     // Events have no period test: 0.
     BOOL MatchesPeriodFilter(CEnumVInstancesInfo& cursor) override;
+    // The row or calendar item of the occurrence the request names (EventTaskVisualItems.h).
+    BOOL CreateVisualItem(CBaseVisualItem** item, const CVisualItemRequest& request) override;
     // From an event: a new copy, or (instance date given, not the whole series) that one occurrence
     // as a single event. From a contact, note or task: an all-day event of the item's date (today
     // without one) in the computer's zone.
@@ -277,6 +279,8 @@ private:
     BOOL MatchesInExceptionPass(CEnumVInstancesInfo& cursor);
     // An exception's start in the start zone's time (timed events); false when conversion fails.
     bool ExceptionStartInZoneTime(const CEventInstance& exception, COleDateTime& start) const;
+    // The visible-occurrence walks of an event that does not recur.
+    bool SingleEventAsOccurrence(const COleDateTime& date, COccurrenceCursor& cursor, bool next) const;
     // The local start of an occurrence the walks found (exception's, or the instance date converted
     // unless all-day); false when conversion fails.
     bool VisibleOccurrenceStart(const COccurrenceCursor& cursor, COleDateTime& start) const;

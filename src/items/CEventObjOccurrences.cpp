@@ -46,6 +46,16 @@ bool OverlapsStrictly(const COleDateTime& start, const COleDateTime& end, const 
 
 bool NotBefore(const COleDateTime& a, const COleDateTime& b) { return !(a < b); }
 
+// Local time and the time of any zone lie less than two days apart, so an exception whose local start
+// is further than that outside a window cannot start inside it in zone time: the walks pass such
+// exceptions without converting their starts.
+bool MayStartWithin(const CEventInstance& exception, const COleDateTime& from, const COleDateTime& to)
+{
+    static const COleDateTimeSpan margin(2.0);
+    const COleDateTime& start = exception.GetStart();
+    return !(start < from - margin) && !(to + margin < start);
+}
+
 } // namespace
 
 // ---- Occurrences in a range ----
@@ -252,8 +262,21 @@ bool ComesBefore(const COleDateTime& startA, const COleDateTime& dateA, const CO
 
 } // namespace
 
+bool CEventObj::SingleEventAsOccurrence(const COleDateTime& date, COccurrenceCursor& cursor, bool next) const
+{
+    // A single event is its one occurrence, named by its start.
+    const bool fromDate = cursor.instanceDate.GetStatus() == COleDateTime::null;
+    if (!fromDate || (next ? m_startTime < date : !(m_startTime < date)))
+        return false;
+    cursor.instanceDate = m_startTime;
+    cursor.exception = nullptr;
+    return true;
+}
+
 bool CEventObj::GetNextVisibleOccurrence(const COleDateTime& date, COccurrenceCursor& cursor) const
 {
+    if (!IsRecurring())
+        return SingleEventAsOccurrence(date, cursor, true);
     const bool fromDate = cursor.instanceDate.GetStatus() == COleDateTime::null;
     const CEventInstance* onException = fromDate ? nullptr : cursor.exception;
     COleDateTime reference = fromDate ? date : cursor.instanceDate;
@@ -282,7 +305,7 @@ bool CEventObj::GetNextVisibleOccurrence(const COleDateTime& date, COccurrenceCu
     const CEventInstance* best = nullptr;
     COleDateTime bestStart;
     for (const CEventInstance* exception : m_exceptions) {
-        if (exception->IsDeleted() || exception == onException)
+        if (exception->IsDeleted() || exception == onException || !MayStartWithin(*exception, reference, plain))
             continue;
         COleDateTime start;
         if (!ExceptionStartInZoneTime(*exception, start))
@@ -311,6 +334,8 @@ bool CEventObj::GetNextVisibleOccurrence(const COleDateTime& date, COccurrenceCu
 
 bool CEventObj::GetPreviousVisibleOccurrence(const COleDateTime& date, COccurrenceCursor& cursor) const
 {
+    if (!IsRecurring())
+        return SingleEventAsOccurrence(date, cursor, false);
     const bool fromDate = cursor.instanceDate.GetStatus() == COleDateTime::null;
     const CEventInstance* onException = fromDate ? nullptr : cursor.exception;
     COleDateTime reference = fromDate ? date : cursor.instanceDate;
@@ -338,7 +363,7 @@ bool CEventObj::GetPreviousVisibleOccurrence(const COleDateTime& date, COccurren
     const CEventInstance* best = nullptr;
     COleDateTime bestStart;
     for (const CEventInstance* exception : m_exceptions) {
-        if (exception->IsDeleted() || exception == onException)
+        if (exception->IsDeleted() || exception == onException || !MayStartWithin(*exception, plain, reference))
             continue;
         COleDateTime start;
         if (!ExceptionStartInZoneTime(*exception, start))

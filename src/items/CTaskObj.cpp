@@ -7,6 +7,7 @@
 #include "CItemChangeRecord.h"
 #include "CStringTable.h"
 #include "DateTimeUtils.h"
+#include "EventTaskVisualItems.h"
 #include "SupportTimeZone.h"
 
 namespace {
@@ -85,6 +86,11 @@ BOOL CTaskObj::CopyFrom(const CBaseObj& item)
 }
 
 BOOL CTaskObj::IsRecurring() const { return HasStateFlags(itemstate::kRecurring); }
+
+BOOL CTaskObj::CreateVisualItem(CBaseVisualItem** item, const CVisualItemRequest& request)
+{
+    return CreateTaskVisualItem(*this, item, request);
+}
 
 // ---- Dates ----
 

@@ -60,6 +60,8 @@ public:
     BOOL MatchesFilter(CEnumVInstancesInfo& cursor) override;
     // Once per pass: the task lists' period test; undated tasks only in the unbounded range.
     BOOL MatchesPeriodFilter(CEnumVInstancesInfo& cursor) override;
+    // The list row or calendar item of the task (EventTaskVisualItems.h).
+    BOOL CreateVisualItem(CBaseVisualItem** item, const CVisualItemRequest& request) override;
     // From an event (one occurrence when an instance date is given), a contact, a note, or a new copy
     // of a task.
     BOOL ConvertFrom(CBaseObj& source, const COleDateTime& instanceDate, BOOL wholeSeries) override;

@@ -191,6 +191,11 @@ TEST(CSchemaSource, FullAndAlterTextsKeepTheHeader)
 
     const std::string alter = CSchemaSource::MakeAlterText(*rgettext, "BEGIN SZ_R = SZ_D; END");
     EXPECT_EQ(alter, "ALTER" + rgettext->header.substr(6) + "\nAS\nBEGIN SZ_R = SZ_D; END");
+    const SchemaStatement* foldertree = Schema().FindProcedure("E_FOLDERTREE");
+    ASSERT_NE(foldertree, nullptr);
+    EXPECT_EQ(CSchemaSource::MakeAlterText(*foldertree, CSchemaSource::GetStubBody(*foldertree)),
+              "ALTER PROCEDURE E_FOLDERTREE (\n    SZ_USER SYSNAME31)\nRETURNS (\n    UID INTEGER," +
+                  foldertree->header.substr(foldertree->header.find("\n    PARENT")) + "\nAS\nBEGIN SUSPEND; END");
 
     const SchemaStatement* trigger = Schema().FindTrigger("BASE_AD");
     ASSERT_NE(trigger, nullptr);

@@ -543,16 +543,22 @@ TEST(SchemaDatabase, IntegrityReadsTheInformationRow)
         GTEST_SKIP() << "V_INTEGRITY needs the function library (libQRVNFUNC.so) in the engine's udf folder";
     SchemaTestDatabase db;
     // RETCODE, or -1 when the other outputs are not what an intact row gives.
-    const auto check = [&](int uid) {
-        return db.QueryInt("EXECUTE BLOCK RETURNS (N INTEGER) AS DECLARE V INTEGER; DECLARE O VARCHAR(31); "
+    const auto check = [&](int uid, CDbDataBase& connection) {
+        return SchemaTestDatabase::QueryIntOn(connection, "EXECUTE BLOCK RETURNS (N INTEGER) AS DECLARE V INTEGER; DECLARE O VARCHAR(31); "
                            "DECLARE D TIMESTAMP; DECLARE U INTEGER; DECLARE D1 VARCHAR(1023); DECLARE D2 VARCHAR(1023); "
                            "BEGIN EXECUTE PROCEDURE V_INTEGRITY(" + Str(uid) + ") RETURNING_VALUES :N, :V, :O, :D, :U, "
                            ":D1, :D2; IF (N = 0 AND (D1 <> 'record' OR O <> 'DBA' OR D IS DISTINCT FROM "
                            "(SELECT MON$CREATION_DATE FROM MON$DATABASE))) THEN N = -1; SUSPEND; END");
     };
-    EXPECT_EQ(check(1), 1);
+    EXPECT_EQ(check(1, db.Db()), 1);
     ASSERT_EQ(db.Exec("INSERT INTO DBINFO (UID, DATA1, DATA2) VALUES (1, '', 'x')"), 0);
-    EXPECT_EQ(check(0x2FFFF), 2);
+    EXPECT_EQ(check(0x2FFFF, db.Db()), 2);
     ASSERT_EQ(db.Exec("UPDATE DBINFO SET DATA1 = 'record'"), 0);
-    EXPECT_EQ(check(1), 0);
+    EXPECT_EQ(check(1, db.Db()), 0);
+    // Every user may run the check, whatever his role.
+    CDbDataBase reader;
+    ASSERT_EQ(db.Exec("GRANT READER TO RITA"), 0);
+    ASSERT_EQ(db.AttachAs(reader, u"RITA", u"READER"), 0);
+    EXPECT_EQ(check(1, reader), 0);
+    reader.Detach();
 }

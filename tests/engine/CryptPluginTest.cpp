@@ -131,7 +131,7 @@ std::vector<BYTE> EncryptWith(IDbCryptPlugin* plugin, const std::vector<BYTE>& p
 {
     std::vector<BYTE> out(plain.size());
     EngineStatus status;
-    plugin->encrypt(status.status, unsigned(plain.size()), plain.data(), out.data());
+    plugin->encrypt(&status.wrapper, unsigned(plain.size()), plain.data(), out.data());
     EXPECT_FALSE(status.Failed()) << status.Text();
     return out;
 }
@@ -158,7 +158,7 @@ TEST(CryptPlugin, PageIsAesOfTheProgramsKeyBlockByBlock)
     DbCrypt crypt(nullptr);
     EngineStatus status;
     IDbCryptPlugin* plugin = &crypt;
-    plugin->setKey(status.status, 1, holders, "");
+    plugin->setKey(&status.wrapper, 1, holders, "");
     ASSERT_FALSE(status.Failed()) << status.Text();
 
     const std::vector<BYTE> page = SamplePage();
@@ -171,7 +171,7 @@ TEST(CryptPlugin, PageIsAesOfTheProgramsKeyBlockByBlock)
     EXPECT_EQ(std::memcmp(encrypted.data() + 160, encrypted.data() + 4096, 16), 0) << "equal blocks stay equal";
 
     std::vector<BYTE> inPlace = encrypted;
-    plugin->decrypt(status.status, unsigned(inPlace.size()), inPlace.data(), inPlace.data());
+    plugin->decrypt(&status.wrapper, unsigned(inPlace.size()), inPlace.data(), inPlace.data());
     ASSERT_FALSE(status.Failed()) << status.Text();
     EXPECT_EQ(inPlace, page);
 }

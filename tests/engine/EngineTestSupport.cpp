@@ -24,11 +24,6 @@ namespace enginetest {
 
 namespace {
 
-std::string ErrorOf(CDbStatus& status)
-{
-    return std::string(CStringA(status.GetErrorText()).GetString());
-}
-
 int FreeLocalPort()
 {
     const int s = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -91,6 +86,19 @@ bool Exists(const std::string& path)
 
 } // namespace
 
+std::string EngineError(CDbDataBase& db)
+{
+    std::string text;
+    const ISC_STATUS* vector = db.m_status;
+    char message[1024];
+    while (fb_interpret(message, sizeof message, &vector) > 0) {
+        if (!text.empty())
+            text += " / ";
+        text += message;
+    }
+    return text;
+}
+
 const std::vector<std::string>& FunctionDeclarations()
 {
     static const std::vector<std::string> declarations = {
@@ -123,7 +131,7 @@ void Exec(CDbDataBase& db, const std::vector<std::string>& statements)
     for (const auto& sql : statements) {
         CDbTransaction tr;
         ASSERT_EQ(tr.Start(db.GetHandlePtr(), TransactionMode::WriteNoWait), 0);
-        ASSERT_EQ(db.ExecuteImmediate(tr.GetHandlePtr(), sql.c_str()), 0) << sql << "\n" << ErrorOf(db);
+        ASSERT_EQ(db.ExecuteImmediate(tr.GetHandlePtr(), sql.c_str()), 0) << sql << "\n" << EngineError(db);
         ASSERT_EQ(tr.Commit(), 0);
     }
 }
@@ -137,7 +145,7 @@ bool QueryRow(CDbDataBase& db, const std::string& sql, CSQLDataGetter& row, CDbT
     row.BindSQLDA(1);
     EXPECT_EQ(tr.Start(db.GetHandlePtr(), TransactionMode::WriteNoWait), 0);
     const HRESULT hr = db.ExecuteImmediate2(tr.GetHandlePtr(), sql.c_str(), nullptr, row.GetSQLDA());
-    EXPECT_EQ(hr, 0) << sql << "\n" << ErrorOf(db);
+    EXPECT_EQ(hr, 0) << sql << "\n" << EngineError(db);
     return hr == 0;
 }
 
@@ -315,6 +323,11 @@ bool PrivateServer::StartServer()
     ::waitpid(pid, nullptr, 0);
     m_failure = "the server does not accept connections on port " + std::to_string(m_port);
     return false;
+}
+
+std::string PrivateServer::Log() const
+{
+    return testsupport::ReadFileBytes(m_dir.File("server.log")) + testsupport::ReadFileBytes(m_dir.File("firebird.log"));
 }
 
 HRESULT PrivateServer::Create(CDbDataBase& db, const std::string& name)

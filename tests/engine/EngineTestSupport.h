@@ -14,6 +14,10 @@ namespace enginetest {
 constexpr const char16_t* kUser = u"SYSDBA";
 constexpr const char16_t* kPassword = u"masterkey";
 
+// The engine's messages of the connection's last status, also after a failure the connection has
+// already reported under a program code.
+std::string EngineError(CDbDataBase& db);
+
 // DECLARE EXTERNAL FUNCTION for the ten functions of module 'QRVNFUNC'.
 const std::vector<std::string>& FunctionDeclarations();
 
@@ -56,6 +60,8 @@ public:
 
     bool Started() const { return m_pid > 0; }
     const std::string& Failure() const { return m_failure; }
+    // What the server wrote (its output and its log file), for failure messages.
+    std::string Log() const;
     int Port() const { return m_port; }
     // A path for a database file in the server's folder.
     std::string File(const std::string& name) const { return m_dir.File(name); }

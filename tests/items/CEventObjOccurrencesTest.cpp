@@ -218,6 +218,19 @@ TEST_F(CEventObjOccurrences, RunningOrNextOccurrence)
         ASSERT_TRUE(event.GetRunningOrNextOccurrence(c.date, cursor)) << Text(c.date);
         EXPECT_EQ(Text(cursor.instanceDate), c.expected) << Text(c.date);
     }
+
+    // A single event is its own one occurrence, before, during and after it.
+    CEventObj single;
+    const TIME_ZONE_INFORMATION zone = UtcZone();
+    SetTimed(single, Date(2025, 3, 4, 9), Date(2025, 3, 4, 10), zone);
+    for (const COleDateTime& date : {Date(2025, 3, 4, 8), Date(2025, 3, 4, 9, 30), Date(2025, 3, 4, 11)}) {
+        COccurrenceCursor cursor;
+        ASSERT_TRUE(single.GetRunningOrNextOccurrence(date, cursor)) << Text(date);
+        EXPECT_EQ(Text(cursor.instanceDate), "2025-03-04 09:00:00");
+    }
+    COccurrenceCursor cursor;
+    ASSERT_TRUE(single.GetNextVisibleOccurrence(Date(2025, 3, 4, 8), cursor));
+    EXPECT_FALSE(single.GetNextVisibleOccurrence(Date(2025, 3, 4, 8), cursor));
 }
 
 TEST_F(CEventObjOccurrences, NextUndeletedOccurrenceSkipsDeletedOnes)

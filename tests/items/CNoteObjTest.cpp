@@ -245,8 +245,7 @@ TEST(CNoteObj, ApplyUpdateTakesWhatTheChangeSays)
         EXPECT_EQ(note.GetStoredName() == CString(u"New title"), c.name) << c.fieldMask << " " << c.changeFlags;
         EXPECT_EQ(note.GetNotesRtf() == CStringA("{\\rtf1 new}"), c.rtf);
         EXPECT_EQ(note.GetCategories().GetSize() == 2, c.categories);
-        if (c.categories)
-            EXPECT_EQ(note.GetPrimaryCategoryUid(), 8u);
+        EXPECT_EQ(note.GetPrimaryCategoryUid(), c.categories ? 8u : 0u);
         EXPECT_EQ(note.HasStateFlags(itemstate::kLocked), c.locked);
         EXPECT_EQ(note.HasStateFlags(itemstate::kDeleted), c.deleted);
         EXPECT_EQ(note.GetNoteDate().GetStatus() == COleDateTime::valid, c.date);

@@ -221,8 +221,9 @@ TEST(CTaskObj, NextDueDateByKindAndForm)
         COleDateTime next;
         const bool found = task.GetNextDueDate(c.due, c.completed, next);
         EXPECT_EQ(found, c.next != nullptr) << row;
-        if (found && c.next)
+        if (found && c.next) {
             EXPECT_EQ(Text(next), c.next) << row;
+        }
         ++row;
     }
 }

@@ -87,10 +87,14 @@ TEST(DbCallFrame, OneRowFormReadsColumnsAndNullsGiveTheDefault)
     CSQLDataSetter parameters;
     parameters.AddLong(COLID_UID, 1);
     CSQLDataGetter row;
+    // Every result column of the procedure, in its order.
     row.AddLongColumn(COLID_RETCODE);
-    row.AddLongColumn(COLID_UIDD);
+    row.AddLongColumn(COLID_VER);
+    row.AddStringColumn(COLID_SZ_OWNER, 31);
     row.AddDateTimeColumn(COLID_DT_DATE);
+    row.AddLongColumn(COLID_UIDD);
     row.AddStringColumn(COLID_DATA1, 1023);
+    row.AddStringColumn(COLID_DATA2, 1023);
     // The database has no information row: V_INTEGRITY answers 1 and NULLs.
     DbExecOneRow(&database.Db(), &tr, "V_INTEGRITY", &parameters, row, QDB_SITE);
     EXPECT_EQ(row.GetLong(COLID_RETCODE), 1);
