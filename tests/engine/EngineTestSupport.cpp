@@ -330,15 +330,21 @@ std::string PrivateServer::Log() const
     return testsupport::ReadFileBytes(m_dir.File("server.log")) + testsupport::ReadFileBytes(m_dir.File("firebird.log"));
 }
 
+CString PrivateServer::ServerName() const
+{
+    // The port goes with the host: a local host alone would be reached on the default port.
+    return CString(("127.0.0.1/" + std::to_string(m_port)).c_str());
+}
+
 HRESULT PrivateServer::Create(CDbDataBase& db, const std::string& name)
 {
-    return db.Create(kDbProtocolTcp, m_port, u"127.0.0.1", CString(File(name).c_str()), kUser, kPassword, CString(),
+    return db.Create(kDbProtocolTcp, m_port, ServerName(), CString(File(name).c_str()), kUser, kPassword, CString(),
                      u"UTF8");
 }
 
 HRESULT PrivateServer::Attach(CDbDataBase& db, const std::string& name)
 {
-    return db.Attach(db.m_status, kDbProtocolTcp, m_port, u"127.0.0.1", CString(File(name).c_str()), kUser, kPassword,
+    return db.Attach(db.m_status, kDbProtocolTcp, m_port, ServerName(), CString(File(name).c_str()), kUser, kPassword,
                      CString(), u"UTF8");
 }
 

@@ -70,6 +70,7 @@ public:
     HRESULT Attach(CDbDataBase& db, const std::string& name);
 
 private:
+    CString ServerName() const;
     bool Prepare(const std::string& cryptPluginConfig);
     bool StartServer();
 

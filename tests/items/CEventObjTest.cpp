@@ -7,7 +7,6 @@
 #include "CTaskObj.h"
 #include "CTimeZoneInfoStorage.h"
 #include "CoreContext.h"
-#include "DateTimeTexts.h"
 #include "EventTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -301,6 +301,7 @@ TEST(CTaskObj, MoveToNextOccurrenceRefusesTasksThatDoNotMove)
 
 TEST(CTaskObj, CalendarPlacesOverdueTasksOnToday)
 {
+    ScopedZone zone("Etc/UTC");
     ScopedClock now(2025, 5, 20, 10);
     CTaskObj overdue;
     overdue.SetDueDate(Date(2025, 5, 19));
@@ -318,6 +319,7 @@ TEST(CTaskObj, CalendarPlacesOverdueTasksOnToday)
 
 TEST(CTaskObj, CalendarShowsATaskFromItsStartToItsDueDate)
 {
+    ScopedZone zone("Etc/UTC");
     ScopedClock now(2025, 5, 1, 10);
     CTaskObj task;
     task.SetDueDate(Date(2025, 5, 10));
@@ -340,6 +342,7 @@ TEST(CTaskObj, CalendarShowsATaskFromItsStartToItsDueDate)
 
 TEST(CTaskObj, CompletedTasksByTheOption)
 {
+    ScopedZone zone("Etc/UTC");
     ScopedClock now(2025, 5, 20, 10);
     CTaskObj task;
     task.SetDueDate(Date(2025, 5, 10));

@@ -170,9 +170,11 @@ TEST(DbScriptsBase, NotificationNumbersAndCounts)
 {
     procstest::SchemaDatabase database;
     database.Exec({"INSERT INTO USERS (SZ_USER) VALUES ('ANNA')"});
+    int signedOn = -1;
     {
         Session session(database, TransactionMode::ReadNoWait);
-        EXPECT_EQ(DbExec_G_NOTIFICATIONS(session.Db(), session.Tr()), 0);
+        signedOn = DbExec_G_NOTIFICATIONS(session.Db(), session.Tr());
+        EXPECT_EQ(signedOn, database.QueryInt("SELECT COALESCE(MAX(NUM), 0) FROM NOTIFICATIONS"));
     }
     database.Exec({"EXECUTE PROCEDURE I_NOTIFICATION('ANNA', 0, 1000, NULL, NULL, 0, 'L', 'pc1')",
                    "EXECUTE PROCEDURE I_NOTIFICATION('ANNA', 10, 3, NULL, NULL, 0, 'I', NULL)",
@@ -180,8 +182,10 @@ TEST(DbScriptsBase, NotificationNumbersAndCounts)
     Session session(database, TransactionMode::ReadNoWait);
     const int newest = DbExec_G_NOTIFICATIONS(session.Db(), session.Tr());
     EXPECT_EQ(newest, database.QueryInt("SELECT MAX(NUM) FROM NOTIFICATIONS"));
+    EXPECT_EQ(newest, signedOn + 3);
+    // After the sign-on number: one item notification among the user's two.
     int items = -1, all = -1;
-    DbExec_G_NOTIFICATIONS_COUNT(session.Db(), session.Tr(), u"ANNA", 0, items, all);
+    DbExec_G_NOTIFICATIONS_COUNT(session.Db(), session.Tr(), u"ANNA", signedOn, items, all);
     EXPECT_EQ(items, 1);
     EXPECT_EQ(all, 2);
     DbExec_G_NOTIFICATIONS_COUNT(session.Db(), session.Tr(), u"ANNA", newest, items, all);

@@ -5,11 +5,13 @@
 #include "CSchemaSource.h"
 #include "ColumnIds.h"
 #include "ConnectionStrings.h"
+#include "StringConversions.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <mutex>
+#include <unistd.h>
 
 namespace procstest {
 
@@ -29,20 +31,25 @@ HRESULT RunStatement(CDbDataBase& db, const std::string& sql, std::string& error
     return hr;
 }
 
-// Makes the database the way creation does as far as these tests need: the schema's objects, the
-// bodies, the users. (When the program's database creation exists, this is where it is called.)
-std::string MakeSchemaDatabase(const std::string& path)
+std::vector<std::string> SchemaStatements()
 {
-    CDbDataBase db;
-    if (db.Create(kDbProtocolLocal, 0, CString(), CString(path.c_str()), CString(kUser), CString(kPassword),
-                  CString(), u"UTF8") != 0)
-        return "cannot create " + path;
     const CSchemaSource& schema = CSchemaSource::GetBuiltIn();
     std::vector<std::string> statements = schema.GetCreationList();
     const std::vector<std::string> bodies = schema.GetBodyList();
     statements.insert(statements.end(), bodies.begin(), bodies.end());
     statements.push_back("INSERT INTO USERS (SZ_USER) VALUES ('SYSDBA')");
     statements.push_back("INSERT INTO USERS (SZ_USER) VALUES ('$PUBLIC')");
+    return statements;
+}
+
+// Makes the database the way creation does as far as these tests need: the schema's objects, the
+// bodies, the users. (When the program's database creation exists, this is where it is called.)
+std::string MakeSchemaDatabase(const std::string& path, const std::vector<std::string>& statements)
+{
+    CDbDataBase db;
+    if (db.Create(kDbProtocolLocal, 0, CString(), CString(path.c_str()), CString(kUser), CString(kPassword),
+                  CString(), u"UTF8") != 0)
+        return "cannot create " + path;
     std::string error;
     for (const std::string& sql : statements)
         if (RunStatement(db, sql, error) != 0)
@@ -51,31 +58,39 @@ std::string MakeSchemaDatabase(const std::string& path)
     return error;
 }
 
-struct SchemaTemplate {
-    testsupport::TempDir dir;
-    std::string path;
-    std::string error;
-};
-
-const SchemaTemplate& GetSchemaTemplate()
+// The made schema is kept in the build tree under a name that is the digest of its statements, so the
+// test programs (one process per test) make it once per change of the schema. A new file is written
+// under a name of its own and renamed into place, so a parallel test never copies a half-made one.
+std::string GetSchemaTemplate()
 {
-    static SchemaTemplate* made = nullptr;
+    static std::string path;
+    static std::string error;
     static std::once_flag once;
     std::call_once(once, [] {
-        made = new SchemaTemplate;
-        made->path = made->dir.File("schema.fdb");
-        made->error = MakeSchemaDatabase(made->path);
+        const std::vector<std::string> statements = SchemaStatements();
+        std::string all;
+        for (const std::string& sql : statements)
+            all += sql + '\n';
+        std::filesystem::create_directories(QRVN_SCHEMA_CACHE_DIR);
+        path = std::string(QRVN_SCHEMA_CACHE_DIR) + "/schema-" + CalcSha256Hex(all.c_str()).GetString() + ".fdb";
+        if (std::filesystem::exists(path))
+            return;
+        const std::string made = path + "." + std::to_string(getpid()) + ".new";
+        error = MakeSchemaDatabase(made, statements);
+        if (error.empty())
+            std::filesystem::rename(made, path);
+        else
+            std::filesystem::remove(made);
     });
-    return *made;
+    EXPECT_EQ(error, std::string()) << "the schema could not be made";
+    return path;
 }
 
 } // namespace
 
 SchemaDatabase::SchemaDatabase() : m_path(m_dir.File("test.fdb"))
 {
-    const SchemaTemplate& schema = GetSchemaTemplate();
-    EXPECT_EQ(schema.error, std::string()) << "the schema could not be made";
-    std::filesystem::copy_file(schema.path, m_path);
+    std::filesystem::copy_file(GetSchemaTemplate(), m_path);
     EXPECT_EQ(m_db.Attach(m_db.m_status, kDbProtocolLocal, 0, CString(), CString(m_path.c_str()), CString(kUser),
                           CString(kPassword), CString(), u"UTF8"),
               0);

@@ -1,0 +1,40 @@
+#include "DbWriteDbInfo.h"
+
+#include "CDbStatement.h"
+#include "CSQLDataSetter.h"
+#include "ColumnIds.h"
+#include "DatabaseIdentity.h"
+#include "DbCallFrame.h"
+#include "LogDbStatus.h"
+#include "ProductInfo.h"
+
+namespace {
+
+constexpr int kDbInfoUid = 1;
+constexpr int kText1023 = 1023;
+
+} // namespace
+
+void DbWriteDbInfo(CDbDataBase* db, CDbTransaction* tr, const CString& info, const CString& companion)
+{
+    CSQLDataSetter parameters;
+    parameters.AddLong(COLID_UID, kDbInfoUid);
+    parameters.AddString(COLID_DATA1, kText1023, info);
+    parameters.AddString(COLID_DATA2, kText1023, companion);
+    const CStringA sql = "UPDATE OR INSERT INTO DBINFO (" + parameters.FormatParameterList(TRUE, FALSE, ",") +
+                         ") VALUES (" + parameters.FormatParameterList(FALSE, TRUE, ",") + ") MATCHING (UID)";
+    BindContainer(parameters, QDB_SITE);
+
+    CDbStatement statement;
+    if (statement.Allocate(db->GetHandlePtr()) != 0 || statement.Prepare(tr->GetHandlePtr(), sql.GetString()) != 0 ||
+        statement.Execute(tr->GetHandlePtr(), parameters.GetSQLDA()) != 0 || statement.Drop() != 0)
+        QDB_THROW(statement);
+}
+
+CString MakeDatabaseCompanionText()
+{
+    CString text;
+    text.Format(u"%s %u.%u.%u.%u", product::kName, (kDbSchemaVersion >> 24) & 0xFF, (kDbSchemaVersion >> 16) & 0xFF,
+                (kDbSchemaVersion >> 8) & 0xFF, kDbSchemaVersion & 0xFF);
+    return text;
+}

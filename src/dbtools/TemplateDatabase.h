@@ -1,0 +1,46 @@
+// TemplateDatabase: the database of the current schema version whose procedures and triggers are
+// complete. A new database is made with empty bodies; creation and the upgrade give each procedure and
+// trigger the body the template holds. The template is named by the machine-wide install setting
+// "TemplatePath", read on the database server's machine, and is only ever read.
+//
+// The build makes the template (BuildTemplateDatabase): the schema with its full bodies, no rows but
+// the information row, and a pristine identity record (current version, no creator).
+#pragma once
+
+#include "CDbDataBase.h"
+#include "CDbTransaction.h"
+#include "CStringT.h"
+#include "PlatformTypes.h"
+
+// The setting "TemplatePath" is empty or missing.
+constexpr HRESULT kDbTemplatePathEmpty = static_cast<HRESULT>(0x800405D2);
+// The template file does not exist, or its schema is older than the program's ("Please reinstall the
+// software.").
+constexpr HRESULT kDbTemplateMissing = static_cast<HRESULT>(0x80040551);
+// The template could not be attached; the engine's message has been shown (a silent code).
+constexpr HRESULT kDbTemplateNotAttached = static_cast<HRESULT>(0x800405A1);
+// The identifier V_INTEGRITY is asked with for a template.
+constexpr int kDbTemplateIntegrityId = 0x2FFFF;
+
+// Reads "TemplatePath" through RGETTEXT on the connection (so on the server's machine) into path and
+// checks that the file exists as seen from this program. 0; kDbTemplatePathEmpty; kDbTemplateMissing
+// (logged with the path). A failing procedure call is thrown.
+HRESULT ReadTemplatePath(CDbDataBase* db, CDbTransaction* tr, CString& path);
+
+// Attaches the template at path with the given connection mode, port and server as "DBA" in the role
+// "PUBLIC". On failure the engine's message is shown in an error box and kDbTemplateNotAttached is
+// returned.
+HRESULT AttachTemplateDatabase(CDbDataBase& templateDb, int protocol, int port, const CString& server,
+                               const CString& path);
+
+// Checks an attached template in its read transaction: V_INTEGRITY(0x2FFFF) answers 0 and the identity
+// record decodes with the program's schema version as version and closing version and with empty
+// creator and reserved texts. 0; kDbIntegrityProblem; kDbTemplateMissing for an older version;
+// kDbVersionNewer or kDbVersionUpgradeUnfinished (top four bits set) for a newer one. A failing
+// procedure call is thrown.
+HRESULT CheckTemplateDatabase(CDbDataBase* templateDb, CDbTransaction* tr);
+
+// Makes the template at path (the file must not exist): the creation list, every procedure and trigger
+// given its full body, and the information row with a pristine identity record; then checks it as
+// creation will. 0 or the failing code; a failed build leaves no file behind.
+HRESULT BuildTemplateDatabase(const CString& path);
