@@ -1,5 +1,10 @@
 #include "CryptKeyHolder.h"
 
+#include "CryptoHelpers.h"
+
+#include <cstring>
+#include <new>
+
 using namespace Firebird;
 
 CryptKeyHolder::CryptKeyHolder(IPluginConfig* config) : m_config(config)
@@ -41,14 +46,22 @@ IReferenceCounted* CryptKeyHolder::getOwner()
 int CryptKeyHolder::keyCallback(CheckStatusWrapper* status, ICryptKeyCallback* callback)
 {
     status->init();
-    m_callback = callback;
-    return callback != nullptr ? 1 : 0;
+    AesKeySchedulePtr received;
+    if (callback != nullptr) {
+        AesKeySchedule schedule;
+        if (callback->callback(0, nullptr, kAesKeyScheduleSize, &schedule) == kAesKeyScheduleSize)
+            received.reset(new (std::nothrow) AesKeySchedule(schedule));
+        SecureWipe(&schedule, sizeof schedule);
+    }
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_schedule = std::move(received); // the deleter wipes a schedule that is replaced
+    return m_schedule ? 1 : 0;
 }
 
 ICryptKeyCallback* CryptKeyHolder::keyHandle(CheckStatusWrapper* status, const char* /*keyName*/)
 {
     status->init();
-    return m_callback;
+    return HasKey() ? &m_keptKey : nullptr;
 }
 
 FB_BOOLEAN CryptKeyHolder::useOnlyOwnKeys(CheckStatusWrapper* status)
@@ -60,5 +73,20 @@ FB_BOOLEAN CryptKeyHolder::useOnlyOwnKeys(CheckStatusWrapper* status)
 ICryptKeyCallback* CryptKeyHolder::chainHandle(CheckStatusWrapper* status)
 {
     status->init();
-    return nullptr;
+    return HasKey() ? &m_keptKey : nullptr;
+}
+
+bool CryptKeyHolder::HasKey() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_schedule != nullptr;
+}
+
+unsigned CryptKeyHolder::KeptKeyCallback::callback(unsigned, const void*, unsigned bufferLength, void* buffer)
+{
+    std::lock_guard<std::mutex> guard(m_holder.m_lock);
+    if (!m_holder.m_schedule || buffer == nullptr || bufferLength < kAesKeyScheduleSize)
+        return 0;
+    std::memcpy(buffer, m_holder.m_schedule.get(), kAesKeyScheduleSize);
+    return kAesKeyScheduleSize;
 }
