@@ -53,6 +53,12 @@ struct CCoreContext {
     // "Common"/"FFA": the order of the name parts in the File As name of new contacts (0 "Last, First
     // Middle", 1 "First Middle Last Suffix").
     int fileAsOrder = 0;
+    // Global options of the database connection: the protocol (1..4; 4 opens a local file in-process)
+    // and the server's port, used to create, upgrade and open databases; and "Common"/"LRM", the
+    // numbered copies kept when a log file is rotated (1..9).
+    int dbConnectionProtocol = 4;
+    int dbPort = 16040;
+    int logCopies = 9;
 };
 
 CCoreContext& GetCoreContext();

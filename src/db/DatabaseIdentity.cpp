@@ -195,7 +195,36 @@ private:
     const BYTE* m_end;
 };
 
-std::vector<BYTE> SerializeRecord(const DbIdentityRecord& record)
+HRESULT LogIdentityError(HRESULT code, const CString& text, const char* sourceFile, int sourceLine)
+{
+    return GetAppLog()->LogError(code, text, CString(), 3, sourceFile, sourceLine);
+}
+
+HRESULT EncodeRecord(const DbIdentityRecord& record, CString& text)
+{
+    std::vector<BYTE> bytes = WriteDatabaseIdentityBytes(record);
+    if (!RunIdentityCipher(bytes, true))
+        return LogIdentityError(kDbIdentityBuildCipher, u"Database identity record: cipher", __FILE__, __LINE__);
+    const std::string encoded = Base64EncodeToString(bytes.data(), bytes.size());
+    if (encoded.empty() || encoded.size() > size_t(kDbIdentityMaxTextLength))
+        return LogIdentityError(kDbIdentityTextLength, u"Database identity record: text length", __FILE__, __LINE__);
+    text = CString(encoded.c_str());
+    return 0;
+}
+
+HRESULT DecodeRecord(const CString& text, DbIdentityRecord& record)
+{
+    std::vector<BYTE> bytes;
+    if (FAILED(Base64DecodeToBytes(std::string(CStringA(text).GetString()), bytes)) || bytes.empty())
+        return LogIdentityError(kDbIdentityUnreadable, u"Database identity record: not Base64", __FILE__, __LINE__);
+    if (!RunIdentityCipher(bytes, false))
+        return LogIdentityError(kDbIdentityReadCipher, u"Database identity record: cipher", __FILE__, __LINE__);
+    return ReadDatabaseIdentityBytes(bytes, record);
+}
+
+} // namespace
+
+std::vector<BYTE> WriteDatabaseIdentityBytes(const DbIdentityRecord& record)
 {
     RecordWriter writer;
     writer.Dword(kIdentityTag);
@@ -214,12 +243,7 @@ std::vector<BYTE> SerializeRecord(const DbIdentityRecord& record)
     return std::move(writer.Bytes());
 }
 
-HRESULT LogIdentityError(HRESULT code, const CString& text, const char* sourceFile, int sourceLine)
-{
-    return GetAppLog()->LogError(code, text, CString(), 3, sourceFile, sourceLine);
-}
-
-HRESULT ReadRecordFields(const std::vector<BYTE>& bytes, DbIdentityRecord& record)
+HRESULT ReadDatabaseIdentityBytes(const std::vector<BYTE>& bytes, DbIdentityRecord& record)
 {
     RecordReader reader(bytes);
     DWORD tag = 0;
@@ -231,35 +255,12 @@ HRESULT ReadRecordFields(const std::vector<BYTE>& bytes, DbIdentityRecord& recor
                                 __FILE__, __LINE__);
     if (!reader.Dword(record.version) || !reader.Dword(record.created.dwLowDateTime) ||
         !reader.Dword(record.created.dwHighDateTime) || !reader.Text(record.creator) ||
-        !reader.Text(record.reservedText1) || !reader.Date(record.reservedDate1) || !reader.Date(record.reservedDate2) ||
+        !reader.Text(record.reservedText1) || !reader.Date(record.reservedDate1) ||
+        !reader.Date(record.reservedDate2) ||
         !reader.Text(record.reservedText2) || !reader.Dword(record.closingVersion) || !reader.Skip(kReservedBlockSize))
         return LogIdentityError(kDbIdentityUnreadable, u"Database identity record cut short", __FILE__, __LINE__);
     return 0;
 }
-
-HRESULT EncodeRecord(const DbIdentityRecord& record, CString& text)
-{
-    std::vector<BYTE> bytes = SerializeRecord(record);
-    if (!RunIdentityCipher(bytes, true))
-        return LogIdentityError(kDbIdentityBuildCipher, u"Database identity record: cipher", __FILE__, __LINE__);
-    const std::string encoded = Base64EncodeToString(bytes.data(), bytes.size());
-    if (encoded.empty() || encoded.size() > size_t(kDbIdentityMaxTextLength))
-        return LogIdentityError(kDbIdentityTextLength, u"Database identity record: text length", __FILE__, __LINE__);
-    text = CString(encoded.c_str());
-    return 0;
-}
-
-HRESULT DecodeRecord(const CString& text, DbIdentityRecord& record)
-{
-    std::vector<BYTE> bytes;
-    if (FAILED(Base64DecodeToBytes(std::string(CStringA(text).GetString()), bytes)) || bytes.empty())
-        return LogIdentityError(kDbIdentityUnreadable, u"Database identity record: not Base64", __FILE__, __LINE__);
-    if (!RunIdentityCipher(bytes, false))
-        return LogIdentityError(kDbIdentityReadCipher, u"Database identity record: cipher", __FILE__, __LINE__);
-    return ReadRecordFields(bytes, record);
-}
-
-} // namespace
 
 HRESULT BuildDatabaseIdentityText(const DbIdentityRecord& record, CString& text)
 {

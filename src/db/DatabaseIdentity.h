@@ -18,6 +18,8 @@
 #include "Clock.h"
 #include "PlatformTypes.h"
 
+#include <vector>
+
 constexpr DWORD kDbIdentityFormat = 0x00010000;
 // The schema version of this program: one byte each for major, minor, build and revision (4.0.0.0).
 constexpr DWORD kDbSchemaVersion = 0x04000000;
@@ -62,6 +64,11 @@ HRESULT ParseDatabaseIdentityText(const CString& text, DbIdentityRecord& record)
 // Replaces the creation time of the record in text and nothing else. On failure text is left as it
 // was (the caller's stored record must never be lost to a failed re-stamp).
 HRESULT RestampDatabaseIdentityText(CString& text, DWORD createdLow, DWORD createdHigh);
+
+// The record's bytes before enciphering (padded to a multiple of 16), and the reading of such bytes:
+// 0, or kDbIdentityUnreadable (logged) for a wrong tag or format or bytes that end too early.
+std::vector<BYTE> WriteDatabaseIdentityBytes(const DbIdentityRecord& record);
+HRESULT ReadDatabaseIdentityBytes(const std::vector<BYTE>& bytes, DbIdentityRecord& record);
 
 // The connection's version check of a decoded record against the database file's creation time:
 // 0; kDbVersionOlder for an older schema, kDbVersionUpgradeUnfinished for a version with the top four

@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
-#include <exception>
 #include <firebird/Interface.h>
 #include <ibase.h>
 #include <mutex>
@@ -83,7 +82,8 @@ HRESULT WalkServiceAnswer(const char* answer, int& serviceVersion, CString& serv
             complete = reader.ReadText(implementation);
             break;
         default:
-            return QLOG_ERROR(QRVN_E_MISSING_ARGUMENT, CString(u"Unexpected service item ") + FormatHex32(BYTE(item)).c_str());
+            return QLOG_ERROR(QRVN_E_MISSING_ARGUMENT,
+                              CString(u"Unexpected service item ") + FormatHex32(BYTE(item)).c_str());
         }
         if (!complete)
             return QLOG_ERROR(QRVN_E_INVALID_DATA, u"Service answer cut short");
@@ -110,6 +110,10 @@ HRESULT QueryAttachedService(CDbService& service, int& serviceVersion, CString& 
 HRESULT QueryServerInfo(int protocol, int port, const CString& server, const CString& user, const CString& password,
                         int& serviceVersion, CString& serverVersion, CString& implementation, CString& errorText)
 {
+    if (const HRESULT refused = CheckConnectionProtocol(protocol, server); refused != 0) {
+        errorText = GetErrorMessageText(refused);
+        return refused;
+    }
     try {
         CDbService service;
         if (service.Attach(service.m_status, BuildServiceManagerString(protocol, port, server), user, password) != 0) {

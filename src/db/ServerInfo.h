@@ -2,10 +2,10 @@
 // server's service manager reports, and the version of the client library the program runs with.
 // The connection routines compare the two and log them beside the connection mode.
 //
-// The client library is the system's Firebird client: its version comes from the library itself
-// (its version text and the util interface's client version), its size from the file it was loaded from. The original checked a marker
-// text in its own build of the library; here that marker is a value of the program's configuration
-// (SetClientLibraryMarker), reported as the library's private-build text.
+// The client library is the system's Firebird client: its version comes from the library itself (its
+// version text and the util interface's client version), its size from the file it was loaded from.
+// A program that shipped its own build of the library would mark that build; here the marker is a
+// value of the program's configuration (SetClientLibraryMarker), reported as the private-build text.
 #pragma once
 
 #include "CStringT.h"

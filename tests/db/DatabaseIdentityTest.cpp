@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 DbIdentityRecord NewDatabaseRecord(const CString& creator)
@@ -180,4 +183,40 @@ TEST(DatabaseIdentity, VersionCheckGivesTheCodeOfEachMismatch)
         EXPECT_EQ(CheckDatabaseIdentity(record, c.fileCreated), c.code) << std::hex << c.version << " " << c.closing;
     }
     EXPECT_NE(log.Content().find("0x03050000,0x04000000"), std::string::npos) << log.Content();
+}
+
+TEST(DatabaseIdentity, BytesFollowTheRecordLayout)
+{
+    DbIdentityRecord record = NewDatabaseRecord(u"DBA");
+    record.reservedDate1 = 1.0;
+    const std::vector<BYTE> bytes = WriteDatabaseIdentityBytes(record);
+    ASSERT_EQ(bytes.size(), 304u);
+    const auto dword = [&](size_t at) {
+        return DWORD(bytes[at]) | DWORD(bytes[at + 1]) << 8 | DWORD(bytes[at + 2]) << 16 | DWORD(bytes[at + 3]) << 24;
+    };
+    EXPECT_EQ(dword(4), 0x00010000u);  // format
+    EXPECT_EQ(dword(8), 0x04000000u);  // version
+    EXPECT_EQ(dword(12), 0x89ABCDEFu); // creation time, low half
+    EXPECT_EQ(dword(16), 0x01DA1234u); // high half
+    EXPECT_EQ(std::string(bytes.begin() + 20, bytes.begin() + 24), std::string("\x03" "DBA"));
+    EXPECT_EQ(bytes[24], 0);           // first reserved text, empty
+    double date = 0;
+    std::memcpy(&date, &bytes[25], sizeof date);
+    EXPECT_EQ(date, 1.0);              // first reserved date
+    EXPECT_EQ(bytes[41], 0);           // second reserved text, empty
+    EXPECT_EQ(dword(42), 0x04000000u); // closing version
+    EXPECT_TRUE(std::all_of(bytes.begin() + 46, bytes.end(), [](BYTE b) { return b == 0; }));
+}
+
+TEST(DatabaseIdentity, ReadsTheUnicodeTaggedTextForm)
+{
+    std::vector<BYTE> bytes = WriteDatabaseIdentityBytes(NewDatabaseRecord(CString()));
+    // Replace the empty creator (one count byte at offset 20) by the tagged form of "Zoë".
+    const BYTE tagged[] = {0xFF, 0xFE, 0xFF, 3, 'Z', 0, 'o', 0, 0xEB, 0};
+    bytes.erase(bytes.begin() + 20);
+    bytes.insert(bytes.begin() + 20, std::begin(tagged), std::end(tagged));
+    DbIdentityRecord record;
+    ASSERT_EQ(ReadDatabaseIdentityBytes(bytes, record), 0);
+    EXPECT_EQ(record.creator, CString(u"Zo\u00eb"));
+    EXPECT_EQ(record.closingVersion, kDbSchemaVersion);
 }

@@ -59,9 +59,10 @@ TEST(ServerInfo, ARefusedProtocolGivesAnErrorAndNoVersions)
     dbtest::CapturedAppLog log;
     int serviceVersion = -1;
     CString serverVersion(u"before"), implementation, error;
-    EXPECT_NE(QueryServerInfo(kDbProtocolNamedPipe, 0, u"srv", u"SYSDBA", u"masterkey", serviceVersion, serverVersion,
+    EXPECT_EQ(QueryServerInfo(kDbProtocolNamedPipe, 0, u"srv", u"SYSDBA", u"masterkey", serviceVersion, serverVersion,
                               implementation, error),
-              0);
+              kDbProtocolNotAvailable);
+    EXPECT_EQ(error, CString(u"Function not implemented."));
     EXPECT_EQ(serviceVersion, -1);
     EXPECT_EQ(serverVersion, CString(u"before"));
 }

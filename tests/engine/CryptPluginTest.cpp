@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <map>
@@ -83,6 +84,19 @@ public:
     std::vector<BYTE> bytes;
     unsigned result;
     int calls = 0;
+};
+
+// A key holder that hands out whatever callback it was given, to test what the plug-in accepts.
+class FakeHolder : public Counted<IKeyHolderPluginImpl<FakeHolder, CheckStatusWrapper>> {
+public:
+    explicit FakeHolder(ICryptKeyCallback* c) : callback(c) {}
+    void setOwner(IReferenceCounted*) override {}
+    IReferenceCounted* getOwner() override { return nullptr; }
+    int keyCallback(CheckStatusWrapper*, ICryptKeyCallback*) override { return 1; }
+    ICryptKeyCallback* keyHandle(CheckStatusWrapper*, const char*) override { return callback; }
+    FB_BOOLEAN useOnlyOwnKeys(CheckStatusWrapper*) override { return FB_TRUE; }
+    ICryptKeyCallback* chainHandle(CheckStatusWrapper*) override { return nullptr; }
+    ICryptKeyCallback* callback;
 };
 
 // The engine's status object and its text.
@@ -188,9 +202,8 @@ TEST(CryptPlugin, KeyHoldersArePassedOverUntilOneGivesAWholeSchedule)
     FakeCallback refused(schedule, 0);
     FakeCallback notGenuine(damaged, 516);
     FakeCallback good(schedule, 516);
-    auto h1 = HolderWith(&oneByte), h2 = HolderWith(&refused), h3 = HolderWith(&notGenuine), h4 = HolderWith(nullptr),
-         h5 = HolderWith(&good);
-    IKeyHolderPlugin* holders[] = {h1.get(), h2.get(), h3.get(), h4.get(), h5.get()};
+    FakeHolder h1(&oneByte), h2(&refused), h3(&notGenuine), h4(nullptr), h5(&good);
+    IKeyHolderPlugin* holders[] = {&h1, &h2, &h3, &h4, &h5};
 
     DbCrypt crypt(nullptr);
     EngineStatus status;
@@ -200,7 +213,7 @@ TEST(CryptPlugin, KeyHoldersArePassedOverUntilOneGivesAWholeSchedule)
     EXPECT_EQ(oneByte.calls + refused.calls + notGenuine.calls + good.calls, 4);
 
     DbCrypt reference(nullptr);
-    IKeyHolderPlugin* onlyGood[] = {h5.get()};
+    IKeyHolderPlugin* onlyGood[] = {&h5};
     reference.setKey(&status.wrapper, 1, onlyGood, "");
     EXPECT_EQ(EncryptWith(&crypt, SamplePage()), EncryptWith(&reference, SamplePage()));
 }
@@ -208,8 +221,8 @@ TEST(CryptPlugin, KeyHoldersArePassedOverUntilOneGivesAWholeSchedule)
 TEST(CryptPlugin, MissingKeyIsReportedWithItsName)
 {
     FakeCallback oneByte(std::vector<BYTE>(516, 0), 1);
-    auto holder = HolderWith(&oneByte);
-    IKeyHolderPlugin* holders[] = {holder.get()};
+    FakeHolder holder(&oneByte);
+    IKeyHolderPlugin* holders[] = {&holder};
     const struct {
         const char* keyName;
         const char* text;
@@ -241,8 +254,8 @@ TEST(CryptPlugin, AutoConfigurationMakesAnAes256KeyFromValue)
     config.config.Set("Auto", "true");
     config.config.Set("Value", "Schl\xC3\xBC" "ssel");
     FakeCallback good(std::vector<BYTE>(516, 0), 516);
-    auto holder = HolderWith(&good);
-    IKeyHolderPlugin* holders[] = {holder.get()};
+    FakeHolder holder(&good);
+    IKeyHolderPlugin* holders[] = {&holder};
     {
         DbCrypt crypt(&config);
         EngineStatus status;
@@ -360,17 +373,51 @@ TEST(CryptPlugin, ObjectsLiveByTheirReferences)
     EXPECT_EQ(config.refs, 1);
 }
 
-TEST(CryptPlugin, KeyHolderHandsTheAttachmentsCallbackOutAndNoOtherKeys)
+TEST(CryptPlugin, KeyHolderKeepsTheKeyItWasGivenWhenAttaching)
 {
-    FakeCallback callback(std::vector<BYTE>(516, 0), 516);
+    CryptKey key;
+    ASSERT_TRUE(key.SetPassword(u"pw"));
+    const std::vector<BYTE> schedule = ScheduleBytes(key);
+    FakeCallback whole(schedule, 516), oneByte(schedule, 1);
     CryptKeyHolder holder(nullptr);
     EngineStatus status;
-    EXPECT_EQ(holder.keyHandle(&status.wrapper, "any"), nullptr);
-    EXPECT_EQ(holder.keyCallback(&status.wrapper, &callback), 1);
-    EXPECT_EQ(holder.keyHandle(&status.wrapper, "any"), &callback);
-    EXPECT_EQ(holder.keyHandle(&status.wrapper, ""), &callback);
+    EXPECT_EQ(holder.keyHandle(&status.wrapper, "any"), nullptr) << "no key yet";
+
+    EXPECT_EQ(holder.keyCallback(&status.wrapper, &whole), 1);
+    EXPECT_EQ(whole.calls, 1) << "asked at once: a server reaches its client only while attaching";
+    ICryptKeyCallback* kept = holder.keyHandle(&status.wrapper, "any");
+    ASSERT_NE(kept, nullptr);
+    EXPECT_NE(kept, static_cast<ICryptKeyCallback*>(&whole));
+    EXPECT_EQ(holder.keyHandle(&status.wrapper, ""), kept);
+    EXPECT_EQ(holder.chainHandle(&status.wrapper), kept);
+    std::vector<BYTE> copy(600, 0xEE);
+    EXPECT_EQ(kept->callback(0, nullptr, 600, copy.data()), 516u);
+    EXPECT_TRUE(std::equal(schedule.begin(), schedule.end(), copy.begin()));
+    EXPECT_EQ(copy[516], 0xEE);
+    EXPECT_EQ(kept->callback(0, nullptr, 515, copy.data()), 0u);
+    EXPECT_EQ(whole.calls, 1) << "the client is not asked again";
     EXPECT_TRUE(holder.useOnlyOwnKeys(&status.wrapper));
-    EXPECT_EQ(holder.chainHandle(&status.wrapper), nullptr);
+
+    // A callback that does not give the whole schedule leaves the holder without a key.
+    EXPECT_EQ(holder.keyCallback(&status.wrapper, &oneByte), 0);
+    EXPECT_EQ(holder.keyHandle(&status.wrapper, "any"), nullptr);
+    EXPECT_EQ(holder.keyCallback(&status.wrapper, nullptr), 0);
+    EXPECT_FALSE(holder.HasKey());
+}
+
+TEST(CryptPlugin, ProgramKeyReachesThePluginThroughTheHolder)
+{
+    CryptKey key;
+    ASSERT_TRUE(key.SetPassword(u"pw"));
+    CryptKeyHolder holder(nullptr);
+    EngineStatus status;
+    ASSERT_EQ(holder.keyCallback(&status.wrapper, key.GetCallbackInterface()), 1);
+    key.Clear(); // the holder keeps its own copy
+    IKeyHolderPlugin* holders[] = {&holder};
+    DbCrypt crypt(nullptr);
+    crypt.setKey(&status.wrapper, 1, holders, "");
+    EXPECT_FALSE(status.Failed()) << status.Text();
+    EXPECT_TRUE(crypt.HasKey());
 }
 
 TEST(CryptPlugin, OnlyGenuineSchedulesAreTaken)

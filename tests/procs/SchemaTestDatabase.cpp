@@ -72,7 +72,8 @@ std::string GetSchemaTemplate()
         for (const std::string& sql : statements)
             all += sql + '\n';
         std::filesystem::create_directories(QRVN_SCHEMA_CACHE_DIR);
-        path = std::string(QRVN_SCHEMA_CACHE_DIR) + "/schema-" + CalcSha256Hex(all.c_str()).GetString() + ".fdb";
+        const std::string digest(CalcSha256Hex(all.c_str()).GetString());
+        path = (std::filesystem::path(QRVN_SCHEMA_CACHE_DIR) / ("schema-" + digest)).string() + ".fdb";
         if (std::filesystem::exists(path))
             return;
         const std::string made = path + "." + std::to_string(getpid()) + ".new";

@@ -1,0 +1,286 @@
+#include "CreateDatabase.h"
+
+#include "CLogMan.h"
+#include "CSQLDataSetter.h"
+#include "CSchemaSource.h"
+#include "ColumnIds.h"
+#include "ConnectionStrings.h"
+#include "CoreContext.h"
+#include "DatabaseIdentity.h"
+#include "DbCallFrame.h"
+#include "DbCopyBodies.h"
+#include "DbCreateDefaultCategories.h"
+#include "DbOperationBoundary.h"
+#include "DbScriptsAdmin.h"
+#include "DbScriptsBase.h"
+#include "DbWriteDbInfo.h"
+#include "LogDbStatus.h"
+#include "PathHelpers.h"
+#include "Profile.h"
+#include "ProgramFolders.h"
+#include "ResultCodes.h"
+#include "SystemInfo.h"
+#include "TemplateDatabase.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace {
+
+inline constexpr const char16_t* kCreatingUser = u"DBA";
+inline constexpr const char16_t* kCharacterSet = u"UTF8";
+constexpr const char kCreateProcedure[] = "CREATE PROCEDURE";
+// The users every database knows: the engine's administrator, the pseudo user of public items and the
+// program's own administrative user.
+inline constexpr const char16_t* kInitialUsers[] = {u"SYSDBA", u"$PUBLIC", u"DBA"};
+// Account names are read into a buffer of this many characters.
+constexpr DWORD kAccountNameBuffer = 261;
+
+void Check(CDbStatus& status, HRESULT code)
+{
+    if (code != 0)
+        QDB_THROW(status);
+}
+
+void Execute(CDbDataBase* db, CDbTransaction& tr, const char* sql)
+{
+    Check(*db, db->ExecuteImmediate(tr.GetHandlePtr(), sql));
+}
+
+[[noreturn]] void ThrowProgramCode(HRESULT code, const CString& text, const char* sourceFile, int sourceLine)
+{
+    GetAppLog()->LogError(code, text, CString(), 3, sourceFile, sourceLine);
+    throw new CDbStatus(code);
+}
+
+// The registry is read through RGETLONG and RGETTEXT before any body has been copied (the template's
+// path among it), so these two are created with their bodies at once.
+bool NeedsBodyAtOnce(const std::string& procedure) { return procedure == "RGETLONG" || procedure == "RGETTEXT"; }
+
+// The name after "CREATE PROCEDURE " in a text of the creation list; empty when there is none.
+std::string ProcedureNameOf(const std::string& text)
+{
+    const size_t start = sizeof kCreateProcedure; // the keyword and the blank after it
+    if (text.size() <= start)
+        return std::string();
+    const int end = FindNameEnd(text.c_str() + start);
+    return end > 0 ? text.substr(start, size_t(end)) : std::string();
+}
+
+// The creation list, in order, in the write transaction.
+void RunCreationList(CDbDataBase* db, CDbTransaction& tr)
+{
+    const CSchemaSource& schema = CSchemaSource::GetBuiltIn();
+    const std::vector<std::string> list = schema.GetCreationList();
+    if (list.empty())
+        ThrowProgramCode(QRVN_E_INTERNAL, u"The schema source is empty", __FILE__, __LINE__);
+    for (const std::string& text : list) {
+        if (text.rfind(kCreateProcedure, 0) != 0) {
+            Execute(db, tr, text.c_str());
+            continue;
+        }
+        const std::string name = ProcedureNameOf(text);
+        if (name.empty())
+            ThrowProgramCode(QRVN_E_INVALID_DATA, CString(text.c_str()), __FILE__, __LINE__);
+        const SchemaStatement* procedure = NeedsBodyAtOnce(name) ? schema.FindProcedure(name) : nullptr;
+        Execute(db, tr, procedure != nullptr ? CSchemaSource::MakeFullText(*procedure).c_str() : text.c_str());
+    }
+}
+
+// One creation after the file exists: its two transactions and the template's connection live as long
+// as the object, so every way out of Run leaves them for Finish to undo.
+class SchemaCreation {
+public:
+    SchemaCreation(CDbDataBase* db, int protocol, int port, const CString& server, const CString& user)
+        : m_db(db), m_protocol(protocol), m_port(port), m_server(server), m_user(user)
+    {
+    }
+
+    HRESULT Run();
+    void Finish();
+
+private:
+    void CommitRetaining() { Check(m_tr, m_tr.CommitRetaining()); }
+    HRESULT BuildIdentityText(CString& info);
+    void AddInitialRows(const CString& info);
+    void DropCreationProcedures();
+
+    CDbDataBase* m_db;
+    int m_protocol;
+    int m_port;
+    CString m_server;
+    CString m_user;
+    CDbDataBase m_template;
+    CDbTransaction m_tr;
+    CDbTransaction m_templateTr;
+};
+
+HRESULT SchemaCreation::Run()
+{
+    Check(m_tr, m_tr.Start(m_db->GetHandlePtr(), TransactionMode::WriteNoWait));
+    RunCreationList(m_db, m_tr);
+    CommitRetaining();
+
+    CString templatePath;
+    if (const HRESULT hr = ReadTemplatePath(m_db, &m_tr, templatePath); hr != 0)
+        return hr;
+    Check(m_tr, m_tr.Commit());
+    Check(m_tr, m_tr.Start(m_db->GetHandlePtr(), TransactionMode::WriteNoWait));
+
+    if (const HRESULT hr = AttachTemplateDatabase(m_template, m_protocol, m_port, m_server, templatePath); hr != 0)
+        return hr;
+    Check(m_templateTr, m_templateTr.Start(m_template.GetHandlePtr(), TransactionMode::ReadNoWait));
+    if (const HRESULT hr = CheckTemplateDatabase(&m_template, &m_templateTr); hr != 0)
+        return hr;
+
+    CString info;
+    if (const HRESULT hr = BuildIdentityText(info); hr != 0)
+        return hr;
+    DbCopyProcedureBodies(m_db, &m_template, &m_templateTr, &m_tr);
+    DbCopyTriggerBodies(m_db, &m_template, &m_templateTr, &m_tr);
+    CommitRetaining();
+
+    AddInitialRows(info);
+    Check(m_tr, m_tr.Commit());
+    Check(m_templateTr, m_templateTr.Commit());
+    DropCreationProcedures();
+    return 0;
+}
+
+// The identity record of the new database: the current version, its creator and its file's creation time.
+HRESULT SchemaCreation::BuildIdentityText(CString& info)
+{
+    DbIdentityRecord record;
+    record.format = kDbIdentityFormat;
+    record.version = kDbSchemaVersion;
+    record.creator = m_user;
+    ReadCreationTime(m_db, &m_tr, record.created);
+    return BuildDatabaseIdentityText(record, info);
+}
+
+void SchemaCreation::AddInitialRows(const CString& info)
+{
+    for (const char16_t* user : kInitialUsers) {
+        DbExec_I_USER(m_db, &m_tr, user);
+        CommitRetaining();
+    }
+    DbCreateDefaultCategories(m_db, &m_tr);
+    CommitRetaining();
+    DbExec_GENERATE_DATA(m_db, &m_tr, 0);
+    CommitRetaining();
+    DbWriteDbInfo(m_db, &m_tr, info, MakeDatabaseCompanionText());
+    CommitRetaining();
+    // The initial rows are nobody's news.
+    Execute(m_db, m_tr, "DELETE FROM NOTIFICATIONS");
+}
+
+// GENERATE_DATA and I_USER are for a database being made: a finished one has neither.
+void SchemaCreation::DropCreationProcedures()
+{
+    Check(m_tr, m_tr.Start(m_db->GetHandlePtr(), TransactionMode::WriteNoWait));
+    Execute(m_db, m_tr, "DROP PROCEDURE GENERATE_DATA");
+    CommitRetaining();
+    Execute(m_db, m_tr, "DROP PROCEDURE I_USER");
+    CommitRetaining();
+    Check(m_tr, m_tr.Commit());
+}
+
+void SchemaCreation::Finish()
+{
+    m_tr.Rollback();
+    m_templateTr.Rollback();
+    if (m_template.IsAttached() && m_template.Detach() != 0)
+        QLOG_ERROR(m_template.m_code, u"Detaching the template database");
+}
+
+void DropNewDatabase(CDbDataBase& db, const CString& path)
+{
+    if (!db.IsAttached())
+        return;
+    if (db.Drop() != 0)
+        QLOG_ERROR(db.m_code, u"The new database could not be removed: " + path);
+}
+
+// The machine-wide record of who created which database.
+void WriteCreationRecord(const CString& path)
+{
+    CString recordPath = GetProgramDataFolder(u"qrvn_logs", u"dba");
+    if (!recordPath.IsEmpty())
+        AppendPath(recordPath, u"qrvn_log_dba_info.txt");
+    CLogMan record;
+    const HRESULT opened = record.OpenLogFile(recordPath, '-', TRUE, std::clamp(GetCoreContext().logCopies, 1, 9));
+    if (opened != 0) {
+        QLOG_ERROR(opened, recordPath);
+        return;
+    }
+    char16_t account[kAccountNameBuffer] = {};
+    DWORD size = kAccountNameBuffer;
+    const CString accountName = GetUserNameW(account, &size) ? CString(account) : CString(u"<null>");
+    record.WriteLine(accountName + u" " + path, 0, __FILE__, __LINE__);
+    record.Close();
+}
+
+} // namespace
+
+HRESULT CreateDatabase(const CString& path)
+{
+    const CCoreContext& options = GetCoreContext();
+    const int protocol = std::clamp(options.dbConnectionProtocol, 1, 4);
+    const int port = options.dbPort;
+    QLOG_LINE(u"Create database " + BuildConnectionString(protocol, port, CString(), path), 0);
+    const HRESULT hr =
+        DbCreateDatabase(protocol, port, CString(), path, kCreatingUser, CString(), CString(), kCharacterSet);
+    if (hr != 0)
+        return QLOG_ERROR(hr, path);
+    QLOG_LINE(u"Database successfully created. " + path, 0);
+    WriteProfileString(u"Database", u"R3", path.GetString());
+    WriteCreationRecord(path);
+    return 0;
+}
+
+HRESULT DbCreateDatabase(int protocol, int port, const CString& server, const CString& path, const CString& user,
+                         const CString& password, const CString& role, const CString& characterSet)
+{
+    CDbDataBase db;
+    HRESULT hr = db.Create(protocol, port, server, path, user, password, role, characterSet);
+    if (hr != 0) {
+        QLOG_ERROR(hr, path);
+        DropNewDatabase(db, path);
+        return hr;
+    }
+    hr = DbCreateSchema(&db, protocol, port, server, user, password, characterSet);
+    if (hr != 0) {
+        QLOG_ERROR(hr, path);
+        DropNewDatabase(db, path);
+        return hr;
+    }
+    hr = db.Detach();
+    if (hr != 0)
+        QLOG_ERROR(hr, path);
+    return hr;
+}
+
+HRESULT DbCreateSchema(CDbDataBase* db, int protocol, int port, const CString& server, const CString& user,
+                       const CString& password, const CString& characterSet)
+{
+    SchemaCreation creation(db, protocol, port, server, user);
+    const HRESULT hr = RunDbOperation([&] { return creation.Run(); }, __FILE__, __LINE__);
+    creation.Finish();
+    return hr;
+}
+
+void DbExec_GENERATE_DATA(CDbDataBase* db, CDbTransaction* tr, int flags)
+{
+    CSQLDataSetter parameters;
+    parameters.AddLong(COLID_F_FLAGS, flags);
+    DbExecNoResult(db, tr, "GENERATE_DATA", &parameters, QDB_SITE);
+}
+
+int FindNameEnd(const char* text)
+{
+    if (text == nullptr)
+        return -1;
+    const char* end = std::strpbrk(text, " (");
+    return end != nullptr ? int(end - text) : -1;
+}

@@ -1,0 +1,41 @@
+// CreateDatabase: makes a new, empty database file of the current schema version, ready for the first
+// connection. In four layers: the file (CREATE DATABASE); every schema object with empty procedure and
+// trigger bodies (the creation list of CSchemaSource); the bodies, from the template database
+// (TemplateDatabase.h, DbCopyBodies.h); the initial rows (the users, the default categories, the
+// folders GENERATE_DATA makes, and the information row with the identity record). The procedures that
+// exist only for creation, GENERATE_DATA and I_USER, are dropped at the end.
+//
+// Creation is all or nothing: a failure at any step drops the half-made file, and the profile's
+// database path is written only after success. It runs on the caller's thread with connections of its
+// own and shows no window, except the engine's message when the file or the template cannot be opened.
+#pragma once
+
+#include "CDbDataBase.h"
+#include "CDbTransaction.h"
+#include "CStringT.h"
+#include "PlatformTypes.h"
+
+// The entry point: creates the database at path with the connection protocol and port of the global
+// options as the user "DBA" (character set UTF8). On success the path becomes the profile value
+// "Database"/"R3" and a line "<account> <path>" goes into the creation log "qrvn_log_dba_info.txt".
+// 0, or the failing step's code (logged; the file no longer exists).
+HRESULT CreateDatabase(const CString& path);
+
+// Creates the file on a connection of its own, makes the schema and the initial rows
+// (DbCreateSchema) and detaches. A failure after the file exists drops it; 0 or the code.
+HRESULT DbCreateDatabase(int protocol, int port, const CString& server, const CString& path, const CString& user,
+                         const CString& password, const CString& role, const CString& characterSet);
+
+// Everything after the file: schema, bodies from the template (attached with the same protocol, port
+// and server), initial rows, and the drop of the creation-only procedures. Every exception becomes the
+// code (a CDbStatus* its code, a memory exception 0x8007000E, anything else 0x80040559); the
+// transactions are rolled back and the template detached on every path. 0 or the code.
+HRESULT DbCreateSchema(CDbDataBase* db, int protocol, int port, const CString& server, const CString& user,
+                       const CString& password, const CString& characterSet);
+
+// GENERATE_DATA with its flags (creation passes 0). Throws on failure.
+void DbExec_GENERATE_DATA(CDbDataBase* db, CDbTransaction* tr, int flags);
+
+// The position of the first blank or opening parenthesis in the text, or -1 when there is none: the end
+// of a procedure name after its keyword.
+int FindNameEnd(const char* text);

@@ -1,0 +1,24 @@
+// DbCreateDefaultCategories: the thirteen categories a new database starts with, each with its name
+// from the string table (so in the user-interface language), the item kinds it applies to and its
+// colours.
+#pragma once
+
+#include "CDbDataBase.h"
+#include "CDbTransaction.h"
+#include "PlatformTypes.h"
+
+// One entry of the default category table.
+struct DefaultCategory {
+    UINT nameId;           // string-table id of the name
+    BYTE contacts, events, notes, tasks;
+    COLORREF text;         // 0x00BBGGRR
+    COLORREF background;
+};
+
+// The table in creation order.
+const DefaultCategory* GetDefaultCategories(size_t& count);
+
+// Inserts the default categories in table order as new categories of the connection's user through
+// IU_MCATEGORY, which gives each its order numbers. A name missing from the string table is inserted
+// empty. A failure is thrown as a CDbStatus*.
+void DbCreateDefaultCategories(CDbDataBase* db, CDbTransaction* tr);

@@ -1,0 +1,174 @@
+#include "TemplateDatabase.h"
+
+#include "CLogMan.h"
+#include "CSchemaSource.h"
+#include "ConnectionStrings.h"
+#include "DatabaseIdentity.h"
+#include "DbOperationBoundary.h"
+#include "DbScriptsBase.h"
+#include "DbWriteDbInfo.h"
+#include "LogDbStatus.h"
+#include "MessageBoxes.h"
+#include "PathHelpers.h"
+#include "ProgramFolders.h"
+#include "ResultCodes.h"
+
+#include <string>
+
+namespace {
+
+inline constexpr const char16_t* kTemplateUser = u"DBA";
+inline constexpr const char16_t* kTemplateRole = u"PUBLIC";
+inline constexpr const char16_t* kCharacterSet = u"UTF8";
+
+void Check(CDbStatus& status, HRESULT code)
+{
+    if (code != 0)
+        QDB_THROW(status);
+}
+
+void Execute(CDbDataBase& db, CDbTransaction& tr, const std::string& sql)
+{
+    Check(db, db.ExecuteImmediate(tr.GetHandlePtr(), sql.c_str()));
+}
+
+CString VersionPair(DWORD found)
+{
+    CString text;
+    text.Format(u"%#010x,%#010x", found, kDbSchemaVersion);
+    return text;
+}
+
+// A template must be of exactly the program's schema version: a newer one would give the new database
+// bodies the program does not know, an older one bodies that miss what it needs.
+HRESULT CheckTemplateVersion(DWORD version)
+{
+    if (version == kDbSchemaVersion)
+        return 0;
+    QLOG_LINE(VersionPair(version), 2);
+    if (version > kDbSchemaVersion) {
+        const HRESULT code = (version & kDbUpgradeMark) == kDbUpgradeMark ? kDbVersionUpgradeUnfinished : kDbVersionNewer;
+        return QLOG_ERROR(code, CString());
+    }
+    QLOG_ERROR(kDbVersionOlder, CString());
+    return QLOG_ERROR(kDbTemplateMissing, CString());
+}
+
+// A template is pristine: made by the build, never used as a database (no creator, nothing reserved).
+HRESULT CheckTemplateIdentity(const DbIdentityRecord& record)
+{
+    if (const HRESULT hr = CheckTemplateVersion(record.version); hr != 0)
+        return hr;
+    if (record.closingVersion != kDbSchemaVersion) {
+        QLOG_LINE(VersionPair(record.closingVersion), 2);
+        return QLOG_ERROR(kDbIntegrityProblem, u"Closing version of the template");
+    }
+    if (!record.creator.IsEmpty() || !record.reservedText1.IsEmpty() || !record.reservedText2.IsEmpty())
+        return QLOG_ERROR(kDbIntegrityProblem, u"The template has been used: " + record.creator);
+    return 0;
+}
+
+// The template's schema: the creation list, then every body.
+void MakeTemplateSchema(CDbDataBase& db)
+{
+    const CSchemaSource& schema = CSchemaSource::GetBuiltIn();
+    const std::vector<std::string> creationList = schema.GetCreationList();
+    if (creationList.empty())
+        throw new CDbStatus(QLOG_ERROR(QRVN_E_INTERNAL, u"The schema source is empty"));
+    CDbTransaction tr;
+    Check(tr, tr.Start(db.GetHandlePtr(), TransactionMode::WriteNoWait));
+    for (const std::string& text : creationList)
+        Execute(db, tr, text);
+    Check(tr, tr.Commit());
+    Check(tr, tr.Start(db.GetHandlePtr(), TransactionMode::WriteNoWait));
+    for (const std::string& text : schema.GetBodyList())
+        Execute(db, tr, text);
+    Check(tr, tr.Commit());
+}
+
+// The information row of a template: the current version, the file's creation time and no creator.
+HRESULT WritePristineInfo(CDbDataBase& db)
+{
+    CDbTransaction tr;
+    Check(tr, tr.Start(db.GetHandlePtr(), TransactionMode::WriteNoWait));
+    DbIdentityRecord record;
+    ReadCreationTime(&db, &tr, record.created);
+    CString info;
+    if (const HRESULT hr = BuildDatabaseIdentityText(record, info); hr != 0)
+        return hr;
+    DbWriteDbInfo(&db, &tr, info, MakeDatabaseCompanionText());
+    Check(tr, tr.Commit());
+    return 0;
+}
+
+HRESULT VerifyTemplate(CDbDataBase& db)
+{
+    CDbTransaction tr;
+    Check(tr, tr.Start(db.GetHandlePtr(), TransactionMode::ReadNoWait));
+    const HRESULT hr = CheckTemplateDatabase(&db, &tr);
+    Check(tr, tr.Commit());
+    return hr;
+}
+
+} // namespace
+
+HRESULT ReadTemplatePath(CDbDataBase* db, CDbTransaction* tr, CString& path)
+{
+    DbExec_RGETTEXT(db, tr, kRegistryRootLocalMachine, GetProgramRegistryPath(nullptr, u"Install"), u"TemplatePath",
+                    path);
+    if (path.IsEmpty())
+        return QLOG_ERROR(kDbTemplatePathEmpty, u"TemplatePath");
+    if (!FileExists(path))
+        return QLOG_ERROR(kDbTemplateMissing, path);
+    QLOG_LINE(u"Template database: " + path, 0);
+    return 0;
+}
+
+HRESULT AttachTemplateDatabase(CDbDataBase& templateDb, int protocol, int port, const CString& server,
+                               const CString& path)
+{
+    if (templateDb.Attach(templateDb.m_status, protocol, port, server, path, kTemplateUser, CString(), kTemplateRole,
+                          kCharacterSet) == 0)
+        return 0;
+    CString message = templateDb.GetErrorText();
+    if (message.IsEmpty())
+        message = GetErrorMessageText(templateDb.m_code);
+    ErrorMessageBoxWithLogs(message);
+    return QLOG_ERROR(kDbTemplateNotAttached, path);
+}
+
+HRESULT CheckTemplateDatabase(CDbDataBase* templateDb, CDbTransaction* tr)
+{
+    DbIntegrityAnswer answer;
+    DbExec_V_INTEGRITY(templateDb, tr, kDbTemplateIntegrityId, answer);
+    if (answer.retCode != 0) {
+        CString text;
+        text.Format(u"Database integrity problem: %#010x", answer.retCode);
+        return QLOG_ERROR(kDbIntegrityProblem, text);
+    }
+    DbIdentityRecord record;
+    if (const HRESULT hr = ParseDatabaseIdentityText(answer.info, record); hr != 0)
+        return QLOG_ERROR(kDbIntegrityProblem, u"The template's identity record cannot be read");
+    return CheckTemplateIdentity(record);
+}
+
+HRESULT BuildTemplateDatabase(const CString& path)
+{
+    CDbDataBase db;
+    HRESULT hr = db.Create(kDbProtocolLocal, 0, CString(), path, kTemplateUser, CString(), CString(), kCharacterSet);
+    if (hr != 0)
+        return hr;
+    hr = RunDbOperation(
+        [&] {
+            MakeTemplateSchema(db);
+            if (const HRESULT written = WritePristineInfo(db); written != 0)
+                return written;
+            return VerifyTemplate(db);
+        },
+        __FILE__, __LINE__);
+    if (hr != 0) {
+        db.Drop();
+        return hr;
+    }
+    return db.Detach();
+}
