@@ -36,9 +36,7 @@ std::map<std::string, std::string> RoutineSources(CDbDataBase& db)
 {
     std::map<std::string, std::string> sources;
     for (const auto& row : QueryRows(db,
-                                     "SELECT TRIM(RDB$PROCEDURE_NAME), RDB$PROCEDURE_SOURCE FROM RDB$PROCEDURES "
-                                     "WHERE RDB$SYSTEM_FLAG = 0 UNION ALL SELECT TRIM(RDB$TRIGGER_NAME), "
-                                     "RDB$TRIGGER_SOURCE FROM RDB$TRIGGERS WHERE RDB$SYSTEM_FLAG = 0",
+                                     kRoutineSourcesQuery,
                                      2))
         sources[row[0]] = row[1];
     return sources;

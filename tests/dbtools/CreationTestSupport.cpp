@@ -16,7 +16,7 @@ namespace creationtest {
 
 namespace {
 
-constexpr int kTextColumnLength = 1023;
+constexpr int kTextColumnLength = 8000;
 
 std::string ErrorOf(const CDbStatus& status) { return CStringA(status.GetErrorText()).GetString(); }
 

@@ -47,7 +47,13 @@ void ExecOnFile(const std::string& path, const std::vector<std::string>& stateme
 // Replaces the identity record of a database file's information row.
 void WriteIdentity(const std::string& path, const DbIdentityRecord& record);
 
-// The rows of a query, each column as text (NULL as "<null>").
+// Name and source of every procedure and trigger of a database.
+inline constexpr const char* kRoutineSourcesQuery =
+    "SELECT TRIM(RDB$PROCEDURE_NAME), CAST(RDB$PROCEDURE_SOURCE AS VARCHAR(8000)) FROM RDB$PROCEDURES "
+    "WHERE RDB$SYSTEM_FLAG = 0 UNION ALL SELECT TRIM(RDB$TRIGGER_NAME), CAST(RDB$TRIGGER_SOURCE AS VARCHAR(8000)) "
+    "FROM RDB$TRIGGERS WHERE RDB$SYSTEM_FLAG = 0";
+
+// The rows of a query, each column as text of up to 8000 characters (NULL as "<null>").
 std::vector<std::vector<std::string>> QueryRows(CDbDataBase& db, const std::string& sql, int columns);
 // The first column of the single row as an integer.
 long long QueryInt(CDbDataBase& db, const std::string& sql);

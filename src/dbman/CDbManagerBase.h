@@ -10,6 +10,9 @@
 //
 // The connection operations are virtual and implemented by the derived managers; the base gives
 // "Function not implemented." (0x80040554).
+//
+// The managers live in their own library (src/dbman), above the stored-procedure layer (src/procs) and the
+// schema tools (src/dbtools) whose functions their operations call; CDbManager belongs here too.
 #pragma once
 
 #include "CDbDataBase.h"

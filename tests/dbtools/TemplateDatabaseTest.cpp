@@ -1,0 +1,68 @@
+// The template database the build makes: complete bodies, no data, a pristine identity record; and the
+// build's refusal to touch an existing file.
+#include "TemplateDatabase.h"
+
+#include "CDbTransaction.h"
+#include "CSchemaSource.h"
+#include "CreationTestSupport.h"
+#include "DatabaseIdentity.h"
+#include "DbScriptsBase.h"
+#include "SqlScriptSplitter.h"
+
+#include <gtest/gtest.h>
+
+using namespace creationtest;
+
+TEST(TemplateDatabase, BuiltTemplateIsCompleteAndPristine)
+{
+    CreationEnvironment env;
+    CDbDataBase db;
+    AttachFile(db, env.TemplatePath());
+
+    CDbTransaction tr;
+    ASSERT_EQ(tr.Start(db.GetHandlePtr(), TransactionMode::ReadNoWait), 0);
+    EXPECT_EQ(CheckTemplateDatabase(&db, &tr), 0);
+    DbIntegrityAnswer answer;
+    DbExec_V_INTEGRITY(&db, &tr, kDbTemplateIntegrityId, answer);
+    DbIdentityRecord record;
+    ASSERT_EQ(ParseDatabaseIdentityText(answer.info, record), 0);
+    EXPECT_EQ(record.version, kDbSchemaVersion);
+    EXPECT_TRUE(record.creator.IsEmpty());
+    // The record is stamped with the template's own file: it is a valid record of that file.
+    EXPECT_EQ(CheckDatabaseIdentity(record, answer.date), 0);
+    EXPECT_EQ(tr.Commit(), 0);
+
+    // Every procedure and trigger of the schema with the body of the schema's source.
+    const CSchemaSource& schema = CSchemaSource::GetBuiltIn();
+    std::map<std::string, std::string> sources;
+    for (const auto& row : QueryRows(db,
+                                     kRoutineSourcesQuery,
+                                     2))
+        sources[row[0]] = row[1];
+    const std::vector<const SchemaStatement*> routines = schema.GetRoutines();
+    ASSERT_EQ(routines.size(), 174u + 74u);
+    EXPECT_EQ(sources.size(), routines.size());
+    for (const SchemaStatement* routine : routines) {
+        std::string_view source = TrimSqlText(sources[routine->name]);
+        if (routine->kind == SchemaObjectKind::Trigger && source.substr(0, 2) == "AS")
+            source = TrimSqlText(source.substr(2));
+        EXPECT_EQ(source, TrimSqlText(routine->body)) << routine->name;
+    }
+
+    // Nothing but the information row.
+    for (const char* table : {"USERS", "FOLDERS", "FOLDEROOTS", "MCATEGORIES", "BASE", "LOG", "NOTIFICATIONS"})
+        EXPECT_EQ(QueryInt(db, std::string("SELECT COUNT(*) FROM ") + table), 0) << table;
+    EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM DBINFO WHERE UID = 1"), 1);
+    EXPECT_EQ(db.Detach(), 0);
+}
+
+TEST(TemplateDatabase, BuildingOverAnExistingFileLeavesItAlone)
+{
+    testsupport::TempDir dir;
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter presenter(boxes);
+    const std::string path = dir.File("template.fdb");
+    testsupport::WriteFileBytes(path, "not ours");
+    EXPECT_NE(BuildTemplateDatabase(CString(path.c_str())), 0);
+    EXPECT_EQ(testsupport::ReadFileBytes(path), "not ours");
+}
