@@ -204,8 +204,18 @@ HRESULT CDbDataBase::Drop()
     return m_code;
 }
 
+bool CDbDataBase::StoreEventResult(ISC_USHORT length, const ISC_UCHAR* updated)
+{
+    std::lock_guard<std::mutex> guard(m_eventBufferLock);
+    if (updated == nullptr || m_resultBuffer == nullptr)
+        return false;
+    std::memcpy(m_resultBuffer, updated, std::min<size_t>(length, size_t(std::max<short>(m_eventBufferLength, 0))));
+    return true;
+}
+
 void CDbDataBase::ReleaseEventBuffers()
 {
+    std::lock_guard<std::mutex> guard(m_eventBufferLock);
     if (m_eventBuffer != nullptr)
         isc_free(reinterpret_cast<ISC_SCHAR*>(m_eventBuffer));
     if (m_resultBuffer != nullptr)

@@ -16,6 +16,7 @@
 #include "PlatformTypes.h"
 
 #include <ibase.h>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,10 @@ public:
     ISC_UCHAR* GetEventBuffer() const { return m_eventBuffer; }
     ISC_UCHAR* GetResultBuffer() const { return m_resultBuffer; }
     short GetEventBufferLength() const { return m_eventBufferLength; }
+    // Called by event callbacks (on a thread of the client library): copies the engine's update into the
+    // result buffer under the events lock, so a cancel on the owning thread never frees the buffer while
+    // it is being written. Returns false when no buffer is there any more (the request was cancelled).
+    bool StoreEventResult(ISC_USHORT length, const ISC_UCHAR* updated);
 
     isc_db_handle m_hDb = 0;
     int m_protocol = 0;
@@ -123,5 +128,6 @@ private:
     HRESULT ReportCreateFailure(const CString& connection, const CString& user, const CString& characterSet);
 
     ISC_EVENT_CALLBACK m_eventCallback = nullptr;
+    std::mutex m_eventBufferLock; // guards the event buffers between the owner and the callback thread
     Firebird::ICryptKeyCallback* m_cryptKeyCallback = nullptr;
 };

@@ -288,8 +288,7 @@ struct EventProbe {
     {
         auto* probe = static_cast<EventProbe*>(context);
         std::lock_guard<std::mutex> guard(probe->lock);
-        if (updated != nullptr && probe->db->GetResultBuffer() != nullptr)
-            std::memcpy(probe->db->GetResultBuffer(), updated, length);
+        probe->db->StoreEventResult(length, updated);
         ++probe->calls;
         probe->changed.notify_all();
     }
