@@ -11,7 +11,7 @@
 namespace platform {
 namespace {
 
-struct Spec {
+struct Conversion {
     std::string flags;
     int width = -1;
     int precision = -1;
@@ -41,11 +41,11 @@ public:
                 ++f;
                 continue;
             }
-            Spec spec;
-            f = ParseSpec(f, spec);
-            if (!spec.conversion)
+            Conversion conv;
+            f = ParseConversion(f, conv);
+            if (!conv.conversion)
                 return; // format ends inside a conversion
-            Emit(spec);
+            Emit(conv);
         }
     }
 
@@ -65,82 +65,82 @@ private:
         return 0;
     }
 
-    const T* ParseSpec(const T* f, Spec& spec)
+    const T* ParseConversion(const T* f, Conversion& conv)
     {
         while (*f == '-' || *f == '+' || *f == ' ' || *f == '0' || *f == '#')
-            spec.flags.push_back(char(*f++));
+            conv.flags.push_back(char(*f++));
         if (*f == '*') {
-            spec.width = NextInt();
-            if (spec.width < 0) {
-                spec.flags.push_back('-');
-                spec.width = -spec.width;
+            conv.width = NextInt();
+            if (conv.width < 0) {
+                conv.flags.push_back('-');
+                conv.width = -conv.width;
             }
             ++f;
         } else if (*f >= '0' && *f <= '9') {
-            spec.width = 0;
+            conv.width = 0;
             while (*f >= '0' && *f <= '9')
-                spec.width = spec.width * 10 + (*f++ - '0');
+                conv.width = conv.width * 10 + (*f++ - '0');
         }
         if (*f == '.') {
             ++f;
-            spec.precision = 0;
+            conv.precision = 0;
             if (*f == '*') {
-                spec.precision = NextInt();
+                conv.precision = NextInt();
                 ++f;
             } else {
                 while (*f >= '0' && *f <= '9')
-                    spec.precision = spec.precision * 10 + (*f++ - '0');
+                    conv.precision = conv.precision * 10 + (*f++ - '0');
             }
         }
         for (;;) {
             if (*f == 'h') {
                 ++f;
-                spec.narrowModifier = true;
-                spec.bits = (*f == 'h') ? (++f, 8) : 16;
+                conv.narrowModifier = true;
+                conv.bits = (*f == 'h') ? (++f, 8) : 16;
             } else if (*f == 'l') {
                 ++f;
-                spec.wideModifier = true;
-                spec.bits = (*f == 'l') ? (++f, 64) : 32;
+                conv.wideModifier = true;
+                conv.bits = (*f == 'l') ? (++f, 64) : 32;
             } else if (*f == 'w') {
                 ++f;
-                spec.wideModifier = true;
+                conv.wideModifier = true;
             } else if (*f == 'L' || *f == 'q') {
                 ++f;
-                spec.bits = 64;
+                conv.bits = 64;
             } else if (*f == 'I') {
                 ++f;
-                if (f[0] == '6' && f[1] == '4') { f += 2; spec.bits = 64; }
-                else if (f[0] == '3' && f[1] == '2') { f += 2; spec.bits = 32; }
-                else spec.bits = 64;
+                if (f[0] == '6' && f[1] == '4') { f += 2; conv.bits = 64; }
+                else if (f[0] == '3' && f[1] == '2') { f += 2; conv.bits = 32; }
+                else conv.bits = 64;
             } else if (*f == 'z' || *f == 'j' || *f == 't') {
                 ++f;
-                spec.bits = 64;
+                conv.bits = 64;
             } else {
                 break;
             }
         }
         if (*f)
-            spec.conversion = char(*f++);
+            conv.conversion = char(*f++);
         return f;
     }
 
-    void Emit(const Spec& spec)
+    void Emit(const Conversion& conv)
     {
-        switch (spec.conversion) {
+        switch (conv.conversion) {
         case 'd': case 'i': case 'u': case 'o': case 'x': case 'X':
-            EmitInteger(spec);
+            EmitInteger(conv);
             break;
         case 'f': case 'F': case 'e': case 'E': case 'g': case 'G': case 'a': case 'A':
-            EmitDouble(spec);
+            EmitDouble(conv);
             break;
         case 'c': case 'C':
-            EmitChar(spec);
+            EmitChar(conv);
             break;
         case 's': case 'S': case 'Z':
-            EmitString(spec);
+            EmitString(conv);
             break;
         case 'p':
-            EmitPointer(spec);
+            EmitPointer(conv);
             break;
         case 'n':
             Next(); // never writes through an argument
@@ -150,16 +150,16 @@ private:
         }
     }
 
-    std::string NarrowSpec(const Spec& spec, bool keepHash) const
+    std::string NarrowFormat(const Conversion& conv, bool keepHash) const
     {
         std::string s = "%";
-        for (char c : spec.flags)
+        for (char c : conv.flags)
             if (c != '#' || keepHash)
                 s.push_back(c);
-        if (spec.width >= 0)
-            s += std::to_string(spec.width);
-        if (spec.precision >= 0)
-            s += "." + std::to_string(spec.precision);
+        if (conv.width >= 0)
+            s += std::to_string(conv.width);
+        if (conv.precision >= 0)
+            s += "." + std::to_string(conv.precision);
         return s;
     }
 
@@ -184,7 +184,7 @@ private:
         AppendAscii(big.data(), n);
     }
 
-    void EmitInteger(const Spec& spec)
+    void EmitInteger(const Conversion& conv)
     {
         const FormatArg* a = Next();
         if (!a)
@@ -193,27 +193,27 @@ private:
         int bits = 32;
         if (a && (a->kind == FormatArg::Kind::Signed || a->kind == FormatArg::Kind::Unsigned)) {
             raw = a->u;
-            bits = spec.bits ? spec.bits : (a->size == 8 ? 64 : 32);
+            bits = conv.bits ? conv.bits : (a->size == 8 ? 64 : 32);
         } else if (a && a->kind == FormatArg::Kind::Double) {
             raw = static_cast<uint64_t>(static_cast<int64_t>(a->d));
-            bits = spec.bits ? spec.bits : 64;
+            bits = conv.bits ? conv.bits : 64;
         } else if (a && a->kind == FormatArg::Kind::Pointer) {
             raw = reinterpret_cast<uintptr_t>(a->p);
-            bits = spec.bits ? spec.bits : 64;
+            bits = conv.bits ? conv.bits : 64;
         }
         uint64_t mask = bits >= 64 ? ~0ull : ((1ull << bits) - 1);
         uint64_t value = raw & mask;
-        bool decimal = spec.conversion == 'd' || spec.conversion == 'i';
-        std::string fmt = NarrowSpec(spec, !decimal && spec.conversion != 'u');
+        bool decimal = conv.conversion == 'd' || conv.conversion == 'i';
+        std::string fmt = NarrowFormat(conv, !decimal && conv.conversion != 'u');
         if (decimal) {
             int64_t signedValue = (bits < 64 && (value >> (bits - 1)) & 1) ? int64_t(value | ~mask) : int64_t(value);
             AppendPrintf(fmt + "lld", static_cast<long long>(signedValue));
         } else {
-            AppendPrintf(fmt + "ll" + spec.conversion, static_cast<unsigned long long>(value));
+            AppendPrintf(fmt + "ll" + conv.conversion, static_cast<unsigned long long>(value));
         }
     }
 
-    void EmitDouble(const Spec& spec)
+    void EmitDouble(const Conversion& conv)
     {
         const FormatArg* a = Next();
         double v = 0;
@@ -223,19 +223,19 @@ private:
             v = double(a->i);
         else if (a && a->kind == FormatArg::Kind::Unsigned)
             v = double(a->u);
-        AppendPrintf(NarrowSpec(spec, true) + spec.conversion, v);
+        AppendPrintf(NarrowFormat(conv, true) + conv.conversion, v);
     }
 
-    void Pad(size_t length, const Spec& spec, bool before)
+    void Pad(size_t length, const Conversion& conv, bool before)
     {
-        bool left = spec.flags.find('-') != std::string::npos;
-        if (spec.width > int(length) && left != before) {
-            T fill = (!left && spec.flags.find('0') != std::string::npos) ? T('0') : T(' ');
-            m_out.append(size_t(spec.width) - length, fill);
+        bool left = conv.flags.find('-') != std::string::npos;
+        if (conv.width > int(length) && left != before) {
+            T fill = (!left && conv.flags.find('0') != std::string::npos) ? T('0') : T(' ');
+            m_out.append(size_t(conv.width) - length, fill);
         }
     }
 
-    void EmitChar(const Spec& spec)
+    void EmitChar(const Conversion& conv)
     {
         const FormatArg* a = Next();
         char32_t c = 0;
@@ -247,12 +247,12 @@ private:
         } else {
             text = c < 0x80 ? std::string(1, char(c)) : Utf16ToUtf8(std::u16string(1, char16_t(c)));
         }
-        Pad(1, spec, true);
+        Pad(1, conv, true);
         m_out += text;
-        Pad(1, spec, false);
+        Pad(1, conv, false);
     }
 
-    void EmitString(const Spec& spec)
+    void EmitString(const Conversion& conv)
     {
         const FormatArg* a = Next();
         std::basic_string<T> text;
@@ -269,14 +269,14 @@ private:
                    ((a->kind == FormatArg::Kind::Signed || a->kind == FormatArg::Kind::Unsigned) && a->u == 0)) {
             text = Null();
         }
-        if (spec.precision >= 0 && text.size() > size_t(spec.precision))
-            text.resize(size_t(spec.precision));
-        Pad(text.size(), spec, true);
+        if (conv.precision >= 0 && text.size() > size_t(conv.precision))
+            text.resize(size_t(conv.precision));
+        Pad(text.size(), conv, true);
         m_out += text;
-        Pad(text.size(), spec, false);
+        Pad(text.size(), conv, false);
     }
 
-    void EmitPointer(const Spec& spec)
+    void EmitPointer(const Conversion& conv)
     {
         const FormatArg* a = Next();
         uint64_t v = 0;
@@ -284,11 +284,11 @@ private:
             v = reinterpret_cast<uintptr_t>(a->p);
         else if (a && a->kind != FormatArg::Kind::Double)
             v = a->u;
-        Spec hex = spec;
+        Conversion hex = conv;
         hex.flags = "0";
         hex.width = 16;
         hex.precision = -1;
-        AppendPrintf(NarrowSpec(hex, false) + "llX", static_cast<unsigned long long>(v));
+        AppendPrintf(NarrowFormat(hex, false) + "llX", static_cast<unsigned long long>(v));
     }
 
     static std::basic_string<T> Null()

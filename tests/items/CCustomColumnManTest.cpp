@@ -288,7 +288,7 @@ TEST(CCustomColumnMan, RenameGivesANewIdOrExplainsWhyNot)
     EXPECT_EQ(man.RenameField(nullptr, table, 0x77, u"x", newId), S_OK); // unknown field
     EXPECT_EQ(newId, 0u);
 
-    // Names of other fields are refused with the specified messages; nothing changes.
+    // Names of other fields are refused with their messages; nothing changes.
     const struct { const char16_t* name; const char16_t* message; } refusals[] = {
         {u"radio", u"A predefined field with the same name already exists."},
     };
