@@ -1,8 +1,9 @@
 # The program's own Firebird root, prepared in the build tree: links to the system's engine plug-ins,
-# character sets, client library folder and message file, a copy of plugins.conf (our plug-ins are
-# added to it later), a udf folder with the engine's fbudf module under the name the schema uses, and a
-# firebird.conf that allows external functions from that folder only. The program and the tests set
-# FIREBIRD to this folder before the first client call.
+# character sets, client library folder and message file, the system's plugins.conf with our
+# page-encryption plug-in and key holder added, a udf folder with the engine's fbudf module under the
+# name the schema uses and our function library (copied there after each build), and a firebird.conf
+# that allows external functions from that folder only and names our key holder. The program and the
+# tests set FIREBIRD to this folder before the first client call.
 set(QRVN_FIREBIRD_SYSTEM_ROOT "/usr/lib/x86_64-linux-gnu/firebird/3.0" CACHE PATH "Debian's Firebird 3 folder")
 set(QRVN_FIREBIRD_ROOT "${CMAKE_BINARY_DIR}/firebird")
 

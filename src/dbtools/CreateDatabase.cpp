@@ -234,7 +234,8 @@ HRESULT CreateDatabase(const CString& path)
     if (hr != 0)
         return QLOG_ERROR(hr, path);
     QLOG_LINE(u"Database successfully created. " + path, 0);
-    WriteProfileString(u"Database", u"R3", path.GetString());
+    if (!WriteProfileString(u"Database", u"R3", path.GetString()))
+        QLOG_ERROR(QRVN_E_INTERNAL, u"The database path could not be stored in the profile");
     WriteCreationRecord(path);
     return 0;
 }

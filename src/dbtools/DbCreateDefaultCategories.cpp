@@ -1,9 +1,11 @@
 #include "DbCreateDefaultCategories.h"
 
 #include "CCategoryObj.h"
+#include "CLogMan.h"
 #include "CStringTable.h"
 #include "ColumnIds.h"
 #include "DbCallFrame.h"
+#include "ResultCodes.h"
 #include "SupportTimeZone.h"
 
 #include <iterator>
@@ -79,6 +81,13 @@ void InsertNewCategory(CDbDataBase* db, CDbTransaction* tr, CCategoryObj& catego
     row.AddLongColumn(COLID_ORDN_TASK);
     row.AddDateTimeColumn(COLID_DT_MODIFIED);
     DbExecOneRow(db, tr, "IU_MCATEGORY", &parameters, row, QDB_SITE);
+    // A procedure that answers without an identifier has stored nothing: a database without its
+    // categories must not pass for a finished one.
+    if (row.GetLong(COLID_UIDR) == 0) {
+        GetAppLog()->LogError(QRVN_E_INVALID_DATA, u"IU_MCATEGORY stored no category", category.GetName(), 3,
+                              __FILE__, __LINE__);
+        throw new CDbStatus(QRVN_E_INVALID_DATA);
+    }
     category.m_uid = UINT(row.GetLong(COLID_UIDR));
     category.m_orderContact = row.GetLong(COLID_ORDN_CONTACT);
     category.m_orderEvent = row.GetLong(COLID_ORDN_EVENT);

@@ -20,5 +20,6 @@ const DefaultCategory* GetDefaultCategories(size_t& count);
 
 // Inserts the default categories in table order as new categories of the connection's user through
 // IU_MCATEGORY, which gives each its order numbers. A name missing from the string table is inserted
-// empty. A failure is thrown as a CDbStatus*.
+// empty. A failure is thrown as a CDbStatus*; so is an answer without the stored identifier
+// (QRVN_E_INVALID_DATA), which means that the procedure stored nothing.
 void DbCreateDefaultCategories(CDbDataBase* db, CDbTransaction* tr);

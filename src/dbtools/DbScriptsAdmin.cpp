@@ -6,6 +6,8 @@
 #include "LogDateFormatters.h"
 #include "LogDbStatus.h"
 
+#include <iterator>
+
 namespace {
 
 // isc_unique_key_violation: I_USER found the user registered already.
@@ -83,12 +85,9 @@ void LogAttachment(const CSQLDataGetter& row, const tagUserConnInfo& info)
         row.GetString(COLID_MON_REMOTE_PROTOCOL),
         row.GetString(COLID_MON_REMOTE_PROCESS),
     };
-    CString line;
-    for (const CString& part : parts) {
-        if (!line.IsEmpty() || &part != &parts[0])
-            line += u':';
-        line += part;
-    }
+    CString line = parts[0];
+    for (size_t i = 1; i < std::size(parts); ++i)
+        line += u":" + parts[i];
     QLOG_LINE(line, 0);
 }
 

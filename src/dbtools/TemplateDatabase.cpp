@@ -1,17 +1,21 @@
 #include "TemplateDatabase.h"
 
+#include "CFile.h"
 #include "CLogMan.h"
+#include "CParameterBlock.h"
 #include "CSchemaSource.h"
 #include "ConnectionStrings.h"
 #include "DatabaseIdentity.h"
 #include "DbOperationBoundary.h"
 #include "DbScriptsBase.h"
 #include "DbWriteDbInfo.h"
+#include "FirebirdRoot.h"
 #include "LogDbStatus.h"
 #include "MessageBoxes.h"
 #include "PathHelpers.h"
 #include "ProgramFolders.h"
 #include "ResultCodes.h"
+#include "StringConversions.h"
 
 #include <string>
 
@@ -170,5 +174,33 @@ HRESULT BuildTemplateDatabase(const CString& path)
         db.Drop();
         return hr;
     }
-    return db.Detach();
+    hr = db.Detach();
+    if (hr == 0)
+        hr = SetDatabaseReadOnly(path, true);
+    if (hr != 0) {
+        try {
+            CFile::Remove(path);
+        } catch (CFileException* e) {
+            e->Delete();
+        }
+    }
+    return hr;
+}
+
+HRESULT SetDatabaseReadOnly(const CString& path, bool readOnly)
+{
+    EnsureFirebirdRoot();
+    CParameterBlock dpb{isc_dpb_version1};
+    dpb.AddString(isc_dpb_user_name, kTemplateUser);
+    dpb.AddNumber(isc_dpb_set_db_readonly, readOnly ? 1 : 0);
+    const CStringA file = WideToAnsi(BuildConnectionString(kDbProtocolLocal, 0, CString(), path).GetString());
+    CDbStatus status;
+    isc_db_handle handle = 0;
+    status.m_code = HRESULT(isc_attach_database(status.m_status, 0, file.GetString(), &handle, dpb.Length(), dpb.Data()));
+    status.CheckAndLog(path.GetString());
+    if (status.m_code != 0)
+        return status.m_code;
+    status.m_code = HRESULT(isc_detach_database(status.m_status, &handle));
+    status.CheckAndLog(path.GetString());
+    return status.m_code;
 }

@@ -4,7 +4,7 @@
 // "TemplatePath", read on the database server's machine, and is only ever read.
 //
 // The build makes the template (BuildTemplateDatabase): the schema with its full bodies, no rows but
-// the information row, and a pristine identity record (current version, no creator).
+// the information row, and a pristine identity record (current version, no creator), marked read-only.
 #pragma once
 
 #include "CDbDataBase.h"
@@ -42,5 +42,10 @@ HRESULT CheckTemplateDatabase(CDbDataBase* templateDb, CDbTransaction* tr);
 
 // Makes the template at path (the file must not exist): the creation list, every procedure and trigger
 // given its full body, and the information row with a pristine identity record; then checks it as
-// creation will. 0 or the failing code; a failed build leaves no file behind.
+// creation will and marks it read-only. 0 or the failing code; a failed build leaves no file behind.
 HRESULT BuildTemplateDatabase(const CString& path);
+
+// Marks a local database file read-only, or writable again (no other attachment may be open). An
+// installed template lies where users may not write: the engine opens such a file only when the
+// database is read-only, and then refuses every change to it. 0 or the engine's code (logged).
+HRESULT SetDatabaseReadOnly(const CString& path, bool readOnly);

@@ -92,6 +92,7 @@ void CDbTreeFolderStorage::TakeTree(CDbTreeFolderStorage& other)
     CopyFields(other);
     for (int i = 0; i < kDefaultSlots; ++i)
         m_defaultFolders[i] = other.m_defaultFolders[i];
+    m_loadTime = other.m_loadTime;
     TakeChildren(other);
     other.Clear();
 }

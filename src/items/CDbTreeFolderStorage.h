@@ -4,6 +4,7 @@
 #pragma once
 
 #include "CDbTreeFolderElem.h"
+#include "Clock.h"
 
 class CDbTreeFolderStorage : public CDbTreeFolderElem {
 public:
@@ -33,6 +34,10 @@ public:
     // itself.
     void TakeTree(CDbTreeFolderStorage& other);
 
+    // When the tree was loaded from the database (local time; 0 until then). Taken over with the tree.
+    const FILETIME& GetLoadTime() const { return m_loadTime; }
+    void SetLoadTime(const FILETIME& time) { m_loadTime = time; }
+
     static constexpr const char16_t* kRootName = u"All Folders [STORAGE]";
 
 private:
@@ -43,4 +48,5 @@ private:
     bool IsUsableDefault(const CDbTreeFolderElem* folder, bool writable) const;
 
     int m_defaultFolders[kDefaultSlots] = {};
+    FILETIME m_loadTime{};
 };

@@ -4,6 +4,7 @@
 #include "CreateDatabase.h"
 
 #include "CDbTransaction.h"
+#include "CSchemaSource.h"
 #include "CreationTestSupport.h"
 #include "DbCreateDefaultCategories.h"
 #include "DbScriptsBase.h"
@@ -104,7 +105,7 @@ TEST(CreateDatabase, NewDatabaseHoldsTheSchemaWithTheTemplatesBodies)
         ASSERT_NE(found, created.end()) << name;
         EXPECT_EQ(found->second, source) << name;
     }
-    EXPECT_EQ(QueryInt(db, "SELECT VER FROM G_VERSION"), 0x04000000);
+    EXPECT_EQ(QueryInt(db, "EXECUTE PROCEDURE G_VERSION"), 0x04000000);
     EXPECT_EQ(db.Detach(), 0);
 }
 
@@ -265,9 +266,10 @@ TEST(CreateDatabase, TemplatesOfAnotherVersionOrUsedAsADatabaseAreRefused)
 TEST(CreateDatabase, AFailureAfterTheBodiesDropsTheHalfMadeFile)
 {
     CreationEnvironment env;
-    // The initial data fails: everything made so far must go again.
-    ExecOnFile(env.TemplatePath(),
-               {"ALTER PROCEDURE GENERATE_DATA (F_FLAGS INTEGER) AS BEGIN EXCEPTION INVALID_ARG; END"});
+    // The registration of the users fails once every body is in place: everything made so far must go.
+    const SchemaStatement* registration = CSchemaSource::GetBuiltIn().FindProcedure("I_USER");
+    ASSERT_NE(registration, nullptr);
+    ExecOnFile(env.TemplatePath(), {CSchemaSource::MakeAlterText(*registration, "BEGIN EXCEPTION INVALID_ARG; END")});
     const std::string path = env.Dir().File("new.fdb");
     EXPECT_EQ(CreateDatabase(CString(path.c_str())), static_cast<HRESULT>(0x80040601));
     EXPECT_FALSE(std::filesystem::exists(path));

@@ -7,6 +7,7 @@
 #include "DbCallFrame.h"
 #include "DbWriteDbInfo.h"
 #include "Registry.h"
+#include "TemplateDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -59,8 +60,11 @@ void AttachFile(CDbDataBase& db, const std::string& path, const char16_t* user)
         << path << ": " << ErrorOf(db);
 }
 
+void MakeWritable(const std::string& path) { ASSERT_EQ(SetDatabaseReadOnly(CString(path.c_str()), false), 0) << path; }
+
 void ExecOnFile(const std::string& path, const std::vector<std::string>& statements)
 {
+    MakeWritable(path);
     CDbDataBase db;
     AttachFile(db, path);
     for (const std::string& sql : statements) {
@@ -76,6 +80,7 @@ void WriteIdentity(const std::string& path, const DbIdentityRecord& record)
 {
     CString info;
     ASSERT_EQ(BuildDatabaseIdentityText(record, info), 0);
+    MakeWritable(path);
     CDbDataBase db;
     AttachFile(db, path);
     CDbTransaction tr;

@@ -42,9 +42,11 @@ private:
 
 // Attaches to a database file as DBA (embedded); fails the test when it cannot.
 void AttachFile(CDbDataBase& db, const std::string& path, const char16_t* user = u"DBA");
-// Runs statements on a database file, each in a write transaction of its own, then detaches.
+// Makes a copy of the (read-only) template writable.
+void MakeWritable(const std::string& path);
+// Runs statements on a database file (made writable first), each in a write transaction of its own, then detaches.
 void ExecOnFile(const std::string& path, const std::vector<std::string>& statements);
-// Replaces the identity record of a database file's information row.
+// Replaces the identity record of a database file's information row (made writable first).
 void WriteIdentity(const std::string& path, const DbIdentityRecord& record);
 
 // Name and source of every procedure and trigger of a database.

@@ -123,6 +123,7 @@ TEST(DbListAttachments, AttachmentsOfDbaCountOnceOtherUsersEach)
 TEST(DbExec_I_USER, RegistersOnceAndRefusesASecondOrdinaryUser)
 {
     CreationEnvironment env;
+    MakeWritable(env.TemplatePath());
     CDbDataBase db;
     AttachFile(db, env.TemplatePath());
     for (const char16_t* user : {u"SYSDBA", u"$PUBLIC", u"DBA"})
@@ -143,6 +144,7 @@ TEST(DbExec_I_USER, RegistersOnceAndRefusesASecondOrdinaryUser)
 TEST(DbExec_UPDATE_DB, RunsAndIsDroppedOnce)
 {
     CreationEnvironment env;
+    MakeWritable(env.TemplatePath());
     CDbDataBase db;
     AttachFile(db, env.TemplatePath());
     EXPECT_EQ(RunInWriteTransaction(db, [](CDbDataBase* d, CDbTransaction* t) { DbExec_UPDATE_DB(d, t, 0x03050000); }),

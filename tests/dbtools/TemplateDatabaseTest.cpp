@@ -49,6 +49,8 @@ TEST(TemplateDatabase, BuiltTemplateIsCompleteAndPristine)
         EXPECT_EQ(source, TrimSqlText(routine->body)) << routine->name;
     }
 
+    // The template is read-only: nothing can change it.
+    EXPECT_EQ(QueryInt(db, "SELECT MON$READ_ONLY FROM MON$DATABASE"), 1);
     // Nothing but the information row.
     for (const char* table : {"USERS", "FOLDERS", "FOLDEROOTS", "MCATEGORIES", "BASE", "LOG", "NOTIFICATIONS"})
         EXPECT_EQ(QueryInt(db, std::string("SELECT COUNT(*) FROM ") + table), 0) << table;

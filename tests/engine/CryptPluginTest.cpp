@@ -4,6 +4,7 @@
 #include "CPageCipher.h"
 #include "CryptKey.h"
 #include "CryptKeyHolder.h"
+#include "CryptPluginFactory.h"
 #include "CryptPluginModule.h"
 #include "CryptoHelpers.h"
 #include "DbCrypt.h"

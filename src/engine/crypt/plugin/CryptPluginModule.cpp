@@ -1,6 +1,7 @@
 #include "CryptPluginModule.h"
 
 #include "CryptKeyHolder.h"
+#include "CryptPluginFactory.h"
 #include "CryptPluginNames.h"
 #include "CryptoHelpers.h"
 #include "DbCrypt.h"

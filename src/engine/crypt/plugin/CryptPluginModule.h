@@ -1,28 +1,10 @@
 // CryptPluginModule: how the page-encryption library presents itself to the engine's plug-in
-// manager: the module object (told before the library is unloaded) and the factories of the
-// encryption plug-in and of the key holder, registered under the names of CryptPluginNames.h.
+// manager: the module object (told before the library is unloaded), and the registration of the
+// factories (CryptPluginFactory.h) of the encryption plug-in and of the key holder under the names
+// of CryptPluginNames.h.
 #pragma once
 
 #include <firebird/Interface.h>
-
-#include <new>
-
-// Makes one plug-in object per request, with one reference for the engine.
-template <class Plugin>
-class CryptPluginFactory
-    : public Firebird::IPluginFactoryImpl<CryptPluginFactory<Plugin>, Firebird::CheckStatusWrapper> {
-public:
-    Firebird::IPluginBase* createPlugin(Firebird::CheckStatusWrapper* status, Firebird::IPluginConfig* config) override
-    {
-        status->init();
-        Plugin* plugin = new (std::nothrow) Plugin(config);
-        if (plugin == nullptr) {
-            const ISC_STATUS vector[] = {isc_arg_gds, isc_virmemexh, isc_arg_end};
-            status->setErrors(vector);
-        }
-        return plugin;
-    }
-};
 
 class CryptPluginModule : public Firebird::IPluginModuleImpl<CryptPluginModule, Firebird::CheckStatusWrapper> {
 public:

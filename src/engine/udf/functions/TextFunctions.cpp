@@ -3,6 +3,7 @@
 #include "Crc32.h"
 #include "StringConversions.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>

@@ -1,0 +1,247 @@
+// CDbManager: the program's database manager. The item manager owns one for the lifetime of the
+// program and routes every database request through it. This class holds the session: connecting
+// in any connection mode, reconnecting after a lost connection (optionally leaving a password-
+// protected copy of the database file), disconnecting, the database key, the session's rights and
+// the database users it knows; other users' change notifications; the integrity check every
+// connection runs; the user's settings rows and a few small reads; and the pattern every item
+// operation follows (one transaction per operation, exceptions turned into a result code at the
+// operation's edge).
+//
+// The application around the manager (item manager, main window, views) is reached through
+// IDbSessionHost; without a host the manager behaves as a program without windows.
+//
+// Threads: everything runs on the calling thread, as a rule the user-interface thread, except
+// DatabaseEventCallback (a thread of the client library: it only copies the event counts and posts a
+// message) and the key holder's callback (the client library's thread during an attachment).
+#pragma once
+
+#include "CDbManagerBase.h"
+#include "CDbUserGroupStorage.h"
+#include "CDbUserObj.h"
+#include "CryptKey.h"
+#include "IDbUserDirectory.h"
+#include "IDbSessionHost.h"
+
+#include <functional>
+
+class CCategoryObj;
+class CDbFolderGroupObjStorage;
+class CDbTreeFolderStorage;
+class CFile;
+
+// Results of the session operations (texts in the string table).
+constexpr HRESULT kDbErrorShown = static_cast<HRESULT>(0x800405A1);          // silent: the user has been told
+constexpr HRESULT kDbLoginRefusedShown = static_cast<HRESULT>(0x800405A4);
+constexpr HRESULT kDbIncompatibleVersion = static_cast<HRESULT>(0x80040551);
+constexpr HRESULT kDbMissingCryptKey = static_cast<HRESULT>(0x800405D4);
+constexpr HRESULT kDbCryptKeyRefused = static_cast<HRESULT>(0x800405D5);
+constexpr HRESULT kDbLibraryVersionMismatch = static_cast<HRESULT>(0x800405AB);
+constexpr HRESULT kDbEventsNotRegistered = static_cast<HRESULT>(0x800405C4);
+constexpr HRESULT kDbSameUserSignedOn = static_cast<HRESULT>(0x800405A7);
+constexpr HRESULT kDbShutdownAnnounced = static_cast<HRESULT>(0x800405B6);
+constexpr HRESULT kDbKeyPasswordUnusable = static_cast<HRESULT>(0x8000FFFF);
+// Engine status codes the session tells apart.
+constexpr HRESULT kDbStatusIoError = 0x14000018;            // isc_io_error
+constexpr HRESULT kDbStatusUnavailable = 0x14000037;        // isc_unavailable
+constexpr HRESULT kDbStatusCryptKeyText = 0x1400003E;       // isc_random: "Missing correct crypt key" ...
+constexpr HRESULT kDbStatusLoginRefused = 0x14000098;       // isc_login
+constexpr HRESULT kDbStatusShutdown = 0x140000D0;           // isc_shutdown
+constexpr HRESULT kDbStatusNetworkError = 0x14000191;       // isc_network_error
+constexpr HRESULT kDbStatusConnectionLost = 0x140001A5;     // isc_net_read_err
+constexpr HRESULT kDbStatusCryptRefused = 0x14000314;
+// Versions: the oldest database the program can open at all, and the function library it needs.
+constexpr DWORD kDbOldestOpenableVersion = 0x00090000;
+constexpr int kDbFunctionLibraryVersion = 0x03050000;
+// Rights words of a session.
+constexpr DWORD kDbRightsStandard = 0x221;
+constexpr DWORD kDbRightsReader = 0x211;
+// The built-in administrator of every database.
+inline constexpr const char16_t* kDbAdminUser = u"DBA";
+inline constexpr const char16_t* kDbAdminDisplayName = u"Administrator";
+// More new notifications than this are not read without asking.
+constexpr int kDbNotificationQuestionLimit = 500;
+
+// The levels kept in a user record (CDbUserObj::m_values): visible flag, rights, then the six
+// sharing levels as the user rights query delivers them (U2_A, U2_L, L2_U, U2_AU, U2_LU, L2_UU).
+// The rights level that decides whether a user may change another's items is U2_L, with U2_A when
+// it is -1; the permission flag IsDbUserAllowed reads is U2_LU, with U2_AU when it is -1.
+namespace dbuservalue {
+constexpr int kVisible = 0;
+constexpr int kRights = 1;
+constexpr int kRightsToAll = 2;       // U2_A
+constexpr int kRightsToUser = 3;      // U2_L
+constexpr int kPermissionToAll = 5;   // U2_AU
+constexpr int kPermissionToUser = 6;  // U2_LU
+} // namespace dbuservalue
+
+// The kind-specific steps of an item save (the save families give each kind's): the kind's insert or
+// update procedure, its own child rows, and the attachment and linked-item writers. A step left empty
+// is skipped. Every step runs in the save's transaction and throws CDbStatus* on failure.
+struct ItemSaveSteps {
+    std::function<void(CDbTransaction& tr)> writeItem;
+    std::function<void(CDbTransaction& tr)> writeChildRows;
+    std::function<void(CDbTransaction& tr)> writeAttachments;
+    std::function<void(CDbTransaction& tr)> writeLinkedItems;
+};
+
+class CDbManager : public CDbManagerBase, public IDbUserDirectory {
+public:
+    explicit CDbManager(IDbSessionHost* host = nullptr);
+    ~CDbManager() override;
+
+    // ---- The item-writer interface (import and synchronization write through it) ----
+
+    // Completes and checks an item before it is written (the owner and user rules, the folder);
+    // throws CDbStatus* (0x80040552, logged with the offending name) and returns 0 otherwise.
+    HRESULT PrepareItemForSave(CBaseObj& item, int fieldMask, int changeFlags) override;
+    // The insert of each kind comes with its save family; until then these report 0x80040554.
+    HRESULT InsertContact(CDbTransaction* tr, CContactObj* contact) override;
+    HRESULT UpdateEvent(CDbTransaction* tr, CEventObj* event, const COleDateTime* occurrence) override;
+    HRESULT InsertNote(CDbTransaction* tr, CNoteObj* note) override;
+    HRESULT InsertTask(CDbTransaction* tr, CTaskObj* task) override;
+
+    // ---- Session ----
+
+    // Connects (server empty for the local file). Protocol and port come from the global options
+    // (CoreContext). role "STANDARD" gives the rights 0x221, any other role 0x211 (read-only).
+    // lastError receives the code of the last failure (0 first). interactive allows message boxes.
+    HRESULT Connect(const CString& server, const CString& file, const CString& user, const CString& password,
+                    const CString& role, const CString& characterSet, int unused, HRESULT* lastError,
+                    BOOL interactive) override;
+    // Attaches again after a lost connection. With detachFirst the connection is first cancelled and
+    // detached, and with a password and copyPath a password-protected copy of the database file is
+    // left at copyPath meanwhile.
+    HRESULT Reconnect(BOOL logIt, BOOL detachFirst, const CString& password, const CString& copyPath) override;
+    // Detaches; rights, path, connected flag and users are cleared in any case.
+    HRESULT Disconnect(BOOL logIt) override;
+    HRESULT CheckIntegrity(DWORD* decodedVersion) override;
+    void CheckDatabaseVersion(const CString& creator, const CString& info, const FILETIME& created,
+                              DWORD* decodedVersion) override;
+    bool IsAdministrator() override;
+    bool IsReadOnly() override;
+    void SetConnected(int connected) override;
+    // The notification purge after connecting (and the question when many remain).
+    HRESULT ProcessNotifications(int flags) override;
+    const CDbUserObj* FindUser(const CString& userName) const override;
+    // The display text of a user name: a leading '#' (a synchronization account) is dropped and
+    // " (sync)" appended; the rest is the user's display name, or the name itself when unknown.
+    virtual CString FormatUserName(const CString& name) const;
+
+    // The database password becomes the key the client library hands to the engine, registered for
+    // the calling thread; an empty password withdraws it. The registration's status, or 0x8000FFFF
+    // (logged) when the password cannot be made into a key.
+    HRESULT SetCryptKey(const CString& password);
+    CString GetCryptKeyPassword() const { return m_cryptKey.GetPassword(); }
+    bool HasCryptKey() const { return m_cryptKey.HasKey(); }
+
+    DWORD GetRights() const { return m_rights; }
+    const CArray<CDbUserObj>& GetUsers() const { return m_users; }
+    CDbUserGroupStorage& GetUserGroups() { return m_userGroups; }
+    IDbSessionHost* GetHost() const { return m_host; }
+
+    // IDbUserDirectory: the session's user and the levels of its user records.
+    CString GetSessionUserName() const override { return m_db.GetUser(); }
+    bool FindUserLevels(const CString& name, DbUserLevels& levels) const override;
+
+    // ---- Other users' change notifications ----
+
+    // Registers the change events of the main connection (the user's own name, and secondName when it
+    // is another name) with windowTarget as the receiver of the change message. 1 or 0.
+    int RegisterEvents(const CString& secondName, int unused, HWND windowTarget);
+    // One change message (fromMessage 1, flags = its wParam) or one poll (both 0). A result code;
+    // 0x800405A7 and 0x800405B6 end the session (the caller closes it).
+    HRESULT ProcessDatabaseEvents(int fromMessage, WPARAM flags);
+    // Reads the new notifications of one event name after lastNumber in a transaction of its own.
+    HRESULT LoadNotifications(const CString& name, int lastNumber);
+    // The reading itself, in the caller's transaction; skip reads only non-item notifications. Throws
+    // CDbStatus* on failure; returns 0 or the code of a session-ending notification.
+    HRESULT ReadNotifications(CDbTransaction& tr, const CString& name, int lastNumber, int skip);
+    // The message the client library's thread posts ("NotifyEvent").
+    static UINT GetNotifyMessage();
+
+    // The highest notification number read for the user's own event name and for the second one.
+    int m_ownLastNumber = 0;
+    int m_secondLastNumber = 0;
+
+    // ---- Settings and small reads ----
+
+    HRESULT CreateUserSettings();
+    HRESULT LoadNotificationOptions();
+    // The user's print settings into the file (0x800405C0 when there are none).
+    HRESULT LoadPrintSettings(CFile& file);
+    // Stores the whole file as the user's print settings.
+    HRESULT SaveUserSettings(CFile& file);
+    // Reloads one category (its uid is the input); 0x800405C2 when it is no longer in the database.
+    HRESULT LoadCategory(CCategoryObj& category);
+    // The last synchronization result and its two times (local); all 0 when there is none.
+    HRESULT GetSyncResult(int& result, FILETIME& lastSyncDevice, FILETIME& lastSyncComputer);
+    HRESULT LoadFolderTree(CDbTreeFolderStorage& tree);
+    // The folder groups for the tree; while folders are selected for synchronization the tree is read
+    // again first and the item manager's tree takes it over when its folders changed.
+    HRESULT LoadFolderGroups(CDbTreeFolderStorage& tree, CDbFolderGroupObjStorage& groups);
+
+    // ---- The item-operation pattern ----
+
+    // Runs a top-level operation: a transaction of the mode around body, committed at the end. Every
+    // exception becomes the result, logged at the operation's position: a CDbStatus* its code, a
+    // memory exception 0x8007000E (0x80040559 with memoryHandler false, as the saves have no handler
+    // of their own for it), anything else 0x80040559. The transaction rolls back on every failure.
+    HRESULT RunItemOperation(TransactionMode mode, const std::function<void(CDbTransaction& tr)>& body,
+                             const char* sourceFile, int sourceLine, bool memoryHandler = true);
+    // The bodies of an insert and an update of an item (contacts, notes, events, tasks) around the
+    // kind's steps, in the caller's transaction; both change words 0 take the kind's defaults. Throw
+    // CDbStatus* on failure (the lock conflicts of an update: 0x800405B2, 0x800405C0, 0x800405C1,
+    // 0x800405C5).
+    void InsertItemIn(CDbTransaction& tr, CBaseObj& item, DWORD fieldMask, DWORD changeFlags,
+                      const ItemSaveSteps& steps);
+    void UpdateItemIn(CDbTransaction& tr, CBaseObj& item, DWORD fieldMask, DWORD changeFlags,
+                      const ItemSaveSteps& steps);
+
+protected:
+    // Logs a failure at the given position and throws it as CDbStatus*.
+    [[noreturn]] static void ThrowCode(HRESULT code, const CString& text, const char* sourceFile, int sourceLine);
+
+    DWORD m_rights = 0;
+    CArray<CDbUserObj> m_users;
+    CDbUserGroupStorage m_userGroups;
+    CryptKey m_cryptKey;
+
+private:
+    friend void DatabaseEventCallback(void* connection, ISC_USHORT length, const ISC_UCHAR* updated);
+
+    DbNotificationState& NotificationState();
+    HWND NotifyWindow() const;
+    IDbNotificationView* ActiveView() const;
+
+    // Connect's steps.
+    HRESULT QueryServer(int protocol, int port, const CString& server, const CString& user, const CString& password,
+                        HRESULT* lastError, BOOL interactive, CString& serverVersion, CString& clientVersion);
+    HRESULT AttachMain(int protocol, int port, const CString& server, const CString& file, const CString& user,
+                       const CString& password, const CString& role, const CString& characterSet, HRESULT* lastError,
+                       BOOL interactive);
+    HRESULT CheckOpenedDatabaseVersion();
+    void ChooseEventConnection();
+    void RebuildUsers();
+    // Reconnect's copy of the detached database file.
+    void MakeProtectedCopy(const CString& password, const CString& copyPath);
+    bool IsMultiUserConnection() const;
+
+    // ReadNotifications: whether a row of this channel may act.
+    bool RowMayAct(int kind, bool ownChannel, int skip, bool isPublic) const;
+
+    IDbSessionHost* m_host = nullptr;
+    DbNotificationState m_ownNotificationState; // used without a host
+};
+
+// The callback the client library calls when a registered event fires (on its own thread); connection
+// is the manager's main connection. Copies the update, requeues the request and posts the change
+// message to the connection's target window.
+void DatabaseEventCallback(void* connection, ISC_USHORT length, const ISC_UCHAR* updated);
+
+// The temporary file name Reconnect encrypts into: copyPath with its last character replaced by 'a'
+// when it is a digit, else by '0'.
+CString MakeReconnectTempPath(const CString& copyPath);
+
+// Whether an engine status vector names the operating system's "file not found" (an open of a missing
+// database file).
+bool StatusSaysFileNotFound(const ISC_STATUS* vector);

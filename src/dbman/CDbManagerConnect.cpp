@@ -1,0 +1,433 @@
+// The session side of CDbManager: connect, reconnect, disconnect.
+
+#include "CDbManager.h"
+
+#include "CLogMan.h"
+#include "COleDateTime.h"
+#include "ConnectionStrings.h"
+#include "CoreContext.h"
+#include "CStringTable.h"
+#include "EncryptedContainer.h"
+#include "FileMove.h"
+#include "LocalServer.h"
+#include "LogDbStatus.h"
+#include "MessageBoxes.h"
+#include "Profile.h"
+#include "ProgramFolders.h"
+#include "ProtectedDatabaseCopy.h"
+#include "RegistryHelpers.h"
+#include "ResultCodes.h"
+#include "ServerInfo.h"
+#include "StringConversions.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char16_t* kStandardRole = u"STANDARD";
+constexpr const char16_t* kAccessWord = u"EMBEDDED";
+constexpr const char16_t* kCryptKeyMissingText = u"Missing correct crypt key";
+constexpr const char16_t* kThisComputer = u"this computer";
+constexpr const char16_t* kCommonSection = u"Common";
+constexpr const char16_t* kEventsOffValue = u"UFBE";
+// The client library's version text stands in the server's version text after a four-character
+// platform prefix ("LI-V").
+constexpr int kServerVersionPrefixLength = 4;
+// "\n\nPlease contact your database administrator."
+constexpr UINT kIdsContactAdministrator = 61305;
+// The first and last code of the program's range that still counts as an answer of the server query.
+constexpr HRESULT kFirstAnsweredProgramCode = static_cast<HRESULT>(0x80040500);
+constexpr HRESULT kLastAnsweredProgramCode = static_cast<HRESULT>(0x8004052F);
+
+bool IsAnswered(HRESULT hr)
+{
+    return hr == 0 || hr == 1 || (hr >= kFirstAnsweredProgramCode && hr <= kLastAnsweredProgramCode);
+}
+
+const char16_t* LocationWord(const CString& server) { return IsLocalServer(server) ? u"LOCAL" : u"REMOTE"; }
+
+bool ServerMatchesClient(const CString& serverVersion, const CString& clientVersion)
+{
+    return !clientVersion.IsEmpty() &&
+           serverVersion.Mid(kServerVersionPrefixLength, clientVersion.GetLength()) == clientVersion;
+}
+
+// The client library as Connect step 1 logs it.
+CString ReadClientLibrary(CString& privateBuild)
+{
+    CString version, specialBuild;
+    DWORD size = 0;
+    GetClientLibraryInfo(version, specialBuild, privateBuild, size);
+    CString line;
+    line.Format(u"%s (%s) [%d]", version.GetString(), privateBuild.GetString(), int(size));
+    QLOG_LINE(line, 0);
+    return version;
+}
+
+// Copies a file so that the copy is readable by its owner only, whatever the copy held before: the
+// plain database must not become readable to others on its way into the protected container.
+bool CopyFileOwnerOnly(const CString& source, const CString& target)
+{
+    const CStringA from = WideToUtf8(source.GetString());
+    const CStringA to = WideToUtf8(target.GetString());
+    const int in = ::open(from.GetString(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    const int out = ::open(to.GetString(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (out < 0) {
+        const int error = errno;
+        ::close(in);
+        errno = error;
+        return false;
+    }
+    bool ok = ::fchmod(out, S_IRUSR | S_IWUSR) == 0;
+    char buffer[1 << 16];
+    while (ok) {
+        const ssize_t got = ::read(in, buffer, sizeof buffer);
+        if (got == 0)
+            break;
+        if (got < 0) {
+            ok = errno == EINTR;
+            continue;
+        }
+        for (ssize_t done = 0; ok && done < got;) {
+            const ssize_t put = ::write(out, buffer + done, size_t(got - done));
+            if (put < 0)
+                ok = errno == EINTR;
+            else
+                done += put;
+        }
+    }
+    const int error = errno;
+    ::close(in);
+    if (::close(out) != 0)
+        ok = false;
+    errno = error;
+    return ok;
+}
+
+void DeleteIfPresent(const CString& path)
+{
+    if (!path.IsEmpty())
+        DeleteFileW(path.GetString());
+}
+
+CString FormatSystemError(int error)
+{
+    CString text;
+    text.Format(u"%d %s", error, CString(std::strerror(error)).GetString());
+    return text;
+}
+
+} // namespace
+
+bool StatusSaysFileNotFound(const ISC_STATUS* vector)
+{
+    // The engine passes the operating system's error after the open failure: isc_arg_unix on this
+    // system, isc_arg_win32 from a server on the original platform (2 is "file not found" on both).
+    constexpr ISC_STATUS kFileNotFound = ENOENT;
+    static_assert(ENOENT == 2);
+    for (int i = 0; i < ISC_STATUS_LENGTH - 1 && vector[i] != isc_arg_end;) {
+        const ISC_STATUS kind = vector[i];
+        if ((kind == isc_arg_unix || kind == isc_arg_win32) && vector[i + 1] == kFileNotFound)
+            return true;
+        i += kind == isc_arg_cstring ? 3 : 2;
+    }
+    return false;
+}
+
+CString MakeReconnectTempPath(const CString& copyPath)
+{
+    if (copyPath.IsEmpty())
+        return copyPath;
+    const char16_t last = copyPath[copyPath.GetLength() - 1];
+    return copyPath.Left(copyPath.GetLength() - 1) + ((last >= u'0' && last <= u'9') ? u'a' : u'0');
+}
+
+bool CDbManager::IsMultiUserConnection() const
+{
+    return m_db.GetProtocol() != kDbProtocolLocal && !m_db.GetServer().IsEmpty();
+}
+
+HRESULT CDbManager::QueryServer(int protocol, int port, const CString& server, const CString& user,
+                                const CString& password, HRESULT* lastError, BOOL interactive, CString& serverVersion,
+                                CString& clientVersion)
+{
+    CString privateBuild;
+    clientVersion = ReadClientLibrary(privateBuild);
+    int serviceVersion = 0;
+    CString implementation, errorText;
+    const HRESULT hr =
+        QueryServerInfo(protocol, port, server, user, password, serviceVersion, serverVersion, implementation, errorText);
+    if (IsAnswered(hr)) {
+        CString line;
+        line.Format(u"%d,%s,%s,%s", serviceVersion, serverVersion.GetString(), clientVersion.GetString(),
+                    implementation.GetString());
+        QLOG_LINE(line, 0);
+        if (!ServerMatchesClient(serverVersion, clientVersion) || privateBuild != kDefaultClientLibraryMarker)
+            return QLOG_ERROR(kDbIncompatibleVersion, u"Incompatible version.");
+        return 0;
+    }
+    if (lastError)
+        *lastError = hr;
+    CString message;
+    message.Format(u"Failed to connect to database %s %s (%s) [%#010x]",
+                   BuildServiceManagerString(protocol, port, server).GetString(), LocationWord(server), user.GetString(),
+                   unsigned(hr));
+    if (hr == kDbStatusNetworkError)
+        errorText.Format(u"Make sure the database server is running on %s and try again.", kThisComputer);
+    GetAppLog()->LogError(hr, message, errorText, 3, __FILE__, __LINE__);
+    if (hr == kDbStatusUnavailable || !interactive)
+        return hr;
+    if (hr == kDbStatusShutdown) {
+        ShowWarningCodeMessage(hr);
+    } else if (hr == kDbStatusLoginRefused) {
+        QLOG_ERROR(kDbLoginRefusedShown, CString());
+        ShowWarningCodeMessage(kDbLoginRefusedShown);
+    } else {
+        WarningMessageBoxWithLogs(errorText.IsEmpty() ? message : errorText);
+    }
+    return kDbErrorShown;
+}
+
+HRESULT CDbManager::AttachMain(int protocol, int port, const CString& server, const CString& file, const CString& user,
+                               const CString& password, const CString& role, const CString& characterSet,
+                               HRESULT* lastError, BOOL interactive)
+{
+    // A missing or wrong key is an expected answer for an encrypted database: the caller asks for the
+    // password, so these two are not logged as errors here.
+    m_db.TolerateCode(kDbStatusCryptKeyText);
+    m_db.TolerateCode(kDbStatusCryptRefused);
+    m_db.Attach(m_db.m_status, protocol, port, server, file, user, password, role, characterSet);
+    m_db.UntolerateCode(kDbStatusCryptKeyText);
+    m_db.UntolerateCode(kDbStatusCryptRefused);
+    const HRESULT hr = m_db.GetCode();
+    if (hr == 0)
+        return 0;
+    const CString statusText = m_db.GetErrorText();
+    if (lastError)
+        *lastError = hr;
+    if (hr == kDbStatusCryptKeyText && statusText.Find(kCryptKeyMissingText) == 0)
+        return GetAppLog()->LogError(kDbMissingCryptKey, statusText, CString(), 2, __FILE__, __LINE__);
+    if (hr == kDbStatusCryptRefused)
+        return GetAppLog()->LogError(kDbCryptKeyRefused, statusText, CString(), 2, __FILE__, __LINE__);
+    const CString connection = BuildConnectionString(protocol, port, server, file);
+    CString message;
+    message.Format(u"Failed to connect to database %s %s (%s) %s", connection.GetString(), LocationWord(server),
+                   user.GetString(), kAccessWord);
+    GetAppLog()->LogError(hr, message, statusText, 3, __FILE__, __LINE__);
+    if (hr == kDbStatusUnavailable || !interactive)
+        return hr;
+    if (hr == kDbStatusShutdown) {
+        ShowWarningCodeMessage(hr);
+    } else {
+        if (hr == kDbStatusIoError && StatusSaysFileNotFound(m_db.m_status))
+            message = u"The server cannot find the database specified.";
+        ErrorMessageBoxWithLogs(message + LoadResourceString(kIdsContactAdministrator));
+    }
+    return kDbErrorShown;
+}
+
+HRESULT CDbManager::CheckOpenedDatabaseVersion()
+{
+    int version = 0;
+    if (const HRESULT hr = ReadDatabaseVersion(version); hr != 0)
+        return hr;
+    const DWORD found = DWORD(version);
+    CString detail;
+    detail.Format(u"%#010x,%#010x", unsigned(found), unsigned(kDbSchemaVersion));
+    if (found < kDbOldestOpenableVersion)
+        return QLOG_ERROR(QRVN_E_INVALID_DATA, detail);
+    if (found < kDbSchemaVersion)
+        return QLOG_ERROR(kDbVersionOlder, detail);
+    if (found > kDbSchemaVersion)
+        return QLOG_ERROR(kDbVersionNewer, detail);
+    return 0;
+}
+
+void CDbManager::ChooseEventConnection()
+{
+    const CString commonKey = GetProgramRegistryPath(nullptr, kCommonSection);
+    char16_t source = 0;
+    if (RegReadDword(HKEY_CURRENT_USER, commonKey.GetString(), kEventsOffValue, 0) != 0)
+        source = u'S';
+    else if (GetProfileInt(kCommonSection, kEventsOffValue, 0) != 0)
+        source = u'L';
+    m_db.m_eventsEnabled = source == 0 ? 1 : 0;
+    if (source != 0) {
+        CString line;
+        line.Format(u"Ignore the secondary connection (%c)", source);
+        QLOG_LINE(line, 2);
+    }
+}
+
+HRESULT CDbManager::Connect(const CString& server, const CString& file, const CString& user, const CString& password,
+                            const CString& role, const CString& characterSet, int, HRESULT* lastError,
+                            BOOL interactive)
+{
+    if (lastError)
+        *lastError = 0;
+    const int protocol = GetCoreContext().dbConnectionProtocol;
+    const int port = GetCoreContext().dbPort;
+
+    CString serverVersion, clientVersion;
+    if (const HRESULT hr = QueryServer(protocol, port, server, user, password, lastError, interactive, serverVersion,
+                                       clientVersion);
+        hr != 0)
+        return hr;
+    if (const HRESULT hr = AttachMain(protocol, port, server, file, user, password, role, characterSet, lastError,
+                                      interactive);
+        hr != 0)
+        return hr;
+    if (const HRESULT hr = CheckOpenedDatabaseVersion(); hr != 0)
+        return hr;
+
+    const DWORD rights = role == kStandardRole ? kDbRightsStandard : kDbRightsReader;
+
+    COleDateTime serverTime;
+    if (const HRESULT hr = GetServerTime(serverTime); hr != 0)
+        return hr;
+    QLOG_LINE(u"Local time:  " + COleDateTime::GetCurrentTime().Format(u"%c %z"), 0);
+    QLOG_LINE(u"Server time: " + serverTime.Format(u"%c"), 0);
+
+    ChooseEventConnection();
+
+    DWORD decodedVersion = 0;
+    if (const HRESULT hr = CheckIntegrity(&decodedVersion); hr != 0) {
+        if (hr == kDbIntegrityProblem) {
+            CString line;
+            line.Format(u"%#010x", unsigned(decodedVersion));
+            QLOG_LINE(line, 2);
+            int count = 0;
+            ReadDatabaseStatistics(count);
+        }
+        return hr;
+    }
+
+    m_rights = rights;
+    SetDatabasePath(file);
+    if (const HRESULT hr = WriteSignOnRecord(); hr != 0)
+        return hr;
+    RebuildUsers();
+    if (const HRESULT hr = CreateUserSettings(); hr != 0)
+        return hr;
+
+    CString line;
+    line.Format(u"Connected to database %s (%s)%s %s",
+                BuildConnectionString(protocol, port, server, file).GetString(), user.GetString(),
+                IsReadOnly() ? u"[R]" : u"", kAccessWord);
+    QLOG_LINE(line, 0);
+    int count = 0;
+    return ReadDatabaseStatistics(count);
+}
+
+void CDbManager::MakeProtectedCopy(const CString& password, const CString& copyPath)
+{
+    const CString tempPath = MakeReconnectTempPath(copyPath);
+    if (!CopyFileOwnerOnly(m_databasePath, copyPath)) {
+        const int error = errno;
+        QLOG_ERROR_DETAILS(HRESULT_FROM_WIN32(Win32ErrorFromErrno(error)), m_databasePath + u" -> " + copyPath,
+                           FormatSystemError(error));
+        DeleteIfPresent(copyPath);
+        return;
+    }
+    const CString containerPassword = MakeProtectedContainerPassword(password);
+    const HRESULT hr = EncryptFileWithPassword(copyPath.GetString(), tempPath.GetString(), containerPassword.GetString());
+    if (FAILED(hr)) {
+        DeleteIfPresent(copyPath);
+        DeleteIfPresent(tempPath);
+        QLOG_ERROR(hr, tempPath);
+        return;
+    }
+    DeleteIfPresent(copyPath);
+    if (!MoveFileExW(tempPath.GetString(), copyPath.GetString(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED)) {
+        const DWORD error = GetLastError();
+        QLOG_ERROR_DETAILS(HRESULT_FROM_WIN32(error), copyPath, CString());
+        DeleteIfPresent(tempPath);
+        DeleteIfPresent(copyPath);
+    }
+}
+
+HRESULT CDbManager::Reconnect(BOOL logIt, BOOL detachFirst, const CString& password, const CString& copyPath)
+{
+    CString secondName;
+    if (detachFirst) {
+        // Detaching forgets the connection's parameters; the new attachment needs them.
+        const int protocol = m_db.m_protocol, port = m_db.m_port;
+        const CString server = m_db.m_server, file = m_db.m_file, user = m_db.m_user, dbPassword = m_db.m_password,
+                      role = m_db.m_role, characterSet = m_db.m_characterSet;
+        m_db.CancelEvents(FALSE);
+        m_db.Detach();
+        m_db.m_protocol = protocol;
+        m_db.m_port = port;
+        m_db.m_server = server;
+        m_db.m_file = file;
+        m_db.m_user = user;
+        m_db.m_password = dbPassword;
+        m_db.m_role = role;
+        m_db.m_characterSet = characterSet;
+        if (!password.IsEmpty() && !copyPath.IsEmpty())
+            MakeProtectedCopy(password, copyPath);
+    } else if (m_db.IsAttached()) {
+        secondName = m_db.GetSecondEventName();
+        m_db.CancelEvents(TRUE);
+    }
+
+    CString privateBuild;
+    const CString clientVersion = ReadClientLibrary(privateBuild);
+    int serviceVersion = 0;
+    CString serverVersion, implementation, errorText;
+    const HRESULT queried = QueryServerInfo(m_db.m_protocol, m_db.m_port, m_db.m_server, m_db.m_user, m_db.m_password,
+                                            serviceVersion, serverVersion, implementation, errorText);
+    if (!IsAnswered(queried))
+        return QLOG_ERROR_DETAILS(queried, BuildServiceManagerString(m_db.m_protocol, m_db.m_port, m_db.m_server),
+                                  errorText);
+    if (!ServerMatchesClient(serverVersion, clientVersion))
+        return QLOG_ERROR(kDbIncompatibleVersion, serverVersion + u"," + clientVersion);
+
+    if (const HRESULT hr = m_db.Reattach(); hr != 0)
+        return QLOG_ERROR(m_db.GetCode(), m_db.GetErrorText());
+    if (logIt) {
+        CString line;
+        line.Format(u"Reconnected to database %s (%s)",
+                    BuildConnectionString(m_db.m_protocol, m_db.m_port, m_db.m_server, m_db.m_file).GetString(),
+                    m_db.m_user.GetString());
+        QLOG_LINE(line, 0);
+    }
+    DWORD decodedVersion = 0;
+    if (const HRESULT hr = CheckIntegrity(&decodedVersion); hr != 0) {
+        QLOG_ERROR(hr, CString());
+        return QLOG_ERROR(kDbIntegrityProblem, CString());
+    }
+    if (!RegisterEvents(secondName, 0, NotifyWindow())) {
+        m_db.m_hDb = 0;
+        return QLOG_ERROR(kDbEventsNotRegistered, CString());
+    }
+    // Without the event connection nothing tells the program what changed while it was away.
+    if (!m_db.m_eventsEnabled)
+        ProcessDatabaseEvents(0, 0);
+    return 0;
+}
+
+HRESULT CDbManager::Disconnect(BOOL logIt)
+{
+    m_rights = 0;
+    m_databasePath.Empty();
+    m_connected = 0;
+    m_users.RemoveAll();
+    if (!m_db.IsAttached())
+        return 0;
+    const CString connection = BuildConnectionString(m_db.m_protocol, m_db.m_port, m_db.m_server, m_db.m_file);
+    if (m_db.Detach() != 0) {
+        const HRESULT hr = m_db.GetCode();
+        QLOG_DBSTATUS(m_db);
+        return hr;
+    }
+    if (logIt)
+        QLOG_LINE(u"Disconnected from database " + connection, 0);
+    return 0;
+}
