@@ -59,6 +59,11 @@ struct CCoreContext {
     int dbConnectionProtocol = 4;
     int dbPort = 16040;
     int logCopies = 9;
+    // The global options' default duration of new events in minutes (1 to 720), which a folder without
+    // a duration of its own takes; and the text colour of the current visual theme, which a folder
+    // without a text colour of its own takes.
+    int defaultEventDurationMinutes = 30;
+    COLORREF themeTextColor = 0x000000;
 };
 
 CCoreContext& GetCoreContext();

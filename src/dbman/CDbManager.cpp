@@ -35,7 +35,7 @@ CDbManager::CDbManager(IDbSessionHost* host) : m_host(host)
 
 CDbManager::~CDbManager()
 {
-    m_userGroups.RemoveAll();
+    m_userGroups.DeleteAll();
     m_cryptKey.Clear();
     m_users.RemoveAll();
 }
@@ -115,7 +115,7 @@ HRESULT CDbManager::SetCryptKey(const CString& password)
     ISC_STATUS_ARRAY status{};
     const ISC_STATUS registered = RegisterCryptKeyCallback(status, &m_cryptKey);
     if (registered != 0) {
-        CDbStatus failed(HRESULT(registered));
+        CDbStatus failed{HRESULT(registered)};
         std::copy(std::begin(status), std::end(status), failed.m_status);
         QLOG_DBSTATUS(failed);
     }

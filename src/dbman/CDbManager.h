@@ -74,14 +74,25 @@ constexpr int kPermissionToAll = 5;   // U2_AU
 constexpr int kPermissionToUser = 6;  // U2_LU
 } // namespace dbuservalue
 
+// Load flags the saves read and write besides those of ItemFlags.h.
+namespace itemsaveflag {
+// The stored modification time changed during this save (a step wrote it) and must be read back.
+constexpr DWORD kReadBackModified = 0x00100000;
+} // namespace itemsaveflag
+
 // The kind-specific steps of an item save (the save families give each kind's): the kind's insert or
-// update procedure, its own child rows, and the attachment and linked-item writers. A step left empty
-// is skipped. Every step runs in the save's transaction and throws CDbStatus* on failure.
+// update procedure (an insert's writes the new uid into the item), its own child rows, and the
+// attachment and linked-item writers. A step left empty is skipped. Every step runs in the save's
+// transaction with the save's change words (the kind's defaults when both were 0) and throws
+// CDbStatus* on failure.
+using ItemSaveStep = std::function<void(CDbTransaction& tr, DWORD fieldMask, DWORD changeFlags)>;
 struct ItemSaveSteps {
-    std::function<void(CDbTransaction& tr)> writeItem;
-    std::function<void(CDbTransaction& tr)> writeChildRows;
-    std::function<void(CDbTransaction& tr)> writeAttachments;
-    std::function<void(CDbTransaction& tr)> writeLinkedItems;
+    // An update may lock an item that is in the deleted items (the lock refuses it otherwise).
+    bool acceptDeleted = false;
+    ItemSaveStep writeItem;
+    ItemSaveStep writeChildRows;
+    ItemSaveStep writeAttachments;
+    ItemSaveStep writeLinkedItems;
 };
 
 class CDbManager : public CDbManagerBase, public IDbUserDirectory {
@@ -226,6 +237,19 @@ private:
     void MakeProtectedCopy(const CString& password, const CString& copyPath);
     bool IsMultiUserConnection() const;
 
+    // The version of the opened database; 0x800405D7 while another user has it open.
+    HRESULT ReadOpenedDatabaseVersion(int& version);
+    // The sign-on record (a log row and a notification to the user's own programs); both last
+    // notification numbers become the newest number.
+    HRESULT SignOn();
+    // One row of the change log (I_LOG2) in the caller's transaction: instance null for none, an empty
+    // text for none.
+    void WriteLogRow(CDbTransaction& tr, int uid, int kind, const COleDateTime* instance, char action,
+                     const CString& text);
+    // The integrity check's test of the database's creator against the connecting user.
+    HRESULT CheckCreator(const CString& creator);
+    // The change-log row of a save.
+    void WriteChangeLog(CDbTransaction& tr, const CBaseObj& item, char action, const CString& name);
     // ReadNotifications: whether a row of this channel may act.
     bool RowMayAct(int kind, bool ownChannel, int skip, bool isPublic) const;
 
@@ -241,6 +265,11 @@ void DatabaseEventCallback(void* connection, ISC_USHORT length, const ISC_UCHAR*
 // The temporary file name Reconnect encrypts into: copyPath with its last character replaced by 'a'
 // when it is a digit, else by '0'.
 CString MakeReconnectTempPath(const CString& copyPath);
+
+// Copies a file into target, created (or truncated) readable and writable by its owner only, whatever
+// its permissions were: the plain database must not become readable to others on its way into the
+// protected container. False, with errno set, on failure.
+bool CopyFileOwnerOnly(const CString& source, const CString& target);
 
 // Whether an engine status vector names the operating system's "file not found" (an open of a missing
 // database file).

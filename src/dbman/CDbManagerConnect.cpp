@@ -7,6 +7,7 @@
 #include "ConnectionStrings.h"
 #include "CoreContext.h"
 #include "CStringTable.h"
+#include "DatabaseIdentity.h"
 #include "EncryptedContainer.h"
 #include "FileMove.h"
 #include "LocalServer.h"
@@ -68,8 +69,21 @@ CString ReadClientLibrary(CString& privateBuild)
     return version;
 }
 
-// Copies a file so that the copy is readable by its owner only, whatever the copy held before: the
-// plain database must not become readable to others on its way into the protected container.
+void DeleteIfPresent(const CString& path)
+{
+    if (!path.IsEmpty())
+        DeleteFileW(path.GetString());
+}
+
+CString FormatSystemError(int error)
+{
+    CString text;
+    text.Format(u"%d %s", error, CString(std::strerror(error)).GetString());
+    return text;
+}
+
+} // namespace
+
 bool CopyFileOwnerOnly(const CString& source, const CString& target)
 {
     const CStringA from = WideToUtf8(source.GetString());
@@ -109,21 +123,6 @@ bool CopyFileOwnerOnly(const CString& source, const CString& target)
     errno = error;
     return ok;
 }
-
-void DeleteIfPresent(const CString& path)
-{
-    if (!path.IsEmpty())
-        DeleteFileW(path.GetString());
-}
-
-CString FormatSystemError(int error)
-{
-    CString text;
-    text.Format(u"%d %s", error, CString(std::strerror(error)).GetString());
-    return text;
-}
-
-} // namespace
 
 bool StatusSaysFileNotFound(const ISC_STATUS* vector)
 {
@@ -235,7 +234,7 @@ HRESULT CDbManager::AttachMain(int protocol, int port, const CString& server, co
 HRESULT CDbManager::CheckOpenedDatabaseVersion()
 {
     int version = 0;
-    if (const HRESULT hr = ReadDatabaseVersion(version); hr != 0)
+    if (const HRESULT hr = ReadOpenedDatabaseVersion(version); hr != 0)
         return hr;
     const DWORD found = DWORD(version);
     CString detail;
@@ -310,7 +309,7 @@ HRESULT CDbManager::Connect(const CString& server, const CString& file, const CS
 
     m_rights = rights;
     SetDatabasePath(file);
-    if (const HRESULT hr = WriteSignOnRecord(); hr != 0)
+    if (const HRESULT hr = SignOn(); hr != 0)
         return hr;
     RebuildUsers();
     if (const HRESULT hr = CreateUserSettings(); hr != 0)

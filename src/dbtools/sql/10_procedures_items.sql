@@ -51,14 +51,24 @@ RETURNS (
     FLAG_RBIN INTEGER,
     DT_MODIFIED TIMESTAMP)
 AS
+-- Writes the item's lock row for the current user (the whole item: DT_INSTANCE NULL). A lock row of the
+-- item, committed or not, stands on the row's key: the insert fails with a unique-key violation, or waits
+-- for the other transaction in a waiting one. FLAG_RBIN is 1 when the item is in the deleted items, and
+-- DT_MODIFIED its modification time (UTC); both are NULL when the item does not exist, and the lock row
+-- is written all the same (the caller releases it).
 BEGIN
+    INSERT INTO LOCKS (UID, OBJ, DT_INSTANCE) VALUES (:UID, :OBJ, :DT_INSTANCE);
+    SELECT IIF(SZ_USER_DELETED IS NULL, 0, 1), DT_MODIFIED FROM BASE WHERE UID = :UID
+    INTO :FLAG_RBIN, :DT_MODIFIED;
 END^
 
 -- Releases the lock of an item.
 CREATE PROCEDURE D_LOCK (
     UID INTEGER)
 AS
+-- Deletes the item's lock row, whoever wrote it; nothing when there is none.
 BEGIN
+    DELETE FROM LOCKS WHERE UID = :UID;
 END^
 
 -- Removes an item from the database for good.

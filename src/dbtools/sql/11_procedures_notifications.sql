@@ -55,8 +55,20 @@ RETURNS (
     DT_MODIFIED TIMESTAMP,
     SZ_USER_MODIFIED SYSNAME31)
 AS
+-- The user's notifications numbered after NUMLAST, in the order of their numbers, of the kinds from OBJ_MIN
+-- on (1 all of them; 150 leaves the items out). FLAG_OWNER is 1 when the user owns the item. FLAGS is not
+-- read (callers pass 0).
 BEGIN
-    SUSPEND;
+    FOR SELECT NUM, UID, OBJ, DT_INSTANCE, DT_START, SZ_TEXT, FLAG_LOCKED,
+               IIF(SZ_USER_OWNER = :SZ_USER, 1, 0), FLAG_PUBLIC, FLAGS_MODIFIED, SZ_ACTSRC, SZ_ACTION,
+               DT_MODIFIED, SZ_USER_MODIFIED
+        FROM NOTIFICATIONS
+        WHERE SZ_USER = :SZ_USER AND NUM > :NUMLAST AND OBJ >= :OBJ_MIN
+        ORDER BY NUM
+        INTO :NUM, :UID, :OBJ, :DT_INSTANCE, :DT_START, :SZ_TEXT, :FLAG_LOCKED, :FLAG_OWNER, :FLAG_PUBLIC,
+             :FLAGS_MODIFIED, :SZ_ACTSRC, :SZ_ACTION, :DT_MODIFIED, :SZ_USER_MODIFIED
+    DO
+        SUSPEND;
 END^
 
 -- The recent notifications for the user, with public and other users' items as asked.

@@ -551,7 +551,11 @@ RETURNS (
     DT_SYNC_HH TIMESTAMP,
     DT_SYNC_PC TIMESTAMP)
 AS
+-- The user's last synchronization result for the device type and its two times (UTC); all NULL when there
+-- is none.
 BEGIN
+    SELECT RESULT, DT_SYNC_HH, DT_SYNC_PC FROM S_RESULT WHERE SZ_USER = :SZ_USER AND DEVICETYPE = :DEVICETYPE
+    INTO :RESULT, :DT_SYNC_HH, :DT_SYNC_PC;
 END^
 
 SET TERM ; ^

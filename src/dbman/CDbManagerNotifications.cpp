@@ -1,0 +1,345 @@
+// Other users' change notifications: the event callback on the client library's thread, the reading
+// of new notifications on the main thread, and the purge after connecting.
+
+#include "CDbManager.h"
+
+#include "CLogMan.h"
+#include "CWindowManager.h"
+#include "ColumnIds.h"
+#include "CoreContext.h"
+#include "DbCallFrame.h"
+#include "DbOperationBoundary.h"
+#include "DbScriptsBase.h"
+#include "LogDbStatus.h"
+#include "MessageBoxes.h"
+#include "MessageBoxPresenter.h"
+#include "MessageCore.h"
+#include "ResultCodes.h"
+#include "SupportTimeZone.h"
+
+namespace {
+
+constexpr const char16_t* kNotifyMessageName = u"NotifyEvent";
+constexpr WPARAM kOwnEventFired = 0x1;
+constexpr WPARAM kSecondEventFired = 0x2;
+constexpr int kMaxEventCounts = 20;
+constexpr int kSysName31 = 31;
+constexpr int kName255 = 255;
+// With skip set only objects of this kind and above are read (no items).
+constexpr int kFirstNonItemKind = 150;
+constexpr int kFirstItemKind = 3;
+constexpr int kLastItemKind = 6;
+constexpr UINT kQuestionStyle = MB_YESNOCANCEL | MB_ICONWARNING | MB_DEFBUTTON2;
+constexpr const char16_t* kManyNotificationsQuestion =
+    u"There are %d notifications about modifications made by other users in your calendar.\n\n"
+    u"Do you want to load these notifications? (This may take much time.)";
+constexpr const char16_t* kKeepNotificationsQuestion =
+    u"Do you want to keep these notifications to load them the next time?";
+constexpr const char16_t* kSameUserText =
+    u"User with the same name '%s' has connected to the database from computer '%s'.";
+constexpr const char16_t* kConnectionClosedText =
+    u"\n\nYour connection has been closed. Please contact your system administrator.";
+
+bool IsItemKind(int kind) { return kind >= kFirstItemKind && kind <= kLastItemKind; }
+
+// One level of the window manager's modal state, when the program has a window manager.
+class ModalStateScope {
+public:
+    ModalStateScope() : m_manager(GetCoreContext().windowManager)
+    {
+        if (m_manager)
+            m_manager->BeginModalState(FALSE, nullptr, 0);
+    }
+    ~ModalStateScope()
+    {
+        if (m_manager)
+            m_manager->EndModalLevel();
+    }
+    ModalStateScope(const ModalStateScope&) = delete;
+    ModalStateScope& operator=(const ModalStateScope&) = delete;
+
+private:
+    CWindowManager* m_manager;
+};
+
+int AskAboutManyNotifications(int count)
+{
+    CString text;
+    text.Format(kManyNotificationsQuestion, count);
+    return ShowMessageBox(nullptr, text.GetString(), nullptr, kQuestionStyle);
+}
+
+// The columns of E_NOTIFICATIONS, in the order the statement selects them.
+void AddNotificationColumns(CSQLDataGetter& row)
+{
+    row.AddLongColumn(COLID_NUM);
+    row.AddLongColumn(COLID_UID);
+    row.AddLongColumn(COLID_OBJ);
+    row.AddDateTimeColumn(COLID_DT_INSTANCE);
+    row.AddDateTimeColumn(COLID_DT_START);
+    row.AddStringColumn(COLID_SZ_TEXT, kName255);
+    row.AddLongColumn(COLID_FLAG_LOCKED);
+    row.AddLongColumn(COLID_FLAG_OWNER);
+    row.AddLongColumn(COLID_FLAG_PUBLIC);
+    row.AddInt64Column(COLID_FLAGS_MODIFIED);
+    row.AddCharColumn(COLID_SZ_ACTSRC, 1);
+    row.AddCharColumn(COLID_SZ_ACTION, 1);
+    row.AddDateTimeColumn(COLID_DT_MODIFIED);
+    row.AddStringColumn(COLID_SZ_USER_MODIFIED, kSysName31);
+}
+
+struct NotificationRow {
+    int number = 0;
+    int uid = 0;
+    int kind = 0;
+    COleDateTime instance;
+    CString text;
+    bool isPublic = false;
+    char16_t action = 0;
+    FILETIME modified{};
+    CString modifiedBy;
+};
+
+NotificationRow ReadRow(const CSQLDataGetter& row)
+{
+    NotificationRow r;
+    r.number = row.GetLong(COLID_NUM);
+    r.uid = row.GetLong(COLID_UID);
+    r.kind = row.GetLong(COLID_OBJ);
+    if (row.IsNotNull(COLID_DT_INSTANCE))
+        r.instance = row.GetDateTime(COLID_DT_INSTANCE);
+    r.text = row.GetString(COLID_SZ_TEXT);
+    r.isPublic = row.GetLong(COLID_FLAG_PUBLIC) != 0;
+    const CString action = row.GetText(COLID_SZ_ACTION);
+    r.action = action.IsEmpty() ? char16_t(0) : action[0];
+    r.modified = UtcToLocalFileTime(row.GetFileTime(COLID_DT_MODIFIED));
+    r.modifiedBy = row.GetString(COLID_SZ_USER_MODIFIED);
+    return r;
+}
+
+} // namespace
+
+UINT CDbManager::GetNotifyMessage() { return RegisterWindowMessageW(kNotifyMessageName); }
+
+void DatabaseEventCallback(void* connection, ISC_USHORT length, const ISC_UCHAR* updated)
+{
+    if (length == 0 || connection == nullptr)
+        return;
+    auto* db = static_cast<CDbDataBase*>(connection);
+    if (!db->StoreEventResult(length, updated))
+        return; // cancelled meanwhile
+    WPARAM fired = 0;
+    if (db->m_eventsEnabled && db->GetEventBufferLength() > 0) {
+        ISC_ULONG counts[kMaxEventCounts] = {};
+        isc_event_counts(counts, db->GetEventBufferLength(), db->GetEventBuffer(), db->GetResultBuffer());
+        db->m_lastEventCounts[0] = int(counts[0]);
+        db->m_lastEventCounts[1] = int(counts[1]);
+        if (counts[0] > 0)
+            fired |= kOwnEventFired;
+        if (db->GetEventNameCount() == 2 && counts[1] > 0)
+            fired |= kSecondEventFired;
+    }
+    // QueueEvents logs its own failure; then no message comes for later changes.
+    db->QueueEvents(DatabaseEventCallback, connection);
+    if (db->m_notifyWindow != nullptr)
+        PostMessageW(db->m_notifyWindow, CDbManager::GetNotifyMessage(), fired, LPARAM(db->m_hDb));
+}
+
+int CDbManager::RegisterEvents(const CString& secondName, int, HWND windowTarget)
+{
+    m_db.m_notifyWindow = windowTarget;
+    return m_db.RegisterEvents(secondName, 0, &m_db) == 0 ? 1 : 0;
+}
+
+HRESULT CDbManager::ProcessDatabaseEvents(int fromMessage, WPARAM flags)
+{
+    DbNotificationState& state = NotificationState();
+    if (state.holdCount.load() > 0) {
+        const DWORD bits = DWORD(flags & (kOwnEventFired | kSecondEventFired));
+        DWORD pending = state.pendingFlags.load();
+        while ((pending | bits) != pending && !state.pendingFlags.compare_exchange_weak(pending, pending | bits)) {
+        }
+        ++state.missedEvents;
+        return 0;
+    }
+
+    bool readOwn = true;
+    bool readSecond = false;
+    if (m_db.m_eventsEnabled) {
+        if (m_db.GetEventBufferLength() > 0 && m_db.GetEventBuffer() != nullptr) {
+            // Takes up the counts the callback left, so they are not reported twice.
+            ISC_ULONG counts[kMaxEventCounts] = {};
+            isc_event_counts(counts, m_db.GetEventBufferLength(), m_db.GetEventBuffer(), m_db.GetResultBuffer());
+        }
+        if (m_db.GetEventId() == 0)
+            return 0;
+        const bool twoEvents = m_db.GetEventNameCount() == 2;
+        if (!fromMessage) {
+            readSecond = twoEvents;
+        } else if (flags & kOwnEventFired) {
+            readSecond = twoEvents && (flags & kSecondEventFired);
+        } else if (flags & kSecondEventFired) {
+            readOwn = false;
+            readSecond = twoEvents;
+        } else {
+            return QLOG_ERROR(QRVN_S_NOTHING_DONE, u"No event fired");
+        }
+    } else {
+        readSecond = !m_db.GetSecondEventName().IsEmpty();
+    }
+
+    HRESULT hr = 0;
+    if (readOwn)
+        hr = LoadNotifications(m_db.GetUser(), m_ownLastNumber);
+    if (hr == 0 && readSecond)
+        hr = LoadNotifications(m_db.GetSecondEventName(), m_secondLastNumber);
+    return hr;
+}
+
+HRESULT CDbManager::LoadNotifications(const CString& name, int lastNumber)
+{
+    return RunDbOperation(
+        [&]() -> HRESULT {
+            CDbTransaction tr;
+            if (tr.Start(m_db.GetHandlePtr(), TransactionMode::ReadNoWait) != 0)
+                QDB_THROW(tr);
+            int itemCount = 0;
+            int allCount = 0;
+            DbExec_G_NOTIFICATIONS_COUNT(&m_db, &tr, name, lastNumber, itemCount, allCount);
+            int skip = 0;
+            if (itemCount > kDbNotificationQuestionLimit) {
+                if (m_notifyOptions & (kNotifyPurgePublic | kNotifyPurgeOthers))
+                    skip = AskAboutManyNotifications(itemCount) != IDYES;
+                else
+                    skip = 1;
+                CString line;
+                line.Format(u"%d", itemCount);
+                QLOG_LINE(line, 0);
+            }
+            if (allCount == 0) {
+                tr.Rollback();
+                return 0;
+            }
+            if (const HRESULT hr = ReadNotifications(tr, name, lastNumber, skip); hr != 0) {
+                tr.Rollback();
+                return hr;
+            }
+            if (tr.Commit() != 0)
+                QDB_THROW(tr);
+            return 0;
+        },
+        __FILE__, __LINE__);
+}
+
+bool CDbManager::RowMayAct(int kind, bool ownChannel, int skip, bool isPublic) const
+{
+    if (!IsItemKind(kind))
+        return ownChannel;
+    if (skip)
+        return false;
+    if (!ownChannel)
+        return true;
+    const IDbNotificationView* view = ActiveView();
+    if (view == nullptr || view->GetViewUserName() == m_db.GetUser())
+        return true;
+    // The view shows another user's items: only that user's private items concern this program,
+    // for their reminders.
+    return !isPublic && m_host != nullptr && m_host->ShowsOtherUsersReminders();
+}
+
+HRESULT CDbManager::ReadNotifications(CDbTransaction& tr, const CString& name, int lastNumber, int skip)
+{
+    const bool ownChannel = name.CompareNoCase(m_db.GetUser().GetString()) == 0;
+    CSQLDataSetter parameters;
+    parameters.AddString(COLID_SZ_USER, kSysName31, name);
+    parameters.AddLong(COLID_OBJ_MIN, skip ? kFirstNonItemKind : 1);
+    parameters.AddLong(COLID_NUMLAST, lastNumber);
+    parameters.AddLong(COLID_FLAGS, 0);
+    CSQLDataGetter row;
+    AddNotificationColumns(row);
+    CDbRowSet rows(&m_db, &tr);
+    rows.Open(BuildProcedureSelectText(row, "E_NOTIFICATIONS", &parameters), &parameters, row, QDB_SITE);
+
+    IDbNotificationView* view = ActiveView();
+    if (view)
+        view->SaveSelectionState();
+
+    bool anyRow = false;
+    int lastRead = 0;
+    CString lastModifier;
+    while (rows.Next(QDB_SITE)) {
+        const NotificationRow r = ReadRow(row);
+        anyRow = true;
+        lastRead = r.number;
+        lastModifier = r.modifiedBy;
+        if (!RowMayAct(r.kind, ownChannel, skip, r.isPublic))
+            continue;
+        if (r.action == u'L') {
+            CString text;
+            text.Format(kSameUserText, m_db.GetUser().GetString(), r.text.GetString());
+            QLOG_ERROR(kDbSameUserSignedOn, text);
+            try {
+                rows.Drop(QDB_SITE);
+            } catch (CDbStatus* status) {
+                delete status; // logged where it failed
+            }
+            tr.Rollback();
+            if (m_host)
+                m_host->CloseSessionOnError(kDbSameUserSignedOn);
+            ErrorMessageBoxWithLogs(text + kConnectionClosedText);
+            return kDbSameUserSignedOn;
+        }
+        if (r.action == u'S') {
+            m_db.CancelEvents(FALSE);
+            return QLOG_ERROR(kDbShutdownAnnounced, CString());
+        }
+        if (r.action == u'V' || r.action == u'G')
+            QLOG_LINE(CString(r.action), 0);
+    }
+    if (anyRow) {
+        if (ownChannel)
+            m_ownLastNumber = lastRead;
+        else
+            m_secondLastNumber = lastRead;
+    }
+    if (view) {
+        if (skip) {
+            if (m_host)
+                m_host->ResetDayMarks();
+            view->RedrawNow();
+            view->UpdateStatusBarCount();
+        } else {
+            view->RestoreSelectionState();
+        }
+        if (lastModifier != m_db.GetUser())
+            view->UpdatePreview(0);
+    }
+    rows.Drop(QDB_SITE);
+    return 0;
+}
+
+HRESULT CDbManager::ProcessNotifications(int)
+{
+    return RunDbOperation(
+        [&]() -> HRESULT {
+            CDbTransaction tr;
+            if (tr.Start(m_db.GetHandlePtr(), TransactionMode::WriteWait) != 0)
+                QDB_THROW(tr);
+            const NotificationPurgeRule rule = GetNotificationPurgeRule(m_notifyOptions);
+            int remaining = 0;
+            PurgeNotifications(&tr, rule.days, rule.includePublic, rule.includeOthers, remaining);
+            CString line;
+            line.Format(u"%d", remaining);
+            QLOG_LINE(line, 0);
+            if (remaining > kDbNotificationQuestionLimit) {
+                ModalStateScope modal;
+                if (AskAboutManyNotifications(remaining) != IDYES &&
+                    ShowMessageBox(nullptr, kKeepNotificationsQuestion, nullptr, kQuestionStyle) != IDYES)
+                    PurgeNotifications(&tr, rule.days, false, false, remaining);
+            }
+            if (tr.Commit() != 0)
+                QDB_THROW(tr);
+            return 0;
+        },
+        __FILE__, __LINE__);
+}

@@ -1,0 +1,103 @@
+// The two database steps of a connect that belong to the session rather than to the connection: the
+// version of the opened database (refused while another user has it open) and the sign-on record
+// that tells other programs of the same user who connected.
+
+#include "CDbManager.h"
+
+#include "CLogMan.h"
+#include "COleDateTime.h"
+#include "ColumnIds.h"
+#include "DbCallFrame.h"
+#include "DbScriptsAdmin.h"
+#include "DbScriptsBase.h"
+#include "SystemInfo.h"
+#include "UserConnInfo.h"
+
+namespace {
+
+constexpr HRESULT kDbInUse = static_cast<HRESULT>(0x800405D7); // "Unable to open the database because it is already in use."
+constexpr int kSignOnLogKind = 2000;
+constexpr int kSignOnNotificationKind = 1000;
+constexpr int kComputerNameLength = 16;
+constexpr int kSysName31 = 31;
+constexpr int kName255 = 255;
+
+CString ReadComputerName()
+{
+    char16_t buffer[kComputerNameLength] = {};
+    DWORD size = kComputerNameLength;
+    if (!GetComputerNameW(buffer, &size)) {
+        QLOG_ERROR(HRESULT_FROM_WIN32(GetLastError()), u"GetComputerName");
+        return CString();
+    }
+    return CString(buffer, int(size));
+}
+
+void WriteSignOnNotification(CDbDataBase* db, CDbTransaction* tr, int number, const CString& computer)
+{
+    const COleDateTime now = COleDateTime::GetCurrentTime();
+    CSQLDataSetter parameters;
+    AddOptionalString(parameters, COLID_SZ_USER, kSysName31, db->GetUser());
+    parameters.AddLong(COLID_UID, number);
+    parameters.AddLong(COLID_OBJ, kSignOnNotificationKind);
+    AddOptionalDateTime(parameters, COLID_DT_INSTANCE, &now);
+    AddOptionalString(parameters, COLID_SZ_USER_MODIFIED, kSysName31, CString());
+    parameters.AddInt64(COLID_FLAGS_MODIFIED, 0);
+    AddActionLetter(parameters, COLID_SZ_ACTION, 'L');
+    AddOptionalString(parameters, COLID_SZ_TEXT, kSysName31, computer);
+    DbExecNoResult(db, tr, "I_NOTIFICATION", &parameters, QDB_SITE);
+}
+
+} // namespace
+
+void CDbManager::WriteLogRow(CDbTransaction& tr, int uid, int kind, const COleDateTime* instance, char action,
+                             const CString& text)
+{
+    CSQLDataSetter parameters;
+    parameters.AddLong(COLID_UID, uid);
+    parameters.AddLong(COLID_OBJ, kind);
+    parameters.AddLong(COLID_EXTRA, 0, 1);
+    AddOptionalDateTime(parameters, COLID_DT_INSTANCE, instance);
+    AddActionLetter(parameters, COLID_SZ_ACTION, action);
+    AddOptionalString(parameters, COLID_SZ_TEXT, kName255, text);
+    AddOptionalString(parameters, COLID_SZ_USER_MODIFIED, kSysName31, CString());
+    DbExecNoResult(&m_db, &tr, "I_LOG2", &parameters, QDB_SITE);
+}
+
+HRESULT CDbManager::ReadOpenedDatabaseVersion(int& version)
+{
+    version = 0;
+    HRESULT refused = 0;
+    const HRESULT hr = RunInTransaction(
+        TransactionMode::ReadNoWait,
+        [&](CDbTransaction& tr) {
+            CUserConnInfoArray attachments;
+            DbListAttachments(&m_db, &tr, attachments);
+            if (attachments.GetSize() > 1) {
+                refused = QLOG_ERROR(kDbInUse, CString());
+                return;
+            }
+            QLOG_LINE(u"open", 0);
+            DbExec_G_VERSION(&m_db, &tr, version);
+        },
+        __FILE__, __LINE__);
+    return hr != 0 ? hr : refused;
+}
+
+HRESULT CDbManager::SignOn()
+{
+    return RunInTransaction(
+        TransactionMode::WriteNoWait,
+        [&](CDbTransaction& tr) {
+            const CString computer = ReadComputerName();
+            const int number = int(uint32_t(GetTickCount64()));
+            WriteLogRow(tr, number, kSignOnLogKind, nullptr, 'L', computer);
+            WriteSignOnNotification(&m_db, &tr, number, computer);
+            m_ownLastNumber = 0;
+            m_secondLastNumber = 0;
+            const int newest = DbExec_G_NOTIFICATIONS(&m_db, &tr);
+            m_ownLastNumber = newest;
+            m_secondLastNumber = newest;
+        },
+        __FILE__, __LINE__);
+}

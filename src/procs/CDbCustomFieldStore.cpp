@@ -1,0 +1,77 @@
+#include "CDbCustomFieldStore.h"
+
+#include "CLogMan.h"
+#include "DbFieldDescriptions.h"
+#include "Exceptions.h"
+#include "LogDbStatus.h"
+#include "ResultCodes.h"
+
+namespace {
+
+// I_FIELDDESC for each definition the manager hands over, in the store's transaction.
+class CTransactionFieldDescWriter : public IFieldDescWriter {
+public:
+    CTransactionFieldDescWriter(CDbDataBase& db, CDbTransaction& tr) : m_db(db), m_tr(tr) {}
+
+    void WriteFieldDesc(const CCustomColumnMan::CCustomColumn& column) override
+    {
+        DbExec_I_FIELDDESC(&m_db, &m_tr, column.m_fieldId, column.m_objectKind, column.m_group, column.m_fieldType,
+                           column.m_inUse, column.m_name);
+    }
+
+private:
+    CDbDataBase& m_db;
+    CDbTransaction& m_tr;
+};
+
+} // namespace
+
+HRESULT CDbCustomFieldStore::RunInWriteTransaction(const std::function<void(CDbTransaction&)>& body,
+                                                   const char* sourceFile, int sourceLine)
+{
+    HRESULT hr = S_OK;
+    try {
+        CDbTransaction tr; // rolls back on the way out unless committed
+        if (tr.Start(m_db.GetHandlePtr(), TransactionMode::WriteWait) != 0)
+            ThrowDbStatus(tr, sourceFile, sourceLine);
+        body(tr);
+        if (tr.Commit() != 0)
+            ThrowDbStatus(tr, sourceFile, sourceLine);
+        return S_OK;
+    } catch (CDbStatus* status) {
+        hr = status->GetCode();
+        status->CheckAndLog(nullptr);
+        delete status;
+    } catch (CException* e) {
+        e->Delete();
+        hr = QRVN_E_UNEXPECTED_EXCEPTION;
+    } catch (...) {
+        hr = QRVN_E_UNEXPECTED_EXCEPTION;
+    }
+    return GetAppLog()->LogError(hr, CString(), CString(), 3, sourceFile, sourceLine);
+}
+
+HRESULT CDbCustomFieldStore::WriteFieldDescs(const std::function<void(IFieldDescWriter&)>& write)
+{
+    return RunInWriteTransaction(
+        [&](CDbTransaction& tr) {
+            CTransactionFieldDescWriter writer(m_db, tr);
+            write(writer);
+        },
+        __FILE__, __LINE__);
+}
+
+HRESULT CDbCustomFieldStore::ReplaceFieldDesc(UINT oldId, const CCustomColumnMan::CCustomColumn& column)
+{
+    return RunInWriteTransaction(
+        [&](CDbTransaction& tr) {
+            DbExec_R_FIELDDESC(&m_db, &tr, oldId, column.m_fieldId, column.m_group, column.m_name);
+        },
+        __FILE__, __LINE__);
+}
+
+HRESULT CDbCustomFieldStore::DeleteFieldDesc(UINT fieldId, int& result)
+{
+    return RunInWriteTransaction(
+        [&](CDbTransaction& tr) { DbExec_D_FIELDDESC(&m_db, &tr, fieldId, result); }, __FILE__, __LINE__);
+}

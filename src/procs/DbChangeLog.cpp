@@ -1,0 +1,45 @@
+#include "DbChangeLog.h"
+
+#include "ColumnIds.h"
+#include "DbCallFrame.h"
+
+namespace {
+
+constexpr int kSysName31 = 31;
+constexpr int kName255 = 255;
+// The notification's text parameter is sent with the length of a user name.
+constexpr int kNotificationTextLength = 31;
+constexpr char kActionUpdated = 'U';
+
+} // namespace
+
+void DbExec_I_LOG2(CDbDataBase* db, CDbTransaction* tr, int uid, int itemKind, const COleDateTime* instance,
+                   char action, const CString& text)
+{
+    CSQLDataSetter parameters;
+    parameters.AddLong(COLID_UID, uid);
+    parameters.AddLong(COLID_OBJ, itemKind);
+    parameters.AddLong(COLID_EXTRA, 0, 1);
+    AddOptionalDateTime(parameters, COLID_DT_INSTANCE, instance);
+    AddActionLetter(parameters, COLID_SZ_ACTION, action);
+    AddOptionalString(parameters, COLID_SZ_TEXT, kName255, text);
+    parameters.AddString(COLID_SZ_USER_MODIFIED, kSysName31, CString(), 1);
+    DbExecNoResult(db, tr, "I_LOG2", &parameters, QDB_SITE);
+}
+
+void DbExec_I_NOTIFICATION(CDbDataBase* db, CDbTransaction* tr, int uid, int itemKind, const COleDateTime* instance,
+                           const CString& user, int64_t changeMask, char action, const CString& text)
+{
+    if (action == kActionUpdated)
+        return;
+    CSQLDataSetter parameters;
+    AddOptionalString(parameters, COLID_SZ_USER, kSysName31, user);
+    parameters.AddLong(COLID_UID, uid);
+    parameters.AddLong(COLID_OBJ, itemKind);
+    AddOptionalDateTime(parameters, COLID_DT_INSTANCE, instance);
+    parameters.AddString(COLID_SZ_USER_MODIFIED, kSysName31, CString(), 1);
+    parameters.AddInt64(COLID_FLAGS_MODIFIED, changeMask);
+    AddActionLetter(parameters, COLID_SZ_ACTION, action);
+    AddOptionalString(parameters, COLID_SZ_TEXT, kNotificationTextLength, text);
+    DbExecNoResult(db, tr, "I_NOTIFICATION", &parameters, QDB_SITE);
+}

@@ -1,0 +1,138 @@
+// The integrity check of every connection: the function library's version, the identity record and
+// the database's creator, on databases made by the program's creation code.
+#include "CDbManager.h"
+
+#include "DatabaseIdentity.h"
+#include "DbScriptsBase.h"
+#include "DbWriteDbInfo.h"
+#include "SessionTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace sessiontest;
+
+namespace {
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// Reads the identity record of the connected database, changes it and writes it back.
+void RewriteIdentity(CDbDataBase& db, const std::function<void(DbIdentityRecord&)>& change)
+{
+    CDbTransaction tr;
+    ASSERT_EQ(tr.Start(db.GetHandlePtr(), TransactionMode::WriteNoWait), 0);
+    try {
+        CString info, companion;
+        int linkedEvent = 0;
+        ReadDatabaseInfo(&db, &tr, info, companion, linkedEvent);
+        DbIdentityRecord record;
+        ASSERT_EQ(ParseDatabaseIdentityText(info, record), 0);
+        change(record);
+        ASSERT_EQ(BuildDatabaseIdentityText(record, info), 0);
+        DbWriteDbInfo(&db, &tr, info, companion);
+    } catch (CDbStatus* status) {
+        ADD_FAILURE() << std::hex << status->GetCode();
+        delete status;
+    }
+    EXPECT_EQ(tr.Commit(), 0);
+}
+
+} // namespace
+
+TEST(DbManagerIntegrity, TheCreatorsNameIsComparedWithoutCase)
+{
+    SessionEnvironment env;
+    CDbManager manager;
+    ASSERT_EQ(ConnectLocal(manager, env.NewDatabase(), u"dba"), 0) << env.Log();
+    DWORD decoded = 0;
+    EXPECT_EQ(manager.CheckIntegrity(&decoded), 0);
+    EXPECT_EQ(decoded, 0x04000000u);
+    EXPECT_EQ(manager.m_ownerName, CString(u"DBA"));
+}
+
+TEST(DbManagerIntegrity, AnotherUserOfALocalFileIsNotTheCreator)
+{
+    SessionEnvironment env;
+    CDbManager manager;
+    EXPECT_EQ(ConnectLocal(manager, env.NewDatabase(), u"ANNA"), kDbIntegrityProblem);
+    EXPECT_TRUE(Contains(env.Log(), "DBA,ANNA")) << env.Log();
+    EXPECT_EQ(manager.GetRights(), 0u);
+}
+
+TEST(DbManagerIntegrity, TheIdentityRecordMustMatchTheProgram)
+{
+    const struct {
+        const char* what;
+        std::function<void(DbIdentityRecord&)> change;
+        HRESULT result;
+        DWORD decoded;
+    } cases[] = {
+        {"older", [](DbIdentityRecord& r) { r.version = 0x03050000; }, kDbVersionOlder, 0x03050000},
+        {"newer", [](DbIdentityRecord& r) { r.version = 0x04000001; }, kDbVersionNewer, 0x04000001},
+        {"unfinished upgrade", [](DbIdentityRecord& r) { r.version = 0xF0000000; }, kDbVersionUpgradeUnfinished,
+         0xF0000000},
+        {"closing version", [](DbIdentityRecord& r) { r.closingVersion = 0x03000000; }, kDbIntegrityProblem,
+         0x04000000},
+        {"creation time", [](DbIdentityRecord& r) { r.created.dwLowDateTime += 1; }, kDbIntegrityProblem, 0x04000000},
+    };
+    SessionEnvironment env;
+    CDbManager manager;
+    ASSERT_EQ(ConnectLocal(manager, env.NewDatabase()), 0);
+    DbIdentityRecord original;
+    RewriteIdentity(manager.m_db, [&](DbIdentityRecord& r) { original = r; });
+    for (const auto& c : cases) {
+        RewriteIdentity(manager.m_db, [&](DbIdentityRecord& r) {
+            r = original;
+            c.change(r);
+        });
+        DWORD decoded = 1;
+        EXPECT_EQ(manager.CheckIntegrity(&decoded), c.result) << c.what;
+        EXPECT_EQ(decoded, c.decoded) << c.what;
+    }
+    RewriteIdentity(manager.m_db, [&](DbIdentityRecord& r) { r = original; });
+    EXPECT_EQ(manager.CheckIntegrity(nullptr), 0);
+}
+
+TEST(DbManagerIntegrity, AMissingInformationRowIsAnIntegrityProblem)
+{
+    SessionEnvironment env;
+    CDbManager manager;
+    ASSERT_EQ(ConnectLocal(manager, env.NewDatabase()), 0);
+    Exec(manager.m_db, {"DELETE FROM DBINFO WHERE UID = 1"});
+    DWORD decoded = 7;
+    EXPECT_EQ(manager.CheckIntegrity(&decoded), kDbIntegrityProblem);
+    EXPECT_EQ(decoded, 0u);
+    EXPECT_TRUE(Contains(env.Log(), "Database integrity problem: 0x00000001")) << env.Log();
+    // A reconnect reports every failure of the check as the integrity problem.
+    EXPECT_EQ(manager.Reconnect(FALSE, FALSE, CString(), CString()), kDbIntegrityProblem);
+}
+
+TEST(DbManagerIntegrity, AnotherFunctionLibraryAsksForANewInstallation)
+{
+    SessionEnvironment env;
+    CDbManager manager;
+    ASSERT_EQ(ConnectLocal(manager, env.NewDatabase()), 0);
+    Exec(manager.m_db,
+         {"ALTER PROCEDURE V_INTEGRITY (UID INTEGER) RETURNS (RETCODE INTEGER, VER INTEGER, SZ_OWNER SYSNAME31, "
+          "DT_DATE TIMESTAMP, UIDD INTEGER, DATA1 TEXT1023, DATA2 TEXT1023) AS BEGIN RETCODE = 0; VER = 50659329; "
+          "SZ_OWNER = 'DBA'; END"});
+    DWORD decoded = 7;
+    EXPECT_EQ(manager.CheckIntegrity(&decoded), kDbLibraryVersionMismatch);
+    EXPECT_EQ(decoded, 0u);
+    EXPECT_TRUE(Contains(env.Log(), "0x03050001,0x03050000")) << env.Log();
+}
+
+TEST(DbManagerIntegrity, AFailingCheckLeavesTheVersionUndecoded)
+{
+    SessionEnvironment env;
+    CDbManager manager;
+    ASSERT_EQ(ConnectLocal(manager, env.NewDatabase()), 0);
+    Exec(manager.m_db,
+         {"ALTER PROCEDURE V_INTEGRITY (UID INTEGER) RETURNS (RETCODE INTEGER, VER INTEGER, SZ_OWNER SYSNAME31, "
+          "DT_DATE TIMESTAMP, UIDD INTEGER, DATA1 TEXT1023, DATA2 TEXT1023) AS BEGIN EXCEPTION INVALID_DAT; END"});
+    DWORD decoded = 7;
+    const HRESULT hr = manager.CheckIntegrity(&decoded);
+    EXPECT_EQ(hr & 0xFFFFFF00, 0x80040600) << std::hex << hr;
+    EXPECT_EQ(decoded, 0u);
+}

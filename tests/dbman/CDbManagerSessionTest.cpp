@@ -1,0 +1,344 @@
+// The session of the database manager on databases made by the program's creation code: connecting,
+// what a connection sets up, the refusals on the way, reconnecting (with the protected copy) and
+// disconnecting.
+#include "CDbManager.h"
+
+#include "CFile.h"
+#include "ConnectionStrings.h"
+#include "CoreContext.h"
+#include "EncryptedContainer.h"
+#include "ProgramFolders.h"
+#include "ProtectedDatabaseCopy.h"
+#include "ServerInfo.h"
+#include "SessionTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <filesystem>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace sessiontest;
+
+namespace {
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// A loopback port nobody listens on (taken from the system, then released).
+int UnusedLoopbackPort()
+{
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    int port = 0;
+    if (::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    ::close(s);
+    return port;
+}
+
+// Gives the database's G_VERSION another answer.
+void SetStoredVersion(const std::string& path, long long version)
+{
+    CDbManager manager;
+    ASSERT_EQ(manager.m_db.Attach(manager.m_db.m_status, kDbProtocolLocal, 0, CString(), CString(path.c_str()), kAdmin,
+                                  CString(), CString(), u"UTF8"),
+              0);
+    Exec(manager.m_db, {"ALTER PROCEDURE G_VERSION RETURNS (VER INTEGER) AS BEGIN VER = " + std::to_string(version) +
+                            "; END"});
+    EXPECT_EQ(manager.m_db.Detach(), 0);
+}
+
+} // namespace
+
+TEST(DbManagerSession, ConnectSetsUpTheSession)
+{
+    SessionEnvironment env;
+    const std::string path = env.NewDatabase();
+    TestHost host;
+    CDbManager manager(&host);
+    HRESULT lastError = 12345;
+    ASSERT_EQ(ConnectLocal(manager, path, kAdmin, kStandardRole, FALSE, &lastError), 0) << env.Log();
+    EXPECT_EQ(lastError, 0);
+
+    EXPECT_EQ(manager.GetRights(), 0x221u);
+    EXPECT_FALSE(manager.IsReadOnly());
+    EXPECT_TRUE(manager.IsAdministrator());
+    EXPECT_EQ(manager.GetDatabasePath(), CString(path.c_str()));
+    EXPECT_EQ(manager.m_ownerName, CString(u"DBA"));
+    EXPECT_EQ(manager.GetUserName(), CString(u"DBA"));
+    ASSERT_NE(manager.FindUser(u"DBA"), nullptr);
+    EXPECT_EQ(manager.FindUser(u"DBA")->m_displayName, CString(u"Administrator"));
+    EXPECT_EQ(manager.FindUser(u"dba"), nullptr);
+    // The user's settings row, and the sign-on record in the log and for the user's other programs.
+    EXPECT_EQ(QueryInt(manager.m_db, "SELECT COUNT(*) FROM SETTINGS WHERE SZ_USER = 'DBA'"), 1);
+    EXPECT_EQ(QueryInt(manager.m_db, "SELECT COUNT(*) FROM LOG WHERE OBJ = 2000 AND SZ_ACTION = 'L'"), 1);
+    const long long newest = QueryInt(manager.m_db, "SELECT MAX(NUM) FROM NOTIFICATIONS");
+    EXPECT_GT(newest, 0);
+    EXPECT_EQ(manager.m_ownLastNumber, newest);
+    EXPECT_EQ(manager.m_secondLastNumber, newest);
+
+    const std::string log = env.Log();
+    EXPECT_TRUE(Contains(log, "Local time:  ")) << log;
+    EXPECT_TRUE(Contains(log, "Server time: "));
+    EXPECT_TRUE(Contains(log, "Connected to database " + path + " (DBA) EMBEDDED"));
+    EXPECT_EQ(manager.Disconnect(TRUE), 0);
+    EXPECT_TRUE(Contains(env.Log(), "Disconnected from database " + path));
+}
+
+TEST(DbManagerSession, TheRoleDecidesTheRights)
+{
+    const struct {
+        const char16_t* role;
+        DWORD rights;
+        bool readOnly;
+    } cases[] = {{u"STANDARD", 0x221, false}, {u"READER", 0x211, true}, {u"standard", 0x211, true}};
+    SessionEnvironment env;
+    const std::string path = env.NewDatabase();
+    for (const auto& c : cases) {
+        CDbManager manager;
+        ASSERT_EQ(ConnectLocal(manager, path, kAdmin, c.role), 0) << CStringA(c.role).GetString();
+        EXPECT_EQ(manager.GetRights(), c.rights);
+        EXPECT_EQ(manager.IsReadOnly(), c.readOnly);
+        const bool marked = Contains(env.Log(), "(DBA)[R] EMBEDDED");
+        EXPECT_EQ(marked, c.readOnly);
+        EXPECT_EQ(manager.Disconnect(FALSE), 0);
+    }
+}
+
+TEST(DbManagerSession, UserNamesAreShownByTheirRecords)
+{
+    SessionEnvironment env;
+    CDbManager manager;
+    ASSERT_EQ(ConnectLocal(manager, env.NewDatabase()), 0);
+    EXPECT_EQ(manager.FormatUserName(u"DBA"), CString(u"Administrator"));
+    EXPECT_EQ(manager.FormatUserName(u"#DBA"), CString(u"Administrator (sync)"));
+    EXPECT_EQ(manager.FormatUserName(u"#ANNA"), CString(u"ANNA (sync)"));
+    EXPECT_EQ(manager.FormatUserName(u"ANNA"), CString(u"ANNA"));
+    EXPECT_EQ(manager.FormatUserName(u"dba"), CString(u"dba"));
+
+    // What the items' permission checks read of the administrator's record.
+    DbUserLevels levels;
+    ASSERT_TRUE(manager.FindUserLevels(u"DBA", levels));
+    EXPECT_EQ(levels.EffectiveRights(), 5);
+    EXPECT_EQ(levels.EffectivePermission(), 1);
+    EXPECT_FALSE(manager.FindUserLevels(u"ANNA", levels));
+    EXPECT_TRUE(IsDbUserAllowed(manager, u"DBA"));
+    EXPECT_FALSE(IsDbUserAllowed(manager, u"ANNA"));
+}
+
+TEST(DbManagerSession, DatabaseVersionsOutsideTheProgramsAreRefused)
+{
+    const struct {
+        long long version;
+        HRESULT result;
+    } cases[] = {
+        {0x3050000, static_cast<HRESULT>(0x800405A9)},
+        {0x4000001, static_cast<HRESULT>(0x800405AA)},
+        {0x80000, static_cast<HRESULT>(0x80040552)},
+        {0x90000, static_cast<HRESULT>(0x800405A9)},
+    };
+    SessionEnvironment env;
+    for (const auto& c : cases) {
+        const std::string path = env.NewDatabase("v" + std::to_string(c.version) + ".fdb");
+        SetStoredVersion(path, c.version);
+        CDbManager manager;
+        EXPECT_EQ(ConnectLocal(manager, path), c.result) << std::hex << c.version;
+        EXPECT_EQ(manager.GetRights(), 0u);
+        manager.Disconnect(FALSE);
+    }
+}
+
+TEST(DbManagerSession, AMissingFileIsReportedAsSuch)
+{
+    SessionEnvironment env;
+    const std::string missing = env.Dir().File("missing.fdb");
+    {
+        CDbManager manager;
+        HRESULT lastError = 0;
+        const HRESULT hr = ConnectLocal(manager, missing, kAdmin, kStandardRole, FALSE, &lastError);
+        EXPECT_EQ(hr, kDbStatusIoError);
+        EXPECT_EQ(lastError, hr);
+        EXPECT_TRUE(StatusSaysFileNotFound(manager.m_db.m_status));
+        EXPECT_TRUE(env.Boxes().Boxes().empty());
+    }
+    CDbManager manager;
+    EXPECT_EQ(ConnectLocal(manager, missing, kAdmin, kStandardRole, TRUE), kDbErrorShown);
+    ASSERT_EQ(env.Boxes().Boxes().size(), 1u);
+    EXPECT_EQ(env.Boxes().Boxes()[0].text, CString(u"The server cannot find the database specified.\n\n"
+                                                   u"Please contact your database administrator."));
+    EXPECT_TRUE(Contains(env.Log(), "Failed to connect to database " + missing + " LOCAL (DBA) EMBEDDED"));
+}
+
+TEST(DbManagerSession, AnUnreachableServerIsExplainedOnce)
+{
+    SessionEnvironment env;
+    GetCoreContext().dbConnectionProtocol = kDbProtocolTcp;
+    GetCoreContext().dbPort = UnusedLoopbackPort();
+    {
+        CDbManager manager;
+        HRESULT lastError = 0;
+        const HRESULT hr = manager.Connect(u"127.0.0.1", u"/nowhere/x.fdb", kAdmin, u"pw", kStandardRole, u"UTF8", 1,
+                                           &lastError, FALSE);
+        EXPECT_EQ(hr, kDbStatusNetworkError);
+        EXPECT_EQ(lastError, hr);
+        EXPECT_TRUE(env.Boxes().Boxes().empty());
+    }
+    CDbManager manager;
+    HRESULT lastError = 0;
+    EXPECT_EQ(manager.Connect(u"127.0.0.1", u"/nowhere/x.fdb", kAdmin, u"pw", kStandardRole, u"UTF8", 1, &lastError,
+                              TRUE),
+              kDbErrorShown);
+    EXPECT_EQ(lastError, kDbStatusNetworkError);
+    ASSERT_EQ(env.Boxes().Boxes().size(), 1u);
+    EXPECT_EQ(env.Boxes().Boxes()[0].text,
+              CString(u"Make sure the database server is running on this computer and try again."));
+    EXPECT_TRUE(Contains(env.Log(), "Failed to connect to database 127.0.0.1:service_mgr LOCAL (DBA) [0x14000191]"))
+        << env.Log();
+}
+
+TEST(DbManagerSession, TcpWithoutAServerOpensTheLocalFile)
+{
+    SessionEnvironment env;
+    GetCoreContext().dbConnectionProtocol = kDbProtocolTcp;
+    CDbManager manager;
+    ASSERT_EQ(ConnectLocal(manager, env.NewDatabase()), 0) << env.Log();
+    EXPECT_TRUE(Contains(env.Log(), " EMBEDDED"));
+}
+
+TEST(DbManagerSession, AnotherClientLibraryIsIncompatible)
+{
+    SessionEnvironment env;
+    const std::string path = env.NewDatabase();
+    SetClientLibraryMarker(u"SOMEONE-ELSES-BUILD");
+    CDbManager manager;
+    const HRESULT hr = ConnectLocal(manager, path);
+    SetClientLibraryMarker(CString());
+    EXPECT_EQ(hr, kDbIncompatibleVersion);
+    EXPECT_FALSE(manager.m_db.IsAttached());
+    EXPECT_TRUE(Contains(env.Log(), "Incompatible version."));
+}
+
+TEST(DbManagerSession, TheRegistrySwitchTurnsTheEventConnectionOff)
+{
+    SessionEnvironment env;
+    const std::string path = env.NewDatabase();
+    {
+        CDbManager manager;
+        ASSERT_EQ(ConnectLocal(manager, path), 0);
+        EXPECT_EQ(manager.m_db.m_eventsEnabled, 1);
+        EXPECT_FALSE(Contains(env.Log(), "Ignore the secondary connection"));
+    }
+    WriteUserRegistryDword(GetProgramRegistryPath(nullptr, u"Common"), u"UFBE", 1);
+    CDbManager manager;
+    ASSERT_EQ(ConnectLocal(manager, path), 0);
+    EXPECT_EQ(manager.m_db.m_eventsEnabled, 0);
+    EXPECT_TRUE(Contains(env.Log(), "Ignore the secondary connection (S)"));
+}
+
+TEST(DbManagerSession, DisconnectClearsTheSessionWithOrWithoutAnAttachment)
+{
+    SessionEnvironment env;
+    TestHost host;
+    CDbManager manager(&host);
+    EXPECT_EQ(manager.Disconnect(TRUE), 0);
+    ASSERT_EQ(ConnectLocal(manager, env.NewDatabase()), 0);
+    manager.SetConnected(1);
+    manager.SetConnected(1);
+    EXPECT_EQ(host.connectedChanges, std::vector<bool>{true});
+    EXPECT_EQ(manager.Disconnect(FALSE), 0);
+    EXPECT_EQ(manager.GetRights(), 0u);
+    EXPECT_TRUE(manager.GetDatabasePath().IsEmpty());
+    EXPECT_EQ(manager.m_connected, 0);
+    EXPECT_TRUE(manager.GetUsers().IsEmpty());
+    EXPECT_FALSE(manager.m_db.IsAttached());
+    // Disconnect stores the flag itself: the tray icon is not asked again.
+    EXPECT_EQ(host.connectedChanges, std::vector<bool>{true});
+    EXPECT_EQ(manager.Disconnect(FALSE), 0);
+}
+
+TEST(DbManagerSession, TheKeyPasswordBecomesTheKey)
+{
+    CDbManager manager;
+    EXPECT_EQ(manager.SetCryptKey(u"secret"), 0);
+    EXPECT_TRUE(manager.HasCryptKey());
+    EXPECT_EQ(manager.GetCryptKeyPassword(), CString(u"secret"));
+    EXPECT_EQ(manager.SetCryptKey(CString(u'x', 256)), kDbKeyPasswordUnusable);
+    EXPECT_FALSE(manager.HasCryptKey());
+    EXPECT_EQ(manager.SetCryptKey(CString()), 0);
+    EXPECT_FALSE(manager.HasCryptKey());
+}
+
+TEST(DbManagerSession, ReconnectTemporaryNamesFollowTheLastCharacter)
+{
+    const struct {
+        const char16_t* copy;
+        const char16_t* temp;
+    } cases[] = {{u"/d/Cal.fd7", u"/d/Cal.fda"}, {u"/d/Cal.fdx", u"/d/Cal.fd0"}, {u"/d/Cal.fd0", u"/d/Cal.fda"},
+                 {u"/d/Cal.fde", u"/d/Cal.fd0"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(MakeReconnectTempPath(c.copy), CString(c.temp)) << CStringA(c.copy).GetString();
+}
+
+TEST(DbManagerSession, ThePlainCopyIsForItsOwnerOnly)
+{
+    testsupport::TempDir dir;
+    const std::string source = dir.File("db.fdb");
+    const std::string target = dir.File("copy.fde");
+    testsupport::WriteFileBytes(source, std::string(200000, 'q'));
+    testsupport::WriteFileBytes(target, "older and longer content than nothing");
+    ASSERT_EQ(::chmod(target.c_str(), 0644), 0);
+    ASSERT_TRUE(CopyFileOwnerOnly(CString(source.c_str()), CString(target.c_str())));
+    EXPECT_EQ(testsupport::ReadFileBytes(target), testsupport::ReadFileBytes(source));
+    struct stat info {};
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_FALSE(CopyFileOwnerOnly(CString(dir.File("absent").c_str()), CString(target.c_str())));
+}
+
+TEST(DbManagerSession, ReconnectAfterDetachingLeavesAProtectedCopy)
+{
+    SessionEnvironment env;
+    const std::string path = env.NewDatabase();
+    CDbManager manager;
+    ASSERT_EQ(ConnectLocal(manager, path), 0);
+    const std::string before = testsupport::ReadFileBytes(path);
+    const std::string copy = env.Dir().File("Cal-copy.fd7");
+
+    ASSERT_EQ(manager.Reconnect(TRUE, TRUE, u"pw", CString(copy.c_str())), 0) << env.Log();
+    EXPECT_TRUE(manager.m_db.IsAttached());
+    EXPECT_TRUE(Contains(env.Log(), "Reconnected to database " + path + " (DBA)"));
+    EXPECT_FALSE(std::filesystem::exists(env.Dir().File("Cal-copy.fda")));
+    const std::string plain = env.Dir().File("plain.fdb");
+    ASSERT_EQ(DecryptFileWithPassword(CString(copy.c_str()).GetString(), CString(plain.c_str()).GetString(),
+                                      MakeProtectedContainerPassword(u"pw").GetString()),
+              0);
+    // The copy is the database as it was while detached: a database file of the same size that opens.
+    EXPECT_EQ(testsupport::ReadFileBytes(plain).size(), before.size());
+    CDbManager reader;
+    ASSERT_EQ(reader.m_db.Attach(reader.m_db.m_status, kDbProtocolLocal, 0, CString(), CString(plain.c_str()), kAdmin,
+                                 CString(), CString(), u"UTF8"),
+              0);
+    EXPECT_EQ(QueryInt(reader.m_db, "SELECT COUNT(*) FROM SETTINGS"), 1);
+    // The session goes on on the new attachment.
+    EXPECT_EQ(QueryInt(manager.m_db, "SELECT COUNT(*) FROM SETTINGS"), 1);
+}
+
+TEST(DbManagerSession, ReconnectKeepsTheConnectionsEvents)
+{
+    SessionEnvironment env;
+    CDbManager manager;
+    ASSERT_EQ(ConnectLocal(manager, env.NewDatabase()), 0);
+    ASSERT_EQ(manager.RegisterEvents(u"$PUBLIC", 0, nullptr), 1);
+    EXPECT_EQ(manager.Reconnect(FALSE, FALSE, CString(), CString()), 0) << env.Log();
+    EXPECT_TRUE(manager.m_db.IsAttached());
+    EXPECT_EQ(manager.m_db.GetSecondEventName(), CString(u"$PUBLIC"));
+    EXPECT_NE(manager.m_db.GetEventId(), 0);
+    EXPECT_EQ(manager.Disconnect(FALSE), 0);
+}

@@ -1,0 +1,102 @@
+// Helpers of the session tests: databases made by the program's own creation code, the application
+// around the manager as the tests see it (a host that records what the session asked of it, a view),
+// one test's environment (temporary home, scripted message boxes, the captured log, the global
+// connection options), and small queries on a connection.
+#pragma once
+
+#include "CDbManager.h"
+#include "CDbTreeFolderStorage.h"
+#include "MessageBoxPresenter.h"
+#include "TestSupport.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sessiontest {
+
+inline constexpr const char16_t* kAdmin = u"DBA";
+inline constexpr const char16_t* kStandardRole = u"STANDARD";
+
+// The application around the manager: whatever the session asks of it is recorded.
+class TestHost : public IDbSessionHost {
+public:
+    DbNotificationState& GetNotificationState() override { return state; }
+    HWND GetNotifyWindow() const override { return notifyWindow; }
+    IDbNotificationView* GetActiveView() override { return view; }
+    void ResetDayMarks() override { ++dayMarkResets; }
+    bool ShowsOtherUsersReminders() const override { return showsOtherUsersReminders; }
+    void CloseSessionOnError(HRESULT code) override { closedWith.push_back(code); }
+    void OnConnectedChanged(bool connected) override { connectedChanges.push_back(connected); }
+    bool HasSyncFolders() const override { return syncFolders; }
+    CDbTreeFolderStorage* GetFolderTree() override { return tree; }
+
+    DbNotificationState state;
+    HWND notifyWindow = nullptr;
+    IDbNotificationView* view = nullptr;
+    bool showsOtherUsersReminders = false;
+    bool syncFolders = false;
+    CDbTreeFolderStorage* tree = nullptr;
+    int dayMarkResets = 0;
+    std::vector<HRESULT> closedWith;
+    std::vector<bool> connectedChanges;
+};
+
+// The active view: records the calls in order ("save", "restore", "redraw", "count", "preview").
+class TestView : public IDbNotificationView {
+public:
+    CString GetViewUserName() const override { return userName; }
+    void SaveSelectionState() override { calls.push_back("save"); }
+    void RestoreSelectionState() override { calls.push_back("restore"); }
+    void RedrawNow() override { calls.push_back("redraw"); }
+    void UpdateStatusBarCount() override { calls.push_back("count"); }
+    void UpdatePreview(int) override { calls.push_back("preview"); }
+
+    CString userName = kAdmin;
+    std::vector<std::string> calls;
+};
+
+// One test's surroundings: a temporary home (profile, registry), a folder for files, message boxes
+// answered from a script, the application log in a file, and the global connection options (local
+// files, port 16040) restored at the end.
+class SessionEnvironment {
+public:
+    SessionEnvironment();
+    ~SessionEnvironment();
+    SessionEnvironment(const SessionEnvironment&) = delete;
+    SessionEnvironment& operator=(const SessionEnvironment&) = delete;
+
+    const testsupport::TempDir& Dir() const { return m_dir; }
+    CScriptedMessageBoxPresenter& Boxes() { return m_boxes; }
+    // What the application log holds so far.
+    std::string Log() const;
+    // A new database made by the program's creation code (as DBA), in the test's folder.
+    std::string NewDatabase(const std::string& name = "session.fdb");
+
+private:
+    testsupport::TempHome m_home;
+    testsupport::TempDir m_dir;
+    CScriptedMessageBoxPresenter m_boxes;
+    CScopedMessageBoxPresenter m_presenter{m_boxes};
+    std::string m_logPath;
+    int m_protocol;
+    int m_port;
+};
+
+// Connects the manager to a local file (embedded) as the user with the role; character set UTF8.
+HRESULT ConnectLocal(CDbManager& manager, const std::string& path, const char16_t* user = kAdmin,
+                     const char16_t* role = kStandardRole, BOOL interactive = FALSE, HRESULT* lastError = nullptr);
+
+// Statements on a connection, each in a committed write transaction of its own; fails the test on an
+// error.
+void Exec(CDbDataBase& db, const std::vector<std::string>& statements);
+// The same, giving the code as the program sees it (CDbStatus::GetCode) instead of failing.
+HRESULT TryExec(CDbDataBase& db, const std::string& sql);
+// The first column of a one-row query as an integer (NULL as -1), and as text ("<null>" for NULL).
+long long QueryInt(CDbDataBase& db, const std::string& sql);
+std::string QueryText(CDbDataBase& db, const std::string& sql);
+
+// Writes a DWORD value of the user's registry (HKEY_CURRENT_USER).
+void WriteUserRegistryDword(const CString& subKey, const CString& name, DWORD value);
+
+} // namespace sessiontest

@@ -1,0 +1,55 @@
+#include "ReaderTestSupport.h"
+
+#include "ConnectionStrings.h"
+
+#include <gtest/gtest.h>
+
+namespace readertest {
+
+HRESULT CodeOf(const std::function<void()>& call)
+{
+    try {
+        call();
+    } catch (CDbStatus* status) {
+        const HRESULT code = status->GetCode();
+        delete status;
+        return code;
+    }
+    return 0;
+}
+
+UserDatabase::UserDatabase(std::initializer_list<const char*> furtherUsers)
+{
+    Exec({"INSERT INTO USERS (SZ_USER) VALUES ('DBA')", "GRANT STANDARD TO DBA"});
+    for (const char* user : furtherUsers)
+        Exec(std::string("INSERT INTO USERS (SZ_USER) VALUES ('") + user + "')");
+    Exec({"EXECUTE PROCEDURE GENERATE_DATA(0)"});
+    EXPECT_EQ(m_user.Attach(m_user.m_status, kDbProtocolLocal, 0, CString(), CString(m_schema.Path().c_str()), u"DBA",
+                            u"", u"STANDARD", u"UTF8"),
+              0);
+}
+
+UserDatabase::~UserDatabase()
+{
+    if (m_user.IsAttached())
+        m_user.Detach();
+}
+
+int UserDatabase::FolderUid(const char* user, const char* name, int folderType)
+{
+    return int(QueryInt(std::string("SELECT UID FROM FOLDERS WHERE SZ_USER_OWNER = '") + user + "' AND SZ_NAME = '" +
+                        name + "' AND FTYPE = " + std::to_string(folderType)));
+}
+
+void UserDatabase::InTransaction(const std::function<void(CDbDataBase*, CDbTransaction*)>& body, bool commit,
+                                 TransactionMode mode)
+{
+    CDbTransaction tr;
+    ASSERT_EQ(tr.Start(m_user.GetHandlePtr(), mode), 0);
+    body(&m_user, &tr);
+    if (commit) {
+        EXPECT_EQ(tr.Commit(), 0);
+    }
+}
+
+} // namespace readertest

@@ -1,0 +1,47 @@
+// Helpers of the tests of the folder, category, custom-field, change-log and folder-content statement
+// functions: a schema database in which the user "DBA" is registered with the initial folders that
+// creation makes and signs on the way the program's session does (his own connection, role STANDARD),
+// while the test arranges rows through the administrator's connection.
+#pragma once
+
+#include "CDbDataBase.h"
+#include "CDbTransaction.h"
+#include "SchemaTestDatabase.h"
+
+#include <functional>
+#include <initializer_list>
+#include <string>
+
+namespace readertest {
+
+// The code a statement function throws (CDbStatus*, deleted here); 0 when it returns.
+HRESULT CodeOf(const std::function<void()>& call);
+
+class UserDatabase {
+public:
+    // Registers "DBA" and every further user named, makes their initial folders (GENERATE_DATA) and
+    // attaches as DBA with the role STANDARD.
+    explicit UserDatabase(std::initializer_list<const char*> furtherUsers = {});
+    ~UserDatabase();
+    UserDatabase(const UserDatabase&) = delete;
+    UserDatabase& operator=(const UserDatabase&) = delete;
+
+    // The session's connection (user DBA).
+    CDbDataBase* Db() { return &m_user; }
+    // Statements run as the administrator, each committed.
+    void Exec(std::initializer_list<const char*> statements) { m_schema.Exec(statements); }
+    void Exec(const std::string& statement) { m_schema.Exec({statement.c_str()}); }
+    // The first column of the first row, read as the administrator.
+    long long QueryInt(const std::string& sql) { return m_schema.QueryInt(sql.c_str()); }
+    // The UID of the user's folder with this name and folder type.
+    int FolderUid(const char* user, const char* name, int folderType);
+    // Runs body in a transaction of the session's connection and commits it when commit is set.
+    void InTransaction(const std::function<void(CDbDataBase*, CDbTransaction*)>& body, bool commit = true,
+                       TransactionMode mode = TransactionMode::WriteWait);
+
+private:
+    procstest::SchemaDatabase m_schema;
+    CDbDataBase m_user;
+};
+
+} // namespace readertest
