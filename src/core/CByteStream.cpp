@@ -177,38 +177,43 @@ CByteStream& CByteStream::ReadInt64(int64_t& value) { return ReadValue(value); }
 CByteStream& CByteStream::ReadInt64(uint64_t& value) { return ReadValue(value); }
 CByteStream& CByteStream::ReadDouble(double& value) { return ReadValue(value); }
 
-CByteStream& CByteStream::ReadString(CStringW& text)
+namespace {
+// The count that starts a text; a negative one is refused before anything is read or allocated.
+size_t ReadTextCount(CByteStream& stream)
 {
     int32_t count = 0;
-    ReadInt(count);
+    stream.ReadInt(count);
     if (count < 0)
         AfxThrowInvalidArgException();
+    return size_t(count);
+}
+} // namespace
+
+CByteStream& CByteStream::ReadString(CStringW& text)
+{
+    const size_t count = ReadTextCount(*this);
     if (count == 0) {
         text.Empty();
         return *this;
     }
     // Checked before the string is sized: a damaged count must not make us allocate gigabytes.
-    const size_t bytes = size_t(count) * 2;
-    CheckReadable(bytes, __LINE__);
+    CheckReadable(count * 2, __LINE__);
     std::u16string& out = text.Std();
-    out.resize(size_t(count));
-    for (size_t i = 0; i < size_t(count); ++i, m_pCursor += 2)
+    out.resize(count);
+    for (size_t i = 0; i < count; ++i, m_pCursor += 2)
         out[i] = char16_t(m_pCursor[0] | m_pCursor[1] << 8);
     return *this;
 }
 
 CByteStream& CByteStream::ReadStringA(CStringA& text)
 {
-    int32_t count = 0;
-    ReadInt(count);
-    if (count < 0)
-        AfxThrowInvalidArgException();
+    const size_t count = ReadTextCount(*this);
     if (count == 0) {
         text.Empty();
         return *this;
     }
-    CheckReadable(size_t(count), __LINE__);
-    text.Std().assign(reinterpret_cast<const char*>(m_pCursor), size_t(count));
+    CheckReadable(count, __LINE__);
+    text.Std().assign(reinterpret_cast<const char*>(m_pCursor), count);
     m_pCursor += count;
     return *this;
 }

@@ -427,19 +427,26 @@ void CLogMan::WriteUtf8(const CString& text)
     WriteBytes(utf8.GetString(), FALSE);
 }
 
+bool CLogMan::SeekToEndForEntry()
+{
+    if (!IsOpen() || m_writeError != 0)
+        return false;
+    try {
+        SeekToEnd();
+    } catch (CFileException* e) {
+        StoreWriteError(e);
+        e->Delete();
+        return false;
+    }
+    return true;
+}
+
 void CLogMan::WriteRawLine(const char* text)
 {
     {
         CSingleLock lock(&m_lock, TRUE);
-        if (!IsOpen() || m_writeError != 0)
+        if (!SeekToEndForEntry())
             return;
-        try {
-            SeekToEnd();
-        } catch (CFileException* e) {
-            StoreWriteError(e);
-            e->Delete();
-            return;
-        }
         WriteBytes(text, TRUE);
     }
     if (m_flushEachLine)
@@ -452,15 +459,8 @@ void CLogMan::WriteLine(const CString& text, int level, const char* sourceFile, 
     {
         // One entry is written whole under the lock, so entries of different threads never mix.
         CSingleLock lock(&m_lock, TRUE);
-        if (!IsOpen() || m_writeError != 0)
+        if (!SeekToEndForEntry())
             return;
-        try {
-            SeekToEnd();
-        } catch (CFileException* e) {
-            StoreWriteError(e);
-            e->Delete();
-            return;
-        }
 
         CString normal = NormaliseLineEnds(text);
         CString firstLine = normal;

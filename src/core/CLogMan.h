@@ -86,6 +86,9 @@ public:
 private:
     HRESULT OpenWithRotation(CFile& file, const CString& path, int copies, BOOL append, ULONGLONG rotateSize);
     void StoreWriteError(const CFileException* e);
+    // With the lock held: false when nothing may be written (closed, or silenced by a write error);
+    // otherwise true with the file positioned at its end for a new entry.
+    bool SeekToEndForEntry();
     void WriteToFiles(const char* bytes, size_t count);
 
     std::atomic<int> m_writeError{0};

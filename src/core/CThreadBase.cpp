@@ -1,6 +1,7 @@
 #include "CThreadBase.h"
 
 #include "CLogMan.h"
+#include "Exceptions.h"
 #include "MessageCore.h"
 #include "ResultCodes.h"
 
@@ -109,6 +110,14 @@ HRESULT CThreadBase::DoWork()
         return m_callback(this, m_userData);
     } catch (const std::bad_alloc&) {
         return GetAppLog()->LogError(E_OUTOFMEMORY, u"The work ran out of memory.", CString(), 3, __FILE__, __LINE__);
+    } catch (CMemoryException* e) {
+        // The framework's exceptions come by pointer and are ours to free.
+        e->Delete();
+        return GetAppLog()->LogError(E_OUTOFMEMORY, u"The work ran out of memory.", CString(), 3, __FILE__, __LINE__);
+    } catch (CException* e) {
+        e->Delete();
+        return GetAppLog()->LogError(QRVN_E_UNEXPECTED_EXCEPTION, u"The work failed with an exception.", CString(),
+                                     3, __FILE__, __LINE__);
     } catch (...) {
         return GetAppLog()->LogError(QRVN_E_UNEXPECTED_EXCEPTION, u"The work failed with an exception.", CString(),
                                      3, __FILE__, __LINE__);

@@ -16,10 +16,7 @@ constexpr HRESULT kInstallFolderUnknown = static_cast<HRESULT>(0x80040551);
 
 CString NameOf(const WCHAR (&name)[32])
 {
-    int n = 0;
-    while (n < 32 && name[n])
-        ++n;
-    return CString(name, n);
+    return CString(platform::ZoneRecordName(name));
 }
 
 void SetName(WCHAR (&target)[32], const CString& name)
@@ -27,12 +24,6 @@ void SetName(WCHAR (&target)[32], const CString& name)
     int n = std::min(name.GetLength(), 31);
     std::copy_n(name.GetString(), n, target);
     std::fill(target + n, target + 32, WCHAR(0));
-}
-
-bool SameSystemTime(const SYSTEMTIME& a, const SYSTEMTIME& b)
-{
-    return a.wYear == b.wYear && a.wMonth == b.wMonth && a.wDayOfWeek == b.wDayOfWeek && a.wDay == b.wDay &&
-           a.wHour == b.wHour && a.wMinute == b.wMinute && a.wSecond == b.wSecond && a.wMilliseconds == b.wMilliseconds;
 }
 
 // One zone of the platform's list as an item; null (logged) when its rules are unusable.
@@ -221,12 +212,9 @@ const CTimeZoneInfoItem* CTimeZoneInfoStorage::FindByDisplayName(const CString& 
 
 const CTimeZoneInfoItem* CTimeZoneInfoStorage::FindByRules(const TIME_ZONE_INFORMATION& tzi) const
 {
-    for (const CTimeZoneInfoItem* item : m_zones) {
-        const TIME_ZONE_INFORMATION& z = item->m_tzi;
-        if (z.Bias == tzi.Bias && z.DaylightBias == tzi.DaylightBias && z.StandardBias == tzi.StandardBias &&
-            SameSystemTime(z.DaylightDate, tzi.DaylightDate) && SameSystemTime(z.StandardDate, tzi.StandardDate))
+    for (const CTimeZoneInfoItem* item : m_zones)
+        if (platform::SameZoneRules(item->m_tzi, tzi))
             return item;
-    }
     return nullptr;
 }
 

@@ -52,6 +52,14 @@ bool AppendAndCreate(CString& path, const CString& level, const char* source, in
     return true;
 }
 
+// Appends the maker's and then the product's folder, creating each level; false (logged) at the
+// first level that cannot be made.
+bool AppendProductFolders(CString& path, int line)
+{
+    return AppendAndCreate(path, product::kCompany, kSourceQrvn, line) &&
+           AppendAndCreate(path, product::kName, kSourceQrvn, line);
+}
+
 // Reads the pairs of a twelve-character stamp as the C library's "%2d" six times would: blanks are
 // skipped, a sign counts towards the width. False when fewer than six numbers can be read.
 bool ScanStampPairs(const CString& stamp, int numbers[6])
@@ -101,8 +109,7 @@ CString GetProgramFolder(int folderId)
         return CString();
     }
     CString path(buffer);
-    if (!AppendAndCreate(path, product::kCompany, kSourceQrvn, __LINE__) ||
-        !AppendAndCreate(path, product::kName, kSourceQrvn, __LINE__))
+    if (!AppendProductFolders(path, __LINE__))
         return CString();
     return path;
 }
@@ -130,8 +137,7 @@ CString GetDefaultDataFolder()
         return CString();
     }
     CString path(buffer);
-    if (!AppendAndCreate(path, product::kCompany, kSourceQrvn, __LINE__) ||
-        !AppendAndCreate(path, product::kName, kSourceQrvn, __LINE__))
+    if (!AppendProductFolders(path, __LINE__))
         return CString();
     return path;
 }

@@ -3,21 +3,10 @@
 #include "CLogMan.h"
 #include "SystemTimeCalls.h"
 
-#include <string_view>
-
 namespace {
 
 const COleDateTime kPlatformEpoch(1601, 1, 1, 0, 0, 0);
 const FILETIME kInvalidFileTime{0xFFFFFFFF, 0xFFFFFFFF};
-
-// A name field up to its terminator (what follows it is not part of the name).
-std::u16string_view ZoneName(const WCHAR (&name)[32])
-{
-    size_t n = 0;
-    while (n < 32 && name[n])
-        ++n;
-    return std::u16string_view(name, n);
-}
 
 bool IsZeroFileTime(const FILETIME& ft)
 {
@@ -225,12 +214,5 @@ bool LocalTimeToZoneTime(const TIME_ZONE_INFORMATION* zone, COleDateTime* date)
 
 bool IsSameTimeZoneInfo(const TIME_ZONE_INFORMATION& a, const TIME_ZONE_INFORMATION& b)
 {
-    auto sameTime = [](const SYSTEMTIME& x, const SYSTEMTIME& y) {
-        return x.wYear == y.wYear && x.wMonth == y.wMonth && x.wDayOfWeek == y.wDayOfWeek && x.wDay == y.wDay &&
-               x.wHour == y.wHour && x.wMinute == y.wMinute && x.wSecond == y.wSecond &&
-               x.wMilliseconds == y.wMilliseconds;
-    };
-    return a.Bias == b.Bias && a.DaylightBias == b.DaylightBias && sameTime(a.DaylightDate, b.DaylightDate) &&
-           a.StandardBias == b.StandardBias && sameTime(a.StandardDate, b.StandardDate) &&
-           ZoneName(a.DaylightName) == ZoneName(b.DaylightName) && ZoneName(a.StandardName) == ZoneName(b.StandardName);
+    return platform::SameZoneRecord(a, b);
 }

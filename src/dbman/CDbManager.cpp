@@ -27,9 +27,6 @@ CDbUserObj MakeAdministratorRecord()
 
 CDbManager::CDbManager(IDbSessionHost* host) : m_host(host)
 {
-    // Every attachment of the main connection (connect, reconnect) registers the key holder for the
-    // attaching thread first, so an encrypted database finds its key.
-    m_db.SetCryptKeyCallback(m_cryptKey.GetCallbackInterface());
     m_db.SetEventCallback(DatabaseEventCallback);
 }
 
@@ -101,6 +98,18 @@ void CDbManager::RebuildUsers()
         const int byDisplayName = a.m_displayName.Compare(b.m_displayName);
         return byDisplayName != 0 ? byDisplayName < 0 : a.m_userName.Compare(b.m_userName) < 0;
     });
+}
+
+void CDbManager::RegisterKeyForAttaching()
+{
+    // Through the key's own registration, which the key withdraws when it dies: the client library
+    // must never be left with the callback of a destroyed manager for this thread.
+    ISC_STATUS_ARRAY status{};
+    if (RegisterCryptKeyCallback(status, &m_cryptKey) != 0) {
+        CDbStatus failed{HRESULT(status[1])};
+        std::copy(std::begin(status), std::end(status), failed.m_status);
+        QLOG_DBSTATUS(failed);
+    }
 }
 
 HRESULT CDbManager::SetCryptKey(const CString& password)

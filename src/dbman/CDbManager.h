@@ -224,6 +224,9 @@ private:
     HWND NotifyWindow() const;
     IDbNotificationView* ActiveView() const;
 
+    // Registers the key holder for the attaching thread, before every attachment of the main
+    // connection, so an encrypted database finds its key.
+    void RegisterKeyForAttaching();
     // Connect's steps.
     HRESULT QueryServer(int protocol, int port, const CString& server, const CString& user, const CString& password,
                         HRESULT* lastError, BOOL interactive, CString& serverVersion, CString& clientVersion);

@@ -199,6 +199,7 @@ HRESULT CDbManager::AttachMain(int protocol, int port, const CString& server, co
 {
     // A missing or wrong key is an expected answer for an encrypted database: the caller asks for the
     // password, so these two are not logged as errors here.
+    RegisterKeyForAttaching();
     m_db.TolerateCode(kDbStatusCryptKeyText);
     m_db.TolerateCode(kDbStatusCryptRefused);
     m_db.Attach(m_db.m_status, protocol, port, server, file, user, password, role, characterSet);
@@ -388,6 +389,7 @@ HRESULT CDbManager::Reconnect(BOOL logIt, BOOL detachFirst, const CString& passw
     if (!ServerMatchesClient(serverVersion, clientVersion))
         return QLOG_ERROR(kDbIncompatibleVersion, serverVersion + u"," + clientVersion);
 
+    RegisterKeyForAttaching();
     if (const HRESULT hr = m_db.Reattach(); hr != 0)
         return QLOG_ERROR(m_db.GetCode(), m_db.GetErrorText());
     if (logIt) {

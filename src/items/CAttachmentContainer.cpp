@@ -28,13 +28,18 @@ void CAttachmentContainer::MergeFrom(const CAttachmentContainer& other)
     }
 }
 
-void CAttachmentContainer::MarkForCopy()
+void CAttachmentContainer::DropRemoved()
 {
     auto& own = Std();
     own.erase(std::remove_if(own.begin(), own.end(),
                              [](const CAttachmentInfo& info) { return info.m_state == attachstate::kRemoved; }),
               own.end());
-    for (CAttachmentInfo& info : own) {
+}
+
+void CAttachmentContainer::MarkForCopy()
+{
+    DropRemoved();
+    for (CAttachmentInfo& info : Std()) {
         if (info.m_state == attachstate::kStored)
             info.m_state = attachstate::kCopy;
         else if (info.m_state == attachstate::kHiddenInOccurrence)
@@ -44,11 +49,8 @@ void CAttachmentContainer::MarkForCopy()
 
 void CAttachmentContainer::MarkForDuplicate()
 {
-    auto& own = Std();
-    own.erase(std::remove_if(own.begin(), own.end(),
-                             [](const CAttachmentInfo& info) { return info.m_state == attachstate::kRemoved; }),
-              own.end());
-    for (CAttachmentInfo& info : own) {
+    DropRemoved();
+    for (CAttachmentInfo& info : Std()) {
         if (info.m_state == attachstate::kStored)
             info.m_state = attachstate::kDuplicate;
     }

@@ -48,4 +48,8 @@ public:
     void MarkForCopy();
     // For a new item of the same kind: removed records are dropped, stored ones become duplicates.
     void MarkForDuplicate();
+
+private:
+    // Drops the records removed but not yet saved: a new item has nothing of them to delete.
+    void DropRemoved();
 };

@@ -12,17 +12,7 @@ void CBaseFieldContainer::RemoveAll()
     }
 }
 
-void CBaseFieldContainer::CopyFrom(const CBaseFieldContainer& other)
-{
-    if (&other == this)
-        return;
-    RemoveAll();
-    SetSize(other.GetSize());
-    for (int i = 0; i < other.GetSize(); ++i) {
-        if (const CBaseField* field = other.GetAt(i))
-            SetAt(i, field->Clone());
-    }
-}
+void CBaseFieldContainer::CopyFrom(const CBaseFieldContainer& other) { CopyClonesFrom(other); }
 
 CBaseFieldContainer* CBaseFieldContainer::Clone() const
 {

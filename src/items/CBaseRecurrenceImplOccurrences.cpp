@@ -3,25 +3,13 @@
 #include "CBaseRecurrenceImpl.h"
 
 #include "DateTimeUtils.h"
+#include "ItemDates.h"
 #include "RecurrenceDates.h"
 
 namespace {
 
 // A count of occurrences stops here: the dialogs show at most 999 and a longer walk only costs time.
 constexpr int kMaxCountedOccurrences = 1000;
-
-// What the daily forms without a step answer: no occurrence before or after this one.
-const COleDateTime& NoEarlierOccurrence()
-{
-    static const COleDateTime date(1601, 1, 1, 0, 0, 0);
-    return date;
-}
-
-const COleDateTime& NoLaterOccurrence()
-{
-    static const COleDateTime date(4001, 1, 1, 0, 0, 0);
-    return date;
-}
 
 bool IsWorkWeekday(int weekday)
 {
@@ -219,7 +207,8 @@ COleDateTime CBaseRecurrenceImpl::StepByPattern(const COleDateTime& occurrence, 
             }
             return step;
         }
-        return direction < 0 ? NoEarlierOccurrence() : NoLaterOccurrence();
+        // No step: no occurrence before or after this one.
+        return direction < 0 ? itemdates::RangeStart() : itemdates::RangeEnd();
 
     case recur::kWeekly: {
         if (interval == 0)

@@ -49,21 +49,15 @@ int CCategoryMan::FindIndex(UINT uid) const
 
 CCategoryObj* CCategoryMan::FindCategory(UINT uid) const { return GetAt(FindIndex(uid)); }
 
-int CCategoryMan::FindIndexByName(const CString& name) const
-{
-    for (int i = 0; i < m_categories.GetSize(); ++i) {
-        const CCategoryObj* category = m_categories.GetAt(i);
-        if (category && !category->IsHidden() && category->m_name == name)
-            return i;
-    }
-    return -1;
-}
+int CCategoryMan::FindIndexByName(const CString& name) const { return FindIndexByNameAmong(name, false); }
 
-int CCategoryMan::FindHiddenIndexByName(const CString& name) const
+int CCategoryMan::FindHiddenIndexByName(const CString& name) const { return FindIndexByNameAmong(name, true); }
+
+int CCategoryMan::FindIndexByNameAmong(const CString& name, bool hidden) const
 {
     for (int i = 0; i < m_categories.GetSize(); ++i) {
         const CCategoryObj* category = m_categories.GetAt(i);
-        if (category && category->IsHidden() && category->m_name == name)
+        if (category && category->IsHidden() == hidden && category->m_name == name)
             return i;
     }
     return -1;

@@ -65,6 +65,8 @@ public:
     BOOL ResolveCategories(CBaseObj& item, BOOL toVisible) const;
 
 private:
+    // The first record with exactly this name among the hidden (visible) ones; -1 when none.
+    int FindIndexByNameAmong(const CString& name, bool hidden) const;
     CCategoryContainer ResolveToVisible(const CCategoryContainer& uids, UINT primary, UINT& newPrimary,
                                         bool& changed) const;
     CCategoryContainer ResolveToHidden(const CCategoryContainer& uids, UINT primary, UINT& newPrimary,

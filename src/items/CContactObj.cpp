@@ -152,24 +152,8 @@ BOOL CContactObj::MatchesFilter(CEnumVInstancesInfo& cursor)
 
 BOOL CContactObj::ConvertFrom(CBaseObj& source, const COleDateTime& instanceDate, BOOL wholeSeries)
 {
-    switch (source.GetKind()) {
-    case itemkind::kContact:
-        CopyFrom(source);
-        m_uid = 0;
-        m_guid.Empty();
-        break;
-    case itemkind::kEvent:
-    case itemkind::kNote:
-    case itemkind::kTask:
-        CopyNameAndNotes(source);
-        m_name.Empty(); // the display name is rebuilt from the name fields
-        if (!wholeSeries)
-            TakeOccurrenceNotesAndAttachments(*this, source, instanceDate);
-        break;
-    default:
-        break;
-    }
-    UpdateAttachmentStateFlag();
+    // Without a name of its own the display name is rebuilt from the name fields.
+    ConvertToTextItem(*this, source, instanceDate, wholeSeries);
     return TRUE;
 }
 

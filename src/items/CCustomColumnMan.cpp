@@ -16,9 +16,6 @@ constexpr UINT kIdsPredefinedFieldExists = 59700;
 constexpr UINT kIdsCustomFieldExists = 59701;
 constexpr UINT kIdsShowHiddenCustomField = 59702;
 
-// Ids of contact fields that the program keeps for itself without a named text of their own.
-constexpr UINT kFixedTakenIds[] = {0xF58F0E65, 0x9DB1BD7B, 0xC682F3A2, 0xE65A41EA, 0x525DB777, 0x780F7089};
-
 const char16_t* GroupWord(int group)
 {
     switch (group) {
@@ -123,11 +120,9 @@ CCustomColumnMan::CCustomColumn* CCustomColumnMan::FindAny(UINT fieldId, ColumnL
 
 bool CCustomColumnMan::IsBuiltInFieldId(UINT fieldId) const
 {
-    if (IsPredefinedHashedFieldId(fieldId))
+    // The program's named contact texts, and the ids it keeps for itself without a column.
+    if (IsPredefinedHashedFieldId(fieldId) || IsReservedFieldId(fieldId))
         return true;
-    for (UINT id : kFixedTakenIds)
-        if (id == fieldId)
-            return true;
     for (const Columns* columns : {&List(ColumnList::Stored), &List(ColumnList::New)})
         for (const auto& column : *columns)
             if (column->m_fieldId == fieldId)

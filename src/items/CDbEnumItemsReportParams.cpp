@@ -1,7 +1,9 @@
 #include "CDbEnumItemsReportParams.h"
 
+#include "ItemDates.h"
+
 CDbEnumItemsReportParams::CDbEnumItemsReportParams()
-    : m_rangeStart(1601, 1, 1, 0, 0, 0), m_rangeEnd(4001, 1, 1, 0, 0, 0)
+    : m_rangeStart(itemdates::RangeStart()), m_rangeEnd(itemdates::RangeEnd())
 {
 }
 

@@ -4,22 +4,16 @@
 #include "CEventObj.h"
 #include "CLogMan.h"
 #include "CViewFilter.h"
+#include "ItemDates.h"
 #include "SupportTimeZone.h"
 
 namespace {
 
-// The ends of the unbounded range; the platform's conversions do not reach them, and they need none.
-bool IsRangeSentinel(const COleDateTime& date)
-{
-    static const COleDateTime earliest(1601, 1, 1, 0, 0, 0);
-    static const COleDateTime latest(4001, 1, 1, 0, 0, 0);
-    return date == earliest || date == latest;
-}
-
-// Converts a range end to the series' zone; false when a real date cannot be converted.
+// Converts a range end to the series' zone; false when a real date cannot be converted. The bounds of
+// the unbounded range need no conversion (and the platform's conversions do not reach them).
 bool ToSeriesZone(const TIME_ZONE_INFORMATION* zone, COleDateTime& date)
 {
-    if (IsRangeSentinel(date) || date.GetStatus() != COleDateTime::valid)
+    if (itemdates::IsRangeBound(date) || date.GetStatus() != COleDateTime::valid)
         return true;
     if (LocalTimeToZoneTime(zone, &date))
         return true;

@@ -21,11 +21,6 @@ void WriteZoneNames(CByteStream& stream, const TIME_ZONE_INFORMATION& startZone,
     stream.WriteStringW(GetZoneStandardName(endZone).GetString());
 }
 
-bool HasZoneName(const TIME_ZONE_INFORMATION* zone)
-{
-    return zone && zone->StandardName[0] != 0;
-}
-
 } // namespace
 
 BYTE ClampPriority(int priority)
@@ -47,6 +42,17 @@ CString GetZoneStandardName(const TIME_ZONE_INFORMATION& zone)
     CString name;
     name.SetString(zone.StandardName, length);
     return name;
+}
+
+bool HasZoneStandardName(const TIME_ZONE_INFORMATION* zone) { return zone && zone->StandardName[0] != 0; }
+
+EventTimesFault CheckEventTimes(BOOL allDay, const COleDateTime& start, const COleDateTime& end)
+{
+    if (start.GetStatus() != COleDateTime::valid || end.GetStatus() != COleDateTime::valid || end < start)
+        return EventTimesFault::NotValid;
+    if (allDay && !(IsMidnight(start) && IsMidnight(end) && IsWholeDaysSpan(end - start)))
+        return EventTimesFault::NotWholeDays;
+    return EventTimesFault::None;
 }
 
 CEventInstance::CEventInstance() = default;
@@ -163,20 +169,20 @@ bool CEventInstance::SetTimes(BOOL allDay, const COleDateTime& start, const COle
                               const CString& startZoneId, const CString& endZoneId, const CString& startZoneName,
                               const CString& endZoneName)
 {
-    if (start.GetStatus() != COleDateTime::valid || end.GetStatus() != COleDateTime::valid || end < start)
+    const EventTimesFault fault = CheckEventTimes(allDay, start, end);
+    if (fault == EventTimesFault::NotValid)
         return false;
-    const COleDateTimeSpan duration = end - start;
-    if (allDay && !(IsMidnight(start) && IsMidnight(end) && IsWholeDaysSpan(duration))) {
+    if (fault == EventTimesFault::NotWholeDays) {
         QLOG_ERROR(1, CString(u"An all-day occurrence must cover whole days."));
         return false;
     }
-    if (!HasZoneName(startZone) || !HasZoneName(endZone)) {
+    if (!HasZoneStandardName(startZone) || !HasZoneStandardName(endZone)) {
         QLOG_ERROR(1, CString(u"An occurrence needs a start zone and an end zone."));
         return false;
     }
     m_allDay = allDay;
     m_start = start;
-    m_duration = duration;
+    m_duration = end - start;
     m_startZone = *startZone;
     m_endZone = *endZone;
     m_startZoneId = startZoneId;

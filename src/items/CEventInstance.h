@@ -57,6 +57,14 @@ BYTE ClampPriority(int priority);
 BYTE ClampEventStatus(int status);
 // The zone record's standard name as text (at most its 32 characters).
 CString GetZoneStandardName(const TIME_ZONE_INFORMATION& zone);
+// Whether a zone record is given and has a standard name: the validating time setters need both zones.
+bool HasZoneStandardName(const TIME_ZONE_INFORMATION* zone);
+
+// What the validating time setters of events and stored exceptions refuse first: a date that is not
+// valid or an end before the start, and for an all-day item anything but whole days (at least one)
+// from midnight to midnight.
+enum class EventTimesFault { None, NotValid, NotWholeDays };
+EventTimesFault CheckEventTimes(BOOL allDay, const COleDateTime& start, const COleDateTime& end);
 
 class CEventInstance {
 public:

@@ -174,24 +174,27 @@ bool CEventObj::SetTimes(BOOL allDay, const COleDateTime& start, const COleDateT
         GetAppLog()->WriteLine(text, 3, __FILE__, line);
         return false;
     };
-    if (start.GetStatus() != COleDateTime::valid || end.GetStatus() != COleDateTime::valid || end < start)
+    switch (CheckEventTimes(allDay, start, end)) {
+    case EventTimesFault::NotValid:
         return refuse(u"the times of the event are not valid", __LINE__);
-    const COleDateTimeSpan duration = end - start;
-    if (allDay && !(IsMidnight(start) && IsMidnight(end) && IsWholeDaysSpan(duration)))
+    case EventTimesFault::NotWholeDays:
         return refuse(u"an all-day event must cover whole days", __LINE__);
+    case EventTimesFault::None:
+        break;
+    }
     if (m_kind == itemkind::kEventInstance) {
         // An occurrence keeps the zones of its series.
         if (startZone || endZone)
             return refuse(u"an occurrence takes no zone of its own", __LINE__);
     } else {
-        if (!startZone || !endZone || startZone->StandardName[0] == 0 || endZone->StandardName[0] == 0)
+        if (!HasZoneStandardName(startZone) || !HasZoneStandardName(endZone))
             return refuse(u"the event needs a start zone and an end zone", __LINE__);
         m_startZone = *startZone;
         m_endZone = *endZone;
     }
     m_allDay = allDay;
     m_startTime = start;
-    m_duration = duration;
+    m_duration = end - start;
     m_startZoneId = startZoneId;
     m_endZoneId = endZoneId;
     m_startZoneName = startZoneName;

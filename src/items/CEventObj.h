@@ -21,6 +21,7 @@
 #include "CBaseRecurrenceImpl.h"
 #include "CEventInstance.h"
 #include "COwningPtrArray.h"
+#include "ItemDates.h"
 #include "TimeZones.h"
 
 // Show-time-as values of events and occurrences (FLAG_SHOWTIMEAS).
@@ -47,15 +48,10 @@ CString GetShowTimeAsText(int showTimeAs);
 // One occurrence as the visible-occurrence walks see it: its instance date (null: no occurrence yet,
 // the walk starts from the date given) and its stored exception, when it has one.
 struct COccurrenceCursor {
-    COleDateTime instanceDate = NullDate();
+    COleDateTime instanceDate = itemdates::Null();
     CEventInstance* exception = nullptr;
 
-    static COleDateTime NullDate()
-    {
-        COleDateTime date;
-        date.SetStatus(COleDateTime::null);
-        return date;
-    }
+    static COleDateTime NullDate() { return itemdates::Null(); }
 };
 
 // Modes of CEventObj::FindNextReminder.

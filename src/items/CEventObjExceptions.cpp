@@ -7,6 +7,7 @@
 #include "DateTimeUtils.h"
 #include "Exceptions.h"
 #include "FileTimes.h"
+#include "ItemDates.h"
 #include "SupportTimeZone.h"
 
 #include <memory>
@@ -16,18 +17,6 @@ namespace {
 
 constexpr HRESULT kCodeOutOfMemory = 14;
 constexpr HRESULT kCodeNoOccurrenceException = static_cast<HRESULT>(0x80040552);
-
-const COleDateTime& EarliestDate()
-{
-    static const COleDateTime date(1601, 1, 1, 0, 0, 0);
-    return date;
-}
-
-const COleDateTime& LatestDate()
-{
-    static const COleDateTime date(4001, 1, 1, 0, 0, 0);
-    return date;
-}
 
 FILETIME Now() { return DateTimeToFileTime(GetCurrentDateTime()); }
 
@@ -172,7 +161,7 @@ int CEventObj::DeleteOccurrence(const COleDateTime& instanceDate)
     exception->MarkDeleted(instanceDate);
     exception->SetModified(Now());
 
-    if (HasEnd() && !HasOccurrenceInRange(EarliestDate(), LatestDate())) {
+    if (HasEnd() && !HasOccurrenceInRange(itemdates::RangeStart(), itemdates::RangeEnd())) {
         // Deleting the last occurrence would leave a series without any: the caller deletes the
         // whole event instead.
         FindException(instanceDate, &index);
@@ -271,7 +260,7 @@ bool CEventObj::HasOccurrenceInRange(const COleDateTime& from, const COleDateTim
     if (!(from < to))
         return false;
     COleDateTime end = to;
-    if (end < LatestDate())
+    if (end < itemdates::RangeEnd())
         end += COleDateTimeSpan(1.0);
     CEnumVInstancesInfo cursor(nullptr, this);
     if (!cursor.SetRange(TRUE, from, end))

@@ -8,21 +8,10 @@
 
 #include "CEnumVInstancesInfo.h"
 #include "CLogMan.h"
+#include "ItemDates.h"
 #include "SupportTimeZone.h"
 
 namespace {
-
-const COleDateTime& NoEarlierOccurrence()
-{
-    static const COleDateTime date(1601, 1, 1, 0, 0, 0);
-    return date;
-}
-
-const COleDateTime& NoLaterOccurrence()
-{
-    static const COleDateTime date(4001, 1, 1, 0, 0, 0);
-    return date;
-}
 
 const COleDateTimeSpan& OneMinute()
 {
@@ -77,7 +66,7 @@ BOOL CEventObj::MatchesAsSingleItem(CEnumVInstancesInfo& cursor, const COleDateT
         return FALSE;
     cursor.m_firstCall = FALSE;
     if (!cursor.m_rangeSet) {
-        cursor.m_currentDate = COccurrenceCursor::NullDate();
+        cursor.m_currentDate = itemdates::Null();
         return cursor.GetSearchResult(*this) == 1;
     }
     const COleDateTime& rangeStart = cursor.m_rangeStart;
@@ -96,7 +85,7 @@ BOOL CEventObj::MatchesRecurringSeries(CEnumVInstancesInfo& cursor)
         if (!cursor.m_firstCall)
             return FALSE;
         cursor.m_firstCall = FALSE;
-        cursor.m_currentDate = COccurrenceCursor::NullDate();
+        cursor.m_currentDate = itemdates::Null();
         return cursor.GetSearchResult(*this) == 1;
     }
     if (!(cursor.m_rangeStart < cursor.m_rangeEnd) || cursor.m_rangeStart == cursor.m_rangeEnd)
@@ -285,7 +274,7 @@ bool CEventObj::GetNextVisibleOccurrence(const COleDateTime& date, COccurrenceCu
 
     // The first plain occurrence (one without any stored exception) after the reference.
     bool havePlain = false;
-    COleDateTime plain = NoLaterOccurrence();
+    COleDateTime plain = itemdates::RangeEnd();
     COleDateTime occurrence = GetNextOccurrence(reference);
     for (int step = 0; step <= m_exceptions.GetSize() + 3; ++step) {
         if (IsAfterSeriesEnd(occurrence))
@@ -344,7 +333,7 @@ bool CEventObj::GetPreviousVisibleOccurrence(const COleDateTime& date, COccurren
 
     // The last plain occurrence before the reference; after an end the walk starts at the end.
     bool havePlain = false;
-    COleDateTime plain = NoEarlierOccurrence();
+    COleDateTime plain = itemdates::RangeStart();
     COleDateTime occurrence = GetNextOccurrence(IsAfterSeriesEnd(reference) ? m_end : reference);
     for (int step = 0; step <= m_exceptions.GetSize() + 4; ++step) {
         // A plain occurrence at the very start of a moved one comes before it.

@@ -8,17 +8,7 @@ CNamedTextFieldContainer::~CNamedTextFieldContainer() = default;
 
 void CNamedTextFieldContainer::RemoveAll() { DeleteAll(); }
 
-void CNamedTextFieldContainer::CopyFrom(const CNamedTextFieldContainer& other)
-{
-    if (&other == this)
-        return;
-    RemoveAll();
-    SetSize(other.GetSize());
-    for (int i = 0; i < other.GetSize(); ++i) {
-        if (const CNamedTextField* text = other.GetAt(i))
-            SetAt(i, text->Clone());
-    }
-}
+void CNamedTextFieldContainer::CopyFrom(const CNamedTextFieldContainer& other) { CopyClonesFrom(other); }
 
 CNamedTextFieldContainer* CNamedTextFieldContainer::Clone() const
 {

@@ -6,6 +6,7 @@
 #include "CItemChangeRecord.h"
 #include "CVisualItemRequest.h"
 #include "FieldIds.h"
+#include "ItemDates.h"
 #include "ItemFilterPass.h"
 #include "OccurrenceConversion.h"
 #include "VisualItemTexts.h"
@@ -19,15 +20,9 @@ constexpr int kRowNotesLengthShortened = 1023;
 constexpr int kRowNotesLength = 255;
 constexpr int kCalendarNotesLength = 4096;
 
-COleDateTime NullDate()
-{
-    COleDateTime date;
-    date.SetStatus(COleDateTime::null);
-    return date;
-}
 } // namespace
 
-CNoteObj::CNoteObj() : CBaseObj(itemkind::kNote), m_noteDate(NullDate()) {}
+CNoteObj::CNoteObj() : CBaseObj(itemkind::kNote), m_noteDate(itemdates::Null()) {}
 
 CNoteObj::CNoteObj(int uid) : CNoteObj() { m_uid = uid; }
 
@@ -82,24 +77,8 @@ BOOL CNoteObj::MatchesFilter(CEnumVInstancesInfo& cursor)
 
 BOOL CNoteObj::ConvertFrom(CBaseObj& source, const COleDateTime& instanceDate, BOOL wholeSeries)
 {
-    switch (source.GetKind()) {
-    case itemkind::kNote:
-        CopyFrom(source);
-        m_uid = 0;
-        m_guid.Empty();
-        break;
-    case itemkind::kEvent:
-    case itemkind::kContact:
-    case itemkind::kTask:
-        CopyNameAndNotes(source);
-        m_name.Empty(); // a converted note has no title: the text travels in the notes
-        if (!wholeSeries)
-            TakeOccurrenceNotesAndAttachments(*this, source, instanceDate);
-        break;
-    default:
-        break;
-    }
-    UpdateAttachmentStateFlag();
+    // A converted note has no title: the text travels in the notes.
+    ConvertToTextItem(*this, source, instanceDate, wholeSeries);
     return TRUE;
 }
 

@@ -76,6 +76,20 @@ public:
             delete item;
         m_items.clear();
     }
+    // Deletes every element, then holds in each slot a clone (T::Clone) of the other array's element
+    // (null stays null; so does a clone that could not be allocated). Nothing when the other array is
+    // this one.
+    void CopyClonesFrom(const COwningPtrArray& other)
+    {
+        if (&other == this)
+            return;
+        DeleteAll();
+        m_items.resize(other.m_items.size(), nullptr);
+        for (size_t i = 0; i < other.m_items.size(); ++i) {
+            if (other.m_items[i])
+                m_items[i] = other.m_items[i]->Clone();
+        }
+    }
     // Appends every non-null element of the other array from index first on and leaves null in its
     // slot there (the other array keeps its size). Moving from itself does nothing.
     void MoveFrom(COwningPtrArray& other, int first)

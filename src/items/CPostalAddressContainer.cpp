@@ -2,14 +2,7 @@
 
 CPostalAddressContainer::~CPostalAddressContainer() = default;
 
-void CPostalAddressContainer::CopyFrom(const CPostalAddressContainer& other)
-{
-    if (&other == this)
-        return;
-    DeleteAll();
-    for (const CPostalAddress* address : other)
-        Add(address ? address->Clone() : nullptr);
-}
+void CPostalAddressContainer::CopyFrom(const CPostalAddressContainer& other) { CopyClonesFrom(other); }
 
 CPostalAddress* CPostalAddressContainer::FindAddress(UINT fieldId) const
 {

@@ -8,6 +8,7 @@
 #include "CStringTable.h"
 #include "DateTimeUtils.h"
 #include "EventTaskVisualItems.h"
+#include "ItemDates.h"
 #include "SupportTimeZone.h"
 
 namespace {
@@ -15,13 +16,6 @@ namespace {
 constexpr UINT IDS_TASK_STATUS_NOT_STARTED = 59585; // the other statuses follow in their order
 constexpr UINT IDS_PRIORITY_URGENT = 59590;         // the other priorities follow in their order
 constexpr int kWeekdayTries = 3;                    // the next work day is at most three days away
-
-COleDateTime NullDate()
-{
-    COleDateTime date;
-    date.SetStatus(COleDateTime::null);
-    return date;
-}
 
 COleDateTime PlusDays(const COleDateTime& date, int days) { return date + COleDateTimeSpan(double(days)); }
 
@@ -49,7 +43,11 @@ CString GetPriorityText(int priority)
 
 int GetTaskPriorityImage(int priority) { return priority >= 1 && priority <= 5 ? 5 - priority : -1; }
 
-CTaskObj::CTaskObj() : CBaseObj(itemkind::kTask), m_dueDate(NullDate()), m_startDate(NullDate()), m_completedDate(NullDate()) {}
+CTaskObj::CTaskObj()
+    : CBaseObj(itemkind::kTask), m_dueDate(itemdates::Null()), m_startDate(itemdates::Null()),
+      m_completedDate(itemdates::Null())
+{
+}
 
 CTaskObj::CTaskObj(int uid) : CTaskObj() { m_uid = uid; }
 
@@ -103,8 +101,8 @@ void CTaskObj::SetDueDate(const COleDateTime& date)
 void CTaskObj::ClearDates()
 {
     ClearStateFlags(itemstate::kTaskDueDate | itemstate::kTaskStartDate);
-    m_dueDate = NullDate();
-    m_startDate = NullDate();
+    m_dueDate = itemdates::Null();
+    m_startDate = itemdates::Null();
 }
 
 bool CTaskObj::SetStartDate(const COleDateTime& date)
@@ -122,7 +120,7 @@ bool CTaskObj::SetStartDate(const COleDateTime& date)
 void CTaskObj::ClearStartDate()
 {
     ClearStateFlags(itemstate::kTaskStartDate);
-    m_startDate = NullDate();
+    m_startDate = itemdates::Null();
 }
 
 COleDateTime CTaskObj::GetStartOrDueDate() const
@@ -131,7 +129,7 @@ COleDateTime CTaskObj::GetStartOrDueDate() const
         return m_startDate;
     if (HasDueDate())
         return m_dueDate;
-    return NullDate();
+    return itemdates::Null();
 }
 
 void CTaskObj::SetCompletedDate(const COleDateTime& date) { m_completedDate = GetDatePart(date); }
@@ -154,13 +152,13 @@ void CTaskObj::ClearCompleted()
 {
     if (!IsCompleted())
         return;
-    m_completedDate = NullDate();
+    m_completedDate = itemdates::Null();
     m_status = taskstatus::kNotStarted;
     m_percentComplete = 0;
     ClearStateFlags(itemstate::kTaskCompleted);
 }
 
-void CTaskObj::SetLocation(const CString& location) { m_location = location.Left(250); }
+void CTaskObj::SetLocation(const CString& location) { m_location = location.Left(kMaxLocationLength); }
 
 // ---- Recurrence ----
 
@@ -210,13 +208,16 @@ int CTaskObj::CompleteOccurrence(CTaskObj& copy, const COleDateTime& due, const 
         return taskcompletion::kNotSplit;
     }
 
-    // The completed occurrence keeps the task's identity; the series goes on as a new item.
+    // The completed occurrence keeps the task's identity; the series goes on as a new item. A task
+    // marked completed before the split hands its completion to the copy: the series must be open
+    // again to move on, or the new item would repeat the completed one and the series would be lost.
     copy.Copy(*this);
     copy.SetStateFlags(itemstate::kTaskRecurrenceException);
     copy.ForgetSnooze();
     m_uid = 0;
     m_guid.Empty();
     ForgetSnooze();
+    ClearCompleted();
     MoveToNextOccurrence(next);
     m_attachments.MarkForDuplicate();
     return taskcompletion::kSplit;

@@ -11,6 +11,7 @@
 #include "CBaseAlarmImpl.h"
 #include "CBaseObj.h"
 #include "CBaseRecurrenceImpl.h"
+#include "CEventInstance.h"
 
 // Status values of tasks.
 namespace taskstatus {
@@ -120,7 +121,7 @@ public:
     void ClearCompleted();
 
     BYTE GetPriority() const { return m_priority; }
-    void SetPriority(int priority) { m_priority = BYTE(priority >= 1 && priority <= 5 ? priority : 3); }
+    void SetPriority(int priority) { m_priority = ClampPriority(priority); } // 1..5, else 3
     BYTE GetStatus() const { return m_status; }
     void SetStatus(BYTE status) { m_status = status; }
     BYTE GetPercentComplete() const { return m_percentComplete; }
@@ -138,7 +139,7 @@ private:
     COleDateTime m_dueDate;       // DT_DUE, valid with itemstate::kTaskDueDate
     COleDateTime m_startDate;     // DT_START, valid with itemstate::kTaskStartDate
     COleDateTime m_completedDate; // DT_COMPLETED, valid with itemstate::kTaskCompleted
-    BYTE m_priority = 3;          // 1..5
+    BYTE m_priority = kDefaultPriority; // 1..5
     BYTE m_status = taskstatus::kNotStarted;
     BYTE m_percentComplete = 0;   // 0..100
     CString m_userCompleted;      // SZ_USER_COMPLETED

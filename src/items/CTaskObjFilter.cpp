@@ -6,15 +6,9 @@
 #include "CEnumVInstancesInfo.h"
 #include "CoreContext.h"
 #include "DateTimeUtils.h"
+#include "ItemDates.h"
 
 namespace {
-
-bool IsUnboundedRange(const COleDateTime& start, const COleDateTime& end)
-{
-    static const COleDateTime earliest(1601, 1, 1, 0, 0, 0);
-    static const COleDateTime latest(4001, 1, 1, 0, 0, 0);
-    return start == earliest && end == latest;
-}
 
 bool IsEmptyRange(const CEnumVInstancesInfo& cursor)
 {
@@ -73,7 +67,7 @@ BOOL CTaskObj::MatchesPeriodFilter(CEnumVInstancesInfo& cursor)
                 return FALSE;
             if (!(cursor.m_rangeEnd > m_dueDate) && !(HasTaskStartDate() && m_startDate < cursor.m_rangeEnd))
                 return FALSE;
-        } else if (!IsUnboundedRange(cursor.m_rangeStart, cursor.m_rangeEnd)) {
+        } else if (!itemdates::IsUnboundedRange(cursor.m_rangeStart, cursor.m_rangeEnd)) {
             // Only the unbounded range shows undated tasks.
             return FALSE;
         }

@@ -11,6 +11,7 @@
 #include "COleDateTime.h"
 #include "Containers.h"
 #include "CStringT.h"
+#include "ItemDates.h"
 #include "PlatformTypes.h"
 
 class CCategoryMan;
@@ -45,7 +46,7 @@ public:
     int screenDpi = kCardBaseDpi;
 
     // The occurrence of a recurring event to build (null status: the item itself).
-    COleDateTime instanceDate = NullDate();
+    COleDateTime instanceDate = itemdates::Null();
     const CEventInstance* exception = nullptr;
 
     // Whether the table wants a list row (a table-less request builds calendar items).
@@ -59,12 +60,4 @@ public:
     // The name of the folder with the uid in the folder tree; false (name emptied) when the request
     // has no tree or the tree no such folder.
     bool FindFolderName(int folderUid, CString& name) const;
-
-private:
-    static COleDateTime NullDate()
-    {
-        COleDateTime date;
-        date.SetStatus(COleDateTime::null);
-        return date;
-    }
 };

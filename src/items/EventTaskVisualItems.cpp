@@ -9,6 +9,7 @@
 #include "CoreContext.h"
 #include "DateTimeUtils.h"
 #include "FieldIds.h"
+#include "ItemDates.h"
 #include "SupportTimeZone.h"
 #include "VisualItemTexts.h"
 
@@ -19,13 +20,6 @@ namespace {
 constexpr int kNotesCellLength = 255;
 constexpr int kFirstPartLength = 255;
 constexpr int kShortenedLength = 4096;
-
-COleDateTime NullDate()
-{
-    COleDateTime date;
-    date.SetStatus(COleDateTime::null);
-    return date;
-}
 
 // What one occurrence of an event shows.
 struct EventOccurrence {
@@ -80,7 +74,7 @@ bool GetEventOccurrence(const CEventObj& event, const CVisualItemRequest& reques
 COleDateTime ShownReminderTime(const CBaseAlarmImpl& alarm, const COleDateTime& rowDate)
 {
     const COleDateTime& real = alarm.GetRealReminderTime();
-    return real.GetStatus() == COleDateTime::valid && real > rowDate ? real : NullDate();
+    return real.GetStatus() == COleDateTime::valid && real > rowDate ? real : itemdates::Null();
 }
 
 DWORD ReminderFlags(const CBaseAlarmImpl& alarm)
@@ -234,7 +228,7 @@ CBaseVisualItem* BuildEventRow(const CEventObj& event, const EventOccurrence& oc
                 break;
             case fieldid::kReminderTime:
                 cell = new CDateTimeColumnField(
-                    id, event.IsReminderOn() ? ShownReminderTime(event, row->m_date) : NullDate(), FALSE);
+                    id, event.IsReminderOn() ? ShownReminderTime(event, row->m_date) : itemdates::Null(), FALSE);
                 break;
             case fieldid::kNotes:
                 cell = NewTextCell(id, MakeNotesCellText(occurrence.notesText, kNotesCellLength));
@@ -314,7 +308,7 @@ CCalendarVisualItem* BuildEventCalendarItem(const CEventObj& event, const EventO
     return item.release();
 }
 
-COleDateTime TaskDateOrNull(bool set, const COleDateTime& date) { return set ? date : NullDate(); }
+COleDateTime TaskDateOrNull(bool set, const COleDateTime& date) { return set ? date : itemdates::Null(); }
 
 CBaseVisualItem* BuildTaskRow(const CTaskObj& task, const CVisualItemRequest& request)
 {
@@ -335,8 +329,8 @@ CBaseVisualItem* BuildTaskRow(const CTaskObj& task, const CVisualItemRequest& re
                 cell = NewTextCell(id, task.GetLocation());
                 break;
             case fieldid::kReminderTime:
-                cell = new CDateTimeColumnField(id, task.IsReminderOn() ? ShownReminderTime(task, row->m_date) : NullDate(),
-                                                FALSE);
+                cell = new CDateTimeColumnField(
+                    id, task.IsReminderOn() ? ShownReminderTime(task, row->m_date) : itemdates::Null(), FALSE);
                 break;
             case fieldid::kNotes:
                 cell = NewTextCell(id, MakeNotesCellText(task.GetNotesText(), kNotesCellLength));

@@ -18,3 +18,20 @@ void TakeOccurrenceNotesAndAttachments(CBaseObj& target, const CBaseObj& source,
     }
     target.GetAttachments().MergeFrom(exception->GetAttachments());
 }
+
+void ConvertToTextItem(CBaseObj& target, CBaseObj& source, const COleDateTime& instanceDate, BOOL wholeSeries)
+{
+    const int kind = source.GetKind();
+    if (kind == target.GetKind()) {
+        target.CopyFrom(source);
+        target.SetUid(0);
+        target.SetGuid(CString());
+    } else if (kind == itemkind::kEvent || kind == itemkind::kContact || kind == itemkind::kNote ||
+               kind == itemkind::kTask) {
+        target.CopyNameAndNotes(source);
+        target.SetName(CString()); // the texts travel in the notes
+        if (!wholeSeries)
+            TakeOccurrenceNotesAndAttachments(target, source, instanceDate);
+    }
+    target.UpdateAttachmentStateFlag();
+}

@@ -264,19 +264,23 @@ public:
 
     // printf-style formatting with the original framework's conventions: in a wide format %s takes
     // a wide string and %S a narrow one (the reverse in a narrow format); %hs and %ls name the width
-    // outright. Arguments carry their types, so a mismatched argument is printed safely.
+    // outright. Arguments carry their types, so a mismatched argument is printed safely. The text is
+    // built aside and stored at the end, so the string itself may be the format or an argument.
     template <typename... Args>
     void Format(const T* format, const Args&... args)
     {
         const platform::FormatArg list[] = {platform::FormatArg(), platform::MakeFormatArg(args)...};
-        m_str.clear();
-        platform::FormatInto(m_str, format, list + 1, sizeof...(Args));
+        StdString text;
+        platform::FormatInto(text, format, list + 1, sizeof...(Args));
+        m_str.swap(text);
     }
     template <typename... Args>
     void AppendFormat(const T* format, const Args&... args)
     {
         const platform::FormatArg list[] = {platform::FormatArg(), platform::MakeFormatArg(args)...};
-        platform::FormatInto(m_str, format, list + 1, sizeof...(Args));
+        StdString text;
+        platform::FormatInto(text, format, list + 1, sizeof...(Args));
+        m_str += text;
     }
 
 private:

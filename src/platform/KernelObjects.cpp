@@ -68,6 +68,12 @@ public:
     bool Acquire(DWORD threadId) override
     {
         if (m_owner != threadId) {
+            // Entries of mutexes the thread has released since (or that are gone) go, so a thread
+            // that takes and releases a mutex in a loop does not collect one entry per round.
+            std::erase_if(t_kernel.ownedMutexes, [threadId](const std::weak_ptr<MutexObject>& weak) {
+                auto mutex = weak.lock();
+                return !mutex || mutex->m_owner != threadId;
+            });
             m_owner = threadId;
             m_count = 0;
             t_kernel.ownedMutexes.push_back(weak_from_this());

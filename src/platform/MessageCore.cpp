@@ -1326,37 +1326,34 @@ BOOL EnumHandles(const std::vector<HWND>& handles, WNDENUMPROC procedure, LPARAM
             return FALSE;
     return TRUE;
 }
+
+// The top-level windows (only those of one thread when it is given) in z-order. The procedure runs
+// on this list without the lock, so it may create and destroy windows.
+BOOL EnumTopLevelWindows(const DWORD* threadId, WNDENUMPROC procedure, LPARAM lParam)
+{
+    if (!procedure) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    std::vector<HWND> handles;
+    {
+        std::lock_guard<std::mutex> lock(CoreLock());
+        for (Window* w : Core().desktop.children)
+            if (!threadId || w->threadId == *threadId)
+                handles.push_back(w->handle);
+    }
+    return EnumHandles(handles, procedure, lParam);
+}
 } // namespace
 
 BOOL EnumWindows(WNDENUMPROC procedure, LPARAM lParam)
 {
-    if (!procedure) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    std::vector<HWND> handles;
-    {
-        std::lock_guard<std::mutex> lock(CoreLock());
-        for (Window* w : Core().desktop.children)
-            handles.push_back(w->handle);
-    }
-    return EnumHandles(handles, procedure, lParam);
+    return EnumTopLevelWindows(nullptr, procedure, lParam);
 }
 
 BOOL EnumThreadWindows(DWORD threadId, WNDENUMPROC procedure, LPARAM lParam)
 {
-    if (!procedure) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    std::vector<HWND> handles;
-    {
-        std::lock_guard<std::mutex> lock(CoreLock());
-        for (Window* w : Core().desktop.children)
-            if (w->threadId == threadId)
-                handles.push_back(w->handle);
-    }
-    return EnumHandles(handles, procedure, lParam);
+    return EnumTopLevelWindows(&threadId, procedure, lParam);
 }
 
 BOOL EnumChildWindows(HWND parent, WNDENUMPROC procedure, LPARAM lParam)

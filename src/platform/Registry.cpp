@@ -84,15 +84,7 @@ LONG SplitSubKey(LPCWSTR subKey, KeyPath& parts)
     std::u16string_view path(subKey);
     if (!path.empty() && path[0] == u'\\')
         return ERROR_BAD_PATHNAME;
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t end = path.find(u'\\', start);
-        if (end == std::u16string_view::npos)
-            end = path.size();
-        if (end > start)
-            parts.emplace_back(path.substr(start, end - start));
-        start = end + 1;
-    }
+    parts = platform::SplitKeyPath(path);
     return ERROR_SUCCESS;
 }
 

@@ -257,21 +257,6 @@ bool ReadQuoted(std::string_view line, size_t& pos, std::u16string& text)
     return false;
 }
 
-std::vector<std::u16string> SplitKeyPath(std::u16string_view path)
-{
-    std::vector<std::u16string> parts;
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t end = path.find(u'\\', start);
-        if (end == std::u16string_view::npos)
-            end = path.size();
-        if (end > start)
-            parts.emplace_back(path.substr(start, end - start));
-        start = end + 1;
-    }
-    return parts;
-}
-
 Node* MakeKey(Node& root, const std::vector<std::u16string>& path, bool* created = nullptr)
 {
     Node* node = &root;
@@ -705,6 +690,21 @@ LONG RegistryStore::QueryInfo(const KeyPath& key, RegistryKeyInfo& info)
         }
         return LONG(ERROR_SUCCESS);
     });
+}
+
+std::vector<std::u16string> SplitKeyPath(std::u16string_view path)
+{
+    std::vector<std::u16string> parts;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find(u'\\', start);
+        if (end == std::u16string_view::npos)
+            end = path.size();
+        if (end > start)
+            parts.emplace_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
 }
 
 std::shared_ptr<RegistryStore> GetRegistryStore(const std::string& filePath, unsigned fileMode, unsigned folderMode)

@@ -106,6 +106,10 @@ private:
     FileIdentity m_identity;
 };
 
+// The key names of a path below a root ("A\\B" gives A and B); empty names (a doubled or a trailing
+// backslash) are left out.
+std::vector<std::u16string> SplitKeyPath(std::u16string_view path);
+
 // The one store of a hive file in this process (made on first use).
 std::shared_ptr<RegistryStore> GetRegistryStore(const std::string& filePath, unsigned fileMode, unsigned folderMode);
 

@@ -89,14 +89,16 @@ DWORD MoveToTrash(const std::string& path)
         // Another file system: copy into the trash, then remove the original.
         std::error_code ec;
         fs::copy(path, target, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
-        if (!ec) {
-            fs::remove_all(path, ec);
-            if (!ec)
-                return ERROR_SUCCESS;
+        if (ec) {
+            std::error_code ignored;
+            fs::remove_all(target, ignored);
+            ::unlink(infoPath.c_str());
+            return Win32ErrorFromErrno(ec.value());
         }
-        fs::remove_all(target);
-        ::unlink(infoPath.c_str());
-        return Win32ErrorFromErrno(ec.value());
+        // Once the original is (even partly) removed, the copy in the trash is the only whole one
+        // left: a failure here keeps it there, ready to be restored.
+        fs::remove_all(path, ec);
+        return ec ? Win32ErrorFromErrno(ec.value()) : ERROR_SUCCESS;
     }
     error = Win32ErrorFromErrno(errno);
     ::unlink(infoPath.c_str());

@@ -262,22 +262,6 @@ int64_t LocalToUtcByRecord(const TIME_ZONE_INFORMATION& tzi, int64_t local)
     return local + (daylight ? daylightOffset : standardOffset);
 }
 
-std::u16string_view NameOf(const WCHAR (&name)[32])
-{
-    size_t n = 0;
-    while (n < 32 && name[n])
-        ++n;
-    return std::u16string_view(name, n);
-}
-
-bool SameRecord(const TIME_ZONE_INFORMATION& a, const TIME_ZONE_INFORMATION& b)
-{
-    auto sameTime = [](const SYSTEMTIME& x, const SYSTEMTIME& y) { return std::memcmp(&x, &y, sizeof(SYSTEMTIME)) == 0; };
-    return a.Bias == b.Bias && a.StandardBias == b.StandardBias && a.DaylightBias == b.DaylightBias &&
-           sameTime(a.StandardDate, b.StandardDate) && sameTime(a.DaylightDate, b.DaylightDate) &&
-           NameOf(a.StandardName) == NameOf(b.StandardName) && NameOf(a.DaylightName) == NameOf(b.DaylightName);
-}
-
 // ---- The computer's zone ----
 
 struct LocalZone {
@@ -364,7 +348,7 @@ BOOL Convert(const TIME_ZONE_INFORMATION* zone, const SYSTEMTIME* in, SYSTEMTIME
     int64_t ms = SystemTimeToTicks(*in) / kTicksPerMs;
     auto local = GetLocalZone();
     int64_t result;
-    if (!zone || SameRecord(*zone, local->record))
+    if (!zone || SameZoneRecord(*zone, local->record))
         result = direction == Direction::ToLocal ? UtcToLocalByZone(*local->zone, ms) : LocalToUtcByZone(*local->zone, ms);
     else
         result = direction == Direction::ToLocal ? UtcToLocalByRecord(*zone, ms) : LocalToUtcByRecord(*zone, ms);
@@ -463,6 +447,27 @@ SYSTEMTIME GetSystemTimeRecord(const BYTE* p)
 }
 
 } // namespace
+
+std::u16string_view ZoneRecordName(const WCHAR (&name)[32])
+{
+    size_t n = 0;
+    while (n < 32 && name[n])
+        ++n;
+    return std::u16string_view(name, n);
+}
+
+bool SameZoneRules(const TIME_ZONE_INFORMATION& a, const TIME_ZONE_INFORMATION& b)
+{
+    auto sameTime = [](const SYSTEMTIME& x, const SYSTEMTIME& y) { return std::memcmp(&x, &y, sizeof(SYSTEMTIME)) == 0; };
+    return a.Bias == b.Bias && a.StandardBias == b.StandardBias && a.DaylightBias == b.DaylightBias &&
+           sameTime(a.StandardDate, b.StandardDate) && sameTime(a.DaylightDate, b.DaylightDate);
+}
+
+bool SameZoneRecord(const TIME_ZONE_INFORMATION& a, const TIME_ZONE_INFORMATION& b)
+{
+    return SameZoneRules(a, b) && ZoneRecordName(a.StandardName) == ZoneRecordName(b.StandardName) &&
+           ZoneRecordName(a.DaylightName) == ZoneRecordName(b.DaylightName);
+}
 
 std::vector<BYTE> MakeTziBytes(const TIME_ZONE_INFORMATION& tzi)
 {

@@ -21,6 +21,7 @@
 #include "PlatformTypes.h"
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -67,6 +68,13 @@ std::vector<SystemTimeZone> EnumSystemTimeZones();
 // (16-byte SYSTEMTIMEs). Parse fails (false) unless exactly 44 bytes are given.
 std::vector<BYTE> MakeTziBytes(const TIME_ZONE_INFORMATION& tzi);
 bool ParseTziBytes(const std::vector<BYTE>& bytes, TIME_ZONE_INFORMATION& tzi);
+
+// A name field of a zone record up to its terminator (all 32 units when it has none).
+std::u16string_view ZoneRecordName(const WCHAR (&name)[32]);
+// True when the biases and the transition dates are equal (the names are not compared).
+bool SameZoneRules(const TIME_ZONE_INFORMATION& a, const TIME_ZONE_INFORMATION& b);
+// True when the rules and both names (exactly) are equal.
+bool SameZoneRecord(const TIME_ZONE_INFORMATION& a, const TIME_ZONE_INFORMATION& b);
 
 // The record of a tzdata zone ("Australia/Sydney") with the given names; false for an unknown zone.
 bool MakeZoneRecord(const std::string& ianaId, const std::u16string& standardName, const std::u16string& daylightName,

@@ -1,4 +1,5 @@
 #include "CThreadBase.h"
+#include "Exceptions.h"
 #include "MessageCore.h"
 #include "ResultCodes.h"
 #include "TestSupport.h"
@@ -31,14 +32,36 @@ HRESULT Throws(CThreadBase*, void*)
     throw std::runtime_error("no");
 }
 
+// The framework's own exceptions are thrown by pointer (a byte stream that cannot grow, a bad
+// argument to a string or an array).
+HRESULT ThrowsFrameworkMemoryException(CThreadBase*, void*)
+{
+    AfxThrowMemoryException();
+}
+
+HRESULT ThrowsFrameworkArgumentException(CThreadBase*, void*)
+{
+    AfxThrowInvalidArgException();
+}
+
 TEST(CThreadBase, AnExceptionOutOfTheWorkBecomesAResultCode)
 {
-    CThreadBase worker(Throws, nullptr, 0);
-    worker.CreateSyncObjects();
-    worker.SetRunOnce(TRUE);
-    ASSERT_TRUE(worker.Start());
-    WaitForSingleObject(worker.GetThreadHandle(), INFINITE);
-    EXPECT_EQ(worker.GetResult(), QRVN_E_UNEXPECTED_EXCEPTION);
+    const struct {
+        CThreadBase::WorkCallback work;
+        HRESULT result;
+    } cases[] = {
+        {Throws, QRVN_E_UNEXPECTED_EXCEPTION},
+        {ThrowsFrameworkMemoryException, E_OUTOFMEMORY},
+        {ThrowsFrameworkArgumentException, QRVN_E_UNEXPECTED_EXCEPTION},
+    };
+    for (const auto& c : cases) {
+        CThreadBase worker(c.work, nullptr, 0);
+        worker.CreateSyncObjects();
+        worker.SetRunOnce(TRUE);
+        ASSERT_TRUE(worker.Start());
+        WaitForSingleObject(worker.GetThreadHandle(), INFINITE);
+        EXPECT_EQ(worker.GetResult(), c.result);
+    }
 }
 
 struct Cooperative {

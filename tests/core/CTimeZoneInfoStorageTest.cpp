@@ -1,12 +1,13 @@
 #include "AppLogCapture.h"
 #include "CTimeZoneInfoStorage.h"
-#include "ScopedTimeZone.h"
 #include "Registry.h"
 #include "SystemTimeCalls.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+using testsupport::ScopedTimeZone;
 
 platform::SystemTimeZone Entry(const char16_t* key, const char16_t* std, const char16_t* display, LONG bias,
                                size_t tziSize = 44)

@@ -1,7 +1,6 @@
 #include "AppLogCapture.h"
 #include "FileTimes.h"
 #include "LogDateFormatters.h"
-#include "ScopedTimeZone.h"
 #include "SystemTimeCalls.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +9,8 @@
 #include <sys/stat.h>
 
 namespace {
+
+using testsupport::ScopedTimeZone;
 
 FILETIME Ft(WORD y, WORD mo, WORD d, WORD h, WORD mi, WORD s = 0, WORD ms = 0)
 {

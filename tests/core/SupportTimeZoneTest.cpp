@@ -1,11 +1,12 @@
 #include "AppLogCapture.h"
-#include "ScopedTimeZone.h"
 #include "SupportTimeZone.h"
 #include "SystemTimeCalls.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+using testsupport::ScopedTimeZone;
 
 std::string Text(const COleDateTime& dt)
 {

@@ -44,7 +44,9 @@ TEST(DbManagerIntegrity, TheCreatorsNameIsComparedWithoutCase)
 {
     SessionEnvironment env;
     CDbManager manager;
-    ASSERT_EQ(ConnectLocal(manager, env.NewDatabase(), u"dba"), 0) << env.Log();
+    ASSERT_EQ(ConnectLocal(manager, env.NewDatabase()), 0) << env.Log();
+    // The engine keeps the creator as "DBA"; the connection's name as it was typed.
+    manager.m_db.m_user = u"dba";
     DWORD decoded = 0;
     EXPECT_EQ(manager.CheckIntegrity(&decoded), 0);
     EXPECT_EQ(decoded, 0x04000000u);
@@ -54,8 +56,14 @@ TEST(DbManagerIntegrity, TheCreatorsNameIsComparedWithoutCase)
 TEST(DbManagerIntegrity, AnotherUserOfALocalFileIsNotTheCreator)
 {
     SessionEnvironment env;
+    const std::string path = env.NewDatabase();
+    {
+        CDbManager admin;
+        ASSERT_EQ(ConnectLocal(admin, path), 0);
+        Exec(admin.m_db, {"INSERT INTO USERS (SZ_USER) VALUES ('ANNA')", "GRANT STANDARD TO ANNA"});
+    }
     CDbManager manager;
-    EXPECT_EQ(ConnectLocal(manager, env.NewDatabase(), u"ANNA"), kDbIntegrityProblem);
+    EXPECT_EQ(ConnectLocal(manager, path, u"ANNA"), kDbIntegrityProblem) << env.Log();
     EXPECT_TRUE(Contains(env.Log(), "DBA,ANNA")) << env.Log();
     EXPECT_EQ(manager.GetRights(), 0u);
 }

@@ -5,10 +5,12 @@
 #include "ColumnIds.h"
 #include "CoreContext.h"
 #include "CreateDatabase.h"
+#include "MessageCore.h"
 #include "Registry.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <mutex>
 #include <unistd.h>
@@ -168,6 +170,36 @@ std::string QueryText(CDbDataBase& db, const std::string& sql)
         << sql << "\n" << ErrorOf(db);
     EXPECT_EQ(tr.Commit(), 0);
     return row.IsNotNull(COLID_SZ_R) ? std::string(CStringA(row.GetString(COLID_SZ_R)).GetString()) : "<null>";
+}
+
+NotifyTarget::NotifyTarget()
+{
+    m_window = CreateWindowExW(0, u"Static", u"", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_NE(m_window, nullptr);
+}
+
+NotifyTarget::~NotifyTarget()
+{
+    if (m_window)
+        DestroyWindow(m_window);
+}
+
+bool NotifyTarget::ProcessUntil(CDbManager& manager, const std::function<bool()>& done, std::vector<HRESULT>* results)
+{
+    const UINT message = CDbManager::GetNotifyMessage();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 200, QS_ALLINPUT);
+        MSG msg{};
+        while (PeekMessageW(&msg, m_window, message, message, PM_REMOVE)) {
+            const HRESULT hr = manager.ProcessDatabaseEvents(1, msg.wParam);
+            if (results)
+                results->push_back(hr);
+        }
+    }
+    return true;
 }
 
 void WriteUserRegistryDword(const CString& subKey, const CString& name, DWORD value)

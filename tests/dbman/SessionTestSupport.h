@@ -9,6 +9,7 @@
 #include "MessageBoxPresenter.h"
 #include "TestSupport.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,7 +27,12 @@ public:
     IDbNotificationView* GetActiveView() override { return view; }
     void ResetDayMarks() override { ++dayMarkResets; }
     bool ShowsOtherUsersReminders() const override { return showsOtherUsersReminders; }
-    void CloseSessionOnError(HRESULT code) override { closedWith.push_back(code); }
+    void CloseSessionOnError(HRESULT code) override
+    {
+        closedWith.push_back(code);
+        if (onClose)
+            onClose(code);
+    }
     void OnConnectedChanged(bool connected) override { connectedChanges.push_back(connected); }
     bool HasSyncFolders() const override { return syncFolders; }
     CDbTreeFolderStorage* GetFolderTree() override { return tree; }
@@ -39,6 +45,7 @@ public:
     CDbTreeFolderStorage* tree = nullptr;
     int dayMarkResets = 0;
     std::vector<HRESULT> closedWith;
+    std::function<void(HRESULT)> onClose; // what the item manager does on closing, when set
     std::vector<bool> connectedChanges;
 };
 
@@ -95,6 +102,23 @@ HRESULT TryExec(CDbDataBase& db, const std::string& sql);
 // The first column of a one-row query as an integer (NULL as -1), and as text ("<null>" for NULL).
 long long QueryInt(CDbDataBase& db, const std::string& sql);
 std::string QueryText(CDbDataBase& db, const std::string& sql);
+
+// A window of the test's thread that receives the change message of a session, and the message loop
+// that hands each message to the session as the item manager does.
+class NotifyTarget {
+public:
+    NotifyTarget();
+    ~NotifyTarget();
+    NotifyTarget(const NotifyTarget&) = delete;
+    NotifyTarget& operator=(const NotifyTarget&) = delete;
+    HWND Window() const { return m_window; }
+    // Pumps the change messages into manager.ProcessDatabaseEvents until done() holds (true) or a
+    // minute has passed (false). The results of the calls are appended to results.
+    bool ProcessUntil(CDbManager& manager, const std::function<bool()>& done, std::vector<HRESULT>* results = nullptr);
+
+private:
+    HWND m_window = nullptr;
+};
 
 // Writes a DWORD value of the user's registry (HKEY_CURRENT_USER).
 void WriteUserRegistryDword(const CString& subKey, const CString& name, DWORD value);

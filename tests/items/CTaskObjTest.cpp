@@ -194,6 +194,26 @@ TEST(CTaskObj, CompletingARecurringTaskSplitsOffTheCompletedOne)
     EXPECT_EQ(single.CompleteOccurrence(again, Date(2025, 5, 10), Date(2025, 5, 12)), taskcompletion::kNotSplit);
 }
 
+TEST(CTaskObj, ATaskMarkedCompletedBeforeTheSplitMovesOnOpen)
+{
+    CTaskObj task(21);
+    task.SetDueDate(Date(2025, 5, 10));
+    SetPattern(task, recur::kDaily | recur::kIntervalForm, 2, Date(2025, 5, 10));
+    task.MarkCompleted(Date(2025, 5, 12));
+
+    CTaskObj completed;
+    ASSERT_EQ(task.CompleteOccurrence(completed, Date(2025, 5, 10), Date(2025, 5, 12)), taskcompletion::kSplit);
+    EXPECT_EQ(completed.GetUid(), 21);
+    EXPECT_TRUE(completed.IsCompleted());
+    EXPECT_EQ(Text(completed.GetCompletedDate()), "2025-05-12 00:00:00");
+
+    EXPECT_EQ(task.GetUid(), 0);
+    EXPECT_EQ(Text(task.GetDueDate()), "2025-05-12 00:00:00");
+    EXPECT_FALSE(task.IsCompleted());
+    EXPECT_EQ(task.GetStatus(), taskstatus::kNotStarted);
+    EXPECT_EQ(task.GetPercentComplete(), 0);
+}
+
 TEST(CTaskObj, NextDueDateByKindAndForm)
 {
     const struct {

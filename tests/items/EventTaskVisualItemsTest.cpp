@@ -6,6 +6,7 @@
 #include "CTaskObj.h"
 #include "CVisualItemRequest.h"
 #include "CoreContext.h"
+#include "EventTestSupport.h"
 #include "FieldIds.h"
 #include "VisualItemTestSupport.h"
 
@@ -245,6 +246,7 @@ TEST(EventRow, ReminderTimeShowsTheRealReminderTime)
 
 TEST(TaskCalendarItem, DatesDecideTheDaysAndFlags)
 {
+    eventtest::ScopedClock now(2025, 5, 1); // the tasks are not overdue
     struct Case {
         bool due, start, flag, option;
         COleDateTime expectedBegin;
@@ -279,6 +281,7 @@ TEST(TaskCalendarItem, DatesDecideTheDaysAndFlags)
 
 TEST(TaskCalendarItem, CompletionOverdueReminderAndMarks)
 {
+    eventtest::ScopedClock now(2025, 5, 1); // due in 2000: overdue; due in 2999: not yet
     CTaskObj overdue;
     overdue.SetDueDate(Date(2000, 1, 1));
     EXPECT_TRUE(TaskItem(overdue)->HasFlags(rowflag::kTaskOverdue));

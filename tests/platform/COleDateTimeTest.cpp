@@ -9,17 +9,7 @@ namespace {
 
 constexpr double kSecond = 1.0 / 86400.0;
 
-// Sets TZ for one test; the C library reads the zone again on both ends.
-class ScopedTimeZone {
-public:
-    explicit ScopedTimeZone(const char* zone) : m_env("TZ", std::string(zone)) { ::tzset(); }
-
-private:
-    struct Retzset {
-        ~Retzset() { ::tzset(); } // runs after m_env has restored TZ
-    } m_after;
-    testsupport::ScopedEnv m_env;
-};
+using testsupport::ScopedTimeZone;
 
 // Restores the locale state that formatting and parsing read.
 class DateTimeLocale : public ::testing::Test {

@@ -56,6 +56,25 @@ TEST(CStringFormat, NarrowFormatTakesNarrowStringsForPercentS)
     EXPECT_EQ(s, "a|\xc3\xa9|3002.2");
 }
 
+// "text.Format(u"%s (%d)", text, n)" is a natural way to decorate a text; the string must still
+// read its old value while the new one is built.
+TEST(CStringFormat, TheStringItselfMayBeTheFormatOrAnArgument)
+{
+    const CString original(u"a subject long enough to live on the heap");
+    CString s = original;
+    s.Format(u"%s (%d)", s, 2);
+    EXPECT_EQ(s, original + u" (2)");
+
+    s = original;
+    s.Std().shrink_to_fit(); // the first appended character moves the buffer
+    s.AppendFormat(u", %s", s);
+    EXPECT_EQ(s, original + u", " + original);
+
+    s = u"%d items";
+    s.Format(s, 3);
+    EXPECT_EQ(s, CString(u"3 items"));
+}
+
 TEST(CString, ExtractionClampsLikeTheFramework)
 {
     const CString s(u"abcdef");

@@ -8,17 +8,7 @@
 
 namespace {
 
-// Sets TZ for one test; the C library reads the zone again on both ends.
-class ScopedTimeZone {
-public:
-    explicit ScopedTimeZone(const char* zone) : m_env("TZ", std::string(zone)) { ::tzset(); }
-
-private:
-    struct Retzset {
-        ~Retzset() { ::tzset(); } // runs after m_env has restored TZ
-    } m_after;
-    testsupport::ScopedEnv m_env;
-};
+using testsupport::ScopedTimeZone;
 
 // Fixes the platform clock at a UTC date for one test.
 class ScopedClock {

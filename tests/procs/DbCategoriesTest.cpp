@@ -68,6 +68,7 @@ double MinutesApart(const FILETIME& time, const COleDateTime& when)
 TEST(DbCategories, ACategoryWithoutItemKindsIsForContactsEventsAndTasksAndLoadsAsSaved)
 {
     UserDatabase database;
+    testsupport::TempHome home; // the load reads the sound files from the profile
     CCategoryObj category = NewCategory(u"Work", categoryflag::kColor | categoryflag::kShowDefault);
     category.m_text = RGB(255, 255, 255);
     category.m_background = RGB(0, 128, 255);

@@ -105,7 +105,8 @@ TEST(DbFieldDescriptions, DeletingGivesTheProcedureAnswer)
     UserDatabase database;
     database.Exec({"INSERT INTO CUSTOM_FIELD_DESC (FID, OBJ, FGROUP, FTYPE, VAL, F_SYSTEM, NAME) "
                    "VALUES (10, 4, 1, 1, 1, 1, 'Predefined')",
-                   "INSERT INTO CUSTOM_FIELD_DESC (FID, OBJ, FGROUP, FTYPE, VAL, NAME) VALUES (11, 4, 1, 1, 1, 'Mine')"});
+                   "INSERT INTO CUSTOM_FIELD_DESC (FID, OBJ, FGROUP, FTYPE, VAL, NAME) "
+                   "VALUES (11, 4, 1, 1, 1, 'Mine')"});
     const struct {
         UINT fieldId;
         int result;

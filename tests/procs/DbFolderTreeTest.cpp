@@ -62,9 +62,10 @@ const CDbTreeFolderElem* ChildNamed(const CDbTreeFolderElem& parent, const char1
 
 double Minutes(const COleDateTimeSpan& span) { return std::round(double(span) * 24 * 60); }
 
+// The query of the user's personal-folder root.
 std::string RootUid(const char* user)
 {
-    return "(SELECT UID FROM FOLDEROOTS WHERE RTYPE = 100 AND SZ_USER_OWNER = '" + std::string(user) + "')";
+    return "SELECT UID FROM FOLDEROOTS WHERE RTYPE = 100 AND SZ_USER_OWNER = '" + std::string(user) + "'";
 }
 
 // Adds a folder of the user below a parent, as the folder writers store one.
@@ -159,8 +160,8 @@ TEST(DbFolderTree, TheUsersOwnSettingsAndFlagsAreRead)
     const int contacts = database.FolderUid("DBA", "Contacts", 4);
     const int notes = database.FolderUid("DBA", "Notes", 5);
     const int tasks = database.FolderUid("DBA", "Tasks", 6);
-    const std::string columns = "INSERT INTO FOLDERU (UID, SZ_USER, F_EXPAND, F_SRM, F_SDN, F_SAG, F_STP, F_SAN, F_SAT, "
-                                "ALLDAY, F_DSO, DURATION, COLOR_BKGR, COLOR_TEXT) VALUES (";
+    const std::string columns = "INSERT INTO FOLDERU (UID, SZ_USER, F_EXPAND, F_SRM, F_SDN, F_SAG, F_STP, F_SAN, "
+                                "F_SAT, ALLDAY, F_DSO, DURATION, COLOR_BKGR, COLOR_TEXT) VALUES (";
     database.Exec(columns + std::to_string(calendar) + ", 'DBA', 1, 0, 7, 0, 1, 1, 0, 0, 1, 1000, 255, 65280)");
     database.Exec(columns + std::to_string(contacts) + ", 'DBA', 0, 0, 0, 0, 0, 0, 0, 0, 0, -5, NULL, NULL)");
     database.Exec(columns + std::to_string(notes) + ", 'DBA', 0, 0, 0, 0, 0, 0, 0, 1, 0, 1000, NULL, NULL)");
@@ -212,10 +213,9 @@ TEST(DbFolderTree, OtherUsersPersonalFoldersFollowTheUsersOwnWithoutTheirPrivate
     LoadTree(database, tree);
 
     ASSERT_EQ(tree.GetChildCount(), 4);
-    EXPECT_EQ(tree.GetChildAt(0)->m_uid, int(database.QueryInt("SELECT UID FROM FOLDEROOTS WHERE SZ_USER_OWNER = "
-                                                                "'DBA' AND RTYPE = 100")));
+    EXPECT_EQ(tree.GetChildAt(0)->m_uid, int(database.QueryInt(RootUid("DBA"))));
     const CDbTreeFolderElem* bobs = tree.GetChildAt(3);
-    EXPECT_EQ(bobs->m_uid, int(database.QueryInt("SELECT UID FROM FOLDEROOTS WHERE SZ_USER_OWNER = 'BOB' AND RTYPE = 100")));
+    EXPECT_EQ(bobs->m_uid, int(database.QueryInt(RootUid("BOB"))));
     // Bob's deleted items and calendar entries are his own: only four of his seven folders are seen.
     ASSERT_EQ(bobs->GetChildCount(), 4);
     for (const char16_t* name : {u"Calendar", u"Contacts", u"Notes", u"Tasks"})
@@ -227,7 +227,7 @@ TEST(DbFolderTree, OtherUsersPersonalFoldersFollowTheUsersOwnWithoutTheirPrivate
 TEST(DbFolderTree, ASecondFolderOfType9FailsTheLoad)
 {
     UserDatabase database;
-    AddFolder(database, 5000, foldertype::kCalendarTasks, "More tasks in calendar", RootUid("DBA"));
+    AddFolder(database, 5000, foldertype::kCalendarTasks, "More tasks in calendar", "(" + RootUid("DBA") + ")");
     procstest::CapturedAppLog log;
     CDbTreeFolderStorage tree;
     HRESULT code = 0;
@@ -335,8 +335,9 @@ TEST(DbFolderGroups, AHiddenGroupIsLeftOutButItsFoldersAreListed)
     UserDatabase database;
     const std::string notesGroup = "(SELECT UID FROM FOLDERGROUPS WHERE SZ_NAME = 'My Notes')";
     const std::string tasksGroup = "(SELECT UID FROM FOLDERGROUPS WHERE SZ_NAME = 'My Tasks')";
-    database.Exec("INSERT INTO FOLDERGROUPU (UID, SZ_USER, F_EXPAND, F_HIDDEN) VALUES (" + notesGroup + ", 'DBA', 1, 1)");
-    database.Exec("INSERT INTO FOLDERGROUPU (UID, SZ_USER, F_EXPAND, F_HIDDEN) VALUES (" + tasksGroup + ", 'DBA', 0, 0)");
+    const std::string groupState = "INSERT INTO FOLDERGROUPU (UID, SZ_USER, F_EXPAND, F_HIDDEN) VALUES (";
+    database.Exec(groupState + notesGroup + ", 'DBA', 1, 1)");
+    database.Exec(groupState + tasksGroup + ", 'DBA', 0, 0)");
     const int notes = database.FolderUid("DBA", "Notes", 5);
     database.Exec("INSERT INTO FOLDERU (UID, SZ_USER, COLOR_BKGR, COLOR_TEXT) VALUES (" + std::to_string(notes) +
                   ", 'DBA', 16711680, NULL)");

@@ -4,6 +4,7 @@
 
 #include "CStringT.h"
 
+#include <ctime>
 #include <optional>
 #include <string>
 
@@ -34,6 +35,19 @@ public:
 private:
     std::string m_name;
     std::optional<std::string> m_old;
+};
+
+// Sets TZ for one test so the C library and the platform's zone code read it; the old zone comes
+// back at the end.
+class ScopedTimeZone {
+public:
+    explicit ScopedTimeZone(const char* zone) : m_env("TZ", std::string(zone)) { ::tzset(); }
+
+private:
+    struct Retzset {
+        ~Retzset() { ::tzset(); } // runs after m_env has restored TZ
+    } m_after;
+    ScopedEnv m_env;
 };
 
 // Points HOME, the XDG folders and the machine-wide folders (QRVN_MACHINE_CONFIG_DIR for the

@@ -1,0 +1,21 @@
+// ItemDates: the date values the item model shares: the null date (a date without a value) and the
+// program's bounds of an open range, 1601-01-01 and 4001-01-01. A walk over occurrences answers a
+// bound when there is no earlier or later occurrence; a range from bound to bound is unbounded.
+#pragma once
+
+#include "COleDateTime.h"
+
+namespace itemdates {
+
+// A date with null status.
+COleDateTime Null();
+// 1601-01-01 00:00:00: nothing lies before it.
+const COleDateTime& RangeStart();
+// 4001-01-01 00:00:00: nothing lies after it.
+const COleDateTime& RangeEnd();
+// Whether the date is one of the two bounds (half a second allowed).
+bool IsRangeBound(const COleDateTime& date);
+// Whether the range runs from bound to bound.
+bool IsUnboundedRange(const COleDateTime& start, const COleDateTime& end);
+
+} // namespace itemdates

@@ -1,0 +1,161 @@
+// Two users on one database through a Firebird server of the test's own (127.0.0.1, a free port, its
+// own root and security database): both connect, and each learns of the other's changes through the
+// engine's events, or by polling when the event connection is off.
+#include "CDbManager.h"
+
+#include "ConnectionStrings.h"
+#include "CoreContext.h"
+#include "EngineTestSupport.h"
+#include "ProgramFolders.h"
+#include "SessionTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+
+using namespace sessiontest;
+
+namespace {
+
+constexpr const char16_t* kAdminPassword = u"dba-pw";
+constexpr const char16_t* kAnna = u"ANNA";
+constexpr const char16_t* kAnnaPassword = u"anna-pw";
+
+bool ServerInstalled()
+{
+    struct stat info;
+    return ::stat("/usr/sbin/firebird", &info) == 0;
+}
+
+// A database made by the program's creation code, served by a private server, with the users DBA and
+// ANNA (role STANDARD) known to the server and registered in the database.
+class SharedDatabase {
+public:
+    explicit SharedDatabase(SessionEnvironment& env)
+    {
+        if (!m_server.Started())
+            return;
+        std::filesystem::copy_file(env.NewDatabase("made.fdb"), m_server.File("shared.fdb"));
+        CDbDataBase sysdba;
+        EXPECT_EQ(m_server.Attach(sysdba, "shared.fdb"), 0) << enginetest::EngineError(sysdba);
+        Exec(sysdba, {"CREATE USER DBA PASSWORD 'dba-pw'", "CREATE USER ANNA PASSWORD 'anna-pw'",
+                      "INSERT INTO USERS (SZ_USER) VALUES ('ANNA')", "GRANT STANDARD TO ANNA"});
+        EXPECT_EQ(sysdba.Detach(), 0);
+        GetCoreContext().dbConnectionProtocol = kDbProtocolTcp;
+        GetCoreContext().dbPort = m_server.Port();
+    }
+
+    const enginetest::PrivateServer& Server() const { return m_server; }
+    // The server as the connection settings name it: the port goes with the address.
+    CString ServerName() const { return CString(("127.0.0.1/" + std::to_string(m_server.Port())).c_str()); }
+    CString File() const { return CString(m_server.File("shared.fdb").c_str()); }
+
+    HRESULT Connect(CDbManager& manager, const char16_t* user, const char16_t* password)
+    {
+        HRESULT lastError = 0;
+        return manager.Connect(ServerName(), File(), user, password, kStandardRole, u"UTF8", 1, &lastError, FALSE);
+    }
+
+private:
+    enginetest::PrivateServer m_server;
+};
+
+// A change of a note recorded by the user's own connection, as every save records one: the other
+// users are told.
+std::string LogNoteChange(int uid) { return "EXECUTE PROCEDURE I_LOG2(" + std::to_string(uid) + ", 5, NULL, NULL, 'U', 'note', NULL)"; }
+
+long long NewestFor(CDbDataBase& db, const char* user)
+{
+    return QueryInt(db, std::string("SELECT MAX(NUM) FROM NOTIFICATIONS WHERE SZ_USER = '") + user + "'");
+}
+
+} // namespace
+
+TEST(DbManagerMultiUser, TwoUsersLearnOfEachOthersChangesByEvent)
+{
+    if (!ServerInstalled())
+        GTEST_SKIP() << "no Firebird server binary";
+    SessionEnvironment env;
+    SharedDatabase shared(env);
+    ASSERT_TRUE(shared.Server().Started()) << shared.Server().Failure();
+
+    TestHost adminHost, annaHost;
+    NotifyTarget adminTarget, annaTarget;
+    adminHost.notifyWindow = adminTarget.Window();
+    annaHost.notifyWindow = annaTarget.Window();
+    CDbManager admin(&adminHost), anna(&annaHost);
+    ASSERT_EQ(shared.Connect(admin, kAdmin, kAdminPassword), 0) << env.Log();
+    // Any other user of the database passes the integrity check: the server authenticated the user.
+    ASSERT_EQ(shared.Connect(anna, kAnna, kAnnaPassword), 0) << env.Log();
+    EXPECT_EQ(anna.m_ownerName, CString(u"DBA"));
+    EXPECT_EQ(anna.GetRights(), 0x221u);
+    ASSERT_EQ(admin.RegisterEvents(CString(), 0, adminTarget.Window()), 1);
+    ASSERT_EQ(anna.RegisterEvents(CString(), 0, annaTarget.Window()), 1);
+
+    Exec(anna.m_db, {LogNoteChange(71)});
+    const long long forAdmin = NewestFor(admin.m_db, "DBA");
+    EXPECT_TRUE(adminTarget.ProcessUntil(admin, [&] { return admin.m_ownLastNumber == forAdmin; })) << env.Log();
+
+    Exec(admin.m_db, {LogNoteChange(72)});
+    const long long forAnna = NewestFor(admin.m_db, "ANNA");
+    EXPECT_TRUE(annaTarget.ProcessUntil(anna, [&] { return anna.m_ownLastNumber == forAnna; })) << env.Log();
+    // Nobody is told of his own change.
+    EXPECT_EQ(QueryInt(admin.m_db, "SELECT COUNT(*) FROM NOTIFICATIONS WHERE UID = 72 AND SZ_USER = 'DBA'"), 0);
+
+    EXPECT_EQ(anna.Disconnect(FALSE), 0);
+    EXPECT_EQ(admin.Disconnect(FALSE), 0);
+}
+
+TEST(DbManagerMultiUser, WithoutTheEventConnectionChangesArriveByPolling)
+{
+    if (!ServerInstalled())
+        GTEST_SKIP() << "no Firebird server binary";
+    SessionEnvironment env;
+    SharedDatabase shared(env);
+    ASSERT_TRUE(shared.Server().Started()) << shared.Server().Failure();
+    WriteUserRegistryDword(GetProgramRegistryPath(nullptr, u"Common"), u"UFBE", 1);
+
+    CDbManager admin, anna;
+    ASSERT_EQ(shared.Connect(admin, kAdmin, kAdminPassword), 0) << env.Log();
+    ASSERT_EQ(shared.Connect(anna, kAnna, kAnnaPassword), 0) << env.Log();
+    EXPECT_EQ(anna.m_db.m_eventsEnabled, 0);
+    const int before = anna.m_ownLastNumber;
+
+    EXPECT_EQ(anna.ProcessDatabaseEvents(0, 0), 0);
+    EXPECT_EQ(anna.m_ownLastNumber, before);
+    Exec(admin.m_db, {LogNoteChange(81)});
+    EXPECT_EQ(anna.ProcessDatabaseEvents(0, 0), 0);
+    EXPECT_EQ(anna.m_ownLastNumber, NewestFor(admin.m_db, "ANNA"));
+    EXPECT_GT(anna.m_ownLastNumber, before);
+}
+
+TEST(DbManagerMultiUser, ASecondSignOnOfTheSameUserEndsTheFirstSession)
+{
+    if (!ServerInstalled())
+        GTEST_SKIP() << "no Firebird server binary";
+    SessionEnvironment env;
+    SharedDatabase shared(env);
+    ASSERT_TRUE(shared.Server().Started()) << shared.Server().Failure();
+
+    TestHost host;
+    NotifyTarget target;
+    host.notifyWindow = target.Window();
+    CDbManager first(&host);
+    // The item manager ends the session it is told to close.
+    host.onClose = [&](HRESULT) { first.Disconnect(TRUE); };
+    ASSERT_EQ(shared.Connect(first, kAdmin, kAdminPassword), 0) << env.Log();
+    ASSERT_EQ(first.RegisterEvents(CString(), 0, target.Window()), 1);
+
+    CDbManager second;
+    ASSERT_EQ(shared.Connect(second, kAdmin, kAdminPassword), 0) << env.Log();
+    std::vector<HRESULT> results;
+    EXPECT_TRUE(target.ProcessUntil(first, [&] { return !host.closedWith.empty(); }, &results)) << env.Log();
+    EXPECT_EQ(host.closedWith, std::vector<HRESULT>{kDbSameUserSignedOn});
+    ASSERT_FALSE(results.empty());
+    EXPECT_EQ(results.back(), kDbSameUserSignedOn);
+    ASSERT_EQ(env.Boxes().Boxes().size(), 1u);
+    EXPECT_TRUE(CStringA(env.Boxes().Boxes()[0].text).Find("User with the same name 'DBA' has connected") == 0);
+    EXPECT_FALSE(first.m_db.IsAttached());
+    EXPECT_TRUE(second.m_db.IsAttached());
+}
