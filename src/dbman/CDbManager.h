@@ -157,7 +157,9 @@ public:
     // ---- Other users' change notifications ----
 
     // Registers the change events of the main connection (the user's own name, and secondName when it
-    // is another name) with windowTarget as the receiver of the change message. 1 or 0.
+    // is another name) with windowTarget as the receiver of the change message. 1 or 0. A caller that
+    // registers on the connection itself (m_db.RegisterEvents) sets m_db.m_notifyWindow and passes the
+    // connection (&m_db) as the context: DatabaseEventCallback is given the connection.
     int RegisterEvents(const CString& secondName, int unused, HWND windowTarget);
     // One change message (fromMessage 1, flags = its wParam) or one poll (both 0). A result code;
     // 0x800405A7 and 0x800405B6 end the session (the caller closes it).
@@ -170,7 +172,8 @@ public:
     // The message the client library's thread posts ("NotifyEvent").
     static UINT GetNotifyMessage();
 
-    // The highest notification number read for the user's own event name and for the second one.
+    // The highest notification number read for the user's own event name and for the second one; the
+    // sign-on of a connect sets both to the newest number, so only later changes are read.
     int m_ownLastNumber = 0;
     int m_secondLastNumber = 0;
 
@@ -186,6 +189,7 @@ public:
     HRESULT LoadCategory(CCategoryObj& category);
     // The last synchronization result and its two times (local); all 0 when there is none.
     HRESULT GetSyncResult(int& result, FILETIME& lastSyncDevice, FILETIME& lastSyncComputer);
+    // Refills the tree with the user's folders.
     HRESULT LoadFolderTree(CDbTreeFolderStorage& tree);
     // The folder groups for the tree; while folders are selected for synchronization the tree is read
     // again first and the item manager's tree takes it over when its folders changed.
@@ -218,8 +222,6 @@ protected:
     CryptKey m_cryptKey;
 
 private:
-    friend void DatabaseEventCallback(void* connection, ISC_USHORT length, const ISC_UCHAR* updated);
-
     DbNotificationState& NotificationState();
     HWND NotifyWindow() const;
     IDbNotificationView* ActiveView() const;
@@ -245,10 +247,6 @@ private:
     // The sign-on record (a log row and a notification to the user's own programs); both last
     // notification numbers become the newest number.
     HRESULT SignOn();
-    // One row of the change log (I_LOG2) in the caller's transaction: instance null for none, an empty
-    // text for none.
-    void WriteLogRow(CDbTransaction& tr, int uid, int kind, const COleDateTime* instance, char action,
-                     const CString& text);
     // The integrity check's test of the database's creator against the connecting user.
     HRESULT CheckCreator(const CString& creator);
     // The change-log row of a save.

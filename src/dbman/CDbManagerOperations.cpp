@@ -8,6 +8,7 @@
 #include "CDbTreeFolderStorage.h"
 #include "CItemChangeRecord.h"
 #include "CLogMan.h"
+#include "DbChangeLog.h"
 #include "DbScriptsItemSave.h"
 #include "Exceptions.h"
 #include "LogDbStatus.h"
@@ -101,7 +102,7 @@ HRESULT CDbManager::PrepareItemForSave(CBaseObj& item, int, int changeFlags)
 
 void CDbManager::WriteChangeLog(CDbTransaction& tr, const CBaseObj& item, char action, const CString& name)
 {
-    WriteLogRow(tr, item.GetUid(), item.GetKind(), nullptr, action, name);
+    DbExec_I_LOG2(&m_db, &tr, item.GetUid(), item.GetKind(), nullptr, action, name);
 }
 
 void CDbManager::InsertItemIn(CDbTransaction& tr, CBaseObj& item, DWORD fieldMask, DWORD changeFlags,

@@ -6,8 +6,7 @@
 
 #include "CLogMan.h"
 #include "COleDateTime.h"
-#include "ColumnIds.h"
-#include "DbCallFrame.h"
+#include "DbChangeLog.h"
 #include "DbScriptsAdmin.h"
 #include "DbScriptsBase.h"
 #include "SystemInfo.h"
@@ -19,8 +18,6 @@ constexpr HRESULT kDbInUse = static_cast<HRESULT>(0x800405D7); // "Unable to ope
 constexpr int kSignOnLogKind = 2000;
 constexpr int kSignOnNotificationKind = 1000;
 constexpr int kComputerNameLength = 16;
-constexpr int kSysName31 = 31;
-constexpr int kName255 = 255;
 
 CString ReadComputerName()
 {
@@ -33,36 +30,7 @@ CString ReadComputerName()
     return CString(buffer, int(size));
 }
 
-void WriteSignOnNotification(CDbDataBase* db, CDbTransaction* tr, int number, const CString& computer)
-{
-    const COleDateTime now = COleDateTime::GetCurrentTime();
-    CSQLDataSetter parameters;
-    AddOptionalString(parameters, COLID_SZ_USER, kSysName31, db->GetUser());
-    parameters.AddLong(COLID_UID, number);
-    parameters.AddLong(COLID_OBJ, kSignOnNotificationKind);
-    AddOptionalDateTime(parameters, COLID_DT_INSTANCE, &now);
-    AddOptionalString(parameters, COLID_SZ_USER_MODIFIED, kSysName31, CString());
-    parameters.AddInt64(COLID_FLAGS_MODIFIED, 0);
-    AddActionLetter(parameters, COLID_SZ_ACTION, 'L');
-    AddOptionalString(parameters, COLID_SZ_TEXT, kSysName31, computer);
-    DbExecNoResult(db, tr, "I_NOTIFICATION", &parameters, QDB_SITE);
-}
-
 } // namespace
-
-void CDbManager::WriteLogRow(CDbTransaction& tr, int uid, int kind, const COleDateTime* instance, char action,
-                             const CString& text)
-{
-    CSQLDataSetter parameters;
-    parameters.AddLong(COLID_UID, uid);
-    parameters.AddLong(COLID_OBJ, kind);
-    parameters.AddLong(COLID_EXTRA, 0, 1);
-    AddOptionalDateTime(parameters, COLID_DT_INSTANCE, instance);
-    AddActionLetter(parameters, COLID_SZ_ACTION, action);
-    AddOptionalString(parameters, COLID_SZ_TEXT, kName255, text);
-    AddOptionalString(parameters, COLID_SZ_USER_MODIFIED, kSysName31, CString());
-    DbExecNoResult(&m_db, &tr, "I_LOG2", &parameters, QDB_SITE);
-}
 
 HRESULT CDbManager::ReadOpenedDatabaseVersion(int& version)
 {
@@ -91,8 +59,9 @@ HRESULT CDbManager::SignOn()
         [&](CDbTransaction& tr) {
             const CString computer = ReadComputerName();
             const int number = int(uint32_t(GetTickCount64()));
-            WriteLogRow(tr, number, kSignOnLogKind, nullptr, 'L', computer);
-            WriteSignOnNotification(&m_db, &tr, number, computer);
+            const COleDateTime now = COleDateTime::GetCurrentTime();
+            DbExec_I_LOG2(&m_db, &tr, number, kSignOnLogKind, nullptr, 'L', computer);
+            DbExec_I_NOTIFICATION(&m_db, &tr, number, kSignOnNotificationKind, &now, m_db.GetUser(), 0, 'L', computer);
             m_ownLastNumber = 0;
             m_secondLastNumber = 0;
             const int newest = DbExec_G_NOTIFICATIONS(&m_db, &tr);

@@ -85,13 +85,21 @@ bool MatchesPattern(const CString& text, const char* pattern)
     return true;
 }
 
-// The halves around position `at` of a text, trimmed of blanks and tabs towards the cut.
-void SplitAt(const CString& text, int at, CString& before, CString& after)
+// The halves around position `at` of a text, trimmed of blanks and tabs towards the cut: 1. At -1
+// (nothing to split at) before is empty and after the whole text without leading blanks and tabs: 0.
+int SplitAtPosition(const CString& text, int at, CString& before, CString& after)
 {
+    if (at < 0) {
+        before.Empty();
+        after = text;
+        after.TrimLeft(u" \t");
+        return 0;
+    }
     before = text.Left(at);
     before.TrimRight(u" \t");
     after = text.Mid(at + 1);
     after.TrimLeft(u" \t");
+    return 1;
 }
 
 // At the last (fromEnd) or first blank, else at the last or first tab.
@@ -115,14 +123,7 @@ int SplitAtDash(const CString& text, CString& before, CString& after)
         if (c == u'-' || (c >= u'\x2012' && c <= u'\x2015'))
             at = i;
     }
-    if (at < 0) {
-        before.Empty();
-        after = text;
-        after.TrimLeft(u" \t");
-        return 0;
-    }
-    SplitAt(text, at, before, after);
-    return 1;
+    return SplitAtPosition(text, at, before, after);
 }
 
 // Tabs become blanks, runs of blanks one blank; commas, blanks and line breaks go at both ends.
@@ -169,15 +170,7 @@ CString JoinParts(std::initializer_list<std::pair<const char16_t*, const CString
 
 int SplitAtChar(const CString& text, char16_t ch, CString& before, CString& after, bool fromEnd)
 {
-    int at = fromEnd ? text.ReverseFind(ch) : text.Find(ch);
-    if (at < 0) {
-        before.Empty();
-        after = text;
-        after.TrimLeft(u" \t");
-        return 0;
-    }
-    SplitAt(text, at, before, after);
-    return 1;
+    return SplitAtPosition(text, fromEnd ? text.ReverseFind(ch) : text.Find(ch), before, after);
 }
 
 bool IsAlphaText(const CString& text)
@@ -493,7 +486,7 @@ bool CAddressParser::Parse()
     switch (group) {
     case 1:
     case 2:
-        result = ParseNorthAmerican(group, line);
+        result = ParseCityAndState(group, line, 2, 2);
         break;
     case 3:
         result = ParseMexican(line);
@@ -509,7 +502,7 @@ bool CAddressParser::Parse()
         result = ParseCodeBeforeOrAfterCity(group, line);
         break;
     case 6:
-        result = ParseAustralian(line);
+        result = ParseCityAndState(group, line, 2, 3);
         break;
     case 7:
         result = ParseDutch(line);
@@ -534,21 +527,24 @@ bool CAddressParser::Parse()
     return result && StartsWithLetter(m_city);
 }
 
-bool CAddressParser::ParseNorthAmerican(int group, CString line)
+bool CAddressParser::ParseCityAndState(int group, CString line, int shortestState, int longestState)
 {
+    auto isState = [=](const CString& text) {
+        return text.GetLength() >= shortestState && text.GetLength() <= longestState;
+    };
     CString rest;
     if (!ExtractPostalCode(group, line, rest)) {
         m_city = line;
         return false;
     }
     line = rest.IsEmpty() ? TakeLastLine() : rest;
-    if (line.GetLength() == 2) {
+    if (isState(line)) {
         m_state = line;
         m_city = TakeLastLine();
         return true;
     }
     CString city, state;
-    if (SplitAtCommaFirst(line, city, state) && state.GetLength() == 2) {
+    if (SplitAtCommaFirst(line, city, state) && isState(state)) {
         m_city = city;
         m_state = state;
         return true;
@@ -557,10 +553,9 @@ bool CAddressParser::ParseNorthAmerican(int group, CString line)
     return false;
 }
 
-bool CAddressParser::ParseMexican(CString line)
+bool CAddressParser::ExtractCodeBeforeCity(int group, const CString& line, CString& rest)
 {
-    CString rest;
-    if (!ExtractPostalCode(3, line, rest)) {
+    if (!ExtractPostalCode(group, line, rest)) {
         m_city = line;
         return false;
     }
@@ -568,6 +563,14 @@ bool CAddressParser::ParseMexican(CString line)
         m_city = TakeLastLine();
         return false;
     }
+    return true;
+}
+
+bool CAddressParser::ParseMexican(CString line)
+{
+    CString rest;
+    if (!ExtractCodeBeforeCity(3, line, rest))
+        return false;
     CString city, state;
     if (SplitAtCommaFirst(rest, city, state)) {
         m_city = city;
@@ -589,40 +592,11 @@ bool CAddressParser::ParseCodeBeforeOrAfterCity(int group, const CString& line)
     return true;
 }
 
-bool CAddressParser::ParseAustralian(CString line)
-{
-    CString rest;
-    if (!ExtractPostalCode(6, line, rest)) {
-        m_city = line;
-        return false;
-    }
-    line = rest.IsEmpty() ? TakeLastLine() : rest;
-    if (line.GetLength() == 2 || line.GetLength() == 3) {
-        m_state = line;
-        m_city = TakeLastLine();
-        return true;
-    }
-    CString city, state;
-    if (SplitAtCommaFirst(line, city, state) && (state.GetLength() == 2 || state.GetLength() == 3)) {
-        m_city = city;
-        m_state = state;
-        return true;
-    }
-    m_city = line;
-    return false;
-}
-
 bool CAddressParser::ParseDutch(const CString& line)
 {
     CString rest;
-    if (!ExtractPostalCode(7, line, rest)) {
-        m_city = line;
+    if (!ExtractCodeBeforeCity(7, line, rest))
         return false;
-    }
-    if (rest.IsEmpty()) {
-        m_city = TakeLastLine();
-        return false;
-    }
     m_city = rest;
     return true;
 }
@@ -630,14 +604,8 @@ bool CAddressParser::ParseDutch(const CString& line)
 bool CAddressParser::ParseItalian(const CString& line)
 {
     CString rest;
-    if (!ExtractPostalCode(8, line, rest)) {
-        m_city = line;
+    if (!ExtractCodeBeforeCity(8, line, rest))
         return false;
-    }
-    if (rest.IsEmpty()) {
-        m_city = TakeLastLine();
-        return false;
-    }
     CString city, province;
     if (SplitAtCommaFirst(rest, city, province) && province.GetLength() == 2 && IsAlphaText(province)) {
         m_city = city;

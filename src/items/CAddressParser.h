@@ -56,15 +56,20 @@ public:
 
 private:
     // Parses the postal-code line (and the lines it needs above it) of a group; see Parse.
-    bool ParseNorthAmerican(int group, CString line);
+    // North America and Australia: the code ends its line; the line (or the one above) ends with the
+    // state, of the given lengths.
+    bool ParseCityAndState(int group, CString line, int shortestState, int longestState);
     bool ParseMexican(CString line);
     bool ParseCodeBeforeOrAfterCity(int group, const CString& line);
-    bool ParseAustralian(CString line);
     bool ParseDutch(const CString& line);
     bool ParseItalian(const CString& line);
     bool ParseHungarian(const CString& line);
     void ParseRussian(const CString& line);
     void ParseUnknownCountry(const CString& line);
+    // Where the code comes first on its line: extracts the group's code. Not found, the city is the
+    // line; found with nothing after it, the city is the line above. True only when the code was
+    // found with a rest after it, which rest then holds.
+    bool ExtractCodeBeforeCity(int group, const CString& line, CString& rest);
 
     CString m_text;
     CString m_street;

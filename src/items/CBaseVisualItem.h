@@ -16,6 +16,8 @@
 #include "CStringT.h"
 #include "PlatformTypes.h"
 
+#include <new>
+
 class CBaseObj;
 class CCategoryMan;
 
@@ -83,3 +85,20 @@ private:
 // The flags that note and contact rows take from their item: locked, has attachments, private and
 // has RTF notes, plus kNoteOrContact.
 DWORD GetNoteOrContactRowFlags(const CBaseObj& item);
+
+// The frame of every CBaseObj::CreateVisualItem: runs build and hands out the row or drawn item it
+// returns (the caller owns it). 1, or 0 and a null item when build makes nothing or memory runs out
+// (build releases what it had made).
+template <typename Build>
+BOOL HandOutVisualItem(CBaseVisualItem** item, Build build)
+{
+    if (!item)
+        return FALSE;
+    *item = nullptr;
+    try {
+        *item = build();
+    } catch (const std::bad_alloc&) {
+        return FALSE;
+    }
+    return *item != nullptr;
+}

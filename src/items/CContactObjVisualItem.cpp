@@ -213,18 +213,11 @@ CBaseVisualItem* CContactObj::BuildListRow(const CVisualItemRequest& request) co
 
 BOOL CContactObj::CreateVisualItem(CBaseVisualItem** item, const CVisualItemRequest& request)
 {
-    if (!item)
-        return FALSE;
-    *item = nullptr;
-    try {
+    return HandOutVisualItem(item, [&]() -> CBaseVisualItem* {
         if (request.WantsLargeCards())
-            *item = BuildCard(request, kLargeCardPictureSide);
-        else if (request.WantsSmallCards())
-            *item = BuildCard(request, kSmallCardPictureSide);
-        else
-            *item = BuildListRow(request);
-    } catch (const std::bad_alloc&) {
-        return FALSE;
-    }
-    return *item != nullptr;
+            return BuildCard(request, kLargeCardPictureSide);
+        if (request.WantsSmallCards())
+            return BuildCard(request, kSmallCardPictureSide);
+        return BuildListRow(request);
+    });
 }

@@ -249,6 +249,23 @@ bool ComesBefore(const COleDateTime& startA, const COleDateTime& dateA, const CO
     return dateA < dateB;
 }
 
+// The end of a visible-occurrence walk: the cursor moves to the moved occurrence that won, else to the
+// plain occurrence; false (cursor unchanged) when there is neither.
+bool MoveCursorToWinner(COccurrenceCursor& cursor, const CEventInstance* best, bool havePlain,
+                        const COleDateTime& plain)
+{
+    if (best) {
+        cursor.instanceDate = best->GetInstanceDate();
+        cursor.exception = const_cast<CEventInstance*>(best);
+        return true;
+    }
+    if (!havePlain)
+        return false;
+    cursor.instanceDate = plain;
+    cursor.exception = nullptr;
+    return true;
+}
+
 } // namespace
 
 bool CEventObj::SingleEventAsOccurrence(const COleDateTime& date, COccurrenceCursor& cursor, bool next) const
@@ -309,16 +326,7 @@ bool CEventObj::GetNextVisibleOccurrence(const COleDateTime& date, COccurrenceCu
         }
     }
 
-    if (best) {
-        cursor.instanceDate = best->GetInstanceDate();
-        cursor.exception = const_cast<CEventInstance*>(best);
-        return true;
-    }
-    if (!havePlain)
-        return false;
-    cursor.instanceDate = plain;
-    cursor.exception = nullptr;
-    return true;
+    return MoveCursorToWinner(cursor, best, havePlain, plain);
 }
 
 bool CEventObj::GetPreviousVisibleOccurrence(const COleDateTime& date, COccurrenceCursor& cursor) const
@@ -368,16 +376,7 @@ bool CEventObj::GetPreviousVisibleOccurrence(const COleDateTime& date, COccurren
         }
     }
 
-    if (best) {
-        cursor.instanceDate = best->GetInstanceDate();
-        cursor.exception = const_cast<CEventInstance*>(best);
-        return true;
-    }
-    if (!havePlain)
-        return false;
-    cursor.instanceDate = plain;
-    cursor.exception = nullptr;
-    return true;
+    return MoveCursorToWinner(cursor, best, havePlain, plain);
 }
 
 bool CEventObj::GetRunningOrNextOccurrence(const COleDateTime& date, COccurrenceCursor& cursor) const

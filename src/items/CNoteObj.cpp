@@ -84,15 +84,9 @@ BOOL CNoteObj::ConvertFrom(CBaseObj& source, const COleDateTime& instanceDate, B
 
 BOOL CNoteObj::CreateVisualItem(CBaseVisualItem** item, const CVisualItemRequest& request)
 {
-    if (!item)
-        return FALSE;
-    *item = nullptr;
-    try {
-        *item = request.WantsListRow() ? BuildListRow(request) : BuildCalendarEntry(request);
-    } catch (const std::bad_alloc&) {
-        return FALSE;
-    }
-    return *item != nullptr;
+    return HandOutVisualItem(item, [&]() -> CBaseVisualItem* {
+        return request.WantsListRow() ? BuildListRow(request) : BuildCalendarEntry(request);
+    });
 }
 
 CBaseVisualItem* CNoteObj::BuildListRow(const CVisualItemRequest& request) const

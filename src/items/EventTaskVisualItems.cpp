@@ -414,32 +414,19 @@ CCalendarVisualItem* BuildTaskCalendarItem(const CTaskObj& task, const CVisualIt
 
 BOOL CreateEventVisualItem(const CEventObj& event, CBaseVisualItem** item, const CVisualItemRequest& request)
 {
-    if (!item)
-        return FALSE;
-    *item = nullptr;
-    try {
+    return HandOutVisualItem(item, [&]() -> CBaseVisualItem* {
         EventOccurrence occurrence;
         if (!GetEventOccurrence(event, request, occurrence))
-            return FALSE;
+            return nullptr;
         if (request.WantsListRow())
-            *item = BuildEventRow(event, occurrence, request);
-        else
-            *item = BuildEventCalendarItem(event, occurrence, request);
-    } catch (const std::bad_alloc&) {
-        return FALSE;
-    }
-    return *item != nullptr;
+            return BuildEventRow(event, occurrence, request);
+        return BuildEventCalendarItem(event, occurrence, request);
+    });
 }
 
 BOOL CreateTaskVisualItem(const CTaskObj& task, CBaseVisualItem** item, const CVisualItemRequest& request)
 {
-    if (!item)
-        return FALSE;
-    *item = nullptr;
-    try {
-        *item = request.WantsListRow() ? BuildTaskRow(task, request) : BuildTaskCalendarItem(task, request);
-    } catch (const std::bad_alloc&) {
-        return FALSE;
-    }
-    return *item != nullptr;
+    return HandOutVisualItem(item, [&]() -> CBaseVisualItem* {
+        return request.WantsListRow() ? BuildTaskRow(task, request) : BuildTaskCalendarItem(task, request);
+    });
 }

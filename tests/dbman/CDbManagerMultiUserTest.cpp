@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -152,8 +153,7 @@ TEST(DbManagerMultiUser, ASecondSignOnOfTheSameUserEndsTheFirstSession)
     std::vector<HRESULT> results;
     EXPECT_TRUE(target.ProcessUntil(first, [&] { return !host.closedWith.empty(); }, &results)) << env.Log();
     EXPECT_EQ(host.closedWith, std::vector<HRESULT>{kDbSameUserSignedOn});
-    ASSERT_FALSE(results.empty());
-    EXPECT_EQ(results.back(), kDbSameUserSignedOn);
+    EXPECT_EQ(std::count(results.begin(), results.end(), kDbSameUserSignedOn), 1);
     ASSERT_EQ(env.Boxes().Boxes().size(), 1u);
     EXPECT_TRUE(CStringA(env.Boxes().Boxes()[0].text).Find("User with the same name 'DBA' has connected") == 0);
     EXPECT_FALSE(first.m_db.IsAttached());

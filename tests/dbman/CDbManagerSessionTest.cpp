@@ -342,3 +342,37 @@ TEST(DbManagerSession, ReconnectKeepsTheConnectionsEvents)
     EXPECT_NE(manager.m_db.GetEventId(), 0);
     EXPECT_EQ(manager.Disconnect(FALSE), 0);
 }
+
+TEST(DbManagerSession, AnEncryptedDatabaseOpensOnlyWithItsKey)
+{
+    SessionEnvironment env;
+    const std::string path = env.NewDatabase();
+    {
+        CDbManager manager;
+        ASSERT_EQ(manager.SetCryptKey(u"open sesame"), 0);
+        ASSERT_EQ(ConnectLocal(manager, path), 0) << env.Log();
+        ASSERT_EQ(manager.m_db.Encrypt(), 0) << env.Log();
+        ASSERT_EQ(manager.m_db.GetCryptState(), 0);
+        EXPECT_EQ(manager.Disconnect(FALSE), 0);
+    }
+    {
+        CDbManager manager;
+        HRESULT lastError = 0;
+        EXPECT_EQ(ConnectLocal(manager, path, kAdmin, kStandardRole, TRUE, &lastError), kDbMissingCryptKey);
+        EXPECT_EQ(lastError, kDbStatusCryptKeyText);
+        // The caller asks for the password: nothing is shown here.
+        EXPECT_TRUE(env.Boxes().Boxes().empty());
+    }
+    {
+        CDbManager manager;
+        ASSERT_EQ(manager.SetCryptKey(u"open says me"), 0);
+        HRESULT lastError = 0;
+        const HRESULT hr = ConnectLocal(manager, path, kAdmin, kStandardRole, TRUE, &lastError);
+        EXPECT_EQ(hr, kDbCryptKeyRefused) << std::hex << hr; // the engine refuses a wrong key
+        EXPECT_TRUE(env.Boxes().Boxes().empty());
+    }
+    CDbManager manager;
+    ASSERT_EQ(manager.SetCryptKey(u"open sesame"), 0);
+    EXPECT_EQ(ConnectLocal(manager, path), 0) << env.Log();
+    EXPECT_EQ(QueryInt(manager.m_db, "SELECT COUNT(*) FROM SETTINGS"), 1);
+}

@@ -5,6 +5,7 @@
 #include "ColumnIds.h"
 #include "CoreContext.h"
 #include "CreateDatabase.h"
+#include "FirebirdRoot.h"
 #include "MessageCore.h"
 #include "Registry.h"
 
@@ -80,10 +81,15 @@ std::string CachedDatabase(const testsupport::TempDir& work)
             return;
         const std::string made = path + "." + std::to_string(getpid()) + ".new";
         error = MakeDatabase(made, work);
-        if (error.empty())
-            std::filesystem::rename(made, path);
-        else
+        if (!error.empty()) {
             std::filesystem::remove(made);
+            return;
+        }
+        std::filesystem::rename(made, path);
+        // Databases of earlier templates are of no further use.
+        for (const auto& entry : std::filesystem::directory_iterator(QRVN_SESSION_CACHE_DIR, ec))
+            if (entry.path().extension() == ".fdb" && entry.path() != path)
+                std::filesystem::remove(entry.path(), ec);
     });
     EXPECT_EQ(error, std::string());
     return path;
@@ -95,6 +101,8 @@ SessionEnvironment::SessionEnvironment()
     : m_logPath(m_dir.File("app.log")), m_protocol(GetCoreContext().dbConnectionProtocol),
       m_port(GetCoreContext().dbPort)
 {
+    // The engine root must be chosen before the first client call, which may be a test's own.
+    EnsureFirebirdRoot();
     GetCoreContext().dbConnectionProtocol = 4;
     GetCoreContext().dbPort = 16040;
     GetAppLog()->OpenLogFile(CString(m_logPath.c_str()), 'T', FALSE, 0);
