@@ -54,6 +54,16 @@ HRESULT CDbDataBase::RegisterKeyCallbackForThisThread(ISC_STATUS* status)
     return m_code;
 }
 
+void CDbDataBase::WithdrawKeyCallbackForThisThread()
+{
+    // The engine's key holder takes its copy of the key while the attachment is made; leaving the
+    // registration behind would let a later attachment on this thread call a key that may be gone.
+    if (m_cryptKeyCallback == nullptr)
+        return;
+    ISC_STATUS_ARRAY status{};
+    fb_database_crypt_callback(status, nullptr);
+}
+
 void CDbDataBase::KeepParameters(int protocol, int port, const CString& server, const CString& file,
                                  const CString& user, const CString& password, const CString& role,
                                  const CString& characterSet)
@@ -115,6 +125,7 @@ HRESULT CDbDataBase::Create(int protocol, int port, const CString& server, const
         return ReportCreateFailure(connection, user, characterSet);
     const CStringA path = WideToAnsi(connection.GetString());
     m_code = HRESULT(isc_create_database(m_status, 0, path.GetString(), &m_hDb, dpb.Length(), dpb.Data(), 0));
+    WithdrawKeyCallbackForThisThread();
     CheckAndLogSql("");
     if (m_code != 0)
         return ReportCreateFailure(connection, user, characterSet);
@@ -149,6 +160,7 @@ HRESULT CDbDataBase::Attach(ISC_STATUS* status, int protocol, int port, const CS
         return m_code;
     const CStringA path = WideToAnsi(connection.GetString());
     m_code = HRESULT(isc_attach_database(status, 0, path.GetString(), &m_hDb, short(block.size()), block.data()));
+    WithdrawKeyCallbackForThisThread();
     std::memset(block.data(), 0, block.size());
     if (status != m_status)
         std::memcpy(m_status, status, sizeof m_status);

@@ -121,6 +121,7 @@ public:
 
 private:
     HRESULT RegisterKeyCallbackForThisThread(ISC_STATUS* status);
+    void WithdrawKeyCallbackForThisThread();
     void KeepParameters(int protocol, int port, const CString& server, const CString& file, const CString& user,
                         const CString& password, const CString& role, const CString& characterSet);
     void ForgetParameters();

@@ -156,3 +156,22 @@ TEST(DatabaseEncryption, DecryptionGivesThePlainPagesBack)
     EXPECT_EQ(AttachEmbedded(withoutKey, path), 0) << EngineError(withoutKey);
     EXPECT_EQ(withoutKey.Detach(), 0);
 }
+
+// The key given to one connection must not stay registered with the client library after its attach:
+// the key object may be gone by then, and a later attachment on the same thread would call it.
+TEST(DatabaseEncryption, AConnectionsKeyIsNotLeftBehindForTheNextAttach)
+{
+    testsupport::TempDir dir;
+    const std::string path = dir.File("encrypted.fdb");
+    CryptKey key;
+    ASSERT_TRUE(key.SetPassword(u"left behind"));
+    MakeEncryptedDatabase(path, key);
+    {
+        CDbDataBase withKey;
+        withKey.SetCryptKeyCallback(key.GetCallbackInterface());
+        ASSERT_EQ(AttachEmbedded(withKey, path), 0) << EngineError(withKey);
+        EXPECT_EQ(withKey.Detach(), 0);
+    }
+    CDbDataBase withoutKey;
+    EXPECT_NE(AttachEmbedded(withoutKey, path), 0);
+}
