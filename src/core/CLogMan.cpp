@@ -296,6 +296,13 @@ void CLogMan::Close()
 
 // ---- The mirror ----
 
+HANDLE CLogMan::GetMirrorHandle() const
+{
+    // The mirror is opened and closed under the lock by other threads.
+    CSingleLock lock(&m_lock, TRUE);
+    return m_mirror.m_hFile;
+}
+
 HRESULT CLogMan::OpenMirrorFile(const CString& path, int copies)
 {
     CSingleLock lock(&m_lock, TRUE);

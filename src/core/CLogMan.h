@@ -45,7 +45,7 @@ public:
     void OpenOrRotateMirror(const CString& path, int copies);
     LONG GetMirrorOpenCount() const { return m_mirrorOpenCount.load(); }
     // The mirror's descriptor as a handle (INVALID_HANDLE_VALUE while closed), for the sync module.
-    HANDLE GetMirrorHandle() const { return m_mirror.m_hFile; }
+    HANDLE GetMirrorHandle() const;
     // Shifts the numbered copies: x.log -> x.1.log -> ... -> x.N.log (the oldest is deleted).
     void RotateFiles(const CString& path, int copies);
 
@@ -92,7 +92,8 @@ private:
     void WriteToFiles(const char* bytes, size_t count);
 
     std::atomic<int> m_writeError{0};
-    CCriticalSection m_lock;
+    // Mutable so that const readers (GetMirrorHandle) can take it too.
+    mutable CCriticalSection m_lock;
     std::atomic<LONG> m_mirrorOpenCount{0};
     CFile m_mirror;
     // Thread id -> letter; changed and read only under m_lock, as writers of any thread read it.

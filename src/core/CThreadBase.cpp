@@ -108,19 +108,30 @@ HRESULT CThreadBase::DoWork()
         return E_POINTER;
     try {
         return m_callback(this, m_userData);
+    } catch (...) {
+        return ResultOfWorkException(__FILE__, __LINE__);
+    }
+}
+
+HRESULT ResultOfWorkException(const char* sourceFile, int sourceLine)
+{
+    try {
+        throw;
     } catch (const std::bad_alloc&) {
-        return GetAppLog()->LogError(E_OUTOFMEMORY, u"The work ran out of memory.", CString(), 3, __FILE__, __LINE__);
+        return GetAppLog()->LogError(E_OUTOFMEMORY, u"The work ran out of memory.", CString(), 3, sourceFile,
+                                     sourceLine);
     } catch (CMemoryException* e) {
         // The framework's exceptions come by pointer and are ours to free.
         e->Delete();
-        return GetAppLog()->LogError(E_OUTOFMEMORY, u"The work ran out of memory.", CString(), 3, __FILE__, __LINE__);
+        return GetAppLog()->LogError(E_OUTOFMEMORY, u"The work ran out of memory.", CString(), 3, sourceFile,
+                                     sourceLine);
     } catch (CException* e) {
         e->Delete();
         return GetAppLog()->LogError(QRVN_E_UNEXPECTED_EXCEPTION, u"The work failed with an exception.", CString(),
-                                     3, __FILE__, __LINE__);
+                                     3, sourceFile, sourceLine);
     } catch (...) {
         return GetAppLog()->LogError(QRVN_E_UNEXPECTED_EXCEPTION, u"The work failed with an exception.", CString(),
-                                     3, __FILE__, __LINE__);
+                                     3, sourceFile, sourceLine);
     }
 }
 

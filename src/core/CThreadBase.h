@@ -71,3 +71,8 @@ private:
     HANDLE m_stopEvent = nullptr;
     HANDLE m_timer = nullptr;
 };
+
+// Only inside a catch block at the edge of a work: the exception being handled as a result code
+// (0x8007000E for std::bad_alloc and CMemoryException*, else 0x80040559), logged at level 3 with the
+// given source position. A framework exception caught by pointer is freed.
+HRESULT ResultOfWorkException(const char* sourceFile, int sourceLine);

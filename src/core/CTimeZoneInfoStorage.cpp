@@ -1,6 +1,7 @@
 #include "CTimeZoneInfoStorage.h"
 
 #include "CLogMan.h"
+#include "DesktopAssociations.h"
 #include "PathHelpers.h"
 #include "ProgramFolders.h"
 #include "PrivateProfile.h"
@@ -172,18 +173,9 @@ bool CTimeZoneInfoStorage::WriteTziIni(const CString& path)
     std::string text = "; Zone names of calendar files and the system's zone names they stand for.\r\n[TZName]\r\n";
     for (const auto& [ianaId, zoneName] : platform::EnumZoneNameMapping())
         text += ianaId + "=" + platform::Utf16ToUtf8(zoneName) + "\r\n";
-    std::string target = platform::Utf16ToUtf8(path.GetString());
-    std::string temp = target + ".tmp";
-    FILE* file = std::fopen(temp.c_str(), "wb");
-    if (!file)
-        return false;
-    bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    ok = std::fclose(file) == 0 && ok;
-    if (!ok || std::rename(temp.c_str(), target.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return false;
-    }
-    return true;
+    // Readers see the old file or the new one, never a part, and a stray file named like a temporary
+    // one is neither followed nor overwritten.
+    return platform::WriteFileAtomically(platform::Utf16ToUtf8(path.GetString()), text, 0644) == ERROR_SUCCESS;
 }
 
 const CTimeZoneInfoItem* CTimeZoneInfoStorage::FindByStandardName(const CString& text) const

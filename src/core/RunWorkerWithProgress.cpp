@@ -8,7 +8,6 @@
 
 #include <atomic>
 #include <memory>
-#include <new>
 
 namespace {
 
@@ -95,9 +94,9 @@ HRESULT RunWorkerWithProgress(HWND owner, const CString& message, CThreadBase::W
 {
     try {
         return RunWithProgress(owner, message, work, userData, flags, disableOwner);
-    } catch (const std::bad_alloc&) {
-        return GetAppLog()->LogError(E_OUTOFMEMORY, u"Out of memory while running a worker.", CString(), 3,
-                                     __FILE__, __LINE__);
+    } catch (...) {
+        // The framework's exceptions (from a window procedure run while waiting, say) arrive by pointer.
+        return ResultOfWorkException(__FILE__, __LINE__);
     }
 }
 

@@ -5,12 +5,12 @@
 #include "CoreContext.h"
 #include "DataObject.h"
 #include "Icons.h"
+#include "UserAccounts.h"
 
 #include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <grp.h>
 #include <malloc.h>
 #include <string>
 #include <unistd.h>
@@ -108,9 +108,8 @@ bool IsUserAdmin()
     for (int i = 0; i < count; ++i) {
         if (groups[static_cast<size_t>(i)] == 0)
             return true;
-        if (const group* g = ::getgrgid(groups[static_cast<size_t>(i)])) {
-            const char* name = g->gr_name;
-            if (std::strcmp(name, "sudo") == 0 || std::strcmp(name, "admin") == 0 || std::strcmp(name, "wheel") == 0)
+        if (std::optional<std::string> name = platform::LookUpGroupName(groups[static_cast<size_t>(i)])) {
+            if (*name == "sudo" || *name == "admin" || *name == "wheel")
                 return true;
         }
     }

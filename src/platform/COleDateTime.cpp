@@ -292,17 +292,22 @@ void COleDateTimeSpan::SetDateTimeSpan(LONG days, int hours, int minutes, int se
 }
 
 namespace {
-double WholeUnits(double span, double unitsPerDay)
+double WholeUnits(const COleDateTimeSpan& span, double unitsPerDay)
 {
-    double rounded = span + (span < 0 ? -kDateTolerance : kDateTolerance);
+    // A span that is not valid has no meaningful count; past the valid range (or NaN, or a value
+    // written straight into m_span) the conversion to an integer would not even be defined.
+    double days = span.m_span;
+    if (span.GetStatus() != COleDateTimeSpan::valid || !(std::fabs(days) <= COleDateTimeSpan::kMaxSpan))
+        return 0;
+    double rounded = days + (days < 0 ? -kDateTolerance : kDateTolerance);
     return double(int64_t(rounded * unitsPerDay));
 }
 } // namespace
 
-double COleDateTimeSpan::GetTotalDays() const { return WholeUnits(m_span, 1); }
-double COleDateTimeSpan::GetTotalHours() const { return WholeUnits(m_span, 24); }
-double COleDateTimeSpan::GetTotalMinutes() const { return WholeUnits(m_span, 1440); }
-double COleDateTimeSpan::GetTotalSeconds() const { return WholeUnits(m_span, 86400); }
+double COleDateTimeSpan::GetTotalDays() const { return WholeUnits(*this, 1); }
+double COleDateTimeSpan::GetTotalHours() const { return WholeUnits(*this, 24); }
+double COleDateTimeSpan::GetTotalMinutes() const { return WholeUnits(*this, 1440); }
+double COleDateTimeSpan::GetTotalSeconds() const { return WholeUnits(*this, 86400); }
 LONG COleDateTimeSpan::GetDays() const { return LONG(GetTotalDays()); }
 LONG COleDateTimeSpan::GetHours() const { return LONG(int64_t(GetTotalHours()) % 24); }
 LONG COleDateTimeSpan::GetMinutes() const { return LONG(int64_t(GetTotalMinutes()) % 60); }

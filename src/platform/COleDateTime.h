@@ -122,7 +122,7 @@ public:
     operator double() const { return m_span; }
 
     // Whole units: the span plus half a second (minus for a negative span), scaled and truncated
-    // toward zero.
+    // toward zero. 0 for a span that is not valid (invalid, null, or beyond kMaxSpan days).
     double GetTotalDays() const;
     double GetTotalHours() const;
     double GetTotalMinutes() const;

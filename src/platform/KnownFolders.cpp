@@ -1,9 +1,10 @@
 #include "KnownFolders.h"
 
+#include "UserAccounts.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,8 +59,8 @@ std::string GetHomeFolder()
 {
     if (const char* home = std::getenv("HOME"); home && home[0])
         return WithoutTrailingSlash(home);
-    if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_dir)
-        return WithoutTrailingSlash(pw->pw_dir);
+    if (std::optional<std::string> home = platform::LookUpUserHome(::geteuid()))
+        return WithoutTrailingSlash(*home);
     return "/";
 }
 

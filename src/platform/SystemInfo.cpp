@@ -1,11 +1,12 @@
 #include "SystemInfo.h"
 
+#include "UserAccounts.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <mutex>
-#include <pwd.h>
 #include <sstream>
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -22,8 +23,8 @@ std::string AccountName()
         if (g_userNameOverride)
             return *g_userNameOverride;
     }
-    if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_name && pw->pw_name[0])
-        return pw->pw_name;
+    if (std::optional<std::string> name = platform::LookUpUserName(::geteuid()); name && !name->empty())
+        return *name;
     const char* user = std::getenv("USER");
     return user ? user : "";
 }

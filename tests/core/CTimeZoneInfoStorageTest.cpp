@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 using testsupport::ScopedTimeZone;
@@ -167,6 +171,32 @@ TEST(CTimeZoneInfoStorage, TziNamesFromTheNameFile)
     CTimeZoneInfoStorage missing;
     missing.SetTziIniPath(dir.WFile("none.ini"));
     EXPECT_EQ(missing.ReadTziName(CString(u"Europe/Berlin")), CString());
+}
+
+TEST(CTimeZoneInfoStorage, TheNameFileIsReplacedWholeAndNoStrayFileIsFollowed)
+{
+    testsupport::TempDir dir;
+    testsupport::WriteFileBytes(dir.File("tzi.ini"), "[TZName]\r\nEurope/Berlin=Old\r\n");
+    // A link where a fixed temporary name would be must neither be written through nor take the file's place.
+    testsupport::WriteFileBytes(dir.File("other.txt"), "someone else's");
+    ASSERT_EQ(::symlink(dir.File("other.txt").c_str(), dir.File("tzi.ini.tmp").c_str()), 0);
+
+    ASSERT_TRUE(CTimeZoneInfoStorage::WriteTziIni(dir.WFile("tzi.ini")));
+    EXPECT_EQ(testsupport::ReadFileBytes(dir.File("other.txt")), "someone else's");
+    struct stat st {};
+    ASSERT_EQ(::lstat(dir.File("tzi.ini").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    CTimeZoneInfoStorage storage;
+    storage.SetTziIniPath(dir.WFile("tzi.ini"));
+    EXPECT_EQ(storage.ReadTziName(CString(u"Europe/Berlin")), CString(u"W. Europe Standard Time"));
+
+    // Nothing is left behind but the two files and the link.
+    int entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+        (void)entry;
+        ++entries;
+    }
+    EXPECT_EQ(entries, 3);
 }
 
 TEST(CTimeZoneInfoStorage, NameFileLivesInTheInstallFolder)

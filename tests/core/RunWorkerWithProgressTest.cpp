@@ -1,4 +1,6 @@
+#include "AppLogCapture.h"
 #include "CoreContext.h"
+#include "Exceptions.h"
 #include "ResultCodes.h"
 #include "RunWorkerWithProgress.h"
 #include "TestSupport.h"
@@ -12,6 +14,18 @@ namespace {
 
 constexpr UINT WM_CHECK_PROGRESS = WM_APP + 30;
 constexpr UINT WM_ASK_QUIT = WM_APP + 31;
+constexpr UINT WM_THROW = WM_APP + 32;
+
+// Framework exceptions that count their deletions, to see that whoever catches them frees them.
+std::atomic<int> g_exceptionsDeleted{0};
+class CountedMemoryException : public CMemoryException {
+public:
+    ~CountedMemoryException() override { ++g_exceptionsDeleted; }
+};
+class CountedFileException : public CFileException {
+public:
+    ~CountedFileException() override { ++g_exceptionsDeleted; }
+};
 
 // What the owner window and the work observed.
 struct Observed {
@@ -51,6 +65,11 @@ LRESULT OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     if (message == WM_ASK_QUIT) {
         PostQuitMessage(0);
         return 0;
+    }
+    if (message == WM_THROW) {
+        if (wParam)
+            throw new CountedMemoryException;
+        throw new CountedFileException;
     }
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
@@ -161,6 +180,40 @@ TEST_F(RunWorker, QuitDuringTheWorkEndsTheWaitStopsTheWorkerAndIsPassedOn)
     MSG msg;
     ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
     EXPECT_EQ(msg.wParam, 1u);
+}
+
+// Has the user interface run a window procedure that throws a framework exception (a memory one when
+// userData's result is E_OUTOFMEMORY), then works on until it is told to stop.
+HRESULT MakeTheWindowThrow(CThreadBase* worker, void* userData)
+{
+    auto* observed = static_cast<Observed*>(userData);
+    PostMessageW(observed->owner, WM_THROW, observed->result == E_OUTOFMEMORY, 0);
+    WaitForSingleObject(worker->GetStopEvent(), INFINITE);
+    observed->stopSeen = true;
+    return S_OK;
+}
+
+TEST_F(RunWorker, AFrameworkExceptionOnTheWayBecomesAResultCodeAndIsFreed)
+{
+    const struct { HRESULT thrown; HRESULT expected; const char* logged; } cases[] = {
+        {E_OUTOFMEMORY, E_OUTOFMEMORY, "0x8007000e"},
+        {E_FAIL, QRVN_E_UNEXPECTED_EXCEPTION, "0x80040559"},
+    };
+    for (const auto& c : cases) {
+        AppLogCapture log;
+        g_exceptionsDeleted = 0;
+        m_observed.stopSeen = false;
+        m_observed.result = c.thrown;
+        HRESULT hr = RunWorkerWithProgress(m_observed.owner, CString(u"Working..."), MakeTheWindowThrow, &m_observed,
+                                           0, TRUE);
+        EXPECT_EQ(hr, c.expected);
+        EXPECT_TRUE(log.Contains(c.logged)) << log.Text();
+        EXPECT_EQ(g_exceptionsDeleted, 1);
+        EXPECT_TRUE(m_observed.stopSeen) << "the worker was stopped and waited for";
+        EXPECT_TRUE(IsWindowEnabled(m_observed.owner));
+        EXPECT_EQ(FindProgressWindow(), nullptr);
+        EXPECT_EQ(GetCoreContext().workersWithProgress, 0);
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <ctime>
 
 namespace {
@@ -192,6 +193,29 @@ TEST(COleDateTimeSpan, WholeUnitsAddHalfASecondAndTruncate)
     EXPECT_EQ(negative.GetTotalMinutes(), -90);
     EXPECT_EQ(negative.GetHours(), -1);
     EXPECT_EQ(negative.GetMinutes(), -30);
+}
+
+TEST(COleDateTimeSpan, SpansThatAreNotValidCountNoUnits)
+{
+    COleDateTimeSpan nullSpan;
+    nullSpan.SetStatus(COleDateTimeSpan::null);
+    COleDateTimeSpan forcedValid(1e300); // out of range, then marked valid by hand
+    forcedValid.SetStatus(COleDateTimeSpan::valid);
+    const COleDateTimeSpan spans[] = {
+        COleDateTimeSpan(3615898.0), COleDateTimeSpan(-1e300), COleDateTimeSpan(1e300),
+        COleDateTimeSpan(std::nan("")), COleDateTimeSpan(HUGE_VAL), nullSpan, forcedValid,
+    };
+    for (const COleDateTimeSpan& span : spans) {
+        EXPECT_EQ(span.GetTotalDays(), 0) << span.m_span;
+        EXPECT_EQ(span.GetTotalHours(), 0) << span.m_span;
+        EXPECT_EQ(span.GetTotalMinutes(), 0) << span.m_span;
+        EXPECT_EQ(span.GetTotalSeconds(), 0) << span.m_span;
+        EXPECT_EQ(span.GetDays(), 0) << span.m_span;
+        EXPECT_EQ(span.GetSeconds(), 0) << span.m_span;
+    }
+    // The largest valid spans still count in full.
+    EXPECT_EQ(COleDateTimeSpan(COleDateTimeSpan::kMaxSpan).GetTotalSeconds(), COleDateTimeSpan::kMaxSpan * 86400);
+    EXPECT_EQ(COleDateTimeSpan(-COleDateTimeSpan::kMaxSpan).GetDays(), -3615897);
 }
 
 TEST_F(DateTimeLocale, FormatCodesInTheCLocale)
