@@ -1,13 +1,15 @@
 #include "DbOperationBoundary.h"
 
+#include "CDbDataBase.h"
 #include "CDbStatus.h"
 #include "CLogMan.h"
 #include "Exceptions.h"
-#include "ResultCodes.h"
+#include "LogDbStatus.h"
 
 #include <new>
 
-HRESULT RunDbOperation(const std::function<HRESULT()>& body, const char* sourceFile, int sourceLine)
+HRESULT RunDbOperation(const std::function<HRESULT()>& body, const char* sourceFile, int sourceLine,
+                       HRESULT memoryCode)
 {
     HRESULT hr = S_OK;
     try {
@@ -18,9 +20,9 @@ HRESULT RunDbOperation(const std::function<HRESULT()>& body, const char* sourceF
         delete status;
     } catch (CMemoryException* e) {
         e->Delete();
-        hr = QRVN_E_OUT_OF_MEMORY;
+        hr = memoryCode;
     } catch (const std::bad_alloc&) {
-        hr = QRVN_E_OUT_OF_MEMORY;
+        hr = memoryCode;
     } catch (CException* e) {
         e->Delete();
         hr = QRVN_E_UNEXPECTED_EXCEPTION;
@@ -28,4 +30,20 @@ HRESULT RunDbOperation(const std::function<HRESULT()>& body, const char* sourceF
         hr = QRVN_E_UNEXPECTED_EXCEPTION;
     }
     return GetAppLog()->LogError(hr, CString(), CString(), 3, sourceFile, sourceLine);
+}
+
+HRESULT RunDbTransaction(CDbDataBase& db, TransactionMode mode, const std::function<void(CDbTransaction&)>& body,
+                         const char* sourceFile, int sourceLine, HRESULT memoryCode)
+{
+    return RunDbOperation(
+        [&]() -> HRESULT {
+            CDbTransaction tr; // rolls back on the way out unless committed
+            if (tr.Start(db.GetHandlePtr(), mode) != 0)
+                ThrowDbStatus(tr, sourceFile, sourceLine);
+            body(tr);
+            if (tr.Commit() != 0)
+                ThrowDbStatus(tr, sourceFile, sourceLine);
+            return S_OK;
+        },
+        sourceFile, sourceLine, memoryCode);
 }

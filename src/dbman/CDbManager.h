@@ -172,11 +172,6 @@ public:
     // The message the client library's thread posts ("NotifyEvent").
     static UINT GetNotifyMessage();
 
-    // The highest notification number read for the user's own event name and for the second one; the
-    // sign-on of a connect sets both to the newest number, so only later changes are read.
-    int m_ownLastNumber = 0;
-    int m_secondLastNumber = 0;
-
     // ---- Settings and small reads ----
 
     HRESULT CreateUserSettings();
@@ -242,11 +237,6 @@ private:
     void MakeProtectedCopy(const CString& password, const CString& copyPath);
     bool IsMultiUserConnection() const;
 
-    // The version of the opened database; 0x800405D7 while another user has it open.
-    HRESULT ReadOpenedDatabaseVersion(int& version);
-    // The sign-on record (a log row and a notification to the user's own programs); both last
-    // notification numbers become the newest number.
-    HRESULT SignOn();
     // The integrity check's test of the database's creator against the connecting user.
     HRESULT CheckCreator(const CString& creator);
     // The change-log row of a save.

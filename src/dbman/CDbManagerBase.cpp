@@ -1,18 +1,44 @@
 #include "CDbManagerBase.h"
 
+#include "CLogMan.h"
 #include "ColumnIds.h"
 #include "DbCallFrame.h"
+#include "DbCategories.h"
+#include "DbChangeLog.h"
+#include "DbFieldDescriptions.h"
+#include "DbFolders.h"
 #include "DbOperationBoundary.h"
+#include "DbScriptsAdmin.h"
 #include "DbScriptsBase.h"
+#include "Exceptions.h"
 #include "FileTimes.h"
 #include "LogDbStatus.h"
 #include "ResultCodes.h"
+#include "SupportDatabaseAdmin.h"
+#include "SystemInfo.h"
+#include "UserConnInfo.h"
 
 #include <algorithm>
+#include <new>
 
 namespace {
 
 constexpr int kDaysPerPurgeStep = 1;
+constexpr int kSignOnLogKind = 2000;
+constexpr int kSignOnNotificationKind = 1000;
+constexpr char kSignOnAction = 'L';
+constexpr DWORD kComputerNameBufferLength = 16;
+
+CString ReadComputerName()
+{
+    char16_t buffer[kComputerNameBufferLength] = {};
+    DWORD size = kComputerNameBufferLength;
+    if (!GetComputerNameW(buffer, &size)) {
+        QLOG_ERROR(HRESULT_FROM_WIN32(GetLastError()), u"GetComputerName");
+        return CString();
+    }
+    return CString(buffer, int(size));
+}
 
 } // namespace
 
@@ -51,19 +77,10 @@ HRESULT CDbManagerBase::CheckIntegrity(DWORD*) { return QRVN_E_NOT_IMPLEMENTED; 
 void CDbManagerBase::CheckDatabaseVersion(const CString&, const CString&, const FILETIME&, DWORD*) {}
 
 HRESULT CDbManagerBase::RunInTransaction(TransactionMode mode, const std::function<void(CDbTransaction&)>& body,
-                                         const char* sourceFile, int sourceLine)
+                                         const char* sourceFile, int sourceLine, bool memoryHandler)
 {
-    return RunDbOperation(
-        [&]() -> HRESULT {
-            CDbTransaction tr;
-            if (tr.Start(m_db.GetHandlePtr(), mode) != 0)
-                ThrowDbStatus(tr, sourceFile, sourceLine);
-            body(tr);
-            if (tr.Commit() != 0)
-                ThrowDbStatus(tr, sourceFile, sourceLine);
-            return 0;
-        },
-        sourceFile, sourceLine);
+    return RunDbTransaction(m_db, mode, body, sourceFile, sourceLine,
+                            memoryHandler ? QRVN_E_OUT_OF_MEMORY : QRVN_E_UNEXPECTED_EXCEPTION);
 }
 
 HRESULT CDbManagerBase::StartTransaction(CDbTransaction& tr, unsigned short blockLength, const char* block)
@@ -104,4 +121,79 @@ void CDbManagerBase::PurgeNotifications(CDbTransaction* tr, int days, bool inclu
     row.AddLongColumn(COLID_NUM);
     DbExecOneRow(&m_db, tr, "D_NOTIFICATIONSPAST", &parameters, row, QDB_SITE);
     count = row.GetLong(COLID_NUM);
+}
+
+HRESULT CDbManagerBase::ReadDatabaseVersion(DWORD& version)
+{
+    version = 0;
+    HRESULT refused = 0;
+    const HRESULT hr = RunInTransaction(
+        TransactionMode::ReadNoWait,
+        [&](CDbTransaction& tr) {
+            CUserConnInfoArray attachments;
+            DbListAttachments(&m_db, &tr, attachments);
+            if (attachments.GetSize() > 1) {
+                refused = QLOG_ERROR(kDbInUse, CString());
+                return;
+            }
+            QLOG_LINE(u"open", 0);
+            // Only logged: the header statistics show the state of the file next to the version.
+            int shutDown = 0;
+            GetDatabaseShutdownState(m_db.GetProtocol(), m_db.GetServer(), m_db.GetPort(), m_db.GetFile(),
+                                     m_db.GetUser(), m_db.m_password, shutDown);
+            int stored = 0;
+            DbExec_G_VERSION(&m_db, &tr, stored);
+            version = DWORD(stored);
+        },
+        __FILE__, __LINE__);
+    return hr != 0 ? hr : refused;
+}
+
+HRESULT CDbManagerBase::WriteSignOnRecord() { return WriteSignOnRecordAs(ReadComputerName()); }
+
+HRESULT CDbManagerBase::WriteSignOnRecordAs(const CString& computerName)
+{
+    return RunInTransaction(
+        TransactionMode::WriteNoWait,
+        [&](CDbTransaction& tr) {
+            const int number = int(uint32_t(GetTickCount64()));
+            const COleDateTime now = COleDateTime::GetCurrentTime();
+            DbExec_I_LOG2(&m_db, &tr, number, kSignOnLogKind, nullptr, kSignOnAction, computerName);
+            DbExec_I_NOTIFICATION(&m_db, &tr, number, kSignOnNotificationKind, &now, m_db.GetUser(), 0,
+                                  kSignOnAction, computerName);
+            m_ownLastNumber = 0;
+            m_secondLastNumber = 0;
+            const int newest = DbExec_G_NOTIFICATIONS(&m_db, &tr);
+            m_ownLastNumber = newest;
+            m_secondLastNumber = newest;
+        },
+        __FILE__, __LINE__);
+}
+
+HRESULT CDbManagerBase::LoadCategories(CCategoryMan& categories, const CString& user)
+{
+    return RunInTransaction(
+        TransactionMode::ReadNoWait,
+        [&](CDbTransaction& tr) { DbExec_E_MCATEGORIES(&m_db, &tr, categories, user); }, __FILE__, __LINE__,
+        false);
+}
+
+HRESULT CDbManagerBase::SortCategories(int itemKind)
+{
+    return RunInTransaction(
+        TransactionMode::WriteNoWait, [&](CDbTransaction& tr) { DbExec_ST_MCATEGORIES(&m_db, &tr, itemKind); },
+        __FILE__, __LINE__, false);
+}
+
+HRESULT CDbManagerBase::LoadCustomFieldDescriptions(CCustomColumnMan& columns)
+{
+    return RunInTransaction(
+        TransactionMode::ReadNoWait, [&](CDbTransaction& tr) { DbExec_E_FIELDDESC(&m_db, &tr, columns); },
+        __FILE__, __LINE__, false);
+}
+
+void CDbManagerBase::CreateFolderWithSettings(CDbTransaction* tr, int parentUid, CDbTreeFolderElem& folder)
+{
+    DbExec_I_FOLDER(&m_db, tr, parentUid, folder, false);
+    DbExec_IU_FOLDERU(&m_db, tr, folder);
 }

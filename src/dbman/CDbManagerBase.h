@@ -24,7 +24,10 @@
 #include <functional>
 
 class CBaseObj;
+class CCategoryMan;
 class CContactObj;
+class CCustomColumnMan;
+class CDbTreeFolderElem;
 class CEventObj;
 class CNoteObj;
 class CTaskObj;
@@ -38,6 +41,9 @@ constexpr DWORD kNotifyDaysMask = 0x000000FF;
 constexpr DWORD kNotifyPurgePublic = 0x00000200;
 constexpr DWORD kNotifyPurgeOthers = 0x00000400;
 constexpr int kNotifyMaxDays = 30;
+
+// The database is open in another session ("Unable to open the database because it is already in use.").
+constexpr HRESULT kDbInUse = static_cast<HRESULT>(0x800405D7);
 
 // The rights bits of a signed-on user.
 constexpr DWORD kDbRightsAdministrator = 0x200;
@@ -105,10 +111,35 @@ public:
     HRESULT GetServerTime(COleDateTime& serverTime);
     // The count G_DBSTAT gives (its text goes to the log), read-only transaction.
     HRESULT ReadDatabaseStatistics(int& count);
+    // The schema version of the database (G_VERSION), read only while no other session has it open:
+    // when the attachment list (DbListAttachments: the administrator's attachments count as one) holds
+    // more than one, kDbInUse. version is 0 unless it was read. The header statistics are asked on the
+    // way (their lines go to the log; a failure there is logged and ignored). Read-only transaction.
+    HRESULT ReadDatabaseVersion(DWORD& version);
+    // The sign-on record that tells the user's other programs who connected: a log row (kind 2000) and
+    // a notification to the user himself (kind 1000), both with action 'L', the low 32 bits of the tick
+    // count as their number and the computer's name as their text (none when the name cannot be read).
+    // Both notification numbers then become the newest notification's. Write transaction.
+    HRESULT WriteSignOnRecord();
+    // Refills the category manager with the categories the user sees (E_MCATEGORIES).
+    HRESULT LoadCategories(CCategoryMan& categories, const CString& user);
+    // Numbers the categories of the item kind alphabetically (ST_MCATEGORIES), write transaction.
+    HRESULT SortCategories(int itemKind);
+    // Refills the custom field descriptions (E_FIELDDESC).
+    HRESULT LoadCustomFieldDescriptions(CCustomColumnMan& columns);
+    // In the caller's transaction: creates the element's folder under the parent (I_FOLDER; a taken name
+    // is numbered, the element gets the final name and the new uid), then stores the signed-on user's
+    // settings of it (IU_FOLDERU). Throws CDbStatus*.
+    void CreateFolderWithSettings(CDbTransaction* tr, int parentUid, CDbTreeFolderElem& folder);
     // In the caller's transaction: deletes the notifications older than the server's time less the
     // whole days (D_NOTIFICATIONSPAST; the cut-off is bound as it is, in local time), public ones and
     // other users' as the switches say; count receives the procedure's NUM. Throws CDbStatus*.
     void PurgeNotifications(CDbTransaction* tr, int days, bool includePublic, bool includeOthers, int& count);
+
+    // The highest notification number read for the user's own event name and for the second one; the
+    // sign-on record sets both to the newest number, so only later changes are read.
+    int m_ownLastNumber = 0;
+    int m_secondLastNumber = 0;
 
     DWORD m_notifyOptions = kNotifyOptionsInitial;
     int m_connected = 0;
@@ -118,7 +149,11 @@ public:
 
 protected:
     // The transaction wrapper: runs body between the start and the commit of a transaction of the
-    // mode on the main connection and turns what it throws into a code (logged at file and line).
+    // mode on the main connection and turns what it throws into a code, logged at file and line: a
+    // CDbStatus* its code, a memory exception 0x8007000E (0x80040559 without memoryHandler), anything
+    // else 0x80040559. The transaction rolls back on every failure.
     HRESULT RunInTransaction(TransactionMode mode, const std::function<void(CDbTransaction&)>& body,
-                             const char* sourceFile, int sourceLine);
+                             const char* sourceFile, int sourceLine, bool memoryHandler = true);
+    // The sign-on record with the computer name given (empty: no text).
+    HRESULT WriteSignOnRecordAs(const CString& computerName);
 };

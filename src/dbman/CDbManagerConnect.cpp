@@ -234,10 +234,9 @@ HRESULT CDbManager::AttachMain(int protocol, int port, const CString& server, co
 
 HRESULT CDbManager::CheckOpenedDatabaseVersion()
 {
-    int version = 0;
-    if (const HRESULT hr = ReadOpenedDatabaseVersion(version); hr != 0)
+    DWORD found = 0;
+    if (const HRESULT hr = ReadDatabaseVersion(found); hr != 0)
         return hr;
-    const DWORD found = DWORD(version);
     CString detail;
     detail.Format(u"%#010x,%#010x", unsigned(found), unsigned(kDbSchemaVersion));
     if (found < kDbOldestOpenableVersion)
@@ -310,7 +309,7 @@ HRESULT CDbManager::Connect(const CString& server, const CString& file, const CS
 
     m_rights = rights;
     SetDatabasePath(file);
-    if (const HRESULT hr = SignOn(); hr != 0)
+    if (const HRESULT hr = WriteSignOnRecord(); hr != 0)
         return hr;
     RebuildUsers();
     if (const HRESULT hr = CreateUserSettings(); hr != 0)

@@ -10,12 +10,8 @@
 #include "CLogMan.h"
 #include "DbChangeLog.h"
 #include "DbScriptsItemSave.h"
-#include "Exceptions.h"
-#include "LogDbStatus.h"
 #include "PathHelpers.h"
 #include "ResultCodes.h"
-
-#include <new>
 
 namespace {
 
@@ -36,32 +32,7 @@ bool IsSharedWithAll(const CBaseObj& item) { return item.GetSharing() == itemacc
 HRESULT CDbManager::RunItemOperation(TransactionMode mode, const std::function<void(CDbTransaction& tr)>& body,
                                      const char* sourceFile, int sourceLine, bool memoryHandler)
 {
-    const HRESULT memoryCode = memoryHandler ? QRVN_E_OUT_OF_MEMORY : QRVN_E_UNEXPECTED_EXCEPTION;
-    HRESULT hr = 0;
-    try {
-        CDbTransaction tr;
-        if (tr.Start(m_db.GetHandlePtr(), mode) != 0)
-            ThrowDbStatus(tr, sourceFile, sourceLine);
-        body(tr);
-        if (tr.Commit() != 0)
-            ThrowDbStatus(tr, sourceFile, sourceLine);
-        return 0;
-    } catch (CMemoryException* e) {
-        e->Delete();
-        hr = memoryCode;
-    } catch (const std::bad_alloc&) {
-        hr = memoryCode;
-    } catch (CDbStatus* status) {
-        hr = status->GetCode();
-        status->CheckAndLog(nullptr);
-        delete status;
-    } catch (CException* e) {
-        e->Delete();
-        hr = QRVN_E_UNEXPECTED_EXCEPTION;
-    } catch (...) {
-        hr = QRVN_E_UNEXPECTED_EXCEPTION;
-    }
-    return GetAppLog()->LogError(hr, CString(), CString(), 3, sourceFile, sourceLine);
+    return RunInTransaction(mode, body, sourceFile, sourceLine, memoryHandler);
 }
 
 HRESULT CDbManager::PrepareItemForSave(CBaseObj& item, int, int changeFlags)

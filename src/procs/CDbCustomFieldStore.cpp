@@ -2,6 +2,7 @@
 
 #include "CLogMan.h"
 #include "DbFieldDescriptions.h"
+#include "DbOperationBoundary.h"
 #include "Exceptions.h"
 #include "LogDbStatus.h"
 #include "ResultCodes.h"
@@ -29,26 +30,9 @@ private:
 HRESULT CDbCustomFieldStore::RunInWriteTransaction(const std::function<void(CDbTransaction&)>& body,
                                                    const char* sourceFile, int sourceLine)
 {
-    HRESULT hr = S_OK;
-    try {
-        CDbTransaction tr; // rolls back on the way out unless committed
-        if (tr.Start(m_db.GetHandlePtr(), TransactionMode::WriteWait) != 0)
-            ThrowDbStatus(tr, sourceFile, sourceLine);
-        body(tr);
-        if (tr.Commit() != 0)
-            ThrowDbStatus(tr, sourceFile, sourceLine);
-        return S_OK;
-    } catch (CDbStatus* status) {
-        hr = status->GetCode();
-        status->CheckAndLog(nullptr);
-        delete status;
-    } catch (CException* e) {
-        e->Delete();
-        hr = QRVN_E_UNEXPECTED_EXCEPTION;
-    } catch (...) {
-        hr = QRVN_E_UNEXPECTED_EXCEPTION;
-    }
-    return GetAppLog()->LogError(hr, CString(), CString(), 3, sourceFile, sourceLine);
+    // This store has no memory handler of its own: memory exhaustion is an unexpected failure here.
+    return RunDbTransaction(m_db, TransactionMode::WriteWait, body, sourceFile, sourceLine,
+                            QRVN_E_UNEXPECTED_EXCEPTION);
 }
 
 HRESULT CDbCustomFieldStore::WriteFieldDescs(const std::function<void(IFieldDescWriter&)>& write)

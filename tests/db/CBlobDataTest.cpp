@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-using dbtest::TestDatabase;
+using dbtest::EmptyDatabase;
 
 namespace {
 
@@ -106,7 +106,7 @@ protected:
         return testsupport::ReadFileBytes(path);
     }
 
-    TestDatabase database;
+    EmptyDatabase database;
 };
 
 } // namespace

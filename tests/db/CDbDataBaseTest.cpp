@@ -16,7 +16,7 @@
 #include <vector>
 
 using dbtest::CapturedAppLog;
-using dbtest::TestDatabase;
+using dbtest::EmptyDatabase;
 
 namespace {
 
@@ -56,7 +56,7 @@ TEST(DbTransaction, ParameterBlocksAreByteExact)
 
 TEST(DbTransaction, UnfinishedTransactionRollsBackWhenItDies)
 {
-    TestDatabase database;
+    EmptyDatabase database;
     database.Exec({"CREATE TABLE T (ID INTEGER)"});
     {
         CDbTransaction tr;
@@ -179,9 +179,9 @@ TEST(DbDataBase, DetachWithoutAttachmentForgetsTheParameters)
 
 TEST(DbDataBase, LostConnectionIsNotDetachedAgain)
 {
-    TestDatabase database;
+    EmptyDatabase database;
     CDbDataBase db;
-    dbtest::AttachSecond(db, database.Path());
+    ASSERT_EQ(dbtest::AttachLocal(db, database.Path()), 0) << dbtest::EngineError(db);
     const isc_db_handle handle = db.m_hDb;
     db.m_connectionLost = 1;
     EXPECT_EQ(db.Detach(), 0);
@@ -194,9 +194,9 @@ TEST(DbDataBase, LostConnectionIsNotDetachedAgain)
 
 TEST(DbDataBase, ReattachKeepsTheDeadHandleWhenItFails)
 {
-    TestDatabase database;
+    EmptyDatabase database;
     CDbDataBase db;
-    dbtest::AttachSecond(db, database.Path());
+    ASSERT_EQ(dbtest::AttachLocal(db, database.Path()), 0) << dbtest::EngineError(db);
     const isc_db_handle first = db.m_hDb;
 
     ASSERT_EQ(db.Reattach(), 0);
@@ -217,7 +217,7 @@ TEST(DbDataBase, ReattachKeepsTheDeadHandleWhenItFails)
 
 TEST(DbDataBase, ProcedureExceptionSixIsTheDuplicateNameCode)
 {
-    TestDatabase database;
+    EmptyDatabase database;
     database.Exec({"CREATE EXCEPTION E1 'one'", "CREATE EXCEPTION E2 'two'", "CREATE EXCEPTION E3 'three'",
                    "CREATE EXCEPTION E4 'four'", "CREATE EXCEPTION E5 'five'", "CREATE EXCEPTION E6 'duplicate'"});
     CapturedAppLog log;
@@ -237,7 +237,7 @@ TEST(DbDataBase, ProcedureExceptionSixIsTheDuplicateNameCode)
 
 TEST(DbDataBase, ExecuteForUidReadsTheUidColumn)
 {
-    TestDatabase database;
+    EmptyDatabase database;
     database.Exec({"CREATE PROCEDURE G_ONE RETURNS (UID INTEGER) AS BEGIN UID = 42; END",
                    "CREATE PROCEDURE G_NONE RETURNS (UID INTEGER) AS BEGIN UID = NULL; END"});
     CDbTransaction tr;
@@ -255,7 +255,7 @@ TEST(DbDataBase, ExecuteForUidReadsTheUidColumn)
 
 TEST(DbDataBase, CryptStateOfAPlainDatabaseIsReadOnce)
 {
-    TestDatabase database;
+    EmptyDatabase database;
     CapturedAppLog log;
     std::vector<DWORD> sleeps;
     auto previous = SetDbSleepForTesting([&](DWORD ms) { sleeps.push_back(ms); });
@@ -268,7 +268,7 @@ TEST(DbDataBase, CryptStateOfAPlainDatabaseIsReadOnce)
 
 TEST(DbDataBase, EncryptionWithoutItsPlugInReportsTheEngineCode)
 {
-    TestDatabase database;
+    EmptyDatabase database;
     CapturedAppLog log;
     const HRESULT hr = database.Db().Encrypt();
     EXPECT_GT(hr, 0) << std::hex << hr;
@@ -304,7 +304,7 @@ struct EventProbe {
 
 TEST(DbDataBase, OwnNameInOtherCaseRegistersOneEvent)
 {
-    TestDatabase database;
+    EmptyDatabase database;
     EventProbe probe;
     probe.db = &database.Db();
     database.Db().SetEventCallback(&EventProbe::Callback);
@@ -327,7 +327,7 @@ TEST(DbDataBase, OwnNameInOtherCaseRegistersOneEvent)
 
 TEST(DbDataBase, EventPostedByAnotherConnectionArrives)
 {
-    TestDatabase database;
+    EmptyDatabase database;
     CDbDataBase& db = database.Db();
     EventProbe probe;
     probe.db = &db;
@@ -345,7 +345,7 @@ TEST(DbDataBase, EventPostedByAnotherConnectionArrives)
     ASSERT_EQ(db.QueueEvents(&EventProbe::Callback, &probe), 0);
 
     CDbDataBase other;
-    dbtest::AttachSecond(other, database.Path());
+    ASSERT_EQ(dbtest::AttachLocal(other, database.Path()), 0) << dbtest::EngineError(other);
     {
         CDbTransaction tr;
         ASSERT_EQ(tr.Start(other.GetHandlePtr(), TransactionMode::WriteWait), 0);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-using dbtest::TestDatabase;
+using dbtest::EmptyDatabase;
 
 TEST(DbService, DetachWithoutAttachmentIsQuiet)
 {
@@ -74,7 +74,7 @@ void AddText(std::vector<char>& block, char tag, const std::string& text)
 
 TEST(DbService, InProcessServiceManagerAnswersAndRunsABackup)
 {
-    TestDatabase database;
+    EmptyDatabase database;
     database.Exec({"CREATE TABLE T (ID INTEGER)", "INSERT INTO T VALUES (1)"});
     CDbService service;
     ASSERT_EQ(service.Attach(service.m_status, BuildServiceManagerString(kDbProtocolLocal, 0, CString()), u"SYSDBA",

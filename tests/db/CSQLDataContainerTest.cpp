@@ -11,7 +11,7 @@
 
 #include <cstring>
 
-using dbtest::TestDatabase;
+using dbtest::EmptyDatabase;
 
 namespace {
 
@@ -181,7 +181,7 @@ protected:
         EXPECT_EQ(statement.Fetch(row.GetSQLDA()), kDbFetchNoMoreRows);
     }
 
-    TestDatabase database;
+    EmptyDatabase database;
 };
 
 TEST_F(SQLDataRoundTrip, EveryTypeComesBackAsStored)

@@ -9,7 +9,7 @@
 #include <vector>
 
 using dbtest::CapturedAppLog;
-using dbtest::TestDatabase;
+using dbtest::EmptyDatabase;
 
 namespace {
 
@@ -77,7 +77,7 @@ protected:
         database.Exec({"CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, V INTEGER)", "INSERT INTO T VALUES (1, 0)"});
         ASSERT_EQ(holder.Start(database.Db().GetHandlePtr(), TransactionMode::WriteWait), 0);
         ASSERT_EQ(database.Db().ExecuteImmediate(holder.GetHandlePtr(), "UPDATE T SET V = 1 WHERE ID = 1"), 0);
-        dbtest::AttachSecond(second, database.Path());
+        ASSERT_EQ(dbtest::AttachLocal(second, database.Path()), 0) << dbtest::EngineError(second);
         ASSERT_EQ(waiter.Start(second.GetHandlePtr(), TransactionMode::WriteNoWait), 0);
     }
     void TearDown() override
@@ -87,7 +87,7 @@ protected:
         second.Detach();
     }
 
-    TestDatabase database;
+    EmptyDatabase database;
     CDbTransaction holder;
     CDbDataBase second;
     CDbTransaction waiter;

@@ -1,6 +1,7 @@
+#include "BareManager.h"
 #include "CDbManagerBase.h"
 #include "ConnectionStrings.h"
-#include "SchemaTestDatabase.h"
+#include "DbTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -8,20 +9,12 @@
 
 namespace {
 
-// The smallest manager: the item writers are the derived manager's business.
-class TestManager : public CDbManagerBase {
+class TestManager : public BareManager {
 public:
-    HRESULT PrepareItemForSave(CBaseObj&, int, int) override { return 0; }
-    HRESULT InsertContact(CDbTransaction*, CContactObj*) override { return 0; }
-    HRESULT UpdateEvent(CDbTransaction*, CEventObj*, const COleDateTime*) override { return 0; }
-    HRESULT InsertNote(CDbTransaction*, CNoteObj*) override { return 0; }
-    HRESULT InsertTask(CDbTransaction*, CTaskObj*) override { return 0; }
 
-    void AttachTo(const procstest::SchemaDatabase& database)
+    void AttachTo(const dbtest::SchemaSourceDatabase& database)
     {
-        ASSERT_EQ(m_db.Attach(m_db.m_status, kDbProtocolLocal, 0, CString(), CString(database.Path().c_str()),
-                              u"SYSDBA", u"masterkey", CString(), u"UTF8"),
-                  0);
+        ASSERT_EQ(database.AttachAs(m_db), 0) << dbtest::EngineError(m_db);
     }
 };
 
@@ -82,7 +75,7 @@ TEST(CDbManagerBase, NotificationOptionsGiveThePurgeRule)
 
 TEST(CDbManagerBase, ServerTimeAndStatisticsInTransactionsOfTheirOwn)
 {
-    procstest::SchemaDatabase database;
+    dbtest::SchemaSourceDatabase database;
     TestManager manager;
     manager.AttachTo(database);
     COleDateTime serverTime;
@@ -96,7 +89,7 @@ TEST(CDbManagerBase, ServerTimeAndStatisticsInTransactionsOfTheirOwn)
 
 TEST(CDbManagerBase, AFailureIsTheOperationsCodeAndNothingEscapes)
 {
-    procstest::CapturedAppLog log;
+    dbtest::CapturedAppLog log;
     TestManager manager; // never attached: the transaction cannot start
     COleDateTime serverTime(2000, 1, 1, 0, 0, 0);
     const HRESULT hr = manager.GetServerTime(serverTime);
@@ -107,7 +100,7 @@ TEST(CDbManagerBase, AFailureIsTheOperationsCodeAndNothingEscapes)
 
 TEST(CDbManagerBase, PurgeRemovesOldNotificationsAsTheSwitchesSay)
 {
-    procstest::SchemaDatabase database;
+    dbtest::SchemaSourceDatabase database;
     database.Exec({"INSERT INTO USERS (SZ_USER) VALUES ('ANNA')"});
     // Two notifications for each recipient: one changed 40 days ago, one 10 days ago.
     for (const char* user : {"SYSDBA", "$PUBLIC", "ANNA"}) {

@@ -5,7 +5,6 @@
 
 #include "ConnectionStrings.h"
 #include "CoreContext.h"
-#include "EngineTestSupport.h"
 #include "ProgramFolders.h"
 #include "SessionTestSupport.h"
 
@@ -13,7 +12,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <sys/stat.h>
 
 using namespace sessiontest;
 
@@ -22,12 +20,6 @@ namespace {
 constexpr const char16_t* kAdminPassword = u"dba-pw";
 constexpr const char16_t* kAnna = u"ANNA";
 constexpr const char16_t* kAnnaPassword = u"anna-pw";
-
-bool ServerInstalled()
-{
-    struct stat info;
-    return ::stat("/usr/sbin/firebird", &info) == 0;
-}
 
 // A database made by the program's creation code, served by a private server, with the users DBA and
 // ANNA (role STANDARD) known to the server and registered in the database.
@@ -39,7 +31,7 @@ public:
             return;
         std::filesystem::copy_file(env.NewDatabase("made.fdb"), m_server.File("shared.fdb"));
         CDbDataBase sysdba;
-        EXPECT_EQ(m_server.Attach(sysdba, "shared.fdb"), 0) << enginetest::EngineError(sysdba);
+        EXPECT_EQ(m_server.Attach(sysdba, "shared.fdb"), 0) << dbtest::EngineError(sysdba);
         Exec(sysdba, {"CREATE USER DBA PASSWORD 'dba-pw'", "CREATE USER ANNA PASSWORD 'anna-pw'",
                       "INSERT INTO USERS (SZ_USER) VALUES ('ANNA')", "GRANT STANDARD TO ANNA"});
         EXPECT_EQ(sysdba.Detach(), 0);
@@ -47,7 +39,7 @@ public:
         GetCoreContext().dbPort = m_server.Port();
     }
 
-    const enginetest::PrivateServer& Server() const { return m_server; }
+    const dbtest::PrivateServer& Server() const { return m_server; }
     // The server as the connection settings name it: the port goes with the address.
     CString ServerName() const { return CString(("127.0.0.1/" + std::to_string(m_server.Port())).c_str()); }
     CString File() const { return CString(m_server.File("shared.fdb").c_str()); }
@@ -59,7 +51,7 @@ public:
     }
 
 private:
-    enginetest::PrivateServer m_server;
+    dbtest::PrivateServer m_server;
 };
 
 // A change of a note recorded by the user's own connection, as every save records one: the other
@@ -75,7 +67,7 @@ long long NewestFor(CDbDataBase& db, const char* user)
 
 TEST(DbManagerMultiUser, TwoUsersLearnOfEachOthersChangesByEvent)
 {
-    if (!ServerInstalled())
+    if (!dbtest::PrivateServer::Installed())
         GTEST_SKIP() << "no Firebird server binary";
     SessionEnvironment env;
     SharedDatabase shared(env);
@@ -110,7 +102,7 @@ TEST(DbManagerMultiUser, TwoUsersLearnOfEachOthersChangesByEvent)
 
 TEST(DbManagerMultiUser, WithoutTheEventConnectionChangesArriveByPolling)
 {
-    if (!ServerInstalled())
+    if (!dbtest::PrivateServer::Installed())
         GTEST_SKIP() << "no Firebird server binary";
     SessionEnvironment env;
     SharedDatabase shared(env);
@@ -133,7 +125,7 @@ TEST(DbManagerMultiUser, WithoutTheEventConnectionChangesArriveByPolling)
 
 TEST(DbManagerMultiUser, ASecondSignOnOfTheSameUserEndsTheFirstSession)
 {
-    if (!ServerInstalled())
+    if (!dbtest::PrivateServer::Installed())
         GTEST_SKIP() << "no Firebird server binary";
     SessionEnvironment env;
     SharedDatabase shared(env);

@@ -97,19 +97,6 @@ struct Session {
     CDbManager manager;
 };
 
-// The code of a CDbStatus* thrown by the call, 0 when nothing was thrown.
-template <typename F> HRESULT ThrownCode(F&& call)
-{
-    try {
-        call();
-    } catch (CDbStatus* status) {
-        const HRESULT hr = status->GetCode();
-        delete status;
-        return hr;
-    }
-    return 0;
-}
-
 } // namespace
 
 TEST(DbManagerOperations, AFailedStartRunsNothing)
@@ -276,15 +263,15 @@ TEST(DbManagerOperations, AStoredItemMustListItsOwner)
     note.SetUserOwner(u"ANNA");
     note.SetCurrentUser(u"DBA");
     note.AddUser(u"DBA");
-    EXPECT_EQ(ThrownCode([&] { manager.PrepareItemForSave(note, 0, kItemWriter); }), QRVN_E_INVALID_DATA);
+    EXPECT_EQ(dbtest::CodeOf([&] { manager.PrepareItemForSave(note, 0, kItemWriter); }), QRVN_E_INVALID_DATA);
     EXPECT_TRUE(env.Log().find("ANNA") != std::string::npos);
     note.AddUser(u"ANNA");
-    EXPECT_EQ(ThrownCode([&] { manager.PrepareItemForSave(note, 0, kItemWriter); }), 0);
+    EXPECT_EQ(dbtest::CodeOf([&] { manager.PrepareItemForSave(note, 0, kItemWriter); }), 0);
 
     // Without an owner, the current user must be listed.
     CNoteObj unowned(13);
     unowned.SetCurrentUser(u"BEN");
-    EXPECT_EQ(ThrownCode([&] { manager.PrepareItemForSave(unowned, 0, kItemWriter); }), QRVN_E_INVALID_DATA);
+    EXPECT_EQ(dbtest::CodeOf([&] { manager.PrepareItemForSave(unowned, 0, kItemWriter); }), QRVN_E_INVALID_DATA);
 
     // A current user outside the list gives way to the owner when the change says so.
     const struct {
@@ -293,7 +280,7 @@ TEST(DbManagerOperations, AStoredItemMustListItsOwner)
     } cases[] = {{0, u"BEN"}, {0x8, u"ANNA"}, {0x40, u"ANNA"}, {0x10, u"BEN"}};
     for (const auto& c : cases) {
         note.SetCurrentUser(u"BEN");
-        EXPECT_EQ(ThrownCode([&] { manager.PrepareItemForSave(note, 0, int(c.changeFlags | kItemWriter)); }), 0);
+        EXPECT_EQ(dbtest::CodeOf([&] { manager.PrepareItemForSave(note, 0, int(c.changeFlags | kItemWriter)); }), 0);
         EXPECT_EQ(note.GetCurrentUser(), CString(c.currentUser)) << std::hex << c.changeFlags;
     }
 }
@@ -341,7 +328,7 @@ TEST(DbManagerOperations, TheFolderMustTakeTheItem)
         note.SetFolderUid(c.folder);
         if (c.itemDeleted)
             note.SetStateFlags(itemstate::kDeleted);
-        EXPECT_EQ(ThrownCode([&] { manager.PrepareItemForSave(note, 0, int(c.changeFlags)); }), c.result)
+        EXPECT_EQ(dbtest::CodeOf([&] { manager.PrepareItemForSave(note, 0, int(c.changeFlags)); }), c.result)
             << c.folder << " " << c.itemDeleted << " " << std::hex << c.changeFlags;
     }
 }

@@ -14,34 +14,14 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <filesystem>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 using namespace sessiontest;
 
 namespace {
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-// A loopback port nobody listens on (taken from the system, then released).
-int UnusedLoopbackPort()
-{
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int port = 0;
-    if (::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    ::close(s);
-    return port;
-}
 
 // Gives the database's G_VERSION another answer.
 void SetStoredVersion(const std::string& path, long long version)
@@ -180,7 +160,7 @@ TEST(DbManagerSession, AnUnreachableServerIsExplainedOnce)
 {
     SessionEnvironment env;
     GetCoreContext().dbConnectionProtocol = kDbProtocolTcp;
-    GetCoreContext().dbPort = UnusedLoopbackPort();
+    GetCoreContext().dbPort = dbtest::FreeLoopbackPort();
     {
         CDbManager manager;
         HRESULT lastError = 0;

@@ -1,13 +1,13 @@
-// Helpers of the session tests: databases made by the program's own creation code, the application
+// Helpers of the session tests, on top of the database test helpers (DbTestSupport.h): the application
 // around the manager as the tests see it (a host that records what the session asked of it, a view),
 // one test's environment (temporary home, scripted message boxes, the captured log, the global
-// connection options), and small queries on a connection.
+// connection options, databases made by the program's own creation code), and connecting a manager.
 #pragma once
 
 #include "CDbManager.h"
 #include "CDbTreeFolderStorage.h"
+#include "DbTestSupport.h"
 #include "MessageBoxPresenter.h"
-#include "TestSupport.h"
 
 #include <functional>
 #include <memory>
@@ -16,7 +16,7 @@
 
 namespace sessiontest {
 
-inline constexpr const char16_t* kAdmin = u"DBA";
+inline constexpr const char16_t* kAdmin = dbtest::kDba;
 inline constexpr const char16_t* kStandardRole = u"STANDARD";
 
 // The application around the manager: whatever the session asks of it is recorded.
@@ -85,7 +85,7 @@ private:
     testsupport::TempDir m_dir;
     CScriptedMessageBoxPresenter m_boxes;
     CScopedMessageBoxPresenter m_presenter{m_boxes};
-    std::string m_logPath;
+    dbtest::CapturedAppLog m_log;
     int m_protocol;
     int m_port;
 };
@@ -94,14 +94,11 @@ private:
 HRESULT ConnectLocal(CDbManager& manager, const std::string& path, const char16_t* user = kAdmin,
                      const char16_t* role = kStandardRole, BOOL interactive = FALSE, HRESULT* lastError = nullptr);
 
-// Statements on a connection, each in a committed write transaction of its own; fails the test on an
-// error.
-void Exec(CDbDataBase& db, const std::vector<std::string>& statements);
-// The same, giving the code as the program sees it (CDbStatus::GetCode) instead of failing.
-HRESULT TryExec(CDbDataBase& db, const std::string& sql);
-// The first column of a one-row query as an integer (NULL as -1), and as text ("<null>" for NULL).
-long long QueryInt(CDbDataBase& db, const std::string& sql);
-std::string QueryText(CDbDataBase& db, const std::string& sql);
+// Statements and queries on a connection (DbQueries.h), under the names the session tests know them by.
+using dbtest::Exec;
+using dbtest::QueryInt;
+using dbtest::QueryText;
+using dbtest::TryExec;
 
 // A window of the test's thread that receives the change message of a session, and the message loop
 // that hands each message to the session as the item manager does.

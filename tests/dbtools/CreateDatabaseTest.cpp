@@ -11,6 +11,7 @@
 #include "DbWriteDbInfo.h"
 #include "Profile.h"
 #include "ProgramFolders.h"
+#include "ResultCodes.h"
 #include "SystemInfo.h"
 #include "TemplateDatabase.h"
 
@@ -20,6 +21,7 @@
 #include <map>
 
 using namespace creationtest;
+using namespace dbtest;
 
 namespace {
 
@@ -66,7 +68,7 @@ TEST(CreateDatabase, NewDatabaseHoldsTheSchemaWithTheTemplatesBodies)
     ASSERT_EQ(CreateDatabase(CString(path.c_str())), 0);
 
     CDbDataBase db;
-    AttachFile(db, path);
+    ASSERT_EQ(AttachLocal(db, path, kDba), 0) << EngineError(db);
     const struct {
         const char* what;
         const char* query;
@@ -93,7 +95,7 @@ TEST(CreateDatabase, NewDatabaseHoldsTheSchemaWithTheTemplatesBodies)
 
     // Every procedure and trigger runs the template's body, not the stub it was created with.
     CDbDataBase templateDb;
-    AttachFile(templateDb, env.TemplatePath());
+    ASSERT_EQ(AttachLocal(templateDb, env.TemplatePath(), kDba), 0) << EngineError(templateDb);
     std::map<std::string, std::string> expected = RoutineSources(templateDb);
     EXPECT_EQ(templateDb.Detach(), 0);
     expected.erase("GENERATE_DATA");
@@ -118,7 +120,7 @@ TEST(CreateDatabase, NewDatabaseHoldsTheInitialRows)
     EXPECT_TRUE(env.Boxes().Boxes().empty());
 
     CDbDataBase db;
-    AttachFile(db, path);
+    ASSERT_EQ(AttachLocal(db, path, kDba), 0) << EngineError(db);
     EXPECT_EQ(QueryRows(db, "SELECT SZ_USER FROM USERS ORDER BY SZ_USER", 1),
               (Rows{{"$PUBLIC"}, {"DBA"}, {"SYSDBA"}}));
 
@@ -277,6 +279,21 @@ TEST(CreateDatabase, AFailureAfterTheBodiesDropsTheHalfMadeFile)
     EXPECT_EQ(CreationLog().find(path), std::string::npos);
 }
 
+TEST(CreateDatabase, ACategoryThatIsNotStoredFailsTheCreation)
+{
+    CreationEnvironment env;
+    // A category procedure that answers without storing anything: a database without its categories
+    // must not pass for a finished one.
+    const SchemaStatement* categories = CSchemaSource::GetBuiltIn().FindProcedure("IU_MCATEGORY");
+    ASSERT_NE(categories, nullptr);
+    ExecOnFile(env.TemplatePath(),
+               {CSchemaSource::MakeAlterText(*categories, CSchemaSource::GetStubBody(*categories))});
+    const std::string path = env.Dir().File("new.fdb");
+    EXPECT_EQ(CreateDatabase(CString(path.c_str())), QRVN_E_INVALID_DATA);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_TRUE(GetProfileString(u"Database", u"R3").IsEmpty());
+}
+
 TEST(CreateDatabase, AnExistingFileIsNeverOverwritten)
 {
     CreationEnvironment env;
@@ -298,7 +315,7 @@ TEST(CreateDatabase, TemplateRoutinesTheProgramDoesNotDeclareChangeNothing)
     const std::string path = env.Dir().File("new.fdb");
     ASSERT_EQ(CreateDatabase(CString(path.c_str())), 0);
     CDbDataBase db;
-    AttachFile(db, path);
+    ASSERT_EQ(AttachLocal(db, path, kDba), 0) << EngineError(db);
     EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = 'T_EXTRA'"), 0);
     EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = 'T_EXTRA_BI'"), 0);
     EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM USERS WHERE SZ_NAME IS NOT NULL"), 0);

@@ -1,27 +1,19 @@
-// Helpers of the creation tests: the template database the build makes, copies of it with a changed
-// information row or body, the install setting that names the template, a recorded message-box
-// presenter, and queries that read rows as texts.
+// Helpers of the creation tests, on top of the database test helpers (DbTestSupport.h): one test's
+// surroundings with its own copy of the built template, and copies of the template with a changed
+// information row or body.
 #pragma once
 
-#include "CDbDataBase.h"
 #include "DatabaseIdentity.h"
+#include "DbTestSupport.h"
 #include "MessageBoxPresenter.h"
-#include "TestSupport.h"
 
 #include <string>
 #include <vector>
 
 namespace creationtest {
 
-// The template database the build made.
-std::string BuiltTemplatePath();
-
-// Writes the install setting "TemplatePath" (HKEY_LOCAL_MACHINE, under the current TempHome).
-void SetTemplatePath(const std::string& path);
-
 // A fresh TempHome, a temporary folder holding a copy of the built template that the install setting
-// names, and a recording message-box presenter (answering as a closed box would). The engine opens a
-// database file for one process only, so tests that run side by side each read their own copy.
+// names, and a recording message-box presenter (answering as a closed box would).
 class CreationEnvironment {
 public:
     CreationEnvironment();
@@ -40,11 +32,10 @@ private:
     std::string m_template;
 };
 
-// Attaches to a database file as DBA (embedded); fails the test when it cannot.
-void AttachFile(CDbDataBase& db, const std::string& path, const char16_t* user = u"DBA");
 // Makes a copy of the (read-only) template writable.
 void MakeWritable(const std::string& path);
-// Runs statements on a database file (made writable first), each in a write transaction of its own, then detaches.
+// Runs statements on a database file (made writable first) as DBA, each in a write transaction of its
+// own, then detaches.
 void ExecOnFile(const std::string& path, const std::vector<std::string>& statements);
 // Replaces the identity record of a database file's information row (made writable first).
 void WriteIdentity(const std::string& path, const DbIdentityRecord& record);
@@ -54,10 +45,5 @@ inline constexpr const char* kRoutineSourcesQuery =
     "SELECT TRIM(RDB$PROCEDURE_NAME), CAST(RDB$PROCEDURE_SOURCE AS VARCHAR(8000)) FROM RDB$PROCEDURES "
     "WHERE RDB$SYSTEM_FLAG = 0 UNION ALL SELECT TRIM(RDB$TRIGGER_NAME), CAST(RDB$TRIGGER_SOURCE AS VARCHAR(8000)) "
     "FROM RDB$TRIGGERS WHERE RDB$SYSTEM_FLAG = 0";
-
-// The rows of a query, each column as text of up to 8000 characters (NULL as "<null>").
-std::vector<std::vector<std::string>> QueryRows(CDbDataBase& db, const std::string& sql, int columns);
-// The first column of the single row as an integer.
-long long QueryInt(CDbDataBase& db, const std::string& sql);
 
 } // namespace creationtest

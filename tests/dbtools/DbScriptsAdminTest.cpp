@@ -2,40 +2,18 @@
 // manager counts it, the registration of users, and the one-time conversion procedure of an upgrade.
 #include "DbScriptsAdmin.h"
 
-#include "CLogMan.h"
 #include "ConnectionStrings.h"
 #include "CreationTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 using namespace creationtest;
+using namespace dbtest;
 
 namespace {
-
-// A new, empty database in a temporary folder, attached as DBA, dropped at the end.
-class EmptyDatabase {
-public:
-    EmptyDatabase() : m_path(m_dir.File("attachments.fdb"))
-    {
-        EXPECT_EQ(m_db.Create(kDbProtocolLocal, 0, CString(), CString(m_path.c_str()), u"DBA", CString(), CString(),
-                              u"UTF8"),
-                  0);
-    }
-    ~EmptyDatabase()
-    {
-        if (m_db.IsAttached())
-            m_db.Drop();
-    }
-    CDbDataBase& Db() { return m_db; }
-    const std::string& Path() const { return m_path; }
-
-private:
-    testsupport::TempDir m_dir;
-    std::string m_path;
-    CDbDataBase m_db;
-};
 
 CUserConnInfoArray ListAttachments(CDbDataBase& db)
 {
@@ -79,11 +57,11 @@ template <typename Call> HRESULT RunInWriteTransaction(CDbDataBase& db, Call cal
 
 TEST(DbListAttachments, OwnAttachmentAloneGivesOneEntryWithItsDetails)
 {
-    testsupport::TempDir logDir;
-    GetAppLog()->OpenLogFile(CString(logDir.File("app.log").c_str()), 'T', FALSE, 0);
-    EmptyDatabase database;
+    std::optional<CapturedAppLog> captured(std::in_place);
+    EmptyDatabase database(kDba);
     const CUserConnInfoArray list = ListAttachments(database.Db());
-    GetAppLog()->Close();
+    const std::string log = captured->Content();
+    captured.reset();
 
     ASSERT_EQ(list.GetSize(), 1);
     EXPECT_EQ(list[0].userName, CString(u"DBA"));
@@ -92,7 +70,6 @@ TEST(DbListAttachments, OwnAttachmentAloneGivesOneEntryWithItsDetails)
     // The engine's own workers are listed by the engine but not by the function; every row is logged.
     const long long workers = QueryInt(database.Db(), "SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE "
                                                       "MON$USER IN ('Garbage Collector', 'Cache Writer')");
-    const std::string log = testsupport::ReadFileBytes(logDir.File("app.log"));
     size_t lines = 0;
     for (size_t at = log.find(":DBA:"); at != std::string::npos; at = log.find(":DBA:", at + 1))
         ++lines;
@@ -104,14 +81,14 @@ TEST(DbListAttachments, OwnAttachmentAloneGivesOneEntryWithItsDetails)
 
 TEST(DbListAttachments, AttachmentsOfDbaCountOnceOtherUsersEach)
 {
-    EmptyDatabase database;
+    EmptyDatabase database(kDba);
     const struct {
         const char16_t* user;
     } others[] = {{u"DBA"}, {u"ALICE"}, {u"DBA"}, {u"\"dba\""}};
     std::vector<std::unique_ptr<CDbDataBase>> connections;
     for (const auto& other : others) {
         connections.push_back(std::make_unique<CDbDataBase>());
-        AttachFile(*connections.back(), database.Path(), other.user);
+        ASSERT_EQ(AttachLocal(*connections.back(), database.Path(), other.user), 0) << EngineError(*connections.back());
     }
     // The first DBA attachment stands for all of them; "dba" in another case is another user.
     EXPECT_EQ(UserNames(ListAttachments(database.Db())), (std::vector<std::string>{"DBA", "ALICE", "dba"}));
@@ -125,7 +102,7 @@ TEST(DbExec_I_USER, RegistersOnceAndRefusesASecondOrdinaryUser)
     CreationEnvironment env;
     MakeWritable(env.TemplatePath());
     CDbDataBase db;
-    AttachFile(db, env.TemplatePath());
+    ASSERT_EQ(AttachLocal(db, env.TemplatePath(), kDba), 0) << EngineError(db);
     for (const char16_t* user : {u"SYSDBA", u"$PUBLIC", u"DBA"})
         EXPECT_EQ(RunInWriteTransaction(db, [&](CDbDataBase* d, CDbTransaction* t) { DbExec_I_USER(d, t, user); }), 0);
     EXPECT_EQ(QueryRows(db, "SELECT SZ_USER FROM USERS ORDER BY SZ_USER", 1),
@@ -146,7 +123,7 @@ TEST(DbExec_UPDATE_DB, RunsAndIsDroppedOnce)
     CreationEnvironment env;
     MakeWritable(env.TemplatePath());
     CDbDataBase db;
-    AttachFile(db, env.TemplatePath());
+    ASSERT_EQ(AttachLocal(db, env.TemplatePath(), kDba), 0) << EngineError(db);
     EXPECT_EQ(RunInWriteTransaction(db, [](CDbDataBase* d, CDbTransaction* t) { DbExec_UPDATE_DB(d, t, 0x03050000); }),
               0);
     EXPECT_EQ(RunInWriteTransaction(db, [](CDbDataBase* d, CDbTransaction* t) { DbDropUpdateDb(d, t); }), 0);

@@ -1,15 +1,19 @@
 // The schema as the engine holds it after the creation list and the bodies have run: what the system
 // tables count, the keys and cascades of the tables, what the trigger and procedure bodies do, and what
 // the roles allow.
-#include "SchemaTestDatabase.h"
-
-#include "CDbTransaction.h"
+#include "DbTestSupport.h"
 
 #include <gtest/gtest.h>
 
-using schematest::SchemaTestDatabase;
+using namespace dbtest;
 
 namespace {
+
+// The schema as creation makes it before its initial rows: owned by DBA, no user registered yet.
+class DbaSchemaDatabase : public SchemaSourceDatabase {
+public:
+    DbaSchemaDatabase() : SchemaSourceDatabase(kDba, {}) {}
+};
 
 constexpr HRESULT kCheckViolation = 335544558;     // isc_check_constraint
 constexpr HRESULT kUniqueViolation = 335544665;    // isc_unique_key_violation
@@ -19,11 +23,11 @@ constexpr HRESULT kNoPrivilege = 335544352;        // isc_no_priv
 std::string Str(long long value) { return std::to_string(value); }
 
 // Inserts an item of a kind into a folder as the database owner; returns its UID.
-long long AddItem(SchemaTestDatabase& db, int kind, long long folder, const char* name, int access = 0,
+long long AddItem(DbaSchemaDatabase& db, int kind, long long folder, const char* name, int access = 0,
                   const char* owner = "DBA")
 {
-    EXPECT_EQ(db.Exec("INSERT INTO BASE (OBJ, FLAG_LOCKED, FLAG_ACCESS, SZ_USER_OWNER) VALUES (" + Str(kind) +
-                      ", 0, " + Str(access) + ", '" + owner + "')"),
+    EXPECT_EQ(db.TryExec("INSERT INTO BASE (OBJ, FLAG_LOCKED, FLAG_ACCESS, SZ_USER_OWNER) VALUES (" + Str(kind) +
+                         ", 0, " + Str(access) + ", '" + owner + "')"),
               0);
     const long long uid = db.QueryInt("SELECT MAX(UID) FROM BASE");
     std::string row;
@@ -41,18 +45,18 @@ long long AddItem(SchemaTestDatabase& db, int kind, long long folder, const char
     default:
         row = "INSERT INTO TASKS (UID, SZ_NAME, FLAG_RECUREXCEPTION) VALUES (" + Str(uid) + ", '" + name + "', 0)";
     }
-    EXPECT_EQ(db.Exec(row), 0) << row;
-    EXPECT_EQ(db.Exec("INSERT INTO FOLDERCONTENT (UIDFOLDER, UID) VALUES (" + Str(folder) + ", " + Str(uid) + ")"), 0);
+    EXPECT_EQ(db.TryExec(row), 0) << row;
+    EXPECT_EQ(db.TryExec("INSERT INTO FOLDERCONTENT (UIDFOLDER, UID) VALUES (" + Str(folder) + ", " + Str(uid) + ")"), 0);
     return uid;
 }
 
-long long FolderOfType(SchemaTestDatabase& db, int type, const char* owner = "DBA")
+long long FolderOfType(DbaSchemaDatabase& db, int type, const char* owner = "DBA")
 {
     return db.QueryInt("SELECT MIN(UID) FROM FOLDERS WHERE FTYPE = " + Str(type) + " AND SZ_USER_OWNER = '" + owner +
                        "'");
 }
 
-long long Count(SchemaTestDatabase& db, const std::string& tableAndCondition)
+long long Count(DbaSchemaDatabase& db, const std::string& tableAndCondition)
 {
     return db.QueryInt("SELECT COUNT(*) FROM " + tableAndCondition);
 }
@@ -61,7 +65,7 @@ long long Count(SchemaTestDatabase& db, const std::string& tableAndCondition)
 
 TEST(SchemaDatabase, SystemTablesCountTheWholeSchema)
 {
-    SchemaTestDatabase db;
+    DbaSchemaDatabase db;
     const struct {
         const char* what;
         const char* query;
@@ -98,14 +102,14 @@ TEST(SchemaDatabase, SystemTablesCountTheWholeSchema)
     EXPECT_EQ(Count(db, "RDB$PROCEDURES WHERE RDB$SYSTEM_FLAG = 0 AND RDB$PROCEDURE_SOURCE CONTAINING 'RETURNING_VALUES'"),
               Count(db, "RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME IN ('U_MODIFIED', 'U_MODIFIED2', 'C_PERMISSIONS', "
                         "'C_PERMISSIONS_O', 'C_PERMISSIONS_UID', 'V_PERMISSIONS')"));
-    if (!SchemaTestDatabase::FunctionLibraryInstalled()) {
+    if (!FunctionLibraryInstalled()) {
         EXPECT_EQ(db.SkippedBodies(), (std::vector<std::string>{"RGETLONG", "RGETTEXT", "RGETFILE", "V_INTEGRITY"}));
     }
 }
 
 TEST(SchemaDatabase, ProcedureSignaturesFollowTheCatalogue)
 {
-    SchemaTestDatabase db;
+    DbaSchemaDatabase db;
     const struct {
         const char* procedure;
         long long inputs;
@@ -129,42 +133,42 @@ TEST(SchemaDatabase, ProcedureSignaturesFollowTheCatalogue)
 
 TEST(SchemaDatabase, RaisedExceptionsReachTheProgramAsTheirCodes)
 {
-    SchemaTestDatabase db;
-    ASSERT_EQ(db.Exec("CREATE PROCEDURE T_RAISE (N INTEGER) AS BEGIN IF (N = 4) THEN EXCEPTION LOCKED_ITEM; "
-                      "EXCEPTION DUPLICATE_NAME; END"),
+    DbaSchemaDatabase db;
+    ASSERT_EQ(db.TryExec("CREATE PROCEDURE T_RAISE (N INTEGER) AS BEGIN IF (N = 4) THEN EXCEPTION LOCKED_ITEM; "
+                         "EXCEPTION DUPLICATE_NAME; END"),
               0);
-    EXPECT_EQ(db.Exec("EXECUTE PROCEDURE T_RAISE(4)"), static_cast<HRESULT>(0x80040604));
-    EXPECT_EQ(db.Exec("EXECUTE PROCEDURE T_RAISE(6)"), static_cast<HRESULT>(0x80040606));
+    EXPECT_EQ(db.TryExec("EXECUTE PROCEDURE T_RAISE(4)"), static_cast<HRESULT>(0x80040604));
+    EXPECT_EQ(db.TryExec("EXECUTE PROCEDURE T_RAISE(6)"), static_cast<HRESULT>(0x80040606));
 
     // The schema's own permission check: an item another user holds open, a private item of another user.
     db.AddInitialData();
     const long long calendar = FolderOfType(db, 3);
     const long long item = AddItem(db, 3, calendar, "Open elsewhere");
-    ASSERT_EQ(db.Exec("INSERT INTO LOCKS (UID, OBJ, SZ_USER_MODIFIED) VALUES (" + Str(item) + ", 3, 'OTHER')"), 0);
-    EXPECT_EQ(db.Exec("EXECUTE PROCEDURE V_PERMISSIONS(" + Str(item) + ", 1)"), static_cast<HRESULT>(0x80040604));
-    EXPECT_EQ(db.Exec("EXECUTE PROCEDURE V_PERMISSIONS(" + Str(item) + ", 0)"), 0);
+    ASSERT_EQ(db.TryExec("INSERT INTO LOCKS (UID, OBJ, SZ_USER_MODIFIED) VALUES (" + Str(item) + ", 3, 'OTHER')"), 0);
+    EXPECT_EQ(db.TryExec("EXECUTE PROCEDURE V_PERMISSIONS(" + Str(item) + ", 1)"), static_cast<HRESULT>(0x80040604));
+    EXPECT_EQ(db.TryExec("EXECUTE PROCEDURE V_PERMISSIONS(" + Str(item) + ", 0)"), 0);
     const long long hidden = AddItem(db, 5, FolderOfType(db, 5), "Secret", 1, "SYSDBA");
-    EXPECT_EQ(db.Exec("EXECUTE PROCEDURE V_PERMISSIONS(" + Str(hidden) + ", 0)"), static_cast<HRESULT>(0x80040605));
-    EXPECT_EQ(db.Exec("EXECUTE PROCEDURE V_PERMISSIONS(999999, 0)"), static_cast<HRESULT>(0x80040602));
+    EXPECT_EQ(db.TryExec("EXECUTE PROCEDURE V_PERMISSIONS(" + Str(hidden) + ", 0)"), static_cast<HRESULT>(0x80040605));
+    EXPECT_EQ(db.TryExec("EXECUTE PROCEDURE V_PERMISSIONS(999999, 0)"), static_cast<HRESULT>(0x80040602));
 }
 
 TEST(SchemaDatabase, UsersRefusesTheNameAdminInAnyCase)
 {
-    SchemaTestDatabase db;
+    DbaSchemaDatabase db;
     for (const char* name : {"ADMIN", "admin", "Admin", "aDmIn"})
-        EXPECT_EQ(db.Exec(std::string("INSERT INTO USERS (SZ_USER) VALUES ('") + name + "')"), kCheckViolation) << name;
-    EXPECT_EQ(db.Exec("INSERT INTO USERS (SZ_USER) VALUES ('ADMINS')"), 0);
-    EXPECT_EQ(db.Exec("INSERT INTO USERS (SZ_USER) VALUES ('')"), static_cast<HRESULT>(0x80040601));
+        EXPECT_EQ(db.TryExec(std::string("INSERT INTO USERS (SZ_USER) VALUES ('") + name + "')"), kCheckViolation) << name;
+    EXPECT_EQ(db.TryExec("INSERT INTO USERS (SZ_USER) VALUES ('ADMINS')"), 0);
+    EXPECT_EQ(db.TryExec("INSERT INTO USERS (SZ_USER) VALUES ('')"), static_cast<HRESULT>(0x80040601));
     EXPECT_EQ(Count(db, "USERS WHERE SZ_USER = 'ADMINS' AND F_VISIBLE = 1 AND DT_DATE IS NOT NULL"), 1);
 }
 
 TEST(SchemaDatabase, CategoryNamesAreUniquePerHiddenFlagAndOrdersPerKind)
 {
-    SchemaTestDatabase db;
-    ASSERT_EQ(db.Exec("INSERT INTO USERS (SZ_USER) VALUES ('DBA')"), 0);
+    DbaSchemaDatabase db;
+    ASSERT_EQ(db.TryExec("INSERT INTO USERS (SZ_USER) VALUES ('DBA')"), 0);
     const auto add = [&](const char* name, int hidden) {
-        return db.Exec(std::string("INSERT INTO MCATEGORIES (SZ_CATEGORY, F_HIDDEN) VALUES ('") + name + "', " +
-                       Str(hidden) + ")");
+        return db.TryExec(std::string("INSERT INTO MCATEGORIES (SZ_CATEGORY, F_HIDDEN) VALUES ('") + name + "', " +
+                          Str(hidden) + ")");
     };
     EXPECT_EQ(add("Work", 0), 0);
     EXPECT_EQ(add("Work", 1), 0);
@@ -175,13 +179,13 @@ TEST(SchemaDatabase, CategoryNamesAreUniquePerHiddenFlagAndOrdersPerKind)
     EXPECT_EQ(Count(db, "MCATEGORIES WHERE SZ_CATEGORY = 'Home' AND ORDN_CONTACT = 3 AND ORDN_EVENT = 3 AND "
                         "ORDN_NOTE = 3 AND ORDN_TASK = 3 AND SZ_USER = 'DBA' AND SZ_USER_OWNER = 'DBA'"),
               1);
-    EXPECT_EQ(db.Exec("INSERT INTO MCATEGORIES (SZ_CATEGORY, ORDN_EVENT) VALUES ('Sport', 2)"), kUniqueViolation);
-    EXPECT_EQ(db.Exec("INSERT INTO MCATEGORIES (SZ_CATEGORY, ORDN_TASK) VALUES ('Sport', 1)"), kUniqueViolation);
+    EXPECT_EQ(db.TryExec("INSERT INTO MCATEGORIES (SZ_CATEGORY, ORDN_EVENT) VALUES ('Sport', 2)"), kUniqueViolation);
+    EXPECT_EQ(db.TryExec("INSERT INTO MCATEGORIES (SZ_CATEGORY, ORDN_TASK) VALUES ('Sport', 1)"), kUniqueViolation);
 }
 
 TEST(SchemaDatabase, GenerateDataMakesTheFolderModelOfEachUser)
 {
-    SchemaTestDatabase db;
+    DbaSchemaDatabase db;
     db.AddInitialData();
     EXPECT_EQ(Count(db, "USERS"), 3);
     // Three roots, each also a folder of type 0, in the order personal folders, Google, internet calendars.
@@ -211,30 +215,30 @@ TEST(SchemaDatabase, GenerateDataMakesTheFolderModelOfEachUser)
     EXPECT_EQ(Count(db, "FOLDERGROUPCONTENT"), 6);
     // Nothing for the engine's administrator or the pseudo user, and nothing twice.
     EXPECT_EQ(Count(db, "FOLDERS WHERE SZ_USER_OWNER <> 'DBA'"), 0);
-    ASSERT_EQ(db.Exec("EXECUTE PROCEDURE GENERATE_DATA(0)"), 0);
+    ASSERT_EQ(db.TryExec("EXECUTE PROCEDURE GENERATE_DATA(0)"), 0);
     EXPECT_EQ(Count(db, "FOLDERS"), 10);
 }
 
 TEST(SchemaDatabase, IUserLimitsTheOrdinaryUsers)
 {
-    SchemaTestDatabase db;
+    DbaSchemaDatabase db;
     db.AddInitialData();
-    EXPECT_EQ(db.Exec("EXECUTE PROCEDURE I_USER(1, 'SECOND', 'Second user')"), static_cast<HRESULT>(0x80040602));
-    EXPECT_EQ(db.Exec("EXECUTE PROCEDURE I_USER(1, 'DBA', '')"), kUniqueViolation);
-    EXPECT_EQ(db.Exec("EXECUTE PROCEDURE I_USER(1, '#sync', '')"), 0);
-    EXPECT_EQ(db.Exec("EXECUTE PROCEDURE I_USER(2, 'SECOND', 'Second user')"), 0);
+    EXPECT_EQ(db.TryExec("EXECUTE PROCEDURE I_USER(1, 'SECOND', 'Second user')"), static_cast<HRESULT>(0x80040602));
+    EXPECT_EQ(db.TryExec("EXECUTE PROCEDURE I_USER(1, 'DBA', '')"), kUniqueViolation);
+    EXPECT_EQ(db.TryExec("EXECUTE PROCEDURE I_USER(1, '#sync', '')"), 0);
+    EXPECT_EQ(db.TryExec("EXECUTE PROCEDURE I_USER(2, 'SECOND', 'Second user')"), 0);
     EXPECT_EQ(Count(db, "USERS WHERE SZ_USER = 'SECOND' AND SZ_NAME = 'Second user'"), 1);
     EXPECT_EQ(Count(db, "USERS WHERE SZ_USER = 'DBA' AND SZ_NAME IS NULL"), 1);
 }
 
 TEST(SchemaDatabase, DeletingAFolderRemovesItsRows)
 {
-    SchemaTestDatabase db;
+    DbaSchemaDatabase db;
     db.AddInitialData();
     const long long calendar = FolderOfType(db, 3);
-    ASSERT_EQ(db.Exec("INSERT INTO FOLDERS (FTYPE, SZ_NAME) VALUES (3, 'Trips')"), 0);
+    ASSERT_EQ(db.TryExec("INSERT INTO FOLDERS (FTYPE, SZ_NAME) VALUES (3, 'Trips')"), 0);
     const long long folder = db.QueryInt("SELECT UID FROM FOLDERS WHERE SZ_NAME = 'Trips'");
-    ASSERT_EQ(db.Exec("INSERT INTO FOLDERS (FTYPE, SZ_NAME) VALUES (3, 'Trips 2024')"), 0);
+    ASSERT_EQ(db.TryExec("INSERT INTO FOLDERS (FTYPE, SZ_NAME) VALUES (3, 'Trips 2024')"), 0);
     const long long child = db.QueryInt("SELECT UID FROM FOLDERS WHERE SZ_NAME = 'Trips 2024'");
     const std::string f = Str(folder);
     for (const std::string& sql : std::vector<std::string>{
@@ -253,11 +257,11 @@ TEST(SchemaDatabase, DeletingAFolderRemovesItsRows)
              "INSERT INTO S_DATA (UIDS, UIDR, DT_MODIFIED1, DT_MODIFIED2, UIDFOLDER, GUIDR, GUID) VALUES (801, 1, "
              "'2024-01-01', '2024-01-01', " + f + ", 'r1', 'g1')",
          })
-        ASSERT_EQ(db.Exec(sql), 0) << sql;
+        ASSERT_EQ(db.TryExec(sql), 0) << sql;
     const long long item = AddItem(db, 3, folder, "Flight");
     const long long childItem = AddItem(db, 6, child, "Pack");
 
-    ASSERT_EQ(db.Exec("DELETE FROM FOLDERS WHERE UID = " + f), 0);
+    ASSERT_EQ(db.TryExec("DELETE FROM FOLDERS WHERE UID = " + f), 0);
     const struct {
         const char* query;
         long long count;
@@ -284,19 +288,19 @@ TEST(SchemaDatabase, DeletingAFolderRemovesItsRows)
 
 TEST(SchemaDatabase, DeletingAnItemRemovesItsDependants)
 {
-    SchemaTestDatabase db;
+    DbaSchemaDatabase db;
     db.AddInitialData();
     const long long calendar = FolderOfType(db, 3);
     const long long item = AddItem(db, 3, calendar, "Dentist");
     const long long other = AddItem(db, 6, FolderOfType(db, 6), "Call back");
     const std::string u = Str(item);
-    ASSERT_EQ(db.Exec("INSERT INTO MCATEGORIES (SZ_CATEGORY) VALUES ('Medical')"), 0);
-    ASSERT_EQ(db.Exec("INSERT INTO CUSTOM_FIELD_DESC (FID, FTYPE, NAME) VALUES (77, 1, 'Room')"), 0);
-    ASSERT_EQ(db.Exec("INSERT INTO S_DEVICE (UID, SZ_USER, SZ_NAME, SZ_ID, DEVICEID, BDATA, DT_CREATED) VALUES (800, "
-                      "'DBA', 'Account', 'id', 'device', 'x', '2024-01-01')"),
+    ASSERT_EQ(db.TryExec("INSERT INTO MCATEGORIES (SZ_CATEGORY) VALUES ('Medical')"), 0);
+    ASSERT_EQ(db.TryExec("INSERT INTO CUSTOM_FIELD_DESC (FID, FTYPE, NAME) VALUES (77, 1, 'Room')"), 0);
+    ASSERT_EQ(db.TryExec("INSERT INTO S_DEVICE (UID, SZ_USER, SZ_NAME, SZ_ID, DEVICEID, BDATA, DT_CREATED) VALUES (800, "
+                         "'DBA', 'Account', 'id', 'device', 'x', '2024-01-01')"),
               0);
-    ASSERT_EQ(db.Exec("INSERT INTO S_FOLDER (UIDD, UIDS, UIDFOLDER, OBJ, SZ_ID) VALUES (800, 801, " + Str(calendar) +
-                      ", 3, 'remote')"),
+    ASSERT_EQ(db.TryExec("INSERT INTO S_FOLDER (UIDD, UIDS, UIDFOLDER, OBJ, SZ_ID) VALUES (800, 801, " + Str(calendar) +
+                         ", 3, 'remote')"),
               0);
     for (const std::string& sql : std::vector<std::string>{
              "INSERT INTO EVENTSX (UID, DT_INSTANCE, DT_INST_START, DT_INST_END, ALLDAY, DT_START, DT_END, SZ_TZS, "
@@ -320,10 +324,10 @@ TEST(SchemaDatabase, DeletingAnItemRemovesItsDependants)
              "INSERT INTO DBINFO (UID, UIDD, DATA1, DATA2) VALUES (1, " + u + ", 'identity', 'x')",
              "INSERT INTO LOCKS (UID, OBJ) VALUES (" + u + ", 3)",
          })
-        ASSERT_EQ(db.Exec(sql), 0) << sql;
+        ASSERT_EQ(db.TryExec(sql), 0) << sql;
     EXPECT_EQ(Count(db, "BASE WHERE FLAG_ATTACH = 1 AND UID = " + u), 1);
 
-    ASSERT_EQ(db.Exec("DELETE FROM BASE WHERE UID = " + u), 0);
+    ASSERT_EQ(db.TryExec("DELETE FROM BASE WHERE UID = " + u), 0);
     for (const char* table : {"EVENTS", "EVENTSX", "CATEGORIES", "REMINDERS", "EVENT_REMINDER_VALUES",
                               "CUSTOM_FIELD_VALUE", "CONTACT_FIELD_ORDER", "LINKEDITEMS", "ATTACHMENTCONTENT",
                               "ATTACHMENTS", "S_DATAX", "LOCKS", "FOLDERCONTENT WHERE UIDFOLDER = (SELECT MIN(UID) "
@@ -339,17 +343,17 @@ TEST(SchemaDatabase, DeletingAnItemRemovesItsDependants)
 
 TEST(SchemaDatabase, DeletingAUserRemovesHisRowsButNotTheOwner)
 {
-    SchemaTestDatabase db;
+    DbaSchemaDatabase db;
     db.AddInitialData();
-    ASSERT_EQ(db.Exec("EXECUTE PROCEDURE I_USER(0, 'MARY', 'Mary')"), 0);
-    ASSERT_EQ(db.Exec("EXECUTE PROCEDURE GENERATE_DATA(0)"), 0);
-    ASSERT_EQ(db.Exec("EXECUTE PROCEDURE I_SETTINGSU('MARY')"), 0);
-    ASSERT_EQ(db.Exec("INSERT INTO MCATEGORIES (SZ_CATEGORY, SZ_USER) VALUES ('Hers', 'MARY')"), 0);
+    ASSERT_EQ(db.TryExec("EXECUTE PROCEDURE I_USER(0, 'MARY', 'Mary')"), 0);
+    ASSERT_EQ(db.TryExec("EXECUTE PROCEDURE GENERATE_DATA(0)"), 0);
+    ASSERT_EQ(db.TryExec("EXECUTE PROCEDURE I_SETTINGSU('MARY')"), 0);
+    ASSERT_EQ(db.TryExec("INSERT INTO MCATEGORIES (SZ_CATEGORY, SZ_USER) VALUES ('Hers', 'MARY')"), 0);
     const long long hers = AddItem(db, 5, FolderOfType(db, 5, "MARY"), "Her note", 0, "MARY");
     const long long mine = AddItem(db, 5, FolderOfType(db, 5), "My note");
     EXPECT_EQ(Count(db, "FOLDERS WHERE SZ_USER_OWNER = 'MARY'"), 10);
 
-    ASSERT_EQ(db.Exec("DELETE FROM USERS WHERE SZ_USER = 'MARY'"), 0);
+    ASSERT_EQ(db.TryExec("DELETE FROM USERS WHERE SZ_USER = 'MARY'"), 0);
     for (const char* table : {"FOLDERS", "FOLDEROOTS", "FOLDERGROUPS", "FOLDERDEFAULT", "SETTINGS", "NOTIFICATIONS"})
         EXPECT_EQ(Count(db, std::string(table) + " WHERE " +
                                 (std::string(table) == "FOLDERS" || std::string(table) == "FOLDEROOTS" ||
@@ -365,13 +369,13 @@ TEST(SchemaDatabase, DeletingAUserRemovesHisRowsButNotTheOwner)
     EXPECT_EQ(Count(db, "FOLDERS"), 10);
 
     // The database owner cannot be removed: everything would go with him.
-    EXPECT_EQ(db.Exec("DELETE FROM USERS WHERE SZ_USER = 'DBA'"), static_cast<HRESULT>(0x80040603));
-    EXPECT_EQ(db.Exec("UPDATE USERS SET SZ_USER = 'DBA2' WHERE SZ_USER = 'DBA'"), static_cast<HRESULT>(0x80040603));
+    EXPECT_EQ(db.TryExec("DELETE FROM USERS WHERE SZ_USER = 'DBA'"), static_cast<HRESULT>(0x80040603));
+    EXPECT_EQ(db.TryExec("UPDATE USERS SET SZ_USER = 'DBA2' WHERE SZ_USER = 'DBA'"), static_cast<HRESULT>(0x80040603));
 }
 
 TEST(SchemaDatabase, TriggersStampAndNumberTheRows)
 {
-    SchemaTestDatabase db;
+    DbaSchemaDatabase db;
     db.AddInitialData();
     const long long item = AddItem(db, 4, FolderOfType(db, 4), "Ann Smith");
     // UTC stamps of now, the current user, a new GUID.
@@ -379,63 +383,63 @@ TEST(SchemaDatabase, TriggersStampAndNumberTheRows)
                         "AND SZ_USER_OWNER = 'DBA' AND CHAR_LENGTH(GUID) = 36 AND DT_CREATED = DT_MODIFIED AND "
                         "ABS(DATEDIFF(SECOND FROM DT_CREATED TO GETEXACTTIMESTAMPUTC())) < 60"),
               1);
-    ASSERT_EQ(db.Exec("UPDATE BASE SET DT_CREATED = '2000-01-01', SZ_USER_MODIFIED = 'SYSDBA' WHERE UID = " + Str(item)),
+    ASSERT_EQ(db.TryExec("UPDATE BASE SET DT_CREATED = '2000-01-01', SZ_USER_MODIFIED = 'SYSDBA' WHERE UID = " + Str(item)),
               0);
     EXPECT_EQ(Count(db, "BASE WHERE DT_CREATED > '2001-01-01' AND DT_MODIFIED >= DT_CREATED AND "
                         "SZ_USER_MODIFIED = 'SYSDBA' AND UID = " + Str(item)),
               1);
     // The log numbers its rows in order and names the item when the writer gives no text.
-    ASSERT_EQ(db.Exec("EXECUTE PROCEDURE I_LOG2(" + Str(item) + ", 4, NULL, NULL, 'I', NULL, NULL)"), 0);
-    ASSERT_EQ(db.Exec("EXECUTE PROCEDURE I_LOG2(" + Str(item) + ", 4, NULL, NULL, 'U', 'renamed', 'SYSDBA')"), 0);
+    ASSERT_EQ(db.TryExec("EXECUTE PROCEDURE I_LOG2(" + Str(item) + ", 4, NULL, NULL, 'I', NULL, NULL)"), 0);
+    ASSERT_EQ(db.TryExec("EXECUTE PROCEDURE I_LOG2(" + Str(item) + ", 4, NULL, NULL, 'U', 'renamed', 'SYSDBA')"), 0);
     EXPECT_EQ(Count(db, "LOG L1 JOIN LOG L2 ON L2.NUM = L1.NUM + 1 WHERE L1.SZ_ACTION = 'I' AND L1.SZ_TEXT = 'Ann Smith' "
                         "AND L1.SZ_USER_MODIFIED = 'DBA' AND L2.SZ_ACTION = 'U' AND L2.SZ_TEXT = 'renamed' AND "
                         "L2.SZ_USER_MODIFIED = 'SYSDBA'"),
               1);
     // A completed task gets its completion date and user.
     const long long task = AddItem(db, 6, FolderOfType(db, 6), "Done");
-    ASSERT_EQ(db.Exec("UPDATE TASKS SET STATUS = 2, PERCENTAGE = 130 WHERE UID = " + Str(task)), 0);
+    ASSERT_EQ(db.TryExec("UPDATE TASKS SET STATUS = 2, PERCENTAGE = 130 WHERE UID = " + Str(task)), 0);
     EXPECT_EQ(Count(db, "TASKS WHERE DT_COMPLETED IS NOT NULL AND SZ_USER_COMPLETED = 'DBA' AND PERCENTAGE = 100"), 1);
     // A folder that would become its own ancestor is refused.
     const long long calendar = FolderOfType(db, 3);
     const long long root = db.QueryInt("SELECT UID FROM FOLDEROOTS WHERE RTYPE = 100");
-    EXPECT_EQ(db.Exec("UPDATE FOLDERTREE SET PARENT = " + Str(calendar) + " WHERE UID = " + Str(calendar)),
+    EXPECT_EQ(db.TryExec("UPDATE FOLDERTREE SET PARENT = " + Str(calendar) + " WHERE UID = " + Str(calendar)),
               static_cast<HRESULT>(0x80040601));
-    EXPECT_EQ(db.Exec("INSERT INTO FOLDERTREE (UID, PARENT) VALUES (" + Str(root) + ", " + Str(calendar) + ")"),
+    EXPECT_EQ(db.TryExec("INSERT INTO FOLDERTREE (UID, PARENT) VALUES (" + Str(root) + ", " + Str(calendar) + ")"),
               static_cast<HRESULT>(0x80040601));
 }
 
 TEST(SchemaDatabase, AttachmentFlagsFollowTheLinks)
 {
-    SchemaTestDatabase db;
+    DbaSchemaDatabase db;
     db.AddInitialData();
     const long long item = AddItem(db, 5, FolderOfType(db, 5), "With files");
     const std::string u = Str(item);
-    ASSERT_EQ(db.Exec("INSERT INTO ATTACHMENTS (UID, NAME, SIZEI, DT_CREATED, DT_MODIFIED, SZ_USER_CREATED, "
-                      "SZ_USER_MODIFIED) VALUES (500, 'a.txt', 1, '2024-01-01', '2024-01-01', 'DBA', 'DBA')"),
+    ASSERT_EQ(db.TryExec("INSERT INTO ATTACHMENTS (UID, NAME, SIZEI, DT_CREATED, DT_MODIFIED, SZ_USER_CREATED, "
+                         "SZ_USER_MODIFIED) VALUES (500, 'a.txt', 1, '2024-01-01', '2024-01-01', 'DBA', 'DBA')"),
               0);
-    ASSERT_EQ(db.Exec("INSERT INTO ATTACHMENTCONTENT (ID, UID, UID_ATTACH, FLAG_DELETED) VALUES (1, " + u + ", 500, 0)"),
+    ASSERT_EQ(db.TryExec("INSERT INTO ATTACHMENTCONTENT (ID, UID, UID_ATTACH, FLAG_DELETED) VALUES (1, " + u + ", 500, 0)"),
               0);
     EXPECT_EQ(Count(db, "BASE WHERE FLAG_ATTACH = 1 AND UID = " + u), 1);
-    ASSERT_EQ(db.Exec("UPDATE ATTACHMENTCONTENT SET FLAG_DELETED = 1 WHERE ID = 1"), 0);
+    ASSERT_EQ(db.TryExec("UPDATE ATTACHMENTCONTENT SET FLAG_DELETED = 1 WHERE ID = 1"), 0);
     EXPECT_EQ(Count(db, "BASE WHERE FLAG_ATTACH = 0 AND UID = " + u), 1);
-    ASSERT_EQ(db.Exec("UPDATE ATTACHMENTCONTENT SET FLAG_DELETED = 0 WHERE ID = 1"), 0);
-    ASSERT_EQ(db.Exec("DELETE FROM ATTACHMENTCONTENT WHERE ID = 1"), 0);
+    ASSERT_EQ(db.TryExec("UPDATE ATTACHMENTCONTENT SET FLAG_DELETED = 0 WHERE ID = 1"), 0);
+    ASSERT_EQ(db.TryExec("DELETE FROM ATTACHMENTCONTENT WHERE ID = 1"), 0);
     EXPECT_EQ(Count(db, "BASE WHERE FLAG_ATTACH = 0 AND UID = " + u), 1);
     // Taking an item out of its folder removes it.
-    ASSERT_EQ(db.Exec("DELETE FROM FOLDERCONTENT WHERE UID = " + u), 0);
+    ASSERT_EQ(db.TryExec("DELETE FROM FOLDERCONTENT WHERE UID = " + u), 0);
     EXPECT_EQ(Count(db, "BASE WHERE UID = " + u), 0);
 }
 
 TEST(SchemaDatabase, NotificationsReachTheUsersConcerned)
 {
-    SchemaTestDatabase db;
+    DbaSchemaDatabase db;
     db.AddInitialData();
-    ASSERT_EQ(db.Exec("EXECUTE PROCEDURE I_USER(0, 'MARY', '')"), 0);
-    ASSERT_EQ(db.Exec("DELETE FROM NOTIFICATIONS"), 0);
+    ASSERT_EQ(db.TryExec("EXECUTE PROCEDURE I_USER(0, 'MARY', '')"), 0);
+    ASSERT_EQ(db.TryExec("DELETE FROM NOTIFICATIONS"), 0);
     const long long shared = AddItem(db, 3, FolderOfType(db, 3), "Team meeting");
     const long long hidden = AddItem(db, 3, FolderOfType(db, 3), "Doctor", 1, "MARY");
     // A change by DBA: every other user hears of it (not the '$' pseudo user), with the item's facts.
-    ASSERT_EQ(db.Exec("EXECUTE PROCEDURE I_LOG2(" + Str(shared) + ", 3, 8, NULL, 'U', NULL, NULL)"), 0);
+    ASSERT_EQ(db.TryExec("EXECUTE PROCEDURE I_LOG2(" + Str(shared) + ", 3, 8, NULL, 'U', NULL, NULL)"), 0);
     EXPECT_EQ(Count(db, "NOTIFICATIONS WHERE UID = " + Str(shared)), 2);
     EXPECT_EQ(Count(db, "NOTIFICATIONS WHERE UID = " + Str(shared) + " AND SZ_USER = 'MARY' AND SZ_ACTION = 'U' AND "
                         "SZ_ACTSRC = 'S' AND SZ_TEXT = 'Team meeting' AND DT_START = '2024-03-05 09:00' AND "
@@ -443,15 +447,15 @@ TEST(SchemaDatabase, NotificationsReachTheUsersConcerned)
               1);
     // The same change again renews the waiting notification: one row, a new number, the flags combined.
     const long long before = db.QueryInt("SELECT NUM FROM NOTIFICATIONS WHERE SZ_USER = 'MARY'");
-    ASSERT_EQ(db.Exec("EXECUTE PROCEDURE I_LOG2(" + Str(shared) + ", 3, 1, NULL, 'U', NULL, NULL)"), 0);
+    ASSERT_EQ(db.TryExec("EXECUTE PROCEDURE I_LOG2(" + Str(shared) + ", 3, 1, NULL, 'U', NULL, NULL)"), 0);
     EXPECT_EQ(Count(db, "NOTIFICATIONS WHERE SZ_USER = 'MARY' AND FLAGS_MODIFIED = 9 AND NUM > " + Str(before)), 1);
     // A private item concerns its owner only.
-    ASSERT_EQ(db.Exec("EXECUTE PROCEDURE I_LOG2(" + Str(hidden) + ", 3, NULL, NULL, 'U', NULL, NULL)"), 0);
+    ASSERT_EQ(db.TryExec("EXECUTE PROCEDURE I_LOG2(" + Str(hidden) + ", 3, NULL, NULL, 'U', NULL, NULL)"), 0);
     EXPECT_EQ(Count(db, "NOTIFICATIONS WHERE UID = " + Str(hidden)), 1);
     EXPECT_EQ(Count(db, "NOTIFICATIONS WHERE UID = " + Str(hidden) + " AND SZ_USER = 'MARY' AND FLAG_PUBLIC = 0"), 1);
     // The program's sign-on record reaches the user's own other programs; unknown users get nothing.
-    ASSERT_EQ(db.Exec("EXECUTE PROCEDURE I_NOTIFICATION('DBA', 77, 1000, NULL, NULL, 0, 'L', 'host')"), 0);
-    ASSERT_EQ(db.Exec("EXECUTE PROCEDURE I_NOTIFICATION('NOBODY', 77, 1000, NULL, NULL, 0, 'L', 'host')"), 0);
+    ASSERT_EQ(db.TryExec("EXECUTE PROCEDURE I_NOTIFICATION('DBA', 77, 1000, NULL, NULL, 0, 'L', 'host')"), 0);
+    ASSERT_EQ(db.TryExec("EXECUTE PROCEDURE I_NOTIFICATION('NOBODY', 77, 1000, NULL, NULL, 0, 'L', 'host')"), 0);
     EXPECT_EQ(Count(db, "NOTIFICATIONS WHERE OBJ = 1000 AND SZ_USER = 'DBA' AND SZ_ACTSRC = 'P' AND SZ_TEXT = 'host'"),
               1);
     EXPECT_EQ(Count(db, "NOTIFICATIONS WHERE SZ_USER = 'NOBODY'"), 0);
@@ -459,11 +463,11 @@ TEST(SchemaDatabase, NotificationsReachTheUsersConcerned)
 
 TEST(SchemaDatabase, ReaderMayReadButNotWrite)
 {
-    SchemaTestDatabase db;
+    DbaSchemaDatabase db;
     db.AddInitialData();
     for (const char* sql : {"INSERT INTO USERS (SZ_USER) VALUES ('RITA')", "INSERT INTO USERS (SZ_USER) VALUES ('STAN')",
                             "GRANT READER TO RITA", "GRANT STANDARD TO STAN"})
-        ASSERT_EQ(db.Exec(sql), 0) << sql;
+        ASSERT_EQ(db.TryExec(sql), 0) << sql;
     EXPECT_EQ(db.QueryInt("EXECUTE PROCEDURE C_PERMISSIONS_U('RITA')"), 0x10);
     EXPECT_EQ(db.QueryInt("EXECUTE PROCEDURE C_PERMISSIONS_U('STAN')"), 0);
     const std::string enumerate = "SELECT COUNT(*) FROM E_EVENTS_CALENDAR_GROUP('" + Str(FolderOfType(db, 3)) +
@@ -475,31 +479,31 @@ TEST(SchemaDatabase, ReaderMayReadButNotWrite)
 
     CDbDataBase reader;
     ASSERT_EQ(db.AttachAs(reader, u"RITA", u"READER"), 0);
-    EXPECT_EQ(SchemaTestDatabase::QueryIntOn(reader, enumerate), 1); // the stub's one empty row
-    EXPECT_EQ(SchemaTestDatabase::ExecOn(reader, insertEvent), kNoPrivilege);
-    EXPECT_EQ(SchemaTestDatabase::ExecOn(reader, "EXECUTE PROCEDURE C_PERMISSIONS(NULL, 1)"),
+    EXPECT_EQ(QueryInt(reader, enumerate), 1); // the stub's one empty row
+    EXPECT_EQ(TryExec(reader, insertEvent), kNoPrivilege);
+    EXPECT_EQ(TryExec(reader, "EXECUTE PROCEDURE C_PERMISSIONS(NULL, 1)"),
               static_cast<HRESULT>(0x80040603));
     // Signing on writes to the log and the notifications through the procedures' own grants.
-    EXPECT_EQ(SchemaTestDatabase::ExecOn(reader, "EXECUTE PROCEDURE I_LOG2(1, 2000, NULL, NULL, 'L', 'host', NULL)"), 0);
-    EXPECT_EQ(SchemaTestDatabase::ExecOn(reader, "EXECUTE PROCEDURE I_NOTIFICATION('RITA', 1, 1000, NULL, NULL, 0, "
-                                                 "'L', 'host')"),
+    EXPECT_EQ(TryExec(reader, "EXECUTE PROCEDURE I_LOG2(1, 2000, NULL, NULL, 'L', 'host', NULL)"), 0);
+    EXPECT_EQ(TryExec(reader, "EXECUTE PROCEDURE I_NOTIFICATION('RITA', 1, 1000, NULL, NULL, 0, "
+                              "'L', 'host')"),
               0);
-    EXPECT_EQ(SchemaTestDatabase::ExecOn(reader, "INSERT INTO LOG (UID, SZ_ACTION) VALUES (1, 'X')"), kNoPrivilege);
+    EXPECT_EQ(TryExec(reader, "INSERT INTO LOG (UID, SZ_ACTION) VALUES (1, 'X')"), kNoPrivilege);
     reader.Detach();
 
     CDbDataBase writer;
     ASSERT_EQ(db.AttachAs(writer, u"STAN", u"STANDARD"), 0);
-    EXPECT_EQ(SchemaTestDatabase::ExecOn(writer, insertEvent), 0);
-    EXPECT_EQ(SchemaTestDatabase::QueryIntOn(writer, enumerate), 1);
-    EXPECT_EQ(SchemaTestDatabase::ExecOn(writer, "EXECUTE PROCEDURE C_PERMISSIONS(NULL, 1)"), 0);
-    EXPECT_EQ(SchemaTestDatabase::ExecOn(writer, "EXECUTE PROCEDURE C_PERMISSIONS(NULL, 2)"),
+    EXPECT_EQ(TryExec(writer, insertEvent), 0);
+    EXPECT_EQ(QueryInt(writer, enumerate), 1);
+    EXPECT_EQ(TryExec(writer, "EXECUTE PROCEDURE C_PERMISSIONS(NULL, 1)"), 0);
+    EXPECT_EQ(TryExec(writer, "EXECUTE PROCEDURE C_PERMISSIONS(NULL, 2)"),
               static_cast<HRESULT>(0x80040603));
     // A change of an item told to the users concerned, as a user of the role.
     const long long item = AddItem(db, 3, FolderOfType(db, 3), "Review");
-    EXPECT_EQ(SchemaTestDatabase::ExecOn(writer, "EXECUTE PROCEDURE I_LOG2(" + Str(item) + ", 3, NULL, NULL, 'U', NULL, "
-                                                 "NULL)"),
+    EXPECT_EQ(TryExec(writer, "EXECUTE PROCEDURE I_LOG2(" + Str(item) + ", 3, NULL, NULL, 'U', NULL, "
+                              "NULL)"),
               0);
-    EXPECT_EQ(SchemaTestDatabase::ExecOn(writer, "EXECUTE PROCEDURE U_MODIFIED(" + Str(item) + ", NULL)"), 0);
+    EXPECT_EQ(TryExec(writer, "EXECUTE PROCEDURE U_MODIFIED(" + Str(item) + ", NULL)"), 0);
     writer.Detach();
     EXPECT_EQ(Count(db, "NOTIFICATIONS WHERE UID = " + Str(item) + " AND SZ_USER_MODIFIED = 'STAN' AND SZ_USER IN "
                         "('DBA', 'RITA', 'SYSDBA')"),
@@ -509,13 +513,13 @@ TEST(SchemaDatabase, ReaderMayReadButNotWrite)
 
 TEST(SchemaDatabase, UtilityProcedures)
 {
-    SchemaTestDatabase db;
+    DbaSchemaDatabase db;
     db.AddInitialData();
     EXPECT_EQ(db.QueryInt("EXECUTE PROCEDURE G_VERSION"), 0x04000000);
     EXPECT_EQ(db.QueryInt("SELECT COUNT(*) FROM LIST_TO_INTS('12,15, 7 ,,')"), 3);
     EXPECT_EQ(db.QueryInt("SELECT SUM(UID) FROM LIST_TO_INTS('12,15, 7 ,,')"), 34);
     EXPECT_EQ(db.QueryInt("SELECT COUNT(*) FROM LIST_TO_INTS('')"), 0);
-    EXPECT_EQ(db.Exec("EXECUTE BLOCK AS DECLARE N INTEGER; BEGIN SELECT COUNT(*) FROM LIST_TO_INTS('4,x,') INTO :N; END"),
+    EXPECT_EQ(db.TryExec("EXECUTE BLOCK AS DECLARE N INTEGER; BEGIN SELECT COUNT(*) FROM LIST_TO_INTS('4,x,') INTO :N; END"),
               static_cast<HRESULT>(0x80040601));
     // Local and UTC times convert into each other.
     EXPECT_EQ(db.QueryInt("EXECUTE BLOCK RETURNS (N INTEGER) AS DECLARE U TIMESTAMP; DECLARE L TIMESTAMP; BEGIN "
@@ -527,37 +531,37 @@ TEST(SchemaDatabase, UtilityProcedures)
                           "EXECUTE PROCEDURE G_DBSTAT RETURNING_VALUES :N, :T; SUSPEND; END"),
               0);
     // Settings rows: made once, the blobs stored by kind.
-    ASSERT_EQ(db.Exec("EXECUTE PROCEDURE U_SETTINGSU('DBA', 2, 'print')"), 0);
-    ASSERT_EQ(db.Exec("EXECUTE PROCEDURE I_SETTINGSU('DBA')"), 0);
+    ASSERT_EQ(db.TryExec("EXECUTE PROCEDURE U_SETTINGSU('DBA', 2, 'print')"), 0);
+    ASSERT_EQ(db.TryExec("EXECUTE PROCEDURE I_SETTINGSU('DBA')"), 0);
     EXPECT_EQ(Count(db, "SETTINGS WHERE SZ_USER = 'DBA' AND BB_PRINT IS NOT NULL AND BB_GENERAL IS NULL"), 1);
-    EXPECT_EQ(db.Exec("EXECUTE PROCEDURE U_SETTINGSU('DBA', 3, 'x')"), static_cast<HRESULT>(0x80040601));
+    EXPECT_EQ(db.TryExec("EXECUTE PROCEDURE U_SETTINGSU('DBA', 3, 'x')"), static_cast<HRESULT>(0x80040601));
     EXPECT_EQ(db.QueryInt("EXECUTE PROCEDURE C_PERMISSIONS_U('DBA')"), 0x200);
     EXPECT_EQ(db.QueryInt("EXECUTE PROCEDURE C_PERMISSIONS_U('SYSDBA')"), 0x200);
     EXPECT_EQ(db.QueryInt("EXECUTE PROCEDURE C_PERMISSIONS_U('MARY')"), 0);
-    EXPECT_EQ(db.Exec("EXECUTE PROCEDURE V_OPTIMIZE(1)"), 0);
+    EXPECT_EQ(db.TryExec("EXECUTE PROCEDURE V_OPTIMIZE(1)"), 0);
 }
 
 TEST(SchemaDatabase, IntegrityReadsTheInformationRow)
 {
-    if (!SchemaTestDatabase::FunctionLibraryInstalled())
+    if (!FunctionLibraryInstalled())
         GTEST_SKIP() << "V_INTEGRITY needs the function library (libQRVNFUNC.so) in the engine's udf folder";
-    SchemaTestDatabase db;
+    DbaSchemaDatabase db;
     // RETCODE, or -1 when the other outputs are not what an intact row gives.
     const auto check = [&](int uid, CDbDataBase& connection) {
-        return SchemaTestDatabase::QueryIntOn(connection, "EXECUTE BLOCK RETURNS (N INTEGER) AS DECLARE V INTEGER; DECLARE O VARCHAR(31); "
-                           "DECLARE D TIMESTAMP; DECLARE U INTEGER; DECLARE D1 VARCHAR(1023); DECLARE D2 VARCHAR(1023); "
-                           "BEGIN EXECUTE PROCEDURE V_INTEGRITY(" + Str(uid) + ") RETURNING_VALUES :N, :V, :O, :D, :U, "
-                           ":D1, :D2; IF (N = 0 AND (D1 <> 'record' OR O <> 'DBA' OR D IS DISTINCT FROM "
-                           "(SELECT MON$CREATION_DATE FROM MON$DATABASE))) THEN N = -1; SUSPEND; END");
+        return QueryInt(connection, "EXECUTE BLOCK RETURNS (N INTEGER) AS DECLARE V INTEGER; DECLARE O VARCHAR(31); "
+                                    "DECLARE D TIMESTAMP; DECLARE U INTEGER; DECLARE D1 VARCHAR(1023); DECLARE D2 VARCHAR(1023); "
+                                    "BEGIN EXECUTE PROCEDURE V_INTEGRITY(" + Str(uid) + ") RETURNING_VALUES :N, :V, :O, :D, :U, "
+                                    ":D1, :D2; IF (N = 0 AND (D1 <> 'record' OR O <> 'DBA' OR D IS DISTINCT FROM "
+                                    "(SELECT MON$CREATION_DATE FROM MON$DATABASE))) THEN N = -1; SUSPEND; END");
     };
     EXPECT_EQ(check(1, db.Db()), 1);
-    ASSERT_EQ(db.Exec("INSERT INTO DBINFO (UID, DATA1, DATA2) VALUES (1, '', 'x')"), 0);
+    ASSERT_EQ(db.TryExec("INSERT INTO DBINFO (UID, DATA1, DATA2) VALUES (1, '', 'x')"), 0);
     EXPECT_EQ(check(0x2FFFF, db.Db()), 2);
-    ASSERT_EQ(db.Exec("UPDATE DBINFO SET DATA1 = 'record'"), 0);
+    ASSERT_EQ(db.TryExec("UPDATE DBINFO SET DATA1 = 'record'"), 0);
     EXPECT_EQ(check(1, db.Db()), 0);
     // Every user may run the check, whatever his role.
     CDbDataBase reader;
-    ASSERT_EQ(db.Exec("GRANT READER TO RITA"), 0);
+    ASSERT_EQ(db.TryExec("GRANT READER TO RITA"), 0);
     ASSERT_EQ(db.AttachAs(reader, u"RITA", u"READER"), 0);
     EXPECT_EQ(check(1, reader), 0);
     reader.Detach();

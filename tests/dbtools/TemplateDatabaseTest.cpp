@@ -12,12 +12,13 @@
 #include <gtest/gtest.h>
 
 using namespace creationtest;
+using namespace dbtest;
 
 TEST(TemplateDatabase, BuiltTemplateIsCompleteAndPristine)
 {
     CreationEnvironment env;
     CDbDataBase db;
-    AttachFile(db, env.TemplatePath());
+    ASSERT_EQ(AttachLocal(db, env.TemplatePath(), kDba), 0) << EngineError(db);
 
     CDbTransaction tr;
     ASSERT_EQ(tr.Start(db.GetHandlePtr(), TransactionMode::ReadNoWait), 0);

@@ -11,9 +11,9 @@
 #include <cstring>
 #include <string>
 
-using enginetest::EngineError;
-using enginetest::Exec;
-using enginetest::QueryText;
+using dbtest::EngineError;
+using dbtest::Exec;
+using dbtest::QueryText;
 
 namespace {
 
@@ -21,8 +21,8 @@ const char* const kMarker = "Quorvane-page-marker-7d1c";
 
 HRESULT AttachEmbedded(CDbDataBase& db, const std::string& path)
 {
-    return db.Attach(db.m_status, kDbProtocolLocal, 0, CString(), CString(path.c_str()), enginetest::kUser,
-                     enginetest::kPassword, CString(), u"UTF8");
+    return db.Attach(db.m_status, kDbProtocolLocal, 0, CString(), CString(path.c_str()), dbtest::kSysdba,
+                     dbtest::kSysdbaPassword, CString(), u"UTF8");
 }
 
 // The 16 bytes a block of sixteen 'A' becomes under the database key of the password.
@@ -67,7 +67,7 @@ void MakeEncryptedDatabase(const std::string& path, CryptKey& key)
 {
     CDbDataBase db;
     db.SetCryptKeyCallback(key.GetCallbackInterface());
-    ASSERT_EQ(db.Create(kDbProtocolLocal, 0, CString(), CString(path.c_str()), enginetest::kUser, enginetest::kPassword,
+    ASSERT_EQ(db.Create(kDbProtocolLocal, 0, CString(), CString(path.c_str()), dbtest::kSysdba, dbtest::kSysdbaPassword,
                         CString(), u"UTF8"),
               0);
     std::string insert = "INSERT INTO T VALUES (1, '";
@@ -125,7 +125,7 @@ TEST(DatabaseEncryption, PagesAreEncryptedAndOnlyTheKeyOpensThem)
 TEST(DatabaseEncryption, EncryptionWithoutAKeyFailsWithThePluginsText)
 {
     WithdrawThreadsKey();
-    enginetest::EmbeddedDatabase database(false);
+    dbtest::EmptyDatabase database;
     const HRESULT hr = database.Db().Encrypt();
     EXPECT_NE(hr, 0);
     EXPECT_NE(EngineError(database.Db()).find("VL crypt key not set"), std::string::npos) << EngineError(database.Db());

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-using enginetest::EngineError;
-using enginetest::Exec;
-using enginetest::QueryText;
+using dbtest::EngineError;
+using dbtest::Exec;
+using dbtest::QueryText;
 
 namespace {
 
@@ -72,13 +72,13 @@ public:
 
     HRESULT Create()
     {
-        return m_db.Create(kDbProtocolLocal, 0, CString(), GetDatabasePath(), enginetest::kUser, enginetest::kPassword,
+        return m_db.Create(kDbProtocolLocal, 0, CString(), GetDatabasePath(), dbtest::kSysdba, dbtest::kSysdbaPassword,
                            CString(), u"UTF8");
     }
     HRESULT Attach()
     {
-        return m_db.Attach(m_db.m_status, kDbProtocolLocal, 0, CString(), GetDatabasePath(), enginetest::kUser,
-                           enginetest::kPassword, CString(), u"UTF8");
+        return m_db.Attach(m_db.m_status, kDbProtocolLocal, 0, CString(), GetDatabasePath(), dbtest::kSysdba,
+                           dbtest::kSysdbaPassword, CString(), u"UTF8");
     }
     // Waits for the engine's background work, then detaches so the file is complete.
     void Finish()
@@ -163,7 +163,7 @@ TEST_F(DatabasePassword, SettingEncryptsAndKeepsAProtectedCopyOfThePlainDatabase
     ASSERT_EQ(RegisterCryptKeyCallback(nullptr, nullptr), 0);
     CDbDataBase withoutKey;
     EXPECT_NE(withoutKey.Attach(withoutKey.m_status, kDbProtocolLocal, 0, CString(), CString(path.c_str()),
-                                enginetest::kUser, enginetest::kPassword, CString(), u"UTF8"),
+                                dbtest::kSysdba, dbtest::kSysdbaPassword, CString(), u"UTF8"),
               0);
 }
 

@@ -12,11 +12,11 @@
 #include <filesystem>
 #include <string>
 
-using enginetest::EmbeddedDatabase;
+using enginetest::FunctionLibraryDatabase;
 using enginetest::QueryBlobSegments;
-using enginetest::QueryDouble;
-using enginetest::QueryInt;
-using enginetest::QueryText;
+using dbtest::QueryDouble;
+using dbtest::QueryInt;
+using dbtest::QueryText;
 
 namespace {
 
@@ -63,7 +63,7 @@ std::string MakeFolder(const std::string& path)
 
 TEST(FunctionLibrary, NumberAndTextFunctionsAnswerThroughSql)
 {
-    EmbeddedDatabase database;
+    FunctionLibraryDatabase database;
     CDbDataBase& db = database.Db();
     const struct {
         const char* expression;
@@ -125,7 +125,7 @@ TEST(FunctionLibrary, LoadFileWritesSegmentsOf32769Bytes)
     testsupport::WriteFileBytes(folder + "/big.bin", content);
     testsupport::WriteFileBytes(folder + "/small.bin", "abc");
     testsupport::WriteFileBytes(folder + "/empty.bin", "");
-    EmbeddedDatabase database;
+    FunctionLibraryDatabase database;
 
     std::string bytes;
     EXPECT_EQ(QueryBlobSegments(database.Db(), Select("FLOADFILE('%ALLUSERSPROFILE%\\Velmoor Software\\Quorvane\\big.bin') AS BDATA"), &bytes),
@@ -152,7 +152,7 @@ TEST(FunctionLibrary, LoadFileReadsOnlyTheProgramsOwnFolders)
     testsupport::WriteFileBytes(outside, "secret");
     std::filesystem::create_symlink(outside, machine + "/link.txt");
     std::filesystem::create_symlink(machine + "/in.txt", user + "/inside-link.txt");
-    EmbeddedDatabase database;
+    FunctionLibraryDatabase database;
 
     const struct {
         std::string path;
@@ -190,7 +190,7 @@ TEST(FunctionLibrary, RegistryFunctionsReadOnlyTheProgramsOwnKey)
     SetRegistryText(HKEY_CURRENT_USER, u"Software\\Velmoor Software\\Quorvane\\Options", u"Name", u"\u00E9t\u00E9");
     SetRegistryText(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Other", u"Secret", u"hidden");
     SetRegistryNumber(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Velmoor Software\\QuorvaneX", u"Count", 7);
-    EmbeddedDatabase database;
+    FunctionLibraryDatabase database;
     CDbDataBase& db = database.Db();
 
     const struct {
@@ -240,7 +240,7 @@ TEST(FunctionLibrary, RegistryTextIsCutToItsBufferOnACharacterBoundary)
     EXPECT_EQ(std::string(udf::ReadRegistryText(&root, keyText, "Ascii", buffer.data())), std::string(1023, 'x'));
     EXPECT_EQ(buffer.substr(udf::kRegistryTextBuffer), std::string(32, '#'));
 
-    EmbeddedDatabase database;
+    FunctionLibraryDatabase database;
     EXPECT_EQ(QueryText(database.Db(), Select("FGETTEXT(2, 'SOFTWARE\\Velmoor Software\\Quorvane', 'Long', '')")).size(),
               1022u);
 }

@@ -15,8 +15,8 @@
 #include <vector>
 
 using namespace recur;
-using enginetest::EmbeddedDatabase;
-using enginetest::QueryInt;
+using enginetest::FunctionLibraryDatabase;
+using dbtest::QueryInt;
 
 namespace {
 
@@ -115,7 +115,7 @@ Zones MakeZones()
 void StoreZones(CDbDataBase& db, const Zones& zones)
 {
     const std::string utc = HexOf(&zones.utc, sizeof zones.utc);
-    enginetest::Exec(db, {"CREATE TABLE ZONES (ID INTEGER NOT NULL PRIMARY KEY, Z BLOB SUB_TYPE 0)",
+    dbtest::Exec(db, {"CREATE TABLE ZONES (ID INTEGER NOT NULL PRIMARY KEY, Z BLOB SUB_TYPE 0)",
                           "INSERT INTO ZONES VALUES (1, x'" + utc + "')",
                           "INSERT INTO ZONES VALUES (2, x'" + HexOf(&zones.berlin, sizeof zones.berlin) + "')",
                           "INSERT INTO ZONES VALUES (3, x'" + HexOf(&zones.newYork, sizeof zones.newYork) + "')",
@@ -202,7 +202,7 @@ std::vector<Series> SeriesTable()
 
 TEST(FunctionLibraryRecurrence, RangeTestsAgreeWithTheProgramsEngine)
 {
-    EmbeddedDatabase database;
+    FunctionLibraryDatabase database;
     const Zones zones = MakeZones();
     StoreZones(database.Db(), zones);
     const struct {
@@ -245,7 +245,7 @@ TEST(FunctionLibraryRecurrence, RangeTestsAgreeWithTheProgramsEngine)
 
 TEST(FunctionLibraryRecurrence, OccurrenceThatBeganEarlierOverlapsThroughItsLength)
 {
-    EmbeddedDatabase database;
+    FunctionLibraryDatabase database;
     const Zones zones = MakeZones();
     StoreZones(database.Db(), zones);
     const ProgramPattern mondays(kWeekly | kIntervalForm | kMonday, 2, 1, 0, Date(2025, 1, 6, 9));
@@ -272,7 +272,7 @@ TEST(FunctionLibraryRecurrence, OccurrenceThatBeganEarlierOverlapsThroughItsLeng
 
 TEST(FunctionLibraryRecurrence, TimedItemWithoutAWholeZoneRecordIsNeverFound)
 {
-    EmbeddedDatabase database;
+    FunctionLibraryDatabase database;
     StoreZones(database.Db(), MakeZones());
     const ProgramPattern daily(kDaily | kIntervalForm, 2, 1, 0, Date(2025, 1, 6, 9));
     const COleDateTime from = Date(2025, 1, 10, 8), to = Date(2025, 1, 10, 12);
@@ -285,7 +285,7 @@ TEST(FunctionLibraryRecurrence, TimedItemWithoutAWholeZoneRecordIsNeverFound)
 
 TEST(FunctionLibraryRecurrence, InstantTestsAgreeWithTheProgramsEngine)
 {
-    EmbeddedDatabase database;
+    FunctionLibraryDatabase database;
     for (const Series& series : SeriesTable()) {
         const ProgramPattern& p = series.pattern;
         std::vector<COleDateTime> instants = {p.GetStartDate() - Minutes(24 * 60 * 7), Date(2100, 1, 1)};
@@ -313,7 +313,7 @@ TEST(FunctionLibraryRecurrence, InstantTestsAgreeWithTheProgramsEngine)
 
 TEST(FunctionLibraryRecurrence, WeekStartZeroMeansMondayAndIsWrittenBack)
 {
-    EmbeddedDatabase database;
+    FunctionLibraryDatabase database;
     // Sunday and Monday every two weeks: 12 January is an occurrence only when weeks start on Monday.
     const DWORD flags = kWeekly | kIntervalForm | kSunday | kMonday;
     auto inDatabase = [&](int weekStart) {

@@ -9,23 +9,16 @@
 
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
 
-using enginetest::EngineError;
-using enginetest::Exec;
-using enginetest::PrivateServer;
-using enginetest::QueryDouble;
-using enginetest::QueryText;
+using dbtest::EngineError;
+using dbtest::Exec;
+using dbtest::PrivateServer;
+using dbtest::QueryDouble;
+using dbtest::QueryText;
 
 namespace {
 
 const char* const kMarker = "Quorvane-server-marker-41c9";
-
-bool ServerInstalled()
-{
-    struct stat info;
-    return ::stat("/usr/sbin/firebird", &info) == 0;
-}
 
 // A client callback that hands over the whole schedule but reports one byte, as a callback that
 // answers 1 would: a server then forwards one byte of the key.
@@ -74,7 +67,7 @@ std::string CipherOfSixteenA(const BYTE* key, int keyBits)
 
 TEST(ServerMode, TheWholeKeyReachesTheServersPlugin)
 {
-    if (!ServerInstalled())
+    if (!PrivateServer::Installed())
         GTEST_SKIP() << "no Firebird server binary";
     PrivateServer server;
     ASSERT_TRUE(server.Started()) << server.Failure();
@@ -118,7 +111,7 @@ TEST(ServerMode, TheWholeKeyReachesTheServersPlugin)
 
 TEST(ServerMode, ConfiguredKeyNeedsNoKeyFromTheProgram)
 {
-    if (!ServerInstalled())
+    if (!PrivateServer::Installed())
         GTEST_SKIP() << "no Firebird server binary";
     PrivateServer server("Auto = true\n\tValue = server-side key");
     ASSERT_TRUE(server.Started()) << server.Failure();

@@ -1,6 +1,6 @@
 #include "ColumnIds.h"
 #include "DbCallFrame.h"
-#include "SchemaTestDatabase.h"
+#include "DbTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ CSQLDataSetter& ThreeParameters(CSQLDataSetter& parameters)
 
 // The way a session records a notification for a user (the writer of the change-notification layer
 // binds the same eight values).
-void InsertNotification(procstest::SchemaDatabase& database, const CString& user, int uid, const CString& text,
+void InsertNotification(dbtest::SchemaSourceDatabase& database, const CString& user, int uid, const CString& text,
                         char action = 'L')
 {
     CDbTransaction tr;
@@ -68,7 +68,7 @@ TEST(DbCallFrame, StatementTextsOfTheThreeForms)
 
 TEST(DbCallFrame, TextsAreCutBeforeConversionAndEmptyOptionalTextsAreNull)
 {
-    procstest::SchemaDatabase database;
+    dbtest::SchemaSourceDatabase database;
     // 300 units that take 2 bytes each in UTF-8: cut to 255 characters, not to 255 bytes.
     InsertNotification(database, u"SYSDBA", 1, CString(u'\u00e9', 300));
     InsertNotification(database, u"SYSDBA", 2, CString());
@@ -81,7 +81,7 @@ TEST(DbCallFrame, TextsAreCutBeforeConversionAndEmptyOptionalTextsAreNull)
 
 TEST(DbCallFrame, OneRowFormReadsColumnsAndNullsGiveTheDefault)
 {
-    procstest::SchemaDatabase database;
+    dbtest::SchemaSourceDatabase database;
     CDbTransaction tr;
     ASSERT_EQ(tr.Start(database.Db().GetHandlePtr(), TransactionMode::ReadNoWait), 0);
     CSQLDataSetter parameters;
@@ -106,7 +106,7 @@ TEST(DbCallFrame, OneRowFormReadsColumnsAndNullsGiveTheDefault)
 
 TEST(DbCallFrame, RowSetWithoutRowsIsNoError)
 {
-    procstest::SchemaDatabase database;
+    dbtest::SchemaSourceDatabase database;
     CDbTransaction tr;
     ASSERT_EQ(tr.Start(database.Db().GetHandlePtr(), TransactionMode::ReadNoWait), 0);
     CSQLDataSetter condition;
@@ -122,7 +122,7 @@ TEST(DbCallFrame, RowSetWithoutRowsIsNoError)
 
 TEST(DbCallFrame, RowSetDeliversEveryRowInOrder)
 {
-    procstest::SchemaDatabase database;
+    dbtest::SchemaSourceDatabase database;
     database.Exec({"INSERT INTO USERS (SZ_USER, SZ_NAME) VALUES ('DBA', 'Administrator')",
                    "INSERT INTO USERS (SZ_USER, SZ_NAME) VALUES ('ANNA', 'Anna')"});
     CDbTransaction tr;
@@ -140,8 +140,8 @@ TEST(DbCallFrame, RowSetDeliversEveryRowInOrder)
 
 TEST(DbCallFrame, AFailureIsLoggedAtTheCallersPositionAndThrownAsItsCode)
 {
-    procstest::SchemaDatabase database;
-    procstest::CapturedAppLog log;
+    dbtest::SchemaSourceDatabase database;
+    dbtest::CapturedAppLog log;
     CDbTransaction tr;
     ASSERT_EQ(tr.Start(database.Db().GetHandlePtr(), TransactionMode::WriteWait), 0);
     CSQLDataSetter parameters;
@@ -162,8 +162,8 @@ TEST(DbCallFrame, AFailureIsLoggedAtTheCallersPositionAndThrownAsItsCode)
 
 TEST(DbCallFrame, AStatementThatCannotBePreparedIsThrown)
 {
-    procstest::SchemaDatabase database;
-    procstest::CapturedAppLog log;
+    dbtest::SchemaSourceDatabase database;
+    dbtest::CapturedAppLog log;
     CDbTransaction tr;
     ASSERT_EQ(tr.Start(database.Db().GetHandlePtr(), TransactionMode::ReadNoWait), 0);
     CSQLDataGetter row;

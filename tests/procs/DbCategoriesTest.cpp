@@ -15,7 +15,7 @@
 
 namespace {
 
-using readertest::CodeOf;
+using dbtest::CodeOf;
 using readertest::UserDatabase;
 
 constexpr HRESULT kNameTaken = static_cast<HRESULT>(0x800405C6);
@@ -172,7 +172,7 @@ TEST(DbCategories, ANameThatIsTakenFailsAndTheRecordKeepsItsIdentifier)
     ASSERT_EQ(Save(database, first), 0);
     ASSERT_EQ(Save(database, other), 0);
 
-    procstest::CapturedAppLog log;
+    dbtest::CapturedAppLog log;
     CCategoryObj second = NewCategory(u"Work");
     EXPECT_EQ(Save(database, second), kNameTaken);
     EXPECT_EQ(second.m_uid, 0u);

@@ -62,7 +62,7 @@ TEST(DbChangeLog, AnUpdateRunsNoNotificationStatement)
 {
     // Nothing is executed: a connection that is not even attached is never touched.
     CDbDataBase detached;
-    EXPECT_EQ(readertest::CodeOf([&] {
+    EXPECT_EQ(dbtest::CodeOf([&] {
                   DbExec_I_NOTIFICATION(&detached, nullptr, 5, 3, nullptr, u"BOB", 1, 'U', u"text");
               }),
               0);

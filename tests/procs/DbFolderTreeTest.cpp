@@ -13,7 +13,7 @@
 
 namespace {
 
-using readertest::CodeOf;
+using dbtest::CodeOf;
 using readertest::UserDatabase;
 
 // Options of the application that a test changes, given back when it ends.
@@ -228,7 +228,7 @@ TEST(DbFolderTree, ASecondFolderOfType9FailsTheLoad)
 {
     UserDatabase database;
     AddFolder(database, 5000, foldertype::kCalendarTasks, "More tasks in calendar", "(" + RootUid("DBA") + ")");
-    procstest::CapturedAppLog log;
+    dbtest::CapturedAppLog log;
     CDbTreeFolderStorage tree;
     HRESULT code = 0;
     database.InTransaction(
@@ -250,7 +250,7 @@ TEST(DbFolderTree, AChildDeliveredBeforeItsParentIsDroppedWithOneErrorLine)
                     "UID = 10; PARENT = 0; FTYPE = 0; SZ_NAME = 'Root'; SUSPEND; "
                     "UID = 12; PARENT = 10; FTYPE = 5; SZ_NAME = 'Notes'; SUSPEND; "
                     "END"));
-    procstest::CapturedAppLog log;
+    dbtest::CapturedAppLog log;
     CDbTreeFolderStorage tree;
     LoadTree(database, tree);
 
@@ -368,7 +368,7 @@ TEST(DbFolderGroups, AContactGroupFolderIsResolvedThroughTheTree)
     database.Exec("INSERT INTO FOLDERGROUPCONTENT (UID, PARENT) VALUES (5001, " + group + ")");
     database.Exec("INSERT INTO FOLDERGROUPCONTENT (UID, PARENT) VALUES (5002, " + group + ")");
 
-    procstest::CapturedAppLog log;
+    dbtest::CapturedAppLog log;
     CDbTreeFolderStorage tree;
     CDbFolderGroupObjStorage groups;
     LoadGroups(database, tree, groups);

@@ -6,18 +6,20 @@
 #include "ColorShades.h"
 #include "FileTimes.h"
 #include "SupportTimeZone.h"
-#include "SchemaTestDatabase.h"
+#include "DbTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+using dbtest::CodeOf;
 
 namespace {
 
 // The caller's side of every statement function: a transaction of its own around the call.
 class Session {
 public:
-    explicit Session(procstest::SchemaDatabase& database, TransactionMode mode = TransactionMode::WriteWait)
+    explicit Session(dbtest::SchemaSourceDatabase& database, TransactionMode mode = TransactionMode::WriteWait)
         : m_db(database.Db())
     {
         EXPECT_EQ(m_tr.Start(m_db.GetHandlePtr(), mode), 0);
@@ -31,18 +33,6 @@ private:
     CDbTransaction m_tr;
 };
 
-HRESULT CodeOf(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (CDbStatus* status) {
-        const HRESULT code = status->GetCode();
-        delete status;
-        return code;
-    }
-    return 0;
-}
-
 double MinutesBetween(const FILETIME& a, const FILETIME& b)
 {
     return std::fabs(double(FileTimeToDateTime(a)) - double(FileTimeToDateTime(b))) * 24 * 60;
@@ -54,7 +44,7 @@ FILETIME LocalNow()
 }
 
 // Writes the information row the way database creation does.
-void WriteInfoRow(procstest::SchemaDatabase& database, const CString& data1)
+void WriteInfoRow(dbtest::SchemaSourceDatabase& database, const CString& data1)
 {
     Session session(database);
     CSQLDataSetter values;
@@ -74,7 +64,7 @@ void WriteInfoRow(procstest::SchemaDatabase& database, const CString& data1)
 
 TEST(DbScriptsBase, SchemaVersionAndClocks)
 {
-    procstest::SchemaDatabase database;
+    dbtest::SchemaSourceDatabase database;
     Session session(database, TransactionMode::ReadNoWait);
     int version = 0;
     DbExec_G_VERSION(session.Db(), session.Tr(), version);
@@ -91,7 +81,7 @@ TEST(DbScriptsBase, SchemaVersionAndClocks)
 
 TEST(DbScriptsBase, IdentityRecordOfANewDatabaseChecksOut)
 {
-    procstest::SchemaDatabase database;
+    dbtest::SchemaSourceDatabase database;
     // Creation: the record is built from the file's creation time and stored in DATA1.
     FILETIME created{};
     {
@@ -127,8 +117,8 @@ TEST(DbScriptsBase, IdentityRecordOfANewDatabaseChecksOut)
 
 TEST(DbScriptsBase, IntegrityProblemStillGivesVersionOwnerAndDate)
 {
-    procstest::SchemaDatabase database;
-    procstest::CapturedAppLog log;
+    dbtest::SchemaSourceDatabase database;
+    dbtest::CapturedAppLog log;
     Session session(database, TransactionMode::ReadNoWait);
     DbIntegrityAnswer answer;
     answer.info = u"old";
@@ -147,8 +137,8 @@ TEST(DbScriptsBase, IntegrityProblemStillGivesVersionOwnerAndDate)
 
 TEST(DbScriptsBase, MissingInformationRowFailsWithTheFetchStatus)
 {
-    procstest::SchemaDatabase database;
-    procstest::CapturedAppLog log;
+    dbtest::SchemaSourceDatabase database;
+    dbtest::CapturedAppLog log;
     Session session(database, TransactionMode::ReadNoWait);
     CString info, companion;
     int linkedEvent = 0;
@@ -158,7 +148,7 @@ TEST(DbScriptsBase, MissingInformationRowFailsWithTheFetchStatus)
 
 TEST(DbScriptsBase, RegistryTextOfAMissingValueIsTheEmptyDefault)
 {
-    procstest::SchemaDatabase database;
+    dbtest::SchemaSourceDatabase database;
     Session session(database, TransactionMode::ReadNoWait);
     CString text(u"before");
     DbExec_RGETTEXT(session.Db(), session.Tr(), kRegistryRootLocalMachine, u"Software\\No Such Maker\\Install",
@@ -168,7 +158,7 @@ TEST(DbScriptsBase, RegistryTextOfAMissingValueIsTheEmptyDefault)
 
 TEST(DbScriptsBase, NotificationNumbersAndCounts)
 {
-    procstest::SchemaDatabase database;
+    dbtest::SchemaSourceDatabase database;
     database.Exec({"INSERT INTO USERS (SZ_USER) VALUES ('ANNA')"});
     int signedOn = -1;
     {
@@ -195,8 +185,8 @@ TEST(DbScriptsBase, NotificationNumbersAndCounts)
 
 TEST(DbScriptsBase, StatisticsGiveACountAndALogLine)
 {
-    procstest::SchemaDatabase database;
-    procstest::CapturedAppLog log;
+    dbtest::SchemaSourceDatabase database;
+    dbtest::CapturedAppLog log;
     Session session(database, TransactionMode::ReadNoWait);
     int count = -1;
     DbExec_G_DBSTAT(session.Db(), session.Tr(), count);
@@ -206,7 +196,7 @@ TEST(DbScriptsBase, StatisticsGiveACountAndALogLine)
 
 TEST(DbScriptsBase, ADeletedCategoryLeavesTheRecordAsItWas)
 {
-    procstest::SchemaDatabase database;
+    dbtest::SchemaSourceDatabase database;
     Session session(database, TransactionMode::ReadNoWait);
     CCategoryObj category;
     category.m_uid = 4711;
@@ -221,7 +211,7 @@ TEST(DbScriptsBase, ADeletedCategoryLeavesTheRecordAsItWas)
 // test gives it one that answers two fixed rows, so the mapping of G_MCATEGORY's row can be checked.
 TEST(DbScriptsBase, OneCategoryIsReadIntoTheRecord)
 {
-    procstest::SchemaDatabase database;
+    dbtest::SchemaSourceDatabase database;
     database.Exec({"ALTER PROCEDURE E_MCATEGORIES (SZ_USER SYSNAME31) RETURNS (UID INTEGER, F_CONTACT BOOL, "
                    "F_EVENT BOOL, F_NOTE BOOL, F_TASK BOOL, ORDN_CONTACT INTEGER, ORDN_EVENT INTEGER, "
                    "ORDN_NOTE INTEGER, ORDN_TASK INTEGER, SZ_CATEGORY NAME63, DT_MODIFIED TIMESTAMP, F_CC INTEGER, "

@@ -1,22 +1,8 @@
 #include "ReaderTestSupport.h"
 
-#include "ConnectionStrings.h"
-
 #include <gtest/gtest.h>
 
 namespace readertest {
-
-HRESULT CodeOf(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (CDbStatus* status) {
-        const HRESULT code = status->GetCode();
-        delete status;
-        return code;
-    }
-    return 0;
-}
 
 UserDatabase::UserDatabase(std::initializer_list<const char*> furtherUsers)
 {
@@ -24,9 +10,7 @@ UserDatabase::UserDatabase(std::initializer_list<const char*> furtherUsers)
     for (const char* user : furtherUsers)
         Exec(std::string("INSERT INTO USERS (SZ_USER) VALUES ('") + user + "')");
     Exec({"EXECUTE PROCEDURE GENERATE_DATA(0)"});
-    EXPECT_EQ(m_user.Attach(m_user.m_status, kDbProtocolLocal, 0, CString(), CString(m_schema.Path().c_str()), u"DBA",
-                            u"", u"STANDARD", u"UTF8"),
-              0);
+    EXPECT_EQ(m_schema.AttachAs(m_user, dbtest::kDba, u"STANDARD"), 0) << dbtest::EngineError(m_user);
 }
 
 UserDatabase::~UserDatabase()

@@ -4,18 +4,13 @@
 // while the test arranges rows through the administrator's connection.
 #pragma once
 
-#include "CDbDataBase.h"
-#include "CDbTransaction.h"
-#include "SchemaTestDatabase.h"
+#include "DbTestSupport.h"
 
 #include <functional>
 #include <initializer_list>
 #include <string>
 
 namespace readertest {
-
-// The code a statement function throws (CDbStatus*, deleted here); 0 when it returns.
-HRESULT CodeOf(const std::function<void()>& call);
 
 class UserDatabase {
 public:
@@ -29,10 +24,10 @@ public:
     // The session's connection (user DBA).
     CDbDataBase* Db() { return &m_user; }
     // Statements run as the administrator, each committed.
-    void Exec(std::initializer_list<const char*> statements) { m_schema.Exec(statements); }
-    void Exec(const std::string& statement) { m_schema.Exec({statement.c_str()}); }
+    void Exec(std::initializer_list<const char*> statements) { m_schema.Exec({statements.begin(), statements.end()}); }
+    void Exec(const std::string& statement) { m_schema.Exec({statement}); }
     // The first column of the first row, read as the administrator.
-    long long QueryInt(const std::string& sql) { return m_schema.QueryInt(sql.c_str()); }
+    long long QueryInt(const std::string& sql) { return m_schema.QueryInt(sql); }
     // The UID of the user's folder with this name and folder type.
     int FolderUid(const char* user, const char* name, int folderType);
     // Runs body in a transaction of the session's connection and commits it when commit is set.
@@ -40,7 +35,7 @@ public:
                        TransactionMode mode = TransactionMode::WriteWait);
 
 private:
-    procstest::SchemaDatabase m_schema;
+    dbtest::SchemaSourceDatabase m_schema; // owned by SYSDBA, who is registered with $PUBLIC
     CDbDataBase m_user;
 };
 

@@ -1,5 +1,5 @@
 #include "CFile.h"
-#include "SchemaTestDatabase.h"
+#include "DbTestSupport.h"
 #include "UserSettingsRows.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +30,7 @@ protected:
         return value;
     }
 
-    procstest::SchemaDatabase database;
+    dbtest::SchemaSourceDatabase database;
     testsupport::TempDir files;
 };
 
@@ -38,7 +38,7 @@ protected:
 
 TEST_F(UserSettingsRows, NotificationOptionsAreReadOnlyWhenTheUserHasThem)
 {
-    procstest::CapturedAppLog log;
+    dbtest::CapturedAppLog log;
     EXPECT_EQ(ReadNotify(0x4D1E), 0x4D1Eu); // no row
     InTransaction([](CDbDataBase* db, CDbTransaction* tr) { DbExec_I_SETTINGSU(db, tr); });
     EXPECT_EQ(database.QueryInt("SELECT COUNT(*) FROM SETTINGS WHERE SZ_USER = 'SYSDBA'"), 1);

@@ -1,0 +1,16 @@
+// The helpers of the database tests (the library qrvn_dbtestsupport), one for each need:
+//   DbQueries.h            statements and queries on any connection, attaching, thrown codes
+//   CapturedAppLog.h       the application log of one test
+//   EmptyDatabase.h        a new, empty database
+//   SchemaSourceDatabase.h a database made from the schema source (cached, copied per test)
+//   CreatedDatabase.h      the built template, and databases made by the program's creation code from it
+//   PrivateServer.h        a Firebird server of the test's own on 127.0.0.1
+#pragma once
+
+#include "CDbTransaction.h" // what nearly every database test runs its statements in
+#include "CapturedAppLog.h"
+#include "CreatedDatabase.h"
+#include "DbQueries.h"
+#include "EmptyDatabase.h"
+#include "PrivateServer.h"
+#include "SchemaSourceDatabase.h"

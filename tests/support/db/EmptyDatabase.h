@@ -1,0 +1,13 @@
+// A new, empty database (UTF8) made through the program's connection class, attached as its owner.
+#pragma once
+
+#include "TempDatabase.h"
+
+namespace dbtest {
+
+class EmptyDatabase : public TempDatabase {
+public:
+    explicit EmptyDatabase(const char16_t* owner = kSysdba);
+};
+
+} // namespace dbtest

@@ -1,0 +1,217 @@
+#include "PrivateServer.h"
+
+#include "ConnectionStrings.h"
+#include "DbQueries.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace dbtest {
+
+int FreeLoopbackPort()
+{
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (s < 0)
+        return 0;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    int port = 0;
+    if (::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    ::close(s);
+    return port;
+}
+
+namespace {
+
+constexpr const char* kServerBinary = "/usr/sbin/firebird";
+
+bool Accepts(int port)
+{
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (s < 0)
+        return false;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(uint16_t(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool connected = ::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(s);
+    return connected;
+}
+
+// Starts a program with exactly the given environment, its output into a file; the process id or -1.
+pid_t Spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+            const std::string& outputFile)
+{
+    std::vector<char*> argv, envp;
+    for (const auto& a : arguments)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    for (const auto& e : environment)
+        envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+} // namespace
+
+bool PrivateServer::Installed() { return Exists(kServerBinary); }
+
+PrivateServer::PrivateServer(const std::string& cryptPluginConfig)
+{
+    if (!Installed()) {
+        m_failure = "the Firebird server (/usr/sbin/firebird, package firebird3.0-server) is not installed";
+        return;
+    }
+    if (!Prepare(cryptPluginConfig))
+        return;
+    StartServer();
+}
+
+PrivateServer::~PrivateServer()
+{
+    if (m_pid <= 0)
+        return;
+    ::kill(m_pid, SIGTERM);
+    for (int i = 0; i < 200; ++i) {
+        if (::waitpid(m_pid, nullptr, WNOHANG) == m_pid)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ::kill(m_pid, SIGKILL);
+    ::waitpid(m_pid, nullptr, 0);
+}
+
+bool PrivateServer::Prepare(const std::string& cryptPluginConfig)
+{
+    const std::string root = m_dir.Path();
+    const std::string systemRoot = QRVN_FIREBIRD_SYSTEM_ROOT_DIR;
+    for (const std::string entry : {"plugins", "intl", "lib", "firebird.msg"}) {
+        const std::string target = systemRoot + "/" + entry;
+        if (::symlink(target.c_str(), m_dir.File(entry).c_str()) != 0) {
+            m_failure = "cannot link " + entry;
+            return false;
+        }
+    }
+    ::mkdir(m_dir.File("lock").c_str(), 0700);
+    ::mkdir(m_dir.File("tmp").c_str(), 0700);
+    m_port = FreeLoopbackPort();
+    std::string firebirdConf = "RemoteServicePort = ";
+    firebirdConf += std::to_string(m_port);
+    firebirdConf += "\nRemoteBindAddress = 127.0.0.1\nServerMode = Super\nSecurityDatabase = ";
+    firebirdConf += m_dir.File("security3.fdb");
+    firebirdConf += "\nUdfAccess = Restrict " QRVN_TEST_UDF_FOLDER "\nKeyHolderPlugin = " QRVN_TEST_KEY_HOLDER "\n";
+    testsupport::WriteFileBytes(m_dir.File("firebird.conf"), firebirdConf);
+    std::string pluginsConf = "Plugin = VLCRYPTENGINE {\n"
+                              "\tModule = " QRVN_TEST_CRYPT_PLUGIN "\n"
+                              "\tRegisterName = VLCryptEngine\n"
+                              "\tConfig = VLCryptEngine_config\n"
+                              "}\n"
+                              "Plugin = " QRVN_TEST_KEY_HOLDER " {\n"
+                              "\tModule = " QRVN_TEST_CRYPT_PLUGIN "\n"
+                              "}\n"
+                              "Config = VLCryptEngine_config {\n\t";
+    pluginsConf += cryptPluginConfig;
+    pluginsConf += "\n}\n";
+    testsupport::WriteFileBytes(m_dir.File("plugins.conf"), pluginsConf);
+    // The security database: made embedded by the command-line tool under this root, which then is
+    // its own security database, so SYSDBA gets a password the server checks.
+    testsupport::WriteFileBytes(m_dir.File("security.sql"),
+                                "CREATE DATABASE '" + m_dir.File("security3.fdb") + "' USER 'SYSDBA';\n"
+                                "CREATE USER SYSDBA PASSWORD 'masterkey' USING PLUGIN Srp;\n"
+                                "COMMIT;\nEXIT;\n");
+    const std::vector<std::string> environment = {"FIREBIRD=" + root, "FIREBIRD_LOCK=" + m_dir.File("lock"),
+                                                  "FIREBIRD_TMP=" + m_dir.File("tmp"), "ISC_USER=SYSDBA",
+                                                  "PATH=/usr/bin:/bin"};
+    const pid_t tool = Spawn({"/usr/bin/isql-fb", "-q", "-i", m_dir.File("security.sql")}, environment,
+                             m_dir.File("setup.log"));
+    int status = 0;
+    if (tool <= 0 || ::waitpid(tool, &status, 0) != tool || !WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+        !Exists(m_dir.File("security3.fdb"))) {
+        m_failure = "the security database was not made: " + testsupport::ReadFileBytes(m_dir.File("setup.log"));
+        return false;
+    }
+    return true;
+}
+
+bool PrivateServer::StartServer()
+{
+    const std::vector<std::string> environment = {"FIREBIRD=" + m_dir.Path(), "FIREBIRD_LOCK=" + m_dir.File("lock"),
+                                                  "FIREBIRD_TMP=" + m_dir.File("tmp"), "PATH=/usr/bin:/bin"};
+    const pid_t pid = Spawn({kServerBinary}, environment, m_dir.File("server.log"));
+    if (pid <= 0) {
+        m_failure = "the server did not start";
+        return false;
+    }
+    for (int i = 0; i < 600; ++i) {
+        if (::waitpid(pid, nullptr, WNOHANG) == pid) {
+            m_failure = "the server ended: " + testsupport::ReadFileBytes(m_dir.File("server.log"));
+            return false;
+        }
+        if (Accepts(m_port)) {
+            m_pid = pid;
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    m_failure = "the server does not accept connections on port " + std::to_string(m_port);
+    return false;
+}
+
+std::string PrivateServer::Log() const
+{
+    return testsupport::ReadFileBytes(m_dir.File("server.log")) + testsupport::ReadFileBytes(m_dir.File("firebird.log"));
+}
+
+CString PrivateServer::ServerName() const
+{
+    // The port goes with the host: a local host alone would be reached on the default port.
+    return CString(("127.0.0.1/" + std::to_string(m_port)).c_str());
+}
+
+HRESULT PrivateServer::Create(CDbDataBase& db, const std::string& name)
+{
+    return db.Create(kDbProtocolTcp, m_port, ServerName(), CString(File(name).c_str()), kSysdba, kSysdbaPassword, CString(),
+                     u"UTF8");
+}
+
+HRESULT PrivateServer::Attach(CDbDataBase& db, const std::string& name)
+{
+    return db.Attach(db.m_status, kDbProtocolTcp, m_port, ServerName(), CString(File(name).c_str()), kSysdba, kSysdbaPassword,
+                     CString(), u"UTF8");
+}
+
+} // namespace dbtest

@@ -1,0 +1,117 @@
+#include "SchemaSourceDatabase.h"
+
+#include "CDbTransaction.h"
+#include "CSchemaSource.h"
+#include "ConnectionStrings.h"
+#include "DatabaseCache.h"
+#include "FirebirdRoot.h"
+#include "StringConversions.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace dbtest {
+
+namespace {
+
+// What makes the file, in the order it runs.
+struct SchemaScript {
+    std::vector<std::string> creationList; // one transaction
+    std::vector<std::string> bodies;       // one transaction
+    std::vector<std::string> users;        // one transaction each
+    std::vector<std::string> skippedBodies;
+};
+
+SchemaScript MakeScript(const std::vector<std::string>& registeredUsers)
+{
+    const CSchemaSource& schema = CSchemaSource::GetBuiltIn();
+    SchemaScript script;
+    script.creationList = schema.GetCreationList();
+    const bool library = FunctionLibraryInstalled();
+    for (const SchemaStatement* routine : schema.GetRoutines()) {
+        if (!library && schema.CallsModule(*routine, "QRVNFUNC"))
+            script.skippedBodies.push_back(routine->name);
+        else
+            script.bodies.push_back(CSchemaSource::MakeAlterText(*routine));
+    }
+    for (const std::string& user : registeredUsers)
+        script.users.push_back("INSERT INTO USERS (SZ_USER) VALUES ('" + user + "')");
+    return script;
+}
+
+// Runs statements in one write transaction; "" or what failed.
+std::string RunInOneTransaction(CDbDataBase& db, const std::vector<std::string>& statements)
+{
+    CDbTransaction tr;
+    if (tr.Start(db.GetHandlePtr(), TransactionMode::WriteNoWait) != 0)
+        return "no write transaction: " + EngineError(db);
+    for (const std::string& sql : statements)
+        if (db.ExecuteImmediate(tr.GetHandlePtr(), sql.c_str()) != 0)
+            return sql.substr(0, 200) + "\n" + EngineError(db);
+    if (tr.Commit() != 0)
+        return "the commit failed: " + EngineError(db);
+    return std::string();
+}
+
+std::string MakeSchemaDatabase(const std::string& path, const char16_t* owner, const SchemaScript& script)
+{
+    CDbDataBase db;
+    if (db.Create(kDbProtocolLocal, 0, CString(), CString(path.c_str()), owner, kSysdbaPassword, CString(),
+                  u"UTF8") != 0)
+        return "cannot create " + path + ": " + EngineError(db);
+    std::string error = RunInOneTransaction(db, script.creationList);
+    if (error.empty())
+        error = RunInOneTransaction(db, script.bodies);
+    for (const std::string& sql : script.users)
+        if (error.empty())
+            error = RunInOneTransaction(db, {sql});
+    db.Detach();
+    return error;
+}
+
+// The cache kind names the setup (owner and users), the key the schema: a change of the schema
+// replaces the file of the same setup only.
+std::string KindOf(const char16_t* owner, const std::vector<std::string>& registeredUsers)
+{
+    std::string setup = CStringA(CString(owner)).GetString();
+    for (const std::string& user : registeredUsers)
+        setup += '\n' + user;
+    return "schema-" + std::string(CalcSha256Hex(setup.c_str()).GetString()).substr(0, 12);
+}
+
+std::string KeyOf(const SchemaScript& script)
+{
+    std::string all;
+    for (const auto* part : {&script.creationList, &script.bodies})
+        for (const std::string& sql : *part)
+            all += sql + '\n';
+    return CalcSha256Hex(all.c_str()).GetString();
+}
+
+} // namespace
+
+SchemaSourceDatabase::SchemaSourceDatabase(const char16_t* owner, const std::vector<std::string>& registeredUsers)
+{
+    const SchemaScript script = MakeScript(registeredUsers);
+    m_skippedBodies = script.skippedBodies;
+    const auto make = [&](const std::string& path) { return MakeSchemaDatabase(path, owner, script); };
+    CopyCachedDatabase(CachedDatabase(KindOf(owner, registeredUsers), KeyOf(script), make), m_path);
+    EXPECT_EQ(AttachLocal(m_db, m_path, owner), 0) << m_path << ": " << EngineError(m_db);
+}
+
+void SchemaSourceDatabase::AddInitialData()
+{
+    for (const char* user : {"SYSDBA", "$PUBLIC", "DBA"})
+        ASSERT_EQ(TryExec(std::string("EXECUTE PROCEDURE I_USER(1, '") + user + "', '')"), 0) << user;
+    ASSERT_EQ(TryExec("EXECUTE PROCEDURE GENERATE_DATA(0)"), 0);
+}
+
+bool FunctionLibraryInstalled()
+{
+    EnsureFirebirdRoot();
+    const std::string root(CStringA(GetFirebirdRoot()).GetString());
+    return !root.empty() && std::filesystem::exists(std::filesystem::path(root) / "udf" / "libQRVNFUNC.so");
+}
+
+} // namespace dbtest
