@@ -47,7 +47,9 @@ file(WRITE "${QRVN_FIREBIRD_ROOT}/firebird.conf"
     "# Written by the build: the program's private engine configuration.\n"
     "UdfAccess = Restrict ${QRVN_FIREBIRD_ROOT}/udf\n"
     "KeyHolderPlugin = ${QRVN_KEY_HOLDER_NAME}\n"
-    "RemoteBindAddress = localhost\n")
+    "RemoteBindAddress = localhost\n"
+    "# The program's servers listen on 16040: connection strings without a port mean that port.\n"
+    "RemoteServicePort = 16040\n")
 
 # Puts a built function library into the root's udf folder after each build. A copy, since the
 # engine refuses a symbolic link there; written beside and renamed, so a process that has the old

@@ -59,6 +59,9 @@ struct CCoreContext {
     int dbConnectionProtocol = 4;
     int dbPort = 16040;
     int logCopies = 9;
+    // "Common"/"FDE": when a database password is set, keep a password-protected copy of the database
+    // as it was before, beside the database file.
+    bool keepProtectedCopyOnPassword = true;
     // The global options' default duration of new events in minutes (1 to 720), which a folder without
     // a duration of its own takes; and the text colour of the current visual theme, which a folder
     // without a text colour of its own takes.

@@ -72,6 +72,65 @@ bool ExecuteWithLog(BOOL showMessage, LPCWSTR file, HWND owner)
     return false;
 }
 
+int HexDigitValue(char16_t c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    return -1;
+}
+
+// Decodes the %XX escapes of an address part ("%61ttach" is "attach"); other text stays as it is.
+CString PercentDecoded(const CString& text)
+{
+    CString decoded;
+    for (int i = 0; i < text.GetLength(); ++i) {
+        int high = -1, low = -1;
+        if (text[i] == u'%' && i + 2 < text.GetLength()) {
+            high = HexDigitValue(text[i + 1]);
+            low = HexDigitValue(text[i + 2]);
+        }
+        if (high >= 0 && low >= 0) {
+            decoded += char16_t(high * 16 + low);
+            i += 2;
+        } else {
+            decoded += text[i];
+        }
+    }
+    return decoded;
+}
+
+// Whether a mailto address asks the mail program to attach files ("?attach=/home/u/.ssh/id_rsa").
+// xdg-email and several mail programs honour such a field, so an address from item text could make
+// a draft that carries the user's files: it is not a plain mail address.
+bool MailtoAsksForAttachments(const CString& address)
+{
+    int query = address.Find(u'?');
+    if (query < 0)
+        return false;
+    const CString fields = address.Mid(query + 1);
+    int start = 0;
+    while (start <= fields.GetLength()) {
+        int end = start;
+        while (end < fields.GetLength() && fields[end] != u'&' && fields[end] != u';')
+            ++end;
+        CString name = fields.Mid(start, end - start);
+        int equals = name.Find(u'=');
+        if (equals >= 0)
+            name = name.Left(equals);
+        name = PercentDecoded(name);
+        name.Trim();
+        name.MakeLower();
+        if (name == u"attach" || name == u"attachment")
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 } // namespace
 
 bool IsDirectLink(const CString& link)
@@ -79,16 +138,22 @@ bool IsDirectLink(const CString& link)
     CString text(link);
     text.Trim();
     text.MakeLower();
-    for (const char16_t* scheme : {u"http:", u"https:", u"mailto:"})
+    for (const char16_t* scheme : {u"http:", u"https:"})
         if (text.Left(CString(scheme).GetLength()) == scheme)
             return true;
-    return false;
+    return text.Left(7) == u"mailto:" && !MailtoAsksForAttachments(text);
 }
 
 bool ShellExecuteWithLog(BOOL showMessage, LPCWSTR file, HWND owner)
 {
     CString target(file);
-    if (!IsDirectLink(target) && !UserConfirmsLink(target, owner)) {
+    // A direct link is opened exactly as it was judged: without the blanks around it, which
+    // would make the address read as a file name.
+    CString trimmed(target);
+    trimmed.Trim();
+    if (IsDirectLink(trimmed))
+        return ExecuteWithLog(showMessage, trimmed, owner);
+    if (!UserConfirmsLink(target, owner)) {
         LogCode(static_cast<HRESULT>(ERROR_CANCELLED), target, 2, __LINE__);
         return false;
     }

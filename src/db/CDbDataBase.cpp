@@ -14,7 +14,9 @@
 #include "ResultCodes.h"
 #include "StringConversions.h"
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -192,7 +194,8 @@ HRESULT CDbDataBase::Detach(ISC_STATUS* status)
         if (m_connectionLost) {
             m_code = 0;
         } else {
-            m_code = HRESULT(isc_detach_database(status, &m_hDb));
+            WaitForEventDeliveryToSettle();
+        m_code = HRESULT(isc_detach_database(status, &m_hDb));
             if (status != m_status)
                 std::memcpy(m_status, status, sizeof m_status);
         }
@@ -209,6 +212,7 @@ HRESULT CDbDataBase::Drop()
 {
     if (m_eventId != 0)
         CancelEvents(FALSE);
+    WaitForEventDeliveryToSettle();
     m_code = HRESULT(isc_drop_database(m_status, &m_hDb));
     CheckAndLog(nullptr);
     if (m_code == 0)
@@ -219,15 +223,86 @@ HRESULT CDbDataBase::Drop()
 bool CDbDataBase::StoreEventResult(ISC_USHORT length, const ISC_UCHAR* updated)
 {
     std::lock_guard<std::mutex> guard(m_eventBufferLock);
+    m_lastEventDelivery = std::chrono::steady_clock::now();
     if (updated == nullptr || m_resultBuffer == nullptr)
         return false;
+    // A request is answered once: its id is spent, and cancelling it would hand the client library a
+    // request it may be freeing on its own thread.
+    m_eventId = 0;
+    NoteEventAnswerLocked();
     std::memcpy(m_resultBuffer, updated, std::min<size_t>(length, size_t(std::max<short>(m_eventBufferLength, 0))));
+    return true;
+}
+
+bool CDbDataBase::DeliverEventUpdate(ISC_USHORT length, const ISC_UCHAR* updated, ISC_EVENT_CALLBACK callback,
+                                     void* context, EventDelivery& delivery)
+{
+    std::lock_guard<std::mutex> guard(m_eventBufferLock);
+    m_lastEventDelivery = std::chrono::steady_clock::now();
+    if (updated == nullptr || m_resultBuffer == nullptr || m_cancellingEvents)
+        return false;
+    m_eventId = 0; // answered: the id is spent until the re-queue below
+    NoteEventAnswerLocked();
+    std::memcpy(m_resultBuffer, updated, std::min<size_t>(length, size_t(std::max<short>(m_eventBufferLength, 0))));
+    delivery.enabled = m_eventsEnabled != 0 && m_eventBufferLength > 0;
+    if (delivery.enabled) {
+        isc_event_counts(delivery.counts, m_eventBufferLength, m_eventBuffer, m_resultBuffer);
+        m_lastEventCounts[0] = int(delivery.counts[0]);
+        m_lastEventCounts[1] = int(delivery.counts[1]);
+    }
+    delivery.nameCount = m_eventNameCount;
+    delivery.notifyWindow = m_notifyWindow;
+    delivery.handle = m_hDb;
+    // A failed re-queue is logged; then no later change is delivered.
+    QueueEventsLocked(callback, context);
+    return true;
+}
+
+// The client library still works on a delivered request after the callback has returned (it releases
+// the request, which needs the attachment's lock). A cancel, detach or drop that comes in that moment
+// crashes inside the library or deadlocks with it (a drop waits for the delivering thread while holding
+// the lock that thread waits for). Such calls therefore keep a short distance from the last delivery.
+constexpr std::chrono::milliseconds kEventSettleTime{200};
+
+void CDbDataBase::WaitForEventDeliveryToSettle()
+{
+    std::chrono::steady_clock::time_point last;
+    {
+        std::lock_guard<std::mutex> guard(m_eventBufferLock);
+        last = m_lastEventDelivery;
+    }
+    if (last == std::chrono::steady_clock::time_point{})
+        return;
+    const auto settled = last + kEventSettleTime;
+    if (std::chrono::steady_clock::now() < settled)
+        std::this_thread::sleep_until(settled);
+}
+
+void CDbDataBase::NoteEventAnswerLocked()
+{
+    if (m_awaitingFirstAnswer) {
+        m_awaitingFirstAnswer = false;
+        m_eventAnswered.notify_all();
+    }
+}
+
+bool CDbDataBase::TakeEventCounts(ISC_ULONG counts[20])
+{
+    std::lock_guard<std::mutex> guard(m_eventBufferLock);
+    if (m_eventBufferLength <= 0 || m_eventBuffer == nullptr || m_resultBuffer == nullptr)
+        return false;
+    isc_event_counts(counts, m_eventBufferLength, m_eventBuffer, m_resultBuffer);
     return true;
 }
 
 void CDbDataBase::ReleaseEventBuffers()
 {
     std::lock_guard<std::mutex> guard(m_eventBufferLock);
+    ReleaseEventBuffersLocked();
+}
+
+void CDbDataBase::ReleaseEventBuffersLocked()
+{
     if (m_eventBuffer != nullptr)
         isc_free(reinterpret_cast<ISC_SCHAR*>(m_eventBuffer));
     if (m_resultBuffer != nullptr)
@@ -264,12 +339,24 @@ HRESULT CDbDataBase::RegisterEvents(const CString& secondName, int unused, void*
                                     : isc_event_block(&m_eventBuffer, &m_resultBuffer, 1, userName.GetString()));
     QLOG_LINE(u"11", 0);
     QLOG_LINE(u"20", 0);
-    const HRESULT hr = QueueEvents(m_eventCallback, context);
+    HRESULT hr = 0;
+    {
+        std::lock_guard<std::mutex> guard(m_eventBufferLock);
+        hr = QueueEventsLocked(m_eventCallback, context);
+        // The counts of a new block are all zero, so the engine answers this request at once.
+        m_awaitingFirstAnswer = hr == 0 && m_eventId != 0;
+    }
     QLOG_LINE(u"21", 0);
     return hr;
 }
 
 HRESULT CDbDataBase::QueueEvents(ISC_EVENT_CALLBACK callback, void* context)
+{
+    std::lock_guard<std::mutex> guard(m_eventBufferLock);
+    return QueueEventsLocked(callback, context);
+}
+
+HRESULT CDbDataBase::QueueEventsLocked(ISC_EVENT_CALLBACK callback, void* context)
 {
     if (!m_eventsEnabled)
         return 0;
@@ -290,23 +377,40 @@ HRESULT CDbDataBase::QueueEvents(ISC_EVENT_CALLBACK callback, void* context)
 HRESULT CDbDataBase::CancelEvents(BOOL keepName)
 {
     HRESULT hr = 0;
-    if (m_eventsEnabled && m_eventId != 0) {
+    ISC_LONG eventId = 0;
+    {
+        // From here on a delivery in flight neither re-queues nor touches the buffers; one that holds
+        // the lock now finishes its re-queue first, and the id read here is then the new request's.
+        std::unique_lock<std::mutex> guard(m_eventBufferLock);
+        // Cancelling a request while the engine's first answer to it is on its way lets the client
+        // library free the request under the delivering thread (a crash inside the client library).
+        // That answer comes at once, so it is waited for, within a bound.
+        m_eventAnswered.wait_for(guard, std::chrono::seconds(2), [&] { return !m_awaitingFirstAnswer; });
+        m_awaitingFirstAnswer = false;
+        m_cancellingEvents = true;
+        eventId = m_eventId;
+    }
+    if (m_eventsEnabled && eventId != 0) {
         QLOG_LINE(u"30 " + m_secondEventName, 0);
         if (!keepName)
             m_secondEventName.Empty();
         ISC_STATUS_ARRAY status{};
-        hr = HRESULT(isc_cancel_events(status, &m_hDb, &m_eventId));
+        WaitForEventDeliveryToSettle();
+        // Not under the lock: the client may wait here for a delivery that is waiting for the lock.
+        hr = HRESULT(isc_cancel_events(status, &m_hDb, &eventId));
         if (hr != 0) {
             CDbStatus failed(hr);
             std::memcpy(failed.m_status, status, sizeof status);
             GetAppLog()->LogError(hr, failed.GetErrorText(), CString(), 3, __FILE__, __LINE__);
         }
         QLOG_LINE(u"31", 0);
-        m_eventId = 0;
     } else if (!m_eventsEnabled) {
         m_secondEventName.Empty();
     }
-    ReleaseEventBuffers();
+    std::lock_guard<std::mutex> guard(m_eventBufferLock);
+    m_eventId = 0;
+    ReleaseEventBuffersLocked();
+    m_cancellingEvents = false;
     return hr;
 }
 

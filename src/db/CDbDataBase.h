@@ -15,6 +15,8 @@
 #include "CStringT.h"
 #include "PlatformTypes.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <ibase.h>
 #include <mutex>
 #include <string>
@@ -104,6 +106,25 @@ public:
     // it is being written. Returns false when no buffer is there any more (the request was cancelled).
     bool StoreEventResult(ISC_USHORT length, const ISC_UCHAR* updated);
 
+    // What one delivery of the engine left for the callback to act on, read under the events lock so
+    // the callback touches nothing of the connection once it has let go of the lock.
+    struct EventDelivery {
+        ISC_ULONG counts[20] = {}; // per registered name, since the last reading
+        short nameCount = 0;
+        bool enabled = false;
+        HWND notifyWindow = nullptr;
+        isc_db_handle handle = 0;
+    };
+    // The whole work of an event callback on the connection, under the events lock: stores the update,
+    // reads the counts (kept in m_lastEventCounts) and queues the request again with callback and
+    // context. Returns false when the request was cancelled meanwhile (or is being cancelled): then
+    // nothing is queued and the delivery is to be ignored.
+    bool DeliverEventUpdate(ISC_USHORT length, const ISC_UCHAR* updated, ISC_EVENT_CALLBACK callback, void* context,
+                            EventDelivery& delivery);
+    // Takes up the counts the last delivery left (so they are not reported twice), under the events
+    // lock. False when no events are registered.
+    bool TakeEventCounts(ISC_ULONG counts[20]);
+
     isc_db_handle m_hDb = 0;
     int m_protocol = 0;
     int m_port = 0;
@@ -126,9 +147,18 @@ private:
                         const CString& password, const CString& role, const CString& characterSet);
     void ForgetParameters();
     void ReleaseEventBuffers();
+    void ReleaseEventBuffersLocked();
+    void NoteEventAnswerLocked();
+    void WaitForEventDeliveryToSettle();
+    HRESULT QueueEventsLocked(ISC_EVENT_CALLBACK callback, void* context);
     HRESULT ReportCreateFailure(const CString& connection, const CString& user, const CString& characterSet);
 
     ISC_EVENT_CALLBACK m_eventCallback = nullptr;
-    std::mutex m_eventBufferLock; // guards the event buffers between the owner and the callback thread
+    std::mutex m_eventBufferLock; // guards the event buffers and the request id between the owner and
+                                  // the callback thread
+    bool m_cancellingEvents = false; // set under the lock while a cancel is on its way: no re-queueing
+    bool m_awaitingFirstAnswer = false; // a fresh request, which the engine answers at once, is unanswered
+    std::condition_variable m_eventAnswered; // signalled when that first answer has arrived
+    std::chrono::steady_clock::time_point m_lastEventDelivery{}; // when a callback last had an answer
     Firebird::ICryptKeyCallback* m_cryptKeyCallback = nullptr;
 };

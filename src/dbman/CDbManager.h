@@ -144,6 +144,12 @@ public:
     HRESULT SetCryptKey(const CString& password);
     CString GetCryptKeyPassword() const { return m_cryptKey.GetPassword(); }
     bool HasCryptKey() const { return m_cryptKey.HasKey(); }
+    // The database password on this session (DatabasePassword.h): encrypts the database with a new
+    // password after reconnecting (leaving the dated protected copy beside the database file when the
+    // global options ask for it), or decrypts it (0x80040554 without a key). The item manager
+    // reconnects afterwards.
+    HRESULT SetDatabasePassword(const CString& password);
+    HRESULT RemoveDatabasePassword();
 
     DWORD GetRights() const { return m_rights; }
     const CArray<CDbUserObj>& GetUsers() const { return m_users; }

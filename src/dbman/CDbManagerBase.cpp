@@ -123,7 +123,7 @@ void CDbManagerBase::PurgeNotifications(CDbTransaction* tr, int days, bool inclu
     count = row.GetLong(COLID_NUM);
 }
 
-HRESULT CDbManagerBase::ReadDatabaseVersion(DWORD& version)
+HRESULT CDbManagerBase::ReadDatabaseVersion(DWORD& version, bool refuseOtherUsers)
 {
     version = 0;
     HRESULT refused = 0;
@@ -132,7 +132,7 @@ HRESULT CDbManagerBase::ReadDatabaseVersion(DWORD& version)
         [&](CDbTransaction& tr) {
             CUserConnInfoArray attachments;
             DbListAttachments(&m_db, &tr, attachments);
-            if (attachments.GetSize() > 1) {
+            if (refuseOtherUsers && attachments.GetSize() > 1) {
                 refused = QLOG_ERROR(kDbInUse, CString());
                 return;
             }

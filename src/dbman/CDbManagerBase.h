@@ -113,9 +113,11 @@ public:
     HRESULT ReadDatabaseStatistics(int& count);
     // The schema version of the database (G_VERSION), read only while no other session has it open:
     // when the attachment list (DbListAttachments: the administrator's attachments count as one) holds
-    // more than one, kDbInUse. version is 0 unless it was read. The header statistics are asked on the
-    // way (their lines go to the log; a failure there is logged and ignored). Read-only transaction.
-    HRESULT ReadDatabaseVersion(DWORD& version);
+    // more than one, kDbInUse. A session of a shared database passes refuseOtherUsers false: there the
+    // other users' attachments are expected (they are still listed in the log). version is 0 unless it
+    // was read. The header statistics are asked on the way (their lines go to the log; a failure there
+    // is logged and ignored). Read-only transaction.
+    HRESULT ReadDatabaseVersion(DWORD& version, bool refuseOtherUsers = true);
     // The sign-on record that tells the user's other programs who connected: a log row (kind 2000) and
     // a notification to the user himself (kind 1000), both with action 'L', the low 32 bits of the tick
     // count as their number and the computer's name as their text (none when the name cannot be read).

@@ -235,7 +235,9 @@ HRESULT CDbManager::AttachMain(int protocol, int port, const CString& server, co
 HRESULT CDbManager::CheckOpenedDatabaseVersion()
 {
     DWORD found = 0;
-    if (const HRESULT hr = ReadDatabaseVersion(found); hr != 0)
+    // A file opened by this program alone must not be in use elsewhere; a shared database is, by its
+    // other users, and the administrator must still be able to join them.
+    if (const HRESULT hr = ReadDatabaseVersion(found, !IsMultiUserConnection()); hr != 0)
         return hr;
     CString detail;
     detail.Format(u"%#010x,%#010x", unsigned(found), unsigned(kDbSchemaVersion));

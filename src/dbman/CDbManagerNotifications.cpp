@@ -126,23 +126,19 @@ void DatabaseEventCallback(void* connection, ISC_USHORT length, const ISC_UCHAR*
     if (length == 0 || connection == nullptr)
         return;
     auto* db = static_cast<CDbDataBase*>(connection);
-    if (!db->StoreEventResult(length, updated))
+    CDbDataBase::EventDelivery delivery;
+    if (!db->DeliverEventUpdate(length, updated, DatabaseEventCallback, connection, delivery))
         return; // cancelled meanwhile
+    // From here on only what the delivery copied: the connection may be going away on its own thread.
     WPARAM fired = 0;
-    if (db->m_eventsEnabled && db->GetEventBufferLength() > 0) {
-        ISC_ULONG counts[kMaxEventCounts] = {};
-        isc_event_counts(counts, db->GetEventBufferLength(), db->GetEventBuffer(), db->GetResultBuffer());
-        db->m_lastEventCounts[0] = int(counts[0]);
-        db->m_lastEventCounts[1] = int(counts[1]);
-        if (counts[0] > 0)
+    if (delivery.enabled) {
+        if (delivery.counts[0] > 0)
             fired |= kOwnEventFired;
-        if (db->GetEventNameCount() == 2 && counts[1] > 0)
+        if (delivery.nameCount == 2 && delivery.counts[1] > 0)
             fired |= kSecondEventFired;
     }
-    // QueueEvents logs its own failure; then no message comes for later changes.
-    db->QueueEvents(DatabaseEventCallback, connection);
-    if (db->m_notifyWindow != nullptr)
-        PostMessageW(db->m_notifyWindow, CDbManager::GetNotifyMessage(), fired, LPARAM(db->m_hDb));
+    if (delivery.notifyWindow != nullptr)
+        PostMessageW(delivery.notifyWindow, CDbManager::GetNotifyMessage(), fired, LPARAM(delivery.handle));
 }
 
 int CDbManager::RegisterEvents(const CString& secondName, int, HWND windowTarget)
@@ -166,11 +162,9 @@ HRESULT CDbManager::ProcessDatabaseEvents(int fromMessage, WPARAM flags)
     bool readOwn = true;
     bool readSecond = false;
     if (m_db.m_eventsEnabled) {
-        if (m_db.GetEventBufferLength() > 0 && m_db.GetEventBuffer() != nullptr) {
-            // Takes up the counts the callback left, so they are not reported twice.
-            ISC_ULONG counts[kMaxEventCounts] = {};
-            isc_event_counts(counts, m_db.GetEventBufferLength(), m_db.GetEventBuffer(), m_db.GetResultBuffer());
-        }
+        // Takes up the counts the callback left, so they are not reported twice.
+        ISC_ULONG counts[kMaxEventCounts] = {};
+        m_db.TakeEventCounts(counts);
         if (m_db.GetEventId() == 0)
             return 0;
         const bool twoEvents = m_db.GetEventNameCount() == 2;
@@ -208,8 +202,10 @@ HRESULT CDbManager::LoadNotifications(const CString& name, int lastNumber)
             DbExec_G_NOTIFICATIONS_COUNT(&m_db, &tr, name, lastNumber, itemCount, allCount);
             int skip = 0;
             if (itemCount > kDbNotificationQuestionLimit) {
-                if (m_notifyOptions & (kNotifyPurgePublic | kNotifyPurgeOthers))
+                if (m_notifyOptions & (kNotifyPurgePublic | kNotifyPurgeOthers)) {
+                    ModalStateScope modal;
                     skip = AskAboutManyNotifications(itemCount) != IDYES;
+                }
                 else
                     skip = 1;
                 CString line;

@@ -1,11 +1,13 @@
 #include "CLocationMan.h"
 
+#include "AppLogCapture.h"
 #include "CoreContext.h"
 #include "IComboBoxItems.h"
 #include "Profile.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -184,6 +186,18 @@ TEST_F(CLocationManTest, EmptyDatabaseNameNeverTouchesOtherLists)
     EXPECT_EQ(locations.Save(u""), S_OK);
     EXPECT_EQ(GetProfileString(u"RecentLocations\\Work", u"Item1"), CString(u"Home"));
     EXPECT_EQ(GetProfileString(u"RecentLocations", u"Item1"), CString());
+}
+
+TEST_F(CLocationManTest, AProfileThatCannotBeWrittenIsAFailureNotASuccess)
+{
+    // A folder in the place of the user's registry file: nothing can be written.
+    std::filesystem::create_directories(m_home.Dir().File(".config/quorvane/registry/HKCU.reg"));
+    CLocationMan locations;
+    ASSERT_EQ(locations.Load(u"Work"), S_OK);
+    locations.AddRecent(Entry(u"Park"), nullptr, true);
+    AppLogCapture log;
+    EXPECT_EQ(locations.Save(u"Work"), E_FAIL);
+    EXPECT_TRUE(log.Contains("RecentLocations\\Work")) << log.Text();
 }
 
 TEST(CompareLocations, IgnoresCaseFirstThenOrdersExactly)

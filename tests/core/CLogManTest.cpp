@@ -375,6 +375,48 @@ TEST_F(LogFile, ConcurrentEntriesNeverInterleave)
     EXPECT_EQ(entries, kThreads * kEntries);
 }
 
+TEST_F(LogFile, ThreadLettersChangeWhileOtherThreadsWrite)
+{
+    // Letters come and go on some threads while others write; the map is only touched under the
+    // log's lock, so every line carries the letter its thread had at that moment.
+    ASSERT_EQ(log.OpenLogFile(CString(path.c_str()), '-', FALSE, 0), S_OK);
+    log.m_flushEachLine = 0;
+    constexpr int kThreads = 4, kRounds = 300;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kRounds; ++i) {
+                CString text;
+                log.RegisterThreadLetter(char('a' + t));
+                text.Format(u"T%d in", t);
+                log.WriteLine(text, 0, "f.cpp", 1, FALSE);
+                log.UnregisterThreadLetter();
+                text.Format(u"T%d out", t);
+                log.WriteLine(text, 0, "f.cpp", 1, FALSE);
+            }
+        });
+    for (auto& th : threads)
+        th.join();
+
+    std::istringstream in(Content());
+    std::string line;
+    int lines = 0;
+    const std::string middle = std::string("] ") + kStamp + " - T";
+    while (std::getline(in, line)) {
+        ASSERT_GT(line.size(), 2 + middle.size()) << line;
+        ASSERT_EQ(line.compare(2, middle.size(), middle), 0) << line;
+        const int t = line[2 + middle.size()] - '0';
+        ASSERT_GE(t, 0);
+        ASSERT_LT(t, kThreads);
+        const std::string word = line.substr(2 + middle.size() + 1);
+        ASSERT_TRUE(word == " in\r" || word == " out\r") << line;
+        const char expected = word == " in\r" ? char('a' + t) : '*';
+        EXPECT_EQ(line[1], expected) << line;
+        ++lines;
+    }
+    EXPECT_EQ(lines, kThreads * kRounds * 2);
+}
+
 TEST_F(LogFile, AttachedHandleIsACopy)
 {
     CFile owner;

@@ -64,6 +64,8 @@ TEST(CNameParser, ParticlesStartCompoundSurnames)
         {u"Ade de Souza", u"", u"Ade", u"de", u"Souza", u""},
         // A particle at the start takes the whole name.
         {u"van Gogh", u"", u"", u"", u"van Gogh", u""},
+        // A letter whose capital is longer ("ß" is "SS") does not shift where the surname starts.
+        {u"Jörg Großmann van Dijk", u"", u"Jörg", u"Großmann", u"van Dijk", u""},
     };
     for (const auto& c : cases)
         ExpectParts(c);

@@ -326,3 +326,38 @@ TEST(IsDirectLink, OnlyWebAndMailSchemes)
     EXPECT_FALSE(IsDirectLink(u"/home/u/http:"));
     EXPECT_FALSE(IsDirectLink(u""));
 }
+
+TEST(IsDirectLink, MailAddressesThatAttachFilesAreNotDirect)
+{
+    const struct {
+        const char16_t* link;
+        bool direct;
+    } cases[] = {
+        {u"mailto:a@b?subject=Hi&body=See%20you", true},
+        {u"mailto:a@b?subject=attach", true},
+        {u"mailto:a@b?attachments_note=1", true},
+        {u"mailto:a@b?attach=/home/u/.ssh/id_rsa", false},
+        {u"mailto:a@b?subject=Hi&ATTACH=~/.gnupg", false},
+        {u"mailto:a@b?subject=Hi;attachment=file:///etc/passwd", false},
+        {u"mailto:a@b?%61ttach=/etc/passwd", false},
+        {u"mailto:?to=a@b&attach", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsDirectLink(c.link), c.direct) << CStringA(CString(c.link)).GetString();
+}
+
+TEST_F(ShellLaunchTest, AMailAddressThatAttachesFilesIsOpenedOnlyWhenTheUserSaysYes)
+{
+    const CString link(u"mailto:someone@example.org?subject=Hi&attach=/home/u/.ssh/id_rsa");
+    EXPECT_FALSE(ShellExecuteWithLog(TRUE, link, nullptr));
+    ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+    EXPECT_GE(m_boxes.Boxes()[0].text.Find(link), 0);
+    EXPECT_TRUE(m_desktop.launcher.Started().empty());
+}
+
+TEST_F(ShellLaunchTest, ADirectLinkIsOpenedWithoutTheBlanksAroundIt)
+{
+    EXPECT_TRUE(ShellExecuteWithLog(FALSE, u"  https://example.org/a \t", nullptr));
+    EXPECT_TRUE(m_boxes.Boxes().empty());
+    EXPECT_EQ(m_desktop.launcher.Started().back(), (ArgumentVector{"xdg-open", "https://example.org/a"}));
+}

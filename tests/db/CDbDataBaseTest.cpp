@@ -338,10 +338,7 @@ TEST(DbDataBase, EventPostedByAnotherConnectionArrives)
     // sets the baseline.
     ASSERT_TRUE(probe.WaitForCall(1));
     ISC_ULONG counts[20] = {};
-    {
-        std::lock_guard<std::mutex> guard(probe.lock);
-        isc_event_counts(counts, db.GetEventBufferLength(), db.GetEventBuffer(), db.GetResultBuffer());
-    }
+    ASSERT_TRUE(db.TakeEventCounts(counts));
     ASSERT_EQ(db.QueueEvents(&EventProbe::Callback, &probe), 0);
 
     CDbDataBase other;
@@ -353,10 +350,7 @@ TEST(DbDataBase, EventPostedByAnotherConnectionArrives)
         ASSERT_EQ(tr.Commit(), 0);
     }
     ASSERT_TRUE(probe.WaitForCall(2));
-    {
-        std::lock_guard<std::mutex> guard(probe.lock);
-        isc_event_counts(counts, db.GetEventBufferLength(), db.GetEventBuffer(), db.GetResultBuffer());
-    }
+    ASSERT_TRUE(db.TakeEventCounts(counts));
     EXPECT_EQ(counts[0], 0u); // the user's own event was not posted
     EXPECT_EQ(counts[1], 1u);
     EXPECT_EQ(other.Detach(), 0);

@@ -74,6 +74,12 @@ TEST(DatabaseIdentity, LongTextsAreCutAndLongerOnesTakeTheLongLengthForm)
     EXPECT_EQ(back.creator, CString(u'c', 32));
     EXPECT_EQ(back.reservedText2, CString(u'r', 64));
     EXPECT_EQ(back.reservedText1, CString(u'x', 300));
+
+    // A character of two units at the cut is left out whole, never halved.
+    record.creator = CString(u'c', 31) + u"\U0001F600";
+    ASSERT_EQ(BuildDatabaseIdentityText(record, text), 0);
+    ASSERT_EQ(ParseDatabaseIdentityText(text, back), 0);
+    EXPECT_EQ(back.creator, CString(u'c', 31));
 }
 
 TEST(DatabaseIdentity, ATextTooLongForTheColumnIsRefused)

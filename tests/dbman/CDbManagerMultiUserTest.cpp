@@ -151,3 +151,22 @@ TEST(DbManagerMultiUser, ASecondSignOnOfTheSameUserEndsTheFirstSession)
     EXPECT_FALSE(first.m_db.IsAttached());
     EXPECT_TRUE(second.m_db.IsAttached());
 }
+
+TEST(DbManagerMultiUser, TheAdministratorJoinsAfterAnotherUser)
+{
+    if (!dbtest::PrivateServer::Installed())
+        GTEST_SKIP() << "no Firebird server binary";
+    SessionEnvironment env;
+    SharedDatabase shared(env);
+    ASSERT_TRUE(shared.Server().Started()) << shared.Server().Failure();
+
+    // The administrator sees every attachment of the database, so another user's must not keep him
+    // out of a shared database.
+    CDbManager anna, admin;
+    ASSERT_EQ(shared.Connect(anna, kAnna, kAnnaPassword), 0) << env.Log();
+    ASSERT_EQ(shared.Connect(admin, kAdmin, kAdminPassword), 0) << env.Log();
+    EXPECT_EQ(admin.GetRights(), 0x221u);
+    EXPECT_EQ(admin.m_ownerName, CString(u"DBA"));
+    EXPECT_EQ(admin.Disconnect(FALSE), 0);
+    EXPECT_EQ(anna.Disconnect(FALSE), 0);
+}

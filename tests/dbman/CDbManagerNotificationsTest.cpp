@@ -2,10 +2,14 @@
 // polling, and the purge after connecting. The notifications are written by the schema's own
 // procedures on databases made by the program's creation code.
 #include "CDbManager.h"
+#include "CWindowManager.h"
+#include "CoreContext.h"
 
 #include "SessionTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 using namespace sessiontest;
 
@@ -99,8 +103,19 @@ TEST(DbManagerNotifications, ManyNotificationsAreReadOnlyWhenTheUserAgrees)
         session.manager.m_notifyOptions = c.options;
         if (c.reply)
             env.Boxes().QueueReply(c.reply);
+        // The question is asked inside the program's modal state.
+        CWindowManager windows;
+        CWindowManager* const previous = std::exchange(GetCoreContext().windowManager, &windows);
+        bool modalWhenAsked = false;
+        env.Boxes().onShow = [&](const MessageBoxRequest&) {
+            modalWhenAsked = windows.IsInModalState();
+            return 0;
+        };
         const int before = session.manager.m_ownLastNumber;
         EXPECT_EQ(session.manager.ProcessDatabaseEvents(0, 0), 0);
+        GetCoreContext().windowManager = previous;
+        EXPECT_EQ(modalWhenAsked, c.reply != 0);
+        EXPECT_FALSE(windows.IsInModalState());
         ASSERT_EQ(env.Boxes().Boxes().size(), c.reply ? 1u : 0u) << c.count << " " << std::hex << c.options;
         if (c.reply) {
             EXPECT_TRUE(Contains(CStringA(env.Boxes().Boxes()[0].text).GetString(),

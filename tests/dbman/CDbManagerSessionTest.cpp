@@ -135,6 +135,22 @@ TEST(DbManagerSession, DatabaseVersionsOutsideTheProgramsAreRefused)
     }
 }
 
+TEST(DbManagerSession, ALocalFileInUseByAnotherUserIsRefused)
+{
+    SessionEnvironment env;
+    const std::string path = env.NewDatabase();
+    CDbDataBase other;
+    ASSERT_EQ(other.Attach(other.m_status, kDbProtocolLocal, 0, CString(), CString(path.c_str()), u"ANNA", CString(),
+                           CString(), u"UTF8"),
+              0);
+    CDbManager manager;
+    EXPECT_EQ(ConnectLocal(manager, path), kDbInUse) << env.Log();
+    EXPECT_EQ(manager.GetRights(), 0u);
+    manager.Disconnect(FALSE);
+    EXPECT_EQ(other.Detach(), 0);
+    EXPECT_EQ(ConnectLocal(manager, path), 0) << env.Log();
+}
+
 TEST(DbManagerSession, AMissingFileIsReportedAsSuch)
 {
     SessionEnvironment env;

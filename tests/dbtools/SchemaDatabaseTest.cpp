@@ -481,6 +481,11 @@ TEST(SchemaDatabase, ReaderMayReadButNotWrite)
     ASSERT_EQ(db.AttachAs(reader, u"RITA", u"READER"), 0);
     EXPECT_EQ(QueryInt(reader, enumerate), 1); // the stub's one empty row
     EXPECT_EQ(TryExec(reader, insertEvent), kNoPrivilege);
+    // Files of the server's machine are read for the writing role only, and never through the function itself.
+    const std::string readFile = "EXECUTE PROCEDURE RGETFILE('/etc/hostname')";
+    const std::string callFunction = "EXECUTE BLOCK AS DECLARE B BLOB; BEGIN B = FLOADFILE('/etc/hostname'); END";
+    EXPECT_EQ(TryExec(reader, readFile), kNoPrivilege);
+    EXPECT_EQ(TryExec(reader, callFunction), kNoPrivilege);
     EXPECT_EQ(TryExec(reader, "EXECUTE PROCEDURE C_PERMISSIONS(NULL, 1)"),
               static_cast<HRESULT>(0x80040603));
     // Signing on writes to the log and the notifications through the procedures' own grants.
@@ -494,6 +499,8 @@ TEST(SchemaDatabase, ReaderMayReadButNotWrite)
     CDbDataBase writer;
     ASSERT_EQ(db.AttachAs(writer, u"STAN", u"STANDARD"), 0);
     EXPECT_EQ(TryExec(writer, insertEvent), 0);
+    EXPECT_EQ(TryExec(writer, readFile), 0);
+    EXPECT_EQ(TryExec(writer, callFunction), kNoPrivilege);
     EXPECT_EQ(QueryInt(writer, enumerate), 1);
     EXPECT_EQ(TryExec(writer, "EXECUTE PROCEDURE C_PERMISSIONS(NULL, 1)"), 0);
     EXPECT_EQ(TryExec(writer, "EXECUTE PROCEDURE C_PERMISSIONS(NULL, 2)"),

@@ -1,5 +1,6 @@
 #include "CEventObj.h"
 
+#include "../core/AppLogCapture.h"
 #include "CEventObjInstance.h"
 #include "EventTestSupport.h"
 
@@ -28,6 +29,21 @@ CEventInstance* Move(CEventObj& event, const COleDateTime& instanceDate, const C
     EXPECT_NE(exception, nullptr);
     exception->SetStartEnd(FALSE, start, start + exception->GetDuration());
     return exception;
+}
+
+// A reminder at the one span before each occurrence.
+void SetOneReminder(CEventObj& event, const COleDateTimeSpan& span)
+{
+    CReminderSpanArray spans;
+    spans.Add(span);
+    event.SetReminder(TRUE, &spans);
+}
+
+// The daily series from 10:00 to 11:00 with a reminder 15 minutes before each occurrence.
+void MakeDailyWithReminder(CEventObj& event)
+{
+    MakeDaily(event, 10, Hours(1));
+    SetOneReminder(event, Minutes(15));
 }
 
 std::string Cursor(const COccurrenceCursor& cursor)
@@ -273,10 +289,7 @@ TEST_F(CEventObjOccurrences, FindNextReminderOfASeries)
 {
     ScopedClock now(2025, 3, 4, 9, 30);
     CEventObj event;
-    MakeDaily(event, 10, Hours(1));
-    CReminderSpanArray spans;
-    spans.Add(Minutes(15));
-    event.SetReminder(TRUE, &spans);
+    MakeDailyWithReminder(event);
     COleDateTime instance, time;
     event.SetLatestReminderTime(Date(2025, 3, 3, 9, 45)); // yesterday's was shown
 
@@ -306,9 +319,7 @@ TEST_F(CEventObjOccurrences, FindNextReminderOfASingleEvent)
     CEventObj event;
     const TIME_ZONE_INFORMATION zone = UtcZone();
     SetTimed(event, Date(2025, 3, 4, 12), Date(2025, 3, 4, 13), zone);
-    CReminderSpanArray spans;
-    spans.Add(Hours(1));
-    event.SetReminder(TRUE, &spans);
+    SetOneReminder(event, Hours(1));
     COleDateTime instance, time;
     EXPECT_FALSE(event.FindNextReminder(remindermode::kDueOnly, Date(2025, 3, 4, 10), instance, time));
     ASSERT_TRUE(event.FindNextReminder(remindermode::kDueOnly, Date(2025, 3, 4, 11), instance, time));
@@ -316,14 +327,35 @@ TEST_F(CEventObjOccurrences, FindNextReminderOfASingleEvent)
     EXPECT_EQ(Text(time), "2025-03-04 11:00:00");
 }
 
+TEST_F(CEventObjOccurrences, AReminderSearchThatPassesTooManyShownRemindersGivesUp)
+{
+    ScopedClock now(2025, 3, 4, 9, 30);
+    CEventObj event;
+    MakeDailyWithReminder(event);
+    COleDateTime instance, time;
+
+    // Some five thousand reminders marked shown: the search still reaches the first one that is not.
+    event.SetLatestReminderTime(Date(2040, 1, 1));
+    ASSERT_TRUE(event.FindNextReminder(remindermode::kNextUpcoming, Date(2025, 3, 4, 9, 30), instance, time));
+    EXPECT_EQ(Text(instance), "2040-01-01 10:00:00");
+    EXPECT_EQ(Text(time), "2040-01-01 09:45:00");
+
+    // A latest reminder time decades ahead (damaged data) would have the search walk tens of thousands
+    // of occurrences; it stops, says so in the log, and finds nothing.
+    AppLogCapture log;
+    event.SetLatestReminderTime(Date(2090, 1, 1));
+    for (int mode : {remindermode::kNextUpcoming, remindermode::kDueOrNext}) {
+        EXPECT_FALSE(event.FindNextReminder(mode, Date(2025, 3, 4, 9, 30), instance, time)) << mode;
+        EXPECT_EQ(Text(instance), "2040-01-01 10:00:00") << mode;
+    }
+    EXPECT_TRUE(log.Contains("passed too many occurrences"));
+}
+
 TEST_F(CEventObjOccurrences, NextReminderOfASnoozedEventIsTheSnooze)
 {
     ScopedClock now(2025, 3, 4, 9);
     CEventObj event;
-    MakeDaily(event, 10, Hours(1));
-    CReminderSpanArray spans;
-    spans.Add(Minutes(15));
-    event.SetReminder(TRUE, &spans);
+    MakeDailyWithReminder(event);
     event.SetReminderState(Date(2025, 3, 4, 9, 55), Date(2025, 3, 4, 10), Minutes(10), COleDateTime(0.0), TRUE);
     COleDateTime instance, time;
     ASSERT_TRUE(event.ComputeNextReminder(Date(2025, 3, 4, 9), instance, time));
@@ -346,9 +378,7 @@ TEST_F(CEventObjOccurrences, SetNextReminderFromStoresTheNextReminder)
     ScopedClock now(2025, 3, 4, 9);
     CEventObj event;
     MakeDaily(event, 10, Hours(1));
-    CReminderSpanArray spans;
-    spans.Add(Minutes(30));
-    event.SetReminder(TRUE, &spans);
+    SetOneReminder(event, Minutes(30));
     event.SetLatestReminderTime(Date(2025, 3, 4, 9, 30));
     ASSERT_TRUE(event.SetNextReminderFrom(Date(2025, 3, 4, 10)));
     EXPECT_EQ(Text(event.GetRealReminderTime()), "2025-03-05 09:30:00");
