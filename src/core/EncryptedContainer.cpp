@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <unistd.h> // fsync
 #include <vector>
@@ -107,6 +108,40 @@ bool DerivePasswordKey(const BYTE* iv1, const char16_t* password, int passwordLe
     return done;
 }
 
+// A key at work: AES-256 on the blocks and HMAC-SHA256 over the enciphered blocks, both under the
+// same 32-byte key (the password key for the container key, the container key for the data).
+struct BlockKey {
+    explicit BlockKey(const BYTE* key) : mac(key, kKeySize)
+    {
+        ready = cipher.SetKey(key, int(kKeySize * 8)) == 0 && mac.IsValid();
+    }
+    CAesCipher cipher;
+    CHmacSha256 mac;
+    bool ready = false; // false when the library did not take the key
+};
+
+// K1, from IV1 and the password, at work on the container key; S_OK or the logged failure.
+HRESULT SetUpPasswordKey(const BYTE* iv1, const char16_t* password, int passwordLength,
+                         std::optional<BlockKey>& headerKey)
+{
+    SecretBytes<kKeySize> passwordKey;
+    if (!DerivePasswordKey(iv1, password, passwordLength, passwordKey.data))
+        return LogContainerError(QRVN_E_INTERNAL, u"Cannot derive the container key", __LINE__);
+    headerKey.emplace(passwordKey.data);
+    if (!headerKey->ready)
+        return LogContainerError(QRVN_E_INTERNAL, u"Cannot set up the container key", __LINE__);
+    return S_OK;
+}
+
+// K2, which follows IV2 in the session bytes, at work on the data; S_OK or the logged failure.
+HRESULT SetUpDataKey(const BYTE* session, std::optional<BlockKey>& dataKey)
+{
+    dataKey.emplace(session + kBlock);
+    if (!dataKey->ready)
+        return LogContainerError(QRVN_E_INTERNAL, u"Cannot set up the data key", __LINE__);
+    return S_OK;
+}
+
 } // namespace
 
 HRESULT WriteEncryptedContainer(FILE* input, FILE* output, const char16_t* password, int passwordLength)
@@ -126,13 +161,10 @@ HRESULT WriteEncryptedContainer(FILE* input, FILE* output, const char16_t* passw
     if (!WriteBytes(output, iv1, kBlock))
         return LogContainerError(QRVN_E_INTERNAL, u"Cannot write the container header", __LINE__);
 
-    SecretBytes<kKeySize> passwordKey;
-    if (!DerivePasswordKey(iv1, password, passwordLength, passwordKey.data))
-        return LogContainerError(QRVN_E_INTERNAL, u"Cannot derive the container key", __LINE__);
-    CAesCipher headerCipher;
-    CHmacSha256 headerMac(passwordKey.data, kKeySize);
-    if (headerCipher.SetKey(passwordKey.data, int(kKeySize * 8)) != 0 || !headerMac.IsValid())
-        return LogContainerError(QRVN_E_INTERNAL, u"Cannot set up the container key", __LINE__);
+    std::optional<BlockKey> headerKey;
+    const HRESULT headerKeyed = SetUpPasswordKey(iv1, password, passwordLength, headerKey);
+    if (FAILED(headerKeyed))
+        return headerKeyed;
 
     BYTE previous[kBlock];
     std::memcpy(previous, iv1, kBlock);
@@ -140,22 +172,21 @@ HRESULT WriteEncryptedContainer(FILE* input, FILE* output, const char16_t* passw
         BYTE block[kBlock];
         std::memcpy(block, session.data + offset, kBlock);
         XorBlock(block, previous);
-        if (!headerCipher.EncryptBlock(block, block))
+        if (!headerKey->cipher.EncryptBlock(block, block))
             return LogContainerError(QRVN_E_INTERNAL, u"Cannot encipher the container key", __LINE__);
-        headerMac.Update(block, kBlock);
+        headerKey->mac.Update(block, kBlock);
         if (!WriteBytes(output, block, kBlock))
             return LogContainerError(QRVN_E_INTERNAL, u"Cannot write the container key", __LINE__);
         std::memcpy(previous, block, kBlock);
     }
     BYTE mac[kMacSize];
-    if (!headerMac.Finish(mac) || !WriteBytes(output, mac, kMacSize))
+    if (!headerKey->mac.Finish(mac) || !WriteBytes(output, mac, kMacSize))
         return LogContainerError(QRVN_E_INTERNAL, u"Cannot write the container key's code", __LINE__);
 
-    const BYTE* sessionKey = session.data + kBlock;
-    CAesCipher dataCipher;
-    CHmacSha256 dataMac(sessionKey, kKeySize);
-    if (dataCipher.SetKey(sessionKey, int(kKeySize * 8)) != 0 || !dataMac.IsValid())
-        return LogContainerError(QRVN_E_INTERNAL, u"Cannot set up the data key", __LINE__);
+    std::optional<BlockKey> dataKey;
+    const HRESULT dataKeyed = SetUpDataKey(session.data, dataKey);
+    if (FAILED(dataKeyed))
+        return dataKeyed;
     std::memcpy(previous, session.data, kBlock);
     SecureWipe(session.data, kSessionSize);
 
@@ -168,9 +199,9 @@ HRESULT WriteEncryptedContainer(FILE* input, FILE* output, const char16_t* passw
         if (got == 0)
             break;
         XorBlock(piece.data, previous);
-        if (!dataCipher.EncryptBlock(piece.data, piece.data))
+        if (!dataKey->cipher.EncryptBlock(piece.data, piece.data))
             return LogContainerError(QRVN_E_INTERNAL, u"Cannot encipher the data", __LINE__);
-        dataMac.Update(piece.data, kBlock);
+        dataKey->mac.Update(piece.data, kBlock);
         if (!WriteBytes(output, piece.data, kBlock))
             return LogContainerError(QRVN_E_INTERNAL, u"Cannot write the container data", __LINE__);
         std::memcpy(previous, piece.data, kBlock);
@@ -180,7 +211,7 @@ HRESULT WriteEncryptedContainer(FILE* input, FILE* output, const char16_t* passw
         return LogContainerError(QRVN_E_INTERNAL, u"Cannot read the data to protect", __LINE__);
 
     const BYTE sizeByte = BYTE(lastLength % kBlock);
-    if (!WriteBytes(output, &sizeByte, 1) || !dataMac.Finish(mac) || !WriteBytes(output, mac, kMacSize))
+    if (!WriteBytes(output, &sizeByte, 1) || !dataKey->mac.Finish(mac) || !WriteBytes(output, mac, kMacSize))
         return LogContainerError(QRVN_E_INTERNAL, u"Cannot write the container's end", __LINE__);
     if (std::fflush(output) != 0)
         return LogContainerError(QRVN_E_INTERNAL, u"Cannot flush the container", __LINE__);
@@ -211,44 +242,40 @@ HRESULT ReadEncryptedContainer(FILE* input, FILE* output, const char16_t* passwo
         !ReadExactly(input, storedMac, kMacSize))
         return LogContainerError(QRVN_E_INTERNAL, u"The protected container's header is cut short", __LINE__);
 
-    SecretBytes<kKeySize> passwordKey;
-    if (!DerivePasswordKey(iv1, password, passwordLength, passwordKey.data))
-        return LogContainerError(QRVN_E_INTERNAL, u"Cannot derive the container key", __LINE__);
-    CAesCipher headerCipher;
-    CHmacSha256 headerMac(passwordKey.data, kKeySize);
-    if (headerCipher.SetKey(passwordKey.data, int(kKeySize * 8)) != 0 || !headerMac.IsValid())
-        return LogContainerError(QRVN_E_INTERNAL, u"Cannot set up the container key", __LINE__);
+    std::optional<BlockKey> headerKey;
+    const HRESULT headerKeyed = SetUpPasswordKey(iv1, password, passwordLength, headerKey);
+    if (FAILED(headerKeyed))
+        return headerKeyed;
 
     SecretBytes<kSessionSize> session;
     const BYTE* previous = iv1;
     for (size_t offset = 0; offset < kSessionSize; offset += kBlock) {
         const BYTE* block = encipheredSession + offset;
-        headerMac.Update(block, kBlock);
-        if (!headerCipher.DecryptBlock(block, session.data + offset))
+        headerKey->mac.Update(block, kBlock);
+        if (!headerKey->cipher.DecryptBlock(block, session.data + offset))
             return LogContainerError(QRVN_E_INTERNAL, u"Cannot decipher the container key", __LINE__);
         XorBlock(session.data + offset, previous);
         previous = block;
     }
     BYTE mac[kMacSize];
-    if (!headerMac.Finish(mac))
+    if (!headerKey->mac.Finish(mac))
         return LogContainerError(QRVN_E_INTERNAL, u"Cannot check the container key", __LINE__);
     if (!MacsEqual(mac, storedMac))
         return LogContainerError(QRVN_E_WRONG_CONTAINER_PASSWORD,
                                  u"The password does not open the protected container", __LINE__);
 
-    const BYTE* sessionKey = session.data + kBlock;
-    CAesCipher dataCipher;
-    CHmacSha256 dataMac(sessionKey, kKeySize);
-    if (dataCipher.SetKey(sessionKey, int(kKeySize * 8)) != 0 || !dataMac.IsValid())
-        return LogContainerError(QRVN_E_INTERNAL, u"Cannot set up the data key", __LINE__);
+    std::optional<BlockKey> dataKey;
+    const HRESULT dataKeyed = SetUpDataKey(session.data, dataKey);
+    if (FAILED(dataKeyed))
+        return dataKeyed;
     BYTE chain[kBlock];
     std::memcpy(chain, session.data, kBlock);
     SecureWipe(session.data, kSessionSize);
 
     SecretBytes<kBlock> plain;
     auto decipherBlock = [&](const BYTE* block, size_t keep) {
-        dataMac.Update(block, kBlock);
-        if (!dataCipher.DecryptBlock(block, plain.data))
+        dataKey->mac.Update(block, kBlock);
+        if (!dataKey->cipher.DecryptBlock(block, plain.data))
             return false;
         XorBlock(plain.data, chain);
         std::memcpy(chain, block, kBlock);
@@ -282,7 +309,7 @@ HRESULT ReadEncryptedContainer(FILE* input, FILE* output, const char16_t* passwo
         }
     }
 
-    if (!dataMac.Finish(mac) || !MacsEqual(mac, trailer + 1))
+    if (!dataKey->mac.Finish(mac) || !MacsEqual(mac, trailer + 1))
         return LogContainerError(QRVN_E_INTERNAL, u"The protected container's data is damaged", __LINE__);
     if (std::fflush(output) != 0)
         return LogContainerError(QRVN_E_INTERNAL, u"Cannot flush the plain data", __LINE__);

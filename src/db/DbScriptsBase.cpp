@@ -2,7 +2,7 @@
 
 #include "CCategoryObj.h"
 #include "CLogMan.h"
-#include "ColorShades.h"
+#include "CategoryRows.h"
 #include "ColumnIds.h"
 #include "DbCallFrame.h"
 #include "FileTimes.h"
@@ -12,52 +12,20 @@ namespace {
 
 constexpr int kTextListLength = 1023; // TEXT1023
 constexpr int kName255 = 255;
-constexpr int kName63 = 63;
 constexpr int kSysName31 = 31;
 constexpr int kDbInfoUid = 1;
-constexpr int kSecondsPerMinute = 60;
-
-void SetFlag(DWORD& flags, DWORD bits, bool on)
-{
-    if (on)
-        flags |= bits;
-    else
-        flags &= ~bits;
-}
-
-bool IsSet(const CSQLDataGetter& row, int columnId) { return row.GetLong(columnId) != 0; }
 
 // The G_MCATEGORY row into an existing record. Colours and F_CC are taken whatever F_SDN holds; the
 // per-user sound settings only when the user has them (F_SDN not null).
 void MapCategoryRow(const CSQLDataGetter& row, CCategoryObj& category)
 {
-    SetFlag(category.m_flags, categoryflag::kForContacts, IsSet(row, COLID_F_CONTACT));
-    SetFlag(category.m_flags, categoryflag::kForEvents, IsSet(row, COLID_F_EVENT));
-    SetFlag(category.m_flags, categoryflag::kForNotes, IsSet(row, COLID_F_NOTE));
-    SetFlag(category.m_flags, categoryflag::kForTasks, IsSet(row, COLID_F_TASK));
-    category.m_orderContact = row.GetLong(COLID_ORDN_CONTACT);
-    category.m_orderEvent = row.GetLong(COLID_ORDN_EVENT);
-    category.m_orderNote = row.GetLong(COLID_ORDN_NOTE);
-    category.m_orderTask = row.GetLong(COLID_ORDN_TASK);
-    SetFlag(category.m_flags, categoryflag::kColor, IsSet(row, COLID_F_CC));
-    category.m_text = COLORREF(row.GetLong(COLID_COLOR_TEXT));
-    category.m_background = COLORREF(row.GetLong(COLID_COLOR_BKGR));
-    // The dark shade follows the background too, so a reloaded category never keeps the shade of
-    // its old colour.
-    category.m_darkBackground = GetDarkShade(category.m_background);
-    GetColorShades(category.m_background, category.m_lightShade, category.m_darkShade);
+    ReadCategoryKinds(row, category);
+    ReadCategoryColors(row, category);
     category.SetName(row.GetString(COLID_SZ_CATEGORY));
     category.m_modified = UtcToLocalFileTime(row.GetFileTime(COLID_DT_MODIFIED));
-    if (row.IsNotNull(COLID_F_SDN)) {
-        SetFlag(category.m_flags, categoryflag::kShowDefault, IsSet(row, COLID_F_SDN));
-        category.m_soundFlags = WORD(row.GetLong(COLID_SOUND_FLAGS));
-        const int pause = row.GetLong(COLID_SOUND_PAUSE);
-        category.m_soundPauseMinutes = BYTE(pause / kSecondsPerMinute);
-        category.m_soundPauseSeconds = BYTE(pause % kSecondsPerMinute);
-    }
-    SetFlag(category.m_flags, categoryflag::kOwner, IsSet(row, COLID_FLAG_OWNER));
-    SetFlag(category.m_flags, categoryflag::kHidden | categoryflag::kHiddenTwin, IsSet(row, COLID_F_HIDDEN));
-    SetFlag(category.m_flags, categoryflag::kDefault, IsSet(row, COLID_F_DEFAULT));
+    if (row.IsNotNull(COLID_F_SDN))
+        ReadCategorySound(row, category);
+    ReadCategoryMarks(row, category);
 }
 
 } // namespace
@@ -193,15 +161,7 @@ HRESULT DbExec_G_MCATEGORY(CDbDataBase* db, CDbTransaction* tr, CCategoryObj& ca
     parameters.AddString(COLID_SZ_USER, kSysName31, db->GetUser());
     parameters.AddLong(COLID_UID, int(category.m_uid));
     CSQLDataGetter row;
-    for (const int column : {COLID_F_CONTACT, COLID_F_EVENT, COLID_F_NOTE, COLID_F_TASK, COLID_ORDN_CONTACT,
-                             COLID_ORDN_EVENT, COLID_ORDN_NOTE, COLID_ORDN_TASK})
-        row.AddLongColumn(column);
-    row.AddStringColumn(COLID_SZ_CATEGORY, kName63);
-    row.AddDateTimeColumn(COLID_DT_MODIFIED);
-    for (const int column : {COLID_F_CC, COLID_COLOR_TEXT, COLID_COLOR_BKGR, COLID_F_SDN, COLID_SOUND_FLAGS,
-                             COLID_SOUND_PAUSE, COLID_F_GROUP, COLID_F_DEFAULT, COLID_F_HIDDEN, COLID_FLAG_OWNER,
-                             COLID_FLAG_PUBLIC})
-        row.AddLongColumn(column);
+    DeclareCategoryColumns(row);
     CDbRowSet rows(db, tr);
     rows.Open(BuildProcedureSelectText(row, "G_MCATEGORY", &parameters), &parameters, row, QDB_SITE);
     if (!rows.Next(QDB_SITE))

@@ -18,6 +18,21 @@ void AppendUnique(CCategoryContainer& uids, UINT uid)
         uids.Add(uid);
 }
 
+// Runs the step; FALSE, with nothing thrown further, when memory runs out on the way (in either of the
+// two ways that is reported). What the step finished before stays.
+template <class Step>
+BOOL RunUnlessOutOfMemory(Step step)
+{
+    try {
+        step();
+        return TRUE;
+    } catch (const std::bad_alloc&) {
+    } catch (CMemoryException* e) {
+        e->Delete();
+    }
+    return FALSE;
+}
+
 } // namespace
 
 CCategoryMan::~CCategoryMan() = default;
@@ -86,17 +101,12 @@ CCategoryObj* CCategoryMan::FindHiddenDefault() const
 
 BOOL CCategoryMan::AddOrUpdate(const CCategoryObj& category)
 {
-    try {
+    return RunUnlessOutOfMemory([&] {
         auto copy = std::make_unique<CCategoryObj>(category);
         RemoveCategory(category.m_uid);
         m_categories.Add(copy.get());
         copy.release();
-        return TRUE;
-    } catch (const std::bad_alloc&) {
-    } catch (CMemoryException* e) {
-        e->Delete();
-    }
-    return FALSE;
+    });
 }
 
 void CCategoryMan::RemoveCategory(UINT uid)
@@ -110,18 +120,13 @@ void CCategoryMan::RemoveAll() { m_categories.DeleteAll(); }
 
 BOOL CCategoryMan::AddCopies(COwningPtrArray<CCategoryObj>& target) const
 {
-    try {
+    return RunUnlessOutOfMemory([&] {
         for (const CCategoryObj* category : m_categories) {
             auto copy = category ? std::make_unique<CCategoryObj>(*category) : nullptr;
             target.Add(copy.get());
             copy.release();
         }
-        return TRUE;
-    } catch (const std::bad_alloc&) {
-    } catch (CMemoryException* e) {
-        e->Delete();
-    }
-    return FALSE;
+    });
 }
 
 CString CCategoryMan::FormatNames(const CUIntArray& uids) const

@@ -143,6 +143,13 @@ void CEventInstance::SetInstanceZones(const COleDateTime& instanceDate, const TI
 {
     m_stateFlags |= exceptionstate::kDeleted;
     m_instanceDate = instanceDate;
+    StoreZones(startZone, endZone, startZoneId, endZoneId, startZoneName, endZoneName);
+}
+
+void CEventInstance::StoreZones(const TIME_ZONE_INFORMATION* startZone, const TIME_ZONE_INFORMATION* endZone,
+                                const CString& startZoneId, const CString& endZoneId, const CString& startZoneName,
+                                const CString& endZoneName)
+{
     m_startZone = startZone ? *startZone : TIME_ZONE_INFORMATION{};
     m_endZone = endZone ? *endZone : TIME_ZONE_INFORMATION{};
     m_startZoneId = startZoneId;
@@ -180,15 +187,8 @@ bool CEventInstance::SetTimes(BOOL allDay, const COleDateTime& start, const COle
         QLOG_ERROR(1, CString(u"An occurrence needs a start zone and an end zone."));
         return false;
     }
-    m_allDay = allDay;
-    m_start = start;
-    m_duration = end - start;
-    m_startZone = *startZone;
-    m_endZone = *endZone;
-    m_startZoneId = startZoneId;
-    m_endZoneId = endZoneId;
-    m_startZoneName = startZoneName;
-    m_endZoneName = endZoneName;
+    SetStartEnd(allDay, start, end);
+    StoreZones(startZone, endZone, startZoneId, endZoneId, startZoneName, endZoneName);
     return true;
 }
 

@@ -155,6 +155,11 @@ public:
     void SetExtension(CBaseExtraInfo* extension) { m_extension.reset(extension); }
 
 private:
+    // Both zone records (a null record is stored as zeros) and the zone texts.
+    void StoreZones(const TIME_ZONE_INFORMATION* startZone, const TIME_ZONE_INFORMATION* endZone,
+                    const CString& startZoneId, const CString& endZoneId, const CString& startZoneName,
+                    const CString& endZoneName);
+
     DWORD m_stateFlags = 0;
     DWORD m_changeFlags = 0;
     DWORD m_overrideFlags = occurrenceoverride::kStatus;

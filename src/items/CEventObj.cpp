@@ -189,16 +189,10 @@ bool CEventObj::SetTimes(BOOL allDay, const COleDateTime& start, const COleDateT
     } else {
         if (!HasZoneStandardName(startZone) || !HasZoneStandardName(endZone))
             return refuse(u"the event needs a start zone and an end zone", __LINE__);
-        m_startZone = *startZone;
-        m_endZone = *endZone;
+        SetZones(*startZone, *endZone);
     }
-    m_allDay = allDay;
-    m_startTime = start;
-    m_duration = end - start;
-    m_startZoneId = startZoneId;
-    m_endZoneId = endZoneId;
-    m_startZoneName = startZoneName;
-    m_endZoneName = endZoneName;
+    SetStartEnd(allDay, start, end);
+    SetZoneTexts(startZoneId, endZoneId, startZoneName, endZoneName);
     return true;
 }
 

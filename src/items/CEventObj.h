@@ -277,6 +277,21 @@ private:
     bool ExceptionStartInZoneTime(const CEventInstance& exception, COleDateTime& start) const;
     // The visible-occurrence walks of an event that does not recur.
     bool SingleEventAsOccurrence(const COleDateTime& date, COccurrenceCursor& cursor, bool next) const;
+    // Where a visible-occurrence walk of a series starts: the date given (the cursor has none), else the
+    // cursor's occurrence, by its zone-time start when it is moved.
+    struct WalkStart {
+        bool fromDate = true;
+        const CEventInstance* onException = nullptr;
+        COleDateTime reference;
+    };
+    // False when the start of the cursor's moved occurrence cannot be converted.
+    bool StartVisibleWalk(const COleDateTime& date, const COccurrenceCursor& cursor, WalkStart& walk) const;
+    // The moved occurrence a walk lands on: of the undeleted exceptions other than the one the walk
+    // stands on, that may start between from and to, and that `accept` takes by their zone-time start,
+    // the first in the order the user sees (the last when `latest`); null when there is none.
+    template <class Accept>
+    const CEventInstance* PickMovedOccurrence(const CEventInstance* onException, const COleDateTime& from,
+                                              const COleDateTime& to, bool latest, Accept accept) const;
     // The local start of an occurrence the walks found (exception's, or the instance date converted
     // unless all-day); false when conversion fails.
     bool VisibleOccurrenceStart(const COccurrenceCursor& cursor, COleDateTime& start) const;

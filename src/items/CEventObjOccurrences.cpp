@@ -279,15 +279,43 @@ bool CEventObj::SingleEventAsOccurrence(const COleDateTime& date, COccurrenceCur
     return true;
 }
 
+bool CEventObj::StartVisibleWalk(const COleDateTime& date, const COccurrenceCursor& cursor, WalkStart& walk) const
+{
+    walk.fromDate = cursor.instanceDate.GetStatus() == COleDateTime::null;
+    walk.onException = walk.fromDate ? nullptr : cursor.exception;
+    walk.reference = walk.fromDate ? date : cursor.instanceDate;
+    return !walk.onException || ExceptionStartInZoneTime(*walk.onException, walk.reference);
+}
+
+template <class Accept>
+const CEventInstance* CEventObj::PickMovedOccurrence(const CEventInstance* onException, const COleDateTime& from,
+                                                     const COleDateTime& to, bool latest, Accept accept) const
+{
+    const CEventInstance* best = nullptr;
+    COleDateTime bestStart;
+    for (const CEventInstance* exception : m_exceptions) {
+        if (exception->IsDeleted() || exception == onException || !MayStartWithin(*exception, from, to))
+            continue;
+        COleDateTime start;
+        if (!ExceptionStartInZoneTime(*exception, start) || !accept(*exception, start))
+            continue;
+        if (!best || (latest ? ComesBefore(bestStart, best->GetInstanceDate(), start, exception->GetInstanceDate())
+                             : ComesBefore(start, exception->GetInstanceDate(), bestStart, best->GetInstanceDate()))) {
+            best = exception;
+            bestStart = start;
+        }
+    }
+    return best;
+}
+
 bool CEventObj::GetNextVisibleOccurrence(const COleDateTime& date, COccurrenceCursor& cursor) const
 {
     if (!IsRecurring())
         return SingleEventAsOccurrence(date, cursor, true);
-    const bool fromDate = cursor.instanceDate.GetStatus() == COleDateTime::null;
-    const CEventInstance* onException = fromDate ? nullptr : cursor.exception;
-    COleDateTime reference = fromDate ? date : cursor.instanceDate;
-    if (onException && !ExceptionStartInZoneTime(*onException, reference))
+    WalkStart walk;
+    if (!StartVisibleWalk(date, cursor, walk))
         return false;
+    const COleDateTime& reference = walk.reference;
 
     // The first plain occurrence (one without any stored exception) after the reference.
     bool havePlain = false;
@@ -296,8 +324,8 @@ bool CEventObj::GetNextVisibleOccurrence(const COleDateTime& date, COccurrenceCu
     for (int step = 0; step <= m_exceptions.GetSize() + 3; ++step) {
         if (IsAfterSeriesEnd(occurrence))
             break;
-        const bool skip = occurrence < reference || (!fromDate && occurrence == cursor.instanceDate) ||
-                          (onException && !(reference < occurrence)) || FindException(occurrence);
+        const bool skip = occurrence < reference || (!walk.fromDate && occurrence == cursor.instanceDate) ||
+                          (walk.onException && !(reference < occurrence)) || FindException(occurrence);
         if (!skip) {
             havePlain = true;
             plain = occurrence;
@@ -308,24 +336,13 @@ bool CEventObj::GetNextVisibleOccurrence(const COleDateTime& date, COccurrenceCu
     }
 
     // A moved occurrence that now lies between the reference and the plain one comes first.
-    const CEventInstance* best = nullptr;
-    COleDateTime bestStart;
-    for (const CEventInstance* exception : m_exceptions) {
-        if (exception->IsDeleted() || exception == onException || !MayStartWithin(*exception, reference, plain))
-            continue;
-        COleDateTime start;
-        if (!ExceptionStartInZoneTime(*exception, start))
-            continue;
-        if (start < reference || !(start < plain))
-            continue;
-        if (onException && !ComesBefore(reference, onException->GetInstanceDate(), start, exception->GetInstanceDate()))
-            continue;
-        if (!best || ComesBefore(start, exception->GetInstanceDate(), bestStart, best->GetInstanceDate())) {
-            best = exception;
-            bestStart = start;
-        }
-    }
-
+    const CEventInstance* best = PickMovedOccurrence(
+        walk.onException, reference, plain, false, [&](const CEventInstance& exception, const COleDateTime& start) {
+            if (start < reference || !(start < plain))
+                return false;
+            return !walk.onException || ComesBefore(reference, walk.onException->GetInstanceDate(), start,
+                                                    exception.GetInstanceDate());
+        });
     return MoveCursorToWinner(cursor, best, havePlain, plain);
 }
 
@@ -333,11 +350,10 @@ bool CEventObj::GetPreviousVisibleOccurrence(const COleDateTime& date, COccurren
 {
     if (!IsRecurring())
         return SingleEventAsOccurrence(date, cursor, false);
-    const bool fromDate = cursor.instanceDate.GetStatus() == COleDateTime::null;
-    const CEventInstance* onException = fromDate ? nullptr : cursor.exception;
-    COleDateTime reference = fromDate ? date : cursor.instanceDate;
-    if (onException && !ExceptionStartInZoneTime(*onException, reference))
+    WalkStart walk;
+    if (!StartVisibleWalk(date, cursor, walk))
         return false;
+    const COleDateTime& reference = walk.reference;
 
     // The last plain occurrence before the reference; after an end the walk starts at the end.
     bool havePlain = false;
@@ -345,9 +361,9 @@ bool CEventObj::GetPreviousVisibleOccurrence(const COleDateTime& date, COccurren
     COleDateTime occurrence = GetNextOccurrence(IsAfterSeriesEnd(reference) ? m_end : reference);
     for (int step = 0; step <= m_exceptions.GetSize() + 4; ++step) {
         // A plain occurrence at the very start of a moved one comes before it.
-        const bool beyond = onException ? reference < occurrence : !(occurrence < reference);
+        const bool beyond = walk.onException ? reference < occurrence : !(occurrence < reference);
         const bool skip = beyond || IsAfterSeriesEnd(occurrence) || occurrence < GetStartDate() ||
-                          (!fromDate && occurrence == cursor.instanceDate) || FindException(occurrence);
+                          (!walk.fromDate && occurrence == cursor.instanceDate) || FindException(occurrence);
         if (!skip) {
             havePlain = true;
             plain = occurrence;
@@ -357,25 +373,14 @@ bool CEventObj::GetPreviousVisibleOccurrence(const COleDateTime& date, COccurren
             break;
     }
 
-    const CEventInstance* best = nullptr;
-    COleDateTime bestStart;
-    for (const CEventInstance* exception : m_exceptions) {
-        if (exception->IsDeleted() || exception == onException || !MayStartWithin(*exception, plain, reference))
-            continue;
-        COleDateTime start;
-        if (!ExceptionStartInZoneTime(*exception, start))
-            continue;
-        if (havePlain && start < plain)
-            continue;
-        if (onException ? !ComesBefore(start, exception->GetInstanceDate(), reference, onException->GetInstanceDate())
-                        : !(start < reference))
-            continue;
-        if (!best || ComesBefore(bestStart, best->GetInstanceDate(), start, exception->GetInstanceDate())) {
-            best = exception;
-            bestStart = start;
-        }
-    }
-
+    const CEventInstance* best = PickMovedOccurrence(
+        walk.onException, plain, reference, true, [&](const CEventInstance& exception, const COleDateTime& start) {
+            if (havePlain && start < plain)
+                return false;
+            return walk.onException ? ComesBefore(start, exception.GetInstanceDate(), reference,
+                                                  walk.onException->GetInstanceDate())
+                                    : start < reference;
+        });
     return MoveCursorToWinner(cursor, best, havePlain, plain);
 }
 

@@ -184,6 +184,27 @@ Window* RootOf(Window* w)
     return w;
 }
 
+// The window behind a handle; when there is none, null with the invalid-handle error already set, so
+// the caller only returns its failure value.
+Window* FindWindowOrFail(HWND hwnd)
+{
+    Window* w = FindWindow(hwnd);
+    if (!w)
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return w;
+}
+
+// As FindWindowOrFail, but the desktop and the message-only root are no window a caller may change.
+Window* FindNonRootWindowOrFail(HWND hwnd)
+{
+    Window* w = FindWindow(hwnd);
+    if (!w || IsRoot(w)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
+    return w;
+}
+
 void QueueCleanup(DWORD threadId);
 
 std::shared_ptr<ThreadQueue> QueueOf(DWORD threadId)
@@ -566,11 +587,9 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
         if (parent == HWND_MESSAGE) {
             parentWindow = &Core().messageRoot;
         } else if (parent) {
-            parentWindow = FindWindow(parent);
-            if (!parentWindow) {
-                SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            parentWindow = FindWindowOrFail(parent);
+            if (!parentWindow)
                 return nullptr;
-            }
         }
         if ((style & WS_CHILD) && (!parentWindow || IsRoot(parentWindow))) {
             SetLastError(ERROR_TLW_WITH_WSCHILD);
@@ -690,30 +709,28 @@ void DropFocusFrom(HWND hwnd)
     NotifyWindow(focus, WM_KILLFOCUS, 0, 0);
 }
 
+// The window's direct children now (none for a window that is gone). Lock not held: the destroy
+// messages run between the snapshots, so each level is taken afresh.
+std::vector<HWND> ChildHandles(HWND hwnd)
+{
+    std::vector<HWND> children;
+    std::lock_guard<std::mutex> lock(CoreLock());
+    if (Window* w = FindWindow(hwnd))
+        for (Window* c : w->children)
+            children.push_back(c->handle);
+    return children;
+}
+
 void SendDestroyTopDown(HWND hwnd)
 {
     SendMessageW(hwnd, WM_DESTROY, 0, 0);
-    std::vector<HWND> children;
-    {
-        std::lock_guard<std::mutex> lock(CoreLock());
-        if (Window* w = FindWindow(hwnd))
-            for (Window* c : w->children)
-                children.push_back(c->handle);
-    }
-    for (HWND c : children)
+    for (HWND c : ChildHandles(hwnd))
         SendDestroyTopDown(c);
 }
 
 void SendNcDestroyBottomUp(HWND hwnd)
 {
-    std::vector<HWND> children;
-    {
-        std::lock_guard<std::mutex> lock(CoreLock());
-        if (Window* w = FindWindow(hwnd))
-            for (Window* c : w->children)
-                children.push_back(c->handle);
-    }
-    for (HWND c : children)
+    for (HWND c : ChildHandles(hwnd))
         SendNcDestroyBottomUp(c);
     SendMessageW(hwnd, WM_NCDESTROY, 0, 0);
 }
@@ -725,11 +742,9 @@ BOOL DestroyWindow(HWND hwnd)
     std::vector<HWND> ownedWindows;
     {
         std::lock_guard<std::mutex> lock(CoreLock());
-        Window* w = FindWindow(hwnd);
-        if (!w || IsRoot(w)) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        Window* w = FindNonRootWindowOrFail(hwnd);
+        if (!w)
             return FALSE;
-        }
         if (w->threadId != GetCurrentThreadId()) {
             SetLastError(ERROR_ACCESS_DENIED);
             return FALSE;
@@ -882,11 +897,9 @@ BOOL ShowWindow(HWND hwnd, int command)
     bool topLevel;
     {
         std::lock_guard<std::mutex> lock(CoreLock());
-        Window* w = FindWindow(hwnd);
-        if (!w || IsRoot(w)) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        Window* w = FindNonRootWindowOrFail(hwnd);
+        if (!w)
             return FALSE;
-        }
         wasVisible = (w->style & WS_VISIBLE) != 0;
         topLevel = IsTopLevel(w);
         switch (command) {
@@ -976,11 +989,9 @@ BOOL EnableWindow(HWND hwnd, BOOL enable)
     bool wasDisabled;
     {
         std::lock_guard<std::mutex> lock(CoreLock());
-        Window* w = FindWindow(hwnd);
-        if (!w || IsRoot(w)) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        Window* w = FindNonRootWindowOrFail(hwnd);
+        if (!w)
             return FALSE;
-        }
         wasDisabled = (w->style & WS_DISABLED) != 0;
         if (enable)
             w->style &= ~WS_DISABLED;
@@ -1129,11 +1140,9 @@ BOOL SetForegroundWindow(HWND hwnd)
 {
     {
         std::lock_guard<std::mutex> lock(CoreLock());
-        Window* w = FindWindow(hwnd);
-        if (!w || IsRoot(w)) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        Window* w = FindNonRootWindowOrFail(hwnd);
+        if (!w)
             return FALSE;
-        }
         hwnd = RootOf(w)->handle;
     }
     Activate(hwnd);
@@ -1168,11 +1177,9 @@ BOOL BringWindowToTop(HWND hwnd)
 HWND GetParent(HWND hwnd)
 {
     std::lock_guard<std::mutex> lock(CoreLock());
-    Window* w = FindWindow(hwnd);
-    if (!w) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    Window* w = FindWindowOrFail(hwnd);
+    if (!w)
         return nullptr;
-    }
     if (IsChildWindow(w))
         return w->parent->handle;
     return FindWindow(w->owner) ? w->owner : nullptr;
@@ -1207,11 +1214,9 @@ HWND SetParent(HWND hwnd, HWND newParent)
 HWND GetWindow(HWND hwnd, UINT relation)
 {
     std::lock_guard<std::mutex> lock(CoreLock());
-    Window* w = FindWindow(hwnd);
-    if (!w) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    Window* w = FindWindowOrFail(hwnd);
+    if (!w)
         return nullptr;
-    }
     auto siblings = [&]() -> std::vector<Window*>* { return w->parent ? &w->parent->children : nullptr; };
     switch (relation) {
     case GW_CHILD:
@@ -1294,11 +1299,9 @@ BOOL IsChild(HWND parent, HWND hwnd)
 HWND GetDlgItem(HWND dialog, int id)
 {
     std::lock_guard<std::mutex> lock(CoreLock());
-    Window* w = FindWindow(dialog);
-    if (!w) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    Window* w = FindWindowOrFail(dialog);
+    if (!w)
         return nullptr;
-    }
     for (Window* c : w->children)
         if (static_cast<int>(c->id) == id)
             return c->handle;
@@ -1381,11 +1384,9 @@ BOOL EnumChildWindows(HWND parent, WNDENUMPROC procedure, LPARAM lParam)
 DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId)
 {
     std::lock_guard<std::mutex> lock(CoreLock());
-    Window* w = FindWindow(hwnd);
-    if (!w) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    Window* w = FindWindowOrFail(hwnd);
+    if (!w)
         return 0;
-    }
     if (processId)
         *processId = GetCurrentProcessId();
     return w->threadId;
@@ -1457,11 +1458,9 @@ BOOL SetWindowTextW(HWND hwnd, LPCWSTR text)
 LONG_PTR GetWindowLongPtrW(HWND hwnd, int index)
 {
     std::lock_guard<std::mutex> lock(CoreLock());
-    Window* w = FindWindow(hwnd);
-    if (!w) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    Window* w = FindWindowOrFail(hwnd);
+    if (!w)
         return 0;
-    }
     switch (index) {
     case GWLP_WNDPROC:
         return reinterpret_cast<LONG_PTR>(w->procedure);
@@ -1491,11 +1490,9 @@ LONG_PTR GetWindowLongPtrW(HWND hwnd, int index)
 LONG_PTR SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value)
 {
     std::lock_guard<std::mutex> lock(CoreLock());
-    Window* w = FindWindow(hwnd);
-    if (!w || IsRoot(w)) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    Window* w = FindNonRootWindowOrFail(hwnd);
+    if (!w)
         return 0;
-    }
     LONG_PTR previous = 0;
     switch (index) {
     case GWLP_WNDPROC:
@@ -1596,11 +1593,9 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect)
         return TRUE;
     }
     std::lock_guard<std::mutex> lock(CoreLock());
-    Window* w = FindWindow(hwnd);
-    if (!w) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    Window* w = FindWindowOrFail(hwnd);
+    if (!w)
         return FALSE;
-    }
     POINT parentOrigin = w->parent && !IsRoot(w->parent) ? ScreenOrigin(w->parent) : POINT{0, 0};
     *rect = w->rect;
     OffsetRect(rect, parentOrigin.x, parentOrigin.y);
@@ -1649,11 +1644,9 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
     WINDOWPOS pos{hwnd, insertAfter, x, y, width, height, flags};
     {
         std::lock_guard<std::mutex> lock(CoreLock());
-        Window* w = FindWindow(hwnd);
-        if (!w || IsRoot(w)) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        Window* w = FindNonRootWindowOrFail(hwnd);
+        if (!w)
             return FALSE;
-        }
         if (flags & SWP_NOMOVE) {
             pos.x = w->rect.left;
             pos.y = w->rect.top;
@@ -1777,10 +1770,9 @@ HDWP DeferWindowPos(HDWP batch, HWND hwnd, HWND insertAfter, int x, int y, int w
         SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }
-    Window* w = FindWindow(hwnd);
-    if (!w || IsRoot(w)) {
+    Window* w = FindNonRootWindowOrFail(hwnd);
+    if (!w) {
         Core().deferred.erase(it); // a failing step abandons the batch
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return nullptr;
     }
     it->second.push_back(DeferredMove{hwnd, insertAfter, x, y, width, height, flags});
@@ -1937,11 +1929,9 @@ LRESULT SendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     WNDPROC procedure;
     {
         std::lock_guard<std::mutex> lock(CoreLock());
-        Window* w = FindWindow(hwnd);
-        if (!w || IsRoot(w)) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        Window* w = FindNonRootWindowOrFail(hwnd);
+        if (!w)
             return 0;
-        }
         procedure = w->procedure;
         if (w->threadId != GetCurrentThreadId())
             procedure = nullptr;

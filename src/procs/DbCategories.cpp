@@ -4,7 +4,7 @@
 #include "CCategoryObj.h"
 #include "CDbStatusWarningDisabler.h"
 #include "CLogMan.h"
-#include "ColorShades.h"
+#include "CategoryRows.h"
 #include "ColumnIds.h"
 #include "DateTimeUtils.h"
 #include "DbCallFrame.h"
@@ -23,17 +23,7 @@ constexpr int kSecondsPerMinute = 60;
 constexpr DWORD kKindBits =
     categoryflag::kForContacts | categoryflag::kForEvents | categoryflag::kForNotes | categoryflag::kForTasks;
 
-void SetFlag(DWORD& flags, DWORD bits, bool on)
-{
-    if (on)
-        flags |= bits;
-    else
-        flags &= ~bits;
-}
-
 int FlagValue(const CCategoryObj& category, DWORD bit) { return (category.m_flags & bit) != 0 ? 1 : 0; }
-
-bool IsSet(const CSQLDataGetter& row, int columnId) { return row.GetLong(columnId) != 0; }
 
 // A time the database holds in UTC, in local time; a missing one reads as the zero date.
 FILETIME ReadLocalTime(const CSQLDataGetter& row, int columnId)
@@ -51,51 +41,21 @@ CString ReadSoundFile(const CString& categoryName, const CString& user)
     return GetProfileString(userSection.GetString(), categoryName.GetString(), common.GetString());
 }
 
-void DeclareCategoryColumns(CSQLDataGetter& row)
-{
-    for (const int column : {COLID_UID, COLID_F_CONTACT, COLID_F_EVENT, COLID_F_NOTE, COLID_F_TASK,
-                             COLID_ORDN_CONTACT, COLID_ORDN_EVENT, COLID_ORDN_NOTE, COLID_ORDN_TASK})
-        row.AddLongColumn(column);
-    row.AddStringColumn(COLID_SZ_CATEGORY, kName63);
-    row.AddDateTimeColumn(COLID_DT_MODIFIED);
-    for (const int column : {COLID_F_CC, COLID_COLOR_TEXT, COLID_COLOR_BKGR, COLID_F_SDN, COLID_SOUND_FLAGS,
-                             COLID_SOUND_PAUSE, COLID_F_GROUP, COLID_F_DEFAULT, COLID_F_HIDDEN, COLID_FLAG_OWNER,
-                             COLID_FLAG_PUBLIC})
-        row.AddLongColumn(column);
-}
-
 CCategoryObj ReadCategoryRow(const CSQLDataGetter& row, const CString& user)
 {
     CCategoryObj category;
     category.m_uid = UINT(row.GetLong(COLID_UID));
-    SetFlag(category.m_flags, categoryflag::kForContacts, IsSet(row, COLID_F_CONTACT));
-    SetFlag(category.m_flags, categoryflag::kForEvents, IsSet(row, COLID_F_EVENT));
-    SetFlag(category.m_flags, categoryflag::kForNotes, IsSet(row, COLID_F_NOTE));
-    SetFlag(category.m_flags, categoryflag::kForTasks, IsSet(row, COLID_F_TASK));
-    category.m_orderContact = row.GetLong(COLID_ORDN_CONTACT);
-    category.m_orderEvent = row.GetLong(COLID_ORDN_EVENT);
-    category.m_orderNote = row.GetLong(COLID_ORDN_NOTE);
-    category.m_orderTask = row.GetLong(COLID_ORDN_TASK);
+    ReadCategoryKinds(row, category);
     category.SetName(row.GetString(COLID_SZ_CATEGORY));
     category.m_modified = ReadLocalTime(row, COLID_DT_MODIFIED);
 
     // F_SDN is NULL when the user has no settings of his own: the category keeps no colours then.
     if (row.IsNotNull(COLID_F_SDN)) {
-        SetFlag(category.m_flags, categoryflag::kColor, IsSet(row, COLID_F_CC));
-        category.m_text = COLORREF(row.GetLong(COLID_COLOR_TEXT));
-        category.m_background = COLORREF(row.GetLong(COLID_COLOR_BKGR));
-        category.m_darkBackground = GetDarkShade(category.m_background);
-        GetColorShades(category.m_background, category.m_lightShade, category.m_darkShade);
-        SetFlag(category.m_flags, categoryflag::kShowDefault, IsSet(row, COLID_F_SDN));
-        category.m_soundFlags = WORD(row.GetLong(COLID_SOUND_FLAGS) & 0xFFFF);
-        const int pause = row.GetLong(COLID_SOUND_PAUSE);
-        category.m_soundPauseMinutes = BYTE(pause / kSecondsPerMinute);
-        category.m_soundPauseSeconds = BYTE(pause % kSecondsPerMinute);
+        ReadCategoryColors(row, category);
+        ReadCategorySound(row, category);
         category.m_soundFile = ReadSoundFile(category.GetName(), user);
     }
-    SetFlag(category.m_flags, categoryflag::kHidden | categoryflag::kHiddenTwin, IsSet(row, COLID_F_HIDDEN));
-    SetFlag(category.m_flags, categoryflag::kDefault, IsSet(row, COLID_F_DEFAULT));
-    SetFlag(category.m_flags, categoryflag::kOwner, IsSet(row, COLID_FLAG_OWNER));
+    ReadCategoryMarks(row, category);
     return category;
 }
 
@@ -109,6 +69,7 @@ void DbExec_E_MCATEGORIES(CDbDataBase* db, CDbTransaction* tr, CCategoryMan& cat
     CSQLDataSetter parameters;
     parameters.AddString(COLID_SZ_USER, kSysName31, user);
     CSQLDataGetter row;
+    row.AddLongColumn(COLID_UID);
     DeclareCategoryColumns(row);
     CDbRowSet rows(db, tr);
     rows.Open(BuildProcedureSelectText(row, "E_MCATEGORIES", &parameters), &parameters, row, QDB_SITE);
