@@ -3,6 +3,7 @@
 // tests set what they need. Values default to the program's own defaults.
 #pragma once
 
+#include "CStringT.h"
 #include "PlatformTypes.h"
 
 #include <functional>
@@ -62,6 +63,10 @@ struct CCoreContext {
     // "Common"/"FDE": when a database password is set, keep a password-protected copy of the database
     // as it was before, beside the database file.
     bool keepProtectedCopyOnPassword = true;
+    // The text whose MD5 digest keys the database identity record. Empty: the program's own text,
+    // which every database written so far carries; a site that sets another text can read only the
+    // databases written under it.
+    CStringA databaseIdentityKeyText;
     // The global options' default duration of new events in minutes (1 to 720), which a folder without
     // a duration of its own takes; and the text colour of the current visual theme, which a folder
     // without a text colour of its own takes.

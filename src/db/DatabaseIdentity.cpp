@@ -2,6 +2,7 @@
 
 #include "Base64.h"
 #include "CLogMan.h"
+#include "CoreContext.h"
 #include "CryptoHelpers.h"
 #include "ResultCodes.h"
 
@@ -19,14 +20,16 @@ constexpr BYTE kLongLength = 0xFF;
 constexpr WORD kUnicodeTag = 0xFFFE;
 constexpr WORD kLongerLength = 0xFFFF;
 
-// The key is the MD5 digest of this fixed text; it is put together at run time so the text does not
-// stand in the program file as one piece.
+// The key is the MD5 digest of the configured text, by default of the program's own text; that one is
+// put together at run time so it does not stand in the program file as one piece.
 bool MakeIdentityKey(BYTE key[kMd5Size])
 {
-    const char* const pieces[] = {"qrvn", ".dbinfo", ".record", ".v1"};
-    std::string text;
-    for (const char* piece : pieces)
-        text += piece;
+    std::string text(GetCoreContext().databaseIdentityKeyText.GetString());
+    if (text.empty()) {
+        const char* const pieces[] = {"qrvn", ".dbinfo", ".record", ".v1"};
+        for (const char* piece : pieces)
+            text += piece;
+    }
     const bool made = CalcMd5Digest(key, text.data(), text.size());
     SecureWipe(text.data(), text.size());
     return made;

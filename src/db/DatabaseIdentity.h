@@ -10,8 +10,9 @@
 // units). The record is enciphered with Twofish (128-bit key, each 16-byte block on its own) and
 // written as Base64 of 1 to 1022 characters.
 //
-// The record is an integrity mark, not a secret: its key is a constant of the stored format (every
-// database ever written must stay readable), derived at run time as the MD5 digest of a fixed text.
+// The record is an integrity mark, not a secret: its key is part of the stored format (every database
+// ever written must stay readable), the MD5 digest of a text of the program's settings
+// (CCoreContext::databaseIdentityKeyText) whose default is the program's own fixed text.
 #pragma once
 
 #include "CStringT.h"

@@ -1,4 +1,5 @@
 #include "Base64.h"
+#include "CoreContext.h"
 #include "CryptoHelpers.h"
 #include "DatabaseIdentity.h"
 #include "DbTestSupport.h"
@@ -225,4 +226,28 @@ TEST(DatabaseIdentity, ReadsTheUnicodeTaggedTextForm)
     ASSERT_EQ(ReadDatabaseIdentityBytes(bytes, record), 0);
     EXPECT_EQ(record.creator, CString(u"Zo\u00eb"));
     EXPECT_EQ(record.closingVersion, kDbSchemaVersion);
+}
+
+TEST(DatabaseIdentity, TheKeyTextIsASettingWhoseDefaultReadsEveryDatabase)
+{
+    dbtest::CapturedAppLog log;
+    CString written;
+    ASSERT_EQ(BuildDatabaseIdentityText(NewDatabaseRecord(u"DBA"), written), 0);
+
+    CStringA& setting = GetCoreContext().databaseIdentityKeyText;
+    const CStringA saved = setting;
+    setting = "qrvn.dbinfo.record.v1"; // the default, written out: the same key
+    DbIdentityRecord record;
+    EXPECT_EQ(ParseDatabaseIdentityText(written, record), 0);
+    CString sameKey;
+    EXPECT_EQ(BuildDatabaseIdentityText(NewDatabaseRecord(u"DBA"), sameKey), 0);
+    EXPECT_EQ(sameKey, written);
+
+    setting = "another site's text";
+    EXPECT_EQ(ParseDatabaseIdentityText(written, record), kDbIdentityUnreadable);
+    CString otherSite;
+    ASSERT_EQ(BuildDatabaseIdentityText(NewDatabaseRecord(u"DBA"), otherSite), 0);
+    EXPECT_EQ(ParseDatabaseIdentityText(otherSite, record), 0);
+    setting = saved;
+    EXPECT_EQ(ParseDatabaseIdentityText(otherSite, record), kDbIdentityUnreadable);
 }
