@@ -3,10 +3,10 @@
 #include "CLogMan.h"
 #include "CoreContext.h"
 #include "IComboBoxItems.h"
+#include "MemoryBoundary.h"
 #include "Profile.h"
 
 #include <algorithm>
-#include <new>
 
 namespace {
 
@@ -51,20 +51,19 @@ HRESULT CLocationMan::Load(const CString& databaseName)
         log->WriteLine(line, 1, __FILE__, __LINE__);
     }
     RemoveAll();
-    try {
-        m_entries.resize(size_t(ConfiguredCapacity()));
-        if (databaseName.IsEmpty())
-            return S_OK;
-        const CString section = ProfileSection(databaseName);
-        size_t next = 0;
-        for (int number = 1; number <= GetCapacity(); ++number) {
-            CString text = GetProfileString(section, ItemValueName(number));
-            if (!text.IsEmpty())
-                m_entries[next++] = std::make_unique<CLocationEntry>(CLocationEntry{0, text});
-        }
-    } catch (const std::bad_alloc&) {
+    if (!RunUnlessOutOfMemory([&] {
+            m_entries.resize(size_t(ConfiguredCapacity()));
+            if (databaseName.IsEmpty())
+                return;
+            const CString section = ProfileSection(databaseName);
+            size_t next = 0;
+            for (int number = 1; number <= GetCapacity(); ++number) {
+                CString text = GetProfileString(section, ItemValueName(number));
+                if (!text.IsEmpty())
+                    m_entries[next++] = std::make_unique<CLocationEntry>(CLocationEntry{0, text});
+            }
+        }))
         return LogOutOfMemory(__FILE__, __LINE__);
-    }
     return S_OK;
 }
 
@@ -74,21 +73,21 @@ HRESULT CLocationMan::Save(const CString& databaseName)
         GetAppLog()->WriteLine(u"Recent locations not saved: no database name", 2, __FILE__, __LINE__);
         return S_OK;
     }
-    try {
-        const CString section = ProfileSection(databaseName);
-        bool written = WriteProfileString(section, nullptr, nullptr) != FALSE;
-        const int slots = std::min(GetCapacity(), kMaxLocations);
-        for (int i = 0; i < slots && written; ++i) {
-            if (!m_entries[size_t(i)])
-                break;
-            written = WriteProfileString(section, ItemValueName(i + 1), m_entries[size_t(i)]->text) != FALSE;
-        }
-        if (!written)
-            return GetAppLog()->LogError(E_FAIL, ProfileSection(databaseName), CString(), 3, __FILE__, __LINE__);
-    } catch (const std::bad_alloc&) {
+    HRESULT hr = S_OK;
+    if (!RunUnlessOutOfMemory([&] {
+            const CString section = ProfileSection(databaseName);
+            bool written = WriteProfileString(section, nullptr, nullptr) != FALSE;
+            const int slots = std::min(GetCapacity(), kMaxLocations);
+            for (int i = 0; i < slots && written; ++i) {
+                if (!m_entries[size_t(i)])
+                    break;
+                written = WriteProfileString(section, ItemValueName(i + 1), m_entries[size_t(i)]->text) != FALSE;
+            }
+            if (!written)
+                hr = GetAppLog()->LogError(E_FAIL, section, CString(), 3, __FILE__, __LINE__);
+        }))
         return LogOutOfMemory(__FILE__, __LINE__);
-    }
-    return S_OK;
+    return hr;
 }
 
 int CLocationMan::Find(const CString& text) const
@@ -101,28 +100,28 @@ int CLocationMan::Find(const CString& text) const
 
 bool CLocationMan::AddRecent(const CLocationEntry& entry, IComboBoxItems* combo, bool sorted)
 {
-    try {
-        if (!m_entries.empty()) {
-            auto copy = std::make_unique<CLocationEntry>(entry);
-            auto freeSlot = std::find(m_entries.begin(), m_entries.end(), nullptr);
-            if (freeSlot != m_entries.end()) {
-                *freeSlot = std::move(copy);
-            } else {
-                // Full: the oldest location makes room, the others keep their order.
-                std::move(m_entries.begin() + 1, m_entries.end(), m_entries.begin());
-                m_entries.back() = std::move(copy);
+    if (!RunUnlessOutOfMemory([&] {
+            if (!m_entries.empty()) {
+                auto copy = std::make_unique<CLocationEntry>(entry);
+                auto freeSlot = std::find(m_entries.begin(), m_entries.end(), nullptr);
+                if (freeSlot != m_entries.end()) {
+                    *freeSlot = std::move(copy);
+                } else {
+                    // Full: the oldest location makes room, the others keep their order.
+                    std::move(m_entries.begin() + 1, m_entries.end(), m_entries.begin());
+                    m_entries.back() = std::move(copy);
+                }
             }
-        }
-        if (combo) {
-            int at = 0;
-            if (sorted) {
-                const int count = combo->GetCount();
-                while (at < count && CompareLocationTexts(combo->GetItemText(at), entry.text) <= 0)
-                    ++at;
+            if (combo) {
+                int at = 0;
+                if (sorted) {
+                    const int count = combo->GetCount();
+                    while (at < count && CompareLocationTexts(combo->GetItemText(at), entry.text) <= 0)
+                        ++at;
+                }
+                combo->InsertItem(at, entry.text);
             }
-            combo->InsertItem(at, entry.text);
-        }
-    } catch (const std::bad_alloc&) {
+        })) {
         LogOutOfMemory(__FILE__, __LINE__);
         return false;
     }

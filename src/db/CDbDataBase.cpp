@@ -195,7 +195,7 @@ HRESULT CDbDataBase::Detach(ISC_STATUS* status)
             m_code = 0;
         } else {
             WaitForEventDeliveryToSettle();
-        m_code = HRESULT(isc_detach_database(status, &m_hDb));
+            m_code = HRESULT(isc_detach_database(status, &m_hDb));
             if (status != m_status)
                 std::memcpy(m_status, status, sizeof m_status);
         }

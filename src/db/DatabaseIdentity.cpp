@@ -4,10 +4,10 @@
 #include "CLogMan.h"
 #include "CoreContext.h"
 #include "CryptoHelpers.h"
+#include "MemoryBoundary.h"
 #include "ResultCodes.h"
 
 #include <cstring>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -267,23 +267,17 @@ HRESULT ReadDatabaseIdentityBytes(const std::vector<BYTE>& bytes, DbIdentityReco
 
 HRESULT BuildDatabaseIdentityText(const DbIdentityRecord& record, CString& text)
 {
-    try {
-        return EncodeRecord(record, text);
-    } catch (const std::bad_alloc&) {
-    } catch (CMemoryException* e) {
-        e->Delete();
-    }
+    HRESULT hr = S_OK;
+    if (RunUnlessOutOfMemory([&] { hr = EncodeRecord(record, text); }))
+        return hr;
     return LogIdentityError(QRVN_E_OUT_OF_MEMORY, CString(), __FILE__, __LINE__);
 }
 
 HRESULT ParseDatabaseIdentityText(const CString& text, DbIdentityRecord& record)
 {
-    try {
-        return DecodeRecord(text, record);
-    } catch (const std::bad_alloc&) {
-    } catch (CMemoryException* e) {
-        e->Delete();
-    }
+    HRESULT hr = S_OK;
+    if (RunUnlessOutOfMemory([&] { hr = DecodeRecord(text, record); }))
+        return hr;
     return LogIdentityError(QRVN_E_OUT_OF_MEMORY, CString(), __FILE__, __LINE__);
 }
 

@@ -4,10 +4,8 @@
 #include "CCategoryMan.h"
 #include "CItemChangeRecord.h"
 #include "Crc32.h"
-#include "Exceptions.h"
 #include "IDbUserDirectory.h"
-
-#include <new>
+#include "MemoryBoundary.h"
 
 namespace {
 // Events use this format for the whole item; the calendar import compares items by its checksum.
@@ -277,15 +275,13 @@ void CBaseObj::CopyNameAndNotes(const CBaseObj& source)
 
 DWORD CBaseObj::ComputeCrc() const
 {
-    try {
+    DWORD crc = 0; // stays 0 when memory runs out
+    RunUnlessOutOfMemory([&] {
         CByteStream stream;
         WriteToStream(stream, kWholeItemStreamFormat);
-        return CalcCrc32(stream.GetData(), stream.GetWrittenLength(), false);
-    } catch (CMemoryException* e) {
-        e->Delete();
-    } catch (const std::bad_alloc&) {
-    }
-    return 0;
+        crc = CalcCrc32(stream.GetData(), stream.GetWrittenLength(), false);
+    });
+    return crc;
 }
 
 void CBaseObj::TakeDeletedState(const CBaseObj& source)

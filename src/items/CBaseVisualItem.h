@@ -14,9 +14,8 @@
 #include "COwningPtrArray.h"
 #include "Clock.h"
 #include "CStringT.h"
+#include "MemoryBoundary.h"
 #include "PlatformTypes.h"
-
-#include <new>
 
 class CBaseObj;
 class CCategoryMan;
@@ -95,10 +94,7 @@ BOOL HandOutVisualItem(CBaseVisualItem** item, Build build)
     if (!item)
         return FALSE;
     *item = nullptr;
-    try {
-        *item = build();
-    } catch (const std::bad_alloc&) {
+    if (!RunUnlessOutOfMemory([&] { *item = build(); }))
         return FALSE;
-    }
     return *item != nullptr;
 }

@@ -1,11 +1,10 @@
 #include "CCategoryMan.h"
 
 #include "CBaseObj.h"
-#include "Exceptions.h"
+#include "MemoryBoundary.h"
 
 #include <algorithm>
 #include <memory>
-#include <new>
 #include <vector>
 
 namespace {
@@ -16,21 +15,6 @@ void AppendUnique(CCategoryContainer& uids, UINT uid)
 {
     if (uids.Find(uid) < 0)
         uids.Add(uid);
-}
-
-// Runs the step; FALSE, with nothing thrown further, when memory runs out on the way (in either of the
-// two ways that is reported). What the step finished before stays.
-template <class Step>
-BOOL RunUnlessOutOfMemory(Step step)
-{
-    try {
-        step();
-        return TRUE;
-    } catch (const std::bad_alloc&) {
-    } catch (CMemoryException* e) {
-        e->Delete();
-    }
-    return FALSE;
 }
 
 } // namespace

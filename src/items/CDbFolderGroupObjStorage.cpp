@@ -1,8 +1,7 @@
 #include "CDbFolderGroupObjStorage.h"
 
 #include "CLogMan.h"
-
-#include <new>
+#include "MemoryBoundary.h"
 
 namespace {
 
@@ -11,9 +10,7 @@ int AppendCopy(std::vector<std::unique_ptr<T>>& list, const T* item, const char*
 {
     if (!item)
         return -1;
-    try {
-        list.push_back(std::make_unique<T>(*item));
-    } catch (const std::bad_alloc&) {
+    if (!RunUnlessOutOfMemory([&] { list.push_back(std::make_unique<T>(*item)); })) {
         GetAppLog()->LogError(E_OUTOFMEMORY, CString(), CString(), 3, sourceFile, sourceLine);
         return -1;
     }

@@ -1,8 +1,9 @@
 #include "CDbTreeFolderElem.h"
 
+#include "MemoryBoundary.h"
+
 #include <algorithm>
 #include <cmath>
-#include <new>
 
 namespace {
 
@@ -154,12 +155,11 @@ bool CDbTreeFolderElem::AddChild(CDbTreeFolderElem* child)
     }
     // Room first: once the child is in a unique_ptr, a failing insert would delete it under the
     // caller, who still owns it when false comes back.
-    try {
-        if (m_children.size() == m_children.capacity())
-            m_children.reserve(std::max<size_t>(4, m_children.size() * 2));
-    } catch (const std::bad_alloc&) {
+    if (!RunUnlessOutOfMemory([&] {
+            if (m_children.size() == m_children.capacity())
+                m_children.reserve(std::max<size_t>(4, m_children.size() * 2));
+        }))
         return false;
-    }
     m_children.emplace(m_children.begin() + std::ptrdiff_t(position), child);
     child->m_parent = this;
     return true;

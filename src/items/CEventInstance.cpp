@@ -4,9 +4,7 @@
 #include "CLogMan.h"
 #include "Crc32.h"
 #include "DateTimeUtils.h"
-#include "Exceptions.h"
-
-#include <new>
+#include "MemoryBoundary.h"
 
 namespace {
 
@@ -93,15 +91,13 @@ void CEventInstance::Copy(const CEventInstance& other)
 
 DWORD CEventInstance::ComputeCrc(int format) const
 {
-    try {
+    DWORD crc = 0; // stays 0 when memory runs out
+    RunUnlessOutOfMemory([&] {
         CByteStream stream;
         WriteToStream(stream, format);
-        return CalcCrc32(stream.GetData(), stream.GetWrittenLength(), false);
-    } catch (CMemoryException* e) {
-        e->Delete();
-    } catch (const std::bad_alloc&) {
-    }
-    return 0;
+        crc = CalcCrc32(stream.GetData(), stream.GetWrittenLength(), false);
+    });
+    return crc;
 }
 
 void CEventInstance::WriteToStream(CByteStream& stream, int format) const

@@ -5,13 +5,12 @@
 #include "CEnumVInstancesInfo.h"
 #include "CLogMan.h"
 #include "DateTimeUtils.h"
-#include "Exceptions.h"
 #include "FileTimes.h"
 #include "ItemDates.h"
+#include "MemoryBoundary.h"
 #include "SupportTimeZone.h"
 
 #include <memory>
-#include <new>
 
 namespace {
 
@@ -78,15 +77,13 @@ int CEventObj::InsertOwnedException(CEventInstance* exception)
 
 int CEventObj::InsertException(const CEventInstance& exception)
 {
-    try {
-        auto copy = std::make_unique<CEventInstance>(exception);
-        const int index = InsertOwnedException(copy.get());
-        copy.release();
+    int index = -1;
+    if (RunUnlessOutOfMemory([&] {
+            auto copy = std::make_unique<CEventInstance>(exception);
+            index = InsertOwnedException(copy.get());
+            copy.release();
+        }))
         return index;
-    } catch (const std::bad_alloc&) {
-    } catch (CMemoryException* e) {
-        e->Delete();
-    }
     QLOG_ERROR(kCodeOutOfMemory, CString(u"No memory for a stored exception."));
     return -1;
 }
@@ -97,17 +94,16 @@ CEventInstance* CEventObj::GetException(const COleDateTime& instanceDate, BOOL c
         return exception;
     if (!create)
         return nullptr;
-    try {
-        auto exception = std::make_unique<CEventInstance>();
-        if (!CalcOccurrenceTimes(*exception, instanceDate))
-            return nullptr;
-        const int index = InsertOwnedException(exception.get());
-        exception.release();
-        return m_exceptions.GetAt(index);
-    } catch (const std::bad_alloc&) {
-    } catch (CMemoryException* e) {
-        e->Delete();
-    }
+    CEventInstance* made = nullptr; // stays null when the date has no occurrence
+    if (RunUnlessOutOfMemory([&] {
+            auto exception = std::make_unique<CEventInstance>();
+            if (!CalcOccurrenceTimes(*exception, instanceDate))
+                return;
+            const int index = InsertOwnedException(exception.get());
+            exception.release();
+            made = m_exceptions.GetAt(index);
+        }))
+        return made;
     QLOG_ERROR(kCodeOutOfMemory, CString(u"No memory for a stored exception."));
     return nullptr;
 }

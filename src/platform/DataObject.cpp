@@ -1,5 +1,6 @@
 #include "DataObject.h"
 
+#include "MemoryBoundary.h"
 #include "Sync.h"
 
 #include <cstring>
@@ -60,9 +61,7 @@ HGLOBAL GlobalAlloc(UINT flags, size_t bytes)
     std::lock_guard<std::mutex> lock(t.lock);
     uintptr_t id = t.next;
     t.next += 8;
-    try {
-        t.blocks[id].bytes.assign(bytes, 0);
-    } catch (const std::bad_alloc&) {
+    if (!RunUnlessOutOfMemory([&] { t.blocks[id].bytes.assign(bytes, 0); })) {
         t.blocks.erase(id);
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
