@@ -1,9 +1,9 @@
 // How fast a view gets the occurrences of a recurring event over a range (the calendar's hot path),
 // and how fast the reminder search walks occurrences in the order the user sees them. A series with
 // many stored exceptions is the costly case: each occurrence looks its exception up.
-#include "CEnumVInstancesInfo.h"
-#include "CEventObj.h"
-#include "TimeZones.h"
+#include "items/CEnumVInstancesInfo.h"
+#include "items/CEventObj.h"
+#include "platform/dates/TimeZones.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // database's range checks. The same rules are expanded by our engine (CBaseRecurrenceImpl) and by
 // libical's icalrecur_iterator in the same run; both must produce the same dates (checked before
 // timing), and the run ends with occurrences per second of both and their ratio.
-#include "CBaseRecurrenceImpl.h"
+#include "items/CBaseRecurrenceImpl.h"
 
 #include <benchmark/benchmark.h>
 #include <libical/ical.h>

@@ -12,7 +12,8 @@ function(qrvn_add_library name)
         set(_sources ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
     endif()
     add_library(${name} STATIC ${_sources})
-    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    # src/ is the only include root: every include names its library's folder.
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
     if(NOT name STREQUAL "qrvn_platform")
         target_precompile_headers(${name} REUSE_FROM qrvn_platform)
@@ -33,7 +34,7 @@ function(qrvn_add_tests name)
     # Executables compile as position-independent executables, the libraries as shared-ready
     # code: a precompiled header cannot serve both, so each test program gets its own.
     target_precompile_headers(${name} PRIVATE <gtest/gtest.h>
-        "${CMAKE_SOURCE_DIR}/src/platform/PlatformTypes.h" "${CMAKE_SOURCE_DIR}/src/platform/CStringT.h"
+        "${CMAKE_SOURCE_DIR}/src/platform/base/PlatformTypes.h" "${CMAKE_SOURCE_DIR}/src/platform/base/CStringT.h"
         "${CMAKE_SOURCE_DIR}/tests/support/TestSupport.h")
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
         PROPERTIES TIMEOUT 120 ENVIRONMENT "QRVN_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR};FIREBIRD=${QRVN_FIREBIRD_ROOT};FIREBIRD_LOCK=${QRVN_FIREBIRD_ROOT}/tmp;FIREBIRD_TMP=${QRVN_FIREBIRD_ROOT}/tmp")

@@ -1,8 +1,8 @@
 // qrvn_make_template <file>: makes the template database at <file> (TemplateDatabase.h). The file is
 // made under a temporary name beside it and renamed when complete; an older file is replaced. Exit code
 // 0 on success; on failure the code is printed and the log kept beside the file ("<file>.log") says why.
-#include "CLogMan.h"
-#include "TemplateDatabase.h"
+#include "core/log/CLogMan.h"
+#include "dbtools/TemplateDatabase.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -1,7 +1,7 @@
-#include "CBlobData.h"
+#include "db/CBlobData.h"
 
-#include "CFile.h"
-#include "CLogMan.h"
+#include "platform/files/CFile.h"
+#include "core/log/CLogMan.h"
 
 #include <vector>
 

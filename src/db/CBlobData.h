@@ -5,8 +5,8 @@
 // gives the client's code; a file that cannot be read or written gives 0x800405A0.
 #pragma once
 
-#include "CDbStatus.h"
-#include "PlatformTypes.h"
+#include "db/CDbStatus.h"
+#include "platform/base/PlatformTypes.h"
 
 #include <ibase.h>
 

@@ -11,9 +11,9 @@
 // thread (the client keeps one callback per thread and asks it for the key of an encrypted database).
 #pragma once
 
-#include "CDbStatus.h"
-#include "CStringT.h"
-#include "PlatformTypes.h"
+#include "db/CDbStatus.h"
+#include "platform/base/CStringT.h"
+#include "platform/base/PlatformTypes.h"
 
 #include <chrono>
 #include <condition_variable>

@@ -1,10 +1,10 @@
-#include "CDbService.h"
+#include "db/CDbService.h"
 
-#include "CLogMan.h"
-#include "CParameterBlock.h"
-#include "FirebirdRoot.h"
-#include "ResultCodes.h"
-#include "StringConversions.h"
+#include "core/log/CLogMan.h"
+#include "db/CParameterBlock.h"
+#include "db/FirebirdRoot.h"
+#include "core/log/ResultCodes.h"
+#include "core/text/StringConversions.h"
 
 #include <cstring>
 

@@ -5,8 +5,8 @@
 // (BuildServiceManagerString).
 #pragma once
 
-#include "CDbStatus.h"
-#include "CStringT.h"
+#include "db/CDbStatus.h"
+#include "platform/base/CStringT.h"
 
 #include <ibase.h>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "CDbStatement.h"
+#include "db/CDbStatement.h"
 
-#include "CLogMan.h"
-#include "DbLockRetry.h"
+#include "core/log/CLogMan.h"
+#include "db/DbLockRetry.h"
 
 namespace {
 

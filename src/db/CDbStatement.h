@@ -4,7 +4,7 @@
 // are checked and logged (CDbStatus), except the end of rows.
 #pragma once
 
-#include "CDbStatus.h"
+#include "db/CDbStatus.h"
 
 #include <functional>
 #include <ibase.h>

@@ -1,8 +1,8 @@
-#include "CDbStatus.h"
+#include "db/CDbStatus.h"
 
-#include "CLogMan.h"
-#include "ResultCodes.h"
-#include "StringConversions.h"
+#include "core/log/CLogMan.h"
+#include "core/log/ResultCodes.h"
+#include "core/text/StringConversions.h"
 
 #include <cstring>
 

@@ -10,9 +10,9 @@
 // procedure with number n (1..9) reads as 0x80040600 + n through GetCode.
 #pragma once
 
-#include "CStringT.h"
-#include "Containers.h"
-#include "PlatformTypes.h"
+#include "platform/base/CStringT.h"
+#include "platform/base/Containers.h"
+#include "platform/base/PlatformTypes.h"
 
 #include <ibase.h>
 

@@ -1,4 +1,4 @@
-#include "CDbStatusWarningDisabler.h"
+#include "db/CDbStatusWarningDisabler.h"
 
 CDbStatusWarningDisabler::CDbStatusWarningDisabler(CDbStatus& status, int code) : m_status(&status) { Add(code); }
 

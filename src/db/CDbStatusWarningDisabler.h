@@ -3,7 +3,7 @@
 // with a numbered name). The codes it added are removed again, in order, when the scope ends.
 #pragma once
 
-#include "CDbStatus.h"
+#include "db/CDbStatus.h"
 
 class CDbStatusWarningDisabler {
 public:

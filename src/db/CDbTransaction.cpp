@@ -1,4 +1,4 @@
-#include "CDbTransaction.h"
+#include "db/CDbTransaction.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 //     return tr.Commit();
 #pragma once
 
-#include "CDbStatus.h"
+#include "db/CDbStatus.h"
 
 #include <cstdint>
 

@@ -2,10 +2,10 @@
 // deletes each through its virtual destructor when it is emptied or destroyed.
 #pragma once
 
-#include "COleDateTime.h"
-#include "COwningPtrArray.h"
-#include "CStringT.h"
-#include "Containers.h"
+#include "platform/dates/COleDateTime.h"
+#include "items/COwningPtrArray.h"
+#include "platform/base/CStringT.h"
+#include "platform/base/Containers.h"
 
 // One group of database users.
 class CDbUserGroupObj {

@@ -3,7 +3,7 @@
 // value in the manager's user array.
 #pragma once
 
-#include "CStringT.h"
+#include "platform/base/CStringT.h"
 
 class CDbUserObj {
 public:

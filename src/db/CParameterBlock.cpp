@@ -1,6 +1,6 @@
-#include "CParameterBlock.h"
+#include "db/CParameterBlock.h"
 
-#include "StringConversions.h"
+#include "core/text/StringConversions.h"
 
 #include <cstring>
 

@@ -4,7 +4,7 @@
 // password never reaches the engine changed.
 #pragma once
 
-#include "CStringT.h"
+#include "platform/base/CStringT.h"
 
 #include <cstdint>
 #include <vector>

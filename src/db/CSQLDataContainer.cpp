@@ -1,11 +1,11 @@
-#include "CSQLDataContainer.h"
+#include "db/CSQLDataContainer.h"
 
-#include "CLogMan.h"
-#include "ColumnIds.h"
-#include "Exceptions.h"
-#include "IscTimestamp.h"
-#include "ResultCodes.h"
-#include "StringConversions.h"
+#include "core/log/CLogMan.h"
+#include "db/ColumnIds.h"
+#include "platform/base/Exceptions.h"
+#include "db/IscTimestamp.h"
+#include "core/log/ResultCodes.h"
+#include "core/text/StringConversions.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -8,10 +8,10 @@
 // to its declared length in UTF-16 units before it is converted.
 #pragma once
 
-#include "COleDateTime.h"
-#include "CSQLField.h"
-#include "CStringT.h"
-#include "Clock.h"
+#include "platform/dates/COleDateTime.h"
+#include "db/CSQLField.h"
+#include "platform/base/CStringT.h"
+#include "platform/dates/Clock.h"
 
 #include <ibase.h>
 #include <memory>

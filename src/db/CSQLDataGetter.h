@@ -1,7 +1,7 @@
 // CSQLDataGetter: the result columns of a statement (see CSQLDataContainer).
 #pragma once
 
-#include "CSQLDataContainer.h"
+#include "db/CSQLDataContainer.h"
 
 class CSQLDataGetter : public CSQLDataContainer {
 public:

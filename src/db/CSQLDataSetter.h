@@ -1,7 +1,7 @@
 // CSQLDataSetter: the input parameters of a statement (see CSQLDataContainer).
 #pragma once
 
-#include "CSQLDataContainer.h"
+#include "db/CSQLDataContainer.h"
 
 class CSQLDataSetter : public CSQLDataContainer {
 public:

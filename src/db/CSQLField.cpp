@@ -1,4 +1,4 @@
-#include "CSQLField.h"
+#include "db/CSQLField.h"
 
 #include <cstring>
 

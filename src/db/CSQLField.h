@@ -3,7 +3,7 @@
 // itself; texts in a buffer the field owns.
 #pragma once
 
-#include "PlatformTypes.h"
+#include "platform/base/PlatformTypes.h"
 
 #include <cstdint>
 #include <ibase.h>

@@ -1,8 +1,8 @@
-#include "CategoryRows.h"
+#include "db/CategoryRows.h"
 
-#include "CCategoryObj.h"
-#include "ColorShades.h"
-#include "ColumnIds.h"
+#include "items/CCategoryObj.h"
+#include "core/windowing/ColorShades.h"
+#include "db/ColumnIds.h"
 
 namespace {
 

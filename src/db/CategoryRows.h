@@ -4,7 +4,7 @@
 // the list only where the user has settings of his own.
 #pragma once
 
-#include "CSQLDataGetter.h"
+#include "db/CSQLDataGetter.h"
 
 class CCategoryObj;
 

@@ -1,4 +1,4 @@
-#include "ColumnIds.h"
+#include "db/ColumnIds.h"
 
 namespace {
 
@@ -6,7 +6,7 @@ namespace {
 constexpr const char* kNames[] = {
     nullptr,
 #define QRVN_COLUMN(id, identifier, name) name,
-#include "ColumnIds.inc"
+#include "db/ColumnIds.inc"
 #undef QRVN_COLUMN
 };
 static_assert(sizeof kNames / sizeof kNames[0] == kLastColumnId + 1, "one name per column id");
@@ -16,7 +16,7 @@ constexpr bool IdsAreDense()
 {
     int expected = 0;
 #define QRVN_COLUMN(id, identifier, name) if (id != ++expected) return false;
-#include "ColumnIds.inc"
+#include "db/ColumnIds.inc"
 #undef QRVN_COLUMN
     return expected == kLastColumnId;
 }

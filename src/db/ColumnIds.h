@@ -5,7 +5,7 @@
 
 enum ColumnId : int {
 #define QRVN_COLUMN(id, identifier, name) COLID_##identifier = id,
-#include "ColumnIds.inc"
+#include "db/ColumnIds.inc"
 #undef QRVN_COLUMN
 };
 

@@ -1,7 +1,7 @@
-#include "ConnectionStrings.h"
+#include "db/ConnectionStrings.h"
 
-#include "CLogMan.h"
-#include "LocalServer.h"
+#include "core/log/CLogMan.h"
+#include "db/LocalServer.h"
 
 namespace {
 

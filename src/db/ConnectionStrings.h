@@ -6,9 +6,9 @@
 // are refused with kDbProtocolNotAvailable instead of producing a text the client cannot use.
 #pragma once
 
-#include "CStringT.h"
-#include "PlatformTypes.h"
-#include "ResultCodes.h"
+#include "platform/base/CStringT.h"
+#include "platform/base/PlatformTypes.h"
+#include "core/log/ResultCodes.h"
 
 constexpr int kDbProtocolTcp = 1;
 constexpr int kDbProtocolNamedPipe = 2;

@@ -1,8 +1,8 @@
-#include "CryptKey.h"
+#include "db/CryptKey.h"
 
-#include "CLogMan.h"
-#include "CryptoHelpers.h"
-#include "FirebirdRoot.h"
+#include "core/log/CLogMan.h"
+#include "core/crypto/CryptoHelpers.h"
+#include "db/FirebirdRoot.h"
 
 #include <cstring>
 

@@ -12,9 +12,9 @@
 // key is registered; the other operations may run on the owning thread meanwhile.
 #pragma once
 
-#include "AesKeySchedule.h"
-#include "CStringT.h"
-#include "PlatformTypes.h"
+#include "core/crypto/AesKeySchedule.h"
+#include "platform/base/CStringT.h"
+#include "platform/base/PlatformTypes.h"
 
 #include <firebird/Interface.h>
 

@@ -1,11 +1,11 @@
-#include "DatabaseIdentity.h"
+#include "db/DatabaseIdentity.h"
 
-#include "Base64.h"
-#include "CLogMan.h"
-#include "CoreContext.h"
-#include "CryptoHelpers.h"
-#include "MemoryBoundary.h"
-#include "ResultCodes.h"
+#include "core/text/Base64.h"
+#include "core/log/CLogMan.h"
+#include "core/log/CoreContext.h"
+#include "core/crypto/CryptoHelpers.h"
+#include "platform/base/MemoryBoundary.h"
+#include "core/log/ResultCodes.h"
 
 #include <cstring>
 #include <string>

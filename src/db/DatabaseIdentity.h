@@ -15,9 +15,9 @@
 // (CCoreContext::databaseIdentityKeyText) whose default is the program's own fixed text.
 #pragma once
 
-#include "CStringT.h"
-#include "Clock.h"
-#include "PlatformTypes.h"
+#include "platform/base/CStringT.h"
+#include "platform/dates/Clock.h"
+#include "platform/base/PlatformTypes.h"
 
 #include <vector>
 

@@ -1,15 +1,15 @@
-#include "DatabasePassword.h"
+#include "db/DatabasePassword.h"
 
-#include "CDbDataBase.h"
-#include "CDbTransaction.h"
-#include "CLogMan.h"
-#include "Clock.h"
-#include "DbOperationBoundary.h"
-#include "FileMove.h"
-#include "LogDbStatus.h"
-#include "PathHelpers.h"
-#include "ProgramFolders.h"
-#include "ProtectedDatabaseCopy.h"
+#include "db/CDbDataBase.h"
+#include "db/CDbTransaction.h"
+#include "core/log/CLogMan.h"
+#include "platform/dates/Clock.h"
+#include "db/DbOperationBoundary.h"
+#include "platform/files/FileMove.h"
+#include "db/LogDbStatus.h"
+#include "core/paths/PathHelpers.h"
+#include "core/paths/ProgramFolders.h"
+#include "db/ProtectedDatabaseCopy.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 // was (ProtectedDatabaseCopy.h).
 #pragma once
 
-#include "CStringT.h"
-#include "PlatformTypes.h"
+#include "platform/base/CStringT.h"
+#include "platform/base/PlatformTypes.h"
 
 class CDbDataBase;
 

@@ -1,9 +1,9 @@
-#include "DbCallFrame.h"
+#include "db/DbCallFrame.h"
 
-#include "CLogMan.h"
-#include "Exceptions.h"
-#include "LogDbStatus.h"
-#include "ResultCodes.h"
+#include "core/log/CLogMan.h"
+#include "platform/base/Exceptions.h"
+#include "db/LogDbStatus.h"
+#include "core/log/ResultCodes.h"
 
 namespace {
 

@@ -17,11 +17,11 @@
 // cannot be bound throws a CDbStatus of QRVN_E_INVALID_DATA.
 #pragma once
 
-#include "CDbDataBase.h"
-#include "CDbStatement.h"
-#include "CDbTransaction.h"
-#include "CSQLDataGetter.h"
-#include "CSQLDataSetter.h"
+#include "db/CDbDataBase.h"
+#include "db/CDbStatement.h"
+#include "db/CDbTransaction.h"
+#include "db/CSQLDataGetter.h"
+#include "db/CSQLDataSetter.h"
 
 // The source position a failure is logged with: the statement function's own.
 struct DbCallSite {

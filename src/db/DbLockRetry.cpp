@@ -1,7 +1,7 @@
-#include "DbLockRetry.h"
+#include "db/DbLockRetry.h"
 
-#include "CDbStatus.h"
-#include "Sync.h"
+#include "db/CDbStatus.h"
+#include "platform/kernel/Sync.h"
 
 #include <mutex>
 

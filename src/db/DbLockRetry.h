@@ -5,7 +5,7 @@
 // nowhere else.
 #pragma once
 
-#include "PlatformTypes.h"
+#include "platform/base/PlatformTypes.h"
 
 #include <functional>
 #include <ibase.h>

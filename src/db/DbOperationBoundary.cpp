@@ -1,10 +1,10 @@
-#include "DbOperationBoundary.h"
+#include "db/DbOperationBoundary.h"
 
-#include "CDbDataBase.h"
-#include "CDbStatus.h"
-#include "CLogMan.h"
-#include "Exceptions.h"
-#include "LogDbStatus.h"
+#include "db/CDbDataBase.h"
+#include "db/CDbStatus.h"
+#include "core/log/CLogMan.h"
+#include "platform/base/Exceptions.h"
+#include "db/LogDbStatus.h"
 
 #include <new>
 

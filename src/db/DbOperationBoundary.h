@@ -4,9 +4,9 @@
 // 0x80040559); anything else 0x80040559. Each is logged with the source position of the operation.
 #pragma once
 
-#include "CDbTransaction.h"
-#include "PlatformTypes.h"
-#include "ResultCodes.h"
+#include "db/CDbTransaction.h"
+#include "platform/base/PlatformTypes.h"
+#include "core/log/ResultCodes.h"
 
 #include <functional>
 

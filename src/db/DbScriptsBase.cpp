@@ -1,12 +1,12 @@
-#include "DbScriptsBase.h"
+#include "db/DbScriptsBase.h"
 
-#include "CCategoryObj.h"
-#include "CLogMan.h"
-#include "CategoryRows.h"
-#include "ColumnIds.h"
-#include "DbCallFrame.h"
-#include "FileTimes.h"
-#include "SupportTimeZone.h"
+#include "items/CCategoryObj.h"
+#include "core/log/CLogMan.h"
+#include "db/CategoryRows.h"
+#include "db/ColumnIds.h"
+#include "db/DbCallFrame.h"
+#include "core/dates/FileTimes.h"
+#include "core/dates/SupportTimeZone.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 // transaction first, failures thrown as CDbStatus* with the source position.
 #pragma once
 
-#include "CDbDataBase.h"
-#include "CDbTransaction.h"
-#include "CStringT.h"
-#include "Clock.h"
+#include "db/CDbDataBase.h"
+#include "db/CDbTransaction.h"
+#include "platform/base/CStringT.h"
+#include "platform/dates/Clock.h"
 
 class CCategoryObj;
 

@@ -1,4 +1,4 @@
-#include "FirebirdRoot.h"
+#include "db/FirebirdRoot.h"
 
 #include <cstdlib>
 #include <mutex>

@@ -4,7 +4,7 @@
 // client reads the variable once when it first starts.
 #pragma once
 
-#include "CStringT.h"
+#include "platform/base/CStringT.h"
 
 // Names the root folder to use. Has effect only before the first EnsureFirebirdRoot; an empty folder
 // withdraws an earlier choice.

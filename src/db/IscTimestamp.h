@@ -3,8 +3,8 @@
 // go in and come out as given. The all-zero timestamp stands for an empty date.
 #pragma once
 
-#include "COleDateTime.h"
-#include "Clock.h"
+#include "platform/dates/COleDateTime.h"
+#include "platform/dates/Clock.h"
 
 #include <ibase.h>
 

@@ -1,7 +1,7 @@
-#include "LocalServer.h"
+#include "db/LocalServer.h"
 
-#include "CLogMan.h"
-#include "ResultCodes.h"
+#include "core/log/CLogMan.h"
+#include "core/log/ResultCodes.h"
 
 #include <algorithm>
 #include <arpa/inet.h>

@@ -5,9 +5,9 @@
 // name are local without any lookup. Failures are logged and give the neutral answer (not local).
 #pragma once
 
-#include "CStringT.h"
-#include "Containers.h"
-#include "PlatformTypes.h"
+#include "platform/base/CStringT.h"
+#include "platform/base/Containers.h"
+#include "platform/base/PlatformTypes.h"
 
 // Port given to reverse look-ups (numeric service), the program's server port.
 constexpr int kLocalServerLookupPort = 16040;

@@ -1,7 +1,7 @@
-#include "LogDbStatus.h"
+#include "db/LogDbStatus.h"
 
-#include "CLogMan.h"
-#include "MemoryStatus.h"
+#include "core/log/CLogMan.h"
+#include "platform/base/MemoryStatus.h"
 
 namespace {
 

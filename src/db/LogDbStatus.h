@@ -5,7 +5,7 @@
 // library does not depend on the database layer.
 #pragma once
 
-#include "CDbStatus.h"
+#include "db/CDbStatus.h"
 
 class CLogMan;
 

@@ -1,9 +1,9 @@
-#include "ProtectedDatabaseCopy.h"
+#include "db/ProtectedDatabaseCopy.h"
 
-#include "CLogMan.h"
-#include "CryptoHelpers.h"
-#include "EncryptedContainer.h"
-#include "FileMove.h"
+#include "core/log/CLogMan.h"
+#include "core/crypto/CryptoHelpers.h"
+#include "core/crypto/EncryptedContainer.h"
+#include "platform/files/FileMove.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 //     D/Cal.fdb, 7 March 2024 09:05  ->  D/Cal-(2024-03-07-0905).fde
 #pragma once
 
-#include "CStringT.h"
-#include "Clock.h"
-#include "PlatformTypes.h"
+#include "platform/base/CStringT.h"
+#include "platform/dates/Clock.h"
+#include "platform/base/PlatformTypes.h"
 
 // The container password of protected copies and backups: the password, a fixed three-character
 // separator, the password reversed. Backup and restore must use the same rule.

@@ -1,12 +1,12 @@
-#include "ServerInfo.h"
+#include "db/ServerInfo.h"
 
-#include "CDbService.h"
-#include "CLogMan.h"
-#include "ConnectionStrings.h"
-#include "FirebirdRoot.h"
-#include "ModuleLoader.h"
-#include "PathHelpers.h"
-#include "ResultCodes.h"
+#include "db/CDbService.h"
+#include "core/log/CLogMan.h"
+#include "db/ConnectionStrings.h"
+#include "db/FirebirdRoot.h"
+#include "platform/kernel/ModuleLoader.h"
+#include "core/paths/PathHelpers.h"
+#include "core/log/ResultCodes.h"
 
 #include <cstdio>
 #include <cstring>

@@ -8,8 +8,8 @@
 // value of the program's configuration (SetClientLibraryMarker), reported as the private-build text.
 #pragma once
 
-#include "CStringT.h"
-#include "PlatformTypes.h"
+#include "platform/base/CStringT.h"
+#include "platform/base/PlatformTypes.h"
 
 // The marker the program expects of its client library unless configured otherwise.
 inline constexpr const char16_t* kDefaultClientLibraryMarker = u"QRVN-FB3";

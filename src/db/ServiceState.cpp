@@ -1,7 +1,7 @@
-#include "ServiceState.h"
+#include "db/ServiceState.h"
 
-#include "CLogMan.h"
-#include "ProcessLauncher.h"
+#include "core/log/CLogMan.h"
+#include "platform/files/ProcessLauncher.h"
 
 #include <sstream>
 #include <string>

@@ -4,7 +4,7 @@
 // installed"; the callers log the code whenever it is anything else.
 #pragma once
 
-#include "CStringT.h"
+#include "platform/base/CStringT.h"
 
 // The codes of the check (plain numbers, not result codes).
 constexpr int kServiceRunning = 100;

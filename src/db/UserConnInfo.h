@@ -3,9 +3,9 @@
 // database manager counts the list before it opens the database for itself.
 #pragma once
 
-#include "COleDateTime.h"
-#include "CStringT.h"
-#include "Containers.h"
+#include "platform/dates/COleDateTime.h"
+#include "platform/base/CStringT.h"
+#include "platform/base/Containers.h"
 
 #include <cstdint>
 

@@ -1,10 +1,10 @@
-#include "UserSettingsRows.h"
+#include "db/UserSettingsRows.h"
 
-#include "CBlobData.h"
-#include "CLogMan.h"
-#include "ColumnIds.h"
-#include "DbCallFrame.h"
-#include "LogDbStatus.h"
+#include "db/CBlobData.h"
+#include "core/log/CLogMan.h"
+#include "db/ColumnIds.h"
+#include "db/DbCallFrame.h"
+#include "db/LogDbStatus.h"
 
 namespace {
 

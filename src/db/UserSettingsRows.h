@@ -4,8 +4,8 @@
 // (DbCallFrame.h); client failures are thrown as CDbStatus*.
 #pragma once
 
-#include "CDbDataBase.h"
-#include "CDbTransaction.h"
+#include "db/CDbDataBase.h"
+#include "db/CDbTransaction.h"
 
 class CFile;
 

@@ -1,8 +1,8 @@
-#include "CDbManager.h"
+#include "dbman/CDbManager.h"
 
-#include "CLogMan.h"
-#include "LogDbStatus.h"
-#include "ResultCodes.h"
+#include "core/log/CLogMan.h"
+#include "db/LogDbStatus.h"
+#include "core/log/ResultCodes.h"
 
 #include <algorithm>
 

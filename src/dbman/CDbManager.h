@@ -15,12 +15,12 @@
 // message) and the key holder's callback (the client library's thread during an attachment).
 #pragma once
 
-#include "CDbManagerBase.h"
-#include "CDbUserGroupStorage.h"
-#include "CDbUserObj.h"
-#include "CryptKey.h"
-#include "IDbUserDirectory.h"
-#include "IDbSessionHost.h"
+#include "dbman/CDbManagerBase.h"
+#include "db/CDbUserGroupStorage.h"
+#include "db/CDbUserObj.h"
+#include "db/CryptKey.h"
+#include "items/IDbUserDirectory.h"
+#include "dbman/IDbSessionHost.h"
 
 #include <functional>
 

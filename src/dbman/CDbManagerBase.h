@@ -15,11 +15,11 @@
 // schema tools (src/dbtools) whose functions their operations call; CDbManager belongs here too.
 #pragma once
 
-#include "CDbDataBase.h"
-#include "CDbTransaction.h"
-#include "CDbUserObj.h"
-#include "COleDateTime.h"
-#include "CStringT.h"
+#include "db/CDbDataBase.h"
+#include "db/CDbTransaction.h"
+#include "db/CDbUserObj.h"
+#include "platform/dates/COleDateTime.h"
+#include "platform/base/CStringT.h"
 
 #include <functional>
 

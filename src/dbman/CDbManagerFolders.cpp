@@ -1,10 +1,10 @@
 // The loading of the user's folder tree and folder groups.
 
-#include "CDbManager.h"
+#include "dbman/CDbManager.h"
 
-#include "CDbFolderGroupObjStorage.h"
-#include "CDbTreeFolderStorage.h"
-#include "DbFolderTree.h"
+#include "items/CDbFolderGroupObjStorage.h"
+#include "items/CDbTreeFolderStorage.h"
+#include "procs/DbFolderTree.h"
 
 HRESULT CDbManager::LoadFolderTree(CDbTreeFolderStorage& tree)
 {

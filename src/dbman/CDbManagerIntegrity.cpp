@@ -1,13 +1,13 @@
 // The integrity check every connect and reconnect of CDbManager ends with: the function library's
 // version, the identity record and the database's creator.
 
-#include "CDbManager.h"
+#include "dbman/CDbManager.h"
 
-#include "CLogMan.h"
-#include "DatabaseIdentity.h"
-#include "DbOperationBoundary.h"
-#include "DbScriptsBase.h"
-#include "LogDbStatus.h"
+#include "core/log/CLogMan.h"
+#include "db/DatabaseIdentity.h"
+#include "db/DbOperationBoundary.h"
+#include "db/DbScriptsBase.h"
+#include "db/LogDbStatus.h"
 
 namespace {
 

@@ -1,21 +1,21 @@
 // Other users' change notifications: the event callback on the client library's thread, the reading
 // of new notifications on the main thread, and the purge after connecting.
 
-#include "CDbManager.h"
+#include "dbman/CDbManager.h"
 
-#include "CLogMan.h"
-#include "CWindowManager.h"
-#include "ColumnIds.h"
-#include "CoreContext.h"
-#include "DbCallFrame.h"
-#include "DbOperationBoundary.h"
-#include "DbScriptsBase.h"
-#include "LogDbStatus.h"
-#include "MessageBoxes.h"
-#include "MessageBoxPresenter.h"
-#include "MessageCore.h"
-#include "ResultCodes.h"
-#include "SupportTimeZone.h"
+#include "core/log/CLogMan.h"
+#include "core/windowing/CWindowManager.h"
+#include "db/ColumnIds.h"
+#include "core/log/CoreContext.h"
+#include "db/DbCallFrame.h"
+#include "db/DbOperationBoundary.h"
+#include "db/DbScriptsBase.h"
+#include "db/LogDbStatus.h"
+#include "core/windowing/MessageBoxes.h"
+#include "platform/window/MessageBoxPresenter.h"
+#include "platform/window/MessageCore.h"
+#include "core/log/ResultCodes.h"
+#include "core/dates/SupportTimeZone.h"
 
 namespace {
 

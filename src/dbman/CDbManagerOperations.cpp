@@ -2,16 +2,16 @@
 // exceptions turned into the result at its edge; the preparation of an item before it is written;
 // and the steps an insert and an update of any kind share around the kind's own.
 
-#include "CDbManager.h"
+#include "dbman/CDbManager.h"
 
-#include "CBaseObj.h"
-#include "CDbTreeFolderStorage.h"
-#include "CItemChangeRecord.h"
-#include "CLogMan.h"
-#include "DbChangeLog.h"
-#include "DbScriptsItemSave.h"
-#include "PathHelpers.h"
-#include "ResultCodes.h"
+#include "items/CBaseObj.h"
+#include "items/CDbTreeFolderStorage.h"
+#include "items/CItemChangeRecord.h"
+#include "core/log/CLogMan.h"
+#include "procs/DbChangeLog.h"
+#include "procs/DbScriptsItemSave.h"
+#include "core/paths/PathHelpers.h"
+#include "core/log/ResultCodes.h"
 
 namespace {
 

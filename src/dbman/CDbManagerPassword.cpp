@@ -1,10 +1,10 @@
 // Setting and removing the database password on the program's session: the manager is the session
 // the password operations of DatabasePassword.h work on.
 
-#include "CDbManager.h"
+#include "dbman/CDbManager.h"
 
-#include "CoreContext.h"
-#include "DatabasePassword.h"
+#include "core/log/CoreContext.h"
+#include "db/DatabasePassword.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // The user's settings rows and the small one-call reads of CDbManager, each in a transaction of its
 // own.
 
-#include "CDbManager.h"
+#include "dbman/CDbManager.h"
 
-#include "CCategoryObj.h"
-#include "CFile.h"
-#include "DbScriptsBase.h"
-#include "DbScriptsSyncResult.h"
-#include "UserSettingsRows.h"
+#include "items/CCategoryObj.h"
+#include "platform/files/CFile.h"
+#include "db/DbScriptsBase.h"
+#include "procs/DbScriptsSyncResult.h"
+#include "db/UserSettingsRows.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 // The item manager implements it; a session without a host behaves as a program without windows.
 #pragma once
 
-#include "CStringT.h"
-#include "PlatformTypes.h"
+#include "platform/base/CStringT.h"
+#include "platform/base/PlatformTypes.h"
 
 #include <atomic>
 

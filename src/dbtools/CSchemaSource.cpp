@@ -1,8 +1,8 @@
-#include "CSchemaSource.h"
+#include "dbtools/CSchemaSource.h"
 
-#include "CLogMan.h"
-#include "SchemaSourceFiles.h"
-#include "SqlScriptSplitter.h"
+#include "core/log/CLogMan.h"
+#include "dbtools/SchemaSourceFiles.h"
+#include "dbtools/SqlScriptSplitter.h"
 
 #include <algorithm>
 #include <cctype>

@@ -11,7 +11,7 @@
 // "BEGIN SUSPEND; END"; any other gets "BEGIN END".
 #pragma once
 
-#include "PlatformTypes.h"
+#include "platform/base/PlatformTypes.h"
 
 #include <string>
 #include <string_view>

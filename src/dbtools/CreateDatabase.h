@@ -10,10 +10,10 @@
 // own and shows no window, except the engine's message when the file or the template cannot be opened.
 #pragma once
 
-#include "CDbDataBase.h"
-#include "CDbTransaction.h"
-#include "CStringT.h"
-#include "PlatformTypes.h"
+#include "db/CDbDataBase.h"
+#include "db/CDbTransaction.h"
+#include "platform/base/CStringT.h"
+#include "platform/base/PlatformTypes.h"
 
 // The entry point: creates the database at path with the connection protocol and port of the global
 // options as the user "DBA" (character set UTF8). On success the path becomes the profile value

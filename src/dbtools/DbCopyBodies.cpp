@@ -1,12 +1,12 @@
-#include "DbCopyBodies.h"
+#include "dbtools/DbCopyBodies.h"
 
-#include "CBlobData.h"
-#include "CFile.h"
-#include "CLogMan.h"
-#include "CSchemaSource.h"
-#include "ColumnIds.h"
-#include "DbCallFrame.h"
-#include "LogDbStatus.h"
+#include "db/CBlobData.h"
+#include "platform/files/CFile.h"
+#include "core/log/CLogMan.h"
+#include "dbtools/CSchemaSource.h"
+#include "db/ColumnIds.h"
+#include "db/DbCallFrame.h"
+#include "db/LogDbStatus.h"
 
 #include <algorithm>
 #include <cstring>

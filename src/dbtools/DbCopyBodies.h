@@ -7,8 +7,8 @@
 // without a source, changes nothing.
 #pragma once
 
-#include "CDbDataBase.h"
-#include "CDbTransaction.h"
+#include "db/CDbDataBase.h"
+#include "db/CDbTransaction.h"
 
 // Each reads the template's routines of RDB$SYSTEM_FLAG 0 in the template's transaction and alters their
 // namesakes in the target's transaction. A failing read, blob copy or statement is logged and thrown as a

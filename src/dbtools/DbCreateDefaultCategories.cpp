@@ -1,10 +1,10 @@
-#include "DbCreateDefaultCategories.h"
+#include "dbtools/DbCreateDefaultCategories.h"
 
-#include "CCategoryObj.h"
-#include "CLogMan.h"
-#include "CStringTable.h"
-#include "DbCategories.h"
-#include "ResultCodes.h"
+#include "items/CCategoryObj.h"
+#include "core/log/CLogMan.h"
+#include "core/text/CStringTable.h"
+#include "procs/DbCategories.h"
+#include "core/log/ResultCodes.h"
 
 #include <iterator>
 

@@ -3,9 +3,9 @@
 // colours.
 #pragma once
 
-#include "CDbDataBase.h"
-#include "CDbTransaction.h"
-#include "PlatformTypes.h"
+#include "db/CDbDataBase.h"
+#include "db/CDbTransaction.h"
+#include "platform/base/PlatformTypes.h"
 
 // One entry of the default category table.
 struct DefaultCategory {

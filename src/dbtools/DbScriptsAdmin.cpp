@@ -1,10 +1,10 @@
-#include "DbScriptsAdmin.h"
+#include "dbtools/DbScriptsAdmin.h"
 
-#include "CLogMan.h"
-#include "ColumnIds.h"
-#include "DbCallFrame.h"
-#include "LogDateFormatters.h"
-#include "LogDbStatus.h"
+#include "core/log/CLogMan.h"
+#include "db/ColumnIds.h"
+#include "db/DbCallFrame.h"
+#include "core/log/LogDateFormatters.h"
+#include "db/LogDbStatus.h"
 
 #include <iterator>
 

@@ -7,10 +7,10 @@
 // The file depends on the database layer only: the database manager base may take it over as it is.
 #pragma once
 
-#include "CDbDataBase.h"
-#include "CDbTransaction.h"
-#include "CStringT.h"
-#include "UserConnInfo.h"
+#include "db/CDbDataBase.h"
+#include "db/CDbTransaction.h"
+#include "platform/base/CStringT.h"
+#include "db/UserConnInfo.h"
 
 // The database refuses a further user ("Access Denied: Too many users.").
 constexpr HRESULT kDbTooManyUsers = static_cast<HRESULT>(0x800405D6);

@@ -1,12 +1,12 @@
-#include "DbWriteDbInfo.h"
+#include "dbtools/DbWriteDbInfo.h"
 
-#include "CDbStatement.h"
-#include "CSQLDataSetter.h"
-#include "ColumnIds.h"
-#include "DatabaseIdentity.h"
-#include "DbCallFrame.h"
-#include "LogDbStatus.h"
-#include "ProductInfo.h"
+#include "db/CDbStatement.h"
+#include "db/CSQLDataSetter.h"
+#include "db/ColumnIds.h"
+#include "db/DatabaseIdentity.h"
+#include "db/DbCallFrame.h"
+#include "db/LogDbStatus.h"
+#include "core/log/ProductInfo.h"
 
 namespace {
 

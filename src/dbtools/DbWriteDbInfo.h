@@ -3,9 +3,9 @@
 // restore re-stamps it; V_INTEGRITY reads it at every connection.
 #pragma once
 
-#include "CDbDataBase.h"
-#include "CDbTransaction.h"
-#include "CStringT.h"
+#include "db/CDbDataBase.h"
+#include "db/CDbTransaction.h"
+#include "platform/base/CStringT.h"
 
 // Writes (inserts or replaces) the row with UID 1; both texts are cut to 1023 characters. Prepared,
 // executed once and freed in the caller's transaction; a failure is thrown as a CDbStatus*.

@@ -13,7 +13,7 @@ endif()
 
 set(_delimiter "QRVNSQL")
 set(_out "// Written by EmbedSqlFiles.cmake from the files of src/dbtools/sql at build time.\n")
-string(APPEND _out "#include \"SchemaSourceFiles.h\"\n\nnamespace {\n\nconst SchemaSourceFile kFiles[] = {\n")
+string(APPEND _out "#include \"dbtools/SchemaSourceFiles.h\"\n\nnamespace {\n\nconst SchemaSourceFile kFiles[] = {\n")
 foreach(_file IN LISTS _files)
     file(READ "${SOURCE_DIR}/${_file}" _text)
     string(FIND "${_text}" ")${_delimiter}\"" _clash)

@@ -1,4 +1,4 @@
-#include "SqlScriptSplitter.h"
+#include "dbtools/SqlScriptSplitter.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,12 +1,12 @@
-#include "SupportDatabaseAdmin.h"
+#include "dbtools/SupportDatabaseAdmin.h"
 
-#include "CDbService.h"
-#include "CLogMan.h"
-#include "ConnectionStrings.h"
-#include "Exceptions.h"
-#include "LogDbStatus.h"
-#include "ResultCodes.h"
-#include "StringConversions.h"
+#include "db/CDbService.h"
+#include "core/log/CLogMan.h"
+#include "db/ConnectionStrings.h"
+#include "platform/base/Exceptions.h"
+#include "db/LogDbStatus.h"
+#include "core/log/ResultCodes.h"
+#include "core/text/StringConversions.h"
 
 #include <functional>
 #include <ibase.h>

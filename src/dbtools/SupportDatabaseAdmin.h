@@ -7,8 +7,8 @@
 // window; failures are logged where they happen and returned as result codes (0 success).
 #pragma once
 
-#include "CStringT.h"
-#include "PlatformTypes.h"
+#include "platform/base/CStringT.h"
+#include "platform/base/PlatformTypes.h"
 
 // The header statistics of the database file: shutDown is 0 on entry and 1 when a header line names a
 // multi-user or single-user maintenance shutdown. Every line of the statistics is written to the

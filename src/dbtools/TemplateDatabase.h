@@ -7,10 +7,10 @@
 // the information row, and a pristine identity record (current version, no creator), marked read-only.
 #pragma once
 
-#include "CDbDataBase.h"
-#include "CDbTransaction.h"
-#include "CStringT.h"
-#include "PlatformTypes.h"
+#include "db/CDbDataBase.h"
+#include "db/CDbTransaction.h"
+#include "platform/base/CStringT.h"
+#include "platform/base/PlatformTypes.h"
 
 // The setting "TemplatePath" is empty or missing.
 constexpr HRESULT kDbTemplatePathEmpty = static_cast<HRESULT>(0x800405D2);

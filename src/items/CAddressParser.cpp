@@ -1,9 +1,9 @@
-#include "CAddressParser.h"
+#include "items/CAddressParser.h"
 
-#include "CLogMan.h"
-#include "CStringTable.h"
-#include "LocaleInfo.h"
-#include "SystemErrorText.h"
+#include "core/log/CLogMan.h"
+#include "core/text/CStringTable.h"
+#include "platform/base/LocaleInfo.h"
+#include "platform/base/SystemErrorText.h"
 
 #include <unicode/uchar.h>
 

@@ -11,8 +11,8 @@
 // still fills in what it found and returns false; the caller keeps the parts either way.
 #pragma once
 
-#include "CStringT.h"
-#include "PlatformTypes.h"
+#include "platform/base/CStringT.h"
+#include "platform/base/PlatformTypes.h"
 
 class CAddressParser {
 public:

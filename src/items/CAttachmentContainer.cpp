@@ -1,4 +1,4 @@
-#include "CAttachmentContainer.h"
+#include "items/CAttachmentContainer.h"
 
 #include <algorithm>
 

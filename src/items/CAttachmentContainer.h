@@ -3,10 +3,10 @@
 // record by record with its item.
 #pragma once
 
-#include "Clock.h"
-#include "Containers.h"
-#include "CStringT.h"
-#include "PlatformTypes.h"
+#include "platform/dates/Clock.h"
+#include "platform/base/Containers.h"
+#include "platform/base/CStringT.h"
+#include "platform/base/PlatformTypes.h"
 
 // Pending operations of an attachment record.
 namespace attachstate {

@@ -1,6 +1,6 @@
-#include "CBaseAlarmImpl.h"
+#include "items/CBaseAlarmImpl.h"
 
-#include "CoreContext.h"
+#include "core/log/CoreContext.h"
 
 namespace {
 constexpr double kMinutesPerDay = 1440.0;

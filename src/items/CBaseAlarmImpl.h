@@ -7,9 +7,9 @@
 // Dates are local times; a zero date (0.0, valid) means "none". Spans are in days.
 #pragma once
 
-#include "COleDateTime.h"
-#include "Containers.h"
-#include "PlatformTypes.h"
+#include "platform/dates/COleDateTime.h"
+#include "platform/base/Containers.h"
+#include "platform/base/PlatformTypes.h"
 
 namespace reminderflag {
 constexpr DWORD kOn = 0x1;            // a reminder is set (DT_REMINDER_REAL not null)

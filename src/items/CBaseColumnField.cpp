@@ -1,10 +1,10 @@
-#include "CBaseColumnField.h"
+#include "items/CBaseColumnField.h"
 
-#include "CStringTable.h"
-#include "DateTimeTexts.h"
-#include "DurationTexts.h"
-#include "FieldIds.h"
-#include "FileTimes.h"
+#include "core/text/CStringTable.h"
+#include "core/dates/DateTimeTexts.h"
+#include "core/dates/DurationTexts.h"
+#include "items/FieldIds.h"
+#include "core/dates/FileTimes.h"
 
 #include <new>
 

@@ -3,8 +3,8 @@
 // same values as their item-field twins; a date-time cell also knows whether it shows a date alone.
 #pragma once
 
-#include "CBaseField.h"
-#include "Clock.h"
+#include "items/CBaseField.h"
+#include "platform/dates/Clock.h"
 
 class CBaseColumnField : public CBaseField {
 public:

@@ -1,7 +1,7 @@
-#include "CBaseField.h"
+#include "items/CBaseField.h"
 
-#include "DateTimeTexts.h"
-#include "DurationTexts.h"
+#include "core/dates/DateTimeTexts.h"
+#include "core/dates/DurationTexts.h"
 
 #include <new>
 

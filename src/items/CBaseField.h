@@ -8,9 +8,9 @@
 // form, any other mode the form with the weekday.
 #pragma once
 
-#include "COleDateTime.h"
-#include "CStringT.h"
-#include "PlatformTypes.h"
+#include "platform/dates/COleDateTime.h"
+#include "platform/base/CStringT.h"
+#include "platform/base/PlatformTypes.h"
 
 // Type codes of CBaseField::IsType.
 namespace fieldtype {

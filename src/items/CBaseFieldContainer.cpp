@@ -1,4 +1,4 @@
-#include "CBaseFieldContainer.h"
+#include "items/CBaseFieldContainer.h"
 
 #include <memory>
 

@@ -3,8 +3,8 @@
 // change. The array owns its fields.
 #pragma once
 
-#include "CBaseField.h"
-#include "COwningPtrArray.h"
+#include "items/CBaseField.h"
+#include "items/COwningPtrArray.h"
 
 class CBaseFieldContainer : public COwningPtrArray<CBaseField> {
 public:

@@ -1,11 +1,11 @@
-#include "CBaseObj.h"
+#include "items/CBaseObj.h"
 
-#include "CByteStream.h"
-#include "CCategoryMan.h"
-#include "CItemChangeRecord.h"
-#include "Crc32.h"
-#include "IDbUserDirectory.h"
-#include "MemoryBoundary.h"
+#include "core/text/CByteStream.h"
+#include "items/CCategoryMan.h"
+#include "items/CItemChangeRecord.h"
+#include "core/crypto/Crc32.h"
+#include "items/IDbUserDirectory.h"
+#include "platform/base/MemoryBoundary.h"
 
 namespace {
 // Events use this format for the whole item; the calendar import compares items by its checksum.

@@ -14,17 +14,17 @@
 // owned by whoever created them and are deleted through the virtual destructor.
 #pragma once
 
-#include "CAttachmentContainer.h"
-#include "CBaseExtraInfo.h"
-#include "CBaseFieldContainer.h"
-#include "CCategoryContainer.h"
-#include "CLinkedItemContainer.h"
-#include "CParticipantContainer.h"
-#include "Clock.h"
-#include "COleDateTime.h"
-#include "CStringT.h"
-#include "ItemFlags.h"
-#include "PlatformTypes.h"
+#include "items/CAttachmentContainer.h"
+#include "items/CBaseExtraInfo.h"
+#include "items/CBaseFieldContainer.h"
+#include "items/CCategoryContainer.h"
+#include "items/CLinkedItemContainer.h"
+#include "items/CParticipantContainer.h"
+#include "platform/dates/Clock.h"
+#include "platform/dates/COleDateTime.h"
+#include "platform/base/CStringT.h"
+#include "items/ItemFlags.h"
+#include "platform/base/PlatformTypes.h"
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 // while it matches imported entries against the items of a folder.
 #pragma once
 
-#include "CStringT.h"
+#include "platform/base/CStringT.h"
 
 class CBaseObjInfo {
 public:

@@ -16,10 +16,10 @@
 // define FormatDescription to return an empty text.
 #pragma once
 
-#include "COleDateTime.h"
-#include "CStringT.h"
-#include "PlatformTypes.h"
-#include "RecurrenceFlags.h"
+#include "platform/dates/COleDateTime.h"
+#include "platform/base/CStringT.h"
+#include "platform/base/PlatformTypes.h"
+#include "core/dates/RecurrenceFlags.h"
 
 class CBaseRecurrenceImpl {
 public:

@@ -1,10 +1,10 @@
 // The pattern of CBaseRecurrenceImpl in words. Kept apart from the arithmetic: it needs the string
 // table, the locale's names and the date texts, which a module that only calculates does without.
-#include "CBaseRecurrenceImpl.h"
+#include "items/CBaseRecurrenceImpl.h"
 
-#include "CStringTable.h"
-#include "DateTimeTexts.h"
-#include "LocaleData.h"
+#include "core/text/CStringTable.h"
+#include "core/dates/DateTimeTexts.h"
+#include "platform/base/LocaleData.h"
 
 #include <iterator>
 

@@ -1,10 +1,10 @@
 // The occurrence arithmetic of CBaseRecurrenceImpl. The same rules run inside the database's
 // function library, so any change here changes which rows the database finds in a time range.
-#include "CBaseRecurrenceImpl.h"
+#include "items/CBaseRecurrenceImpl.h"
 
-#include "DateTimeUtils.h"
-#include "ItemDates.h"
-#include "RecurrenceDates.h"
+#include "core/dates/DateTimeUtils.h"
+#include "items/ItemDates.h"
+#include "core/dates/RecurrenceDates.h"
 
 namespace {
 

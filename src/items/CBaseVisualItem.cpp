@@ -1,7 +1,7 @@
-#include "CBaseVisualItem.h"
+#include "items/CBaseVisualItem.h"
 
-#include "CBaseObj.h"
-#include "CCategoryMan.h"
+#include "items/CBaseObj.h"
+#include "items/CCategoryMan.h"
 
 CBaseVisualItem::~CBaseVisualItem() = default;
 

@@ -7,15 +7,15 @@
 // members. CBaseObj::CreateVisualItem of each item kind fills them.
 #pragma once
 
-#include "CBaseColumnField.h"
-#include "CCategoryContainer.h"
-#include "CCategoryObj.h"
-#include "COleDateTime.h"
-#include "COwningPtrArray.h"
-#include "Clock.h"
-#include "CStringT.h"
-#include "MemoryBoundary.h"
-#include "PlatformTypes.h"
+#include "items/CBaseColumnField.h"
+#include "items/CCategoryContainer.h"
+#include "items/CCategoryObj.h"
+#include "platform/dates/COleDateTime.h"
+#include "items/COwningPtrArray.h"
+#include "platform/dates/Clock.h"
+#include "platform/base/CStringT.h"
+#include "platform/base/MemoryBoundary.h"
+#include "platform/base/PlatformTypes.h"
 
 class CBaseObj;
 class CCategoryMan;

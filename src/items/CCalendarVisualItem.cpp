@@ -1,4 +1,4 @@
-#include "CCalendarVisualItem.h"
+#include "items/CCalendarVisualItem.h"
 
 CCalendarVisualItem::CCalendarVisualItem()
 {

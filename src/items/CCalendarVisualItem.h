@@ -6,8 +6,8 @@
 // is not empty and clears it otherwise.
 #pragma once
 
-#include "CBaseVisualItem.h"
-#include "Containers.h"
+#include "items/CBaseVisualItem.h"
+#include "platform/base/Containers.h"
 
 class CCalendarVisualItem : public CBaseVisualItem {
 public:

@@ -1,3 +1,3 @@
-#include "CCardVisualItem.h"
+#include "items/CCardVisualItem.h"
 
 CCardVisualItem::~CCardVisualItem() = default;

@@ -3,8 +3,8 @@
 // could not be decoded), owned by the card.
 #pragma once
 
-#include "CBaseVisualItem.h"
-#include "CRasterImage.h"
+#include "items/CBaseVisualItem.h"
+#include "platform/images/CRasterImage.h"
 
 #include <memory>
 

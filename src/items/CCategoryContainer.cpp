@@ -1,4 +1,4 @@
-#include "CCategoryContainer.h"
+#include "items/CCategoryContainer.h"
 
 int CCategoryContainer::Find(UINT uid) const
 {

@@ -1,7 +1,7 @@
 // CCategoryContainer: the categories of an item, as category uids in the item's order.
 #pragma once
 
-#include "Containers.h"
+#include "platform/base/Containers.h"
 
 class CCategoryContainer : public CUIntArray {
 public:

@@ -1,7 +1,7 @@
-#include "CCategoryMan.h"
+#include "items/CCategoryMan.h"
 
-#include "CBaseObj.h"
-#include "MemoryBoundary.h"
+#include "items/CBaseObj.h"
+#include "platform/base/MemoryBoundary.h"
 
 #include <algorithm>
 #include <memory>

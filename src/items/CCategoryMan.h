@@ -7,9 +7,9 @@
 // Names compare exactly except in FindIndexByPrefix. Records are owned and deleted when removed.
 #pragma once
 
-#include "CCategoryContainer.h"
-#include "CCategoryObj.h"
-#include "COwningPtrArray.h"
+#include "items/CCategoryContainer.h"
+#include "items/CCategoryObj.h"
+#include "items/COwningPtrArray.h"
 
 class CBaseObj;
 

@@ -1,6 +1,6 @@
-#include "CCategoryObj.h"
+#include "items/CCategoryObj.h"
 
-#include "ItemFlags.h"
+#include "items/ItemFlags.h"
 
 CCategoryObj::~CCategoryObj() = default;
 

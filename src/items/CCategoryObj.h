@@ -3,9 +3,9 @@
 // Records are copied field by field; the category manager (CCategoryMan) owns them.
 #pragma once
 
-#include "Clock.h"
-#include "CStringT.h"
-#include "PlatformTypes.h"
+#include "platform/dates/Clock.h"
+#include "platform/base/CStringT.h"
+#include "platform/base/PlatformTypes.h"
 
 
 

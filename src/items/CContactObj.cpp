@@ -1,11 +1,11 @@
-#include "CContactObj.h"
+#include "items/CContactObj.h"
 
-#include "CCategoryMan.h"
-#include "CDbTreeFolderElem.h"
-#include "CItemChangeRecord.h"
-#include "CoreContext.h"
-#include "ItemFilterPass.h"
-#include "OccurrenceConversion.h"
+#include "items/CCategoryMan.h"
+#include "items/CDbTreeFolderElem.h"
+#include "items/CItemChangeRecord.h"
+#include "core/log/CoreContext.h"
+#include "items/ItemFilterPass.h"
+#include "items/OccurrenceConversion.h"
 
 namespace {
 // "File as" orders of the global options.

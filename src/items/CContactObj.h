@@ -14,10 +14,10 @@
 //   offset 12 n      the encoded image
 #pragma once
 
-#include "CBaseObj.h"
-#include "CByteStream.h"
-#include "CNamedTextFieldContainer.h"
-#include "CPostalAddressContainer.h"
+#include "items/CBaseObj.h"
+#include "core/text/CByteStream.h"
+#include "items/CNamedTextFieldContainer.h"
+#include "items/CPostalAddressContainer.h"
 
 class CBaseColumnField;
 class CCardVisualItem;

@@ -1,14 +1,14 @@
 // The contact's picture: storing an image as the picture blob, and decoding the blob again for the
 // cards.
-#include "CContactObj.h"
+#include "items/CContactObj.h"
 
-#include "CCardVisualItem.h"
-#include "CCategoryMan.h"
-#include "CLogMan.h"
-#include "CRasterImage.h"
-#include "CVisualItemRequest.h"
-#include "FieldIds.h"
-#include "WindowTypes.h"
+#include "items/CCardVisualItem.h"
+#include "items/CCategoryMan.h"
+#include "core/log/CLogMan.h"
+#include "platform/images/CRasterImage.h"
+#include "items/CVisualItemRequest.h"
+#include "items/FieldIds.h"
+#include "platform/window/WindowTypes.h"
 
 #include <algorithm>
 #include <memory>

@@ -1,12 +1,12 @@
 // The rows and cards of the contact tables.
-#include "CContactObj.h"
+#include "items/CContactObj.h"
 
-#include "CBaseVisualItem.h"
-#include "CCardVisualItem.h"
-#include "CCategoryMan.h"
-#include "CCustomColumnMan.h"
-#include "CVisualItemRequest.h"
-#include "FieldIds.h"
+#include "items/CBaseVisualItem.h"
+#include "items/CCardVisualItem.h"
+#include "items/CCategoryMan.h"
+#include "items/CCustomColumnMan.h"
+#include "items/CVisualItemRequest.h"
+#include "items/FieldIds.h"
 
 #include <memory>
 #include <new>

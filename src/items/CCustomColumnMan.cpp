@@ -1,14 +1,14 @@
-#include "CCustomColumnMan.h"
+#include "items/CCustomColumnMan.h"
 
-#include "CLogMan.h"
-#include "CStringTable.h"
-#include "Crc32.h"
-#include "FieldIds.h"
-#include "ICustomFieldStore.h"
-#include "MessageBoxes.h"
-#include "MessageBoxPresenter.h"
-#include "PathHelpers.h"
-#include "StringConversions.h"
+#include "core/log/CLogMan.h"
+#include "core/text/CStringTable.h"
+#include "core/crypto/Crc32.h"
+#include "items/FieldIds.h"
+#include "items/ICustomFieldStore.h"
+#include "core/windowing/MessageBoxes.h"
+#include "platform/window/MessageBoxPresenter.h"
+#include "core/paths/PathHelpers.h"
+#include "core/text/StringConversions.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 // the database layer.
 #pragma once
 
-#include "CStringT.h"
-#include "Containers.h"
-#include "ItemFlags.h"
-#include "PlatformTypes.h"
+#include "platform/base/CStringT.h"
+#include "platform/base/Containers.h"
+#include "items/ItemFlags.h"
+#include "platform/base/PlatformTypes.h"
 
 #include <memory>
 #include <vector>

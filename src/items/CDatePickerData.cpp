@@ -1,3 +1,3 @@
-#include "CDatePickerData.h"
+#include "items/CDatePickerData.h"
 
 CDatePickerData::~CDatePickerData() = default;

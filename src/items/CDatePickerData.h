@@ -4,9 +4,9 @@
 // cells and all six week numbers.
 #pragma once
 
-#include "CDatePickerDay.h"
-#include "COleDateTime.h"
-#include "WindowTypes.h"
+#include "items/CDatePickerDay.h"
+#include "platform/dates/COleDateTime.h"
+#include "platform/window/WindowTypes.h"
 
 constexpr int kDatePickerRows = 6;
 constexpr int kDatePickerColumns = 7;

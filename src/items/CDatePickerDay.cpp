@@ -1,7 +1,7 @@
-#include "CDatePickerDay.h"
+#include "items/CDatePickerDay.h"
 
-#include "CCategoryMan.h"
-#include "CDbTreeFolderElem.h"
+#include "items/CCategoryMan.h"
+#include "items/CDbTreeFolderElem.h"
 
 namespace {
 // A category holds 0xFF000000 for a colour that is not set; a cell holds -1.

@@ -5,9 +5,9 @@
 // of them share; else none. A colour of -1 means "none": the navigator then draws with its own.
 #pragma once
 
-#include "COleDateTime.h"
-#include "Containers.h"
-#include "PlatformTypes.h"
+#include "platform/dates/COleDateTime.h"
+#include "platform/base/Containers.h"
+#include "platform/base/PlatformTypes.h"
 
 class CCategoryMan;
 class CDbTreeFolderElem;

@@ -1,6 +1,6 @@
-#include "CDbEnumItemsReportParams.h"
+#include "items/CDbEnumItemsReportParams.h"
 
-#include "ItemDates.h"
+#include "items/ItemDates.h"
 
 CDbEnumItemsReportParams::CDbEnumItemsReportParams()
     : m_rangeStart(itemdates::RangeStart()), m_rangeEnd(itemdates::RangeEnd())

@@ -4,9 +4,9 @@
 // which entry they work on. The period's ends default to the program's bounds of an open range.
 #pragma once
 
-#include "CFolderInfoEx.h"
-#include "COleDateTime.h"
-#include "Containers.h"
+#include "items/CFolderInfoEx.h"
+#include "platform/dates/COleDateTime.h"
+#include "platform/base/Containers.h"
 
 class CDbEnumItemsReportParams {
 public:

@@ -3,7 +3,7 @@
 // type says which section of the pane shows it.
 #pragma once
 
-#include "CDbFolderObj.h"
+#include "items/CDbFolderObj.h"
 
 class CDbFolderGroupObj : public CDbFolderObj {
 public:

@@ -1,7 +1,7 @@
-#include "CDbFolderGroupObjStorage.h"
+#include "items/CDbFolderGroupObjStorage.h"
 
-#include "CLogMan.h"
-#include "MemoryBoundary.h"
+#include "core/log/CLogMan.h"
+#include "platform/base/MemoryBoundary.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // the database delivers them (each group before its folders). It owns copies of what it is given.
 #pragma once
 
-#include "CDbFolderGroupObj.h"
+#include "items/CDbFolderGroupObj.h"
 
 #include <memory>
 #include <vector>

@@ -3,9 +3,9 @@
 // colours (each kNoColor when the folder has none).
 #pragma once
 
-#include "CFolderInfo.h"
-#include "CStringT.h"
-#include "ColorShades.h"
+#include "items/CFolderInfo.h"
+#include "platform/base/CStringT.h"
+#include "core/windowing/ColorShades.h"
 
 class CDbFolderObj : public CFolderInfo {
 public:

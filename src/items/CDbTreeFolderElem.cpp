@@ -1,6 +1,6 @@
-#include "CDbTreeFolderElem.h"
+#include "items/CDbTreeFolderElem.h"
 
-#include "MemoryBoundary.h"
+#include "platform/base/MemoryBoundary.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,11 +5,11 @@
 // parent is the element that holds it. The root of the tree is a CDbTreeFolderStorage.
 #pragma once
 
-#include "CFolderInfo.h"
-#include "COleDateTime.h"
-#include "CStringT.h"
-#include "ColorShades.h"
-#include "Containers.h"
+#include "items/CFolderInfo.h"
+#include "platform/dates/COleDateTime.h"
+#include "platform/base/CStringT.h"
+#include "core/windowing/ColorShades.h"
+#include "platform/base/Containers.h"
 
 #include <memory>
 #include <vector>

@@ -3,8 +3,8 @@
 // type 3 to 7 and finds the folder that new items of a type go to.
 #pragma once
 
-#include "CDbTreeFolderElem.h"
-#include "Clock.h"
+#include "items/CDbTreeFolderElem.h"
+#include "platform/dates/Clock.h"
 
 class CDbTreeFolderStorage : public CDbTreeFolderElem {
 public:

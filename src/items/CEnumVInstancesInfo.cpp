@@ -1,11 +1,11 @@
-#include "CEnumVInstancesInfo.h"
+#include "items/CEnumVInstancesInfo.h"
 
-#include "CBaseObj.h"
-#include "CEventObj.h"
-#include "CLogMan.h"
-#include "CViewFilter.h"
-#include "ItemDates.h"
-#include "SupportTimeZone.h"
+#include "items/CBaseObj.h"
+#include "items/CEventObj.h"
+#include "core/log/CLogMan.h"
+#include "items/CViewFilter.h"
+#include "items/ItemDates.h"
+#include "core/dates/SupportTimeZone.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 // cached here: -1 unknown, 0 fails, 1 passes. Without a search object everything passes.
 #pragma once
 
-#include "COleDateTime.h"
-#include "PlatformTypes.h"
-#include "TimeZones.h"
+#include "platform/dates/COleDateTime.h"
+#include "platform/base/PlatformTypes.h"
+#include "platform/dates/TimeZones.h"
 
 class CBaseObj;
 class CEventInstance;

@@ -1,10 +1,10 @@
-#include "CEventInstance.h"
+#include "items/CEventInstance.h"
 
-#include "CByteStream.h"
-#include "CLogMan.h"
-#include "Crc32.h"
-#include "DateTimeUtils.h"
-#include "MemoryBoundary.h"
+#include "core/text/CByteStream.h"
+#include "core/log/CLogMan.h"
+#include "core/crypto/Crc32.h"
+#include "core/dates/DateTimeUtils.h"
+#include "platform/base/MemoryBoundary.h"
 
 namespace {
 

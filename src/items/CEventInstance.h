@@ -10,13 +10,13 @@
 // CEventObj owns its exceptions in a list sorted by instance date (CEventObj.h).
 #pragma once
 
-#include "CAttachmentContainer.h"
-#include "CBaseExtraInfo.h"
-#include "CLinkedItemContainer.h"
-#include "COleDateTime.h"
-#include "CStringT.h"
-#include "PlatformTypes.h"
-#include "TimeZones.h"
+#include "items/CAttachmentContainer.h"
+#include "items/CBaseExtraInfo.h"
+#include "items/CLinkedItemContainer.h"
+#include "platform/dates/COleDateTime.h"
+#include "platform/base/CStringT.h"
+#include "platform/base/PlatformTypes.h"
+#include "platform/dates/TimeZones.h"
 
 #include <memory>
 

@@ -1,19 +1,19 @@
 // The event's data: construction, copies, the validating time setter, zones and texts, the
 // occurrence-aware getters, conversions from other items and the taking over of changes.
-#include "CEventObj.h"
+#include "items/CEventObj.h"
 
-#include "CContactObj.h"
-#include "CEnumVInstancesInfo.h"
-#include "CItemChangeRecord.h"
-#include "CLogMan.h"
-#include "CStringTable.h"
-#include "CTaskObj.h"
-#include "CTimeZoneInfoStorage.h"
-#include "CoreContext.h"
-#include "DateTimeTexts.h"
-#include "DateTimeUtils.h"
-#include "EventTaskVisualItems.h"
-#include "SupportTimeZone.h"
+#include "items/CContactObj.h"
+#include "items/CEnumVInstancesInfo.h"
+#include "items/CItemChangeRecord.h"
+#include "core/log/CLogMan.h"
+#include "core/text/CStringTable.h"
+#include "items/CTaskObj.h"
+#include "core/dates/CTimeZoneInfoStorage.h"
+#include "core/log/CoreContext.h"
+#include "core/dates/DateTimeTexts.h"
+#include "core/dates/DateTimeUtils.h"
+#include "items/EventTaskVisualItems.h"
+#include "core/dates/SupportTimeZone.h"
 
 namespace {
 

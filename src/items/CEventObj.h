@@ -16,13 +16,13 @@
 // 1601-01-01 / 4001-01-01 or a step count, and ends where a pattern step does not move forward.
 #pragma once
 
-#include "CBaseAlarmImpl.h"
-#include "CBaseObj.h"
-#include "CBaseRecurrenceImpl.h"
-#include "CEventInstance.h"
-#include "COwningPtrArray.h"
-#include "ItemDates.h"
-#include "TimeZones.h"
+#include "items/CBaseAlarmImpl.h"
+#include "items/CBaseObj.h"
+#include "items/CBaseRecurrenceImpl.h"
+#include "items/CEventInstance.h"
+#include "items/COwningPtrArray.h"
+#include "items/ItemDates.h"
+#include "platform/dates/TimeZones.h"
 
 // Show-time-as values of events and occurrences (FLAG_SHOWTIMEAS).
 namespace showtimeas {

@@ -1,14 +1,14 @@
 // The list of stored exceptions of an event: sorted by instance date, found within half a second,
 // created from the series, deleted occurrences, and the clean-up after a pattern change.
-#include "CEventObj.h"
+#include "items/CEventObj.h"
 
-#include "CEnumVInstancesInfo.h"
-#include "CLogMan.h"
-#include "DateTimeUtils.h"
-#include "FileTimes.h"
-#include "ItemDates.h"
-#include "MemoryBoundary.h"
-#include "SupportTimeZone.h"
+#include "items/CEnumVInstancesInfo.h"
+#include "core/log/CLogMan.h"
+#include "core/dates/DateTimeUtils.h"
+#include "core/dates/FileTimes.h"
+#include "items/ItemDates.h"
+#include "platform/base/MemoryBoundary.h"
+#include "core/dates/SupportTimeZone.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
-#include "CEventObjInstance.h"
+#include "items/CEventObjInstance.h"
 
-#include "CEnumVInstancesInfo.h"
-#include "CLogMan.h"
-#include "DateTimeUtils.h"
+#include "items/CEnumVInstancesInfo.h"
+#include "core/log/CLogMan.h"
+#include "core/dates/DateTimeUtils.h"
 
 CEventObjInstance::CEventObjInstance() : CEventObj(itemkind::kEventInstance, 0) {}
 

@@ -8,7 +8,7 @@
 // occurrenceload::kCountsAge marks one that shows an age (a birthday on its own day).
 #pragma once
 
-#include "CEventObj.h"
+#include "items/CEventObj.h"
 
 namespace occurrenceload {
 constexpr DWORD kCountsAge = 0x00000200;

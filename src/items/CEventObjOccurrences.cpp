@@ -4,12 +4,12 @@
 // The pattern, the instance dates and the range of a recurring timed series are in the start zone's
 // time; the exceptions' starts are local and are converted to zone time for every comparison. A
 // zero-length occurrence counts as one minute long, so that a half-open range can find it.
-#include "CEventObj.h"
+#include "items/CEventObj.h"
 
-#include "CEnumVInstancesInfo.h"
-#include "CLogMan.h"
-#include "ItemDates.h"
-#include "SupportTimeZone.h"
+#include "items/CEnumVInstancesInfo.h"
+#include "core/log/CLogMan.h"
+#include "items/ItemDates.h"
+#include "core/dates/SupportTimeZone.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // When the reminders of an event and its occurrences fall. The reminder part holds the spans before
 // the start and the latest reminder time already shown: a reminder at or before that time has been
 // shown and is passed over. Times here are local; the occurrence walks run in the series' zone time.
-#include "CEventObj.h"
+#include "items/CEventObj.h"
 
-#include "CLogMan.h"
-#include "DateTimeUtils.h"
+#include "core/log/CLogMan.h"
+#include "core/dates/DateTimeUtils.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The byte-stream forms of an event. The synchronization stores CRC-32 values of formats 101 to 104
 // to tell which part of an event changed, and the calendar import compares format-105 checksums, so
 // these layouts never change. Dates and spans are written as their 8-byte values without status.
-#include "CEventObj.h"
+#include "items/CEventObj.h"
 
-#include "CByteStream.h"
-#include "SupportTimeZone.h"
+#include "core/text/CByteStream.h"
+#include "core/dates/SupportTimeZone.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // The numbers are those of the FOLDERS rows and the folder-tree procedure, so they never change.
 #pragma once
 
-#include "PlatformTypes.h"
+#include "platform/base/PlatformTypes.h"
 
 namespace folderflag {
 constexpr int kDeleted = 0x1;  // F_DELETED: the folder is in the deleted items

@@ -2,8 +2,8 @@
 // the folder's identity (CFolderInfo) plus the uids of the folder groups it is shown through.
 #pragma once
 
-#include "CFolderInfo.h"
-#include "Containers.h"
+#include "items/CFolderInfo.h"
+#include "platform/base/Containers.h"
 
 class CFolderInfoEx : public CFolderInfo {
 public:

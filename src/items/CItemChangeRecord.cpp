@@ -1,6 +1,6 @@
-#include "CItemChangeRecord.h"
+#include "items/CItemChangeRecord.h"
 
-#include "ItemFlags.h"
+#include "items/ItemFlags.h"
 
 bool GetDefaultChangeWords(int kind, DWORD& fieldMask, DWORD& changeFlags)
 {

@@ -7,7 +7,7 @@
 // handed unchanged to the stored procedures, so their bits never change.
 #pragma once
 
-#include "PlatformTypes.h"
+#include "platform/base/PlatformTypes.h"
 
 class CBaseObj;
 

@@ -1,4 +1,4 @@
-#include "CLinkedItemContainer.h"
+#include "items/CLinkedItemContainer.h"
 
 #include <algorithm>
 

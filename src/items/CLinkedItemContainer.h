@@ -2,9 +2,9 @@
 // (CLinkedItemInfo) carries a pending operation that the next save carries out.
 #pragma once
 
-#include "COleDateTime.h"
-#include "Containers.h"
-#include "PlatformTypes.h"
+#include "platform/dates/COleDateTime.h"
+#include "platform/base/Containers.h"
+#include "platform/base/PlatformTypes.h"
 
 // Pending operations of a link record.
 namespace linkstate {

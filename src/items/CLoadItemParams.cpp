@@ -1,4 +1,4 @@
-#include "CLoadItemParams.h"
+#include "items/CLoadItemParams.h"
 
 CLoadItemParams::CLoadItemParams(DATE occurrenceDate, CBaseObj* item, int flag)
     : m_occurrenceDate(occurrenceDate), m_item(item)

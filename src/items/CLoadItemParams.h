@@ -3,7 +3,7 @@
 // that ask the other way round.
 #pragma once
 
-#include "PlatformTypes.h"
+#include "platform/base/PlatformTypes.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "CNamedTextField.h"
+#include "items/CNamedTextField.h"
 
 #include <new>
 

@@ -4,8 +4,8 @@
 // the text is kept exactly as given: tabs stay.
 #pragma once
 
-#include "CStringT.h"
-#include "PlatformTypes.h"
+#include "platform/base/CStringT.h"
+#include "platform/base/PlatformTypes.h"
 
 class CNamedTextField : public CString {
 public:

@@ -1,4 +1,4 @@
-#include "CNamedTextFieldContainer.h"
+#include "items/CNamedTextFieldContainer.h"
 
 #include <memory>
 

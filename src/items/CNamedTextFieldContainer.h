@@ -2,8 +2,8 @@
 // contact text (phone numbers, e-mail, web and messenger addresses).
 #pragma once
 
-#include "CNamedTextField.h"
-#include "COwningPtrArray.h"
+#include "items/CNamedTextField.h"
+#include "items/COwningPtrArray.h"
 
 class CNamedTextFieldContainer : public COwningPtrArray<CNamedTextField> {
 public:

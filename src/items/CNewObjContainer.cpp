@@ -1,12 +1,12 @@
-#include "CNewObjContainer.h"
+#include "items/CNewObjContainer.h"
 
-#include "CBaseVisualItem.h"
-#include "CContactObj.h"
-#include "CEventObj.h"
-#include "CNoteObj.h"
-#include "CTaskObj.h"
-#include "DateTimeUtils.h"
-#include "FieldIds.h"
+#include "items/CBaseVisualItem.h"
+#include "items/CContactObj.h"
+#include "items/CEventObj.h"
+#include "items/CNoteObj.h"
+#include "items/CTaskObj.h"
+#include "core/dates/DateTimeUtils.h"
+#include "items/FieldIds.h"
 
 #include <new>
 

@@ -5,10 +5,10 @@
 // allocated the container stays empty: callers test GetObj.
 #pragma once
 
-#include "COleDateTime.h"
-#include "Clock.h"
-#include "CStringT.h"
-#include "PlatformTypes.h"
+#include "platform/dates/COleDateTime.h"
+#include "platform/dates/Clock.h"
+#include "platform/base/CStringT.h"
+#include "platform/base/PlatformTypes.h"
 
 class CBaseObj;
 class CBaseVisualItem;

@@ -1,15 +1,15 @@
-#include "CNoteObj.h"
+#include "items/CNoteObj.h"
 
-#include "CBaseVisualItem.h"
-#include "CCalendarVisualItem.h"
-#include "CCategoryMan.h"
-#include "CItemChangeRecord.h"
-#include "CVisualItemRequest.h"
-#include "FieldIds.h"
-#include "ItemDates.h"
-#include "ItemFilterPass.h"
-#include "OccurrenceConversion.h"
-#include "VisualItemTexts.h"
+#include "items/CBaseVisualItem.h"
+#include "items/CCalendarVisualItem.h"
+#include "items/CCategoryMan.h"
+#include "items/CItemChangeRecord.h"
+#include "items/CVisualItemRequest.h"
+#include "items/FieldIds.h"
+#include "items/ItemDates.h"
+#include "items/ItemFilterPass.h"
+#include "items/OccurrenceConversion.h"
+#include "items/VisualItemTexts.h"
 
 #include <memory>
 #include <new>

@@ -3,7 +3,7 @@
 // a note without one (null status) appears in lists only.
 #pragma once
 
-#include "CBaseObj.h"
+#include "items/CBaseObj.h"
 
 class CCalendarVisualItem;
 

@@ -4,7 +4,7 @@
 // An index outside the array throws CInvalidArgException* (as the framework's arrays do).
 #pragma once
 
-#include "Exceptions.h"
+#include "platform/base/Exceptions.h"
 
 #include <algorithm>
 #include <cstddef>

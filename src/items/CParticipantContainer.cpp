@@ -1,4 +1,4 @@
-#include "CParticipantContainer.h"
+#include "items/CParticipantContainer.h"
 
 int CParticipantContainer::Find(const CString& name) const
 {

@@ -2,7 +2,7 @@
 // exactly, case-sensitively).
 #pragma once
 
-#include "Containers.h"
+#include "platform/base/Containers.h"
 
 class CParticipantContainer : public CStringArray {
 public:

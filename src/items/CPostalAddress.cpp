@@ -1,4 +1,4 @@
-#include "CPostalAddress.h"
+#include "items/CPostalAddress.h"
 
 #include <new>
 

@@ -3,8 +3,8 @@
 // shown (the parts joined by CAddressParser::FormatAddress, or the text as imported).
 #pragma once
 
-#include "CStringT.h"
-#include "PlatformTypes.h"
+#include "platform/base/CStringT.h"
+#include "platform/base/PlatformTypes.h"
 
 // The parts of an address, numbered as the contact detail identifiers count them within an
 // address block (FieldIds.h: the work address country is 0xF0000000, its street 0xF0000004).

@@ -1,4 +1,4 @@
-#include "CPostalAddressContainer.h"
+#include "items/CPostalAddressContainer.h"
 
 CPostalAddressContainer::~CPostalAddressContainer() = default;
 

@@ -2,8 +2,8 @@
 // named by its field identifier.
 #pragma once
 
-#include "COwningPtrArray.h"
-#include "CPostalAddress.h"
+#include "items/COwningPtrArray.h"
+#include "items/CPostalAddress.h"
 
 class CPostalAddressContainer : public COwningPtrArray<CPostalAddress> {
 public:

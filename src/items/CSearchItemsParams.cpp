@@ -1,7 +1,7 @@
-#include "CSearchItemsParams.h"
+#include "items/CSearchItemsParams.h"
 
-#include "CLogMan.h"
-#include "Profile.h"
+#include "core/log/CLogMan.h"
+#include "core/paths/Profile.h"
 
 namespace {
 constexpr const char16_t* kFieldMaskKey = u"SM";

@@ -4,11 +4,11 @@
 // kept in the profile section "Search\<kind name>".
 #pragma once
 
-#include "CCategoryContainer.h"
-#include "CFolderInfo.h"
-#include "COleDateTime.h"
-#include "Containers.h"
-#include "CStringT.h"
+#include "items/CCategoryContainer.h"
+#include "items/CFolderInfo.h"
+#include "platform/dates/COleDateTime.h"
+#include "platform/base/Containers.h"
+#include "platform/base/CStringT.h"
 
 namespace searchkind {
 constexpr int kAll = 1;

@@ -1,15 +1,15 @@
 // The task's data, its completion and the moving of a recurring task to its next due date, its
 // conversions from other items and the taking over of changes.
-#include "CTaskObj.h"
+#include "items/CTaskObj.h"
 
-#include "CContactObj.h"
-#include "CEventObj.h"
-#include "CItemChangeRecord.h"
-#include "CStringTable.h"
-#include "DateTimeUtils.h"
-#include "EventTaskVisualItems.h"
-#include "ItemDates.h"
-#include "SupportTimeZone.h"
+#include "items/CContactObj.h"
+#include "items/CEventObj.h"
+#include "items/CItemChangeRecord.h"
+#include "core/text/CStringTable.h"
+#include "core/dates/DateTimeUtils.h"
+#include "items/EventTaskVisualItems.h"
+#include "items/ItemDates.h"
+#include "core/dates/SupportTimeZone.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 // that ran out, carries itemstate::kTaskRecurrenceException and no longer moves.
 #pragma once
 
-#include "CBaseAlarmImpl.h"
-#include "CBaseObj.h"
-#include "CBaseRecurrenceImpl.h"
-#include "CEventInstance.h"
+#include "items/CBaseAlarmImpl.h"
+#include "items/CBaseObj.h"
+#include "items/CBaseRecurrenceImpl.h"
+#include "items/CEventInstance.h"
 
 // Status values of tasks.
 namespace taskstatus {

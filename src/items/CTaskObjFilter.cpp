@@ -1,12 +1,12 @@
 // Where a task shows: the calendar test (tasks appear on the days from their start to their due date,
 // overdue open tasks on today, as the calendar options say) and the period test of the task lists.
 // A task answers once per filtering pass.
-#include "CTaskObj.h"
+#include "items/CTaskObj.h"
 
-#include "CEnumVInstancesInfo.h"
-#include "CoreContext.h"
-#include "DateTimeUtils.h"
-#include "ItemDates.h"
+#include "items/CEnumVInstancesInfo.h"
+#include "core/log/CoreContext.h"
+#include "core/dates/DateTimeUtils.h"
+#include "items/ItemDates.h"
 
 namespace {
 

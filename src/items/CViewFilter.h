@@ -4,7 +4,7 @@
 // stored exception, so that the exception's own values count.
 #pragma once
 
-#include "PlatformTypes.h"
+#include "platform/base/PlatformTypes.h"
 
 class CBaseObj;
 class CEventInstance;

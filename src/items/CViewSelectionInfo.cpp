@@ -1,4 +1,4 @@
-#include "CViewSelectionInfo.h"
+#include "items/CViewSelectionInfo.h"
 
 namespace {
 void ZeroDatesAndValues(CViewSelectionInfo& info)

@@ -3,9 +3,9 @@
 // occurrence, the selected date ranges and the anchor, focus and caret indexes (-1: none).
 #pragma once
 
-#include "COleDateTime.h"
-#include "Containers.h"
-#include "PlatformTypes.h"
+#include "platform/dates/COleDateTime.h"
+#include "platform/base/Containers.h"
+#include "platform/base/PlatformTypes.h"
 
 // One selected item occurrence.
 struct tagSELECTEDVITEMINFO {

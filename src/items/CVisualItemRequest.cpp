@@ -1,7 +1,7 @@
-#include "CVisualItemRequest.h"
+#include "items/CVisualItemRequest.h"
 
-#include "CDbTreeFolderElem.h"
-#include "IVisualItemTable.h"
+#include "items/CDbTreeFolderElem.h"
+#include "items/IVisualItemTable.h"
 
 namespace {
 void AppendOnce(CUIntArray& target, const CUIntArray& ids)

@@ -8,11 +8,11 @@
 // (null status when the whole item is meant) and its stored exception, when one exists.
 #pragma once
 
-#include "COleDateTime.h"
-#include "Containers.h"
-#include "CStringT.h"
-#include "ItemDates.h"
-#include "PlatformTypes.h"
+#include "platform/dates/COleDateTime.h"
+#include "platform/base/Containers.h"
+#include "platform/base/CStringT.h"
+#include "items/ItemDates.h"
+#include "platform/base/PlatformTypes.h"
 
 class CCategoryMan;
 class CCustomColumnMan;

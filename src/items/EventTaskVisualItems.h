@@ -12,7 +12,7 @@
 // occurrence's time cannot be converted from its zone.
 #pragma once
 
-#include "PlatformTypes.h"
+#include "platform/base/PlatformTypes.h"
 
 class CBaseVisualItem;
 class CEventObj;

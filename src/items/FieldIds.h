@@ -7,8 +7,8 @@
 // fields from taking a program field's place, so they never change.
 #pragma once
 
-#include "COleDateTime.h"
-#include "PlatformTypes.h"
+#include "platform/dates/COleDateTime.h"
+#include "platform/base/PlatformTypes.h"
 
 namespace fieldid {
 // All items.

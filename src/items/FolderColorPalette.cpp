@@ -1,7 +1,7 @@
-#include "FolderColorPalette.h"
+#include "items/FolderColorPalette.h"
 
-#include "ColorShades.h"
-#include "Profile.h"
+#include "core/windowing/ColorShades.h"
+#include "core/paths/Profile.h"
 
 #include <mutex>
 

@@ -5,7 +5,7 @@
 // it back. It is guarded, so the user-interface thread and an import thread may both take entries.
 #pragma once
 
-#include "PlatformTypes.h"
+#include "platform/base/PlatformTypes.h"
 
 constexpr int kFolderPaletteSize = 18;
 

@@ -8,7 +8,7 @@
 // engine's status codes are positive numbers.
 #pragma once
 
-#include "CCustomColumnMan.h"
+#include "items/CCustomColumnMan.h"
 
 #include <functional>
 

@@ -1,4 +1,4 @@
-#include "IDbUserDirectory.h"
+#include "items/IDbUserDirectory.h"
 
 bool IsDbUserAllowed(const IDbUserDirectory& manager, const CString& userName)
 {

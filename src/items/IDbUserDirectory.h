@@ -3,7 +3,7 @@
 // database manager implements it; the items library does not depend on the database layer.
 #pragma once
 
-#include "CStringT.h"
+#include "platform/base/CStringT.h"
 
 // The levels of one user record that item permissions read. Each comes as the user's own value and
 // an inherited one; the own value applies unless it is -1.

@@ -4,8 +4,8 @@
 // contact cards.
 #pragma once
 
-#include "Containers.h"
-#include "PlatformTypes.h"
+#include "platform/base/Containers.h"
+#include "platform/base/PlatformTypes.h"
 
 class IVisualItemTable {
 public:

@@ -1,4 +1,4 @@
-#include "ItemDates.h"
+#include "items/ItemDates.h"
 
 namespace itemdates {
 

@@ -3,7 +3,7 @@
 // bound when there is no earlier or later occurrence; a range from bound to bound is unbounded.
 #pragma once
 
-#include "COleDateTime.h"
+#include "platform/dates/COleDateTime.h"
 
 namespace itemdates {
 

@@ -1,7 +1,7 @@
-#include "ItemFilterPass.h"
+#include "items/ItemFilterPass.h"
 
-#include "CBaseObj.h"
-#include "CEnumVInstancesInfo.h"
+#include "items/CBaseObj.h"
+#include "items/CEnumVInstancesInfo.h"
 
 namespace {
 // The same status and, for valid values, less than half a second apart.

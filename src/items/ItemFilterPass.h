@@ -4,8 +4,8 @@
 // cached in the pass record.
 #pragma once
 
-#include "COleDateTime.h"
-#include "PlatformTypes.h"
+#include "platform/dates/COleDateTime.h"
+#include "platform/base/PlatformTypes.h"
 
 class CBaseObj;
 class CEnumVInstancesInfo;

@@ -3,7 +3,7 @@
 // them are stored or exchanged, so the values never change.
 #pragma once
 
-#include "PlatformTypes.h"
+#include "platform/base/PlatformTypes.h"
 
 namespace itemkind {
 constexpr int kEvent = 3;

@@ -1,6 +1,6 @@
-#include "OccurrenceConversion.h"
+#include "items/OccurrenceConversion.h"
 
-#include "CEventObj.h"
+#include "items/CEventObj.h"
 
 #include <climits>
 

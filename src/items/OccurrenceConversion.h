@@ -4,8 +4,8 @@
 // item they are made from, convert alike.
 #pragma once
 
-#include "COleDateTime.h"
-#include "PlatformTypes.h"
+#include "platform/dates/COleDateTime.h"
+#include "platform/base/PlatformTypes.h"
 
 class CBaseObj;
 

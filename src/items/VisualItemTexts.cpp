@@ -1,4 +1,4 @@
-#include "VisualItemTexts.h"
+#include "items/VisualItemTexts.h"
 
 CString TabsToBlanks(const CString& text)
 {

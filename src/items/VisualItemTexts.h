@@ -4,7 +4,7 @@
 // alone as the line break.
 #pragma once
 
-#include "CStringT.h"
+#include "platform/base/CStringT.h"
 
 // What is appended to a text that was cut for display.
 inline constexpr const char16_t* kCutMarker = u"\r<...>";

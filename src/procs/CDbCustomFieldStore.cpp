@@ -1,11 +1,11 @@
-#include "CDbCustomFieldStore.h"
+#include "procs/CDbCustomFieldStore.h"
 
-#include "CLogMan.h"
-#include "DbFieldDescriptions.h"
-#include "DbOperationBoundary.h"
-#include "Exceptions.h"
-#include "LogDbStatus.h"
-#include "ResultCodes.h"
+#include "core/log/CLogMan.h"
+#include "procs/DbFieldDescriptions.h"
+#include "db/DbOperationBoundary.h"
+#include "platform/base/Exceptions.h"
+#include "db/LogDbStatus.h"
+#include "core/log/ResultCodes.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 // exhaustion included) as 0x80040559.
 #pragma once
 
-#include "CDbDataBase.h"
-#include "CDbTransaction.h"
-#include "ICustomFieldStore.h"
+#include "db/CDbDataBase.h"
+#include "db/CDbTransaction.h"
+#include "items/ICustomFieldStore.h"
 
 class CDbCustomFieldStore : public ICustomFieldStore {
 public:

@@ -4,9 +4,9 @@
 // in the database and local time in memory.
 #pragma once
 
-#include "CDbDataBase.h"
-#include "CDbTransaction.h"
-#include "CStringT.h"
+#include "db/CDbDataBase.h"
+#include "db/CDbTransaction.h"
+#include "platform/base/CStringT.h"
 
 class CCategoryMan;
 class CCategoryObj;

@@ -1,7 +1,7 @@
-#include "DbChangeLog.h"
+#include "procs/DbChangeLog.h"
 
-#include "ColumnIds.h"
-#include "DbCallFrame.h"
+#include "db/ColumnIds.h"
+#include "db/DbCallFrame.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 // item lock.
 #pragma once
 
-#include "CDbDataBase.h"
-#include "CDbTransaction.h"
-#include "COleDateTime.h"
-#include "CStringT.h"
+#include "db/CDbDataBase.h"
+#include "db/CDbTransaction.h"
+#include "platform/dates/COleDateTime.h"
+#include "platform/base/CStringT.h"
 
 #include <cstdint>
 

@@ -1,10 +1,10 @@
-#include "DbFieldDescriptions.h"
+#include "procs/DbFieldDescriptions.h"
 
-#include "CCustomColumnMan.h"
-#include "ColumnIds.h"
-#include "DbCallFrame.h"
-#include "DbNameTaken.h"
-#include "ItemFlags.h"
+#include "items/CCustomColumnMan.h"
+#include "db/ColumnIds.h"
+#include "db/DbCallFrame.h"
+#include "procs/DbNameTaken.h"
+#include "items/ItemFlags.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 // checksums and cross the boundary as they are (bit for bit in a signed column).
 #pragma once
 
-#include "CDbDataBase.h"
-#include "CDbTransaction.h"
-#include "CStringT.h"
+#include "db/CDbDataBase.h"
+#include "db/CDbTransaction.h"
+#include "platform/base/CStringT.h"
 
 class CCustomColumnMan;
 

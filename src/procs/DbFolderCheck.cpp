@@ -1,7 +1,7 @@
-#include "DbFolderCheck.h"
+#include "procs/DbFolderCheck.h"
 
-#include "ColumnIds.h"
-#include "DbCallFrame.h"
+#include "db/ColumnIds.h"
+#include "db/DbCallFrame.h"
 
 void DbExec_U_FOLDERCHECK(CDbDataBase* db, CDbTransaction* tr, int section, int folderUid, int checked)
 {

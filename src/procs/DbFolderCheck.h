@@ -3,8 +3,8 @@
 // caller's transaction decides whether the change is committed.
 #pragma once
 
-#include "CDbDataBase.h"
-#include "CDbTransaction.h"
+#include "db/CDbDataBase.h"
+#include "db/CDbTransaction.h"
 
 // Section: 3 calendar, 4 contacts, 5 notes, 6 tasks. Any non-zero checked value stores 1.
 void DbExec_U_FOLDERCHECK(CDbDataBase* db, CDbTransaction* tr, int section, int folderUid, int checked);

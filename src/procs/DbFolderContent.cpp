@@ -1,7 +1,7 @@
-#include "DbFolderContent.h"
+#include "procs/DbFolderContent.h"
 
-#include "ColumnIds.h"
-#include "DbCallFrame.h"
+#include "db/ColumnIds.h"
+#include "db/DbCallFrame.h"
 
 namespace {
 

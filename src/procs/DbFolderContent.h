@@ -4,9 +4,9 @@
 // folder collect the identifiers of the items to write this way.
 #pragma once
 
-#include "CDbDataBase.h"
-#include "CDbTransaction.h"
-#include "Containers.h"
+#include "db/CDbDataBase.h"
+#include "db/CDbTransaction.h"
+#include "platform/base/Containers.h"
 
 // The number of items of the kind (3 events, 4 contacts, 5 notes, 6 tasks) in the folder; 0 for NULL.
 void DbExec_G_FOLDERCONTENT_COUNT(CDbDataBase* db, CDbTransaction* tr, int folderUid, int itemKind, int& count);

@@ -1,7 +1,7 @@
-#include "DbFolderReminderValues.h"
+#include "procs/DbFolderReminderValues.h"
 
-#include "ColumnIds.h"
-#include "DbCallFrame.h"
+#include "db/ColumnIds.h"
+#include "db/DbCallFrame.h"
 
 namespace {
 

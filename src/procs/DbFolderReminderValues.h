@@ -3,9 +3,9 @@
 // kept under the user name "DBA".
 #pragma once
 
-#include "CDbDataBase.h"
-#include "CDbTransaction.h"
-#include "CDbTreeFolderElem.h"
+#include "db/CDbDataBase.h"
+#include "db/CDbTransaction.h"
+#include "items/CDbTreeFolderElem.h"
 
 // Appends the folder's reminder spans (days before the start), shortest first. Throws CDbStatus*.
 void DbExec_FOLDER_REMINDER_VALUES(CDbDataBase* db, CDbTransaction* tr, int folderUid, ReminderSpanArray& spans);

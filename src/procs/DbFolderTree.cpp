@@ -1,13 +1,13 @@
-#include "DbFolderTree.h"
+#include "procs/DbFolderTree.h"
 
-#include "CLogMan.h"
-#include "ColumnIds.h"
-#include "CoreContext.h"
-#include "DateTimeUtils.h"
-#include "DbCallFrame.h"
-#include "DbFolderReminderValues.h"
-#include "FileTimes.h"
-#include "ResultCodes.h"
+#include "core/log/CLogMan.h"
+#include "db/ColumnIds.h"
+#include "core/log/CoreContext.h"
+#include "core/dates/DateTimeUtils.h"
+#include "db/DbCallFrame.h"
+#include "procs/DbFolderReminderValues.h"
+#include "core/dates/FileTimes.h"
+#include "core/log/ResultCodes.h"
 
 #include <algorithm>
 #include <memory>

@@ -5,10 +5,10 @@
 // partly filled storage that the caller discards by loading again.
 #pragma once
 
-#include "CDbDataBase.h"
-#include "CDbFolderGroupObjStorage.h"
-#include "CDbTransaction.h"
-#include "CDbTreeFolderStorage.h"
+#include "db/CDbDataBase.h"
+#include "items/CDbFolderGroupObjStorage.h"
+#include "db/CDbTransaction.h"
+#include "items/CDbTreeFolderStorage.h"
 
 // Refills the tree and stamps it with the local time now. Rows arrive parents first: a root (PARENT 0)
 // becomes a top-level entry; a folder whose parent has not been delivered is logged and skipped. A

@@ -1,11 +1,11 @@
-#include "DbFolders.h"
+#include "procs/DbFolders.h"
 
-#include "CDbStatusWarningDisabler.h"
-#include "CLogMan.h"
-#include "ColorShades.h"
-#include "ColumnIds.h"
-#include "DbCallFrame.h"
-#include "FolderColorPalette.h"
+#include "db/CDbStatusWarningDisabler.h"
+#include "core/log/CLogMan.h"
+#include "core/windowing/ColorShades.h"
+#include "db/ColumnIds.h"
+#include "db/DbCallFrame.h"
+#include "items/FolderColorPalette.h"
 
 #include <cmath>
 

@@ -3,10 +3,10 @@
 // write transaction first, failures thrown as CDbStatus* with the source position. The caller commits.
 #pragma once
 
-#include "CDbDataBase.h"
-#include "CDbTransaction.h"
-#include "CDbTreeFolderElem.h"
-#include "CStringT.h"
+#include "db/CDbDataBase.h"
+#include "db/CDbTransaction.h"
+#include "items/CDbTreeFolderElem.h"
+#include "platform/base/CStringT.h"
 
 // The procedure's refusal of a name that another folder or group has (its exception DUPLICATE_NAME).
 constexpr HRESULT kDbDuplicateName = static_cast<HRESULT>(0x80040606);

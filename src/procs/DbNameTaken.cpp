@@ -1,6 +1,6 @@
-#include "DbNameTaken.h"
+#include "procs/DbNameTaken.h"
 
-#include "CLogMan.h"
+#include "core/log/CLogMan.h"
 
 #include <vector>
 

@@ -3,8 +3,8 @@
 // exception of their own. Either way the caller receives 0x800405C6 ("The name already exists.").
 #pragma once
 
-#include "CDbDataBase.h"
-#include "DbCallFrame.h"
+#include "db/CDbDataBase.h"
+#include "db/DbCallFrame.h"
 
 #include <functional>
 #include <initializer_list>

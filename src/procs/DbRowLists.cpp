@@ -1,6 +1,6 @@
-#include "DbRowLists.h"
+#include "procs/DbRowLists.h"
 
-#include "CCategoryMan.h"
+#include "items/CCategoryMan.h"
 
 #include <algorithm>
 

@@ -2,9 +2,9 @@
 // followed by a comma ("12,15,"); SZ_USERS holds user names, each followed by a comma ("A,B,").
 #pragma once
 
-#include "CCategoryContainer.h"
-#include "CStringT.h"
-#include "Containers.h"
+#include "items/CCategoryContainer.h"
+#include "platform/base/CStringT.h"
+#include "platform/base/Containers.h"
 
 #include <cstdint>
 

@@ -1,12 +1,12 @@
-#include "DbScriptsItemSave.h"
+#include "procs/DbScriptsItemSave.h"
 
-#include "CBaseObj.h"
-#include "CLogMan.h"
-#include "ColumnIds.h"
-#include "DbCallFrame.h"
-#include "FileTimes.h"
-#include "LogDbStatus.h"
-#include "SupportTimeZone.h"
+#include "items/CBaseObj.h"
+#include "core/log/CLogMan.h"
+#include "db/ColumnIds.h"
+#include "db/DbCallFrame.h"
+#include "core/dates/FileTimes.h"
+#include "db/LogDbStatus.h"
+#include "core/dates/SupportTimeZone.h"
 
 #include <cstdint>
 

@@ -4,11 +4,11 @@
 // caller's connection and open transaction first, failures thrown as CDbStatus* (logged).
 #pragma once
 
-#include "CDbDataBase.h"
-#include "CDbTransaction.h"
-#include "COleDateTime.h"
-#include "CStringT.h"
-#include "Clock.h"
+#include "db/CDbDataBase.h"
+#include "db/CDbTransaction.h"
+#include "platform/dates/COleDateTime.h"
+#include "platform/base/CStringT.h"
+#include "platform/dates/Clock.h"
 
 class CBaseObj;
 

@@ -1,8 +1,8 @@
-#include "DbScriptsSyncResult.h"
+#include "procs/DbScriptsSyncResult.h"
 
-#include "ColumnIds.h"
-#include "DbCallFrame.h"
-#include "SupportTimeZone.h"
+#include "db/ColumnIds.h"
+#include "db/DbCallFrame.h"
+#include "core/dates/SupportTimeZone.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 // DbCallFrame.h: the caller's connection and open transaction, failures thrown as CDbStatus*.
 #pragma once
 
-#include "CDbDataBase.h"
-#include "CDbTransaction.h"
-#include "CStringT.h"
-#include "Clock.h"
+#include "db/CDbDataBase.h"
+#include "db/CDbTransaction.h"
+#include "platform/base/CStringT.h"
+#include "platform/dates/Clock.h"
 
 // S_G_RESULT for the user and device type: RESULT and the two times DT_SYNC_HH and DT_SYNC_PC, each
 // converted to local time. A user without a stored result gives 0 and two zero times.

@@ -2,7 +2,7 @@
 // what was logged.
 #pragma once
 
-#include "CLogMan.h"
+#include "core/log/CLogMan.h"
 
 #include <gtest/gtest.h>
 

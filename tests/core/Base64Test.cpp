@@ -1,6 +1,6 @@
-#include "Base64.h"
+#include "core/text/Base64.h"
 
-#include "ResultCodes.h"
+#include "core/log/ResultCodes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "CByteStream.h"
+#include "core/text/CByteStream.h"
 
-#include "CLogMan.h"
-#include "Exceptions.h"
+#include "core/log/CLogMan.h"
+#include "platform/base/Exceptions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "CLocationMan.h"
+#include "core/paths/CLocationMan.h"
 
 #include "AppLogCapture.h"
-#include "CoreContext.h"
-#include "IComboBoxItems.h"
-#include "Profile.h"
+#include "core/log/CoreContext.h"
+#include "core/windowing/IComboBoxItems.h"
+#include "core/paths/Profile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "CLogMan.h"
+#include "core/log/CLogMan.h"
 
-#include "Clock.h"
+#include "platform/dates/Clock.h"
 
 #include <gtest/gtest.h>
 

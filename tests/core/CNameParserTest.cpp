@@ -1,4 +1,4 @@
-#include "CNameParser.h"
+#include "core/text/CNameParser.h"
 
 #include <gtest/gtest.h>
 

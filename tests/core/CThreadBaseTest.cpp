@@ -1,8 +1,8 @@
-#include "CThreadBase.h"
-#include "Exceptions.h"
-#include "MessageCore.h"
-#include "ResultCodes.h"
-#include "TestSupport.h"
+#include "core/windowing/CThreadBase.h"
+#include "platform/base/Exceptions.h"
+#include "platform/window/MessageCore.h"
+#include "core/log/ResultCodes.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "AppLogCapture.h"
-#include "CTimeZoneInfoStorage.h"
-#include "Registry.h"
-#include "SystemTimeCalls.h"
+#include "core/dates/CTimeZoneInfoStorage.h"
+#include "platform/registry/Registry.h"
+#include "platform/dates/SystemTimeCalls.h"
 
 #include <gtest/gtest.h>
 

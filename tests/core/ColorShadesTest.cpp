@@ -1,4 +1,4 @@
-#include "ColorShades.h"
+#include "core/windowing/ColorShades.h"
 
 #include <gtest/gtest.h>
 

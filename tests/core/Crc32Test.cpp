@@ -1,4 +1,4 @@
-#include "Crc32.h"
+#include "core/crypto/Crc32.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "AesKeySchedule.h"
-#include "CryptoHelpers.h"
-#include "StringConversions.h"
+#include "core/crypto/AesKeySchedule.h"
+#include "core/crypto/CryptoHelpers.h"
+#include "core/text/StringConversions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "CoreContext.h"
-#include "DateTimeTexts.h"
-#include "DurationTexts.h"
-#include "LocaleData.h"
-#include "SystemTimeCalls.h"
+#include "core/log/CoreContext.h"
+#include "core/dates/DateTimeTexts.h"
+#include "core/dates/DurationTexts.h"
+#include "platform/base/LocaleData.h"
+#include "platform/dates/SystemTimeCalls.h"
 
 #include <gtest/gtest.h>
 

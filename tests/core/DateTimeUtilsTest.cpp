@@ -1,5 +1,5 @@
-#include "CoreContext.h"
-#include "DateTimeUtils.h"
+#include "core/log/CoreContext.h"
+#include "core/dates/DateTimeUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "EncryptedContainer.h"
+#include "core/crypto/EncryptedContainer.h"
 
-#include "CryptoHelpers.h"
-#include "ResultCodes.h"
+#include "core/crypto/CryptoHelpers.h"
+#include "core/log/ResultCodes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "FileAssociations.h"
+#include "core/paths/FileAssociations.h"
 
-#include "DesktopAssociations.h"
-#include "KnownFolders.h"
-#include "ProcessLauncher.h"
-#include "Profile.h"
+#include "platform/files/DesktopAssociations.h"
+#include "platform/files/KnownFolders.h"
+#include "platform/files/ProcessLauncher.h"
+#include "core/paths/Profile.h"
 
 #include <gtest/gtest.h>
 

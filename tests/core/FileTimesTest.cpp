@@ -1,7 +1,7 @@
 #include "AppLogCapture.h"
-#include "FileTimes.h"
-#include "LogDateFormatters.h"
-#include "SystemTimeCalls.h"
+#include "core/dates/FileTimes.h"
+#include "core/log/LogDateFormatters.h"
+#include "platform/dates/SystemTimeCalls.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "CLogMan.h"
-#include "CParserJSON.h"
-#include "CSimpleByteStream.h"
-#include "CWriterJSON.h"
+#include "core/log/CLogMan.h"
+#include "core/text/CParserJSON.h"
+#include "core/text/CSimpleByteStream.h"
+#include "core/text/CWriterJSON.h"
 
 #include <gtest/gtest.h>
 

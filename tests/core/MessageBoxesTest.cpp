@@ -1,9 +1,9 @@
-#include "CWindowManager.h"
-#include "CoreContext.h"
-#include "MessageBoxPresenter.h"
-#include "MessageBoxes.h"
-#include "MessageCore.h"
-#include "ProductInfo.h"
+#include "core/windowing/CWindowManager.h"
+#include "core/log/CoreContext.h"
+#include "platform/window/MessageBoxPresenter.h"
+#include "core/windowing/MessageBoxes.h"
+#include "platform/window/MessageCore.h"
+#include "core/log/ProductInfo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "AppLogCapture.h"
-#include "CDllLoader.h"
-#include "CFileVersionReader.h"
-#include "ModuleVersion.h"
-#include "ModuleVersionRecord.h"
+#include "core/log/CDllLoader.h"
+#include "core/log/CFileVersionReader.h"
+#include "core/log/ModuleVersion.h"
+#include "platform/kernel/ModuleVersionRecord.h"
 
 #include <gtest/gtest.h>
 

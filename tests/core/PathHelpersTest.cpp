@@ -1,7 +1,7 @@
 #include "AppLogCapture.h"
-#include "CFile.h"
-#include "MessageBoxPresenter.h"
-#include "PathHelpers.h"
+#include "platform/files/CFile.h"
+#include "platform/window/MessageBoxPresenter.h"
+#include "core/paths/PathHelpers.h"
 
 #include <gtest/gtest.h>
 

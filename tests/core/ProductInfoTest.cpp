@@ -1,4 +1,4 @@
-#include "ProductInfo.h"
+#include "core/log/ProductInfo.h"
 
 #include <gtest/gtest.h>
 

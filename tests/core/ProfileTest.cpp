@@ -1,6 +1,6 @@
-#include "Profile.h"
-#include "Registry.h"
-#include "RegistryHelpers.h"
+#include "core/paths/Profile.h"
+#include "platform/registry/Registry.h"
+#include "core/paths/RegistryHelpers.h"
 
 #include <gtest/gtest.h>
 

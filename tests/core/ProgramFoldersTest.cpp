@@ -1,9 +1,9 @@
 #include "AppLogCapture.h"
-#include "KnownFolders.h"
-#include "ProgramFolders.h"
-#include "Profile.h"
-#include "Registry.h"
-#include "SystemInfo.h"
+#include "platform/files/KnownFolders.h"
+#include "core/paths/ProgramFolders.h"
+#include "core/paths/Profile.h"
+#include "platform/registry/Registry.h"
+#include "platform/base/SystemInfo.h"
 
 #include <gtest/gtest.h>
 

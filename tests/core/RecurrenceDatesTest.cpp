@@ -1,7 +1,7 @@
-#include "RecurrenceDates.h"
+#include "core/dates/RecurrenceDates.h"
 
-#include "CLogMan.h"
-#include "RecurrenceFlags.h"
+#include "core/log/CLogMan.h"
+#include "core/dates/RecurrenceFlags.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "AppLogCapture.h"
-#include "RegistryHelpers.h"
+#include "core/paths/RegistryHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "MessageBoxPresenter.h"
-#include "ProductInfo.h"
-#include "ResultCodes.h"
+#include "platform/window/MessageBoxPresenter.h"
+#include "core/log/ProductInfo.h"
+#include "core/log/ResultCodes.h"
 
 #include <gtest/gtest.h>
 

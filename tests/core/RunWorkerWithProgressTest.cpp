@@ -1,9 +1,9 @@
 #include "AppLogCapture.h"
-#include "CoreContext.h"
-#include "Exceptions.h"
-#include "ResultCodes.h"
-#include "RunWorkerWithProgress.h"
-#include "TestSupport.h"
+#include "core/log/CoreContext.h"
+#include "platform/base/Exceptions.h"
+#include "core/log/ResultCodes.h"
+#include "core/windowing/RunWorkerWithProgress.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

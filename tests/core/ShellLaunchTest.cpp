@@ -1,13 +1,13 @@
-#include "ShellLaunch.h"
+#include "core/paths/ShellLaunch.h"
 
-#include "CLogMan.h"
-#include "DesktopAssociations.h"
-#include "FileDialogs.h"
-#include "KnownFolders.h"
-#include "MessageBoxPresenter.h"
-#include "ProcessLauncher.h"
-#include "Registry.h"
-#include "RegistryHelpers.h"
+#include "core/log/CLogMan.h"
+#include "platform/files/DesktopAssociations.h"
+#include "platform/files/FileDialogs.h"
+#include "platform/files/KnownFolders.h"
+#include "platform/window/MessageBoxPresenter.h"
+#include "platform/files/ProcessLauncher.h"
+#include "platform/registry/Registry.h"
+#include "core/paths/RegistryHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "StringConversions.h"
+#include "core/text/StringConversions.h"
 
-#include "Exceptions.h"
-#include "LegacyCodePage.h"
+#include "platform/base/Exceptions.h"
+#include "platform/base/LegacyCodePage.h"
 
 #include <gtest/gtest.h>
 

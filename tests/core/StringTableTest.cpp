@@ -1,6 +1,6 @@
-#include "CLogMan.h"
-#include "CStringTable.h"
-#include "ProductInfo.h"
+#include "core/log/CLogMan.h"
+#include "core/text/CStringTable.h"
+#include "core/log/ProductInfo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "AppLogCapture.h"
-#include "SupportTimeZone.h"
-#include "SystemTimeCalls.h"
+#include "core/dates/SupportTimeZone.h"
+#include "platform/dates/SystemTimeCalls.h"
 
 #include <gtest/gtest.h>
 

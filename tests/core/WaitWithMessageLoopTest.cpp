@@ -1,5 +1,5 @@
-#include "TestSupport.h"
-#include "WaitWithMessageLoop.h"
+#include "support/TestSupport.h"
+#include "core/windowing/WaitWithMessageLoop.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "CLogMan.h"
-#include "CoreContext.h"
-#include "DataObject.h"
-#include "Icons.h"
-#include "TestSupport.h"
-#include "WindowHelpers.h"
+#include "core/log/CLogMan.h"
+#include "core/log/CoreContext.h"
+#include "platform/window/DataObject.h"
+#include "platform/window/Icons.h"
+#include "support/TestSupport.h"
+#include "core/windowing/WindowHelpers.h"
 
 #include <gtest/gtest.h>
 

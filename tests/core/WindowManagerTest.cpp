@@ -1,7 +1,7 @@
-#include "CWindowManager.h"
-#include "CoreContext.h"
-#include "TestSupport.h"
-#include "WindowHelpers.h"
+#include "core/windowing/CWindowManager.h"
+#include "core/log/CoreContext.h"
+#include "support/TestSupport.h"
+#include "core/windowing/WindowHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "WindowsVersion.h"
+#include "core/log/WindowsVersion.h"
 
 #include <gtest/gtest.h>
 

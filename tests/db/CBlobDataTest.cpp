@@ -1,10 +1,10 @@
-#include "CBlobData.h"
-#include "CDbStatement.h"
-#include "CFile.h"
-#include "CSQLDataGetter.h"
-#include "CSQLDataSetter.h"
-#include "ColumnIds.h"
-#include "DbTestSupport.h"
+#include "db/CBlobData.h"
+#include "db/CDbStatement.h"
+#include "platform/files/CFile.h"
+#include "db/CSQLDataGetter.h"
+#include "db/CSQLDataSetter.h"
+#include "db/ColumnIds.h"
+#include "support/db/DbTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "CDbDataBase.h"
-#include "CDbStatusWarningDisabler.h"
-#include "CDbTransaction.h"
-#include "ConnectionStrings.h"
-#include "CoreContext.h"
-#include "DbLockRetry.h"
-#include "DbTestSupport.h"
-#include "MessageBoxPresenter.h"
+#include "db/CDbDataBase.h"
+#include "db/CDbStatusWarningDisabler.h"
+#include "db/CDbTransaction.h"
+#include "db/ConnectionStrings.h"
+#include "core/log/CoreContext.h"
+#include "db/DbLockRetry.h"
+#include "support/db/DbTestSupport.h"
+#include "platform/window/MessageBoxPresenter.h"
 
 #include <gtest/gtest.h>
 

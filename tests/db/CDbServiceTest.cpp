@@ -1,6 +1,6 @@
-#include "CDbService.h"
-#include "ConnectionStrings.h"
-#include "DbTestSupport.h"
+#include "db/CDbService.h"
+#include "db/ConnectionStrings.h"
+#include "support/db/DbTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "CDbStatus.h"
-#include "CDbStatusWarningDisabler.h"
-#include "DbTestSupport.h"
-#include "LogDbStatus.h"
+#include "db/CDbStatus.h"
+#include "db/CDbStatusWarningDisabler.h"
+#include "support/db/DbTestSupport.h"
+#include "db/LogDbStatus.h"
 
-#include "CLogMan.h"
+#include "core/log/CLogMan.h"
 
 #include <gtest/gtest.h>
 

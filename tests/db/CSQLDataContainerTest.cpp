@@ -1,11 +1,11 @@
-#include "CDbStatement.h"
-#include "CSQLDataGetter.h"
-#include "CSQLDataSetter.h"
-#include "ColumnIds.h"
-#include "DbTestSupport.h"
-#include "Exceptions.h"
-#include "StringConversions.h"
-#include "SystemTimeCalls.h"
+#include "db/CDbStatement.h"
+#include "db/CSQLDataGetter.h"
+#include "db/CSQLDataSetter.h"
+#include "db/ColumnIds.h"
+#include "support/db/DbTestSupport.h"
+#include "platform/base/Exceptions.h"
+#include "core/text/StringConversions.h"
+#include "platform/dates/SystemTimeCalls.h"
 
 #include <gtest/gtest.h>
 

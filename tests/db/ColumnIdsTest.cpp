@@ -1,5 +1,5 @@
-#include "CSQLDataSetter.h"
-#include "ColumnIds.h"
+#include "db/CSQLDataSetter.h"
+#include "db/ColumnIds.h"
 
 #include <gtest/gtest.h>
 

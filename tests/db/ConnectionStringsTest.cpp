@@ -1,6 +1,6 @@
-#include "ConnectionStrings.h"
-#include "DbTestSupport.h"
-#include "FirebirdRoot.h"
+#include "db/ConnectionStrings.h"
+#include "support/db/DbTestSupport.h"
+#include "db/FirebirdRoot.h"
 
 #include <gtest/gtest.h>
 

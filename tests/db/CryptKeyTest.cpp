@@ -1,6 +1,6 @@
-#include "CryptKey.h"
+#include "db/CryptKey.h"
 
-#include "CryptoHelpers.h"
+#include "core/crypto/CryptoHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "Base64.h"
-#include "CoreContext.h"
-#include "CryptoHelpers.h"
-#include "DatabaseIdentity.h"
-#include "DbTestSupport.h"
+#include "core/text/Base64.h"
+#include "core/log/CoreContext.h"
+#include "core/crypto/CryptoHelpers.h"
+#include "db/DatabaseIdentity.h"
+#include "support/db/DbTestSupport.h"
 
 #include <gtest/gtest.h>
 

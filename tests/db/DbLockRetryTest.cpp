@@ -1,7 +1,7 @@
-#include "CDbStatement.h"
-#include "CDbStatus.h"
-#include "DbLockRetry.h"
-#include "DbTestSupport.h"
+#include "db/CDbStatement.h"
+#include "db/CDbStatus.h"
+#include "db/DbLockRetry.h"
+#include "support/db/DbTestSupport.h"
 
 #include <gtest/gtest.h>
 

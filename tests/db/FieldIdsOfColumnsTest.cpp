@@ -1,5 +1,5 @@
-#include "ColumnIds.h"
-#include "FieldIds.h"
+#include "db/ColumnIds.h"
+#include "items/FieldIds.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "IscTimestamp.h"
+#include "db/IscTimestamp.h"
 
-#include "SystemTimeCalls.h"
+#include "platform/dates/SystemTimeCalls.h"
 
 #include <gtest/gtest.h>
 

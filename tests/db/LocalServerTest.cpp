@@ -1,5 +1,5 @@
-#include "DbTestSupport.h"
-#include "LocalServer.h"
+#include "support/db/DbTestSupport.h"
+#include "db/LocalServer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "ConnectionStrings.h"
-#include "DbTestSupport.h"
-#include "ServerInfo.h"
+#include "db/ConnectionStrings.h"
+#include "support/db/DbTestSupport.h"
+#include "db/ServerInfo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "DbTestSupport.h"
-#include "ProcessLauncher.h"
-#include "ServiceState.h"
+#include "support/db/DbTestSupport.h"
+#include "platform/files/ProcessLauncher.h"
+#include "db/ServiceState.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // nothing here. Tests derive from it to reach the base's protected parts.
 #pragma once
 
-#include "CDbManagerBase.h"
+#include "dbman/CDbManagerBase.h"
 
 class BareManager : public CDbManagerBase {
 public:

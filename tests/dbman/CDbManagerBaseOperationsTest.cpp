@@ -1,14 +1,14 @@
 // The small operations of the manager base, each in a transaction of its own, on databases made by the
 // program's creation code.
-#include "CCategoryMan.h"
-#include "CCustomColumnMan.h"
+#include "items/CCategoryMan.h"
+#include "items/CCustomColumnMan.h"
 #include "BareManager.h"
-#include "CDbManagerBase.h"
-#include "CDbTreeFolderElem.h"
-#include "ConnectionStrings.h"
-#include "DbFolders.h"
+#include "dbman/CDbManagerBase.h"
+#include "items/CDbTreeFolderElem.h"
+#include "db/ConnectionStrings.h"
+#include "procs/DbFolders.h"
 #include "SessionTestSupport.h"
-#include "SystemInfo.h"
+#include "platform/base/SystemInfo.h"
 
 #include <gtest/gtest.h>
 

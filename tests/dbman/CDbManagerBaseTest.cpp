@@ -1,7 +1,7 @@
 #include "BareManager.h"
-#include "CDbManagerBase.h"
-#include "ConnectionStrings.h"
-#include "DbTestSupport.h"
+#include "dbman/CDbManagerBase.h"
+#include "db/ConnectionStrings.h"
+#include "support/db/DbTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The integrity check of every connection: the function library's version, the identity record and
 // the database's creator, on databases made by the program's creation code.
-#include "CDbManager.h"
+#include "dbman/CDbManager.h"
 
-#include "DatabaseIdentity.h"
-#include "DbScriptsBase.h"
-#include "DbWriteDbInfo.h"
+#include "db/DatabaseIdentity.h"
+#include "db/DbScriptsBase.h"
+#include "dbtools/DbWriteDbInfo.h"
 #include "SessionTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // Two users on one database through a Firebird server of the test's own (127.0.0.1, a free port, its
 // own root and security database): both connect, and each learns of the other's changes through the
 // engine's events, or by polling when the event connection is off.
-#include "CDbManager.h"
+#include "dbman/CDbManager.h"
 
-#include "ConnectionStrings.h"
-#include "CoreContext.h"
-#include "ProgramFolders.h"
+#include "db/ConnectionStrings.h"
+#include "core/log/CoreContext.h"
+#include "core/paths/ProgramFolders.h"
 #include "SessionTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -2,18 +2,18 @@
 // and the steps an insert and an update share around the kind's own, on databases made by the
 // program's creation code. The kind's own steps are the tests' (plain statements on the item's rows),
 // as each save family brings its own.
-#include "CDbManager.h"
+#include "dbman/CDbManager.h"
 
-#include "CContactObj.h"
-#include "CEventObj.h"
-#include "CItemChangeRecord.h"
-#include "CNoteObj.h"
-#include "CSQLDataGetter.h"
-#include "CTaskObj.h"
-#include "ColumnIds.h"
-#include "DbCallFrame.h"
-#include "DbScriptsItemSave.h"
-#include "ResultCodes.h"
+#include "items/CContactObj.h"
+#include "items/CEventObj.h"
+#include "items/CItemChangeRecord.h"
+#include "items/CNoteObj.h"
+#include "db/CSQLDataGetter.h"
+#include "items/CTaskObj.h"
+#include "db/ColumnIds.h"
+#include "db/DbCallFrame.h"
+#include "procs/DbScriptsItemSave.h"
+#include "core/log/ResultCodes.h"
 #include "SessionTestSupport.h"
 
 #include <gtest/gtest.h>

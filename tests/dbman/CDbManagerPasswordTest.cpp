@@ -1,11 +1,11 @@
 // The database password on the program's session: the manager sets it on the database it is
 // connected to (leaving the dated protected copy when the options ask for it) and removes it again.
-#include "CDbManager.h"
+#include "dbman/CDbManager.h"
 
-#include "CoreContext.h"
-#include "DatabasePassword.h"
-#include "EncryptedContainer.h"
-#include "ProtectedDatabaseCopy.h"
+#include "core/log/CoreContext.h"
+#include "db/DatabasePassword.h"
+#include "core/crypto/EncryptedContainer.h"
+#include "db/ProtectedDatabaseCopy.h"
 #include "SessionTestSupport.h"
 
 #include <gtest/gtest.h>

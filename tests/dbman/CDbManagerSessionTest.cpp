@@ -1,15 +1,15 @@
 // The session of the database manager on databases made by the program's creation code: connecting,
 // what a connection sets up, the refusals on the way, reconnecting (with the protected copy) and
 // disconnecting.
-#include "CDbManager.h"
+#include "dbman/CDbManager.h"
 
-#include "CFile.h"
-#include "ConnectionStrings.h"
-#include "CoreContext.h"
-#include "EncryptedContainer.h"
-#include "ProgramFolders.h"
-#include "ProtectedDatabaseCopy.h"
-#include "ServerInfo.h"
+#include "platform/files/CFile.h"
+#include "db/ConnectionStrings.h"
+#include "core/log/CoreContext.h"
+#include "core/crypto/EncryptedContainer.h"
+#include "core/paths/ProgramFolders.h"
+#include "db/ProtectedDatabaseCopy.h"
+#include "db/ServerInfo.h"
 #include "SessionTestSupport.h"
 
 #include <gtest/gtest.h>

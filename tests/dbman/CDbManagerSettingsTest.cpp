@@ -1,13 +1,13 @@
 // The user's settings rows and the small reads of the database manager, on databases made by the
 // program's creation code.
-#include "CDbManager.h"
+#include "dbman/CDbManager.h"
 
-#include "CCategoryObj.h"
-#include "CDbFolderGroupObjStorage.h"
-#include "CFile.h"
-#include "FileTimes.h"
+#include "items/CCategoryObj.h"
+#include "items/CDbFolderGroupObjStorage.h"
+#include "platform/files/CFile.h"
+#include "core/dates/FileTimes.h"
 #include "SessionTestSupport.h"
-#include "SupportTimeZone.h"
+#include "core/dates/SupportTimeZone.h"
 
 #include <gtest/gtest.h>
 

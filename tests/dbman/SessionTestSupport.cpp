@@ -1,9 +1,9 @@
 #include "SessionTestSupport.h"
 
-#include "CoreContext.h"
-#include "FirebirdRoot.h"
-#include "MessageCore.h"
-#include "Registry.h"
+#include "core/log/CoreContext.h"
+#include "db/FirebirdRoot.h"
+#include "platform/window/MessageCore.h"
+#include "platform/registry/Registry.h"
 
 #include <gtest/gtest.h>
 

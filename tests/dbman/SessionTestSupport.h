@@ -4,10 +4,10 @@
 // connection options, databases made by the program's own creation code), and connecting a manager.
 #pragma once
 
-#include "CDbManager.h"
-#include "CDbTreeFolderStorage.h"
-#include "DbTestSupport.h"
-#include "MessageBoxPresenter.h"
+#include "dbman/CDbManager.h"
+#include "items/CDbTreeFolderStorage.h"
+#include "support/db/DbTestSupport.h"
+#include "platform/window/MessageBoxPresenter.h"
 
 #include <functional>
 #include <memory>

@@ -1,5 +1,5 @@
-#include "CSchemaSource.h"
-#include "SqlScriptSplitter.h"
+#include "dbtools/CSchemaSource.h"
+#include "dbtools/SqlScriptSplitter.h"
 
 #include <gtest/gtest.h>
 

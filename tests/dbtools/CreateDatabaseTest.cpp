@@ -1,19 +1,19 @@
 // Creation of a new database through the program's own entry point, against the template the build
 // makes: what the created file holds, the profile value and the creation log after success, and that
 // every failure leaves no file and no profile value behind.
-#include "CreateDatabase.h"
+#include "dbtools/CreateDatabase.h"
 
-#include "CDbTransaction.h"
-#include "CSchemaSource.h"
+#include "db/CDbTransaction.h"
+#include "dbtools/CSchemaSource.h"
 #include "CreationTestSupport.h"
-#include "DbCreateDefaultCategories.h"
-#include "DbScriptsBase.h"
-#include "DbWriteDbInfo.h"
-#include "Profile.h"
-#include "ProgramFolders.h"
-#include "ResultCodes.h"
-#include "SystemInfo.h"
-#include "TemplateDatabase.h"
+#include "dbtools/DbCreateDefaultCategories.h"
+#include "db/DbScriptsBase.h"
+#include "dbtools/DbWriteDbInfo.h"
+#include "core/paths/Profile.h"
+#include "core/paths/ProgramFolders.h"
+#include "core/log/ResultCodes.h"
+#include "platform/base/SystemInfo.h"
+#include "dbtools/TemplateDatabase.h"
 
 #include <gtest/gtest.h>
 

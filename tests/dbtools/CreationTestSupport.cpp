@@ -1,8 +1,8 @@
 #include "CreationTestSupport.h"
 
-#include "DbCallFrame.h"
-#include "DbWriteDbInfo.h"
-#include "TemplateDatabase.h"
+#include "db/DbCallFrame.h"
+#include "dbtools/DbWriteDbInfo.h"
+#include "dbtools/TemplateDatabase.h"
 
 #include <gtest/gtest.h>
 

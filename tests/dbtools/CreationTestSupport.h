@@ -3,9 +3,9 @@
 // information row or body.
 #pragma once
 
-#include "DatabaseIdentity.h"
-#include "DbTestSupport.h"
-#include "MessageBoxPresenter.h"
+#include "db/DatabaseIdentity.h"
+#include "support/db/DbTestSupport.h"
+#include "platform/window/MessageBoxPresenter.h"
 
 #include <string>
 #include <vector>

@@ -1,8 +1,8 @@
 // The administrative statement functions on real database files: the attachment list as the database
 // manager counts it, the registration of users, and the one-time conversion procedure of an upgrade.
-#include "DbScriptsAdmin.h"
+#include "dbtools/DbScriptsAdmin.h"
 
-#include "ConnectionStrings.h"
+#include "db/ConnectionStrings.h"
 #include "CreationTestSupport.h"
 
 #include <gtest/gtest.h>

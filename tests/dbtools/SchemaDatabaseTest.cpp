@@ -1,7 +1,7 @@
 // The schema as the engine holds it after the creation list and the bodies have run: what the system
 // tables count, the keys and cascades of the tables, what the trigger and procedure bodies do, and what
 // the roles allow.
-#include "DbTestSupport.h"
+#include "support/db/DbTestSupport.h"
 
 #include <gtest/gtest.h>
 

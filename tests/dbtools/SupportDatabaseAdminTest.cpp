@@ -1,11 +1,11 @@
 // The header statistics of the service manager on real database files, and the reading of the
 // service's answers.
-#include "CDbDataBase.h"
-#include "CDbService.h"
-#include "CLogMan.h"
-#include "ConnectionStrings.h"
-#include "ResultCodes.h"
-#include "SupportDatabaseAdmin.h"
+#include "db/CDbDataBase.h"
+#include "db/CDbService.h"
+#include "core/log/CLogMan.h"
+#include "db/ConnectionStrings.h"
+#include "core/log/ResultCodes.h"
+#include "dbtools/SupportDatabaseAdmin.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The template database the build makes: complete bodies, no data, a pristine identity record; and the
 // build's refusal to touch an existing file.
-#include "TemplateDatabase.h"
+#include "dbtools/TemplateDatabase.h"
 
-#include "CDbTransaction.h"
-#include "CSchemaSource.h"
+#include "db/CDbTransaction.h"
+#include "dbtools/CSchemaSource.h"
 #include "CreationTestSupport.h"
-#include "DatabaseIdentity.h"
-#include "DbScriptsBase.h"
-#include "SqlScriptSplitter.h"
+#include "db/DatabaseIdentity.h"
+#include "db/DbScriptsBase.h"
+#include "dbtools/SqlScriptSplitter.h"
 
 #include <gtest/gtest.h>
 

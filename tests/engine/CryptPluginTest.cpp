@@ -1,13 +1,13 @@
 // The page-encryption plug-in and its key holder as objects, called through the engine's interfaces
 // with the engine's own status objects: where the key comes from, what a page becomes, and the
 // errors the engine sees.
-#include "CPageCipher.h"
-#include "CryptKey.h"
-#include "CryptKeyHolder.h"
-#include "CryptPluginFactory.h"
-#include "CryptPluginModule.h"
-#include "CryptoHelpers.h"
-#include "DbCrypt.h"
+#include "engine/crypt/plugin/CPageCipher.h"
+#include "db/CryptKey.h"
+#include "engine/crypt/plugin/CryptKeyHolder.h"
+#include "engine/crypt/plugin/CryptPluginFactory.h"
+#include "engine/crypt/plugin/CryptPluginModule.h"
+#include "core/crypto/CryptoHelpers.h"
+#include "engine/crypt/plugin/DbCrypt.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The page-encryption plug-in as the engine uses it: ALTER DATABASE ENCRYPT on real database files,
 // then attachments with and without the program's key.
-#include "CDbTransaction.h"
-#include "ConnectionStrings.h"
-#include "CryptKey.h"
-#include "CryptoHelpers.h"
+#include "db/CDbTransaction.h"
+#include "db/ConnectionStrings.h"
+#include "db/CryptKey.h"
+#include "core/crypto/CryptoHelpers.h"
 #include "EngineTestSupport.h"
 
 #include <gtest/gtest.h>

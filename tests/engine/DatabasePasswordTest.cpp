@@ -1,13 +1,13 @@
 // Setting and removing the database password on a real database, through the least of a database
 // session the operations need, and the protected copy kept beside the database file.
-#include "CDbTransaction.h"
-#include "Clock.h"
-#include "ConnectionStrings.h"
-#include "CryptKey.h"
-#include "DatabasePassword.h"
-#include "EncryptedContainer.h"
+#include "db/CDbTransaction.h"
+#include "platform/dates/Clock.h"
+#include "db/ConnectionStrings.h"
+#include "db/CryptKey.h"
+#include "db/DatabasePassword.h"
+#include "core/crypto/EncryptedContainer.h"
 #include "EngineTestSupport.h"
-#include "ProtectedDatabaseCopy.h"
+#include "db/ProtectedDatabaseCopy.h"
 
 #include <gtest/gtest.h>
 

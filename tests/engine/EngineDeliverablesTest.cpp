@@ -1,5 +1,5 @@
 // The two libraries as the engine finds them: what they export, and their version records.
-#include "ModuleVersionRecord.h"
+#include "platform/kernel/ModuleVersionRecord.h"
 
 #include <gtest/gtest.h>
 

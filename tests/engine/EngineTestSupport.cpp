@@ -1,7 +1,7 @@
 #include "EngineTestSupport.h"
 
-#include "CSQLDataGetter.h"
-#include "ColumnIds.h"
+#include "db/CSQLDataGetter.h"
+#include "db/ColumnIds.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // segments of a blob as the engine hands them out.
 #pragma once
 
-#include "DbTestSupport.h"
+#include "support/db/DbTestSupport.h"
 
 #include <string>
 #include <vector>

@@ -1,10 +1,10 @@
 // The function library as the engine calls it: through SQL on a real database (the library file the
 // engine loads from the private root), and a few of its functions directly for what SQL cannot show.
 #include "EngineTestSupport.h"
-#include "LoadFileFunction.h"
-#include "Registry.h"
-#include "RegistryFunctions.h"
-#include "TextFunctions.h"
+#include "engine/udf/functions/LoadFileFunction.h"
+#include "platform/registry/Registry.h"
+#include "engine/udf/functions/RegistryFunctions.h"
+#include "engine/udf/functions/TextFunctions.h"
 
 #include <gtest/gtest.h>
 

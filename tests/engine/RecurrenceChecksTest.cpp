@@ -1,12 +1,12 @@
 // The recurrence tests of the function library against the program's own recurrence engine: the
 // database must find exactly the items whose occurrences the program shows.
-#include "CBaseRecurrenceImpl.h"
-#include "CRecurrenceImpl.h"
+#include "items/CBaseRecurrenceImpl.h"
+#include "engine/udf/functions/CRecurrenceImpl.h"
 #include "EngineTestSupport.h"
-#include "IscTimestamp.h"
-#include "RecurrenceChecks.h"
-#include "SupportTimeZone.h"
-#include "TimeZones.h"
+#include "db/IscTimestamp.h"
+#include "engine/udf/functions/RecurrenceChecks.h"
+#include "core/dates/SupportTimeZone.h"
+#include "platform/dates/TimeZones.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The engine extensions in a Firebird server of the tests' own (127.0.0.1, its own root and port):
 // the key crosses the network to the server's plug-in, the server loads the function library, and
 // a server-side key configuration works without the program's key.
-#include "CryptKey.h"
-#include "CryptoHelpers.h"
+#include "db/CryptKey.h"
+#include "core/crypto/CryptoHelpers.h"
 #include "EngineTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "CAddressParser.h"
+#include "items/CAddressParser.h"
 
-#include "LocaleData.h"
+#include "platform/base/LocaleData.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "CAttachmentContainer.h"
-#include "CLinkedItemContainer.h"
+#include "items/CAttachmentContainer.h"
+#include "items/CLinkedItemContainer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "CBaseAlarmImpl.h"
+#include "items/CBaseAlarmImpl.h"
 
-#include "CoreContext.h"
+#include "core/log/CoreContext.h"
 
 #include <gtest/gtest.h>
 

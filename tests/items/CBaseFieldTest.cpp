@@ -1,14 +1,14 @@
-#include "CBaseColumnField.h"
-#include "CBaseField.h"
-#include "CBaseFieldContainer.h"
-#include "CNamedTextFieldContainer.h"
+#include "items/CBaseColumnField.h"
+#include "items/CBaseField.h"
+#include "items/CBaseFieldContainer.h"
+#include "items/CNamedTextFieldContainer.h"
 
-#include "CoreContext.h"
-#include "DateTimeTexts.h"
-#include "DurationTexts.h"
-#include "FieldIds.h"
-#include "FileTimes.h"
-#include "LocaleData.h"
+#include "core/log/CoreContext.h"
+#include "core/dates/DateTimeTexts.h"
+#include "core/dates/DurationTexts.h"
+#include "items/FieldIds.h"
+#include "core/dates/FileTimes.h"
+#include "platform/base/LocaleData.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "CBaseObj.h"
+#include "items/CBaseObj.h"
 
-#include "CBaseExtraInfo.h"
-#include "CCategoryMan.h"
-#include "CItemChangeRecord.h"
-#include "Crc32.h"
+#include "items/CBaseExtraInfo.h"
+#include "items/CCategoryMan.h"
+#include "items/CItemChangeRecord.h"
+#include "core/crypto/Crc32.h"
 #include "TestItems.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "CBaseRecurrenceImpl.h"
+#include "items/CBaseRecurrenceImpl.h"
 
-#include "DateTimeTexts.h"
-#include "LocaleData.h"
+#include "core/dates/DateTimeTexts.h"
+#include "platform/base/LocaleData.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "CBaseRecurrenceImpl.h"
+#include "items/CBaseRecurrenceImpl.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "CCategoryMan.h"
+#include "items/CCategoryMan.h"
 
 #include "TestItems.h"
 

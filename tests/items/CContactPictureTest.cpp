@@ -1,8 +1,8 @@
-#include "CContactObj.h"
+#include "items/CContactObj.h"
 
-#include "CCardVisualItem.h"
-#include "CRasterImage.h"
-#include "CVisualItemRequest.h"
+#include "items/CCardVisualItem.h"
+#include "platform/images/CRasterImage.h"
+#include "items/CVisualItemRequest.h"
 #include "VisualItemTestSupport.h"
 
 #include <gtest/gtest.h>

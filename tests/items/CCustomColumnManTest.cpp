@@ -1,9 +1,9 @@
-#include "CCustomColumnMan.h"
+#include "items/CCustomColumnMan.h"
 
 #include "../core/AppLogCapture.h"
-#include "FieldIds.h"
-#include "ICustomFieldStore.h"
-#include "MessageBoxPresenter.h"
+#include "items/FieldIds.h"
+#include "items/ICustomFieldStore.h"
+#include "platform/window/MessageBoxPresenter.h"
 
 #include <gtest/gtest.h>
 

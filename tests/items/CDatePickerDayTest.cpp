@@ -1,8 +1,8 @@
-#include "CDatePickerData.h"
-#include "CDatePickerDay.h"
+#include "items/CDatePickerData.h"
+#include "items/CDatePickerDay.h"
 
-#include "CCategoryMan.h"
-#include "CDbTreeFolderStorage.h"
+#include "items/CCategoryMan.h"
+#include "items/CDbTreeFolderStorage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "CDbFolderGroupObjStorage.h"
+#include "items/CDbFolderGroupObjStorage.h"
 
 #include <gtest/gtest.h>
 

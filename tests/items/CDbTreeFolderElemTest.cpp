@@ -1,6 +1,6 @@
-#include "CDbTreeFolderElem.h"
-#include "CDbTreeFolderStorage.h"
-#include "ItemFlags.h"
+#include "items/CDbTreeFolderElem.h"
+#include "items/CDbTreeFolderStorage.h"
+#include "items/ItemFlags.h"
 
 #include <gtest/gtest.h>
 

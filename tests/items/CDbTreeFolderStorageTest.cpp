@@ -1,4 +1,4 @@
-#include "CDbTreeFolderStorage.h"
+#include "items/CDbTreeFolderStorage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "CEventInstance.h"
+#include "items/CEventInstance.h"
 
-#include "Crc32.h"
+#include "core/crypto/Crc32.h"
 #include "EventTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "CEventObj.h"
+#include "items/CEventObj.h"
 
 #include "EventTestSupport.h"
-#include "FileTimes.h"
+#include "core/dates/FileTimes.h"
 
 #include <gtest/gtest.h>
 

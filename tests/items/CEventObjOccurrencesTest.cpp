@@ -1,7 +1,7 @@
-#include "CEventObj.h"
+#include "items/CEventObj.h"
 
 #include "../core/AppLogCapture.h"
-#include "CEventObjInstance.h"
+#include "items/CEventObjInstance.h"
 #include "EventTestSupport.h"
 
 #include <gtest/gtest.h>

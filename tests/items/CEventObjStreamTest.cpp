@@ -1,10 +1,10 @@
 // The byte-stream forms of events. Checksums of these bytes are stored by the synchronization and
 // compared by the calendar import, so every byte is checked.
-#include "CEventObj.h"
+#include "items/CEventObj.h"
 
-#include "Crc32.h"
+#include "core/crypto/Crc32.h"
 #include "EventTestSupport.h"
-#include "SupportTimeZone.h"
+#include "core/dates/SupportTimeZone.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "CEventObj.h"
+#include "items/CEventObj.h"
 
-#include "CContactObj.h"
-#include "CEventObjInstance.h"
-#include "CItemChangeRecord.h"
-#include "CNoteObj.h"
-#include "CTaskObj.h"
-#include "CTimeZoneInfoStorage.h"
-#include "CoreContext.h"
+#include "items/CContactObj.h"
+#include "items/CEventObjInstance.h"
+#include "items/CItemChangeRecord.h"
+#include "items/CNoteObj.h"
+#include "items/CTaskObj.h"
+#include "core/dates/CTimeZoneInfoStorage.h"
+#include "core/log/CoreContext.h"
 #include "EventTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "CTaskObj.h"
+#include "items/CTaskObj.h"
 
-#include "CEventObj.h"
-#include "CItemChangeRecord.h"
-#include "CoreContext.h"
+#include "items/CEventObj.h"
+#include "items/CItemChangeRecord.h"
+#include "core/log/CoreContext.h"
 #include "EventTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
-#include "EventTaskVisualItems.h"
+#include "items/EventTaskVisualItems.h"
 
-#include "CCalendarVisualItem.h"
-#include "CCategoryMan.h"
-#include "CEventObjInstance.h"
-#include "CTaskObj.h"
-#include "CVisualItemRequest.h"
-#include "CoreContext.h"
+#include "items/CCalendarVisualItem.h"
+#include "items/CCategoryMan.h"
+#include "items/CEventObjInstance.h"
+#include "items/CTaskObj.h"
+#include "items/CVisualItemRequest.h"
+#include "core/log/CoreContext.h"
 #include "EventTestSupport.h"
-#include "FieldIds.h"
+#include "items/FieldIds.h"
 #include "VisualItemTestSupport.h"
 
 #include <gtest/gtest.h>

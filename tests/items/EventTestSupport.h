@@ -3,14 +3,14 @@
 // makes over the occurrences of an event.
 #pragma once
 
-#include "CByteStream.h"
-#include "CEnumVInstancesInfo.h"
-#include "CEventObj.h"
-#include "CViewFilter.h"
-#include "DateTimeTexts.h"
-#include "LocaleData.h"
-#include "SystemTimeCalls.h"
-#include "TimeZones.h"
+#include "core/text/CByteStream.h"
+#include "items/CEnumVInstancesInfo.h"
+#include "items/CEventObj.h"
+#include "items/CViewFilter.h"
+#include "core/dates/DateTimeTexts.h"
+#include "platform/base/LocaleData.h"
+#include "platform/dates/SystemTimeCalls.h"
+#include "platform/dates/TimeZones.h"
 
 #include <gtest/gtest.h>
 

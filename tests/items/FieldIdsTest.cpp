@@ -1,4 +1,4 @@
-#include "FieldIds.h"
+#include "items/FieldIds.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "ColorShades.h"
-#include "FolderColorPalette.h"
-#include "Profile.h"
+#include "core/windowing/ColorShades.h"
+#include "items/FolderColorPalette.h"
+#include "core/paths/Profile.h"
 
 #include <gtest/gtest.h>
 

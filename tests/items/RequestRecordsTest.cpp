@@ -1,11 +1,11 @@
-#include "CBaseObjInfo.h"
-#include "CDbEnumItemsReportParams.h"
-#include "CLoadItemParams.h"
-#include "CSearchItemsParams.h"
-#include "CViewSelectionInfo.h"
+#include "items/CBaseObjInfo.h"
+#include "items/CDbEnumItemsReportParams.h"
+#include "items/CLoadItemParams.h"
+#include "items/CSearchItemsParams.h"
+#include "items/CViewSelectionInfo.h"
 
-#include "CNoteObj.h"
-#include "Profile.h"
+#include "items/CNoteObj.h"
+#include "core/paths/Profile.h"
 
 #include <gtest/gtest.h>
 

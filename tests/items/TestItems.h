@@ -2,9 +2,9 @@
 // operations), and a session user list standing in for the database session.
 #pragma once
 
-#include "CBaseObj.h"
-#include "CByteStream.h"
-#include "IDbUserDirectory.h"
+#include "items/CBaseObj.h"
+#include "core/text/CByteStream.h"
+#include "items/IDbUserDirectory.h"
 
 #include <map>
 #include <utility>

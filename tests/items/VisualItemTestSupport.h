@@ -1,9 +1,9 @@
 // Helpers for the tests of rows and drawn items: a table of chosen shape, and readers of cells.
 #pragma once
 
-#include "CBaseVisualItem.h"
-#include "Containers.h"
-#include "IVisualItemTable.h"
+#include "items/CBaseVisualItem.h"
+#include "platform/base/Containers.h"
+#include "items/IVisualItemTable.h"
 
 #include <initializer_list>
 #include <memory>

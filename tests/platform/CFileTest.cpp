@@ -1,5 +1,5 @@
-#include "CFile.h"
-#include "TestSupport.h"
+#include "platform/files/CFile.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

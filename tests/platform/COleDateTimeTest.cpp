@@ -1,5 +1,5 @@
-#include "COleDateTime.h"
-#include "LocaleData.h"
+#include "platform/dates/COleDateTime.h"
+#include "platform/base/LocaleData.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "CRasterImage.h"
+#include "platform/images/CRasterImage.h"
 
 #include <gtest/gtest.h>
 

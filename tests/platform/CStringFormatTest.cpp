@@ -1,4 +1,4 @@
-#include "CStringT.h"
+#include "platform/base/CStringT.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "DesktopAssociations.h"
+#include "platform/files/DesktopAssociations.h"
 
-#include "KnownFolders.h"
-#include "ProcessLauncher.h"
+#include "platform/files/KnownFolders.h"
+#include "platform/files/ProcessLauncher.h"
 
 #include <gtest/gtest.h>
 

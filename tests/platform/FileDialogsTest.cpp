@@ -1,4 +1,4 @@
-#include "FileDialogs.h"
+#include "platform/files/FileDialogs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "FileMove.h"
+#include "platform/files/FileMove.h"
 
 #include <gtest/gtest.h>
 

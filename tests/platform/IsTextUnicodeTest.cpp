@@ -1,4 +1,4 @@
-#include "IsTextUnicode.h"
+#include "platform/base/IsTextUnicode.h"
 
 #include <gtest/gtest.h>
 

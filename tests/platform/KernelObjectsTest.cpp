@@ -1,5 +1,5 @@
-#include "KernelObjects.h"
-#include "TestSupport.h"
+#include "platform/kernel/KernelObjects.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "FileSystem.h"
-#include "KnownFolders.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/KnownFolders.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "LegacyCodePage.h"
+#include "platform/base/LegacyCodePage.h"
 
 #include <gtest/gtest.h>
 

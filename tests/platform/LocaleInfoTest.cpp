@@ -1,6 +1,6 @@
-#include "LocaleInfo.h"
+#include "platform/base/LocaleInfo.h"
 
-#include "LocaleData.h"
+#include "platform/base/LocaleData.h"
 
 #include <gtest/gtest.h>
 

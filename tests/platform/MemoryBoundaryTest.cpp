@@ -1,4 +1,4 @@
-#include "MemoryBoundary.h"
+#include "platform/base/MemoryBoundary.h"
 
 #include <gtest/gtest.h>
 

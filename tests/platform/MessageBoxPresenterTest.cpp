@@ -1,4 +1,4 @@
-#include "MessageBoxPresenter.h"
+#include "platform/window/MessageBoxPresenter.h"
 
 #include <gtest/gtest.h>
 

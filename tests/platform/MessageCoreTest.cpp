@@ -1,5 +1,5 @@
-#include "MessageCore.h"
-#include "TestSupport.h"
+#include "platform/window/MessageCore.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

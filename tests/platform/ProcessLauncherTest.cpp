@@ -1,4 +1,4 @@
-#include "ProcessLauncher.h"
+#include "platform/files/ProcessLauncher.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "ShellExecute.h"
+#include "platform/files/ShellExecute.h"
 
-#include "DesktopAssociations.h"
-#include "KnownFolders.h"
-#include "ProcessLauncher.h"
+#include "platform/files/DesktopAssociations.h"
+#include "platform/files/KnownFolders.h"
+#include "platform/files/ProcessLauncher.h"
 
 #include <gtest/gtest.h>
 

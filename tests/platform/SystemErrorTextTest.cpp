@@ -1,4 +1,4 @@
-#include "SystemErrorText.h"
+#include "platform/base/SystemErrorText.h"
 
 #include <gtest/gtest.h>
 

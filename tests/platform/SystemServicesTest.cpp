@@ -1,9 +1,9 @@
-#include "Environment.h"
-#include "Guid.h"
-#include "ModuleLoader.h"
-#include "ShellFileOperation.h"
-#include "SystemInfo.h"
-#include "TextMapping.h"
+#include "platform/base/Environment.h"
+#include "platform/base/Guid.h"
+#include "platform/kernel/ModuleLoader.h"
+#include "platform/files/ShellFileOperation.h"
+#include "platform/base/SystemInfo.h"
+#include "platform/base/TextMapping.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "SystemTimeCalls.h"
-#include "TimeZones.h"
+#include "platform/dates/SystemTimeCalls.h"
+#include "platform/dates/TimeZones.h"
 
 #include <gtest/gtest.h>
 

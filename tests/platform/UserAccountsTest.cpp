@@ -1,5 +1,5 @@
-#include "KnownFolders.h"
-#include "UserAccounts.h"
+#include "platform/files/KnownFolders.h"
+#include "platform/base/UserAccounts.h"
 
 #include <gtest/gtest.h>
 

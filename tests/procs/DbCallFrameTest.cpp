@@ -1,6 +1,6 @@
-#include "ColumnIds.h"
-#include "DbCallFrame.h"
-#include "DbTestSupport.h"
+#include "db/ColumnIds.h"
+#include "db/DbCallFrame.h"
+#include "support/db/DbTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "CCategoryMan.h"
-#include "CCategoryObj.h"
-#include "ColorShades.h"
-#include "DateTimeUtils.h"
-#include "DbCategories.h"
-#include "FileTimes.h"
-#include "Profile.h"
+#include "items/CCategoryMan.h"
+#include "items/CCategoryObj.h"
+#include "core/windowing/ColorShades.h"
+#include "core/dates/DateTimeUtils.h"
+#include "procs/DbCategories.h"
+#include "core/dates/FileTimes.h"
+#include "core/paths/Profile.h"
 #include "ReaderTestSupport.h"
-#include "ResultCodes.h"
+#include "core/log/ResultCodes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "DbChangeLog.h"
+#include "procs/DbChangeLog.h"
 #include "ReaderTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "CCustomColumnMan.h"
-#include "CDbCustomFieldStore.h"
-#include "DbFieldDescriptions.h"
+#include "items/CCustomColumnMan.h"
+#include "procs/CDbCustomFieldStore.h"
+#include "procs/DbFieldDescriptions.h"
 #include "ReaderTestSupport.h"
 
 #include <gtest/gtest.h>

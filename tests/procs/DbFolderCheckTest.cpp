@@ -1,4 +1,4 @@
-#include "DbFolderCheck.h"
+#include "procs/DbFolderCheck.h"
 #include "ReaderTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "CSchemaSource.h"
-#include "DbFolderContent.h"
+#include "dbtools/CSchemaSource.h"
+#include "procs/DbFolderContent.h"
 #include "ReaderTestSupport.h"
 
 #include <gtest/gtest.h>

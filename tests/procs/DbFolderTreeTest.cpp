@@ -1,10 +1,10 @@
-#include "CSchemaSource.h"
-#include "CoreContext.h"
-#include "DateTimeUtils.h"
-#include "DbFolderTree.h"
-#include "FileTimes.h"
+#include "dbtools/CSchemaSource.h"
+#include "core/log/CoreContext.h"
+#include "core/dates/DateTimeUtils.h"
+#include "procs/DbFolderTree.h"
+#include "core/dates/FileTimes.h"
 #include "ReaderTestSupport.h"
-#include "ResultCodes.h"
+#include "core/log/ResultCodes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The folder writers run procedures whose bodies the tests give them here: they record what they were
 // sent, so the tests see each parameter as the database receives it.
-#include "CapturedAppLog.h"
-#include "ColorShades.h"
-#include "DbFolders.h"
-#include "FolderColorPalette.h"
-#include "Profile.h"
+#include "support/db/CapturedAppLog.h"
+#include "core/windowing/ColorShades.h"
+#include "procs/DbFolders.h"
+#include "items/FolderColorPalette.h"
+#include "core/paths/Profile.h"
 #include "ReaderTestSupport.h"
 
 #include <gtest/gtest.h>

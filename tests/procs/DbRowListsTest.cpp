@@ -1,5 +1,5 @@
-#include "CCategoryMan.h"
-#include "DbRowLists.h"
+#include "items/CCategoryMan.h"
+#include "procs/DbRowLists.h"
 
 #include <gtest/gtest.h>
 

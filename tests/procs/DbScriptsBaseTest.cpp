@@ -1,12 +1,12 @@
-#include "CCategoryObj.h"
-#include "ColumnIds.h"
-#include "DatabaseIdentity.h"
-#include "DbCallFrame.h"
-#include "DbScriptsBase.h"
-#include "ColorShades.h"
-#include "FileTimes.h"
-#include "SupportTimeZone.h"
-#include "DbTestSupport.h"
+#include "items/CCategoryObj.h"
+#include "db/ColumnIds.h"
+#include "db/DatabaseIdentity.h"
+#include "db/DbCallFrame.h"
+#include "db/DbScriptsBase.h"
+#include "core/windowing/ColorShades.h"
+#include "core/dates/FileTimes.h"
+#include "core/dates/SupportTimeZone.h"
+#include "support/db/DbTestSupport.h"
 
 #include <gtest/gtest.h>
 

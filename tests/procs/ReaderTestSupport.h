@@ -4,7 +4,7 @@
 // while the test arranges rows through the administrator's connection.
 #pragma once
 
-#include "DbTestSupport.h"
+#include "support/db/DbTestSupport.h"
 
 #include <functional>
 #include <initializer_list>

@@ -1,6 +1,6 @@
 // The database the procedure-layer tests start from: the schema source's, made once and copied for
 // each test.
-#include "DbTestSupport.h"
+#include "support/db/DbTestSupport.h"
 
 #include <gtest/gtest.h>
 

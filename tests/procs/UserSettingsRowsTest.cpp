@@ -1,6 +1,6 @@
-#include "CFile.h"
-#include "DbTestSupport.h"
-#include "UserSettingsRows.h"
+#include "platform/files/CFile.h"
+#include "support/db/DbTestSupport.h"
+#include "db/UserSettingsRows.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // variables set for one test, and a temporary HOME with its XDG folders.
 #pragma once
 
-#include "CStringT.h"
+#include "platform/base/CStringT.h"
 
 #include <ctime>
 #include <optional>

@@ -4,13 +4,13 @@
 // Only these functions leave the library; everything it carries is hidden (link options in the
 // build file), so its copies of the program's code never mix with the code of the process that
 // loads it.
-#include "LoadFileFunction.h"
-#include "ModuleVersion.h"
-#include "RecurrenceChecks.h"
-#include "RegistryFunctions.h"
-#include "TextFunctions.h"
+#include "engine/udf/functions/LoadFileFunction.h"
+#include "core/log/ModuleVersion.h"
+#include "engine/udf/functions/RecurrenceChecks.h"
+#include "engine/udf/functions/RegistryFunctions.h"
+#include "engine/udf/functions/TextFunctions.h"
 
-#include "CBaseRecurrenceImpl.h"
+#include "items/CBaseRecurrenceImpl.h"
 
 QRVN_DEFINE_PRODUCT_VERSION("Quorvane database functions");
 

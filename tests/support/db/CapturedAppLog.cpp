@@ -1,6 +1,6 @@
-#include "CapturedAppLog.h"
+#include "support/db/CapturedAppLog.h"
 
-#include "CLogMan.h"
+#include "core/log/CLogMan.h"
 
 namespace dbtest {
 

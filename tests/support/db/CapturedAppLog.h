@@ -1,7 +1,7 @@
 // The application log of one test, written into a temporary file for the lifetime of the object.
 #pragma once
 
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 
 #include <string>
 

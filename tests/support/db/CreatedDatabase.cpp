@@ -1,12 +1,12 @@
-#include "CreatedDatabase.h"
+#include "support/db/CreatedDatabase.h"
 
-#include "ConnectionStrings.h"
-#include "CreateDatabase.h"
-#include "DatabaseCache.h"
-#include "DbQueries.h"
-#include "MessageBoxPresenter.h"
-#include "Registry.h"
-#include "TestSupport.h"
+#include "db/ConnectionStrings.h"
+#include "dbtools/CreateDatabase.h"
+#include "support/db/DatabaseCache.h"
+#include "support/db/DbQueries.h"
+#include "platform/window/MessageBoxPresenter.h"
+#include "platform/registry/Registry.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

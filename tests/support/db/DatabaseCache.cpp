@@ -1,4 +1,4 @@
-#include "DatabaseCache.h"
+#include "support/db/DatabaseCache.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "DbQueries.h"
+#include "support/db/DbQueries.h"
 
-#include "CDbTransaction.h"
-#include "CSQLDataGetter.h"
-#include "ColumnIds.h"
-#include "ConnectionStrings.h"
-#include "DbCallFrame.h"
+#include "db/CDbTransaction.h"
+#include "db/CSQLDataGetter.h"
+#include "db/ColumnIds.h"
+#include "db/ConnectionStrings.h"
+#include "db/DbCallFrame.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // code a statement function throws. The helpers that fail the test do so with the engine's messages.
 #pragma once
 
-#include "CDbDataBase.h"
+#include "db/CDbDataBase.h"
 
 #include <functional>
 #include <string>

@@ -7,10 +7,10 @@
 //   PrivateServer.h        a Firebird server of the test's own on 127.0.0.1
 #pragma once
 
-#include "CDbTransaction.h" // what nearly every database test runs its statements in
-#include "CapturedAppLog.h"
-#include "CreatedDatabase.h"
-#include "DbQueries.h"
-#include "EmptyDatabase.h"
-#include "PrivateServer.h"
-#include "SchemaSourceDatabase.h"
+#include "db/CDbTransaction.h" // what nearly every database test runs its statements in
+#include "support/db/CapturedAppLog.h"
+#include "support/db/CreatedDatabase.h"
+#include "support/db/DbQueries.h"
+#include "support/db/EmptyDatabase.h"
+#include "support/db/PrivateServer.h"
+#include "support/db/SchemaSourceDatabase.h"

@@ -1,6 +1,6 @@
-#include "EmptyDatabase.h"
+#include "support/db/EmptyDatabase.h"
 
-#include "ConnectionStrings.h"
+#include "db/ConnectionStrings.h"
 
 #include <gtest/gtest.h>
 

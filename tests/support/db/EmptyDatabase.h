@@ -1,7 +1,7 @@
 // A new, empty database (UTF8) made through the program's connection class, attached as its owner.
 #pragma once
 
-#include "TempDatabase.h"
+#include "support/db/TempDatabase.h"
 
 namespace dbtest {
 

@@ -1,7 +1,7 @@
-#include "PrivateServer.h"
+#include "support/db/PrivateServer.h"
 
-#include "ConnectionStrings.h"
-#include "DbQueries.h"
+#include "db/ConnectionStrings.h"
+#include "support/db/DbQueries.h"
 
 #include <gtest/gtest.h>
 

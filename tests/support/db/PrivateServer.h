@@ -2,8 +2,8 @@
 // the server's own key holder, users with passwords).
 #pragma once
 
-#include "CDbDataBase.h"
-#include "TestSupport.h"
+#include "db/CDbDataBase.h"
+#include "support/TestSupport.h"
 
 #include <string>
 #include <sys/types.h>

@@ -1,11 +1,11 @@
-#include "SchemaSourceDatabase.h"
+#include "support/db/SchemaSourceDatabase.h"
 
-#include "CDbTransaction.h"
-#include "CSchemaSource.h"
-#include "ConnectionStrings.h"
-#include "DatabaseCache.h"
-#include "FirebirdRoot.h"
-#include "StringConversions.h"
+#include "db/CDbTransaction.h"
+#include "dbtools/CSchemaSource.h"
+#include "db/ConnectionStrings.h"
+#include "support/db/DatabaseCache.h"
+#include "db/FirebirdRoot.h"
+#include "core/text/StringConversions.h"
 
 #include <gtest/gtest.h>
 

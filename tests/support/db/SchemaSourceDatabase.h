@@ -8,7 +8,7 @@
 // copied for each test (DatabaseCache.h).
 #pragma once
 
-#include "TempDatabase.h"
+#include "support/db/TempDatabase.h"
 
 #include <string>
 #include <vector>

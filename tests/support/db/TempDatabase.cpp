@@ -1,4 +1,4 @@
-#include "TempDatabase.h"
+#include "support/db/TempDatabase.h"
 
 namespace dbtest {
 

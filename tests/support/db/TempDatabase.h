@@ -3,9 +3,9 @@
 // differ only in how the file comes about.
 #pragma once
 
-#include "CDbDataBase.h"
-#include "DbQueries.h"
-#include "TestSupport.h"
+#include "db/CDbDataBase.h"
+#include "support/db/DbQueries.h"
+#include "support/TestSupport.h"
 
 #include <string>
 #include <vector>

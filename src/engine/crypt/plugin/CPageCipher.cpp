@@ -1,6 +1,6 @@
-#include "CPageCipher.h"
+#include "engine/crypt/plugin/CPageCipher.h"
 
-#include "CryptoHelpers.h"
+#include "core/crypto/CryptoHelpers.h"
 
 #include <cstring>
 #include <gcrypt.h>

@@ -4,8 +4,8 @@
 // implementation gives with that schedule. A cipher object serves one call on one thread.
 #pragma once
 
-#include "AesKeySchedule.h"
-#include "PlatformTypes.h"
+#include "core/crypto/AesKeySchedule.h"
+#include "platform/base/PlatformTypes.h"
 
 #include <cstddef>
 

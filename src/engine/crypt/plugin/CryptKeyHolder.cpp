@@ -1,6 +1,6 @@
-#include "CryptKeyHolder.h"
+#include "engine/crypt/plugin/CryptKeyHolder.h"
 
-#include "CryptoHelpers.h"
+#include "core/crypto/CryptoHelpers.h"
 
 #include <cstring>
 #include <new>

@@ -10,7 +10,7 @@
 // another attachment is not shared (useOnlyOwnKeys). The kept schedule is wiped when the holder dies.
 #pragma once
 
-#include "AesKeySchedule.h"
+#include "core/crypto/AesKeySchedule.h"
 
 #include <firebird/Interface.h>
 

@@ -1,10 +1,10 @@
-#include "CryptPluginModule.h"
+#include "engine/crypt/plugin/CryptPluginModule.h"
 
-#include "CryptKeyHolder.h"
-#include "CryptPluginFactory.h"
-#include "CryptPluginNames.h"
-#include "CryptoHelpers.h"
-#include "DbCrypt.h"
+#include "engine/crypt/plugin/CryptKeyHolder.h"
+#include "engine/crypt/plugin/CryptPluginFactory.h"
+#include "engine/crypt/plugin/CryptPluginNames.h"
+#include "core/crypto/CryptoHelpers.h"
+#include "engine/crypt/plugin/DbCrypt.h"
 
 using namespace Firebird;
 

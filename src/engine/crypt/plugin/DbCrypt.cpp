@@ -1,9 +1,9 @@
-#include "DbCrypt.h"
+#include "engine/crypt/plugin/DbCrypt.h"
 
-#include "CPageCipher.h"
-#include "CryptPluginNames.h"
-#include "CryptoHelpers.h"
-#include "StringConversions.h"
+#include "engine/crypt/plugin/CPageCipher.h"
+#include "engine/crypt/plugin/CryptPluginNames.h"
+#include "core/crypto/CryptoHelpers.h"
+#include "core/text/StringConversions.h"
 
 #include <cstring>
 #include <ibase.h>

@@ -12,7 +12,7 @@
 // so the engine may call them from several threads. The reference count is atomic.
 #pragma once
 
-#include "AesKeySchedule.h"
+#include "core/crypto/AesKeySchedule.h"
 
 #include <firebird/Interface.h>
 

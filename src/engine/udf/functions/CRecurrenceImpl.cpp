@@ -1,4 +1,4 @@
-#include "CRecurrenceImpl.h"
+#include "engine/udf/functions/CRecurrenceImpl.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 // compares dates). One evaluator serves one call; nothing is shared between threads.
 #pragma once
 
-#include "CBaseRecurrenceImpl.h"
+#include "items/CBaseRecurrenceImpl.h"
 
 class CRecurrenceImpl : public CBaseRecurrenceImpl {
 public:

@@ -1,4 +1,4 @@
-#include "EngineTimestamp.h"
+#include "engine/udf/functions/EngineTimestamp.h"
 
 #include <ctime>
 

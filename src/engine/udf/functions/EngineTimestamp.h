@@ -3,7 +3,7 @@
 // is invalid when the fields do not make a date the date type holds, or do not come back unchanged.
 #pragma once
 
-#include "COleDateTime.h"
+#include "platform/dates/COleDateTime.h"
 
 #include <ibase.h>
 

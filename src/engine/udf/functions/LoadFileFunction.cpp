@@ -1,9 +1,9 @@
-#include "LoadFileFunction.h"
+#include "engine/udf/functions/LoadFileFunction.h"
 
-#include "Environment.h"
-#include "KnownFolders.h"
-#include "ProductInfo.h"
-#include "StringConversions.h"
+#include "platform/base/Environment.h"
+#include "platform/files/KnownFolders.h"
+#include "core/log/ProductInfo.h"
+#include "core/text/StringConversions.h"
 
 #include <algorithm>
 #include <climits>

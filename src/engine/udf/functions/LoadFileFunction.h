@@ -12,7 +12,7 @@
 // The file is written in segments of kLoadFileSegment bytes (the last one shorter).
 #pragma once
 
-#include "CStringT.h"
+#include "platform/base/CStringT.h"
 
 #include <cstddef>
 #include <ibase.h>

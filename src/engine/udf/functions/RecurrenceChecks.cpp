@@ -1,7 +1,7 @@
-#include "RecurrenceChecks.h"
+#include "engine/udf/functions/RecurrenceChecks.h"
 
-#include "CRecurrenceImpl.h"
-#include "EngineTimestamp.h"
+#include "engine/udf/functions/CRecurrenceImpl.h"
+#include "engine/udf/functions/EngineTimestamp.h"
 
 #include <cstring>
 

@@ -8,7 +8,7 @@
 // read. Each call works on its own evaluator, so the engine may call them on several threads at once.
 #pragma once
 
-#include "TimeZones.h"
+#include "platform/dates/TimeZones.h"
 
 #include <ibase.h>
 

@@ -1,9 +1,9 @@
-#include "RegistryFunctions.h"
+#include "engine/udf/functions/RegistryFunctions.h"
 
-#include "CoreContext.h"
-#include "ProductInfo.h"
-#include "StringConversions.h"
-#include "Utf8Cut.h"
+#include "core/log/CoreContext.h"
+#include "core/log/ProductInfo.h"
+#include "core/text/StringConversions.h"
+#include "engine/udf/functions/Utf8Cut.h"
 
 #include <cstring>
 #include <string>

@@ -7,8 +7,8 @@
 // Roots: 0 the classes root, 1 the current user, 3 the users, any other number the local machine.
 #pragma once
 
-#include "CStringT.h"
-#include "Registry.h"
+#include "platform/base/CStringT.h"
+#include "platform/registry/Registry.h"
 
 #include <cstddef>
 

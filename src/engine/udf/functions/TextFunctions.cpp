@@ -1,7 +1,7 @@
-#include "TextFunctions.h"
+#include "engine/udf/functions/TextFunctions.h"
 
-#include "Crc32.h"
-#include "StringConversions.h"
+#include "core/crypto/Crc32.h"
+#include "core/text/StringConversions.h"
 
 #include <algorithm>
 #include <cctype>

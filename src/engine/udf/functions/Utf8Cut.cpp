@@ -1,4 +1,4 @@
-#include "Utf8Cut.h"
+#include "engine/udf/functions/Utf8Cut.h"
 
 #include <cstring>
 

@@ -1,7 +1,0 @@
-#include "CoreContext.h"
-
-CCoreContext& GetCoreContext()
-{
-    static CCoreContext context;
-    return context;
-}

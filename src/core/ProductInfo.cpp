@@ -1,9 +1,0 @@
-#include "ProductInfo.h"
-
-namespace product {
-const CString& SupportEmail()
-{
-    static const CString address(u"support@velmoor.example");
-    return address;
-}
-} // namespace product

@@ -1,0 +1,218 @@
+#include "core/dates/SupportTimeZone.h"
+
+#include "core/log/CLogMan.h"
+#include "platform/dates/SystemTimeCalls.h"
+
+namespace {
+
+const COleDateTime kPlatformEpoch(1601, 1, 1, 0, 0, 0);
+const FILETIME kInvalidFileTime{0xFFFFFFFF, 0xFFFFFFFF};
+
+bool IsZeroFileTime(const FILETIME& ft)
+{
+    return ft.dwLowDateTime == 0 && ft.dwHighDateTime == 0;
+}
+
+double FileTimeDays(const FILETIME& ft)
+{
+    return double(platform::FileTimeToTicks(ft)) / 864000000000.0;
+}
+
+void LogPlatformError(const char16_t* what, double dayValue, int line)
+{
+    DWORD error = GetLastError();
+    CString details;
+    details.Format(u"%s %f", what, dayValue);
+    GetAppLog()->LogError(HRESULT(error), details, CString(), 3, __FILE__, line);
+}
+
+using Conversion = BOOL (*)(const TIME_ZONE_INFORMATION*, const SYSTEMTIME*, SYSTEMTIME*);
+
+// The current-zone conversion of a date: the record of the current zone for local -> UTC, the
+// platform's active zone (no record) for UTC -> local.
+COleDateTime ConvertCurrentZone(const COleDateTime& date, Conversion convert, bool useCurrentRecord, const char16_t* name)
+{
+    // The platform's conversions start in 1601; the zero date stands for "no date" and must stay so.
+    if (date < kPlatformEpoch || date == kPlatformEpoch || (date.GetStatus() == COleDateTime::valid && date.m_dt == 0))
+        return date;
+    if (date.GetStatus() != COleDateTime::valid) {
+        CString text;
+        text.Format(u"%d %f", int(date.GetStatus()), date.m_dt);
+        GetAppLog()->WriteLine(text, 3, __FILE__, __LINE__);
+        return date;
+    }
+    SYSTEMTIME in, out;
+    if (!date.GetAsSystemTime(in))
+        return date;
+    TIME_ZONE_INFORMATION current;
+    if (useCurrentRecord && GetTimeZoneInformation(&current) == TIME_ZONE_ID_INVALID) {
+        LogPlatformError(name, date.m_dt, __LINE__);
+        return date;
+    }
+    if (!convert(useCurrentRecord ? &current : nullptr, &in, &out)) {
+        LogPlatformError(name, date.m_dt, __LINE__);
+        return date;
+    }
+    return COleDateTime(out);
+}
+
+FILETIME ConvertCurrentZone(const FILETIME& ft, Conversion convert, bool useCurrentRecord, const char16_t* name)
+{
+    if (IsZeroFileTime(ft))
+        return ft;
+    SYSTEMTIME in, out;
+    if (!FileTimeToSystemTime(&ft, &in)) {
+        LogPlatformError(name, FileTimeDays(ft), __LINE__);
+        return ft;
+    }
+    TIME_ZONE_INFORMATION current;
+    if (useCurrentRecord && GetTimeZoneInformation(&current) == TIME_ZONE_ID_INVALID) {
+        LogPlatformError(name, FileTimeDays(ft), __LINE__);
+        return ft;
+    }
+    if (!convert(useCurrentRecord ? &current : nullptr, &in, &out)) {
+        LogPlatformError(name, FileTimeDays(ft), __LINE__);
+        return ft;
+    }
+    FILETIME result;
+    if (!SystemTimeToFileTime(&out, &result))
+        return kInvalidFileTime;
+    return result;
+}
+
+void LogZoneFailure(const char16_t* text, int line)
+{
+    GetAppLog()->LogError(1, CString(text), CString(), 3, __FILE__, line);
+}
+
+// Checks the arguments of an explicit-zone conversion and splits the date.
+bool SplitForZone(const TIME_ZONE_INFORMATION* zone, const COleDateTime* date, SYSTEMTIME& st, const char16_t* name,
+                  int line)
+{
+    if (!zone || !date || date->GetStatus() != COleDateTime::valid || !date->GetAsSystemTime(st)) {
+        CString text;
+        text.Format(u"%s: no zone or no valid date", name);
+        LogZoneFailure(text, line);
+        return false;
+    }
+    return true;
+}
+
+bool StoreConverted(COleDateTime* date, const SYSTEMTIME& st, const char16_t* name, int line)
+{
+    *date = st;
+    if (date->GetStatus() != COleDateTime::valid) {
+        CString text;
+        text.Format(u"%s: the converted time is no valid date", name);
+        LogZoneFailure(text, line);
+        return false;
+    }
+    return true;
+}
+
+bool Step(BOOL ok, const char16_t* name, int line)
+{
+    if (!ok) {
+        CString text;
+        text.Format(u"%s: conversion failed, system error %u", name, GetLastError());
+        LogZoneFailure(text, line);
+    }
+    return ok != FALSE;
+}
+
+bool CurrentRecord(TIME_ZONE_INFORMATION& current, const char16_t* name, int line)
+{
+    return Step(GetTimeZoneInformation(&current) != TIME_ZONE_ID_INVALID, name, line);
+}
+
+} // namespace
+
+COleDateTime LocalToUtcDateTime(const COleDateTime& local)
+{
+    return ConvertCurrentZone(local, TzSpecificLocalTimeToSystemTime, true, u"LocalToUtcDateTime");
+}
+
+COleDateTime UtcToLocalDateTime(const COleDateTime& utc)
+{
+    return ConvertCurrentZone(utc, SystemTimeToTzSpecificLocalTime, false, u"UtcToLocalDateTime");
+}
+
+FILETIME LocalToUtcFileTime(const FILETIME& local)
+{
+    return ConvertCurrentZone(local, TzSpecificLocalTimeToSystemTime, true, u"LocalToUtcFileTime");
+}
+
+FILETIME UtcToLocalFileTime(const FILETIME& utc)
+{
+    return ConvertCurrentZone(utc, SystemTimeToTzSpecificLocalTime, false, u"UtcToLocalFileTime");
+}
+
+bool UtcToZoneTime(const TIME_ZONE_INFORMATION* zone, COleDateTime* date)
+{
+    SYSTEMTIME utc, local;
+    if (!SplitForZone(zone, date, utc, u"UtcToZoneTime", __LINE__))
+        return false;
+    if (!Step(SystemTimeToTzSpecificLocalTime(zone, &utc, &local), u"UtcToZoneTime", __LINE__))
+        return false;
+    return StoreConverted(date, local, u"UtcToZoneTime", __LINE__);
+}
+
+bool ZoneTimeToUtc(const TIME_ZONE_INFORMATION* zone, COleDateTime* date)
+{
+    SYSTEMTIME local, utc;
+    if (!SplitForZone(zone, date, local, u"ZoneTimeToUtc", __LINE__))
+        return false;
+    if (!Step(TzSpecificLocalTimeToSystemTime(zone, &local, &utc), u"ZoneTimeToUtc", __LINE__))
+        return false;
+    return StoreConverted(date, utc, u"ZoneTimeToUtc", __LINE__);
+}
+
+bool ZoneTimeToZoneTime(const TIME_ZONE_INFORMATION* source, const TIME_ZONE_INFORMATION* target, COleDateTime* date)
+{
+    SYSTEMTIME in, utc, out;
+    if (!target || !SplitForZone(source, date, in, u"ZoneTimeToZoneTime", __LINE__)) {
+        if (!target)
+            LogZoneFailure(u"ZoneTimeToZoneTime: no target zone", __LINE__);
+        return false;
+    }
+    if (!Step(TzSpecificLocalTimeToSystemTime(source, &in, &utc), u"ZoneTimeToZoneTime", __LINE__))
+        return false;
+    if (!Step(SystemTimeToTzSpecificLocalTime(target, &utc, &out), u"ZoneTimeToZoneTime", __LINE__))
+        return false;
+    return StoreConverted(date, out, u"ZoneTimeToZoneTime", __LINE__);
+}
+
+bool ZoneTimeToLocalTime(const TIME_ZONE_INFORMATION* zone, COleDateTime* date)
+{
+    SYSTEMTIME in, utc, out;
+    TIME_ZONE_INFORMATION current;
+    if (!SplitForZone(zone, date, in, u"ZoneTimeToLocalTime", __LINE__))
+        return false;
+    if (!Step(TzSpecificLocalTimeToSystemTime(zone, &in, &utc), u"ZoneTimeToLocalTime", __LINE__))
+        return false;
+    if (!CurrentRecord(current, u"ZoneTimeToLocalTime", __LINE__))
+        return false;
+    if (!Step(SystemTimeToTzSpecificLocalTime(&current, &utc, &out), u"ZoneTimeToLocalTime", __LINE__))
+        return false;
+    return StoreConverted(date, out, u"ZoneTimeToLocalTime", __LINE__);
+}
+
+bool LocalTimeToZoneTime(const TIME_ZONE_INFORMATION* zone, COleDateTime* date)
+{
+    SYSTEMTIME in, utc, out;
+    TIME_ZONE_INFORMATION current;
+    if (!SplitForZone(zone, date, in, u"LocalTimeToZoneTime", __LINE__))
+        return false;
+    if (!CurrentRecord(current, u"LocalTimeToZoneTime", __LINE__))
+        return false;
+    if (!Step(TzSpecificLocalTimeToSystemTime(&current, &in, &utc), u"LocalTimeToZoneTime", __LINE__))
+        return false;
+    if (!Step(SystemTimeToTzSpecificLocalTime(zone, &utc, &out), u"LocalTimeToZoneTime", __LINE__))
+        return false;
+    return StoreConverted(date, out, u"LocalTimeToZoneTime", __LINE__);
+}
+
+bool IsSameTimeZoneInfo(const TIME_ZONE_INFORMATION& a, const TIME_ZONE_INFORMATION& b)
+{
+    return platform::SameZoneRecord(a, b);
+}

@@ -1,0 +1,31 @@
+// SupportTimeZone: conversions of dates and file times between the computer's local time, UTC and
+// explicitly given zones. Items are stored in UTC and held in memory in local time; events may carry
+// a zone of their own. Every conversion goes through the platform's zone calls and logs its failures
+// where they happen; nothing throws.
+//
+// The current-zone conversions return a new value and always give something usable: the input when
+// anything fails (a date before or at 1601-01-01, the zero date 1899-12-30 00:00 that stands for
+// "no date", a null or invalid date, a failed platform call),
+// except that a file time that cannot be joined again becomes the invalid file time (both halves
+// 0xFFFFFFFF). The explicit-zone conversions work on the date in place and return false (logged
+// with code 1) when a zone or the date is missing, the date is not valid or a platform call fails;
+// the date is unchanged then, unless the very last step made an invalid date of it.
+#pragma once
+
+#include "platform/dates/COleDateTime.h"
+#include "platform/dates/TimeZones.h"
+
+COleDateTime LocalToUtcDateTime(const COleDateTime& local);
+COleDateTime UtcToLocalDateTime(const COleDateTime& utc);
+FILETIME LocalToUtcFileTime(const FILETIME& local);
+FILETIME UtcToLocalFileTime(const FILETIME& utc);
+
+bool UtcToZoneTime(const TIME_ZONE_INFORMATION* zone, COleDateTime* date);
+bool ZoneTimeToUtc(const TIME_ZONE_INFORMATION* zone, COleDateTime* date);
+bool ZoneTimeToZoneTime(const TIME_ZONE_INFORMATION* source, const TIME_ZONE_INFORMATION* target, COleDateTime* date);
+// The zone's local time -> the computer's local time, and back.
+bool ZoneTimeToLocalTime(const TIME_ZONE_INFORMATION* zone, COleDateTime* date);
+bool LocalTimeToZoneTime(const TIME_ZONE_INFORMATION* zone, COleDateTime* date);
+
+// True when biases, transition dates and both names (exactly) are equal.
+bool IsSameTimeZoneInfo(const TIME_ZONE_INFORMATION& a, const TIME_ZONE_INFORMATION& b);

@@ -1,0 +1,7 @@
+#include "core/log/CoreContext.h"
+
+CCoreContext& GetCoreContext()
+{
+    static CCoreContext context;
+    return context;
+}

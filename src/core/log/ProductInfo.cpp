@@ -1,0 +1,9 @@
+#include "core/log/ProductInfo.h"
+
+namespace product {
+const CString& SupportEmail()
+{
+    static const CString address(u"support@velmoor.example");
+    return address;
+}
+} // namespace product

@@ -1,0 +1,42 @@
+// ResultCodes: the program's result codes and the text the user sees for each.
+// A result code is a signed 32-bit value laid out like a system result code (bit 31 failure,
+// bits 16-28 facility). 0 is success and 1 a success that did nothing. Program codes have all bits
+// of 0x80040500 set; a stored-procedure exception n (1..9) is 0x80040600 + n; the database
+// engine's status codes are used unchanged (0x14000000 + n); anything else is a system code.
+#pragma once
+
+#include "platform/base/CStringT.h"
+#include "platform/base/PlatformTypes.h"
+
+// Success that did nothing (the user chose not to go on, or there was nothing to do); never shown.
+constexpr HRESULT QRVN_S_NOTHING_DONE = 1;
+
+// Generic program codes used across the program.
+constexpr HRESULT QRVN_E_MISSING_ARGUMENT = static_cast<HRESULT>(0x80040501);    // e.g. an empty item key
+constexpr HRESULT QRVN_E_ITEMS_REFUSED = static_cast<HRESULT>(0x80040503);       // some items of a batch refused
+constexpr HRESULT QRVN_E_OUT_OF_RESOURCES = static_cast<HRESULT>(0x80040550);
+constexpr HRESULT QRVN_E_INVALID_DATA = static_cast<HRESULT>(0x80040552);        // e.g. a required value missing
+constexpr HRESULT QRVN_E_INTERNAL = static_cast<HRESULT>(0x80040553);
+constexpr HRESULT QRVN_E_NOT_IMPLEMENTED = static_cast<HRESULT>(0x80040554);     // default of optional operations
+constexpr HRESULT QRVN_E_UNEXPECTED_EXCEPTION = static_cast<HRESULT>(0x80040559);
+constexpr HRESULT QRVN_E_OUT_OF_MEMORY = E_OUTOFMEMORY;                          // a memory exception was caught
+
+// Families of codes.
+constexpr HRESULT QRVN_PROGRAM_CODE_MASK = static_cast<HRESULT>(0x80040500);
+constexpr HRESULT QRVN_STORED_PROC_EXCEPTION_BASE = static_cast<HRESULT>(0x80040600);
+constexpr HRESULT QRVN_DB_STATUS_BASE = 0x14000000;
+
+// True for a code in which every bit of 0x80040500 is set.
+constexpr bool IsProgramCode(HRESULT code)
+{
+    return (code & QRVN_PROGRAM_CODE_MASK) == QRVN_PROGRAM_CODE_MASK;
+}
+// The code of the stored-procedure exception number n (1..9).
+constexpr HRESULT StoredProcExceptionCode(int n) { return QRVN_STORED_PROC_EXCEPTION_BASE + n; }
+
+// The user text of a code: empty for 0, 1 and the silent codes (their reporter has already told
+// the user, or there is nothing to tell). unexpected is set to 0, and to 1 when the code is unknown
+// to the program; an unknown code still gives a text (the "unexpected error" message with the code),
+// and an unknown code of the program's or the database's facility also beeps.
+CString GetErrorMessageText(HRESULT code, int& unexpected);
+CString GetErrorMessageText(HRESULT code);

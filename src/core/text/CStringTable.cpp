@@ -1,0 +1,55 @@
+#include "core/text/CStringTable.h"
+
+#include "core/log/CLogMan.h"
+#include "core/log/ProductInfo.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+struct StringEntry {
+    UINT id;
+    const char16_t* text;
+};
+
+constexpr StringEntry kStrings[] = {
+#define QRVN_STRING(id, text) {id, text},
+#include "core/text/resources/Strings.inc"
+#undef QRVN_STRING
+};
+
+constexpr bool IdsAscendAndAreUnique()
+{
+    for (size_t i = 1; i < std::size(kStrings); ++i)
+        if (kStrings[i - 1].id >= kStrings[i].id)
+            return false;
+    return true;
+}
+static_assert(IdsAscendAndAreUnique(), "Strings.inc: string ids must be ascending and unique");
+
+// Support tools search the log for lost resources under this name.
+constexpr char kLogSourceName[] = "SupportStrings";
+
+} // namespace
+
+namespace stringtable {
+
+const char16_t* Find(UINT id)
+{
+    auto it = std::lower_bound(std::begin(kStrings), std::end(kStrings), id,
+                               [](const StringEntry& entry, UINT value) { return entry.id < value; });
+    return it != std::end(kStrings) && it->id == id ? it->text : nullptr;
+}
+
+} // namespace stringtable
+
+CString LoadResourceString(UINT id)
+{
+    if (const char16_t* text = stringtable::Find(id))
+        return CString(text);
+    GetAppLog()->LogError(static_cast<HRESULT>(id), CString(), CString(), 3, kLogSourceName, __LINE__);
+    CString fallback;
+    fallback.Format(u"Unknown resource %u.\n\nPlease contact support at %s.", id, product::SupportEmail());
+    return fallback;
+}

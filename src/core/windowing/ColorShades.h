@@ -1,0 +1,27 @@
+// ColorShades: colour arithmetic in hue, lightness and saturation (each on the 0..240 scale of the
+// system's colour dialog) and the derived colours that folders and categories keep beside their
+// background: a darker variant for frames and a light and a dark shade for borders and gradients.
+// The integer steps follow the system's published HLS conversion exactly, so the derived colours
+// match those stored and shown by earlier versions.
+#pragma once
+
+#include "platform/base/PlatformTypes.h"
+
+
+
+// "No colour" as folders store it (-1).
+constexpr COLORREF kNoColor = 0xFFFFFFFF;
+
+// One step of HlsToRgb: a channel on the 0..240 scale.
+WORD HueToRgb(WORD n1, WORD n2, WORD hue);
+COLORREF HlsToRgb(WORD hue, WORD lightness, WORD saturation);
+void RgbToHls(COLORREF color, WORD& hue, WORD& lightness, WORD& saturation);
+
+// Light enough for dark text: both luminance forms reach one half.
+bool IsLightColor(COLORREF color);
+// The colour with two thirds of its lightness.
+COLORREF GetDarkShade(COLORREF color);
+// The light and the dark shade of a colour; "no colour" and white give the colour itself for both.
+// (Screens are true-colour, so the palette-era rule that leaves 256-colour screens unshaded never
+// applies.)
+void GetColorShades(COLORREF color, COLORREF& lightShade, COLORREF& darkShade);

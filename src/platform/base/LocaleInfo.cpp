@@ -1,0 +1,62 @@
+#include "platform/base/LocaleInfo.h"
+
+#include "platform/base/LocaleData.h"
+
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+constexpr DWORD kErrorInvalidFlags = 1004;
+
+std::u16string EnglishCountryName(const std::string& localeName)
+{
+    std::string name(localeName);
+    std::replace(name.begin(), name.end(), '-', '_');
+    icu::Locale locale(name.c_str());
+    if (locale.isBogus())
+        return {};
+    if (*locale.getCountry() == '\0') {
+        UErrorCode status = U_ZERO_ERROR;
+        locale.addLikelySubtags(status);
+        if (U_FAILURE(status))
+            return {};
+    }
+    if (*locale.getCountry() == '\0')
+        return {};
+    icu::UnicodeString display;
+    locale.getDisplayCountry(icu::Locale::getEnglish(), display);
+    return std::u16string(display.getBuffer(), size_t(display.length()));
+}
+
+} // namespace
+
+int GetLocaleInfoW(LCID locale, LCTYPE type, LPWSTR data, int size)
+{
+    if (locale != 0 && locale != LOCALE_USER_DEFAULT) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    if (type != LOCALE_SENGCOUNTRY) {
+        SetLastError(kErrorInvalidFlags);
+        return 0;
+    }
+    std::u16string value = EnglishCountryName(platform::GetUserLocaleName());
+    if (value.empty()) {
+        SetLastError(ERROR_NOT_FOUND);
+        return 0;
+    }
+    int needed = int(value.size()) + 1;
+    if (size == 0)
+        return needed;
+    if (!data || size < needed) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return 0;
+    }
+    std::copy(value.begin(), value.end(), data);
+    data[value.size()] = u'\0';
+    return needed;
+}

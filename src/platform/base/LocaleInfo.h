@@ -1,0 +1,20 @@
+// LocaleInfo: facts about a locale that the program asks for by type (GetLocaleInfoW), from ICU.
+// Only the user's locale (GetUserLocaleName of LocaleData.h) is known; the types the program uses are
+// listed below.
+#pragma once
+
+#include "platform/base/PlatformTypes.h"
+#include "platform/base/TextMapping.h" // LCID, LOCALE_USER_DEFAULT
+
+using LCTYPE = DWORD;
+
+// The English name of the locale's country ("United States", "Germany"). A locale that names no
+// country (a language alone, "de") gives the country where that language is most likely spoken.
+constexpr LCTYPE LOCALE_SENGCOUNTRY = 0x00001002;
+constexpr LCTYPE LOCALE_SENGLISHCOUNTRYNAME = LOCALE_SENGCOUNTRY;
+
+// Writes the value with its terminator into data (size characters) and returns the characters
+// written; with size 0 returns the size needed. 0 with last error 122 when the buffer is too small,
+// 1004 for an unknown type, 87 for a locale other than 0 or LOCALE_USER_DEFAULT and 1168 when ICU
+// knows no country for the locale.
+int GetLocaleInfoW(LCID locale, LCTYPE type, LPWSTR data, int size);

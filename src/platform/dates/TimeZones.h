@@ -1,0 +1,91 @@
+// TimeZones: the platform's time-zone records and conversions, computed from tzdata through ICU.
+//
+// A zone record (TIME_ZONE_INFORMATION) holds yearly rules in the original platform's form: biases in
+// minutes (UTC = local + bias), the day daylight time starts (DaylightDate, in local standard time) and
+// the day it ends (StandardDate, in local daylight time), each as "the n-th weekday of a month"
+// (wYear 0, wDay 1..5 with 5 the last) or, with wYear set, one absolute date. Records are made from
+// the ICU rules in force near the current date (the platform clock, so tests can fix it).
+//
+// The system's zone list names zones by the original platform's zone names ("W. Europe Standard
+// Time"), mapped to tzdata zones by ICU. The computer's zone comes from TZ (or /etc/localtime) and is
+// read again whenever TZ changes.
+//
+// Conversions with a record apply the record's yearly rules to every year, as the original platform
+// does. Conversions with no record, or with a record equal to the computer's current one, follow the
+// full tzdata history of the computer's zone instead, in both directions, so local and UTC values
+// always convert back to what they were. A local time in the skipped hour is read as standard time; one
+// in the repeated hour as the first (daylight) occurrence.
+#pragma once
+
+#include "platform/dates/Clock.h"
+#include "platform/base/PlatformTypes.h"
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+struct TIME_ZONE_INFORMATION {
+    LONG Bias;
+    WCHAR StandardName[32];
+    SYSTEMTIME StandardDate;
+    LONG StandardBias;
+    WCHAR DaylightName[32];
+    SYSTEMTIME DaylightDate;
+    LONG DaylightBias;
+};
+
+constexpr DWORD TIME_ZONE_ID_UNKNOWN = 0; // the zone has no daylight time
+constexpr DWORD TIME_ZONE_ID_STANDARD = 1;
+constexpr DWORD TIME_ZONE_ID_DAYLIGHT = 2;
+constexpr DWORD TIME_ZONE_ID_INVALID = 0xFFFFFFFF;
+
+// The computer's current zone record, with the state it is in now.
+DWORD GetTimeZoneInformation(TIME_ZONE_INFORMATION* tzi);
+// Zone null = the computer's zone. FALSE with ERROR_INVALID_PARAMETER for a SYSTEMTIME that is not a
+// real date and time in 1601..30827.
+BOOL SystemTimeToTzSpecificLocalTime(const TIME_ZONE_INFORMATION* zone, const SYSTEMTIME* utc, SYSTEMTIME* local);
+BOOL TzSpecificLocalTimeToSystemTime(const TIME_ZONE_INFORMATION* zone, const SYSTEMTIME* local, SYSTEMTIME* utc);
+// File times of the computer's zone, with the offset in force at the converted instant.
+BOOL FileTimeToLocalFileTime(const FILETIME* utc, FILETIME* local);
+BOOL LocalFileTimeToFileTime(const FILETIME* local, FILETIME* utc);
+
+namespace platform {
+
+// One zone of the system's list, in the shape the original platform's zone database has.
+struct SystemTimeZone {
+    std::u16string keyName;      // the zone's name: "W. Europe Standard Time"
+    std::u16string standardName; // "Std": the standard-time name (mostly the key name)
+    std::u16string displayName;  // "Display": "(UTC+01:00) Central European Time (Berlin)"
+    std::vector<BYTE> tzi;       // "TZI": 44 bytes, see ParseTziBytes
+    std::string ianaId;          // the tzdata zone behind it
+};
+
+// Every zone the platform knows by a zone name; empty when ICU's mapping data is missing.
+std::vector<SystemTimeZone> EnumSystemTimeZones();
+
+// "TZI" layout: Bias, StandardBias, DaylightBias (32-bit little-endian), StandardDate, DaylightDate
+// (16-byte SYSTEMTIMEs). Parse fails (false) unless exactly 44 bytes are given.
+std::vector<BYTE> MakeTziBytes(const TIME_ZONE_INFORMATION& tzi);
+bool ParseTziBytes(const std::vector<BYTE>& bytes, TIME_ZONE_INFORMATION& tzi);
+
+// A name field of a zone record up to its terminator (all 32 units when it has none).
+std::u16string_view ZoneRecordName(const WCHAR (&name)[32]);
+// True when the biases and the transition dates are equal (the names are not compared).
+bool SameZoneRules(const TIME_ZONE_INFORMATION& a, const TIME_ZONE_INFORMATION& b);
+// True when the rules and both names (exactly) are equal.
+bool SameZoneRecord(const TIME_ZONE_INFORMATION& a, const TIME_ZONE_INFORMATION& b);
+
+// The record of a tzdata zone ("Australia/Sydney") with the given names; false for an unknown zone.
+bool MakeZoneRecord(const std::string& ianaId, const std::u16string& standardName, const std::u16string& daylightName,
+                    TIME_ZONE_INFORMATION& tzi);
+// The zone name of a tzdata zone ("Europe/Berlin" -> "W. Europe Standard Time"); empty when none.
+std::u16string ZoneNameForIanaId(const std::string& ianaId);
+// Every tzdata zone name (aliases included) that has a zone name, with that name, sorted by tzdata name.
+std::vector<std::pair<std::string, std::u16string>> EnumZoneNameMapping();
+// The tzdata zone of the computer ("Europe/Berlin").
+std::string GetLocalIanaZoneId();
+// Forgets the computer's zone so the next call detects it again (TZ changes are noticed anyway).
+void RefreshLocalTimeZone();
+
+} // namespace platform

@@ -1,0 +1,150 @@
+#include "platform/images/RasterImageCodecs.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+
+#include <jpeglib.h>
+
+namespace rasterimage {
+namespace {
+
+// libjpeg reports fatal errors through error_exit, which must not return: it jumps back to the
+// function that started the work. Only plain data lives between the jump points.
+struct JpegError {
+    jpeg_error_mgr manager;
+    jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+void OnJpegError(j_common_ptr info)
+{
+    JpegError* error = reinterpret_cast<JpegError*>(info->err);
+    (*info->err->format_message)(info, error->message);
+    longjmp(error->jump, 1);
+}
+
+// Warnings (corrupt but readable data) are not worth a line on the terminal.
+void OnJpegMessage(j_common_ptr, int) {}
+
+BYTE Clamp255(int value) { return BYTE(value < 0 ? 0 : (value > 255 ? 255 : value)); }
+
+// Adobe writes CMYK inverted (0 is full ink); libjpeg hands the stored values on as they are.
+RgbaPixel FromInvertedCmyk(const BYTE* cmyk)
+{
+    const int k = cmyk[3];
+    return {BYTE(cmyk[0] * k / 255), BYTE(cmyk[1] * k / 255), BYTE(cmyk[2] * k / 255), 255};
+}
+
+// Runs the decompression; false with the library's message. The rows go straight into the pixels
+// (a CMYK pixel has the size of an RGBA one and is converted in place), so nothing but the
+// library's own state is allocated between the jump points.
+bool RunDecode(const BYTE* data, size_t size, DecodedImage& image, std::string& error)
+{
+    static_assert(sizeof(RgbaPixel) == 4);
+    jpeg_decompress_struct info{};
+    JpegError jerr{};
+    info.err = jpeg_std_error(&jerr.manager);
+    jerr.manager.error_exit = OnJpegError;
+    jerr.manager.emit_message = OnJpegMessage;
+    if (setjmp(jerr.jump)) {
+        jpeg_destroy_decompress(&info);
+        error = std::string("JPEG: ") + jerr.message;
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
+    jpeg_read_header(&info, TRUE);
+    if (!IsAcceptableSize(info.image_width, info.image_height)) {
+        jpeg_destroy_decompress(&info);
+        error = "JPEG: the picture is too large";
+        return false;
+    }
+    const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
+    jpeg_start_decompress(&info);
+    image.width = int(info.output_width);
+    image.height = int(info.output_height);
+    image.pixels.assign(size_t(image.width) * size_t(image.height), RgbaPixel{});
+    while (info.output_scanline < info.output_height) {
+        RgbaPixel* line = &image.pixels[size_t(info.output_scanline) * size_t(image.width)];
+        JSAMPROW target = reinterpret_cast<JSAMPROW>(line);
+        if (jpeg_read_scanlines(&info, &target, 1) != 1)
+            break;
+        if (cmyk)
+            for (int x = 0; x < image.width; ++x)
+                line[x] = FromInvertedCmyk(reinterpret_cast<const BYTE*>(&line[x]));
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return true;
+}
+
+bool RunEncode(const DecodedImage& image, int quality, unsigned char** buffer, unsigned long* length,
+               std::string& error)
+{
+    jpeg_compress_struct info{};
+    JpegError jerr{};
+    std::vector<BYTE> row(size_t(image.width) * 3);
+    info.err = jpeg_std_error(&jerr.manager);
+    jerr.manager.error_exit = OnJpegError;
+    jerr.manager.emit_message = OnJpegMessage;
+    if (setjmp(jerr.jump)) {
+        jpeg_destroy_compress(&info);
+        error = std::string("JPEG: ") + jerr.message;
+        return false;
+    }
+    jpeg_create_compress(&info);
+    jpeg_mem_dest(&info, buffer, length);
+    info.image_width = JDIMENSION(image.width);
+    info.image_height = JDIMENSION(image.height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, quality, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        const RgbaPixel* source = &image.pixels[size_t(info.next_scanline) * size_t(image.width)];
+        for (int x = 0; x < image.width; ++x) {
+            // Laid on white: JPEG keeps no transparency.
+            const RgbaPixel& p = source[x];
+            const int a = p.a, inverse = 255 - a;
+            row[size_t(x) * 3 + 0] = Clamp255((p.r * a + 255 * inverse + 127) / 255);
+            row[size_t(x) * 3 + 1] = Clamp255((p.g * a + 255 * inverse + 127) / 255);
+            row[size_t(x) * 3 + 2] = Clamp255((p.b * a + 255 * inverse + 127) / 255);
+        }
+        JSAMPROW line = row.data();
+        jpeg_write_scanlines(&info, &line, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    return true;
+}
+
+} // namespace
+
+bool DecodeJpeg(const BYTE* data, size_t size, DecodedImage& image, std::string& error)
+{
+    DecodedImage decoded;
+    if (!RunDecode(data, size, decoded, error))
+        return false;
+    image = std::move(decoded);
+    return true;
+}
+
+bool EncodeJpeg(const DecodedImage& image, int quality, std::vector<BYTE>& bytes, std::string& error)
+{
+    if (image.width > JPEG_MAX_DIMENSION || image.height > JPEG_MAX_DIMENSION) {
+        error = "JPEG: the picture is too large for the format";
+        return false;
+    }
+    unsigned char* buffer = nullptr;
+    unsigned long length = 0;
+    const bool ok = RunEncode(image, quality, &buffer, &length, error);
+    if (ok)
+        bytes.assign(buffer, buffer + length);
+    std::free(buffer); // allocated by the library's memory destination
+    return ok;
+}
+
+} // namespace rasterimage

@@ -1,0 +1,107 @@
+// DataObject: data handed between windows and programs (clipboard, drag and drop) as the original
+// platform shapes it: global memory blocks, a data object that offers formats, and the clipboard.
+// The clipboard here is the process's own; a display backend can connect it to the system's.
+#pragma once
+
+#include "platform/base/CStringT.h"
+#include "platform/base/PlatformTypes.h"
+#include "platform/window/WindowTypes.h"
+
+#include <map>
+#include <mutex>
+#include <string>
+
+constexpr DWORD ERROR_NOT_LOCKED = 158;
+constexpr DWORD ERROR_CLIPBOARD_NOT_OPEN = 1418;
+
+// Clipboard formats.
+constexpr UINT CF_TEXT = 1;
+constexpr UINT CF_UNICODETEXT = 13;
+using CLIPFORMAT = WORD;
+
+// Global memory: a movable block with a lock count. GlobalFree gives null on success.
+constexpr UINT GMEM_FIXED = 0x0000;
+constexpr UINT GMEM_MOVEABLE = 0x0002;
+constexpr UINT GMEM_ZEROINIT = 0x0040;
+constexpr UINT GHND = GMEM_MOVEABLE | GMEM_ZEROINIT;
+HGLOBAL GlobalAlloc(UINT flags, size_t bytes);
+void* GlobalLock(HGLOBAL memory);
+BOOL GlobalUnlock(HGLOBAL memory);
+size_t GlobalSize(HGLOBAL memory);
+HGLOBAL GlobalFree(HGLOBAL memory);
+
+// Reference counting of the objects below.
+struct IUnknown {
+    virtual ULONG AddRef() = 0;
+    virtual ULONG Release() = 0;
+
+protected:
+    virtual ~IUnknown() = default;
+};
+
+constexpr DWORD DVASPECT_CONTENT = 1;
+constexpr DWORD TYMED_NULL = 0;
+constexpr DWORD TYMED_HGLOBAL = 1;
+constexpr DWORD TYMED_FILE = 2;
+constexpr DWORD TYMED_ISTREAM = 4;
+
+struct FORMATETC {
+    CLIPFORMAT cfFormat;
+    void* ptd;
+    DWORD dwAspect;
+    LONG lindex;
+    DWORD tymed;
+};
+
+struct STGMEDIUM {
+    DWORD tymed;
+    HGLOBAL hGlobal;
+    IUnknown* pUnkForRelease; // non-null: the source keeps the memory; release through it
+};
+
+constexpr HRESULT DV_E_FORMATETC = static_cast<HRESULT>(0x80040064);
+constexpr HRESULT DV_E_TYMED = static_cast<HRESULT>(0x80040069);
+
+// A source of data in one or more formats.
+struct IDataObject : IUnknown {
+    virtual HRESULT GetData(const FORMATETC* format, STGMEDIUM* medium) = 0;
+    virtual HRESULT QueryGetData(const FORMATETC* format) = 0;
+};
+
+// Frees the medium's memory, or hands it back to its source.
+void ReleaseStgMedium(STGMEDIUM* medium);
+
+// A data object of byte blocks per format. GetData gives a copy the caller owns, unless the object
+// was made to keep ownership (then the medium names the object for its release, and the memory is
+// the object's until then).
+class CMemoryDataObject : public IDataObject {
+public:
+    explicit CMemoryDataObject(bool keepOwnership = false);
+    ULONG AddRef() override;
+    ULONG Release() override;
+    HRESULT GetData(const FORMATETC* format, STGMEDIUM* medium) override;
+    HRESULT QueryGetData(const FORMATETC* format) override;
+
+    void SetBytes(UINT format, std::string bytes);
+    void SetText(const CStringW& text);  // CF_UNICODETEXT, with its terminator
+    void SetTextA(const CStringA& text); // CF_TEXT, with its terminator
+
+private:
+    ~CMemoryDataObject() override;
+    std::mutex m_lock;
+    ULONG m_refs = 1;
+    bool m_keepOwnership;
+    std::map<UINT, std::string> m_formats;
+    std::map<HGLOBAL, bool> m_lent; // memory given out while keeping ownership
+};
+
+// The clipboard: open it (the window is remembered as its owner), empty it, set blocks (the
+// clipboard takes the memory), read them (the memory stays the clipboard's), close it.
+BOOL OpenClipboard(HWND owner);
+BOOL CloseClipboard();
+BOOL EmptyClipboard();
+HANDLE SetClipboardData(UINT format, HANDLE memory);
+HANDLE GetClipboardData(UINT format);
+BOOL IsClipboardFormatAvailable(UINT format);
+// A data object holding a copy of the clipboard's current content (release it when done).
+HRESULT OleGetClipboard(IDataObject** data);

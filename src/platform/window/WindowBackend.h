@@ -1,0 +1,40 @@
+// WindowBackend: the seam between the message core and a display. The core keeps every window's state
+// itself and tells the installed backend what changed, so a backend only mirrors top-level windows on
+// screen and feeds input back as messages. Without a backend (tests, the display-less build) the
+// notifications go nowhere and windows exist only in memory.
+#pragma once
+
+#include "platform/window/MessageCore.h"
+
+class IWindowBackend {
+public:
+    virtual ~IWindowBackend() = default;
+
+    // Notifications, called on the window's thread after the change, with no lock of the core held
+    // (a backend may call the core back).
+    virtual void WindowCreated(HWND /*window*/) {}
+    virtual void WindowDestroyed(HWND /*window*/) {}
+    virtual void WindowShown(HWND /*window*/, bool /*visible*/) {}
+    virtual void WindowEnabled(HWND /*window*/, bool /*enabled*/) {}
+    virtual void WindowMoved(HWND /*window*/, const RECT& /*screenRect*/) {}
+    virtual void WindowTextChanged(HWND /*window*/) {}
+    virtual void WindowActivated(HWND /*window*/) {}
+
+    // Called by a thread that is about to look at its queue or to wait for input: the backend
+    // turns the display events it has for that thread's windows into messages (QueueInputMessage).
+    virtual void PumpPendingEvents() {}
+    // The longest a thread sleeps while waiting for input, for backends that must poll their event
+    // source (INFINITE when the backend wakes waiting threads itself with WakeMessageQueues).
+    virtual DWORD PollInterval() { return INFINITE; }
+};
+
+// Installs the backend for the process (null: none) and gives back the previous one. The caller keeps
+// ownership. Install before the first window is created.
+IWindowBackend* SetWindowBackend(IWindowBackend* backend);
+IWindowBackend* GetWindowBackend();
+
+// Queues an input message (keyboard, mouse, paint) for the window's thread; queueStatus is its QS_
+// kind, which a wake mask selects. FALSE when the window does not exist.
+BOOL QueueInputMessage(const MSG& msg, UINT queueStatus);
+// Wakes every thread waiting for messages, so it looks at its queue and the backend again.
+void WakeMessageQueues();
