@@ -86,13 +86,6 @@ BOOL CBaseObj::IsReminderSet() const { return FALSE; }
 BOOL CBaseObj::IsRecurring() const { return FALSE; }
 void CBaseObj::WriteToStream(CByteStream&, int) const {}
 
-BOOL CBaseObj::CreateVisualItem(CBaseVisualItem** item, const CVisualItemRequest&)
-{
-    if (item)
-        *item = nullptr;
-    return FALSE;
-}
-
 void CBaseObj::SetUsers(BOOL check, const IDbUserDirectory& manager, const CString& owner, const CString& currentUser,
                         const CStringArray& users)
 {

@@ -30,16 +30,13 @@
 
 class CBaseAlarmImpl;
 class CBaseRecurrenceImpl;
-class CBaseVisualItem;
 class CByteStream;
 class CCategoryMan;
 class CContactObj;
-class CEnumVInstancesInfo;
 class CEventObj;
 class CEventObjInstance;
 class CNoteObj;
 class CTaskObj;
-class CVisualItemRequest;
 class IDbUserDirectory;
 struct CItemChangeRecord;
 
@@ -98,14 +95,6 @@ public:
     virtual CBaseObj* Clone() const = 0;
     // Copies an item of the same kind; false (nothing copied) for another kind.
     virtual BOOL CopyFrom(const CBaseObj& item) = 0;
-    // Whether the item (or its next occurrence) passes one filtering pass of a view; the cursor
-    // records the pass and the occurrence found.
-    virtual BOOL MatchesFilter(CEnumVInstancesInfo& cursor) = 0;
-    // The period test of the task lists; 0 for contacts and notes.
-    virtual BOOL MatchesPeriodFilter(CEnumVInstancesInfo& cursor) = 0;
-    // Builds the table row or drawn calendar item of the item (the caller owns it). Every kind that
-    // is shown supplies it; the base builds nothing: 0 and a null item.
-    virtual BOOL CreateVisualItem(CBaseVisualItem** item, const CVisualItemRequest& request);
     // Fills this item from an item of another kind (or a new copy of one of its own kind). The
     // instance date names one occurrence of a recurring source (null: the whole series); with
     // wholeSeries set the occurrence's own values are not taken.

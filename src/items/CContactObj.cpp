@@ -4,7 +4,6 @@
 #include "items/CDbTreeFolderElem.h"
 #include "items/CItemChangeRecord.h"
 #include "core/log/CoreContext.h"
-#include "items/ItemFilterPass.h"
 #include "items/OccurrenceConversion.h"
 
 namespace {
@@ -143,11 +142,6 @@ BOOL CContactObj::CopyFrom(const CBaseObj& item)
         return FALSE;
     Copy(*contact);
     return TRUE;
-}
-
-BOOL CContactObj::MatchesFilter(CEnumVInstancesInfo& cursor)
-{
-    return MatchesFilterOnce(cursor, *this, nullptr);
 }
 
 BOOL CContactObj::ConvertFrom(CBaseObj& source, const COleDateTime& instanceDate, BOOL wholeSeries)

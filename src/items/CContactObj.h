@@ -3,9 +3,9 @@
 // named texts (phone numbers, e-mail, web and messenger addresses) and its postal addresses, each
 // tagged with a predefined or user-defined field identifier (FieldIds.h, CCustomColumnMan).
 //
-// It builds the contact's display names (full name, file-as name), stores its picture shrunk to at
-// most 336 pixels on the longer side, and turns itself into the rows and cards of the contact
-// tables.
+// It builds the contact's display names (full name, file-as name) and stores its picture shrunk to
+// at most 336 pixels on the longer side. The rows and cards of the contact tables are built from it
+// by the view records (items/views/ContactVisualItems.h).
 //
 // Picture blob (little-endian; the PICTURE_BB column holds these bytes):
 //   offset 0  int32  image format code of the encoded data (2 GIF, 3 JPEG, 4 PNG)
@@ -19,8 +19,6 @@
 #include "items/CNamedTextFieldContainer.h"
 #include "items/CPostalAddressContainer.h"
 
-class CBaseColumnField;
-class CCardVisualItem;
 class CDbTreeFolderElem;
 class CRasterImage;
 
@@ -61,9 +59,6 @@ constexpr int kMale = 2;
 constexpr DWORD kNoPictureColor = 0xFF000000;
 // The longer side of a stored contact picture, in pixels.
 constexpr int kContactPictureSide = 336;
-// Card thumbnails at 96 dots per inch, in pixels.
-constexpr int kLargeCardPictureSide = 52;
-constexpr int kSmallCardPictureSide = 38;
 
 class CContactObj : public CBaseObj {
 public:
@@ -131,26 +126,12 @@ public:
     CBaseAlarmImpl* GetAlarm() override { return nullptr; }
     CBaseObj* Clone() const override;
     BOOL CopyFrom(const CBaseObj& item) override;
-    // Once per filtering pass, by the view's filter (cached in the pass).
-    BOOL MatchesFilter(CEnumVInstancesInfo& cursor) override;
-    BOOL MatchesPeriodFilter(CEnumVInstancesInfo& cursor) override { return FALSE; }
-    // A card (large or small, as the table shows them) or a list row; 0 and no item when memory
-    // runs out.
-    BOOL CreateVisualItem(CBaseVisualItem** item, const CVisualItemRequest& request) override;
     // From a contact: a copy as a new contact. From an event, task or note: its texts with an empty
     // name (the display name then comes from the name fields); one occurrence of a recurring event
     // gives its own notes and attachments.
     BOOL ConvertFrom(CBaseObj& source, const COleDateTime& instanceDate, BOOL wholeSeries) override;
 
 private:
-    CBaseVisualItem* BuildListRow(const CVisualItemRequest& request) const;
-    CCardVisualItem* BuildCard(const CVisualItemRequest& request, int pictureSide) const;
-    // The cell of one column of a list row; null for a column a contact row leaves out.
-    CBaseColumnField* MakeRowCell(UINT fieldId, const CVisualItemRequest& request) const;
-    // The named text or address of a user-defined field, by the field's group.
-    CString GetCustomFieldText(UINT fieldId, const CVisualItemRequest& request) const;
-    CString GetChildrenText() const;
-
     DWORD m_pictureColor = kNoPictureColor; // PICTURE_COLOR
     FILETIME m_pictureDate{};               // PICTURE_DT, local time; 0 without a picture
     CByteStream m_picture;                  // PICTURE_BB, the blob described above

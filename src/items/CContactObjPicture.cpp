@@ -1,17 +1,12 @@
-// The contact's picture: storing an image as the picture blob, and decoding the blob again for the
-// cards.
+// The contact's picture: storing an image as the picture blob, and decoding the blob again (the
+// cards of the contact tables show it).
 #include "items/CContactObj.h"
 
-#include "items/CCardVisualItem.h"
-#include "items/CCategoryMan.h"
 #include "core/log/CLogMan.h"
 #include "platform/images/CRasterImage.h"
-#include "items/CVisualItemRequest.h"
-#include "items/FieldIds.h"
 #include "platform/window/WindowTypes.h"
 
 #include <algorithm>
-#include <memory>
 #include <vector>
 
 namespace {
@@ -40,40 +35,6 @@ uint32_t ReadInt32(const BYTE* data)
     return uint32_t(data[0]) | uint32_t(data[1]) << 8 | uint32_t(data[2]) << 16 | uint32_t(data[3]) << 24;
 }
 
-// Scales the picture so that it covers a box of width x height and crops what lies outside the box,
-// keeping the middle. Without force a picture that already fits stays as it is.
-bool FitPictureToBox(CRasterImage& image, bool force, int width, int height)
-{
-    int w = image.GetWidth();
-    int h = image.GetHeight();
-    if (!force && w <= width && h <= height)
-        return true;
-    int shorter = std::min(w, h);
-    if (shorter <= 0)
-        return false;
-    auto scaled = [&](int side, int k) { return int(int64_t(side) * k / shorter); };
-    int k = h > w ? height : width;
-    int newWidth = scaled(w, k);
-    int newHeight = scaled(h, k);
-    if (newWidth > width || newHeight <= height) {
-        k = w >= h ? height : width;
-        newWidth = scaled(w, k);
-        newHeight = scaled(h, k);
-    }
-    newWidth = std::max(newWidth, 1);
-    newHeight = std::max(newHeight, 1);
-    bool ok = newWidth < w && newHeight < h ? image.QIShrink(newWidth, newHeight)
-                                           : image.Resample2(newWidth, newHeight, imageresample::kBilinear,
-                                                             kImageOverflowRepeat);
-    if (!ok)
-        return false;
-    if (image.GetWidth() > width || image.GetHeight() > height) {
-        int left = std::max((image.GetWidth() - width) / 2, 0);
-        int top = std::max((image.GetHeight() - height) / 2, 0);
-        return image.Crop(left, top, left + std::min(width, image.GetWidth()), top + std::min(height, image.GetHeight()));
-    }
-    return true;
-}
 } // namespace
 
 BOOL CContactObj::SetPicture(const CRasterImage& source)
@@ -140,38 +101,4 @@ bool CContactObj::GetPictureImage(CRasterImage& image) const
         return false;
     }
     return true;
-}
-
-CCardVisualItem* CContactObj::BuildCard(const CVisualItemRequest& request, int pictureSide) const
-{
-    auto card = std::make_unique<CCardVisualItem>();
-    card->TakeItemIdentity(*this, request.categories);
-    card->AddField(new CTextColumnField(fieldid::kFileAs, GetFieldText(contactslot::kFileAs)));
-    card->AddField(new CTextColumnField(fieldid::kFullName, BuildFullName()));
-    card->AddField(new CTextColumnField(fieldid::kCompany, GetFieldText(contactslot::kCompany)));
-    card->AddField(new CTextColumnField(fieldid::kJobTitle, GetFieldText(contactslot::kJobTitle)));
-    // A card shows one phone number and one e-mail address, whichever the contact lists first.
-    const CNamedTextField* phone = m_phones.IsEmpty() ? nullptr : m_phones.GetAt(0);
-    card->AddField(new CTextColumnField(fieldid::kWorkPhone, phone ? phone->GetTextRef() : CString()));
-    const CNamedTextField* email = m_emails.IsEmpty() ? nullptr : m_emails.GetAt(0);
-    card->AddField(new CTextColumnField(fieldid::kWorkEmail, email ? email->GetTextRef() : CString()));
-    card->m_categories.Copy(m_categories);
-    CString names;
-    if (request.categories)
-        GetCategoryNames(*request.categories, names);
-    card->AddField(new CTextColumnField(fieldid::kCategories, names));
-
-    if (HasPicture()) {
-        auto thumbnail = std::make_unique<CRasterImage>();
-        int side = MulDiv(pictureSide, request.screenDpi, kCardBaseDpi);
-        if (GetPictureImage(*thumbnail)) {
-            if (FitPictureToBox(*thumbnail, true, side, side))
-                card->SetThumbnail(std::move(thumbnail));
-            else
-                LogImageError(u"The contact picture cannot be made into a thumbnail", *thumbnail);
-        }
-    }
-    card->m_pictureColor = m_pictureColor;
-    card->m_flags = GetNoteOrContactRowFlags(*this);
-    return card.release();
 }

@@ -1,6 +1,7 @@
-// CEnumVInstancesInfo: the record of one filtering pass of a view over one item, handed to
-// CBaseObj::MatchesFilter again and again. An item without occurrences answers once (the first call)
-// and clears the first-call flag; a recurring event answers once per occurrence in the range and
+// CEnumVInstancesInfo: the record of one filtering pass of a view over one item, handed to the
+// item's filtering step again and again (an event's is CEventObj::MatchesFilter, the occurrence
+// walk; the views step every kind). An item without occurrences answers once (the first call) and
+// clears the first-call flag; a recurring event answers once per occurrence in the range and
 // keeps its place here (the current instance date, stored exception and exception index).
 //
 // The range is half-open for recurring series and strict on both sides for the overlap test; the

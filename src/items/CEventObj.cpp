@@ -12,7 +12,6 @@
 #include "core/log/CoreContext.h"
 #include "core/dates/DateTimeTexts.h"
 #include "core/dates/DateTimeUtils.h"
-#include "items/EventTaskVisualItems.h"
 #include "core/dates/SupportTimeZone.h"
 
 namespace {
@@ -115,13 +114,6 @@ BOOL CEventObj::CopyFrom(const CBaseObj& item)
 }
 
 BOOL CEventObj::IsRecurring() const { return HasStateFlags(itemstate::kRecurring); }
-
-BOOL CEventObj::MatchesPeriodFilter(CEnumVInstancesInfo&) { return FALSE; }
-
-BOOL CEventObj::CreateVisualItem(CBaseVisualItem** item, const CVisualItemRequest& request)
-{
-    return CreateEventVisualItem(*this, item, request);
-}
 
 COleDateTime CEventObj::GetInstanceDate() const { return COleDateTime(0.0); }
 

@@ -24,6 +24,8 @@
 #include "items/ItemDates.h"
 #include "platform/dates/TimeZones.h"
 
+class CEnumVInstancesInfo;
+
 // Show-time-as values of events and occurrences (FLAG_SHOWTIMEAS).
 namespace showtimeas {
 constexpr BYTE kFree = 1;
@@ -86,12 +88,6 @@ public:
     CBaseObj* Clone() const override;
     // Copies only from another event (an occurrence object counts as one).
     BOOL CopyFrom(const CBaseObj& item) override;
-    // The next occurrence in the cursor's range (or the event itself, once).
-    BOOL MatchesFilter(CEnumVInstancesInfo& cursor) override;
-    // Events have no period test: 0.
-    BOOL MatchesPeriodFilter(CEnumVInstancesInfo& cursor) override;
-    // The row or calendar item of the occurrence the request names (EventTaskVisualItems.h).
-    BOOL CreateVisualItem(CBaseVisualItem** item, const CVisualItemRequest& request) override;
     // From an event: a new copy, or (instance date given, not the whole series) that one occurrence
     // as a single event. From a contact, note or task: an all-day event of the item's date (today
     // without one) in the computer's zone.
@@ -211,6 +207,11 @@ public:
     bool HasOccurrenceUpTo(const COleDateTime& date, const COleDateTime& limit) const;
 
     // ---- Occurrences (CEventObjOccurrences.cpp) ----
+
+    // One step of a filtering pass (the cursor, CEnumVInstancesInfo.h): the next occurrence in the
+    // cursor's range that the cursor's search lets pass, or the event itself once for an event that
+    // does not recur. True with the cursor standing on it; false when there is none left.
+    virtual BOOL MatchesFilter(CEnumVInstancesInfo& cursor);
 
     // Local start and end of the occurrence of the instance date (its exception's, or the instance
     // date converted from the start zone, all-day events too). A single event gives its own times.

@@ -1,12 +1,10 @@
 #include "items/CNewObjContainer.h"
 
-#include "items/CBaseVisualItem.h"
 #include "items/CContactObj.h"
 #include "items/CEventObj.h"
 #include "items/CNoteObj.h"
 #include "items/CTaskObj.h"
 #include "core/dates/DateTimeUtils.h"
-#include "items/FieldIds.h"
 
 #include <new>
 
@@ -38,24 +36,6 @@ bool IsAllDayOccurrence(const COleDateTime& start, const COleDateTimeSpan& durat
 } // namespace
 
 CNewObjContainer::CNewObjContainer(int kind) { Create(kind); }
-
-CNewObjContainer::CNewObjContainer(const CBaseVisualItem& row)
-{
-    if (!Create(row.m_kind, row.m_uid))
-        return;
-    m_item->SetFolderUid(row.m_folderUid);
-    m_item->SetModified(row.m_modified);
-    CTaskObj* task = m_item->AsTask();
-    if (task && row.HasFlags(rowflag::kTaskCompleted)) {
-        const CBaseColumnField* completed = row.FindField(fieldid::kDateCompleted);
-        COleDateTime date;
-        if (completed)
-            date = completed->GetDateTime();
-        else
-            date.SetStatus(COleDateTime::null);
-        task->MarkCompleted(date);
-    }
-}
 
 CNewObjContainer::CNewObjContainer(const CBaseObj& item)
 {
@@ -123,6 +103,7 @@ CContactObj* CNewObjContainer::NewContact() { return Create(itemkind::kContact) 
 CEventObj* CNewObjContainer::NewEvent() { return Create(itemkind::kEvent) ? GetEvent() : nullptr; }
 CNoteObj* CNewObjContainer::NewNote() { return Create(itemkind::kNote) ? GetNote() : nullptr; }
 CTaskObj* CNewObjContainer::NewTask() { return Create(itemkind::kTask) ? GetTask() : nullptr; }
+CBaseObj* CNewObjContainer::NewItem(int kind, int uid) { return Create(kind, uid) ? GetObj() : nullptr; }
 
 bool CNewObjContainer::Create(int kind, int uid)
 {

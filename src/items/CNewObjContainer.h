@@ -1,7 +1,8 @@
 // CNewObjContainer: makes a new, empty item of a kind and holds it until someone takes it (Detach);
 // whatever it still holds it deletes. The creators start from a kind, a section of the main window,
 // a table row, another item, or one occurrence of a calendar table, and take over what identifies
-// the item there, so that an editor or a save can go on from the new object. When an item cannot be
+// the item there, so that an editor or a save can go on from the new object (the creator from a table
+// row is the views' NewObjFromRow). When an item cannot be
 // allocated the container stays empty: callers test GetObj.
 #pragma once
 
@@ -11,7 +12,6 @@
 #include "platform/base/PlatformTypes.h"
 
 class CBaseObj;
-class CBaseVisualItem;
 class CContactObj;
 class CEventObj;
 class CNoteObj;
@@ -59,9 +59,6 @@ public:
     CNewObjContainer() = default;
     // An empty event (3), contact (4), note (5) or task (6); nothing for any other kind.
     explicit CNewObjContainer(int kind);
-    // An empty item of the row's kind with its uid, folder and modification time; a task row flagged
-    // completed gives a completed task on the row's Date Completed.
-    explicit CNewObjContainer(const CBaseVisualItem& row);
     // An empty item of the same kind with the other's uid, folder, GUID, created and modified times
     // and current user.
     explicit CNewObjContainer(const CBaseObj& item);
@@ -86,6 +83,8 @@ public:
     CTaskObj* GetTask() const;
 
     // Delete the held item and hold a new empty one of the kind; null when it cannot be allocated.
+    // NewItem takes any kind (3..6) and the uid; null for another kind.
+    CBaseObj* NewItem(int kind, int uid);
     CContactObj* NewContact();
     CEventObj* NewEvent();
     CNoteObj* NewNote();

@@ -5,8 +5,6 @@
 
 #include "items/CBaseObj.h"
 
-class CCalendarVisualItem;
-
 class CNoteObj : public CBaseObj {
 public:
     // A note with a null note date.
@@ -30,19 +28,10 @@ public:
     CBaseObj* Clone() const override;
     // 0 when the item is not a note.
     BOOL CopyFrom(const CBaseObj& item) override;
-    // A note answers once per filtering pass: with a date range, only a note dated inside it; then
-    // the view's filter (cached in the pass).
-    BOOL MatchesFilter(CEnumVInstancesInfo& cursor) override;
-    BOOL MatchesPeriodFilter(CEnumVInstancesInfo& cursor) override { return FALSE; }
-    // A list row, or a calendar entry of one all-day. 0 (and no item) when memory runs out.
-    BOOL CreateVisualItem(CBaseVisualItem** item, const CVisualItemRequest& request) override;
     // A note of the same content from a note (as a new note), else the name-less note of another
     // item's texts; one occurrence of a recurring event gives its own notes and attachments.
     BOOL ConvertFrom(CBaseObj& source, const COleDateTime& instanceDate, BOOL wholeSeries) override;
 
 private:
-    CBaseVisualItem* BuildListRow(const CVisualItemRequest& request) const;
-    CCalendarVisualItem* BuildCalendarEntry(const CVisualItemRequest& request) const;
-
     COleDateTime m_noteDate;
 };

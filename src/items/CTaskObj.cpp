@@ -7,7 +7,6 @@
 #include "items/CItemChangeRecord.h"
 #include "core/text/CStringTable.h"
 #include "core/dates/DateTimeUtils.h"
-#include "items/EventTaskVisualItems.h"
 #include "items/ItemDates.h"
 #include "core/dates/SupportTimeZone.h"
 
@@ -84,11 +83,6 @@ BOOL CTaskObj::CopyFrom(const CBaseObj& item)
 }
 
 BOOL CTaskObj::IsRecurring() const { return HasStateFlags(itemstate::kRecurring); }
-
-BOOL CTaskObj::CreateVisualItem(CBaseVisualItem** item, const CVisualItemRequest& request)
-{
-    return CreateTaskVisualItem(*this, item, request);
-}
 
 // ---- Dates ----
 

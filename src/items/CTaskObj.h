@@ -56,13 +56,6 @@ public:
     CBaseAlarmImpl* GetAlarm() override { return this; }
     CBaseObj* Clone() const override;
     BOOL CopyFrom(const CBaseObj& item) override;
-    // Once per pass: whether the task shows in the calendar range (where the calendar options place
-    // it), then the search. See CTaskObjFilter.cpp.
-    BOOL MatchesFilter(CEnumVInstancesInfo& cursor) override;
-    // Once per pass: the task lists' period test; undated tasks only in the unbounded range.
-    BOOL MatchesPeriodFilter(CEnumVInstancesInfo& cursor) override;
-    // The list row or calendar item of the task (EventTaskVisualItems.h).
-    BOOL CreateVisualItem(CBaseVisualItem** item, const CVisualItemRequest& request) override;
     // From an event (one occurrence when an instance date is given), a contact, a note, or a new copy
     // of a task.
     BOOL ConvertFrom(CBaseObj& source, const COleDateTime& instanceDate, BOOL wholeSeries) override;

@@ -2,6 +2,9 @@
 // categories, then the date test on the chosen date field). Items ask it once per filtering pass and
 // cache the answer in the pass's record; the occurrences of a recurring event are asked with their
 // stored exception, so that the exception's own values count.
+//
+// The model declares it because the occurrence cursor (CEnumVInstancesInfo) asks it; the views
+// implement it.
 #pragma once
 
 #include "platform/base/PlatformTypes.h"

@@ -4,7 +4,7 @@
 #include "items/CCategoryMan.h"
 #include "items/CItemChangeRecord.h"
 #include "core/crypto/Crc32.h"
-#include "TestItems.h"
+#include "support/items/TestItems.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "items/CCategoryMan.h"
 
-#include "TestItems.h"
+#include "support/items/TestItems.h"
 
 #include <gtest/gtest.h>
 

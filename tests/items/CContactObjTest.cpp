@@ -1,24 +1,17 @@
 #include "items/CContactObj.h"
 
-#include "items/CCardVisualItem.h"
 #include "items/CCategoryMan.h"
-#include "items/CCustomColumnMan.h"
 #include "items/CDbTreeFolderStorage.h"
-#include "items/CEnumVInstancesInfo.h"
 #include "items/CItemChangeRecord.h"
 #include "core/text/CNameParser.h"
 #include "items/CNoteObj.h"
 #include "core/log/CoreContext.h"
-#include "items/CVisualItemRequest.h"
-#include "items/CViewFilter.h"
 #include "items/FieldIds.h"
-#include "VisualItemTestSupport.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
-using visualtest::CellIds;
-using visualtest::CellText;
-using visualtest::TestTable;
+using testsupport::NullDate;
 
 namespace {
 
@@ -51,20 +44,6 @@ public:
 private:
     int m_saved;
 };
-
-COleDateTime NullDate()
-{
-    COleDateTime date;
-    date.SetStatus(COleDateTime::null);
-    return date;
-}
-
-std::unique_ptr<CBaseVisualItem> BuildRow(CContactObj& contact, const CVisualItemRequest& request)
-{
-    CBaseVisualItem* item = nullptr;
-    EXPECT_TRUE(contact.CreateVisualItem(&item, request));
-    return std::unique_ptr<CBaseVisualItem>(item);
-}
 
 CCategoryObj Category(UINT uid, DWORD flags)
 {
@@ -272,22 +251,6 @@ TEST(CContactObj, ApplyUpdateTakesOneKindOfChange)
     }
 }
 
-TEST(CContactObj, FilterAnswersOncePerPass)
-{
-    class Refusing : public CViewFilter {
-    public:
-        BOOL MatchesItem(const CBaseObj&, const CEventInstance*) const override { return FALSE; }
-    } refusing;
-    CContactObj contact;
-    CEnumVInstancesInfo pass(nullptr, &contact);
-    pass.SetRange(TRUE, COleDateTime(2024, 1, 1, 0, 0, 0), COleDateTime(2024, 1, 2, 0, 0, 0));
-    EXPECT_TRUE(contact.MatchesFilter(pass)); // contacts have no date to test
-    EXPECT_FALSE(contact.MatchesFilter(pass));
-    CEnumVInstancesInfo refused(&refusing, &contact);
-    EXPECT_FALSE(contact.MatchesFilter(refused));
-    EXPECT_EQ(refused.m_searchResult, 0);
-}
-
 TEST(CContactObj, CategoriesFollowTheFolderTheContactIsSavedInto)
 {
     CCategoryMan categories;
@@ -348,152 +311,4 @@ TEST(CContactObj, AccountFolderWithoutHiddenDefaultAddsNothing)
     EXPECT_TRUE(contact.GetCategories().IsEmpty());
 }
 
-class CContactRowTest : public ::testing::Test {
-protected:
-    CContactRowTest()
-    {
-        SetNames(m_contact, {u"Dr.", u"John", u"Paul", u"Smith", u"Jr."});
-        m_contact.SetFolderUid(77);
-        m_contact.SetFieldText(contactslot::kFileAs, u"Smith, John");
-        m_contact.SetFieldText(contactslot::kCompany, u"Acme");
-        m_contact.SetFieldText(contactslot::kJobTitle, u"Chief");
-        m_contact.SetFieldText(contactslot::kDepartment, u"Sales");
-        m_contact.SetFieldText(contactslot::kHobbies, u"Chess");
-        m_contact.SetFieldText(contactslot::kChildren, u"Ann\rBob\r\nCid\r");
-        m_contact.SetFieldDateTime(contactslot::kBirthday, COleDateTime(1980, 2, 29, 0, 0, 0));
-        m_contact.SetFieldInteger(contactslot::kGender, 1);
-        m_contact.SetNotesText(u"Line 1\rLine 2", 100);
-        m_contact.SetUserOwner(u"ANNA");
-        m_contact.GetPhones().Add(new CNamedTextField(fieldid::kMobilePhone, u"555-1"));
-        m_contact.GetPhones().Add(new CNamedTextField(kPagerId, u"555-9"));
-        m_contact.GetEmails().Add(new CNamedTextField(fieldid::kPrimaryEmail, u"john@acme.test"));
-        m_contact.GetMessengers().Add(new CNamedTextField(fieldid::kSkype, u"jsmith"));
-        m_contact.GetWebAddresses().Add(new CNamedTextField(fieldid::kBlog, u"blog.test"));
-        auto* work = new CPostalAddress(fieldid::kWorkAddress);
-        work->m_street = u"1 Main St";
-        work->m_city = u"Springfield";
-        work->m_postalCode = u"12345";
-        work->m_fullText = u"1 Main St\rSpringfield 12345";
-        m_contact.GetPostalAddresses().Add(work);
-        auto* custom = new CPostalAddress(kCabinId);
-        custom->m_fullText = u"Lake road";
-        m_contact.GetPostalAddresses().Add(custom);
-        m_columns.AddLoadedColumn(kPagerId, itemkind::kContact, customfieldgroup::kPhone, 1, 1, false, u"Pager 2");
-        m_columns.AddLoadedColumn(kCabinId, itemkind::kContact, customfieldgroup::kAddress, 1, 1, false, u"Cabin");
-    }
 
-    std::unique_ptr<CBaseVisualItem> Row(TestTable& table)
-    {
-        CVisualItemRequest request;
-        request.table = &table;
-        request.customColumns = &m_columns;
-        request.folders = &m_folders;
-        return BuildRow(m_contact, request);
-    }
-
-    static constexpr UINT kPagerId = 0x8CF77F07;
-    static constexpr UINT kCabinId = 0x12345678;
-    CContactObj m_contact;
-    CCustomColumnMan m_columns;
-    CDbTreeFolderStorage m_folders;
-};
-
-TEST_F(CContactRowTest, CellsOfTheColumns)
-{
-    const struct {
-        UINT id;
-        const char16_t* text;
-    } cases[] = {
-        {fieldid::kLastName, u"Smith"},
-        {fieldid::kFirstName, u"John"},
-        {fieldid::kMiddleName, u"Paul"},
-        {fieldid::kContactTitle, u"Dr."},
-        {fieldid::kSuffix, u"Jr."},
-        {fieldid::kFileAs, u"Smith, John"},
-        {fieldid::kFullName, u"Dr. John Paul Smith Jr."},
-        {fieldid::kCompany, u"Acme"},
-        {fieldid::kJobTitle, u"Chief"},
-        {fieldid::kOwner, u"ANNA"},
-        {fieldid::kNotes, u"Line 1\rLine 2"},
-        {fieldid::kMobilePhone, u"555-1"},
-        {fieldid::kWorkPhone, u""},
-        {fieldid::kPrimaryEmail, u"john@acme.test"},
-        {fieldid::kSkype, u"jsmith"},
-        {fieldid::kBlog, u"blog.test"},
-        {fieldid::kWorkAddress, u"1 Main St\rSpringfield 12345"},
-        {fieldid::kHomeAddress, u""},
-        {fieldid::kWorkAddressStreet, u"1 Main St"},
-        {fieldid::kWorkAddressCity, u"Springfield"},
-        {fieldid::kWorkAddressZip, u"12345"},
-        {fieldid::kHomeAddressCity, u""},
-        {fieldid::kDepartment, u"Sales"},
-        {fieldid::kHobbies, u"Chess"},
-        {fieldid::kNickname, u""},
-        {fieldid::kChildren, u"Ann, Bob, Cid"},
-        {kPagerId, u"555-9"},
-        {kCabinId, u"Lake road"},
-        {0x0BADF00D, u"<none>"},    // no such custom field
-        {fieldid::kIcon, u"<none>"},
-        {fieldid::kTitleName, u"<none>"},
-        {fieldid::kModified, u"<none>"},
-        {fieldid::kFolder, u"<none>"}, // the contact's folder is not in the tree
-    };
-    for (const auto& c : cases) {
-        TestTable table(true, {c.id});
-        auto row = Row(table);
-        EXPECT_EQ(CellText(*row, c.id), CString(c.text)) << std::hex << c.id;
-    }
-}
-
-TEST_F(CContactRowTest, DateAndGenderCells)
-{
-    TestTable table(true, {fieldid::kBirthday, fieldid::kAnniversary, fieldid::kGender, fieldid::kCreated});
-    auto row = Row(table);
-    auto* birthday = static_cast<CDateTimeColumnField*>(row->FindField(fieldid::kBirthday));
-    ASSERT_NE(birthday, nullptr);
-    EXPECT_TRUE(birthday->IsDateOnly());
-    EXPECT_EQ(birthday->GetDateTime(), COleDateTime(1980, 2, 29, 0, 0, 0));
-    auto* anniversary = row->FindField(fieldid::kAnniversary);
-    ASSERT_NE(anniversary, nullptr);
-    EXPECT_EQ(anniversary->GetDateTime().GetStatus(), COleDateTime::null);
-    EXPECT_EQ(row->FindField(fieldid::kGender)->GetInteger(), 1);
-    EXPECT_TRUE(row->FindField(fieldid::kGender)->IsType(fieldtype::kInteger));
-    EXPECT_NE(row->FindField(fieldid::kCreated), nullptr);
-}
-
-TEST_F(CContactRowTest, FullNameAlwaysAndFolderLast)
-{
-    CDbTreeFolderElem::Row folder;
-    folder.uid = 40;
-    folder.name = u"Friends";
-    folder.kind = folderkind::kFolder;
-    folder.folderType = foldertype::kContacts;
-    m_folders.AddChild(new CDbTreeFolderElem(folder));
-    m_contact.SetFolderUid(40);
-    TestTable table(true, {fieldid::kFolder, fieldid::kCompany}, {fieldid::kLastName, fieldid::kCompany});
-    auto row = Row(table);
-    EXPECT_EQ(CellIds(*row), (std::vector<UINT>{fieldid::kCompany, fieldid::kLastName, fieldid::kFullName, fieldid::kFolder}));
-    EXPECT_EQ(CellText(*row, fieldid::kFolder), CString(u"Friends"));
-    EXPECT_EQ(row->m_kind, itemkind::kContact);
-    EXPECT_EQ(row->m_flags, 0x1000000u);
-}
-
-TEST_F(CContactRowTest, CardsCarryTheFirstPhoneAndEmailUnderTheWorkIds)
-{
-    TestTable table(true, {});
-    table.largeCards = true;
-    m_contact.SetPictureColor(0x00ABCDEF);
-    m_contact.GetCategories().Add(3);
-    CVisualItemRequest request;
-    request.table = &table;
-    CBaseVisualItem* item = nullptr;
-    ASSERT_TRUE(m_contact.CreateVisualItem(&item, request));
-    auto card = visualtest::Take<CCardVisualItem>(item);
-    EXPECT_EQ(CellIds(*card), (std::vector<UINT>{fieldid::kFileAs, fieldid::kFullName, fieldid::kCompany, fieldid::kJobTitle,
-                                                  fieldid::kWorkPhone, fieldid::kWorkEmail, fieldid::kCategories}));
-    EXPECT_EQ(CellText(*card, fieldid::kWorkPhone), CString(u"555-1"));
-    EXPECT_EQ(CellText(*card, fieldid::kWorkEmail), CString(u"john@acme.test"));
-    EXPECT_EQ(card->m_categories.GetSize(), 1);
-    EXPECT_EQ(card->m_pictureColor, 0x00ABCDEFu);
-    EXPECT_EQ(card->GetThumbnail(), nullptr);
-}

@@ -1,27 +1,16 @@
 #include "items/CContactObj.h"
 
-#include "items/CCardVisualItem.h"
 #include "platform/images/CRasterImage.h"
-#include "items/CVisualItemRequest.h"
-#include "VisualItemTestSupport.h"
+#include "support/items/TestPictures.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
-namespace {
+using itemtest::Gradient;
 
-CRasterImage Gradient(int width, int height)
-{
-    CRasterImage image;
-    image.Create(width, height);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x)
-            image.SetPixel(x, y, RgbaPixel{BYTE(x * 255 / width), BYTE(y * 255 / height), 128, 255});
-    }
-    return image;
-}
+namespace {
 
 uint32_t BlobInt(const CContactObj& contact, size_t offset)
 {
@@ -33,19 +22,6 @@ uint32_t BlobInt(const CContactObj& contact, size_t offset)
 std::vector<BYTE> EncodedPart(const CContactObj& contact)
 {
     return std::vector<BYTE>(contact.GetPictureData() + 12, contact.GetPictureData() + contact.GetPictureSize());
-}
-
-std::unique_ptr<CCardVisualItem> Card(CContactObj& contact, bool large, int dpi)
-{
-    visualtest::TestTable table(true, {});
-    table.largeCards = large;
-    table.smallCards = !large;
-    CVisualItemRequest request;
-    request.table = &table;
-    request.screenDpi = dpi;
-    CBaseVisualItem* item = nullptr;
-    EXPECT_TRUE(contact.CreateVisualItem(&item, request));
-    return visualtest::Take<CCardVisualItem>(item);
 }
 
 } // namespace
@@ -104,44 +80,6 @@ TEST(ContactPicture, AnInvalidImageLeavesNoPicture)
     EXPECT_FALSE(contact.HasPicture());
     CRasterImage image;
     EXPECT_FALSE(contact.GetPictureImage(image));
-}
-
-TEST(ContactPicture, CardThumbnailFillsItsSquareAtTheScreenResolution)
-{
-    const struct {
-        bool large;
-        int dpi;
-        int side;
-    } cases[] = {{true, 96, 52}, {false, 96, 38}, {true, 192, 104}, {false, 144, 57}};
-    CContactObj contact;
-    ASSERT_TRUE(contact.SetPicture(Gradient(200, 100)));
-    for (const auto& c : cases) {
-        auto card = Card(contact, c.large, c.dpi);
-        ASSERT_NE(card->GetThumbnail(), nullptr) << c.dpi;
-        EXPECT_EQ(card->GetThumbnail()->GetWidth(), c.side) << c.dpi;
-        EXPECT_EQ(card->GetThumbnail()->GetHeight(), c.side) << c.dpi;
-    }
-}
-
-TEST(ContactPicture, ADamagedBlobGivesACardWithoutPicture)
-{
-    CContactObj contact;
-    ASSERT_TRUE(contact.SetPicture(Gradient(60, 60)));
-    std::vector<BYTE> blob(contact.GetPictureData(), contact.GetPictureData() + contact.GetPictureSize());
-
-    std::vector<BYTE> overlong = blob;
-    overlong[8] = 0xFF; // the length claims more bytes than the blob holds
-    overlong[9] = 0xFF;
-    std::vector<BYTE> truncated(blob.begin(), blob.begin() + 8);
-    std::vector<BYTE> garbage = blob;
-    std::fill(garbage.begin() + 12, garbage.end(), BYTE(0x55));
-    for (const auto& bytes : {overlong, truncated, garbage}) {
-        contact.SetPictureBytes(bytes.data(), bytes.size());
-        CRasterImage image;
-        EXPECT_FALSE(contact.GetPictureImage(image));
-        auto card = Card(contact, true, 96);
-        EXPECT_EQ(card->GetThumbnail(), nullptr);
-    }
 }
 
 TEST(ContactPicture, StoredBlobsOfOtherFormatsDecodeByTheirCode)

@@ -1,7 +1,7 @@
 #include "items/CEventInstance.h"
 
 #include "core/crypto/Crc32.h"
-#include "EventTestSupport.h"
+#include "support/items/EventTestSupport.h"
 
 #include <gtest/gtest.h>
 

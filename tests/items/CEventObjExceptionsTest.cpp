@@ -1,6 +1,6 @@
 #include "items/CEventObj.h"
 
-#include "EventTestSupport.h"
+#include "support/items/EventTestSupport.h"
 #include "core/dates/FileTimes.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "../core/AppLogCapture.h"
 #include "items/CEventObjInstance.h"
-#include "EventTestSupport.h"
+#include "support/items/EventTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "items/CEventObj.h"
 
 #include "core/crypto/Crc32.h"
-#include "EventTestSupport.h"
+#include "support/items/EventTestSupport.h"
 #include "core/dates/SupportTimeZone.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "items/CTaskObj.h"
 #include "core/dates/CTimeZoneInfoStorage.h"
 #include "core/log/CoreContext.h"
-#include "EventTestSupport.h"
+#include "support/items/EventTestSupport.h"
 
 #include <gtest/gtest.h>
 

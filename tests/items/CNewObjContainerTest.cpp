@@ -1,17 +1,18 @@
 #include "items/CNewObjContainer.h"
 
-#include "items/CBaseVisualItem.h"
 #include "items/CContactObj.h"
 #include "items/CEventObj.h"
 #include "items/CNoteObj.h"
 #include "items/CTaskObj.h"
 #include "core/dates/DateTimeUtils.h"
 #include "items/FieldIds.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+using testsupport::Date;
+
 namespace {
-COleDateTime Date(int y, int m, int d, int h = 0, int mi = 0) { return COleDateTime(y, m, d, h, mi, 0); }
 
 int HeldKind(const CNewObjContainer& container)
 {
@@ -59,28 +60,6 @@ TEST(CNewObjContainer, TypedGettersDetachAndReplacement)
     EXPECT_EQ(detached->GetKind(), itemkind::kNote);
     EXPECT_EQ(container.GetObj(), nullptr);
     EXPECT_EQ(container.Detach(), nullptr);
-}
-
-TEST(CNewObjContainer, FromARowTakesItsIdentityAndCompletion)
-{
-    CBaseVisualItem row;
-    row.m_kind = itemkind::kTask;
-    row.m_uid = 31;
-    row.m_folderUid = 4;
-    row.m_modified = FILETIME{5, 6};
-    row.m_flags = rowflag::kTaskCompleted;
-    row.AddField(new CDateTimeColumnField(fieldid::kDateCompleted, Date(2024, 2, 2), TRUE));
-    CNewObjContainer container(row);
-    CTaskObj* task = container.GetTask();
-    ASSERT_NE(task, nullptr);
-    EXPECT_EQ(task->GetUid(), 31);
-    EXPECT_EQ(task->GetFolderUid(), 4);
-    EXPECT_EQ(task->GetModified().dwHighDateTime, 6u);
-    EXPECT_TRUE(task->IsCompleted());
-    EXPECT_EQ(task->GetCompletedDate(), Date(2024, 2, 2));
-
-    row.m_kind = 9;
-    EXPECT_EQ(CNewObjContainer(row).GetObj(), nullptr);
 }
 
 TEST(CNewObjContainer, FromAnItemTakesWhatASavedCopyNeeds)

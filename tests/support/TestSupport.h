@@ -1,8 +1,9 @@
 // Test helpers shared by all test programs: temporary folders that remove themselves, environment
-// variables set for one test, and a temporary HOME with its XDG folders.
+// variables set for one test, a temporary HOME with its XDG folders, and the dates tests write.
 #pragma once
 
 #include "platform/base/CStringT.h"
+#include "platform/dates/COleDateTime.h"
 
 #include <ctime>
 #include <optional>
@@ -62,6 +63,20 @@ private:
     TempDir m_dir;
     ScopedEnv m_home, m_config, m_data, m_cache, m_state, m_machineConfig, m_machineData;
 };
+
+// A date and time as the tests write them; an impossible date gives the value's invalid status.
+inline COleDateTime Date(int year, int month, int day, int hour = 0, int minute = 0, int second = 0)
+{
+    return COleDateTime(year, month, day, hour, minute, second);
+}
+
+// A date with null status: no date at all.
+inline COleDateTime NullDate()
+{
+    COleDateTime date;
+    date.SetStatus(COleDateTime::null);
+    return date;
+}
 
 // Whole content of a file as bytes ("" when it cannot be read).
 std::string ReadFileBytes(const std::string& path);

@@ -1,3 +1,0 @@
-#include "items/CCardVisualItem.h"
-
-CCardVisualItem::~CCardVisualItem() = default;

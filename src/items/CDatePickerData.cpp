@@ -1,3 +1,0 @@
-#include "items/CDatePickerData.h"
-
-CDatePickerData::~CDatePickerData() = default;

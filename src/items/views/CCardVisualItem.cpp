@@ -1,0 +1,3 @@
+#include "items/views/CCardVisualItem.h"
+
+CCardVisualItem::~CCardVisualItem() = default;

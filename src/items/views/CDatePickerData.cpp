@@ -1,0 +1,3 @@
+#include "items/views/CDatePickerData.h"
+
+CDatePickerData::~CDatePickerData() = default;
