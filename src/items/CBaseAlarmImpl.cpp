@@ -13,15 +13,8 @@ CBaseAlarmImpl::~CBaseAlarmImpl() = default;
 
 void CBaseAlarmImpl::Copy(const CBaseAlarmImpl& other)
 {
-    if (&other == this)
-        return;
-    m_reminderFlags = other.m_reminderFlags;
-    m_reminderDate = other.m_reminderDate;
-    m_latestReminderTime = other.m_latestReminderTime;
-    m_realReminderTime = other.m_realReminderTime;
-    m_reminderInstanceDate = other.m_reminderInstanceDate;
-    m_snoozeSpan = other.m_snoozeSpan;
-    m_reminderSpans.Copy(other.m_reminderSpans);
+    if (&other != this)
+        *this = other;
 }
 
 void CBaseAlarmImpl::SetReminderSpans(const CReminderSpanArray& spans) { m_reminderSpans.Copy(spans); }

@@ -27,7 +27,8 @@ public:
     CBaseAlarmImpl& operator=(const CBaseAlarmImpl&) = default;
     virtual ~CBaseAlarmImpl();
 
-    // Flags, the four dates, the snooze span and the span list. Nothing on a self-copy.
+    // Every member (the defaulted assignment): flags, the four dates, the snooze span and the span
+    // list. Nothing on a self-copy.
     void Copy(const CBaseAlarmImpl& other);
     // Replaces the span list by a copy of the list (nothing when it is the own list).
     void SetReminderSpans(const CReminderSpanArray& spans);

@@ -166,7 +166,7 @@ CString CBaseObj::GetFieldText(int index) const
     return field ? field->Format(1) : CString();
 }
 
-void CBaseObj::SetExtension(CBaseExtraInfo* extension) { m_extension.reset(extension); }
+void CBaseObj::SetExtension(CBaseExtraInfo* extension) { m_extension.Reset(extension); }
 
 int CBaseObj::GetAccessCode() const
 {
@@ -234,7 +234,7 @@ void CBaseObj::CopyBase(const CBaseObj& item)
     m_attachments.Copy(item.m_attachments);
     m_linkedItems.Copy(item.m_linkedItems);
     m_fields.CopyFrom(item.m_fields);
-    m_extension.reset(item.m_extension ? item.m_extension->Clone() : nullptr);
+    m_extension = item.m_extension;
 }
 
 void CBaseObj::CopyNameAndNotes(const CBaseObj& source)

@@ -18,6 +18,7 @@
 #include "items/CBaseExtraInfo.h"
 #include "items/CBaseFieldContainer.h"
 #include "items/CCategoryContainer.h"
+#include "items/CExtensionPtr.h"
 #include "items/CLinkedItemContainer.h"
 #include "items/CParticipantContainer.h"
 #include "platform/dates/Clock.h"
@@ -197,7 +198,7 @@ public:
     // index outside the array.
     CString GetFieldText(int index) const;
 
-    CBaseExtraInfo* GetExtension() const { return m_extension.get(); }
+    CBaseExtraInfo* GetExtension() const { return m_extension.Get(); }
     // Takes ownership; the previous extension is deleted.
     void SetExtension(CBaseExtraInfo* extension);
 
@@ -263,5 +264,5 @@ protected:
     CAttachmentContainer m_attachments;
     CLinkedItemContainer m_linkedItems;
     CBaseFieldContainer m_fields;
-    std::unique_ptr<CBaseExtraInfo> m_extension;
+    CExtensionPtr m_extension;
 };

@@ -3,7 +3,6 @@
 #include "core/text/CByteStream.h"
 #include "core/log/CLogMan.h"
 #include "core/crypto/Crc32.h"
-#include "core/dates/DateTimeUtils.h"
 #include "platform/base/MemoryBoundary.h"
 
 namespace {
@@ -12,12 +11,6 @@ constexpr int kExceptionStreamFormat = 104;
 constexpr int kMaxExceptionNameLength = 255;
 // What a change-detection record of an exception usually needs; the stream grows when it needs more.
 constexpr size_t kExpectedStreamSize = 256;
-
-void WriteZoneNames(CByteStream& stream, const TIME_ZONE_INFORMATION& startZone, const TIME_ZONE_INFORMATION& endZone)
-{
-    stream.WriteStringW(GetZoneStandardName(startZone).GetString());
-    stream.WriteStringW(GetZoneStandardName(endZone).GetString());
-}
 
 } // namespace
 
@@ -31,62 +24,16 @@ BYTE ClampEventStatus(int status)
     return status >= 0 && status <= 3 ? BYTE(status) : 0;
 }
 
-CString GetZoneStandardName(const TIME_ZONE_INFORMATION& zone)
-{
-    constexpr int kNameUnits = int(sizeof(zone.StandardName) / sizeof(zone.StandardName[0]));
-    int length = 0;
-    while (length < kNameUnits && zone.StandardName[length] != 0)
-        ++length;
-    CString name;
-    name.SetString(zone.StandardName, length);
-    return name;
-}
-
-bool HasZoneStandardName(const TIME_ZONE_INFORMATION* zone) { return zone && zone->StandardName[0] != 0; }
-
-EventTimesFault CheckEventTimes(BOOL allDay, const COleDateTime& start, const COleDateTime& end)
-{
-    if (start.GetStatus() != COleDateTime::valid || end.GetStatus() != COleDateTime::valid || end < start)
-        return EventTimesFault::NotValid;
-    if (allDay && !(IsMidnight(start) && IsMidnight(end) && IsWholeDaysSpan(end - start)))
-        return EventTimesFault::NotWholeDays;
-    return EventTimesFault::None;
-}
-
 CEventInstance::CEventInstance() = default;
 
-CEventInstance::CEventInstance(const CEventInstance& other) { Copy(other); }
+CEventInstance::CEventInstance(const CEventInstance& other) = default;
 
 CEventInstance::~CEventInstance() = default;
 
 void CEventInstance::Copy(const CEventInstance& other)
 {
-    if (&other == this)
-        return;
-    m_stateFlags = other.m_stateFlags;
-    m_changeFlags = other.m_changeFlags;
-    m_overrideFlags = other.m_overrideFlags;
-    m_instanceDate = other.m_instanceDate;
-    m_allDay = other.m_allDay;
-    m_start = other.m_start;
-    m_duration = other.m_duration;
-    m_startZone = other.m_startZone;
-    m_endZone = other.m_endZone;
-    m_startZoneId = other.m_startZoneId;
-    m_endZoneId = other.m_endZoneId;
-    m_startZoneName = other.m_startZoneName;
-    m_endZoneName = other.m_endZoneName;
-    m_modified = other.m_modified;
-    m_priority = other.m_priority;
-    m_status = other.m_status;
-    m_showTimeAs = other.m_showTimeAs;
-    m_name = other.m_name;
-    m_location = other.m_location;
-    m_notesRtf = other.m_notesRtf;
-    m_notesText = other.m_notesText;
-    m_attachments.Copy(other.m_attachments);
-    m_linkedItems.Copy(other.m_linkedItems);
-    m_extension.reset(other.m_extension ? other.m_extension->Clone() : nullptr);
+    if (&other != this)
+        *this = other;
 }
 
 DWORD CEventInstance::ComputeCrc(int format) const
@@ -109,12 +56,12 @@ void CEventInstance::WriteToStream(CByteStream& stream, int format) const
     stream.WriteDouble(m_instanceDate.m_dt);
     if (IsDeleted())
         return;
-    stream.WriteByte(m_allDay ? 1 : 0);
-    if (!m_allDay)
-        WriteZoneNames(stream, m_startZone, m_endZone);
+    stream.WriteByte(m_times.allDay ? 1 : 0);
+    if (!m_times.allDay)
+        m_times.WriteZoneNames(stream);
     stream.WriteInt(int32_t(m_overrideFlags));
-    stream.WriteDouble(m_start.m_dt);
-    stream.WriteDouble(m_duration.m_span);
+    stream.WriteDouble(m_times.start.m_dt);
+    stream.WriteDouble(m_times.duration.m_span);
     // One word for the three small values; a value the occurrence does not override counts as 0.
     DWORD packed = 0;
     if (Overrides(occurrenceoverride::kShowTimeAs))
@@ -146,12 +93,8 @@ void CEventInstance::StoreZones(const TIME_ZONE_INFORMATION* startZone, const TI
                                 const CString& startZoneId, const CString& endZoneId, const CString& startZoneName,
                                 const CString& endZoneName)
 {
-    m_startZone = startZone ? *startZone : TIME_ZONE_INFORMATION{};
-    m_endZone = endZone ? *endZone : TIME_ZONE_INFORMATION{};
-    m_startZoneId = startZoneId;
-    m_endZoneId = endZoneId;
-    m_startZoneName = startZoneName;
-    m_endZoneName = endZoneName;
+    m_times.SetZoneRecords(startZone, endZone);
+    m_times.SetZoneTexts(startZoneId, endZoneId, startZoneName, endZoneName);
 }
 
 void CEventInstance::MarkDeleted(const COleDateTime& instanceDate)
@@ -162,9 +105,7 @@ void CEventInstance::MarkDeleted(const COleDateTime& instanceDate)
 
 void CEventInstance::SetStartEnd(BOOL allDay, const COleDateTime& start, const COleDateTime& end)
 {
-    m_allDay = allDay;
-    m_start = start;
-    m_duration = end - start;
+    m_times.SetStartEnd(allDay, start, end);
 }
 
 bool CEventInstance::SetTimes(BOOL allDay, const COleDateTime& start, const COleDateTime& end,
@@ -186,6 +127,12 @@ bool CEventInstance::SetTimes(BOOL allDay, const COleDateTime& start, const COle
     SetStartEnd(allDay, start, end);
     StoreZones(startZone, endZone, startZoneId, endZoneId, startZoneName, endZoneName);
     return true;
+}
+
+bool CEventInstance::SetTimes(const EventTimes& times)
+{
+    return SetTimes(times.allDay, times.start, times.GetEnd(), &times.startZone.record, &times.endZone.record,
+                    times.startZone.id, times.endZone.id, times.startZone.name, times.endZone.name);
 }
 
 namespace {

@@ -12,13 +12,13 @@
 
 #include "items/CAttachmentContainer.h"
 #include "items/CBaseExtraInfo.h"
+#include "items/CExtensionPtr.h"
 #include "items/CLinkedItemContainer.h"
+#include "items/EventTimes.h"
 #include "platform/dates/COleDateTime.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 #include "platform/dates/TimeZones.h"
-
-#include <memory>
 
 class CByteStream;
 
@@ -55,31 +55,21 @@ constexpr BYTE kDefaultShowTimeAs = 3; // busy
 // Priorities outside 1..5 become the default; event statuses outside 0..3 become 0.
 BYTE ClampPriority(int priority);
 BYTE ClampEventStatus(int status);
-// The zone record's standard name as text (at most its 32 characters).
-CString GetZoneStandardName(const TIME_ZONE_INFORMATION& zone);
-// Whether a zone record is given and has a standard name: the validating time setters need both zones.
-bool HasZoneStandardName(const TIME_ZONE_INFORMATION* zone);
-
-// What the validating time setters of events and stored exceptions refuse first: a date that is not
-// valid or an end before the start, and for an all-day item anything but whole days (at least one)
-// from midnight to midnight.
-enum class EventTimesFault { None, NotValid, NotWholeDays };
-EventTimesFault CheckEventTimes(BOOL allDay, const COleDateTime& start, const COleDateTime& end);
 
 class CEventInstance {
 public:
     // Flags 0, override flags kStatus (status 0 overrides), priority 3, status 0, show-time-as 3,
     // zero dates and zones, empty texts and lists.
     CEventInstance();
+    // Every member, the extension cloned.
     CEventInstance(const CEventInstance& other);
-    CEventInstance& operator=(const CEventInstance&) = delete; // use Copy
     virtual ~CEventInstance();
 
     // Writes the exception in the byte-stream format and returns the plain CRC-32 of the bytes (0
     // when memory runs out). Only format 104 writes anything.
     virtual DWORD ComputeCrc(int format) const;
 
-    // Every member; lists copied record by record, the extension cloned. Nothing on a self-copy.
+    // Every member (the defaulted assignment: each member copies itself), the extension cloned.
     void Copy(const CEventInstance& other);
     // Format 104: state flags, instance date, and for an occurrence that is not deleted its times,
     // zones' standard names (timed only), overrides and overridden values. Other formats: nothing.
@@ -103,6 +93,8 @@ public:
                   const TIME_ZONE_INFORMATION* startZone, const TIME_ZONE_INFORMATION* endZone,
                   const CString& startZoneId, const CString& endZoneId, const CString& startZoneName,
                   const CString& endZoneName);
+    // The same with the times, zones and zone texts as one value.
+    bool SetTimes(const EventTimes& times);
 
     // Value setters: the first argument sets or clears the value's override flag.
     void SetName(BOOL override, const CString& name);         // first 255 characters
@@ -127,16 +119,18 @@ public:
     void SetOverrideFlags(DWORD flags) { m_overrideFlags = flags; }
 
     const COleDateTime& GetInstanceDate() const { return m_instanceDate; }
-    BOOL IsAllDay() const { return m_allDay; }
-    const COleDateTime& GetStart() const { return m_start; }
-    const COleDateTimeSpan& GetDuration() const { return m_duration; }
-    COleDateTime GetEndTime() const { return m_start + m_duration; }
-    const TIME_ZONE_INFORMATION& GetStartZone() const { return m_startZone; }
-    const TIME_ZONE_INFORMATION& GetEndZone() const { return m_endZone; }
-    const CString& GetStartZoneId() const { return m_startZoneId; }
-    const CString& GetEndZoneId() const { return m_endZoneId; }
-    const CString& GetStartZoneName() const { return m_startZoneName; }
-    const CString& GetEndZoneName() const { return m_endZoneName; }
+    // The occurrence's times and zones (the start local time).
+    const EventTimes& GetTimes() const { return m_times; }
+    BOOL IsAllDay() const { return m_times.allDay; }
+    const COleDateTime& GetStart() const { return m_times.start; }
+    const COleDateTimeSpan& GetDuration() const { return m_times.duration; }
+    COleDateTime GetEndTime() const { return m_times.GetEnd(); }
+    const TIME_ZONE_INFORMATION& GetStartZone() const { return m_times.startZone.record; }
+    const TIME_ZONE_INFORMATION& GetEndZone() const { return m_times.endZone.record; }
+    const CString& GetStartZoneId() const { return m_times.startZone.id; }
+    const CString& GetEndZoneId() const { return m_times.endZone.id; }
+    const CString& GetStartZoneName() const { return m_times.startZone.name; }
+    const CString& GetEndZoneName() const { return m_times.endZone.name; }
     const FILETIME& GetModified() const { return m_modified; }
     BYTE GetPriority() const { return m_priority; }
     BYTE GetStatus() const { return m_status; }
@@ -150,11 +144,14 @@ public:
     const CAttachmentContainer& GetAttachments() const { return m_attachments; }
     CLinkedItemContainer& GetLinkedItems() { return m_linkedItems; }
     const CLinkedItemContainer& GetLinkedItems() const { return m_linkedItems; }
-    CBaseExtraInfo* GetExtension() const { return m_extension.get(); }
+    CBaseExtraInfo* GetExtension() const { return m_extension.Get(); }
     // Takes ownership; the previous extension is deleted.
-    void SetExtension(CBaseExtraInfo* extension) { m_extension.reset(extension); }
+    void SetExtension(CBaseExtraInfo* extension) { m_extension.Reset(extension); }
 
 private:
+    // Copy is the public form; a member added below is copied by it without more ado.
+    CEventInstance& operator=(const CEventInstance&) = default;
+
     // Both zone records (a null record is stored as zeros) and the zone texts.
     void StoreZones(const TIME_ZONE_INFORMATION* startZone, const TIME_ZONE_INFORMATION* endZone,
                     const CString& startZoneId, const CString& endZoneId, const CString& startZoneName,
@@ -164,15 +161,7 @@ private:
     DWORD m_changeFlags = 0;
     DWORD m_overrideFlags = occurrenceoverride::kStatus;
     COleDateTime m_instanceDate;     // DT_INSTANCE, zone time of the series
-    BOOL m_allDay = FALSE;           // ALLDAY
-    COleDateTime m_start;            // DT_START, local time
-    COleDateTimeSpan m_duration;     // DT_END - DT_START
-    TIME_ZONE_INFORMATION m_startZone{}; // BIN_TZS
-    TIME_ZONE_INFORMATION m_endZone{};   // BIN_TZE
-    CString m_startZoneId;           // SZ_TZIDS
-    CString m_endZoneId;             // SZ_TZIDE
-    CString m_startZoneName;         // SZ_TZS
-    CString m_endZoneName;           // SZ_TZE
+    EventTimes m_times;              // ALLDAY, DT_START (local), DT_END, the zones and their texts
     FILETIME m_modified{};           // DT_MODIFIED_X
     BYTE m_priority = kDefaultPriority;
     BYTE m_status = 0;
@@ -183,5 +172,5 @@ private:
     CString m_notesText;             // NOTES_TB
     CAttachmentContainer m_attachments;
     CLinkedItemContainer m_linkedItems;
-    std::unique_ptr<CBaseExtraInfo> m_extension;
+    CExtensionPtr m_extension;
 };

@@ -3,7 +3,6 @@
 #include "items/CEventObj.h"
 
 #include "items/CContactObj.h"
-#include "items/CEnumVInstancesInfo.h"
 #include "items/CItemChangeRecord.h"
 #include "core/log/CLogMan.h"
 #include "core/text/CStringTable.h"
@@ -23,15 +22,9 @@ constexpr double kOneDay = 1.0;
 
 // The computer's zone with the id (its key in the zone list) and display name of its entry there;
 // both texts stay empty when the list is not loaded or has no such entry.
-struct CurrentZone {
-    TIME_ZONE_INFORMATION record{};
-    CString id;
-    CString name;
-};
-
-CurrentZone GetCurrentZoneEntry()
+EventZone GetCurrentZoneEntry()
 {
-    CurrentZone zone;
+    EventZone zone;
     GetTimeZoneInformation(&zone.record);
     const CTimeZoneInfoStorage* list = GetCoreContext().timeZones;
     if (!list)
@@ -44,13 +37,6 @@ CurrentZone GetCurrentZoneEntry()
         zone.name = entry->m_strDisplayName;
     }
     return zone;
-}
-
-CString ZoneNameOrStandardName(const CString& stored, const TIME_ZONE_INFORMATION& zone, BOOL fallback)
-{
-    if (!stored.IsEmpty() || !fallback)
-        return stored;
-    return GetZoneStandardName(zone);
 }
 
 } // namespace
@@ -82,20 +68,8 @@ void CEventObj::Copy(const CEventObj& other)
     CopyBase(other);
     CBaseRecurrenceImpl::operator=(other);
     CBaseAlarmImpl::Copy(other);
-    m_allDay = other.m_allDay;
-    m_startTime = other.m_startTime;
-    m_duration = other.m_duration;
-    m_startZone = other.m_startZone;
-    m_endZone = other.m_endZone;
-    m_startZoneId = other.m_startZoneId;
-    m_endZoneId = other.m_endZoneId;
-    m_startZoneName = other.m_startZoneName;
-    m_endZoneName = other.m_endZoneName;
-    m_priority = other.m_priority;
-    m_status = other.m_status;
-    m_showTimeAs = other.m_showTimeAs;
-    m_location = other.m_location;
-    m_eventModified = other.m_eventModified;
+    m_times = other.m_times;
+    m_values = other.m_values;
     m_exceptions.DeleteAll();
     for (const CEventInstance* exception : other.m_exceptions)
         if (exception)
@@ -150,9 +124,7 @@ HRESULT CEventObj::ClearRecurrence()
 
 void CEventObj::SetStartEnd(BOOL allDay, const COleDateTime& start, const COleDateTime& end)
 {
-    m_allDay = allDay;
-    m_startTime = start;
-    m_duration = end - start;
+    m_times.SetStartEnd(allDay, start, end);
 }
 
 bool CEventObj::SetTimes(BOOL allDay, const COleDateTime& start, const COleDateTime& end,
@@ -188,36 +160,38 @@ bool CEventObj::SetTimes(BOOL allDay, const COleDateTime& start, const COleDateT
     return true;
 }
 
+bool CEventObj::SetTimes(const EventTimes& times)
+{
+    return SetTimes(times.allDay, times.start, times.GetEnd(), &times.startZone.record, &times.endZone.record,
+                    times.startZone.id, times.endZone.id, times.startZone.name, times.endZone.name);
+}
+
 void CEventObj::SetZones(const TIME_ZONE_INFORMATION& startZone, const TIME_ZONE_INFORMATION& endZone)
 {
-    m_startZone = startZone;
-    m_endZone = endZone;
+    m_times.SetZoneRecords(&startZone, &endZone);
 }
 
 void CEventObj::SetZoneTexts(const CString& startZoneId, const CString& endZoneId, const CString& startZoneName,
                              const CString& endZoneName)
 {
-    m_startZoneId = startZoneId;
-    m_endZoneId = endZoneId;
-    m_startZoneName = startZoneName;
-    m_endZoneName = endZoneName;
+    m_times.SetZoneTexts(startZoneId, endZoneId, startZoneName, endZoneName);
 }
 
 CString CEventObj::GetStartZoneName(BOOL fallback) const
 {
-    return ZoneNameOrStandardName(m_startZoneName, m_startZone, fallback);
+    return m_times.startZone.GetName(fallback);
 }
 
 CString CEventObj::GetEndZoneName(BOOL fallback) const
 {
-    return ZoneNameOrStandardName(m_endZoneName, m_endZone, fallback);
+    return m_times.endZone.GetName(fallback);
 }
 
 // ---- Texts ----
 
-void CEventObj::SetPriority(int priority) { m_priority = ClampPriority(priority); }
+void CEventObj::SetPriority(int priority) { m_values.priority = ClampPriority(priority); }
 
-void CEventObj::SetLocation(const CString& location) { m_location = location.Left(kMaxLocationLength); }
+void CEventObj::SetLocation(const CString& location) { m_values.location = location.Left(kMaxLocationLength); }
 
 CString CEventObj::GetOccurrenceName(const CEventInstance* exception) const
 {
@@ -226,7 +200,7 @@ CString CEventObj::GetOccurrenceName(const CEventInstance* exception) const
 
 CString CEventObj::GetOccurrenceLocation(const CEventInstance* exception) const
 {
-    return exception && exception->Overrides(occurrenceoverride::kLocation) ? exception->GetLocation() : m_location;
+    return exception && exception->Overrides(occurrenceoverride::kLocation) ? exception->GetLocation() : m_values.location;
 }
 
 CStringA CEventObj::GetOccurrenceNotesRtf(const CEventInstance* exception) const
@@ -241,13 +215,13 @@ CString CEventObj::GetOccurrenceNotesText(const CEventInstance* exception) const
 
 BYTE CEventObj::GetOccurrencePriority(const CEventInstance* exception) const
 {
-    return exception && exception->Overrides(occurrenceoverride::kPriority) ? exception->GetPriority() : m_priority;
+    return exception && exception->Overrides(occurrenceoverride::kPriority) ? exception->GetPriority() : m_values.priority;
 }
 
 BYTE CEventObj::GetOccurrenceShowTimeAs(const CEventInstance* exception) const
 {
     return exception && exception->Overrides(occurrenceoverride::kShowTimeAs) ? exception->GetShowTimeAs()
-                                                                                : m_showTimeAs;
+                                                                                : m_values.showTimeAs;
 }
 
 CString CEventObj::GetTimeZoneText(BOOL details) const
@@ -257,21 +231,21 @@ CString CEventObj::GetTimeZoneText(BOOL details) const
     CString text = FormatDescription(details, FALSE);
     if (!details)
         return text;
-    if (!m_allDay) {
+    if (!m_times.allDay) {
         // The times as the series' zone sees them; a time that cannot be converted is shown as it is.
         auto inStartZone = [this](const COleDateTime& local) {
             COleDateTime value = LocalToUtcDateTime(local);
-            return UtcToZoneTime(&m_startZone, &value) ? value : local;
+            return UtcToZoneTime(&m_times.startZone.record, &value) ? value : local;
         };
         CString times;
-        times.Format(LoadResourceString(IDS_TIMES_FROM_TO).GetString(), FormatTime(inStartZone(m_startTime)).GetString(),
+        times.Format(LoadResourceString(IDS_TIMES_FROM_TO).GetString(), FormatTime(inStartZone(m_times.start)).GetString(),
                      FormatTime(inStartZone(GetEndTime())).GetString());
         text += times;
     }
     const CString zoneName = GetStartZoneName(TRUE);
     TIME_ZONE_INFORMATION current{};
     GetTimeZoneInformation(&current);
-    if (!zoneName.IsEmpty() && !IsSameTimeZoneInfo(m_startZone, current)) {
+    if (!zoneName.IsEmpty() && !IsSameTimeZoneInfo(m_times.startZone.record, current)) {
         text.TrimRight();
         text += u' ';
         text += zoneName;
@@ -316,10 +290,7 @@ BOOL CEventObj::ConvertFrom(CBaseObj& source, const COleDateTime& instanceDate, 
         if (source.AsContact())
             SetName(source.GetFieldText(contactslot::kFileAs));
         SetStartEnd(TRUE, first, last + COleDateTimeSpan(kOneDay));
-        const CurrentZone zone = GetCurrentZoneEntry();
-        m_startZone = m_endZone = zone.record;
-        m_startZoneId = m_endZoneId = zone.id;
-        m_startZoneName = m_endZoneName = zone.name;
+        m_times.startZone = m_times.endZone = GetCurrentZoneEntry();
     }
     UpdateAttachmentStateFlag();
     UpdateLinkedItemStateFlag();
@@ -345,12 +316,8 @@ bool CEventObj::ConvertFromEvent(CEventObj& source, const COleDateTime& instance
         return false;
     }
     TakeOccurrenceValues(*exception);
-    m_startZone = TIME_ZONE_INFORMATION{};
-    m_endZone = TIME_ZONE_INFORMATION{};
-    const bool timesTaken =
-        SetTimes(exception->IsAllDay(), exception->GetStart(), exception->GetEndTime(), &exception->GetStartZone(),
-                 &exception->GetEndZone(), exception->GetStartZoneId(), exception->GetEndZoneId(),
-                 exception->GetStartZoneName(), exception->GetEndZoneName());
+    m_times.SetZoneRecords(nullptr, nullptr);
+    const bool timesTaken = SetTimes(exception->GetTimes());
     ClearRecurrence();
     return timesTaken;
 }
@@ -396,11 +363,11 @@ BOOL CEventObj::ApplyUpdate(const CItemChangeRecord& change)
             if (flags & changemask::kChangeCategories)
                 TakeCategories(*copy);
             if (fields & changemask::kFieldShowTimeAs)
-                m_showTimeAs = copy->m_showTimeAs;
+                m_values.showTimeAs = copy->m_values.showTimeAs;
             if (flags & changemask::kChangeLocked)
                 TakeLockedState(*copy);
             if (fields & (changemask::kFieldStart | changemask::kFieldEnd))
-                SetStartEnd(copy->m_allDay, copy->m_startTime, copy->GetEndTime());
+                SetStartEnd(copy->IsAllDay(), copy->GetStart(), copy->GetEndTime());
             if (flags & changemask::kChangeReminder)
                 CBaseAlarmImpl::Copy(*copy);
         }

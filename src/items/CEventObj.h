@@ -6,8 +6,8 @@
 // Time frames: the start, the end and the exceptions' starts are local time; the pattern and every
 // instance date are in the local time of the event's own start zone, so that a series keeps its
 // wall-clock time in its zone when the computer's zone or daylight saving changes. Timed events
-// convert between the two (ZoneTimeToLocalTime, LocalTimeToZoneTime); all-day events do not, except
-// where an operation below says so.
+// convert between the two (EventTimes.h); all-day events do not, except where an operation below
+// says so.
 //
 // The operations live in several files: data, copies and conversions (CEventObj.cpp), byte-stream
 // forms (CEventObjStream.cpp), the exception list (CEventObjExceptions.cpp), occurrences in a range
@@ -21,6 +21,7 @@
 #include "items/CBaseRecurrenceImpl.h"
 #include "items/CEventInstance.h"
 #include "items/COwningPtrArray.h"
+#include "items/EventTimes.h"
 #include "items/ItemDates.h"
 #include "platform/dates/TimeZones.h"
 
@@ -117,10 +118,12 @@ public:
     // Every part: base, pattern, reminder, times, zones, texts, and copies of the exceptions.
     void Copy(const CEventObj& other);
 
-    BOOL IsAllDay() const { return m_allDay; }
-    COleDateTime GetStart() const { return m_startTime; }
-    COleDateTimeSpan GetDuration() const { return m_duration; }
-    COleDateTime GetEndTime() const { return m_startTime + m_duration; }
+    // The times and zones as one value (the start local time).
+    const EventTimes& GetTimes() const { return m_times; }
+    BOOL IsAllDay() const { return m_times.allDay; }
+    COleDateTime GetStart() const { return m_times.start; }
+    COleDateTimeSpan GetDuration() const { return m_times.duration; }
+    COleDateTime GetEndTime() const { return m_times.GetEnd(); }
     // Stores all-day and start, duration = end - start; no checks.
     void SetStartEnd(BOOL allDay, const COleDateTime& start, const COleDateTime& end);
     // The validating setter: valid dates, end not before start; an all-day event covers whole days
@@ -130,29 +133,32 @@ public:
                   const TIME_ZONE_INFORMATION* startZone, const TIME_ZONE_INFORMATION* endZone,
                   const CString& startZoneId, const CString& endZoneId, const CString& startZoneName,
                   const CString& endZoneName);
+    // The same with the times, zones and zone texts as one value (an occurrence object, which takes
+    // no zone of its own, refuses it).
+    bool SetTimes(const EventTimes& times);
 
-    const TIME_ZONE_INFORMATION& GetStartZone() const { return m_startZone; }
-    const TIME_ZONE_INFORMATION& GetEndZone() const { return m_endZone; }
+    const TIME_ZONE_INFORMATION& GetStartZone() const { return m_times.startZone.record; }
+    const TIME_ZONE_INFORMATION& GetEndZone() const { return m_times.endZone.record; }
     // Readers store the zone records as the database holds them.
     void SetZones(const TIME_ZONE_INFORMATION& startZone, const TIME_ZONE_INFORMATION& endZone);
     void SetZoneTexts(const CString& startZoneId, const CString& endZoneId, const CString& startZoneName,
                       const CString& endZoneName);
-    const CString& GetStartZoneId() const { return m_startZoneId; }
-    const CString& GetEndZoneId() const { return m_endZoneId; }
+    const CString& GetStartZoneId() const { return m_times.startZone.id; }
+    const CString& GetEndZoneId() const { return m_times.endZone.id; }
     // The stored zone name; when it is empty and fallback is set, the standard name of the record.
     CString GetStartZoneName(BOOL fallback) const;
     CString GetEndZoneName(BOOL fallback) const;
 
-    BYTE GetPriority() const { return m_priority; }
+    BYTE GetPriority() const { return m_values.priority; }
     void SetPriority(int priority); // 1..5, else 3
-    BYTE GetStatus() const { return m_status; }
-    void SetStatus(int status) { m_status = ClampEventStatus(status); } // readers: 0..3, else 0
-    BYTE GetShowTimeAs() const { return m_showTimeAs; }
-    void SetShowTimeAs(BYTE showTimeAs) { m_showTimeAs = showTimeAs; }
-    const CString& GetLocation() const { return m_location; }
+    BYTE GetStatus() const { return m_values.status; }
+    void SetStatus(int status) { m_values.status = ClampEventStatus(status); } // readers: 0..3, else 0
+    BYTE GetShowTimeAs() const { return m_values.showTimeAs; }
+    void SetShowTimeAs(BYTE showTimeAs) { m_values.showTimeAs = showTimeAs; }
+    const CString& GetLocation() const { return m_values.location; }
     void SetLocation(const CString& location); // first 250 characters
-    const FILETIME& GetEventModified() const { return m_eventModified; }
-    void SetEventModified(const FILETIME& modified) { m_eventModified = modified; }
+    const FILETIME& GetEventModified() const { return m_values.eventModified; }
+    void SetEventModified(const FILETIME& modified) { m_values.eventModified = modified; }
 
     // The occurrence's value: the exception's when it overrides the value, else the series'.
     CString GetOccurrenceName(const CEventInstance* exception) const;
@@ -246,20 +252,18 @@ protected:
     BOOL MatchesAsSingleItem(CEnumVInstancesInfo& cursor, const COleDateTime& start, const COleDateTime& end,
                              const COleDateTime& currentDate);
 
-    BOOL m_allDay = FALSE;              // ALLDAY
-    COleDateTime m_startTime;               // DT_START, local time
-    COleDateTimeSpan m_duration;        // DT_END - DT_START
-    TIME_ZONE_INFORMATION m_startZone{}; // BIN_TZS
-    TIME_ZONE_INFORMATION m_endZone{};   // BIN_TZE
-    CString m_startZoneId;              // SZ_TZIDS: the zone's key in the zone list
-    CString m_endZoneId;                // SZ_TZIDE
-    CString m_startZoneName;            // SZ_TZS: display name
-    CString m_endZoneName;              // SZ_TZE
-    BYTE m_priority = kDefaultPriority; // 1..5
-    BYTE m_status = 0;                  // 0..3
-    BYTE m_showTimeAs = showtimeas::kBusy;
-    CString m_location;                 // SZ_LOCATION, at most 250 characters
-    FILETIME m_eventModified{};         // DT_MODIFIED_E, local time
+    // The event's own values beside its times. Copy assigns the whole struct, so a value added here
+    // is copied without more ado.
+    struct Values {
+        BYTE priority = kDefaultPriority; // 1..5
+        BYTE status = 0;                  // 0..3
+        BYTE showTimeAs = showtimeas::kBusy;
+        CString location;                 // SZ_LOCATION, at most 250 characters
+        FILETIME eventModified{};         // DT_MODIFIED_E, local time
+    };
+
+    EventTimes m_times; // ALLDAY, DT_START (local), DT_END, the zones and their texts
+    Values m_values;
     COwningPtrArray<CEventInstance> m_exceptions; // sorted by instance date
 
 private:

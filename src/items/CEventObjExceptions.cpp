@@ -8,7 +8,6 @@
 #include "core/dates/FileTimes.h"
 #include "items/ItemDates.h"
 #include "platform/base/MemoryBoundary.h"
-#include "core/dates/SupportTimeZone.h"
 
 #include <memory>
 
@@ -126,18 +125,18 @@ void CEventObj::DropMarkedExceptions()
 
 bool CEventObj::CalcOccurrenceTimes(CEventInstance& exception, const COleDateTime& instanceDate) const
 {
-    COleDateTime start = m_startTime;
+    // The series' times and zones, moved to the occurrence's start.
+    EventTimes times = m_times;
     if (IsRecurring()) {
-        start = instanceDate;
-        if (!m_allDay && !ZoneTimeToLocalTime(&m_startZone, &start))
+        times.start = instanceDate;
+        if (!times.allDay && !m_times.StartZoneToLocal(times.start))
             return false;
     }
-    if (!exception.SetTimes(m_allDay, start, start + m_duration, &m_startZone, &m_endZone, m_startZoneId,
-                            m_endZoneId, m_startZoneName, m_endZoneName))
+    if (!exception.SetTimes(times))
         return false;
     exception.SetInstanceDate(instanceDate);
-    exception.SetShowTimeAs(FALSE, m_showTimeAs);
-    exception.SetPriority(FALSE, m_priority);
+    exception.SetShowTimeAs(FALSE, m_values.showTimeAs);
+    exception.SetPriority(FALSE, m_values.priority);
     exception.SetModified(Now());
     return true;
 }

@@ -20,17 +20,15 @@ void CEventObjInstance::Copy(const CEventObjInstance& other)
     if (&other == this)
         return;
     CEventObj::Copy(other);
-    m_overrideFlags = other.m_overrideFlags;
-    m_instanceDate = other.m_instanceDate;
-    m_seriesStart = other.m_seriesStart;
+    m_occurrence = other.m_occurrence;
 }
 
 void CEventObjInstance::InitFromSeries(const CEventObj& series, const COleDateTime& instanceDate)
 {
     CEventObj::Copy(series);
-    m_overrideFlags = 0;
+    m_occurrence.overrideFlags = 0;
     ClearLoadFlags(occurrenceload::kCountsAge);
-    m_instanceDate = instanceDate;
+    m_occurrence.instanceDate = instanceDate;
 
     if (const CEventInstance* exception = series.FindException(instanceDate)) {
         if (exception->IsDeleted())
@@ -59,33 +57,33 @@ void CEventObjInstance::InitFromSeries(const CEventObj& series, const COleDateTi
             QLOG_LINE(CString(u"The times of an occurrence cannot be computed; it keeps the times of its series."), 3);
     }
 
-    m_seriesStart = series.GetStartDate();
+    m_occurrence.seriesStart = series.GetStartDate();
     // Only an occurrence on its own day is the anniversary.
-    if (series.CountsAge() && IsSameDate(m_startTime, instanceDate))
+    if (series.CountsAge() && IsSameDate(m_times.start, instanceDate))
         SetLoadFlags(occurrenceload::kCountsAge);
 }
 
 BOOL CEventObjInstance::MatchesFilter(CEnumVInstancesInfo& cursor)
 {
     COleDateTime end = GetEndTime();
-    if (!m_allDay && end == m_startTime)
+    if (!m_times.allDay && end == m_times.start)
         end += COleDateTimeSpan(0, 0, 1, 0);
-    return MatchesAsSingleItem(cursor, m_startTime, end, m_instanceDate);
+    return MatchesAsSingleItem(cursor, m_times.start, end, m_occurrence.instanceDate);
 }
 
 int CEventObjInstance::GetAge(const COleDateTime& date, const CEventInstance*) const
 {
     if (!CountsAge())
         return -1;
-    return GetAgeInYears(m_seriesStart, date);
+    return GetAgeInYears(m_occurrence.seriesStart, date);
 }
 
 void CEventObjInstance::SetOverride(DWORD flag, BOOL override)
 {
     if (override)
-        m_overrideFlags |= flag;
+        m_occurrence.overrideFlags |= flag;
     else
-        m_overrideFlags &= ~flag;
+        m_occurrence.overrideFlags &= ~flag;
 }
 
 void CEventObjInstance::SetName(BOOL override, const CString& name)

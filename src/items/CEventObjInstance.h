@@ -27,7 +27,7 @@ public:
     // Once per pass: with a range, whether the occurrence's own local times overlap it; then the
     // search. The current date becomes the instance date.
     BOOL MatchesFilter(CEnumVInstancesInfo& cursor) override;
-    COleDateTime GetInstanceDate() const override { return m_instanceDate; }
+    COleDateTime GetInstanceDate() const override { return m_occurrence.instanceDate; }
     // Whole years from the series start, when the occurrence counts age; -1 otherwise.
     int GetAge(const COleDateTime& date, const CEventInstance* exception) const override;
     bool CountsAge() const override { return HasLoadFlags(occurrenceload::kCountsAge); }
@@ -46,16 +46,21 @@ public:
     void SetStatus(BOOL override, int status);       // 0..3, else 0
     void SetShowTimeAs(BOOL override, BYTE showTimeAs);
 
-    DWORD GetOverrideFlags() const { return m_overrideFlags; }
-    bool Overrides(DWORD flag) const { return (m_overrideFlags & flag) != 0; }
-    void SetInstanceDate(const COleDateTime& date) { m_instanceDate = date; }
-    const COleDateTime& GetSeriesStart() const { return m_seriesStart; }
+    DWORD GetOverrideFlags() const { return m_occurrence.overrideFlags; }
+    bool Overrides(DWORD flag) const { return (m_occurrence.overrideFlags & flag) != 0; }
+    void SetInstanceDate(const COleDateTime& date) { m_occurrence.instanceDate = date; }
+    const COleDateTime& GetSeriesStart() const { return m_occurrence.seriesStart; }
     bool IsDeletedOccurrence() const { return HasStateFlags(exceptionstate::kDeleted); }
 
 private:
     void SetOverride(DWORD flag, BOOL override);
 
-    DWORD m_overrideFlags = 0;
-    COleDateTime m_instanceDate;  // in the series' zone time
-    COleDateTime m_seriesStart;   // the pattern start of the series, for the age
+    // What the occurrence adds to the event part; Copy assigns it whole, so a value added here is
+    // copied without more ado.
+    struct OccurrenceValues {
+        DWORD overrideFlags = 0;
+        COleDateTime instanceDate; // in the series' zone time
+        COleDateTime seriesStart;  // the pattern start of the series, for the age
+    };
+    OccurrenceValues m_occurrence;
 };

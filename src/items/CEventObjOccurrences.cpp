@@ -9,7 +9,6 @@
 #include "items/CEnumVInstancesInfo.h"
 #include "core/log/CLogMan.h"
 #include "items/ItemDates.h"
-#include "core/dates/SupportTimeZone.h"
 
 namespace {
 
@@ -54,9 +53,9 @@ BOOL CEventObj::MatchesFilter(CEnumVInstancesInfo& cursor)
     if (IsRecurring())
         return MatchesRecurringSeries(cursor);
     COleDateTime end = GetEndTime();
-    if (!m_allDay && end == m_startTime)
+    if (!m_times.allDay && end == m_times.start)
         end += OneMinute();
-    return MatchesAsSingleItem(cursor, m_startTime, end, m_startTime);
+    return MatchesAsSingleItem(cursor, m_times.start, end, m_times.start);
 }
 
 BOOL CEventObj::MatchesAsSingleItem(CEnumVInstancesInfo& cursor, const COleDateTime& start, const COleDateTime& end,
@@ -109,7 +108,7 @@ BOOL CEventObj::MatchesInSeriesPass(CEnumVInstancesInfo& cursor)
         while (seriesStart < occurrence) {
             const COleDateTime earlier = GetPreviousByPattern(occurrence);
             if (!(earlier < occurrence) || earlier < seriesStart || !(earlier < rangeEnd) ||
-                !(rangeStart < earlier + m_duration))
+                !(rangeStart < earlier + m_times.duration))
                 break;
             occurrence = earlier;
         }
@@ -128,7 +127,7 @@ BOOL CEventObj::MatchesInSeriesPass(CEnumVInstancesInfo& cursor)
         CEventInstance* exception = FindException(occurrence, &index);
         bool candidate = true;
         COleDateTime start = occurrence;
-        COleDateTimeSpan length = m_duration;
+        COleDateTimeSpan length = m_times.duration;
         if (exception) {
             // A deleted occurrence is not shown; one moved from before the range comes in the
             // exception pass.
@@ -188,9 +187,9 @@ BOOL CEventObj::MatchesInExceptionPass(CEnumVInstancesInfo& cursor)
 bool CEventObj::ExceptionStartInZoneTime(const CEventInstance& exception, COleDateTime& start) const
 {
     start = exception.GetStart();
-    if (m_allDay)
+    if (m_times.allDay)
         return true;
-    return LocalTimeToZoneTime(&m_startZone, &start);
+    return m_times.LocalToStartZone(start);
 }
 
 // ---- Local times of occurrences ----
@@ -199,7 +198,7 @@ bool CEventObj::GetOccurrenceTimes(const COleDateTime& instanceDate, COleDateTim
 {
     if (!IsRecurring()) {
         // A single event's "instance date" is its own local start.
-        start = m_startTime;
+        start = m_times.start;
         end = GetEndTime();
         return true;
     }
@@ -209,19 +208,19 @@ bool CEventObj::GetOccurrenceTimes(const COleDateTime& instanceDate, COleDateTim
         return true;
     }
     COleDateTime local = instanceDate;
-    if (!ZoneTimeToLocalTime(&m_startZone, &local))
+    if (!m_times.StartZoneToLocal(local))
         return false;
     start = local;
-    end = local + m_duration;
+    end = local + m_times.duration;
     return true;
 }
 
 COleDateTime CEventObj::LocalToSeriesTime(const COleDateTime& local) const
 {
     COleDateTime date = local;
-    if (!IsRecurring() || m_allDay || date.GetStatus() != COleDateTime::valid)
+    if (!IsRecurring() || m_times.allDay || date.GetStatus() != COleDateTime::valid)
         return local;
-    return LocalTimeToZoneTime(&m_startZone, &date) ? date : local;
+    return m_times.LocalToStartZone(date) ? date : local;
 }
 
 bool CEventObj::VisibleOccurrenceStart(const COccurrenceCursor& cursor, COleDateTime& start) const
@@ -231,7 +230,7 @@ bool CEventObj::VisibleOccurrenceStart(const COccurrenceCursor& cursor, COleDate
         return true;
     }
     start = cursor.instanceDate;
-    return m_allDay || ZoneTimeToLocalTime(&m_startZone, &start);
+    return m_times.allDay || m_times.StartZoneToLocal(start);
 }
 
 // ---- Walks in the order the user sees ----
@@ -272,9 +271,9 @@ bool CEventObj::SingleEventAsOccurrence(const COleDateTime& date, COccurrenceCur
 {
     // A single event is its one occurrence, named by its start.
     const bool fromDate = cursor.instanceDate.GetStatus() == COleDateTime::null;
-    if (!fromDate || (next ? m_startTime < date : !(m_startTime < date)))
+    if (!fromDate || (next ? m_times.start < date : !(m_times.start < date)))
         return false;
-    cursor.instanceDate = m_startTime;
+    cursor.instanceDate = m_times.start;
     cursor.exception = nullptr;
     return true;
 }

@@ -50,10 +50,10 @@ bool CEventObj::FindNextReminder(int mode, const COleDateTime& date, COleDateTim
 {
     const COleDateTime now = GetCurrentDateTime();
     if (!IsRecurring()) {
-        const COleDateTime time = GetReminderTime(m_startTime, now);
+        const COleDateTime time = GetReminderTime(m_times.start, now);
         if (mode == remindermode::kDueOnly && date < time)
             return false;
-        instanceDate = m_startTime;
+        instanceDate = m_times.start;
         reminderTime = time;
         return true;
     }

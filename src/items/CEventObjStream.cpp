@@ -43,14 +43,13 @@ void CEventObj::WriteToStream(CByteStream& stream, int format) const
         return;
     }
 
-    stream.WriteByte(m_allDay ? 1 : 0);
+    stream.WriteByte(m_times.allDay ? 1 : 0);
     if (whole) {
         // In UTC, so that the same event compares equal wherever the computer is.
-        stream.WriteDouble((m_allDay ? m_startTime : LocalToUtcDateTime(m_startTime)).m_dt);
-        stream.WriteDouble(m_duration.m_span);
-    } else if (!m_allDay) {
-        stream.WriteStringW(GetZoneStandardName(m_startZone).GetString());
-        stream.WriteStringW(GetZoneStandardName(m_endZone).GetString());
+        stream.WriteDouble((m_times.allDay ? m_times.start : LocalToUtcDateTime(m_times.start)).m_dt);
+        stream.WriteDouble(m_times.duration.m_span);
+    } else if (!m_times.allDay) {
+        m_times.WriteZoneNames(stream);
     }
 
     // The pattern; its end twice, as the stored checksums were made.
@@ -69,7 +68,7 @@ void CEventObj::WriteToStream(CByteStream& stream, int format) const
     if (general && HasStateFlags(itemstate::kLocked))
         stream.WriteByte(1);
     stream.WriteStringW(m_name.GetString());
-    stream.WriteStringW(m_location.GetString());
+    stream.WriteStringW(m_values.location.GetString());
     if (general)
         stream.WriteStringA(m_notesRtf.GetString());
     else

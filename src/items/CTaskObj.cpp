@@ -8,7 +8,6 @@
 #include "core/text/CStringTable.h"
 #include "core/dates/DateTimeUtils.h"
 #include "items/ItemDates.h"
-#include "core/dates/SupportTimeZone.h"
 
 namespace {
 
@@ -42,11 +41,7 @@ CString GetPriorityText(int priority)
 
 int GetTaskPriorityImage(int priority) { return priority >= 1 && priority <= 5 ? 5 - priority : -1; }
 
-CTaskObj::CTaskObj()
-    : CBaseObj(itemkind::kTask), m_dueDate(itemdates::Null()), m_startDate(itemdates::Null()),
-      m_completedDate(itemdates::Null())
-{
-}
+CTaskObj::CTaskObj() : CBaseObj(itemkind::kTask) {}
 
 CTaskObj::CTaskObj(int uid) : CTaskObj() { m_uid = uid; }
 
@@ -61,14 +56,7 @@ void CTaskObj::Copy(const CTaskObj& other)
     CopyBase(other);
     CBaseRecurrenceImpl::operator=(other);
     CBaseAlarmImpl::Copy(other);
-    m_dueDate = other.m_dueDate;
-    m_startDate = other.m_startDate;
-    m_completedDate = other.m_completedDate;
-    m_priority = other.m_priority;
-    m_status = other.m_status;
-    m_percentComplete = other.m_percentComplete;
-    m_userCompleted = other.m_userCompleted;
-    m_location = other.m_location;
+    m_values = other.m_values;
 }
 
 CBaseObj* CTaskObj::Clone() const { return new CTaskObj(*this); }
@@ -88,22 +76,22 @@ BOOL CTaskObj::IsRecurring() const { return HasStateFlags(itemstate::kRecurring)
 
 void CTaskObj::SetDueDate(const COleDateTime& date)
 {
-    m_dueDate = GetDatePart(date);
+    m_values.dueDate = GetDatePart(date);
     SetStateFlags(itemstate::kTaskDueDate);
 }
 
 void CTaskObj::ClearDates()
 {
     ClearStateFlags(itemstate::kTaskDueDate | itemstate::kTaskStartDate);
-    m_dueDate = itemdates::Null();
-    m_startDate = itemdates::Null();
+    m_values.dueDate = itemdates::Null();
+    m_values.startDate = itemdates::Null();
 }
 
 bool CTaskObj::SetStartDate(const COleDateTime& date)
 {
     const COleDateTime day = GetDatePart(date);
-    if (HasDueDate() && day.GetStatus() == COleDateTime::valid && !(m_dueDate < day)) {
-        m_startDate = day;
+    if (HasDueDate() && day.GetStatus() == COleDateTime::valid && !(m_values.dueDate < day)) {
+        m_values.startDate = day;
         SetStateFlags(itemstate::kTaskStartDate);
         return true;
     }
@@ -114,26 +102,26 @@ bool CTaskObj::SetStartDate(const COleDateTime& date)
 void CTaskObj::ClearStartDate()
 {
     ClearStateFlags(itemstate::kTaskStartDate);
-    m_startDate = itemdates::Null();
+    m_values.startDate = itemdates::Null();
 }
 
 COleDateTime CTaskObj::GetStartOrDueDate() const
 {
     if (HasTaskStartDate())
-        return m_startDate;
+        return m_values.startDate;
     if (HasDueDate())
-        return m_dueDate;
+        return m_values.dueDate;
     return itemdates::Null();
 }
 
-void CTaskObj::SetCompletedDate(const COleDateTime& date) { m_completedDate = GetDatePart(date); }
+void CTaskObj::SetCompletedDate(const COleDateTime& date) { m_values.completedDate = GetDatePart(date); }
 
 void CTaskObj::MarkCompleted(const COleDateTime& date)
 {
     SetStateFlags(itemstate::kTaskCompleted);
-    m_status = taskstatus::kCompleted;
-    m_percentComplete = 100;
-    m_completedDate = GetDatePart(date);
+    m_values.status = taskstatus::kCompleted;
+    m_values.percentComplete = 100;
+    m_values.completedDate = GetDatePart(date);
     // A completed task reminds no more.
     m_reminderFlags &= ~(reminderflag::kOn | reminderflag::kSnoozed | reminderflag::kDontShowIfOver);
     m_reminderDate = COleDateTime(0.0);
@@ -146,13 +134,13 @@ void CTaskObj::ClearCompleted()
 {
     if (!IsCompleted())
         return;
-    m_completedDate = itemdates::Null();
-    m_status = taskstatus::kNotStarted;
-    m_percentComplete = 0;
+    m_values.completedDate = itemdates::Null();
+    m_values.status = taskstatus::kNotStarted;
+    m_values.percentComplete = 0;
     ClearStateFlags(itemstate::kTaskCompleted);
 }
 
-void CTaskObj::SetLocation(const CString& location) { m_location = location.Left(kMaxLocationLength); }
+void CTaskObj::SetLocation(const CString& location) { m_values.location = location.Left(kMaxLocationLength); }
 
 // ---- Recurrence ----
 
@@ -279,21 +267,21 @@ bool CTaskObj::MoveToNextOccurrence(const COleDateTime& occurrence)
         return false;
     m_reminderFlags &= ~reminderflag::kSnoozed;
 
-    const COleDateTime oldDue = m_dueDate;
+    const COleDateTime oldDue = m_values.dueDate;
     const COleDateTime day = GetDatePart(occurrence);
     COleDateTime newDue = day;
     if (HasTaskStartDate()) {
-        newDue = day + (m_dueDate - m_startDate);
-        m_startDate = day;
+        newDue = day + (m_values.dueDate - m_values.startDate);
+        m_values.startDate = day;
     }
-    m_dueDate = GetDatePart(newDue);
+    m_values.dueDate = GetDatePart(newDue);
 
     // The reminder keeps its distance to the due date.
     const BOOL reminderOn = IsReminderOn();
-    SetReminderDate(reminderOn, reminderOn ? m_dueDate - (oldDue - m_reminderDate) : COleDateTime(0.0));
+    SetReminderDate(reminderOn, reminderOn ? m_values.dueDate - (oldDue - m_reminderDate) : COleDateTime(0.0));
 
-    m_status = taskstatus::kNotStarted;
-    m_percentComplete = 0;
+    m_values.status = taskstatus::kNotStarted;
+    m_values.percentComplete = 0;
     if ((GetRecurrenceFlags() & recur::kFormMask) == recur::kAfterCompletion && EndsAfterCount() &&
         m_occurrenceCount > 0)
         --m_occurrenceCount;
@@ -343,7 +331,7 @@ bool CTaskObj::ConvertFromEvent(const CEventObj& event, const COleDateTime& inst
         } else {
             // An all-day occurrence is a day, not an instant: its date needs no zone.
             COleDateTime local = instanceDate;
-            converted = event.IsAllDay() || ZoneTimeToLocalTime(&event.GetStartZone(), &local);
+            converted = event.IsAllDay() || event.GetTimes().StartZoneToLocal(local);
             start = converted ? local : instanceDate;
         }
     }
@@ -381,11 +369,11 @@ BOOL CTaskObj::ApplyUpdate(const CItemChangeRecord& change)
 
     if ((flags & changemask::kChangeDeletedState) || (fields & changemask::kFieldState)) {
         AssignStateFlags(copy->GetStateFlags());
-        m_dueDate = copy->m_dueDate;
-        m_startDate = copy->m_startDate;
-        m_completedDate = copy->m_completedDate;
-        m_status = copy->m_status;
-        m_percentComplete = copy->m_percentComplete;
+        m_values.dueDate = copy->m_values.dueDate;
+        m_values.startDate = copy->m_values.startDate;
+        m_values.completedDate = copy->m_values.completedDate;
+        m_values.status = copy->m_values.status;
+        m_values.percentComplete = copy->m_values.percentComplete;
         CBaseAlarmImpl::Copy(*copy);
         return TRUE;
     }
@@ -406,13 +394,13 @@ BOOL CTaskObj::ApplyUpdate(const CItemChangeRecord& change)
         TakeLockedState(*copy);
     if (fields & changemask::kFieldEnd) {
         if (copy->HasDueDate())
-            SetDueDate(copy->m_dueDate);
+            SetDueDate(copy->m_values.dueDate);
         else
             ClearDates();
     }
     if (fields & changemask::kFieldStart) {
         if (copy->HasTaskStartDate())
-            SetStartDate(copy->m_startDate);
+            SetStartDate(copy->m_values.startDate);
         else
             ClearStartDate();
     }

@@ -12,6 +12,7 @@
 #include "items/CBaseObj.h"
 #include "items/CBaseRecurrenceImpl.h"
 #include "items/CEventInstance.h"
+#include "items/ItemDates.h"
 
 // Status values of tasks.
 namespace taskstatus {
@@ -90,13 +91,13 @@ public:
     void Copy(const CTaskObj& other);
 
     bool HasDueDate() const { return HasStateFlags(itemstate::kTaskDueDate); }
-    const COleDateTime& GetDueDate() const { return m_dueDate; }
+    const COleDateTime& GetDueDate() const { return m_values.dueDate; }
     // Stores the date part and marks the due date set.
     void SetDueDate(const COleDateTime& date);
     // No due date and no start date.
     void ClearDates();
     bool HasTaskStartDate() const { return HasStateFlags(itemstate::kTaskStartDate); }
-    const COleDateTime& GetTaskStartDate() const { return m_startDate; }
+    const COleDateTime& GetTaskStartDate() const { return m_values.startDate; }
     // Accepted (true) only with a due date set and a date part not after it; otherwise the start
     // date is unset (false).
     bool SetStartDate(const COleDateTime& date);
@@ -105,7 +106,7 @@ public:
     COleDateTime GetStartOrDueDate() const;
 
     bool IsCompleted() const { return HasStateFlags(itemstate::kTaskCompleted); }
-    const COleDateTime& GetCompletedDate() const { return m_completedDate; }
+    const COleDateTime& GetCompletedDate() const { return m_values.completedDate; }
     // Stores the date part only (the completed state is MarkCompleted's).
     void SetCompletedDate(const COleDateTime& date);
     // Completed on the date: status 2, 100 percent, the reminder switched off and cleared.
@@ -113,15 +114,15 @@ public:
     // Open again: no completion date, status and percent 0.
     void ClearCompleted();
 
-    BYTE GetPriority() const { return m_priority; }
-    void SetPriority(int priority) { m_priority = ClampPriority(priority); } // 1..5, else 3
-    BYTE GetStatus() const { return m_status; }
-    void SetStatus(BYTE status) { m_status = status; }
-    BYTE GetPercentComplete() const { return m_percentComplete; }
-    void SetPercentComplete(BYTE percent) { m_percentComplete = percent; }
-    const CString& GetUserCompleted() const { return m_userCompleted; }
-    void SetUserCompleted(const CString& user) { m_userCompleted = user; }
-    const CString& GetLocation() const { return m_location; }
+    BYTE GetPriority() const { return m_values.priority; }
+    void SetPriority(int priority) { m_values.priority = ClampPriority(priority); } // 1..5, else 3
+    BYTE GetStatus() const { return m_values.status; }
+    void SetStatus(BYTE status) { m_values.status = status; }
+    BYTE GetPercentComplete() const { return m_values.percentComplete; }
+    void SetPercentComplete(BYTE percent) { m_values.percentComplete = percent; }
+    const CString& GetUserCompleted() const { return m_values.userCompleted; }
+    void SetUserCompleted(const CString& user) { m_values.userCompleted = user; }
+    const CString& GetLocation() const { return m_values.location; }
     void SetLocation(const CString& location); // first 250 characters
 
 private:
@@ -129,12 +130,17 @@ private:
     // The reminder of a task that leaves the series: no snooze, no pending reminder time.
     void ForgetSnooze();
 
-    COleDateTime m_dueDate;       // DT_DUE, valid with itemstate::kTaskDueDate
-    COleDateTime m_startDate;     // DT_START, valid with itemstate::kTaskStartDate
-    COleDateTime m_completedDate; // DT_COMPLETED, valid with itemstate::kTaskCompleted
-    BYTE m_priority = kDefaultPriority; // 1..5
-    BYTE m_status = taskstatus::kNotStarted;
-    BYTE m_percentComplete = 0;   // 0..100
-    CString m_userCompleted;      // SZ_USER_COMPLETED
-    CString m_location;           // SZ_LOCATION, at most 250 characters
+    // The task's own values. Copy assigns the whole struct, so a value added here is copied
+    // without more ado.
+    struct Values {
+        COleDateTime dueDate = itemdates::Null();       // DT_DUE, valid with itemstate::kTaskDueDate
+        COleDateTime startDate = itemdates::Null();     // DT_START, valid with itemstate::kTaskStartDate
+        COleDateTime completedDate = itemdates::Null(); // DT_COMPLETED, valid with itemstate::kTaskCompleted
+        BYTE priority = kDefaultPriority; // 1..5
+        BYTE status = taskstatus::kNotStarted;
+        BYTE percentComplete = 0;   // 0..100
+        CString userCompleted;      // SZ_USER_COMPLETED
+        CString location;           // SZ_LOCATION, at most 250 characters
+    };
+    Values m_values;
 };

@@ -10,7 +10,6 @@
 #include "core/dates/DateTimeUtils.h"
 #include "items/FieldIds.h"
 #include "items/ItemDates.h"
-#include "core/dates/SupportTimeZone.h"
 #include "items/views/VisualItemTexts.h"
 
 #include <memory>
@@ -53,7 +52,7 @@ bool GetEventOccurrence(const CEventObj& event, const CVisualItemRequest& reques
     } else {
         // Instance dates are in the series' zone; the views show local time.
         occurrence.start = request.instanceDate;
-        if (!event.IsAllDay() && !ZoneTimeToLocalTime(&event.GetStartZone(), &occurrence.start))
+        if (!event.IsAllDay() && !event.GetTimes().StartZoneToLocal(occurrence.start))
             return false;
         occurrence.duration = event.GetDuration();
         occurrence.allDay = event.IsAllDay();
