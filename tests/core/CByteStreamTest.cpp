@@ -1,15 +1,14 @@
 #include "core/text/CByteStream.h"
 
-#include "core/log/CLogMan.h"
 #include "platform/base/Exceptions.h"
+#include "support/CapturedAppLog.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <vector>
 
-using testsupport::ReadFileBytes;
-using testsupport::TempDir;
+using testsupport::CapturedAppLog;
 
 namespace {
 
@@ -30,19 +29,6 @@ int ArchiveCause(const std::function<void()>& call)
     }
     return -1;
 }
-
-// The application log opened on a file of its own, closed at the end.
-struct AppLogFile {
-    TempDir dir;
-    std::string path = dir.File("app.log");
-    AppLogFile() { EXPECT_EQ(GetAppLog()->OpenLogFile(CString(path.c_str()), '-', FALSE, 0), S_OK); }
-    ~AppLogFile() { GetAppLog()->Close(); }
-    std::string Content() const
-    {
-        GetAppLog()->Flush();
-        return ReadFileBytes(path);
-    }
-};
 
 } // namespace
 
@@ -132,8 +118,8 @@ TEST(CByteStream, ValuesReadBackInTheOrderWritten)
 
 TEST(CByteStream, FixedReadPastTheEndThrowsWithoutLoggingOrMoving)
 {
-    AppLogFile log;
-    const std::string before = log.Content();
+    CapturedAppLog log;
+    const std::string before = log.Text();
     const BYTE three[] = {1, 2, 3};
     CByteStream s;
     s.Wrap(three, sizeof three);
@@ -143,7 +129,7 @@ TEST(CByteStream, FixedReadPastTheEndThrowsWithoutLoggingOrMoving)
     EXPECT_EQ(s.GetRemaining(), 3u);
     double d = 0;
     EXPECT_EQ(ArchiveCause([&] { s.ReadDouble(d); }), CArchiveException::endOfFile);
-    EXPECT_EQ(log.Content(), before) << "fixed-size readers do not log";
+    EXPECT_EQ(log.Text(), before) << "fixed-size readers do not log";
 
     uint16_t w = 0;
     BYTE b = 0;
@@ -154,7 +140,7 @@ TEST(CByteStream, FixedReadPastTheEndThrowsWithoutLoggingOrMoving)
 
 TEST(CByteStream, RawReadAndSkipPastTheEndThrowAndLog)
 {
-    AppLogFile log;
+    CapturedAppLog log;
     const BYTE four[] = {1, 2, 3, 4};
     const struct {
         const char* name;
@@ -170,12 +156,12 @@ TEST(CByteStream, RawReadAndSkipPastTheEndThrowAndLog)
         {"skip far", [](CByteStream& s) { s.Skip(size_t(-1)); }, 4, CArchiveException::endOfFile},
     };
     for (const auto& c : cases) {
-        const size_t logBefore = log.Content().size();
+        const size_t logBefore = log.Text().size();
         CByteStream s;
         s.Wrap(four, sizeof four);
         EXPECT_EQ(ArchiveCause([&] { c.call(s); }), c.cause) << c.name;
         EXPECT_EQ(s.GetRemaining(), c.remainingAfter) << c.name;
-        const std::string added = log.Content().substr(logBefore);
+        const std::string added = log.Text().substr(logBefore);
         if (c.cause < 0) {
             EXPECT_EQ(added, "") << c.name;
         } else {
@@ -187,7 +173,7 @@ TEST(CByteStream, RawReadAndSkipPastTheEndThrowAndLog)
 
 TEST(CByteStream, StringWithTooFewCharactersThrowsAndLogs)
 {
-    AppLogFile log;
+    CapturedAppLog log;
     CByteStream s;
     s.WriteInt(3);
     s.Write("\x61\x00\x62\x00", 4);
@@ -196,7 +182,7 @@ TEST(CByteStream, StringWithTooFewCharactersThrowsAndLogs)
     CStringW text(u"kept");
     EXPECT_EQ(ArchiveCause([&] { view.ReadString(text); }), CArchiveException::endOfFile);
     EXPECT_EQ(text, CStringW(u"kept"));
-    EXPECT_NE(log.Content().find("[ByteStream:"), std::string::npos);
+    EXPECT_NE(log.Text().find("[ByteStream:"), std::string::npos);
 
     // A damaged count far beyond the data fails the same way, without trying to allocate for it.
     CByteStream huge;

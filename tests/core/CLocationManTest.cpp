@@ -1,6 +1,6 @@
 #include "core/paths/CLocationMan.h"
 
-#include "AppLogCapture.h"
+#include "support/CapturedAppLog.h"
 #include "core/log/CoreContext.h"
 #include "core/windowing/IComboBoxItems.h"
 #include "core/paths/Profile.h"
@@ -195,7 +195,7 @@ TEST_F(CLocationManTest, AProfileThatCannotBeWrittenIsAFailureNotASuccess)
     CLocationMan locations;
     ASSERT_EQ(locations.Load(u"Work"), S_OK);
     locations.AddRecent(Entry(u"Park"), nullptr, true);
-    AppLogCapture log;
+    testsupport::CapturedAppLog log;
     EXPECT_EQ(locations.Save(u"Work"), E_FAIL);
     EXPECT_TRUE(log.Contains("RecentLocations\\Work")) << log.Text();
 }

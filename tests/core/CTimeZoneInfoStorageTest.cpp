@@ -1,4 +1,4 @@
-#include "AppLogCapture.h"
+#include "support/CapturedAppLog.h"
 #include "core/dates/CTimeZoneInfoStorage.h"
 #include "platform/registry/Registry.h"
 #include "platform/dates/SystemTimeCalls.h"
@@ -83,7 +83,7 @@ TEST(CTimeZoneInfoStorage, LoadsTheSystemZonesSortedWestToEast)
 
 TEST(CTimeZoneInfoStorage, EntriesWithMissingOrMalformedValues)
 {
-    AppLogCapture log;
+    testsupport::CapturedAppLog log;
     CTimeZoneInfoStorage storage;
     storage.LoadEntries({
         Entry(u"Zone A", u"", u"(UTC+01:00) A", -60),
@@ -207,7 +207,7 @@ TEST(CTimeZoneInfoStorage, NameFileLivesInTheInstallFolder)
     testsupport::ScopedEnv data("QRVN_MACHINE_DATA_DIR", machine.File("data"));
     testsupport::TempDir install;
     {
-        AppLogCapture log;
+        testsupport::CapturedAppLog log;
         CTimeZoneInfoStorage unknown;
         EXPECT_EQ(unknown.GetTziIniPath(), CString());
         EXPECT_EQ(unknown.ReadTziName(CString(u"Europe/Berlin")), CString());
@@ -224,7 +224,7 @@ TEST(CTimeZoneInfoStorage, NameFileLivesInTheInstallFolder)
               ERROR_SUCCESS);
     RegCloseKey(key);
 
-    AppLogCapture log;
+    testsupport::CapturedAppLog log;
     CTimeZoneInfoStorage missingFile;
     EXPECT_EQ(missingFile.GetTziIniPath(), install.WFile("tzi.ini"));
     EXPECT_TRUE(log.Contains("0x00000002"));

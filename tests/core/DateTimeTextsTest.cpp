@@ -3,15 +3,13 @@
 #include "core/dates/DurationTexts.h"
 #include "platform/base/LocaleData.h"
 #include "platform/dates/SystemTimeCalls.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
-namespace {
+using testsupport::Date;
 
-COleDateTime D(int y, int m, int d, int h = 0, int mi = 0, int s = 0)
-{
-    return COleDateTime(y, m, d, h, mi, s);
-}
+namespace {
 
 COleDateTimeSpan Minutes(double minutes)
 {
@@ -79,19 +77,19 @@ TEST_F(DateTexts, TimeOptionChangesOnlyTheTimePart)
 TEST_F(DateTexts, DateAndTimeTextsInEnglish)
 {
     UseLocale("en-US");
-    COleDateTime afternoon = D(2024, 3, 5, 14, 7, 9);
+    COleDateTime afternoon = Date(2024, 3, 5, 14, 7, 9);
     EXPECT_EQ(FormatDate(afternoon), CString(u"3/5/2024"));
     EXPECT_EQ(GetDateText(afternoon), CString(u"3/5/2024"));
     EXPECT_EQ(FormatDateTime(afternoon, false), CString(u"3/5/2024 2:07 PM"));
     EXPECT_EQ(FormatDateTime(afternoon, true), CString(u"3/5/2024 2:07 PM"));
-    EXPECT_EQ(FormatDateTime(D(2024, 3, 5, 0, 0, 30), true), CString(u"3/5/2024"));
-    EXPECT_EQ(FormatDateTime(D(2024, 3, 5, 0, 0, 30), false), CString(u"3/5/2024 12:00 AM"));
+    EXPECT_EQ(FormatDateTime(Date(2024, 3, 5, 0, 0, 30), true), CString(u"3/5/2024"));
+    EXPECT_EQ(FormatDateTime(Date(2024, 3, 5, 0, 0, 30), false), CString(u"3/5/2024 12:00 AM"));
     EXPECT_EQ(FormatDateWithWeekday(afternoon), CString(u"Tue 3/5/2024"));
     EXPECT_EQ(FormatDateTimeWithWeekday(afternoon, false), CString(u"Tue 3/5/2024 2:07 PM"));
-    EXPECT_EQ(FormatDateTimeWithWeekday(D(2024, 3, 5), true), CString(u"Tue 3/5/2024"));
+    EXPECT_EQ(FormatDateTimeWithWeekday(Date(2024, 3, 5), true), CString(u"Tue 3/5/2024"));
     EXPECT_EQ(FormatTime(afternoon), CString(u"2:07 PM"));
     EXPECT_EQ(GetTimeText(afternoon), CString(u"2:07 PM"));
-    EXPECT_EQ(FormatTimeCompact(D(2024, 3, 5, 9, 30)), CString(u"9:30am"));
+    EXPECT_EQ(FormatTimeCompact(Date(2024, 3, 5, 9, 30)), CString(u"9:30am"));
     EXPECT_EQ(FormatLongDate(afternoon), CString(u"Tuesday, March 5, 2024"));
     EXPECT_EQ(FormatLongDateSimple(afternoon), CString(u"Tuesday, March 5, 2024"));
     EXPECT_EQ(FormatLongDateSimple(COleDateTime(1.0)), CString(u"12/31/1899"));
@@ -102,7 +100,7 @@ TEST_F(DateTexts, DateAndTimeTextsInEnglish)
 TEST_F(DateTexts, TextsInADayFirstLocale)
 {
     UseLocale("de-DE");
-    COleDateTime date = D(2024, 3, 5, 9, 30);
+    COleDateTime date = Date(2024, 3, 5, 9, 30);
     EXPECT_EQ(FormatDateTime(date, false), CString(u"05.03.2024 09:30"));
     EXPECT_EQ(FormatTimeCompact(date), CString(u"09:30"));
     EXPECT_EQ(FormatDayMonth(date, true), CString(u"5 März"));
@@ -148,7 +146,7 @@ TEST_F(DateTexts, UnusableDatesAndEarlyYears)
 TEST_F(DateTexts, FormsShrinkToFitTheWidth)
 {
     UseLocale("en-US");
-    COleDateTime date = D(2024, 3, 5);
+    COleDateTime date = Date(2024, 3, 5);
     const struct { int width; const char16_t* heading; int level; } cases[] = {
         {-1, u"Tuesday, March 5", 0}, {500, u"Tuesday, March 5", 0}, {160, u"Tuesday, March 5", 0},
         {150, u"Tuesday, Mar 5", 1},  {100, u"Tue, Mar 5", 2},      {50, u"Tue 5", 3},

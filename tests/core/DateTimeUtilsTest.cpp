@@ -1,16 +1,14 @@
 #include "core/log/CoreContext.h"
 #include "core/dates/DateTimeUtils.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+using testsupport::Date;
 
 namespace {
 
 constexpr double kSecond = 1.0 / 86400.0;
-
-COleDateTime D(int y, int m, int d, int h = 0, int mi = 0, int s = 0)
-{
-    return COleDateTime(y, m, d, h, mi, s);
-}
 
 std::string Text(const COleDateTime& dt)
 {
@@ -29,14 +27,14 @@ protected:
 TEST(AddMonthsClampDay, MovesMonthsAndClampsTheDay)
 {
     const struct { COleDateTime from; int day, months; const char* result; } cases[] = {
-        {D(2023, 1, 31, 9, 30), 31, 1, "2023-02-28 09:30:00"},
-        {D(2024, 1, 31, 9, 30), 31, 1, "2024-02-29 09:30:00"},
-        {D(2024, 1, 15), 15, -1, "2023-12-15 00:00:00"},
-        {D(2024, 1, 15), 15, -13, "2022-12-15 00:00:00"},
-        {D(2024, 11, 30), 31, 2, "2025-01-31 00:00:00"},
-        {D(2024, 3, 31, 23, 59, 59), 31, 1, "2024-04-30 23:59:59"},
-        {D(2024, 5, 10), 31, 24, "2026-05-31 00:00:00"},
-        {D(2024, 5, 10), 31, 12 * 8000, "2024-05-10 00:00:00"}, // beyond year 9999: unchanged
+        {Date(2023, 1, 31, 9, 30), 31, 1, "2023-02-28 09:30:00"},
+        {Date(2024, 1, 31, 9, 30), 31, 1, "2024-02-29 09:30:00"},
+        {Date(2024, 1, 15), 15, -1, "2023-12-15 00:00:00"},
+        {Date(2024, 1, 15), 15, -13, "2022-12-15 00:00:00"},
+        {Date(2024, 11, 30), 31, 2, "2025-01-31 00:00:00"},
+        {Date(2024, 3, 31, 23, 59, 59), 31, 1, "2024-04-30 23:59:59"},
+        {Date(2024, 5, 10), 31, 24, "2026-05-31 00:00:00"},
+        {Date(2024, 5, 10), 31, 12 * 8000, "2024-05-10 00:00:00"}, // beyond year 9999: unchanged
     };
     for (const auto& c : cases) {
         COleDateTime date = c.from;
@@ -44,7 +42,7 @@ TEST(AddMonthsClampDay, MovesMonthsAndClampsTheDay)
         EXPECT_EQ(ok, c.months != 12 * 8000) << Text(c.from) << " " << c.months;
         EXPECT_EQ(Text(date), c.result) << Text(c.from) << " " << c.months;
     }
-    COleDateTime date = D(2024, 5, 10);
+    COleDateTime date = Date(2024, 5, 10);
     EXPECT_FALSE(AddMonthsClampDay(date, 0, 1));
     EXPECT_EQ(Text(date), "2024-05-10 00:00:00");
     COleDateTime nullDate;
@@ -55,23 +53,23 @@ TEST(AddMonthsClampDay, MovesMonthsAndClampsTheDay)
 
 TEST(GetAgeInYears, BirthdaysOn29February)
 {
-    COleDateTime leapBirth = D(2000, 2, 29);
+    COleDateTime leapBirth = Date(2000, 2, 29);
     const struct { COleDateTime on; int age; } cases[] = {
-        {D(2023, 2, 27), 22}, {D(2023, 2, 28), 23}, {D(2024, 2, 28), 23}, {D(2024, 2, 29), 24},
-        {D(2000, 2, 29), 0},  {D(1999, 1, 1), 0},   {D(2001, 3, 1), 1},
+        {Date(2023, 2, 27), 22}, {Date(2023, 2, 28), 23}, {Date(2024, 2, 28), 23}, {Date(2024, 2, 29), 24},
+        {Date(2000, 2, 29), 0},  {Date(1999, 1, 1), 0},   {Date(2001, 3, 1), 1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(GetAgeInYears(leapBirth, c.on), c.age) << Text(c.on);
-    EXPECT_EQ(GetAgeInYears(D(1990, 6, 15), D(2024, 6, 14)), 33);
-    EXPECT_EQ(GetAgeInYears(D(1990, 6, 15), D(2024, 6, 15)), 34);
+    EXPECT_EQ(GetAgeInYears(Date(1990, 6, 15), Date(2024, 6, 14)), 33);
+    EXPECT_EQ(GetAgeInYears(Date(1990, 6, 15), Date(2024, 6, 15)), 34);
     COleDateTime invalid;
     invalid.SetStatus(COleDateTime::invalid);
-    EXPECT_EQ(GetAgeInYears(invalid, D(2024, 1, 1)), 0);
+    EXPECT_EQ(GetAgeInYears(invalid, Date(2024, 1, 1)), 0);
 }
 
 TEST(DateParts, DatePartAndTimePartKeepTheirStatus)
 {
-    EXPECT_EQ(Text(GetDatePart(D(2024, 3, 5, 14, 7, 9))), "2024-03-05 00:00:00");
+    EXPECT_EQ(Text(GetDatePart(Date(2024, 3, 5, 14, 7, 9))), "2024-03-05 00:00:00");
     COleDateTime nullDate;
     nullDate.SetStatus(COleDateTime::null);
     EXPECT_EQ(GetDatePart(nullDate).GetStatus(), COleDateTime::null);
@@ -81,17 +79,17 @@ TEST(DateParts, DatePartAndTimePartKeepTheirStatus)
     EXPECT_EQ(part.GetStatus(), COleDateTime::invalid);
     EXPECT_EQ(part.m_dt, 123.5);
 
-    COleDateTime date = D(2024, 3, 5, 1, 2, 3);
-    SetTimePart(date, D(1899, 12, 30, 14, 30, 0));
+    COleDateTime date = Date(2024, 3, 5, 1, 2, 3);
+    SetTimePart(date, Date(1899, 12, 30, 14, 30, 0));
     EXPECT_EQ(Text(date), "2024-03-05 14:30:00");
     SetTimePart(date, nullDate);
     EXPECT_EQ(Text(date), "2024-03-05 14:30:00");
-    EXPECT_EQ(Text(CombineDateAndTime(D(2024, 3, 6), D(2000, 1, 1, 8, 15, 0))), "2024-03-06 08:15:00");
+    EXPECT_EQ(Text(CombineDateAndTime(Date(2024, 3, 6), Date(2000, 1, 1, 8, 15, 0))), "2024-03-06 08:15:00");
 
-    EXPECT_TRUE(IsSameDate(D(2024, 3, 5, 0, 0, 0), D(2024, 3, 5, 23, 59, 59)));
-    EXPECT_FALSE(IsSameDate(D(2024, 3, 5), D(2024, 3, 6)));
-    EXPECT_TRUE(IsMidnight(D(2024, 3, 5)));
-    EXPECT_FALSE(IsMidnight(D(2024, 3, 5, 0, 0, 30)));
+    EXPECT_TRUE(IsSameDate(Date(2024, 3, 5, 0, 0, 0), Date(2024, 3, 5, 23, 59, 59)));
+    EXPECT_FALSE(IsSameDate(Date(2024, 3, 5), Date(2024, 3, 6)));
+    EXPECT_TRUE(IsMidnight(Date(2024, 3, 5)));
+    EXPECT_FALSE(IsMidnight(Date(2024, 3, 5, 0, 0, 30)));
     EXPECT_FALSE(IsMidnight(nullDate));
     EXPECT_TRUE(IsNullDate(nullDate));
 }
@@ -109,13 +107,13 @@ TEST(GetWeekNumber, RulesAndFirstDays)
 {
     const struct { int rule, firstDay; COleDateTime date; int week; } cases[] = {
         // Monday first, four-day rule: ISO 8601.
-        {1, 0, D(2021, 1, 1), 53}, {1, 0, D(2021, 1, 4), 1}, {1, 0, D(2024, 12, 31), 1},
-        {1, 0, D(2024, 12, 29), 52}, {1, 0, D(2020, 12, 31), 53}, {1, 0, D(2026, 1, 1), 1},
-        {1, 0, D(2024, 6, 15), 24},
+        {1, 0, Date(2021, 1, 1), 53}, {1, 0, Date(2021, 1, 4), 1}, {1, 0, Date(2024, 12, 31), 1},
+        {1, 0, Date(2024, 12, 29), 52}, {1, 0, Date(2020, 12, 31), 53}, {1, 0, Date(2026, 1, 1), 1},
+        {1, 0, Date(2024, 6, 15), 24},
         // The week holding 1 January is week 1.
-        {0, 6, D(2021, 1, 1), 1}, {0, 6, D(2021, 1, 3), 2}, {0, 0, D(2021, 1, 1), 1}, {0, 6, D(2024, 12, 31), 1},
+        {0, 6, Date(2021, 1, 1), 1}, {0, 6, Date(2021, 1, 3), 2}, {0, 0, Date(2021, 1, 1), 1}, {0, 6, Date(2024, 12, 31), 1},
         // First full week.
-        {2, 0, D(2021, 1, 3), 52}, {2, 0, D(2021, 1, 4), 1}, {2, 0, D(2024, 1, 1), 1},
+        {2, 0, Date(2021, 1, 3), 52}, {2, 0, Date(2021, 1, 4), 1}, {2, 0, Date(2024, 1, 1), 1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(GetWeekNumber(c.rule, c.firstDay, 1, c.date), c.week)
@@ -125,30 +123,30 @@ TEST(GetWeekNumber, RulesAndFirstDays)
 TEST_F(WorkWeek, WeekStartAndWeekRows)
 {
     GetCoreContext().firstDayOfWeek = 6; // Sunday
-    EXPECT_EQ(Text(GetWeekStart(D(2024, 3, 6, 10, 0))), "2024-03-03 10:00:00");
-    EXPECT_EQ(Text(GetWeekStart(D(2024, 3, 3))), "2024-03-03 00:00:00");
-    EXPECT_EQ(CountWeeksInMonth(D(2015, 2, 14)), 4); // 1 February 2015 is a Sunday
-    EXPECT_EQ(CountWeeksInMonth(D(2020, 8, 1)), 6);  // starts on a Saturday, 31 days
-    EXPECT_EQ(CountWeeksInMonth(D(2024, 3, 1)), 6);
-    EXPECT_EQ(CountWeeksInMonth(D(2024, 4, 1)), 5);
+    EXPECT_EQ(Text(GetWeekStart(Date(2024, 3, 6, 10, 0))), "2024-03-03 10:00:00");
+    EXPECT_EQ(Text(GetWeekStart(Date(2024, 3, 3))), "2024-03-03 00:00:00");
+    EXPECT_EQ(CountWeeksInMonth(Date(2015, 2, 14)), 4); // 1 February 2015 is a Sunday
+    EXPECT_EQ(CountWeeksInMonth(Date(2020, 8, 1)), 6);  // starts on a Saturday, 31 days
+    EXPECT_EQ(CountWeeksInMonth(Date(2024, 3, 1)), 6);
+    EXPECT_EQ(CountWeeksInMonth(Date(2024, 4, 1)), 5);
 
     GetCoreContext().firstDayOfWeek = 0; // Monday
-    EXPECT_EQ(Text(GetWeekStart(D(2024, 3, 3))), "2024-02-26 00:00:00");
-    EXPECT_EQ(CountWeeksInMonth(D(2021, 2, 1)), 4); // 1 February 2021 is a Monday
-    EXPECT_EQ(CountWeeksInMonth(D(2021, 1, 1)), 5);
-    EXPECT_EQ(CountWeeksInMonth(D(2024, 3, 1)), 5);
+    EXPECT_EQ(Text(GetWeekStart(Date(2024, 3, 3))), "2024-02-26 00:00:00");
+    EXPECT_EQ(CountWeeksInMonth(Date(2021, 2, 1)), 4); // 1 February 2021 is a Monday
+    EXPECT_EQ(CountWeeksInMonth(Date(2021, 1, 1)), 5);
+    EXPECT_EQ(CountWeeksInMonth(Date(2024, 3, 1)), 5);
 }
 
 TEST_F(WorkWeek, WorkDaysFollowTheMask)
 {
     GetCoreContext().workDays = 0x3E; // Monday .. Friday
     EXPECT_EQ(CountWorkDays(), 5);
-    EXPECT_TRUE(IsWorkDay(D(2024, 3, 4)));     // Monday
-    EXPECT_FALSE(IsWorkDay(D(2024, 3, 3)));    // Sunday
-    EXPECT_TRUE(IsNonWorkDay(D(2024, 3, 9)));  // Saturday
+    EXPECT_TRUE(IsWorkDay(Date(2024, 3, 4)));     // Monday
+    EXPECT_FALSE(IsWorkDay(Date(2024, 3, 3)));    // Sunday
+    EXPECT_TRUE(IsNonWorkDay(Date(2024, 3, 9)));  // Saturday
     GetCoreContext().workDays = 0x7F;
     EXPECT_EQ(CountWorkDays(), 7);
-    EXPECT_TRUE(IsWorkDay(D(2024, 3, 3)));
+    EXPECT_TRUE(IsWorkDay(Date(2024, 3, 3)));
 }
 
 TEST_F(WorkWeek, SettingsFallBackToTheLocale)

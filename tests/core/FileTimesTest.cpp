@@ -1,4 +1,4 @@
-#include "AppLogCapture.h"
+#include "support/CapturedAppLog.h"
 #include "core/dates/FileTimes.h"
 #include "core/log/LogDateFormatters.h"
 #include "platform/dates/SystemTimeCalls.h"
@@ -100,7 +100,7 @@ TEST(FileTimes, FileStatusOfARealFile)
 
 TEST(FileTimes, FileStatusRefusesLongAndMissingPaths)
 {
-    AppLogCapture log;
+    testsupport::CapturedAppLog log;
     testsupport::TempDir dir;
     CFileStatusEx status;
     EXPECT_FALSE(GetFileStatusEx(nullptr, status));

@@ -1,7 +1,7 @@
-#include "core/log/CLogMan.h"
 #include "core/text/CParserJSON.h"
 #include "core/text/CSimpleByteStream.h"
 #include "core/text/CWriterJSON.h"
+#include "support/CapturedAppLog.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,7 @@
 #include <limits>
 #include <string>
 
-using testsupport::ReadFileBytes;
-using testsupport::TempDir;
+using testsupport::CapturedAppLog;
 
 namespace {
 
@@ -23,21 +22,6 @@ const void* ParseOk(CParserJSON& parser, const char* text)
     EXPECT_EQ(parser.Parse(text, &root), 1) << text << ": " << (parser.GetParseError() ? parser.GetParseError() : "");
     return root;
 }
-
-// Writes the application log of one test into a temporary folder and reads it back.
-class CapturedAppLog {
-public:
-    CapturedAppLog() { EXPECT_EQ(GetAppLog()->OpenLogFile(m_dir.WFile("app.log"), 'T', FALSE, 0), S_OK); }
-    ~CapturedAppLog() { GetAppLog()->Close(); }
-    std::string Text()
-    {
-        GetAppLog()->Flush();
-        return ReadFileBytes(m_dir.File("app.log"));
-    }
-
-private:
-    TempDir m_dir;
-};
 
 } // namespace
 

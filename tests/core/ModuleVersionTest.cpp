@@ -1,4 +1,4 @@
-#include "AppLogCapture.h"
+#include "support/CapturedAppLog.h"
 #include "core/log/CDllLoader.h"
 #include "core/log/CFileVersionReader.h"
 #include "core/log/ModuleVersion.h"
@@ -81,7 +81,7 @@ TEST(ModuleVersion, AFileWithoutVersionGivesZeroAndIsLogged)
     std::string damaged = testsupport::ReadFileBytes(FileWithRecord(dir, "damaged.so", "beta"));
     damaged[1000 + 24] ^= 1;
     testsupport::WriteFileBytes(dir.File("damaged.so"), damaged);
-    AppLogCapture log;
+    testsupport::CapturedAppLog log;
     for (const char* name : {"plain.so", "damaged.so"}) {
         bool beta = true;
         EXPECT_EQ(GetModuleVersion(CString(dir.File(name).c_str()), &beta), 0u) << name;
@@ -168,7 +168,7 @@ TEST(DllLoader, AFolderIsSearchedForTheLoadOnly)
     }
     EXPECT_FALSE(IsLoaded(kModuleFolder + u"/" + kModuleName)) << "an owning loader frees the module";
 
-    AppLogCapture log;
+    testsupport::CapturedAppLog log;
     CDllLoader without(kModuleName, u"", TRUE);
     EXPECT_EQ(without.GetModule(), nullptr) << "the module lies only in its own folder";
     EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);

@@ -1,4 +1,4 @@
-#include "AppLogCapture.h"
+#include "support/CapturedAppLog.h"
 #include "platform/files/CFile.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "core/paths/PathHelpers.h"
@@ -39,7 +39,7 @@ TEST(PathHelpers, AppendPathInsertsOneSeparator)
 
 TEST(PathHelpers, AppendPathRefusesResultsReachingTheLimitAndLogsBothParts)
 {
-    AppLogCapture log;
+    testsupport::CapturedAppLog log;
     CString path = u"/" + Repeat(u'p', 262); // 263 characters
     CString element = Repeat(u'e', 10);
     CString before = path;
@@ -144,7 +144,7 @@ TEST(PathHelpers, RemoveControlCharactersKeepsTabs)
 TEST(PathHelpers, SmallTextHelpers)
 {
     {
-        AppLogCapture log;
+        testsupport::CapturedAppLog log;
         EXPECT_EQ(LogErrorCode(0), 0);
         EXPECT_EQ(log.Text(), "");
         EXPECT_EQ(LogErrorCode(E_FAIL), E_FAIL);
@@ -230,7 +230,7 @@ TEST(PathHelpers, DeleteToRecycleBin)
     EXPECT_FALSE(std::filesystem::exists(work.File("old.ics")));
     EXPECT_TRUE(std::filesystem::exists(home.Dir().File(".local/share/Trash/files/old.ics")));
 
-    AppLogCapture log;
+    testsupport::CapturedAppLog log;
     EXPECT_EQ(DeleteToRecycleBin(work.WFile("missing")), int(ERROR_FILE_NOT_FOUND));
     EXPECT_TRUE(log.Contains("0x00000002"));
     EXPECT_EQ(DeleteToRecycleBin(u"/" + Repeat(u'x', 260)), -1);

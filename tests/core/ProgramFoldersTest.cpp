@@ -1,4 +1,4 @@
-#include "AppLogCapture.h"
+#include "support/CapturedAppLog.h"
 #include "platform/files/KnownFolders.h"
 #include "core/paths/ProgramFolders.h"
 #include "core/paths/Profile.h"
@@ -70,7 +70,7 @@ TEST(ProgramFolders, AConfiguredDataFolderIsUsedWhenItCanBeMade)
     testsupport::TempHome home;
     const std::string configured = home.Dir().File("data");
     ASSERT_TRUE(WriteProfileString(u"Database", u"DDF", CString(configured.c_str())));
-    AppLogCapture log;
+    testsupport::CapturedAppLog log;
     EXPECT_EQ(Narrow(GetDefaultDataFolder()), configured);
     EXPECT_TRUE(std::filesystem::is_directory(configured));
     EXPECT_TRUE(log.Contains(configured)) << "the configured folder is logged";
@@ -83,7 +83,7 @@ TEST(ProgramFolders, AConfiguredFolderThatCannotBeMadeFallsBackToTheDefault)
     testsupport::WriteFileBytes(home.Dir().File("file"), "x");
     for (std::string configured : {home.Dir().File("missing/parent"), home.Dir().File("file"), std::string("relative/data")}) {
         ASSERT_TRUE(WriteProfileString(u"Database", u"DDF", CString(configured.c_str())));
-        AppLogCapture log;
+        testsupport::CapturedAppLog log;
         EXPECT_EQ(Narrow(GetDefaultDataFolder()), user) << configured;
         EXPECT_TRUE(log.Contains(" * ")) << "the failure is logged as an error: " << configured;
     }
@@ -93,7 +93,7 @@ TEST(ProgramFolders, AConfiguredFolderThatCannotBeMadeFallsBackToTheDefault)
 TEST(ProgramFolders, DefaultDatabasePath)
 {
     testsupport::TempHome home;
-    AppLogCapture log;
+    testsupport::CapturedAppLog log;
     EXPECT_EQ(Narrow(GetDefaultDatabasePath(CString(home.Dir().Path().c_str()))), home.Dir().File("qrvn.fdb"));
     EXPECT_EQ(Narrow(GetDefaultDatabasePath(CString((home.Dir().Path() + "/").c_str()))), home.Dir().File("qrvn.fdb"));
     EXPECT_FALSE(std::filesystem::exists(home.Dir().File("qrvn.fdb"))) << "the file is not created";
@@ -124,7 +124,7 @@ TEST(ProgramFolders, PathsReachingThe260LimitAreRefusedAndLogged)
     const int room = 260 - int(logs.size()) - 1 - int(std::string("_someone.txt").size());
     ASSERT_GT(room, 10);
     CString name(std::string(size_t(room), 'n').c_str());
-    AppLogCapture log;
+    testsupport::CapturedAppLog log;
     EXPECT_EQ(GetPerUserTextFilePath(u"x", u"", u"%s", CString(name.Left(room - 1))).GetLength(), 259);
     EXPECT_EQ(log.Text(), "");
     EXPECT_EQ(GetPerUserTextFilePath(u"x", u"", u"%s", name), CString());

@@ -1,20 +1,18 @@
 #include "core/dates/RecurrenceDates.h"
 
-#include "core/log/CLogMan.h"
 #include "core/dates/RecurrenceFlags.h"
+#include "support/CapturedAppLog.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+using testsupport::Date;
+
 namespace {
 
 using namespace recur;
-
-COleDateTime Date(int y, int m, int d, int h = 0, int mi = 0, int s = 0)
-{
-    return COleDateTime(y, m, d, h, mi, s);
-}
 
 // Dates compare as text so a failure shows the date.
 std::string Text(const COleDateTime& date)
@@ -220,13 +218,10 @@ TEST(FindFirstRecurrenceDate, GivesTheFirstDateThePatternProducesFromTheStartsDa
 
 TEST(MoveToOrdinalWeek, LogsAMissingFifthOccurrence)
 {
-    testsupport::TempDir dir;
-    const std::string path = dir.File("app.log");
-    ASSERT_EQ(GetAppLog()->OpenLogFile(CString(path.c_str()), '-', FALSE, 0), S_OK);
+    testsupport::CapturedAppLog captured;
     COleDateTime date = Date(2024, 2, 5);
     EXPECT_FALSE(MoveToOrdinalWeek(date, kFifth | kMonday));
-    GetAppLog()->Close();
-    const std::string log = testsupport::ReadFileBytes(path);
+    const std::string log = captured.Text();
     EXPECT_NE(log.find("0x00000001"), std::string::npos) << log;
     EXPECT_NE(log.find("[SupportTime:"), std::string::npos) << log;
 }

@@ -1,4 +1,4 @@
-#include "AppLogCapture.h"
+#include "support/CapturedAppLog.h"
 #include "core/paths/RegistryHelpers.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +40,7 @@ void BlockUserHive(const testsupport::TempHome& home)
 TEST(RegistryHelpers, MissingKeysAndValuesGiveTheDefaultWithoutALogLine)
 {
     testsupport::TempHome home;
-    AppLogCapture log;
+    testsupport::CapturedAppLog log;
     EXPECT_EQ(RegReadDword(HKEY_CURRENT_USER, u"No\\Such\\Key", u"V", 17), 17u);
     EXPECT_EQ(RegReadString(HKEY_LOCAL_MACHINE, u"No\\Such\\Key", u"V", u"dflt"), CString(u"dflt"));
     SetRaw(HKEY_CURRENT_USER, kKey, u"Other", REG_SZ, Utf16(u"x"));
@@ -53,7 +53,7 @@ TEST(RegistryHelpers, AKeyThatCannotBeReadIsLoggedAndGivesTheDefault)
 {
     testsupport::TempHome home;
     BlockUserHive(home);
-    AppLogCapture log;
+    testsupport::CapturedAppLog log;
     EXPECT_EQ(RegReadString(HKEY_CURRENT_USER, kKey, u"V", u"dflt"), CString(u"dflt"));
     EXPECT_TRUE(log.Contains("0x00000005 Access is denied.")) << log.Text();
     EXPECT_TRUE(log.Contains("[SupportRegistry:")) << log.Text();
@@ -65,7 +65,7 @@ TEST(RegistryHelpers, NumbersReadAtMostFourBytes)
     SetRaw(HKEY_CURRENT_USER, kKey, u"Dword", REG_DWORD, std::string("\x2a\x01\x00\x00", 4));
     SetRaw(HKEY_CURRENT_USER, kKey, u"Qword", REG_QWORD, std::string(8, '\x01'));
     SetRaw(HKEY_CURRENT_USER, kKey, u"Short", REG_BINARY, std::string("\x05", 1));
-    AppLogCapture log;
+    testsupport::CapturedAppLog log;
     EXPECT_EQ(RegReadDword(HKEY_CURRENT_USER, kKey, u"Dword", 0), 0x12Au);
     EXPECT_EQ(RegReadDword(HKEY_CURRENT_USER, kKey, u"Short", 0), 5u) << "the type is not checked";
     EXPECT_EQ(log.Text(), "");
@@ -95,7 +95,7 @@ TEST(RegistryHelpers, TextsEndAtTheirFirstNulAndExpandReferences)
     };
     for (const auto& c : cases)
         SetRaw(HKEY_CURRENT_USER, kKey, c.name, c.type, c.data);
-    AppLogCapture log;
+    testsupport::CapturedAppLog log;
     for (const auto& c : cases)
         EXPECT_EQ(RegReadString(HKEY_CURRENT_USER, kKey, c.name, u"<default>"), CString(c.expected))
             << CStringA(CString(c.name)).GetString();
@@ -116,7 +116,7 @@ TEST(RegistryHelpers, AFailedWriteIsLoggedWithItsDetails)
 {
     testsupport::TempHome home;
     BlockUserHive(home);
-    AppLogCapture log;
+    testsupport::CapturedAppLog log;
     EXPECT_EQ(WriteUserRegistryString(u"Software\\X", u"Name", nullptr), LONG(ERROR_ACCESS_DENIED));
     EXPECT_TRUE(log.Contains("0x00000005 Access is denied.")) << log.Text();
     EXPECT_TRUE(log.Contains("HKEY_CURRENT_USER Software\\X Name <null>")) << log.Text();
@@ -126,7 +126,7 @@ TEST(RegistryHelpers, DeletingAValue)
 {
     testsupport::TempHome home;
     SetRaw(HKEY_CURRENT_USER, kKey, u"Gone", REG_SZ, Utf16(u"x"));
-    AppLogCapture log;
+    testsupport::CapturedAppLog log;
     EXPECT_TRUE(DeleteUserRegistryValue(kKey, u"Gone"));
     EXPECT_FALSE(DeleteUserRegistryValue(kKey, u"Gone"));
     EXPECT_EQ(log.Text(), "") << "a missing value is not logged";
@@ -146,7 +146,7 @@ TEST(RegistryHelpers, TimeZoneInformationIsReadAsBytes)
     ASSERT_TRUE(ReadTziValue(HKEY_LOCAL_MACHINE, zone, data));
     EXPECT_EQ(std::string(data.begin(), data.end()), tzi);
 
-    AppLogCapture log;
+    testsupport::CapturedAppLog log;
     EXPECT_FALSE(ReadTziValue(HKEY_LOCAL_MACHINE, u"SOFTWARE\\No Zone", data));
     EXPECT_TRUE(data.empty());
     EXPECT_TRUE(log.Contains("0x00000002")) << log.Text();

@@ -1,4 +1,4 @@
-#include "AppLogCapture.h"
+#include "support/CapturedAppLog.h"
 #include "core/log/CoreContext.h"
 #include "platform/base/Exceptions.h"
 #include "core/log/ResultCodes.h"
@@ -200,7 +200,7 @@ TEST_F(RunWorker, AFrameworkExceptionOnTheWayBecomesAResultCodeAndIsFreed)
         {E_FAIL, QRVN_E_UNEXPECTED_EXCEPTION, "0x80040559"},
     };
     for (const auto& c : cases) {
-        AppLogCapture log;
+        testsupport::CapturedAppLog log;
         g_exceptionsDeleted = 0;
         m_observed.stopSeen = false;
         m_observed.result = c.thrown;

@@ -1,6 +1,5 @@
 #include "core/paths/ShellLaunch.h"
 
-#include "core/log/CLogMan.h"
 #include "platform/files/DesktopAssociations.h"
 #include "platform/files/FileDialogs.h"
 #include "platform/files/KnownFolders.h"
@@ -8,6 +7,7 @@
 #include "platform/files/ProcessLauncher.h"
 #include "platform/registry/Registry.h"
 #include "core/paths/RegistryHelpers.h"
+#include "support/CapturedAppLog.h"
 
 #include <gtest/gtest.h>
 
@@ -45,17 +45,6 @@ struct FakeDesktop {
 
 class ShellLaunchTest : public ::testing::Test {
 protected:
-    ShellLaunchTest()
-    {
-        EXPECT_EQ(GetAppLog()->OpenLogFile(m_home.Dir().WFile("app.log"), 'T', FALSE, 0), S_OK);
-    }
-    ~ShellLaunchTest() override { GetAppLog()->Close(); }
-
-    std::string LogText()
-    {
-        GetAppLog()->Flush();
-        return testsupport::ReadFileBytes(m_home.Dir().File("app.log"));
-    }
     std::string NewFile(const std::string& name)
     {
         std::string path = m_home.Dir().File(name);
@@ -64,6 +53,7 @@ protected:
     }
 
     testsupport::TempHome m_home;
+    testsupport::CapturedAppLog m_log;
     FakeDesktop m_desktop;
     platform::CScopedProcessLauncher m_installLauncher{m_desktop.launcher};
     CScriptedMessageBoxPresenter m_boxes;
@@ -104,7 +94,7 @@ TEST_F(ShellLaunchTest, OtherLinksOpenOnlyWhenTheUserSaysYes)
         EXPECT_GE(box.text.Find(link), 0);
     }
     EXPECT_TRUE(m_desktop.launcher.Started().empty());
-    EXPECT_NE(LogText().find("0x000004c7"), std::string::npos); // cancelled
+    EXPECT_NE(m_log.Text().find("0x000004c7"), std::string::npos); // cancelled
 
     m_desktop.handlers["application/octet-stream"] = "viewer.desktop";
     m_boxes.QueueReply(IDYES);
@@ -120,7 +110,7 @@ TEST_F(ShellLaunchTest, FailureIsLoggedAndShownOnlyWhenAsked)
     EXPECT_FALSE(ShellExecuteWithLog(TRUE, u"https://example.org/loud", nullptr));
     ASSERT_EQ(m_boxes.Boxes().size(), 1u);
     EXPECT_GE(m_boxes.Boxes()[0].text.Find(u"The system cannot find the file specified."), 0);
-    const std::string log = LogText();
+    const std::string log = m_log.Text();
     EXPECT_NE(log.find("0x00000002 https://example.org/quiet"), std::string::npos);
     EXPECT_NE(log.find("[SupportUtilities:"), std::string::npos);
 }
@@ -149,7 +139,7 @@ TEST_F(ShellLaunchTest, AttachmentWithoutProgramIsShownForChoosingWhenAllowed)
 
     EXPECT_TRUE(OpenFileWithShell(CString(unknown.c_str()), true));
     EXPECT_TRUE(m_desktop.RanProgram("dbus-send"));
-    EXPECT_NE(LogText().find("0x00000483 " + unknown), std::string::npos); // no program, no choice offered
+    EXPECT_NE(m_log.Text().find("0x00000483 " + unknown), std::string::npos); // no program, no choice offered
 }
 
 TEST_F(ShellLaunchTest, TextFilesOpenInTheTextEditorUnlessEditPlusIsTheChoice)
@@ -174,7 +164,7 @@ TEST_F(ShellLaunchTest, TextFilesOpenInTheTextEditorUnlessEditPlusIsTheChoice)
     EXPECT_EQ(m_desktop.launcher.Started().back()[0], "gio");
 
     OpenTextFile(CString(m_home.Dir().File("missing.log").c_str()));
-    EXPECT_NE(LogText().find(m_home.Dir().File("missing.log")), std::string::npos);
+    EXPECT_NE(m_log.Text().find(m_home.Dir().File("missing.log")), std::string::npos);
     EXPECT_TRUE(m_boxes.Boxes().empty());
 }
 
@@ -188,7 +178,7 @@ TEST_F(ShellLaunchTest, FolderOfASavedFileOpensWithTheFileSelected)
     const size_t runs = m_desktop.launcher.Ran().size();
     OpenFolderAndSelectFile(CString(m_home.Dir().File("never-written.ics").c_str()));
     EXPECT_EQ(m_desktop.launcher.Ran().size(), runs);
-    EXPECT_NE(LogText().find("0x00000001 " + m_home.Dir().File("never-written.ics")), std::string::npos);
+    EXPECT_NE(m_log.Text().find("0x00000001 " + m_home.Dir().File("never-written.ics")), std::string::npos);
 }
 
 TEST_F(ShellLaunchTest, MailClientIsTheDesktopsMailtoHandler)
@@ -201,7 +191,7 @@ TEST_F(ShellLaunchTest, MailClientIsTheDesktopsMailtoHandler)
     CString client;
     EXPECT_TRUE(GetDefaultMailClient(client, true));
     EXPECT_EQ(client, CString(u"mailer.desktop"));
-    EXPECT_NE(LogText().find("mailer --compose %u"), std::string::npos);
+    EXPECT_NE(m_log.Text().find("mailer --compose %u"), std::string::npos);
 
     // A chosen handler counts even when its entry is gone.
     m_desktop.handlers["x-scheme-handler/mailto"] = "removed.desktop";
@@ -277,12 +267,12 @@ TEST_F(ShellLaunchTest, CancelledSaveAsShowsAndLogsNothing)
 {
     CScriptedFileDialogPresenter dialogs;
     CScopedFileDialogPresenter install(dialogs);
-    const std::string before = LogText();
+    const std::string before = m_log.Text();
     CString path(u"old");
     EXPECT_EQ(PromptSaveAsFileName(path, nullptr, -1, -1, u"x.ics"), CString());
     EXPECT_TRUE(path.IsEmpty());
     EXPECT_TRUE(m_boxes.Boxes().empty());
-    EXPECT_EQ(LogText(), before);
+    EXPECT_EQ(m_log.Text(), before);
 }
 
 TEST_F(ShellLaunchTest, FailedSaveAsIsLoggedAndShownForTwoErrors)
@@ -312,7 +302,7 @@ TEST_F(ShellLaunchTest, FailedSaveAsIsLoggedAndShownForTwoErrors)
         }
         char code[16];
         snprintf(code, sizeof code, "0x%08x", c.error);
-        EXPECT_NE(LogText().find(code), std::string::npos) << c.error;
+        EXPECT_NE(m_log.Text().find(code), std::string::npos) << c.error;
     }
 }
 

@@ -1,6 +1,6 @@
-#include "core/log/CLogMan.h"
 #include "core/text/CStringTable.h"
 #include "core/log/ProductInfo.h"
+#include "support/CapturedAppLog.h"
 
 #include <gtest/gtest.h>
 
@@ -35,13 +35,10 @@ TEST(LoadResourceString, EveryEntryHasText)
 
 TEST(LoadResourceString, UnknownIdIsLoggedAsAnErrorWithItsId)
 {
-    testsupport::TempDir dir;
-    CLogMan* log = GetAppLog();
-    ASSERT_EQ(log->OpenLogFile(dir.WFile("app.log"), '-', FALSE, 0), S_OK);
+    testsupport::CapturedAppLog log;
     LoadResourceString(12345);
-    log->Close();
 
-    const std::string written = testsupport::ReadFileBytes(dir.File("app.log"));
+    const std::string written = log.Text();
     EXPECT_NE(written.find(" * 0x00003039"), std::string::npos) << written; // the id as a code, level 3
     EXPECT_NE(written.find("[SupportStrings:"), std::string::npos) << written;
 }

@@ -1,8 +1,11 @@
-#include "AppLogCapture.h"
+#include "support/CapturedAppLog.h"
 #include "core/dates/SupportTimeZone.h"
 #include "platform/dates/SystemTimeCalls.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+using testsupport::Date;
 
 namespace {
 
@@ -11,11 +14,6 @@ using testsupport::ScopedTimeZone;
 std::string Text(const COleDateTime& dt)
 {
     return CStringA(dt.Format(u"%Y-%m-%d %H:%M:%S")).GetString();
-}
-
-COleDateTime D(int y, int m, int d, int h = 0, int mi = 0)
-{
-    return COleDateTime(y, m, d, h, mi, 0);
 }
 
 TIME_ZONE_INFORMATION Zone(const char* ianaId)
@@ -38,12 +36,12 @@ FILETIME Ft(WORD y, WORD mo, WORD d, WORD h, WORD mi)
 TEST(SupportTimeZone, LocalAndUtcInThreeZones)
 {
     const struct { const char* tz; COleDateTime local, utc; } cases[] = {
-        {"UTC", D(2024, 7, 1, 12), D(2024, 7, 1, 12)},
-        {"Europe/Berlin", D(2024, 7, 1, 12), D(2024, 7, 1, 10)},
-        {"Europe/Berlin", D(2024, 1, 15, 12), D(2024, 1, 15, 11)},
-        {"Europe/Berlin", D(2024, 10, 27, 3, 30), D(2024, 10, 27, 2, 30)},
-        {"Australia/Sydney", D(2024, 7, 1, 12), D(2024, 7, 1, 2)},
-        {"Australia/Sydney", D(2024, 1, 1, 0), D(2023, 12, 31, 13)},
+        {"UTC", Date(2024, 7, 1, 12), Date(2024, 7, 1, 12)},
+        {"Europe/Berlin", Date(2024, 7, 1, 12), Date(2024, 7, 1, 10)},
+        {"Europe/Berlin", Date(2024, 1, 15, 12), Date(2024, 1, 15, 11)},
+        {"Europe/Berlin", Date(2024, 10, 27, 3, 30), Date(2024, 10, 27, 2, 30)},
+        {"Australia/Sydney", Date(2024, 7, 1, 12), Date(2024, 7, 1, 2)},
+        {"Australia/Sydney", Date(2024, 1, 1, 0), Date(2023, 12, 31, 13)},
     };
     for (const auto& c : cases) {
         ScopedTimeZone tz(c.tz);
@@ -60,7 +58,7 @@ TEST(SupportTimeZone, StoredTimesComeBackUnshiftedAllYear)
         ScopedTimeZone tz(zone);
         for (int year : {1985, 2006, 2024}) {
             for (int day = 0; day < 366; day += 3) {
-                COleDateTime utc = D(year, 1, 1, 0, 30) + COleDateTimeSpan(day + 0.5);
+                COleDateTime utc = Date(year, 1, 1, 0, 30) + COleDateTimeSpan(day + 0.5);
                 COleDateTime local = UtcToLocalDateTime(utc);
                 EXPECT_EQ(Text(LocalToUtcDateTime(local)), Text(utc)) << zone << " " << Text(utc);
             }
@@ -71,11 +69,11 @@ TEST(SupportTimeZone, StoredTimesComeBackUnshiftedAllYear)
 TEST(SupportTimeZone, DatesUpTo1601AndUnusableDatesComeBackUnchanged)
 {
     ScopedTimeZone tz("Europe/Berlin");
-    AppLogCapture log;
+    testsupport::CapturedAppLog log;
     EXPECT_EQ(LocalToUtcDateTime(COleDateTime(0.0)).m_dt, 0.0);
     EXPECT_EQ(UtcToLocalDateTime(COleDateTime(0.0)).m_dt, 0.0);
-    EXPECT_EQ(Text(LocalToUtcDateTime(D(1601, 1, 1))), "1601-01-01 00:00:00");
-    EXPECT_EQ(Text(UtcToLocalDateTime(D(1500, 6, 1, 12))), "1500-06-01 12:00:00");
+    EXPECT_EQ(Text(LocalToUtcDateTime(Date(1601, 1, 1))), "1601-01-01 00:00:00");
+    EXPECT_EQ(Text(UtcToLocalDateTime(Date(1500, 6, 1, 12))), "1500-06-01 12:00:00");
     EXPECT_EQ(log.Lines(), 0);
 
     COleDateTime nullDate;
@@ -99,7 +97,7 @@ TEST(SupportTimeZone, FileTimesKeepZeroAndConvertOtherwise)
     FILETIME back = LocalToUtcFileTime(local);
     EXPECT_EQ(platform::FileTimeToTicks(back), platform::FileTimeToTicks(utc));
 
-    AppLogCapture log;
+    testsupport::CapturedAppLog log;
     FILETIME unsplittable{0, 0x80000000};
     FILETIME same = LocalToUtcFileTime(unsplittable);
     EXPECT_EQ(same.dwHighDateTime, 0x80000000u);
@@ -112,13 +110,13 @@ TEST(SupportTimeZone, ExplicitZonesConvertInPlace)
     TIME_ZONE_INFORMATION berlin = Zone("Europe/Berlin");
     TIME_ZONE_INFORMATION sydney = Zone("Australia/Sydney");
 
-    COleDateTime date = D(2024, 7, 1, 10);
+    COleDateTime date = Date(2024, 7, 1, 10);
     ASSERT_TRUE(UtcToZoneTime(&berlin, &date));
     EXPECT_EQ(Text(date), "2024-07-01 12:00:00");
     ASSERT_TRUE(ZoneTimeToUtc(&berlin, &date));
     EXPECT_EQ(Text(date), "2024-07-01 10:00:00");
 
-    date = D(2024, 7, 1, 12);
+    date = Date(2024, 7, 1, 12);
     ASSERT_TRUE(ZoneTimeToZoneTime(&berlin, &sydney, &date));
     EXPECT_EQ(Text(date), "2024-07-01 20:00:00");
     ASSERT_TRUE(ZoneTimeToLocalTime(&sydney, &date));
@@ -130,9 +128,9 @@ TEST(SupportTimeZone, ExplicitZonesConvertInPlace)
 TEST(SupportTimeZone, ExplicitZoneFailuresAreLoggedAndLeaveTheDate)
 {
     ScopedTimeZone tz("UTC");
-    AppLogCapture log;
+    testsupport::CapturedAppLog log;
     TIME_ZONE_INFORMATION berlin = Zone("Europe/Berlin");
-    COleDateTime date = D(2024, 7, 1, 10);
+    COleDateTime date = Date(2024, 7, 1, 10);
     EXPECT_FALSE(ZoneTimeToUtc(nullptr, &date));
     EXPECT_EQ(Text(date), "2024-07-01 10:00:00");
     EXPECT_EQ(log.Lines(), 1);
@@ -143,7 +141,7 @@ TEST(SupportTimeZone, ExplicitZoneFailuresAreLoggedAndLeaveTheDate)
     invalid.SetStatus(COleDateTime::invalid);
     EXPECT_FALSE(UtcToZoneTime(&berlin, &invalid));
     EXPECT_FALSE(UtcToZoneTime(&berlin, nullptr));
-    COleDateTime early = D(1500, 1, 1);
+    COleDateTime early = Date(1500, 1, 1);
     EXPECT_FALSE(UtcToZoneTime(&berlin, &early)); // the platform starts in 1601
     EXPECT_EQ(Text(early), "1500-01-01 00:00:00");
     EXPECT_FALSE(ZoneTimeToZoneTime(&berlin, nullptr, &date));

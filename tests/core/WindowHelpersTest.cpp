@@ -1,7 +1,7 @@
-#include "core/log/CLogMan.h"
 #include "core/log/CoreContext.h"
 #include "platform/window/DataObject.h"
 #include "platform/window/Icons.h"
+#include "support/CapturedAppLog.h"
 #include "support/TestSupport.h"
 #include "core/windowing/WindowHelpers.h"
 
@@ -176,28 +176,17 @@ TEST(WindowHelpersSystem, ElevationIsTheEffectiveUserAndWow64IsNever)
     EXPECT_FALSE(GetSystemErrorText(5).IsEmpty());
 }
 
-// Logs of the application log into a temporary file for one test.
+// What the window helpers log, with the core context and the monitors restored afterwards.
 class WindowHelpersLog : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_saved = GetCoreContext();
-        m_path = m_dir.File("app.log");
-        ASSERT_EQ(GetAppLog()->OpenLogFile(CString(m_path.c_str()), 'A', TRUE, 1), S_OK);
-    }
+    void SetUp() override { m_saved = GetCoreContext(); }
     void TearDown() override
     {
-        GetAppLog()->Close();
         GetCoreContext() = m_saved;
         SetDisplayMonitors({});
     }
-    std::string Log()
-    {
-        GetAppLog()->Flush();
-        return testsupport::ReadFileBytes(m_path);
-    }
-    testsupport::TempDir m_dir;
-    std::string m_path;
+    std::string Log() { return m_log.Text(); }
+    testsupport::CapturedAppLog m_log;
     CCoreContext m_saved;
 };
 

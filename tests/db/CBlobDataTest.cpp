@@ -187,10 +187,10 @@ TEST_F(Blobs, ReadingReplacesTheFileFromItsStartAndAnUnreadableFileIsAFileError)
     ISC_QUAD id{};
     ASSERT_EQ(writer.WriteBuffer(database.Db().GetHandlePtr(), tr.GetHandlePtr(), &id, 10, bytes.data()), 0);
     CFile readOnly(CString(path.c_str()), CFile::modeRead);
-    dbtest::CapturedAppLog log;
+    testsupport::CapturedAppLog log;
     CBlobData failing;
     EXPECT_EQ(failing.ReadToFile(database.Db().GetHandlePtr(), tr.GetHandlePtr(), &id, readOnly), kBlobFileError);
-    EXPECT_NE(log.Content().find("0x800405a0"), std::string::npos) << log.Content();
+    EXPECT_NE(log.Text().find("0x800405a0"), std::string::npos) << log.Text();
 }
 
 TEST_F(Blobs, OpeningAMissingBlobIsReportedTwice)
@@ -200,10 +200,10 @@ TEST_F(Blobs, OpeningAMissingBlobIsReportedTwice)
     const std::string path = database.Dir().File("never.bin");
     CFile target(CString(path.c_str()), CFile::modeCreate | CFile::modeReadWrite);
     ISC_QUAD bogus{0x7FFF, 0x7FFFFF};
-    dbtest::CapturedAppLog log;
+    testsupport::CapturedAppLog log;
     CBlobData reader;
     const HRESULT hr = reader.ReadToFile(database.Db().GetHandlePtr(), tr.GetHandlePtr(), &bogus, target);
     EXPECT_GT(hr, 0);
-    const std::string content = log.Content();
+    const std::string content = log.Text();
     EXPECT_NE(content.find("0x800405a0"), std::string::npos) << content;
 }

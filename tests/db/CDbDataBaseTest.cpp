@@ -15,7 +15,7 @@
 #include <mutex>
 #include <vector>
 
-using dbtest::CapturedAppLog;
+using testsupport::CapturedAppLog;
 using dbtest::EmptyDatabase;
 
 namespace {
@@ -119,7 +119,7 @@ TEST(DbDataBase, FailedCreationIsShownAndLoggedWithoutThePassword)
     GetCoreContext().prepareLogs = nullptr;
     EXPECT_EQ(hr, static_cast<HRESULT>(0x800405A1));
     EXPECT_FALSE(db.IsAttached());
-    const std::string content = log.Content();
+    const std::string content = log.Text();
     EXPECT_EQ(content.find("Secret"), std::string::npos) << content;
     EXPECT_NE(content.find("CREATE DATABASE '" + existing + "' USER 'SYSDBA' DEFAULT CHARACTER SET UTF8"),
               std::string::npos)
@@ -141,7 +141,7 @@ TEST(DbDataBase, AttachFailureNamesTheOperatingSystemCause)
                                  u"masterkey", CString(), u"UTF8");
     EXPECT_EQ(hr, 335544344); // I/O error
     EXPECT_NE(db.GetErrorText().Find(u"No such file or directory"), -1) << CStringA(db.GetErrorText()).GetString();
-    EXPECT_NE(log.Content().find("No such file or directory"), std::string::npos);
+    EXPECT_NE(log.Text().find("No such file or directory"), std::string::npos);
     EXPECT_EQ(db.GetFile(), CString());
 }
 
@@ -229,10 +229,10 @@ TEST(DbDataBase, ProcedureExceptionSixIsTheDuplicateNameCode)
         EXPECT_EQ(db.ExecuteImmediate(tr.GetHandlePtr(), "EXECUTE BLOCK AS BEGIN EXCEPTION E6; END"), 0x140000C5);
         EXPECT_EQ(db.GetCode(), static_cast<HRESULT>(0x80040606));
     }
-    EXPECT_EQ(log.Content(), "");
+    EXPECT_EQ(log.Text(), "");
     EXPECT_EQ(db.ExecuteImmediate(tr.GetHandlePtr(), "EXECUTE BLOCK AS BEGIN EXCEPTION E6; END"), 0x140000C5);
-    EXPECT_NE(log.Content().find("EXECUTE BLOCK"), std::string::npos);
-    EXPECT_NE(log.Content().find("duplicate"), std::string::npos);
+    EXPECT_NE(log.Text().find("EXECUTE BLOCK"), std::string::npos);
+    EXPECT_NE(log.Text().find("duplicate"), std::string::npos);
 }
 
 TEST(DbDataBase, ExecuteForUidReadsTheUidColumn)
@@ -263,7 +263,7 @@ TEST(DbDataBase, CryptStateOfAPlainDatabaseIsReadOnce)
     SetDbSleepForTesting(previous);
     EXPECT_TRUE(sleeps.empty());
     // Pages, crypt page 0 and the share done.
-    EXPECT_NE(log.Content().find(" 0 100"), std::string::npos) << log.Content();
+    EXPECT_NE(log.Text().find(" 0 100"), std::string::npos) << log.Text();
 }
 
 TEST(DbDataBase, EncryptionWithoutItsPlugInReportsTheEngineCode)
@@ -322,7 +322,7 @@ TEST(DbDataBase, OwnNameInOtherCaseRegistersOneEvent)
     CapturedAppLog log;
     EXPECT_EQ(database.Db().RegisterEvents(u"OTHER", 0, &probe), 0);
     EXPECT_EQ(database.Db().GetEventId(), 0);
-    EXPECT_NE(log.Content().find("Disabled"), std::string::npos);
+    EXPECT_NE(log.Text().find("Disabled"), std::string::npos);
 }
 
 TEST(DbDataBase, EventPostedByAnotherConnectionArrives)

@@ -40,7 +40,7 @@ TEST(DbService, AttachBlockIsSizedToItsContents)
     for (int i = 0; i < 86; ++i)
         tooLong += u"\u20ac"; // 258 bytes of UTF-8
     EXPECT_FALSE(CDbService::BuildAttachBlock(u"SYSDBA", tooLong, block));
-    dbtest::CapturedAppLog log;
+    testsupport::CapturedAppLog log;
     CDbService service;
     EXPECT_EQ(service.Attach(service.m_status, u"service_mgr", u"SYSDBA", tooLong), static_cast<HRESULT>(0x80040552));
     EXPECT_FALSE(service.IsAttached());

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-using dbtest::CapturedAppLog;
+using testsupport::CapturedAppLog;
 
 namespace {
 
@@ -100,13 +100,13 @@ TEST(DbStatus, CheckAndLogWritesOnlyCheckedUntoleratedCodes)
         {335544345, true},
     };
     for (const auto& c : cases) {
-        const std::string before = log.Content();
+        const std::string before = log.Text();
         CDbStatus status(c.code);
         status.CheckAndLog(u"ctx");
-        EXPECT_EQ(log.Content() != before, c.logged) << std::hex << c.code;
+        EXPECT_EQ(log.Text() != before, c.logged) << std::hex << c.code;
     }
     // A program code has no engine text: its entry holds the code and the context alone.
-    const std::string content = log.Content();
+    const std::string content = log.Text();
     const size_t entry = content.find("0x80040552");
     ASSERT_NE(entry, std::string::npos);
     const size_t context = content.find("ctx", entry);
@@ -121,11 +121,11 @@ TEST(DbStatus, ToleranceAppliesToTheMappedCodeUnlessForced)
     status.TolerateCode(0x80040606);
     status.CheckAndLog(nullptr);
     status.CheckAndLogSql("EXECUTE PROCEDURE X");
-    EXPECT_EQ(log.Content(), "");
+    EXPECT_EQ(log.Text(), "");
     status.CheckAndLog(u"forced", 1);
     // The forced entry carries the engine's code, not the mapped one.
-    EXPECT_NE(log.Content().find("0x140000c5"), std::string::npos) << log.Content();
-    EXPECT_NE(log.Content().find("forced"), std::string::npos);
+    EXPECT_NE(log.Text().find("0x140000c5"), std::string::npos) << log.Text();
+    EXPECT_NE(log.Text().find("forced"), std::string::npos);
 }
 
 TEST(DbStatus, MessagesJoinByLineFeedOrBlank)
@@ -170,16 +170,16 @@ TEST(LogDbStatus, LogsTheMappedCodeWithDetailsAndEngineText)
     CDbStatus status = ProcedureStatus(isc_arg_number, 3);
     CDbStatus& same = LogDbStatus(GetAppLog(), status, u"Saving", u"step 2", 3, __FILE__, __LINE__);
     EXPECT_EQ(&same, &status);
-    const std::string content = log.Content();
+    const std::string content = log.Text();
     EXPECT_NE(content.find("0x80040603 Saving"), std::string::npos) << content;
     EXPECT_NE(content.find("step 2#exception 3"), std::string::npos) << content;
 
     // Tolerated (as stored or as mapped), or no log: nothing is written.
-    const std::string before = log.Content();
+    const std::string before = log.Text();
     status.TolerateCode(0x80040603);
     LogDbStatus(GetAppLog(), status, CString(), CString(), 3, __FILE__, __LINE__);
     LogDbStatus(nullptr, status, CString(), CString(), 3, __FILE__, __LINE__);
-    EXPECT_EQ(log.Content(), before);
+    EXPECT_EQ(log.Text(), before);
 }
 
 TEST(LogDbStatus, SuccessIsLoggedAsTheNeutralCodeAndOutOfMemoryAddsMemoryFigures)
@@ -187,12 +187,12 @@ TEST(LogDbStatus, SuccessIsLoggedAsTheNeutralCodeAndOutOfMemoryAddsMemoryFigures
     CapturedAppLog log;
     CDbStatus ok;
     LogDbStatus(GetAppLog(), ok, u"why", CString(), 3, __FILE__, __LINE__);
-    EXPECT_NE(log.Content().find("0x20000000 why"), std::string::npos) << log.Content();
+    EXPECT_NE(log.Text().find("0x20000000 why"), std::string::npos) << log.Text();
 
     CDbStatus memory(kDbStatusOutOfMemory);
     LogDbStatus(GetAppLog(), memory, CString(), CString(), 3, __FILE__, __LINE__);
-    EXPECT_NE(log.Content().find(" MB"), std::string::npos) << log.Content();
-    EXPECT_EQ(CountOf(log.Content(), " / "), 1);
+    EXPECT_NE(log.Text().find(" MB"), std::string::npos) << log.Text();
+    EXPECT_EQ(CountOf(log.Text(), " / "), 1);
 }
 
 TEST(LogDbStatus, ThrownCopyCarriesTheStatus)
@@ -206,5 +206,5 @@ TEST(LogDbStatus, ThrownCopyCarriesTheStatus)
         EXPECT_NE(caught, &status);
         delete caught;
     }
-    EXPECT_NE(log.Content().find("0x80040606"), std::string::npos);
+    EXPECT_NE(log.Text().find("0x80040606"), std::string::npos);
 }

@@ -84,12 +84,12 @@ TEST(SQLDataSetter, FixedTextLengths)
 
 TEST(SQLDataSetter, TextTooLongToDescribeIsRefusedNotCut)
 {
-    dbtest::CapturedAppLog log;
+    testsupport::CapturedAppLog log;
     CSQLDataSetter setter;
     setter.AddString(COLID_SZ_NOTES_MAX, 40000, Repeat(u"a", 40000));
     ASSERT_TRUE(setter.AllocSQLDA());
     EXPECT_FALSE(setter.BindSQLDA(1));
-    EXPECT_NE(log.Content().find("SZ_NOTES_MAX"), std::string::npos);
+    EXPECT_NE(log.Text().find("SZ_NOTES_MAX"), std::string::npos);
     setter.SetString(COLID_SZ_NOTES_MAX, Repeat(u"a", 32765));
     EXPECT_TRUE(setter.BindSQLDA(1));
     EXPECT_EQ(Entry(setter, 0).sqllen, 32765);
@@ -287,7 +287,7 @@ TEST_F(SQLDataRoundTrip, DescribedColumnsNeverOverrunTheirBuffers)
     ASSERT_TRUE(row.BindSQLDA(0));
     EXPECT_EQ(Entry(row, 0).sqllen, 8);
     ASSERT_EQ(statement.Execute(tr.GetHandlePtr()), 0);
-    dbtest::CapturedAppLog log;
+    testsupport::CapturedAppLog log;
     // The value does not fit: the engine refuses it instead of writing past the buffer.
     EXPECT_NE(statement.Fetch(row.GetSQLDA()), 0);
 }

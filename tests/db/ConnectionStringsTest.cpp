@@ -42,7 +42,7 @@ TEST(ConnectionStrings, ServiceManagerStringsFollowTheSameRules)
 
 TEST(ConnectionStrings, ProtocolsWithoutMeaningHereAreRefusedWithTheirCode)
 {
-    dbtest::CapturedAppLog log;
+    testsupport::CapturedAppLog log;
     EXPECT_EQ(BuildConnectionString(kDbProtocolNamedPipe, 0, u"srv", u"file"), CString());
     EXPECT_EQ(BuildConnectionString(kDbProtocolSpx, 0, u"srv", u"file"), CString());
     EXPECT_EQ(BuildServiceManagerString(kDbProtocolSpx, 0, u"srv"), CString());
@@ -51,13 +51,13 @@ TEST(ConnectionStrings, ProtocolsWithoutMeaningHereAreRefusedWithTheirCode)
     EXPECT_EQ(CheckConnectionProtocol(9, u"srv"), QRVN_E_INVALID_DATA);
     EXPECT_EQ(CheckConnectionProtocol(kDbProtocolTcp, u"srv"), 0);
     EXPECT_EQ(CheckConnectionProtocol(kDbProtocolNamedPipe, CString()), 0); // the file is opened in-process
-    EXPECT_NE(log.Content().find("0x80040554"), std::string::npos) << log.Content();
-    EXPECT_NE(log.Content().find("protocol 3 is not available (server srv)"), std::string::npos) << log.Content();
+    EXPECT_NE(log.Text().find("0x80040554"), std::string::npos) << log.Text();
+    EXPECT_NE(log.Text().find("protocol 3 is not available (server srv)"), std::string::npos) << log.Text();
 }
 
 TEST(ConnectionStrings, AnAttachWithARefusedProtocolNeverReachesTheClient)
 {
-    dbtest::CapturedAppLog log;
+    testsupport::CapturedAppLog log;
     testsupport::TempDir dir;
     CDbDataBase db;
     EXPECT_EQ(db.Attach(db.m_status, kDbProtocolNamedPipe, 0, u"srv", CString(dir.File("q.fdb").c_str()), u"SYSDBA",
@@ -72,9 +72,9 @@ TEST(ConnectionStrings, AnAttachWithARefusedProtocolNeverReachesTheClient)
 
 TEST(ConnectionStrings, UnknownProtocolIsLoggedAndEmpty)
 {
-    dbtest::CapturedAppLog log;
+    testsupport::CapturedAppLog log;
     EXPECT_EQ(BuildConnectionString(9, 1234, u"host", u"f.fdb"), CString());
-    EXPECT_NE(log.Content().find("9, port 1234"), std::string::npos) << log.Content();
+    EXPECT_NE(log.Text().find("9, port 1234"), std::string::npos) << log.Text();
 }
 
 TEST(FirebirdRoot, PointsAtAPreparedEngineRoot)

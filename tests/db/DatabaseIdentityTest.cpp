@@ -85,7 +85,7 @@ TEST(DatabaseIdentity, LongTextsAreCutAndLongerOnesTakeTheLongLengthForm)
 
 TEST(DatabaseIdentity, ATextTooLongForTheColumnIsRefused)
 {
-    dbtest::CapturedAppLog log;
+    testsupport::CapturedAppLog log;
     DbIdentityRecord record = NewDatabaseRecord(u"DBA");
     record.reservedText1 = CString(u'x', 600); // 900 bytes: more than 1022 Base64 characters
     CString text(u"unchanged");
@@ -95,7 +95,7 @@ TEST(DatabaseIdentity, ATextTooLongForTheColumnIsRefused)
 
 TEST(DatabaseIdentity, UnreadableTextsGiveTheirCodes)
 {
-    dbtest::CapturedAppLog log;
+    testsupport::CapturedAppLog log;
     DbIdentityRecord record;
     EXPECT_EQ(ParseDatabaseIdentityText(CString(), record), kDbIdentityUnreadable);
     EXPECT_EQ(ParseDatabaseIdentityText(u"not base64!", record), kDbIdentityUnreadable);
@@ -115,12 +115,12 @@ TEST(DatabaseIdentity, UnreadableTextsGiveTheirCodes)
     bytes.resize(32);
     EXPECT_EQ(ParseDatabaseIdentityText(CString(Base64EncodeToString(bytes.data(), bytes.size()).c_str()), record),
               kDbIdentityUnreadable);
-    EXPECT_NE(log.Content().find("0x80040553"), std::string::npos);
+    EXPECT_NE(log.Text().find("0x80040553"), std::string::npos);
 }
 
 TEST(DatabaseIdentity, AnotherKeysRecordFailsOnTheTag)
 {
-    dbtest::CapturedAppLog log;
+    testsupport::CapturedAppLog log;
     CString text;
     ASSERT_EQ(BuildDatabaseIdentityText(NewDatabaseRecord(u"DBA"), text), 0);
     // Decipher with our key, encipher again with another one.
@@ -133,7 +133,7 @@ TEST(DatabaseIdentity, AnotherKeysRecordFailsOnTheTag)
     DbIdentityRecord record;
     EXPECT_EQ(ParseDatabaseIdentityText(CString(Base64EncodeToString(bytes.data(), bytes.size()).c_str()), record),
               kDbIdentityUnreadable);
-    EXPECT_NE(log.Content().find("wrong tag"), std::string::npos) << log.Content();
+    EXPECT_NE(log.Text().find("wrong tag"), std::string::npos) << log.Text();
 }
 
 TEST(DatabaseIdentity, RestampingChangesOnlyTheCreationTime)
@@ -159,7 +159,7 @@ TEST(DatabaseIdentity, RestampingChangesOnlyTheCreationTime)
 
 TEST(DatabaseIdentity, AFailedRestampKeepsTheStoredText)
 {
-    dbtest::CapturedAppLog log;
+    testsupport::CapturedAppLog log;
     CString text(u"QUJD"); // Base64, but no record
     EXPECT_EQ(RestampDatabaseIdentityText(text, 1, 2), kDbIdentityReadCipher);
     EXPECT_EQ(text, CString(u"QUJD"));
@@ -167,7 +167,7 @@ TEST(DatabaseIdentity, AFailedRestampKeepsTheStoredText)
 
 TEST(DatabaseIdentity, VersionCheckGivesTheCodeOfEachMismatch)
 {
-    dbtest::CapturedAppLog log;
+    testsupport::CapturedAppLog log;
     const FILETIME created{0x89ABCDEF, 0x01DA1234};
     const struct {
         DWORD version;
@@ -189,7 +189,7 @@ TEST(DatabaseIdentity, VersionCheckGivesTheCodeOfEachMismatch)
         record.closingVersion = c.closing;
         EXPECT_EQ(CheckDatabaseIdentity(record, c.fileCreated), c.code) << std::hex << c.version << " " << c.closing;
     }
-    EXPECT_NE(log.Content().find("0x03050000,0x04000000"), std::string::npos) << log.Content();
+    EXPECT_NE(log.Text().find("0x03050000,0x04000000"), std::string::npos) << log.Text();
 }
 
 TEST(DatabaseIdentity, BytesFollowTheRecordLayout)
@@ -230,7 +230,7 @@ TEST(DatabaseIdentity, ReadsTheUnicodeTaggedTextForm)
 
 TEST(DatabaseIdentity, TheKeyTextIsASettingWhoseDefaultReadsEveryDatabase)
 {
-    dbtest::CapturedAppLog log;
+    testsupport::CapturedAppLog log;
     CString written;
     ASSERT_EQ(BuildDatabaseIdentityText(NewDatabaseRecord(u"DBA"), written), 0);
 

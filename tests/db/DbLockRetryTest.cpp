@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-using dbtest::CapturedAppLog;
+using testsupport::CapturedAppLog;
 using dbtest::EmptyDatabase;
 
 namespace {
@@ -107,7 +107,7 @@ TEST_F(LockConflict, ImmediateStatementSucceedsOnceTheHolderCommits)
     ASSERT_EQ(waiter.Commit(), 0);
     EXPECT_EQ(database.QueryInt("SELECT V AS NUM FROM T WHERE ID = 1"), 2);
     // Two warnings, no error.
-    const std::string content = log.Content();
+    const std::string content = log.Text();
     // The engine reports a row another transaction holds as a deadlock ("update conflicts with
     // concurrent update").
     EXPECT_NE(content.find(" W 0x14000010 UPDATE T SET V = 2"), std::string::npos) << content;
@@ -126,7 +126,7 @@ TEST_F(LockConflict, PreparedStatementGivesUpAfterTenAttempts)
     EXPECT_NE(statement.GetErrorText().Find(u"update conflicts with concurrent update"), -1)
         << CStringA(statement.GetErrorText()).GetString();
     // Ten warnings, then one error.
-    const std::string content = log.Content();
+    const std::string content = log.Text();
     int warnings = 0;
     for (size_t at = content.find(" W 0x14000010"); at != std::string::npos; at = content.find(" W 0x14000010", at + 1))
         ++warnings;

@@ -8,11 +8,11 @@
 
 TEST(LocalServer, LoopbackAndEmptyNameAreLocalWithoutAnyLookUp)
 {
-    dbtest::CapturedAppLog log;
+    testsupport::CapturedAppLog log;
     EXPECT_TRUE(IsLocalServer(CString()));
     EXPECT_TRUE(IsLocalServer(u"127.0.0.1"));
     // A look-up would have logged the number of local addresses.
-    EXPECT_EQ(log.Content().find("Local addresses"), std::string::npos) << log.Content();
+    EXPECT_EQ(log.Text().find("Local addresses"), std::string::npos) << log.Text();
 }
 
 TEST(LocalServer, NamesAreDecidedByResolution)
@@ -27,7 +27,7 @@ TEST(LocalServer, NamesAreDecidedByResolution)
 
 TEST(LocalServer, OwnAddressesIncludeLoopbackAndAreLogged)
 {
-    dbtest::CapturedAppLog log;
+    testsupport::CapturedAppLog log;
     CStringArray addresses;
     ASSERT_TRUE(GetLocalIPv4Addresses(addresses));
     bool loopback = false;
@@ -38,13 +38,13 @@ TEST(LocalServer, OwnAddressesIncludeLoopbackAndAreLogged)
     }
     EXPECT_TRUE(loopback);
     // 127.0.0.1 in the socket address's byte order, read as a number on this little-endian machine.
-    EXPECT_NE(log.Content().find("0x0100007f"), std::string::npos) << log.Content();
-    EXPECT_NE(log.Content().find("IPv4 addresses: "), std::string::npos);
+    EXPECT_NE(log.Text().find("0x0100007f"), std::string::npos) << log.Text();
+    EXPECT_NE(log.Text().find("IPv4 addresses: "), std::string::npos);
 }
 
 TEST(LocalServer, ParsesDottedAddressesOnly)
 {
-    dbtest::CapturedAppLog log;
+    testsupport::CapturedAppLog log;
     ULONG value = 0;
     ASSERT_TRUE(ParseIPv4Address(u"10.1.2.3", value));
     EXPECT_EQ(value, ULONG(inet_addr("10.1.2.3")));
@@ -53,5 +53,5 @@ TEST(LocalServer, ParsesDottedAddressesOnly)
         EXPECT_FALSE(ParseIPv4Address(text, value)) << CStringA(CString(text)).GetString();
         EXPECT_EQ(value, 7u);
     }
-    EXPECT_NE(log.Content().find("Not an IPv4 address"), std::string::npos);
+    EXPECT_NE(log.Text().find("Not an IPv4 address"), std::string::npos);
 }

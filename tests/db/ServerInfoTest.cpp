@@ -56,7 +56,7 @@ TEST(ServerInfo, TheInProcessServiceManagerGivesItsVersions)
 
 TEST(ServerInfo, ARefusedProtocolGivesAnErrorAndNoVersions)
 {
-    dbtest::CapturedAppLog log;
+    testsupport::CapturedAppLog log;
     int serviceVersion = -1;
     CString serverVersion(u"before"), implementation, error;
     EXPECT_EQ(QueryServerInfo(kDbProtocolNamedPipe, 0, u"srv", u"SYSDBA", u"masterkey", serviceVersion, serverVersion,

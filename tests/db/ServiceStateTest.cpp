@@ -69,7 +69,7 @@ TEST(ServiceState, AsksSystemctlAboutTheFirebirdServerUnit)
 
 TEST(ServiceState, WithoutSystemdTheServiceIsNotInstalledAndNothingIsLogged)
 {
-    dbtest::CapturedAppLog log;
+    testsupport::CapturedAppLog log;
     {
         FakeSystemctl missing([](platform::ProcessResult&) { return DWORD(2); });
         EXPECT_EQ(CheckServiceState(), kServiceNotInstalled);
@@ -81,23 +81,23 @@ TEST(ServiceState, WithoutSystemdTheServiceIsNotInstalledAndNothingIsLogged)
         });
         EXPECT_EQ(CheckServiceState(), kServiceNotInstalled);
     }
-    EXPECT_EQ(log.Content(), std::string());
+    EXPECT_EQ(log.Text(), std::string());
 }
 
 TEST(ServiceState, PendingIsAWarningAndUnknownStatesAnError)
 {
-    dbtest::CapturedAppLog log;
+    testsupport::CapturedAppLog log;
     {
         FakeSystemctl starting([](platform::ProcessResult& r) { return Show(r, "loaded", "activating", "start"); });
         EXPECT_EQ(CheckServiceState(), kServicePending);
     }
-    EXPECT_NE(log.Content().find(" W 0x00000002 firebird3.0.service"), std::string::npos) << log.Content();
+    EXPECT_NE(log.Text().find(" W 0x00000002 firebird3.0.service"), std::string::npos) << log.Text();
     {
         FakeSystemctl reloading([](platform::ProcessResult& r) { return Show(r, "loaded", "reloading", "reload"); });
         EXPECT_EQ(CheckServiceState(), kServiceStateUnknown);
     }
-    EXPECT_NE(log.Content().find(" * 0x00000000 firebird3.0.service (reloading/reload)"), std::string::npos)
-        << log.Content();
+    EXPECT_NE(log.Text().find(" * 0x00000000 firebird3.0.service (reloading/reload)"), std::string::npos)
+        << log.Text();
     {
         FakeSystemctl hanging([](platform::ProcessResult&) { return DWORD(1460); }); // timed out
         EXPECT_EQ(CheckServiceState(), kServiceStateUnknown);

@@ -89,13 +89,13 @@ TEST(CDbManagerBase, ServerTimeAndStatisticsInTransactionsOfTheirOwn)
 
 TEST(CDbManagerBase, AFailureIsTheOperationsCodeAndNothingEscapes)
 {
-    dbtest::CapturedAppLog log;
+    testsupport::CapturedAppLog log;
     TestManager manager; // never attached: the transaction cannot start
     COleDateTime serverTime(2000, 1, 1, 0, 0, 0);
     const HRESULT hr = manager.GetServerTime(serverTime);
     EXPECT_NE(hr, 0);
     EXPECT_EQ(serverTime, COleDateTime(2000, 1, 1, 0, 0, 0));
-    EXPECT_NE(log.Content().find("CDbManagerBase.cpp"), std::string::npos) << log.Content();
+    EXPECT_NE(log.Text().find("CDbManagerBase.cpp"), std::string::npos) << log.Text();
 }
 
 TEST(CDbManagerBase, PurgeRemovesOldNotificationsAsTheSwitchesSay)

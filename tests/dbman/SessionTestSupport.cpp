@@ -26,7 +26,7 @@ SessionEnvironment::~SessionEnvironment()
     GetCoreContext().dbPort = m_port;
 }
 
-std::string SessionEnvironment::Log() const { return m_log.Content(); }
+std::string SessionEnvironment::Log() const { return m_log.Text(); }
 
 std::string SessionEnvironment::NewDatabase(const std::string& name)
 {

@@ -85,7 +85,7 @@ private:
     testsupport::TempDir m_dir;
     CScriptedMessageBoxPresenter m_boxes;
     CScopedMessageBoxPresenter m_presenter{m_boxes};
-    dbtest::CapturedAppLog m_log;
+    testsupport::CapturedAppLog m_log;
     int m_protocol;
     int m_port;
 };

@@ -57,10 +57,10 @@ template <typename Call> HRESULT RunInWriteTransaction(CDbDataBase& db, Call cal
 
 TEST(DbListAttachments, OwnAttachmentAloneGivesOneEntryWithItsDetails)
 {
-    std::optional<CapturedAppLog> captured(std::in_place);
+    std::optional<testsupport::CapturedAppLog> captured(std::in_place);
     EmptyDatabase database(kDba);
     const CUserConnInfoArray list = ListAttachments(database.Db());
-    const std::string log = captured->Content();
+    const std::string log = captured->Text();
     captured.reset();
 
     ASSERT_EQ(list.GetSize(), 1);

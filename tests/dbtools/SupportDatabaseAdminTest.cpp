@@ -2,7 +2,7 @@
 // service's answers.
 #include "db/CDbDataBase.h"
 #include "db/CDbService.h"
-#include "core/log/CLogMan.h"
+#include "support/CapturedAppLog.h"
 #include "db/ConnectionStrings.h"
 #include "core/log/ResultCodes.h"
 #include "dbtools/SupportDatabaseAdmin.h"
@@ -87,8 +87,7 @@ std::string Answer(std::initializer_list<int> bytes)
 TEST(SupportDatabaseAdmin, TheHeaderTellsAMaintenanceShutdown)
 {
     testsupport::TempDir dir;
-    const std::string logPath = dir.File("app.log");
-    GetAppLog()->OpenLogFile(CString(logPath.c_str()), 'T', FALSE, 0);
+    testsupport::CapturedAppLog captured;
     const std::string path = MakeDatabase(dir);
 
     EXPECT_EQ(ShutdownState(path), 0);
@@ -101,8 +100,7 @@ TEST(SupportDatabaseAdmin, TheHeaderTellsAMaintenanceShutdown)
     BringOnline(path);
     EXPECT_EQ(ShutdownState(path), 0);
 
-    GetAppLog()->Close();
-    const std::string log = testsupport::ReadFileBytes(logPath);
+    const std::string log = captured.Text();
     // Every line of the statistics is logged, tabs turned into blanks.
     EXPECT_NE(log.find("multi-user maintenance"), std::string::npos) << log;
     EXPECT_NE(log.find("single-user maintenance"), std::string::npos) << log;

@@ -7,12 +7,15 @@
 #include "engine/udf/functions/RecurrenceChecks.h"
 #include "core/dates/SupportTimeZone.h"
 #include "platform/dates/TimeZones.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
+
+using testsupport::Date;
 
 using namespace recur;
 using enginetest::FunctionLibraryDatabase;
@@ -30,11 +33,6 @@ public:
     }
     BOOL IsRecurring() const override { return m_flags != 0; }
 };
-
-COleDateTime Date(int y, int m, int d, int h = 0, int mi = 0, int s = 0)
-{
-    return COleDateTime(y, m, d, h, mi, s);
-}
 
 COleDateTimeSpan Minutes(int minutes)
 {

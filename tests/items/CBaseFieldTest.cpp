@@ -9,19 +9,15 @@
 #include "items/FieldIds.h"
 #include "core/dates/FileTimes.h"
 #include "platform/base/LocaleData.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-namespace {
+using testsupport::NullDate;
 
-COleDateTime NullDate()
-{
-    COleDateTime date;
-    date.SetStatus(COleDateTime::null);
-    return date;
-}
+namespace {
 
 // Builds the date pictures of en-US and restores the defaults afterwards.
 class FieldTexts : public ::testing::Test {

@@ -2,8 +2,11 @@
 
 #include "core/dates/DateTimeTexts.h"
 #include "platform/base/LocaleData.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+using testsupport::Date;
 
 namespace {
 
@@ -18,11 +21,6 @@ public:
     }
     BOOL IsRecurring() const override { return m_flags != 0; }
 };
-
-COleDateTime Date(int y, int m, int d, int h = 0, int mi = 0)
-{
-    return COleDateTime(y, m, d, h, mi, 0);
-}
 
 // The descriptions use the user's locale for names and short dates; these tests fix it to en-US.
 class RecurrenceDescription : public testing::Test {

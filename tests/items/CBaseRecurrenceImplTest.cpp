@@ -1,9 +1,12 @@
 #include "items/CBaseRecurrenceImpl.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+using testsupport::Date;
 
 namespace {
 
@@ -20,11 +23,6 @@ public:
     }
     BOOL IsRecurring() const override { return m_flags != 0; }
 };
-
-COleDateTime Date(int y, int m, int d, int h = 0, int mi = 0, int s = 0)
-{
-    return COleDateTime(y, m, d, h, mi, s);
-}
 
 std::string Text(const COleDateTime& date)
 {

@@ -1,6 +1,6 @@
 #include "items/CCustomColumnMan.h"
 
-#include "../core/AppLogCapture.h"
+#include "support/CapturedAppLog.h"
 #include "items/FieldIds.h"
 #include "items/ICustomFieldStore.h"
 #include "platform/window/MessageBoxPresenter.h"
@@ -146,7 +146,7 @@ TEST(CCustomColumnMan, FindsByNameWithoutRegardToCaseAndCreatesOnRequest)
 
 TEST(CCustomColumnMan, RefusedDefinitionGivesNoId)
 {
-    AppLogCapture log;
+    testsupport::CapturedAppLog log;
     CCustomColumnMan man;
     Load(man);
     // An id that belongs to a field of another object kind (same key, so the same id) is taken.

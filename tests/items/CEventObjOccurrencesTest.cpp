@@ -1,6 +1,6 @@
 #include "items/CEventObj.h"
 
-#include "../core/AppLogCapture.h"
+#include "support/CapturedAppLog.h"
 #include "items/CEventObjInstance.h"
 #include "support/items/EventTestSupport.h"
 
@@ -342,7 +342,7 @@ TEST_F(CEventObjOccurrences, AReminderSearchThatPassesTooManyShownRemindersGives
 
     // A latest reminder time decades ahead (damaged data) would have the search walk tens of thousands
     // of occurrences; it stops, says so in the log, and finds nothing.
-    AppLogCapture log;
+    testsupport::CapturedAppLog log;
     event.SetLatestReminderTime(Date(2090, 1, 1));
     for (int mode : {remindermode::kNextUpcoming, remindermode::kDueOrNext}) {
         EXPECT_FALSE(event.FindNextReminder(mode, Date(2025, 3, 4, 9, 30), instance, time)) << mode;

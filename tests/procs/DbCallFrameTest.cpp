@@ -141,7 +141,7 @@ TEST(DbCallFrame, RowSetDeliversEveryRowInOrder)
 TEST(DbCallFrame, AFailureIsLoggedAtTheCallersPositionAndThrownAsItsCode)
 {
     dbtest::SchemaSourceDatabase database;
-    dbtest::CapturedAppLog log;
+    testsupport::CapturedAppLog log;
     CDbTransaction tr;
     ASSERT_EQ(tr.Start(database.Db().GetHandlePtr(), TransactionMode::WriteWait), 0);
     CSQLDataSetter parameters;
@@ -157,13 +157,13 @@ TEST(DbCallFrame, AFailureIsLoggedAtTheCallersPositionAndThrownAsItsCode)
     }
     EXPECT_GE(code, HRESULT(0x80040601));
     EXPECT_LE(code, HRESULT(0x80040609));
-    EXPECT_NE(log.Content().find("[DbScriptsTest.cpp:4711]"), std::string::npos) << log.Content();
+    EXPECT_NE(log.Text().find("[DbScriptsTest.cpp:4711]"), std::string::npos) << log.Text();
 }
 
 TEST(DbCallFrame, AStatementThatCannotBePreparedIsThrown)
 {
     dbtest::SchemaSourceDatabase database;
-    dbtest::CapturedAppLog log;
+    testsupport::CapturedAppLog log;
     CDbTransaction tr;
     ASSERT_EQ(tr.Start(database.Db().GetHandlePtr(), TransactionMode::ReadNoWait), 0);
     CSQLDataGetter row;
@@ -177,5 +177,5 @@ TEST(DbCallFrame, AStatementThatCannotBePreparedIsThrown)
         delete status;
     }
     EXPECT_NE(code, 0);
-    EXPECT_NE(log.Content().find("NO_SUCH_TABLE"), std::string::npos);
+    EXPECT_NE(log.Text().find("NO_SUCH_TABLE"), std::string::npos);
 }

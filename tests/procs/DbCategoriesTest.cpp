@@ -172,7 +172,7 @@ TEST(DbCategories, ANameThatIsTakenFailsAndTheRecordKeepsItsIdentifier)
     ASSERT_EQ(Save(database, first), 0);
     ASSERT_EQ(Save(database, other), 0);
 
-    dbtest::CapturedAppLog log;
+    testsupport::CapturedAppLog log;
     CCategoryObj second = NewCategory(u"Work");
     EXPECT_EQ(Save(database, second), kNameTaken);
     EXPECT_EQ(second.m_uid, 0u);
@@ -196,7 +196,7 @@ TEST(DbCategories, ANameThatIsTakenFailsAndTheRecordKeepsItsIdentifier)
             delete status;
         }
     });
-    const std::string content = log.Content();
+    const std::string content = log.Text();
     size_t entries = 0;
     for (size_t at = content.find("0x800405c6"); at != std::string::npos; at = content.find("0x800405c6", at + 1))
         ++entries;

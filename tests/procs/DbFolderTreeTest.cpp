@@ -228,14 +228,14 @@ TEST(DbFolderTree, ASecondFolderOfType9FailsTheLoad)
 {
     UserDatabase database;
     AddFolder(database, 5000, foldertype::kCalendarTasks, "More tasks in calendar", "(" + RootUid("DBA") + ")");
-    dbtest::CapturedAppLog log;
+    testsupport::CapturedAppLog log;
     CDbTreeFolderStorage tree;
     HRESULT code = 0;
     database.InTransaction(
         [&](CDbDataBase* db, CDbTransaction* tr) { code = CodeOf([&] { DbExec_E_FOLDERTREE(db, tr, tree); }); }, false,
         TransactionMode::ReadNoWait);
     EXPECT_EQ(code, QRVN_E_INVALID_DATA);
-    EXPECT_NE(log.Content().find("a second folder of type 9"), std::string::npos);
+    EXPECT_NE(log.Text().find("a second folder of type 9"), std::string::npos);
 }
 
 TEST(DbFolderTree, AChildDeliveredBeforeItsParentIsDroppedWithOneErrorLine)
@@ -250,7 +250,7 @@ TEST(DbFolderTree, AChildDeliveredBeforeItsParentIsDroppedWithOneErrorLine)
                     "UID = 10; PARENT = 0; FTYPE = 0; SZ_NAME = 'Root'; SUSPEND; "
                     "UID = 12; PARENT = 10; FTYPE = 5; SZ_NAME = 'Notes'; SUSPEND; "
                     "END"));
-    dbtest::CapturedAppLog log;
+    testsupport::CapturedAppLog log;
     CDbTreeFolderStorage tree;
     LoadTree(database, tree);
 
@@ -258,7 +258,7 @@ TEST(DbFolderTree, AChildDeliveredBeforeItsParentIsDroppedWithOneErrorLine)
     ASSERT_EQ(tree.GetChildAt(0)->GetChildCount(), 1);
     EXPECT_EQ(tree.GetChildAt(0)->GetChildAt(0)->m_uid, 12);
     EXPECT_EQ(tree.FindByUid(11), nullptr);
-    const std::string content = log.Content();
+    const std::string content = log.Text();
     const size_t first = content.find("parent folder 10");
     ASSERT_NE(first, std::string::npos);
     EXPECT_EQ(content.find("parent folder 10", first + 1), std::string::npos);
@@ -368,7 +368,7 @@ TEST(DbFolderGroups, AContactGroupFolderIsResolvedThroughTheTree)
     database.Exec("INSERT INTO FOLDERGROUPCONTENT (UID, PARENT) VALUES (5001, " + group + ")");
     database.Exec("INSERT INTO FOLDERGROUPCONTENT (UID, PARENT) VALUES (5002, " + group + ")");
 
-    dbtest::CapturedAppLog log;
+    testsupport::CapturedAppLog log;
     CDbTreeFolderStorage tree;
     CDbFolderGroupObjStorage groups;
     LoadGroups(database, tree, groups);
@@ -381,5 +381,5 @@ TEST(DbFolderGroups, AContactGroupFolderIsResolvedThroughTheTree)
     EXPECT_EQ(entry->m_secondId, contacts);
     EXPECT_EQ(entry->m_categoryUid, 6000);
     EXPECT_EQ(entry->m_rootType, folderroot::kAllFolders);
-    EXPECT_NE(log.Content().find("Folder 5002"), std::string::npos);
+    EXPECT_NE(log.Text().find("Folder 5002"), std::string::npos);
 }

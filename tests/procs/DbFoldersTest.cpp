@@ -1,6 +1,6 @@
 // The folder writers run procedures whose bodies the tests give them here: they record what they were
 // sent, so the tests see each parameter as the database receives it.
-#include "support/db/CapturedAppLog.h"
+#include "support/CapturedAppLog.h"
 #include "core/windowing/ColorShades.h"
 #include "procs/DbFolders.h"
 #include "items/FolderColorPalette.h"
@@ -138,7 +138,7 @@ TEST(DbFolders, ATakenNameIsNumberedUntilItIsFree)
     std::string insertLong = "INSERT INTO TEST_FOLDERS (UID, SZ_NAME) VALUES (3, '";
     insertLong.append(longName).append("')");
     database.Exec(insertLong);
-    dbtest::CapturedAppLog log;
+    testsupport::CapturedAppLog log;
 
     CDbTreeFolderElem work = Folder(u"Work", foldertype::kNotes);
     ASSERT_EQ(Create(database, 0, work, false), 0);
@@ -153,7 +153,7 @@ TEST(DbFolders, ATakenNameIsNumberedUntilItIsFree)
     numbered.append(" (2)");
     EXPECT_EQ(full.GetName(), CString(numbered.c_str()));
 
-    const std::string text = log.Content();
+    const std::string text = log.Text();
     EXPECT_NE(text.find(" W Work (3)"), std::string::npos) << text;
     EXPECT_EQ(text.find(" * "), std::string::npos) << text; // the refusals were expected: no error lines
 }

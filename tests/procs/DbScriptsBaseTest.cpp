@@ -118,7 +118,7 @@ TEST(DbScriptsBase, IdentityRecordOfANewDatabaseChecksOut)
 TEST(DbScriptsBase, IntegrityProblemStillGivesVersionOwnerAndDate)
 {
     dbtest::SchemaSourceDatabase database;
-    dbtest::CapturedAppLog log;
+    testsupport::CapturedAppLog log;
     Session session(database, TransactionMode::ReadNoWait);
     DbIntegrityAnswer answer;
     answer.info = u"old";
@@ -132,13 +132,13 @@ TEST(DbScriptsBase, IntegrityProblemStillGivesVersionOwnerAndDate)
     EXPECT_EQ(answer.info, CString());
     EXPECT_EQ(answer.companion, CString());
     EXPECT_EQ(answer.linkedEvent, 0);
-    EXPECT_NE(log.Content().find("0x800405a2"), std::string::npos) << log.Content();
+    EXPECT_NE(log.Text().find("0x800405a2"), std::string::npos) << log.Text();
 }
 
 TEST(DbScriptsBase, MissingInformationRowFailsWithTheFetchStatus)
 {
     dbtest::SchemaSourceDatabase database;
-    dbtest::CapturedAppLog log;
+    testsupport::CapturedAppLog log;
     Session session(database, TransactionMode::ReadNoWait);
     CString info, companion;
     int linkedEvent = 0;
@@ -186,12 +186,12 @@ TEST(DbScriptsBase, NotificationNumbersAndCounts)
 TEST(DbScriptsBase, StatisticsGiveACountAndALogLine)
 {
     dbtest::SchemaSourceDatabase database;
-    dbtest::CapturedAppLog log;
+    testsupport::CapturedAppLog log;
     Session session(database, TransactionMode::ReadNoWait);
     int count = -1;
     DbExec_G_DBSTAT(session.Db(), session.Tr(), count);
     EXPECT_EQ(count, 0); // no items yet
-    EXPECT_NE(log.Content().find("1 users 2"), std::string::npos) << log.Content();
+    EXPECT_NE(log.Text().find("1 users 2"), std::string::npos) << log.Text();
 }
 
 TEST(DbScriptsBase, ADeletedCategoryLeavesTheRecordAsItWas)

@@ -38,14 +38,14 @@ protected:
 
 TEST_F(UserSettingsRows, NotificationOptionsAreReadOnlyWhenTheUserHasThem)
 {
-    dbtest::CapturedAppLog log;
+    testsupport::CapturedAppLog log;
     EXPECT_EQ(ReadNotify(0x4D1E), 0x4D1Eu); // no row
     InTransaction([](CDbDataBase* db, CDbTransaction* tr) { DbExec_I_SETTINGSU(db, tr); });
     EXPECT_EQ(database.QueryInt("SELECT COUNT(*) FROM SETTINGS WHERE SZ_USER = 'SYSDBA'"), 1);
     EXPECT_EQ(ReadNotify(0x4D1E), 0x4D1Eu); // a row without a value
     database.Exec({"UPDATE SETTINGS SET F_NOTIFY = 1567 WHERE SZ_USER = 'SYSDBA'"});
     EXPECT_EQ(ReadNotify(0x4D1E), 1567u);
-    EXPECT_NE(log.Content().find("0x0000061f"), std::string::npos) << log.Content();
+    EXPECT_NE(log.Text().find("0x0000061f"), std::string::npos) << log.Text();
     // Creating the row again changes nothing.
     InTransaction([](CDbDataBase* db, CDbTransaction* tr) { DbExec_I_SETTINGSU(db, tr); });
     EXPECT_EQ(ReadNotify(0), 1567u);

@@ -1,6 +1,6 @@
-// The helpers of the database tests (the library qrvn_dbtestsupport), one for each need:
+// The helpers of the database tests (the library qrvn_dbtestsupport), one for each need, and the log
+// capture all test programs share (support/CapturedAppLog.h):
 //   DbQueries.h            statements and queries on any connection, attaching, thrown codes
-//   CapturedAppLog.h       the application log of one test
 //   EmptyDatabase.h        a new, empty database
 //   SchemaSourceDatabase.h a database made from the schema source (cached, copied per test)
 //   CreatedDatabase.h      the built template, and databases made by the program's creation code from it
@@ -8,7 +8,7 @@
 #pragma once
 
 #include "db/CDbTransaction.h" // what nearly every database test runs its statements in
-#include "support/db/CapturedAppLog.h"
+#include "support/CapturedAppLog.h"
 #include "support/db/CreatedDatabase.h"
 #include "support/db/DbQueries.h"
 #include "support/db/EmptyDatabase.h"
