@@ -12,7 +12,7 @@
 namespace {
 constexpr size_t kGrowStep = 256;
 // The name under which the stream's log lines appear, whatever the source file is called.
-constexpr const char* kLogSourceName = "ByteStream";
+constexpr const char* kCByteStreamLog = "ByteStream";
 } // namespace
 
 CByteStream::CByteStream() = default;
@@ -132,7 +132,7 @@ void CByteStream::CheckReadable(size_t count, int line)
 {
     if (count <= GetRemaining())
         return;
-    GetAppLog()->WriteLine(CString(), 3, kLogSourceName, line);
+    GetAppLog()->WriteLine(CString(), 3, kCByteStreamLog, line);
     AfxThrowArchiveException(CArchiveException::endOfFile);
 }
 
