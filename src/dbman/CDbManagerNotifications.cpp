@@ -6,7 +6,6 @@
 #include "core/log/CLogMan.h"
 #include "core/windowing/CWindowManager.h"
 #include "db/ColumnIds.h"
-#include "core/log/CoreContext.h"
 #include "db/DbCallFrame.h"
 #include "db/DbOperationBoundary.h"
 #include "db/DbScriptsBase.h"
@@ -41,26 +40,6 @@ constexpr const char16_t* kConnectionClosedText =
     u"\n\nYour connection has been closed. Please contact your system administrator.";
 
 bool IsItemKind(int kind) { return kind >= kFirstItemKind && kind <= kLastItemKind; }
-
-// One level of the window manager's modal state, when the program has a window manager.
-class ModalStateScope {
-public:
-    ModalStateScope() : m_manager(GetCoreContext().windowManager)
-    {
-        if (m_manager)
-            m_manager->BeginModalState(FALSE, nullptr, 0);
-    }
-    ~ModalStateScope()
-    {
-        if (m_manager)
-            m_manager->EndModalLevel();
-    }
-    ModalStateScope(const ModalStateScope&) = delete;
-    ModalStateScope& operator=(const ModalStateScope&) = delete;
-
-private:
-    CWindowManager* m_manager;
-};
 
 int AskAboutManyNotifications(int count)
 {
@@ -203,7 +182,7 @@ HRESULT CDbManager::LoadNotifications(const CString& name, int lastNumber)
             int skip = 0;
             if (itemCount > kDbNotificationQuestionLimit) {
                 if (m_notifyOptions & (kNotifyPurgePublic | kNotifyPurgeOthers)) {
-                    ModalStateScope modal;
+                    EnterModalState modal(nullptr);
                     skip = AskAboutManyNotifications(itemCount) != IDYES;
                 }
                 else
@@ -328,7 +307,7 @@ HRESULT CDbManager::ProcessNotifications(int)
             line.Format(u"%d", remaining);
             QLOG_LINE(line, 0);
             if (remaining > kDbNotificationQuestionLimit) {
-                ModalStateScope modal;
+                EnterModalState modal(nullptr);
                 if (AskAboutManyNotifications(remaining) != IDYES &&
                     ShowMessageBox(nullptr, kKeepNotificationsQuestion, nullptr, kQuestionStyle) != IDYES)
                     PurgeNotifications(&tr, rule.days, false, false, remaining);

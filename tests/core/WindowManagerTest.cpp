@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -191,6 +192,57 @@ TEST_F(ModalState, WithoutAWindowManagerTheHelpersDoNothing)
         EnterModalState modal(main);
         EXPECT_TRUE(IsWindowEnabled(main));
     }
+    EndModalState();
+    EXPECT_TRUE(IsWindowEnabled(main));
+}
+
+TEST_F(ModalState, NestedScopesLeftByAnExceptionRestoreExactlyTheEnabledStateTheyChanged)
+{
+    HWND main = MainWindow();
+    HWND editor = Window(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    HWND busy = Window(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    HWND field = Window(WS_CHILD | WS_VISIBLE, editor, 1);
+    EnableWindow(busy, FALSE); // disabled by someone else before the state began
+    SetFocus(field);
+
+    bool thrown = false;
+    try {
+        EnterModalState outer(main);
+        {
+            EnterModalState inner(main);
+            EXPECT_EQ(m_manager.GetModalCount(), 2);
+        }
+        EXPECT_EQ(m_manager.GetModalCount(), 1);
+        EXPECT_FALSE(IsWindowEnabled(main)) << "still inside the outer scope";
+        EXPECT_FALSE(IsWindowEnabled(editor));
+        EnterModalState inner(main);
+        throw std::runtime_error("the box could not be built");
+    } catch (const std::runtime_error&) {
+        thrown = true;
+    }
+    ASSERT_TRUE(thrown);
+    EXPECT_EQ(m_manager.GetModalCount(), 0);
+    const struct { HWND window; bool enabled; const char* what; } cases[] = {
+        {main, true, "main window"}, {editor, true, "editor"}, {busy, false, "window disabled before"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsWindowEnabled(c.window) != FALSE, c.enabled) << c.what;
+    EXPECT_EQ(GetFocus(), field);
+}
+
+TEST_F(ModalState, AScopeThatBeganNoLevelEndsNone)
+{
+    // A scope made before the program had its window manager, during which a box of the program
+    // begins a level of its own: leaving the scope must not end that level.
+    GetCoreContext().windowManager = nullptr;
+    HWND main = MainWindow();
+    {
+        EnterModalState early(main);
+        GetCoreContext().windowManager = &m_manager;
+        m_manager.BeginModalState(FALSE, main, 0);
+    }
+    EXPECT_EQ(m_manager.GetModalCount(), 1);
+    EXPECT_FALSE(IsWindowEnabled(main)) << "the box's level is still open";
     EndModalState();
     EXPECT_TRUE(IsWindowEnabled(main));
 }

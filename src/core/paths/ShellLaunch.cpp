@@ -8,7 +8,7 @@
 #include "core/paths/PathHelpers.h"
 #include "core/paths/RegistryHelpers.h"
 #include "platform/files/ShellExecute.h"
-#include "core/windowing/WindowHelpers.h"
+#include "core/windowing/CWindowManager.h"
 #include "core/log/WindowsVersion.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "platform/files/KnownFolders.h"
 #include "core/windowing/MessageBoxes.h"
 #include "core/paths/PathHelpers.h"
-#include "core/windowing/WindowHelpers.h"
+#include "core/windowing/CWindowManager.h"
 
 #include <algorithm>
 #include <vector>

@@ -64,6 +64,24 @@ void CWindowManager::EndModalLevel()
         SetFocus(focus);
 }
 
+void EndModalState()
+{
+    if (CWindowManager* manager = GetCoreContext().windowManager)
+        manager->EndModalLevel();
+}
+
+EnterModalState::EnterModalState(HWND owner) : m_manager(GetCoreContext().windowManager)
+{
+    if (m_manager)
+        m_manager->BeginModalState(FALSE, owner, 0);
+}
+
+EnterModalState::~EnterModalState()
+{
+    if (m_manager)
+        m_manager->EndModalLevel();
+}
+
 BOOL CWindowManager::EnableModalWindowsProc(HWND window, LPARAM param)
 {
     auto* p = reinterpret_cast<EnumParam*>(param);

@@ -17,27 +17,6 @@ namespace {
 constexpr const char16_t* kPrepareLogsQuestion = u"\n\nDo you want to prepare log files?";
 constexpr DWORD kRtlExStyles = WS_EX_RIGHT | WS_EX_RTLREADING | WS_EX_LEFTSCROLLBAR;
 
-// One level of the window manager's modal state for the lifetime of a box, ended also when
-// building the box throws. Without a window manager (tools, tests) there is nothing to disable.
-class ModalBoxScope {
-public:
-    explicit ModalBoxScope(HWND owner) : m_manager(GetCoreContext().windowManager)
-    {
-        if (m_manager)
-            m_manager->BeginModalState(FALSE, owner, 0);
-    }
-    ~ModalBoxScope()
-    {
-        if (m_manager)
-            EndModalState();
-    }
-    ModalBoxScope(const ModalBoxScope&) = delete;
-    ModalBoxScope& operator=(const ModalBoxScope&) = delete;
-
-private:
-    CWindowManager* m_manager;
-};
-
 // The application's help prompt context for the lifetime of a box with a Help button.
 class HelpContextScope {
 public:
@@ -72,7 +51,7 @@ CString WithLogsQuestion(const CString& text, BOOL askLogs)
 
 int ShowFramedBox(HWND owner, const std::function<CString()>& buildText, UINT style, DWORD helpContext = 0)
 {
-    ModalBoxScope modal(owner);
+    EnterModalState modal(owner); // also when building the box throws
     const CString text = buildText();
     HelpContextScope help(helpContext);
     return MessageBoxW(owner, text, product::kName, style);

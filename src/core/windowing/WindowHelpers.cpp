@@ -1,7 +1,6 @@
 #include "core/windowing/WindowHelpers.h"
 
 #include "core/log/CLogMan.h"
-#include "core/windowing/CWindowManager.h"
 #include "core/log/CoreContext.h"
 #include "platform/window/DataObject.h"
 #include "platform/window/Icons.h"
@@ -32,24 +31,7 @@ CString LastErrorDetails(DWORD error)
 
 } // namespace
 
-// ---- modal state and owners -----------------------------------------------------------------
-
-EnterModalState::EnterModalState(HWND owner)
-{
-    if (CWindowManager* manager = GetCoreContext().windowManager)
-        manager->BeginModalState(FALSE, owner, 0);
-}
-
-EnterModalState::~EnterModalState()
-{
-    EndModalState();
-}
-
-void EndModalState()
-{
-    if (CWindowManager* manager = GetCoreContext().windowManager)
-        manager->EndModalLevel();
-}
+// ---- owners ---------------------------------------------------------------------------------
 
 HWND GetActiveOwnerWindow()
 {
