@@ -133,13 +133,6 @@ HRESULT CDbManager::SetCryptKey(const CString& password)
     return HRESULT(registered);
 }
 
-void CDbManager::ThrowCode(HRESULT code, const CString& text, const char* sourceFile, int sourceLine)
-{
-    CDbStatus status(code);
-    GetAppLog()->LogError(code, text, CString(), 3, sourceFile, sourceLine);
-    throw new CDbStatus(status);
-}
-
 HRESULT CDbManager::InsertContact(CDbTransaction*, CContactObj*)
 {
     return QLOG_ERROR(QRVN_E_NOT_IMPLEMENTED, u"InsertContact");

@@ -16,8 +16,8 @@
 #pragma once
 
 #include "dbman/CDbManagerBase.h"
-#include "db/CDbUserGroupStorage.h"
-#include "db/CDbUserObj.h"
+#include "procs/CDbUserGroupStorage.h"
+#include "procs/CDbUserObj.h"
 #include "db/CryptKey.h"
 #include "items/IDbUserDirectory.h"
 #include "dbman/IDbSessionHost.h"
@@ -214,9 +214,6 @@ public:
                       const ItemSaveSteps& steps);
 
 protected:
-    // Logs a failure at the given position and throws it as CDbStatus*.
-    [[noreturn]] static void ThrowCode(HRESULT code, const CString& text, const char* sourceFile, int sourceLine);
-
     DWORD m_rights = 0;
     CArray<CDbUserObj> m_users;
     CDbUserGroupStorage m_userGroups;

@@ -9,7 +9,7 @@
 #include "procs/DbFolders.h"
 #include "db/DbOperationBoundary.h"
 #include "dbtools/DbScriptsAdmin.h"
-#include "db/DbScriptsBase.h"
+#include "procs/DbScriptsBase.h"
 #include "platform/base/Exceptions.h"
 #include "core/dates/FileTimes.h"
 #include "db/LogDbStatus.h"

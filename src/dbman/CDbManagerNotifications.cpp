@@ -8,13 +8,14 @@
 #include "db/ColumnIds.h"
 #include "db/DbCallFrame.h"
 #include "db/DbOperationBoundary.h"
-#include "db/DbScriptsBase.h"
+#include "procs/DbScriptsBase.h"
 #include "db/LogDbStatus.h"
 #include "core/windowing/MessageBoxes.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "platform/window/MessageCore.h"
 #include "core/log/ResultCodes.h"
 #include "core/dates/SupportTimeZone.h"
+#include "procs/DomainWidths.h"
 
 namespace {
 
@@ -22,8 +23,6 @@ constexpr const char16_t* kNotifyMessageName = u"NotifyEvent";
 constexpr WPARAM kOwnEventFired = 0x1;
 constexpr WPARAM kSecondEventFired = 0x2;
 constexpr int kMaxEventCounts = 20;
-constexpr int kSysName31 = 31;
-constexpr int kName255 = 255;
 // With skip set only objects of this kind and above are read (no items).
 constexpr int kFirstNonItemKind = 150;
 constexpr int kFirstItemKind = 3;

@@ -8,6 +8,7 @@
 #include "items/CDbTreeFolderStorage.h"
 #include "items/CItemChangeRecord.h"
 #include "core/log/CLogMan.h"
+#include "db/LogDbStatus.h"
 #include "procs/DbChangeLog.h"
 #include "procs/DbScriptsItemSave.h"
 #include "core/paths/PathHelpers.h"
@@ -51,7 +52,7 @@ HRESULT CDbManager::PrepareItemForSave(CBaseObj& item, int, int changeFlags)
         // A stored item names its owner (or, without one, its current user) among its users.
         const CString& required = entryOwner.IsEmpty() ? entryUser : entryOwner;
         if (!item.HasUser(required))
-            ThrowCode(QRVN_E_INVALID_DATA, required, __FILE__, __LINE__);
+            QDB_THROW_CODE(QRVN_E_INVALID_DATA, required);
     }
     if (!sharedWithAll && !item.HasUser(entryUser) && (DWORD(changeFlags) & kChangeOwnerTakesOver))
         item.SetCurrentUser(item.GetUserOwner());
@@ -66,7 +67,7 @@ HRESULT CDbManager::PrepareItemForSave(CBaseObj& item, int, int changeFlags)
     if (!accepted) {
         CString text;
         text.Format(u"%d", item.GetFolderUid());
-        ThrowCode(QRVN_E_INVALID_DATA, text, __FILE__, __LINE__);
+        QDB_THROW_CODE(QRVN_E_INVALID_DATA, text);
     }
     return 0;
 }

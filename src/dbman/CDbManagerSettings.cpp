@@ -5,9 +5,9 @@
 
 #include "items/CCategoryObj.h"
 #include "platform/files/CFile.h"
-#include "db/DbScriptsBase.h"
+#include "procs/DbScriptsBase.h"
 #include "procs/DbScriptsSyncResult.h"
-#include "db/UserSettingsRows.h"
+#include "procs/UserSettingsRows.h"
 
 namespace {
 

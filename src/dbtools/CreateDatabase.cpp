@@ -12,7 +12,7 @@
 #include "dbtools/DbCreateDefaultCategories.h"
 #include "db/DbOperationBoundary.h"
 #include "dbtools/DbScriptsAdmin.h"
-#include "db/DbScriptsBase.h"
+#include "procs/DbScriptsBase.h"
 #include "dbtools/DbWriteDbInfo.h"
 #include "db/LogDbStatus.h"
 #include "core/paths/PathHelpers.h"
@@ -48,12 +48,6 @@ void Execute(CDbDataBase* db, CDbTransaction& tr, const char* sql)
     Check(*db, db->ExecuteImmediate(tr.GetHandlePtr(), sql));
 }
 
-[[noreturn]] void ThrowProgramCode(HRESULT code, const CString& text, const char* sourceFile, int sourceLine)
-{
-    GetAppLog()->LogError(code, text, CString(), 3, sourceFile, sourceLine);
-    throw new CDbStatus(code);
-}
-
 // The registry is read through RGETLONG and RGETTEXT before any body has been copied (the template's
 // path among it), so these two are created with their bodies at once.
 bool NeedsBodyAtOnce(const std::string& procedure) { return procedure == "RGETLONG" || procedure == "RGETTEXT"; }
@@ -74,7 +68,7 @@ void RunCreationList(CDbDataBase* db, CDbTransaction& tr)
     const CSchemaSource& schema = CSchemaSource::GetBuiltIn();
     const std::vector<std::string> list = schema.GetCreationList();
     if (list.empty())
-        ThrowProgramCode(QRVN_E_INTERNAL, u"The schema source is empty", __FILE__, __LINE__);
+        QDB_THROW_CODE(QRVN_E_INTERNAL, u"The schema source is empty");
     for (const std::string& text : list) {
         if (text.rfind(kCreateProcedure, 0) != 0) {
             Execute(db, tr, text.c_str());
@@ -82,7 +76,7 @@ void RunCreationList(CDbDataBase* db, CDbTransaction& tr)
         }
         const std::string name = ProcedureNameOf(text);
         if (name.empty())
-            ThrowProgramCode(QRVN_E_INVALID_DATA, CString(text.c_str()), __FILE__, __LINE__);
+            QDB_THROW_CODE(QRVN_E_INVALID_DATA, CString(text.c_str()));
         const SchemaStatement* procedure = NeedsBodyAtOnce(name) ? schema.FindProcedure(name) : nullptr;
         Execute(db, tr, procedure != nullptr ? CSchemaSource::MakeFullText(*procedure).c_str() : text.c_str());
     }

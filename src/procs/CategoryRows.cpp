@@ -1,12 +1,12 @@
-#include "db/CategoryRows.h"
+#include "procs/CategoryRows.h"
 
 #include "items/CCategoryObj.h"
 #include "core/windowing/ColorShades.h"
 #include "db/ColumnIds.h"
+#include "procs/DomainWidths.h"
 
 namespace {
 
-constexpr int kName63 = 63;
 constexpr int kSecondsPerMinute = 60;
 
 void SetFlag(DWORD& flags, DWORD bits, bool on)

@@ -1,7 +1,8 @@
-// COwningPtrArray: an array of pointers that owns what they point to: the item model's field arrays,
-// named-text lists, category records and stored exceptions. A slot may be null. Every element that
-// leaves the array by removal, replacement or shrinking is deleted; Detach hands one out instead.
-// An index outside the array throws CInvalidArgException* (as the framework's arrays do).
+// COwningPtrArray: the framework's typed pointer array for lists that own what they point to (the item
+// model's field arrays, named-text lists, category records and stored exceptions; the database
+// manager's user groups). A slot may be null. Every element that leaves the array by removal,
+// replacement or shrinking is deleted; Detach hands one out instead. An index outside the array
+// throws CInvalidArgException* (as the framework's arrays do).
 #pragma once
 
 #include "platform/base/Exceptions.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/dates/COleDateTime.h"
-#include "items/COwningPtrArray.h"
+#include "platform/base/COwningPtrArray.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/Containers.h"
 

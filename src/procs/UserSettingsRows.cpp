@@ -1,14 +1,13 @@
-#include "db/UserSettingsRows.h"
+#include "procs/UserSettingsRows.h"
 
 #include "db/CBlobData.h"
 #include "core/log/CLogMan.h"
 #include "db/ColumnIds.h"
 #include "db/DbCallFrame.h"
 #include "db/LogDbStatus.h"
+#include "procs/DomainWidths.h"
 
 namespace {
-
-constexpr int kSysName31 = 31;
 
 void AddUserCondition(CSQLDataSetter& parameters, CDbDataBase* db)
 {

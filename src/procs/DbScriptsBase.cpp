@@ -1,18 +1,16 @@
-#include "db/DbScriptsBase.h"
+#include "procs/DbScriptsBase.h"
 
 #include "items/CCategoryObj.h"
 #include "core/log/CLogMan.h"
-#include "db/CategoryRows.h"
+#include "procs/CategoryRows.h"
 #include "db/ColumnIds.h"
 #include "db/DbCallFrame.h"
 #include "core/dates/FileTimes.h"
 #include "core/dates/SupportTimeZone.h"
+#include "procs/DomainWidths.h"
 
 namespace {
 
-constexpr int kTextListLength = 1023; // TEXT1023
-constexpr int kName255 = 255;
-constexpr int kSysName31 = 31;
 constexpr int kDbInfoUid = 1;
 
 // The G_MCATEGORY row into an existing record. Colours and F_CC are taken whatever F_SDN holds; the
@@ -35,11 +33,11 @@ void DbExec_RGETTEXT(CDbDataBase* db, CDbTransaction* tr, int root, const CStrin
 {
     CSQLDataSetter parameters;
     parameters.AddLong(COLID_NUM, root);
-    parameters.AddString(COLID_SZ_S, kTextListLength, keyPath);
+    parameters.AddString(COLID_SZ_S, kText1023, keyPath);
     parameters.AddString(COLID_SZ_E, kName255, valueName);
-    parameters.AddString(COLID_SZ_D, kTextListLength, CString());
+    parameters.AddString(COLID_SZ_D, kText1023, CString());
     CSQLDataGetter row;
-    row.AddStringColumn(COLID_SZ_R, kTextListLength);
+    row.AddStringColumn(COLID_SZ_R, kText1023);
     DbExecOneRow(db, tr, "RGETTEXT", &parameters, row, QDB_SITE);
     text = row.GetString(COLID_SZ_R);
 }
@@ -80,8 +78,8 @@ void ReadDatabaseInfo(CDbDataBase* db, CDbTransaction* tr, CString& info, CStrin
     CSQLDataSetter condition;
     condition.AddLong(COLID_UID, kDbInfoUid);
     CSQLDataGetter row;
-    row.AddStringColumn(COLID_DATA1, kTextListLength);
-    row.AddStringColumn(COLID_DATA2, kTextListLength);
+    row.AddStringColumn(COLID_DATA1, kText1023);
+    row.AddStringColumn(COLID_DATA2, kText1023);
     row.AddLongColumn(COLID_UIDD);
     CDbRowSet rows(db, tr);
     rows.Open(BuildTableSelectText(row, "DBINFO", &condition), &condition, row, QDB_SITE);
@@ -102,8 +100,8 @@ void DbExec_V_INTEGRITY(CDbDataBase* db, CDbTransaction* tr, int uid, DbIntegrit
     row.AddStringColumn(COLID_SZ_OWNER, kSysName31);
     row.AddDateTimeColumn(COLID_DT_DATE);
     row.AddLongColumn(COLID_UIDD);
-    row.AddStringColumn(COLID_DATA1, kTextListLength);
-    row.AddStringColumn(COLID_DATA2, kTextListLength);
+    row.AddStringColumn(COLID_DATA1, kText1023);
+    row.AddStringColumn(COLID_DATA2, kText1023);
     DbExecOneRow(db, tr, "V_INTEGRITY", &parameters, row, QDB_SITE);
     answer.retCode = row.GetLong(COLID_RETCODE);
     answer.version = row.GetLong(COLID_VER);
@@ -149,7 +147,7 @@ void DbExec_G_DBSTAT(CDbDataBase* db, CDbTransaction* tr, int& count)
 {
     CSQLDataGetter row;
     row.AddLongColumn(COLID_NUM);
-    row.AddStringColumn(COLID_RESULT, kTextListLength);
+    row.AddStringColumn(COLID_RESULT, kText1023);
     DbExecOneRow(db, tr, "G_DBSTAT", nullptr, row, QDB_SITE);
     count = row.GetLong(COLID_NUM);
     QLOG_LINE(row.GetString(COLID_RESULT), 0);
