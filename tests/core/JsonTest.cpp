@@ -133,6 +133,39 @@ TEST(ParserJSON, NestingBeyondTheLimitIsRefusedNotACrash)
     EXPECT_EQ(CParserJSON::GetStringLength(CParserJSON::GetArrayObject(root, 0)), 2000u + 4u);
 }
 
+// The nesting guard must see strings exactly as the parser does: a quote after a backslash stays
+// inside the string, a quote after an escaped backslash ends it.
+TEST(ParserJSON, NestingGuardReadsEscapesAsTheParserDoes)
+{
+    const unsigned limit = CParserJSON::kMaxNesting;
+    const std::string deep = std::string(limit, '[') + std::string(limit, ']');
+    const struct {
+        const char* what;
+        std::string prefix;     // an array's first element and its comma
+        std::string rest;
+        int errorOffset;        // -1: the document parses
+    } cases[] = {
+        // Read as ending the string, the escaped quote would hide the brackets from the guard.
+        {"escaped quote, then too deep", "[\"\\\"\",", deep + "]", int(6 + limit - 1)},
+        {"escaped backslash, then too deep", "[\"a\\\\\",", deep + "]", int(7 + limit - 1)},
+        {"brackets after an escaped quote are text", "[\"\\\"" + std::string(2000, '[') + "\",", "1]", -1},
+    };
+    for (const auto& c : cases) {
+        const std::string text = c.prefix + c.rest;
+        CParserJSON parser;
+        const void* root = nullptr;
+        const int parsed = parser.Parse(text.c_str(), &root);
+        if (c.errorOffset < 0) {
+            EXPECT_EQ(parsed, 1) << c.what << ": " << (parser.GetParseError() ? parser.GetParseError() : "");
+            EXPECT_EQ(CParserJSON::GetArraySize(root), 2u) << c.what;
+        } else {
+            EXPECT_EQ(parsed, 0) << c.what;
+            EXPECT_STREQ(parser.GetParseError(), "The document is nested too deeply.") << c.what;
+            EXPECT_EQ(parser.GetErrorOffset(), c.errorOffset) << c.what;
+        }
+    }
+}
+
 // ---- reading values ----
 
 TEST(ParserJSON, MemberGettersFollowTheNumberKindsAsWritten)

@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -33,6 +36,17 @@ uint32_t BlobInt(const CContactObj& contact, size_t offset)
 std::vector<BYTE> EncodedPart(const CContactObj& contact)
 {
     return std::vector<BYTE>(contact.GetPictureData() + 12, contact.GetPictureData() + contact.GetPictureSize());
+}
+
+// A picture blob as the database holds it: format code, a decoded size (not read), length, bytes.
+std::vector<BYTE> BlobOf(int format, const std::vector<BYTE>& encoded)
+{
+    std::vector<BYTE> blob = {BYTE(format), 0, 0, 0, 0, 0, 0, 0};
+    const uint32_t length = uint32_t(encoded.size());
+    for (int shift = 0; shift < 32; shift += 8)
+        blob.push_back(BYTE(length >> shift));
+    blob.insert(blob.end(), encoded.begin(), encoded.end());
+    return blob;
 }
 
 std::unique_ptr<CCardVisualItem> Card(CContactObj& contact, bool large, int dpi)
@@ -150,16 +164,47 @@ TEST(ContactPicture, StoredBlobsOfOtherFormatsDecodeByTheirCode)
     for (int format : {imageformat::kPng, imageformat::kGif}) {
         std::vector<BYTE> encoded;
         ASSERT_TRUE(image.Encode(format, encoded));
-        std::vector<BYTE> blob = {BYTE(format), 0, 0, 0, 0, 0, 0, 0};
-        uint32_t length = uint32_t(encoded.size());
-        for (int shift = 0; shift < 32; shift += 8)
-            blob.push_back(BYTE(length >> shift));
-        blob.insert(blob.end(), encoded.begin(), encoded.end());
+        const std::vector<BYTE> blob = BlobOf(format, encoded);
         CContactObj contact;
         contact.SetPictureBytes(blob.data(), blob.size());
         CRasterImage decoded;
         ASSERT_TRUE(contact.GetPictureImage(decoded)) << format;
         EXPECT_EQ(decoded.GetWidth(), 30);
         EXPECT_EQ(decoded.GetHeight(), 20);
+    }
+}
+
+// A card's thumbnail is the middle of the picture, cut to the square before it is scaled: a long
+// thin picture scaled first would need a huge picture in between (65535 x 2 into 52 x 52 would be
+// 88 million pixels, beyond what a picture may have) only to be cut.
+TEST(ContactPicture, CardThumbnailIsTheMiddleSquareOfEvenAVeryLongPicture)
+{
+    constexpr RgbaPixel kMiddle{20, 160, 40, 255};
+    constexpr RgbaPixel kOutside{200, 30, 30, 255};
+    const struct {
+        int width, height;
+    } cases[] = {{65535, 2}, {2, 65535}, {47879, 5}, {300, 100}, {100, 300}, {52, 52}, {20, 10}};
+    for (const auto& c : cases) {
+        // The square the thumbnail shows, centred as the card centres it, has its own colour.
+        CRasterImage picture;
+        ASSERT_TRUE(picture.Create(c.width, c.height, kOutside));
+        const int side = std::min(c.width, c.height);
+        const int left = (c.width - side) / 2, top = (c.height - side) / 2;
+        for (int y = top; y < top + side; ++y)
+            for (int x = left; x < left + side; ++x)
+                picture.SetPixel(x, y, kMiddle);
+        std::vector<BYTE> png;
+        ASSERT_TRUE(picture.Encode(imageformat::kPng, png));
+        const std::vector<BYTE> blob = BlobOf(imageformat::kPng, png);
+        CContactObj contact;
+        contact.SetPictureBytes(blob.data(), blob.size());
+
+        auto card = Card(contact, true, 96);
+        const CRasterImage* thumbnail = card->GetThumbnail();
+        ASSERT_NE(thumbnail, nullptr) << c.width << "x" << c.height;
+        ASSERT_EQ(thumbnail->GetWidth(), 52) << c.width << "x" << c.height;
+        ASSERT_EQ(thumbnail->GetHeight(), 52) << c.width << "x" << c.height;
+        for (const RgbaPixel& p : thumbnail->Pixels())
+            ASSERT_EQ(p, kMiddle) << c.width << "x" << c.height;
     }
 }
