@@ -104,6 +104,9 @@ function(qrvn_add_library name)
     target_include_directories(${name}_static PUBLIC ${CMAKE_SOURCE_DIR}/src)
 endfunction()
 
+# Seconds a test case may take; sanitized builds (scripts/sanitize) run several times slower.
+set(QRVN_TEST_TIMEOUT 120 CACHE STRING "Seconds a test case may run before ctest stops it")
+
 # qrvn_add_tests(<name> DEPS <targets...>)
 # One test program of all test sources in the calling folder; every test case is its own CTest
 # test, found when ctest runs (so the build never has to run the program).
@@ -122,5 +125,5 @@ function(qrvn_add_tests name)
         "${CMAKE_SOURCE_DIR}/src/platform/base/PlatformTypes.h" "${CMAKE_SOURCE_DIR}/src/platform/base/CStringT.h"
         "${CMAKE_SOURCE_DIR}/tests/support/TestSupport.h")
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-        PROPERTIES TIMEOUT 120 ENVIRONMENT "QRVN_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR};FIREBIRD=${QRVN_FIREBIRD_ROOT};FIREBIRD_LOCK=${QRVN_FIREBIRD_ROOT}/tmp;FIREBIRD_TMP=${QRVN_FIREBIRD_ROOT}/tmp")
+        PROPERTIES TIMEOUT ${QRVN_TEST_TIMEOUT} ENVIRONMENT "QRVN_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR};FIREBIRD=${QRVN_FIREBIRD_ROOT};FIREBIRD_LOCK=${QRVN_FIREBIRD_ROOT}/tmp;FIREBIRD_TMP=${QRVN_FIREBIRD_ROOT}/tmp")
 endfunction()

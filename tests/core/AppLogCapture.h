@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/log/CLogMan.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

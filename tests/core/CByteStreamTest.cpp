@@ -2,6 +2,7 @@
 
 #include "core/log/CLogMan.h"
 #include "platform/base/Exceptions.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

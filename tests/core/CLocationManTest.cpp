@@ -4,6 +4,7 @@
 #include "core/log/CoreContext.h"
 #include "core/windowing/IComboBoxItems.h"
 #include "core/paths/Profile.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

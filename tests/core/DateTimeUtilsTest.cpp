@@ -1,5 +1,6 @@
 #include "core/log/CoreContext.h"
 #include "core/dates/DateTimeUtils.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 
 #include "core/crypto/CryptoHelpers.h"
 #include "core/log/ResultCodes.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

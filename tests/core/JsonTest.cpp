@@ -2,6 +2,7 @@
 #include "core/text/CParserJSON.h"
 #include "core/text/CSimpleByteStream.h"
 #include "core/text/CWriterJSON.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 #include "AppLogCapture.h"
 #include "core/paths/RegistryHelpers.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

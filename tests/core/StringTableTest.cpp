@@ -1,6 +1,7 @@
 #include "core/log/CLogMan.h"
 #include "core/text/CStringTable.h"
 #include "core/log/ProductInfo.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

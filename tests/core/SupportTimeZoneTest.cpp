@@ -1,6 +1,7 @@
 #include "AppLogCapture.h"
 #include "core/dates/SupportTimeZone.h"
 #include "platform/dates/SystemTimeCalls.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

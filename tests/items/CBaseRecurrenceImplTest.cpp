@@ -1,5 +1,7 @@
 #include "items/CBaseRecurrenceImpl.h"
 
+#include "support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
