@@ -6,7 +6,7 @@
 #include "core/log/CLogMan.h"
 #include "core/windowing/CWindowManager.h"
 #include "db/ColumnIds.h"
-#include "core/log/CoreContext.h"
+#include "core/windowing/CoreWindows.h"
 #include "db/DbCallFrame.h"
 #include "db/DbOperationBoundary.h"
 #include "db/DbScriptsBase.h"
@@ -45,7 +45,7 @@ bool IsItemKind(int kind) { return kind >= kFirstItemKind && kind <= kLastItemKi
 // One level of the window manager's modal state, when the program has a window manager.
 class ModalStateScope {
 public:
-    ModalStateScope() : m_manager(GetCoreContext().windowManager)
+    ModalStateScope() : m_manager(GetCoreWindows().windowManager)
     {
         if (m_manager)
             m_manager->BeginModalState(FALSE, nullptr, 0);

@@ -2,7 +2,8 @@
 
 #include "core/text/CStringTable.h"
 #include "core/windowing/CWindowManager.h"
-#include "core/log/CoreContext.h"
+#include "core/log/CoreOptions.h"
+#include "core/windowing/CoreWindows.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "platform/window/MessageCore.h"
 #include "core/log/ProductInfo.h"
@@ -21,7 +22,7 @@ constexpr DWORD kRtlExStyles = WS_EX_RIGHT | WS_EX_RTLREADING | WS_EX_LEFTSCROLL
 // building the box throws. Without a window manager (tools, tests) there is nothing to disable.
 class ModalBoxScope {
 public:
-    explicit ModalBoxScope(HWND owner) : m_manager(GetCoreContext().windowManager)
+    explicit ModalBoxScope(HWND owner) : m_manager(GetCoreWindows().windowManager)
     {
         if (m_manager)
             m_manager->BeginModalState(FALSE, owner, 0);
@@ -44,12 +45,12 @@ public:
     explicit HelpContextScope(DWORD helpContext) : m_active(helpContext != 0)
     {
         if (m_active)
-            GetCoreContext().helpPromptContext = helpContext;
+            GetCoreWindows().helpPromptContext = helpContext;
     }
     ~HelpContextScope()
     {
         if (m_active)
-            GetCoreContext().helpPromptContext = 0;
+            GetCoreWindows().helpPromptContext = 0;
     }
     HelpContextScope(const HelpContextScope&) = delete;
     HelpContextScope& operator=(const HelpContextScope&) = delete;
@@ -62,7 +63,7 @@ private:
 // raised while the program is in the background is not hidden behind another program.
 UINT TopmostStyle(HWND owner)
 {
-    return owner == nullptr || owner == GetCoreContext().frameworkMainWnd ? MB_TOPMOST : 0;
+    return owner == nullptr || owner == GetCoreWindows().frameworkMainWnd ? MB_TOPMOST : 0;
 }
 
 CString WithLogsQuestion(const CString& text, BOOL askLogs)
@@ -91,7 +92,7 @@ int RunPrepareLogsOnYes(int answer, BOOL askLogs, HWND owner)
 {
     if (!askLogs || answer != IDYES)
         return answer;
-    const auto& prepareLogs = GetCoreContext().prepareLogs;
+    const auto& prepareLogs = GetCoreWindows().prepareLogs;
     if (!prepareLogs)
         return answer;
     return prepareLogs(owner ? owner : GetActiveOwnerWindow());
@@ -185,7 +186,7 @@ int ShowMessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type)
 
 void ApplyRtlLayout(HWND window)
 {
-    if (!GetCoreContext().rightToLeftLayout || !IsWindow(window))
+    if (!GetCoreOptions()->rightToLeftLayout || !IsWindow(window))
         return;
     AddRtlStyles(window);
     for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {

@@ -2,7 +2,7 @@
 
 #include "core/log/CLogMan.h"
 #include "core/windowing/CWindowManager.h"
-#include "core/log/CoreContext.h"
+#include "core/windowing/CoreWindows.h"
 #include "platform/window/DataObject.h"
 #include "platform/window/Icons.h"
 #include "platform/base/UserAccounts.h"
@@ -36,7 +36,7 @@ CString LastErrorDetails(DWORD error)
 
 EnterModalState::EnterModalState(HWND owner)
 {
-    if (CWindowManager* manager = GetCoreContext().windowManager)
+    if (CWindowManager* manager = GetCoreWindows().windowManager)
         manager->BeginModalState(FALSE, owner, 0);
 }
 
@@ -47,14 +47,14 @@ EnterModalState::~EnterModalState()
 
 void EndModalState()
 {
-    if (CWindowManager* manager = GetCoreContext().windowManager)
+    if (CWindowManager* manager = GetCoreWindows().windowManager)
         manager->EndModalLevel();
 }
 
 HWND GetActiveOwnerWindow()
 {
-    const CCoreContext& context = GetCoreContext();
-    for (HWND candidate : {context.mainWindow, context.hiddenFrame, context.frameworkMainWnd})
+    const CCoreWindows& windows = GetCoreWindows();
+    for (HWND candidate : {windows.mainWindow, windows.hiddenFrame, windows.frameworkMainWnd})
         if (candidate && IsWindow(candidate))
             return GetLastActivePopup(candidate);
     return nullptr;
@@ -62,9 +62,9 @@ HWND GetActiveOwnerWindow()
 
 void BringMainWindowToFront(HWND fallback)
 {
-    const CCoreContext& context = GetCoreContext();
+    const CCoreWindows& windows = GetCoreWindows();
     HWND window = nullptr;
-    for (HWND candidate : {context.mainWindow, context.hiddenFrame})
+    for (HWND candidate : {windows.mainWindow, windows.hiddenFrame})
         if (candidate && IsWindow(candidate)) {
             window = candidate;
             break;
@@ -123,7 +123,7 @@ bool IsWow64()
 
 void TrimWorkingSet()
 {
-    HWND mainWindow = GetCoreContext().mainWindow;
+    HWND mainWindow = GetCoreWindows().mainWindow;
     if (mainWindow && IsWindow(mainWindow))
         return;
     ::malloc_trim(0);
