@@ -5,7 +5,7 @@
 #include "core/log/CLogMan.h"
 #include "platform/dates/COleDateTime.h"
 #include "db/ConnectionStrings.h"
-#include "core/log/CoreContext.h"
+#include "core/log/CoreOptions.h"
 #include "core/text/CStringTable.h"
 #include "db/DatabaseIdentity.h"
 #include "core/crypto/EncryptedContainer.h"
@@ -272,8 +272,9 @@ HRESULT CDbManager::Connect(const CString& server, const CString& file, const CS
 {
     if (lastError)
         *lastError = 0;
-    const int protocol = GetCoreContext().dbConnectionProtocol;
-    const int port = GetCoreContext().dbPort;
+    const std::shared_ptr<const CCoreOptions> options = GetCoreOptions();
+    const int protocol = options->dbConnectionProtocol;
+    const int port = options->dbPort;
 
     CString serverVersion, clientVersion;
     if (const HRESULT hr = QueryServer(protocol, port, server, user, password, lastError, interactive, serverVersion,

@@ -3,7 +3,7 @@
 
 #include "dbman/CDbManager.h"
 
-#include "core/log/CoreContext.h"
+#include "core/log/CoreOptions.h"
 #include "db/DatabasePassword.h"
 
 namespace {
@@ -22,7 +22,7 @@ public:
     {
         return m_manager.Reconnect(TRUE, TRUE, password, copyPath);
     }
-    bool KeepsProtectedCopy() const override { return GetCoreContext().keepProtectedCopyOnPassword; }
+    bool KeepsProtectedCopy() const override { return GetCoreOptions()->keepProtectedCopyOnPassword; }
 
 private:
     CDbManager& m_manager;

@@ -5,7 +5,7 @@
 #include "dbtools/CSchemaSource.h"
 #include "db/ColumnIds.h"
 #include "db/ConnectionStrings.h"
-#include "core/log/CoreContext.h"
+#include "core/log/CoreOptions.h"
 #include "db/DatabaseIdentity.h"
 #include "db/DbCallFrame.h"
 #include "dbtools/DbCopyBodies.h"
@@ -203,7 +203,7 @@ void WriteCreationRecord(const CString& path)
     if (!recordPath.IsEmpty())
         AppendPath(recordPath, u"qrvn_log_dba_info.txt");
     CLogMan record;
-    const HRESULT opened = record.OpenLogFile(recordPath, '-', TRUE, std::clamp(GetCoreContext().logCopies, 1, 9));
+    const HRESULT opened = record.OpenLogFile(recordPath, '-', TRUE, std::clamp(GetCoreOptions()->logCopies, 1, 9));
     if (opened != 0) {
         QLOG_ERROR(opened, recordPath);
         return;
@@ -219,9 +219,9 @@ void WriteCreationRecord(const CString& path)
 
 HRESULT CreateDatabase(const CString& path)
 {
-    const CCoreContext& options = GetCoreContext();
-    const int protocol = std::clamp(options.dbConnectionProtocol, 1, 4);
-    const int port = options.dbPort;
+    const std::shared_ptr<const CCoreOptions> options = GetCoreOptions();
+    const int protocol = std::clamp(options->dbConnectionProtocol, 1, 4);
+    const int port = options->dbPort;
     QLOG_LINE(u"Create database " + BuildConnectionString(protocol, port, CString(), path), 0);
     const HRESULT hr =
         DbCreateDatabase(protocol, port, CString(), path, kCreatingUser, CString(), CString(), kCharacterSet);

@@ -4,7 +4,7 @@
 #include "items/CTaskObj.h"
 
 #include "items/CEnumVInstancesInfo.h"
-#include "core/log/CoreContext.h"
+#include "core/log/CoreOptions.h"
 #include "core/dates/DateTimeUtils.h"
 #include "items/ItemDates.h"
 
@@ -29,14 +29,14 @@ BOOL CTaskObj::MatchesFilter(CEnumVInstancesInfo& cursor)
 
     const COleDateTime& rangeStart = cursor.m_rangeStart;
     const COleDateTime& rangeEnd = cursor.m_rangeEnd;
-    const CCoreContext& options = GetCoreContext();
+    const std::shared_ptr<const CCoreOptions> options = GetCoreOptions();
     // s is the day the task is placed on, e the first day it reaches back to (its start).
     COleDateTime s = m_dueDate;
     COleDateTime e = HasTaskStartDate() ? m_startDate : m_dueDate;
-    if (options.overdueTasksOnToday && !cursor.m_ignoreOptions) {
+    if (options->overdueTasksOnToday && !cursor.m_ignoreOptions) {
         const COleDateTime today = GetCurrentDate();
         if (IsCompleted()) {
-            if (options.completedTasksOnCompletionDate)
+            if (options->completedTasksOnCompletionDate)
                 s = e = m_completedDate;
         } else if (m_dueDate < today) {
             // Overdue: shown on today only.
@@ -49,7 +49,7 @@ BOOL CTaskObj::MatchesFilter(CEnumVInstancesInfo& cursor)
     }
     if (s < rangeStart)
         return FALSE;
-    if (!(s < rangeEnd) && (!options.tasksFromStartToDue || !(e < rangeEnd)))
+    if (!(s < rangeEnd) && (!options->tasksFromStartToDue || !(e < rangeEnd)))
         return FALSE;
     return cursor.GetSearchResult(*this) == 1;
 }

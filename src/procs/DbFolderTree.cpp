@@ -2,7 +2,7 @@
 
 #include "core/log/CLogMan.h"
 #include "db/ColumnIds.h"
-#include "core/log/CoreContext.h"
+#include "core/log/CoreOptions.h"
 #include "core/dates/DateTimeUtils.h"
 #include "db/DbCallFrame.h"
 #include "db/LogDbStatus.h"
@@ -90,7 +90,7 @@ void ReadUserSettings(const CSQLDataGetter& row, CDbTreeFolderElem::Row& values)
     settings.allDay = row.GetLong(COLID_ALLDAY);
     settings.dso = row.GetLong(COLID_F_DSO);
     if (!row.IsNotNull(COLID_DURATION)) {
-        values.duration = Minutes(GetCoreContext().defaultEventDurationMinutes);
+        values.duration = Minutes(GetCoreOptions()->defaultEventDurationMinutes);
         return;
     }
     int minutes = row.GetLong(COLID_DURATION);
@@ -250,7 +250,7 @@ void DbExec_E_FOLDERTREE(CDbDataBase* db, CDbTransaction* tr, CDbTreeFolderStora
 {
     tree.Clear();
     tree.SetLoadTime(DateTimeToFileTime(GetCurrentDateTime()));
-    TreeLoad load{db, tr, tree, GetCoreContext().themeTextColor};
+    TreeLoad load{db, tr, tree, GetCoreOptions()->themeTextColor};
 
     CSQLDataSetter parameters;
     parameters.AddString(COLID_SZ_USER, kSysName31, db->GetUser());

@@ -1,5 +1,5 @@
 #include "core/log/CLogMan.h"
-#include "core/log/CoreContext.h"
+#include "core/windowing/CoreWindows.h"
 #include "platform/window/DataObject.h"
 #include "platform/window/Icons.h"
 #include "support/TestSupport.h"
@@ -181,14 +181,14 @@ class WindowHelpersLog : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_saved = GetCoreContext();
+        m_saved = GetCoreWindows();
         m_path = m_dir.File("app.log");
         ASSERT_EQ(GetAppLog()->OpenLogFile(CString(m_path.c_str()), 'A', TRUE, 1), S_OK);
     }
     void TearDown() override
     {
         GetAppLog()->Close();
-        GetCoreContext() = m_saved;
+        GetCoreWindows() = m_saved;
         SetDisplayMonitors({});
     }
     std::string Log()
@@ -198,14 +198,14 @@ protected:
     }
     testsupport::TempDir m_dir;
     std::string m_path;
-    CCoreContext m_saved;
+    CCoreWindows m_saved;
 };
 
 TEST_F(WindowHelpersLog, TrimmingTheWorkingSetLogsTheSizesOnlyWithoutAMainWindow)
 {
     HWND main = CreateWindowExW(0, u"Static", u"", WS_OVERLAPPEDWINDOW, 0, 0, 1, 1, nullptr, nullptr, nullptr,
                                 nullptr);
-    GetCoreContext().mainWindow = main;
+    GetCoreWindows().mainWindow = main;
     std::string before = Log();
     TrimWorkingSet();
     EXPECT_EQ(Log(), before);

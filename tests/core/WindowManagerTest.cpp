@@ -1,5 +1,5 @@
 #include "core/windowing/CWindowManager.h"
-#include "core/log/CoreContext.h"
+#include "core/windowing/CoreWindows.h"
 #include "support/TestSupport.h"
 #include "core/windowing/WindowHelpers.h"
 
@@ -16,19 +16,19 @@ class ModalState : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_saved = GetCoreContext();
-        GetCoreContext().windowManager = &m_manager;
-        GetCoreContext().mainWindow = nullptr;
-        GetCoreContext().hiddenFrame = nullptr;
-        GetCoreContext().frameworkMainWnd = nullptr;
-        GetCoreContext().editFrame = nullptr;
+        m_saved = GetCoreWindows();
+        GetCoreWindows().windowManager = &m_manager;
+        GetCoreWindows().mainWindow = nullptr;
+        GetCoreWindows().hiddenFrame = nullptr;
+        GetCoreWindows().frameworkMainWnd = nullptr;
+        GetCoreWindows().editFrame = nullptr;
     }
     void TearDown() override
     {
         for (auto it = m_windows.rbegin(); it != m_windows.rend(); ++it)
             if (IsWindow(*it))
                 DestroyWindow(*it);
-        GetCoreContext() = m_saved;
+        GetCoreWindows() = m_saved;
     }
     HWND Window(DWORD style, HWND parent = nullptr, int id = 0)
     {
@@ -40,12 +40,12 @@ protected:
     HWND MainWindow()
     {
         HWND w = Window(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
-        GetCoreContext().mainWindow = w;
+        GetCoreWindows().mainWindow = w;
         return w;
     }
 
     CWindowManager m_manager;
-    CCoreContext m_saved;
+    CCoreWindows m_saved;
     std::vector<HWND> m_windows;
 };
 
@@ -163,7 +163,7 @@ TEST_F(ModalState, TheEditFrameIsDisabledAndRefreshedAfterwards)
     HWND frame = CreateWindowExW(0, u"QrvnTestEditFrame", u"", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10, nullptr, nullptr,
                                  nullptr, nullptr);
     m_windows.push_back(frame);
-    GetCoreContext().editFrame = frame;
+    GetCoreWindows().editFrame = frame;
     m_manager.BeginModalState(FALSE, nullptr, 0);
     EXPECT_FALSE(IsWindowEnabled(frame));
     EndModalState();
@@ -186,7 +186,7 @@ TEST_F(ModalState, OnlyTheWindowsTheTestChoosesAreDisabled)
 
 TEST_F(ModalState, WithoutAWindowManagerTheHelpersDoNothing)
 {
-    GetCoreContext().windowManager = nullptr;
+    GetCoreWindows().windowManager = nullptr;
     HWND main = MainWindow();
     {
         EnterModalState modal(main);
@@ -234,11 +234,11 @@ TEST_F(ModalState, AScopeThatBeganNoLevelEndsNone)
 {
     // A scope made before the program had its window manager, during which a box of the program
     // begins a level of its own: leaving the scope must not end that level.
-    GetCoreContext().windowManager = nullptr;
+    GetCoreWindows().windowManager = nullptr;
     HWND main = MainWindow();
     {
         EnterModalState early(main);
-        GetCoreContext().windowManager = &m_manager;
+        GetCoreWindows().windowManager = &m_manager;
         m_manager.BeginModalState(FALSE, main, 0);
     }
     EXPECT_EQ(m_manager.GetModalCount(), 1);
@@ -251,10 +251,10 @@ TEST_F(ModalState, TheActiveOwnerWindowIsTheFirstApplicationWindowsLastActivePop
 {
     EXPECT_EQ(GetActiveOwnerWindow(), nullptr);
     HWND framework = Window(WS_OVERLAPPEDWINDOW);
-    GetCoreContext().frameworkMainWnd = framework;
+    GetCoreWindows().frameworkMainWnd = framework;
     EXPECT_EQ(GetActiveOwnerWindow(), framework);
     HWND hidden = Window(WS_OVERLAPPEDWINDOW);
-    GetCoreContext().hiddenFrame = hidden;
+    GetCoreWindows().hiddenFrame = hidden;
     EXPECT_EQ(GetActiveOwnerWindow(), hidden);
     HWND main = MainWindow();
     EXPECT_EQ(GetActiveOwnerWindow(), main);
@@ -277,7 +277,7 @@ TEST_F(ModalState, BringingTheProgramToTheFrontRestoresTheMainWindow)
     EXPECT_EQ(GetForegroundWindow(), popup);
 
     EnableWindow(main, TRUE);
-    GetCoreContext().mainWindow = nullptr;
+    GetCoreWindows().mainWindow = nullptr;
     BringMainWindowToFront(elsewhere);
     EXPECT_EQ(GetForegroundWindow(), elsewhere);
 }

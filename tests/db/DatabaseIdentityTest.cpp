@@ -1,5 +1,6 @@
 #include "core/text/Base64.h"
-#include "core/log/CoreContext.h"
+#include "core/log/CoreOptions.h"
+#include "support/ScopedCoreOptions.h"
 #include "core/crypto/CryptoHelpers.h"
 #include "db/DatabaseIdentity.h"
 #include "support/db/DbTestSupport.h"
@@ -266,20 +267,23 @@ TEST(DatabaseIdentity, TheKeyTextIsASettingWhoseDefaultReadsEveryDatabase)
     CString written;
     ASSERT_EQ(BuildDatabaseIdentityText(NewDatabaseRecord(u"DBA"), written), 0);
 
-    CStringA& setting = GetCoreContext().databaseIdentityKeyText;
-    const CStringA saved = setting;
-    setting = "qrvn.dbinfo.record.v1"; // the default, written out: the same key
+    ScopedCoreOptions options;
+    const std::shared_ptr<const CCoreOptions> before = GetCoreOptions();
+    const auto useKeyText = [&options](const char* text) {
+        options.Change([text](CCoreOptions& o) { o.databaseIdentityKeyText = text; });
+    };
+    useKeyText("qrvn.dbinfo.record.v1"); // the default, written out: the same key
     DbIdentityRecord record;
     EXPECT_EQ(ParseDatabaseIdentityText(written, record), 0);
     CString sameKey;
     EXPECT_EQ(BuildDatabaseIdentityText(NewDatabaseRecord(u"DBA"), sameKey), 0);
     EXPECT_EQ(sameKey, written);
 
-    setting = "another site's text";
+    useKeyText("another site's text");
     EXPECT_EQ(ParseDatabaseIdentityText(written, record), kDbIdentityUnreadable);
     CString otherSite;
     ASSERT_EQ(BuildDatabaseIdentityText(NewDatabaseRecord(u"DBA"), otherSite), 0);
     EXPECT_EQ(ParseDatabaseIdentityText(otherSite, record), 0);
-    setting = saved;
+    PublishCoreOptions(before);
     EXPECT_EQ(ParseDatabaseIdentityText(otherSite, record), kDbIdentityUnreadable);
 }

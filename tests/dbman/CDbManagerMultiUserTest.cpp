@@ -4,7 +4,7 @@
 #include "dbman/CDbManager.h"
 
 #include "db/ConnectionStrings.h"
-#include "core/log/CoreContext.h"
+#include "core/log/CoreOptions.h"
 #include "core/paths/ProgramFolders.h"
 #include "SessionTestSupport.h"
 
@@ -35,8 +35,10 @@ public:
         Exec(sysdba, {"CREATE USER DBA PASSWORD 'dba-pw'", "CREATE USER ANNA PASSWORD 'anna-pw'",
                       "INSERT INTO USERS (SZ_USER) VALUES ('ANNA')", "GRANT STANDARD TO ANNA"});
         EXPECT_EQ(sysdba.Detach(), 0);
-        GetCoreContext().dbConnectionProtocol = kDbProtocolTcp;
-        GetCoreContext().dbPort = m_server.Port();
+        env.Options().Change([this](CCoreOptions& options) {
+            options.dbConnectionProtocol = kDbProtocolTcp;
+            options.dbPort = m_server.Port();
+        });
     }
 
     const dbtest::PrivateServer& Server() const { return m_server; }

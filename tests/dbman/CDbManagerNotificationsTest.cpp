@@ -3,7 +3,7 @@
 // procedures on databases made by the program's creation code.
 #include "dbman/CDbManager.h"
 #include "core/windowing/CWindowManager.h"
-#include "core/log/CoreContext.h"
+#include "core/windowing/CoreWindows.h"
 
 #include "SessionTestSupport.h"
 
@@ -105,7 +105,7 @@ TEST(DbManagerNotifications, ManyNotificationsAreReadOnlyWhenTheUserAgrees)
             env.Boxes().QueueReply(c.reply);
         // The question is asked inside the program's modal state.
         CWindowManager windows;
-        CWindowManager* const previous = std::exchange(GetCoreContext().windowManager, &windows);
+        CWindowManager* const previous = std::exchange(GetCoreWindows().windowManager, &windows);
         bool modalWhenAsked = false;
         env.Boxes().onShow = [&](const MessageBoxRequest&) {
             modalWhenAsked = windows.IsInModalState();
@@ -113,7 +113,7 @@ TEST(DbManagerNotifications, ManyNotificationsAreReadOnlyWhenTheUserAgrees)
         };
         const int before = session.manager.m_ownLastNumber;
         EXPECT_EQ(session.manager.ProcessDatabaseEvents(0, 0), 0);
-        GetCoreContext().windowManager = previous;
+        GetCoreWindows().windowManager = previous;
         EXPECT_EQ(modalWhenAsked, c.reply != 0);
         EXPECT_FALSE(windows.IsInModalState());
         ASSERT_EQ(env.Boxes().Boxes().size(), c.reply ? 1u : 0u) << c.count << " " << std::hex << c.options;

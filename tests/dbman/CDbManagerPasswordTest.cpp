@@ -2,7 +2,8 @@
 // connected to (leaving the dated protected copy when the options ask for it) and removes it again.
 #include "dbman/CDbManager.h"
 
-#include "core/log/CoreContext.h"
+#include "core/log/CoreOptions.h"
+#include "support/ScopedCoreOptions.h"
 #include "db/DatabasePassword.h"
 #include "core/crypto/EncryptedContainer.h"
 #include "db/ProtectedDatabaseCopy.h"
@@ -44,12 +45,11 @@ HRESULT ConnectWithKey(const std::string& path, const char16_t* password)
 }
 
 struct KeepCopyOption {
-    explicit KeepCopyOption(bool keep) : m_old(GetCoreContext().keepProtectedCopyOnPassword)
+    explicit KeepCopyOption(bool keep)
+        : m_options([keep](CCoreOptions& options) { options.keepProtectedCopyOnPassword = keep; })
     {
-        GetCoreContext().keepProtectedCopyOnPassword = keep;
     }
-    ~KeepCopyOption() { GetCoreContext().keepProtectedCopyOnPassword = m_old; }
-    bool m_old;
+    ScopedCoreOptions m_options;
 };
 
 } // namespace

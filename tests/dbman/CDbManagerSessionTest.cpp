@@ -5,7 +5,7 @@
 
 #include "platform/files/CFile.h"
 #include "db/ConnectionStrings.h"
-#include "core/log/CoreContext.h"
+#include "core/log/CoreOptions.h"
 #include "core/crypto/EncryptedContainer.h"
 #include "core/paths/ProgramFolders.h"
 #include "db/ProtectedDatabaseCopy.h"
@@ -175,8 +175,10 @@ TEST(DbManagerSession, AMissingFileIsReportedAsSuch)
 TEST(DbManagerSession, AnUnreachableServerIsExplainedOnce)
 {
     SessionEnvironment env;
-    GetCoreContext().dbConnectionProtocol = kDbProtocolTcp;
-    GetCoreContext().dbPort = dbtest::FreeLoopbackPort();
+    env.Options().Change([](CCoreOptions& options) {
+        options.dbConnectionProtocol = kDbProtocolTcp;
+        options.dbPort = dbtest::FreeLoopbackPort();
+    });
     {
         CDbManager manager;
         HRESULT lastError = 0;
@@ -202,7 +204,7 @@ TEST(DbManagerSession, AnUnreachableServerIsExplainedOnce)
 TEST(DbManagerSession, TcpWithoutAServerOpensTheLocalFile)
 {
     SessionEnvironment env;
-    GetCoreContext().dbConnectionProtocol = kDbProtocolTcp;
+    env.Options().Change([](CCoreOptions& options) { options.dbConnectionProtocol = kDbProtocolTcp; });
     CDbManager manager;
     ASSERT_EQ(ConnectLocal(manager, env.NewDatabase()), 0) << env.Log();
     EXPECT_TRUE(Contains(env.Log(), " EMBEDDED"));

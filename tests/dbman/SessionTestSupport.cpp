@@ -1,6 +1,6 @@
 #include "SessionTestSupport.h"
 
-#include "core/log/CoreContext.h"
+#include "core/log/CoreOptions.h"
 #include "db/FirebirdRoot.h"
 #include "platform/window/MessageCore.h"
 #include "platform/registry/Registry.h"
@@ -12,19 +12,16 @@
 namespace sessiontest {
 
 SessionEnvironment::SessionEnvironment()
-    : m_protocol(GetCoreContext().dbConnectionProtocol), m_port(GetCoreContext().dbPort)
 {
     // The engine root must be chosen before the first client call, which may be a test's own.
     EnsureFirebirdRoot();
-    GetCoreContext().dbConnectionProtocol = 4;
-    GetCoreContext().dbPort = 16040;
+    m_options.Change([](CCoreOptions& options) {
+        options.dbConnectionProtocol = 4;
+        options.dbPort = 16040;
+    });
 }
 
-SessionEnvironment::~SessionEnvironment()
-{
-    GetCoreContext().dbConnectionProtocol = m_protocol;
-    GetCoreContext().dbPort = m_port;
-}
+SessionEnvironment::~SessionEnvironment() = default;
 
 std::string SessionEnvironment::Log() const { return m_log.Content(); }
 

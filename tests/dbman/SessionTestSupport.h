@@ -6,6 +6,7 @@
 
 #include "dbman/CDbManager.h"
 #include "items/CDbTreeFolderStorage.h"
+#include "support/ScopedCoreOptions.h"
 #include "support/db/DbTestSupport.h"
 #include "platform/window/MessageBoxPresenter.h"
 
@@ -79,6 +80,8 @@ public:
     std::string Log() const;
     // A new database made by the program's creation code (as DBA), in the test's folder.
     std::string NewDatabase(const std::string& name = "session.fdb");
+    // The options for the length of the test.
+    ScopedCoreOptions& Options() { return m_options; }
 
 private:
     testsupport::TempHome m_home;
@@ -86,8 +89,7 @@ private:
     CScriptedMessageBoxPresenter m_boxes;
     CScopedMessageBoxPresenter m_presenter{m_boxes};
     dbtest::CapturedAppLog m_log;
-    int m_protocol;
-    int m_port;
+    ScopedCoreOptions m_options;
 };
 
 // Connects the manager to a local file (embedded) as the user with the role; character set UTF8.

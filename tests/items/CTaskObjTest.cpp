@@ -2,7 +2,8 @@
 
 #include "items/CEventObj.h"
 #include "items/CItemChangeRecord.h"
-#include "core/log/CoreContext.h"
+#include "core/log/CoreOptions.h"
+#include "support/ScopedCoreOptions.h"
 #include "EventTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -15,21 +16,16 @@ namespace {
 class ScopedTaskOptions {
 public:
     ScopedTaskOptions(bool overdueOnToday, bool completedOnCompletionDate = false, bool startToDue = true)
-        : m_saved(GetCoreContext())
+        : m_options([&](CCoreOptions& options) {
+              options.overdueTasksOnToday = overdueOnToday;
+              options.completedTasksOnCompletionDate = completedOnCompletionDate;
+              options.tasksFromStartToDue = startToDue;
+          })
     {
-        GetCoreContext().overdueTasksOnToday = overdueOnToday;
-        GetCoreContext().completedTasksOnCompletionDate = completedOnCompletionDate;
-        GetCoreContext().tasksFromStartToDue = startToDue;
-    }
-    ~ScopedTaskOptions()
-    {
-        GetCoreContext().overdueTasksOnToday = m_saved.overdueTasksOnToday;
-        GetCoreContext().completedTasksOnCompletionDate = m_saved.completedTasksOnCompletionDate;
-        GetCoreContext().tasksFromStartToDue = m_saved.tasksFromStartToDue;
     }
 
 private:
-    CCoreContext m_saved;
+    ScopedCoreOptions m_options;
 };
 
 void SetPattern(CTaskObj& task, DWORD flags, int interval, const COleDateTime& start, WORD count = 0,

@@ -50,7 +50,8 @@ private:
     ScopedEnv m_env;
 };
 
-// Points HOME, the XDG folders and the machine-wide folders (QRVN_MACHINE_CONFIG_DIR for the
+// Points HOME, the XDG folders (the runtime folder, which holds the names of objects shared with
+// other processes, included) and the machine-wide folders (QRVN_MACHINE_CONFIG_DIR for the
 // local-machine registry, QRVN_MACHINE_DATA_DIR for the common application data) at a temporary
 // folder for the lifetime of the object.
 class TempHome {
@@ -60,7 +61,7 @@ public:
 
 private:
     TempDir m_dir;
-    ScopedEnv m_home, m_config, m_data, m_cache, m_state, m_machineConfig, m_machineData;
+    ScopedEnv m_home, m_config, m_data, m_cache, m_state, m_runtime, m_machineConfig, m_machineData;
 };
 
 // Whole content of a file as bytes ("" when it cannot be read).

@@ -1,6 +1,6 @@
 #include "core/dates/DateTimeTexts.h"
 
-#include "core/log/CoreContext.h"
+#include "core/log/CoreOptions.h"
 #include "core/dates/FileTimes.h"
 #include "platform/base/LocaleData.h"
 #include "platform/dates/SystemTimeCalls.h"
@@ -146,7 +146,7 @@ void InitDateTimeFormats()
     auto state = std::make_shared<FormatState>();
     state->datePicture.Format(pattern, separator.GetString(), separator.GetString());
     state->monthFirst = locale->longDateOrder != 1;
-    bool use24Hour = GetCoreContext().use24HourClock != 0 || locale->clock24;
+    bool use24Hour = GetCoreOptions()->use24HourClock != 0 || locale->clock24;
     BuildTimePart(*state, use24Hour);
     Publish(std::move(state));
 }

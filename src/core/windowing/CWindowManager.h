@@ -5,7 +5,7 @@
 // outermost level (EndModalState below) enables again exactly what the begin disabled (a window that
 // was already disabled, say an owner during a worker, keeps its state) and gives the focus back.
 // EnterModalState brackets a box or dialog with one level. One instance, a member of the application
-// object, reached through GetCoreContext().windowManager. User-interface thread only.
+// object, reached through GetCoreWindows().windowManager. User-interface thread only.
 #pragma once
 
 #include "platform/base/PlatformTypes.h"

@@ -2,7 +2,8 @@
 
 #include "core/text/CStringTable.h"
 #include "core/windowing/CWindowManager.h"
-#include "core/log/CoreContext.h"
+#include "core/log/CoreOptions.h"
+#include "core/windowing/CoreWindows.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "platform/window/MessageCore.h"
 #include "core/log/ProductInfo.h"
@@ -23,12 +24,12 @@ public:
     explicit HelpContextScope(DWORD helpContext) : m_active(helpContext != 0)
     {
         if (m_active)
-            GetCoreContext().helpPromptContext = helpContext;
+            GetCoreWindows().helpPromptContext = helpContext;
     }
     ~HelpContextScope()
     {
         if (m_active)
-            GetCoreContext().helpPromptContext = 0;
+            GetCoreWindows().helpPromptContext = 0;
     }
     HelpContextScope(const HelpContextScope&) = delete;
     HelpContextScope& operator=(const HelpContextScope&) = delete;
@@ -41,7 +42,7 @@ private:
 // raised while the program is in the background is not hidden behind another program.
 UINT TopmostStyle(HWND owner)
 {
-    return owner == nullptr || owner == GetCoreContext().frameworkMainWnd ? MB_TOPMOST : 0;
+    return owner == nullptr || owner == GetCoreWindows().frameworkMainWnd ? MB_TOPMOST : 0;
 }
 
 CString WithLogsQuestion(const CString& text, BOOL askLogs)
@@ -70,7 +71,7 @@ int RunPrepareLogsOnYes(int answer, BOOL askLogs, HWND owner)
 {
     if (!askLogs || answer != IDYES)
         return answer;
-    const auto& prepareLogs = GetCoreContext().prepareLogs;
+    const auto& prepareLogs = GetCoreWindows().prepareLogs;
     if (!prepareLogs)
         return answer;
     return prepareLogs(owner ? owner : GetActiveOwnerWindow());
@@ -164,7 +165,7 @@ int ShowMessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type)
 
 void ApplyRtlLayout(HWND window)
 {
-    if (!GetCoreContext().rightToLeftLayout || !IsWindow(window))
+    if (!GetCoreOptions()->rightToLeftLayout || !IsWindow(window))
         return;
     AddRtlStyles(window);
     for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {

@@ -1,33 +1,25 @@
-// CoreContext: what the core library needs of the application object (the windows that own message
-// boxes, the window manager, the help context, option values). The program fills it at start-up;
-// tests set what they need. Values default to the program's own defaults.
+// CoreOptions: the option values the core and the layers above it read (work week, date texts,
+// reminders, tasks in views, recent locations, names, the database connection, log copies ...).
+// The options in force are one immutable snapshot: a reader takes a reference with GetCoreOptions()
+// and sees the same values for as long as it holds it, whatever another thread publishes meanwhile;
+// the options code (and a test) publishes a new snapshot as a whole. Any thread may read and publish.
+// Values default to the program's own defaults.
 #pragma once
 
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 
 #include <functional>
+#include <memory>
 
 class CTimeZoneInfoStorage;
-class CWindowManager;
 
-struct CCoreContext {
-    CWindowManager* windowManager = nullptr;
-    HWND mainWindow = nullptr;       // the visible main window (null while only the tray icon exists)
-    HWND hiddenFrame = nullptr;      // the hidden application frame
-    HWND frameworkMainWnd = nullptr; // the framework's main window
-    HWND editFrame = nullptr;        // the item edit frame with its dialog bar (disabled in a modal state)
-    // Raised and lowered around each worker that runs with a progress dialog (UI thread only).
-    LONG workersWithProgress = 0;
-    DWORD helpPromptContext = 0;     // read by the help handling while a box with a Help button is up
-    // Collects the log files for support for the given owner window (the application's prepare-logs
-    // command with the error boxes' options) and returns the command's result. Unset: no command.
-    std::function<int(HWND owner)> prepareLogs;
-    bool rightToLeftLayout = false;  // dialogs read right to left (from the options and the UI language)
+struct CCoreOptions {
     // The application's registry key (the maker's name) and profile name: the profile lives under
     // HKEY_CURRENT_USER\SOFTWARE\<registryKey>\<profileName>.
     const char16_t* registryKey = u"Velmoor Software";
     const char16_t* profileName = u"Quorvane";
+    bool rightToLeftLayout = false;  // dialogs read right to left (from the options and the UI language)
     // Work-week settings ("Common": FDOW, FWOY, WD) and date-text options; -1 takes the locale's value.
     int firstDayOfWeek = -1;         // 0 Monday ... 6 Sunday
     int firstWeekOfYear = -1;        // 0 week with 1 January, 1 first week with four days, 2 first full week
@@ -45,8 +37,9 @@ struct CCoreContext {
     bool completedTasksOnCompletionDate = false;
     bool tasksFromStartToDue = true;
     // The zone list the global options own and load (null until then); events made from other items
-    // take the computer's zone entry from it.
-    CTimeZoneInfoStorage* timeZones = nullptr;
+    // take the computer's zone entry from it. Shared, so a snapshot keeps its list alive after the
+    // options have moved on to a new one.
+    std::shared_ptr<const CTimeZoneInfoStorage> timeZones;
     // Recent locations of events and tasks ("Common"): LLL, the list's capacity (0..255, at most 100
     // are kept), and SLN, whether the location lists are sorted.
     int recentLocationsMax = 100;
@@ -74,4 +67,12 @@ struct CCoreContext {
     COLORREF themeTextColor = 0x000000;
 };
 
-CCoreContext& GetCoreContext();
+// The options in force (never null). Hold the reference for as long as the values must agree with
+// each other: two calls may see two different snapshots.
+std::shared_ptr<const CCoreOptions> GetCoreOptions();
+// Makes the options the ones in force (null publishes the defaults). Snapshots taken before stay
+// as they were.
+void PublishCoreOptions(std::shared_ptr<const CCoreOptions> options);
+// Publishes a copy of the options in force with the change applied. Changes of two threads are
+// applied one after the other, so neither is lost.
+void ChangeCoreOptions(const std::function<void(CCoreOptions&)>& change);
