@@ -7,6 +7,10 @@
 // operation follows (one transaction per operation, exceptions turned into a result code at the
 // operation's edge).
 //
+// The operations live one file per family (CDbManagerContacts.cpp, CDbManagerEvents.cpp,
+// CDbManagerFolders.cpp, CDbManagerSettings.cpp ...); what every item kind shares is in
+// CDbManagerItems.cpp.
+//
 // The application around the manager (item manager, main window, views) is reached through
 // IDbSessionHost; without a host the manager behaves as a program without windows.
 //

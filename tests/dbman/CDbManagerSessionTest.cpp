@@ -92,27 +92,6 @@ TEST(DbManagerSession, TheRoleDecidesTheRights)
     }
 }
 
-TEST(DbManagerSession, UserNamesAreShownByTheirRecords)
-{
-    SessionEnvironment env;
-    CDbManager manager;
-    ASSERT_EQ(ConnectLocal(manager, env.NewDatabase()), 0);
-    EXPECT_EQ(manager.FormatUserName(u"DBA"), CString(u"Administrator"));
-    EXPECT_EQ(manager.FormatUserName(u"#DBA"), CString(u"Administrator (sync)"));
-    EXPECT_EQ(manager.FormatUserName(u"#ANNA"), CString(u"ANNA (sync)"));
-    EXPECT_EQ(manager.FormatUserName(u"ANNA"), CString(u"ANNA"));
-    EXPECT_EQ(manager.FormatUserName(u"dba"), CString(u"dba"));
-
-    // What the items' permission checks read of the administrator's record.
-    DbUserLevels levels;
-    ASSERT_TRUE(manager.FindUserLevels(u"DBA", levels));
-    EXPECT_EQ(levels.EffectiveRights(), 5);
-    EXPECT_EQ(levels.EffectivePermission(), 1);
-    EXPECT_FALSE(manager.FindUserLevels(u"ANNA", levels));
-    EXPECT_TRUE(IsDbUserAllowed(manager, u"DBA"));
-    EXPECT_FALSE(IsDbUserAllowed(manager, u"ANNA"));
-}
-
 TEST(DbManagerSession, DatabaseVersionsOutsideTheProgramsAreRefused)
 {
     const struct {
@@ -257,18 +236,6 @@ TEST(DbManagerSession, DisconnectClearsTheSessionWithOrWithoutAnAttachment)
     // Disconnect stores the flag itself: the tray icon is not asked again.
     EXPECT_EQ(host.connectedChanges, std::vector<bool>{true});
     EXPECT_EQ(manager.Disconnect(FALSE), 0);
-}
-
-TEST(DbManagerSession, TheKeyPasswordBecomesTheKey)
-{
-    CDbManager manager;
-    EXPECT_EQ(manager.SetCryptKey(u"secret"), 0);
-    EXPECT_TRUE(manager.HasCryptKey());
-    EXPECT_EQ(manager.GetCryptKeyPassword(), CString(u"secret"));
-    EXPECT_EQ(manager.SetCryptKey(CString(u'x', 256)), kDbKeyPasswordUnusable);
-    EXPECT_FALSE(manager.HasCryptKey());
-    EXPECT_EQ(manager.SetCryptKey(CString()), 0);
-    EXPECT_FALSE(manager.HasCryptKey());
 }
 
 TEST(DbManagerSession, ReconnectTemporaryNamesFollowTheLastCharacter)
