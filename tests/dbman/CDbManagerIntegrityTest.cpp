@@ -2,6 +2,7 @@
 // the database's creator, on databases made by the program's creation code.
 #include "dbman/CDbManager.h"
 
+#include "db/ConnectionStrings.h"
 #include "db/DatabaseIdentity.h"
 #include "db/DbScriptsBase.h"
 #include "dbtools/DbWriteDbInfo.h"
@@ -43,10 +44,13 @@ void RewriteIdentity(CDbDataBase& db, const std::function<void(DbIdentityRecord&
 TEST(DbManagerIntegrity, TheCreatorsNameIsComparedWithoutCase)
 {
     SessionEnvironment env;
+    const std::string path = env.NewDatabase();
     CDbManager manager;
-    ASSERT_EQ(ConnectLocal(manager, env.NewDatabase()), 0) << env.Log();
-    // The engine keeps the creator as "DBA"; the connection's name as it was typed.
-    manager.m_db.m_user = u"dba";
+    // The engine keeps the creator as "DBA"; the connection keeps the name as it was typed.
+    ASSERT_EQ(manager.m_db.Attach(manager.m_db.m_status, kDbProtocolLocal, 0, CString(), CString(path.c_str()), u"dba",
+                                  CString(), CString(), u"UTF8"),
+              0)
+        << env.Log();
     DWORD decoded = 0;
     EXPECT_EQ(manager.CheckIntegrity(&decoded), 0);
     EXPECT_EQ(decoded, 0x04000000u);
