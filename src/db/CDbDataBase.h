@@ -97,6 +97,7 @@ public:
     int GetEventNameCount() const { return m_eventNameCount; }
     ISC_LONG GetEventId() const { return m_eventId; }
     // The buffers isc_event_block made: the event callback copies the engine's update into the result
+    const CString& GetPassword() const { return m_password; }
     // buffer and reads the counts from both (isc_event_counts).
     ISC_UCHAR* GetEventBuffer() const { return m_eventBuffer; }
     ISC_UCHAR* GetResultBuffer() const { return m_resultBuffer; }

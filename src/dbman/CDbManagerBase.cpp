@@ -140,7 +140,7 @@ HRESULT CDbManagerBase::ReadDatabaseVersion(DWORD& version, bool refuseOtherUser
             // Only logged: the header statistics show the state of the file next to the version.
             int shutDown = 0;
             GetDatabaseShutdownState(m_db.GetProtocol(), m_db.GetServer(), m_db.GetPort(), m_db.GetFile(),
-                                     m_db.GetUser(), m_db.m_password, shutDown);
+                                     m_db.GetUser(), m_db.GetPassword(), shutDown);
             int stored = 0;
             DbExec_G_VERSION(&m_db, &tr, stored);
             version = DWORD(stored);

@@ -2,7 +2,7 @@
 // the database's creator, on databases made by the program's creation code.
 #include "dbman/CDbManager.h"
 
-#include "core/log/CoreContext.h"
+#include "core/log/CoreOptions.h"
 #include "db/ConnectionStrings.h"
 #include "db/DatabaseIdentity.h"
 #include "dbtools/CreateDatabase.h"
@@ -60,10 +60,13 @@ std::string NewDatabaseOfSysdba(SessionEnvironment& env)
 TEST(DbManagerIntegrity, TheCreatorsNameIsComparedWithoutCase)
 {
     SessionEnvironment env;
+    const std::string path = env.NewDatabase();
     CDbManager manager;
-    ASSERT_EQ(ConnectLocal(manager, env.NewDatabase()), 0) << env.Log();
-    // The engine keeps the creator as "DBA"; the connection's name as it was typed.
-    manager.m_db.m_user = u"dba";
+    // The engine keeps the creator as "DBA"; the connection keeps the name as it was typed.
+    ASSERT_EQ(manager.m_db.Attach(manager.m_db.m_status, kDbProtocolLocal, 0, CString(), CString(path.c_str()), u"dba",
+                                  CString(), CString(), u"UTF8"),
+              0)
+        << env.Log();
     DWORD decoded = 0;
     EXPECT_EQ(manager.CheckIntegrity(&decoded), 0);
     EXPECT_EQ(decoded, 0x04000000u);
@@ -107,8 +110,10 @@ TEST(DbManagerIntegrity, ADatabaseMadeByAnotherUserIsRefusedThroughAServer)
     ASSERT_EQ(server.Attach(sysdba, "made.fdb"), 0) << dbtest::EngineError(sysdba);
     Exec(sysdba, {"CREATE USER DBA PASSWORD 'dba-pw'", "GRANT STANDARD TO DBA"});
     EXPECT_EQ(sysdba.Detach(), 0);
-    GetCoreContext().dbConnectionProtocol = kDbProtocolTcp;
-    GetCoreContext().dbPort = server.Port();
+    ChangeCoreOptions([&](CCoreOptions& options) {
+        options.dbConnectionProtocol = kDbProtocolTcp;
+        options.dbPort = server.Port();
+    });
 
     // The server vouches for who the user is, not for who made the database.
     CDbManager admin;

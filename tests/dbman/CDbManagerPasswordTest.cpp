@@ -1,5 +1,5 @@
-// The database password on the program's session: the manager sets it on the database it is
-// connected to (leaving the dated protected copy when the options ask for it) and removes it again.
+// The database password on the program's session: the key it becomes, and the manager sets it on the
+// database it is connected to (leaving the dated protected copy when the options ask for it) and removes it again.
 #include "dbman/CDbManager.h"
 
 #include "core/log/CoreOptions.h"
@@ -53,6 +53,18 @@ struct KeepCopyOption {
 };
 
 } // namespace
+
+TEST(DbManagerPassword, TheKeyPasswordBecomesTheKey)
+{
+    CDbManager manager;
+    EXPECT_EQ(manager.SetCryptKey(u"secret"), 0);
+    EXPECT_TRUE(manager.HasCryptKey());
+    EXPECT_EQ(manager.GetCryptKeyPassword(), CString(u"secret"));
+    EXPECT_EQ(manager.SetCryptKey(CString(u'x', 256)), kDbKeyPasswordUnusable);
+    EXPECT_FALSE(manager.HasCryptKey());
+    EXPECT_EQ(manager.SetCryptKey(CString()), 0);
+    EXPECT_FALSE(manager.HasCryptKey());
+}
 
 TEST(DbManagerPassword, SetAndRemoveOnTheConnectedDatabase)
 {

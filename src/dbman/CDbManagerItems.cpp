@@ -1,6 +1,7 @@
-// The pattern every item operation of CDbManager follows: one transaction per top-level operation,
-// exceptions turned into the result at its edge; the preparation of an item before it is written;
-// and the steps an insert and an update of any kind share around the kind's own.
+// What the item operations of CDbManager share, whatever the kind (the kinds' own steps live with their
+// families): one transaction per top-level operation, exceptions turned into the result at its edge;
+// the preparation of an item before it is written; and the steps an insert and an update of any kind
+// take around the kind's own.
 
 #include "dbman/CDbManager.h"
 

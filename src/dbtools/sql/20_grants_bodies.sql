@@ -1,5 +1,5 @@
 -- The further grants that the procedure and trigger bodies written for this schema need, beyond the
--- grants of 17_grants.sql. The engine checks external functions, exceptions and generators like tables:
+-- grants of 19_grants.sql. The engine checks external functions, exceptions and generators like tables:
 -- a body may only call a function, raise an exception or draw from a generator that it, or the user who
 -- runs it, may use. Bodies written later add their grants here.
 -- Statements end with '^' (isql: SET TERM ^ ;). The schema reader (CSchemaSource) takes the files in

@@ -1,7 +1,7 @@
 -- The grants of the roles and of the procedure and trigger bodies. A user works through the role READER
 -- (reading) or STANDARD (reading and writing); a body may use what its own grants and the grants of the
 -- user who runs it allow. The grants that only the bodies written for this schema need are in
--- 18_grants_bodies.sql.
+-- 20_grants_bodies.sql.
 -- Statements end with '^' (isql: SET TERM ^ ;). The schema reader (CSchemaSource) takes the files in
 -- name order and their statements in file order: this is the order in which a new database is made.
 SET TERM ^ ;

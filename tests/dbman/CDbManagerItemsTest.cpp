@@ -99,7 +99,7 @@ struct Session {
 
 } // namespace
 
-TEST(DbManagerOperations, AFailedStartRunsNothing)
+TEST(DbManagerItems, AFailedStartRunsNothing)
 {
     SessionEnvironment env;
     CDbManager manager; // never connected: the transaction cannot start
@@ -110,7 +110,7 @@ TEST(DbManagerOperations, AFailedStartRunsNothing)
     EXPECT_FALSE(ran);
 }
 
-TEST(DbManagerOperations, AnInsertStoresTheItemWithItsLogRow)
+TEST(DbManagerItems, AnInsertStoresTheItemWithItsLogRow)
 {
     SessionEnvironment env;
     Session session(env);
@@ -131,7 +131,7 @@ TEST(DbManagerOperations, AnInsertStoresTheItemWithItsLogRow)
     EXPECT_EQ(session.Count("LOCKS", note->GetUid()), 0);
 }
 
-TEST(DbManagerOperations, AnUpdateLocksLogsAndStampsTheItem)
+TEST(DbManagerItems, AnUpdateLocksLogsAndStampsTheItem)
 {
     SessionEnvironment env;
     Session session(env);
@@ -157,7 +157,7 @@ TEST(DbManagerOperations, AnUpdateLocksLogsAndStampsTheItem)
     EXPECT_GE(ticks(note->GetModified()), ticks(before));
 }
 
-TEST(DbManagerOperations, AFailureInTheMiddleOfASaveLeavesNoTrace)
+TEST(DbManagerItems, AFailureInTheMiddleOfASaveLeavesNoTrace)
 {
     SessionEnvironment env;
     Session session(env);
@@ -179,7 +179,7 @@ TEST(DbManagerOperations, AFailureInTheMiddleOfASaveLeavesNoTrace)
     EXPECT_EQ(QueryInt(session.manager.m_db, "SELECT FLAG_LOCKED FROM BASE WHERE UID = " + std::to_string(uid)), 0);
 }
 
-TEST(DbManagerOperations, BothWordsZeroTakeTheKindsDefaults)
+TEST(DbManagerItems, BothWordsZeroTakeTheKindsDefaults)
 {
     const struct {
         std::function<CBaseObj*()> make;
@@ -227,7 +227,7 @@ TEST(DbManagerOperations, BothWordsZeroTakeTheKindsDefaults)
     }
 }
 
-TEST(DbManagerOperations, ANewItemBelongsToTheConnectionsUser)
+TEST(DbManagerItems, ANewItemBelongsToTheConnectionsUser)
 {
     const struct {
         BYTE sharing;
@@ -254,7 +254,7 @@ TEST(DbManagerOperations, ANewItemBelongsToTheConnectionsUser)
     EXPECT_FALSE(note.HasUser(u"DBA"));
 }
 
-TEST(DbManagerOperations, AStoredItemMustListItsOwner)
+TEST(DbManagerItems, AStoredItemMustListItsOwner)
 {
     SessionEnvironment env;
     CDbManager manager;
@@ -285,7 +285,7 @@ TEST(DbManagerOperations, AStoredItemMustListItsOwner)
     }
 }
 
-TEST(DbManagerOperations, TheFolderMustTakeTheItem)
+TEST(DbManagerItems, TheFolderMustTakeTheItem)
 {
     SessionEnvironment env;
     TestHost host;
@@ -333,7 +333,7 @@ TEST(DbManagerOperations, TheFolderMustTakeTheItem)
     }
 }
 
-TEST(DbManagerOperations, TheLockRefusesBusyGoneDeletedAndNewerItems)
+TEST(DbManagerItems, TheLockRefusesBusyGoneDeletedAndNewerItems)
 {
     SessionEnvironment env;
     Session session(env);
@@ -375,7 +375,7 @@ TEST(DbManagerOperations, TheLockRefusesBusyGoneDeletedAndNewerItems)
     EXPECT_EQ(session.Count("BASE", gone->GetUid()), 0);
 }
 
-TEST(DbManagerOperations, WhatABodyThrowsBecomesTheResult)
+TEST(DbManagerItems, WhatABodyThrowsBecomesTheResult)
 {
     const struct {
         const char* what;
