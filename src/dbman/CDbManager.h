@@ -255,8 +255,8 @@ private:
 
     IDbSessionHost* m_host = nullptr;
     DbNotificationState m_ownNotificationState; // used without a host
-};
     ConnectionParams m_connection;              // what the session attached with; empty while disconnected
+};
 
 // The callback the client library calls when a registered event fires (on its own thread); connection
 // is the manager's main connection. Copies the update, requeues the request and posts the change
