@@ -5,8 +5,11 @@
 
 namespace {
 
+// The snapshot in force is read and replaced only with std::atomic_load and std::atomic_store.
+// Not std::atomic<std::shared_ptr>: the one of libstdc++ 12 ends a load with a relaxed unlock, a
+// race with the next store by the letter of the memory model (and by ThreadSanitizer).
 struct PublishedOptions {
-    std::atomic<std::shared_ptr<const CCoreOptions>> current{std::make_shared<const CCoreOptions>()};
+    std::shared_ptr<const CCoreOptions> current = std::make_shared<const CCoreOptions>();
     // Serialises the writers only: a change reads, copies and publishes as one step.
     std::mutex writers;
 };
@@ -23,7 +26,7 @@ PublishedOptions& Published()
 
 std::shared_ptr<const CCoreOptions> GetCoreOptions()
 {
-    return Published().current.load(std::memory_order_acquire);
+    return std::atomic_load(&Published().current);
 }
 
 void PublishCoreOptions(std::shared_ptr<const CCoreOptions> options)
@@ -32,15 +35,15 @@ void PublishCoreOptions(std::shared_ptr<const CCoreOptions> options)
         options = std::make_shared<const CCoreOptions>();
     PublishedOptions& published = Published();
     std::lock_guard<std::mutex> guard(published.writers);
-    published.current.store(std::move(options), std::memory_order_release);
+    std::atomic_store(&published.current, std::move(options));
 }
 
 void ChangeCoreOptions(const std::function<void(CCoreOptions&)>& change)
 {
     PublishedOptions& published = Published();
     std::lock_guard<std::mutex> guard(published.writers);
-    auto next = std::make_shared<CCoreOptions>(*published.current.load(std::memory_order_acquire));
+    auto next = std::make_shared<CCoreOptions>(*std::atomic_load(&published.current));
     if (change)
         change(*next);
-    published.current.store(std::move(next), std::memory_order_release);
+    std::atomic_store(&published.current, std::shared_ptr<const CCoreOptions>(std::move(next)));
 }
