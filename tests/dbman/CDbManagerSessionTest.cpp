@@ -215,13 +215,13 @@ TEST(DbManagerSession, TheRegistrySwitchTurnsTheEventConnectionOff)
     {
         CDbManager manager;
         ASSERT_EQ(ConnectLocal(manager, path), 0);
-        EXPECT_EQ(manager.m_db.m_eventsEnabled, 1);
+        EXPECT_TRUE(manager.m_db.AreEventsEnabled());
         EXPECT_FALSE(Contains(env.Log(), "Ignore the secondary connection"));
     }
     WriteUserRegistryDword(GetProgramRegistryPath(nullptr, u"Common"), u"UFBE", 1);
     CDbManager manager;
     ASSERT_EQ(ConnectLocal(manager, path), 0);
-    EXPECT_EQ(manager.m_db.m_eventsEnabled, 0);
+    EXPECT_FALSE(manager.m_db.AreEventsEnabled());
     EXPECT_TRUE(Contains(env.Log(), "Ignore the secondary connection (S)"));
 }
 
