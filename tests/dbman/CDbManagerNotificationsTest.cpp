@@ -72,10 +72,17 @@ TEST(DbManagerNotifications, MessagesDuringAHoldAreOnlyRemembered)
 TEST(DbManagerNotifications, AMessageWithoutAnEventReadsNothing)
 {
     SessionEnvironment env;
+    NotifyTarget target;
     CDbManager manager;
     ASSERT_EQ(ConnectLocal(manager, env.NewDatabase()), 0);
-    ASSERT_EQ(manager.RegisterEvents(CString(), 0, nullptr), 1);
+    ASSERT_EQ(manager.RegisterEvents(CString(), 0, target.Window()), 1);
+    // The engine's answer to the new request, then the change's own delivery: once both are in, no
+    // delivery is on its way while the request is read and cancelled below.
+    ASSERT_TRUE(target.TakeNextMessage());
     Exec(manager.m_db, {Notify("DBA", 1, 5, 'U')});
+    WPARAM fired = 0;
+    ASSERT_TRUE(target.TakeNextMessage(&fired));
+    EXPECT_EQ(fired, WPARAM(1));
     const int before = manager.m_ownLastNumber;
     EXPECT_EQ(manager.ProcessDatabaseEvents(1, 0), 1);
     EXPECT_EQ(manager.m_ownLastNumber, before);

@@ -327,10 +327,17 @@ TEST(DbManagerSession, AFailedReconnectCanBeRepeatedWithTheSessionsParameters)
 TEST(DbManagerSession, ReconnectKeepsTheConnectionsEvents)
 {
     SessionEnvironment env;
-    CDbManager manager;
+    NotifyTarget target;
+    TestHost host;
+    host.notifyWindow = target.Window();
+    CDbManager manager(&host);
     ASSERT_EQ(ConnectLocal(manager, env.NewDatabase()), 0);
-    ASSERT_EQ(manager.RegisterEvents(u"$PUBLIC", 0, nullptr), 1);
+    ASSERT_EQ(manager.RegisterEvents(u"$PUBLIC", 0, target.Window()), 1);
+    // The engine answers each new request at once: that answer is let in before the request is
+    // cancelled, and the new request's before it is looked at.
+    ASSERT_TRUE(target.TakeNextMessage());
     EXPECT_EQ(manager.Reconnect(FALSE, FALSE, CString(), CString()), 0) << env.Log();
+    ASSERT_TRUE(target.TakeNextMessage());
     EXPECT_TRUE(manager.m_db.IsAttached());
     EXPECT_EQ(manager.m_db.GetSecondEventName(), CString(u"$PUBLIC"));
     EXPECT_NE(manager.m_db.GetEventId(), 0);
