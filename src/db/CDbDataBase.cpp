@@ -226,12 +226,6 @@ void CDbDataBase::SetNotifyWindow(HWND window)
     m_notifyWindow = window;
 }
 
-HWND CDbDataBase::GetNotifyWindow() const
-{
-    std::lock_guard<std::mutex> guard(m_eventBufferLock);
-    return m_notifyWindow;
-}
-
 void CDbDataBase::SetEventsEnabled(bool enabled)
 {
     std::lock_guard<std::mutex> guard(m_eventBufferLock);

@@ -67,7 +67,6 @@ public:
     // polled). The client library's thread reads both together under the events lock, so they are set
     // and read under it too.
     void SetNotifyWindow(HWND window);
-    HWND GetNotifyWindow() const;
     void SetEventsEnabled(bool enabled);
     bool AreEventsEnabled() const;
 
