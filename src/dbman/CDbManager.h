@@ -171,8 +171,9 @@ public:
 
     // Registers the change events of the main connection (the user's own name, and secondName when it
     // is another name) with windowTarget as the receiver of the change message. 1 or 0. A caller that
-    // registers on the connection itself (m_db.RegisterEvents) sets m_db.m_notifyWindow and passes the
-    // connection (&m_db) as the context: DatabaseEventCallback is given the connection.
+    // registers on the connection itself (m_db.RegisterEvents) sets the receiver first
+    // (m_db.SetNotifyWindow) and passes the connection (&m_db) as the context: DatabaseEventCallback is
+    // given the connection.
     int RegisterEvents(const CString& secondName, int unused, HWND windowTarget);
     // One change message (fromMessage 1, flags = its wParam) or one poll (both 0). A result code;
     // 0x800405A7 and 0x800405B6 end the session (the caller closes it).

@@ -256,7 +256,7 @@ void CDbManager::ChooseEventConnection()
         source = u'S';
     else if (GetProfileInt(kCommonSection, kEventsOffValue, 0) != 0)
         source = u'L';
-    m_db.m_eventsEnabled = source == 0 ? 1 : 0;
+    m_db.SetEventsEnabled(source == 0);
     if (source != 0) {
         CString line;
         line.Format(u"Ignore the secondary connection (%c)", source);
@@ -394,7 +394,7 @@ HRESULT CDbManager::Reconnect(BOOL logIt, BOOL detachFirst, const CString& passw
         return QLOG_ERROR(kDbEventsNotRegistered, CString());
     }
     // Without the event connection nothing tells the program what changed while it was away.
-    if (!m_db.m_eventsEnabled)
+    if (!m_db.AreEventsEnabled())
         ProcessDatabaseEvents(0, 0);
     return 0;
 }

@@ -121,7 +121,7 @@ void DatabaseEventCallback(void* connection, ISC_USHORT length, const ISC_UCHAR*
 
 int CDbManager::RegisterEvents(const CString& secondName, int, HWND windowTarget)
 {
-    m_db.m_notifyWindow = windowTarget;
+    m_db.SetNotifyWindow(windowTarget);
     return m_db.RegisterEvents(secondName, 0, &m_db) == 0 ? 1 : 0;
 }
 
@@ -139,7 +139,7 @@ HRESULT CDbManager::ProcessDatabaseEvents(int fromMessage, WPARAM flags)
 
     bool readOwn = true;
     bool readSecond = false;
-    if (m_db.m_eventsEnabled) {
+    if (m_db.AreEventsEnabled()) {
         // Takes up the counts the callback left, so they are not reported twice.
         ISC_ULONG counts[kMaxEventCounts] = {};
         m_db.TakeEventCounts(counts);

@@ -318,7 +318,7 @@ TEST(DbDataBase, OwnNameInOtherCaseRegistersOneEvent)
     EXPECT_EQ(database.Db().GetSecondEventName(), CString(u"PUBLIC"));
     EXPECT_EQ(database.Db().GetEventBuffer(), nullptr);
 
-    database.Db().m_eventsEnabled = 0;
+    database.Db().SetEventsEnabled(false);
     CapturedAppLog log;
     EXPECT_EQ(database.Db().RegisterEvents(u"OTHER", 0, &probe), 0);
     EXPECT_EQ(database.Db().GetEventId(), 0);

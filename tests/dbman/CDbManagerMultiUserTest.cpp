@@ -114,7 +114,7 @@ TEST(DbManagerMultiUser, WithoutTheEventConnectionChangesArriveByPolling)
     CDbManager admin, anna;
     ASSERT_EQ(shared.Connect(admin, kAdmin, kAdminPassword), 0) << env.Log();
     ASSERT_EQ(shared.Connect(anna, kAnna, kAnnaPassword), 0) << env.Log();
-    EXPECT_EQ(anna.m_db.m_eventsEnabled, 0);
+    EXPECT_FALSE(anna.m_db.AreEventsEnabled());
     const int before = anna.m_ownLastNumber;
 
     EXPECT_EQ(anna.ProcessDatabaseEvents(0, 0), 0);

@@ -217,13 +217,13 @@ TEST(DbManagerSession, TheRegistrySwitchTurnsTheEventConnectionOff)
     {
         CDbManager manager;
         ASSERT_EQ(ConnectLocal(manager, path), 0);
-        EXPECT_EQ(manager.m_db.m_eventsEnabled, 1);
+        EXPECT_TRUE(manager.m_db.AreEventsEnabled());
         EXPECT_FALSE(Contains(env.Log(), "Ignore the secondary connection"));
     }
     WriteUserRegistryDword(GetProgramRegistryPath(nullptr, u"Common"), u"UFBE", 1);
     CDbManager manager;
     ASSERT_EQ(ConnectLocal(manager, path), 0);
-    EXPECT_EQ(manager.m_db.m_eventsEnabled, 0);
+    EXPECT_FALSE(manager.m_db.AreEventsEnabled());
     EXPECT_TRUE(Contains(env.Log(), "Ignore the secondary connection (S)"));
 }
 
@@ -329,10 +329,17 @@ TEST(DbManagerSession, AFailedReconnectCanBeRepeatedWithTheSessionsParameters)
 TEST(DbManagerSession, ReconnectKeepsTheConnectionsEvents)
 {
     SessionEnvironment env;
-    CDbManager manager;
+    NotifyTarget target;
+    TestHost host;
+    host.notifyWindow = target.Window();
+    CDbManager manager(&host);
     ASSERT_EQ(ConnectLocal(manager, env.NewDatabase()), 0);
-    ASSERT_EQ(manager.RegisterEvents(u"$PUBLIC", 0, nullptr), 1);
+    ASSERT_EQ(manager.RegisterEvents(u"$PUBLIC", 0, target.Window()), 1);
+    // The engine answers each new request at once: that answer is let in before the request is
+    // cancelled, and the new request's before it is looked at.
+    ASSERT_TRUE(target.TakeNextMessage());
     EXPECT_EQ(manager.Reconnect(FALSE, FALSE, CString(), CString()), 0) << env.Log();
+    ASSERT_TRUE(target.TakeNextMessage());
     EXPECT_TRUE(manager.m_db.IsAttached());
     EXPECT_EQ(manager.m_db.GetSecondEventName(), CString(u"$PUBLIC"));
     EXPECT_NE(manager.m_db.GetEventId(), 0);

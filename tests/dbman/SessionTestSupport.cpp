@@ -70,6 +70,21 @@ bool NotifyTarget::ProcessUntil(CDbManager& manager, const std::function<bool()>
     return true;
 }
 
+bool TakeNextChangeMessage(HWND window, WPARAM* flags)
+{
+    const UINT message = CDbManager::GetNotifyMessage();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    MSG msg{};
+    while (!PeekMessageW(&msg, window, message, message, PM_REMOVE)) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 200, QS_ALLINPUT);
+    }
+    if (flags)
+        *flags = msg.wParam;
+    return true;
+}
+
 void WriteUserRegistryDword(const CString& subKey, const CString& name, DWORD value)
 {
     HKEY key = nullptr;

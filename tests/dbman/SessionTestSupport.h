@@ -102,6 +102,12 @@ using dbtest::QueryInt;
 using dbtest::QueryText;
 using dbtest::TryExec;
 
+// Waits for the next change message to the window (null: to any window of the calling thread), a
+// minute at most, and takes it: each delivery of the engine's events posts one to the connection's
+// notify window, once the request has been queued again. False when none came; flags receives its
+// wParam.
+bool TakeNextChangeMessage(HWND window, WPARAM* flags = nullptr);
+
 // A window of the test's thread that receives the change message of a session, and the message loop
 // that hands each message to the session as the item manager does.
 class NotifyTarget {
@@ -114,6 +120,9 @@ public:
     // Pumps the change messages into manager.ProcessDatabaseEvents until done() holds (true) or a
     // minute has passed (false). The results of the calls are appended to results.
     bool ProcessUntil(CDbManager& manager, const std::function<bool()>& done, std::vector<HRESULT>* results = nullptr);
+    // The next change message to this window, taken without handing it to a session
+    // (TakeNextChangeMessage).
+    bool TakeNextMessage(WPARAM* flags = nullptr) { return TakeNextChangeMessage(m_window, flags); }
 
 private:
     HWND m_window = nullptr;
