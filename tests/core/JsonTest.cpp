@@ -167,6 +167,36 @@ TEST(ParserJSON, NestingGuardReadsEscapesAsTheParserDoes)
     }
 }
 
+// A number beyond the range of a double is refused wherever its size comes from: no value reads
+// as infinity, and every document the reader takes can be written again.
+TEST(ParserJSON, NumbersBeyondTheRangeOfADoubleAreRefused)
+{
+    const struct {
+        const char* text;
+        int offset; // of the number; -1: the document parses
+    } cases[] = {
+        {"[1e400]", 1},
+        {"[0,2222222222221.521E300,\"e\"]", 3},
+        {"{\"a\": -2222222222221.521E300}", 6},
+        {"[184467440737095516150000e290]", 1},
+        {"[2222222222221.521E290]", -1},
+        {"[-1.7976931348623157e308, 4.9e-324, 1e-400]", -1},
+    };
+    for (const auto& c : cases) {
+        CParserJSON parser;
+        const void* root = nullptr;
+        if (c.offset < 0) {
+            ASSERT_EQ(parser.Parse(c.text, &root), 1) << c.text << ": " << parser.GetParseError();
+            EXPECT_FALSE(CParserJSON::WriteDocument(root).IsEmpty()) << c.text;
+            continue;
+        }
+        EXPECT_EQ(parser.Parse(c.text, &root), 0) << c.text;
+        EXPECT_EQ(root, nullptr) << c.text;
+        EXPECT_STREQ(parser.GetParseError(), "Number too big to be stored in double.") << c.text;
+        EXPECT_EQ(parser.GetErrorOffset(), c.offset) << c.text;
+    }
+}
+
 // ---- reading values ----
 
 TEST(ParserJSON, MemberGettersFollowTheNumberKindsAsWritten)

@@ -325,6 +325,21 @@ TEST(CRasterImage, GifPictureIsBoundedByItsScreenAndItsData)
     EXPECT_STREQ(image.GetLastError(), "GIF: the picture is larger than its data can hold");
 }
 
+// The bounds of what data can hold are those of the formats themselves: a flat picture, which each
+// format compresses about as far as it can, still decodes.
+TEST(CRasterImage, FlatPicturesDecodeWithinWhatTheirDataCanHold)
+{
+    CRasterImage flat;
+    ASSERT_TRUE(flat.Create(1500, 1500, kBlue));
+    for (int format : {imageformat::kPng, imageformat::kGif, imageformat::kJpeg}) {
+        const std::vector<BYTE> bytes = EncodeOrFail(flat, format);
+        CRasterImage decoded;
+        ASSERT_TRUE(decoded.Decode(bytes.data(), bytes.size(), format)) << format << ": " << decoded.GetLastError();
+        EXPECT_EQ(decoded.GetWidth(), 1500) << format;
+        EXPECT_LE(Distance(decoded.GetPixel(700, 700), kBlue), 4) << format;
+    }
+}
+
 TEST(CRasterImage, ResamplingMethods)
 {
     CRasterImage strip;

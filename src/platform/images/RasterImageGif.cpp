@@ -51,8 +51,9 @@ struct GifCloser {
     }
 };
 
-// An LZW code takes at least one bit and stands for at most 4096 pixels.
-constexpr unsigned long long kMaxPixelsPerByte = 4096 * 8;
+// While LZW codes are w bits wide the table has at most 2^w entries, so a code stands for at most
+// 2^w pixels: at best 4096 pixels in 12 bits.
+constexpr unsigned long long kMaxPixelsPerByte = (4096 * 8 + 11) / 12;
 
 // Where the first frame lies on the picture: the logical screen with the frame at its offset,
 // clipped to the screen. A frame larger than the screen, or starting outside it, is shown alone (as
