@@ -21,7 +21,7 @@ if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
 endif()
 
 if(QRVN_SANITIZER STREQUAL "asan")
-    # Debian's RapidJSON 1.1.0 does pointer arithmetic on null in every parse; its headers alone are
+    # Debian's RapidJSON 1.1.0 applies offsets to null pointers in every parse; its headers alone are
     # left out of the undefined-behaviour checks.
     set(_qrvn_sanitize_flags -fsanitize=address,undefined -fno-sanitize-recover=undefined
         -fsanitize-ignorelist=${CMAKE_SOURCE_DIR}/cmake/SanitizerIgnorelist.txt)
