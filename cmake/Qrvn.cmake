@@ -18,6 +18,9 @@ function(qrvn_add_library name)
     if(NOT name STREQUAL "qrvn_platform")
         target_precompile_headers(${name} REUSE_FROM qrvn_platform)
     endif()
+    if(QRVN_PLAIN_ENGINE_MODULES)
+        qrvn_add_plain_twin(${name} "${_sources}" "${ARG_DEPS}" "${ARG_PRIVATE_DEPS}")
+    endif()
 endfunction()
 
 # Seconds a test case may take; sanitized builds (scripts/sanitize) run several times slower.
