@@ -1,49 +1,114 @@
 # Helpers that keep every subsystem's build file a few lines long.
 
-# _qrvn_glob_sources(<out> <patterns...>)
-# The files of the calling folder and its sub-folders that match the patterns (relative to the
-# folder), leaving out every sub-folder that holds a CMakeLists.txt of its own: that folder builds a
-# target of its own, and its sources must not land in the parent's target too.
-function(_qrvn_glob_sources out)
-    set(_patterns)
-    foreach(_pattern ${ARGN})
-        list(APPEND _patterns ${CMAKE_CURRENT_SOURCE_DIR}/${_pattern})
-    endforeach()
-    file(GLOB_RECURSE _found CONFIGURE_DEPENDS ${_patterns})
-    file(GLOB_RECURSE _build_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
-    foreach(_build_file ${_build_files})
-        get_filename_component(_folder ${_build_file} DIRECTORY)
-        set(_kept)
-        foreach(_file ${_found})
-            string(FIND "${_file}" "${_folder}/" _at)
-            if(NOT _at EQUAL 0)
-                list(APPEND _kept ${_file})
-            endif()
-        endforeach()
-        set(_found ${_kept})
-    endforeach()
-    set(${out} ${_found} PARENT_SCOPE)
+# Unity builds compile a target's sources in batches, so the headers they share are parsed once a batch
+# instead of once a file. A source that cannot share a unit with others is named in its folder's
+# CMakeLists.txt with qrvn_unity_exclude. QRVN_UNITY_BUILD=OFF gives one unit a file (handy while
+# editing one file over and over).
+option(QRVN_UNITY_BUILD "Compile sources in batches" OFF)
+set(QRVN_UNITY_BATCH_SIZE 12 CACHE STRING "Sources in one unity unit")
+
+function(qrvn_unity_build target)
+    if(QRVN_UNITY_BUILD)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QRVN_UNITY_BATCH_SIZE})
+    endif()
 endfunction()
 
-# qrvn_add_library(<name> DEPS <targets...>)
-# A static library of all sources in the calling folder and its sub-folders (but those of a
-# sub-folder with its own CMakeLists.txt, which is a library of its own).
+# qrvn_unity_exclude(<file names...>): sources of the calling folder compiled alone.
+function(qrvn_unity_exclude)
+    foreach(_file ${ARGN})
+        set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/${_file} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endforeach()
+endfunction()
+
+# Sources of the calling folder and its sub-folders, leaving out sub-folders that build a library of
+# their own (those that hold a CMakeLists.txt).
+function(qrvn_collect_sources out_var)
+    file(GLOB_RECURSE _all CONFIGURE_DEPENDS ${ARGN})
+    file(GLOB_RECURSE _nested CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+    foreach(_list ${_nested})
+        get_filename_component(_dir ${_list} DIRECTORY)
+        list(FILTER _all EXCLUDE REGEX "^${_dir}/")
+    endforeach()
+    set(${out_var} ${_all} PARENT_SCOPE)
+endfunction()
+
+# qrvn_add_library(<name> DEPS <targets...> [PRIVATE_DEPS <targets...>] [ENGINE])
+# A layer library of all sources in the calling folder and its sub-folders. The sources compile once
+# (<name>_objects) into two forms:
+#  - <name>, a shared library, which the program, the libraries it loads at run time and the test
+#    programs link, so the whole process shares one copy of the log, the options, kernel objects and
+#    windows;
+#  - <name>_static, an archive for the two modules the database engine loads: they link private copies
+#    whose symbols stay hidden (built only when such a module asks for it).
+# DEPS name the shared forms of the libraries below; the static form follows them with their _static
+# forms. ENGINE marks a library that exists only inside an engine module (and its tests): it is an archive
+# whose layer dependencies are left to whoever links it, so a module can take the static copies and a
+# test program the shared ones.
 function(qrvn_add_library name)
-    cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
-    _qrvn_glob_sources(_sources *.cpp *.c)
+    cmake_parse_arguments(ARG "ENGINE" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+    qrvn_collect_sources(_sources ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
     if(NOT _sources)
         # A subsystem whose first files are still to come.
         file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp "")
         set(_sources ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
     endif()
-    add_library(${name} STATIC ${_sources})
+    set(_layer_deps)
+    set(_other_deps)
+    foreach(_dep ${ARG_DEPS})
+        if(_dep MATCHES "^qrvn_")
+            list(APPEND _layer_deps ${_dep})
+        else()
+            list(APPEND _other_deps ${_dep})
+        endif()
+    endforeach()
+
+    set(_objects ${name}_objects)
+    add_library(${_objects} OBJECT ${_sources})
     # src/ is the only include root: every include names its library's folder.
-    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
-    target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
-    if(NOT name STREQUAL "qrvn_platform")
-        target_precompile_headers(${name} REUSE_FROM qrvn_platform)
+    target_include_directories(${_objects} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${_objects} PUBLIC ${_other_deps} PRIVATE ${ARG_PRIVATE_DEPS})
+    if(ARG_ENGINE)
+        # The layer libraries' compile settings without linking them (the module picks the copies).
+        foreach(_dep ${_layer_deps})
+            target_include_directories(${_objects} PUBLIC $<TARGET_PROPERTY:${_dep},INTERFACE_INCLUDE_DIRECTORIES>)
+        endforeach()
+    else()
+        # Object libraries link nothing: this passes on the compile settings of the libraries below.
+        target_link_libraries(${_objects} PUBLIC ${_layer_deps})
     endif()
+    if(NOT name STREQUAL "qrvn_platform")
+        target_precompile_headers(${_objects} REUSE_FROM qrvn_platform_objects)
+    endif()
+    qrvn_unity_build(${_objects})
+    if(QRVN_PLAIN_ENGINE_MODULES)
+        qrvn_add_plain_twin(${name} "${_sources}" "${ARG_DEPS}" "${ARG_PRIVATE_DEPS}")
+    endif()
+
+    if(ARG_ENGINE)
+        add_library(${name} STATIC $<TARGET_OBJECTS:${_objects}>)
+        target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+        target_link_libraries(${name} PUBLIC ${_other_deps} PRIVATE ${ARG_PRIVATE_DEPS})
+        return()
+    endif()
+
+    add_library(${name} SHARED $<TARGET_OBJECTS:${_objects}>)
+    target_link_libraries(${name} PUBLIC ${_layer_deps} ${_other_deps} PRIVATE ${ARG_PRIVATE_DEPS})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+    # Every symbol a library uses comes from itself or the libraries below it: a use of a library above
+    # fails the link instead of waiting for the program.
+    target_link_options(${name} PRIVATE -Wl,--no-undefined)
+
+    add_library(${name}_static STATIC EXCLUDE_FROM_ALL $<TARGET_OBJECTS:${_objects}>)
+    set(_static_deps)
+    foreach(_dep ${_layer_deps})
+        list(APPEND _static_deps ${_dep}_static)
+    endforeach()
+    target_link_libraries(${name}_static PUBLIC ${_static_deps} ${_other_deps} ${ARG_PRIVATE_DEPS})
+    target_include_directories(${name}_static PUBLIC ${CMAKE_SOURCE_DIR}/src)
 endfunction()
+
+# Seconds a test case may take; sanitized builds (scripts/sanitize) run several times slower.
+set(QRVN_TEST_TIMEOUT 120 CACHE STRING "Seconds a test case may run before ctest stops it")
 
 # qrvn_add_tests(<name> DEPS <targets...>)
 # One test program of all test sources in the calling folder (sub-folders with a CMakeLists.txt of
@@ -51,17 +116,18 @@ endfunction()
 # has to run the program).
 function(qrvn_add_tests name)
     cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-    _qrvn_glob_sources(_sources *.cpp)
+    qrvn_collect_sources(_sources ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     if(NOT _sources)
         return()
     endif()
     add_executable(${name} ${_sources})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} qrvn_testsupport GTest::gtest GTest::gtest_main)
+    qrvn_unity_build(${name})
     # Executables compile as position-independent executables, the libraries as shared-ready
     # code: a precompiled header cannot serve both, so each test program gets its own.
     target_precompile_headers(${name} PRIVATE <gtest/gtest.h>
         "${CMAKE_SOURCE_DIR}/src/platform/base/PlatformTypes.h" "${CMAKE_SOURCE_DIR}/src/platform/base/CStringT.h"
         "${CMAKE_SOURCE_DIR}/tests/support/TestSupport.h")
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-        PROPERTIES TIMEOUT 120 ENVIRONMENT "QRVN_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR};FIREBIRD=${QRVN_FIREBIRD_ROOT};FIREBIRD_LOCK=${QRVN_FIREBIRD_ROOT}/tmp;FIREBIRD_TMP=${QRVN_FIREBIRD_ROOT}/tmp")
+        PROPERTIES TIMEOUT ${QRVN_TEST_TIMEOUT} ENVIRONMENT "QRVN_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR};FIREBIRD=${QRVN_FIREBIRD_ROOT};FIREBIRD_LOCK=${QRVN_FIREBIRD_ROOT}/tmp;FIREBIRD_TMP=${QRVN_FIREBIRD_ROOT}/tmp")
 endfunction()

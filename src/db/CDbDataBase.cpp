@@ -83,7 +83,7 @@ void CDbDataBase::KeepParameters(int protocol, int port, const CString& server, 
 
 void CDbDataBase::ForgetParameters()
 {
-    m_notifyWindow = nullptr;
+    SetNotifyWindow(nullptr);
     m_protocol = 0;
     m_port = 0;
     m_server.Empty();
@@ -180,7 +180,7 @@ HRESULT CDbDataBase::Reattach()
     const isc_db_handle dead = m_hDb;
     m_hDb = 0;
     m_connectionLost = 1;
-    m_notifyWindow = nullptr;
+    SetNotifyWindow(nullptr);
     const HRESULT hr = Attach(m_status, protocol, port, server, file, user, password, role, characterSet);
     if (hr != 0)
         m_hDb = dead;
@@ -210,7 +210,7 @@ HRESULT CDbDataBase::Detach(ISC_STATUS* status)
 
 HRESULT CDbDataBase::Drop()
 {
-    if (m_eventId != 0)
+    if (GetEventId() != 0)
         CancelEvents(FALSE);
     WaitForEventDeliveryToSettle();
     m_code = HRESULT(isc_drop_database(m_status, &m_hDb));
@@ -218,6 +218,30 @@ HRESULT CDbDataBase::Drop()
     if (m_code == 0)
         m_hDb = 0;
     return m_code;
+}
+
+void CDbDataBase::SetNotifyWindow(HWND window)
+{
+    std::lock_guard<std::mutex> guard(m_eventBufferLock);
+    m_notifyWindow = window;
+}
+
+void CDbDataBase::SetEventsEnabled(bool enabled)
+{
+    std::lock_guard<std::mutex> guard(m_eventBufferLock);
+    m_eventsEnabled = enabled;
+}
+
+bool CDbDataBase::AreEventsEnabled() const
+{
+    std::lock_guard<std::mutex> guard(m_eventBufferLock);
+    return m_eventsEnabled;
+}
+
+ISC_LONG CDbDataBase::GetEventId() const
+{
+    std::lock_guard<std::mutex> guard(m_eventBufferLock);
+    return m_eventId;
 }
 
 bool CDbDataBase::StoreEventResult(ISC_USHORT length, const ISC_UCHAR* updated)
@@ -244,7 +268,7 @@ bool CDbDataBase::DeliverEventUpdate(ISC_USHORT length, const ISC_UCHAR* updated
     m_eventId = 0; // answered: the id is spent until the re-queue below
     NoteEventAnswerLocked();
     std::memcpy(m_resultBuffer, updated, std::min<size_t>(length, size_t(std::max<short>(m_eventBufferLength, 0))));
-    delivery.enabled = m_eventsEnabled != 0 && m_eventBufferLength > 0;
+    delivery.enabled = m_eventsEnabled && m_eventBufferLength > 0;
     if (delivery.enabled) {
         isc_event_counts(delivery.counts, m_eventBufferLength, m_eventBuffer, m_resultBuffer);
         m_lastEventCounts[0] = int(delivery.counts[0]);
@@ -316,7 +340,7 @@ void CDbDataBase::ReleaseEventBuffersLocked()
 HRESULT CDbDataBase::RegisterEvents(const CString& secondName, int unused, void* context)
 {
     // A request still queued from before would keep firing into buffers about to be replaced.
-    if (m_eventId != 0)
+    if (GetEventId() != 0)
         CancelEvents(TRUE);
     ReleaseEventBuffers();
     if (!secondName.IsEmpty() && secondName.CompareNoCase(m_user.GetString()) != 0) {
@@ -326,7 +350,7 @@ HRESULT CDbDataBase::RegisterEvents(const CString& secondName, int unused, void*
         m_secondEventName.Empty();
         m_eventNameCount = 1;
     }
-    if (!m_eventsEnabled) {
+    if (!AreEventsEnabled()) {
         QLOG_LINE(u"Disabled", 2);
         return 0;
     }
@@ -378,6 +402,7 @@ HRESULT CDbDataBase::CancelEvents(BOOL keepName)
 {
     HRESULT hr = 0;
     ISC_LONG eventId = 0;
+    bool enabled = true;
     {
         // From here on a delivery in flight neither re-queues nor touches the buffers; one that holds
         // the lock now finishes its re-queue first, and the id read here is then the new request's.
@@ -389,8 +414,9 @@ HRESULT CDbDataBase::CancelEvents(BOOL keepName)
         m_awaitingFirstAnswer = false;
         m_cancellingEvents = true;
         eventId = m_eventId;
+        enabled = m_eventsEnabled;
     }
-    if (m_eventsEnabled && eventId != 0) {
+    if (enabled && eventId != 0) {
         QLOG_LINE(u"30 " + m_secondEventName, 0);
         if (!keepName)
             m_secondEventName.Empty();
@@ -404,7 +430,7 @@ HRESULT CDbDataBase::CancelEvents(BOOL keepName)
             GetAppLog()->LogError(hr, failed.GetErrorText(), CString(), 3, __FILE__, __LINE__);
         }
         QLOG_LINE(u"31", 0);
-    } else if (!m_eventsEnabled) {
+    } else if (!enabled) {
         m_secondEventName.Empty();
     }
     std::lock_guard<std::mutex> guard(m_eventBufferLock);

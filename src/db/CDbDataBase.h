@@ -62,6 +62,13 @@ public:
     HRESULT CancelEvents(BOOL keepName);
     // The callback RegisterEvents queues (the database manager's).
     void SetEventCallback(ISC_EVENT_CALLBACK callback) { m_eventCallback = callback; }
+    // The window the event callback posts the change message to (none: nothing is posted), and whether
+    // the connection uses the engine's events at all (off: RegisterEvents queues nothing and changes are
+    // polled). The client library's thread reads both together under the events lock, so they are set
+    // and read under it too.
+    void SetNotifyWindow(HWND window);
+    void SetEventsEnabled(bool enabled);
+    bool AreEventsEnabled() const;
 
     // A statement without a statement handle, SQL dialect 3, lock conflicts retried.
     HRESULT ExecuteImmediate(isc_tr_handle* transaction, const char* sql, XSQLDA* input = nullptr);
@@ -89,13 +96,16 @@ public:
     isc_db_handle* GetHandlePtr() { return &m_hDb; }
     bool IsAttached() const { return m_hDb != 0; }
     const CString& GetUser() const { return m_user; }
+    const CString& GetPassword() const { return m_password; }
     const CString& GetServer() const { return m_server; }
     const CString& GetFile() const { return m_file; }
     int GetProtocol() const { return m_protocol; }
     int GetPort() const { return m_port; }
     const CString& GetSecondEventName() const { return m_secondEventName; }
     int GetEventNameCount() const { return m_eventNameCount; }
-    ISC_LONG GetEventId() const { return m_eventId; }
+    // The queued request's id (0: none), read under the events lock: a delivery spends it and queues
+    // the request again on the client library's thread.
+    ISC_LONG GetEventId() const;
     // The buffers isc_event_block made: the event callback copies the engine's update into the result
     // buffer and reads the counts from both (isc_event_counts).
     ISC_UCHAR* GetEventBuffer() const { return m_eventBuffer; }
@@ -129,7 +139,6 @@ public:
     int m_protocol = 0;
     int m_port = 0;
     CString m_server, m_file, m_user, m_password, m_role, m_characterSet;
-    HWND m_notifyWindow = nullptr;   // the database manager's event callback posts to it
     ISC_LONG m_eventId = 0;
     ISC_UCHAR* m_eventBuffer = nullptr;
     ISC_UCHAR* m_resultBuffer = nullptr;
@@ -138,7 +147,6 @@ public:
     int m_lastEventCounts[2] = {0, 0}; // kept by the event callback: the user's own event, the second
     CString m_secondEventName;
     BYTE m_connectionLost = 0;        // the handle is dead: Detach does not call the client
-    BYTE m_eventsEnabled = 1;
 
 private:
     HRESULT RegisterKeyCallbackForThisThread(ISC_STATUS* status);
@@ -154,8 +162,10 @@ private:
     HRESULT ReportCreateFailure(const CString& connection, const CString& user, const CString& characterSet);
 
     ISC_EVENT_CALLBACK m_eventCallback = nullptr;
-    std::mutex m_eventBufferLock; // guards the event buffers and the request id between the owner and
-                                  // the callback thread
+    mutable std::mutex m_eventBufferLock; // guards the event buffers, the request id, the notify window
+                                          // and the events switch between the owner and the callback thread
+    HWND m_notifyWindow = nullptr;        // the database manager's event callback posts to it
+    bool m_eventsEnabled = true;
     bool m_cancellingEvents = false; // set under the lock while a cancel is on its way: no re-queueing
     bool m_awaitingFirstAnswer = false; // a fresh request, which the engine answers at once, is unanswered
     std::condition_variable m_eventAnswered; // signalled when that first answer has arrived

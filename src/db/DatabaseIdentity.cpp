@@ -2,7 +2,7 @@
 
 #include "core/text/Base64.h"
 #include "core/log/CLogMan.h"
-#include "core/log/CoreContext.h"
+#include "core/log/CoreOptions.h"
 #include "core/crypto/CryptoHelpers.h"
 #include "platform/base/MemoryBoundary.h"
 #include "core/log/ResultCodes.h"
@@ -24,7 +24,7 @@ constexpr WORD kLongerLength = 0xFFFF;
 // put together at run time so it does not stand in the program file as one piece.
 bool MakeIdentityKey(BYTE key[kMd5Size])
 {
-    std::string text(GetCoreContext().databaseIdentityKeyText.GetString());
+    std::string text(GetCoreOptions()->databaseIdentityKeyText.GetString());
     if (text.empty()) {
         const char* const pieces[] = {"qrvn", ".dbinfo", ".record", ".v1"};
         for (const char* piece : pieces)

@@ -12,7 +12,7 @@
 //
 // The record is an integrity mark, not a secret: its key is part of the stored format (every database
 // ever written must stay readable), the MD5 digest of a text of the program's settings
-// (CCoreContext::databaseIdentityKeyText) whose default is the program's own fixed text.
+// (CCoreOptions::databaseIdentityKeyText) whose default is the program's own fixed text.
 #pragma once
 
 #include "platform/base/CStringT.h"

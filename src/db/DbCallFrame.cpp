@@ -1,6 +1,5 @@
 #include "db/DbCallFrame.h"
 
-#include "core/log/CLogMan.h"
 #include "platform/base/Exceptions.h"
 #include "db/LogDbStatus.h"
 #include "core/log/ResultCodes.h"
@@ -14,12 +13,6 @@ CStringA ParameterMarks(const CSQLDataContainer* parameters)
     if (!HasFields(parameters))
         return CStringA();
     return "(" + parameters->FormatParameterList(FALSE, TRUE, ",") + ")";
-}
-
-[[noreturn]] void ThrowProgramCode(HRESULT code, const char* what, DbCallSite site)
-{
-    GetAppLog()->LogError(code, CString(what), CString(), 3, site.file, site.line);
-    throw new CDbStatus(code);
 }
 
 } // namespace
@@ -69,7 +62,7 @@ void BindContainer(CSQLDataContainer& container, DbCallSite site)
     if (!container.AllocSQLDA())
         AfxThrowMemoryException();
     if (!container.BindSQLDA(1))
-        ThrowProgramCode(QRVN_E_INVALID_DATA, "Statement values cannot be bound", site);
+        ThrowDbCode(QRVN_E_INVALID_DATA, u"Statement values cannot be bound", CString(), site.file, site.line);
 }
 
 void DbExecNoResult(CDbDataBase* db, CDbTransaction* tr, const char* procedure, CSQLDataSetter* parameters,
@@ -115,11 +108,11 @@ void CDbRowSet::Open(const CStringA& sql, CSQLDataSetter* parameters, CSQLDataGe
         if (m_statement.DescribeBind(parameters->GetSQLDA()) != 0)
             ThrowDbStatus(m_statement, site.file, site.line);
         if (!parameters->BindSQLDA(1))
-            ThrowProgramCode(QRVN_E_INVALID_DATA, "Statement parameters cannot be bound", site);
+            ThrowDbCode(QRVN_E_INVALID_DATA, u"Statement parameters cannot be bound", CString(), site.file, site.line);
         input = parameters->GetSQLDA();
     }
     if (!columns.BindSQLDA(1))
-        ThrowProgramCode(QRVN_E_INVALID_DATA, "Statement columns cannot be bound", site);
+        ThrowDbCode(QRVN_E_INVALID_DATA, u"Statement columns cannot be bound", CString(), site.file, site.line);
     if (m_statement.Execute(m_tr->GetHandlePtr(), input) != 0)
         ThrowDbStatus(m_statement, site.file, site.line);
 }

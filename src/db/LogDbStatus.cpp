@@ -40,3 +40,9 @@ void ThrowDbStatus(CDbStatus& status, const char* sourceFile, int sourceLine)
 {
     throw new CDbStatus(LogDbStatus(GetAppLog(), status, CString(), CString(), 3, sourceFile, sourceLine));
 }
+
+void ThrowDbCode(HRESULT code, const CString& text, const CString& details, const char* sourceFile, int sourceLine)
+{
+    GetAppLog()->LogError(code, text, details, 3, sourceFile, sourceLine);
+    throw new CDbStatus(code);
+}

@@ -7,6 +7,10 @@
 // operation follows (one transaction per operation, exceptions turned into a result code at the
 // operation's edge).
 //
+// The operations live one file per family (CDbManagerContacts.cpp, CDbManagerEvents.cpp,
+// CDbManagerFolders.cpp, CDbManagerSettings.cpp ...); what every item kind shares is in
+// CDbManagerItems.cpp.
+//
 // The application around the manager (item manager, main window, views) is reached through
 // IDbSessionHost; without a host the manager behaves as a program without windows.
 //
@@ -16,8 +20,9 @@
 #pragma once
 
 #include "dbman/CDbManagerBase.h"
-#include "db/CDbUserGroupStorage.h"
-#include "db/CDbUserObj.h"
+#include "dbman/ConnectionParams.h"
+#include "procs/CDbUserGroupStorage.h"
+#include "procs/CDbUserObj.h"
 #include "db/CryptKey.h"
 #include "items/IDbUserDirectory.h"
 #include "dbman/IDbSessionHost.h"
@@ -119,11 +124,11 @@ public:
     HRESULT Connect(const CString& server, const CString& file, const CString& user, const CString& password,
                     const CString& role, const CString& characterSet, int unused, HRESULT* lastError,
                     BOOL interactive) override;
-    // Attaches again after a lost connection. With detachFirst the connection is first cancelled and
-    // detached, and with a password and copyPath a password-protected copy of the database file is
-    // left at copyPath meanwhile.
+    // Attaches again after a lost connection, with the session's connection parameters. With
+    // detachFirst the connection is first cancelled and detached, and with a password and copyPath a
+    // password-protected copy of the database file is left at copyPath meanwhile.
     HRESULT Reconnect(BOOL logIt, BOOL detachFirst, const CString& password, const CString& copyPath) override;
-    // Detaches; rights, path, connected flag and users are cleared in any case.
+    // Detaches; rights, path, connected flag, users and connection parameters are cleared in any case.
     HRESULT Disconnect(BOOL logIt) override;
     HRESULT CheckIntegrity(DWORD* decodedVersion) override;
     void CheckDatabaseVersion(const CString& creator, const CString& info, const FILETIME& created,
@@ -152,6 +157,8 @@ public:
     HRESULT RemoveDatabasePassword();
 
     DWORD GetRights() const { return m_rights; }
+    // What the session's main connection attached with (Connect); empty before and after a session.
+    const ConnectionParams& GetConnectionParams() const { return m_connection; }
     const CArray<CDbUserObj>& GetUsers() const { return m_users; }
     CDbUserGroupStorage& GetUserGroups() { return m_userGroups; }
     IDbSessionHost* GetHost() const { return m_host; }
@@ -164,8 +171,9 @@ public:
 
     // Registers the change events of the main connection (the user's own name, and secondName when it
     // is another name) with windowTarget as the receiver of the change message. 1 or 0. A caller that
-    // registers on the connection itself (m_db.RegisterEvents) sets m_db.m_notifyWindow and passes the
-    // connection (&m_db) as the context: DatabaseEventCallback is given the connection.
+    // registers on the connection itself (m_db.RegisterEvents) sets the receiver first
+    // (m_db.SetNotifyWindow) and passes the connection (&m_db) as the context: DatabaseEventCallback is
+    // given the connection.
     int RegisterEvents(const CString& secondName, int unused, HWND windowTarget);
     // One change message (fromMessage 1, flags = its wParam) or one poll (both 0). A result code;
     // 0x800405A7 and 0x800405B6 end the session (the caller closes it).
@@ -214,9 +222,6 @@ public:
                       const ItemSaveSteps& steps);
 
 protected:
-    // Logs a failure at the given position and throws it as CDbStatus*.
-    [[noreturn]] static void ThrowCode(HRESULT code, const CString& text, const char* sourceFile, int sourceLine);
-
     DWORD m_rights = 0;
     CArray<CDbUserObj> m_users;
     CDbUserGroupStorage m_userGroups;
@@ -231,11 +236,10 @@ private:
     // connection, so an encrypted database finds its key.
     void RegisterKeyForAttaching();
     // Connect's steps.
-    HRESULT QueryServer(int protocol, int port, const CString& server, const CString& user, const CString& password,
-                        HRESULT* lastError, BOOL interactive, CString& serverVersion, CString& clientVersion);
-    HRESULT AttachMain(int protocol, int port, const CString& server, const CString& file, const CString& user,
-                       const CString& password, const CString& role, const CString& characterSet, HRESULT* lastError,
-                       BOOL interactive);
+    HRESULT QueryServer(const ConnectionParams& params, HRESULT* lastError, BOOL interactive, CString& serverVersion,
+                        CString& clientVersion);
+    // Attaches the main connection; on success params become the session's.
+    HRESULT AttachMain(const ConnectionParams& params, HRESULT* lastError, BOOL interactive);
     HRESULT CheckOpenedDatabaseVersion();
     void ChooseEventConnection();
     void RebuildUsers();
@@ -252,6 +256,7 @@ private:
 
     IDbSessionHost* m_host = nullptr;
     DbNotificationState m_ownNotificationState; // used without a host
+    ConnectionParams m_connection;              // what the session attached with; empty while disconnected
 };
 
 // The callback the client library calls when a registered event fires (on its own thread); connection

@@ -9,7 +9,7 @@
 #include "procs/DbFolders.h"
 #include "db/DbOperationBoundary.h"
 #include "dbtools/DbScriptsAdmin.h"
-#include "db/DbScriptsBase.h"
+#include "procs/DbScriptsBase.h"
 #include "platform/base/Exceptions.h"
 #include "core/dates/FileTimes.h"
 #include "db/LogDbStatus.h"
@@ -140,7 +140,7 @@ HRESULT CDbManagerBase::ReadDatabaseVersion(DWORD& version, bool refuseOtherUser
             // Only logged: the header statistics show the state of the file next to the version.
             int shutDown = 0;
             GetDatabaseShutdownState(m_db.GetProtocol(), m_db.GetServer(), m_db.GetPort(), m_db.GetFile(),
-                                     m_db.GetUser(), m_db.m_password, shutDown);
+                                     m_db.GetUser(), m_db.GetPassword(), shutDown);
             int stored = 0;
             DbExec_G_VERSION(&m_db, &tr, stored);
             version = DWORD(stored);

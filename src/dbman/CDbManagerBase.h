@@ -17,7 +17,7 @@
 
 #include "db/CDbDataBase.h"
 #include "db/CDbTransaction.h"
-#include "db/CDbUserObj.h"
+#include "procs/CDbUserObj.h"
 #include "platform/dates/COleDateTime.h"
 #include "platform/base/CStringT.h"
 

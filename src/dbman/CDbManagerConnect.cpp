@@ -5,7 +5,7 @@
 #include "core/log/CLogMan.h"
 #include "platform/dates/COleDateTime.h"
 #include "db/ConnectionStrings.h"
-#include "core/log/CoreContext.h"
+#include "core/log/CoreOptions.h"
 #include "core/text/CStringTable.h"
 #include "db/DatabaseIdentity.h"
 #include "core/crypto/EncryptedContainer.h"
@@ -26,6 +26,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -152,16 +153,15 @@ bool CDbManager::IsMultiUserConnection() const
     return m_db.GetProtocol() != kDbProtocolLocal && !m_db.GetServer().IsEmpty();
 }
 
-HRESULT CDbManager::QueryServer(int protocol, int port, const CString& server, const CString& user,
-                                const CString& password, HRESULT* lastError, BOOL interactive, CString& serverVersion,
-                                CString& clientVersion)
+HRESULT CDbManager::QueryServer(const ConnectionParams& params, HRESULT* lastError, BOOL interactive,
+                                CString& serverVersion, CString& clientVersion)
 {
     CString privateBuild;
     clientVersion = ReadClientLibrary(privateBuild);
     int serviceVersion = 0;
     CString implementation, errorText;
-    const HRESULT hr =
-        QueryServerInfo(protocol, port, server, user, password, serviceVersion, serverVersion, implementation, errorText);
+    const HRESULT hr = QueryServerInfo(params.GetProtocol(), params.GetPort(), params.GetServer(), params.GetUser(),
+                                       params.GetPassword(), serviceVersion, serverVersion, implementation, errorText);
     if (IsAnswered(hr)) {
         CString line;
         line.Format(u"%d,%s,%s,%s", serviceVersion, serverVersion.GetString(), clientVersion.GetString(),
@@ -174,9 +174,8 @@ HRESULT CDbManager::QueryServer(int protocol, int port, const CString& server, c
     if (lastError)
         *lastError = hr;
     CString message;
-    message.Format(u"Failed to connect to database %s %s (%s) [%#010x]",
-                   BuildServiceManagerString(protocol, port, server).GetString(), LocationWord(server), user.GetString(),
-                   unsigned(hr));
+    message.Format(u"Failed to connect to database %s %s (%s) [%#010x]", params.GetServiceManagerString().GetString(),
+                   LocationWord(params.GetServer()), params.GetUser().GetString(), unsigned(hr));
     if (hr == kDbStatusNetworkError)
         errorText.Format(u"Make sure the database server is running on %s and try again.", kThisComputer);
     GetAppLog()->LogError(hr, message, errorText, 3, __FILE__, __LINE__);
@@ -193,21 +192,21 @@ HRESULT CDbManager::QueryServer(int protocol, int port, const CString& server, c
     return kDbErrorShown;
 }
 
-HRESULT CDbManager::AttachMain(int protocol, int port, const CString& server, const CString& file, const CString& user,
-                               const CString& password, const CString& role, const CString& characterSet,
-                               HRESULT* lastError, BOOL interactive)
+HRESULT CDbManager::AttachMain(const ConnectionParams& params, HRESULT* lastError, BOOL interactive)
 {
     // A missing or wrong key is an expected answer for an encrypted database: the caller asks for the
     // password, so these two are not logged as errors here.
     RegisterKeyForAttaching();
     m_db.TolerateCode(kDbStatusCryptKeyText);
     m_db.TolerateCode(kDbStatusCryptRefused);
-    m_db.Attach(m_db.m_status, protocol, port, server, file, user, password, role, characterSet);
+    params.Attach(m_db);
     m_db.UntolerateCode(kDbStatusCryptKeyText);
     m_db.UntolerateCode(kDbStatusCryptRefused);
     const HRESULT hr = m_db.GetCode();
-    if (hr == 0)
+    if (hr == 0) {
+        m_connection = params;
         return 0;
+    }
     const CString statusText = m_db.GetErrorText();
     if (lastError)
         *lastError = hr;
@@ -215,10 +214,9 @@ HRESULT CDbManager::AttachMain(int protocol, int port, const CString& server, co
         return GetAppLog()->LogError(kDbMissingCryptKey, statusText, CString(), 2, __FILE__, __LINE__);
     if (hr == kDbStatusCryptRefused)
         return GetAppLog()->LogError(kDbCryptKeyRefused, statusText, CString(), 2, __FILE__, __LINE__);
-    const CString connection = BuildConnectionString(protocol, port, server, file);
     CString message;
-    message.Format(u"Failed to connect to database %s %s (%s) %s", connection.GetString(), LocationWord(server),
-                   user.GetString(), kAccessWord);
+    message.Format(u"Failed to connect to database %s %s (%s) %s", params.GetConnectionString().GetString(),
+                   LocationWord(params.GetServer()), params.GetUser().GetString(), kAccessWord);
     GetAppLog()->LogError(hr, message, statusText, 3, __FILE__, __LINE__);
     if (hr == kDbStatusUnavailable || !interactive)
         return hr;
@@ -258,7 +256,7 @@ void CDbManager::ChooseEventConnection()
         source = u'S';
     else if (GetProfileInt(kCommonSection, kEventsOffValue, 0) != 0)
         source = u'L';
-    m_db.m_eventsEnabled = source == 0 ? 1 : 0;
+    m_db.SetEventsEnabled(source == 0);
     if (source != 0) {
         CString line;
         line.Format(u"Ignore the secondary connection (%c)", source);
@@ -272,17 +270,14 @@ HRESULT CDbManager::Connect(const CString& server, const CString& file, const CS
 {
     if (lastError)
         *lastError = 0;
-    const int protocol = GetCoreContext().dbConnectionProtocol;
-    const int port = GetCoreContext().dbPort;
+    const std::shared_ptr<const CCoreOptions> options = GetCoreOptions();
+    const ConnectionParams params(options->dbConnectionProtocol, options->dbPort, server, file, user, password, role,
+                                  characterSet);
 
     CString serverVersion, clientVersion;
-    if (const HRESULT hr = QueryServer(protocol, port, server, user, password, lastError, interactive, serverVersion,
-                                       clientVersion);
-        hr != 0)
+    if (const HRESULT hr = QueryServer(params, lastError, interactive, serverVersion, clientVersion); hr != 0)
         return hr;
-    if (const HRESULT hr = AttachMain(protocol, port, server, file, user, password, role, characterSet, lastError,
-                                      interactive);
-        hr != 0)
+    if (const HRESULT hr = AttachMain(params, lastError, interactive); hr != 0)
         return hr;
     if (const HRESULT hr = CheckOpenedDatabaseVersion(); hr != 0)
         return hr;
@@ -318,8 +313,7 @@ HRESULT CDbManager::Connect(const CString& server, const CString& file, const CS
         return hr;
 
     CString line;
-    line.Format(u"Connected to database %s (%s)%s %s",
-                BuildConnectionString(protocol, port, server, file).GetString(), user.GetString(),
+    line.Format(u"Connected to database %s (%s)%s %s", params.GetConnectionString().GetString(), user.GetString(),
                 IsReadOnly() ? u"[R]" : u"", kAccessWord);
     QLOG_LINE(line, 0);
     int count = 0;
@@ -357,20 +351,8 @@ HRESULT CDbManager::Reconnect(BOOL logIt, BOOL detachFirst, const CString& passw
 {
     CString secondName;
     if (detachFirst) {
-        // Detaching forgets the connection's parameters; the new attachment needs them.
-        const int protocol = m_db.m_protocol, port = m_db.m_port;
-        const CString server = m_db.m_server, file = m_db.m_file, user = m_db.m_user, dbPassword = m_db.m_password,
-                      role = m_db.m_role, characterSet = m_db.m_characterSet;
         m_db.CancelEvents(FALSE);
         m_db.Detach();
-        m_db.m_protocol = protocol;
-        m_db.m_port = port;
-        m_db.m_server = server;
-        m_db.m_file = file;
-        m_db.m_user = user;
-        m_db.m_password = dbPassword;
-        m_db.m_role = role;
-        m_db.m_characterSet = characterSet;
         if (!password.IsEmpty() && !copyPath.IsEmpty())
             MakeProtectedCopy(password, copyPath);
     } else if (m_db.IsAttached()) {
@@ -382,22 +364,24 @@ HRESULT CDbManager::Reconnect(BOOL logIt, BOOL detachFirst, const CString& passw
     const CString clientVersion = ReadClientLibrary(privateBuild);
     int serviceVersion = 0;
     CString serverVersion, implementation, errorText;
-    const HRESULT queried = QueryServerInfo(m_db.m_protocol, m_db.m_port, m_db.m_server, m_db.m_user, m_db.m_password,
-                                            serviceVersion, serverVersion, implementation, errorText);
+    const HRESULT queried =
+        QueryServerInfo(m_connection.GetProtocol(), m_connection.GetPort(), m_connection.GetServer(),
+                        m_connection.GetUser(), m_connection.GetPassword(), serviceVersion, serverVersion,
+                        implementation, errorText);
     if (!IsAnswered(queried))
-        return QLOG_ERROR_DETAILS(queried, BuildServiceManagerString(m_db.m_protocol, m_db.m_port, m_db.m_server),
-                                  errorText);
+        return QLOG_ERROR_DETAILS(queried, m_connection.GetServiceManagerString(), errorText);
     if (!ServerMatchesClient(serverVersion, clientVersion))
         return QLOG_ERROR(kDbIncompatibleVersion, serverVersion + u"," + clientVersion);
 
     RegisterKeyForAttaching();
-    if (const HRESULT hr = m_db.Reattach(); hr != 0)
+    // A lost attachment is replaced (its dead handle stays when that fails); a detached one is made anew.
+    const HRESULT attached = m_db.IsAttached() ? m_db.Reattach() : m_connection.Attach(m_db);
+    if (attached != 0)
         return QLOG_ERROR(m_db.GetCode(), m_db.GetErrorText());
     if (logIt) {
         CString line;
-        line.Format(u"Reconnected to database %s (%s)",
-                    BuildConnectionString(m_db.m_protocol, m_db.m_port, m_db.m_server, m_db.m_file).GetString(),
-                    m_db.m_user.GetString());
+        line.Format(u"Reconnected to database %s (%s)", m_connection.GetConnectionString().GetString(),
+                    m_connection.GetUser().GetString());
         QLOG_LINE(line, 0);
     }
     DWORD decodedVersion = 0;
@@ -410,7 +394,7 @@ HRESULT CDbManager::Reconnect(BOOL logIt, BOOL detachFirst, const CString& passw
         return QLOG_ERROR(kDbEventsNotRegistered, CString());
     }
     // Without the event connection nothing tells the program what changed while it was away.
-    if (!m_db.m_eventsEnabled)
+    if (!m_db.AreEventsEnabled())
         ProcessDatabaseEvents(0, 0);
     return 0;
 }
@@ -421,15 +405,15 @@ HRESULT CDbManager::Disconnect(BOOL logIt)
     m_databasePath.Empty();
     m_connected = 0;
     m_users.RemoveAll();
+    const ConnectionParams connection = std::exchange(m_connection, ConnectionParams());
     if (!m_db.IsAttached())
         return 0;
-    const CString connection = BuildConnectionString(m_db.m_protocol, m_db.m_port, m_db.m_server, m_db.m_file);
     if (m_db.Detach() != 0) {
         const HRESULT hr = m_db.GetCode();
         QLOG_DBSTATUS(m_db);
         return hr;
     }
     if (logIt)
-        QLOG_LINE(u"Disconnected from database " + connection, 0);
+        QLOG_LINE(u"Disconnected from database " + connection.GetConnectionString(), 0);
     return 0;
 }

@@ -6,7 +6,7 @@
 #include "core/log/CLogMan.h"
 #include "db/DatabaseIdentity.h"
 #include "db/DbOperationBoundary.h"
-#include "db/DbScriptsBase.h"
+#include "procs/DbScriptsBase.h"
 #include "db/LogDbStatus.h"
 
 namespace {

@@ -6,16 +6,16 @@
 #include "core/log/CLogMan.h"
 #include "core/windowing/CWindowManager.h"
 #include "db/ColumnIds.h"
-#include "core/log/CoreContext.h"
 #include "db/DbCallFrame.h"
 #include "db/DbOperationBoundary.h"
-#include "db/DbScriptsBase.h"
+#include "procs/DbScriptsBase.h"
 #include "db/LogDbStatus.h"
 #include "core/windowing/MessageBoxes.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "platform/window/MessageCore.h"
 #include "core/log/ResultCodes.h"
 #include "core/dates/SupportTimeZone.h"
+#include "procs/DomainWidths.h"
 
 namespace {
 
@@ -23,8 +23,6 @@ constexpr const char16_t* kNotifyMessageName = u"NotifyEvent";
 constexpr WPARAM kOwnEventFired = 0x1;
 constexpr WPARAM kSecondEventFired = 0x2;
 constexpr int kMaxEventCounts = 20;
-constexpr int kSysName31 = 31;
-constexpr int kName255 = 255;
 // With skip set only objects of this kind and above are read (no items).
 constexpr int kFirstNonItemKind = 150;
 constexpr int kFirstItemKind = 3;
@@ -41,26 +39,6 @@ constexpr const char16_t* kConnectionClosedText =
     u"\n\nYour connection has been closed. Please contact your system administrator.";
 
 bool IsItemKind(int kind) { return kind >= kFirstItemKind && kind <= kLastItemKind; }
-
-// One level of the window manager's modal state, when the program has a window manager.
-class ModalStateScope {
-public:
-    ModalStateScope() : m_manager(GetCoreContext().windowManager)
-    {
-        if (m_manager)
-            m_manager->BeginModalState(FALSE, nullptr, 0);
-    }
-    ~ModalStateScope()
-    {
-        if (m_manager)
-            m_manager->EndModalLevel();
-    }
-    ModalStateScope(const ModalStateScope&) = delete;
-    ModalStateScope& operator=(const ModalStateScope&) = delete;
-
-private:
-    CWindowManager* m_manager;
-};
 
 int AskAboutManyNotifications(int count)
 {
@@ -143,7 +121,7 @@ void DatabaseEventCallback(void* connection, ISC_USHORT length, const ISC_UCHAR*
 
 int CDbManager::RegisterEvents(const CString& secondName, int, HWND windowTarget)
 {
-    m_db.m_notifyWindow = windowTarget;
+    m_db.SetNotifyWindow(windowTarget);
     return m_db.RegisterEvents(secondName, 0, &m_db) == 0 ? 1 : 0;
 }
 
@@ -161,7 +139,7 @@ HRESULT CDbManager::ProcessDatabaseEvents(int fromMessage, WPARAM flags)
 
     bool readOwn = true;
     bool readSecond = false;
-    if (m_db.m_eventsEnabled) {
+    if (m_db.AreEventsEnabled()) {
         // Takes up the counts the callback left, so they are not reported twice.
         ISC_ULONG counts[kMaxEventCounts] = {};
         m_db.TakeEventCounts(counts);
@@ -203,7 +181,7 @@ HRESULT CDbManager::LoadNotifications(const CString& name, int lastNumber)
             int skip = 0;
             if (itemCount > kDbNotificationQuestionLimit) {
                 if (m_notifyOptions & (kNotifyPurgePublic | kNotifyPurgeOthers)) {
-                    ModalStateScope modal;
+                    EnterModalState modal(nullptr);
                     skip = AskAboutManyNotifications(itemCount) != IDYES;
                 }
                 else
@@ -328,7 +306,7 @@ HRESULT CDbManager::ProcessNotifications(int)
             line.Format(u"%d", remaining);
             QLOG_LINE(line, 0);
             if (remaining > kDbNotificationQuestionLimit) {
-                ModalStateScope modal;
+                EnterModalState modal(nullptr);
                 if (AskAboutManyNotifications(remaining) != IDYES &&
                     ShowMessageBox(nullptr, kKeepNotificationsQuestion, nullptr, kQuestionStyle) != IDYES)
                     PurgeNotifications(&tr, rule.days, false, false, remaining);

@@ -1,10 +1,16 @@
-// Setting and removing the database password on the program's session: the manager is the session
-// the password operations of DatabasePassword.h work on.
+// The database password of CDbManager: the key the client library hands to the engine for each
+// attachment, and setting and removing the password on the program's session (the manager is the
+// session the password operations of DatabasePassword.h work on).
 
 #include "dbman/CDbManager.h"
 
-#include "core/log/CoreContext.h"
+#include "core/log/CLogMan.h"
+#include "core/log/CoreOptions.h"
 #include "db/DatabasePassword.h"
+#include "db/LogDbStatus.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -22,7 +28,7 @@ public:
     {
         return m_manager.Reconnect(TRUE, TRUE, password, copyPath);
     }
-    bool KeepsProtectedCopy() const override { return GetCoreContext().keepProtectedCopyOnPassword; }
+    bool KeepsProtectedCopy() const override { return GetCoreOptions()->keepProtectedCopyOnPassword; }
 
 private:
     CDbManager& m_manager;
@@ -40,4 +46,37 @@ HRESULT CDbManager::RemoveDatabasePassword()
 {
     CDbManagerPasswordSession session(*this);
     return ::RemoveDatabasePassword(session);
+}
+
+void CDbManager::RegisterKeyForAttaching()
+{
+    // Through the key's own registration, which the key withdraws when it dies: the client library
+    // must never be left with the callback of a destroyed manager for this thread.
+    ISC_STATUS_ARRAY status{};
+    if (RegisterCryptKeyCallback(status, &m_cryptKey) != 0) {
+        CDbStatus failed{HRESULT(status[1])};
+        std::copy(std::begin(status), std::end(status), failed.m_status);
+        QLOG_DBSTATUS(failed);
+    }
+}
+
+HRESULT CDbManager::SetCryptKey(const CString& password)
+{
+    bool usable = true;
+    if (password.IsEmpty()) {
+        m_cryptKey.Clear();
+    } else if (!m_cryptKey.SetPassword(password)) {
+        m_cryptKey.Clear();
+        usable = false;
+    }
+    ISC_STATUS_ARRAY status{};
+    const ISC_STATUS registered = RegisterCryptKeyCallback(status, &m_cryptKey);
+    if (registered != 0) {
+        CDbStatus failed{HRESULT(registered)};
+        std::copy(std::begin(status), std::end(status), failed.m_status);
+        QLOG_DBSTATUS(failed);
+    }
+    if (!usable)
+        return QLOG_ERROR(kDbKeyPasswordUnusable, CString());
+    return HRESULT(registered);
 }

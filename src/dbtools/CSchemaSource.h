@@ -40,7 +40,7 @@ struct SchemaStatement {
     std::string body;      // procedures and triggers: the text after it (declarations, BEGIN ... END)
     std::string module;    // external functions: the module name, e.g. "QRVNFUNC"
     bool returnsRows = false; // procedures: the body hands back rows with SUSPEND
-    std::string file;      // the source file, e.g. "14_procedures_system.sql"
+    std::string file;      // the source file, e.g. "16_procedures_system.sql"
     int line = 0;          // the line of the statement in it
 };
 

@@ -5,14 +5,14 @@
 #include "dbtools/CSchemaSource.h"
 #include "db/ColumnIds.h"
 #include "db/ConnectionStrings.h"
-#include "core/log/CoreContext.h"
+#include "core/log/CoreOptions.h"
 #include "db/DatabaseIdentity.h"
 #include "db/DbCallFrame.h"
 #include "dbtools/DbCopyBodies.h"
 #include "dbtools/DbCreateDefaultCategories.h"
 #include "db/DbOperationBoundary.h"
 #include "dbtools/DbScriptsAdmin.h"
-#include "db/DbScriptsBase.h"
+#include "procs/DbScriptsBase.h"
 #include "dbtools/DbWriteDbInfo.h"
 #include "db/LogDbStatus.h"
 #include "core/paths/PathHelpers.h"
@@ -48,12 +48,6 @@ void Execute(CDbDataBase* db, CDbTransaction& tr, const char* sql)
     Check(*db, db->ExecuteImmediate(tr.GetHandlePtr(), sql));
 }
 
-[[noreturn]] void ThrowProgramCode(HRESULT code, const CString& text, const char* sourceFile, int sourceLine)
-{
-    GetAppLog()->LogError(code, text, CString(), 3, sourceFile, sourceLine);
-    throw new CDbStatus(code);
-}
-
 // The registry is read through RGETLONG and RGETTEXT before any body has been copied (the template's
 // path among it), so these two are created with their bodies at once.
 bool NeedsBodyAtOnce(const std::string& procedure) { return procedure == "RGETLONG" || procedure == "RGETTEXT"; }
@@ -74,7 +68,7 @@ void RunCreationList(CDbDataBase* db, CDbTransaction& tr)
     const CSchemaSource& schema = CSchemaSource::GetBuiltIn();
     const std::vector<std::string> list = schema.GetCreationList();
     if (list.empty())
-        ThrowProgramCode(QRVN_E_INTERNAL, u"The schema source is empty", __FILE__, __LINE__);
+        QDB_THROW_CODE(QRVN_E_INTERNAL, u"The schema source is empty");
     for (const std::string& text : list) {
         if (text.rfind(kCreateProcedure, 0) != 0) {
             Execute(db, tr, text.c_str());
@@ -82,7 +76,7 @@ void RunCreationList(CDbDataBase* db, CDbTransaction& tr)
         }
         const std::string name = ProcedureNameOf(text);
         if (name.empty())
-            ThrowProgramCode(QRVN_E_INVALID_DATA, CString(text.c_str()), __FILE__, __LINE__);
+            QDB_THROW_CODE(QRVN_E_INVALID_DATA, CString(text.c_str()));
         const SchemaStatement* procedure = NeedsBodyAtOnce(name) ? schema.FindProcedure(name) : nullptr;
         Execute(db, tr, procedure != nullptr ? CSchemaSource::MakeFullText(*procedure).c_str() : text.c_str());
     }
@@ -209,7 +203,7 @@ void WriteCreationRecord(const CString& path)
     if (!recordPath.IsEmpty())
         AppendPath(recordPath, u"qrvn_log_dba_info.txt");
     CLogMan record;
-    const HRESULT opened = record.OpenLogFile(recordPath, '-', TRUE, std::clamp(GetCoreContext().logCopies, 1, 9));
+    const HRESULT opened = record.OpenLogFile(recordPath, '-', TRUE, std::clamp(GetCoreOptions()->logCopies, 1, 9));
     if (opened != 0) {
         QLOG_ERROR(opened, recordPath);
         return;
@@ -225,9 +219,9 @@ void WriteCreationRecord(const CString& path)
 
 HRESULT CreateDatabase(const CString& path)
 {
-    const CCoreContext& options = GetCoreContext();
-    const int protocol = std::clamp(options.dbConnectionProtocol, 1, 4);
-    const int port = options.dbPort;
+    const std::shared_ptr<const CCoreOptions> options = GetCoreOptions();
+    const int protocol = std::clamp(options->dbConnectionProtocol, 1, 4);
+    const int port = options->dbPort;
     QLOG_LINE(u"Create database " + BuildConnectionString(protocol, port, CString(), path), 0);
     const HRESULT hr =
         DbCreateDatabase(protocol, port, CString(), path, kCreatingUser, CString(), CString(), kCharacterSet);

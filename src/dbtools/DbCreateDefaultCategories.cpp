@@ -1,8 +1,8 @@
 #include "dbtools/DbCreateDefaultCategories.h"
 
 #include "items/CCategoryObj.h"
-#include "core/log/CLogMan.h"
 #include "core/text/CStringTable.h"
+#include "db/LogDbStatus.h"
 #include "procs/DbCategories.h"
 #include "core/log/ResultCodes.h"
 
@@ -60,10 +60,8 @@ void DbCreateDefaultCategories(CDbDataBase* db, CDbTransaction* tr)
         DbExec_IU_MCATEGORY(db, tr, category, 0);
         // A procedure that answers without an identifier has stored nothing: a database without its
         // categories must not pass for a finished one.
-        if (category.m_uid == 0) {
-            GetAppLog()->LogError(QRVN_E_INVALID_DATA, u"IU_MCATEGORY stored no category", category.GetName(), 3,
-                                  __FILE__, __LINE__);
-            throw new CDbStatus(QRVN_E_INVALID_DATA);
-        }
+        if (category.m_uid == 0)
+            ThrowDbCode(QRVN_E_INVALID_DATA, u"IU_MCATEGORY stored no category", category.GetName(), __FILE__,
+                        __LINE__);
     }
 }

@@ -5,6 +5,7 @@
 #include "db/DbCallFrame.h"
 #include "core/log/LogDateFormatters.h"
 #include "db/LogDbStatus.h"
+#include "procs/DomainWidths.h"
 
 #include <iterator>
 
@@ -14,8 +15,6 @@ namespace {
 constexpr HRESULT kDbStatusUniqueKeyViolation = 335544665;
 // I_USER raises its exception number 2 (INVALID_DAT) when the database holds as many users as allowed.
 constexpr HRESULT kUserLimitReached = static_cast<HRESULT>(0x80040602);
-constexpr int kSysName31 = 31;
-constexpr int kUserName96 = 96;
 constexpr int kMonitorText255 = 255;
 constexpr int kMonitorProtocol10 = 10;
 // I_USER's limit of ordinary users that the program passes.
@@ -143,8 +142,7 @@ HRESULT DbExec_I_USER(CDbDataBase* db, CDbTransaction* tr, const CString& userNa
         return 0;
     if (db->GetCode() == kUserLimitReached) {
         QLOG_DBSTATUS(*db);
-        GetAppLog()->LogError(kDbTooManyUsers, userName, CString(), 3, __FILE__, __LINE__);
-        throw new CDbStatus(kDbTooManyUsers);
+        QDB_THROW_CODE(kDbTooManyUsers, userName);
     }
     QDB_THROW(*db);
 }

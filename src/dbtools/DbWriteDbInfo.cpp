@@ -7,11 +7,11 @@
 #include "db/DbCallFrame.h"
 #include "db/LogDbStatus.h"
 #include "core/log/ProductInfo.h"
+#include "procs/DomainWidths.h"
 
 namespace {
 
 constexpr int kDbInfoUid = 1;
-constexpr int kText1023 = 1023;
 
 } // namespace
 

@@ -7,7 +7,7 @@
 #include "db/ConnectionStrings.h"
 #include "db/DatabaseIdentity.h"
 #include "db/DbOperationBoundary.h"
-#include "db/DbScriptsBase.h"
+#include "procs/DbScriptsBase.h"
 #include "dbtools/DbWriteDbInfo.h"
 #include "db/FirebirdRoot.h"
 #include "db/LogDbStatus.h"
@@ -78,7 +78,7 @@ void MakeTemplateSchema(CDbDataBase& db)
     const CSchemaSource& schema = CSchemaSource::GetBuiltIn();
     const std::vector<std::string> creationList = schema.GetCreationList();
     if (creationList.empty())
-        throw new CDbStatus(QLOG_ERROR(QRVN_E_INTERNAL, u"The schema source is empty"));
+        QDB_THROW_CODE(QRVN_E_INTERNAL, u"The schema source is empty");
     CDbTransaction tr;
     Check(tr, tr.Start(db.GetHandlePtr(), TransactionMode::WriteNoWait));
     for (const std::string& text : creationList)

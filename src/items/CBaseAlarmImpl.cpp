@@ -1,13 +1,13 @@
 #include "items/CBaseAlarmImpl.h"
 
-#include "core/log/CoreContext.h"
+#include "core/log/CoreOptions.h"
 
 namespace {
 constexpr double kMinutesPerDay = 1440.0;
 } // namespace
 
 // The option is kept in range where it is read; a span beyond the platform's range is invalid.
-CBaseAlarmImpl::CBaseAlarmImpl() : m_snoozeSpan(GetCoreContext().defaultSnoozeMinutes / kMinutesPerDay) {}
+CBaseAlarmImpl::CBaseAlarmImpl() : m_snoozeSpan(GetCoreOptions()->defaultSnoozeMinutes / kMinutesPerDay) {}
 
 CBaseAlarmImpl::~CBaseAlarmImpl() = default;
 

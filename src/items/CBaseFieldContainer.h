@@ -4,7 +4,7 @@
 #pragma once
 
 #include "items/CBaseField.h"
-#include "items/COwningPtrArray.h"
+#include "platform/base/COwningPtrArray.h"
 
 class CBaseFieldContainer : public COwningPtrArray<CBaseField> {
 public:

@@ -9,7 +9,7 @@
 
 #include "items/CCategoryContainer.h"
 #include "items/CCategoryObj.h"
-#include "items/COwningPtrArray.h"
+#include "platform/base/COwningPtrArray.h"
 
 class CBaseObj;
 

@@ -3,7 +3,7 @@
 #include "items/CCategoryMan.h"
 #include "items/CDbTreeFolderElem.h"
 #include "items/CItemChangeRecord.h"
-#include "core/log/CoreContext.h"
+#include "core/log/CoreOptions.h"
 #include "items/OccurrenceConversion.h"
 
 namespace {
@@ -54,7 +54,7 @@ CString CContactObj::BuildFullName() const
 CString CContactObj::BuildFileAsName(BOOL useCompany) const
 {
     CString name;
-    if (GetCoreContext().fileAsOrder == kFileAsFirstNameFirst) {
+    if (GetCoreOptions()->fileAsOrder == kFileAsFirstNameFirst) {
         for (int slot : {contactslot::kFirstName, contactslot::kMiddleName, contactslot::kLastName, contactslot::kSuffix})
             AppendWord(name, GetFieldText(slot), u" ");
     } else {

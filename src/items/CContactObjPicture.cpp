@@ -7,6 +7,7 @@
 #include "platform/window/WindowTypes.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace {

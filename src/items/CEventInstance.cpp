@@ -10,7 +10,7 @@ namespace {
 constexpr int kExceptionStreamFormat = 104;
 constexpr int kMaxExceptionNameLength = 255;
 // What a change-detection record of an exception usually needs; the stream grows when it needs more.
-constexpr size_t kExpectedStreamSize = 256;
+constexpr size_t kInstanceStreamSize = 256;
 
 } // namespace
 
@@ -51,7 +51,7 @@ void CEventInstance::WriteToStream(CByteStream& stream, int format) const
 {
     if (format != kExceptionStreamFormat)
         return;
-    stream.Reserve(kExpectedStreamSize, true);
+    stream.Reserve(kInstanceStreamSize, true);
     stream.WriteInt(int32_t(m_stateFlags));
     stream.WriteDouble(m_instanceDate.m_dt);
     if (IsDeleted())

@@ -8,7 +8,7 @@
 #include "core/text/CStringTable.h"
 #include "items/CTaskObj.h"
 #include "core/dates/CTimeZoneInfoStorage.h"
-#include "core/log/CoreContext.h"
+#include "core/log/CoreOptions.h"
 #include "core/dates/DateTimeTexts.h"
 #include "core/dates/DateTimeUtils.h"
 #include "core/dates/SupportTimeZone.h"
@@ -26,7 +26,7 @@ EventZone GetCurrentZoneEntry()
 {
     EventZone zone;
     GetTimeZoneInformation(&zone.record);
-    const CTimeZoneInfoStorage* list = GetCoreContext().timeZones;
+    const std::shared_ptr<const CTimeZoneInfoStorage> list = GetCoreOptions()->timeZones;
     if (!list)
         return zone;
     const CTimeZoneInfoItem* entry = list->FindByStandardName(GetZoneStandardName(zone.record));

@@ -20,7 +20,7 @@
 #include "items/CBaseObj.h"
 #include "items/CBaseRecurrenceImpl.h"
 #include "items/CEventInstance.h"
-#include "items/COwningPtrArray.h"
+#include "platform/base/COwningPtrArray.h"
 #include "items/EventTimes.h"
 #include "items/ItemDates.h"
 #include "platform/dates/TimeZones.h"

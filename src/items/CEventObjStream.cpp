@@ -9,7 +9,7 @@
 namespace {
 
 // What an event usually needs; the stream grows when it needs more.
-constexpr size_t kExpectedStreamSize = 512;
+constexpr size_t kEventStreamSize = 512;
 
 void WriteShort(CByteStream& stream, WORD value)
 {
@@ -26,7 +26,7 @@ void CEventObj::WriteToStream(CByteStream& stream, int format) const
     const bool whole = format == eventstream::kWholeEvent;
     if (!general && !timeAndRecurrence && !whole && format != eventstream::kReminder)
         return;
-    stream.Reserve(kExpectedStreamSize, true);
+    stream.Reserve(kEventStreamSize, true);
 
     if (format == eventstream::kReminder) {
         const bool on = IsReminderOn() != 0;

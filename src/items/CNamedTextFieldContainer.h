@@ -3,7 +3,7 @@
 #pragma once
 
 #include "items/CNamedTextField.h"
-#include "items/COwningPtrArray.h"
+#include "platform/base/COwningPtrArray.h"
 
 class CNamedTextFieldContainer : public COwningPtrArray<CNamedTextField> {
 public:

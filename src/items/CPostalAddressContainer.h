@@ -2,7 +2,7 @@
 // named by its field identifier.
 #pragma once
 
-#include "items/COwningPtrArray.h"
+#include "platform/base/COwningPtrArray.h"
 #include "items/CPostalAddress.h"
 
 class CPostalAddressContainer : public COwningPtrArray<CPostalAddress> {

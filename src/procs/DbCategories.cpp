@@ -4,7 +4,7 @@
 #include "items/CCategoryObj.h"
 #include "db/CDbStatusWarningDisabler.h"
 #include "core/log/CLogMan.h"
-#include "db/CategoryRows.h"
+#include "procs/CategoryRows.h"
 #include "db/ColumnIds.h"
 #include "core/dates/DateTimeUtils.h"
 #include "db/DbCallFrame.h"
@@ -14,11 +14,10 @@
 #include "core/paths/Profile.h"
 #include "core/log/ResultCodes.h"
 #include "core/dates/SupportTimeZone.h"
+#include "procs/DomainWidths.h"
 
 namespace {
 
-constexpr int kSysName31 = 31;
-constexpr int kName63 = 63;
 constexpr int kSecondsPerMinute = 60;
 constexpr DWORD kKindBits =
     categoryflag::kForContacts | categoryflag::kForEvents | categoryflag::kForNotes | categoryflag::kForTasks;
@@ -76,8 +75,7 @@ void DbExec_E_MCATEGORIES(CDbDataBase* db, CDbTransaction* tr, CCategoryMan& cat
     while (rows.Next(QDB_SITE)) {
         // A list that silently lacks categories would drop them from every item saved afterwards.
         if (!categories.AddOrUpdate(ReadCategoryRow(row, user))) {
-            QLOG_ERROR(QRVN_E_OUT_OF_MEMORY, CString());
-            throw new CDbStatus(QRVN_E_OUT_OF_MEMORY);
+            QDB_THROW_CODE(QRVN_E_OUT_OF_MEMORY, CString());
         }
     }
     rows.Drop(QDB_SITE);
@@ -161,8 +159,7 @@ void DbExec_M_MCATEGORY(CDbDataBase* db, CDbTransaction* tr, CCategoryObj& categ
     if (!category.SetOrder(itemKind, row.GetLong(COLID_ORDERNUM))) {
         CString text;
         text.Format(u"Category %u cannot be ordered for the item kind %d", category.m_uid, itemKind);
-        QLOG_ERROR(QRVN_E_INVALID_DATA, text);
-        throw new CDbStatus(QRVN_E_INVALID_DATA);
+        QDB_THROW_CODE(QRVN_E_INVALID_DATA, text);
     }
     category.m_modified = ReadLocalTime(row, COLID_DT_MODIFIED);
 }

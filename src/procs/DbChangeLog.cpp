@@ -2,13 +2,12 @@
 
 #include "db/ColumnIds.h"
 #include "db/DbCallFrame.h"
+#include "procs/DomainWidths.h"
 
 namespace {
 
-constexpr int kSysName31 = 31;
-constexpr int kName255 = 255;
 // The notification's text parameter is sent with the length of a user name.
-constexpr int kNotificationTextLength = 31;
+constexpr int kNotificationTextLength = kSysName31;
 constexpr char kActionUpdated = 'U';
 
 } // namespace

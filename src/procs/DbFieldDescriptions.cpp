@@ -5,10 +5,10 @@
 #include "db/DbCallFrame.h"
 #include "procs/DbNameTaken.h"
 #include "items/ItemFlags.h"
+#include "procs/DomainWidths.h"
 
 namespace {
 
-constexpr int kName63 = 63;
 // What a renamed field becomes: a text field of contacts that is shown and offered.
 constexpr int kRenamedFieldType = 1;
 constexpr int kRenamedFieldInUse = 1;

@@ -2,10 +2,9 @@
 
 #include "db/ColumnIds.h"
 #include "db/DbCallFrame.h"
+#include "procs/DomainWidths.h"
 
 namespace {
-
-constexpr int kSysName31 = 31;
 
 void AddFolderContentParameters(CSQLDataSetter& parameters, CDbDataBase* db, int folderUid, int itemKind)
 {

@@ -2,10 +2,10 @@
 
 #include "db/ColumnIds.h"
 #include "db/DbCallFrame.h"
+#include "procs/DomainWidths.h"
 
 namespace {
 
-constexpr int kSysName31 = 31;
 // The shared reminder values are stored under the database's own user.
 constexpr const char16_t* kSharedValuesUser = u"DBA";
 

@@ -2,20 +2,20 @@
 
 #include "core/log/CLogMan.h"
 #include "db/ColumnIds.h"
-#include "core/log/CoreContext.h"
+#include "core/log/CoreOptions.h"
 #include "core/dates/DateTimeUtils.h"
 #include "db/DbCallFrame.h"
+#include "db/LogDbStatus.h"
 #include "procs/DbFolderReminderValues.h"
 #include "core/dates/FileTimes.h"
 #include "core/log/ResultCodes.h"
+#include "procs/DomainWidths.h"
 
 #include <algorithm>
 #include <memory>
 
 namespace {
 
-constexpr int kSysName31 = 31;
-constexpr int kName255 = 255;
 constexpr int kMaxDurationMinutes = 720;
 constexpr int kDefaultDurationMinutes = 30;
 constexpr int kDefaultReminderMinutes = 15;
@@ -34,12 +34,6 @@ int ReadFolderFlags(const CSQLDataGetter& row)
     if (row.GetLong(COLID_F_READONLY) != 0)
         flags |= folderflag::kReadOnly;
     return flags;
-}
-
-[[noreturn]] void ThrowOutOfMemory(const char* sourceFile, int sourceLine)
-{
-    GetAppLog()->LogError(QRVN_E_OUT_OF_MEMORY, CString(), CString(), 3, sourceFile, sourceLine);
-    throw new CDbStatus(QRVN_E_OUT_OF_MEMORY);
 }
 
 // ---- The folder tree --------------------------------------------------------------------------------
@@ -96,7 +90,7 @@ void ReadUserSettings(const CSQLDataGetter& row, CDbTreeFolderElem::Row& values)
     settings.allDay = row.GetLong(COLID_ALLDAY);
     settings.dso = row.GetLong(COLID_F_DSO);
     if (!row.IsNotNull(COLID_DURATION)) {
-        values.duration = Minutes(GetCoreContext().defaultEventDurationMinutes);
+        values.duration = Minutes(GetCoreOptions()->defaultEventDurationMinutes);
         return;
     }
     int minutes = row.GetLong(COLID_DURATION);
@@ -108,7 +102,7 @@ void ReadUserSettings(const CSQLDataGetter& row, CDbTreeFolderElem::Row& values)
 void AddChildOrThrow(CDbTreeFolderElem& parent, std::unique_ptr<CDbTreeFolderElem> child)
 {
     if (!parent.AddChild(child.get()))
-        ThrowOutOfMemory(__FILE__, __LINE__);
+        QDB_THROW_CODE(QRVN_E_OUT_OF_MEMORY, CString());
     child.release(); // the parent owns it now
 }
 
@@ -167,8 +161,7 @@ void AddTreeRow(TreeLoad& load, const CSQLDataGetter& row)
         if (loaded) {
             CString text;
             text.Format(u"Folder %d: a second folder of type %d", uid, rowFolderType);
-            QLOG_ERROR(QRVN_E_INVALID_DATA, text);
-            throw new CDbStatus(QRVN_E_INVALID_DATA);
+            QDB_THROW_CODE(QRVN_E_INVALID_DATA, text);
         }
         loaded = true;
         values.kind = folderkind::kSpecialFolder;
@@ -213,7 +206,7 @@ void AddGroupRow(const CSQLDataGetter& row, CDbFolderGroupObjStorage& groups)
     group.SetExpanded(row.GetLong(COLID_F_EXPAND, 1));
     group.m_sectionType = row.GetLong(COLID_STYPE);
     if (groups.AddGroup(&group) < 0)
-        ThrowOutOfMemory(__FILE__, __LINE__);
+        QDB_THROW_CODE(QRVN_E_OUT_OF_MEMORY, CString());
 }
 
 void AddGroupFolderRow(const CSQLDataGetter& row, const CDbTreeFolderStorage& tree, CDbFolderGroupObjStorage& groups)
@@ -248,7 +241,7 @@ void AddGroupFolderRow(const CSQLDataGetter& row, const CDbTreeFolderStorage& tr
         folder.m_kind = folderkind::kFolder;
     }
     if (groups.AddFolder(&folder) < 0)
-        ThrowOutOfMemory(__FILE__, __LINE__);
+        QDB_THROW_CODE(QRVN_E_OUT_OF_MEMORY, CString());
 }
 
 } // namespace
@@ -257,7 +250,7 @@ void DbExec_E_FOLDERTREE(CDbDataBase* db, CDbTransaction* tr, CDbTreeFolderStora
 {
     tree.Clear();
     tree.SetLoadTime(DateTimeToFileTime(GetCurrentDateTime()));
-    TreeLoad load{db, tr, tree, GetCoreContext().themeTextColor};
+    TreeLoad load{db, tr, tree, GetCoreOptions()->themeTextColor};
 
     CSQLDataSetter parameters;
     parameters.AddString(COLID_SZ_USER, kSysName31, db->GetUser());

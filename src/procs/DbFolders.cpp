@@ -6,14 +6,12 @@
 #include "db/ColumnIds.h"
 #include "db/DbCallFrame.h"
 #include "items/FolderColorPalette.h"
+#include "procs/DomainWidths.h"
 
 #include <cmath>
 
 namespace {
 
-constexpr int kSysName31 = 31;
-constexpr int kName255 = 255;
-constexpr int kTextMax8191 = 8191;
 constexpr int kFirstRenameNumber = 2;
 // A procedure that refuses every name would otherwise keep the caller's thread for ever.
 constexpr int kMaxRenameAttempts = 10000;
@@ -138,7 +136,7 @@ void DbExec_IU_FOLDERU(CDbDataBase* db, CDbTransaction* tr, CDbTreeFolderElem& f
     AddOptionalColor(parameters, COLID_COLOR_BKGR, folder.m_backgroundColor);
     AddOptionalColor(parameters, COLID_COLOR_TEXT, folder.m_textColor);
     const CString reminderMinutes = calendar ? FormatReminderMinutes(folder.m_reminderSpans) : CString();
-    parameters.AddString(COLID_SZ_STR, kTextMax8191, reminderMinutes);
+    parameters.AddString(COLID_SZ_STR, kTextMax, reminderMinutes);
     DbExecNoResult(db, tr, "IU_FOLDERU", &parameters, QDB_SITE);
 
     if (automaticColor)

@@ -1,18 +1,17 @@
 #include "procs/DbScriptsItemSave.h"
 
 #include "items/CBaseObj.h"
-#include "core/log/CLogMan.h"
 #include "db/ColumnIds.h"
 #include "db/DbCallFrame.h"
 #include "core/dates/FileTimes.h"
 #include "db/LogDbStatus.h"
 #include "core/dates/SupportTimeZone.h"
+#include "procs/DomainWidths.h"
 
 #include <cstdint>
 
 namespace {
 
-constexpr int kSysName31 = 31;
 // The engine's answers to a second row with the same key (isc_no_dup, isc_unique_key_violation).
 constexpr ISC_STATUS kStatusDuplicate = 335544349;
 constexpr ISC_STATUS kStatusUniqueKeyViolation = 335544665;
@@ -30,12 +29,12 @@ bool NamesDuplicateKey(const ISC_STATUS* vector)
 
 uint64_t Ticks(const FILETIME& time) { return (uint64_t(time.dwHighDateTime) << 32) | time.dwLowDateTime; }
 
-[[noreturn]] void ThrowRefusal(HRESULT code, int uid, const char* sourceFile, int sourceLine)
+// A refused lock is logged with the item it names.
+CString UidText(int uid)
 {
     CString text;
     text.Format(u"%d", uid);
-    GetAppLog()->LogError(code, text, CString(), 3, sourceFile, sourceLine);
-    throw new CDbStatus(code);
+    return text;
 }
 
 } // namespace
@@ -56,22 +55,22 @@ void DbExec_I_LOCK(CDbDataBase* db, CDbTransaction* tr, int uid, int kind, const
         if (!NamesDuplicateKey(status->m_status))
             throw;
         delete status;
-        ThrowRefusal(kDbItemBusy, uid, __FILE__, __LINE__);
+        QDB_THROW_CODE(kDbItemBusy, UidText(uid));
     }
     if (!row.IsNotNull(COLID_FLAG_RBIN)) {
         DbExec_D_LOCK(db, tr, uid);
-        ThrowRefusal(kDbItemGone, uid, __FILE__, __LINE__);
+        QDB_THROW_CODE(kDbItemGone, UidText(uid));
     }
     deletedFlag = row.GetLong(COLID_FLAG_RBIN);
     if (deletedFlag != 0 && !acceptDeleted) {
         DbExec_D_LOCK(db, tr, uid);
-        ThrowRefusal(kDbItemDeleted, uid, __FILE__, __LINE__);
+        QDB_THROW_CODE(kDbItemDeleted, UidText(uid));
     }
     if (copyModified != nullptr && Ticks(*copyModified) != 0) {
         const FILETIME stored = UtcToLocalFileTime(row.GetFileTime(COLID_DT_MODIFIED));
         if (Ticks(stored) > Ticks(*copyModified)) {
             DbExec_D_LOCK(db, tr, uid);
-            ThrowRefusal(kDbItemChangedMeanwhile, uid, __FILE__, __LINE__);
+            QDB_THROW_CODE(kDbItemChangedMeanwhile, UidText(uid));
         }
     }
 }

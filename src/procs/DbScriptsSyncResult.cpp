@@ -3,10 +3,9 @@
 #include "db/ColumnIds.h"
 #include "db/DbCallFrame.h"
 #include "core/dates/SupportTimeZone.h"
+#include "procs/DomainWidths.h"
 
 namespace {
-
-constexpr int kSysName31 = 31;
 
 // A stored time in local time; NULL stays the zero time.
 FILETIME LocalTimeOf(const CSQLDataGetter& row, int columnId)

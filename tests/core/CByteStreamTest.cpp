@@ -2,6 +2,7 @@
 
 #include "platform/base/Exceptions.h"
 #include "support/CapturedAppLog.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -206,6 +207,43 @@ TEST(CByteStream, NegativeStringCountIsAnInvalidArgument)
     }
     EXPECT_TRUE(invalid);
     EXPECT_EQ(text, CStringW(u"kept"));
+}
+
+// "A failed read never moves the cursor" holds for texts too: a reader that catches the failure
+// may go on reading from where the text began.
+TEST(CByteStream, FailedTextReadsLeaveTheCursorWhereItWas)
+{
+    const struct {
+        const char* name;
+        std::vector<BYTE> bytes;
+        bool wide;
+    } cases[] = {
+        {"negative count, wide", {0xFF, 0xFF, 0xFF, 0xFF}, true},
+        {"negative count, narrow", {0xFE, 0xFF, 0xFF, 0xFF, 'a'}, false},
+        {"too few characters, wide", {3, 0, 0, 0, 'a', 0, 'b', 0}, true},
+        {"too few characters, narrow", {3, 0, 0, 0, 'a', 'b'}, false},
+        {"count cut short", {1, 0}, true},
+    };
+    for (const auto& c : cases) {
+        CByteStream s;
+        s.Wrap(c.bytes.data(), c.bytes.size());
+        CStringW wide(u"kept");
+        CStringA narrow("kept");
+        bool thrown = false;
+        try {
+            if (c.wide)
+                s.ReadString(wide);
+            else
+                s.ReadStringA(narrow);
+        } catch (CException* e) {
+            thrown = true;
+            e->Delete();
+        }
+        EXPECT_TRUE(thrown) << c.name;
+        EXPECT_EQ(s.GetWrittenLength(), 0u) << c.name;
+        EXPECT_EQ(wide, CStringW(u"kept")) << c.name;
+        EXPECT_EQ(narrow, CStringA("kept")) << c.name;
+    }
 }
 
 TEST(CByteStream, CopyFromCopiesTheWholeBuffer)

@@ -1,9 +1,11 @@
 #include "core/paths/CLocationMan.h"
 
 #include "support/CapturedAppLog.h"
-#include "core/log/CoreContext.h"
+#include "core/log/CoreOptions.h"
+#include "support/ScopedCoreOptions.h"
 #include "core/windowing/IComboBoxItems.h"
 #include "core/paths/Profile.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -47,10 +49,8 @@ CLocationEntry Entry(const char16_t* text) { return CLocationEntry{0, text}; }
 
 class CLocationManTest : public ::testing::Test {
 protected:
-    ~CLocationManTest() override { GetCoreContext().recentLocationsMax = m_savedMax; }
-
     testsupport::TempHome m_home;
-    int m_savedMax = GetCoreContext().recentLocationsMax;
+    ScopedCoreOptions m_options;
 };
 
 } // namespace
@@ -77,7 +77,7 @@ TEST_F(CLocationManTest, LoadSkipsEmptyValuesAndSaveNumbersFromOne)
 
 TEST_F(CLocationManTest, FullListDropsTheOldestAndKeepsTheOrder)
 {
-    GetCoreContext().recentLocationsMax = 3;
+    m_options.Change([](CCoreOptions& o) { o.recentLocationsMax = 3; });
     for (const char16_t* name : {u"Item1", u"Item2", u"Item3", u"Item4"})
         WriteProfileString(u"RecentLocations\\Work", name, name);
 
@@ -103,7 +103,7 @@ TEST_F(CLocationManTest, CapacityFollowsTheOptionUpToOneHundred)
         int capacity;
     } cases[] = {{0, 0}, {1, 1}, {100, 100}, {255, 100}, {-5, 0}};
     for (const auto& c : cases) {
-        GetCoreContext().recentLocationsMax = c.option;
+        m_options.Change([&](CCoreOptions& o) { o.recentLocationsMax = c.option; });
         CLocationMan locations;
         ASSERT_EQ(locations.Load(u"Work"), S_OK);
         EXPECT_EQ(locations.GetCapacity(), c.capacity) << c.option;
@@ -166,7 +166,7 @@ TEST_F(CLocationManTest, UnsortedListsShowTheNewestFirst)
 
 TEST_F(CLocationManTest, WithoutSlotsNothingIsStoredButTheComboStillShowsIt)
 {
-    GetCoreContext().recentLocationsMax = 0;
+    m_options.Change([](CCoreOptions& o) { o.recentLocationsMax = 0; });
     CLocationMan locations;
     ASSERT_EQ(locations.Load(u"Work"), S_OK);
     ListCombo combo;

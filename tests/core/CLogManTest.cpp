@@ -1,6 +1,7 @@
 #include "core/log/CLogMan.h"
 
 #include "platform/dates/Clock.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

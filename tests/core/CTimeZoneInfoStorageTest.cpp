@@ -2,6 +2,7 @@
 #include "core/dates/CTimeZoneInfoStorage.h"
 #include "platform/registry/Registry.h"
 #include "platform/dates/SystemTimeCalls.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
-#include "core/log/CoreContext.h"
+#include "core/log/CoreOptions.h"
+#include "support/ScopedCoreOptions.h"
 #include "core/dates/DateTimeTexts.h"
 #include "core/dates/DurationTexts.h"
 #include "platform/base/LocaleData.h"
@@ -22,16 +23,15 @@ protected:
     void UseLocale(const char* name, int use24Hour = 0)
     {
         platform::SetUserLocaleOverride(name);
-        GetCoreContext().use24HourClock = use24Hour;
+        m_options.Change([use24Hour](CCoreOptions& options) { options.use24HourClock = use24Hour; });
         InitDateTimeFormats();
     }
     void TearDown() override
     {
-        GetCoreContext() = m_saved;
         platform::SetUserLocaleOverride("");
         platform::SetCrtTimeLocale("C");
     }
-    CCoreContext m_saved = GetCoreContext();
+    ScopedCoreOptions m_options;
 };
 
 // A measure of 10 pixels per character.
@@ -112,7 +112,6 @@ TEST_F(DateTexts, TextsInADayFirstLocale)
 TEST_F(DateTexts, UnusableDatesAndEarlyYears)
 {
     UseLocale("en-US");
-    GetCoreContext().use24HourClock = 0;
     COleDateTime nullDate, invalid;
     nullDate.SetStatus(COleDateTime::null);
     invalid.SetStatus(COleDateTime::invalid);
@@ -224,13 +223,11 @@ TEST(DurationTexts, OrdinalsAndAgeSuffixes)
     for (const auto& c : cases)
         EXPECT_EQ(FormatOrdinal(c.n), CString(c.text)) << c.n;
 
-    CCoreContext saved = GetCoreContext();
-    GetCoreContext().agesAsYears = true;
+    ScopedCoreOptions options([](CCoreOptions& o) { o.agesAsYears = true; });
     EXPECT_EQ(FormatAgeSuffix(0), CString());
     EXPECT_EQ(FormatAgeSuffix(-3), CString());
     EXPECT_EQ(FormatAgeSuffix(1), CString(u" (1 year)"));
     EXPECT_EQ(FormatAgeSuffix(22), CString(u" (22 years)"));
-    GetCoreContext().agesAsYears = false;
+    options.Change([](CCoreOptions& o) { o.agesAsYears = false; });
     EXPECT_EQ(FormatAgeSuffix(22), CString(u" (22nd)"));
-    GetCoreContext() = saved;
 }

@@ -1,4 +1,5 @@
-#include "core/log/CoreContext.h"
+#include "core/log/CoreOptions.h"
+#include "support/ScopedCoreOptions.h"
 #include "core/dates/DateTimeUtils.h"
 #include "support/TestSupport.h"
 
@@ -18,8 +19,7 @@ std::string Text(const COleDateTime& dt)
 // Work-week settings for one test.
 class WorkWeek : public ::testing::Test {
 protected:
-    void TearDown() override { GetCoreContext() = m_saved; }
-    CCoreContext m_saved = GetCoreContext();
+    ScopedCoreOptions m_options;
 };
 
 } // namespace
@@ -122,7 +122,7 @@ TEST(GetWeekNumber, RulesAndFirstDays)
 
 TEST_F(WorkWeek, WeekStartAndWeekRows)
 {
-    GetCoreContext().firstDayOfWeek = 6; // Sunday
+    m_options.Change([](CCoreOptions& o) { o.firstDayOfWeek = 6; }); // Sunday
     EXPECT_EQ(Text(GetWeekStart(Date(2024, 3, 6, 10, 0))), "2024-03-03 10:00:00");
     EXPECT_EQ(Text(GetWeekStart(Date(2024, 3, 3))), "2024-03-03 00:00:00");
     EXPECT_EQ(CountWeeksInMonth(Date(2015, 2, 14)), 4); // 1 February 2015 is a Sunday
@@ -130,7 +130,7 @@ TEST_F(WorkWeek, WeekStartAndWeekRows)
     EXPECT_EQ(CountWeeksInMonth(Date(2024, 3, 1)), 6);
     EXPECT_EQ(CountWeeksInMonth(Date(2024, 4, 1)), 5);
 
-    GetCoreContext().firstDayOfWeek = 0; // Monday
+    m_options.Change([](CCoreOptions& o) { o.firstDayOfWeek = 0; }); // Monday
     EXPECT_EQ(Text(GetWeekStart(Date(2024, 3, 3))), "2024-02-26 00:00:00");
     EXPECT_EQ(CountWeeksInMonth(Date(2021, 2, 1)), 4); // 1 February 2021 is a Monday
     EXPECT_EQ(CountWeeksInMonth(Date(2021, 1, 1)), 5);
@@ -139,20 +139,22 @@ TEST_F(WorkWeek, WeekStartAndWeekRows)
 
 TEST_F(WorkWeek, WorkDaysFollowTheMask)
 {
-    GetCoreContext().workDays = 0x3E; // Monday .. Friday
+    m_options.Change([](CCoreOptions& o) { o.workDays = 0x3E; }); // Monday .. Friday
     EXPECT_EQ(CountWorkDays(), 5);
     EXPECT_TRUE(IsWorkDay(Date(2024, 3, 4)));     // Monday
     EXPECT_FALSE(IsWorkDay(Date(2024, 3, 3)));    // Sunday
     EXPECT_TRUE(IsNonWorkDay(Date(2024, 3, 9)));  // Saturday
-    GetCoreContext().workDays = 0x7F;
+    m_options.Change([](CCoreOptions& o) { o.workDays = 0x7F; });
     EXPECT_EQ(CountWorkDays(), 7);
     EXPECT_TRUE(IsWorkDay(Date(2024, 3, 3)));
 }
 
 TEST_F(WorkWeek, SettingsFallBackToTheLocale)
 {
-    GetCoreContext().firstDayOfWeek = -1;
-    GetCoreContext().firstWeekOfYear = -1;
+    m_options.Change([](CCoreOptions& o) {
+        o.firstDayOfWeek = -1;
+        o.firstWeekOfYear = -1;
+    });
     {
         testsupport::ScopedEnv lang("LC_ALL", std::string("en_US.UTF-8"));
         EXPECT_EQ(GetFirstDayOfWeekSetting(), 6);
@@ -163,7 +165,7 @@ TEST_F(WorkWeek, SettingsFallBackToTheLocale)
         EXPECT_EQ(GetFirstDayOfWeekSetting(), 0);
         EXPECT_EQ(GetFirstWeekRuleSetting(), 1);
     }
-    GetCoreContext().firstDayOfWeek = 9;
+    m_options.Change([](CCoreOptions& o) { o.firstDayOfWeek = 9; });
     EXPECT_EQ(GetFirstDayOfWeekSetting(), 6);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/crypto/CryptoHelpers.h"
 #include "core/log/ResultCodes.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -204,6 +205,44 @@ TEST(EncryptedContainer, DamagedContainerGivesItsCodeAndLeavesTheTargetAlone)
         EXPECT_EQ(Decrypt(dir.File("damaged"), dir.File("out")), c.code) << c.offset;
         EXPECT_FALSE(Exists(dir.File("out"))) << c.offset;
         EXPECT_EQ(FilesIn(dir), 3u) << c.offset;
+    }
+}
+
+// The size byte is outside the data's code, so a damaged one must be caught by what the writer can
+// have written: a count below 16 and a zero tail after the kept bytes of the last block.
+TEST(EncryptedContainer, SizeByteOnlyTakesWhatTheWriterCanHaveWritten)
+{
+    TempDir dir;
+    const std::string data(50, 'x'); // 4 data blocks, size byte 2 at offset 167
+    WriteFileBytes(dir.File("plain"), data);
+    ASSERT_EQ(Encrypt(dir.File("plain"), dir.File("box")), S_OK);
+    const std::string good = ReadFileBytes(dir.File("box"));
+    WriteFileBytes(dir.File("empty"), "");
+    ASSERT_EQ(Encrypt(dir.File("empty"), dir.File("emptybox")), S_OK);
+    const std::string emptyBox = ReadFileBytes(dir.File("emptybox")); // size byte at 103
+    ASSERT_EQ(good[167], 2);
+    ASSERT_EQ(emptyBox[103], 0);
+
+    const struct { const std::string* box; size_t offset; BYTE sizeByte; HRESULT code; const char* what; } cases[] = {
+        {&good, 167, 2, S_OK, "as written"},
+        {&good, 167, 0x12, QRVN_E_INTERNAL, "high bits set"},
+        {&good, 167, 0x10, QRVN_E_INTERNAL, "sixteen"},
+        {&good, 167, 0xFF, QRVN_E_INTERNAL, "all bits set"},
+        {&good, 167, 1, QRVN_E_INTERNAL, "drops a byte of data"},
+        {&emptyBox, 103, 0, S_OK, "empty as written"},
+        {&emptyBox, 103, 0x10, QRVN_E_INTERNAL, "empty with high bits set"},
+        {&emptyBox, 103, 0x80, QRVN_E_INTERNAL, "empty with the top bit set"},
+    };
+    for (const auto& c : cases) {
+        std::string box = *c.box;
+        box[c.offset] = char(c.sizeByte);
+        WriteFileBytes(dir.File("changed"), box);
+        EXPECT_EQ(Decrypt(dir.File("changed"), dir.File("out")), c.code) << c.what;
+        EXPECT_EQ(Exists(dir.File("out")), c.code == S_OK) << c.what;
+        if (c.code == S_OK) {
+            EXPECT_EQ(ReadFileBytes(dir.File("out")), c.box == &good ? data : std::string()) << c.what;
+        }
+        std::filesystem::remove(dir.File("out"));
     }
 }
 

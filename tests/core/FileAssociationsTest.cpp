@@ -4,6 +4,7 @@
 #include "platform/files/KnownFolders.h"
 #include "platform/files/ProcessLauncher.h"
 #include "core/paths/Profile.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 #include "core/dates/FileTimes.h"
 #include "core/log/LogDateFormatters.h"
 #include "platform/dates/SystemTimeCalls.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 #include "core/text/CSimpleByteStream.h"
 #include "core/text/CWriterJSON.h"
 #include "support/CapturedAppLog.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -115,6 +116,69 @@ TEST(ParserJSON, NestingBeyondTheLimitIsRefusedNotACrash)
     const std::string inString = "[\"" + std::string(2000, '[') + "\\\"{{{\"]";
     root = ParseOk(parser, inString.c_str());
     EXPECT_EQ(CParserJSON::GetStringLength(CParserJSON::GetArrayObject(root, 0)), 2000u + 4u);
+}
+
+// The nesting guard must see strings exactly as the parser does: a quote after a backslash stays
+// inside the string, a quote after an escaped backslash ends it.
+TEST(ParserJSON, NestingGuardReadsEscapesAsTheParserDoes)
+{
+    const unsigned limit = CParserJSON::kMaxNesting;
+    const std::string deep = std::string(limit, '[') + std::string(limit, ']');
+    const struct {
+        const char* what;
+        std::string prefix;     // an array's first element and its comma
+        std::string rest;
+        int errorOffset;        // -1: the document parses
+    } cases[] = {
+        // Read as ending the string, the escaped quote would hide the brackets from the guard.
+        {"escaped quote, then too deep", "[\"\\\"\",", deep + "]", int(6 + limit - 1)},
+        {"escaped backslash, then too deep", "[\"a\\\\\",", deep + "]", int(7 + limit - 1)},
+        {"brackets after an escaped quote are text", "[\"\\\"" + std::string(2000, '[') + "\",", "1]", -1},
+    };
+    for (const auto& c : cases) {
+        const std::string text = c.prefix + c.rest;
+        CParserJSON parser;
+        const void* root = nullptr;
+        const int parsed = parser.Parse(text.c_str(), &root);
+        if (c.errorOffset < 0) {
+            EXPECT_EQ(parsed, 1) << c.what << ": " << (parser.GetParseError() ? parser.GetParseError() : "");
+            EXPECT_EQ(CParserJSON::GetArraySize(root), 2u) << c.what;
+        } else {
+            EXPECT_EQ(parsed, 0) << c.what;
+            EXPECT_STREQ(parser.GetParseError(), "The document is nested too deeply.") << c.what;
+            EXPECT_EQ(parser.GetErrorOffset(), c.errorOffset) << c.what;
+        }
+    }
+}
+
+// A number beyond the range of a double is refused wherever its size comes from: no value reads
+// as infinity, and every document the reader takes can be written again.
+TEST(ParserJSON, NumbersBeyondTheRangeOfADoubleAreRefused)
+{
+    const struct {
+        const char* text;
+        int offset; // of the number; -1: the document parses
+    } cases[] = {
+        {"[1e400]", 1},
+        {"[0,2222222222221.521E300,\"e\"]", 3},
+        {"{\"a\": -2222222222221.521E300}", 6},
+        {"[184467440737095516150000e290]", 1},
+        {"[2222222222221.521E290]", -1},
+        {"[-1.7976931348623157e308, 4.9e-324, 1e-400]", -1},
+    };
+    for (const auto& c : cases) {
+        CParserJSON parser;
+        const void* root = nullptr;
+        if (c.offset < 0) {
+            ASSERT_EQ(parser.Parse(c.text, &root), 1) << c.text << ": " << parser.GetParseError();
+            EXPECT_FALSE(CParserJSON::WriteDocument(root).IsEmpty()) << c.text;
+            continue;
+        }
+        EXPECT_EQ(parser.Parse(c.text, &root), 0) << c.text;
+        EXPECT_EQ(root, nullptr) << c.text;
+        EXPECT_STREQ(parser.GetParseError(), "Number too big to be stored in double.") << c.text;
+        EXPECT_EQ(parser.GetErrorOffset(), c.offset) << c.text;
+    }
 }
 
 // ---- reading values ----

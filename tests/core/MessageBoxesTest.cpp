@@ -1,5 +1,7 @@
 #include "core/windowing/CWindowManager.h"
-#include "core/log/CoreContext.h"
+#include "core/log/CoreOptions.h"
+#include "support/ScopedCoreOptions.h"
+#include "core/windowing/CoreWindows.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "core/windowing/MessageBoxes.h"
 #include "platform/window/MessageCore.h"
@@ -30,10 +32,10 @@ void RegisterPlainClass(const char16_t* name)
 // Each test starts from the program's defaults with a scripted presenter, and puts them back.
 class MessageBoxesTest : public testing::Test {
 protected:
-    void SetUp() override { m_saved = GetCoreContext(); }
+    void SetUp() override { m_saved = GetCoreWindows(); }
     void TearDown() override
     {
-        GetCoreContext() = m_saved;
+        GetCoreWindows() = m_saved;
         for (HWND window : m_windows)
             DestroyWindow(window);
     }
@@ -53,9 +55,10 @@ protected:
 
     CScriptedMessageBoxPresenter presenter;
     CScopedMessageBoxPresenter install{presenter};
+    ScopedCoreOptions options;
 
 private:
-    CCoreContext m_saved;
+    CCoreWindows m_saved;
     std::vector<HWND> m_windows;
 };
 
@@ -73,9 +76,9 @@ TEST_F(MessageBoxesTest, CodesWithoutTextShowNothing)
 TEST_F(MessageBoxesTest, UnknownCodeOffersLogsAndYesRunsThePrepareLogsCommand)
 {
     std::vector<HWND> logsOwners;
-    GetCoreContext().prepareLogs = [&](HWND owner) { logsOwners.push_back(owner); return 42; };
+    GetCoreWindows().prepareLogs = [&](HWND owner) { logsOwners.push_back(owner); return 42; };
     HWND mainWindow = Window(WS_VISIBLE);
-    GetCoreContext().mainWindow = mainWindow;
+    GetCoreWindows().mainWindow = mainWindow;
     presenter.QueueReply(IDYES);
 
     EXPECT_EQ(ShowErrorCodeMessage(static_cast<HRESULT>(0x80040606)), 42);
@@ -94,7 +97,7 @@ TEST_F(MessageBoxesTest, UnknownCodeOffersLogsAndYesRunsThePrepareLogsCommand)
 TEST_F(MessageBoxesTest, NoToTheLogsQuestionIsReturnedAsItIs)
 {
     int calls = 0;
-    GetCoreContext().prepareLogs = [&](HWND) { ++calls; return 42; };
+    GetCoreWindows().prepareLogs = [&](HWND) { ++calls; return 42; };
     presenter.QueueReply(IDNO);
     EXPECT_EQ(ShowWarningCodeMessage(static_cast<HRESULT>(0x80040553), nullptr, TRUE), IDNO);
     EXPECT_EQ(OnlyBox().text, CString(u"Internal application error.") + kLogsQuestion);
@@ -105,7 +108,7 @@ TEST_F(MessageBoxesTest, NoToTheLogsQuestionIsReturnedAsItIs)
 TEST_F(MessageBoxesTest, KnownCodeWithoutAskLogsShowsAnOkBox)
 {
     int calls = 0;
-    GetCoreContext().prepareLogs = [&](HWND) { ++calls; return 42; };
+    GetCoreWindows().prepareLogs = [&](HWND) { ++calls; return 42; };
     presenter.QueueReply(IDYES); // a stray answer must not start the command either
     ShowErrorCodeMessage(static_cast<HRESULT>(0x800405C6));
     EXPECT_EQ(OnlyBox().text, CString(u"The name already exists."));
@@ -123,7 +126,7 @@ TEST_F(MessageBoxesTest, BoxesOwnedByNothingOrTheMainWindowAreTopmost)
 {
     HWND frameworkMain = Window(WS_VISIBLE);
     HWND editor = Window(WS_VISIBLE);
-    GetCoreContext().frameworkMainWnd = frameworkMain;
+    GetCoreWindows().frameworkMainWnd = frameworkMain;
     ErrorMessageBox(u"a");
     ErrorMessageBox(u"b", frameworkMain);
     ErrorMessageBox(u"c", editor);
@@ -145,10 +148,10 @@ TEST_F(MessageBoxesTest, BoxesOwnedByNothingOrTheMainWindowAreTopmost)
 TEST_F(MessageBoxesTest, HelpContextHoldsOnlyWhileTheWarningIsUp)
 {
     DWORD contextDuringBox = 0;
-    presenter.onShow = [&](const MessageBoxRequest&) { contextDuringBox = GetCoreContext().helpPromptContext; return 0; };
+    presenter.onShow = [&](const MessageBoxRequest&) { contextDuringBox = GetCoreWindows().helpPromptContext; return 0; };
     WarningMessageBox(u"Check the settings.", nullptr, 1234);
     EXPECT_EQ(contextDuringBox, 1234u);
-    EXPECT_EQ(GetCoreContext().helpPromptContext, 0u);
+    EXPECT_EQ(GetCoreWindows().helpPromptContext, 0u);
     EXPECT_EQ(OnlyBox().type, MB_ICONWARNING | MB_TOPMOST | MB_HELP);
 
     presenter.Clear();
@@ -160,7 +163,7 @@ TEST_F(MessageBoxesTest, HelpContextHoldsOnlyWhileTheWarningIsUp)
 TEST_F(MessageBoxesTest, ModalStateBracketsEachBoxAndEndsWhenTheBoxThrows)
 {
     CWindowManager manager;
-    GetCoreContext().windowManager = &manager;
+    GetCoreWindows().windowManager = &manager;
     LONG levelDuringBox = -1;
     presenter.onShow = [&](const MessageBoxRequest&) { levelDuringBox = manager.GetModalCount(); return 0; };
     InfoMessageBoxRes(59107);
@@ -171,17 +174,17 @@ TEST_F(MessageBoxesTest, ModalStateBracketsEachBoxAndEndsWhenTheBoxThrows)
     presenter.onShow = [&](const MessageBoxRequest&) -> int { throw std::runtime_error("no display"); };
     EXPECT_THROW(WarningMessageBox(u"x", nullptr, 77), std::runtime_error);
     EXPECT_EQ(manager.GetModalCount(), 0);
-    EXPECT_EQ(GetCoreContext().helpPromptContext, 0u);
+    EXPECT_EQ(GetCoreWindows().helpPromptContext, 0u);
 }
 
 TEST_F(MessageBoxesTest, HiddenOwnerIsReplacedByTheActivePopupButKeepsThePrepareLogsCall)
 {
     std::vector<HWND> logsOwners;
-    GetCoreContext().prepareLogs = [&](HWND owner) { logsOwners.push_back(owner); return 5; };
+    GetCoreWindows().prepareLogs = [&](HWND owner) { logsOwners.push_back(owner); return 5; };
     HWND hiddenFrame = Window(0);
     HWND popup = Window(WS_VISIBLE | WS_POPUP, hiddenFrame);
     SetActiveWindow(popup);
-    GetCoreContext().hiddenFrame = hiddenFrame;
+    GetCoreWindows().hiddenFrame = hiddenFrame;
     HWND hiddenEditor = Window(0);
     HWND visibleEditor = Window(WS_VISIBLE);
 
@@ -241,7 +244,7 @@ TEST_F(MessageBoxesTest, RtlLayoutStylesTheDialogAndItsEditControls)
     EXPECT_EQ(exStyle(dialog), 0u);
     EXPECT_EQ(exStyle(edit), DWORD(WS_EX_CLIENTEDGE));
 
-    GetCoreContext().rightToLeftLayout = true;
+    options.Change([](CCoreOptions& o) { o.rightToLeftLayout = true; });
     ApplyRtlLayout(dialog);
     EXPECT_EQ(exStyle(dialog), kRtl);
     EXPECT_EQ(exStyle(edit), WS_EX_CLIENTEDGE | kRtl);

@@ -3,6 +3,7 @@
 #include "core/log/CFileVersionReader.h"
 #include "core/log/ModuleVersion.h"
 #include "platform/kernel/ModuleVersionRecord.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 #include "platform/files/CFile.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "core/paths/PathHelpers.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "core/paths/Profile.h"
 #include "platform/registry/Registry.h"
 #include "core/paths/RegistryHelpers.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

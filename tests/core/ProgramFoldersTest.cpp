@@ -4,6 +4,7 @@
 #include "core/paths/Profile.h"
 #include "platform/registry/Registry.h"
 #include "platform/base/SystemInfo.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 #include "support/CapturedAppLog.h"
 #include "core/paths/RegistryHelpers.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "support/CapturedAppLog.h"
-#include "core/log/CoreContext.h"
+#include "core/windowing/CoreWindows.h"
 #include "platform/base/Exceptions.h"
 #include "core/log/ResultCodes.h"
 #include "core/windowing/RunWorkerWithProgress.h"
@@ -122,7 +122,7 @@ TEST_F(RunWorker, AFailingWorkReturnsItsCodeAndTheOwnerComesBackEnabledWithTheFo
     EXPECT_TRUE(IsWindowEnabled(m_observed.owner));
     EXPECT_EQ(GetFocus(), m_observed.owner);
     EXPECT_EQ(FindProgressWindow(), nullptr);
-    EXPECT_EQ(GetCoreContext().workersWithProgress, 0);
+    EXPECT_EQ(GetCoreWindows().workersWithProgress, 0);
 }
 
 TEST_F(RunWorker, WithoutTheDisableFlagTheOwnerStaysEnabled)
@@ -176,7 +176,7 @@ TEST_F(RunWorker, QuitDuringTheWorkEndsTheWaitStopsTheWorkerAndIsPassedOn)
     EXPECT_EQ(hr, QRVN_E_UNEXPECTED_EXCEPTION) << "the work had not finished";
     EXPECT_TRUE(m_observed.stopSeen) << "the worker was stopped and waited for";
     EXPECT_TRUE(IsWindowEnabled(m_observed.owner));
-    EXPECT_EQ(GetCoreContext().workersWithProgress, 0);
+    EXPECT_EQ(GetCoreWindows().workersWithProgress, 0);
     MSG msg;
     ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
     EXPECT_EQ(msg.wParam, 1u);
@@ -212,7 +212,7 @@ TEST_F(RunWorker, AFrameworkExceptionOnTheWayBecomesAResultCodeAndIsFreed)
         EXPECT_TRUE(m_observed.stopSeen) << "the worker was stopped and waited for";
         EXPECT_TRUE(IsWindowEnabled(m_observed.owner));
         EXPECT_EQ(FindProgressWindow(), nullptr);
-        EXPECT_EQ(GetCoreContext().workersWithProgress, 0);
+        EXPECT_EQ(GetCoreWindows().workersWithProgress, 0);
     }
 }
 

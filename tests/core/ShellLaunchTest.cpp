@@ -8,6 +8,7 @@
 #include "platform/registry/Registry.h"
 #include "core/paths/RegistryHelpers.h"
 #include "support/CapturedAppLog.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

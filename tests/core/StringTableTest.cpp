@@ -1,6 +1,7 @@
 #include "core/text/CStringTable.h"
 #include "core/log/ProductInfo.h"
 #include "support/CapturedAppLog.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

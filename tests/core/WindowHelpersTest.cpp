@@ -1,4 +1,5 @@
-#include "core/log/CoreContext.h"
+#include "core/log/CLogMan.h"
+#include "core/windowing/CoreWindows.h"
 #include "platform/window/DataObject.h"
 #include "platform/window/Icons.h"
 #include "support/CapturedAppLog.h"
@@ -179,22 +180,33 @@ TEST(WindowHelpersSystem, ElevationIsTheEffectiveUserAndWow64IsNever)
 // What the window helpers log, with the core context and the monitors restored afterwards.
 class WindowHelpersLog : public ::testing::Test {
 protected:
-    void SetUp() override { m_saved = GetCoreContext(); }
+    void SetUp() override
+    {
+        m_saved = GetCoreWindows();
+        m_path = m_dir.File("app.log");
+        ASSERT_EQ(GetAppLog()->OpenLogFile(CString(m_path.c_str()), 'A', TRUE, 1), S_OK);
+    }
     void TearDown() override
     {
-        GetCoreContext() = m_saved;
+        GetAppLog()->Close();
+        GetCoreWindows() = m_saved;
         SetDisplayMonitors({});
     }
-    std::string Log() { return m_log.Text(); }
-    testsupport::CapturedAppLog m_log;
-    CCoreContext m_saved;
+    std::string Log()
+    {
+        GetAppLog()->Flush();
+        return testsupport::ReadFileBytes(m_path);
+    }
+    testsupport::TempDir m_dir;
+    std::string m_path;
+    CCoreWindows m_saved;
 };
 
 TEST_F(WindowHelpersLog, TrimmingTheWorkingSetLogsTheSizesOnlyWithoutAMainWindow)
 {
     HWND main = CreateWindowExW(0, u"Static", u"", WS_OVERLAPPEDWINDOW, 0, 0, 1, 1, nullptr, nullptr, nullptr,
                                 nullptr);
-    GetCoreContext().mainWindow = main;
+    GetCoreWindows().mainWindow = main;
     std::string before = Log();
     TrimWorkingSet();
     EXPECT_EQ(Log(), before);

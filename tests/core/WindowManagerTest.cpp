@@ -1,10 +1,11 @@
 #include "core/windowing/CWindowManager.h"
-#include "core/log/CoreContext.h"
+#include "core/windowing/CoreWindows.h"
 #include "support/TestSupport.h"
 #include "core/windowing/WindowHelpers.h"
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -15,19 +16,19 @@ class ModalState : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_saved = GetCoreContext();
-        GetCoreContext().windowManager = &m_manager;
-        GetCoreContext().mainWindow = nullptr;
-        GetCoreContext().hiddenFrame = nullptr;
-        GetCoreContext().frameworkMainWnd = nullptr;
-        GetCoreContext().editFrame = nullptr;
+        m_saved = GetCoreWindows();
+        GetCoreWindows().windowManager = &m_manager;
+        GetCoreWindows().mainWindow = nullptr;
+        GetCoreWindows().hiddenFrame = nullptr;
+        GetCoreWindows().frameworkMainWnd = nullptr;
+        GetCoreWindows().editFrame = nullptr;
     }
     void TearDown() override
     {
         for (auto it = m_windows.rbegin(); it != m_windows.rend(); ++it)
             if (IsWindow(*it))
                 DestroyWindow(*it);
-        GetCoreContext() = m_saved;
+        GetCoreWindows() = m_saved;
     }
     HWND Window(DWORD style, HWND parent = nullptr, int id = 0)
     {
@@ -39,12 +40,12 @@ protected:
     HWND MainWindow()
     {
         HWND w = Window(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
-        GetCoreContext().mainWindow = w;
+        GetCoreWindows().mainWindow = w;
         return w;
     }
 
     CWindowManager m_manager;
-    CCoreContext m_saved;
+    CCoreWindows m_saved;
     std::vector<HWND> m_windows;
 };
 
@@ -162,7 +163,7 @@ TEST_F(ModalState, TheEditFrameIsDisabledAndRefreshedAfterwards)
     HWND frame = CreateWindowExW(0, u"QrvnTestEditFrame", u"", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10, nullptr, nullptr,
                                  nullptr, nullptr);
     m_windows.push_back(frame);
-    GetCoreContext().editFrame = frame;
+    GetCoreWindows().editFrame = frame;
     m_manager.BeginModalState(FALSE, nullptr, 0);
     EXPECT_FALSE(IsWindowEnabled(frame));
     EndModalState();
@@ -185,7 +186,7 @@ TEST_F(ModalState, OnlyTheWindowsTheTestChoosesAreDisabled)
 
 TEST_F(ModalState, WithoutAWindowManagerTheHelpersDoNothing)
 {
-    GetCoreContext().windowManager = nullptr;
+    GetCoreWindows().windowManager = nullptr;
     HWND main = MainWindow();
     {
         EnterModalState modal(main);
@@ -195,14 +196,65 @@ TEST_F(ModalState, WithoutAWindowManagerTheHelpersDoNothing)
     EXPECT_TRUE(IsWindowEnabled(main));
 }
 
+TEST_F(ModalState, NestedScopesLeftByAnExceptionRestoreExactlyTheEnabledStateTheyChanged)
+{
+    HWND main = MainWindow();
+    HWND editor = Window(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    HWND busy = Window(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    HWND field = Window(WS_CHILD | WS_VISIBLE, editor, 1);
+    EnableWindow(busy, FALSE); // disabled by someone else before the state began
+    SetFocus(field);
+
+    bool thrown = false;
+    try {
+        EnterModalState outer(main);
+        {
+            EnterModalState inner(main);
+            EXPECT_EQ(m_manager.GetModalCount(), 2);
+        }
+        EXPECT_EQ(m_manager.GetModalCount(), 1);
+        EXPECT_FALSE(IsWindowEnabled(main)) << "still inside the outer scope";
+        EXPECT_FALSE(IsWindowEnabled(editor));
+        EnterModalState inner(main);
+        throw std::runtime_error("the box could not be built");
+    } catch (const std::runtime_error&) {
+        thrown = true;
+    }
+    ASSERT_TRUE(thrown);
+    EXPECT_EQ(m_manager.GetModalCount(), 0);
+    const struct { HWND window; bool enabled; const char* what; } cases[] = {
+        {main, true, "main window"}, {editor, true, "editor"}, {busy, false, "window disabled before"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsWindowEnabled(c.window) != FALSE, c.enabled) << c.what;
+    EXPECT_EQ(GetFocus(), field);
+}
+
+TEST_F(ModalState, AScopeThatBeganNoLevelEndsNone)
+{
+    // A scope made before the program had its window manager, during which a box of the program
+    // begins a level of its own: leaving the scope must not end that level.
+    GetCoreWindows().windowManager = nullptr;
+    HWND main = MainWindow();
+    {
+        EnterModalState early(main);
+        GetCoreWindows().windowManager = &m_manager;
+        m_manager.BeginModalState(FALSE, main, 0);
+    }
+    EXPECT_EQ(m_manager.GetModalCount(), 1);
+    EXPECT_FALSE(IsWindowEnabled(main)) << "the box's level is still open";
+    EndModalState();
+    EXPECT_TRUE(IsWindowEnabled(main));
+}
+
 TEST_F(ModalState, TheActiveOwnerWindowIsTheFirstApplicationWindowsLastActivePopup)
 {
     EXPECT_EQ(GetActiveOwnerWindow(), nullptr);
     HWND framework = Window(WS_OVERLAPPEDWINDOW);
-    GetCoreContext().frameworkMainWnd = framework;
+    GetCoreWindows().frameworkMainWnd = framework;
     EXPECT_EQ(GetActiveOwnerWindow(), framework);
     HWND hidden = Window(WS_OVERLAPPEDWINDOW);
-    GetCoreContext().hiddenFrame = hidden;
+    GetCoreWindows().hiddenFrame = hidden;
     EXPECT_EQ(GetActiveOwnerWindow(), hidden);
     HWND main = MainWindow();
     EXPECT_EQ(GetActiveOwnerWindow(), main);
@@ -225,7 +277,7 @@ TEST_F(ModalState, BringingTheProgramToTheFrontRestoresTheMainWindow)
     EXPECT_EQ(GetForegroundWindow(), popup);
 
     EnableWindow(main, TRUE);
-    GetCoreContext().mainWindow = nullptr;
+    GetCoreWindows().mainWindow = nullptr;
     BringMainWindowToFront(elsewhere);
     EXPECT_EQ(GetForegroundWindow(), elsewhere);
 }

@@ -2,7 +2,7 @@
 #include "db/CDbStatusWarningDisabler.h"
 #include "db/CDbTransaction.h"
 #include "db/ConnectionStrings.h"
-#include "core/log/CoreContext.h"
+#include "core/windowing/CoreWindows.h"
 #include "db/DbLockRetry.h"
 #include "support/db/DbTestSupport.h"
 #include "platform/window/MessageBoxPresenter.h"
@@ -110,13 +110,13 @@ TEST(DbDataBase, FailedCreationIsShownAndLoggedWithoutThePassword)
     CScriptedMessageBoxPresenter presenter;
     CScopedMessageBoxPresenter scoped(presenter);
     int prepared = 0;
-    GetCoreContext().prepareLogs = [&](HWND) { ++prepared; return 1; };
+    GetCoreWindows().prepareLogs = [&](HWND) { ++prepared; return 1; };
     presenter.QueueReply(IDYES);
 
     CDbDataBase db;
     const HRESULT hr = db.Create(kDbProtocolLocal, 0, CString(), CString(existing.c_str()), u"SYSDBA",
                                  u"Secret'Pw", CString(), u"UTF8");
-    GetCoreContext().prepareLogs = nullptr;
+    GetCoreWindows().prepareLogs = nullptr;
     EXPECT_EQ(hr, static_cast<HRESULT>(0x800405A1));
     EXPECT_FALSE(db.IsAttached());
     const std::string content = log.Text();
@@ -318,7 +318,7 @@ TEST(DbDataBase, OwnNameInOtherCaseRegistersOneEvent)
     EXPECT_EQ(database.Db().GetSecondEventName(), CString(u"PUBLIC"));
     EXPECT_EQ(database.Db().GetEventBuffer(), nullptr);
 
-    database.Db().m_eventsEnabled = 0;
+    database.Db().SetEventsEnabled(false);
     CapturedAppLog log;
     EXPECT_EQ(database.Db().RegisterEvents(u"OTHER", 0, &probe), 0);
     EXPECT_EQ(database.Db().GetEventId(), 0);

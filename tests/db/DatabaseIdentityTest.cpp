@@ -1,5 +1,6 @@
 #include "core/text/Base64.h"
-#include "core/log/CoreContext.h"
+#include "core/log/CoreOptions.h"
+#include "support/ScopedCoreOptions.h"
 #include "core/crypto/CryptoHelpers.h"
 #include "db/DatabaseIdentity.h"
 #include "support/db/DbTestSupport.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -81,6 +83,37 @@ TEST(DatabaseIdentity, LongTextsAreCutAndLongerOnesTakeTheLongLengthForm)
     ASSERT_EQ(BuildDatabaseIdentityText(record, text), 0);
     ASSERT_EQ(ParseDatabaseIdentityText(text, back), 0);
     EXPECT_EQ(back.creator, CString(u'c', 31));
+}
+
+TEST(DatabaseIdentity, EachTextLengthFormBeginsAtItsExactCount)
+{
+    // The first reserved text is written whole; its count starts at offset 24, after "\x03" "DBA".
+    constexpr size_t kCountAt = 24;
+    const struct {
+        size_t count;
+        std::vector<BYTE> countBytes;
+    } cases[] = {
+        {254, {0xFE}},
+        {255, {0xFF, 0xFF, 0x00}},
+        {0xFFFD, {0xFF, 0xFD, 0xFF}},
+        // 0xFFFE in 16 bits would read as the Unicode tag.
+        {0xFFFE, {0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0x00, 0x00}},
+    };
+    for (const auto& c : cases) {
+        DbIdentityRecord record = NewDatabaseRecord(u"DBA");
+        record.reservedText1 = CString(u'x', int(c.count));
+        record.reservedDate1 = 2.5;
+        const std::vector<BYTE> bytes = WriteDatabaseIdentityBytes(record);
+        const size_t textAt = kCountAt + c.countBytes.size();
+        ASSERT_GT(bytes.size(), textAt + c.count) << c.count;
+        EXPECT_EQ(std::vector<BYTE>(bytes.begin() + kCountAt, bytes.begin() + textAt), c.countBytes) << c.count;
+        EXPECT_EQ(bytes[textAt], 'x') << c.count;
+        DbIdentityRecord back;
+        ASSERT_EQ(ReadDatabaseIdentityBytes(bytes, back), 0) << c.count;
+        EXPECT_EQ(back.reservedText1, record.reservedText1) << c.count;
+        EXPECT_EQ(back.reservedDate1, 2.5) << c.count;
+        EXPECT_EQ(back.closingVersion, kDbSchemaVersion) << c.count;
+    }
 }
 
 TEST(DatabaseIdentity, ATextTooLongForTheColumnIsRefused)
@@ -234,20 +267,23 @@ TEST(DatabaseIdentity, TheKeyTextIsASettingWhoseDefaultReadsEveryDatabase)
     CString written;
     ASSERT_EQ(BuildDatabaseIdentityText(NewDatabaseRecord(u"DBA"), written), 0);
 
-    CStringA& setting = GetCoreContext().databaseIdentityKeyText;
-    const CStringA saved = setting;
-    setting = "qrvn.dbinfo.record.v1"; // the default, written out: the same key
+    ScopedCoreOptions options;
+    const std::shared_ptr<const CCoreOptions> before = GetCoreOptions();
+    const auto useKeyText = [&options](const char* text) {
+        options.Change([text](CCoreOptions& o) { o.databaseIdentityKeyText = text; });
+    };
+    useKeyText("qrvn.dbinfo.record.v1"); // the default, written out: the same key
     DbIdentityRecord record;
     EXPECT_EQ(ParseDatabaseIdentityText(written, record), 0);
     CString sameKey;
     EXPECT_EQ(BuildDatabaseIdentityText(NewDatabaseRecord(u"DBA"), sameKey), 0);
     EXPECT_EQ(sameKey, written);
 
-    setting = "another site's text";
+    useKeyText("another site's text");
     EXPECT_EQ(ParseDatabaseIdentityText(written, record), kDbIdentityUnreadable);
     CString otherSite;
     ASSERT_EQ(BuildDatabaseIdentityText(NewDatabaseRecord(u"DBA"), otherSite), 0);
     EXPECT_EQ(ParseDatabaseIdentityText(otherSite, record), 0);
-    setting = saved;
+    PublishCoreOptions(before);
     EXPECT_EQ(ParseDatabaseIdentityText(otherSite, record), kDbIdentityUnreadable);
 }

@@ -1,6 +1,7 @@
 #include "db/IscTimestamp.h"
 
 #include "platform/dates/SystemTimeCalls.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

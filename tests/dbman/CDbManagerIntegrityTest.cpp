@@ -2,13 +2,17 @@
 // the database's creator, on databases made by the program's creation code.
 #include "dbman/CDbManager.h"
 
+#include "core/log/CoreOptions.h"
+#include "db/ConnectionStrings.h"
 #include "db/DatabaseIdentity.h"
-#include "db/DbScriptsBase.h"
+#include "dbtools/CreateDatabase.h"
 #include "dbtools/DbWriteDbInfo.h"
+#include "procs/DbScriptsBase.h"
 #include "SessionTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 using namespace sessiontest;
@@ -38,15 +42,31 @@ void RewriteIdentity(CDbDataBase& db, const std::function<void(DbIdentityRecord&
     EXPECT_EQ(tr.Commit(), 0);
 }
 
+// A database made by the program's creation code as the engine's own administrator, SYSDBA, who then
+// is its creator rather than the program's administrator.
+std::string NewDatabaseOfSysdba(SessionEnvironment& env)
+{
+    dbtest::UseTemplateCopy(env.Dir().File("template.fdb"));
+    const std::string path = env.Dir().File("sysdba.fdb");
+    EXPECT_EQ(DbCreateDatabase(kDbProtocolLocal, 0, CString(), CString(path.c_str()), dbtest::kSysdba, CString(),
+                               CString(), u"UTF8"),
+              0)
+        << env.Log();
+    return path;
+}
+
 } // namespace
 
 TEST(DbManagerIntegrity, TheCreatorsNameIsComparedWithoutCase)
 {
     SessionEnvironment env;
+    const std::string path = env.NewDatabase();
     CDbManager manager;
-    ASSERT_EQ(ConnectLocal(manager, env.NewDatabase()), 0) << env.Log();
-    // The engine keeps the creator as "DBA"; the connection's name as it was typed.
-    manager.m_db.m_user = u"dba";
+    // The engine keeps the creator as "DBA"; the connection keeps the name as it was typed.
+    ASSERT_EQ(manager.m_db.Attach(manager.m_db.m_status, kDbProtocolLocal, 0, CString(), CString(path.c_str()), u"dba",
+                                  CString(), CString(), u"UTF8"),
+              0)
+        << env.Log();
     DWORD decoded = 0;
     EXPECT_EQ(manager.CheckIntegrity(&decoded), 0);
     EXPECT_EQ(decoded, 0x04000000u);
@@ -66,6 +86,45 @@ TEST(DbManagerIntegrity, AnotherUserOfALocalFileIsNotTheCreator)
     EXPECT_EQ(ConnectLocal(manager, path, u"ANNA"), kDbIntegrityProblem) << env.Log();
     EXPECT_TRUE(Contains(env.Log(), "DBA,ANNA")) << env.Log();
     EXPECT_EQ(manager.GetRights(), 0u);
+}
+
+TEST(DbManagerIntegrity, ADatabaseMadeByAnotherUserIsRefusedEvenToItsCreator)
+{
+    SessionEnvironment env;
+    const std::string path = NewDatabaseOfSysdba(env);
+    CDbManager creator;
+    EXPECT_EQ(ConnectLocal(creator, path, dbtest::kSysdba), kDbIntegrityProblem) << env.Log();
+    EXPECT_TRUE(Contains(env.Log(), "SYSDBA,SYSDBA")) << env.Log();
+    EXPECT_EQ(creator.GetRights(), 0u);
+}
+
+TEST(DbManagerIntegrity, ADatabaseMadeByAnotherUserIsRefusedThroughAServer)
+{
+    if (!dbtest::PrivateServer::Installed())
+        GTEST_SKIP() << "no Firebird server binary";
+    SessionEnvironment env;
+    dbtest::PrivateServer server;
+    ASSERT_TRUE(server.Started()) << server.Failure();
+    std::filesystem::copy_file(NewDatabaseOfSysdba(env), server.File("made.fdb"));
+    CDbDataBase sysdba;
+    ASSERT_EQ(server.Attach(sysdba, "made.fdb"), 0) << dbtest::EngineError(sysdba);
+    Exec(sysdba, {"CREATE USER DBA PASSWORD 'dba-pw'", "GRANT STANDARD TO DBA"});
+    EXPECT_EQ(sysdba.Detach(), 0);
+    ChangeCoreOptions([&](CCoreOptions& options) {
+        options.dbConnectionProtocol = kDbProtocolTcp;
+        options.dbPort = server.Port();
+    });
+
+    // The server vouches for who the user is, not for who made the database.
+    CDbManager admin;
+    HRESULT lastError = 0;
+    const CString serverName(("127.0.0.1/" + std::to_string(server.Port())).c_str());
+    EXPECT_EQ(admin.Connect(serverName, CString(server.File("made.fdb").c_str()), kAdmin, u"dba-pw", kStandardRole,
+                            u"UTF8", 1, &lastError, FALSE),
+              kDbIntegrityProblem)
+        << env.Log();
+    EXPECT_TRUE(Contains(env.Log(), "SYSDBA,DBA")) << env.Log();
+    EXPECT_EQ(admin.GetRights(), 0u);
 }
 
 TEST(DbManagerIntegrity, TheIdentityRecordMustMatchTheProgram)

@@ -4,7 +4,7 @@
 #include "dbman/CDbManager.h"
 
 #include "db/ConnectionStrings.h"
-#include "core/log/CoreContext.h"
+#include "core/log/CoreOptions.h"
 #include "core/paths/ProgramFolders.h"
 #include "SessionTestSupport.h"
 
@@ -35,8 +35,10 @@ public:
         Exec(sysdba, {"CREATE USER DBA PASSWORD 'dba-pw'", "CREATE USER ANNA PASSWORD 'anna-pw'",
                       "INSERT INTO USERS (SZ_USER) VALUES ('ANNA')", "GRANT STANDARD TO ANNA"});
         EXPECT_EQ(sysdba.Detach(), 0);
-        GetCoreContext().dbConnectionProtocol = kDbProtocolTcp;
-        GetCoreContext().dbPort = m_server.Port();
+        env.Options().Change([this](CCoreOptions& options) {
+            options.dbConnectionProtocol = kDbProtocolTcp;
+            options.dbPort = m_server.Port();
+        });
     }
 
     const dbtest::PrivateServer& Server() const { return m_server; }
@@ -112,7 +114,7 @@ TEST(DbManagerMultiUser, WithoutTheEventConnectionChangesArriveByPolling)
     CDbManager admin, anna;
     ASSERT_EQ(shared.Connect(admin, kAdmin, kAdminPassword), 0) << env.Log();
     ASSERT_EQ(shared.Connect(anna, kAnna, kAnnaPassword), 0) << env.Log();
-    EXPECT_EQ(anna.m_db.m_eventsEnabled, 0);
+    EXPECT_FALSE(anna.m_db.AreEventsEnabled());
     const int before = anna.m_ownLastNumber;
 
     EXPECT_EQ(anna.ProcessDatabaseEvents(0, 0), 0);

@@ -3,12 +3,15 @@
 // procedures on databases made by the program's creation code.
 #include "dbman/CDbManager.h"
 #include "core/windowing/CWindowManager.h"
-#include "core/log/CoreContext.h"
+#include "core/windowing/CoreWindows.h"
+#include "db/ConnectionStrings.h"
 
 #include "SessionTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <utility>
 
 using namespace sessiontest;
@@ -39,7 +42,7 @@ struct PollingSession {
     explicit PollingSession(SessionEnvironment& env) : manager(&host)
     {
         EXPECT_EQ(ConnectLocal(manager, env.NewDatabase()), 0) << env.Log();
-        manager.m_db.m_eventsEnabled = 0;
+        manager.m_db.SetEventsEnabled(false);
         Exec(manager.m_db, {"INSERT INTO USERS (SZ_USER) VALUES ('ANNA')"});
     }
     TestHost host;
@@ -69,10 +72,17 @@ TEST(DbManagerNotifications, MessagesDuringAHoldAreOnlyRemembered)
 TEST(DbManagerNotifications, AMessageWithoutAnEventReadsNothing)
 {
     SessionEnvironment env;
+    NotifyTarget target;
     CDbManager manager;
     ASSERT_EQ(ConnectLocal(manager, env.NewDatabase()), 0);
-    ASSERT_EQ(manager.RegisterEvents(CString(), 0, nullptr), 1);
+    ASSERT_EQ(manager.RegisterEvents(CString(), 0, target.Window()), 1);
+    // The engine's answer to the new request, then the change's own delivery: once both are in, no
+    // delivery is on its way while the request is read and cancelled below.
+    ASSERT_TRUE(target.TakeNextMessage());
     Exec(manager.m_db, {Notify("DBA", 1, 5, 'U')});
+    WPARAM fired = 0;
+    ASSERT_TRUE(target.TakeNextMessage(&fired));
+    EXPECT_EQ(fired, WPARAM(1));
     const int before = manager.m_ownLastNumber;
     EXPECT_EQ(manager.ProcessDatabaseEvents(1, 0), 1);
     EXPECT_EQ(manager.m_ownLastNumber, before);
@@ -105,7 +115,7 @@ TEST(DbManagerNotifications, ManyNotificationsAreReadOnlyWhenTheUserAgrees)
             env.Boxes().QueueReply(c.reply);
         // The question is asked inside the program's modal state.
         CWindowManager windows;
-        CWindowManager* const previous = std::exchange(GetCoreContext().windowManager, &windows);
+        CWindowManager* const previous = std::exchange(GetCoreWindows().windowManager, &windows);
         bool modalWhenAsked = false;
         env.Boxes().onShow = [&](const MessageBoxRequest&) {
             modalWhenAsked = windows.IsInModalState();
@@ -113,7 +123,7 @@ TEST(DbManagerNotifications, ManyNotificationsAreReadOnlyWhenTheUserAgrees)
         };
         const int before = session.manager.m_ownLastNumber;
         EXPECT_EQ(session.manager.ProcessDatabaseEvents(0, 0), 0);
-        GetCoreContext().windowManager = previous;
+        GetCoreWindows().windowManager = previous;
         EXPECT_EQ(modalWhenAsked, c.reply != 0);
         EXPECT_FALSE(windows.IsInModalState());
         ASSERT_EQ(env.Boxes().Boxes().size(), c.reply ? 1u : 0u) << c.count << " " << std::hex << c.options;
@@ -312,4 +322,54 @@ TEST(DbManagerNotifications, AnotherConnectionsChangeArrivesByEvent)
         EXPECT_TRUE(hr == 0 || hr == 1) << std::hex << hr; // 1: the engine's first answer carries no count
     EXPECT_EQ(other.m_db.Detach(), 0);
     EXPECT_EQ(manager.Disconnect(FALSE), 0);
+}
+
+TEST(DbManagerNotifications, TheEventTargetMayChangeWhileEventsArrive)
+{
+    // The client library's thread reads the receiving window and the events switch of each delivery
+    // while another thread sets them. Both sides must take the events lock: a ThreadSanitizer build
+    // reports any side that does not. In every build each change is delivered to one of the two
+    // windows and the session goes on receiving changes afterwards.
+    SessionEnvironment env;
+    NotifyTarget first;
+    NotifyTarget second;
+    CDbManager manager;
+    const std::string path = env.NewDatabase();
+    ASSERT_EQ(ConnectLocal(manager, path), 0);
+    CDbDataBase other;
+    ASSERT_EQ(other.Attach(other.m_status, kDbProtocolLocal, 0, CString(), CString(path.c_str()), kAdmin, CString(),
+                           CString(), u"UTF8"),
+              0);
+    const auto registerEvents = [&] {
+        manager.m_db.SetEventsEnabled(true);
+        ASSERT_EQ(manager.RegisterEvents(CString(), 0, first.Window()), 1);
+        ASSERT_TRUE(first.TakeNextMessage()); // the engine's answer to the new request
+    };
+    registerEvents();
+    constexpr int kChanges = 40;
+    for (int change = 0; change < kChanges; ++change) {
+        std::atomic<bool> delivered{false};
+        std::thread toggler([&] {
+            for (unsigned i = 0; !delivered; ++i) {
+                manager.m_db.SetNotifyWindow((i & 1) ? second.Window() : first.Window());
+                manager.m_db.SetEventsEnabled((i & 2) == 0);
+                std::this_thread::yield();
+            }
+        });
+        Exec(other, {"EXECUTE BLOCK AS BEGIN POST_EVENT 'DBA'; END"});
+        WPARAM fired = 0;
+        const bool arrived = TakeNextChangeMessage(nullptr, &fired);
+        delivered = true;
+        toggler.join();
+        ASSERT_TRUE(arrived) << change;
+        // A delivery that found the events switched off has not queued the request again.
+        if (fired == 0)
+            registerEvents();
+    }
+
+    registerEvents();
+    Exec(other, {"INSERT INTO USERS (SZ_USER) VALUES ('ANNA')", Notify("DBA", 42, 5, 'U')});
+    const long long newest = NewestNumber(other);
+    EXPECT_TRUE(first.ProcessUntil(manager, [&] { return manager.m_ownLastNumber == newest; }));
+    EXPECT_EQ(other.Detach(), 0);
 }

@@ -1,8 +1,9 @@
-// The database password on the program's session: the manager sets it on the database it is
-// connected to (leaving the dated protected copy when the options ask for it) and removes it again.
+// The database password on the program's session: the key it becomes, and the manager sets it on the
+// database it is connected to (leaving the dated protected copy when the options ask for it) and removes it again.
 #include "dbman/CDbManager.h"
 
-#include "core/log/CoreContext.h"
+#include "core/log/CoreOptions.h"
+#include "support/ScopedCoreOptions.h"
 #include "db/DatabasePassword.h"
 #include "core/crypto/EncryptedContainer.h"
 #include "db/ProtectedDatabaseCopy.h"
@@ -44,15 +45,26 @@ HRESULT ConnectWithKey(const std::string& path, const char16_t* password)
 }
 
 struct KeepCopyOption {
-    explicit KeepCopyOption(bool keep) : m_old(GetCoreContext().keepProtectedCopyOnPassword)
+    explicit KeepCopyOption(bool keep)
+        : m_options([keep](CCoreOptions& options) { options.keepProtectedCopyOnPassword = keep; })
     {
-        GetCoreContext().keepProtectedCopyOnPassword = keep;
     }
-    ~KeepCopyOption() { GetCoreContext().keepProtectedCopyOnPassword = m_old; }
-    bool m_old;
+    ScopedCoreOptions m_options;
 };
 
 } // namespace
+
+TEST(DbManagerPassword, TheKeyPasswordBecomesTheKey)
+{
+    CDbManager manager;
+    EXPECT_EQ(manager.SetCryptKey(u"secret"), 0);
+    EXPECT_TRUE(manager.HasCryptKey());
+    EXPECT_EQ(manager.GetCryptKeyPassword(), CString(u"secret"));
+    EXPECT_EQ(manager.SetCryptKey(CString(u'x', 256)), kDbKeyPasswordUnusable);
+    EXPECT_FALSE(manager.HasCryptKey());
+    EXPECT_EQ(manager.SetCryptKey(CString()), 0);
+    EXPECT_FALSE(manager.HasCryptKey());
+}
 
 TEST(DbManagerPassword, SetAndRemoveOnTheConnectedDatabase)
 {

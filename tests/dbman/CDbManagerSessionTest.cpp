@@ -5,7 +5,7 @@
 
 #include "platform/files/CFile.h"
 #include "db/ConnectionStrings.h"
-#include "core/log/CoreContext.h"
+#include "core/log/CoreOptions.h"
 #include "core/crypto/EncryptedContainer.h"
 #include "core/paths/ProgramFolders.h"
 #include "db/ProtectedDatabaseCopy.h"
@@ -53,6 +53,14 @@ TEST(DbManagerSession, ConnectSetsUpTheSession)
     EXPECT_EQ(manager.GetDatabasePath(), CString(path.c_str()));
     EXPECT_EQ(manager.m_ownerName, CString(u"DBA"));
     EXPECT_EQ(manager.GetUserName(), CString(u"DBA"));
+    const ConnectionParams& params = manager.GetConnectionParams();
+    EXPECT_EQ(params.GetProtocol(), kDbProtocolLocal);
+    EXPECT_EQ(params.GetPort(), 16040);
+    EXPECT_EQ(params.GetServer(), CString());
+    EXPECT_EQ(params.GetFile(), CString(path.c_str()));
+    EXPECT_EQ(params.GetUser(), CString(u"DBA"));
+    EXPECT_EQ(params.GetRole(), CString(u"STANDARD"));
+    EXPECT_EQ(params.GetCharacterSet(), CString(u"UTF8"));
     ASSERT_NE(manager.FindUser(u"DBA"), nullptr);
     EXPECT_EQ(manager.FindUser(u"DBA")->m_displayName, CString(u"Administrator"));
     EXPECT_EQ(manager.FindUser(u"dba"), nullptr);
@@ -90,27 +98,6 @@ TEST(DbManagerSession, TheRoleDecidesTheRights)
         EXPECT_EQ(marked, c.readOnly);
         EXPECT_EQ(manager.Disconnect(FALSE), 0);
     }
-}
-
-TEST(DbManagerSession, UserNamesAreShownByTheirRecords)
-{
-    SessionEnvironment env;
-    CDbManager manager;
-    ASSERT_EQ(ConnectLocal(manager, env.NewDatabase()), 0);
-    EXPECT_EQ(manager.FormatUserName(u"DBA"), CString(u"Administrator"));
-    EXPECT_EQ(manager.FormatUserName(u"#DBA"), CString(u"Administrator (sync)"));
-    EXPECT_EQ(manager.FormatUserName(u"#ANNA"), CString(u"ANNA (sync)"));
-    EXPECT_EQ(manager.FormatUserName(u"ANNA"), CString(u"ANNA"));
-    EXPECT_EQ(manager.FormatUserName(u"dba"), CString(u"dba"));
-
-    // What the items' permission checks read of the administrator's record.
-    DbUserLevels levels;
-    ASSERT_TRUE(manager.FindUserLevels(u"DBA", levels));
-    EXPECT_EQ(levels.EffectiveRights(), 5);
-    EXPECT_EQ(levels.EffectivePermission(), 1);
-    EXPECT_FALSE(manager.FindUserLevels(u"ANNA", levels));
-    EXPECT_TRUE(IsDbUserAllowed(manager, u"DBA"));
-    EXPECT_FALSE(IsDbUserAllowed(manager, u"ANNA"));
 }
 
 TEST(DbManagerSession, DatabaseVersionsOutsideTheProgramsAreRefused)
@@ -175,8 +162,10 @@ TEST(DbManagerSession, AMissingFileIsReportedAsSuch)
 TEST(DbManagerSession, AnUnreachableServerIsExplainedOnce)
 {
     SessionEnvironment env;
-    GetCoreContext().dbConnectionProtocol = kDbProtocolTcp;
-    GetCoreContext().dbPort = dbtest::FreeLoopbackPort();
+    env.Options().Change([](CCoreOptions& options) {
+        options.dbConnectionProtocol = kDbProtocolTcp;
+        options.dbPort = dbtest::FreeLoopbackPort();
+    });
     {
         CDbManager manager;
         HRESULT lastError = 0;
@@ -202,7 +191,7 @@ TEST(DbManagerSession, AnUnreachableServerIsExplainedOnce)
 TEST(DbManagerSession, TcpWithoutAServerOpensTheLocalFile)
 {
     SessionEnvironment env;
-    GetCoreContext().dbConnectionProtocol = kDbProtocolTcp;
+    env.Options().Change([](CCoreOptions& options) { options.dbConnectionProtocol = kDbProtocolTcp; });
     CDbManager manager;
     ASSERT_EQ(ConnectLocal(manager, env.NewDatabase()), 0) << env.Log();
     EXPECT_TRUE(Contains(env.Log(), " EMBEDDED"));
@@ -228,13 +217,13 @@ TEST(DbManagerSession, TheRegistrySwitchTurnsTheEventConnectionOff)
     {
         CDbManager manager;
         ASSERT_EQ(ConnectLocal(manager, path), 0);
-        EXPECT_EQ(manager.m_db.m_eventsEnabled, 1);
+        EXPECT_TRUE(manager.m_db.AreEventsEnabled());
         EXPECT_FALSE(Contains(env.Log(), "Ignore the secondary connection"));
     }
     WriteUserRegistryDword(GetProgramRegistryPath(nullptr, u"Common"), u"UFBE", 1);
     CDbManager manager;
     ASSERT_EQ(ConnectLocal(manager, path), 0);
-    EXPECT_EQ(manager.m_db.m_eventsEnabled, 0);
+    EXPECT_FALSE(manager.m_db.AreEventsEnabled());
     EXPECT_TRUE(Contains(env.Log(), "Ignore the secondary connection (S)"));
 }
 
@@ -253,22 +242,11 @@ TEST(DbManagerSession, DisconnectClearsTheSessionWithOrWithoutAnAttachment)
     EXPECT_TRUE(manager.GetDatabasePath().IsEmpty());
     EXPECT_EQ(manager.m_connected, 0);
     EXPECT_TRUE(manager.GetUsers().IsEmpty());
+    EXPECT_TRUE(manager.GetConnectionParams().GetFile().IsEmpty());
     EXPECT_FALSE(manager.m_db.IsAttached());
     // Disconnect stores the flag itself: the tray icon is not asked again.
     EXPECT_EQ(host.connectedChanges, std::vector<bool>{true});
     EXPECT_EQ(manager.Disconnect(FALSE), 0);
-}
-
-TEST(DbManagerSession, TheKeyPasswordBecomesTheKey)
-{
-    CDbManager manager;
-    EXPECT_EQ(manager.SetCryptKey(u"secret"), 0);
-    EXPECT_TRUE(manager.HasCryptKey());
-    EXPECT_EQ(manager.GetCryptKeyPassword(), CString(u"secret"));
-    EXPECT_EQ(manager.SetCryptKey(CString(u'x', 256)), kDbKeyPasswordUnusable);
-    EXPECT_FALSE(manager.HasCryptKey());
-    EXPECT_EQ(manager.SetCryptKey(CString()), 0);
-    EXPECT_FALSE(manager.HasCryptKey());
 }
 
 TEST(DbManagerSession, ReconnectTemporaryNamesFollowTheLastCharacter)
@@ -326,13 +304,42 @@ TEST(DbManagerSession, ReconnectAfterDetachingLeavesAProtectedCopy)
     EXPECT_EQ(QueryInt(manager.m_db, "SELECT COUNT(*) FROM SETTINGS"), 1);
 }
 
+TEST(DbManagerSession, AFailedReconnectCanBeRepeatedWithTheSessionsParameters)
+{
+    SessionEnvironment env;
+    const std::string path = env.NewDatabase();
+    const std::string away = env.Dir().File("away.fdb");
+    CDbManager manager;
+    ASSERT_EQ(ConnectLocal(manager, path, kAdmin, u"READER"), 0);
+    Exec(manager.m_db, {"GRANT READER TO DBA"}); // so the engine takes the role the attachment names
+
+    // Detached, the connection has forgotten what it attached with; the file is gone meanwhile.
+    std::filesystem::rename(path, away);
+    EXPECT_EQ(manager.Reconnect(FALSE, TRUE, CString(), CString()), kDbStatusIoError);
+    EXPECT_FALSE(manager.m_db.IsAttached());
+
+    std::filesystem::rename(away, path);
+    ASSERT_EQ(manager.Reconnect(TRUE, FALSE, CString(), CString()), 0) << env.Log();
+    EXPECT_TRUE(Contains(env.Log(), "Reconnected to database " + path + " (DBA)"));
+    EXPECT_EQ(manager.m_db.GetFile(), CString(path.c_str()));
+    // The role came back with the rest.
+    EXPECT_EQ(QueryText(manager.m_db, "SELECT CURRENT_ROLE FROM RDB$DATABASE"), "READER");
+}
+
 TEST(DbManagerSession, ReconnectKeepsTheConnectionsEvents)
 {
     SessionEnvironment env;
-    CDbManager manager;
+    NotifyTarget target;
+    TestHost host;
+    host.notifyWindow = target.Window();
+    CDbManager manager(&host);
     ASSERT_EQ(ConnectLocal(manager, env.NewDatabase()), 0);
-    ASSERT_EQ(manager.RegisterEvents(u"$PUBLIC", 0, nullptr), 1);
+    ASSERT_EQ(manager.RegisterEvents(u"$PUBLIC", 0, target.Window()), 1);
+    // The engine answers each new request at once: that answer is let in before the request is
+    // cancelled, and the new request's before it is looked at.
+    ASSERT_TRUE(target.TakeNextMessage());
     EXPECT_EQ(manager.Reconnect(FALSE, FALSE, CString(), CString()), 0) << env.Log();
+    ASSERT_TRUE(target.TakeNextMessage());
     EXPECT_TRUE(manager.m_db.IsAttached());
     EXPECT_EQ(manager.m_db.GetSecondEventName(), CString(u"$PUBLIC"));
     EXPECT_NE(manager.m_db.GetEventId(), 0);

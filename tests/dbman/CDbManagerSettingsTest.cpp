@@ -1,31 +1,13 @@
-// The user's settings rows and the small reads of the database manager, on databases made by the
-// program's creation code.
+// The user's settings row as the database manager keeps it, on databases made by the program's creation
+// code.
 #include "dbman/CDbManager.h"
 
-#include "items/CCategoryObj.h"
-#include "items/CDbFolderGroupObjStorage.h"
 #include "platform/files/CFile.h"
-#include "core/dates/FileTimes.h"
 #include "SessionTestSupport.h"
-#include "core/dates/SupportTimeZone.h"
 
 #include <gtest/gtest.h>
 
 using namespace sessiontest;
-
-namespace {
-
-bool SameTime(const FILETIME& a, const FILETIME& b)
-{
-    return a.dwLowDateTime == b.dwLowDateTime && a.dwHighDateTime == b.dwHighDateTime;
-}
-
-FILETIME Utc(int year, int month, int day, int hour)
-{
-    return DateTimeToFileTime(COleDateTime(year, month, day, hour, 0, 0));
-}
-
-} // namespace
 
 TEST(DbManagerSettings, NotificationOptionsComeFromTheUsersRow)
 {
@@ -46,27 +28,6 @@ TEST(DbManagerSettings, NotificationOptionsComeFromTheUsersRow)
     EXPECT_EQ(manager.CreateUserSettings(), 0);
     EXPECT_EQ(manager.CreateUserSettings(), 0);
     EXPECT_EQ(QueryInt(manager.m_db, "SELECT COUNT(*) FROM SETTINGS WHERE SZ_USER = 'DBA'"), 1);
-}
-
-TEST(DbManagerSettings, TheLastSynchronizationResult)
-{
-    SessionEnvironment env;
-    CDbManager manager;
-    ASSERT_EQ(ConnectLocal(manager, env.NewDatabase()), 0);
-    int result = -1;
-    FILETIME device{1, 1}, computer{1, 1};
-    EXPECT_EQ(manager.GetSyncResult(result, device, computer), 0);
-    EXPECT_EQ(result, 0);
-    EXPECT_TRUE(SameTime(device, FILETIME{0, 0}));
-    EXPECT_TRUE(SameTime(computer, FILETIME{0, 0}));
-
-    Exec(manager.m_db, {"INSERT INTO S_RESULT (SZ_USER, DEVICETYPE, RESULT, DT_SYNC_HH, DT_SYNC_PC) VALUES ('DBA', 0, "
-                        "7, '2024-03-01 10:00:00', '2024-03-02 11:00:00')",
-                        "INSERT INTO S_RESULT (SZ_USER, DEVICETYPE, RESULT) VALUES ('DBA', 1, 9)"});
-    EXPECT_EQ(manager.GetSyncResult(result, device, computer), 0);
-    EXPECT_EQ(result, 7);
-    EXPECT_TRUE(SameTime(device, UtcToLocalFileTime(Utc(2024, 3, 1, 10))));
-    EXPECT_TRUE(SameTime(computer, UtcToLocalFileTime(Utc(2024, 3, 2, 11))));
 }
 
 TEST(DbManagerSettings, PrintSettingsAreKeptByteForByte)
@@ -93,45 +54,4 @@ TEST(DbManagerSettings, PrintSettingsAreKeptByteForByte)
         EXPECT_EQ(manager.LoadPrintSettings(file), 0);
     }
     EXPECT_EQ(testsupport::ReadFileBytes(loaded), bytes);
-}
-
-TEST(DbManagerSettings, OneCategoryIsReloaded)
-{
-    SessionEnvironment env;
-    CDbManager manager;
-    ASSERT_EQ(ConnectLocal(manager, env.NewDatabase()), 0);
-    const long long uid = QueryInt(manager.m_db, "SELECT MIN(UID) FROM MCATEGORIES");
-    ASSERT_GT(uid, 0);
-    Exec(manager.m_db, {"UPDATE MCATEGORIES SET SZ_CATEGORY = 'Renamed' WHERE UID = " + std::to_string(uid)});
-    CCategoryObj category;
-    category.m_uid = UINT(uid);
-    EXPECT_EQ(manager.LoadCategory(category), 0);
-    EXPECT_EQ(category.GetName(), CString(u"Renamed"));
-
-    Exec(manager.m_db, {"DELETE FROM MCATEGORIES WHERE UID = " + std::to_string(uid)});
-    EXPECT_EQ(manager.LoadCategory(category), static_cast<HRESULT>(0x800405C2));
-    EXPECT_EQ(category.GetName(), CString(u"Renamed"));
-}
-
-TEST(DbManagerSettings, TheFolderTreeIsReadAgainOnlyForSynchronizedFolders)
-{
-    SessionEnvironment env;
-    TestHost host;
-    CDbManager manager(&host);
-    ASSERT_EQ(ConnectLocal(manager, env.NewDatabase()), 0);
-    CDbTreeFolderStorage loaded;
-    ASSERT_EQ(manager.LoadFolderTree(loaded), 0);
-    ASSERT_GT(loaded.GetChildCount(), 0);
-    EXPECT_NE(loaded.GetDefaultFolderUid(5), 0);
-
-    // The item manager's tree as it was before the folders changed: empty.
-    CDbTreeFolderStorage managerTree;
-    host.tree = &managerTree;
-    CDbFolderGroupObjStorage groups;
-    EXPECT_EQ(manager.LoadFolderGroups(managerTree, groups), 0);
-    EXPECT_EQ(managerTree.GetChildCount(), 0);
-
-    host.syncFolders = true;
-    EXPECT_EQ(manager.LoadFolderGroups(managerTree, groups), 0);
-    EXPECT_TRUE(managerTree.HasSameFolderSet(loaded));
 }

@@ -1,6 +1,6 @@
 #include "SessionTestSupport.h"
 
-#include "core/log/CoreContext.h"
+#include "core/log/CoreOptions.h"
 #include "db/FirebirdRoot.h"
 #include "platform/window/MessageCore.h"
 #include "platform/registry/Registry.h"
@@ -12,19 +12,16 @@
 namespace sessiontest {
 
 SessionEnvironment::SessionEnvironment()
-    : m_protocol(GetCoreContext().dbConnectionProtocol), m_port(GetCoreContext().dbPort)
 {
     // The engine root must be chosen before the first client call, which may be a test's own.
     EnsureFirebirdRoot();
-    GetCoreContext().dbConnectionProtocol = 4;
-    GetCoreContext().dbPort = 16040;
+    m_options.Change([](CCoreOptions& options) {
+        options.dbConnectionProtocol = 4;
+        options.dbPort = 16040;
+    });
 }
 
-SessionEnvironment::~SessionEnvironment()
-{
-    GetCoreContext().dbConnectionProtocol = m_protocol;
-    GetCoreContext().dbPort = m_port;
-}
+SessionEnvironment::~SessionEnvironment() = default;
 
 std::string SessionEnvironment::Log() const { return m_log.Text(); }
 
@@ -70,6 +67,21 @@ bool NotifyTarget::ProcessUntil(CDbManager& manager, const std::function<bool()>
                 results->push_back(hr);
         }
     }
+    return true;
+}
+
+bool TakeNextChangeMessage(HWND window, WPARAM* flags)
+{
+    const UINT message = CDbManager::GetNotifyMessage();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    MSG msg{};
+    while (!PeekMessageW(&msg, window, message, message, PM_REMOVE)) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 200, QS_ALLINPUT);
+    }
+    if (flags)
+        *flags = msg.wParam;
     return true;
 }
 

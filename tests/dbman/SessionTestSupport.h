@@ -6,6 +6,8 @@
 
 #include "dbman/CDbManager.h"
 #include "items/CDbTreeFolderStorage.h"
+#include "support/CapturedAppLog.h"
+#include "support/ScopedCoreOptions.h"
 #include "support/db/DbTestSupport.h"
 #include "platform/window/MessageBoxPresenter.h"
 
@@ -79,6 +81,8 @@ public:
     std::string Log() const;
     // A new database made by the program's creation code (as DBA), in the test's folder.
     std::string NewDatabase(const std::string& name = "session.fdb");
+    // The options for the length of the test.
+    ScopedCoreOptions& Options() { return m_options; }
 
 private:
     testsupport::TempHome m_home;
@@ -86,8 +90,7 @@ private:
     CScriptedMessageBoxPresenter m_boxes;
     CScopedMessageBoxPresenter m_presenter{m_boxes};
     testsupport::CapturedAppLog m_log;
-    int m_protocol;
-    int m_port;
+    ScopedCoreOptions m_options;
 };
 
 // Connects the manager to a local file (embedded) as the user with the role; character set UTF8.
@@ -99,6 +102,12 @@ using dbtest::Exec;
 using dbtest::QueryInt;
 using dbtest::QueryText;
 using dbtest::TryExec;
+
+// Waits for the next change message to the window (null: to any window of the calling thread), a
+// minute at most, and takes it: each delivery of the engine's events posts one to the connection's
+// notify window, once the request has been queued again. False when none came; flags receives its
+// wParam.
+bool TakeNextChangeMessage(HWND window, WPARAM* flags = nullptr);
 
 // A window of the test's thread that receives the change message of a session, and the message loop
 // that hands each message to the session as the item manager does.
@@ -112,6 +121,9 @@ public:
     // Pumps the change messages into manager.ProcessDatabaseEvents until done() holds (true) or a
     // minute has passed (false). The results of the calls are appended to results.
     bool ProcessUntil(CDbManager& manager, const std::function<bool()>& done, std::vector<HRESULT>* results = nullptr);
+    // The next change message to this window, taken without handing it to a session
+    // (TakeNextChangeMessage).
+    bool TakeNextMessage(WPARAM* flags = nullptr) { return TakeNextChangeMessage(m_window, flags); }
 
 private:
     HWND m_window = nullptr;

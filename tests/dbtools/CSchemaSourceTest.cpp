@@ -50,7 +50,7 @@ TEST(CSchemaSource, BuiltInSchemaHoldsEveryObjectOnce)
     }
     const auto& statements = Schema().GetStatements();
     const auto catalogueGrants = std::count_if(statements.begin(), statements.end(), [](const SchemaStatement& s) {
-        return s.kind == SchemaObjectKind::Grant && s.file == "17_grants.sql";
+        return s.kind == SchemaObjectKind::Grant && s.file == "19_grants.sql";
     });
     EXPECT_EQ(catalogueGrants, 306);
 }

@@ -7,7 +7,7 @@
 #include "dbtools/CSchemaSource.h"
 #include "CreationTestSupport.h"
 #include "dbtools/DbCreateDefaultCategories.h"
-#include "db/DbScriptsBase.h"
+#include "procs/DbScriptsBase.h"
 #include "dbtools/DbWriteDbInfo.h"
 #include "core/paths/Profile.h"
 #include "core/paths/ProgramFolders.h"

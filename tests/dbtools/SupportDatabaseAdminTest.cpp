@@ -6,6 +6,7 @@
 #include "db/ConnectionStrings.h"
 #include "core/log/ResultCodes.h"
 #include "dbtools/SupportDatabaseAdmin.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

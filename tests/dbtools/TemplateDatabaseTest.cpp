@@ -6,7 +6,7 @@
 #include "dbtools/CSchemaSource.h"
 #include "CreationTestSupport.h"
 #include "db/DatabaseIdentity.h"
-#include "db/DbScriptsBase.h"
+#include "procs/DbScriptsBase.h"
 #include "dbtools/SqlScriptSplitter.h"
 
 #include <gtest/gtest.h>

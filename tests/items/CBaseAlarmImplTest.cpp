@@ -1,6 +1,7 @@
 #include "items/CBaseAlarmImpl.h"
 
-#include "core/log/CoreContext.h"
+#include "core/log/CoreOptions.h"
+#include "support/ScopedCoreOptions.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +22,7 @@ CReminderSpanArray Spans(std::initializer_list<double> minutes)
 // Restores the options the tests change.
 class Reminders : public ::testing::Test {
 protected:
-    void TearDown() override { GetCoreContext() = m_saved; }
-    CCoreContext m_saved = GetCoreContext();
+    ScopedCoreOptions m_options;
 
     // A reminder that was shown and snoozed.
     static CBaseAlarmImpl Snoozed()
@@ -46,7 +46,7 @@ TEST_F(Reminders, NewReminderTakesTheDefaultSnoozeOption)
         double days;
     } cases[] = {{15, 15 / 1440.0}, {1, 1 / 1440.0}, {527040, 366.0}};
     for (const auto& c : cases) {
-        GetCoreContext().defaultSnoozeMinutes = c.minutes;
+        m_options.Change([&](CCoreOptions& options) { options.defaultSnoozeMinutes = c.minutes; });
         CBaseAlarmImpl alarm;
         EXPECT_EQ(alarm.GetSnoozeSpan().GetStatus(), COleDateTimeSpan::valid) << c.minutes;
         EXPECT_DOUBLE_EQ(double(alarm.GetSnoozeSpan()), c.days) << c.minutes;
@@ -95,7 +95,7 @@ TEST_F(Reminders, SetReminderOnTurnsTheSnoozeFlagEitherWay)
 
 TEST_F(Reminders, SetReminderStateStoresTheSnoozeSpanOnlyWhenAsked)
 {
-    GetCoreContext().defaultSnoozeMinutes = 15;
+    m_options.Change([](CCoreOptions& options) { options.defaultSnoozeMinutes = 15; });
     CBaseAlarmImpl alarm;
     COleDateTime real(2024, 5, 1, 9, 10, 0);
     COleDateTime instance(2024, 5, 1, 9, 0, 0);

@@ -3,7 +3,6 @@
 #include "items/CBaseFieldContainer.h"
 #include "items/CNamedTextFieldContainer.h"
 
-#include "core/log/CoreContext.h"
 #include "core/dates/DateTimeTexts.h"
 #include "core/dates/DurationTexts.h"
 #include "items/FieldIds.h"
@@ -29,11 +28,9 @@ protected:
     }
     void TearDown() override
     {
-        GetCoreContext() = m_saved;
         platform::SetUserLocaleOverride("");
         platform::SetCrtTimeLocale("C");
     }
-    CCoreContext m_saved = GetCoreContext();
 };
 
 } // namespace

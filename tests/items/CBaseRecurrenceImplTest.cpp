@@ -1,6 +1,8 @@
 #include "items/CBaseRecurrenceImpl.h"
 #include "support/TestSupport.h"
 
+#include "support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <string>

@@ -5,7 +5,8 @@
 #include "items/CItemChangeRecord.h"
 #include "core/text/CNameParser.h"
 #include "items/CNoteObj.h"
-#include "core/log/CoreContext.h"
+#include "core/log/CoreOptions.h"
+#include "support/ScopedCoreOptions.h"
 #include "items/FieldIds.h"
 #include "support/TestSupport.h"
 
@@ -38,11 +39,10 @@ void SetNames(CContactObj& contact, const NameParts& parts)
 // Sets the program's file-as order for one test.
 class ScopedFileAsOrder {
 public:
-    explicit ScopedFileAsOrder(int order) : m_saved(GetCoreContext().fileAsOrder) { GetCoreContext().fileAsOrder = order; }
-    ~ScopedFileAsOrder() { GetCoreContext().fileAsOrder = m_saved; }
+    explicit ScopedFileAsOrder(int order) : m_options([order](CCoreOptions& options) { options.fileAsOrder = order; }) {}
 
 private:
-    int m_saved;
+    ScopedCoreOptions m_options;
 };
 
 CCategoryObj Category(UINT uid, DWORD flags)

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
 using itemtest::Gradient;
+using itemtest::PictureBlob;
 
 namespace {
 
@@ -88,11 +90,7 @@ TEST(ContactPicture, StoredBlobsOfOtherFormatsDecodeByTheirCode)
     for (int format : {imageformat::kPng, imageformat::kGif}) {
         std::vector<BYTE> encoded;
         ASSERT_TRUE(image.Encode(format, encoded));
-        std::vector<BYTE> blob = {BYTE(format), 0, 0, 0, 0, 0, 0, 0};
-        uint32_t length = uint32_t(encoded.size());
-        for (int shift = 0; shift < 32; shift += 8)
-            blob.push_back(BYTE(length >> shift));
-        blob.insert(blob.end(), encoded.begin(), encoded.end());
+        const std::vector<BYTE> blob = PictureBlob(format, encoded);
         CContactObj contact;
         contact.SetPictureBytes(blob.data(), blob.size());
         CRasterImage decoded;

@@ -6,7 +6,8 @@
 #include "items/CNoteObj.h"
 #include "items/CTaskObj.h"
 #include "core/dates/CTimeZoneInfoStorage.h"
-#include "core/log/CoreContext.h"
+#include "core/log/CoreOptions.h"
+#include "support/ScopedCoreOptions.h"
 #include "support/items/EventTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -20,13 +21,13 @@ class ScopedZoneList {
 public:
     explicit ScopedZoneList(const std::vector<platform::SystemTimeZone>& entries)
     {
-        m_list.LoadEntries(entries);
-        GetCoreContext().timeZones = &m_list;
+        auto list = std::make_shared<CTimeZoneInfoStorage>();
+        list->LoadEntries(entries);
+        m_options.Change([&](CCoreOptions& options) { options.timeZones = std::move(list); });
     }
-    ~ScopedZoneList() { GetCoreContext().timeZones = nullptr; }
 
 private:
-    CTimeZoneInfoStorage m_list;
+    ScopedCoreOptions m_options;
 };
 
 platform::SystemTimeZone ListEntry(const char* ianaId, const char16_t* key, const char16_t* display)

@@ -2,6 +2,8 @@
 
 #include "items/CEventObj.h"
 #include "items/CItemChangeRecord.h"
+#include "core/log/CoreOptions.h"
+#include "support/ScopedCoreOptions.h"
 #include "support/items/EventTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +11,22 @@
 using namespace eventtest;
 
 namespace {
+
+// The calendar options for one test.
+class ScopedTaskOptions {
+public:
+    ScopedTaskOptions(bool overdueOnToday, bool completedOnCompletionDate = false, bool startToDue = true)
+        : m_options([&](CCoreOptions& options) {
+              options.overdueTasksOnToday = overdueOnToday;
+              options.completedTasksOnCompletionDate = completedOnCompletionDate;
+              options.tasksFromStartToDue = startToDue;
+          })
+    {
+    }
+
+private:
+    ScopedCoreOptions m_options;
+};
 
 void SetPattern(CTaskObj& task, DWORD flags, int interval, const COleDateTime& start, WORD count = 0,
                 const COleDateTime& end = COleDateTime(), BYTE weekStart = 2)

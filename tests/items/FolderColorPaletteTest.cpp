@@ -1,6 +1,7 @@
 #include "core/windowing/ColorShades.h"
 #include "items/FolderColorPalette.h"
 #include "core/paths/Profile.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 
 #include "items/CNoteObj.h"
 #include "core/paths/Profile.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

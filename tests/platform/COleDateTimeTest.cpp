@@ -1,5 +1,6 @@
 #include "platform/dates/COleDateTime.h"
 #include "platform/base/LocaleData.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

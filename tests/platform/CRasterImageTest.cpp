@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -35,6 +39,59 @@ std::vector<BYTE> EncodeOrFail(const CRasterImage& image, int format)
     std::vector<BYTE> bytes;
     EXPECT_TRUE(image.Encode(format, bytes)) << image.GetLastError();
     return bytes;
+}
+
+// A picture of pseudo-random colours: it compresses badly, so its data is long for its size.
+CRasterImage MakeNoise(int width, int height)
+{
+    CRasterImage image;
+    EXPECT_TRUE(image.Create(width, height));
+    uint32_t state = 12345;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            state = state * 1103515245u + 12345u;
+            image.SetPixel(x, y, RgbaPixel{BYTE(state >> 24), BYTE(state >> 16), BYTE(state >> 8), 255});
+        }
+    return image;
+}
+
+void PutBigEndian16(std::vector<BYTE>& bytes, size_t at, int value)
+{
+    bytes[at] = BYTE(value >> 8);
+    bytes[at + 1] = BYTE(value);
+}
+
+void PutLittleEndian16(std::vector<BYTE>& bytes, size_t at, int value)
+{
+    bytes[at] = BYTE(value);
+    bytes[at + 1] = BYTE(value >> 8);
+}
+
+// The offset of a JPEG's baseline frame header (its marker).
+size_t FindJpegFrame(const std::vector<BYTE>& jpeg)
+{
+    for (size_t i = 0; i + 9 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0)
+            return i;
+    ADD_FAILURE() << "no frame header";
+    return 0;
+}
+
+// A GIF of ours with its logical screen and its frame's offset changed.
+std::vector<BYTE> MoveGifFrame(std::vector<BYTE> gif, int screenWidth, int screenHeight, int left, int top)
+{
+    PutLittleEndian16(gif, 6, screenWidth);
+    PutLittleEndian16(gif, 8, screenHeight);
+    size_t at = 13 + (gif[10] & 0x80 ? 3u << ((gif[10] & 7) + 1) : 0);
+    while (at < gif.size() && gif[at] == 0x21) // extensions: label, then blocks until an empty one
+        for (at += 2; at < gif.size() && gif[at] != 0; at += gif[at] + 1u) {
+        }
+    while (at < gif.size() && gif[at] == 0)
+        ++at;
+    EXPECT_EQ(gif.at(at), 0x2C) << "no frame";
+    PutLittleEndian16(gif, at + 1, left);
+    PutLittleEndian16(gif, at + 3, top);
+    return gif;
 }
 
 } // namespace
@@ -166,6 +223,121 @@ TEST(CRasterImage, HugeClaimedSizesAreRefusedBeforeAllocating)
     EXPECT_FALSE(image.Decode(jpeg.data(), jpeg.size(), imageformat::kJpeg));
     EXPECT_STREQ(image.GetLastError(), "JPEG: the picture is too large");
     EXPECT_FALSE(image.Create(20000, 20000));
+}
+
+// libpng reserves and clears what a text chunk claims before reading it: 41 bytes claiming 2 GiB
+// must be refused before libpng sees them. Bytes after the end chunk are no chunk and do not count.
+TEST(CRasterImage, PngChunkClaimingMoreThanTheFileHoldsIsRefused)
+{
+    const BYTE bigText[] = {0x89, 'P',  'N',  'G',  0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 'I', 'H',
+                            'D',  'R',  0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x02, 0x00, 0x00,
+                            0x00, 0x90, 0x77, 0x53, 0xDE, 0x7F, 0xFF, 0xFF, 0xF0, 'z',  'T',  'X',  't'};
+    CRasterImage image;
+    EXPECT_FALSE(image.Decode(bigText, sizeof bigText, imageformat::kUnknown));
+    EXPECT_STREQ(image.GetLastError(), "PNG: a chunk claims more bytes than the file holds");
+
+    std::vector<BYTE> png = EncodeOrFail(MakeQuadrants(6, 4, false), imageformat::kPng);
+    png.insert(png.end(), {0x7F, 0xFF, 0xFF, 0xF0, 'z', 'T', 'X', 't'});
+    ASSERT_TRUE(image.Decode(png.data(), png.size(), imageformat::kPng)) << image.GetLastError();
+    EXPECT_EQ(image.GetWidth(), 6);
+}
+
+// libjpeg makes up gray rows for data that is missing and goes on; a picture whose data ends early
+// is refused, and so is one that claims more pixels than its data can hold. A file that only lacks
+// its end marker has every row and still decodes.
+TEST(CRasterImage, JpegWhoseDataEndsBeforeThePictureIsRefused)
+{
+    const std::vector<BYTE> full = EncodeOrFail(MakeNoise(64, 64), imageformat::kJpeg);
+    ASSERT_EQ(full[full.size() - 2], 0xFF);
+    ASSERT_EQ(full[full.size() - 1], 0xD9);
+
+    std::vector<BYTE> tall = EncodeOrFail(MakeNoise(801, 16), imageformat::kJpeg);
+    PutBigEndian16(tall, FindJpegFrame(tall) + 5, 62984); // 716 bytes claiming 801 x 62984
+    ASSERT_GT(tall.size(), 716u);
+    tall.resize(716);
+
+    const struct {
+        const char* what;
+        std::vector<BYTE> bytes;
+        const char* error; // null: decodes like the whole file
+    } cases[] = {
+        {"cut in its data", std::vector<BYTE>(full.begin(), full.begin() + long(full.size() * 2 / 3)),
+         "JPEG: the data ends before the picture does"},
+        {"cut before its last bytes of data", std::vector<BYTE>(full.begin(), full.end() - 12),
+         "JPEG: the data ends before the picture does"},
+        {"claiming far more rows than its data holds", tall, "JPEG: the picture is larger than its data can hold"},
+        {"without its end marker", std::vector<BYTE>(full.begin(), full.end() - 2), nullptr},
+    };
+    CRasterImage whole;
+    ASSERT_TRUE(whole.Decode(full.data(), full.size(), imageformat::kJpeg)) << whole.GetLastError();
+    for (const auto& c : cases) {
+        CRasterImage image;
+        const bool decoded = image.Decode(c.bytes.data(), c.bytes.size(), imageformat::kJpeg);
+        if (c.error) {
+            EXPECT_FALSE(decoded) << c.what;
+            EXPECT_STREQ(image.GetLastError(), c.error) << c.what;
+            EXPECT_FALSE(image.IsValid()) << c.what;
+        } else {
+            ASSERT_TRUE(decoded) << c.what << ": " << image.GetLastError();
+            EXPECT_EQ(image.Pixels(), whole.Pixels()) << c.what;
+        }
+    }
+}
+
+// A GIF's picture is its logical screen: a frame offset never makes it larger. A frame that does
+// not fit the screen, or starts outside it, is the picture alone; a frame partly off the screen is
+// cut at its edge. A screen far larger than the data can paint is refused.
+TEST(CRasterImage, GifPictureIsBoundedByItsScreenAndItsData)
+{
+    CRasterImage red;
+    ASSERT_TRUE(red.Create(4, 4, kRed));
+    const std::vector<BYTE> gif = EncodeOrFail(red, imageformat::kGif);
+    const struct {
+        const char* what;
+        int screenWidth, screenHeight, left, top;
+        int width, height;        // of the picture
+        int frameLeft, frameTop;  // where its red frame begins
+    } cases[] = {
+        {"frame on its screen", 4, 4, 0, 0, 4, 4, 0, 0},
+        {"frame partly off the screen", 4, 4, 2, 1, 4, 4, 2, 1},
+        {"frame larger than the screen", 2, 3, 0, 0, 4, 4, 0, 0},
+        {"frame beyond the screen", 4, 4, 60000, 0, 4, 4, 0, 0},
+        {"frame below the screen", 4, 4, 0, 4, 4, 4, 0, 0},
+        {"screen larger than the frame", 9, 5, 5, 1, 9, 5, 5, 1},
+    };
+    for (const auto& c : cases) {
+        const std::vector<BYTE> moved = MoveGifFrame(gif, c.screenWidth, c.screenHeight, c.left, c.top);
+        CRasterImage image;
+        ASSERT_TRUE(image.Decode(moved.data(), moved.size(), imageformat::kGif)) << c.what << ": " << image.GetLastError();
+        EXPECT_EQ(image.GetWidth(), c.width) << c.what;
+        EXPECT_EQ(image.GetHeight(), c.height) << c.what;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                const bool inFrame = x >= c.frameLeft && x < c.frameLeft + 4 && y >= c.frameTop && y < c.frameTop + 4;
+                EXPECT_EQ(image.GetPixel(x, y), inFrame ? kRed : kClear) << c.what << " at " << x << "," << y;
+            }
+    }
+
+    // 8000 x 8000 is within the pixel limit, but not what some 800 bytes can paint.
+    const std::vector<BYTE> vast = MoveGifFrame(gif, 8000, 8000, 0, 0);
+    CRasterImage image;
+    EXPECT_FALSE(image.Decode(vast.data(), vast.size(), imageformat::kGif));
+    EXPECT_STREQ(image.GetLastError(), "GIF: the picture is larger than its data can hold");
+}
+
+// The bounds of what data can hold are those of the formats themselves: a flat picture, which each
+// format compresses about as far as it can, still decodes.
+TEST(CRasterImage, FlatPicturesDecodeWithinWhatTheirDataCanHold)
+{
+    CRasterImage flat;
+    ASSERT_TRUE(flat.Create(1500, 1500, kBlue));
+    for (int format : {imageformat::kPng, imageformat::kGif, imageformat::kJpeg}) {
+        const std::vector<BYTE> bytes = EncodeOrFail(flat, format);
+        CRasterImage decoded;
+        ASSERT_TRUE(decoded.Decode(bytes.data(), bytes.size(), format)) << format << ": " << decoded.GetLastError();
+        EXPECT_EQ(decoded.GetWidth(), 1500) << format;
+        EXPECT_LE(Distance(decoded.GetPixel(700, 700), kBlue), 4) << format;
+    }
 }
 
 TEST(CRasterImage, ResamplingMethods)

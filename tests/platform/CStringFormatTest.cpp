@@ -56,6 +56,28 @@ TEST(CStringFormat, NarrowFormatTakesNarrowStringsForPercentS)
     EXPECT_EQ(s, "a|\xc3\xa9|3002.2");
 }
 
+// %c takes one UTF-16 unit: a wide format writes it as it is, a narrow one as its UTF-8 bytes (the
+// width still counts it as one character).
+TEST(CStringFormat, PercentCBeyondOneByte)
+{
+    EXPECT_EQ(Fmt(u"[%c|%c|%-3c]", u'\x20AC', 0x00E9, u'\x0416'), CString(u"[\x20AC|\x00E9|\x0416  ]"));
+    const struct {
+        const char* format;
+        char16_t character;
+        const char* expected;
+    } cases[] = {
+        {"%c", u'A', "A"},
+        {"%c", u'\x00E9', "\xC3\xA9"},
+        {"%c", u'\x20AC', "\xE2\x82\xAC"},
+        {"[%3c]", u'\x00E9', "[  \xC3\xA9]"},
+    };
+    for (const auto& c : cases) {
+        CStringA s;
+        s.Format(c.format, c.character);
+        EXPECT_EQ(s, CStringA(c.expected)) << c.format << " " << int(c.character);
+    }
+}
+
 // "text.Format(u"%s (%d)", text, n)" is a natural way to decorate a text; the string must still
 // read its old value while the new one is built.
 TEST(CStringFormat, TheStringItselfMayBeTheFormatOrAnArgument)

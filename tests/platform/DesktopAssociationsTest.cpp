@@ -2,6 +2,7 @@
 
 #include "platform/files/KnownFolders.h"
 #include "platform/files/ProcessLauncher.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,7 @@
 #include "platform/files/FileMove.h"
 
+#include "support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>

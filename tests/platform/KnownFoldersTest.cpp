@@ -1,5 +1,6 @@
 #include "platform/files/FileSystem.h"
 #include "platform/files/KnownFolders.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

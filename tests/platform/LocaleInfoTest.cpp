@@ -1,5 +1,6 @@
 #include "platform/base/LocaleInfo.h"
 
+#include "platform/base/CStringT.h"
 #include "platform/base/LocaleData.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,7 @@
 #include "platform/files/ProcessLauncher.h"
 
+#include "support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 using platform::GetProcessLauncher;

@@ -1,5 +1,7 @@
 #include "platform/registry/RegistryStore.h"
 
+#include "support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -1,5 +1,7 @@
 #include "platform/registry/Registry.h"
 
+#include "support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>

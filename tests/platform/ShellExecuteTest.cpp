@@ -3,6 +3,7 @@
 #include "platform/files/DesktopAssociations.h"
 #include "platform/files/KnownFolders.h"
 #include "platform/files/ProcessLauncher.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

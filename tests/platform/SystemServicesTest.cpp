@@ -4,6 +4,7 @@
 #include "platform/files/ShellFileOperation.h"
 #include "platform/base/SystemInfo.h"
 #include "platform/base/TextMapping.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 #include "platform/dates/SystemTimeCalls.h"
 #include "platform/dates/TimeZones.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

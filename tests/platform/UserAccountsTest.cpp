@@ -1,5 +1,6 @@
 #include "platform/files/KnownFolders.h"
 #include "platform/base/UserAccounts.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 #include "dbtools/CSchemaSource.h"
-#include "core/log/CoreContext.h"
+#include "core/log/CoreOptions.h"
+#include "support/ScopedCoreOptions.h"
 #include "core/dates/DateTimeUtils.h"
 #include "procs/DbFolderTree.h"
 #include "core/dates/FileTimes.h"
@@ -20,20 +21,15 @@ using readertest::UserDatabase;
 class ScopedFolderOptions {
 public:
     ScopedFolderOptions(COLORREF themeText, int durationMinutes)
-        : m_themeText(GetCoreContext().themeTextColor), m_duration(GetCoreContext().defaultEventDurationMinutes)
+        : m_options([&](CCoreOptions& options) {
+              options.themeTextColor = themeText;
+              options.defaultEventDurationMinutes = durationMinutes;
+          })
     {
-        GetCoreContext().themeTextColor = themeText;
-        GetCoreContext().defaultEventDurationMinutes = durationMinutes;
-    }
-    ~ScopedFolderOptions()
-    {
-        GetCoreContext().themeTextColor = m_themeText;
-        GetCoreContext().defaultEventDurationMinutes = m_duration;
     }
 
 private:
-    COLORREF m_themeText;
-    int m_duration;
+    ScopedCoreOptions m_options;
 };
 
 void LoadTree(UserDatabase& database, CDbTreeFolderStorage& tree)

@@ -2,7 +2,7 @@
 #include "db/ColumnIds.h"
 #include "db/DatabaseIdentity.h"
 #include "db/DbCallFrame.h"
-#include "db/DbScriptsBase.h"
+#include "procs/DbScriptsBase.h"
 #include "core/windowing/ColorShades.h"
 #include "core/dates/FileTimes.h"
 #include "core/dates/SupportTimeZone.h"

@@ -1,6 +1,6 @@
 #include "platform/files/CFile.h"
 #include "support/db/DbTestSupport.h"
-#include "db/UserSettingsRows.h"
+#include "procs/UserSettingsRows.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace testsupport {
 
@@ -41,9 +42,12 @@ ScopedEnv::~ScopedEnv()
 TempHome::TempHome()
     : m_home("HOME", m_dir.Path()), m_config("XDG_CONFIG_HOME", m_dir.File(".config")),
       m_data("XDG_DATA_HOME", m_dir.File(".local/share")), m_cache("XDG_CACHE_HOME", m_dir.File(".cache")),
-      m_state("XDG_STATE_HOME", m_dir.File(".local/state")), m_machineConfig("QRVN_MACHINE_CONFIG_DIR", m_dir.File("machine/etc")),
+      m_state("XDG_STATE_HOME", m_dir.File(".local/state")), m_runtime("XDG_RUNTIME_DIR", m_dir.File("run")),
+      m_machineConfig("QRVN_MACHINE_CONFIG_DIR", m_dir.File("machine/etc")),
       m_machineData("QRVN_MACHINE_DATA_DIR", m_dir.File("machine/var"))
 {
+    // The system makes the runtime folder before the user's first program runs, private to the user.
+    ::mkdir(m_dir.File("run").c_str(), 0700);
 }
 
 std::string ReadFileBytes(const std::string& path)

@@ -51,7 +51,8 @@ private:
     ScopedEnv m_env;
 };
 
-// Points HOME, the XDG folders and the machine-wide folders (QRVN_MACHINE_CONFIG_DIR for the
+// Points HOME, the XDG folders (the runtime folder, which holds the names of objects shared with
+// other processes, included) and the machine-wide folders (QRVN_MACHINE_CONFIG_DIR for the
 // local-machine registry, QRVN_MACHINE_DATA_DIR for the common application data) at a temporary
 // folder for the lifetime of the object.
 class TempHome {
@@ -61,7 +62,7 @@ public:
 
 private:
     TempDir m_dir;
-    ScopedEnv m_home, m_config, m_data, m_cache, m_state, m_machineConfig, m_machineData;
+    ScopedEnv m_home, m_config, m_data, m_cache, m_state, m_runtime, m_machineConfig, m_machineData;
 };
 
 // A date and time as the tests write them; an impossible date gives the value's invalid status.

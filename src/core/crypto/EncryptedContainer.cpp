@@ -273,37 +273,39 @@ HRESULT ReadEncryptedContainer(FILE* input, FILE* output, const char16_t* passwo
     SecureWipe(session.data, kSessionSize);
 
     SecretBytes<kBlock> plain;
-    auto decipherBlock = [&](const BYTE* block, size_t keep) {
+    auto decipherBlock = [&](const BYTE* block) {
         dataKey->mac.Update(block, kBlock);
         if (!dataKey->cipher.DecryptBlock(block, plain.data))
             return false;
         XorBlock(plain.data, chain);
         std::memcpy(chain, block, kBlock);
-        return WriteBytes(output, plain.data, keep);
+        return true;
     };
 
     // The last 33 bytes (size byte and code) are held back, so each block is known to be the last
     // data block or not before it is written: a window of 48 bytes read ahead, then 16 at a time.
+    // The last block waits in plain until the code is checked.
     BYTE window[3 * kBlock + kBlock];
     const BYTE* trailer = window;
+    bool hasLastBlock = false;
     size_t got = std::fread(window, 1, 3 * kBlock, input);
     if (got < 3 * kBlock) {
-        if (std::ferror(input) || got != kTrailerSize || (window[0] & 0x0F) != 0)
+        if (std::ferror(input) || got != kTrailerSize)
             return LogContainerError(QRVN_E_INTERNAL, u"The protected container is damaged or cut short", __LINE__);
     } else {
         for (;;) {
             got = std::fread(window + 3 * kBlock, 1, kBlock, input);
             if (got == kBlock) {
-                if (!decipherBlock(window, kBlock))
+                if (!decipherBlock(window) || !WriteBytes(output, plain.data, kBlock))
                     return LogContainerError(QRVN_E_INTERNAL, u"Cannot write the plain data", __LINE__);
                 std::memmove(window, window + kBlock, 3 * kBlock);
                 continue;
             }
             if (std::ferror(input) || got != 1)
                 return LogContainerError(QRVN_E_INTERNAL, u"The protected container is damaged or cut short", __LINE__);
-            const size_t keep = (window[kBlock] & 0x0F) ? size_t(window[kBlock] & 0x0F) : kBlock;
-            if (!decipherBlock(window, keep))
-                return LogContainerError(QRVN_E_INTERNAL, u"Cannot write the plain data", __LINE__);
+            if (!decipherBlock(window))
+                return LogContainerError(QRVN_E_INTERNAL, u"Cannot decipher the data", __LINE__);
+            hasLastBlock = true;
             trailer = window + kBlock;
             break;
         }
@@ -311,6 +313,18 @@ HRESULT ReadEncryptedContainer(FILE* input, FILE* output, const char16_t* passwo
 
     if (!dataKey->mac.Finish(mac) || !MacsEqual(mac, trailer + 1))
         return LogContainerError(QRVN_E_INTERNAL, u"The protected container's data is damaged", __LINE__);
+    // The size byte is not covered by the code, so only what the writer can have written counts: a
+    // count below 16 (0 without data) whose dropped tail of the last block is zero, as the writer
+    // leaves it. Anything else is damage, and must not silently cut the data.
+    const size_t sizeByte = trailer[0];
+    const size_t keep = sizeByte ? sizeByte : (hasLastBlock ? kBlock : 0);
+    bool sizeFits = sizeByte < kBlock && (hasLastBlock || sizeByte == 0);
+    for (size_t i = keep; sizeFits && i < kBlock; ++i)
+        sizeFits = plain.data[i] == 0;
+    if (!sizeFits)
+        return LogContainerError(QRVN_E_INTERNAL, u"The protected container's size byte is damaged", __LINE__);
+    if (hasLastBlock && !WriteBytes(output, plain.data, keep))
+        return LogContainerError(QRVN_E_INTERNAL, u"Cannot write the plain data", __LINE__);
     if (std::fflush(output) != 0)
         return LogContainerError(QRVN_E_INTERNAL, u"Cannot flush the plain data", __LINE__);
     return S_OK;

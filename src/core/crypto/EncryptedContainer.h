@@ -9,6 +9,8 @@
 //   103 the data, AES-256-CBC under K2 with IV2 (16 * m)
 //   103 + 16m  size mod 16 (the meaningful bytes of the last block; 0 when it is full or empty)
 //   104 + 16m  HMAC-SHA256 with K2 over the enciphered data (not over the size byte)
+// The size byte is outside both codes: the reader takes only values below 16 (0 without data) whose
+// dropped tail of the last block is zero, as the writer leaves it.
 // K1 is SHA-256 iterated 8192 times over (IV1, 16 zero bytes) followed by the password's UTF-16LE
 // bytes. IV1, IV2 and both halves of K2 are fresh random values, so two containers of the same
 // data differ everywhere after the header.

@@ -1,6 +1,6 @@
 #include "core/dates/DateTimeTexts.h"
 
-#include "core/log/CoreContext.h"
+#include "core/log/CoreOptions.h"
 #include "core/dates/FileTimes.h"
 #include "platform/base/LocaleData.h"
 #include "platform/dates/SystemTimeCalls.h"
@@ -83,11 +83,6 @@ bool IsMidnightToTheMinute(const COleDateTime& date)
     return date.GetHour() == 0 && date.GetMinute() == 0;
 }
 
-bool IsZero(const FILETIME& ft)
-{
-    return ft.dwLowDateTime == 0 && ft.dwHighDateTime == 0;
-}
-
 // The platform's locale date formatter: false for a date it cannot take (before 1601, not valid).
 bool FormatWithLocalePicture(const COleDateTime& date, const std::u16string& picture, CString& text)
 {
@@ -151,7 +146,7 @@ void InitDateTimeFormats()
     auto state = std::make_shared<FormatState>();
     state->datePicture.Format(pattern, separator.GetString(), separator.GetString());
     state->monthFirst = locale->longDateOrder != 1;
-    bool use24Hour = GetCoreContext().use24HourClock != 0 || locale->clock24;
+    bool use24Hour = GetCoreOptions()->use24HourClock != 0 || locale->clock24;
     BuildTimePart(*state, use24Hour);
     Publish(std::move(state));
 }
@@ -210,14 +205,14 @@ CString FormatDateTimeWithWeekday(const COleDateTime& date, bool dateOnlyAtMidni
 
 CString FormatFileTimeText(const FILETIME& ft)
 {
-    if (IsZero(ft))
+    if (IsZeroFileTime(ft))
         return CString(u"<unk>");
     return FormatDateTimeWithWeekday(FileTimeToDateTime(ft), false);
 }
 
 CString FormatFileTimeDateTime(const FILETIME& ft)
 {
-    if (IsZero(ft))
+    if (IsZeroFileTime(ft))
         return CString(u"<unk>");
     return FormatDateTime(FileTimeToDateTime(ft), false);
 }

@@ -1,6 +1,6 @@
 #include "core/dates/DateTimeUtils.h"
 
-#include "core/log/CoreContext.h"
+#include "core/log/CoreOptions.h"
 #include "platform/base/LocaleData.h"
 
 COleDateTime GetCurrentDateTime()
@@ -103,7 +103,7 @@ int GetAgeInYears(const COleDateTime& birth, const COleDateTime& on)
 
 int GetFirstDayOfWeekSetting()
 {
-    int value = GetCoreContext().firstDayOfWeek;
+    int value = GetCoreOptions()->firstDayOfWeek;
     if (value < 0)
         value = platform::GetUserLocaleData()->firstDayOfWeek;
     return value > 6 ? 6 : value;
@@ -111,7 +111,7 @@ int GetFirstDayOfWeekSetting()
 
 int GetFirstWeekRuleSetting()
 {
-    int value = GetCoreContext().firstWeekOfYear;
+    int value = GetCoreOptions()->firstWeekOfYear;
     if (value < 0)
         value = platform::GetUserLocaleData()->firstWeekOfYear;
     return value > 2 ? 2 : value;
@@ -177,7 +177,7 @@ int GetWeekNumber(int rule, int firstDayOfWeek, int firstMonth, const COleDateTi
 
 int CountWorkDays()
 {
-    DWORD mask = GetCoreContext().workDays;
+    DWORD mask = GetCoreOptions()->workDays;
     int count = 0;
     for (int bit = 0; bit < 7; ++bit)
         if (mask & (1u << bit))
@@ -188,7 +188,7 @@ int CountWorkDays()
 bool IsWorkDay(const COleDateTime& date)
 {
     int weekday = date.GetDayOfWeek();
-    return weekday >= 1 && (GetCoreContext().workDays & (1u << (weekday - 1))) != 0;
+    return weekday >= 1 && (GetCoreOptions()->workDays & (1u << (weekday - 1))) != 0;
 }
 
 bool IsNonWorkDay(const COleDateTime& date)

@@ -1,7 +1,7 @@
 #include "core/dates/DurationTexts.h"
 
 #include "core/text/CStringTable.h"
-#include "core/log/CoreContext.h"
+#include "core/log/CoreOptions.h"
 
 namespace {
 
@@ -149,7 +149,7 @@ CString FormatAgeSuffix(int years)
     if (years <= 0)
         return CString();
     CString text;
-    if (GetCoreContext().agesAsYears) {
+    if (GetCoreOptions()->agesAsYears) {
         if (years == 1)
             return CString(u" (1 year)");
         text.Format(LoadResourceString(kYearsSuffix).GetString(), years);

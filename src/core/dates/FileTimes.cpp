@@ -9,11 +9,6 @@
 
 namespace {
 
-bool IsZero(const FILETIME& ft)
-{
-    return ft.dwLowDateTime == 0 && ft.dwHighDateTime == 0;
-}
-
 // A UTC file time of the platform as a local file time, if it converts and splits; else 0.
 FILETIME LocalTimeOrZero(const FILETIME& utc)
 {
@@ -29,7 +24,7 @@ FILETIME LocalTimeOrZero(const FILETIME& utc)
 COleDateTime FileTimeToDateTime(const FILETIME& ft)
 {
     SYSTEMTIME st;
-    if (IsZero(ft) || !FileTimeToSystemTime(&ft, &st))
+    if (IsZeroFileTime(ft) || !FileTimeToSystemTime(&ft, &st))
         return COleDateTime(0.0);
     return COleDateTime(st);
 }
@@ -57,7 +52,7 @@ CString FileTimeToIsoText(const FILETIME& ft)
     SYSTEMTIME st;
     if (!FileTimeToSystemTime(&ft, &st))
         return CString(u"inv 0000-00-00T00:00:00.000Z");
-    if (IsZero(ft))
+    if (IsZeroFileTime(ft))
         return CString(u"zero 1601-01-01T00:00:00.000Z");
     COleDateTime utc = LocalToUtcDateTime(COleDateTime(st));
     if (utc.GetStatus() != COleDateTime::valid)
@@ -101,9 +96,9 @@ bool GetFileStatusEx(const char16_t* path, CFileStatusEx& status)
     status.m_mtime = LocalTimeOrZero(data.ftLastWriteTime);
     status.m_ctime = LocalTimeOrZero(data.ftCreationTime);
     status.m_atime = LocalTimeOrZero(data.ftLastAccessTime);
-    if (IsZero(data.ftCreationTime) || IsZero(status.m_ctime))
+    if (IsZeroFileTime(data.ftCreationTime) || IsZeroFileTime(status.m_ctime))
         status.m_ctime = status.m_mtime;
-    if (IsZero(data.ftLastAccessTime) || IsZero(status.m_atime))
+    if (IsZeroFileTime(data.ftLastAccessTime) || IsZeroFileTime(status.m_atime))
         status.m_atime = status.m_mtime;
     return true;
 }

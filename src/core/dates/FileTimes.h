@@ -19,6 +19,9 @@ struct CFileStatusEx {
     WCHAR m_szFullName[kFileStatusPathLength] = {0};
 };
 
+// The file time 0, which means "no time".
+inline bool IsZeroFileTime(const FILETIME& ft) { return ft.dwLowDateTime == 0 && ft.dwHighDateTime == 0; }
+
 // Whole seconds. A zero file time, or one that cannot be split, gives 1899-12-30 00:00 (value 0,
 // valid); a split time that makes no valid date (after 9999) gives status invalid.
 COleDateTime FileTimeToDateTime(const FILETIME& ft);

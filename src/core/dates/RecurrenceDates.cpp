@@ -7,7 +7,7 @@
 namespace {
 
 // Support tools look up a missing fifth weekday under this source name.
-constexpr char kLogSourceName[] = "SupportTime";
+constexpr char kRecurrenceDatesLog[] = "SupportTime";
 
 // A month search for a fifth weekday gives up after this many months.
 constexpr int kMaxMonthsSearched = 255;
@@ -206,7 +206,7 @@ bool MoveToOrdinalWeek(COleDateTime& date, DWORD flags)
         return true;
     case Ordinal::Fifth:
         if (!fifthInMonth) {
-            GetAppLog()->LogError(1, CString(), CString(), 3, kLogSourceName, __LINE__);
+            GetAppLog()->LogError(1, CString(), CString(), 3, kRecurrenceDatesLog, __LINE__);
             return false;
         }
         date = plus28;

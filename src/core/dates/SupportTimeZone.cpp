@@ -1,5 +1,6 @@
 #include "core/dates/SupportTimeZone.h"
 
+#include "core/dates/FileTimes.h"
 #include "core/log/CLogMan.h"
 #include "platform/dates/SystemTimeCalls.h"
 
@@ -7,11 +8,6 @@ namespace {
 
 const COleDateTime kPlatformEpoch(1601, 1, 1, 0, 0, 0);
 const FILETIME kInvalidFileTime{0xFFFFFFFF, 0xFFFFFFFF};
-
-bool IsZeroFileTime(const FILETIME& ft)
-{
-    return ft.dwLowDateTime == 0 && ft.dwHighDateTime == 0;
-}
 
 double FileTimeDays(const FILETIME& ft)
 {

@@ -3,7 +3,7 @@
 #include "core/log/CLogMan.h"
 
 namespace {
-constexpr const char* kSource = "SupportUtilities";
+constexpr const char* kCDllLoaderLog = "SupportUtilities";
 }
 
 CDllLoader::CDllLoader(LPCWSTR fileName, LPCWSTR folder, BOOL owns) : m_owns(owns)
@@ -18,7 +18,7 @@ CDllLoader::CDllLoader(LPCWSTR fileName, LPCWSTR folder, BOOL owns) : m_owns(own
     if (!m_module) {
         CString text(fileName);
         CString reason = platform::GetLoadErrorText();
-        GetAppLog()->LogError(HRESULT(error), text, reason, 3, kSource, __LINE__);
+        GetAppLog()->LogError(HRESULT(error), text, reason, 3, kCDllLoaderLog, __LINE__);
         // Resetting the search folder may have changed it; the caller reads the load's error.
         SetLastError(error);
     }

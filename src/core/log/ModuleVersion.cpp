@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr const char* kSource = "SupportUtilities";
+constexpr const char* kModuleVersionLog = "SupportUtilities";
 // Paths handed in are refused from this length on, as the version reader's callers expect.
 constexpr size_t kMaxGivenPath = 260;
 // The program's own path is whatever the system reports (which may be longer than 260 here).
@@ -15,7 +15,7 @@ constexpr DWORD kProgramPathBuffer = 4096;
 
 void LogCode(HRESULT code, const CString& text, int line)
 {
-    GetAppLog()->LogError(code, text, CString(), 3, kSource, line);
+    GetAppLog()->LogError(code, text, CString(), 3, kModuleVersionLog, line);
 }
 
 // The program's own file; false (last error set) when it cannot be read.

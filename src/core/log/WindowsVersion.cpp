@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr const char* kSource = "SupportWindowsVersion";
+constexpr const char* kWindowsVersionLog = "SupportWindowsVersion";
 
 } // namespace
 
@@ -16,7 +16,7 @@ bool GetRtlVersion(OSVERSIONINFOEXW& info)
     info.dwOSVersionInfoSize = sizeof info;
     NTSTATUS status = RtlGetVersion(&info);
     if (status != STATUS_SUCCESS) {
-        GetAppLog()->LogError(HRESULT(status), CString(u"RtlGetVersion"), CString(), 3, kSource, __LINE__);
+        GetAppLog()->LogError(HRESULT(status), CString(u"RtlGetVersion"), CString(), 3, kWindowsVersionLog, __LINE__);
         return false;
     }
     return true;
@@ -87,7 +87,7 @@ void GetWindowsVersionText(LPWSTR text)
     text[0] = 0;
     platform::SystemFacts facts;
     if (!platform::ReadSystemFacts(facts)) {
-        GetAppLog()->LogError(HRESULT_FROM_WIN32(ERROR_NOT_SUPPORTED), CString(u"uname"), CString(), 3, kSource, __LINE__);
+        GetAppLog()->LogError(HRESULT_FROM_WIN32(ERROR_NOT_SUPPORTED), CString(u"uname"), CString(), 3, kWindowsVersionLog, __LINE__);
         return;
     }
     CString description = FormatSystemDescription(facts);

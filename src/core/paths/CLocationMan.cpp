@@ -1,7 +1,7 @@
 #include "core/paths/CLocationMan.h"
 
 #include "core/log/CLogMan.h"
-#include "core/log/CoreContext.h"
+#include "core/log/CoreOptions.h"
 #include "core/windowing/IComboBoxItems.h"
 #include "platform/base/MemoryBoundary.h"
 #include "core/paths/Profile.h"
@@ -19,7 +19,7 @@ CString ItemValueName(int number)
     return name;
 }
 
-int ConfiguredCapacity() { return std::clamp(GetCoreContext().recentLocationsMax, 0, CLocationMan::kMaxLocations); }
+int ConfiguredCapacity() { return std::clamp(GetCoreOptions()->recentLocationsMax, 0, CLocationMan::kMaxLocations); }
 
 HRESULT LogOutOfMemory(const char* sourceFile, int sourceLine)
 {
@@ -47,7 +47,7 @@ HRESULT CLocationMan::Load(const CString& databaseName)
     CLogMan* log = GetAppLog();
     if (log->m_flushEachLine) {
         CString line;
-        line.Format(u"Recent locations: LLL=%d", GetCoreContext().recentLocationsMax);
+        line.Format(u"Recent locations: LLL=%d", GetCoreOptions()->recentLocationsMax);
         log->WriteLine(line, 1, __FILE__, __LINE__);
     }
     RemoveAll();

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr char kLogSource[] = "SupportFileTypes";
+constexpr char kFileAssociationsLog[] = "SupportFileTypes";
 constexpr const char16_t* kSavedChoiceSection = u"System";
 
 const FileTypeAssociation kAssociations[] = {
@@ -25,7 +25,7 @@ const FileTypeAssociation kAssociations[] = {
 
 void LogResult(DWORD result, const CString& text, int line)
 {
-    GetAppLog()->LogError(static_cast<HRESULT>(result), text, CString(), result ? 3 : 0, kLogSource, line);
+    GetAppLog()->LogError(static_cast<HRESULT>(result), text, CString(), result ? 3 : 0, kFileAssociationsLog, line);
 }
 
 const FileTypeAssociation* FindAssociation(const CString& extension)
@@ -138,7 +138,7 @@ bool AssociateFileTypes(LPCWSTR applicationName)
     bool all = true;
     for (const auto& row : kAssociations) {
         bool taken = SetFileExtProgId(row.progId, row.extension, true, false);
-        GetAppLog()->WriteLine(taken ? u"1" : u"0", 0, kLogSource, __LINE__);
+        GetAppLog()->WriteLine(taken ? u"1" : u"0", 0, kFileAssociationsLog, __LINE__);
         all = all && taken;
     }
     SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_FLUSHNOWAIT, nullptr, nullptr);
@@ -149,7 +149,7 @@ void RestoreFileTypes(bool cleanUp)
 {
     for (const auto& row : kAssociations) {
         bool restored = SetFileExtProgId(row.progId, row.extension, false, cleanUp);
-        GetAppLog()->WriteLine(restored ? u"1" : u"0", 0, kLogSource, __LINE__);
+        GetAppLog()->WriteLine(restored ? u"1" : u"0", 0, kFileAssociationsLog, __LINE__);
     }
     if (cleanUp) {
         const std::string entry = platform::Utf16ToUtf8(GetProgramDesktopEntryPath().GetView());

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr const char* kSource = "SupportUtilities";
+constexpr const char* kPathHelpersLog = "SupportUtilities";
 constexpr int kMaxCategoryName = 63;
 constexpr int kMaxFileNameFromText = 32;
 constexpr int kMaxRecyclePath = 260;
@@ -26,11 +26,11 @@ std::atomic<int> g_fallbackUidCounter{100};
 
 bool IsSeparator(char16_t c) { return c == u'/' || c == u'\\'; }
 
-void LogLine(const CString& text, int level, int line) { GetAppLog()->WriteLine(text, level, kSource, line); }
+void LogLine(const CString& text, int level, int line) { GetAppLog()->WriteLine(text, level, kPathHelpersLog, line); }
 
 void LogCode(HRESULT code, const CString& text, int level, int line)
 {
-    GetAppLog()->LogError(code, text, CString(), level, kSource, line);
+    GetAppLog()->LogError(code, text, CString(), level, kPathHelpersLog, line);
 }
 
 bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }

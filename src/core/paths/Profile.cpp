@@ -1,6 +1,6 @@
 #include "core/paths/Profile.h"
 
-#include "core/log/CoreContext.h"
+#include "core/log/CoreOptions.h"
 #include "platform/registry/Registry.h"
 
 namespace {
@@ -58,11 +58,11 @@ BOOL WriteValue(LPCWSTR section, LPCWSTR entry, DWORD type, const BYTE* data, DW
 
 CString GetProfileRegistryPath()
 {
-    const CCoreContext& context = GetCoreContext();
+    const std::shared_ptr<const CCoreOptions> options = GetCoreOptions();
     CString path(u"SOFTWARE\\");
-    path += context.registryKey;
+    path += options->registryKey;
     path += u'\\';
-    path += context.profileName;
+    path += options->profileName;
     return path;
 }
 

@@ -2,7 +2,7 @@
 
 #include "core/log/CLogMan.h"
 #include "core/text/CStringTable.h"
-#include "core/log/CoreContext.h"
+#include "core/log/CoreOptions.h"
 #include "platform/files/FileSystem.h"
 #include "platform/files/KnownFolders.h"
 #include "core/paths/PathHelpers.h"
@@ -249,7 +249,7 @@ CString CreateTempFileName(const CString& subFolder)
 CString GetProgramRegistryPath(LPCWSTR productName, LPCWSTR subKey)
 {
     CString path(u"SOFTWARE\\");
-    path += GetCoreContext().registryKey;
+    path += GetCoreOptions()->registryKey;
     path += u'\\';
     path += productName && productName[0] ? productName : product::kName;
     if (subKey && subKey[0]) {

@@ -7,11 +7,11 @@
 
 namespace {
 
-constexpr const char* kSource = "SupportRegistry";
+constexpr const char* kRegistryHelpersLog = "SupportRegistry";
 
 void LogRegistryError(LONG error, int line)
 {
-    GetAppLog()->LogError(HRESULT(error), GetSystemErrorText(DWORD(error)), CString(), 3, kSource, line);
+    GetAppLog()->LogError(HRESULT(error), GetSystemErrorText(DWORD(error)), CString(), 3, kRegistryHelpersLog, line);
 }
 
 // Opens a key for one read: the native 64-bit view of the machine key when asked for from a process
@@ -144,7 +144,7 @@ LONG WriteUserRegistryString(LPCWSTR subKey, LPCWSTR valueName, LPCWSTR text)
         CString details;
         details.Format(u"HKEY_CURRENT_USER %s %s %s", subKey ? subKey : u"", valueName ? valueName : u"",
                        text ? text : u"<null>");
-        GetAppLog()->WriteLine(details, 3, kSource, __LINE__);
+        GetAppLog()->WriteLine(details, 3, kRegistryHelpersLog, __LINE__);
     }
     return result;
 }
@@ -169,7 +169,7 @@ bool ReadTziValue(HKEY root, LPCWSTR subKey, std::vector<BYTE>& data)
     HKEY key = nullptr;
     if (LONG error = RegOpenKeyW(root, subKey, &key)) {
         if (error == ERROR_FILE_NOT_FOUND)
-            GetAppLog()->LogError(HRESULT(error), CString(), CString(), 3, kSource, __LINE__);
+            GetAppLog()->LogError(HRESULT(error), CString(), CString(), 3, kRegistryHelpersLog, __LINE__);
         else
             LogRegistryError(error, __LINE__);
         return false;
@@ -177,7 +177,7 @@ bool ReadTziValue(HKEY root, LPCWSTR subKey, std::vector<BYTE>& data)
     DWORD size = 0;
     LONG error = RegQueryValueExW(key, u"TZI", nullptr, nullptr, nullptr, &size);
     if (error) {
-        GetAppLog()->LogError(HRESULT(error), CString(), CString(), 3, kSource, __LINE__);
+        GetAppLog()->LogError(HRESULT(error), CString(), CString(), 3, kRegistryHelpersLog, __LINE__);
     } else {
         data.assign(size, 0);
         error = RegQueryValueExW(key, u"TZI", nullptr, nullptr, data.data(), &size);
@@ -198,7 +198,7 @@ bool RegReadBinary(HKEY root, LPCWSTR subKey, LPCWSTR valueName, std::vector<BYT
     if (ReadRaw(root, subKey, valueName, FALSE, type, data, notFound))
         return true;
     if (notFound)
-        GetAppLog()->LogError(HRESULT(ERROR_FILE_NOT_FOUND), CString(), CString(), 3, kSource, __LINE__);
+        GetAppLog()->LogError(HRESULT(ERROR_FILE_NOT_FOUND), CString(), CString(), 3, kRegistryHelpersLog, __LINE__);
     data.clear();
     return false;
 }

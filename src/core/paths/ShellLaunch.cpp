@@ -8,13 +8,13 @@
 #include "core/paths/PathHelpers.h"
 #include "core/paths/RegistryHelpers.h"
 #include "platform/files/ShellExecute.h"
-#include "core/windowing/WindowHelpers.h"
+#include "core/windowing/CWindowManager.h"
 #include "core/log/WindowsVersion.h"
 
 namespace {
 
 // Support tools search the log for shell failures under this name.
-constexpr char kLogSource[] = "SupportUtilities";
+constexpr char kShellLaunchLog[] = "SupportUtilities";
 
 constexpr UINT kIdsUntrustedLinkQuestion = 58900;
 constexpr UINT kIdsCurrentVersionKey = 61518; // "Software\Microsoft\Windows\CurrentVersion\"
@@ -24,10 +24,10 @@ constexpr UINT kIdsUserChoiceKey = 61521;     // "UserChoice"
 
 void LogCode(HRESULT code, const CString& text, int level, int line)
 {
-    GetAppLog()->LogError(code, text, CString(), level, kLogSource, line);
+    GetAppLog()->LogError(code, text, CString(), level, kShellLaunchLog, line);
 }
 
-void LogText(const CString& text, int level, int line) { GetAppLog()->WriteLine(text, level, kLogSource, line); }
+void LogText(const CString& text, int level, int line) { GetAppLog()->WriteLine(text, level, kShellLaunchLog, line); }
 
 SHELLEXECUTEINFOW ShellRequest(LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, HWND owner)
 {

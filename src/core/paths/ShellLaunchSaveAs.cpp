@@ -6,14 +6,14 @@
 #include "platform/files/KnownFolders.h"
 #include "core/windowing/MessageBoxes.h"
 #include "core/paths/PathHelpers.h"
-#include "core/windowing/WindowHelpers.h"
+#include "core/windowing/CWindowManager.h"
 
 #include <algorithm>
 #include <vector>
 
 namespace {
 
-constexpr char kLogSource[] = "SupportUtilities";
+constexpr char kShellLaunchSaveAsLog[] = "SupportUtilities";
 constexpr UINT kIdsBrowseTitle = 58057;
 // The file buffer of the dialog, terminator included.
 constexpr DWORD kFileBufferLength = 260;
@@ -94,7 +94,7 @@ CString PromptSaveAsFileName(CString& path, HWND parent, int filterId, int exten
     }
     // 0 is a cancel: the user's own choice, nothing to record.
     if (DWORD error = CommDlgExtendedError()) {
-        GetAppLog()->LogError(static_cast<HRESULT>(error), CString(), CString(), 3, kLogSource, __LINE__);
+        GetAppLog()->LogError(static_cast<HRESULT>(error), CString(), CString(), 3, kShellLaunchSaveAsLog, __LINE__);
         if (error == CDERR_DIALOGFAILURE)
             ShowErrorCodeMessage(kDialogFailureMessage, parent);
         else if (error == FNERR_INVALIDFILENAME)

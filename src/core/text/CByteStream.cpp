@@ -12,7 +12,7 @@
 namespace {
 constexpr size_t kGrowStep = 256;
 // The name under which the stream's log lines appear, whatever the source file is called.
-constexpr const char* kLogSourceName = "ByteStream";
+constexpr const char* kCByteStreamLog = "ByteStream";
 } // namespace
 
 CByteStream::CByteStream() = default;
@@ -132,7 +132,7 @@ void CByteStream::CheckReadable(size_t count, int line)
 {
     if (count <= GetRemaining())
         return;
-    GetAppLog()->WriteLine(CString(), 3, kLogSourceName, line);
+    GetAppLog()->WriteLine(CString(), 3, kCByteStreamLog, line);
     AfxThrowArchiveException(CArchiveException::endOfFile);
 }
 
@@ -178,11 +178,15 @@ CByteStream& CByteStream::ReadInt64(uint64_t& value) { return ReadValue(value); 
 CByteStream& CByteStream::ReadDouble(double& value) { return ReadValue(value); }
 
 namespace {
-// The count that starts a text; a negative one is refused before anything is read or allocated.
-size_t ReadTextCount(CByteStream& stream)
+// The count that starts a text, read without moving the cursor (the caller moves it past the count
+// and the text together, once both are known to be there); a negative count is refused before
+// anything is read or allocated.
+size_t PeekTextCount(const CByteStream& stream)
 {
-    int32_t count = 0;
-    stream.ReadInt(count);
+    if (stream.GetRemaining() < sizeof(int32_t))
+        AfxThrowArchiveException(CArchiveException::endOfFile);
+    const BYTE* p = stream.m_pCursor;
+    const int32_t count = int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
     if (count < 0)
         AfxThrowInvalidArgException();
     return size_t(count);
@@ -191,13 +195,10 @@ size_t ReadTextCount(CByteStream& stream)
 
 CByteStream& CByteStream::ReadString(CStringW& text)
 {
-    const size_t count = ReadTextCount(*this);
-    if (count == 0) {
-        text.Empty();
-        return *this;
-    }
+    const size_t count = PeekTextCount(*this);
     // Checked before the string is sized: a damaged count must not make us allocate gigabytes.
-    CheckReadable(count * 2, __LINE__);
+    CheckReadable(sizeof(int32_t) + count * 2, __LINE__);
+    m_pCursor += sizeof(int32_t);
     std::u16string& out = text.Std();
     out.resize(count);
     for (size_t i = 0; i < count; ++i, m_pCursor += 2)
@@ -207,12 +208,9 @@ CByteStream& CByteStream::ReadString(CStringW& text)
 
 CByteStream& CByteStream::ReadStringA(CStringA& text)
 {
-    const size_t count = ReadTextCount(*this);
-    if (count == 0) {
-        text.Empty();
-        return *this;
-    }
-    CheckReadable(count, __LINE__);
+    const size_t count = PeekTextCount(*this);
+    CheckReadable(sizeof(int32_t) + count, __LINE__);
+    m_pCursor += sizeof(int32_t);
     text.Std().assign(reinterpret_cast<const char*>(m_pCursor), count);
     m_pCursor += count;
     return *this;

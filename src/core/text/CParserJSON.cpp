@@ -11,9 +11,11 @@
 
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
+#include <rapidjson/reader.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <cmath>
 #include <new>
 
 namespace {
@@ -65,17 +67,74 @@ size_t FindExcessiveNesting(const char* text, unsigned maxDepth)
     return kNoOffset;
 }
 
+// Hands the reader's events on to the document and refuses a number beyond the range of a double.
+// The library refuses some of those (1e400) but turns others into infinity (many digits before the
+// point and an exponent that fits on its own: 2222222222221.5e300), which no reader of a value
+// expects and the writer cannot write; here every one is refused alike.
+class FiniteNumbers {
+public:
+    using Ch = char;
+    explicit FiniteNumbers(rapidjson::Document& document) : m_document(document) {}
+
+    bool Null() { return m_document.Null(); }
+    bool Bool(bool b) { return m_document.Bool(b); }
+    bool Int(int i) { return m_document.Int(i); }
+    bool Uint(unsigned i) { return m_document.Uint(i); }
+    bool Int64(int64_t i) { return m_document.Int64(i); }
+    bool Uint64(uint64_t i) { return m_document.Uint64(i); }
+    bool Double(double d)
+    {
+        if (std::isfinite(d))
+            return m_document.Double(d);
+        m_refusedNumber = true;
+        return false;
+    }
+    bool RawNumber(const Ch* s, rapidjson::SizeType length, bool copy) { return m_document.RawNumber(s, length, copy); }
+    bool String(const Ch* s, rapidjson::SizeType length, bool copy) { return m_document.String(s, length, copy); }
+    bool StartObject() { return m_document.StartObject(); }
+    bool Key(const Ch* s, rapidjson::SizeType length, bool copy) { return m_document.Key(s, length, copy); }
+    bool EndObject(rapidjson::SizeType count) { return m_document.EndObject(count); }
+    bool StartArray() { return m_document.StartArray(); }
+    bool EndArray(rapidjson::SizeType count) { return m_document.EndArray(count); }
+
+    bool RefusedNumber() const { return m_refusedNumber; }
+
+private:
+    rapidjson::Document& m_document;
+    bool m_refusedNumber = false;
+};
+
+// Reads a text into the document it is given (rapidjson::Document::Populate calls it).
+struct TextReading {
+    const char* text;
+    rapidjson::ParseResult result;
+
+    bool operator()(rapidjson::Document& document)
+    {
+        FiniteNumbers handler(document);
+        rapidjson::Reader reader(nullptr, kParseStackCapacity);
+        rapidjson::StringStream stream(text);
+        result = reader.Parse<rapidjson::kParseNoFlags>(stream, handler);
+        // The reader reports the refusal at the number's start, as it reports 1e400.
+        if (handler.RefusedNumber() && result.Code() == rapidjson::kParseErrorTermination)
+            result.Set(rapidjson::kParseErrorNumberTooBig, result.Offset());
+        return !result.IsError();
+    }
+};
+
 } // namespace
 
 struct CParserJSON::Impl {
     std::unique_ptr<rapidjson::Document> document;
     size_t nestingErrorOffset = kNoOffset;
+    rapidjson::ParseResult parseResult;
 
     // A fresh document for every text: the old one's memory pool is released with it.
     void Reset()
     {
         document.reset();
         nestingErrorOffset = kNoOffset;
+        parseResult.Clear();
         document.reset(new (std::nothrow) rapidjson::Document(nullptr, kParseStackCapacity));
     }
 };
@@ -106,8 +165,10 @@ int CParserJSON::Parse(const char* text, const void** root)
         m_impl->nestingErrorOffset = FindExcessiveNesting(text, kMaxNesting);
         if (m_impl->nestingErrorOffset != kNoOffset)
             return 0;
-        document.Parse<rapidjson::kParseNoFlags>(text);
-        if (document.HasParseError())
+        TextReading reading{text, {}};
+        document.Populate(reading);
+        m_impl->parseResult = reading.result;
+        if (reading.result.IsError())
             return 0;
     }
     if (root)
@@ -121,9 +182,9 @@ const char* CParserJSON::GetParseError() const
         return nullptr;
     if (m_impl->nestingErrorOffset != kNoOffset)
         return kNestingError;
-    if (!m_impl->document->HasParseError())
+    if (!m_impl->parseResult.IsError())
         return nullptr;
-    return rapidjson::GetParseError_En(m_impl->document->GetParseError());
+    return rapidjson::GetParseError_En(m_impl->parseResult.Code());
 }
 
 int CParserJSON::GetErrorOffset() const
@@ -132,7 +193,7 @@ int CParserJSON::GetErrorOffset() const
         return 0;
     if (m_impl->nestingErrorOffset != kNoOffset)
         return int(m_impl->nestingErrorOffset);
-    return int(m_impl->document->GetErrorOffset());
+    return int(m_impl->parseResult.Offset());
 }
 
 int CParserJSON::HasMember(const void* object, const char* name) { return FindMember(object, name) ? 1 : 0; }

@@ -29,7 +29,7 @@ constexpr bool IdsAscendAndAreUnique()
 static_assert(IdsAscendAndAreUnique(), "Strings.inc: string ids must be ascending and unique");
 
 // Support tools search the log for lost resources under this name.
-constexpr char kLogSourceName[] = "SupportStrings";
+constexpr char kCStringTableLog[] = "SupportStrings";
 
 } // namespace
 
@@ -48,7 +48,7 @@ CString LoadResourceString(UINT id)
 {
     if (const char16_t* text = stringtable::Find(id))
         return CString(text);
-    GetAppLog()->LogError(static_cast<HRESULT>(id), CString(), CString(), 3, kLogSourceName, __LINE__);
+    GetAppLog()->LogError(static_cast<HRESULT>(id), CString(), CString(), 3, kCStringTableLog, __LINE__);
     CString fallback;
     fallback.Format(u"Unknown resource %u.\n\nPlease contact support at %s.", id, product::SupportEmail());
     return fallback;

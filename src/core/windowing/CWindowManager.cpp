@@ -1,7 +1,7 @@
 #include "core/windowing/CWindowManager.h"
 
 #include "core/log/CLogMan.h"
-#include "core/log/CoreContext.h"
+#include "core/windowing/CoreWindows.h"
 #include "platform/window/MessageCore.h"
 #include "core/windowing/WindowHelpers.h"
 
@@ -24,9 +24,9 @@ void CWindowManager::BeginModalState(BOOL enable, HWND owner, int flag)
     m_savedFocus = GetFocus();
     m_modalOwner = ChooseModalOwner(owner);
     DisableModalWindows();
-    const CCoreContext& context = GetCoreContext();
-    if (context.editFrame && IsWindow(context.editFrame))
-        DisableAndRecord(context.editFrame);
+    const CCoreWindows& windows = GetCoreWindows();
+    if (windows.editFrame && IsWindow(windows.editFrame))
+        DisableAndRecord(windows.editFrame);
     m_disabledWindow = ChooseDisabledWindow();
     if (m_disabledWindow)
         DisableAndRecord(m_disabledWindow);
@@ -44,12 +44,12 @@ void CWindowManager::EndModalLevel()
         return;
 
     EnableModalWindows();
-    const CCoreContext& context = GetCoreContext();
-    if (context.mainWindow && IsWindow(context.mainWindow) && !IsWindowEnabled(context.mainWindow))
-        EnableIfRecorded(context.mainWindow);
-    if (context.editFrame && IsWindow(context.editFrame)) {
-        EnableIfRecorded(context.editFrame);
-        SendMessageW(context.editFrame, WM_IDLEUPDATECMDUI, TRUE, 0); // refresh the dialog bar's controls
+    const CCoreWindows& windows = GetCoreWindows();
+    if (windows.mainWindow && IsWindow(windows.mainWindow) && !IsWindowEnabled(windows.mainWindow))
+        EnableIfRecorded(windows.mainWindow);
+    if (windows.editFrame && IsWindow(windows.editFrame)) {
+        EnableIfRecorded(windows.editFrame);
+        SendMessageW(windows.editFrame, WM_IDLEUPDATECMDUI, TRUE, 0); // refresh the dialog bar's controls
     }
     if (m_disabledWindow) {
         EnableIfRecorded(m_disabledWindow);
@@ -62,6 +62,24 @@ void CWindowManager::EndModalLevel()
     m_savedFocus = nullptr;
     if (focus && IsWindow(focus))
         SetFocus(focus);
+}
+
+void EndModalState()
+{
+    if (CWindowManager* manager = GetCoreWindows().windowManager)
+        manager->EndModalLevel();
+}
+
+EnterModalState::EnterModalState(HWND owner) : m_manager(GetCoreWindows().windowManager)
+{
+    if (m_manager)
+        m_manager->BeginModalState(FALSE, owner, 0);
+}
+
+EnterModalState::~EnterModalState()
+{
+    if (m_manager)
+        m_manager->EndModalLevel();
 }
 
 BOOL CWindowManager::EnableModalWindowsProc(HWND window, LPARAM param)
@@ -100,7 +118,7 @@ HWND CWindowManager::ChooseModalOwner(HWND owner) const
         return GetActiveOwnerWindow();
     if (GetWindowLongPtrW(owner, GWL_STYLE) & static_cast<LONG_PTR>(static_cast<LONG>(WS_POPUP)))
         return owner;
-    HWND mainWindow = GetCoreContext().mainWindow;
+    HWND mainWindow = GetCoreWindows().mainWindow;
     if (mainWindow && (owner == mainWindow || IsChild(mainWindow, owner)))
         return mainWindow;
     return GetAncestor(owner, GA_ROOT);
@@ -108,7 +126,7 @@ HWND CWindowManager::ChooseModalOwner(HWND owner) const
 
 HWND CWindowManager::ChooseDisabledWindow() const
 {
-    HWND mainWindow = GetCoreContext().mainWindow;
+    HWND mainWindow = GetCoreWindows().mainWindow;
     if (!mainWindow || !IsWindow(mainWindow))
         return nullptr;
     if (m_modalOwner == mainWindow)

@@ -2,10 +2,10 @@
 // boxes. It counts nested modal levels; only the outermost level acts: it disables the program's
 // top-level windows, the main window (or its last active pop-up) and the edit frame, and remembers the
 // window that had the focus and the top-level window that owns the modal state. The end of the
-// outermost level (EndModalState, WindowHelpers.h) enables again exactly what the begin disabled
-// (a window that was already disabled, say an owner during a worker, keeps its state) and gives the
-// focus back. One instance, a member of the application object, reached through
-// GetCoreContext().windowManager. User-interface thread only.
+// outermost level (EndModalState below) enables again exactly what the begin disabled (a window that
+// was already disabled, say an owner during a worker, keeps its state) and gives the focus back.
+// EnterModalState brackets a box or dialog with one level. One instance, a member of the application
+// object, reached through GetCoreWindows().windowManager. User-interface thread only.
 #pragma once
 
 #include "platform/base/PlatformTypes.h"
@@ -71,4 +71,23 @@ private:
     // Windows that the outermost level disabled itself: only these are enabled again.
     std::vector<HWND> m_disabledByState;
     std::function<bool(HWND)> m_modalWindowTest;
+};
+
+// Ends one modal level of the program's window manager (nothing without one); the outermost end
+// enables again what the modal state disabled and gives the focus back to the window that had it.
+void EndModalState();
+
+// One modal level for the lifetime of the object: the program's window manager's BeginModalState with
+// "disable", the owner and no flag, ended when the scope is left, also by an exception. The level is
+// ended on the manager it was begun on, and only when one was begun: a scope made while the program
+// had no window manager (tools, tests) ends nothing, not even a level begun by someone else meanwhile.
+class EnterModalState {
+public:
+    explicit EnterModalState(HWND owner);
+    ~EnterModalState();
+    EnterModalState(const EnterModalState&) = delete;
+    EnterModalState& operator=(const EnterModalState&) = delete;
+
+private:
+    CWindowManager* m_manager;
 };

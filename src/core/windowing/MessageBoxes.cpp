@@ -2,7 +2,8 @@
 
 #include "core/text/CStringTable.h"
 #include "core/windowing/CWindowManager.h"
-#include "core/log/CoreContext.h"
+#include "core/log/CoreOptions.h"
+#include "core/windowing/CoreWindows.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "platform/window/MessageCore.h"
 #include "core/log/ProductInfo.h"
@@ -17,39 +18,18 @@ namespace {
 constexpr const char16_t* kPrepareLogsQuestion = u"\n\nDo you want to prepare log files?";
 constexpr DWORD kRtlExStyles = WS_EX_RIGHT | WS_EX_RTLREADING | WS_EX_LEFTSCROLLBAR;
 
-// One level of the window manager's modal state for the lifetime of a box, ended also when
-// building the box throws. Without a window manager (tools, tests) there is nothing to disable.
-class ModalBoxScope {
-public:
-    explicit ModalBoxScope(HWND owner) : m_manager(GetCoreContext().windowManager)
-    {
-        if (m_manager)
-            m_manager->BeginModalState(FALSE, owner, 0);
-    }
-    ~ModalBoxScope()
-    {
-        if (m_manager)
-            EndModalState();
-    }
-    ModalBoxScope(const ModalBoxScope&) = delete;
-    ModalBoxScope& operator=(const ModalBoxScope&) = delete;
-
-private:
-    CWindowManager* m_manager;
-};
-
 // The application's help prompt context for the lifetime of a box with a Help button.
 class HelpContextScope {
 public:
     explicit HelpContextScope(DWORD helpContext) : m_active(helpContext != 0)
     {
         if (m_active)
-            GetCoreContext().helpPromptContext = helpContext;
+            GetCoreWindows().helpPromptContext = helpContext;
     }
     ~HelpContextScope()
     {
         if (m_active)
-            GetCoreContext().helpPromptContext = 0;
+            GetCoreWindows().helpPromptContext = 0;
     }
     HelpContextScope(const HelpContextScope&) = delete;
     HelpContextScope& operator=(const HelpContextScope&) = delete;
@@ -62,7 +42,7 @@ private:
 // raised while the program is in the background is not hidden behind another program.
 UINT TopmostStyle(HWND owner)
 {
-    return owner == nullptr || owner == GetCoreContext().frameworkMainWnd ? MB_TOPMOST : 0;
+    return owner == nullptr || owner == GetCoreWindows().frameworkMainWnd ? MB_TOPMOST : 0;
 }
 
 CString WithLogsQuestion(const CString& text, BOOL askLogs)
@@ -72,7 +52,7 @@ CString WithLogsQuestion(const CString& text, BOOL askLogs)
 
 int ShowFramedBox(HWND owner, const std::function<CString()>& buildText, UINT style, DWORD helpContext = 0)
 {
-    ModalBoxScope modal(owner);
+    EnterModalState modal(owner); // also when building the box throws
     const CString text = buildText();
     HelpContextScope help(helpContext);
     return MessageBoxW(owner, text, product::kName, style);
@@ -91,7 +71,7 @@ int RunPrepareLogsOnYes(int answer, BOOL askLogs, HWND owner)
 {
     if (!askLogs || answer != IDYES)
         return answer;
-    const auto& prepareLogs = GetCoreContext().prepareLogs;
+    const auto& prepareLogs = GetCoreWindows().prepareLogs;
     if (!prepareLogs)
         return answer;
     return prepareLogs(owner ? owner : GetActiveOwnerWindow());
@@ -185,7 +165,7 @@ int ShowMessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type)
 
 void ApplyRtlLayout(HWND window)
 {
-    if (!GetCoreContext().rightToLeftLayout || !IsWindow(window))
+    if (!GetCoreOptions()->rightToLeftLayout || !IsWindow(window))
         return;
     AddRtlStyles(window);
     for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {

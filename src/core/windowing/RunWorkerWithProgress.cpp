@@ -2,7 +2,7 @@
 
 #include "core/log/CLogMan.h"
 #include "core/windowing/CProgressDlg.h"
-#include "core/log/CoreContext.h"
+#include "core/windowing/CoreWindows.h"
 #include "core/log/ResultCodes.h"
 #include "core/windowing/WaitWithMessageLoop.h"
 
@@ -26,7 +26,7 @@ class RunScope {
 public:
     RunScope(HWND owner, BOOL disableOwner) : m_owner(owner)
     {
-        ++GetCoreContext().workersWithProgress;
+        ++GetCoreWindows().workersWithProgress;
         if (disableOwner && owner && IsWindow(owner) && IsWindowEnabled(owner)) {
             EnableWindow(owner, FALSE);
             m_ownerDisabled = true;
@@ -36,7 +36,7 @@ public:
     {
         if (m_ownerDisabled && IsWindow(m_owner))
             EnableWindow(m_owner, TRUE);
-        --GetCoreContext().workersWithProgress;
+        --GetCoreWindows().workersWithProgress;
         if (m_owner && IsWindow(m_owner) && GetWindowThreadProcessId(m_owner, nullptr) == GetCurrentThreadId())
             SetFocus(m_owner);
     }

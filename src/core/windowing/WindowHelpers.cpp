@@ -1,8 +1,7 @@
 #include "core/windowing/WindowHelpers.h"
 
 #include "core/log/CLogMan.h"
-#include "core/windowing/CWindowManager.h"
-#include "core/log/CoreContext.h"
+#include "core/windowing/CoreWindows.h"
 #include "platform/window/DataObject.h"
 #include "platform/window/Icons.h"
 #include "platform/base/UserAccounts.h"
@@ -32,29 +31,12 @@ CString LastErrorDetails(DWORD error)
 
 } // namespace
 
-// ---- modal state and owners -----------------------------------------------------------------
-
-EnterModalState::EnterModalState(HWND owner)
-{
-    if (CWindowManager* manager = GetCoreContext().windowManager)
-        manager->BeginModalState(FALSE, owner, 0);
-}
-
-EnterModalState::~EnterModalState()
-{
-    EndModalState();
-}
-
-void EndModalState()
-{
-    if (CWindowManager* manager = GetCoreContext().windowManager)
-        manager->EndModalLevel();
-}
+// ---- owners ---------------------------------------------------------------------------------
 
 HWND GetActiveOwnerWindow()
 {
-    const CCoreContext& context = GetCoreContext();
-    for (HWND candidate : {context.mainWindow, context.hiddenFrame, context.frameworkMainWnd})
+    const CCoreWindows& windows = GetCoreWindows();
+    for (HWND candidate : {windows.mainWindow, windows.hiddenFrame, windows.frameworkMainWnd})
         if (candidate && IsWindow(candidate))
             return GetLastActivePopup(candidate);
     return nullptr;
@@ -62,9 +44,9 @@ HWND GetActiveOwnerWindow()
 
 void BringMainWindowToFront(HWND fallback)
 {
-    const CCoreContext& context = GetCoreContext();
+    const CCoreWindows& windows = GetCoreWindows();
     HWND window = nullptr;
-    for (HWND candidate : {context.mainWindow, context.hiddenFrame})
+    for (HWND candidate : {windows.mainWindow, windows.hiddenFrame})
         if (candidate && IsWindow(candidate)) {
             window = candidate;
             break;
@@ -123,7 +105,7 @@ bool IsWow64()
 
 void TrimWorkingSet()
 {
-    HWND mainWindow = GetCoreContext().mainWindow;
+    HWND mainWindow = GetCoreWindows().mainWindow;
     if (mainWindow && IsWindow(mainWindow))
         return;
     ::malloc_trim(0);

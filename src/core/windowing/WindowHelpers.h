@@ -1,6 +1,5 @@
 // WindowHelpers: small helpers around windows that the user interface and the start-up code share:
-// the modal state's scope object and its end, the window that should own a message box, bringing the
-// program to the front, the process's elevation, moving many controls in one batch, window icons,
+// the window that should own a message box, bringing the program to the front, the process's elevation, moving many controls in one batch, window icons,
 // DPI-scaled metrics and font sizes, monitor callbacks and clipboard text. They keep no state except
 // the cached check-box size and the screen DPI the program measured at start-up.
 #pragma once
@@ -12,20 +11,6 @@
 #include "platform/base/SystemErrorText.h" // GetSystemErrorText: the system's text for an error code
 
 struct IDataObject;
-
-// Begins one modal level (the window manager's BeginModalState with "disable", the owner and no
-// flag) and ends it (EndModalState) when the scope is left, also by an exception.
-class EnterModalState {
-public:
-    explicit EnterModalState(HWND owner);
-    ~EnterModalState();
-    EnterModalState(const EnterModalState&) = delete;
-    EnterModalState& operator=(const EnterModalState&) = delete;
-};
-
-// Ends one modal level; the outermost end enables again what the modal state disabled and gives
-// the focus back to the window that had it.
-void EndModalState();
 
 // The application's main window, else the hidden frame, else the framework's main window; its last
 // active pop-up, or null when none of them exists.

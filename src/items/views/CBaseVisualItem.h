@@ -11,7 +11,7 @@
 #include "items/CCategoryContainer.h"
 #include "items/CCategoryObj.h"
 #include "platform/dates/COleDateTime.h"
-#include "items/COwningPtrArray.h"
+#include "platform/base/COwningPtrArray.h"
 #include "platform/dates/Clock.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/MemoryBoundary.h"

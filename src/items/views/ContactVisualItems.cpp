@@ -12,6 +12,7 @@
 #include "platform/window/WindowTypes.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <new>
 
@@ -221,8 +222,18 @@ CBaseVisualItem* BuildListRow(const CContactObj& contact, const CVisualItemReque
     return row.release();
 }
 
+// The picture's pixels that a part of the scaled picture covers: span scaled pixels of a side of
+// scaledSide that was side pixels long, at least one and at most the whole side.
+int SourceSpan(int span, int side, int scaledSide)
+{
+    const int64_t pixels = (int64_t(span) * side * 2 + scaledSide) / (int64_t(scaledSide) * 2);
+    return int(std::clamp<int64_t>(pixels, 1, side));
+}
+
 // Scales the picture so that it covers a box of width x height and crops what lies outside the box,
-// keeping the middle. Without force a picture that already fits stays as it is.
+// keeping the middle. Without force a picture that already fits stays as it is. The middle part is
+// cut out before it is scaled: scaled first, a long thin picture would become a huge intermediate
+// picture only to be cut (47879 x 5 pixels into 52 x 52 would make 25.9 million pixels).
 bool FitPictureToBox(CRasterImage& image, bool force, int width, int height)
 {
     int w = image.GetWidth();
@@ -243,17 +254,17 @@ bool FitPictureToBox(CRasterImage& image, bool force, int width, int height)
     }
     newWidth = std::max(newWidth, 1);
     newHeight = std::max(newHeight, 1);
-    bool ok = newWidth < w && newHeight < h ? image.QIShrink(newWidth, newHeight)
-                                           : image.Resample2(newWidth, newHeight, imageresample::kBilinear,
-                                                             kImageOverflowRepeat);
-    if (!ok)
-        return false;
-    if (image.GetWidth() > width || image.GetHeight() > height) {
-        int left = std::max((image.GetWidth() - width) / 2, 0);
-        int top = std::max((image.GetHeight() - height) / 2, 0);
-        return image.Crop(left, top, left + std::min(width, image.GetWidth()), top + std::min(height, image.GetHeight()));
+    const int cropWidth = newWidth > width ? SourceSpan(width, w, newWidth) : w;
+    const int cropHeight = newHeight > height ? SourceSpan(height, h, newHeight) : h;
+    if (cropWidth < w || cropHeight < h) {
+        const int left = (w - cropWidth) / 2, top = (h - cropHeight) / 2;
+        if (!image.Crop(left, top, left + cropWidth, top + cropHeight))
+            return false;
     }
-    return true;
+    const int targetWidth = std::min(newWidth, width), targetHeight = std::min(newHeight, height);
+    return targetWidth < cropWidth && targetHeight < cropHeight
+               ? image.QIShrink(targetWidth, targetHeight)
+               : image.Resample2(targetWidth, targetHeight, imageresample::kBilinear, kImageOverflowRepeat);
 }
 
 // The card's thumbnail: the picture fitted to a square of the side (at 96 dots per inch) at the

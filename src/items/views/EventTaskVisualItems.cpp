@@ -6,7 +6,7 @@
 #include "items/CEventObjInstance.h"
 #include "items/CTaskObj.h"
 #include "items/views/CVisualItemRequest.h"
-#include "core/log/CoreContext.h"
+#include "core/log/CoreOptions.h"
 #include "core/dates/DateTimeUtils.h"
 #include "items/FieldIds.h"
 #include "items/ItemDates.h"
@@ -379,7 +379,7 @@ CCalendarVisualItem* BuildTaskCalendarItem(const CTaskObj& task, const CVisualIt
         item->m_flags |= rowflag::kTaskDue | rowflag::kAllDay;
         const COleDateTime& due = task.GetDueDate();
         item->m_end = due + COleDateTimeSpan(1.0);
-        bool fromStart = task.HasTaskStartDate() && !(request.taskFlag && !GetCoreContext().tasksFromStartToDue);
+        bool fromStart = task.HasTaskStartDate() && !(request.taskFlag && !GetCoreOptions()->tasksFromStartToDue);
         if (task.HasTaskStartDate())
             item->m_flags |= rowflag::kTaskStart;
         item->m_begin = fromStart ? task.GetTaskStartDate() : due;

@@ -3,8 +3,10 @@
 #include "items/CEnumVInstancesInfo.h"
 #include "items/CTaskObj.h"
 #include "items/ItemDates.h"
-#include "core/log/CoreContext.h"
+#include "core/log/CoreOptions.h"
 #include "core/dates/DateTimeUtils.h"
+
+#include <memory>
 
 namespace {
 
@@ -35,14 +37,14 @@ BOOL MatchesTaskFilter(const CTaskObj& task, CEnumVInstancesInfo& pass)
 
     const COleDateTime& rangeStart = pass.m_rangeStart;
     const COleDateTime& rangeEnd = pass.m_rangeEnd;
-    const CCoreContext& options = GetCoreContext();
+    const std::shared_ptr<const CCoreOptions> options = GetCoreOptions();
     // s is the day the task is placed on, e the first day it reaches back to (its start).
     COleDateTime s = task.GetDueDate();
     COleDateTime e = task.HasTaskStartDate() ? task.GetTaskStartDate() : task.GetDueDate();
-    if (options.overdueTasksOnToday && !pass.m_ignoreOptions) {
+    if (options->overdueTasksOnToday && !pass.m_ignoreOptions) {
         const COleDateTime today = GetCurrentDate();
         if (task.IsCompleted()) {
-            if (options.completedTasksOnCompletionDate)
+            if (options->completedTasksOnCompletionDate)
                 s = e = task.GetCompletedDate();
         } else if (task.GetDueDate() < today) {
             // Overdue: shown on today only.
@@ -55,7 +57,7 @@ BOOL MatchesTaskFilter(const CTaskObj& task, CEnumVInstancesInfo& pass)
     }
     if (s < rangeStart)
         return FALSE;
-    if (!(s < rangeEnd) && (!options.tasksFromStartToDue || !(e < rangeEnd)))
+    if (!(s < rangeEnd) && (!options->tasksFromStartToDue || !(e < rangeEnd)))
         return FALSE;
     return pass.GetSearchResult(task) == 1;
 }

@@ -5,7 +5,6 @@
 namespace platform {
 
 namespace {
-constexpr int64_t kTicksPerMs = 10000;
 constexpr int64_t kTicksPerDay = 864000000000LL;
 const int64_t kDay1601 = DaysFromCivil(1601, 1, 1);
 } // namespace

@@ -10,6 +10,9 @@ BOOL FileTimeToSystemTime(const FILETIME* fileTime, SYSTEMTIME* systemTime);
 BOOL SystemTimeToFileTime(const SYSTEMTIME* systemTime, FILETIME* fileTime);
 
 namespace platform {
+// FILETIME ticks (100 ns) in a millisecond.
+constexpr int64_t kTicksPerMs = 10000;
+
 // True for a real date and time: years 1601..30827, the day within its month, hours 0..23, minutes and
 // seconds 0..59, milliseconds 0..999 (the weekday is not looked at).
 bool IsValidSystemTime(const SYSTEMTIME& st);

@@ -23,7 +23,6 @@
 namespace platform {
 namespace {
 
-constexpr int64_t kTicksPerMs = 10000;
 constexpr int64_t kMsPerMinute = 60000;
 constexpr int64_t kMsPerDay = 86400000;
 // Milliseconds between 1601-01-01 and 1970-01-01 (ICU counts from 1970).

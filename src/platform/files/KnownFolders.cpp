@@ -79,6 +79,9 @@ std::string GetDocumentsFolder()
 std::string GetMachineConfigFolder() { return WithoutTrailingSlash(EnvOr("QRVN_MACHINE_CONFIG_DIR", "/etc/quorvane")); }
 std::string GetMachineDataFolder() { return WithoutTrailingSlash(EnvOr("QRVN_MACHINE_DATA_DIR", "/var/lib/quorvane")); }
 
+std::string GetUserRuntimeFolder() { return WithoutTrailingSlash(EnvOr("XDG_RUNTIME_DIR", GetUserRuntimeFallbackFolder())); }
+std::string GetUserRuntimeFallbackFolder() { return "/tmp/quorvane-runtime-" + std::to_string(::geteuid()); }
+
 DWORD CreateFolderChain(const std::string& path, unsigned mode)
 {
     if (path.empty())
@@ -93,6 +96,21 @@ DWORD CreateFolderChain(const std::string& path, unsigned mode)
             break;
     }
     return IsDirectory(path) ? ERROR_SUCCESS : ERROR_PATH_NOT_FOUND;
+}
+
+DWORD PreparePrivateFolder(const std::string& path)
+{
+    if (path.empty())
+        return ERROR_PATH_NOT_FOUND;
+    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+        return Win32ErrorFromErrno(errno);
+    // lstat: a link planted in the folder's place is refused, not followed.
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0)
+        return Win32ErrorFromErrno(errno);
+    if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0)
+        return ERROR_ACCESS_DENIED;
+    return ERROR_SUCCESS;
 }
 
 } // namespace platform

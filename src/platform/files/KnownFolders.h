@@ -48,7 +48,17 @@ std::string GetUserCacheHome();   // $XDG_CACHE_HOME or ~/.cache
 std::string GetDocumentsFolder(); // XDG_DOCUMENTS_DIR of $XDG_CONFIG_HOME/user-dirs.dirs, or ~/Documents
 std::string GetMachineConfigFolder(); // $QRVN_MACHINE_CONFIG_DIR or /etc/quorvane
 std::string GetMachineDataFolder();   // $QRVN_MACHINE_DATA_DIR or /var/lib/quorvane
+// The user's folder for objects that last as long as the login (lock files): $XDG_RUNTIME_DIR, or
+// the fallback folder when it is not set.
+std::string GetUserRuntimeFolder();
+// /tmp/quorvane-runtime-<uid>: a name every user can know, so the caller makes sure it is private
+// (PreparePrivateFolder) before putting anything there.
+std::string GetUserRuntimeFallbackFolder();
 
 // Creates a folder and its missing parents with the given mode; 0 or the system error number.
 DWORD CreateFolderChain(const std::string& path, unsigned mode);
+// Makes sure that only the user can reach the folder: a missing one is created with mode 0700 (its
+// parent must exist). 0; ERROR_ACCESS_DENIED when the path is a link, not a folder, someone else's
+// folder or a folder that the group or others may enter; or the system error number.
+DWORD PreparePrivateFolder(const std::string& path);
 } // namespace platform

@@ -3,6 +3,7 @@
 
 #include "platform/images/RasterImageCodecs.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "stb_image_resize.h"

@@ -13,7 +13,8 @@ struct DecodedImage {
 };
 
 // Each returns false with a reason on failure; a decoder refuses pictures of more than
-// CRasterImage::kMaxPixels pixels before it allocates them.
+// CRasterImage::kMaxPixels pixels, and pictures larger than their data can hold, before it allocates
+// them, and a picture whose data ends before it does.
 bool DecodePng(const BYTE* data, size_t size, DecodedImage& image, std::string& error);
 bool DecodeJpeg(const BYTE* data, size_t size, DecodedImage& image, std::string& error);
 bool DecodeGif(const BYTE* data, size_t size, DecodedImage& image, std::string& error);
@@ -26,6 +27,15 @@ inline bool IsAcceptableSize(unsigned long long width, unsigned long long height
 {
     return width > 0 && height > 0 && width <= 0x7FFFFFFF && height <= 0x7FFFFFFF &&
            width * height <= CRasterImage::kMaxPixels;
+}
+
+// Whether an acceptable size can come from size bytes of a format that holds at most
+// maxPixelsPerByte pixels in a byte of its data. A few bytes claiming millions of pixels are
+// damaged or hostile, and must not make a decoder allocate and fill the picture they claim.
+inline bool FitsTheData(unsigned long long width, unsigned long long height, size_t size,
+                        unsigned long long maxPixelsPerByte)
+{
+    return width * height <= (unsigned long long)size * maxPixelsPerByte;
 }
 
 } // namespace rasterimage

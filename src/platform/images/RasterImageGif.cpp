@@ -51,10 +51,28 @@ struct GifCloser {
     }
 };
 
+// While LZW codes are w bits wide the table has at most 2^w entries, so a code stands for at most
+// 2^w pixels: at best 4096 pixels in 12 bits.
+constexpr unsigned long long kMaxPixelsPerByte = (4096 * 8 + 11) / 12;
+
+// Where the first frame lies on the picture: the logical screen with the frame at its offset,
+// clipped to the screen. A frame larger than the screen, or starting outside it, is shown alone (as
+// browsers do), so an offset never makes the picture larger than the screen or the frame.
+struct Placement {
+    int width, height, left, top;
+};
+
+Placement PlaceFrame(const GifFileType& gif, const GifImageDesc& desc)
+{
+    if (desc.Width > gif.SWidth || desc.Height > gif.SHeight || desc.Left >= gif.SWidth || desc.Top >= gif.SHeight)
+        return {desc.Width, desc.Height, 0, 0};
+    return {gif.SWidth, gif.SHeight, desc.Left, desc.Top};
+}
+
 // Reads the records up to the first picture and renders it on the logical screen: pixels it does
 // not cover, and those of its transparent colour, stay transparent. Later frames are never read,
 // so their sizes cannot make the decoder allocate.
-bool ReadFirstFrame(GifFileType* gif, DecodedImage& image, std::string& error)
+bool ReadFirstFrame(GifFileType* gif, size_t size, DecodedImage& image, std::string& error)
 {
     int transparent = NO_TRANSPARENT_COLOR;
     GifRecordType record;
@@ -99,11 +117,14 @@ bool ReadFirstFrame(GifFileType* gif, DecodedImage& image, std::string& error)
         error = "GIF: the picture has no size";
         return false;
     }
-    // A frame beyond the screen it claims is shown whole.
-    const int width = std::max(gif->SWidth, desc.Left + desc.Width);
-    const int height = std::max(gif->SHeight, desc.Top + desc.Height);
+    const Placement place = PlaceFrame(*gif, desc);
+    const int width = place.width, height = place.height;
     if (!IsAcceptableSize((unsigned long long)width, (unsigned long long)height)) {
         error = "GIF: the picture is too large";
+        return false;
+    }
+    if (!FitsTheData((unsigned long long)width, (unsigned long long)height, size, kMaxPixelsPerByte)) {
+        error = "GIF: the picture is larger than its data can hold";
         return false;
     }
 
@@ -111,11 +132,15 @@ bool ReadFirstFrame(GifFileType* gif, DecodedImage& image, std::string& error)
     image.width = width;
     image.height = height;
     image.pixels.assign(size_t(width) * size_t(height), RgbaPixel{});
+    // Every row is decoded, also those the screen clips: the next row's data follows them.
+    const int shownWidth = std::min(desc.Width, width - place.left);
     auto readRow = [&](int y) {
         if (DGifGetLine(gif, line.data(), desc.Width) != GIF_OK)
             return false;
-        RgbaPixel* target = &image.pixels[size_t(desc.Top + y) * size_t(width) + size_t(desc.Left)];
-        for (int x = 0; x < desc.Width; ++x) {
+        if (place.top + y >= height)
+            return true;
+        RgbaPixel* target = &image.pixels[size_t(place.top + y) * size_t(width) + size_t(place.left)];
+        for (int x = 0; x < shownWidth; ++x) {
             const int index = line[size_t(x)];
             if (index == transparent || index >= colors->ColorCount)
                 continue;
@@ -192,7 +217,7 @@ bool DecodeGif(const BYTE* data, size_t size, DecodedImage& image, std::string& 
         return false;
     }
     DecodedImage decoded;
-    if (!ReadFirstFrame(file.gif, decoded, error))
+    if (!ReadFirstFrame(file.gif, size, decoded, error))
         return false;
     image = std::move(decoded);
     return true;

@@ -5,9 +5,15 @@
 #include <cstdlib>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 namespace rasterimage {
 namespace {
+
+// With Huffman coding every 8 x 8 block of the full-resolution component takes at least one bit
+// (its DC code; two in a sequential file). Arithmetic coding can code a flat block in a small part
+// of a bit, so it has no such bound.
+constexpr unsigned long long kMaxHuffmanPixelsPerByte = 64 * 8;
 
 // libjpeg reports fatal errors through error_exit, which must not return: it jumps back to the
 // function that started the work. Only plain data lives between the jump points.
@@ -15,6 +21,9 @@ struct JpegError {
     jpeg_error_mgr manager;
     jmp_buf jump;
     char message[JMSG_LENGTH_MAX];
+    // libjpeg only warns when the data ends early and makes up the rest of the picture in gray.
+    bool scanRanShort;  // a scan's data ended before its blocks did
+    bool fileEnded;     // the file ended before its end marker
 };
 
 void OnJpegError(j_common_ptr info)
@@ -24,8 +33,28 @@ void OnJpegError(j_common_ptr info)
     longjmp(error->jump, 1);
 }
 
-// Warnings (corrupt but readable data) are not worth a line on the terminal.
-void OnJpegMessage(j_common_ptr, int) {}
+// Warnings (corrupt but readable data) are not worth a line on the terminal; those that say the
+// data ended early are kept for the decoder to refuse the picture.
+void OnJpegMessage(j_common_ptr info, int level)
+{
+    if (level >= 0)
+        return;
+    JpegError* error = reinterpret_cast<JpegError*>(info->err);
+    if (info->err->msg_code == JWRN_HIT_MARKER)
+        error->scanRanShort = true;
+    else if (info->err->msg_code == JWRN_JPEG_EOF)
+        error->fileEnded = true;
+}
+
+// Whether the data ended before the picture did. A scan that ran short always is. An early end of
+// the file is when it comes while the scans are read ahead (files of several scans read them all
+// when decompression starts) or, with arithmetic coding, which fills a short scan without a
+// warning, at any time before the last row. Otherwise the Huffman decoder's read-ahead met the end
+// of a file that only lacks its end marker: every row is there.
+bool EndedEarly(const jpeg_decompress_struct& info, const JpegError& error, bool started)
+{
+    return error.scanRanShort || (error.fileEnded && (!started || info.arith_code));
+}
 
 BYTE Clamp255(int value) { return BYTE(value < 0 ? 0 : (value > 255 ? 255 : value)); }
 
@@ -52,17 +81,23 @@ bool RunDecode(const BYTE* data, size_t size, DecodedImage& image, std::string& 
         error = std::string("JPEG: ") + jerr.message;
         return false;
     }
+    auto refuse = [&](const char* reason) {
+        jpeg_destroy_decompress(&info);
+        error = reason;
+        return false;
+    };
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
     jpeg_read_header(&info, TRUE);
-    if (!IsAcceptableSize(info.image_width, info.image_height)) {
-        jpeg_destroy_decompress(&info);
-        error = "JPEG: the picture is too large";
-        return false;
-    }
+    if (!IsAcceptableSize(info.image_width, info.image_height))
+        return refuse("JPEG: the picture is too large");
+    if (!info.arith_code && !FitsTheData(info.image_width, info.image_height, size, kMaxHuffmanPixelsPerByte))
+        return refuse("JPEG: the picture is larger than its data can hold");
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
     jpeg_start_decompress(&info);
+    if (EndedEarly(info, jerr, false))
+        return refuse("JPEG: the data ends before the picture does");
     image.width = int(info.output_width);
     image.height = int(info.output_height);
     image.pixels.assign(size_t(image.width) * size_t(image.height), RgbaPixel{});
@@ -71,10 +106,15 @@ bool RunDecode(const BYTE* data, size_t size, DecodedImage& image, std::string& 
         JSAMPROW target = reinterpret_cast<JSAMPROW>(line);
         if (jpeg_read_scanlines(&info, &target, 1) != 1)
             break;
+        if (info.output_scanline < info.output_height && EndedEarly(info, jerr, true))
+            return refuse("JPEG: the data ends before the picture does");
         if (cmyk)
             for (int x = 0; x < image.width; ++x)
                 line[x] = FromInvertedCmyk(reinterpret_cast<const BYTE*>(&line[x]));
     }
+    // The last rows may still have been made up.
+    if (jerr.scanRanShort)
+        return refuse("JPEG: the data ends before the picture does");
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
     return true;

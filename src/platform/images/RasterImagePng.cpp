@@ -1,11 +1,50 @@
 #include "platform/images/RasterImageCodecs.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include <png.h>
 
 namespace rasterimage {
+namespace {
+
+constexpr size_t kSignatureSize = 8;
+constexpr size_t kChunkHeaderSize = 8; // length, type
+constexpr size_t kChunkCrcSize = 4;
+// Deflate gives at most 1032 bytes for one, and a pixel takes at least one bit of those.
+constexpr unsigned long long kMaxPixelsPerByte = 1032 * 8;
+
+uint32_t ReadBigEndian32(const BYTE* p)
+{
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
+// libpng reserves (and clears) what an ancillary chunk claims before it reads the chunk, so 41 bytes
+// claiming a 2 GiB text would cost 2 GiB and seconds; a chunk that claims more than the data holds
+// is refused before libpng sees it. What else is wrong with the chunks is libpng's to judge.
+bool ChunksFitTheData(const BYTE* data, size_t size)
+{
+    size_t at = kSignatureSize;
+    while (at <= size && size - at >= kChunkHeaderSize) {
+        const size_t length = ReadBigEndian32(data + at);
+        if (length > size - at - kChunkHeaderSize)
+            return false;
+        const bool last = std::memcmp(data + at + 4, "IEND", 4) == 0;
+        at += kChunkHeaderSize + length + kChunkCrcSize;
+        if (last)
+            break;
+    }
+    return true;
+}
+
+} // namespace
 
 bool DecodePng(const BYTE* data, size_t size, DecodedImage& image, std::string& error)
 {
+    if (!ChunksFitTheData(data, size)) {
+        error = "PNG: a chunk claims more bytes than the file holds";
+        return false;
+    }
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&png, data, size)) {
@@ -15,6 +54,11 @@ bool DecodePng(const BYTE* data, size_t size, DecodedImage& image, std::string& 
     if (!IsAcceptableSize(png.width, png.height)) {
         png_image_free(&png);
         error = "PNG: the picture is too large";
+        return false;
+    }
+    if (!FitsTheData(png.width, png.height, size, kMaxPixelsPerByte)) {
+        png_image_free(&png);
+        error = "PNG: the picture is larger than its data can hold";
         return false;
     }
     png.format = PNG_FORMAT_RGBA;

@@ -1,6 +1,7 @@
 #include "platform/kernel/KernelObjects.h"
 
 #include "platform/dates/Clock.h"
+#include "platform/kernel/CNamedObjectLock.h"
 #include "platform/window/MessageCoreInternal.h"
 #include "platform/kernel/Sync.h"
 
@@ -99,11 +100,17 @@ public:
             m_abandoned = true;
         }
     }
+    // Shows the name to the user's other processes for as long as the mutex lives in this one.
+    DWORD JoinName(const std::u16string& name, bool& heldElsewhere)
+    {
+        return CNamedObjectLock::Join(name, m_nameLock, heldElsewhere);
+    }
 
 private:
     DWORD m_owner = 0;
     LONG m_count = 0;
     bool m_abandoned = false;
+    std::unique_ptr<CNamedObjectLock> m_nameLock;
 };
 
 class SemaphoreObject : public KernelObject {
@@ -240,12 +247,14 @@ std::shared_ptr<T> LookupAs(HANDLE handle)
 }
 
 // Creates an object, or opens the one of the same name. A name used by another kind of object
-// fails with ERROR_INVALID_HANDLE, as on the platform.
+// fails with ERROR_INVALID_HANDLE, as on the platform. Objects whose names the user's other
+// processes see (T::JoinName) report ERROR_ALREADY_EXISTS also when only another process has one.
 template <class T, class Make>
 HANDLE CreateNamed(LPCWSTR name, Make make)
 {
+    const bool named = name && *name;
     std::lock_guard<std::mutex> lock(CoreLock());
-    if (name && *name) {
+    if (named) {
         auto it = State().names.find(name);
         if (it != State().names.end()) {
             if (auto existing = it->second.lock()) {
@@ -259,9 +268,17 @@ HANDLE CreateNamed(LPCWSTR name, Make make)
         }
     }
     std::shared_ptr<T> object = make();
-    if (name && *name)
+    bool heldElsewhere = false;
+    if constexpr (requires(T& t, bool& b) { t.JoinName(std::u16string(), b); }) {
+        if (named)
+            if (DWORD error = object->JoinName(name, heldElsewhere)) {
+                SetLastError(error);
+                return nullptr;
+            }
+    }
+    if (named)
         State().names[name] = object;
-    SetLastError(ERROR_SUCCESS);
+    SetLastError(heldElsewhere ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
     return AddHandle(object);
 }
 

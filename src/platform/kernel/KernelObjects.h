@@ -2,8 +2,10 @@
 // mutexes, semaphores, waitable timers and threads, the waits on them with the platform's results
 // (WAIT_OBJECT_0 + index, WAIT_ABANDONED_0 + index, WAIT_TIMEOUT, WAIT_FAILED with the last error) and
 // CloseHandle. Handles are numbers of a process-wide table, never addresses, so a closed or made-up
-// handle is reported as ERROR_INVALID_HANDLE instead of being followed. Object names are shared
-// inside the process only.
+// handle is reported as ERROR_INVALID_HANDLE instead of being followed. Within the process a name
+// stands for one object, whichever library asks for it. The name of a mutex is also seen by the
+// user's other processes (CNamedObjectLock), as a single-instance test needs; everything else about
+// objects, mutex ownership and waits included, stays inside the process.
 // There is no way to end a thread from outside: a thread ends by returning from its function.
 #pragma once
 
@@ -19,6 +21,10 @@ constexpr DWORD WAIT_FAILED = 0xFFFFFFFF;
 constexpr DWORD WAIT_IO_COMPLETION = 0xC0;
 constexpr DWORD MAXIMUM_WAIT_OBJECTS = 64;
 constexpr DWORD STILL_ACTIVE = 259;
+
+// Access rights asked for when an object is opened by name (accepted; every handle may do all).
+constexpr DWORD SYNCHRONIZE = 0x00100000;
+constexpr DWORD EVENT_MODIFY_STATE = 0x0002;
 
 constexpr DWORD ERROR_INVALID_THREAD_ID = 1444;
 constexpr DWORD ERROR_NOT_OWNER = 288;
@@ -67,7 +73,10 @@ BOOL SetEvent(HANDLE event);
 BOOL ResetEvent(HANDLE event);
 
 // Mutexes: owned by one thread at a time, re-entrant for the owner. A mutex whose owner ends without
-// releasing it is given to the next waiter with WAIT_ABANDONED_0 + index.
+// releasing it is given to the next waiter with WAIT_ABANDONED_0 + index. A named mutex that only
+// another process of the user has gives ERROR_ALREADY_EXISTS (and no initial ownership) as well; the
+// name stays taken until every process has closed its handles or ended. A name that cannot be made
+// known to other processes fails (null, the error of CNamedObjectLock::Join).
 HANDLE CreateMutexW(SECURITY_ATTRIBUTES* attributes, BOOL initialOwner, LPCWSTR name);
 inline HANDLE CreateMutex(SECURITY_ATTRIBUTES* a, BOOL initialOwner, LPCWSTR name)
 {

@@ -4,8 +4,10 @@
 #include <dlfcn.h>
 #include <link.h>
 #include <mutex>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 

@@ -1,19 +1,31 @@
-// MessageCoreInternal: state shared by the kernel objects and the message core (not for other code).
-// One lock guards all of it; one condition variable is notified on every change that a waiting
-// thread may be interested in, and each waiter re-checks its own condition. The program has few
-// threads, so the simplicity is worth more than finer locking.
+// MessageCoreInternal: state shared by the kernel objects and the files of the message core (not for
+// other code). One lock guards all of it; one condition variable is notified on every change that a
+// waiting thread may be interested in, and each waiter re-checks its own condition. The program has
+// few threads, so the simplicity is worth more than finer locking.
+// The message core is one table of windows, classes and thread queues (CoreState below), worked on by
+// WindowClasses.cpp, WindowTree.cpp (creation, destruction, parents and owners), WindowState.cpp
+// (shown and enabled), WindowFocus.cpp (focus and activation), WindowGeometry.cpp (rectangles and
+// z-order), WindowData.cpp (texts, long values, properties), DefWindowProc.cpp, MessageQueue.cpp
+// (post, send, get, wait) and WindowTimers.cpp.
 #pragma once
 
 #include "platform/kernel/KernelObjects.h"
+#include "platform/window/MessageCore.h"
+#include "platform/window/WindowBackend.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace msgcore {
-
 using Clock = std::chrono::steady_clock;
 
 std::mutex& CoreLock();
@@ -61,5 +73,144 @@ void ReleaseThreadResources();
 void RegisterThreadEnd();
 // Registered by the message core: removes a thread's queue and windows. Lock not held.
 void SetQueueCleanup(void (*cleanup)(DWORD threadId));
+
+// ---- the message core's state ---------------------------------------------------------------
+
+constexpr UINT kFirstRegisteredMessage = 0xC000;
+
+// Class names, property names and message names compare without regard to case (ASCII letters).
+std::u16string FoldCase(const char16_t* text);
+// A name that may be an integer atom (a value below 0x10000 in place of a pointer).
+std::u16string NameKey(LPCWSTR name);
+
+struct WindowClass {
+    std::u16string name;
+    WNDCLASSEXW info{};
+    int windows = 0;
+};
+
+struct SentMessage {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    bool waited = true; // false for notifications nobody waits for
+    bool done = false;
+    LRESULT result = 0;
+};
+
+struct QueuedMessage {
+    MSG msg;
+    UINT kind; // QS_ bit
+};
+
+struct ThreadTimer {
+    HWND hwnd;
+    UINT_PTR id;
+    UINT elapse;
+    TIMERPROC procedure;
+    Clock::time_point due;
+};
+
+struct ThreadQueue {
+    DWORD threadId = 0;
+    bool alive = true;
+    std::deque<QueuedMessage> posted;
+    std::deque<QueuedMessage> input;
+    std::deque<std::shared_ptr<SentMessage>> incoming;
+    bool quitPosted = false;
+    int quitCode = 0;
+    std::vector<ThreadTimer> timers;
+    HWND focus = nullptr;
+    HWND active = nullptr;
+};
+
+struct Window {
+    HWND handle = nullptr;
+    std::shared_ptr<WindowClass> windowClass;
+    WNDPROC procedure = nullptr;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    LONG_PTR userData = 0;
+    UINT_PTR id = 0;
+    HINSTANCE instance = nullptr;
+    DWORD threadId = 0;
+    Window* parent = nullptr; // the desktop or the message root for top-level windows
+    HWND owner = nullptr;
+    std::vector<Window*> children; // z-order, top first
+    RECT rect{};                   // in the parent's client coordinates
+    std::u16string text;
+    std::map<std::u16string, HANDLE> properties;
+    std::vector<BYTE> extra;
+    HWND lastActivePopup = nullptr;
+    HICON bigIcon = nullptr;
+    HICON smallIcon = nullptr;
+    bool destroying = false;
+};
+
+struct DeferredMove {
+    HWND window;
+    HWND insertAfter;
+    int x, y, cx, cy;
+    UINT flags;
+};
+
+struct CoreState {
+    std::unordered_map<uintptr_t, std::unique_ptr<Window>> windows;
+    uintptr_t nextWindow = (uintptr_t(1) << 32) + 0x10000;
+    Window desktop;
+    Window messageRoot;
+    std::map<std::u16string, std::shared_ptr<WindowClass>> classes;
+    std::unordered_map<DWORD, std::shared_ptr<ThreadQueue>> queues;
+    std::map<std::u16string, UINT> registeredMessages;
+    UINT nextRegisteredMessage = kFirstRegisteredMessage;
+    UINT_PTR nextTimerId = 0x7FF0;
+    HWND foreground = nullptr;
+    std::unordered_map<uintptr_t, std::vector<DeferredMove>> deferred;
+    uintptr_t nextDeferred = (uintptr_t(2) << 32);
+    std::atomic<IWindowBackend*> backend{nullptr};
+};
+
+// The process's windows, classes and queues; made on first use and never destroyed.
+CoreState& Core();
+
+// Lookups (MessageCore.cpp). Lock held.
+Window* FindWindow(HWND hwnd);
+bool IsRoot(const Window* w); // the desktop or the message-only root
+bool IsTopLevel(const Window* w);
+bool IsChildWindow(const Window* w);
+Window* RootOf(Window* w);
+// The window behind a handle; when there is none, null with the invalid-handle error already set, so
+// the caller only returns its failure value.
+Window* FindWindowOrFail(HWND hwnd);
+// As FindWindowOrFail, but the desktop and the message-only root are no window a caller may change.
+Window* FindNonRootWindowOrFail(HWND hwnd);
+WNDPROC ProcedureOf(HWND hwnd);
+// The installed display backend, or null. Lock not needed.
+IWindowBackend* Backend();
+
+// Thread queues (MessageQueue.cpp). Lock held unless said otherwise.
+std::shared_ptr<ThreadQueue> QueueOf(DWORD threadId);
+// The calling thread's queue, made on first use as the platform does on a thread's first
+// window or message call.
+std::shared_ptr<ThreadQueue> CurrentQueue();
+// Called without the lock: registers the thread's end and the queue clean-up once.
+void EnsureThreadRegistered();
+// CurrentQueue for a thread that may not be registered yet: the lock is released while it is.
+std::shared_ptr<ThreadQueue> CurrentQueueLocked(std::unique_lock<std::mutex>& lock);
+// Sends a message without waiting for the answer (the platform's notify form): runs at once on the
+// window's own thread, else is queued as a sent message of that thread. Lock not held.
+void NotifyWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Window tree (WindowTree.cpp): forgets a window and everything below it without messages (its
+// thread has ended). Lock held.
+void DropWindowSilently(Window* w);
+
+// Focus and activation (WindowFocus.cpp). Lock not held.
+// Moves the activation away from a window that goes away or hides: to its owner when that can
+// take it, else to nothing.
+void PassActivationFrom(HWND hwnd);
+// Takes the focus from a window or its descendants (disabled, hidden or destroyed).
+void DropFocusFrom(HWND hwnd);
 
 } // namespace msgcore

@@ -17,6 +17,7 @@
 #include <vector>
 
 using itemtest::Gradient;
+using itemtest::PictureBlob;
 using visualtest::CellIds;
 using visualtest::CellText;
 using visualtest::TestTable;
@@ -234,5 +235,40 @@ TEST(ContactCards, ADamagedBlobGivesACardWithoutPicture)
         EXPECT_FALSE(contact.GetPictureImage(image));
         auto card = Card(contact, true, 96);
         EXPECT_EQ(card->GetThumbnail(), nullptr);
+    }
+}
+
+// A card's thumbnail is the middle of the picture, cut to the square before it is scaled: a long
+// thin picture scaled first would need a huge picture in between (65535 x 2 into 52 x 52 would be
+// 88 million pixels, beyond what a picture may have) only to be cut.
+TEST(ContactPicture, CardThumbnailIsTheMiddleSquareOfEvenAVeryLongPicture)
+{
+    constexpr RgbaPixel kMiddle{20, 160, 40, 255};
+    constexpr RgbaPixel kOutside{200, 30, 30, 255};
+    const struct {
+        int width, height;
+    } cases[] = {{65535, 2}, {2, 65535}, {47879, 5}, {300, 100}, {100, 300}, {52, 52}, {20, 10}};
+    for (const auto& c : cases) {
+        // The square the thumbnail shows, centred as the card centres it, has its own colour.
+        CRasterImage picture;
+        ASSERT_TRUE(picture.Create(c.width, c.height, kOutside));
+        const int side = std::min(c.width, c.height);
+        const int left = (c.width - side) / 2, top = (c.height - side) / 2;
+        for (int y = top; y < top + side; ++y)
+            for (int x = left; x < left + side; ++x)
+                picture.SetPixel(x, y, kMiddle);
+        std::vector<BYTE> png;
+        ASSERT_TRUE(picture.Encode(imageformat::kPng, png));
+        const std::vector<BYTE> blob = PictureBlob(imageformat::kPng, png);
+        CContactObj contact;
+        contact.SetPictureBytes(blob.data(), blob.size());
+
+        auto card = Card(contact, true, 96);
+        const CRasterImage* thumbnail = card->GetThumbnail();
+        ASSERT_NE(thumbnail, nullptr) << c.width << "x" << c.height;
+        ASSERT_EQ(thumbnail->GetWidth(), 52) << c.width << "x" << c.height;
+        ASSERT_EQ(thumbnail->GetHeight(), 52) << c.width << "x" << c.height;
+        for (const RgbaPixel& p : thumbnail->Pixels())
+            ASSERT_EQ(p, kMiddle) << c.width << "x" << c.height;
     }
 }

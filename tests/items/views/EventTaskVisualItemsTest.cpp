@@ -5,7 +5,8 @@
 #include "items/CEventObjInstance.h"
 #include "items/CTaskObj.h"
 #include "items/views/CVisualItemRequest.h"
-#include "core/log/CoreContext.h"
+#include "core/log/CoreOptions.h"
+#include "support/ScopedCoreOptions.h"
 #include "support/TestSupport.h"
 #include "support/items/EventTestSupport.h"
 #include "items/FieldIds.h"
@@ -261,9 +262,9 @@ TEST(TaskCalendarItem, DatesDecideTheDaysAndFlags)
         {true, true, true, false, dueDate, rowflag::kTaskDue | rowflag::kAllDay | rowflag::kTaskStart},
         {true, true, false, false, startDate, rowflag::kTaskDue | rowflag::kAllDay | rowflag::kTaskStart | rowflag::kSpansDays},
     };
-    bool savedOption = GetCoreContext().tasksFromStartToDue;
+    ScopedCoreOptions options;
     for (const auto& c : cases) {
-        GetCoreContext().tasksFromStartToDue = c.option;
+        options.Change([&](CCoreOptions& o) { o.tasksFromStartToDue = c.option; });
         CTaskObj task;
         if (c.due)
             task.SetDueDate(dueDate);
@@ -276,7 +277,6 @@ TEST(TaskCalendarItem, DatesDecideTheDaysAndFlags)
         EXPECT_EQ(item->m_end, Date(2999, 5, 11));
         EXPECT_EQ(item->m_flags, rowflag::kEventOrTask | c.expectedFlags) << c.start << c.flag << c.option;
     }
-    GetCoreContext().tasksFromStartToDue = savedOption;
 }
 
 TEST(TaskCalendarItem, CompletionOverdueReminderAndMarks)

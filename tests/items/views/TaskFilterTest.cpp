@@ -2,7 +2,7 @@
 
 #include "items/CEnumVInstancesInfo.h"
 #include "items/CTaskObj.h"
-#include "core/log/CoreContext.h"
+#include "support/ScopedCoreOptions.h"
 #include "support/items/EventTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -12,24 +12,16 @@ using namespace eventtest;
 namespace {
 
 // The calendar options for one test.
-class ScopedTaskOptions {
+class ScopedTaskOptions : public ScopedCoreOptions {
 public:
     ScopedTaskOptions(bool overdueOnToday, bool completedOnCompletionDate = false, bool startToDue = true)
-        : m_saved(GetCoreContext())
+        : ScopedCoreOptions([&](CCoreOptions& o) {
+              o.overdueTasksOnToday = overdueOnToday;
+              o.completedTasksOnCompletionDate = completedOnCompletionDate;
+              o.tasksFromStartToDue = startToDue;
+          })
     {
-        GetCoreContext().overdueTasksOnToday = overdueOnToday;
-        GetCoreContext().completedTasksOnCompletionDate = completedOnCompletionDate;
-        GetCoreContext().tasksFromStartToDue = startToDue;
     }
-    ~ScopedTaskOptions()
-    {
-        GetCoreContext().overdueTasksOnToday = m_saved.overdueTasksOnToday;
-        GetCoreContext().completedTasksOnCompletionDate = m_saved.completedTasksOnCompletionDate;
-        GetCoreContext().tasksFromStartToDue = m_saved.tasksFromStartToDue;
-    }
-
-private:
-    CCoreContext m_saved;
 };
 
 bool Shows(const CTaskObj& task, const COleDateTime& from, const COleDateTime& to, bool ignoreOptions = false)

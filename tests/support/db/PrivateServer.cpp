@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <spawn.h>
@@ -17,6 +18,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace dbtest {
 
@@ -76,6 +78,25 @@ pid_t Spawn(const std::vector<std::string>& arguments, const std::vector<std::st
         pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     return pid;
+}
+
+// The Firebird server and tools are not built by us: in a sanitized build they get the sanitizer
+// runtime preloaded, which our engine modules need once the engine loads them, and the test's own
+// sanitizer options. Leaks are not looked for there: the engine's are not ours, and nobody reads the
+// exit status of the processes.
+std::vector<std::string> EngineProcessEnvironment(std::vector<std::string> environment)
+{
+    const std::string runtime = QRVN_TEST_SANITIZER_PRELOAD;
+    if (runtime.empty())
+        return environment;
+    environment.push_back("LD_PRELOAD=" + runtime);
+    for (const std::string name : {"UBSAN_OPTIONS", "LSAN_OPTIONS", "TSAN_OPTIONS"}) {
+        if (const char* value = ::getenv(name.c_str()))
+            environment.push_back(name + "=" + value);
+    }
+    const char* asanOptions = ::getenv("ASAN_OPTIONS");
+    environment.push_back(std::string("ASAN_OPTIONS=") + (asanOptions ? asanOptions : "") + ":detect_leaks=0");
+    return environment;
 }
 
 bool Exists(const std::string& path)
@@ -151,9 +172,9 @@ bool PrivateServer::Prepare(const std::string& cryptPluginConfig)
                                 "CREATE DATABASE '" + m_dir.File("security3.fdb") + "' USER 'SYSDBA';\n"
                                 "CREATE USER SYSDBA PASSWORD 'masterkey' USING PLUGIN Srp;\n"
                                 "COMMIT;\nEXIT;\n");
-    const std::vector<std::string> environment = {"FIREBIRD=" + root, "FIREBIRD_LOCK=" + m_dir.File("lock"),
-                                                  "FIREBIRD_TMP=" + m_dir.File("tmp"), "ISC_USER=SYSDBA",
-                                                  "PATH=/usr/bin:/bin"};
+    const std::vector<std::string> environment =
+        EngineProcessEnvironment({"FIREBIRD=" + root, "FIREBIRD_LOCK=" + m_dir.File("lock"),
+                                  "FIREBIRD_TMP=" + m_dir.File("tmp"), "ISC_USER=SYSDBA", "PATH=/usr/bin:/bin"});
     const pid_t tool = Spawn({"/usr/bin/isql-fb", "-q", "-i", m_dir.File("security.sql")}, environment,
                              m_dir.File("setup.log"));
     int status = 0;
@@ -167,8 +188,9 @@ bool PrivateServer::Prepare(const std::string& cryptPluginConfig)
 
 bool PrivateServer::StartServer()
 {
-    const std::vector<std::string> environment = {"FIREBIRD=" + m_dir.Path(), "FIREBIRD_LOCK=" + m_dir.File("lock"),
-                                                  "FIREBIRD_TMP=" + m_dir.File("tmp"), "PATH=/usr/bin:/bin"};
+    const std::vector<std::string> environment =
+        EngineProcessEnvironment({"FIREBIRD=" + m_dir.Path(), "FIREBIRD_LOCK=" + m_dir.File("lock"),
+                                  "FIREBIRD_TMP=" + m_dir.File("tmp"), "PATH=/usr/bin:/bin"});
     const pid_t pid = Spawn({kServerBinary}, environment, m_dir.File("server.log"));
     if (pid <= 0) {
         m_failure = "the server did not start";

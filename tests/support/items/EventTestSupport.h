@@ -12,6 +12,7 @@
 #include "platform/base/LocaleData.h"
 #include "platform/dates/SystemTimeCalls.h"
 #include "platform/dates/TimeZones.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

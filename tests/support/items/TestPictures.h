@@ -4,6 +4,9 @@
 
 #include "platform/images/CRasterImage.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace itemtest {
 
 inline CRasterImage Gradient(int width, int height)
@@ -15,6 +18,17 @@ inline CRasterImage Gradient(int width, int height)
             image.SetPixel(x, y, RgbaPixel{BYTE(x * 255 / width), BYTE(y * 255 / height), 128, 255});
     }
     return image;
+}
+
+// A picture blob as the database holds it: format code, a decoded size (not read), length, bytes.
+inline std::vector<BYTE> PictureBlob(int format, const std::vector<BYTE>& encoded)
+{
+    std::vector<BYTE> blob = {BYTE(format), 0, 0, 0, 0, 0, 0, 0};
+    const uint32_t length = uint32_t(encoded.size());
+    for (int shift = 0; shift < 32; shift += 8)
+        blob.push_back(BYTE(length >> shift));
+    blob.insert(blob.end(), encoded.begin(), encoded.end());
+    return blob;
 }
 
 } // namespace itemtest

@@ -1,6 +1,6 @@
 #include "engine/udf/functions/RegistryFunctions.h"
 
-#include "core/log/CoreContext.h"
+#include "core/log/CoreOptions.h"
 #include "core/log/ProductInfo.h"
 #include "core/text/StringConversions.h"
 #include "engine/udf/functions/Utf8Cut.h"
@@ -23,7 +23,7 @@ CString TextArgument(const char* text, size_t bufferSize)
 CString ProgramRegistryKey()
 {
     CString key(u"SOFTWARE\\");
-    key += GetCoreContext().registryKey;
+    key += GetCoreOptions()->registryKey;
     key += u'\\';
     key += product::kName;
     return key;

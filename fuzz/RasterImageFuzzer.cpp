@@ -1,0 +1,54 @@
+// Fuzzes the picture decoders (PNG, JPEG, GIF) with pictures from contacts, vCards and files. The
+// input is the encoded picture, recognised by its signature. A picture that decodes has the size it
+// reports and no more pixels than the decoders allow; a small one goes through the operations the
+// program applies to pictures and comes back unchanged through the lossless PNG encoder.
+#include "fuzz/FuzzInput.h"
+#include "platform/images/CRasterImage.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+// Pictures up to this many pixels are also scaled, sharpened and encoded, which costs time per pixel.
+constexpr size_t kOperatedPixels = 64 * 64;
+
+void Operate(const CRasterImage& picture)
+{
+    std::vector<BYTE> png;
+    FUZZ_CHECK(picture.Encode(imageformat::kPng, png));
+    CRasterImage decoded;
+    FUZZ_CHECK(decoded.Decode(png.data(), png.size(), imageformat::kPng));
+    FUZZ_CHECK(decoded.GetWidth() == picture.GetWidth() && decoded.GetHeight() == picture.GetHeight());
+    FUZZ_CHECK(decoded.Pixels() == picture.Pixels());
+
+    std::vector<BYTE> other;
+    picture.Encode(imageformat::kGif, other);
+    picture.Encode(imageformat::kJpeg, other);
+
+    const int width = picture.GetWidth(), height = picture.GetHeight();
+    CRasterImage copy = picture;
+    FUZZ_CHECK(copy.Resample2(width / 2 + 1, height * 2, imageresample::kBicubic, kImageOverflowRepeat));
+    FUZZ_CHECK(copy.QIShrink((width + 1) / 2, height));
+    FUZZ_CHECK(copy.UnsharpMask(3, 0.6f, 0));
+    FUZZ_CHECK(copy.Crop(copy.GetWidth() / 4, copy.GetHeight() / 2, copy.GetWidth(), copy.GetHeight()));
+    FUZZ_CHECK(copy.GetWidth() > 0 && copy.GetHeight() > 0);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    CRasterImage picture;
+    if (!picture.Decode(data, size, imageformat::kUnknown)) {
+        FUZZ_CHECK(!picture.IsValid());
+        return 0;
+    }
+    FUZZ_CHECK(picture.IsValid());
+    const size_t pixels = size_t(picture.GetWidth()) * size_t(picture.GetHeight());
+    FUZZ_CHECK(pixels <= CRasterImage::kMaxPixels);
+    FUZZ_CHECK(picture.Pixels().size() == pixels);
+    if (pixels <= kOperatedPixels)
+        Operate(picture);
+    return 0;
+}

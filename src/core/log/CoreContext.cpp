@@ -1,7 +1,0 @@
-#include "core/log/CoreContext.h"
-
-CCoreContext& GetCoreContext()
-{
-    static CCoreContext context;
-    return context;
-}

@@ -1,0 +1,7 @@
+#include "core/windowing/CoreWindows.h"
+
+CCoreWindows& GetCoreWindows()
+{
+    static CCoreWindows windows;
+    return windows;
+}

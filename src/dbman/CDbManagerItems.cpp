@@ -1,0 +1,149 @@
+// What the item operations of CDbManager share, whatever the kind (the kinds' own steps live with their
+// families): one transaction per top-level operation, exceptions turned into the result at its edge;
+// the preparation of an item before it is written; and the steps an insert and an update of any kind
+// take around the kind's own.
+
+#include "dbman/CDbManager.h"
+
+#include "items/CBaseObj.h"
+#include "items/CDbTreeFolderStorage.h"
+#include "items/CItemChangeRecord.h"
+#include "core/log/CLogMan.h"
+#include "db/LogDbStatus.h"
+#include "procs/DbChangeLog.h"
+#include "procs/DbScriptsItemSave.h"
+#include "core/paths/PathHelpers.h"
+#include "core/log/ResultCodes.h"
+
+namespace {
+
+// Change flags the preparation and the saves test.
+constexpr DWORD kChangeOwnerTakesOver = 0x8 | changemask::kChangeReminder;
+constexpr DWORD kChangeItemWriter = 0x20000; // written through the item-writer interface: no folder check
+
+void ApplyDefaultWords(int kind, DWORD& fieldMask, DWORD& changeFlags)
+{
+    if (fieldMask == 0 && changeFlags == 0)
+        GetDefaultChangeWords(kind, fieldMask, changeFlags);
+}
+
+bool IsSharedWithAll(const CBaseObj& item) { return item.GetSharing() == itemaccess::kSharingAllUsers; }
+
+} // namespace
+
+HRESULT CDbManager::RunItemOperation(TransactionMode mode, const std::function<void(CDbTransaction& tr)>& body,
+                                     const char* sourceFile, int sourceLine, bool memoryHandler)
+{
+    return RunInTransaction(mode, body, sourceFile, sourceLine, memoryHandler);
+}
+
+HRESULT CDbManager::PrepareItemForSave(CBaseObj& item, int, int changeFlags)
+{
+    const CString entryUser = item.GetCurrentUser();
+    const CString entryOwner = item.GetUserOwner();
+    const bool sharedWithAll = IsSharedWithAll(item);
+    if (item.GetUid() == 0) {
+        if (item.GetCurrentUser().IsEmpty())
+            item.SetCurrentUser(m_db.GetUser());
+        if (item.GetUserOwner().IsEmpty())
+            item.SetUserOwner(item.GetCurrentUser());
+        if (!sharedWithAll)
+            item.AddUser(item.GetUserOwner());
+    } else if (!sharedWithAll) {
+        // A stored item names its owner (or, without one, its current user) among its users.
+        const CString& required = entryOwner.IsEmpty() ? entryUser : entryOwner;
+        if (!item.HasUser(required))
+            QDB_THROW_CODE(QRVN_E_INVALID_DATA, required);
+    }
+    if (!sharedWithAll && !item.HasUser(entryUser) && (DWORD(changeFlags) & kChangeOwnerTakesOver))
+        item.SetCurrentUser(item.GetUserOwner());
+    if (DWORD(changeFlags) & kChangeItemWriter)
+        return 0;
+
+    CDbTreeFolderStorage* tree = m_host ? m_host->GetFolderTree() : nullptr;
+    const CDbTreeFolderElem* folder = tree ? tree->FindByUid(item.GetFolderUid()) : nullptr;
+    const bool accepted = folder != nullptr && folder->m_kind == folderkind::kFolder &&
+                          folder->IsForItemType(item.GetKind()) &&
+                          (!folder->IsDeleted() || item.HasStateFlags(itemstate::kDeleted));
+    if (!accepted) {
+        CString text;
+        text.Format(u"%d", item.GetFolderUid());
+        QDB_THROW_CODE(QRVN_E_INVALID_DATA, text);
+    }
+    return 0;
+}
+
+void CDbManager::WriteChangeLog(CDbTransaction& tr, const CBaseObj& item, char action, const CString& name)
+{
+    DbExec_I_LOG2(&m_db, &tr, item.GetUid(), item.GetKind(), nullptr, action, name);
+}
+
+void CDbManager::InsertItemIn(CDbTransaction& tr, CBaseObj& item, DWORD fieldMask, DWORD changeFlags,
+                              const ItemSaveSteps& steps)
+{
+    ApplyDefaultWords(item.GetKind(), fieldMask, changeFlags);
+    PrepareItemForSave(item, int(fieldMask), int(changeFlags));
+    // Every kind takes the flag on insert, as every kind does on update, so a new item never carries
+    // the answer of another user's copy.
+    if (IsDbUserAllowed(*this, item.GetCurrentUser()))
+        item.SetLoadFlags(itemload::kUserAllowed);
+    else
+        item.ClearLoadFlags(itemload::kUserAllowed);
+    if (item.GetGuid().IsEmpty())
+        item.SetGuid(GenerateItemUid());
+    if (steps.writeItem)
+        steps.writeItem(tr, fieldMask, changeFlags);
+    if (steps.writeChildRows)
+        steps.writeChildRows(tr, fieldMask, changeFlags);
+    if (steps.writeAttachments)
+        steps.writeAttachments(tr, fieldMask, changeFlags);
+    if (steps.writeLinkedItems)
+        steps.writeLinkedItems(tr, fieldMask, changeFlags);
+    DbExec_I_CATEGORY(&m_db, &tr, item, fieldMask, changeFlags);
+    FILETIME modified{};
+    DbExec_BASE(&m_db, &tr, item.GetUid(), modified);
+    item.SetModified(modified);
+    WriteChangeLog(tr, item, 'I', item.GetStoredName());
+    item.SetLoadFlags(itemload::kHeldInFull);
+    item.SetUserCreated(m_db.GetUser());
+    item.SetUserModified(m_db.GetUser());
+    if (m_db.GetUser() == item.GetUserOwner())
+        item.SetLoadFlags(itemload::kOwner);
+}
+
+void CDbManager::UpdateItemIn(CDbTransaction& tr, CBaseObj& item, DWORD fieldMask, DWORD changeFlags,
+                              const ItemSaveSteps& steps)
+{
+    ApplyDefaultWords(item.GetKind(), fieldMask, changeFlags);
+    PrepareItemForSave(item, int(fieldMask), int(changeFlags));
+    const int entryUid = item.GetUid();
+    int deleted = 0;
+    const FILETIME copyModified = item.GetModified();
+    DbExec_I_LOCK(&m_db, &tr, entryUid, item.GetKind(), COleDateTime(), FALSE, steps.acceptDeleted ? TRUE : FALSE,
+                  deleted, &copyModified);
+    if (steps.writeItem)
+        steps.writeItem(tr, fieldMask, changeFlags);
+    if (changeFlags & changemask::kChangeCategories) {
+        DbExec_D_CATEGORIES(&m_db, &tr, item.GetUid());
+        DbExec_I_CATEGORY(&m_db, &tr, item, fieldMask, changeFlags);
+    }
+    if (steps.writeAttachments)
+        steps.writeAttachments(tr, fieldMask, changeFlags);
+    if (steps.writeLinkedItems)
+        steps.writeLinkedItems(tr, fieldMask, changeFlags);
+    if (IsDbUserAllowed(*this, item.GetCurrentUser()))
+        item.SetLoadFlags(itemload::kUserAllowed);
+    else
+        item.ClearLoadFlags(itemload::kUserAllowed);
+    FILETIME modified{};
+    if (item.HasLoadFlags(itemsaveflag::kReadBackModified)) {
+        DbExec_BASE(&m_db, &tr, item.GetUid(), modified);
+        item.ClearLoadFlags(itemsaveflag::kReadBackModified);
+    } else {
+        DbExec_U_MODIFIED2(&m_db, &tr, item.GetUid(), m_db.GetUser(), modified);
+    }
+    item.SetModified(modified);
+    WriteChangeLog(tr, item, 'U', CString());
+    if (entryUid != 0)
+        DbExec_D_LOCK(&m_db, &tr, entryUid);
+}

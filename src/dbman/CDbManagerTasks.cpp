@@ -1,0 +1,8 @@
+// The task operations of CDbManager: the insert the item-writer interface calls.
+
+#include "dbman/CDbManager.h"
+
+#include "core/log/CLogMan.h"
+#include "core/log/ResultCodes.h"
+
+HRESULT CDbManager::InsertTask(CDbTransaction*, CTaskObj*) { return QLOG_ERROR(QRVN_E_NOT_IMPLEMENTED, u"InsertTask"); }

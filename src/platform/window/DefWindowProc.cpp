@@ -1,0 +1,97 @@
+// The default window procedure: what a window does with the messages its own procedure passes on.
+#include "platform/window/MessageCore.h"
+
+#include "platform/window/MessageCoreInternal.h"
+#include "platform/window/WindowBackend.h"
+
+#include <algorithm>
+#include <mutex>
+
+using namespace msgcore;
+
+LRESULT CallWindowProcW(WNDPROC procedure, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return procedure ? procedure(hwnd, message, wParam, lParam) : 0;
+}
+
+namespace {
+LRESULT SetTextDefault(HWND hwnd, LPCWSTR text)
+{
+    {
+        std::lock_guard<std::mutex> lock(CoreLock());
+        Window* w = FindWindow(hwnd);
+        if (!w)
+            return FALSE;
+        w->text = text ? text : u"";
+    }
+    if (auto* backend = Backend())
+        backend->WindowTextChanged(hwnd);
+    return TRUE;
+}
+} // namespace
+
+LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_NCCREATE: {
+        auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        if (cs && cs->lpszName)
+            SetTextDefault(hwnd, cs->lpszName);
+        return TRUE;
+    }
+    case WM_SETTEXT:
+        return SetTextDefault(hwnd, reinterpret_cast<LPCWSTR>(lParam));
+    case WM_GETTEXT: {
+        auto* buffer = reinterpret_cast<LPWSTR>(lParam);
+        if (!buffer || wParam == 0)
+            return 0;
+        std::lock_guard<std::mutex> lock(CoreLock());
+        Window* w = FindWindow(hwnd);
+        if (!w) {
+            buffer[0] = 0;
+            return 0;
+        }
+        size_t n = std::min<size_t>(w->text.size(), wParam - 1);
+        std::copy_n(w->text.data(), n, buffer);
+        buffer[n] = 0;
+        return static_cast<LRESULT>(n);
+    }
+    case WM_GETTEXTLENGTH: {
+        std::lock_guard<std::mutex> lock(CoreLock());
+        Window* w = FindWindow(hwnd);
+        return w ? static_cast<LRESULT>(w->text.size()) : 0;
+    }
+    case WM_SETICON:
+    case WM_GETICON: {
+        std::lock_guard<std::mutex> lock(CoreLock());
+        Window* w = FindWindow(hwnd);
+        if (!w)
+            return 0;
+        HICON& slot = wParam == ICON_BIG ? w->bigIcon : w->smallIcon;
+        HICON previous = slot;
+        if (message == WM_SETICON)
+            slot = reinterpret_cast<HICON>(lParam);
+        return reinterpret_cast<LRESULT>(previous);
+    }
+    case WM_CLOSE:
+        DestroyWindow(hwnd);
+        return 0;
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) != WA_INACTIVE && !IsIconic(hwnd))
+            SetFocus(hwnd);
+        return 0;
+    case WM_WINDOWPOSCHANGED: {
+        auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
+        if (!pos)
+            return 0;
+        if (!(pos->flags & SWP_NOMOVE))
+            SendMessageW(hwnd, WM_MOVE, 0, MAKELONG(WORD(pos->x), WORD(pos->y)));
+        if (!(pos->flags & SWP_NOSIZE))
+            SendMessageW(hwnd, WM_SIZE, IsZoomed(hwnd) ? SIZE_MAXIMIZED : SIZE_RESTORED,
+                         MAKELONG(WORD(pos->cx), WORD(pos->cy)));
+        return 0;
+    }
+    default:
+        return 0;
+    }
+}

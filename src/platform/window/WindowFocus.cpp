@@ -1,0 +1,226 @@
+// Keyboard focus, the active window of each thread, the foreground window and last active pop-ups.
+#include "platform/window/MessageCore.h"
+
+#include "platform/kernel/Sync.h"
+#include "platform/window/MessageCoreInternal.h"
+#include "platform/window/WindowBackend.h"
+
+#include <mutex>
+
+using namespace msgcore;
+
+namespace {
+bool IsOwnedBy(const Window* popup, HWND owner)
+{
+    int guard = 0;
+    for (HWND o = popup->owner; o && guard < 1000; ++guard) {
+        if (o == owner)
+            return true;
+        Window* ow = FindWindow(o);
+        o = ow ? ow->owner : nullptr;
+    }
+    return false;
+}
+
+// Makes a top-level window the active window of its thread and the foreground window, and the
+// last active pop-up of its owners. Lock not held.
+HWND Activate(HWND hwnd)
+{
+    HWND previous;
+    {
+        std::lock_guard<std::mutex> lock(CoreLock());
+        Window* w = FindWindow(hwnd);
+        if (!w || !IsTopLevel(w)) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return nullptr;
+        }
+        // A disabled window (the owner of a modal dialog) passes the activation to its last active
+        // pop-up, as a click on it would.
+        if (w->style & WS_DISABLED) {
+            Window* popup = FindWindow(w->lastActivePopup);
+            if (popup && popup != w && (popup->style & WS_VISIBLE) && !(popup->style & WS_DISABLED) &&
+                IsOwnedBy(popup, hwnd)) {
+                w = popup;
+                hwnd = popup->handle;
+            }
+        }
+        auto q = QueueOf(w->threadId);
+        if (!q)
+            return nullptr;
+        previous = q->active;
+        Core().foreground = hwnd;
+        w->lastActivePopup = hwnd;
+        int guard = 0;
+        for (Window* o = FindWindow(w->owner); o && guard < 1000; o = FindWindow(o->owner), ++guard)
+            o->lastActivePopup = hwnd;
+        if (previous == hwnd)
+            return previous;
+        q->active = hwnd;
+    }
+    if (previous && IsWindow(previous))
+        NotifyWindow(previous, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(hwnd));
+    NotifyWindow(hwnd, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(previous));
+    if (auto* backend = Backend())
+        backend->WindowActivated(hwnd);
+    return previous;
+}
+} // namespace
+
+namespace msgcore {
+void PassActivationFrom(HWND hwnd)
+{
+    HWND next = nullptr;
+    bool wasActive = false;
+    {
+        std::lock_guard<std::mutex> lock(CoreLock());
+        Window* w = FindWindow(hwnd);
+        if (!w)
+            return;
+        auto q = QueueOf(w->threadId);
+        wasActive = q && q->active == hwnd;
+        if (Core().foreground == hwnd)
+            Core().foreground = nullptr;
+        if (!wasActive)
+            return;
+        Window* owner = FindWindow(w->owner);
+        if (owner && (owner->style & WS_VISIBLE) && !(owner->style & WS_DISABLED))
+            next = owner->handle;
+        q->active = nullptr;
+    }
+    NotifyWindow(hwnd, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(next));
+    if (next)
+        Activate(next);
+}
+
+void DropFocusFrom(HWND hwnd)
+{
+    HWND focus = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(CoreLock());
+        Window* w = FindWindow(hwnd);
+        if (!w)
+            return;
+        auto q = QueueOf(w->threadId);
+        if (!q || !q->focus)
+            return;
+        Window* f = FindWindow(q->focus);
+        bool inside = false;
+        for (Window* x = f; x && !IsRoot(x); x = x->parent)
+            if (x == w)
+                inside = true;
+        if (!inside)
+            return;
+        focus = q->focus;
+        q->focus = nullptr;
+    }
+    NotifyWindow(focus, WM_KILLFOCUS, 0, 0);
+}
+
+} // namespace msgcore
+
+HWND SetFocus(HWND hwnd)
+{
+    HWND original;
+    HWND rootToActivate = nullptr;
+    {
+        std::unique_lock<std::mutex> lock(CoreLock());
+        auto q = CurrentQueueLocked(lock);
+        original = q->focus;
+        if (hwnd) {
+            Window* w = FindWindow(hwnd);
+            if (!w || IsRoot(w) || w->threadId != q->threadId) {
+                SetLastError(w ? ERROR_ACCESS_DENIED : ERROR_INVALID_WINDOW_HANDLE);
+                return nullptr;
+            }
+            Window* root = RootOf(w);
+            if (IsTopLevel(root) && q->active != root->handle)
+                rootToActivate = root->handle;
+        }
+    }
+    if (rootToActivate)
+        Activate(rootToActivate); // its default handling may already move the focus to the root
+    HWND previous;
+    {
+        std::lock_guard<std::mutex> lock(CoreLock());
+        auto q = QueueOf(GetCurrentThreadId());
+        previous = q->focus;
+        if (previous == hwnd)
+            return original;
+        if (hwnd && !FindWindow(hwnd))
+            return nullptr;
+        q->focus = hwnd;
+    }
+    if (previous && IsWindow(previous))
+        SendMessageW(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
+    if (hwnd)
+        SendMessageW(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
+    return original;
+}
+
+HWND GetFocus()
+{
+    std::lock_guard<std::mutex> lock(CoreLock());
+    auto q = QueueOf(GetCurrentThreadId());
+    if (!q || !FindWindow(q->focus))
+        return nullptr;
+    return q->focus;
+}
+
+HWND SetActiveWindow(HWND hwnd)
+{
+    {
+        std::unique_lock<std::mutex> lock(CoreLock());
+        auto q = CurrentQueueLocked(lock);
+        if (!hwnd) {
+            HWND previous = q->active;
+            q->active = nullptr;
+            return previous;
+        }
+        Window* w = FindWindow(hwnd);
+        if (!w || w->threadId != q->threadId) {
+            SetLastError(w ? ERROR_ACCESS_DENIED : ERROR_INVALID_WINDOW_HANDLE);
+            return nullptr;
+        }
+        if (!IsTopLevel(w))
+            hwnd = RootOf(w)->handle;
+    }
+    return Activate(hwnd);
+}
+
+HWND GetActiveWindow()
+{
+    std::lock_guard<std::mutex> lock(CoreLock());
+    auto q = QueueOf(GetCurrentThreadId());
+    return q && FindWindow(q->active) ? q->active : nullptr;
+}
+
+BOOL SetForegroundWindow(HWND hwnd)
+{
+    {
+        std::lock_guard<std::mutex> lock(CoreLock());
+        Window* w = FindNonRootWindowOrFail(hwnd);
+        if (!w)
+            return FALSE;
+        hwnd = RootOf(w)->handle;
+    }
+    Activate(hwnd);
+    return TRUE;
+}
+
+HWND GetForegroundWindow()
+{
+    std::lock_guard<std::mutex> lock(CoreLock());
+    return FindWindow(Core().foreground) ? Core().foreground : nullptr;
+}
+
+HWND GetLastActivePopup(HWND hwnd)
+{
+    std::lock_guard<std::mutex> lock(CoreLock());
+    Window* w = FindWindow(hwnd);
+    if (!w || IsRoot(w))
+        return nullptr;
+    Window* popup = FindWindow(w->lastActivePopup);
+    if (popup && popup != w && IsTopLevel(w) && (popup->style & WS_VISIBLE) && IsOwnedBy(popup, hwnd))
+        return popup->handle;
+    return hwnd;
+}

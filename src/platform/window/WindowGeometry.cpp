@@ -1,0 +1,245 @@
+// Rectangles, coordinates and z-order: moving and sizing windows, one at a time or in a batch.
+#include "platform/window/MessageCore.h"
+
+#include "platform/kernel/Sync.h"
+#include "platform/window/Display.h"
+#include "platform/window/MessageCoreInternal.h"
+#include "platform/window/WindowBackend.h"
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+using namespace msgcore;
+
+namespace {
+POINT ScreenOrigin(const Window* w)
+{
+    POINT origin{0, 0};
+    for (const Window* x = w; x && !IsRoot(x); x = x->parent) {
+        origin.x += x->rect.left;
+        origin.y += x->rect.top;
+    }
+    return origin;
+}
+
+void Reorder(Window* w, HWND insertAfter)
+{
+    auto& list = w->parent->children;
+    list.erase(std::remove(list.begin(), list.end(), w), list.end());
+    if (insertAfter == HWND_BOTTOM) {
+        list.push_back(w);
+        return;
+    }
+    if (insertAfter == HWND_TOP || insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST) {
+        if (insertAfter == HWND_TOPMOST)
+            w->exStyle |= WS_EX_TOPMOST;
+        if (insertAfter == HWND_NOTOPMOST)
+            w->exStyle &= ~WS_EX_TOPMOST;
+        list.insert(list.begin(), w);
+        return;
+    }
+    auto it = std::find_if(list.begin(), list.end(), [&](Window* s) { return s->handle == insertAfter; });
+    list.insert(it == list.end() ? list.begin() : it + 1, w);
+}
+} // namespace
+
+BOOL GetWindowRect(HWND hwnd, RECT* rect)
+{
+    if (!rect) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (hwnd && hwnd == GetDesktopWindow()) {
+        MONITORINFO info{sizeof(MONITORINFO), {}, {}, 0};
+        GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, 1), &info);
+        *rect = info.rcMonitor;
+        return TRUE;
+    }
+    std::lock_guard<std::mutex> lock(CoreLock());
+    Window* w = FindWindowOrFail(hwnd);
+    if (!w)
+        return FALSE;
+    POINT parentOrigin = w->parent && !IsRoot(w->parent) ? ScreenOrigin(w->parent) : POINT{0, 0};
+    *rect = w->rect;
+    OffsetRect(rect, parentOrigin.x, parentOrigin.y);
+    return TRUE;
+}
+
+BOOL GetClientRect(HWND hwnd, RECT* rect)
+{
+    RECT window;
+    if (!GetWindowRect(hwnd, &window))
+        return FALSE;
+    *rect = RECT{0, 0, RectWidth(window), RectHeight(window)};
+    return TRUE;
+}
+
+BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint)
+{
+    return SetWindowPos(hwnd, nullptr, x, y, width, height,
+                        SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
+}
+
+BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int height, UINT flags)
+{
+    WINDOWPOS pos{hwnd, insertAfter, x, y, width, height, flags};
+    {
+        std::lock_guard<std::mutex> lock(CoreLock());
+        Window* w = FindNonRootWindowOrFail(hwnd);
+        if (!w)
+            return FALSE;
+        if (flags & SWP_NOMOVE) {
+            pos.x = w->rect.left;
+            pos.y = w->rect.top;
+        }
+        if (flags & SWP_NOSIZE) {
+            pos.cx = RectWidth(w->rect);
+            pos.cy = RectHeight(w->rect);
+        }
+    }
+    if (!(flags & SWP_NOSENDCHANGING))
+        SendMessageW(hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
+    bool moved = false;
+    bool show = false;
+    bool hide = false;
+    bool topLevel;
+    RECT screen{};
+    {
+        std::lock_guard<std::mutex> lock(CoreLock());
+        Window* w = FindWindow(hwnd);
+        if (!w)
+            return FALSE;
+        RECT target{pos.x, pos.y, pos.x + std::max(0, pos.cx), pos.y + std::max(0, pos.cy)};
+        moved = !EqualRect(&target, &w->rect);
+        if (moved && !(flags & SWP_NOMOVE) && target.left == w->rect.left && target.top == w->rect.top)
+            pos.flags |= SWP_NOMOVE;
+        if (moved && !(flags & SWP_NOSIZE) && RectWidth(target) == RectWidth(w->rect) &&
+            RectHeight(target) == RectHeight(w->rect))
+            pos.flags |= SWP_NOSIZE;
+        if (!moved)
+            pos.flags |= SWP_NOMOVE | SWP_NOSIZE;
+        w->rect = target;
+        if (!(flags & SWP_NOZORDER))
+            Reorder(w, pos.hwndInsertAfter);
+        show = (flags & SWP_SHOWWINDOW) && !(w->style & WS_VISIBLE);
+        hide = (flags & SWP_HIDEWINDOW) && (w->style & WS_VISIBLE);
+        if (show)
+            w->style |= WS_VISIBLE;
+        if (hide)
+            w->style &= ~WS_VISIBLE;
+        topLevel = IsTopLevel(w);
+        screen = w->rect;
+        if (!topLevel) {
+            POINT origin = ScreenOrigin(w->parent);
+            OffsetRect(&screen, origin.x, origin.y);
+        }
+    }
+    if (hide) {
+        DropFocusFrom(hwnd);
+        if (topLevel)
+            PassActivationFrom(hwnd);
+    }
+    SendMessageW(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
+    if (auto* backend = Backend()) {
+        if (moved)
+            backend->WindowMoved(hwnd, screen);
+        if (show || hide)
+            backend->WindowShown(hwnd, show);
+    }
+    if (topLevel && !(flags & SWP_NOACTIVATE) && IsWindowVisible(hwnd) &&
+        GetWindowThreadProcessId(hwnd, nullptr) == GetCurrentThreadId())
+        SetActiveWindow(hwnd);
+    return TRUE;
+}
+
+BOOL ClientToScreen(HWND hwnd, POINT* point)
+{
+    RECT rect;
+    if (!point || !GetWindowRect(hwnd, &rect))
+        return FALSE;
+    point->x += rect.left;
+    point->y += rect.top;
+    return TRUE;
+}
+
+BOOL ScreenToClient(HWND hwnd, POINT* point)
+{
+    RECT rect;
+    if (!point || !GetWindowRect(hwnd, &rect))
+        return FALSE;
+    point->x -= rect.left;
+    point->y -= rect.top;
+    return TRUE;
+}
+
+int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count)
+{
+    RECT fromRect{}, toRect{};
+    if ((from && !GetWindowRect(from, &fromRect)) || (to && !GetWindowRect(to, &toRect)))
+        return 0;
+    if (from == GetDesktopWindow())
+        fromRect = RECT{};
+    if (to == GetDesktopWindow())
+        toRect = RECT{};
+    int dx = fromRect.left - toRect.left;
+    int dy = fromRect.top - toRect.top;
+    for (UINT i = 0; points && i < count; ++i) {
+        points[i].x += dx;
+        points[i].y += dy;
+    }
+    SetLastError(ERROR_SUCCESS);
+    return MAKELONG(WORD(static_cast<int16_t>(dx)), WORD(static_cast<int16_t>(dy)));
+}
+
+HDWP BeginDeferWindowPos(int count)
+{
+    if (count < 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    std::lock_guard<std::mutex> lock(CoreLock());
+    uintptr_t id = Core().nextDeferred++;
+    Core().deferred[id].reserve(static_cast<size_t>(count));
+    return reinterpret_cast<HDWP>(id);
+}
+
+HDWP DeferWindowPos(HDWP batch, HWND hwnd, HWND insertAfter, int x, int y, int width, int height, UINT flags)
+{
+    std::lock_guard<std::mutex> lock(CoreLock());
+    auto it = Core().deferred.find(reinterpret_cast<uintptr_t>(batch));
+    if (it == Core().deferred.end()) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    Window* w = FindNonRootWindowOrFail(hwnd);
+    if (!w) {
+        Core().deferred.erase(it); // a failing step abandons the batch
+        return nullptr;
+    }
+    it->second.push_back(DeferredMove{hwnd, insertAfter, x, y, width, height, flags});
+    return batch;
+}
+
+BOOL EndDeferWindowPos(HDWP batch)
+{
+    std::vector<DeferredMove> moves;
+    {
+        std::lock_guard<std::mutex> lock(CoreLock());
+        auto it = Core().deferred.find(reinterpret_cast<uintptr_t>(batch));
+        if (it == Core().deferred.end()) {
+            SetLastError(ERROR_INVALID_HANDLE);
+            return FALSE;
+        }
+        moves = std::move(it->second);
+        Core().deferred.erase(it);
+    }
+    for (const auto& m : moves)
+        SetWindowPos(m.window, m.insertAfter, m.x, m.y, m.cx, m.cy, m.flags);
+    return TRUE;
+}
+
+BOOL BringWindowToTop(HWND hwnd)
+{
+    return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
