@@ -4,7 +4,7 @@
 # instead of once a file. A source that cannot share a unit with others is named in its folder's
 # CMakeLists.txt with qrvn_unity_exclude. QRVN_UNITY_BUILD=OFF gives one unit a file (handy while
 # editing one file over and over).
-option(QRVN_UNITY_BUILD "Compile sources in batches" OFF)
+option(QRVN_UNITY_BUILD "Compile sources in batches" ON)
 set(QRVN_UNITY_BATCH_SIZE 12 CACHE STRING "Sources in one unity unit")
 
 function(qrvn_unity_build target)

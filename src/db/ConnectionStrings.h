@@ -16,6 +16,8 @@ constexpr int kDbProtocolSpx = 3;
 constexpr int kDbProtocolLocal = 4;
 // The port the program's server listens on; it is left out of TCP connection strings.
 constexpr int kDbDefaultPort = 16040;
+// The character set every database of the program is created and attached with.
+inline constexpr const char16_t* kDbCharacterSet = u"UTF8";
 // The service manager's name in a service-manager connection string.
 inline constexpr const char16_t* kServiceManagerName = u"service_mgr";
 // A connection protocol of the original platform that this system cannot use.

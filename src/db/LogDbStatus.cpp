@@ -41,6 +41,12 @@ void ThrowDbStatus(CDbStatus& status, const char* sourceFile, int sourceLine)
     throw new CDbStatus(LogDbStatus(GetAppLog(), status, CString(), CString(), 3, sourceFile, sourceLine));
 }
 
+void ThrowDbStatusOnFailure(CDbStatus& status, HRESULT code, const char* sourceFile, int sourceLine)
+{
+    if (code != 0)
+        ThrowDbStatus(status, sourceFile, sourceLine);
+}
+
 void ThrowDbCode(HRESULT code, const CString& text, const CString& details, const char* sourceFile, int sourceLine)
 {
     GetAppLog()->LogError(code, text, details, 3, sourceFile, sourceLine);

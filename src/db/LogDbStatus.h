@@ -27,6 +27,10 @@ CDbStatus& LogDbStatus(CLogMan* log, CDbStatus& status, const CString& text, con
 [[noreturn]] void ThrowDbCode(HRESULT code, const CString& text, const CString& details, const char* sourceFile,
                               int sourceLine);
 
+// ThrowDbStatus when code reports a failure (not 0).
+void ThrowDbStatusOnFailure(CDbStatus& status, HRESULT code, const char* sourceFile, int sourceLine);
+
 #define QLOG_DBSTATUS(status) LogDbStatus(GetAppLog(), (status), CString(), CString(), 3, __FILE__, __LINE__)
 #define QDB_THROW(status) ThrowDbStatus((status), __FILE__, __LINE__)
+#define QDB_CHECK(status, code) ThrowDbStatusOnFailure((status), (code), __FILE__, __LINE__)
 #define QDB_THROW_CODE(code, text) ThrowDbCode((code), (text), CString(), __FILE__, __LINE__)

@@ -1,20 +1,13 @@
 #include "dbtools/CSchemaSource.h"
 
+#include "core/text/AsciiText.h"
 #include "core/log/CLogMan.h"
 #include "dbtools/SchemaSourceFiles.h"
 #include "dbtools/SqlScriptSplitter.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace {
-
-bool EqualsNoCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-           });
-}
 
 // The kind of a statement and the position of its object's name among its first words; false for a
 // statement the schema does not use.
@@ -149,7 +142,7 @@ size_t CSchemaSource::Count(SchemaObjectKind kind) const
 const SchemaStatement* CSchemaSource::Find(SchemaObjectKind kind, std::string_view name) const
 {
     for (const SchemaStatement& statement : m_statements)
-        if (statement.kind == kind && EqualsNoCase(statement.name, name))
+        if (statement.kind == kind && EqualsNoCaseAscii(statement.name, name))
             return &statement;
     return nullptr;
 }
@@ -186,7 +179,7 @@ std::vector<std::string> CSchemaSource::GetBodyList() const
 bool CSchemaSource::CallsModule(const SchemaStatement& routine, std::string_view module) const
 {
     for (const SchemaStatement& statement : m_statements) {
-        if (statement.kind == SchemaObjectKind::ExternalFunction && EqualsNoCase(statement.module, module) &&
+        if (statement.kind == SchemaObjectKind::ExternalFunction && EqualsNoCaseAscii(statement.module, module) &&
             ContainsSqlWord(routine.body, statement.name))
             return true;
     }

@@ -29,7 +29,6 @@
 namespace {
 
 inline constexpr const char16_t* kCreatingUser = u"DBA";
-inline constexpr const char16_t* kCharacterSet = u"UTF8";
 constexpr const char kCreateProcedure[] = "CREATE PROCEDURE";
 // The users every database knows: the engine's administrator, the pseudo user of public items and the
 // program's own administrative user.
@@ -37,15 +36,9 @@ inline constexpr const char16_t* kInitialUsers[] = {u"SYSDBA", u"$PUBLIC", u"DBA
 // Account names are read into a buffer of this many characters.
 constexpr DWORD kAccountNameBuffer = 261;
 
-void Check(CDbStatus& status, HRESULT code)
-{
-    if (code != 0)
-        QDB_THROW(status);
-}
-
 void Execute(CDbDataBase* db, CDbTransaction& tr, const char* sql)
 {
-    Check(*db, db->ExecuteImmediate(tr.GetHandlePtr(), sql));
+    QDB_CHECK(*db, db->ExecuteImmediate(tr.GetHandlePtr(), sql));
 }
 
 // The registry is read through RGETLONG and RGETTEXT before any body has been copied (the template's
@@ -95,7 +88,7 @@ public:
     void Finish();
 
 private:
-    void CommitRetaining() { Check(m_tr, m_tr.CommitRetaining()); }
+    void CommitRetaining() { QDB_CHECK(m_tr, m_tr.CommitRetaining()); }
     HRESULT BuildIdentityText(CString& info);
     void AddInitialRows(const CString& info);
     void DropCreationProcedures();
@@ -112,19 +105,19 @@ private:
 
 HRESULT SchemaCreation::Run()
 {
-    Check(m_tr, m_tr.Start(m_db->GetHandlePtr(), TransactionMode::WriteNoWait));
+    QDB_CHECK(m_tr, m_tr.Start(m_db->GetHandlePtr(), TransactionMode::WriteNoWait));
     RunCreationList(m_db, m_tr);
     CommitRetaining();
 
     CString templatePath;
     if (const HRESULT hr = ReadTemplatePath(m_db, &m_tr, templatePath); hr != 0)
         return hr;
-    Check(m_tr, m_tr.Commit());
-    Check(m_tr, m_tr.Start(m_db->GetHandlePtr(), TransactionMode::WriteNoWait));
+    QDB_CHECK(m_tr, m_tr.Commit());
+    QDB_CHECK(m_tr, m_tr.Start(m_db->GetHandlePtr(), TransactionMode::WriteNoWait));
 
     if (const HRESULT hr = AttachTemplateDatabase(m_template, m_protocol, m_port, m_server, templatePath); hr != 0)
         return hr;
-    Check(m_templateTr, m_templateTr.Start(m_template.GetHandlePtr(), TransactionMode::ReadNoWait));
+    QDB_CHECK(m_templateTr, m_templateTr.Start(m_template.GetHandlePtr(), TransactionMode::ReadNoWait));
     if (const HRESULT hr = CheckTemplateDatabase(&m_template, &m_templateTr); hr != 0)
         return hr;
 
@@ -136,8 +129,8 @@ HRESULT SchemaCreation::Run()
     CommitRetaining();
 
     AddInitialRows(info);
-    Check(m_tr, m_tr.Commit());
-    Check(m_templateTr, m_templateTr.Commit());
+    QDB_CHECK(m_tr, m_tr.Commit());
+    QDB_CHECK(m_templateTr, m_templateTr.Commit());
     DropCreationProcedures();
     return 0;
 }
@@ -172,12 +165,12 @@ void SchemaCreation::AddInitialRows(const CString& info)
 // GENERATE_DATA and I_USER are for a database being made: a finished one has neither.
 void SchemaCreation::DropCreationProcedures()
 {
-    Check(m_tr, m_tr.Start(m_db->GetHandlePtr(), TransactionMode::WriteNoWait));
+    QDB_CHECK(m_tr, m_tr.Start(m_db->GetHandlePtr(), TransactionMode::WriteNoWait));
     Execute(m_db, m_tr, "DROP PROCEDURE GENERATE_DATA");
     CommitRetaining();
     Execute(m_db, m_tr, "DROP PROCEDURE I_USER");
     CommitRetaining();
-    Check(m_tr, m_tr.Commit());
+    QDB_CHECK(m_tr, m_tr.Commit());
 }
 
 void SchemaCreation::Finish()
@@ -224,7 +217,7 @@ HRESULT CreateDatabase(const CString& path)
     const int port = options->dbPort;
     QLOG_LINE(u"Create database " + BuildConnectionString(protocol, port, CString(), path), 0);
     const HRESULT hr =
-        DbCreateDatabase(protocol, port, CString(), path, kCreatingUser, CString(), CString(), kCharacterSet);
+        DbCreateDatabase(protocol, port, CString(), path, kCreatingUser, CString(), CString(), kDbCharacterSet);
     if (hr != 0)
         return QLOG_ERROR(hr, path);
     QLOG_LINE(u"Database successfully created. " + path, 0);

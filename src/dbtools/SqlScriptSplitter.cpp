@@ -1,5 +1,7 @@
 #include "dbtools/SqlScriptSplitter.h"
 
+#include "core/text/AsciiText.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -15,13 +17,6 @@ bool IsWordChar(char c)
 bool IsBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-           });
 }
 
 // When a literal, a quoted name or a comment starts at pos: the position just after it (npos when it never
@@ -51,8 +46,8 @@ bool IsSetTermLine(std::string_view text, size_t pos)
     while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t'))
         ++pos;
     const std::string_view rest = text.substr(pos, 8);
-    return rest.size() == 8 && EqualsNoCase(rest.substr(0, 3), "SET") && IsBlank(rest[3]) &&
-           EqualsNoCase(rest.substr(4, 4), "TERM");
+    return rest.size() == 8 && EqualsNoCaseAscii(rest.substr(0, 3), "SET") && IsBlank(rest[3]) &&
+           EqualsNoCaseAscii(rest.substr(4, 4), "TERM");
 }
 
 // Calls onCode(position) for every character outside literals, quoted names and comments. False when a
@@ -171,7 +166,7 @@ size_t FindTopLevelKeyword(std::string_view text, std::string_view keyword)
         } else if (c == ')') {
             --depth;
         } else if (depth == 0 && (pos == 0 || !IsWordChar(text[pos - 1])) &&
-                   EqualsNoCase(text.substr(pos, keyword.size()), keyword) &&
+                   EqualsNoCaseAscii(text.substr(pos, keyword.size()), keyword) &&
                    (pos + keyword.size() == text.size() || !IsWordChar(text[pos + keyword.size()]))) {
             found = pos;
             return false;
@@ -208,7 +203,7 @@ bool ContainsSqlWord(std::string_view text, std::string_view word)
 {
     bool found = false;
     ForEachCodeChar(text, [&](size_t pos) {
-        if ((pos == 0 || !IsWordChar(text[pos - 1])) && EqualsNoCase(text.substr(pos, word.size()), word) &&
+        if ((pos == 0 || !IsWordChar(text[pos - 1])) && EqualsNoCaseAscii(text.substr(pos, word.size()), word) &&
             (pos + word.size() == text.size() || !IsWordChar(text[pos + word.size()]))) {
             found = true;
             return false;

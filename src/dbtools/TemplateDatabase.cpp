@@ -23,17 +23,10 @@ namespace {
 
 inline constexpr const char16_t* kTemplateUser = u"DBA";
 inline constexpr const char16_t* kTemplateRole = u"PUBLIC";
-inline constexpr const char16_t* kCharacterSet = u"UTF8";
-
-void Check(CDbStatus& status, HRESULT code)
-{
-    if (code != 0)
-        QDB_THROW(status);
-}
 
 void Execute(CDbDataBase& db, CDbTransaction& tr, const std::string& sql)
 {
-    Check(db, db.ExecuteImmediate(tr.GetHandlePtr(), sql.c_str()));
+    QDB_CHECK(db, db.ExecuteImmediate(tr.GetHandlePtr(), sql.c_str()));
 }
 
 CString VersionPair(DWORD found)
@@ -80,37 +73,37 @@ void MakeTemplateSchema(CDbDataBase& db)
     if (creationList.empty())
         QDB_THROW_CODE(QRVN_E_INTERNAL, u"The schema source is empty");
     CDbTransaction tr;
-    Check(tr, tr.Start(db.GetHandlePtr(), TransactionMode::WriteNoWait));
+    QDB_CHECK(tr, tr.Start(db.GetHandlePtr(), TransactionMode::WriteNoWait));
     for (const std::string& text : creationList)
         Execute(db, tr, text);
-    Check(tr, tr.Commit());
-    Check(tr, tr.Start(db.GetHandlePtr(), TransactionMode::WriteNoWait));
+    QDB_CHECK(tr, tr.Commit());
+    QDB_CHECK(tr, tr.Start(db.GetHandlePtr(), TransactionMode::WriteNoWait));
     for (const std::string& text : schema.GetBodyList())
         Execute(db, tr, text);
-    Check(tr, tr.Commit());
+    QDB_CHECK(tr, tr.Commit());
 }
 
 // The information row of a template: the current version, the file's creation time and no creator.
 HRESULT WritePristineInfo(CDbDataBase& db)
 {
     CDbTransaction tr;
-    Check(tr, tr.Start(db.GetHandlePtr(), TransactionMode::WriteNoWait));
+    QDB_CHECK(tr, tr.Start(db.GetHandlePtr(), TransactionMode::WriteNoWait));
     DbIdentityRecord record;
     ReadCreationTime(&db, &tr, record.created);
     CString info;
     if (const HRESULT hr = BuildDatabaseIdentityText(record, info); hr != 0)
         return hr;
     DbWriteDbInfo(&db, &tr, info, MakeDatabaseCompanionText());
-    Check(tr, tr.Commit());
+    QDB_CHECK(tr, tr.Commit());
     return 0;
 }
 
 HRESULT VerifyTemplate(CDbDataBase& db)
 {
     CDbTransaction tr;
-    Check(tr, tr.Start(db.GetHandlePtr(), TransactionMode::ReadNoWait));
+    QDB_CHECK(tr, tr.Start(db.GetHandlePtr(), TransactionMode::ReadNoWait));
     const HRESULT hr = CheckTemplateDatabase(&db, &tr);
-    Check(tr, tr.Commit());
+    QDB_CHECK(tr, tr.Commit());
     return hr;
 }
 
@@ -132,7 +125,7 @@ HRESULT AttachTemplateDatabase(CDbDataBase& templateDb, int protocol, int port, 
                                const CString& path)
 {
     if (templateDb.Attach(templateDb.m_status, protocol, port, server, path, kTemplateUser, CString(), kTemplateRole,
-                          kCharacterSet) == 0)
+                          kDbCharacterSet) == 0)
         return 0;
     CString message = templateDb.GetErrorText();
     if (message.IsEmpty())
@@ -159,7 +152,7 @@ HRESULT CheckTemplateDatabase(CDbDataBase* templateDb, CDbTransaction* tr)
 HRESULT BuildTemplateDatabase(const CString& path)
 {
     CDbDataBase db;
-    HRESULT hr = db.Create(kDbProtocolLocal, 0, CString(), path, kTemplateUser, CString(), CString(), kCharacterSet);
+    HRESULT hr = db.Create(kDbProtocolLocal, 0, CString(), path, kTemplateUser, CString(), CString(), kDbCharacterSet);
     if (hr != 0)
         return hr;
     hr = RunDbOperation(

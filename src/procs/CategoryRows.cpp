@@ -55,6 +55,11 @@ void ReadCategoryColors(const CSQLDataGetter& row, CCategoryObj& category)
     GetColorShades(category.m_background, category.m_lightShade, category.m_darkShade);
 }
 
+int CategorySoundPauseSeconds(const CCategoryObj& category)
+{
+    return category.m_soundPauseMinutes * kSecondsPerMinute + category.m_soundPauseSeconds;
+}
+
 void ReadCategorySound(const CSQLDataGetter& row, CCategoryObj& category)
 {
     SetFlag(category.m_flags, categoryflag::kShowDefault, IsSet(row, COLID_F_SDN));

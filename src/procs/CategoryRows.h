@@ -19,5 +19,7 @@ void ReadCategoryKinds(const CSQLDataGetter& row, CCategoryObj& category);
 void ReadCategoryColors(const CSQLDataGetter& row, CCategoryObj& category);
 // The user's show-default flag (F_SDN), sound flags and sound pause (seconds in the row).
 void ReadCategorySound(const CSQLDataGetter& row, CCategoryObj& category);
+// The sound pause as SOUND_PAUSE stores it: minutes and seconds in seconds.
+int CategorySoundPauseSeconds(const CCategoryObj& category);
 // The owner, hidden (both hidden bits) and default flags.
 void ReadCategoryMarks(const CSQLDataGetter& row, CCategoryObj& category);

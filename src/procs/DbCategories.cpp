@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int kSecondsPerMinute = 60;
 constexpr DWORD kKindBits =
     categoryflag::kForContacts | categoryflag::kForEvents | categoryflag::kForNotes | categoryflag::kForTasks;
 
@@ -101,8 +100,7 @@ void DbExec_IU_MCATEGORY(CDbDataBase* db, CDbTransaction* tr, CCategoryObj& cate
     parameters.AddLong(COLID_COLOR_BKGR, int32_t(category.m_background));
     parameters.AddLong(COLID_F_SDN, FlagValue(category, categoryflag::kShowDefault));
     parameters.AddLong(COLID_SOUND_FLAGS, category.m_soundFlags);
-    parameters.AddLong(COLID_SOUND_PAUSE,
-                       category.m_soundPauseMinutes * kSecondsPerMinute + category.m_soundPauseSeconds);
+    parameters.AddLong(COLID_SOUND_PAUSE, CategorySoundPauseSeconds(category));
     CSQLDataGetter row;
     for (const int column : {COLID_UIDR, COLID_ORDN_CONTACT, COLID_ORDN_EVENT, COLID_ORDN_NOTE, COLID_ORDN_TASK})
         row.AddLongColumn(column);

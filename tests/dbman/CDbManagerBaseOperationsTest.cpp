@@ -18,7 +18,7 @@ using namespace sessiontest;
 
 namespace {
 
-class TestManager : public BareManager {
+class OperationsManager : public BareManager {
 public:
     using CDbManagerBase::WriteSignOnRecordAs;
 
@@ -37,7 +37,6 @@ void AttachAs(CDbDataBase& db, const std::string& path, const char16_t* user)
               0);
 }
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 std::string ThisComputer()
 {
@@ -52,7 +51,7 @@ TEST(DbManagerBaseOperations, TheVersionIsReadWhileNoOtherUserHasTheDatabase)
 {
     SessionEnvironment env;
     const std::string path = env.NewDatabase();
-    TestManager manager;
+    OperationsManager manager;
     manager.AttachTo(path);
 
     DWORD version = 0;
@@ -83,7 +82,7 @@ TEST(DbManagerBaseOperations, TheVersionIsReadWhileNoOtherUserHasTheDatabase)
 TEST(DbManagerBaseOperations, TheSignOnRecordTellsTheUsersOtherPrograms)
 {
     SessionEnvironment env;
-    TestManager manager;
+    OperationsManager manager;
     manager.AttachTo(env.NewDatabase());
     manager.m_ownLastNumber = manager.m_secondLastNumber = -5;
     const COleDateTime before = COleDateTime::GetCurrentTime();
@@ -124,7 +123,7 @@ TEST(DbManagerBaseOperations, TheSignOnRecordTellsTheUsersOtherPrograms)
 TEST(DbManagerBaseOperations, CategoriesAreLoadedAndSorted)
 {
     SessionEnvironment env;
-    TestManager manager;
+    OperationsManager manager;
     manager.AttachTo(env.NewDatabase());
     CDbDataBase& db = manager.m_db;
 
@@ -146,7 +145,7 @@ TEST(DbManagerBaseOperations, CategoriesAreLoadedAndSorted)
 TEST(DbManagerBaseOperations, CustomFieldDescriptionsAreLoaded)
 {
     SessionEnvironment env;
-    TestManager manager;
+    OperationsManager manager;
     manager.AttachTo(env.NewDatabase());
     Exec(manager.m_db, {"DELETE FROM CUSTOM_FIELD_DESC",
                         "INSERT INTO CUSTOM_FIELD_DESC (FID, OBJ, FGROUP, FTYPE, VAL, F_SYSTEM, NAME) "
@@ -163,7 +162,7 @@ TEST(DbManagerBaseOperations, CustomFieldDescriptionsAreLoaded)
 TEST(DbManagerBaseOperations, TheReloadsGiveTheFailuresCode)
 {
     SessionEnvironment env;
-    TestManager manager; // never attached: no transaction can start
+    OperationsManager manager; // never attached: no transaction can start
     CCategoryMan categories;
     CCustomColumnMan columns;
     const HRESULT loaded = manager.LoadCategories(categories, kAdmin);
@@ -181,7 +180,7 @@ TEST(DbManagerBaseOperations, TheReloadsGiveTheFailuresCode)
 TEST(DbManagerBaseOperations, AFolderIsCreatedWithTheUsersSettings)
 {
     SessionEnvironment env;
-    TestManager manager;
+    OperationsManager manager;
     manager.AttachTo(env.NewDatabase());
     CDbDataBase& db = manager.m_db;
     // Bodies that record what they are sent; I_FOLDER refuses a name it has recorded before.

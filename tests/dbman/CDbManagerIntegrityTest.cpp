@@ -19,8 +19,6 @@ using namespace sessiontest;
 
 namespace {
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
 // Reads the identity record of the connected database, changes it and writes it back.
 void RewriteIdentity(CDbDataBase& db, const std::function<void(DbIdentityRecord&)>& change)
 {

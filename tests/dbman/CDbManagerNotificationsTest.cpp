@@ -18,8 +18,6 @@ using namespace sessiontest;
 
 namespace {
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
 // A notification for the recipient, written as the schema's procedures write one.
 std::string Notify(const std::string& recipient, int uid, int kind, char action, const std::string& text = "NULL")
 {

@@ -21,8 +21,6 @@ using namespace sessiontest;
 
 namespace {
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
 // Gives the database's G_VERSION another answer.
 void SetStoredVersion(const std::string& path, long long version)
 {

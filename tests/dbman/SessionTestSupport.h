@@ -21,6 +21,9 @@ namespace sessiontest {
 inline constexpr const char16_t* kAdmin = dbtest::kDba;
 inline constexpr const char16_t* kStandardRole = u"STANDARD";
 
+// Whether the text (a log, a message) holds the part.
+inline bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
 // The application around the manager: whatever the session asks of it is recorded.
 class TestHost : public IDbSessionHost {
 public:

@@ -17,7 +17,7 @@ using dbtest::QueryText;
 
 namespace {
 
-const char* const kMarker = "Quorvane-page-marker-7d1c";
+const char* const kPageMarker = "Quorvane-page-marker-7d1c";
 
 HRESULT AttachEmbedded(CDbDataBase& db, const std::string& path)
 {
@@ -71,7 +71,7 @@ void MakeEncryptedDatabase(const std::string& path, CryptKey& key)
                         CString(), u"UTF8"),
               0);
     std::string insert = "INSERT INTO T VALUES (1, '";
-    insert += kMarker;
+    insert += kPageMarker;
     insert += "', x'";
     insert += HexOfRepeatedA(4000);
     insert += "')";
@@ -92,7 +92,7 @@ TEST(DatabaseEncryption, PagesAreEncryptedAndOnlyTheKeyOpensThem)
     MakeEncryptedDatabase(path, key);
 
     const std::string file = testsupport::ReadFileBytes(path);
-    EXPECT_EQ(file.find(kMarker), std::string::npos) << "the marker text no longer appears in the file";
+    EXPECT_EQ(file.find(kPageMarker), std::string::npos) << "the marker text no longer appears in the file";
     EXPECT_EQ(file.find(std::string(64, 'A')), std::string::npos);
     // The format is fixed: AES of the database key over 16-byte blocks, equal blocks alike.
     EXPECT_GT(CountOccurrences(file, CipherOfSixteenA(u"Sesam \u00F6ffne dich")), 200u);
@@ -113,7 +113,7 @@ TEST(DatabaseEncryption, PagesAreEncryptedAndOnlyTheKeyOpensThem)
     CDbDataBase db;
     db.SetCryptKeyCallback(key.GetCallbackInterface());
     ASSERT_EQ(AttachEmbedded(db, path), 0) << EngineError(db);
-    EXPECT_EQ(QueryText(db, "SELECT TXT AS SZ_R FROM T WHERE ID = 1"), kMarker);
+    EXPECT_EQ(QueryText(db, "SELECT TXT AS SZ_R FROM T WHERE ID = 1"), kPageMarker);
 
     // While the database is open with the key, an attachment without it still gets nothing.
     WithdrawThreadsKey();
@@ -150,7 +150,7 @@ TEST(DatabaseEncryption, DecryptionGivesThePlainPagesBack)
     }
     ASSERT_EQ(db.GetCryptState(), 0);
     ASSERT_EQ(db.Detach(), 0);
-    EXPECT_NE(testsupport::ReadFileBytes(path).find(kMarker), std::string::npos);
+    EXPECT_NE(testsupport::ReadFileBytes(path).find(kPageMarker), std::string::npos);
     WithdrawThreadsKey();
     CDbDataBase withoutKey;
     EXPECT_EQ(AttachEmbedded(withoutKey, path), 0) << EngineError(withoutKey);

@@ -22,7 +22,7 @@ using dbtest::QueryText;
 
 namespace {
 
-const char* const kMarker = "Quorvane-password-marker-5e0a";
+const char* const kPasswordMarker = "Quorvane-password-marker-5e0a";
 
 std::vector<std::string> FilesIn(const std::string& folder)
 {
@@ -103,7 +103,7 @@ void CreateWithMarker(TestSession& session)
 {
     ASSERT_EQ(session.Create(), 0) << EngineError(session.GetConnection());
     std::string insert = "INSERT INTO T VALUES ('";
-    insert += kMarker;
+    insert += kPasswordMarker;
     insert += "')";
     Exec(session.GetConnection(), {"CREATE TABLE T (TXT VARCHAR(100))", insert});
 }
@@ -140,26 +140,26 @@ TEST_F(DatabasePassword, SettingEncryptsAndKeepsAProtectedCopyOfThePlainDatabase
     ASSERT_EQ(SetDatabasePassword(session, u"n\u00E9w pass"), 0) << EngineError(session.GetConnection());
     session.Finish();
 
-    EXPECT_EQ(testsupport::ReadFileBytes(path).find(kMarker), std::string::npos) << "the pages are encrypted";
+    EXPECT_EQ(testsupport::ReadFileBytes(path).find(kPasswordMarker), std::string::npos) << "the pages are encrypted";
     EXPECT_TRUE(FilesIn(m_temp.Path()).empty()) << "nothing is left in the temporary folder";
     const std::string copyPath = ExpectedCopyName(path);
     const std::string copyName = std::filesystem::path(copyPath).filename().string();
     EXPECT_EQ(copyName.substr(0, 5), "Cal-(");
     ASSERT_EQ(FilesIn(m_dir.Path()), (std::vector<std::string>{copyName, "Cal.fdb"}));
     EXPECT_EQ(testsupport::ReadFileBytes(copyPath).substr(0, 5), "VLENC");
-    EXPECT_EQ(testsupport::ReadFileBytes(copyPath).find(kMarker), std::string::npos) << "the copy is protected too";
+    EXPECT_EQ(testsupport::ReadFileBytes(copyPath).find(kPasswordMarker), std::string::npos) << "the copy is protected too";
 
     // The copy opens with the container password of the database password, as the database was.
     const std::string plainCopy = m_dir.File("plain.fdb");
     ASSERT_EQ(DecryptFileWithPassword(CString(copyPath.c_str()), CString(plainCopy.c_str()),
                                       MakeProtectedContainerPassword(u"n\u00E9w pass").GetString()),
               0);
-    EXPECT_NE(testsupport::ReadFileBytes(plainCopy).find(kMarker), std::string::npos);
+    EXPECT_NE(testsupport::ReadFileBytes(plainCopy).find(kPasswordMarker), std::string::npos);
     EXPECT_EQ(testsupport::ReadFileBytes(plainCopy).size(), plainBefore.size());
 
     // The database opens with the new password only.
     ASSERT_EQ(session.Attach(), 0) << EngineError(session.GetConnection());
-    EXPECT_EQ(QueryText(session.GetConnection(), "SELECT TXT AS SZ_R FROM T"), kMarker);
+    EXPECT_EQ(QueryText(session.GetConnection(), "SELECT TXT AS SZ_R FROM T"), kPasswordMarker);
     ASSERT_EQ(RegisterCryptKeyCallback(nullptr, nullptr), 0);
     CDbDataBase withoutKey;
     EXPECT_NE(withoutKey.Attach(withoutKey.m_status, kDbProtocolLocal, 0, CString(), CString(path.c_str()),
@@ -220,7 +220,7 @@ TEST_F(DatabasePassword, FailedReconnectionStopsAndLeavesNothingBehind)
     ASSERT_EQ(session.Attach(), 0);
     EXPECT_EQ(session.GetConnection().GetCryptState(), 0);
     ASSERT_EQ(session.GetConnection().Detach(), 0);
-    EXPECT_NE(testsupport::ReadFileBytes(path).find(kMarker), std::string::npos) << "still unencrypted";
+    EXPECT_NE(testsupport::ReadFileBytes(path).find(kPasswordMarker), std::string::npos) << "still unencrypted";
 }
 
 TEST_F(DatabasePassword, KeyThatCannotBeMadeChangesNothing)
@@ -245,7 +245,7 @@ TEST_F(DatabasePassword, RemovingDecryptsAndNeedsAKey)
     ASSERT_EQ(session.GetConnection().GetCryptState(), 0);
     EXPECT_EQ(RemoveDatabasePassword(session), 0);
     session.Finish();
-    EXPECT_NE(testsupport::ReadFileBytes(path).find(kMarker), std::string::npos);
+    EXPECT_NE(testsupport::ReadFileBytes(path).find(kPasswordMarker), std::string::npos);
 }
 
 TEST(ProtectedDatabaseCopy, NameFollowsTheDatabaseFileAndTheLocalMinute)

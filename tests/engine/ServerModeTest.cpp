@@ -18,7 +18,7 @@ using dbtest::QueryText;
 
 namespace {
 
-const char* const kMarker = "Quorvane-server-marker-41c9";
+const char* const kServerMarker = "Quorvane-server-marker-41c9";
 
 // A client callback that hands over the whole schedule but reports one byte, as a callback that
 // answers 1 would: a server then forwards one byte of the key.
@@ -37,7 +37,7 @@ private:
 std::string MarkerInsert()
 {
     std::string sql = "INSERT INTO T VALUES (1, '";
-    sql += kMarker;
+    sql += kServerMarker;
     sql += "', x'";
     for (int i = 0; i < 4000; ++i)
         sql += "41";
@@ -84,7 +84,7 @@ TEST(ServerMode, TheWholeKeyReachesTheServersPlugin)
     }
     const std::string file = testsupport::ReadFileBytes(server.File("remote.fdb"));
     ASSERT_FALSE(file.empty());
-    EXPECT_EQ(file.find(kMarker), std::string::npos);
+    EXPECT_EQ(file.find(kServerMarker), std::string::npos);
     const std::u16string password = u"over the wire";
     BYTE digest[32];
     CalcSha256(digest, password.data(), password.size() * 2);
@@ -105,7 +105,7 @@ TEST(ServerMode, TheWholeKeyReachesTheServersPlugin)
     CDbDataBase db;
     db.SetCryptKeyCallback(key.GetCallbackInterface());
     ASSERT_EQ(server.Attach(db, "remote.fdb"), 0) << EngineError(db);
-    EXPECT_EQ(QueryText(db, "SELECT TXT AS SZ_R FROM T"), kMarker);
+    EXPECT_EQ(QueryText(db, "SELECT TXT AS SZ_R FROM T"), kServerMarker);
     EXPECT_EQ(db.Detach(), 0);
 }
 
@@ -122,7 +122,7 @@ TEST(ServerMode, ConfiguredKeyNeedsNoKeyFromTheProgram)
         FillAndEncrypt(db);
     }
     const std::string file = testsupport::ReadFileBytes(server.File("auto.fdb"));
-    EXPECT_EQ(file.find(kMarker), std::string::npos);
+    EXPECT_EQ(file.find(kServerMarker), std::string::npos);
     const std::u16string value = u"server-side key";
     BYTE digest[32];
     CalcSha256(digest, value.data(), value.size() * 2);
@@ -130,6 +130,6 @@ TEST(ServerMode, ConfiguredKeyNeedsNoKeyFromTheProgram)
 
     CDbDataBase db;
     ASSERT_EQ(server.Attach(db, "auto.fdb"), 0) << EngineError(db);
-    EXPECT_EQ(QueryText(db, "SELECT TXT AS SZ_R FROM T"), kMarker);
+    EXPECT_EQ(QueryText(db, "SELECT TXT AS SZ_R FROM T"), kServerMarker);
     EXPECT_EQ(db.Detach(), 0);
 }

@@ -12,9 +12,9 @@ namespace {
 
 using namespace recur;
 
-class TestPattern : public CBaseRecurrenceImpl {
+class DescribedPattern : public CBaseRecurrenceImpl {
 public:
-    TestPattern(DWORD flags, int interval, int dayOfMonth, const COleDateTime& start,
+    DescribedPattern(DWORD flags, int interval, int dayOfMonth, const COleDateTime& start,
                 const COleDateTime& end = COleDateTime())
     {
         SetRecurrence(flags, 2, WORD(interval), BYTE(dayOfMonth), 0, start, end);
@@ -80,39 +80,39 @@ TEST_F(RecurrenceDescription, EachKindAndFormHasItsWords)
         {0, 0, 0, Date(2025, 1, 6), u""},
     };
     for (const auto& c : cases) {
-        const TestPattern pattern(c.flags, c.interval, c.day, c.start);
+        const DescribedPattern pattern(c.flags, c.interval, c.day, c.start);
         EXPECT_EQ(pattern.FormatDescription(FALSE, FALSE), CString(c.text)) << std::hex << c.flags;
     }
 }
 
 TEST_F(RecurrenceDescription, StartEndAndFullStopAreAppended)
 {
-    const TestPattern ended(kDaily | kIntervalForm | kHasEnd, 1, 0, Date(2025, 1, 6, 9), Date(2025, 2, 1, 23, 59));
+    const DescribedPattern ended(kDaily | kIntervalForm | kHasEnd, 1, 0, Date(2025, 1, 6, 9), Date(2025, 2, 1, 23, 59));
     EXPECT_EQ(ended.FormatDescription(FALSE, FALSE), CString(u"Starts every day until 2/1/2025 "));
     EXPECT_EQ(ended.FormatDescription(TRUE, FALSE), CString(u"Starts every day effective 1/6/2025 until 2/1/2025 "));
     EXPECT_EQ(ended.FormatDescription(TRUE, TRUE), CString(u"Starts every day effective 1/6/2025 until 2/1/2025."));
 
     // The after-completion form never shows its end.
-    const TestPattern task(kWeekly | kAfterCompletion | kHasEnd, 2, 0, Date(2025, 1, 6), Date(2025, 6, 1));
+    const DescribedPattern task(kWeekly | kAfterCompletion | kHasEnd, 2, 0, Date(2025, 1, 6), Date(2025, 6, 1));
     EXPECT_EQ(task.FormatDescription(TRUE, TRUE), CString(u"Due 2 weeks after this task is completed effective 1/6/2025."));
     EXPECT_EQ(task.FormatDescription(FALSE, TRUE), CString(u"Due 2 weeks after this task is completed."));
 
     // An end given as a count shows as its date; without the end flag no end is shown.
-    const TestPattern counted(kMonthly | kIntervalForm | kHasEnd | kEndsAfterCount, 1, 15, Date(2025, 1, 15),
+    const DescribedPattern counted(kMonthly | kIntervalForm | kHasEnd | kEndsAfterCount, 1, 15, Date(2025, 1, 15),
                               Date(2025, 10, 15));
     EXPECT_EQ(counted.FormatDescription(FALSE, TRUE), CString(u"Starts day 15 of every month until 10/15/2025."));
-    const TestPattern open(kMonthly | kIntervalForm, 1, 15, Date(2025, 1, 15), Date(2025, 10, 15));
+    const DescribedPattern open(kMonthly | kIntervalForm, 1, 15, Date(2025, 1, 15), Date(2025, 10, 15));
     EXPECT_EQ(open.FormatDescription(FALSE, TRUE), CString(u"Starts day 15 of every month."));
 
-    const TestPattern none(kWeekly | kSecondForm | kHasEnd, 1, 0, Date(2025, 1, 6), Date(2025, 2, 1));
+    const DescribedPattern none(kWeekly | kSecondForm | kHasEnd, 1, 0, Date(2025, 1, 6), Date(2025, 2, 1));
     EXPECT_EQ(none.FormatDescription(TRUE, TRUE), CString());
 }
 
 TEST_F(RecurrenceDescription, NamesFollowTheUsersLocale)
 {
     platform::SetUserLocaleOverride("de-DE");
-    const TestPattern weekly(kWeekly | kIntervalForm | kMonday | kSunday, 1, 0, Date(2025, 1, 6));
+    const DescribedPattern weekly(kWeekly | kIntervalForm | kMonday | kSunday, 1, 0, Date(2025, 1, 6));
     EXPECT_EQ(weekly.FormatDescription(FALSE, TRUE), CString(u"Starts every Montag, Sonntag."));
-    const TestPattern yearly(kYearly | kIntervalForm, 1, 0, Date(2025, 3, 14));
+    const DescribedPattern yearly(kYearly | kIntervalForm, 1, 0, Date(2025, 3, 14));
     EXPECT_EQ(yearly.FormatDescription(FALSE, FALSE), CString(u"Starts every März 14 "));
 }

@@ -13,7 +13,7 @@
 namespace {
 
 using Column = CCustomColumnMan::CCustomColumn;
-using List = CCustomColumnMan::ColumnList;
+using ColumnList = CCustomColumnMan::ColumnList;
 
 // The FIELDDESC table of a database, kept in memory with the transaction rules the database
 // manager gives the store: a failure anywhere leaves the table as it was.
@@ -122,18 +122,18 @@ TEST(CCustomColumnMan, FindsByNameWithoutRegardToCaseAndCreatesOnRequest)
     EXPECT_EQ(man.GetOrCreateColumnId(0, u"car 2", false, false), CCustomColumnMan::MakeColumnId(0, u"Car 2"));
     EXPECT_EQ(man.GetOrCreateColumnId(1, u"car 2", false, false), 0u); // another group
     EXPECT_EQ(man.GetOrCreateColumnId(0, u"Pager", false, false), 0u);
-    EXPECT_EQ(man.GetCount(List::New), 0);
+    EXPECT_EQ(man.GetCount(ColumnList::New), 0);
 
     const UINT pager = man.GetOrCreateColumnId(0, u"Pager", false, true);
     EXPECT_EQ(pager, 0x8CF77F07u);
-    ASSERT_EQ(man.GetCount(List::New), 1);
-    const Column* created = man.GetAt(List::New, 0);
+    ASSERT_EQ(man.GetCount(ColumnList::New), 1);
+    const Column* created = man.GetAt(ColumnList::New, 0);
     EXPECT_EQ(created->m_changed, 1);
     EXPECT_EQ(created->m_objectKind, 4);
     EXPECT_EQ(created->m_fieldType, 1);
     EXPECT_EQ(created->m_inUse, 1);
     EXPECT_EQ(man.GetOrCreateColumnId(0, u"PAGER", false, true), pager); // found, not made twice
-    EXPECT_EQ(man.GetCount(List::New), 1);
+    EXPECT_EQ(man.GetCount(ColumnList::New), 1);
 
     // Marking a hidden stored field as used shows it again under the spelling asked for.
     const UINT fax = man.GetOrCreateColumnId(0, u"FAX 3", true, false);
@@ -152,7 +152,7 @@ TEST(CCustomColumnMan, RefusedDefinitionGivesNoId)
     // An id that belongs to a field of another object kind (same key, so the same id) is taken.
     man.AddLoadedColumn(CCustomColumnMan::MakeColumnId(2, u"Blog"), 5, 2, 1, 1, false, u"Blog");
     EXPECT_EQ(man.GetOrCreateColumnId(2, u"Blog", false, true), 0u);
-    EXPECT_EQ(man.GetCount(List::New), 0);
+    EXPECT_EQ(man.GetCount(ColumnList::New), 0);
     EXPECT_TRUE(log.Contains(std::to_string(int(CCustomColumnMan::MakeColumnId(2, u"Blog"))) + " Blog Blog"));
 
     EXPECT_FALSE(man.AddNewColumn(fieldid::kPager, 0, u"x"));
@@ -222,16 +222,16 @@ TEST(CCustomColumnMan, CopiesAreDeep)
     man.GetOrCreateColumnId(0, u"Pager", false, true);
     CCustomColumnMan copy;
     copy = man;
-    ASSERT_EQ(copy.GetCount(List::Predefined), 1);
-    ASSERT_EQ(copy.GetCount(List::Stored), 3);
-    ASSERT_EQ(copy.GetCount(List::New), 1);
-    EXPECT_NE(copy.GetAt(List::New, 0), man.GetAt(List::New, 0));
+    ASSERT_EQ(copy.GetCount(ColumnList::Predefined), 1);
+    ASSERT_EQ(copy.GetCount(ColumnList::Stored), 3);
+    ASSERT_EQ(copy.GetCount(ColumnList::New), 1);
+    EXPECT_NE(copy.GetAt(ColumnList::New, 0), man.GetAt(ColumnList::New, 0));
     man.FindColumn(CCustomColumnMan::MakeColumnId(0, u"Car 2"))->m_name = u"changed";
     EXPECT_EQ(copy.GetFieldName(CCustomColumnMan::MakeColumnId(0, u"Car 2"), false), CString(u"Car 2"));
     copy = copy;
-    EXPECT_EQ(copy.GetCount(List::Stored), 3);
+    EXPECT_EQ(copy.GetCount(ColumnList::Stored), 3);
     man.RemoveAll();
-    EXPECT_EQ(man.GetCount(List::Stored), 0);
+    EXPECT_EQ(man.GetCount(ColumnList::Stored), 0);
 }
 
 TEST(CCustomColumnMan, SavingWritesChangedAndNewDefinitionsAfterTheCommit)
@@ -249,7 +249,7 @@ TEST(CCustomColumnMan, SavingWritesChangedAndNewDefinitionsAfterTheCommit)
     table.failCommit = true;
     EXPECT_EQ(man.SaveCustomFields(table), FieldDescTable::kFailure);
     EXPECT_TRUE(table.rows.empty());
-    EXPECT_EQ(man.GetCount(List::New), 1);
+    EXPECT_EQ(man.GetCount(ColumnList::New), 1);
     EXPECT_EQ(man.FindColumn(CCustomColumnMan::MakeColumnId(0, u"Fax 3"))->m_changed, 1);
 
     table.failCommit = false;
@@ -257,8 +257,8 @@ TEST(CCustomColumnMan, SavingWritesChangedAndNewDefinitionsAfterTheCommit)
     EXPECT_EQ(table.rows.size(), 2u);
     EXPECT_EQ(table.rows.at(pager).name, CString(u"Pager"));
     EXPECT_EQ(table.rows.at(CCustomColumnMan::MakeColumnId(0, u"Fax 3")).inUse, 1);
-    EXPECT_EQ(man.GetCount(List::New), 0);
-    EXPECT_EQ(man.GetCount(List::Stored), 4);
+    EXPECT_EQ(man.GetCount(ColumnList::New), 0);
+    EXPECT_EQ(man.GetCount(ColumnList::Stored), 4);
     EXPECT_EQ(man.FindColumn(pager)->m_changed, 0);
 
     // Nothing changed: an empty write. In the caller's transaction the count of new ones comes back.
