@@ -96,7 +96,7 @@ function(qrvn_add_library name)
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     # Every symbol a library uses comes from itself or the libraries below it: a use of a library above
     # fails the link instead of waiting for the program.
-    target_link_options(${name} PRIVATE -Wl,--no-undefined)
+    target_link_options(${name} PRIVATE ${QRVN_SHARED_LIBRARY_LINK_CHECK})
 
     add_library(${name}_static STATIC EXCLUDE_FROM_ALL $<TARGET_OBJECTS:${_objects}>)
     set(_static_deps)

@@ -19,6 +19,13 @@ set(QRVN_SANITIZE_FLAGS "")
 # The engine modules are linked with every symbol resolved, except when they are instrumented and
 # leave the sanitizer runtime's symbols to the loading process.
 set(QRVN_ENGINE_MODULE_LINK_CHECK -Wl,--no-undefined)
+# Our shared libraries are linked the same way, except in sanitized and fuzz builds: there the
+# sanitizer runtime lives in the program, so its symbols are left to it.
+if(QRVN_FUZZ OR NOT QRVN_SANITIZER STREQUAL "")
+    set(QRVN_SHARED_LIBRARY_LINK_CHECK "")
+else()
+    set(QRVN_SHARED_LIBRARY_LINK_CHECK -Wl,--no-undefined)
+endif()
 
 # Links an engine module with the static libraries of its code: those libraries themselves, or their
 # uninstrumented twins where the module must be built uninstrumented.
