@@ -92,4 +92,18 @@ TEST(CoreOptions, PublishingNothingPutsTheDefaultsBack)
     EXPECT_TRUE(options->databaseIdentityKeyText.IsEmpty());
 }
 
+// A module's private copy releases its state before it is unloaded; a read after that must not
+// crash (the engine may still call in while its library goes away) and sees the defaults.
+TEST(CoreOptions, AReadAfterTheReleaseSeesTheDefaults)
+{
+    ScopedCoreOptions restore;
+    PublishCoreOptions(Numbered(5));
+    const std::shared_ptr<const CCoreOptions> held = GetCoreOptions();
+    ReleaseCoreOptions();
+    EXPECT_TRUE(AllCarry(*held, 5)); // a snapshot taken before stays valid
+    const std::shared_ptr<const CCoreOptions> options = GetCoreOptions();
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(options->dbPort, 16040);
+}
+
 } // namespace

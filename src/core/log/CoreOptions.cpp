@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -14,11 +15,19 @@ struct PublishedOptions {
     std::mutex writers;
 };
 
-// Never destroyed: worker threads may still read the options while static objects are torn down
-// at exit.
-PublishedOptions& Published()
+// Never destroyed (but by ReleaseCoreOptions): worker threads may still read the options while
+// static objects are torn down at exit.
+PublishedOptions*& PublishedState()
 {
     static PublishedOptions* published = new PublishedOptions;
+    return published;
+}
+
+PublishedOptions& Published()
+{
+    PublishedOptions*& published = PublishedState();
+    if (published == nullptr) // released, and yet read again: better a new default than a crash
+        published = new PublishedOptions;
     return *published;
 }
 
@@ -46,4 +55,9 @@ void ChangeCoreOptions(const std::function<void(CCoreOptions&)>& change)
     if (change)
         change(*next);
     std::atomic_store(&published.current, std::shared_ptr<const CCoreOptions>(std::move(next)));
+}
+
+void ReleaseCoreOptions()
+{
+    delete std::exchange(PublishedState(), nullptr);
 }

@@ -76,3 +76,7 @@ void PublishCoreOptions(std::shared_ptr<const CCoreOptions> options);
 // Publishes a copy of the options in force with the change applied. Changes of two threads are
 // applied one after the other, so neither is lost.
 void ChangeCoreOptions(const std::function<void(CCoreOptions&)>& change);
+// Frees the options state, for a module with a private copy of this library that is about to be
+// unloaded (the state is otherwise never destroyed, so that threads may read it during exit). No
+// call of this file's functions may follow in that copy.
+void ReleaseCoreOptions();

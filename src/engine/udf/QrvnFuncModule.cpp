@@ -10,9 +10,18 @@
 #include "engine/udf/functions/RegistryFunctions.h"
 #include "engine/udf/functions/TextFunctions.h"
 
+#include "core/log/CoreOptions.h"
 #include "items/CBaseRecurrenceImpl.h"
 
 QRVN_DEFINE_PRODUCT_VERSION("Quorvane database functions");
+
+namespace {
+// The engine unloads the library when it no longer needs it: the options state of its private copy
+// goes with it instead of being left behind.
+struct OptionsRelease {
+    ~OptionsRelease() { ReleaseCoreOptions(); }
+} g_optionsRelease;
+} // namespace
 
 // The engine-side evaluator has no texts; defining the description here keeps the string table and
 // the locale's names out of the library.
