@@ -811,6 +811,7 @@ void ReaderImpl::ResolveDefaultFont()
 void ReaderImpl::FinishColor()
 {
     if (m_colorSet) {
+        m_color.automatic = false;
         m_doc.colors.push_back(m_color);
         m_colorMap.push_back(int(m_doc.colors.size() - 1));
     } else {
