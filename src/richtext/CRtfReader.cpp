@@ -138,10 +138,10 @@ private:
     void TableWord(Kw kw, const RtfControlWord& word);
 
     void TextRun();
-    void Byte(unsigned char byte);
+    void Byte(unsigned char byte, bool escaped = false);
     void FlushPending();
     int CodePage() const;
-    void Emit(char16_t c);
+    void Emit(char16_t c, bool escaped = false);
     void EmitText(char16_t c);
     void OpenRun();
     void EndParagraph(ParagraphEnd end);
@@ -331,7 +331,7 @@ void ReaderImpl::ControlSymbol(const RtfControlWord& word)
         if (high < 0 || low < 0)
             return;
         m_pos += 2;
-        Byte(static_cast<unsigned char>(high * 16 + low));
+        Byte(static_cast<unsigned char>(high * 16 + low), true);
         return;
     }
     case '\\':
@@ -646,7 +646,7 @@ void ReaderImpl::TextRun()
     ++m_pos;
 }
 
-void ReaderImpl::Byte(unsigned char byte)
+void ReaderImpl::Byte(unsigned char byte, bool escaped)
 {
     if (m_skip > 0) {
         --m_skip;
@@ -660,7 +660,7 @@ void ReaderImpl::Byte(unsigned char byte)
     }
     if (byte < 0x80) {
         FlushPending();
-        Emit(byte == '\t' ? u'\t' : char16_t(byte));
+        Emit(char16_t(byte), escaped);
         return;
     }
     m_pending += char(byte);
@@ -694,15 +694,15 @@ int ReaderImpl::CodePage() const
     return codePage ? codePage : m_docCodePage;
 }
 
-void ReaderImpl::Emit(char16_t c)
+void ReaderImpl::Emit(char16_t c, bool escaped)
 {
     switch (State().dest) {
     case Dest::Text:
         EmitText(c);
         break;
     case Dest::FontTable:
-        if (c == u';')
-            FinishFont();
+        if (c == u';' && !escaped)
+            FinishFont(); // "\'3b" is a semicolon inside the name
         else if (m_fontOpen)
             m_font.face += c;
         break;
@@ -779,6 +779,7 @@ void ReaderImpl::BeginFont(int number)
     if (m_fontOpen)
         FinishFont();
     m_font = RtfFont{};
+    m_font.charset = 1; // without \fcharset a font takes the document's page
     m_fontNumber = number;
     m_fontOpen = true;
     m_fontDepth = m_stack.size();

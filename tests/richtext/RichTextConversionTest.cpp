@@ -25,11 +25,11 @@ std::string ToRtf(const char16_t* text)
     return rtf.GetString();
 }
 
-const char kHeader[] = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Segoe UI;}}\\pard\\f0\\fs20 ";
+const char kNoteHeader[] = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Segoe UI;}}\\pard\\f0\\fs20 ";
 
 TEST(RtfToPlainText, BothFormsOfTheText)
 {
-    const std::string h = kHeader;
+    const std::string h = kNoteHeader;
     const struct {
         std::string rtf;
         const char* normalised;
@@ -58,7 +58,7 @@ TEST(RtfToPlainText, BothFormsOfTheText)
 TEST(RtfToPlainText, TextOfExactly131070BytesGetsNoClosingBreak)
 {
     for (size_t length : {131069u, 131070u, 131071u}) {
-        const std::string text = ToPlain(kHeader + std::string(length, 'x') + "}", true);
+        const std::string text = ToPlain(kNoteHeader + std::string(length, 'x') + "}", true);
         EXPECT_EQ(text.size(), length == 131070u ? length : length + 1);
         EXPECT_EQ(text.back() == '\r', length != 131070u);
     }
