@@ -95,8 +95,11 @@ function(qrvn_add_library name)
     target_link_libraries(${name} PUBLIC ${_layer_deps} ${_other_deps} PRIVATE ${ARG_PRIVATE_DEPS})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     # Every symbol a library uses comes from itself or the libraries below it: a use of a library above
-    # fails the link instead of waiting for the program.
-    target_link_options(${name} PRIVATE -Wl,--no-undefined)
+    # fails the link instead of waiting for the program. Instrumented for fuzzing, the libraries leave
+    # the sanitizer runtime's symbols to the fuzz program that carries it.
+    if(NOT QRVN_FUZZ)
+        target_link_options(${name} PRIVATE -Wl,--no-undefined)
+    endif()
 
     add_library(${name}_static STATIC EXCLUDE_FROM_ALL $<TARGET_OBJECTS:${_objects}>)
     set(_static_deps)

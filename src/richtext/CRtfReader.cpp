@@ -84,11 +84,52 @@ const std::unordered_map<std::string_view, KwEntry>& Keywords()
     return table;
 }
 
+// The keywords in an open-addressed table over a hash of a few letters: the reader looks up every
+// control word, and this costs far less than hashing the whole word.
+class KeywordIndex {
+public:
+    KeywordIndex()
+    {
+        for (const auto& [word, entry] : Keywords()) {
+            size_t slot = Hash(word);
+            while (!m_slots[slot].word.empty())
+                slot = (slot + 1) & kMask;
+            m_slots[slot] = Slot{word, entry};
+        }
+    }
+    KwEntry Find(std::string_view word) const
+    {
+        for (size_t slot = Hash(word);; slot = (slot + 1) & kMask) {
+            const Slot& candidate = m_slots[slot];
+            if (candidate.word.empty())
+                return KwEntry{Kw::Unknown, 0};
+            if (candidate.word == word)
+                return candidate.entry;
+        }
+    }
+
+private:
+    static constexpr size_t kSize = 1024; // well above twice the keywords, so probes stay short
+    static constexpr size_t kMask = kSize - 1;
+    struct Slot {
+        std::string_view word;
+        KwEntry entry{Kw::Unknown, 0};
+    };
+    static size_t Hash(std::string_view word)
+    {
+        size_t h = word.size() * 131;
+        for (size_t i = 0; i < word.size() && i < 6; ++i)
+            h = h * 31 + static_cast<unsigned char>(word[i]);
+        h = h * 31 + static_cast<unsigned char>(word.back());
+        return (h ^ (h >> 10)) & kMask;
+    }
+    Slot m_slots[kSize];
+};
+
 KwEntry Lookup(std::string_view word)
 {
-    const auto& table = Keywords();
-    const auto found = table.find(word);
-    return found == table.end() ? KwEntry{Kw::Unknown, 0} : found->second;
+    static const KeywordIndex index;
+    return word.empty() ? KwEntry{Kw::Unknown, 0} : index.Find(word);
 }
 
 bool IsRowDefinitionWord(std::string_view word)
@@ -141,6 +182,12 @@ private:
     void Byte(unsigned char byte, bool escaped = false);
     void FlushPending();
     int CodePage() const;
+    void SetDocumentCodePage(int codePage)
+    {
+        FlushPending();
+        m_docCodePage = codePage;
+        m_codePageFont = -1;
+    }
     void Emit(char16_t c, bool escaped = false);
     void EmitText(char16_t c);
     void OpenRun();
@@ -159,12 +206,16 @@ private:
     std::string_view m_rtf;
     CRichTextDoc& m_doc;
     size_t m_pos = 0;
+    size_t m_wordStart = 0; // where the control word being handled starts
     bool m_done = false;
     bool m_damaged = false;
     std::vector<GroupState> m_stack;
 
     int m_docCodePage = 1252;
+    mutable int m_codePageFont = -1; // the font whose code page m_codePage is
+    mutable int m_codePage = 1252;
     std::string m_pending; // \'hh and 8-bit bytes waiting to be decoded together
+    std::u16string m_decoded;
     bool m_leadPending = false;
     int m_skip = 0;        // bytes still to skip after \uN
 
@@ -208,6 +259,7 @@ HRESULT ReaderImpl::Run()
             break;
         case '\\': {
             const RtfControlWord word = ParseRtfControlWord(m_rtf, m_pos);
+            m_wordStart = m_pos;
             m_pos = word.next;
             if (word.word.empty())
                 ControlSymbol(word);
@@ -305,13 +357,16 @@ void ReaderImpl::SkipGroup()
 
 void ReaderImpl::CaptureObject()
 {
-    const size_t start = State().start;
-    const size_t end = FindRtfGroupEnd(m_rtf, start);
+    const size_t end = FindRtfGroupEnd(m_rtf, State().start);
     if (end != std::string_view::npos && State().dest == Dest::Text && m_stack.size() > 2) {
+        // The object is kept from its \pict or \object word on: whatever stood in its group before
+        // that word has been read already, and is not kept twice.
         RtfRun run;
         run.format = State().chr;
         run.text = std::u16string(1, kObjectChar);
-        run.object = std::make_shared<const std::string>(m_rtf.substr(start, end - start));
+        std::string bytes = "{";
+        bytes.append(m_rtf.substr(m_wordStart, end - m_wordStart));
+        run.object = std::make_shared<const std::string>(std::move(bytes));
         Paragraph().format = State().para;
         Paragraph().runs.push_back(std::move(run));
     }
@@ -393,13 +448,13 @@ void ReaderImpl::ControlWord(const RtfControlWord& word)
         return;
     }
     switch (entry.kw) {
-    case Kw::Ansi: m_docCodePage = 1252; break;
-    case Kw::Mac: m_docCodePage = 10000; break;
-    case Kw::Pc: m_docCodePage = 437; break;
-    case Kw::Pca: m_docCodePage = 850; break;
+    case Kw::Ansi: SetDocumentCodePage(1252); break;
+    case Kw::Mac: SetDocumentCodePage(10000); break;
+    case Kw::Pc: SetDocumentCodePage(437); break;
+    case Kw::Pca: SetDocumentCodePage(850); break;
     case Kw::Ansicpg:
         if (word.param > 0 && word.param < 65536)
-            m_docCodePage = word.param;
+            SetDocumentCodePage(word.param);
         break;
     case Kw::Deff: m_defaultFontNumber = word.param; break;
     case Kw::Fcharset:
@@ -652,7 +707,6 @@ void ReaderImpl::Byte(unsigned char byte, bool escaped)
         --m_skip;
         return;
     }
-    const int codePage = CodePage();
     if (m_leadPending) {
         m_leadPending = false;
         m_pending += char(byte);
@@ -663,6 +717,12 @@ void ReaderImpl::Byte(unsigned char byte, bool escaped)
         Emit(char16_t(byte), escaped);
         return;
     }
+    const int codePage = CodePage();
+    if (codePage == 1252) {
+        FlushPending();
+        Emit(DecodeCp1252(byte));
+        return;
+    }
     m_pending += char(byte);
     m_leadPending = IsDoubleByteCodePage(codePage) && IsLeadByte(codePage, byte);
 }
@@ -671,27 +731,32 @@ void ReaderImpl::FlushPending()
 {
     if (m_pending.empty())
         return;
-    std::u16string decoded;
-    AppendDecoded(CodePage(), m_pending, decoded);
+    m_decoded.clear();
+    AppendDecoded(CodePage(), m_pending, m_decoded);
     m_pending.clear();
     m_leadPending = false;
-    for (char16_t c : decoded)
+    for (char16_t c : m_decoded)
         Emit(c);
 }
 
 int ReaderImpl::CodePage() const
 {
     int charset = 1;
+    const int font = m_stack.back().chr.font;
     if (m_stack.back().dest == Dest::FontTable) {
         if (m_fontOpen)
             charset = m_font.charset;
-    } else {
-        const int font = m_stack.back().chr.font;
-        if (font >= 0 && size_t(font) < m_doc.fonts.size())
-            charset = m_doc.fonts[size_t(font)].charset;
+    } else if (font == m_codePageFont) {
+        return m_codePage;
+    } else if (font >= 0 && size_t(font) < m_doc.fonts.size()) {
+        charset = m_doc.fonts[size_t(font)].charset;
     }
-    const int codePage = CodePageOfCharset(charset);
-    return codePage ? codePage : m_docCodePage;
+    const int codePage = CodePageOfCharset(charset) ? CodePageOfCharset(charset) : m_docCodePage;
+    if (m_stack.back().dest != Dest::FontTable) {
+        m_codePageFont = font;
+        m_codePage = codePage;
+    }
+    return codePage;
 }
 
 void ReaderImpl::Emit(char16_t c, bool escaped)
@@ -796,6 +861,7 @@ void ReaderImpl::FinishFont()
         face.pop_back();
     while (!face.empty() && face.front() == u' ')
         face.erase(face.begin());
+    m_codePageFont = -1;
     m_fontNumbers[m_fontNumber] = int(m_doc.fonts.size());
     m_doc.fonts.push_back(std::move(m_font));
     m_font = RtfFont{};

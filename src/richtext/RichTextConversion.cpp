@@ -32,6 +32,7 @@ bool RtfToPlainText(const char* rtf, CStringA& out, bool normalise)
         richtext::CRichTextDoc doc;
         richtext::CRtfReader().Read(std::string_view(rtf, std::strlen(rtf)), doc);
         std::string& text = out.Std();
+        text.reserve(std::strlen(rtf) / 4);
         richtext::AppendPlainTextUtf8(doc, normalise ? std::string_view("\r") : std::string_view("\r\n"), text);
         if (normalise) {
             if (!text.empty() && text.size() != kUnterminatedLength && text.back() != '\r')

@@ -18,6 +18,8 @@ bool IsLeadByte(int codePage, unsigned char byte);
 // Appends the text of bytes in the page; unknown pages are read as windows-1252 and undecodable bytes
 // become U+FFFD, so every byte gives something.
 void AppendDecoded(int codePage, std::string_view bytes, std::u16string& text);
+// The character of a windows-1252 byte (every byte has one).
+char16_t DecodeCp1252(unsigned char byte);
 // The windows-1252 byte of a character, or -1 when the page has none.
 int EncodeCp1252(char16_t c);
 

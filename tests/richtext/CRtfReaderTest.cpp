@@ -31,6 +31,8 @@ TEST(CRtfReader, DamagedInputGivesTheBestReading)
         {kReaderHeader + "a\\bin3 {}\\b}", S_OK, "ab"},
         {kReaderHeader + "a{\\pict\\bin9999 12}b}", S_FALSE, "a"},
         {kReaderHeader + "a{\\pict 0102", S_FALSE, "a"},
+        // Text in a picture's group before its word is read once, and the picture is kept from its word.
+        {kReaderHeader + "a{\\result x\\pict 01}b}", S_OK, "ax|#|b"},
         {kReaderHeader + "a\\'zz\\'4", S_FALSE, "azz4"},
         {kReaderHeader + "a\\", S_FALSE, "a"},
         {kReaderHeader + "{\\field{\\*\\fldinst{HYPERLINK \"x\"", S_FALSE, ""},
