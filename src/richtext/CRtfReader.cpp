@@ -564,7 +564,12 @@ bool ReaderImpl::CharacterWord(Kw kw, const RtfControlWord& word)
     RtfCharFormat& chr = State().chr;
     const bool on = !word.hasParam || word.param != 0;
     switch (kw) {
-    case Kw::Plain: chr = DefaultCharFormat(); chr.field = State().chr.field; break;
+    case Kw::Plain: {
+        const int field = chr.field; // \plain resets the look, not the field the text belongs to
+        chr = DefaultCharFormat();
+        chr.field = field;
+        break;
+    }
     case Kw::F:
         if (State().dest == Dest::FontTable) {
             BeginFont(word.param);

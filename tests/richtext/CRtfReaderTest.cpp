@@ -108,6 +108,7 @@ TEST(CRtfReader, DestinationsAndUnknownWords)
         {"\\ldblquote q\\rdblquote \\emdash \\~x\\-y\\_z", "\xE2\x80\x9Cq\xE2\x80\x9D\xE2\x80\x94\xC2\xA0x\xC2\xADy\xE2\x80\x91z"},
         {"{\\*\\shppict{\\pict\\pngblip 01}}{\\nonshppict{\\pict\\wmetafile8 01}}", "#"},
         {"x\\nestcell y\\nestrow z", "x\ty\vz"},
+        {"{\\field{\\*\\fldinst{HYPERLINK \"x\"}}{\\fldrslt{\\b\\plain link}}}", "link{l1}"},
     };
     for (const auto& c : cases) {
         const CRichTextDoc doc = rttest::Read(kReaderHeader + c.body + "}");
