@@ -356,6 +356,8 @@ void CRichTextEditCore::ApplyParaFormat(int start, int end, const RtfParaFormat&
         if (mask & kParaSpacing) {
             f.spaceBefore = format.spaceBefore;
             f.spaceAfter = format.spaceAfter;
+            f.lineSpacing = format.lineSpacing;
+            f.lineSpacingMultiple = format.lineSpacingMultiple;
         }
         if (mask & kParaTabs)
             f.tabs = format.tabs;
@@ -365,6 +367,7 @@ void CRichTextEditCore::ApplyParaFormat(int start, int end, const RtfParaFormat&
             f.numberingIndent = format.numberingIndent;
             f.numberingBefore = format.numberingBefore;
             f.numberingAfter = format.numberingAfter;
+            f.numberingFont = format.numberingFont;
         }
     }
     Commit(std::move(record), last - a.paragraph + 1);

@@ -21,7 +21,7 @@ enum class Kw : uint8_t {
     Strike, Up, Dn, Super, Sub, Nosupersub, Cf, Cb, V, Protect, Pard, Ql, Qc, Qr, Qj, Li, Ri, Fi, Sb, Sa, Tx,
     Tqc, Tqr, Tqdec, Intbl, Par, Line, Tab, Cell, Row, Nestcell, Nestrow, Trowd, Char, U, Uc, Bin, Field,
     Fldinst, Fldrslt, Pict, Object, Transparent, Skip, Pn, Pnlvlblt, Pnlvlbody, Pndec, Pnlcltr, Pnucltr, Pnlcrm,
-    Pnucrm, Pnstart, Pnindent, Pntxtb, Pntxta, Ls,
+    Pnucrm, Pnstart, Pnindent, Pntxtb, Pntxta, Pnf, Ls, Sl, Slmult,
 };
 
 struct KwEntry {
@@ -65,7 +65,7 @@ const std::unordered_map<std::string_view, KwEntry>& Keywords()
         {"pndec", {Kw::Pndec, 0}}, {"pnlcltr", {Kw::Pnlcltr, 0}}, {"pnucltr", {Kw::Pnucltr, 0}},
         {"pnlcrm", {Kw::Pnlcrm, 0}}, {"pnucrm", {Kw::Pnucrm, 0}}, {"pnstart", {Kw::Pnstart, 0}},
         {"pnindent", {Kw::Pnindent, 0}}, {"pntxtb", {Kw::Pntxtb, 0}}, {"pntxta", {Kw::Pntxta, 0}},
-        {"ls", {Kw::Ls, 0}},
+        {"pnf", {Kw::Pnf, 0}}, {"ls", {Kw::Ls, 0}}, {"sl", {Kw::Sl, 0}}, {"slmult", {Kw::Slmult, 0}},
         // Destinations whose content is not text of the document.
         {"nonshppict", {Kw::Skip, 0}}, {"pntext", {Kw::Skip, 0}}, {"listtext", {Kw::Skip, 0}},
         {"stylesheet", {Kw::Skip, 0}}, {"info", {Kw::Skip, 0}}, {"filetbl", {Kw::Skip, 0}},
@@ -334,6 +334,7 @@ void ReaderImpl::LeaveDestination(const GroupState& left)
         para.numberingIndent = m_numbering.numberingIndent;
         para.numberingBefore = m_numbering.numberingBefore;
         para.numberingAfter = m_numbering.numberingAfter;
+        para.numberingFont = m_numbering.numberingFont;
         ParagraphChanged();
     }
 }
@@ -630,6 +631,8 @@ bool ReaderImpl::ParagraphWord(Kw kw, const RtfControlWord& word)
     case Kw::Fi: para.firstIndent = twips; break;
     case Kw::Sb: para.spaceBefore = twips; break;
     case Kw::Sa: para.spaceAfter = twips; break;
+    case Kw::Sl: para.lineSpacing = twips; break;
+    case Kw::Slmult: para.lineSpacingMultiple = word.hasParam && word.param != 0; break;
     case Kw::Tqc: m_tabKind = 1; return true;
     case Kw::Tqr: m_tabKind = 2; return true;
     case Kw::Tqdec: m_tabKind = 3; return true;
@@ -666,6 +669,10 @@ void ReaderImpl::NumberingWord(Kw kw, const RtfControlWord& word)
     case Kw::Pnucrm: m_numbering.numbering = Numbering::UpperRoman; break;
     case Kw::Pnstart: m_numbering.numberingStart = Clamp(word.param, 0, 32767); break;
     case Kw::Pnindent: m_numbering.numberingIndent = Clamp(word.param, -kMaxTwips, kMaxTwips); break;
+    case Kw::Pnf:
+        if (const auto found = m_fontNumbers.find(word.param); found != m_fontNumbers.end())
+            m_numbering.numberingFont = found->second;
+        break;
     default: break;
     }
 }

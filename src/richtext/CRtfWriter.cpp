@@ -166,6 +166,10 @@ void WriterImpl::ParagraphFormat(const RtfParaFormat& format)
         Word("\\sb", format.spaceBefore);
     if (format.spaceAfter)
         Word("\\sa", format.spaceAfter);
+    if (format.lineSpacing)
+        Word("\\sl", format.lineSpacing);
+    if (format.lineSpacingMultiple)
+        Word("\\slmult1");
     constexpr const char* kTabKinds[] = {nullptr, "\\tqc", "\\tqr", "\\tqdec"};
     for (const RtfTabStop& tab : format.tabs) {
         if (tab.kind > 0 && tab.kind < 4)
@@ -217,6 +221,8 @@ void WriterImpl::NumberingGroups(size_t index)
         ++number;
     m_out += "{";
     Word("\\pntext");
+    if (format.numberingFont >= 0)
+        Word("\\f", format.numberingFont);
     Text(format.numberingBefore + NumberText(format.numbering, number) + format.numberingAfter, 1252);
     Word("\\tab");
     m_out += "}{\\*";
@@ -229,19 +235,21 @@ void WriterImpl::NumberingGroups(size_t index)
     case Numbering::UpperRoman: Word("\\pn\\pnlvlbody\\pnucrm"); break;
     case Numbering::None: break;
     }
+    if (format.numberingFont >= 0)
+        Word("\\pnf", format.numberingFont);
     if (format.numberingStart != 1)
         Word("\\pnstart", format.numberingStart);
     Word("\\pnindent", format.numberingIndent);
     if (!format.numberingBefore.empty()) {
         m_out += "{";
         Word("\\pntxtb");
-        Text(format.numberingBefore, 1252);
+        Text(format.numberingBefore, CodePageOf(m_state.font));
         m_out += "}";
     }
     if (!format.numberingAfter.empty()) {
         m_out += "{";
         Word("\\pntxta");
-        Text(format.numberingAfter, 1252);
+        Text(format.numberingAfter, CodePageOf(m_state.font));
         m_out += "}";
     }
     m_out += "}";

@@ -72,10 +72,13 @@ struct RtfParaFormat {
     Alignment alignment = Alignment::Left;
     int leftIndent = 0, rightIndent = 0, firstIndent = 0; // twips
     int spaceBefore = 0, spaceAfter = 0;                  // twips
+    int lineSpacing = 0;          // \sl: 0 single; twips, at least (positive) or exactly (negative)
+    bool lineSpacingMultiple = false; // \slmult1: lineSpacing is in 240ths of a line
     std::vector<RtfTabStop> tabs;
     Numbering numbering = Numbering::None;
     int numberingStart = 1;
     int numberingIndent = 0;  // twips between the number and the text
+    int numberingFont = -1;   // index into the font table of the number's font, -1 the text's
     std::u16string numberingBefore, numberingAfter; // text around the number ("(", ")" ...)
     bool inTable = false;
     bool operator==(const RtfParaFormat&) const = default;

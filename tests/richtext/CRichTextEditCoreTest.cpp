@@ -77,6 +77,14 @@ TEST(CRichTextEditCore, OperationsUndoAndRedo)
          "Hello |bold{b}| world<p>Second line<p>link{l1}| end", "CLL"},
         {"insert a picture", [](auto& e) { e.InsertRtf(6, "{\\rtf1 {\\pict\\pngblip\\picw1\\pich1 0102}}"); },
          "Hello |#|bold{b}| world<p>Second line<p>link{l1}| end", "LLL"},
+        {"delete across a picture",
+         [](auto& e) {
+             e.BeginGroup();
+             e.InsertRtf(6, "{\\rtf1 {\\pict\\pngblip\\picw1\\pich1 0102}}");
+             e.Delete(5, 9);
+             e.EndGroup();
+         },
+         "Hello|ld{b}| world<p>Second line<p>link{l1}| end", "LLL"},
         {"insert a table", [](auto& e) { e.InsertRtf(29, kTable); },
          "Hello |bold{b}| world<p>Second line<p><c><c><r>link{l1}| end", "LLLLLL"},
         {"insert rich text with a link",

@@ -67,11 +67,14 @@ TEST(CRtfWriter, EveryParagraphPropertySurvives)
         paragraph.format.firstIndent = i % 2 ? -360 : 0;
         paragraph.format.spaceBefore = i * 3;
         paragraph.format.spaceAfter = 200;
+        paragraph.format.lineSpacing = i * 10 - 50;
+        paragraph.format.lineSpacingMultiple = i % 2 == 1;
         paragraph.format.tabs = {{720, uint8_t(i % 4)}, {1440 + i, 0}};
         if (i < 12) {
             paragraph.format.numbering = kinds[i / 2];
             paragraph.format.numberingStart = i / 2 + 1;
             paragraph.format.numberingIndent = 360;
+            paragraph.format.numberingFont = i % 3 - 1;
             paragraph.format.numberingAfter = i % 4 == 1 ? u")" : u"";
             paragraph.format.numberingBefore = i % 4 == 3 ? u"\u00B7" : u"";
         }
