@@ -39,6 +39,36 @@ const RtfRun* RunAt(const RtfParagraph& paragraph, int offset)
     return nullptr;
 }
 
+// Makes a run start at offset; the index of that run (the number of runs when offset is at the end).
+size_t SplitRuns(std::vector<RtfRun>& runs, int offset)
+{
+    int position = 0;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const int length = int(runs[i].text.size());
+        if (offset <= position)
+            return i;
+        if (offset < position + length) {
+            RtfRun tail = runs[i];
+            tail.text = runs[i].text.substr(size_t(offset - position));
+            runs[i].text.resize(size_t(offset - position));
+            runs.insert(runs.begin() + std::ptrdiff_t(i + 1), std::move(tail));
+            return i + 1;
+        }
+        position += length;
+    }
+    return runs.size();
+}
+
+void RemoveText(RtfParagraph& paragraph, int from, int to)
+{
+    if (from >= to)
+        return;
+    const size_t first = SplitRuns(paragraph.runs, from);
+    const size_t last = SplitRuns(paragraph.runs, to);
+    paragraph.runs.erase(paragraph.runs.begin() + std::ptrdiff_t(first), paragraph.runs.begin() + std::ptrdiff_t(last));
+    TidyRuns(paragraph.runs);
+}
+
 } // namespace
 
 void CRichTextEditCore::SetDocument(CRichTextDoc doc)
@@ -180,25 +210,6 @@ RtfCharFormat CRichTextEditCore::FormatAt(RtfPlace place) const
     return format;
 }
 
-size_t CRichTextEditCore::SplitRuns(std::vector<RtfRun>& runs, int offset) const
-{
-    int position = 0;
-    for (size_t i = 0; i < runs.size(); ++i) {
-        const int length = int(runs[i].text.size());
-        if (offset <= position)
-            return i;
-        if (offset < position + length) {
-            RtfRun tail = runs[i];
-            tail.text = runs[i].text.substr(size_t(offset - position));
-            runs[i].text.resize(size_t(offset - position));
-            runs.insert(runs.begin() + std::ptrdiff_t(i + 1), std::move(tail));
-            return i + 1;
-        }
-        position += length;
-    }
-    return runs.size();
-}
-
 void CRichTextEditCore::SplitParagraph(size_t index, int offset)
 {
     RtfParagraph& paragraph = m_doc.paragraphs[index];
@@ -213,16 +224,6 @@ void CRichTextEditCore::SplitParagraph(size_t index, int offset)
     paragraph.end = ParagraphEnd::Paragraph;
     paragraph.rowDefinition.reset();
     m_doc.paragraphs.insert(m_doc.paragraphs.begin() + std::ptrdiff_t(index + 1), std::move(tail));
-}
-
-void CRichTextEditCore::RemoveText(RtfParagraph& paragraph, int from, int to)
-{
-    if (from >= to)
-        return;
-    const size_t first = SplitRuns(paragraph.runs, from);
-    const size_t last = SplitRuns(paragraph.runs, to);
-    paragraph.runs.erase(paragraph.runs.begin() + std::ptrdiff_t(first), paragraph.runs.begin() + std::ptrdiff_t(last));
-    TidyRuns(paragraph.runs);
 }
 
 bool CRichTextEditCore::CanMerge(size_t index) const
@@ -446,10 +447,9 @@ std::string CRichTextEditCore::GetRtf(int start, int end) const
     part.fields = m_doc.fields;
     part.paragraphs.assign(m_doc.paragraphs.begin() + std::ptrdiff_t(a.paragraph),
                            m_doc.paragraphs.begin() + std::ptrdiff_t(b.paragraph + 1));
-    CRichTextEditCore cut;
     RtfParagraph& last = part.paragraphs.back();
-    cut.RemoveText(last, b.offset, last.TextLength());
-    cut.RemoveText(part.paragraphs.front(), 0, a.offset);
+    RemoveText(last, b.offset, last.TextLength());
+    RemoveText(part.paragraphs.front(), 0, a.offset);
     part.paragraphs.back().end = ParagraphEnd::Last;
     part.paragraphs.back().rowDefinition.reset();
     std::string rtf;

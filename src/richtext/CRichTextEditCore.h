@@ -100,9 +100,7 @@ private:
     bool Replay(std::vector<Unit>& from, std::vector<Unit>& to);
 
     RtfCharFormat FormatAt(RtfPlace place) const;
-    size_t SplitRuns(std::vector<RtfRun>& runs, int offset) const;
     void SplitParagraph(size_t paragraph, int offset);
-    void RemoveText(RtfParagraph& paragraph, int from, int to);
     bool CanMerge(size_t paragraph) const;
     void MergeWithNext(size_t paragraph);
     void InsertDocument(int position, CRichTextDoc part);
