@@ -95,9 +95,9 @@ function(qrvn_add_library name)
     target_link_libraries(${name} PUBLIC ${_layer_deps} ${_other_deps} PRIVATE ${ARG_PRIVATE_DEPS})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     # Every symbol a library uses comes from itself or the libraries below it: a use of a library above
-    # fails the link instead of waiting for the program. Instrumented for fuzzing, the libraries leave
-    # the sanitizer runtime's symbols to the fuzz program that carries it.
-    if(NOT QRVN_FUZZ)
+    # fails the link instead of waiting for the program. Instrumented (fuzzing, sanitized builds), the
+    # libraries leave the sanitizer runtime's symbols to the program that carries it.
+    if(NOT QRVN_FUZZ AND QRVN_SANITIZER STREQUAL "")
         target_link_options(${name} PRIVATE -Wl,--no-undefined)
     endif()
 
