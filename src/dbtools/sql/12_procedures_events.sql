@@ -63,8 +63,181 @@ RETURNS (
     FLAG_FOREIGN INTEGER,
     FLAG_ACCESS INTEGER)
 AS
+-- Who sees what: the events of folder PARENT that are not in anyone's deleted items. A private event (FLAG_ACCESS
+-- 1) is its owner's: GET_PRIVATE 0 leaves every private event out, 1 keeps the user's own, 2 also gives the other
+-- users' private events as busy time without their texts, notes, categories and reminder, so that a shared
+-- calendar shows that the time is taken. Normal and shared events (FLAG_ACCESS 0 and 2) are seen by every user who
+-- reads the folder. UID_FILTER_TYPE 1 keeps the events of category UID_FILTER; other filter kinds filter nothing.
+-- STYPE and F_SELECT choose folders and mean nothing for one folder.
+-- Rows: a single event overlapping the range (timed ones against the UTC range, all-day ones against the local
+-- range); a series with an occurrence in the range, or with a stored occurrence moved into it, followed (with
+-- GET_INSTANCES 1) by its stored occurrences whose instance date can lie in the range or whose own times overlap
+-- it, by instance date. DT_INSTANCE is null on a series row; DIFF has the override bits of an occurrence (0x1 name,
+-- 0x2 location, 0x4 notes, 0x10 priority, 0x20 status, 0x40 show-time-as) with the series' value where it has none;
+-- a deleted occurrence comes without BIN_TZS. SZ_CATEGORIES lists the category identifiers, SZ_USERS the owner,
+-- each followed by a comma; UID_CATEGORY is the lowest category.
+-- Every date condition compares a stored column with a bound value, so that an index can serve it; the recurrence
+-- test runs only on the series that start before the range ends.
+DECLARE VARIABLE OWNER SYSNAME31;
+DECLARE VARIABLE FOREIGN_PRIVATE INTEGER;
+DECLARE VARIABLE S_ALLDAY INTEGER;
+DECLARE VARIABLE S_START TIMESTAMP;
+DECLARE VARIABLE S_END TIMESTAMP;
+DECLARE VARIABLE S_TZS BLOB SUB_TYPE 0;
+DECLARE VARIABLE S_PRIORITY INTEGER;
+DECLARE VARIABLE S_STATUS INTEGER;
+DECLARE VARIABLE S_SHOWTIMEAS INTEGER;
+DECLARE VARIABLE S_NAME NAME255;
+DECLARE VARIABLE S_LOCATION LOCATION250;
+DECLARE VARIABLE S_NOTES_RB BLOB SUB_TYPE 1;
+DECLARE VARIABLE S_NOTES_TB BLOB SUB_TYPE 1;
+DECLARE VARIABLE S_MODIFIED TIMESTAMP;
+DECLARE VARIABLE S_ATTACH INTEGER;
+DECLARE VARIABLE X_NAME NAME255;
+DECLARE VARIABLE X_LOCATION LOCATION250;
+DECLARE VARIABLE X_PRIORITY INTEGER;
+DECLARE VARIABLE X_SHOWTIMEAS INTEGER;
+DECLARE VARIABLE X_NOTES_RB BLOB SUB_TYPE 1;
+DECLARE VARIABLE X_NOTES_TB BLOB SUB_TYPE 1;
+DECLARE VARIABLE INST_FROM TIMESTAMP;
+DECLARE VARIABLE INST_TO TIMESTAMP;
+DECLARE VARIABLE CATEGORY INTEGER;
 BEGIN
-    SUSPEND;
+    IF (PARENT IS NULL OR DT_R_S_U IS NULL OR DT_R_E_U IS NULL OR DT_R_S_L IS NULL OR DT_R_E_L IS NULL) THEN
+        EXIT;
+    F_READONLY = NULL;
+    SELECT F_READONLY FROM FOLDERS WHERE UID = :PARENT INTO :F_READONLY;
+    IF (F_READONLY IS NULL) THEN
+        EXIT;
+    FOR SELECT B.UID, B.DT_CREATED, B.DT_MODIFIED, B.GUID, B.FLAG_LOCKED, B.FLAG_ATTACH, B.FLAG_ACCESS,
+               B.SZ_USER_OWNER, E.ALLDAY, E.DT_START, E.DT_END, E.BIN_TZS, E.PRIORITY, E.STATUS, E.FLAG_SHOWTIMEAS,
+               E.SZ_NAME, E.SZ_LOCATION, E.NOTES_RB, E.NOTES_TB, E.RECUR_FLAGS, E.RECUR_WEEK_START, E.RECUR_SPAN,
+               E.RECUR_DAY, E.RECUR_START, E.RECUR_END_COUNT, E.RECUR_END
+        FROM FOLDERCONTENT C
+        JOIN BASE B ON B.UID = C.UID
+        JOIN EVENTS E ON E.UID = C.UID
+        WHERE C.UIDFOLDER = :PARENT AND B.SZ_USER_DELETED IS NULL
+          AND (B.FLAG_ACCESS <> 1 OR :GET_PRIVATE = 2 OR (:GET_PRIVATE = 1 AND B.SZ_USER_OWNER = :SZ_USER))
+          AND ((E.ALLDAY = 0 AND E.DT_START < :DT_R_E_U) OR (E.ALLDAY <> 0 AND E.DT_START < :DT_R_E_L))
+          AND (E.RECUR_FLAGS <> 0
+               OR (E.ALLDAY = 0 AND (E.DT_END > :DT_R_S_U OR E.DT_START >= :DT_R_S_U))
+               OR (E.ALLDAY <> 0 AND (E.DT_END > :DT_R_S_L OR E.DT_START >= :DT_R_S_L)))
+          AND (:UID_FILTER_TYPE IS DISTINCT FROM 1
+               OR EXISTS (SELECT 1 FROM CATEGORIES K WHERE K.UID = B.UID AND K.UID_CATEGORY = :UID_FILTER))
+        INTO :UID, :DT_CREATED, :S_MODIFIED, :GUID, :FLAG_LOCKED, :S_ATTACH, :FLAG_ACCESS, :OWNER, :S_ALLDAY,
+             :S_START, :S_END, :S_TZS, :S_PRIORITY, :S_STATUS, :S_SHOWTIMEAS, :S_NAME, :S_LOCATION, :S_NOTES_RB,
+             :S_NOTES_TB, :RECUR_FLAGS, :RECUR_WEEK_START, :RECUR_SPAN, :RECUR_DAY, :RECUR_START, :RECUR_END_COUNT,
+             :RECUR_END
+    DO BEGIN
+        IF (RECUR_FLAGS <> 0) THEN BEGIN
+            IF (S_ALLDAY = 0) THEN BEGIN
+                IF (FCHECKRANGE(:DT_R_S_U, :DT_R_E_U, :S_START, :S_END, :S_TZS, 0, :RECUR_FLAGS,
+                                COALESCE(:RECUR_WEEK_START, 2), :RECUR_SPAN, :RECUR_DAY,
+                                COALESCE(:RECUR_END, :S_START)) = 0
+                    AND NOT EXISTS (SELECT 1 FROM EVENTSX X WHERE X.UID = :UID AND X.FLAG_DELETED = 0
+                                    AND ((X.ALLDAY = 0 AND X.DT_START < :DT_R_E_U AND X.DT_END > :DT_R_S_U)
+                                         OR (X.ALLDAY <> 0 AND X.DT_START < :DT_R_E_L AND X.DT_END > :DT_R_S_L)))) THEN
+                    CONTINUE;
+            END ELSE BEGIN
+                IF (FCHECKRANGE(:DT_R_S_L, :DT_R_E_L, :S_START, :S_END, :S_TZS, 1, :RECUR_FLAGS,
+                                COALESCE(:RECUR_WEEK_START, 2), :RECUR_SPAN, :RECUR_DAY,
+                                COALESCE(:RECUR_END, :S_START)) = 0
+                    AND NOT EXISTS (SELECT 1 FROM EVENTSX X WHERE X.UID = :UID AND X.FLAG_DELETED = 0
+                                    AND ((X.ALLDAY = 0 AND X.DT_START < :DT_R_E_U AND X.DT_END > :DT_R_S_U)
+                                         OR (X.ALLDAY <> 0 AND X.DT_START < :DT_R_E_L AND X.DT_END > :DT_R_S_L)))) THEN
+                    CONTINUE;
+            END
+        END
+        FLAG_OWNER = IIF(OWNER = SZ_USER, 1, 0);
+        FLAG_FOREIGN = 1 - FLAG_OWNER;
+        FOREIGN_PRIVATE = IIF(FLAG_ACCESS = 1 AND FLAG_FOREIGN = 1, 1, 0);
+        UID_CATEGORY = NULL;
+        SZ_CATEGORIES = NULL;
+        IF (FOREIGN_PRIVATE = 0) THEN BEGIN
+            SELECT MIN(UID_CATEGORY) FROM CATEGORIES WHERE UID = :UID INTO :UID_CATEGORY;
+            IF (GET_CATEGORIES <> 0) THEN BEGIN
+                SZ_CATEGORIES = '';
+                FOR SELECT UID_CATEGORY FROM CATEGORIES WHERE UID = :UID ORDER BY UID_CATEGORY INTO :CATEGORY DO
+                    SZ_CATEGORIES = SZ_CATEGORIES || CATEGORY || ',';
+            END
+        END
+        SZ_USERS = IIF(GET_USERS <> 0, OWNER || ',', NULL);
+        DT_REMINDER_REAL = NULL;
+        FLAG_SNOOZED = 0;
+        IF (GET_REMINDERS <> 0 AND FOREIGN_PRIVATE = 0) THEN
+            SELECT DT_REMINDER_REAL, FLAG_SNOOZED FROM REMINDERS WHERE UID = :UID AND SZ_USER = :SZ_USER
+            INTO :DT_REMINDER_REAL, :FLAG_SNOOZED;
+        FLAG_SNOOZED = COALESCE(FLAG_SNOOZED, 0);
+        IF (FOREIGN_PRIVATE = 1) THEN BEGIN
+            S_NAME = NULL;
+            S_LOCATION = NULL;
+            S_NOTES_RB = NULL;
+            S_NOTES_TB = NULL;
+        END
+
+        -- The series row.
+        DT_MODIFIED = S_MODIFIED;
+        DT_INSTANCE = NULL;
+        FLAG_DELETED = 0;
+        DIFF = 0;
+        ALLDAY = S_ALLDAY;
+        DT_START = S_START;
+        DT_END = S_END;
+        BIN_TZS = S_TZS;
+        PRIORITY = S_PRIORITY;
+        STATUS = S_STATUS;
+        FLAG_SHOWTIMEAS = S_SHOWTIMEAS;
+        SZ_NAME = S_NAME;
+        SZ_LOCATION = S_LOCATION;
+        NOTES_RB = S_NOTES_RB;
+        SIZEI = OCTET_LENGTH(S_NOTES_RB);
+        SZ_NOTES_TT = CAST(SUBSTRING(S_NOTES_TB FROM 1 FOR 255) AS VARCHAR(255));
+        SZ_NOTES_MAX = CAST(SUBSTRING(S_NOTES_TB FROM 1 FOR 8191) AS VARCHAR(8191));
+        FLAG_ATTACH = S_ATTACH;
+        SUSPEND;
+
+        -- Its stored occurrences.
+        IF (GET_INSTANCES = 1 AND RECUR_FLAGS <> 0) THEN BEGIN
+            INST_FROM = DT_R_S_L - (S_END - S_START) - 1;
+            INST_TO = DT_R_E_L + 1;
+            FOR SELECT X.DT_INSTANCE, X.FLAG_DELETED, X.ALLDAY, X.DT_START, X.DT_END, X.PRIORITY, X.STATUS,
+                       X.FLAG_SHOWTIMEAS, X.SZ_NAME, X.SZ_LOCATION, X.NOTES_RB, X.NOTES_TB, X.FLAG_ATTACH,
+                       X.DT_MODIFIED_X
+                FROM EVENTSX X
+                WHERE X.UID = :UID
+                  AND ((X.DT_INSTANCE >= :INST_FROM AND X.DT_INSTANCE < :INST_TO)
+                       OR (X.ALLDAY = 0 AND X.DT_START < :DT_R_E_U AND X.DT_END > :DT_R_S_U)
+                       OR (X.ALLDAY <> 0 AND X.DT_START < :DT_R_E_L AND X.DT_END > :DT_R_S_L))
+                ORDER BY X.DT_INSTANCE
+                INTO :DT_INSTANCE, :FLAG_DELETED, :ALLDAY, :DT_START, :DT_END, :X_PRIORITY, :STATUS,
+                     :X_SHOWTIMEAS, :X_NAME, :X_LOCATION, :X_NOTES_RB, :X_NOTES_TB, :FLAG_ATTACH, :DT_MODIFIED
+            DO BEGIN
+                IF (FOREIGN_PRIVATE = 1) THEN BEGIN
+                    X_NAME = NULL;
+                    X_LOCATION = NULL;
+                    X_NOTES_RB = NULL;
+                    X_NOTES_TB = NULL;
+                END
+                DIFF = IIF(X_NAME IS NULL, 0, 1) + IIF(X_LOCATION IS NULL, 0, 2)
+                     + IIF(X_NOTES_RB IS NULL AND X_NOTES_TB IS NULL, 0, 4) + IIF(X_PRIORITY IS NULL, 0, 16) + 32
+                     + IIF(X_SHOWTIMEAS IS NULL, 0, 64);
+                BIN_TZS = IIF(FLAG_DELETED = 0, S_TZS, NULL);
+                PRIORITY = COALESCE(X_PRIORITY, S_PRIORITY);
+                FLAG_SHOWTIMEAS = COALESCE(X_SHOWTIMEAS, S_SHOWTIMEAS);
+                SZ_NAME = COALESCE(X_NAME, S_NAME);
+                SZ_LOCATION = COALESCE(X_LOCATION, S_LOCATION);
+                IF (X_NOTES_RB IS NULL AND X_NOTES_TB IS NULL) THEN BEGIN
+                    X_NOTES_RB = S_NOTES_RB;
+                    X_NOTES_TB = S_NOTES_TB;
+                END
+                NOTES_RB = X_NOTES_RB;
+                SIZEI = OCTET_LENGTH(X_NOTES_RB);
+                SZ_NOTES_TT = CAST(SUBSTRING(X_NOTES_TB FROM 1 FOR 255) AS VARCHAR(255));
+                SZ_NOTES_MAX = CAST(SUBSTRING(X_NOTES_TB FROM 1 FOR 8191) AS VARCHAR(8191));
+                SUSPEND;
+            END
+        END
+    END
 END^
 
 -- As E_EVENTS_CALENDAR for a list of folders (SZ_GROUP: folder identifiers each followed by a comma), each row
@@ -126,8 +299,40 @@ RETURNS (
     FLAG_FOREIGN INTEGER,
     FLAG_ACCESS INTEGER)
 AS
+-- The rows of E_EVENTS_CALENDAR for each folder of SZ_GROUP (decimal identifiers, each followed by a comma), folder
+-- by folder in the order of the text, each row with its folder; pieces that are not numbers name no folder.
+DECLARE VARIABLE REST VARCHAR(8191);
+DECLARE VARIABLE PIECE VARCHAR(8191);
+DECLARE VARIABLE POS INTEGER;
 BEGIN
-    SUSPEND;
+    REST = COALESCE(SZ_GROUP, '');
+    WHILE (REST <> '') DO BEGIN
+        POS = POSITION(',' IN REST);
+        IF (POS = 0) THEN
+            POS = CHAR_LENGTH(REST) + 1;
+        PIECE = TRIM(SUBSTRING(REST FROM 1 FOR POS - 1));
+        REST = SUBSTRING(REST FROM POS + 1);
+        IF (PIECE SIMILAR TO '[0-9]{1,9}') THEN BEGIN
+            UIDFOLDER = CAST(PIECE AS INTEGER);
+            FOR SELECT UID, UID_CATEGORY, DT_CREATED, DT_MODIFIED, DT_INSTANCE, FLAG_DELETED, DIFF, ALLDAY,
+                       DT_START, DT_END, BIN_TZS, PRIORITY, STATUS, FLAG_SHOWTIMEAS, GUID, SZ_NAME, SZ_LOCATION,
+                       SIZEI, NOTES_RB, SZ_NOTES_MAX, SZ_NOTES_TT, SZ_CATEGORIES, SZ_USERS, RECUR_FLAGS,
+                       RECUR_WEEK_START, RECUR_SPAN, RECUR_DAY, RECUR_START, RECUR_END_COUNT, RECUR_END,
+                       DT_REMINDER_REAL, FLAG_SNOOZED, F_READONLY, FLAG_LOCKED, FLAG_OWNER, FLAG_ATTACH,
+                       FLAG_FOREIGN, FLAG_ACCESS
+                FROM E_EVENTS_CALENDAR(:UIDFOLDER, :SZ_USER, :DT_R_S_U, :DT_R_E_U, :DT_R_S_L, :DT_R_E_L,
+                                           :GET_PRIVATE, :GET_REMINDERS, :GET_CATEGORIES, :GET_USERS,
+                                           :GET_INSTANCES, :UID_FILTER, :UID_FILTER_TYPE, :STYPE, :F_SELECT)
+                INTO :UID, :UID_CATEGORY, :DT_CREATED, :DT_MODIFIED, :DT_INSTANCE, :FLAG_DELETED, :DIFF, :ALLDAY,
+                 :DT_START, :DT_END, :BIN_TZS, :PRIORITY, :STATUS, :FLAG_SHOWTIMEAS, :GUID, :SZ_NAME, :SZ_LOCATION,
+                 :SIZEI, :NOTES_RB, :SZ_NOTES_MAX, :SZ_NOTES_TT, :SZ_CATEGORIES, :SZ_USERS, :RECUR_FLAGS,
+                 :RECUR_WEEK_START, :RECUR_SPAN, :RECUR_DAY, :RECUR_START, :RECUR_END_COUNT, :RECUR_END,
+                 :DT_REMINDER_REAL, :FLAG_SNOOZED, :F_READONLY, :FLAG_LOCKED, :FLAG_OWNER, :FLAG_ATTACH,
+                 :FLAG_FOREIGN, :FLAG_ACCESS
+            DO
+                SUSPEND;
+        END
+    END
 END^
 
 -- The events and occurrences of all folders of a section in a time range for the agenda.
@@ -187,8 +392,46 @@ RETURNS (
     FLAG_FOREIGN INTEGER,
     FLAG_ACCESS INTEGER)
 AS
+-- The rows of E_EVENTS_CALENDAR, each with its folder, for every event folder the user sees in his folder tree
+-- (his own and those under the other users' personal folders, as E_FOLDERTREE gives them) that is not deleted;
+-- with F_SELECT 1 only those checked in his folder groups of section STYPE. Folder by folder in identifier order.
 BEGIN
-    SUSPEND;
+    FOR WITH RECURSIVE TREE (UID, OTHER_ROOT) AS (
+            SELECT R.UID, IIF(R.SZ_USER_OWNER = :SZ_USER, 0, 1)
+            FROM FOLDEROOTS R
+            WHERE R.SZ_USER_OWNER = :SZ_USER OR R.RTYPE = 100
+            UNION ALL
+            SELECT T.UID, P.OTHER_ROOT
+            FROM TREE P
+            JOIN FOLDERTREE T ON T.PARENT = P.UID
+            JOIN FOLDERS C ON C.UID = T.UID
+            WHERE P.OTHER_ROOT = 0 OR C.FTYPE NOT IN (2, 8, 9))
+        SELECT F.UID FROM TREE N JOIN FOLDERS F ON F.UID = N.UID
+        WHERE F.FTYPE = 3 AND F.SZ_USER_DELETED IS NULL
+          AND (:F_SELECT IS DISTINCT FROM 1
+               OR EXISTS (SELECT 1 FROM FOLDERGROUPCONTENT G JOIN FOLDERGROUPS P ON P.UID = G.PARENT
+                          WHERE G.UID = F.UID AND G.F_SELECT = 1 AND P.SZ_USER_OWNER = :SZ_USER
+                            AND P.STYPE = :STYPE))
+        ORDER BY F.UID
+        INTO :UIDFOLDER
+    DO
+            FOR SELECT UID, UID_CATEGORY, DT_CREATED, DT_MODIFIED, DT_INSTANCE, FLAG_DELETED, DIFF, ALLDAY,
+                       DT_START, DT_END, BIN_TZS, PRIORITY, STATUS, FLAG_SHOWTIMEAS, GUID, SZ_NAME, SZ_LOCATION,
+                       SIZEI, NOTES_RB, SZ_NOTES_MAX, SZ_NOTES_TT, SZ_CATEGORIES, SZ_USERS, RECUR_FLAGS,
+                       RECUR_WEEK_START, RECUR_SPAN, RECUR_DAY, RECUR_START, RECUR_END_COUNT, RECUR_END,
+                       DT_REMINDER_REAL, FLAG_SNOOZED, F_READONLY, FLAG_LOCKED, FLAG_OWNER, FLAG_ATTACH,
+                       FLAG_FOREIGN, FLAG_ACCESS
+                FROM E_EVENTS_CALENDAR(:UIDFOLDER, :SZ_USER, :DT_R_S_U, :DT_R_E_U, :DT_R_S_L, :DT_R_E_L,
+                                           :GET_PRIVATE, :GET_REMINDERS, :GET_CATEGORIES, :GET_USERS,
+                                           :GET_INSTANCES, :UID_FILTER, :UID_FILTER_TYPE, :STYPE, :F_SELECT)
+                INTO :UID, :UID_CATEGORY, :DT_CREATED, :DT_MODIFIED, :DT_INSTANCE, :FLAG_DELETED, :DIFF, :ALLDAY,
+                 :DT_START, :DT_END, :BIN_TZS, :PRIORITY, :STATUS, :FLAG_SHOWTIMEAS, :GUID, :SZ_NAME, :SZ_LOCATION,
+                 :SIZEI, :NOTES_RB, :SZ_NOTES_MAX, :SZ_NOTES_TT, :SZ_CATEGORIES, :SZ_USERS, :RECUR_FLAGS,
+                 :RECUR_WEEK_START, :RECUR_SPAN, :RECUR_DAY, :RECUR_START, :RECUR_END_COUNT, :RECUR_END,
+                 :DT_REMINDER_REAL, :FLAG_SNOOZED, :F_READONLY, :FLAG_LOCKED, :FLAG_OWNER, :FLAG_ATTACH,
+                 :FLAG_FOREIGN, :FLAG_ACCESS
+            DO
+                SUSPEND;
 END^
 
 -- The events of one folder for the report list, with search text, time and condition filters and categories.
@@ -338,8 +581,30 @@ RETURNS (
     RECUR_END_COUNT INTEGER,
     RECUR_END TIMESTAMP)
 AS
+-- The times and recurrence of the rows that E_EVENTS_AGENDA gives (PARENT null: every event folder the user sees)
+-- or that E_EVENTS_CALENDAR gives for the folder PARENT, with the stored occurrences and the user's own private
+-- events; for the dates on which the date navigator marks events.
 BEGIN
-    SUSPEND;
+    IF (PARENT IS NULL) THEN
+        FOR SELECT UID, UIDFOLDER, UID_CATEGORY, DT_INSTANCE, FLAG_DELETED, ALLDAY, DT_START, DT_END, BIN_TZS,
+                   RECUR_FLAGS, RECUR_WEEK_START, RECUR_SPAN, RECUR_DAY, RECUR_START, RECUR_END_COUNT, RECUR_END
+            FROM E_EVENTS_AGENDA(:SZ_USER, :DT_R_S_U, :DT_R_E_U, :DT_R_S_L, :DT_R_E_L, 1, 0, 0, 0, 1, 0, 0, 255, 0)
+            INTO :UID, :UIDFOLDER, :UID_CATEGORY, :DT_INSTANCE, :FLAG_DELETED, :ALLDAY, :DT_START, :DT_END, :BIN_TZS,
+             :RECUR_FLAGS, :RECUR_WEEK_START, :RECUR_SPAN, :RECUR_DAY, :RECUR_START, :RECUR_END_COUNT, :RECUR_END
+        DO
+            SUSPEND;
+    ELSE BEGIN
+        UIDFOLDER = PARENT;
+        FOR SELECT UID, UID_CATEGORY, DT_INSTANCE, FLAG_DELETED, ALLDAY, DT_START, DT_END, BIN_TZS, RECUR_FLAGS,
+                   RECUR_WEEK_START, RECUR_SPAN, RECUR_DAY, RECUR_START, RECUR_END_COUNT, RECUR_END
+            FROM E_EVENTS_CALENDAR(:PARENT, :SZ_USER, :DT_R_S_U, :DT_R_E_U, :DT_R_S_L, :DT_R_E_L, 1, 0, 0, 0, 1, 0, 0,
+                                   255, 0)
+            INTO :UID, :UID_CATEGORY, :DT_INSTANCE, :FLAG_DELETED, :ALLDAY, :DT_START, :DT_END, :BIN_TZS,
+                 :RECUR_FLAGS, :RECUR_WEEK_START, :RECUR_SPAN, :RECUR_DAY, :RECUR_START, :RECUR_END_COUNT,
+                 :RECUR_END
+        DO
+            SUSPEND;
+    END
 END^
 
 -- Inserts an event; returns its UID and modification times.
