@@ -63,120 +63,92 @@ RETURNS (
     FLAG_FOREIGN INTEGER,
     FLAG_ACCESS INTEGER)
 AS
--- Who sees what: the events of folder PARENT that are not in anyone's deleted items. A private event (FLAG_ACCESS
--- 1) is its owner's: GET_PRIVATE 0 leaves every private event out, 1 keeps the user's own, 2 also gives the other
--- users' private events as busy time without their texts, notes, categories and reminder, so that a shared
--- calendar shows that the time is taken. Normal and shared events (FLAG_ACCESS 0 and 2) are seen by every user who
--- reads the folder. UID_FILTER_TYPE 1 keeps the events of category UID_FILTER; other filter kinds filter nothing.
--- STYPE and F_SELECT choose folders and mean nothing for one folder.
--- Rows: a single event overlapping the range (timed ones against the UTC range, all-day ones against the local
--- range); a series with an occurrence in the range, or with a stored occurrence moved into it, followed (with
--- GET_INSTANCES 1) by its stored occurrences whose instance date can lie in the range or whose own times overlap
--- it, by instance date. DT_INSTANCE is null on a series row; DIFF has the override bits of an occurrence (0x1 name,
--- 0x2 location, 0x4 notes, 0x10 priority, 0x20 status, 0x40 show-time-as) with the series' value where it has none;
--- a deleted occurrence comes without BIN_TZS. SZ_CATEGORIES lists the category identifiers, SZ_USERS the owner,
--- each followed by a comma; UID_CATEGORY is the lowest category.
--- Every date condition compares a stored column with a bound value, so that an index can serve it; the recurrence
--- test runs only on the series that start before the range ends.
+-- The events of folder PARENT not in the deleted items. A private event (FLAG_ACCESS 1) is its owner's: GET_PRIVATE
+-- 0 leaves all out, 1 keeps the user's own, 2 also gives other users' as busy time without texts, categories and
+-- reminder. Normal and shared events are seen by all who read the folder. UID_FILTER_TYPE 1 keeps the events of
+-- category UID_FILTER. STYPE and F_SELECT choose folders; one folder needs neither.
+-- Rows: single events overlapping the range (timed ones the UTC range, all-day ones the local range); series with
+-- an occurrence in it or a stored occurrence moved into it, then with GET_INSTANCES 1 their stored occurrences
+-- near the range by instance date. DIFF: 0x1 name, 0x2 location, 0x4 notes, 0x10 priority, 0x20 status, 0x40
+-- show-time-as of the occurrence; the series' value where it has none. A deleted occurrence has no BIN_TZS.
+-- Date conditions compare stored columns with bound values so an index can serve them; FCHECKRANGE runs only on
+-- the series that start before the range ends.
 DECLARE VARIABLE OWNER SYSNAME31;
-DECLARE VARIABLE FOREIGN_PRIVATE INTEGER;
+DECLARE VARIABLE HIDE INTEGER;
+DECLARE VARIABLE R_S TIMESTAMP;
+DECLARE VARIABLE R_E TIMESTAMP;
 DECLARE VARIABLE S_ALLDAY INTEGER;
 DECLARE VARIABLE S_START TIMESTAMP;
 DECLARE VARIABLE S_END TIMESTAMP;
 DECLARE VARIABLE S_TZS BLOB SUB_TYPE 0;
-DECLARE VARIABLE S_PRIORITY INTEGER;
-DECLARE VARIABLE S_STATUS INTEGER;
-DECLARE VARIABLE S_SHOWTIMEAS INTEGER;
+DECLARE VARIABLE S_PRIO INTEGER;
+DECLARE VARIABLE S_SHOW INTEGER;
 DECLARE VARIABLE S_NAME NAME255;
-DECLARE VARIABLE S_LOCATION LOCATION250;
-DECLARE VARIABLE S_NOTES_RB BLOB SUB_TYPE 1;
-DECLARE VARIABLE S_NOTES_TB BLOB SUB_TYPE 1;
-DECLARE VARIABLE S_MODIFIED TIMESTAMP;
-DECLARE VARIABLE S_ATTACH INTEGER;
+DECLARE VARIABLE S_LOC LOCATION250;
+DECLARE VARIABLE S_RB BLOB SUB_TYPE 1;
+DECLARE VARIABLE S_TB BLOB SUB_TYPE 1;
 DECLARE VARIABLE X_NAME NAME255;
-DECLARE VARIABLE X_LOCATION LOCATION250;
-DECLARE VARIABLE X_PRIORITY INTEGER;
-DECLARE VARIABLE X_SHOWTIMEAS INTEGER;
-DECLARE VARIABLE X_NOTES_RB BLOB SUB_TYPE 1;
-DECLARE VARIABLE X_NOTES_TB BLOB SUB_TYPE 1;
-DECLARE VARIABLE INST_FROM TIMESTAMP;
-DECLARE VARIABLE INST_TO TIMESTAMP;
+DECLARE VARIABLE X_LOC LOCATION250;
+DECLARE VARIABLE X_PRIO INTEGER;
+DECLARE VARIABLE X_SHOW INTEGER;
+DECLARE VARIABLE X_RB BLOB SUB_TYPE 1;
+DECLARE VARIABLE X_TB BLOB SUB_TYPE 1;
 DECLARE VARIABLE CATEGORY INTEGER;
 BEGIN
-    IF (PARENT IS NULL OR DT_R_S_U IS NULL OR DT_R_E_U IS NULL OR DT_R_S_L IS NULL OR DT_R_E_L IS NULL) THEN
-        EXIT;
     F_READONLY = NULL;
     SELECT F_READONLY FROM FOLDERS WHERE UID = :PARENT INTO :F_READONLY;
-    IF (F_READONLY IS NULL) THEN
+    IF (F_READONLY IS NULL OR DT_R_S_U IS NULL OR DT_R_E_U IS NULL OR DT_R_S_L IS NULL OR DT_R_E_L IS NULL) THEN
         EXIT;
     FOR SELECT B.UID, B.DT_CREATED, B.DT_MODIFIED, B.GUID, B.FLAG_LOCKED, B.FLAG_ATTACH, B.FLAG_ACCESS,
                B.SZ_USER_OWNER, E.ALLDAY, E.DT_START, E.DT_END, E.BIN_TZS, E.PRIORITY, E.STATUS, E.FLAG_SHOWTIMEAS,
                E.SZ_NAME, E.SZ_LOCATION, E.NOTES_RB, E.NOTES_TB, E.RECUR_FLAGS, E.RECUR_WEEK_START, E.RECUR_SPAN,
                E.RECUR_DAY, E.RECUR_START, E.RECUR_END_COUNT, E.RECUR_END
-        FROM FOLDERCONTENT C
-        JOIN BASE B ON B.UID = C.UID
-        JOIN EVENTS E ON E.UID = C.UID
+        FROM FOLDERCONTENT C JOIN BASE B ON B.UID = C.UID JOIN EVENTS E ON E.UID = C.UID
         WHERE C.UIDFOLDER = :PARENT AND B.SZ_USER_DELETED IS NULL
           AND (B.FLAG_ACCESS <> 1 OR :GET_PRIVATE = 2 OR (:GET_PRIVATE = 1 AND B.SZ_USER_OWNER = :SZ_USER))
           AND ((E.ALLDAY = 0 AND E.DT_START < :DT_R_E_U) OR (E.ALLDAY <> 0 AND E.DT_START < :DT_R_E_L))
-          AND (E.RECUR_FLAGS <> 0
-               OR (E.ALLDAY = 0 AND (E.DT_END > :DT_R_S_U OR E.DT_START >= :DT_R_S_U))
+          AND (E.RECUR_FLAGS <> 0 OR (E.ALLDAY = 0 AND (E.DT_END > :DT_R_S_U OR E.DT_START >= :DT_R_S_U))
                OR (E.ALLDAY <> 0 AND (E.DT_END > :DT_R_S_L OR E.DT_START >= :DT_R_S_L)))
           AND (:UID_FILTER_TYPE IS DISTINCT FROM 1
                OR EXISTS (SELECT 1 FROM CATEGORIES K WHERE K.UID = B.UID AND K.UID_CATEGORY = :UID_FILTER))
-        INTO :UID, :DT_CREATED, :S_MODIFIED, :GUID, :FLAG_LOCKED, :S_ATTACH, :FLAG_ACCESS, :OWNER, :S_ALLDAY,
-             :S_START, :S_END, :S_TZS, :S_PRIORITY, :S_STATUS, :S_SHOWTIMEAS, :S_NAME, :S_LOCATION, :S_NOTES_RB,
-             :S_NOTES_TB, :RECUR_FLAGS, :RECUR_WEEK_START, :RECUR_SPAN, :RECUR_DAY, :RECUR_START, :RECUR_END_COUNT,
-             :RECUR_END
+        INTO :UID, :DT_CREATED, :DT_MODIFIED, :GUID, :FLAG_LOCKED, :FLAG_ATTACH, :FLAG_ACCESS, :OWNER, :S_ALLDAY,
+             :S_START, :S_END, :S_TZS, :S_PRIO, :STATUS, :S_SHOW, :S_NAME, :S_LOC, :S_RB, :S_TB, :RECUR_FLAGS,
+             :RECUR_WEEK_START, :RECUR_SPAN, :RECUR_DAY, :RECUR_START, :RECUR_END_COUNT, :RECUR_END
     DO BEGIN
-        IF (RECUR_FLAGS <> 0) THEN BEGIN
-            IF (S_ALLDAY = 0) THEN BEGIN
-                IF (FCHECKRANGE(:DT_R_S_U, :DT_R_E_U, :S_START, :S_END, :S_TZS, 0, :RECUR_FLAGS,
-                                COALESCE(:RECUR_WEEK_START, 2), :RECUR_SPAN, :RECUR_DAY,
-                                COALESCE(:RECUR_END, :S_START)) = 0
-                    AND NOT EXISTS (SELECT 1 FROM EVENTSX X WHERE X.UID = :UID AND X.FLAG_DELETED = 0
-                                    AND ((X.ALLDAY = 0 AND X.DT_START < :DT_R_E_U AND X.DT_END > :DT_R_S_U)
-                                         OR (X.ALLDAY <> 0 AND X.DT_START < :DT_R_E_L AND X.DT_END > :DT_R_S_L)))) THEN
-                    CONTINUE;
-            END ELSE BEGIN
-                IF (FCHECKRANGE(:DT_R_S_L, :DT_R_E_L, :S_START, :S_END, :S_TZS, 1, :RECUR_FLAGS,
-                                COALESCE(:RECUR_WEEK_START, 2), :RECUR_SPAN, :RECUR_DAY,
-                                COALESCE(:RECUR_END, :S_START)) = 0
-                    AND NOT EXISTS (SELECT 1 FROM EVENTSX X WHERE X.UID = :UID AND X.FLAG_DELETED = 0
-                                    AND ((X.ALLDAY = 0 AND X.DT_START < :DT_R_E_U AND X.DT_END > :DT_R_S_U)
-                                         OR (X.ALLDAY <> 0 AND X.DT_START < :DT_R_E_L AND X.DT_END > :DT_R_S_L)))) THEN
-                    CONTINUE;
-            END
-        END
+        R_S = IIF(S_ALLDAY = 0, DT_R_S_U, DT_R_S_L);
+        R_E = IIF(S_ALLDAY = 0, DT_R_E_U, DT_R_E_L);
+        IF (RECUR_FLAGS <> 0) THEN
+            IF (FCHECKRANGE(:R_S, :R_E, :S_START, :S_END, :S_TZS, :S_ALLDAY, :RECUR_FLAGS,
+                            COALESCE(:RECUR_WEEK_START, 2), :RECUR_SPAN, :RECUR_DAY, COALESCE(:RECUR_END, :S_START)) = 0
+                AND NOT EXISTS (SELECT 1 FROM EVENTSX X WHERE X.UID = :UID AND X.FLAG_DELETED = 0
+                                AND ((X.ALLDAY = 0 AND X.DT_START < :DT_R_E_U AND X.DT_END > :DT_R_S_U)
+                                     OR (X.ALLDAY <> 0 AND X.DT_START < :DT_R_E_L AND X.DT_END > :DT_R_S_L)))) THEN
+                CONTINUE;
         FLAG_OWNER = IIF(OWNER = SZ_USER, 1, 0);
         FLAG_FOREIGN = 1 - FLAG_OWNER;
-        FOREIGN_PRIVATE = IIF(FLAG_ACCESS = 1 AND FLAG_FOREIGN = 1, 1, 0);
+        HIDE = IIF(FLAG_ACCESS = 1 AND FLAG_FOREIGN = 1, 1, 0);
         UID_CATEGORY = NULL;
         SZ_CATEGORIES = NULL;
-        IF (FOREIGN_PRIVATE = 0) THEN BEGIN
+        DT_REMINDER_REAL = NULL;
+        FLAG_SNOOZED = NULL;
+        IF (HIDE = 1) THEN BEGIN
+            S_NAME = NULL;
+            S_LOC = NULL;
+            S_RB = NULL;
+            S_TB = NULL;
+        END ELSE BEGIN
             SELECT MIN(UID_CATEGORY) FROM CATEGORIES WHERE UID = :UID INTO :UID_CATEGORY;
             IF (GET_CATEGORIES <> 0) THEN BEGIN
                 SZ_CATEGORIES = '';
-                FOR SELECT UID_CATEGORY FROM CATEGORIES WHERE UID = :UID ORDER BY UID_CATEGORY INTO :CATEGORY DO
+                FOR SELECT UID_CATEGORY FROM CATEGORIES WHERE UID = :UID ORDER BY 1 INTO :CATEGORY DO
                     SZ_CATEGORIES = SZ_CATEGORIES || CATEGORY || ',';
             END
+            IF (GET_REMINDERS <> 0) THEN
+                SELECT DT_REMINDER_REAL, FLAG_SNOOZED FROM REMINDERS WHERE UID = :UID AND SZ_USER = :SZ_USER
+                INTO :DT_REMINDER_REAL, :FLAG_SNOOZED;
         END
-        SZ_USERS = IIF(GET_USERS <> 0, OWNER || ',', NULL);
-        DT_REMINDER_REAL = NULL;
-        FLAG_SNOOZED = 0;
-        IF (GET_REMINDERS <> 0 AND FOREIGN_PRIVATE = 0) THEN
-            SELECT DT_REMINDER_REAL, FLAG_SNOOZED FROM REMINDERS WHERE UID = :UID AND SZ_USER = :SZ_USER
-            INTO :DT_REMINDER_REAL, :FLAG_SNOOZED;
         FLAG_SNOOZED = COALESCE(FLAG_SNOOZED, 0);
-        IF (FOREIGN_PRIVATE = 1) THEN BEGIN
-            S_NAME = NULL;
-            S_LOCATION = NULL;
-            S_NOTES_RB = NULL;
-            S_NOTES_TB = NULL;
-        END
-
-        -- The series row.
-        DT_MODIFIED = S_MODIFIED;
+        SZ_USERS = IIF(GET_USERS <> 0, OWNER || ',', NULL);
         DT_INSTANCE = NULL;
         FLAG_DELETED = 0;
         DIFF = 0;
@@ -184,56 +156,50 @@ BEGIN
         DT_START = S_START;
         DT_END = S_END;
         BIN_TZS = S_TZS;
-        PRIORITY = S_PRIORITY;
-        STATUS = S_STATUS;
-        FLAG_SHOWTIMEAS = S_SHOWTIMEAS;
+        PRIORITY = S_PRIO;
+        FLAG_SHOWTIMEAS = S_SHOW;
         SZ_NAME = S_NAME;
-        SZ_LOCATION = S_LOCATION;
-        NOTES_RB = S_NOTES_RB;
-        SIZEI = OCTET_LENGTH(S_NOTES_RB);
-        SZ_NOTES_TT = CAST(SUBSTRING(S_NOTES_TB FROM 1 FOR 255) AS VARCHAR(255));
-        SZ_NOTES_MAX = CAST(SUBSTRING(S_NOTES_TB FROM 1 FOR 8191) AS VARCHAR(8191));
-        FLAG_ATTACH = S_ATTACH;
+        SZ_LOCATION = S_LOC;
+        NOTES_RB = S_RB;
+        SIZEI = OCTET_LENGTH(S_RB);
+        SZ_NOTES_TT = CAST(SUBSTRING(S_TB FROM 1 FOR 255) AS VARCHAR(255));
+        SZ_NOTES_MAX = CAST(SUBSTRING(S_TB FROM 1 FOR 8191) AS VARCHAR(8191));
         SUSPEND;
 
-        -- Its stored occurrences.
         IF (GET_INSTANCES = 1 AND RECUR_FLAGS <> 0) THEN BEGIN
-            INST_FROM = DT_R_S_L - (S_END - S_START) - 1;
-            INST_TO = DT_R_E_L + 1;
-            FOR SELECT X.DT_INSTANCE, X.FLAG_DELETED, X.ALLDAY, X.DT_START, X.DT_END, X.PRIORITY, X.STATUS,
-                       X.FLAG_SHOWTIMEAS, X.SZ_NAME, X.SZ_LOCATION, X.NOTES_RB, X.NOTES_TB, X.FLAG_ATTACH,
-                       X.DT_MODIFIED_X
-                FROM EVENTSX X
-                WHERE X.UID = :UID
-                  AND ((X.DT_INSTANCE >= :INST_FROM AND X.DT_INSTANCE < :INST_TO)
-                       OR (X.ALLDAY = 0 AND X.DT_START < :DT_R_E_U AND X.DT_END > :DT_R_S_U)
-                       OR (X.ALLDAY <> 0 AND X.DT_START < :DT_R_E_L AND X.DT_END > :DT_R_S_L))
-                ORDER BY X.DT_INSTANCE
-                INTO :DT_INSTANCE, :FLAG_DELETED, :ALLDAY, :DT_START, :DT_END, :X_PRIORITY, :STATUS,
-                     :X_SHOWTIMEAS, :X_NAME, :X_LOCATION, :X_NOTES_RB, :X_NOTES_TB, :FLAG_ATTACH, :DT_MODIFIED
+            R_S = DT_R_S_L - (S_END - S_START) - 1;
+            R_E = DT_R_E_L + 1;
+            FOR SELECT DT_INSTANCE, FLAG_DELETED, ALLDAY, DT_START, DT_END, PRIORITY, STATUS, FLAG_SHOWTIMEAS,
+                       SZ_NAME, SZ_LOCATION, NOTES_RB, NOTES_TB, FLAG_ATTACH, DT_MODIFIED_X
+                FROM EVENTSX
+                WHERE UID = :UID AND ((DT_INSTANCE >= :R_S AND DT_INSTANCE < :R_E)
+                                      OR (ALLDAY = 0 AND DT_START < :DT_R_E_U AND DT_END > :DT_R_S_U)
+                                      OR (ALLDAY <> 0 AND DT_START < :DT_R_E_L AND DT_END > :DT_R_S_L))
+                ORDER BY DT_INSTANCE
+                INTO :DT_INSTANCE, :FLAG_DELETED, :ALLDAY, :DT_START, :DT_END, :X_PRIO, :STATUS, :X_SHOW, :X_NAME,
+                     :X_LOC, :X_RB, :X_TB, :FLAG_ATTACH, :DT_MODIFIED
             DO BEGIN
-                IF (FOREIGN_PRIVATE = 1) THEN BEGIN
+                IF (HIDE = 1) THEN BEGIN
                     X_NAME = NULL;
-                    X_LOCATION = NULL;
-                    X_NOTES_RB = NULL;
-                    X_NOTES_TB = NULL;
+                    X_LOC = NULL;
+                    X_RB = NULL;
+                    X_TB = NULL;
                 END
-                DIFF = IIF(X_NAME IS NULL, 0, 1) + IIF(X_LOCATION IS NULL, 0, 2)
-                     + IIF(X_NOTES_RB IS NULL AND X_NOTES_TB IS NULL, 0, 4) + IIF(X_PRIORITY IS NULL, 0, 16) + 32
-                     + IIF(X_SHOWTIMEAS IS NULL, 0, 64);
+                DIFF = IIF(X_NAME IS NULL, 0, 1) + IIF(X_LOC IS NULL, 0, 2) + IIF(X_RB IS NULL AND X_TB IS NULL, 0, 4)
+                     + IIF(X_PRIO IS NULL, 0, 16) + 32 + IIF(X_SHOW IS NULL, 0, 64);
                 BIN_TZS = IIF(FLAG_DELETED = 0, S_TZS, NULL);
-                PRIORITY = COALESCE(X_PRIORITY, S_PRIORITY);
-                FLAG_SHOWTIMEAS = COALESCE(X_SHOWTIMEAS, S_SHOWTIMEAS);
+                PRIORITY = COALESCE(X_PRIO, S_PRIO);
+                FLAG_SHOWTIMEAS = COALESCE(X_SHOW, S_SHOW);
                 SZ_NAME = COALESCE(X_NAME, S_NAME);
-                SZ_LOCATION = COALESCE(X_LOCATION, S_LOCATION);
-                IF (X_NOTES_RB IS NULL AND X_NOTES_TB IS NULL) THEN BEGIN
-                    X_NOTES_RB = S_NOTES_RB;
-                    X_NOTES_TB = S_NOTES_TB;
+                SZ_LOCATION = COALESCE(X_LOC, S_LOC);
+                IF (X_RB IS NULL AND X_TB IS NULL) THEN BEGIN
+                    X_RB = S_RB;
+                    X_TB = S_TB;
                 END
-                NOTES_RB = X_NOTES_RB;
-                SIZEI = OCTET_LENGTH(X_NOTES_RB);
-                SZ_NOTES_TT = CAST(SUBSTRING(X_NOTES_TB FROM 1 FOR 255) AS VARCHAR(255));
-                SZ_NOTES_MAX = CAST(SUBSTRING(X_NOTES_TB FROM 1 FOR 8191) AS VARCHAR(8191));
+                NOTES_RB = X_RB;
+                SIZEI = OCTET_LENGTH(X_RB);
+                SZ_NOTES_TT = CAST(SUBSTRING(X_TB FROM 1 FOR 255) AS VARCHAR(255));
+                SZ_NOTES_MAX = CAST(SUBSTRING(X_TB FROM 1 FOR 8191) AS VARCHAR(8191));
                 SUSPEND;
             END
         END
