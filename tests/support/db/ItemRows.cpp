@@ -58,6 +58,21 @@ std::vector<std::string> EventStatements(const EventRow& e)
     return statements;
 }
 
+std::vector<std::string> TaskStatements(const TaskRow& t)
+{
+    const std::string uid = std::to_string(t.uid);
+    return {
+        "INSERT INTO BASE (UID, OBJ, FLAG_LOCKED, FLAG_ACCESS, DT_CREATED, DT_MODIFIED, SZ_USER_OWNER, "
+        "SZ_USER_CREATED, SZ_USER_MODIFIED, GUID) VALUES (" +
+            uid + ", 6, 0, " + std::to_string(t.access) + ", '2026-01-01 10:00:00', '2026-01-02 10:00:00', " +
+            Quoted(t.owner) + ", " + Quoted(t.owner) + ", " + Quoted(t.owner) + ", 'guid-" + uid + "')",
+        "INSERT INTO FOLDERCONTENT (UIDFOLDER, UID) VALUES (" + std::to_string(t.folder) + ", " + uid + ")",
+        "INSERT INTO TASKS (UID, DT_START, DT_DUE, DT_COMPLETED, SZ_NAME, FLAG_RECUREXCEPTION, NOTES_TB) VALUES (" +
+            uid + ", " + t.start + ", " + t.due + ", " + t.completed + ", " + Quoted(t.name) + ", 0, " +
+            QuotedOrNull(t.notes) + ")",
+    };
+}
+
 std::string OccurrenceStatement(const OccurrenceRow& x)
 {
     return "INSERT INTO EVENTSX (UID, DT_INSTANCE, FLAG_DELETED, DT_INST_START, DT_INST_END, ALLDAY, DT_START, "

@@ -46,6 +46,18 @@ struct OccurrenceRow {
     std::vector<uint8_t> zone;
 };
 
+struct TaskRow {
+    int uid = 0;
+    int folder = 0;
+    std::string owner = "DBA";
+    int access = 0;
+    std::string start = "NULL"; // SQL value texts
+    std::string due = "NULL";
+    std::string completed = "NULL";
+    std::string name = "Task";
+    std::string notes; // NOTES_TB; empty: NULL
+};
+
 // A blob literal of the bytes (x'..'), or NULL for none.
 std::string BlobLiteral(const std::vector<uint8_t>& bytes);
 // The bytes of a record.
@@ -57,6 +69,7 @@ std::vector<uint8_t> BytesOf(const T& record)
 }
 
 std::vector<std::string> EventStatements(const EventRow& event);
+std::vector<std::string> TaskStatements(const TaskRow& task);
 std::string OccurrenceStatement(const OccurrenceRow& occurrence);
 // The user's reminder row of an item.
 std::string ReminderStatement(int uid, int kind, const std::string& user, const std::string& reminderTime,
