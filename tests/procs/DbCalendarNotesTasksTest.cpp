@@ -31,12 +31,6 @@ struct SeenTask {
     DWORD state = 0;
 };
 
-int FolderOfType(UserDatabase& database, int folderType)
-{
-    return int(database.QueryInt("SELECT MIN(UID) FROM FOLDERS WHERE SZ_USER_OWNER = 'DBA' AND FTYPE = " +
-                                 std::to_string(folderType)));
-}
-
 CDbEnumItemsParams CalendarRequest(int entryUid, int entryType, std::vector<SeenTask>& seen)
 {
     CDbEnumItemsParams request;
@@ -92,7 +86,7 @@ TEST(DbCalendarNotesTasks, TasksOfTheRangeAndOverdueOnesOnToday)
 {
     eventtest::ScopedClock now(2026, 12, 16);
     UserDatabase database;
-    const int tasks = FolderOfType(database, 6);
+    const int tasks = database.FolderOfType(6);
     const struct {
         const char* due;
         const char* completed;
@@ -125,7 +119,7 @@ TEST(DbCalendarNotesTasks, TasksOfTheRangeAndOverdueOnesOnToday)
     for (const auto& c : cases) {
         ScopedCoreOptions options([&](CCoreOptions& o) { o.overdueTasksOnToday = c.overdueOnToday; });
         std::vector<SeenTask> seen;
-        CDbEnumItemsParams request = CalendarRequest(FolderOfType(database, 9), 9, seen);
+        CDbEnumItemsParams request = CalendarRequest(database.FolderOfType(9), 9, seen);
         request.m_taskOption = c.includeCompleted;
         ASSERT_EQ(ReadTasks(database, request), 0);
         std::vector<int> uids;
@@ -153,7 +147,7 @@ TEST(DbCalendarNotesTasks, TaskRowsMapToTasks)
     for (bool overdueOnToday : {true, false}) {
         ScopedCoreOptions options([&](CCoreOptions& o) { o.overdueTasksOnToday = overdueOnToday; });
         std::vector<SeenTask> seen;
-        CDbEnumItemsParams request = CalendarRequest(FolderOfType(database, 9), 9, seen);
+        CDbEnumItemsParams request = CalendarRequest(database.FolderOfType(9), 9, seen);
         ASSERT_EQ(ReadTasks(database, request), 0);
         ASSERT_EQ(seen.size(), 4u);
         EXPECT_EQ(seen[0].due, "<null>");
@@ -175,7 +169,7 @@ TEST(DbCalendarNotesTasks, TheEntryMustBeOfTheReadersKind)
         int uid;
         int type;
         int index;
-    } cases[] = {{FolderOfType(database, 9), 8, 0}, {0, 9, 0}, {FolderOfType(database, 9), 9, 1}};
+    } cases[] = {{database.FolderOfType(9), 8, 0}, {0, 9, 0}, {database.FolderOfType(9), 9, 1}};
     for (const auto& c : cases) {
         CDbEnumItemsParams request = CalendarRequest(c.uid, c.type, seen);
         request.m_currentFolder = c.index;
@@ -186,7 +180,7 @@ TEST(DbCalendarNotesTasks, TheEntryMustBeOfTheReadersKind)
 TEST(DbCalendarNotesTasks, NotesDatedInTheRange)
 {
     UserDatabase database;
-    const int notes = FolderOfType(database, 5);
+    const int notes = database.FolderOfType(5);
     int uid = 9001;
     for (const char* date : {"'2026-12-15 00:00:00'", "'2026-12-30 00:00:00'", "NULL"}) {
         database.Exec("INSERT INTO BASE (UID, OBJ, FLAG_LOCKED, FLAG_ACCESS, SZ_USER_OWNER) VALUES (" +
@@ -197,7 +191,7 @@ TEST(DbCalendarNotesTasks, NotesDatedInTheRange)
                       date + ")");
     }
     std::vector<SeenTask> seen;
-    CDbEnumItemsParams request = CalendarRequest(FolderOfType(database, 8), 8, seen);
+    CDbEnumItemsParams request = CalendarRequest(database.FolderOfType(8), 8, seen);
     database.InTransaction([&](CDbDataBase* db, CDbTransaction* tr) { DbExec_E_NOTES_ALL_CALENDAR(db, tr, &request); },
                            true, TransactionMode::ReadNoWait);
     ASSERT_EQ(seen.size(), 1u);
