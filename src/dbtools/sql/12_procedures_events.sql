@@ -755,8 +755,33 @@ RETURNS (
     FLAG_SNOOZED INTEGER,
     SNOOZE_SPAN DOUBLE PRECISION)
 AS
+-- Event UID as SZ_USER may see it, with his reminder: no row when it does not exist or is another user's private
+-- event. SZ_USER_DELETED is set while the event lies in the deleted items; the reminder columns are null without
+-- a reminder of the user. Times as stored: timed start and end in UTC, all-day dates and recurrence dates local.
+DECLARE VARIABLE TB BLOB SUB_TYPE 1;
 BEGIN
-    SUSPEND;
+    FOR SELECT C.UIDFOLDER, COALESCE(F.F_READONLY, 0), B.FLAG_LOCKED, IIF(B.SZ_USER_OWNER = :SZ_USER, 1, 0),
+               B.FLAG_ACCESS, B.DT_CREATED, B.DT_MODIFIED, E.DT_MODIFIED_E, B.SZ_USER_OWNER, B.SZ_USER_CREATED,
+               B.SZ_USER_MODIFIED, B.SZ_USER_DELETED, B.GUID, E.SZ_NAME, E.SZ_LOCATION, E.NOTES_RB, E.NOTES_TB,
+               E.ALLDAY, E.DT_START, E.DT_END, E.BIN_TZS, E.BIN_TZE, E.SZ_TZIDS, E.SZ_TZIDE, E.SZ_TZS, E.SZ_TZE,
+               E.PRIORITY, E.STATUS, E.FLAG_SHOWTIMEAS, E.RECUR_FLAGS, E.RECUR_WEEK_START, E.RECUR_SPAN, E.RECUR_DAY,
+               E.RECUR_START, E.RECUR_END_COUNT, E.RECUR_END, R.DT_REMINDER_REAL, R.DT_REMINDER_LATEST, R.DT_INSTANCE,
+               R.DT_INSTANCE_START, R.FLAG_DONT_SHOW_IF_OVER, R.FLAG_SNOOZED, R.SNOOZE_SPAN
+        FROM BASE B JOIN EVENTS E ON E.UID = B.UID LEFT JOIN FOLDERCONTENT C ON C.UID = B.UID
+        LEFT JOIN FOLDERS F ON F.UID = C.UIDFOLDER
+        LEFT JOIN REMINDERS R ON R.UID = B.UID AND R.SZ_USER = :SZ_USER
+        WHERE B.UID = :UID AND (B.FLAG_ACCESS <> 1 OR B.SZ_USER_OWNER = :SZ_USER)
+        INTO :UIDFOLDER, :F_READONLY, :FLAG_LOCKED, :FLAG_OWNER, :FLAG_ACCESS, :DT_CREATED, :DT_MODIFIED,
+             :DT_MODIFIED_E, :SZ_USER_OWNER, :SZ_USER_CREATED, :SZ_USER_MODIFIED, :SZ_USER_DELETED, :GUID, :SZ_NAME,
+             :SZ_LOCATION, :NOTES_RB, :TB, :ALLDAY, :DT_START, :DT_END, :BIN_TZS, :BIN_TZE, :SZ_TZIDS, :SZ_TZIDE,
+             :SZ_TZS, :SZ_TZE, :PRIORITY, :STATUS, :FLAG_SHOWTIMEAS, :RECUR_FLAGS, :RECUR_WEEK_START, :RECUR_SPAN,
+             :RECUR_DAY, :RECUR_START, :RECUR_END_COUNT, :RECUR_END, :DT_REMINDER_REAL, :DT_REMINDER_LATEST,
+             :DT_INSTANCE, :DT_INSTANCE_START, :FLAG_DONT_SHOW_IF_OVER, :FLAG_SNOOZED, :SNOOZE_SPAN
+    DO BEGIN
+        SIZEI = OCTET_LENGTH(NOTES_RB);
+        NOTES_MAX = CAST(SUBSTRING(TB FROM 1 FOR 8191) AS VARCHAR(8191));
+        SUSPEND;
+    END
 END^
 
 -- The changed and deleted occurrences of an event for the editor.
@@ -777,8 +802,15 @@ RETURNS (
     SZ_TZS NAME255,
     SZ_TZE NAME255)
 AS
+-- Every stored occurrence of event UID by instance date, with its times (timed ones in UTC) and zones.
 BEGIN
-    SUSPEND;
+    FOR SELECT DT_MODIFIED_X, DT_INSTANCE, FLAG_DELETED, FLAG_ATTACH, ALLDAY, DT_START, DT_END, BIN_TZS, BIN_TZE,
+               SZ_TZIDS, SZ_TZIDE, SZ_TZS, SZ_TZE
+        FROM EVENTSX WHERE UID = :UID ORDER BY DT_INSTANCE
+        INTO :DT_MODIFIED_X, :DT_INSTANCE, :FLAG_DELETED, :FLAG_ATTACH, :ALLDAY, :DT_START, :DT_END, :BIN_TZS,
+             :BIN_TZE, :SZ_TZIDS, :SZ_TZIDE, :SZ_TZS, :SZ_TZE
+    DO
+        SUSPEND;
 END^
 
 -- One occurrence of an event for the editor.
@@ -806,8 +838,26 @@ RETURNS (
     NOTES_RB BLOBTEXT,
     NOTES_MAX TEXTMAX)
 AS
+-- The stored occurrence of event UID at exactly DT_INSTANCE, or no row; none either when the event is another
+-- user's private event. A value the occurrence does not change is null (it follows the series); NOTES_RB is
+-- null unless the occurrence has notes of its own.
+DECLARE VARIABLE TB BLOB SUB_TYPE 1;
 BEGIN
-    SUSPEND;
+    FOR SELECT X.FLAG_DELETED, X.ALLDAY, X.DT_START, X.DT_END, X.BIN_TZS, X.BIN_TZE, X.SZ_TZIDS, X.SZ_TZIDE,
+               X.SZ_TZS, X.SZ_TZE, X.PRIORITY, X.STATUS, X.FLAG_SHOWTIMEAS, X.SZ_NAME, X.SZ_LOCATION, X.NOTES_RB,
+               X.NOTES_TB
+        FROM EVENTSX X JOIN BASE B ON B.UID = X.UID
+        WHERE X.UID = :UID AND X.DT_INSTANCE = :DT_INSTANCE
+          AND (B.FLAG_ACCESS <> 1 OR B.SZ_USER_OWNER = :SZ_USER)
+        INTO :FLAG_DELETED, :ALLDAY, :DT_START, :DT_END, :BIN_TZS, :BIN_TZE, :SZ_TZIDS, :SZ_TZIDE, :SZ_TZS, :SZ_TZE,
+             :PRIORITY, :STATUS, :FLAG_SHOWTIMEAS, :SZ_NAME, :SZ_LOCATION, :NOTES_RB, :TB
+    DO BEGIN
+        IF (NOTES_RB IS NULL AND TB IS NOT NULL) THEN
+            NOTES_RB = TB;
+        SIZEI = OCTET_LENGTH(NOTES_RB);
+        NOTES_MAX = CAST(SUBSTRING(TB FROM 1 FOR 8191) AS VARCHAR(8191));
+        SUSPEND;
+    END
 END^
 
 -- Inserts the user's reminder of an item; SZ_STR carries the reminder spans as a list.
