@@ -905,7 +905,15 @@ CREATE PROCEDURE G_EVENTREMINDERTIMEFROM (
 RETURNS (
     DT_REMINDER_REAL TIMESTAMP)
 AS
+-- The earliest reminder of event UID for the occurrence starting at DT_INSTANCE_START that comes after the last
+-- reminder already shown (DT_REMINDER_LATEST; null: none shown): the start less each of the event's reminder
+-- spans (kept under the user name DBA for every user). Null when none is left. SZ_USER names the user asking.
 BEGIN
+    DT_REMINDER_REAL = NULL;
+    SELECT MIN(:DT_INSTANCE_START - V.REMINDER_SPAN) FROM EVENT_REMINDER_VALUES V
+    WHERE V.UID = :UID AND V.SZ_USER = 'DBA'
+      AND (:DT_REMINDER_LATEST IS NULL OR :DT_INSTANCE_START - V.REMINDER_SPAN > :DT_REMINDER_LATEST)
+    INTO :DT_REMINDER_REAL;
 END^
 
 -- The reminders due up to a time, with item kind, folder, category, occurrence and name.
@@ -920,8 +928,26 @@ RETURNS (
     DT_INSTANCE TIMESTAMP,
     SZ_NAME NAME255)
 AS
+-- The reminders of the connection's user (CURRENT_USER) that fall due at or before DT_UPTO, earliest first, of
+-- events and tasks not in the deleted items; the index on DT_REMINDER_REAL serves the range. A snoozed reminder
+-- is due at its snoozed time. An event occurrence's name is the occurrence's own when it has one. A reminder row
+-- with the zero date (30 December 1899) as its time has no time stored: the repair pass asks for those.
 BEGIN
-    SUSPEND;
+    FOR SELECT R.UID, R.OBJ, C.UIDFOLDER, R.DT_REMINDER_REAL, R.DT_INSTANCE,
+               COALESCE(X.SZ_NAME, E.SZ_NAME, T.SZ_NAME)
+        FROM REMINDERS R JOIN BASE B ON B.UID = R.UID
+        LEFT JOIN FOLDERCONTENT C ON C.UID = R.UID
+        LEFT JOIN EVENTS E ON E.UID = R.UID
+        LEFT JOIN EVENTSX X ON X.UID = R.UID AND X.DT_INSTANCE = R.DT_INSTANCE
+        LEFT JOIN TASKS T ON T.UID = R.UID
+        WHERE R.DT_REMINDER_REAL <= :DT_UPTO AND R.SZ_USER = CURRENT_USER AND B.SZ_USER_DELETED IS NULL
+        ORDER BY R.DT_REMINDER_REAL
+        INTO :UID, :OBJ, :UIDFOLDER, :DT_REMINDER_REAL, :DT_INSTANCE, :SZ_NAME
+    DO BEGIN
+        UID_CATEGORY = NULL;
+        SELECT MIN(UID_CATEGORY) FROM CATEGORIES WHERE UID = :UID INTO :UID_CATEGORY;
+        SUSPEND;
+    END
 END^
 
 -- The reminder of one item due up to a time.
@@ -935,8 +961,15 @@ RETURNS (
     DT_INSTANCE TIMESTAMP,
     SZ_NAME NAME255)
 AS
+-- The row of E_REMINDERS for item UID, when its reminder is due at or before DT_UPTO.
+DECLARE VARIABLE ITEM INTEGER;
+DECLARE VARIABLE CATEGORY INTEGER;
 BEGIN
-    SUSPEND;
+    FOR SELECT UID, OBJ, UIDFOLDER, UID_CATEGORY, DT_REMINDER_REAL, DT_INSTANCE, SZ_NAME FROM E_REMINDERS(:DT_UPTO)
+        WHERE UID = :UID
+        INTO :ITEM, :OBJ, :UIDFOLDER, :CATEGORY, :DT_REMINDER_REAL, :DT_INSTANCE, :SZ_NAME
+    DO
+        SUSPEND;
 END^
 
 SET TERM ; ^
