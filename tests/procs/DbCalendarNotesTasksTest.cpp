@@ -4,6 +4,7 @@
 #include "items/CNoteObj.h"
 #include "items/CTaskObj.h"
 #include "procs/DbCalendarNotesTasks.h"
+#include "procs/DbCalendarRange.h"
 #include "ReaderTestSupport.h"
 #include "support/ScopedCoreOptions.h"
 #include "support/items/EventTestSupport.h"
@@ -197,4 +198,49 @@ TEST(DbCalendarNotesTasks, NotesDatedInTheRange)
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].uid, 9001);
     EXPECT_EQ(seen[0].due, "2026-12-15 00:00:00");
+}
+
+TEST(DbCalendarNotesTasks, TheRangeReadsTheEventFoldersAndTheLastTasksEntry)
+{
+    UserDatabase database({"BOB"});
+    // BOB's calendar-tasks entry first, DBA's last: only DBA's tasks are read.
+    const int bobTasks = int(database.QueryInt("SELECT MIN(UID) FROM FOLDERS WHERE SZ_USER_OWNER = 'BOB' AND FTYPE = 6"));
+    const int bobEntry = int(database.QueryInt("SELECT MIN(UID) FROM FOLDERS WHERE SZ_USER_OWNER = 'BOB' AND FTYPE = 9"));
+    int uid = 9001;
+    for (int folder : {bobTasks, database.FolderOfType(6)}) {
+        TaskRow task;
+        task.uid = uid++;
+        task.owner = folder == bobTasks ? "BOB" : "DBA";
+        task.folder = folder;
+        task.due = "'2026-12-15 00:00:00'";
+        for (const std::string& statement : dbtest::TaskStatements(task))
+            database.Exec(statement);
+    }
+    dbtest::EventRow event;
+    event.uid = 9101;
+    event.folder = database.FolderOfType(3);
+    event.start = "2026-12-15 08:00:00";
+    event.end = "2026-12-15 09:00:00";
+    event.zone = dbtest::BytesOf(eventtest::UtcZone());
+    for (const std::string& statement : dbtest::EventStatements(event))
+        database.Exec(statement);
+
+    std::vector<SeenTask> seen;
+    CDbEnumItemsParams request = CalendarRequest(bobEntry, 9, seen);
+    CFolderInfoEx calendar;
+    calendar.m_uid = database.FolderOfType(3);
+    calendar.m_folderType = 3;
+    request.m_folders.Add(calendar);
+    CFolderInfoEx ownTasks;
+    ownTasks.m_uid = database.FolderOfType(9);
+    ownTasks.m_folderType = 9;
+    request.m_folders.Add(ownTasks);
+    EXPECT_EQ(MakeEventGroupText(request), CString(std::to_string(calendar.m_uid).c_str()) + u",");
+    database.InTransaction([&](CDbDataBase* db, CDbTransaction* tr) { DbEnumCalendarRange(db, tr, &request); }, true,
+                           TransactionMode::ReadNoWait);
+    std::vector<int> uids;
+    for (const SeenTask& row : seen)
+        uids.push_back(row.uid);
+    EXPECT_EQ(uids, (std::vector<int>{9101, 9002}));
+    EXPECT_EQ(request.m_currentFolder, 2);
 }
