@@ -341,9 +341,11 @@ void DbLoadEventForEdit(CDbDataBase* db, CDbTransaction* tr, CEventObj& event, C
     if (!event.IsRecurring() || request == nullptr)
         return;
     DbExec_E_INSTANCES4EDIT(db, tr, event);
+    // The occurrence flag asks for the one occurrence of the request's date; its negation, which a
+    // change since the caller's known time turns on, for every stored occurrence.
     if (changed)
-        request->SetFlag(1);
-    if (request->GetFlag() != 0) {
+        request->SetFlag(0);
+    if (request->GetFlag() == 0) {
         for (int i = 0; i < event.GetExceptionCount(); ++i) {
             CEventInstance* occurrence = event.GetExceptionAt(i);
             if (!occurrence->IsDeleted())

@@ -26,8 +26,8 @@ void DbExec_G_INSTANCE4EDIT(CDbDataBase* db, CDbTransaction* tr, const CEventObj
 
 // The series, then load flag 0x4000000 when the request's known modification time is set and older, the
 // categories, attachments and linked items, the owner in the user list (unless the event is shared with
-// all). With a request and a recurring event the stored occurrences follow: all of them when the
-// request's flag is set (the load sets it for an event changed since the known time), else the one of
-// the request's occurrence date, made from the series when it has no stored row; deleted ones are not
-// read further.
+// all). With a request and a recurring event the stored occurrences follow: with the request's
+// occurrence flag the one of its occurrence date, made from the series when it has no stored row;
+// without it (the load clears the flag for an event changed since the known time) all of them. Deleted
+// occurrences are not read further. The occurrence whose reminder is due is not chosen here.
 void DbLoadEventForEdit(CDbDataBase* db, CDbTransaction* tr, CEventObj& event, CLoadItemParams* request);

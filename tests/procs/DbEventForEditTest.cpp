@@ -118,11 +118,12 @@ TEST_F(DbEventForEdit, AnOlderKnownTimeLoadsEveryStoredOccurrence)
     for (const auto& c : cases) {
         CEventObj event = Event();
         const FILETIME known = DateTimeToFileTime(c.known);
-        CLoadItemParams request(COleDateTime(2026, 12, 5, 9, 0, 0).m_dt, &event, 0);
+        CLoadItemParams request(COleDateTime(2026, 12, 5, 9, 0, 0).m_dt, &event, 1); // one occurrence
         request.m_value1 = int(known.dwLowDateTime);
         request.m_value2 = int(known.dwHighDateTime);
         ASSERT_EQ(Load(event, &request), 0);
         EXPECT_EQ(event.HasLoadFlags(0x4000000), c.changed);
+        EXPECT_EQ(request.GetFlag(), c.changed ? 0 : 1); // the switch to every occurrence is written back
         const CEventInstance* moved = event.FindException(COleDateTime(2026, 12, 3, 9, 0, 0));
         ASSERT_NE(moved, nullptr);
         // Only a full load reads the stored occurrence's own values.
@@ -142,7 +143,7 @@ TEST_F(DbEventForEdit, AnOccurrenceWithoutStoredRowHasTheSeriesAttachmentFlag)
                             "(1, 9001, NULL, 501, 0)");
         }
         CEventObj event = Event();
-        CLoadItemParams request(COleDateTime(2026, 12, 5, 9, 0, 0).m_dt, &event, 0);
+        CLoadItemParams request(COleDateTime(2026, 12, 5, 9, 0, 0).m_dt, &event, 1); // one occurrence
         ASSERT_EQ(Load(event, &request), 0);
         const CEventInstance* fresh = event.FindException(COleDateTime(2026, 12, 5, 9, 0, 0));
         ASSERT_NE(fresh, nullptr);
