@@ -1,5 +1,6 @@
 #include "core/log/ResultCodes.h"
 #include "core/dates/RecurrenceFlags.h"
+#include "items/CCategoryMan.h"
 #include "items/CEventObjInstance.h"
 #include "procs/DbCalendarEvents.h"
 #include "procs/DbItemRows.h"
@@ -33,6 +34,8 @@ struct SeenRow {
     int status = 0;
     int users = 0;
     CString name;
+    std::vector<UINT> categories;
+    UINT primary = 0;
 };
 
 std::vector<uint8_t> BerlinZone()
@@ -67,6 +70,9 @@ SeenRow Keep(const CBaseObj& item)
     seen.load = item.GetLoadFlags();
     seen.users = item.GetUsers().GetSize();
     seen.name = item.GetStoredName();
+    for (int i = 0; i < item.GetCategories().GetSize(); ++i)
+        seen.categories.push_back(item.GetCategories()[i]);
+    seen.primary = item.GetPrimaryCategoryUid();
     if (const CEventObj* event = item.AsEvent()) {
         seen.start = Text(event->GetStart());
         seen.end = Text(event->GetEndTime());
@@ -345,4 +351,42 @@ TEST_F(DbCalendarEvents, TheAgendaAndTheNavigatorChooseTheUsersEventFolders)
         },
         true, TransactionMode::ReadNoWait);
     EXPECT_EQ(code, QRVN_E_INVALID_DATA);
+}
+
+TEST_F(DbCalendarEvents, CategoriesAreKeptWhenTheApplicationKnowsThem)
+{
+    for (const char* name : {"Red", "Blue"})
+        m_database.Exec(std::string("INSERT INTO MCATEGORIES (SZ_USER, SZ_CATEGORY, ORDN_CONTACT, ORDN_EVENT, "
+                                    "ORDN_NOTE, ORDN_TASK, SZ_USER_OWNER, DT_CREATED, DT_MODIFIED, SZ_USER_CREATED, "
+                                    "SZ_USER_MODIFIED) SELECT 'DBA', '") +
+                        name + "', C, C, C, C, 'DBA', CURRENT_TIMESTAMP, CURRENT_TIMESTAMP, 'DBA', 'DBA' FROM "
+                               "(SELECT COALESCE(MAX(ORDN_EVENT), 0) + 1 AS C FROM MCATEGORIES)");
+    const int low = int(m_database.QueryInt("SELECT MIN(UID) FROM MCATEGORIES"));
+    const int high = int(m_database.QueryInt("SELECT MAX(UID) FROM MCATEGORIES"));
+    EventRow row = Timed(9001, m_calendar, "2026-12-15 08:00:00", "2026-12-15 09:00:00");
+    row.categories = {low, high};
+    Add(m_database, row);
+    CCategoryMan known; // the application knows only the second category
+    auto* category = new CCategoryObj();
+    category->m_uid = UINT(high);
+    known.Add(category);
+
+    const struct {
+        int want;
+        std::vector<UINT> categories;
+        UINT primary;
+    } cases[] = {
+        {0, {}, UINT(low)},            // the stored primary category alone
+        {1, {UINT(high)}, UINT(high)}, // the kept list, its first becoming primary
+    };
+    for (const auto& c : cases) {
+        m_seen.clear();
+        CDbEnumItemsParams request = WeekRequest(m_seen);
+        request.m_wantCategories = c.want;
+        request.m_categories = &known;
+        ASSERT_EQ(ReadGroup(m_database, request, GroupOf(m_calendar)), 0);
+        ASSERT_EQ(m_seen.size(), 1u);
+        EXPECT_EQ(m_seen[0].categories, c.categories) << c.want;
+        EXPECT_EQ(m_seen[0].primary, c.primary) << c.want;
+    }
 }

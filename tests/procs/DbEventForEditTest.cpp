@@ -150,3 +150,15 @@ TEST_F(DbEventForEdit, AnOccurrenceWithoutStoredRowHasTheSeriesAttachmentFlag)
         EXPECT_EQ((fresh->GetStateFlags() & exceptionstate::kHasAttachments) != 0, withAttachment);
     }
 }
+
+TEST_F(DbEventForEdit, AnotherUsersPrivateEventIsNotThereForTheUser)
+{
+    m_database.Exec("UPDATE BASE SET FLAG_ACCESS = 1 WHERE UID = " + std::to_string(kSeries));
+    CEventObj event = Event();
+    EXPECT_EQ(Load(event, nullptr), kDbItemGone);
+    CEventObj own(kSeries);
+    own.SetCurrentUser(u"BOB");
+    EXPECT_EQ(Load(own, nullptr), 0);
+    EXPECT_TRUE(own.IsPrivate());
+    EXPECT_TRUE(own.HasLoadFlags(itemload::kOwner));
+}
