@@ -162,3 +162,17 @@ TEST_F(DbEventForEdit, AnotherUsersPrivateEventIsNotThereForTheUser)
     EXPECT_TRUE(own.IsPrivate());
     EXPECT_TRUE(own.HasLoadFlags(itemload::kOwner));
 }
+
+TEST_F(DbEventForEdit, AStoredOccurrenceTakesOnlyTheValuesItChanges)
+{
+    CEventObj event = Event();
+    CLoadItemParams request(COleDateTime(2026, 12, 3, 9, 0, 0).m_dt, &event, 1);
+    ASSERT_EQ(Load(event, &request), 0);
+    const CEventInstance* moved = event.FindException(COleDateTime(2026, 12, 3, 9, 0, 0));
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(moved->GetName(), CString(u"Moved"));
+    EXPECT_TRUE(moved->Overrides(occurrenceoverride::kName));
+    EXPECT_FALSE(moved->Overrides(occurrenceoverride::kPriority)); // PRIORITY is null in its row
+    EXPECT_FALSE(moved->Overrides(occurrenceoverride::kLocation));
+    EXPECT_TRUE(moved->HasChangeFlags(exceptionchange::kStored));
+}
