@@ -45,11 +45,14 @@ public:
     void SetPriority(BOOL override, int priority);   // 1..5, else 3
     void SetStatus(BOOL override, int status);       // 0..3, else 0
     void SetShowTimeAs(BOOL override, BYTE showTimeAs);
+    // Whether the notes held in the event part are the occurrence's own.
+    void SetNotesOverride(BOOL override) { SetOverride(occurrenceoverride::kNotes, override); }
 
     DWORD GetOverrideFlags() const { return m_occurrence.overrideFlags; }
     bool Overrides(DWORD flag) const { return (m_occurrence.overrideFlags & flag) != 0; }
     void SetInstanceDate(const COleDateTime& date) { m_occurrence.instanceDate = date; }
     const COleDateTime& GetSeriesStart() const { return m_occurrence.seriesStart; }
+    void SetSeriesStart(const COleDateTime& start) { m_occurrence.seriesStart = start; }
     bool IsDeletedOccurrence() const { return HasStateFlags(exceptionstate::kDeleted); }
 
 private:

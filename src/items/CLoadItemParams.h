@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/base/PlatformTypes.h"
+#include "platform/dates/Clock.h"
 
 #include <cstdint>
 
@@ -20,6 +21,9 @@ public:
     virtual ~CLoadItemParams();
 
     int GetFlag() const { return m_flag; }
+    // The two values hold the modification time the caller last saw (low and high part of a local
+    // file time, 0 for none); the loads for editing flag an item changed since then.
+    FILETIME GetKnownModified() const { return FILETIME{DWORD(m_value1), DWORD(m_value2)}; }
     // Keeps the negated flag in step.
     void SetFlag(int flag);
 

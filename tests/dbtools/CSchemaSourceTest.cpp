@@ -177,7 +177,7 @@ TEST(CSchemaSource, BodiesThatNeedTheFunctionLibraryAreKnown)
         if (Schema().CallsModule(*routine, "fbudf"))
             clock.insert(routine->name);
     }
-    EXPECT_EQ(callers, (std::set<std::string>{"RGETLONG", "RGETTEXT", "RGETFILE", "V_INTEGRITY"}));
+    EXPECT_EQ(callers, (std::set<std::string>{"RGETLONG", "RGETTEXT", "RGETFILE", "V_INTEGRITY", "E_EVENTS_CALENDAR"}));
     EXPECT_EQ(clock, (std::set<std::string>{"G_TIMESTAMP", "LOCAL2UTC_TIME", "UTC2LOCAL_TIME"}));
 }
 

@@ -479,7 +479,7 @@ TEST(SchemaDatabase, ReaderMayReadButNotWrite)
 
     CDbDataBase reader;
     ASSERT_EQ(db.AttachAs(reader, u"RITA", u"READER"), 0);
-    EXPECT_EQ(QueryInt(reader, enumerate), 1); // the stub's one empty row
+    EXPECT_EQ(QueryInt(reader, enumerate), 0); // allowed; without a range there are no rows
     EXPECT_EQ(TryExec(reader, insertEvent), kNoPrivilege);
     // Files of the server's machine are read for the writing role only, and never through the function itself.
     const std::string readFile = "EXECUTE PROCEDURE RGETFILE('/etc/hostname')";
@@ -501,7 +501,7 @@ TEST(SchemaDatabase, ReaderMayReadButNotWrite)
     EXPECT_EQ(TryExec(writer, insertEvent), 0);
     EXPECT_EQ(TryExec(writer, readFile), 0);
     EXPECT_EQ(TryExec(writer, callFunction), kNoPrivilege);
-    EXPECT_EQ(QueryInt(writer, enumerate), 1);
+    EXPECT_EQ(QueryInt(writer, enumerate), 0);
     EXPECT_EQ(TryExec(writer, "EXECUTE PROCEDURE C_PERMISSIONS(NULL, 1)"), 0);
     EXPECT_EQ(TryExec(writer, "EXECUTE PROCEDURE C_PERMISSIONS(NULL, 2)"),
               static_cast<HRESULT>(0x80040603));

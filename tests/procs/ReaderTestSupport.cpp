@@ -25,6 +25,12 @@ int UserDatabase::FolderUid(const char* user, const char* name, int folderType)
                         name + "' AND FTYPE = " + std::to_string(folderType)));
 }
 
+int UserDatabase::FolderOfType(int folderType)
+{
+    return int(QueryInt("SELECT MIN(UID) FROM FOLDERS WHERE SZ_USER_OWNER = 'DBA' AND FTYPE = " +
+                        std::to_string(folderType)));
+}
+
 void UserDatabase::InTransaction(const std::function<void(CDbDataBase*, CDbTransaction*)>& body, bool commit,
                                  TransactionMode mode)
 {

@@ -30,6 +30,8 @@ public:
     long long QueryInt(const std::string& sql) { return m_schema.QueryInt(sql); }
     // The UID of the user's folder with this name and folder type.
     int FolderUid(const char* user, const char* name, int folderType);
+    // The UID of DBA's first folder of the folder type.
+    int FolderOfType(int folderType);
     // Runs body in a transaction of the session's connection and commits it when commit is set.
     void InTransaction(const std::function<void(CDbDataBase*, CDbTransaction*)>& body, bool commit = true,
                        TransactionMode mode = TransactionMode::WriteWait);

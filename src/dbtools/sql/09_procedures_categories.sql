@@ -509,8 +509,12 @@ CREATE PROCEDURE E_CATEGORIES (
 RETURNS (
     UID_CATEGORY INTEGER)
 AS
+-- The categories of item UID in identifier order. OBJ is the caller's kind of the item (an occurrence object asks
+-- with its own kind), so it does not narrow the rows.
 BEGIN
-    SUSPEND;
+    FOR SELECT UID_CATEGORY FROM CATEGORIES WHERE UID = :UID ORDER BY UID_CATEGORY INTO :UID_CATEGORY
+    DO
+        SUSPEND;
 END^
 
 SET TERM ; ^

@@ -224,8 +224,19 @@ RETURNS (
     DT_MODIFIED TIMESTAMP,
     SZ_USER_MODIFIED SYSNAME31)
 AS
+-- The attachments of item UID without their data. DT_INSTANCE null: the item's own (FLAGS 0). An occurrence's
+-- date: first the series' attachments (FLAGS 0), then the occurrence's own (FLAGS 1), then the marks that hide
+-- a series attachment in the occurrence (FLAGS 3), each group in row order.
 BEGIN
-    SUSPEND;
+    FOR SELECT A.UID, A.ATYPE, A.NAME, A.SIZEI, A.DT_MODIFIED, A.SZ_USER_MODIFIED,
+               IIF(C.DT_INSTANCE IS NULL, 0, IIF(C.FLAG_DELETED = 1, 3, 1))
+        FROM ATTACHMENTCONTENT C JOIN ATTACHMENTS A ON A.UID = C.UID_ATTACH
+        WHERE C.UID = :UID AND (C.DT_INSTANCE IS NULL OR C.DT_INSTANCE = :DT_INSTANCE)
+          AND (C.DT_INSTANCE IS NOT NULL OR C.FLAG_DELETED IS DISTINCT FROM 1)
+        ORDER BY 7, C.ID
+        INTO :UID_ATTACH, :ATYPE, :NAME, :SIZEI, :DT_MODIFIED, :SZ_USER_MODIFIED, :FLAGS
+    DO
+        SUSPEND;
 END^
 
 -- Links another item (UIDR) to an item or occurrence; returns the link identifier.
@@ -261,8 +272,19 @@ RETURNS (
     F_DELETED INTEGER,
     FLAGS INTEGER)
 AS
+-- The links of item UID, as E_ATTACHMENTS gives attachments: DT_INSTANCE null the item's own (FLAGS 0); an
+-- occurrence's date the series' links (FLAGS 0), the occurrence's own (FLAGS 1) and its hiding marks (FLAGS 3).
+-- OBJ is the linked item's kind, F_DELETED 1 when it lies in the deleted items.
 BEGIN
-    SUSPEND;
+    FOR SELECT L.UIDR, B.OBJ, IIF(B.SZ_USER_DELETED IS NULL, 0, 1),
+               IIF(L.DT_INSTANCE IS NULL, 0, IIF(L.FLAG_DELETED = 1, 3, 1))
+        FROM LINKEDITEMS L JOIN BASE B ON B.UID = L.UIDR
+        WHERE L.UID = :UID AND (L.DT_INSTANCE IS NULL OR L.DT_INSTANCE = :DT_INSTANCE)
+          AND (L.DT_INSTANCE IS NOT NULL OR L.FLAG_DELETED IS DISTINCT FROM 1)
+        ORDER BY 4, L.ID
+        INTO :UIDR, :OBJ, :F_DELETED, :FLAGS
+    DO
+        SUSPEND;
 END^
 
 -- The items in the deleted items (under PARENT) for the report list, with search text, categories, private-item

@@ -63,8 +63,147 @@ RETURNS (
     FLAG_FOREIGN INTEGER,
     FLAG_ACCESS INTEGER)
 AS
+-- The events of folder PARENT not in the deleted items. A private event (FLAG_ACCESS 1) is its owner's: GET_PRIVATE
+-- 0 leaves all out, 1 keeps the user's own, 2 also gives other users' as busy time without texts, categories and
+-- reminder. Normal and shared events are seen by all who read the folder. UID_FILTER_TYPE 1 keeps the events of
+-- category UID_FILTER. STYPE and F_SELECT choose folders; one folder needs neither.
+-- Rows: single events overlapping the range (timed ones the UTC range, all-day ones the local range); series with
+-- an occurrence in it or a stored occurrence moved into it, then with GET_INSTANCES 1 their stored occurrences
+-- near the range by instance date. DIFF: 0x1 name, 0x2 location, 0x4 notes, 0x10 priority, 0x20 status, 0x40
+-- show-time-as of the occurrence; the series' value where it has none. A deleted occurrence has no BIN_TZS.
+-- Date conditions compare stored columns with bound values so an index can serve them; FCHECKRANGE runs only on
+-- the series that start before the range ends.
+DECLARE VARIABLE OWNER SYSNAME31;
+DECLARE VARIABLE HIDE INTEGER;
+DECLARE VARIABLE R_S TIMESTAMP;
+DECLARE VARIABLE R_E TIMESTAMP;
+DECLARE VARIABLE S_ALLDAY INTEGER;
+DECLARE VARIABLE S_START TIMESTAMP;
+DECLARE VARIABLE S_END TIMESTAMP;
+DECLARE VARIABLE S_TZS BLOB SUB_TYPE 0;
+DECLARE VARIABLE S_PRIO INTEGER;
+DECLARE VARIABLE S_SHOW INTEGER;
+DECLARE VARIABLE S_NAME NAME255;
+DECLARE VARIABLE S_LOC LOCATION250;
+DECLARE VARIABLE S_RB BLOB SUB_TYPE 1;
+DECLARE VARIABLE S_TB BLOB SUB_TYPE 1;
+DECLARE VARIABLE X_NAME NAME255;
+DECLARE VARIABLE X_LOC LOCATION250;
+DECLARE VARIABLE X_PRIO INTEGER;
+DECLARE VARIABLE X_SHOW INTEGER;
+DECLARE VARIABLE X_RB BLOB SUB_TYPE 1;
+DECLARE VARIABLE X_TB BLOB SUB_TYPE 1;
+DECLARE VARIABLE CATEGORY INTEGER;
 BEGIN
-    SUSPEND;
+    F_READONLY = NULL;
+    SELECT F_READONLY FROM FOLDERS WHERE UID = :PARENT INTO :F_READONLY;
+    IF (F_READONLY IS NULL OR DT_R_S_U IS NULL OR DT_R_E_U IS NULL OR DT_R_S_L IS NULL OR DT_R_E_L IS NULL) THEN
+        EXIT;
+    FOR SELECT B.UID, B.DT_CREATED, B.DT_MODIFIED, B.GUID, B.FLAG_LOCKED, B.FLAG_ATTACH, B.FLAG_ACCESS,
+               B.SZ_USER_OWNER, E.ALLDAY, E.DT_START, E.DT_END, E.BIN_TZS, E.PRIORITY, E.STATUS, E.FLAG_SHOWTIMEAS,
+               E.SZ_NAME, E.SZ_LOCATION, E.NOTES_RB, E.NOTES_TB, E.RECUR_FLAGS, E.RECUR_WEEK_START, E.RECUR_SPAN,
+               E.RECUR_DAY, E.RECUR_START, E.RECUR_END_COUNT, E.RECUR_END
+        FROM FOLDERCONTENT C JOIN BASE B ON B.UID = C.UID JOIN EVENTS E ON E.UID = C.UID
+        WHERE C.UIDFOLDER = :PARENT AND B.SZ_USER_DELETED IS NULL
+          AND (B.FLAG_ACCESS <> 1 OR :GET_PRIVATE = 2 OR (:GET_PRIVATE = 1 AND B.SZ_USER_OWNER = :SZ_USER))
+          AND ((E.ALLDAY = 0 AND E.DT_START < :DT_R_E_U) OR (E.ALLDAY <> 0 AND E.DT_START < :DT_R_E_L))
+          AND (E.RECUR_FLAGS <> 0 OR (E.ALLDAY = 0 AND (E.DT_END > :DT_R_S_U OR E.DT_START >= :DT_R_S_U))
+               OR (E.ALLDAY <> 0 AND (E.DT_END > :DT_R_S_L OR E.DT_START >= :DT_R_S_L)))
+          AND (:UID_FILTER_TYPE IS DISTINCT FROM 1
+               OR EXISTS (SELECT 1 FROM CATEGORIES K WHERE K.UID = B.UID AND K.UID_CATEGORY = :UID_FILTER))
+        INTO :UID, :DT_CREATED, :DT_MODIFIED, :GUID, :FLAG_LOCKED, :FLAG_ATTACH, :FLAG_ACCESS, :OWNER, :S_ALLDAY,
+             :S_START, :S_END, :S_TZS, :S_PRIO, :STATUS, :S_SHOW, :S_NAME, :S_LOC, :S_RB, :S_TB, :RECUR_FLAGS,
+             :RECUR_WEEK_START, :RECUR_SPAN, :RECUR_DAY, :RECUR_START, :RECUR_END_COUNT, :RECUR_END
+    DO BEGIN
+        R_S = IIF(S_ALLDAY = 0, DT_R_S_U, DT_R_S_L);
+        R_E = IIF(S_ALLDAY = 0, DT_R_E_U, DT_R_E_L);
+        IF (RECUR_FLAGS <> 0) THEN
+            IF (FCHECKRANGE(:R_S, :R_E, :S_START, :S_END, :S_TZS, :S_ALLDAY, :RECUR_FLAGS,
+                            COALESCE(:RECUR_WEEK_START, 2), :RECUR_SPAN, :RECUR_DAY, COALESCE(:RECUR_END, :S_START)) = 0
+                AND NOT EXISTS (SELECT 1 FROM EVENTSX X WHERE X.UID = :UID AND X.FLAG_DELETED = 0
+                                AND ((X.ALLDAY = 0 AND X.DT_START < :DT_R_E_U AND X.DT_END > :DT_R_S_U)
+                                     OR (X.ALLDAY <> 0 AND X.DT_START < :DT_R_E_L AND X.DT_END > :DT_R_S_L)))) THEN
+                CONTINUE;
+        FLAG_OWNER = IIF(OWNER = SZ_USER, 1, 0);
+        FLAG_FOREIGN = 1 - FLAG_OWNER;
+        HIDE = IIF(FLAG_ACCESS = 1 AND FLAG_FOREIGN = 1, 1, 0);
+        UID_CATEGORY = NULL;
+        SZ_CATEGORIES = NULL;
+        DT_REMINDER_REAL = NULL;
+        FLAG_SNOOZED = NULL;
+        IF (HIDE = 1) THEN BEGIN
+            S_NAME = NULL;
+            S_LOC = NULL;
+            S_RB = NULL;
+            S_TB = NULL;
+        END ELSE BEGIN
+            SELECT MIN(UID_CATEGORY) FROM CATEGORIES WHERE UID = :UID INTO :UID_CATEGORY;
+            IF (GET_CATEGORIES <> 0) THEN BEGIN
+                SZ_CATEGORIES = '';
+                FOR SELECT UID_CATEGORY FROM CATEGORIES WHERE UID = :UID ORDER BY 1 INTO :CATEGORY DO
+                    SZ_CATEGORIES = SZ_CATEGORIES || CATEGORY || ',';
+            END
+            IF (GET_REMINDERS <> 0) THEN
+                SELECT DT_REMINDER_REAL, FLAG_SNOOZED FROM REMINDERS WHERE UID = :UID AND SZ_USER = :SZ_USER
+                INTO :DT_REMINDER_REAL, :FLAG_SNOOZED;
+        END
+        FLAG_SNOOZED = COALESCE(FLAG_SNOOZED, 0);
+        SZ_USERS = IIF(GET_USERS <> 0, OWNER || ',', NULL);
+        DT_INSTANCE = NULL;
+        FLAG_DELETED = 0;
+        DIFF = 0;
+        ALLDAY = S_ALLDAY;
+        DT_START = S_START;
+        DT_END = S_END;
+        BIN_TZS = S_TZS;
+        PRIORITY = S_PRIO;
+        FLAG_SHOWTIMEAS = S_SHOW;
+        SZ_NAME = S_NAME;
+        SZ_LOCATION = S_LOC;
+        NOTES_RB = S_RB;
+        SIZEI = OCTET_LENGTH(S_RB);
+        SZ_NOTES_TT = CAST(SUBSTRING(S_TB FROM 1 FOR 255) AS VARCHAR(255));
+        SZ_NOTES_MAX = CAST(SUBSTRING(S_TB FROM 1 FOR 8191) AS VARCHAR(8191));
+        SUSPEND;
+
+        IF (GET_INSTANCES = 1 AND RECUR_FLAGS <> 0) THEN BEGIN
+            R_S = DT_R_S_L - (S_END - S_START) - 1;
+            R_E = DT_R_E_L + 1;
+            FOR SELECT DT_INSTANCE, FLAG_DELETED, ALLDAY, DT_START, DT_END, PRIORITY, STATUS, FLAG_SHOWTIMEAS,
+                       SZ_NAME, SZ_LOCATION, NOTES_RB, NOTES_TB, FLAG_ATTACH, DT_MODIFIED_X
+                FROM EVENTSX
+                WHERE UID = :UID AND ((DT_INSTANCE >= :R_S AND DT_INSTANCE < :R_E)
+                                      OR (ALLDAY = 0 AND DT_START < :DT_R_E_U AND DT_END > :DT_R_S_U)
+                                      OR (ALLDAY <> 0 AND DT_START < :DT_R_E_L AND DT_END > :DT_R_S_L))
+                ORDER BY DT_INSTANCE
+                INTO :DT_INSTANCE, :FLAG_DELETED, :ALLDAY, :DT_START, :DT_END, :X_PRIO, :STATUS, :X_SHOW, :X_NAME,
+                     :X_LOC, :X_RB, :X_TB, :FLAG_ATTACH, :DT_MODIFIED
+            DO BEGIN
+                IF (HIDE = 1) THEN BEGIN
+                    X_NAME = NULL;
+                    X_LOC = NULL;
+                    X_RB = NULL;
+                    X_TB = NULL;
+                END
+                DIFF = IIF(X_NAME IS NULL, 0, 1) + IIF(X_LOC IS NULL, 0, 2) + IIF(X_RB IS NULL AND X_TB IS NULL, 0, 4)
+                     + IIF(X_PRIO IS NULL, 0, 16) + 32 + IIF(X_SHOW IS NULL, 0, 64);
+                BIN_TZS = IIF(FLAG_DELETED = 0, S_TZS, NULL);
+                PRIORITY = COALESCE(X_PRIO, S_PRIO);
+                FLAG_SHOWTIMEAS = COALESCE(X_SHOW, S_SHOW);
+                SZ_NAME = COALESCE(X_NAME, S_NAME);
+                SZ_LOCATION = COALESCE(X_LOC, S_LOC);
+                IF (X_RB IS NULL AND X_TB IS NULL) THEN BEGIN
+                    X_RB = S_RB;
+                    X_TB = S_TB;
+                END
+                NOTES_RB = X_RB;
+                SIZEI = OCTET_LENGTH(X_RB);
+                SZ_NOTES_TT = CAST(SUBSTRING(X_TB FROM 1 FOR 255) AS VARCHAR(255));
+                SZ_NOTES_MAX = CAST(SUBSTRING(X_TB FROM 1 FOR 8191) AS VARCHAR(8191));
+                SUSPEND;
+            END
+        END
+    END
 END^
 
 -- As E_EVENTS_CALENDAR for a list of folders (SZ_GROUP: folder identifiers each followed by a comma), each row
@@ -126,8 +265,40 @@ RETURNS (
     FLAG_FOREIGN INTEGER,
     FLAG_ACCESS INTEGER)
 AS
+-- The rows of E_EVENTS_CALENDAR for each folder of SZ_GROUP (decimal identifiers, each followed by a comma), folder
+-- by folder in the order of the text, each row with its folder; pieces that are not numbers name no folder.
+DECLARE VARIABLE REST VARCHAR(8191);
+DECLARE VARIABLE PIECE VARCHAR(8191);
+DECLARE VARIABLE POS INTEGER;
 BEGIN
-    SUSPEND;
+    REST = COALESCE(SZ_GROUP, '');
+    WHILE (REST <> '') DO BEGIN
+        POS = POSITION(',' IN REST);
+        IF (POS = 0) THEN
+            POS = CHAR_LENGTH(REST) + 1;
+        PIECE = TRIM(SUBSTRING(REST FROM 1 FOR POS - 1));
+        REST = SUBSTRING(REST FROM POS + 1);
+        IF (PIECE SIMILAR TO '[0-9]{1,9}') THEN BEGIN
+            UIDFOLDER = CAST(PIECE AS INTEGER);
+            FOR SELECT UID, UID_CATEGORY, DT_CREATED, DT_MODIFIED, DT_INSTANCE, FLAG_DELETED, DIFF, ALLDAY,
+                       DT_START, DT_END, BIN_TZS, PRIORITY, STATUS, FLAG_SHOWTIMEAS, GUID, SZ_NAME, SZ_LOCATION,
+                       SIZEI, NOTES_RB, SZ_NOTES_MAX, SZ_NOTES_TT, SZ_CATEGORIES, SZ_USERS, RECUR_FLAGS,
+                       RECUR_WEEK_START, RECUR_SPAN, RECUR_DAY, RECUR_START, RECUR_END_COUNT, RECUR_END,
+                       DT_REMINDER_REAL, FLAG_SNOOZED, F_READONLY, FLAG_LOCKED, FLAG_OWNER, FLAG_ATTACH,
+                       FLAG_FOREIGN, FLAG_ACCESS
+                FROM E_EVENTS_CALENDAR(:UIDFOLDER, :SZ_USER, :DT_R_S_U, :DT_R_E_U, :DT_R_S_L, :DT_R_E_L,
+                                           :GET_PRIVATE, :GET_REMINDERS, :GET_CATEGORIES, :GET_USERS,
+                                           :GET_INSTANCES, :UID_FILTER, :UID_FILTER_TYPE, :STYPE, :F_SELECT)
+                INTO :UID, :UID_CATEGORY, :DT_CREATED, :DT_MODIFIED, :DT_INSTANCE, :FLAG_DELETED, :DIFF, :ALLDAY,
+                 :DT_START, :DT_END, :BIN_TZS, :PRIORITY, :STATUS, :FLAG_SHOWTIMEAS, :GUID, :SZ_NAME, :SZ_LOCATION,
+                 :SIZEI, :NOTES_RB, :SZ_NOTES_MAX, :SZ_NOTES_TT, :SZ_CATEGORIES, :SZ_USERS, :RECUR_FLAGS,
+                 :RECUR_WEEK_START, :RECUR_SPAN, :RECUR_DAY, :RECUR_START, :RECUR_END_COUNT, :RECUR_END,
+                 :DT_REMINDER_REAL, :FLAG_SNOOZED, :F_READONLY, :FLAG_LOCKED, :FLAG_OWNER, :FLAG_ATTACH,
+                 :FLAG_FOREIGN, :FLAG_ACCESS
+            DO
+                SUSPEND;
+        END
+    END
 END^
 
 -- The events and occurrences of all folders of a section in a time range for the agenda.
@@ -187,8 +358,46 @@ RETURNS (
     FLAG_FOREIGN INTEGER,
     FLAG_ACCESS INTEGER)
 AS
+-- The rows of E_EVENTS_CALENDAR, each with its folder, for every event folder the user sees in his folder tree
+-- (his own and those under the other users' personal folders, as E_FOLDERTREE gives them) that is not deleted;
+-- with F_SELECT 1 only those checked in his folder groups of section STYPE. Folder by folder in identifier order.
 BEGIN
-    SUSPEND;
+    FOR WITH RECURSIVE TREE (UID, OTHER_ROOT) AS (
+            SELECT R.UID, IIF(R.SZ_USER_OWNER = :SZ_USER, 0, 1)
+            FROM FOLDEROOTS R
+            WHERE R.SZ_USER_OWNER = :SZ_USER OR R.RTYPE = 100
+            UNION ALL
+            SELECT T.UID, P.OTHER_ROOT
+            FROM TREE P
+            JOIN FOLDERTREE T ON T.PARENT = P.UID
+            JOIN FOLDERS C ON C.UID = T.UID
+            WHERE P.OTHER_ROOT = 0 OR C.FTYPE NOT IN (2, 8, 9))
+        SELECT F.UID FROM TREE N JOIN FOLDERS F ON F.UID = N.UID
+        WHERE F.FTYPE = 3 AND F.SZ_USER_DELETED IS NULL
+          AND (:F_SELECT IS DISTINCT FROM 1
+               OR EXISTS (SELECT 1 FROM FOLDERGROUPCONTENT G JOIN FOLDERGROUPS P ON P.UID = G.PARENT
+                          WHERE G.UID = F.UID AND G.F_SELECT = 1 AND P.SZ_USER_OWNER = :SZ_USER
+                            AND P.STYPE = :STYPE))
+        ORDER BY F.UID
+        INTO :UIDFOLDER
+    DO
+            FOR SELECT UID, UID_CATEGORY, DT_CREATED, DT_MODIFIED, DT_INSTANCE, FLAG_DELETED, DIFF, ALLDAY,
+                       DT_START, DT_END, BIN_TZS, PRIORITY, STATUS, FLAG_SHOWTIMEAS, GUID, SZ_NAME, SZ_LOCATION,
+                       SIZEI, NOTES_RB, SZ_NOTES_MAX, SZ_NOTES_TT, SZ_CATEGORIES, SZ_USERS, RECUR_FLAGS,
+                       RECUR_WEEK_START, RECUR_SPAN, RECUR_DAY, RECUR_START, RECUR_END_COUNT, RECUR_END,
+                       DT_REMINDER_REAL, FLAG_SNOOZED, F_READONLY, FLAG_LOCKED, FLAG_OWNER, FLAG_ATTACH,
+                       FLAG_FOREIGN, FLAG_ACCESS
+                FROM E_EVENTS_CALENDAR(:UIDFOLDER, :SZ_USER, :DT_R_S_U, :DT_R_E_U, :DT_R_S_L, :DT_R_E_L,
+                                           :GET_PRIVATE, :GET_REMINDERS, :GET_CATEGORIES, :GET_USERS,
+                                           :GET_INSTANCES, :UID_FILTER, :UID_FILTER_TYPE, :STYPE, :F_SELECT)
+                INTO :UID, :UID_CATEGORY, :DT_CREATED, :DT_MODIFIED, :DT_INSTANCE, :FLAG_DELETED, :DIFF, :ALLDAY,
+                 :DT_START, :DT_END, :BIN_TZS, :PRIORITY, :STATUS, :FLAG_SHOWTIMEAS, :GUID, :SZ_NAME, :SZ_LOCATION,
+                 :SIZEI, :NOTES_RB, :SZ_NOTES_MAX, :SZ_NOTES_TT, :SZ_CATEGORIES, :SZ_USERS, :RECUR_FLAGS,
+                 :RECUR_WEEK_START, :RECUR_SPAN, :RECUR_DAY, :RECUR_START, :RECUR_END_COUNT, :RECUR_END,
+                 :DT_REMINDER_REAL, :FLAG_SNOOZED, :F_READONLY, :FLAG_LOCKED, :FLAG_OWNER, :FLAG_ATTACH,
+                 :FLAG_FOREIGN, :FLAG_ACCESS
+            DO
+                SUSPEND;
 END^
 
 -- The events of one folder for the report list, with search text, time and condition filters and categories.
@@ -338,8 +547,30 @@ RETURNS (
     RECUR_END_COUNT INTEGER,
     RECUR_END TIMESTAMP)
 AS
+-- The times and recurrence of the rows that E_EVENTS_AGENDA gives (PARENT null: every event folder the user sees)
+-- or that E_EVENTS_CALENDAR gives for the folder PARENT, with the stored occurrences and the user's own private
+-- events; for the dates on which the date navigator marks events.
 BEGIN
-    SUSPEND;
+    IF (PARENT IS NULL) THEN
+        FOR SELECT UID, UIDFOLDER, UID_CATEGORY, DT_INSTANCE, FLAG_DELETED, ALLDAY, DT_START, DT_END, BIN_TZS,
+                   RECUR_FLAGS, RECUR_WEEK_START, RECUR_SPAN, RECUR_DAY, RECUR_START, RECUR_END_COUNT, RECUR_END
+            FROM E_EVENTS_AGENDA(:SZ_USER, :DT_R_S_U, :DT_R_E_U, :DT_R_S_L, :DT_R_E_L, 1, 0, 0, 0, 1, 0, 0, 255, 0)
+            INTO :UID, :UIDFOLDER, :UID_CATEGORY, :DT_INSTANCE, :FLAG_DELETED, :ALLDAY, :DT_START, :DT_END, :BIN_TZS,
+             :RECUR_FLAGS, :RECUR_WEEK_START, :RECUR_SPAN, :RECUR_DAY, :RECUR_START, :RECUR_END_COUNT, :RECUR_END
+        DO
+            SUSPEND;
+    ELSE BEGIN
+        UIDFOLDER = PARENT;
+        FOR SELECT UID, UID_CATEGORY, DT_INSTANCE, FLAG_DELETED, ALLDAY, DT_START, DT_END, BIN_TZS, RECUR_FLAGS,
+                   RECUR_WEEK_START, RECUR_SPAN, RECUR_DAY, RECUR_START, RECUR_END_COUNT, RECUR_END
+            FROM E_EVENTS_CALENDAR(:PARENT, :SZ_USER, :DT_R_S_U, :DT_R_E_U, :DT_R_S_L, :DT_R_E_L, 1, 0, 0, 0, 1, 0, 0,
+                                   255, 0)
+            INTO :UID, :UID_CATEGORY, :DT_INSTANCE, :FLAG_DELETED, :ALLDAY, :DT_START, :DT_END, :BIN_TZS,
+                 :RECUR_FLAGS, :RECUR_WEEK_START, :RECUR_SPAN, :RECUR_DAY, :RECUR_START, :RECUR_END_COUNT,
+                 :RECUR_END
+        DO
+            SUSPEND;
+    END
 END^
 
 -- Inserts an event; returns its UID and modification times.
@@ -524,8 +755,33 @@ RETURNS (
     FLAG_SNOOZED INTEGER,
     SNOOZE_SPAN DOUBLE PRECISION)
 AS
+-- Event UID as SZ_USER may see it, with his reminder: no row when it does not exist or is another user's private
+-- event. SZ_USER_DELETED is set while the event lies in the deleted items; the reminder columns are null without
+-- a reminder of the user. Times as stored: timed start and end in UTC, all-day dates and recurrence dates local.
+DECLARE VARIABLE TB BLOB SUB_TYPE 1;
 BEGIN
-    SUSPEND;
+    FOR SELECT C.UIDFOLDER, COALESCE(F.F_READONLY, 0), B.FLAG_LOCKED, IIF(B.SZ_USER_OWNER = :SZ_USER, 1, 0),
+               B.FLAG_ACCESS, B.DT_CREATED, B.DT_MODIFIED, E.DT_MODIFIED_E, B.SZ_USER_OWNER, B.SZ_USER_CREATED,
+               B.SZ_USER_MODIFIED, B.SZ_USER_DELETED, B.GUID, E.SZ_NAME, E.SZ_LOCATION, E.NOTES_RB, E.NOTES_TB,
+               E.ALLDAY, E.DT_START, E.DT_END, E.BIN_TZS, E.BIN_TZE, E.SZ_TZIDS, E.SZ_TZIDE, E.SZ_TZS, E.SZ_TZE,
+               E.PRIORITY, E.STATUS, E.FLAG_SHOWTIMEAS, E.RECUR_FLAGS, E.RECUR_WEEK_START, E.RECUR_SPAN, E.RECUR_DAY,
+               E.RECUR_START, E.RECUR_END_COUNT, E.RECUR_END, R.DT_REMINDER_REAL, R.DT_REMINDER_LATEST, R.DT_INSTANCE,
+               R.DT_INSTANCE_START, R.FLAG_DONT_SHOW_IF_OVER, R.FLAG_SNOOZED, R.SNOOZE_SPAN
+        FROM BASE B JOIN EVENTS E ON E.UID = B.UID LEFT JOIN FOLDERCONTENT C ON C.UID = B.UID
+        LEFT JOIN FOLDERS F ON F.UID = C.UIDFOLDER
+        LEFT JOIN REMINDERS R ON R.UID = B.UID AND R.SZ_USER = :SZ_USER
+        WHERE B.UID = :UID AND (B.FLAG_ACCESS <> 1 OR B.SZ_USER_OWNER = :SZ_USER)
+        INTO :UIDFOLDER, :F_READONLY, :FLAG_LOCKED, :FLAG_OWNER, :FLAG_ACCESS, :DT_CREATED, :DT_MODIFIED,
+             :DT_MODIFIED_E, :SZ_USER_OWNER, :SZ_USER_CREATED, :SZ_USER_MODIFIED, :SZ_USER_DELETED, :GUID, :SZ_NAME,
+             :SZ_LOCATION, :NOTES_RB, :TB, :ALLDAY, :DT_START, :DT_END, :BIN_TZS, :BIN_TZE, :SZ_TZIDS, :SZ_TZIDE,
+             :SZ_TZS, :SZ_TZE, :PRIORITY, :STATUS, :FLAG_SHOWTIMEAS, :RECUR_FLAGS, :RECUR_WEEK_START, :RECUR_SPAN,
+             :RECUR_DAY, :RECUR_START, :RECUR_END_COUNT, :RECUR_END, :DT_REMINDER_REAL, :DT_REMINDER_LATEST,
+             :DT_INSTANCE, :DT_INSTANCE_START, :FLAG_DONT_SHOW_IF_OVER, :FLAG_SNOOZED, :SNOOZE_SPAN
+    DO BEGIN
+        SIZEI = OCTET_LENGTH(NOTES_RB);
+        NOTES_MAX = CAST(SUBSTRING(TB FROM 1 FOR 8191) AS VARCHAR(8191));
+        SUSPEND;
+    END
 END^
 
 -- The changed and deleted occurrences of an event for the editor.
@@ -546,8 +802,15 @@ RETURNS (
     SZ_TZS NAME255,
     SZ_TZE NAME255)
 AS
+-- Every stored occurrence of event UID by instance date, with its times (timed ones in UTC) and zones.
 BEGIN
-    SUSPEND;
+    FOR SELECT DT_MODIFIED_X, DT_INSTANCE, FLAG_DELETED, FLAG_ATTACH, ALLDAY, DT_START, DT_END, BIN_TZS, BIN_TZE,
+               SZ_TZIDS, SZ_TZIDE, SZ_TZS, SZ_TZE
+        FROM EVENTSX WHERE UID = :UID ORDER BY DT_INSTANCE
+        INTO :DT_MODIFIED_X, :DT_INSTANCE, :FLAG_DELETED, :FLAG_ATTACH, :ALLDAY, :DT_START, :DT_END, :BIN_TZS,
+             :BIN_TZE, :SZ_TZIDS, :SZ_TZIDE, :SZ_TZS, :SZ_TZE
+    DO
+        SUSPEND;
 END^
 
 -- One occurrence of an event for the editor.
@@ -575,8 +838,26 @@ RETURNS (
     NOTES_RB BLOBTEXT,
     NOTES_MAX TEXTMAX)
 AS
+-- The stored occurrence of event UID at exactly DT_INSTANCE, or no row; none either when the event is another
+-- user's private event. A value the occurrence does not change is null (it follows the series); NOTES_RB is
+-- null unless the occurrence has notes of its own.
+DECLARE VARIABLE TB BLOB SUB_TYPE 1;
 BEGIN
-    SUSPEND;
+    FOR SELECT X.FLAG_DELETED, X.ALLDAY, X.DT_START, X.DT_END, X.BIN_TZS, X.BIN_TZE, X.SZ_TZIDS, X.SZ_TZIDE,
+               X.SZ_TZS, X.SZ_TZE, X.PRIORITY, X.STATUS, X.FLAG_SHOWTIMEAS, X.SZ_NAME, X.SZ_LOCATION, X.NOTES_RB,
+               X.NOTES_TB
+        FROM EVENTSX X JOIN BASE B ON B.UID = X.UID
+        WHERE X.UID = :UID AND X.DT_INSTANCE = :DT_INSTANCE
+          AND (B.FLAG_ACCESS <> 1 OR B.SZ_USER_OWNER = :SZ_USER)
+        INTO :FLAG_DELETED, :ALLDAY, :DT_START, :DT_END, :BIN_TZS, :BIN_TZE, :SZ_TZIDS, :SZ_TZIDE, :SZ_TZS, :SZ_TZE,
+             :PRIORITY, :STATUS, :FLAG_SHOWTIMEAS, :SZ_NAME, :SZ_LOCATION, :NOTES_RB, :TB
+    DO BEGIN
+        IF (NOTES_RB IS NULL AND TB IS NOT NULL) THEN
+            NOTES_RB = TB;
+        SIZEI = OCTET_LENGTH(NOTES_RB);
+        NOTES_MAX = CAST(SUBSTRING(TB FROM 1 FOR 8191) AS VARCHAR(8191));
+        SUSPEND;
+    END
 END^
 
 -- Inserts the user's reminder of an item; SZ_STR carries the reminder spans as a list.
@@ -624,7 +905,15 @@ CREATE PROCEDURE G_EVENTREMINDERTIMEFROM (
 RETURNS (
     DT_REMINDER_REAL TIMESTAMP)
 AS
+-- The earliest reminder of event UID for the occurrence starting at DT_INSTANCE_START that comes after the last
+-- reminder already shown (DT_REMINDER_LATEST; null: none shown): the start less each of the event's reminder
+-- spans (kept under the user name DBA for every user). Null when none is left. SZ_USER names the user asking.
 BEGIN
+    DT_REMINDER_REAL = NULL;
+    SELECT MIN(:DT_INSTANCE_START - V.REMINDER_SPAN) FROM EVENT_REMINDER_VALUES V
+    WHERE V.UID = :UID AND V.SZ_USER = 'DBA'
+      AND (:DT_REMINDER_LATEST IS NULL OR :DT_INSTANCE_START - V.REMINDER_SPAN > :DT_REMINDER_LATEST)
+    INTO :DT_REMINDER_REAL;
 END^
 
 -- The reminders due up to a time, with item kind, folder, category, occurrence and name.
@@ -639,8 +928,26 @@ RETURNS (
     DT_INSTANCE TIMESTAMP,
     SZ_NAME NAME255)
 AS
+-- The reminders of the connection's user (CURRENT_USER) that fall due at or before DT_UPTO, earliest first, of
+-- events and tasks not in the deleted items; the index on DT_REMINDER_REAL serves the range. A snoozed reminder
+-- is due at its snoozed time. An event occurrence's name is the occurrence's own when it has one. A reminder row
+-- with the zero date (30 December 1899) as its time has no time stored: the repair pass asks for those.
 BEGIN
-    SUSPEND;
+    FOR SELECT R.UID, R.OBJ, C.UIDFOLDER, R.DT_REMINDER_REAL, R.DT_INSTANCE,
+               COALESCE(X.SZ_NAME, E.SZ_NAME, T.SZ_NAME)
+        FROM REMINDERS R JOIN BASE B ON B.UID = R.UID
+        LEFT JOIN FOLDERCONTENT C ON C.UID = R.UID
+        LEFT JOIN EVENTS E ON E.UID = R.UID
+        LEFT JOIN EVENTSX X ON X.UID = R.UID AND X.DT_INSTANCE = R.DT_INSTANCE
+        LEFT JOIN TASKS T ON T.UID = R.UID
+        WHERE R.DT_REMINDER_REAL <= :DT_UPTO AND R.SZ_USER = CURRENT_USER AND B.SZ_USER_DELETED IS NULL
+        ORDER BY R.DT_REMINDER_REAL
+        INTO :UID, :OBJ, :UIDFOLDER, :DT_REMINDER_REAL, :DT_INSTANCE, :SZ_NAME
+    DO BEGIN
+        UID_CATEGORY = NULL;
+        SELECT MIN(UID_CATEGORY) FROM CATEGORIES WHERE UID = :UID INTO :UID_CATEGORY;
+        SUSPEND;
+    END
 END^
 
 -- The reminder of one item due up to a time.
@@ -654,8 +961,15 @@ RETURNS (
     DT_INSTANCE TIMESTAMP,
     SZ_NAME NAME255)
 AS
+-- The row of E_REMINDERS for item UID, when its reminder is due at or before DT_UPTO.
+DECLARE VARIABLE ITEM INTEGER;
+DECLARE VARIABLE CATEGORY INTEGER;
 BEGIN
-    SUSPEND;
+    FOR SELECT UID, OBJ, UIDFOLDER, UID_CATEGORY, DT_REMINDER_REAL, DT_INSTANCE, SZ_NAME FROM E_REMINDERS(:DT_UPTO)
+        WHERE UID = :UID
+        INTO :ITEM, :OBJ, :UIDFOLDER, :CATEGORY, :DT_REMINDER_REAL, :DT_INSTANCE, :SZ_NAME
+    DO
+        SUSPEND;
 END^
 
 SET TERM ; ^

@@ -5,6 +5,7 @@
 //   SchemaSourceDatabase.h a database made from the schema source (cached, copied per test)
 //   CreatedDatabase.h      the built template, and databases made by the program's creation code from it
 //   PrivateServer.h        a Firebird server of the test's own on 127.0.0.1
+//   ItemRows.h             item rows written straight into the tables
 #pragma once
 
 #include "db/CDbTransaction.h" // what nearly every database test runs its statements in
@@ -12,5 +13,6 @@
 #include "support/db/CreatedDatabase.h"
 #include "support/db/DbQueries.h"
 #include "support/db/EmptyDatabase.h"
+#include "support/db/ItemRows.h"
 #include "support/db/PrivateServer.h"
 #include "support/db/SchemaSourceDatabase.h"

@@ -1,0 +1,25 @@
+// DbCalendarEvents: the events of a date range for the calendar views (E_EVENTS_CALENDAR_GROUP), the
+// agenda pad (E_EVENTS_AGENDA) and the date navigator (E_EVENTS_DN), in the row-set form of the calling
+// frame (DbCallFrame.h). Recurring events are not expanded: a series row comes before the rows of its
+// stored occurrences, and the receiver expands the series itself. Each row becomes an item that lives
+// only while the request's callback runs; nothing is collected. Failures are thrown as CDbStatus*; an
+// exception of the callback passes through.
+#pragma once
+
+#include "db/CDbDataBase.h"
+#include "db/CDbTransaction.h"
+#include "items/CDbEnumDateNavigatorParams.h"
+#include "items/CDbEnumItemsParams.h"
+#include "platform/base/CStringT.h"
+
+// The events of the folders of the group text (decimal identifiers, each followed by a comma: "12,15,").
+// An empty text fails with 0x80040552 before anything runs.
+void DbExec_E_EVENTS_CALENDAR_GROUP(CDbDataBase* db, CDbTransaction* tr, CDbEnumItemsParams* request,
+                                    const CString& group);
+// The events of every event folder the user sees; notes are always the short text and categories are
+// always selected (applied when the request wants them); no GUID and no users.
+void DbExec_E_EVENTS_AGENDA(CDbDataBase* db, CDbTransaction* tr, CDbEnumItemsParams* request);
+// The times and recurrence of the events of the connection's user; PARENT is always bound as NULL, so
+// the database chooses the folders. A folder list whose current entry is not an event folder with an
+// identifier fails with 0x80040552.
+void DbExec_E_EVENTS_DN(CDbDataBase* db, CDbTransaction* tr, CDbEnumDateNavigatorParams* request);

@@ -1,0 +1,113 @@
+#include "procs/DbItemRows.h"
+
+#include "core/dates/SupportTimeZone.h"
+#include "core/log/ResultCodes.h"
+#include "db/CBlobData.h"
+#include "db/ColumnIds.h"
+#include "db/LogDbStatus.h"
+#include "items/CBaseObj.h"
+#include "items/CCategoryMan.h"
+#include "platform/files/CMemFile.h"
+#include "procs/DbRowLists.h"
+
+#include <algorithm>
+#include <cstring>
+
+static_assert(sizeof(TIME_ZONE_INFORMATION) == kZoneRecordSize, "a stored zone record is the platform's record");
+
+namespace {
+
+constexpr int kShortNotesLength = 255;
+constexpr int kLongNotesReadLength = 8191;
+constexpr int kLongNotesKeptLength = 4096;
+
+} // namespace
+
+std::vector<BYTE> ReadBlobBytes(CDbDataBase* db, CDbTransaction* tr, CSQLDataGetter& row, int columnId,
+                                unsigned initialSize, DbCallSite site)
+{
+    if (!row.IsNotNull(columnId))
+        return {};
+    CMemFile file(initialSize);
+    CBlobData blob;
+    if (blob.ReadToFile(db->GetHandlePtr(), tr->GetHandlePtr(), row.GetBlobId(columnId), file) != 0)
+        ThrowDbStatus(blob, site.file, site.line);
+    return file.GetBytes();
+}
+
+TIME_ZONE_INFORMATION ReadZoneRecord(CDbDataBase* db, CDbTransaction* tr, CSQLDataGetter& row, int columnId,
+                                     HRESULT sizeCode, DbCallSite site)
+{
+    const std::vector<BYTE> bytes = ReadBlobBytes(db, tr, row, columnId, kZoneRecordSize, site);
+    if (bytes.size() != size_t(kZoneRecordSize)) {
+        CString text;
+        text.Format(u"A stored time zone has %d bytes", int(bytes.size()));
+        ThrowDbCode(sizeCode, text, CString(), site.file, site.line);
+    }
+    TIME_ZONE_INFORMATION zone;
+    std::memcpy(&zone, bytes.data(), sizeof zone);
+    return zone;
+}
+
+FILETIME ReadLocalFileTime(const CSQLDataGetter& row, int columnId)
+{
+    return UtcToLocalFileTime(row.GetFileTime(columnId));
+}
+
+COleDateTime ReadEventTime(const CSQLDataGetter& row, int columnId, BOOL allDay)
+{
+    const COleDateTime stored = row.GetDateTime(columnId);
+    return allDay ? stored : UtcToLocalDateTime(stored);
+}
+
+void AddNotesColumn(CSQLDataGetter& row, int notesMode)
+{
+    if (notesMode <= notesmode::kShortText) {
+        row.AddStringColumn(COLID_SZ_NOTES_TT, kShortNotesLength);
+    } else if (notesMode <= notesmode::kLongText) {
+        row.AddStringColumn(COLID_SZ_NOTES_MAX, kLongNotesReadLength);
+    } else {
+        row.AddLongColumn(COLID_SIZEI);
+        row.AddBlobColumn(COLID_NOTES_RB);
+    }
+}
+
+bool ReadNotes(CDbDataBase* db, CDbTransaction* tr, CSQLDataGetter& row, int notesMode, CBaseObj& item,
+               DbCallSite site)
+{
+    if (notesMode <= notesmode::kShortText) {
+        item.SetNotesText(row.GetString(COLID_SZ_NOTES_TT), kShortNotesLength);
+        return true;
+    }
+    if (notesMode <= notesmode::kLongText) {
+        item.SetNotesText(row.GetString(COLID_SZ_NOTES_MAX), kLongNotesKeptLength);
+        return true;
+    }
+    if (!row.IsNotNull(COLID_NOTES_RB)) {
+        item.SetNotesRtf(CStringA());
+        return false;
+    }
+    const std::vector<BYTE> bytes =
+        ReadBlobBytes(db, tr, row, COLID_NOTES_RB, unsigned(std::max(row.GetLong(COLID_SIZEI), 1)), site);
+    item.SetNotesRtf(CStringA(reinterpret_cast<const char*>(bytes.data()), int(bytes.size())));
+    return true;
+}
+
+void ApplyRowCategories(const CSQLDataGetter& row, const CCategoryMan* known, CBaseObj& item)
+{
+    if (known == nullptr) {
+        item.GetCategories().RemoveAll();
+        return;
+    }
+    const DbRowCategories kept = ReadRowCategories(row.GetString(COLID_SZ_CATEGORIES), *known, item.GetCategories());
+    if (kept.first != 0)
+        item.SetPrimaryCategoryUid(kept.first);
+}
+
+void ApplyRowUsers(const CSQLDataGetter& row, CBaseObj& item)
+{
+    CStringArray users;
+    ReadRowUsers(row.GetString(COLID_SZ_USERS), users);
+    for (int i = 0; i < users.GetSize(); ++i)
+        item.AddUser(users[i]);
+}

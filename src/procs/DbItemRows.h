@@ -1,0 +1,55 @@
+// DbItemRows: the pieces of an item row that every item reader turns into the item the same way: blobs
+// read into memory in the caller's transaction, the 172-byte time-zone records, times stored in UTC,
+// the notes column a notes mode selects, and the category and user lists. Failures are thrown as
+// CDbStatus* with the caller's source position, as in the calling frame (DbCallFrame.h).
+#pragma once
+
+#include "db/CDbDataBase.h"
+#include "db/CDbTransaction.h"
+#include "db/CSQLDataGetter.h"
+#include "db/DatabaseIdentity.h" // kDbIntegrityProblem, the code of stored values the program cannot take
+#include "db/DbCallFrame.h"
+#include "platform/base/CStringT.h"
+#include "platform/dates/Clock.h"
+#include "platform/dates/TimeZones.h"
+
+#include <vector>
+
+class CBaseObj;
+class CCategoryMan;
+
+// The size of a stored time-zone record.
+constexpr int kZoneRecordSize = 172;
+
+// Notes modes of the enumerations: which notes column a reader selects.
+namespace notesmode {
+constexpr int kShortText = 1; // 0 and 1: SZ_NOTES_TT, up to 255 characters
+constexpr int kLongText = 3;  // 2 and 3: SZ_NOTES_MAX, read up to 8191 and kept up to 4096 characters
+constexpr int kRichText = 4;  // NOTES_RB with its size SIZEI
+} // namespace notesmode
+
+// The bytes of the blob column (empty for NULL); initialSize is only the first size of the buffer.
+std::vector<BYTE> ReadBlobBytes(CDbDataBase* db, CDbTransaction* tr, CSQLDataGetter& row, int columnId,
+                                unsigned initialSize, DbCallSite site);
+// The time-zone record of a blob column; a blob of another length than 172 bytes is logged and thrown
+// as sizeCode.
+TIME_ZONE_INFORMATION ReadZoneRecord(CDbDataBase* db, CDbTransaction* tr, CSQLDataGetter& row, int columnId,
+                                     HRESULT sizeCode, DbCallSite site);
+// A UTC timestamp column as a local file time (NULL reads as the zero file time first).
+FILETIME ReadLocalFileTime(const CSQLDataGetter& row, int columnId);
+// A UTC timestamp column in local time, or as stored for all-day values.
+COleDateTime ReadEventTime(const CSQLDataGetter& row, int columnId, BOOL allDay);
+
+// Adds the notes column of the mode to the column list.
+void AddNotesColumn(CSQLDataGetter& row, int notesMode);
+// Sets the item's notes from the column of the mode: a short or long text cut to 255 or 4096
+// characters, or the rich text (emptied when NOTES_RB is NULL). True when the column held notes (the
+// rich text not NULL; the texts always).
+bool ReadNotes(CDbDataBase* db, CDbTransaction* tr, CSQLDataGetter& row, int notesMode, CBaseObj& item,
+               DbCallSite site);
+
+// The kept categories of SZ_CATEGORIES (those the known list has; none without a list), the first
+// becoming the primary category.
+void ApplyRowCategories(const CSQLDataGetter& row, const CCategoryMan* known, CBaseObj& item);
+// The names of SZ_USERS appended to the item's users.
+void ApplyRowUsers(const CSQLDataGetter& row, CBaseObj& item);

@@ -1,0 +1,392 @@
+#include "core/log/ResultCodes.h"
+#include "core/dates/RecurrenceFlags.h"
+#include "items/CCategoryMan.h"
+#include "items/CEventObjInstance.h"
+#include "procs/DbCalendarEvents.h"
+#include "procs/DbItemRows.h"
+#include "ReaderTestSupport.h"
+#include "support/items/EventTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using dbtest::EventRow;
+using dbtest::OccurrenceRow;
+using eventtest::Date;
+using eventtest::Text;
+using readertest::UserDatabase;
+
+// What a receiver keeps of a row: the item is gone when the callback returns.
+struct SeenRow {
+    int kind = 0;
+    int uid = 0;
+    int folder = 0;
+    DWORD state = 0;
+    DWORD load = 0;
+    std::string start;
+    std::string end;
+    std::string instance;
+    int priority = 0;
+    int status = 0;
+    int users = 0;
+    CString name;
+    std::vector<UINT> categories;
+    UINT primary = 0;
+};
+
+std::vector<uint8_t> BerlinZone()
+{
+    return dbtest::BytesOf(eventtest::Zone("Europe/Berlin", u"W. Europe Standard Time"));
+}
+
+EventRow Timed(int uid, int folder, const char* start, const char* end)
+{
+    EventRow row;
+    row.uid = uid;
+    row.folder = folder;
+    row.start = start;
+    row.end = end;
+    row.zone = BerlinZone();
+    return row;
+}
+
+void Add(UserDatabase& database, const EventRow& row)
+{
+    for (const std::string& statement : dbtest::EventStatements(row))
+        database.Exec(statement);
+}
+
+SeenRow Keep(const CBaseObj& item)
+{
+    SeenRow seen;
+    seen.kind = item.GetKind();
+    seen.uid = item.GetUid();
+    seen.folder = item.GetFolderUid();
+    seen.state = item.GetStateFlags();
+    seen.load = item.GetLoadFlags();
+    seen.users = item.GetUsers().GetSize();
+    seen.name = item.GetStoredName();
+    for (int i = 0; i < item.GetCategories().GetSize(); ++i)
+        seen.categories.push_back(item.GetCategories()[i]);
+    seen.primary = item.GetPrimaryCategoryUid();
+    if (const CEventObj* event = item.AsEvent()) {
+        seen.start = Text(event->GetStart());
+        seen.end = Text(event->GetEndTime());
+        seen.instance = Text(event->GetInstanceDate());
+        seen.priority = event->GetPriority();
+        seen.status = event->GetStatus();
+    }
+    return seen;
+}
+
+// This week in the computer's zone (Berlin), everything wanted.
+CDbEnumItemsParams WeekRequest(std::vector<SeenRow>& seen)
+{
+    CDbEnumItemsParams request;
+    request.m_user = u"DBA";
+    request.m_rangeStart = Date(2026, 12, 14);
+    request.m_rangeEnd = Date(2026, 12, 21);
+    request.m_privateMode = 2;
+    request.m_wantReminders = 1;
+    request.m_wantUsers = 1;
+    request.m_wantOccurrences = 1;
+    request.m_notesMode = 1;
+    request.m_callback = [&seen](CDbEnumItemResultData* result) {
+        seen.push_back(Keep(*result->m_item));
+        return 0;
+    };
+    return request;
+}
+
+HRESULT ReadGroup(UserDatabase& database, CDbEnumItemsParams& request, const CString& group)
+{
+    HRESULT code = 0;
+    database.InTransaction(
+        [&](CDbDataBase* db, CDbTransaction* tr) {
+            code = dbtest::CodeOf([&] { DbExec_E_EVENTS_CALENDAR_GROUP(db, tr, &request, group); });
+        },
+        true, TransactionMode::ReadNoWait);
+    return code;
+}
+
+CString GroupOf(int folder) { return CString(std::to_string(folder).c_str()) + u","; }
+
+class DbCalendarEvents : public ::testing::Test {
+protected:
+    eventtest::ScopedZone m_zone{"Europe/Berlin"};
+    UserDatabase m_database;
+    int m_calendar = m_database.FolderUid("DBA", "Calendar", 3);
+    std::vector<SeenRow> m_seen;
+};
+
+} // namespace
+
+TEST_F(DbCalendarEvents, ASeriesOfYearsAgoAndItsDeletedOccurrenceComeInThisWeek)
+{
+    EventRow series = Timed(9001, m_calendar, "2020-01-06 08:00:00", "2020-01-06 09:00:00");
+    series.recurFlags = int(recur::kDaily | recur::kIntervalForm);
+    series.recurSpan = 7;
+    series.recurStart = "'2020-01-06 09:00:00'";
+    Add(m_database, series);
+    OccurrenceRow deleted;
+    deleted.uid = 9001;
+    deleted.instance = "2026-12-14 09:00:00";
+    deleted.deleted = 1;
+    deleted.start = "2026-12-14 08:00:00";
+    deleted.end = "2026-12-14 09:00:00";
+    deleted.zone = {1, 2, 3}; // a deleted occurrence's zone is never read
+    m_database.Exec(dbtest::OccurrenceStatement(deleted));
+    Add(m_database, Timed(9002, m_calendar, "2026-11-01 08:00:00", "2026-11-01 09:00:00")); // outside the week
+
+    CDbEnumItemsParams request = WeekRequest(m_seen);
+    ASSERT_EQ(ReadGroup(m_database, request, GroupOf(m_calendar)), 0);
+    ASSERT_EQ(m_seen.size(), 2u);
+    EXPECT_EQ(m_seen[0].kind, 3);
+    EXPECT_EQ(m_seen[0].uid, 9001);
+    EXPECT_EQ(m_seen[0].start, "2020-01-06 09:00:00");
+    EXPECT_EQ(m_seen[1].kind, 10);
+    EXPECT_EQ(m_seen[1].uid, 9001);
+    EXPECT_EQ(m_seen[1].instance, "2026-12-14 09:00:00");
+    EXPECT_EQ(m_seen[1].state, exceptionstate::kDeleted);
+}
+
+TEST_F(DbCalendarEvents, TheGroupTextNamesTheFolders)
+{
+    const int other = m_database.FolderUid("DBA", "Calendar", 3) + 100000; // no such folder
+    Add(m_database, Timed(9001, m_calendar, "2026-12-15 08:00:00", "2026-12-15 09:00:00"));
+
+    CDbEnumItemsParams request = WeekRequest(m_seen);
+    EXPECT_EQ(ReadGroup(m_database, request, GroupOf(other)), 0);
+    EXPECT_TRUE(m_seen.empty());
+    EXPECT_EQ(ReadGroup(m_database, request, GroupOf(other) + GroupOf(m_calendar)), 0);
+    ASSERT_EQ(m_seen.size(), 1u);
+    EXPECT_EQ(m_seen[0].folder, m_calendar);
+
+    // An empty text fails before the database is asked: a connection that is not attached would fail
+    // any statement with another code.
+    CDbDataBase detached;
+    CDbTransaction none;
+    EXPECT_EQ(dbtest::CodeOf([&] { DbExec_E_EVENTS_CALENDAR_GROUP(&detached, &none, &request, CString()); }),
+              QRVN_E_INVALID_DATA);
+}
+
+TEST_F(DbCalendarEvents, AllDayDatesStayAndTimedOnesMoveToLocalTime)
+{
+    const struct {
+        int allDay;
+        const char* start;
+        const char* end;
+        const char* localStart;
+        const char* localEnd;
+    } cases[] = {
+        {1, "2026-12-15 00:00:00", "2026-12-17 00:00:00", "2026-12-15 00:00:00", "2026-12-17 00:00:00"},
+        {0, "2026-12-15 08:00:00", "2026-12-15 09:30:00", "2026-12-15 09:00:00", "2026-12-15 10:30:00"},
+        // Summer time: two hours ahead of UTC.
+        {0, "2026-06-15 08:00:00", "2026-06-15 09:00:00", "2026-06-15 10:00:00", "2026-06-15 11:00:00"},
+    };
+    int uid = 9001;
+    for (const auto& c : cases) {
+        EventRow row = Timed(uid++, m_calendar, c.start, c.end);
+        row.allDay = c.allDay;
+        Add(m_database, row);
+    }
+    CDbEnumItemsParams request = WeekRequest(m_seen);
+    request.m_rangeStart = Date(2026, 6, 1);
+    request.m_rangeEnd = Date(2027, 1, 1);
+    ASSERT_EQ(ReadGroup(m_database, request, GroupOf(m_calendar)), 0);
+    ASSERT_EQ(m_seen.size(), 3u);
+    for (size_t i = 0; i < m_seen.size(); ++i) {
+        EXPECT_EQ(m_seen[i].start, cases[i].localStart) << i;
+        EXPECT_EQ(m_seen[i].end, cases[i].localEnd) << i;
+    }
+}
+
+TEST_F(DbCalendarEvents, AZoneRecordOfAnotherSizeFailsTheEnumeration)
+{
+    EventRow row = Timed(9001, m_calendar, "2026-12-15 08:00:00", "2026-12-15 09:00:00");
+    row.zone.resize(171);
+    Add(m_database, row);
+    CDbEnumItemsParams request = WeekRequest(m_seen);
+    EXPECT_EQ(ReadGroup(m_database, request, GroupOf(m_calendar)), kDbIntegrityProblem);
+    EXPECT_TRUE(m_seen.empty());
+}
+
+TEST_F(DbCalendarEvents, StoredValuesMapToTheItems)
+{
+    const struct {
+        const char* priority;
+        int status;
+        int access;
+        int expectedPriority;
+        int expectedStatus;
+        int expectedUsers;
+        DWORD expectedLoad;
+    } cases[] = {
+        {"0", 4, 0, 3, 0, 1, itemload::kOwner},
+        {"6", 2, 0, 3, 2, 1, itemload::kOwner},
+        {"5", 1, 2, 5, 1, 0, itemload::kOwner},                      // shared: no user list
+        {"1", 3, 1, 1, 3, 1, itemload::kOwner | itemload::kAccess}, // the user's own private event
+    };
+    int uid = 9001;
+    for (const auto& c : cases) {
+        EventRow row = Timed(uid++, m_calendar, "2026-12-15 08:00:00", "2026-12-15 09:00:00");
+        row.priority = c.priority;
+        row.status = c.status;
+        row.access = c.access;
+        Add(m_database, row);
+    }
+    CDbEnumItemsParams request = WeekRequest(m_seen);
+    ASSERT_EQ(ReadGroup(m_database, request, GroupOf(m_calendar)), 0);
+    ASSERT_EQ(m_seen.size(), std::size(cases));
+    for (size_t i = 0; i < m_seen.size(); ++i) {
+        EXPECT_EQ(m_seen[i].priority, cases[i].expectedPriority) << i;
+        EXPECT_EQ(m_seen[i].status, cases[i].expectedStatus) << i;
+        EXPECT_EQ(m_seen[i].users, cases[i].expectedUsers) << i;
+        EXPECT_EQ(m_seen[i].load, cases[i].expectedLoad) << i;
+    }
+}
+
+TEST_F(DbCalendarEvents, AnotherUsersPrivateEventIsBusyTimeWithoutItsTexts)
+{
+    UserDatabase database({"BOB"});
+    const int calendar = database.FolderUid("DBA", "Calendar", 3);
+    EventRow row = Timed(9001, calendar, "2026-12-15 08:00:00", "2026-12-15 09:00:00");
+    row.owner = "BOB";
+    row.access = 1;
+    row.name = "Doctor";
+    Add(database, row);
+    const struct {
+        int mode;
+        size_t rows;
+    } cases[] = {{0, 0}, {1, 0}, {2, 1}};
+    for (const auto& c : cases) {
+        m_seen.clear();
+        CDbEnumItemsParams request = WeekRequest(m_seen);
+        request.m_privateMode = c.mode;
+        ASSERT_EQ(ReadGroup(database, request, GroupOf(calendar)), 0);
+        ASSERT_EQ(m_seen.size(), c.rows) << c.mode;
+    }
+    EXPECT_EQ(m_seen[0].name, CString());
+    EXPECT_EQ(m_seen[0].load & itemload::kAccess, 0u);
+}
+
+TEST_F(DbCalendarEvents, AnAnniversaryMovedToAnotherDayShowsNoAge)
+{
+    EventRow series;
+    series.uid = 9001;
+    series.folder = m_calendar;
+    series.allDay = 1;
+    series.start = "2000-12-15 00:00:00";
+    series.end = "2000-12-16 00:00:00";
+    series.zone = BerlinZone();
+    series.recurFlags = int(recur::kYearly | recur::kIntervalForm | 0x4000000);
+    series.recurSpan = 1;
+    series.recurStart = "'2000-12-15 00:00:00'";
+    Add(m_database, series);
+    const char* starts[] = {"2026-12-15 00:00:00", "2026-12-17 00:00:00"};
+    const char* instances[] = {"2026-12-15 00:00:00", "2025-12-15 00:00:00"};
+    for (int i = 0; i < 2; ++i) {
+        OccurrenceRow x;
+        x.uid = 9001;
+        x.instance = instances[i];
+        x.allDay = 1;
+        x.start = starts[i];
+        x.end = std::string(starts[i]).replace(8, 2, i == 0 ? "16" : "18");
+        x.name = "'Moved'";
+        x.zone = BerlinZone();
+        m_database.Exec(dbtest::OccurrenceStatement(x));
+    }
+    CDbEnumItemsParams request = WeekRequest(m_seen);
+    ASSERT_EQ(ReadGroup(m_database, request, GroupOf(m_calendar)), 0);
+    ASSERT_EQ(m_seen.size(), 3u);
+    // By instance date: the occurrence moved from last year's day first, then this year's on its day.
+    EXPECT_EQ(m_seen[1].instance, "2025-12-15 00:00:00");
+    EXPECT_EQ(m_seen[1].load & occurrenceload::kCountsAge, 0u);
+    EXPECT_EQ(m_seen[2].instance, "2026-12-15 00:00:00");
+    EXPECT_EQ(m_seen[2].load & occurrenceload::kCountsAge, occurrenceload::kCountsAge);
+    EXPECT_EQ(m_seen[2].name, CString(u"Moved"));
+}
+
+TEST_F(DbCalendarEvents, TheAgendaAndTheNavigatorChooseTheUsersEventFolders)
+{
+    Add(m_database, Timed(9001, m_calendar, "2026-12-15 08:00:00", "2026-12-15 09:00:00"));
+    CDbEnumItemsParams request = WeekRequest(m_seen);
+    m_database.InTransaction(
+        [&](CDbDataBase* db, CDbTransaction* tr) {
+            EXPECT_EQ(dbtest::CodeOf([&] { DbExec_E_EVENTS_AGENDA(db, tr, &request); }), 0) << dbtest::EngineError(*db);
+        },
+        true, TransactionMode::ReadNoWait);
+    ASSERT_EQ(m_seen.size(), 1u);
+    EXPECT_EQ(m_seen[0].folder, m_calendar);
+
+    std::vector<int> navigated;
+    CDbEnumDateNavigatorParams navigator;
+    navigator.m_rangeStart = Date(2026, 12, 1);
+    navigator.m_rangeEnd = Date(2027, 1, 1);
+    navigator.m_callback = [&navigated](CDbEnumDateNavigatorItemResultData* result) {
+        navigated.push_back(result->m_item->GetUid());
+        return 0;
+    };
+    HRESULT code = -1;
+    m_database.InTransaction(
+        [&](CDbDataBase* db, CDbTransaction* tr) {
+            code = dbtest::CodeOf([&] { DbExec_E_EVENTS_DN(db, tr, &navigator); });
+        },
+        true, TransactionMode::ReadNoWait);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(navigated, std::vector<int>{9001});
+
+    CFolderInfo notes;
+    notes.m_uid = m_calendar;
+    notes.m_folderType = foldertype::kCalendarNotes;
+    navigator.m_folders.Add(notes);
+    navigator.m_currentFolder = 0;
+    m_database.InTransaction(
+        [&](CDbDataBase* db, CDbTransaction* tr) {
+            code = dbtest::CodeOf([&] { DbExec_E_EVENTS_DN(db, tr, &navigator); });
+        },
+        true, TransactionMode::ReadNoWait);
+    EXPECT_EQ(code, QRVN_E_INVALID_DATA);
+}
+
+TEST_F(DbCalendarEvents, CategoriesAreKeptWhenTheApplicationKnowsThem)
+{
+    for (const char* name : {"Red", "Blue"})
+        m_database.Exec(std::string("INSERT INTO MCATEGORIES (SZ_USER, SZ_CATEGORY, ORDN_CONTACT, ORDN_EVENT, "
+                                    "ORDN_NOTE, ORDN_TASK, SZ_USER_OWNER, DT_CREATED, DT_MODIFIED, SZ_USER_CREATED, "
+                                    "SZ_USER_MODIFIED) SELECT 'DBA', '") +
+                        name + "', C, C, C, C, 'DBA', CURRENT_TIMESTAMP, CURRENT_TIMESTAMP, 'DBA', 'DBA' FROM "
+                               "(SELECT COALESCE(MAX(ORDN_EVENT), 0) + 1 AS C FROM MCATEGORIES)");
+    const int low = int(m_database.QueryInt("SELECT MIN(UID) FROM MCATEGORIES"));
+    const int high = int(m_database.QueryInt("SELECT MAX(UID) FROM MCATEGORIES"));
+    EventRow row = Timed(9001, m_calendar, "2026-12-15 08:00:00", "2026-12-15 09:00:00");
+    row.categories = {low, high};
+    Add(m_database, row);
+    CCategoryMan known; // the application knows only the second category
+    auto* category = new CCategoryObj();
+    category->m_uid = UINT(high);
+    known.Add(category);
+
+    const struct {
+        int want;
+        std::vector<UINT> categories;
+        UINT primary;
+    } cases[] = {
+        {0, {}, UINT(low)},            // the stored primary category alone
+        {1, {UINT(high)}, UINT(high)}, // the kept list, its first becoming primary
+    };
+    for (const auto& c : cases) {
+        m_seen.clear();
+        CDbEnumItemsParams request = WeekRequest(m_seen);
+        request.m_wantCategories = c.want;
+        request.m_categories = &known;
+        ASSERT_EQ(ReadGroup(m_database, request, GroupOf(m_calendar)), 0);
+        ASSERT_EQ(m_seen.size(), 1u);
+        EXPECT_EQ(m_seen[0].categories, c.categories) << c.want;
+        EXPECT_EQ(m_seen[0].primary, c.primary) << c.want;
+    }
+}
