@@ -113,16 +113,6 @@ void SetTimesOf(CEventObj& event, const CSQLDataGetter& row, const TIME_ZONE_INF
         ThrowRefusedTimes(row, __FILE__, __LINE__);
 }
 
-void SetRecurrenceOf(CEventObj& event, const CSQLDataGetter& row)
-{
-    const DWORD flags = DWORD(row.GetLong(COLID_RECUR_FLAGS));
-    if (flags == 0)
-        return;
-    event.SetRecurrence(flags, BYTE(row.GetLong(COLID_RECUR_WEEK_START, 2)), WORD(row.GetLong(COLID_RECUR_SPAN)),
-                        BYTE(row.GetLong(COLID_RECUR_DAY)), WORD(row.GetLong(COLID_RECUR_END_COUNT)),
-                        row.GetDateTime(COLID_RECUR_START, FALSE), row.GetDateTime(COLID_RECUR_END, FALSE));
-}
-
 void SetReminderOf(CDbDataBase* db, CDbTransaction* tr, CEventObj& event, const CSQLDataGetter& row)
 {
     if (!row.IsNotNull(COLID_DT_REMINDER_REAL))
@@ -168,7 +158,7 @@ std::unique_ptr<CEventObj> MakeSeries(CDbDataBase* db, CDbTransaction* tr, CSQLD
     event->SetLocation(row.GetString(COLID_SZ_LOCATION));
     SetTimesOf(*event, row, &zone);
     ReadNotes(db, tr, row, columns.notesMode, *event, QDB_SITE);
-    SetRecurrenceOf(*event, row);
+    ApplyRowRecurrence(row, *event);
     SetReminderOf(db, tr, *event, row);
     SetFlagsOf(*event, row, accessCode, foreign);
     if (columns.guid)
@@ -280,7 +270,7 @@ std::unique_ptr<CEventObj> MakeNavigatorEvent(CDbDataBase* db, CDbTransaction* t
         auto event = std::make_unique<CEventObj>();
         SetIdentityOf(*event, row);
         SetTimesOf(*event, row, &zone);
-        SetRecurrenceOf(*event, row);
+        ApplyRowRecurrence(row, *event);
         return event;
     }
     auto occurrence = std::make_unique<CEventObjInstance>();

@@ -118,16 +118,6 @@ void ApplyTaskDates(CTaskObj& task, const CSQLDataGetter& row)
     }
 }
 
-void ApplyTaskRecurrence(CTaskObj& task, const CSQLDataGetter& row)
-{
-    const DWORD flags = DWORD(row.GetLong(COLID_RECUR_FLAGS));
-    if (flags == 0)
-        return;
-    task.SetRecurrence(flags, BYTE(row.GetLong(COLID_RECUR_WEEK_START, 2)), WORD(row.GetLong(COLID_RECUR_SPAN)),
-                       BYTE(row.GetLong(COLID_RECUR_DAY)), WORD(row.GetLong(COLID_RECUR_END_COUNT)),
-                       row.GetDateTime(COLID_RECUR_START, FALSE), row.GetDateTime(COLID_RECUR_END, FALSE));
-}
-
 } // namespace
 
 void DbExec_E_NOTES_ALL_CALENDAR(CDbDataBase* db, CDbTransaction* tr, CDbEnumItemsParams* request)
@@ -204,7 +194,7 @@ void DbExec_E_TASKS_ALL_CALENDAR(CDbDataBase* db, CDbTransaction* tr, CDbEnumIte
         task->SetName(row.GetString(COLID_SZ_NAME));
         task->SetLocation(row.GetString(COLID_SZ_LOCATION));
         ReadNotes(db, tr, row, request->m_notesMode, *task, QDB_SITE);
-        ApplyTaskRecurrence(*task, row);
+        ApplyRowRecurrence(row, *task);
         if (row.IsNotNull(COLID_DT_REMINDER_REAL)) {
             task->SetRealReminderTime(row.GetDateTime(COLID_DT_REMINDER_REAL));
             task->SetReminderOn(row.GetLong(COLID_FLAG_SNOOZED) != 0);

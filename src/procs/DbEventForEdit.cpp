@@ -152,11 +152,7 @@ void ApplySeriesRow(CDbDataBase* db, CDbTransaction* tr, CEventObj& event, CSQLD
     event.SetPriority(row.GetLong(COLID_PRIORITY));
     event.SetStatus(row.GetLong(COLID_STATUS));
     event.SetShowTimeAs(BYTE(row.GetLong(COLID_FLAG_SHOWTIMEAS) & 0xFF));
-    const DWORD flags = DWORD(row.GetLong(COLID_RECUR_FLAGS));
-    if (flags != 0)
-        event.SetRecurrence(flags, BYTE(row.GetLong(COLID_RECUR_WEEK_START, 2)), WORD(row.GetLong(COLID_RECUR_SPAN)),
-                            BYTE(row.GetLong(COLID_RECUR_DAY)), WORD(row.GetLong(COLID_RECUR_END_COUNT)),
-                            row.GetDateTime(COLID_RECUR_START, FALSE), row.GetDateTime(COLID_RECUR_END));
+    ApplyRowRecurrence(row, event, TRUE);
     ApplyEventReminder(db, tr, event, row);
 }
 

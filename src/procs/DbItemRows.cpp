@@ -6,6 +6,7 @@
 #include "db/ColumnIds.h"
 #include "db/LogDbStatus.h"
 #include "items/CBaseObj.h"
+#include "items/CBaseRecurrenceImpl.h"
 #include "items/CCategoryMan.h"
 #include "platform/files/CMemFile.h"
 #include "procs/DbRowLists.h"
@@ -110,4 +111,15 @@ void ApplyRowUsers(const CSQLDataGetter& row, CBaseObj& item)
     ReadRowUsers(row.GetString(COLID_SZ_USERS), users);
     for (int i = 0; i < users.GetSize(); ++i)
         item.AddUser(users[i]);
+}
+
+bool ApplyRowRecurrence(const CSQLDataGetter& row, CBaseRecurrenceImpl& item, BOOL endNullAsNull)
+{
+    const DWORD flags = DWORD(row.GetLong(COLID_RECUR_FLAGS));
+    if (flags == 0)
+        return false;
+    item.SetRecurrence(flags, BYTE(row.GetLong(COLID_RECUR_WEEK_START, 2)), WORD(row.GetLong(COLID_RECUR_SPAN)),
+                       BYTE(row.GetLong(COLID_RECUR_DAY)), WORD(row.GetLong(COLID_RECUR_END_COUNT)),
+                       row.GetDateTime(COLID_RECUR_START, FALSE), row.GetDateTime(COLID_RECUR_END, endNullAsNull));
+    return true;
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 class CBaseObj;
+class CBaseRecurrenceImpl;
 class CCategoryMan;
 
 // The size of a stored time-zone record.
@@ -51,5 +52,8 @@ bool ReadNotes(CDbDataBase* db, CDbTransaction* tr, CSQLDataGetter& row, int not
 // The kept categories of SZ_CATEGORIES (those the known list has; none without a list), the first
 // becoming the primary category.
 void ApplyRowCategories(const CSQLDataGetter& row, const CCategoryMan* known, CBaseObj& item);
+// The pattern of the RECUR_* columns given to the item when RECUR_FLAGS is not 0 (false otherwise).
+// A NULL RECUR_END reads as the null date with endNullAsNull, else as the zero date.
+bool ApplyRowRecurrence(const CSQLDataGetter& row, CBaseRecurrenceImpl& item, BOOL endNullAsNull = FALSE);
 // The names of SZ_USERS appended to the item's users.
 void ApplyRowUsers(const CSQLDataGetter& row, CBaseObj& item);

@@ -181,11 +181,7 @@ void DbExec_G_TASK4EDIT(CDbDataBase* db, CDbTransaction* tr, CTaskObj& task)
         task.SetPercentComplete(BYTE(row.GetLong(COLID_PERCENTAGE)));
     }
     task.SetPriority(row.GetLong(COLID_PRIORITY));
-    const DWORD flags = DWORD(row.GetLong(COLID_RECUR_FLAGS));
-    if (flags != 0)
-        task.SetRecurrence(flags, BYTE(row.GetLong(COLID_RECUR_WEEK_START, 2)), WORD(row.GetLong(COLID_RECUR_SPAN)),
-                           BYTE(row.GetLong(COLID_RECUR_DAY)), WORD(row.GetLong(COLID_RECUR_END_COUNT)),
-                           row.GetDateTime(COLID_RECUR_START, FALSE), row.GetDateTime(COLID_RECUR_END, FALSE));
+    ApplyRowRecurrence(row, task);
     if (row.GetLong(COLID_FLAG_DELETE_COMPLETED) != 0)
         task.SetStateFlags(itemstate::kTaskDeleteCompleted);
     if (row.GetLong(COLID_FLAG_RECUREXCEPTION) != 0)
