@@ -26,6 +26,10 @@ public:
     FILETIME GetKnownModified() const { return FILETIME{DWORD(m_value1), DWORD(m_value2)}; }
     // Keeps the negated flag in step.
     void SetFlag(int flag);
+    // Asks for the occurrence whose reminder is due instead of the one of the occurrence date (the
+    // record's last value; no request of the program's windows sets it so far).
+    bool AsksForDueReminder() const { return m_reminderDue != 0; }
+    void SetAsksForDueReminder(bool due) { m_reminderDue = due ? 1 : 0; }
 
     DATE m_occurrenceDate = 0;      // the occurrence of a recurring item; 0 none
     CBaseObj* m_item = nullptr;     // not owned
@@ -37,5 +41,5 @@ public:
 private:
     int m_flag = 0;
     int m_notFlag = 1; // always !m_flag
-    int m_reserved = 0;
+    int m_reminderDue = 0;
 };

@@ -1,11 +1,13 @@
 #include "procs/DbEventForEdit.h"
 
+#include "core/dates/DateTimeUtils.h"
 #include "core/log/CLogMan.h"
 #include "core/log/CoreOptions.h"
 #include "core/log/ResultCodes.h"
 #include "db/ColumnIds.h"
 #include "db/DbCallFrame.h"
 #include "db/LogDbStatus.h"
+#include "items/CEventInstance.h"
 #include "items/CEventObj.h"
 #include "items/CLoadItemParams.h"
 #include "procs/DbEventReminderValues.h"
@@ -316,6 +318,41 @@ void LoadOccurrence(CDbDataBase* db, CDbTransaction* tr, CEventObj& event, CEven
     DbExec_E_LINKEDITEMS(db, tr, event, &occurrence);
 }
 
+// Makes the event's next reminder point at the occurrence whose reminder is due, or else at the
+// coming one, as the reminder window shows it; a snoozed reminder stays as stored.
+void ChooseDueReminderOccurrence(CEventObj& event)
+{
+    if (!event.IsReminderOn()) {
+        event.SetRealReminderTime(COleDateTime());
+        event.SetReminderInstanceDate(COleDateTime());
+        return;
+    }
+    if (event.IsSnoozed())
+        return;
+    const COleDateTime now = GetCurrentDateTime();
+    COleDateTime instanceDate;
+    COleDateTime reminderTime;
+    if (event.FindNextReminder(remindermode::kNextUpcoming, GetDatePart(now), instanceDate, reminderTime) &&
+        !(now < reminderTime)) {
+        if (instanceDate != event.GetReminderInstanceDate()) {
+            event.SetRealReminderTime(reminderTime);
+            event.SetReminderInstanceDate(instanceDate);
+        }
+        return;
+    }
+    // The walk answers occurrences after its date: a second earlier takes in one starting now.
+    COccurrenceCursor next;
+    if (!event.GetNextUndeletedOccurrence(now - COleDateTimeSpan(0, 0, 0, 1), next) ||
+        next.instanceDate == event.GetReminderInstanceDate())
+        return;
+    const COleDateTime start = next.exception != nullptr ? next.exception->GetStart() : next.instanceDate;
+    const COleDateTime computed = event.GetReminderTime(start, now);
+    if (event.GetRealReminderTime() < computed) {
+        event.SetRealReminderTime(computed);
+        event.SetReminderInstanceDate(next.instanceDate);
+    }
+}
+
 } // namespace
 
 void DbLoadEventForEdit(CDbDataBase* db, CDbTransaction* tr, CEventObj& event, CLoadItemParams* request)
@@ -337,6 +374,13 @@ void DbLoadEventForEdit(CDbDataBase* db, CDbTransaction* tr, CEventObj& event, C
     if (!event.IsRecurring() || request == nullptr)
         return;
     DbExec_E_INSTANCES4EDIT(db, tr, event);
+    if (request->AsksForDueReminder()) {
+        ChooseDueReminderOccurrence(event);
+        CEventInstance* due = event.GetException(event.GetReminderInstanceDate(), TRUE);
+        if (due != nullptr)
+            LoadOccurrence(db, tr, event, *due);
+        return;
+    }
     // The occurrence flag asks for the one occurrence of the request's date; its negation, which a
     // change since the caller's known time turns on, for every stored occurrence.
     if (changed)

@@ -1,3 +1,4 @@
+#include "core/dates/DateTimeUtils.h"
 #include "core/dates/FileTimes.h"
 #include "core/dates/RecurrenceFlags.h"
 #include "items/CEventObj.h"
@@ -175,4 +176,45 @@ TEST_F(DbEventForEdit, AStoredOccurrenceTakesOnlyTheValuesItChanges)
     EXPECT_FALSE(moved->Overrides(occurrenceoverride::kPriority)); // PRIORITY is null in its row
     EXPECT_FALSE(moved->Overrides(occurrenceoverride::kLocation));
     EXPECT_TRUE(moved->HasChangeFlags(exceptionchange::kStored));
+}
+
+// The reminder window's request loads the occurrence of the reminder: a snoozed one as stored, a
+// stale one moved on to today's occurrence (whose reminder is due or coming), none without a reminder.
+TEST_F(DbEventForEdit, TheDueReminderRequestLoadsTheOccurrenceOfTheReminder)
+{
+    m_database.Exec("INSERT INTO EVENT_REMINDER_VALUES (UID, SZ_USER, REMINDER_SPAN) VALUES (" +
+                    std::to_string(kSeries) + ", 'DBA', " + std::to_string(15.0 / 1440.0) + ")");
+    const auto load = [&](CEventObj& event) {
+        CLoadItemParams request(0, &event, 0);
+        request.SetAsksForDueReminder(true);
+        return Load(event, &request);
+    };
+    {
+        CEventObj event = Event();
+        ASSERT_EQ(load(event), 0);
+        EXPECT_EQ(event.GetReminderInstanceDate(), COleDateTime());
+        EXPECT_EQ(event.GetRealReminderTime(), COleDateTime());
+    }
+    {
+        m_database.Exec(dbtest::ReminderStatement(kSeries, 3, "DBA", "2026-12-03 09:00:00", 1));
+        CEventObj event = Event();
+        ASSERT_EQ(load(event), 0);
+        EXPECT_EQ(event.GetReminderInstanceDate(), COleDateTime(2026, 12, 3, 9, 0, 0));
+        const CEventInstance* moved = event.FindException(COleDateTime(2026, 12, 3, 9, 0, 0));
+        ASSERT_NE(moved, nullptr);
+        EXPECT_EQ(moved->GetName(), CString(u"Moved")); // loaded in full
+        m_database.Exec("DELETE FROM REMINDERS");
+    }
+    {
+        m_database.Exec(dbtest::ReminderStatement(kSeries, 3, "DBA", "2026-12-02 08:45:00"));
+        CEventObj event = Event();
+        ASSERT_EQ(load(event), 0);
+        const COleDateTime chosen = event.GetReminderInstanceDate();
+        const COleDateTime today = GetDatePart(GetCurrentDateTime());
+        EXPECT_EQ(eventtest::Text(chosen).substr(11), "09:00:00");
+        EXPECT_TRUE(GetDatePart(chosen) == today || GetDatePart(chosen) == today + COleDateTimeSpan(1, 0, 0, 0))
+            << eventtest::Text(chosen);
+        EXPECT_NE(event.FindException(chosen), nullptr);
+        EXPECT_FALSE(event.GetRealReminderTime() < COleDateTime(2026, 12, 3, 8, 45, 0));
+    }
 }
