@@ -329,12 +329,16 @@ void ReaderImpl::LeaveDestination(const GroupState& left)
     } else if (left.dest == Dest::Numbering && now != Dest::Numbering && now != Dest::NumberingBefore
                && now != Dest::NumberingAfter) {
         RtfParaFormat& para = State().para;
+        // A group that names no kind of numbering numbers nothing: its font, start and texts have
+        // nothing to apply to, and a document written again would not carry them.
+        const bool numbered = m_numbering.numbering != Numbering::None;
+        const RtfParaFormat unnumbered;
         para.numbering = m_numbering.numbering;
-        para.numberingStart = m_numbering.numberingStart;
-        para.numberingIndent = m_numbering.numberingIndent;
-        para.numberingBefore = m_numbering.numberingBefore;
-        para.numberingAfter = m_numbering.numberingAfter;
-        para.numberingFont = m_numbering.numberingFont;
+        para.numberingStart = numbered ? m_numbering.numberingStart : unnumbered.numberingStart;
+        para.numberingIndent = numbered ? m_numbering.numberingIndent : unnumbered.numberingIndent;
+        para.numberingBefore = numbered ? m_numbering.numberingBefore : unnumbered.numberingBefore;
+        para.numberingAfter = numbered ? m_numbering.numberingAfter : unnumbered.numberingAfter;
+        para.numberingFont = numbered ? m_numbering.numberingFont : unnumbered.numberingFont;
         ParagraphChanged();
     }
 }

@@ -120,6 +120,12 @@ TEST(CRtfReader, DestinationsAndUnknownWords)
     EXPECT_EQ(numbered.paragraphs[0].format.numberingIndent, 360);
     EXPECT_EQ(rttest::Utf8(numbered.paragraphs[0].format.numberingAfter), ".");
     EXPECT_EQ(rttest::Read(kReaderHeader + cases[4].body + "}").paragraphs[0].format.numbering, richtext::Numbering::Bullet);
+    // A numbering group that names no kind numbers nothing and keeps none of its details, so the
+    // document reads the same once written.
+    const CRichTextDoc kindless = rttest::Read("{\\rtf\\pn{\\fonttbl\\f}\\pnf\\pnstart4}");
+    EXPECT_EQ(kindless.paragraphs[0].format.numberingFont, -1);
+    EXPECT_EQ(kindless.paragraphs[0].format.numberingStart, 1);
+    EXPECT_TRUE(rttest::Read(rttest::Write(kindless)) == kindless);
 }
 
 TEST(CRtfReader, FontTablesWithAndWithoutEntryGroups)
