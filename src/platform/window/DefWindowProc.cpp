@@ -3,6 +3,7 @@
 
 #include "platform/window/MessageCoreInternal.h"
 #include "platform/window/WindowBackend.h"
+#include "platform/window/WindowPaint.h"
 
 #include <algorithm>
 #include <mutex>
@@ -73,6 +74,16 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             slot = reinterpret_cast<HICON>(lParam);
         return reinterpret_cast<LRESULT>(previous);
     }
+    case WM_PAINT:
+        if (auto* host = GetPaintHost())
+            host->DefaultPaint(hwnd);
+        else
+            ValidateRect(hwnd, nullptr);
+        return 0;
+    case WM_ERASEBKGND:
+        if (auto* host = GetPaintHost())
+            return host->EraseBackground(hwnd, reinterpret_cast<HDC>(wParam));
+        return 0;
     case WM_CLOSE:
         DestroyWindow(hwnd);
         return 0;

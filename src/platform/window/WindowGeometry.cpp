@@ -105,6 +105,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
     bool hide = false;
     bool topLevel;
     RECT screen{};
+    RECT oldRect{};
     {
         std::lock_guard<std::mutex> lock(CoreLock());
         Window* w = FindWindow(hwnd);
@@ -112,6 +113,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
             return FALSE;
         RECT target{pos.x, pos.y, pos.x + std::max(0, pos.cx), pos.y + std::max(0, pos.cy)};
         moved = !EqualRect(&target, &w->rect);
+        oldRect = w->rect;
         if (moved && !(flags & SWP_NOMOVE) && target.left == w->rect.left && target.top == w->rect.top)
             pos.flags |= SWP_NOMOVE;
         if (moved && !(flags & SWP_NOSIZE) && RectWidth(target) == RectWidth(w->rect) &&
@@ -141,6 +143,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
             PassActivationFrom(hwnd);
     }
     SendMessageW(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
+    if (((moved && !(flags & SWP_NOREDRAW)) || show || hide))
+        InvalidateAfterChange(hwnd, (moved || hide) ? &oldRect : nullptr, !hide);
     if (auto* backend = Backend()) {
         if (moved)
             backend->WindowMoved(hwnd, screen);

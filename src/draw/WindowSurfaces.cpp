@@ -1,0 +1,221 @@
+#include "draw/WindowSurfaces.h"
+
+#include "core/windowing/WindowHelpers.h"
+#include "draw/Gdi.h"
+#include "draw/GdiInternal.h"
+#include "platform/window/SystemColors.h"
+#include "platform/window/WindowPaint.h"
+
+#include <map>
+#include <mutex>
+
+using namespace gdi;
+
+namespace {
+class ImageSurfaceFactory : public IWindowSurfaceFactory {
+public:
+    cairo_surface_t* CreateSurface(HWND, int width, int height) override
+    {
+        return cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    }
+};
+
+struct Surfaces {
+    std::mutex lock;
+    ImageSurfaceFactory defaultFactory;
+    IWindowSurfaceFactory* factory = &defaultFactory;
+    std::map<HWND, cairo_surface_t*> byWindow;
+    HGDIOBJ sysBrushes[kSystemColorCount] = {};
+    bool highContrastBrushes = false;
+};
+
+Surfaces& State()
+{
+    static Surfaces* s = new Surfaces;
+    return *s;
+}
+
+// Forgets the surfaces of windows that are gone. Lock held.
+void DropDeadSurfaces(Surfaces& s)
+{
+    for (auto it = s.byWindow.begin(); it != s.byWindow.end();) {
+        if (!IsWindow(it->first)) {
+            cairo_surface_destroy(it->second);
+            it = s.byWindow.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+HDC MakeWindowDc(HWND hwnd, const RegionBands* limit)
+{
+    POINT offset{};
+    HWND root = GetPaintRoot(hwnd, &offset);
+    cairo_surface_t* surface = root ? GetWindowSurface(root) : nullptr;
+    if (!surface)
+        return nullptr;
+    auto dc = std::make_unique<DeviceContext>();
+    dc->window = hwnd;
+    dc->dpiX = GetScreenDpiX();
+    dc->dpiY = GetScreenDpiY();
+    dc->origin = offset;
+    RegionBands visible;
+    GetVisibleRegion(hwnd, false, &visible);
+    if (limit)
+        visible.Combine(*limit, RGN_AND);
+    dc->system = visible;
+    dc->SetTarget(surface);
+    return AddDc(std::move(dc));
+}
+
+void Changed(HWND hwnd, HDC handle)
+{
+    DeviceContext* dc = FindDc(handle);
+    if (!dc || !dc->system)
+        return;
+    POINT offset{};
+    HWND root = GetPaintRoot(hwnd, &offset);
+    RECT box = dc->system->Box();
+    OffsetRect(&box, offset.x, offset.y);
+    if (root && !IsRectEmpty(&box)) {
+        IWindowSurfaceFactory* factory;
+        {
+            std::lock_guard<std::mutex> lock(State().lock);
+            factory = State().factory;
+        }
+        factory->SurfaceChanged(root, box);
+    }
+}
+
+class DrawingPaintHost : public IPaintHost {
+public:
+    void DefaultPaint(HWND hwnd) override
+    {
+        PAINTSTRUCT ps;
+        if (BeginPaint(hwnd, &ps))
+            EndPaint(hwnd, &ps);
+    }
+
+    LRESULT EraseBackground(HWND hwnd, HDC dc) override
+    {
+        char16_t name[256];
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof(wc);
+        if (!GetClassNameW(hwnd, name, 256) || !GetClassInfoExW(nullptr, name, &wc) || !wc.hbrBackground)
+            return 0;
+        RECT box;
+        GetClipBox(dc, &box);
+        FillRect(dc, &box, wc.hbrBackground);
+        return 1;
+    }
+};
+
+DrawingPaintHost g_paintHost;
+const bool g_installed = (SetPaintHost(&g_paintHost), true);
+} // namespace
+
+IWindowSurfaceFactory* SetWindowSurfaceFactory(IWindowSurfaceFactory* factory)
+{
+    Surfaces& s = State();
+    std::lock_guard<std::mutex> lock(s.lock);
+    IWindowSurfaceFactory* previous = s.factory == &s.defaultFactory ? nullptr : s.factory;
+    s.factory = factory ? factory : &s.defaultFactory;
+    return previous;
+}
+
+cairo_surface_t* GetWindowSurface(HWND hwnd)
+{
+    HWND root = GetPaintRoot(hwnd, nullptr);
+    RECT rect;
+    if (!root || !GetWindowRect(root, &rect) || RectWidth(rect) <= 0 || RectHeight(rect) <= 0)
+        return nullptr;
+    Surfaces& s = State();
+    std::lock_guard<std::mutex> lock(s.lock);
+    auto it = s.byWindow.find(root);
+    if (it != s.byWindow.end() && cairo_image_surface_get_width(it->second) == RectWidth(rect) &&
+        cairo_image_surface_get_height(it->second) == RectHeight(rect))
+        return it->second;
+    DropDeadSurfaces(s);
+    cairo_surface_t* fresh = s.factory->CreateSurface(root, RectWidth(rect), RectHeight(rect));
+    if (!fresh || cairo_surface_status(fresh) != CAIRO_STATUS_SUCCESS)
+        return nullptr;
+    it = s.byWindow.find(root);
+    if (it != s.byWindow.end()) {
+        // A resized window keeps what it showed where it still fits.
+        cairo_t* cr = cairo_create(fresh);
+        cairo_set_source_surface(cr, it->second, 0, 0);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_destroy(it->second);
+        it->second = fresh;
+    } else {
+        s.byWindow.emplace(root, fresh);
+    }
+    return fresh;
+}
+
+HDC GetDC(HWND hwnd)
+{
+    return hwnd ? MakeWindowDc(hwnd, nullptr) : CreateCompatibleDC(nullptr);
+}
+
+HDC GetDCEx(HWND hwnd, HRGN clip, DWORD)
+{
+    return MakeWindowDc(hwnd, clip ? RegionBandsOf(clip) : nullptr);
+}
+
+int ReleaseDC(HWND hwnd, HDC dc)
+{
+    if (!FindDc(dc))
+        return 0;
+    Changed(hwnd, dc);
+    RemoveDc(dc);
+    return 1;
+}
+
+HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint)
+{
+    if (!paint)
+        return nullptr;
+    *paint = PAINTSTRUCT{};
+    RegionBands update;
+    bool erase = false;
+    if (!TakeUpdateRegion(hwnd, &update, &erase))
+        return nullptr;
+    HDC dc = MakeWindowDc(hwnd, &update);
+    if (!dc)
+        return nullptr;
+    paint->hdc = dc;
+    paint->rcPaint = update.Box();
+    paint->fErase = erase ? (SendMessageW(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) == 0) : FALSE;
+    return dc;
+}
+
+BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint)
+{
+    if (!paint)
+        return FALSE;
+    return ReleaseDC(hwnd, paint->hdc) != 0;
+}
+
+HBRUSH GetSysColorBrush(int index)
+{
+    if (index < 0 || index >= kSystemColorCount)
+        return nullptr;
+    Surfaces& s = State();
+    std::lock_guard<std::mutex> lock(s.lock);
+    if (s.highContrastBrushes != IsHighContrastColors()) {
+        // The scheme changed: the brushes follow (old handles stay valid for painting in progress).
+        std::fill(std::begin(s.sysBrushes), std::end(s.sysBrushes), nullptr);
+        s.highContrastBrushes = IsHighContrastColors();
+    }
+    if (!s.sysBrushes[index]) {
+        auto o = std::make_shared<GdiObject>();
+        o->type = OBJ_BRUSH;
+        o->stock = true;
+        o->brush = LOGBRUSH{BS_SOLID, GetSysColor(index), 0};
+        s.sysBrushes[index] = AddObject(o);
+    }
+    return static_cast<HBRUSH>(s.sysBrushes[index]);
+}
