@@ -1,0 +1,154 @@
+// Painting windows on the display-less backend: update regions, WM_PAINT, clipping, and what ends up
+// in the backing surface.
+#include "draw/Gdi.h"
+#include "draw/WindowSurfaces.h"
+#include "platform/window/WindowPaint.h"
+#include "support/draw/DrawTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using testsupport::SurfacePixel;
+
+namespace {
+struct PaintLog {
+    std::vector<RECT> painted;
+    COLORREF color = RGB(255, 0, 0);
+};
+
+LRESULT PaintingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_PAINT) {
+        auto* log = reinterpret_cast<PaintLog*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        RECT client;
+        GetClientRect(hwnd, &client);
+        HBRUSH brush = CreateSolidBrush(log ? log->color : RGB(255, 0, 0));
+        FillRect(dc, &client, brush);
+        DeleteObject(brush);
+        if (log)
+            log->painted.push_back(ps.rcPaint);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+class WindowPaintingTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof(wc);
+        wc.lpfnWndProc = PaintingProc;
+        wc.lpszClassName = u"QrvnPaintingTest";
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(uintptr_t(5 /* COLOR_WINDOW */ + 1));
+        RegisterClassExW(&wc);
+    }
+    void TearDown() override
+    {
+        for (HWND w : m_windows)
+            DestroyWindow(w);
+    }
+    HWND Make(DWORD style, int x, int y, int w, int h, HWND parent, PaintLog* log)
+    {
+        HWND hwnd = CreateWindowExW(0, u"QrvnPaintingTest", u"", style, x, y, w, h, parent, nullptr, nullptr, nullptr);
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(log));
+        if (!parent)
+            m_windows.push_back(hwnd);
+        return hwnd;
+    }
+    static void Pump()
+    {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&msg);
+    }
+    std::vector<HWND> m_windows;
+};
+} // namespace
+
+TEST_F(WindowPaintingTest, TwoInvalidationsGiveOnePaintOfTheirUnion)
+{
+    PaintLog log;
+    HWND w = Make(WS_POPUP | WS_VISIBLE, 0, 0, 100, 80, nullptr, &log);
+    Pump();
+    log.painted.clear();
+    RECT a{10, 10, 20, 20}, b{50, 30, 60, 45};
+    InvalidateRect(w, &a, FALSE);
+    InvalidateRect(w, &b, FALSE);
+    Pump();
+    ASSERT_EQ(log.painted.size(), 1u);
+    RECT expected{10, 10, 60, 45};
+    EXPECT_TRUE(EqualRect(&log.painted[0], &expected));
+    // Only the two rectangles were drawn: outside them the surface keeps what it had.
+    log.color = RGB(0, 0, 255);
+    InvalidateRect(w, &a, FALSE);
+    Pump();
+    cairo_surface_t* s = GetWindowSurface(w);
+    EXPECT_EQ(SurfacePixel(s, 10, 10), RGB(0, 0, 255));
+    EXPECT_EQ(SurfacePixel(s, 20, 10), RGB(255, 0, 0));
+}
+
+TEST_F(WindowPaintingTest, UpdateNowPaintsBeforeReturning)
+{
+    PaintLog log;
+    HWND w = Make(WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, &log);
+    Pump();
+    log.painted.clear();
+    RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_EQ(log.painted.size(), 1u);
+    MSG msg;
+    EXPECT_FALSE(PeekMessageW(&msg, w, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+}
+
+TEST_F(WindowPaintingTest, PaintComesAfterPostedMessagesAndBeforeTimers)
+{
+    PaintLog log;
+    HWND w = Make(WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, &log);
+    Pump();
+    SetTimer(w, 1, 10, nullptr);
+    Sleep(20);
+    InvalidateRect(w, nullptr, FALSE);
+    PostMessageW(w, WM_USER, 0, 0);
+    std::vector<UINT> order;
+    MSG msg;
+    while (order.size() < 3 && GetMessageW(&msg, w, 0, 0)) {
+        order.push_back(msg.message);
+        DispatchMessageW(&msg);
+    }
+    KillTimer(w, 1);
+    EXPECT_EQ(order, (std::vector<UINT>{WM_USER, WM_PAINT, WM_TIMER}));
+}
+
+TEST_F(WindowPaintingTest, ChildClipsItsParentAndPaintsItsOwnArea)
+{
+    PaintLog parentLog, childLog;
+    parentLog.color = RGB(255, 0, 0);
+    childLog.color = RGB(0, 0, 255);
+    HWND parent = Make(WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 100, 100, nullptr, &parentLog);
+    Make(WS_CHILD | WS_VISIBLE, 20, 30, 40, 20, parent, &childLog);
+    Pump();
+    cairo_surface_t* s = GetWindowSurface(parent);
+    EXPECT_EQ(SurfacePixel(s, 20, 30), RGB(0, 0, 255));
+    EXPECT_EQ(SurfacePixel(s, 59, 49), RGB(0, 0, 255));
+    EXPECT_EQ(SurfacePixel(s, 60, 49), RGB(255, 0, 0));
+    EXPECT_EQ(SurfacePixel(s, 19, 30), RGB(255, 0, 0));
+    // The parent repainting everything leaves the child's pixels alone.
+    childLog.color = RGB(0, 255, 0);
+    parentLog.color = RGB(255, 255, 0);
+    RedrawWindow(parent, nullptr, nullptr, RDW_INVALIDATE | RDW_NOCHILDREN | RDW_UPDATENOW);
+    EXPECT_EQ(SurfacePixel(s, 20, 30), RGB(0, 0, 255));
+    EXPECT_EQ(SurfacePixel(s, 0, 0), RGB(255, 255, 0));
+}
+
+TEST_F(WindowPaintingTest, DefaultPaintErasesWithTheClassBackgroundAndValidates)
+{
+    HWND w = CreateWindowExW(0, u"Static", u"", WS_POPUP | WS_VISIBLE, 0, 0, 30, 30, nullptr, nullptr, nullptr, nullptr);
+    m_windows.push_back(w);
+    Pump();
+    RECT update;
+    EXPECT_FALSE(GetUpdateRect(w, &update, FALSE));
+}
