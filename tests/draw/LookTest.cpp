@@ -2,7 +2,9 @@
 // a sheet of the primitives and every mapped face, at 96 and 144 DPI. The tests check only that the
 // pictures were written and hold something; the look is judged by eye.
 #include "core/windowing/WindowHelpers.h"
+#include "draw/FrameControls.h"
 #include "draw/Gdi.h"
+#include "draw/GdiPlus.h"
 #include "draw/GdiText.h"
 #include "draw/WindowSurfaces.h"
 #include "platform/window/SystemColors.h"
@@ -156,7 +158,7 @@ void RegisterSampleClasses()
 
 void DrawSheet(HDC dc, int dpi)
 {
-    RECT all{0, 0, Scaled(760, dpi), Scaled(560, dpi)};
+    RECT all{0, 0, Scaled(820, dpi), Scaled(560, dpi)};
     Fill(dc, all, RGB(255, 255, 255));
     SetBkMode(dc, TRANSPARENT);
     int y = Scaled(10, dpi);
@@ -179,7 +181,7 @@ void DrawSheet(HDC dc, int dpi)
         }
     }
     // Primitives.
-    int x0 = Scaled(500, dpi), top = Scaled(10, dpi);
+    int x0 = Scaled(580, dpi), top = Scaled(10, dpi);
     HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
     HBRUSH brush = CreateSolidBrush(RGB(0, 120, 215));
     HGDIOBJ oldPen = SelectObject(dc, pen), oldBrush = SelectObject(dc, brush);
@@ -228,6 +230,42 @@ void DrawSheet(HDC dc, int dpi)
     DrawTextW(dc, u"C:\\Users\\someone\\Documents\\Quarterly report.txt", -1, &path, DT_SINGLELINE | DT_PATH_ELLIPSIS);
     SelectObject(dc, old);
     DeleteObject(text);
+    // Frame controls and anti-aliased shapes.
+    int cy = top + Scaled(300, dpi), box = Scaled(13, dpi), step = Scaled(20, dpi);
+    const UINT buttons[] = {DFCS_BUTTONCHECK, DFCS_BUTTONCHECK | DFCS_CHECKED, DFCS_BUTTONCHECK | DFCS_CHECKED | DFCS_INACTIVE,
+                            DFCS_BUTTONRADIO, DFCS_BUTTONRADIO | DFCS_CHECKED};
+    for (int i = 0; i < 5; ++i) {
+        RECT r{x0 + i * step, cy, x0 + i * step + box, cy + box};
+        DrawFrameControl(dc, &r, DFC_BUTTON, buttons[i] | DFCS_FLAT);
+    }
+    const UINT captions[] = {DFCS_CAPTIONMIN, DFCS_CAPTIONMAX, DFCS_CAPTIONRESTORE, DFCS_CAPTIONCLOSE};
+    int cw = Scaled(46, dpi), ch = Scaled(30, dpi);
+    for (int i = 0; i < 4; ++i) {
+        RECT r{x0 + i * cw, cy + Scaled(24, dpi), x0 + (i + 1) * cw, cy + Scaled(24, dpi) + ch};
+        DrawFrameControl(dc, &r, DFC_CAPTION, captions[i] | DFCS_FLAT);
+    }
+    for (int i = 0; i < 4; ++i) {
+        RECT r{x0 + i * Scaled(18, dpi), cy + Scaled(60, dpi), x0 + i * Scaled(18, dpi) + Scaled(17, dpi), cy + Scaled(77, dpi)};
+        DrawFrameControl(dc, &r, DFC_SCROLL, UINT(i) | DFCS_FLAT);
+    }
+    Gdiplus::Graphics gp(dc);
+    gp.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+    Gdiplus::Pen ring(Gdiplus::Color(255, 0, 120, 215), Gdiplus::REAL(Scaled(2, dpi)));
+    gp.DrawEllipse(&ring, Gdiplus::REAL(x0 + Scaled(90, dpi)), Gdiplus::REAL(cy + Scaled(60, dpi)), Gdiplus::REAL(Scaled(40, dpi)),
+                  Gdiplus::REAL(Scaled(40, dpi)));
+    Gdiplus::SolidBrush translucent(Gdiplus::Color(128, 202, 80, 16));
+    gp.FillEllipse(&translucent, Gdiplus::REAL(x0 + Scaled(110, dpi)), Gdiplus::REAL(cy + Scaled(70, dpi)),
+                  Gdiplus::REAL(Scaled(40, dpi)), Gdiplus::REAL(Scaled(30, dpi)));
+    Gdiplus::GraphicsPath rounded;
+    Gdiplus::REAL l = Gdiplus::REAL(x0 + Scaled(160, dpi)), t = Gdiplus::REAL(cy + Scaled(60, dpi)), d = Gdiplus::REAL(Scaled(8, dpi));
+    Gdiplus::REAL w = Gdiplus::REAL(Scaled(40, dpi)), rh = Gdiplus::REAL(Scaled(30, dpi));
+    rounded.AddArc(l, t, d, d, 180, 90);
+    rounded.AddArc(l + w - d, t, d, d, 270, 90);
+    rounded.AddArc(l + w - d, t + rh - d, d, d, 0, 90);
+    rounded.AddArc(l, t + rh - d, d, d, 90, 90);
+    rounded.CloseFigure();
+    Gdiplus::Pen thin(Gdiplus::Color(255, 51, 51, 51), 1);
+    gp.DrawPath(&thin, &rounded);
 }
 } // namespace
 
@@ -252,9 +290,9 @@ TEST(Look, SampleWindowAt96And144Dpi)
 TEST(Look, SheetOfPrimitivesAndFacesAt96And144Dpi)
 {
     for (int dpi : {96, 144}) {
-        CDrawingSheet sheet(Scaled(760, dpi), Scaled(560, dpi), dpi);
+        CDrawingSheet sheet(Scaled(820, dpi), Scaled(560, dpi), dpi);
         DrawSheet(sheet.Dc(), dpi);
         EXPECT_TRUE(sheet.WritePng(LookPath("sheet-" + std::to_string(dpi) + ".png")));
-        EXPECT_NE(sheet.Pixel(Scaled(502, dpi), Scaled(12, dpi)), RGB(255, 255, 255));
+        EXPECT_NE(sheet.Pixel(Scaled(582, dpi), Scaled(12, dpi)), RGB(255, 255, 255));
     }
 }

@@ -1,7 +1,11 @@
 #include "ui/common/DrawingHelpers.h"
 
+#include "draw/FrameControls.h"
 #include "draw/Gdi.h"
+#include "draw/GdiPlus.h"
 #include "draw/GdiText.h"
+
+#include <algorithm>
 
 namespace {
 int TextWidth(HDC dc, const CString& text)
@@ -115,4 +119,60 @@ void EllipsizeText(HDC dc, int width, CString& text)
     }
     CString first = text.Left(1);
     text = TextWidth(dc, first) <= width ? first : CString();
+}
+
+namespace {
+// The rounded rectangle of four 90-degree arcs with the corner diameter of 2 pixels (or the side
+// when smaller).
+void RoundedPath(Gdiplus::GraphicsPath& path, int x, int y, int width, int height)
+{
+    int d = std::min({2, width, height});
+    if (d <= 0)
+        return;
+    path.Reset();
+    path.AddArc(Gdiplus::REAL(x), Gdiplus::REAL(y), Gdiplus::REAL(d), Gdiplus::REAL(d), 180, 90);
+    path.AddArc(Gdiplus::REAL(x + width - d - 1), Gdiplus::REAL(y), Gdiplus::REAL(d), Gdiplus::REAL(d), 270, 90);
+    path.AddArc(Gdiplus::REAL(x + width - d - 1), Gdiplus::REAL(y + height - d - 1), Gdiplus::REAL(d), Gdiplus::REAL(d), 0, 90);
+    path.AddArc(Gdiplus::REAL(x), Gdiplus::REAL(y + height - d - 1), Gdiplus::REAL(d), Gdiplus::REAL(d), 90, 90);
+    path.CloseFigure();
+}
+} // namespace
+
+void DrawRoundRectFrame(HDC dc, const RECT& rect, COLORREF color, int thickness)
+{
+    Gdiplus::Graphics g(dc);
+    Gdiplus::SmoothingMode oldMode = g.GetSmoothingMode();
+    Gdiplus::Unit oldUnit = g.GetPageUnit();
+    g.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+    g.SetPageUnit(Gdiplus::UnitPixel);
+    Gdiplus::Color c;
+    c.SetFromCOLORREF(color);
+    Gdiplus::Pen pen(c, 1);
+    int x = rect.left, y = rect.top, width = RectWidth(rect), height = RectHeight(rect);
+    Gdiplus::GraphicsPath path;
+    RoundedPath(path, x, y, width, height);
+    g.DrawPath(&pen, &path);
+    for (int i = 1; i < thickness; ++i) {
+        ++x;
+        width -= 2;
+        RoundedPath(path, x, y, width, height);
+        g.DrawPath(&pen, &path);
+        ++y;
+        height -= 2;
+        RoundedPath(path, x, y, width, height);
+        g.DrawPath(&pen, &path);
+    }
+    g.SetPageUnit(oldUnit);
+    g.SetSmoothingMode(oldMode);
+}
+
+void DrawThemedCheckBox(HDC dc, const RECT& rect, int state, UINT flags)
+{
+    UINT dfcs = DFCS_BUTTONCHECK | DFCS_FLAT;
+    if (state == 1 || state == 2)
+        dfcs |= DFCS_CHECKED;
+    if (state == 2 || (flags & 0x4))
+        dfcs |= DFCS_INACTIVE;
+    RECT r = rect;
+    DrawFrameControl(dc, &r, DFC_BUTTON, dfcs);
 }

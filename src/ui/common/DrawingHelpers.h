@@ -19,3 +19,9 @@ void DrawMaskedGlyph(HDC dc, HBITMAP strip, int index, int cellWidth, int cellHe
 // Shortens the text in place so that it fits the width in the context's font: the text cut and
 // "...", or the first character with ".", or the first character, or nothing.
 void EllipsizeText(HDC dc, int width, CString& text);
+
+// An anti-aliased rounded frame of the colour, thickness pixels thick (outlines moving inwards).
+void DrawRoundRectFrame(HDC dc, const RECT& rect, COLORREF color, int thickness);
+// A check box: state 0 unchecked, 1 checked, 2 mixed; flag 0x4 disabled. Drawn as the unthemed flat
+// frame control (the mixed state checked and inactive).
+void DrawThemedCheckBox(HDC dc, const RECT& rect, int state, UINT flags);
