@@ -160,6 +160,7 @@ CFontLibrary::UnitMetrics CFontLibrary::LoadUnitMetrics(PangoFontDescription* de
 const CFontFace* CFontLibrary::Face(const LOGFONTW& font, int deviceHeight)
 {
     std::u16string faceName(font.lfFaceName, std::char_traits<char16_t>::length(font.lfFaceName));
+    std::lock_guard<std::mutex> lock(m_lock);
     std::u16string key = faceName;
     for (LONG v : {LONG(deviceHeight), font.lfWeight, LONG(font.lfItalic), LONG(font.lfUnderline), LONG(font.lfStrikeOut)})
         key += u"|" + std::u16string(1, char16_t(v & 0xFFFF)) + char16_t((v >> 16) & 0xFFFF);

@@ -13,6 +13,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 // A face at one pixel size, with the platform's metrics in device pixels.
@@ -36,7 +37,7 @@ public:
     static CFontLibrary& Get();
 
     // The face of a LOGFONT whose height is already in device pixels; never null (a face that cannot
-    // be loaded draws with Open Sans).
+    // be loaded draws with Open Sans). Faces live as long as the process.
     const CFontFace* Face(const LOGFONTW& font, int deviceHeight);
     // The context layouts are made in (fixed options, one per thread).
     PangoContext* Context();
@@ -56,6 +57,7 @@ private:
     };
     UnitMetrics LoadUnitMetrics(PangoFontDescription* description);
 
+    std::mutex m_lock; // guards the face and metrics caches
     PangoFontMap* m_fontMap = nullptr;
     std::string m_missing;
     std::map<std::string, UnitMetrics> m_units;
