@@ -8,6 +8,7 @@
 
 #include <map>
 #include <mutex>
+#include <vector>
 
 using namespace gdi;
 
@@ -72,8 +73,8 @@ HDC MakeWindowDc(HWND hwnd, const RegionBands* limit)
 void Changed(HWND hwnd, HDC handle)
 {
     DeviceContext* dc = FindDc(handle);
-    if (!dc || !dc->system)
-        return;
+    if (!dc || !dc->system || dc->window != hwnd)
+        return; // a context printing into another target changed no window surface
     POINT offset{};
     HWND root = GetPaintRoot(hwnd, &offset);
     RECT box = dc->system->Box();
@@ -86,6 +87,45 @@ void Changed(HWND hwnd, HDC handle)
         }
         factory->SurfaceChanged(root, box);
     }
+}
+
+// Windows printing their client area: BeginPaint of such a window gives a context on the print
+// target instead of the window's surface, and validates nothing.
+struct Redirect {
+    HWND window;
+    HDC target;
+};
+thread_local std::vector<Redirect> t_redirects;
+
+HDC RedirectedDc(HWND hwnd, PAINTSTRUCT* paint)
+{
+    if (t_redirects.empty() || t_redirects.back().window != hwnd)
+        return nullptr;
+    DeviceContext* target = FindDc(t_redirects.back().target);
+    if (!target || !target->target)
+        return nullptr;
+    auto dc = std::make_unique<DeviceContext>();
+    dc->dpiX = target->dpiX;
+    dc->dpiY = target->dpiY;
+    // The print context's device origin moved by its viewport origin (the callers offset children
+    // with it), clipped to where the print context may draw.
+    POINT shift = target->ToDevice(POINT{0, 0});
+    dc->origin = POINT{target->origin.x + shift.x, target->origin.y + shift.y};
+    RECT client;
+    GetClientRect(hwnd, &client);
+    RegionBands area(client);
+    if (const auto& clip = target->Clip()) {
+        RegionBands moved = *clip;
+        moved.Offset(-shift.x, -shift.y);
+        area.Combine(moved, RGN_AND);
+    }
+    dc->system = area;
+    dc->SetTarget(target->target);
+    paint->rcPaint = client;
+    paint->fErase = FALSE;
+    HDC handle = AddDc(std::move(dc));
+    paint->hdc = handle;
+    return handle;
 }
 
 class DrawingPaintHost : public IPaintHost {
@@ -108,6 +148,41 @@ public:
         GetClipBox(dc, &box);
         FillRect(dc, &box, wc.hbrBackground);
         return 1;
+    }
+
+    void Print(HWND hwnd, HDC dc, LPARAM flags) override
+    {
+        if ((flags & PRF_CHECKVISIBLE) && !IsWindowVisible(hwnd))
+            return;
+        if (flags & PRF_ERASEBKGND)
+            SendMessageW(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+        if (flags & PRF_CLIENT)
+            SendMessageW(hwnd, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), flags);
+        if (!(flags & PRF_CHILDREN))
+            return;
+        // Children from the bottom of the z-order up, each in its own rectangle of the context.
+        std::vector<HWND> children;
+        for (HWND child = GetWindow(hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+            children.push_back(child);
+        for (auto it = children.rbegin(); it != children.rend(); ++it) {
+            if (!(GetWindowLongPtrW(*it, GWL_STYLE) & WS_VISIBLE))
+                continue;
+            RECT r;
+            GetWindowRect(*it, &r);
+            MapWindowPoints(nullptr, hwnd, reinterpret_cast<POINT*>(&r), 2);
+            int saved = SaveDC(dc);
+            IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
+            OffsetViewportOrgEx(dc, r.left, r.top, nullptr);
+            SendMessageW(*it, WM_PRINT, reinterpret_cast<WPARAM>(dc), flags & ~PRF_CHECKVISIBLE);
+            RestoreDC(dc, saved);
+        }
+    }
+
+    void PrintClient(HWND hwnd, HDC dc) override
+    {
+        t_redirects.push_back(Redirect{hwnd, dc});
+        SendMessageW(hwnd, WM_PAINT, 0, 0);
+        t_redirects.pop_back();
     }
 };
 
@@ -179,6 +254,8 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint)
     if (!paint)
         return nullptr;
     *paint = PAINTSTRUCT{};
+    if (HDC redirected = RedirectedDc(hwnd, paint))
+        return redirected;
     RegionBands update;
     bool erase = false;
     if (!TakeUpdateRegion(hwnd, &update, &erase))

@@ -152,3 +152,36 @@ TEST_F(WindowPaintingTest, DefaultPaintErasesWithTheClassBackgroundAndValidates)
     RECT update;
     EXPECT_FALSE(GetUpdateRect(w, &update, FALSE));
 }
+
+TEST_F(WindowPaintingTest, PrintDrawsTheSamePixelsAsTheScreen)
+{
+    PaintLog parentLog, childLog, innerLog;
+    parentLog.color = RGB(255, 0, 0);
+    childLog.color = RGB(0, 0, 255);
+    innerLog.color = RGB(0, 160, 0);
+    HWND parent = Make(WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 60, 40, nullptr, &parentLog);
+    HWND child = Make(WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 10, 5, 30, 20, parent, &childLog);
+    Make(WS_CHILD | WS_VISIBLE, 20, 10, 20, 20, child, &innerLog); // reaches beyond its parent
+    Pump();
+    size_t paintsBefore = parentLog.painted.size();
+
+    HDC screen = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 60, 40);
+    HGDIOBJ old = SelectObject(screen, bitmap);
+    SendMessageW(parent, WM_PRINT, reinterpret_cast<WPARAM>(screen), PRF_CLIENT | PRF_CHILDREN | PRF_ERASEBKGND);
+    cairo_surface_t* shown = GetWindowSurface(parent);
+    int differing = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 60; ++x)
+            differing += GetPixel(screen, x, y) != SurfacePixel(shown, x, y);
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(GetPixel(screen, 35, 20), RGB(0, 160, 0));
+    EXPECT_EQ(GetPixel(screen, 45, 30), RGB(255, 0, 0)); // the inner child is clipped by its parent
+    // Printing painted into the bitmap only: nothing was validated or drawn on screen again.
+    EXPECT_EQ(parentLog.painted.size(), paintsBefore + 1);
+    RECT none;
+    EXPECT_FALSE(GetUpdateRect(parent, &none, FALSE));
+    SelectObject(screen, old);
+    DeleteObject(bitmap);
+    DeleteDC(screen);
+}

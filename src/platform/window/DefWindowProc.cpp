@@ -84,6 +84,14 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (auto* host = GetPaintHost())
             return host->EraseBackground(hwnd, reinterpret_cast<HDC>(wParam));
         return 0;
+    case WM_PRINT:
+        if (auto* host = GetPaintHost())
+            host->Print(hwnd, reinterpret_cast<HDC>(wParam), lParam);
+        return 0;
+    case WM_PRINTCLIENT:
+        if (auto* host = GetPaintHost())
+            host->PrintClient(hwnd, reinterpret_cast<HDC>(wParam));
+        return 0;
     case WM_CLOSE:
         DestroyWindow(hwnd);
         return 0;

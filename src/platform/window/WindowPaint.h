@@ -33,6 +33,10 @@ public:
     // DefWindowProc's WM_ERASEBKGND: fills the paint area with the class background; non-zero when
     // it erased.
     virtual LRESULT EraseBackground(HWND window, HDC dc) = 0;
+    // DefWindowProc's WM_PRINT: draws the window (as the flags say) into the context.
+    virtual void Print(HWND window, HDC dc, LPARAM flags) = 0;
+    // DefWindowProc's WM_PRINTCLIENT: the window's own painting, directed into the context.
+    virtual void PrintClient(HWND window, HDC dc) = 0;
 };
 IPaintHost* SetPaintHost(IPaintHost* host); // gives the previous one
 IPaintHost* GetPaintHost();
