@@ -98,8 +98,11 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
             pos.cy = RectHeight(w->rect);
         }
     }
-    if (!(flags & SWP_NOSENDCHANGING))
+    if (!(flags & SWP_NOSENDCHANGING)) {
         SendMessageW(hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
+        // The window may veto parts of the change by adding SWP_NO* flags, or change the values.
+        flags = pos.flags;
+    }
     bool moved = false;
     bool show = false;
     bool hide = false;
@@ -111,6 +114,14 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
         Window* w = FindWindow(hwnd);
         if (!w)
             return FALSE;
+        if (flags & SWP_NOMOVE) {
+            pos.x = w->rect.left;
+            pos.y = w->rect.top;
+        }
+        if (flags & SWP_NOSIZE) {
+            pos.cx = RectWidth(w->rect);
+            pos.cy = RectHeight(w->rect);
+        }
         RECT target{pos.x, pos.y, pos.x + std::max(0, pos.cx), pos.y + std::max(0, pos.cy)};
         moved = !EqualRect(&target, &w->rect);
         oldRect = w->rect;
