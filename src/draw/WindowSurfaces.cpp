@@ -2,8 +2,13 @@
 
 #include "core/windowing/WindowHelpers.h"
 #include "draw/Gdi.h"
+#include "draw/FrameControls.h"
 #include "draw/GdiInternal.h"
+#include "draw/GdiText.h"
+#include "draw/ImageLists.h"
+#include "platform/window/WindowFrame.h"
 #include "platform/window/SystemColors.h"
+#include "platform/window/SystemMetrics.h"
 #include "platform/window/WindowPaint.h"
 
 #include <map>
@@ -66,6 +71,41 @@ HDC MakeWindowDc(HWND hwnd, const RegionBands* limit)
     if (limit)
         visible.Combine(*limit, RGN_AND);
     dc->system = visible;
+    dc->SetTarget(surface);
+    return AddDc(std::move(dc));
+}
+
+// A context over the whole window: origin at its top-left corner, clipped to the frame (the client
+// area is the window's own to paint) and to what its parents show.
+HDC MakeFrameDc(HWND hwnd)
+{
+    POINT clientOffset{};
+    HWND root = GetPaintRoot(hwnd, &clientOffset);
+    cairo_surface_t* surface = root ? GetWindowSurface(root) : nullptr;
+    RECT window, client;
+    if (!surface || !GetWindowRect(hwnd, &window) || !GetClientRect(hwnd, &client))
+        return nullptr;
+    POINT clientOrigin{0, 0};
+    ClientToScreen(hwnd, &clientOrigin);
+    POINT inset{clientOrigin.x - window.left, clientOrigin.y - window.top};
+    auto dc = std::make_unique<DeviceContext>();
+    dc->window = hwnd;
+    dc->dpiX = GetScreenDpiX();
+    dc->dpiY = GetScreenDpiY();
+    dc->origin = POINT{clientOffset.x - inset.x, clientOffset.y - inset.y};
+    RegionBands frame;
+    GetFrameRegion(hwnd, &frame);
+    HWND parent = (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_CHILD) ? GetParent(hwnd) : nullptr;
+    if (parent) {
+        // Within the parent's visible client area.
+        RegionBands shown;
+        GetVisibleRegion(parent, false, &shown);
+        POINT p{window.left, window.top};
+        ScreenToClient(parent, &p);
+        shown.Offset(-p.x, -p.y);
+        frame.Combine(shown, RGN_AND);
+    }
+    dc->system = frame;
     dc->SetTarget(surface);
     return AddDc(std::move(dc));
 }
@@ -178,6 +218,73 @@ public:
         }
     }
 
+    void PaintFrame(HWND hwnd) override
+    {
+        HDC dc = MakeFrameDc(hwnd);
+        if (!dc)
+            return;
+        RECT window;
+        GetWindowRect(hwnd, &window);
+        DWORD style = DWORD(GetWindowLongPtrW(hwnd, GWL_STYLE)), exStyle = DWORD(GetWindowLongPtrW(hwnd, GWL_EXSTYLE));
+        FrameLayout f = LayoutFrame(style, exStyle, RectWidth(window), RectHeight(window));
+        bool active = GetActiveWindow() == hwnd || (style & WS_CHILD);
+        RECT all{0, 0, RectWidth(window), RectHeight(window)};
+        // A flat frame: the window colour, a 1-pixel outline, the caption's text and glyphs.
+        FillRect(dc, &all, GetSysColorBrush(COLOR_WINDOW));
+        if (f.border > 0)
+            FrameRect(dc, &all, GetSysColorBrush(active ? COLOR_ACTIVEBORDER : COLOR_INACTIVEBORDER));
+        if (!IsRectEmpty(&f.caption))
+            PaintCaption(hwnd, dc, f, active);
+        if (!EqualRect(&f.edge, &f.client) && (exStyle & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE)))
+            FrameRect(dc, &f.edge, GetSysColorBrush(COLOR_BTNSHADOW));
+        if (!IsRectEmpty(&f.verticalScroll))
+            FillRect(dc, &f.verticalScroll, GetSysColorBrush(COLOR_SCROLLBAR));
+        if (!IsRectEmpty(&f.horizontalScroll))
+            FillRect(dc, &f.horizontalScroll, GetSysColorBrush(COLOR_SCROLLBAR));
+        ReleaseDC(hwnd, dc);
+    }
+
+    static void PaintCaption(HWND hwnd, HDC dc, const FrameLayout& f, bool active)
+    {
+        if (!IsRectEmpty(&f.icon)) {
+            auto icon = reinterpret_cast<HICON>(SendMessageW(hwnd, WM_GETICON, ICON_SMALL, 0));
+            if (icon)
+                DrawIconEx(dc, f.icon.left, f.icon.top, icon, RectWidth(f.icon), RectHeight(f.icon), 0, nullptr, DI_NORMAL);
+        }
+        int textLeft = IsRectEmpty(&f.icon) ? f.caption.left + GetSystemMetrics(SM_CXEDGE) * 4 : f.icon.right + f.icon.left - f.caption.left;
+        int textRight = !IsRectEmpty(&f.minimizeButton) ? f.minimizeButton.left
+                        : !IsRectEmpty(&f.closeButton) ? f.closeButton.left
+                                                       : f.caption.right;
+        char16_t title[256];
+        int length = GetWindowTextW(hwnd, title, 256);
+        HFONT font = CreateFontW(-MulDiv(9, GetScreenDpiY(), 72), 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0,
+                                 0, u"Segoe UI");
+        HGDIOBJ old = SelectObject(dc, font);
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, active ? GetSysColor(COLOR_CAPTIONTEXT) : GetSysColor(COLOR_GRAYTEXT));
+        RECT text{textLeft, f.caption.top, textRight, f.caption.bottom};
+        DrawTextW(dc, title, length, &text, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
+        SelectObject(dc, old);
+        DeleteObject(font);
+        const struct { RECT r; UINT kind; } buttons[] = {
+            {f.minimizeButton, DFCS_CAPTIONMIN},
+            {f.maximizeButton, IsZoomed(hwnd) ? DFCS_CAPTIONRESTORE : DFCS_CAPTIONMAX},
+            {f.closeButton, DFCS_CAPTIONCLOSE},
+        };
+        for (const auto& b : buttons) {
+            if (IsRectEmpty(&b.r))
+                continue;
+            // The glyph is drawn in a square of 2/3 of the caption's height, as Windows 10 sizes it.
+            RECT r = b.r;
+            int glyph = RectHeight(r) * 2 / 3;
+            r.left += (RectWidth(r) - glyph) / 2;
+            r.top += (RectHeight(r) - glyph) / 2;
+            r.right = r.left + glyph;
+            r.bottom = r.top + glyph;
+            DrawFrameControl(dc, &r, DFC_CAPTION, b.kind | DFCS_FLAT | DFCS_TRANSPARENT | (active ? 0 : DFCS_INACTIVE));
+        }
+    }
+
     void PrintClient(HWND hwnd, HDC dc) override
     {
         t_redirects.push_back(Redirect{hwnd, dc});
@@ -235,6 +342,11 @@ HDC GetDC(HWND hwnd)
     return hwnd ? MakeWindowDc(hwnd, nullptr) : CreateCompatibleDC(nullptr);
 }
 
+HDC GetWindowDC(HWND hwnd)
+{
+    return MakeFrameDc(hwnd);
+}
+
 HDC GetDCEx(HWND hwnd, HRGN clip, DWORD)
 {
     return MakeWindowDc(hwnd, clip ? RegionBandsOf(clip) : nullptr);
@@ -258,6 +370,8 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint)
         return redirected;
     RegionBands update;
     bool erase = false;
+    if (NeedsFramePaint(hwnd))
+        SendMessageW(hwnd, WM_NCPAINT, 1, 0);
     if (!TakeUpdateRegion(hwnd, &update, &erase))
         return nullptr;
     HDC dc = MakeWindowDc(hwnd, &update);

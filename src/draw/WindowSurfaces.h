@@ -27,6 +27,7 @@ IWindowSurfaceFactory* SetWindowSurfaceFactory(IWindowSurfaceFactory* factory);
 cairo_surface_t* GetWindowSurface(HWND window);
 
 HDC GetDC(HWND window);   // the client area, clipped to its visible part
+HDC GetWindowDC(HWND window); // the frame: origin at the window's top-left corner, clipped to the frame
 HDC GetDCEx(HWND window, HRGN clip, DWORD flags);
 int ReleaseDC(HWND window, HDC dc);
 HDC BeginPaint(HWND window, PAINTSTRUCT* paint);

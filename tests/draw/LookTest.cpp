@@ -8,6 +8,7 @@
 #include "draw/GdiText.h"
 #include "draw/WindowSurfaces.h"
 #include "platform/window/SystemColors.h"
+#include "platform/window/SystemMetrics.h"
 #include "support/draw/DrawTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -132,12 +133,9 @@ LRESULT SampleFrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         HGDIOBJ old = SelectObject(dc, font);
         SetBkMode(dc, TRANSPARENT);
         RECT title{Scaled(12, dpi), 0, client.right, Scaled(40, dpi)};
-        DrawTextW(dc, u"Calendar \u2013 Week 51", -1, &title, DT_SINGLELINE | DT_VCENTER);
+        DrawTextW(dc, u"Week 51, December 2026", -1, &title, DT_SINGLELINE | DT_VCENTER);
         SelectObject(dc, old);
         DeleteObject(font);
-        HBRUSH frame = CreateSolidBrush(RGB(160, 160, 160));
-        FrameRect(dc, &client, frame);
-        DeleteObject(frame);
         EndPaint(hwnd, &ps);
         return 0;
     }
@@ -274,17 +272,26 @@ TEST(Look, SampleWindowAt96And144Dpi)
     RegisterSampleClasses();
     for (int dpi : {96, 144}) {
         SetScreenDpi(dpi, dpi);
-        HWND frame = CreateWindowExW(0, u"QrvnLookFrame", u"Sample", WS_POPUP | WS_VISIBLE, 0, 0, Scaled(640, dpi),
-                                     Scaled(400, dpi), nullptr, nullptr, nullptr, nullptr);
-        CreateWindowExW(0, u"QrvnLookChild", u"", WS_CHILD | WS_VISIBLE, Scaled(1, dpi), Scaled(40, dpi), Scaled(638, dpi),
-                        Scaled(359, dpi), frame, nullptr, nullptr, nullptr);
+        SetSystemDpi(UINT(dpi));
+        HWND frame = CreateWindowExW(0, u"QrvnLookFrame", u"Quorvane \u2013 Calendar", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                                     0, 0, Scaled(660, dpi), Scaled(440, dpi), nullptr, nullptr, nullptr, nullptr);
+        RECT client;
+        GetClientRect(frame, &client);
+        int header = Scaled(40, dpi);
+        CreateWindowExW(0, u"QrvnLookChild", u"", WS_CHILD | WS_VISIBLE, 0, header, client.right, client.bottom - header,
+                        frame, nullptr, nullptr, nullptr);
+        ShowWindow(frame, SW_SHOW);
         std::string path = LookPath("sample-window-" + std::to_string(dpi) + ".png");
         EXPECT_TRUE(testsupport::RenderWindowToPng(frame, path));
         cairo_surface_t* s = GetWindowSurface(frame);
-        EXPECT_EQ(testsupport::SurfacePixel(s, Scaled(20, dpi), Scaled(130, dpi)), RGB(255, 255, 255));
+        POINT inClient{Scaled(20, dpi), header + Scaled(90, dpi)};
+        ClientToScreen(frame, &inClient);
+        EXPECT_EQ(testsupport::SurfacePixel(s, inClient.x, inClient.y), RGB(255, 255, 255));
+        EXPECT_EQ(testsupport::SurfacePixel(s, 0, Scaled(200, dpi)), GetSysColor(COLOR_ACTIVEBORDER)); // the frame
         DestroyWindow(frame);
     }
     SetScreenDpi(96, 96);
+    SetSystemDpi(96);
 }
 
 TEST(Look, SheetOfPrimitivesAndFacesAt96And144Dpi)

@@ -148,6 +148,8 @@ struct Window {
     HICON bigIcon = nullptr;
     HICON smallIcon = nullptr;
     bool destroying = false;
+    RECT insets{0, 0, 0, 0}; // the frame's thickness on each side (WM_NCCALCSIZE)
+    bool frameDirty = false;  // the frame needs WM_NCPAINT
     RegionBands update; // client coordinates
     bool eraseRequested = false;
     bool internalPaint = false;
@@ -210,6 +212,17 @@ void NotifyWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Window tree (WindowTree.cpp): forgets a window and everything below it without messages (its
 // thread has ended). Lock held.
 void DropWindowSilently(Window* w);
+
+// Client areas (WindowGeometry.cpp). Lock held: a window's client rectangle (left and top 0), and
+// the screen position of its client area's origin.
+RECT ClientRectOf(const Window* w);
+inline bool HasFrame(const Window* w)
+{
+    return w->insets.left > 0 || w->insets.top > 0 || w->insets.right > 0 || w->insets.bottom > 0;
+}
+POINT ClientOrigin(const Window* w);
+// Lock not held: asks the window for its client area (WM_NCCALCSIZE) and keeps the frame's sizes.
+void RecalcClientArea(HWND hwnd);
 
 // Painting (WindowPaint.cpp). Lock held: whether a thread has a window to paint, and the message
 // for the first one.

@@ -13,11 +13,6 @@ using namespace msgcore;
 namespace {
 std::atomic<IPaintHost*> g_paintHost{nullptr};
 
-RECT ClientRectOf(const Window* w)
-{
-    return RECT{0, 0, RectWidth(w->rect), RectHeight(w->rect)};
-}
-
 bool Shown(const Window* w)
 {
     for (const Window* x = w; x && !IsRoot(x); x = x->parent)
@@ -45,7 +40,7 @@ void MarkPending(Window* w)
 
 bool NeedsPaint(const Window* w)
 {
-    return (!w->update.IsEmpty() || w->internalPaint) && Shown(w);
+    return (!w->update.IsEmpty() || w->internalPaint || w->frameDirty) && Shown(w);
 }
 
 bool IncludesChildren(const Window* w, UINT flags)
@@ -62,6 +57,10 @@ bool IncludesChildren(const Window* w, UINT flags)
 void ApplyRedraw(Window* w, const RegionBands& area, UINT flags)
 {
     RegionBands inside = RegionBands::Combined(area, RegionBands(ClientRectOf(w)), RGN_AND);
+    if ((flags & RDW_FRAME) && (flags & RDW_INVALIDATE) && HasFrame(w)) {
+        w->frameDirty = true;
+        MarkPending(w);
+    }
     if (flags & RDW_INVALIDATE) {
         if (!inside.IsEmpty()) {
             w->update.Combine(inside, RGN_OR);
@@ -86,7 +85,7 @@ void ApplyRedraw(Window* w, const RegionBands& area, UINT flags)
         if (!(child->style & WS_VISIBLE))
             continue;
         RegionBands part = inside;
-        part.Offset(-child->rect.left, -child->rect.top);
+        part.Offset(-child->rect.left - child->insets.left, -child->rect.top - child->insets.top);
         ApplyRedraw(child, part, flags);
     }
 }
@@ -152,7 +151,7 @@ void InvalidateAfterChange(HWND hwnd, const RECT* oldRectInParent, bool selfToo)
         if (!w)
             return;
         if (selfToo && Shown(w))
-            ApplyRedraw(w, RegionBands(ClientRectOf(w)), RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+            ApplyRedraw(w, RegionBands(ClientRectOf(w)), RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
         if (oldRectInParent && IsChildWindow(w) && !IsRoot(w->parent)) {
             parent = w->parent->handle;
             ApplyRedraw(w->parent, RegionBands(*oldRectInParent), RDW_INVALIDATE | RDW_ERASE);
@@ -239,8 +238,29 @@ BOOL TakeUpdateRegion(HWND hwnd, RegionBands* area, bool* erase)
     if (erase)
         *erase = w->eraseRequested;
     w->update.Clear();
+    w->frameDirty = false;
     w->eraseRequested = false;
     w->internalPaint = false;
+    return TRUE;
+}
+
+BOOL NeedsFramePaint(HWND hwnd)
+{
+    std::lock_guard<std::mutex> lock(CoreLock());
+    Window* w = FindWindow(hwnd);
+    return w && w->frameDirty && HasFrame(w);
+}
+
+BOOL GetFrameRegion(HWND hwnd, RegionBands* area)
+{
+    std::lock_guard<std::mutex> lock(CoreLock());
+    Window* w = FindWindowOrFail(hwnd);
+    if (!w || !area)
+        return FALSE;
+    RECT client = ClientRectOf(w);
+    OffsetRect(&client, w->insets.left, w->insets.top);
+    *area = RegionBands(RECT{0, 0, RectWidth(w->rect), RectHeight(w->rect)});
+    area->Subtract(client);
     return TRUE;
 }
 
@@ -261,8 +281,8 @@ BOOL GetVisibleRegion(HWND hwnd, bool clipChildren, RegionBands* area)
     // Up the tree: each ancestor's client area bounds it, and siblings above that clip cut into it.
     LONG dx = 0, dy = 0;
     for (Window* x = w; !IsRoot(x) && !IsRoot(x->parent) && IsChildWindow(x); x = x->parent) {
-        dx += x->rect.left;
-        dy += x->rect.top;
+        dx += x->rect.left + x->insets.left;
+        dy += x->rect.top + x->insets.top;
         RECT parentClient = ClientRectOf(x->parent);
         OffsetRect(&parentClient, -dx, -dy);
         visible.Intersect(parentClient);
@@ -270,7 +290,7 @@ BOOL GetVisibleRegion(HWND hwnd, bool clipChildren, RegionBands* area)
             if (sibling == x)
                 break;
             if ((sibling->style & WS_VISIBLE) && (x->style & WS_CLIPSIBLINGS)) {
-                RECT r = sibling->rect;
+                RECT r = sibling->rect; // the whole window, frame included
                 OffsetRect(&r, -dx, -dy);
                 visible.Subtract(r);
             }
@@ -286,11 +306,11 @@ HWND GetPaintRoot(HWND hwnd, POINT* clientOffset)
     Window* w = FindWindowOrFail(hwnd);
     if (!w)
         return nullptr;
-    POINT offset{0, 0};
+    POINT offset{w->insets.left, w->insets.top};
     Window* x = w;
     while (IsChildWindow(x) && !IsRoot(x->parent)) {
-        offset.x += x->rect.left;
-        offset.y += x->rect.top;
+        offset.x += x->rect.left + x->parent->insets.left;
+        offset.y += x->rect.top + x->parent->insets.top;
         x = x->parent;
     }
     if (clientOffset)

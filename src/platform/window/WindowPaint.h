@@ -35,6 +35,8 @@ public:
     virtual LRESULT EraseBackground(HWND window, HDC dc) = 0;
     // DefWindowProc's WM_PRINT: draws the window (as the flags say) into the context.
     virtual void Print(HWND window, HDC dc, LPARAM flags) = 0;
+    // DefWindowProc's WM_NCPAINT: draws the window's frame.
+    virtual void PaintFrame(HWND window) = 0;
     // DefWindowProc's WM_PRINTCLIENT: the window's own painting, directed into the context.
     virtual void PrintClient(HWND window, HDC dc) = 0;
 };
@@ -62,6 +64,10 @@ int GetUpdateRegionBands(HWND window, RegionBands* area);
 // For the drawing library. Takes and validates the window's update region (client coordinates) and
 // whether the background is to be erased.
 BOOL TakeUpdateRegion(HWND window, RegionBands* area, bool* erase);
+// Whether the window's frame waits for WM_NCPAINT (BeginPaint sends it; the paint clears it).
+BOOL NeedsFramePaint(HWND window);
+// The frame of a window (its rectangle less the client area) in window coordinates.
+BOOL GetFrameRegion(HWND window, RegionBands* area);
 // The part of the client area that is on screen (client coordinates): inside every ancestor's
 // client area, without visible children when clipChildren is set (or the window has
 // WS_CLIPCHILDREN), without visible siblings above it that have WS_CLIPSIBLINGS. Empty for a

@@ -152,6 +152,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     };
     if (!CallWindowProcW(procedure, hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs)))
         return fail();
+    RecalcClientArea(hwnd);
     if (CallWindowProcW(CurrentProcedure(hwnd), hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1)
         return fail();
     if (!IsWindow(hwnd))
