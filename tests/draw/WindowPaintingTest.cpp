@@ -1,6 +1,7 @@
 // Painting windows on the display-less backend: update regions, WM_PAINT, clipping, and what ends up
 // in the backing surface.
 #include "draw/Gdi.h"
+#include "draw/ScrollWindow.h"
 #include "draw/WindowSurfaces.h"
 #include "platform/window/WindowPaint.h"
 #include "support/draw/DrawTestSupport.h"
@@ -184,4 +185,30 @@ TEST_F(WindowPaintingTest, PrintDrawsTheSamePixelsAsTheScreen)
     SelectObject(screen, old);
     DeleteObject(bitmap);
     DeleteDC(screen);
+}
+
+TEST_F(WindowPaintingTest, ScrollingInvalidatesOnlyTheUncoveredStrip)
+{
+    PaintLog log;
+    HWND w = Make(WS_POPUP | WS_VISIBLE, 0, 0, 40, 50, nullptr, &log);
+    Pump();
+    // A mark on row 20 that the scroll moves up by 10.
+    HDC dc = GetDC(w);
+    RECT mark{0, 20, 40, 21};
+    HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+    FillRect(dc, &mark, blue);
+    DeleteObject(blue);
+    ReleaseDC(w, dc);
+    HRGN update = CreateRectRgn(0, 0, 0, 0);
+    RECT box;
+    EXPECT_EQ(ScrollWindowEx(w, 0, -10, nullptr, nullptr, update, &box, SW_INVALIDATE), SIMPLEREGION);
+    RECT strip{0, 40, 40, 50};
+    EXPECT_TRUE(EqualRect(&box, &strip));
+    RECT pending;
+    ASSERT_TRUE(GetUpdateRect(w, &pending, FALSE));
+    EXPECT_TRUE(EqualRect(&pending, &strip));
+    cairo_surface_t* s = GetWindowSurface(w);
+    EXPECT_EQ(SurfacePixel(s, 5, 10), RGB(0, 0, 255));
+    EXPECT_EQ(SurfacePixel(s, 5, 20), RGB(255, 0, 0));
+    DeleteObject(update);
 }

@@ -79,7 +79,7 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (auto* host = GetPaintHost())
             host->DefaultPaint(hwnd);
         else
-            ValidateRect(hwnd, nullptr);
+            TakeUpdateRegion(hwnd, nullptr, nullptr); // nothing draws: the client and the frame count as done
         return 0;
     case WM_ERASEBKGND:
         if (auto* host = GetPaintHost())
@@ -139,6 +139,15 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return NonClientHitTest(DWORD(GetWindowLongPtrW(hwnd, GWL_STYLE)), DWORD(GetWindowLongPtrW(hwnd, GWL_EXSTYLE)),
                                 window, p);
     }
+    case WM_MOUSEACTIVATE:
+    case WM_SETCURSOR:
+        // A child lets its parent decide first.
+        if ((GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_CHILD) && GetParent(hwnd)) {
+            LRESULT parent = SendMessageW(GetParent(hwnd), message, wParam, lParam);
+            if (parent)
+                return parent;
+        }
+        return message == WM_MOUSEACTIVATE ? MA_ACTIVATE : FALSE;
     case WM_NCPAINT:
         if (auto* host = GetPaintHost())
             host->PaintFrame(hwnd);

@@ -70,6 +70,8 @@ void ApplyRedraw(Window* w, const RegionBands& area, UINT flags)
         }
     } else if (flags & RDW_VALIDATE) {
         w->update.Combine(inside, RGN_DIFF);
+        if (flags & RDW_FRAME)
+            w->frameDirty = false;
         if (flags & RDW_NOERASE)
             w->eraseRequested = false;
     }
