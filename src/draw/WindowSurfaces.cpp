@@ -99,7 +99,7 @@ HDC MakeFrameDc(HWND hwnd)
     if (parent) {
         // Within the parent's visible client area.
         RegionBands shown;
-        GetVisibleRegion(parent, false, &shown);
+        GetVisibleArea(parent, ChildClip::Never, &shown);
         POINT p{window.left, window.top};
         ScreenToClient(parent, &p);
         shown.Offset(-p.x, -p.y);
@@ -160,6 +160,7 @@ HDC RedirectedDc(HWND hwnd, PAINTSTRUCT* paint)
         area.Combine(moved, RGN_AND);
     }
     dc->system = area;
+    dc->state.bitmap = target->state.bitmap; // a monochrome target stays black and white
     dc->SetTarget(target->target);
     paint->rcPaint = client;
     paint->fErase = FALSE;
@@ -190,16 +191,35 @@ public:
         return 1;
     }
 
+    // The context's origin is the window's top-left corner; the client area is drawn at its place
+    // inside the frame.
     void Print(HWND hwnd, HDC dc, LPARAM flags) override
     {
         if ((flags & PRF_CHECKVISIBLE) && !IsWindowVisible(hwnd))
             return;
+        RECT window, client;
+        GetWindowRect(hwnd, &window);
+        GetClientRect(hwnd, &client);
+        POINT inset{0, 0};
+        ClientToScreen(hwnd, &inset);
+        inset.x -= window.left;
+        inset.y -= window.top;
+        if (flags & PRF_NONCLIENT)
+            DrawFrame(hwnd, dc);
+        int saved = SaveDC(dc);
+        OffsetViewportOrgEx(dc, inset.x, inset.y, nullptr);
+        IntersectClipRect(dc, 0, 0, client.right, client.bottom);
         if (flags & PRF_ERASEBKGND)
             SendMessageW(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
         if (flags & PRF_CLIENT)
             SendMessageW(hwnd, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), flags);
-        if (!(flags & PRF_CHILDREN))
-            return;
+        if (flags & PRF_CHILDREN)
+            PrintChildren(hwnd, dc, flags);
+        RestoreDC(dc, saved);
+    }
+
+    static void PrintChildren(HWND hwnd, HDC dc, LPARAM flags)
+    {
         // Children from the bottom of the z-order up, each in its own rectangle of the context.
         std::vector<HWND> children;
         for (HWND child = GetWindow(hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
@@ -223,6 +243,13 @@ public:
         HDC dc = MakeFrameDc(hwnd);
         if (!dc)
             return;
+        DrawFrame(hwnd, dc);
+        ReleaseDC(hwnd, dc);
+    }
+
+    // Draws the frame with the window's top-left corner at the context's origin.
+    static void DrawFrame(HWND hwnd, HDC dc)
+    {
         RECT window;
         GetWindowRect(hwnd, &window);
         DWORD style = DWORD(GetWindowLongPtrW(hwnd, GWL_STYLE)), exStyle = DWORD(GetWindowLongPtrW(hwnd, GWL_EXSTYLE));
@@ -241,7 +268,6 @@ public:
             FillRect(dc, &f.verticalScroll, GetSysColorBrush(COLOR_SCROLLBAR));
         if (!IsRectEmpty(&f.horizontalScroll))
             FillRect(dc, &f.horizontalScroll, GetSysColorBrush(COLOR_SCROLLBAR));
-        ReleaseDC(hwnd, dc);
     }
 
     static void PaintCaption(HWND hwnd, HDC dc, const FrameLayout& f, bool active)

@@ -167,7 +167,9 @@ TEST_F(WindowPaintingTest, PrintDrawsTheSamePixelsAsTheScreen)
     size_t paintsBefore = parentLog.painted.size();
 
     HDC screen = CreateCompatibleDC(nullptr);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, 60, 40);
+    HDC windowDc = GetDC(parent); // a fresh memory context holds a monochrome bitmap: compatible with the window
+    HBITMAP bitmap = CreateCompatibleBitmap(windowDc, 60, 40);
+    ReleaseDC(parent, windowDc);
     HGDIOBJ old = SelectObject(screen, bitmap);
     SendMessageW(parent, WM_PRINT, reinterpret_cast<WPARAM>(screen), PRF_CLIENT | PRF_CHILDREN | PRF_ERASEBKGND);
     cairo_surface_t* shown = GetWindowSurface(parent);
@@ -211,4 +213,41 @@ TEST_F(WindowPaintingTest, ScrollingInvalidatesOnlyTheUncoveredStrip)
     EXPECT_EQ(SurfacePixel(s, 5, 10), RGB(0, 0, 255));
     EXPECT_EQ(SurfacePixel(s, 5, 20), RGB(255, 0, 0));
     DeleteObject(update);
+}
+
+TEST_F(WindowPaintingTest, PrintWithTheFrameDrawsTheWholeWindowAsShown)
+{
+    PaintLog frameLog, childLog;
+    frameLog.color = RGB(250, 250, 200);
+    childLog.color = RGB(0, 0, 255);
+    HWND framed = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 160, 120, nullptr, &frameLog);
+    SetWindowTextW(framed, u"Printed");
+    Make(WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 50, 30, framed, &childLog);
+    RedrawWindow(framed, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Pump();
+
+    HDC memory = CreateCompatibleDC(nullptr);
+    HDC windowDc = GetDC(framed);
+    HBITMAP bitmap = CreateCompatibleBitmap(windowDc, 160, 120);
+    ReleaseDC(framed, windowDc);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    SendMessageW(framed, WM_PRINT, reinterpret_cast<WPARAM>(memory),
+                 PRF_NONCLIENT | PRF_CLIENT | PRF_CHILDREN | PRF_ERASEBKGND);
+    cairo_surface_t* shown = GetWindowSurface(framed);
+    int differing = 0;
+    RECT where{999, 999, -1, -1};
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 160; ++x)
+            if (GetPixel(memory, x, y) != SurfacePixel(shown, x, y)) {
+                ++differing;
+                where = RECT{std::min<LONG>(where.left, x), std::min<LONG>(where.top, y), std::max<LONG>(where.right, x),
+                             std::max<LONG>(where.bottom, y)};
+            }
+    EXPECT_EQ(differing, 0) << where.left << "," << where.top << " - " << where.right << "," << where.bottom;
+    POINT inChild{15, 15};
+    ClientToScreen(framed, &inChild);
+    EXPECT_EQ(GetPixel(memory, inChild.x, inChild.y), RGB(0, 0, 255));
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
 }

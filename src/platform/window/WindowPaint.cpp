@@ -268,6 +268,11 @@ BOOL GetFrameRegion(HWND hwnd, RegionBands* area)
 
 BOOL GetVisibleRegion(HWND hwnd, bool clipChildren, RegionBands* area)
 {
+    return GetVisibleArea(hwnd, clipChildren ? ChildClip::Always : ChildClip::ByStyle, area);
+}
+
+BOOL GetVisibleArea(HWND hwnd, ChildClip children, RegionBands* area)
+{
     std::lock_guard<std::mutex> lock(CoreLock());
     Window* w = FindWindowOrFail(hwnd);
     if (!w || !area)
@@ -276,7 +281,7 @@ BOOL GetVisibleRegion(HWND hwnd, bool clipChildren, RegionBands* area)
     if (!Shown(w))
         return TRUE;
     RegionBands visible(ClientRectOf(w));
-    if (clipChildren || (w->style & WS_CLIPCHILDREN))
+    if (children == ChildClip::Always || (children == ChildClip::ByStyle && (w->style & WS_CLIPCHILDREN)))
         for (Window* child : w->children)
             if (child->style & WS_VISIBLE)
                 visible.Subtract(child->rect);

@@ -73,6 +73,9 @@ BOOL GetFrameRegion(HWND window, RegionBands* area);
 // WS_CLIPCHILDREN), without visible siblings above it that have WS_CLIPSIBLINGS. Empty for a
 // window that is not visible.
 BOOL GetVisibleRegion(HWND window, bool clipChildren, RegionBands* area);
+// The same with the children's part said explicitly (Never: what a child's frame may draw on).
+enum class ChildClip { Never, ByStyle, Always };
+BOOL GetVisibleArea(HWND window, ChildClip children, RegionBands* area);
 // The top-level window a window's pixels belong to, and the offset of its client area in that
 // window's rectangle.
 HWND GetPaintRoot(HWND window, POINT* clientOffset);
