@@ -8,7 +8,6 @@
 #include "draw/GdiText.h"
 #include "draw/WindowSurfaces.h"
 #include "platform/window/SystemColors.h"
-#include "platform/window/SystemMetrics.h"
 #include "support/draw/DrawTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -272,7 +271,6 @@ TEST(Look, SampleWindowAt96And144Dpi)
     RegisterSampleClasses();
     for (int dpi : {96, 144}) {
         SetScreenDpi(dpi, dpi);
-        SetSystemDpi(UINT(dpi));
         HWND frame = CreateWindowExW(0, u"QrvnLookFrame", u"Quorvane \u2013 Calendar", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
                                      0, 0, Scaled(660, dpi), Scaled(440, dpi), nullptr, nullptr, nullptr, nullptr);
         RECT client;
@@ -291,7 +289,6 @@ TEST(Look, SampleWindowAt96And144Dpi)
         DestroyWindow(frame);
     }
     SetScreenDpi(96, 96);
-    SetSystemDpi(96);
 }
 
 TEST(Look, SheetOfPrimitivesAndFacesAt96And144Dpi)
