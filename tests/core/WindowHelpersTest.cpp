@@ -2,6 +2,7 @@
 #include "core/windowing/CoreWindows.h"
 #include "platform/window/DataObject.h"
 #include "platform/window/Icons.h"
+#include "platform/window/SystemMetrics.h"
 #include "support/CapturedAppLog.h"
 #include "support/TestSupport.h"
 #include "core/windowing/WindowHelpers.h"
@@ -287,3 +288,12 @@ TEST(WindowHelpersClipboard, TheProcessClipboardHandsTextOverAsADataObject)
 }
 
 } // namespace
+
+TEST(WindowHelpersDpi, TheScreenDpiIsTheSystemDpiOfTheFramesAndMetrics)
+{
+    SetScreenDpi(144, 144);
+    EXPECT_EQ(GetDpiForSystem(), 144u);
+    EXPECT_EQ(GetSystemMetrics(SM_CXSMICON), GetSmallIconSize());
+    SetScreenDpi(96, 96);
+    EXPECT_EQ(GetDpiForSystem(), 96u);
+}

@@ -570,20 +570,23 @@ TEST_F(MessageCore, DeferredMovesApplyTogetherAndAFailingStepAbandonsTheBatch)
 {
     HWND top = Window();
     HWND a = MakeWindow(WS_CHILD, top, 1);
+    // Children are placed in the parent's client area, inside its frame.
+    POINT client{0, 0};
+    ClientToScreen(top, &client);
     HDWP batch = BeginDeferWindowPos(2);
     batch = DeferWindowPos(batch, a, nullptr, 5, 6, 50, 60, SWP_NOZORDER);
     ASSERT_NE(batch, nullptr);
     RECT r;
     GetWindowRect(a, &r);
-    EXPECT_EQ(r.left, 10 + 10) << "not moved before the end";
+    EXPECT_EQ(r.left, client.x + 10) << "not moved before the end";
     ASSERT_TRUE(EndDeferWindowPos(batch));
     GetWindowRect(a, &r);
-    EXPECT_EQ(r.left, 10 + 5);
-    EXPECT_EQ(r.top, 20 + 6);
+    EXPECT_EQ(r.left, client.x + 5);
+    EXPECT_EQ(r.top, client.y + 6);
     EXPECT_EQ(RectWidth(r), 50);
     POINT p{0, 0};
     ClientToScreen(a, &p);
-    EXPECT_EQ(p.x, 15);
+    EXPECT_EQ(p.x, client.x + 5);
 
     HWND gone = MakeWindow(WS_CHILD, top, 2);
     DestroyWindow(gone);

@@ -4,6 +4,7 @@
 #include "core/windowing/CoreWindows.h"
 #include "platform/window/DataObject.h"
 #include "platform/window/Icons.h"
+#include "platform/window/SystemMetrics.h"
 #include "platform/base/UserAccounts.h"
 
 #include <atomic>
@@ -227,6 +228,8 @@ void SetScreenDpi(int dpiX, int dpiY)
     g_dpiX = dpiX > 0 ? dpiX : 96;
     g_dpiY = dpiY > 0 ? dpiY : 96;
     g_checkBoxSize = SIZE{0, 0};
+    // The window frames and system metrics follow the same DPI.
+    SetSystemDpi(UINT(g_dpiY.load()));
 }
 
 int GetMetricsVersionClass()

@@ -63,7 +63,7 @@ void SetWindowIcons(HWND window, HICON largeIcon, HICON smallIcon);
 // Screen DPI the scaling uses (96 = 100 %); the program sets it at start-up.
 int GetScreenDpiX();
 int GetScreenDpiY();
-void SetScreenDpi(int dpiX, int dpiY); // also forgets the cached check-box size
+void SetScreenDpi(int dpiX, int dpiY); // also forgets the cached check-box size and sets the system DPI
 // The version class the metrics and icon sizes follow (the original's classes: 3 Vista, 4 Windows 7,
 // 5 and above later systems; this system counts as 7). Settable for tests; also forgets the cached
 // check-box size.

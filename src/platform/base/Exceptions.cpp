@@ -21,5 +21,6 @@ int CFileException::OsErrorToException(LONG osError)
 // The framework throws its exceptions by pointer; callers catch CException* and call Delete().
 void AfxThrowMemoryException() { throw new CMemoryException(); }
 void AfxThrowInvalidArgException() { throw new CInvalidArgException(); }
+void AfxThrowResourceException() { throw new CResourceException(); }
 void AfxThrowFileException(int cause, LONG osError, const CString& fileName) { throw new CFileException(cause, osError, fileName); }
 void AfxThrowArchiveException(int cause, const CString& fileName) { throw new CArchiveException(cause, fileName); }

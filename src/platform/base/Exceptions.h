@@ -14,6 +14,8 @@ public:
 
 class CMemoryException : public CException {};
 class CNotSupportedException : public CException {};
+// A resource (bitmap, icon, string) could not be loaded or has a form the code cannot use.
+class CResourceException : public CException {};
 
 // Thrown for invalid arguments to the string and container classes (result E_INVALIDARG).
 class CInvalidArgException : public CException {
@@ -49,5 +51,6 @@ public:
 
 [[noreturn]] void AfxThrowMemoryException();
 [[noreturn]] void AfxThrowInvalidArgException();
+[[noreturn]] void AfxThrowResourceException();
 [[noreturn]] void AfxThrowFileException(int cause, LONG osError = -1, const CString& fileName = CString());
 [[noreturn]] void AfxThrowArchiveException(int cause, const CString& fileName = CString());

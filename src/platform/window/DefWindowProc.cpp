@@ -3,6 +3,8 @@
 
 #include "platform/window/MessageCoreInternal.h"
 #include "platform/window/WindowBackend.h"
+#include "platform/window/WindowFrame.h"
+#include "platform/window/WindowPaint.h"
 
 #include <algorithm>
 #include <mutex>
@@ -73,6 +75,24 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             slot = reinterpret_cast<HICON>(lParam);
         return reinterpret_cast<LRESULT>(previous);
     }
+    case WM_PAINT:
+        if (auto* host = GetPaintHost())
+            host->DefaultPaint(hwnd);
+        else
+            TakeUpdateRegion(hwnd, nullptr, nullptr); // nothing draws: the client and the frame count as done
+        return 0;
+    case WM_ERASEBKGND:
+        if (auto* host = GetPaintHost())
+            return host->EraseBackground(hwnd, reinterpret_cast<HDC>(wParam));
+        return 0;
+    case WM_PRINT:
+        if (auto* host = GetPaintHost())
+            host->Print(hwnd, reinterpret_cast<HDC>(wParam), lParam);
+        return 0;
+    case WM_PRINTCLIENT:
+        if (auto* host = GetPaintHost())
+            host->PrintClient(hwnd, reinterpret_cast<HDC>(wParam));
+        return 0;
     case WM_CLOSE:
         DestroyWindow(hwnd);
         return 0;
@@ -84,13 +104,54 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
         if (!pos)
             return 0;
-        if (!(pos->flags & SWP_NOMOVE))
-            SendMessageW(hwnd, WM_MOVE, 0, MAKELONG(WORD(pos->x), WORD(pos->y)));
-        if (!(pos->flags & SWP_NOSIZE))
+        // WM_MOVE and WM_SIZE tell where the client area went and its size.
+        if (!(pos->flags & SWP_NOMOVE)) {
+            POINT origin{0, 0};
+            ClientToScreen(hwnd, &origin);
+            if (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_CHILD)
+                ScreenToClient(GetParent(hwnd), &origin);
+            SendMessageW(hwnd, WM_MOVE, 0, MAKELONG(WORD(origin.x), WORD(origin.y)));
+        }
+        if (!(pos->flags & SWP_NOSIZE)) {
+            RECT client{};
+            GetClientRect(hwnd, &client);
             SendMessageW(hwnd, WM_SIZE, IsZoomed(hwnd) ? SIZE_MAXIMIZED : SIZE_RESTORED,
-                         MAKELONG(WORD(pos->cx), WORD(pos->cy)));
+                         MAKELONG(WORD(client.right), WORD(client.bottom)));
+        }
         return 0;
     }
+    case WM_NCCALCSIZE: {
+        // The frame the styles ask for, inside the window rectangle.
+        auto* rect = reinterpret_cast<RECT*>(lParam);
+        if (!rect)
+            return 0;
+        RECT frame = FrameThickness(DWORD(GetWindowLongPtrW(hwnd, GWL_STYLE)), DWORD(GetWindowLongPtrW(hwnd, GWL_EXSTYLE)));
+        rect->left += frame.left;
+        rect->top += frame.top;
+        rect->right = std::max(rect->left, rect->right - frame.right);
+        rect->bottom = std::max(rect->top, rect->bottom - frame.bottom);
+        return 0;
+    }
+    case WM_NCHITTEST: {
+        RECT window{};
+        GetWindowRect(hwnd, &window);
+        POINT p{short(LOWORD(lParam)), short(HIWORD(lParam))};
+        return NonClientHitTest(DWORD(GetWindowLongPtrW(hwnd, GWL_STYLE)), DWORD(GetWindowLongPtrW(hwnd, GWL_EXSTYLE)),
+                                window, p);
+    }
+    case WM_MOUSEACTIVATE:
+    case WM_SETCURSOR:
+        // A child lets its parent decide first.
+        if ((GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_CHILD) && GetParent(hwnd)) {
+            LRESULT parent = SendMessageW(GetParent(hwnd), message, wParam, lParam);
+            if (parent)
+                return parent;
+        }
+        return message == WM_MOUSEACTIVATE ? MA_ACTIVATE : FALSE;
+    case WM_NCPAINT:
+        if (auto* host = GetPaintHost())
+            host->PaintFrame(hwnd);
+        return 0;
     default:
         return 0;
     }

@@ -1,9 +1,14 @@
-// Icons: icon handles with a size. The program's icon resources are pictures that a display backend
-// draws; until one registers them (RegisterIconResource), loading an icon id gives null with
+// Icons: icon handles with a size and, when they come from a picture, its pixels. The program's
+// image resources are encoded pictures registered by id (RegisterImageResource, done at start-up from
+// the pictures embedded at build time); an id registered without a picture (RegisterIconResource)
+// gives icons of the size without pixels. Loading an unknown id gives null with
 // ERROR_RESOURCE_NAME_NOT_FOUND, which callers treat as "no icon".
 #pragma once
 
+#include "platform/images/CRasterImage.h"
 #include "platform/window/WindowTypes.h"
+
+#include <cstddef>
 
 constexpr UINT IMAGE_BITMAP = 0;
 constexpr UINT IMAGE_ICON = 1;
@@ -20,8 +25,18 @@ inline LPCWSTR MAKEINTRESOURCEW(UINT id)
 
 // Makes the icon id loadable (the resource code, when it knows the program's pictures).
 void RegisterIconResource(UINT id);
+// Registers an encoded picture (PNG, GIF or JPEG) under the id, as an icon and a bitmap resource. The
+// bytes must stay valid (they are the program's embedded data).
+void RegisterImageResource(UINT id, const BYTE* data, size_t size);
+// Decodes the picture of an image resource; false (ERROR_RESOURCE_NAME_NOT_FOUND) for none.
+bool LoadImageResource(UINT id, CRasterImage& image);
+// An icon of a picture's size and pixels.
+HICON CreateIconFromImage(const CRasterImage& image);
+// The pixels of an icon; false for an icon without pixels or no icon.
+bool GetIconImage(HICON icon, CRasterImage& image);
 // Loads an icon of a registered id at the size asked (32 x 32 for 0 with LR_DEFAULTSIZE, else the
-// size given). Only IMAGE_ICON and ids (no names) are supported.
+// size given; a picture of another size is resampled). Only IMAGE_ICON and ids (no names) are
+// supported here; the drawing library loads bitmaps (LoadBitmapResource).
 HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, UINT flags);
 HICON CreateIconOfSize(int cx, int cy);
 BOOL DestroyIcon(HICON icon);

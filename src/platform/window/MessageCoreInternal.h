@@ -11,6 +11,7 @@
 
 #include "platform/kernel/KernelObjects.h"
 #include "platform/window/MessageCore.h"
+#include "platform/window/RegionBands.h"
 #include "platform/window/WindowBackend.h"
 
 #include <atomic>
@@ -123,6 +124,7 @@ struct ThreadQueue {
     std::vector<ThreadTimer> timers;
     HWND focus = nullptr;
     HWND active = nullptr;
+    std::vector<HWND> paintPending; // windows that may have something to draw
 };
 
 struct Window {
@@ -146,6 +148,11 @@ struct Window {
     HICON bigIcon = nullptr;
     HICON smallIcon = nullptr;
     bool destroying = false;
+    RECT insets{0, 0, 0, 0}; // the frame's thickness on each side (WM_NCCALCSIZE)
+    bool frameDirty = false;  // the frame needs WM_NCPAINT
+    RegionBands update; // client coordinates
+    bool eraseRequested = false;
+    bool internalPaint = false;
 };
 
 struct DeferredMove {
@@ -205,6 +212,25 @@ void NotifyWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Window tree (WindowTree.cpp): forgets a window and everything below it without messages (its
 // thread has ended). Lock held.
 void DropWindowSilently(Window* w);
+
+// Client areas (WindowGeometry.cpp). Lock held: a window's client rectangle (left and top 0), and
+// the screen position of its client area's origin.
+RECT ClientRectOf(const Window* w);
+inline bool HasFrame(const Window* w)
+{
+    return w->insets.left > 0 || w->insets.top > 0 || w->insets.right > 0 || w->insets.bottom > 0;
+}
+POINT ClientOrigin(const Window* w);
+// Lock not held: asks the window for its client area (WM_NCCALCSIZE) and keeps the frame's sizes.
+void RecalcClientArea(HWND hwnd);
+
+// Painting (WindowPaint.cpp). Lock held: whether a thread has a window to paint, and the message
+// for the first one.
+bool HasPaintPending(ThreadQueue& q);
+bool TakePaintMessage(ThreadQueue& q, HWND filter, MSG* msg);
+// Lock not held: the area a shown, hidden or moved window covers needs drawing (its own client area,
+// and where it was in its parent for a child).
+void InvalidateAfterChange(HWND hwnd, const RECT* oldRectInParent, bool selfToo);
 
 // Focus and activation (WindowFocus.cpp). Lock not held.
 // Moves the activation away from a window that goes away or hides: to its owner when that can

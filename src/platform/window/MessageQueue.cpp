@@ -43,7 +43,7 @@ bool MatchesWindow(HWND msgWindow, HWND filter)
     return msgWindow == filter;
 }
 
-UINT QueueStatusBits(const ThreadQueue& q, Clock::time_point now)
+UINT QueueStatusBits(ThreadQueue& q, Clock::time_point now)
 {
     UINT bits = 0;
     if (!q.posted.empty() || q.quitPosted)
@@ -55,6 +55,8 @@ UINT QueueStatusBits(const ThreadQueue& q, Clock::time_point now)
     for (const auto& t : q.timers)
         if (t.due <= now)
             bits |= QS_TIMER;
+    if (HasPaintPending(q))
+        bits |= QS_PAINT;
     return bits;
 }
 
@@ -138,6 +140,8 @@ bool TakeMessage(ThreadQueue& q, MSG* msg, HWND filter, UINT filterMin, UINT fil
             q.quitPosted = false;
         return true;
     }
+    if ((kinds & QS_PAINT) && InRange(WM_PAINT, filterMin, filterMax) && TakePaintMessage(q, filter, msg))
+        return true;
     if (kinds & QS_TIMER) {
         const auto now = Clock::now();
         for (auto& t : q.timers) {

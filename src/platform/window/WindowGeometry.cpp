@@ -12,15 +12,49 @@
 
 using namespace msgcore;
 
-namespace {
-POINT ScreenOrigin(const Window* w)
+namespace msgcore {
+RECT ClientRectOf(const Window* w)
+{
+    return RECT{0, 0, std::max<LONG>(0, RectWidth(w->rect) - w->insets.left - w->insets.right),
+                std::max<LONG>(0, RectHeight(w->rect) - w->insets.top - w->insets.bottom)};
+}
+
+POINT ClientOrigin(const Window* w)
 {
     POINT origin{0, 0};
     for (const Window* x = w; x && !IsRoot(x); x = x->parent) {
-        origin.x += x->rect.left;
-        origin.y += x->rect.top;
+        origin.x += x->rect.left + x->insets.left;
+        origin.y += x->rect.top + x->insets.top;
     }
     return origin;
+}
+
+void RecalcClientArea(HWND hwnd)
+{
+    RECT rect{};
+    {
+        std::lock_guard<std::mutex> lock(CoreLock());
+        Window* w = FindWindow(hwnd);
+        if (!w)
+            return;
+        rect = w->rect;
+    }
+    RECT client = rect;
+    SendMessageW(hwnd, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&client));
+    std::lock_guard<std::mutex> lock(CoreLock());
+    if (Window* w = FindWindow(hwnd)) {
+        // Insets, so that they hold when the window moves; a client area never reaches outside.
+        w->insets = RECT{std::max<LONG>(0, client.left - rect.left), std::max<LONG>(0, client.top - rect.top),
+                         std::max<LONG>(0, rect.right - client.right), std::max<LONG>(0, rect.bottom - client.bottom)};
+        w->frameDirty = HasFrame(w);
+    }
+}
+} // namespace msgcore
+
+namespace {
+POINT ScreenOrigin(const Window* w)
+{
+    return ClientOrigin(w);
 }
 
 void Reorder(Window* w, HWND insertAfter)
@@ -68,12 +102,35 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect)
 
 BOOL GetClientRect(HWND hwnd, RECT* rect)
 {
-    RECT window;
-    if (!GetWindowRect(hwnd, &window))
+    if (!rect) {
+        SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
-    *rect = RECT{0, 0, RectWidth(window), RectHeight(window)};
+    }
+    if (hwnd && hwnd == GetDesktopWindow())
+        return GetWindowRect(hwnd, rect);
+    std::lock_guard<std::mutex> lock(CoreLock());
+    Window* w = FindWindowOrFail(hwnd);
+    if (!w)
+        return FALSE;
+    *rect = ClientRectOf(w);
     return TRUE;
 }
+
+namespace {
+// The screen position of a window's client origin; (0, 0) for the desktop and no window.
+bool ClientOriginOf(HWND hwnd, POINT& origin)
+{
+    origin = POINT{0, 0};
+    if (!hwnd || hwnd == GetDesktopWindow())
+        return true;
+    std::lock_guard<std::mutex> lock(CoreLock());
+    Window* w = FindWindowOrFail(hwnd);
+    if (!w)
+        return false;
+    origin = ClientOrigin(w);
+    return true;
+}
+} // namespace
 
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint)
 {
@@ -98,20 +155,33 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
             pos.cy = RectHeight(w->rect);
         }
     }
-    if (!(flags & SWP_NOSENDCHANGING))
+    if (!(flags & SWP_NOSENDCHANGING)) {
         SendMessageW(hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
+        // The window may veto parts of the change by adding SWP_NO* flags, or change the values.
+        flags = pos.flags;
+    }
     bool moved = false;
     bool show = false;
     bool hide = false;
     bool topLevel;
     RECT screen{};
+    RECT oldRect{};
     {
         std::lock_guard<std::mutex> lock(CoreLock());
         Window* w = FindWindow(hwnd);
         if (!w)
             return FALSE;
+        if (flags & SWP_NOMOVE) {
+            pos.x = w->rect.left;
+            pos.y = w->rect.top;
+        }
+        if (flags & SWP_NOSIZE) {
+            pos.cx = RectWidth(w->rect);
+            pos.cy = RectHeight(w->rect);
+        }
         RECT target{pos.x, pos.y, pos.x + std::max(0, pos.cx), pos.y + std::max(0, pos.cy)};
         moved = !EqualRect(&target, &w->rect);
+        oldRect = w->rect;
         if (moved && !(flags & SWP_NOMOVE) && target.left == w->rect.left && target.top == w->rect.top)
             pos.flags |= SWP_NOMOVE;
         if (moved && !(flags & SWP_NOSIZE) && RectWidth(target) == RectWidth(w->rect) &&
@@ -140,7 +210,11 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
         if (topLevel)
             PassActivationFrom(hwnd);
     }
+    if ((moved && !(pos.flags & SWP_NOSIZE)) || (flags & SWP_FRAMECHANGED))
+        RecalcClientArea(hwnd);
     SendMessageW(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
+    if (((moved && !(flags & SWP_NOREDRAW)) || show || hide))
+        InvalidateAfterChange(hwnd, (moved || hide) ? &oldRect : nullptr, !hide);
     if (auto* backend = Backend()) {
         if (moved)
             backend->WindowMoved(hwnd, screen);
@@ -155,35 +229,31 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
 
 BOOL ClientToScreen(HWND hwnd, POINT* point)
 {
-    RECT rect;
-    if (!point || !GetWindowRect(hwnd, &rect))
+    POINT origin;
+    if (!point || !hwnd || !ClientOriginOf(hwnd, origin))
         return FALSE;
-    point->x += rect.left;
-    point->y += rect.top;
+    point->x += origin.x;
+    point->y += origin.y;
     return TRUE;
 }
 
 BOOL ScreenToClient(HWND hwnd, POINT* point)
 {
-    RECT rect;
-    if (!point || !GetWindowRect(hwnd, &rect))
+    POINT origin;
+    if (!point || !hwnd || !ClientOriginOf(hwnd, origin))
         return FALSE;
-    point->x -= rect.left;
-    point->y -= rect.top;
+    point->x -= origin.x;
+    point->y -= origin.y;
     return TRUE;
 }
 
 int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count)
 {
-    RECT fromRect{}, toRect{};
-    if ((from && !GetWindowRect(from, &fromRect)) || (to && !GetWindowRect(to, &toRect)))
+    POINT fromOrigin, toOrigin;
+    if (!ClientOriginOf(from, fromOrigin) || !ClientOriginOf(to, toOrigin))
         return 0;
-    if (from == GetDesktopWindow())
-        fromRect = RECT{};
-    if (to == GetDesktopWindow())
-        toRect = RECT{};
-    int dx = fromRect.left - toRect.left;
-    int dy = fromRect.top - toRect.top;
+    int dx = fromOrigin.x - toOrigin.x;
+    int dy = fromOrigin.y - toOrigin.y;
     for (UINT i = 0; points && i < count; ++i) {
         points[i].x += dx;
         points[i].y += dy;

@@ -15,11 +15,13 @@ BOOL ShowWindow(HWND hwnd, int command)
     bool nowVisible;
     bool activate = false;
     bool topLevel;
+    RECT rect{};
     {
         std::lock_guard<std::mutex> lock(CoreLock());
         Window* w = FindNonRootWindowOrFail(hwnd);
         if (!w)
             return FALSE;
+        rect = w->rect;
         wasVisible = (w->style & WS_VISIBLE) != 0;
         topLevel = IsTopLevel(w);
         switch (command) {
@@ -58,8 +60,10 @@ BOOL ShowWindow(HWND hwnd, int command)
         }
         nowVisible = (w->style & WS_VISIBLE) != 0;
     }
-    if (wasVisible != nowVisible)
+    if (wasVisible != nowVisible) {
         NotifyWindow(hwnd, WM_SHOWWINDOW, nowVisible, 0);
+        InvalidateAfterChange(hwnd, nowVisible ? nullptr : &rect, nowVisible);
+    }
     if (!nowVisible) {
         DropFocusFrom(hwnd);
         if (topLevel)

@@ -3,6 +3,7 @@
 
 #include "platform/kernel/Sync.h"
 #include "platform/window/MessageCoreInternal.h"
+#include "platform/window/WindowHooks.h"
 #include "platform/window/WindowBackend.h"
 
 #include <algorithm>
@@ -150,8 +151,12 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
             DestroyWindow(hwnd);
         return nullptr;
     };
+    CBT_CREATEWNDW cbt{&cs, HWND_TOP};
+    if (RunCbtHooks(HCBT_CREATEWND, reinterpret_cast<WPARAM>(hwnd), reinterpret_cast<LPARAM>(&cbt)))
+        return fail(); // a hook refuses the window
     if (!CallWindowProcW(procedure, hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs)))
         return fail();
+    RecalcClientArea(hwnd);
     if (CallWindowProcW(CurrentProcedure(hwnd), hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1)
         return fail();
     if (!IsWindow(hwnd))
@@ -173,6 +178,8 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
 BOOL DestroyWindow(HWND hwnd)
 {
     std::vector<HWND> ownedWindows;
+    if (IsWindow(hwnd) && RunCbtHooks(HCBT_DESTROYWND, reinterpret_cast<WPARAM>(hwnd), 0))
+        return FALSE; // a hook keeps the window
     {
         std::lock_guard<std::mutex> lock(CoreLock());
         Window* w = FindNonRootWindowOrFail(hwnd);

@@ -1,0 +1,438 @@
+#include "draw/WindowSurfaces.h"
+
+#include "core/windowing/WindowHelpers.h"
+#include "draw/Gdi.h"
+#include "draw/FrameControls.h"
+#include "draw/GdiInternal.h"
+#include "draw/GdiText.h"
+#include "draw/ImageLists.h"
+#include "platform/window/WindowFrame.h"
+#include "platform/window/SystemColors.h"
+#include "platform/window/SystemMetrics.h"
+#include "platform/window/WindowPaint.h"
+
+#include <map>
+#include <mutex>
+#include <vector>
+
+using namespace gdi;
+
+namespace {
+class ImageSurfaceFactory : public IWindowSurfaceFactory {
+public:
+    cairo_surface_t* CreateSurface(HWND, int width, int height) override
+    {
+        return cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    }
+};
+
+struct Surfaces {
+    std::mutex lock;
+    ImageSurfaceFactory defaultFactory;
+    IWindowSurfaceFactory* factory = &defaultFactory;
+    std::map<HWND, cairo_surface_t*> byWindow;
+    HGDIOBJ sysBrushes[kSystemColorCount] = {};
+    bool highContrastBrushes = false;
+};
+
+Surfaces& State()
+{
+    static Surfaces* s = new Surfaces;
+    return *s;
+}
+
+// Forgets the surfaces of windows that are gone. Lock held.
+void DropDeadSurfaces(Surfaces& s)
+{
+    for (auto it = s.byWindow.begin(); it != s.byWindow.end();) {
+        if (!IsWindow(it->first)) {
+            cairo_surface_destroy(it->second);
+            it = s.byWindow.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+HDC MakeWindowDc(HWND hwnd, const RegionBands* limit)
+{
+    POINT offset{};
+    HWND root = GetPaintRoot(hwnd, &offset);
+    cairo_surface_t* surface = root ? GetWindowSurface(root) : nullptr;
+    if (!surface)
+        return nullptr;
+    auto dc = std::make_unique<DeviceContext>();
+    dc->window = hwnd;
+    dc->dpiX = GetScreenDpiX();
+    dc->dpiY = GetScreenDpiY();
+    dc->origin = offset;
+    RegionBands visible;
+    GetVisibleRegion(hwnd, false, &visible);
+    if (limit)
+        visible.Combine(*limit, RGN_AND);
+    dc->system = visible;
+    dc->SetTarget(surface);
+    return AddDc(std::move(dc));
+}
+
+// A context over the whole window: origin at its top-left corner, clipped to the frame (the client
+// area is the window's own to paint) and to what its parents show.
+HDC MakeFrameDc(HWND hwnd)
+{
+    POINT clientOffset{};
+    HWND root = GetPaintRoot(hwnd, &clientOffset);
+    cairo_surface_t* surface = root ? GetWindowSurface(root) : nullptr;
+    RECT window, client;
+    if (!surface || !GetWindowRect(hwnd, &window) || !GetClientRect(hwnd, &client))
+        return nullptr;
+    POINT clientOrigin{0, 0};
+    ClientToScreen(hwnd, &clientOrigin);
+    POINT inset{clientOrigin.x - window.left, clientOrigin.y - window.top};
+    auto dc = std::make_unique<DeviceContext>();
+    dc->window = hwnd;
+    dc->dpiX = GetScreenDpiX();
+    dc->dpiY = GetScreenDpiY();
+    dc->origin = POINT{clientOffset.x - inset.x, clientOffset.y - inset.y};
+    RegionBands frame;
+    GetFrameRegion(hwnd, &frame);
+    HWND parent = (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_CHILD) ? GetParent(hwnd) : nullptr;
+    if (parent) {
+        // Within the parent's visible client area.
+        RegionBands shown;
+        GetVisibleArea(parent, ChildClip::Never, &shown);
+        POINT p{window.left, window.top};
+        ScreenToClient(parent, &p);
+        shown.Offset(-p.x, -p.y);
+        frame.Combine(shown, RGN_AND);
+    }
+    dc->system = frame;
+    dc->SetTarget(surface);
+    return AddDc(std::move(dc));
+}
+
+void Changed(HWND hwnd, HDC handle)
+{
+    DeviceContext* dc = FindDc(handle);
+    if (!dc || !dc->system || dc->window != hwnd)
+        return; // a context printing into another target changed no window surface
+    POINT offset{};
+    HWND root = GetPaintRoot(hwnd, &offset);
+    RECT box = dc->system->Box();
+    OffsetRect(&box, offset.x, offset.y);
+    if (root && !IsRectEmpty(&box)) {
+        IWindowSurfaceFactory* factory;
+        {
+            std::lock_guard<std::mutex> lock(State().lock);
+            factory = State().factory;
+        }
+        factory->SurfaceChanged(root, box);
+    }
+}
+
+// Windows printing their client area: BeginPaint of such a window gives a context on the print
+// target instead of the window's surface, and validates nothing.
+struct Redirect {
+    HWND window;
+    HDC target;
+};
+thread_local std::vector<Redirect> t_redirects;
+
+HDC RedirectedDc(HWND hwnd, PAINTSTRUCT* paint)
+{
+    if (t_redirects.empty() || t_redirects.back().window != hwnd)
+        return nullptr;
+    DeviceContext* target = FindDc(t_redirects.back().target);
+    if (!target || !target->target)
+        return nullptr;
+    auto dc = std::make_unique<DeviceContext>();
+    dc->dpiX = target->dpiX;
+    dc->dpiY = target->dpiY;
+    // The print context's device origin moved by its viewport origin (the callers offset children
+    // with it), clipped to where the print context may draw.
+    POINT shift = target->ToDevice(POINT{0, 0});
+    dc->origin = POINT{target->origin.x + shift.x, target->origin.y + shift.y};
+    RECT client;
+    GetClientRect(hwnd, &client);
+    RegionBands area(client);
+    if (const auto& clip = target->Clip()) {
+        RegionBands moved = *clip;
+        moved.Offset(-shift.x, -shift.y);
+        area.Combine(moved, RGN_AND);
+    }
+    dc->system = area;
+    dc->state.bitmap = target->state.bitmap; // a monochrome target stays black and white
+    dc->SetTarget(target->target);
+    paint->rcPaint = client;
+    paint->fErase = FALSE;
+    HDC handle = AddDc(std::move(dc));
+    paint->hdc = handle;
+    return handle;
+}
+
+class DrawingPaintHost : public IPaintHost {
+public:
+    void DefaultPaint(HWND hwnd) override
+    {
+        PAINTSTRUCT ps;
+        if (BeginPaint(hwnd, &ps))
+            EndPaint(hwnd, &ps);
+    }
+
+    LRESULT EraseBackground(HWND hwnd, HDC dc) override
+    {
+        char16_t name[256];
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof(wc);
+        if (!GetClassNameW(hwnd, name, 256) || !GetClassInfoExW(nullptr, name, &wc) || !wc.hbrBackground)
+            return 0;
+        RECT box;
+        GetClipBox(dc, &box);
+        FillRect(dc, &box, wc.hbrBackground);
+        return 1;
+    }
+
+    // The context's origin is the window's top-left corner; the client area is drawn at its place
+    // inside the frame.
+    void Print(HWND hwnd, HDC dc, LPARAM flags) override
+    {
+        if ((flags & PRF_CHECKVISIBLE) && !IsWindowVisible(hwnd))
+            return;
+        RECT window, client;
+        GetWindowRect(hwnd, &window);
+        GetClientRect(hwnd, &client);
+        POINT inset{0, 0};
+        ClientToScreen(hwnd, &inset);
+        inset.x -= window.left;
+        inset.y -= window.top;
+        if (flags & PRF_NONCLIENT)
+            DrawFrame(hwnd, dc);
+        int saved = SaveDC(dc);
+        OffsetViewportOrgEx(dc, inset.x, inset.y, nullptr);
+        IntersectClipRect(dc, 0, 0, client.right, client.bottom);
+        if (flags & PRF_ERASEBKGND)
+            SendMessageW(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+        if (flags & PRF_CLIENT)
+            SendMessageW(hwnd, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), flags);
+        if (flags & PRF_CHILDREN)
+            PrintChildren(hwnd, dc, flags);
+        RestoreDC(dc, saved);
+    }
+
+    static void PrintChildren(HWND hwnd, HDC dc, LPARAM flags)
+    {
+        // Children from the bottom of the z-order up, each in its own rectangle of the context.
+        std::vector<HWND> children;
+        for (HWND child = GetWindow(hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+            children.push_back(child);
+        for (auto it = children.rbegin(); it != children.rend(); ++it) {
+            if (!(GetWindowLongPtrW(*it, GWL_STYLE) & WS_VISIBLE))
+                continue;
+            RECT r;
+            GetWindowRect(*it, &r);
+            MapWindowPoints(nullptr, hwnd, reinterpret_cast<POINT*>(&r), 2);
+            int saved = SaveDC(dc);
+            IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
+            OffsetViewportOrgEx(dc, r.left, r.top, nullptr);
+            SendMessageW(*it, WM_PRINT, reinterpret_cast<WPARAM>(dc), flags & ~PRF_CHECKVISIBLE);
+            RestoreDC(dc, saved);
+        }
+    }
+
+    void PaintFrame(HWND hwnd) override
+    {
+        HDC dc = MakeFrameDc(hwnd);
+        if (!dc)
+            return;
+        DrawFrame(hwnd, dc);
+        ReleaseDC(hwnd, dc);
+    }
+
+    // Draws the frame with the window's top-left corner at the context's origin.
+    static void DrawFrame(HWND hwnd, HDC dc)
+    {
+        RECT window;
+        GetWindowRect(hwnd, &window);
+        DWORD style = DWORD(GetWindowLongPtrW(hwnd, GWL_STYLE)), exStyle = DWORD(GetWindowLongPtrW(hwnd, GWL_EXSTYLE));
+        FrameLayout f = LayoutFrame(style, exStyle, RectWidth(window), RectHeight(window));
+        bool active = GetActiveWindow() == hwnd || (style & WS_CHILD);
+        RECT all{0, 0, RectWidth(window), RectHeight(window)};
+        // A flat frame: the window colour, a 1-pixel outline, the caption's text and glyphs.
+        FillRect(dc, &all, GetSysColorBrush(COLOR_WINDOW));
+        if (f.border > 0)
+            FrameRect(dc, &all, GetSysColorBrush(active ? COLOR_ACTIVEBORDER : COLOR_INACTIVEBORDER));
+        if (!IsRectEmpty(&f.caption))
+            PaintCaption(hwnd, dc, f, active);
+        if (!EqualRect(&f.edge, &f.client) && (exStyle & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE)))
+            FrameRect(dc, &f.edge, GetSysColorBrush(COLOR_BTNSHADOW));
+        if (!IsRectEmpty(&f.verticalScroll))
+            FillRect(dc, &f.verticalScroll, GetSysColorBrush(COLOR_SCROLLBAR));
+        if (!IsRectEmpty(&f.horizontalScroll))
+            FillRect(dc, &f.horizontalScroll, GetSysColorBrush(COLOR_SCROLLBAR));
+    }
+
+    static void PaintCaption(HWND hwnd, HDC dc, const FrameLayout& f, bool active)
+    {
+        if (!IsRectEmpty(&f.icon)) {
+            auto icon = reinterpret_cast<HICON>(SendMessageW(hwnd, WM_GETICON, ICON_SMALL, 0));
+            if (icon)
+                DrawIconEx(dc, f.icon.left, f.icon.top, icon, RectWidth(f.icon), RectHeight(f.icon), 0, nullptr, DI_NORMAL);
+        }
+        int textLeft = IsRectEmpty(&f.icon) ? f.caption.left + GetSystemMetrics(SM_CXEDGE) * 4 : f.icon.right + f.icon.left - f.caption.left;
+        int textRight = !IsRectEmpty(&f.minimizeButton) ? f.minimizeButton.left
+                        : !IsRectEmpty(&f.closeButton) ? f.closeButton.left
+                                                       : f.caption.right;
+        char16_t title[256];
+        int length = GetWindowTextW(hwnd, title, 256);
+        HFONT font = CreateFontW(-MulDiv(9, GetScreenDpiY(), 72), 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0,
+                                 0, u"Segoe UI");
+        HGDIOBJ old = SelectObject(dc, font);
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, active ? GetSysColor(COLOR_CAPTIONTEXT) : GetSysColor(COLOR_GRAYTEXT));
+        RECT text{textLeft, f.caption.top, textRight, f.caption.bottom};
+        DrawTextW(dc, title, length, &text, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
+        SelectObject(dc, old);
+        DeleteObject(font);
+        const struct { RECT r; UINT kind; } buttons[] = {
+            {f.minimizeButton, DFCS_CAPTIONMIN},
+            {f.maximizeButton, IsZoomed(hwnd) ? DFCS_CAPTIONRESTORE : DFCS_CAPTIONMAX},
+            {f.closeButton, DFCS_CAPTIONCLOSE},
+        };
+        for (const auto& b : buttons) {
+            if (IsRectEmpty(&b.r))
+                continue;
+            // The glyph is drawn in a square of 2/3 of the caption's height, as Windows 10 sizes it.
+            RECT r = b.r;
+            int glyph = RectHeight(r) * 2 / 3;
+            r.left += (RectWidth(r) - glyph) / 2;
+            r.top += (RectHeight(r) - glyph) / 2;
+            r.right = r.left + glyph;
+            r.bottom = r.top + glyph;
+            DrawFrameControl(dc, &r, DFC_CAPTION, b.kind | DFCS_FLAT | DFCS_TRANSPARENT | (active ? 0 : DFCS_INACTIVE));
+        }
+    }
+
+    void PrintClient(HWND hwnd, HDC dc) override
+    {
+        t_redirects.push_back(Redirect{hwnd, dc});
+        SendMessageW(hwnd, WM_PAINT, 0, 0);
+        t_redirects.pop_back();
+    }
+};
+
+DrawingPaintHost g_paintHost;
+const bool g_installed = (SetPaintHost(&g_paintHost), true);
+} // namespace
+
+IWindowSurfaceFactory* SetWindowSurfaceFactory(IWindowSurfaceFactory* factory)
+{
+    Surfaces& s = State();
+    std::lock_guard<std::mutex> lock(s.lock);
+    IWindowSurfaceFactory* previous = s.factory == &s.defaultFactory ? nullptr : s.factory;
+    s.factory = factory ? factory : &s.defaultFactory;
+    return previous;
+}
+
+cairo_surface_t* GetWindowSurface(HWND hwnd)
+{
+    HWND root = GetPaintRoot(hwnd, nullptr);
+    RECT rect;
+    if (!root || !GetWindowRect(root, &rect) || RectWidth(rect) <= 0 || RectHeight(rect) <= 0)
+        return nullptr;
+    Surfaces& s = State();
+    std::lock_guard<std::mutex> lock(s.lock);
+    auto it = s.byWindow.find(root);
+    if (it != s.byWindow.end() && cairo_image_surface_get_width(it->second) == RectWidth(rect) &&
+        cairo_image_surface_get_height(it->second) == RectHeight(rect))
+        return it->second;
+    DropDeadSurfaces(s);
+    cairo_surface_t* fresh = s.factory->CreateSurface(root, RectWidth(rect), RectHeight(rect));
+    if (!fresh || cairo_surface_status(fresh) != CAIRO_STATUS_SUCCESS)
+        return nullptr;
+    it = s.byWindow.find(root);
+    if (it != s.byWindow.end()) {
+        // A resized window keeps what it showed where it still fits.
+        cairo_t* cr = cairo_create(fresh);
+        cairo_set_source_surface(cr, it->second, 0, 0);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_destroy(it->second);
+        it->second = fresh;
+    } else {
+        s.byWindow.emplace(root, fresh);
+    }
+    return fresh;
+}
+
+HDC GetDC(HWND hwnd)
+{
+    return hwnd ? MakeWindowDc(hwnd, nullptr) : CreateCompatibleDC(nullptr);
+}
+
+HDC GetWindowDC(HWND hwnd)
+{
+    return MakeFrameDc(hwnd);
+}
+
+HDC GetDCEx(HWND hwnd, HRGN clip, DWORD)
+{
+    return MakeWindowDc(hwnd, clip ? RegionBandsOf(clip) : nullptr);
+}
+
+int ReleaseDC(HWND hwnd, HDC dc)
+{
+    if (!FindDc(dc))
+        return 0;
+    Changed(hwnd, dc);
+    RemoveDc(dc);
+    return 1;
+}
+
+HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint)
+{
+    if (!paint)
+        return nullptr;
+    *paint = PAINTSTRUCT{};
+    if (HDC redirected = RedirectedDc(hwnd, paint))
+        return redirected;
+    RegionBands update;
+    bool erase = false;
+    if (NeedsFramePaint(hwnd))
+        SendMessageW(hwnd, WM_NCPAINT, 1, 0);
+    if (!TakeUpdateRegion(hwnd, &update, &erase))
+        return nullptr;
+    HDC dc = MakeWindowDc(hwnd, &update);
+    if (!dc)
+        return nullptr;
+    paint->hdc = dc;
+    paint->rcPaint = update.Box();
+    paint->fErase = erase ? (SendMessageW(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) == 0) : FALSE;
+    return dc;
+}
+
+BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint)
+{
+    if (!paint)
+        return FALSE;
+    return ReleaseDC(hwnd, paint->hdc) != 0;
+}
+
+HBRUSH GetSysColorBrush(int index)
+{
+    if (index < 0 || index >= kSystemColorCount)
+        return nullptr;
+    Surfaces& s = State();
+    std::lock_guard<std::mutex> lock(s.lock);
+    if (s.highContrastBrushes != IsHighContrastColors()) {
+        // The scheme changed: the brushes follow (old handles stay valid for painting in progress).
+        std::fill(std::begin(s.sysBrushes), std::end(s.sysBrushes), nullptr);
+        s.highContrastBrushes = IsHighContrastColors();
+    }
+    if (!s.sysBrushes[index]) {
+        auto o = std::make_shared<GdiObject>();
+        o->type = OBJ_BRUSH;
+        o->stock = true;
+        o->brush = LOGBRUSH{BS_SOLID, GetSysColor(index), 0};
+        s.sysBrushes[index] = AddObject(o);
+    }
+    return static_cast<HBRUSH>(s.sysBrushes[index]);
+}

@@ -1,0 +1,237 @@
+#include "platform/window/InputRouting.h"
+
+#include "platform/window/MessageBoxPresenter.h"
+#include "platform/window/MessageCoreInternal.h"
+#include "platform/window/SystemMetrics.h"
+#include "platform/window/WindowFrame.h"
+
+#include <cstdlib>
+#include <mutex>
+
+using namespace msgcore;
+
+namespace {
+struct RoutingState {
+    std::mutex lock;
+    HWND capture = nullptr;
+    HWND tracked = nullptr;
+    WPARAM buttons = 0; // MK_ bits of the buttons held
+    struct {
+        HWND window = nullptr;
+        int button = -1;
+        DWORD time = 0;
+        POINT point{};
+    } lastPress;
+    UINT doubleClickTime = 500;
+};
+
+RoutingState& State()
+{
+    static RoutingState* s = new RoutingState;
+    return *s;
+}
+
+bool Contains(const Window* w, POINT p)
+{
+    POINT origin = IsTopLevel(w) || IsRoot(w->parent) ? POINT{0, 0} : ClientOrigin(w->parent);
+    RECT r = w->rect;
+    OffsetRect(&r, origin.x, origin.y);
+    return PtInRect(&r, p) != FALSE;
+}
+
+// The deepest visible, enabled child under the point, or the window itself. Lock held.
+Window* Deepest(Window* w, POINT p)
+{
+    for (Window* child : w->children)
+        if ((child->style & WS_VISIBLE) && Contains(child, p))
+            return (child->style & WS_DISABLED) ? w : Deepest(child, p);
+    return w;
+}
+
+WPARAM ButtonBit(int button)
+{
+    return button == 1 ? MK_RBUTTON : button == 2 ? MK_MBUTTON : MK_LBUTTON;
+}
+
+UINT ClientMessage(const PointerEvent& e, bool doubleClick)
+{
+    if (e.kind == PointerEvent::Move)
+        return WM_MOUSEMOVE;
+    UINT base = e.button == 1 ? WM_RBUTTONDOWN : e.button == 2 ? WM_MBUTTONDOWN : WM_LBUTTONDOWN;
+    return e.kind == PointerEvent::Release ? base + 1 : doubleClick ? base + 2 : base;
+}
+
+UINT NonClientMessage(UINT clientMessage)
+{
+    return clientMessage == WM_MOUSEMOVE ? WM_NCMOUSEMOVE : clientMessage - WM_LBUTTONDOWN + WM_NCLBUTTONDOWN;
+}
+
+bool WantsDoubleClicks(HWND hwnd)
+{
+    char16_t name[256];
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    return GetClassNameW(hwnd, name, 256) && GetClassInfoExW(nullptr, name, &wc) && (wc.style & CS_DBLCLKS);
+}
+
+// Whether this press completes a double click (and remembers it as the first of the next).
+bool IsDoubleClick(HWND target, const PointerEvent& e)
+{
+    RoutingState& s = State();
+    std::lock_guard<std::mutex> lock(s.lock);
+    auto& last = s.lastPress;
+    bool twice = last.window == target && last.button == e.button && e.time - last.time <= s.doubleClickTime &&
+                 std::abs(e.screen.x - last.point.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
+                 std::abs(e.screen.y - last.point.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+    if (twice)
+        last.window = nullptr; // a third press starts again
+    else
+        last = {target, e.button, e.time, e.screen};
+    return twice;
+}
+
+void LeaveTrackedWindow(HWND now)
+{
+    HWND left = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(State().lock);
+        if (State().tracked && State().tracked != now) {
+            left = State().tracked;
+            State().tracked = nullptr;
+        }
+    }
+    if (left)
+        PostMessageW(left, WM_MOUSELEAVE, 0, 0);
+}
+
+// A press on a window disabled by a modal state: the pop-up that holds the state comes forward.
+bool RefusedByModalState(HWND top)
+{
+    if (IsWindowEnabled(top))
+        return false;
+    HWND popup = GetLastActivePopup(top);
+    if (popup && popup != top && IsWindowEnabled(popup))
+        SetActiveWindow(popup);
+    MessageBeep(MB_SIMPLEBEEP);
+    return true;
+}
+} // namespace
+
+HWND WindowFromPoint(POINT point)
+{
+    std::lock_guard<std::mutex> lock(CoreLock());
+    for (Window* top : Core().desktop.children) {
+        if (!(top->style & WS_VISIBLE) || !Contains(top, point))
+            continue;
+        return Deepest(top, point)->handle;
+    }
+    return nullptr;
+}
+
+BOOL RouteInputEvent(const PointerEvent& e)
+{
+    HWND target = GetCapture();
+    bool captured = target != nullptr;
+    if (!target)
+        target = WindowFromPoint(e.screen);
+    LeaveTrackedWindow(target);
+    if (!target)
+        return FALSE;
+    {
+        std::lock_guard<std::mutex> lock(State().lock);
+        if (e.kind == PointerEvent::Press)
+            State().buttons |= ButtonBit(e.button);
+        else if (e.kind == PointerEvent::Release)
+            State().buttons &= ~ButtonBit(e.button);
+    }
+    LPARAM screen = MAKELONG(WORD(e.screen.x), WORD(e.screen.y));
+    LRESULT hit = captured ? HTCLIENT : SendMessageW(target, WM_NCHITTEST, 0, screen);
+    HWND top = GetAncestor(target, GA_ROOT);
+    bool doubleClick = e.kind == PointerEvent::Press && WantsDoubleClicks(target) && IsDoubleClick(target, e);
+    UINT message = ClientMessage(e, doubleClick);
+    if (e.kind == PointerEvent::Press && !captured) {
+        if (RefusedByModalState(top))
+            return TRUE;
+        LRESULT answer = SendMessageW(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top), MAKELONG(WORD(hit), WORD(message)));
+        if (answer != MA_NOACTIVATE && answer != MA_NOACTIVATEANDEAT && GetActiveWindow() != top)
+            SetActiveWindow(top);
+        if (answer == MA_ACTIVATEANDEAT || answer == MA_NOACTIVATEANDEAT)
+            return TRUE;
+    }
+    if (!captured)
+        SendMessageW(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELONG(WORD(hit), WORD(message)));
+    MSG msg{target, message, 0, 0, e.time, e.screen};
+    if (hit == HTCLIENT) {
+        POINT client = e.screen;
+        ScreenToClient(target, &client);
+        std::lock_guard<std::mutex> lock(State().lock);
+        msg.wParam = State().buttons | e.keys;
+        msg.lParam = MAKELONG(WORD(client.x), WORD(client.y));
+    } else {
+        msg.message = NonClientMessage(message);
+        msg.wParam = WPARAM(hit);
+        msg.lParam = screen;
+    }
+    return QueueInputMessage(msg, e.kind == PointerEvent::Move ? QS_MOUSEMOVE : QS_MOUSEBUTTON);
+}
+
+HWND SetCapture(HWND hwnd)
+{
+    HWND previous;
+    {
+        std::lock_guard<std::mutex> lock(State().lock);
+        previous = State().capture;
+        State().capture = hwnd;
+    }
+    if (previous && previous != hwnd)
+        SendMessageW(previous, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
+    return previous;
+}
+
+BOOL ReleaseCapture()
+{
+    HWND previous;
+    {
+        std::lock_guard<std::mutex> lock(State().lock);
+        previous = State().capture;
+        State().capture = nullptr;
+    }
+    if (previous)
+        SendMessageW(previous, WM_CAPTURECHANGED, 0, 0);
+    return TRUE;
+}
+
+HWND GetCapture()
+{
+    std::lock_guard<std::mutex> lock(State().lock);
+    if (State().capture && !IsWindow(State().capture))
+        State().capture = nullptr;
+    return State().capture;
+}
+
+BOOL TrackMouseEvent(TRACKMOUSEEVENT* track)
+{
+    if (!track || !(track->dwFlags & TME_LEAVE))
+        return FALSE;
+    std::lock_guard<std::mutex> lock(State().lock);
+    if (track->dwFlags & TME_CANCEL) {
+        if (State().tracked == track->hwndTrack)
+            State().tracked = nullptr;
+    } else {
+        State().tracked = track->hwndTrack;
+    }
+    return TRUE;
+}
+
+UINT GetDoubleClickTime()
+{
+    std::lock_guard<std::mutex> lock(State().lock);
+    return State().doubleClickTime;
+}
+
+BOOL SetDoubleClickTime(UINT milliseconds)
+{
+    std::lock_guard<std::mutex> lock(State().lock);
+    State().doubleClickTime = milliseconds ? milliseconds : 500;
+    return TRUE;
+}

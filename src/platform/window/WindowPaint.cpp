@@ -1,0 +1,326 @@
+// Update regions, WM_PAINT generation and visible regions. Without frames a window's client area is
+// its whole rectangle, so client and window coordinates coincide.
+#include "platform/window/WindowPaint.h"
+
+#include "platform/window/MessageCoreInternal.h"
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+
+using namespace msgcore;
+
+namespace {
+std::atomic<IPaintHost*> g_paintHost{nullptr};
+
+bool Shown(const Window* w)
+{
+    for (const Window* x = w; x && !IsRoot(x); x = x->parent)
+        if (!(x->style & WS_VISIBLE))
+            return false;
+    return true;
+}
+
+int Depth(const Window* w)
+{
+    int depth = 0;
+    for (const Window* x = w; x && !IsRoot(x); x = x->parent)
+        ++depth;
+    return depth;
+}
+
+void MarkPending(Window* w)
+{
+    if (auto q = QueueOf(w->threadId)) {
+        if (std::find(q->paintPending.begin(), q->paintPending.end(), w->handle) == q->paintPending.end())
+            q->paintPending.push_back(w->handle);
+        NotifyChanged();
+    }
+}
+
+bool NeedsPaint(const Window* w)
+{
+    return (!w->update.IsEmpty() || w->internalPaint || w->frameDirty) && Shown(w);
+}
+
+bool IncludesChildren(const Window* w, UINT flags)
+{
+    if (flags & RDW_ALLCHILDREN)
+        return true;
+    if (flags & RDW_NOCHILDREN)
+        return false;
+    return !(w->style & WS_CLIPCHILDREN);
+}
+
+// Applies the flags to a window and, as they say, to its children. area is in w's client
+// coordinates. Lock held.
+void ApplyRedraw(Window* w, const RegionBands& area, UINT flags)
+{
+    RegionBands inside = RegionBands::Combined(area, RegionBands(ClientRectOf(w)), RGN_AND);
+    if ((flags & RDW_FRAME) && (flags & RDW_INVALIDATE) && HasFrame(w)) {
+        w->frameDirty = true;
+        MarkPending(w);
+    }
+    if (flags & RDW_INVALIDATE) {
+        if (!inside.IsEmpty()) {
+            w->update.Combine(inside, RGN_OR);
+            if (flags & RDW_ERASE)
+                w->eraseRequested = true;
+            MarkPending(w);
+        }
+    } else if (flags & RDW_VALIDATE) {
+        w->update.Combine(inside, RGN_DIFF);
+        if (flags & RDW_FRAME)
+            w->frameDirty = false;
+        if (flags & RDW_NOERASE)
+            w->eraseRequested = false;
+    }
+    if (flags & RDW_INTERNALPAINT) {
+        w->internalPaint = true;
+        MarkPending(w);
+    }
+    if (flags & RDW_NOINTERNALPAINT)
+        w->internalPaint = false;
+    if (!IncludesChildren(w, flags))
+        return;
+    for (Window* child : w->children) {
+        if (!(child->style & WS_VISIBLE))
+            continue;
+        RegionBands part = inside;
+        part.Offset(-child->rect.left - child->insets.left, -child->rect.top - child->insets.top);
+        ApplyRedraw(child, part, flags);
+    }
+}
+
+void CollectToPaint(Window* w, UINT flags, std::vector<HWND>& out)
+{
+    if (NeedsPaint(w))
+        out.push_back(w->handle);
+    if (!IncludesChildren(w, flags))
+        return;
+    for (Window* child : w->children)
+        CollectToPaint(child, flags, out);
+}
+} // namespace
+
+IPaintHost* SetPaintHost(IPaintHost* host)
+{
+    return g_paintHost.exchange(host);
+}
+
+IPaintHost* GetPaintHost()
+{
+    return g_paintHost.load();
+}
+
+namespace msgcore {
+bool HasPaintPending(ThreadQueue& q)
+{
+    auto& pending = q.paintPending;
+    pending.erase(std::remove_if(pending.begin(), pending.end(),
+                                 [](HWND h) {
+                                     Window* w = FindWindow(h);
+                                     return !w || !NeedsPaint(w);
+                                 }),
+                  pending.end());
+    return !pending.empty();
+}
+
+bool TakePaintMessage(ThreadQueue& q, HWND filter, MSG* msg)
+{
+    if (!HasPaintPending(q))
+        return false;
+    Window* best = nullptr;
+    for (HWND h : q.paintPending) {
+        Window* w = FindWindow(h);
+        if (filter && filter != h)
+            continue;
+        if (!best || Depth(w) < Depth(best))
+            best = w;
+    }
+    if (!best)
+        return false;
+    *msg = MSG{best->handle, WM_PAINT, 0, 0, 0, POINT{0, 0}};
+    return true;
+}
+
+void InvalidateAfterChange(HWND hwnd, const RECT* oldRectInParent, bool selfToo)
+{
+    HWND parent = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(CoreLock());
+        Window* w = FindWindow(hwnd);
+        if (!w)
+            return;
+        if (selfToo && Shown(w))
+            ApplyRedraw(w, RegionBands(ClientRectOf(w)), RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+        if (oldRectInParent && IsChildWindow(w) && !IsRoot(w->parent)) {
+            parent = w->parent->handle;
+            ApplyRedraw(w->parent, RegionBands(*oldRectInParent), RDW_INVALIDATE | RDW_ERASE);
+        }
+    }
+}
+} // namespace msgcore
+
+BOOL RedrawWindowArea(HWND hwnd, const RECT* rect, const RegionBands* area, UINT flags)
+{
+    std::vector<HWND> toPaint;
+    {
+        std::lock_guard<std::mutex> lock(CoreLock());
+        Window* w = FindNonRootWindowOrFail(hwnd);
+        if (!w)
+            return FALSE;
+        RegionBands target = area ? *area : RegionBands(rect ? *rect : ClientRectOf(w));
+        ApplyRedraw(w, target, flags);
+        if (flags & RDW_UPDATENOW)
+            CollectToPaint(w, flags, toPaint);
+    }
+    for (HWND h : toPaint)
+        UpdateWindow(h);
+    return TRUE;
+}
+
+BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase)
+{
+    return RedrawWindowArea(hwnd, rect, nullptr, RDW_INVALIDATE | (erase ? RDW_ERASE : 0));
+}
+
+BOOL ValidateRect(HWND hwnd, const RECT* rect)
+{
+    return RedrawWindowArea(hwnd, rect, nullptr, RDW_VALIDATE | RDW_NOCHILDREN);
+}
+
+BOOL UpdateWindow(HWND hwnd)
+{
+    {
+        std::lock_guard<std::mutex> lock(CoreLock());
+        Window* w = FindNonRootWindowOrFail(hwnd);
+        if (!w)
+            return FALSE;
+        if (!NeedsPaint(w))
+            return TRUE;
+    }
+    SendMessageW(hwnd, WM_PAINT, 0, 0);
+    return TRUE;
+}
+
+BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase)
+{
+    RECT box{0, 0, 0, 0};
+    {
+        std::lock_guard<std::mutex> lock(CoreLock());
+        Window* w = FindWindowOrFail(hwnd);
+        if (!w)
+            return FALSE;
+        box = w->update.Box();
+    }
+    if (rect)
+        *rect = box;
+    return !IsRectEmpty(&box);
+}
+
+int GetUpdateRegionBands(HWND hwnd, RegionBands* area)
+{
+    std::lock_guard<std::mutex> lock(CoreLock());
+    Window* w = FindWindowOrFail(hwnd);
+    if (!w || !area)
+        return RGN_ERROR;
+    *area = w->update;
+    return area->Kind();
+}
+
+BOOL TakeUpdateRegion(HWND hwnd, RegionBands* area, bool* erase)
+{
+    std::lock_guard<std::mutex> lock(CoreLock());
+    Window* w = FindWindowOrFail(hwnd);
+    if (!w)
+        return FALSE;
+    if (area)
+        *area = w->update;
+    if (erase)
+        *erase = w->eraseRequested;
+    w->update.Clear();
+    w->frameDirty = false;
+    w->eraseRequested = false;
+    w->internalPaint = false;
+    return TRUE;
+}
+
+BOOL NeedsFramePaint(HWND hwnd)
+{
+    std::lock_guard<std::mutex> lock(CoreLock());
+    Window* w = FindWindow(hwnd);
+    return w && w->frameDirty && HasFrame(w);
+}
+
+BOOL GetFrameRegion(HWND hwnd, RegionBands* area)
+{
+    std::lock_guard<std::mutex> lock(CoreLock());
+    Window* w = FindWindowOrFail(hwnd);
+    if (!w || !area)
+        return FALSE;
+    RECT client = ClientRectOf(w);
+    OffsetRect(&client, w->insets.left, w->insets.top);
+    *area = RegionBands(RECT{0, 0, RectWidth(w->rect), RectHeight(w->rect)});
+    area->Subtract(client);
+    return TRUE;
+}
+
+BOOL GetVisibleRegion(HWND hwnd, bool clipChildren, RegionBands* area)
+{
+    return GetVisibleArea(hwnd, clipChildren ? ChildClip::Always : ChildClip::ByStyle, area);
+}
+
+BOOL GetVisibleArea(HWND hwnd, ChildClip children, RegionBands* area)
+{
+    std::lock_guard<std::mutex> lock(CoreLock());
+    Window* w = FindWindowOrFail(hwnd);
+    if (!w || !area)
+        return FALSE;
+    area->Clear();
+    if (!Shown(w))
+        return TRUE;
+    RegionBands visible(ClientRectOf(w));
+    if (children == ChildClip::Always || (children == ChildClip::ByStyle && (w->style & WS_CLIPCHILDREN)))
+        for (Window* child : w->children)
+            if (child->style & WS_VISIBLE)
+                visible.Subtract(child->rect);
+    // Up the tree: each ancestor's client area bounds it, and siblings above that clip cut into it.
+    LONG dx = 0, dy = 0;
+    for (Window* x = w; !IsRoot(x) && !IsRoot(x->parent) && IsChildWindow(x); x = x->parent) {
+        dx += x->rect.left + x->insets.left;
+        dy += x->rect.top + x->insets.top;
+        RECT parentClient = ClientRectOf(x->parent);
+        OffsetRect(&parentClient, -dx, -dy);
+        visible.Intersect(parentClient);
+        for (Window* sibling : x->parent->children) {
+            if (sibling == x)
+                break;
+            if ((sibling->style & WS_VISIBLE) && (x->style & WS_CLIPSIBLINGS)) {
+                RECT r = sibling->rect; // the whole window, frame included
+                OffsetRect(&r, -dx, -dy);
+                visible.Subtract(r);
+            }
+        }
+    }
+    *area = std::move(visible);
+    return TRUE;
+}
+
+HWND GetPaintRoot(HWND hwnd, POINT* clientOffset)
+{
+    std::lock_guard<std::mutex> lock(CoreLock());
+    Window* w = FindWindowOrFail(hwnd);
+    if (!w)
+        return nullptr;
+    POINT offset{w->insets.left, w->insets.top};
+    Window* x = w;
+    while (IsChildWindow(x) && !IsRoot(x->parent)) {
+        offset.x += x->rect.left + x->parent->insets.left;
+        offset.y += x->rect.top + x->parent->insets.top;
+        x = x->parent;
+    }
+    if (clientOffset)
+        *clientOffset = offset;
+    return x->handle;
+}

@@ -1,0 +1,6 @@
+// UiImageResources: the interface's pictures (src/ui/common/resources/images/<id>.png), embedded at
+// build time. The program registers them once at start-up, before the first window loads an icon
+// or an image list.
+#pragma once
+
+void RegisterUiImageResources();

@@ -1,0 +1,253 @@
+// Painting windows on the display-less backend: update regions, WM_PAINT, clipping, and what ends up
+// in the backing surface.
+#include "draw/Gdi.h"
+#include "draw/ScrollWindow.h"
+#include "draw/WindowSurfaces.h"
+#include "platform/window/WindowPaint.h"
+#include "support/draw/DrawTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using testsupport::SurfacePixel;
+
+namespace {
+struct PaintLog {
+    std::vector<RECT> painted;
+    COLORREF color = RGB(255, 0, 0);
+};
+
+LRESULT PaintingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_PAINT) {
+        auto* log = reinterpret_cast<PaintLog*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        RECT client;
+        GetClientRect(hwnd, &client);
+        HBRUSH brush = CreateSolidBrush(log ? log->color : RGB(255, 0, 0));
+        FillRect(dc, &client, brush);
+        DeleteObject(brush);
+        if (log)
+            log->painted.push_back(ps.rcPaint);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+class WindowPaintingTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof(wc);
+        wc.lpfnWndProc = PaintingProc;
+        wc.lpszClassName = u"QrvnPaintingTest";
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(uintptr_t(5 /* COLOR_WINDOW */ + 1));
+        RegisterClassExW(&wc);
+    }
+    void TearDown() override
+    {
+        for (HWND w : m_windows)
+            DestroyWindow(w);
+    }
+    HWND Make(DWORD style, int x, int y, int w, int h, HWND parent, PaintLog* log)
+    {
+        HWND hwnd = CreateWindowExW(0, u"QrvnPaintingTest", u"", style, x, y, w, h, parent, nullptr, nullptr, nullptr);
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(log));
+        if (!parent)
+            m_windows.push_back(hwnd);
+        return hwnd;
+    }
+    static void Pump()
+    {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&msg);
+    }
+    std::vector<HWND> m_windows;
+};
+} // namespace
+
+TEST_F(WindowPaintingTest, TwoInvalidationsGiveOnePaintOfTheirUnion)
+{
+    PaintLog log;
+    HWND w = Make(WS_POPUP | WS_VISIBLE, 0, 0, 100, 80, nullptr, &log);
+    Pump();
+    log.painted.clear();
+    RECT a{10, 10, 20, 20}, b{50, 30, 60, 45};
+    InvalidateRect(w, &a, FALSE);
+    InvalidateRect(w, &b, FALSE);
+    Pump();
+    ASSERT_EQ(log.painted.size(), 1u);
+    RECT expected{10, 10, 60, 45};
+    EXPECT_TRUE(EqualRect(&log.painted[0], &expected));
+    // Only the two rectangles were drawn: outside them the surface keeps what it had.
+    log.color = RGB(0, 0, 255);
+    InvalidateRect(w, &a, FALSE);
+    Pump();
+    cairo_surface_t* s = GetWindowSurface(w);
+    EXPECT_EQ(SurfacePixel(s, 10, 10), RGB(0, 0, 255));
+    EXPECT_EQ(SurfacePixel(s, 20, 10), RGB(255, 0, 0));
+}
+
+TEST_F(WindowPaintingTest, UpdateNowPaintsBeforeReturning)
+{
+    PaintLog log;
+    HWND w = Make(WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, &log);
+    Pump();
+    log.painted.clear();
+    RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_EQ(log.painted.size(), 1u);
+    MSG msg;
+    EXPECT_FALSE(PeekMessageW(&msg, w, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+}
+
+TEST_F(WindowPaintingTest, PaintComesAfterPostedMessagesAndBeforeTimers)
+{
+    PaintLog log;
+    HWND w = Make(WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, &log);
+    Pump();
+    SetTimer(w, 1, 10, nullptr);
+    Sleep(20);
+    InvalidateRect(w, nullptr, FALSE);
+    PostMessageW(w, WM_USER, 0, 0);
+    std::vector<UINT> order;
+    MSG msg;
+    while (order.size() < 3 && GetMessageW(&msg, w, 0, 0)) {
+        order.push_back(msg.message);
+        DispatchMessageW(&msg);
+    }
+    KillTimer(w, 1);
+    EXPECT_EQ(order, (std::vector<UINT>{WM_USER, WM_PAINT, WM_TIMER}));
+}
+
+TEST_F(WindowPaintingTest, ChildClipsItsParentAndPaintsItsOwnArea)
+{
+    PaintLog parentLog, childLog;
+    parentLog.color = RGB(255, 0, 0);
+    childLog.color = RGB(0, 0, 255);
+    HWND parent = Make(WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 100, 100, nullptr, &parentLog);
+    Make(WS_CHILD | WS_VISIBLE, 20, 30, 40, 20, parent, &childLog);
+    Pump();
+    cairo_surface_t* s = GetWindowSurface(parent);
+    EXPECT_EQ(SurfacePixel(s, 20, 30), RGB(0, 0, 255));
+    EXPECT_EQ(SurfacePixel(s, 59, 49), RGB(0, 0, 255));
+    EXPECT_EQ(SurfacePixel(s, 60, 49), RGB(255, 0, 0));
+    EXPECT_EQ(SurfacePixel(s, 19, 30), RGB(255, 0, 0));
+    // The parent repainting everything leaves the child's pixels alone.
+    childLog.color = RGB(0, 255, 0);
+    parentLog.color = RGB(255, 255, 0);
+    RedrawWindow(parent, nullptr, nullptr, RDW_INVALIDATE | RDW_NOCHILDREN | RDW_UPDATENOW);
+    EXPECT_EQ(SurfacePixel(s, 20, 30), RGB(0, 0, 255));
+    EXPECT_EQ(SurfacePixel(s, 0, 0), RGB(255, 255, 0));
+}
+
+TEST_F(WindowPaintingTest, DefaultPaintErasesWithTheClassBackgroundAndValidates)
+{
+    HWND w = CreateWindowExW(0, u"Static", u"", WS_POPUP | WS_VISIBLE, 0, 0, 30, 30, nullptr, nullptr, nullptr, nullptr);
+    m_windows.push_back(w);
+    Pump();
+    RECT update;
+    EXPECT_FALSE(GetUpdateRect(w, &update, FALSE));
+}
+
+TEST_F(WindowPaintingTest, PrintDrawsTheSamePixelsAsTheScreen)
+{
+    PaintLog parentLog, childLog, innerLog;
+    parentLog.color = RGB(255, 0, 0);
+    childLog.color = RGB(0, 0, 255);
+    innerLog.color = RGB(0, 160, 0);
+    HWND parent = Make(WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 60, 40, nullptr, &parentLog);
+    HWND child = Make(WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 10, 5, 30, 20, parent, &childLog);
+    Make(WS_CHILD | WS_VISIBLE, 20, 10, 20, 20, child, &innerLog); // reaches beyond its parent
+    Pump();
+    size_t paintsBefore = parentLog.painted.size();
+
+    HDC screen = CreateCompatibleDC(nullptr);
+    HDC windowDc = GetDC(parent); // a fresh memory context holds a monochrome bitmap: compatible with the window
+    HBITMAP bitmap = CreateCompatibleBitmap(windowDc, 60, 40);
+    ReleaseDC(parent, windowDc);
+    HGDIOBJ old = SelectObject(screen, bitmap);
+    SendMessageW(parent, WM_PRINT, reinterpret_cast<WPARAM>(screen), PRF_CLIENT | PRF_CHILDREN | PRF_ERASEBKGND);
+    cairo_surface_t* shown = GetWindowSurface(parent);
+    int differing = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 60; ++x)
+            differing += GetPixel(screen, x, y) != SurfacePixel(shown, x, y);
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(GetPixel(screen, 35, 20), RGB(0, 160, 0));
+    EXPECT_EQ(GetPixel(screen, 45, 30), RGB(255, 0, 0)); // the inner child is clipped by its parent
+    // Printing painted into the bitmap only: nothing was validated or drawn on screen again.
+    EXPECT_EQ(parentLog.painted.size(), paintsBefore + 1);
+    RECT none;
+    EXPECT_FALSE(GetUpdateRect(parent, &none, FALSE));
+    SelectObject(screen, old);
+    DeleteObject(bitmap);
+    DeleteDC(screen);
+}
+
+TEST_F(WindowPaintingTest, ScrollingInvalidatesOnlyTheUncoveredStrip)
+{
+    PaintLog log;
+    HWND w = Make(WS_POPUP | WS_VISIBLE, 0, 0, 40, 50, nullptr, &log);
+    Pump();
+    // A mark on row 20 that the scroll moves up by 10.
+    HDC dc = GetDC(w);
+    RECT mark{0, 20, 40, 21};
+    HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+    FillRect(dc, &mark, blue);
+    DeleteObject(blue);
+    ReleaseDC(w, dc);
+    HRGN update = CreateRectRgn(0, 0, 0, 0);
+    RECT box;
+    EXPECT_EQ(ScrollWindowEx(w, 0, -10, nullptr, nullptr, update, &box, SW_INVALIDATE), SIMPLEREGION);
+    RECT strip{0, 40, 40, 50};
+    EXPECT_TRUE(EqualRect(&box, &strip));
+    RECT pending;
+    ASSERT_TRUE(GetUpdateRect(w, &pending, FALSE));
+    EXPECT_TRUE(EqualRect(&pending, &strip));
+    cairo_surface_t* s = GetWindowSurface(w);
+    EXPECT_EQ(SurfacePixel(s, 5, 10), RGB(0, 0, 255));
+    EXPECT_EQ(SurfacePixel(s, 5, 20), RGB(255, 0, 0));
+    DeleteObject(update);
+}
+
+TEST_F(WindowPaintingTest, PrintWithTheFrameDrawsTheWholeWindowAsShown)
+{
+    PaintLog frameLog, childLog;
+    frameLog.color = RGB(250, 250, 200);
+    childLog.color = RGB(0, 0, 255);
+    HWND framed = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 160, 120, nullptr, &frameLog);
+    SetWindowTextW(framed, u"Printed");
+    Make(WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 50, 30, framed, &childLog);
+    RedrawWindow(framed, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Pump();
+
+    HDC memory = CreateCompatibleDC(nullptr);
+    HDC windowDc = GetDC(framed);
+    HBITMAP bitmap = CreateCompatibleBitmap(windowDc, 160, 120);
+    ReleaseDC(framed, windowDc);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    SendMessageW(framed, WM_PRINT, reinterpret_cast<WPARAM>(memory),
+                 PRF_NONCLIENT | PRF_CLIENT | PRF_CHILDREN | PRF_ERASEBKGND);
+    cairo_surface_t* shown = GetWindowSurface(framed);
+    int differing = 0;
+    RECT where{999, 999, -1, -1};
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 160; ++x)
+            if (GetPixel(memory, x, y) != SurfacePixel(shown, x, y)) {
+                ++differing;
+                where = RECT{std::min<LONG>(where.left, x), std::min<LONG>(where.top, y), std::max<LONG>(where.right, x),
+                             std::max<LONG>(where.bottom, y)};
+            }
+    EXPECT_EQ(differing, 0) << where.left << "," << where.top << " - " << where.right << "," << where.bottom;
+    POINT inChild{15, 15};
+    ClientToScreen(framed, &inChild);
+    EXPECT_EQ(GetPixel(memory, inChild.x, inChild.y), RGB(0, 0, 255));
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+}

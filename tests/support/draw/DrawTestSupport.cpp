@@ -1,0 +1,60 @@
+#include "support/draw/DrawTestSupport.h"
+
+#include "draw/Gdi.h"
+#include "draw/WindowSurfaces.h"
+#include "platform/window/WindowPaint.h"
+
+#include <filesystem>
+
+namespace testsupport {
+
+std::string LookPath(const std::string& name)
+{
+    std::filesystem::create_directories(QRVN_LOOK_DIR);
+    return std::string(QRVN_LOOK_DIR) + "/" + name;
+}
+
+bool RenderWindowToPng(HWND window, const std::string& path)
+{
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    cairo_surface_t* surface = GetWindowSurface(window);
+    return surface && cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+}
+
+CDrawingSheet::CDrawingSheet(int width, int height, int dpi)
+    : m_surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height)), m_dc(nullptr)
+{
+    cairo_t* cr = cairo_create(m_surface);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    m_dc = CreateDcForSurface(m_surface, dpi, dpi);
+}
+
+CDrawingSheet::~CDrawingSheet()
+{
+    DeleteDC(m_dc);
+    cairo_surface_destroy(m_surface);
+}
+
+COLORREF CDrawingSheet::Pixel(int x, int y) const
+{
+    return SurfacePixel(m_surface, x, y);
+}
+
+bool CDrawingSheet::WritePng(const std::string& path) const
+{
+    return cairo_surface_write_to_png(m_surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+}
+
+COLORREF SurfacePixel(cairo_surface_t* surface, int x, int y)
+{
+    cairo_surface_flush(surface);
+    if (x < 0 || y < 0 || x >= cairo_image_surface_get_width(surface) || y >= cairo_image_surface_get_height(surface))
+        return CLR_INVALID;
+    const unsigned char* row = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
+    uint32_t px = reinterpret_cast<const uint32_t*>(row)[x];
+    return RGB(BYTE(px >> 16), BYTE(px >> 8), BYTE(px));
+}
+
+} // namespace testsupport

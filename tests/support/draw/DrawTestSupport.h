@@ -1,0 +1,40 @@
+// Helpers of the drawing tests: a window rendered to a PNG file, a sheet to draw samples on, pixel
+// reads, and the folder build/look where the pictures a developer looks at are written.
+#pragma once
+
+#include "draw/GdiTypes.h"
+
+#include <cairo.h>
+
+#include <string>
+
+namespace testsupport {
+
+// The path of a picture under build/look (the folder is made).
+std::string LookPath(const std::string& name);
+
+// Paints the window and everything in it now and writes its top-level window's surface to the file.
+bool RenderWindowToPng(HWND window, const std::string& path);
+
+// A white picture to draw on through a device context at a DPI, written to a PNG file at the end.
+class CDrawingSheet {
+public:
+    CDrawingSheet(int width, int height, int dpi = 96);
+    ~CDrawingSheet();
+    CDrawingSheet(const CDrawingSheet&) = delete;
+    CDrawingSheet& operator=(const CDrawingSheet&) = delete;
+
+    HDC Dc() const { return m_dc; }
+    cairo_surface_t* Surface() const { return m_surface; }
+    COLORREF Pixel(int x, int y) const; // device pixel
+    bool WritePng(const std::string& path) const;
+
+private:
+    cairo_surface_t* m_surface;
+    HDC m_dc;
+};
+
+// The colour of a pixel of an image surface.
+COLORREF SurfacePixel(cairo_surface_t* surface, int x, int y);
+
+} // namespace testsupport
