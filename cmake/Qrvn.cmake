@@ -10,6 +10,9 @@ set(QRVN_UNITY_BATCH_SIZE 12 CACHE STRING "Sources in one unity unit")
 function(qrvn_unity_build target)
     if(QRVN_UNITY_BUILD)
         set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QRVN_UNITY_BATCH_SIZE})
+        # A batch includes its sources, so g++ takes a test fixture of a source's anonymous namespace
+        # for one declared in a header and warns about every test deriving from it.
+        target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
     endif()
 endfunction()
 

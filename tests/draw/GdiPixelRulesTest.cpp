@@ -172,8 +172,9 @@ TEST(GdiPixelRules, XorPenDrawnTwiceLeavesNoTrace)
     for (int i = 0; i < 2; ++i) {
         MoveToEx(sheet.Dc(), 0, 3, nullptr);
         LineTo(sheet.Dc(), 10, 3);
-        if (i == 0)
+        if (i == 0) {
             EXPECT_EQ(sheet.Pixel(3, 3), RGB(255, 255, 0));
+        }
     }
     EXPECT_EQ(sheet.Pixel(3, 3), kBlue);
     EXPECT_EQ(sheet.Pixel(0, 3), kWhite);

@@ -146,19 +146,14 @@ bool TakePaintMessage(ThreadQueue& q, HWND filter, MSG* msg)
 
 void InvalidateAfterChange(HWND hwnd, const RECT* oldRectInParent, bool selfToo)
 {
-    HWND parent = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(CoreLock());
-        Window* w = FindWindow(hwnd);
-        if (!w)
-            return;
-        if (selfToo && Shown(w))
-            ApplyRedraw(w, RegionBands(ClientRectOf(w)), RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
-        if (oldRectInParent && IsChildWindow(w) && !IsRoot(w->parent)) {
-            parent = w->parent->handle;
-            ApplyRedraw(w->parent, RegionBands(*oldRectInParent), RDW_INVALIDATE | RDW_ERASE);
-        }
-    }
+    std::lock_guard<std::mutex> lock(CoreLock());
+    Window* w = FindWindow(hwnd);
+    if (!w)
+        return;
+    if (selfToo && Shown(w))
+        ApplyRedraw(w, RegionBands(ClientRectOf(w)), RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    if (oldRectInParent && IsChildWindow(w) && !IsRoot(w->parent))
+        ApplyRedraw(w->parent, RegionBands(*oldRectInParent), RDW_INVALIDATE | RDW_ERASE);
 }
 } // namespace msgcore
 
