@@ -343,39 +343,44 @@ BOOL AlphaBlend(HDC dest, int x, int y, int width, int height, HDC source, int x
     return TRUE;
 }
 
-COLORREF SetPixel(HDC handle, int x, int y, COLORREF color)
+namespace {
+
+// The device context and its target's pixel at the logical point; null where the point lies outside
+// the clip or the target.
+uint32_t* TargetPixel(HDC handle, int x, int y, DeviceContext*& dc)
 {
-    DeviceContext* dc = FindDc(handle);
+    dc = FindDc(handle);
     if (!dc || !dc->target)
-        return CLR_INVALID;
+        return nullptr;
     POINT p = dc->ToDevice(POINT{x, y});
     const auto& clip = dc->Clip();
     if (clip && !clip->Contains(p.x, p.y))
-        return CLR_INVALID;
+        return nullptr;
     p.x += dc->origin.x;
     p.y += dc->origin.y;
     PixelView v = ViewOf(dc->target);
     if (p.x < 0 || p.y < 0 || p.x >= v.width || p.y >= v.height)
+        return nullptr;
+    return &v.Row(p.y)[p.x];
+}
+
+} // namespace
+
+COLORREF SetPixel(HDC handle, int x, int y, COLORREF color)
+{
+    DeviceContext* dc = nullptr;
+    uint32_t* pixel = TargetPixel(handle, x, y, dc);
+    if (!pixel)
         return CLR_INVALID;
-    COLORREF c = dc->TargetColor(color);
-    v.Row(p.y)[p.x] = PixelOf(c);
+    const COLORREF c = dc->TargetColor(color);
+    *pixel = PixelOf(c);
     MarkDirty(dc->target);
     return c;
 }
 
 COLORREF GetPixel(HDC handle, int x, int y)
 {
-    DeviceContext* dc = FindDc(handle);
-    if (!dc || !dc->target)
-        return CLR_INVALID;
-    POINT p = dc->ToDevice(POINT{x, y});
-    const auto& clip = dc->Clip();
-    if (clip && !clip->Contains(p.x, p.y))
-        return CLR_INVALID;
-    p.x += dc->origin.x;
-    p.y += dc->origin.y;
-    PixelView v = ViewOf(dc->target);
-    if (p.x < 0 || p.y < 0 || p.x >= v.width || p.y >= v.height)
-        return CLR_INVALID;
-    return ColorOf(v.Row(p.y)[p.x]);
+    DeviceContext* dc = nullptr;
+    const uint32_t* pixel = TargetPixel(handle, x, y, dc);
+    return pixel ? ColorOf(*pixel) : CLR_INVALID;
 }

@@ -11,6 +11,7 @@
 #include "items/CFolderInfo.h"
 #include "procs/DbEventReminderValues.h"
 #include "procs/DbItemRows.h"
+#include "procs/EnumerateItemRows.h"
 #include "procs/DomainWidths.h"
 
 #include <memory>
@@ -244,19 +245,8 @@ void EnumerateEvents(CDbDataBase* db, CDbTransaction* tr, CDbEnumItemsParams& re
 {
     CSQLDataGetter row;
     AddEventColumns(row, columns);
-    CDbRowSet rows(db, tr);
-    rows.Open(BuildProcedureSelectText(row, procedure, &parameters), &parameters, row, QDB_SITE);
-    CDbEnumItemResultData result;
-    result.m_context1 = request.m_context1;
-    result.m_context2 = request.m_context2;
-    result.m_notesMode = columns.notesMode;
-    while (rows.Next(QDB_SITE)) {
-        std::unique_ptr<CEventObj> item = MakeEventOfRow(db, tr, row, request, columns);
-        result.m_item = item.get();
-        request.m_callback(&result);
-        result.m_item = nullptr;
-    }
-    rows.Drop(QDB_SITE);
+    EnumerateItemRows(db, tr, request, procedure, parameters, row, columns.notesMode,
+                      [&] { return MakeEventOfRow(db, tr, row, request, columns); });
 }
 
 // The navigator's rows: identifiers, times and recurrence only.

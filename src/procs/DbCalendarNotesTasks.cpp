@@ -10,6 +10,7 @@
 #include "items/CNoteObj.h"
 #include "items/CTaskObj.h"
 #include "procs/DbItemRows.h"
+#include "procs/EnumerateItemRows.h"
 #include "procs/DomainWidths.h"
 
 #include <memory>
@@ -83,41 +84,6 @@ void ApplyIdentity(CBaseObj& item, const CSQLDataGetter& row)
     item.SetPrimaryCategoryUid(UINT(row.GetLong(COLID_UID_CATEGORY)));
 }
 
-template <class MakeItem>
-void EnumerateRows(CDbDataBase* db, CDbTransaction* tr, CDbEnumItemsParams& request, const char* procedure,
-                   CSQLDataSetter& parameters, CSQLDataGetter& row, MakeItem makeItem)
-{
-    CDbRowSet rows(db, tr);
-    rows.Open(BuildProcedureSelectText(row, procedure, &parameters), &parameters, row, QDB_SITE);
-    CDbEnumItemResultData result;
-    result.m_context1 = request.m_context1;
-    result.m_context2 = request.m_context2;
-    result.m_notesMode = request.m_notesMode;
-    while (rows.Next(QDB_SITE)) {
-        std::unique_ptr<CBaseObj> item = makeItem();
-        result.m_item = item.get();
-        request.m_callback(&result);
-        result.m_item = nullptr;
-    }
-    rows.Drop(QDB_SITE);
-}
-
-void ApplyTaskDates(CTaskObj& task, const CSQLDataGetter& row)
-{
-    if (row.IsNotNull(COLID_DT_DUE)) {
-        task.SetDueDate(row.GetDateTime(COLID_DT_DUE));
-        // A start date counts only beside a due date.
-        if (row.IsNotNull(COLID_DT_START))
-            task.SetStartDate(row.GetDateTime(COLID_DT_START));
-    }
-    if (row.IsNotNull(COLID_DT_COMPLETED)) {
-        task.MarkCompleted(row.GetDateTime(COLID_DT_COMPLETED));
-    } else {
-        task.SetStatus(BYTE(row.GetLong(COLID_STATUS)));
-        task.SetPercentComplete(BYTE(row.GetLong(COLID_PERCENTAGE)));
-    }
-}
-
 } // namespace
 
 void DbExec_E_NOTES_ALL_CALENDAR(CDbDataBase* db, CDbTransaction* tr, CDbEnumItemsParams* request)
@@ -141,7 +107,7 @@ void DbExec_E_NOTES_ALL_CALENDAR(CDbDataBase* db, CDbTransaction* tr, CDbEnumIte
     row.AddStringColumn(COLID_SZ_NAME, kName255);
     AddListColumns(row, *request, guid);
     AddFlagColumns(row);
-    EnumerateRows(db, tr, *request, "E_NOTES_ALL_CALENDAR", parameters, row, [&] {
+    EnumerateItemRows(db, tr, *request, "E_NOTES_ALL_CALENDAR", parameters, row, request->m_notesMode, [&] {
         auto note = std::make_unique<CNoteObj>();
         ApplyIdentity(*note, row);
         note->SetName(row.GetString(COLID_SZ_NAME));
@@ -186,10 +152,10 @@ void DbExec_E_TASKS_ALL_CALENDAR(CDbDataBase* db, CDbTransaction* tr, CDbEnumIte
     row.AddDateTimeColumn(COLID_DT_REMINDER_REAL);
     row.AddLongColumn(COLID_FLAG_SNOOZED);
     AddFlagColumns(row);
-    EnumerateRows(db, tr, *request, "E_TASKS_ALL_CALENDAR", parameters, row, [&] {
+    EnumerateItemRows(db, tr, *request, "E_TASKS_ALL_CALENDAR", parameters, row, request->m_notesMode, [&] {
         auto task = std::make_unique<CTaskObj>();
         ApplyIdentity(*task, row);
-        ApplyTaskDates(*task, row);
+        ApplyRowTaskDates(row, *task);
         task->SetPriority(row.GetLong(COLID_PRIORITY));
         task->SetName(row.GetString(COLID_SZ_NAME));
         task->SetLocation(row.GetString(COLID_SZ_LOCATION));

@@ -8,6 +8,7 @@
 #include "items/CBaseObj.h"
 #include "items/CBaseRecurrenceImpl.h"
 #include "items/CCategoryMan.h"
+#include "items/CTaskObj.h"
 #include "platform/files/CMemFile.h"
 #include "procs/DbRowLists.h"
 
@@ -122,4 +123,20 @@ bool ApplyRowRecurrence(const CSQLDataGetter& row, CBaseRecurrenceImpl& item, BO
                        BYTE(row.GetLong(COLID_RECUR_DAY)), WORD(row.GetLong(COLID_RECUR_END_COUNT)),
                        row.GetDateTime(COLID_RECUR_START, FALSE), row.GetDateTime(COLID_RECUR_END, endNullAsNull));
     return true;
+}
+
+bool ApplyRowTaskDates(const CSQLDataGetter& row, CTaskObj& task)
+{
+    if (row.IsNotNull(COLID_DT_DUE)) {
+        task.SetDueDate(row.GetDateTime(COLID_DT_DUE));
+        if (row.IsNotNull(COLID_DT_START))
+            task.SetStartDate(row.GetDateTime(COLID_DT_START));
+    }
+    if (row.IsNotNull(COLID_DT_COMPLETED)) {
+        task.MarkCompleted(row.GetDateTime(COLID_DT_COMPLETED));
+        return true;
+    }
+    task.SetStatus(BYTE(row.GetLong(COLID_STATUS)));
+    task.SetPercentComplete(BYTE(row.GetLong(COLID_PERCENTAGE)));
+    return false;
 }

@@ -18,6 +18,7 @@
 class CBaseObj;
 class CBaseRecurrenceImpl;
 class CCategoryMan;
+class CTaskObj;
 
 // The size of a stored time-zone record.
 constexpr int kZoneRecordSize = 172;
@@ -55,5 +56,8 @@ void ApplyRowCategories(const CSQLDataGetter& row, const CCategoryMan* known, CB
 // The pattern of the RECUR_* columns given to the item when RECUR_FLAGS is not 0 (false otherwise).
 // A NULL RECUR_END reads as the null date with endNullAsNull, else as the zero date.
 bool ApplyRowRecurrence(const CSQLDataGetter& row, CBaseRecurrenceImpl& item, BOOL endNullAsNull = FALSE);
+// The task's due and start dates (a start date counts only beside a due date), and either its
+// completion (DT_COMPLETED set) or its status and percentage. True when the task is completed.
+bool ApplyRowTaskDates(const CSQLDataGetter& row, CTaskObj& task);
 // The names of SZ_USERS appended to the item's users.
 void ApplyRowUsers(const CSQLDataGetter& row, CBaseObj& item);

@@ -168,18 +168,8 @@ void DbExec_G_TASK4EDIT(CDbDataBase* db, CDbTransaction* tr, CTaskObj& task)
     task.SetReminderFlags(0);
     task.SetLocation(row.GetString(COLID_SZ_LOCATION));
     ApplyEditNotes(db, tr, task, row);
-    if (row.IsNotNull(COLID_DT_DUE)) {
-        task.SetDueDate(row.GetDateTime(COLID_DT_DUE));
-        if (row.IsNotNull(COLID_DT_START))
-            task.SetStartDate(row.GetDateTime(COLID_DT_START));
-    }
-    if (row.IsNotNull(COLID_DT_COMPLETED)) {
-        task.MarkCompleted(row.GetDateTime(COLID_DT_COMPLETED));
+    if (ApplyRowTaskDates(row, task))
         task.SetUserCompleted(row.GetString(COLID_SZ_USER_COMPLETED));
-    } else {
-        task.SetStatus(BYTE(row.GetLong(COLID_STATUS)));
-        task.SetPercentComplete(BYTE(row.GetLong(COLID_PERCENTAGE)));
-    }
     task.SetPriority(row.GetLong(COLID_PRIORITY));
     ApplyRowRecurrence(row, task);
     if (row.GetLong(COLID_FLAG_DELETE_COMPLETED) != 0)

@@ -138,6 +138,23 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint)
                         SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
 }
 
+namespace {
+
+// The position and size a SWP_NOMOVE or SWP_NOSIZE change keeps: the window's own.
+void KeepUnchangedParts(const Window& w, UINT flags, WINDOWPOS& pos)
+{
+    if (flags & SWP_NOMOVE) {
+        pos.x = w.rect.left;
+        pos.y = w.rect.top;
+    }
+    if (flags & SWP_NOSIZE) {
+        pos.cx = RectWidth(w.rect);
+        pos.cy = RectHeight(w.rect);
+    }
+}
+
+} // namespace
+
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int height, UINT flags)
 {
     WINDOWPOS pos{hwnd, insertAfter, x, y, width, height, flags};
@@ -146,14 +163,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
         Window* w = FindNonRootWindowOrFail(hwnd);
         if (!w)
             return FALSE;
-        if (flags & SWP_NOMOVE) {
-            pos.x = w->rect.left;
-            pos.y = w->rect.top;
-        }
-        if (flags & SWP_NOSIZE) {
-            pos.cx = RectWidth(w->rect);
-            pos.cy = RectHeight(w->rect);
-        }
+        KeepUnchangedParts(*w, flags, pos);
     }
     if (!(flags & SWP_NOSENDCHANGING)) {
         SendMessageW(hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
@@ -171,14 +181,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
         Window* w = FindWindow(hwnd);
         if (!w)
             return FALSE;
-        if (flags & SWP_NOMOVE) {
-            pos.x = w->rect.left;
-            pos.y = w->rect.top;
-        }
-        if (flags & SWP_NOSIZE) {
-            pos.cx = RectWidth(w->rect);
-            pos.cy = RectHeight(w->rect);
-        }
+        KeepUnchangedParts(*w, flags, pos);
         RECT target{pos.x, pos.y, pos.x + std::max(0, pos.cx), pos.y + std::max(0, pos.cy)};
         moved = !EqualRect(&target, &w->rect);
         oldRect = w->rect;
