@@ -153,9 +153,14 @@ void RegisterSampleClasses()
     RegisterClassExW(&wc);
 }
 
+// The sheet at 96 dots per inch; the row of frame glyphs reaches past the primitives' column, so the
+// sheet leaves room beyond it.
+constexpr int kSheetWidth = 860;
+constexpr int kSheetHeight = 560;
+
 void DrawSheet(HDC dc, int dpi)
 {
-    RECT all{0, 0, Scaled(820, dpi), Scaled(560, dpi)};
+    RECT all{0, 0, Scaled(kSheetWidth, dpi), Scaled(kSheetHeight, dpi)};
     Fill(dc, all, RGB(255, 255, 255));
     SetBkMode(dc, TRANSPARENT);
     int y = Scaled(10, dpi);
@@ -294,7 +299,7 @@ TEST(Look, SampleWindowAt96And144Dpi)
 TEST(Look, SheetOfPrimitivesAndFacesAt96And144Dpi)
 {
     for (int dpi : {96, 144}) {
-        CDrawingSheet sheet(Scaled(820, dpi), Scaled(560, dpi), dpi);
+        CDrawingSheet sheet(Scaled(kSheetWidth, dpi), Scaled(kSheetHeight, dpi), dpi);
         DrawSheet(sheet.Dc(), dpi);
         EXPECT_TRUE(sheet.WritePng(LookPath("sheet-" + std::to_string(dpi) + ".png")));
         EXPECT_NE(sheet.Pixel(Scaled(582, dpi), Scaled(12, dpi)), RGB(255, 255, 255));
