@@ -60,6 +60,20 @@ TEST_F(SpellChecker, TheScanListsEachLocaleOnceSortedByDisplayName)
     }
 }
 
+TEST_F(SpellChecker, DownloadsOfAConfiguredDataFolderAreListed)
+{
+    testsupport::TempDir data;
+    WriteProfileString(u"Database", u"DDF", CString(data.Path().c_str()));
+    InstallFixture(kDownloads, "ru_RU");
+    EXPECT_EQ(Folder(kDownloads), data.Path() + "/Dictionaries");
+    CSpellChecker checker;
+    checker.FindDictionaries();
+    ASSERT_EQ(checker.GetInstalledDictionaries().GetSize(), 1);
+    EXPECT_EQ(checker.GetInstalledDictionaries()[0].folderKind, kDownloads);
+    EXPECT_EQ(checker.SelectDictionary(0), 1);
+    EXPECT_EQ(GetProfileString(u"Spellcheck", u"Dict"), DicPath(kDownloads, "ru_RU"));
+}
+
 TEST_F(SpellChecker, DisplayNamesSortOrdinally)
 {
     // Code unit by code unit, upper case before lower case: "Tatar" < "aa-XX" (no country XX, so
