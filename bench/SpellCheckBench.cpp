@@ -2,7 +2,7 @@
 // the script test, the conversion to the dictionary's encoding, Hunspell) over 100,000 English words,
 // against bare Hunspell::spell on the same words in their UTF-8 form, in the same run; and
 // suggestions per second for misspelled words. The dictionary is Debian's en_US. The run ends with
-// the two look-up rates and their ratio.
+// the two look-up rates and their ratio. Suggestions are measured both ways too.
 #include "spelling/CSpellChecker.h"
 
 #include "core/text/StringConversions.h"
@@ -100,14 +100,24 @@ void BM_HunspellSpell(benchmark::State& state)
 }
 BENCHMARK(BM_HunspellSpell)->Unit(benchmark::kMillisecond);
 
+// Fifty misspelled words of the list (Hunspell takes tens of milliseconds a word).
+const std::vector<CString>& Misspelled()
+{
+    static const std::vector<CString> misspelled = [] {
+        std::vector<CString> found;
+        const auto& words = WideWords();
+        for (size_t i = words.size() / 2; i < words.size() && found.size() < 50; i += 97)
+            if (!Checker().IsCorrect(words[i].GetView()))
+                found.push_back(words[i]);
+        return found;
+    }();
+    return misspelled;
+}
+
 void BM_Suggest(benchmark::State& state)
 {
     CSpellChecker& checker = Checker();
-    const auto& words = WideWords();
-    std::vector<CString> misspelled;
-    for (size_t i = words.size() / 2; i < words.size() && misspelled.size() < 200; i += 97)
-        if (!checker.IsCorrect(words[i].GetView()))
-            misspelled.push_back(words[i]);
+    const auto& misspelled = Misspelled();
     int64_t asked = 0;
     for (auto _ : state) {
         for (const CString& word : misspelled) {
@@ -119,6 +129,22 @@ void BM_Suggest(benchmark::State& state)
     state.counters["suggestions"] = benchmark::Counter(double(asked), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Suggest)->Unit(benchmark::kMillisecond);
+
+void BM_HunspellSuggest(benchmark::State& state)
+{
+    static Hunspell hunspell(kAff, kDic);
+    std::vector<std::string> misspelled;
+    for (const CString& word : Misspelled())
+        misspelled.push_back(WideToUtf8(word).GetString());
+    int64_t asked = 0;
+    for (auto _ : state) {
+        for (const std::string& word : misspelled)
+            benchmark::DoNotOptimize(hunspell.suggest(word));
+        asked += int64_t(misspelled.size());
+    }
+    state.counters["suggestions"] = benchmark::Counter(double(asked), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_HunspellSuggest)->Unit(benchmark::kMillisecond);
 
 class RateReporter : public benchmark::ConsoleReporter {
 public:

@@ -26,6 +26,22 @@ constexpr const char* kSystemFolder = "/usr/share/hunspell";
 int WordScripts(std::u16string_view word, WCHAR (&scripts)[kTextScriptsLength])
 {
     scripts[0] = 0;
+    // Most words typed are plain ASCII: their letters are Latin and the rest common to all scripts,
+    // which the general look-up would find too, at several times the cost of the dictionary's own.
+    bool ascii = true, letter = false;
+    for (char16_t c : word) {
+        if (c >= 0x80) {
+            ascii = false;
+            break;
+        }
+        letter = letter || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+    }
+    if (ascii) {
+        if (!letter)
+            return 1;
+        std::char_traits<char16_t>::copy(scripts, u"Latn;", 6);
+        return 6;
+    }
     return GetTextScripts(word.data(), int(word.size()), scripts);
 }
 
