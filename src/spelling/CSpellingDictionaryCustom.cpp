@@ -128,6 +128,11 @@ bool CSpellingDictionaryCustom::ReadWords(CFileCSV& file)
         if (endOfFile)
             break;
     }
+    if (file.IsEndedAtZero()) {
+        LogSpellingError(kWordListSource, QRVN_E_INVALID_DATA, u"The user word list holds a zero character: the rest is not read",
+                         __LINE__);
+        return false;
+    }
     if (file.GetLastReadError() != 0) {
         CString text;
         text.Format(u"The user word list could not be read to its end (cause %d)", file.GetLastReadError());

@@ -183,6 +183,17 @@ TEST_F(SpellChecker, AKoi8DictionaryChecksAndSuggestsCyrillicWords)
     EXPECT_EQ(checker.Suggest(list, u"hello"), 0);
 }
 
+TEST_F(SpellChecker, PathsReachHunspellInUtf8)
+{
+    const std::string folder = m_system.File("Wörterbücher");
+    std::filesystem::create_directory(folder);
+    for (const char* extension : {".dic", ".aff"})
+        std::filesystem::copy_file(FixturePath(std::string("ru_RU") + extension), folder + "/ru_RU" + extension);
+    CSpellChecker checker;
+    ASSERT_EQ(checker.AddDictionary(CString((folder + "/ru_RU.dic").c_str()), 1), 1);
+    EXPECT_EQ(checker.IsCorrect(u"собака"), 1);
+}
+
 TEST_F(SpellChecker, EnglishAndGermanFromDebian)
 {
     LinkDebian("en_US");

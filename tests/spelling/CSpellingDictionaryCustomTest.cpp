@@ -159,6 +159,19 @@ TEST_F(WordList, AListThatCannotBeReadIsKeptBeforeTheFirstSave)
     EXPECT_EQ(ReadFileBytes(m_dir.File("common.cdict.bak")), unreadable);
 }
 
+TEST_F(WordList, AListCutShortByAZeroIsKeptToo)
+{
+    const std::string cut = kBom + Utf16Le(u"first\r\n") + std::string(2, '\0') + Utf16Le(u"second\r\n");
+    WriteFileBytes(m_dir.File("common.cdict"), cut);
+    CSpellingDictionaryCustom list;
+    ASSERT_EQ(list.Load(Path()), 1);
+    EXPECT_TRUE(list.Contains(u"first"));
+    EXPECT_EQ(AddSaved(list, u"new"), 1);
+    EXPECT_EQ(list.Save(), S_OK);
+    EXPECT_EQ(ReadFileBytes(m_dir.File("common.cdict.bak")), cut);
+    EXPECT_EQ(Bytes(), kBom + Utf16Le(u"first\r\nnew\r\n"));
+}
+
 TEST_F(WordList, AFailedRenameKeepsTheWordsToSave)
 {
     CSpellingDictionaryCustom list;

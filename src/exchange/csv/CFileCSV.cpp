@@ -154,6 +154,7 @@ BOOL CFileCSV::Open(const CString& path, UINT flags, CFileException* error)
     m_readCursor = 0;
     m_bytesInBuffer = 0;
     m_atEnd = false;
+    m_endedAtZero = false;
     return CFile::Open(path, flags, error);
 }
 
@@ -187,6 +188,7 @@ bool CFileCSV::NextByte(BYTE& value)
         return false;
     if (value == 0) {
         m_atEnd = true;
+        m_endedAtZero = true;
         return false;
     }
     return true;
@@ -208,6 +210,7 @@ bool CFileCSV::NextUnit(int encoding, char16_t& value)
     value = encoding == 2 ? char16_t((first << 8) | second) : char16_t((second << 8) | first);
     if (value == 0) {
         m_atEnd = true;
+        m_endedAtZero = true;
         return false;
     }
     return true;

@@ -58,6 +58,9 @@ public:
 
     // The file-exception cause of the last read that failed; 0 until one fails.
     int GetLastReadError() const { return m_lastReadError; }
+    // Whether the data ended at a zero byte or unit rather than at the end of the file (what follows
+    // the zero was never read).
+    bool IsEndedAtZero() const { return m_endedAtZero; }
 
     // Frees a text a reader returned, unless it is the caller's own buffer.
     template <class T>
@@ -78,5 +81,6 @@ private:
     int m_readCursor = 0;
     int m_bytesInBuffer = 0;
     bool m_atEnd = false;
+    bool m_endedAtZero = false;
     BYTE m_buffer[kReadBufferSize] = {};
 };

@@ -100,6 +100,11 @@ TEST_F(CFileCSVRead, AZeroByteEndsTheData)
 {
     OpenWith(std::string("a,b\0c,d", 7));
     EXPECT_EQ(ReadAll(','), (std::vector<Field>{{"a", 0, 0}, {"b", 1, 1}}));
+    EXPECT_TRUE(m_file.IsEndedAtZero());
+    m_file.Close();
+    OpenWith("a,b");
+    ReadAll(',');
+    EXPECT_FALSE(m_file.IsEndedAtZero());
 }
 
 TEST_F(CFileCSVRead, AfterTheEndEveryReadReportsItAgain)
