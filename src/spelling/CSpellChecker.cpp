@@ -1,6 +1,7 @@
 #include "spelling/CSpellChecker.h"
 
 #include "spelling/IDictionaryMenu.h"
+#include "spelling/SupportSpellchecking.h"
 #include "spelling/SpellingLog.h"
 #include "core/log/CLogMan.h"
 #include "core/paths/PathHelpers.h"

@@ -11,6 +11,7 @@
 #include "platform/files/KnownFolders.h"
 
 #include <algorithm>
+#include <sys/stat.h>
 #include <string>
 
 namespace {
@@ -85,13 +86,15 @@ int CSpellingDictionaryCustom::Load(const CString& path)
             LogSpellingError(kWordListSource, HRESULT_FROM_WIN32(DWORD(error.m_lOsError < 0 ? 0 : error.m_lOsError)), text, __LINE__);
             m_keepUnreadable = true;
         } else {
+            struct stat info {};
             CString text;
-            text.Format(u"User word list of %llu bytes", file.GetLength());
+            text.Format(u"User word list of %lld bytes",
+                        fstat(file.GetDescriptor(), &info) == 0 ? static_cast<long long>(info.st_size) : -1LL);
             LogSpelling(kWordListSource, text, 0, __LINE__);
             if (!ReadWords(file))
                 m_keepUnreadable = true;
             m_modified = false;
-            file.Close();
+            file.Abort();
         }
     }
     m_path = path;
