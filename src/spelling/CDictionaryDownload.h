@@ -13,6 +13,7 @@
 #include "spelling/CSpellChecker.h"
 #include "spelling/IHttpGetService.h"
 
+#include "core/log/ProductInfo.h"
 #include "core/windowing/CThreadBase.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/Containers.h"
@@ -42,7 +43,7 @@ public:
     static constexpr const char16_t* kNothingNewText = u"There are no new dictionaries selected.";
 
     // serviceAddress: the maker's web service ("https://host"); the list path is appended.
-    CDictionaryDownload(IHttpGetService& service, const CString& serviceAddress);
+    CDictionaryDownload(IHttpGetService& service, const CString& serviceAddress = CString(product::kWebSite));
 
     // Plain http to 127.0.0.1 (a local test server).
     void AllowLoopbackHttp(bool allow) { m_allowLoopbackHttp = allow; }

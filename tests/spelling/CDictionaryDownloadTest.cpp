@@ -2,6 +2,7 @@
 
 #include "spelling/CCurlHttpGet.h"
 #include "spelling/SpellingFixture.h"
+#include "core/log/ProductInfo.h"
 #include "support/net/LocalHttpServer.h"
 #include "core/text/StringConversions.h"
 #include "core/windowing/RunWorkerWithProgress.h"
@@ -211,6 +212,14 @@ TEST_F(DictionaryDownload, PlainHttpIsRefusedUnlessAllowedForThisMachine)
     EXPECT_FALSE(download.IsAllowedAddress(u"http://127.0.0.10/x.dic"));
     EXPECT_FALSE(download.IsAllowedAddress(u"http://127.0.0.1.example/x.dic"));
     EXPECT_FALSE(download.IsAllowedAddress(u"ftp://127.0.0.1/x.dic"));
+}
+
+TEST(DictionaryDownloadService, TheListComesFromTheMakersSiteOverHttps)
+{
+    testsupport::TempHome home;
+    CCurlHttpGet http;
+    CDictionaryDownload download(http);
+    EXPECT_TRUE(download.IsAllowedAddress(CString(product::kWebSite) + CDictionaryDownload::kListPath));
 }
 
 TEST(DictionaryDownloadJob, WithoutADialogTheJobReportsInvalidData)
