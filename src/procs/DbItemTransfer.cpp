@@ -89,6 +89,28 @@ void SetInstance(CSQLDataSetter& parameters, const tagTRANSFER_ITEM_INFO& record
         parameters.SetDateTime(COLID_DT_INSTANCE, COleDateTime(0.0), 1);
 }
 
+// The step both transfers take for each record: lock the item, set the parameters, run the procedure,
+// take its answer, release the lock; then the statement is dropped.
+template <class SetParameters, class TakeAnswer>
+void TransferEach(CDbDataBase* db, CDbTransaction* tr, CDbTransferItemsParams* request, CDbElementCall& call,
+                  SetParameters setParameters, TakeAnswer takeAnswer)
+{
+    for (int i = 0; i < request->m_items.GetSize(); ++i) {
+        tagTRANSFER_ITEM_INFO& record = request->m_items[i];
+        if (!LockRecord(db, tr, record))
+            continue;
+        setParameters(record);
+        if (call.Execute() != 0) {
+            RecordFailedExecution(record, call.Statement());
+        } else {
+            takeAnswer(record);
+            LogRefusal(record);
+        }
+        DbExec_D_LOCK(db, tr, record.uid);
+    }
+    call.Drop(QDB_SITE);
+}
+
 } // namespace
 
 void DbExec_C_ITEM2(CDbDataBase* db, CDbTransaction* tr, CDbTransferItemsParams* request)
@@ -104,29 +126,23 @@ void DbExec_C_ITEM2(CDbDataBase* db, CDbTransaction* tr, CDbTransferItemsParams*
     row.AddDateTimeColumn(COLID_DT_MODIFIED);
     CDbElementCall call(db, tr);
     call.Prepare("C_ITEM2", parameters, &row, QDB_SITE);
-    for (int i = 0; i < request->m_items.GetSize(); ++i) {
-        tagTRANSFER_ITEM_INFO& record = request->m_items[i];
-        if (!LockRecord(db, tr, record))
-            continue;
-        parameters.SetLong(COLID_UIDFOLDER, record.targetFolderUid);
-        parameters.SetLong(COLID_UID_CATEGORY, record.categoryUid);
-        parameters.SetLong(COLID_UID, record.uid);
-        parameters.SetLong(COLID_OBJ, record.kind);
-        SetInstance(parameters, record);
-        parameters.SetString(COLID_GUID, GenerateItemUid());
-        if (call.Execute() != 0) {
-            RecordFailedExecution(record, call.Statement());
-        } else {
+    TransferEach(
+        db, tr, request, call,
+        [&](const tagTRANSFER_ITEM_INFO& record) {
+            parameters.SetLong(COLID_UIDFOLDER, record.targetFolderUid);
+            parameters.SetLong(COLID_UID_CATEGORY, record.categoryUid);
+            parameters.SetLong(COLID_UID, record.uid);
+            parameters.SetLong(COLID_OBJ, record.kind);
+            SetInstance(parameters, record);
+            parameters.SetString(COLID_GUID, GenerateItemUid());
+        },
+        [&](tagTRANSFER_ITEM_INFO& record) {
             record.result = CopyAnswer(row.GetLong(COLID_HRESULT));
             if (record.result == 0) {
                 record.newUid = row.GetLong(COLID_UIDR);
                 record.modified = UtcToLocalFileTime(row.GetFileTime(COLID_DT_MODIFIED));
             }
-            LogRefusal(record);
-        }
-        DbExec_D_LOCK(db, tr, record.uid);
-    }
-    call.Drop(QDB_SITE);
+        });
 }
 
 void DbExec_M_ITEM(CDbDataBase* db, CDbTransaction* tr, CDbTransferItemsParams* request)
@@ -141,28 +157,22 @@ void DbExec_M_ITEM(CDbDataBase* db, CDbTransaction* tr, CDbTransferItemsParams* 
     row.AddDateTimeColumn(COLID_DT_MODIFIED);
     CDbElementCall call(db, tr);
     call.Prepare("M_ITEM", parameters, &row, QDB_SITE);
-    for (int i = 0; i < request->m_items.GetSize(); ++i) {
-        tagTRANSFER_ITEM_INFO& record = request->m_items[i];
-        if (!LockRecord(db, tr, record))
-            continue;
-        parameters.SetLong(COLID_UIDFSRC, record.sourceFolderUid);
-        parameters.SetLong(COLID_UIDFOLDER, record.targetFolderUid);
-        parameters.SetLong(COLID_UID_CATEGORY, record.categoryUid);
-        parameters.SetLong(COLID_UID, record.uid);
-        parameters.SetLong(COLID_OBJ, record.kind);
-        if (platform::FileTimeToTicks(record.modified) == 0)
-            parameters.SetDateTime(COLID_DT_FROM, COleDateTime(0.0), 1);
-        else
-            parameters.SetDateTime(COLID_DT_FROM, FileTimeToDateTime(LocalToUtcFileTime(record.modified)));
-        if (call.Execute() != 0) {
-            RecordFailedExecution(record, call.Statement());
-        } else {
+    TransferEach(
+        db, tr, request, call,
+        [&](const tagTRANSFER_ITEM_INFO& record) {
+            parameters.SetLong(COLID_UIDFSRC, record.sourceFolderUid);
+            parameters.SetLong(COLID_UIDFOLDER, record.targetFolderUid);
+            parameters.SetLong(COLID_UID_CATEGORY, record.categoryUid);
+            parameters.SetLong(COLID_UID, record.uid);
+            parameters.SetLong(COLID_OBJ, record.kind);
+            if (platform::FileTimeToTicks(record.modified) == 0)
+                parameters.SetDateTime(COLID_DT_FROM, COleDateTime(0.0), 1);
+            else
+                parameters.SetDateTime(COLID_DT_FROM, FileTimeToDateTime(LocalToUtcFileTime(record.modified)));
+        },
+        [&](tagTRANSFER_ITEM_INFO& record) {
             record.result = MoveAnswer(row.GetLong(COLID_HRESULT));
             if (record.result == 0)
                 record.modified = UtcToLocalFileTime(row.GetFileTime(COLID_DT_MODIFIED));
-            LogRefusal(record);
-        }
-        DbExec_D_LOCK(db, tr, record.uid);
-    }
-    call.Drop(QDB_SITE);
+        });
 }

@@ -31,11 +31,8 @@ void ExecuteLock(CDbDataBase* db, CDbTransaction* tr, CSQLDataSetter& parameters
         CDbStatusWarningDisabler quiet(*db, int(kDbStatusUniqueKey), int(kDbStatusNoDuplicates));
         DbExecOneRow(db, tr, "I_LOCK", &parameters, row, QDB_SITE);
     } catch (CDbStatus* status) {
-        if (!StatusNamesDuplicateKey(*status)) {
-            // Logged only now: the expected answer was kept quiet above.
-            LogDbStatus(GetAppLog(), *status, CString(), CString(), 3, __FILE__, __LINE__);
+        if (!StatusNamesDuplicateKey(*status))
             throw;
-        }
         delete status;
         QDB_THROW_CODE(kDbItemBusy, UidText(uid));
     }

@@ -35,6 +35,18 @@ void InsertNotification(dbtest::SchemaSourceDatabase& database, const CString& u
     ASSERT_EQ(tr.Commit(), 0);
 }
 
+// U_SETTINGSU with a kind of settings it refuses (its INVALID_ARG exception); the code thrown.
+HRESULT RunRefusedSettings(dbtest::SchemaSourceDatabase& database, DbCallSite site, DbFailureLog how)
+{
+    CDbTransaction tr;
+    EXPECT_EQ(tr.Start(database.Db().GetHandlePtr(), TransactionMode::WriteWait), 0);
+    CSQLDataSetter parameters;
+    parameters.AddString(COLID_SZ_USER, 31, u"SYSDBA");
+    parameters.AddLong(COLID_BTYPE, 9);
+    parameters.AddBlobId(COLID_BDATA, nullptr, 1);
+    return dbtest::CodeOf([&] { DbExecNoResult(&database.Db(), &tr, "U_SETTINGSU", &parameters, site, how); });
+}
+
 } // namespace
 
 TEST(DbCallFrame, StatementTextsOfTheThreeForms)
@@ -142,19 +154,8 @@ TEST(DbCallFrame, AFailureIsLoggedAtTheCallersPositionAndThrownAsItsCode)
 {
     dbtest::SchemaSourceDatabase database;
     testsupport::CapturedAppLog log;
-    CDbTransaction tr;
-    ASSERT_EQ(tr.Start(database.Db().GetHandlePtr(), TransactionMode::WriteWait), 0);
-    CSQLDataSetter parameters;
-    parameters.AddString(COLID_SZ_USER, 31, u"SYSDBA");
-    parameters.AddLong(COLID_BTYPE, 9); // refused by the procedure with its INVALID_ARG exception
-    parameters.AddBlobId(COLID_BDATA, nullptr, 1);
-    HRESULT code = 0;
-    try {
-        DbExecNoResult(&database.Db(), &tr, "U_SETTINGSU", &parameters, DbCallSite{"DbScriptsTest.cpp", 4711});
-    } catch (CDbStatus* status) {
-        code = status->GetCode();
-        delete status;
-    }
+    const HRESULT code =
+        RunRefusedSettings(database, DbCallSite{"DbScriptsTest.cpp", 4711}, DbFailureLog::StatusEntry);
     EXPECT_GE(code, HRESULT(0x80040601));
     EXPECT_LE(code, HRESULT(0x80040609));
     EXPECT_NE(log.Text().find("[DbScriptsTest.cpp:4711]"), std::string::npos) << log.Text();
@@ -229,21 +230,8 @@ TEST(DbCallFrame, AProcedureExceptionCanBeLoggedWithItsMessage)
 {
     dbtest::SchemaSourceDatabase database;
     testsupport::CapturedAppLog log;
-    CDbTransaction tr;
-    ASSERT_EQ(tr.Start(database.Db().GetHandlePtr(), TransactionMode::WriteWait), 0);
-    CSQLDataSetter parameters;
-    parameters.AddString(COLID_SZ_USER, 31, u"SYSDBA");
-    parameters.AddLong(COLID_BTYPE, 9); // refused by the procedure with its INVALID_ARG exception
-    parameters.AddBlobId(COLID_BDATA, nullptr, 1);
-    HRESULT code = 0;
-    try {
-        DbExecNoResult(&database.Db(), &tr, "U_SETTINGSU", &parameters, DbCallSite{"DbScriptsTest.cpp", 4712},
-                       DbFailureLog::ProcedureMessage);
-    } catch (CDbStatus* status) {
-        code = status->GetCode();
-        delete status;
-    }
-    EXPECT_EQ(code, HRESULT(0x80040601));
+    EXPECT_EQ(RunRefusedSettings(database, DbCallSite{"DbScriptsTest.cpp", 4712}, DbFailureLog::ProcedureMessage),
+              HRESULT(0x80040601));
     EXPECT_TRUE(log.Contains("0x80040601")) << log.Text();
     EXPECT_TRUE(log.Contains("INVALID_ARG")) << log.Text();
     EXPECT_TRUE(log.Contains("[DbScriptsTest.cpp:4712]")) << log.Text();

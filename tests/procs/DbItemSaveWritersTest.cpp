@@ -151,3 +151,9 @@ TEST(DbItemSaveWriters, TheStampTouchAndRemovalForGood)
     for (const char* table : {"BASE", "EVENTS", "EVENTSX", "FOLDERCONTENT", "CATEGORIES", "LOCKS"})
         EXPECT_EQ(database.Count(std::string(table) + " WHERE UID = " + std::to_string(uid)), 0) << table;
 }
+
+TEST(DbItemSaveWriters, TheMaintenancePassRunsForTheSessionsUser)
+{
+    WriterDatabase database;
+    EXPECT_EQ(database.Write([](CDbDataBase* db, CDbTransaction* tr) { DbExec_V_OPTIMIZE(db, tr); }), 0);
+}

@@ -30,6 +30,15 @@ std::string ReminderRow(int uid)
     return "REMINDERS WHERE SZ_USER = 'DBA' AND UID = " + std::to_string(uid);
 }
 
+void AddTask(WriterDatabase& database, int uid)
+{
+    dbtest::TaskRow row;
+    row.uid = uid;
+    row.folder = database.FolderOfType(6);
+    for (const std::string& statement : dbtest::TaskStatements(row))
+        database.Exec(statement);
+}
+
 } // namespace
 
 TEST(DbReminderWriters, ANewEventsReminderFallsBeforeItsStartAndStaysDueWithinTheMinute)
@@ -107,11 +116,7 @@ TEST(DbReminderWriters, ASnoozedTaskSendsItsSnoozedTimeAndARearmedOneItsOwnDate)
 {
     eventtest::ScopedZone zone("Etc/UTC");
     WriterDatabase database;
-    dbtest::TaskRow row;
-    row.uid = 9101;
-    row.folder = database.FolderOfType(6);
-    for (const std::string& statement : dbtest::TaskStatements(row))
-        database.Exec(statement);
+    AddTask(database, 9101);
     CTaskObj task(9101);
     task.SetCurrentUser(u"DBA");
     task.SetReminderDate(TRUE, COleDateTime(2030, 3, 12, 9, 0, 0));
@@ -156,11 +161,7 @@ TEST(DbReminderWriters, TheRepairPassRewritesEventsWithoutAReminderTimeAndSkipsT
     ASSERT_EQ(writertest::InsertEvent(database, event), 0);
     ASSERT_EQ(database.Write([&](CDbDataBase* db, CDbTransaction* tr) { DbExec_I_REMINDER(db, tr, event); }), 0);
     database.Exec("UPDATE REMINDERS SET DT_REMINDER_REAL = '1899-12-30 00:00:00', DT_REMINDER_LATEST = NULL");
-    dbtest::TaskRow row;
-    row.uid = 9101;
-    row.folder = database.FolderOfType(6);
-    for (const std::string& statement : dbtest::TaskStatements(row))
-        database.Exec(statement);
+    AddTask(database, 9101);
     database.Exec(dbtest::ReminderStatement(9101, 6, "DBA", "1899-12-30 00:00:00"));
 
     CDbEnumRemindersParams request;
