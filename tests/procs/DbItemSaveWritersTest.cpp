@@ -15,11 +15,9 @@ using writertest::WriterDatabase;
 // A stored event of DBA's calendar whose modification time is 2030-01-01 10:00 UTC.
 int StoredEvent(WriterDatabase& database)
 {
-    CEventObj event = writertest::TimedEvent(database, COleDateTime(2030, 3, 10, 10, 0, 0),
-                                             COleDateTime(2030, 3, 10, 11, 0, 0));
-    EXPECT_EQ(writertest::InsertEvent(database, event), 0);
-    database.Exec("UPDATE BASE SET DT_MODIFIED = '2030-01-01 10:00:00' WHERE UID = " + std::to_string(event.GetUid()));
-    return event.GetUid();
+    const int uid = writertest::InsertMeeting(database);
+    database.Exec("UPDATE BASE SET DT_MODIFIED = '2030-01-01 10:00:00' WHERE UID = " + std::to_string(uid));
+    return uid;
 }
 
 HRESULT Lock(WriterDatabase& database, int uid, BOOL acceptDeleted, const FILETIME* known, int* deleted = nullptr)

@@ -14,14 +14,6 @@ namespace {
 
 using writertest::WriterDatabase;
 
-int InsertedEvent(WriterDatabase& database)
-{
-    CEventObj event = writertest::TimedEvent(database, COleDateTime(2030, 3, 10, 10, 0, 0),
-                                             COleDateTime(2030, 3, 10, 11, 0, 0));
-    EXPECT_EQ(writertest::InsertEvent(database, event), 0);
-    return event.GetUid();
-}
-
 // D_ITEM for the current user; folder receives the folder the item was in.
 HRESULT DeleteItem(WriterDatabase& database, int uid, int kind, int& folder)
 {
@@ -43,7 +35,7 @@ HRESULT DeleteItem(WriterDatabase& database, int uid, int kind, int& folder)
 TEST(ItemHelperBodies, DeletingMovesIntoTheUsersDeletedItemsAndDeletingThereRemovesForGood)
 {
     WriterDatabase database;
-    const int uid = InsertedEvent(database);
+    const int uid = writertest::InsertMeeting(database);
     const std::string item = std::to_string(uid);
     int folder = 0;
     EXPECT_EQ(DeleteItem(database, uid, 5, folder), HRESULT(0x80040601)); // not the item's kind

@@ -58,4 +58,11 @@ HRESULT InsertEvent(WriterDatabase& database, CEventObj& event)
     });
 }
 
+int InsertMeeting(WriterDatabase& database)
+{
+    CEventObj event = TimedEvent(database, COleDateTime(2030, 3, 10, 10, 0, 0), COleDateTime(2030, 3, 10, 11, 0, 0));
+    EXPECT_EQ(InsertEvent(database, event), 0);
+    return event.GetUid();
+}
+
 } // namespace writertest

@@ -43,5 +43,7 @@ CEventObj TimedEvent(WriterDatabase& database, const COleDateTime& start, const 
 // Inserts the event as the database manager's insert does it: the event, then its categories, in one
 // committed transaction. The code thrown, or 0.
 HRESULT InsertEvent(WriterDatabase& database, CEventObj& event);
+// A stored one-hour meeting of 2030-03-10 10:00 (UTC); its identifier.
+int InsertMeeting(WriterDatabase& database);
 
 } // namespace writertest
