@@ -169,3 +169,40 @@ TEST(DbEventWriters, RemovingTheStoredOccurrencesKeepsTheDeletedOnesUnlessAllGo)
         EXPECT_EQ(database.Count("EVENTSX WHERE FLAG_DELETED = 0 AND UID = " + uid), 0);
     }
 }
+
+TEST(DbEventWriters, AnOccurrencesOwnNotesAreWrittenOnlyWhenTheSaveCarriesThem)
+{
+    eventtest::ScopedZone zone("Etc/UTC");
+    WriterDatabase database;
+    CEventObj series = writertest::TimedEvent(database, COleDateTime(2030, 3, 10, 10, 0, 0),
+                                              COleDateTime(2030, 3, 10, 11, 0, 0));
+    eventtest::SetDaily(series, COleDateTime(2030, 3, 10, 10, 0, 0));
+    ASSERT_EQ(writertest::InsertEvent(database, series), 0);
+    CEventInstance* changed = series.GetException(COleDateTime(2030, 3, 11, 10, 0, 0), TRUE);
+    ASSERT_NE(changed, nullptr);
+    const std::string row = "EVENTSX WHERE UID = " + std::to_string(series.GetUid());
+    const struct {
+        const char* rtf;
+        DWORD changeFlags;
+        const char* storedText;
+        const char16_t* ownText;
+    } cases[] = {
+        {"{\\rtf1 First words}", 0x49, "First words", u"First words"},
+        {"{\\rtf1 Second words}", 0x48, "First words", u"Second words"}, // without the notes they stay stored
+        {"{\\rtf1 Third words}", 0x1, "Third words", u"Third words"},
+    };
+    for (const auto& c : cases) {
+        changed->SetNotesRtf(TRUE, c.rtf);
+        ASSERT_EQ(database.Write([&](CDbDataBase* db, CDbTransaction* tr) {
+            DbExec_I_EVENTX(db, tr, series, *changed, 0xC1, c.changeFlags);
+        }), 0) << c.rtf;
+        EXPECT_EQ(database.Text("SELECT CAST(NOTES_TB AS VARCHAR(100)) FROM " + row), c.storedText) << c.rtf;
+        // The object's own plain text follows its RTF whether or not the database gets it.
+        EXPECT_EQ(changed->GetNotesText().Find(c.ownText), 0) << c.rtf;
+    }
+    changed->SetNotesRtf(FALSE, "");
+    ASSERT_EQ(database.Write([&](CDbDataBase* db, CDbTransaction* tr) {
+        DbExec_I_EVENTX(db, tr, series, *changed, 0xC1, 0x1);
+    }), 0);
+    EXPECT_TRUE(changed->GetNotesText().IsEmpty());
+}
