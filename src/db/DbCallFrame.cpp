@@ -1,8 +1,10 @@
 #include "db/DbCallFrame.h"
 
-#include "platform/base/Exceptions.h"
-#include "db/LogDbStatus.h"
+#include "core/log/CLogMan.h"
 #include "core/log/ResultCodes.h"
+#include "db/CBlobData.h"
+#include "db/LogDbStatus.h"
+#include "platform/base/Exceptions.h"
 
 namespace {
 
@@ -15,7 +17,41 @@ CStringA ParameterMarks(const CSQLDataContainer* parameters)
     return "(" + parameters->FormatParameterList(FALSE, TRUE, ",") + ")";
 }
 
+bool IsProcedureException(HRESULT code) { return (DWORD(code) & 0x80040600u) == 0x80040600u; }
+
 } // namespace
+
+bool StatusNamesDuplicateKey(const CDbStatus& status)
+{
+    const ISC_STATUS* vector = status.m_status;
+    for (int i = 0; i < ISC_STATUS_LENGTH - 1 && vector[i] != isc_arg_end;) {
+        const ISC_STATUS kind = vector[i];
+        if (kind == isc_arg_gds && (vector[i + 1] == kDbStatusNoDuplicates || vector[i + 1] == kDbStatusUniqueKey))
+            return true;
+        i += kind == isc_arg_cstring ? 3 : 2;
+    }
+    return false;
+}
+
+void ThrowDbFailure(CDbStatus& status, DbFailureLog how, DbCallSite site)
+{
+    const HRESULT code = status.GetCode();
+    if (how == DbFailureLog::ProcedureMessage && IsProcedureException(code)) {
+        if (!status.IsToleratedCode(status.m_code) && !status.IsToleratedCode(code))
+            GetAppLog()->LogError(code, status.GetErrorTextLine(), CString(), 3, site.file, site.line);
+        throw new CDbStatus(status);
+    }
+    ThrowDbStatus(status, site.file, site.line);
+}
+
+ISC_QUAD DbWriteBlob(CDbDataBase* db, CDbTransaction* tr, const void* bytes, size_t count, DbCallSite site)
+{
+    ISC_QUAD id{};
+    CBlobData blob;
+    if (blob.WriteBuffer(db->GetHandlePtr(), tr->GetHandlePtr(), &id, ULONG(count), bytes) != 0)
+        ThrowDbStatus(blob, site.file, site.line);
+    return id;
+}
 
 CStringA BuildProcedureCallText(const char* procedure, const CSQLDataContainer* parameters)
 {
@@ -66,7 +102,7 @@ void BindContainer(CSQLDataContainer& container, DbCallSite site)
 }
 
 void DbExecNoResult(CDbDataBase* db, CDbTransaction* tr, const char* procedure, CSQLDataSetter* parameters,
-                    DbCallSite site)
+                    DbCallSite site, DbFailureLog how)
 {
     const CStringA sql = BuildProcedureCallText(procedure, parameters);
     XSQLDA* input = nullptr;
@@ -75,11 +111,11 @@ void DbExecNoResult(CDbDataBase* db, CDbTransaction* tr, const char* procedure, 
         input = parameters->GetSQLDA();
     }
     if (db->ExecuteImmediate(tr->GetHandlePtr(), sql.GetString(), input) != 0)
-        ThrowDbStatus(*db, site.file, site.line);
+        ThrowDbFailure(*db, how, site);
 }
 
 void DbExecOneRow(CDbDataBase* db, CDbTransaction* tr, const char* procedure, CSQLDataSetter* parameters,
-                  CSQLDataGetter& columns, DbCallSite site)
+                  CSQLDataGetter& columns, DbCallSite site, DbFailureLog how)
 {
     const CStringA sql = BuildProcedureCallText(procedure, parameters);
     XSQLDA* input = nullptr;
@@ -89,7 +125,59 @@ void DbExecOneRow(CDbDataBase* db, CDbTransaction* tr, const char* procedure, CS
     }
     BindContainer(columns, site);
     if (db->ExecuteImmediate2(tr->GetHandlePtr(), sql.GetString(), input, columns.GetSQLDA()) != 0)
-        ThrowDbStatus(*db, site.file, site.line);
+        ThrowDbFailure(*db, how, site);
+}
+
+void CDbElementCall::Prepare(const char* procedure, CSQLDataSetter& parameters, CSQLDataGetter* columns,
+                             DbCallSite site)
+{
+    m_parameters = &parameters;
+    m_columns = columns;
+    const CStringA sql = BuildProcedureCallText(procedure, &parameters);
+    if (m_statement.Allocate(m_db->GetHandlePtr()) != 0)
+        ThrowDbStatus(m_statement, site.file, site.line);
+    XSQLDA* output = nullptr;
+    if (columns != nullptr) {
+        if (!columns->AllocSQLDA())
+            AfxThrowMemoryException();
+        output = columns->GetSQLDA();
+    }
+    if (m_statement.Prepare(m_tr->GetHandlePtr(), sql.GetString(), output) != 0)
+        ThrowDbStatus(m_statement, site.file, site.line);
+    if (HasFields(&parameters)) {
+        if (!parameters.AllocSQLDA())
+            AfxThrowMemoryException();
+        if (m_statement.DescribeBind(parameters.GetSQLDA()) != 0)
+            ThrowDbStatus(m_statement, site.file, site.line);
+        if (!parameters.BindSQLDA(1))
+            ThrowDbCode(QRVN_E_INVALID_DATA, u"Statement parameters cannot be bound", CString(), site.file, site.line);
+    }
+    if (columns != nullptr) {
+        if (m_statement.Describe(columns->GetSQLDA()) != 0)
+            ThrowDbStatus(m_statement, site.file, site.line);
+        if (!columns->BindSQLDA(1))
+            ThrowDbCode(QRVN_E_INVALID_DATA, u"Statement columns cannot be bound", CString(), site.file, site.line);
+    }
+}
+
+HRESULT CDbElementCall::Execute()
+{
+    XSQLDA* input = HasFields(m_parameters) ? m_parameters->GetSQLDA() : nullptr;
+    if (m_columns != nullptr)
+        return m_statement.Execute2(m_tr->GetHandlePtr(), input, m_columns->GetSQLDA());
+    return m_statement.Execute(m_tr->GetHandlePtr(), input);
+}
+
+void CDbElementCall::ExecuteOrThrow(DbCallSite site, DbFailureLog how)
+{
+    if (Execute() != 0)
+        ThrowDbFailure(m_statement, how, site);
+}
+
+void CDbElementCall::Drop(DbCallSite site)
+{
+    if (m_statement.Drop() != 0)
+        ThrowDbStatus(m_statement, site.file, site.line);
 }
 
 void CDbRowSet::Open(const CStringA& sql, CSQLDataSetter* parameters, CSQLDataGetter& columns, DbCallSite site)

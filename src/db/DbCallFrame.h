@@ -5,6 +5,8 @@
 //   no result    "EXECUTE PROCEDURE P(?,?)" once, dialect 3, through the connection (DbExecNoResult)
 //   one row      the same with a column container for the single row (DbExecOneRow)
 //   rows         "SELECT A,B FROM P(?,?)" prepared in dialect 1 and fetched row by row (CDbRowSet)
+//   per element  "EXECUTE PROCEDURE P(?,?)" prepared once, executed once per element of a list with the
+//                parameter values changed in between (CDbElementCall)
 //
 // A procedure without parameters is named bare: "EXECUTE PROCEDURE P", "SELECT A FROM P". Parameters
 // are positional: the n-th "?" is the n-th field added to the parameter container; column names are
@@ -30,6 +32,10 @@ struct DbCallSite {
 };
 #define QDB_SITE (DbCallSite{__FILE__, __LINE__})
 
+// How a failing procedure call is logged: always with the status entry, or, for a procedure exception
+// (a code with all bits 0x80040600), with the status's one-line message text instead.
+enum class DbFailureLog { StatusEntry, ProcedureMessage };
+
 // "EXECUTE PROCEDURE " + name + "(" + one "?" per parameter + ")"; the bare name without parameters.
 CStringA BuildProcedureCallText(const char* procedure, const CSQLDataContainer* parameters);
 // "SELECT " + the column names + " FROM " + name, then "(" + the "?" list + ")" with parameters.
@@ -54,10 +60,53 @@ void BindContainer(CSQLDataContainer& container, DbCallSite site);
 
 // Runs a procedure without result columns.
 void DbExecNoResult(CDbDataBase* db, CDbTransaction* tr, const char* procedure, CSQLDataSetter* parameters,
-                    DbCallSite site);
+                    DbCallSite site, DbFailureLog how = DbFailureLog::StatusEntry);
 // Runs a procedure that returns one row into columns.
 void DbExecOneRow(CDbDataBase* db, CDbTransaction* tr, const char* procedure, CSQLDataSetter* parameters,
-                  CSQLDataGetter& columns, DbCallSite site);
+                  CSQLDataGetter& columns, DbCallSite site, DbFailureLog how = DbFailureLog::StatusEntry);
+
+// Engine answers that statement functions tell apart.
+constexpr HRESULT kDbStatusUniqueKey = 335544665;    // isc_unique_key_violation: a row with the key exists
+constexpr HRESULT kDbStatusNoDuplicates = 335544349; // isc_no_dup: the same from a unique index
+constexpr HRESULT kDbStatusNoRow = 0x14000036;       // isc_stream_eof: a singleton query found no row
+
+// Whether a status vector names a duplicate key (the code may stand anywhere in the vector, as it does
+// when a procedure's insert hit the key).
+bool StatusNamesDuplicateKey(const CDbStatus& status);
+// Logs the failed status as `how` says, at the caller's position, and throws a heap copy of it.
+[[noreturn]] void ThrowDbFailure(CDbStatus& status, DbFailureLog how, DbCallSite site);
+
+// Writes count bytes into a new blob of the transaction and gives its id; a failure is logged with
+// the blob's status and thrown.
+ISC_QUAD DbWriteBlob(CDbDataBase* db, CDbTransaction* tr, const void* bytes, size_t count, DbCallSite site);
+
+// A procedure run once per element of a list: prepared once ("EXECUTE PROCEDURE P(?,..)", dialect 1),
+// then executed with the parameter container's current values as often as needed (change them with
+// the container's Set operations between the executions). Execute answers the code of one execution
+// without throwing, since the callers decide per element; the statement's own failures (allocation,
+// preparation, description, drop) are thrown. Freed by Drop (checked) or by the destructor.
+class CDbElementCall {
+public:
+    CDbElementCall(CDbDataBase* db, CDbTransaction* tr) : m_db(db), m_tr(tr) {}
+
+    // columns: the procedure's returned values, or null for a procedure without any.
+    void Prepare(const char* procedure, CSQLDataSetter& parameters, CSQLDataGetter* columns, DbCallSite site);
+    // One execution (lock conflicts retried by the statement); 0 or the failure's code, logged by the
+    // statement unless tolerated.
+    HRESULT Execute();
+    // Execute, with a failure logged as `how` says and thrown.
+    void ExecuteOrThrow(DbCallSite site, DbFailureLog how = DbFailureLog::StatusEntry);
+    void Drop(DbCallSite site);
+
+    CDbStatement& Statement() { return m_statement; }
+
+private:
+    CDbDataBase* m_db;
+    CDbTransaction* m_tr;
+    CSQLDataSetter* m_parameters = nullptr;
+    CSQLDataGetter* m_columns = nullptr;
+    CDbStatement m_statement;
+};
 
 // A statement that returns rows. The statement is freed by Drop (checked) or by the destructor.
 class CDbRowSet {

@@ -123,10 +123,7 @@ void CDbManager::UpdateItemIn(CDbTransaction& tr, CBaseObj& item, DWORD fieldMas
                   deleted, &copyModified);
     if (steps.writeItem)
         steps.writeItem(tr, fieldMask, changeFlags);
-    if (changeFlags & changemask::kChangeCategories) {
-        DbExec_D_CATEGORIES(&m_db, &tr, item.GetUid());
-        DbExec_I_CATEGORY(&m_db, &tr, item, fieldMask, changeFlags);
-    }
+    DbReplaceCategories(&m_db, &tr, item, fieldMask, changeFlags);
     if (steps.writeAttachments)
         steps.writeAttachments(tr, fieldMask, changeFlags);
     if (steps.writeLinkedItems)
@@ -135,14 +132,14 @@ void CDbManager::UpdateItemIn(CDbTransaction& tr, CBaseObj& item, DWORD fieldMas
         item.SetLoadFlags(itemload::kUserAllowed);
     else
         item.ClearLoadFlags(itemload::kUserAllowed);
-    FILETIME modified{};
     if (item.HasLoadFlags(itemsaveflag::kReadBackModified)) {
+        FILETIME modified{};
         DbExec_BASE(&m_db, &tr, item.GetUid(), modified);
+        item.SetModified(modified);
         item.ClearLoadFlags(itemsaveflag::kReadBackModified);
     } else {
-        DbExec_U_MODIFIED2(&m_db, &tr, item.GetUid(), m_db.GetUser(), modified);
+        DbExec_U_MODIFIED2(&m_db, &tr, item);
     }
-    item.SetModified(modified);
     WriteChangeLog(tr, item, 'U', CString());
     if (entryUid != 0)
         DbExec_D_LOCK(&m_db, &tr, entryUid);

@@ -6,6 +6,7 @@
 #include "db/DbCallFrame.h"
 #include "items/CEventObj.h"
 #include "procs/DbEventForEdit.h"
+#include "procs/DbReminderWriters.h"
 #include "procs/DomainWidths.h"
 
 #include <memory>
@@ -29,6 +30,8 @@ void RepairEvent(CDbDataBase* db, CDbTransaction* tr, CDbEnumRemindersParams& re
     DbLoadEventForEdit(db, tr, event, nullptr);
     if (request.m_writeReminder)
         request.m_writeReminder(db, tr, event);
+    else
+        DbExec_U_REMINDER(db, tr, event, 0, 0x40);
 }
 
 } // namespace

@@ -21,7 +21,7 @@ public:
     COleDateTime m_upTo;                        // local, bound as it stands
     int m_repairMode = 0;                       // 0 collect pending reminders; else the repair pass
     IPendingReminderTarget* m_target = nullptr; // receives the entries; its count goes to the log
-    ReminderWriter m_writeReminder;             // the repair pass's writer; rows are only reloaded without it
+    ReminderWriter m_writeReminder;             // the repair pass's writer; DbExec_U_REMINDER without one
 };
 
 // Writes the target's pending count and the up-to time to the log before and after the rows. Mode 0:

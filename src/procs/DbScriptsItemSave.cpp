@@ -1,31 +1,18 @@
 #include "procs/DbScriptsItemSave.h"
 
-#include "items/CBaseObj.h"
+#include "core/dates/FileTimes.h"
+#include "core/dates/SupportTimeZone.h"
+#include "core/log/CLogMan.h"
+#include "db/CDbStatusWarningDisabler.h"
 #include "db/ColumnIds.h"
 #include "db/DbCallFrame.h"
-#include "core/dates/FileTimes.h"
 #include "db/LogDbStatus.h"
-#include "core/dates/SupportTimeZone.h"
-#include "procs/DomainWidths.h"
+#include "items/CBaseObj.h"
+#include "items/CItemChangeRecord.h"
 
 #include <cstdint>
 
 namespace {
-
-// The engine's answers to a second row with the same key (isc_no_dup, isc_unique_key_violation).
-constexpr ISC_STATUS kStatusDuplicate = 335544349;
-constexpr ISC_STATUS kStatusUniqueKeyViolation = 335544665;
-
-bool NamesDuplicateKey(const ISC_STATUS* vector)
-{
-    for (int i = 0; i < ISC_STATUS_LENGTH - 1 && vector[i] != isc_arg_end;) {
-        const ISC_STATUS kind = vector[i];
-        if (kind == isc_arg_gds && (vector[i + 1] == kStatusDuplicate || vector[i + 1] == kStatusUniqueKeyViolation))
-            return true;
-        i += kind == isc_arg_cstring ? 3 : 2;
-    }
-    return false;
-}
 
 uint64_t Ticks(const FILETIME& time) { return (uint64_t(time.dwHighDateTime) << 32) | time.dwLowDateTime; }
 
@@ -35,6 +22,20 @@ CString UidText(int uid)
     CString text;
     text.Format(u"%d", uid);
     return text;
+}
+
+// Runs I_LOCK; a lock row of another transaction is thrown as kDbItemBusy (logged as that code only).
+void ExecuteLock(CDbDataBase* db, CDbTransaction* tr, CSQLDataSetter& parameters, CSQLDataGetter& row, int uid)
+{
+    try {
+        CDbStatusWarningDisabler quiet(*db, int(kDbStatusUniqueKey), int(kDbStatusNoDuplicates));
+        DbExecOneRow(db, tr, "I_LOCK", &parameters, row, QDB_SITE);
+    } catch (CDbStatus* status) {
+        if (!StatusNamesDuplicateKey(*status))
+            throw;
+        delete status;
+        QDB_THROW_CODE(kDbItemBusy, UidText(uid));
+    }
 }
 
 } // namespace
@@ -49,15 +50,8 @@ void DbExec_I_LOCK(CDbDataBase* db, CDbTransaction* tr, int uid, int kind, const
     CSQLDataGetter row;
     row.AddLongColumn(COLID_FLAG_RBIN);
     row.AddDateTimeColumn(COLID_DT_MODIFIED);
-    try {
-        DbExecOneRow(db, tr, "I_LOCK", &parameters, row, QDB_SITE);
-    } catch (CDbStatus* status) {
-        if (!NamesDuplicateKey(status->m_status))
-            throw;
-        delete status;
-        QDB_THROW_CODE(kDbItemBusy, UidText(uid));
-    }
-    if (!row.IsNotNull(COLID_FLAG_RBIN)) {
+    ExecuteLock(db, tr, parameters, row, uid);
+    if (!row.IsNotNull(COLID_DT_MODIFIED)) {
         DbExec_D_LOCK(db, tr, uid);
         QDB_THROW_CODE(kDbItemGone, UidText(uid));
     }
@@ -68,11 +62,23 @@ void DbExec_I_LOCK(CDbDataBase* db, CDbTransaction* tr, int uid, int kind, const
     }
     if (copyModified != nullptr && Ticks(*copyModified) != 0) {
         const FILETIME stored = UtcToLocalFileTime(row.GetFileTime(COLID_DT_MODIFIED));
-        if (Ticks(stored) > Ticks(*copyModified)) {
+        if (Ticks(*copyModified) < Ticks(stored)) {
             DbExec_D_LOCK(db, tr, uid);
             QDB_THROW_CODE(kDbItemChangedMeanwhile, UidText(uid));
         }
     }
+}
+
+void DbExec_I_LOCK_CATEGORY(CDbDataBase* db, CDbTransaction* tr, int categoryUid)
+{
+    CSQLDataSetter parameters;
+    parameters.AddLong(COLID_UID, categoryUid);
+    parameters.AddLong(COLID_OBJ, kDbCategoryLockKind);
+    AddOptionalDateTime(parameters, COLID_DT_INSTANCE, nullptr);
+    CSQLDataGetter row;
+    row.AddLongColumn(COLID_FLAG_RBIN);
+    row.AddDateTimeColumn(COLID_DT_MODIFIED);
+    ExecuteLock(db, tr, parameters, row, categoryUid);
 }
 
 void DbExec_D_LOCK(CDbDataBase* db, CDbTransaction* tr, int uid)
@@ -82,43 +88,95 @@ void DbExec_D_LOCK(CDbDataBase* db, CDbTransaction* tr, int uid)
     DbExecNoResult(db, tr, "D_LOCK", &parameters, QDB_SITE);
 }
 
+void DbExec_V_UPDATE(CDbDataBase* db, CDbTransaction* tr, int uid)
+{
+    CSQLDataSetter parameters;
+    parameters.AddLong(COLID_UID, uid);
+    DbExecNoResult(db, tr, "V_UPDATE", &parameters, QDB_SITE, DbFailureLog::ProcedureMessage);
+}
+
+void DbExec_X_ITEM(CDbDataBase* db, CDbTransaction* tr, int uid)
+{
+    CSQLDataSetter parameters;
+    parameters.AddLong(COLID_UID, uid);
+    DbExecNoResult(db, tr, "X_ITEM", &parameters, QDB_SITE, DbFailureLog::ProcedureMessage);
+}
+
 void DbExec_BASE(CDbDataBase* db, CDbTransaction* tr, int uid, FILETIME& modified)
 {
     CSQLDataSetter condition;
     condition.AddLong(COLID_UID, uid);
     CSQLDataGetter row;
     row.AddDateTimeColumn(COLID_DT_MODIFIED);
-    CDbRowSet rows(db, tr);
-    rows.Open(BuildTableSelectText(row, "BASE", &condition), &condition, row, QDB_SITE);
-    rows.FetchOne(QDB_SITE);
+    const CStringA sql = BuildTableSelectText(row, "BASE", &condition);
+    BindContainer(condition, QDB_SITE);
+    BindContainer(row, QDB_SITE);
+    HRESULT code = 0;
+    {
+        // A vanished item is told by its own code first; the engine's status follows as for any failure.
+        CDbStatusWarningDisabler quiet(*db, int(kDbStatusNoRow));
+        code = db->ExecuteImmediate2(tr->GetHandlePtr(), sql.GetString(), condition.GetSQLDA(), row.GetSQLDA());
+    }
+    if (code != 0) {
+        if (code == kDbStatusNoRow)
+            QLOG_ERROR(kDbItemGone, UidText(uid));
+        QDB_THROW(*db);
+    }
     modified = UtcToLocalFileTime(row.GetFileTime(COLID_DT_MODIFIED));
-    rows.Drop(QDB_SITE);
 }
 
-void DbExec_U_MODIFIED2(CDbDataBase* db, CDbTransaction* tr, int uid, const CString& user, FILETIME& modified)
+void DbExec_U_MODIFIED2(CDbDataBase* db, CDbTransaction* tr, CBaseObj& item)
 {
     CSQLDataSetter parameters;
-    parameters.AddLong(COLID_UID, uid);
-    AddOptionalString(parameters, COLID_SZ_USER_MODIFIED, kSysName31, user);
+    parameters.AddLong(COLID_UID, item.GetUid());
+    AddOptionalString(parameters, COLID_SZ_USER_MODIFIED, 31, CString());
     CSQLDataGetter row;
     row.AddDateTimeColumn(COLID_DT_MODIFIED);
     DbExecOneRow(db, tr, "U_MODIFIED2", &parameters, row, QDB_SITE);
-    modified = UtcToLocalFileTime(row.GetFileTime(COLID_DT_MODIFIED));
+    item.SetModified(UtcToLocalFileTime(row.GetFileTime(COLID_DT_MODIFIED)));
 }
 
-void DbExec_I_CATEGORY(CDbDataBase* db, CDbTransaction* tr, const CBaseObj& item, DWORD, DWORD)
+void DbExec_I_CATEGORY(CDbDataBase* db, CDbTransaction* tr, const CBaseObj& item, DWORD, DWORD changeFlags)
 {
+    if ((changeFlags & changemask::kChangeCategories) == 0 || item.GetCategories().GetSize() == 0)
+        return;
+    CSQLDataSetter parameters;
+    parameters.AddLong(COLID_UID, item.GetUid());
+    parameters.AddLong(COLID_UID_CATEGORY, 0);
+    CDbElementCall call(db, tr);
+    call.Prepare("I_CATEGORY", parameters, nullptr, QDB_SITE);
     for (UINT category : item.GetCategories()) {
-        CSQLDataSetter parameters;
-        parameters.AddLong(COLID_UID, item.GetUid());
-        parameters.AddLong(COLID_UID_CATEGORY, int32_t(category));
-        DbExecNoResult(db, tr, "I_CATEGORY", &parameters, QDB_SITE);
+        parameters.SetLong(COLID_UID_CATEGORY, int32_t(category));
+        HRESULT code = 0;
+        {
+            CDbStatusWarningDisabler quiet(call.Statement(), int(kDbStatusUniqueKey), int(kDbStatusNoDuplicates));
+            code = call.Execute();
+        }
+        if (code != 0 && !StatusNamesDuplicateKey(call.Statement()))
+            QDB_THROW(call.Statement());
     }
+    call.Drop(QDB_SITE);
 }
 
 void DbExec_D_CATEGORIES(CDbDataBase* db, CDbTransaction* tr, int uid)
 {
     CSQLDataSetter parameters;
     parameters.AddLong(COLID_UID, uid);
-    DbExecNoResult(db, tr, "D_CATEGORIES", &parameters, QDB_SITE);
+    DbExecNoResult(db, tr, "D_CATEGORIES", &parameters, QDB_SITE, DbFailureLog::ProcedureMessage);
+}
+
+void DbReplaceCategories(CDbDataBase* db, CDbTransaction* tr, const CBaseObj& item, DWORD fieldMask,
+                         DWORD changeFlags)
+{
+    if ((changeFlags & changemask::kChangeCategories) == 0)
+        return;
+    DbExec_D_CATEGORIES(db, tr, item.GetUid());
+    DbExec_I_CATEGORY(db, tr, item, fieldMask, changeFlags);
+}
+
+void DbExec_V_OPTIMIZE(CDbDataBase* db, CDbTransaction* tr)
+{
+    CSQLDataSetter parameters;
+    parameters.AddLong(COLID_F_FLAGS, 0);
+    DbExecNoResult(db, tr, "V_OPTIMIZE", &parameters, QDB_SITE, DbFailureLog::ProcedureMessage);
 }

@@ -1,7 +1,9 @@
 // DbScriptsItemSave: the statement functions every save of an item shares, whatever its kind: the
 // item lock taken and released inside the save's transaction, the stored modification time read
-// back or stamped, and the item's category links. They follow the calling frame (DbCallFrame.h): the
-// caller's connection and open transaction first, failures thrown as CDbStatus* (logged).
+// back or stamped, the touch of an item whose own row needs no change, the item's category links,
+// removal for good and the database's maintenance pass. They follow the calling frame
+// (DbCallFrame.h): the caller's connection and open transaction first, failures thrown as CDbStatus*
+// (logged).
 #pragma once
 
 #include "db/CDbDataBase.h"
@@ -18,20 +20,40 @@ constexpr HRESULT kDbItemGone = static_cast<HRESULT>(0x800405C0);        // the 
 constexpr HRESULT kDbItemDeleted = static_cast<HRESULT>(0x800405C1);     // the item is in the deleted items
 constexpr HRESULT kDbItemChangedMeanwhile = static_cast<HRESULT>(0x800405C5); // stored later than the caller's copy
 
+// The kind under which a master category is locked.
+constexpr int kDbCategoryLockKind = 150;
+
 // I_LOCK: locks the item (lockOccurrence 0: the whole item, the occurrence date is not sent) or one
-// occurrence of it. deletedFlag receives FLAG_RBIN. A lock that another connection holds is thrown as
-// kDbItemBusy; an item that no longer exists as kDbItemGone, one in the deleted items as kDbItemDeleted
-// unless acceptDeleted, and with copyModified (a local time, not 0) one stored later than that as
-// kDbItemChangedMeanwhile: these three release the lock row first. Other failures are thrown as they are.
+// occurrence of it. deletedFlag receives FLAG_RBIN. A lock row that another transaction has written is
+// thrown as kDbItemBusy (no lock taken); an item that no longer exists as kDbItemGone, one in the
+// deleted items as kDbItemDeleted unless acceptDeleted, and with copyModified (a local time, not 0)
+// one stored later than that as kDbItemChangedMeanwhile: these three release the lock row first.
+// Other failures are thrown as they are.
 void DbExec_I_LOCK(CDbDataBase* db, CDbTransaction* tr, int uid, int kind, const COleDateTime& occurrence,
                    BOOL lockOccurrence, BOOL acceptDeleted, int& deletedFlag, const FILETIME* copyModified);
+// I_LOCK for a master category (kind 150), without checks; a lock held elsewhere is kDbItemBusy.
+void DbExec_I_LOCK_CATEGORY(CDbDataBase* db, CDbTransaction* tr, int categoryUid);
 // D_LOCK: releases the item's lock.
 void DbExec_D_LOCK(CDbDataBase* db, CDbTransaction* tr, int uid);
-// The stored modification time of an item (local time); an item without a row is thrown.
+// V_UPDATE: touches a stored item whose own row this save leaves alone, so other users learn of the
+// change.
+void DbExec_V_UPDATE(CDbDataBase* db, CDbTransaction* tr, int uid);
+// X_ITEM: removes the item for good with everything that belongs to it.
+void DbExec_X_ITEM(CDbDataBase* db, CDbTransaction* tr, int uid);
+// The stored modification time of an item (local time). An item without a row logs kDbItemGone and
+// throws the engine's no-row status (0x14000036).
 void DbExec_BASE(CDbDataBase* db, CDbTransaction* tr, int uid, FILETIME& modified);
-// U_MODIFIED2: stamps the item as modified now by the user; modified receives the new time (local).
-void DbExec_U_MODIFIED2(CDbDataBase* db, CDbTransaction* tr, int uid, const CString& user, FILETIME& modified);
-// I_CATEGORY once per category of the item (the change words are the save's, not read here).
+// U_MODIFIED2: stamps the item as modified now by the connection's user; the new time (local) becomes
+// the item's modification time.
+void DbExec_U_MODIFIED2(CDbDataBase* db, CDbTransaction* tr, CBaseObj& item);
+// I_CATEGORY once per category of the item, prepared once; only when the second change word has the
+// categories bit (0x10) and the item has categories. A link that exists already is no error.
 void DbExec_I_CATEGORY(CDbDataBase* db, CDbTransaction* tr, const CBaseObj& item, DWORD fieldMask, DWORD changeFlags);
 // D_CATEGORIES: removes all category links of the item.
 void DbExec_D_CATEGORIES(CDbDataBase* db, CDbTransaction* tr, int uid);
+// With the categories bit (0x10) of the second change word: the item's links become its category list
+// (D_CATEGORIES, then I_CATEGORY); without it nothing runs.
+void DbReplaceCategories(CDbDataBase* db, CDbTransaction* tr, const CBaseObj& item, DWORD fieldMask,
+                         DWORD changeFlags);
+// V_OPTIMIZE with flags 0: the maintenance pass after bulk changes.
+void DbExec_V_OPTIMIZE(CDbDataBase* db, CDbTransaction* tr);

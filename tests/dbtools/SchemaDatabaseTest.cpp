@@ -101,7 +101,8 @@ TEST(SchemaDatabase, SystemTablesCountTheWholeSchema)
     // Every body has arrived, except those that wait for the function library.
     EXPECT_EQ(Count(db, "RDB$PROCEDURES WHERE RDB$SYSTEM_FLAG = 0 AND RDB$PROCEDURE_SOURCE CONTAINING 'RETURNING_VALUES'"),
               Count(db, "RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME IN ('U_MODIFIED', 'U_MODIFIED2', 'C_PERMISSIONS', "
-                        "'C_PERMISSIONS_O', 'C_PERMISSIONS_UID', 'V_PERMISSIONS')"));
+                        "'C_PERMISSIONS_O', 'C_PERMISSIONS_UID', 'V_PERMISSIONS', 'M_ITEM', 'C_ITEM', 'C_ITEM2', "
+                        "'D_EVENTX', 'D_EVENTXS', 'I_REMINDER')"));
     if (!FunctionLibraryInstalled()) {
         EXPECT_EQ(db.SkippedBodies(), (std::vector<std::string>{"RGETLONG", "RGETTEXT", "RGETFILE", "V_INTEGRITY"}));
     }
@@ -474,8 +475,8 @@ TEST(SchemaDatabase, ReaderMayReadButNotWrite)
                                   ",', 'RITA', NULL, NULL, NULL, NULL, 0, 0, 0, 0, 0, 0, 0, 3, 0)";
     const std::string insertEvent =
         "EXECUTE PROCEDURE I_EVENT(" + Str(FolderOfType(db, 3)) +
-        ", 'RITA', 'RITA', NULL, 0, 0, 'guid', 'Lunch', NULL, 0, '2024-03-05 12:00', '2024-03-05 13:00', NULL, NULL, "
-        "NULL, NULL, 'UTC', NULL, 3, 0, 3, 0, NULL, 0, 0, NULL, 0, NULL, NULL, NULL)";
+        ", 'RITA', 'RITA', NULL, 0, 0, 'guid', 'Lunch', NULL, 0, '2024-03-05 12:00', '2024-03-05 13:00', x'00', "
+        "x'00', NULL, NULL, 'UTC', NULL, 3, 0, 3, 0, NULL, 0, 0, NULL, 0, NULL, NULL, NULL)";
 
     CDbDataBase reader;
     ASSERT_EQ(db.AttachAs(reader, u"RITA", u"READER"), 0);

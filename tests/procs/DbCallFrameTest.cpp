@@ -35,6 +35,18 @@ void InsertNotification(dbtest::SchemaSourceDatabase& database, const CString& u
     ASSERT_EQ(tr.Commit(), 0);
 }
 
+// U_SETTINGSU with a kind of settings it refuses (its INVALID_ARG exception); the code thrown.
+HRESULT RunRefusedSettings(dbtest::SchemaSourceDatabase& database, DbCallSite site, DbFailureLog how)
+{
+    CDbTransaction tr;
+    EXPECT_EQ(tr.Start(database.Db().GetHandlePtr(), TransactionMode::WriteWait), 0);
+    CSQLDataSetter parameters;
+    parameters.AddString(COLID_SZ_USER, 31, u"SYSDBA");
+    parameters.AddLong(COLID_BTYPE, 9);
+    parameters.AddBlobId(COLID_BDATA, nullptr, 1);
+    return dbtest::CodeOf([&] { DbExecNoResult(&database.Db(), &tr, "U_SETTINGSU", &parameters, site, how); });
+}
+
 } // namespace
 
 TEST(DbCallFrame, StatementTextsOfTheThreeForms)
@@ -142,19 +154,8 @@ TEST(DbCallFrame, AFailureIsLoggedAtTheCallersPositionAndThrownAsItsCode)
 {
     dbtest::SchemaSourceDatabase database;
     testsupport::CapturedAppLog log;
-    CDbTransaction tr;
-    ASSERT_EQ(tr.Start(database.Db().GetHandlePtr(), TransactionMode::WriteWait), 0);
-    CSQLDataSetter parameters;
-    parameters.AddString(COLID_SZ_USER, 31, u"SYSDBA");
-    parameters.AddLong(COLID_BTYPE, 9); // refused by the procedure with its INVALID_ARG exception
-    parameters.AddBlobId(COLID_BDATA, nullptr, 1);
-    HRESULT code = 0;
-    try {
-        DbExecNoResult(&database.Db(), &tr, "U_SETTINGSU", &parameters, DbCallSite{"DbScriptsTest.cpp", 4711});
-    } catch (CDbStatus* status) {
-        code = status->GetCode();
-        delete status;
-    }
+    const HRESULT code =
+        RunRefusedSettings(database, DbCallSite{"DbScriptsTest.cpp", 4711}, DbFailureLog::StatusEntry);
     EXPECT_GE(code, HRESULT(0x80040601));
     EXPECT_LE(code, HRESULT(0x80040609));
     EXPECT_NE(log.Text().find("[DbScriptsTest.cpp:4711]"), std::string::npos) << log.Text();
@@ -178,4 +179,60 @@ TEST(DbCallFrame, AStatementThatCannotBePreparedIsThrown)
     }
     EXPECT_NE(code, 0);
     EXPECT_NE(log.Text().find("NO_SUCH_TABLE"), std::string::npos);
+}
+
+TEST(DbCallFrame, APerElementCallIsPreparedOnceAndRunForEachElement)
+{
+    CSQLDataSetter occurrence;
+    occurrence.AddLong(COLID_UID, 7);
+    occurrence.AddDateTime(COLID_DT_INSTANCE, COleDateTime(2030, 3, 10, 10, 0, 0));
+    AddOptionalString(occurrence, COLID_SZ_USER_MODIFIED, 31, CString());
+    EXPECT_EQ(BuildProcedureCallText("D_EVENTX", &occurrence), CStringA("EXECUTE PROCEDURE D_EVENTX(?,?,?)"));
+
+    dbtest::SchemaSourceDatabase database;
+    CDbTransaction tr;
+    ASSERT_EQ(tr.Start(database.Db().GetHandlePtr(), TransactionMode::WriteWait), 0);
+    CSQLDataSetter parameters;
+    parameters.AddString(COLID_SZ_USER, 31, u"SYSDBA");
+    parameters.AddLong(COLID_UID, 0);
+    parameters.AddLong(COLID_OBJ, 1000);
+    AddOptionalDateTime(parameters, COLID_DT_INSTANCE, nullptr);
+    AddOptionalString(parameters, COLID_SZ_USER_MODIFIED, 31, CString());
+    parameters.AddInt64(COLID_FLAGS_MODIFIED, 0);
+    AddActionLetter(parameters, COLID_SZ_ACTION, 'L');
+    parameters.AddString(COLID_SZ_TEXT, 255, u"first");
+    CDbElementCall call(&database.Db(), &tr);
+    call.Prepare("I_NOTIFICATION", parameters, nullptr, QDB_SITE);
+    for (int uid : {11, 12, 13}) {
+        parameters.SetLong(COLID_UID, uid);
+        parameters.SetString(COLID_SZ_TEXT, uid == 13 ? CString(u"last") : CString(u"middle"));
+        EXPECT_EQ(call.Execute(), 0) << uid;
+    }
+    call.Drop(QDB_SITE);
+    ASSERT_EQ(tr.Commit(), 0);
+    EXPECT_EQ(database.QueryInt("SELECT COUNT(*) FROM NOTIFICATIONS WHERE UID BETWEEN 11 AND 13"), 3);
+    EXPECT_EQ(database.QueryInt("SELECT UID FROM NOTIFICATIONS WHERE SZ_TEXT = 'last'"), 13);
+}
+
+TEST(DbCallFrame, ATextIsNeverCutInsideACharacter)
+{
+    dbtest::SchemaSourceDatabase database;
+    // 254 units and a character of two units: the character does not fit into 255 and goes whole.
+    CString text(u'a', 254);
+    text += u"\U0001F600";
+    InsertNotification(database, u"SYSDBA", 3, text);
+    EXPECT_EQ(database.QueryInt("SELECT CHAR_LENGTH(SZ_TEXT) FROM NOTIFICATIONS WHERE UID = 3"), 254);
+    InsertNotification(database, u"SYSDBA", 4, CString(u'a', 253) + CString(u"\U0001F600"));
+    EXPECT_EQ(database.QueryInt("SELECT OCTET_LENGTH(SZ_TEXT) FROM NOTIFICATIONS WHERE UID = 4"), 253 + 4);
+}
+
+TEST(DbCallFrame, AProcedureExceptionCanBeLoggedWithItsMessage)
+{
+    dbtest::SchemaSourceDatabase database;
+    testsupport::CapturedAppLog log;
+    EXPECT_EQ(RunRefusedSettings(database, DbCallSite{"DbScriptsTest.cpp", 4712}, DbFailureLog::ProcedureMessage),
+              HRESULT(0x80040601));
+    EXPECT_TRUE(log.Contains("0x80040601")) << log.Text();
+    EXPECT_TRUE(log.Contains("INVALID_ARG")) << log.Text();
+    EXPECT_TRUE(log.Contains("[DbScriptsTest.cpp:4712]")) << log.Text();
 }

@@ -492,14 +492,22 @@ CREATE PROCEDURE I_CATEGORY (
     UID INTEGER,
     UID_CATEGORY INTEGER)
 AS
+-- Links item UID to category UID_CATEGORY. A link that exists already is refused by the table's key (the
+-- writer that runs this per category takes that refusal as done); a missing item or category by the keys
+-- to BASE and MCATEGORIES.
 BEGIN
+    INSERT INTO CATEGORIES (UID, UID_CATEGORY) VALUES (:UID, :UID_CATEGORY);
 END^
 
 -- Removes every category from an item.
 CREATE PROCEDURE D_CATEGORIES (
     UID INTEGER)
 AS
+-- Removes every category link of item UID once V_PERMISSIONS allows the current user to change it
+-- (INVALID_DAT for a missing item, INVALID_PERM, LOCKED_ITEM, PRIVATE_ITEM).
 BEGIN
+    EXECUTE PROCEDURE V_PERMISSIONS(UID, 1);
+    DELETE FROM CATEGORIES WHERE UID = :UID;
 END^
 
 -- The categories of an item of a kind.

@@ -92,8 +92,24 @@ RETURNS (
     DT_MODIFIED TIMESTAMP,
     SZ_USER_MODIFIED SYSNAME31)
 AS
+-- The notifications waiting for user SZ_USER (NULL: the current user), newest first; GET_PUBLIC 1 adds
+-- those of the public pseudo user ('$PUBLIC'), GET_OTHER 1 those waiting for every other user. The owner
+-- is the item's (or the one the notification recorded when the item is gone).
 BEGIN
-    SUSPEND;
+    IF (SZ_USER IS NULL OR SZ_USER = '') THEN
+        SZ_USER = CURRENT_USER;
+    FOR SELECT N.NUM, N.UID, N.OBJ, N.DT_INSTANCE, N.DT_START, N.SZ_TEXT, N.FLAG_LOCKED,
+               COALESCE(B.SZ_USER_OWNER, N.SZ_USER_OWNER), N.FLAG_PUBLIC, N.FLAGS_MODIFIED, N.SZ_ACTSRC, N.SZ_ACTION,
+               N.DT_MODIFIED, N.SZ_USER_MODIFIED
+        FROM NOTIFICATIONS N LEFT JOIN BASE B ON B.UID = N.UID AND N.OBJ BETWEEN 3 AND 6
+        WHERE N.SZ_USER = :SZ_USER
+           OR (:GET_PUBLIC = 1 AND N.SZ_USER = '$PUBLIC')
+           OR (:GET_OTHER = 1 AND N.SZ_USER <> '$PUBLIC')
+        ORDER BY N.NUM DESC
+        INTO :NUM, :UID, :OBJ, :DT_INSTANCE, :DT_START, :SZ_TEXT, :FLAG_LOCKED, :SZ_USER_OWNER, :FLAG_PUBLIC,
+             :FLAGS_MODIFIED, :SZ_ACTSRC, :SZ_ACTION, :DT_MODIFIED, :SZ_USER_MODIFIED
+    DO
+        SUSPEND;
 END^
 
 -- Deletes notifications selected by number and item.
@@ -101,7 +117,11 @@ CREATE PROCEDURE D_NOTIFICATIONSBYUID (
     NUM INTEGER,
     UID INTEGER)
 AS
+-- Deletes the current user's notifications of item UID numbered up to NUM (NULL or 0: all of them), once
+-- he has taken them in.
 BEGIN
+    DELETE FROM NOTIFICATIONS
+    WHERE SZ_USER = CURRENT_USER AND UID = :UID AND (COALESCE(:NUM, 0) = 0 OR NUM <= :NUM);
 END^
 
 -- Deletes notifications older than a time (public and other users' as asked) and returns a number.

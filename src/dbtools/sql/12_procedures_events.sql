@@ -610,7 +610,30 @@ RETURNS (
     DT_MODIFIED_E TIMESTAMP,
     DT_MODIFIED TIMESTAMP)
 AS
+-- Writes a new event: its BASE row (owner, creator and modifier default to the current user; FLAG_ACCESS
+-- 0 normal, 1 private, 2 shared; SZ_USER_DELETED marks an event that is born in the deleted items), its
+-- entry in folder UIDFOLDER and its EVENTS row with the times as given (UTC for a timed event, local
+-- time for an all-day one). The folder must exist and the current user may write into it
+-- (C_PERMISSIONS_F: INVALID_DAT, INVALID_PERM). UID is the new event, DT_MODIFIED and DT_MODIFIED_E its
+-- modification times (UTC), the same moment for a new event.
 BEGIN
+    EXECUTE PROCEDURE C_PERMISSIONS_F(NULL, UIDFOLDER, 1);
+    UID = GEN_ID(UIDGEN, 1);
+    INSERT INTO BASE (UID, OBJ, FLAG_LOCKED, FLAG_ACCESS, SZ_USER_OWNER, SZ_USER_CREATED, SZ_USER_MODIFIED,
+                      SZ_USER_DELETED, GUID)
+    VALUES (:UID, 3, IIF(COALESCE(:FLAG_LOCKED, 0) = 0, 0, 1), COALESCE(:FLAG_ACCESS, 0), :SZ_USER_OWNER,
+            :SZ_USER_CREATED, :SZ_USER_CREATED, :SZ_USER_DELETED, :GUID);
+    INSERT INTO FOLDERCONTENT (UIDFOLDER, UID) VALUES (:UIDFOLDER, :UID);
+    SELECT DT_MODIFIED FROM BASE WHERE UID = :UID INTO :DT_MODIFIED;
+    INSERT INTO EVENTS (UID, ALLDAY, DT_START, DT_END, SZ_NAME, SZ_LOCATION, PRIORITY, STATUS, FLAG_SHOWTIMEAS,
+                        RECUR_FLAGS, RECUR_WEEK_START, RECUR_SPAN, RECUR_DAY, RECUR_END_COUNT, RECUR_START, RECUR_END,
+                        DT_MODIFIED_E, SZ_TZIDS, SZ_TZIDE, SZ_TZS, SZ_TZE, BIN_TZS, BIN_TZE, NOTES_RB, NOTES_TB)
+    VALUES (:UID, IIF(COALESCE(:ALLDAY, 0) = 0, 0, 1), :DT_START, :DT_END, :SZ_NAME, :SZ_LOCATION, :PRIORITY,
+            COALESCE(:STATUS, 0), COALESCE(:FLAG_SHOWTIMEAS, 3), COALESCE(:RECUR_FLAGS, 0), :RECUR_WEEK_START,
+            COALESCE(:RECUR_SPAN, 0), COALESCE(:RECUR_DAY, 0), COALESCE(:RECUR_END_COUNT, 0), :RECUR_START,
+            :RECUR_END, :DT_MODIFIED, :SZ_TZIDS, :SZ_TZIDE, :SZ_TZS, :SZ_TZE, :BIN_TZS, :BIN_TZE, :NOTES_RB,
+            :NOTES_TB);
+    DT_MODIFIED_E = DT_MODIFIED;
 END^
 
 -- Updates an event; F_NOTES says whether the description is written; returns the modification times.
@@ -649,7 +672,36 @@ RETURNS (
     DT_MODIFIED_E TIMESTAMP,
     DT_MODIFIED TIMESTAMP)
 AS
+-- Rewrites event UID once V_PERMISSIONS allows the current user to change it (INVALID_DAT for a missing
+-- event, INVALID_PERM, LOCKED_ITEM, PRIVATE_ITEM): its EVENTS row (the description only with F_NOTES 1),
+-- its owner (an empty one stays), access level and lock flag, and its folder. The modifier is
+-- SZ_USER_MODIFIED, NULL for the current user. The stored occurrences are left as they are. Returns
+-- the event's own and the item's modification times (UTC).
 BEGIN
+    EXECUTE PROCEDURE V_PERMISSIONS(UID, 1);
+    IF (SZ_USER_MODIFIED IS NULL OR SZ_USER_MODIFIED = '') THEN
+        SZ_USER_MODIFIED = CURRENT_USER;
+    UPDATE BASE SET FLAG_ACCESS = COALESCE(:FLAG_ACCESS, FLAG_ACCESS),
+                    FLAG_LOCKED = IIF(COALESCE(:FLAG_LOCKED, 0) = 0, 0, 1),
+                    SZ_USER_OWNER = COALESCE(NULLIF(:SZ_USER_OWNER, ''), SZ_USER_OWNER),
+                    SZ_USER_MODIFIED = :SZ_USER_MODIFIED
+    WHERE UID = :UID;
+    IF (UIDFOLDER IS NOT NULL) THEN
+        UPDATE FOLDERCONTENT SET UIDFOLDER = :UIDFOLDER WHERE UID = :UID AND UIDFOLDER <> :UIDFOLDER;
+    UPDATE EVENTS SET ALLDAY = IIF(COALESCE(:ALLDAY, 0) = 0, 0, 1), DT_START = :DT_START, DT_END = :DT_END,
+                      SZ_NAME = :SZ_NAME, SZ_LOCATION = :SZ_LOCATION, PRIORITY = :PRIORITY,
+                      STATUS = COALESCE(:STATUS, 0), FLAG_SHOWTIMEAS = COALESCE(:FLAG_SHOWTIMEAS, 3),
+                      RECUR_FLAGS = COALESCE(:RECUR_FLAGS, 0), RECUR_WEEK_START = :RECUR_WEEK_START,
+                      RECUR_SPAN = COALESCE(:RECUR_SPAN, 0), RECUR_DAY = COALESCE(:RECUR_DAY, 0),
+                      RECUR_END_COUNT = COALESCE(:RECUR_END_COUNT, 0), RECUR_START = :RECUR_START,
+                      RECUR_END = :RECUR_END, SZ_TZIDS = :SZ_TZIDS, SZ_TZIDE = :SZ_TZIDE, SZ_TZS = :SZ_TZS,
+                      SZ_TZE = :SZ_TZE, BIN_TZS = :BIN_TZS, BIN_TZE = :BIN_TZE,
+                      NOTES_RB = IIF(:F_NOTES = 1, :NOTES_RB, NOTES_RB),
+                      NOTES_TB = IIF(:F_NOTES = 1, :NOTES_TB, NOTES_TB),
+                      SZ_USER_MODIFIED = :SZ_USER_MODIFIED
+    WHERE UID = :UID;
+    SELECT E.DT_MODIFIED_E, B.DT_MODIFIED FROM EVENTS E JOIN BASE B ON B.UID = E.UID WHERE E.UID = :UID
+    INTO :DT_MODIFIED_E, :DT_MODIFIED;
 END^
 
 -- Inserts or replaces a changed or deleted occurrence of a recurring event; returns the modification times.
@@ -681,7 +733,37 @@ RETURNS (
     DT_MODIFIED_X TIMESTAMP,
     DT_MODIFIED TIMESTAMP)
 AS
+-- Stores the occurrence DT_INSTANCE (the series' own time of the occurrence, as the pattern gives it) of
+-- event UID as changed or, with FLAG_DELETED 1, as deleted, replacing a stored one, once V_PERMISSIONS
+-- allows the current user to change the event. DT_INST_START and DT_INST_END are where the occurrence
+-- lies in the series (UTC), DT_START and DT_END where it lies now. A value that is NULL follows the
+-- series. The description is written only with F_NOTES 1; otherwise a stored occurrence keeps its own
+-- and a new one has none. Returns the occurrence's and the event's modification times (UTC).
 BEGIN
+    EXECUTE PROCEDURE V_PERMISSIONS(UID, 1);
+    IF (SZ_USER_MODIFIED IS NULL OR SZ_USER_MODIFIED = '') THEN
+        SZ_USER_MODIFIED = CURRENT_USER;
+    IF (EXISTS (SELECT 1 FROM EVENTSX WHERE UID = :UID AND DT_INSTANCE = :DT_INSTANCE)) THEN
+        UPDATE EVENTSX SET FLAG_DELETED = IIF(COALESCE(:FLAG_DELETED, 0) = 0, 0, 1), DT_INST_START = :DT_INST_START,
+                           DT_INST_END = :DT_INST_END, ALLDAY = IIF(COALESCE(:ALLDAY, 0) = 0, 0, 1),
+                           DT_START = :DT_START, DT_END = :DT_END, SZ_NAME = :SZ_NAME, SZ_LOCATION = :SZ_LOCATION,
+                           PRIORITY = :PRIORITY, STATUS = COALESCE(:STATUS, 0), FLAG_SHOWTIMEAS = :FLAG_SHOWTIMEAS,
+                           SZ_TZIDS = :SZ_TZIDS, SZ_TZIDE = :SZ_TZIDE, SZ_TZS = :SZ_TZS, SZ_TZE = :SZ_TZE,
+                           BIN_TZS = :BIN_TZS, BIN_TZE = :BIN_TZE,
+                           NOTES_RB = IIF(:F_NOTES = 1, :NOTES_RB, NOTES_RB),
+                           NOTES_TB = IIF(:F_NOTES = 1, :NOTES_TB, NOTES_TB),
+                           SZ_USER_MODIFIED = :SZ_USER_MODIFIED
+        WHERE UID = :UID AND DT_INSTANCE = :DT_INSTANCE;
+    ELSE
+        INSERT INTO EVENTSX (UID, DT_INSTANCE, FLAG_DELETED, DT_INST_START, DT_INST_END, ALLDAY, DT_START, DT_END,
+                             SZ_NAME, SZ_LOCATION, PRIORITY, STATUS, FLAG_SHOWTIMEAS, SZ_USER_MODIFIED, SZ_TZIDS,
+                             SZ_TZIDE, SZ_TZS, SZ_TZE, BIN_TZS, BIN_TZE, NOTES_RB, NOTES_TB)
+        VALUES (:UID, :DT_INSTANCE, IIF(COALESCE(:FLAG_DELETED, 0) = 0, 0, 1), :DT_INST_START, :DT_INST_END,
+                IIF(COALESCE(:ALLDAY, 0) = 0, 0, 1), :DT_START, :DT_END, :SZ_NAME, :SZ_LOCATION, :PRIORITY,
+                COALESCE(:STATUS, 0), :FLAG_SHOWTIMEAS, :SZ_USER_MODIFIED, :SZ_TZIDS, :SZ_TZIDE, :SZ_TZS, :SZ_TZE,
+                :BIN_TZS, :BIN_TZE, IIF(:F_NOTES = 1, :NOTES_RB, NULL), IIF(:F_NOTES = 1, :NOTES_TB, NULL));
+    SELECT X.DT_MODIFIED_X, B.DT_MODIFIED FROM EVENTSX X JOIN BASE B ON B.UID = X.UID
+    WHERE X.UID = :UID AND X.DT_INSTANCE = :DT_INSTANCE INTO :DT_MODIFIED_X, :DT_MODIFIED;
 END^
 
 -- Removes the exception of one occurrence; returns the modification time.
@@ -692,7 +774,15 @@ CREATE PROCEDURE D_EVENTX (
 RETURNS (
     DT_MODIFIED TIMESTAMP)
 AS
+-- Removes the stored occurrence DT_INSTANCE of event UID (its attachment links go with it, EVENTSX_BD, and
+-- so do its own links) once V_PERMISSIONS allows the current user to change the event; nothing stored
+-- is no error. The event is stamped as modified by SZ_USER_MODIFIED (NULL: the current user); returns
+-- its modification time (UTC).
 BEGIN
+    EXECUTE PROCEDURE V_PERMISSIONS(UID, 1);
+    DELETE FROM EVENTSX WHERE UID = :UID AND DT_INSTANCE = :DT_INSTANCE;
+    DELETE FROM LINKEDITEMS WHERE UID = :UID AND DT_INSTANCE = :DT_INSTANCE;
+    EXECUTE PROCEDURE U_MODIFIED2(UID, SZ_USER_MODIFIED) RETURNING_VALUES :DT_MODIFIED;
 END^
 
 -- Removes the exceptions of an event as FLAGS says; returns the modification time.
@@ -702,7 +792,18 @@ CREATE PROCEDURE D_EVENTXS (
 RETURNS (
     DT_MODIFIED TIMESTAMP)
 AS
+-- Removes stored occurrences of event UID once V_PERMISSIONS allows the current user to change it:
+-- FLAGS 1 every one (the pattern changed: no stored occurrence fits any more), FLAGS 0 the changed
+-- ones only, so that the occurrences the user deleted stay deleted. Their own links go with them. The
+-- event is stamped as modified; returns its modification time (UTC).
 BEGIN
+    EXECUTE PROCEDURE V_PERMISSIONS(UID, 1);
+    DELETE FROM LINKEDITEMS L
+    WHERE L.UID = :UID AND L.DT_INSTANCE IS NOT NULL
+      AND (:FLAGS = 1 OR NOT EXISTS (SELECT 1 FROM EVENTSX X
+                                     WHERE X.UID = L.UID AND X.DT_INSTANCE = L.DT_INSTANCE AND X.FLAG_DELETED = 1));
+    DELETE FROM EVENTSX WHERE UID = :UID AND (:FLAGS = 1 OR FLAG_DELETED = 0);
+    EXECUTE PROCEDURE U_MODIFIED2(UID, NULL) RETURNING_VALUES :DT_MODIFIED;
 END^
 
 -- One event with everything the editor needs, including the user's reminder.
@@ -874,7 +975,59 @@ CREATE PROCEDURE I_REMINDER (
     DT_REMINDER_LATEST TIMESTAMP,
     SZ_STR TEXTMAX)
 AS
+-- Stores user SZ_USER's reminder of item UID (NULL user: the current user), replacing the one stored.
+-- The times are local and kept as given; DT_REMINDER_LATEST NULL means no reminder has been handled. For
+-- an event (OBJ 3) SZ_STR lists its reminder spans in whole minutes joined by commas ("15,60,1440"); they
+-- replace the event's spans, which are kept in days under the user name DBA for every user, as the
+-- readers read them (nothing is kept when there is no such user). A user sets only his own reminders
+-- unless he is an administrator (INVALID_PERM); a missing item raises INVALID_DAT.
+DECLARE VARIABLE RIGHTS INTEGER;
+DECLARE VARIABLE REST VARCHAR(8191);
+DECLARE VARIABLE PART VARCHAR(8191);
+DECLARE VARIABLE COMMA INTEGER;
+DECLARE VARIABLE SPAN DOUBLE PRECISION;
 BEGIN
+    IF (SZ_USER IS NULL OR SZ_USER = '') THEN
+        SZ_USER = CURRENT_USER;
+    IF (SZ_USER <> CURRENT_USER) THEN
+    BEGIN
+        EXECUTE PROCEDURE C_PERMISSIONS_U(NULL) RETURNING_VALUES :RIGHTS;
+        IF (BIN_AND(RIGHTS, 512) = 0) THEN
+            EXCEPTION INVALID_PERM;
+    END
+    IF (NOT EXISTS (SELECT 1 FROM BASE WHERE UID = :UID)) THEN
+        EXCEPTION INVALID_DAT;
+    UPDATE OR INSERT INTO REMINDERS (UID, SZ_USER, OBJ, FLAG_DONT_SHOW_IF_OVER, FLAG_SNOOZED, SNOOZE_SPAN,
+                                     DT_REMINDER_REAL, DT_INSTANCE, DT_INSTANCE_START, DT_REMINDER_LATEST)
+    VALUES (:UID, :SZ_USER, :OBJ, IIF(COALESCE(:FLAG_DONT_SHOW_IF_OVER, 0) = 0, 0, 1),
+            IIF(COALESCE(:FLAG_SNOOZED, 0) = 0, 0, 1), :SNOOZE_SPAN, :DT_REMINDER_REAL, :DT_INSTANCE,
+            :DT_INSTANCE_START, :DT_REMINDER_LATEST)
+    MATCHING (UID, SZ_USER);
+    IF (OBJ <> 3 OR NOT EXISTS (SELECT 1 FROM USERS WHERE SZ_USER = 'DBA')) THEN
+        EXIT;
+    DELETE FROM EVENT_REMINDER_VALUES WHERE UID = :UID AND SZ_USER = 'DBA';
+    REST = COALESCE(SZ_STR, '');
+    WHILE (REST <> '') DO
+    BEGIN
+        COMMA = POSITION(',' IN REST);
+        IF (COMMA = 0) THEN
+        BEGIN
+            PART = TRIM(REST);
+            REST = '';
+        END
+        ELSE
+        BEGIN
+            PART = TRIM(SUBSTRING(REST FROM 1 FOR COMMA - 1));
+            REST = SUBSTRING(REST FROM COMMA + 1);
+        END
+        IF (PART <> '') THEN
+        BEGIN
+            SPAN = CAST(PART AS DOUBLE PRECISION) / 1440;
+            IF (NOT EXISTS (SELECT 1 FROM EVENT_REMINDER_VALUES
+                            WHERE UID = :UID AND SZ_USER = 'DBA' AND REMINDER_SPAN = :SPAN)) THEN
+                INSERT INTO EVENT_REMINDER_VALUES (UID, SZ_USER, REMINDER_SPAN) VALUES (:UID, 'DBA', :SPAN);
+        END
+    END
 END^
 
 -- Updates the user's reminder of an item (NEXT_OK: move on to the next occurrence); SZ_STR carries the reminder
@@ -893,7 +1046,13 @@ CREATE PROCEDURE U_REMINDER (
     DT_REMINDER_LATEST TIMESTAMP,
     SZ_STR TEXTMAX)
 AS
+-- As I_REMINDER, for a stored item. NEXT_OK 1: the reminder stands at the values given; NEXT_OK 0: the
+-- item has no reminder left for the user, his row goes (the event's spans are stored all the same).
 BEGIN
+    EXECUTE PROCEDURE I_REMINDER(SZ_USER, UID, OBJ, FLAG_DONT_SHOW_IF_OVER, FLAG_SNOOZED, SNOOZE_SPAN,
+                                 DT_REMINDER_REAL, DT_INSTANCE, DT_INSTANCE_START, DT_REMINDER_LATEST, SZ_STR);
+    IF (COALESCE(NEXT_OK, 0) = 0) THEN
+        DELETE FROM REMINDERS WHERE UID = :UID AND SZ_USER = COALESCE(NULLIF(:SZ_USER, ''), CURRENT_USER);
 END^
 
 -- The next reminder time of an event for the user from an occurrence on.

@@ -1,0 +1,266 @@
+#include "procs/DbEventWriters.h"
+
+#include "core/dates/SupportTimeZone.h"
+#include "core/text/StringConversions.h"
+#include "db/ColumnIds.h"
+#include "db/DbCallFrame.h"
+#include "db/LogDbStatus.h"
+#include "items/CEventObj.h"
+#include "procs/DbItemNotes.h"
+#include "procs/DbScriptsItemSave.h"
+#include "procs/DomainWidths.h"
+
+namespace {
+
+constexpr int kEventNotesKept = 4096;
+constexpr DWORD kEventRowWritten = 0x00100000;
+constexpr DWORD kExceptionSaved = 0x20000000 | 0x40000000;
+
+// The database's bounds of a stored time.
+const COleDateTime kEarliestStart(1601, 1, 1, 0, 0, 0);
+const COleDateTime kLatestEnd(4001, 1, 1, 0, 0, 0);
+
+struct StoredTimes {
+    COleDateTime start;
+    COleDateTime end;
+};
+
+StoredTimes ToStoredTimes(BOOL allDay, const COleDateTime& start, const COleDateTimeSpan& duration)
+{
+    if (allDay)
+        return {start, start + duration};
+    return {LocalToUtcDateTime(start), LocalToUtcDateTime(start + duration)};
+}
+
+[[noreturn]] void Refuse(const char16_t* why, DbCallSite site)
+{
+    ThrowDbCode(E_INVALIDARG, CString(why), CString(), site.file, site.line);
+}
+
+struct ZoneBlobs {
+    ISC_QUAD start{};
+    ISC_QUAD end{};
+};
+
+// Both zone records as the object holds them; the start zone must have a standard name.
+void CheckStartZone(const EventTimes& times, DbCallSite site)
+{
+    if (!HasZoneStandardName(&times.startZone.record))
+        Refuse(u"The start zone has no standard name", site);
+}
+
+ZoneBlobs WriteZoneBlobs(CDbDataBase* db, CDbTransaction* tr, const EventTimes& times, DbCallSite site)
+{
+    ZoneBlobs blobs;
+    blobs.start = DbWriteBlob(db, tr, &times.startZone.record, sizeof times.startZone.record, site);
+    blobs.end = DbWriteBlob(db, tr, &times.endZone.record, sizeof times.endZone.record, site);
+    return blobs;
+}
+
+void AddZones(CSQLDataSetter& parameters, const EventTimes& times, const ZoneBlobs& blobs)
+{
+    parameters.AddBlobId(COLID_BIN_TZS, &blobs.start);
+    parameters.AddBlobId(COLID_BIN_TZE, &blobs.end);
+    AddOptionalString(parameters, COLID_SZ_TZIDS, kName255, times.startZone.id);
+    AddOptionalString(parameters, COLID_SZ_TZIDE, kName255, times.endZone.id);
+    parameters.AddString(COLID_SZ_TZS, kName255, times.startZone.name);
+    parameters.AddString(COLID_SZ_TZE, kName255, times.endZone.name);
+}
+
+// The columns the insert and the update share, from SZ_NAME to NOTES_TB, after their own first ones.
+void AddEventRow(CSQLDataSetter& parameters, const CEventObj& event, const StoredTimes& times,
+                 const ZoneBlobs& zones, const DbNotesBlobs& notes)
+{
+    AddOptionalString(parameters, COLID_SZ_NAME, kName255, event.GetStoredName());
+    AddOptionalString(parameters, COLID_SZ_LOCATION, kLocation250, event.GetLocation());
+    parameters.AddLong(COLID_ALLDAY, event.IsAllDay() ? 1 : 0);
+    parameters.AddDateTime(COLID_DT_START, times.start);
+    parameters.AddDateTime(COLID_DT_END, times.end);
+    AddZones(parameters, event.GetTimes(), zones);
+    parameters.AddLong(COLID_PRIORITY, event.GetPriority());
+    parameters.AddLong(COLID_STATUS, event.GetStatus());
+    parameters.AddLong(COLID_FLAG_SHOWTIMEAS, event.GetShowTimeAs());
+    parameters.AddLong(COLID_RECUR_FLAGS, int32_t(event.GetRecurrenceFlags()));
+    parameters.AddLong(COLID_RECUR_WEEK_START, event.GetFirstDayOfWeek());
+    parameters.AddLong(COLID_RECUR_SPAN, event.GetInterval());
+    parameters.AddLong(COLID_RECUR_DAY, event.GetDayOfMonth());
+    parameters.AddDateTime(COLID_RECUR_START, event.GetStartDate(), event.IsRecurring() ? 0 : 1);
+    parameters.AddLong(COLID_RECUR_END_COUNT, event.GetOccurrenceCount());
+    parameters.AddDateTime(COLID_RECUR_END, event.GetEndDate(), event.HasEnd() ? 0 : 1);
+    AddNotesBlobs(parameters, notes);
+}
+
+int AccessFlag(const CEventObj& event) { return event.GetAccessCode() - itemaccess::kCodeNormal; }
+int LockedFlag(const CEventObj& event) { return event.HasStateFlags(itemstate::kLocked) ? 1 : 0; }
+
+void UpdateEventRow(CDbDataBase* db, CDbTransaction* tr, CEventObj& event)
+{
+    const StoredTimes times = ToStoredTimes(event.IsAllDay(), event.GetStart(), event.GetDuration());
+    CheckStartZone(event.GetTimes(), QDB_SITE);
+    const ZoneBlobs zones = WriteZoneBlobs(db, tr, event.GetTimes(), QDB_SITE);
+    const DbNotesBlobs notes = WriteItemNotes(db, tr, event, kEventNotesKept, QDB_SITE);
+    CSQLDataSetter parameters;
+    parameters.AddLong(COLID_UID, event.GetUid());
+    parameters.AddLong(COLID_UIDFOLDER, event.GetFolderUid());
+    parameters.AddString(COLID_SZ_USER_OWNER, kSysName31, event.GetUserOwner());
+    AddOptionalString(parameters, COLID_SZ_USER_MODIFIED, kSysName31, CString());
+    parameters.AddLong(COLID_FLAG_ACCESS, AccessFlag(event));
+    parameters.AddLong(COLID_FLAG_LOCKED, LockedFlag(event));
+    AddEventRow(parameters, event, times, zones, notes);
+    parameters.AddLong(COLID_F_NOTES, 1);
+    CSQLDataGetter row;
+    row.AddDateTimeColumn(COLID_DT_MODIFIED_E);
+    row.AddDateTimeColumn(COLID_DT_MODIFIED);
+    DbExecOneRow(db, tr, "U_EVENT", &parameters, row, QDB_SITE, DbFailureLog::ProcedureMessage);
+    event.SetModified(UtcToLocalFileTime(row.GetFileTime(COLID_DT_MODIFIED)));
+    event.SetEventModified(UtcToLocalFileTime(row.GetFileTime(COLID_DT_MODIFIED_E)));
+    event.SetLoadFlags(kEventRowWritten);
+}
+
+// The occurrence's place in its series (UTC for a timed exception): its instance date, taken in the
+// series' start zone, and the series' duration.
+StoredTimes InstanceBounds(const CEventObj& series, const CEventInstance& exception, DbCallSite site)
+{
+    COleDateTime start = exception.GetInstanceDate();
+    if (!exception.IsAllDay() && !ZoneTimeToUtc(&series.GetStartZone(), &start))
+        Refuse(u"The instance date cannot be converted in the series' zone", site);
+    return {start, start + series.GetDuration()};
+}
+
+// The exception's notes: its plain text follows its RTF when it overrides the notes and is emptied when
+// it does not; the blobs are written only when the save carries the notes.
+DbNotesBlobs ExceptionNotes(CDbDataBase* db, CDbTransaction* tr, CEventInstance& exception, bool notesFlag,
+                            DbCallSite site)
+{
+    const bool overrides = exception.Overrides(occurrenceoverride::kNotes);
+    const CStringA& rtf = exception.GetNotesRtf();
+    CStringA text;
+    if (overrides && !rtf.IsEmpty()) {
+        text = ConvertNotesToText(rtf, site);
+        exception.SetNotesText(Utf8ToWide(text.GetString()));
+    } else if (!overrides) {
+        exception.SetNotesText(CString());
+    }
+    DbNotesBlobs blobs;
+    if (notesFlag && overrides && !rtf.IsEmpty())
+        blobs = WriteNotesBlobs(db, tr, rtf, text, site);
+    // Overridden notes are sent as blob ids even when none was written: zero ids that say "no notes".
+    blobs.rtfNull = !overrides && rtf.IsEmpty();
+    blobs.textNull = !overrides && blobs.textNull;
+    return blobs;
+}
+
+void ReadModifiedInto(const CSQLDataGetter& row, FILETIME* modified)
+{
+    if (modified != nullptr)
+        *modified = UtcToLocalFileTime(row.GetFileTime(COLID_DT_MODIFIED));
+}
+
+} // namespace
+
+void DbExec_I_EVENT(CDbDataBase* db, CDbTransaction* tr, CEventObj& event, const CString* user)
+{
+    const StoredTimes times = ToStoredTimes(event.IsAllDay(), event.GetStart(), event.GetDuration());
+    if (times.start < kEarliestStart || kLatestEnd < times.end ||
+        times.start.GetStatus() != COleDateTime::valid || times.end.GetStatus() != COleDateTime::valid)
+        Refuse(u"The event's times lie outside the stored range", QDB_SITE);
+    const bool named = user != nullptr && !user->IsEmpty();
+    CString deletedBy;
+    if (event.HasStateFlags(itemstate::kDeleted))
+        deletedBy = named ? *user : db->GetUser();
+    CheckStartZone(event.GetTimes(), QDB_SITE);
+    const ZoneBlobs zones = WriteZoneBlobs(db, tr, event.GetTimes(), QDB_SITE);
+    const DbNotesBlobs notes = WriteItemNotes(db, tr, event, kEventNotesKept, QDB_SITE);
+    CSQLDataSetter parameters;
+    parameters.AddLong(COLID_UIDFOLDER, event.GetFolderUid());
+    parameters.AddString(COLID_SZ_USER_OWNER, kSysName31, event.GetUserOwner());
+    AddOptionalString(parameters, COLID_SZ_USER_CREATED, kSysName31, named ? *user : CString());
+    AddOptionalString(parameters, COLID_SZ_USER_DELETED, kSysName31, deletedBy);
+    parameters.AddLong(COLID_FLAG_ACCESS, AccessFlag(event));
+    parameters.AddLong(COLID_FLAG_LOCKED, LockedFlag(event));
+    parameters.AddString(COLID_GUID, kGuid250, event.GetGuid());
+    AddEventRow(parameters, event, times, zones, notes);
+    CSQLDataGetter row;
+    row.AddLongColumn(COLID_UID);
+    row.AddDateTimeColumn(COLID_DT_MODIFIED_E);
+    row.AddDateTimeColumn(COLID_DT_MODIFIED);
+    DbExecOneRow(db, tr, "I_EVENT", &parameters, row, QDB_SITE);
+    event.SetUid(row.GetLong(COLID_UID));
+    const FILETIME modified = UtcToLocalFileTime(row.GetFileTime(COLID_DT_MODIFIED));
+    event.SetCreated(modified);
+    event.SetModified(modified);
+    event.SetEventModified(UtcToLocalFileTime(row.GetFileTime(COLID_DT_MODIFIED_E)));
+}
+
+void DbExec_U_EVENT(CDbDataBase* db, CDbTransaction* tr, CEventObj& event, DWORD fieldMask, DWORD changeFlags)
+{
+    if ((fieldMask & 0x7F0) != 0 || (changeFlags & 0xF13) != 0)
+        UpdateEventRow(db, tr, event);
+    else if (fieldMask != 0 || (changeFlags & ~DWORD(0xC8)) != 0)
+        DbExec_V_UPDATE(db, tr, event.GetUid());
+}
+
+void DbExec_I_EVENTX(CDbDataBase* db, CDbTransaction* tr, CEventObj& series, CEventInstance& exception,
+                     DWORD fieldMask, DWORD changeFlags)
+{
+    if ((fieldMask & 0x7F3) == 0 && (changeFlags & 0x1) == 0)
+        DbExec_V_UPDATE(db, tr, series.GetUid());
+    const StoredTimes bounds = InstanceBounds(series, exception, QDB_SITE);
+    const StoredTimes times = ToStoredTimes(exception.IsAllDay(), exception.GetStart(), exception.GetDuration());
+    CheckStartZone(exception.GetTimes(), QDB_SITE);
+    const ZoneBlobs zones = WriteZoneBlobs(db, tr, exception.GetTimes(), QDB_SITE);
+    const bool notesFlag = (changeFlags & 0x1) != 0;
+    const DbNotesBlobs notes = ExceptionNotes(db, tr, exception, notesFlag, QDB_SITE);
+    CSQLDataSetter parameters;
+    parameters.AddLong(COLID_UID, series.GetUid());
+    parameters.AddDateTime(COLID_DT_INSTANCE, exception.GetInstanceDate());
+    parameters.AddDateTime(COLID_DT_INST_START, bounds.start);
+    parameters.AddDateTime(COLID_DT_INST_END, bounds.end);
+    parameters.AddString(COLID_SZ_NAME, kName255, exception.GetName(),
+                         exception.Overrides(occurrenceoverride::kName) ? 0 : 1);
+    parameters.AddString(COLID_SZ_LOCATION, kLocation250, exception.GetLocation(),
+                         exception.Overrides(occurrenceoverride::kLocation) ? 0 : 1);
+    parameters.AddLong(COLID_FLAG_DELETED, exception.IsDeleted() ? 1 : 0);
+    AddOptionalString(parameters, COLID_SZ_USER_MODIFIED, kSysName31, CString());
+    parameters.AddLong(COLID_ALLDAY, exception.IsAllDay() ? 1 : 0);
+    parameters.AddDateTime(COLID_DT_START, times.start);
+    parameters.AddDateTime(COLID_DT_END, times.end);
+    AddZones(parameters, exception.GetTimes(), zones);
+    parameters.AddLong(COLID_PRIORITY, exception.GetPriority(), exception.Overrides(occurrenceoverride::kPriority) ? 0 : 1);
+    parameters.AddLong(COLID_STATUS, exception.GetStatus());
+    parameters.AddLong(COLID_FLAG_SHOWTIMEAS, exception.GetShowTimeAs(),
+                       exception.Overrides(occurrenceoverride::kShowTimeAs) ? 0 : 1);
+    AddNotesBlobs(parameters, notes);
+    parameters.AddLong(COLID_F_NOTES, notesFlag ? 1 : 0);
+    CSQLDataGetter row;
+    row.AddDateTimeColumn(COLID_DT_MODIFIED_X);
+    row.AddDateTimeColumn(COLID_DT_MODIFIED);
+    DbExecOneRow(db, tr, "I_EVENTX", &parameters, row, QDB_SITE, DbFailureLog::ProcedureMessage);
+    series.SetModified(UtcToLocalFileTime(row.GetFileTime(COLID_DT_MODIFIED)));
+    exception.SetModified(UtcToLocalFileTime(row.GetFileTime(COLID_DT_MODIFIED_X)));
+    exception.SetChangeFlags(kExceptionSaved);
+}
+
+void DbExec_D_EVENTXS(CDbDataBase* db, CDbTransaction* tr, int uid, BOOL removeAll, FILETIME* modified)
+{
+    CSQLDataSetter parameters;
+    parameters.AddLong(COLID_UID, uid);
+    parameters.AddLong(COLID_FLAGS, removeAll ? 1 : 0);
+    CSQLDataGetter row;
+    row.AddDateTimeColumn(COLID_DT_MODIFIED);
+    DbExecOneRow(db, tr, "D_EVENTXS", &parameters, row, QDB_SITE, DbFailureLog::ProcedureMessage);
+    ReadModifiedInto(row, modified);
+}
+
+void DbExec_D_EVENTX(CDbDataBase* db, CDbTransaction* tr, int uid, const COleDateTime& instanceDate,
+                     FILETIME* modified)
+{
+    CSQLDataSetter parameters;
+    parameters.AddLong(COLID_UID, uid);
+    parameters.AddDateTime(COLID_DT_INSTANCE, instanceDate);
+    AddOptionalString(parameters, COLID_SZ_USER_MODIFIED, kSysName31, CString());
+    CSQLDataGetter row;
+    row.AddDateTimeColumn(COLID_DT_MODIFIED);
+    DbExecOneRow(db, tr, "D_EVENTX", &parameters, row, QDB_SITE, DbFailureLog::ProcedureMessage);
+    ReadModifiedInto(row, modified);
+}
