@@ -381,10 +381,14 @@ HRESULT ImportICalFromParser(CImportInfoICAL& context, CICalContext& icalContext
 {
     QLOG_LINE(u"<src>", 1);
     HRESULT last = S_OK;
-    char* line = nullptr;
-    do {
-        line = icalparser_get_line(parser, ICalReadLine);
+    bool more = true;
+    while (more) {
+        // The parser hands over each line it assembles; the caller frees it.
+        char* line = icalparser_get_line(parser, ICalReadLine);
+        more = line != nullptr;
         icalcomponent* calendar = icalparser_add_line(parser, line);
+        if (line)
+            icalmemory_free_buffer(line);
         if (!calendar)
             continue;
         if (context.m_storedItemCount == -1)
@@ -393,7 +397,7 @@ HRESULT ImportICalFromParser(CImportInfoICAL& context, CICalContext& icalContext
         icalcomponent_free(calendar);
         if (!IsSkipCode(last))
             return QLOG_ERROR(last, CString());
-    } while (line);
+    }
     return last;
 }
 

@@ -79,12 +79,13 @@ bool ICalTimeToDateTime(const icaltimetype& time, COleDateTime& date)
     if (icaltime_is_null_time(time))
         return false;
     if (time.year > 1601) {
-        if (!ICalFieldsToDateTime(time.year, time.month, time.day, time.hour, time.minute, time.second, date))
-            return false;
+        COleDateTime value;
+        value.SetDateTime(time.year, time.month, time.day, time.hour, time.minute, time.second);
         COleDateTime day;
-        day.SetDate(date.GetYear(), date.GetMonth(), date.GetDay());
-        if (!InRange(day))
+        day.SetDate(time.year, time.month, time.day);
+        if (value.GetStatus() != COleDateTime::valid || !InRange(day))
             return false;
+        date = value;
     }
     if (!time.is_date && icaltime_is_utc(time))
         date = UtcToLocalDateTime(date);
