@@ -219,15 +219,7 @@ HRESULT ReadTaskRule(icalcomponent* component, CTaskObj& task, const TaskDates& 
 
 void ReadTaskExtensions(CImportInfoICAL& context, icalcomponent* component, CTaskObj& task)
 {
-    icalcomponent* inner = icalcomponent_get_inner(component);
-    for (icalproperty* p = icalcomponent_get_first_property(inner, ICAL_X_PROPERTY); p;
-         p = icalcomponent_get_next_property(inner, ICAL_X_PROPERTY)) {
-        const char* rawName = icalproperty_get_x_name(p);
-        const CStringA name(rawName ? rawName : "");
-        const CString value = DecodeICalText(icalproperty_get_x(p));
-        if (value.IsEmpty())
-            continue;
-        const int number = ReadICalNumber(value);
+    ForEachExtension(component, [&](const CStringA& name, const CString& value, int number) {
         if (name == GetXPropertyName(icalx::kItemType)) {
             ApplyItemTypeCategory(context, task, value, categoryflag::kForTasks);
         } else if (name == GetXPropertyName(icalx::kLocked)) {
@@ -237,7 +229,7 @@ void ReadTaskExtensions(CImportInfoICAL& context, icalcomponent* component, CTas
             if (!task.IsCompleted() && (number == 1 || number == 2 || number == 4 || number == 5))
                 task.SetStatus(BYTE(number - 1));
         }
-    }
+    });
 }
 
 void ReadTaskReminder(CImportInfoICAL& context, CICalContext& icalContext, icalcomponent* component, CTaskObj& task)

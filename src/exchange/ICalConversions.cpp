@@ -2,27 +2,17 @@
 
 #include "core/dates/SupportTimeZone.h"
 #include "exchange/CICalContext.h"
+#include "items/ItemDates.h"
 
 #include <cmath>
 #include <vector>
 
 namespace {
 
-const COleDateTime& LowerBound()
-{
-    static const COleDateTime bound(1601, 1, 1, 0, 0, 0);
-    return bound;
-}
-
-const COleDateTime& UpperBound()
-{
-    static const COleDateTime bound(4001, 1, 1, 0, 0, 0);
-    return bound;
-}
-
 bool InRange(const COleDateTime& date)
 {
-    return date.GetStatus() == COleDateTime::valid && !(date < LowerBound()) && !(UpperBound() < date);
+    return date.GetStatus() == COleDateTime::valid && !(date < itemdates::RangeStart()) &&
+           !(itemdates::RangeEnd() < date);
 }
 
 bool Tolerated(icalproperty* error)

@@ -246,15 +246,7 @@ int BusyStatusValue(CString value)
 bool ReadExtensions(CImportInfoICAL& context, icalcomponent* component, CEventObj& event)
 {
     bool dontShowIfOver = false;
-    icalcomponent* inner = icalcomponent_get_inner(component);
-    for (icalproperty* p = icalcomponent_get_first_property(inner, ICAL_X_PROPERTY); p;
-         p = icalcomponent_get_next_property(inner, ICAL_X_PROPERTY)) {
-        const char* rawName = icalproperty_get_x_name(p);
-        const CStringA name(rawName ? rawName : "");
-        const CString value = DecodeICalText(icalproperty_get_x(p));
-        if (value.IsEmpty())
-            continue;
-        const int number = ReadICalNumber(value);
+    ForEachExtension(component, [&](const CStringA& name, const CString& value, int number) {
         if (name == GetXPropertyName(icalx::kItemType)) {
             ApplyItemTypeCategory(context, event, value, categoryflag::kForEvents);
         } else if (name == GetXPropertyName(icalx::kLocked)) {
@@ -277,7 +269,7 @@ bool ReadExtensions(CImportInfoICAL& context, icalcomponent* component, CEventOb
         } else if (name == GetXPropertyName(icalx::kCdoImportance)) {
             event.SetPriority(number == 0 ? 4 : number == 2 ? 2 : kDefaultPriority);
         }
-    }
+    });
     return dontShowIfOver;
 }
 

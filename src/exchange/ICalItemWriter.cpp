@@ -7,6 +7,7 @@
 #include "core/paths/PathHelpers.h"
 #include "core/text/StringConversions.h"
 #include "exchange/CICalContext.h"
+#include "exchange/ICalConversions.h"
 #include "exchange/ICalDocument.h"
 #include "exchange/LibicalSupport.h"
 #include "items/CCategoryMan.h"
@@ -41,16 +42,6 @@ void AddX(icalcomponent* component, int code, const CStringA& value)
     icalproperty* property = icalproperty_new_x(value);
     icalproperty_set_x_name(property, GetXPropertyName(code));
     icalcomponent_add_property(component, property);
-}
-
-icaltimetype DateValue(const COleDateTime& date)
-{
-    icaltimetype time = icaltime_null_time();
-    time.year = date.GetYear();
-    time.month = date.GetMonth();
-    time.day = date.GetDay();
-    time.is_date = 1;
-    return time;
 }
 
 bool FileTimeToUtcICal(const FILETIME& local, icaltimetype& time)
@@ -128,7 +119,7 @@ icalproperty* TimeProperty(CICalContext& context, icalproperty* (*make)(icaltime
                            const COleDateTime& value, const TIME_ZONE_INFORMATION& zone, bool valueIsZoneTime)
 {
     if (allDay)
-        return value.GetStatus() == COleDateTime::valid ? make(DateValue(value)) : nullptr;
+        return value.GetStatus() == COleDateTime::valid ? make(ICalDateOf(value)) : nullptr;
     return ZonedProperty(context, make, value, zone, valueIsZoneTime);
 }
 
@@ -318,7 +309,7 @@ HRESULT SetEventEnd(CICalContext& context, const CEventObj& event, icalrecurrenc
     }
     // ICRU 0, and a series too long to count: UNTIL, the pattern's dates being the start zone's time.
     if (event.IsAllDay()) {
-        rule.until = DateValue(last);
+        rule.until = ICalDateOf(last);
         return S_OK;
     }
     COleDateTime utc = last;
@@ -344,7 +335,7 @@ HRESULT SetTaskEnd(const CTaskObj& task, icalrecurrencetype& rule)
     if (last.GetStatus() != COleDateTime::valid)
         return QLOG_ERROR(kRefused, CString());
     // Task dates carry no time: the end is a DATE, whatever zone a reader is in.
-    rule.until = DateValue(last);
+    rule.until = ICalDateOf(last);
     return S_OK;
 }
 
@@ -538,13 +529,13 @@ HRESULT FillTaskComponent(CICalContext& context, const CCategoryMan* categories,
     if (hr != S_OK)
         return hr;
     if (task.HasDueDate()) {
-        icalcomponent_add_property(vtodo, icalproperty_new_due(DateValue(task.GetDueDate())));
+        icalcomponent_add_property(vtodo, icalproperty_new_due(ICalDateOf(task.GetDueDate())));
         if (task.HasTaskStartDate())
-            icalcomponent_add_property(vtodo, icalproperty_new_dtstart(DateValue(task.GetTaskStartDate())));
+            icalcomponent_add_property(vtodo, icalproperty_new_dtstart(ICalDateOf(task.GetTaskStartDate())));
     }
     int percent = task.GetPercentComplete();
     if (task.IsCompleted()) {
-        icalcomponent_add_property(vtodo, icalproperty_new_completed(DateValue(task.GetCompletedDate())));
+        icalcomponent_add_property(vtodo, icalproperty_new_completed(ICalDateOf(task.GetCompletedDate())));
         percent = 100;
     }
     const int priority = task.GetPriority();

@@ -148,6 +148,19 @@ void ApplyItemTypeCategory(CImportInfoICAL& context, CBaseObj& item, const CStri
     SetPrimaryFromFirst(item);
 }
 
+void ForEachExtension(icalcomponent* component,
+                      const std::function<void(const CStringA& name, const CString& value, int number)>& visit)
+{
+    icalcomponent* inner = icalcomponent_get_inner(component);
+    for (icalproperty* p = icalcomponent_get_first_property(inner, ICAL_X_PROPERTY); p;
+         p = icalcomponent_get_next_property(inner, ICAL_X_PROPERTY)) {
+        const char* name = icalproperty_get_x_name(p);
+        const CString value = DecodeICalText(icalproperty_get_x(p));
+        if (!value.IsEmpty())
+            visit(CStringA(name ? name : ""), value, ReadICalNumber(value));
+    }
+}
+
 icalproperty* FirstProperty(icalcomponent* component, icalproperty_kind kind)
 {
     icalcomponent* inner = component ? icalcomponent_get_inner(component) : nullptr;

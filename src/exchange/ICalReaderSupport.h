@@ -9,6 +9,8 @@
 
 #include <libical/ical.h>
 
+#include <functional>
+
 class CBaseObj;
 class CImportInfoICAL;
 
@@ -31,5 +33,10 @@ void ApplyCategoryNames(CImportInfoICAL& context, CBaseObj& item, const CString&
 // The category of one X-VELMOORSOFT-ITEMTYPE value, added when the item lacks it.
 void ApplyItemTypeCategory(CImportInfoICAL& context, CBaseObj& item, const CString& value, DWORD kindFlag);
 
-// The text of the first property of the kind in the component; null when there is none.
+// Calls visit(name, value, number) for every X property of the component with a value: the name as
+// the file spells it, the value decoded, and the value read as a decimal number.
+void ForEachExtension(icalcomponent* component,
+                      const std::function<void(const CStringA& name, const CString& value, int number)>& visit);
+
+// The first property of the kind in the component's inner component; null when there is none.
 icalproperty* FirstProperty(icalcomponent* component, icalproperty_kind kind);
