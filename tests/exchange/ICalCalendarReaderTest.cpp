@@ -100,7 +100,9 @@ TEST_F(ICalCalendarReader, TheLatestStandardObservanceDefinesTheZone)
 
 TEST_F(ICalCalendarReader, ZonesARecordCannotHoldTakeTheSystemZoneOfTheirName)
 {
-    m_zones.WriteTziIni("Europe/Test=Tokyo Standard Time\r\n");
+    m_zones.WriteTziIni("Europe/Test=Tokyo Standard Time\r\nMade/Up=Tokyo Standard Time\r\n");
+    const std::string madeUp = "BEGIN:STANDARD\r\nTZOFFSETFROM:+0537\r\nTZOFFSETTO:+0537\r\nDTSTART:19700101T000000\r\n"
+                               "END:STANDARD\r\n";
     const std::string rdate = "BEGIN:STANDARD\r\nTZOFFSETFROM:+0900\r\nTZOFFSETTO:+0900\r\nDTSTART:19700101T000000\r\n"
                               "RDATE:19700101T000000\r\nEND:STANDARD\r\n";
     const struct {
@@ -112,6 +114,8 @@ TEST_F(ICalCalendarReader, ZonesARecordCannotHoldTakeTheSystemZoneOfTheirName)
         {"Tokyo Standard Time", rdate, 1, u"Tokyo Standard Time"},
         {"Europe/Test", rdate, 1, u"Tokyo Standard Time"},
         {"Unknown", rdate, 0, nullptr},
+        {"Made/Up", madeUp, 1, u"Tokyo Standard Time"}, // rules of no system zone, but named in tzi.ini
+        {"Unlisted", madeUp, 1, nullptr},               // kept as the file gives it
         {"ByDayOfMonth",
          "BEGIN:STANDARD\r\nTZOFFSETFROM:+0200\r\nTZOFFSETTO:+0100\r\nDTSTART:19701025T030000\r\n"
          "RRULE:FREQ=YEARLY;BYMONTH=10;BYMONTHDAY=25\r\nEND:STANDARD\r\n",
@@ -129,6 +133,11 @@ TEST_F(ICalCalendarReader, ZonesARecordCannotHoldTakeTheSystemZoneOfTheirName)
         if (c.systemZone) {
             ASSERT_NE(record, nullptr) << c.tzid;
             EXPECT_EQ(GetZoneStandardName(record->tzi), GetZoneStandardName(m_zones.Record(c.systemZone)));
+        } else if (c.result == 1) {
+            ASSERT_NE(record, nullptr) << c.tzid;
+            EXPECT_EQ(record->tzi.Bias, -337);
+            EXPECT_EQ(GetZoneStandardName(record->tzi), CString(c.tzid)); // no TZNAME: the TZID
+            EXPECT_EQ(record->displayName, CString(c.tzid));
         }
         icalcomponent_free(calendar);
     }

@@ -211,6 +211,36 @@ TEST_F(ICalEventReader, CategoriesAreEnabledOrCreatedOnce)
     EXPECT_EQ(event->GetPrimaryCategoryUid(), UINT(event->GetCategories()[0]));
 }
 
+TEST_F(ICalEventReader, TextsAreUtf8OrElseWindows1252)
+{
+    const struct {
+        const char* summary;
+        const char16_t* name;
+    } cases[] = {
+        {"Caf\xC3\xA9 \xE2\x98\x95", u"Caf\u00E9 \u2615"},
+        {"Caf\xE9 \x80", u"Caf\u00E9 \u20AC"},
+        {"tab\there", u"tab\there"},
+    };
+    for (const auto& c : cases) {
+        ImportRun run(Calendar(Event(std::string("DTSTART:20250303T100000Z\r\nSUMMARY:") + c.summary + "\r\n")));
+        ASSERT_EQ(run.store.items.size(), 1u) << c.summary;
+        EXPECT_EQ(run.store.Event(0)->GetStoredName(), CString(c.name)) << c.summary;
+    }
+}
+
+TEST_F(ICalEventReader, ItemTypeNamesACategory)
+{
+    CCategoryMan categories;
+    ImportRun run(Calendar(Event("DTSTART:20250303T100000Z\r\nCATEGORIES:Work\r\n"
+                                 "X-VELMOORSOFT-ITEMTYPE:Birth;day\r\nX-VELMOORSOFT-ITEMTYPE:Work\r\n")),
+                  &categories);
+    ASSERT_EQ(run.store.items.size(), 1u);
+    ASSERT_EQ(categories.GetCount(), 2);
+    EXPECT_EQ(categories.GetAt(1)->GetName(), CString(u"Birth day"));
+    EXPECT_EQ(run.store.Event(0)->GetCategories().GetSize(), 2);
+    EXPECT_EQ(run.store.Event(0)->GetPrimaryCategoryUid(), categories.GetAt(0)->m_uid);
+}
+
 TEST_F(ICalEventReader, RemindersOfPastEventsAreSwitchedOffWhenAsked)
 {
     eventtest::ScopedClock now(2025, 3, 20);

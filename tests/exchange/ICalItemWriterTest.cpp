@@ -2,6 +2,7 @@
 #include "core/dates/RecurrenceFlags.h"
 #include "exchange/ICalDocument.h"
 #include "exchange/ICalItemWriter.h"
+#include "items/CCategoryMan.h"
 #include "items/ItemFlags.h"
 #include "support/CapturedAppLog.h"
 
@@ -17,6 +18,14 @@ struct Written {
     bool Mentions(const std::string& part) const { return text.find(part) != std::string::npos; }
 };
 
+// A component the writer completed must read back in libical without error markers.
+void ExpectReadable(const Written& written)
+{
+    if (written.result == S_OK) {
+        EXPECT_EQ(icaltest::CountParserErrors(icaltest::Calendar(written.text)), 0) << written.text;
+    }
+}
+
 Written WriteEvent(CICalContext& context, const CEventObj& event, const CEventInstance* exception = nullptr)
 {
     icalcomponent* vevent = icalcomponent_new(ICAL_VEVENT_COMPONENT);
@@ -24,6 +33,7 @@ Written WriteEvent(CICalContext& context, const CEventObj& event, const CEventIn
     written.result = FillEventComponent(context, nullptr, vevent, event, exception);
     written.text = icalcomponent_as_ical_string(vevent);
     icalcomponent_free(vevent);
+    ExpectReadable(written);
     return written;
 }
 
@@ -34,6 +44,7 @@ Written WriteTask(CICalContext& context, const CTaskObj& task)
     written.result = FillTaskComponent(context, nullptr, vtodo, task);
     written.text = icalcomponent_as_ical_string(vtodo);
     icalcomponent_free(vtodo);
+    ExpectReadable(written);
     return written;
 }
 
@@ -125,6 +136,25 @@ TEST_F(ICalItemWriter, PropertiesFollowTheItemsValues)
         else
             EXPECT_FALSE(p.Mentions("IMPORTANCE")) << c.priority;
     }
+}
+
+TEST_F(ICalItemWriter, CategoriesAreOnePropertyOfTheirNames)
+{
+    CCategoryMan categories;
+    for (UINT uid : {1u, 2u}) {
+        CCategoryObj category;
+        category.m_uid = uid;
+        category.SetName(uid == 1 ? u"Work" : u"Home");
+        categories.AddOrUpdate(category);
+    }
+    CEventObj event = TimedEvent(m_berlin);
+    event.GetCategories().Add(2);
+    event.GetCategories().Add(1);
+    icalcomponent* vevent = icalcomponent_new(ICAL_VEVENT_COMPONENT);
+    ASSERT_EQ(FillEventComponent(m_context, &categories, vevent, event, nullptr), S_OK);
+    const std::string text = icalcomponent_as_ical_string(vevent);
+    icalcomponent_free(vevent);
+    EXPECT_NE(text.find("\r\nCATEGORIES:Home,Work\r\n"), std::string::npos) << text;
 }
 
 TEST_F(ICalItemWriter, EveryPatternFormHasItsRule)

@@ -185,7 +185,7 @@ void ExpectSameSeries(const CEventObj& read, const CEventObj& written, int icru)
 TEST_P(ICalRoundTrip, EventsComeBackAsTheyWereWritten)
 {
     CEventObj& single = Timed(u"single", m_newYork, Date(2025, 3, 3, 9), Date(2025, 3, 3, 10, 30));
-    single.SetLocation(u"Room 1, Floor \"2\"; East");
+    single.SetLocation(u"Room 1, Floor \"2\"; East \u2014 Caf\u00E9");
     single.SetNotesText(u"first line\r\nsecond line, with comma", 1000);
     single.SetAccess(itemaccess::kPrivate);
     single.SetPriority(1);

@@ -1,5 +1,8 @@
 #include "exchange/CICalContext.h"
 #include "exchange/LibicalSupport.h"
+#include "core/paths/Profile.h"
+#include "core/paths/ProgramFolders.h"
+#include "platform/registry/Registry.h"
 #include "support/CapturedAppLog.h"
 #include "support/TestSupport.h"
 
@@ -86,6 +89,24 @@ TEST(ICalContext, OptionsComeFromTheProfileAndTheSyncSection)
     EXPECT_EQ(defaults.m_icru, 1);
     EXPECT_EQ(defaults.m_p70, 1);
     EXPECT_EQ(defaults.m_referenceYear, 0);
+
+    ASSERT_TRUE(WriteProfileInt(u"IE\\Export", u"IC01", 1));
+    ASSERT_TRUE(WriteProfileInt(u"IE\\Export", u"ICRU", 2));
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, GetProgramRegistryPath(nullptr, u"Sync"), 0, nullptr,
+                              REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const DWORD zero = 0;
+    ASSERT_EQ(RegSetValueExW(key, u"P70", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&zero), sizeof(zero)),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    CICalContext context;
+    context.m_referenceYear = 1970;
+    context.LoadOptions();
+    EXPECT_EQ(context.m_ic01, 1);
+    EXPECT_EQ(context.m_icru, 2);
+    EXPECT_EQ(context.m_p70, 0);
+    EXPECT_EQ(context.m_referenceYear, 0);
 }
 
 // A time of 1601 in a zone whose rules start in 1970: moved by 392 years for the conversion with P70.
