@@ -92,6 +92,24 @@ TEST_F(ICalItemWriter, TimedValuesTakeTheZoneOfTheirVTimeZoneElseUtc)
     EXPECT_TRUE(utc.Has("DTEND:20250303T150000Z")) << utc.text;
 }
 
+TEST_F(ICalItemWriter, AZoneWithoutVTimeZoneWritesItsTimesInUtc)
+{
+    testsupport::CapturedAppLog log;
+    TIME_ZONE_INFORMATION odd = m_berlin; // Berlin's rules with a second extra bias
+    odd.StandardBias = -30;
+    const char16_t name[] = u"Odd Standard Time";
+    std::copy(std::begin(name), std::end(name), odd.StandardName);
+    CStringA text;
+    EXPECT_EQ(m_context.AddTimeZone(odd, text), 0);
+    EXPECT_TRUE(log.Contains("0x20000000"));
+    CEventObj event;
+    event.SetGuid(u"g");
+    eventtest::SetTimed(event, Date(2025, 3, 3, 15), Date(2025, 3, 3, 16), odd);
+    const Written w = WriteEvent(m_context, event);
+    EXPECT_TRUE(w.Has("DTSTART:20250303T140000Z")) << w.text;
+    EXPECT_FALSE(w.Mentions("TZID"));
+}
+
 TEST_F(ICalItemWriter, AnAllDayEventIsWrittenInDates)
 {
     CEventObj event;
