@@ -52,7 +52,6 @@ bool FileTimeToUtcICal(const FILETIME& local, icaltimetype& time)
 // The common head of VEVENT and VTODO: DTSTAMP, UID, texts, categories, CLASS, CREATED, LAST-MODIFIED.
 struct CommonTexts {
     CString name, location, notes;
-    bool overrideName = false, overrideLocation = false, overrideNotes = false;
 };
 
 HRESULT AddCommonHead(icalcomponent* component, const CBaseObj& item, const CCategoryMan* categories,
@@ -66,12 +65,17 @@ HRESULT AddCommonHead(icalcomponent* component, const CBaseObj& item, const CCat
     if (uid.IsEmpty())
         return kRefused;
     icalcomponent_add_property(component, icalproperty_new_uid(uid));
-    if (!texts.name.IsEmpty() || texts.overrideName)
-        icalcomponent_add_property(component, icalproperty_new_summary(SingleLineUtf8(texts.name)));
-    if (!texts.location.IsEmpty() || texts.overrideLocation)
-        icalcomponent_add_property(component, icalproperty_new_location(SingleLineUtf8(texts.location)));
-    if (!texts.notes.IsEmpty() || texts.overrideNotes)
-        icalcomponent_add_property(component, icalproperty_new_description(MultiLineUtf8(texts.notes)));
+    // An empty text is left out even where an occurrence overrides it: libical reads "SUMMARY:" as a
+    // parse error and drops it anyway, so the override could not come back.
+    const CStringA name = SingleLineUtf8(texts.name);
+    if (!name.IsEmpty())
+        icalcomponent_add_property(component, icalproperty_new_summary(name));
+    const CStringA location = SingleLineUtf8(texts.location);
+    if (!location.IsEmpty())
+        icalcomponent_add_property(component, icalproperty_new_location(location));
+    const CStringA notes = MultiLineUtf8(texts.notes);
+    if (!notes.IsEmpty())
+        icalcomponent_add_property(component, icalproperty_new_description(notes));
     if (categories && !item.GetCategories().IsEmpty()) {
         CString names;
         item.GetCategoryNames(*categories, names);
@@ -495,9 +499,6 @@ HRESULT FillEventComponent(CICalContext& context, const CCategoryMan* categories
     texts.name = event.GetOccurrenceName(exception);
     texts.location = event.GetOccurrenceLocation(exception);
     texts.notes = event.GetOccurrenceNotesText(exception);
-    texts.overrideName = exception && exception->Overrides(occurrenceoverride::kName);
-    texts.overrideLocation = exception && exception->Overrides(occurrenceoverride::kLocation);
-    texts.overrideNotes = exception && exception->Overrides(occurrenceoverride::kNotes);
     HRESULT hr = AddCommonHead(vevent, event, categories, texts);
     if (hr == S_OK)
         hr = AddEventTimes(context, vevent, event, exception);

@@ -288,6 +288,10 @@ TEST_F(ICalItemWriter, DeletedOccurrencesAreExdatesAndChangedOnesHaveTheirOwnCom
     EXPECT_TRUE(occurrence.Has("SUMMARY:Moved"));
     EXPECT_TRUE(occurrence.Has("UID:guid-1"));
     EXPECT_FALSE(occurrence.Mentions("RRULE"));
+    // An emptied text is left out (libical would read "SUMMARY:" as an error).
+    changed->SetName(TRUE, CString());
+    const Written emptied = WriteEvent(m_context, event, changed);
+    EXPECT_FALSE(emptied.Mentions("SUMMARY")) << emptied.text;
 }
 
 TEST_F(ICalItemWriter, RemindersBecomeAlarmsBeforeTheStart)
