@@ -1,0 +1,53 @@
+// CImportInfoICAL: the context of one import run as the iCalendar readers see it: where items and
+// categories go (IImportItemStore), the category list (null: categories are left alone), the run's
+// reminder and age choices, the time zones read from VTIMEZONEs, and the run's counters.
+#pragma once
+
+#include "platform/base/CStringT.h"
+#include "platform/dates/TimeZones.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+class CCategoryMan;
+class CTimeZoneInfoItem;
+class IImportItemStore;
+
+// A zone read from a VTIMEZONE (or taken from the system list for it): its rules and its identifier
+// (the TZID), display name and key name.
+struct TIME_ZONE_INFO_EX {
+    TIME_ZONE_INFORMATION tzi{};
+    CString id;
+    CString displayName;
+    CString keyName;
+
+    TIME_ZONE_INFO_EX& operator=(const CTimeZoneInfoItem& zone);
+};
+
+class CImportInfoICAL {
+public:
+    CImportInfoICAL() = default;
+    virtual ~CImportInfoICAL() = default;
+    CImportInfoICAL(const CImportInfoICAL&) = delete;
+    CImportInfoICAL& operator=(const CImportInfoICAL&) = delete;
+
+    // The record of the TZID (exact comparison); null when none.
+    const TIME_ZONE_INFO_EX* FindTimeZone(const CString& tzid) const;
+    // Keeps a copy unless a record of that identifier exists.
+    void AddTimeZone(const TIME_ZONE_INFO_EX& zone);
+    int GetTimeZoneCount() const { return int(m_timeZones.size()); }
+
+    IImportItemStore* m_store = nullptr;
+    CCategoryMan* m_categories = nullptr;
+    int m_eventsOnly = 0;
+    int m_importReminders = 1;
+    int m_switchOffPastReminders = 0;
+    int m_showAge = 1;
+    int m_categoryWriteCount = 0;
+    int m_storedItemCount = -1; // -1 until the first calendar is read
+
+private:
+    std::vector<TIME_ZONE_INFO_EX> m_timeZones;
+    std::map<std::u16string, size_t> m_timeZoneIndex;
+};

@@ -1,0 +1,540 @@
+#include "exchange/ICalCalendarReader.h"
+
+#include "core/dates/CTimeZoneInfoStorage.h"
+#include "core/dates/DateTimeUtils.h"
+#include "core/dates/RecurrenceFlags.h"
+#include "core/log/CLogMan.h"
+#include "core/log/CoreOptions.h"
+#include "exchange/CICalContext.h"
+#include "exchange/CImportInfoICAL.h"
+#include "exchange/ICalConversions.h"
+#include "exchange/ICalDocument.h"
+#include "exchange/ICalEventReader.h"
+#include "exchange/ICalItemWriter.h"
+#include "exchange/ICalReaderSupport.h"
+#include "exchange/ICalRecurrenceRule.h"
+#include "exchange/IImportItemStore.h"
+#include "exchange/LibicalSupport.h"
+#include "items/CCategoryObj.h"
+#include "items/CNewObjContainer.h"
+#include "items/CTaskObj.h"
+#include "items/ItemFlags.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+bool IsSkipCode(HRESULT hr)
+{
+    return hr == S_OK || hr == ical::kItemSkipped || hr == ical::kNotFormatted || hr == ical::kNotSupported;
+}
+
+bool IsVersionOne(icalcomponent* calendar)
+{
+    icalproperty* p = icalcomponent_get_first_property(calendar, ICAL_VERSION_PROPERTY);
+    const char* version = p ? icalproperty_get_version(p) : nullptr;
+    if (!version)
+        return false;
+    std::string text(version);
+    while (!text.empty() && std::strchr(" \t\r\n", text.back()))
+        text.pop_back();
+    return text == "1.0";
+}
+
+void SetReferenceYear(CICalContext& icalContext, icalcomponent* calendar)
+{
+    if (icalContext.m_p70 == 0)
+        return;
+    icalcomponent* vtimezone = icalcomponent_get_first_component(calendar, ICAL_VTIMEZONE_COMPONENT);
+    icalcomponent* standard =
+        vtimezone ? icalcomponent_get_first_component(vtimezone, ICAL_XSTANDARD_COMPONENT) : nullptr;
+    if (!standard)
+        return;
+    icalproperty* p = icalcomponent_get_first_property(standard, ICAL_DTSTART_PROPERTY);
+    const int year = p ? icalproperty_get_dtstart(p).year : 0;
+    icalContext.m_referenceYear = year > 0 ? year : 0;
+}
+
+bool IsItem(icalcomponent* component)
+{
+    const icalcomponent_kind kind = icalcomponent_isa(component);
+    return kind == ICAL_VEVENT_COMPONENT || kind == ICAL_VTODO_COMPONENT;
+}
+
+// Reads and stores one component; a code other than the skip codes ends the calendar.
+HRESULT ImportOne(CImportInfoICAL& context, CICalContext& icalContext, icalcomponent* component)
+{
+    if (icalcomponent_count_errors(component) > 0)
+        return S_OK;
+    CNewObjContainer holder;
+    int isException = importexception::kNone;
+    COleDateTime instanceDate(0.0);
+    DWORD overrideFlags = 0;
+    const HRESULT hr =
+        ImportICalComponent(context, icalContext, component, holder, isException, instanceDate, overrideFlags);
+    if (hr == S_OK) {
+        if (context.m_store && holder.GetObj())
+            context.m_store->SaveImportedItem(*holder.GetObj(), instanceDate, isException, overrideFlags);
+        return S_OK;
+    }
+    if (IsSkipCode(hr))
+        return S_OK;
+    return QLOG_ERROR(hr, CString());
+}
+
+HRESULT ImportComponents(CImportInfoICAL& context, CICalContext& icalContext, icalcomponent* calendar)
+{
+    std::vector<icalcomponent*> zones, series, exceptions;
+    for (icalcomponent* c = icalcomponent_get_first_component(calendar, ICAL_ANY_COMPONENT); c;
+         c = icalcomponent_get_next_component(calendar, ICAL_ANY_COMPONENT)) {
+        if (icalcomponent_isa(c) == ICAL_VTIMEZONE_COMPONENT)
+            zones.push_back(c);
+        else if (IsItem(c))
+            (FirstProperty(c, ICAL_RECURRENCEID_PROPERTY) ? exceptions : series).push_back(c);
+    }
+    for (icalcomponent* zone : zones)
+        if (!ImportICalTimeZone(context, zone))
+            QLOG_LINE(DecodeICalText(icalcomponent_as_ical_string(zone)), 2);
+    for (const auto* pass : {&series, &exceptions}) {
+        for (icalcomponent* component : *pass) {
+            const HRESULT hr = ImportOne(context, icalContext, component);
+            if (hr != S_OK)
+                return QLOG_ERROR(hr, CString());
+        }
+    }
+    return S_OK;
+}
+
+// ---- VTODO ----
+
+int MapTaskPriority(int priority)
+{
+    if (priority == 1)
+        return 1;
+    if (priority == 2 || priority == 3)
+        return 2;
+    if (priority == 6 || priority == 7)
+        return 4;
+    if (priority == 8 || priority == 9)
+        return 5;
+    return 3;
+}
+
+// A DTSTART or DUE value as a local date-time (date part); false when it cannot be read.
+bool ReadTaskDate(const CICalContext& icalContext, icalcomponent* component, icalproperty_kind kind,
+                  icaltimetype& time, COleDateTime& date)
+{
+    icalContext.ResolveTimeToUtc(component, kind, time);
+    if (!ICalTimeToDateTime(time, date))
+        return false;
+    date = GetDatePart(date);
+    return true;
+}
+
+struct TaskDates {
+    bool hasStart = false, hasDue = false;
+    COleDateTime start, due;
+    icaltimetype dueTime = icaltime_null_time();
+};
+
+HRESULT ReadTaskDates(const CICalContext& icalContext, icalcomponent* component, CTaskObj& task, TaskDates& dates)
+{
+    icaltimetype start = icalcomponent_get_dtstart(component);
+    if (!icaltime_is_null_time(start)) {
+        if (!ReadTaskDate(icalContext, component, ICAL_DTSTART_PROPERTY, start, dates.start))
+            return WarnAndRefuse(component);
+        dates.hasStart = true;
+    }
+    icalproperty* due = FirstProperty(component, ICAL_DUE_PROPERTY);
+    dates.dueTime = due ? icalproperty_get_due(due) : icaltime_null_time();
+    if (!icaltime_is_null_time(dates.dueTime)) {
+        if (!ReadTaskDate(icalContext, component, ICAL_DUE_PROPERTY, dates.dueTime, dates.due))
+            return WarnAndRefuse(component);
+        dates.hasDue = true;
+    } else if (dates.hasStart) {
+        if (icalproperty* p = FirstProperty(component, ICAL_DURATION_PROPERTY)) {
+            const icaldurationtype duration = icalproperty_get_duration(p);
+            COleDateTimeSpan span;
+            if (duration.is_neg || !ICalDurationToSpan(duration, span))
+                return WarnAndRefuse(component);
+            dates.due = GetDatePart(dates.start + span);
+            dates.hasDue = dates.due.GetStatus() == COleDateTime::valid;
+        }
+    }
+    if (dates.hasDue) {
+        task.SetDueDate(dates.due);
+        if (dates.hasStart)
+            task.SetStartDate(dates.start);
+    }
+    return S_OK;
+}
+
+HRESULT ReadTaskRule(icalcomponent* component, CTaskObj& task, const TaskDates& dates)
+{
+    TIME_ZONE_INFORMATION current{};
+    GetTimeZoneInformation(&current);
+    ICalRulePattern pattern;
+    icaltimetype iterationStart = dates.dueTime;
+    if (task.HasTaskStartDate()) {
+        pattern.start = task.GetTaskStartDate();
+        if (!DateTimeToICalTime(pattern.start, false, iterationStart))
+            return QLOG_ERROR(ical::kItemSkipped, task.GetStoredName());
+    } else {
+        // Without a start the series runs from its due date.
+        pattern.start = task.HasDueDate() ? task.GetDueDate() : COleDateTime(0.0);
+    }
+    const int read = ReadRecurrenceRule(component, current, iterationStart, pattern);
+    if (read == icalrule::kNoRule)
+        return S_OK;
+    if (read != icalrule::kRead) {
+        WarnAndRefuse(component);
+        return read == icalrule::kInexpressible ? ical::kNotSupported : ical::kNotFormatted;
+    }
+    pattern.start = GetDatePart(pattern.start);
+    pattern.end = GetDatePart(pattern.end);
+    if ((pattern.flags & recur::kKindMask) == recur::kYearly && pattern.interval != 1)
+        return ical::kNotSupported;
+    if (task.IsCompleted())
+        task.ClearCompleted();
+    if (pattern.flags & recur::kEndsAfterCount) {
+        CTaskObj unended;
+        unended.SetRecurrence(pattern.flags & ~(recur::kEndsAfterCount | recur::kHasEnd), BYTE(pattern.weekStart),
+                              pattern.interval, BYTE(pattern.dayOfMonth), pattern.count, pattern.start, pattern.end);
+        pattern.end = unended.GetNthOccurrence(pattern.start, pattern.count);
+    }
+    if ((pattern.flags & recur::kHasEnd) && pattern.end < pattern.start) {
+        QLOG_ERROR(0, pattern.start.Format() + u" - " + pattern.end.Format());
+        return QLOG_ERROR(ical::kItemSkipped, task.GetStoredName());
+    }
+    if (task.HasTaskStartDate() && task.HasDueDate() && !IsSameDate(task.GetTaskStartDate(), task.GetDueDate())) {
+        QLOG_LINE(task.GetTaskStartDate().Format(), 2);
+        task.SetStartDate(task.GetDueDate());
+    }
+    task.SetRecurrence(pattern.flags, BYTE(pattern.weekStart), pattern.interval, BYTE(pattern.dayOfMonth),
+                       pattern.count, pattern.start, pattern.end);
+    return S_OK;
+}
+
+void ReadTaskExtensions(CImportInfoICAL& context, icalcomponent* component, CTaskObj& task)
+{
+    ForEachExtension(component, [&](const CStringA& name, const CString& value, int number) {
+        if (name == GetXPropertyName(icalx::kItemType)) {
+            ApplyItemTypeCategory(context, task, value, categoryflag::kForTasks);
+        } else if (name == GetXPropertyName(icalx::kLocked)) {
+            if (number == 1)
+                task.SetStateFlags(itemstate::kLocked);
+        } else if (name == GetXPropertyName(icalx::kStatus)) {
+            if (!task.IsCompleted() && (number == 1 || number == 2 || number == 4 || number == 5))
+                task.SetStatus(BYTE(number - 1));
+        }
+    });
+}
+
+void ReadTaskReminder(CImportInfoICAL& context, CICalContext& icalContext, icalcomponent* component, CTaskObj& task)
+{
+    if (task.IsCompleted())
+        return;
+    COleDateTime date(0.0);
+    if (!icalContext.GetAlarmTime(component, date) || double(date) == 0.0) {
+        task.SetReminder(FALSE, nullptr);
+        return;
+    }
+    BOOL on = TRUE;
+    if (context.m_switchOffPastReminders) {
+        const COleDateTime limit = GetDatePart(GetCurrentDateTime() - COleDateTimeSpan(7.0));
+        on = task.IsRecurring() || !(date < limit);
+        if (on) {
+            task.ClearSnoozeState();
+            task.SetLatestReminderTime(limit);
+        }
+    }
+    task.SetReminderDate(on, date);
+}
+
+// ---- VTIMEZONE ----
+
+// A STANDARD or DAYLIGHT rule as a transition of a zone record; false when the record cannot hold it.
+bool RuleToTransition(const icalrecurrencetype& rule, const icaltimetype& start, SYSTEMTIME& transition)
+{
+    transition = SYSTEMTIME{};
+    if (rule.freq == ICAL_NO_RECURRENCE)
+        return true;
+    if (rule.freq != ICAL_YEARLY_RECURRENCE || rule.by_month[0] == ICAL_RECURRENCE_ARRAY_MAX ||
+        rule.by_month[1] != ICAL_RECURRENCE_ARRAY_MAX)
+        return false;
+    const short day = rule.by_day[0];
+    if (day == ICAL_RECURRENCE_ARRAY_MAX || rule.by_month_day[0] != ICAL_RECURRENCE_ARRAY_MAX)
+        return false;
+    const int position = icalrecurrencetype_day_position(day);
+    const int weekday = int(icalrecurrencetype_day_day_of_week(day));
+    if (weekday < 1 || weekday > 7 || !((position >= 1 && position <= 4) || position == -1) || rule.by_month[0] < 1 ||
+        rule.by_month[0] > 12)
+        return false;
+    transition.wMonth = WORD(rule.by_month[0]);
+    transition.wDayOfWeek = WORD(weekday - 1);
+    transition.wDay = WORD(position == -1 ? 5 : position);
+    transition.wHour = WORD(start.hour);
+    transition.wMinute = WORD(start.minute);
+    transition.wSecond = WORD(start.second);
+    transition.wMilliseconds = start.minute == 59 && start.second == 59 ? 999 : 0;
+    return true;
+}
+
+void CopyName(WCHAR (&target)[32], const CString& name)
+{
+    std::memset(target, 0, sizeof(target));
+    const CString cut = name.Left(31);
+    std::memcpy(target, cut.GetString(), sizeof(WCHAR) * size_t(cut.GetLength()));
+}
+
+enum class ZoneRead { Done, Refused, Inexpressible };
+
+struct Observance {
+    icalcomponent* component = nullptr;
+    int from = 0, to = 0;
+    icaltimetype start{};
+    icalrecurrencetype rule{};
+    CString name;
+};
+
+// One kind of observance into the record: the one with the latest DTSTART defines the rules; a
+// DAYLIGHT whose rule has ended gives only its bias and name. Observances the record cannot hold
+// (RDATE lists, days of the month) matter only when they are the ones in force.
+ZoneRead ReadObservances(icalcomponent* vtimezone, icalcomponent_kind kind, TIME_ZONE_INFORMATION& tzi, bool& any,
+                         bool& hasName)
+{
+    Observance kept;
+    for (icalcomponent* o = icalcomponent_get_first_component(vtimezone, kind); o;
+         o = icalcomponent_get_next_component(vtimezone, kind)) {
+        Observance read;
+        read.component = o;
+        COleDateTime startDate;
+        if (icalcomponent_count_errors(o) > 0 ||
+            !ReadICalTimeZoneRule(o, icalcomponent_get_first_property(o, ICAL_TZOFFSETFROM_PROPERTY), read.from,
+                                  read.to, read.start, read.rule, read.name) ||
+            !ICalTimeToDateTime(read.start, startDate))
+            return ZoneRead::Refused;
+        if (kind == ICAL_XDAYLIGHT_COMPONENT && !icaltime_is_null_time(read.rule.until)) {
+            tzi.DaylightBias = -std::abs(read.to - read.from) / 60;
+            CopyName(tzi.DaylightName, read.name);
+            continue;
+        }
+        if (!kept.component || icaltime_compare(read.start, kept.start) > 0)
+            kept = read;
+    }
+    if (!kept.component)
+        return ZoneRead::Done;
+    SYSTEMTIME transition;
+    if (icalcomponent_get_first_property(kept.component, ICAL_RDATE_PROPERTY) ||
+        !RuleToTransition(kept.rule, kept.start, transition))
+        return ZoneRead::Inexpressible;
+    any = true;
+    const int difference = std::abs(kept.to - kept.from) / 60;
+    if (kind == ICAL_XSTANDARD_COMPONENT) {
+        tzi.Bias = -kept.to / 60;
+        tzi.StandardBias = 0;
+        // Equal offsets: no daylight time, and no daylight bias, as the platform's own zone records
+        // have it (so such a zone finds its system zone by rules).
+        tzi.DaylightBias = -difference;
+        tzi.StandardDate = transition;
+        CopyName(tzi.StandardName, kept.name);
+        hasName = !kept.name.IsEmpty();
+    } else {
+        tzi.DaylightBias = -difference;
+        tzi.DaylightDate = transition;
+        CopyName(tzi.DaylightName, kept.name);
+    }
+    return ZoneRead::Done;
+}
+
+// The system zone that tzi.ini gives for a TZID.
+const CTimeZoneInfoItem* TziNamedZone(const CTimeZoneInfoStorage* zones, const CString& tzid)
+{
+    if (!zones)
+        return nullptr;
+    // Reading the name file only caches its path; the list itself stays as it is.
+    const CString mapped = const_cast<CTimeZoneInfoStorage*>(zones)->ReadTziName(tzid);
+    return mapped.IsEmpty() ? nullptr : zones->FindByName(mapped);
+}
+
+// The system zone a TZID names, directly or through tzi.ini.
+const CTimeZoneInfoItem* SystemZoneOfTzid(const CTimeZoneInfoStorage* zones, const CString& tzid)
+{
+    if (const CTimeZoneInfoItem* zone = zones ? zones->FindByName(tzid) : nullptr)
+        return zone;
+    return TziNamedZone(zones, tzid);
+}
+
+} // namespace
+
+HRESULT ImportICalFromParser(CImportInfoICAL& context, CICalContext& icalContext, icalparser* parser)
+{
+    QLOG_LINE(u"<src>", 1);
+    HRESULT last = S_OK;
+    bool more = true;
+    while (more) {
+        // The parser hands over each line it assembles; the caller frees it.
+        char* line = icalparser_get_line(parser, ICalReadLine);
+        more = line != nullptr;
+        icalcomponent* calendar = icalparser_add_line(parser, line);
+        if (line)
+            icalmemory_free_buffer(line);
+        if (!calendar)
+            continue;
+        if (context.m_storedItemCount == -1)
+            context.m_storedItemCount = 0;
+        last = ImportICalCalendar(context, icalContext, calendar);
+        icalcomponent_free(calendar);
+        if (!IsSkipCode(last))
+            return QLOG_ERROR(last, CString());
+    }
+    return last;
+}
+
+HRESULT ImportICalCalendar(CImportInfoICAL& context, CICalContext& icalContext, icalcomponent* calendar)
+{
+    if (IsVersionOne(calendar))
+        return QLOG_ERROR(ical::kNotFormatted, u"1.0");
+    StripParserErrors(calendar);
+    SetReferenceYear(icalContext, calendar);
+    try {
+        return ImportComponents(context, icalContext, calendar);
+    } catch (HRESULT code) {
+        return QLOG_ERROR(code, CString());
+    } catch (...) {
+        return QLOG_ERROR(ical::kInternalError, CString());
+    }
+}
+
+HRESULT ImportICalComponent(CImportInfoICAL& context, CICalContext& icalContext, icalcomponent* component,
+                            CNewObjContainer& holder, int& isException, COleDateTime& instanceDate,
+                            DWORD& overrideFlags)
+{
+    overrideFlags = 0;
+    switch (icalcomponent_isa(component)) {
+    case ICAL_VEVENT_COMPONENT: {
+        CEventObj* event = holder.NewEvent();
+        if (!event)
+            return QLOG_ERROR(E_OUTOFMEMORY, CString());
+        return ImportICalEvent(context, icalContext, component, *event, isException, instanceDate, overrideFlags);
+    }
+    case ICAL_VTODO_COMPONENT: {
+        if (context.m_eventsOnly) {
+            GetAppLog()->LogError(1, CString(), CString(), 2, __FILE__, __LINE__);
+            return ical::kItemSkipped;
+        }
+        CTaskObj* task = holder.NewTask();
+        if (!task)
+            return QLOG_ERROR(E_OUTOFMEMORY, CString());
+        isException = importexception::kNone;
+        return ImportICalTask(context, icalContext, component, *task);
+    }
+    default:
+        QLOG_ERROR(HRESULT(icalcomponent_isa(component)), CString());
+        return ical::kItemSkipped;
+    }
+}
+
+HRESULT ImportICalTask(CImportInfoICAL& context, CICalContext& icalContext, icalcomponent* component, CTaskObj& task)
+{
+    task.SetGuid(DecodeICalText(icalcomponent_get_uid(component)));
+    if (icalproperty* p = FirstProperty(component, ICAL_SUMMARY_PROPERTY))
+        task.SetName(DecodeSingleLine(icalproperty_get_summary(p)));
+    if (icalproperty* p = FirstProperty(component, ICAL_DESCRIPTION_PROPERTY))
+        SetNotesFromText(task, DecodeMultiLine(icalproperty_get_description(p)));
+    ApplyCategoryNames(context, task, DecodeSingleLine(GetICalCategories(component)), categoryflag::kForTasks);
+    if (icalproperty* p = FirstProperty(component, ICAL_PRIORITY_PROPERTY)) {
+        const int priority = icalproperty_get_priority(p);
+        if (priority != 0)
+            task.SetPriority(MapTaskPriority(priority));
+    }
+    const COleDateTime completed = GetICalCompleted(component);
+    if (double(completed) != 0.0) {
+        task.MarkCompleted(GetDatePart(completed));
+    } else {
+        const int percent = GetICalPercentComplete(component);
+        task.SetPercentComplete(BYTE(percent == 100 ? 0 : percent));
+    }
+    TaskDates dates;
+    HRESULT hr = ReadTaskDates(icalContext, component, task, dates);
+    if (hr == S_OK)
+        hr = ReadTaskRule(component, task, dates);
+    if (hr != S_OK)
+        return hr;
+    if (!task.IsRecurring() && FirstProperty(component, ICAL_RECURRENCEID_PROPERTY))
+        task.SetGuid(CString());
+    ReadTaskExtensions(context, component, task);
+    if (IsICalPrivate(component))
+        task.SetAccess(itemaccess::kPrivate);
+    ReadTaskReminder(context, icalContext, component, task);
+    return S_OK;
+}
+
+int ImportICalTimeZone(CImportInfoICAL& context, icalcomponent* vtimezone)
+{
+    if (icalcomponent_count_errors(vtimezone) > 0)
+        return 0;
+    icalproperty* tzidProperty = icalcomponent_get_first_property(vtimezone, ICAL_TZID_PROPERTY);
+    const CString tzid = DecodeICalText(tzidProperty ? icalproperty_get_tzid(tzidProperty) : nullptr);
+    if (tzid.IsEmpty())
+        return 0;
+    if (context.FindTimeZone(tzid))
+        return 1;
+    const CTimeZoneInfoStorage* systemZones = GetCoreOptions()->timeZones.get();
+    TIME_ZONE_INFO_EX record;
+    bool anyStandard = false, anyDaylight = false, hasName = false;
+    ZoneRead read = ReadObservances(vtimezone, ICAL_XSTANDARD_COMPONENT, record.tzi, anyStandard, hasName);
+    bool unusedName = false;
+    if (read == ZoneRead::Done)
+        read = ReadObservances(vtimezone, ICAL_XDAYLIGHT_COMPONENT, record.tzi, anyDaylight, unusedName);
+    if (read == ZoneRead::Inexpressible) {
+        // Rules a zone record cannot hold (RDATE lists, days of the month): the system zone of that name.
+        const CTimeZoneInfoItem* system = SystemZoneOfTzid(systemZones, tzid);
+        if (!system)
+            return 0;
+        record = *system;
+        record.id = tzid;
+        context.AddTimeZone(record);
+        return 1;
+    }
+    if (read == ZoneRead::Refused || !anyStandard)
+        return 0;
+    // A TZID that names a system zone of the same rules (as the program's own files have) keeps that zone;
+    // otherwise the first system zone of these rules.
+    const CTimeZoneInfoItem* named = systemZones ? systemZones->FindByName(tzid) : nullptr;
+    if (named && !platform::SameZoneRules(named->m_tzi, record.tzi))
+        named = nullptr;
+    if (const CTimeZoneInfoItem* same = named ? named : systemZones ? systemZones->FindByRules(record.tzi) : nullptr) {
+        record = *same;
+    } else if (const CTimeZoneInfoItem* named = TziNamedZone(systemZones, tzid)) {
+        record = *named;
+    } else {
+        record.displayName = tzid;
+        if (!hasName)
+            CopyName(record.tzi.StandardName, tzid);
+    }
+    record.id = tzid;
+    context.AddTimeZone(record);
+    return 1;
+}
+
+int ReadICalTimeZoneRule(icalcomponent* observance, icalproperty* offsetFromProperty, int& offsetFrom, int& offsetTo,
+                         icaltimetype& start, icalrecurrencetype& rule, CString& name)
+{
+    icalrecurrencetype_clear(&rule);
+    name.Empty();
+    offsetFrom = offsetFromProperty ? icalproperty_get_tzoffsetfrom(offsetFromProperty) : 0;
+    icalproperty* to = icalcomponent_get_first_property(observance, ICAL_TZOFFSETTO_PROPERTY);
+    icalproperty* dtstart = icalcomponent_get_first_property(observance, ICAL_DTSTART_PROPERTY);
+    start = dtstart ? icalproperty_get_dtstart(dtstart) : icaltime_null_time();
+    if (!offsetFromProperty || !to || icaltime_is_null_time(start))
+        return 0;
+    offsetTo = icalproperty_get_tzoffsetto(to);
+    if (icalproperty* tzname = icalcomponent_get_first_property(observance, ICAL_TZNAME_PROPERTY))
+        name = DecodeICalText(icalproperty_get_tzname(tzname));
+    if (icalproperty* rrule = icalcomponent_get_first_property(observance, ICAL_RRULE_PROPERTY))
+        rule = icalproperty_get_rrule(rrule);
+    return 1;
+}

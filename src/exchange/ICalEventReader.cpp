@@ -1,0 +1,408 @@
+#include "exchange/ICalEventReader.h"
+
+#include "core/dates/CTimeZoneInfoStorage.h"
+#include "core/dates/DateTimeUtils.h"
+#include "core/dates/FileTimes.h"
+#include "core/dates/RecurrenceDates.h"
+#include "core/dates/SupportTimeZone.h"
+#include "core/log/CLogMan.h"
+#include "core/log/CoreOptions.h"
+#include "exchange/CICalContext.h"
+#include "exchange/ICalConversions.h"
+#include "exchange/ICalDocument.h"
+#include "exchange/ICalReaderSupport.h"
+#include "exchange/ICalRecurrenceRule.h"
+#include "exchange/IImportItemStore.h"
+#include "exchange/LibicalSupport.h"
+#include "items/CCategoryObj.h"
+#include "items/CEventObj.h"
+#include "items/ItemFlags.h"
+
+#include <cmath>
+
+namespace {
+
+struct ZonedValue {
+    icaltimetype time{};
+    COleDateTime local;
+    int zoned = 0;
+    TIME_ZONE_INFO_EX zone;
+};
+
+const CTimeZoneInfoStorage* SystemZones()
+{
+    return GetCoreOptions()->timeZones.get();
+}
+
+// DTSTAMP, CREATED, LAST-MODIFIED: through UTC to local time.
+bool ReadStamp(const CICalContext& icalContext, icalcomponent* component, icalproperty_kind kind,
+               icaltimetype time, FILETIME& stamp)
+{
+    icalContext.ResolveTimeToUtc(component, kind, time);
+    COleDateTime local;
+    if (!ICalTimeToDateTime(time, local))
+        return false;
+    stamp = DateTimeToFileTime(local);
+    return true;
+}
+
+HRESULT ReadStamps(const CICalContext& icalContext, icalcomponent* component, CEventObj& event)
+{
+    FILETIME stamp{};
+    const icaltimetype dtstamp = icalcomponent_get_dtstamp(component);
+    if (!icaltime_is_null_time(dtstamp)) {
+        if (!ReadStamp(icalContext, component, ICAL_DTSTAMP_PROPERTY, dtstamp, stamp))
+            return WarnAndRefuse(component);
+        event.SetCreated(stamp);
+        event.SetModified(stamp);
+    }
+    if (icalproperty* p = FirstProperty(component, ICAL_CREATED_PROPERTY)) {
+        const icaltimetype created = icalproperty_get_created(p);
+        if (!icaltime_is_null_time(created)) {
+            if (!ReadStamp(icalContext, component, ICAL_CREATED_PROPERTY, created, stamp))
+                return WarnAndRefuse(component);
+            event.SetCreated(stamp);
+        }
+    }
+    if (icalproperty* p = FirstProperty(component, ICAL_LASTMODIFIED_PROPERTY)) {
+        const icaltimetype modified = icalproperty_get_lastmodified(p);
+        if (!icaltime_is_null_time(modified)) {
+            if (!ReadStamp(icalContext, component, ICAL_LASTMODIFIED_PROPERTY, modified, stamp))
+                return WarnAndRefuse(component);
+            event.SetModified(stamp);
+        }
+    }
+    return S_OK;
+}
+
+CString ZoneId(const ZonedValue& value)
+{
+    return value.zoned ? value.zone.id : CString();
+}
+
+bool SetEventTimes(CEventObj& event, BOOL allDay, const COleDateTime& start, const COleDateTime& end,
+                   const ZonedValue& startValue, const ZonedValue& endValue)
+{
+    return event.SetTimes(allDay, start, end, &startValue.zone.tzi, &endValue.zone.tzi, ZoneId(startValue),
+                          ZoneId(endValue), startValue.zone.displayName, endValue.zone.displayName);
+}
+
+HRESULT Skip(const CString& name)
+{
+    return QLOG_ERROR(ical::kItemSkipped, name);
+}
+
+// The pattern of the RRULE, its first occurrence placed; 0 without a rule.
+HRESULT ReadEventRule(CImportInfoICAL& context, icalcomponent* component, CEventObj& event, const ZonedValue& start,
+                      const ZonedValue& end)
+{
+    ICalRulePattern pattern;
+    pattern.start = event.GetStart();
+    if (!event.IsAllDay() && !LocalTimeToZoneTime(&start.zone.tzi, &pattern.start))
+        return WarnAndRefuse(component);
+    const int read = ReadRecurrenceRule(component, start.zone.tzi, start.time, pattern);
+    if (read == icalrule::kNoRule)
+        return S_OK;
+    if (read != icalrule::kRead) {
+        WarnAndRefuse(component);
+        return read == icalrule::kInexpressible ? ical::kNotSupported : ical::kNotFormatted;
+    }
+    COleDateTime first;
+    if (!FindFirstRecurrenceDate(pattern.start, pattern.interval, pattern.dayOfMonth, pattern.start.GetMonth(),
+                                 pattern.flags, first)) {
+        WarnAndRefuse(component);
+        return Skip(event.GetStoredName());
+    }
+    pattern.start = CombineDateAndTime(first, pattern.start);
+    COleDateTime newStart = pattern.start;
+    if (!event.IsAllDay() && !ZoneTimeToLocalTime(&start.zone.tzi, &newStart)) {
+        WarnAndRefuse(component);
+        return Skip(event.GetStoredName());
+    }
+    if (newStart != event.GetStart()) {
+        const COleDateTime newEnd = newStart + event.GetDuration();
+        WarnAndRefuse(component);
+        if (!SetEventTimes(event, event.IsAllDay(), newStart, newEnd, start, end)) {
+            WarnAndRefuse(component);
+            return Skip(event.GetStoredName());
+        }
+    }
+    DWORD flags = pattern.flags;
+    if (flags & recur::kEndsAfterCount) {
+        CEventObj unended;
+        unended.SetRecurrence(flags & ~(recur::kEndsAfterCount | recur::kHasEnd), BYTE(pattern.weekStart),
+                              pattern.interval, BYTE(pattern.dayOfMonth), pattern.count, pattern.start, pattern.end);
+        pattern.end = unended.GetNthOccurrence(pattern.start, pattern.count);
+    }
+    if (flags & recur::kHasEnd) {
+        pattern.end = GetDatePart(pattern.end) + COleDateTimeSpan(0, 23, 59, 0);
+        if (pattern.end < pattern.start) {
+            QLOG_ERROR(0, pattern.start.Format() + u" - " + pattern.end.Format());
+            WarnAndRefuse(component);
+            return Skip(event.GetStoredName());
+        }
+    }
+    if ((flags & recur::kKindMask) == recur::kYearly && context.m_showAge)
+        flags |= recur::kCountsAge;
+    event.SetRecurrence(flags, BYTE(pattern.weekStart), pattern.interval, BYTE(pattern.dayOfMonth), pattern.count,
+                        pattern.start, pattern.end);
+    return S_OK;
+}
+
+// An EXDATE as a date of the series' start zone. A DATE names a day: the occurrence on that day. A
+// floating value is wall time of the series' zone.
+bool ExDateInZoneTime(icalproperty* property, const CEventObj& event, COleDateTime& date)
+{
+    icaltimetype time = icalproperty_get_exdate(property);
+    if (time.is_date) {
+        COleDateTime day;
+        if (!ICalFieldsToDateTime(time.year, time.month, time.day, 0, 0, 0, day))
+            return false;
+        date = CombineDateAndTime(day, event.GetStartDate());
+        return true;
+    }
+    const bool floating = !time.zone && !icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER);
+    if (!floating && !ResolvePropertyTimeToUtc(property, time))
+        return false;
+    if (!ICalFieldsToDateTime(time.year, time.month, time.day, time.hour, time.minute, time.second, date))
+        return false;
+    return floating || ICalUtcToZoneTime(time, event.GetStartZone(), date);
+}
+
+HRESULT ReadExDates(icalcomponent* component, CEventObj& event)
+{
+    icalcomponent* inner = icalcomponent_get_inner(component);
+    for (icalproperty* p = icalcomponent_get_first_property(inner, ICAL_EXDATE_PROPERTY); p;
+         p = icalcomponent_get_next_property(inner, ICAL_EXDATE_PROPERTY)) {
+        COleDateTime date;
+        if (!ExDateInZoneTime(p, event, date)) {
+            QLOG_LINE(event.GetGuid(), 2);
+            return WarnAndRefuse(component);
+        }
+        if (!event.IsOccurrenceDate(date) || event.FindException(date)) {
+            QLOG_LINE(event.GetGuid() + u" " + date.Format(u"%a %Y-%m-%d %H:%M:%S"), 2);
+            continue;
+        }
+        CEventInstance deleted;
+        deleted.SetInstanceZones(date, &event.GetStartZone(), &event.GetEndZone(), event.GetStartZoneId(),
+                                 event.GetEndZoneId(), event.GetStartZoneName(FALSE), event.GetEndZoneName(FALSE));
+        deleted.SetModified(DateTimeToFileTime(GetCurrentDateTime()));
+        event.InsertException(deleted);
+    }
+    return S_OK;
+}
+
+HRESULT ReadRecurrenceId(const CICalContext& icalContext, icalcomponent* component, int& isException,
+                         COleDateTime& instanceDate)
+{
+    icaltimetype id = icalcomponent_get_recurrenceid(component);
+    if (icaltime_is_null_time(id))
+        return S_OK;
+    if (id.is_date) {
+        if (!ICalFieldsToDateTime(id.year, id.month, id.day, 0, 0, 0, instanceDate))
+            return QLOG_ERROR(WarnAndRefuse(component), CString());
+        isException = importexception::kByDate;
+        return S_OK;
+    }
+    if (!icalContext.ResolveTimeToUtc(component, ICAL_RECURRENCEID_PROPERTY, id) ||
+        !ICalFieldsToDateTime(id.year, id.month, id.day, id.hour, id.minute, id.second, instanceDate))
+        return QLOG_ERROR(WarnAndRefuse(component), CString());
+    isException = importexception::kByTime;
+    return S_OK;
+}
+
+void ReadTexts(icalcomponent* component, CEventObj& event, bool exception, DWORD& overrideFlags)
+{
+    if (icalproperty* p = FirstProperty(component, ICAL_SUMMARY_PROPERTY)) {
+        event.SetName(DecodeSingleLine(icalproperty_get_summary(p)));
+        if (exception)
+            overrideFlags |= occurrenceoverride::kName;
+    }
+    if (icalproperty* p = FirstProperty(component, ICAL_LOCATION_PROPERTY)) {
+        event.SetLocation(DecodeSingleLine(icalproperty_get_location(p)));
+        if (exception)
+            overrideFlags |= occurrenceoverride::kLocation;
+    }
+    if (icalproperty* p = FirstProperty(component, ICAL_DESCRIPTION_PROPERTY)) {
+        SetNotesFromText(event, DecodeMultiLine(icalproperty_get_description(p)));
+        if (exception)
+            overrideFlags |= occurrenceoverride::kNotes;
+    }
+}
+
+int BusyStatusValue(CString value)
+{
+    value.MakeUpper();
+    if (value == u"FREE")
+        return showtimeas::kFree;
+    if (value == u"TENTATIVE")
+        return showtimeas::kTentative;
+    if (value == u"OOF")
+        return showtimeas::kOutOfOffice;
+    return showtimeas::kBusy;
+}
+
+// The extension properties; true when X-VELMOORSOFT-R-DSO asked for the reminder flag.
+bool ReadExtensions(CImportInfoICAL& context, icalcomponent* component, CEventObj& event)
+{
+    bool dontShowIfOver = false;
+    ForEachExtension(component, [&](const CStringA& name, const CString& value, int number) {
+        if (name == GetXPropertyName(icalx::kItemType)) {
+            ApplyItemTypeCategory(context, event, value, categoryflag::kForEvents);
+        } else if (name == GetXPropertyName(icalx::kLocked)) {
+            if (number == 1)
+                event.SetStateFlags(itemstate::kLocked);
+        } else if (name == GetXPropertyName(icalx::kShowTimeAs)) {
+            event.SetShowTimeAs(BYTE(number >= 1 && number <= 4 ? number : showtimeas::kBusy));
+        } else if (name == GetXPropertyName(icalx::kImportance)) {
+            event.SetPriority(number >= 1 && number <= 5 ? number : kDefaultPriority);
+        } else if (name == GetXPropertyName(icalx::kCalcAge)) {
+            if (number == 1 && event.IsRecurring() && (event.GetRecurrenceFlags() & recur::kKindMask) == recur::kYearly)
+                event.CBaseRecurrenceImpl::SetRecurrence(event.GetRecurrenceFlags() | recur::kCountsAge,
+                                                         event.GetFirstDayOfWeek(), event.GetInterval(),
+                                                         event.GetDayOfMonth(), event.GetOccurrenceCount(),
+                                                         event.GetStartDate(), event.GetEndDate());
+        } else if (name == GetXPropertyName(icalx::kReminderDontShowIfOver)) {
+            dontShowIfOver = number == 1;
+        } else if (name == GetXPropertyName(icalx::kBusyStatus)) {
+            event.SetShowTimeAs(BYTE(BusyStatusValue(value)));
+        } else if (name == GetXPropertyName(icalx::kCdoImportance)) {
+            event.SetPriority(number == 0 ? 4 : number == 2 ? 2 : kDefaultPriority);
+        }
+    });
+    return dontShowIfOver;
+}
+
+void ReadAlarms(CImportInfoICAL& context, icalcomponent* component, CEventObj& event, bool dontShowIfOver)
+{
+    CReminderSpanArray spans;
+    if (!GetAlarmLeadTimes(component, spans) || !context.m_importReminders)
+        return;
+    BOOL on = TRUE;
+    if (context.m_switchOffPastReminders) {
+        const COleDateTime limit = GetDatePart(GetCurrentDateTime() - COleDateTimeSpan(7.0));
+        on = event.IsRecurring() || !(event.GetEndTime() < limit);
+        if (on) {
+            event.ClearSnoozeState();
+            event.SetLatestReminderTime(limit);
+        }
+    }
+    event.SetReminder(on, &spans);
+    if (on && dontShowIfOver)
+        event.SetDontShowIfOver(TRUE);
+}
+
+} // namespace
+
+int ReadICalZonedTime(CImportInfoICAL& context, const CICalContext& icalContext, icalcomponent* component,
+                      icalproperty_kind kind, icaltimetype& time, COleDateTime& local, int& zoned,
+                      TIME_ZONE_INFO_EX& zone, const CTimeZoneInfoStorage* systemZones)
+{
+    zoned = 0;
+    icalproperty* property = FirstProperty(component, kind);
+    if (icaltime_is_null_time(time) || !property)
+        return 0;
+    icalparameter* parameter = icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER);
+    if (parameter) {
+        const char* rawTzid = icalparameter_get_tzid(parameter);
+        if (!rawTzid || !*rawTzid)
+            return 0;
+        const CString tzid = DecodeICalText(rawTzid);
+        if (const TIME_ZONE_INFO_EX* known = context.FindTimeZone(tzid)) {
+            zone = *known;
+        } else {
+            const CTimeZoneInfoItem* system = systemZones ? systemZones->FindByDisplayName(tzid) : nullptr;
+            if (!system)
+                return 0;
+            zone = *system;
+        }
+    } else {
+        TIME_ZONE_INFORMATION current{};
+        GetTimeZoneInformation(&current);
+        const CString name(std::u16string(platform::ZoneRecordName(current.StandardName)).c_str());
+        const CTimeZoneInfoItem* system = systemZones ? systemZones->FindByName(name) : nullptr;
+        if (!system)
+            return 0;
+        zone = *system;
+    }
+    if (!ICalFieldsToDateTime(time.year, time.month, time.day, time.hour, time.minute, time.second, local))
+        return 0;
+    if (time.is_date || (!parameter && !icaltime_is_utc(time)))
+        return 1; // a day, or the computer's wall time
+    if (!parameter) {
+        local = UtcToLocalDateTime(local);
+    } else {
+        COleDateTime recordUtc = local;
+        if (!ZoneTimeToUtc(&zone.tzi, &recordUtc))
+            return QLOG_ERROR(1, CString()), 0;
+        // libical's own reading of the file's VTIMEZONE serves as a cross-check only.
+        icaltimetype libraryUtc = time;
+        COleDateTime libraryValue;
+        if (icalContext.ResolveTimeToUtc(component, kind, libraryUtc) &&
+            ICalFieldsToDateTime(libraryUtc.year, libraryUtc.month, libraryUtc.day, libraryUtc.hour,
+                                 libraryUtc.minute, libraryUtc.second, libraryValue) &&
+            std::fabs(double(libraryValue) - double(recordUtc)) >= kDateTolerance)
+            QLOG_ERROR(0, libraryValue.Format() + u" " + recordUtc.Format());
+        if (!ZoneTimeToLocalTime(&zone.tzi, &local))
+            return 0;
+        zoned = 1;
+    }
+    return ICalFieldsToDateTime(local.GetYear(), local.GetMonth(), local.GetDay(), local.GetHour(), local.GetMinute(),
+                                local.GetSecond(), local)
+               ? 1
+               : 0;
+}
+
+HRESULT ImportICalEvent(CImportInfoICAL& context, const CICalContext& icalContext, icalcomponent* component,
+                        CEventObj& event, int& isException, COleDateTime& instanceDate, DWORD& overrideFlags)
+{
+    isException = importexception::kNone;
+    event.SetGuid(DecodeICalText(icalcomponent_get_uid(component)));
+    HRESULT hr = ReadStamps(icalContext, component, event);
+    if (hr != S_OK)
+        return hr;
+
+    ZonedValue start, end;
+    start.time = icalcomponent_get_dtstart(component);
+    if (!ReadICalZonedTime(context, icalContext, component, ICAL_DTSTART_PROPERTY, start.time, start.local,
+                           start.zoned, start.zone, SystemZones()))
+        return WarnAndRefuse(component);
+    COleDateTimeSpan span(0.0);
+    icalproperty* dtend = FirstProperty(component, ICAL_DTEND_PROPERTY);
+    if (dtend && (end.time = icalproperty_get_dtend(dtend), true) &&
+        ReadICalZonedTime(context, icalContext, component, ICAL_DTEND_PROPERTY, end.time, end.local, end.zoned,
+                          end.zone, SystemZones())) {
+        span = end.local - start.local;
+        if (double(span) < 0)
+            return WarnAndRefuse(component);
+    } else {
+        if (icalproperty* p = FirstProperty(component, ICAL_DURATION_PROPERTY)) {
+            const icaldurationtype duration = icalproperty_get_duration(p);
+            if (duration.is_neg || !ICalDurationToSpan(duration, span))
+                return WarnAndRefuse(component);
+        }
+        end = start;
+        end.local = start.local + span;
+    }
+    const BOOL allDay = start.time.is_date && IsWholeDaysSpan(span) && IsMidnight(start.local);
+    if (!SetEventTimes(event, allDay, start.local, start.local + span, start, end))
+        return WarnAndRefuse(component);
+
+    hr = ReadEventRule(context, component, event, start, end);
+    if (hr == S_OK && event.IsRecurring())
+        hr = ReadExDates(component, event);
+    if (hr == S_OK && !event.IsRecurring())
+        hr = ReadRecurrenceId(icalContext, component, isException, instanceDate);
+    if (hr != S_OK)
+        return hr;
+
+    const bool exception = isException != importexception::kNone;
+    ReadTexts(component, event, exception, overrideFlags);
+    if (!exception)
+        ApplyCategoryNames(context, event, DecodeSingleLine(GetICalCategories(component)), categoryflag::kForEvents);
+    const bool dontShowIfOver = ReadExtensions(context, component, event);
+    if (IsICalPrivate(component))
+        event.SetAccess(itemaccess::kPrivate);
+    ReadAlarms(context, component, event, dontShowIfOver);
+    return S_OK;
+}

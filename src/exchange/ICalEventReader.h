@@ -1,0 +1,30 @@
+// ICalEventReader: one VEVENT into a CEventObj: times and zones, the recurrence rule and its deleted
+// occurrences, the texts, categories, extension properties, class and reminders. It stores nothing
+// but categories (through the run's store); the caller stores the event. A RECURRENCE-ID on an event
+// that does not recur makes it an exception of a series read earlier: the caller learns the instance
+// date and which texts it overrides.
+#pragma once
+
+#include "exchange/CImportInfoICAL.h"
+#include "platform/base/PlatformTypes.h"
+#include "platform/dates/COleDateTime.h"
+
+#include <libical/ical.h>
+
+class CEventObj;
+class CICalContext;
+class CTimeZoneInfoStorage;
+
+// 0 read; 0x80040585 a value could not be read (the component is in the log); 0x80040586 a rule the
+// pattern cannot express; 0x80040503 a rule without usable occurrences. isException is one of
+// importexception; instanceDate is in UTC (kByTime) or the day (kByDate).
+HRESULT ImportICalEvent(CImportInfoICAL& context, const CICalContext& icalContext, icalcomponent* component,
+                        CEventObj& event, int& isException, COleDateTime& instanceDate, DWORD& overrideFlags);
+
+// A DTSTART or DTEND value as a local date-time, with the zone it belongs to: a TZID names a zone of
+// the run (read from a VTIMEZONE) or a system zone by display name; UTC values go to the computer's
+// zone; DATE and floating values are the computer's wall time. zoned is 1 for a TZID value. 1 read,
+// 0 failed.
+int ReadICalZonedTime(CImportInfoICAL& context, const CICalContext& icalContext, icalcomponent* component,
+                      icalproperty_kind kind, icaltimetype& time, COleDateTime& local, int& zoned,
+                      TIME_ZONE_INFO_EX& zone, const CTimeZoneInfoStorage* systemZones);

@@ -1,0 +1,168 @@
+#include "exchange/ICalReaderSupport.h"
+
+#include "core/dates/DateTimeUtils.h"
+#include "core/dates/FileTimes.h"
+#include "core/log/CLogMan.h"
+#include "core/paths/PathHelpers.h"
+#include "core/text/StringConversions.h"
+#include "exchange/CImportInfoICAL.h"
+#include "exchange/IImportItemStore.h"
+#include "exchange/LibicalSupport.h"
+#include "items/CBaseObj.h"
+#include "items/CCategoryMan.h"
+#include "items/CCategoryObj.h"
+#include "platform/base/LegacyCodePage.h"
+#include "richtext/RichTextConversion.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Enables or creates one category and labels the item with it (once).
+void ApplyCategory(CImportInfoICAL& context, CBaseObj& item, const CString& name, DWORD kindFlag)
+{
+    CCategoryMan& list = *context.m_categories;
+    UINT uid = 0;
+    const int index = list.FindIndexByName(name);
+    if (index >= 0) {
+        CCategoryObj* existing = list.GetAt(index);
+        if (!(existing->m_flags & kindFlag)) {
+            CCategoryObj copy(*existing);
+            copy.m_flags |= kindFlag;
+            if (context.m_store && FAILED(context.m_store->WriteCategory(copy)))
+                throw ical::kPresetResult;
+            existing->m_flags |= kindFlag;
+            ++context.m_categoryWriteCount;
+        }
+        uid = existing->m_uid;
+    } else {
+        QLOG_LINE(name, 0);
+        CCategoryObj category;
+        category.SetName(name);
+        category.m_modified = DateTimeToFileTime(GetCurrentDateTime());
+        category.m_flags = kindFlag;
+        if (context.m_store && FAILED(context.m_store->WriteCategory(category)))
+            throw ical::kPresetResult;
+        ++context.m_categoryWriteCount;
+        list.AddOrUpdate(category);
+        uid = category.m_uid;
+    }
+    if (item.GetCategories().Find(uid) < 0)
+        item.GetCategories().Add(uid);
+}
+
+void SetPrimaryFromFirst(CBaseObj& item)
+{
+    if (!item.GetCategories().IsEmpty())
+        item.SetPrimaryCategoryUid(item.GetCategories()[0]);
+}
+
+} // namespace
+
+CString DecodeICalText(const char* text)
+{
+    if (!text)
+        return CString();
+    if (ValidateUtf8Text(text) == kUtf8WellFormed)
+        return Utf8ToWide(text);
+    return CString(platform::LegacyBytesToWide(std::string_view(text, std::strlen(text))).c_str());
+}
+
+CString DecodeSingleLine(const char* text)
+{
+    CString decoded = DecodeICalText(text);
+    RemoveControlCharacters(decoded, true);
+    return decoded;
+}
+
+CString DecodeMultiLine(const char* text)
+{
+    CString decoded = DecodeICalText(text);
+    RemoveControlCharacters(decoded, false);
+    return decoded;
+}
+
+HRESULT WarnAndRefuse(icalcomponent* component)
+{
+    const char* text = component ? icalcomponent_as_ical_string(component) : nullptr;
+    QLOG_LINE(DecodeICalText(text), 2);
+    return ical::kNotFormatted;
+}
+
+int ReadICalNumber(const CString& text)
+{
+    const CStringA narrow = WideToUtf8(text);
+    const long value = std::strtol(narrow.GetString(), nullptr, 10);
+    return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : int(value);
+}
+
+void SetNotesFromText(CBaseObj& item, const CString& text)
+{
+    if (text.IsEmpty())
+        return;
+    CStringA rtf;
+    if (!PlainTextToRtf(text, rtf))
+        return;
+    item.SetNotesRtf(rtf);
+    CStringA plain;
+    if (RtfToPlainText(rtf.GetString(), plain, false))
+        item.SetNotesText(Utf8ToWide(plain.GetString()), INT_MAX);
+}
+
+void ApplyCategoryNames(CImportInfoICAL& context, CBaseObj& item, const CString& names, DWORD kindFlag)
+{
+    if (!context.m_categories)
+        return;
+    CString separated = names;
+    separated.Replace(u"\t", u",");
+    CStringArray split;
+    SplitCategoryNames(separated, split);
+    try {
+        for (int i = 0; i < split.GetSize(); ++i)
+            ApplyCategory(context, item, split[i], kindFlag);
+    } catch (...) {
+        QLOG_ERROR(ical::kPresetResult, CString());
+    }
+    SetPrimaryFromFirst(item);
+}
+
+void ApplyItemTypeCategory(CImportInfoICAL& context, CBaseObj& item, const CString& value, DWORD kindFlag)
+{
+    if (!context.m_categories)
+        return;
+    CString name = value;
+    RemoveControlCharacters(name, true);
+    name.Replace(u"\t", u" ");
+    name.Replace(u",", u" ");
+    name.Replace(u";", u" ");
+    name.Trim();
+    if (name.IsEmpty())
+        return;
+    try {
+        ApplyCategory(context, item, name.Left(63), kindFlag);
+    } catch (...) {
+        QLOG_ERROR(ical::kPresetResult, CString());
+    }
+    SetPrimaryFromFirst(item);
+}
+
+void ForEachExtension(icalcomponent* component,
+                      const std::function<void(const CStringA& name, const CString& value, int number)>& visit)
+{
+    icalcomponent* inner = icalcomponent_get_inner(component);
+    for (icalproperty* p = icalcomponent_get_first_property(inner, ICAL_X_PROPERTY); p;
+         p = icalcomponent_get_next_property(inner, ICAL_X_PROPERTY)) {
+        const char* name = icalproperty_get_x_name(p);
+        const CString value = DecodeICalText(icalproperty_get_x(p));
+        if (!value.IsEmpty())
+            visit(CStringA(name ? name : ""), value, ReadICalNumber(value));
+    }
+}
+
+icalproperty* FirstProperty(icalcomponent* component, icalproperty_kind kind)
+{
+    icalcomponent* inner = component ? icalcomponent_get_inner(component) : nullptr;
+    return inner ? icalcomponent_get_first_property(inner, kind) : nullptr;
+}

@@ -1,0 +1,42 @@
+// ICalReaderSupport: what the event and task readers share: decoding of the library's texts (UTF-8
+// when valid, else windows-1252), the cleaning of single- and multi-line texts, the refusal of a
+// component with its text in the log, numbers of extension properties, notes as rich text, and the
+// enabling or creation of categories by name in the run's category list.
+#pragma once
+
+#include "platform/base/CStringT.h"
+#include "platform/base/PlatformTypes.h"
+
+#include <libical/ical.h>
+
+#include <functional>
+
+class CBaseObj;
+class CImportInfoICAL;
+
+CString DecodeICalText(const char* text);
+// Control characters removed; TAB stays (and CR, LF with multi-line).
+CString DecodeSingleLine(const char* text);
+CString DecodeMultiLine(const char* text);
+// Logs the component's text at warning level; returns 0x80040585.
+HRESULT WarnAndRefuse(icalcomponent* component);
+// Decimal integer from the start of the text; 0 without digits.
+int ReadICalNumber(const CString& text);
+// Sets the notes as rich text (and their plain text); a text that cannot be converted leaves both empty.
+void SetNotesFromText(CBaseObj& item, const CString& text);
+
+// Labels the item with the categories of the names: an existing visible one is enabled for the kind
+// (kindFlag: categoryflag::kForEvents or kForTasks) when it is not yet, a missing one is created; then
+// the first category becomes the primary one. Does nothing without a category list. A failure while
+// handling a name is logged and ends the loop.
+void ApplyCategoryNames(CImportInfoICAL& context, CBaseObj& item, const CString& names, DWORD kindFlag);
+// The category of one X-VELMOORSOFT-ITEMTYPE value, added when the item lacks it.
+void ApplyItemTypeCategory(CImportInfoICAL& context, CBaseObj& item, const CString& value, DWORD kindFlag);
+
+// Calls visit(name, value, number) for every X property of the component with a value: the name as
+// the file spells it, the value decoded, and the value read as a decimal number.
+void ForEachExtension(icalcomponent* component,
+                      const std::function<void(const CStringA& name, const CString& value, int number)>& visit);
+
+// The first property of the kind in the component's inner component; null when there is none.
+icalproperty* FirstProperty(icalcomponent* component, icalproperty_kind kind);

@@ -1,0 +1,46 @@
+// LibicalSupport: the one binding of libical that every reader and writer of iCalendar data goes
+// through. libical 3 is linked, so "loading" binds nothing: it checks the library's major version
+// (reported as 0xF1000000 for the version this code is written against) and keeps the load count,
+// the loaded flag and the last load error that callers test before they use the library. A failed
+// load is logged once where it happens; callers report it as 0x80040583.
+//
+// The state is process-wide and guarded by a mutex: the user-interface thread and the import and
+// export workers load and release it independently.
+#pragma once
+
+#include "platform/base/PlatformTypes.h"
+
+#include <cstdio>
+
+namespace ical {
+constexpr DWORD kExpectedVersion = 0xF1000000;
+constexpr HRESULT kLibraryMissing = HRESULT(0x80040583);   // no version function: not our library
+constexpr HRESULT kLibraryVersion = HRESULT(0x80040584);   // another version
+constexpr HRESULT kNotFormatted = HRESULT(0x80040585);     // data not readable
+constexpr HRESULT kNotSupported = HRESULT(0x80040586);     // a rule the program cannot express
+constexpr HRESULT kNoItems = HRESULT(0x80040587);
+constexpr HRESULT kItemSkipped = HRESULT(0x80040503);      // skipped, nothing shown to the user
+constexpr HRESULT kInternalError = HRESULT(0x80040553);
+constexpr HRESULT kPresetResult = HRESULT(0x80040559);
+constexpr HRESULT kTwoBiases = HRESULT(0x20000000);        // a zone with two extra biases
+} // namespace ical
+
+// Checks and counts one load; the outcome is in IsICalLibraryLoaded and GetICalLoadError.
+void LoadICalLibrary();
+// Gives back one load; nothing while not loaded.
+void ReleaseICalLibrary();
+bool IsICalLibraryLoaded();
+int GetICalLoadCount();
+// The result of the latest failed load: the loader's system code (126 when the library is missing),
+// ical::kLibraryMissing or ical::kLibraryVersion. 0 until a load fails.
+DWORD GetICalLoadError();
+
+// The line reader handed to the parser: at most size - 1 bytes up to and including the next line
+// feed, zero-terminated; null at the end of the file or on a read error (fgets' contract). `stream`
+// is an open FILE*.
+char* ICalReadLine(char* buffer, size_t size, void* stream);
+
+// What the next loads see, for tests of the failure paths: the library's file missing, a library
+// without the version function, or one that reports another version.
+enum class ICalLoadFault { None, FileMissing, NoVersionFunction, OtherVersion };
+void SetICalLoadFaultForTest(ICalLoadFault fault, DWORD reportedVersion = 0);

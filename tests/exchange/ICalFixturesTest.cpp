@@ -1,0 +1,79 @@
+// The calendar files of other programs in tests/fixtures/ical (see the README there): each is read
+// without a crash, and what the readers make of it stays as recorded here.
+#include "ICalTestSupport.h"
+#include "exchange/IImportItemStore.h"
+
+#include <cstdlib>
+
+namespace {
+
+struct Counts {
+    HRESULT result;
+    int events;
+    int tasks;
+    int exceptions; // stored exceptions of series plus components read as exceptions
+    int zones;
+};
+
+std::string FixturePath(const char* name)
+{
+    const char* root = std::getenv("QRVN_TEST_DATA");
+    return std::string(root ? root : ".") + "/../fixtures/ical/" + name;
+}
+
+Counts ReadFixture(const char* name)
+{
+    const std::string text = testsupport::ReadFileBytes(FixturePath(name));
+    EXPECT_FALSE(text.empty()) << name;
+    icaltest::CollectingStore store;
+    CImportInfoICAL context;
+    context.m_store = &store;
+    CICalContext icalContext;
+    Counts counts{icaltest::ImportText(context, icalContext, text), 0, 0, 0, context.GetTimeZoneCount()};
+    counts.events = store.Count(itemkind::kEvent);
+    counts.tasks = store.Count(itemkind::kTask);
+    for (const auto& stored : store.items) {
+        if (stored.isException != importexception::kNone)
+            ++counts.exceptions;
+        if (const CEventObj* event = stored.item->AsEvent())
+            counts.exceptions += event->GetExceptionCount();
+    }
+    return counts;
+}
+
+TEST(ICalFixtures, EachFileReadsAsRecorded)
+{
+    icaltest::ScopedZones zones("Europe/Berlin");
+    const struct {
+        const char* file;
+        Counts expected;
+    } cases[] = {
+        // file                                    result  events tasks exceptions zones
+        {"america_new_york.ics",                   {S_OK, 1, 0, 0, 1}}, // the zone's latest rules are expressible
+        {"encoding.ics",                           {S_OK, 1, 0, 0, 0}},
+        {"exchange.ics",                           {S_OK, 1, 0, 0, 1}},
+        {"exdate.ics",                             {S_OK, 0, 0, 0, 0}}, // no END:VCALENDAR: never completes
+        {"ical.ics",                               {S_OK, 1, 1, 0, 0}},
+        {"issue_112_missing_tzinfo_on_exdate.ics", {S_OK, 1, 0, 2, 1}},
+        {"issue_53_parsing_failure.ics",           {S_OK, 3, 0, 0, 1}},
+        {"multiple.ics",                           {S_OK, 2, 0, 0, 0}},
+        {"pacific_fiji.ics",                       {S_OK, 0, 0, 0, 0}}, // RDATE zone of no system name: refused
+        {"recurrence.ics",                         {S_OK, 1, 0, 0, 0}}, // TZID=Europe/Vienna has no VTIMEZONE
+        {"time.ics",                               {S_OK, 0, 0, 0, 0}}, // no component
+        {"timezone_rdate.ics",                     {S_OK, 0, 0, 0, 1}}, // the event has a parse error
+        {"timezone_same_start.ics",                {S_OK, 1, 0, 0, 1}},
+        {"timezone_same_start_and_offset.ics",     {S_OK, 1, 0, 0, 1}},
+        {"timezoned.ics",                          {S_OK, 1, 0, 0, 1}},
+        {"x_location.ics",                         {S_OK, 1, 0, 0, 1}},
+    };
+    for (const auto& c : cases) {
+        const Counts got = ReadFixture(c.file);
+        EXPECT_EQ(got.result, c.expected.result) << c.file;
+        EXPECT_EQ(got.events, c.expected.events) << c.file;
+        EXPECT_EQ(got.tasks, c.expected.tasks) << c.file;
+        EXPECT_EQ(got.exceptions, c.expected.exceptions) << c.file;
+        EXPECT_EQ(got.zones, c.expected.zones) << c.file;
+    }
+}
+
+} // namespace

@@ -1,0 +1,137 @@
+#include "ICalTestSupport.h"
+#include "core/dates/RecurrenceFlags.h"
+#include "exchange/ICalRecurrenceRule.h"
+#include "support/CapturedAppLog.h"
+
+namespace {
+
+using testsupport::Date;
+
+struct RuleResult {
+    int code = 99;
+    ICalRulePattern pattern;
+};
+
+// Reads the rule of a VEVENT starting at the floating DTSTART, with UTC as the zone of UNTIL values.
+RuleResult Read(const char* dtstart, const char* rrule)
+{
+    CICalContext context; // loads the library
+    const std::string text = std::string("BEGIN:VEVENT\r\nUID:x\r\nDTSTART:") + dtstart + "\r\nRRULE:" + rrule +
+                             "\r\nEND:VEVENT\r\n";
+    icalcomponent* event = icalparser_parse_string(text.c_str());
+    EXPECT_NE(event, nullptr);
+    RuleResult result;
+    const icaltimetype start = icalcomponent_get_dtstart(event);
+    result.pattern.start.SetDateTime(start.year, start.month, start.day, start.hour, start.minute, start.second);
+    result.code = ReadRecurrenceRule(event, eventtest::UtcZone(), start, result.pattern);
+    icalcomponent_free(event);
+    return result;
+}
+
+TEST(ReadRecurrenceRule, RulesThePatternCanExpress)
+{
+    const struct {
+        const char* dtstart;
+        const char* rule;
+        DWORD flags;
+        COleDateTime start;
+        int interval;
+        int dayOfMonth;
+    } cases[] = {
+        {"20250301T100000", "FREQ=DAILY;BYDAY=MO,TU,WE,TH,FR", recur::kDaily | recur::kSecondForm, Date(2025, 3, 3, 10), 1, 3},
+        {"20250303T100000", "FREQ=DAILY;INTERVAL=2;BYDAY=MO,WE",
+         recur::kWeekly | recur::kIntervalForm | recur::kMonday | recur::kWednesday, Date(2025, 3, 3, 10), 2, 3},
+        {"20250303T100000", "FREQ=DAILY;INTERVAL=3", recur::kDaily | recur::kIntervalForm, Date(2025, 3, 3, 10), 3, 3},
+        {"20250305T080000", "FREQ=WEEKLY;BYDAY=FR,SU", recur::kWeekly | recur::kIntervalForm | recur::kFriday | recur::kSunday,
+         Date(2025, 3, 7, 8), 1, 7},
+        {"20250305T080000", "FREQ=MONTHLY;BYDAY=-1SU",
+         recur::kMonthly | recur::kSecondForm | recur::kSunday | recur::kLast, Date(2025, 3, 30, 8), 1, 30},
+        {"20250331T080000", "FREQ=MONTHLY;BYDAY=-1SU",
+         recur::kMonthly | recur::kSecondForm | recur::kSunday | recur::kLast, Date(2025, 4, 27, 8), 1, 27},
+        {"20250305T080000", "FREQ=MONTHLY;BYDAY=MO,TU,WE,TH,FR;BYSETPOS=-1",
+         recur::kMonthly | recur::kSecondForm | recur::kWorkWeekday | recur::kLast, Date(2025, 3, 31, 8), 1, 31},
+        {"20250305T080000", "FREQ=MONTHLY;BYDAY=SA,SU;BYSETPOS=2",
+         recur::kMonthly | recur::kSecondForm | recur::kWeekendDay | recur::kSecond, Date(2025, 4, 6, 8), 1, 6},
+        {"20250305T080000", "FREQ=MONTHLY;BYMONTHDAY=15", recur::kMonthly | recur::kIntervalForm, Date(2025, 3, 15, 8), 1, 15},
+        {"20250305T080000", "FREQ=MONTHLY;BYMONTHDAY=-1",
+         recur::kMonthly | recur::kSecondForm | recur::kAnyDay | recur::kLast, Date(2025, 3, 31, 8), 1, 31},
+        {"20250110T080000", "FREQ=YEARLY;BYMONTH=2", recur::kYearly | recur::kIntervalForm, Date(2025, 2, 10, 8), 1, 10},
+        {"20250131T080000", "FREQ=YEARLY;BYMONTH=2", recur::kYearly | recur::kIntervalForm, Date(2025, 2, 28, 8), 1, 28},
+        {"20250101T080000", "FREQ=YEARLY;BYMONTH=11;BYDAY=4TH",
+         recur::kYearly | recur::kSecondForm | recur::kThursday | recur::kFourth, Date(2025, 11, 27, 8), 1, 27},
+        {"20250303T100000", "FREQ=DAILY;BYHOUR=7;BYMINUTE=30", recur::kDaily | recur::kIntervalForm,
+         Date(2025, 3, 3, 7, 30), 1, 3},
+    };
+    for (const auto& c : cases) {
+        const RuleResult r = Read(c.dtstart, c.rule);
+        ASSERT_EQ(r.code, 1) << c.rule;
+        EXPECT_EQ(r.pattern.flags, c.flags) << c.rule << std::hex << " " << r.pattern.flags;
+        EXPECT_EQ(eventtest::Text(r.pattern.start), eventtest::Text(c.start)) << c.rule << " from " << c.dtstart;
+        EXPECT_EQ(r.pattern.interval, c.interval) << c.rule;
+        EXPECT_EQ(r.pattern.dayOfMonth, c.dayOfMonth) << c.rule;
+    }
+}
+
+TEST(ReadRecurrenceRule, RulesThePatternCannotExpressOrThatAreFaulty)
+{
+    const struct {
+        const char* rule;
+        int code;
+    } cases[] = {
+        {"FREQ=MONTHLY;BYDAY=MO", -1},              // a weekday without position needs BYSETPOS
+        {"FREQ=MONTHLY;BYDAY=MO,TU;BYSETPOS=1", -2}, // two weekdays that are no kind
+        {"FREQ=YEARLY;BYMONTH=3,9", -2},
+        {"FREQ=YEARLY;BYYEARDAY=100", -2},
+        {"FREQ=YEARLY;BYWEEKNO=20", -2},
+        {"FREQ=DAILY;BYHOUR=8,9", -2},
+        {"FREQ=HOURLY;COUNT=5", -2},
+        {"FREQ=DAILY;BYMONTH=3", -2},
+        {"FREQ=WEEKLY;BYDAY=1MO", -2},
+        {"FREQ=MONTHLY;BYMONTHDAY=1,15", -2},
+        {"FREQ=MONTHLY;BYMONTHDAY=-5", -2},
+        {"FREQ=DAILY;UNTIL=20250401T000000", -1}, // a floating end without COUNT
+        {"FREQ=DAILY;COUNT=70000", -2},           // more than the pattern can count
+        {"FREQ=MINUTELY;COUNT=65535", -2},        // refused before any occurrence is made
+    };
+    for (const auto& c : cases) {
+        testsupport::CapturedAppLog log;
+        EXPECT_EQ(Read("20250303T100000", c.rule).code, c.code) << c.rule;
+        EXPECT_EQ(log.Lines(), 1) << c.rule;
+    }
+}
+
+TEST(ReadRecurrenceRule, EndsAfterACountOrOnADate)
+{
+    const RuleResult count = Read("20250303T100000", "FREQ=WEEKLY;COUNT=3");
+    ASSERT_EQ(count.code, 1);
+    EXPECT_EQ(count.pattern.count, 3);
+    EXPECT_EQ(count.pattern.flags & (recur::kHasEnd | recur::kEndsAfterCount), recur::kHasEnd | recur::kEndsAfterCount);
+    EXPECT_EQ(eventtest::Text(count.pattern.end), eventtest::Text(Date(2025, 3, 17, 10)));
+
+    const RuleResult largest = Read("20250303T100000", "FREQ=DAILY;COUNT=65535");
+    ASSERT_EQ(largest.code, 1);
+    EXPECT_EQ(largest.pattern.count, 65535);
+
+    const RuleResult until = Read("20250303T100000", "FREQ=DAILY;UNTIL=20250310T235959Z");
+    ASSERT_EQ(until.code, 1);
+    EXPECT_EQ(until.pattern.flags & (recur::kHasEnd | recur::kEndsAfterCount), recur::kHasEnd);
+    EXPECT_EQ(eventtest::Text(until.pattern.end), eventtest::Text(Date(2025, 3, 10, 23, 59, 59)));
+
+    const RuleResult day = Read("20250303", "FREQ=DAILY;UNTIL=20250310");
+    ASSERT_EQ(day.code, 1);
+    EXPECT_EQ(day.pattern.flags & recur::kHasEnd, recur::kHasEnd);
+    EXPECT_EQ(eventtest::Text(day.pattern.end), eventtest::Text(Date(2025, 3, 10)));
+}
+
+TEST(ReadRecurrenceRule, NoRuleAndNoComponent)
+{
+    CICalContext context;
+    ICalRulePattern pattern;
+    EXPECT_EQ(ReadRecurrenceRule(nullptr, eventtest::UtcZone(), icaltime_null_time(), pattern), -1);
+    icalcomponent* event = icalparser_parse_string("BEGIN:VEVENT\r\nUID:x\r\nDTSTART:20250303T100000\r\nEND:VEVENT\r\n");
+    pattern.start = Date(2025, 3, 3, 10);
+    EXPECT_EQ(ReadRecurrenceRule(event, eventtest::UtcZone(), icalcomponent_get_dtstart(event), pattern), 0);
+    icalcomponent_free(event);
+}
+
+} // namespace

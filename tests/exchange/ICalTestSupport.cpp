@@ -1,0 +1,50 @@
+#include "ICalTestSupport.h"
+
+#include <array>
+#include <cstdio>
+#include <sys/wait.h>
+
+namespace icaltest {
+
+std::string ReadWithPythonICalendar(const std::string& text)
+{
+#ifdef QRVN_PYTHON3
+    testsupport::TempDir dir;
+    const std::string path = dir.File("doc.ics");
+    testsupport::WriteFileBytes(path, text);
+    const std::string script =
+        "import sys\n"
+        "try:\n"
+        "    import icalendar\n"
+        "except ImportError:\n"
+        "    sys.exit(3)\n"
+        "cal = icalendar.Calendar.from_ical(open(sys.argv[1], 'rb').read())\n"
+        "names = [c.name for c in cal.walk()]\n"
+        "for c in cal.walk():\n"
+        "    for key in ('DTSTART', 'DTEND', 'DUE', 'RECURRENCE-ID', 'EXDATE', 'RRULE', 'COMPLETED', 'TRIGGER'):\n"
+        "        v = c.get(key)\n"
+        "        if v is not None:\n"
+        "            (v if isinstance(v, list) else [v])[0].to_ical()\n"
+        "print('ok ' + ' '.join(names))\n";
+    testsupport::WriteFileBytes(dir.File("check.py"), script);
+    const std::string command = std::string(QRVN_PYTHON3) + " " + dir.File("check.py") + " " + path + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return std::string();
+    std::string output;
+    std::array<char, 512> buffer{};
+    while (fgets(buffer.data(), int(buffer.size()), pipe))
+        output += buffer.data();
+    const int status = pclose(pipe);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 3)
+        return "python3-icalendar is not installed (scripts/setup installs it)";
+    while (!output.empty() && (output.back() == '\n' || output.back() == '\r'))
+        output.pop_back();
+    return output;
+#else
+    (void)text;
+    return "python3 was not found when the tests were configured";
+#endif
+}
+
+} // namespace icaltest
