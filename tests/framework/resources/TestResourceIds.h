@@ -24,3 +24,14 @@ constexpr int IDC_TEST_CHILD_FIRST = 1011;
 constexpr int IDC_TEST_CHILD_SECOND = 1012;
 constexpr int IDC_TEST_BAR_HANDLED = 1020;
 constexpr int IDC_TEST_BAR_UNHANDLED = 1021;
+
+constexpr unsigned IDR_TEST_MENU = 400;
+constexpr unsigned ID_TEST_OPEN = 40100;
+constexpr unsigned ID_TEST_COPY = 40101;
+constexpr unsigned ID_TEST_PREVIEW = 40102;
+constexpr unsigned ID_TEST_DAY = 40103;
+constexpr unsigned ID_TEST_WEEK = 40104;
+constexpr unsigned ID_TEST_DISABLED_ITEM = 40105;
+constexpr unsigned ID_TEST_FIRST_SUB = 40106;
+constexpr unsigned ID_TEST_SECOND_SUB = 40107;
+constexpr unsigned ID_TEST_OWNERDRAWN = 40108;

@@ -18,7 +18,7 @@ public:
     // A key press (WM_KEYDOWN, WM_SYSKEYDOWN) or a typed character (WM_CHAR, WM_SYSCHAR).
     CKeyScript& Key(UINT message, WPARAM key, std::initializer_list<int> held = {})
     {
-        m_steps.push_back(Step{message, key, std::vector<int>(held), nullptr});
+        m_steps.push_back(Step{message, key, std::vector<int>(held), nullptr, nullptr, nullptr});
         return *this;
     }
     CKeyScript& Press(int virtualKey, std::initializer_list<int> held = {})
@@ -36,7 +36,19 @@ public:
     }
     CKeyScript& Check(std::function<void()> check)
     {
-        m_steps.push_back(Step{0, 0, {}, std::move(check)});
+        m_steps.push_back(Step{0, 0, {}, std::move(check), nullptr, nullptr});
+        return *this;
+    }
+    // Waits (at each idle time) until the condition holds, for what comes after a delay.
+    CKeyScript& WaitFor(std::function<bool()> condition)
+    {
+        m_steps.push_back(Step{0, 0, {}, nullptr, std::move(condition), nullptr});
+        return *this;
+    }
+    // Does something that brings input of its own (pointer events), then waits for the next idle time.
+    CKeyScript& Act(std::function<void()> action)
+    {
+        m_steps.push_back(Step{0, 0, {}, nullptr, nullptr, std::move(action)});
         return *this;
     }
     // Runs the checks up to the next key and posts it; false when the script is done.
@@ -45,8 +57,16 @@ public:
         BYTE state[256] = {};
         SetKeyboardState(state);
         while (!m_steps.empty()) {
+            if (m_steps.front().condition && !m_steps.front().condition())
+                return true;
             Step step = std::move(m_steps.front());
             m_steps.pop_front();
+            if (step.condition)
+                continue;
+            if (step.action) {
+                step.action();
+                return true;
+            }
             if (step.check) {
                 step.check();
                 continue;
@@ -68,6 +88,8 @@ private:
         WPARAM key;
         std::vector<int> held;
         std::function<void()> check;
+        std::function<bool()> condition;
+        std::function<void()> action;
     };
     std::deque<Step> m_steps;
 };
