@@ -1,9 +1,11 @@
 #include "framework/CFrameWnd.h"
 
+#include "draw/WindowSurfaces.h"
 #include "framework/CCmdUI.h"
 #include "framework/CWinApp.h"
 #include "framework/MenuHandles.h"
 #include "framework/Resources.h"
+#include "platform/window/SystemColors.h"
 
 IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
 IMPLEMENT_DYNCREATE(CFrameWndEx, CFrameWnd)
@@ -30,6 +32,7 @@ BOOL CFrameWnd::PreCreateWindow(CREATESTRUCTW& cs)
             wc.cbSize = sizeof(wc);
             wc.style = CS_DBLCLKS;
             wc.lpfnWndProc = ::DefWindowProcW;
+            wc.hbrBackground = GetSysColorBrush(COLOR_WINDOW);
             wc.lpszClassName = u"QrvnFrameWnd";
             return ::RegisterClassExW(&wc) != 0;
         }();

@@ -5,6 +5,9 @@
 #include "framework/ControlMessages.h"
 #include "platform/window/WindowPaint.h"
 #include "platform/window/SystemColors.h"
+#include "platform/window/SystemMetrics.h"
+
+#include <algorithm>
 
 #include <string>
 
@@ -86,16 +89,43 @@ void PaintButton(HWND hwnd, HDC dc)
         DrawTextW(dc, text.c_str(), -1, &r, DT_LEFT | DT_TOP | DT_SINGLELINE);
         return;
     }
-    int box = RectHeight(r) - 4 > 13 ? 13 : RectHeight(r) - 4;
+    int dpi = int(GetDpiForSystem());
+    int box = std::min(MulDiv(13, dpi, 96), int(RectHeight(r)) - 2);
     RECT mark{r.left, r.top + (RectHeight(r) - box) / 2, r.left + box, r.top + (RectHeight(r) - box) / 2 + box};
     bool checked = GetPropW(hwnd, kChecked) != nullptr;
-    HBRUSH fill = CreateSolidBrush(checked ? RGB(0x00, 0x5F, 0xB8) : RGB(0xFF, 0xFF, 0xFF));
-    FillRect(dc, &mark, fill);
+    bool radio = kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON;
+    const COLORREF accent = RGB(0x00, 0x5F, 0xB8), edgeColor = RGB(0x60, 0x60, 0x60);
+    HBRUSH fill = CreateSolidBrush(checked && !radio ? accent : RGB(0xFF, 0xFF, 0xFF));
+    HPEN pen = CreatePen(PS_SOLID, 1, checked ? accent : edgeColor);
+    HGDIOBJ oldBrush = SelectObject(dc, fill), oldPen = SelectObject(dc, pen);
+    if (radio)
+        Ellipse(dc, mark.left, mark.top, mark.right, mark.bottom);
+    else
+        Rectangle(dc, mark.left, mark.top, mark.right, mark.bottom);
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldPen);
     DeleteObject(fill);
-    HBRUSH edge = CreateSolidBrush(RGB(0x60, 0x60, 0x60));
-    FrameRect(dc, &mark, edge);
-    DeleteObject(edge);
-    RECT label{mark.right + 5, r.top, r.right, r.bottom};
+    DeleteObject(pen);
+    if (checked && radio) {
+        HBRUSH dot = CreateSolidBrush(accent);
+        HGDIOBJ old = SelectObject(dc, dot);
+        HGDIOBJ oldNoPen = SelectObject(dc, GetStockObject(NULL_PEN));
+        int inset = box / 4 + 1;
+        Ellipse(dc, mark.left + inset, mark.top + inset, mark.right - inset + 1, mark.bottom - inset + 1);
+        SelectObject(dc, old);
+        SelectObject(dc, oldNoPen);
+        DeleteObject(dot);
+    } else if (checked) {
+        HPEN white = CreatePen(PS_SOLID, std::max(1, MulDiv(2, dpi, 96) - 1), RGB(0xFF, 0xFF, 0xFF));
+        HGDIOBJ old = SelectObject(dc, white);
+        POINT check[3] = {{mark.left + box / 4, mark.top + box / 2},
+                          {mark.left + box * 5 / 12, mark.top + box * 7 / 10},
+                          {mark.left + box * 3 / 4, mark.top + box * 3 / 10}};
+        Polyline(dc, check, 3);
+        SelectObject(dc, old);
+        DeleteObject(white);
+    }
+    RECT label{mark.right + MulDiv(5, dpi, 96), r.top, r.right, r.bottom};
     DrawTextW(dc, text.c_str(), -1, &label, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
     if (focused) {
         DrawTextW(dc, text.c_str(), -1, &label, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_CALCRECT);
@@ -225,7 +255,8 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         SelectObject(dc, FontOf(hwnd));
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, RGB(0x20, 0x20, 0x20));
-        RECT inner{r.left + 4, r.top, r.right - 4, r.bottom};
+        int inset = MulDiv(4, int(GetDpiForSystem()), 96);
+        RECT inner{r.left + inset, r.top, r.right - inset, r.bottom};
         std::u16string text = TextOf(hwnd);
         DrawTextW(dc, text.c_str(), -1, &inner, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
         EndPaint(hwnd, &ps);
