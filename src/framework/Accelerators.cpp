@@ -30,7 +30,8 @@ bool Down(int key)
 
 bool Matches(const ACCEL& entry, const MSG& msg)
 {
-    bool alt = msg.message == WM_SYSKEYDOWN || msg.message == WM_SYSCHAR || Down(VK_MENU);
+    // F10 alone is a system key too: only the message's own flag or the key state says Alt is held.
+    bool alt = (msg.lParam & KF_ALTDOWN_LPARAM) != 0 || Down(VK_MENU);
     if (entry.fVirt & FVIRTKEY) {
         if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN)
             return false;

@@ -5,6 +5,7 @@
 #include "framework/CWinApp.h"
 #include "framework/MenuHandles.h"
 #include "framework/Resources.h"
+#include "framework/WindowClassRegistration.h"
 #include "platform/window/SystemColors.h"
 
 IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
@@ -26,19 +27,9 @@ CFrameWnd::~CFrameWnd()
 
 BOOL CFrameWnd::PreCreateWindow(CREATESTRUCTW& cs)
 {
-    if (!cs.lpszClass) {
-        static const bool registered = [] {
-            WNDCLASSEXW wc{};
-            wc.cbSize = sizeof(wc);
-            wc.style = CS_DBLCLKS;
-            wc.lpfnWndProc = ::DefWindowProcW;
-            wc.hbrBackground = GetSysColorBrush(COLOR_WINDOW);
-            wc.lpszClassName = u"QrvnFrameWnd";
-            return ::RegisterClassExW(&wc) != 0;
-        }();
-        (void)registered;
-        cs.lpszClass = u"QrvnFrameWnd";
-    }
+    if (!cs.lpszClass)
+        cs.lpszClass = RegisterWindowClassOnce(u"QrvnFrameWnd", ::DefWindowProcW, GetSysColorBrush(COLOR_WINDOW), 0,
+                                               CS_DBLCLKS);
     return CWnd::PreCreateWindow(cs);
 }
 

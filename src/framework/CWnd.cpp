@@ -4,6 +4,7 @@
 #include "draw/WindowSurfaces.h"
 #include "framework/CDataExchange.h"
 #include "framework/CFrameWnd.h"
+#include "framework/WindowClassRegistration.h"
 #include "platform/window/SystemColors.h"
 #include "platform/window/WindowHooks.h"
 #include "platform/window/WindowPaint.h"
@@ -177,17 +178,7 @@ HWND CWnd::UnsubclassWindow()
 
 LPCWSTR CWnd::DefaultClassName()
 {
-    static const bool registered = [] {
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof(wc);
-        wc.style = CS_DBLCLKS;
-        wc.lpfnWndProc = ::DefWindowProcW;
-        wc.hbrBackground = GetSysColorBrush(COLOR_WINDOW);
-        wc.lpszClassName = kDefaultClass;
-        return ::RegisterClassExW(&wc) != 0;
-    }();
-    (void)registered;
-    return kDefaultClass;
+    return RegisterWindowClassOnce(kDefaultClass, ::DefWindowProcW, GetSysColorBrush(COLOR_WINDOW), 0, CS_DBLCLKS);
 }
 
 BOOL CWnd::PreCreateWindow(CREATESTRUCTW& cs)

@@ -3,6 +3,8 @@
 #include "draw/Gdi.h"
 #include "draw/GdiText.h"
 #include "draw/WindowSurfaces.h"
+#include "framework/Mnemonic.h"
+#include "framework/WindowClassRegistration.h"
 #include "platform/window/Display.h"
 #include "platform/window/SystemColors.h"
 #include "platform/window/SystemMetrics.h"
@@ -96,22 +98,13 @@ void DialogSetFocus(HWND dialog, HWND control)
     ShowDefaultButton(dialog, control);
 }
 
-// The mnemonic of a text: the character after a single '&', lower-cased; 0 for none.
-char16_t MnemonicOf(HWND hwnd)
+// The mnemonic of a window's text.
+char16_t WindowMnemonic(HWND hwnd)
 {
     int n = GetWindowTextLengthW(hwnd);
     std::u16string text(size_t(n) + 1, u'\0');
     GetWindowTextW(hwnd, text.data(), n + 1);
-    for (size_t i = 0; i + 1 < size_t(n); ++i) {
-        if (text[i] != u'&')
-            continue;
-        if (text[i + 1] == u'&') {
-            ++i;
-            continue;
-        }
-        return char16_t(std::towlower(wint_t(text[i + 1])));
-    }
-    return 0;
+    return MnemonicOf(text.c_str());
 }
 
 bool HandleMnemonic(HWND dialog, char16_t typed)
@@ -125,7 +118,7 @@ bool HandleMnemonic(HWND dialog, char16_t typed)
             start = i + 1;
     for (size_t k = 0; k < controls.size(); ++k) {
         HWND c = controls[(start + k) % controls.size()];
-        if (!Usable(c) || (StyleOf(c) & SS_NOPREFIX && (CodeOf(c) & DLGC_STATIC)) || MnemonicOf(c) != key)
+        if (!Usable(c) || (StyleOf(c) & SS_NOPREFIX && (CodeOf(c) & DLGC_STATIC)) || WindowMnemonic(c) != key)
             continue;
         LRESULT code = CodeOf(c);
         if (code & DLGC_STATIC) {
@@ -206,19 +199,9 @@ BOOL MapDialogRect(HWND dialog, RECT* rect)
 }
 
 namespace {
-ATOM RegisterDialogClass()
+void RegisterDialogClass()
 {
-    static const ATOM atom = [] {
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof(wc);
-        wc.style = CS_DBLCLKS;
-        wc.lpfnWndProc = DefDlgProcW;
-        wc.cbWndExtra = DLGWINDOWEXTRA;
-        wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-        wc.lpszClassName = kDialogClassName;
-        return RegisterClassExW(&wc);
-    }();
-    return atom;
+    RegisterWindowClassOnce(kDialogClassName, DefDlgProcW, GetSysColorBrush(COLOR_BTNFACE), DLGWINDOWEXTRA, CS_DBLCLKS);
 }
 
 // Where a dialog goes: template units from the owner's client area (or the parent's for a child),

@@ -6,6 +6,8 @@
 #include "framework/Accelerators.h"
 #include "framework/ControlMessages.h"
 #include "framework/MenuData.h"
+#include "framework/Mnemonic.h"
+#include "framework/WindowClassRegistration.h"
 #include "platform/window/Display.h"
 #include "platform/window/InputRouting.h"
 #include "platform/window/SystemMetrics.h"
@@ -51,20 +53,6 @@ CString LabelPart(const CString& text, bool accelerator)
     if (tab < 0)
         return accelerator ? CString() : text;
     return accelerator ? text.Mid(tab + 1) : text.Left(tab);
-}
-
-char16_t MnemonicOf(const CString& text)
-{
-    for (int i = 0; i + 1 < text.GetLength(); ++i) {
-        if (text[i] != u'&')
-            continue;
-        if (text[i + 1] == u'&') {
-            ++i;
-            continue;
-        }
-        return char16_t(std::towlower(wint_t(text[i + 1])));
-    }
-    return 0;
 }
 
 class CMenuTracker {
@@ -146,14 +134,7 @@ LRESULT MenuWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 void RegisterMenuClass()
 {
-    static const bool registered = [] {
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof(wc);
-        wc.lpfnWndProc = MenuWindowProc;
-        wc.lpszClassName = kMenuClass;
-        return RegisterClassExW(&wc) != 0;
-    }();
-    (void)registered;
+    RegisterWindowClassOnce(kMenuClass, MenuWindowProc);
 }
 
 SIZE CMenuTracker::Measure(HMENU menu, std::vector<RECT>& rects)
@@ -374,7 +355,7 @@ void CMenuTracker::OnChar(char16_t ch)
     char16_t key = char16_t(std::towlower(wint_t(ch)));
     std::vector<int> matches;
     for (size_t i = 0; i < data->items.size(); ++i)
-        if (!IsSeparator(data->items[i]) && MnemonicOf(data->items[i].text) == key)
+        if (!IsSeparator(data->items[i]) && MnemonicOf(data->items[i].text.GetString()) == key)
             matches.push_back(int(i));
     if (matches.size() == 1) {
         Activate(current, matches[0], true);

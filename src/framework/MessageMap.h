@@ -82,8 +82,9 @@ struct AFX_MSGMAP {
     const AFX_MSGMAP_ENTRY* lpEntries;
 };
 
-// Marks an entry of a registered message: nSig holds the address of the UINT with its number.
-constexpr UINT kRegisteredMessageMarker = 0xC000;
+// Marks an entry of a registered message (no message has this number): nSig holds the address of
+// the UINT with its number.
+constexpr UINT kRegisteredMessageMarker = 0xFFFFFFFF;
 
 #define DECLARE_MESSAGE_MAP()                                \
 protected:                                                   \

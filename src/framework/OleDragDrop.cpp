@@ -1,5 +1,7 @@
 #include "framework/OleDragDrop.h"
 
+#include "framework/WindowClassRegistration.h"
+
 #include "platform/dates/Clock.h"
 #include "platform/window/InputRouting.h"
 
@@ -37,14 +39,7 @@ LRESULT TrackerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 // client coordinates are screen coordinates.
 HWND MakeTracker()
 {
-    static const bool registered = [] {
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof(wc);
-        wc.lpfnWndProc = TrackerProc;
-        wc.lpszClassName = kTrackerClass;
-        return RegisterClassExW(&wc) != 0;
-    }();
-    (void)registered;
+    RegisterWindowClassOnce(kTrackerClass, TrackerProc);
     return CreateWindowExW(WS_EX_TOOLWINDOW, kTrackerClass, u"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
 }
 

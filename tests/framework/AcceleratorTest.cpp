@@ -38,9 +38,9 @@ struct HeldKeys {
 };
 
 // Posts the key to the focus window and runs the loop until the queue is empty.
-void Press(CWinApp& app, UINT message, int key)
+void Press(CWinApp& app, UINT message, int key, bool altFlag)
 {
-    ::PostMessageW(::GetFocus(), message, WPARAM(key), message == WM_SYSKEYDOWN ? KF_ALTDOWN_LPARAM : 0);
+    ::PostMessageW(::GetFocus(), message, WPARAM(key), altFlag ? KF_ALTDOWN_LPARAM : 0);
     MSG peek;
     while (::PeekMessageW(&peek, nullptr, 0, 0, PM_NOREMOVE) && peek.message != WM_PAINT && peek.message != WM_TIMER)
         app.PumpMessage();
@@ -67,17 +67,19 @@ TEST(Accelerators, KeysOfTheTableBecomeTheirCommandsThroughTheFrame)
         {{VK_CONTROL}, WM_KEYDOWN, 'C', 0}, // Ctrl+C alone is not in the table
         {{VK_SHIFT}, WM_KEYDOWN, VK_F3, 0}, // modifiers must match exactly
         {{}, WM_KEYDOWN, 'Q', 0},
+        {{VK_MENU}, WM_SYSKEYDOWN, VK_F3, 0},
+        {{}, WM_SYSKEYDOWN, VK_F3, ID_TEST_F3}, // a system key without Alt (as F10 comes) is no Alt key
     };
     for (const auto& c : cases) {
         HeldKeys held(c.held);
         g_commands.clear();
-        Press(app, c.message, c.key);
+        Press(app, c.message, c.key, c.message == WM_SYSKEYDOWN && c.held.size() > 0);
         EXPECT_EQ(g_commands, c.command ? std::vector<UINT>{c.command} : std::vector<UINT>{}) << c.key;
     }
     // While a menu is tracked the keys belong to the menu.
     SetMenuLoopActive(true);
     g_commands.clear();
-    Press(app, WM_KEYDOWN, VK_F3);
+    Press(app, WM_KEYDOWN, VK_F3, false);
     SetMenuLoopActive(false);
     EXPECT_TRUE(g_commands.empty());
     app.m_pMainWnd = nullptr;

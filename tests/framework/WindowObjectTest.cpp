@@ -93,3 +93,24 @@ TEST(WindowObject, SubclassingRoutesAnExistingWindowThroughTheMapWithItsProcedur
     CWnd::DeleteTempMap();
 }
 
+
+namespace {
+UINT g_pingMessage = RegisterWindowMessageW(u"WindowObjectTestPing");
+
+class CPinged : public CWnd {
+public:
+    LRESULT OnPing(WPARAM wParam, LPARAM) { return LRESULT(wParam) * 2; }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CPinged, CWnd)
+    ON_REGISTERED_MESSAGE(g_pingMessage, OnPing)
+END_MESSAGE_MAP()
+} // namespace
+
+TEST(WindowObject, RegisteredMessagesReachTheirHandlers)
+{
+    CPinged wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, nullptr, u"", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+    EXPECT_EQ(wnd.SendMessage(g_pingMessage, 21, 0), 42);
+    EXPECT_EQ(wnd.SendMessage(RegisterWindowMessageW(u"WindowObjectTestOther"), 21, 0), 0);
+}

@@ -183,9 +183,9 @@ void DrawGlyphBySize(HDC dc, int glyph, int x, int y, int width, int sizeClass, 
     if (!d || strip < 0 || glyph < 0 || glyph >= kGlyphCount)
         return;
     const SIZE cell = kGlyphCells[strip];
-    int height = sizeClass <= 11 ? 11 : sizeClass == 15 ? 15 : 20;
+    // The size class is the height the glyph is drawn at (the strip's cells stretched to it).
     DrawMaskedGlyph(dc, static_cast<HBITMAP>(d->m_glyphStrips[strip].m_hObject), glyph, cell.cx, cell.cy, x, y, width,
-                    height, clipWidth, color);
+                    sizeClass, clipWidth, color);
 }
 
 namespace {

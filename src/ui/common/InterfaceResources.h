@@ -61,7 +61,7 @@ void LoadUiResources();
 void LoadSettingsColors();
 
 // Draws one glyph of the strip of the size class (11, 15, 20; 10 or less the smallest, above 20 the
-// largest; 12 to 19 other than 15 nothing) in the colour.
+// largest; 12 to 19 other than 15 nothing) in the colour, the size class as its height.
 void DrawGlyphBySize(HDC dc, int glyph, int x, int y, int width, int sizeClass, int clipWidth, COLORREF color);
 // A legend box: a 1-pixel frame in the frame colour around the state's fill.
 void DrawShowTimeAsSample(HDC dc, int showTimeAs, int x, int y, int width, int height, COLORREF frameColor);

@@ -163,12 +163,8 @@ LRESULT CommonMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, boo
     return 0;
 }
 
-LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT ButtonMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool* handled)
 {
-    bool handled = false;
-    LRESULT common = CommonMessage(hwnd, message, wParam, lParam, &handled);
-    if (handled)
-        return common;
     switch (message) {
     case WM_GETDLGCODE:
         switch (Kind(hwnd)) {
@@ -199,24 +195,14 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONUP:
         Click(hwnd);
         return 0;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        PaintButton(hwnd, dc);
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
     default:
-        return DefWindowProcW(hwnd, message, wParam, lParam);
+        *handled = false;
+        return 0;
     }
 }
 
-LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT EditMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool* handled)
 {
-    bool handled = false;
-    LRESULT common = CommonMessage(hwnd, message, wParam, lParam, &handled);
-    if (handled)
-        return common;
     switch (message) {
     case WM_GETDLGCODE:
         return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
@@ -243,59 +229,76 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     }
     case EM_GETSEL:
         return LRESULT(reinterpret_cast<uintptr_t>(GetPropW(hwnd, kSelection)));
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        RECT r;
-        GetClientRect(hwnd, &r);
-        FillRect(dc, &r, GetSysColorBrush(COLOR_WINDOW));
-        HBRUSH edge = CreateSolidBrush(GetFocus() == hwnd ? RGB(0x00, 0x5F, 0xB8) : RGB(0x8A, 0x8A, 0x8A));
-        FrameRect(dc, &r, edge);
-        DeleteObject(edge);
-        SelectObject(dc, FontOf(hwnd));
-        SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, RGB(0x20, 0x20, 0x20));
-        int inset = MulDiv(4, int(GetDpiForSystem()), 96);
-        RECT inner{r.left + inset, r.top, r.right - inset, r.bottom};
-        std::u16string text = TextOf(hwnd);
-        DrawTextW(dc, text.c_str(), -1, &inner, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
     default:
-        return DefWindowProcW(hwnd, message, wParam, lParam);
+        *handled = false;
+        return 0;
     }
 }
 
-LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT StaticMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool* handled)
 {
-    bool handled = false;
-    LRESULT common = CommonMessage(hwnd, message, wParam, lParam, &handled);
-    if (handled)
-        return common;
     switch (message) {
     case WM_GETDLGCODE:
         return DLGC_STATIC;
-    case WM_PAINT: {
+    default:
+        *handled = false;
+        return 0;
+    }
+}
+
+void PaintEdit(HWND hwnd, HDC dc)
+{
+    RECT r;
+    GetClientRect(hwnd, &r);
+    FillRect(dc, &r, GetSysColorBrush(COLOR_WINDOW));
+    HBRUSH edge = CreateSolidBrush(GetFocus() == hwnd ? RGB(0x00, 0x5F, 0xB8) : RGB(0x8A, 0x8A, 0x8A));
+    FrameRect(dc, &r, edge);
+    DeleteObject(edge);
+    SelectObject(dc, FontOf(hwnd));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(0x20, 0x20, 0x20));
+    int inset = MulDiv(4, int(GetDpiForSystem()), 96);
+    RECT inner{r.left + inset, r.top, r.right - inset, r.bottom};
+    std::u16string text = TextOf(hwnd);
+    DrawTextW(dc, text.c_str(), -1, &inner, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+}
+
+void PaintStatic(HWND hwnd, HDC dc)
+{
+    RECT r;
+    GetClientRect(hwnd, &r);
+    HBRUSH brush = reinterpret_cast<HBRUSH>(SendMessageW(GetParent(hwnd), WM_CTLCOLORSTATIC,
+                                                         reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd)));
+    FillRect(dc, &r, brush ? brush : GetSysColorBrush(COLOR_BTNFACE));
+    SelectObject(dc, FontOf(hwnd));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(0x20, 0x20, 0x20));
+    std::u16string text = TextOf(hwnd);
+    UINT align = (StyleOf(hwnd) & SS_RIGHT) ? DT_RIGHT : (StyleOf(hwnd) & SS_CENTER) ? DT_CENTER : DT_LEFT;
+    DrawTextW(dc, text.c_str(), -1, &r, align | DT_TOP | DT_WORDBREAK);
+}
+
+// The shape of every fixture control's procedure: the common messages, the control's own, painting
+// and the default.
+template <LRESULT (*Own)(HWND, UINT, WPARAM, LPARAM, bool*), void (*Paint)(HWND, HDC)>
+LRESULT ControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    bool handled = false;
+    LRESULT result = CommonMessage(hwnd, message, wParam, lParam, &handled);
+    if (handled)
+        return result;
+    handled = true;
+    result = Own(hwnd, message, wParam, lParam, &handled);
+    if (handled)
+        return result;
+    if (message == WM_PAINT) {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd, &ps);
-        RECT r;
-        GetClientRect(hwnd, &r);
-        HBRUSH brush = reinterpret_cast<HBRUSH>(SendMessageW(GetParent(hwnd), WM_CTLCOLORSTATIC,
-                                                             reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd)));
-        FillRect(dc, &r, brush ? brush : GetSysColorBrush(COLOR_BTNFACE));
-        SelectObject(dc, FontOf(hwnd));
-        SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, RGB(0x20, 0x20, 0x20));
-        std::u16string text = TextOf(hwnd);
-        UINT align = (StyleOf(hwnd) & SS_RIGHT) ? DT_RIGHT : (StyleOf(hwnd) & SS_CENTER) ? DT_CENTER : DT_LEFT;
-        DrawTextW(dc, text.c_str(), -1, &r, align | DT_TOP | DT_WORDBREAK);
+        Paint(hwnd, dc);
         EndPaint(hwnd, &ps);
         return 0;
     }
-    default:
-        return DefWindowProcW(hwnd, message, wParam, lParam);
-    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
 void Register(LPCWSTR name, WNDPROC procedure)
@@ -311,9 +314,9 @@ void Register(LPCWSTR name, WNDPROC procedure)
 void RegisterFixtureControls()
 {
     static const bool registered = [] {
-        Register(u"FixtureButton", ButtonProc);
-        Register(u"FixtureEdit", EditProc);
-        Register(u"FixtureStatic", StaticProc);
+        Register(u"FixtureButton", ControlProc<ButtonMessage, PaintButton>);
+        Register(u"FixtureEdit", ControlProc<EditMessage, PaintEdit>);
+        Register(u"FixtureStatic", ControlProc<StaticMessage, PaintStatic>);
         return true;
     }();
     (void)registered;
