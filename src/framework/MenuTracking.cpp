@@ -106,6 +106,7 @@ private:
     std::vector<Level> m_levels;
     UINT m_chosen = 0;
     bool m_done = false;
+    RECT m_exclude{0, 0, 0, 0};
 };
 
 thread_local CMenuTracker* t_tracker = nullptr;
@@ -220,6 +221,16 @@ bool CMenuTracker::Open(HMENU menu, UINT index, POINT at, const RECT* parentItem
     }
     x = std::max(LONG(work.left), std::min(LONG(x), work.right - size.cx));
     y = std::max(LONG(work.top), std::min(LONG(y), work.bottom - size.cy));
+    if (!parentItem && !IsRectEmpty(&m_exclude)) {
+        // The menu must leave the rectangle free (the button it drops from): below it, else above.
+        RECT menuRect{x, y, x + size.cx, y + size.cy}, overlap;
+        if (IntersectRect(&overlap, &menuRect, &m_exclude)) {
+            if (m_exclude.bottom + size.cy <= work.bottom)
+                y = m_exclude.bottom;
+            else if (m_exclude.top - size.cy >= work.top)
+                y = m_exclude.top - size.cy;
+        }
+    }
     level.window = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, kMenuClass, u"", WS_POPUP, x, y,
                                    size.cx, size.cy, nullptr, nullptr, nullptr, nullptr);
     if (!level.window)
@@ -443,8 +454,10 @@ bool CMenuTracker::HandleInput(const MSG& msg)
     }
 }
 
-UINT CMenuTracker::Track(HMENU menu, int x, int y, const RECT*)
+UINT CMenuTracker::Track(HMENU menu, int x, int y, const RECT* exclude)
 {
+    if (exclude)
+        m_exclude = *exclude;
     RegisterMenuClass();
     if (!(m_flags & TPM_NONOTIFY)) {
         SendMessageW(m_owner, WM_ENTERMENULOOP, TRUE, 0);

@@ -26,7 +26,8 @@ struct TPMPARAMS {
     RECT rcExclude;
 };
 
-// Shows the menu at the screen point and tracks it until an item is chosen or the menu is cancelled.
+// Shows the menu at the screen point (leaving the params' rectangle free: below it, else above it) and
+// tracks it until an item is chosen or the menu is cancelled.
 // With TPM_RETURNCMD the chosen id (0 for none) is returned; otherwise WM_COMMAND is posted to the
 // owner and the result is whether an item was chosen.
 BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, const TPMPARAMS* params);

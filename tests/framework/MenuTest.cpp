@@ -154,7 +154,7 @@ TEST(PopupMenu, WithoutReturnCmdTheChoiceIsPostedToTheOwner)
     EXPECT_TRUE(GetMenuState(s.context, ID_TEST_DISABLED_ITEM, MF_BYCOMMAND) & MF_GRAYED);
 }
 
-TEST(PopupMenu, AMenuAtTheMonitorEdgeOpensToTheOtherSideOfThePoint)
+TEST(PopupMenu, AMenuStaysOnTheMonitorAndOffTheRectangleItDropsFrom)
 {
     MenuSetup s;
     RECT seen{};
@@ -166,6 +166,14 @@ TEST(PopupMenu, AMenuAtTheMonitorEdgeOpensToTheOtherSideOfThePoint)
     TrackPopupMenuEx(s.context, TPM_RETURNCMD, 40, 60, s.owner.m_hWnd, nullptr);
     EXPECT_EQ(seen.left, 40);
     EXPECT_EQ(seen.top, 60);
+    // A menu dropping from a button leaves the button free: below it, or above it at the bottom.
+    const struct { RECT button; bool below; } cases[] = {{{30, 40, 130, 70}, true}, {{30, 1040, 130, 1070}, false}};
+    for (const auto& c : cases) {
+        TPMPARAMS params{sizeof(params), c.button};
+        s.owner.script.Check([&] { GetWindowRect(MenuWindow(0), &seen); }).Press(VK_ESCAPE);
+        TrackPopupMenuEx(s.context, TPM_RETURNCMD, c.button.left, c.button.top + 5, s.owner.m_hWnd, &params);
+        EXPECT_EQ(c.below ? seen.top : seen.bottom, c.below ? c.button.bottom : c.button.top);
+    }
 }
 
 namespace {
