@@ -3,6 +3,7 @@
 #include "framework/ControlMessages.h"
 #include "framework/Resources.h"
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <unordered_map>

@@ -10,6 +10,7 @@
 #include "platform/window/WindowPaint.h"
 
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 

@@ -10,7 +10,9 @@
 #include "platform/window/SystemMetrics.h"
 #include "platform/window/WindowFrame.h"
 
+#include <algorithm>
 #include <cwctype>
+#include <string>
 #include <vector>
 
 namespace {

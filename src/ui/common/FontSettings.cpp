@@ -7,6 +7,7 @@
 #include "platform/base/LegacyCodePage.h"
 #include "ui/common/ColorDialog.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>

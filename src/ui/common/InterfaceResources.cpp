@@ -7,6 +7,7 @@
 #include "ui/common/DrawingHelpers.h"
 #include "ui/common/ImageListHelpers.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
