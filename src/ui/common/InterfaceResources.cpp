@@ -121,7 +121,7 @@ void LoadUiResources()
         return;
     d->m_dpiX = GetScreenDpiX();
     d->m_dpiY = GetScreenDpiY();
-    d->m_highContrast = 0; // no display this program runs on reports a high-contrast mode
+    d->m_highContrast = 0; // the platform has no query for the high-contrast mode yet
     d->m_itemColorsInStatusBars = int(GetProfileInt(u"Common", u"CCST", 1));
     for (int i = 0; i < 7; ++i)
         if (!d->m_cursors[i])
