@@ -134,3 +134,23 @@ function(qrvn_add_tests name)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
         PROPERTIES TIMEOUT ${QRVN_TEST_TIMEOUT} ENVIRONMENT "QRVN_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR};FIREBIRD=${QRVN_FIREBIRD_ROOT};FIREBIRD_LOCK=${QRVN_FIREBIRD_ROOT}/tmp;FIREBIRD_TMP=${QRVN_FIREBIRD_ROOT}/tmp")
 endfunction()
+
+# qrvn_add_resources(<target>): the resource scripts (resources/*.rc) of the calling folder compiled by
+# tools/rescompile.py into sources of the target, which register the dialogs, menus, accelerator
+# tables and strings by id when the target loads.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+function(qrvn_add_resources target)
+    file(GLOB _scripts CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/resources/*.rc)
+    foreach(_script ${_scripts})
+        get_filename_component(_name ${_script} NAME_WE)
+        set(_out ${CMAKE_CURRENT_BINARY_DIR}/resources/${_name}.rc.cpp)
+        add_custom_command(OUTPUT ${_out}
+            COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/resources
+            COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/rescompile.py ${_script} ${_out}
+            DEPENDS ${_script} ${CMAKE_SOURCE_DIR}/tools/rescompile.py
+            COMMENT "Compiling resources ${_name}.rc"
+            VERBATIM)
+        target_sources(${target} PRIVATE ${_out})
+        set_source_files_properties(${_out} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endforeach()
+endfunction()

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -54,4 +55,34 @@ TEST(WindowHooks, CbtHooksSeeCreationAndDestructionLatestFirstAndMayRefuse)
     HWND plain = CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     DestroyWindow(plain);
     EXPECT_TRUE(g_calls.empty());
+}
+
+namespace {
+std::vector<UINT> g_subclassSeen;
+HHOOK g_subclassHook = nullptr;
+
+LRESULT SubclassProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    g_subclassSeen.push_back(message);
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT SubclassingHook(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HCBT_CREATEWND)
+        SetWindowLongPtrW(reinterpret_cast<HWND>(wParam), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SubclassProcedure));
+    return CallNextHookEx(g_subclassHook, code, wParam, lParam);
+}
+} // namespace
+
+TEST(WindowHooks, AProcedureSetByTheCreationHookGetsTheFirstMessage)
+{
+    g_subclassHook = SetWindowsHookExW(WH_CBT, SubclassingHook, nullptr, 0);
+    HWND w = CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    UnhookWindowsHookEx(g_subclassHook);
+    ASSERT_TRUE(w);
+    ASSERT_GE(g_subclassSeen.size(), 2u);
+    EXPECT_EQ(g_subclassSeen[0], WM_NCCREATE);
+    EXPECT_EQ(std::count(g_subclassSeen.begin(), g_subclassSeen.end(), WM_CREATE), 1);
+    DestroyWindow(w);
 }

@@ -65,6 +65,11 @@ struct CCoreOptions {
     // without a text colour of its own takes.
     int defaultEventDurationMinutes = 30;
     COLORREF themeTextColor = 0x000000;
+    // "Common"/"CFQ": the quality of the program's fonts (0 ClearType, 1 to 5 the font qualities as
+    // they are, above 5 ClearType natural); "Common"/"SCD": pick colours with the system's colour
+    // dialog (with its custom colours) rather than the framework's.
+    int fontQuality = 0;
+    bool systemColorDialog = false;
 };
 
 // The options in force (never null). Hold the reference for as long as the values must agree with

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <iterator>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -35,11 +38,37 @@ constexpr char kCStringTableLog[] = "SupportStrings";
 
 namespace stringtable {
 
+namespace {
+struct AddedTables {
+    std::mutex lock;
+    std::vector<std::pair<const Entry*, size_t>> tables;
+};
+
+AddedTables& Added()
+{
+    static AddedTables* added = new AddedTables; // never destroyed: texts are read during exit
+    return *added;
+}
+} // namespace
+
+void AddTable(const Entry* entries, size_t count)
+{
+    std::lock_guard<std::mutex> guard(Added().lock);
+    Added().tables.emplace_back(entries, count);
+}
+
 const char16_t* Find(UINT id)
 {
     auto it = std::lower_bound(std::begin(kStrings), std::end(kStrings), id,
                                [](const StringEntry& entry, UINT value) { return entry.id < value; });
-    return it != std::end(kStrings) && it->id == id ? it->text : nullptr;
+    if (it != std::end(kStrings) && it->id == id)
+        return it->text;
+    std::lock_guard<std::mutex> guard(Added().lock);
+    for (const auto& table : Added().tables)
+        for (size_t i = 0; i < table.second; ++i)
+            if (table.first[i].id == id)
+                return table.first[i].text;
+    return nullptr;
 }
 
 } // namespace stringtable

@@ -89,7 +89,6 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
 {
     EnsureThreadRegistered();
     HWND hwnd;
-    WNDPROC procedure;
     bool showAfter = (style & WS_VISIBLE) != 0;
     {
         std::unique_lock<std::mutex> lock(CoreLock());
@@ -140,7 +139,6 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
             w->parent->children.insert(w->parent->children.begin(), w.get());
         }
         ++cls->second->windows;
-        procedure = w->procedure;
         Core().windows.emplace(reinterpret_cast<uintptr_t>(hwnd), std::move(w));
     }
 
@@ -154,7 +152,9 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     CBT_CREATEWNDW cbt{&cs, HWND_TOP};
     if (RunCbtHooks(HCBT_CREATEWND, reinterpret_cast<WPARAM>(hwnd), reinterpret_cast<LPARAM>(&cbt)))
         return fail(); // a hook refuses the window
-    if (!CallWindowProcW(procedure, hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs)))
+    // A hook may have subclassed the window (the framework attaches its objects there), so the
+    // first message goes to the procedure in place now.
+    if (!CallWindowProcW(CurrentProcedure(hwnd), hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs)))
         return fail();
     RecalcClientArea(hwnd);
     if (CallWindowProcW(CurrentProcedure(hwnd), hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1)

@@ -1,0 +1,34 @@
+// Accelerators: tables of keys that stand for commands, and their translation. A key press that
+// matches an entry becomes WM_COMMAND (code 1) to the window, instead of reaching the focused window.
+// Entries with FVIRTKEY match virtual keys with the modifiers exactly; others match the typed
+// character. Nothing is translated while a menu is being tracked.
+#pragma once
+
+#include "platform/window/MessageCore.h"
+
+QRVN_DECLARE_HANDLE(HACCEL);
+
+constexpr BYTE FVIRTKEY = 0x01;
+constexpr BYTE FNOINVERT = 0x02;
+constexpr BYTE FSHIFT = 0x04;
+constexpr BYTE FCONTROL = 0x08;
+constexpr BYTE FALT = 0x10;
+
+struct ACCEL {
+    BYTE fVirt;
+    WORD key;
+    WORD cmd;
+};
+
+HACCEL CreateAcceleratorTableW(const ACCEL* entries, int count);
+BOOL DestroyAcceleratorTable(HACCEL table);
+// The entries (all of them with a null buffer: the count).
+int CopyAcceleratorTableW(HACCEL table, ACCEL* entries, int count);
+// The accelerator table resource of the id (a new table the caller destroys), or null.
+HACCEL LoadAcceleratorsW(HINSTANCE instance, UINT id);
+// Non-zero when the message was an accelerator and was sent to the window as WM_COMMAND.
+int TranslateAcceleratorW(HWND window, HACCEL table, MSG* msg);
+
+// Whether the calling thread tracks a menu now (accelerators rest meanwhile); set by the menu loop.
+bool IsMenuLoopActive();
+void SetMenuLoopActive(bool active);

@@ -1,0 +1,47 @@
+// DialogManager: dialogs made from our templates and the keyboard of dialogs. A dialog is a window
+// of the class "#32770" whose controls come from the template, placed in dialog units of its font
+// (MapDialogRect: a horizontal unit is a quarter of the font's average width of A-Z and a-z, a
+// vertical unit an eighth of its height). IsDialogMessage gives a dialog its keys: Tab and Shift+Tab
+// over the WS_TABSTOP controls (into DS_CONTROL child dialogs), arrows within a WS_GROUP group, Enter
+// for the default button, Escape for IDCANCEL, mnemonics with and without Alt; a control takes keys
+// for itself by its WM_GETDLGCODE answer. The dialog keeps its focused control across activation.
+#pragma once
+
+#include "framework/ControlMessages.h"
+#include "framework/Resources.h"
+
+using DLGPROC = INT_PTR (*)(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Window extra bytes of a dialog (GetWindowLongPtr indexes).
+constexpr int DWLP_MSGRESULT = 0;
+constexpr int DWLP_DLGPROC = int(sizeof(LRESULT));
+constexpr int DWLP_USER = DWLP_DLGPROC + int(sizeof(DLGPROC));
+constexpr int DLGWINDOWEXTRA = DWLP_USER + int(sizeof(LONG_PTR));
+
+constexpr char16_t kDialogClassName[] = u"#32770";
+constexpr int IDC_STATIC = -1;
+
+// A dialog from the template; its procedure receives WM_INITDIALOG with the parameter. Null when the
+// dialog or one of its controls cannot be made. Shown when the template's style has WS_VISIBLE.
+HWND CreateDialogIndirectParamW(HINSTANCE instance, const resources::DialogResource* dialogTemplate, HWND parent,
+                                DLGPROC procedure, LPARAM param);
+HWND CreateDialogParamW(HINSTANCE instance, UINT templateId, HWND parent, DLGPROC procedure, LPARAM param);
+// Runs the dialog modally (its owner disabled, a message loop of its own) until EndDialog; -1 when
+// it cannot be made.
+INT_PTR DialogBoxParamW(HINSTANCE instance, UINT templateId, HWND parent, DLGPROC procedure, LPARAM param);
+BOOL EndDialog(HWND dialog, INT_PTR result);
+LRESULT DefDlgProcW(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL IsDialogMessageW(HWND dialog, MSG* msg);
+
+HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous);
+HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous);
+// Converts a rectangle in dialog units of the dialog's font into pixels.
+BOOL MapDialogRect(HWND dialog, RECT* rect);
+// The dialog units of a font (at the screen's DPI): cx the average width of A-Z and a-z, cy the height.
+SIZE GetDialogBaseUnitsOf(HFONT font);
+
+LRESULT SendDlgItemMessageW(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL SetDlgItemTextW(HWND dialog, int id, LPCWSTR text);
+BOOL CheckDlgButton(HWND dialog, int id, UINT check);
+UINT IsDlgButtonChecked(HWND dialog, int id);
+BOOL CheckRadioButton(HWND dialog, int first, int last, int check);

@@ -1,0 +1,8 @@
+// WindowClassRegistration: the framework's own window classes, registered on first use.
+#pragma once
+
+#include "platform/window/MessageCore.h"
+
+// Registers the class unless it exists already; returns its name.
+LPCWSTR RegisterWindowClassOnce(LPCWSTR name, WNDPROC procedure, HBRUSH background = nullptr, int extraBytes = 0,
+                                UINT style = 0);

@@ -1,0 +1,249 @@
+#include "framework/CDataExchange.h"
+#include "framework/CCmdUI.h"
+#include "framework/CDialog.h"
+#include "framework/CDialogBar.h"
+#include "framework/CFrameWnd.h"
+#include "framework/DialogManager.h"
+#include "framework/resources/TestResourceIds.h"
+#include "support/framework/FixtureControls.h"
+#include "support/framework/KeyScript.h"
+
+#include "core/windowing/WindowHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using testsupport::CKeyScript;
+
+namespace {
+int FocusId()
+{
+    return GetDlgCtrlID(GetFocus());
+}
+
+// The fixture dialog with its data, driven by a key script while it runs.
+class CFixtureDlg : public CDialog {
+public:
+    explicit CFixtureDlg(CWnd* parent = nullptr) : CDialog(IDD_TEST_FIXTURE, parent) {}
+    CString m_name = u"Bo";
+    int m_count = 3;
+    int m_remind = 0;
+    int m_interval = 0;
+    CKeyScript script;
+
+    void DoDataExchange(CDataExchange* dx) override
+    {
+        DDX_Text(dx, IDC_TEST_NAME, m_name);
+        DDV_MaxChars(dx, m_name, 20);
+        DDX_Text(dx, IDC_TEST_COUNT, m_count);
+        DDV_MinMaxInt(dx, m_count, 1, 99);
+        DDX_Check(dx, IDC_TEST_REMIND, m_remind);
+        DDX_Radio(dx, IDC_TEST_DAILY, m_interval);
+    }
+    LRESULT OnKickIdle(WPARAM, LPARAM)
+    {
+        script.Next();
+        return 0;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CFixtureDlg, CDialog)
+    ON_MESSAGE(WM_KICKIDLE, OnKickIdle)
+END_MESSAGE_MAP()
+
+class CHostFrame : public CFrameWnd {
+public:
+    CHostFrame() { m_bAutoDelete = FALSE; }
+};
+
+struct DialogSetup {
+    CHostFrame owner;
+    DialogSetup()
+    {
+        testsupport::RegisterFixtureControls();
+        owner.Create(nullptr, u"Owner", WS_OVERLAPPEDWINDOW, CRect(100, 100, 700, 500));
+        owner.ShowWindow(SW_SHOW);
+    }
+    ~DialogSetup() { owner.DestroyWindow(); }
+};
+} // namespace
+
+TEST(Dialog, TabOrderFollowsTheTemplateAndEscapeCancels)
+{
+    DialogSetup s;
+    CFixtureDlg dlg(&s.owner);
+    std::vector<int> order;
+    auto note = [&] { order.push_back(FocusId()); };
+    dlg.script.Check(note);
+    for (int i = 0; i < 6; ++i)
+        dlg.script.Press(VK_TAB).Check(note);
+    dlg.script.Press(VK_TAB, {VK_SHIFT}).Check(note);
+    dlg.script.Check([&] { EXPECT_FALSE(s.owner.IsWindowEnabled()); }); // modal: the owner is disabled
+    dlg.script.Press(VK_ESCAPE);
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(order, (std::vector<int>{IDC_TEST_NAME, IDC_TEST_COUNT, IDC_TEST_REMIND, IDC_TEST_DAILY, IDOK, IDCANCEL,
+                                       IDC_TEST_NAME, IDCANCEL}));
+    EXPECT_TRUE(s.owner.IsWindowEnabled());
+    EXPECT_EQ(dlg.m_name, CString(u"Bo")); // cancelled: nothing read back
+}
+
+TEST(Dialog, EnterPressesTheDefaultButtonAndTheValuesAreReadBack)
+{
+    DialogSetup s;
+    CFixtureDlg dlg(&s.owner);
+    CString shown;
+    dlg.script.Check([&] { shown = dlg.GetDlgItem(IDC_TEST_COUNT)->GetWindowText(); })
+        .Type(u"b")
+        .Press(VK_TAB)
+        .Key(WM_CHAR, 0x08)
+        .Type(u"12")
+        .Press(VK_TAB)
+        .Press(VK_SPACE)
+        .Press(VK_TAB)
+        .Press(VK_DOWN)
+        .Press(VK_TAB)
+        .Press(VK_TAB)  // Cancel has the focus; Enter would press it, so go back to a field
+        .Press(VK_TAB)
+        .Press(VK_RETURN);
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(shown, CString(u"3")); // the members were shown when the dialog opened
+    EXPECT_EQ(dlg.m_name, CString(u"Bob"));
+    EXPECT_EQ(dlg.m_count, 12);
+    EXPECT_EQ(dlg.m_remind, 1);
+    EXPECT_EQ(dlg.m_interval, 1); // Down moved to Weekly and chose it
+}
+
+TEST(Dialog, AFailedCheckKeepsTheDialogOpenWithTheFocusOnTheField)
+{
+    DialogSetup s;
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter installed(boxes);
+    CFixtureDlg dlg(&s.owner);
+    int focusAfterFailure = 0;
+    LRESULT selection = 0;
+    dlg.script.Press(VK_TAB)
+        .Type(u"00") // "300"
+        .Press(VK_RETURN)
+        .Check([&] {
+            focusAfterFailure = FocusId();
+            selection = SendMessageW(GetFocus(), EM_GETSEL, 0, 0);
+        })
+        .Key(WM_CHAR, 0x08)
+        .Key(WM_CHAR, 0x08)
+        .Press(VK_RETURN);
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, CString(u"Please enter an integer between 1 and 99."));
+    EXPECT_EQ(focusAfterFailure, IDC_TEST_COUNT);
+    EXPECT_EQ(selection, LRESULT(MAKELONG(0, 3))); // the whole text selected
+    EXPECT_EQ(dlg.m_count, 3);
+}
+
+TEST(Dialog, MnemonicsWithAltFocusTheFieldOrPressTheButton)
+{
+    DialogSetup s;
+    CFixtureDlg dlg(&s.owner);
+    std::vector<int> focus;
+    auto note = [&] { focus.push_back(FocusId()); };
+    dlg.script.Key(WM_SYSCHAR, u'c', {VK_MENU})
+        .Check(note)                      // the label "&Count:" stands for its field
+        .Key(WM_SYSCHAR, u'R', {VK_MENU}) // the check box is focused and checked
+        .Check(note)
+        .Key(WM_SYSCHAR, u'w', {VK_MENU})
+        .Check(note)
+        .Key(WM_CHAR, u'n') // on a button, a plain letter is a mnemonic too
+        .Check(note)
+        .Press(VK_RETURN);
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(focus, (std::vector<int>{IDC_TEST_COUNT, IDC_TEST_REMIND, IDC_TEST_WEEKLY, IDC_TEST_NAME}));
+    EXPECT_EQ(dlg.m_remind, 1);
+    EXPECT_EQ(dlg.m_interval, 1);
+}
+
+TEST(Dialog, ChildDialogsJoinTheTabOrderAndTheFocusSurvivesDeactivation)
+{
+    DialogSetup s;
+    CDialog host(IDD_TEST_HOST, &s.owner);
+    ASSERT_TRUE(host.Create(IDD_TEST_HOST, &s.owner));
+    CDialog child(IDD_TEST_CHILD, &host);
+    ASSERT_TRUE(child.Create(IDD_TEST_CHILD, &host));
+    // The child dialog takes its place in the tab order after the host's field.
+    ::SetWindowPos(child.m_hWnd, host.GetDlgItem(IDC_TEST_HOST_FIELD)->m_hWnd, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    host.ShowWindow(SW_SHOW);
+    host.GotoDlgCtrl(host.GetDlgItem(IDC_TEST_HOST_FIELD));
+    std::vector<int> order;
+    for (int i = 0; i < 4; ++i) {
+        MSG msg{GetFocus(), WM_KEYDOWN, WPARAM(VK_TAB), 0, 0, {0, 0}};
+        EXPECT_TRUE(host.PreTranslateMessage(&msg));
+        order.push_back(FocusId());
+    }
+    EXPECT_EQ(order, (std::vector<int>{IDC_TEST_CHILD_FIRST, IDC_TEST_CHILD_SECOND, IDOK, IDCANCEL}));
+
+    ::SetFocus(child.GetDlgItem(IDC_TEST_CHILD_SECOND)->m_hWnd);
+    ::SetActiveWindow(s.owner.m_hWnd);
+    EXPECT_NE(FocusId(), IDC_TEST_CHILD_SECOND);
+    ::SetActiveWindow(host.m_hWnd);
+    EXPECT_EQ(FocusId(), IDC_TEST_CHILD_SECOND);
+    host.DestroyWindow();
+}
+
+TEST(Dialog, DialogUnitsComeFromTheFontAtTheScreenDpi)
+{
+    testsupport::RegisterFixtureControls();
+    const struct { int dpi; RECT expected; } cases[] = {
+        {96, {0, 0, 88, 23}},
+        {144, {0, 0, 125, 36}},
+    };
+    for (const auto& c : cases) {
+        SetScreenDpi(c.dpi, c.dpi);
+        HWND dialog = CreateDialogParamW(nullptr, IDD_TEST_HOST, nullptr, nullptr, 0);
+        ASSERT_TRUE(dialog);
+        RECT r{0, 0, 50, 11};
+        EXPECT_TRUE(MapDialogRect(dialog, &r));
+        EXPECT_EQ(r.right, c.expected.right) << c.dpi;
+        EXPECT_EQ(r.bottom, c.expected.bottom) << c.dpi;
+        // The OK button of 50 x 14 units is that many pixels.
+        RECT button;
+        GetWindowRect(GetDlgItem(dialog, IDOK), &button);
+        RECT units{0, 0, 50, 14};
+        MapDialogRect(dialog, &units);
+        EXPECT_EQ(RectWidth(button), units.right) << c.dpi;
+        EXPECT_EQ(RectHeight(button), units.bottom) << c.dpi;
+        DestroyWindow(dialog);
+    }
+    SetScreenDpi(96, 96);
+}
+
+namespace {
+class CBarFrame : public CFrameWnd {
+public:
+    CBarFrame() { m_bAutoDelete = FALSE; }
+    int clicks = 0;
+    void OnHandled() { ++clicks; }
+    void OnUpdateHandled(CCmdUI* ui) { ui->SetText(u"Handled!"); }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CBarFrame, CFrameWnd)
+    ON_COMMAND(IDC_TEST_BAR_HANDLED, OnHandled)
+    ON_UPDATE_COMMAND_UI(IDC_TEST_BAR_HANDLED, OnUpdateHandled)
+END_MESSAGE_MAP()
+} // namespace
+
+TEST(DialogBar, ControlsCommandTheFrameAndTakeTheirStatesFromItsUpdateHandlers)
+{
+    testsupport::RegisterFixtureControls();
+    CBarFrame frame;
+    ASSERT_TRUE(frame.Create(nullptr, u"", WS_OVERLAPPEDWINDOW, CRect(0, 0, 500, 300)));
+    CDialogBar bar;
+    ASSERT_TRUE(bar.Create(&frame, IDD_TEST_BAR, 0, 0xE800));
+    EXPECT_EQ(bar.GetDlgCtrlID(), 0xE800);
+    frame.ShowWindow(SW_SHOW); // hidden bars are not updated
+    frame.SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE);
+    EXPECT_TRUE(bar.GetDlgItem(IDC_TEST_BAR_HANDLED)->IsWindowEnabled());
+    EXPECT_EQ(bar.GetDlgItem(IDC_TEST_BAR_HANDLED)->GetWindowText(), CString(u"Handled!"));
+    EXPECT_FALSE(bar.GetDlgItem(IDC_TEST_BAR_UNHANDLED)->IsWindowEnabled());
+    bar.GetDlgItem(IDC_TEST_BAR_HANDLED)->SendMessage(BM_CLICK);
+    EXPECT_EQ(frame.clicks, 1);
+    frame.DestroyWindow();
+}
