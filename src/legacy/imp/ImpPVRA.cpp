@@ -1,0 +1,303 @@
+// ImpPVRA: hands the events and tasks of an older product's data file to the program's import
+// thread as current-format records. An older file is converted by ConvPVRA into a temporary copy
+// first; the user's file is only ever opened read-only, and the temporary copy is removed on every
+// way out of the call.
+#include "legacy/SharedFiles/CDbManager.h"
+#include "legacy/SharedFiles/CByteStream.h"
+#include "legacy/SharedFiles/CEventObj.h"
+#include "legacy/SharedFiles/CLogMan.h"
+#include "legacy/SharedFiles/CTaskObj.h"
+#include "legacy/SharedFiles/ItemConversionRules.h"
+#include "legacy/SharedFiles/LegacyResults.h"
+#include "legacy/imp/ImportInterface.h"
+#include "core/crypto/CryptoHelpers.h"
+#include "core/windowing/DataFilePasswordPrompt.h"
+#include "platform/base/Exceptions.h"
+#include "platform/base/LegacyCodePage.h"
+#include "platform/window/MessageBoxPresenter.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <memory>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace pvra;
+
+namespace {
+
+constexpr DWORD kInterfaceVersion = 0x2000200;
+constexpr const char16_t* kWrongPasswordText =
+    u"The password you entered was incorrect. Please try again.\n\nYou may have made a typing error or typed the "
+    u"password for a different file.";
+
+struct WalkContext {
+    CDbManager* manager;
+    ImportItemProc proc;
+    void* context;
+    HRESULT refusals; // counted, so that a refused item anywhere in the walk is reported
+    int refused;
+};
+
+std::string Utf8(const CString& text)
+{
+    return platform::Utf16ToUtf8(std::u16string_view(text.GetString(), size_t(text.GetLength())));
+}
+
+HRESULT HandOver(WalkContext& walk, DWORD kind, pvra::CByteStream& stream)
+{
+    tagIMPORT_RECORD record{int32_t(kind), int32_t(stream.GetWrittenLength()), stream.GetData()};
+    if (walk.proc(&record, walk.context) == 0)
+        ++walk.refused;
+    return 0;
+}
+
+HRESULT HandOverEvent(DWORD id, DWORD, void* data)
+{
+    auto& walk = *static_cast<WalkContext*>(data);
+    if (id == 0)
+        return 0;
+    std::vector<BYTE> image;
+    HRESULT hr = walk.manager->ReadRecord(id, image);
+    if (FAILED(hr))
+        return hr;
+    if (image.empty())
+        return PV_LOG_CODE(PV_E_BAD_RECORD);
+    CEventObj event(id);
+    try {
+        pvra::CByteStream in;
+        in.Attach(image.data(), image.size());
+        event.DeserializeCurrent(in);
+    } catch (CMemoryException* e) {
+        e->Delete();
+        return PV_LOG_CODE(kOutOfMemory);
+    } catch (CException* e) {
+        e->Delete();
+        return PV_LOG_CODE(PV_E_ITEM_UNREADABLE);
+    }
+    hr = ConvertEventObj(event, kFormatCurrent, true, RulesForm::Import);
+    if (hr == PV_E_ITEM_LEFT_OUT)
+        return 0;
+    if (FAILED(hr))
+        return hr;
+    pvra::CByteStream out;
+    event.Serialize(out);
+    return HandOver(walk, 1, out);
+}
+
+HRESULT HandOverTask(DWORD id, DWORD, void* data)
+{
+    auto& walk = *static_cast<WalkContext*>(data);
+    if (id == 0)
+        return 0;
+    std::vector<BYTE> image;
+    HRESULT hr = walk.manager->ReadRecord(id, image);
+    if (FAILED(hr))
+        return hr;
+    if (image.empty())
+        return PV_LOG_CODE(PV_E_BAD_RECORD);
+    CTaskObj task(id);
+    try {
+        pvra::CByteStream in;
+        in.Attach(image.data(), image.size());
+        task.ReadCurrent(in);
+    } catch (CMemoryException* e) {
+        e->Delete();
+        return PV_LOG_CODE(kOutOfMemory);
+    } catch (CException* e) {
+        e->Delete();
+        return PV_LOG_CODE(PV_E_ITEM_UNREADABLE);
+    }
+    hr = ConvertTaskObj(task, RulesForm::Import);
+    if (hr == PV_E_ITEM_LEFT_OUT)
+        return 0;
+    if (FAILED(hr))
+        return hr;
+    pvra::CByteStream out;
+    task.Write(out, true);
+    return HandOver(walk, 2, out);
+}
+
+// The folder this library was loaded from; ConvPVRA is taken from there and nowhere else.
+std::string OwnFolder()
+{
+    Dl_info info{};
+    if (!dladdr(reinterpret_cast<void*>(&DoImpPVRA2QRVN), &info) || !info.dli_fname)
+        return std::string();
+    std::string path = info.dli_fname;
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+using DoConvertFn = HRESULT (*)(HWND, const char16_t*, DWORD, DWORD, int, int, const char16_t*, const char16_t*,
+                                const PvraKeyCopy*, const char16_t*);
+
+HRESULT CallDoConvert(const CString& source, const CString& destination, const PvraKeyCopy* key,
+                      const CString& password)
+{
+    if (AppLog().IsOpen() && AppLog().m_flushEachLine)
+        PV_LOG_TEXT(CString(u"<src>"), 1);
+    std::string library = OwnFolder() + "/libConvPVRA.so";
+    PV_LOG_TEXT(FormatCode(0) + u" " + CString(library.c_str()), 0);
+    struct stat st {};
+    if (::stat(library.c_str(), &st) != 0)
+        return PV_LOG_CODE(PV_E_CONVERTER_MISSING);
+    void* module = ::dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!module) {
+        PV_LOG_TEXT(CString(::dlerror()), 3);
+        return PV_LOG_CODE(PV_E_CONVERTER_MISSING);
+    }
+    HRESULT hr = 0;
+    auto convert = reinterpret_cast<DoConvertFn>(::dlsym(module, "DoConvert"));
+    if (!convert) {
+        hr = PV_LOG_CODE(PV_E_BAD_FORMAT_CODE);
+    } else {
+        try {
+            hr = convert(nullptr, u"qvmn", 0x01000000, kFormatCurrent, 0, 1, source.GetString(), destination.GetString(),
+                         key, password.GetString());
+        } catch (...) {
+            hr = PV_LOG_CODE(PV_E_UNEXPECTED_EXCEPTION);
+        }
+        if (hr != PV_S_CONVERTED && hr != PV_E_CONVERSION_FAILED)
+            PV_LOG_TEXT(CString(u"Unable to convert the data file to the new format. Error: ") + FormatCode(hr), 3);
+    }
+    ::dlclose(module);
+    return hr;
+}
+
+// The password dialog's check: the typed text's bytes as the file's version stores them; a wrong one
+// waits a second before it says so, which keeps guessing slow.
+HRESULT CheckTypedPassword(CDbManager& manager, const CString& typed)
+{
+    HRESULT hr = 0;
+    if (manager.GetFormatVersion() > 0x5ffff) {
+        hr = manager.VerifyPassword(typed.GetString(), size_t(typed.GetLength()) * 2);
+    } else {
+        std::string bytes;
+        platform::WideToLegacyBytes(std::u16string_view(typed.GetString(), size_t(typed.GetLength())), bytes);
+        hr = manager.VerifyPassword(bytes.data(), bytes.size());
+    }
+    if (hr == 0)
+        return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    if (hr == PV_E_WRONG_PASSWORD)
+        MessageBoxW(nullptr, kWrongPasswordText, u"Quorvane", MB_ICONWARNING | MB_OK);
+    else
+        MessageBoxW(nullptr, FormatCode(hr), u"Quorvane", MB_ICONERROR | MB_OK);
+    return hr;
+}
+
+HRESULT AskPassword(CDbManager& manager, const CString& path, CString& password)
+{
+    IDataFilePasswordPrompt* prompt = GetDataFilePasswordPrompt();
+    DataFilePasswordRequest request{path, manager.GetTitle(),
+                                    [&manager](const CString& typed) { return CheckTypedPassword(manager, typed); }};
+    if (!prompt || !prompt->Ask(request, password))
+        return PV_E_WRONG_PASSWORD;
+    return 0;
+}
+
+HRESULT HandOverItems(CDbManager& manager, ImportItemProc itemProc, ImportItemTypeProc, void* context)
+{
+    if (!itemProc)
+        return 0;
+    WalkContext walk{&manager, itemProc, context, 0, 0};
+    HRESULT hr = manager.EnumerateEvents(HandOverEvent, &walk, 0);
+    if (hr == 0)
+        hr = manager.EnumerateTasks(HandOverTask, &walk, 0);
+    if (hr == 0 && walk.refused > 0) {
+        CString text;
+        text.Format(u"%d", walk.refused);
+        PV_LOG_TEXT(text, 2);
+        hr = 1;
+    }
+    return hr;
+}
+
+HRESULT RunImport(const CString& path, ImportItemProc itemProc, ImportItemTypeProc typeProc, void* context,
+                  std::string& tempFile)
+{
+    CDbManager manager;
+    HRESULT hr = manager.Open(path, true);
+    if (FAILED(hr))
+        return hr;
+    if (manager.IsConversionBlocked())
+        return PV_E_CONVERSION_BLOCKED;
+    hr = manager.CheckFormat();
+    const DWORD version = manager.GetFormatVersion();
+    bool convert = false;
+    if (hr == PV_E_OLDER_FORMAT) {
+        PV_LOG_LEVEL(HRESULT(version), 2);
+        if (!IsConvertibleFormat(version))
+            return PV_E_OLDER_FORMAT;
+        convert = true;
+    } else if (hr != 0) {
+        return hr;
+    }
+    CString password;
+    if (manager.GetPasswordState() == 1) {
+        hr = AskPassword(manager, path, password);
+        if (FAILED(hr))
+            return PV_E_WRONG_PASSWORD;
+    }
+    if (convert) {
+        std::unique_ptr<PvraKeyCopy> key(manager.CopyKey());
+        std::string folder = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
+        std::string templ = folder + "/qrvnimpXXXXXX";
+        int fd = ::mkstemp(templ.data());
+        if (fd < 0)
+            return PV_LOG_CODE(HResultFromErrno(errno));
+        ::close(fd);
+        tempFile = templ;
+        manager.Close();
+        hr = CallDoConvert(path, CString(tempFile.c_str()), key.get(), password);
+        if (key)
+            SecureWipe(key->key, sizeof key->key);
+        if (hr != PV_S_CONVERTED)
+            return hr;
+        hr = manager.Open(CString(tempFile.c_str()), true);
+        if (SUCCEEDED(hr))
+            hr = manager.CheckFormat();
+        if (SUCCEEDED(hr) && manager.GetPasswordState() == 1)
+            hr = manager.VerifyPassword(password.GetString(), size_t(password.GetLength()) * 2);
+        if (FAILED(hr))
+            return hr;
+    }
+    return HandOverItems(manager, itemProc, typeProc, context);
+}
+
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) HRESULT DoImpPVRA2QRVN(
+    void* reserved, DWORD interfaceVersion, ImportItemProc itemProc, ImportItemTypeProc typeProc, void* context,
+    const char16_t* sourcePath, intptr_t logHandle, int threadLetter)
+{
+    (void)reserved;
+    AppLog().AttachFile(int(logHandle), char(threadLetter), CLogMan::Encoding::Utf8);
+    CString interfaceText;
+    interfaceText.Format(u"%#010x", unsigned(interfaceVersion));
+    PV_LOG_TEXT(interfaceText, 0);
+    PV_LOG_TEXT(sourcePath ? CString(sourcePath) : CString(u"<null>"), 0);
+    if (interfaceVersion != kInterfaceVersion)
+        return PV_LOG_CODE(PV_E_BAD_INTERFACE);
+    std::string tempFile;
+    HRESULT hr = 0;
+    try {
+        hr = RunImport(CString(sourcePath ? sourcePath : u""), itemProc, typeProc, context, tempFile);
+    } catch (CMemoryException* e) {
+        e->Delete();
+        hr = kOutOfMemory;
+    } catch (CException* e) {
+        e->Delete();
+        hr = PV_E_ITEM_UNREADABLE;
+    } catch (const std::bad_alloc&) {
+        hr = kOutOfMemory;
+    } catch (...) {
+        hr = PV_E_ITEM_UNREADABLE;
+    }
+    if (!tempFile.empty())
+        ::unlink(tempFile.c_str());
+    return AppLog().LogError(hr, CString(), CString(), 3, __FILE__, __LINE__);
+}
