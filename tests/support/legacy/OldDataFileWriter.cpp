@@ -338,8 +338,11 @@ std::vector<BYTE> CategoriesRecordOfVersion(const std::vector<CString>& names, D
         return man.BuildRecord();
     }
     CByteStream s;
-    for (DWORD w : {0xFF505C54u, 0u, 12u, 0xFF505C54u, 0u, 0u, DWORD(names.size())})
+    for (DWORD w : {0xFF505C54u, 0u, 12u, 0xFF505C54u, 0u})
         s.WriteInt32(w);
+    if (version >= kFormat25)
+        s.WriteInt32(0);
+    s.WriteInt32(DWORD(names.size()));
     for (const auto& name : names) {
         if (version >= kFormat25) {
             s.WriteInt32(0x01434154);
@@ -373,6 +376,26 @@ HRESULT WriteOldDataFile(const CString& path, const OldFileContent& content)
     if (FAILED(hr))
         return hr;
     const bool current = content.version == kFormatCurrent;
+    if (!current) {
+        // The records are enciphered with the key of the version's password bytes.
+        hr = SetVersionAndPassword(manager, content);
+        std::string bytes;
+        if (content.version <= kFormat50)
+            platform::WideToLegacyBytes(
+                std::u16string_view(content.password.GetString(), size_t(content.password.GetLength())), bytes);
+        else
+            bytes.assign(reinterpret_cast<const char*>(content.password.GetString()),
+                         size_t(content.password.GetLength()) * 2);
+        // Reopened, so that the storage's header copy holds the new verifier.
+        if (SUCCEEDED(hr))
+            hr = manager.Close();
+        if (SUCCEEDED(hr))
+            hr = manager.Open(path, false);
+        if (SUCCEEDED(hr))
+            hr = manager.VerifyPassword(bytes.data(), bytes.size());
+        if (FAILED(hr))
+            return hr;
+    }
     const DWORD liveEvent = content.version >= kFormat70 ? CDbManager::kMarkLive : CDbManager::kMarkLiveEventOld;
     const DWORD liveTask = content.version >= kFormat70 ? CDbManager::kMarkLive : CDbManager::kMarkLiveTaskOld;
     for (CEventObj event : content.events) {
@@ -405,8 +428,6 @@ HRESULT WriteOldDataFile(const CString& path, const OldFileContent& content)
         if (FAILED(hr))
             return hr;
     }
-    if (!current)
-        hr = SetVersionAndPassword(manager, content);
     HRESULT closed = manager.Close();
     return FAILED(hr) ? hr : closed;
 }
