@@ -1,4 +1,8 @@
 #include "legacy/SharedFiles/CDbManager.h"
+#include "legacy/SharedFiles/CItemTypeMan.h"
+#include "legacy/SharedFiles/CLocationMan.h"
+#include "legacy/SharedFiles/CPrintingSettings.h"
+#include "legacy/SharedFiles/CWebSettings.h"
 #include "legacy/SharedFiles/LegacyResults.h"
 #include "support/legacy/OldDataFileWriter.h"
 #include "support/legacy/LegacyModules.h"
@@ -26,10 +30,16 @@ struct ConversionFixture : ::testing::Test {
     {
         return convert(nullptr, u"qvmn", 0x01000000, format, inPlace, quiet, source, destination, nullptr, password);
     }
-    std::string MakeFile(const std::string& name, DWORD version, int events = 2)
+    std::string MakeFile(const std::string& name, DWORD version, int events = 2, size_t printStyles = 8)
     {
         OldFileContent content;
         content.version = version;
+        content.writeSettings = true;
+        CTypeObj type;
+        type.SetName(u"Meeting");
+        content.itemTypes = {type};
+        content.locations = {{1, u"b"}, {2, u"a"}, {3, u"a"}};
+        content.printHeaders = std::vector<CString>(printStyles, CString(u"Head"));
         for (int i = 0; i < events; ++i)
             content.events.push_back(SampleEvent(u"Event", 1 + i % 28));
         CEventObj gone = SampleEvent(u"Gone", 9);
@@ -148,4 +158,52 @@ TEST_F(ConversionFixture, AKilledInPlaceConversionLeavesTheSourceUntouched)
     int status = 0;
     ::waitpid(child, &status, 0);
     EXPECT_EQ(ReadFileBytes(source), before);
+}
+
+TEST_F(ConversionFixture, SettingsAreCarriedOrTakenFromTheProfile)
+{
+    for (DWORD version : {0x10001u, 0x20005u, 0x50000u, 0x60000u, 0x70000u}) {
+        std::string source = MakeFile("src.pv", version);
+        std::string out = sandbox.temp.File("out.pv");
+        ASSERT_EQ(Convert(0xB0000, 0, 1, CString(source.c_str()), CString(out.c_str())), PV_S_CONVERTED)
+            << std::hex << version << sandbox.ConversionLog();
+        CDbManager converted;
+        ASSERT_EQ(converted.Open(CString(out.c_str()), true), 0);
+        ASSERT_EQ(converted.CheckFormat(), 0);
+        CItemTypeMan types;
+        ASSERT_EQ(types.Load(converted), 0);
+        ASSERT_EQ(types.types.size(), 1u);
+        EXPECT_EQ(types.types[0].name, CString(u"Meeting"));
+        CLocationMan locations;
+        ASSERT_EQ(locations.Load(converted), 0);
+        CPrintingSettings printing;
+        ASSERT_EQ(printing.Load(converted), 0);
+        CWebSettings web;
+        ASSERT_EQ(web.Load(converted), 0);
+        if (version >= 0x50000) {
+            ASSERT_EQ(locations.Entries().size(), 3u) << std::hex << version;
+            EXPECT_EQ(locations.Entries()[0].value, 2);
+            EXPECT_EQ(printing.styles[0].texts[0], CString(u"Head"));
+        } else {
+            EXPECT_TRUE(locations.Entries().empty());
+            EXPECT_EQ(printing.styles[0].texts[0], CString()) << "an empty profile";
+        }
+        if (version >= 0x60000) {
+            EXPECT_EQ(web.Text(39), CString(u"Verdana"));
+        } else if (version < 0x20005) {
+            EXPECT_EQ(web.Text(39), CString(u"Arial")) << "the profile's default";
+            EXPECT_EQ(web.Number(47), 420u);
+        }
+        converted.Close();
+        std::filesystem::remove(source);
+        std::filesystem::remove(out);
+    }
+}
+
+TEST_F(ConversionFixture, ABrokenSettingsRecordFailsTheConversion)
+{
+    std::string source = MakeFile("src.pv", 0x60000, 2, 7);
+    EXPECT_EQ(Convert(0xB0000, 0, 1, CString(source.c_str()), sandbox.temp.WFile("out.pv")), PV_E_CONVERSION_FAILED);
+    ASSERT_EQ(sandbox.boxes.Boxes().size(), 1u);
+    EXPECT_TRUE(sandbox.boxes.Boxes()[0].text.Right(10) == CString(u"0x8004050d"));
 }

@@ -67,6 +67,16 @@ struct ImportFixture : ::testing::Test {
         gone.stateFlags |= kStateDeleted;
         content.events.push_back(gone);
         content.tasks = {SampleTask(u"Do", 5)};
+        content.writeSettings = true;
+        CTypeObj meeting, call;
+        meeting.SetName(u"Meeting");
+        meeting.flags = 0x68 | 0x01 | 0x80;
+        meeting.valueA = 11;
+        meeting.valueB = 22;
+        call.SetName(u"Call");
+        call.text = u"phone";
+        content.itemTypes = {meeting, call};
+        content.printHeaders = std::vector<CString>(8, CString());
         std::string path = sandbox.home.Dir().File("data.pv");
         std::filesystem::remove(path);
         EXPECT_EQ(WriteOldDataFile(CString(path.c_str()), content), 0);
@@ -173,4 +183,38 @@ TEST_F(ImportFixture, WithoutTheConversionLibraryAnOlderFileIsRefused)
     ImportedItems items;
     CString wide(path.c_str());
     EXPECT_EQ(importAlone(nullptr, 0x2000200, CollectItem, nullptr, &items, wide, logFd, '1'), PV_E_CONVERTER_MISSING);
+}
+
+namespace {
+
+struct TypeCall {
+    CString name;
+    int flag;
+    CString text;
+    int valueB, valueA;
+};
+
+int CollectType(const char16_t* name, int flag, DWORD, DWORD, DWORD, const char16_t* text, int valueB, int valueA,
+                void* context)
+{
+    auto* calls = static_cast<std::vector<TypeCall>*>(context);
+    calls->push_back({CString(name), flag, CString(text), valueB, valueA});
+    return calls->size() < 2 ? 1 : 0; // stops at the second type
+}
+
+} // namespace
+
+TEST_F(ImportFixture, ItemTypesComeFirstAndTheProgramMayStopThere)
+{
+    std::string path = MakeFile(0x50000);
+    std::vector<TypeCall> calls;
+    CString wide(path.c_str());
+    EXPECT_EQ(import(nullptr, 0x2000200, nullptr, CollectType, &calls, wide, logFd, '1'), 1);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].name, CString(u"Meeting"));
+    EXPECT_EQ(calls[0].flag, 1);
+    EXPECT_EQ(calls[0].valueA, 11);
+    EXPECT_EQ(calls[0].valueB, 22);
+    EXPECT_EQ(calls[1].text, CString(u"phone"));
+    EXPECT_EQ(calls[1].valueA, -1);
 }

@@ -6,6 +6,10 @@
 #include "legacy/SharedFiles/CCategoryMan.h"
 #include "legacy/SharedFiles/CDbManager.h"
 #include "legacy/SharedFiles/CEventObj.h"
+#include "legacy/SharedFiles/CItemTypeMan.h"
+#include "legacy/SharedFiles/CLocationMan.h"
+#include "legacy/SharedFiles/CPrintingSettings.h"
+#include "legacy/SharedFiles/CWebSettings.h"
 #include "legacy/SharedFiles/CLogMan.h"
 #include "legacy/SharedFiles/CTaskObj.h"
 #include "legacy/SharedFiles/ItemConversionRules.h"
@@ -96,19 +100,43 @@ HRESULT ConvertTaskForConversion(DWORD id, DWORD kind, void* data)
     return context.target->SaveNewTask(task);
 }
 
-// Settings records whose layout this version shares with the current format are carried as they
-// are; those of older layouts have no reader here yet and are left out of the new file.
-HRESULT CarrySettingsRecord(CDbManager& source, CDbManager& target, DWORD id, DWORD sameLayoutFrom)
+HRESULT CarryItemTypes(CDbManager& source, CDbManager& target)
 {
-    if (source.GetFormatVersion() < sameLayoutFrom)
-        return 0;
-    std::vector<BYTE> image;
-    HRESULT hr = source.ReadFixed(id, image);
-    if (hr == PV_E_RECORD_EMPTY_RO || (SUCCEEDED(hr) && image.empty()))
-        return 0;
-    if (FAILED(hr))
-        return hr;
-    return target.WriteFixed(id, image);
+    CItemTypeMan types;
+    HRESULT hr = types.Load(source);
+    if (hr == PV_E_RECORD_EMPTY_RO)
+        hr = 0; // a source without item types gives an empty list
+    return SUCCEEDED(hr) ? types.Save(target) : hr;
+}
+
+// Locations, web settings and print styles; files older than the version that first stored a
+// collection take it from the profile (web, print styles) or start empty (locations).
+HRESULT CarrySettings(CDbManager& source, CDbManager& target)
+{
+    const DWORD version = source.GetFormatVersion();
+    CLocationMan locations;
+    HRESULT hr = version > 0x4FFFF ? locations.Load(source) : 0;
+    if (SUCCEEDED(hr))
+        hr = locations.Save(target);
+    CWebSettings web;
+    if (SUCCEEDED(hr)) {
+        if (version > 0x20004)
+            hr = web.Load(source);
+        else
+            web.LoadFromProfile();
+    }
+    if (SUCCEEDED(hr))
+        hr = web.Save(target);
+    CPrintingSettings printing;
+    if (SUCCEEDED(hr)) {
+        if (version > 0x4FFFF)
+            hr = printing.Load(source);
+        else
+            printing.LoadFromProfile();
+    }
+    if (SUCCEEDED(hr))
+        hr = printing.Save(target);
+    return hr;
 }
 
 HRESULT CopyItems(ConversionContext& context)
@@ -123,7 +151,9 @@ HRESULT CopyItems(ConversionContext& context)
             hr = categories.Save(*context.target);
     }
     if (SUCCEEDED(hr))
-        hr = CarrySettingsRecord(*context.source, *context.target, CDbManager::kItemTypesRecord, kFormat60);
+        hr = CarryItemTypes(*context.source, *context.target);
+    if (SUCCEEDED(hr))
+        hr = CarrySettings(*context.source, *context.target);
     if (SUCCEEDED(hr))
         hr = context.target->MarkCurrentFormat();
     return hr;

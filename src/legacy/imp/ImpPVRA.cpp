@@ -5,6 +5,7 @@
 #include "legacy/SharedFiles/CDbManager.h"
 #include "legacy/SharedFiles/CByteStream.h"
 #include "legacy/SharedFiles/CEventObj.h"
+#include "legacy/SharedFiles/CItemTypeMan.h"
 #include "legacy/SharedFiles/CLogMan.h"
 #include "legacy/SharedFiles/CTaskObj.h"
 #include "legacy/SharedFiles/ItemConversionRules.h"
@@ -199,8 +200,30 @@ HRESULT AskPassword(CDbManager& manager, const CString& path, CString& password)
     return 0;
 }
 
-HRESULT HandOverItems(CDbManager& manager, ImportItemProc itemProc, ImportItemTypeProc, void* context)
+// Each item type as the nine values of the program's callback; 1 when the program stops the import.
+HRESULT HandOverItemTypes(CDbManager& manager, ImportItemTypeProc typeProc, void* context)
 {
+    CItemTypeMan types;
+    HRESULT hr = types.Load(manager);
+    if (FAILED(hr))
+        return hr;
+    for (const CTypeObj& type : types.types) {
+        const bool values = (type.flags & 0x01) != 0;
+        if (typeProc(type.name.GetString(), (type.flags & 0x80) ? 1 : 0, type.word, type.byte1, type.byte2,
+                     type.text.GetString(), values ? int(type.valueB) : -1, values ? int(type.valueA) : -1,
+                     context) == 0)
+            return 1;
+    }
+    return 0;
+}
+
+HRESULT HandOverItems(CDbManager& manager, ImportItemProc itemProc, ImportItemTypeProc typeProc, void* context)
+{
+    if (typeProc) {
+        HRESULT hr = HandOverItemTypes(manager, typeProc, context);
+        if (hr != 0)
+            return hr;
+    }
     if (!itemProc)
         return 0;
     WalkContext walk{&manager, itemProc, context, 0, 0};

@@ -4,9 +4,12 @@
 #include "legacy/SharedFiles/CByteStream.h"
 #include "legacy/SharedFiles/CCategoryMan.h"
 #include "legacy/SharedFiles/CDbManager.h"
+#include "legacy/SharedFiles/CPrintingSettings.h"
+#include "legacy/SharedFiles/CWebSettings.h"
 #include "legacy/SharedFiles/LegacyResults.h"
 #include "platform/base/LegacyCodePage.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace pvra::testing {
@@ -362,6 +365,141 @@ std::vector<BYTE> CategoriesRecordOfVersion(const std::vector<CString>& names, D
     return Finish(s, 12, 16, 0);
 }
 
+std::vector<BYTE> ItemTypesRecordOfVersion(const std::vector<CTypeObj>& types, DWORD version, int iconsMissing)
+{
+    const bool wide = version >= kFormat60;
+    CImageListData small, large;
+    large.cx = large.cy = 32;
+    for (size_t i = 0; i + iconsMissing < types.size(); ++i) {
+        small.images.push_back(std::vector<DWORD>(256, 0xFF102030u + DWORD(i)));
+        small.masks.push_back(std::vector<BYTE>(256, 0));
+        large.images.push_back(std::vector<DWORD>(1024, 0xFF405060u + DWORD(i)));
+        large.masks.push_back(std::vector<BYTE>(1024, 1));
+    }
+    CByteStream s;
+    for (DWORD w : {CItemTypeMan::kMarker, 0u, 12u, CItemTypeMan::kMarker, 0u, DWORD(types.size())})
+        s.WriteInt32(w);
+    small.Write(s);
+    large.Write(s);
+    for (const auto& type : types) {
+        s.WriteInt32(0x01505954);
+        s.WriteInt32(type.flags);
+        wide ? WriteArchiveString(s, type.name) : WriteArchiveStringNarrow(s, type.name);
+        if (wide)
+            s.WriteInt32(DWORD(type.spans.size()));
+        for (size_t i = 0; i < (wide ? type.spans.size() : 1); ++i) {
+            COleDateTimeSpan span = i < type.spans.size() ? type.spans[i] : COleDateTimeSpan(0.0);
+            s.WriteInt32(DWORD(span.m_status));
+            s.WriteDate(span.m_span);
+        }
+        s.WriteInt32(type.valueA);
+        s.WriteInt32(type.valueB);
+        if (wide) {
+            s.Write(type.font.data(), 92);
+        } else {
+            BYTE narrow[60] = {};
+            std::memcpy(narrow, type.font.data(), 28);
+            for (int i = 0; i < 31 && type.font[28 + 2 * i]; ++i)
+                narrow[28 + i] = type.font[28 + 2 * i];
+            s.Write(narrow, sizeof narrow);
+        }
+        s.WriteInt16(type.word);
+        s.WriteInt8(type.byte1);
+        s.WriteInt8(type.byte2);
+        wide ? WriteArchiveString(s, type.text) : WriteArchiveStringNarrow(s, type.text);
+        if (version > kFormat11)
+            s.WriteZeros(44);
+        if (!wide)
+            s.WriteZeros(20);
+        else
+            s.WriteInt32(0x02505954);
+    }
+    if (version != kFormat11) {
+        s.WriteInt32(0); // no filters
+        s.WriteInt32(0x60000);
+        s.WriteZeros(200);
+        if (wide) {
+            for (int i = 0; i < 3; ++i)
+                WriteArchiveString(s, CString());
+            WriteArchiveString(s, u"kept");
+            s.WriteInt32(0x0f505954);
+        } else {
+            WriteArchiveStringNarrow(s, CString());
+            WriteArchiveStringNarrow(s, u"kept");
+            s.WriteZeros(50);
+        }
+    }
+    return Finish(s, 12, 16, 0);
+}
+
+std::vector<BYTE> LocationsRecordOfVersion(const std::vector<CLocationObj>& entries, DWORD version)
+{
+    const bool wide = version >= kFormat60;
+    CByteStream s;
+    for (DWORD w : {CLocationMan::kMagic, 0u, 12u, CLocationMan::kMagic, 0u, 0x60000u, DWORD(entries.size())})
+        s.WriteInt32(w);
+    for (const auto& entry : entries) {
+        s.WriteInt32(wide ? 0x014C4F43 : 0x01434154);
+        s.WriteInt32(DWORD(entry.value));
+        wide ? WriteArchiveString(s, entry.text) : WriteArchiveStringNarrow(s, entry.text);
+        s.WriteZeros(wide ? 64 : 84);
+        if (wide)
+            s.WriteInt32(0x024C4F43);
+    }
+    if (wide) {
+        s.WriteZeros(202);
+        s.WriteInt32(0x0F4C4F43);
+    }
+    return Finish(s, 12, 16, 0);
+}
+
+std::vector<BYTE> PrintStylesRecordOfVersion(const std::vector<CString>& headers, DWORD version)
+{
+    const bool wide = version >= kFormat60;
+    CByteStream s;
+    for (DWORD w : {CPrintingSettings::kMagic, 0u, 12u, CPrintingSettings::kMagic, 0u, 0x60000u, DWORD(headers.size())})
+        s.WriteInt32(w);
+    for (const auto& header : headers) {
+        for (int t = 0; t < 6; ++t) {
+            CString text = t == 0 ? header : CString();
+            wide ? WriteArchiveString(s, text) : WriteArchiveStringNarrow(s, text);
+        }
+        s.WriteZeros(wide ? 32 : 52);
+    }
+    if (wide) {
+        s.WriteZeros(256);
+        s.WriteInt32(CPrintingSettings::kMagic);
+    }
+    return Finish(s, 12, 16, 0);
+}
+
+namespace {
+
+HRESULT WriteSettings(CDbManager& manager, const OldFileContent& content)
+{
+    std::vector<BYTE> types = ItemTypesRecordOfVersion(content.itemTypes, content.version);
+    HRESULT hr = manager.WriteFixed(CDbManager::kItemTypesRecord, types);
+    if (SUCCEEDED(hr) && content.version >= kFormat50) {
+        std::vector<BYTE> locations = LocationsRecordOfVersion(content.locations, content.version);
+        hr = manager.WriteFixed(CDbManager::kLocationsRecord, locations);
+    }
+    if (SUCCEEDED(hr) && content.version >= kFormat50) {
+        std::vector<BYTE> printing = PrintStylesRecordOfVersion(content.printHeaders, content.version);
+        hr = manager.WriteFixed(CDbManager::kPrintStylesRecord, printing);
+    }
+    if (SUCCEEDED(hr) && content.version >= kFormat60) {
+        // The web record of 6.0 and later has the current layout; the font name differs from the
+        // default, so that a carried record can be told from a default one.
+        CWebSettings web;
+        web.SetText(39, content.webFontName);
+        std::vector<BYTE> body = web.BuildRecord();
+        hr = manager.WriteFixed(CDbManager::kWebSettingsRecord, body);
+    }
+    return hr;
+}
+
+} // namespace
+
 HRESULT WriteOldDataFile(const CString& path, const OldFileContent& content)
 {
     CDbManager manager;
@@ -419,6 +557,11 @@ HRESULT WriteOldDataFile(const CString& path, const OldFileContent& content)
             hr = manager.SaveNewRecord(CDbManager::kTaskDirectory, image,
                                        task.IsDeleted() ? CDbManager::kMarkDeleted : liveTask, id);
         }
+        if (FAILED(hr))
+            return hr;
+    }
+    if (content.writeSettings) {
+        hr = WriteSettings(manager, content);
         if (FAILED(hr))
             return hr;
     }
