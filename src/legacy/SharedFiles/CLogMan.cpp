@@ -108,7 +108,7 @@ HRESULT CLogMan::OpenLogFile(const CString& path, char letter, bool append, int 
     struct stat st {};
     if (copies > 0 && ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ULONGLONG(st.st_size) > sizeLimit)
         RotateFiles(path, copies);
-    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (append ? 0 : O_TRUNC), 0644);
+    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | (append ? 0 : O_TRUNC), 0644);
     if (fd < 0)
         return SystemErrorCode(errno);
     Close();
