@@ -9,6 +9,14 @@
 
 namespace pvra {
 
+DWORD CByteStream::StoredUnits(const CString& text)
+{
+    DWORD units = 0;
+    while (units < DWORD(text.GetLength()) && text[int(units)] != 0)
+        ++units;
+    return units;
+}
+
 void CByteStream::Attach(const void* bytes, size_t length)
 {
     Free();

@@ -12,6 +12,9 @@ namespace pvra {
 
 class CByteStream : public ::CByteStream {
 public:
+    // The units a wide string of the text stores: those before its first zero character.
+    static DWORD StoredUnits(const CString& text);
+
     // Reads from a copy of the bytes (the stream owns the copy).
     void Attach(const void* bytes, size_t length);
 

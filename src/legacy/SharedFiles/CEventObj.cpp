@@ -44,7 +44,7 @@ COleDateTimeSpan NonNegative(const COleDateTimeSpan& span)
 
 DWORD TextUnits(const CString& text)
 {
-    return DWORD(text.GetLength());
+    return CByteStream::StoredUnits(text);
 }
 
 void WriteTexts(CByteStream& stream, std::initializer_list<const CString*> texts)

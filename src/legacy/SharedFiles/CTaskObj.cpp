@@ -32,7 +32,7 @@ DWORD CTaskObj::GetRecordSize() const
 {
     DWORD units = 0;
     for (const CString* text : {&extraText, &name, &notes, &itemTypeName, &categoryNames, &uidText})
-        units += DWORD(text->GetLength());
+        units += CByteStream::StoredUnits(*text);
     return 300 + 2 * units + (16 - (136 + 2 * units) % 16) % 16;
 }
 

@@ -514,6 +514,7 @@ HRESULT WriteOldDataFile(const CString& path, const OldFileContent& content)
     if (FAILED(hr))
         return hr;
     const bool current = content.version == kFormatCurrent;
+    manager.m_flushAfterWrite = false; // the file is flushed once, when it is closed
     if (!current) {
         // The records are enciphered with the key of the version's password bytes.
         hr = SetVersionAndPassword(manager, content);
@@ -571,6 +572,8 @@ HRESULT WriteOldDataFile(const CString& path, const OldFileContent& content)
         if (FAILED(hr))
             return hr;
     }
+    if (SUCCEEDED(hr))
+        hr = manager.Storage().Flush();
     HRESULT closed = manager.Close();
     return FAILED(hr) ? hr : closed;
 }
