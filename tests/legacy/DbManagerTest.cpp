@@ -201,3 +201,28 @@ TEST(Categories, EveryVersionLoadsInNameOrderAndSavesTheCurrentForm)
         EXPECT_EQ((record.size() - 12) % 16, 0u);
     }
 }
+
+TEST(DbManager, ADirectoryNeverReachesAMillionEntries)
+{
+    TempDir dir;
+    ASSERT_EQ(WriteOldDataFile(dir.WFile("f.pv"), OldFileContent()), 0);
+    CDbManager manager;
+    ASSERT_EQ(manager.Open(dir.WFile("f.pv"), false), 0);
+    ASSERT_EQ(manager.CheckFormat(), 0);
+    CStorageBase& storage = manager.Storage();
+    const DWORD entries = 0x100000 - 128;
+    DWORD offset = 0, block = 0;
+    ASSERT_EQ(storage.GetOrCreateRecord(CDbManager::kEventDirectory, offset), 0);
+    ASSERT_EQ(storage.AllocateBlock(4 * entries, block), 0);
+    DWORD capacity = 0;
+    ASSERT_EQ(storage.GetBlockCapacity(block, capacity), 0);
+    std::vector<BYTE> taken(capacity, 0x0F); // every entry in use
+    ASSERT_EQ(storage.WriteAt(block, taken.data(), DWORD(taken.size())), 0);
+    ASSERT_EQ(storage.SetRecordOffset(CDbManager::kEventDirectory, block), 0);
+    storage.UnlockRecord(CDbManager::kEventDirectory);
+    CEventObj event = SampleEvent(u"one too many", 1);
+    EXPECT_EQ(manager.SaveNewEvent(event), PV_E_DIRECTORY_FULL);
+    CTaskObj task = SampleTask(u"tasks have their own directory", 1);
+    EXPECT_EQ(manager.SaveNewTask(task), 0);
+    EXPECT_EQ(task.recordNumber, 0x100010u);
+}

@@ -18,6 +18,8 @@ constexpr DWORD kKindMask = 0x7000, kKindInterval = 0x1000, kKindOrdinal = 0x200
 long long DaysBetween(const COleDateTime& from, const COleDateTime& to)
 {
     double days = COleDateTime::ToContinuous(to.m_dt) - COleDateTime::ToContinuous(from.m_dt);
+    if (!(days > -1e7 && days < 1e7)) // beyond the supported dates (or not a number)
+        return 0;
     return (long long)(days + (days < 0 ? -kDateTolerance : kDateTolerance));
 }
 

@@ -4,7 +4,7 @@
 #include "platform/base/Exceptions.h"
 #include "platform/base/LegacyCodePage.h"
 
-#include <cstdlib>
+#include <new>
 #include <cstring>
 
 namespace pvra {
@@ -22,7 +22,7 @@ void CByteStream::Attach(const void* bytes, size_t length)
     Free();
     if (length == 0)
         return;
-    auto* copy = static_cast<BYTE*>(std::malloc(length));
+    auto* copy = new (std::nothrow) BYTE[length]; // the base class frees with delete[]
     if (!copy)
         AfxThrowMemoryException();
     std::memcpy(copy, bytes, length);

@@ -55,6 +55,7 @@ HRESULT CDbManager::CreateFixedRecords(CStorageBase& storage)
 
 HRESULT CDbManager::Open(const CString& path, bool readOnly)
 {
+    m_freeHint[0] = m_freeHint[1] = 0;
     m_formatVersion = 0;
     m_passwordState = 0;
     std::lock_guard<std::recursive_mutex> guard(m_storage.Section());
@@ -400,16 +401,24 @@ HRESULT CDbManager::TakeNewId(DWORD directory, DWORD& id)
         return hr;
     hr = m_storage.GetBlockCapacity(offset, capacity);
     DWORD count = capacity / 4, free = count;
+    // Entries are only ever filled, so the scan starts where the last one was taken; the part before
+    // it is scanned too before the directory grows, so the first free entry is always the one found.
+    DWORD& hint = m_freeHint[directory == kEventDirectory ? 0 : 1];
+    if (hint > count)
+        hint = 0;
     std::vector<BYTE> piece;
-    for (DWORD first = 0; SUCCEEDED(hr) && first < count && free == count; first += 1024) {
-        DWORD n = count - first < 1024 ? count - first : 1024;
-        piece.resize(4 * n);
-        hr = m_storage.ReadAt(offset + 4 * first, piece.data(), 4 * n);
-        for (DWORD i = 0; SUCCEEDED(hr) && i < n; ++i)
-            if (Get32(piece.data() + 4 * i) == 0) {
-                free = first + i;
-                break;
-            }
+    for (int pass = 0; pass < 2 && SUCCEEDED(hr) && free == count; ++pass) {
+        const DWORD from = pass == 0 ? hint : 0, to = pass == 0 ? count : hint;
+        for (DWORD first = from; SUCCEEDED(hr) && first < to && free == count; first += 1024) {
+            DWORD n = to - first < 1024 ? to - first : 1024;
+            piece.resize(4 * n);
+            hr = m_storage.ReadAt(offset + 4 * first, piece.data(), 4 * n);
+            for (DWORD i = 0; SUCCEEDED(hr) && i < n; ++i)
+                if (Get32(piece.data() + 4 * i) == 0) {
+                    free = first + i;
+                    break;
+                }
+        }
     }
     if (SUCCEEDED(hr) && free == count) {
         DWORD grown = count + 128;
@@ -445,8 +454,10 @@ HRESULT CDbManager::TakeNewId(DWORD directory, DWORD& id)
         hr = m_storage.WriteAt(offset + 4 * free, mark, 4);
     }
     m_storage.UnlockRecord(directory);
-    if (SUCCEEDED(hr))
+    if (SUCCEEDED(hr)) {
         id = directory + 16 + free;
+        hint = free + 1;
+    }
     return hr;
 }
 

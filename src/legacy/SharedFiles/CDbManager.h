@@ -78,6 +78,7 @@ private:
     HRESULT Enumerate(DWORD directory, EnumProc proc, void* context, int selection);
 
     DWORD m_formatVersion = 0;
+    DWORD m_freeHint[2] = {0, 0}; // event and task directory: where the next free entry is sought
     int m_passwordState = 0;
     CString m_path;
     CStorageBase m_storage;

@@ -13,6 +13,7 @@
 #include "platform/base/Exceptions.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace pvra {
 
@@ -37,7 +38,7 @@ COleDateTimeSpan NonNegative(const COleDateTimeSpan& span)
 {
     double days = span.m_span;
     double minutes = (days + (days < 0 ? -kDateTolerance : kDateTolerance)) * 1440;
-    if ((long long)minutes < 0)
+    if (std::trunc(minutes) < 0) // stored values may be far outside any integer's range
         return COleDateTimeSpan(0.0);
     return span;
 }

@@ -27,11 +27,10 @@ inline void ExpectMarker(CByteStream& stream, DWORD marker)
         PV_BAD_RECORD(CArchiveException::badClass);
 }
 
+// A stored date; one outside the date type's range (or not a number) reads as an invalid date.
 inline COleDateTime ReadRecordDate(CByteStream& stream)
 {
-    COleDateTime date;
-    date.m_dt = stream.ReadDate();
-    return date;
+    return COleDateTime(stream.ReadDate());
 }
 
 inline bool IsMissingDate(const COleDateTime& date)

@@ -1,6 +1,8 @@
 #include "legacy/conv/CConvApp.h"
 
 #include "legacy/SharedFiles/CLogMan.h"
+#include "legacy/SharedFiles/OldProfile.h"
+#include "legacy/SharedFiles/OwnModule.h"
 #include "core/log/WindowsVersion.h"
 #include "platform/base/SystemErrorText.h"
 #include "platform/base/SystemInfo.h"
@@ -19,12 +21,43 @@ CConvApp& CConvApp::Instance()
     return app;
 }
 
+namespace {
+
+struct TagNames {
+    const char16_t* tag;
+    const char16_t* product;
+    const char16_t* logFolder;
+};
+
+const TagNames kTags[] = {
+    {u"pv", u"Plovander", u"pvra_logs"},
+    {u"pvp", u"Plovander Portable Edition", u"pvp_logs"},
+    {u"pvn", u"Plovander Network Edition", u"pvnet_logs"},
+    {u"qrvn", u"Quorvane", u"qrvn_logs"},
+};
+
+const TagNames* FindTag(const CString& tag)
+{
+    for (const auto& names : kTags)
+        if (tag.CompareNoCase(names.tag) == 0)
+            return &names;
+    return nullptr;
+}
+
+} // namespace
+
 CString GetAppString(int id)
 {
+    const TagNames* names = FindTag(CConvApp::Instance().Tag());
     switch (id) {
-    case 0:
-    case 10: return CString(u"Velmoor Software");
-    case 2:
+    case 0: return CString(u"Velmoor Software");
+    case 2: return CString(names ? names->product : u"Plovander");
+    case 4: return CConvApp::Instance().Tag();
+    case 7: return CString(u"FO");
+    case 10: return CString(names ? names->logFolder : u"vl_logs");
+    case 11: return CString(u"conv_log_%s");
+    case 12: return CString(u"exec");
+    case 87: return CString(u"Common");
     case 128: return CString(u"Plovander");
     default: return CString();
     }
@@ -32,15 +65,8 @@ CString GetAppString(int id)
 
 CString LogFolderOfTag(const CString& tag)
 {
-    if (tag == CString(u"pv"))
-        return CString(u"pvra_logs");
-    if (tag == CString(u"pvp"))
-        return CString(u"pvp_logs");
-    if (tag == CString(u"pvn"))
-        return CString(u"pvnet_logs");
-    if (tag == CString(u"qrvn"))
-        return CString(u"qrvn_logs");
-    return CString(u"vl_logs");
+    const TagNames* names = FindTag(tag);
+    return CString(names ? names->logFolder : u"vl_logs");
 }
 
 HRESULT StartConversionLog(char letter, bool append)
@@ -52,12 +78,13 @@ HRESULT StartConversionLog(char letter, bool append)
     char16_t base[MAX_PATH] = {};
     if (FAILED(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE, nullptr, 0, base)))
         return 1;
-    CString folder = CString(base) + u"/" + GetAppString(10) + u"/Logs/" + LogFolderOfTag(CConvApp::Instance().Tag()) +
-                     u"/exec";
+    CString folder = CString(base) + u"/" + GetAppString(0) + u"/Logs/" + GetAppString(10) + u"/" + GetAppString(12);
     platform::CreateFolderChain(platform::Utf16ToUtf8(std::u16string_view(folder.GetString(), size_t(folder.GetLength()))),
                                 0700);
     // One rotated copy keeps the log from growing without end over many conversions.
-    return AppLog().OpenLogFile(folder + u"/conv_log_exec.txt", letter, append, 1, 102400);
+    CString name;
+    name.Format(GetAppString(11).GetString(), GetAppString(12).GetString());
+    return AppLog().OpenLogFile(folder + u"/" + name + u".txt", letter, append, 1, 102400);
 }
 
 void WriteConversionBanner()
@@ -68,7 +95,7 @@ void WriteConversionBanner()
     char16_t version[512] = {};
     GetWindowsVersionText(version);
     PV_LOG_TEXT(CString(version), 0);
-    PV_LOG_TEXT(FormatCode(0x01000000), 0);
+    PV_LOG_TEXT(FormatCode(HRESULT(GetModuleFileVersion())), 0);
     CString ticks;
     ticks.Format(u"%u %s", unsigned(GetTickCount()), AppLog().GetPath().GetString());
     PV_LOG_TEXT(ticks, 0);
@@ -81,22 +108,24 @@ void WriteConversionBanner()
 
 bool ReadReminderCleanUpSwitch()
 {
-    HKEY key = nullptr;
-    CString path = CString(u"Software\\") + GetAppString(0) + u"\\" + GetAppString(128) + u"\\Common";
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, path, 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return false;
-    DWORD value = 0, size = sizeof value, type = 0;
-    LSTATUS status = RegQueryValueExW(key, u"FO", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
-    RegCloseKey(key);
-    return status == ERROR_SUCCESS && type == REG_DWORD && value != 0;
+    return pvra::GetProfileInt(GetAppString(87).GetString(), GetAppString(7).GetString(), 0) != 0;
 }
 
 void ShowErrorBox(HWND parent, const CString& text)
 {
-    MessageBoxW(parent, text, GetAppString(128), MB_ICONERROR | MB_OK);
+    MessageBoxW(parent, text, GetAppString(2), MB_ICONERROR | MB_OK);
 }
 
 CString GetErrorText(HRESULT code)
 {
-    return GetSystemErrorText(DWORD(code));
+    if (code == 0 || code == 1)
+        return CString();
+    const DWORD facility = (DWORD(code) >> 16) & 0x1FFF;
+    CString text;
+    if (facility != 4 && facility != 0x1400)
+        text = GetSystemErrorText(DWORD(code));
+    if (text.IsEmpty())
+        text.Format(u"Unknown error has occurred: %#08x.\nPlease send this information to support@velmoor.example.",
+                    unsigned(code));
+    return text;
 }

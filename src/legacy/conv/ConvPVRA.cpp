@@ -15,6 +15,7 @@
 #include "legacy/SharedFiles/ItemConversionRules.h"
 #include "legacy/SharedFiles/LegacyResults.h"
 #include "legacy/conv/CConvApp.h"
+#include "core/log/ModuleVersion.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/SystemErrorText.h"
 #include "platform/window/MessageBoxPresenter.h"
@@ -27,6 +28,8 @@
 #include <unistd.h>
 
 using namespace pvra;
+
+QRVN_DEFINE_PRODUCT_VERSION("Plovander data file conversion");
 
 namespace {
 

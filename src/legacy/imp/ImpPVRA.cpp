@@ -11,7 +11,9 @@
 #include "legacy/SharedFiles/ItemConversionRules.h"
 #include "legacy/SharedFiles/LegacyResults.h"
 #include "legacy/imp/ImportInterface.h"
+#include "legacy/SharedFiles/OwnModule.h"
 #include "core/crypto/CryptoHelpers.h"
+#include "core/log/ModuleVersion.h"
 #include "core/windowing/DataFilePasswordPrompt.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/LegacyCodePage.h"
@@ -26,6 +28,8 @@
 #include <unistd.h>
 
 using namespace pvra;
+
+QRVN_DEFINE_PRODUCT_VERSION("Plovander data file import");
 
 namespace {
 
@@ -121,17 +125,6 @@ HRESULT HandOverTask(DWORD id, DWORD, void* data)
     return HandOver(walk, 2, out);
 }
 
-// The folder this library was loaded from; ConvPVRA is taken from there and nowhere else.
-std::string OwnFolder()
-{
-    Dl_info info{};
-    if (!dladdr(reinterpret_cast<void*>(&DoImpPVRA2QRVN), &info) || !info.dli_fname)
-        return std::string();
-    std::string path = info.dli_fname;
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-}
-
 using DoConvertFn = HRESULT (*)(HWND, const char16_t*, DWORD, DWORD, int, int, const char16_t*, const char16_t*,
                                 const PvraKeyCopy*, const char16_t*);
 
@@ -140,8 +133,9 @@ HRESULT CallDoConvert(const CString& source, const CString& destination, const P
 {
     if (AppLog().IsOpen() && AppLog().m_flushEachLine)
         PV_LOG_TEXT(CString(u"<src>"), 1);
-    std::string library = OwnFolder() + "/libConvPVRA.so";
-    PV_LOG_TEXT(FormatCode(0) + u" " + CString(library.c_str()), 0);
+    // Taken from this library's own folder and nowhere else, so no other file of that name is loaded.
+    std::string library = OwnModuleFolder() + "/libConvPVRA.so";
+    PV_LOG_TEXT(FormatCode(HRESULT(GetModuleFileVersion(library))) + u" " + CString(library.c_str()), 0);
     struct stat st {};
     if (::stat(library.c_str(), &st) != 0)
         return PV_LOG_CODE(PV_E_CONVERTER_MISSING);
@@ -156,7 +150,7 @@ HRESULT CallDoConvert(const CString& source, const CString& destination, const P
         hr = PV_LOG_CODE(PV_E_BAD_FORMAT_CODE);
     } else {
         try {
-            hr = convert(nullptr, u"qvmn", 0x01000000, kFormatCurrent, 0, 1, source.GetString(), destination.GetString(),
+            hr = convert(nullptr, u"qvmn", GetModuleFileVersion(), kFormatCurrent, 0, 1, source.GetString(), destination.GetString(),
                          key, password.GetString());
         } catch (...) {
             hr = PV_LOG_CODE(PV_E_UNEXPECTED_EXCEPTION);
