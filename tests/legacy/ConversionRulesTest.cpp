@@ -45,8 +45,9 @@ TEST(ConversionRules, RemindersOfEventsEndedMoreThanAWeekAgoAreSwitchedOff)
         EXPECT_EQ((event.stateFlags & kStateReminder) != 0, c.reminderKept) << c.daysAgo;
         if (c.cleanUp || c.form == RulesForm::Import) {
             EXPECT_FALSE(event.stateFlags & kStateSnoozed);
-            if (c.reminderKept)
+            if (c.reminderKept) {
                 EXPECT_EQ(event.lastReminderTime, cutOff);
+            }
         }
     }
 }

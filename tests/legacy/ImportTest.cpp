@@ -1,4 +1,5 @@
 #include "legacy/SharedFiles/CByteStream.h"
+#include "legacy/SharedFiles/CDbManager.h"
 #include "legacy/SharedFiles/CEventObj.h"
 #include "legacy/SharedFiles/CTaskObj.h"
 #include "legacy/SharedFiles/LegacyResults.h"
@@ -217,4 +218,35 @@ TEST_F(ImportFixture, ItemTypesComeFirstAndTheProgramMayStopThere)
     EXPECT_EQ(calls[0].valueB, 22);
     EXPECT_EQ(calls[1].text, CString(u"phone"));
     EXPECT_EQ(calls[1].valueA, -1);
+}
+
+TEST_F(ImportFixture, FailuresReturnCodesAndLeaveNoTemporaryCopy)
+{
+    std::filesystem::create_directories(sandbox.temp.Path() + "/work");
+    ScopedEnv work("TMPDIR", sandbox.temp.Path() + "/work");
+
+    // A conversion that fails (a broken print-styles record) keeps nothing behind either.
+    OldFileContent broken;
+    broken.version = 0x60000;
+    broken.writeSettings = true;
+    broken.printHeaders = std::vector<CString>(7, CString());
+    std::string brokenPath = sandbox.home.Dir().File("broken.pv");
+    ASSERT_EQ(WriteOldDataFile(CString(brokenPath.c_str()), broken), 0);
+    ImportedItems items;
+    EXPECT_EQ(Import(brokenPath, items), PV_E_CONVERSION_FAILED);
+    EXPECT_TRUE(TempFolderIsEmpty());
+
+    // A damaged event record ends the import with a code, not an exception.
+    std::string path = MakeFile(0xB0000);
+    CDbManager probe;
+    ASSERT_EQ(probe.Open(CString(path.c_str()), true), 0);
+    DWORD offset = 0;
+    ASSERT_EQ(probe.Storage().GetRecord(16, offset), 0);
+    probe.Storage().UnlockRecord(16);
+    probe.Close();
+    std::string bytes = ReadFileBytes(path);
+    bytes[offset + 164 + 3] ^= 0x55; // inside the enciphered body
+    WriteFileBytes(path, bytes);
+    EXPECT_EQ(Import(path, items), PV_E_ITEM_UNREADABLE);
+    EXPECT_EQ(ReadFileBytes(path), bytes);
 }

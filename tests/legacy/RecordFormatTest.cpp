@@ -113,8 +113,9 @@ TEST(OldRecords, EveryVersionReadsBackTheFieldsItStores)
         EXPECT_EQ(back.notes, CString(u"line one\rline two\r")) << std::hex << version;
         EXPECT_EQ(back.extraValue2, 77u) << std::hex << version;
         EXPECT_EQ(back.uidText, event.uidText) << std::hex << version;
-        if (version >= 0x20005)
+        if (version >= 0x20005) {
             EXPECT_EQ(back.location, event.location) << std::hex << version;
+        }
 
         CTaskObj task = SampleTask(u"Tâche", 5);
         task.priority = 4;

@@ -66,8 +66,9 @@ TEST(ItemTypes, EveryVersionLoadsTypesIconsAndOneCarrierOfEachMarker)
         EXPECT_EQ(int32_t(Get32(types.types[0].font.data())), version < 0x70000 ? -12 : 16) << std::hex << version;
         EXPECT_EQ(types.FindByName(u"call"), nullptr);
         ASSERT_NE(types.FindByName(u"Call"), nullptr);
-        if (version != 0x10001)
+        if (version != 0x10001) {
             EXPECT_EQ(types.keptText, CString(u"kept"));
+        }
     }
 }
 
@@ -117,8 +118,9 @@ TEST(PrintStyles, OnlyEightStylesAreAccepted)
             OpenedFile file(content);
             CPrintingSettings printing;
             EXPECT_EQ(printing.Load(file.manager), c.result) << c.count << " " << std::hex << version;
-            if (c.result == 0)
+            if (c.result == 0) {
                 EXPECT_EQ(printing.styles[7].texts[0], CString(u"Head"));
+            }
         }
     }
 }

@@ -7,6 +7,7 @@
 #include "legacy/SharedFiles/CLogMan.h"
 #include "legacy/SharedFiles/LegacyResults.h"
 #include "legacy/SharedFiles/RecordHelpers.h"
+#include "legacy/SharedFiles/SettingsLoad.h"
 #include "platform/base/Exceptions.h"
 
 #include <new>
@@ -112,24 +113,12 @@ void CCategoryMan::ParseRecord(CByteStream& stream, DWORD version)
 HRESULT CCategoryMan::Load(CDbManager& manager)
 {
     RemoveAll();
-    std::vector<BYTE> image;
-    HRESULT hr = manager.ReadFixed(CDbManager::kCategoriesRecord, image);
-    if (FAILED(hr) && hr != PV_E_RECORD_EMPTY_RO)
-        return hr;
-    if (image.empty())
+    bool empty = false;
+    HRESULT hr = LoadSettingsRecord(manager, CDbManager::kCategoriesRecord, empty,
+                                    [&](CByteStream& stream) { ParseRecord(stream, manager.GetFormatVersion()); });
+    if (SUCCEEDED(hr) && empty)
         return CreateDefaults(manager);
-    try {
-        CByteStream stream;
-        stream.Attach(image.data(), image.size());
-        ParseRecord(stream, manager.GetFormatVersion());
-    } catch (CMemoryException* e) {
-        e->Delete();
-        return PV_LOG_CODE(E_OUTOFMEMORY);
-    } catch (CException* e) {
-        e->Delete();
-        return PV_LOG_CODE(PV_E_BAD_FORMAT);
-    }
-    return 0;
+    return hr;
 }
 
 HRESULT CCategoryMan::Save(CDbManager& manager)

@@ -90,6 +90,12 @@ void CEventInstance::Serialize(CByteStream& stream) const
 
 void CEventInstance::Deserialize(CByteStream& stream, size_t recordEnd)
 {
+    DeserializeFramed(stream, recordEnd, true);
+}
+
+// The exception form with a length and an end marker (5.0 with 8-bit texts, later versions wide).
+void CEventInstance::DeserializeFramed(CByteStream& stream, size_t recordEnd, bool wide)
+{
     size_t begin = stream.Tell();
     ExpectMarker(stream, kExceptionMarker);
     DWORD length = stream.ReadInt32();
@@ -109,10 +115,8 @@ void CEventInstance::Deserialize(CByteStream& stream, size_t recordEnd)
         stream.SkipBytes(16);
         if (overrideFlags & 0x1E0) {
             itemTypeId = stream.ReadInt32();
-            name = stream.ReadStringW();
-            location = stream.ReadStringW();
-            notes = stream.ReadStringW();
-            itemTypeName = stream.ReadStringW();
+            for (CString* text : {&name, &location, &notes, &itemTypeName})
+                *text = wide ? stream.ReadStringW() : stream.ReadNarrowAsWide();
         }
     }
     stream.SeekForward(begin + length - 4);
@@ -122,33 +126,7 @@ void CEventInstance::Deserialize(CByteStream& stream, size_t recordEnd)
 void CEventInstance::DeserializeEarly(CByteStream& stream, DWORD version)
 {
     if (version == kFormat50) {
-        size_t begin = stream.Tell();
-        ExpectMarker(stream, kExceptionMarker);
-        DWORD length = stream.ReadInt32();
-        if (length < 32 || begin + length > stream.GetBufferSize())
-            PV_BAD_RECORD(CArchiveException::genericException);
-        state = stream.ReadInt32();
-        instanceDate = ReadRecordDate(stream);
-        modified = ReadRecordDate(stream);
-        if (!IsDeleted()) {
-            overrideFlags = stream.ReadInt32();
-            start = ReadRecordDate(stream);
-            duration = ReadSpan(stream);
-            DWORD packed = stream.ReadInt32();
-            priority = BYTE(packed);
-            extraByte = BYTE(packed >> 8);
-            showTimeAs = BYTE(packed >> 24);
-            stream.SkipBytes(16);
-            if (overrideFlags & 0x1E0) {
-                itemTypeId = stream.ReadInt32();
-                name = stream.ReadNarrowAsWide();
-                location = stream.ReadNarrowAsWide();
-                notes = stream.ReadNarrowAsWide();
-                itemTypeName = stream.ReadNarrowAsWide();
-            }
-        }
-        stream.SeekForward(begin + length - 4);
-        ExpectMarker(stream, kExceptionEndMarker);
+        DeserializeFramed(stream, stream.GetBufferSize(), false);
     } else {
         ExpectMarker(stream, kEventMarker);
         state = stream.ReadInt32() & kStateDeleted;

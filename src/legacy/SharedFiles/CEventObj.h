@@ -37,6 +37,9 @@ public:
     CString name, location, notes, itemTypeName;
     int itemTypeImage = -1;
     DWORD itemTypeId = 0;
+
+private:
+    void DeserializeFramed(CByteStream& stream, size_t recordEnd, bool wide);
 };
 
 class CEventObj : public CBaseObj {

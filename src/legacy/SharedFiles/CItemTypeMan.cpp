@@ -292,24 +292,13 @@ std::vector<BYTE> CItemTypeMan::BuildRecord() const
 HRESULT CItemTypeMan::Load(CDbManager& manager)
 {
     Clear();
-    std::vector<BYTE> image;
-    HRESULT hr = manager.ReadFixed(CDbManager::kItemTypesRecord, image);
-    if (FAILED(hr))
-        return hr;
-    if (image.empty())
-        return 0;
-    try {
-        CByteStream stream;
-        stream.Attach(image.data(), image.size());
-        ParseRecord(stream, manager.GetFormatVersion());
-    } catch (CMemoryException* e) {
-        e->Delete();
-        return PV_LOG_CODE(E_OUTOFMEMORY);
-    } catch (CException* e) {
-        e->Delete();
-        return PV_LOG_CODE(PV_E_BAD_FORMAT);
-    }
-    return 0;
+    bool empty = false;
+    // Unlike the other settings, a record without content on a read-only file is a failure here.
+    HRESULT hr = LoadSettingsRecord(manager, CDbManager::kItemTypesRecord, empty,
+                                    [&](CByteStream& stream) { ParseRecord(stream, manager.GetFormatVersion()); });
+    if (SUCCEEDED(hr) && empty && manager.Storage().IsReadOnly())
+        return PV_E_RECORD_EMPTY_RO;
+    return hr;
 }
 
 HRESULT CItemTypeMan::Save(CDbManager& manager)

@@ -16,6 +16,8 @@
 #include "core/log/ModuleVersion.h"
 #include "core/windowing/DataFilePasswordPrompt.h"
 #include "platform/base/Exceptions.h"
+#include "platform/dates/COleDateTime.h"
+#include "platform/files/FileAttributeData.h"
 #include "platform/base/LegacyCodePage.h"
 #include "platform/window/MessageBoxPresenter.h"
 
@@ -46,11 +48,6 @@ struct WalkContext {
     int refused;
 };
 
-std::string Utf8(const CString& text)
-{
-    return platform::Utf16ToUtf8(std::u16string_view(text.GetString(), size_t(text.GetLength())));
-}
-
 HRESULT HandOver(WalkContext& walk, DWORD kind, pvra::CByteStream& stream)
 {
     tagIMPORT_RECORD record{int32_t(kind), int32_t(stream.GetWrittenLength()), stream.GetData()};
@@ -59,7 +56,10 @@ HRESULT HandOver(WalkContext& walk, DWORD kind, pvra::CByteStream& stream)
     return 0;
 }
 
-HRESULT HandOverEvent(DWORD id, DWORD, void* data)
+// Reads one record of the current format, applies the import's rules and hands the result over.
+// read fills the item from the record; write gives its record for the program.
+template <typename Item, typename Read, typename Write, typename Rules>
+HRESULT HandOverItem(DWORD id, void* data, DWORD kind, Read read, Rules rules, Write write)
 {
     auto& walk = *static_cast<WalkContext*>(data);
     if (id == 0)
@@ -70,11 +70,11 @@ HRESULT HandOverEvent(DWORD id, DWORD, void* data)
         return hr;
     if (image.empty())
         return PV_LOG_CODE(PV_E_BAD_RECORD);
-    CEventObj event(id);
+    Item item(id);
     try {
         pvra::CByteStream in;
         in.Attach(image.data(), image.size());
-        event.DeserializeCurrent(in);
+        read(item, in);
     } catch (CMemoryException* e) {
         e->Delete();
         return PV_LOG_CODE(kOutOfMemory);
@@ -82,47 +82,30 @@ HRESULT HandOverEvent(DWORD id, DWORD, void* data)
         e->Delete();
         return PV_LOG_CODE(PV_E_ITEM_UNREADABLE);
     }
-    hr = ConvertEventObj(event, kFormatCurrent, true, RulesForm::Import);
+    hr = rules(item);
     if (hr == PV_E_ITEM_LEFT_OUT)
         return 0;
     if (FAILED(hr))
         return hr;
     pvra::CByteStream out;
-    event.Serialize(out);
-    return HandOver(walk, 1, out);
+    write(item, out);
+    return HandOver(walk, kind, out);
+}
+
+HRESULT HandOverEvent(DWORD id, DWORD, void* data)
+{
+    return HandOverItem<CEventObj>(
+        id, data, 1, [](CEventObj& event, pvra::CByteStream& in) { event.DeserializeCurrent(in); },
+        [](CEventObj& event) { return ConvertEventObj(event, kFormatCurrent, true, RulesForm::Import); },
+        [](CEventObj& event, pvra::CByteStream& out) { event.Serialize(out); });
 }
 
 HRESULT HandOverTask(DWORD id, DWORD, void* data)
 {
-    auto& walk = *static_cast<WalkContext*>(data);
-    if (id == 0)
-        return 0;
-    std::vector<BYTE> image;
-    HRESULT hr = walk.manager->ReadRecord(id, image);
-    if (FAILED(hr))
-        return hr;
-    if (image.empty())
-        return PV_LOG_CODE(PV_E_BAD_RECORD);
-    CTaskObj task(id);
-    try {
-        pvra::CByteStream in;
-        in.Attach(image.data(), image.size());
-        task.ReadCurrent(in);
-    } catch (CMemoryException* e) {
-        e->Delete();
-        return PV_LOG_CODE(kOutOfMemory);
-    } catch (CException* e) {
-        e->Delete();
-        return PV_LOG_CODE(PV_E_ITEM_UNREADABLE);
-    }
-    hr = ConvertTaskObj(task, RulesForm::Import);
-    if (hr == PV_E_ITEM_LEFT_OUT)
-        return 0;
-    if (FAILED(hr))
-        return hr;
-    pvra::CByteStream out;
-    task.Write(out, true);
-    return HandOver(walk, 2, out);
+    return HandOverItem<CTaskObj>(
+        id, data, 2, [](CTaskObj& task, pvra::CByteStream& in) { task.ReadCurrent(in); },
+        [](CTaskObj& task) { return ConvertTaskObj(task, RulesForm::Import); },
+        [](CTaskObj& task, pvra::CByteStream& out) { task.Write(out, true); });
 }
 
 using DoConvertFn = HRESULT (*)(HWND, const char16_t*, DWORD, DWORD, int, int, const char16_t*, const char16_t*,
@@ -285,6 +268,27 @@ HRESULT RunImport(const CString& path, ImportItemProc itemProc, ImportItemTypePr
     return HandOverItems(manager, itemProc, typeProc, context);
 }
 
+// "size attributes creation-time" of the file, or an error entry "0" when it cannot be had.
+void LogFileStatus(const char16_t* path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA status{};
+    if (!path || std::char_traits<char16_t>::length(path) >= 260 ||
+        !GetFileAttributesExW(path, GetFileExInfoStandard, &status)) {
+        PV_LOG_TEXT(CString(u"0"), 3);
+        return;
+    }
+    const uint64_t size = uint64_t(status.nFileSizeHigh) << 32 | status.nFileSizeLow;
+    FILETIME created = status.ftCreationTime;
+    if (created.dwLowDateTime == 0 && created.dwHighDateTime == 0)
+        created = status.ftLastWriteTime; // a creation time the file system does not keep
+    const int64_t ticks = platform::FileTimeToTicks(created);
+    COleDateTime when(25569.0 + double(ticks - platform::kFileTimeUnixEpoch) / 864000000000.0);
+    CString line;
+    line.Format(u"%llu %#010x %s", (unsigned long long)size, unsigned(status.dwFileAttributes & ~0x80u),
+                when.GetStatus() == COleDateTime::valid ? when.Format(u"%m/%d/%Y %H:%M:%S").GetString() : u"<unk>");
+    PV_LOG_TEXT(line, 0);
+}
+
 } // namespace
 
 extern "C" __attribute__((visibility("default"))) HRESULT DoImpPVRA2QRVN(
@@ -297,6 +301,7 @@ extern "C" __attribute__((visibility("default"))) HRESULT DoImpPVRA2QRVN(
     interfaceText.Format(u"%#010x", unsigned(interfaceVersion));
     PV_LOG_TEXT(interfaceText, 0);
     PV_LOG_TEXT(sourcePath ? CString(sourcePath) : CString(u"<null>"), 0);
+    LogFileStatus(sourcePath);
     if (interfaceVersion != kInterfaceVersion)
         return PV_LOG_CODE(PV_E_BAD_INTERFACE);
     std::string tempFile;
