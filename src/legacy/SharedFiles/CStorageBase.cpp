@@ -53,8 +53,7 @@ CStorageBase::~CStorageBase()
 void CStorageBase::Reset()
 {
     std::memset(m_header, 0, sizeof m_header);
-    m_cachedRoot = m_cachedIndex1 = DWORD(-1);
-    m_cachedLevel1 = m_cachedLevel2 = 0;
+    m_tableCache.clear();
     m_structureChange = false;
     m_stickyError = 0;
     m_recordLocks.clear();
@@ -621,26 +620,22 @@ HRESULT CStorageBase::FindEntry(DWORD id, bool create, DWORD& entry)
 {
     if (id > 0xFFFFFF)
         return PV_LOG_CODE(PV_E_BAD_RECORD_ID);
-    DWORD rootIndex = id >> 20, index1 = (id >> 12) & 0xFF;
-    if (rootIndex != m_cachedRoot || m_cachedLevel1 == 0) {
-        DWORD table = 0;
-        HRESULT hr = FindTable(HeaderWord(64), rootIndex, kLevel1Size, kLevel1Tag, create, table);
+    // Tables are never moved or freed, so every table found once is remembered until closing; a
+    // table that does not exist yet is asked for again, since another process may create it.
+    const DWORD rootIndex = id >> 20, level1Key = 0x1000 | rootIndex, level2Key = id >> 12;
+    DWORD& level1 = m_tableCache[level1Key];
+    if (level1 == 0) {
+        HRESULT hr = FindTable(HeaderWord(64), rootIndex, kLevel1Size, kLevel1Tag, create, level1);
         if (FAILED(hr))
             return hr;
-        m_cachedRoot = rootIndex;
-        m_cachedLevel1 = table;
-        m_cachedIndex1 = DWORD(-1);
-        m_cachedLevel2 = 0;
     }
-    if (index1 != m_cachedIndex1 || m_cachedLevel2 == 0) {
-        DWORD table = 0;
-        HRESULT hr = FindTable(m_cachedLevel1, index1, kLevel2Size, kLevel2Tag, create, table);
+    DWORD& level2 = m_tableCache[level2Key];
+    if (level2 == 0) {
+        HRESULT hr = FindTable(level1, (id >> 12) & 0xFF, kLevel2Size, kLevel2Tag, create, level2);
         if (FAILED(hr))
             return hr;
-        m_cachedIndex1 = index1;
-        m_cachedLevel2 = table;
     }
-    entry = m_cachedLevel2 + 4 + 6 * (id & 0xFFF);
+    entry = level2 + 4 + 6 * (id & 0xFFF);
     return 0;
 }
 

@@ -15,6 +15,7 @@
 #include "platform/base/PlatformTypes.h"
 
 #include <map>
+#include <unordered_map>
 #include <mutex>
 
 namespace pvra {
@@ -90,7 +91,9 @@ private:
     int m_fd = -1;
     bool m_readOnly = false;
     BYTE m_header[kHeaderSize] = {};
-    DWORD m_cachedRoot = DWORD(-1), m_cachedLevel1 = 0, m_cachedIndex1 = DWORD(-1), m_cachedLevel2 = 0;
+    // Data offsets of the id tables found so far: level-1 tables under 0x1000 + root index, level-2
+    // tables under the id's upper 12 bits.
+    std::unordered_map<DWORD, DWORD> m_tableCache;
     bool m_structureChange = false;
     HRESULT m_stickyError = 0;
     CFileKey m_key;
