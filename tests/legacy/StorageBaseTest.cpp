@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace pvra;
 using namespace testsupport;
@@ -188,4 +190,53 @@ TEST(FileKey, TwofishKnownAnswerAndCopies)
     EXPECT_EQ(0, std::memcmp(block, zero, 16));
     BYTE ragged[20] = {};
     EXPECT_FALSE(copy.Encrypt(ragged, 20));
+}
+
+namespace {
+
+// The kind of lock another open file description holds on one byte (F_UNLCK when none).
+short LockHeldOnByte(const std::string& path, DWORD offset, short wanted)
+{
+    int fd = ::open(path.c_str(), O_RDWR);
+    struct flock probe {};
+    probe.l_type = wanted;
+    probe.l_whence = SEEK_SET;
+    probe.l_start = off_t(offset);
+    probe.l_len = 1;
+    ::fcntl(fd, F_OFD_GETLK, &probe);
+    ::close(fd);
+    return probe.l_type;
+}
+
+} // namespace
+
+TEST(StorageBase, RecordsAreLockedWhileInUseReadOnlyStoragesTakeReadLocks)
+{
+    TempDir dir;
+    {
+        CStorageBase made;
+        ASSERT_EQ(made.Create(dir.WFile("f.pv")), 0);
+        DWORD offset = 0;
+        ASSERT_EQ(made.GetOrCreateRecord(5, offset), 0);
+    }
+    const std::string path = dir.File("f.pv");
+    const struct { bool readOnly; short held; } cases[] = {{false, F_WRLCK}, {true, F_RDLCK}};
+    for (const auto& c : cases) {
+        CStorageBase storage;
+        ASSERT_EQ(storage.Open(dir.WFile("f.pv"), c.readOnly), 0);
+        // The entry of record 5 lies in the level-2 table; its lock byte is the entry's sixth byte.
+        BYTE word[4];
+        ASSERT_EQ(storage.ReadAt(64, word, 4), 0);
+        DWORD root = Word(std::string(reinterpret_cast<char*>(word), 4), 0);
+        ASSERT_EQ(storage.ReadAt(root + 4, word, 4), 0);
+        DWORD level1 = Word(std::string(reinterpret_cast<char*>(word), 4), 0);
+        ASSERT_EQ(storage.ReadAt(level1 + 4, word, 4), 0);
+        DWORD level2 = Word(std::string(reinterpret_cast<char*>(word), 4), 0);
+        const DWORD lockByte = level2 + 4 + 6 * 5 + 5;
+        DWORD offset = 0;
+        ASSERT_EQ(storage.GetRecord(5, offset), 0);
+        EXPECT_EQ(LockHeldOnByte(path, lockByte, F_WRLCK), c.held) << c.readOnly;
+        storage.UnlockRecord(5);
+        EXPECT_EQ(LockHeldOnByte(path, lockByte, F_WRLCK), F_UNLCK) << c.readOnly;
+    }
 }
