@@ -1,4 +1,5 @@
 #include "legacy/SharedFiles/CEventObj.h"
+#include "legacy/SharedFiles/CItemTypeMan.h"
 #include "legacy/SharedFiles/CTaskObj.h"
 #include "legacy/SharedFiles/ItemConversionRules.h"
 #include "legacy/SharedFiles/LegacyResults.h"
@@ -111,4 +112,52 @@ TEST(ConversionRules, ItemsThatCannotBeKeptAreLeftOut)
     CTaskObj gone;
     gone.stateFlags = kStateDeleted;
     EXPECT_EQ(ConvertTaskObj(gone, RulesForm::Import), PV_E_ITEM_LEFT_OUT);
+}
+
+TEST(OldItems, RecurrenceChangesDropExceptionsAndCopiesKeepTheirKind)
+{
+    CEventObj event;
+    event.exceptions.push_back(std::make_unique<CEventInstance>());
+    event.stateFlags = 0x800;
+    event.SetRecurrence(0x100 | 0x1000, 2, 1, 0, 0, COleDateTime(2026, 1, 1, 0, 0, 0), COleDateTime(2026, 2, 1, 0, 0, 0));
+    EXPECT_TRUE(event.exceptions.empty());
+    EXPECT_EQ(event.stateFlags, kStateRecurring);
+    EXPECT_EQ(event.recurrenceEnd, COleDateTime(0.0)) << "no end date without 0x2000000";
+    event.exceptions.push_back(std::make_unique<CEventInstance>());
+    event.stateFlags |= kStateSnoozed;
+    event.ClearRecurrence();
+    EXPECT_TRUE(event.exceptions.empty());
+    EXPECT_EQ(event.stateFlags, 0u);
+
+    CEventObj copy;
+    CTaskObj task;
+    task.name = u"task";
+    EXPECT_EQ(copy.CopyFrom(&task), 0);
+    EXPECT_EQ(copy.CopyFrom(nullptr), 0);
+    EXPECT_EQ(copy.name, CString());
+    event.name = u"event";
+    EXPECT_EQ(copy.CopyFrom(&event), 1);
+    EXPECT_EQ(copy.name, CString(u"event"));
+}
+
+TEST(OldItems, ItemTypesResolveThroughTheList)
+{
+    CItemTypeMan types;
+    CTypeObj meeting;
+    meeting.SetName(u"Meeting");
+    meeting.index = 4;
+    types.types.push_back(meeting);
+    CEventObj event;
+    event.SetItemType(&types, u"Meeting");
+    EXPECT_EQ(event.itemTypeImage, 4);
+    event.SetItemType(&types, CString(std::u16string(70, u'x').c_str()));
+    EXPECT_EQ(event.itemTypeName.GetLength(), 63);
+    EXPECT_EQ(event.itemTypeImage, -1);
+    EXPECT_EQ(event.itemTypeId, TextCrc(CString(std::u16string(63, u'x').c_str())));
+    auto exception = std::make_unique<CEventInstance>();
+    exception->overrideFlags = 0x100;
+    exception->itemTypeName = u"Meeting";
+    event.exceptions.push_back(std::move(exception));
+    event.ResolveItemType(&types);
+    EXPECT_EQ(event.exceptions[0]->itemTypeImage, 4);
 }

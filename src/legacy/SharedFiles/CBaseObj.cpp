@@ -1,5 +1,6 @@
 #include "legacy/SharedFiles/CBaseObj.h"
 
+#include "legacy/SharedFiles/CItemTypeMan.h"
 #include "legacy/SharedFiles/CLogMan.h"
 #include "legacy/SharedFiles/OldDateHelpers.h"
 #include "legacy/SharedFiles/RecordHelpers.h"
@@ -54,9 +55,50 @@ CString NormaliseNotes(const CString& notes, int keepLength)
 
 void CBaseObj::SetItemTypeName(const CString& text)
 {
+    SetItemType(nullptr, text);
+}
+
+void CBaseObj::SetItemType(const CItemTypeMan* types, const CString& text)
+{
     itemTypeName = text.Left(63);
-    itemTypeImage = -1;
-    itemTypeId = TextCrc(itemTypeName);
+    const CTypeObj* type = types ? types->FindByName(itemTypeName) : nullptr;
+    if (type) {
+        itemTypeName = type->name.Left(63);
+        itemTypeId = type->nameHash;
+        itemTypeImage = type->index;
+    } else {
+        itemTypeImage = -1;
+        itemTypeId = TextCrc(itemTypeName);
+    }
+}
+
+int CBaseObj::CopyFrom(const CBaseObj*)
+{
+    return 0; // only events and tasks know what to copy
+}
+
+void CBaseObj::SetRecurrence(DWORD flags, WORD weekStartDay, WORD every, int16_t day, int16_t month,
+                             const COleDateTime& start, const COleDateTime& end)
+{
+    recurrenceFlags = flags;
+    weekStart = weekStartDay;
+    interval = every;
+    dayOfMonth = day;
+    monthOfYear = month;
+    recurrenceStart = start;
+    if (flags & kRecurrenceHasEnd)
+        recurrenceEnd = end;
+    stateFlags = (stateFlags & ~DWORD(0x800)) | kStateRecurring;
+}
+
+void CBaseObj::ClearRecurrence()
+{
+    stateFlags &= ~DWORD(kStateRecurring | kStateSnoozed | 0x800);
+    recurrenceStart = COleDateTime(0.0);
+    recurrenceEnd = COleDateTime(0.0);
+    recurrenceFlags = 0;
+    weekStart = interval = 0;
+    dayOfMonth = monthOfYear = 0;
 }
 
 bool CBaseObj::IsOccurrenceDate(const COleDateTime& date) const

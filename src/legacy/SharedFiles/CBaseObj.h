@@ -8,6 +8,8 @@
 
 namespace pvra {
 
+class CItemTypeMan;
+
 constexpr DWORD kStateRecurring = 0x1, kStateReminder = 0x2, kStateSnoozed = 0x10, kStateDeleted = 0x10000000;
 constexpr DWORD kRecurrenceHasEnd = 0x2000000, kRecurrenceCountsAge = 0x4000000;
 constexpr DWORD kChangeConverted = 0x2000000;
@@ -16,6 +18,17 @@ class CBaseObj {
 public:
     CBaseObj() = default;
     virtual ~CBaseObj() = default;
+
+    // Events and tasks copy another item of their own kind (1 when copied, 0 for another kind or none).
+    virtual int CopyFrom(const CBaseObj* other);
+    // Stores a pattern (the end date only with 0x2000000) and makes the item recurring.
+    virtual void SetRecurrence(DWORD flags, WORD weekStartDay, WORD every, int16_t day, int16_t month,
+                               const COleDateTime& start, const COleDateTime& end);
+    virtual void ClearRecurrence();
+    // Takes the type's name, identifier and image from the manager when it knows the (63-character)
+    // name; otherwise image -1 and the name's CRC-32.
+    void SetItemType(const CItemTypeMan* types, const CString& text);
+    virtual void ResolveItemType(const CItemTypeMan* types) { SetItemType(types, itemTypeName); }
 
     bool IsDeleted() const { return (stateFlags & kStateDeleted) != 0; }
     bool IsRecurring() const { return (stateFlags & kStateRecurring) != 0; }

@@ -6,6 +6,7 @@
 #include "legacy/SharedFiles/CEventObj.h"
 
 #include "legacy/SharedFiles/CByteStream.h"
+#include "legacy/SharedFiles/CItemTypeMan.h"
 #include "legacy/SharedFiles/CLogMan.h"
 #include "legacy/SharedFiles/LegacyResults.h"
 #include "legacy/SharedFiles/OldDateHelpers.h"
@@ -512,6 +513,46 @@ void CEventObj::FinishEarly(DWORD version, DWORD)
         lastReminderTime = COleDateTime(0.0);
     notes = NormaliseNotes(notes);
     itemTypeId = TextCrc(itemTypeName);
+}
+
+int CEventObj::CopyFrom(const CBaseObj* other)
+{
+    const auto* event = dynamic_cast<const CEventObj*>(other);
+    if (!event || event->kind != 1)
+        return 0;
+    *this = *event;
+    return 1;
+}
+
+void CEventObj::SetRecurrence(DWORD flags, WORD weekStartDay, WORD every, int16_t day, int16_t month,
+                              const COleDateTime& start, const COleDateTime& end)
+{
+    CBaseObj::SetRecurrence(flags, weekStartDay, every, day, month, start, end);
+    exceptions.clear();
+}
+
+void CEventObj::ClearRecurrence()
+{
+    CBaseObj::ClearRecurrence();
+    exceptions.clear();
+}
+
+void CEventObj::ResolveItemType(const CItemTypeMan* types)
+{
+    CBaseObj::ResolveItemType(types);
+    for (auto& exception : exceptions) {
+        if (exception->IsDeleted() || !(exception->overrideFlags & 0x100))
+            continue;
+        const CTypeObj* type = types ? types->FindByName(exception->itemTypeName) : nullptr;
+        if (type) {
+            exception->itemTypeName = type->name;
+            exception->itemTypeId = type->nameHash;
+            exception->itemTypeImage = type->index;
+        } else {
+            exception->itemTypeImage = -1;
+            exception->itemTypeId = TextCrc(exception->itemTypeName);
+        }
+    }
 }
 
 // ---- Exceptions in memory

@@ -48,6 +48,14 @@ public:
     CEventObj(const CEventObj& other);
     CEventObj& operator=(const CEventObj& other);
 
+    int CopyFrom(const CBaseObj* other) override;
+    // Both also delete every stored exception.
+    void SetRecurrence(DWORD flags, WORD weekStartDay, WORD every, int16_t day, int16_t month,
+                       const COleDateTime& start, const COleDateTime& end) override;
+    void ClearRecurrence() override;
+    // Also resolves the type of each exception that is not deleted and overrides the type (0x100).
+    void ResolveItemType(const CItemTypeMan* types) override;
+
     DWORD SerializedLength() const;
     void Serialize(CByteStream& stream);
     // Older formats (1.1 .. 7.0).

@@ -28,6 +28,15 @@ CTaskObj::CTaskObj(DWORD number)
     extraByte = 17;
 }
 
+int CTaskObj::CopyFrom(const CBaseObj* other)
+{
+    const auto* task = dynamic_cast<const CTaskObj*>(other);
+    if (!task || task->kind != 2)
+        return 0;
+    *this = *task;
+    return 1;
+}
+
 DWORD CTaskObj::GetRecordSize() const
 {
     DWORD units = 0;

@@ -14,6 +14,7 @@ constexpr DWORD kTaskMarker = 0xa101971e, kTaskEndMarker = 0xa301971e;
 class CTaskObj : public CBaseObj {
 public:
     explicit CTaskObj(DWORD recordNumber = 0);
+    int CopyFrom(const CBaseObj* other) override;
 
     DWORD GetRecordSize() const;
     // zeroReminderDate writes eight zero bytes in the reminderDate slot (the import's form).
