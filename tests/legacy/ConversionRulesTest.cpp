@@ -161,3 +161,33 @@ TEST(OldItems, ItemTypesResolveThroughTheList)
     event.ResolveItemType(&types);
     EXPECT_EQ(event.exceptions[0]->itemTypeImage, 4);
 }
+
+TEST(OldItems, TaskRemindersAreDueByModeSnoozeAndTime)
+{
+    CTaskObj task;
+    task.stateFlags = kStateReminder;
+    task.reminderTime = COleDateTime(2026, 5, 10, 9, 0, 0);
+    const COleDateTime before(2026, 5, 10, 8, 0, 0), after(2026, 5, 10, 10, 0, 0);
+    COleDateTime first, second;
+    const struct { int mode; COleDateTime instant; int result; bool filled; } cases[] = {
+        {0, before, 0, false}, {0, after, 1, true}, {1, before, 1, true}, {2, after, 1, false}, {2, before, 1, true},
+        {3, after, 0, false},
+    };
+    for (const auto& c : cases) {
+        first = second = COleDateTime(1.0);
+        EXPECT_EQ(task.GetDueReminder(c.mode, c.instant, &first, &second), c.result) << c.mode;
+        EXPECT_EQ(second == task.reminderTime, c.filled) << c.mode;
+        if (c.filled) {
+            EXPECT_EQ(first, COleDateTime(2026, 5, 10, 0, 0, 0));
+        }
+    }
+    task.stateFlags |= kStateSnoozed;
+    task.snoozedUntil = COleDateTime(2026, 5, 10, 9, 30, 0);
+    task.snoozedInstance = COleDateTime(2026, 5, 10, 0, 0, 0);
+    EXPECT_EQ(task.GetDueReminder(0, before, nullptr, &second), 0);
+    EXPECT_EQ(task.GetDueReminder(0, after, nullptr, &second), 1);
+    EXPECT_EQ(second, task.snoozedUntil);
+    EXPECT_EQ(task.GetDueReminder(2, after, nullptr, nullptr), 0) << "a passed snooze of a single task";
+    task.stateFlags |= kStateDeleted;
+    EXPECT_EQ(task.GetDueReminder(1, after, nullptr, nullptr), 0);
+}

@@ -37,6 +37,40 @@ int CTaskObj::CopyFrom(const CBaseObj* other)
     return 1;
 }
 
+int CTaskObj::GetDueReminder(int mode, const COleDateTime& instant, COleDateTime* first, COleDateTime* second) const
+{
+    auto report = [&](const COleDateTime& a, const COleDateTime& b) {
+        if (first)
+            *first = a;
+        if (second)
+            *second = b;
+        return 1;
+    };
+    if (IsDeleted())
+        return 0;
+    if (stateFlags & kStateSnoozed) {
+        switch (mode) {
+        case 0: return snoozedUntil > instant ? 0 : report(snoozedInstance, snoozedUntil);
+        case 1: return report(snoozedInstance, snoozedUntil);
+        case 2:
+            if (!(instant > snoozedUntil))
+                return report(snoozedInstance, snoozedUntil);
+            if (!IsRecurring())
+                return 0;
+            break;
+        default: return 0;
+        }
+    }
+    if (!(stateFlags & kStateReminder))
+        return 0;
+    switch (mode) {
+    case 0: return instant < reminderTime ? 0 : report(GetDatePart(reminderTime), reminderTime);
+    case 1: return report(GetDatePart(reminderTime), reminderTime);
+    case 2: return reminderTime < instant ? 1 : report(GetDatePart(reminderTime), reminderTime);
+    default: return 0;
+    }
+}
+
 DWORD CTaskObj::GetRecordSize() const
 {
     DWORD units = 0;

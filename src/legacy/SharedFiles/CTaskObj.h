@@ -16,6 +16,11 @@ public:
     explicit CTaskObj(DWORD recordNumber = 0);
     int CopyFrom(const CBaseObj* other) override;
 
+    // Whether the task's reminder is due. mode 0: due at the instant; 1: its times whatever the
+    // instant; 2: as 1, but a snooze that has passed falls back to the reminder itself. first gets the
+    // date part of the reminder (or the snoozed occurrence), second its time; either may be null.
+    int GetDueReminder(int mode, const COleDateTime& instant, COleDateTime* first, COleDateTime* second) const;
+
     DWORD GetRecordSize() const;
     // zeroReminderDate writes eight zero bytes in the reminderDate slot (the import's form).
     void Write(CByteStream& stream, bool zeroReminderDate = false) const;
