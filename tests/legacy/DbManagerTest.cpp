@@ -226,3 +226,29 @@ TEST(DbManager, ADirectoryNeverReachesAMillionEntries)
     EXPECT_EQ(manager.SaveNewTask(task), 0);
     EXPECT_EQ(task.recordNumber, 0x100010u);
 }
+
+TEST(DbManager, ABlockClaimingMoreThanTheFileHoldsIsRefusedBeforeAnyAllocation)
+{
+    TempDir dir;
+    OldFileContent content;
+    content.events = {SampleEvent(u"one", 3)};
+    ASSERT_EQ(WriteOldDataFile(dir.WFile("f.pv"), content), 0);
+    DWORD offset = 0;
+    {
+        CDbManager probe;
+        ASSERT_EQ(probe.Open(dir.WFile("f.pv"), true), 0);
+        ASSERT_EQ(probe.Storage().GetRecord(16, offset), 0);
+        probe.Storage().UnlockRecord(16);
+    }
+    std::string bytes = ReadFileBytes(dir.File("f.pv"));
+    const DWORD hugeSize = 0x40000000, hugeEnd = 0xFFFFFFF0; // both damaged alike
+    bytes.replace(offset - 9, 4, reinterpret_cast<const char*>(&hugeSize), 4);
+    bytes.replace(68, 4, reinterpret_cast<const char*>(&hugeEnd), 4);
+    WriteFileBytes(dir.File("f.pv"), bytes);
+    CDbManager manager;
+    ASSERT_EQ(manager.Open(dir.WFile("f.pv"), true), 0);
+    ASSERT_EQ(manager.CheckFormat(), 0);
+    std::vector<BYTE> image;
+    EXPECT_EQ(manager.ReadRecord(16, image), PV_E_BAD_BLOCK);
+    EXPECT_EQ(image.capacity(), 0u);
+}

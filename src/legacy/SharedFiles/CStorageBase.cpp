@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace pvra {
@@ -572,6 +573,11 @@ HRESULT CStorageBase::GetBlockCapacity(DWORD dataOffset, DWORD& capacity)
         return hr;
     DWORD size = Get32(h);
     if (size < 17 || uint64_t(b) + size > HeaderWord(68))
+        return PV_LOG_CODE(PV_E_BAD_BLOCK);
+    // Callers allocate the capacity: a large block must also lie inside the file, since in a damaged
+    // file the end of the used space can be as wrong as the block's size.
+    struct stat st {};
+    if (size > (1u << 20) && (::fstat(m_fd, &st) != 0 || uint64_t(b) + size > uint64_t(st.st_size)))
         return PV_LOG_CODE(PV_E_BAD_BLOCK);
     capacity = size - kBlockHeader;
     return 0;
