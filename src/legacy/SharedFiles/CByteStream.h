@@ -1,0 +1,43 @@
+// CByteStream (old revision): the buffer old records are built and parsed in. The growth, the
+// fixed-size values and the end-of-data exceptions are the main program's stream's; this revision adds
+// 16-bit values, the narrow (8-bit windows-1252) strings of the early record formats and positioned
+// reading inside one record. Skips refuse negative counts, so a damaged length can never move a
+// reader backwards or outside its buffer.
+#pragma once
+
+#include "core/text/CByteStream.h"
+#include "platform/base/CStringT.h"
+
+namespace pvra {
+
+class CByteStream : public ::CByteStream {
+public:
+    // The units a wide string of the text stores: those before its first zero character.
+    static DWORD StoredUnits(const CString& text);
+
+    // Reads from a copy of the bytes (the stream owns the copy).
+    void Attach(const void* bytes, size_t length);
+
+    void WriteInt8(BYTE value) { WriteByte(value); }
+    void WriteInt16(uint16_t value);
+    void WriteInt32(uint32_t value) { WriteInt(int32_t(value)); }
+    void WriteDate(double value) { WriteDouble(value); }
+    void WriteZeros(size_t count);
+    void WriteStringW(const CString& text);
+
+    BYTE ReadInt8();
+    uint16_t ReadInt16();
+    uint32_t ReadInt32();
+    double ReadDate();
+    // A negative count throws CArchiveException(genericException) after an error entry.
+    void SkipBytes(int64_t count);
+    CString ReadStringW();
+    CString ReadNarrowAsWide();
+
+    // Offset of the cursor from the buffer's start.
+    size_t Tell() const { return size_t(m_pCursor - m_pStart); }
+    // Moves to an offset at or after the cursor (never back); past the data is end-of-file.
+    void SeekForward(size_t offset);
+};
+
+} // namespace pvra
