@@ -2,6 +2,7 @@
 
 #include "framework/ControlMessages.h"
 #include "framework/Resources.h"
+#include "platform/base/HandleValues.h"
 
 #include <algorithm>
 #include <memory>
@@ -13,7 +14,6 @@ namespace {
 struct AcceleratorTables {
     std::mutex lock;
     std::unordered_map<uintptr_t, std::vector<ACCEL>> tables;
-    uintptr_t next = (uintptr_t(4) << 32) + 0x100;
 };
 
 AcceleratorTables& Tables()
@@ -50,7 +50,7 @@ HACCEL CreateAcceleratorTableW(const ACCEL* entries, int count)
     if (!entries || count <= 0)
         return nullptr;
     std::lock_guard<std::mutex> guard(Tables().lock);
-    HACCEL handle = reinterpret_cast<HACCEL>(Tables().next++);
+    HACCEL handle = reinterpret_cast<HACCEL>(platform::NewHandleValue());
     Tables().tables.emplace(reinterpret_cast<uintptr_t>(handle), std::vector<ACCEL>(entries, entries + count));
     return handle;
 }

@@ -1,6 +1,7 @@
 #include "framework/MenuHandles.h"
 
 #include "framework/MenuData.h"
+#include "platform/base/HandleValues.h"
 
 #include <algorithm>
 #include <mutex>
@@ -12,7 +13,6 @@ namespace {
 struct MenuTable {
     std::mutex lock;
     std::unordered_map<uintptr_t, std::unique_ptr<Menu>> menus;
-    uintptr_t next = (uintptr_t(3) << 32) + 0x100;
 };
 
 MenuTable& Table()
@@ -34,7 +34,7 @@ HMENU Make(bool popup)
     std::lock_guard<std::mutex> guard(Table().lock);
     auto menu = std::make_unique<Menu>();
     menu->popup = popup;
-    HMENU handle = reinterpret_cast<HMENU>(Table().next++);
+    HMENU handle = reinterpret_cast<HMENU>(platform::NewHandleValue());
     Table().menus.emplace(reinterpret_cast<uintptr_t>(handle), std::move(menu));
     return handle;
 }
