@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -66,13 +67,17 @@ class ScriptedPointer : public IWindowBackend {
 public:
     void PumpPendingEvents() override
     {
-        if (events.empty())
+        if (steps.empty())
             return;
-        PointerEvent e = events.front();
-        events.pop_front();
-        RouteInputEvent(e);
+        auto step = steps.front();
+        steps.pop_front();
+        step();
     }
-    std::deque<PointerEvent> events;
+    void Add(PointerEvent::Kind kind, POINT p)
+    {
+        steps.push_back([=] { RouteInputEvent(PointerEvent{kind, 0, p, 0, 0}); });
+    }
+    std::deque<std::function<void()>> steps;
 };
 
 // A display that remembers the cursor it is asked to show.
@@ -146,7 +151,7 @@ protected:
     {
         ScriptedPointer display;
         for (auto [kind, p] : events)
-            display.events.push_back(PointerEvent{kind, 0, p, 0, 0});
+            display.Add(kind, p);
         IWindowBackend* previous = SetWindowBackend(&display);
         Pump();
         SetWindowBackend(previous);
@@ -488,4 +493,33 @@ TEST_F(InputRouting, TheCloseButtonClosesWhenReleasedOverIt)
     auto command = std::find(m.begin(), m.end(), WM_SYSCOMMAND);
     ASSERT_NE(command, m.end());
     EXPECT_EQ(std::find(command, m.end(), WM_CLOSE) - command, 1);
+}
+
+TEST_F(InputRouting, EscapePutsADraggedWindowBackAndAMoveWithoutTheButtonEndsWithAClick)
+{
+    HWND w = Top(100, 100);
+    Pump();
+    ScriptedPointer display;
+    display.Add(PointerEvent::Press, POINT{140, 110});
+    display.Add(PointerEvent::Move, POINT{200, 200});
+    display.steps.push_back([] { RouteKeyEvent(KeyEvent{KeyEvent::Down, VK_ESCAPE}); });
+    IWindowBackend* previous = SetWindowBackend(&display);
+    Pump();
+    RECT r{};
+    GetWindowRect(w, &r);
+    EXPECT_EQ(r.left, 100);
+    EXPECT_EQ(r.top, 100);
+    EXPECT_EQ(GetCapture(), nullptr);
+
+    // A move a program starts follows the pointer until the next click.
+    display.Add(PointerEvent::Move, POINT{160, 130});
+    display.Add(PointerEvent::Press, POINT{160, 130});
+    SendMessageW(w, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, MAKELONG(140, 110));
+    SetWindowBackend(previous);
+    GetWindowRect(w, &r);
+    EXPECT_EQ(r.left, 120);
+    EXPECT_EQ(r.top, 120);
+    RouteKeyEvent(KeyEvent{KeyEvent::Up, VK_ESCAPE});
+    RouteInputEvent(PointerEvent{PointerEvent::Release, 0, POINT{160, 130}, 0, 0});
+    Pump();
 }

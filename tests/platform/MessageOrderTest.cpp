@@ -195,6 +195,15 @@ TEST(MessageOrder, Destruction)
 }
 
 namespace {
+void RegisterTestClass(LPCWSTR name, WNDPROC procedure)
+{
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = procedure;
+    wc.lpszClassName = name;
+    RegisterClassExW(&wc);
+}
+
 std::vector<std::string> g_calls;
 WNDPROC g_underOuter = nullptr;
 WNDPROC g_underInner = nullptr;
@@ -228,11 +237,7 @@ LRESULT AnsweringProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 TEST(MessageOrder, SubclassChainsCallThroughEveryLevel)
 {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = AnsweringProc;
-    wc.lpszClassName = u"QrvnSubclassed";
-    RegisterClassExW(&wc);
+    RegisterTestClass(u"QrvnSubclassed", AnsweringProc);
     HWND w = CreateWindowExW(0, u"QrvnSubclassed", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     g_underInner = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(InnerSubclass)));
     g_underOuter = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(OuterSubclass)));
@@ -286,11 +291,7 @@ BOOL ListProperty(HWND, LPCWSTR name, HANDLE data)
 
 TEST(MessageOrder, PropertiesLiveUntilNcDestroy)
 {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = PropertyWatchingProc;
-    wc.lpszClassName = u"QrvnPropertyWatcher";
-    RegisterClassExW(&wc);
+    RegisterTestClass(u"QrvnPropertyWatcher", PropertyWatchingProc);
     HWND w = CreateWindowExW(0, u"QrvnPropertyWatcher", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     HANDLE owner = reinterpret_cast<HANDLE>(uintptr_t(0x1234));
     HANDLE other = reinterpret_cast<HANDLE>(uintptr_t(0x5678));

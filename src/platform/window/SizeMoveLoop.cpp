@@ -25,6 +25,12 @@ bool IsLeftRelease(UINT m)
     return m == WM_LBUTTONUP || m == WM_NCLBUTTONUP;
 }
 
+// A move or size started without the button held (from the keyboard or a program) ends with a click.
+bool EndsTheDrag(UINT m)
+{
+    return IsLeftRelease(m) || m == WM_LBUTTONDOWN || m == WM_NCLBUTTONDOWN;
+}
+
 // Takes the loop's next message; false when the loop must end (WM_QUIT, which goes back to the queue
 // for the outer loop, or a lost capture).
 bool NextLoopMessage(HWND hwnd, MSG& msg)
@@ -126,6 +132,8 @@ void RunSizeMoveLoop(HWND hwnd, WPARAM command, POINT start)
             PlaceAt(hwnd, original, false);
             break;
         }
+        if (msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN)
+            break;
         if (!IsMouseMessage(msg.message)) {
             if (msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST) {
                 TranslateMessage(&msg);
@@ -139,7 +147,7 @@ void RunSizeMoveLoop(HWND hwnd, WPARAM command, POINT start)
             SendMessageW(hwnd, move ? WM_MOVING : WM_SIZING, move ? 0 : edge, reinterpret_cast<LPARAM>(&r));
             PlaceAt(hwnd, r, move);
         }
-        if (IsLeftRelease(msg.message))
+        if (EndsTheDrag(msg.message))
             break;
     }
     if (GetCapture() == hwnd)

@@ -11,6 +11,18 @@
 using namespace msgcore;
 
 namespace {
+// Whether the focus of the window's thread is the window or inside it. Lock held.
+bool HoldsFocus(const Window* w)
+{
+    auto q = QueueOf(w->threadId);
+    if (!q || !q->focus)
+        return false;
+    for (const Window* x = FindWindow(q->focus); x && !IsRoot(x); x = x->parent)
+        if (x == w)
+            return true;
+    return false;
+}
+
 bool IsOwnedBy(const Window* popup, HWND owner)
 {
     int guard = 0;
@@ -148,14 +160,7 @@ void PassFocusFrom(HWND hwnd)
         Window* w = FindWindow(hwnd);
         if (!w)
             return;
-        auto q = QueueOf(w->threadId);
-        if (!q || !q->focus || w->threadId != GetCurrentThreadId())
-            return;
-        bool inside = false;
-        for (Window* x = FindWindow(q->focus); x && !IsRoot(x); x = x->parent)
-            if (x == w)
-                inside = true;
-        if (!inside)
+        if (w->threadId != GetCurrentThreadId() || !HoldsFocus(w))
             return;
         if (IsChildWindow(w) && !w->parent->destroying)
             parent = w->parent->handle;
@@ -175,14 +180,7 @@ void DropFocusFrom(HWND hwnd)
         if (!w)
             return;
         auto q = QueueOf(w->threadId);
-        if (!q || !q->focus)
-            return;
-        Window* f = FindWindow(q->focus);
-        bool inside = false;
-        for (Window* x = f; x && !IsRoot(x); x = x->parent)
-            if (x == w)
-                inside = true;
-        if (!inside)
+        if (!HoldsFocus(w))
             return;
         focus = q->focus;
         q->focus = nullptr;
