@@ -73,9 +73,9 @@ public:
         steps.pop_front();
         step();
     }
-    void Add(PointerEvent::Kind kind, POINT p)
+    void Add(PointerEvent::Kind kind, POINT p, DWORD time = 0)
     {
-        steps.push_back([=] { RouteInputEvent(PointerEvent{kind, 0, p, 0, 0}); });
+        steps.push_back([=] { RouteInputEvent(PointerEvent{kind, 0, p, time, 0}); });
     }
     std::deque<std::function<void()>> steps;
 };
@@ -147,11 +147,11 @@ protected:
         Pump();
     }
     // The events as a display delivers them while the program's loops run.
-    static void Deliver(std::initializer_list<std::pair<PointerEvent::Kind, POINT>> events)
+    static void Deliver(std::initializer_list<std::pair<PointerEvent::Kind, POINT>> events, DWORD time = 0)
     {
         ScriptedPointer display;
         for (auto [kind, p] : events)
-            display.Add(kind, p);
+            display.Add(kind, p, time);
         IWindowBackend* previous = SetWindowBackend(&display);
         Pump();
         SetWindowBackend(previous);
@@ -522,4 +522,16 @@ TEST_F(InputRouting, EscapePutsADraggedWindowBackAndAMoveWithoutTheButtonEndsWit
     RouteKeyEvent(KeyEvent{KeyEvent::Up, VK_ESCAPE});
     RouteInputEvent(PointerEvent{PointerEvent::Release, 0, POINT{160, 130}, 0, 0});
     Pump();
+}
+
+TEST_F(InputRouting, ADoubleClickOnTheCaptionMaximisesWhateverTheClass)
+{
+    HWND w = Top(100, 100); // a class without CS_DBLCLKS
+    Pump();
+    POINT caption{140, 110};
+    for (DWORD time : {20000u, 20100u})
+        Deliver({{PointerEvent::Press, caption}, {PointerEvent::Release, caption}}, time);
+    EXPECT_TRUE(IsZoomed(w));
+    std::vector<UINT> m = MessagesOf(w);
+    EXPECT_NE(std::find(m.begin(), m.end(), WM_SYSCOMMAND), m.end());
 }

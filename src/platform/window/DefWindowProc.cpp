@@ -287,6 +287,8 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             SendMessageW(hwnd, WM_SYSCOMMAND, IsZoomed(hwnd) ? SC_RESTORE : SC_MAXIMIZE, lParam);
         else if (LRESULT(wParam) == HTSYSMENU)
             SendMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
+        else
+            NonClientPressDefault(hwnd, wParam, lParam); // a quick second press on a button or an edge
         return 0;
     case WM_SYSCOMMAND:
         return SysCommandDefault(hwnd, wParam, lParam);

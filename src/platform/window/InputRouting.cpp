@@ -269,7 +269,9 @@ BOOL RouteInputEvent(const PointerEvent& e)
         return TRUE;
     }
     LRESULT hit = captured ? HTCLIENT : SendMessageW(target, WM_NCHITTEST, 0, screen);
-    bool doubleClick = e.kind == PointerEvent::Press && WantsDoubleClicks(target) && IsDoubleClick(target, e);
+    // The frame makes double clicks whatever the class (a double click on the caption maximises).
+    bool doubleClick = e.kind == PointerEvent::Press && (hit != HTCLIENT || WantsDoubleClicks(target)) &&
+                       IsDoubleClick(target, e);
     UINT message = ClientMessage(e, doubleClick);
     if (e.kind == PointerEvent::Press && !captured) {
         if (RefusedByModalState(top))

@@ -4,7 +4,8 @@
 // (WM_MOUSEACTIVATE first) and a press on a window disabled by a modal state activates its last
 // active pop-up instead and beeps (MessageBeep); WM_SETCURSOR follows; then the mouse message is queued, in client
 // coordinates over the client area and as a non-client message elsewhere. Presses become double
-// clicks for classes with CS_DBLCLKS when they come within the double-click time and distance. A
+// clicks when they come within the double-click time and distance: on the frame always, over the
+// client area for classes with CS_DBLCLKS only. A
 // window tracking the pointer's leaving gets one WM_MOUSELEAVE; one tracking its hovering gets one
 // WM_MOUSEHOVER when the pointer rests for the hover time (measured by the input clock, which tests
 // replace). The wheel goes to the focus window (WM_MOUSEWHEEL, WM_MOUSEHWHEEL), and DefWindowProc
