@@ -3,6 +3,7 @@
 #include "draw/Gdi.h"
 #include "draw/ScrollWindow.h"
 #include "draw/WindowSurfaces.h"
+#include "platform/window/SystemColors.h"
 #include "platform/window/WindowPaint.h"
 #include "support/draw/DrawTestSupport.h"
 
@@ -250,4 +251,22 @@ TEST_F(WindowPaintingTest, PrintWithTheFrameDrawsTheWholeWindowAsShown)
     SelectObject(memory, old);
     DeleteObject(bitmap);
     DeleteDC(memory);
+}
+
+TEST_F(WindowPaintingTest, TheFrameDrawsAgainWhenTheActivationMoves)
+{
+    HWND a = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 150, nullptr, nullptr);
+    HWND b = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 0, 200, 150, nullptr, nullptr);
+    ASSERT_NE(GetSysColor(COLOR_ACTIVEBORDER), GetSysColor(COLOR_INACTIVEBORDER));
+    const struct { HWND activate; COLORREF borderOfA, borderOfB; } steps[] = {
+        {a, GetSysColor(COLOR_ACTIVEBORDER), GetSysColor(COLOR_INACTIVEBORDER)},
+        {b, GetSysColor(COLOR_INACTIVEBORDER), GetSysColor(COLOR_ACTIVEBORDER)},
+        {a, GetSysColor(COLOR_ACTIVEBORDER), GetSysColor(COLOR_INACTIVEBORDER)},
+    };
+    for (const auto& step : steps) {
+        SetActiveWindow(step.activate);
+        Pump();
+        EXPECT_EQ(SurfacePixel(GetWindowSurface(a), 0, 100), step.borderOfA) << (step.activate == a ? "a" : "b");
+        EXPECT_EQ(SurfacePixel(GetWindowSurface(b), 0, 100), step.borderOfB) << (step.activate == a ? "a" : "b");
+    }
 }

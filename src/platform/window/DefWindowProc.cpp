@@ -245,6 +245,8 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_NCACTIVATE:
+        // The caption and border show whether the window is active: the frame draws again.
+        RedrawWindow(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
         return TRUE;
     case WM_NCCALCSIZE: {
         // The frame the styles ask for, inside the window rectangle.
