@@ -159,6 +159,10 @@ TEST(MessageOrder, ActivationAndFocus)
                   [](CMessageRecorder&, Windows& w) { SetFocus(w.other); },
                   {{Top, WM_NCACTIVATE}, {Top, WM_ACTIVATE}, {Other, WM_NCACTIVATE}, {Other, WM_ACTIVATE},
                    {Child, WM_KILLFOCUS}, {Other, WM_SETFOCUS}}},
+                 {"hiding the active window activates the next one", twoTops,
+                  [](CMessageRecorder&, Windows& w) { ShowWindow(w.top, SW_HIDE); },
+                  {{Top, WM_NCACTIVATE}, {Top, WM_ACTIVATE}, {Other, WM_NCACTIVATE}, {Other, WM_ACTIVATE},
+                   {Child, WM_KILLFOCUS}, {Other, WM_SETFOCUS}}},
                  {"activating the active window again sends nothing", twoTops,
                   [](CMessageRecorder&, Windows& w) { SetActiveWindow(w.top); }, {}},
              });

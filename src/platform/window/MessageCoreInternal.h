@@ -236,7 +236,7 @@ void InvalidateAfterChange(HWND hwnd, const RECT* oldRectInParent, bool selfToo)
 
 // Focus and activation (WindowFocus.cpp). Lock not held.
 // Moves the activation away from a window that goes away or hides: to its owner when that can
-// take it, else to nothing.
+// take it, else to the topmost other window of its thread that can, else to nothing.
 void PassActivationFrom(HWND hwnd);
 // Takes the focus from a window or its descendants (disabled, hidden or destroyed).
 void DropFocusFrom(HWND hwnd);

@@ -23,6 +23,23 @@ bool HoldsFocus(const Window* w)
     return false;
 }
 
+bool CanTakeActivation(const Window* w)
+{
+    return (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED) && !w->destroying &&
+           !(w->exStyle & (WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW));
+}
+
+// The window that becomes active when an unowned active window goes: the topmost other top-level
+// window of its thread that can take it. Lock held.
+Window* NextToActivate(const Window* leaving)
+{
+    for (Window* top : Core().desktop.children)
+        if (top != leaving && top->threadId == leaving->threadId && top->owner != leaving->handle &&
+            CanTakeActivation(top))
+            return top;
+    return nullptr;
+}
+
 bool IsOwnedBy(const Window* popup, HWND owner)
 {
     int guard = 0;
@@ -119,8 +136,10 @@ void PassActivationFrom(HWND hwnd)
         if (!wasActive)
             return;
         Window* owner = FindWindow(w->owner);
-        if (owner && (owner->style & WS_VISIBLE) && !(owner->style & WS_DISABLED))
+        if (owner && CanTakeActivation(owner))
             next = owner->handle;
+        else if (Window* other = NextToActivate(w))
+            next = other->handle;
         else
             q->active = nullptr;
     }
