@@ -3,12 +3,17 @@
 #include "draw/Gdi.h"
 #include "draw/ScrollWindow.h"
 #include "draw/WindowSurfaces.h"
+#include "platform/window/InputRouting.h"
 #include "platform/window/SystemColors.h"
+#include "platform/window/WindowBackend.h"
+#include "platform/window/WindowFrame.h"
 #include "platform/window/WindowPaint.h"
 #include "support/draw/DrawTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <functional>
 #include <vector>
 
 using testsupport::SurfacePixel;
@@ -269,4 +274,59 @@ TEST_F(WindowPaintingTest, TheFrameDrawsAgainWhenTheActivationMoves)
         EXPECT_EQ(SurfacePixel(GetWindowSurface(a), 0, 100), step.borderOfA) << (step.activate == a ? "a" : "b");
         EXPECT_EQ(SurfacePixel(GetWindowSurface(b), 0, 100), step.borderOfB) << (step.activate == a ? "a" : "b");
     }
+}
+
+namespace {
+// A display that hands over one scripted step (an event, or a look at the window) whenever a loop
+// looks at its queue.
+class ScriptedSteps : public IWindowBackend {
+public:
+    void PumpPendingEvents() override
+    {
+        if (steps.empty())
+            return;
+        auto step = steps.front();
+        steps.pop_front();
+        step();
+    }
+    std::deque<std::function<void()>> steps;
+};
+} // namespace
+
+TEST_F(WindowPaintingTest, ACaptionButtonShowsPushedWhileHeldOverIt)
+{
+    HWND w = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr);
+    Pump();
+    RECT window{};
+    GetWindowRect(w, &window);
+    FrameLayout f = LayoutFrame(DWORD(GetWindowLongPtrW(w, GWL_STYLE)), DWORD(GetWindowLongPtrW(w, GWL_EXSTYLE)),
+                                RectWidth(window), RectHeight(window));
+    POINT close{window.left + (f.closeButton.left + f.closeButton.right) / 2, window.top + (f.closeButton.top + f.closeButton.bottom) / 2};
+    POINT away{window.left + 100, window.top + 100};
+    POINT corner{f.closeButton.left + 1, f.closeButton.top + 1}; // inside the button, off its glyph
+    const COLORREF plain = SurfacePixel(GetWindowSurface(w), corner.x, corner.y);
+    std::vector<COLORREF> seen;
+    auto look = [&] { seen.push_back(SurfacePixel(GetWindowSurface(w), corner.x, corner.y)); };
+    // Each step looks at the button as the event before left it, then hands over the next event (the
+    // button's loop waits for one).
+    auto lookThen = [&](PointerEvent::Kind kind, POINT p, bool lookFirst) {
+        return [=, &look] {
+            if (lookFirst)
+                look();
+            RouteInputEvent(PointerEvent{kind, 0, p, 0, 0});
+        };
+    };
+    ScriptedSteps display;
+    display.steps = {lookThen(PointerEvent::Press, close, false), lookThen(PointerEvent::Move, away, true),
+                     lookThen(PointerEvent::Move, close, true), lookThen(PointerEvent::Release, away, true)};
+    IWindowBackend* previous = SetWindowBackend(&display);
+    Pump();
+    SetWindowBackend(previous);
+    look();
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[0], RGB(241, 112, 122)) << "pushed";
+    EXPECT_EQ(seen[1], plain) << "the pointer left the button";
+    EXPECT_EQ(seen[2], RGB(241, 112, 122)) << "and came back";
+    EXPECT_EQ(seen[3], plain) << "released";
+    EXPECT_TRUE(IsWindow(w)) << "released away from the button";
 }

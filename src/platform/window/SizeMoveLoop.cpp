@@ -9,8 +9,10 @@
 #include "platform/window/MessageCoreInternal.h"
 #include "platform/window/SystemMetrics.h"
 #include "platform/window/WindowFrame.h"
+#include "platform/window/WindowPaint.h"
 
 #include <algorithm>
+#include <mutex>
 
 using namespace msgcore;
 
@@ -87,6 +89,32 @@ void PlaceAt(HWND hwnd, RECT screen, bool move)
                  SWP_NOZORDER | SWP_NOACTIVATE | (move ? SWP_NOSIZE : 0));
 }
 
+// The button held down, and the window whose frame shows it pushed.
+struct PressedButton {
+    std::mutex lock;
+    HWND window = nullptr;
+    LRESULT hit = HTNOWHERE;
+};
+
+PressedButton& Pressed()
+{
+    static PressedButton* p = new PressedButton;
+    return *p;
+}
+
+// Shows the button pushed (or not) at once, as the pointer comes onto it or leaves it.
+void ShowPressed(HWND hwnd, LRESULT hit)
+{
+    {
+        std::lock_guard<std::mutex> lock(Pressed().lock);
+        if (Pressed().window == (hit == HTNOWHERE ? nullptr : hwnd) && Pressed().hit == hit)
+            return;
+        Pressed().window = hit == HTNOWHERE ? nullptr : hwnd;
+        Pressed().hit = hit;
+    }
+    RedrawWindow(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+}
+
 WPARAM CommandOfButton(HWND hwnd, LRESULT hit)
 {
     if (hit == HTCLOSE)
@@ -158,6 +186,7 @@ void RunSizeMoveLoop(HWND hwnd, WPARAM command, POINT start)
 void TrackCaptionButton(HWND hwnd, LRESULT hit)
 {
     SetCapture(hwnd);
+    ShowPressed(hwnd, hit);
     MSG msg;
     while (NextLoopMessage(hwnd, msg)) {
         if (!IsMouseMessage(msg.message)) {
@@ -167,16 +196,27 @@ void TrackCaptionButton(HWND hwnd, LRESULT hit)
             }
             continue;
         }
-        if (!IsLeftRelease(msg.message))
-            continue;
-        ReleaseCapture();
         LPARAM point = MAKELONG(WORD(msg.pt.x), WORD(msg.pt.y));
+        bool over = SendMessageW(hwnd, WM_NCHITTEST, 0, point) == hit;
+        if (!IsLeftRelease(msg.message)) {
+            ShowPressed(hwnd, over ? hit : HTNOWHERE);
+            continue;
+        }
+        ShowPressed(hwnd, HTNOWHERE);
+        ReleaseCapture();
         // Released elsewhere, the press does nothing, as on a push button.
-        if (SendMessageW(hwnd, WM_NCHITTEST, 0, point) == hit)
+        if (over)
             SendMessageW(hwnd, WM_SYSCOMMAND, CommandOfButton(hwnd, hit), point);
         return;
     }
+    ShowPressed(hwnd, HTNOWHERE);
     if (GetCapture() == hwnd)
         ReleaseCapture();
 }
 } // namespace msgcore
+
+LRESULT GetPressedFrameButton(HWND hwnd)
+{
+    std::lock_guard<std::mutex> lock(Pressed().lock);
+    return hwnd && Pressed().window == hwnd ? Pressed().hit : HTNOWHERE;
+}
