@@ -3,17 +3,14 @@
 #include "draw/Gdi.h"
 #include "draw/ScrollWindow.h"
 #include "draw/WindowSurfaces.h"
-#include "platform/window/InputRouting.h"
 #include "platform/window/SystemColors.h"
-#include "platform/window/WindowBackend.h"
 #include "platform/window/WindowFrame.h"
 #include "platform/window/WindowPaint.h"
+#include "support/ScriptedDisplay.h"
 #include "support/draw/DrawTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <deque>
-#include <functional>
 #include <vector>
 
 using testsupport::SurfacePixel;
@@ -276,23 +273,6 @@ TEST_F(WindowPaintingTest, TheFrameDrawsAgainWhenTheActivationMoves)
     }
 }
 
-namespace {
-// A display that hands over one scripted step (an event, or a look at the window) whenever a loop
-// looks at its queue.
-class ScriptedSteps : public IWindowBackend {
-public:
-    void PumpPendingEvents() override
-    {
-        if (steps.empty())
-            return;
-        auto step = steps.front();
-        steps.pop_front();
-        step();
-    }
-    std::deque<std::function<void()>> steps;
-};
-} // namespace
-
 TEST_F(WindowPaintingTest, ACaptionButtonShowsPushedWhileHeldOverIt)
 {
     HWND w = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr);
@@ -316,12 +296,14 @@ TEST_F(WindowPaintingTest, ACaptionButtonShowsPushedWhileHeldOverIt)
             RouteInputEvent(PointerEvent{kind, 0, p, 0, 0});
         };
     };
-    ScriptedSteps display;
-    display.steps = {lookThen(PointerEvent::Press, close, false), lookThen(PointerEvent::Move, away, true),
-                     lookThen(PointerEvent::Move, close, true), lookThen(PointerEvent::Release, away, true)};
-    IWindowBackend* previous = SetWindowBackend(&display);
-    Pump();
-    SetWindowBackend(previous);
+    {
+        testsupport::CScriptedDisplay display;
+        display.Add(lookThen(PointerEvent::Press, close, false));
+        display.Add(lookThen(PointerEvent::Move, away, true));
+        display.Add(lookThen(PointerEvent::Move, close, true));
+        display.Add(lookThen(PointerEvent::Release, away, true));
+        Pump();
+    }
     look();
     ASSERT_EQ(seen.size(), 4u);
     EXPECT_EQ(seen[0], RGB(241, 112, 122)) << "pushed";

@@ -3,13 +3,12 @@
 #include "platform/window/Icons.h"
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/WindowBackend.h"
+#include "support/ScriptedDisplay.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "platform/window/WindowFrame.h"
 
 #include <gtest/gtest.h>
 
-#include <deque>
-#include <functional>
 #include <vector>
 
 namespace {
@@ -61,24 +60,6 @@ DWORD FakeClock()
 {
     return g_now;
 }
-
-// A display that hands over its pointer events one at a time, whenever a loop looks at its queue.
-class ScriptedPointer : public IWindowBackend {
-public:
-    void PumpPendingEvents() override
-    {
-        if (steps.empty())
-            return;
-        auto step = steps.front();
-        steps.pop_front();
-        step();
-    }
-    void Add(PointerEvent::Kind kind, POINT p, DWORD time = 0)
-    {
-        steps.push_back([=] { RouteInputEvent(PointerEvent{kind, 0, p, time, 0}); });
-    }
-    std::deque<std::function<void()>> steps;
-};
 
 // A display that remembers the cursor it is asked to show.
 class CursorBackend : public IWindowBackend {
@@ -149,12 +130,10 @@ protected:
     // The events as a display delivers them while the program's loops run.
     static void Deliver(std::initializer_list<std::pair<PointerEvent::Kind, POINT>> events, DWORD time = 0)
     {
-        ScriptedPointer display;
+        testsupport::CScriptedDisplay display;
         for (auto [kind, p] : events)
             display.Add(kind, p, time);
-        IWindowBackend* previous = SetWindowBackend(&display);
         Pump();
-        SetWindowBackend(previous);
     }
     static void Route(PointerEvent::Kind kind, POINT p, DWORD time = 0)
     {
@@ -499,11 +478,10 @@ TEST_F(InputRouting, EscapePutsADraggedWindowBackAndAMoveWithoutTheButtonEndsWit
 {
     HWND w = Top(100, 100);
     Pump();
-    ScriptedPointer display;
+    testsupport::CScriptedDisplay display;
     display.Add(PointerEvent::Press, POINT{140, 110});
     display.Add(PointerEvent::Move, POINT{200, 200});
-    display.steps.push_back([] { RouteKeyEvent(KeyEvent{KeyEvent::Down, VK_ESCAPE}); });
-    IWindowBackend* previous = SetWindowBackend(&display);
+    display.Add([] { RouteKeyEvent(KeyEvent{KeyEvent::Down, VK_ESCAPE}); });
     Pump();
     RECT r{};
     GetWindowRect(w, &r);
@@ -515,7 +493,6 @@ TEST_F(InputRouting, EscapePutsADraggedWindowBackAndAMoveWithoutTheButtonEndsWit
     display.Add(PointerEvent::Move, POINT{160, 130});
     display.Add(PointerEvent::Press, POINT{160, 130});
     SendMessageW(w, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, MAKELONG(140, 110));
-    SetWindowBackend(previous);
     GetWindowRect(w, &r);
     EXPECT_EQ(r.left, 120);
     EXPECT_EQ(r.top, 120);
