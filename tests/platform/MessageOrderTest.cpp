@@ -316,3 +316,32 @@ TEST(MessageOrder, PropertiesLiveUntilNcDestroy)
     EXPECT_EQ(g_sightings[1].value, owner) << g_sightings[1].when;
     EXPECT_EQ(GetPropW(w, u"Owner"), nullptr);
 }
+
+namespace {
+POINT g_moved{-1, -1};
+
+LRESULT MoveWatchingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_MOVE)
+        g_moved = POINT{int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam))};
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+} // namespace
+
+TEST(MessageOrder, TheFirstMoveGivesTheClientAreasOriginInTheParentsClientCoordinates)
+{
+    RegisterTestClass(u"QrvnMoveWatcher", MoveWatchingProc);
+    g_moved = POINT{-1, -1};
+    HWND top = CreateWindowExW(0, u"QrvnMoveWatcher", u"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200, nullptr,
+                               nullptr, nullptr, nullptr);
+    POINT client{0, 0};
+    ClientToScreen(top, &client);
+    EXPECT_GT(client.y, 100) << "below the caption";
+    EXPECT_EQ(g_moved.x, client.x);
+    EXPECT_EQ(g_moved.y, client.y);
+    g_moved = POINT{-1, -1};
+    CreateWindowExW(0, u"QrvnMoveWatcher", u"", WS_CHILD | WS_VISIBLE, 10, 20, 50, 40, top, nullptr, nullptr, nullptr);
+    EXPECT_EQ(g_moved.x, 10);
+    EXPECT_EQ(g_moved.y, 20);
+    DestroyWindow(top);
+}
