@@ -382,6 +382,12 @@ int GetBkMode(HDC handle)
     return dc ? dc->state.bkMode : 0;
 }
 
+int GetStretchBltMode(HDC handle)
+{
+    DeviceContext* dc = FindDc(handle);
+    return dc ? dc->state.stretchMode : 0;
+}
+
 int GetROP2(HDC handle)
 {
     DeviceContext* dc = FindDc(handle);

@@ -18,6 +18,7 @@ struct Line {
     std::u16string text;
     int underline = -1; // unit of the prefixed character, or -1
     int width = 0;
+    bool ellipsized = false;
 };
 
 struct Formatter {
@@ -104,7 +105,14 @@ struct Formatter {
                     break;
             }
             end = fitEnd;
-            if (end == 0 || end <= start) {
+            if ((end == 0 || end <= start) && (format & DT_EDITCONTROL)) {
+                // As an edit control shows it: a word wider than the line breaks where the line is full.
+                end = start + 1;
+                while (end < n && Width(paragraph, run, start, end + 1) <= maxWidth)
+                    ++end;
+                if (end < n && end > start + 1 && paragraph[end] >= 0xDC00 && paragraph[end] < 0xE000)
+                    --end; // not inside a surrogate pair
+            } else if (end == 0 || end <= start) {
                 // A word wider than the line stands alone on it.
                 end = start + 1;
                 while (end < n && !run.breakBefore[end])
@@ -139,6 +147,7 @@ struct Formatter {
     {
         if (line.width <= maxWidth)
             return;
+        line.ellipsized = true;
         int ellipsisWidth = Width(kEllipsis);
         if (format & DT_PATH_ELLIPSIS) {
             size_t slash = line.text.find_last_of(u"\\/");
@@ -241,6 +250,17 @@ struct Formatter {
         }
     }
 };
+
+// DT_MODIFYSTRING: the caller's text becomes the text as shown. The platform's rule gives the buffer
+// room for four characters more than the text, so nothing beyond that is written.
+void WriteBack(LPWSTR buffer, size_t length, const std::u16string& shown)
+{
+    size_t room = length + 4;
+    size_t n = std::min(shown.size(), room);
+    std::copy_n(shown.data(), n, buffer);
+    if (n < room)
+        buffer[n] = 0;
+}
 } // namespace
 
 int DrawTextW(HDC handle, LPCWSTR text, int length, RECT* rect, UINT format)
@@ -261,6 +281,8 @@ int DrawTextW(HDC handle, LPCWSTR text, int length, RECT* rect, UINT format)
     RECT r = dc->ToDevice(*rect);
     Formatter f{*dc, face, format, RectWidth(r), std::max<int>(1, tabChars * tm.tmAveCharWidth)};
     std::vector<Line> lines = f.Lines(s);
+    if ((format & DT_MODIFYSTRING) && text && lines.size() == 1 && lines[0].ellipsized)
+        WriteBack(const_cast<LPWSTR>(text), length < 0 ? s.size() : size_t(length), lines[0].text);
     int lineHeight = tm.tmHeight + ((format & DT_EXTERNALLEADING) ? tm.tmExternalLeading : 0);
     int height = int(lines.size()) * lineHeight;
     int widest = 0;
@@ -293,6 +315,8 @@ int DrawTextW(HDC handle, LPCWSTR text, int length, RECT* rect, UINT format)
     COLORREF color = dc->TargetColor(dc->state.textColor);
     int y = top;
     for (const Line& line : lines) {
+        if ((format & DT_EDITCONTROL) && y > top && y + lineHeight > r.bottom)
+            break; // an edit control shows no partly visible last line
         int x = (format & DT_CENTER) ? r.left + (RectWidth(r) - line.width) / 2
                 : (format & DT_RIGHT) ? r.right - line.width
                                       : r.left;

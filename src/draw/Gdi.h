@@ -49,7 +49,10 @@ int SetBkMode(HDC dc, int mode);
 int GetBkMode(HDC dc);
 int SetROP2(HDC dc, int rop2);
 int GetROP2(HDC dc);
+// COLORONCOLOR (and the other plain modes) stretch by taking the nearest pixel; HALFTONE blends the
+// pixels a destination pixel covers, for colour pictures.
 int SetStretchBltMode(HDC dc, int mode);
+int GetStretchBltMode(HDC dc);
 int SetPolyFillMode(HDC dc, int mode);
 UINT SetTextAlign(HDC dc, UINT align);
 UINT GetTextAlign(HDC dc);

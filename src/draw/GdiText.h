@@ -15,6 +15,11 @@ BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int length, SIZE* size);
 BOOL GetTextExtentExPointW(HDC dc, LPCWSTR text, int length, int maxExtent, int* fit, int* dx, SIZE* size);
 int GetTextFaceW(HDC dc, int count, LPWSTR face);
 BOOL TextOutW(HDC dc, int x, int y, LPCWSTR text, int length);
+// One line at the reference point of the text alignment. ETO_OPAQUE fills the rectangle with the
+// background colour, ETO_CLIPPED clips to it. dx (may be null) gives each character's advance in
+// logical units, in place of the font's (pairs of x and y with ETO_PDY). A font with an escapement
+// turns the line about the reference point, counter-clockwise in tenths of a degree; the rectangle
+// stays upright.
 BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT length, const int* dx);
 
 // DrawText flags.
@@ -46,7 +51,9 @@ constexpr UINT DT_PREFIXONLY = 0x00200000;
 // Draws formatted text in the rectangle; -1 for the whole (null-terminated) text. Returns the height
 // of the text (with DT_VCENTER or DT_BOTTOM the offset of its bottom from the rectangle's top), 0 on
 // failure. DT_CALCRECT measures only: right becomes left plus the widest line and bottom the top plus
-// the height of all lines.
+// the height of all lines. DT_MODIFYSTRING with an ellipsis writes the text as shown back into the
+// text (which needs room for four more characters than its length; null-terminated). DT_EDITCONTROL
+// shows no partly visible last line and breaks a word wider than the rectangle at a character.
 int DrawTextW(HDC dc, LPCWSTR text, int length, RECT* rect, UINT format);
 
 inline BOOL GetTextMetrics(HDC dc, TEXTMETRICW* m) { return GetTextMetricsW(dc, m); }

@@ -276,6 +276,7 @@ constexpr int RC_PALETTE = 0x0100;
 // ExtTextOut options.
 constexpr UINT ETO_OPAQUE = 0x0002;
 constexpr UINT ETO_CLIPPED = 0x0004;
+constexpr UINT ETO_PDY = 0x2000; // the dx array holds pairs of x and y advances
 
 // Gradients and alpha blending.
 struct TRIVERTEX {

@@ -7,6 +7,7 @@
 #include "draw/GdiInternal.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 using namespace gdi;
@@ -139,6 +140,59 @@ struct SourceReader {
     }
 };
 
+// HALFTONE stretching: the average of the source pixels a destination pixel covers when shrinking,
+// and the blend of the four nearest ones when enlarging, channel by channel (alpha too).
+struct SmoothSampler {
+    const SourceReader& reader;
+    LONG srcX, srcY, srcW, srcH, dw, dh;
+
+    uint32_t Sample(LONG dx, LONG dy) const
+    {
+        if (srcW >= dw && srcH >= dh)
+            return Average(dx, dy);
+        return Blend(dx, dy);
+    }
+
+    uint32_t Average(LONG dx, LONG dy) const
+    {
+        LONG x0 = dx * srcW / dw, x1 = std::max(x0 + 1, ((dx + 1) * srcW + dw - 1) / dw);
+        LONG y0 = dy * srcH / dh, y1 = std::max(y0 + 1, ((dy + 1) * srcH + dh - 1) / dh);
+        uint64_t sum[4] = {0, 0, 0, 0};
+        uint64_t n = 0;
+        for (LONG y = y0; y < y1; ++y)
+            for (LONG x = x0; x < x1; ++x) {
+                uint32_t px = reader.Read(srcX + x, srcY + y);
+                for (int c = 0; c < 4; ++c)
+                    sum[c] += (px >> (8 * c)) & 0xFF;
+                ++n;
+            }
+        uint32_t out = 0;
+        for (int c = 0; c < 4; ++c)
+            out |= uint32_t((sum[c] + n / 2) / n) << (8 * c);
+        return out;
+    }
+
+    uint32_t Blend(LONG dx, LONG dy) const
+    {
+        // The destination pixel's centre in source pixels, between the centres around it.
+        double fx = (dx + 0.5) * srcW / dw - 0.5, fy = (dy + 0.5) * srcH / dh - 0.5;
+        fx = std::clamp(fx, 0.0, double(srcW - 1));
+        fy = std::clamp(fy, 0.0, double(srcH - 1));
+        LONG x0 = LONG(fx), y0 = LONG(fy);
+        LONG x1 = std::min(x0 + 1, srcW - 1), y1 = std::min(y0 + 1, srcH - 1);
+        double ax = fx - x0, ay = fy - y0;
+        uint32_t p00 = reader.Read(srcX + x0, srcY + y0), p10 = reader.Read(srcX + x1, srcY + y0);
+        uint32_t p01 = reader.Read(srcX + x0, srcY + y1), p11 = reader.Read(srcX + x1, srcY + y1);
+        uint32_t out = 0;
+        for (int c = 0; c < 4; ++c) {
+            auto ch = [c](uint32_t px) { return double((px >> (8 * c)) & 0xFF); };
+            double top = ch(p00) * (1 - ax) + ch(p10) * ax, bottom = ch(p01) * (1 - ax) + ch(p11) * ax;
+            out |= uint32_t(std::lround(top * (1 - ay) + bottom * ay)) << (8 * c);
+        }
+        return out;
+    }
+};
+
 BOOL RunTransfer(const Transfer& t)
 {
     DeviceContext& dst = *t.dst;
@@ -173,6 +227,10 @@ BOOL RunTransfer(const Transfer& t)
     const LONG dw = t.dstRect.right - t.dstRect.left, dh = t.dstRect.bottom - t.dstRect.top;
     const bool straight = t.srcW == dw && t.srcH == dh;
     const bool keepAlpha = cairo_image_surface_get_format(dst.target) == CAIRO_FORMAT_ARGB32 && code == 0xCC;
+    // Only colour pictures blend; monochrome masks keep their two colours in any mode.
+    const bool smooth = !straight && usesSource && dst.state.stretchMode == HALFTONE && !reader.monoToColor &&
+                        !reader.colorToMono && !dst.IsMonochrome() && t.srcW > 0 && t.srcH > 0 && dw > 0 && dh > 0;
+    const SmoothSampler sampler{reader, t.srcX, t.srcY, t.srcW, t.srcH, dw, dh};
     for (const RECT& clip : ClipRects(dst)) {
         RECT r;
         if (!Intersect(r, clip, t.dstRect))
@@ -190,7 +248,8 @@ BOOL RunTransfer(const Transfer& t)
             }
             for (LONG x = r.left; x < r.right; ++x) {
                 LONG sx = straight ? t.srcX + (x - t.dstRect.left) : t.srcX + (x - t.dstRect.left) * t.srcW / dw;
-                uint32_t s = usesSource ? reader.Read(sx, sy) : 0;
+                uint32_t s = smooth ? sampler.Sample(x - t.dstRect.left, y - t.dstRect.top)
+                             : usesSource ? reader.Read(sx, sy) : 0;
                 uint32_t d = usesDest ? row[x] : 0;
                 uint32_t v = Rop3(code, p, s, d);
                 row[x] = keepAlpha ? v : Opaque(v);

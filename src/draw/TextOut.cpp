@@ -8,6 +8,7 @@
 #include <pango/pangocairo.h>
 
 #include <cmath>
+#include <vector>
 
 using namespace gdi;
 
@@ -121,7 +122,64 @@ int GetTextFaceW(HDC handle, int count, LPWSTR buffer)
     return n;
 }
 
-BOOL ExtTextOutW(HDC handle, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT length, const int*)
+namespace {
+// Where each unit of the text starts, from the left end (device pixels), and the whole width: the
+// run's own advances, or those a dx array gives (logical units; with ETO_PDY pairs of x and y, of
+// which only x counts on a horizontal line).
+struct Placement {
+    std::vector<int> starts;
+    int width = 0;
+};
+
+Placement PlaceUnits(DeviceContext& dc, const CTextLayoutCache::Run& run, size_t count, const int* dx, UINT options)
+{
+    Placement p;
+    p.starts.resize(count);
+    if (!dx) {
+        for (size_t i = 0; i < count; ++i)
+            p.starts[i] = run.positions[i];
+        p.width = run.width;
+        return p;
+    }
+    const size_t step = (options & ETO_PDY) ? 2 : 1;
+    const int zero = dc.ToDevice(POINT{0, 0}).x;
+    int logical = 0;
+    for (size_t i = 0; i < count; ++i) {
+        p.starts[i] = dc.ToDevice(POINT{logical, 0}).x - zero;
+        logical += dx[i * step];
+    }
+    p.width = dc.ToDevice(POINT{logical, 0}).x - zero;
+    return p;
+}
+
+bool IsLowSurrogate(char16_t c)
+{
+    return c >= 0xDC00 && c < 0xE000;
+}
+
+// The text at the given starts, a character (with its surrogate pair) at a time.
+void DrawPlaced(cairo_t* cr, const CFontFace* face, const std::u16string& s, const Placement& placement, double left,
+                double baseline, COLORREF color)
+{
+    auto& cache = CTextLayoutCache::ForThread();
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (IsLowSurrogate(s[i]))
+            continue;
+        size_t n = i + 1 < s.size() && IsLowSurrogate(s[i + 1]) ? 2 : 1;
+        std::u16string one = s.substr(i, n);
+        DrawRun(cr, face, cache.Get(face, one), one, left + placement.starts[i], baseline, color);
+    }
+}
+
+// The font's escapement in radians, counter-clockwise as the screen shows it.
+double EscapementOf(const DeviceContext& dc)
+{
+    const GdiObject* font = dc.state.font.get();
+    return font ? font->font.lfEscapement * M_PI / 1800.0 : 0.0;
+}
+} // namespace
+
+BOOL ExtTextOutW(HDC handle, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT length, const int* dx)
 {
     DeviceContext* dc = FindDc(handle);
     if (!dc)
@@ -132,18 +190,23 @@ BOOL ExtTextOutW(HDC handle, int x, int y, UINT options, const RECT* rect, LPCWS
     const CFontFace* face = CurrentFace(*dc);
     std::u16string s = TextOf(text, int(length));
     const auto& run = CTextLayoutCache::ForThread().Get(face, s);
+    const Placement placement = PlaceUnits(*dc, run, s.size(), s.empty() ? nullptr : dx, options);
+    const int width = placement.width;
     const TEXTMETRICW& tm = face->metrics;
     bool updateCp = dc->state.textAlign & TA_UPDATECP;
     POINT p = dc->ToDevice(updateCp ? dc->state.position : POINT{x, y});
     UINT h = dc->state.textAlign & (TA_CENTER | TA_RIGHT);
     UINT v = dc->state.textAlign & TA_BASELINE;
-    int left = h == TA_CENTER ? p.x - run.width / 2 : h == TA_RIGHT ? p.x - run.width : p.x;
-    int baseline = v == TA_BASELINE ? p.y : v == TA_BOTTOM ? p.y - tm.tmDescent : p.y + tm.tmAscent;
+    // Along the baseline from the reference point, which a rotated font turns about.
+    int left = h == TA_CENTER ? -width / 2 : h == TA_RIGHT ? -width : 0;
+    int baseline = v == TA_BASELINE ? 0 : v == TA_BOTTOM ? -tm.tmDescent : tm.tmAscent;
+    const double angle = EscapementOf(*dc);
 
     RECT clip{};
     if (rect)
         clip = dc->ToDevice(*rect);
     cairo_save(cr);
+    // The rectangle stays upright; only the text and its own background turn.
     if (rect && (options & ETO_OPAQUE)) {
         SetSource(cr, dc->TargetColor(dc->state.bkColor));
         cairo_rectangle(cr, clip.left, clip.top, RectWidth(clip), RectHeight(clip));
@@ -153,15 +216,22 @@ BOOL ExtTextOutW(HDC handle, int x, int y, UINT options, const RECT* rect, LPCWS
         cairo_rectangle(cr, clip.left, clip.top, RectWidth(clip), RectHeight(clip));
         cairo_clip(cr);
     }
+    cairo_translate(cr, p.x, p.y);
+    if (angle != 0.0)
+        cairo_rotate(cr, -angle);
     if (dc->state.bkMode == OPAQUE && !(options & ETO_OPAQUE)) {
         SetSource(cr, dc->TargetColor(dc->state.bkColor));
-        cairo_rectangle(cr, left, baseline - tm.tmAscent, run.width, tm.tmHeight);
+        cairo_rectangle(cr, left, baseline - tm.tmAscent, width, tm.tmHeight);
         cairo_fill(cr);
     }
-    DrawRun(cr, face, run, s, left, baseline, dc->TargetColor(dc->state.textColor));
+    COLORREF color = dc->TargetColor(dc->state.textColor);
+    if (dx && !s.empty())
+        DrawPlaced(cr, face, s, placement, left, baseline, color);
+    else
+        DrawRun(cr, face, run, s, left, baseline, color);
     cairo_restore(cr);
     if (updateCp && h == TA_LEFT) {
-        POINT end = dc->ToLogical(POINT{left + run.width, p.y});
+        POINT end = dc->ToLogical(POINT{p.x + int(std::lround(width * std::cos(angle))), p.y});
         dc->state.position.x = end.x;
     }
     return TRUE;

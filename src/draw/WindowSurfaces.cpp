@@ -297,9 +297,21 @@ public:
             {f.maximizeButton, IsZoomed(hwnd) ? DFCS_CAPTIONRESTORE : DFCS_CAPTIONMAX},
             {f.closeButton, DFCS_CAPTIONCLOSE},
         };
+        const LRESULT pressed = GetPressedFrameButton(hwnd);
         for (const auto& b : buttons) {
             if (IsRectEmpty(&b.r))
                 continue;
+            UINT pushed = 0;
+            if ((pressed == HTCLOSE && b.kind == DFCS_CAPTIONCLOSE) || (pressed == HTMINBUTTON && b.kind == DFCS_CAPTIONMIN) ||
+                (pressed == HTMAXBUTTON && (b.kind == DFCS_CAPTIONMAX || b.kind == DFCS_CAPTIONRESTORE))) {
+                // Windows 10's pushed caption buttons: grey, and red under the close glyph.
+                HBRUSH fill = CreateSolidBrush(IsHighContrastColors() ? GetSysColor(COLOR_HIGHLIGHT)
+                                               : b.kind == DFCS_CAPTIONCLOSE ? RGB(241, 112, 122)
+                                                                             : RGB(204, 204, 204));
+                FillRect(dc, &b.r, fill);
+                DeleteObject(fill);
+                pushed = DFCS_PUSHED;
+            }
             // The glyph is drawn in a square of 2/3 of the caption's height, as Windows 10 sizes it.
             RECT r = b.r;
             int glyph = RectHeight(r) * 2 / 3;
@@ -307,7 +319,7 @@ public:
             r.top += (RectHeight(r) - glyph) / 2;
             r.right = r.left + glyph;
             r.bottom = r.top + glyph;
-            DrawFrameControl(dc, &r, DFC_CAPTION, b.kind | DFCS_FLAT | DFCS_TRANSPARENT | (active ? 0 : DFCS_INACTIVE));
+            DrawFrameControl(dc, &r, DFC_CAPTION, b.kind | DFCS_FLAT | DFCS_TRANSPARENT | pushed | (active ? 0 : DFCS_INACTIVE));
         }
     }
 

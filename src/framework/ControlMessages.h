@@ -3,7 +3,7 @@
 // platform's values (stored in templates and compared by the controls).
 #pragma once
 
-#include "platform/window/KeyboardState.h"
+#include "platform/window/KeyboardInput.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "platform/window/MessageCore.h"
 

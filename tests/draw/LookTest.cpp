@@ -156,7 +156,69 @@ void RegisterSampleClasses()
 // The sheet at 96 dots per inch; the row of frame glyphs reaches past the primitives' column, so the
 // sheet leaves room beyond it.
 constexpr int kSheetWidth = 860;
-constexpr int kSheetHeight = 560;
+constexpr int kSheetHeight = 680;
+
+// Text turned by its font's escapement, about the reference point each sample marks with a dot.
+void DrawRotatedText(HDC dc, int dpi, int top)
+{
+    const struct { int escapement; int x, y; const char16_t* text; } samples[] = {
+        {900, 20, 210, u"Up at 90\u00B0 ÅÉgjpqy"},
+        {450, 60, 200, u"At 45\u00B0 ÅÉgjpqy"},
+        {0, 60, 10, u"Level ÅÉgjpqy"},
+        {-450, 200, 40, u"At \u221245\u00B0 gjpqy"},
+        {2700, 390, 10, u"Down at 270\u00B0 gjpqy"},
+        {1800, 390, 205, u"Upside down gjpqy"},
+    };
+    SetTextColor(dc, RGB(32, 32, 32));
+    for (const auto& sample : samples) {
+        HFONT font = CreateFontW(-MulDiv(10, dpi, 72), 0, sample.escapement, sample.escapement, FW_NORMAL, 0, 0, 0,
+                                 DEFAULT_CHARSET, 0, 0, 0, 0, u"Segoe UI");
+        HGDIOBJ old = SelectObject(dc, font);
+        int x = Scaled(sample.x, dpi), y = top + Scaled(sample.y, dpi);
+        TextOutW(dc, x, y, sample.text, int(std::char_traits<char16_t>::length(sample.text)));
+        Fill(dc, RECT{x - 1, y - 1, x + 2, y + 2}, RGB(215, 0, 0));
+        SelectObject(dc, old);
+        DeleteObject(font);
+    }
+}
+
+// A small picture stretched with the nearest pixel (COLORONCOLOR) and with blending (HALFTONE): four
+// times larger, and a finer one shrunk to a third.
+void DrawStretchedImages(HDC dc, int dpi, int left, int top)
+{
+    HDC memory = CreateCompatibleDC(dc);
+    HBITMAP picture = CreateCompatibleBitmap(dc, 48, 48);
+    HGDIOBJ old = SelectObject(memory, picture);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 48; ++x) {
+            int dx = x - 24, dy = y - 24;
+            bool ring = dx * dx + dy * dy < 20 * 20 && dx * dx + dy * dy > 12 * 12;
+            COLORREF c = ring ? RGB(0, 120, 215) : ((x / 2 + y / 2) % 2 ? RGB(255, 255, 255) : RGB(60, 60, 60));
+            if (x < 12)
+                c = RGB(BYTE(x * 20), BYTE(200 - y * 4), BYTE(y * 5)); // a colour ramp
+            SetPixel(memory, x, y, c);
+        }
+    HFONT font = UiFont(8, dpi);
+    HGDIOBJ oldFont = SelectObject(dc, font);
+    SetTextColor(dc, RGB(51, 51, 51));
+    const struct { int mode; const char16_t* name; } modes[] = {{COLORONCOLOR, u"COLORONCOLOR"}, {HALFTONE, u"HALFTONE"}};
+    int x = left;
+    for (const auto& m : modes) {
+        SetStretchBltMode(dc, m.mode);
+        int big = Scaled(48 * 2, dpi), small = Scaled(16, dpi);
+        // Enlarged from the 12 x 12 corner of the ramp and checks, and the whole picture shrunk.
+        StretchBlt(dc, x, top, big, big, memory, 8, 18, 12, 12, SRCCOPY);
+        StretchBlt(dc, x + big + Scaled(8, dpi), top, small, small, memory, 0, 0, 48, 48, SRCCOPY);
+        TextOutW(dc, x, top + big + Scaled(2, dpi), m.name, int(std::char_traits<char16_t>::length(m.name)));
+        x += big + small + Scaled(24, dpi);
+    }
+    SetStretchBltMode(dc, COLORONCOLOR);
+    SelectObject(dc, oldFont);
+    DeleteObject(font);
+    SelectObject(memory, old);
+    DeleteObject(picture);
+    DeleteDC(memory);
+}
 
 void DrawSheet(HDC dc, int dpi)
 {
@@ -182,6 +244,10 @@ void DrawSheet(HDC dc, int dpi)
             DeleteObject(font);
         }
     }
+    // Below the faces: turned text, and stretched pictures.
+    int band = std::max(y + Scaled(8, dpi), Scaled(440, dpi));
+    DrawRotatedText(dc, dpi, band);
+    DrawStretchedImages(dc, dpi, Scaled(580, dpi), Scaled(440, dpi));
     // Primitives.
     int x0 = Scaled(580, dpi), top = Scaled(10, dpi);
     HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));

@@ -3,7 +3,10 @@
 #include "draw/Gdi.h"
 #include "draw/ScrollWindow.h"
 #include "draw/WindowSurfaces.h"
+#include "platform/window/SystemColors.h"
+#include "platform/window/WindowFrame.h"
 #include "platform/window/WindowPaint.h"
+#include "support/ScriptedDisplay.h"
 #include "support/draw/DrawTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -250,4 +253,62 @@ TEST_F(WindowPaintingTest, PrintWithTheFrameDrawsTheWholeWindowAsShown)
     SelectObject(memory, old);
     DeleteObject(bitmap);
     DeleteDC(memory);
+}
+
+TEST_F(WindowPaintingTest, TheFrameDrawsAgainWhenTheActivationMoves)
+{
+    HWND a = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 150, nullptr, nullptr);
+    HWND b = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 0, 200, 150, nullptr, nullptr);
+    ASSERT_NE(GetSysColor(COLOR_ACTIVEBORDER), GetSysColor(COLOR_INACTIVEBORDER));
+    const struct { HWND activate; COLORREF borderOfA, borderOfB; } steps[] = {
+        {a, GetSysColor(COLOR_ACTIVEBORDER), GetSysColor(COLOR_INACTIVEBORDER)},
+        {b, GetSysColor(COLOR_INACTIVEBORDER), GetSysColor(COLOR_ACTIVEBORDER)},
+        {a, GetSysColor(COLOR_ACTIVEBORDER), GetSysColor(COLOR_INACTIVEBORDER)},
+    };
+    for (const auto& step : steps) {
+        SetActiveWindow(step.activate);
+        Pump();
+        EXPECT_EQ(SurfacePixel(GetWindowSurface(a), 0, 100), step.borderOfA) << (step.activate == a ? "a" : "b");
+        EXPECT_EQ(SurfacePixel(GetWindowSurface(b), 0, 100), step.borderOfB) << (step.activate == a ? "a" : "b");
+    }
+}
+
+TEST_F(WindowPaintingTest, ACaptionButtonShowsPushedWhileHeldOverIt)
+{
+    HWND w = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr);
+    Pump();
+    RECT window{};
+    GetWindowRect(w, &window);
+    FrameLayout f = LayoutFrame(DWORD(GetWindowLongPtrW(w, GWL_STYLE)), DWORD(GetWindowLongPtrW(w, GWL_EXSTYLE)),
+                                RectWidth(window), RectHeight(window));
+    POINT close{window.left + (f.closeButton.left + f.closeButton.right) / 2, window.top + (f.closeButton.top + f.closeButton.bottom) / 2};
+    POINT away{window.left + 100, window.top + 100};
+    POINT corner{f.closeButton.left + 1, f.closeButton.top + 1}; // inside the button, off its glyph
+    const COLORREF plain = SurfacePixel(GetWindowSurface(w), corner.x, corner.y);
+    std::vector<COLORREF> seen;
+    auto look = [&] { seen.push_back(SurfacePixel(GetWindowSurface(w), corner.x, corner.y)); };
+    // Each step looks at the button as the event before left it, then hands over the next event (the
+    // button's loop waits for one).
+    auto lookThen = [&](PointerEvent::Kind kind, POINT p, bool lookFirst) {
+        return [=, &look] {
+            if (lookFirst)
+                look();
+            RouteInputEvent(PointerEvent{kind, 0, p, 0, 0});
+        };
+    };
+    {
+        testsupport::CScriptedDisplay display;
+        display.Add(lookThen(PointerEvent::Press, close, false));
+        display.Add(lookThen(PointerEvent::Move, away, true));
+        display.Add(lookThen(PointerEvent::Move, close, true));
+        display.Add(lookThen(PointerEvent::Release, away, true));
+        Pump();
+    }
+    look();
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[0], RGB(241, 112, 122)) << "pushed";
+    EXPECT_EQ(seen[1], plain) << "the pointer left the button";
+    EXPECT_EQ(seen[2], RGB(241, 112, 122)) << "and came back";
+    EXPECT_EQ(seen[3], plain) << "released";
+    EXPECT_TRUE(IsWindow(w)) << "released away from the button";
 }

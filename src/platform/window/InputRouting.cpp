@@ -1,5 +1,7 @@
 #include "platform/window/InputRouting.h"
 
+#include "platform/dates/Clock.h"
+#include "platform/window/KeyboardInput.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "platform/window/MessageCoreInternal.h"
 #include "platform/window/SystemMetrics.h"
@@ -15,6 +17,14 @@ struct RoutingState {
     std::mutex lock;
     HWND capture = nullptr;
     HWND tracked = nullptr;
+    struct {
+        HWND window = nullptr;
+        DWORD time = 0;  // how long the pointer must rest
+        DWORD since = 0; // input clock when it came to rest at the anchor
+        POINT anchor{};
+    } hover;
+    DWORD (*clock)() = nullptr;
+    POINT lastPoint{0, 0};
     WPARAM buttons = 0; // MK_ bits of the buttons held
     struct {
         HWND window = nullptr;
@@ -29,6 +39,14 @@ RoutingState& State()
 {
     static RoutingState* s = new RoutingState;
     return *s;
+}
+
+constexpr DWORD kDefaultHoverTime = 400;
+constexpr int kHoverSize = 4; // the pointer may wander this far (in all) while resting
+
+DWORD Now(const RoutingState& s)
+{
+    return s.clock ? s.clock() : GetTickCount();
 }
 
 bool Contains(const Window* w, POINT p)
@@ -99,9 +117,55 @@ void LeaveTrackedWindow(HWND now)
             left = State().tracked;
             State().tracked = nullptr;
         }
+        if (State().hover.window && State().hover.window != now)
+            State().hover.window = nullptr; // hovering ends with the pointer's leaving
     }
     if (left)
         PostMessageW(left, WM_MOUSELEAVE, 0, 0);
+}
+
+// A move starts the rest again once the pointer leaves the hover rectangle around where it rested.
+void RestartHoverIfMoved(POINT screen)
+{
+    std::lock_guard<std::mutex> lock(State().lock);
+    auto& h = State().hover;
+    if (!h.window)
+        return;
+    if (std::abs(screen.x - h.anchor.x) > kHoverSize / 2 || std::abs(screen.y - h.anchor.y) > kHoverSize / 2) {
+        h.anchor = screen;
+        h.since = Now(State());
+    }
+}
+
+BOOL RouteWheel(const PointerEvent& e)
+{
+    bool noFocus = false;
+    HWND target = KeyboardInputTarget(noFocus);
+    if (!target)
+        return FALSE;
+    UINT message = e.kind == PointerEvent::Wheel ? WM_MOUSEWHEEL : WM_MOUSEHWHEEL;
+    WPARAM keys;
+    {
+        std::lock_guard<std::mutex> lock(State().lock);
+        keys = State().buttons | e.keys | ModifierKeys();
+    }
+    MSG msg{target, message, MAKELONG(WORD(keys), WORD(static_cast<int16_t>(e.wheelDelta))),
+            LPARAM(MAKELONG(WORD(e.screen.x), WORD(e.screen.y))), e.time, e.screen};
+    return QueueInputMessage(msg, QS_MOUSEBUTTON);
+}
+
+WORD ButtonKey(int button)
+{
+    return button == 1 ? VK_RBUTTON : button == 2 ? VK_MBUTTON : VK_LBUTTON;
+}
+
+bool IsDisabledTree(HWND hwnd)
+{
+    std::lock_guard<std::mutex> lock(CoreLock());
+    for (Window* x = FindWindow(hwnd); x && !IsRoot(x); x = x->parent)
+        if (x->style & WS_DISABLED)
+            return true;
+    return false;
 }
 
 // A press on a window disabled by a modal state: the pop-up that holds the state comes forward.
@@ -128,8 +192,56 @@ HWND WindowFromPoint(POINT point)
     return nullptr;
 }
 
+namespace msgcore {
+POINT LastPointerPosition()
+{
+    std::lock_guard<std::mutex> lock(State().lock);
+    return State().lastPoint;
+}
+
+void PostDueInput()
+{
+    HWND window = nullptr;
+    POINT point{};
+    WPARAM keys = 0;
+    {
+        std::lock_guard<std::mutex> lock(State().lock);
+        auto& h = State().hover;
+        if (!h.window || Now(State()) - h.since < h.time)
+            return;
+        window = h.window;
+        point = State().lastPoint;
+        keys = State().buttons;
+        h.window = nullptr; // one message per request
+    }
+    keys |= ModifierKeys();
+    if (!ScreenToClient(window, &point))
+        return;
+    PostMessageW(window, WM_MOUSEHOVER, keys, MAKELONG(WORD(point.x), WORD(point.y)));
+}
+
+DWORD MillisecondsUntilDueInput()
+{
+    std::lock_guard<std::mutex> lock(State().lock);
+    const auto& h = State().hover;
+    if (!h.window)
+        return INFINITE;
+    DWORD passed = Now(State()) - h.since;
+    return passed >= h.time ? 0 : h.time - passed;
+}
+} // namespace msgcore
+
 BOOL RouteInputEvent(const PointerEvent& e)
 {
+    if (e.kind == PointerEvent::Wheel || e.kind == PointerEvent::HorizontalWheel)
+        return RouteWheel(e);
+    PostDueInput(); // a rest that ended before this event
+    {
+        std::lock_guard<std::mutex> lock(State().lock);
+        State().lastPoint = e.screen;
+    }
+    if (e.kind != PointerEvent::Move)
+        SetKeyDown(ButtonKey(e.button), e.kind == PointerEvent::Press);
     HWND target = GetCapture();
     bool captured = target != nullptr;
     if (!target)
@@ -144,10 +256,22 @@ BOOL RouteInputEvent(const PointerEvent& e)
         else if (e.kind == PointerEvent::Release)
             State().buttons &= ~ButtonBit(e.button);
     }
+    RestartHoverIfMoved(e.screen);
     LPARAM screen = MAKELONG(WORD(e.screen.x), WORD(e.screen.y));
-    LRESULT hit = captured ? HTCLIENT : SendMessageW(target, WM_NCHITTEST, 0, screen);
     HWND top = GetAncestor(target, GA_ROOT);
-    bool doubleClick = e.kind == PointerEvent::Press && WantsDoubleClicks(target) && IsDoubleClick(target, e);
+    if (!captured && IsDisabledTree(target)) {
+        // Only a disabled window's pop-up may come forward; the window itself hears of nothing but
+        // the cursor.
+        if (e.kind == PointerEvent::Press)
+            RefusedByModalState(top);
+        else if (e.kind == PointerEvent::Move)
+            SendMessageW(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELONG(WORD(HTERROR), WORD(WM_MOUSEMOVE)));
+        return TRUE;
+    }
+    LRESULT hit = captured ? HTCLIENT : SendMessageW(target, WM_NCHITTEST, 0, screen);
+    // The frame makes double clicks whatever the class (a double click on the caption maximises).
+    bool doubleClick = e.kind == PointerEvent::Press && (hit != HTCLIENT || WantsDoubleClicks(target)) &&
+                       IsDoubleClick(target, e);
     UINT message = ClientMessage(e, doubleClick);
     if (e.kind == PointerEvent::Press && !captured) {
         if (RefusedByModalState(top))
@@ -165,7 +289,7 @@ BOOL RouteInputEvent(const PointerEvent& e)
         POINT client = e.screen;
         ScreenToClient(target, &client);
         std::lock_guard<std::mutex> lock(State().lock);
-        msg.wParam = State().buttons | e.keys;
+        msg.wParam = State().buttons | e.keys | ModifierKeys();
         msg.lParam = MAKELONG(WORD(client.x), WORD(client.y));
     } else {
         msg.message = NonClientMessage(message);
@@ -211,16 +335,36 @@ HWND GetCapture()
 
 BOOL TrackMouseEvent(TRACKMOUSEEVENT* track)
 {
-    if (!track || !(track->dwFlags & TME_LEAVE))
+    if (!track || !(track->dwFlags & (TME_LEAVE | TME_HOVER)) || !IsWindow(track->hwndTrack)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
+    }
     std::lock_guard<std::mutex> lock(State().lock);
-    if (track->dwFlags & TME_CANCEL) {
-        if (State().tracked == track->hwndTrack)
-            State().tracked = nullptr;
-    } else {
-        State().tracked = track->hwndTrack;
+    RoutingState& s = State();
+    bool cancel = (track->dwFlags & TME_CANCEL) != 0;
+    if (track->dwFlags & TME_LEAVE) {
+        if (!cancel)
+            s.tracked = track->hwndTrack;
+        else if (s.tracked == track->hwndTrack)
+            s.tracked = nullptr;
+    }
+    if (track->dwFlags & TME_HOVER) {
+        if (!cancel) {
+            s.hover.window = track->hwndTrack;
+            s.hover.time = track->dwHoverTime == HOVER_DEFAULT ? kDefaultHoverTime : track->dwHoverTime;
+            s.hover.since = Now(s);
+            s.hover.anchor = s.lastPoint;
+        } else if (s.hover.window == track->hwndTrack) {
+            s.hover.window = nullptr;
+        }
     }
     return TRUE;
+}
+
+void SetInputClock(DWORD (*clock)())
+{
+    std::lock_guard<std::mutex> lock(State().lock);
+    State().clock = clock;
 }
 
 UINT GetDoubleClickTime()

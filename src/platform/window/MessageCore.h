@@ -71,6 +71,16 @@ struct WINDOWPOS {
     UINT flags;
 };
 
+// WM_GETMINMAXINFO: the sizes a window may take. The sender fills in the defaults (the screen for the
+// maximised size, the system's smallest tracking size) and the window may change them.
+struct MINMAXINFO {
+    POINT ptReserved;
+    POINT ptMaxSize;
+    POINT ptMaxPosition;
+    POINT ptMinTrackSize;
+    POINT ptMaxTrackSize;
+};
+
 // Window classes. Class names compare without regard to case. The class "Static" with
 // DefWindowProcW is always there, for windows that only hold a rectangle and a text.
 ATOM RegisterClassExW(const WNDCLASSEXW* windowClass); // 0 and ERROR_CLASS_ALREADY_EXISTS for a taken name
@@ -141,6 +151,11 @@ LONG_PTR SetWindowLongPtrW(HWND window, int index, LONG_PTR value); // previous 
 BOOL SetPropW(HWND window, LPCWSTR name, HANDLE data);
 HANDLE GetPropW(HWND window, LPCWSTR name);
 HANDLE RemovePropW(HWND window, LPCWSTR name);
+// Calls the procedure for each property (name as first set, or the integer atom) until it gives
+// FALSE; that value, or the last one, or -1 for a window without properties. Properties stay until
+// the window's WM_NCDESTROY has run.
+using PROPENUMPROCW = BOOL (*)(HWND window, LPCWSTR name, HANDLE data);
+int EnumPropsW(HWND window, PROPENUMPROCW procedure);
 
 // Geometry. Without a display a window has no frame: its client area is its whole rectangle.
 // Positions of top-level windows are screen coordinates, those of child windows are relative to the
@@ -251,6 +266,7 @@ inline LONG_PTR SetWindowLongPtr(HWND w, int i, LONG_PTR v) { return SetWindowLo
 inline BOOL SetProp(HWND w, LPCWSTR n, HANDLE d) { return SetPropW(w, n, d); }
 inline HANDLE GetProp(HWND w, LPCWSTR n) { return GetPropW(w, n); }
 inline HANDLE RemoveProp(HWND w, LPCWSTR n) { return RemovePropW(w, n); }
+inline int EnumProps(HWND w, PROPENUMPROCW p) { return EnumPropsW(w, p); }
 inline BOOL PostMessage(HWND w, UINT m, WPARAM wp, LPARAM lp) { return PostMessageW(w, m, wp, lp); }
 inline BOOL PostThreadMessage(DWORD t, UINT m, WPARAM wp, LPARAM lp) { return PostThreadMessageW(t, m, wp, lp); }
 inline LRESULT SendMessage(HWND w, UINT m, WPARAM wp, LPARAM lp) { return SendMessageW(w, m, wp, lp); }

@@ -143,11 +143,13 @@ struct Window {
     RECT rect{};                   // in the parent's client coordinates
     std::u16string text;
     std::map<std::u16string, HANDLE> properties;
+    std::map<std::u16string, std::u16string> propertyNames; // as first set (the key is folded)
     std::vector<BYTE> extra;
     HWND lastActivePopup = nullptr;
     HICON bigIcon = nullptr;
     HICON smallIcon = nullptr;
     bool destroying = false;
+    bool sizeOnShow = false; // an overlapped window hears its first WM_SIZE and WM_MOVE when first shown
     RECT insets{0, 0, 0, 0}; // the frame's thickness on each side (WM_NCCALCSIZE)
     bool frameDirty = false;  // the frame needs WM_NCPAINT
     RegionBands update; // client coordinates
@@ -234,9 +236,49 @@ void InvalidateAfterChange(HWND hwnd, const RECT* oldRectInParent, bool selfToo)
 
 // Focus and activation (WindowFocus.cpp). Lock not held.
 // Moves the activation away from a window that goes away or hides: to its owner when that can
-// take it, else to nothing.
+// take it, else to the topmost other window of its thread that can, else to nothing.
 void PassActivationFrom(HWND hwnd);
 // Takes the focus from a window or its descendants (disabled, hidden or destroyed).
 void DropFocusFrom(HWND hwnd);
+// The window that takes keys and the wheel: the focus window of the thread that owns the foreground
+// window, else that thread's active window (noFocus tells which). Null when there is none or it or a
+// parent of it is disabled.
+HWND KeyboardInputTarget(bool& noFocus);
+// As DropFocusFrom for a window that hides or goes away: a child passes the focus to its parent.
+void PassFocusFrom(HWND hwnd);
+// Whether the platform asks a window of the style for its size limits (WM_GETMINMAXINFO): sizable
+// and overlapped windows.
+inline bool AsksSizeLimits(DWORD style)
+{
+    return (style & WS_THICKFRAME) || !(style & (WS_POPUP | WS_CHILD));
+}
+
+// Keyboard state (KeyboardInput.cpp). Lock not needed: the pointer router keeps the mouse buttons
+// in it, and reads the MK_SHIFT and MK_CONTROL bits of the keys held.
+void SetKeyDown(WORD vk, bool down);
+WPARAM ModifierKeys();
+bool IsAltDown();
+
+// Pointer (InputRouting.cpp). Lock not held: the last routed pointer position, and input that comes
+// due by the passing of time (hover): posts what is due, and tells how long until the next (INFINITE
+// for nothing).
+POINT LastPointerPosition();
+void PostDueInput();
+DWORD MillisecondsUntilDueInput();
+
+// WM_SIZE (the client area's size and the window's state) and WM_MOVE (the client area's origin, in
+// the parent's client coordinates for a child), as DefWindowProc sends them after a change. Lock not held.
+void SendSizeAndMove(HWND hwnd, bool size, bool move);
+// The first size and move a window hears of, at its creation or first showing: WM_SIZE first.
+void SendFirstSizeAndMove(HWND hwnd);
+
+// Moving and sizing with the mouse (SizeMoveLoop.cpp). Lock not held.
+// The limits of a window's size: the defaults, then the window's answer to WM_GETMINMAXINFO.
+MINMAXINFO QueryMinMaxInfo(HWND hwnd);
+// SC_MOVE and SC_SIZE (with the edge in the low bits): follows the mouse with the capture until the
+// button is released (or Escape puts the window back), between WM_ENTERSIZEMOVE and WM_EXITSIZEMOVE.
+void RunSizeMoveLoop(HWND hwnd, WPARAM command, POINT start);
+// A press on a caption button: the command comes when the button is released over the same button.
+void TrackCaptionButton(HWND hwnd, LRESULT hit);
 
 } // namespace msgcore

@@ -489,6 +489,7 @@ BOOL PeekMessageW(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remo
     }
     if (auto* backend = Backend())
         backend->PumpPendingEvents();
+    PostDueInput();
     EnsureThreadRegistered();
     std::unique_lock<std::mutex> lock(CoreLock());
     auto q = CurrentQueue();
@@ -514,8 +515,9 @@ BOOL GetMessageW(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax)
     for (;;) {
         if (PeekMessageW(msg, hwnd, filterMin, filterMax, PM_REMOVE))
             return msg->message == WM_QUIT ? FALSE : TRUE;
-        // Sleep until the queue changes: every post, send and signal notifies. Only the next timer
-        // (and a polling backend) need a wake-up time of their own.
+        // Sleep until the queue changes: every post, send and signal notifies. Only the next timer,
+        // input that comes due by time (hover) and a polling backend need a wake-up time of their own.
+        const DWORD dueInput = MillisecondsUntilDueInput();
         std::unique_lock<std::mutex> lock(CoreLock());
         auto q = CurrentQueue();
         MSG probe;
@@ -526,6 +528,11 @@ BOOL GetMessageW(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax)
         for (const auto& t : q->timers)
             if (t.due > now && (!wake || t.due < *wake))
                 wake = t.due;
+        if (dueInput != INFINITE) {
+            auto due = now + std::chrono::milliseconds(dueInput);
+            if (!wake || due < *wake)
+                wake = due;
+        }
         if (auto* backend = Backend())
             if (backend->PollInterval() != INFINITE) {
                 auto poll = now + std::chrono::milliseconds(backend->PollInterval());
@@ -537,11 +544,6 @@ BOOL GetMessageW(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax)
         else
             CoreChanged().wait(lock);
     }
-}
-
-BOOL TranslateMessage(const MSG*)
-{
-    return FALSE; // character messages come with the keyboard input of a display backend
 }
 
 LRESULT DispatchMessageW(const MSG* msg)

@@ -19,6 +19,9 @@ public:
     virtual void WindowMoved(HWND /*window*/, const RECT& /*screenRect*/) {}
     virtual void WindowTextChanged(HWND /*window*/) {}
     virtual void WindowActivated(HWND /*window*/) {}
+    // The cursor the pointer shows changed (SetCursor); null hides it. StandardCursorId tells which
+    // of the standard shapes it is.
+    virtual void CursorChanged(HCURSOR /*cursor*/) {}
 
     // Called by a thread that is about to look at its queue or to wait for input: the backend
     // turns the display events it has for that thread's windows into messages (QueueInputMessage).

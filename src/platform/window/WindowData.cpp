@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <vector>
 #include <string>
 
 using namespace msgcore;
@@ -167,7 +168,10 @@ BOOL SetPropW(HWND hwnd, LPCWSTR name, HANDLE data)
         SetLastError(w ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    w->properties[NameKey(name)] = data;
+    std::u16string key = NameKey(name);
+    w->properties[key] = data;
+    if (reinterpret_cast<uintptr_t>(name) >= 0x10000)
+        w->propertyNames.emplace(key, name);
     return TRUE;
 }
 
@@ -191,6 +195,37 @@ HANDLE RemovePropW(HWND hwnd, LPCWSTR name)
     if (it == w->properties.end())
         return nullptr;
     HANDLE data = it->second;
+    w->propertyNames.erase(it->first);
     w->properties.erase(it);
     return data;
+}
+
+int EnumPropsW(HWND hwnd, PROPENUMPROCW procedure)
+{
+    if (!procedure)
+        return -1;
+    // The procedure runs on a copy, so it may remove the property it is given.
+    std::vector<std::pair<std::u16string, HANDLE>> named;
+    std::vector<std::pair<uintptr_t, HANDLE>> atoms;
+    {
+        std::lock_guard<std::mutex> lock(CoreLock());
+        Window* w = FindWindow(hwnd);
+        if (!w || w->properties.empty())
+            return -1;
+        for (const auto& [key, data] : w->properties) {
+            auto name = w->propertyNames.find(key);
+            if (name != w->propertyNames.end())
+                named.emplace_back(name->second, data);
+            else
+                atoms.emplace_back(std::stoul(std::string(key.begin() + 1, key.end())), data);
+        }
+    }
+    int result = -1;
+    for (const auto& [name, data] : named)
+        if (!(result = procedure(hwnd, name.c_str(), data)))
+            return result;
+    for (const auto& [atom, data] : atoms)
+        if (!(result = procedure(hwnd, reinterpret_cast<LPCWSTR>(atom), data)))
+            return result;
+    return result;
 }

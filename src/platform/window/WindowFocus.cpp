@@ -6,10 +6,40 @@
 #include "platform/window/WindowBackend.h"
 
 #include <mutex>
+#include <vector>
 
 using namespace msgcore;
 
 namespace {
+// Whether the focus of the window's thread is the window or inside it. Lock held.
+bool HoldsFocus(const Window* w)
+{
+    auto q = QueueOf(w->threadId);
+    if (!q || !q->focus)
+        return false;
+    for (const Window* x = FindWindow(q->focus); x && !IsRoot(x); x = x->parent)
+        if (x == w)
+            return true;
+    return false;
+}
+
+bool CanTakeActivation(const Window* w)
+{
+    return (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED) && !w->destroying &&
+           !(w->exStyle & (WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW));
+}
+
+// The window that becomes active when an unowned active window goes: the topmost other top-level
+// window of its thread that can take it. Lock held.
+Window* NextToActivate(const Window* leaving)
+{
+    for (Window* top : Core().desktop.children)
+        if (top != leaving && top->threadId == leaving->threadId && top->owner != leaving->handle &&
+            CanTakeActivation(top))
+            return top;
+    return nullptr;
+}
+
 bool IsOwnedBy(const Window* popup, HWND owner)
 {
     int guard = 0;
@@ -20,6 +50,24 @@ bool IsOwnedBy(const Window* popup, HWND owner)
         o = ow ? ow->owner : nullptr;
     }
     return false;
+}
+
+// WM_ACTIVATEAPP to the top-level windows of the window's thread: the thread gains (or loses) the
+// activation. Lock not held.
+void TellThreadActivation(HWND hwnd, bool active)
+{
+    std::vector<HWND> windows;
+    {
+        std::lock_guard<std::mutex> lock(CoreLock());
+        Window* w = FindWindow(hwnd);
+        if (!w)
+            return;
+        for (Window* top : Core().desktop.children)
+            if (top->threadId == w->threadId)
+                windows.push_back(top->handle);
+    }
+    for (HWND top : windows)
+        NotifyWindow(top, WM_ACTIVATEAPP, active ? TRUE : FALSE, 0);
 }
 
 // Makes a top-level window the active window of its thread and the foreground window, and the
@@ -57,8 +105,13 @@ HWND Activate(HWND hwnd)
             return previous;
         q->active = hwnd;
     }
-    if (previous && IsWindow(previous))
+    if (previous && IsWindow(previous)) {
+        NotifyWindow(previous, WM_NCACTIVATE, FALSE, 0);
         NotifyWindow(previous, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(hwnd));
+    } else {
+        TellThreadActivation(hwnd, true); // the thread had no active window
+    }
+    NotifyWindow(hwnd, WM_NCACTIVATE, TRUE, 0);
     NotifyWindow(hwnd, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(previous));
     if (auto* backend = Backend())
         backend->WindowActivated(hwnd);
@@ -83,13 +136,58 @@ void PassActivationFrom(HWND hwnd)
         if (!wasActive)
             return;
         Window* owner = FindWindow(w->owner);
-        if (owner && (owner->style & WS_VISIBLE) && !(owner->style & WS_DISABLED))
+        if (owner && CanTakeActivation(owner))
             next = owner->handle;
-        q->active = nullptr;
+        else if (Window* other = NextToActivate(w))
+            next = other->handle;
+        else
+            q->active = nullptr;
     }
-    NotifyWindow(hwnd, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(next));
-    if (next)
-        Activate(next);
+    if (next) {
+        Activate(next); // tells this window first
+        return;
+    }
+    NotifyWindow(hwnd, WM_NCACTIVATE, FALSE, 0);
+    NotifyWindow(hwnd, WM_ACTIVATE, WA_INACTIVE, 0);
+    TellThreadActivation(hwnd, false);
+}
+
+HWND KeyboardInputTarget(bool& noFocus)
+{
+    std::lock_guard<std::mutex> lock(CoreLock());
+    Window* foreground = FindWindow(Core().foreground);
+    if (!foreground)
+        return nullptr;
+    auto q = QueueOf(foreground->threadId);
+    Window* target = q ? FindWindow(q->focus) : nullptr;
+    noFocus = target == nullptr;
+    if (!target && q)
+        target = FindWindow(q->active);
+    if (!target)
+        target = foreground;
+    for (Window* x = target; x && !IsRoot(x); x = x->parent)
+        if (x->style & WS_DISABLED)
+            return nullptr;
+    return target->handle;
+}
+
+void PassFocusFrom(HWND hwnd)
+{
+    HWND parent = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(CoreLock());
+        Window* w = FindWindow(hwnd);
+        if (!w)
+            return;
+        if (w->threadId != GetCurrentThreadId() || !HoldsFocus(w))
+            return;
+        if (IsChildWindow(w) && !w->parent->destroying)
+            parent = w->parent->handle;
+    }
+    if (parent)
+        SetFocus(parent);
+    else
+        DropFocusFrom(hwnd);
 }
 
 void DropFocusFrom(HWND hwnd)
@@ -101,14 +199,7 @@ void DropFocusFrom(HWND hwnd)
         if (!w)
             return;
         auto q = QueueOf(w->threadId);
-        if (!q || !q->focus)
-            return;
-        Window* f = FindWindow(q->focus);
-        bool inside = false;
-        for (Window* x = f; x && !IsRoot(x); x = x->parent)
-            if (x == w)
-                inside = true;
-        if (!inside)
+        if (!HoldsFocus(w))
             return;
         focus = q->focus;
         q->focus = nullptr;

@@ -49,3 +49,7 @@ FrameLayout LayoutFrame(DWORD style, DWORD exStyle, int width, int height);
 RECT FrameThickness(DWORD style, DWORD exStyle);
 // What the screen point is over, for a window of the styles at the screen rectangle.
 LRESULT NonClientHitTest(DWORD style, DWORD exStyle, const RECT& window, POINT point);
+
+// The caption button (HTCLOSE, HTMINBUTTON, HTMAXBUTTON) held down on the window's frame while the
+// pointer is over it, for the frame's painter; HTNOWHERE for none.
+LRESULT GetPressedFrameButton(HWND window);

@@ -208,14 +208,20 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
             OffsetRect(&screen, origin.x, origin.y);
         }
     }
-    if (hide) {
-        DropFocusFrom(hwnd);
-        if (topLevel)
-            PassActivationFrom(hwnd);
-    }
     if ((moved && !(pos.flags & SWP_NOSIZE)) || (flags & SWP_FRAMECHANGED))
         RecalcClientArea(hwnd);
+    const bool activate = topLevel && !(flags & SWP_NOACTIVATE) &&
+                          GetWindowThreadProcessId(hwnd, nullptr) == GetCurrentThreadId();
+    // A window that shows is active before it hears that it changed; one that hides gives up the
+    // activation and the focus after.
+    if (show && activate && IsWindowVisible(hwnd))
+        SetActiveWindow(hwnd);
     SendMessageW(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
+    if (hide) {
+        if (topLevel)
+            PassActivationFrom(hwnd);
+        PassFocusFrom(hwnd);
+    }
     if (((moved && !(flags & SWP_NOREDRAW)) || show || hide))
         InvalidateAfterChange(hwnd, (moved || hide) ? &oldRect : nullptr, !hide);
     if (auto* backend = Backend()) {
@@ -224,8 +230,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
         if (show || hide)
             backend->WindowShown(hwnd, show);
     }
-    if (topLevel && !(flags & SWP_NOACTIVATE) && IsWindowVisible(hwnd) &&
-        GetWindowThreadProcessId(hwnd, nullptr) == GetCurrentThreadId())
+    if (!show && activate && IsWindowVisible(hwnd))
         SetActiveWindow(hwnd);
     return TRUE;
 }

@@ -15,70 +15,74 @@ BOOL ShowWindow(HWND hwnd, int command)
     bool nowVisible;
     bool activate = false;
     bool topLevel;
-    RECT rect{};
+    bool firstShow = false;
     {
         std::lock_guard<std::mutex> lock(CoreLock());
         Window* w = FindNonRootWindowOrFail(hwnd);
         if (!w)
             return FALSE;
-        rect = w->rect;
         wasVisible = (w->style & WS_VISIBLE) != 0;
         topLevel = IsTopLevel(w);
+        // The state changes here; the visibility itself changes in SetWindowPos, after WM_SHOWWINDOW.
         switch (command) {
         case SW_HIDE:
-            w->style &= ~WS_VISIBLE;
+            nowVisible = false;
             break;
         case SW_SHOWMINIMIZED:
         case SW_MINIMIZE:
         case SW_SHOWMINNOACTIVE:
-            w->style = (w->style | WS_VISIBLE | WS_MINIMIZE) & ~WS_MAXIMIZE;
+            w->style = (w->style | WS_MINIMIZE) & ~WS_MAXIMIZE;
+            nowVisible = true;
             activate = command == SW_SHOWMINIMIZED;
             break;
         case SW_SHOWMAXIMIZED:
-            w->style = (w->style | WS_VISIBLE | WS_MAXIMIZE) & ~WS_MINIMIZE;
+            w->style = (w->style | WS_MAXIMIZE) & ~WS_MINIMIZE;
+            nowVisible = true;
             activate = true;
             break;
         case SW_SHOWNORMAL:
         case SW_RESTORE:
         case SW_SHOWDEFAULT:
-            w->style = (w->style | WS_VISIBLE) & ~(WS_MINIMIZE | WS_MAXIMIZE);
+            w->style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
+            nowVisible = true;
             activate = true;
             break;
         case SW_SHOWNOACTIVATE:
-            w->style = (w->style | WS_VISIBLE) & ~(WS_MINIMIZE | WS_MAXIMIZE);
+            w->style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
+            nowVisible = true;
             break;
         case SW_SHOW:
-            w->style |= WS_VISIBLE;
+            nowVisible = true;
             activate = true;
             break;
         case SW_SHOWNA:
-            w->style |= WS_VISIBLE;
+            nowVisible = true;
             break;
         default:
             SetLastError(ERROR_INVALID_PARAMETER);
             return wasVisible;
         }
-        nowVisible = (w->style & WS_VISIBLE) != 0;
+        if (nowVisible && w->sizeOnShow) {
+            w->sizeOnShow = false;
+            firstShow = true;
+        }
     }
+    const bool sameThread = GetWindowThreadProcessId(hwnd, nullptr) == GetCurrentThreadId();
     if (wasVisible != nowVisible) {
         NotifyWindow(hwnd, WM_SHOWWINDOW, nowVisible, 0);
-        InvalidateAfterChange(hwnd, nowVisible ? nullptr : &rect, nowVisible);
+        UINT flags = (nowVisible ? SWP_SHOWWINDOW : SWP_HIDEWINDOW) | SWP_NOSIZE | SWP_NOMOVE;
+        if (!topLevel || !nowVisible || !activate)
+            flags |= SWP_NOZORDER | SWP_NOACTIVATE;
+        if (!sameThread)
+            flags |= SWP_NOACTIVATE;
+        SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, flags);
+        if (firstShow && IsWindow(hwnd))
+            SendFirstSizeAndMove(hwnd);
+    } else if (activate && topLevel && nowVisible && sameThread) {
+        SetActiveWindow(hwnd);
     }
-    if (!nowVisible) {
-        DropFocusFrom(hwnd);
-        if (topLevel)
-            PassActivationFrom(hwnd);
-    }
-    if (wasVisible != nowVisible)
-        if (auto* backend = Backend())
-            backend->WindowShown(hwnd, nowVisible);
-    if (activate && topLevel && nowVisible) {
-        DWORD threadId = GetWindowThreadProcessId(hwnd, nullptr);
-        if (threadId == GetCurrentThreadId())
-            SetActiveWindow(hwnd);
-        else
-            SetForegroundWindow(hwnd);
-    }
+    if (activate && topLevel && nowVisible && !sameThread)
+        SetForegroundWindow(hwnd);
     return wasVisible;
 }
 

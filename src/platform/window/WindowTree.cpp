@@ -138,6 +138,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
                 w->owner = RootOf(parentWindow)->handle;
             w->parent->children.insert(w->parent->children.begin(), w.get());
         }
+        w->sizeOnShow = !(style & (WS_CHILD | WS_POPUP));
         ++cls->second->windows;
         Core().windows.emplace(reinterpret_cast<uintptr_t>(hwnd), std::move(w));
     }
@@ -152,6 +153,8 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     CBT_CREATEWNDW cbt{&cs, HWND_TOP};
     if (RunCbtHooks(HCBT_CREATEWND, reinterpret_cast<WPARAM>(hwnd), reinterpret_cast<LPARAM>(&cbt)))
         return fail(); // a hook refuses the window
+    if (AsksSizeLimits(style))
+        QueryMinMaxInfo(hwnd); // asked as the platform does; the size given stays as the caller chose it
     // A hook may have subclassed the window (the framework attaches its objects there), so the
     // first message goes to the procedure in place now.
     if (!CallWindowProcW(CurrentProcedure(hwnd), hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs)))
@@ -163,11 +166,8 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
         return nullptr;
     if (auto* backend = Backend())
         backend->WindowCreated(hwnd);
-    RECT rect{};
-    GetClientRect(hwnd, &rect);
-    SendMessageW(hwnd, WM_SIZE, SIZE_RESTORED, MAKELONG(WORD(rect.right), WORD(rect.bottom)));
-    GetWindowRect(hwnd, &rect);
-    SendMessageW(hwnd, WM_MOVE, 0, MAKELONG(WORD(rect.left), WORD(rect.top)));
+    if (style & (WS_CHILD | WS_POPUP))
+        SendFirstSizeAndMove(hwnd);
     if (showAfter && IsWindow(hwnd)) {
         bool child = (style & WS_CHILD) != 0;
         ShowWindow(hwnd, child ? SW_SHOWNA : SW_SHOW);
@@ -204,8 +204,16 @@ BOOL DestroyWindow(HWND hwnd)
     for (HWND owned : ownedWindows)
         DestroyWindow(owned);
 
-    DropFocusFrom(hwnd);
+    // A shown window hides first, which gives up its activation and focus; a hidden one may still
+    // hold them.
+    if (IsWindowVisible(hwnd)) {
+        if (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_CHILD)
+            ShowWindow(hwnd, SW_HIDE);
+        else
+            SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
     PassActivationFrom(hwnd);
+    PassFocusFrom(hwnd);
     {
         std::lock_guard<std::mutex> lock(CoreLock());
         if (Window* w = FindWindow(hwnd))
