@@ -4,6 +4,7 @@
 
 #include "core/windowing/WindowHelpers.h"
 #include "draw/GdiInternal.h"
+#include "platform/base/HandleValues.h"
 
 #include <cmath>
 #include <mutex>
@@ -14,7 +15,6 @@ namespace {
 struct DcTable {
     std::mutex lock;
     std::unordered_map<uintptr_t, std::unique_ptr<DeviceContext>> dcs;
-    uintptr_t next = (uintptr_t(4) << 32) + 0x100;
 };
 
 DcTable& Dcs()
@@ -190,7 +190,7 @@ HDC AddDc(std::unique_ptr<DeviceContext> dc)
     dc->state.hFont = StockObject(SYSTEM_FONT);
     DcTable& t = Dcs();
     std::lock_guard<std::mutex> lock(t.lock);
-    uintptr_t id = t.next++;
+    uintptr_t id = platform::NewHandleValue();
     HDC handle = reinterpret_cast<HDC>(id);
     dc->handle = handle;
     t.dcs.emplace(id, std::move(dc));

@@ -3,6 +3,7 @@
 
 #include "core/windowing/WindowHelpers.h"
 #include "draw/GdiInternal.h"
+#include "platform/base/HandleValues.h"
 
 #include <algorithm>
 #include <cstring>
@@ -14,7 +15,6 @@ namespace {
 struct ObjectTable {
     std::mutex lock;
     std::unordered_map<uintptr_t, std::shared_ptr<GdiObject>> objects;
-    uintptr_t next = (uintptr_t(3) << 32) + 0x100;
     HGDIOBJ stock[24] = {};
 };
 
@@ -109,7 +109,7 @@ HGDIOBJ AddObject(std::shared_ptr<GdiObject> object)
 {
     ObjectTable& t = Table();
     std::lock_guard<std::mutex> lock(t.lock);
-    uintptr_t id = t.next++;
+    uintptr_t id = platform::NewHandleValue();
     t.objects.emplace(id, std::move(object));
     return reinterpret_cast<HGDIOBJ>(id);
 }

@@ -2,6 +2,7 @@
 
 #include "draw/Gdi.h"
 #include "draw/GdiInternal.h"
+#include "platform/base/HandleValues.h"
 #include "platform/window/Icons.h"
 
 #include <cstring>
@@ -31,7 +32,6 @@ struct ImageListData {
 struct Lists {
     std::mutex lock;
     std::unordered_map<uintptr_t, std::shared_ptr<ImageListData>> lists;
-    uintptr_t next = (uintptr_t(5) << 32) + 0x100;
 };
 
 Lists& ListTable()
@@ -155,7 +155,7 @@ HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int, int)
     d->cy = cy;
     d->flags = flags;
     std::lock_guard<std::mutex> lock(ListTable().lock);
-    uintptr_t id = ListTable().next++;
+    uintptr_t id = platform::NewHandleValue();
     ListTable().lists.emplace(id, std::move(d));
     return reinterpret_cast<HIMAGELIST>(id);
 }

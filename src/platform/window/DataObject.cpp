@@ -1,5 +1,6 @@
 #include "platform/window/DataObject.h"
 
+#include "platform/base/HandleValues.h"
 #include "platform/base/MemoryBoundary.h"
 #include "platform/kernel/Sync.h"
 
@@ -17,7 +18,6 @@ struct GlobalBlock {
 struct GlobalTable {
     std::mutex lock;
     std::unordered_map<uintptr_t, GlobalBlock> blocks;
-    uintptr_t next = uintptr_t(3) << 32;
 };
 
 GlobalTable& Globals()
@@ -59,8 +59,7 @@ HGLOBAL GlobalAlloc(UINT flags, size_t bytes)
     }
     GlobalTable& t = Globals();
     std::lock_guard<std::mutex> lock(t.lock);
-    uintptr_t id = t.next;
-    t.next += 8;
+    uintptr_t id = platform::NewHandleValue();
     if (!RunUnlessOutOfMemory([&] { t.blocks[id].bytes.assign(bytes, 0); })) {
         t.blocks.erase(id);
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);

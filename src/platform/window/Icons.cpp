@@ -1,5 +1,7 @@
 #include "platform/window/Icons.h"
 
+#include "platform/base/HandleValues.h"
+
 #include <map>
 #include <memory>
 #include <mutex>
@@ -18,7 +20,6 @@ struct IconTable {
     std::set<UINT> resources;
     std::map<UINT, std::pair<const BYTE*, size_t>> images;
     std::unordered_map<uintptr_t, Icon> icons;
-    uintptr_t next = uintptr_t(4) << 32;
 };
 
 IconTable& Table()
@@ -39,8 +40,7 @@ namespace {
 HICON AddIcon(SIZE size, std::shared_ptr<const CRasterImage> pixels)
 {
     std::lock_guard<std::mutex> lock(Table().lock);
-    uintptr_t value = Table().next;
-    Table().next += 8;
+    uintptr_t value = platform::NewHandleValue();
     Table().icons.emplace(value, Icon{size, std::move(pixels)});
     return reinterpret_cast<HICON>(value);
 }

@@ -166,7 +166,6 @@ struct DeferredMove {
 
 struct CoreState {
     std::unordered_map<uintptr_t, std::unique_ptr<Window>> windows;
-    uintptr_t nextWindow = (uintptr_t(1) << 32) + 0x10000;
     Window desktop;
     Window messageRoot;
     std::map<std::u16string, std::shared_ptr<WindowClass>> classes;
@@ -176,7 +175,6 @@ struct CoreState {
     UINT_PTR nextTimerId = 0x7FF0;
     HWND foreground = nullptr;
     std::unordered_map<uintptr_t, std::vector<DeferredMove>> deferred;
-    uintptr_t nextDeferred = (uintptr_t(2) << 32);
     std::atomic<IWindowBackend*> backend{nullptr};
 };
 

@@ -1,6 +1,7 @@
 // Rectangles, coordinates and z-order: moving and sizing windows, one at a time or in a batch.
 #include "platform/window/MessageCore.h"
 
+#include "platform/base/HandleValues.h"
 #include "platform/kernel/Sync.h"
 #include "platform/window/Display.h"
 #include "platform/window/MessageCoreInternal.h"
@@ -277,7 +278,7 @@ HDWP BeginDeferWindowPos(int count)
         return nullptr;
     }
     std::lock_guard<std::mutex> lock(CoreLock());
-    uintptr_t id = Core().nextDeferred++;
+    uintptr_t id = platform::NewHandleValue();
     Core().deferred[id].reserve(static_cast<size_t>(count));
     return reinterpret_cast<HDWP>(id);
 }

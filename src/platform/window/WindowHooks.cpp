@@ -1,5 +1,6 @@
 #include "platform/window/WindowHooks.h"
 
+#include "platform/base/HandleValues.h"
 #include "platform/kernel/Sync.h"
 
 #include <algorithm>
@@ -16,7 +17,6 @@ struct Hook {
 struct Hooks {
     std::mutex lock;
     std::vector<Hook> list; // latest first
-    uintptr_t next = (uintptr_t(6) << 32) + 0x10;
 };
 
 Hooks& Table()
@@ -50,7 +50,7 @@ HHOOK SetWindowsHookExW(int kind, HOOKPROC procedure, HINSTANCE, DWORD threadId)
         return nullptr;
     }
     std::lock_guard<std::mutex> lock(Table().lock);
-    auto handle = reinterpret_cast<HHOOK>(Table().next++);
+    auto handle = reinterpret_cast<HHOOK>(platform::NewHandleValue());
     Table().list.insert(Table().list.begin(), Hook{handle, threadId ? threadId : GetCurrentThreadId(), procedure});
     return handle;
 }

@@ -1,10 +1,11 @@
 // The window tree: creation and destruction, parents, owners and the other relations of windows.
 #include "platform/window/MessageCore.h"
 
+#include "platform/base/HandleValues.h"
 #include "platform/kernel/Sync.h"
 #include "platform/window/MessageCoreInternal.h"
-#include "platform/window/WindowHooks.h"
 #include "platform/window/WindowBackend.h"
+#include "platform/window/WindowHooks.h"
 
 #include <algorithm>
 #include <memory>
@@ -111,8 +112,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
             return nullptr;
         }
         auto w = std::make_unique<Window>();
-        hwnd = reinterpret_cast<HWND>(Core().nextWindow);
-        Core().nextWindow += 2;
+        hwnd = reinterpret_cast<HWND>(platform::NewHandleValue());
         w->handle = hwnd;
         w->windowClass = cls->second;
         w->procedure = cls->second->info.lpfnWndProc;
