@@ -51,9 +51,11 @@ HRESULT InsertTask(WriterDatabase& database, CTaskObj& task)
 
 std::string Where(const CBaseObj& item) { return " WHERE UID = " + std::to_string(item.GetUid()); }
 
-// Marks the stored item as written long ago, so that any stamp of this save shows.
+// Marks the stored item as written long ago, so that any stamp of this save shows. Twice: the engine
+// stamps a row whose time a statement sets to the time it has already.
 void Age(WriterDatabase& database, const CBaseObj& item)
 {
+    database.Exec("UPDATE BASE SET DT_MODIFIED = '2019-01-01 00:00:00'" + Where(item));
     database.Exec("UPDATE BASE SET DT_MODIFIED = '2020-01-01 00:00:00'" + Where(item));
 }
 

@@ -53,7 +53,7 @@ struct GifCloser {
 
 // While LZW codes are w bits wide the table has at most 2^w entries, so a code stands for at most
 // 2^w pixels: at best 4096 pixels in 12 bits.
-constexpr unsigned long long kMaxPixelsPerByte = (4096 * 8 + 11) / 12;
+constexpr unsigned long long kMaxGifPixelsPerByte = (4096 * 8 + 11) / 12;
 
 // Where the first frame lies on the picture: the logical screen with the frame at its offset,
 // clipped to the screen. A frame larger than the screen, or starting outside it, is shown alone (as
@@ -123,7 +123,7 @@ bool ReadFirstFrame(GifFileType* gif, size_t size, DecodedImage& image, std::str
         error = "GIF: the picture is too large";
         return false;
     }
-    if (!FitsTheData((unsigned long long)width, (unsigned long long)height, size, kMaxPixelsPerByte)) {
+    if (!FitsTheData((unsigned long long)width, (unsigned long long)height, size, kMaxGifPixelsPerByte)) {
         error = "GIF: the picture is larger than its data can hold";
         return false;
     }

@@ -12,7 +12,7 @@ constexpr size_t kSignatureSize = 8;
 constexpr size_t kChunkHeaderSize = 8; // length, type
 constexpr size_t kChunkCrcSize = 4;
 // Deflate gives at most 1032 bytes for one, and a pixel takes at least one bit of those.
-constexpr unsigned long long kMaxPixelsPerByte = 1032 * 8;
+constexpr unsigned long long kMaxPngPixelsPerByte = 1032 * 8;
 
 uint32_t ReadBigEndian32(const BYTE* p)
 {
@@ -56,7 +56,7 @@ bool DecodePng(const BYTE* data, size_t size, DecodedImage& image, std::string& 
         error = "PNG: the picture is too large";
         return false;
     }
-    if (!FitsTheData(png.width, png.height, size, kMaxPixelsPerByte)) {
+    if (!FitsTheData(png.width, png.height, size, kMaxPngPixelsPerByte)) {
         png_image_free(&png);
         error = "PNG: the picture is larger than its data can hold";
         return false;
