@@ -1,5 +1,7 @@
 #include "items/CPostalAddress.h"
 
+#include "items/CAddressParser.h"
+
 #include <new>
 
 CPostalAddress::~CPostalAddress() = default;
@@ -45,4 +47,28 @@ void CPostalAddress::SetPart(int part, const CString& text)
     default:
         break;
     }
+}
+
+CString CPostalAddress::GetFullText() const
+{
+    const CString separator(u"\r");
+    return m_street + separator + m_city + separator + m_state + separator + m_postalCode + separator + m_country;
+}
+
+void CPostalAddress::SetFromFullText(const CString& text)
+{
+    int breaks[4];
+    int found = 0;
+    for (int pos = text.GetLength() - 1; pos >= 0 && found < 4; --pos)
+        if (text[pos] == u'\r')
+            breaks[found++] = pos;
+    if (found < 4)
+        return;
+    // breaks[0] is the last carriage return, breaks[3] the one that ends the street.
+    m_country = text.Mid(breaks[0] + 1);
+    m_postalCode = text.Mid(breaks[1] + 1, breaks[0] - breaks[1] - 1);
+    m_state = text.Mid(breaks[2] + 1, breaks[1] - breaks[2] - 1);
+    m_city = text.Mid(breaks[3] + 1, breaks[2] - breaks[3] - 1);
+    m_street = text.Left(breaks[3]);
+    m_fullText = CAddressParser::FormatAddress(m_street, m_city, m_state, m_postalCode, m_country);
 }

@@ -32,8 +32,16 @@ public:
     CString GetPart(int part) const;
     // Nothing for a number outside addresspart.
     void SetPart(int part, const CString& text);
+    // Street, city, state, postal code and country joined by carriage returns (13): the form an
+    // additional address value is stored in.
+    CString GetFullText() const;
+    // The reverse of GetFullText: with at least four carriage returns, country, postal code, state and
+    // city are the last four pieces and the street the rest (carriage returns kept), and the full text
+    // is rebuilt from the parts (CAddressParser::FormatAddress). Nothing otherwise.
+    void SetFromFullText(const CString& text);
 
     UINT m_fieldId = 0;
+    int m_valueId = 0; // VID of an additional value; 0 for the address in the contact row or none stored
     CString m_street;
     CString m_city;
     CString m_state;

@@ -19,4 +19,7 @@ public:
     CString GetFullText(UINT fieldId) const;
     // One part (addresspart) of it; empty when there is no such address.
     CString GetPartText(UINT fieldId, int part) const;
+    // Swaps the first address with this identifier and value identifier into the index. Nothing when
+    // the index is outside the list, no address matches or it is there already.
+    void MoveToIndex(UINT fieldId, int valueId, int index);
 };

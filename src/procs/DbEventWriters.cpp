@@ -7,6 +7,7 @@
 #include "db/LogDbStatus.h"
 #include "items/CEventObj.h"
 #include "procs/DbItemNotes.h"
+#include "procs/DbItemWriterValues.h"
 #include "procs/DbScriptsItemSave.h"
 #include "procs/DomainWidths.h"
 
@@ -15,10 +16,6 @@ namespace {
 constexpr int kEventNotesKept = 4096;
 constexpr DWORD kEventRowWritten = 0x00100000;
 constexpr DWORD kExceptionSaved = 0x20000000 | 0x40000000;
-
-// The database's bounds of a stored time.
-const COleDateTime kEarliestStart(1601, 1, 1, 0, 0, 0);
-const COleDateTime kLatestEnd(4001, 1, 1, 0, 0, 0);
 
 struct StoredTimes {
     COleDateTime start;
@@ -32,11 +29,6 @@ StoredTimes ToStoredTimes(BOOL allDay, const COleDateTime& start, const COleDate
     return {LocalToUtcDateTime(start), LocalToUtcDateTime(start + duration)};
 }
 
-[[noreturn]] void Refuse(const char16_t* why, DbCallSite site)
-{
-    ThrowDbCode(E_INVALIDARG, CString(why), CString(), site.file, site.line);
-}
-
 struct ZoneBlobs {
     ISC_QUAD start{};
     ISC_QUAD end{};
@@ -46,7 +38,7 @@ struct ZoneBlobs {
 void CheckStartZone(const EventTimes& times, DbCallSite site)
 {
     if (!HasZoneStandardName(&times.startZone.record))
-        Refuse(u"The start zone has no standard name", site);
+        DbRefuseValue(u"The start zone has no standard name", site);
 }
 
 ZoneBlobs WriteZoneBlobs(CDbDataBase* db, CDbTransaction* tr, const EventTimes& times, DbCallSite site)
@@ -90,9 +82,6 @@ void AddEventRow(CSQLDataSetter& parameters, const CEventObj& event, const Store
     AddNotesBlobs(parameters, notes);
 }
 
-int AccessFlag(const CEventObj& event) { return event.GetAccessCode() - itemaccess::kCodeNormal; }
-int LockedFlag(const CEventObj& event) { return event.HasStateFlags(itemstate::kLocked) ? 1 : 0; }
-
 void UpdateEventRow(CDbDataBase* db, CDbTransaction* tr, CEventObj& event)
 {
     const StoredTimes times = ToStoredTimes(event.IsAllDay(), event.GetStart(), event.GetDuration());
@@ -104,8 +93,8 @@ void UpdateEventRow(CDbDataBase* db, CDbTransaction* tr, CEventObj& event)
     parameters.AddLong(COLID_UIDFOLDER, event.GetFolderUid());
     parameters.AddString(COLID_SZ_USER_OWNER, kSysName31, event.GetUserOwner());
     AddOptionalString(parameters, COLID_SZ_USER_MODIFIED, kSysName31, CString());
-    parameters.AddLong(COLID_FLAG_ACCESS, AccessFlag(event));
-    parameters.AddLong(COLID_FLAG_LOCKED, LockedFlag(event));
+    parameters.AddLong(COLID_FLAG_ACCESS, DbAccessFlag(event));
+    parameters.AddLong(COLID_FLAG_LOCKED, DbLockedFlag(event));
     AddEventRow(parameters, event, times, zones, notes);
     parameters.AddLong(COLID_F_NOTES, 1);
     CSQLDataGetter row;
@@ -123,7 +112,7 @@ StoredTimes InstanceBounds(const CEventObj& series, const CEventInstance& except
 {
     COleDateTime start = exception.GetInstanceDate();
     if (!exception.IsAllDay() && !ZoneTimeToUtc(&series.GetStartZone(), &start))
-        Refuse(u"The instance date cannot be converted in the series' zone", site);
+        DbRefuseValue(u"The instance date cannot be converted in the series' zone", site);
     return {start, start + series.GetDuration()};
 }
 
@@ -161,9 +150,9 @@ void ReadModifiedInto(const CSQLDataGetter& row, FILETIME* modified)
 void DbExec_I_EVENT(CDbDataBase* db, CDbTransaction* tr, CEventObj& event, const CString* user)
 {
     const StoredTimes times = ToStoredTimes(event.IsAllDay(), event.GetStart(), event.GetDuration());
-    if (times.start < kEarliestStart || kLatestEnd < times.end ||
+    if (times.start < DbEarliestStoredDate() || DbLatestStoredDate() < times.end ||
         times.start.GetStatus() != COleDateTime::valid || times.end.GetStatus() != COleDateTime::valid)
-        Refuse(u"The event's times lie outside the stored range", QDB_SITE);
+        DbRefuseValue(u"The event's times lie outside the stored range", QDB_SITE);
     const bool named = user != nullptr && !user->IsEmpty();
     CString deletedBy;
     if (event.HasStateFlags(itemstate::kDeleted))
@@ -176,8 +165,8 @@ void DbExec_I_EVENT(CDbDataBase* db, CDbTransaction* tr, CEventObj& event, const
     parameters.AddString(COLID_SZ_USER_OWNER, kSysName31, event.GetUserOwner());
     AddOptionalString(parameters, COLID_SZ_USER_CREATED, kSysName31, named ? *user : CString());
     AddOptionalString(parameters, COLID_SZ_USER_DELETED, kSysName31, deletedBy);
-    parameters.AddLong(COLID_FLAG_ACCESS, AccessFlag(event));
-    parameters.AddLong(COLID_FLAG_LOCKED, LockedFlag(event));
+    parameters.AddLong(COLID_FLAG_ACCESS, DbAccessFlag(event));
+    parameters.AddLong(COLID_FLAG_LOCKED, DbLockedFlag(event));
     parameters.AddString(COLID_GUID, kGuid250, event.GetGuid());
     AddEventRow(parameters, event, times, zones, notes);
     CSQLDataGetter row;

@@ -18,8 +18,6 @@ constexpr HRESULT kReminderNotPermitted = static_cast<HRESULT>(0x80040603);
 constexpr double kHalfSecond = 5.787037037037037e-6;
 const COleDateTime kZeroDate(0.0);
 
-bool IsZeroDate(const COleDateTime& date) { return date.GetStatus() != COleDateTime::valid || date.m_dt == 0.0; }
-
 void TurnReminderOff(CBaseAlarmImpl& alarm)
 {
     alarm.SetReminderFlags(alarm.GetReminderFlags() &
@@ -92,6 +90,8 @@ void StoreSentReminder(CBaseObj& item, CBaseAlarmImpl& alarm, const ReminderValu
 }
 
 } // namespace
+
+bool IsZeroDate(const COleDateTime& date) { return date.GetStatus() != COleDateTime::valid || date.m_dt == 0.0; }
 
 CString FormatReminderSpans(const CEventObj& event)
 {

@@ -24,6 +24,8 @@ constexpr DWORD kTaskReminderRearmed = 0x01000000;
 // The spans of an event's reminder as SZ_STR: whole minutes (rounded to the half second), in list order,
 // joined by "," without blanks; spans that are not valid are left out.
 CString FormatReminderSpans(const CEventObj& event);
+// A reminder time that stands for none: not a valid date, or the zero date.
+bool IsZeroDate(const COleDateTime& date);
 // The later of the database's clock (G_TIMESTAMP, in local time) and this computer's local time.
 COleDateTime GetReminderNow(CDbDataBase* db, CDbTransaction* tr);
 

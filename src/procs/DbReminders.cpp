@@ -21,8 +21,6 @@ void LogPendingCount(const CDbEnumRemindersParams& request)
     QLOG_LINE(text, 0);
 }
 
-bool IsZeroDate(const COleDateTime& date) { return date.GetStatus() != COleDateTime::valid || date.m_dt == 0.0; }
-
 void RepairEvent(CDbDataBase* db, CDbTransaction* tr, CDbEnumRemindersParams& request, int uid)
 {
     CEventObj event(uid);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace readertest {
 
@@ -28,6 +29,11 @@ public:
     void Exec(const std::string& statement) { m_schema.Exec({statement}); }
     // The first column of the first row, read as the administrator.
     long long QueryInt(const std::string& sql) { return m_schema.QueryInt(sql); }
+    // Every row of a query, read as the administrator (dbtest::QueryRows).
+    std::vector<std::vector<std::string>> QueryRows(const std::string& sql, int columns)
+    {
+        return dbtest::QueryRows(m_schema.Db(), sql, columns);
+    }
     // The UID of the user's folder with this name and folder type.
     int FolderUid(const char* user, const char* name, int folderType);
     // The UID of DBA's first folder of the folder type.

@@ -111,14 +111,20 @@ CREATE PROCEDURE I_FIELDVALUE (
 RETURNS (
     VID INTEGER)
 AS
+-- Stores one additional value of item UID under field FID (a field description must exist) and returns
+-- its new value identifier, which no other value or link has.
 BEGIN
+    VID = GEN_ID(VIDGEN, 1);
+    INSERT INTO CUSTOM_FIELD_VALUE (VID, UID, FID, FVALUE) VALUES (:VID, :UID, :FID, :FVALUE);
 END^
 
 -- Deletes every custom field value of an item.
 CREATE PROCEDURE D_FIELDVALUES (
     UID INTEGER)
 AS
+-- Every additional value of item UID goes; nothing for an item without any.
 BEGIN
+    DELETE FROM CUSTOM_FIELD_VALUE WHERE UID = :UID;
 END^
 
 -- The custom field values of an item with their group and field.
@@ -130,8 +136,18 @@ RETURNS (
     VID INTEGER,
     FVALUE NAME639)
 AS
+-- The additional values of item UID in the order they were stored. FGROUP is the group the item's field
+-- order files the value under, else the group of the field's description (-1 for a field of none).
 BEGIN
-    SUSPEND;
+    FOR SELECT V.VID, V.FID, V.FVALUE, D.FGROUP
+        FROM CUSTOM_FIELD_VALUE V LEFT JOIN CUSTOM_FIELD_DESC D ON D.FID = V.FID
+        WHERE V.UID = :UID ORDER BY V.VID
+        INTO :VID, :FID, :FVALUE, :FGROUP
+    DO BEGIN
+        FGROUP = COALESCE((SELECT FIRST 1 O.FGROUP FROM CONTACT_FIELD_ORDER O WHERE O.UID = :UID AND O.VID = :VID),
+                          FGROUP);
+        SUSPEND;
+    END
 END^
 
 -- Appends one entry to the field order of a contact.
@@ -141,14 +157,22 @@ CREATE PROCEDURE I_CONTACT_FIELDORDER (
     FID INTEGER,
     VID INTEGER)
 AS
+-- Files field FID (with VID an additional value, NULL for the entry in the contact row) as the last entry
+-- of group FGROUP of contact UID: its order number follows the group's highest, starting at 0.
+DECLARE VARIABLE ORDERNUM INTEGER;
 BEGIN
+    SELECT COALESCE(MAX(ORDERNUM) + 1, 0) FROM CONTACT_FIELD_ORDER WHERE UID = :UID AND FGROUP = :FGROUP
+    INTO :ORDERNUM;
+    INSERT INTO CONTACT_FIELD_ORDER (UID, FGROUP, FID, VID, ORDERNUM) VALUES (:UID, :FGROUP, :FID, :VID, :ORDERNUM);
 END^
 
 -- Deletes the field order of a contact.
 CREATE PROCEDURE D_CONTACT_FIELDORDERS (
     UID INTEGER)
 AS
+-- Every order row of contact UID goes.
 BEGIN
+    DELETE FROM CONTACT_FIELD_ORDER WHERE UID = :UID;
 END^
 
 -- The field order of a contact, group by group.
@@ -159,8 +183,12 @@ RETURNS (
     FID INTEGER,
     VID INTEGER)
 AS
+-- The order rows of contact UID, group by group, each group in its order.
 BEGIN
-    SUSPEND;
+    FOR SELECT FGROUP, FID, VID FROM CONTACT_FIELD_ORDER WHERE UID = :UID ORDER BY FGROUP, ORDERNUM
+        INTO :FGROUP, :FID, :VID
+    DO
+        SUSPEND;
 END^
 
 -- Inserts (UID 0) or updates a category with its per-user display settings; returns its UID, its order number in

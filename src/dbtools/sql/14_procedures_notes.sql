@@ -188,7 +188,22 @@ RETURNS (
     UID INTEGER,
     DT_MODIFIED TIMESTAMP)
 AS
+-- Writes a new note: its BASE row (creator and modifier default to the current user; FLAG_ACCESS 0
+-- normal, 1 private, 2 shared; SZ_USER_DELETED marks a note born in the deleted items), its entry in
+-- folder UIDFOLDER and its NOTES row with the date as given (local time). The folder must exist and the
+-- current user may write into it (C_PERMISSIONS_F: INVALID_DAT, INVALID_PERM). UID is the new note,
+-- DT_MODIFIED its modification time (UTC), which is also its creation time.
 BEGIN
+    EXECUTE PROCEDURE C_PERMISSIONS_F(NULL, UIDFOLDER, 1);
+    UID = GEN_ID(UIDGEN, 1);
+    INSERT INTO BASE (UID, OBJ, FLAG_LOCKED, FLAG_ACCESS, SZ_USER_OWNER, SZ_USER_CREATED, SZ_USER_MODIFIED,
+                      SZ_USER_DELETED, GUID)
+    VALUES (:UID, 5, IIF(COALESCE(:FLAG_LOCKED, 0) = 0, 0, 1), COALESCE(:FLAG_ACCESS, 0), :SZ_USER_OWNER,
+            :SZ_USER_CREATED, :SZ_USER_CREATED, :SZ_USER_DELETED, :GUID);
+    INSERT INTO FOLDERCONTENT (UIDFOLDER, UID) VALUES (:UIDFOLDER, :UID);
+    INSERT INTO NOTES (UID, SZ_NAME, DT_START, NOTES_RB, NOTES_TB)
+    VALUES (:UID, :SZ_NAME, :DT_START, :NOTES_RB, :NOTES_TB);
+    SELECT DT_MODIFIED FROM BASE WHERE UID = :UID INTO :DT_MODIFIED;
 END^
 
 -- Updates a note; returns the modification time.
@@ -207,7 +222,26 @@ CREATE PROCEDURE U_NOTE (
 RETURNS (
     DT_MODIFIED TIMESTAMP)
 AS
+-- Rewrites note UID once V_PERMISSIONS allows the current user to change it (INVALID_DAT for a missing
+-- note, INVALID_PERM, LOCKED_ITEM, PRIVATE_ITEM): its NOTES row (the notes only with F_NOTES 1), its
+-- owner (an empty one stays), access level and lock flag, and its folder. The modifier is
+-- SZ_USER_MODIFIED, NULL for the current user. Returns the modification time (UTC).
 BEGIN
+    EXECUTE PROCEDURE V_PERMISSIONS(UID, 1);
+    IF (SZ_USER_MODIFIED IS NULL OR SZ_USER_MODIFIED = '') THEN
+        SZ_USER_MODIFIED = CURRENT_USER;
+    UPDATE BASE SET FLAG_ACCESS = COALESCE(:FLAG_ACCESS, FLAG_ACCESS),
+                    FLAG_LOCKED = IIF(COALESCE(:FLAG_LOCKED, 0) = 0, 0, 1),
+                    SZ_USER_OWNER = COALESCE(NULLIF(:SZ_USER_OWNER, ''), SZ_USER_OWNER),
+                    SZ_USER_MODIFIED = :SZ_USER_MODIFIED
+    WHERE UID = :UID;
+    IF (UIDFOLDER IS NOT NULL) THEN
+        UPDATE FOLDERCONTENT SET UIDFOLDER = :UIDFOLDER WHERE UID = :UID AND UIDFOLDER <> :UIDFOLDER;
+    UPDATE NOTES SET SZ_NAME = :SZ_NAME, DT_START = :DT_START,
+                     NOTES_RB = IIF(:F_NOTES = 1, :NOTES_RB, NOTES_RB),
+                     NOTES_TB = IIF(:F_NOTES = 1, :NOTES_TB, NOTES_TB)
+    WHERE UID = :UID;
+    SELECT DT_MODIFIED FROM BASE WHERE UID = :UID INTO :DT_MODIFIED;
 END^
 
 -- One note for the editor.

@@ -4,7 +4,7 @@
 #include "platform/window/Icons.h"
 #include "platform/window/SystemColors.h"
 #include "ui/common/BitmapHelpers.h"
-#include "ui/common/ImageScaling.h"
+#include "platform/images/ImageScaling.h"
 
 namespace {
 // Scales every image of a list into a new 32-bit list of the target size; null when one fails.

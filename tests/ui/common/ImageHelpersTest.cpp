@@ -3,7 +3,7 @@
 #include "platform/window/DataObject.h"
 #include "support/draw/DrawTestSupport.h"
 #include "ui/common/BitmapHelpers.h"
-#include "ui/common/ImageScaling.h"
+#include "platform/images/ImageScaling.h"
 
 #include <gtest/gtest.h>
 

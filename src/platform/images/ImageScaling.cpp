@@ -1,4 +1,4 @@
-#include "ui/common/ImageScaling.h"
+#include "platform/images/ImageScaling.h"
 
 #include <algorithm>
 
