@@ -33,14 +33,12 @@ bool IsRadio(DWORD kind) { return kind == BS_RADIOBUTTON || kind == BS_AUTORADIO
 bool IsCheck(DWORD kind) { return kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX || kind == BS_3STATE || kind == BS_AUTO3STATE; }
 bool Is3State(DWORD kind) { return kind == BS_3STATE || kind == BS_AUTO3STATE; }
 
-void Redraw(HWND hwnd) { InvalidateRect(hwnd, nullptr, TRUE); }
-
 void SetPushed(HWND hwnd, ButtonData* d, bool pushed)
 {
     if (d->pushed == pushed)
         return;
     d->pushed = pushed;
-    Redraw(hwnd);
+    RedrawControl(hwnd);
 }
 
 void SetCheck(HWND hwnd, ButtonData* d, WPARAM check)
@@ -53,7 +51,7 @@ void SetCheck(HWND hwnd, ButtonData* d, WPARAM check)
     if (d->check == check)
         return;
     d->check = check;
-    Redraw(hwnd);
+    RedrawControl(hwnd);
 }
 
 // The other automatic radio buttons of the button's group go off.
@@ -254,7 +252,7 @@ void TrackHot(HWND hwnd, ButtonData* d)
     d->hot = true;
     TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, hwnd, 0};
     TrackMouseEvent(&track);
-    Redraw(hwnd);
+    RedrawControl(hwnd);
 }
 
 bool NotifiesDoubleClicks(HWND hwnd)
@@ -287,7 +285,7 @@ LRESULT MouseMessage(HWND hwnd, ButtonData* d, UINT message, LPARAM lParam)
         return 0;
     case WM_MOUSELEAVE:
         d->hot = false;
-        Redraw(hwnd);
+        RedrawControl(hwnd);
         return 0;
     case WM_LBUTTONUP: {
         if (!d->captured)
@@ -337,7 +335,7 @@ LRESULT FocusMessage(HWND hwnd, ButtonData* d, UINT message)
     }
     if (ControlStyle(hwnd) & BS_NOTIFY)
         NotifyCommand(hwnd, message == WM_SETFOCUS ? BN_SETFOCUS : BN_KILLFOCUS);
-    Redraw(hwnd);
+    RedrawControl(hwnd);
     return 0;
 }
 
@@ -357,15 +355,15 @@ LRESULT ButtonWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SETFONT:
         d->font = reinterpret_cast<HFONT>(wParam);
         if (lParam)
-            Redraw(hwnd);
+            RedrawControl(hwnd);
         return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(d->font);
     case WM_SETTEXT: {
         LRESULT result = DefWindowProcW(hwnd, message, wParam, lParam);
-        Redraw(hwnd);
+        RedrawControl(hwnd);
         return result;
     }
-    case WM_ENABLE: Redraw(hwnd); return 0;
+    case WM_ENABLE: RedrawControl(hwnd); return 0;
     case WM_ERASEBKGND: return 1; // painting covers the whole button
     case WM_PAINT: {
         PAINTSTRUCT ps;
@@ -391,7 +389,7 @@ LRESULT ButtonWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case BM_SETSTYLE:
         SetWindowLongPtrW(hwnd, GWL_STYLE, LONG_PTR((ControlStyle(hwnd) & ~BS_TYPEMASK) | (wParam & BS_TYPEMASK)));
         if (lParam)
-            Redraw(hwnd);
+            RedrawControl(hwnd);
         return 0;
     case BM_CLICK:
         if (IsWindowEnabled(hwnd) && ButtonKind(hwnd) != BS_GROUPBOX)

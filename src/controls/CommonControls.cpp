@@ -2,6 +2,7 @@
 
 #include "controls/ButtonControl.h"
 #include "controls/EditControl.h"
+#include "controls/ListBoxControl.h"
 #include "controls/StaticControl.h"
 
 BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init)
@@ -11,5 +12,6 @@ BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init)
     RegisterButtonClass();
     RegisterStaticClass();
     RegisterEditClass();
+    RegisterListBoxClass();
     return TRUE;
 }

@@ -2,7 +2,9 @@
 // WM_NCCREATE, deleted on WM_NCDESTROY. The classes register with kControlDataBytes extra bytes.
 #pragma once
 
+#include "platform/window/KeyboardState.h"
 #include "platform/window/MessageCore.h"
+#include "platform/window/WindowPaint.h"
 
 #include <string>
 
@@ -34,3 +36,5 @@ inline DWORD ControlStyle(HWND hwnd) { return DWORD(GetWindowLongPtrW(hwnd, GWL_
 std::u16string ControlText(HWND hwnd);
 // Pixels at 96 DPI scaled to the screen's DPI.
 int ScaleToScreen(int pixels);
+inline void RedrawControl(HWND hwnd) { InvalidateRect(hwnd, nullptr, TRUE); }
+inline bool KeyHeld(int key) { return GetKeyState(key) < 0; }

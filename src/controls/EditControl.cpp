@@ -396,8 +396,6 @@ LRESULT OnChar(HWND hwnd, EditData* d, WPARAM wParam)
     }
 }
 
-bool Held(int key) { return GetKeyState(key) < 0; }
-
 int VerticalMove(HWND hwnd, EditData* d, int lines)
 {
     CMeasure m(d);
@@ -421,7 +419,7 @@ int LineEdge(HWND hwnd, EditData* d, bool end)
 LRESULT OnKeyDown(HWND hwnd, EditData* d, WPARAM key)
 {
     NoteKeyboardUse(hwnd);
-    bool shift = Held(VK_SHIFT), control = Held(VK_CONTROL);
+    bool shift = KeyHeld(VK_SHIFT), control = KeyHeld(VK_CONTROL);
     const CEditText& t = d->model;
     int caret = t.Caret();
     int target = -1;
@@ -594,7 +592,7 @@ LRESULT OnMouse(HWND hwnd, EditData* d, UINT message, LPARAM lParam)
     case WM_LBUTTONDOWN:
         if (GetFocus() != hwnd)
             SetFocus(hwnd);
-        d->model.MoveCaret(HitTest(hwnd, d, p), Held(VK_SHIFT));
+        d->model.MoveCaret(HitTest(hwnd, d, p), KeyHeld(VK_SHIFT));
         d->selecting = true;
         SetCapture(hwnd);
         SelectionMoved(hwnd, d);
