@@ -1,6 +1,7 @@
 #include "controls/CommonControls.h"
 
 #include "controls/ButtonControl.h"
+#include "controls/ComboBoxControl.h"
 #include "controls/EditControl.h"
 #include "controls/ListBoxControl.h"
 #include "controls/StaticControl.h"
@@ -13,5 +14,6 @@ BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init)
     RegisterStaticClass();
     RegisterEditClass();
     RegisterListBoxClass();
+    RegisterComboBoxClass();
     return TRUE;
 }

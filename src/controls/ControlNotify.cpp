@@ -20,11 +20,12 @@ HWND TopLevelOf(HWND window)
 
 bool ProgrammaticChangeNotifies(UINT message) { return message == WM_SETTEXT; }
 
-void NotifyCommand(HWND control, WORD code)
+void NotifyCommand(HWND control, WORD code) { NotifyCommandTo(GetParent(control), control, code); }
+
+void NotifyCommandTo(HWND target, HWND control, WORD code)
 {
-    HWND parent = GetParent(control);
-    if (parent)
-        SendMessageW(parent, WM_COMMAND, MAKEWPARAM(WORD(GetDlgCtrlID(control)), code), reinterpret_cast<LPARAM>(control));
+    if (target)
+        SendMessageW(target, WM_COMMAND, MAKEWPARAM(WORD(GetDlgCtrlID(control)), code), reinterpret_cast<LPARAM>(control));
 }
 
 LRESULT NotifyParent(HWND control, UINT code, NMHDR* header)

@@ -18,6 +18,8 @@ bool ProgrammaticChangeNotifies(UINT message);
 
 // WM_COMMAND with the control's id and the code to its parent.
 void NotifyCommand(HWND control, WORD code);
+// The same to another window (a combo box's pop-up list tells its combo box, not its owner).
+void NotifyCommandTo(HWND target, HWND control, WORD code);
 
 // WM_NOTIFY to the parent with the header filled in (sender, id, code); the parent's answer.
 LRESULT NotifyParent(HWND control, UINT code, NMHDR* header);

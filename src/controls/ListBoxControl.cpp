@@ -34,11 +34,19 @@ struct ListData {
     int itemHeight = 0; // 0: from the font
     std::u16string typed; // type-ahead
     bool tracking = false;
+    HWND combo = nullptr; // the combo box a drop-down list belongs to
 };
 
 bool Multiple(HWND hwnd) { return (ControlStyle(hwnd) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
 bool OwnerDrawn(HWND hwnd) { return (ControlStyle(hwnd) & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0; }
 bool HasStrings(HWND hwnd) { return !OwnerDrawn(hwnd) || (ControlStyle(hwnd) & LBS_HASSTRINGS); }
+// Where notifications and owner-draw messages go: the parent, or a combo box's list's combo box.
+HWND Target(HWND hwnd)
+{
+    auto* d = ControlDataOf<ListData>(hwnd);
+    return d && d->combo ? d->combo : GetParent(hwnd);
+}
+
 bool Valid(const ListData* d, int index) { return index >= 0 && index < int(d->items.size()); }
 
 int FontHeight(const ListData* d)
@@ -67,7 +75,7 @@ int MeasureItem(HWND hwnd, const ListData* d, int index)
     m.itemID = UINT(index);
     m.itemHeight = UINT(RowHeight(hwnd, d, -1));
     m.itemData = Valid(d, index) ? d->items[size_t(index)].data : 0;
-    SendMessageW(GetParent(hwnd), WM_MEASUREITEM, WPARAM(m.CtlID), reinterpret_cast<LPARAM>(&m));
+    SendMessageW(Target(hwnd), WM_MEASUREITEM, WPARAM(m.CtlID), reinterpret_cast<LPARAM>(&m));
     return int(m.itemHeight);
 }
 
@@ -154,7 +162,7 @@ void DeleteItem(HWND hwnd, ListData* d, int index)
 {
     if (OwnerDrawn(hwnd)) {
         DELETEITEMSTRUCT del{ODT_LISTBOX, UINT(GetDlgCtrlID(hwnd)), UINT(index), hwnd, d->items[size_t(index)].data};
-        SendMessageW(GetParent(hwnd), WM_DELETEITEM, WPARAM(del.CtlID), reinterpret_cast<LPARAM>(&del));
+        SendMessageW(Target(hwnd), WM_DELETEITEM, WPARAM(del.CtlID), reinterpret_cast<LPARAM>(&del));
     }
     d->items.erase(d->items.begin() + index);
     if (d->current == index)
@@ -239,7 +247,7 @@ void Pick(HWND hwnd, ListData* d, int index, bool shift, bool control, bool togg
 void NotifySelection(HWND hwnd, WORD code)
 {
     if (ControlStyle(hwnd) & LBS_NOTIFY)
-        NotifyCommand(hwnd, code);
+        NotifyCommandTo(Target(hwnd), hwnd, code);
 }
 
 LRESULT OnKeyDown(HWND hwnd, ListData* d, WPARAM key)
@@ -320,7 +328,8 @@ LRESULT OnMouse(HWND hwnd, ListData* d, UINT message, LPARAM lParam)
         Pick(hwnd, d, index, KeyHeld(VK_SHIFT), KeyHeld(VK_CONTROL), true);
         d->tracking = true;
         SetCapture(hwnd);
-        NotifySelection(hwnd, LBN_SELCHANGE);
+        if (!combo)
+            NotifySelection(hwnd, LBN_SELCHANGE);
         return 0;
     }
     case WM_MOUSEMOVE: {
@@ -334,12 +343,18 @@ LRESULT OnMouse(HWND hwnd, ListData* d, UINT message, LPARAM lParam)
         }
         return 0;
     }
-    case WM_LBUTTONUP:
+    case WM_LBUTTONUP: {
         if (d->tracking) {
             d->tracking = false;
             ReleaseCapture();
         }
+        if (combo) {
+            RECT client;
+            GetClientRect(hwnd, &client);
+            NotifyCommandTo(Target(hwnd), hwnd, PtInRect(&client, p) && Valid(d, ItemAt(hwnd, d, p)) ? kComboListPicked : kComboListDismissed);
+        }
         return 0;
+    }
     case WM_LBUTTONDBLCLK:
         NotifySelection(hwnd, LBN_DBLCLK);
         return 0;
@@ -363,7 +378,7 @@ void PaintItem(HWND hwnd, HDC dc, const ListData* d, int index, RECT row, bool f
         di.hDC = dc;
         di.rcItem = row;
         di.itemData = item.data;
-        SendMessageW(GetParent(hwnd), WM_DRAWITEM, WPARAM(di.CtlID), reinterpret_cast<LPARAM>(&di));
+        SendMessageW(Target(hwnd), WM_DRAWITEM, WPARAM(di.CtlID), reinterpret_cast<LPARAM>(&di));
         return;
     }
     COLORREF text = GetTextColor(dc);
@@ -581,6 +596,8 @@ LRESULT ListBoxWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return DefWindowProcW(hwnd, message, wParam, lParam);
     switch (message) {
     case WM_CREATE:
+        if (ControlStyle(hwnd) & LBS_COMBOBOX)
+            d->combo = static_cast<HWND>(reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpCreateParams);
         if (ControlStyle(hwnd) & LBS_OWNERDRAWFIXED)
             d->itemHeight = MeasureItem(hwnd, d, 0);
         return 0;

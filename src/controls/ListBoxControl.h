@@ -10,5 +10,8 @@
 
 LRESULT ListBoxWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void RegisterListBoxClass();
-// The class name of a combo box's drop-down list.
+// The class name of a combo box's drop-down list (LBS_COMBOBOX). Such a list tells its combo box,
+// by WM_COMMAND with these codes, that the mouse released on an item (picked) or outside the list.
 constexpr char16_t kComboListClass[] = u"ComboLBox";
+constexpr WORD kComboListPicked = 0x7F01;
+constexpr WORD kComboListDismissed = 0x7F02;
