@@ -137,6 +137,10 @@ void Drop(HWND hwnd, ComboData* d)
     int width = std::max(int(RectWidth(r)), d->droppedWidth);
     d->selectionAtDrop = Selection(d);
     SetWindowPos(d->list, HWND_TOPMOST, r.left, r.bottom, width, height, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    // The list scrolls for its new height: from the top, with the selection in view.
+    ToList(d, LB_SETTOPINDEX, 0, 0);
+    if (d->selectionAtDrop >= 0)
+        ToList(d, LB_SETCARETINDEX, WPARAM(d->selectionAtDrop), 0);
     d->dropped = true;
     RedrawControl(hwnd);
 }

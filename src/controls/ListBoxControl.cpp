@@ -35,6 +35,7 @@ struct ListData {
     std::u16string typed; // type-ahead
     bool tracking = false;
     HWND combo = nullptr; // the combo box a drop-down list belongs to
+    bool scrolls = false; // made with WS_VSCROLL: the bar shows while the items do not fit
 };
 
 bool Multiple(HWND hwnd) { return (ControlStyle(hwnd) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
@@ -101,6 +102,24 @@ int VisibleRows(HWND hwnd, const ListData* d)
     return std::max(1, rows);
 }
 
+// Shows the vertical bar of a list made with WS_VSCROLL only while the items do not all fit.
+void UpdateScrollBar(HWND hwnd, const ListData* d)
+{
+    if (!d->scrolls)
+        return;
+    RECT client;
+    GetClientRect(hwnd, &client);
+    int total = 0;
+    for (int i = 0; i < int(d->items.size()); ++i)
+        total += RowHeight(hwnd, d, i);
+    bool need = total > RectHeight(client) || (ControlStyle(hwnd) & LBS_DISABLENOSCROLL);
+    bool has = ControlStyle(hwnd) & WS_VSCROLL;
+    if (need == has)
+        return;
+    SetWindowLongPtrW(hwnd, GWL_STYLE, LONG_PTR(need ? ControlStyle(hwnd) | WS_VSCROLL : ControlStyle(hwnd) & ~WS_VSCROLL));
+    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 int ItemAt(HWND hwnd, const ListData* d, POINT p)
 {
     if (p.y < 0)
@@ -142,6 +161,7 @@ int InsertAt(HWND hwnd, ListData* d, int index, Item item)
         ++d->anchor;
     if (ControlStyle(hwnd) & LBS_OWNERDRAWVARIABLE)
         d->items[size_t(index)].height = MeasureItem(hwnd, d, index);
+    UpdateScrollBar(hwnd, d);
     RedrawControl(hwnd);
     return index;
 }
@@ -172,6 +192,7 @@ void DeleteItem(HWND hwnd, ListData* d, int index)
     if (d->anchor >= int(d->items.size()))
         d->anchor = -1;
     d->top = std::clamp(d->top, 0, std::max(0, int(d->items.size()) - 1));
+    UpdateScrollBar(hwnd, d);
     RedrawControl(hwnd);
 }
 
@@ -415,6 +436,8 @@ void Paint(HWND hwnd, HDC dc, ListData* d)
         PaintItem(hwnd, dc, d, i, row, focused);
         y += h;
     }
+    if (ControlStyle(hwnd) & LBS_COMBOBOX)
+        FrameRect(dc, &client, GetSysColorBrush(COLOR_BTNSHADOW)); // the pop-up's edge against what it covers
     RestoreDC(dc, saved);
 }
 
@@ -596,6 +619,8 @@ LRESULT ListBoxWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return DefWindowProcW(hwnd, message, wParam, lParam);
     switch (message) {
     case WM_CREATE:
+        d->scrolls = ControlStyle(hwnd) & WS_VSCROLL;
+        UpdateScrollBar(hwnd, d);
         if (ControlStyle(hwnd) & LBS_COMBOBOX)
             d->combo = static_cast<HWND>(reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpCreateParams);
         if (ControlStyle(hwnd) & LBS_OWNERDRAWFIXED)
@@ -613,8 +638,11 @@ LRESULT ListBoxWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         RedrawControl(hwnd);
         NotifySelection(hwnd, message == WM_SETFOCUS ? LBN_SETFOCUS : LBN_KILLFOCUS);
         return 0;
-    case WM_ENABLE:
-    case WM_SIZE: RedrawControl(hwnd); return 0;
+    case WM_SIZE:
+        UpdateScrollBar(hwnd, d);
+        RedrawControl(hwnd);
+        return 0;
+    case WM_ENABLE: RedrawControl(hwnd); return 0;
     case WM_KEYDOWN: return OnKeyDown(hwnd, d, wParam);
     case WM_CHAR: return OnChar(hwnd, d, wParam);
     case WM_LBUTTONDOWN:

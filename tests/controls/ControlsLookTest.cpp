@@ -3,6 +3,8 @@
 // written and that the states differ where they must.
 #include "ControlTestParent.h"
 
+#include "controls/ComboBoxControl.h"
+
 #include "controls/ControlNotify.h"
 #include "core/windowing/WindowHelpers.h"
 #include "draw/Gdi.h"
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using namespace controlstest;
 
@@ -37,6 +40,26 @@ void Apply(HWND control, Sample::State state)
     }
 }
 
+// Pastes the windows' surfaces at their screen places onto one picture (the pop-up list over its form).
+bool WriteComposite(const std::vector<HWND>& windows, const std::string& path)
+{
+    RECT area;
+    GetWindowRect(windows.front(), &area);
+    cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_RGB24, RectWidth(area), RectHeight(area));
+    cairo_t* cr = cairo_create(out);
+    for (HWND w : windows) {
+        RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        RECT r;
+        GetWindowRect(w, &r);
+        cairo_set_source_surface(cr, GetWindowSurface(w), r.left - area.left, r.top - area.top);
+        cairo_paint(cr);
+    }
+    cairo_destroy(cr);
+    bool ok = cairo_surface_write_to_png(out, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(out);
+    return ok;
+}
+
 void AddColumn(CTestParent& parent, HFONT font, int dpi, int x, int width, const Sample* samples, int count, int& id)
 {
     auto s = [dpi](int v) { return MulDiv(v, dpi, 96); };
@@ -54,7 +77,7 @@ TEST(ControlsLook, ContactSheetAtTwoDpis)
     for (int dpi : {96, 144}) {
         SetScreenDpi(dpi, dpi);
         auto s = [dpi](int v) { return MulDiv(v, dpi, 96); };
-        CTestParent parent(s(760), s(450));
+        CTestParent parent(s(930), s(450));
         HFONT font = CreateFontW(-MulDiv(9, dpi, 72), 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, u"Segoe UI");
         NoteKeyboardUse(parent.Hwnd());
         int id = 100;
@@ -115,8 +138,27 @@ TEST(ControlsLook, ContactSheetAtTwoDpis)
                 SendMessageW(c, EM_SETPREEDIT, 0, reinterpret_cast<LPARAM>(u"ñé"));
             }
         }
+        HWND list = parent.Add(WC_LISTBOXW, u"", LBS_NOTIFY | WS_BORDER | WS_VSCROLL, id++,
+                               RECT{s(760), s(290), s(910), s(400)});
+        SendMessageW(list, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        for (const char16_t* item : {u"Appointments", u"Birthdays", u"Holidays", u"Meetings", u"Travel"})
+            SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+        SendMessageW(list, LB_SETCURSEL, 2, 0);
+        HWND plainCombo = parent.Add(WC_COMBOBOXW, u"", CBS_DROPDOWNLIST, id++, RECT{s(760), s(16), s(910), s(200)});
+        HWND editCombo = parent.Add(WC_COMBOBOXW, u"", CBS_DROPDOWN, id++, RECT{s(760), s(56), s(910), s(200)});
+        HWND openCombo = parent.Add(WC_COMBOBOXW, u"", CBS_DROPDOWNLIST, id++, RECT{s(760), s(96), s(910), s(200)});
+        for (HWND combo : {plainCombo, editCombo, openCombo}) {
+            SendMessageW(combo, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+            for (const char16_t* item : {u"15 minutes", u"30 minutes", u"1 hour", u"1 day"})
+                SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+            SendMessageW(combo, CB_SETCURSEL, 1, 0);
+        }
+        SendMessageW(openCombo, CB_SHOWDROPDOWN, TRUE, 0);
+        COMBOBOXINFO info{sizeof(info)};
+        GetComboBoxInfo(openCombo, &info);
         std::string path = testsupport::LookPath("controls-" + std::to_string(dpi) + ".png");
-        EXPECT_TRUE(testsupport::RenderWindowToPng(parent.Hwnd(), path)) << dpi;
+        EXPECT_TRUE(WriteComposite({parent.Hwnd(), info.hwndList}, path)) << dpi;
+        SendMessageW(openCombo, CB_SHOWDROPDOWN, FALSE, 0);
         DeleteObject(font);
     }
     SetScreenDpi(96, 96);
