@@ -262,7 +262,12 @@ void PaintField(HWND hwnd, HDC dc, ComboData* d)
 void CreateParts(HWND hwnd, ComboData* d)
 {
     DWORD style = ControlStyle(hwnd);
-    DWORD listStyle = LBS_COMBOBOX | LBS_HASSTRINGS | WS_VSCROLL | WS_BORDER;
+    // Scroll bars asked of the combo box are its list's, not its field's.
+    if (style & (WS_VSCROLL | WS_HSCROLL)) {
+        SetWindowLongPtrW(hwnd, GWL_STYLE, LONG_PTR(style & ~(WS_VSCROLL | WS_HSCROLL)));
+        SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    DWORD listStyle = LBS_COMBOBOX | LBS_HASSTRINGS | WS_BORDER | (style & WS_VSCROLL);
     if (style & CBS_SORT)
         listStyle |= LBS_SORT;
     if (style & CBS_OWNERDRAWFIXED)

@@ -89,6 +89,7 @@ TEST(ComboBox, TheListIsATopMostPopUpAsWideAsAsked)
     EXPECT_FALSE(GetWindowLongPtrW(f.info.hwndList, GWL_STYLE) & WS_CHILD);
     EXPECT_TRUE(GetWindowLongPtrW(f.info.hwndList, GWL_EXSTYLE) & WS_EX_TOPMOST);
     EXPECT_EQ(f.info.hwndItem, nullptr) << "a drop-down list has no edit";
+    EXPECT_FALSE(GetWindowLongPtrW(f.combo, GWL_STYLE) & WS_VSCROLL) << "the scroll bar is the list's";
     SendMessageW(f.combo, CB_SETDROPPEDWIDTH, 400, 0);
     SendMessageW(f.combo, CB_SHOWDROPDOWN, TRUE, 0);
     RECT field, list;
