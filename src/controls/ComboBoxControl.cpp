@@ -102,16 +102,7 @@ LRESULT ToList(const ComboData* d, UINT message, WPARAM wParam, LPARAM lParam)
 
 int Selection(const ComboData* d) { return int(ToList(d, LB_GETCURSEL, 0, 0)); }
 
-std::u16string ItemText(const ComboData* d, int index)
-{
-    int n = int(ToList(d, LB_GETTEXTLEN, WPARAM(index), 0));
-    if (n < 0)
-        return {};
-    std::u16string text(size_t(n) + 1, u'\0');
-    ToList(d, LB_GETTEXT, WPARAM(index), reinterpret_cast<LPARAM>(text.data()));
-    text.resize(size_t(n));
-    return text;
-}
+std::u16string ItemText(const ComboData* d, int index) { return ControlItemText(d->list, LB_GETTEXTLEN, LB_GETTEXT, index); }
 
 // The edit shows the selected item's text.
 void ShowSelectionInEdit(ComboData* d)

@@ -12,3 +12,14 @@ std::u16string ControlText(HWND hwnd)
 }
 
 int ScaleToScreen(int pixels) { return MulDiv(pixels, GetScreenDpiY(), 96); }
+
+std::u16string ControlItemText(HWND hwnd, UINT lengthMessage, UINT textMessage, int index)
+{
+    int n = int(SendMessageW(hwnd, lengthMessage, WPARAM(index), 0));
+    if (n < 0)
+        return {};
+    std::u16string text(size_t(n) + 1, u'\0');
+    SendMessageW(hwnd, textMessage, WPARAM(index), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(size_t(n));
+    return text;
+}

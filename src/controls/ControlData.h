@@ -38,3 +38,6 @@ std::u16string ControlText(HWND hwnd);
 int ScaleToScreen(int pixels);
 inline void RedrawControl(HWND hwnd) { InvalidateRect(hwnd, nullptr, TRUE); }
 inline bool KeyHeld(int key) { return GetKeyState(key) < 0; }
+// An item's text read by a length message and a text message (LB_GETTEXTLEN and LB_GETTEXT,
+// CB_GETLBTEXTLEN and CB_GETLBTEXT); empty for an item that does not exist.
+std::u16string ControlItemText(HWND hwnd, UINT lengthMessage, UINT textMessage, int index);

@@ -8,6 +8,7 @@
 #include "draw/WindowSurfaces.h"
 #include "framework/WindowClassRegistration.h"
 #include "platform/base/CStringT.h"
+#include "platform/window/InputRouting.h"
 #include "platform/window/KeyboardState.h"
 #include "platform/window/SystemColors.h"
 #include "platform/window/WindowPaint.h"
