@@ -1,0 +1,19 @@
+#include "controls/CommonControls.h"
+
+#include "controls/ButtonControl.h"
+#include "controls/ComboBoxControl.h"
+#include "controls/EditControl.h"
+#include "controls/ListBoxControl.h"
+#include "controls/StaticControl.h"
+
+BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init)
+{
+    if (!init || init->dwSize != sizeof(INITCOMMONCONTROLSEX))
+        return FALSE;
+    RegisterButtonClass();
+    RegisterStaticClass();
+    RegisterEditClass();
+    RegisterListBoxClass();
+    RegisterComboBoxClass();
+    return TRUE;
+}

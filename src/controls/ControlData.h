@@ -1,0 +1,43 @@
+// ControlData: a control's own state object, kept in the first extra bytes of its window: made on
+// WM_NCCREATE, deleted on WM_NCDESTROY. The classes register with kControlDataBytes extra bytes.
+#pragma once
+
+#include "platform/window/KeyboardState.h"
+#include "platform/window/MessageCore.h"
+#include "platform/window/WindowPaint.h"
+
+#include <string>
+
+constexpr int kControlDataBytes = int(sizeof(void*));
+
+template <class T>
+T* ControlDataOf(HWND hwnd)
+{
+    return reinterpret_cast<T*>(GetWindowLongPtrW(hwnd, 0));
+}
+
+// Makes or deletes the state object as the message asks; the object, null once it is gone.
+template <class T>
+T* TrackControlData(HWND hwnd, UINT message)
+{
+    if (message == WM_NCCREATE && !ControlDataOf<T>(hwnd))
+        SetWindowLongPtrW(hwnd, 0, reinterpret_cast<LONG_PTR>(new T()));
+    T* data = ControlDataOf<T>(hwnd);
+    if (message == WM_NCDESTROY && data) {
+        SetWindowLongPtrW(hwnd, 0, 0);
+        delete data;
+        return nullptr;
+    }
+    return data;
+}
+
+// Small readers every control uses.
+inline DWORD ControlStyle(HWND hwnd) { return DWORD(GetWindowLongPtrW(hwnd, GWL_STYLE)); }
+std::u16string ControlText(HWND hwnd);
+// Pixels at 96 DPI scaled to the screen's DPI.
+int ScaleToScreen(int pixels);
+inline void RedrawControl(HWND hwnd) { InvalidateRect(hwnd, nullptr, TRUE); }
+inline bool KeyHeld(int key) { return GetKeyState(key) < 0; }
+// An item's text read by a length message and a text message (LB_GETTEXTLEN and LB_GETTEXT,
+// CB_GETLBTEXTLEN and CB_GETLBTEXT); empty for an item that does not exist.
+std::u16string ControlItemText(HWND hwnd, UINT lengthMessage, UINT textMessage, int index);

@@ -1,0 +1,36 @@
+// ControlNotify: the one place where the controls tell their parents what happened, so every control
+// follows the same rules:
+// - A change the user makes notifies; a programmatic change notifies only where the platform does
+//   (an edit field's WM_SETTEXT gives EN_CHANGE; BM_SETCHECK, CB_SETCURSEL and LB_SETCURSEL give
+//   nothing). The controls ask ProgrammaticChangeNotifies rather than deciding alone.
+// - Focus: the window core sends WM_KILLFOCUS to the old window before WM_SETFOCUS to the new one, and
+//   the controls notify from those handlers, so the kill-focus notification always comes first.
+// - Colours: the parent's WM_CTLCOLOR* answer (brush, text and background colour set on the context)
+//   is honoured; a parent that does not answer leaves the control's system colours.
+// - Keyboard cues: focus rectangles and mnemonic underlines show once the keyboard was used in the
+//   top-level window.
+#pragma once
+
+#include "framework/ControlMessages.h"
+
+// The programmatic changes that notify, by the message that makes them.
+bool ProgrammaticChangeNotifies(UINT message);
+
+// WM_COMMAND with the control's id and the code to its parent.
+void NotifyCommand(HWND control, WORD code);
+// The same to another window (a combo box's pop-up list tells its combo box, not its owner).
+void NotifyCommandTo(HWND target, HWND control, WORD code);
+
+// WM_NOTIFY to the parent with the header filled in (sender, id, code); the parent's answer.
+LRESULT NotifyParent(HWND control, UINT code, NMHDR* header);
+LRESULT NotifyParent(HWND control, UINT code); // a bare header
+
+// Asks the parent for the control's colours (WM_CTLCOLORBTN, WM_CTLCOLORSTATIC, WM_CTLCOLOREDIT ...);
+// the parent may set the context's text and background colours. Without an answer the context gets
+// the text colour and the brush of the system colours given.
+HBRUSH ControlColors(HWND control, HDC dc, UINT ctlColorMessage, int textColor, int backgroundColor);
+
+// Focus rectangles and mnemonic underlines: shown after keyboard use in the control's top-level
+// window (a key press, or focus given with no mouse button down).
+bool ShowsKeyboardCues(HWND control);
+void NoteKeyboardUse(HWND control);

@@ -1,0 +1,12 @@
+// EditControl: the "Edit" window class, single- and multi-line over one text model (CEditText).
+// Typing, deleting, the clipboard messages, undo and WM_SETTEXT notify EN_UPDATE then EN_CHANGE; a
+// change the limit stops gives EN_MAXTEXT; EM_SETSEL, EM_REPLACESEL with nothing to replace and
+// EM_SETLIMITTEXT do not notify. Focus gives EN_SETFOCUS and EN_KILLFOCUS (kill before set, as the
+// window core sends the focus messages). Multi-line fields wrap at the client width (unless
+// ES_AUTOHSCROLL) and keep the caret's line in view, telling EN_VSCROLL when the user scrolls them.
+#pragma once
+
+#include "platform/window/MessageCore.h"
+
+LRESULT EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+void RegisterEditClass();

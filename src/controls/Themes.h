@@ -1,0 +1,76 @@
+// Themes: the visual styles the controls and the program draw through (OpenThemeData,
+// DrawThemeBackground, DrawThemeText, IsThemeActive), with the platform's part and state numbers.
+// Every part is drawn in one flat look: 1-pixel borders from the system colours, COLOR_HIGHLIGHT for
+// focus, selection and checks, hot and pressed tints, no bevels. Keeping the look here alone lets a
+// visual manager restyle every control in one place.
+#pragma once
+
+#include "draw/GdiTypes.h"
+#include "platform/window/MessageCore.h"
+
+struct ThemeData;
+using HTHEME = ThemeData*;
+
+// The theme of the first known class of a semicolon-separated list ("BUTTON", "COMBOBOX", "EDIT",
+// "TAB", "TREEVIEW", "WINDOW", ignoring case); null for none or while themes are off.
+HTHEME OpenThemeData(HWND window, LPCWSTR classList);
+HRESULT CloseThemeData(HTHEME theme);
+// The theme the controls themselves draw with: the same handles, also while themes are off, since
+// the controls have no other look. Never closed.
+HTHEME OpenControlTheme(LPCWSTR className);
+// Whether the controls draw through the themes (true unless switched off).
+BOOL IsThemeActive();
+// Switches the themes on or off for the whole process (for a classic look and for tests).
+void SetThemeActive(BOOL active);
+// E_INVALIDARG for a null theme or a part the theme's class does not draw.
+HRESULT DrawThemeBackground(HTHEME theme, HDC dc, int part, int state, const RECT* rect, const RECT* clip);
+// The text in the part's colour for the state, with DrawText's format flags; flags2 unused (0).
+HRESULT DrawThemeText(HTHEME theme, HDC dc, int part, int state, LPCWSTR text, int length, DWORD format, DWORD flags2,
+                      const RECT* rect);
+// The colour a part's text takes in a state (what DrawThemeText uses).
+COLORREF ThemeTextColor(HTHEME theme, int part, int state);
+
+// "BUTTON"
+constexpr int BP_PUSHBUTTON = 1;
+constexpr int BP_RADIOBUTTON = 2;
+constexpr int BP_CHECKBOX = 3;
+constexpr int BP_GROUPBOX = 4;
+constexpr int PBS_NORMAL = 1;
+constexpr int PBS_HOT = 2;
+constexpr int PBS_PRESSED = 3;
+constexpr int PBS_DISABLED = 4;
+constexpr int PBS_DEFAULTED = 5;
+constexpr int RBS_UNCHECKEDNORMAL = 1; // +1 hot, +2 pressed, +3 disabled; checked from 5
+constexpr int RBS_CHECKEDNORMAL = 5;
+constexpr int CBS_UNCHECKEDNORMAL = 1; // as the radio states; mixed from 9
+constexpr int CBS_CHECKEDNORMAL = 5;
+constexpr int CBS_MIXEDNORMAL = 9;
+constexpr int GBS_NORMAL = 1;
+constexpr int GBS_DISABLED = 2;
+// "EDIT"
+constexpr int EP_EDITTEXT = 1;
+constexpr int ETS_NORMAL = 1;
+constexpr int ETS_HOT = 2;
+constexpr int ETS_SELECTED = 3;
+constexpr int ETS_DISABLED = 4;
+constexpr int ETS_FOCUSED = 5;
+constexpr int ETS_READONLY = 6;
+constexpr int ETS_CUEBANNER = 8;
+// "COMBOBOX"
+constexpr int CP_DROPDOWNBUTTON = 1;
+constexpr int CP_BORDER = 4;
+constexpr int CBXS_NORMAL = 1;
+constexpr int CBXS_HOT = 2;
+constexpr int CBXS_PRESSED = 3;
+constexpr int CBXS_DISABLED = 4;
+// "TAB"
+constexpr int TABP_TABITEM = 1;
+constexpr int TABP_PANE = 9;
+constexpr int TABP_BODY = 10;
+// "TREEVIEW"
+constexpr int TVP_TREEITEM = 1;
+constexpr int TVP_GLYPH = 2;
+constexpr int GLPS_CLOSED = 1;
+constexpr int GLPS_OPENED = 2;
+// "WINDOW"
+constexpr int WP_DIALOG = 29;

@@ -1,0 +1,123 @@
+// A template dialog of the real controls run modally and driven by keys: the tab order, typing,
+// the combo box and list by arrows, the check box by Space, the radio group by arrows, a mnemonic,
+// Enter pressing the default button; then a look at it at 96 and 144 DPI.
+#include "controls/CommonControls.h"
+#include "controls/ControlStyles.h"
+#include "controls/resources/ControlTestIds.h"
+#include "core/windowing/WindowHelpers.h"
+#include "framework/CDialog.h"
+#include "framework/CFrameWnd.h"
+#include "framework/DialogManager.h"
+#include "framework/Resources.h"
+#include "support/draw/DrawTestSupport.h"
+#include "support/framework/KeyScript.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+class CFormDlg : public CDialog {
+public:
+    explicit CFormDlg(CWnd* parent) : CDialog(IDD_CONTROLS_FORM, parent) {}
+    testsupport::CKeyScript script;
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        for (const char16_t* s : {u"Appointment", u"Meeting", u"Holiday"}) {
+            SendDlgItemMessageW(m_hWnd, IDC_FORM_KIND, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+            SendDlgItemMessageW(m_hWnd, IDC_FORM_LIST, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+        }
+        return TRUE;
+    }
+    LRESULT OnKickIdle(WPARAM, LPARAM)
+    {
+        script.Next();
+        return 0;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CFormDlg, CDialog)
+    ON_MESSAGE(WM_KICKIDLE, OnKickIdle)
+END_MESSAGE_MAP()
+
+class COwnerFrame : public CFrameWnd {
+public:
+    COwnerFrame() { m_bAutoDelete = FALSE; }
+};
+
+LRESULT Item(HWND dialog, int id, UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
+{
+    return SendDlgItemMessageW(dialog, id, message, wParam, lParam);
+}
+} // namespace
+
+TEST(FormDialog, KeysWalkAndFillTheRealControls)
+{
+    INITCOMMONCONTROLSEX init{sizeof(init), ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&init);
+    COwnerFrame owner;
+    owner.Create(nullptr, u"Owner", WS_OVERLAPPEDWINDOW, CRect(100, 100, 700, 500));
+    owner.ShowWindow(SW_SHOW);
+    CFormDlg dlg(&owner);
+    std::vector<int> order;
+    auto note = [&] { order.push_back(GetDlgCtrlID(GetFocus())); };
+    bool checked = false;
+    dlg.script.Check(note)
+        .Type(u"Bo")
+        .Press(VK_TAB).Check(note)
+        .Press(VK_DOWN).Press(VK_DOWN)
+        .Press(VK_TAB).Check(note)
+        .Press(VK_SPACE).Key(WM_KEYUP, VK_SPACE)
+        .Press(VK_TAB).Check(note)
+        .Press(VK_RIGHT).Check(note)
+        .Press(VK_TAB).Check(note)
+        .Press(VK_END)
+        .Press(VK_TAB).Check(note)
+        .Key(WM_SYSCHAR, u'k', {VK_MENU}).Check(note)
+        .Check([&] {
+            HWND d = dlg.m_hWnd;
+            char16_t name[32] = {};
+            GetWindowTextW(GetDlgItem(d, IDC_FORM_NAME), name, 32);
+            EXPECT_EQ(std::u16string(name), u"Bo");
+            EXPECT_EQ(Item(d, IDC_FORM_KIND, CB_GETCURSEL), 1);
+            EXPECT_EQ(Item(d, IDC_FORM_REMIND, BM_GETCHECK), LRESULT(BST_CHECKED));
+            EXPECT_EQ(Item(d, IDC_FORM_DAILY, BM_GETCHECK), LRESULT(BST_UNCHECKED));
+            EXPECT_EQ(Item(d, IDC_FORM_WEEKLY, BM_GETCHECK), LRESULT(BST_CHECKED));
+            EXPECT_EQ(Item(d, IDC_FORM_LIST, LB_GETCURSEL), 2);
+            checked = true;
+        })
+        .Press(VK_RETURN);
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(order, (std::vector<int>{IDC_FORM_NAME, IDC_FORM_KIND, IDC_FORM_REMIND, IDC_FORM_DAILY, IDC_FORM_WEEKLY,
+                                       IDC_FORM_LIST, IDOK, IDC_FORM_KIND}));
+    owner.DestroyWindow();
+}
+
+TEST(FormDialog, LookAtTwoDpis)
+{
+    INITCOMMONCONTROLSEX init{sizeof(init), ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&init);
+    for (int dpi : {96, 144}) {
+        SetScreenDpi(dpi, dpi);
+        resources::DialogResource shown = *resources::FindDialog(IDD_CONTROLS_FORM);
+        shown.style |= WS_VISIBLE;
+        HWND dialog = CreateDialogIndirectParamW(nullptr, &shown, nullptr, nullptr, 0);
+        ASSERT_TRUE(dialog);
+        SetDlgItemTextW(dialog, IDC_FORM_NAME, u"Quarterly review");
+        for (const char16_t* s : {u"Appointment", u"Meeting", u"Holiday"}) {
+            Item(dialog, IDC_FORM_KIND, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+            Item(dialog, IDC_FORM_LIST, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+        }
+        Item(dialog, IDC_FORM_KIND, CB_SETCURSEL, 1);
+        Item(dialog, IDC_FORM_LIST, LB_SETCURSEL, 0);
+        CheckDlgButton(dialog, IDC_FORM_REMIND, BST_CHECKED);
+        CheckDlgButton(dialog, IDC_FORM_DAILY, BST_CHECKED);
+        SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog, IDC_FORM_NAME)), TRUE);
+        EXPECT_TRUE(testsupport::RenderWindowToPng(dialog, testsupport::LookPath("controls-form-" + std::to_string(dpi) + ".png")));
+        DestroyWindow(dialog);
+    }
+    SetScreenDpi(96, 96);
+}
