@@ -2,7 +2,7 @@
 // WM_NCCREATE, deleted on WM_NCDESTROY. The classes register with kControlDataBytes extra bytes.
 #pragma once
 
-#include "platform/window/KeyboardState.h"
+#include "platform/window/KeyboardInput.h"
 #include "platform/window/MessageCore.h"
 #include "platform/window/WindowPaint.h"
 

@@ -14,7 +14,7 @@
 #include "framework/WindowClassRegistration.h"
 #include "platform/window/DataObject.h"
 #include "platform/window/InputRouting.h"
-#include "platform/window/KeyboardState.h"
+#include "platform/window/KeyboardInput.h"
 #include "platform/window/SystemColors.h"
 #include "platform/window/WindowPaint.h"
 

@@ -9,7 +9,7 @@
 #include "framework/WindowClassRegistration.h"
 #include "platform/base/CStringT.h"
 #include "platform/window/InputRouting.h"
-#include "platform/window/KeyboardState.h"
+#include "platform/window/KeyboardInput.h"
 #include "platform/window/SystemColors.h"
 #include "platform/window/WindowPaint.h"
 

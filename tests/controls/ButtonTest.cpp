@@ -4,7 +4,7 @@
 
 #include "controls/ButtonControl.h"
 #include "controls/CButton.h"
-#include "platform/window/KeyboardState.h"
+#include "platform/window/KeyboardInput.h"
 #include "platform/window/InputRouting.h"
 
 #include <gtest/gtest.h>

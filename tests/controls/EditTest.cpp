@@ -6,7 +6,7 @@
 #include "controls/CEditText.h"
 #include "controls/EditControl.h"
 #include "platform/window/DataObject.h"
-#include "platform/window/KeyboardState.h"
+#include "platform/window/KeyboardInput.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "ControlTestParent.h"
 
 #include "controls/ListBoxControl.h"
-#include "platform/window/KeyboardState.h"
+#include "platform/window/KeyboardInput.h"
 
 #include <gtest/gtest.h>
 
