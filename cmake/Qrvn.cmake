@@ -126,6 +126,10 @@ function(qrvn_add_tests name)
     add_executable(${name} ${_sources})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} qrvn_testsupport GTest::gtest GTest::gtest_main)
     qrvn_unity_build(${name})
+    # Test programs compile without optimisation: their own code is set-up and assertions, not hot paths
+    # (the libraries under test keep their optimisation, and speed is measured in bench/), and unoptimised
+    # they compile about three times faster, which is most of a cold build.
+    target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O0>)
     # Executables compile as position-independent executables, the libraries as shared-ready
     # code: a precompiled header cannot serve both, so each test program gets its own.
     target_precompile_headers(${name} PRIVATE <gtest/gtest.h>
