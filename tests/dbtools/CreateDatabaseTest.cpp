@@ -40,8 +40,8 @@ std::map<std::string, std::string> RoutineSources(CDbDataBase& db)
     std::map<std::string, std::string> sources;
     for (const auto& row : QueryRows(db,
                                      kRoutineSourcesQuery,
-                                     2))
-        sources[row[0]] = row[1];
+                                     kRoutineSourcesColumns))
+        sources[row[0]] = RoutineSource(row);
     return sources;
 }
 

@@ -38,8 +38,8 @@ TEST(TemplateDatabase, BuiltTemplateIsCompleteAndPristine)
     std::map<std::string, std::string> sources;
     for (const auto& row : QueryRows(db,
                                      kRoutineSourcesQuery,
-                                     2))
-        sources[row[0]] = row[1];
+                                     kRoutineSourcesColumns))
+        sources[row[0]] = RoutineSource(row);
     const std::vector<const SchemaStatement*> routines = schema.GetRoutines();
     ASSERT_EQ(routines.size(), 174u + 74u);
     EXPECT_EQ(sources.size(), routines.size());

@@ -2,6 +2,7 @@
 #include "items/FieldIds.h"
 #include "procs/DbContactFieldValues.h"
 #include "procs/DbContactWriters.h"
+#include "procs/DbItemTransfer.h"
 #include "WriterTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -192,4 +193,42 @@ TEST(DbContactFieldValues, TheRemovalsTakeEveryValueAndOrderRowOfTheContactAlone
     EXPECT_EQ(database.Count("CONTACT_FIELD_ORDER WHERE UID = " + std::to_string(first.GetUid())), 0);
     EXPECT_EQ(database.Count("CUSTOM_FIELD_VALUE WHERE UID = " + std::to_string(other.GetUid())), 1);
     EXPECT_EQ(database.Count("CONTACT_FIELD_ORDER WHERE UID = " + std::to_string(other.GetUid())), 1);
+}
+
+// A copy is a contact of its own: the further values are its own rows (new value ids), and its field order
+// points at them, not at the original's, so that removing the original leaves the copy whole.
+TEST(DbContactFieldValues, ACopiedContactTakesItsValuesUnderNewIdsAndItsOrderPointsAtThem)
+{
+    WriterDatabase database;
+    DescribeFields(database);
+    CContactObj contact = ListedContact(database);
+    contact.GetPhones().Add(Entry(fieldid::kWorkPhone, u"555-1"));
+    contact.GetPhones().Add(Entry(fieldid::kWorkPhone, u"555-2"));
+    contact.GetEmails().Add(Entry(kOwnField, u"anna@work.example.org"));
+    ASSERT_EQ(SaveWithValues(database, contact), 0);
+
+    CDbTransferItemsParams request;
+    request.m_copy = 1;
+    tagTRANSFER_ITEM_INFO record;
+    record.uid = contact.GetUid();
+    record.kind = 4;
+    record.sourceFolderUid = record.targetFolderUid = database.FolderOfType(4);
+    request.m_items.Add(record);
+    ASSERT_EQ(database.Write([&](CDbDataBase* db, CDbTransaction* tr) { DbExec_C_ITEM2(db, tr, &request); }), 0);
+    ASSERT_EQ(request.m_items[0].result, 0);
+    const std::string original = std::to_string(contact.GetUid());
+    const std::string copy = std::to_string(request.m_items[0].newUid);
+
+    const std::string values = "SELECT FID, FVALUE FROM CUSTOM_FIELD_VALUE WHERE UID = ";
+    EXPECT_EQ(database.QueryRows(values + copy + " ORDER BY FVALUE", 2),
+              database.QueryRows(values + original + " ORDER BY FVALUE", 2));
+    EXPECT_EQ(database.Count("CUSTOM_FIELD_VALUE WHERE UID = " + copy), 2);
+    EXPECT_EQ(database.Count("CONTACT_FIELD_ORDER WHERE UID = " + copy),
+              database.Count("CONTACT_FIELD_ORDER WHERE UID = " + original));
+    // Every value id in the copy's order is one of the copy's own values.
+    EXPECT_EQ(database.Count("CONTACT_FIELD_ORDER O WHERE O.UID = " + copy +
+                             " AND O.VID IS NOT NULL AND NOT EXISTS (SELECT 1 FROM CUSTOM_FIELD_VALUE V "
+                             "WHERE V.VID = O.VID AND V.UID = " + copy + ")"),
+              0);
+    EXPECT_EQ(database.Count("CONTACT_FIELD_ORDER WHERE VID IS NOT NULL AND UID = " + copy), 2);
 }
