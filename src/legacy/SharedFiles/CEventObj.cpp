@@ -258,11 +258,10 @@ void CEventObj::ReadHeadCommon(CByteStream& stream, size_t& recordStart, DWORD& 
     stream.SkipBytes(4);
 }
 
-void CEventObj::DeserializeCurrent(CByteStream& stream)
+// The identity, times, packed byte fields and recurrence flags that the current and the intermediate
+// layouts share, in the same order right after the head.
+void CEventObj::ReadTimesAndRecurrenceFlags(CByteStream& stream)
 {
-    size_t begin = 0;
-    DWORD total = 0;
-    ReadHeadCommon(stream, begin, total);
     uniqueId = stream.ReadInt32();
     stateFlags = stream.ReadInt32();
     start = RoundToSeconds(ReadRecordDate(stream));
@@ -273,6 +272,14 @@ void CEventObj::DeserializeCurrent(CByteStream& stream)
     access = BYTE(packed >> 16);
     showTimeAs = BYTE(packed >> 24);
     recurrenceFlags = stream.ReadInt32();
+}
+
+void CEventObj::DeserializeCurrent(CByteStream& stream)
+{
+    size_t begin = 0;
+    DWORD total = 0;
+    ReadHeadCommon(stream, begin, total);
+    ReadTimesAndRecurrenceFlags(stream);
     weekStart = stream.ReadInt16();
     interval = stream.ReadInt16();
     dayOfMonth = int16_t(stream.ReadInt16());
@@ -343,16 +350,7 @@ void CEventObj::DeserializeIntermediate(CByteStream& stream, DWORD version)
     size_t begin = 0;
     DWORD total = 0;
     ReadHeadCommon(stream, begin, total);
-    uniqueId = stream.ReadInt32();
-    stateFlags = stream.ReadInt32();
-    start = RoundToSeconds(ReadRecordDate(stream));
-    duration = NonNegative(ReadSpan(stream));
-    DWORD packed = stream.ReadInt32();
-    priority = BYTE(packed);
-    extraByte = BYTE(packed >> 8);
-    access = BYTE(packed >> 16);
-    showTimeAs = BYTE(packed >> 24);
-    recurrenceFlags = stream.ReadInt32();
+    ReadTimesAndRecurrenceFlags(stream);
     interval = stream.ReadInt16();
     dayOfMonth = int16_t(stream.ReadInt16());
     monthOfYear = int16_t(stream.ReadInt16());

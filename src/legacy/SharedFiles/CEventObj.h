@@ -80,6 +80,7 @@ private:
     void DeserializeIntermediate(CByteStream& stream, DWORD version);
     void DeserializeEarly(CByteStream& stream, DWORD version);
     void ReadHeadCommon(CByteStream& stream, size_t& recordStart, DWORD& totalLength);
+    void ReadTimesAndRecurrenceFlags(CByteStream& stream);
     void ReadTail(CByteStream& stream, bool wide);
     void FinishEarly(DWORD version, DWORD exceptionCount);
 };
