@@ -1,7 +1,6 @@
 #include "exchange/LibicalSupport.h"
 
-#include "core/log/CLogMan.h"
-#include "platform/base/CStringT.h"
+#include "core/log/CLinkedLibraryBinding.h"
 
 #include <libical/ical.h>
 
@@ -9,25 +8,17 @@
 
 namespace {
 
-struct BindingState {
-    std::mutex lock;
-    int loadCount = 0;
-    bool loaded = false;
-    DWORD lastLoadError = 0;
-    ICalLoadFault fault = ICalLoadFault::None;
-    DWORD faultVersion = 0;
-};
-
-BindingState& State()
-{
-    static BindingState state;
-    return state;
-}
-
 // The version the linked library reports in the numbering of the program's own library builds.
-DWORD LinkedLibraryVersion()
+constexpr DWORD LinkedLibraryVersion()
 {
     return ICAL_MAJOR_VERSION == 3 ? ical::kExpectedVersion : DWORD(ICAL_MAJOR_VERSION);
+}
+
+CLinkedLibraryBinding& Binding()
+{
+    static CLinkedLibraryBinding binding({u"libical", u"libical.so.3", ical::kExpectedVersion, LinkedLibraryVersion(),
+                                          ical::kLibraryMissing, ical::kLibraryVersion});
+    return binding;
 }
 
 // Errors of malformed input become X-LIC-ERROR properties instead of aborting the process; set once,
@@ -42,74 +33,32 @@ void MakeErrorsNonFatal()
 
 void LoadICalLibrary()
 {
-    BindingState& state = State();
-    std::lock_guard<std::mutex> guard(state.lock);
-    if (state.fault == ICalLoadFault::FileMissing) {
-        state.lastLoadError = ERROR_MOD_NOT_FOUND;
-        if (GetAppLog()->IsOpen())
-            GetAppLog()->WriteLine(CString(FormatHex32(ERROR_MOD_NOT_FOUND).c_str()) + u" libical.so.3", 3, __FILE__,
-                                   __LINE__);
-        return;
-    }
-    const bool hasVersion = state.fault != ICalLoadFault::NoVersionFunction;
-    const DWORD version = !hasVersion ? 0
-                          : state.fault == ICalLoadFault::OtherVersion ? state.faultVersion
-                                                                        : LinkedLibraryVersion();
-    if (hasVersion && version == ical::kExpectedVersion) {
+    Binding().Load();
+    if (Binding().IsLoaded())
         MakeErrorsNonFatal();
-        ++state.loadCount;
-        state.loaded = true;
-        return;
-    }
-    QLOG_ERROR(HRESULT(version), u"libical version found");
-    QLOG_ERROR(HRESULT(ical::kExpectedVersion), u"libical version expected");
-    state.lastLoadError = DWORD(hasVersion ? ical::kLibraryVersion : ical::kLibraryMissing);
 }
 
 void ReleaseICalLibrary()
 {
-    BindingState& state = State();
-    std::lock_guard<std::mutex> guard(state.lock);
-    if (!state.loaded)
-        return;
-    if (--state.loadCount > 0)
-        return;
-    state.loadCount = 0;
-    state.loaded = false;
+    Binding().Release();
 }
 
 bool IsICalLibraryLoaded()
 {
-    BindingState& state = State();
-    std::lock_guard<std::mutex> guard(state.lock);
-    return state.loaded;
+    return Binding().IsLoaded();
 }
 
 int GetICalLoadCount()
 {
-    BindingState& state = State();
-    std::lock_guard<std::mutex> guard(state.lock);
-    return state.loadCount;
+    return Binding().GetLoadCount();
 }
 
 DWORD GetICalLoadError()
 {
-    BindingState& state = State();
-    std::lock_guard<std::mutex> guard(state.lock);
-    return state.lastLoadError;
-}
-
-char* ICalReadLine(char* buffer, size_t size, void* stream)
-{
-    if (!buffer || size == 0 || size > size_t(INT_MAX) || !stream)
-        return nullptr;
-    return std::fgets(buffer, int(size), static_cast<FILE*>(stream));
+    return Binding().GetLoadStatus();
 }
 
 void SetICalLoadFaultForTest(ICalLoadFault fault, DWORD reportedVersion)
 {
-    BindingState& state = State();
-    std::lock_guard<std::mutex> guard(state.lock);
-    state.fault = fault;
-    state.faultVersion = reportedVersion;
+    Binding().SetFaultForTest(fault, reportedVersion);
 }

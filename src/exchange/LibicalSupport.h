@@ -8,9 +8,9 @@
 // export workers load and release it independently.
 #pragma once
 
+#include "core/log/CLinkedLibraryBinding.h"
+#include "core/text/ICalReadLine.h"
 #include "platform/base/PlatformTypes.h"
-
-#include <cstdio>
 
 namespace ical {
 constexpr DWORD kExpectedVersion = 0xF1000000;
@@ -35,12 +35,7 @@ int GetICalLoadCount();
 // ical::kLibraryMissing or ical::kLibraryVersion. 0 until a load fails.
 DWORD GetICalLoadError();
 
-// The line reader handed to the parser: at most size - 1 bytes up to and including the next line
-// feed, zero-terminated; null at the end of the file or on a read error (fgets' contract). `stream`
-// is an open FILE*.
-char* ICalReadLine(char* buffer, size_t size, void* stream);
-
 // What the next loads see, for tests of the failure paths: the library's file missing, a library
 // without the version function, or one that reports another version.
-enum class ICalLoadFault { None, FileMissing, NoVersionFunction, OtherVersion };
+using ICalLoadFault = LibraryLoadFault;
 void SetICalLoadFaultForTest(ICalLoadFault fault, DWORD reportedVersion = 0);

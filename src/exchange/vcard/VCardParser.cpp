@@ -1,0 +1,348 @@
+#include "exchange/vcard/VCardParser.h"
+
+#include <cctype>
+
+namespace vcard {
+
+namespace {
+
+// Nesting beyond this is refused: the tree is walked recursively when it is written or cleaned.
+constexpr size_t kMaxDepth = 8;
+// Error texts quote at most this much of the offending line.
+constexpr size_t kExcerptLength = 60;
+
+enum class ValueLines { Folded, QuotedPrintable, Base64 };
+
+std::string Excerpt(std::string_view text)
+{
+    return std::string(text.substr(0, kExcerptLength));
+}
+
+bool IsNameCharacter(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
+}
+
+// A property name: letters, digits and "-", with at most dots between groups ("item1.TEL").
+bool IsPropertyName(std::string_view name)
+{
+    if (name.empty() || name.front() == '.' || name.back() == '.')
+        return false;
+    for (char c : name)
+        if (!IsNameCharacter(c) && c != '.')
+            return false;
+    return true;
+}
+
+bool IsParameterName(std::string_view name)
+{
+    if (name.empty())
+        return false;
+    for (char c : name)
+        if (!IsNameCharacter(c))
+            return false;
+    return true;
+}
+
+// The first `wanted` character that no double quote encloses; with quotesCount false, the first at all.
+size_t FindUnquoted(std::string_view text, char wanted, bool quotesCount)
+{
+    bool quoted = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '"' && quotesCount)
+            quoted = !quoted;
+        else if (text[i] == wanted && !quoted)
+            return i;
+    }
+    return std::string_view::npos;
+}
+
+// Where the value begins. A quote left open would swallow the whole line: the colon is then looked
+// for as if quotes meant nothing, and the line is marked.
+size_t FindValueColon(std::string_view line, bool& unterminatedQuote)
+{
+    size_t colon = FindUnquoted(line, ':', true);
+    unterminatedQuote = false;
+    if (colon == std::string_view::npos && line.find('"') != std::string_view::npos) {
+        colon = FindUnquoted(line, ':', false);
+        unterminatedQuote = colon != std::string_view::npos;
+    }
+    return colon;
+}
+
+std::string WithoutQuotes(std::string_view text)
+{
+    std::string plain;
+    plain.reserve(text.size());
+    for (char c : text)
+        if (c != '"')
+            plain += c;
+    return plain;
+}
+
+ValueLines ValueLinesOf(std::string_view line)
+{
+    bool unterminated = false;
+    const size_t colon = FindValueColon(line, unterminated);
+    if (colon == std::string_view::npos)
+        return ValueLines::Folded;
+    const std::string header = ToUpperAscii(line.substr(0, colon));
+    if (header.find("QUOTED-PRINTABLE") != std::string::npos)
+        return ValueLines::QuotedPrintable;
+    if (header.find("BASE64") != std::string::npos)
+        return ValueLines::Base64;
+    return ValueLines::Folded;
+}
+
+// Base64 as vCards carry it: blanks anywhere, whole groups of four, padding only at the end.
+bool IsBase64Text(std::string_view text)
+{
+    size_t count = 0;
+    size_t padding = 0;
+    for (char c : text) {
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n')
+            continue;
+        if (c == '=') {
+            ++padding;
+        } else if (padding > 0 || !(std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '/')) {
+            return false;
+        }
+        ++count;
+    }
+    return count % 4 == 0 && padding <= 2;
+}
+
+std::unique_ptr<Parameter> MakeParameter(std::string_view segment)
+{
+    auto parameter = std::make_unique<Parameter>();
+    const size_t equals = segment.find('=');
+    if (equals == std::string_view::npos) {
+        // A bare 2.1 word: an encoding when the library knows it as one, else a type.
+        parameter->value = WithoutQuotes(segment);
+        parameter->kind = EncodingOfText(parameter->value) != kNoEncoding ? kEncodingParameter : kTypeParameter;
+        parameter->name = ParameterNameOfKind(parameter->kind);
+        return parameter;
+    }
+    const std::string_view name = TrimBlanks(segment.substr(0, equals));
+    if (!IsParameterName(name))
+        return nullptr;
+    parameter->kind = ParameterKindOfName(name);
+    parameter->name = parameter->kind == kXParameter ? std::string(name) : std::string(ParameterNameOfKind(parameter->kind));
+    parameter->value = WithoutQuotes(TrimBlanks(segment.substr(equals + 1)));
+    return parameter;
+}
+
+} // namespace
+
+void AddErrorProperty(Component& component, int type, std::string_view text)
+{
+    auto error = std::make_unique<Property>();
+    error->kind = kErrorProperty;
+    error->name = PropertyNameOfKind(kErrorProperty);
+    error->value = {std::string(text), true};
+    auto parameter = std::make_unique<Parameter>();
+    parameter->kind = kErrorTypeParameter;
+    parameter->name = ParameterNameOfKind(kErrorTypeParameter);
+    parameter->value = ErrorTypeText(type);
+    error->parameters.Add(std::move(parameter));
+    error->parent = &component;
+    component.properties.Add(std::move(error));
+}
+
+bool Parser::ReadPhysicalLine(LineReader reader, std::string& line)
+{
+    for (;;) {
+        const size_t end = m_pending.find_first_of("\r\n", m_scanned);
+        if (end != std::string::npos) {
+            // A CR at the end of what was read may be the first half of CR LF.
+            if (m_pending[end] == '\r' && end + 1 == m_pending.size() && !m_endOfInput) {
+                m_scanned = end;
+                ReadChunk(reader);
+                continue;
+            }
+            line.assign(m_pending, 0, end);
+            const bool crlf = m_pending[end] == '\r' && end + 1 < m_pending.size() && m_pending[end + 1] == '\n';
+            m_pending.erase(0, end + (crlf ? 2 : 1));
+            m_scanned = 0;
+            return true;
+        }
+        m_scanned = m_pending.size();
+        if (m_endOfInput) {
+            if (m_pending.empty())
+                return false;
+            line = std::move(m_pending);
+            m_pending.clear();
+            m_scanned = 0;
+            return true;
+        }
+        ReadChunk(reader);
+    }
+}
+
+void Parser::ReadChunk(LineReader reader)
+{
+    char buffer[4096];
+    const char* read = reader ? reader(buffer, sizeof buffer, m_data) : nullptr;
+    if (read)
+        m_pending.append(read);
+    else
+        m_endOfInput = true;
+}
+
+const char* Parser::ReadLogicalLine(LineReader reader)
+{
+    std::string current;
+    if (m_lookahead) {
+        current = std::move(*m_lookahead);
+        m_lookahead.reset();
+    } else if (!ReadPhysicalLine(reader, current)) {
+        return nullptr;
+    }
+    std::optional<ValueLines> valueLines;
+    std::string next;
+    while (ReadPhysicalLine(reader, next)) {
+        if (!next.empty() && (next.front() == ' ' || next.front() == '\t')) {
+            current.append(next, 1);
+            continue;
+        }
+        if (!valueLines)
+            valueLines = ValueLinesOf(current);
+        if (*valueLines == ValueLines::QuotedPrintable && !current.empty() && current.back() == '=') {
+            current.pop_back();
+            current += next;
+            continue;
+        }
+        // Base64 never holds a colon, and every property line does.
+        if (*valueLines == ValueLines::Base64 && !next.empty() && next.find(':') == std::string::npos) {
+            current += TrimBlanks(next);
+            continue;
+        }
+        m_lookahead = std::move(next);
+        break;
+    }
+    m_line = std::move(current);
+    return m_line.c_str();
+}
+
+Component* Parser::AddLine(const char* text)
+{
+    if (!text)
+        return FinishInput();
+    const std::string_view line(text);
+    if (TrimBlanks(line).empty())
+        return nullptr;
+    bool unterminatedQuote = false;
+    const size_t colon = FindValueColon(line, unterminatedQuote);
+    const std::string_view header = colon == std::string_view::npos ? line : line.substr(0, colon);
+    const std::string_view name = TrimBlanks(header.substr(0, std::min(header.size(), header.find(';'))));
+    if (colon != std::string_view::npos && EqualsIgnoringCase(name, "BEGIN")) {
+        Begin(TrimBlanks(line.substr(colon + 1)));
+        return nullptr;
+    }
+    if (colon != std::string_view::npos && EqualsIgnoringCase(name, "END"))
+        return End(TrimBlanks(line.substr(colon + 1)));
+    if (m_open.empty())
+        return nullptr;
+    Component& component = *m_open.back();
+    if (colon == std::string_view::npos) {
+        AddErrorProperty(component, kPropertyParseError, "A line without a value: " + Excerpt(line));
+        return nullptr;
+    }
+    if (!IsPropertyName(name)) {
+        AddErrorProperty(component, kPropertyParseError, "Not a property name: " + Excerpt(name));
+        return nullptr;
+    }
+    AddProperty(component, line, colon, unterminatedQuote);
+    return nullptr;
+}
+
+void Parser::AddProperty(Component& component, std::string_view line, size_t colon, bool unterminatedQuote)
+{
+    const std::string_view header = line.substr(0, colon);
+    const size_t nameEnd = std::min(header.size(), header.find(';'));
+    const std::string_view name = TrimBlanks(header.substr(0, nameEnd));
+    auto property = std::make_unique<Property>();
+    property->kind = name.find('.') != std::string_view::npos ? kXProperty : PropertyKindOfName(name);
+    property->name = property->kind == kXProperty ? std::string(name) : std::string(PropertyNameOfKind(property->kind));
+    property->value = {std::string(line.substr(colon + 1)), true};
+    property->parent = &component;
+
+    std::vector<std::string> badNames;
+    bool base64 = false;
+    std::string_view rest = header.substr(nameEnd);
+    while (!rest.empty()) {
+        rest.remove_prefix(1);   // the ";" before the parameter
+        const size_t end = std::min(rest.size(), FindUnquoted(rest, ';', !unterminatedQuote));
+        const std::string_view segment = TrimBlanks(rest.substr(0, end));
+        rest.remove_prefix(end);
+        if (segment.empty())
+            continue;
+        std::unique_ptr<Parameter> parameter = MakeParameter(segment);
+        if (!parameter) {
+            badNames.push_back(Excerpt(segment));
+            continue;
+        }
+        base64 = base64 || (parameter->kind == kEncodingParameter && EncodingOfText(parameter->value) == kEncodingBase64);
+        property->parameters.Add(std::move(parameter));
+    }
+    const bool badBase64 = base64 && !IsBase64Text(property->value.text);
+    const std::string propertyName = property->name;
+    component.properties.Add(std::move(property));
+    for (const std::string& bad : badNames)
+        AddErrorProperty(component, kParameterNameParseError, propertyName + ": not a parameter: " + bad);
+    if (unterminatedQuote)
+        AddErrorProperty(component, kParameterValueParseError, propertyName + ": a quoted parameter value never ends");
+    if (badBase64)
+        AddErrorProperty(component, kValueParseError, propertyName + ": the Base64 value does not decode");
+}
+
+void Parser::Begin(std::string_view name)
+{
+    if (m_ignoredDepth > 0 || m_open.size() >= kMaxDepth) {
+        if (!m_open.empty()) {
+            if (m_ignoredDepth == 0)
+                AddErrorProperty(*m_open.back(), kComponentParseError, "Components nested too deep: " + Excerpt(name));
+            ++m_ignoredDepth;
+        }
+        return;
+    }
+    auto component = std::make_unique<Component>();
+    component->kind = EqualsIgnoringCase(name, "VCARD") ? kVCardComponent : kOtherComponent;
+    component->name = ToUpperAscii(name);
+    Component* added = component.get();
+    if (m_open.empty()) {
+        m_root = std::move(component);
+    } else {
+        component->parent = m_open.back();
+        m_open.back()->components.Add(std::move(component));
+    }
+    m_open.push_back(added);
+}
+
+Component* Parser::End(std::string_view name)
+{
+    if (m_ignoredDepth > 0) {
+        --m_ignoredDepth;
+        return nullptr;
+    }
+    if (m_open.empty())
+        return nullptr;
+    if (!EqualsIgnoringCase(m_open.back()->name, name)) {
+        AddErrorProperty(*m_open.back(), kComponentParseError, "END:" + Excerpt(name) + " inside " + m_open.back()->name);
+        return nullptr;
+    }
+    m_open.pop_back();
+    return m_open.empty() ? m_root.release() : nullptr;
+}
+
+Component* Parser::FinishInput()
+{
+    if (m_open.empty())
+        return nullptr;
+    AddErrorProperty(*m_open.back(), kComponentParseError, "END:" + m_open.back()->name + " missing");
+    m_open.clear();
+    m_ignoredDepth = 0;
+    return m_root.release();
+}
+
+} // namespace vcard
