@@ -166,5 +166,9 @@ inline int CountParserErrors(const std::string& text)
 // What python3-icalendar makes of the document: "ok <components>", or its error (also when python3
 // or the module is missing).
 std::string ReadWithPythonICalendar(const std::string& text);
+// Runs the script with the system's python3 on a file of the text named fileName, and gives what it
+// printed; when the script exits with 3 (its module missing), a text that names the package.
+std::string ReadWithSystemPython(const std::string& script, const std::string& fileName, const std::string& text,
+                                 const char* package);
 
 } // namespace icaltest
