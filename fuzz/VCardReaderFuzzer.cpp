@@ -1,11 +1,15 @@
-// Fuzzes the vCard library as an import reaches it: the bytes are parsed line by line, every card is
-// cleaned of the parser's error properties and written out. The written text must fold within 75
+// Fuzzes the vCard import as a file reaches it: the bytes are parsed line by line, every card is
+// cleaned of the parser's error properties, read into a contact (without a category list) and
+// written out. The written text must fold within 75
 // octets, and reading it again must give cards that write out the same text again: whatever the
 // parser took from a file survives a round trip through the program's own output.
 #include "core/text/ICalReadLine.h"
+#include "exchange/CImportInfoICAL.h"
+#include "exchange/VCardReader.h"
 #include "exchange/vcard/VCard.h"
 #include "exchange/vcard/VCardLibrary.h"
 #include "fuzz/FuzzInput.h"
+#include "items/CContactObj.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -26,8 +30,13 @@ std::vector<std::string> ParseAndWrite(std::string text, bool clean)
         const char* line = vcard::parser_get_line(parser, ICalReadLine);
         vcard::Component* card = vcard::parser_add_line(parser, line);
         if (card) {
-            if (clean)
+            if (clean) {
                 RemoveVCardParseErrors(card);
+                CImportInfoICAL context;
+                CContactObj contact;
+                const HRESULT hr = ReadContactVCard(context, card, contact);
+                FUZZ_CHECK(hr == S_OK || hr == HRESULT(1));
+            }
             GetVCardCategories(card);
             written.emplace_back(vcard::component_as_ical_string(card));
             vcard::component_free(card);

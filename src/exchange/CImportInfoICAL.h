@@ -11,6 +11,8 @@
 #include <vector>
 
 class CCategoryMan;
+class CCustomColumnMan;
+class CDbTreeFolderElem;
 class CTimeZoneInfoItem;
 class IImportItemStore;
 
@@ -40,6 +42,10 @@ public:
 
     IImportItemStore* m_store = nullptr;
     CCategoryMan* m_categories = nullptr;
+    CCustomColumnMan* m_columns = nullptr;       // the vCard import's; null for iCalendar
+    CDbTreeFolderElem* m_folderTree = nullptr;   // the vCard import's copy of the folder tree
+    UINT m_targetFolders[3] = {};                // contacts, calendar, tasks; 0: created on first use
+    int m_createCustomFields = 0;                // the vCard import may create user-defined fields
     int m_eventsOnly = 0;
     int m_importReminders = 1;
     int m_switchOffPastReminders = 0;

@@ -15,24 +15,33 @@
 #include "richtext/RichTextConversion.h"
 
 #include <climits>
+#include <new>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
 
-// Enables or creates one category and labels the item with it (once).
-void ApplyCategory(CImportInfoICAL& context, CBaseObj& item, const CString& name, DWORD kindFlag)
+// Enables or creates one category and labels the item with it (once); with hiddenOnly, only an
+// existing hidden category is taken. The store's failure code when a category cannot be written.
+HRESULT ApplyCategory(CImportInfoICAL& context, CBaseObj& item, const CString& name, DWORD kindFlag, bool hiddenOnly)
 {
     CCategoryMan& list = *context.m_categories;
     UINT uid = 0;
-    const int index = list.FindIndexByName(name);
-    if (index >= 0) {
+    if (hiddenOnly) {
+        const int index = list.FindHiddenIndexByName(name);
+        if (index < 0) {
+            QLOG_LINE(name, 2);
+            return S_OK;
+        }
+        uid = list.GetAt(index)->m_uid;
+    } else if (const int index = list.FindIndexByName(name); index >= 0) {
         CCategoryObj* existing = list.GetAt(index);
         if (!(existing->m_flags & kindFlag)) {
             CCategoryObj copy(*existing);
             copy.m_flags |= kindFlag;
-            if (context.m_store && FAILED(context.m_store->WriteCategory(copy)))
-                throw ical::kPresetResult;
+            if (context.m_store)
+                if (const HRESULT hr = context.m_store->WriteCategory(copy); FAILED(hr))
+                    return hr;
             existing->m_flags |= kindFlag;
             ++context.m_categoryWriteCount;
         }
@@ -43,14 +52,16 @@ void ApplyCategory(CImportInfoICAL& context, CBaseObj& item, const CString& name
         category.SetName(name);
         category.m_modified = DateTimeToFileTime(GetCurrentDateTime());
         category.m_flags = kindFlag;
-        if (context.m_store && FAILED(context.m_store->WriteCategory(category)))
-            throw ical::kPresetResult;
+        if (context.m_store)
+            if (const HRESULT hr = context.m_store->WriteCategory(category); FAILED(hr))
+                return hr;
         ++context.m_categoryWriteCount;
         list.AddOrUpdate(category);
         uid = category.m_uid;
     }
     if (item.GetCategories().Find(uid) < 0)
         item.GetCategories().Add(uid);
+    return S_OK;
 }
 
 void SetPrimaryFromFirst(CBaseObj& item)
@@ -111,21 +122,28 @@ void SetNotesFromText(CBaseObj& item, const CString& text)
         item.SetNotesText(Utf8ToWide(plain.GetString()), INT_MAX);
 }
 
-void ApplyCategoryNames(CImportInfoICAL& context, CBaseObj& item, const CString& names, DWORD kindFlag)
+HRESULT ApplyCategoryNames(CImportInfoICAL& context, CBaseObj& item, const CString& names, DWORD kindFlag,
+                           bool hiddenOnly)
 {
     if (!context.m_categories)
-        return;
+        return S_OK;
     CString separated = names;
     separated.Replace(u"\t", u",");
     CStringArray split;
     SplitCategoryNames(separated, split);
+    HRESULT hr = S_OK;
     try {
-        for (int i = 0; i < split.GetSize(); ++i)
-            ApplyCategory(context, item, split[i], kindFlag);
+        for (int i = 0; i < split.GetSize() && SUCCEEDED(hr); ++i)
+            hr = ApplyCategory(context, item, split[i], kindFlag, hiddenOnly);
+    } catch (const std::bad_alloc&) {
+        hr = HRESULT(14);
     } catch (...) {
-        QLOG_ERROR(ical::kPresetResult, CString());
+        hr = ical::kPresetResult;
     }
+    if (FAILED(hr))
+        QLOG_ERROR(hr, CString());
     SetPrimaryFromFirst(item);
+    return hr;
 }
 
 void ApplyItemTypeCategory(CImportInfoICAL& context, CBaseObj& item, const CString& value, DWORD kindFlag)
@@ -140,11 +158,14 @@ void ApplyItemTypeCategory(CImportInfoICAL& context, CBaseObj& item, const CStri
     name.Trim();
     if (name.IsEmpty())
         return;
+    HRESULT hr = S_OK;
     try {
-        ApplyCategory(context, item, name.Left(63), kindFlag);
+        hr = ApplyCategory(context, item, name.Left(63), kindFlag, false);
     } catch (...) {
-        QLOG_ERROR(ical::kPresetResult, CString());
+        hr = ical::kPresetResult;
     }
+    if (FAILED(hr))
+        QLOG_ERROR(hr, CString());
     SetPrimaryFromFirst(item);
 }
 

@@ -26,10 +26,13 @@ int ReadICalNumber(const CString& text);
 void SetNotesFromText(CBaseObj& item, const CString& text);
 
 // Labels the item with the categories of the names: an existing visible one is enabled for the kind
-// (kindFlag: categoryflag::kForEvents or kForTasks) when it is not yet, a missing one is created; then
-// the first category becomes the primary one. Does nothing without a category list. A failure while
-// handling a name is logged and ends the loop.
-void ApplyCategoryNames(CImportInfoICAL& context, CBaseObj& item, const CString& names, DWORD kindFlag);
+// (kindFlag: categoryflag::kForEvents, kForTasks or kForContacts) when it is not yet, a missing one is
+// created; with hiddenOnly (contacts of the synchronized account's folders) only existing hidden
+// categories are taken and other names are logged. Then the first category becomes the primary one.
+// Does nothing without a category list. A failure while handling a name is logged, ends the loop and
+// is returned: the store's code, 14 for lack of memory, 0x80040559 for anything else.
+HRESULT ApplyCategoryNames(CImportInfoICAL& context, CBaseObj& item, const CString& names, DWORD kindFlag,
+                           bool hiddenOnly = false);
 // The category of one X-VELMOORSOFT-ITEMTYPE value, added when the item lacks it.
 void ApplyItemTypeCategory(CImportInfoICAL& context, CBaseObj& item, const CString& value, DWORD kindFlag);
 

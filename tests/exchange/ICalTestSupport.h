@@ -71,6 +71,8 @@ public:
 
     HRESULT WriteCategory(CCategoryObj& category) override
     {
+        if (FAILED(failCategoryWrites))
+            return failCategoryWrites;
         if (category.m_uid == 0)
             category.m_uid = ++m_lastCategoryUid;
         ++categoryWrites;
@@ -94,6 +96,7 @@ public:
 
     std::vector<Stored> items;
     int categoryWrites = 0;
+    HRESULT failCategoryWrites = S_OK;   // a failure code makes every category write fail with it
 
 private:
     UINT m_lastCategoryUid = 100;

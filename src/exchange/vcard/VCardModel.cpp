@@ -112,6 +112,14 @@ EncodingValue EncodingOfText(std::string_view text)
     return EncodingValue(ValueOfName(kEncodingNames, TrimBlanks(text), kNoEncoding));
 }
 
+EncodingValue EncodingOfProperty(const Property& property)
+{
+    for (const auto& parameter : property.parameters.Items())
+        if (parameter->kind == kEncodingParameter)
+            return EncodingOfText(parameter->value);
+    return kNoEncoding;
+}
+
 ClassValue ClassOfText(std::string_view text)
 {
     return ClassValue(ValueOfName(kClassNames, TrimBlanks(text), kClassOther));

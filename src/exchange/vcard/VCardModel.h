@@ -112,6 +112,8 @@ ParameterKind ParameterKindOfName(std::string_view name);
 std::string_view ParameterNameOfKind(int kind);
 // "B" and "BASE64" give kEncodingBase64; texts the library has no value for give kNoEncoding.
 EncodingValue EncodingOfText(std::string_view text);
+// The encoding the property's first ENCODING parameter names; kNoEncoding without one.
+EncodingValue EncodingOfProperty(const Property& property);
 ClassValue ClassOfText(std::string_view text);
 std::string_view ClassText(int value);
 std::string_view ErrorTypeText(int type);

@@ -80,20 +80,6 @@ std::string WithoutQuotes(std::string_view text)
     return plain;
 }
 
-ValueLines ValueLinesOf(std::string_view line)
-{
-    bool unterminated = false;
-    const size_t colon = FindValueColon(line, unterminated);
-    if (colon == std::string_view::npos)
-        return ValueLines::Folded;
-    const std::string header = ToUpperAscii(line.substr(0, colon));
-    if (header.find("QUOTED-PRINTABLE") != std::string::npos)
-        return ValueLines::QuotedPrintable;
-    if (header.find("BASE64") != std::string::npos)
-        return ValueLines::Base64;
-    return ValueLines::Folded;
-}
-
 // Base64 as vCards carry it: blanks anywhere, whole groups of four, padding only at the end.
 bool IsBase64Text(std::string_view text)
 {
@@ -130,6 +116,44 @@ std::unique_ptr<Parameter> MakeParameter(std::string_view segment)
     parameter->name = parameter->kind == kXParameter ? std::string(name) : std::string(ParameterNameOfKind(parameter->kind));
     parameter->value = WithoutQuotes(TrimBlanks(segment.substr(equals + 1)));
     return parameter;
+}
+
+// The parameters of a header (the text before the value's colon), after the property name, added to
+// the property; the segments without a usable parameter name are returned.
+std::vector<std::string> ParseParameters(std::string_view header, bool unterminatedQuote, Property& property)
+{
+    std::vector<std::string> badNames;
+    std::string_view rest = header.substr(std::min(header.size(), header.find(';')));
+    while (!rest.empty()) {
+        rest.remove_prefix(1);   // the ";" before the parameter
+        const size_t end = std::min(rest.size(), FindUnquoted(rest, ';', !unterminatedQuote));
+        const std::string_view segment = TrimBlanks(rest.substr(0, end));
+        rest.remove_prefix(end);
+        if (segment.empty())
+            continue;
+        if (std::unique_ptr<Parameter> parameter = MakeParameter(segment))
+            property.parameters.Add(std::move(parameter));
+        else
+            badNames.push_back(Excerpt(segment));
+    }
+    return badNames;
+}
+
+// How the value of a logical line may go on over physical lines: only an encoding parameter of the
+// line's own decides, never a name or value that merely holds the word.
+ValueLines ValueLinesOf(std::string_view line)
+{
+    bool unterminated = false;
+    const size_t colon = FindValueColon(line, unterminated);
+    if (colon == std::string_view::npos)
+        return ValueLines::Folded;
+    Property header;
+    ParseParameters(line.substr(0, colon), unterminated, header);
+    switch (EncodingOfProperty(header)) {
+    case kEncodingQuotedPrintable: return ValueLines::QuotedPrintable;
+    case kEncodingBase64: return ValueLines::Base64;
+    default: return ValueLines::Folded;
+    }
 }
 
 } // namespace
@@ -267,24 +291,8 @@ void Parser::AddProperty(Component& component, std::string_view line, size_t col
     property->value = {std::string(line.substr(colon + 1)), true};
     property->parent = &component;
 
-    std::vector<std::string> badNames;
-    bool base64 = false;
-    std::string_view rest = header.substr(nameEnd);
-    while (!rest.empty()) {
-        rest.remove_prefix(1);   // the ";" before the parameter
-        const size_t end = std::min(rest.size(), FindUnquoted(rest, ';', !unterminatedQuote));
-        const std::string_view segment = TrimBlanks(rest.substr(0, end));
-        rest.remove_prefix(end);
-        if (segment.empty())
-            continue;
-        std::unique_ptr<Parameter> parameter = MakeParameter(segment);
-        if (!parameter) {
-            badNames.push_back(Excerpt(segment));
-            continue;
-        }
-        base64 = base64 || (parameter->kind == kEncodingParameter && EncodingOfText(parameter->value) == kEncodingBase64);
-        property->parameters.Add(std::move(parameter));
-    }
+    const std::vector<std::string> badNames = ParseParameters(header, unterminatedQuote, *property);
+    const bool base64 = EncodingOfProperty(*property) == kEncodingBase64;
     const bool badBase64 = base64 && !IsBase64Text(property->value.text);
     const std::string propertyName = property->name;
     component.properties.Add(std::move(property));

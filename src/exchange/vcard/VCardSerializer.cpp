@@ -25,14 +25,9 @@ bool IsTwoOneCard(const Component& component)
 
 Escaping EscapingOf(const Property& property, bool twoOne)
 {
-    if (twoOne)
+    const EncodingValue encoding = EncodingOfProperty(property);
+    if (twoOne || encoding == kEncodingBase64 || encoding == kEncodingQuotedPrintable)
         return Escaping::AsIs;
-    for (const auto& parameter : property.parameters.Items())
-        if (parameter->kind == kEncodingParameter) {
-            const EncodingValue encoding = EncodingOfText(parameter->value);
-            if (encoding == kEncodingBase64 || encoding == kEncodingQuotedPrintable)
-                return Escaping::AsIs;
-        }
     switch (property.kind) {
     case kNProperty:
     case kAdrProperty:
@@ -107,14 +102,6 @@ std::string ParameterValueText(std::string_view value)
     return needsQuotes ? "\"" + plain + "\"" : plain;
 }
 
-bool IsQuotedPrintable(const Property& property)
-{
-    for (const auto& parameter : property.parameters.Items())
-        if (parameter->kind == kEncodingParameter && EncodingOfText(parameter->value) == kEncodingQuotedPrintable)
-            return true;
-    return false;
-}
-
 bool IsContinuationByte(char c)
 {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
@@ -153,7 +140,7 @@ void AppendProperty(std::string& out, const Property& property, bool twoOne)
     line += EscapedValue(property.value.text, EscapingOf(property, twoOne));
     // A quoted-printable value cannot end with "=": a reader takes that for a soft break and joins the
     // next line. The lone "=" means nothing in quoted-printable, so it goes out as its own code.
-    if (!line.empty() && line.back() == '=' && IsQuotedPrintable(property))
+    if (!line.empty() && line.back() == '=' && EncodingOfProperty(property) == kEncodingQuotedPrintable)
         line.replace(line.size() - 1, 1, "=3D");
     AppendFolded(out, line);
 }

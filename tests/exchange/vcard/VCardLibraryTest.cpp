@@ -1,4 +1,4 @@
-#include "VCardTestSupport.h"
+#include "support/vcard/VCardTestSupport.h"
 
 #include "exchange/vcard/VCardLibrary.h"
 #include "support/CapturedAppLog.h"

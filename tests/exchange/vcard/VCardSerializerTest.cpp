@@ -1,4 +1,4 @@
-#include "VCardTestSupport.h"
+#include "support/vcard/VCardTestSupport.h"
 
 #include "core/text/StringConversions.h"
 #include "exchange/vcard/VCard.h"
