@@ -1,0 +1,13 @@
+// GoogleErrorReply: the reason and message of a failed reply of Google's APIs ({"error": {"errors":
+// [{"reason", "message"}], "status", "message"}}) or of its OAuth token endpoint ({"error": "..."}),
+// which the request engine turns into its result codes.
+#pragma once
+
+#include "platform/base/CStringT.h"
+#include "platform/base/PlatformTypes.h"
+
+constexpr HRESULT kGoogleReplyNotJson = HRESULT(0x8004070F);
+
+// S_OK with whatever texts the reply held (both emptied first), or kGoogleReplyNotJson (logged with
+// the parser's error and the body) for a body that is not JSON.
+HRESULT ParseGoogleErrorReply(const char* body, CString& reason, CString& message);

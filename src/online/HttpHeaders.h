@@ -1,0 +1,17 @@
+// HttpHeaders: the header lines of an HTTP response as the request engine collects them, one line
+// per entry without its line end, and the reading of the response body they describe.
+#pragma once
+
+#include "platform/base/CStringT.h"
+
+#include <vector>
+
+using HttpHeaderList = std::vector<CStringA>;
+
+// The rest of the first line that begins with name (given with its ": "); with ignoreCase the name is
+// given in lower case and compared with the line lower-cased, the value keeping the line's case.
+// Empty when no line matches.
+CStringA FindHeaderValue(const HttpHeaderList& headers, const char* name, bool ignoreCase);
+// With "Content-Encoding: gzip" (any case), the body is inflated in place; a body that does not
+// inflate stays as it was, and the failure is logged with the body's start.
+void DecodeResponseBody(const HttpHeaderList& headers, CStringA& body);
