@@ -1,0 +1,43 @@
+// GoogleRecordBlobs: the stored bytes of the Google account record (the device row's blob), of a
+// synchronized calendar and of a synchronized task list (their folder rows' blobs). The synchronization
+// library reads and writes the same blobs, so the layout never changes:
+//
+//   marker, version, fields (32-bit little-endian numbers; texts as a 32-bit count of UTF-16LE units
+//   and the units), marker again; zero bytes after it up to the next multiple of 256.
+//
+//   account   0x00100128, version 0x00010002: contacts data version, kept number, access flag,
+//             e-mail, access token, refresh token, contact-groups sync token, calendar-list etag,
+//             calendar-list sync token. Version 0x00010001 (read only): e-mail, access token,
+//             refresh token, an unused text, calendar-list etag, calendar-list sync token.
+//   calendar  0x00300128, version 0x00010001: access role, colour id, background, foreground,
+//             primary flag, etag, Google identifier, name, time zone.
+//   task list 0x00600128, version 0x00010001: primary flag, Google identifier, name.
+//
+// Writers write at the file's position; readers read the memory file from its start and leave it
+// empty. Every failure is logged and gives FALSE; fields read before it keep what was read.
+#pragma once
+
+#include "platform/base/PlatformTypes.h"
+
+class CFile;
+class CGoogleAccountInfo;
+class CGoogleCalendarInfo;
+class CGoogleFolderInfo;
+class CMemFile;
+
+namespace googleblob {
+constexpr DWORD kAccountMarker = 0x00100128;
+constexpr DWORD kCalendarMarker = 0x00300128;
+constexpr DWORD kFolderMarker = 0x00600128;
+constexpr HRESULT kAccountIncomplete = HRESULT(0x80040552);   // no e-mail or no tokens: not written
+constexpr HRESULT kDataEnded = HRESULT(0x80040553);
+} // namespace googleblob
+
+BOOL WriteGoogleAccountInfo(CFile& file, const CGoogleAccountInfo& account);
+// Clears the record first (the kept number stays); an empty file reads as TRUE with no account.
+BOOL ReadGoogleAccountInfo(CMemFile& file, CGoogleAccountInfo& account);
+BOOL WriteGoogleCalendarInfo(CFile& file, const CGoogleCalendarInfo& calendar);
+// The record is not cleared first; an empty file gives FALSE.
+BOOL ReadGoogleCalendarInfo(CMemFile& file, CGoogleCalendarInfo& calendar);
+BOOL WriteGoogleFolderInfo(CFile& file, const CGoogleFolderInfo& folder);
+BOOL ReadGoogleFolderInfo(CMemFile& file, CGoogleFolderInfo& folder);
