@@ -45,3 +45,14 @@ TEST(GetLocaleInfoW, SizesTypesAndLocalesAreChecked)
     EXPECT_EQ(GetLocaleInfoW(0x0409, LOCALE_SENGCOUNTRY, name, 32), 0);
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
 }
+
+TEST(GetLocaleInfoW, EnglishLanguageNameOfTheUsersAndTheSystemsLocale)
+{
+    ScopedUserLocale scope("he_IL");
+    char16_t name[64] = {};
+    EXPECT_GT(GetLocaleInfoW(LOCALE_SYSTEM_DEFAULT, LOCALE_SENGLANGUAGE, name, 64), 0);
+    EXPECT_EQ(CString(name), CString(u"Hebrew"));
+    ScopedUserLocale german("de_AT");
+    EXPECT_GT(GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SENGLANGUAGE, name, 64), 0);
+    EXPECT_EQ(CString(name), CString(u"German"));
+}

@@ -22,12 +22,12 @@ constexpr UINT kIdsFileExtsKey = 61519;       // "Explorer\FileExts\"
 constexpr UINT kIdsProgIdValue = 61520;       // "Progid"
 constexpr UINT kIdsUserChoiceKey = 61521;     // "UserChoice"
 
-void LogCode(HRESULT code, const CString& text, int level, int line)
+void LogLaunchCode(HRESULT code, const CString& text, int level, int line)
 {
     GetAppLog()->LogError(code, text, CString(), level, kShellLaunchLog, line);
 }
 
-void LogText(const CString& text, int level, int line) { GetAppLog()->WriteLine(text, level, kShellLaunchLog, line); }
+void LogLaunchText(const CString& text, int level, int line) { GetAppLog()->WriteLine(text, level, kShellLaunchLog, line); }
 
 SHELLEXECUTEINFOW ShellRequest(LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, HWND owner)
 {
@@ -66,7 +66,7 @@ bool ExecuteWithLog(BOOL showMessage, LPCWSTR file, HWND owner)
     if (ShellExecuteExW(&info))
         return true;
     DWORD error = GetLastError();
-    LogCode(static_cast<HRESULT>(error), file, 3, __LINE__);
+    LogLaunchCode(static_cast<HRESULT>(error), file, 3, __LINE__);
     if (showMessage)
         ShowWarningCodeMessage(static_cast<HRESULT>(error), owner);
     return false;
@@ -154,7 +154,7 @@ bool ShellExecuteWithLog(BOOL showMessage, LPCWSTR file, HWND owner)
     if (IsDirectLink(trimmed))
         return ExecuteWithLog(showMessage, trimmed, owner);
     if (!UserConfirmsLink(target, owner)) {
-        LogCode(static_cast<HRESULT>(ERROR_CANCELLED), target, 2, __LINE__);
+        LogLaunchCode(static_cast<HRESULT>(ERROR_CANCELLED), target, 2, __LINE__);
         return false;
     }
     return ExecuteWithLog(showMessage, target, owner);
@@ -164,7 +164,7 @@ bool ShellOpen(LPCWSTR file)
 {
     if (ExecuteWithLog(FALSE, file, nullptr))
         return true;
-    LogText(CString(file), 3, __LINE__);
+    LogLaunchText(CString(file), 3, __LINE__);
     return false;
 }
 
@@ -180,17 +180,17 @@ bool OpenFileWithShell(LPCWSTR file, bool allowOpenWith)
         return true;
 
     if (instance == SE_ERR_NOASSOC && allowOpenWith) {
-        LogCode(1, CString(), 2, __LINE__);
+        LogLaunchCode(1, CString(), 2, __LINE__);
         SHELLEXECUTEINFOW choose = ShellRequest(u"openas", name, nullptr, nullptr);
         BOOL chosen = ShellExecuteExW(&choose);
         INT_PTR chooseInstance = ShellInstanceValue(choose.hInstApp);
         if (chosen && chooseInstance > 32)
             return true;
         HRESULT code = chosen ? static_cast<HRESULT>(chooseInstance) : static_cast<HRESULT>(GetLastError());
-        LogCode(code, name, 3, __LINE__);
+        LogLaunchCode(code, name, 3, __LINE__);
         return false;
     }
-    LogCode(started ? static_cast<HRESULT>(instance) : static_cast<HRESULT>(error), name, 3, __LINE__);
+    LogLaunchCode(started ? static_cast<HRESULT>(instance) : static_cast<HRESULT>(error), name, 3, __LINE__);
     return false;
 }
 
@@ -214,33 +214,33 @@ void OpenTextFile(LPCWSTR file)
 
     bool failed = false;
     if (!ShellExecuteExW(&plan)) {
-        LogCode(static_cast<HRESULT>(GetLastError()), CString(), 3, __LINE__);
+        LogLaunchCode(static_cast<HRESULT>(GetLastError()), CString(), 3, __LINE__);
         failed = true;
     } else if (ShellInstanceValue(plan.hInstApp) <= 32) {
-        LogCode(static_cast<HRESULT>(ShellInstanceValue(plan.hInstApp)), CString(), 3, __LINE__);
+        LogLaunchCode(static_cast<HRESULT>(ShellInstanceValue(plan.hInstApp)), CString(), 3, __LINE__);
         failed = true;
         if (plan.lpVerb) {
             SHELLEXECUTEINFOW fallback = ShellRequest(nullptr, name, nullptr, nullptr);
             if (!ShellExecuteExW(&fallback))
-                LogCode(static_cast<HRESULT>(GetLastError()), CString(), 3, __LINE__);
+                LogLaunchCode(static_cast<HRESULT>(GetLastError()), CString(), 3, __LINE__);
             else if (ShellInstanceValue(fallback.hInstApp) <= 32)
-                LogCode(static_cast<HRESULT>(ShellInstanceValue(fallback.hInstApp)), CString(), 3, __LINE__);
+                LogLaunchCode(static_cast<HRESULT>(ShellInstanceValue(fallback.hInstApp)), CString(), 3, __LINE__);
         }
     }
     if (failed)
-        LogText(name, 3, __LINE__);
+        LogLaunchText(name, 3, __LINE__);
 }
 
 void OpenFolderAndSelectFile(LPCWSTR path)
 {
     PIDLIST_ABSOLUTE list = ILCreateFromPathW(path);
     if (!list) {
-        LogCode(1, CString(path), 3, __LINE__);
+        LogLaunchCode(1, CString(path), 3, __LINE__);
         return;
     }
     HRESULT hr = SHOpenFolderAndSelectItems(list, 0, nullptr, 0);
     if (hr != S_OK)
-        LogCode(hr, CString(path), 3, __LINE__);
+        LogLaunchCode(hr, CString(path), 3, __LINE__);
     ILFree(list);
 }
 
@@ -254,9 +254,9 @@ bool GetDefaultMailClient(CString& client, bool log)
         if (!desktopId.empty()) {
             client = CString(desktopId.c_str());
             if (log) {
-                LogText(client, 0, __LINE__);
+                LogLaunchText(client, 0, __LINE__);
                 std::string entry = platform::FindDesktopEntryFile(desktopId);
-                LogText(CString(platform::ReadDesktopEntryValue(entry, "Exec").c_str()), 0, __LINE__);
+                LogLaunchText(CString(platform::ReadDesktopEntryValue(entry, "Exec").c_str()), 0, __LINE__);
             }
             return true;
         }
@@ -266,11 +266,11 @@ bool GetDefaultMailClient(CString& client, bool log)
     command.Trim();
     if (command.IsEmpty()) {
         if (log)
-            LogText(u"No mail program is registered for mailto", 2, __LINE__);
+            LogLaunchText(u"No mail program is registered for mailto", 2, __LINE__);
         return false;
     }
     if (log)
-        LogText(command, 0, __LINE__);
+        LogLaunchText(command, 0, __LINE__);
     CString program;
     if (command[0] == u'"') {
         int close = command.Find(u'"', 1);
@@ -287,6 +287,6 @@ bool GetDefaultMailClient(CString& client, bool log)
         return true;
     }
     if (log)
-        LogText(program, 2, __LINE__);
+        LogLaunchText(program, 2, __LINE__);
     return false;
 }

@@ -32,19 +32,32 @@ std::u16string EnglishCountryName(const std::string& localeName)
     return std::u16string(display.getBuffer(), size_t(display.length()));
 }
 
+std::u16string EnglishLanguageName(const std::string& localeName)
+{
+    std::string name(localeName);
+    std::replace(name.begin(), name.end(), '-', '_');
+    icu::Locale locale(name.c_str());
+    if (locale.isBogus() || *locale.getLanguage() == '\0')
+        return {};
+    icu::UnicodeString display;
+    locale.getDisplayLanguage(icu::Locale::getEnglish(), display);
+    return std::u16string(display.getBuffer(), size_t(display.length()));
+}
+
 } // namespace
 
 int GetLocaleInfoW(LCID locale, LCTYPE type, LPWSTR data, int size)
 {
-    if (locale != 0 && locale != LOCALE_USER_DEFAULT) {
+    if (locale != 0 && locale != LOCALE_USER_DEFAULT && locale != LOCALE_SYSTEM_DEFAULT) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    if (type != LOCALE_SENGCOUNTRY) {
+    if (type != LOCALE_SENGCOUNTRY && type != LOCALE_SENGLANGUAGE) {
         SetLastError(kErrorInvalidFlags);
         return 0;
     }
-    std::u16string value = EnglishCountryName(platform::GetUserLocaleName());
+    const std::string localeName = platform::GetUserLocaleName();
+    std::u16string value = type == LOCALE_SENGCOUNTRY ? EnglishCountryName(localeName) : EnglishLanguageName(localeName);
     if (value.empty()) {
         SetLastError(ERROR_NOT_FOUND);
         return 0;

@@ -1,6 +1,7 @@
 // LocaleInfo: facts about a locale that the program asks for by type (GetLocaleInfoW), from ICU.
-// Only the user's locale (GetUserLocaleName of LocaleData.h) is known; the types the program uses are
-// listed below.
+// Only the user's locale (GetUserLocaleName of LocaleData.h) is known: the system's default locale
+// (LOCALE_SYSTEM_DEFAULT) is taken to be the same, as the desktop session sets both from one LANG. The
+// types the program uses are listed below.
 #pragma once
 
 #include "platform/base/PlatformTypes.h"
@@ -12,9 +13,13 @@ using LCTYPE = DWORD;
 // country (a language alone, "de") gives the country where that language is most likely spoken.
 constexpr LCTYPE LOCALE_SENGCOUNTRY = 0x00001002;
 constexpr LCTYPE LOCALE_SENGLISHCOUNTRYNAME = LOCALE_SENGCOUNTRY;
+// The English name of the locale's language ("English", "Hebrew").
+constexpr LCTYPE LOCALE_SENGLANGUAGE = 0x00001001;
+constexpr LCTYPE LOCALE_SENGLISHLANGUAGENAME = LOCALE_SENGLANGUAGE;
+constexpr LCID LOCALE_SYSTEM_DEFAULT = 0x0800;
 
 // Writes the value with its terminator into data (size characters) and returns the characters
 // written; with size 0 returns the size needed. 0 with last error 122 when the buffer is too small,
-// 1004 for an unknown type, 87 for a locale other than 0 or LOCALE_USER_DEFAULT and 1168 when ICU
-// knows no country for the locale.
+// 1004 for an unknown type, 87 for a locale other than 0, LOCALE_USER_DEFAULT or
+// LOCALE_SYSTEM_DEFAULT and 1168 when ICU knows no name for the locale.
 int GetLocaleInfoW(LCID locale, LCTYPE type, LPWSTR data, int size);
