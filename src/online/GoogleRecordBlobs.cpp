@@ -37,6 +37,17 @@ BOOL Guarded(const std::function<BOOL()>& work)
     return FALSE;
 }
 
+// A text as its count and all its units: a unit 0 inside the text is written too, so what is read
+// back is the whole text.
+void WriteText(CByteStream& stream, const CString& text)
+{
+    stream.WriteInt(text.GetLength());
+    for (int i = 0; i < text.GetLength(); ++i) {
+        const BYTE unit[2] = {BYTE(text[i]), BYTE(text[i] >> 8)};
+        stream.Write(unit, 2);
+    }
+}
+
 // Writes the stream's whole buffer: the record and the zero bytes after it.
 void WriteBuffer(CFile& file, const CByteStream& stream)
 {
@@ -115,7 +126,7 @@ BOOL WriteGoogleAccountInfo(CFile& file, const CGoogleAccountInfo& account)
         for (const CString* text : {&account.m_email, &account.m_accessToken, &account.m_refreshToken,
                                     &account.m_contactGroupsSyncToken, &account.m_calendarListEtag,
                                     &account.m_calendarListSyncToken})
-            stream.WriteStringW(*text);
+            WriteText(stream, *text);
         stream.WriteInt(int32_t(googleblob::kAccountMarker));
         WriteBuffer(file, stream);
         return TRUE;
@@ -147,7 +158,7 @@ BOOL WriteGoogleCalendarInfo(CFile& file, const CGoogleCalendarInfo& calendar)
         stream.WriteInt(int32_t(calendar.m_foregroundColor));
         stream.WriteInt(calendar.m_primary);
         for (const CString* text : {&calendar.m_etag, &calendar.m_googleId, &calendar.m_name, &calendar.m_timeZone})
-            stream.WriteStringW(*text);
+            WriteText(stream, *text);
         stream.WriteInt(int32_t(googleblob::kCalendarMarker));
         WriteBuffer(file, stream);
         return TRUE;
@@ -183,8 +194,8 @@ BOOL WriteGoogleFolderInfo(CFile& file, const CGoogleFolderInfo& folder)
         stream.WriteInt(int32_t(googleblob::kFolderMarker));
         stream.WriteInt(googleversion::kOlder);
         stream.WriteInt(folder.m_primary);
-        stream.WriteStringW(folder.m_googleId);
-        stream.WriteStringW(folder.m_name);
+        WriteText(stream, folder.m_googleId);
+        WriteText(stream, folder.m_name);
         stream.WriteInt(int32_t(googleblob::kFolderMarker));
         WriteBuffer(file, stream);
         return TRUE;

@@ -176,12 +176,12 @@ TEST(GoogleRecordBlobs, CalendarsAndTaskListsReadBackAndRefuseOtherMarkers)
     CGoogleFolderInfo list;
     list.m_primary = 1;
     list.m_googleId = u"@default";
-    list.m_name = u"My Tasks";
+    list.m_name = CString(u"My\0Tasks", 8);   // a unit 0 inside a text is kept
     ASSERT_TRUE(WriteGoogleFolderInfo(file, list));
     EXPECT_EQ(file.GetLength(), 256u);
     CGoogleFolderInfo readList;
     ASSERT_TRUE(ReadGoogleFolderInfo(file, readList));
-    EXPECT_EQ(readList.m_name, u"My Tasks");
+    EXPECT_EQ(readList.m_name, list.m_name);
     EXPECT_FALSE(ReadGoogleFolderInfo(file, readList));   // the read left the file empty
 }
 
