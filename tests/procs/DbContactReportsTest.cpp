@@ -313,3 +313,30 @@ TEST(DbContactReports, AnUndecodablePictureLeavesTheCardWithout)
     ASSERT_EQ(table.m_rows.size(), 1u);
     EXPECT_EQ(dynamic_cast<const CCardVisualItem&>(*table.m_rows[0]).GetThumbnail(), nullptr);
 }
+
+TEST(DbContactReports, AnotherUsersPrivateContactIsNeverListed)
+{
+    WriterDatabase database({"ANNA"});
+    CContactObj mine = Contact(database, u"Mine", u"Private");
+    const int own = Insert(database, mine);
+    CContactObj theirs = Contact(database, u"Theirs", u"Private");
+    const int other = Insert(database, theirs);
+    CContactObj open = Contact(database, u"Shared", u"Open");
+    const int normal = Insert(database, open);
+    database.Exec("UPDATE BASE SET FLAG_ACCESS = 1 WHERE UID IN (" + std::to_string(own) + ", " +
+                  std::to_string(other) + ")");
+    database.Exec("UPDATE BASE SET SZ_USER_OWNER = 'ANNA' WHERE UID = " + std::to_string(other));
+    const struct {
+        int privateMode;
+        std::vector<int> listed;
+    } cases[] = {{0, {normal}}, {1, {own, normal}}, {2, {own, normal}}};
+    for (const auto& c : cases) {
+        ReportTable table({fieldid::kLastName});
+        CDbEnumItemsReportParams request = Request(table, database.FolderOfType(4));
+        request.m_privateMode = c.privateMode;
+        ASSERT_EQ(Read(database, DbExec_E_CONTACTS_REPORT, request), 0);
+        std::vector<int> listed = c.listed;
+        std::sort(listed.begin(), listed.end());
+        EXPECT_EQ(Uids(table), listed) << c.privateMode;
+    }
+}

@@ -375,3 +375,35 @@ TEST(DbItemReports, ARefusedRowIsAMemoryFailureAndTheRowsBeforeStay)
         false, TransactionMode::ReadNoWait);
     EXPECT_TRUE(memory);
 }
+
+TEST(DbItemReports, AnotherUsersPrivateEventShowsAsBusyAndIsNeverFound)
+{
+    WriterDatabase database({"ANNA"});
+    const int uid = InsertEvent(database, COleDateTime(2030, 3, 10, 10, 0, 0), u"Secret talk", u"Room 9");
+    database.Exec("UPDATE BASE SET FLAG_ACCESS = 1, SZ_USER_OWNER = 'ANNA' WHERE UID = " + std::to_string(uid));
+    ReportTable table({fieldid::kTitle, fieldid::kLocation});
+    CDbEnumItemsReportParams request = Request(table);
+    auto run = [&] {
+        table.m_rows.clear();
+        ASSERT_EQ(Read(database, [&](CDbDataBase* db, CDbTransaction* tr) {
+                      DbExec_E_EVENTS_REPORT_GROUP(db, tr, &request, GroupOf(database.FolderOfType(3)));
+                  }),
+                  0);
+    };
+    run();
+    ASSERT_EQ(table.m_rows.size(), 1u);
+    EXPECT_EQ(TextOf(table.Row(uid), fieldid::kTitle), CString());
+    EXPECT_EQ(TextOf(table.Row(uid), fieldid::kLocation), CString());
+    EXPECT_EQ(table.Row(uid).m_flags & rowflag::kPrivate, rowflag::kPrivate);
+
+    CSearchItemsParams filter;
+    filter.m_fieldMask = 0x800;
+    filter.m_searchText = u"secret";
+    request.m_filter = &filter;
+    run();
+    EXPECT_TRUE(table.m_rows.empty());
+    request.m_filter = nullptr;
+    request.m_privateMode = 1; // the user's own private events only
+    run();
+    EXPECT_TRUE(table.m_rows.empty());
+}

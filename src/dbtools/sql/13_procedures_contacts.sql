@@ -275,8 +275,10 @@ RETURNS (
     F_NOTES INTEGER)
 AS
 -- The contacts of folder PARENT not in the deleted items for the report list; with SZ_GROUP (category identifiers
--- each followed by a comma, a folder's selected contact groups) only those in one of the categories. Private
--- contacts and UID_FILTER as E_EVENTS_REPORT; STYPE and F_SELECT are not needed for one folder. Search values, all
+-- each followed by a comma, a folder's selected contact groups) only those in one of the categories. A private
+-- contact (FLAG_ACCESS 1) is its owner's alone: GET_PRIVATE 1 or 2 keeps the user's own, 0 none, and other users'
+-- private contacts are never listed (a card without its texts would tell nothing). UID_FILTER_TYPE 1 keeps the
+-- contacts of category UID_FILTER; STYPE and F_SELECT are not needed for one folder. Search values, all
 -- holding together: SZ_STR in the field groups that S_MODE chooses (C_CONDSTR_CONTACT); S_CATEGORIES keeps the
 -- contacts with one of its categories; S_COND not 0 with S_TIME 1 (created) or 2 (modified) keeps the contacts whose
 -- time lies from S_DT_S_U up to, not including, S_DT_E_U (UTC), another date field keeps none.
@@ -285,7 +287,6 @@ AS
 -- becomes a record of the field identifier and the value's length in characters, as eight hexadecimal digits each,
 -- followed by the value, in SZ_EXTRA when the records fit into 8191 characters, else in the blob EXTRA_TB (SIZEI
 -- its size in bytes) with SZ_EXTRA empty. NOTES_TT, F_NOTES and the categories as E_EVENTS_REPORT gives them.
-DECLARE VARIABLE HIDE INTEGER;
 DECLARE VARIABLE TEXT INTEGER;
 DECLARE VARIABLE OK INTEGER;
 DECLARE VARIABLE TB BLOB SUB_TYPE 1;
@@ -316,7 +317,7 @@ BEGIN
                    K.NICKNAME, K.SPOUSE, K.CHILDREN, K.HOBBIES
         FROM FOLDERCONTENT C JOIN BASE B ON B.UID = C.UID JOIN CONTACTS K ON K.UID = C.UID
         WHERE C.UIDFOLDER = :PARENT AND B.SZ_USER_DELETED IS NULL
-          AND (B.FLAG_ACCESS <> 1 OR :GET_PRIVATE = 2 OR (:GET_PRIVATE = 1 AND B.SZ_USER_OWNER = :SZ_USER))
+          AND (B.FLAG_ACCESS <> 1 OR (:GET_PRIVATE IN (1, 2) AND B.SZ_USER_OWNER = :SZ_USER))
           AND (COALESCE(:SZ_GROUP, '') = ''
                OR EXISTS (SELECT 1 FROM CATEGORIES G WHERE G.UID = B.UID
                           AND POSITION(',' || G.UID_CATEGORY || ',' IN ',' || :SZ_GROUP) > 0))
@@ -343,9 +344,6 @@ BEGIN
                  :MANAGER_PHONE, :ASSISTANT_NAME, :ASSISTANT_PHONE, :NICKNAME, :SPOUSE, :CHILDREN, :HOBBIES
     DO BEGIN
         FLAG_OWNER = IIF(SZ_USER_OWNER = SZ_USER, 1, 0);
-        HIDE = IIF(FLAG_ACCESS = 1 AND FLAG_OWNER = 0, 1, 0);
-        IF (HIDE = 1 AND (TEXT = 1 OR COALESCE(S_CATEGORIES, '') <> '')) THEN
-            CONTINUE;
         IF (TEXT = 1) THEN BEGIN
             EXECUTE PROCEDURE C_CONDSTR_CONTACT(:UID, :SZ_STR, :S_MODE,
                                                :NAME_LAST, :NAME_FIRST, :NAME_MIDDLE, :NAME_PREFIX,
@@ -378,9 +376,7 @@ BEGIN
         SZ_EXTRA = NULL;
         EXTRA_TB = NULL;
         SIZEI = NULL;
-        IF (HIDE = 1) THEN
-            TB = NULL;
-        ELSE BEGIN
+        BEGIN
             SELECT MIN(UID_CATEGORY) FROM CATEGORIES WHERE UID = :UID INTO :UID_CATEGORY;
             IF (GET_CATEGORIES <> 0) THEN BEGIN
                 SZ_CATEGORIES = '';
