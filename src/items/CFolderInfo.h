@@ -56,6 +56,9 @@ public:
     bool IsDeleted() const { return (m_flags & folderflag::kDeleted) != 0; }
     bool IsSystem() const { return (m_flags & folderflag::kSystem) != 0; }
     bool IsReadOnly() const { return (m_flags & folderflag::kReadOnly) != 0; }
+    // The folder whose items the entry shows: the second identifier for an entry of element kind 13
+    // (a contact folder's groups), else the entry's own identifier.
+    int GetTargetFolderId() const { return m_kind == folderkind::kLinkedFolder ? m_secondId : m_uid; }
 
     int m_uid = 0;
     int m_secondId = 0;    // uid of a related element (the parent of a type-7 folder); 0 when none

@@ -1,5 +1,7 @@
 // CFolderInfoEx: a folder as an entry of a request's folder list (list views, reports, searches):
-// the folder's identity (CFolderInfo) plus the uids of the folder groups it is shown through.
+// the folder's identity (CFolderInfo) plus its group list. An entry of element kind 13 stands for the
+// selected contact groups of one folder (its second identifier), merged into one entry; each record
+// names a selected group and the category that makes the group.
 #pragma once
 
 #include "items/CFolderInfo.h"
@@ -13,5 +15,9 @@ public:
     CFolderInfoEx& operator=(const CFolderInfoEx&) = default;
     ~CFolderInfoEx() override = default;
 
-    CArray<int, int> m_groupUids;
+    struct GroupRecord {
+        int groupUid = 0;
+        int categoryUid = 0;
+    };
+    CArray<GroupRecord> m_groups;
 };

@@ -57,11 +57,11 @@ public:
     int m_fieldMask = kDefaultFieldMask;
     int m_searchIn = kDefaultSearchIn;
     CString m_searchText;
-    int m_value1 = 0;
-    int m_value2 = 0;
-    COleDateTime m_rangeStart;
-    COleDateTime m_rangeEnd;
+    int m_dateField = 0;     // 0 none, 1 created, 2 modified, 3 start, 4 end, 5 due date
+    int m_dateCondition = 0; // 0 none, 1 on a day, 2 from a day on, 3 up to a day, 4 between two days
+    COleDateTime m_rangeStart; // the first date of the condition (local)
+    COleDateTime m_rangeEnd;   // the second date of condition 4 (local)
     CArray<CFolderInfo> m_folders;
-    CString m_categoryIdText;
+    CString m_categoryIdText; // the category text: ids each followed by a comma
     CCategoryContainer m_categoryIds;
 };

@@ -7,8 +7,7 @@
 #include "items/CLoadItemParams.h"
 #include "items/CNoteObj.h"
 #include "items/CTaskObj.h"
-#include "procs/DbItemAttachments.h"
-#include "procs/DbItemCategories.h"
+#include "procs/DbItemForEdit.h"
 #include "procs/DbItemRows.h"
 #include "procs/DomainWidths.h"
 
@@ -18,18 +17,10 @@ namespace {
 
 constexpr int kEditNotesReadLength = 8191;
 constexpr int kEditNotesKeptLength = 4096;
-constexpr DWORD kNotFound = 0x00008000;
-constexpr DWORD kChangedSinceKnown = 0x04000000;
 
 void AddCommonEditColumns(CSQLDataGetter& row)
 {
-    for (int id : {COLID_UIDFOLDER, COLID_FLAG_LOCKED, COLID_FLAG_OWNER, COLID_FLAG_ACCESS})
-        row.AddLongColumn(id);
-    row.AddDateTimeColumn(COLID_DT_CREATED);
-    row.AddDateTimeColumn(COLID_DT_MODIFIED);
-    for (int id : {COLID_SZ_USER_OWNER, COLID_SZ_USER_CREATED, COLID_SZ_USER_MODIFIED, COLID_SZ_USER_DELETED})
-        row.AddStringColumn(id, kSysName31);
-    row.AddStringColumn(COLID_GUID, kGuid250);
+    AddEditIdentityColumns(row);
     row.AddStringColumn(COLID_SZ_NAME, kName255);
 }
 
@@ -40,42 +31,9 @@ void AddEditNotesColumns(CSQLDataGetter& row)
     row.AddStringColumn(COLID_NOTES_MAX, kEditNotesReadLength);
 }
 
-// Runs the reader and fetches its one row; no row marks the item deleted and throws.
-void FetchItemRow(CDbDataBase* db, CDbTransaction* tr, const char* procedure, CBaseObj& item, CSQLDataGetter& row,
-                  CDbRowSet& rows)
+void ApplyCommonEditColumns(CBaseObj& item, CSQLDataGetter& row)
 {
-    CSQLDataSetter parameters;
-    parameters.AddString(COLID_SZ_USER, kSysName31, item.GetCurrentUser());
-    parameters.AddLong(COLID_UID, item.GetUid());
-    rows.Open(BuildProcedureSelectText(row, procedure, &parameters), &parameters, row, QDB_SITE);
-    if (!rows.Next(QDB_SITE)) {
-        item.SetLoadFlags(kNotFound);
-        item.SetStateFlags(itemstate::kDeleted);
-        QDB_THROW_CODE(kDbItemGone, CString(u"The item doesn't exist in the database. It has been deleted."));
-    }
-}
-
-void ApplyCommonEditColumns(CDbDataBase* db, CDbTransaction* tr, CBaseObj& item, CSQLDataGetter& row)
-{
-    item.SetFolderUid(row.GetLong(COLID_UIDFOLDER));
-    item.AssignStateFlags(0);
-    if (row.GetLong(COLID_FLAG_LOCKED) != 0)
-        item.SetStateFlags(itemstate::kLocked);
-    if (row.GetLong(COLID_FLAG_OWNER) != 0)
-        item.SetLoadFlags(itemload::kOwner);
-    else
-        item.ClearLoadFlags(itemload::kOwner);
-    item.SetLoadFlags(itemload::kAccess);
-    item.SetAccessCode(row.GetLong(COLID_FLAG_ACCESS) + itemaccess::kCodeNormal, -1);
-    item.SetLoadFlags(itemload::kHeldInFull);
-    item.SetCreated(ReadLocalFileTime(row, COLID_DT_CREATED));
-    item.SetModified(ReadLocalFileTime(row, COLID_DT_MODIFIED));
-    item.SetUserOwner(row.GetString(COLID_SZ_USER_OWNER));
-    item.SetUserCreated(row.GetString(COLID_SZ_USER_CREATED));
-    item.SetUserModified(row.GetString(COLID_SZ_USER_MODIFIED));
-    if (row.IsNotNull(COLID_SZ_USER_DELETED))
-        item.SetStateFlags(itemstate::kDeleted);
-    item.SetGuid(row.GetString(COLID_GUID));
+    ApplyEditIdentity(item, row);
     item.SetName(row.GetString(COLID_SZ_NAME));
 }
 
@@ -111,21 +69,6 @@ void ApplyTaskReminder(CTaskObj& task, const CSQLDataGetter& row)
     }
 }
 
-// Steps 2 to 4 of both loads.
-void CompleteLoad(CDbDataBase* db, CDbTransaction* tr, CBaseObj& item, const CLoadItemParams* request)
-{
-    if (request != nullptr) {
-        const FILETIME known = request->GetKnownModified();
-        if (platform::FileTimeToTicks(known) != 0 && platform::FileTimeToTicks(known) < platform::FileTimeToTicks(item.GetModified()))
-            item.SetLoadFlags(kChangedSinceKnown);
-    }
-    DbExec_E_CATEGORIES(db, tr, item);
-    DbExec_E_ATTACHMENTS(db, tr, item, nullptr);
-    DbExec_E_LINKEDITEMS(db, tr, item, nullptr);
-    if (!item.HasUser(item.GetUserOwner()))
-        item.AddUser(item.GetUserOwner());
-}
-
 } // namespace
 
 void DbExec_G_NOTE4EDIT(CDbDataBase* db, CDbTransaction* tr, CNoteObj& note)
@@ -135,8 +78,8 @@ void DbExec_G_NOTE4EDIT(CDbDataBase* db, CDbTransaction* tr, CNoteObj& note)
     AddEditNotesColumns(row);
     row.AddDateTimeColumn(COLID_DT_START);
     CDbRowSet rows(db, tr);
-    FetchItemRow(db, tr, "G_NOTE4EDIT", note, row, rows);
-    ApplyCommonEditColumns(db, tr, note, row);
+    FetchEditRow("G_NOTE4EDIT", note, row, rows);
+    ApplyCommonEditColumns(note, row);
     ApplyEditNotes(db, tr, note, row);
     note.SetNoteDate(row.GetDateTime(COLID_DT_START));
     rows.Drop(QDB_SITE);
@@ -163,8 +106,8 @@ void DbExec_G_TASK4EDIT(CDbDataBase* db, CDbTransaction* tr, CTaskObj& task)
     row.AddLongColumn(COLID_FLAG_SNOOZED);
     row.AddDoubleColumn(COLID_SNOOZE_SPAN);
     CDbRowSet rows(db, tr);
-    FetchItemRow(db, tr, "G_TASK4EDIT", task, row, rows);
-    ApplyCommonEditColumns(db, tr, task, row);
+    FetchEditRow("G_TASK4EDIT", task, row, rows);
+    ApplyCommonEditColumns(task, row);
     task.SetReminderFlags(0);
     task.SetLocation(row.GetString(COLID_SZ_LOCATION));
     ApplyEditNotes(db, tr, task, row);
@@ -183,11 +126,11 @@ void DbExec_G_TASK4EDIT(CDbDataBase* db, CDbTransaction* tr, CTaskObj& task)
 void DbLoadNoteForEdit(CDbDataBase* db, CDbTransaction* tr, CNoteObj& note, const CLoadItemParams* request)
 {
     DbExec_G_NOTE4EDIT(db, tr, note);
-    CompleteLoad(db, tr, note, request);
+    CompleteEditLoad(db, tr, note, request);
 }
 
 void DbLoadTaskForEdit(CDbDataBase* db, CDbTransaction* tr, CTaskObj& task, const CLoadItemParams* request)
 {
     DbExec_G_TASK4EDIT(db, tr, task);
-    CompleteLoad(db, tr, task, request);
+    CompleteEditLoad(db, tr, task, request);
 }

@@ -28,7 +28,10 @@ TEST(CLoadItemParams, TheNegatedFlagFollowsTheFlag)
 TEST(CDbEnumItemsReportParams, DefaultsAreTheOpenRangeAndNoGroup)
 {
     CDbEnumTasksReportParams params;
-    EXPECT_EQ(params.m_mask, 255);
+    EXPECT_EQ(params.m_section, 255);
+    EXPECT_EQ(params.m_table, nullptr);
+    EXPECT_EQ(params.m_filter, nullptr);
+    EXPECT_EQ(params.m_constraintType, 0);
     EXPECT_EQ(params.m_rangeStart, COleDateTime(1601, 1, 1, 0, 0, 0));
     EXPECT_EQ(params.m_rangeEnd, COleDateTime(4001, 1, 1, 0, 0, 0));
     EXPECT_EQ(params.m_currentIndex, -1);

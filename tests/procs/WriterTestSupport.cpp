@@ -58,6 +58,13 @@ HRESULT InsertEvent(WriterDatabase& database, CEventObj& event)
     });
 }
 
+void DescribeContactFields(WriterDatabase& database, std::initializer_list<UINT> fieldIds)
+{
+    for (UINT id : fieldIds)
+        database.Exec("INSERT INTO CUSTOM_FIELD_DESC (FID, FTYPE, NAME) VALUES (" + std::to_string(int32_t(id)) +
+                      ", 1, 'Field')");
+}
+
 int InsertMeeting(WriterDatabase& database)
 {
     CEventObj event = TimedEvent(database, COleDateTime(2030, 3, 10, 10, 0, 0), COleDateTime(2030, 3, 10, 11, 0, 0));

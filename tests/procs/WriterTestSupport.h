@@ -43,6 +43,8 @@ CEventObj TimedEvent(WriterDatabase& database, const COleDateTime& start, const 
 // Inserts the event as the database manager's insert does it: the event, then its categories, in one
 // committed transaction. The code thrown, or 0.
 HRESULT InsertEvent(WriterDatabase& database, CEventObj& event);
+// Field descriptions of the contact fields a test stores: additional values and field orders refer to them.
+void DescribeContactFields(WriterDatabase& database, std::initializer_list<UINT> fieldIds);
 // A stored one-hour meeting of 2030-03-10 10:00 (UTC); its identifier.
 int InsertMeeting(WriterDatabase& database);
 

@@ -84,7 +84,82 @@ CREATE PROCEDURE C_CONDSTR_CONTACT (
 RETURNS (
     RESULT INTEGER)
 AS
+-- RESULT 1 when the search text SZ_STR is found in one of the contact's field groups that S_MODE chooses, else 0:
+-- 0x10 the name fields and the full name made of them, 0x20 the company, 0x40 the phone numbers, 0x80 the e-mail
+-- addresses, 0x100 the postal addresses (full texts and parts), 0x200 the other texts (job title to hobbies, web
+-- and messenger addresses), 0x4 the notes SZ_N; the contact's additional values count for their groups
+-- (C_CONDSTR_CUSTOM). Matching as C_CONDSTR; an empty text matches. A group is tested as one text whose fields
+-- are parted by the character 1, which no field holds, so that no hit spans two fields.
+DECLARE VARIABLE SEP CHAR(1) CHARACTER SET UTF8;
+DECLARE VARIABLE T VARCHAR(8191) CHARACTER SET UTF8 COLLATE UNICODE_CI_AI;
 BEGIN
+    RESULT = 1;
+    IF (COALESCE(SZ_STR, '') = '') THEN
+        EXIT;
+    RESULT = 0;
+    SEP = ASCII_CHAR(1);
+    IF (POSITION(SEP IN SZ_STR) > 0) THEN
+        EXIT;
+    IF (RESULT = 0 AND BIN_AND(S_MODE, 16) <> 0) THEN BEGIN
+        T = COALESCE(NAME_LAST, '') || SEP || COALESCE(NAME_FIRST, '') || SEP ||
+            COALESCE(NAME_MIDDLE, '') || SEP || COALESCE(NAME_PREFIX, '') || SEP ||
+            COALESCE(NAME_SUFFIX, '') || SEP || COALESCE(NAME_FILEAS, '') || SEP ||
+            TRIM(TRAILING FROM COALESCE(NULLIF(NAME_PREFIX, '') || ' ', '') || COALESCE(NULLIF(NAME_FIRST, '') || ' ', '')
+                || COALESCE(NULLIF(NAME_MIDDLE, '') || ' ', '') || COALESCE(NULLIF(NAME_LAST, '') || ' ', '')
+                || COALESCE(NAME_SUFFIX, ''));
+        IF (T CONTAINING SZ_STR) THEN
+            RESULT = 1;
+    END
+    IF (RESULT = 0 AND BIN_AND(S_MODE, 32) <> 0 AND COMPANY COLLATE UNICODE_CI_AI CONTAINING SZ_STR) THEN
+        RESULT = 1;
+    IF (RESULT = 0 AND BIN_AND(S_MODE, 64) <> 0) THEN BEGIN
+        T = COALESCE(PHONE_WORK_1, '') || SEP || COALESCE(PHONE_WORK_2, '') || SEP ||
+            COALESCE(PHONE_WORK_FAX, '') || SEP || COALESCE(PHONE_HOME_1, '') || SEP ||
+            COALESCE(PHONE_HOME_2, '') || SEP || COALESCE(PHONE_HOME_FAX, '') || SEP ||
+            COALESCE(PHONE_OTHER_1, '') || SEP || COALESCE(PHONE_OTHER_2, '') || SEP ||
+            COALESCE(PHONE_OTHER_FAX, '') || SEP || COALESCE(PHONE_MAIN, '') || SEP ||
+            COALESCE(PHONE_COMPANY, '') || SEP || COALESCE(PHONE_MOBILE, '') || SEP || COALESCE(PHONE_PAGER, '');
+        IF (T CONTAINING SZ_STR) THEN
+            RESULT = 1;
+    END
+    IF (RESULT = 0 AND BIN_AND(S_MODE, 128) <> 0) THEN BEGIN
+        T = COALESCE(EMAIL_1, '') || SEP || COALESCE(EMAIL_2, '') || SEP || COALESCE(EMAIL_3, '') || SEP ||
+            COALESCE(EMAIL_HOME, '') || SEP || COALESCE(EMAIL_WORK, '');
+        IF (T CONTAINING SZ_STR) THEN
+            RESULT = 1;
+    END
+    IF (RESULT = 0 AND BIN_AND(S_MODE, 256) <> 0) THEN BEGIN
+        T = COALESCE(ADDR_WORK_FULL, '') || SEP || COALESCE(ADDR_WORK_STREET, '') || SEP ||
+            COALESCE(ADDR_WORK_CITY, '') || SEP || COALESCE(ADDR_WORK_STATE, '') || SEP ||
+            COALESCE(ADDR_WORK_ZIP, '') || SEP || COALESCE(ADDR_WORK_COUNTRY, '') || SEP ||
+            COALESCE(ADDR_HOME_FULL, '') || SEP || COALESCE(ADDR_HOME_STREET, '') || SEP ||
+            COALESCE(ADDR_HOME_CITY, '') || SEP || COALESCE(ADDR_HOME_STATE, '') || SEP ||
+            COALESCE(ADDR_HOME_ZIP, '') || SEP || COALESCE(ADDR_HOME_COUNTRY, '') || SEP ||
+            COALESCE(ADDR_OTHER_FULL, '') || SEP || COALESCE(ADDR_OTHER_STREET, '') || SEP ||
+            COALESCE(ADDR_OTHER_CITY, '') || SEP || COALESCE(ADDR_OTHER_STATE, '') || SEP ||
+            COALESCE(ADDR_OTHER_ZIP, '') || SEP || COALESCE(ADDR_OTHER_COUNTRY, '');
+        IF (T CONTAINING SZ_STR) THEN
+            RESULT = 1;
+    END
+    IF (RESULT = 0 AND BIN_AND(S_MODE, 512) <> 0) THEN BEGIN
+        T = COALESCE(JOB_TITLE, '') || SEP || COALESCE(DEPARTMENT, '') || SEP || COALESCE(OFFICE, '') || SEP ||
+            COALESCE(PROFESSION, '') || SEP || COALESCE(MANAGER_NAME, '') || SEP ||
+            COALESCE(MANAGER_PHONE, '') || SEP || COALESCE(ASSISTANT_NAME, '') || SEP ||
+            COALESCE(ASSISTANT_PHONE, '') || SEP || COALESCE(NICKNAME, '') || SEP ||
+            COALESCE(SPOUSE, '') || SEP || COALESCE(CHILDREN, '') || SEP || COALESCE(HOBBIES, '') || SEP ||
+            COALESCE(WEB_1, '') || SEP || COALESCE(WEB_BLOG, '') || SEP || COALESCE(WEB_HOME, '') || SEP ||
+            COALESCE(WEB_PROFILE, '') || SEP || COALESCE(WEB_WORK, '') || SEP ||
+            COALESCE(WEB_FACEBOOK, '') || SEP || COALESCE(WEB_LINKEDIN, '') || SEP ||
+            COALESCE(WEB_TWITTER, '') || SEP || COALESCE(IM_GTALK, '') || SEP || COALESCE(IM_ICQ, '') || SEP ||
+            COALESCE(IM_JABBER, '') || SEP || COALESCE(IM_QQ, '') || SEP || COALESCE(IM_SKYPE, '') || SEP ||
+            COALESCE(IM_YAHOO, '');
+        IF (T CONTAINING SZ_STR) THEN
+            RESULT = 1;
+    END
+    IF (RESULT = 0 AND BIN_AND(S_MODE, 4) <> 0 AND SZ_N COLLATE UNICODE_CI_AI CONTAINING SZ_STR) THEN
+        RESULT = 1;
+    IF (RESULT = 0 AND BIN_AND(S_MODE, 960) <> 0) THEN
+        EXECUTE PROCEDURE C_CONDSTR_CUSTOM(UID, SZ_STR, S_MODE) RETURNING_VALUES :RESULT;
 END^
 
 -- The contacts of a folder (PARENT) for the report list, for a contact-group entry only those in the categories
@@ -199,8 +274,155 @@ RETURNS (
     FLAG_ATTACH INTEGER,
     F_NOTES INTEGER)
 AS
+-- The contacts of folder PARENT not in the deleted items for the report list; with SZ_GROUP (category identifiers
+-- each followed by a comma, a folder's selected contact groups) only those in one of the categories. A private
+-- contact (FLAG_ACCESS 1) is its owner's alone: GET_PRIVATE 1 or 2 keeps the user's own, 0 none, and other users'
+-- private contacts are never listed (a card without its texts would tell nothing). UID_FILTER_TYPE 1 keeps the
+-- contacts of category UID_FILTER; STYPE and F_SELECT are not needed for one folder. Search values, all
+-- holding together: SZ_STR in the field groups that S_MODE chooses (C_CONDSTR_CONTACT); S_CATEGORIES keeps the
+-- contacts with one of its categories; S_COND not 0 with S_TIME 1 (created) or 2 (modified) keeps the contacts whose
+-- time lies from S_DT_S_U up to, not including, S_DT_E_U (UTC), another date field keeps none.
+-- NAME_FULL is made of prefix, first, middle and last name and suffix, those not empty, joined by blanks. S_EXTRA
+-- lists user-defined field identifiers (signed decimal, each followed by a comma); every value of those fields
+-- becomes a record of the field identifier and the value's length in characters, as eight hexadecimal digits each,
+-- followed by the value, in SZ_EXTRA when the records fit into 8191 characters, else in the blob EXTRA_TB (SIZEI
+-- its size in bytes) with SZ_EXTRA empty. NOTES_TT, F_NOTES and the categories as E_EVENTS_REPORT gives them.
+DECLARE VARIABLE TEXT INTEGER;
+DECLARE VARIABLE OK INTEGER;
+DECLARE VARIABLE TB BLOB SUB_TYPE 1;
+DECLARE VARIABLE X BLOB SUB_TYPE 1;
+DECLARE VARIABLE CATEGORY INTEGER;
+DECLARE VARIABLE FID INTEGER;
+DECLARE VARIABLE FVALUE NAME639;
+DECLARE VARIABLE V BIGINT;
+DECLARE VARIABLE N INTEGER;
+DECLARE VARIABLE H VARCHAR(16);
+DECLARE VARIABLE HEXED VARCHAR(16);
 BEGIN
-    SUSPEND;
+    TEXT = IIF(COALESCE(SZ_STR, '') <> '' AND COALESCE(S_MODE, 0) <> 0, 1, 0);
+    FOR SELECT B.UID, B.FLAG_LOCKED, B.FLAG_ACCESS, B.DT_CREATED, B.DT_MODIFIED, B.SZ_USER_OWNER, B.GUID,
+               B.FLAG_ATTACH, K.BIRTHDAY, K.ANNIVERSARY, K.GENDER, K.NOTES_TB,
+               K.NAME_LAST, K.NAME_FIRST, K.NAME_MIDDLE, K.NAME_PREFIX, K.NAME_SUFFIX, K.NAME_FILEAS, K.COMPANY,
+                   K.JOB_TITLE, K.EMAIL_1, K.EMAIL_2, K.EMAIL_3, K.EMAIL_HOME, K.EMAIL_WORK, K.WEB_1,
+                   K.WEB_BLOG, K.WEB_HOME, K.WEB_PROFILE, K.WEB_WORK, K.WEB_FACEBOOK, K.WEB_LINKEDIN,
+                   K.WEB_TWITTER, K.IM_GTALK, K.IM_ICQ, K.IM_JABBER, K.IM_QQ, K.IM_SKYPE, K.IM_YAHOO,
+                   K.PHONE_WORK_1, K.PHONE_WORK_2, K.PHONE_WORK_FAX, K.PHONE_HOME_1, K.PHONE_HOME_2,
+                   K.PHONE_HOME_FAX, K.PHONE_OTHER_1, K.PHONE_OTHER_2, K.PHONE_OTHER_FAX, K.PHONE_MAIN,
+                   K.PHONE_COMPANY, K.PHONE_MOBILE, K.PHONE_PAGER, K.ADDR_WORK_COUNTRY, K.ADDR_WORK_ZIP,
+                   K.ADDR_WORK_STATE, K.ADDR_WORK_CITY, K.ADDR_WORK_STREET, K.ADDR_WORK_FULL,
+                   K.ADDR_HOME_COUNTRY, K.ADDR_HOME_ZIP, K.ADDR_HOME_STATE, K.ADDR_HOME_CITY,
+                   K.ADDR_HOME_STREET, K.ADDR_HOME_FULL, K.ADDR_OTHER_COUNTRY, K.ADDR_OTHER_ZIP,
+                   K.ADDR_OTHER_STATE, K.ADDR_OTHER_CITY, K.ADDR_OTHER_STREET, K.ADDR_OTHER_FULL, K.DEPARTMENT,
+                   K.OFFICE, K.PROFESSION, K.MANAGER_NAME, K.MANAGER_PHONE, K.ASSISTANT_NAME, K.ASSISTANT_PHONE,
+                   K.NICKNAME, K.SPOUSE, K.CHILDREN, K.HOBBIES
+        FROM FOLDERCONTENT C JOIN BASE B ON B.UID = C.UID JOIN CONTACTS K ON K.UID = C.UID
+        WHERE C.UIDFOLDER = :PARENT AND B.SZ_USER_DELETED IS NULL
+          AND (B.FLAG_ACCESS <> 1 OR (:GET_PRIVATE IN (1, 2) AND B.SZ_USER_OWNER = :SZ_USER))
+          AND (COALESCE(:SZ_GROUP, '') = ''
+               OR EXISTS (SELECT 1 FROM CATEGORIES G WHERE G.UID = B.UID
+                          AND POSITION(',' || G.UID_CATEGORY || ',' IN ',' || :SZ_GROUP) > 0))
+          AND (:UID_FILTER_TYPE IS DISTINCT FROM 1
+               OR EXISTS (SELECT 1 FROM CATEGORIES G WHERE G.UID = B.UID AND G.UID_CATEGORY = :UID_FILTER))
+          AND (COALESCE(:S_CATEGORIES, '') = ''
+               OR EXISTS (SELECT 1 FROM CATEGORIES G WHERE G.UID = B.UID
+                          AND POSITION(',' || G.UID_CATEGORY || ',' IN ',' || :S_CATEGORIES) > 0))
+          AND (COALESCE(:S_COND, 0) = 0 OR COALESCE(:S_TIME, 0) = 0
+               OR (:S_TIME = 1 AND B.DT_CREATED >= :S_DT_S_U AND B.DT_CREATED < :S_DT_E_U)
+               OR (:S_TIME = 2 AND B.DT_MODIFIED >= :S_DT_S_U AND B.DT_MODIFIED < :S_DT_E_U))
+        INTO :UID, :FLAG_LOCKED, :FLAG_ACCESS, :DT_CREATED, :DT_MODIFIED, :SZ_USER_OWNER, :GUID, :FLAG_ATTACH,
+             :BIRTHDAY, :ANNIVERSARY, :GENDER, :TB,
+             :NAME_LAST, :NAME_FIRST, :NAME_MIDDLE, :NAME_PREFIX, :NAME_SUFFIX, :NAME_FILEAS, :COMPANY,
+                 :JOB_TITLE, :EMAIL_1, :EMAIL_2, :EMAIL_3, :EMAIL_HOME, :EMAIL_WORK, :WEB_1, :WEB_BLOG,
+                 :WEB_HOME, :WEB_PROFILE, :WEB_WORK, :WEB_FACEBOOK, :WEB_LINKEDIN, :WEB_TWITTER, :IM_GTALK,
+                 :IM_ICQ, :IM_JABBER, :IM_QQ, :IM_SKYPE, :IM_YAHOO, :PHONE_WORK_1, :PHONE_WORK_2,
+                 :PHONE_WORK_FAX, :PHONE_HOME_1, :PHONE_HOME_2, :PHONE_HOME_FAX, :PHONE_OTHER_1, :PHONE_OTHER_2,
+                 :PHONE_OTHER_FAX, :PHONE_MAIN, :PHONE_COMPANY, :PHONE_MOBILE, :PHONE_PAGER, :ADDR_WORK_COUNTRY,
+                 :ADDR_WORK_ZIP, :ADDR_WORK_STATE, :ADDR_WORK_CITY, :ADDR_WORK_STREET, :ADDR_WORK_FULL,
+                 :ADDR_HOME_COUNTRY, :ADDR_HOME_ZIP, :ADDR_HOME_STATE, :ADDR_HOME_CITY, :ADDR_HOME_STREET,
+                 :ADDR_HOME_FULL, :ADDR_OTHER_COUNTRY, :ADDR_OTHER_ZIP, :ADDR_OTHER_STATE, :ADDR_OTHER_CITY,
+                 :ADDR_OTHER_STREET, :ADDR_OTHER_FULL, :DEPARTMENT, :OFFICE, :PROFESSION, :MANAGER_NAME,
+                 :MANAGER_PHONE, :ASSISTANT_NAME, :ASSISTANT_PHONE, :NICKNAME, :SPOUSE, :CHILDREN, :HOBBIES
+    DO BEGIN
+        FLAG_OWNER = IIF(SZ_USER_OWNER = SZ_USER, 1, 0);
+        IF (TEXT = 1) THEN BEGIN
+            EXECUTE PROCEDURE C_CONDSTR_CONTACT(:UID, :SZ_STR, :S_MODE,
+                                               :NAME_LAST, :NAME_FIRST, :NAME_MIDDLE, :NAME_PREFIX,
+                                                   :NAME_SUFFIX, :NAME_FILEAS, :COMPANY, :JOB_TITLE, :EMAIL_1,
+                                                   :EMAIL_2, :EMAIL_3, :EMAIL_HOME, :EMAIL_WORK, :WEB_1,
+                                                   :WEB_BLOG, :WEB_HOME, :WEB_PROFILE, :WEB_WORK, :WEB_FACEBOOK,
+                                                   :WEB_LINKEDIN, :WEB_TWITTER, :IM_GTALK, :IM_ICQ, :IM_JABBER,
+                                                   :IM_QQ, :IM_SKYPE, :IM_YAHOO, :PHONE_WORK_1, :PHONE_WORK_2,
+                                                   :PHONE_WORK_FAX, :PHONE_HOME_1, :PHONE_HOME_2,
+                                                   :PHONE_HOME_FAX, :PHONE_OTHER_1, :PHONE_OTHER_2,
+                                                   :PHONE_OTHER_FAX, :PHONE_MAIN, :PHONE_COMPANY, :PHONE_MOBILE,
+                                                   :PHONE_PAGER, :ADDR_WORK_COUNTRY, :ADDR_WORK_ZIP,
+                                                   :ADDR_WORK_STATE, :ADDR_WORK_CITY, :ADDR_WORK_STREET,
+                                                   :ADDR_WORK_FULL, :ADDR_HOME_COUNTRY, :ADDR_HOME_ZIP,
+                                                   :ADDR_HOME_STATE, :ADDR_HOME_CITY, :ADDR_HOME_STREET,
+                                                   :ADDR_HOME_FULL, :ADDR_OTHER_COUNTRY, :ADDR_OTHER_ZIP,
+                                                   :ADDR_OTHER_STATE, :ADDR_OTHER_CITY, :ADDR_OTHER_STREET,
+                                                   :ADDR_OTHER_FULL, :DEPARTMENT, :OFFICE, :PROFESSION,
+                                                   :MANAGER_NAME, :MANAGER_PHONE, :ASSISTANT_NAME,
+                                                   :ASSISTANT_PHONE, :NICKNAME, :SPOUSE, :CHILDREN, :HOBBIES, :TB)
+                RETURNING_VALUES :OK;
+            IF (OK = 0) THEN
+                CONTINUE;
+        END
+        NAME_FULL = TRIM(TRAILING FROM COALESCE(NULLIF(NAME_PREFIX, '') || ' ', '')
+                || COALESCE(NULLIF(NAME_FIRST, '') || ' ', '') || COALESCE(NULLIF(NAME_MIDDLE, '') || ' ', '')
+                || COALESCE(NULLIF(NAME_LAST, '') || ' ', '') || COALESCE(NAME_SUFFIX, ''));
+        UID_CATEGORY = NULL;
+        SZ_CATEGORIES = NULL;
+        SZ_EXTRA = NULL;
+        EXTRA_TB = NULL;
+        SIZEI = NULL;
+        BEGIN
+            SELECT MIN(UID_CATEGORY) FROM CATEGORIES WHERE UID = :UID INTO :UID_CATEGORY;
+            IF (GET_CATEGORIES <> 0) THEN BEGIN
+                SZ_CATEGORIES = '';
+                FOR SELECT UID_CATEGORY FROM CATEGORIES WHERE UID = :UID ORDER BY 1 INTO :CATEGORY DO
+                    SZ_CATEGORIES = SZ_CATEGORIES || CATEGORY || ',';
+            END
+            IF (COALESCE(S_EXTRA, '') <> '') THEN BEGIN
+                X = '';
+                FOR SELECT FID, FVALUE FROM CUSTOM_FIELD_VALUE
+                    WHERE UID = :UID AND POSITION(',' || FID || ',' IN ',' || :S_EXTRA) > 0
+                    ORDER BY VID
+                    INTO :FID, :FVALUE
+                DO BEGIN
+                    HEXED = '';
+                    V = FID;
+                    IF (V < 0) THEN
+                        V = V + 4294967296;
+                    H = '';
+                    N = 0;
+                WHILE (N < 8) DO BEGIN
+                    H = H || SUBSTRING('0123456789ABCDEF' FROM BIN_AND(BIN_SHR(V, 28 - 4 * N), 15) + 1 FOR 1);
+                    N = N + 1;
+                END
+                    HEXED = H;
+                    V = CHAR_LENGTH(FVALUE);
+                    H = '';
+                    N = 0;
+                WHILE (N < 8) DO BEGIN
+                    H = H || SUBSTRING('0123456789ABCDEF' FROM BIN_AND(BIN_SHR(V, 28 - 4 * N), 15) + 1 FOR 1);
+                    N = N + 1;
+                END
+                    X = X || HEXED || H || FVALUE;
+                END
+                IF (CHAR_LENGTH(X) <= 8191) THEN
+                    SZ_EXTRA = CAST(X AS VARCHAR(8191));
+                ELSE BEGIN
+                    SZ_EXTRA = '';
+                    EXTRA_TB = X;
+                    SIZEI = OCTET_LENGTH(X);
+                END
+            END
+        END
+        NOTES_TT = CAST(SUBSTRING(TB FROM 1 FOR 255) AS VARCHAR(255));
+        F_NOTES = IIF(COALESCE(OCTET_LENGTH(TB), 0) > 0, 1, 0);
+        SUSPEND;
+    END
 END^
 
 -- The contacts of a folder (PARENT) for the business-card view, for a contact-group entry only those in the
@@ -259,8 +481,27 @@ RETURNS (
     PICTURE_BB2 BLOBBINARY,
     PICTURE_COLOR INTEGER)
 AS
+-- The rows of E_CONTACTS_REPORT for the business cards (the same contacts, search and categories, which are always
+-- given), with the picture renderings for 96 DPI (PICTURE_BB1) and other screens (PICTURE_BB2) and the picture
+-- colour.
 BEGIN
-    SUSPEND;
+    FOR SELECT R.UID, R.UID_CATEGORY, R.FLAG_LOCKED, R.FLAG_OWNER, R.FLAG_ACCESS, R.DT_CREATED, R.DT_MODIFIED,
+               R.SZ_USER_OWNER, R.GUID, R.NAME_FILEAS, R.NAME_FULL, R.COMPANY, R.JOB_TITLE, R.EMAIL_1, R.EMAIL_2,
+               R.EMAIL_3, R.EMAIL_HOME, R.EMAIL_WORK, R.PHONE_WORK_1, R.PHONE_WORK_2, R.PHONE_WORK_FAX,
+               R.PHONE_HOME_1, R.PHONE_HOME_2, R.PHONE_HOME_FAX, R.PHONE_OTHER_1, R.PHONE_OTHER_2,
+               R.PHONE_OTHER_FAX, R.PHONE_MAIN, R.PHONE_COMPANY, R.PHONE_MOBILE, R.PHONE_PAGER, R.SZ_CATEGORIES,
+               K.PICTURE_BB1, K.PICTURE_BB2, K.PICTURE_COLOR
+        FROM E_CONTACTS_REPORT(:PARENT, :SZ_GROUP, :SZ_USER, :SZ_STR, :S_MODE, :S_TIME, :S_COND, :S_CATEGORIES, NULL,
+                               :S_DT_S_U, :S_DT_E_U, :GET_PRIVATE, 1, :UID_FILTER, :UID_FILTER_TYPE, :STYPE,
+                               :F_SELECT) R
+        JOIN CONTACTS K ON K.UID = R.UID
+        INTO :UID, :UID_CATEGORY, :FLAG_LOCKED, :FLAG_OWNER, :FLAG_ACCESS, :DT_CREATED, :DT_MODIFIED, :SZ_USER_OWNER,
+             :GUID, :NAME_FILEAS, :NAME_FULL, :COMPANY, :JOB_TITLE, :EMAIL_1, :EMAIL_2, :EMAIL_3, :EMAIL_HOME,
+             :EMAIL_WORK, :PHONE_WORK_1, :PHONE_WORK_2, :PHONE_WORK_FAX, :PHONE_HOME_1, :PHONE_HOME_2,
+             :PHONE_HOME_FAX, :PHONE_OTHER_1, :PHONE_OTHER_2, :PHONE_OTHER_FAX, :PHONE_MAIN, :PHONE_COMPANY,
+             :PHONE_MOBILE, :PHONE_PAGER, :SZ_CATEGORIES, :PICTURE_BB1, :PICTURE_BB2, :PICTURE_COLOR
+    DO
+        SUSPEND;
 END^
 
 -- Inserts a contact; returns its UID and modification time.
@@ -636,8 +877,49 @@ RETURNS (
     PICTURE_COLOR INTEGER,
     NOTES_TT NAME255)
 AS
+-- Contact UID as SZ_USER may see it: no row when it does not exist or is another user's private contact. Every
+-- column as stored (NULL where the contact has no value); times in UTC, birthday and anniversary as stored;
+-- SIZEI the size of the rich-text notes, NOTES_TT the first 255 characters of the plain-text notes.
+DECLARE VARIABLE TB BLOB SUB_TYPE 1;
 BEGIN
-    SUSPEND;
+    FOR SELECT C.UIDFOLDER, B.FLAG_LOCKED, IIF(B.SZ_USER_OWNER = :SZ_USER, 1, 0), B.FLAG_ACCESS, B.DT_CREATED,
+               B.DT_MODIFIED, B.SZ_USER_OWNER, B.SZ_USER_CREATED, B.SZ_USER_MODIFIED, B.SZ_USER_DELETED, B.GUID,
+               K.NAME_LAST, K.NAME_FIRST, K.NAME_MIDDLE, K.NAME_PREFIX, K.NAME_SUFFIX, K.NAME_FILEAS, K.COMPANY,
+                   K.JOB_TITLE, K.EMAIL_1, K.EMAIL_2, K.EMAIL_3, K.EMAIL_HOME, K.EMAIL_WORK, K.WEB_1,
+                   K.WEB_BLOG, K.WEB_HOME, K.WEB_PROFILE, K.WEB_WORK, K.WEB_FACEBOOK, K.WEB_LINKEDIN,
+                   K.WEB_TWITTER, K.IM_GTALK, K.IM_ICQ, K.IM_JABBER, K.IM_QQ, K.IM_SKYPE, K.IM_YAHOO,
+                   K.PHONE_WORK_1, K.PHONE_WORK_2, K.PHONE_WORK_FAX, K.PHONE_HOME_1, K.PHONE_HOME_2,
+                   K.PHONE_HOME_FAX, K.PHONE_OTHER_1, K.PHONE_OTHER_2, K.PHONE_OTHER_FAX, K.PHONE_MAIN,
+                   K.PHONE_COMPANY, K.PHONE_MOBILE, K.PHONE_PAGER, K.ADDR_WORK_COUNTRY, K.ADDR_WORK_ZIP,
+                   K.ADDR_WORK_STATE, K.ADDR_WORK_CITY, K.ADDR_WORK_STREET, K.ADDR_WORK_FULL,
+                   K.ADDR_HOME_COUNTRY, K.ADDR_HOME_ZIP, K.ADDR_HOME_STATE, K.ADDR_HOME_CITY,
+                   K.ADDR_HOME_STREET, K.ADDR_HOME_FULL, K.ADDR_OTHER_COUNTRY, K.ADDR_OTHER_ZIP,
+                   K.ADDR_OTHER_STATE, K.ADDR_OTHER_CITY, K.ADDR_OTHER_STREET, K.ADDR_OTHER_FULL, K.DEPARTMENT,
+                   K.OFFICE, K.PROFESSION, K.MANAGER_NAME, K.MANAGER_PHONE, K.ASSISTANT_NAME, K.ASSISTANT_PHONE,
+                   K.NICKNAME, K.SPOUSE, K.CHILDREN, K.HOBBIES,
+               K.BIRTHDAY, K.ANNIVERSARY, K.GENDER, K.NOTES_RB, K.NOTES_TB, K.PICTURE_DT, K.PICTURE_BB,
+               K.PICTURE_COLOR
+        FROM BASE B JOIN CONTACTS K ON K.UID = B.UID LEFT JOIN FOLDERCONTENT C ON C.UID = B.UID
+        WHERE B.UID = :UID AND (B.FLAG_ACCESS <> 1 OR B.SZ_USER_OWNER = :SZ_USER)
+        INTO :UIDFOLDER, :FLAG_LOCKED, :FLAG_OWNER, :FLAG_ACCESS, :DT_CREATED, :DT_MODIFIED, :SZ_USER_OWNER,
+             :SZ_USER_CREATED, :SZ_USER_MODIFIED, :SZ_USER_DELETED, :GUID,
+             :NAME_LAST, :NAME_FIRST, :NAME_MIDDLE, :NAME_PREFIX, :NAME_SUFFIX, :NAME_FILEAS, :COMPANY,
+                 :JOB_TITLE, :EMAIL_1, :EMAIL_2, :EMAIL_3, :EMAIL_HOME, :EMAIL_WORK, :WEB_1, :WEB_BLOG,
+                 :WEB_HOME, :WEB_PROFILE, :WEB_WORK, :WEB_FACEBOOK, :WEB_LINKEDIN, :WEB_TWITTER, :IM_GTALK,
+                 :IM_ICQ, :IM_JABBER, :IM_QQ, :IM_SKYPE, :IM_YAHOO, :PHONE_WORK_1, :PHONE_WORK_2,
+                 :PHONE_WORK_FAX, :PHONE_HOME_1, :PHONE_HOME_2, :PHONE_HOME_FAX, :PHONE_OTHER_1, :PHONE_OTHER_2,
+                 :PHONE_OTHER_FAX, :PHONE_MAIN, :PHONE_COMPANY, :PHONE_MOBILE, :PHONE_PAGER, :ADDR_WORK_COUNTRY,
+                 :ADDR_WORK_ZIP, :ADDR_WORK_STATE, :ADDR_WORK_CITY, :ADDR_WORK_STREET, :ADDR_WORK_FULL,
+                 :ADDR_HOME_COUNTRY, :ADDR_HOME_ZIP, :ADDR_HOME_STATE, :ADDR_HOME_CITY, :ADDR_HOME_STREET,
+                 :ADDR_HOME_FULL, :ADDR_OTHER_COUNTRY, :ADDR_OTHER_ZIP, :ADDR_OTHER_STATE, :ADDR_OTHER_CITY,
+                 :ADDR_OTHER_STREET, :ADDR_OTHER_FULL, :DEPARTMENT, :OFFICE, :PROFESSION, :MANAGER_NAME,
+                 :MANAGER_PHONE, :ASSISTANT_NAME, :ASSISTANT_PHONE, :NICKNAME, :SPOUSE, :CHILDREN, :HOBBIES,
+             :BIRTHDAY, :ANNIVERSARY, :GENDER, :NOTES_RB, :TB, :PICTURE_DT, :PICTURE_BB, :PICTURE_COLOR
+    DO BEGIN
+        SIZEI = OCTET_LENGTH(NOTES_RB);
+        NOTES_TT = CAST(SUBSTRING(TB FROM 1 FOR 255) AS VARCHAR(255));
+        SUSPEND;
+    END
 END^
 
 SET TERM ; ^

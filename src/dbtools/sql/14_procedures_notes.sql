@@ -43,8 +43,77 @@ RETURNS (
     FLAG_ATTACH INTEGER,
     F_NOTES INTEGER)
 AS
+-- The notes of folder PARENT not in the deleted items for the report lists.
+-- Rows a user may see: a private item (FLAG_ACCESS 1) is its owner's; GET_PRIVATE 0 leaves all private items out, 1
+-- keeps the user's own, 2 also gives other users' without their texts, categories and reminder, and such a row never
+-- matches a search text or category text. UID_FILTER_TYPE 1 keeps the items of category UID_FILTER. One folder needs
+-- neither STYPE nor F_SELECT.
+-- Search values, all holding together: SZ_STR in the fields that S_MODE chooses (C_CONDSTR, which ignores case and
+-- accents and reads the text as it is); S_CATEGORIES, category identifiers each followed by a comma, keeps the items
+-- with one of them; S_COND not 0 with S_TIME not 0 keeps the items whose date of S_TIME lies from the search range's
+-- start up to, not including, its end, the UTC pair S_DT_S_U, S_DT_E_U for times stored in UTC and the local pair
+-- for local dates; a date field that the kind does not have keeps nothing.
+-- Note dates for S_TIME: 1 created, 2 modified, 3 the note's date (local). NOTES_TT and NOTES_LRG the first 255 and
+-- 1023 characters of the text, F_NOTES 1 when there is any; categories as E_EVENTS_REPORT gives them.
+DECLARE VARIABLE HIDE INTEGER;
+DECLARE VARIABLE TEXT INTEGER;
+DECLARE VARIABLE DATED INTEGER;
+DECLARE VARIABLE OK INTEGER;
+DECLARE VARIABLE D TIMESTAMP;
+DECLARE VARIABLE TB BLOB SUB_TYPE 1;
+DECLARE VARIABLE CATEGORY INTEGER;
 BEGIN
-    SUSPEND;
+    TEXT = IIF(COALESCE(SZ_STR, '') <> '' AND COALESCE(S_MODE, 0) <> 0, 1, 0);
+    DATED = IIF(COALESCE(S_COND, 0) <> 0 AND COALESCE(S_TIME, 0) <> 0, 1, 0);
+    FOR SELECT B.UID, B.FLAG_LOCKED, B.FLAG_ACCESS, B.DT_CREATED, B.DT_MODIFIED, B.SZ_USER_OWNER, B.GUID,
+               B.FLAG_ATTACH, N.SZ_NAME, N.DT_START, N.NOTES_TB
+        FROM FOLDERCONTENT C JOIN BASE B ON B.UID = C.UID JOIN NOTES N ON N.UID = C.UID
+        WHERE C.UIDFOLDER = :PARENT AND B.SZ_USER_DELETED IS NULL
+          AND (B.FLAG_ACCESS <> 1 OR :GET_PRIVATE = 2 OR (:GET_PRIVATE = 1 AND B.SZ_USER_OWNER = :SZ_USER))
+          AND (:UID_FILTER_TYPE IS DISTINCT FROM 1
+               OR EXISTS (SELECT 1 FROM CATEGORIES K WHERE K.UID = B.UID AND K.UID_CATEGORY = :UID_FILTER))
+          AND (COALESCE(:S_CATEGORIES, '') = ''
+               OR EXISTS (SELECT 1 FROM CATEGORIES K WHERE K.UID = B.UID
+                          AND POSITION(',' || K.UID_CATEGORY || ',' IN ',' || :S_CATEGORIES) > 0))
+        INTO :UID, :FLAG_LOCKED, :FLAG_ACCESS, :DT_CREATED, :DT_MODIFIED, :SZ_USER_OWNER, :GUID, :FLAG_ATTACH,
+             :SZ_NAME, :DT_START, :TB
+    DO BEGIN
+        FLAG_OWNER = IIF(SZ_USER_OWNER = SZ_USER, 1, 0);
+        HIDE = IIF(FLAG_ACCESS = 1 AND FLAG_OWNER = 0, 1, 0);
+        IF (HIDE = 1 AND (TEXT = 1 OR COALESCE(S_CATEGORIES, '') <> '')) THEN
+            CONTINUE;
+        IF (TEXT = 1) THEN BEGIN
+            EXECUTE PROCEDURE C_CONDSTR(UID, SZ_STR, S_MODE, SZ_NAME, NULL, TB) RETURNING_VALUES :OK;
+            IF (OK = 0) THEN
+                CONTINUE;
+        END
+        IF (DATED = 1) THEN BEGIN
+            D = DECODE(S_TIME, 1, DT_CREATED, 2, DT_MODIFIED, 3, DT_START);
+            IF (S_TIME = 3) THEN
+                OK = IIF(D >= S_DT_S_L AND D < S_DT_E_L, 1, 0);
+            ELSE
+                OK = IIF(D >= S_DT_S_U AND D < S_DT_E_U, 1, 0);
+            IF (OK = 0) THEN
+                CONTINUE;
+        END
+        UID_CATEGORY = NULL;
+        SZ_CATEGORIES = NULL;
+        IF (HIDE = 1) THEN BEGIN
+            SZ_NAME = NULL;
+            TB = NULL;
+        END ELSE BEGIN
+            SELECT MIN(UID_CATEGORY) FROM CATEGORIES WHERE UID = :UID INTO :UID_CATEGORY;
+            IF (GET_CATEGORIES <> 0) THEN BEGIN
+                SZ_CATEGORIES = '';
+                FOR SELECT UID_CATEGORY FROM CATEGORIES WHERE UID = :UID ORDER BY 1 INTO :CATEGORY DO
+                    SZ_CATEGORIES = SZ_CATEGORIES || CATEGORY || ',';
+            END
+        END
+        NOTES_TT = CAST(SUBSTRING(TB FROM 1 FOR 255) AS VARCHAR(255));
+        NOTES_LRG = CAST(SUBSTRING(TB FROM 1 FOR 1023) AS VARCHAR(1023));
+        F_NOTES = IIF(COALESCE(OCTET_LENGTH(TB), 0) > 0, 1, 0);
+        SUSPEND;
+    END
 END^
 
 -- As E_NOTES_REPORT for a list of folders (SZ_GROUP).
@@ -85,8 +154,34 @@ RETURNS (
     FLAG_ATTACH INTEGER,
     F_NOTES INTEGER)
 AS
+-- The rows of E_NOTES_REPORT for each folder of SZ_GROUP (decimal identifiers, each followed by a comma), folder by
+-- folder in the order of the text, each row with its folder; pieces that are not numbers name no folder.
+DECLARE VARIABLE REST VARCHAR(8191);
+DECLARE VARIABLE PIECE VARCHAR(8191);
+DECLARE VARIABLE POS INTEGER;
 BEGIN
-    SUSPEND;
+    REST = COALESCE(SZ_GROUP, '');
+    WHILE (REST <> '') DO BEGIN
+        POS = POSITION(',' IN REST);
+        IF (POS = 0) THEN
+            POS = CHAR_LENGTH(REST) + 1;
+        PIECE = TRIM(SUBSTRING(REST FROM 1 FOR POS - 1));
+        REST = SUBSTRING(REST FROM POS + 1);
+        IF (PIECE SIMILAR TO '[0-9]{1,9}') THEN BEGIN
+            UIDFOLDER = CAST(PIECE AS INTEGER);
+            FOR SELECT UID, UID_CATEGORY, FLAG_LOCKED, FLAG_OWNER, FLAG_ACCESS, DT_CREATED, DT_MODIFIED,
+                       SZ_USER_OWNER, GUID, SZ_NAME, DT_START, NOTES_TT, NOTES_LRG, SZ_CATEGORIES, FLAG_ATTACH,
+                       F_NOTES
+                FROM E_NOTES_REPORT(:UIDFOLDER, :SZ_USER, :SZ_STR, :S_MODE, :S_TIME, :S_COND, :S_CATEGORIES, :S_DT_S_U, :S_DT_E_U,
+                   :S_DT_S_L, :S_DT_E_L, :GET_PRIVATE, :GET_CATEGORIES, :UID_FILTER, :UID_FILTER_TYPE, :STYPE,
+                   :F_SELECT)
+                INTO :UID, :UID_CATEGORY, :FLAG_LOCKED, :FLAG_OWNER, :FLAG_ACCESS, :DT_CREATED, :DT_MODIFIED,
+                     :SZ_USER_OWNER, :GUID, :SZ_NAME, :DT_START, :NOTES_TT, :NOTES_LRG, :SZ_CATEGORIES,
+                     :FLAG_ATTACH, :F_NOTES
+            DO
+                SUSPEND;
+        END
+    END
 END^
 
 -- The notes dated in a range for the calendar views.

@@ -1,0 +1,177 @@
+// Searching the lists: a text search through the report readers (E_CONTACTS_REPORT and
+// E_EVENTS_REPORT_GROUP, whose procedures test every row with the search conditions) over 20,000
+// contacts and 20,000 events in one folder each, beside the same lists read without a search. The
+// database is made from the schema source, as the database tests make theirs; every run ends with the
+// rows the table receives and the rows per second the procedure looks at.
+#include "db/CDbStatus.h"
+#include "db/CDbTransaction.h"
+#include "items/CDbEnumItemsReportParams.h"
+#include "items/CSearchItemsParams.h"
+#include "items/FieldIds.h"
+#include "items/views/CBaseVisualItem.h"
+#include "items/views/IReportTable.h"
+#include "procs/DbContactReports.h"
+#include "procs/DbItemReports.h"
+#include "support/db/DbTestSupport.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int kItems = 20000;
+
+struct BenchDatabase {
+    dbtest::SchemaSourceDatabase schema;
+    CDbDataBase user;
+    int contacts = 0;
+    int events = 0;
+};
+
+// Rows of 20,000 contacts and events; every hundredth one carries the word the search looks for, in its
+// company or the event's location.
+std::string FillItems(int contacts, int events)
+{
+    const std::string n = std::to_string(kItems);
+    return "EXECUTE BLOCK AS DECLARE I INTEGER = 0; DECLARE S TIMESTAMP; BEGIN "
+           "WHILE (I < " + n + ") DO BEGIN "
+           "INSERT INTO BASE (UID, OBJ, FLAG_LOCKED, FLAG_ACCESS, SZ_USER_OWNER, GUID) VALUES ("
+           "1000000 + :I, 4, 0, 0, 'DBA', 'bench-c-' || :I); "
+           "INSERT INTO FOLDERCONTENT (UIDFOLDER, UID) VALUES (" + std::to_string(contacts) + ", 1000000 + :I); "
+           "INSERT INTO CONTACTS (UID, NAME_LAST, NAME_FIRST, COMPANY, JOB_TITLE, EMAIL_1, PHONE_WORK_1, "
+           "ADDR_WORK_FULL, NOTES_TB) VALUES (1000000 + :I, 'Surname' || :I, 'Given' || :I, "
+           "IIF(MOD(:I, 100) = 0, 'Zürich Instruments', 'Company ' || :I), 'Engineer', 'person' || :I || "
+           "'@example.org', '+41 44 ' || :I, 'Street ' || :I || ASCII_CHAR(13) || 'Town', 'Met at the fair'); "
+           "S = DATEADD(:I * 105 MINUTE TO TIMESTAMP '2026-01-01 08:00:00'); "
+           "INSERT INTO BASE (UID, OBJ, FLAG_LOCKED, FLAG_ACCESS, SZ_USER_OWNER, GUID) VALUES ("
+           "2000000 + :I, 3, 0, 0, 'DBA', 'bench-e-' || :I); "
+           "INSERT INTO FOLDERCONTENT (UIDFOLDER, UID) VALUES (" + std::to_string(events) + ", 2000000 + :I); "
+           "INSERT INTO EVENTS (UID, ALLDAY, DT_START, DT_END, SZ_NAME, SZ_LOCATION, PRIORITY, SZ_TZS, BIN_TZS, "
+           "BIN_TZE, NOTES_TB) VALUES (2000000 + :I, 0, :S, DATEADD(1 HOUR TO :S), 'Event ' || :I, "
+           "IIF(MOD(:I, 100) = 0, 'Zürich', 'Room ' || :I), 3, 'UTC', x'00', x'00', 'Notes of the event'); "
+           "I = I + 1; END END";
+}
+
+BenchDatabase& Database()
+{
+    static std::unique_ptr<BenchDatabase> database = [] {
+        auto made = std::make_unique<BenchDatabase>();
+        made->schema.Exec({"INSERT INTO USERS (SZ_USER) VALUES ('DBA')", "GRANT STANDARD TO DBA",
+                           "EXECUTE PROCEDURE GENERATE_DATA(0)"});
+        made->contacts = int(made->schema.QueryInt(
+            "SELECT MIN(UID) FROM FOLDERS WHERE SZ_USER_OWNER = 'DBA' AND FTYPE = 4"));
+        made->events = int(made->schema.QueryInt(
+            "SELECT MIN(UID) FROM FOLDERS WHERE SZ_USER_OWNER = 'DBA' AND FTYPE = 3"));
+        made->schema.Exec({FillItems(made->contacts, made->events)});
+        if (made->schema.AttachAs(made->user, dbtest::kDba, u"STANDARD") != 0)
+            std::fprintf(stderr, "cannot attach as DBA: %s\n", dbtest::EngineError(made->user).c_str());
+        return made;
+    }();
+    return *database;
+}
+
+// A list showing the name columns that counts the rows it is given.
+class CountingTable : public IReportTable {
+public:
+    explicit CountingTable(UINT nameField) : m_nameField(nameField) {}
+    bool IsListTable() const override { return true; }
+    void GetColumnFieldIds(CUIntArray& ids) const override { ids.Add(m_nameField); }
+    void GetSortingFieldIds(CUIntArray&) const override {}
+    CString GetOwnerUserName() const override { return u"DBA"; }
+    bool AddVisualItem(CBaseVisualItem* item) override
+    {
+        delete item;
+        ++rows;
+        return true;
+    }
+    int64_t rows = 0;
+
+private:
+    UINT m_nameField;
+};
+
+template <class Read>
+void RunReport(benchmark::State& state, CountingTable& table, Read read)
+{
+    BenchDatabase& database = Database();
+    for (auto _ : state) {
+        CDbTransaction tr;
+        tr.Start(database.user.GetHandlePtr(), TransactionMode::ReadNoWait);
+        try {
+            read(&database.user, &tr);
+        } catch (CDbStatus* status) {
+            state.SkipWithError("the enumeration failed");
+            delete status;
+            break;
+        }
+        tr.Commit();
+    }
+    state.counters["rows"] = benchmark::Counter(double(table.rows) / double(state.iterations()));
+    state.counters["items_per_second"] =
+        benchmark::Counter(double(kItems) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// The list view's request; a text searches every field and the notes (0x800), none lists everything.
+CDbEnumItemsReportParams ListRequest(CountingTable& table, int section, const CSearchItemsParams& filter,
+                                     const char16_t* text)
+{
+    CDbEnumItemsReportParams request;
+    request.m_table = &table;
+    request.m_privateMode = 2;
+    request.m_section = section;
+    request.m_filter = text != nullptr ? &filter : nullptr;
+    return request;
+}
+
+CSearchItemsParams TextFilter(const char16_t* text)
+{
+    CSearchItemsParams filter;
+    filter.m_fieldMask = 0x800;
+    if (text != nullptr)
+        filter.m_searchText = text;
+    return filter;
+}
+
+void ContactList(benchmark::State& state, const char16_t* text)
+{
+    BenchDatabase& database = Database();
+    CountingTable table(fieldid::kFullName);
+    const CSearchItemsParams filter = TextFilter(text);
+    CDbEnumItemsReportParams request = ListRequest(table, 4, filter, text);
+    CFolderInfoEx entry;
+    entry.m_uid = database.contacts;
+    entry.m_kind = folderkind::kFolder;
+    entry.m_folderType = foldertype::kContacts;
+    request.m_folders.Add(entry);
+    request.m_currentIndex = 0;
+    RunReport(state, table, [&](CDbDataBase* db, CDbTransaction* tr) { DbExec_E_CONTACTS_REPORT(db, tr, &request); });
+}
+
+void EventList(benchmark::State& state, const char16_t* text)
+{
+    BenchDatabase& database = Database();
+    CountingTable table(fieldid::kTitle);
+    const CSearchItemsParams filter = TextFilter(text);
+    CDbEnumItemsReportParams request = ListRequest(table, 3, filter, text);
+    const CString group = CString(std::to_string(database.events).c_str()) + u",";
+    RunReport(state, table, [&](CDbDataBase* db, CDbTransaction* tr) {
+        DbExec_E_EVENTS_REPORT_GROUP(db, tr, &request, group);
+    });
+}
+
+void BM_ContactListAll(benchmark::State& state) { ContactList(state, nullptr); }
+void BM_ContactTextSearch(benchmark::State& state) { ContactList(state, u"zurich"); }
+void BM_EventListAll(benchmark::State& state) { EventList(state, nullptr); }
+void BM_EventTextSearch(benchmark::State& state) { EventList(state, u"zurich"); }
+
+BENCHMARK(BM_ContactListAll)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ContactTextSearch)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EventListAll)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EventTextSearch)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();

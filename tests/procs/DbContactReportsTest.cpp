@@ -1,0 +1,342 @@
+#include "core/windowing/WindowHelpers.h"
+#include "items/CContactObj.h"
+#include "items/CCustomColumnMan.h"
+#include "items/CDbEnumItemsReportParams.h"
+#include "items/CSearchItemsParams.h"
+#include "items/FieldIds.h"
+#include "items/views/CCardVisualItem.h"
+#include "platform/images/CRasterImage.h"
+#include "procs/DbContactFieldValues.h"
+#include "procs/DbContactReports.h"
+#include "procs/DbContactWriters.h"
+#include "ReportTestSupport.h"
+#include "support/CapturedAppLog.h"
+#include "WriterTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using reporttest::ReportTable;
+using reporttest::TextOf;
+using writertest::WriterDatabase;
+
+CContactObj Contact(WriterDatabase& database, const char16_t* last, const char16_t* first)
+{
+    CContactObj contact;
+    contact.SetCurrentUser(u"DBA");
+    contact.SetUserOwner(u"DBA");
+    contact.SetFolderUid(database.FolderOfType(4));
+    static int made = 0;
+    CString guid;
+    guid.Format(u"report-contact-%d", ++made);
+    contact.SetGuid(guid);
+    contact.SetFieldText(contactslot::kLastName, last);
+    contact.SetFieldText(contactslot::kFirstName, first);
+    return contact;
+}
+
+// Inserts the contact with its additional values and field order, as the database manager saves one.
+int Insert(WriterDatabase& database, CContactObj& contact)
+{
+    EXPECT_EQ(database.Write([&](CDbDataBase* db, CDbTransaction* tr) {
+                  DbExec_I_CONTACT(db, tr, contact);
+                  DbExec_I_FIELDVALUE(db, tr, contact);
+                  DbExec_I_CONTACT_FIELDORDER(db, tr, contact);
+              }),
+              0);
+    return contact.GetUid();
+}
+
+// The picture stream of a width x height picture whose outer quarters are red and whose middle is blue.
+std::vector<BYTE> PictureStream(int width, int height)
+{
+    CRasterImage image;
+    EXPECT_TRUE(image.Create(width, height, {0, 0, 255, 255}));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (x < width / 4 || x >= width - width / 4)
+                image.SetPixel(x, y, {255, 0, 0, 255});
+    std::vector<BYTE> encoded;
+    EXPECT_TRUE(image.Encode(imageformat::kPng, encoded));
+    const int32_t header[3] = {imageformat::kPng, int32_t(image.GetSize()), int32_t(encoded.size())};
+    std::vector<BYTE> stream(sizeof header);
+    std::memcpy(stream.data(), header, sizeof header);
+    stream.insert(stream.end(), encoded.begin(), encoded.end());
+    return stream;
+}
+
+CDbEnumItemsReportParams Request(ReportTable& table, int folder)
+{
+    CDbEnumItemsReportParams request;
+    request.m_table = &table;
+    request.m_privateMode = 2;
+    request.m_section = 4;
+    CFolderInfoEx entry;
+    entry.m_uid = folder;
+    entry.m_kind = folderkind::kFolder;
+    entry.m_folderType = foldertype::kContacts;
+    request.m_folders.Add(entry);
+    request.m_currentIndex = 0;
+    return request;
+}
+
+HRESULT Read(WriterDatabase& database, void (*reader)(CDbDataBase*, CDbTransaction*, CDbEnumItemsReportParams*),
+             CDbEnumItemsReportParams& request)
+{
+    HRESULT code = 0;
+    database.InTransaction([&](CDbDataBase* db, CDbTransaction* tr) { code = dbtest::CodeOf([&] { reader(db, tr, &request); }); },
+                           true, TransactionMode::ReadNoWait);
+    return code;
+}
+
+std::vector<int> Uids(const ReportTable& table)
+{
+    std::vector<int> uids;
+    for (const auto& row : table.m_rows)
+        uids.push_back(row->m_uid);
+    std::sort(uids.begin(), uids.end());
+    return uids;
+}
+
+class ScopedDpi {
+public:
+    explicit ScopedDpi(int dpi) : m_x(GetScreenDpiX()), m_y(GetScreenDpiY()) { SetScreenDpi(dpi, dpi); }
+    ~ScopedDpi() { SetScreenDpi(m_x, m_y); }
+
+private:
+    int m_x;
+    int m_y;
+};
+
+} // namespace
+
+TEST(DbContactReports, TheListAlwaysHasTheFullNameAndJoinsAddressLines)
+{
+    WriterDatabase database;
+    writertest::DescribeContactFields(database, {fieldid::kWorkAddress});
+    CContactObj anna = Contact(database, u"Miller", u"Anna");
+    auto* work = new CPostalAddress(fieldid::kWorkAddress);
+    work->m_street = u"1 Main St";
+    work->m_fullText = u"1 Main St\r\nSuite 4\r\nSpringfield";
+    anna.GetPostalAddresses().Add(work);
+    const int withAddress = Insert(database, anna);
+    CContactObj bob = Contact(database, u"Stone", u"Bob");
+    const int without = Insert(database, bob);
+
+    ReportTable table({fieldid::kLastName, fieldid::kWorkAddress});
+    CDbEnumItemsReportParams request = Request(table, database.FolderOfType(4));
+    request.m_firstPaintCount = 12;
+    ASSERT_EQ(Read(database, DbExec_E_CONTACTS_REPORT, request), 0);
+    ASSERT_EQ(table.m_rows.size(), 2u);
+    EXPECT_TRUE(table.m_tailAsked);
+    EXPECT_TRUE(table.m_firstPaintSeen);
+    EXPECT_EQ(request.m_firstPaintCount, 0); // no tail: the list sorts its rows itself
+    const CBaseVisualItem& first = table.Row(withAddress);
+    EXPECT_EQ(first.m_kind, itemkind::kContact);
+    EXPECT_EQ(first.m_folderUid, database.FolderOfType(4));
+    EXPECT_EQ(TextOf(first, fieldid::kFullName), CString(u"Anna Miller"));
+    EXPECT_EQ(TextOf(first, fieldid::kWorkAddress), CString(u"1 Main St, \nSuite 4, \nSpringfield"));
+    EXPECT_EQ(table.Row(without).FindField(fieldid::kWorkAddress), nullptr);
+    EXPECT_EQ(TextOf(table.Row(without), fieldid::kLastName), CString(u"Stone"));
+}
+
+TEST(DbContactReports, UserDefinedValuesArriveAsRecordsOfIdLengthAndValue)
+{
+    CBaseVisualItem item;
+    AddCustomFieldCells(item, u"1234567800000002AB0000000A00000000");
+    ASSERT_EQ(item.GetFieldCount(), 1);
+    EXPECT_EQ(item.GetFieldAt(0)->GetFieldId(), 0x12345678u);
+    EXPECT_EQ(TextOf(item, 0x12345678u), CString(u"AB"));
+
+    CBaseVisualItem trailing;
+    AddCustomFieldCells(trailing, u"0000000500000004ab\r\n");
+    EXPECT_EQ(TextOf(trailing, 5), CString(u"ab, \n"));
+    CBaseVisualItem cut;
+    AddCustomFieldCells(cut, u"00000005000000031 \r");
+    EXPECT_EQ(TextOf(cut, 5), CString(u"1"));
+}
+
+TEST(DbContactReports, ShownUserDefinedFieldsBringTheirValues)
+{
+    WriterDatabase database;
+    CCustomColumnMan columns;
+    const UINT pager = CCustomColumnMan::MakeColumnId(0, u"Boat phone");
+    columns.AddLoadedColumn(pager, 4, 0, 1, 1, false, u"Boat phone");
+    database.Exec("INSERT INTO CUSTOM_FIELD_DESC (FID, OBJ, FGROUP, FTYPE, VAL, NAME) VALUES (" +
+                  std::to_string(int(pager)) + ", 4, 0, 1, 1, 'Boat phone')");
+    CContactObj anna = Contact(database, u"Miller", u"Anna");
+    anna.GetPhones().Add(new CNamedTextField(pager, u"555-77"));
+    const int uid = Insert(database, anna);
+
+    ReportTable table({fieldid::kLastName, pager});
+    CDbEnumItemsReportParams request = Request(table, database.FolderOfType(4));
+    request.m_customColumns = &columns;
+    ASSERT_EQ(Read(database, DbExec_E_CONTACTS_REPORT, request), 0);
+    ASSERT_EQ(table.m_rows.size(), 1u);
+    EXPECT_EQ(TextOf(table.Row(uid), pager), CString(u"555-77"));
+
+    // The additional value is searched with the phone numbers.
+    CSearchItemsParams filter;
+    filter.m_fieldMask = 0x40;
+    filter.m_searchText = u"55-7";
+    request.m_filter = &filter;
+    table.m_rows.clear();
+    ASSERT_EQ(Read(database, DbExec_E_CONTACTS_REPORT, request), 0);
+    EXPECT_EQ(table.m_rows.size(), 1u);
+    filter.m_fieldMask = 0x80;
+    table.m_rows.clear();
+    ASSERT_EQ(Read(database, DbExec_E_CONTACTS_REPORT, request), 0);
+    EXPECT_EQ(table.m_rows.size(), 0u);
+}
+
+TEST(DbContactReports, TheSearchLooksOnlyInTheChosenFieldGroups)
+{
+    WriterDatabase database;
+    CContactObj anna = Contact(database, u"Miller", u"Anna");
+    anna.SetFieldText(contactslot::kCompany, u"Zürich Instruments");
+    const int company = Insert(database, anna);
+    CContactObj bob = Contact(database, u"Zurich", u"Bob");
+    const int name = Insert(database, bob);
+    const struct {
+        int mask;
+        const char16_t* text;
+        std::vector<int> found;
+    } cases[] = {
+        {0x20, u"zurich", {company}},
+        {0x10, u"ZURICH", {name}},
+        {0x400, u"zurich", {company, name}},
+        {0x200, u"zurich", {}},
+        {0x10, u"Bob Zurich", {name}}, // the full name counts with the names
+    };
+    for (const auto& c : cases) {
+        ReportTable table({fieldid::kLastName});
+        CSearchItemsParams filter;
+        filter.m_fieldMask = c.mask;
+        filter.m_searchText = c.text;
+        CDbEnumItemsReportParams request = Request(table, database.FolderOfType(4));
+        request.m_filter = &filter;
+        ASSERT_EQ(Read(database, DbExec_E_CONTACTS_REPORT, request), 0);
+        EXPECT_EQ(Uids(table), c.found) << std::hex << c.mask;
+    }
+}
+
+TEST(DbContactReports, AGroupEntryListsTheContactsOfItsCategories)
+{
+    WriterDatabase database;
+    CContactObj anna = Contact(database, u"Miller", u"Anna");
+    anna.GetCategories().Add(7001);
+    const int inGroup = Insert(database, anna);
+    database.Exec("INSERT INTO CATEGORIES (UID, UID_CATEGORY) VALUES (" + std::to_string(inGroup) + ", 7001)");
+    CContactObj bob = Contact(database, u"Stone", u"Bob");
+    Insert(database, bob);
+
+    ReportTable table({fieldid::kLastName});
+    CDbEnumItemsReportParams request = Request(table, 0);
+    CFolderInfoEx& entry = request.m_folders[0];
+    entry.m_uid = 99999; // the entry's own id is not a folder
+    entry.m_secondId = database.FolderOfType(4);
+    entry.m_kind = folderkind::kLinkedFolder;
+    entry.m_groups.Add({31, 7001});
+    entry.m_groups.Add({31, 7003});
+    ASSERT_EQ(Read(database, DbExec_E_CONTACTS_REPORT, request), 0);
+    EXPECT_EQ(Uids(table), std::vector<int>{inGroup});
+    EXPECT_EQ(table.m_rows[0]->m_folderUid, database.FolderOfType(4));
+
+    // An entry of another folder type is refused before anything runs.
+    entry.m_folderType = foldertype::kNotes;
+    testsupport::CapturedAppLog log;
+    EXPECT_EQ(dbtest::CodeOf([&] { DbExec_E_CONTACTS_REPORT(nullptr, nullptr, &request); }), HRESULT(0x80040552));
+    EXPECT_EQ(dbtest::CodeOf([&] { DbExec_E_CONTACTS_CARD(nullptr, nullptr, &request); }), HRESULT(0x80040552));
+}
+
+TEST(DbContactReports, CardsTakeThePictureOfTheScreenAndFitItToTheirBox)
+{
+    WriterDatabase database;
+    CContactObj anna = Contact(database, u"Miller", u"Anna");
+    const std::vector<BYTE> picture = PictureStream(20, 10);
+    anna.SetPictureBytes(picture.data(), picture.size());
+    anna.SetFieldText(contactslot::kCompany, u"Acme");
+    const int uid = Insert(database, anna);
+    CContactObj bob = Contact(database, u"Stone", u"Bob");
+    const int plain = Insert(database, bob);
+    database.Exec("UPDATE CONTACTS SET PICTURE_COLOR = NULL WHERE UID = " + std::to_string(plain));
+
+    const struct {
+        int dpi;
+        bool simple;
+        int box;
+    } cases[] = {{96, false, 52}, {96, true, 38}, {120, false, 65}, {120, true, 48}, {144, false, 78}, {144, true, 57}};
+    for (const auto& c : cases) {
+        ScopedDpi dpi(c.dpi);
+        ReportTable table({});
+        CDbEnumItemsReportParams request = Request(table, database.FolderOfType(4));
+        ASSERT_EQ(Read(database, c.simple ? DbExec_E_CONTACTS_CARD_SIMPLE : DbExec_E_CONTACTS_CARD, request), 0);
+        ASSERT_EQ(table.m_rows.size(), 2u) << c.dpi;
+        const auto* card = dynamic_cast<const CCardVisualItem*>(&table.Row(uid));
+        ASSERT_NE(card, nullptr);
+        ASSERT_NE(card->GetThumbnail(), nullptr) << c.dpi;
+        EXPECT_EQ(card->GetThumbnail()->GetWidth(), c.box) << c.dpi << " " << c.simple;
+        EXPECT_EQ(card->GetThumbnail()->GetHeight(), c.box) << c.dpi << " " << c.simple;
+        // The middle of the enlarged picture is its blue half.
+        const RgbaPixel middle = card->GetThumbnail()->GetPixel(c.box / 2, c.box / 2);
+        EXPECT_GT(middle.b, 200) << c.dpi;
+        EXPECT_LT(middle.r, 60) << c.dpi;
+        EXPECT_EQ(TextOf(*card, fieldid::kFullName), CString(u"Anna Miller"));
+        EXPECT_EQ(TextOf(*card, fieldid::kCompany), CString(u"Acme"));
+        const auto* other = dynamic_cast<const CCardVisualItem*>(&table.Row(plain));
+        ASSERT_NE(other, nullptr);
+        EXPECT_EQ(other->GetThumbnail(), nullptr);
+        EXPECT_EQ(other->m_pictureColor, 0xFF000000u);
+        EXPECT_EQ(other->GetFieldCount(), 7); // every cell, empty ones too
+        EXPECT_EQ(TextOf(*other, fieldid::kCompany), CString());
+    }
+}
+
+TEST(DbContactReports, AnUndecodablePictureLeavesTheCardWithout)
+{
+    WriterDatabase database;
+    CContactObj anna = Contact(database, u"Miller", u"Anna");
+    const int uid = Insert(database, anna);
+    database.Exec("UPDATE CONTACTS SET PICTURE_BB1 = x'040000000000000005000000FFFFFFFFFF' WHERE UID = " +
+                  std::to_string(uid));
+    ScopedDpi dpi(96);
+    ReportTable table({});
+    CDbEnumItemsReportParams request = Request(table, database.FolderOfType(4));
+    testsupport::CapturedAppLog log;
+    ASSERT_EQ(Read(database, DbExec_E_CONTACTS_CARD, request), 0);
+    ASSERT_EQ(table.m_rows.size(), 1u);
+    EXPECT_EQ(dynamic_cast<const CCardVisualItem&>(*table.m_rows[0]).GetThumbnail(), nullptr);
+}
+
+TEST(DbContactReports, AnotherUsersPrivateContactIsNeverListed)
+{
+    WriterDatabase database({"ANNA"});
+    CContactObj mine = Contact(database, u"Mine", u"Private");
+    const int own = Insert(database, mine);
+    CContactObj theirs = Contact(database, u"Theirs", u"Private");
+    const int other = Insert(database, theirs);
+    CContactObj open = Contact(database, u"Shared", u"Open");
+    const int normal = Insert(database, open);
+    database.Exec("UPDATE BASE SET FLAG_ACCESS = 1 WHERE UID IN (" + std::to_string(own) + ", " +
+                  std::to_string(other) + ")");
+    database.Exec("UPDATE BASE SET SZ_USER_OWNER = 'ANNA' WHERE UID = " + std::to_string(other));
+    const struct {
+        int privateMode;
+        std::vector<int> listed;
+    } cases[] = {{0, {normal}}, {1, {own, normal}}, {2, {own, normal}}};
+    for (const auto& c : cases) {
+        ReportTable table({fieldid::kLastName});
+        CDbEnumItemsReportParams request = Request(table, database.FolderOfType(4));
+        request.m_privateMode = c.privateMode;
+        ASSERT_EQ(Read(database, DbExec_E_CONTACTS_REPORT, request), 0);
+        std::vector<int> listed = c.listed;
+        std::sort(listed.begin(), listed.end());
+        EXPECT_EQ(Uids(table), listed) << c.privateMode;
+    }
+}
