@@ -103,6 +103,12 @@ TEST(DbFolderWriters, ANewFolderIsStoredBelowItsParentWithTheUsersSettingsAndInH
     EXPECT_EQ(database.Count("FOLDERGROUPCONTENT WHERE F_SELECT = 1 AND UID = " + uid + " AND PARENT = " +
                              Uid(SystemGroup(database, 3))), 1);
 
+    // In the deleted items a new folder is deleted too, and joins no group.
+    const int discarded = NewFolder(database, database.FolderOfType(2), u"Old", foldertype::kEvents);
+    EXPECT_EQ(AdminText(database, "SELECT COALESCE(SZ_USER_DELETED, '-') FROM FOLDERS WHERE UID = " + Uid(discarded)),
+              "DBA");
+    EXPECT_EQ(database.Count("FOLDERGROUPCONTENT WHERE UID = " + Uid(discarded)), 0);
+
     // Without a parent the folder goes to the top level: below the user's personal folders.
     const int notes = NewFolder(database, 0, u"Ideas", foldertype::kNotes);
     EXPECT_EQ(ParentOf(database, notes), PersonalRoot(database));
@@ -249,6 +255,10 @@ TEST(DbFolderWriters, DeletingMovesTheBranchIntoTheDeletedItemsAndMovingItOutTak
             [&](CDbDataBase* db, CDbTransaction* tr) { DbExec_D_FOLDER(db, tr, uid, permanently, false); });
     };
     ASSERT_EQ(database.Count("FOLDERGROUPCONTENT WHERE UID IN (" + Uid(trips) + "," + Uid(paris) + ")"), 2);
+    ASSERT_EQ(database.Write([&](CDbDataBase* db, CDbTransaction* tr) {
+        DbExec_IU_FOLDERDEFAULT(db, tr, foldertype::kEvents, paris);
+    }),
+              0);
 
     ASSERT_EQ(remove(trips, false), 0);
     EXPECT_EQ(ParentOf(database, trips), deletedItems);
@@ -258,6 +268,12 @@ TEST(DbFolderWriters, DeletingMovesTheBranchIntoTheDeletedItemsAndMovingItOutTak
     EXPECT_EQ(AdminText(database, "SELECT COALESCE(SZ_USER_DELETED, '-') FROM BASE WHERE UID = " + Uid(meeting)), "DBA");
     EXPECT_EQ(AdminText(database, "SELECT COALESCE(SZ_USER_DELETED, '-') FROM BASE WHERE UID = " + Uid(kept)), "-");
     EXPECT_EQ(database.Count("FOLDERGROUPCONTENT WHERE UID IN (" + Uid(trips) + "," + Uid(paris) + ")"), 0);
+    // New items never go into the deleted items: the folder is nobody's default any more, nor can it become one.
+    EXPECT_EQ(database.Count("FOLDERDEFAULT WHERE UID = " + Uid(paris)), 0);
+    EXPECT_EQ(database.Write([&](CDbDataBase* db, CDbTransaction* tr) {
+        DbExec_IU_FOLDERDEFAULT(db, tr, foldertype::kEvents, paris);
+    }),
+              kInvalidArgument);
 
     // An item taken out of a folder in the deleted items comes back.
     CDbTransferItemsParams rescue;

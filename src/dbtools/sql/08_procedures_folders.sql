@@ -276,7 +276,7 @@ AS
 -- his personal-folders root) and returns its UID, never 0 or NULL. The name is taken (DUPLICATE_NAME) when a
 -- folder with the same parent has it, compared without case; the caller may try another. An empty name, the
 -- root type 0 and a parent that does not exist raise INVALID_ARG. The user gets his settings row with the
--- defaults. Below a folder in the deleted items the new folder is deleted too; elsewhere a folder of the
+-- defaults. In the deleted items the new folder is deleted by the user too; elsewhere a folder of the
 -- types 3 to 6 joins the user's system group of its section (shown again when he had hidden it), checked
 -- when FLAGS has 16 (a folder that mirrors a remote calendar, whose items are to be seen at once).
 DECLARE VARIABLE DELETED_BY VARCHAR(31);
@@ -294,7 +294,7 @@ BEGIN
     END
     IF (NOT EXISTS (SELECT 1 FROM FOLDERS WHERE UID = :PARENT)) THEN
         EXCEPTION INVALID_ARG;
-    SELECT SZ_USER_DELETED FROM FOLDERS WHERE UID = :PARENT INTO :DELETED_BY;
+    SELECT IIF(FTYPE = 2, :SZ_USER, SZ_USER_DELETED) FROM FOLDERS WHERE UID = :PARENT INTO :DELETED_BY;
     IF (EXISTS (SELECT 1 FROM FOLDERTREE T JOIN FOLDERS F ON F.UID = T.UID
                 WHERE T.PARENT = :PARENT AND UPPER(F.SZ_NAME) = UPPER(:SZ_NAME))) THEN
         EXCEPTION DUPLICATE_NAME;
@@ -593,16 +593,18 @@ CREATE PROCEDURE IU_FOLDERDEFAULT (
     UID INTEGER)
 AS
 -- Folder UID becomes the default folder of type FTYPE of SZ_USER (NULL or empty: the current user), in place
--- of the one before. A missing folder raises INVALID_DAT, a folder of another type INVALID_ARG.
+-- of the one before. A missing folder raises INVALID_DAT, a folder of another type or one in the deleted
+-- items INVALID_ARG.
 DECLARE VARIABLE KIND INTEGER;
+DECLARE VARIABLE DELETED_BY VARCHAR(31);
 BEGIN
     IF (SZ_USER IS NULL OR SZ_USER = '') THEN
         SZ_USER = CURRENT_USER;
     KIND = NULL;
-    SELECT FTYPE FROM FOLDERS WHERE UID = :UID INTO :KIND;
+    SELECT FTYPE, SZ_USER_DELETED FROM FOLDERS WHERE UID = :UID INTO :KIND, :DELETED_BY;
     IF (KIND IS NULL) THEN
         EXCEPTION INVALID_DAT;
-    IF (KIND <> FTYPE) THEN
+    IF (KIND <> FTYPE OR DELETED_BY IS NOT NULL) THEN
         EXCEPTION INVALID_ARG;
     UPDATE OR INSERT INTO FOLDERDEFAULT (SZ_USER, FTYPE, UID) VALUES (:SZ_USER, :FTYPE, :UID)
     MATCHING (SZ_USER, FTYPE);
@@ -614,8 +616,9 @@ CREATE PROCEDURE PROCESS_BRANCH_DELETED (
     SZ_USER SYSNAME31)
 AS
 -- Marks folder UID, every folder below it and the items in them deleted by SZ_USER (NULL or empty: the
--- current user), and takes those folders out of every folder group. A folder or item that is marked
--- already keeps its mark.
+-- current user), and takes those folders out of every folder group and out of every user's default
+-- folders, so that new items never go into the deleted items. A folder or item that is marked already
+-- keeps its mark.
 DECLARE VARIABLE MEMBER INTEGER;
 BEGIN
     IF (SZ_USER IS NULL OR SZ_USER = '') THEN
@@ -634,6 +637,7 @@ BEGIN
         UPDATE BASE SET SZ_USER_DELETED = :SZ_USER, SZ_USER_MODIFIED = :SZ_USER
         WHERE UID IN (SELECT C.UID FROM FOLDERCONTENT C WHERE C.UIDFOLDER = :MEMBER) AND SZ_USER_DELETED IS NULL;
         DELETE FROM FOLDERGROUPCONTENT WHERE UID = :MEMBER;
+        DELETE FROM FOLDERDEFAULT WHERE UID = :MEMBER;
     END
 END^
 
