@@ -406,10 +406,16 @@ bool CEventObj::GetRunningOrNextOccurrence(const COleDateTime& date, COccurrence
 
 bool CEventObj::GetNextUndeletedOccurrence(const COleDateTime& date, COccurrenceCursor& cursor) const
 {
-    COleDateTime occurrence = date;
+    if (!IsRecurring())
+        return false;
+    // The date need not be an occurrence (a reminder asks from the present moment): stepping by the
+    // pattern from it would keep its time of day, so the walk starts at the first occurrence after it.
+    COleDateTime occurrence = GetNextOccurrence(date);
+    if (!(date < occurrence) && !GetFollowingOccurrence(occurrence, occurrence))
+        return false;
     // Each deleted occurrence skipped uses up one exception, so the walk ends.
     for (int skipped = 0; skipped <= m_exceptions.GetSize(); ++skipped) {
-        if (!GetFollowingOccurrence(occurrence, occurrence))
+        if (IsAfterSeriesEnd(occurrence))
             return false;
         CEventInstance* exception = FindException(occurrence);
         if (!exception || !exception->IsDeleted()) {
@@ -417,6 +423,8 @@ bool CEventObj::GetNextUndeletedOccurrence(const COleDateTime& date, COccurrence
             cursor.exception = exception;
             return true;
         }
+        if (!GetFollowingOccurrence(occurrence, occurrence))
+            return false;
     }
     return false;
 }

@@ -2,9 +2,11 @@
 
 #include "db/CDbStatusWarningDisabler.h"
 #include "core/log/CLogMan.h"
+#include "core/log/ResultCodes.h"
 #include "core/windowing/ColorShades.h"
 #include "db/ColumnIds.h"
 #include "db/DbCallFrame.h"
+#include "db/LogDbStatus.h"
 #include "items/FolderColorPalette.h"
 #include "procs/DomainWidths.h"
 
@@ -13,8 +15,6 @@
 namespace {
 
 constexpr int kFirstRenameNumber = 2;
-// A procedure that refuses every name would otherwise keep the caller's thread for ever.
-constexpr int kMaxRenameAttempts = 10000;
 constexpr double kMinutesPerDay = 1440.0;
 constexpr double kHalfSecondInDays = 0.5 / 86400.0;
 constexpr COLORREF kFallbackBackground = 0;
@@ -96,9 +96,10 @@ void DbExec_I_FOLDER(CDbDataBase* db, CDbTransaction* tr, int parentUid, CDbTree
         } catch (CDbStatus* status) {
             if (status->GetCode() != kDbDuplicateName)
                 throw; // logged where it failed
-            if (number - kFirstRenameNumber >= kMaxRenameAttempts) {
+            // A procedure that refuses every name would otherwise keep the caller's thread for ever.
+            if (number - kFirstRenameNumber >= kMaxFolderRenames) {
                 status->UntolerateCode(int(kDbDuplicateName));
-                status->CheckAndLog(u"I_FOLDER");
+                QLOG_DBSTATUS(*status);
                 throw;
             }
             delete status;
@@ -106,11 +107,86 @@ void DbExec_I_FOLDER(CDbDataBase* db, CDbTransaction* tr, int parentUid, CDbTree
         name = NumberedName(requested, number);
         parameters.SetString(COLID_SZ_NAME, name);
     }
+    const int uid = row.GetLong(COLID_UID, 0);
+    // A folder stored under uid 0 could never be found again, and its settings would go nowhere.
+    if (uid == 0)
+        ThrowDbCode(QRVN_E_INTERNAL, CString(u"I_FOLDER gave no identifier for the new folder"), name, __FILE__,
+                    __LINE__);
     if (name != requested) {
         QLOG_LINE(name, kWarningLevel);
         folder.SetName(name);
     }
-    folder.m_uid = row.GetLong(COLID_UID, 0);
+    folder.m_uid = uid;
+}
+
+void DbExec_U_FOLDER(CDbDataBase* db, CDbTransaction* tr, int folderUid, const CString& name)
+{
+    CSQLDataSetter parameters;
+    parameters.AddLong(COLID_UID, folderUid);
+    parameters.AddString(COLID_SZ_NAME, kName255, name);
+    // The refusal of a taken name is logged here, once, with this position, like any other failure.
+    CDbStatusWarningDisabler expected(*db, int(kDbDuplicateName));
+    try {
+        DbExecNoResult(db, tr, "U_FOLDER", &parameters, QDB_SITE);
+    } catch (CDbStatus* status) {
+        if (status->GetCode() != kDbDuplicateName)
+            throw;
+        status->UntolerateCode(int(kDbDuplicateName));
+        QLOG_DBSTATUS(*status);
+        throw;
+    }
+}
+
+void DbExec_M_FOLDER(CDbDataBase* db, CDbTransaction* tr, int folderUid, int parentUid)
+{
+    CSQLDataSetter parameters;
+    parameters.AddLong(COLID_PARENT, parentUid, parentUid == 0 ? 1 : 0);
+    parameters.AddLong(COLID_UID, folderUid);
+    parameters.AddString(COLID_SZ_USER, kSysName31, db->GetUser());
+    DbExecNoResult(db, tr, "M_FOLDER", &parameters, QDB_SITE);
+}
+
+void DbExec_D_FOLDER(CDbDataBase* db, CDbTransaction* tr, int folderUid, bool permanently, bool forSync)
+{
+    CSQLDataSetter parameters;
+    parameters.AddLong(COLID_UID, folderUid);
+    parameters.AddString(COLID_SZ_USER, kSysName31, db->GetUser());
+    parameters.AddLong(COLID_FLAGS,
+                       (permanently ? kFolderDeletePermanently : 0) | (forSync ? kFolderDeleteForSync : 0));
+    DbExecNoResult(db, tr, "D_FOLDER", &parameters, QDB_SITE);
+}
+
+void DbExec_D_FOLDERCONTENT(CDbDataBase* db, CDbTransaction* tr, int folderUid, int flags)
+{
+    CSQLDataSetter parameters;
+    parameters.AddLong(COLID_UIDFOLDER, folderUid);
+    parameters.AddString(COLID_SZ_USER, kSysName31, db->GetUser());
+    parameters.AddLong(COLID_FLAGS, flags);
+    DbExecNoResult(db, tr, "D_FOLDERCONTENT", &parameters, QDB_SITE);
+}
+
+void DbExec_D_DELETEDITEMS(CDbDataBase* db, CDbTransaction* tr)
+{
+    CSQLDataSetter parameters;
+    parameters.AddString(COLID_SZ_USER, kSysName31, db->GetUser());
+    DbExecNoResult(db, tr, "D_DELETEDITEMS", &parameters, QDB_SITE);
+}
+
+void DbExec_IU_FOLDERU_EXPAND(CDbDataBase* db, CDbTransaction* tr, int folderUid, int expanded)
+{
+    CSQLDataSetter parameters;
+    parameters.AddLong(COLID_UID, folderUid);
+    parameters.AddLong(COLID_F_EXPAND, Flag(expanded));
+    DbExecNoResult(db, tr, "IU_FOLDERU_EXPAND", &parameters, QDB_SITE);
+}
+
+void DbExec_IU_FOLDERDEFAULT(CDbDataBase* db, CDbTransaction* tr, int folderType, int folderUid)
+{
+    CSQLDataSetter parameters;
+    parameters.AddString(COLID_SZ_USER, kSysName31, db->GetUser());
+    parameters.AddLong(COLID_FTYPE, folderType);
+    parameters.AddLong(COLID_UID, folderUid);
+    DbExecNoResult(db, tr, "IU_FOLDERDEFAULT", &parameters, QDB_SITE);
 }
 
 void DbExec_IU_FOLDERU(CDbDataBase* db, CDbTransaction* tr, CDbTreeFolderElem& folder)

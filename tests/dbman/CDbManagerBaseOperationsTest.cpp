@@ -6,6 +6,7 @@
 #include "dbman/CDbManagerBase.h"
 #include "items/CDbTreeFolderElem.h"
 #include "db/ConnectionStrings.h"
+#include "db/DbOperationBoundary.h"
 #include "procs/DbFolders.h"
 #include "SessionTestSupport.h"
 #include "platform/base/SystemInfo.h"
@@ -215,4 +216,28 @@ TEST(DbManagerBaseOperations, AFolderIsCreatedWithTheUsersSettings)
     EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM TEST_CALLS WHERE PROC = 'IU_FOLDERU' AND UID = 501 AND COLOR_BKGR = " +
                                std::to_string(RGB(10, 20, 30))),
               1);
+}
+
+TEST(DbManagerBaseOperations, AFolderThatGetsNoIdentifierFailsAndGetsNoSettings)
+{
+    SessionEnvironment env;
+    OperationsManager manager;
+    manager.AttachTo(env.NewDatabase());
+    CDbDataBase& db = manager.m_db;
+    Exec(db, {"CREATE TABLE TEST_CALLS (PROC VARCHAR(16), UID INTEGER)",
+              "ALTER PROCEDURE I_FOLDER (SZ_USER SYSNAME31, PARENT INTEGER, FTYPE FOLDERTYPE, F_READONLY INTEGER, "
+              "SZ_NAME NAME255, FLAGS INTEGER) RETURNS (UID INTEGER) AS BEGIN UID = NULL; END",
+              "ALTER PROCEDURE IU_FOLDERU (UID INTEGER, F_EXPAND BOOL, F_SRM BOOL, F_SDN INTEGER, F_SAG BOOL, "
+              "F_STP BOOL, F_SAN BOOL, F_SAT BOOL, ALLDAY BOOL, F_DSO BOOL, DURATION INTEGER, COLOR_BKGR INTEGER, "
+              "COLOR_TEXT INTEGER, SZ_STR TEXTMAX) AS BEGIN INSERT INTO TEST_CALLS VALUES ('IU_FOLDERU', :UID); END"});
+
+    CDbTreeFolderElem folder;
+    folder.SetName(u"Projects");
+    folder.m_folderType = foldertype::kNotes;
+    const HRESULT code = RunDbTransaction(
+        db, TransactionMode::WriteWait, [&](CDbTransaction& tr) { manager.CreateFolderWithSettings(&tr, 0, folder); },
+        __FILE__, __LINE__);
+    EXPECT_EQ(code, static_cast<HRESULT>(0x80040553)) << env.Log();
+    EXPECT_EQ(folder.m_uid, 0);
+    EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM TEST_CALLS"), 0);
 }

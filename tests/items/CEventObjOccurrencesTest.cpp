@@ -261,6 +261,12 @@ TEST_F(CEventObjOccurrences, NextUndeletedOccurrenceSkipsDeletedOnes)
     EXPECT_EQ(Text(cursor.instanceDate), "2025-03-06 09:00:00");
     EXPECT_EQ(cursor.exception, moved);
     EXPECT_FALSE(event.GetNextUndeletedOccurrence(Date(2025, 3, 8, 9), cursor));
+    // From a moment between occurrences: the next one, at the series' time of day.
+    ASSERT_TRUE(event.GetNextUndeletedOccurrence(Date(2025, 3, 6, 1), cursor));
+    EXPECT_EQ(Text(cursor.instanceDate), "2025-03-06 09:00:00");
+    ASSERT_TRUE(event.GetNextUndeletedOccurrence(Date(2025, 3, 7, 10), cursor));
+    EXPECT_EQ(Text(cursor.instanceDate), "2025-03-08 09:00:00");
+    EXPECT_EQ(cursor.exception, nullptr);
 }
 
 TEST_F(CEventObjOccurrences, ReminderTimeTakesTheFirstDueSpan)

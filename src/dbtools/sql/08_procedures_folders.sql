@@ -194,7 +194,17 @@ CREATE PROCEDURE D_FOLDERCHECK (
     STYPE INTEGER,
     F_FLAGS INTEGER)
 AS
+-- Unchecks every folder of the current user's folder groups of the section STYPE. With bit 0x1 of F_FLAGS
+-- his default folder of the section's folder type keeps its check mark.
+DECLARE VARIABLE KEPT INTEGER;
 BEGIN
+    KEPT = NULL;
+    IF (BIN_AND(COALESCE(F_FLAGS, 0), 1) <> 0) THEN
+        SELECT UID FROM FOLDERDEFAULT WHERE SZ_USER = CURRENT_USER AND FTYPE = :STYPE INTO :KEPT;
+    UPDATE FOLDERGROUPCONTENT SET F_SELECT = 0
+    WHERE PARENT IN (SELECT G.UID FROM FOLDERGROUPS G WHERE G.STYPE = :STYPE AND G.SZ_USER_OWNER = CURRENT_USER)
+      AND UID IS DISTINCT FROM :KEPT
+      AND F_SELECT <> 0;
 END^
 
 -- Creates a folder group of the user in a section and returns its UID.
@@ -205,7 +215,22 @@ CREATE PROCEDURE I_FOLDERGROUP (
 RETURNS (
     UID INTEGER)
 AS
+-- Creates a folder group of SZ_USER (NULL or empty: the current user) in the section STYPE, after his other
+-- groups of the section, and returns its UID. The name is taken (DUPLICATE_NAME) when one of his groups of
+-- the section has it, compared without case; an empty name raises INVALID_ARG. The group gathers folders of
+-- the section's folder type (the section's own number; 0 for the folders section 2) below the personal
+-- folders (root type 100).
 BEGIN
+    IF (SZ_USER IS NULL OR SZ_USER = '') THEN
+        SZ_USER = CURRENT_USER;
+    IF (SZ_NAME IS NULL OR TRIM(SZ_NAME) = '') THEN
+        EXCEPTION INVALID_ARG;
+    IF (EXISTS (SELECT 1 FROM FOLDERGROUPS G
+                WHERE G.SZ_USER_OWNER = :SZ_USER AND G.STYPE = :STYPE AND UPPER(G.SZ_NAME) = UPPER(:SZ_NAME))) THEN
+        EXCEPTION DUPLICATE_NAME;
+    INSERT INTO FOLDERGROUPS (F_SYSTEM, STYPE, FTYPE, RTYPE, SZ_NAME, SZ_USER_OWNER)
+    VALUES (0, :STYPE, IIF(:STYPE = 2, 0, :STYPE), 100, :SZ_NAME, :SZ_USER)
+    RETURNING UID INTO :UID;
 END^
 
 -- The root above a folder: its UID, root type and system flag.
@@ -217,7 +242,22 @@ RETURNS (
     RTYPE INTEGER,
     F_SYSTEM INTEGER)
 AS
+-- The root that folder UIDFOLDER lies below (the folder itself when it is a root), found up the tree; all
+-- three NULL for a folder without one. SZ_USER is not used: roots are the same for every user.
+DECLARE VARIABLE ANCESTOR INTEGER;
+DECLARE VARIABLE DEPTH INTEGER;
 BEGIN
+    UIDROOT = NULL;
+    RTYPE = NULL;
+    F_SYSTEM = NULL;
+    ANCESTOR = UIDFOLDER;
+    DEPTH = 0;
+    WHILE (ANCESTOR IS NOT NULL AND UIDROOT IS NULL AND DEPTH < 1000) DO
+    BEGIN
+        SELECT R.UID, R.RTYPE, R.F_SYSTEM FROM FOLDEROOTS R WHERE R.UID = :ANCESTOR INTO :UIDROOT, :RTYPE, :F_SYSTEM;
+        ANCESTOR = (SELECT T.PARENT FROM FOLDERTREE T WHERE T.UID = :ANCESTOR);
+        DEPTH = DEPTH + 1;
+    END
 END^
 
 -- Creates a folder under PARENT with folder type, read-only flag, name and flags, owned by the user, and returns
@@ -232,7 +272,48 @@ CREATE PROCEDURE I_FOLDER (
 RETURNS (
     UID INTEGER)
 AS
+-- Creates folder SZ_NAME of type FTYPE for SZ_USER (NULL or empty: the current user) below PARENT (NULL or 0:
+-- his personal-folders root) and returns its UID, never 0 or NULL. The name is taken (DUPLICATE_NAME) when a
+-- folder with the same parent has it, compared without case; the caller may try another. An empty name, the
+-- root type 0 and a parent that does not exist raise INVALID_ARG. The user gets his settings row with the
+-- defaults. In the deleted items the new folder is deleted by the user too; elsewhere a folder of the
+-- types 3 to 6 joins the user's system group of its section (shown again when he had hidden it), checked
+-- when FLAGS has 16 (a folder that mirrors a remote calendar, whose items are to be seen at once).
+DECLARE VARIABLE DELETED_BY VARCHAR(31);
+DECLARE VARIABLE GRP INTEGER;
 BEGIN
+    IF (SZ_USER IS NULL OR SZ_USER = '') THEN
+        SZ_USER = CURRENT_USER;
+    IF (SZ_NAME IS NULL OR TRIM(SZ_NAME) = '' OR FTYPE = 0) THEN
+        EXCEPTION INVALID_ARG;
+    IF (COALESCE(PARENT, 0) = 0) THEN
+    BEGIN
+        PARENT = NULL;
+        SELECT FIRST 1 R.UID FROM FOLDEROOTS R WHERE R.SZ_USER_OWNER = :SZ_USER AND R.RTYPE = 100 ORDER BY R.NUM
+        INTO :PARENT;
+    END
+    IF (NOT EXISTS (SELECT 1 FROM FOLDERS WHERE UID = :PARENT)) THEN
+        EXCEPTION INVALID_ARG;
+    SELECT IIF(FTYPE = 2, :SZ_USER, SZ_USER_DELETED) FROM FOLDERS WHERE UID = :PARENT INTO :DELETED_BY;
+    IF (EXISTS (SELECT 1 FROM FOLDERTREE T JOIN FOLDERS F ON F.UID = T.UID
+                WHERE T.PARENT = :PARENT AND UPPER(F.SZ_NAME) = UPPER(:SZ_NAME))) THEN
+        EXCEPTION DUPLICATE_NAME;
+    INSERT INTO FOLDERS (F_SYSTEM, F_READONLY, FTYPE, SZ_NAME, SZ_USER_OWNER, SZ_USER_CREATED, SZ_USER_MODIFIED,
+                         SZ_USER_DELETED)
+    VALUES (0, IIF(COALESCE(:F_READONLY, 0) = 0, 0, 1), :FTYPE, :SZ_NAME, :SZ_USER, :SZ_USER, :SZ_USER, :DELETED_BY)
+    RETURNING UID INTO :UID;
+    INSERT INTO FOLDERTREE (UID, PARENT) VALUES (:UID, :PARENT);
+    INSERT INTO FOLDERU (UID, SZ_USER) VALUES (:UID, :SZ_USER);
+    IF (DELETED_BY IS NULL AND FTYPE BETWEEN 3 AND 6) THEN
+        FOR SELECT G.UID FROM FOLDERGROUPS G
+            WHERE G.SZ_USER_OWNER = :SZ_USER AND G.STYPE = :FTYPE AND G.F_SYSTEM = 1
+            INTO :GRP
+        DO
+        BEGIN
+            INSERT INTO FOLDERGROUPCONTENT (UID, PARENT, F_SELECT)
+            VALUES (:UID, :GRP, IIF(BIN_AND(COALESCE(:FLAGS, 0), 16) <> 0, 1, 0));
+            UPDATE FOLDERGROUPU SET F_HIDDEN = 0 WHERE UID = :GRP AND SZ_USER = :SZ_USER AND F_HIDDEN <> 0;
+        END
 END^
 
 -- Renames a folder group.
@@ -240,7 +321,22 @@ CREATE PROCEDURE U_FOLDERGROUP (
     UID INTEGER,
     SZ_NAME NAME255)
 AS
+-- Renames group UID. The name is taken (DUPLICATE_NAME) when another group of the owner's in the same section
+-- has it, compared without case; an empty name raises INVALID_ARG, a missing group INVALID_DAT.
+DECLARE VARIABLE SECTION_TYPE INTEGER;
+DECLARE VARIABLE OWNER VARCHAR(31);
 BEGIN
+    SECTION_TYPE = NULL;
+    SELECT STYPE, SZ_USER_OWNER FROM FOLDERGROUPS WHERE UID = :UID INTO :SECTION_TYPE, :OWNER;
+    IF (SECTION_TYPE IS NULL) THEN
+        EXCEPTION INVALID_DAT;
+    IF (SZ_NAME IS NULL OR TRIM(SZ_NAME) = '') THEN
+        EXCEPTION INVALID_ARG;
+    IF (EXISTS (SELECT 1 FROM FOLDERGROUPS G
+                WHERE G.SZ_USER_OWNER = :OWNER AND G.STYPE = :SECTION_TYPE AND G.UID <> :UID
+                  AND UPPER(G.SZ_NAME) = UPPER(:SZ_NAME))) THEN
+        EXCEPTION DUPLICATE_NAME;
+    UPDATE FOLDERGROUPS SET SZ_NAME = :SZ_NAME WHERE UID = :UID AND SZ_NAME IS DISTINCT FROM :SZ_NAME;
 END^
 
 -- Stores the expanded state of a folder group for the current user.
@@ -248,7 +344,14 @@ CREATE PROCEDURE IU_FOLDERGROUPU_EXPAND (
     UID INTEGER,
     F_EXPAND BOOL)
 AS
+-- The current user's expanded state of group UID (any value other than 0 counts as 1); his row is made on
+-- first use. A missing group raises INVALID_DAT.
 BEGIN
+    IF (NOT EXISTS (SELECT 1 FROM FOLDERGROUPS WHERE UID = :UID)) THEN
+        EXCEPTION INVALID_DAT;
+    UPDATE OR INSERT INTO FOLDERGROUPU (UID, SZ_USER, F_EXPAND)
+    VALUES (:UID, CURRENT_USER, IIF(COALESCE(:F_EXPAND, 0) = 0, 0, 1))
+    MATCHING (UID, SZ_USER);
 END^
 
 -- Moves a folder group of the user to the position given by PARENT.
@@ -257,17 +360,118 @@ CREATE PROCEDURE M_FOLDERGROUP (
     UID INTEGER,
     SZ_USER SYSNAME31)
 AS
+-- Places group UID of SZ_USER (NULL or empty: the current user) right after his group PARENT of the same
+-- section, or first when PARENT is 0 or NULL; the section's groups are then numbered 1, 2, 3 ... in their
+-- new order. A missing group raises INVALID_DAT, another user's group INVALID_PERM, a PARENT that is not
+-- one of his groups of the section INVALID_ARG.
+DECLARE VARIABLE SECTION_TYPE INTEGER;
+DECLARE VARIABLE OWNER VARCHAR(31);
+DECLARE VARIABLE GRP INTEGER;
+DECLARE VARIABLE POS INTEGER;
+DECLARE VARIABLE SHIFT INTEGER;
 BEGIN
+    IF (SZ_USER IS NULL OR SZ_USER = '') THEN
+        SZ_USER = CURRENT_USER;
+    PARENT = COALESCE(PARENT, 0);
+    SECTION_TYPE = NULL;
+    SELECT STYPE, SZ_USER_OWNER FROM FOLDERGROUPS WHERE UID = :UID INTO :SECTION_TYPE, :OWNER;
+    IF (SECTION_TYPE IS NULL) THEN
+        EXCEPTION INVALID_DAT;
+    IF (OWNER <> SZ_USER) THEN
+        EXCEPTION INVALID_PERM;
+    IF (PARENT = UID) THEN
+        EXIT;
+    IF (PARENT <> 0 AND NOT EXISTS (SELECT 1 FROM FOLDERGROUPS
+                                    WHERE UID = :PARENT AND STYPE = :SECTION_TYPE AND SZ_USER_OWNER = :SZ_USER)) THEN
+        EXCEPTION INVALID_ARG;
+    -- The order numbers are unique at every row: first lift them all above both the present and the new ones.
+    SELECT ABS(MAX(NUM)) + ABS(MIN(NUM)) + COUNT(*) + 1 FROM FOLDERGROUPS
+    WHERE STYPE = :SECTION_TYPE AND SZ_USER_OWNER = :SZ_USER INTO :SHIFT;
+    UPDATE FOLDERGROUPS SET NUM = NUM + :SHIFT WHERE STYPE = :SECTION_TYPE AND SZ_USER_OWNER = :SZ_USER;
+    POS = 0;
+    IF (PARENT = 0) THEN
+    BEGIN
+        POS = 1;
+        UPDATE FOLDERGROUPS SET NUM = :POS WHERE UID = :UID;
+    END
+    FOR SELECT UID FROM FOLDERGROUPS
+        WHERE STYPE = :SECTION_TYPE AND SZ_USER_OWNER = :SZ_USER AND UID <> :UID
+        ORDER BY NUM, UID
+        INTO :GRP
+    DO
+    BEGIN
+        POS = POS + 1;
+        UPDATE FOLDERGROUPS SET NUM = :POS WHERE UID = :GRP;
+        IF (GRP = PARENT) THEN
+        BEGIN
+            POS = POS + 1;
+            UPDATE FOLDERGROUPS SET NUM = :POS WHERE UID = :UID;
+        END
+    END
 END^
 
--- Moves a folder (UIDFOLDER) into or within a folder group (PARENT) at the position given by UID.
+-- Moves a folder into or within a folder group (PARENT): the moved folder UID goes right after the folder
+-- UIDFOLDER of the group.
 CREATE PROCEDURE M_FOLDER2GROUP (
     PARENT INTEGER,
     UIDFOLDER INTEGER,
     UID INTEGER,
     SZ_USER SYSNAME31)
 AS
+-- Places folder UID in group PARENT of SZ_USER (NULL or empty: the current user) right after the group's
+-- folder UIDFOLDER, or first when UIDFOLDER is 0 or NULL; a folder that the group does not hold joins it,
+-- unchecked. The group's folders are then numbered 1, 2, 3 ... in their new order. A missing group or
+-- folder raises INVALID_DAT, another user's group INVALID_PERM, a folder in the deleted items or a
+-- UIDFOLDER that the group does not hold INVALID_ARG.
+DECLARE VARIABLE OWNER VARCHAR(31);
+DECLARE VARIABLE DELETED_BY VARCHAR(31);
+DECLARE VARIABLE KIND INTEGER;
+DECLARE VARIABLE MEMBER INTEGER;
+DECLARE VARIABLE POS INTEGER;
+DECLARE VARIABLE SHIFT INTEGER;
 BEGIN
+    IF (SZ_USER IS NULL OR SZ_USER = '') THEN
+        SZ_USER = CURRENT_USER;
+    UIDFOLDER = COALESCE(UIDFOLDER, 0);
+    OWNER = NULL;
+    SELECT SZ_USER_OWNER FROM FOLDERGROUPS WHERE UID = :PARENT INTO :OWNER;
+    KIND = NULL;
+    SELECT FTYPE, SZ_USER_DELETED FROM FOLDERS WHERE UID = :UID INTO :KIND, :DELETED_BY;
+    IF (OWNER IS NULL OR KIND IS NULL) THEN
+        EXCEPTION INVALID_DAT;
+    IF (OWNER <> SZ_USER) THEN
+        EXCEPTION INVALID_PERM;
+    IF (DELETED_BY IS NOT NULL OR KIND = 2) THEN
+        EXCEPTION INVALID_ARG;
+    IF (UIDFOLDER = UID) THEN
+        EXIT;
+    IF (UIDFOLDER <> 0 AND NOT EXISTS (SELECT 1 FROM FOLDERGROUPCONTENT WHERE PARENT = :PARENT AND UID = :UIDFOLDER)) THEN
+        EXCEPTION INVALID_ARG;
+    IF (NOT EXISTS (SELECT 1 FROM FOLDERGROUPCONTENT WHERE PARENT = :PARENT AND UID = :UID)) THEN
+        INSERT INTO FOLDERGROUPCONTENT (UID, PARENT, F_SELECT) VALUES (:UID, :PARENT, 0);
+    -- The order numbers are unique at every row: first lift them all above both the present and the new ones.
+    SELECT ABS(MAX(NUM)) + ABS(MIN(NUM)) + COUNT(*) + 1 FROM FOLDERGROUPCONTENT WHERE PARENT = :PARENT INTO :SHIFT;
+    UPDATE FOLDERGROUPCONTENT SET NUM = NUM + :SHIFT WHERE PARENT = :PARENT AND NUM IS NOT NULL;
+    POS = 0;
+    IF (UIDFOLDER = 0) THEN
+    BEGIN
+        POS = 1;
+        UPDATE FOLDERGROUPCONTENT SET NUM = :POS WHERE PARENT = :PARENT AND UID = :UID;
+    END
+    FOR SELECT UID FROM FOLDERGROUPCONTENT
+        WHERE PARENT = :PARENT AND UID <> :UID
+        ORDER BY NUM, UID
+        INTO :MEMBER
+    DO
+    BEGIN
+        POS = POS + 1;
+        UPDATE FOLDERGROUPCONTENT SET NUM = :POS WHERE PARENT = :PARENT AND UID = :MEMBER;
+        IF (MEMBER = UIDFOLDER) THEN
+        BEGIN
+            POS = POS + 1;
+            UPDATE FOLDERGROUPCONTENT SET NUM = :POS WHERE PARENT = :PARENT AND UID = :UID;
+        END
+    END
 END^
 
 -- Deletes a folder group of the user.
@@ -275,7 +479,21 @@ CREATE PROCEDURE D_FOLDERGROUP (
     UID INTEGER,
     SZ_USER SYSNAME31)
 AS
+-- Removes group UID of SZ_USER (NULL or empty: the current user); the keys take its memberships and the
+-- users' states of it. Its folders stay where they are in the folder tree and in the other groups. The
+-- system group of a section and another user's group raise INVALID_PERM, a missing group INVALID_DAT.
+DECLARE VARIABLE OWNER VARCHAR(31);
+DECLARE VARIABLE SYS INTEGER;
 BEGIN
+    IF (SZ_USER IS NULL OR SZ_USER = '') THEN
+        SZ_USER = CURRENT_USER;
+    OWNER = NULL;
+    SELECT SZ_USER_OWNER, F_SYSTEM FROM FOLDERGROUPS WHERE UID = :UID INTO :OWNER, :SYS;
+    IF (OWNER IS NULL) THEN
+        EXCEPTION INVALID_DAT;
+    IF (OWNER <> SZ_USER OR SYS = 1) THEN
+        EXCEPTION INVALID_PERM;
+    DELETE FROM FOLDERGROUPS WHERE UID = :UID;
 END^
 
 -- Renames a folder.
@@ -283,7 +501,26 @@ CREATE PROCEDURE U_FOLDER (
     UID INTEGER,
     SZ_NAME NAME255)
 AS
+-- Renames folder UID. The name is taken (DUPLICATE_NAME) when another folder with the same parent has it,
+-- compared without case. An empty name raises INVALID_ARG, a system folder (a root, or one made with the
+-- database) INVALID_PERM, a missing folder INVALID_DAT.
+DECLARE VARIABLE SYS INTEGER;
+DECLARE VARIABLE PARENT INTEGER;
 BEGIN
+    SYS = NULL;
+    SELECT F_SYSTEM FROM FOLDERS WHERE UID = :UID INTO :SYS;
+    IF (SYS IS NULL) THEN
+        EXCEPTION INVALID_DAT;
+    IF (SZ_NAME IS NULL OR TRIM(SZ_NAME) = '') THEN
+        EXCEPTION INVALID_ARG;
+    IF (SYS = 1) THEN
+        EXCEPTION INVALID_PERM;
+    PARENT = NULL;
+    SELECT PARENT FROM FOLDERTREE WHERE UID = :UID INTO :PARENT;
+    IF (EXISTS (SELECT 1 FROM FOLDERTREE T JOIN FOLDERS F ON F.UID = T.UID
+                WHERE T.PARENT = :PARENT AND T.UID <> :UID AND UPPER(F.SZ_NAME) = UPPER(:SZ_NAME))) THEN
+        EXCEPTION DUPLICATE_NAME;
+    UPDATE FOLDERS SET SZ_NAME = :SZ_NAME WHERE UID = :UID AND SZ_NAME IS DISTINCT FROM :SZ_NAME;
 END^
 
 -- Inserts or updates the current user's settings of a folder; SZ_STR carries the folder's default reminder spans
@@ -304,7 +541,34 @@ CREATE PROCEDURE IU_FOLDERU (
     COLOR_TEXT INTEGER,
     SZ_STR TEXTMAX)
 AS
+-- Stores the current user's settings of folder UID (his row is made on first use; the switches count any
+-- value other than 0 as 1, F_SDN, DURATION in minutes and the colours are kept as given, NULL included).
+-- SZ_STR, whole minutes joined by "," ("15,1440"; empty: none), replaces the folder's default reminder spans,
+-- which are kept in days under the user name DBA for every user, where the folder-tree reader looks; a span
+-- given twice is kept once. A missing folder raises INVALID_DAT, an entry that is not a whole number
+-- INVALID_ARG.
+DECLARE VARIABLE MINUTES INTEGER;
+DECLARE VARIABLE SPAN DOUBLE PRECISION;
 BEGIN
+    IF (NOT EXISTS (SELECT 1 FROM FOLDERS WHERE UID = :UID)) THEN
+        EXCEPTION INVALID_DAT;
+    UPDATE OR INSERT INTO FOLDERU (UID, SZ_USER, F_EXPAND, F_SRM, F_SDN, F_SAG, F_STP, F_SAN, F_SAT, ALLDAY, F_DSO,
+                                   DURATION, COLOR_BKGR, COLOR_TEXT)
+    VALUES (:UID, CURRENT_USER, IIF(COALESCE(:F_EXPAND, 0) = 0, 0, 1), IIF(COALESCE(:F_SRM, 0) = 0, 0, 1), :F_SDN,
+            IIF(COALESCE(:F_SAG, 0) = 0, 0, 1), IIF(COALESCE(:F_STP, 0) = 0, 0, 1), IIF(COALESCE(:F_SAN, 0) = 0, 0, 1),
+            IIF(COALESCE(:F_SAT, 0) = 0, 0, 1), IIF(COALESCE(:ALLDAY, 0) = 0, 0, 1),
+            IIF(COALESCE(:F_DSO, 0) = 0, 0, 1), :DURATION, :COLOR_BKGR, :COLOR_TEXT)
+    MATCHING (UID, SZ_USER);
+    IF (NOT EXISTS (SELECT 1 FROM USERS WHERE SZ_USER = 'DBA')) THEN
+        EXIT;
+    DELETE FROM FOLDER_REMINDER_VALUES WHERE UID = :UID AND SZ_USER = 'DBA';
+    FOR SELECT L.UID FROM LIST_TO_INTS(:SZ_STR) L INTO :MINUTES DO
+    BEGIN
+        SPAN = CAST(MINUTES AS DOUBLE PRECISION) / 1440;
+        IF (NOT EXISTS (SELECT 1 FROM FOLDER_REMINDER_VALUES
+                        WHERE UID = :UID AND SZ_USER = 'DBA' AND REMINDER_SPAN = :SPAN)) THEN
+            INSERT INTO FOLDER_REMINDER_VALUES (UID, SZ_USER, REMINDER_SPAN) VALUES (:UID, 'DBA', :SPAN);
+    END
 END^
 
 -- Stores the expanded state of a folder for the current user.
@@ -312,7 +576,14 @@ CREATE PROCEDURE IU_FOLDERU_EXPAND (
     UID INTEGER,
     F_EXPAND BOOL)
 AS
+-- The current user's expanded state of folder UID (any value other than 0 counts as 1); his settings row is
+-- made on first use. A missing folder raises INVALID_DAT.
 BEGIN
+    IF (NOT EXISTS (SELECT 1 FROM FOLDERS WHERE UID = :UID)) THEN
+        EXCEPTION INVALID_DAT;
+    UPDATE OR INSERT INTO FOLDERU (UID, SZ_USER, F_EXPAND)
+    VALUES (:UID, CURRENT_USER, IIF(COALESCE(:F_EXPAND, 0) = 0, 0, 1))
+    MATCHING (UID, SZ_USER);
 END^
 
 -- Makes a folder the user's default folder of a folder type.
@@ -321,7 +592,22 @@ CREATE PROCEDURE IU_FOLDERDEFAULT (
     FTYPE FOLDERTYPE,
     UID INTEGER)
 AS
+-- Folder UID becomes the default folder of type FTYPE of SZ_USER (NULL or empty: the current user), in place
+-- of the one before. A missing folder raises INVALID_DAT, a folder of another type or one in the deleted
+-- items INVALID_ARG.
+DECLARE VARIABLE KIND INTEGER;
+DECLARE VARIABLE DELETED_BY VARCHAR(31);
 BEGIN
+    IF (SZ_USER IS NULL OR SZ_USER = '') THEN
+        SZ_USER = CURRENT_USER;
+    KIND = NULL;
+    SELECT FTYPE, SZ_USER_DELETED FROM FOLDERS WHERE UID = :UID INTO :KIND, :DELETED_BY;
+    IF (KIND IS NULL) THEN
+        EXCEPTION INVALID_DAT;
+    IF (KIND <> FTYPE OR DELETED_BY IS NOT NULL) THEN
+        EXCEPTION INVALID_ARG;
+    UPDATE OR INSERT INTO FOLDERDEFAULT (SZ_USER, FTYPE, UID) VALUES (:SZ_USER, :FTYPE, :UID)
+    MATCHING (SZ_USER, FTYPE);
 END^
 
 -- Marks a folder and its subtree as deleted by the user.
@@ -329,7 +615,30 @@ CREATE PROCEDURE PROCESS_BRANCH_DELETED (
     UID INTEGER,
     SZ_USER SYSNAME31)
 AS
+-- Marks folder UID, every folder below it and the items in them deleted by SZ_USER (NULL or empty: the
+-- current user), and takes those folders out of every folder group and out of every user's default
+-- folders, so that new items never go into the deleted items. A folder or item that is marked already
+-- keeps its mark.
+DECLARE VARIABLE MEMBER INTEGER;
 BEGIN
+    IF (SZ_USER IS NULL OR SZ_USER = '') THEN
+        SZ_USER = CURRENT_USER;
+    FOR WITH RECURSIVE BRANCH (UID, DEPTH) AS (
+            SELECT CAST(:UID AS INTEGER), CAST(0 AS INTEGER) FROM RDB$DATABASE
+            UNION ALL
+            SELECT T.UID, CAST(B.DEPTH + 1 AS INTEGER) FROM BRANCH B JOIN FOLDERTREE T ON T.PARENT = B.UID
+            WHERE B.DEPTH < 1000)
+        SELECT UID FROM BRANCH
+        INTO :MEMBER
+    DO
+    BEGIN
+        UPDATE FOLDERS SET SZ_USER_DELETED = :SZ_USER, SZ_USER_MODIFIED = :SZ_USER
+        WHERE UID = :MEMBER AND SZ_USER_DELETED IS NULL;
+        UPDATE BASE SET SZ_USER_DELETED = :SZ_USER, SZ_USER_MODIFIED = :SZ_USER
+        WHERE UID IN (SELECT C.UID FROM FOLDERCONTENT C WHERE C.UIDFOLDER = :MEMBER) AND SZ_USER_DELETED IS NULL;
+        DELETE FROM FOLDERGROUPCONTENT WHERE UID = :MEMBER;
+        DELETE FROM FOLDERDEFAULT WHERE UID = :MEMBER;
+    END
 END^
 
 -- Restores a deleted folder and its subtree for a folder type.
@@ -338,7 +647,32 @@ CREATE PROCEDURE PROCESS_BRANCH_RESTORED (
     UID INTEGER,
     SZ_USER SYSNAME31)
 AS
+-- Takes back the deleted marks of folder UID, the folders below it and the items in them. Each of those
+-- folders of type FTYPE (0 or NULL: of the types 3 to 6) returns to the system group of its section of
+-- SZ_USER (NULL or empty: the current user), unchecked, unless the group holds it already.
+DECLARE VARIABLE MEMBER INTEGER;
+DECLARE VARIABLE KIND INTEGER;
 BEGIN
+    IF (SZ_USER IS NULL OR SZ_USER = '') THEN
+        SZ_USER = CURRENT_USER;
+    FOR WITH RECURSIVE BRANCH (UID, DEPTH) AS (
+            SELECT CAST(:UID AS INTEGER), CAST(0 AS INTEGER) FROM RDB$DATABASE
+            UNION ALL
+            SELECT T.UID, CAST(B.DEPTH + 1 AS INTEGER) FROM BRANCH B JOIN FOLDERTREE T ON T.PARENT = B.UID
+            WHERE B.DEPTH < 1000)
+        SELECT B.UID, F.FTYPE FROM BRANCH B JOIN FOLDERS F ON F.UID = B.UID
+        INTO :MEMBER, :KIND
+    DO
+    BEGIN
+        UPDATE FOLDERS SET SZ_USER_DELETED = NULL WHERE UID = :MEMBER AND SZ_USER_DELETED IS NOT NULL;
+        UPDATE BASE SET SZ_USER_DELETED = NULL
+        WHERE UID IN (SELECT C.UID FROM FOLDERCONTENT C WHERE C.UIDFOLDER = :MEMBER) AND SZ_USER_DELETED IS NOT NULL;
+        IF (KIND BETWEEN 3 AND 6 AND (COALESCE(FTYPE, 0) = 0 OR KIND = FTYPE)) THEN
+            INSERT INTO FOLDERGROUPCONTENT (UID, PARENT, F_SELECT)
+            SELECT :MEMBER, G.UID, 0 FROM FOLDERGROUPS G
+            WHERE G.SZ_USER_OWNER = :SZ_USER AND G.STYPE = :KIND AND G.F_SYSTEM = 1
+              AND NOT EXISTS (SELECT 1 FROM FOLDERGROUPCONTENT C WHERE C.UID = :MEMBER AND C.PARENT = G.UID);
+    END
 END^
 
 -- Moves a folder under a new parent.
@@ -347,7 +681,48 @@ CREATE PROCEDURE M_FOLDER (
     UID INTEGER,
     SZ_USER SYSNAME31)
 AS
+-- Moves folder UID below PARENT (NULL or 0: the personal-folders root of SZ_USER; NULL or empty SZ_USER: the
+-- current user). A move into the deleted items (below the Deleted Items folder, type 2, or a folder there)
+-- marks the folder's branch deleted by the user (PROCESS_BRANCH_DELETED); a move out of them takes the marks
+-- back and returns the folders to their sections' system groups (PROCESS_BRANCH_RESTORED). A missing folder
+-- raises INVALID_DAT; a system folder, a parent that does not exist or lies below the folder itself
+-- INVALID_ARG; a name that a folder of the new parent has, compared without case, DUPLICATE_NAME (the
+-- deleted items may hold a name twice).
+DECLARE VARIABLE SYS INTEGER;
+DECLARE VARIABLE WAS_DELETED VARCHAR(31);
+DECLARE VARIABLE FOLDER_NAME VARCHAR(255);
+DECLARE VARIABLE TARGET_TYPE INTEGER;
+DECLARE VARIABLE TARGET_DELETED VARCHAR(31);
+DECLARE VARIABLE INTO_DELETED INTEGER;
 BEGIN
+    IF (SZ_USER IS NULL OR SZ_USER = '') THEN
+        SZ_USER = CURRENT_USER;
+    SYS = NULL;
+    SELECT F_SYSTEM, SZ_USER_DELETED, SZ_NAME FROM FOLDERS WHERE UID = :UID INTO :SYS, :WAS_DELETED, :FOLDER_NAME;
+    IF (SYS IS NULL) THEN
+        EXCEPTION INVALID_DAT;
+    IF (SYS = 1) THEN
+        EXCEPTION INVALID_ARG;
+    IF (COALESCE(PARENT, 0) = 0) THEN
+    BEGIN
+        PARENT = NULL;
+        SELECT FIRST 1 R.UID FROM FOLDEROOTS R WHERE R.SZ_USER_OWNER = :SZ_USER AND R.RTYPE = 100 ORDER BY R.NUM
+        INTO :PARENT;
+    END
+    TARGET_TYPE = NULL;
+    SELECT FTYPE, SZ_USER_DELETED FROM FOLDERS WHERE UID = :PARENT INTO :TARGET_TYPE, :TARGET_DELETED;
+    IF (TARGET_TYPE IS NULL) THEN
+        EXCEPTION INVALID_ARG;
+    INTO_DELETED = IIF(TARGET_TYPE = 2 OR TARGET_DELETED IS NOT NULL, 1, 0);
+    IF (INTO_DELETED = 0 AND EXISTS (SELECT 1 FROM FOLDERTREE T JOIN FOLDERS F ON F.UID = T.UID
+                                     WHERE T.PARENT = :PARENT AND T.UID <> :UID
+                                       AND UPPER(F.SZ_NAME) = UPPER(:FOLDER_NAME))) THEN
+        EXCEPTION DUPLICATE_NAME;
+    UPDATE FOLDERTREE SET PARENT = :PARENT WHERE UID = :UID AND PARENT IS DISTINCT FROM :PARENT;
+    IF (INTO_DELETED = 1 AND WAS_DELETED IS NULL) THEN
+        EXECUTE PROCEDURE PROCESS_BRANCH_DELETED(UID, SZ_USER);
+    ELSE IF (INTO_DELETED = 0 AND WAS_DELETED IS NOT NULL) THEN
+        EXECUTE PROCEDURE PROCESS_BRANCH_RESTORED(0, UID, SZ_USER);
 END^
 
 -- Deletes a folder (into the deleted items or for good, as FLAGS says).
@@ -356,7 +731,40 @@ CREATE PROCEDURE D_FOLDER (
     SZ_USER SYSNAME31,
     FLAGS INTEGER)
 AS
+-- Deletes folder UID for SZ_USER (NULL or empty: the current user). With bit 0x1 of FLAGS, and for a folder
+-- in the deleted items already, the folder is removed for good: its sub-folders and the items of all of them
+-- go with it (FOLDERS_BD), and the keys take everything that hangs on them (settings, reminder spans, tree
+-- and group entries, default-folder entries, the items' rows, occurrences, reminders, categories, links).
+-- Otherwise it moves below the user's Deleted Items folder (his default folder of type 2) with its branch
+-- marked deleted by him (PROCESS_BRANCH_DELETED); a user without one raises INVALID_ARG. A root and the
+-- Deleted Items folder are never deleted, the other system folders only with bit 0x10 (the synchronization
+-- set-up gives up a folder): INVALID_PERM. A missing folder raises INVALID_DAT.
+DECLARE VARIABLE KIND INTEGER;
+DECLARE VARIABLE SYS INTEGER;
+DECLARE VARIABLE DELETED_BY VARCHAR(31);
+DECLARE VARIABLE DELETED_ITEMS INTEGER;
 BEGIN
+    IF (SZ_USER IS NULL OR SZ_USER = '') THEN
+        SZ_USER = CURRENT_USER;
+    FLAGS = COALESCE(FLAGS, 0);
+    KIND = NULL;
+    SELECT FTYPE, F_SYSTEM, SZ_USER_DELETED FROM FOLDERS WHERE UID = :UID INTO :KIND, :SYS, :DELETED_BY;
+    IF (KIND IS NULL) THEN
+        EXCEPTION INVALID_DAT;
+    IF (KIND IN (0, 2) OR EXISTS (SELECT 1 FROM FOLDEROOTS WHERE UID = :UID)
+        OR (SYS = 1 AND BIN_AND(FLAGS, 16) = 0)) THEN
+        EXCEPTION INVALID_PERM;
+    IF (BIN_AND(FLAGS, 1) <> 0 OR DELETED_BY IS NOT NULL) THEN
+    BEGIN
+        DELETE FROM FOLDERS WHERE UID = :UID;
+        EXIT;
+    END
+    DELETED_ITEMS = NULL;
+    SELECT UID FROM FOLDERDEFAULT WHERE SZ_USER = :SZ_USER AND FTYPE = 2 INTO :DELETED_ITEMS;
+    IF (DELETED_ITEMS IS NULL) THEN
+        EXCEPTION INVALID_ARG;
+    UPDATE FOLDERTREE SET PARENT = :DELETED_ITEMS WHERE UID = :UID;
+    EXECUTE PROCEDURE PROCESS_BRANCH_DELETED(UID, SZ_USER);
 END^
 
 -- Deletes the items of a folder (as FLAGS says).
@@ -365,7 +773,14 @@ CREATE PROCEDURE D_FOLDERCONTENT (
     SZ_USER SYSNAME31,
     FLAGS INTEGER)
 AS
+-- Removes every item of folder UIDFOLDER for good (an item taken out of FOLDERCONTENT goes, FOLDERCONTENT_AD);
+-- the folder and its sub-folders stay. FLAGS tells why (16 an internet calendar is loaded again, 256 a
+-- synchronized folder is cleared) and changes nothing here; SZ_USER is not used. A missing folder raises
+-- INVALID_DAT.
 BEGIN
+    IF (NOT EXISTS (SELECT 1 FROM FOLDERS WHERE UID = :UIDFOLDER)) THEN
+        EXCEPTION INVALID_DAT;
+    DELETE FROM FOLDERCONTENT WHERE UIDFOLDER = :UIDFOLDER;
 END^
 
 -- Counts the items of one kind in a folder as seen by the user.

@@ -178,7 +178,7 @@ AS
 -- Moves item UID (kind OBJ) into folder UIDFOLDER and answers in HRESULT:
 --   0 moved; DT_MODIFIED is the item's new modification time (UTC);
 --   1 the item does not exist;
---   2 the item lies in the deleted items while the caller moves it from a folder that is not one;
+--   2 the item lies in the deleted items while the caller moves it from a folder outside them;
 --   3 the item was changed after DT_FROM (the modification time the caller knows, UTC; NULL: not
 --     checked; times within the same second count as unchanged);
 --   4 OBJ is not the item's kind, or UID_CATEGORY names no category;
@@ -195,6 +195,7 @@ DECLARE VARIABLE STORED TIMESTAMP;
 DECLARE VARIABLE TARGET_TYPE INTEGER;
 DECLARE VARIABLE TARGET_READ_ONLY INTEGER;
 DECLARE VARIABLE SOURCE_TYPE INTEGER;
+DECLARE VARIABLE SOURCE_DELETED VARCHAR(31);
 DECLARE VARIABLE REASON INTEGER;
 DECLARE VARIABLE RIGHTS INTEGER;
 DECLARE VARIABLE ACTION CHAR(1);
@@ -215,8 +216,11 @@ BEGIN
         EXIT;
     END
     SOURCE_TYPE = NULL;
-    SELECT FTYPE FROM FOLDERS WHERE UID = :UIDFSRC INTO :SOURCE_TYPE;
-    IF (DELETED_BY IS NOT NULL AND COALESCE(UIDFSRC, 0) <> 0 AND SOURCE_TYPE IS DISTINCT FROM 2) THEN
+    SOURCE_DELETED = NULL;
+    SELECT FTYPE, SZ_USER_DELETED FROM FOLDERS WHERE UID = :UIDFSRC INTO :SOURCE_TYPE, :SOURCE_DELETED;
+    -- A folder moved into the deleted items keeps its type: its items are in the deleted items as well.
+    IF (DELETED_BY IS NOT NULL AND COALESCE(UIDFSRC, 0) <> 0 AND SOURCE_TYPE IS DISTINCT FROM 2
+        AND SOURCE_DELETED IS NULL) THEN
     BEGIN
         HRESULT = 2;
         EXIT;
@@ -851,7 +855,21 @@ END^
 CREATE PROCEDURE D_DELETEDITEMS (
     SZ_USER SYSNAME31)
 AS
+-- Empties the Deleted Items folder of SZ_USER (NULL or empty: the current user) for good: the folders below
+-- it go with their sub-folders and items (FOLDERS_BD), the items in it with everything that hangs on them
+-- (the keys of BASE). The folder itself stays; a user without one has nothing to empty.
+DECLARE VARIABLE DELETED_ITEMS INTEGER;
+DECLARE VARIABLE MEMBER INTEGER;
 BEGIN
+    IF (SZ_USER IS NULL OR SZ_USER = '') THEN
+        SZ_USER = CURRENT_USER;
+    DELETED_ITEMS = NULL;
+    SELECT UID FROM FOLDERDEFAULT WHERE SZ_USER = :SZ_USER AND FTYPE = 2 INTO :DELETED_ITEMS;
+    IF (DELETED_ITEMS IS NULL) THEN
+        EXIT;
+    FOR SELECT UID FROM FOLDERTREE WHERE PARENT = :DELETED_ITEMS INTO :MEMBER DO
+        DELETE FROM FOLDERS WHERE UID = :MEMBER;
+    DELETE FROM BASE WHERE UID IN (SELECT C.UID FROM FOLDERCONTENT C WHERE C.UIDFOLDER = :DELETED_ITEMS);
 END^
 
 SET TERM ; ^
