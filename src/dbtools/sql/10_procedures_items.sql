@@ -694,7 +694,28 @@ CREATE PROCEDURE I_LINKEDITEM (
 RETURNS (
     ID INTEGER)
 AS
+-- Links item UIDR to item UID (to its occurrence DT_INSTANCE, when given) once V_PERMISSIONS lets the
+-- current user change UID. A link that exists already stays as it is; linking an occurrence to an item whose
+-- series link is hidden in it takes the hiding mark away, so the series link shows again. ID is the row of
+-- the link that now stands.
+DECLARE VARIABLE HIDDEN INTEGER;
 BEGIN
+    EXECUTE PROCEDURE V_PERMISSIONS(UID, 1);
+    ID = NULL;
+    SELECT FIRST 1 ID, FLAG_DELETED FROM LINKEDITEMS
+    WHERE UID = :UID AND DT_INSTANCE IS NOT DISTINCT FROM :DT_INSTANCE AND UIDR = :UIDR
+    INTO :ID, :HIDDEN;
+    IF (ID IS NULL) THEN
+    BEGIN
+        ID = GEN_ID(UIDGEN, 1);
+        INSERT INTO LINKEDITEMS (ID, UID, DT_INSTANCE, UIDR, FLAG_DELETED) VALUES (:ID, :UID, :DT_INSTANCE, :UIDR, 0);
+    END
+    ELSE IF (HIDDEN = 1) THEN
+    BEGIN
+        DELETE FROM LINKEDITEMS WHERE ID = :ID;
+        ID = NULL;
+        SELECT FIRST 1 ID FROM LINKEDITEMS WHERE UID = :UID AND DT_INSTANCE IS NULL AND UIDR = :UIDR INTO :ID;
+    END
 END^
 
 -- Removes a link; returns flags.
@@ -706,7 +727,25 @@ CREATE PROCEDURE D_LINKEDITEM (
 RETURNS (
     FLAGS INTEGER)
 AS
+-- Takes the link to item UIDR from item UID once V_PERMISSIONS lets the current user change it. Without
+-- DT_INSTANCE from the item or series, with the marks that hid it in occurrences; with DT_INSTANCE the
+-- occurrence's own link goes, while a series link stays with the series and a mark hides it in the
+-- occurrence (FLAGS 1). FLAGS is 0 otherwise, also when there was no such link.
 BEGIN
+    FLAGS = 0;
+    EXECUTE PROCEDURE V_PERMISSIONS(UID, 1);
+    IF (DT_INSTANCE IS NULL) THEN
+        DELETE FROM LINKEDITEMS WHERE UID = :UID AND UIDR = :UIDR AND (DT_INSTANCE IS NULL OR FLAG_DELETED = 1);
+    ELSE IF (EXISTS (SELECT 1 FROM LINKEDITEMS WHERE UID = :UID AND DT_INSTANCE = :DT_INSTANCE AND UIDR = :UIDR
+                     AND FLAG_DELETED IS DISTINCT FROM 1)) THEN
+        DELETE FROM LINKEDITEMS WHERE UID = :UID AND DT_INSTANCE = :DT_INSTANCE AND UIDR = :UIDR;
+    ELSE IF (EXISTS (SELECT 1 FROM LINKEDITEMS WHERE UID = :UID AND DT_INSTANCE IS NULL AND UIDR = :UIDR)) THEN
+    BEGIN
+        IF (NOT EXISTS (SELECT 1 FROM LINKEDITEMS WHERE UID = :UID AND DT_INSTANCE = :DT_INSTANCE AND UIDR = :UIDR)) THEN
+            INSERT INTO LINKEDITEMS (ID, UID, DT_INSTANCE, UIDR, FLAG_DELETED)
+            VALUES (GEN_ID(UIDGEN, 1), :UID, :DT_INSTANCE, :UIDR, 1);
+        FLAGS = 1;
+    END
 END^
 
 -- The items linked to an item or occurrence, with their kind, deleted state and flags.
