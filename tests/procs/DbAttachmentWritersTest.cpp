@@ -8,7 +8,6 @@
 #include "platform/files/CFile.h"
 #include "procs/DbAttachmentWriters.h"
 #include "procs/DbItemAttachments.h"
-#include "procs/DbNoteTaskWriters.h"
 #include "support/CapturedAppLog.h"
 #include "support/TestSupport.h"
 #include "WriterTestSupport.h"
@@ -24,21 +23,6 @@ using writertest::WriterDatabase;
 
 constexpr DWORD kAttachmentsChanged = 0x2000;
 constexpr int kLimit = 10485760;
-
-CNoteObj StoredNote(WriterDatabase& database)
-{
-    CNoteObj note;
-    note.SetCurrentUser(u"DBA");
-    note.SetUserOwner(u"DBA");
-    note.SetFolderUid(database.FolderOfType(5));
-    static int made = 0;
-    CString guid;
-    guid.Format(u"attachment-note-%d", ++made);
-    note.SetGuid(guid);
-    note.SetName(u"Receipts");
-    EXPECT_EQ(database.Write([&](CDbDataBase* db, CDbTransaction* tr) { DbExec_I_NOTE(db, tr, note); }), 0);
-    return note;
-}
 
 // Bytes of every value, longer than one blob segment.
 std::string Content(size_t size)
@@ -91,25 +75,6 @@ CAttachmentInfoOpenFile Record(const CBaseObj& item, const std::string& path)
 
 std::string Where(int uid) { return " WHERE UID = " + std::to_string(uid); }
 
-// A daily meeting from 2030-03-10 10:00 (UTC), stored.
-CEventObj StoredSeries(WriterDatabase& database)
-{
-    CEventObj event = writertest::TimedEvent(database, COleDateTime(2030, 3, 10, 10, 0, 0),
-                                             COleDateTime(2030, 3, 10, 11, 0, 0));
-    event.SetRecurrence(recur::kDaily | recur::kIntervalForm, 2, 1, 0, 0, COleDateTime(2030, 3, 10, 0, 0, 0),
-                        COleDateTime());
-    EXPECT_EQ(writertest::InsertEvent(database, event), 0);
-    return event;
-}
-
-CEventInstance StoredException(const COleDateTime& instanceDate)
-{
-    CEventInstance exception;
-    exception.SetInstanceDate(instanceDate);
-    exception.SetChangeFlags(exceptionchange::kStored);
-    return exception;
-}
-
 } // namespace
 
 TEST(DbAttachmentWriters, ANewFileIsStoredUnderItsNameAndItsContentComesBackByteForByte)
@@ -118,7 +83,7 @@ TEST(DbAttachmentWriters, ANewFileIsStoredUnderItsNameAndItsContentComesBackByte
     TempDir dir;
     const std::string content = Content(70000);
     testsupport::WriteFileBytes(dir.File("scan.pdf"), content);
-    CNoteObj note = StoredNote(database);
+    CNoteObj note = writertest::StoredNote(database, u"Receipts");
     note.GetAttachments().Add(NewEntry(dir.File("scan.pdf")));
     ASSERT_EQ(Save(database, note), 0);
 
@@ -152,7 +117,7 @@ TEST(DbAttachmentWriters, AFileOfTheLimitIsStoredAndOneByteMoreIsRefusedAndDropp
     testsupport::CapturedAppLog log;
     testsupport::WriteFileBytes(dir.File("limit.bin"), std::string(kLimit, 'x'));
     testsupport::WriteFileBytes(dir.File("over.bin"), std::string(kLimit + 1, 'x'));
-    CNoteObj note = StoredNote(database);
+    CNoteObj note = writertest::StoredNote(database, u"Receipts");
 
     const struct {
         const char* name;
@@ -181,7 +146,7 @@ TEST(DbAttachmentWriters, AFileMissingOrLockedIsToldInTheFileResultAndTheItemSti
     testsupport::WriteFileBytes(dir.File("locked.txt"), "held");
     CFile holder;
     ASSERT_TRUE(holder.Open(dir.WFile("locked.txt"), CFile::modeRead | CFile::shareExclusive));
-    CNoteObj note = StoredNote(database);
+    CNoteObj note = writertest::StoredNote(database, u"Receipts");
 
     const struct {
         const char* name;
@@ -210,7 +175,7 @@ TEST(DbAttachmentWriters, TypeZeroStoresNoDataAndTheSizeTheEntryHad)
     WriterDatabase database;
     TempDir dir;
     testsupport::WriteFileBytes(dir.File("link.lnk"), "shortcut");
-    CNoteObj note = StoredNote(database);
+    CNoteObj note = writertest::StoredNote(database, u"Receipts");
     CAttachmentInfo entry = NewEntry(dir.File("link.lnk"));
     entry.m_type = 0;
     entry.m_size = 1234;
@@ -227,7 +192,7 @@ TEST(DbAttachmentWriters, ASaveWithoutTheAttachmentsChangeRunsNothing)
     WriterDatabase database;
     TempDir dir;
     testsupport::WriteFileBytes(dir.File("a.txt"), "a");
-    CNoteObj note = StoredNote(database);
+    CNoteObj note = writertest::StoredNote(database, u"Receipts");
     note.GetAttachments().Add(NewEntry(dir.File("a.txt")));
     ASSERT_EQ(Save(database, note, nullptr, 0xFFFFFFFF & ~kAttachmentsChanged), 0);
     ASSERT_EQ(note.GetAttachments().GetSize(), 1);
@@ -240,13 +205,13 @@ TEST(DbAttachmentWriters, ASeriesAttachmentRemovedInOneOccurrenceIsHiddenThereAn
     WriterDatabase database;
     TempDir dir;
     testsupport::WriteFileBytes(dir.File("agenda.txt"), "agenda");
-    CEventObj series = StoredSeries(database);
+    CEventObj series = writertest::StoredDailyMeeting(database);
     series.GetAttachments().Add(NewEntry(dir.File("agenda.txt")));
     ASSERT_EQ(Save(database, series), 0);
     const int attachment = series.GetAttachments()[0].m_uid;
 
     const COleDateTime instance(2030, 3, 12, 10, 0, 0);
-    CEventInstance exception = StoredException(instance);
+    CEventInstance exception = writertest::StoredException(instance);
     CAttachmentInfo removed = series.GetAttachments()[0];
     removed.m_state = attachstate::kRemoved;
     exception.GetAttachments().Add(removed);
@@ -259,7 +224,7 @@ TEST(DbAttachmentWriters, ASeriesAttachmentRemovedInOneOccurrenceIsHiddenThereAn
               1);
 
     // Loading the occurrence lists the series' attachment, hidden, and adds nothing for the mark.
-    CEventInstance loaded = StoredException(instance);
+    CEventInstance loaded = writertest::StoredException(instance);
     database.InTransaction([&](CDbDataBase* db, CDbTransaction* tr) { DbExec_E_ATTACHMENTS(db, tr, series, &loaded); });
     ASSERT_EQ(loaded.GetAttachments().GetSize(), 1);
     EXPECT_EQ(loaded.GetAttachments()[0].m_state, attachstate::kHiddenInOccurrence);
@@ -278,12 +243,12 @@ TEST(DbAttachmentWriters, CopiesShareTheStoredAttachmentAndSkipSeriesAttachments
     TempDir dir;
     testsupport::CapturedAppLog log;
     testsupport::WriteFileBytes(dir.File("plan.txt"), "plan");
-    CNoteObj original = StoredNote(database);
+    CNoteObj original = writertest::StoredNote(database, u"Receipts");
     original.GetAttachments().Add(NewEntry(dir.File("plan.txt")));
     ASSERT_EQ(Save(database, original), 0);
     const int attachment = original.GetAttachments()[0].m_uid;
 
-    CNoteObj copy = StoredNote(database);
+    CNoteObj copy = writertest::StoredNote(database, u"Receipts");
     CAttachmentInfo duplicate = original.GetAttachments()[0];
     duplicate.m_state = attachstate::kDuplicate;
     copy.GetAttachments().Add(duplicate);
@@ -304,8 +269,8 @@ TEST(DbAttachmentWriters, CopiesShareTheStoredAttachmentAndSkipSeriesAttachments
     EXPECT_EQ(database.Count("ATTACHMENTS" + Where(attachment)), 1);
 
     // For an occurrence a series attachment (no occurrence flag) is neither copied nor dropped.
-    CEventObj series = StoredSeries(database);
-    CEventInstance exception = StoredException(COleDateTime(2030, 3, 11, 10, 0, 0));
+    CEventObj series = writertest::StoredDailyMeeting(database);
+    CEventInstance exception = writertest::StoredException(COleDateTime(2030, 3, 11, 10, 0, 0));
     CAttachmentInfo seriesEntry = copy.GetAttachments()[0];
     seriesEntry.m_state = attachstate::kCopy;
     exception.GetAttachments().Add(seriesEntry);
@@ -347,13 +312,13 @@ TEST(DbAttachmentWriters, TheCheckTellsPresentDeletedRemovedAndGone)
     WriterDatabase database;
     TempDir dir;
     testsupport::WriteFileBytes(dir.File("a.txt"), "a");
-    CNoteObj note = StoredNote(database);
+    CNoteObj note = writertest::StoredNote(database, u"Receipts");
     note.GetAttachments().Add(NewEntry(dir.File("a.txt")));
     note.GetAttachments().Add(NewEntry(dir.File("a.txt")));
     ASSERT_EQ(Save(database, note), 0);
     const int kept = note.GetAttachments()[0].m_uid;
     const int unlinked = note.GetAttachments()[1].m_uid;
-    CNoteObj other = StoredNote(database);
+    CNoteObj other = writertest::StoredNote(database, u"Receipts");
     database.Exec("UPDATE ATTACHMENTCONTENT SET UID = " + std::to_string(other.GetUid()) +
                   " WHERE UID_ATTACH = " + std::to_string(unlinked));
 
@@ -405,7 +370,7 @@ TEST(DbAttachmentWriters, AReplacementKeepsASharedAttachmentForItsOtherHolders)
     TempDir dir;
     testsupport::WriteFileBytes(dir.File("v1.txt"), "first version");
     testsupport::WriteFileBytes(dir.File("v2.txt"), "second version, longer");
-    CNoteObj note = StoredNote(database);
+    CNoteObj note = writertest::StoredNote(database, u"Receipts");
     note.GetAttachments().Add(NewEntry(dir.File("v1.txt")));
     ASSERT_EQ(Save(database, note), 0);
     const int first = note.GetAttachments()[0].m_uid;
@@ -424,7 +389,7 @@ TEST(DbAttachmentWriters, AReplacementKeepsASharedAttachmentForItsOtherHolders)
     EXPECT_EQ(StoredContent(database, first, dir), "second version, longer");
 
     // Shared with a copy: the copy keeps what it had.
-    CNoteObj copy = StoredNote(database);
+    CNoteObj copy = writertest::StoredNote(database, u"Receipts");
     CAttachmentInfo duplicate = note.GetAttachments()[0];
     duplicate.m_state = attachstate::kDuplicate;
     copy.GetAttachments().Add(duplicate);
@@ -452,7 +417,7 @@ TEST(DbAttachmentWriters, AReplacementByAMissingFileThrowsCodeOneAndATooLargeOne
     TempDir dir;
     testsupport::WriteFileBytes(dir.File("small.txt"), "small");
     testsupport::WriteFileBytes(dir.File("big.bin"), std::string(kLimit + 1, 'b'));
-    CNoteObj note = StoredNote(database);
+    CNoteObj note = writertest::StoredNote(database, u"Receipts");
     note.GetAttachments().Add(NewEntry(dir.File("small.txt")));
     ASSERT_EQ(Save(database, note), 0);
     const int uid = note.GetAttachments()[0].m_uid;

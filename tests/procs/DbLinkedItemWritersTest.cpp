@@ -1,10 +1,8 @@
-#include "core/dates/RecurrenceFlags.h"
 #include "items/CEventObj.h"
 #include "items/CNoteObj.h"
 #include "items/ItemFlags.h"
 #include "procs/DbItemAttachments.h"
 #include "procs/DbLinkedItemWriters.h"
-#include "procs/DbNoteTaskWriters.h"
 #include "support/CapturedAppLog.h"
 #include "WriterTestSupport.h"
 
@@ -17,21 +15,6 @@ namespace {
 using writertest::WriterDatabase;
 
 constexpr DWORD kLinksChanged = 0x4000;
-
-CNoteObj StoredNote(WriterDatabase& database, const char16_t* name)
-{
-    CNoteObj note;
-    note.SetCurrentUser(u"DBA");
-    note.SetUserOwner(u"DBA");
-    note.SetFolderUid(database.FolderOfType(5));
-    static int made = 0;
-    CString guid;
-    guid.Format(u"linked-note-%d", ++made);
-    note.SetGuid(guid);
-    note.SetName(name);
-    EXPECT_EQ(database.Write([&](CDbDataBase* db, CDbTransaction* tr) { DbExec_I_NOTE(db, tr, note); }), 0);
-    return note;
-}
 
 CLinkedItemInfo Link(const CBaseObj& target, int state, int flags = 0)
 {
@@ -53,31 +36,13 @@ HRESULT Save(WriterDatabase& database, CBaseObj& item, CEventInstance* exception
 
 std::string LinksOf(const CBaseObj& item) { return "LINKEDITEMS WHERE UID = " + std::to_string(item.GetUid()); }
 
-CEventObj StoredSeries(WriterDatabase& database)
-{
-    CEventObj event = writertest::TimedEvent(database, COleDateTime(2030, 3, 10, 10, 0, 0),
-                                             COleDateTime(2030, 3, 10, 11, 0, 0));
-    event.SetRecurrence(recur::kDaily | recur::kIntervalForm, 2, 1, 0, 0, COleDateTime(2030, 3, 10, 0, 0, 0),
-                        COleDateTime());
-    EXPECT_EQ(writertest::InsertEvent(database, event), 0);
-    return event;
-}
-
-CEventInstance StoredException(const COleDateTime& instanceDate)
-{
-    CEventInstance exception;
-    exception.SetInstanceDate(instanceDate);
-    exception.SetChangeFlags(exceptionchange::kStored);
-    return exception;
-}
-
 } // namespace
 
 TEST(DbLinkedItemWriters, ALinkIsStoredOnceAndLinkingTheSameItemAgainIsNoError)
 {
     WriterDatabase database;
-    CNoteObj note = StoredNote(database, u"Trip");
-    CNoteObj target = StoredNote(database, u"Tickets");
+    CNoteObj note = writertest::StoredNote(database, u"Trip");
+    CNoteObj target = writertest::StoredNote(database, u"Tickets");
     note.GetLinkedItems().Add(Link(target, linkstate::kNew));
     ASSERT_EQ(Save(database, note), 0);
     EXPECT_EQ(note.GetLinkedItems()[0].m_state, linkstate::kStored);
@@ -105,9 +70,9 @@ TEST(DbLinkedItemWriters, ALinkTheDatabaseRefusesAsStoredAlreadyIsNoFailureWhile
     database.StubProcedure("I_LINKEDITEM", "(UID INTEGER, DT_INSTANCE TIMESTAMP, UIDR INTEGER) RETURNS (ID INTEGER)",
                            "BEGIN ID = GEN_ID(UIDGEN, 1); INSERT INTO LINKEDITEMS (ID, UID, DT_INSTANCE, UIDR, "
                            "FLAG_DELETED) VALUES (:ID, :UID, :DT_INSTANCE, :UIDR, 0); END");
-    CEventObj series = StoredSeries(database);
-    CNoteObj target = StoredNote(database, u"Minutes");
-    CEventInstance exception = StoredException(COleDateTime(2030, 3, 11, 10, 0, 0));
+    CEventObj series = writertest::StoredDailyMeeting(database);
+    CNoteObj target = writertest::StoredNote(database, u"Minutes");
+    CEventInstance exception = writertest::StoredException(COleDateTime(2030, 3, 11, 10, 0, 0));
     exception.GetLinkedItems().Add(Link(target, linkstate::kNew, 1));
     ASSERT_EQ(Save(database, series, &exception), 0);
     const int before = log.Lines();
@@ -129,13 +94,13 @@ TEST(DbLinkedItemWriters, ALinkTheDatabaseRefusesAsStoredAlreadyIsNoFailureWhile
 TEST(DbLinkedItemWriters, ADeletedSeriesLinkStaysHiddenInTheOccurrenceAndOtherDeletedLinksLeaveTheList)
 {
     WriterDatabase database;
-    CEventObj series = StoredSeries(database);
-    CNoteObj seriesTarget = StoredNote(database, u"Agenda");
-    CNoteObj ownTarget = StoredNote(database, u"Notes of the day");
+    CEventObj series = writertest::StoredDailyMeeting(database);
+    CNoteObj seriesTarget = writertest::StoredNote(database, u"Agenda");
+    CNoteObj ownTarget = writertest::StoredNote(database, u"Notes of the day");
     series.GetLinkedItems().Add(Link(seriesTarget, linkstate::kNew));
     ASSERT_EQ(Save(database, series), 0);
     const COleDateTime instance(2030, 3, 12, 10, 0, 0);
-    CEventInstance exception = StoredException(instance);
+    CEventInstance exception = writertest::StoredException(instance);
     exception.GetLinkedItems().Add(Link(ownTarget, linkstate::kNew, 1));
     ASSERT_EQ(Save(database, series, &exception), 0);
 
@@ -152,7 +117,7 @@ TEST(DbLinkedItemWriters, ADeletedSeriesLinkStaysHiddenInTheOccurrenceAndOtherDe
     EXPECT_EQ(database.Count("LINKEDITEMS WHERE UIDR = " + std::to_string(ownTarget.GetUid())), 0);
 
     // The occurrence loads the series link hidden; the series itself still has it.
-    CEventInstance loaded = StoredException(instance);
+    CEventInstance loaded = writertest::StoredException(instance);
     database.InTransaction([&](CDbDataBase* db, CDbTransaction* tr) { DbExec_E_LINKEDITEMS(db, tr, series, &loaded); });
     ASSERT_EQ(loaded.GetLinkedItems().GetSize(), 1);
     EXPECT_EQ(loaded.GetLinkedItems()[0].m_state, linkstate::kHiddenInOccurrence);
@@ -167,8 +132,8 @@ TEST(DbLinkedItemWriters, ADeletedSeriesLinkStaysHiddenInTheOccurrenceAndOtherDe
 TEST(DbLinkedItemWriters, ASaveWithoutTheLinksChangeRunsNothingAndKeepsDeletedEntries)
 {
     WriterDatabase database;
-    CNoteObj note = StoredNote(database, u"Trip");
-    CNoteObj target = StoredNote(database, u"Tickets");
+    CNoteObj note = writertest::StoredNote(database, u"Trip");
+    CNoteObj target = writertest::StoredNote(database, u"Tickets");
     note.GetLinkedItems().Add(Link(target, linkstate::kNew));
     ASSERT_EQ(Save(database, note), 0);
     note.GetLinkedItems()[0].m_state = linkstate::kRemoved;
