@@ -102,7 +102,7 @@ TEST(SchemaDatabase, SystemTablesCountTheWholeSchema)
     EXPECT_EQ(Count(db, "RDB$PROCEDURES WHERE RDB$SYSTEM_FLAG = 0 AND RDB$PROCEDURE_SOURCE CONTAINING 'RETURNING_VALUES'"),
               Count(db, "RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME IN ('U_MODIFIED', 'U_MODIFIED2', 'C_PERMISSIONS', "
                         "'C_PERMISSIONS_O', 'C_PERMISSIONS_UID', 'V_PERMISSIONS', 'M_ITEM', 'C_ITEM', 'C_ITEM2', "
-                        "'D_EVENTX', 'D_EVENTXS', 'I_REMINDER')"));
+                        "'D_EVENTX', 'D_EVENTXS', 'I_REMINDER', 'I_ATTACHMENT', 'U_ATTACHMENT')"));
     if (!FunctionLibraryInstalled()) {
         EXPECT_EQ(db.SkippedBodies(), (std::vector<std::string>{"RGETLONG", "RGETTEXT", "RGETFILE", "V_INTEGRITY"}));
     }
