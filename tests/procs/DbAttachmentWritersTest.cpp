@@ -411,12 +411,15 @@ TEST(DbAttachmentWriters, AReplacementKeepsASharedAttachmentForItsOtherHolders)
     EXPECT_EQ(StoredContent(database, shared.m_uid, dir), "first version");
 }
 
-TEST(DbAttachmentWriters, AReplacementByAMissingFileThrowsCodeOneAndATooLargeOneChangesNothing)
+TEST(DbAttachmentWriters, AReplacementByAMissingOrLockedFileThrowsCodeOneAndATooLargeOneChangesNothing)
 {
     WriterDatabase database;
     TempDir dir;
     testsupport::WriteFileBytes(dir.File("small.txt"), "small");
     testsupport::WriteFileBytes(dir.File("big.bin"), std::string(kLimit + 1, 'b'));
+    testsupport::WriteFileBytes(dir.File("locked.txt"), "held");
+    CFile holder;
+    ASSERT_TRUE(holder.Open(dir.WFile("locked.txt"), CFile::modeRead | CFile::shareExclusive));
     CNoteObj note = writertest::StoredNote(database, u"Receipts");
     note.GetAttachments().Add(NewEntry(dir.File("small.txt")));
     ASSERT_EQ(Save(database, note), 0);
@@ -426,7 +429,9 @@ TEST(DbAttachmentWriters, AReplacementByAMissingFileThrowsCodeOneAndATooLargeOne
         const char* file;
         HRESULT code;
         int fileResult;
-    } cases[] = {{"gone.txt", 1, attachfile::kMissing}, {"big.bin", 0, attachfile::kTooLarge}};
+    } cases[] = {{"gone.txt", 1, attachfile::kMissing},
+                 {"locked.txt", 1, attachfile::kUnreadable},
+                 {"big.bin", 0, attachfile::kTooLarge}};
     for (const auto& c : cases) {
         CAttachmentInfoOpenFile record = Record(note, dir.File(c.file));
         record.m_uid = uid;
