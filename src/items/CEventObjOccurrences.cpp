@@ -406,10 +406,18 @@ bool CEventObj::GetRunningOrNextOccurrence(const COleDateTime& date, COccurrence
 
 bool CEventObj::GetNextUndeletedOccurrence(const COleDateTime& date, COccurrenceCursor& cursor) const
 {
-    COleDateTime occurrence = date;
+    if (!IsRecurring())
+        return false;
+    // The date need not be an occurrence: the walk starts at the first one after it, not one step of
+    // the pattern from it (which would keep the date's time of day).
+    COleDateTime occurrence = GetNextOccurrence(date);
+    if (!(date < occurrence) && !GetFollowingOccurrence(occurrence, occurrence))
+        return false;
+    if (HasEnd() && GetEndDate() < occurrence)
+        return false;
     // Each deleted occurrence skipped uses up one exception, so the walk ends.
     for (int skipped = 0; skipped <= m_exceptions.GetSize(); ++skipped) {
-        if (!GetFollowingOccurrence(occurrence, occurrence))
+        if (skipped > 0 && !GetFollowingOccurrence(occurrence, occurrence))
             return false;
         CEventInstance* exception = FindException(occurrence);
         if (!exception || !exception->IsDeleted()) {
