@@ -33,6 +33,8 @@ class CCategoryObj;
 class CDbFolderGroupObjStorage;
 class CDbTreeFolderStorage;
 class CFile;
+class CInternetCalendarFolderInfo;
+class CInternetCalendarFoldersStorage;
 
 // Results of the session operations (texts in the string table).
 constexpr HRESULT kDbErrorShown = static_cast<HRESULT>(0x800405A1);          // silent: the user has been told
@@ -198,6 +200,11 @@ public:
     HRESULT LoadCategory(CCategoryObj& category);
     // The last synchronization result and its two times (local); all 0 when there is none.
     HRESULT GetSyncResult(int& result, FILETIME& lastSyncDevice, FILETIME& lastSyncComputer);
+    // The internet-calendar subscription of the record's folder into the record; 0x80040552 when the
+    // folder has none.
+    HRESULT GetICalFolder(CInternetCalendarFolderInfo& subscription);
+    // Appends the user's internet-calendar subscriptions to the list.
+    HRESULT EnumICalFolders(CInternetCalendarFoldersStorage& subscriptions);
     // Refills the tree with the user's folders.
     HRESULT LoadFolderTree(CDbTreeFolderStorage& tree);
     // The folder groups for the tree; while folders are selected for synchronization the tree is read

@@ -269,6 +269,28 @@ TEST_F(CEventObjOccurrences, NextUndeletedOccurrenceSkipsDeletedOnes)
     EXPECT_EQ(cursor.exception, nullptr);
 }
 
+TEST_F(CEventObjOccurrences, NextUndeletedOccurrenceAfterADateBetweenOccurrencesKeepsThePatternsTime)
+{
+    CEventObj event;
+    MakeDaily(event, 9, Hours(1), recur::kHasEnd, Date(2025, 3, 8, 23));
+    event.DeleteOccurrence(Date(2025, 3, 5, 9));
+    const struct {
+        COleDateTime from;
+        const char* next; // nullptr: none
+    } cases[] = {
+        {Date(2025, 3, 4, 0), "2025-03-04 09:00:00"}, {Date(2025, 3, 4, 8), "2025-03-04 09:00:00"},
+        {Date(2025, 3, 4, 10), "2025-03-06 09:00:00"}, {Date(2025, 3, 1, 12), "2025-03-03 09:00:00"},
+        {Date(2025, 3, 8, 10), nullptr},
+    };
+    for (const auto& c : cases) {
+        COccurrenceCursor cursor;
+        EXPECT_EQ(event.GetNextUndeletedOccurrence(c.from, cursor), c.next != nullptr) << Text(c.from);
+        if (c.next != nullptr) {
+            EXPECT_EQ(Text(cursor.instanceDate), c.next) << Text(c.from);
+        }
+    }
+}
+
 TEST_F(CEventObjOccurrences, ReminderTimeTakesTheFirstDueSpan)
 {
     CEventObj event;

@@ -1,7 +1,9 @@
 #include "WriterTestSupport.h"
 
+#include "core/dates/RecurrenceFlags.h"
 #include "items/CItemChangeRecord.h"
 #include "procs/DbEventWriters.h"
+#include "procs/DbNoteTaskWriters.h"
 #include "procs/DbScriptsItemSave.h"
 #include "support/items/EventTestSupport.h"
 
@@ -70,6 +72,38 @@ int InsertMeeting(WriterDatabase& database)
     CEventObj event = TimedEvent(database, COleDateTime(2030, 3, 10, 10, 0, 0), COleDateTime(2030, 3, 10, 11, 0, 0));
     EXPECT_EQ(InsertEvent(database, event), 0);
     return event.GetUid();
+}
+
+CNoteObj StoredNote(WriterDatabase& database, const char16_t* name)
+{
+    CNoteObj note;
+    note.SetCurrentUser(u"DBA");
+    note.SetUserOwner(u"DBA");
+    note.SetFolderUid(database.FolderOfType(5));
+    static int made = 0;
+    CString guid;
+    guid.Format(u"stored-note-%d", ++made);
+    note.SetGuid(guid);
+    note.SetName(name);
+    EXPECT_EQ(database.Write([&](CDbDataBase* db, CDbTransaction* tr) { DbExec_I_NOTE(db, tr, note); }), 0);
+    return note;
+}
+
+CEventObj StoredDailyMeeting(WriterDatabase& database)
+{
+    CEventObj event = TimedEvent(database, COleDateTime(2030, 3, 10, 10, 0, 0), COleDateTime(2030, 3, 10, 11, 0, 0));
+    event.SetRecurrence(recur::kDaily | recur::kIntervalForm, 2, 1, 0, 0, COleDateTime(2030, 3, 10, 0, 0, 0),
+                        COleDateTime());
+    EXPECT_EQ(InsertEvent(database, event), 0);
+    return event;
+}
+
+CEventInstance StoredException(const COleDateTime& instanceDate)
+{
+    CEventInstance exception;
+    exception.SetInstanceDate(instanceDate);
+    exception.SetChangeFlags(exceptionchange::kStored);
+    return exception;
 }
 
 } // namespace writertest

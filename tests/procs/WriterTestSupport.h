@@ -7,6 +7,7 @@
 #include "ReaderTestSupport.h"
 #include "db/CDbStatus.h"
 #include "items/CEventObj.h"
+#include "items/CNoteObj.h"
 
 #include <functional>
 #include <string>
@@ -47,5 +48,11 @@ HRESULT InsertEvent(WriterDatabase& database, CEventObj& event);
 void DescribeContactFields(WriterDatabase& database, std::initializer_list<UINT> fieldIds);
 // A stored one-hour meeting of 2030-03-10 10:00 (UTC); its identifier.
 int InsertMeeting(WriterDatabase& database);
+// A note of DBA's first note folder with the name, stored.
+CNoteObj StoredNote(WriterDatabase& database, const char16_t* name);
+// A stored one-hour meeting every day from 2030-03-10 10:00 (UTC).
+CEventObj StoredDailyMeeting(WriterDatabase& database);
+// An exception of the instance date as the loads hold a stored one (its row is not written).
+CEventInstance StoredException(const COleDateTime& instanceDate);
 
 } // namespace writertest

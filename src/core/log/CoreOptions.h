@@ -30,6 +30,9 @@ struct CCoreOptions {
     // "Items" options: the default snooze time of reminders in minutes (1 to 527040, a stored 0 reads
     // as 1).
     int defaultSnoozeMinutes = 15;
+    // "Items"/"AM": the largest file stored as an attachment, in bytes (the profile holds megabytes,
+    // 1 to 256).
+    int maxAttachmentBytes = 10485760;
     // Where calendar views place tasks: "MOT" overdue open tasks on today; the option after it
     // (nothing that is loaded sets it) completed tasks on their completion date; "STSD" a task from
     // its start date to its due date.

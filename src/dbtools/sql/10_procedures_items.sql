@@ -500,7 +500,29 @@ RETURNS (
     UID_ATTACH INTEGER,
     DT_MODIFIED TIMESTAMP)
 AS
+-- Stores a new attachment of item UID (of its occurrence DT_INSTANCE, when given) once V_PERMISSIONS lets
+-- the current user change the item (INVALID_DAT, INVALID_PERM, LOCKED_ITEM, PRIVATE_ITEM). NAME may be the
+-- path of the file: its folder is dropped ("/" and "\" both separate). ATYPE 0 stores no data. UID_ATTACH is
+-- the new attachment, DT_MODIFIED its creation time (UTC), which is also its modification time.
+DECLARE VARIABLE SLASH INTEGER;
+DECLARE VARIABLE BACKSLASH INTEGER;
 BEGIN
+    EXECUTE PROCEDURE V_PERMISSIONS(UID, 1);
+    SLASH = POSITION('/' IN REVERSE(NAME));
+    BACKSLASH = POSITION('\' IN REVERSE(NAME));
+    IF (SLASH = 0 OR (BACKSLASH > 0 AND BACKSLASH < SLASH)) THEN
+        SLASH = BACKSLASH;
+    IF (SLASH > 0) THEN
+        NAME = RIGHT(NAME, SLASH - 1);
+    ATYPE = COALESCE(ATYPE, 1);
+    IF (ATYPE = 0) THEN
+        BDATA = NULL;
+    EXECUTE PROCEDURE G_TIMESTAMP(0) RETURNING_VALUES :DT_MODIFIED;
+    UID_ATTACH = GEN_ID(UIDGEN, 1);
+    INSERT INTO ATTACHMENTS (UID, ATYPE, NAME, SIZEI, BDATA, DT_CREATED, DT_MODIFIED, SZ_USER_CREATED, SZ_USER_MODIFIED)
+    VALUES (:UID_ATTACH, :ATYPE, :NAME, :SIZEI, :BDATA, :DT_MODIFIED, :DT_MODIFIED, CURRENT_USER, CURRENT_USER);
+    INSERT INTO ATTACHMENTCONTENT (ID, UID, DT_INSTANCE, UID_ATTACH, FLAG_DELETED)
+    VALUES (GEN_ID(UIDGEN, 1), :UID, :DT_INSTANCE, :UID_ATTACH, 0);
 END^
 
 -- Replaces the size and data of an attachment; returns an identifier and the modification time.
@@ -515,7 +537,43 @@ RETURNS (
     UIDD INTEGER,
     DT_MODIFIED TIMESTAMP)
 AS
+-- Replaces the data and size of attachment UID_ATTACH as item UID holds it (its occurrence's own attachment
+-- with DT_INSTANCE, the item's or series' without). When the item or occurrence no longer holds it nothing
+-- changes and both outputs are NULL; otherwise V_PERMISSIONS must let the current user change the item. An
+-- attachment that another item or occurrence holds too keeps its data for them: this holder moves to a new
+-- attachment with the new data (and the marks that hide a series attachment in the item's occurrences move
+-- with the series). UIDD is the attachment that holds the data now, DT_MODIFIED its modification time (UTC).
+DECLARE VARIABLE LINK INTEGER;
 BEGIN
+    LINK = NULL;
+    SELECT FIRST 1 ID FROM ATTACHMENTCONTENT
+    WHERE UID = :UID AND DT_INSTANCE IS NOT DISTINCT FROM :DT_INSTANCE AND UID_ATTACH = :UID_ATTACH
+      AND FLAG_DELETED IS DISTINCT FROM 1
+    INTO :LINK;
+    IF (LINK IS NULL) THEN
+        EXIT;
+    EXECUTE PROCEDURE V_PERMISSIONS(UID, 1);
+    EXECUTE PROCEDURE G_TIMESTAMP(0) RETURNING_VALUES :DT_MODIFIED;
+    IF (EXISTS (SELECT 1 FROM ATTACHMENTCONTENT WHERE UID_ATTACH = :UID_ATTACH AND ID <> :LINK
+                AND FLAG_DELETED IS DISTINCT FROM 1)) THEN
+    BEGIN
+        UIDD = GEN_ID(UIDGEN, 1);
+        INSERT INTO ATTACHMENTS (UID, ATYPE, NAME, SIZEI, BDATA, DT_CREATED, DT_MODIFIED, SZ_USER_CREATED,
+                                 SZ_USER_MODIFIED)
+        SELECT :UIDD, 1, NAME, :SIZEI, :BDATA, :DT_MODIFIED, :DT_MODIFIED, CURRENT_USER, CURRENT_USER
+        FROM ATTACHMENTS WHERE UID = :UID_ATTACH;
+        UPDATE ATTACHMENTCONTENT SET UID_ATTACH = :UIDD
+        WHERE ID = :LINK
+           OR (:DT_INSTANCE IS NULL AND UID = :UID AND UID_ATTACH = :UID_ATTACH AND FLAG_DELETED = 1);
+        EXECUTE PROCEDURE U_MODIFIED(UID, NULL);
+    END
+    ELSE
+    BEGIN
+        UIDD = UID_ATTACH;
+        UPDATE ATTACHMENTS SET ATYPE = 1, SIZEI = :SIZEI, BDATA = :BDATA, DT_MODIFIED = :DT_MODIFIED,
+                               SZ_USER_MODIFIED = CURRENT_USER
+        WHERE UID = :UID_ATTACH;
+    END
 END^
 
 -- Copies an attachment (UIDD) to an item or occurrence; returns the new attachment identifier and the modification
@@ -529,7 +587,27 @@ RETURNS (
     UID_ATTACH INTEGER,
     DT_MODIFIED TIMESTAMP)
 AS
+-- Gives item UID (its occurrence DT_INSTANCE, when given) the stored attachment UIDD once V_PERMISSIONS lets
+-- the current user change the item. FLAGS 1 and 3 (a copy for a new item of another kind or of the same)
+-- share the stored attachment, which goes when nothing holds it any more; FLAGS 2, for an occurrence, keeps
+-- the mark that hides series attachment UIDD in it. Any other FLAGS raises INVALID_ARG. UID_ATTACH is the
+-- attachment the item holds now (UIDD) and DT_MODIFIED its modification time (UTC); both are NULL when UIDD
+-- no longer exists, and for FLAGS 2 without an occurrence.
 BEGIN
+    IF (FLAGS IS NULL OR FLAGS NOT IN (1, 2, 3)) THEN
+        EXCEPTION INVALID_ARG;
+    EXECUTE PROCEDURE V_PERMISSIONS(UID, 1);
+    SELECT DT_MODIFIED FROM ATTACHMENTS WHERE UID = :UIDD INTO :DT_MODIFIED;
+    IF (DT_MODIFIED IS NULL OR (FLAGS = 2 AND DT_INSTANCE IS NULL)) THEN
+    BEGIN
+        DT_MODIFIED = NULL;
+        EXIT;
+    END
+    IF (NOT EXISTS (SELECT 1 FROM ATTACHMENTCONTENT
+                    WHERE UID = :UID AND DT_INSTANCE IS NOT DISTINCT FROM :DT_INSTANCE AND UID_ATTACH = :UIDD)) THEN
+        INSERT INTO ATTACHMENTCONTENT (ID, UID, DT_INSTANCE, UID_ATTACH, FLAG_DELETED)
+        VALUES (GEN_ID(UIDGEN, 1), :UID, :DT_INSTANCE, :UIDD, IIF(:FLAGS = 2, 1, 0));
+    UID_ATTACH = UIDD;
 END^
 
 -- Removes an attachment from an item or occurrence; returns flags.
@@ -541,7 +619,32 @@ CREATE PROCEDURE D_ATTACHMENT (
 RETURNS (
     FLAGS INTEGER)
 AS
+-- Takes attachment UID_ATTACH from item UID once V_PERMISSIONS lets the current user change it. Without
+-- DT_INSTANCE from the item or series, with the marks that hid it in occurrences; with DT_INSTANCE the
+-- occurrence's own attachment goes, while a series attachment stays with the series and a mark hides it in
+-- the occurrence (FLAGS 1). FLAGS is 0 otherwise, also when the item did not hold it. The attachment itself
+-- goes when nothing but hiding marks holds it any more.
 BEGIN
+    FLAGS = 0;
+    EXECUTE PROCEDURE V_PERMISSIONS(UID, 1);
+    IF (DT_INSTANCE IS NULL) THEN
+        DELETE FROM ATTACHMENTCONTENT
+        WHERE UID = :UID AND UID_ATTACH = :UID_ATTACH AND (DT_INSTANCE IS NULL OR FLAG_DELETED = 1);
+    ELSE IF (EXISTS (SELECT 1 FROM ATTACHMENTCONTENT WHERE UID = :UID AND DT_INSTANCE = :DT_INSTANCE
+                     AND UID_ATTACH = :UID_ATTACH AND FLAG_DELETED IS DISTINCT FROM 1)) THEN
+        DELETE FROM ATTACHMENTCONTENT WHERE UID = :UID AND DT_INSTANCE = :DT_INSTANCE AND UID_ATTACH = :UID_ATTACH;
+    ELSE IF (EXISTS (SELECT 1 FROM ATTACHMENTCONTENT WHERE UID = :UID AND DT_INSTANCE IS NULL
+                     AND UID_ATTACH = :UID_ATTACH)) THEN
+    BEGIN
+        IF (NOT EXISTS (SELECT 1 FROM ATTACHMENTCONTENT WHERE UID = :UID AND DT_INSTANCE = :DT_INSTANCE
+                        AND UID_ATTACH = :UID_ATTACH)) THEN
+            INSERT INTO ATTACHMENTCONTENT (ID, UID, DT_INSTANCE, UID_ATTACH, FLAG_DELETED)
+            VALUES (GEN_ID(UIDGEN, 1), :UID, :DT_INSTANCE, :UID_ATTACH, 1);
+        FLAGS = 1;
+    END
+    DELETE FROM ATTACHMENTS
+    WHERE UID = :UID_ATTACH AND NOT EXISTS (SELECT 1 FROM ATTACHMENTCONTENT WHERE UID_ATTACH = :UID_ATTACH
+                                            AND FLAG_DELETED IS DISTINCT FROM 1);
 END^
 
 -- Checks that an attachment of an item or occurrence is current; returns a result and its modification time and
@@ -556,7 +659,31 @@ RETURNS (
     DT_MODIFIED TIMESTAMP,
     SZ_USER_MODIFIED SYSNAME31)
 AS
+-- Whether an opened copy of attachment UID_ATTACH of item UID (of its occurrence DT_INSTANCE, when given)
+-- can be saved back: RESULT 0 with the attachment's modification time (UTC) and modifier; 1 the item no
+-- longer exists; 2 it lies in the deleted items; 3 the item or occurrence no longer holds the attachment;
+-- 4 the attachment no longer exists. Reads only.
+DECLARE VARIABLE KIND INTEGER;
+DECLARE VARIABLE DELETER VARCHAR(31);
 BEGIN
+    KIND = NULL;
+    SELECT OBJ, SZ_USER_DELETED FROM BASE WHERE UID = :UID INTO :KIND, :DELETER;
+    IF (KIND IS NULL) THEN
+        RESULT = 1;
+    ELSE IF (DELETER IS NOT NULL) THEN
+        RESULT = 2;
+    ELSE IF (NOT EXISTS (SELECT 1 FROM ATTACHMENTS WHERE UID = :UID_ATTACH)) THEN
+        RESULT = 4;
+    ELSE IF (NOT EXISTS (SELECT 1 FROM ATTACHMENTCONTENT
+                         WHERE UID = :UID AND DT_INSTANCE IS NOT DISTINCT FROM :DT_INSTANCE
+                           AND UID_ATTACH = :UID_ATTACH AND FLAG_DELETED IS DISTINCT FROM 1)) THEN
+        RESULT = 3;
+    ELSE
+    BEGIN
+        RESULT = 0;
+        SELECT DT_MODIFIED, SZ_USER_MODIFIED FROM ATTACHMENTS WHERE UID = :UID_ATTACH
+        INTO :DT_MODIFIED, :SZ_USER_MODIFIED;
+    END
 END^
 
 -- The attachments of an item or occurrence without their data.
@@ -595,7 +722,28 @@ CREATE PROCEDURE I_LINKEDITEM (
 RETURNS (
     ID INTEGER)
 AS
+-- Links item UIDR to item UID (to its occurrence DT_INSTANCE, when given) once V_PERMISSIONS lets the
+-- current user change UID. A link that exists already stays as it is; linking an occurrence to an item whose
+-- series link is hidden in it takes the hiding mark away, so the series link shows again. ID is the row of
+-- the link that now stands.
+DECLARE VARIABLE HIDDEN INTEGER;
 BEGIN
+    EXECUTE PROCEDURE V_PERMISSIONS(UID, 1);
+    ID = NULL;
+    SELECT FIRST 1 ID, FLAG_DELETED FROM LINKEDITEMS
+    WHERE UID = :UID AND DT_INSTANCE IS NOT DISTINCT FROM :DT_INSTANCE AND UIDR = :UIDR
+    INTO :ID, :HIDDEN;
+    IF (ID IS NULL) THEN
+    BEGIN
+        ID = GEN_ID(UIDGEN, 1);
+        INSERT INTO LINKEDITEMS (ID, UID, DT_INSTANCE, UIDR, FLAG_DELETED) VALUES (:ID, :UID, :DT_INSTANCE, :UIDR, 0);
+    END
+    ELSE IF (HIDDEN = 1) THEN
+    BEGIN
+        DELETE FROM LINKEDITEMS WHERE ID = :ID;
+        ID = NULL;
+        SELECT FIRST 1 ID FROM LINKEDITEMS WHERE UID = :UID AND DT_INSTANCE IS NULL AND UIDR = :UIDR INTO :ID;
+    END
 END^
 
 -- Removes a link; returns flags.
@@ -607,7 +755,25 @@ CREATE PROCEDURE D_LINKEDITEM (
 RETURNS (
     FLAGS INTEGER)
 AS
+-- Takes the link to item UIDR from item UID once V_PERMISSIONS lets the current user change it. Without
+-- DT_INSTANCE from the item or series, with the marks that hid it in occurrences; with DT_INSTANCE the
+-- occurrence's own link goes, while a series link stays with the series and a mark hides it in the
+-- occurrence (FLAGS 1). FLAGS is 0 otherwise, also when there was no such link.
 BEGIN
+    FLAGS = 0;
+    EXECUTE PROCEDURE V_PERMISSIONS(UID, 1);
+    IF (DT_INSTANCE IS NULL) THEN
+        DELETE FROM LINKEDITEMS WHERE UID = :UID AND UIDR = :UIDR AND (DT_INSTANCE IS NULL OR FLAG_DELETED = 1);
+    ELSE IF (EXISTS (SELECT 1 FROM LINKEDITEMS WHERE UID = :UID AND DT_INSTANCE = :DT_INSTANCE AND UIDR = :UIDR
+                     AND FLAG_DELETED IS DISTINCT FROM 1)) THEN
+        DELETE FROM LINKEDITEMS WHERE UID = :UID AND DT_INSTANCE = :DT_INSTANCE AND UIDR = :UIDR;
+    ELSE IF (EXISTS (SELECT 1 FROM LINKEDITEMS WHERE UID = :UID AND DT_INSTANCE IS NULL AND UIDR = :UIDR)) THEN
+    BEGIN
+        IF (NOT EXISTS (SELECT 1 FROM LINKEDITEMS WHERE UID = :UID AND DT_INSTANCE = :DT_INSTANCE AND UIDR = :UIDR)) THEN
+            INSERT INTO LINKEDITEMS (ID, UID, DT_INSTANCE, UIDR, FLAG_DELETED)
+            VALUES (GEN_ID(UIDGEN, 1), :UID, :DT_INSTANCE, :UIDR, 1);
+        FLAGS = 1;
+    END
 END^
 
 -- The items linked to an item or occurrence, with their kind, deleted state and flags.

@@ -155,7 +155,31 @@ CREATE PROCEDURE S_IU_ICAL_FOLDER (
 RETURNS (
     UID INTEGER)
 AS
+-- Stores the subscription of folder UIDFOLDER once C_PERMISSIONS_O lets the current user change the folder
+-- (INVALID_DAT for a missing folder, INVALID_PERM for another user's unless he is an administrator). A folder
+-- has one subscription: UIDS names it; when UIDS is 0, NULL or unknown the folder's own subscription takes the
+-- values, and a folder without one gets a new one. Texts not given are stored empty. UID is the subscription.
 BEGIN
+    EXECUTE PROCEDURE C_PERMISSIONS_O(NULL, UIDFOLDER, 1);
+    UID = NULL;
+    SELECT UIDS FROM S_ICAL_FOLDER WHERE UIDS = :UIDS INTO :UID;
+    IF (UID IS NULL) THEN
+        SELECT FIRST 1 UIDS FROM S_ICAL_FOLDER WHERE UIDFOLDER = :UIDFOLDER ORDER BY UIDS INTO :UID;
+    IF (UID IS NULL) THEN
+    BEGIN
+        UID = GEN_ID(UIDGEN, 1);
+        INSERT INTO S_ICAL_FOLDER (UIDS, UIDFOLDER, SZ_ID, SZ_NAME, SZ_DESC, SZ_ETAG, DT_SYNC_HH, SPAN_UPDATE,
+                                   SPAN_DEFAULT, F_ATTACH)
+        VALUES (:UID, :UIDFOLDER, COALESCE(:SZ_ID, ''), COALESCE(:SZ_NAME, ''), COALESCE(:SZ_DESC, ''),
+                COALESCE(:SZ_ETAG, ''), COALESCE(:DT_SYNC_HH, CAST('1899-12-30 00:00:00' AS TIMESTAMP)),
+                COALESCE(:SPAN_UPDATE, 0), COALESCE(:SPAN_DEFAULT, 0), :F_ATTACH);
+    END
+    ELSE
+        UPDATE S_ICAL_FOLDER SET UIDFOLDER = :UIDFOLDER, SZ_ID = COALESCE(:SZ_ID, ''), SZ_NAME = COALESCE(:SZ_NAME, ''),
+               SZ_DESC = COALESCE(:SZ_DESC, ''), SZ_ETAG = COALESCE(:SZ_ETAG, ''),
+               DT_SYNC_HH = COALESCE(:DT_SYNC_HH, CAST('1899-12-30 00:00:00' AS TIMESTAMP)),
+               SPAN_UPDATE = COALESCE(:SPAN_UPDATE, 0), SPAN_DEFAULT = COALESCE(:SPAN_DEFAULT, 0), F_ATTACH = :F_ATTACH
+        WHERE UIDS = :UID;
 END^
 
 -- The internet-calendar subscription of a folder.
@@ -172,7 +196,11 @@ RETURNS (
     SPAN_DEFAULT DOUBLE PRECISION,
     F_ATTACH INTEGER)
 AS
+-- The subscription of folder UIDFOLDER; every output is NULL when the folder has none. Times are UTC.
 BEGIN
+    SELECT FIRST 1 UIDS, SZ_ID, SZ_NAME, SZ_DESC, SZ_ETAG, DT_SYNC_HH, SPAN_UPDATE, SPAN_DEFAULT, F_ATTACH
+    FROM S_ICAL_FOLDER WHERE UIDFOLDER = :UIDFOLDER ORDER BY UIDS
+    INTO :UIDS, :SZ_ID, :SZ_NAME, :SZ_DESC, :SZ_ETAG, :DT_SYNC_HH, :SPAN_UPDATE, :SPAN_DEFAULT, :F_ATTACH;
 END^
 
 -- The internet-calendar subscriptions of the user.
@@ -190,8 +218,17 @@ RETURNS (
     SPAN_DEFAULT DOUBLE PRECISION,
     F_ATTACH INTEGER)
 AS
+-- The subscriptions of the folders SZ_USER owns, oldest first. Times are UTC.
 BEGIN
-    SUSPEND;
+    FOR SELECT S.UIDS, S.UIDFOLDER, S.SZ_ID, S.SZ_NAME, S.SZ_DESC, S.SZ_ETAG, S.DT_SYNC_HH, S.SPAN_UPDATE,
+               S.SPAN_DEFAULT, S.F_ATTACH
+        FROM S_ICAL_FOLDER S JOIN FOLDERS F ON F.UID = S.UIDFOLDER
+        WHERE F.SZ_USER_OWNER = :SZ_USER
+        ORDER BY S.UIDS
+        INTO :UIDS, :UIDFOLDER, :SZ_ID, :SZ_NAME, :SZ_DESC, :SZ_ETAG, :DT_SYNC_HH, :SPAN_UPDATE, :SPAN_DEFAULT,
+             :F_ATTACH
+    DO
+        SUSPEND;
 END^
 
 -- Inserts a remote category of a device and maps it to a local category; returns the mapping and category.
@@ -390,8 +427,29 @@ RETURNS (
     DT_INSTANCE_START TIMESTAMP,
     DT_REMINDER_LATEST TIMESTAMP)
 AS
+-- The events of folder UIDFOLDER with what tells their content apart (name, location, notes as text, times,
+-- zones, pattern) and SZ_USER's reminder of each (the reminder columns NULL without one), so that a re-import
+-- can give every event its former reminder. Other users' private events are left out. Times as stored:
+-- timed start and end in UTC, all-day dates, recurrence dates and reminder times local.
+DECLARE VARIABLE TB BLOB SUB_TYPE 1;
 BEGIN
-    SUSPEND;
+    FOR SELECT E.UID, E.SZ_NAME, E.SZ_LOCATION, E.NOTES_TB, E.ALLDAY, E.DT_START, E.DT_END, E.BIN_TZS, E.BIN_TZE,
+               E.RECUR_FLAGS, E.RECUR_WEEK_START, E.RECUR_SPAN, E.RECUR_DAY, E.RECUR_START, E.RECUR_END_COUNT,
+               E.RECUR_END, R.FLAG_DONT_SHOW_IF_OVER, R.FLAG_SNOOZED, R.SNOOZE_SPAN, R.DT_REMINDER_REAL,
+               R.DT_INSTANCE, R.DT_INSTANCE_START, R.DT_REMINDER_LATEST
+        FROM FOLDERCONTENT C JOIN BASE B ON B.UID = C.UID JOIN EVENTS E ON E.UID = C.UID
+        LEFT JOIN REMINDERS R ON R.UID = C.UID AND R.SZ_USER = :SZ_USER
+        WHERE C.UIDFOLDER = :UIDFOLDER AND (B.FLAG_ACCESS <> 1 OR B.SZ_USER_OWNER = :SZ_USER)
+        ORDER BY C.UID
+        INTO :UID, :SZ_NAME, :SZ_LOCATION, :TB, :ALLDAY, :DT_START, :DT_END, :BIN_TZS, :BIN_TZE, :RECUR_FLAGS,
+             :RECUR_WEEK_START, :RECUR_SPAN, :RECUR_DAY, :RECUR_START, :RECUR_END_COUNT, :RECUR_END,
+             :FLAG_DONT_SHOW_IF_OVER, :FLAG_SNOOZED, :SNOOZE_SPAN, :DT_REMINDER_REAL, :DT_INSTANCE,
+             :DT_INSTANCE_START, :DT_REMINDER_LATEST
+    DO
+    BEGIN
+        NOTES_MAX = CAST(SUBSTRING(TB FROM 1 FOR 8191) AS VARCHAR(8191));
+        SUSPEND;
+    END
 END^
 
 -- Whether contacts of a folder changed since the last synchronization.
