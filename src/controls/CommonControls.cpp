@@ -4,6 +4,7 @@
 #include "controls/ComboBoxControl.h"
 #include "controls/EditControl.h"
 #include "controls/ListBoxControl.h"
+#include "controls/ScrollBarControl.h"
 #include "controls/StaticControl.h"
 
 BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init)
@@ -15,5 +16,6 @@ BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init)
     RegisterEditClass();
     RegisterListBoxClass();
     RegisterComboBoxClass();
+    RegisterScrollBarClass();
     return TRUE;
 }
