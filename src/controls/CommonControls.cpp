@@ -4,6 +4,7 @@
 #include "controls/ComboBoxControl.h"
 #include "controls/EditControl.h"
 #include "controls/ListBoxControl.h"
+#include "controls/ProgressControl.h"
 #include "controls/ScrollBarControl.h"
 #include "controls/StaticControl.h"
 
@@ -17,5 +18,6 @@ BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init)
     RegisterListBoxClass();
     RegisterComboBoxClass();
     RegisterScrollBarClass();
+    RegisterProgressClass();
     return TRUE;
 }
