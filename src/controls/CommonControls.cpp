@@ -7,6 +7,7 @@
 #include "controls/ProgressControl.h"
 #include "controls/ScrollBarControl.h"
 #include "controls/StaticControl.h"
+#include "controls/UpDownControl.h"
 
 BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init)
 {
@@ -19,5 +20,6 @@ BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init)
     RegisterComboBoxClass();
     RegisterScrollBarClass();
     RegisterProgressClass();
+    RegisterUpDownClass();
     return TRUE;
 }
