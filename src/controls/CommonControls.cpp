@@ -7,6 +7,7 @@
 #include "controls/ProgressControl.h"
 #include "controls/ScrollBarControl.h"
 #include "controls/StaticControl.h"
+#include "controls/ToolTipControl.h"
 #include "controls/UpDownControl.h"
 
 BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init)
@@ -21,5 +22,6 @@ BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init)
     RegisterScrollBarClass();
     RegisterProgressClass();
     RegisterUpDownClass();
+    RegisterToolTipClass();
     return TRUE;
 }
