@@ -3,6 +3,7 @@
 #include "controls/ButtonControl.h"
 #include "controls/ComboBoxControl.h"
 #include "controls/EditControl.h"
+#include "controls/HotKeyControl.h"
 #include "controls/ListBoxControl.h"
 #include "controls/ProgressControl.h"
 #include "controls/ScrollBarControl.h"
@@ -23,5 +24,6 @@ BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init)
     RegisterProgressClass();
     RegisterUpDownClass();
     RegisterToolTipClass();
+    RegisterHotKeyClass();
     return TRUE;
 }
