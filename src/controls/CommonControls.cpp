@@ -4,6 +4,7 @@
 #include "controls/ComboBoxControl.h"
 #include "controls/EditControl.h"
 #include "controls/HotKeyControl.h"
+#include "controls/LinkControl.h"
 #include "controls/ListBoxControl.h"
 #include "controls/ProgressControl.h"
 #include "controls/ScrollBarControl.h"
@@ -25,5 +26,6 @@ BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init)
     RegisterUpDownClass();
     RegisterToolTipClass();
     RegisterHotKeyClass();
+    RegisterLinkClass();
     return TRUE;
 }
