@@ -128,7 +128,7 @@ HFONT FontOf(const LinkData* d) { return d->font ? d->font : HFONT(GetStockObjec
 // Places the runs in lines no wider than the width (a word wider than a line keeps a line alone).
 int Layout(HWND hwnd, LinkData* d, int width)
 {
-    HDC dc = GetDC(hwnd);
+    HDC dc = GetDC(nullptr); // the screen's context measures for a control not yet shown too
     HGDIOBJ old = SelectObject(dc, FontOf(d));
     TEXTMETRICW tm{};
     GetTextMetricsW(dc, &tm);
@@ -150,7 +150,7 @@ int Layout(HWND hwnd, LinkData* d, int width)
         x += size.cx;
     }
     SelectObject(dc, old);
-    ReleaseDC(hwnd, dc);
+    ReleaseDC(nullptr, dc);
     d->laidOutWidth = width;
     return d->runs.empty() ? 0 : y + line;
 }
@@ -293,13 +293,13 @@ void Paint(HWND hwnd, HDC dc, LinkData* d)
         TextOutW(dc, r.rect.left, r.rect.top, r.text.c_str(), int(r.text.size()));
     }
     if (GetFocus() == hwnd && d->focused >= 0 && ShowsKeyboardCues(hwnd)) {
-        // One rectangle around the focused link's runs on each line.
+        // One flat rectangle in the focus colour around the focused link's runs on each line.
         RECT box{};
         for (const Run& r : d->runs) {
             if (r.link != d->focused)
                 continue;
             if (!IsRectEmpty(&box) && r.rect.top != box.top) {
-                DrawFocusRect(dc, &box);
+                FrameSolid(dc, box, GetSysColor(COLOR_HIGHLIGHT));
                 box = RECT{};
             }
             if (IsRectEmpty(&box))
@@ -308,7 +308,7 @@ void Paint(HWND hwnd, HDC dc, LinkData* d)
                 UnionRect(&box, &box, &r.rect);
         }
         if (!IsRectEmpty(&box))
-            DrawFocusRect(dc, &box);
+            FrameSolid(dc, box, GetSysColor(COLOR_HIGHLIGHT));
     }
     SelectObject(dc, old);
     DeleteObject(underlined);

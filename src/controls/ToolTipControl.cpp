@@ -131,7 +131,8 @@ SIZE Margins() { return SIZE{ScaleToScreen(6), ScaleToScreen(3)}; }
 
 SIZE MeasureTip(HWND hwnd, const ToolTipData* d)
 {
-    HDC dc = GetDC(hwnd);
+    // Measured on the screen's context: the hidden tip has no surface of its own yet.
+    HDC dc = GetDC(nullptr);
     HGDIOBJ old = SelectObject(dc, FontOf(d));
     RECT r{0, 0, d->maxWidth >= 0 ? std::max(1, d->maxWidth) : 32000, 0};
     // One line ends at a carriage return or line feed only when the text may wrap.
@@ -140,7 +141,7 @@ SIZE MeasureTip(HWND hwnd, const ToolTipData* d)
         std::replace_if(text.begin(), text.end(), [](char16_t c) { return c == u'\r' || c == u'\n'; }, u' ');
     DrawTextW(dc, text.c_str(), int(text.size()), &r, TextFormat(hwnd, d) | DT_CALCRECT);
     SelectObject(dc, old);
-    ReleaseDC(hwnd, dc);
+    ReleaseDC(nullptr, dc);
     SIZE m = Margins();
     return SIZE{RectWidth(r) + 2 * m.cx + 2, RectHeight(r) + 2 * m.cy + 2};
 }

@@ -48,3 +48,24 @@ void DrawChevron(HDC dc, const RECT& cell, ChevronDirection direction, COLORREF 
     SelectObject(dc, old);
     DeleteObject(pen);
 }
+
+void DrawArrowHead(HDC dc, const RECT& cell, ChevronDirection direction, COLORREF ink)
+{
+    int half = std::max(2, std::min(RectWidth(cell), RectHeight(cell)) / 4);
+    int depth = std::max(2, half * 2 / 3);
+    int cx = cell.left + RectWidth(cell) / 2, cy = cell.top + RectHeight(cell) / 2;
+    POINT v[3];
+    switch (direction) {
+    case ChevronDirection::Up: v[0] = {cx - half, cy + depth / 2}; v[1] = {cx + half, cy + depth / 2}; v[2] = {cx, cy - depth / 2 - 1}; break;
+    case ChevronDirection::Down: v[0] = {cx - half, cy - depth / 2}; v[1] = {cx + half, cy - depth / 2}; v[2] = {cx, cy + depth / 2 + 1}; break;
+    case ChevronDirection::Left: v[0] = {cx + depth / 2, cy - half}; v[1] = {cx + depth / 2, cy + half}; v[2] = {cx - depth / 2 - 1, cy}; break;
+    case ChevronDirection::Right: v[0] = {cx - depth / 2, cy - half}; v[1] = {cx - depth / 2, cy + half}; v[2] = {cx + depth / 2 + 1, cy}; break;
+    }
+    HBRUSH brush = CreateSolidBrush(ink);
+    HGDIOBJ oldBrush = SelectObject(dc, brush);
+    HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
+    Polygon(dc, v, 3);
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
+    DeleteObject(brush);
+}

@@ -13,3 +13,5 @@ void FillFramed(HDC dc, const RECT& r, COLORREF face, COLORREF edge);
 enum class ChevronDirection { Up, Down, Left, Right };
 // A chevron centred in the cell, two fifths of the cell's smaller side.
 void DrawChevron(HDC dc, const RECT& cell, ChevronDirection direction, COLORREF ink);
+// A small filled triangle centred in the cell, pointing the way; its size follows the cell's.
+void DrawArrowHead(HDC dc, const RECT& cell, ChevronDirection direction, COLORREF ink);

@@ -16,9 +16,9 @@ void PaintArrow(HDC dc, const RECT& cell, Direction direction, bool enabled, boo
     if (IsRectEmpty(&cell))
         return;
     if (enabled && (hot || pressed))
-        Fill(dc, cell, GetSysColor(pressed ? COLOR_3DDKSHADOW : COLOR_3DLIGHT));
+        Fill(dc, cell, GetSysColor(pressed ? COLOR_3DDKSHADOW : COLOR_SCROLLBAR));
     COLORREF ink = !enabled ? GetSysColor(COLOR_BTNSHADOW) : pressed ? GetSysColor(COLOR_BTNHIGHLIGHT) : GetSysColor(COLOR_3DDKSHADOW);
-    DrawChevron(dc, cell, direction, ink);
+    DrawArrowHead(dc, cell, direction, ink);
 }
 
 void PaintThumb(HDC dc, const ScrollBarView& view)
@@ -44,7 +44,8 @@ void PaintThumb(HDC dc, const ScrollBarView& view)
 void PaintScrollBar(HDC dc, const ScrollBarView& view)
 {
     const ScrollBarLayout& l = view.layout;
-    Fill(dc, l.bar, GetSysColor(COLOR_BTNFACE));
+    // The channel a shade darker than a dialog's face, so a bar on a dialog still shows its length.
+    Fill(dc, l.bar, MixColors(GetSysColor(COLOR_BTNFACE), GetSysColor(COLOR_BTNSHADOW), 12));
     // A page press shows as a darker channel on its side of the thumb.
     for (int part : {kScrollPartPageBefore, kScrollPartPageAfter}) {
         if (view.pressed != part || IsRectEmpty(&l.thumb))
@@ -54,7 +55,7 @@ void PaintScrollBar(HDC dc, const ScrollBarView& view)
             (part == kScrollPartPageBefore ? side.bottom : side.top) = part == kScrollPartPageBefore ? l.thumb.top : l.thumb.bottom;
         else
             (part == kScrollPartPageBefore ? side.right : side.left) = part == kScrollPartPageBefore ? l.thumb.left : l.thumb.right;
-        Fill(dc, side, GetSysColor(COLOR_3DLIGHT));
+        Fill(dc, side, MixColors(GetSysColor(COLOR_BTNFACE), GetSysColor(COLOR_BTNSHADOW), 35));
     }
     bool before = view.enabled && !(view.state.disabledArrows & ESB_DISABLE_LTUP);
     bool after = view.enabled && !(view.state.disabledArrows & ESB_DISABLE_RTDN);

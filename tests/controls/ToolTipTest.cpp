@@ -185,6 +185,10 @@ TEST(ToolTip, TextByNotificationIntoTheEightyUnitBuffer)
         f.Wait(500);
         EXPECT_TRUE(f.Shown()) << c.name;
         EXPECT_EQ(f.Text(), c.shown) << c.name;
+        RECT r;
+        GetWindowRect(f.tip, &r);
+        EXPECT_GT(RectHeight(r), 12) << c.name << ": measured before it first showed";
+        EXPECT_LT(RectWidth(r), 1000) << c.name << ": as wide as its text, measured before it first showed";
     }
     SetControlClock(nullptr);
 }

@@ -563,6 +563,8 @@ void TrackScrollBar(HWND hwnd, int bar, POINT screenPoint)
     CScrollTracker(hwnd, bar, view, part).Run(p);
 }
 
+void SetScrollBarPressed(HWND hwnd, int bar, int part) { SetPressed(hwnd, bar, part, false); }
+
 void SetScrollBarHot(HWND hwnd, int bar, int part)
 {
     HWND before = nullptr;

@@ -153,5 +153,7 @@ BOOL GetScrollBarView(HWND window, int bar, ScrollBarView* view);
 void TrackScrollBar(HWND window, int bar, POINT screenPoint);
 // The part under the pointer, for the hot look (kScrollPartNone when the pointer left the bar).
 void SetScrollBarHot(HWND window, int bar, int part);
+// The part held down, for the pressed look (kScrollPartNone: none); the tracking of a press sets it.
+void SetScrollBarPressed(HWND window, int bar, int part);
 // The scroll code of a key on a focused scroll-bar control, or -1 for a key it does not use.
 int ScrollCodeOfKey(WPARAM key);
