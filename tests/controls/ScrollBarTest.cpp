@@ -334,3 +334,20 @@ TEST(ScrollBar, ControlKeys)
     EXPECT_TRUE(RecordedScrolls().empty());
     EXPECT_EQ(SendMessageW(f.control, WM_GETDLGCODE, 0, 0), DLGC_WANTARROWS);
 }
+
+TEST(ScrollBar, ThePartUnderThePointerIsHot)
+{
+    ScrollFixture f;
+    POINT onThumb = f.Screen(SB_VERT, [](const ScrollBarLayout& l) { return MiddleOf(l.thumb); });
+    POINT onArrow = f.Screen(SB_VERT, [](const ScrollBarLayout& l) { return MiddleOf(l.arrowAfter); });
+    POINT inside{150, 150};
+    const struct { POINT at; int hot; } moves[] = {{onThumb, kScrollPartThumb}, {onArrow, kScrollPartArrowAfter}, {inside, kScrollPartNone}};
+    for (const auto& m : moves) {
+        RouteInputEvent(PointerEvent{PointerEvent::Move, 0, m.at, 0, 0});
+        PumpScrollTest();
+        ScrollBarView view;
+        ASSERT_TRUE(GetScrollBarView(f.window, SB_VERT, &view));
+        EXPECT_EQ(view.hot, m.hot) << m.at.x << "," << m.at.y;
+    }
+    EXPECT_TRUE(RecordedScrolls().empty()) << "moving scrolls nothing";
+}

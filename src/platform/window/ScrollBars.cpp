@@ -1,5 +1,6 @@
 #include "platform/window/ScrollBars.h"
 
+#include "platform/window/Cursors.h"
 #include "platform/window/InputRouting.h"
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/MessageCoreInternal.h"
@@ -537,11 +538,18 @@ BOOL GetScrollBarView(HWND hwnd, int bar, ScrollBarView* view)
     ScrollBarState shown = view->state;
     if (!view->enabled)
         shown.disabledArrows = ESB_DISABLE_BOTH;
+    // A frame bar hears no leaving: it is hot only while the pointer is still over it.
+    bool pointerOver = true;
+    POINT pointer{};
+    if (bar != SB_CTL && GetCursorPos(&pointer)) {
+        POINT origin = LayoutOrigin(hwnd, bar);
+        pointerOver = PtInRect(&r, POINT{pointer.x - origin.x, pointer.y - origin.y}) != FALSE;
+    }
     Highlight& h = Highlighted();
     std::lock_guard<std::mutex> lock(h.lock);
     bool pressedHere = h.pressedWindow == hwnd && h.pressedBar == bar;
     view->pressed = pressedHere ? h.pressedPart : kScrollPartNone;
-    view->hot = h.hotWindow == hwnd && h.hotBar == bar ? h.hotPart : kScrollPartNone;
+    view->hot = h.hotWindow == hwnd && h.hotBar == bar && pointerOver ? h.hotPart : kScrollPartNone;
     bool dragging = pressedHere && h.dragging;
     view->layout = LayoutScrollBar(r, IsVertical(hwnd, bar), shown, dragging ? view->state.trackPos : view->state.pos);
     return TRUE;
