@@ -3,8 +3,14 @@
 #include "controls/ButtonControl.h"
 #include "controls/ComboBoxControl.h"
 #include "controls/EditControl.h"
+#include "controls/HotKeyControl.h"
+#include "controls/LinkControl.h"
 #include "controls/ListBoxControl.h"
+#include "controls/ProgressControl.h"
+#include "controls/ScrollBarControl.h"
 #include "controls/StaticControl.h"
+#include "controls/ToolTipControl.h"
+#include "controls/UpDownControl.h"
 
 BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init)
 {
@@ -15,5 +21,11 @@ BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init)
     RegisterEditClass();
     RegisterListBoxClass();
     RegisterComboBoxClass();
+    RegisterScrollBarClass();
+    RegisterProgressClass();
+    RegisterUpDownClass();
+    RegisterToolTipClass();
+    RegisterHotKeyClass();
+    RegisterLinkClass();
     return TRUE;
 }

@@ -10,6 +10,7 @@
 #include "platform/base/CStringT.h"
 #include "platform/window/InputRouting.h"
 #include "platform/window/KeyboardInput.h"
+#include "platform/window/ScrollBars.h"
 #include "platform/window/SystemColors.h"
 #include "platform/window/WindowPaint.h"
 
@@ -37,6 +38,8 @@ struct ListData {
     bool tracking = false;
     HWND combo = nullptr; // the combo box a drop-down list belongs to
     bool scrolls = false; // made with WS_VSCROLL: the bar shows while the items do not fit
+    int shownTop = 0;     // what the scroll bar shows, so a change of either sets it again
+    int shownCount = 0;
 };
 
 bool Multiple(HWND hwnd) { return (ControlStyle(hwnd) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
@@ -103,22 +106,60 @@ int VisibleRows(HWND hwnd, const ListData* d)
     return std::max(1, rows);
 }
 
-// Shows the vertical bar of a list made with WS_VSCROLL only while the items do not all fit.
-void UpdateScrollBar(HWND hwnd, const ListData* d)
+// The vertical bar of a list made with WS_VSCROLL: its range the items, its page the rows that fit,
+// its position the top row. The bar shows only while the items do not all fit (or, with
+// LBS_DISABLENOSCROLL, stays and is disabled).
+void UpdateScrollBar(HWND hwnd, ListData* d)
 {
+    d->shownTop = d->top;
+    d->shownCount = int(d->items.size());
     if (!d->scrolls)
         return;
+    UINT mask = SIF_RANGE | SIF_PAGE | SIF_POS | ((ControlStyle(hwnd) & LBS_DISABLENOSCROLL) ? SIF_DISABLENOSCROLL : 0);
+    int count = int(d->items.size());
+    int rows = VisibleRows(hwnd, d); // the rows that fit whole from the top
+    SCROLLINFO info{sizeof(info), mask, 0, std::max(0, count - 1), UINT(std::max(1, rows)), d->top, 0};
+    SetScrollInfo(hwnd, SB_VERT, &info, TRUE);
+}
+
+// The top row that shows the last rows at the bottom.
+int LastTop(HWND hwnd, const ListData* d)
+{
     RECT client;
     GetClientRect(hwnd, &client);
-    int total = 0;
-    for (int i = 0; i < int(d->items.size()); ++i)
-        total += RowHeight(hwnd, d, i);
-    bool need = total > RectHeight(client) || (ControlStyle(hwnd) & LBS_DISABLENOSCROLL);
-    bool has = ControlStyle(hwnd) & WS_VSCROLL;
-    if (need == has)
-        return;
-    SetWindowLongPtrW(hwnd, GWL_STYLE, LONG_PTR(need ? ControlStyle(hwnd) | WS_VSCROLL : ControlStyle(hwnd) & ~WS_VSCROLL));
-    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    int y = 0, top = int(d->items.size());
+    while (top > 0 && y + RowHeight(hwnd, d, top - 1) <= RectHeight(client)) {
+        y += RowHeight(hwnd, d, top - 1);
+        --top;
+    }
+    return std::min(top, std::max(0, int(d->items.size()) - 1));
+}
+
+LRESULT OnVScroll(HWND hwnd, ListData* d, WPARAM wParam)
+{
+    int page = std::max(1, VisibleRows(hwnd, d));
+    int top = d->top;
+    switch (LOWORD(wParam)) {
+    case SB_LINEUP: --top; break;
+    case SB_LINEDOWN: ++top; break;
+    case SB_PAGEUP: top -= page; break;
+    case SB_PAGEDOWN: top += page; break;
+    case SB_TOP: top = 0; break;
+    case SB_BOTTOM: top = LastTop(hwnd, d); break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: {
+        SCROLLINFO info{sizeof(info), SIF_TRACKPOS, 0, 0, 0, 0, 0};
+        top = GetScrollInfo(hwnd, SB_VERT, &info) ? info.nTrackPos : HIWORD(wParam);
+        break;
+    }
+    default: return 0;
+    }
+    top = std::clamp(top, 0, LastTop(hwnd, d));
+    if (top != d->top) {
+        d->top = top;
+        RedrawControl(hwnd);
+    }
+    return 0;
 }
 
 int ItemAt(HWND hwnd, const ListData* d, POINT p)
@@ -613,11 +654,9 @@ LRESULT ListMessage(HWND hwnd, ListData* d, UINT message, WPARAM wParam, LPARAM 
 }
 } // namespace
 
-LRESULT ListBoxWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+namespace {
+LRESULT HandleListMessage(HWND hwnd, ListData* d, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    ListData* d = TrackControlData<ListData>(hwnd, message);
-    if (!d)
-        return DefWindowProcW(hwnd, message, wParam, lParam);
     switch (message) {
     case WM_CREATE:
         d->scrolls = ControlStyle(hwnd) & WS_VSCROLL;
@@ -659,11 +698,26 @@ LRESULT ListBoxWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         EndPaint(hwnd, &ps);
         return 0;
     }
+    case WM_VSCROLL: return OnVScroll(hwnd, d, wParam);
     default:
         if (message >= LB_ADDSTRING && message <= LB_ITEMFROMPOINT)
             return ListMessage(hwnd, d, message, wParam, lParam);
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }
+}
+} // namespace
+
+LRESULT ListBoxWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    ListData* d = TrackControlData<ListData>(hwnd, message);
+    if (!d)
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    LRESULT result = HandleListMessage(hwnd, d, message, wParam, lParam);
+    // Whatever moved the top row or changed the items, the bar follows.
+    d = ControlDataOf<ListData>(hwnd);
+    if (d && (d->top != d->shownTop || int(d->items.size()) != d->shownCount))
+        UpdateScrollBar(hwnd, d);
+    return result;
 }
 
 void RegisterListBoxClass()

@@ -2,6 +2,7 @@
 // or changed colour set restyles the controls with the rest of the program.
 #include "controls/Themes.h"
 
+#include "draw/FlatShapes.h"
 #include "draw/Gdi.h"
 #include "draw/GdiText.h"
 #include "platform/window/SystemColors.h"
@@ -34,34 +35,15 @@ bool SameIgnoringCase(const std::u16string& a, const char16_t* b)
 }
 
 // a moved toward b by percent.
-COLORREF Mix(COLORREF a, COLORREF b, int percent)
-{
-    auto channel = [&](int x, int y) { return BYTE(x + (y - x) * percent / 100); };
-    return RGB(channel(GetRValue(a), GetRValue(b)), channel(GetGValue(a), GetGValue(b)),
-               channel(GetBValue(a), GetBValue(b)));
-}
+COLORREF Mix(COLORREF a, COLORREF b, int percent) { return MixColors(a, b, percent); }
 
 COLORREF Sys(int index) { return GetSysColor(index); }
 
-void Fill(HDC dc, const RECT& r, COLORREF c)
-{
-    HBRUSH b = CreateSolidBrush(c);
-    FillRect(dc, &r, b);
-    DeleteObject(b);
-}
+void Fill(HDC dc, const RECT& r, COLORREF c) { FillSolid(dc, r, c); }
 
-void Frame(HDC dc, const RECT& r, COLORREF c)
-{
-    HBRUSH b = CreateSolidBrush(c);
-    FrameRect(dc, &r, b);
-    DeleteObject(b);
-}
+void Frame(HDC dc, const RECT& r, COLORREF c) { FrameSolid(dc, r, c); }
 
-void Box(HDC dc, const RECT& r, COLORREF face, COLORREF edge)
-{
-    Fill(dc, r, face);
-    Frame(dc, r, edge);
-}
+void Box(HDC dc, const RECT& r, COLORREF face, COLORREF edge) { FillFramed(dc, r, face, edge); }
 
 // The state's place in a group of four: 0 normal, 1 hot, 2 pressed, 3 disabled.
 int Phase(int state) { return (std::max(state, 1) - 1) % 4; }

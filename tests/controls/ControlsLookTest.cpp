@@ -1,6 +1,7 @@
 // The contact sheet of the controls (build/look/controls-96.png, controls-144.png): every control
 // that exists in its states, for the developer to look at. The test checks only that the sheets were
 // written and that the states differ where they must.
+#include "BarAndFieldSamples.h"
 #include "ControlTestParent.h"
 
 #include "controls/ComboBoxControl.h"
@@ -77,7 +78,7 @@ TEST(ControlsLook, ContactSheetAtTwoDpis)
     for (int dpi : {96, 144}) {
         SetScreenDpi(dpi, dpi);
         auto s = [dpi](int v) { return MulDiv(v, dpi, 96); };
-        CTestParent parent(s(930), s(450));
+        CTestParent parent(s(930), s(700));
         HFONT font = CreateFontW(-MulDiv(9, dpi, 72), 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, u"Segoe UI");
         NoteKeyboardUse(parent.Hwnd());
         int id = 100;
@@ -154,10 +155,17 @@ TEST(ControlsLook, ContactSheetAtTwoDpis)
             SendMessageW(combo, CB_SETCURSEL, 1, 0);
         }
         SendMessageW(openCombo, CB_SHOWDROPDOWN, TRUE, 0);
+        std::vector<HWND> popups;
+        AddBarAndFieldSamples(parent, font, dpi, id, popups);
         COMBOBOXINFO info{sizeof(info)};
         GetComboBoxInfo(openCombo, &info);
         std::string path = testsupport::LookPath("controls-" + std::to_string(dpi) + ".png");
-        EXPECT_TRUE(WriteComposite({parent.Hwnd(), info.hwndList}, path)) << dpi;
+        std::vector<HWND> pasted{parent.Hwnd(), info.hwndList};
+        pasted.insert(pasted.end(), popups.begin(), popups.end());
+        EXPECT_TRUE(WriteComposite(pasted, path)) << dpi;
+        EndBarAndFieldSamples();
+        std::string focused = testsupport::LookPath("controls-focused-" + std::to_string(dpi) + ".png");
+        EXPECT_TRUE(WriteFocusedSamples(dpi, focused.c_str())) << dpi;
         SendMessageW(openCombo, CB_SHOWDROPDOWN, FALSE, 0);
         DeleteObject(font);
     }
