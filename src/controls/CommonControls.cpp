@@ -5,6 +5,7 @@
 #include "controls/EditControl.h"
 #include "controls/ListBoxControl.h"
 #include "controls/StaticControl.h"
+#include "controls/TabControl.h"
 
 BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init)
 {
@@ -15,5 +16,6 @@ BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init)
     RegisterEditClass();
     RegisterListBoxClass();
     RegisterComboBoxClass();
+    RegisterTabClass();
     return TRUE;
 }
