@@ -2,6 +2,7 @@
 
 #include "controls/ButtonControl.h"
 #include "controls/ComboBoxControl.h"
+#include "controls/DateTimeControl.h"
 #include "controls/EditControl.h"
 #include "controls/ListBoxControl.h"
 #include "controls/StaticControl.h"
@@ -17,5 +18,6 @@ BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init)
     RegisterListBoxClass();
     RegisterComboBoxClass();
     RegisterTabClass();
+    RegisterDateTimeClass();
     return TRUE;
 }
