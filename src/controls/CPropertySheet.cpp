@@ -184,7 +184,8 @@ BOOL CPropertySheet::CreateSheet(HWND parent, DWORD style, DWORD exStyle)
 BOOL CPropertySheet::OnInitDialog()
 {
     LPARAM font = LPARAM(SendMessage(WM_GETFONT));
-    m_tab.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, RECT{0, 0, 10, 10}, this, AFX_IDC_TAB_CONTROL);
+    // The pages lie over the tabs' display area; the tabs paint around them.
+    m_tab.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS, RECT{0, 0, 10, 10}, this, AFX_IDC_TAB_CONTROL);
     m_tab.SendMessage(WM_SETFONT, WPARAM(font));
     for (size_t i = 0; i < m_pages.size(); ++i)
         m_tab.InsertItem(int(i), m_pages[i]->m_strCaption);

@@ -2,6 +2,7 @@
 // that exists in its states, for the developer to look at. The test checks only that the sheets were
 // written and that the states differ where they must.
 #include "ControlTestParent.h"
+#include "ControlsLookSamples.h"
 
 #include "controls/ComboBoxControl.h"
 
@@ -77,7 +78,7 @@ TEST(ControlsLook, ContactSheetAtTwoDpis)
     for (int dpi : {96, 144}) {
         SetScreenDpi(dpi, dpi);
         auto s = [dpi](int v) { return MulDiv(v, dpi, 96); };
-        CTestParent parent(s(930), s(450));
+        CTestParent parent(s(930), s(940));
         HFONT font = CreateFontW(-MulDiv(9, dpi, 72), 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, u"Segoe UI");
         NoteKeyboardUse(parent.Hwnd());
         int id = 100;
@@ -156,8 +157,17 @@ TEST(ControlsLook, ContactSheetAtTwoDpis)
         SendMessageW(openCombo, CB_SHOWDROPDOWN, TRUE, 0);
         COMBOBOXINFO info{sizeof(info)};
         GetComboBoxInfo(openCombo, &info);
+        HWND focused = GetFocus();
+        CLookSamples samples(parent, font, dpi, id);
         std::string path = testsupport::LookPath("controls-" + std::to_string(dpi) + ".png");
-        EXPECT_TRUE(WriteComposite({parent.Hwnd(), info.hwndList}, path)) << dpi;
+        std::vector<HWND> windows{parent.Hwnd(), info.hwndList};
+        for (HWND popUp : samples.PopUps())
+            windows.push_back(popUp);
+        samples.WithMessageBox([&](HWND box) {
+            windows.push_back(box);
+            SetFocus(focused); // the samples above keep their focused look
+            EXPECT_TRUE(WriteComposite(windows, path)) << dpi;
+        });
         SendMessageW(openCombo, CB_SHOWDROPDOWN, FALSE, 0);
         DeleteObject(font);
     }
