@@ -28,15 +28,6 @@ struct Metrics {
 
 Metrics MetricsNow() { return Metrics{ScaleToScreen(8), ScaleToScreen(30), ScaleToScreen(22), ScaleToScreen(30), ScaleToScreen(24)}; }
 
-SYSTEMTIME Date(int year, int month, int day)
-{
-    SYSTEMTIME d{};
-    d.wYear = WORD(year);
-    d.wMonth = WORD(month);
-    d.wDay = WORD(day);
-    return WithWeekDay(d);
-}
-
 int FirstDayColumn()
 {
     // The locale counts weekdays from Monday (0); SYSTEMTIME from Sunday (0).
@@ -47,12 +38,12 @@ int FirstDayColumn()
 SYSTEMTIME CellDate(const DropData* d, int row, int column)
 {
     int64_t firstOfMonth = platform::DaysFromCivil(d->year, d->month, 1);
-    int weekday = WithWeekDay(Date(d->year, d->month, 1)).wDayOfWeek;
+    int weekday = MakeDate(d->year, d->month, 1).wDayOfWeek;
     int lead = (weekday - FirstDayColumn() + 7) % 7;
     int64_t day = firstOfMonth - lead + row * 7 + column;
     int y = 0, m = 0, dd = 0;
     platform::CivilFromDays(day, y, m, dd);
-    return Date(y, m, dd);
+    return MakeDate(y, m, dd);
 }
 
 bool InRange(const DropData* d, const SYSTEMTIME& date)
@@ -108,7 +99,7 @@ void Chevron(HDC dc, const RECT& r, bool next, COLORREF ink)
 
 void PaintHeader(HDC dc, const DropData* d, const Metrics& m, const platform::LocaleData& locale)
 {
-    std::u16string title = locale.monthNames[d->month - 1] + u" " + FieldText(DateField{DateField::Year, 4, {}}, Date(d->year, 1, 1), locale);
+    std::u16string title = locale.monthNames[d->month - 1] + u" " + FieldText(DateField{DateField::Year, 4, {}}, MakeDate(d->year, 1, 1), locale);
     RECT r{m.pad, m.pad, m.pad + 7 * m.cellW, m.pad + m.header};
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
     DrawTextW(dc, title.c_str(), -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
@@ -207,7 +198,7 @@ void MoveChosen(HWND hwnd, DropData* d, int days, int months)
     } else {
         int y = 0, mo = 0, dd = 0;
         platform::CivilFromDays(platform::DaysFromCivil(next.wYear, next.wMonth, next.wDay) + days, y, mo, dd);
-        next = Date(y, mo, dd);
+        next = MakeDate(y, mo, dd);
     }
     if (!InRange(d, next))
         return;

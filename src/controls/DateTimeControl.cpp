@@ -18,15 +18,6 @@
 #include <vector>
 
 namespace {
-SYSTEMTIME MakeDate(int year, int month, int day)
-{
-    SYSTEMTIME d{};
-    d.wYear = WORD(year);
-    d.wMonth = WORD(month);
-    d.wDay = WORD(day);
-    return WithWeekDay(d);
-}
-
 const SYSTEMTIME kFirstDate = MakeDate(1601, 1, 1);
 const SYSTEMTIME kLastDate = MakeDate(9999, 12, 31);
 

@@ -93,6 +93,15 @@ std::u16string FieldText(const DateField& f, const SYSTEMTIME& d, const platform
     }
 }
 
+SYSTEMTIME MakeDate(int year, int month, int day)
+{
+    SYSTEMTIME d{};
+    d.wYear = WORD(year);
+    d.wMonth = WORD(month);
+    d.wDay = WORD(day);
+    return WithWeekDay(d);
+}
+
 int CompareDates(const SYSTEMTIME& a, const SYSTEMTIME& b)
 {
     if (a.wYear != b.wYear)

@@ -24,6 +24,8 @@ struct DateField {
 std::vector<DateField> ParseDatePicture(std::u16string_view picture);
 std::u16string FieldText(const DateField& field, const SYSTEMTIME& date, const platform::LocaleData& locale);
 
+// The date of the year, month and day, its day of the week filled in.
+SYSTEMTIME MakeDate(int year, int month, int day);
 // Date comparison by year, month and day: negative, 0 or positive.
 int CompareDates(const SYSTEMTIME& a, const SYSTEMTIME& b);
 // The day of the week filled in (0 Sunday).

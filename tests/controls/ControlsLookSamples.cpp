@@ -1,6 +1,7 @@
 #include "ControlsLookSamples.h"
 
 #include "controls/DateTimeControl.h"
+#include "controls/DateTimeFields.h"
 #include "controls/MessageBoxWindow.h"
 #include "controls/TabControl.h"
 #include "controls/resources/SheetTestIds.h"
@@ -17,15 +18,6 @@ HWND AddWithFont(CTestParent& parent, HFONT font, LPCWSTR cls, DWORD style, int 
     SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     return c;
 }
-
-SYSTEMTIME Day(int y, int m, int d)
-{
-    SYSTEMTIME st{};
-    st.wYear = WORD(y);
-    st.wMonth = WORD(m);
-    st.wDay = WORD(d);
-    return st;
-}
 } // namespace
 
 CLookSamples::CLookSamples(CTestParent& parent, HFONT font, int dpi, int& id) : m_parent(parent), m_dpi(dpi)
@@ -41,7 +33,7 @@ CLookSamples::CLookSamples(CTestParent& parent, HFONT font, int dpi, int& id) : 
     RECT hot{};
     SendMessageW(tabs, TCM_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&hot));
     SendMessageW(tabs, WM_MOUSEMOVE, 0, MAKELPARAM(WORD(hot.left + 4), WORD(hot.top + 4)));
-    SYSTEMTIME date = Day(2026, 12, 14);
+    SYSTEMTIME date = MakeDate(2026, 12, 14);
     struct { DWORD style; int state; } pickers[] = {{0, 0}, {DTS_SHOWNONE, 0}, {DTS_SHOWNONE, 2}, {WS_DISABLED, 0}, {DTS_UPDOWN | DTS_LONGDATEFORMAT, 0}};
     for (int i = 0; i < 5; ++i) {
         HWND p = AddWithFont(parent, font, DATETIMEPICK_CLASSW, pickers[i].style | WS_TABSTOP, id++, rect(470, 430 + 34 * i, 676, 456 + 34 * i));

@@ -20,15 +20,6 @@ namespace {
 constexpr int kPicker = 400;
 constexpr int kChange = int(DTN_DATETIMECHANGE);
 
-SYSTEMTIME PickerDate(int y, int m, int d)
-{
-    SYSTEMTIME st{};
-    st.wYear = WORD(y);
-    st.wMonth = WORD(m);
-    st.wDay = WORD(d);
-    return st;
-}
-
 std::string DateText(const SYSTEMTIME& st)
 {
     return std::to_string(st.wYear) + "-" + std::to_string(st.wMonth) + "-" + std::to_string(st.wDay);
@@ -121,7 +112,7 @@ TEST(DateTimePicker, NotificationSequences)
         {"End on the year goes to the range's last year", 0, [](HWND p) { KeyDown(p, VK_LEFT); KeyDown(p, VK_END); },
          {{kPicker, kChange}}, "4001-1-1"},
         {"DTM_SETSYSTEMTIME says nothing", 0,
-         [](HWND p) { SYSTEMTIME st = PickerDate(2030, 6, 1); SendMessageW(p, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&st)); },
+         [](HWND p) { SYSTEMTIME st = MakeDate(2030, 6, 1); SendMessageW(p, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&st)); },
          {}, "2030-6-1"},
         {"Space clears the check box", DTS_SHOWNONE, [](HWND p) { KeyDown(p, VK_SPACE); }, {{kPicker, kChange}}, "none"},
         {"a click on the check box", DTS_SHOWNONE, [](HWND p) { MouseDown(p, 8, 12); MouseDown(p, 8, 12); },
@@ -142,9 +133,9 @@ TEST(DateTimePicker, NotificationSequences)
     for (const PickerSequence& c : cases) {
         CTestParent parent;
         HWND picker = parent.Add(DATETIMEPICK_CLASSW, u"", c.style | WS_TABSTOP, kPicker, RECT{10, 10, 210, 34});
-        SYSTEMTIME range[2] = {PickerDate(1601, 1, 1), PickerDate(4001, 1, 1)};
+        SYSTEMTIME range[2] = {MakeDate(1601, 1, 1), MakeDate(4001, 1, 1)};
         SendMessageW(picker, DTM_SETRANGE, GDTR_MIN | GDTR_MAX, reinterpret_cast<LPARAM>(range));
-        SYSTEMTIME start = PickerDate(2024, 1, 31);
+        SYSTEMTIME start = MakeDate(2024, 1, 31);
         SendMessageW(picker, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&start));
         SetFocus(picker);
         parent.Notes().clear();
@@ -170,7 +161,7 @@ TEST(DateTimePicker, SetTimeRefusesWhatTheControlCannotHold)
     EXPECT_EQ(DateText(range[1]), "4001-1-1");
     EXPECT_TRUE(picker.SetTime(COleDateTime(2024, 2, 29, 0, 0, 0)));
     EXPECT_FALSE(picker.SetTime(COleDateTime(4001, 1, 2, 0, 0, 0)));    // beyond the range
-    SYSTEMTIME bad = PickerDate(2023, 2, 29);
+    SYSTEMTIME bad = MakeDate(2023, 2, 29);
     EXPECT_FALSE(picker.SetTime(&bad));                                  // no such day
     EXPECT_FALSE(picker.SetTime(static_cast<const SYSTEMTIME*>(nullptr))); // no check box, no "none"
     COleDateTime now;
