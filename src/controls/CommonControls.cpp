@@ -2,6 +2,7 @@
 
 #include "controls/ButtonControl.h"
 #include "controls/ComboBoxControl.h"
+#include "controls/DateTimeControl.h"
 #include "controls/EditControl.h"
 #include "controls/HotKeyControl.h"
 #include "controls/LinkControl.h"
@@ -11,6 +12,7 @@
 #include "controls/StaticControl.h"
 #include "controls/ToolTipControl.h"
 #include "controls/UpDownControl.h"
+#include "controls/TabControl.h"
 
 BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init)
 {
@@ -27,5 +29,7 @@ BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init)
     RegisterToolTipClass();
     RegisterHotKeyClass();
     RegisterLinkClass();
+    RegisterTabClass();
+    RegisterDateTimeClass();
     return TRUE;
 }

@@ -1,6 +1,9 @@
 #include "controls/ControlData.h"
 
 #include "core/windowing/WindowHelpers.h"
+#include "platform/window/DataObject.h"
+
+#include <cstring>
 
 std::u16string ControlText(HWND hwnd)
 {
@@ -22,4 +25,20 @@ std::u16string ControlItemText(HWND hwnd, UINT lengthMessage, UINT textMessage, 
     SendMessageW(hwnd, textMessage, WPARAM(index), reinterpret_cast<LPARAM>(text.data()));
     text.resize(size_t(n));
     return text;
+}
+
+bool PutClipboardText(HWND owner, const std::u16string& text)
+{
+    if (!OpenClipboard(owner))
+        return false;
+    EmptyClipboard();
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(char16_t));
+    if (memory) {
+        auto* p = static_cast<char16_t*>(GlobalLock(memory));
+        std::memcpy(p, text.c_str(), (text.size() + 1) * sizeof(char16_t));
+        GlobalUnlock(memory);
+        SetClipboardData(CF_UNICODETEXT, memory);
+    }
+    CloseClipboard();
+    return memory != nullptr;
 }

@@ -41,3 +41,6 @@ inline bool KeyHeld(int key) { return GetKeyState(key) < 0; }
 // An item's text read by a length message and a text message (LB_GETTEXTLEN and LB_GETTEXT,
 // CB_GETLBTEXTLEN and CB_GETLBTEXT); empty for an item that does not exist.
 std::u16string ControlItemText(HWND hwnd, UINT lengthMessage, UINT textMessage, int index);
+// Puts the text on the clipboard as CF_UNICODETEXT (the window as its owner); false when the
+// clipboard could not be opened or the memory not had.
+bool PutClipboardText(HWND owner, const std::u16string& text);

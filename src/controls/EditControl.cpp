@@ -279,19 +279,7 @@ bool Copy(HWND hwnd, const EditData* d)
 {
     if (!d->model.HasSelection() || (ControlStyle(hwnd) & ES_PASSWORD))
         return false;
-    if (!OpenClipboard(hwnd))
-        return false;
-    EmptyClipboard();
-    std::u16string text = d->model.Selected();
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(char16_t));
-    if (memory) {
-        auto* p = static_cast<char16_t*>(GlobalLock(memory));
-        std::memcpy(p, text.c_str(), (text.size() + 1) * sizeof(char16_t));
-        GlobalUnlock(memory);
-        SetClipboardData(CF_UNICODETEXT, memory);
-    }
-    CloseClipboard();
-    return memory != nullptr;
+    return PutClipboardText(hwnd, d->model.Selected());
 }
 
 std::u16string ClipboardText(HWND hwnd)

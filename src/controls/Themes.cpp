@@ -192,9 +192,10 @@ HRESULT DrawTabPart(HDC dc, int part, int state, const RECT& r)
 {
     switch (part) {
     case TABP_BODY: Fill(dc, r, Sys(COLOR_WINDOW)); return S_OK;
-    case TABP_PANE: Box(dc, r, Sys(COLOR_WINDOW), Sys(COLOR_BTNSHADOW)); return S_OK;
+    // The pane takes the dialog colour so the pages (dialogs) sit in it seamlessly.
+    case TABP_PANE: Box(dc, r, Sys(COLOR_BTNFACE), Mix(Sys(COLOR_BTNSHADOW), Sys(COLOR_BTNFACE), 25)); return S_OK;
     case TABP_TABITEM: {
-        Fill(dc, r, state == 3 ? Sys(COLOR_WINDOW) : state == 2 ? Mix(Sys(COLOR_BTNFACE), Sys(COLOR_HIGHLIGHT), 10) : Sys(COLOR_BTNFACE));
+        Fill(dc, r, state == 2 ? Mix(Sys(COLOR_BTNFACE), Sys(COLOR_HIGHLIGHT), 10) : Sys(COLOR_BTNFACE));
         if (state == 3) {
             RECT bar{r.left, r.bottom - 2, r.right, r.bottom};
             Fill(dc, bar, Sys(COLOR_HIGHLIGHT));

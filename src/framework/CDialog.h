@@ -34,7 +34,9 @@ public:
 protected:
     // The nested loop of a modal dialog; sends WM_KICKIDLE to the dialog each time the queue empties.
     int RunModalLoop();
-    BOOL CreateFromTemplate(UINT templateId, CWnd* parent);
+    // Makes the window of a modal or modeless dialog; a derived dialog that builds its own window
+    // (a property sheet) replaces it.
+    virtual BOOL CreateFromTemplate(UINT templateId, CWnd* parent);
 
     int m_nModalResult = -1;
     bool m_bContinueModal = false;

@@ -211,12 +211,17 @@ BOOL CWnd::CreateAttached(const std::function<HWND()>& create)
         return FALSE;
     ThreadWindows& tw = Windows();
     CWnd* outer = tw.creating;
-    HHOOK hook = tw.hook;
-    tw.hook = SetWindowsHookExW(WH_CBT, &AfxCbtCreateHook, nullptr, 0);
+    // One hook per thread serves nested creations (a dialog making framework windows while it is
+    // being made): a second one would chain to itself through tw.hook and never return.
+    bool ownHook = tw.hook == nullptr;
+    if (ownHook)
+        tw.hook = SetWindowsHookExW(WH_CBT, &AfxCbtCreateHook, nullptr, 0);
     tw.creating = this;
     HWND hwnd = create();
-    UnhookWindowsHookEx(tw.hook);
-    tw.hook = hook;
+    if (ownHook) {
+        UnhookWindowsHookEx(tw.hook);
+        tw.hook = nullptr;
+    }
     tw.creating = outer;
     return hwnd != nullptr && hwnd == m_hWnd;
 }

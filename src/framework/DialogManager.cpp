@@ -187,6 +187,16 @@ SIZE GetDialogBaseUnitsOf(HFONT font)
     return SIZE{(extent.cx / 26 + 1) / 2, tm.tmHeight};
 }
 
+SIZE GetDialogTemplateSize(const resources::DialogResource* t)
+{
+    if (!t)
+        return SIZE{0, 0};
+    HFONT font = MakeDialogFont(t);
+    RECT r = ToPixels(GetDialogBaseUnitsOf(font), 0, 0, t->cx, t->cy);
+    DeleteObject(font);
+    return SIZE{RectWidth(r), RectHeight(r)};
+}
+
 BOOL MapDialogRect(HWND dialog, RECT* rect)
 {
     HFONT font = reinterpret_cast<HFONT>(GetPropW(dialog, kFontProp));

@@ -39,6 +39,8 @@ HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous);
 BOOL MapDialogRect(HWND dialog, RECT* rect);
 // The dialog units of a font (at the screen's DPI): cx the average width of A-Z and a-z, cy the height.
 SIZE GetDialogBaseUnitsOf(HFONT font);
+// The client size in pixels that a dialog made from the template gets (its font at the screen's DPI).
+SIZE GetDialogTemplateSize(const resources::DialogResource* dialogTemplate);
 
 LRESULT SendDlgItemMessageW(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL SetDlgItemTextW(HWND dialog, int id, LPCWSTR text);

@@ -3,6 +3,7 @@
 // written and that the states differ where they must.
 #include "BarAndFieldSamples.h"
 #include "ControlTestParent.h"
+#include "ControlsLookSamples.h"
 
 #include "controls/ComboBoxControl.h"
 
@@ -78,7 +79,7 @@ TEST(ControlsLook, ContactSheetAtTwoDpis)
     for (int dpi : {96, 144}) {
         SetScreenDpi(dpi, dpi);
         auto s = [dpi](int v) { return MulDiv(v, dpi, 96); };
-        CTestParent parent(s(930), s(700));
+        CTestParent parent(s(930), s(1210));
         HFONT font = CreateFontW(-MulDiv(9, dpi, 72), 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, u"Segoe UI");
         NoteKeyboardUse(parent.Hwnd());
         int id = 100;
@@ -159,13 +160,21 @@ TEST(ControlsLook, ContactSheetAtTwoDpis)
         AddBarAndFieldSamples(parent, font, dpi, id, popups);
         COMBOBOXINFO info{sizeof(info)};
         GetComboBoxInfo(openCombo, &info);
+        HWND focused = GetFocus();
+        CLookSamples samples(parent, font, dpi, id, 700);
         std::string path = testsupport::LookPath("controls-" + std::to_string(dpi) + ".png");
-        std::vector<HWND> pasted{parent.Hwnd(), info.hwndList};
-        pasted.insert(pasted.end(), popups.begin(), popups.end());
-        EXPECT_TRUE(WriteComposite(pasted, path)) << dpi;
+        std::vector<HWND> windows{parent.Hwnd(), info.hwndList};
+        windows.insert(windows.end(), popups.begin(), popups.end());
+        for (HWND popUp : samples.PopUps())
+            windows.push_back(popUp);
+        samples.WithMessageBox([&](HWND box) {
+            windows.push_back(box);
+            SetFocus(focused); // the samples above keep their focused look
+            EXPECT_TRUE(WriteComposite(windows, path)) << dpi;
+        });
         EndBarAndFieldSamples();
-        std::string focused = testsupport::LookPath("controls-focused-" + std::to_string(dpi) + ".png");
-        EXPECT_TRUE(WriteFocusedSamples(dpi, focused.c_str())) << dpi;
+        std::string focusedPath = testsupport::LookPath("controls-focused-" + std::to_string(dpi) + ".png");
+        EXPECT_TRUE(WriteFocusedSamples(dpi, focusedPath.c_str())) << dpi;
         SendMessageW(openCombo, CB_SHOWDROPDOWN, FALSE, 0);
         DeleteObject(font);
     }

@@ -1,0 +1,40 @@
+// DateTimeFields: the fields of a date picture in the platform's notation ("dd/MM/yyyy",
+// "dddd, MMMM d, yyyy", 'quoted text'), and the arithmetic the date-time picker does on them:
+// stepping a field within its cycle (the day within its month, the month within its year), setting
+// one from typed digits, and keeping a date inside a range.
+#pragma once
+
+#include "platform/base/LocaleData.h"
+#include "platform/dates/Clock.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct DateField {
+    enum Kind { Text, Day, WeekDay, Month, Year };
+    Kind kind = Text;
+    int letters = 0;        // "d" 1, "dd" 2, "ddd" 3 (a weekday) ...
+    std::u16string text;    // of a Text field
+    bool Editable() const { return kind == Day || kind == Month || kind == Year; }
+    // How many digits complete the field when typed (0 for a field that takes none).
+    int Digits() const { return kind == Year ? (letters <= 2 ? 2 : 4) : kind == Text || kind == WeekDay ? 0 : 2; }
+};
+
+std::vector<DateField> ParseDatePicture(std::u16string_view picture);
+std::u16string FieldText(const DateField& field, const SYSTEMTIME& date, const platform::LocaleData& locale);
+
+// The date of the year, month and day, its day of the week filled in.
+SYSTEMTIME MakeDate(int year, int month, int day);
+// Date comparison by year, month and day: negative, 0 or positive.
+int CompareDates(const SYSTEMTIME& a, const SYSTEMTIME& b);
+// The day of the week filled in (0 Sunday).
+SYSTEMTIME WithWeekDay(SYSTEMTIME date);
+SYSTEMTIME ClampDate(const SYSTEMTIME& date, const SYSTEMTIME& first, const SYSTEMTIME& last);
+// The field moved by delta within its cycle (days wrap in the month, months in the year).
+SYSTEMTIME StepField(DateField::Kind kind, SYSTEMTIME date, int delta);
+// The field set to a value; the day is cut to the month's length. False for a value the field
+// never takes (month 13, day 0, day 32).
+bool SetField(DateField::Kind kind, SYSTEMTIME& date, int value);
+// A real calendar date (1601..9999).
+bool IsValidDate(const SYSTEMTIME& date);

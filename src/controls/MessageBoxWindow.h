@@ -1,0 +1,36 @@
+// MessageBoxWindow: the message box as a window of our own, drawn in the flat look: the icon and the
+// text (wrapped) on the window colour, the buttons of the box type right-aligned on a strip below.
+// The default button comes from MB_DEFBUTTON1..4. Escape (and the close box) answers IDCANCEL when
+// there is a Cancel button, IDOK when OK is the only one, and does nothing otherwise. Ctrl+C copies
+// the caption, text and buttons as plain text. MB_HELP adds a Help button that sends WM_HELP to the
+// owner and leaves the box open.
+// CMessageBoxWindowPresenter puts it behind MessageBoxW: a display backend installs it; tests without a
+// display install it too and drive the box with keys from onIdle.
+#pragma once
+
+#include "platform/window/MessageBoxPresenter.h"
+#include "platform/window/MessageCore.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+constexpr UINT WM_HELP = 0x0053;
+
+// The buttons of a box type in their order (ids), Help last with MB_HELP.
+std::vector<int> MessageBoxButtons(UINT type);
+// The text Ctrl+C copies: caption, text and button names between rules of dashes, CR LF lines.
+std::u16string MessageBoxClipboardText(const MessageBoxRequest& request);
+
+// Shows the box modally (its owner's top-level window disabled meanwhile) and returns the id of the
+// button chosen. onIdle, when set, is called with the box each time its queue runs empty.
+int RunMessageBoxWindow(const MessageBoxRequest& request, const std::function<void(HWND box)>& onIdle = {});
+
+class CMessageBoxWindowPresenter : public IMessageBoxPresenter {
+public:
+    int Show(const MessageBoxRequest& request) override { return RunMessageBoxWindow(request, onIdle); }
+    // The warning sounds belong to the display backend; without one they are counted.
+    void Beep(UINT) override { ++beeps; }
+    std::function<void(HWND box)> onIdle;
+    int beeps = 0;
+};

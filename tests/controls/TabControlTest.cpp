@@ -1,0 +1,155 @@
+// The tab control's notification sequences for its mouse and keyboard paths, the parent's veto of
+// a change, its items and its display area.
+#include "ControlTestParent.h"
+
+#include "controls/CTabCtrl.h"
+#include "controls/TabControl.h"
+#include "core/windowing/WindowHelpers.h"
+#include "draw/Gdi.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+using namespace controlstest;
+
+namespace {
+constexpr int kTab = 300;
+
+// The parent's answer to TCN_SELCHANGING, set by the test (the parent records the note either way).
+LRESULT g_refuse = 0;
+WNDPROC g_parentProc = nullptr;
+LRESULT RefusingParent(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    LRESULT result = CallWindowProcW(g_parentProc, hwnd, message, wParam, lParam);
+    if (message == WM_NOTIFY && reinterpret_cast<NMHDR*>(lParam)->code == TCN_SELCHANGING)
+        return g_refuse;
+    return result;
+}
+
+HWND AddTabs(CTestParent& parent, DWORD style = 0)
+{
+    HWND tab = parent.Add(WC_TABCONTROLW, u"", style, kTab, RECT{10, 10, 390, 200});
+    for (const char16_t* text : {u"General", u"Calendar", u"Contacts"}) {
+        TCITEMW item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = const_cast<LPWSTR>(text);
+        SendMessageW(tab, TCM_INSERTITEMW, WPARAM(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0)), reinterpret_cast<LPARAM>(&item));
+    }
+    return tab;
+}
+
+POINT TabCentre(HWND tab, int index)
+{
+    RECT r{};
+    SendMessageW(tab, TCM_GETITEMRECT, WPARAM(index), reinterpret_cast<LPARAM>(&r));
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+void ClickTabAt(HWND tab, int index)
+{
+    POINT p = TabCentre(tab, index);
+    MouseDown(tab, p.x, p.y);
+    MouseUp(tab, p.x, p.y);
+}
+
+struct TabSequence {
+    const char* name;
+    LRESULT refuse;
+    std::function<void(HWND)> act;
+    std::vector<Note> expected;
+    int selected;
+};
+} // namespace
+
+TEST(TabControl, NotificationSequences)
+{
+    const TabSequence cases[] = {
+        {"a click on another tab", 0, [](HWND t) { ClickTabAt(t, 2); },
+         {{kTab, int(TCN_SELCHANGING)}, {kTab, int(TCN_SELCHANGE)}, {kTab, int(NM_CLICK)}}, 2},
+        {"a click on the selected tab", 0, [](HWND t) { ClickTabAt(t, 0); }, {{kTab, int(NM_CLICK)}}, 0},
+        {"the parent refuses the change", 1, [](HWND t) { ClickTabAt(t, 1); },
+         {{kTab, int(TCN_SELCHANGING)}, {kTab, int(NM_CLICK)}}, 0},
+        {"a click beside the tabs", 0, [](HWND t) { MouseDown(t, 370, 10); MouseUp(t, 370, 10); }, {}, 0},
+        {"Right", 0, [](HWND t) { KeyDown(t, VK_RIGHT); },
+         {{kTab, int(TCN_KEYDOWN)}, {kTab, int(TCN_SELCHANGING)}, {kTab, int(TCN_SELCHANGE)}}, 1},
+        {"End", 0, [](HWND t) { KeyDown(t, VK_END); },
+         {{kTab, int(TCN_KEYDOWN)}, {kTab, int(TCN_SELCHANGING)}, {kTab, int(TCN_SELCHANGE)}}, 2},
+        {"Left on the first tab", 0, [](HWND t) { KeyDown(t, VK_LEFT); }, {{kTab, int(TCN_KEYDOWN)}}, 0},
+        {"Right refused", 1, [](HWND t) { KeyDown(t, VK_RIGHT); },
+         {{kTab, int(TCN_KEYDOWN)}, {kTab, int(TCN_SELCHANGING)}}, 0},
+        {"TCM_SETCURSEL says nothing", 0, [](HWND t) { SendMessageW(t, TCM_SETCURSEL, 2, 0); }, {}, 2},
+        {"TCM_SETCURFOCUS asks and reports", 0, [](HWND t) { SendMessageW(t, TCM_SETCURFOCUS, 1, 0); },
+         {{kTab, int(TCN_SELCHANGING)}, {kTab, int(TCN_SELCHANGE)}}, 1},
+    };
+    for (const TabSequence& c : cases) {
+        CTestParent parent;
+        g_parentProc = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(parent.Hwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RefusingParent)));
+        g_refuse = c.refuse;
+        HWND tab = AddTabs(parent);
+        parent.Notes().clear();
+        c.act(tab);
+        EXPECT_EQ(Describe(parent.Notes()), Describe(c.expected)) << c.name;
+        EXPECT_EQ(SendMessageW(tab, TCM_GETCURSEL, 0, 0), c.selected) << c.name;
+        SetWindowLongPtrW(parent.Hwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_parentProc));
+    }
+}
+
+TEST(TabControl, ItemsKeepTheSelectionOnItsTab)
+{
+    CTestParent parent;
+    CWnd parentObject;
+    parentObject.Attach(parent.Hwnd());
+    CTabCtrl tabs;
+    ASSERT_TRUE(tabs.Create(WS_CHILD | WS_VISIBLE, RECT{10, 10, 390, 200}, &parentObject, kTab));
+    EXPECT_EQ(tabs.GetCurSel(), -1);
+    EXPECT_EQ(tabs.InsertItem(0, u"Second", 22), 0);
+    EXPECT_EQ(tabs.GetCurSel(), 0); // the first tab of an empty control is selected
+    EXPECT_EQ(tabs.InsertItem(0, u"First", 11), 0);
+    EXPECT_EQ(tabs.GetCurSel(), 1);
+    char16_t text[4] = {};
+    TCITEMW item{};
+    item.mask = TCIF_TEXT | TCIF_PARAM;
+    item.pszText = text;
+    item.cchTextMax = 4;
+    ASSERT_TRUE(tabs.GetItem(1, &item));
+    EXPECT_EQ(std::u16string(text), u"Sec"); // cut to the buffer
+    EXPECT_EQ(item.lParam, 22);
+    EXPECT_TRUE(tabs.DeleteItem(0));
+    EXPECT_EQ(tabs.GetCurSel(), 0);
+    EXPECT_TRUE(tabs.DeleteItem(0));
+    EXPECT_EQ(tabs.GetCurSel(), -1);
+    EXPECT_FALSE(tabs.DeleteItem(0));
+    EXPECT_TRUE(parent.Notes().empty());
+    tabs.DestroyWindow();
+    parentObject.Detach();
+}
+
+TEST(TabControl, DisplayAreaLiesBelowTheTabsAndAdjustsBothWays)
+{
+    CTestParent parent;
+    HWND tab = AddTabs(parent);
+    RECT first{}, second{};
+    SendMessageW(tab, TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));
+    SendMessageW(tab, TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&second));
+    EXPECT_EQ(first.right, second.left);
+    EXPECT_GT(RectWidth(second), RectWidth(first)); // "Calendar" is wider than "General"
+    RECT area{0, 0, 380, 190};
+    SendMessageW(tab, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
+    EXPECT_GE(area.top, first.bottom);
+    EXPECT_GT(area.left, 0);
+    RECT back = area;
+    SendMessageW(tab, TCM_ADJUSTRECT, TRUE, reinterpret_cast<LPARAM>(&back));
+    EXPECT_EQ(back.left, 0);
+    EXPECT_EQ(back.top, 0);
+    EXPECT_EQ(back.right, 380);
+    EXPECT_EQ(back.bottom, 190);
+    TCHITTESTINFO hit{TabCentre(tab, 1), 0};
+    EXPECT_EQ(SendMessageW(tab, TCM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)), 1);
+    EXPECT_EQ(hit.flags, TCHT_ONITEMLABEL);
+    hit.pt = POINT{370, 150};
+    EXPECT_EQ(SendMessageW(tab, TCM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)), -1);
+    EXPECT_EQ(hit.flags, TCHT_NOWHERE);
+}
