@@ -1,0 +1,233 @@
+// The on-screen backend under a private X server: the contact sheet of the controls shown through
+// GTK, typed into and clicked through XTest, looked at from a second X client and compared with the
+// display-less rendering of the same sheet. Each case starts its own Xvfb and opens GTK once, so each
+// runs in a process of its own (as ctest runs them). Waits pump the message loop until the awaited
+// event has happened; the limits only end a run that went wrong.
+#include "ControlSheet.h"
+#include "XSession.h"
+
+#include "backend/gtk/CGtkBackend.h"
+#include "controls/ControlStyles.h"
+#include "draw/WindowSurfaces.h"
+#include "platform/base/CStringT.h"
+#include "platform/window/DataObject.h"
+#include "platform/window/WindowPaint.h"
+#include "support/draw/DrawTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <thread>
+
+using namespace gtksmoke;
+
+namespace {
+constexpr DWORD kLimitMs = 30000;
+constexpr unsigned long XK_c_keysym = 'c';
+constexpr int kScreenWidth = 1800;
+constexpr int kScreenHeight = 1100;
+
+void DispatchAll()
+{
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+// Marks the steps on stderr when QRVN_SMOKE_TRACE is set, to see where a run on a slow machine went.
+void Trace(const char* what)
+{
+    static const auto start = std::chrono::steady_clock::now();
+    if (getenv("QRVN_SMOKE_TRACE"))
+        fprintf(stderr, "%6lld ms %s\n", (long long)std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count(), what);
+}
+
+// Runs the message loop until done() holds; false when the limit passed first.
+bool PumpUntil(const std::function<bool()>& done)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        DispatchAll();
+        if (done())
+            return true;
+        auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        if (spent.count() >= kLimitMs)
+            return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, DWORD(kLimitMs - spent.count()), QS_ALLINPUT);
+    }
+}
+
+std::u16string TextOf(HWND window)
+{
+    int length = GetWindowTextLengthW(window);
+    std::u16string text(size_t(length) + 1, u'\0');
+    GetWindowTextW(window, text.data(), length + 1);
+    text.resize(size_t(length));
+    return text;
+}
+
+// The display-less rendering of the sheet: its window's surface, painted with no backend.
+RootImage ReferenceRendering(int dpi, POINT origin, RECT& rect)
+{
+    IWindowBackend* backend = SetWindowBackend(nullptr);
+    IWindowSurfaceFactory* factory = SetWindowSurfaceFactory(nullptr);
+    RootImage image;
+    {
+        Trace("reference");
+    CControlSheet sheet(dpi, origin);
+        RedrawWindow(sheet.Hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        GetWindowRect(sheet.Hwnd(), &rect);
+        cairo_surface_t* surface = GetWindowSurface(sheet.Hwnd());
+        cairo_surface_flush(surface);
+        image.width = cairo_image_surface_get_width(surface);
+        image.height = cairo_image_surface_get_height(surface);
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        int stride = cairo_image_surface_get_stride(surface);
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x)
+                image.pixels.push_back(reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride))[x] & 0xFFFFFF);
+    }
+    DispatchAll();
+    SetWindowSurfaceFactory(factory);
+    SetWindowBackend(backend);
+    return image;
+}
+
+// The share of the reference's pixels that the screen shows within 24 levels in every channel.
+double Agreement(const RootImage& screen, const RootImage& reference, POINT at)
+{
+    size_t close = 0;
+    for (int y = 0; y < reference.height; ++y)
+        for (int x = 0; x < reference.width; ++x) {
+            int sx = at.x + x, sy = at.y + y;
+            if (sx < 0 || sy < 0 || sx >= screen.width || sy >= screen.height)
+                continue;
+            uint32_t a = screen.pixels[size_t(sy) * size_t(screen.width) + size_t(sx)];
+            uint32_t b = reference.pixels[size_t(y) * size_t(reference.width) + size_t(x)];
+            bool near = true;
+            for (int shift : {0, 8, 16})
+                near = near && std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) <= 24;
+            close += near;
+        }
+    return double(close) / double(size_t(reference.width) * size_t(reference.height));
+}
+
+struct Configuration {
+    const char* name;
+    int fontDpi;  // the X resources' Xft.dpi (0: none, GTK's default of 96)
+    int gdkScale; // GDK_SCALE (1: unset)
+    int dpi;      // what the program must draw at
+};
+
+class GtkSmoke : public ::testing::Test {
+protected:
+    void Run(const Configuration& config);
+};
+
+void GtkSmoke::Run(const Configuration& config)
+{
+    if (gdk_display_get_default())
+        GTEST_SKIP() << "GTK is open already: each case runs in a process of its own";
+    CXSession x(kScreenWidth, kScreenHeight, 96);
+    ASSERT_FALSE(x.Display().empty()) << x.Error();
+    setenv("DISPLAY", x.Display().c_str(), 1);
+    if (config.gdkScale > 1)
+        setenv("GDK_SCALE", std::to_string(config.gdkScale).c_str(), 1);
+    if (config.fontDpi)
+        x.SetFontDpi(config.fontDpi);
+    x.MapCharacters(U"Hello, Grüße");
+
+    Trace("xvfb");
+    std::string error;
+    auto backend = CGtkBackend::Open(error);
+    ASSERT_TRUE(backend) << error;
+    Trace("open");
+    EXPECT_EQ(backend->Dpi(), config.dpi);
+    EXPECT_EQ(backend->Scale(), config.gdkScale);
+    const int dpi = backend->Dpi();
+    const POINT origin{MulDiv(20, dpi, 96), MulDiv(20, dpi, 96)};
+
+    RECT referenceRect;
+    RootImage reference = ReferenceRendering(dpi, origin, referenceRect);
+
+    CControlSheet sheet(dpi, origin);
+    // GTK draws between our messages; each draw posts one, so the loop looks again.
+    const DWORD uiThread = GetCurrentThreadId();
+    backend->SetDrawObserver([uiThread](HWND) { PostThreadMessageW(uiThread, WM_NULL, 0, 0); });
+    // Shown when the window and its controls have painted, GTK has drawn the result and the server
+    // has done what GTK asked.
+    ASSERT_TRUE(PumpUntil([&] {
+        GtkWidget* widget = backend->WidgetOf(sheet.Hwnd());
+        GdkWindow* window = widget ? gtk_widget_get_window(widget) : nullptr;
+        return window && gdk_window_is_viewable(window) && !HIWORD(GetQueueStatus(QS_PAINT)) &&
+               backend->IsUpToDate(sheet.Hwnd());
+    }));
+    gdk_display_sync(gdk_display_get_default());
+
+    Trace("shown");
+    RootImage screen = x.Screenshot();
+    std::string suffix = config.dpi == 96 ? "" : std::string("-") + config.name;
+    EXPECT_TRUE(WritePng(screen, testsupport::LookPath("gtk-smoke" + suffix + ".png")));
+    EXPECT_TRUE(WritePng(reference, testsupport::LookPath("gtk-smoke-reference" + suffix + ".png")));
+    RECT onScreen;
+    GetWindowRect(sheet.Hwnd(), &onScreen);
+    EXPECT_TRUE(EqualRect(&onScreen, &referenceRect));
+    EXPECT_GE(Agreement(screen, reference, POINT{onScreen.left, onScreen.top}), 0.98);
+
+    // Typing: the text arrives through the input method, characters outside ASCII included.
+    RECT edit;
+    GetWindowRect(sheet.TypingEdit(), &edit);
+    x.Click((edit.left + edit.right) / 2, (edit.top + edit.bottom) / 2);
+    ASSERT_TRUE(PumpUntil([&] { return GetFocus() == sheet.TypingEdit(); }));
+    ASSERT_TRUE(x.TypeText(U"Hello, Grüße"));
+    EXPECT_TRUE(PumpUntil([&] { return TextOf(sheet.TypingEdit()) == u"Hello, Grüße"; }))
+        << platform::Utf16ToUtf8(TextOf(sheet.TypingEdit()));
+
+    Trace("typed");
+    // A click on the button reaches the sheet as BN_CLICKED.
+    RECT button;
+    GetWindowRect(sheet.ClickButton(), &button);
+    x.Click((button.left + button.right) / 2, (button.top + button.bottom) / 2);
+    const int buttonId = GetDlgCtrlID(sheet.ClickButton());
+    EXPECT_TRUE(PumpUntil([&] {
+        for (const auto& note : sheet.Notifications())
+            if (note.first == buttonId && note.second == BN_CLICKED)
+                return true;
+        return false;
+    }));
+
+    Trace("clicked");
+    // Ctrl+C in the edit puts the text on the desktop's clipboard, where another program reads it.
+    x.Click((edit.left + edit.right) / 2, (edit.top + edit.bottom) / 2);
+    ASSERT_TRUE(PumpUntil([&] { return GetFocus() == sheet.TypingEdit(); }));
+    SendMessageW(sheet.TypingEdit(), EM_SETSEL, 0, -1);
+    x.PressKey(XK_c_keysym, true);
+    ASSERT_TRUE(PumpUntil([&] {
+        std::string bytes;
+        return ReadClipboardBytes(CF_UNICODETEXT, bytes);
+    }));
+    Trace("copied");
+    std::atomic<bool> read{false};
+    std::string pasted;
+    std::thread other([&] {
+        pasted = ReadClipboardText(x.Display());
+        read = true;
+        PostThreadMessageW(uiThread, WM_NULL, 0, 0);
+    });
+    bool answered = PumpUntil([&] { return read.load(); });
+    other.join();
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(pasted, "Hello, Grüße");
+    Trace("pasted");
+}
+} // namespace
+
+TEST_F(GtkSmoke, SheetAt96Dpi) { Run({"96", 0, 1, 96}); }
+TEST_F(GtkSmoke, SheetAt144Dpi) { Run({"144", 144, 1, 144}); }
+TEST_F(GtkSmoke, SheetAtScale2) { Run({"scale2", 0, 2, 192}); }

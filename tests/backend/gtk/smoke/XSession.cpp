@@ -1,0 +1,237 @@
+#include "XSession.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/Xatom.h>
+#include <X11/XKBlib.h>
+#include <X11/extensions/XTest.h>
+#include <cairo.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <cstring>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace gtksmoke {
+
+CXSession::CXSession(int width, int height, int dpi)
+{
+    int fds[2];
+    if (pipe(fds) != 0) {
+        m_error = "pipe failed";
+        return;
+    }
+    std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    std::string displayFd = std::to_string(fds[1]);
+    std::string dpiText = std::to_string(dpi);
+    const char* argv[] = {"Xvfb", "-displayfd", displayFd.c_str(), "-screen", "0", screen.c_str(), "-dpi",
+                          dpiText.c_str(), "-nolisten", "tcp", "-noreset", "+extension", "XTEST", nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    int rc = posix_spawnp(&pid, "Xvfb", &actions, nullptr, const_cast<char* const*>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (rc != 0) {
+        close(fds[0]);
+        m_error = "cannot start Xvfb (is it installed? scripts/setup installs it)";
+        return;
+    }
+    m_pid = pid;
+    // Xvfb writes the display number once it accepts connections.
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    close(fds[0]);
+    if (number.empty()) {
+        m_error = "Xvfb did not start";
+        return;
+    }
+    m_display = ":" + number;
+    m_x = XOpenDisplay(m_display.c_str());
+    if (!m_x) {
+        m_error = "cannot connect to " + m_display;
+        m_display.clear();
+    }
+}
+
+CXSession::~CXSession()
+{
+    if (m_x)
+        XCloseDisplay(m_x);
+    if (m_pid > 0) {
+        kill(m_pid, SIGTERM);
+        waitpid(m_pid, nullptr, 0);
+    }
+}
+
+void CXSession::SetFontDpi(int dpi)
+{
+    std::string resources = "Xft.dpi:\t" + std::to_string(dpi) + "\n";
+    XChangeProperty(m_x, DefaultRootWindow(m_x), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(resources.data()), int(resources.size()));
+    XSync(m_x, False);
+}
+
+void CXSession::MapCharacters(const std::u32string& characters)
+{
+    int minCode = 0, maxCode = 0;
+    XDisplayKeycodes(m_x, &minCode, &maxCode);
+    int perCode = 0;
+    KeySym* map = XGetKeyboardMapping(m_x, KeyCode(minCode), maxCode - minCode + 1, &perCode);
+    int code = maxCode;
+    for (char32_t ch : characters) {
+        KeySym sym = ch < 0x100 ? KeySym(ch) : KeySym(0x01000000 | ch);
+        bool shifted;
+        if (KeyCodeOf(sym, shifted))
+            continue;
+        // The highest key codes without a key value are free.
+        while (code > minCode) {
+            bool empty = true;
+            for (int i = 0; i < perCode; ++i)
+                if (map[(code - minCode) * perCode + i] != NoSymbol)
+                    empty = false;
+            if (empty)
+                break;
+            --code;
+        }
+        KeySym syms[2] = {sym, sym};
+        XChangeKeyboardMapping(m_x, code, 2, syms, 1);
+        map[(code - minCode) * perCode] = sym;
+        --code;
+    }
+    XFree(map);
+    XSync(m_x, False);
+}
+
+int CXSession::KeyCodeOf(unsigned long keysym, bool& shifted)
+{
+    shifted = false;
+    KeyCode code = XKeysymToKeycode(m_x, keysym);
+    if (!code)
+        return 0;
+    shifted = XkbKeycodeToKeysym(m_x, code, 0, 0) != keysym && XkbKeycodeToKeysym(m_x, code, 0, 1) == keysym;
+    return code;
+}
+
+bool CXSession::TypeText(const std::u32string& text)
+{
+    KeyCode shift = XKeysymToKeycode(m_x, XK_Shift_L);
+    for (char32_t ch : text) {
+        KeySym sym = ch < 0x100 ? KeySym(ch) : KeySym(0x01000000 | ch);
+        bool shifted;
+        int code = KeyCodeOf(sym, shifted);
+        if (!code)
+            return false;
+        if (shifted)
+            XTestFakeKeyEvent(m_x, shift, True, CurrentTime);
+        XTestFakeKeyEvent(m_x, unsigned(code), True, CurrentTime);
+        XTestFakeKeyEvent(m_x, unsigned(code), False, CurrentTime);
+        if (shifted)
+            XTestFakeKeyEvent(m_x, shift, False, CurrentTime);
+    }
+    XFlush(m_x);
+    return true;
+}
+
+void CXSession::PressKey(unsigned long keysym, bool control)
+{
+    KeyCode ctrl = XKeysymToKeycode(m_x, XK_Control_L);
+    KeyCode code = XKeysymToKeycode(m_x, keysym);
+    if (control)
+        XTestFakeKeyEvent(m_x, ctrl, True, CurrentTime);
+    XTestFakeKeyEvent(m_x, code, True, CurrentTime);
+    XTestFakeKeyEvent(m_x, code, False, CurrentTime);
+    if (control)
+        XTestFakeKeyEvent(m_x, ctrl, False, CurrentTime);
+    XFlush(m_x);
+}
+
+void CXSession::Click(int x, int y, int button)
+{
+    XTestFakeMotionEvent(m_x, -1, x, y, CurrentTime);
+    XTestFakeButtonEvent(m_x, unsigned(button), True, CurrentTime);
+    XTestFakeButtonEvent(m_x, unsigned(button), False, CurrentTime);
+    XFlush(m_x);
+}
+
+void CXSession::Flush()
+{
+    XSync(m_x, False);
+}
+
+RootImage CXSession::Screenshot()
+{
+    RootImage out;
+    XWindowAttributes attributes;
+    XGetWindowAttributes(m_x, DefaultRootWindow(m_x), &attributes);
+    XImage* image = XGetImage(m_x, DefaultRootWindow(m_x), 0, 0, unsigned(attributes.width),
+                              unsigned(attributes.height), AllPlanes, ZPixmap);
+    if (!image)
+        return out;
+    out.width = attributes.width;
+    out.height = attributes.height;
+    out.pixels.resize(size_t(out.width) * size_t(out.height));
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x)
+            out.pixels[size_t(y) * size_t(out.width) + size_t(x)] = uint32_t(XGetPixel(image, x, y)) & 0xFFFFFF;
+    XDestroyImage(image);
+    return out;
+}
+
+std::string ReadClipboardText(const std::string& display)
+{
+    ::Display* x = XOpenDisplay(display.c_str());
+    if (!x)
+        return {};
+    ::Window window = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 1, 1, 0, 0, 0);
+    Atom clipboard = XInternAtom(x, "CLIPBOARD", False);
+    Atom utf8 = XInternAtom(x, "UTF8_STRING", False);
+    Atom property = XInternAtom(x, "QRVN_SMOKE_PASTE", False);
+    XConvertSelection(x, clipboard, utf8, property, window, CurrentTime);
+    std::string text;
+    for (;;) {
+        XEvent event;
+        XNextEvent(x, &event);
+        if (event.type != SelectionNotify)
+            continue;
+        if (event.xselection.property != None) {
+            Atom type;
+            int format;
+            unsigned long count, after;
+            unsigned char* data = nullptr;
+            if (XGetWindowProperty(x, window, property, 0, 1 << 20, True, AnyPropertyType, &type, &format, &count,
+                                   &after, &data) == Success && data) {
+                text.assign(reinterpret_cast<const char*>(data), count);
+                XFree(data);
+            }
+        }
+        break;
+    }
+    XDestroyWindow(x, window);
+    XCloseDisplay(x);
+    return text;
+}
+
+bool WritePng(const RootImage& image, const std::string& path)
+{
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, image.width, image.height);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < image.height; ++y)
+        std::memcpy(data + size_t(y) * size_t(stride), &image.pixels[size_t(y) * size_t(image.width)],
+                    size_t(image.width) * 4);
+    cairo_surface_mark_dirty(surface);
+    bool ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    return ok;
+}
+
+} // namespace gtksmoke
