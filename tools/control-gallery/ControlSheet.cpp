@@ -6,6 +6,7 @@
 #include "draw/GdiText.h"
 #include "draw/WindowSurfaces.h"
 #include "framework/WindowClassRegistration.h"
+#include "platform/window/HotKeys.h"
 #include "platform/window/SystemColors.h"
 
 namespace {
@@ -23,6 +24,12 @@ LRESULT SheetProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     if (message == WM_COMMAND && lParam)
         if (Notes* notes = NotesOf(hwnd))
             notes->emplace_back(LOWORD(wParam), HIWORD(wParam));
+    if (message == WM_HOTKEY)
+        if (Notes* notes = NotesOf(hwnd))
+            notes->emplace_back(int(wParam), int(WM_HOTKEY));
+    if (message >= WM_APP && message <= 0xBFFF) // the program's own, such as a tray icon's callback
+        if (Notes* notes = NotesOf(hwnd))
+            notes->emplace_back(int(lParam), int(message));
     if (message == WM_NCDESTROY) {
         delete NotesOf(hwnd);
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);

@@ -1,6 +1,8 @@
 #include "backend/gtk/CGtkBackend.h"
 
 #include "backend/gtk/CGtkClipboard.h"
+#include "backend/gtk/CGtkNotifyIcons.h"
+#include "backend/gtk/GtkHotKeys.h"
 #include "backend/gtk/GtkKeyMap.h"
 #include "backend/gtk/GtkScreen.h"
 #include "core/log/CLogMan.h"
@@ -236,6 +238,8 @@ std::unique_ptr<CGtkBackend> CGtkBackend::Open(std::string& error)
     std::unique_ptr<CGtkBackend> backend(new CGtkBackend);
     backend->ReadScreen();
     backend->m_clipboard = std::make_unique<CGtkClipboard>();
+    backend->m_hotKeys = std::make_unique<CGtkHotKeys>();
+    backend->m_notifyIcons = std::make_unique<CGtkNotifyIcons>(backend->m_scale);
     backend->m_previousFactory = SetWindowSurfaceFactory(backend.get());
     backend->m_previousBackend = SetWindowBackend(backend.get());
     return backend;
@@ -248,6 +252,8 @@ CGtkBackend::~CGtkBackend()
     SetWindowBackend(m_previousBackend);
     SetWindowSurfaceFactory(m_previousFactory);
     m_clipboard.reset();
+    m_hotKeys.reset();
+    m_notifyIcons.reset();
     for (auto& entry : m_topLevels) {
         g_object_unref(entry.second->im);
         gtk_widget_destroy(entry.second->widget);

@@ -24,6 +24,8 @@ typedef struct _GtkIMContext GtkIMContext;
 typedef struct _GPollFD GPollFD;
 
 class CGtkClipboard;
+class CGtkHotKeys;
+class CGtkNotifyIcons;
 
 class CGtkBackend : public IWindowBackend, public IWindowSurfaceFactory {
 public:
@@ -53,6 +55,8 @@ public:
     cairo_surface_t* CreateSurface(HWND window, int width, int height) override;
     void SurfaceChanged(HWND window, const RECT& area) override;
 
+    // The tray icons and notifications.
+    CGtkNotifyIcons& NotifyIcons() { return *m_notifyIcons; }
     // GDK's window scale (device pixels per logical pixel) and the DPI given to the core.
     int Scale() const { return m_scale; }
     int Dpi() const { return m_dpi; }
@@ -100,6 +104,8 @@ private:
     std::vector<GPollFD> m_pollFds;
     std::map<HWND, std::unique_ptr<TopLevel>> m_topLevels;
     std::unique_ptr<CGtkClipboard> m_clipboard;
+    std::unique_ptr<CGtkHotKeys> m_hotKeys;
+    std::unique_ptr<CGtkNotifyIcons> m_notifyIcons;
     std::function<void(HWND)> m_drawObserver;
     IWindowBackend* m_previousBackend = nullptr;
     IWindowSurfaceFactory* m_previousFactory = nullptr;

@@ -4,13 +4,17 @@
 // runs in a process of its own (as ctest runs them). Waits pump the message loop until the awaited
 // event has happened; the limits only end a run that went wrong.
 #include "ControlSheet.h"
+#include "SessionServices.h"
 #include "XSession.h"
 
 #include "backend/gtk/CGtkBackend.h"
+#include "backend/gtk/CGtkNotifyIcons.h"
 #include "controls/ControlStyles.h"
 #include "draw/WindowSurfaces.h"
 #include "platform/base/CStringT.h"
 #include "platform/window/DataObject.h"
+#include "platform/window/HotKeys.h"
+#include "platform/window/NotifyIcons.h"
 #include "platform/window/WindowPaint.h"
 #include "support/draw/DrawTestSupport.h"
 
@@ -19,15 +23,24 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <thread>
 
 using namespace gtksmoke;
 
+// The tray icon is a GtkStatusIcon, deprecated only for Wayland, which the backend does not run on.
+G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+
 namespace {
 constexpr DWORD kLimitMs = 30000;
-constexpr unsigned long XK_c_keysym = 'c';
+// X key values (keysyms) the test presses.
+constexpr unsigned long kKeyC = 'c';
+constexpr unsigned long kKeyJ = 'j';
+constexpr unsigned long kKeyK = 'k';
+constexpr unsigned long kKeyControl = 0xFFE3; // Control_L
+constexpr unsigned long kKeyAlt = 0xFFE9;     // Alt_L
 constexpr int kScreenWidth = 1800;
 constexpr int kScreenHeight = 1100;
 
@@ -128,6 +141,7 @@ struct Configuration {
 class GtkSmoke : public ::testing::Test {
 protected:
     void Run(const Configuration& config);
+    void ExpectIdleSleep(CGtkBackend& backend, DWORD uiThread);
 };
 
 void GtkSmoke::Run(const Configuration& config)
@@ -142,6 +156,21 @@ void GtkSmoke::Run(const Configuration& config)
     if (config.fontDpi)
         x.SetFontDpi(config.fontDpi);
     x.MapCharacters(U"Hello, Grüße");
+    const DWORD uiThread = GetCurrentThreadId();
+    auto lookAgain = [uiThread] { PostThreadMessageW(uiThread, WM_NULL, 0, 0); };
+
+    // A session of its own: a bus with a notification server that records what it is sent, and a tray.
+    CChild bus;
+    std::string busAddress;
+    ASSERT_TRUE(bus.Start({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address={fd}"}, 0, &busAddress))
+        << "dbus-daemon did not start";
+    setenv("DBUS_SESSION_BUS_ADDRESS", busAddress.c_str(), 1);
+    setenv("NO_AT_BRIDGE", "1", 1); // no accessibility bus to wait for
+    CFakeNotificationServer notifications(busAddress, lookAgain);
+    ASSERT_TRUE(notifications.Ready());
+    CChild tray;
+    ASSERT_TRUE(tray.Start({"trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request", "--height", "32"}, -1,
+                           nullptr));
 
     Trace("xvfb");
     std::string error;
@@ -158,8 +187,7 @@ void GtkSmoke::Run(const Configuration& config)
 
     CControlSheet sheet(dpi, origin);
     // GTK draws between our messages; each draw posts one, so the loop looks again.
-    const DWORD uiThread = GetCurrentThreadId();
-    backend->SetDrawObserver([uiThread](HWND) { PostThreadMessageW(uiThread, WM_NULL, 0, 0); });
+    backend->SetDrawObserver([lookAgain](HWND) { lookAgain(); });
     // Shown when the window and its controls have painted, GTK has drawn the result and the server
     // has done what GTK asked.
     ASSERT_TRUE(PumpUntil([&] {
@@ -207,7 +235,7 @@ void GtkSmoke::Run(const Configuration& config)
     x.Click((edit.left + edit.right) / 2, (edit.top + edit.bottom) / 2);
     ASSERT_TRUE(PumpUntil([&] { return GetFocus() == sheet.TypingEdit(); }));
     SendMessageW(sheet.TypingEdit(), EM_SETSEL, 0, -1);
-    x.PressKey(XK_c_keysym, true);
+    x.PressKey(kKeyC, {kKeyControl});
     ASSERT_TRUE(PumpUntil([&] {
         std::string bytes;
         return ReadClipboardBytes(CF_UNICODETEXT, bytes);
@@ -218,16 +246,120 @@ void GtkSmoke::Run(const Configuration& config)
     std::thread other([&] {
         pasted = ReadClipboardText(x.Display());
         read = true;
-        PostThreadMessageW(uiThread, WM_NULL, 0, 0);
+        lookAgain();
     });
     bool answered = PumpUntil([&] { return read.load(); });
     other.join();
     EXPECT_TRUE(answered);
     EXPECT_EQ(pasted, "Hello, Grüße");
     Trace("pasted");
+    if (config.dpi == 96) {
+        x.MovePointer(kScreenWidth / 2, kScreenHeight / 2); // over nothing: no tooltip on its way
+        ExpectIdleSleep(*backend, uiThread);
+    }
+
+    // A registered hot key reaches the sheet wherever the focus is; one another program holds is refused.
+    ASSERT_TRUE(RegisterHotKey(sheet.Hwnd(), 7, MOD_CONTROL | MOD_ALT, 'K'));
+    x.PressKey(kKeyK, {kKeyControl, kKeyAlt});
+    EXPECT_TRUE(PumpUntil([&] {
+        for (const auto& note : sheet.Notifications())
+            if (note.first == 7 && note.second == int(WM_HOTKEY))
+                return true;
+        return false;
+    }));
+    x.GrabControlAltKey(kKeyJ);
+    EXPECT_FALSE(RegisterHotKey(sheet.Hwnd(), 8, MOD_CONTROL | MOD_ALT, 'J'));
+    EXPECT_EQ(GetLastError(), ERROR_HOTKEY_ALREADY_REGISTERED);
+    EXPECT_TRUE(UnregisterHotKey(sheet.Hwnd(), 7));
+    Trace("hot keys");
+
+    // The tray icon: docked in the tray host, its click comes back as the callback message; its
+    // balloon reaches the notification server with its text and timeout.
+    constexpr UINT WM_TRAY = WM_APP + 1;
+    NOTIFYICONDATAW icon{};
+    icon.cbSize = sizeof(icon);
+    icon.hWnd = sheet.Hwnd();
+    icon.uID = 1;
+    icon.uFlags = NIF_MESSAGE | NIF_TIP;
+    icon.uCallbackMessage = WM_TRAY;
+    std::u16string tip = u"Quorvane";
+    std::copy(tip.begin(), tip.end(), icon.szTip);
+    ASSERT_TRUE(Shell_NotifyIconW(NIM_ADD, &icon));
+    GtkStatusIcon* status = backend->NotifyIcons().StatusIconOf(sheet.Hwnd(), 1);
+    ASSERT_TRUE(status);
+    // Docked once the tray has given the icon its size (trayer maps it then).
+    struct Docking {
+        std::function<void()> lookAgain;
+        bool sized = false;
+    } docking{lookAgain};
+    g_signal_connect(status, "size-changed", G_CALLBACK(+[](GtkStatusIcon*, gint size, gpointer data) {
+                         auto* d = static_cast<Docking*>(data);
+                         d->sized = size > 1;
+                         d->lookAgain();
+                         return FALSE;
+                     }),
+                     &docking);
+    GdkRectangle area{};
+    ASSERT_TRUE(PumpUntil([&] {
+        return gtk_status_icon_is_embedded(status) && docking.sized &&
+               gtk_status_icon_get_geometry(status, nullptr, &area, nullptr) && area.width > 1;
+    })) << "not docked in trayer";
+    gdk_display_sync(gdk_display_get_default());
+    x.Flush();
+    const int scale = backend->Scale();
+    x.Click((area.x + area.width / 2) * scale, (area.y + area.height / 2) * scale);
+    EXPECT_TRUE(PumpUntil([&] {
+        for (const auto& note : sheet.Notifications())
+            if (note.first == WM_LBUTTONUP && note.second == int(WM_TRAY))
+                return true;
+        return false;
+    }));
+    Trace("tray");
+
+    icon.uFlags = NIF_INFO;
+    std::u16string title = u"Reminder", text = u"Dentist at 10:00 — Grüße";
+    std::copy(title.begin(), title.end(), icon.szInfoTitle);
+    std::copy(text.begin(), text.end(), icon.szInfo);
+    icon.uTimeout = 8000;
+    EXPECT_TRUE(Shell_NotifyIconW(NIM_MODIFY, &icon));
+    ASSERT_TRUE(PumpUntil([&] { return !notifications.Notifications().empty(); }));
+    RecordedNotification note = notifications.Notifications().front();
+    EXPECT_EQ(note.summary, "Reminder");
+    EXPECT_EQ(note.body, "Dentist at 10:00 — Grüße");
+    EXPECT_EQ(note.timeout, 8000);
+    EXPECT_TRUE(Shell_NotifyIconW(NIM_DELETE, &icon));
+    Trace("balloon");
+
+}
+
+// With a window shown and no timers, the thread sleeps: over five seconds its sleep does not end
+// once. Counted from a second after the last input, when GTK's own one-shot timeouts of that input
+// are over; the clock runs on another thread, the UI thread only sleeps.
+void GtkSmoke::ExpectIdleSleep(CGtkBackend& backend, DWORD uiThread)
+{
+    DispatchAll();
+    std::atomic<bool> over{false};
+    long wakeUps = -1;
+    std::thread clock([&] {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        const long start = backend.WakeUps();
+        std::this_thread::sleep_for(std::chrono::seconds(5));
+        wakeUps = backend.WakeUps() - start;
+        over = true;
+        PostThreadMessageW(uiThread, WM_NULL, 0, 0);
+    });
+    bool ended = PumpUntil([&] { return over.load(); });
+    clock.join();
+    EXPECT_TRUE(ended);
+    RecordProperty("IdleWakeUpsIn5s", int(wakeUps));
+    std::printf("wake-ups of the idle UI thread in 5 s: %ld\n", wakeUps);
+    EXPECT_EQ(wakeUps, 0);
+    Trace("idle");
 }
 } // namespace
 
 TEST_F(GtkSmoke, SheetAt96Dpi) { Run({"96", 0, 1, 96}); }
 TEST_F(GtkSmoke, SheetAt144Dpi) { Run({"144", 144, 1, 144}); }
 TEST_F(GtkSmoke, SheetAtScale2) { Run({"scale2", 0, 2, 192}); }
+
+G_GNUC_END_IGNORE_DEPRECATIONS

@@ -141,17 +141,23 @@ bool CXSession::TypeText(const std::u32string& text)
     return true;
 }
 
-void CXSession::PressKey(unsigned long keysym, bool control)
+void CXSession::PressKey(unsigned long keysym, const std::vector<unsigned long>& modifiers)
 {
-    KeyCode ctrl = XKeysymToKeycode(m_x, XK_Control_L);
+    for (unsigned long modifier : modifiers)
+        XTestFakeKeyEvent(m_x, XKeysymToKeycode(m_x, modifier), True, CurrentTime);
     KeyCode code = XKeysymToKeycode(m_x, keysym);
-    if (control)
-        XTestFakeKeyEvent(m_x, ctrl, True, CurrentTime);
     XTestFakeKeyEvent(m_x, code, True, CurrentTime);
     XTestFakeKeyEvent(m_x, code, False, CurrentTime);
-    if (control)
-        XTestFakeKeyEvent(m_x, ctrl, False, CurrentTime);
+    for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it)
+        XTestFakeKeyEvent(m_x, XKeysymToKeycode(m_x, *it), False, CurrentTime);
     XFlush(m_x);
+}
+
+void CXSession::GrabControlAltKey(unsigned long keysym)
+{
+    XGrabKey(m_x, XKeysymToKeycode(m_x, keysym), ControlMask | Mod1Mask, DefaultRootWindow(m_x), False, GrabModeAsync,
+             GrabModeAsync);
+    XSync(m_x, False);
 }
 
 void CXSession::Click(int x, int y, int button)
@@ -159,6 +165,12 @@ void CXSession::Click(int x, int y, int button)
     XTestFakeMotionEvent(m_x, -1, x, y, CurrentTime);
     XTestFakeButtonEvent(m_x, unsigned(button), True, CurrentTime);
     XTestFakeButtonEvent(m_x, unsigned(button), False, CurrentTime);
+    XFlush(m_x);
+}
+
+void CXSession::MovePointer(int x, int y)
+{
+    XTestFakeMotionEvent(m_x, -1, x, y, CurrentTime);
     XFlush(m_x);
 }
 

@@ -35,9 +35,12 @@ public:
     void MapCharacters(const std::u32string& characters);
     // Types the text with the keys of the server's layout (Shift where the character needs it).
     bool TypeText(const std::u32string& text);
-    // Presses and releases a key of a key value (X keysym), with Ctrl held when asked.
-    void PressKey(unsigned long keysym, bool control);
+    // Presses and releases a key of a key value (X keysym), with the modifier keys (keysyms) held.
+    void PressKey(unsigned long keysym, const std::vector<unsigned long>& modifiers);
+    // Grabs a key with Ctrl and Alt on the root window, as another program holding a hot key does.
+    void GrabControlAltKey(unsigned long keysym);
     void Click(int x, int y, int button = 1);
+    void MovePointer(int x, int y);
     void Flush();
     RootImage Screenshot();
 
