@@ -1,7 +1,9 @@
 #include "backend/gtk/CGtkBackend.h"
 
 #include "backend/gtk/CGtkClipboard.h"
+#include "backend/gtk/CGtkFileDialogs.h"
 #include "backend/gtk/CGtkNotifyIcons.h"
+#include "backend/gtk/CGtkSystemEvents.h"
 #include "backend/gtk/GtkHotKeys.h"
 #include "backend/gtk/GtkKeyMap.h"
 #include "backend/gtk/GtkScreen.h"
@@ -240,6 +242,8 @@ std::unique_ptr<CGtkBackend> CGtkBackend::Open(std::string& error)
     backend->m_clipboard = std::make_unique<CGtkClipboard>();
     backend->m_hotKeys = std::make_unique<CGtkHotKeys>();
     backend->m_notifyIcons = std::make_unique<CGtkNotifyIcons>(backend->m_scale);
+    backend->m_systemEvents = std::make_unique<CGtkSystemEvents>();
+    backend->m_fileDialogs = std::make_unique<CGtkFileDialogs>();
     backend->m_previousFactory = SetWindowSurfaceFactory(backend.get());
     backend->m_previousBackend = SetWindowBackend(backend.get());
     return backend;
@@ -254,6 +258,8 @@ CGtkBackend::~CGtkBackend()
     m_clipboard.reset();
     m_hotKeys.reset();
     m_notifyIcons.reset();
+    m_systemEvents.reset();
+    m_fileDialogs.reset();
     for (auto& entry : m_topLevels) {
         g_object_unref(entry.second->im);
         gtk_widget_destroy(entry.second->widget);

@@ -26,6 +26,8 @@ typedef struct _GPollFD GPollFD;
 class CGtkClipboard;
 class CGtkHotKeys;
 class CGtkNotifyIcons;
+class CGtkSystemEvents;
+class CGtkFileDialogs;
 
 class CGtkBackend : public IWindowBackend, public IWindowSurfaceFactory {
 public:
@@ -106,6 +108,8 @@ private:
     std::unique_ptr<CGtkClipboard> m_clipboard;
     std::unique_ptr<CGtkHotKeys> m_hotKeys;
     std::unique_ptr<CGtkNotifyIcons> m_notifyIcons;
+    std::unique_ptr<CGtkSystemEvents> m_systemEvents;
+    std::unique_ptr<CGtkFileDialogs> m_fileDialogs;
     std::function<void(HWND)> m_drawObserver;
     IWindowBackend* m_previousBackend = nullptr;
     IWindowSurfaceFactory* m_previousFactory = nullptr;

@@ -13,12 +13,14 @@
 #include "draw/WindowSurfaces.h"
 #include "platform/base/CStringT.h"
 #include "platform/window/DataObject.h"
+#include "platform/files/FileDialogs.h"
 #include "platform/window/HotKeys.h"
 #include "platform/window/NotifyIcons.h"
 #include "platform/window/WindowPaint.h"
 #include "support/draw/DrawTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <glib/gstdio.h>
 #include <gtk/gtk.h>
 
 #include <atomic>
@@ -165,6 +167,7 @@ void GtkSmoke::Run(const Configuration& config)
     ASSERT_TRUE(bus.Start({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address={fd}"}, 0, &busAddress))
         << "dbus-daemon did not start";
     setenv("DBUS_SESSION_BUS_ADDRESS", busAddress.c_str(), 1);
+    setenv("DBUS_SYSTEM_BUS_ADDRESS", busAddress.c_str(), 1); // no logind there: no system events
     setenv("NO_AT_BRIDGE", "1", 1); // no accessibility bus to wait for
     CFakeNotificationServer notifications(busAddress, lookAgain);
     ASSERT_TRUE(notifications.Ready());
@@ -329,6 +332,32 @@ void GtkSmoke::Run(const Configuration& config)
     EXPECT_EQ(note.timeout, 8000);
     EXPECT_TRUE(Shell_NotifyIconW(NIM_DELETE, &icon));
     Trace("balloon");
+
+    // "Save As" is the desktop's chooser: its title, proposed name and filter carry over, the user's
+    // name comes back with the default extension, and the sheet takes no input meanwhile.
+    gchar* folder = g_dir_make_tmp("qrvn-smoke-XXXXXX", nullptr);
+    ASSERT_TRUE(folder);
+    std::thread user([&] { AnswerDialogWhenMapped(x.Display(), "Export contacts", U"cards"); });
+    std::u16string folder16 = platform::Utf8ToUtf16(folder);
+    WCHAR file[260] = u"contacts";
+    OPENFILENAMEW ofn{};
+    ofn.lStructSize = sizeof(ofn);
+    ofn.hwndOwner = sheet.Hwnd();
+    ofn.lpstrFilter = u"vCard File (*.vcf)\0*.vcf\0All files\0*\0";
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = 260;
+    ofn.lpstrInitialDir = folder16.c_str();
+    ofn.lpstrTitle = u"Export contacts";
+    ofn.lpstrDefExt = u"vcf";
+    const BOOL saved = GetSaveFileNameW(&ofn);
+    user.join();
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(platform::Utf16ToUtf8(file), std::string(folder) + "/cards.vcf");
+    EXPECT_TRUE(IsWindowEnabled(sheet.Hwnd()));
+    g_rmdir(folder);
+    g_free(folder);
+    Trace("save as");
 
 }
 

@@ -60,4 +60,35 @@ private:
     std::thread m_thread;
 };
 
+// logind's manager as far as the program uses it: delay inhibitors (the far end of each is kept, so the
+// fake sees when the program lets go) and the PrepareForSleep and PrepareForShutdown signals.
+class CFakeLogin1 {
+public:
+    explicit CFakeLogin1(const std::string& busAddress); // returns once the name is owned
+    ~CFakeLogin1();
+    bool Ready() const { return m_ready; }
+    // Emits the signal from the server's thread.
+    void Emit(const char* signal, bool starting);
+    int InhibitorsTaken();
+    // Whether a program still holds an inhibitor it was given.
+    bool InhibitorHeld();
+
+    // For the D-Bus handler: a new inhibitor; gives the descriptor to send.
+    int NewInhibitor();
+
+private:
+    void Serve(std::string address);
+
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    bool m_started = false;
+    bool m_ready = false;
+    int m_taken = 0;
+    std::vector<int> m_farEnds;
+    void* m_loop = nullptr;
+    void* m_context = nullptr;
+    void* m_bus = nullptr;
+    std::thread m_thread;
+};
+
 } // namespace gtksmoke

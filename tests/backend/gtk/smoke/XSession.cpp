@@ -232,6 +232,40 @@ std::string ReadClipboardText(const std::string& display)
     return text;
 }
 
+bool AnswerDialogWhenMapped(const std::string& display, const std::string& title, const std::u32string& text)
+{
+    ::Display* x = XOpenDisplay(display.c_str());
+    if (!x)
+        return false;
+    XSelectInput(x, DefaultRootWindow(x), SubstructureNotifyMask);
+    XSync(x, False);
+    ::Window dialog = 0;
+    while (!dialog) {
+        XEvent event;
+        XNextEvent(x, &event);
+        if (event.type != MapNotify)
+            continue;
+        char* name = nullptr;
+        if (XFetchName(x, event.xmap.window, &name) && name) {
+            if (title == name)
+                dialog = event.xmap.window;
+            XFree(name);
+        }
+    }
+    XSetInputFocus(x, dialog, RevertToParent, CurrentTime);
+    for (char32_t ch : text) {
+        KeyCode code = XKeysymToKeycode(x, KeySym(ch));
+        XTestFakeKeyEvent(x, code, True, CurrentTime);
+        XTestFakeKeyEvent(x, code, False, CurrentTime);
+    }
+    KeyCode enter = XKeysymToKeycode(x, XK_Return);
+    XTestFakeKeyEvent(x, enter, True, CurrentTime);
+    XTestFakeKeyEvent(x, enter, False, CurrentTime);
+    XSync(x, False);
+    XCloseDisplay(x);
+    return true;
+}
+
 bool WritePng(const RootImage& image, const std::string& path)
 {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, image.width, image.height);

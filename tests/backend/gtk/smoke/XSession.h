@@ -57,6 +57,10 @@ private:
 // of its own: the owner must answer meanwhile); empty when nobody offers text.
 std::string ReadClipboardText(const std::string& display);
 
+// Acts as the user of a dialog through a connection of its own (call it on a thread of its own): waits
+// for a window of the title to be mapped, gives it the keyboard, types the text and presses Enter.
+bool AnswerDialogWhenMapped(const std::string& display, const std::string& title, const std::u32string& text);
+
 // Writes the image as a PNG; false on failure.
 bool WritePng(const RootImage& image, const std::string& path);
 
