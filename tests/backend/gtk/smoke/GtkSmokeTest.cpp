@@ -1,6 +1,8 @@
-// The on-screen backend under a private X server: the contact sheet of the controls shown through
-// GTK, typed into and clicked through XTest, looked at from a second X client and compared with the
-// display-less rendering of the same sheet. Each case starts its own Xvfb and opens GTK once, so each
+// The on-screen backend under a private X server, session bus and tray host: the contact sheet of the
+// controls shown through GTK, typed into and clicked through XTest, copied from by a second X client,
+// looked at from it and compared with the display-less rendering of the same sheet; the idle thread's
+// sleep, a hot key, a tray icon's click, a balloon at a recording notification server and the "Save As"
+// chooser answered by the second client. Each case starts its own Xvfb and opens GTK once, so each
 // runs in a process of its own (as ctest runs them). Waits pump the message loop until the awaited
 // event has happened; the limits only end a run that went wrong.
 #include "ControlSheet.h"
@@ -209,7 +211,9 @@ void GtkSmoke::Run(const Configuration& config)
     RECT onScreen;
     GetWindowRect(sheet.Hwnd(), &onScreen);
     EXPECT_TRUE(EqualRect(&onScreen, &referenceRect));
-    EXPECT_GE(Agreement(screen, reference, POINT{onScreen.left, onScreen.top}), 0.98);
+    const double agreement = Agreement(screen, reference, POINT{onScreen.left, onScreen.top});
+    std::printf("screen and display-less rendering agree on %.2f %% of the pixels at %s\n", agreement * 100, config.name);
+    EXPECT_GE(agreement, 0.98);
 
     // Typing: the text arrives through the input method, characters outside ASCII included.
     RECT edit;

@@ -29,66 +29,72 @@ private:
     int m_pid = -1;
 };
 
+// A service on a bus, served from a thread of its own with its own GLib context, so the program under
+// test may call it synchronously from the UI thread. Start returns once the service's name is owned.
+class CFakeBusService {
+public:
+    virtual ~CFakeBusService() = default;
+    bool Ready() const { return m_ready; }
+
+    // The service's answer to a method call (invocation: a GDBusMethodInvocation to return through).
+    virtual void Call(const std::string& method, void* parameters, void* invocation) = 0;
+
+protected:
+    void Start(const std::string& busAddress, const char* introspection, const char* path, const char* name);
+    void Stop(); // called by the derived class's destructor, before its members go
+    // Runs the function on the service's thread, with the service's connection (a GDBusConnection).
+    void Invoke(std::function<void(void* bus)> function);
+
+private:
+    void Serve(std::string address, std::string introspection, std::string path, std::string name);
+
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    bool m_started = false;
+    bool m_ready = false;
+    void* m_loop = nullptr;    // GMainLoop
+    void* m_context = nullptr; // GMainContext
+    void* m_bus = nullptr;     // GDBusConnection
+    std::thread m_thread;
+};
+
 struct RecordedNotification {
     std::string summary;
     std::string body;
     int timeout = 0;
 };
 
-class CFakeNotificationServer {
+// org.freedesktop.Notifications recording every notification; onNotify is called (on the service's
+// thread) after each.
+class CFakeNotificationServer : public CFakeBusService {
 public:
-    // Serves org.freedesktop.Notifications on the bus at the address from a thread of its own; the
-    // constructor returns once the name is owned. onNotify is called (on that thread) after each call.
     CFakeNotificationServer(const std::string& busAddress, std::function<void()> onNotify);
-    ~CFakeNotificationServer();
-    bool Ready() const { return m_ready; }
+    ~CFakeNotificationServer() override { Stop(); }
     std::vector<RecordedNotification> Notifications();
-
-    // For the D-Bus handler.
-    void Record(RecordedNotification note);
+    void Call(const std::string& method, void* parameters, void* invocation) override;
 
 private:
-    void Serve(std::string address);
-
     std::function<void()> m_onNotify;
-    std::mutex m_lock;
-    std::condition_variable m_changed;
-    bool m_started = false;
-    bool m_ready = false;
+    std::mutex m_notesLock;
     std::vector<RecordedNotification> m_notes;
-    void* m_loop = nullptr; // GMainLoop of the server's thread
-    std::thread m_thread;
 };
 
 // logind's manager as far as the program uses it: delay inhibitors (the far end of each is kept, so the
 // fake sees when the program lets go) and the PrepareForSleep and PrepareForShutdown signals.
-class CFakeLogin1 {
+class CFakeLogin1 : public CFakeBusService {
 public:
-    explicit CFakeLogin1(const std::string& busAddress); // returns once the name is owned
-    ~CFakeLogin1();
-    bool Ready() const { return m_ready; }
-    // Emits the signal from the server's thread.
+    explicit CFakeLogin1(const std::string& busAddress);
+    ~CFakeLogin1() override;
     void Emit(const char* signal, bool starting);
     int InhibitorsTaken();
     // Whether a program still holds an inhibitor it was given.
     bool InhibitorHeld();
-
-    // For the D-Bus handler: a new inhibitor; gives the descriptor to send.
-    int NewInhibitor();
+    void Call(const std::string& method, void* parameters, void* invocation) override;
 
 private:
-    void Serve(std::string address);
-
-    std::mutex m_lock;
-    std::condition_variable m_changed;
-    bool m_started = false;
-    bool m_ready = false;
+    std::mutex m_inhibitorsLock;
     int m_taken = 0;
     std::vector<int> m_farEnds;
-    void* m_loop = nullptr;
-    void* m_context = nullptr;
-    void* m_bus = nullptr;
-    std::thread m_thread;
 };
 
 } // namespace gtksmoke

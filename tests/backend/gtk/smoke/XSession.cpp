@@ -7,51 +7,19 @@
 #include <X11/extensions/XTest.h>
 #include <cairo.h>
 
-#include <csignal>
-#include <fcntl.h>
 #include <cstring>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace gtksmoke {
 
 CXSession::CXSession(int width, int height, int dpi)
 {
-    int fds[2];
-    if (pipe(fds) != 0) {
-        m_error = "pipe failed";
-        return;
-    }
     std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    std::string displayFd = std::to_string(fds[1]);
-    std::string dpiText = std::to_string(dpi);
-    const char* argv[] = {"Xvfb", "-displayfd", displayFd.c_str(), "-screen", "0", screen.c_str(), "-dpi",
-                          dpiText.c_str(), "-nolisten", "tcp", "-noreset", "+extension", "XTEST", nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    int rc = posix_spawnp(&pid, "Xvfb", &actions, nullptr, const_cast<char* const*>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (rc != 0) {
-        close(fds[0]);
-        m_error = "cannot start Xvfb (is it installed? scripts/setup installs it)";
-        return;
-    }
-    m_pid = pid;
-    // Xvfb writes the display number once it accepts connections.
     std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n')
-        number += c;
-    close(fds[0]);
-    if (number.empty()) {
-        m_error = "Xvfb did not start";
+    // Xvfb writes the display number once it accepts connections.
+    if (!m_server.Start({"Xvfb", "-displayfd", "{fd}", "-screen", "0", screen, "-dpi", std::to_string(dpi), "-nolisten",
+                         "tcp", "-noreset", "+extension", "XTEST"},
+                        0, &number)) {
+        m_error = "Xvfb did not start (scripts/setup installs it)";
         return;
     }
     m_display = ":" + number;
@@ -66,10 +34,6 @@ CXSession::~CXSession()
 {
     if (m_x)
         XCloseDisplay(m_x);
-    if (m_pid > 0) {
-        kill(m_pid, SIGTERM);
-        waitpid(m_pid, nullptr, 0);
-    }
 }
 
 void CXSession::SetFontDpi(int dpi)

@@ -4,6 +4,8 @@
 // apart from the platform's headers, whose names Xlib's macros would clash with.
 #pragma once
 
+#include "SessionServices.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -47,9 +49,9 @@ public:
 private:
     int KeyCodeOf(unsigned long keysym, bool& shifted);
 
+    CChild m_server;
     std::string m_display;
     std::string m_error;
-    int m_pid = -1;
     _XDisplay* m_x = nullptr;
 };
 
