@@ -116,10 +116,11 @@ void Changed(HWND hwnd, HDC handle)
     DeviceContext* dc = FindDc(handle);
     if (!dc || !dc->system || dc->window != hwnd)
         return; // a context printing into another target changed no window surface
-    POINT offset{};
-    HWND root = GetPaintRoot(hwnd, &offset);
+    HWND root = GetPaintRoot(hwnd, nullptr);
+    // The context's own origin in the surface: a frame context's starts at the window's corner, not
+    // at its client area.
     RECT box = dc->system->Box();
-    OffsetRect(&box, offset.x, offset.y);
+    OffsetRect(&box, dc->origin.x, dc->origin.y);
     if (root && !IsRectEmpty(&box)) {
         IWindowSurfaceFactory* factory;
         {

@@ -312,3 +312,48 @@ TEST_F(WindowPaintingTest, ACaptionButtonShowsPushedWhileHeldOverIt)
     EXPECT_EQ(seen[3], plain) << "released";
     EXPECT_TRUE(IsWindow(w)) << "released away from the button";
 }
+
+namespace {
+// Records the areas a display backend is told to show again.
+class CChangeRecorder : public IWindowSurfaceFactory {
+public:
+    CChangeRecorder() : m_previous(SetWindowSurfaceFactory(this)) {}
+    ~CChangeRecorder() override { SetWindowSurfaceFactory(m_previous); }
+    cairo_surface_t* CreateSurface(HWND, int width, int height) override
+    {
+        return cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    }
+    void SurfaceChanged(HWND window, const RECT& area) override { changes.push_back({window, area}); }
+    std::vector<std::pair<HWND, RECT>> changes;
+
+private:
+    IWindowSurfaceFactory* m_previous;
+};
+} // namespace
+
+TEST_F(WindowPaintingTest, ADisplayIsToldTheSurfaceAreaEachContextChanged)
+{
+    CChangeRecorder recorder;
+    HWND top = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 50, 300, 200, nullptr, nullptr);
+    POINT client{0, 0};
+    ClientToScreen(top, &client);
+    const POINT inset{client.x - 100, client.y - 50};
+    ASSERT_GT(inset.y, inset.x); // a caption above the client area
+
+    recorder.changes.clear();
+    HDC frame = GetWindowDC(top);
+    ReleaseDC(top, frame);
+    ASSERT_EQ(recorder.changes.size(), 1u);
+    // The frame's area starts at the window's corner, where the caption is.
+    EXPECT_EQ(recorder.changes[0].second.left, 0);
+    EXPECT_EQ(recorder.changes[0].second.top, 0);
+    EXPECT_EQ(recorder.changes[0].second.right, 300);
+    EXPECT_EQ(recorder.changes[0].second.bottom, 200);
+
+    recorder.changes.clear();
+    HDC inside = GetDC(top);
+    ReleaseDC(top, inside);
+    ASSERT_EQ(recorder.changes.size(), 1u);
+    EXPECT_EQ(recorder.changes[0].second.left, inset.x);
+    EXPECT_EQ(recorder.changes[0].second.top, inset.y);
+}

@@ -183,3 +183,28 @@ TEST_F(KeyboardInput, AltF4ClosesTheWindow)
     EXPECT_EQ(g_keys.back().window, m_top);
     Type({Release(VK_F4), Release(VK_MENU)});
 }
+
+TEST_F(KeyboardInput, KeysWhoseTextAnInputMethodDeliversTranslateOnlyIntoControlCharacters)
+{
+    auto imPress = [](WORD vk) {
+        KeyEvent e{KeyEvent::Down, vk};
+        e.textByInputMethod = true;
+        return e;
+    };
+    const struct { std::vector<KeyEvent> keys; Sequence expected; } cases[] = {
+        {{imPress('A'), Release('A')}, {{WM_KEYDOWN, 'A'}, {WM_KEYUP, 'A'}}},
+        {{imPress(VK_SPACE), Release(VK_SPACE)}, {{WM_KEYDOWN, VK_SPACE}, {WM_KEYUP, VK_SPACE}}},
+        {{imPress(VK_RETURN), Release(VK_RETURN)}, {{WM_KEYDOWN, VK_RETURN}, {WM_CHAR, u'\r'}, {WM_KEYUP, VK_RETURN}}},
+        {{imPress(VK_BACK), Release(VK_BACK)}, {{WM_KEYDOWN, VK_BACK}, {WM_CHAR, 8}, {WM_KEYUP, VK_BACK}}},
+        {{Press(VK_CONTROL), imPress('C'), Release('C'), Release(VK_CONTROL)},
+         {{WM_KEYDOWN, VK_CONTROL}, {WM_KEYDOWN, 'C'}, {WM_CHAR, 3}, {WM_KEYUP, 'C'}, {WM_KEYUP, VK_CONTROL}}},
+    };
+    for (const auto& c : cases) {
+        g_keys.clear();
+        for (const KeyEvent& e : c.keys) {
+            RouteKeyEvent(e);
+            Pump();
+        }
+        EXPECT_EQ(Messages(m_edit), c.expected) << c.keys.size() << " keys, first " << c.keys.front().vk;
+    }
+}

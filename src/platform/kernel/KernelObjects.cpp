@@ -294,6 +294,34 @@ std::condition_variable& CoreChanged()
     return State().changed;
 }
 
+void NotifyChanged()
+{
+    CoreChanged().notify_all();
+    if (auto* backend = Backend())
+        backend->WakeSleeper();
+}
+
+void SleepUntilChanged(std::unique_lock<std::mutex>& lock, std::optional<Clock::time_point> wake)
+{
+    auto* backend = Backend();
+    if (!backend || !backend->SleepsThread()) {
+        if (wake)
+            CoreChanged().wait_until(lock, *wake);
+        else
+            CoreChanged().wait(lock);
+        return;
+    }
+    DWORD milliseconds = INFINITE;
+    if (wake) {
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(*wake - Clock::now()).count();
+        milliseconds = DWORD(std::clamp<long long>(left, 0, INFINITE - 1));
+    }
+    // A notification after the unlock is kept by the backend until its sleep, so none is lost.
+    lock.unlock();
+    backend->Sleep(milliseconds);
+    lock.lock();
+}
+
 std::shared_ptr<KernelObject> LookupObject(HANDLE handle)
 {
     auto value = reinterpret_cast<uintptr_t>(handle);
@@ -391,7 +419,9 @@ DWORD WaitForObjects(DWORD count, const HANDLE* handles, bool waitAll, DWORD mil
             if (auto poll = condition->PollInterval())
                 earlier(now + *poll);
         }
-        if (wake)
+        if (condition)
+            SleepUntilChanged(lock, wake);
+        else if (wake)
             CoreChanged().wait_until(lock, *wake);
         else
             CoreChanged().wait(lock);

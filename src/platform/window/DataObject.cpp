@@ -3,7 +3,10 @@
 #include "platform/base/HandleValues.h"
 #include "platform/base/MemoryBoundary.h"
 #include "platform/kernel/Sync.h"
+#include "platform/window/MessageCore.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -217,6 +220,8 @@ struct ClipboardState {
     DWORD openThread = 0;
     HWND owner = nullptr;
     std::map<UINT, HGLOBAL> formats;
+    bool changed = false; // emptied or set since the opener opened it
+    std::atomic<IClipboardMirror*> mirror{nullptr};
 };
 
 ClipboardState& Clipboard()
@@ -239,23 +244,55 @@ bool OpenedByCaller(ClipboardState& c)
 BOOL OpenClipboard(HWND owner)
 {
     ClipboardState& c = Clipboard();
+    std::map<UINT, std::string> foreign;
+    IClipboardMirror* mirror = c.mirror.load();
+    bool fromDesktop = false;
+    {
+        std::lock_guard<std::mutex> lock(c.lock);
+        if (c.openThread != 0 && c.openThread != GetCurrentThreadId()) {
+            SetLastError(ERROR_ACCESS_DENIED);
+            return FALSE;
+        }
+    }
+    // Asked outside the lock: the mirror may wait for another program's answer.
+    if (mirror)
+        fromDesktop = mirror->TakeForeign(foreign);
     std::lock_guard<std::mutex> lock(c.lock);
     if (c.openThread != 0 && c.openThread != GetCurrentThreadId()) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
+    if (fromDesktop) {
+        for (auto& f : c.formats)
+            GlobalFree(f.second);
+        c.formats.clear();
+        for (const auto& f : foreign)
+            if (HGLOBAL memory = CopyToGlobal(f.second))
+                c.formats[f.first] = memory;
+    }
     c.openThread = GetCurrentThreadId();
     c.owner = owner;
+    c.changed = false;
     return TRUE;
 }
 
 BOOL CloseClipboard()
 {
     ClipboardState& c = Clipboard();
-    std::lock_guard<std::mutex> lock(c.lock);
-    if (!OpenedByCaller(c))
-        return FALSE;
-    c.openThread = 0;
+    std::vector<UINT> offered;
+    bool changed;
+    {
+        std::lock_guard<std::mutex> lock(c.lock);
+        if (!OpenedByCaller(c))
+            return FALSE;
+        c.openThread = 0;
+        changed = c.changed;
+        c.changed = false;
+        for (const auto& f : c.formats)
+            offered.push_back(f.first);
+    }
+    if (IClipboardMirror* mirror = c.mirror.load(); mirror && changed)
+        mirror->Offer(offered);
     return TRUE;
 }
 
@@ -268,6 +305,7 @@ BOOL EmptyClipboard()
     for (auto& f : c.formats)
         GlobalFree(f.second);
     c.formats.clear();
+    c.changed = true;
     return TRUE;
 }
 
@@ -281,6 +319,7 @@ HANDLE SetClipboardData(UINT format, HANDLE memory)
     if (it != c.formats.end() && it->second != memory)
         GlobalFree(it->second);
     c.formats[format] = memory;
+    c.changed = true;
     return memory;
 }
 
@@ -314,4 +353,64 @@ HRESULT OleGetClipboard(IDataObject** data)
     }
     *data = object;
     return S_OK;
+}
+
+IClipboardMirror* SetClipboardMirror(IClipboardMirror* mirror)
+{
+    return Clipboard().mirror.exchange(mirror);
+}
+
+bool ReadClipboardBytes(UINT format, std::string& bytes)
+{
+    ClipboardState& c = Clipboard();
+    std::lock_guard<std::mutex> lock(c.lock);
+    auto it = c.formats.find(format);
+    if (it == c.formats.end())
+        return false;
+    bytes = GlobalBytes(it->second);
+    return true;
+}
+
+// ---- registered formats ---------------------------------------------------------------------
+
+namespace {
+struct FormatNames {
+    std::mutex lock;
+    std::map<UINT, std::u16string> names; // as first registered
+};
+
+FormatNames& RegisteredFormats()
+{
+    static FormatNames* names = new FormatNames;
+    return *names;
+}
+} // namespace
+
+UINT RegisterClipboardFormatW(LPCWSTR name)
+{
+    UINT format = RegisterWindowMessageW(name);
+    if (format) {
+        std::lock_guard<std::mutex> lock(RegisteredFormats().lock);
+        RegisteredFormats().names.emplace(format, std::u16string(name));
+    }
+    return format;
+}
+
+int GetClipboardFormatNameW(UINT format, LPWSTR buffer, int maxCount)
+{
+    if (!buffer || maxCount <= 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    std::lock_guard<std::mutex> lock(RegisteredFormats().lock);
+    auto it = RegisteredFormats().names.find(format);
+    if (it == RegisteredFormats().names.end()) {
+        buffer[0] = 0;
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    int length = std::min<int>(int(it->second.size()), maxCount - 1);
+    std::copy(it->second.begin(), it->second.begin() + length, buffer);
+    buffer[length] = 0;
+    return length;
 }

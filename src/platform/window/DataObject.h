@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 constexpr DWORD ERROR_NOT_LOCKED = 158;
 constexpr DWORD ERROR_CLIPBOARD_NOT_OPEN = 1418;
@@ -17,7 +18,23 @@ constexpr DWORD ERROR_CLIPBOARD_NOT_OPEN = 1418;
 // Clipboard formats.
 constexpr UINT CF_TEXT = 1;
 constexpr UINT CF_UNICODETEXT = 13;
+constexpr UINT CF_HDROP = 15;
 using CLIPFORMAT = WORD;
+
+// CF_HDROP: this header, then the paths (UTF-16 when fWide), each ended by a NUL, and one more NUL.
+struct DROPFILES {
+    DWORD pFiles; // offset of the first path from the start of the block
+    POINT pt;
+    BOOL fNC;
+    BOOL fWide;
+};
+
+// Formats named by programs, numbered like registered window messages (the same name, case ignored,
+// gives the same number in 0xC000..0xFFFF); 0 for an empty name.
+UINT RegisterClipboardFormatW(LPCWSTR name);
+// The name a registered format was first registered under; its length, 0 for a format of the system
+// or one never registered.
+int GetClipboardFormatNameW(UINT format, LPWSTR buffer, int maxCount);
 
 // Global memory: a movable block with a lock count. GlobalFree gives null on success.
 constexpr UINT GMEM_FIXED = 0x0000;
@@ -105,3 +122,21 @@ HANDLE GetClipboardData(UINT format);
 BOOL IsClipboardFormatAvailable(UINT format);
 // A data object holding a copy of the clipboard's current content (release it when done).
 HRESULT OleGetClipboard(IDataObject** data);
+
+// The desktop's clipboard, as a display backend connects it. The process clipboard stays the one the
+// program works with: what the program puts there is offered to other programs, and what another
+// program put on the desktop's clipboard since is read into it when the program opens it.
+class IClipboardMirror {
+public:
+    virtual ~IClipboardMirror() = default;
+    // The program changed the clipboard (its opener closed it): offer these formats to other programs,
+    // reading the bytes from the process clipboard only when one asks.
+    virtual void Offer(const std::vector<UINT>& formats) = 0;
+    // Called by OpenClipboard (no lock held): when another program owns the desktop's clipboard and
+    // its content is newer than what the process holds, its formats and bytes; false otherwise.
+    virtual bool TakeForeign(std::map<UINT, std::string>& formats) = 0;
+};
+// Installs the mirror (null: none) and gives back the previous one; the caller keeps ownership.
+IClipboardMirror* SetClipboardMirror(IClipboardMirror* mirror);
+// The bytes of a format on the process clipboard, without opening it; false when it is not there.
+bool ReadClipboardBytes(UINT format, std::string& bytes);

@@ -138,6 +138,11 @@ char16_t UsCharacter(const std::array<BYTE, 256>& keys, WORD vk)
     return UsPlain(vk);
 }
 
+bool IsControlCharacter(char16_t c)
+{
+    return c < 0x20 || c == 0x7F;
+}
+
 LPARAM KeyData(const KeyEvent& e, bool altHeld, bool wasDown)
 {
     DWORD data = 1u | (DWORD(e.scanCode & 0xFF) << 16);
@@ -191,8 +196,12 @@ BOOL RouteKeyEvent(const KeyEvent& e)
         ctrl = Down(keys, VK_CONTROL);
         if (!down)
             SetDownLocked(keys, e.vk, false);
-        if (down)
-            Keyboard().pressed[reported] = PressedCharacter{e.character ? e.character : UsCharacter(keys, e.vk), e.deadKey};
+        if (down) {
+            char16_t c = e.character ? e.character : UsCharacter(keys, e.vk);
+            if (e.textByInputMethod && !IsControlCharacter(c))
+                c = 0;
+            Keyboard().pressed[reported] = PressedCharacter{c, e.deadKey && c != 0};
+        }
     }
     bool noFocus = false;
     HWND target = KeyboardInputTarget(noFocus);

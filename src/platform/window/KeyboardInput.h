@@ -86,6 +86,10 @@ struct KeyEvent {
     WORD scanCode = 0;
     bool extended = false;
     bool deadKey = false; // the character waits for the next key (an accent)
+    // The display's input method delivers the key's text as WM_CHAR of its own, so TranslateMessage
+    // makes only the control characters (Enter, Backspace, Tab, Escape, Ctrl+letter), which input
+    // methods leave to the program.
+    bool textByInputMethod = false;
 };
 
 // Routes the event; FALSE when no window takes it (no foreground window, or a disabled target).

@@ -33,7 +33,12 @@ using Clock = std::chrono::steady_clock;
 std::mutex& CoreLock();
 // Notified (all waiters) whenever an object is signalled or a queue receives something.
 std::condition_variable& CoreChanged();
-inline void NotifyChanged() { CoreChanged().notify_all(); }
+// Notifies the waiters, the thread a display backend sleeps included.
+void NotifyChanged();
+// Sleeps until NotifyChanged or the time comes (none: no limit); a thread a display backend sleeps
+// (IWindowBackend::SleepsThread) sleeps in the backend, so the display's events wake it too. Lock
+// held on entry and on return.
+void SleepUntilChanged(std::unique_lock<std::mutex>& lock, std::optional<Clock::time_point> wake);
 
 // A waitable object. All members are called with the core lock held.
 class KernelObject {

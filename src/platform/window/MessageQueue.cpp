@@ -539,10 +539,7 @@ BOOL GetMessageW(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax)
                 if (!wake || poll < *wake)
                     wake = poll;
             }
-        if (wake)
-            CoreChanged().wait_until(lock, *wake);
-        else
-            CoreChanged().wait(lock);
+        SleepUntilChanged(lock, wake);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "platform/window/MessageCore.h"
 
 #include "platform/window/Display.h"
+#include "platform/window/InputRouting.h"
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/MessageCoreInternal.h"
 #include "platform/window/SystemMetrics.h"

@@ -29,6 +29,17 @@ public:
     // The longest a thread sleeps while waiting for input, for backends that must poll their event
     // source (INFINITE when the backend wakes waiting threads itself with WakeMessageQueues).
     virtual DWORD PollInterval() { return INFINITE; }
+
+    // For a backend whose events arrive on descriptors of the thread that shows its windows: true
+    // when the calling thread is that thread, which then waits for messages in Sleep instead of the
+    // core's own wait, so one sleep serves the queue and the display.
+    virtual bool SleepsThread() { return false; }
+    // Sleeps (no lock of the core held) until the display has events, WakeSleeper is called or the
+    // milliseconds pass (INFINITE: no limit). A wake that comes before the sleep ends the next sleep
+    // at once.
+    virtual void Sleep(DWORD /*milliseconds*/) {}
+    // Called from any thread whenever the core changes (a post, a signal); must be cheap and safe.
+    virtual void WakeSleeper() {}
 };
 
 // Installs the backend for the process (null: none) and gives back the previous one. The caller keeps

@@ -1,0 +1,505 @@
+#include "backend/gtk/CGtkBackend.h"
+
+#include "backend/gtk/CGtkClipboard.h"
+#include "backend/gtk/CGtkFileDialogs.h"
+#include "backend/gtk/CGtkNotifyIcons.h"
+#include "backend/gtk/CGtkSystemEvents.h"
+#include "backend/gtk/GtkHotKeys.h"
+#include "backend/gtk/GtkKeyMap.h"
+#include "backend/gtk/GtkScreen.h"
+#include "core/log/CLogMan.h"
+#include "core/windowing/WindowHelpers.h"
+#include "platform/base/CStringT.h"
+#include "platform/window/Cursors.h"
+#include "platform/window/Display.h"
+#include "platform/window/InputRouting.h"
+#include "platform/window/KeyboardInput.h"
+#include "platform/window/MessageCore.h"
+
+#include <gtk/gtk.h>
+
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+using TopLevel = CGtkBackend::TopLevel;
+
+bool IsTopLevel(HWND window)
+{
+    return IsWindow(window) && !(GetWindowLongPtrW(window, GWL_STYLE) & WS_CHILD);
+}
+
+// Menus, drop-down lists and tooltips: pop-ups without a caption, placed by the program itself.
+bool IsPopUp(HWND window)
+{
+    LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
+    LONG_PTR exStyle = GetWindowLongPtrW(window, GWL_EXSTYLE);
+    return (style & WS_POPUP) && !(style & WS_CAPTION) && ((exStyle & WS_EX_TOOLWINDOW) || (exStyle & WS_EX_TOPMOST));
+}
+
+POINT DevicePoint(const TopLevel& top, double xRoot, double yRoot)
+{
+    int scale = top.backend->Scale();
+    return POINT{LONG(std::lround(xRoot * scale)), LONG(std::lround(yRoot * scale))};
+}
+
+WPARAM ModifierKeysOf(guint state)
+{
+    return ((state & GDK_SHIFT_MASK) ? MK_SHIFT : 0) | ((state & GDK_CONTROL_MASK) ? MK_CONTROL : 0);
+}
+
+gboolean OnDraw(GtkWidget* widget, cairo_t* cr, gpointer data)
+{
+    auto* top = static_cast<TopLevel*>(data);
+    cairo_surface_t* surface = GetWindowSurface(top->window);
+    if (!surface)
+        return TRUE;
+    int scale = gtk_widget_get_scale_factor(widget);
+    cairo_save(cr);
+    cairo_scale(cr, 1.0 / scale, 1.0 / scale);
+    cairo_set_source_surface(cr, surface, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    ++top->draws;
+    top->changed = false;
+    top->backend->Drawn(top->window);
+    return TRUE;
+}
+
+gboolean OnButton(GtkWidget*, GdkEventButton* event, gpointer data)
+{
+    // The core makes its own double clicks from the presses' times and places.
+    if (event->type == GDK_2BUTTON_PRESS || event->type == GDK_3BUTTON_PRESS)
+        return TRUE;
+    auto* top = static_cast<TopLevel*>(data);
+    int button = event->button == 1 ? 0 : event->button == 3 ? 1 : event->button == 2 ? 2 : -1;
+    if (button < 0)
+        return TRUE;
+    PointerEvent e;
+    e.kind = event->type == GDK_BUTTON_PRESS ? PointerEvent::Press : PointerEvent::Release;
+    e.button = button;
+    e.screen = DevicePoint(*top, event->x_root, event->y_root);
+    e.time = event->time;
+    e.keys = ModifierKeysOf(event->state);
+    RouteInputEvent(e);
+    return TRUE;
+}
+
+gboolean OnMotion(GtkWidget*, GdkEventMotion* event, gpointer data)
+{
+    auto* top = static_cast<TopLevel*>(data);
+    PointerEvent e;
+    e.kind = PointerEvent::Move;
+    e.screen = DevicePoint(*top, event->x_root, event->y_root);
+    e.time = event->time;
+    e.keys = ModifierKeysOf(event->state);
+    RouteInputEvent(e);
+    return TRUE;
+}
+
+gboolean OnScroll(GtkWidget*, GdkEventScroll* event, gpointer data)
+{
+    auto* top = static_cast<TopLevel*>(data);
+    int vertical = 0, horizontal = 0;
+    switch (event->direction) {
+    case GDK_SCROLL_UP: vertical = top->vertical.AddStep(false); break;
+    case GDK_SCROLL_DOWN: vertical = top->vertical.AddStep(true); break;
+    case GDK_SCROLL_LEFT: horizontal = -top->horizontal.AddStep(false); break;
+    case GDK_SCROLL_RIGHT: horizontal = -top->horizontal.AddStep(true); break;
+    case GDK_SCROLL_SMOOTH:
+        vertical = top->vertical.AddSmooth(event->delta_y);
+        // The platform's horizontal wheel is positive to the right, as GDK's delta is.
+        horizontal = -top->horizontal.AddSmooth(event->delta_x);
+        break;
+    }
+    PointerEvent e;
+    e.screen = DevicePoint(*top, event->x_root, event->y_root);
+    e.time = event->time;
+    e.keys = ModifierKeysOf(event->state);
+    if (vertical) {
+        e.kind = PointerEvent::Wheel;
+        e.wheelDelta = vertical * WHEEL_DELTA;
+        RouteInputEvent(e);
+    }
+    if (horizontal) {
+        e.kind = PointerEvent::HorizontalWheel;
+        e.wheelDelta = horizontal * WHEEL_DELTA;
+        RouteInputEvent(e);
+    }
+    return TRUE;
+}
+
+gboolean OnKey(GtkWidget*, GdkEventKey* event, gpointer data)
+{
+    auto* top = static_cast<TopLevel*>(data);
+    KeyEvent e;
+    e.kind = event->type == GDK_KEY_PRESS ? KeyEvent::Down : KeyEvent::Up;
+    e.vk = VirtualKeyOf(event->keyval, event->hardware_keycode);
+    e.time = event->time;
+    e.scanCode = ScanCodeOf(event->hardware_keycode);
+    e.extended = IsExtendedKey(event->keyval);
+    e.textByInputMethod = true;
+    // The key first, then its text: WM_KEYDOWN comes before the WM_CHAR of the same press.
+    if (e.vk)
+        RouteKeyEvent(e);
+    gtk_im_context_filter_keypress(top->im, event);
+    return TRUE;
+}
+
+// The committed text of the input method, one WM_CHAR per UTF-16 unit, to the focus window.
+void OnCommit(GtkIMContext*, const gchar* text, gpointer)
+{
+    HWND focus = GetFocus();
+    if (!focus || !text)
+        return;
+    std::u16string units = platform::Utf8ToUtf16(text);
+    for (char16_t unit : units)
+        QueueInputMessage(MSG{focus, WM_CHAR, WPARAM(unit), 1, GetTickCount(), POINT{0, 0}}, QS_KEY);
+}
+
+gboolean OnFocusIn(GtkWidget*, GdkEventFocus*, gpointer data)
+{
+    auto* top = static_cast<TopLevel*>(data);
+    gtk_im_context_focus_in(top->im);
+    if (GetForegroundWindow() != top->window && IsWindowEnabled(top->window))
+        SetForegroundWindow(top->window);
+    return FALSE;
+}
+
+gboolean OnFocusOut(GtkWidget*, GdkEventFocus*, gpointer data)
+{
+    auto* top = static_cast<TopLevel*>(data);
+    gtk_im_context_focus_out(top->im);
+    // Keys released while another program had the keyboard never reach us.
+    ResetKeyboardState();
+    return FALSE;
+}
+
+gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data)
+{
+    auto* top = static_cast<TopLevel*>(data);
+    PostMessageW(top->window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    return TRUE; // the window goes when the program destroys it
+}
+
+gboolean OnConfigure(GtkWidget* widget, GdkEventConfigure* event, gpointer data)
+{
+    // The window manager moved or resized the window (a maximise, a tiling): the core follows.
+    auto* top = static_cast<TopLevel*>(data);
+    int scale = gtk_widget_get_scale_factor(widget);
+    int x = 0, y = 0;
+    gdk_window_get_root_origin(event->window, &x, &y);
+    RECT now{x * scale, y * scale, (x + event->width) * scale, (y + event->height) * scale};
+    if (EqualRect(&now, &top->placed))
+        return FALSE;
+    RECT current;
+    GetWindowRect(top->window, &current);
+    if (!EqualRect(&now, &current)) {
+        top->placed = now;
+        SetWindowPos(top->window, nullptr, now.left, now.top, RectWidth(now), RectHeight(now),
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    return FALSE;
+}
+
+const char* CursorName(UINT id)
+{
+    switch (id) {
+    case 32513: return "text";
+    case 32514: return "wait";
+    case 32515: return "crosshair";
+    case 32516: return "default";
+    case 32642: return "nwse-resize";
+    case 32643: return "nesw-resize";
+    case 32644: return "ew-resize";
+    case 32645: return "ns-resize";
+    case 32646: return "move";
+    case 32648: return "not-allowed";
+    case 32649: return "pointer";
+    case 32650: return "progress";
+    case 32651: return "help";
+    default: return "default";
+    }
+}
+} // namespace
+
+std::unique_ptr<CGtkBackend> CGtkBackend::Open(std::string& error)
+{
+    gdk_set_allowed_backends("x11");
+    if (!gtk_init_check(nullptr, nullptr)) {
+        const char* display = g_getenv("DISPLAY");
+        error = std::string("Cannot open the X display ") + (display ? display : "(DISPLAY is not set)") +
+                "; the program needs an X11 desktop (or XWayland).";
+        return nullptr;
+    }
+    std::unique_ptr<CGtkBackend> backend(new CGtkBackend);
+    backend->ReadScreen();
+    backend->m_clipboard = std::make_unique<CGtkClipboard>();
+    backend->m_hotKeys = std::make_unique<CGtkHotKeys>();
+    backend->m_notifyIcons = std::make_unique<CGtkNotifyIcons>(backend->m_scale);
+    backend->m_systemEvents = std::make_unique<CGtkSystemEvents>();
+    backend->m_fileDialogs = std::make_unique<CGtkFileDialogs>();
+    backend->m_previousFactory = SetWindowSurfaceFactory(backend.get());
+    backend->m_previousBackend = SetWindowBackend(backend.get());
+    return backend;
+}
+
+CGtkBackend::CGtkBackend() : m_thread(GetCurrentThreadId()), m_wakeFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+
+CGtkBackend::~CGtkBackend()
+{
+    SetWindowBackend(m_previousBackend);
+    SetWindowSurfaceFactory(m_previousFactory);
+    m_clipboard.reset();
+    m_hotKeys.reset();
+    m_notifyIcons.reset();
+    m_systemEvents.reset();
+    m_fileDialogs.reset();
+    for (auto& entry : m_topLevels) {
+        g_object_unref(entry.second->im);
+        gtk_widget_destroy(entry.second->widget);
+    }
+    m_topLevels.clear();
+    if (m_wakeFd >= 0)
+        close(m_wakeFd);
+}
+
+void CGtkBackend::ReadScreen()
+{
+    GtkScreenInfo info = ReadGtkScreen();
+    m_scale = info.scale;
+    m_dpi = info.dpi;
+    SetScreenDpi(m_dpi, m_dpi);
+    SetDisplayMonitors(info.monitors);
+}
+
+CGtkBackend::TopLevel* CGtkBackend::Find(HWND window) const
+{
+    auto it = m_topLevels.find(window);
+    return it == m_topLevels.end() ? nullptr : it->second.get();
+}
+
+GtkWidget* CGtkBackend::WidgetOf(HWND window) const
+{
+    TopLevel* top = Find(window);
+    return top ? top->widget : nullptr;
+}
+
+long CGtkBackend::Draws(HWND window) const
+{
+    TopLevel* top = Find(window);
+    return top ? top->draws : 0;
+}
+
+bool CGtkBackend::IsUpToDate(HWND window) const
+{
+    TopLevel* top = Find(window);
+    return top && top->draws > 0 && !top->changed;
+}
+
+void CGtkBackend::WindowCreated(HWND window)
+{
+    if (GetCurrentThreadId() != m_thread || !IsTopLevel(window) || Find(window))
+        return;
+    auto top = std::make_unique<TopLevel>();
+    top->window = window;
+    top->backend = this;
+    GtkWidget* widget = gtk_window_new(IsPopUp(window) ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL);
+    top->widget = widget;
+    gtk_window_set_decorated(GTK_WINDOW(widget), FALSE);
+    gtk_widget_set_app_paintable(widget, TRUE);
+    gtk_widget_set_can_focus(widget, TRUE);
+    gtk_widget_add_events(widget, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
+                                      GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK | GDK_KEY_PRESS_MASK |
+                                      GDK_KEY_RELEASE_MASK | GDK_FOCUS_CHANGE_MASK | GDK_STRUCTURE_MASK);
+    LONG_PTR exStyle = GetWindowLongPtrW(window, GWL_EXSTYLE);
+    if (exStyle & WS_EX_TOPMOST)
+        gtk_window_set_keep_above(GTK_WINDOW(widget), TRUE);
+    if (exStyle & WS_EX_TOOLWINDOW)
+        gtk_window_set_skip_taskbar_hint(GTK_WINDOW(widget), TRUE);
+    if (HWND owner = GetWindow(window, GW_OWNER))
+        if (TopLevel* ownerTop = Find(owner))
+            gtk_window_set_transient_for(GTK_WINDOW(widget), GTK_WINDOW(ownerTop->widget));
+
+    TopLevel* raw = top.get();
+    g_signal_connect(widget, "draw", G_CALLBACK(OnDraw), raw);
+    g_signal_connect(widget, "button-press-event", G_CALLBACK(OnButton), raw);
+    g_signal_connect(widget, "button-release-event", G_CALLBACK(OnButton), raw);
+    g_signal_connect(widget, "motion-notify-event", G_CALLBACK(OnMotion), raw);
+    g_signal_connect(widget, "scroll-event", G_CALLBACK(OnScroll), raw);
+    g_signal_connect(widget, "key-press-event", G_CALLBACK(OnKey), raw);
+    g_signal_connect(widget, "key-release-event", G_CALLBACK(OnKey), raw);
+    g_signal_connect(widget, "focus-in-event", G_CALLBACK(OnFocusIn), raw);
+    g_signal_connect(widget, "focus-out-event", G_CALLBACK(OnFocusOut), raw);
+    g_signal_connect(widget, "delete-event", G_CALLBACK(OnDelete), raw);
+    g_signal_connect(widget, "configure-event", G_CALLBACK(OnConfigure), raw);
+
+    top->im = gtk_im_multicontext_new();
+    g_signal_connect(top->im, "commit", G_CALLBACK(OnCommit), raw);
+    m_topLevels.emplace(window, std::move(top));
+
+    RECT rect;
+    GetWindowRect(window, &rect);
+    Place(*raw, rect);
+    WindowTextChanged(window);
+    gtk_widget_realize(widget);
+    gtk_im_context_set_client_window(raw->im, gtk_widget_get_window(widget));
+    if (IsWindowVisible(window))
+        WindowShown(window, true);
+}
+
+void CGtkBackend::WindowDestroyed(HWND window)
+{
+    auto it = m_topLevels.find(window);
+    if (it == m_topLevels.end())
+        return;
+    std::unique_ptr<TopLevel> top = std::move(it->second);
+    m_topLevels.erase(it);
+    gtk_im_context_set_client_window(top->im, nullptr);
+    g_object_unref(top->im);
+    gtk_widget_destroy(top->widget);
+}
+
+void CGtkBackend::WindowShown(HWND window, bool visible)
+{
+    TopLevel* top = Find(window);
+    if (!top)
+        return;
+    if (visible)
+        gtk_widget_show(top->widget);
+    else
+        gtk_widget_hide(top->widget);
+}
+
+void CGtkBackend::Place(TopLevel& top, const RECT& rect)
+{
+    top.placed = rect;
+    int width = std::max<int>(1, (RectWidth(rect) + m_scale - 1) / m_scale);
+    int height = std::max<int>(1, (RectHeight(rect) + m_scale - 1) / m_scale);
+    gtk_window_move(GTK_WINDOW(top.widget), rect.left / m_scale, rect.top / m_scale);
+    gtk_window_resize(GTK_WINDOW(top.widget), width, height);
+    gtk_widget_set_size_request(top.widget, width, height);
+}
+
+void CGtkBackend::WindowMoved(HWND window, const RECT& screenRect)
+{
+    TopLevel* top = Find(window);
+    if (top && !EqualRect(&screenRect, &top->placed))
+        Place(*top, screenRect);
+}
+
+void CGtkBackend::WindowTextChanged(HWND window)
+{
+    TopLevel* top = Find(window);
+    if (!top)
+        return;
+    int length = GetWindowTextLengthW(window);
+    std::u16string text(size_t(length) + 1, u'\0');
+    GetWindowTextW(window, text.data(), length + 1);
+    text.resize(size_t(length));
+    gtk_window_set_title(GTK_WINDOW(top->widget), platform::Utf16ToUtf8(text).c_str());
+}
+
+void CGtkBackend::WindowActivated(HWND window)
+{
+    TopLevel* top = Find(window);
+    if (top && gtk_widget_get_visible(top->widget) && !IsPopUp(window))
+        gtk_window_present_with_time(GTK_WINDOW(top->widget), GDK_CURRENT_TIME);
+}
+
+void CGtkBackend::CursorChanged(HCURSOR cursor)
+{
+    GdkDisplay* display = gdk_display_get_default();
+    GdkCursor* shape = cursor ? gdk_cursor_new_from_name(display, CursorName(StandardCursorId(cursor)))
+                              : gdk_cursor_new_for_display(display, GDK_BLANK_CURSOR);
+    for (auto& entry : m_topLevels)
+        if (GdkWindow* w = gtk_widget_get_window(entry.second->widget))
+            gdk_window_set_cursor(w, shape);
+    if (shape)
+        g_object_unref(shape);
+}
+
+// ---- the one wait ---------------------------------------------------------------------------
+
+bool CGtkBackend::SleepsThread()
+{
+    return GetCurrentThreadId() == m_thread;
+}
+
+void CGtkBackend::PumpPendingEvents()
+{
+    if (!SleepsThread())
+        return;
+    // Everything that is ready now, but not a stream that never ends.
+    for (int i = 0; i < 64 && g_main_context_iteration(nullptr, FALSE); ++i) {
+    }
+}
+
+void CGtkBackend::Sleep(DWORD milliseconds)
+{
+    GMainContext* context = g_main_context_default();
+    if (!g_main_context_acquire(context))
+        return;
+    gint maxPriority = 0;
+    gboolean ready = g_main_context_prepare(context, &maxPriority);
+    gint timeout = -1;
+    if (m_pollFds.size() < 8)
+        m_pollFds.resize(8);
+    gint count;
+    while ((count = g_main_context_query(context, maxPriority, &timeout, m_pollFds.data(), gint(m_pollFds.size()))) >
+           gint(m_pollFds.size()))
+        m_pollFds.resize(size_t(count));
+    std::vector<GPollFD> fds(m_pollFds.begin(), m_pollFds.begin() + count);
+    fds.push_back(GPollFD{m_wakeFd, G_IO_IN, 0});
+
+    gint wait = timeout;
+    if (milliseconds != INFINITE && (wait < 0 || DWORD(wait) > milliseconds))
+        wait = gint(std::min<DWORD>(milliseconds, G_MAXINT));
+    if (ready)
+        wait = 0;
+    g_poll(fds.data(), guint(fds.size()), wait);
+    ++m_wakeUps;
+    if (fds.back().revents & G_IO_IN) {
+        uint64_t value;
+        while (read(m_wakeFd, &value, sizeof(value)) > 0) {
+        }
+    }
+    if (g_main_context_check(context, maxPriority, fds.data(), count))
+        g_main_context_dispatch(context);
+    g_main_context_release(context);
+}
+
+void CGtkBackend::WakeSleeper()
+{
+    uint64_t one = 1;
+    ssize_t written = write(m_wakeFd, &one, sizeof(one));
+    (void)written; // a full counter is as good as a wake
+}
+
+// ---- surfaces -------------------------------------------------------------------------------
+
+cairo_surface_t* CGtkBackend::CreateSurface(HWND window, int width, int height)
+{
+    TopLevel* top = Find(window);
+    GdkWindow* gdkWindow = top ? gtk_widget_get_window(top->widget) : nullptr;
+    // Scale 1: the program draws in device pixels; the draw handler undoes GDK's scale.
+    if (gdkWindow)
+        return gdk_window_create_similar_image_surface(gdkWindow, CAIRO_FORMAT_RGB24, width, height, 1);
+    return cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+}
+
+void CGtkBackend::SurfaceChanged(HWND window, const RECT& area)
+{
+    TopLevel* top = Find(window);
+    if (!top)
+        return;
+    top->changed = true;
+    int left = area.left / m_scale, topEdge = area.top / m_scale;
+    int right = (area.right + m_scale - 1) / m_scale, bottom = (area.bottom + m_scale - 1) / m_scale;
+    gtk_widget_queue_draw_area(top->widget, left, topEdge, right - left, bottom - topEdge);
+}

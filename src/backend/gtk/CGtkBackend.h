@@ -1,0 +1,116 @@
+// CGtkBackend: the window core's windows on an X11 desktop through GTK 3. Every top-level window is
+// one undecorated GtkWindow (our non-client area is the frame; pop-ups such as menus, drop-downs and
+// tooltips are override-redirect pop-up windows) whose pixels are the window's backing surface, shown
+// one to one in device pixels. Pointer and key events become the core's raw input, text comes only
+// through an input method per top-level, and the thread that opened the backend waits for messages
+// and GLib's descriptors in one poll (no polling interval, no idle wake-ups).
+// Device pixels throughout: the screen's DPI is the font DPI times GDK's window scale (192 at scale 2),
+// and monitor rectangles reach the core in device pixels.
+#pragma once
+
+#include "backend/gtk/WheelAccumulator.h"
+#include "draw/WindowSurfaces.h"
+#include "platform/window/WindowBackend.h"
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+typedef struct _GtkWidget GtkWidget;
+typedef struct _GtkIMContext GtkIMContext;
+typedef struct _GPollFD GPollFD;
+
+class CGtkClipboard;
+class CGtkHotKeys;
+class CGtkNotifyIcons;
+class CGtkSystemEvents;
+class CGtkFileDialogs;
+
+class CGtkBackend : public IWindowBackend, public IWindowSurfaceFactory {
+public:
+    // Opens the X11 display (GTK on Wayland goes through XWayland: the program places pop-ups in
+    // screen coordinates, warps the pointer and grabs global keys, which Wayland forbids), sets the
+    // screen's DPI and monitors, and installs the backend for the calling thread. Null, with the
+    // reason in error, when there is no X display.
+    static std::unique_ptr<CGtkBackend> Open(std::string& error);
+    ~CGtkBackend() override;
+    CGtkBackend(const CGtkBackend&) = delete;
+    CGtkBackend& operator=(const CGtkBackend&) = delete;
+
+    // IWindowBackend
+    void WindowCreated(HWND window) override;
+    void WindowDestroyed(HWND window) override;
+    void WindowShown(HWND window, bool visible) override;
+    void WindowMoved(HWND window, const RECT& screenRect) override;
+    void WindowTextChanged(HWND window) override;
+    void WindowActivated(HWND window) override;
+    void CursorChanged(HCURSOR cursor) override;
+    void PumpPendingEvents() override;
+    bool SleepsThread() override;
+    void Sleep(DWORD milliseconds) override;
+    void WakeSleeper() override;
+
+    // IWindowSurfaceFactory
+    cairo_surface_t* CreateSurface(HWND window, int width, int height) override;
+    void SurfaceChanged(HWND window, const RECT& area) override;
+
+    // The tray icons and notifications.
+    CGtkNotifyIcons& NotifyIcons() { return *m_notifyIcons; }
+    // GDK's window scale (device pixels per logical pixel) and the DPI given to the core.
+    int Scale() const { return m_scale; }
+    int Dpi() const { return m_dpi; }
+    // How often the thread's sleep has ended, for the test that an idle program sleeps.
+    long WakeUps() const { return m_wakeUps.load(); }
+    // The GtkWindow of a top-level window, or null.
+    GtkWidget* WidgetOf(HWND window) const;
+    // How often GTK has drawn the window (0: not yet on screen).
+    long Draws(HWND window) const;
+    // Whether the screen shows everything painted into the window so far (drawn since the last change).
+    bool IsUpToDate(HWND window) const;
+    // Called after GTK drew a window: GTK draws between our messages, so a loop waiting for the
+    // screen (a test, a screenshot tool) posts itself a message from here to look again.
+    void SetDrawObserver(std::function<void(HWND)> observer) { m_drawObserver = std::move(observer); }
+    void Drawn(HWND window)
+    {
+        if (m_drawObserver)
+            m_drawObserver(window);
+    }
+
+    // Per top-level window; public for the signal handlers of the implementation.
+    struct TopLevel {
+        HWND window = nullptr;
+        GtkWidget* widget = nullptr;
+        GtkIMContext* im = nullptr;
+        CGtkBackend* backend = nullptr;
+        CWheelAccumulator vertical;
+        CWheelAccumulator horizontal;
+        RECT placed{0, 0, 0, 0}; // the rectangle last given to GTK, device pixels
+        long draws = 0;
+        bool changed = false; // painted since GTK last drew it
+    };
+
+private:
+    CGtkBackend();
+    void ReadScreen();
+    TopLevel* Find(HWND window) const;
+    void Place(TopLevel& top, const RECT& rect);
+
+    DWORD m_thread = 0;
+    int m_wakeFd = -1;
+    int m_scale = 1;
+    int m_dpi = 96;
+    std::atomic<long> m_wakeUps{0};
+    std::vector<GPollFD> m_pollFds;
+    std::map<HWND, std::unique_ptr<TopLevel>> m_topLevels;
+    std::unique_ptr<CGtkClipboard> m_clipboard;
+    std::unique_ptr<CGtkHotKeys> m_hotKeys;
+    std::unique_ptr<CGtkNotifyIcons> m_notifyIcons;
+    std::unique_ptr<CGtkSystemEvents> m_systemEvents;
+    std::unique_ptr<CGtkFileDialogs> m_fileDialogs;
+    std::function<void(HWND)> m_drawObserver;
+    IWindowBackend* m_previousBackend = nullptr;
+    IWindowSurfaceFactory* m_previousFactory = nullptr;
+};

@@ -1,0 +1,85 @@
+#include "backend/gtk/CGtkFileDialogs.h"
+
+#include "platform/base/CStringT.h"
+#include "platform/window/MessageCore.h"
+
+#include <gtk/gtk.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+std::string Utf8(const CString& text)
+{
+    return platform::Utf16ToUtf8(std::u16string_view(text.GetString(), size_t(text.GetLength())));
+}
+
+// "*.vcf;*.vcard" holds several patterns.
+void AddPatterns(GtkFileFilter* filter, const std::string& patterns)
+{
+    size_t start = 0;
+    while (start <= patterns.size()) {
+        size_t end = patterns.find(';', start);
+        std::string one = patterns.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!one.empty())
+            gtk_file_filter_add_pattern(filter, one.c_str());
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+}
+} // namespace
+
+CGtkFileDialogs::CGtkFileDialogs() : m_previous(SetFileDialogPresenter(this)) {}
+
+CGtkFileDialogs::~CGtkFileDialogs()
+{
+    SetFileDialogPresenter(m_previous);
+}
+
+FileDialogAnswer CGtkFileDialogs::ShowSaveDialog(const FileDialogRequest& request)
+{
+    std::string title = request.title.IsEmpty() ? std::string("Save As") : Utf8(request.title);
+    GtkFileChooserNative* chooser =
+        gtk_file_chooser_native_new(title.c_str(), nullptr, GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr);
+    GtkFileChooser* files = GTK_FILE_CHOOSER(chooser);
+    gtk_file_chooser_set_do_overwrite_confirmation(files, (request.flags & OFN_OVERWRITEPROMPT) != 0);
+    std::vector<GtkFileFilter*> filters;
+    for (const FileDialogFilter& f : request.filters) {
+        GtkFileFilter* filter = gtk_file_filter_new();
+        gtk_file_filter_set_name(filter, Utf8(f.description).c_str());
+        AddPatterns(filter, Utf8(f.pattern));
+        gtk_file_chooser_add_filter(files, filter); // the chooser takes the reference
+        filters.push_back(filter);
+    }
+    if (request.filterIndex >= 1 && size_t(request.filterIndex) <= filters.size())
+        gtk_file_chooser_set_filter(files, filters[size_t(request.filterIndex - 1)]);
+    if (!request.initialFolder.IsEmpty())
+        gtk_file_chooser_set_current_folder(files, Utf8(request.initialFolder).c_str());
+    if (!request.fileName.IsEmpty())
+        gtk_file_chooser_set_current_name(files, Utf8(request.fileName).c_str());
+
+    // The owner takes no input while the chooser is up, as under the platform's modal dialog.
+    HWND owner = request.owner;
+    const bool disable = owner && IsWindow(owner) && IsWindowEnabled(owner);
+    if (disable)
+        EnableWindow(owner, FALSE);
+    gint response = gtk_native_dialog_run(GTK_NATIVE_DIALOG(chooser));
+    if (disable && IsWindow(owner))
+        EnableWindow(owner, TRUE);
+
+    FileDialogAnswer answer;
+    if (response == GTK_RESPONSE_ACCEPT) {
+        if (gchar* path = gtk_file_chooser_get_filename(files)) {
+            answer.accepted = true;
+            answer.path = CString(platform::Utf8ToUtf16(path).c_str());
+            g_free(path);
+        }
+        GtkFileFilter* chosen = gtk_file_chooser_get_filter(files);
+        for (size_t i = 0; i < filters.size(); ++i)
+            if (filters[i] == chosen)
+                answer.filterIndex = int(i + 1);
+    }
+    g_object_unref(chooser);
+    return answer;
+}

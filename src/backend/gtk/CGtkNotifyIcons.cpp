@@ -1,0 +1,161 @@
+#include "backend/gtk/CGtkNotifyIcons.h"
+
+#include "core/log/CLogMan.h"
+#include "framework/ControlMessages.h"
+#include "platform/base/CStringT.h"
+#include "platform/images/CRasterImage.h"
+#include "platform/window/Icons.h"
+
+#include <gtk/gtk.h>
+#include <libnotify/notify.h>
+
+#include <cmath>
+
+// GtkStatusIcon is the one XEmbed tray icon GTK 3 has; its deprecation concerns Wayland, which the
+// program does not run on.
+G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+
+namespace {
+using Entry = CGtkNotifyIcons::Entry;
+
+GdkPixbuf* PixbufOfIcon(HICON icon)
+{
+    CRasterImage image;
+    if (!icon || !GetIconImage(icon, image) || image.GetWidth() <= 0)
+        return nullptr;
+    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, image.GetWidth(), image.GetHeight());
+    guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
+    int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x) {
+            RgbaPixel p = image.GetPixel(x, y);
+            guchar* out = pixels + y * stride + x * 4;
+            out[0] = p.r;
+            out[1] = p.g;
+            out[2] = p.b;
+            out[3] = p.a;
+        }
+    return pixbuf;
+}
+
+POINT DevicePoint(const Entry& entry, double xRoot, double yRoot)
+{
+    int scale = entry.owner->Scale();
+    return POINT{LONG(std::lround(xRoot * scale)), LONG(std::lround(yRoot * scale))};
+}
+
+gboolean OnPress(GtkStatusIcon*, GdkEventButton* event, gpointer data)
+{
+    auto* entry = static_cast<Entry*>(data);
+    POINT at = DevicePoint(*entry, event->x_root, event->y_root);
+    bool left = event->button == 1;
+    if (event->type == GDK_2BUTTON_PRESS && left)
+        DeliverNotifyIconEvent(entry->window, entry->id, WM_LBUTTONDBLCLK, at);
+    else if (event->type == GDK_BUTTON_PRESS)
+        DeliverNotifyIconEvent(entry->window, entry->id, left ? WM_LBUTTONDOWN : WM_RBUTTONDOWN, at);
+    return TRUE;
+}
+
+gboolean OnRelease(GtkStatusIcon*, GdkEventButton* event, gpointer data)
+{
+    auto* entry = static_cast<Entry*>(data);
+    POINT at = DevicePoint(*entry, event->x_root, event->y_root);
+    bool left = event->button == 1;
+    DeliverNotifyIconEvent(entry->window, entry->id, left ? WM_LBUTTONUP : WM_RBUTTONUP, at);
+    // What a version-4 icon hears besides: the selection, or the wish for its menu.
+    DeliverNotifyIconEvent(entry->window, entry->id, left ? NIN_SELECT : WM_CONTEXTMENU, at);
+    return TRUE;
+}
+
+void OnEmbedded(GObject*, GParamSpec*, gpointer data)
+{
+    auto* entry = static_cast<Entry*>(data);
+    bool embedded = gtk_status_icon_is_embedded(entry->status);
+    if (embedded && !entry->embedded)
+        PostMessageW(HWND_BROADCAST, RegisterWindowMessageW(u"TaskbarCreated"), 0, 0);
+    entry->embedded = embedded;
+}
+
+const char* IconNameOfFlags(DWORD flags)
+{
+    switch (flags & 0x0F) {
+    case NIIF_WARNING: return "dialog-warning";
+    case NIIF_ERROR: return "dialog-error";
+    default: return "dialog-information";
+    }
+}
+} // namespace
+
+CGtkNotifyIcons::CGtkNotifyIcons(int scale) : m_scale(scale), m_previous(SetNotifyIconHost(this)) {}
+
+CGtkNotifyIcons::~CGtkNotifyIcons()
+{
+    SetNotifyIconHost(m_previous);
+    for (auto& icon : m_icons) {
+        g_object_unref(icon.second->status);
+        delete icon.second;
+    }
+    if (notify_is_initted())
+        notify_uninit();
+}
+
+GtkStatusIcon* CGtkNotifyIcons::StatusIconOf(HWND window, UINT id) const
+{
+    auto it = m_icons.find({window, id});
+    return it == m_icons.end() ? nullptr : it->second->status;
+}
+
+bool CGtkNotifyIcons::Show(const NotifyIcon& icon)
+{
+    Entry*& entry = m_icons[{icon.window, icon.id}];
+    if (!entry) {
+        entry = new Entry{this, icon.window, icon.id, gtk_status_icon_new(), false};
+        g_signal_connect(entry->status, "button-press-event", G_CALLBACK(OnPress), entry);
+        g_signal_connect(entry->status, "button-release-event", G_CALLBACK(OnRelease), entry);
+        g_signal_connect(entry->status, "notify::embedded", G_CALLBACK(OnEmbedded), entry);
+    }
+    if (GdkPixbuf* pixbuf = PixbufOfIcon(icon.icon)) {
+        gtk_status_icon_set_from_pixbuf(entry->status, pixbuf);
+        g_object_unref(pixbuf);
+    } else {
+        gtk_status_icon_set_from_icon_name(entry->status, "x-office-calendar");
+    }
+    gtk_status_icon_set_tooltip_text(entry->status, platform::Utf16ToUtf8(icon.tip).c_str());
+    gtk_status_icon_set_title(entry->status, platform::Utf16ToUtf8(icon.tip).c_str());
+    gtk_status_icon_set_visible(entry->status, TRUE);
+    return true;
+}
+
+void CGtkNotifyIcons::Remove(HWND window, UINT id)
+{
+    auto it = m_icons.find({window, id});
+    if (it == m_icons.end())
+        return;
+    gtk_status_icon_set_visible(it->second->status, FALSE);
+    g_object_unref(it->second->status);
+    delete it->second;
+    m_icons.erase(it);
+}
+
+bool CGtkNotifyIcons::ShowBalloon(const NotifyIcon&, const std::u16string& title, const std::u16string& text,
+                                  DWORD flags, UINT timeout)
+{
+    if (!notify_is_initted() && !notify_init("Quorvane"))
+        return false;
+    std::string summary = platform::Utf16ToUtf8(title.empty() ? std::u16string(u"Quorvane") : title);
+    NotifyNotification* note =
+        notify_notification_new(summary.c_str(), platform::Utf16ToUtf8(text).c_str(), IconNameOfFlags(flags));
+    notify_notification_set_timeout(note, timeout ? int(std::min<UINT>(timeout, G_MAXINT)) : NOTIFY_EXPIRES_DEFAULT);
+    GError* error = nullptr;
+    bool shown = notify_notification_show(note, &error);
+    if (!shown && !m_notifyFailedLogged) {
+        m_notifyFailedLogged = true;
+        QLOG_LINE(CString((std::string("No desktop notification server: ") + (error ? error->message : "unknown")).c_str()), 2);
+    }
+    if (error)
+        g_error_free(error);
+    g_object_unref(note);
+    return shown;
+}
+
+G_GNUC_END_IGNORE_DEPRECATIONS

@@ -1,0 +1,44 @@
+// CGtkNotifyIcons: the program's notification-area icons as XEmbed tray icons (GtkStatusIcon), which
+// report left, right and double clicks with their screen position, and its balloons as desktop
+// notifications (libnotify) with their title, text and timeout. When a tray host appears the program
+// hears "TaskbarCreated", as it does when the platform's taskbar restarts. Without a tray host or a
+// notification server one log line says so and the program goes on.
+#pragma once
+
+#include "platform/window/NotifyIcons.h"
+
+#include <map>
+#include <utility>
+
+typedef struct _GtkStatusIcon GtkStatusIcon;
+
+class CGtkNotifyIcons : public INotifyIconHost {
+public:
+    explicit CGtkNotifyIcons(int scale); // installs itself (GTK must be open)
+    ~CGtkNotifyIcons() override;
+    CGtkNotifyIcons(const CGtkNotifyIcons&) = delete;
+    CGtkNotifyIcons& operator=(const CGtkNotifyIcons&) = delete;
+
+    bool Show(const NotifyIcon& icon) override;
+    void Remove(HWND window, UINT id) override;
+    bool ShowBalloon(const NotifyIcon& icon, const std::u16string& title, const std::u16string& text, DWORD flags,
+                     UINT timeout) override;
+
+    // The tray icon of a program's icon, or null.
+    GtkStatusIcon* StatusIconOf(HWND window, UINT id) const;
+
+    struct Entry {
+        CGtkNotifyIcons* owner = nullptr;
+        HWND window = nullptr;
+        UINT id = 0;
+        GtkStatusIcon* status = nullptr;
+        bool embedded = false;
+    };
+    int Scale() const { return m_scale; }
+
+private:
+    int m_scale;
+    INotifyIconHost* m_previous;
+    std::map<std::pair<HWND, UINT>, Entry*> m_icons;
+    bool m_notifyFailedLogged = false;
+};

@@ -1,0 +1,18 @@
+// GtkKeyMap: the desktop's key events in the platform's key codes. Named keys (function keys, arrows,
+// the keypad, modifiers, punctuation) go by their key value; letters and digits go by the key value
+// when it is a Latin letter or digit, else by the key's position (its hardware code on a PC
+// keyboard), so Ctrl+C is Ctrl+C on a Cyrillic or Greek layout too, as the platform's layouts make it.
+#pragma once
+
+#include "platform/window/KeyboardInput.h"
+
+#include <cstdint>
+
+// The virtual key of an X key value and hardware key code (evdev codes plus 8, as X gives them); 0
+// for a key the platform has no code for.
+WORD VirtualKeyOf(uint32_t keyval, uint16_t hardwareCode);
+// Whether the platform marks the key as extended (lParam bit 24): the right-hand Ctrl and Alt, the
+// navigation block, the arrows, the keypad's Enter and divide.
+bool IsExtendedKey(uint32_t keyval);
+// The set-1 scan code of a hardware key code (evdev codes below 0x80 are the scan codes); 0 for none.
+WORD ScanCodeOf(uint16_t hardwareCode);

@@ -1,0 +1,18 @@
+// SystemEvents: the messages the system sends every top-level window about the session, power and the
+// clock, which a display backend turns the desktop's events into.
+#pragma once
+
+#include "platform/window/MessageCore.h"
+
+constexpr UINT WM_QUERYENDSESSION = 0x0011; // answer non-zero to let the session end
+constexpr UINT WM_ENDSESSION = 0x0016;      // wParam: TRUE when it ends
+constexpr UINT WM_TIMECHANGE = 0x001E;
+constexpr UINT WM_POWERBROADCAST = 0x0218;
+constexpr UINT WM_WTSSESSION_CHANGE = 0x02B1;
+
+// WM_POWERBROADCAST events.
+constexpr WPARAM PBT_APMSUSPEND = 0x0004;
+constexpr WPARAM PBT_APMRESUMESUSPEND = 0x0007;
+// WM_WTSSESSION_CHANGE events.
+constexpr WPARAM WTS_CONSOLE_CONNECT = 0x1;
+constexpr WPARAM WTS_CONSOLE_DISCONNECT = 0x2;

@@ -1,0 +1,398 @@
+// The on-screen backend under a private X server, session bus and tray host: the contact sheet of the
+// controls shown through GTK, typed into and clicked through XTest, copied from by a second X client,
+// looked at from it and compared with the display-less rendering of the same sheet; the idle thread's
+// sleep, a hot key, a tray icon's click, a balloon at a recording notification server and the "Save As"
+// chooser answered by the second client. Each case starts its own Xvfb and opens GTK once, so each
+// runs in a process of its own (as ctest runs them). Waits pump the message loop until the awaited
+// event has happened; the limits only end a run that went wrong.
+#include "ControlSheet.h"
+#include "SessionServices.h"
+#include "XSession.h"
+
+#include "backend/gtk/CGtkBackend.h"
+#include "backend/gtk/CGtkNotifyIcons.h"
+#include "controls/ControlStyles.h"
+#include "draw/WindowSurfaces.h"
+#include "platform/base/CStringT.h"
+#include "platform/window/DataObject.h"
+#include "platform/files/FileDialogs.h"
+#include "platform/window/HotKeys.h"
+#include "platform/window/NotifyIcons.h"
+#include "platform/window/WindowPaint.h"
+#include "support/draw/DrawTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <glib/gstdio.h>
+#include <gtk/gtk.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <thread>
+
+using namespace gtksmoke;
+
+// The tray icon is a GtkStatusIcon, deprecated only for Wayland, which the backend does not run on.
+G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+
+namespace {
+constexpr DWORD kLimitMs = 30000;
+// X key values (keysyms) the test presses.
+constexpr unsigned long kKeyC = 'c';
+constexpr unsigned long kKeyJ = 'j';
+constexpr unsigned long kKeyK = 'k';
+constexpr unsigned long kKeyControl = 0xFFE3; // Control_L
+constexpr unsigned long kKeyAlt = 0xFFE9;     // Alt_L
+constexpr int kScreenWidth = 1800;
+constexpr int kScreenHeight = 1100;
+
+void DispatchAll()
+{
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+// Marks the steps on stderr when QRVN_SMOKE_TRACE is set, to see where a run on a slow machine went.
+void Trace(const char* what)
+{
+    static const auto start = std::chrono::steady_clock::now();
+    if (getenv("QRVN_SMOKE_TRACE"))
+        fprintf(stderr, "%6lld ms %s\n", (long long)std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count(), what);
+}
+
+// Runs the message loop until done() holds; false when the limit passed first.
+bool PumpUntil(const std::function<bool()>& done)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        DispatchAll();
+        if (done())
+            return true;
+        auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        if (spent.count() >= kLimitMs)
+            return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, DWORD(kLimitMs - spent.count()), QS_ALLINPUT);
+    }
+}
+
+std::u16string TextOf(HWND window)
+{
+    int length = GetWindowTextLengthW(window);
+    std::u16string text(size_t(length) + 1, u'\0');
+    GetWindowTextW(window, text.data(), length + 1);
+    text.resize(size_t(length));
+    return text;
+}
+
+// The display-less rendering of the sheet: its window's surface, painted with no backend.
+RootImage ReferenceRendering(int dpi, POINT origin, RECT& rect)
+{
+    IWindowBackend* backend = SetWindowBackend(nullptr);
+    IWindowSurfaceFactory* factory = SetWindowSurfaceFactory(nullptr);
+    RootImage image;
+    {
+        Trace("reference");
+    CControlSheet sheet(dpi, origin);
+        RedrawWindow(sheet.Hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        GetWindowRect(sheet.Hwnd(), &rect);
+        cairo_surface_t* surface = GetWindowSurface(sheet.Hwnd());
+        cairo_surface_flush(surface);
+        image.width = cairo_image_surface_get_width(surface);
+        image.height = cairo_image_surface_get_height(surface);
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        int stride = cairo_image_surface_get_stride(surface);
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x)
+                image.pixels.push_back(reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride))[x] & 0xFFFFFF);
+    }
+    DispatchAll();
+    SetWindowSurfaceFactory(factory);
+    SetWindowBackend(backend);
+    return image;
+}
+
+// The share of the reference's pixels that the screen shows within 24 levels in every channel.
+double Agreement(const RootImage& screen, const RootImage& reference, POINT at)
+{
+    size_t close = 0;
+    for (int y = 0; y < reference.height; ++y)
+        for (int x = 0; x < reference.width; ++x) {
+            int sx = at.x + x, sy = at.y + y;
+            if (sx < 0 || sy < 0 || sx >= screen.width || sy >= screen.height)
+                continue;
+            uint32_t a = screen.pixels[size_t(sy) * size_t(screen.width) + size_t(sx)];
+            uint32_t b = reference.pixels[size_t(y) * size_t(reference.width) + size_t(x)];
+            bool near = true;
+            for (int shift : {0, 8, 16})
+                near = near && std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) <= 24;
+            close += near;
+        }
+    return double(close) / double(size_t(reference.width) * size_t(reference.height));
+}
+
+struct Configuration {
+    const char* name;
+    int fontDpi;  // the X resources' Xft.dpi (0: none, GTK's default of 96)
+    int gdkScale; // GDK_SCALE (1: unset)
+    int dpi;      // what the program must draw at
+};
+
+class GtkSmoke : public ::testing::Test {
+protected:
+    void Run(const Configuration& config);
+    void ExpectIdleSleep(CGtkBackend& backend, DWORD uiThread);
+};
+
+void GtkSmoke::Run(const Configuration& config)
+{
+    if (gdk_display_get_default())
+        GTEST_SKIP() << "GTK is open already: each case runs in a process of its own";
+    CXSession x(kScreenWidth, kScreenHeight, 96);
+    ASSERT_FALSE(x.Display().empty()) << x.Error();
+    setenv("DISPLAY", x.Display().c_str(), 1);
+    if (config.gdkScale > 1)
+        setenv("GDK_SCALE", std::to_string(config.gdkScale).c_str(), 1);
+    if (config.fontDpi)
+        x.SetFontDpi(config.fontDpi);
+    x.MapCharacters(U"Hello, Grüße");
+    const DWORD uiThread = GetCurrentThreadId();
+    auto lookAgain = [uiThread] { PostThreadMessageW(uiThread, WM_NULL, 0, 0); };
+
+    // A session of its own: a bus with a notification server that records what it is sent, and a tray.
+    CChild bus;
+    std::string busAddress;
+    ASSERT_TRUE(bus.Start({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address={fd}"}, 0, &busAddress))
+        << "dbus-daemon did not start";
+    setenv("DBUS_SESSION_BUS_ADDRESS", busAddress.c_str(), 1);
+    setenv("DBUS_SYSTEM_BUS_ADDRESS", busAddress.c_str(), 1); // no logind there: no system events
+    setenv("NO_AT_BRIDGE", "1", 1); // no accessibility bus to wait for
+    CFakeNotificationServer notifications(busAddress, lookAgain);
+    ASSERT_TRUE(notifications.Ready());
+    CChild tray;
+    ASSERT_TRUE(tray.Start({"trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request", "--height", "32"}, -1,
+                           nullptr));
+
+    Trace("xvfb");
+    std::string error;
+    auto backend = CGtkBackend::Open(error);
+    ASSERT_TRUE(backend) << error;
+    Trace("open");
+    EXPECT_EQ(backend->Dpi(), config.dpi);
+    EXPECT_EQ(backend->Scale(), config.gdkScale);
+    const int dpi = backend->Dpi();
+    const POINT origin{MulDiv(20, dpi, 96), MulDiv(20, dpi, 96)};
+
+    RECT referenceRect;
+    RootImage reference = ReferenceRendering(dpi, origin, referenceRect);
+
+    CControlSheet sheet(dpi, origin);
+    // GTK draws between our messages; each draw posts one, so the loop looks again.
+    backend->SetDrawObserver([lookAgain](HWND) { lookAgain(); });
+    // Shown when the window and its controls have painted, GTK has drawn the result and the server
+    // has done what GTK asked.
+    ASSERT_TRUE(PumpUntil([&] {
+        GtkWidget* widget = backend->WidgetOf(sheet.Hwnd());
+        GdkWindow* window = widget ? gtk_widget_get_window(widget) : nullptr;
+        return window && gdk_window_is_viewable(window) && !HIWORD(GetQueueStatus(QS_PAINT)) &&
+               backend->IsUpToDate(sheet.Hwnd());
+    }));
+    gdk_display_sync(gdk_display_get_default());
+
+    Trace("shown");
+    RootImage screen = x.Screenshot();
+    std::string suffix = config.dpi == 96 ? "" : std::string("-") + config.name;
+    EXPECT_TRUE(WritePng(screen, testsupport::LookPath("gtk-smoke" + suffix + ".png")));
+    EXPECT_TRUE(WritePng(reference, testsupport::LookPath("gtk-smoke-reference" + suffix + ".png")));
+    RECT onScreen;
+    GetWindowRect(sheet.Hwnd(), &onScreen);
+    EXPECT_TRUE(EqualRect(&onScreen, &referenceRect));
+    const double agreement = Agreement(screen, reference, POINT{onScreen.left, onScreen.top});
+    std::printf("screen and display-less rendering agree on %.2f %% of the pixels at %s\n", agreement * 100, config.name);
+    EXPECT_GE(agreement, 0.98);
+
+    // Typing: the text arrives through the input method, characters outside ASCII included.
+    RECT edit;
+    GetWindowRect(sheet.TypingEdit(), &edit);
+    x.Click((edit.left + edit.right) / 2, (edit.top + edit.bottom) / 2);
+    ASSERT_TRUE(PumpUntil([&] { return GetFocus() == sheet.TypingEdit(); }));
+    ASSERT_TRUE(x.TypeText(U"Hello, Grüße"));
+    EXPECT_TRUE(PumpUntil([&] { return TextOf(sheet.TypingEdit()) == u"Hello, Grüße"; }))
+        << platform::Utf16ToUtf8(TextOf(sheet.TypingEdit()));
+
+    Trace("typed");
+    // A click on the button reaches the sheet as BN_CLICKED.
+    RECT button;
+    GetWindowRect(sheet.ClickButton(), &button);
+    x.Click((button.left + button.right) / 2, (button.top + button.bottom) / 2);
+    const int buttonId = GetDlgCtrlID(sheet.ClickButton());
+    EXPECT_TRUE(PumpUntil([&] {
+        for (const auto& note : sheet.Notifications())
+            if (note.first == buttonId && note.second == BN_CLICKED)
+                return true;
+        return false;
+    }));
+
+    Trace("clicked");
+    // Ctrl+C in the edit puts the text on the desktop's clipboard, where another program reads it.
+    x.Click((edit.left + edit.right) / 2, (edit.top + edit.bottom) / 2);
+    ASSERT_TRUE(PumpUntil([&] { return GetFocus() == sheet.TypingEdit(); }));
+    SendMessageW(sheet.TypingEdit(), EM_SETSEL, 0, -1);
+    x.PressKey(kKeyC, {kKeyControl});
+    ASSERT_TRUE(PumpUntil([&] {
+        std::string bytes;
+        return ReadClipboardBytes(CF_UNICODETEXT, bytes);
+    }));
+    Trace("copied");
+    std::atomic<bool> read{false};
+    std::string pasted;
+    std::thread other([&] {
+        pasted = ReadClipboardText(x.Display());
+        read = true;
+        lookAgain();
+    });
+    bool answered = PumpUntil([&] { return read.load(); });
+    other.join();
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(pasted, "Hello, Grüße");
+    Trace("pasted");
+    if (config.dpi == 96) {
+        x.MovePointer(kScreenWidth / 2, kScreenHeight / 2); // over nothing: no tooltip on its way
+        ExpectIdleSleep(*backend, uiThread);
+    }
+
+    // A registered hot key reaches the sheet wherever the focus is; one another program holds is refused.
+    ASSERT_TRUE(RegisterHotKey(sheet.Hwnd(), 7, MOD_CONTROL | MOD_ALT, 'K'));
+    x.PressKey(kKeyK, {kKeyControl, kKeyAlt});
+    EXPECT_TRUE(PumpUntil([&] {
+        for (const auto& note : sheet.Notifications())
+            if (note.first == 7 && note.second == int(WM_HOTKEY))
+                return true;
+        return false;
+    }));
+    x.GrabControlAltKey(kKeyJ);
+    EXPECT_FALSE(RegisterHotKey(sheet.Hwnd(), 8, MOD_CONTROL | MOD_ALT, 'J'));
+    EXPECT_EQ(GetLastError(), ERROR_HOTKEY_ALREADY_REGISTERED);
+    EXPECT_TRUE(UnregisterHotKey(sheet.Hwnd(), 7));
+    Trace("hot keys");
+
+    // The tray icon: docked in the tray host, its click comes back as the callback message; its
+    // balloon reaches the notification server with its text and timeout.
+    constexpr UINT WM_TRAY = WM_APP + 1;
+    NOTIFYICONDATAW icon{};
+    icon.cbSize = sizeof(icon);
+    icon.hWnd = sheet.Hwnd();
+    icon.uID = 1;
+    icon.uFlags = NIF_MESSAGE | NIF_TIP;
+    icon.uCallbackMessage = WM_TRAY;
+    std::u16string tip = u"Quorvane";
+    std::copy(tip.begin(), tip.end(), icon.szTip);
+    ASSERT_TRUE(Shell_NotifyIconW(NIM_ADD, &icon));
+    GtkStatusIcon* status = backend->NotifyIcons().StatusIconOf(sheet.Hwnd(), 1);
+    ASSERT_TRUE(status);
+    // Docked once the tray has given the icon its size (trayer maps it then).
+    struct Docking {
+        std::function<void()> lookAgain;
+        bool sized = false;
+    } docking{lookAgain};
+    g_signal_connect(status, "size-changed", G_CALLBACK(+[](GtkStatusIcon*, gint size, gpointer data) {
+                         auto* d = static_cast<Docking*>(data);
+                         d->sized = size > 1;
+                         d->lookAgain();
+                         return FALSE;
+                     }),
+                     &docking);
+    GdkRectangle area{};
+    ASSERT_TRUE(PumpUntil([&] {
+        return gtk_status_icon_is_embedded(status) && docking.sized &&
+               gtk_status_icon_get_geometry(status, nullptr, &area, nullptr) && area.width > 1;
+    })) << "not docked in trayer";
+    gdk_display_sync(gdk_display_get_default());
+    x.Flush();
+    const int scale = backend->Scale();
+    x.Click((area.x + area.width / 2) * scale, (area.y + area.height / 2) * scale);
+    EXPECT_TRUE(PumpUntil([&] {
+        for (const auto& note : sheet.Notifications())
+            if (note.first == WM_LBUTTONUP && note.second == int(WM_TRAY))
+                return true;
+        return false;
+    }));
+    Trace("tray");
+
+    icon.uFlags = NIF_INFO;
+    std::u16string title = u"Reminder", text = u"Dentist at 10:00 — Grüße";
+    std::copy(title.begin(), title.end(), icon.szInfoTitle);
+    std::copy(text.begin(), text.end(), icon.szInfo);
+    icon.uTimeout = 8000;
+    EXPECT_TRUE(Shell_NotifyIconW(NIM_MODIFY, &icon));
+    ASSERT_TRUE(PumpUntil([&] { return !notifications.Notifications().empty(); }));
+    RecordedNotification note = notifications.Notifications().front();
+    EXPECT_EQ(note.summary, "Reminder");
+    EXPECT_EQ(note.body, "Dentist at 10:00 — Grüße");
+    EXPECT_EQ(note.timeout, 8000);
+    EXPECT_TRUE(Shell_NotifyIconW(NIM_DELETE, &icon));
+    Trace("balloon");
+
+    // "Save As" is the desktop's chooser: its title, proposed name and filter carry over, the user's
+    // name comes back with the default extension, and the sheet takes no input meanwhile.
+    gchar* folder = g_dir_make_tmp("qrvn-smoke-XXXXXX", nullptr);
+    ASSERT_TRUE(folder);
+    std::thread user([&] { AnswerDialogWhenMapped(x.Display(), "Export contacts", U"cards"); });
+    std::u16string folder16 = platform::Utf8ToUtf16(folder);
+    WCHAR file[260] = u"contacts";
+    OPENFILENAMEW ofn{};
+    ofn.lStructSize = sizeof(ofn);
+    ofn.hwndOwner = sheet.Hwnd();
+    ofn.lpstrFilter = u"vCard File (*.vcf)\0*.vcf\0All files\0*\0";
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = 260;
+    ofn.lpstrInitialDir = folder16.c_str();
+    ofn.lpstrTitle = u"Export contacts";
+    ofn.lpstrDefExt = u"vcf";
+    const BOOL saved = GetSaveFileNameW(&ofn);
+    user.join();
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(platform::Utf16ToUtf8(file), std::string(folder) + "/cards.vcf");
+    EXPECT_TRUE(IsWindowEnabled(sheet.Hwnd()));
+    g_rmdir(folder);
+    g_free(folder);
+    Trace("save as");
+
+}
+
+// With a window shown and no timers, the thread sleeps: over five seconds its sleep does not end
+// once. Counted from a second after the last input, when GTK's own one-shot timeouts of that input
+// are over; the clock runs on another thread, the UI thread only sleeps.
+void GtkSmoke::ExpectIdleSleep(CGtkBackend& backend, DWORD uiThread)
+{
+    DispatchAll();
+    std::atomic<bool> over{false};
+    long wakeUps = -1;
+    std::thread clock([&] {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        const long start = backend.WakeUps();
+        std::this_thread::sleep_for(std::chrono::seconds(5));
+        wakeUps = backend.WakeUps() - start;
+        over = true;
+        PostThreadMessageW(uiThread, WM_NULL, 0, 0);
+    });
+    bool ended = PumpUntil([&] { return over.load(); });
+    clock.join();
+    EXPECT_TRUE(ended);
+    RecordProperty("IdleWakeUpsIn5s", int(wakeUps));
+    std::printf("wake-ups of the idle UI thread in 5 s: %ld\n", wakeUps);
+    EXPECT_EQ(wakeUps, 0);
+    Trace("idle");
+}
+} // namespace
+
+TEST_F(GtkSmoke, SheetAt96Dpi) { Run({"96", 0, 1, 96}); }
+TEST_F(GtkSmoke, SheetAt144Dpi) { Run({"144", 144, 1, 144}); }
+TEST_F(GtkSmoke, SheetAtScale2) { Run({"scale2", 0, 2, 192}); }
+
+G_GNUC_END_IGNORE_DEPRECATIONS

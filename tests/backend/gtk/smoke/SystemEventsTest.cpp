@@ -1,0 +1,106 @@
+// logind's sleep and shutdown signals through a fake logind on a private bus standing in for the
+// system bus: the windows hear WM_POWERBROADCAST 4 then 7, and WM_QUERYENDSESSION then WM_ENDSESSION,
+// and the delay inhibitor goes only after they answered. Waits run GLib until the awaited event; a
+// GLib timeout only ends a run that went wrong.
+#include "SessionServices.h"
+
+#include "backend/gtk/CGtkSystemEvents.h"
+
+#include <gio/gio.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+using namespace gtksmoke;
+
+namespace {
+struct Heard {
+    UINT message;
+    WPARAM wParam;
+    bool inhibitorHeld; // as the fake logind saw it while the window answered
+};
+std::vector<Heard> g_heard;
+CFakeLogin1* g_login1 = nullptr;
+
+LRESULT RecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_POWERBROADCAST || message == WM_QUERYENDSESSION || message == WM_ENDSESSION) {
+        g_heard.push_back({message, wParam, g_login1 && g_login1->InhibitorHeld()});
+        return TRUE;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+// Runs GLib until done() holds; false when the limit passed first.
+bool RunGlibUntil(const std::function<bool()>& done)
+{
+    bool late = false;
+    guint limit = g_timeout_add_seconds(30, +[](gpointer flag) -> gboolean {
+        *static_cast<bool*>(flag) = true;
+        return G_SOURCE_REMOVE;
+    }, &late);
+    while (!done() && !late)
+        g_main_context_iteration(nullptr, TRUE);
+    if (!late)
+        g_source_remove(limit);
+    return !late;
+}
+} // namespace
+
+TEST(GtkSystemEvents, SleepAndShutdownReachTheWindowsUnderADelayInhibitor)
+{
+    CChild bus;
+    std::string address;
+    ASSERT_TRUE(bus.Start({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address={fd}"}, 0, &address));
+    setenv("DBUS_SYSTEM_BUS_ADDRESS", address.c_str(), 1);
+    CFakeLogin1 login1(address);
+    ASSERT_TRUE(login1.Ready());
+    g_login1 = &login1;
+
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = RecordingProc;
+    wc.lpszClassName = u"QrvnSystemEventsTest";
+    RegisterClassExW(&wc);
+    HWND frame = CreateWindowExW(0, u"QrvnSystemEventsTest", u"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+
+    {
+        CGtkSystemEvents events;
+        ASSERT_TRUE(events.Connected());
+        EXPECT_TRUE(events.HoldsInhibitor());
+        EXPECT_EQ(login1.InhibitorsTaken(), 1);
+        EXPECT_TRUE(login1.InhibitorHeld());
+
+        login1.Emit("PrepareForSleep", true);
+        ASSERT_TRUE(RunGlibUntil([&] { return g_heard.size() == 1; }));
+        EXPECT_FALSE(login1.InhibitorHeld()); // let go once the window answered
+        login1.Emit("PrepareForSleep", false);
+        ASSERT_TRUE(RunGlibUntil([&] { return g_heard.size() == 2; }));
+        EXPECT_EQ(login1.InhibitorsTaken(), 2); // held again for the next sleep
+
+        login1.Emit("PrepareForShutdown", true);
+        ASSERT_TRUE(RunGlibUntil([&] { return g_heard.size() == 4; }));
+        EXPECT_FALSE(login1.InhibitorHeld());
+        EXPECT_FALSE(events.HoldsInhibitor());
+    }
+    ASSERT_EQ(g_heard.size(), 4u);
+    const UINT messages[] = {WM_POWERBROADCAST, WM_POWERBROADCAST, WM_QUERYENDSESSION, WM_ENDSESSION};
+    const WPARAM params[] = {PBT_APMSUSPEND, PBT_APMRESUMESUSPEND, 0, TRUE};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(g_heard[i].message, messages[i]) << i;
+        EXPECT_EQ(g_heard[i].wParam, params[i]) << i;
+        EXPECT_TRUE(g_heard[i].inhibitorHeld) << i; // every answer came before the inhibitor went
+    }
+    g_login1 = nullptr;
+    DestroyWindow(frame);
+}
+
+TEST(GtkSystemEvents, WithoutASystemBusNothingHappens)
+{
+    setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/qrvn-no-bus", 1);
+    CGtkSystemEvents events;
+    EXPECT_FALSE(events.Connected());
+    EXPECT_FALSE(events.HoldsInhibitor());
+}

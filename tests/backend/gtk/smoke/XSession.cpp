@@ -1,0 +1,247 @@
+#include "XSession.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/Xatom.h>
+#include <X11/XKBlib.h>
+#include <X11/extensions/XTest.h>
+#include <cairo.h>
+
+#include <cstring>
+
+namespace gtksmoke {
+
+CXSession::CXSession(int width, int height, int dpi)
+{
+    std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    std::string number;
+    // Xvfb writes the display number once it accepts connections.
+    if (!m_server.Start({"Xvfb", "-displayfd", "{fd}", "-screen", "0", screen, "-dpi", std::to_string(dpi), "-nolisten",
+                         "tcp", "-noreset", "+extension", "XTEST"},
+                        0, &number)) {
+        m_error = "Xvfb did not start (scripts/setup installs it)";
+        return;
+    }
+    m_display = ":" + number;
+    m_x = XOpenDisplay(m_display.c_str());
+    if (!m_x) {
+        m_error = "cannot connect to " + m_display;
+        m_display.clear();
+    }
+}
+
+CXSession::~CXSession()
+{
+    if (m_x)
+        XCloseDisplay(m_x);
+}
+
+void CXSession::SetFontDpi(int dpi)
+{
+    std::string resources = "Xft.dpi:\t" + std::to_string(dpi) + "\n";
+    XChangeProperty(m_x, DefaultRootWindow(m_x), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(resources.data()), int(resources.size()));
+    XSync(m_x, False);
+}
+
+void CXSession::MapCharacters(const std::u32string& characters)
+{
+    int minCode = 0, maxCode = 0;
+    XDisplayKeycodes(m_x, &minCode, &maxCode);
+    int perCode = 0;
+    KeySym* map = XGetKeyboardMapping(m_x, KeyCode(minCode), maxCode - minCode + 1, &perCode);
+    int code = maxCode;
+    for (char32_t ch : characters) {
+        KeySym sym = ch < 0x100 ? KeySym(ch) : KeySym(0x01000000 | ch);
+        bool shifted;
+        if (KeyCodeOf(sym, shifted))
+            continue;
+        // The highest key codes without a key value are free.
+        while (code > minCode) {
+            bool empty = true;
+            for (int i = 0; i < perCode; ++i)
+                if (map[(code - minCode) * perCode + i] != NoSymbol)
+                    empty = false;
+            if (empty)
+                break;
+            --code;
+        }
+        KeySym syms[2] = {sym, sym};
+        XChangeKeyboardMapping(m_x, code, 2, syms, 1);
+        map[(code - minCode) * perCode] = sym;
+        --code;
+    }
+    XFree(map);
+    XSync(m_x, False);
+}
+
+int CXSession::KeyCodeOf(unsigned long keysym, bool& shifted)
+{
+    shifted = false;
+    KeyCode code = XKeysymToKeycode(m_x, keysym);
+    if (!code)
+        return 0;
+    shifted = XkbKeycodeToKeysym(m_x, code, 0, 0) != keysym && XkbKeycodeToKeysym(m_x, code, 0, 1) == keysym;
+    return code;
+}
+
+bool CXSession::TypeText(const std::u32string& text)
+{
+    KeyCode shift = XKeysymToKeycode(m_x, XK_Shift_L);
+    for (char32_t ch : text) {
+        KeySym sym = ch < 0x100 ? KeySym(ch) : KeySym(0x01000000 | ch);
+        bool shifted;
+        int code = KeyCodeOf(sym, shifted);
+        if (!code)
+            return false;
+        if (shifted)
+            XTestFakeKeyEvent(m_x, shift, True, CurrentTime);
+        XTestFakeKeyEvent(m_x, unsigned(code), True, CurrentTime);
+        XTestFakeKeyEvent(m_x, unsigned(code), False, CurrentTime);
+        if (shifted)
+            XTestFakeKeyEvent(m_x, shift, False, CurrentTime);
+    }
+    XFlush(m_x);
+    return true;
+}
+
+void CXSession::PressKey(unsigned long keysym, const std::vector<unsigned long>& modifiers)
+{
+    for (unsigned long modifier : modifiers)
+        XTestFakeKeyEvent(m_x, XKeysymToKeycode(m_x, modifier), True, CurrentTime);
+    KeyCode code = XKeysymToKeycode(m_x, keysym);
+    XTestFakeKeyEvent(m_x, code, True, CurrentTime);
+    XTestFakeKeyEvent(m_x, code, False, CurrentTime);
+    for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it)
+        XTestFakeKeyEvent(m_x, XKeysymToKeycode(m_x, *it), False, CurrentTime);
+    XFlush(m_x);
+}
+
+void CXSession::GrabControlAltKey(unsigned long keysym)
+{
+    XGrabKey(m_x, XKeysymToKeycode(m_x, keysym), ControlMask | Mod1Mask, DefaultRootWindow(m_x), False, GrabModeAsync,
+             GrabModeAsync);
+    XSync(m_x, False);
+}
+
+void CXSession::Click(int x, int y, int button)
+{
+    XTestFakeMotionEvent(m_x, -1, x, y, CurrentTime);
+    XTestFakeButtonEvent(m_x, unsigned(button), True, CurrentTime);
+    XTestFakeButtonEvent(m_x, unsigned(button), False, CurrentTime);
+    XFlush(m_x);
+}
+
+void CXSession::MovePointer(int x, int y)
+{
+    XTestFakeMotionEvent(m_x, -1, x, y, CurrentTime);
+    XFlush(m_x);
+}
+
+void CXSession::Flush()
+{
+    XSync(m_x, False);
+}
+
+RootImage CXSession::Screenshot()
+{
+    RootImage out;
+    XWindowAttributes attributes;
+    XGetWindowAttributes(m_x, DefaultRootWindow(m_x), &attributes);
+    XImage* image = XGetImage(m_x, DefaultRootWindow(m_x), 0, 0, unsigned(attributes.width),
+                              unsigned(attributes.height), AllPlanes, ZPixmap);
+    if (!image)
+        return out;
+    out.width = attributes.width;
+    out.height = attributes.height;
+    out.pixels.resize(size_t(out.width) * size_t(out.height));
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x)
+            out.pixels[size_t(y) * size_t(out.width) + size_t(x)] = uint32_t(XGetPixel(image, x, y)) & 0xFFFFFF;
+    XDestroyImage(image);
+    return out;
+}
+
+std::string ReadClipboardText(const std::string& display)
+{
+    ::Display* x = XOpenDisplay(display.c_str());
+    if (!x)
+        return {};
+    ::Window window = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 1, 1, 0, 0, 0);
+    Atom clipboard = XInternAtom(x, "CLIPBOARD", False);
+    Atom utf8 = XInternAtom(x, "UTF8_STRING", False);
+    Atom property = XInternAtom(x, "QRVN_SMOKE_PASTE", False);
+    XConvertSelection(x, clipboard, utf8, property, window, CurrentTime);
+    std::string text;
+    for (;;) {
+        XEvent event;
+        XNextEvent(x, &event);
+        if (event.type != SelectionNotify)
+            continue;
+        if (event.xselection.property != None) {
+            Atom type;
+            int format;
+            unsigned long count, after;
+            unsigned char* data = nullptr;
+            if (XGetWindowProperty(x, window, property, 0, 1 << 20, True, AnyPropertyType, &type, &format, &count,
+                                   &after, &data) == Success && data) {
+                text.assign(reinterpret_cast<const char*>(data), count);
+                XFree(data);
+            }
+        }
+        break;
+    }
+    XDestroyWindow(x, window);
+    XCloseDisplay(x);
+    return text;
+}
+
+bool AnswerDialogWhenMapped(const std::string& display, const std::string& title, const std::u32string& text)
+{
+    ::Display* x = XOpenDisplay(display.c_str());
+    if (!x)
+        return false;
+    XSelectInput(x, DefaultRootWindow(x), SubstructureNotifyMask);
+    XSync(x, False);
+    ::Window dialog = 0;
+    while (!dialog) {
+        XEvent event;
+        XNextEvent(x, &event);
+        if (event.type != MapNotify)
+            continue;
+        char* name = nullptr;
+        if (XFetchName(x, event.xmap.window, &name) && name) {
+            if (title == name)
+                dialog = event.xmap.window;
+            XFree(name);
+        }
+    }
+    XSetInputFocus(x, dialog, RevertToParent, CurrentTime);
+    for (char32_t ch : text) {
+        KeyCode code = XKeysymToKeycode(x, KeySym(ch));
+        XTestFakeKeyEvent(x, code, True, CurrentTime);
+        XTestFakeKeyEvent(x, code, False, CurrentTime);
+    }
+    KeyCode enter = XKeysymToKeycode(x, XK_Return);
+    XTestFakeKeyEvent(x, enter, True, CurrentTime);
+    XTestFakeKeyEvent(x, enter, False, CurrentTime);
+    XSync(x, False);
+    XCloseDisplay(x);
+    return true;
+}
+
+bool WritePng(const RootImage& image, const std::string& path)
+{
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, image.width, image.height);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < image.height; ++y)
+        std::memcpy(data + size_t(y) * size_t(stride), &image.pixels[size_t(y) * size_t(image.width)],
+                    size_t(image.width) * 4);
+    cairo_surface_mark_dirty(surface);
+    bool ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    return ok;
+}
+
+} // namespace gtksmoke

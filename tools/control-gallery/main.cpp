@@ -1,0 +1,25 @@
+// control-gallery: the contact sheet of the standard controls on screen, at the desktop's DPI, for
+// looking at them as a user would (hover, press, type, resize). Exits when the window is closed.
+#include "ControlSheet.h"
+
+#include "backend/gtk/CGtkBackend.h"
+
+#include <cstdio>
+#include <string>
+
+int main()
+{
+    std::string error;
+    auto backend = CGtkBackend::Open(error);
+    if (!backend) {
+        std::fprintf(stderr, "control-gallery: %s\n", error.c_str());
+        return 1;
+    }
+    CControlSheet sheet(backend->Dpi(), POINT{40 * backend->Scale(), 40 * backend->Scale()});
+    MSG msg;
+    while (IsWindow(sheet.Hwnd()) && GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return 0;
+}
