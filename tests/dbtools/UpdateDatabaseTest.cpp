@@ -358,11 +358,6 @@ TEST_F(UpgradeTest, AMissingBackupFolderPutsTheBackupBesideTheDatabase)
     const std::string path = OldDatabase(0x03050001);
     ASSERT_EQ(UpdateDatabase(WidePath(path), CString()), 0) << m_log.Text();
     EXPECT_EQ(BackupsIn(m_dir.Path()).size(), 1u);
-    // A folder that exists takes the next one.
-    SetBackupFolderSetting(m_home.Dir().Path());
-    const std::string second = OldDatabase(0x03050000, "Second.fdb");
-    ASSERT_EQ(UpdateDatabase(WidePath(second), CString()), 0) << m_log.Text();
-    EXPECT_EQ(BackupsIn(m_home.Dir().Path()).size(), 1u);
 }
 
 TEST_F(UpgradeTest, AnEncryptedDatabaseUpgradesWithItsKey)

@@ -151,6 +151,20 @@ std::vector<std::string> EmptyBodies(CDbDataBase& db)
     return statements;
 }
 
+// Runs the statements in one transaction (many commits of metadata cost far more than one); a statement that
+// fails is left out, the others stay. 0, or the code of a transaction that cannot start or commit.
+HRESULT ExecTogether(CDbDataBase& db, const std::vector<std::string>& statements)
+{
+    CDbTransaction tr;
+    if (const HRESULT hr = tr.Start(db.GetHandlePtr(), TransactionMode::WriteNoWait); hr != 0)
+        return hr;
+    db.TolerateCode(kToleratesEveryCode);
+    for (const std::string& text : statements)
+        db.ExecuteImmediate(tr.GetHandlePtr(), text.c_str());
+    db.UntolerateCode(kToleratesEveryCode);
+    return tr.Commit();
+}
+
 std::string Fail(CDbDataBase& db, const std::string& what)
 {
     db.Detach();
@@ -187,9 +201,8 @@ std::string MakeOldDatabase(DWORD version, const std::string& path)
     CDbDataBase db;
     if (AttachLocal(db, path, kDba) != 0)
         return "cannot attach " + path;
-    for (const std::string& text : EmptyBodies(db))
-        if (TryExec(db, text) != 0)
-            return Fail(db, "cannot empty a body: " + text + ": " + EngineError(db));
+    if (ExecTogether(db, EmptyBodies(db)) != 0)
+        return Fail(db, "cannot empty the bodies: " + EngineError(db));
     const std::vector<size_t> indices = list.EntriesFor(version);
     for (auto index = indices.rbegin(); index != indices.rend(); ++index) {
         const EntryUndo undo = UndoEntry(list.GetEntries()[*index]);
@@ -205,9 +218,12 @@ std::string MakeOldDatabase(DWORD version, const std::string& path)
     for (size_t index : indices)
         for (const auto* names : {&list.GetEntries()[index].created, &list.GetEntries()[index].declared})
             changed.insert(names->begin(), names->end());
+    std::vector<std::string> bodies;
     for (const SchemaStatement* routine : CSchemaSource::GetBuiltIn().GetRoutines())
         if (changed.count(routine->name) == 0)
-            TryExec(db, CSchemaSource::MakeAlterText(*routine));
+            bodies.push_back(CSchemaSource::MakeAlterText(*routine));
+    if (ExecTogether(db, bodies) != 0)
+        return Fail(db, "cannot give the bodies back: " + EngineError(db));
     // The identity record of a database the older program made.
     CDbTransaction tr;
     if (tr.Start(db.GetHandlePtr(), TransactionMode::WriteNoWait) != 0)
