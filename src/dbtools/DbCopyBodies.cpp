@@ -99,6 +99,19 @@ std::string ReadSource(CDbDataBase* templateDb, CDbTransaction* templateTr, ISC_
     return file.Bytes();
 }
 
+// Whether the target has the routine: the template also keeps the procedures only creation uses, which a
+// finished database no longer has (an upgraded one must not get them back).
+bool TargetHasRoutine(const RoutineTable& table, CDbDataBase* target, CDbTransaction* targetTr, const std::string& name)
+{
+    const std::string nameColumn = table.kind == SchemaObjectKind::Procedure ? "RDB$PROCEDURE_NAME" : "RDB$TRIGGER_NAME";
+    const std::string sql =
+        "SELECT COUNT(*) AS UID FROM " + std::string(table.table) + " WHERE " + nameColumn + " = '" + name + "'";
+    int count = 0;
+    if (target->ExecuteForUid(targetTr->GetHandlePtr(), sql.c_str(), count) != 0)
+        QDB_THROW(*target);
+    return count > 0;
+}
+
 void CopyBodies(const RoutineTable& table, CDbDataBase* target, CDbDataBase* templateDb, CDbTransaction* templateTr,
                 CDbTransaction* targetTr)
 {
@@ -112,7 +125,7 @@ void CopyBodies(const RoutineTable& table, CDbDataBase* target, CDbDataBase* tem
     while (rows.Next(QDB_SITE)) {
         const std::string name = CStringA(row.GetText(table.nameColumnId)).GetString();
         const SchemaStatement* routine = schema.Find(table.kind, name);
-        if (routine == nullptr || !row.IsNotNull(kSourceColumnId))
+        if (routine == nullptr || !row.IsNotNull(kSourceColumnId) || !TargetHasRoutine(table, target, targetTr, name))
             continue;
         const std::string source = ReadSource(templateDb, templateTr, row.GetBlobId(kSourceColumnId));
         const std::string sql = CSchemaSource::MakeAlterText(*routine, source);

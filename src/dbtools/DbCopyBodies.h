@@ -3,8 +3,9 @@
 // the engine keeps the source of each body, and the template's sources are run here as
 // "ALTER PROCEDURE <header> AS <source>" and "ALTER TRIGGER <name> AS <source>". The header is the
 // program's own declaration of the routine (CSchemaSource), so parameters, result columns, table,
-// event and position stay exactly as created; a template routine the program does not declare, or one
-// without a source, changes nothing.
+// event and position stay exactly as created; a template routine the program does not declare, one
+// without a source, or one the target does not have (the creation-only procedures after creation) changes
+// nothing.
 #pragma once
 
 #include "db/CDbDataBase.h"

@@ -1,12 +1,19 @@
 #include "dbtools/SupportDatabaseAdmin.h"
+#include "dbtools/TemporaryFiles.h"
 
-#include "db/CDbService.h"
+#include "core/crypto/EncryptedContainer.h"
 #include "core/log/CLogMan.h"
-#include "db/ConnectionStrings.h"
-#include "platform/base/Exceptions.h"
-#include "db/LogDbStatus.h"
 #include "core/log/ResultCodes.h"
+#include "core/paths/PathHelpers.h"
+#include "core/paths/ProgramFolders.h"
 #include "core/text/StringConversions.h"
+#include "db/CDbDataBase.h"
+#include "db/CDbService.h"
+#include "db/ConnectionStrings.h"
+#include "db/LogDbStatus.h"
+#include "db/ProtectedDatabaseCopy.h"
+#include "platform/base/Exceptions.h"
+#include "platform/files/FileMove.h"
 
 #include <functional>
 #include <ibase.h>
@@ -16,6 +23,13 @@
 namespace {
 
 constexpr int kStatisticsAnswerSize = 512;
+constexpr int kBackupAnswerSize = 1024;
+// The backup and restore blocks are built in a buffer of this size; a path that does not fit is refused.
+constexpr size_t kBackupBlockCapacity = 1024;
+constexpr unsigned kBackupOptions = isc_spb_bkp_no_garbage_collect;
+constexpr unsigned kRestoreOptions = isc_spb_res_create | isc_spb_res_one_at_a_time;
+// The verification copy is attached like the program's own connections.
+inline constexpr const char16_t* kVerificationRole = u"STANDARD";
 constexpr int kMaxSpbTextBytes = 0xFFFF; // a text of a service block carries a 2-byte length
 constexpr unsigned kHeaderPagesOnly = isc_spb_sts_hdr_pages;
 constexpr int kLineHeaderSize = 3;       // the item and the 2-byte length
@@ -48,6 +62,43 @@ bool BuildStatisticsBlock(const CString& databasePath, std::vector<char>& block)
     AppendNumber32(block, kHeaderPagesOnly);
     return true;
 }
+
+// A service start block of bounded size: the texts are UTF-8 (paths outside ASCII survive), each after
+// its tag and 2-byte length. A text that does not fit sets the failure instead of being cut.
+class ServiceStartBlock {
+public:
+    ServiceStartBlock(char action, size_t capacity) : m_capacity(capacity) { m_bytes.push_back(action); }
+
+    void AddText(char tag, const CString& text)
+    {
+        const CStringA bytes = WideToUtf8(text.GetString());
+        const size_t length = size_t(bytes.GetLength());
+        if (length > size_t(kMaxSpbTextBytes) || m_bytes.size() + 3 + length > m_capacity) {
+            m_fits = false;
+            return;
+        }
+        m_bytes.push_back(tag);
+        AppendLength16(m_bytes, length);
+        m_bytes.insert(m_bytes.end(), bytes.GetString(), bytes.GetString() + length);
+    }
+    void AddOptions(unsigned options)
+    {
+        if (m_bytes.size() + 5 > m_capacity) {
+            m_fits = false;
+            return;
+        }
+        m_bytes.push_back(char(isc_spb_options));
+        AppendNumber32(m_bytes, options);
+    }
+
+    bool Fits() const { return m_fits; }
+    const std::vector<char>& Bytes() const { return m_bytes; }
+
+private:
+    size_t m_capacity;
+    std::vector<char> m_bytes;
+    bool m_fits = true;
+};
 
 CString Hex8(BYTE value)
 {
@@ -85,6 +136,108 @@ HRESULT RunServiceOutputLoop(CDbService& service, char action, int answerSize,
     if (failed && result == 0)
         result = QLOG_ERROR(QRVN_E_INTERNAL, CString());
     return result;
+}
+
+// Attaches to the service manager, starts the block and reads the output with handleLine (see
+// RunServiceOutputLoop). Every exception becomes the code, logged with the context.
+HRESULT RunServiceAction(int protocol, const CString& server, int port, const CString& user,
+                         const CString& password, const ServiceStartBlock& block, int answerSize,
+                         const std::function<bool(const CStringA& line)>& handleLine, const CString& context)
+{
+    if (const HRESULT refused = CheckConnectionProtocol(protocol, server); refused != 0)
+        return refused;
+    if (!block.Fits())
+        return QLOG_ERROR(QRVN_E_INVALID_DATA, u"A path does not fit the service parameter block: " + context);
+    try {
+        CDbService service;
+        if (service.Attach(service.m_status, BuildServiceManagerString(protocol, port, server), user, password) != 0)
+            QDB_THROW(service);
+        const std::vector<char>& bytes = block.Bytes();
+        if (service.Start(static_cast<unsigned short>(bytes.size()), bytes.data()) != 0)
+            QDB_THROW(service);
+        return RunServiceOutputLoop(service, bytes[0], answerSize, handleLine);
+    } catch (CDbStatus* status) {
+        const HRESULT code = status->GetCode();
+        delete status;
+        return QLOG_ERROR(code, context);
+    } catch (CException* e) {
+        e->Delete();
+    } catch (const std::bad_alloc&) {
+    } catch (...) {
+    }
+    return QLOG_ERROR(QRVN_E_UNEXPECTED_EXCEPTION, context);
+}
+
+bool LogBackupServiceLine(const CStringA& line)
+{
+    CString text;
+    const bool failed = ReadBackupServiceLine(line, text);
+    QLOG_LINE(text, 0);
+    return failed;
+}
+
+
+// Restores the backup into a throw-away copy, attaches to it and drops it: the backup is usable.
+HRESULT VerifyBackup(int protocol, const CString& server, int port, const CString& backupFile,
+                     const CString& user, const CString& password)
+{
+    const CString copy = CreateTempFileName(CString());
+    if (copy.IsEmpty())
+        return QLOG_ERROR(E_UNEXPECTED, u"No name for the verification copy");
+    DeleteFileIfPresent(copy);
+    if (const HRESULT hr = RestoreBackupFile(protocol, server, port, backupFile, copy, user, password); hr != 0) {
+        DeleteFileIfPresent(copy);
+        return QLOG_ERROR(hr, u"The backup could not be restored: " + backupFile);
+    }
+    CDbDataBase db;
+    if (const HRESULT hr = db.Attach(db.m_status, protocol, port, server, copy, user, password, kVerificationRole,
+                                     kDbCharacterSet);
+        hr != 0) {
+        DeleteFileIfPresent(copy);
+        return QLOG_ERROR(hr, copy);
+    }
+    if (const HRESULT hr = db.Drop(); hr != 0) {
+        // A copy the engine did not drop must not stay behind either.
+        db.Detach();
+        DeleteFileIfPresent(copy);
+        return QLOG_ERROR(hr, copy);
+    }
+    return 0;
+}
+
+// Wraps the temporary backup in a container; on success the container's name replaces temporaryFile.
+HRESULT ProtectBackup(CString& temporaryFile, const CString& backupPassword)
+{
+    const CString protectedFile = MakeSiblingFileName(temporaryFile);
+    CString containerPassword = MakeProtectedContainerPassword(backupPassword);
+    const HRESULT hr = EncryptFileWithPassword(temporaryFile, protectedFile, containerPassword);
+    WipeText(containerPassword);
+    DeleteFileIfPresent(temporaryFile);
+    if (hr != 0) {
+        DeleteFileIfPresent(protectedFile);
+        return QLOG_ERROR(hr, protectedFile);
+    }
+    temporaryFile = protectedFile;
+    return 0;
+}
+
+HRESULT MakeBackup(int protocol, const CString& server, int port, const CString& databasePath,
+                   CString& temporaryFile, const CString& user, const CString& password,
+                   const CString& backupPassword)
+{
+    ServiceStartBlock block(char(isc_action_svc_backup), kBackupBlockCapacity);
+    block.AddText(char(isc_spb_dbname), databasePath);
+    block.AddText(char(isc_spb_bkp_file), temporaryFile);
+    block.AddOptions(kBackupOptions);
+    if (const HRESULT hr = RunServiceAction(protocol, server, port, user, password, block, kBackupAnswerSize,
+                                            LogBackupServiceLine, databasePath);
+        hr != 0)
+        return hr;
+    if (const HRESULT hr = VerifyBackup(protocol, server, port, temporaryFile, user, password); hr != 0)
+        return hr;
+    if (!backupPassword.IsEmpty())
+        return ProtectBackup(temporaryFile, backupPassword);
+    return 0;
 }
 
 } // namespace
@@ -154,4 +307,78 @@ HRESULT GetDatabaseShutdownState(int protocol, const CString& server, int port, 
     } catch (...) {
     }
     return QLOG_ERROR(QRVN_E_UNEXPECTED_EXCEPTION, databasePath);
+}
+
+bool ReadBackupServiceLine(const CStringA& line, CString& logText)
+{
+    CStringA text = line;
+    bool failed = false;
+    // The utility's own lines carry its name in front ("gbak:" or "gbak: "); an error line then
+    // starts with "ERROR: ". Text that merely mentions an error is no failure.
+    if (line.Find("gbak:") >= 0) {
+        text = line.Mid(5);
+        failed = text.Find("ERROR: ") == 0;
+    }
+    if (line.Find("gbak: ") >= 0) {
+        text = line.Mid(6);
+        failed = failed || text.Find("ERROR: ") == 0;
+    }
+    logText = Utf8ToWide(text.GetString());
+    logText.Trim();
+    return failed;
+}
+
+HRESULT RestoreBackupFile(int protocol, const CString& server, int port, const CString& backupFile,
+                          const CString& newDatabasePath, const CString& user, const CString& password)
+{
+    ServiceStartBlock block(char(isc_action_svc_restore), kBackupBlockCapacity);
+    block.AddText(char(isc_spb_bkp_file), backupFile);
+    block.AddText(char(isc_spb_dbname), newDatabasePath);
+    block.AddOptions(kRestoreOptions);
+    // Only a file this run made is removed after a failure: a file that was there already (the engine
+    // refuses to restore over it) belongs to someone else.
+    const bool existedBefore = FileExists(newDatabasePath);
+    const HRESULT hr = RunServiceAction(protocol, server, port, user, password, block, kBackupAnswerSize,
+                                        LogBackupServiceLine, backupFile);
+    if (hr != 0 && !existedBefore)
+        DeleteFileIfPresent(newDatabasePath);
+    return hr;
+}
+
+HRESULT BackupDatabaseToFile(int protocol, const CString& server, int port, const CString& databasePath,
+                             const CString& backupFile, const CString& user, const CString& password,
+                             const CString& backupPassword)
+{
+    CString temporaryFile = CreateTempFileName(CString());
+    if (temporaryFile.IsEmpty())
+        return QLOG_ERROR(E_UNEXPECTED, u"No name for the temporary backup");
+    QLOG_LINE(u"Temporary backup file " + temporaryFile, 1);
+    const HRESULT hr = MakeBackup(protocol, server, port, databasePath, temporaryFile, user, password,
+                                  backupPassword);
+    if (hr != 0) {
+        DeleteFileIfPresent(temporaryFile);
+        return hr;
+    }
+    if (!MoveFileExW(temporaryFile, backupFile, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED)) {
+        const HRESULT error = HRESULT(GetLastError());
+        DeleteFileIfPresent(temporaryFile);
+        return QLOG_ERROR(error, backupFile);
+    }
+    return 0;
+}
+
+HRESULT BackupDatabase(int protocol, const CString& server, int port, const CString& databasePath,
+                       const CString& backupFile, const CString& user, const CString& password,
+                       const CString& backupPassword)
+{
+    CString subject;
+    subject.Format(u"%s to %s (%s)", BuildConnectionString(protocol, port, server, databasePath).GetString(),
+                   backupFile.GetString(), user.GetString());
+    QLOG_LINE(u"Back up database " + subject, 0);
+    const HRESULT hr =
+        BackupDatabaseToFile(protocol, server, port, databasePath, backupFile, user, password, backupPassword);
+    if (hr != 0)
+        return QLOG_ERROR(hr, u"Failed to back up database " + subject);
+    QLOG_LINE(u"Backup successfully completed.", 0);
+    return 0;
 }

@@ -1,6 +1,7 @@
-// SupportDatabaseAdmin: the work the engine's service manager does for the program. So far the header
-// statistics, which tell whether a database is shut down for maintenance; every run reads the service's
-// output line by line until it ends (the output loop below is the one every service run shares).
+// SupportDatabaseAdmin: the work the engine's service manager does for the program: backups (proved by
+// a restore before they take the place of an older one), restores into new database files, and the
+// header statistics, which tell whether a database is shut down for maintenance. Every run reads the
+// service's output line by line until it ends (one output loop for all of them).
 //
 // Connection parameters: protocol (1 TCP, 4 in-process; ConnectionStrings.h), server (empty for local
 // access), port, and the user and password the service manager is attached with. Nothing here shows a
@@ -25,3 +26,28 @@ HRESULT ReadServiceOutputLine(const char* answer, int answerSize, CStringA& line
 
 // Whether a line of the header statistics says that the database is shut down for maintenance.
 bool IsMaintenanceShutdownLine(const CStringA& line);
+
+// Backs the database up into backupFile. The backup is first written to a temporary file and proved by
+// restoring it into a throw-away database that is attached and dropped; with a backup password it is
+// then wrapped in a password-protected container (EncryptedContainer.h, under the container password
+// of ProtectedDatabaseCopy.h); only then it is moved to backupFile, replacing a file there. So a failed
+// backup leaves neither a temporary file nor anything new under backupFile, and an existing backup is
+// replaced only by a proved one. Returns 0, the code of the failing step (logged), the platform's
+// error number when the final move fails, or 0x80040552 for a path the parameter block cannot hold.
+HRESULT BackupDatabaseToFile(int protocol, const CString& server, int port, const CString& databasePath,
+                             const CString& backupFile, const CString& user, const CString& password,
+                             const CString& backupPassword);
+// BackupDatabaseToFile between the log lines "Back up database <connection> to <file> (<user>)" and
+// "Backup successfully completed." (or the failure line with the same three values).
+HRESULT BackupDatabase(int protocol, const CString& server, int port, const CString& databasePath,
+                       const CString& backupFile, const CString& user, const CString& password,
+                       const CString& backupPassword);
+// Restores a plain backup file into the new database file newDatabasePath, which must not exist. A
+// failed restore leaves no new file. 0, or the code of the run (0x80040553 when the service reported an
+// error line; the engine's status of a failing attachment, start or query).
+HRESULT RestoreBackupFile(int protocol, const CString& server, int port, const CString& backupFile,
+                          const CString& newDatabasePath, const CString& user, const CString& password);
+
+// One output line of a backup or restore: the text to log (the utility's "gbak:" prefix taken off,
+// trimmed) and whether the line reports an error, which fails the run once it is logged.
+bool ReadBackupServiceLine(const CStringA& line, CString& logText);

@@ -463,9 +463,47 @@ CREATE PROCEDURE UPDATE_DB (
     VER INTEGER,
     NUM INTEGER)
 AS
--- The upgrade steps give every new column its default, which is the meaning the current schema gives it;
--- the data of the older versions needs no further conversion. NUM is not used (the upgrade passes 0).
+-- Brings what older versions kept elsewhere to where the current schema keeps it; the upgrade steps gave every
+-- other new column its default, which is the meaning the current schema gives it. Before 0.9.9 (0x00090900) a
+-- category had one order number, ORDERNUM, which becomes its number in each of the four ORDN_* orders (a
+-- category without one goes after the others). Before 2.5 (0x02050000) an event's reminder span stood in
+-- REMINDERS.REMINDER_SPAN (days) and a folder's default span in FOLDERU.REMINDER_SPAN (minutes); they become
+-- rows of EVENT_REMINDER_VALUES (under DBA, where the spans of every user are kept) and FOLDER_REMINDER_VALUES
+-- (days). A column the file never had is skipped, so the old columns are read through EXECUTE STATEMENT. NUM is
+-- not used (the upgrade passes 0).
+DECLARE VARIABLE ITEM_UID INTEGER;
+DECLARE VARIABLE ITEM_USER VARCHAR(31);
+DECLARE VARIABLE SPAN DOUBLE PRECISION;
+DECLARE VARIABLE NEXT_NUMBER INTEGER;
 BEGIN
+    IF (VER < 592128 AND EXISTS (SELECT 1 FROM RDB$RELATION_FIELDS
+                                 WHERE RDB$RELATION_NAME = 'MCATEGORIES' AND RDB$FIELD_NAME = 'ORDERNUM')) THEN
+    BEGIN
+        EXECUTE STATEMENT 'UPDATE MCATEGORIES SET ORDN_CONTACT = ORDERNUM, ORDN_EVENT = ORDERNUM, '
+            || 'ORDN_NOTE = ORDERNUM, ORDN_TASK = ORDERNUM WHERE ORDERNUM IS NOT NULL';
+        SELECT COALESCE(MAX(MAXN), 0) + 1 FROM (
+            SELECT MAX(ORDN_CONTACT) AS MAXN FROM MCATEGORIES UNION ALL SELECT MAX(ORDN_EVENT) FROM MCATEGORIES
+            UNION ALL SELECT MAX(ORDN_NOTE) FROM MCATEGORIES UNION ALL SELECT MAX(ORDN_TASK) FROM MCATEGORIES)
+        INTO :NEXT_NUMBER;
+        FOR EXECUTE STATEMENT 'SELECT UID FROM MCATEGORIES WHERE ORDERNUM IS NULL ORDER BY UID' INTO :ITEM_UID DO
+        BEGIN
+            UPDATE MCATEGORIES SET ORDN_CONTACT = :NEXT_NUMBER, ORDN_EVENT = :NEXT_NUMBER, ORDN_NOTE = :NEXT_NUMBER,
+                ORDN_TASK = :NEXT_NUMBER WHERE UID = :ITEM_UID;
+            NEXT_NUMBER = NEXT_NUMBER + 1;
+        END
+    END
+    IF (VER < 33882112 AND EXISTS (SELECT 1 FROM RDB$RELATION_FIELDS
+                                   WHERE RDB$RELATION_NAME = 'REMINDERS' AND RDB$FIELD_NAME = 'REMINDER_SPAN')) THEN
+        FOR EXECUTE STATEMENT 'SELECT DISTINCT UID, REMINDER_SPAN FROM REMINDERS WHERE REMINDER_SPAN >= 0'
+            INTO :ITEM_UID, :SPAN DO
+            UPDATE OR INSERT INTO EVENT_REMINDER_VALUES (UID, SZ_USER, REMINDER_SPAN) VALUES (:ITEM_UID, 'DBA', :SPAN)
+            MATCHING (UID, SZ_USER, REMINDER_SPAN);
+    IF (VER < 33882112 AND EXISTS (SELECT 1 FROM RDB$RELATION_FIELDS
+                                   WHERE RDB$RELATION_NAME = 'FOLDERU' AND RDB$FIELD_NAME = 'REMINDER_SPAN')) THEN
+        FOR EXECUTE STATEMENT 'SELECT UID, SZ_USER, REMINDER_SPAN FROM FOLDERU WHERE REMINDER_SPAN >= 0'
+            INTO :ITEM_UID, :ITEM_USER, :SPAN DO
+            UPDATE OR INSERT INTO FOLDER_REMINDER_VALUES (UID, SZ_USER, REMINDER_SPAN)
+            VALUES (:ITEM_UID, :ITEM_USER, :SPAN / 1440e0) MATCHING (UID, SZ_USER, REMINDER_SPAN);
 END^
 
 SET TERM ; ^

@@ -82,10 +82,11 @@ std::string MakeCached(const std::string& kind, const fs::path& path, const Data
 std::string CachedDatabase(const std::string& kind, const std::string& key, const DatabaseMaker& make)
 {
     const fs::path path = fs::path(QRVN_DB_TEST_CACHE_DIR) / (kind + "-" + key + ".fdb");
-    // A maker that failed once in this process fails again: its tests fail at once.
-    static std::mutex mutex;
+    // A maker that failed once in this process fails again: its tests fail at once. A maker may start
+    // from another cached database (an old schema from a created one), so the lock may be taken again.
+    static std::recursive_mutex mutex;
     static std::map<std::string, std::string> failures;
-    const std::lock_guard<std::mutex> guard(mutex);
+    const std::lock_guard<std::recursive_mutex> guard(mutex);
     std::string& error = failures[path.string()];
     if (error.empty() && !fs::exists(path))
         error = MakeCached(kind, path, make);

@@ -1,0 +1,55 @@
+#include "dbtools/TemporaryFiles.h"
+
+#include "core/crypto/CryptoHelpers.h"
+#include "core/log/CLogMan.h"
+#include "core/paths/PathHelpers.h"
+#include "platform/files/FileMove.h"
+
+void DeleteFileIfPresent(const CString& path)
+{
+    if (!path.IsEmpty() && FileExists(path) && !DeleteFileW(path))
+        QLOG_ERROR(HRESULT(GetLastError()), u"The file could not be deleted: " + path);
+}
+
+CString MakeSiblingFileName(const CString& path)
+{
+    CString name = path;
+    const int last = name.GetLength() - 1;
+    if (last >= 0)
+        name.SetAt(last, (name[last] >= u'0' && name[last] <= u'9') ? u'a' : u'0');
+    return name;
+}
+
+void WipeText(CString& text)
+{
+    if (!text.IsEmpty())
+        SecureWipe(text.GetBuffer(), size_t(text.GetLength()) * sizeof(char16_t));
+    text.Empty();
+}
+
+namespace {
+
+bool MoveLogged(const CString& from, const CString& to, DWORD flags, DWORD& error)
+{
+    if (MoveFileExW(from, to, flags))
+        return true;
+    error = GetLastError();
+    QLOG_ERROR(HRESULT(error), u"Failed to move file " + from + u" to " + to);
+    return false;
+}
+
+} // namespace
+
+DWORD SwapFileIntoPlace(const CString& newFile, const CString& path, const CString& keptPath)
+{
+    DWORD error = 0;
+    const bool hadFile = FileExists(path);
+    if (hadFile && !MoveLogged(path, keptPath, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED, error))
+        return error;
+    if (MoveLogged(newFile, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED, error))
+        return 0;
+    DWORD restoreError = 0;
+    if (hadFile)
+        MoveLogged(keptPath, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED, restoreError);
+    return error;
+}

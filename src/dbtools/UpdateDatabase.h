@@ -1,0 +1,52 @@
+// UpdateDatabase: the upgrade of a database file written by an older version of the program. It never
+// works on the user's file itself: it copies the file, backs the copy up through the service manager,
+// brings the copy's schema up to date (UpdateSteps) and only then puts the copy in place of the file,
+// keeping the old file under the database path with ".tmp" appended and the backup in the backup
+// folder. Should the final swap fail, the old file goes back to its path, so the user never finds the
+// database gone.
+//
+// The work of the upgrade thread: it runs on the caller's thread with connections of its own (as the
+// program's administrative user "DBA", in the connection kind and port of the global options) and
+// shows no window, except the engine's message when the template cannot be attached.
+#pragma once
+
+#include "db/CDbDataBase.h"
+#include "db/CDbTransaction.h"
+#include "platform/base/CStringT.h"
+#include "platform/base/PlatformTypes.h"
+#include "platform/dates/Clock.h"
+#include "platform/window/MessageCore.h"
+
+// The database is not older than the program.
+constexpr HRESULT kDbUpgradeNotOlder = static_cast<HRESULT>(0x800405A0);
+// File handling of the upgrade failed (and was logged).
+constexpr HRESULT kDbUpgradeFileFailure = static_cast<HRESULT>(0x8000FFFF);
+
+// The upgrade as the user-interface thread runs it: UpdateDatabase on a worker thread behind the progress
+// window "Updating database..." over the parent, which is disabled meanwhile, between the log lines
+// "Update DB begin" and "Update DB end". The result of UpdateDatabase (logged when it is a failure).
+HRESULT RunDatabaseUpgrade(HWND parent, const CString& path, const CString& password);
+
+// The upgrade of the file at path; password is the database password (empty for a database without
+// one). 0, or the code of the failing step (logged); on failure the file at path is unchanged.
+HRESULT UpdateDatabase(const CString& path, const CString& password);
+
+// The checks, the step list and the finishing work on an attached copy of a database, whose user is
+// its creator. The template named by the install setting is attached with protocol, port and server (as
+// DBA in the role PUBLIC, like creation does; user, password and character set are those of the copy's
+// connection, which reconnects with its own).
+// 0 or the code (logged); the copy is then partly upgraded and must be thrown away.
+HRESULT UpdateSteps(CDbDataBase* db, int protocol, int port, const CString& server, const CString& user,
+                    const CString& password, const CString& characterSet);
+
+// Commits the transaction, detaches, attaches again with the parameters of the last attachment and starts
+// a write transaction on the same object, so that later statements see the committed metadata. Throws.
+void ReconnectForUpgrade(CDbDataBase* db, CDbTransaction* tr);
+
+// UPDATE DBINFO SET DATA1=? WHERE UID=? with UID 1, in the transaction. Throws on failure.
+void DbWriteDbInfoData1(CDbDataBase* db, CDbTransaction* tr, const CString& info);
+
+// The file name of the upgrade's backup: the database file's name without its extension,
+// "-backup-(YYYY-MM-DD-hhmm).fbk" ("Calendar.fdb" on 5 March 2024 at 09:07 gives
+// "Calendar-backup-(2024-03-05-0907).fbk").
+CString FormatUpgradeBackupName(const CString& databasePath, const SYSTEMTIME& localTime);

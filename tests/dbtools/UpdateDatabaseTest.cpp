@@ -1,0 +1,438 @@
+// The upgrade of databases of older schema versions, made from the current one by running the step list
+// backwards (support/db/OldDatabase.h), against the template the build makes: what the upgraded file
+// holds, the files around it, the refusals that leave the database as it was, and the closing check of
+// the schema on a created and on an upgraded database.
+#include "core/log/ResultCodes.h"
+#include "core/paths/ProgramFolders.h"
+#include "core/windowing/RunWorkerWithProgress.h"
+#include "db/CDbTransaction.h"
+#include "db/CryptKey.h"
+#include "db/DatabaseIdentity.h"
+#include "dbtools/CSchemaSource.h"
+#include "dbtools/DbScriptsAdmin.h"
+#include "dbtools/TemplateDatabase.h"
+#include "dbtools/UpdateDatabase.h"
+#include "dbtools/UpgradeStepList.h"
+#include "platform/registry/Registry.h"
+#include "platform/window/MessageBoxPresenter.h"
+#include "procs/DbScriptsBase.h"
+#include "support/db/DbTestSupport.h"
+#include "support/db/ProgramTempFolder.h"
+#include "support/db/OldDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <set>
+
+using namespace dbtest;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+CString WidePath(const std::string& path) { return CString(path.c_str()); }
+
+std::string Narrow(const CString& text) { return CStringA(text).GetString(); }
+
+// The identity record of an attached database.
+DbIdentityRecord IdentityOf(CDbDataBase& db)
+{
+    DbIdentityRecord record;
+    CDbTransaction tr;
+    EXPECT_EQ(tr.Start(db.GetHandlePtr(), TransactionMode::ReadNoWait), 0);
+    CString info, companion;
+    int linked = 0;
+    EXPECT_EQ(CodeOf([&] { ReadDatabaseInfo(&db, &tr, info, companion, linked); }), 0);
+    EXPECT_EQ(ParseDatabaseIdentityText(info, record), 0);
+    tr.Commit();
+    return record;
+}
+
+void RewriteIdentity(CDbDataBase& db, const std::function<void(DbIdentityRecord&)>& change)
+{
+    DbIdentityRecord record = IdentityOf(db);
+    change(record);
+    CString info;
+    ASSERT_EQ(BuildDatabaseIdentityText(record, info), 0);
+    CDbTransaction tr;
+    ASSERT_EQ(tr.Start(db.GetHandlePtr(), TransactionMode::WriteNoWait), 0);
+    ASSERT_EQ(CodeOf([&] { DbWriteDbInfoData1(&db, &tr, info); }), 0);
+    ASSERT_EQ(tr.Commit(), 0);
+}
+
+// A home with the template copy the install setting names, a temporary folder and message boxes of the
+// test's own.
+class UpgradeTest : public ::testing::Test {
+protected:
+    UpgradeTest() : m_presenter(m_boxes)
+    {
+        UseTemplateCopy(m_home.Dir().File("template.fdb"));
+    }
+
+    std::string OldDatabase(DWORD version, const std::string& name = "Calendar.fdb")
+    {
+        const std::string path = m_dir.File(name);
+        CopyOldDatabase(version, path);
+        return path;
+    }
+
+    std::vector<std::string> BackupsIn(const std::string& folder) const
+    {
+        std::vector<std::string> names;
+        if (fs::is_directory(folder))
+            for (const auto& entry : fs::directory_iterator(folder))
+                if (entry.path().extension() == ".fbk")
+                    names.push_back(entry.path().filename().string());
+        return names;
+    }
+
+    void SetBackupFolderSetting(const std::string& folder)
+    {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Velmoor Software\\Quorvane\\Backup", 0, nullptr, 0,
+                                  KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        const std::u16string text = WidePath(folder).GetString();
+        EXPECT_EQ(RegSetValueExW(key, u"Folder", 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                                 DWORD((text.size() + 1) * sizeof(char16_t))),
+                  ERROR_SUCCESS);
+        RegCloseKey(key);
+    }
+
+    testsupport::TempHome m_home;
+    testsupport::TempDir m_dir;
+    ProgramTempFolder m_tmp;
+    CScriptedMessageBoxPresenter m_boxes;
+    CScopedMessageBoxPresenter m_presenter;
+    testsupport::CapturedAppLog m_log;
+};
+
+// Whether a body, comments aside, is empty.
+bool IsEmptyBody(const std::string& body)
+{
+    static const std::regex comments(R"(--[^\n]*|/\*[\s\S]*?\*/)");
+    static const std::regex blanks(R"(\s+)");
+    std::string text = std::regex_replace(std::regex_replace(body, comments, " "), blanks, " ");
+    text = std::regex_replace(text, std::regex(R"(^ | $)"), "");
+    if (text.rfind("AS ", 0) == 0)
+        text = text.substr(3);
+    return text == "BEGIN END" || text == "BEGIN SUSPEND; END";
+}
+
+// The closing check of a database's schema: every procedure has its body (an empty body only where the
+// schema source itself still has one), the signature of the schema source, and the grants of the
+// procedures its body calls. Returns what does not hold, one line each.
+std::vector<std::string> CheckSchema(CDbDataBase& db)
+{
+    std::vector<std::string> faults;
+    const CSchemaSource& schema = CSchemaSource::GetBuiltIn();
+    std::set<std::string> procedures;
+    for (const auto& row : QueryRows(db,
+                                     "SELECT TRIM(RDB$PROCEDURE_NAME), RDB$PROCEDURE_SOURCE FROM RDB$PROCEDURES "
+                                     "WHERE RDB$SYSTEM_FLAG = 0",
+                                     2)) {
+        procedures.insert(row[0]);
+        const SchemaStatement* statement = schema.FindProcedure(row[0]);
+        if (IsEmptyBody(row[1]) && (statement == nullptr || !IsEmptyBody(statement->body)))
+            faults.push_back("empty body: " + row[0]);
+    }
+    // Signatures: names and order of parameters and results, and the domain or type of each.
+    for (const std::string& name : procedures) {
+        const SchemaStatement* statement = schema.FindProcedure(name);
+        ProcedureSignature expected;
+        if (statement == nullptr || !ParseProcedureSignature(statement->header, expected)) {
+            faults.push_back("not in the schema: " + name);
+            continue;
+        }
+        const auto rows = QueryRows(db,
+                                    "SELECT TRIM(P.RDB$PARAMETER_NAME), P.RDB$PARAMETER_TYPE, TRIM(P.RDB$FIELD_SOURCE), "
+                                    "F.RDB$FIELD_TYPE, COALESCE(F.RDB$CHARACTER_LENGTH, 0) "
+                                    "FROM RDB$PROCEDURE_PARAMETERS P JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = "
+                                    "P.RDB$FIELD_SOURCE WHERE P.RDB$PROCEDURE_NAME = '" +
+                                        name + "' ORDER BY P.RDB$PARAMETER_TYPE, P.RDB$PARAMETER_NUMBER",
+                                    5);
+        std::vector<ProcedureColumn> found[2];
+        for (const auto& row : rows) {
+            std::string type = row[2];
+            if (type.rfind("RDB$", 0) == 0) {
+                static const std::map<std::string, std::string> kinds = {
+                    {"8", "INTEGER"}, {"16", "BIGINT"}, {"35", "TIMESTAMP"}, {"27", "DOUBLE PRECISION"},
+                    {"7", "SMALLINT"}, {"261", "BLOB"}, {"12", "DATE"}, {"13", "TIME"}};
+                type = row[3] == "37" ? "VARCHAR(" + row[4] + ")"
+                       : row[3] == "14" ? "CHAR(" + row[4] + ")"
+                       : kinds.count(row[3]) ? kinds.at(row[3])
+                                             : "type " + row[3];
+            }
+            found[row[1] == "0" ? 0 : 1].push_back({row[0], type});
+        }
+        auto normalized = [](std::vector<ProcedureColumn> columns) {
+            for (ProcedureColumn& column : columns) {
+                if (column.type.rfind("BLOB", 0) == 0)
+                    column.type = "BLOB";
+                if (column.type.rfind("NUMERIC", 0) == 0 || column.type.rfind("DECIMAL", 0) == 0)
+                    column.type = "BIGINT";
+            }
+            return columns;
+        };
+        if (normalized(found[0]) != normalized(expected.parameters) ||
+            normalized(found[1]) != normalized(expected.results))
+            faults.push_back("signature differs: " + name);
+    }
+    for (const auto& row : QueryRows(db,
+                                     "SELECT DISTINCT TRIM(D.RDB$DEPENDENT_NAME), TRIM(D.RDB$DEPENDED_ON_NAME) "
+                                     "FROM RDB$DEPENDENCIES D WHERE D.RDB$DEPENDENT_TYPE = 5 AND "
+                                     "D.RDB$DEPENDED_ON_TYPE = 5 AND NOT EXISTS (SELECT 1 FROM RDB$USER_PRIVILEGES U "
+                                     "WHERE U.RDB$USER = D.RDB$DEPENDENT_NAME AND U.RDB$USER_TYPE = 5 AND "
+                                     "U.RDB$RELATION_NAME = D.RDB$DEPENDED_ON_NAME AND U.RDB$PRIVILEGE = 'X')",
+                                     2))
+        faults.push_back("no grant of " + row[1] + " to " + row[0]);
+    return faults;
+}
+
+} // namespace
+
+TEST(UpgradeBackupName, NamedAfterTheDatabaseAndTheMinute)
+{
+    SYSTEMTIME at{};
+    at.wYear = 2024;
+    at.wMonth = 3;
+    at.wDay = 5;
+    at.wHour = 9;
+    at.wMinute = 7;
+    EXPECT_EQ(FormatUpgradeBackupName(u"/data/Calendar.fdb", at), CString(u"Calendar-backup-(2024-03-05-0907).fbk"));
+    EXPECT_EQ(FormatUpgradeBackupName(u"/data/my.cal.fdb", at), CString(u"my.cal-backup-(2024-03-05-0907).fbk"));
+    EXPECT_EQ(FormatUpgradeBackupName(u"/data/Calendar", at), CString(u"Calendar-backup-(2024-03-05-0907).fbk"));
+}
+
+TEST_F(UpgradeTest, TheUpgradeRunsOnAWorkerBetweenItsLogLines)
+{
+    SetWorkerCompletionPause(0);
+    EXPECT_EQ(RunDatabaseUpgrade(nullptr, WidePath(m_dir.File("missing.fdb")), CString()), kDbUpgradeFileFailure);
+    const std::string log = m_log.Text();
+    const size_t begin = log.find("Update DB begin"), failure = log.find("missing.fdb"), end = log.find("Update DB end");
+    ASSERT_NE(begin, std::string::npos) << log;
+    ASSERT_NE(end, std::string::npos) << log;
+    EXPECT_LT(begin, failure);
+    EXPECT_LT(failure, end);
+    EXPECT_NE(log.find("[U]"), std::string::npos) << log;
+}
+
+TEST(OldDatabases, TheStepListGoesBackAtLeastToTheLastReleaseBeforeThisOne)
+{
+    EXPECT_LE(OldestMakeableVersion(), 0x03050001u);
+}
+
+TEST_F(UpgradeTest, AnOldDatabaseBecomesCurrentWithItsDataTheOldFileAndABackupKept)
+{
+    const std::string path = OldDatabase(0x03050001);
+    {
+        CDbDataBase db;
+        ASSERT_EQ(AttachLocal(db, path, kDba), 0);
+        EXPECT_EQ(IdentityOf(db).version, 0x03050001u);
+        EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'LINKEDITEMS'"), 0);
+        Exec(db, {"INSERT INTO NOTIFICATIONS (NUM, UID, OBJ, SZ_USER, FLAGS_MODIFIED, SZ_ACTSRC, SZ_ACTION, "
+                  "DT_MODIFIED, SZ_USER_MODIFIED, SZ_TEXT) VALUES (77, 1, 100, 'DBA', 2147483647, 'P', 'U', "
+                  "CURRENT_TIMESTAMP, 'DBA', 'written before the upgrade')",
+                  "DROP INDEX EVENTSX_IDX5"});
+        db.Detach();
+    }
+    fs::copy_file(path, path + ".tmp"); // an earlier upgrade's file is replaced
+    std::ofstream(path + ".tmp") << "left by an earlier upgrade";
+    const std::string oldBytes = testsupport::ReadFileBytes(path);
+
+    ASSERT_EQ(UpdateDatabase(WidePath(path), CString()), 0) << m_log.Text();
+    EXPECT_EQ(testsupport::ReadFileBytes(path + ".tmp"), oldBytes);
+    const std::string backupFolder = Narrow(GetDefaultDataFolder()) + "/Backup";
+    const std::vector<std::string> backups = BackupsIn(backupFolder);
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_TRUE(std::regex_match(backups[0], std::regex(R"(Calendar-backup-\(\d{4}-\d\d-\d\d-\d{4}\)\.fbk)")))
+        << backups[0];
+    EXPECT_EQ(m_tmp.LeftFiles(), std::vector<std::string>());
+    EXPECT_TRUE(m_log.Contains("Back up database "));
+    EXPECT_TRUE(m_log.Contains("Backup successfully completed."));
+
+    CDbDataBase db;
+    ASSERT_EQ(AttachLocal(db, path, kDba), 0);
+    const DbIdentityRecord record = IdentityOf(db);
+    EXPECT_EQ(record.version, kDbSchemaVersion);
+    EXPECT_EQ(record.closingVersion, kDbSchemaVersion);
+    EXPECT_EQ(Narrow(record.creator), "DBA");
+    EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = 'UPDATE_DB'"), 0);
+    EXPECT_EQ(QueryInt(db, "SELECT F.RDB$FIELD_TYPE FROM RDB$RELATION_FIELDS R JOIN RDB$FIELDS F ON "
+                           "F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE WHERE R.RDB$RELATION_NAME = 'NOTIFICATIONS' AND "
+                           "R.RDB$FIELD_NAME = 'FLAGS_MODIFIED'"),
+              16);
+    EXPECT_EQ(QueryRows(db,
+                        "SELECT TRIM(RDB$CONSTRAINT_NAME) FROM RDB$RELATION_CONSTRAINTS WHERE RDB$RELATION_NAME = "
+                        "'LINKEDITEMS' AND RDB$CONSTRAINT_TYPE IN ('PRIMARY KEY', 'UNIQUE', 'FOREIGN KEY') "
+                        "ORDER BY 1",
+                        1),
+              (std::vector<std::vector<std::string>>{
+                  {"FK_LINKEDITEMS1"}, {"FK_LINKEDITEMS2"}, {"PK_LINKEDITEMS"}, {"UK_LINKEDITEMS"}}));
+    EXPECT_EQ(QueryInt(db, "SELECT FLAGS_MODIFIED FROM NOTIFICATIONS WHERE SZ_TEXT = 'written before the upgrade'"),
+              2147483647);
+    EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'EVENTSX_IDX5'"), 1);
+    EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM MCATEGORIES"),
+              QueryInt(db, "SELECT COUNT(*) FROM MCATEGORIES WHERE ORDN_EVENT IS NOT NULL"));
+    EXPECT_EQ(CheckSchema(db), std::vector<std::string>());
+    db.Detach();
+}
+
+TEST_F(UpgradeTest, TheClosingSchemaCheckHoldsForACreatedDatabase)
+{
+    const std::string path = m_dir.File("created.fdb");
+    CopyCreatedDatabase(path);
+    CDbDataBase db;
+    ASSERT_EQ(AttachLocal(db, path, kDba), 0);
+    // All 174 procedures of the schema but the two creation drops when it has done with them.
+    EXPECT_EQ(CSchemaSource::GetBuiltIn().Count(SchemaObjectKind::Procedure), 174u);
+    EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM RDB$PROCEDURES WHERE RDB$SYSTEM_FLAG = 0 AND RDB$PROCEDURE_NAME "
+                           "NOT IN ('GENERATE_DATA', 'I_USER')"),
+              172);
+    EXPECT_EQ(CheckSchema(db), std::vector<std::string>());
+
+    // The check finds an emptied body, a changed signature and a missing grant.
+    const auto calls = QueryRows(db,
+                                 "SELECT FIRST 1 TRIM(RDB$DEPENDENT_NAME), TRIM(RDB$DEPENDED_ON_NAME) FROM "
+                                 "RDB$DEPENDENCIES WHERE RDB$DEPENDENT_TYPE = 5 AND RDB$DEPENDED_ON_TYPE = 5 "
+                                 "ORDER BY 1, 2",
+                                 2);
+    ASSERT_EQ(calls.size(), 1u);
+    Exec(db, {"ALTER PROCEDURE G_VERSION RETURNS (VER INTEGER) AS BEGIN END",
+              "ALTER PROCEDURE UPDATE_DB (VER BIGINT, NUM INTEGER) AS BEGIN NUM = 1; END",
+              "REVOKE EXECUTE ON PROCEDURE " + calls[0][1] + " FROM PROCEDURE " + calls[0][0]});
+    EXPECT_EQ(CheckSchema(db), (std::vector<std::string>{"empty body: G_VERSION", "signature differs: UPDATE_DB",
+                                                         "no grant of " + calls[0][1] + " to " + calls[0][0]}));
+    db.Detach();
+}
+
+TEST_F(UpgradeTest, ARefusedUpgradeLeavesTheDatabaseAsItWas)
+{
+    const struct {
+        const char* name;
+        HRESULT code;
+        std::function<void(CDbDataBase&)> prepare;
+        std::function<void()> prepareTemplate;
+    } cases[] = {
+        {"another creator", kDbIntegrityProblem,
+         [](CDbDataBase& db) { RewriteIdentity(db, [](DbIdentityRecord& r) { r.creator = u"OTHER"; }); }, nullptr},
+        {"no identity record", kDbIdentityUnreadable, [](CDbDataBase& db) { Exec(db, {"UPDATE DBINFO SET DATA1 = ''"}); },
+         nullptr},
+        {"not older", kDbUpgradeNotOlder,
+         [](CDbDataBase& db) { RewriteIdentity(db, [](DbIdentityRecord& r) { r.version = kDbSchemaVersion; }); },
+         nullptr},
+        {"newer template", kDbVersionNewer, nullptr,
+         [this] {
+             const std::string templatePath = m_home.Dir().File("template.fdb");
+             ASSERT_EQ(SetDatabaseReadOnly(WidePath(templatePath), false), 0);
+             CDbDataBase tdb;
+             ASSERT_EQ(AttachLocal(tdb, templatePath), 0);
+             RewriteIdentity(tdb, [](DbIdentityRecord& r) { r.version = 0x04000001; });
+             tdb.Detach();
+             ASSERT_EQ(SetDatabaseReadOnly(WidePath(templatePath), true), 0);
+         }},
+    };
+    for (const auto& c : cases) {
+        const std::string path = OldDatabase(0x03050001, std::string(c.name) + ".fdb");
+        if (c.prepare) {
+            CDbDataBase db;
+            ASSERT_EQ(AttachLocal(db, path, kDba), 0);
+            c.prepare(db);
+            db.Detach();
+        }
+        if (c.prepareTemplate)
+            c.prepareTemplate();
+        const std::string before = testsupport::ReadFileBytes(path);
+        EXPECT_EQ(UpdateDatabase(WidePath(path), CString()), c.code) << c.name;
+        EXPECT_EQ(testsupport::ReadFileBytes(path), before) << c.name;
+        EXPECT_FALSE(fs::exists(path + ".tmp")) << c.name;
+        EXPECT_EQ(m_tmp.LeftFiles(), std::vector<std::string>()) << c.name;
+    }
+}
+
+TEST_F(UpgradeTest, AMissingBackupFolderPutsTheBackupBesideTheDatabase)
+{
+    SetBackupFolderSetting(m_dir.File("no such folder"));
+    const std::string path = OldDatabase(0x03050001);
+    ASSERT_EQ(UpdateDatabase(WidePath(path), CString()), 0) << m_log.Text();
+    EXPECT_EQ(BackupsIn(m_dir.Path()).size(), 1u);
+}
+
+TEST_F(UpgradeTest, AnEncryptedDatabaseUpgradesWithItsKey)
+{
+    const std::string path = OldDatabase(0x03050001);
+    CryptKey key;
+    ASSERT_TRUE(key.SetPassword(u"open sesame"));
+    {
+        CDbDataBase db;
+        db.SetCryptKeyCallback(key.GetCallbackInterface());
+        ASSERT_EQ(AttachLocal(db, path, kDba), 0);
+        ASSERT_EQ(db.Encrypt(), 0) << EngineError(db);
+        ASSERT_EQ(db.GetCryptState(), 0);
+        db.Detach();
+    }
+    ASSERT_EQ(RegisterCryptKeyCallback(nullptr, nullptr), 0);
+    ASSERT_EQ(UpdateDatabase(WidePath(path), u"open sesame"), 0) << m_log.Text();
+
+    ASSERT_EQ(RegisterCryptKeyCallback(nullptr, nullptr), 0);
+    CDbDataBase withoutKey;
+    EXPECT_NE(AttachLocal(withoutKey, path, kDba), 0);
+    CDbDataBase db;
+    db.SetCryptKeyCallback(key.GetCallbackInterface());
+    ASSERT_EQ(AttachLocal(db, path, kDba), 0);
+    EXPECT_EQ(IdentityOf(db).version, kDbSchemaVersion);
+    db.Detach();
+    ASSERT_EQ(RegisterCryptKeyCallback(nullptr, nullptr), 0);
+    // The backup of an encrypted database is a protected container under its password.
+    const std::vector<std::string> backups = BackupsIn(Narrow(GetDefaultDataFolder()) + "/Backup");
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_EQ(testsupport::ReadFileBytes(Narrow(GetDefaultDataFolder()) + "/Backup/" + backups[0]).substr(0, 5),
+              "VLENC");
+}
+
+TEST_F(UpgradeTest, UpdateDbConvertsWhatOlderVersionsKeptElsewhere)
+{
+    const std::string path = m_dir.File("created.fdb");
+    CopyCreatedDatabase(path);
+    CDbDataBase db;
+    ASSERT_EQ(AttachLocal(db, path, kDba), 0);
+    const long long folder = QueryInt(db, "SELECT MIN(UID) FROM FOLDERS WHERE FTYPE = 3");
+    const long long event = 1;
+    (void)event;
+    // The columns of the older versions, as an upgrade leaves them in place.
+    Exec(db, {"ALTER TABLE MCATEGORIES ADD ORDERNUM INTEGER", "ALTER TABLE MCATEGORIES ALTER ORDN_EVENT DROP NOT NULL",
+              "ALTER TABLE MCATEGORIES ALTER ORDN_CONTACT DROP NOT NULL",
+              "ALTER TABLE MCATEGORIES ALTER ORDN_NOTE DROP NOT NULL",
+              "ALTER TABLE MCATEGORIES ALTER ORDN_TASK DROP NOT NULL", "ALTER TABLE FOLDERU ADD REMINDER_SPAN INTEGER"});
+    Exec(db, {"UPDATE MCATEGORIES SET ORDN_EVENT = NULL, ORDN_CONTACT = NULL, ORDN_NOTE = NULL, ORDN_TASK = NULL",
+              "UPDATE MCATEGORIES SET ORDERNUM = 100 + UID WHERE UID <> (SELECT MAX(UID) FROM MCATEGORIES)",
+              "UPDATE OR INSERT INTO FOLDERU (UID, SZ_USER, REMINDER_SPAN) VALUES (" + std::to_string(folder) +
+                  ", 'DBA', 30) MATCHING (UID, SZ_USER)"});
+    const auto run = [&](int version) {
+        CDbTransaction tr;
+        ASSERT_EQ(tr.Start(db.GetHandlePtr(), TransactionMode::WriteNoWait), 0);
+        ASSERT_EQ(CodeOf([&] { DbExec_UPDATE_DB(&db, &tr, version); }), 0) << EngineError(db);
+        ASSERT_EQ(tr.Commit(), 0);
+    };
+    // A version that had the current layout converts nothing.
+    run(0x03050001);
+    EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM MCATEGORIES WHERE ORDN_EVENT IS NOT NULL"), 0);
+    EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM FOLDER_REMINDER_VALUES"), 0);
+
+    run(0x00090800);
+    EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM MCATEGORIES WHERE ORDN_EVENT = ORDERNUM AND ORDN_TASK = ORDERNUM "
+                           "AND ORDN_NOTE = ORDERNUM AND ORDN_CONTACT = ORDERNUM"),
+              QueryInt(db, "SELECT COUNT(*) FROM MCATEGORIES") - 1);
+    // The category without a number goes after the others.
+    EXPECT_EQ(QueryInt(db, "SELECT ORDN_EVENT FROM MCATEGORIES WHERE ORDERNUM IS NULL"),
+              QueryInt(db, "SELECT MAX(ORDERNUM) FROM MCATEGORIES") + 1);
+    EXPECT_DOUBLE_EQ(QueryDouble(db, "SELECT REMINDER_SPAN FROM FOLDER_REMINDER_VALUES WHERE UID = " +
+                                         std::to_string(folder) + " AND SZ_USER = 'DBA'"),
+                     30.0 / 1440.0);
+    // Columns the file never had are skipped.
+    Exec(db, {"ALTER TABLE FOLDERU DROP REMINDER_SPAN", "ALTER TABLE MCATEGORIES DROP ORDERNUM"});
+    run(0x00090000);
+    db.Detach();
+}
