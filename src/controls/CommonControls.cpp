@@ -3,6 +3,7 @@
 #include "controls/ButtonControl.h"
 #include "controls/ComboBoxControl.h"
 #include "controls/EditControl.h"
+#include "controls/HeaderControl.h"
 #include "controls/ListBoxControl.h"
 #include "controls/StaticControl.h"
 
@@ -15,5 +16,6 @@ BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init)
     RegisterEditClass();
     RegisterListBoxClass();
     RegisterComboBoxClass();
+    RegisterHeaderClass();
     return TRUE;
 }
