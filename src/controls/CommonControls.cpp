@@ -6,6 +6,7 @@
 #include "controls/HeaderControl.h"
 #include "controls/ListBoxControl.h"
 #include "controls/StaticControl.h"
+#include "controls/TreeViewControl.h"
 
 BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init)
 {
@@ -17,5 +18,6 @@ BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init)
     RegisterListBoxClass();
     RegisterComboBoxClass();
     RegisterHeaderClass();
+    RegisterTreeViewClass();
     return TRUE;
 }
