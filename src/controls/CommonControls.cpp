@@ -5,6 +5,7 @@
 #include "controls/EditControl.h"
 #include "controls/HeaderControl.h"
 #include "controls/ListBoxControl.h"
+#include "controls/ListViewControl.h"
 #include "controls/StaticControl.h"
 #include "controls/TreeViewControl.h"
 
@@ -19,5 +20,6 @@ BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init)
     RegisterComboBoxClass();
     RegisterHeaderClass();
     RegisterTreeViewClass();
+    RegisterListViewClass();
     return TRUE;
 }

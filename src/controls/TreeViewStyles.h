@@ -4,6 +4,7 @@
 #pragma once
 
 #include "controls/ControlStyles.h"
+#include "controls/ItemShared.h"
 #include "draw/ImageLists.h"
 
 struct TreeItemHandle;
@@ -40,12 +41,9 @@ constexpr UINT TVIS_EXPANDEDONCE = 0x0040;
 constexpr UINT TVIS_OVERLAYMASK = 0x0F00;
 constexpr UINT TVIS_STATEIMAGEMASK = 0xF000;
 constexpr UINT TVIS_USERMASK = 0xF000;
-constexpr UINT INDEXTOSTATEIMAGEMASK(UINT index) { return index << 12; }
-constexpr UINT STATEIMAGEMASKTOINDEX(UINT state) { return (state & 0xF000) >> 12; }
 
 constexpr int I_CHILDRENCALLBACK = -1;
 constexpr int I_IMAGECALLBACK = -1;
-inline LPWSTR const LPSTR_TEXTCALLBACKW = reinterpret_cast<LPWSTR>(intptr_t(-1));
 
 inline HTREEITEM const TVI_ROOT = reinterpret_cast<HTREEITEM>(intptr_t(-0x10000));
 inline HTREEITEM const TVI_FIRST = reinterpret_cast<HTREEITEM>(intptr_t(-0x0FFFF));
