@@ -2,6 +2,7 @@
 #pragma once
 
 #include "controls/ControlStyles.h"
+#include "draw/GdiTypes.h"
 #include "framework/CWnd.h"
 #include "platform/window/Icons.h"
 

@@ -4,10 +4,16 @@
 #include "controls/ComboBoxControl.h"
 #include "controls/EditControl.h"
 #include "controls/HeaderControl.h"
+#include "controls/HotKeyControl.h"
+#include "controls/LinkControl.h"
 #include "controls/ListBoxControl.h"
 #include "controls/ListViewControl.h"
+#include "controls/ProgressControl.h"
+#include "controls/ScrollBarControl.h"
 #include "controls/StaticControl.h"
+#include "controls/ToolTipControl.h"
 #include "controls/TreeViewControl.h"
+#include "controls/UpDownControl.h"
 
 BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init)
 {
@@ -18,6 +24,12 @@ BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init)
     RegisterEditClass();
     RegisterListBoxClass();
     RegisterComboBoxClass();
+    RegisterScrollBarClass();
+    RegisterProgressClass();
+    RegisterUpDownClass();
+    RegisterToolTipClass();
+    RegisterHotKeyClass();
+    RegisterLinkClass();
     RegisterHeaderClass();
     RegisterTreeViewClass();
     RegisterListViewClass();

@@ -6,6 +6,7 @@
 #include "draw/GdiInternal.h"
 #include "draw/GdiText.h"
 #include "draw/ImageLists.h"
+#include "draw/ScrollBarPainter.h"
 #include "platform/window/WindowFrame.h"
 #include "platform/window/SystemColors.h"
 #include "platform/window/SystemMetrics.h"
@@ -264,10 +265,17 @@ public:
             PaintCaption(hwnd, dc, f, active);
         if (!EqualRect(&f.edge, &f.client) && (exStyle & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE)))
             FrameRect(dc, &f.edge, GetSysColorBrush(COLOR_BTNSHADOW));
-        if (!IsRectEmpty(&f.verticalScroll))
-            FillRect(dc, &f.verticalScroll, GetSysColorBrush(COLOR_SCROLLBAR));
-        if (!IsRectEmpty(&f.horizontalScroll))
-            FillRect(dc, &f.horizontalScroll, GetSysColorBrush(COLOR_SCROLLBAR));
+        for (int bar : {SB_HORZ, SB_VERT}) {
+            ScrollBarView view;
+            if (GetScrollBarView(hwnd, bar, &view))
+                PaintScrollBar(dc, view);
+        }
+        if (!IsRectEmpty(&f.sizeBox)) {
+            // The grip shows where the corner is also the window's sizing corner.
+            bool grip = (style & WS_THICKFRAME) && f.sizeBox.right + f.border == RectWidth(window) &&
+                        f.sizeBox.bottom + f.border == RectHeight(window);
+            PaintSizeBox(dc, f.sizeBox, grip);
+        }
     }
 
     static void PaintCaption(HWND hwnd, HDC dc, const FrameLayout& f, bool active)

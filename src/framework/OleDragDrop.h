@@ -8,6 +8,7 @@
 
 #include "framework/CWnd.h"
 #include "platform/window/DataObject.h"
+#include "platform/window/ScrollBars.h"
 
 using DROPEFFECT = DWORD;
 constexpr DROPEFFECT DROPEFFECT_NONE = 0;
@@ -18,13 +19,6 @@ constexpr DROPEFFECT DROPEFFECT_SCROLL = 0x80000000;
 constexpr HRESULT DRAGDROP_S_DROP = 0x00040100;
 constexpr HRESULT DRAGDROP_S_CANCEL = 0x00040101;
 constexpr HRESULT DRAGDROP_S_USEDEFAULTCURSORS = 0x00040102;
-
-constexpr UINT WM_HSCROLL = 0x0114;
-constexpr UINT WM_VSCROLL = 0x0115;
-constexpr WORD SB_LINEUP = 0;
-constexpr WORD SB_LINELEFT = 0;
-constexpr WORD SB_LINEDOWN = 1;
-constexpr WORD SB_LINERIGHT = 1;
 
 // The effect the keys ask for among the allowed ones: Ctrl copy, Shift move, both link, none the
 // default; NONE when that effect is not allowed.

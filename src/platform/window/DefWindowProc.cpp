@@ -5,6 +5,7 @@
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "platform/window/MessageCoreInternal.h"
+#include "platform/window/ScrollBars.h"
 #include "platform/window/WindowBackend.h"
 #include "platform/window/WindowFrame.h"
 #include "platform/window/WindowPaint.h"
@@ -88,6 +89,22 @@ LRESULT SetCursorDefault(HWND hwnd, WPARAM wParam, LPARAM lParam)
     return TRUE;
 }
 
+// The pointer over the frame: the scroll-bar part under it looks hot.
+void NonClientMoveDefault(HWND hwnd, WPARAM hit, LPARAM lParam)
+{
+    POINT screen{int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam))};
+    for (int bar : {SB_HORZ, SB_VERT}) {
+        int part = kScrollPartNone;
+        ScrollBarView view;
+        if (LRESULT(hit) == (bar == SB_VERT ? HTVSCROLL : HTHSCROLL) && GetScrollBarView(hwnd, bar, &view) && view.enabled) {
+            RECT window{};
+            GetWindowRect(hwnd, &window);
+            part = ScrollBarPartAt(view.layout, POINT{screen.x - window.left, screen.y - window.top});
+        }
+        SetScrollBarHot(hwnd, bar, part);
+    }
+}
+
 // A press on the frame: the caption moves the window, the sizing edges size it, the caption buttons
 // do their command when released over them.
 void NonClientPressDefault(HWND hwnd, WPARAM hit, LPARAM lParam)
@@ -103,6 +120,12 @@ void NonClientPressDefault(HWND hwnd, WPARAM hit, LPARAM lParam)
         break;
     case HTCLOSE: case HTMINBUTTON: case HTMAXBUTTON:
         TrackCaptionButton(hwnd, LRESULT(hit));
+        break;
+    case HTVSCROLL:
+        SendMessageW(hwnd, WM_SYSCOMMAND, SC_VSCROLL | hit, lParam);
+        break;
+    case HTHSCROLL:
+        SendMessageW(hwnd, WM_SYSCOMMAND, SC_HSCROLL | hit, lParam);
         break;
     default:
         break;
@@ -127,6 +150,11 @@ LRESULT SysCommandDefault(HWND hwnd, WPARAM command, LPARAM lParam)
     case SC_MOVE:
     case SC_SIZE:
         RunSizeMoveLoop(hwnd, command, POINT{int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam))});
+        break;
+    case SC_VSCROLL:
+    case SC_HSCROLL:
+        TrackScrollBar(hwnd, (command & 0xFFF0) == SC_VSCROLL ? SB_VERT : SB_HORZ,
+                       POINT{int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam))});
         break;
     default:
         break;
@@ -283,6 +311,9 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return IsChildWindowStyle(hwnd) ? SendMessageW(GetParent(hwnd), message, wParam, lParam) : 0;
     case WM_NCLBUTTONDOWN:
         NonClientPressDefault(hwnd, wParam, lParam);
+        return 0;
+    case WM_NCMOUSEMOVE:
+        NonClientMoveDefault(hwnd, wParam, lParam);
         return 0;
     case WM_NCLBUTTONDBLCLK:
         if (LRESULT(wParam) == HTCAPTION && (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_MAXIMIZEBOX))

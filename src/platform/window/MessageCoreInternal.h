@@ -12,6 +12,7 @@
 #include "platform/kernel/KernelObjects.h"
 #include "platform/window/MessageCore.h"
 #include "platform/window/RegionBands.h"
+#include "platform/window/ScrollBarState.h"
 #include "platform/window/WindowBackend.h"
 
 #include <atomic>
@@ -155,6 +156,7 @@ struct Window {
     RegionBands update; // client coordinates
     bool eraseRequested = false;
     bool internalPaint = false;
+    ScrollBarState scrollBars[3]; // SB_HORZ, SB_VERT, SB_CTL
 };
 
 struct DeferredMove {

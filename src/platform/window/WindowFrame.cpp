@@ -78,6 +78,11 @@ FrameLayout LayoutFrame(DWORD style, DWORD exStyle, int width, int height)
         f.horizontalScroll = RECT{inner.left, std::max(inner.top, inner.bottom - h), inner.right, inner.bottom};
         inner.bottom = f.horizontalScroll.top;
     }
+    if (!IsRectEmpty(&f.verticalScroll) && !IsRectEmpty(&f.horizontalScroll)) {
+        // The vertical bar stops above the horizontal one; the corner between them is the size box.
+        f.verticalScroll.bottom = f.horizontalScroll.top;
+        f.sizeBox = RECT{f.verticalScroll.left, f.horizontalScroll.top, f.verticalScroll.right, f.horizontalScroll.bottom};
+    }
     f.client = inner;
     return f;
 }
@@ -125,5 +130,7 @@ LRESULT NonClientHitTest(DWORD style, DWORD exStyle, const RECT& window, POINT p
         return HTVSCROLL;
     if (Inside(f.horizontalScroll, p))
         return HTHSCROLL;
+    if (Inside(f.sizeBox, p))
+        return HTSIZE;
     return HTBORDER;
 }

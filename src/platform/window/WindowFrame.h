@@ -13,6 +13,8 @@ constexpr LRESULT HTNOWHERE = 0;
 constexpr LRESULT HTCLIENT = 1;
 constexpr LRESULT HTCAPTION = 2;
 constexpr LRESULT HTSYSMENU = 3;
+constexpr LRESULT HTGROWBOX = 4;
+constexpr LRESULT HTSIZE = HTGROWBOX;
 constexpr LRESULT HTHSCROLL = 6;
 constexpr LRESULT HTVSCROLL = 7;
 constexpr LRESULT HTMINBUTTON = 8;
@@ -41,13 +43,15 @@ struct FrameLayout {
     RECT edge{};         // the client edge's outer rectangle (equal to the client's without one)
     RECT verticalScroll{};
     RECT horizontalScroll{};
+    RECT sizeBox{};      // the corner where both scroll bars meet
     RECT client{};
 };
 
 FrameLayout LayoutFrame(DWORD style, DWORD exStyle, int width, int height);
 // The frame's thickness on each side (left, top, right, bottom).
 RECT FrameThickness(DWORD style, DWORD exStyle);
-// What the screen point is over, for a window of the styles at the screen rectangle.
+// What the screen point is over, for a window of the styles at the screen rectangle (HTSIZE for the
+// corner between two scroll bars).
 LRESULT NonClientHitTest(DWORD style, DWORD exStyle, const RECT& window, POINT point);
 
 // The caption button (HTCLOSE, HTMINBUTTON, HTMAXBUTTON) held down on the window's frame while the

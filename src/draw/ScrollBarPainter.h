@@ -1,0 +1,13 @@
+// ScrollBarPainter: the one look of every scroll bar, the frame's and the control's: a light channel,
+// a rounded-off thumb that darkens when hot and when pressed, chevron arrows whose cell tints when hot
+// or pressed, everything greyed when the bar is disabled. The colours are the system's, so a
+// high-contrast scheme applies.
+#pragma once
+
+#include "draw/GdiTypes.h"
+#include "platform/window/ScrollBars.h"
+
+// Paints the bar in the view's coordinates.
+void PaintScrollBar(HDC dc, const ScrollBarView& view);
+// The corner between two scroll bars; with grip, the dots of a window sized from that corner.
+void PaintSizeBox(HDC dc, const RECT& box, bool grip);

@@ -1,0 +1,212 @@
+// The tooltip: shown after the initial delay on the control clock (no waiting), its text asked by
+// TTN_NEEDTEXTW into the 80-unit buffer, hidden by a key, a click, leaving the tool, TTM_POP and the
+// pop-down delay, and kept away after a click until the pointer leaves the tool.
+#include "NotifyRecorder.h"
+
+#include "controls/CToolTipCtrl.h"
+#include "controls/ControlClock.h"
+#include "controls/ControlStyles.h"
+#include "controls/ToolTipControl.h"
+#include "platform/window/KeyboardInput.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace controlstest;
+
+namespace {
+constexpr UINT_PTR kToolId = 7;
+DWORD g_tipNow = 100000;
+DWORD TipClock() { return g_tipNow; }
+
+struct TipFixture {
+    CNotifyRecorder owner;
+    HWND tip = nullptr;
+    std::u16string answer = u"Tip text";
+    bool fillBuffer = true; // answer into szText, else through lpszText
+
+    explicit TipFixture(DWORD style = TTS_ALWAYSTIP)
+    {
+        tip = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, TOOLTIPS_CLASSW, nullptr, WS_POPUP | style, 0, 0, 0, 0,
+                              owner.Hwnd(), nullptr, nullptr, nullptr);
+        TOOLINFOW info{sizeof(info), 0, owner.Hwnd(), kToolId, RECT{10, 10, 110, 60}, nullptr, LPSTR_TEXTCALLBACKW, 0, nullptr};
+        SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+        owner.Answer() = [this](NMHDR* h) {
+            if (h->code != TTN_NEEDTEXTW)
+                return LRESULT(0);
+            auto* d = reinterpret_cast<NMTTDISPINFOW*>(h);
+            if (fillBuffer)
+                std::copy_n(answer.data(), std::min<size_t>(answer.size(), 80), d->szText);
+            else
+                d->lpszText = answer.data();
+            return LRESULT(0);
+        };
+    }
+    ~TipFixture() { DestroyWindow(tip); }
+
+    void Relay(UINT message, int x, int y, WPARAM wParam = 0)
+    {
+        MSG msg{owner.Hwnd(), message, wParam, MAKELPARAM(WORD(x), WORD(y)), 0, {0, 0}};
+        SendMessageW(tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&msg));
+    }
+    void Wait(DWORD ms)
+    {
+        g_tipNow += ms;
+        SendMessageW(tip, WM_TIMER, 1, 0);
+        SendMessageW(tip, WM_TIMER, 2, 0);
+    }
+    bool Shown() const { return IsWindowVisible(tip); }
+    std::u16string Text() const
+    {
+        char16_t buffer[200] = {};
+        GetWindowTextW(tip, buffer, 200);
+        return buffer;
+    }
+};
+
+const Heard kNeed{WM_NOTIFY, int(kToolId), int(TTN_NEEDTEXTW)};
+const Heard kShow{WM_NOTIFY, int(kToolId), int(TTN_SHOW)};
+const Heard kPop{WM_NOTIFY, int(kToolId), int(TTN_POP)};
+} // namespace
+
+TEST(ToolTip, Sequences)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TipFixture&)> act;
+        std::vector<Heard> expected;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"not before the initial delay", [](TipFixture& f) { f.Relay(WM_MOUSEMOVE, 20, 20); f.Wait(499); }, {}, false},
+        {"shown once the pointer rested for it", [](TipFixture& f) { f.Relay(WM_MOUSEMOVE, 20, 20); f.Wait(500); },
+         {kNeed, kShow}, true},
+        {"a relayed move after the delay shows it too",
+         [](TipFixture& f) {
+             f.Relay(WM_MOUSEMOVE, 20, 20);
+             g_tipNow += 600;
+             f.Relay(WM_MOUSEMOVE, 21, 20);
+         },
+         {kNeed, kShow}, true},
+        {"moving within the tool does not start the wait again",
+         [](TipFixture& f) {
+             f.Relay(WM_MOUSEMOVE, 20, 20);
+             f.Wait(300);
+             f.Relay(WM_MOUSEMOVE, 40, 30);
+             f.Wait(200);
+         },
+         {kNeed, kShow}, true},
+        {"a key hides it", [](TipFixture& f) { f.Relay(WM_MOUSEMOVE, 20, 20); f.Wait(500); f.Relay(WM_KEYDOWN, 0, 0, 'A'); },
+         {kNeed, kShow, kPop}, false},
+        {"a click hides it and it stays away on the same tool",
+         [](TipFixture& f) {
+             f.Relay(WM_MOUSEMOVE, 20, 20);
+             f.Wait(500);
+             f.Relay(WM_LBUTTONDOWN, 20, 20);
+             f.Relay(WM_MOUSEMOVE, 22, 20);
+             f.Wait(2000);
+         },
+         {kNeed, kShow, kPop}, false},
+        {"after leaving the tool it comes back",
+         [](TipFixture& f) {
+             f.Relay(WM_MOUSEMOVE, 20, 20);
+             f.Wait(500);
+             f.Relay(WM_LBUTTONDOWN, 20, 20);
+             f.Relay(WM_MOUSEMOVE, 200, 200);
+             f.Relay(WM_MOUSEMOVE, 20, 20);
+             f.Wait(500);
+         },
+         {kNeed, kShow, kPop, kNeed, kShow}, true},
+        {"leaving before the delay shows nothing",
+         [](TipFixture& f) { f.Relay(WM_MOUSEMOVE, 20, 20); f.Wait(300); f.Relay(WM_MOUSEMOVE, 200, 20); f.Wait(500); }, {},
+         false},
+        {"leaving hides it", [](TipFixture& f) { f.Relay(WM_MOUSEMOVE, 20, 20); f.Wait(500); f.Relay(WM_MOUSEMOVE, 200, 20); },
+         {kNeed, kShow, kPop}, false},
+        {"the pop-down delay hides it", [](TipFixture& f) { f.Relay(WM_MOUSEMOVE, 20, 20); f.Wait(500); f.Wait(5000); },
+         {kNeed, kShow, kPop}, false},
+        {"TTM_POP hides it", [](TipFixture& f) { f.Relay(WM_MOUSEMOVE, 20, 20); f.Wait(500); SendMessageW(f.tip, TTM_POP, 0, 0); },
+         {kNeed, kShow, kPop}, false},
+        {"an inactive tooltip shows nothing",
+         [](TipFixture& f) {
+             SendMessageW(f.tip, TTM_ACTIVATE, FALSE, 0);
+             f.Relay(WM_MOUSEMOVE, 20, 20);
+             f.Wait(500);
+         },
+         {}, false},
+        {"an empty text shows nothing",
+         [](TipFixture& f) {
+             f.answer.clear();
+             f.Relay(WM_MOUSEMOVE, 20, 20);
+             f.Wait(500);
+         },
+         {kNeed}, false},
+        {"a longer initial delay", [](TipFixture& f) {
+             SendMessageW(f.tip, TTM_SETDELAYTIME, TTDT_INITIAL, MAKELONG(1500, 0));
+             f.Relay(WM_MOUSEMOVE, 20, 20);
+             f.Wait(1000);
+         },
+         {}, false},
+    };
+    SetControlClock(&TipClock);
+    for (const Case& c : cases) {
+        TipFixture f;
+        f.owner.Received().clear();
+        c.act(f);
+        EXPECT_EQ(DescribeHeard(f.owner.Received()), DescribeHeard(c.expected)) << c.name;
+        EXPECT_EQ(f.Shown(), c.shown) << c.name;
+    }
+    SetControlClock(nullptr);
+}
+
+TEST(ToolTip, TextByNotificationIntoTheEightyUnitBuffer)
+{
+    const struct {
+        const char* name;
+        std::u16string answer;
+        bool buffer;
+        std::u16string shown;
+    } cases[] = {
+        {"into szText", u"Meeting room 4", true, u"Meeting room 4"},
+        {"79 units and the terminator", std::u16string(79, u'x'), true, std::u16string(79, u'x')},
+        {"80 units fill the buffer without a terminator", std::u16string(80, u'y'), true, std::u16string(80, u'y')},
+        {"a longer text through lpszText", std::u16string(120, u'z'), false, std::u16string(120, u'z')},
+        {"non-BMP text", u"Grüße 😀", true, u"Grüße 😀"},
+    };
+    SetControlClock(&TipClock);
+    for (const auto& c : cases) {
+        TipFixture f;
+        SendMessageW(f.tip, TTM_SETMAXTIPWIDTH, 0, 300);
+        f.answer = c.answer;
+        f.fillBuffer = c.buffer;
+        f.Relay(WM_MOUSEMOVE, 20, 20);
+        f.Wait(500);
+        EXPECT_TRUE(f.Shown()) << c.name;
+        EXPECT_EQ(f.Text(), c.shown) << c.name;
+    }
+    SetControlClock(nullptr);
+}
+
+TEST(ToolTip, WindowToolsRelayThemselves)
+{
+    SetControlClock(&TipClock);
+    CNotifyRecorder owner;
+    HWND button = owner.Add(WC_BUTTONW, u"OK", BS_PUSHBUTTON, 12, RECT{10, 10, 90, 40});
+    CToolTipCtrl tip;
+    ASSERT_TRUE(tip.Create(CWnd::FromHandle(owner.Hwnd()), TTS_ALWAYSTIP));
+    CWnd* buttonObject = CWnd::FromHandle(button);
+    ASSERT_TRUE(tip.AddTool(buttonObject, u"Saves the item"));
+    EXPECT_EQ(tip.GetToolCount(), 1);
+    SendMessageW(button, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+    g_tipNow += 500;
+    SendMessageW(button, WM_MOUSEMOVE, 0, MAKELPARAM(6, 5));
+    EXPECT_TRUE(IsWindowVisible(tip.GetSafeHwnd())) << "the button's own moves reached the tooltip";
+    SendMessageW(button, WM_KEYDOWN, VK_SPACE, 0);
+    EXPECT_FALSE(IsWindowVisible(tip.GetSafeHwnd()));
+    tip.DelTool(buttonObject);
+    EXPECT_EQ(tip.GetToolCount(), 0);
+    tip.DestroyWindow();
+    SetControlClock(nullptr);
+}
