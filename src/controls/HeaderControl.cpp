@@ -8,6 +8,7 @@
 #include "draw/Gdi.h"
 #include "draw/GdiText.h"
 #include "draw/ImageLists.h"
+#include "draw/WindowSurfaces.h"
 #include "framework/WindowClassRegistration.h"
 #include "platform/window/Cursors.h"
 #include "platform/window/InputRouting.h"

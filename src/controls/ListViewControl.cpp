@@ -11,11 +11,12 @@
 #include "draw/Gdi.h"
 #include "draw/GdiText.h"
 #include "draw/ImageLists.h"
-#include "framework/OleDragDrop.h"
+#include "draw/WindowSurfaces.h"
 #include "framework/WindowClassRegistration.h"
 #include "platform/base/CStringT.h"
 #include "platform/window/InputRouting.h"
 #include "platform/window/KeyboardInput.h"
+#include "platform/window/ScrollBars.h"
 #include "platform/window/SystemColors.h"
 #include "platform/window/SystemMetrics.h"
 #include "platform/window/WindowPaint.h"
@@ -29,8 +30,6 @@
 namespace listviewcontrol {
 constexpr COLORREF kDefaultColor = CLR_NONE;
 constexpr int kHeaderId = 0;
-constexpr WORD kScrollPageUp = 2, kScrollPageDown = 3, kScrollThumbPosition = 4, kScrollThumbTrack = 5, kScrollTop = 6,
-               kScrollBottom = 7;
 
 struct Row {
     std::vector<std::u16string> texts; // by subitem
@@ -68,6 +67,7 @@ struct ListViewData {
     CLabelEditor editor;
     int editing = -1;
     bool leaveTracked = false;
+    bool scrollStale = false; // insertions tell the bars at the next paint, not one by one
 };
 
 DWORD Style(HWND hwnd) { return ControlStyle(hwnd); }
@@ -271,23 +271,28 @@ void InvalidateRow(HWND hwnd, const ListViewData* d, int i)
     InvalidateRect(hwnd, &r, TRUE);
 }
 
-// Shows the scroll bars the rows and columns need and keeps the scroll positions in range.
+// Keeps the scroll positions in range and tells the bars the rows and the columns' width; each bar
+// shows only while its content does not fit.
 void SyncScroll(HWND hwnd, ListViewData* d)
 {
-    int rows = int(d->rows.size());
-    int page = std::max(1, VisibleRows(hwnd, d));
-    d->top = std::clamp(d->top, 0, std::max(0, rows - page));
-    RECT client = Client(hwnd);
-    int total = Report(hwnd) ? TotalWidth(d) : 0;
-    d->xOffset = std::clamp(d->xOffset, 0, std::max(0, total - RectWidth(client)));
-    if (Style(hwnd) & LVS_NOSCROLL)
-        return;
-    DWORD style = Style(hwnd);
-    DWORD wanted = (style & ~(WS_VSCROLL | WS_HSCROLL)) | (rows > page ? WS_VSCROLL : 0) | (total > RectWidth(client) ? WS_HSCROLL : 0);
-    if (wanted == style)
-        return;
-    SetWindowLongPtrW(hwnd, GWL_STYLE, LONG_PTR(wanted));
-    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    for (int pass = 0; pass < 2; ++pass) { // a bar coming or going changes the other's page
+        int rows = int(d->rows.size());
+        int page = std::max(1, VisibleRows(hwnd, d));
+        d->top = std::clamp(d->top, 0, std::max(0, rows - page));
+        RECT client = Client(hwnd);
+        int total = Report(hwnd) ? TotalWidth(d) : 0;
+        d->xOffset = std::clamp(d->xOffset, 0, std::max(0, total - RectWidth(client)));
+        if (Style(hwnd) & LVS_NOSCROLL)
+            return;
+        SCROLLINFO vertical{sizeof(vertical), SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, rows - 1), UINT(page), d->top, 0};
+        SetScrollInfo(hwnd, SB_VERT, &vertical, TRUE);
+        SCROLLINFO horizontal{sizeof(horizontal), SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, total - 1),
+                              UINT(std::max(1, int(RectWidth(client)))), d->xOffset, 0};
+        SetScrollInfo(hwnd, SB_HORZ, &horizontal, TRUE);
+        RECT after = Client(hwnd);
+        if (after.right == client.right && after.bottom == client.bottom)
+            return;
+    }
 }
 
 void EnsureVisible(HWND hwnd, ListViewData* d, int i)
@@ -435,7 +440,7 @@ int InsertItem(HWND hwnd, ListViewData* d, const LVITEMW* in)
     record.iItem = index;
     record.lParam = d->rows[size_t(index)].param;
     NotifyParent(hwnd, LVN_INSERTITEM, &record.hdr);
-    SyncScroll(hwnd, d);
+    d->scrollStale = true;
     RedrawControl(hwnd);
     return index;
 }
@@ -1024,12 +1029,16 @@ LRESULT OnScroll(HWND hwnd, ListViewData* d, UINT message, WPARAM wParam)
     switch (LOWORD(wParam)) {
     case SB_LINEUP: position -= line; break;
     case SB_LINEDOWN: position += line; break;
-    case kScrollPageUp: position -= page; break;
-    case kScrollPageDown: position += page; break;
-    case kScrollThumbPosition:
-    case kScrollThumbTrack: position = HIWORD(wParam); break;
-    case kScrollTop: position = 0; break;
-    case kScrollBottom: position = 1 << 30; break;
+    case SB_PAGEUP: position -= page; break;
+    case SB_PAGEDOWN: position += page; break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: {
+        SCROLLINFO info{sizeof(info), SIF_TRACKPOS, 0, 0, 0, 0, 0};
+        position = GetScrollInfo(hwnd, vertical ? SB_VERT : SB_HORZ, &info) ? info.nTrackPos : int(HIWORD(wParam));
+        break;
+    }
+    case SB_TOP: position = 0; break;
+    case SB_BOTTOM: position = 1 << 30; break;
     default: return 0;
     }
     if (vertical)
@@ -1462,6 +1471,10 @@ LRESULT ListViewWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     case WM_MOUSEWHEEL: ScrollRows(hwnd, d, d->top - short(HIWORD(wParam)) / WHEEL_DELTA * 3); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_PAINT: {
+        if (d->scrollStale) {
+            d->scrollStale = false;
+            SyncScroll(hwnd, d);
+        }
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd, &ps);
         Paint(hwnd, dc, d);

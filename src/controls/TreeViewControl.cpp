@@ -11,11 +11,12 @@
 #include "draw/Gdi.h"
 #include "draw/GdiText.h"
 #include "draw/ImageLists.h"
-#include "framework/OleDragDrop.h"
+#include "draw/WindowSurfaces.h"
 #include "framework/WindowClassRegistration.h"
 #include "platform/base/CStringT.h"
 #include "platform/window/InputRouting.h"
 #include "platform/window/KeyboardInput.h"
+#include "platform/window/ScrollBars.h"
 #include "platform/window/SystemColors.h"
 #include "platform/window/SystemMetrics.h"
 #include "platform/window/WindowPaint.h"
@@ -27,8 +28,6 @@
 
 namespace treeviewcontrol {
 constexpr COLORREF kDefaultColor = CLR_NONE;
-constexpr WORD kScrollPageUp = 2, kScrollPageDown = 3, kScrollThumbPosition = 4, kScrollThumbTrack = 5, kScrollTop = 6,
-               kScrollBottom = 7;
 
 struct TreeData {
     CTreeViewItems items;
@@ -55,6 +54,7 @@ struct TreeData {
     TreeItem* editing = nullptr;
     bool leaveTracked = false;
     bool scrolls = true;
+    bool scrollStale = false; // insertions tell the bar at the next paint, not one by one
     std::u16string typed;
 };
 
@@ -212,20 +212,24 @@ LRESULT NotifyTree(HWND hwnd, UINT code, UINT action, const TreeItem* oldItem, c
     return NotifyParent(hwnd, code, &record.hdr);
 }
 
-// Shows or hides the vertical bar as the rows need and keeps the first row in range.
+// Keeps the first row in range and tells the vertical bar the rows, the page and the position; the
+// bar shows only while the rows do not all fit.
 void SyncScroll(HWND hwnd, TreeData* d)
 {
     int rows = int(d->items.Rows().size());
     int page = std::max(1, VisibleRows(hwnd, d));
     d->top = std::clamp(d->top, 0, std::max(0, rows - page));
-    if (!d->scrolls || (Style(hwnd) & TVS_NOSCROLL))
+    if (!d->scrolls)
         return;
-    bool need = rows > page;
-    bool has = Style(hwnd) & WS_VSCROLL;
-    if (need == has)
-        return;
-    SetWindowLongPtrW(hwnd, GWL_STYLE, LONG_PTR(need ? Style(hwnd) | WS_VSCROLL : Style(hwnd) & ~WS_VSCROLL));
-    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SCROLLINFO info{sizeof(info), SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, rows - 1), UINT(page), d->top, 0};
+    SetScrollInfo(hwnd, SB_VERT, &info, TRUE);
+    // The bar coming or going changes the page; the second call settles it.
+    int settled = std::max(1, VisibleRows(hwnd, d));
+    if (settled != page) {
+        d->top = std::clamp(d->top, 0, std::max(0, rows - settled));
+        info = SCROLLINFO{sizeof(info), SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, rows - 1), UINT(settled), d->top, 0};
+        SetScrollInfo(hwnd, SB_VERT, &info, TRUE);
+    }
 }
 
 void EnsureVisible(HWND hwnd, TreeData* d, TreeItem* item)
@@ -379,6 +383,7 @@ TreeItem* InsertItem(HWND hwnd, TreeData* d, const TVINSERTSTRUCTW* in)
         item->state = spec.state & spec.stateMask & ~TVIS_SELECTED;
     if ((Style(hwnd) & TVS_CHECKBOXES) && !(item->state & TVIS_STATEIMAGEMASK))
         item->state |= INDEXTOSTATEIMAGEMASK(1);
+    d->scrollStale = true;
     RedrawControl(hwnd);
     return item;
 }
@@ -707,18 +712,25 @@ void ScrollTo(HWND hwnd, TreeData* d, int top)
         RedrawControl(hwnd);
 }
 
+// The thumb's position, read from the bar so that positions past 16 bits arrive whole.
+int TrackPosition(HWND hwnd, int bar, WPARAM wParam)
+{
+    SCROLLINFO info{sizeof(info), SIF_TRACKPOS, 0, 0, 0, 0, 0};
+    return GetScrollInfo(hwnd, bar, &info) ? info.nTrackPos : int(HIWORD(wParam));
+}
+
 LRESULT OnVScroll(HWND hwnd, TreeData* d, WPARAM wParam)
 {
     int page = std::max(1, VisibleRows(hwnd, d));
     switch (LOWORD(wParam)) {
     case SB_LINEUP: ScrollTo(hwnd, d, d->top - 1); break;
     case SB_LINEDOWN: ScrollTo(hwnd, d, d->top + 1); break;
-    case kScrollPageUp: ScrollTo(hwnd, d, d->top - page); break;
-    case kScrollPageDown: ScrollTo(hwnd, d, d->top + page); break;
-    case kScrollThumbPosition:
-    case kScrollThumbTrack: ScrollTo(hwnd, d, HIWORD(wParam)); break;
-    case kScrollTop: ScrollTo(hwnd, d, 0); break;
-    case kScrollBottom: ScrollTo(hwnd, d, int(d->items.Rows().size())); break;
+    case SB_PAGEUP: ScrollTo(hwnd, d, d->top - page); break;
+    case SB_PAGEDOWN: ScrollTo(hwnd, d, d->top + page); break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: ScrollTo(hwnd, d, TrackPosition(hwnd, SB_VERT, wParam)); break;
+    case SB_TOP: ScrollTo(hwnd, d, 0); break;
+    case SB_BOTTOM: ScrollTo(hwnd, d, int(d->items.Rows().size())); break;
     default: break;
     }
     return 0;
@@ -1061,6 +1073,10 @@ LRESULT TreeViewWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     }
     case WM_ERASEBKGND: return 1;
     case WM_PAINT: {
+        if (d->scrollStale) {
+            d->scrollStale = false;
+            SyncScroll(hwnd, d);
+        }
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd, &ps);
         Paint(hwnd, dc, d);

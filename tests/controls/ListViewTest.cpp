@@ -11,6 +11,7 @@
 #include "core/windowing/WindowHelpers.h"
 #include "platform/window/InputRouting.h"
 #include "platform/window/KeyboardInput.h"
+#include "platform/window/ScrollBars.h"
 #include "platform/window/SystemColors.h"
 #include "platform/window/SystemMetrics.h"
 
@@ -100,24 +101,24 @@ struct ListFixture {
 };
 
 // Every notification as code and item (NMLISTVIEW's item for the list's own codes).
-struct Heard {
+struct ListHeard {
     UINT code;
     int item;
-    bool operator==(const Heard& o) const { return code == o.code && item == o.item; }
+    bool operator==(const ListHeard& o) const { return code == o.code && item == o.item; }
 };
-std::string Show(const std::vector<Heard>& heard)
+std::string ShowHeard(const std::vector<ListHeard>& heard)
 {
     std::string out;
-    for (const Heard& h : heard)
+    for (const ListHeard& h : heard)
         out += "(" + std::to_string(int(h.code)) + "," + std::to_string(h.item) + ")";
     return out;
 }
 
-struct Listener {
-    std::vector<Heard> heard;
+struct ListListener {
+    std::vector<ListHeard> heard;
     std::function<LRESULT(NMHDR*)> answer = [](NMHDR*) { return LRESULT(0); };
     CNotifyAnswers hook;
-    explicit Listener(HWND parent)
+    explicit ListListener(HWND parent)
         : hook(parent, [this](NMHDR* h) {
               int item = -2;
               if (h->code == LVN_ITEMCHANGING || h->code == LVN_ITEMCHANGED || h->code == LVN_DELETEITEM ||
@@ -135,7 +136,7 @@ constexpr UINT kChanging = LVN_ITEMCHANGING, kChanged = LVN_ITEMCHANGED, kClick 
 
 TEST(ListView, NotificationSequences)
 {
-    const struct { const char* name; DWORD style; std::function<void(ListFixture&)> act; std::vector<Heard> expected;
+    const struct { const char* name; DWORD style; std::function<void(ListFixture&)> act; std::vector<ListHeard> expected;
                    std::vector<int> selected; } cases[] = {
         {"a click selects and focuses, then NM_CLICK", kReport, [](ListFixture& f) { f.Click(f.InRow(1)); },
          {{kFocus, -2}, {kChanging, 1}, {kChanged, 1}, {kClick, 1}}, {1}},
@@ -175,10 +176,10 @@ TEST(ListView, NotificationSequences)
     };
     for (const auto& c : cases) {
         ListFixture f(c.style);
-        Listener listener(f.parent.Hwnd());
+        ListListener listener(f.parent.Hwnd());
         c.act(f);
         if (!c.expected.empty())
-            EXPECT_EQ(Show(listener.heard), Show(c.expected)) << c.name;
+            EXPECT_EQ(ShowHeard(listener.heard), ShowHeard(c.expected)) << c.name;
         EXPECT_EQ(f.Selected(), c.selected) << c.name;
     }
 }
@@ -187,14 +188,14 @@ TEST(ListView, ARefusedItemChangingKeepsTheState)
 {
     ListFixture f(kReport);
     f.ctrl.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
-    Listener listener(f.parent.Hwnd());
+    ListListener listener(f.parent.Hwnd());
     listener.answer = [](NMHDR* h) {
         auto* n = reinterpret_cast<NMLISTVIEW*>(h);
         return h->code == LVN_ITEMCHANGING && n->iItem == 2 && (n->uNewState & LVIS_SELECTED) ? LRESULT(1) : LRESULT(0);
     };
     f.Click(f.InRow(2));
     EXPECT_EQ(f.Selected(), std::vector<int>{}) << "the old selection went; the refused one never came";
-    EXPECT_EQ(std::count(listener.heard.begin(), listener.heard.end(), Heard{kChanged, 2}), 0);
+    EXPECT_EQ(std::count(listener.heard.begin(), listener.heard.end(), ListHeard{kChanged, 2}), 0);
     EXPECT_FALSE(f.ctrl.SetItemState(2, LVIS_SELECTED, LVIS_SELECTED));
     EXPECT_EQ(f.ctrl.GetItemState(2, LVIS_SELECTED), 0u);
     EXPECT_TRUE(f.ctrl.SetItemState(3, LVIS_SELECTED, LVIS_SELECTED));
@@ -205,7 +206,7 @@ TEST(ListView, TheStateIconChecksByClickAndSpace)
     ListFixture f(kReport, LVS_EX_FULLROWSELECT | LVS_EX_CHECKBOXES);
     EXPECT_EQ(STATEIMAGEMASKTOINDEX(f.ctrl.GetItemState(1, LVIS_STATEIMAGEMASK)), 1u) << "new items start clear";
     std::vector<std::pair<UINT, UINT>> changes; // (old, new) state images of LVN_ITEMCHANGED
-    Listener listener(f.parent.Hwnd());
+    ListListener listener(f.parent.Hwnd());
     listener.answer = [&changes](NMHDR* h) {
         auto* n = reinterpret_cast<NMLISTVIEW*>(h);
         if (h->code == LVN_ITEMCHANGED && ((n->uOldState ^ n->uNewState) & LVIS_STATEIMAGEMASK))
@@ -291,17 +292,17 @@ TEST(ListView, ColumnsAutoSizeToTheirTextsAndTitles)
     RECT client;
     GetClientRect(f.list, &client);
     EXPECT_EQ(f.ctrl.GetColumnWidth(2), client.right - 150) << "the last column fills the rest";
-    Listener listener(f.parent.Hwnd());
+    ListListener listener(f.parent.Hwnd());
     DoubleClick(f.Header(), 100, 5); // the divider after "Name"
     EXPECT_EQ(f.ctrl.GetColumnWidth(0), f.ctrl.GetStringWidth(u"banana") + pad);
-    EXPECT_NE(std::find(listener.heard.begin(), listener.heard.end(), Heard{HDN_DIVIDERDBLCLICKW, -2}), listener.heard.end());
+    EXPECT_NE(std::find(listener.heard.begin(), listener.heard.end(), ListHeard{HDN_DIVIDERDBLCLICKW, -2}), listener.heard.end());
 }
 
 TEST(ListView, HeaderDragReordersTheColumns)
 {
     for (DWORD ex : {DWORD(LVS_EX_FULLROWSELECT), DWORD(LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP)}) {
         ListFixture f(kReport, ex);
-        Listener listener(f.parent.Hwnd());
+        ListListener listener(f.parent.Hwnd());
         HWND header = f.Header();
         MouseDown(header, 40, 5);
         MouseMove(header, 120, 5);
@@ -314,7 +315,7 @@ TEST(ListView, HeaderDragReordersTheColumns)
         bool dragging = ex & LVS_EX_HEADERDRAGDROP;
         if (dragging) {
             EXPECT_EQ((std::vector<int>(order, order + 3)), (std::vector<int>{1, 2, 0}));
-            EXPECT_EQ(Show(listener.heard), Show({{HDN_BEGINDRAG, -2}, {HDN_ENDDRAG, -2}}));
+            EXPECT_EQ(ShowHeard(listener.heard), ShowHeard({{HDN_BEGINDRAG, -2}, {HDN_ENDDRAG, -2}}));
             EXPECT_GE(name.left, 160) << "the first column is drawn where the header shows it";
             LVHITTESTINFO hit{POINT{175, f.InRow(1).y}, 0, 0, 0, 0};
             EXPECT_EQ(f.ctrl.SubItemHitTest(&hit), 1);
@@ -412,16 +413,43 @@ TEST(ListView, DeletionTellsEachItemUnlessTheParentTakesThemAll)
 {
     for (LRESULT takesAll : {LRESULT(0), LRESULT(1)}) {
         ListFixture f(kReport);
-        Listener listener(f.parent.Hwnd());
+        ListListener listener(f.parent.Hwnd());
         listener.answer = [takesAll](NMHDR* h) { return h->code == LVN_DELETEALLITEMS ? takesAll : LRESULT(0); };
         EXPECT_TRUE(f.ctrl.DeleteItem(4));
         EXPECT_FALSE(f.ctrl.DeleteItem(4));
         f.ctrl.DeleteAllItems();
-        std::vector<Heard> expected = {{UINT(LVN_DELETEITEM), 4}, {UINT(LVN_DELETEALLITEMS), -2}};
+        std::vector<ListHeard> expected = {{UINT(LVN_DELETEITEM), 4}, {UINT(LVN_DELETEALLITEMS), -2}};
         if (!takesAll)
             for (int i = 0; i < 4; ++i)
                 expected.push_back({UINT(LVN_DELETEITEM), i});
-        EXPECT_EQ(Show(listener.heard), Show(expected)) << takesAll;
+        EXPECT_EQ(ShowHeard(listener.heard), ShowHeard(expected)) << takesAll;
         EXPECT_EQ(f.ctrl.GetItemCount(), 0);
     }
+}
+
+TEST(ListView, ScrollsRowsAndColumnsThroughTheWindowsOwnBars)
+{
+    ListFixture f(kReport);
+    for (int i = 5; i < 40; ++i)
+        f.ctrl.InsertItem(i, u"more");
+    f.ctrl.SetColumnWidth(2, 400);
+    UpdateWindow(f.list);
+    DWORD style = DWORD(GetWindowLongPtrW(f.list, GWL_STYLE));
+    EXPECT_TRUE(style & WS_VSCROLL);
+    EXPECT_TRUE(style & WS_HSCROLL);
+    SendMessageW(f.list, WM_VSCROLL, SB_PAGEDOWN, 0);
+    int page = f.ctrl.GetCountPerPage();
+    EXPECT_EQ(f.ctrl.GetTopIndex(), page);
+    EXPECT_EQ(GetScrollPos(f.list, SB_VERT), page);
+    f.ctrl.EnsureVisible(0, FALSE);
+    EXPECT_EQ(f.ctrl.GetTopIndex(), 0);
+    SendMessageW(f.list, WM_HSCROLL, SB_LINEDOWN, 0);
+    RECT name{};
+    f.ctrl.GetSubItemRect(0, 1, LVIR_BOUNDS, name);
+    EXPECT_LT(name.left, 120) << "the columns move left with the bar";
+    RECT header;
+    GetWindowRect(f.Header(), &header);
+    POINT origin{0, 0};
+    ClientToScreen(f.list, &origin);
+    EXPECT_LT(header.left, origin.x) << "and the header with them";
 }

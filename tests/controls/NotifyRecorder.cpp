@@ -2,6 +2,7 @@
 
 #include "controls/CommonControls.h"
 #include "draw/Gdi.h"
+#include "draw/WindowSurfaces.h"
 #include "framework/WindowClassRegistration.h"
 #include "platform/window/ScrollBars.h"
 #include "platform/window/SystemColors.h"

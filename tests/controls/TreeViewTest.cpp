@@ -12,6 +12,7 @@
 #include "draw/Gdi.h"
 #include "platform/window/InputRouting.h"
 #include "platform/window/KeyboardInput.h"
+#include "platform/window/ScrollBars.h"
 #include "platform/window/SystemColors.h"
 #include "platform/window/SystemMetrics.h"
 
@@ -454,4 +455,36 @@ TEST(TreeView, ItemHeightFollowsTheFontAndTheImagesAndRoundsToEven)
     EXPECT_EQ(f.ctrl.GetImageList(TVSIL_NORMAL), images);
     f.ctrl.SetImageList(nullptr, TVSIL_NORMAL);
     ImageList_Destroy(images);
+}
+
+TEST(TreeView, ScrollsThroughTheWindowsOwnBar)
+{
+    CTestParent parent(500, 400);
+    HWND tree = parent.Add(WC_TREEVIEWW, u"", kPlain, kTree, RECT{10, 10, 210, 110});
+    CTreeCtrl ctrl;
+    ctrl.Attach(tree);
+    std::vector<HTREEITEM> items;
+    for (int i = 0; i < 30; ++i)
+        items.push_back(ctrl.InsertItem((u"Folder " + std::u16string(1, char16_t(u'A' + i % 26))).c_str()));
+    UpdateWindow(tree);
+    EXPECT_TRUE(GetWindowLongPtrW(tree, GWL_STYLE) & WS_VSCROLL) << "the bar shows while the rows do not fit";
+    SCROLLINFO info{sizeof(info), SIF_ALL, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(GetScrollInfo(tree, SB_VERT, &info));
+    int page = int(ctrl.GetVisibleCount());
+    EXPECT_EQ(info.nMax, 29);
+    EXPECT_EQ(int(info.nPage), page);
+    SendMessageW(tree, WM_VSCROLL, SB_LINEDOWN, 0);
+    SendMessageW(tree, WM_VSCROLL, SB_LINEDOWN, 0);
+    EXPECT_EQ(ctrl.GetFirstVisibleItem(), items[2]);
+    EXPECT_EQ(GetScrollPos(tree, SB_VERT), 2);
+    SendMessageW(tree, WM_VSCROLL, SB_BOTTOM, 0);
+    EXPECT_EQ(ctrl.GetFirstVisibleItem(), items[size_t(30 - page)]);
+    ctrl.SelectItem(items[0]);
+    EXPECT_EQ(ctrl.GetFirstVisibleItem(), items[0]) << "the selection is scrolled into view";
+    SendMessageW(tree, WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(-WHEEL_DELTA)), 0);
+    EXPECT_EQ(GetScrollPos(tree, SB_VERT), 3) << "a wheel notch is three rows";
+    ctrl.DeleteAllItems();
+    UpdateWindow(tree);
+    EXPECT_FALSE(GetWindowLongPtrW(tree, GWL_STYLE) & WS_VSCROLL) << "and hides when everything fits";
+    ctrl.Detach();
 }
