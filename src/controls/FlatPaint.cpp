@@ -46,10 +46,12 @@ void DrawSortChevron(HDC dc, const RECT& r, bool up, COLORREF color)
     DeleteObject(pen);
 }
 
-void DrawCheckBoxGlyph(HDC dc, const RECT& r, bool checked, bool disabled)
+void DrawCheckBoxGlyph(HDC dc, const RECT& r, bool checked, bool disabled, bool onAccent)
 {
     int state = (checked ? CBS_CHECKEDNORMAL : CBS_UNCHECKEDNORMAL) + (disabled ? 3 : 0);
     DrawThemeBackground(OpenControlTheme(u"BUTTON"), dc, BP_CHECKBOX, state, &r, nullptr);
+    if (checked && onAccent)
+        FrameSolid(dc, r, GetSysColor(COLOR_HIGHLIGHTTEXT));
 }
 
 HGDIOBJ FontOrDefault(HFONT font) { return font ? static_cast<HGDIOBJ>(font) : GetStockObject(DEFAULT_GUI_FONT); }

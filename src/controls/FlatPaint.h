@@ -17,8 +17,9 @@ COLORREF InactiveSelectionTint();
 
 // A chevron pointing up or down, centred in the rectangle, for sort marks.
 void DrawSortChevron(HDC dc, const RECT& r, bool up, COLORREF color);
-// A check box of the side given, centred in the rectangle, drawn through the button theme.
-void DrawCheckBoxGlyph(HDC dc, const RECT& r, bool checked, bool disabled);
+// A check box in the rectangle, drawn through the button theme; on the selection's accent colour a
+// checked box keeps an edge in the selection's text colour so that it does not melt into the row.
+void DrawCheckBoxGlyph(HDC dc, const RECT& r, bool checked, bool disabled, bool onAccent = false);
 
 // The cell height of a font (the stock GUI font for null).
 int FontCellHeight(HFONT font);

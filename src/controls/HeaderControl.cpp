@@ -160,15 +160,16 @@ void CopyIn(HeaderData* d, int index, const HDITEMW& in)
 }
 
 // A change of an item the user or a program makes: asked first, told after.
-bool ChangeItem(HWND hwnd, HeaderData* d, int index, const HDITEMW& change)
+bool ChangeItem(HWND hwnd, HeaderData* d, int index, const HDITEMW& change, bool notify = true)
 {
     HDITEMW asked = change;
-    if (Notify(hwnd, HDN_ITEMCHANGINGW, index, &asked))
+    if (notify && Notify(hwnd, HDN_ITEMCHANGINGW, index, &asked))
         return false;
     CopyIn(d, index, change);
     RedrawControl(hwnd);
     HDITEMW told = change;
-    Notify(hwnd, HDN_ITEMCHANGEDW, index, &told);
+    if (notify)
+        Notify(hwnd, HDN_ITEMCHANGEDW, index, &told);
     // The list view under a header repaints its columns when told; a bare parent repaints itself.
     return true;
 }
@@ -486,7 +487,7 @@ LRESULT HeaderMessage(HWND hwnd, HeaderData* d, UINT message, WPARAM wParam, LPA
         const auto* in = reinterpret_cast<const HDITEMW*>(lParam);
         if (!Valid(d, index) || !in)
             return FALSE;
-        return ChangeItem(hwnd, d, index, *in) ? TRUE : FALSE;
+        return ChangeItem(hwnd, d, index, *in, ProgrammaticChangeNotifies(HDM_SETITEMW)) ? TRUE : FALSE;
     }
     case HDM_LAYOUT: Layout(hwnd, d, reinterpret_cast<HDLAYOUT*>(lParam)); return TRUE;
     case HDM_HITTEST: {

@@ -308,7 +308,7 @@ void EnsureVisible(HWND hwnd, ListViewData* d, int i)
     RedrawControl(hwnd);
 }
 
-bool ChangeState(HWND hwnd, ListViewData* d, int i, UINT state, UINT mask);
+bool ChangeState(HWND hwnd, ListViewData* d, int i, UINT state, UINT mask, bool notify = true);
 
 void DropFocusElsewhere(HWND hwnd, ListViewData* d, int i)
 {
@@ -324,7 +324,7 @@ void DeselectOthers(HWND hwnd, ListViewData* d, int keep)
 }
 
 // Every change of an item's state goes through here: asked, made, told.
-bool ChangeState(HWND hwnd, ListViewData* d, int i, UINT state, UINT mask)
+bool ChangeState(HWND hwnd, ListViewData* d, int i, UINT state, UINT mask, bool notify)
 {
     if (!Valid(d, i))
         return false;
@@ -346,7 +346,7 @@ bool ChangeState(HWND hwnd, ListViewData* d, int i, UINT state, UINT mask)
     record.uOldState = old;
     record.uChanged = LVIF_STATE;
     record.lParam = d->rows[size_t(i)].param;
-    if (NotifyParent(hwnd, LVN_ITEMCHANGING, &record.hdr) || !Valid(d, i))
+    if (notify && (NotifyParent(hwnd, LVN_ITEMCHANGING, &record.hdr) || !Valid(d, i)))
         return false;
     d->rows[size_t(i)].state = now;
     if (now & LVIS_FOCUSED)
@@ -355,7 +355,8 @@ bool ChangeState(HWND hwnd, ListViewData* d, int i, UINT state, UINT mask)
         d->focus = -1;
     InvalidateRow(hwnd, d, i);
     NMLISTVIEW told = record;
-    NotifyParent(hwnd, LVN_ITEMCHANGED, &told.hdr);
+    if (notify)
+        NotifyParent(hwnd, LVN_ITEMCHANGED, &told.hdr);
     return true;
 }
 
@@ -537,7 +538,8 @@ bool SetItem(HWND hwnd, ListViewData* d, const LVITEMW* in)
             r.param = in->lParam;
         if (in->mask & LVIF_INDENT)
             r.indent = in->iIndent;
-        if ((in->mask & LVIF_STATE) && !ChangeState(hwnd, d, in->iItem, in->state, in->stateMask))
+        if ((in->mask & LVIF_STATE) &&
+            !ChangeState(hwnd, d, in->iItem, in->state, in->stateMask, ProgrammaticChangeNotifies(LVM_SETITEMW)))
             return false;
     }
     InvalidateRow(hwnd, d, in->iItem);
@@ -1095,7 +1097,7 @@ UINT ColumnAlignment(const ListViewData* d, int column)
     return justify == HDF_RIGHT ? DT_RIGHT : justify == HDF_CENTER ? DT_CENTER : DT_LEFT;
 }
 
-void PaintFirstCell(HWND hwnd, HDC dc, const ListViewData* d, int i, const Parts& parts)
+void PaintFirstCell(HWND hwnd, HDC dc, const ListViewData* d, int i, const Parts& parts, bool onAccent)
 {
     const Row& r = d->rows[size_t(i)];
     UINT check = STATEIMAGEMASKTOINDEX(r.state);
@@ -1108,7 +1110,7 @@ void PaintFirstCell(HWND hwnd, HDC dc, const ListViewData* d, int i, const Parts
             RECT square{parts.state.left, parts.state.top + (RectHeight(parts.state) - box.cy) / 2, 0, 0};
             square.right = square.left + box.cx;
             square.bottom = square.top + box.cy;
-            DrawCheckBoxGlyph(dc, square, check == 2, !IsWindowEnabled(hwnd));
+            DrawCheckBoxGlyph(dc, square, check == 2, !IsWindowEnabled(hwnd), onAccent);
         }
     }
     if (d->small && RectWidth(parts.icon)) {
@@ -1169,7 +1171,7 @@ void PaintRow(HWND hwnd, HDC dc, ListViewData* d, int i, CCustomDrawPaint& cycle
             RECT label = fullRow ? cell : parts.label;
             if (ownBack)
                 FillSolid(dc, fullRow ? cell : label, sub.clrTextBk);
-            PaintFirstCell(hwnd, dc, d, i, parts);
+            PaintFirstCell(hwnd, dc, d, i, parts, sub.clrTextBk == GetSysColor(COLOR_HIGHLIGHT));
             if (i != d->editing)
                 PaintText(dc, ItemText(hwnd, d, i, d->subItems.empty() ? 0 : d->subItems[0]), parts.label, DT_LEFT, sub.clrText);
         } else {
@@ -1293,13 +1295,14 @@ LRESULT ListMessage(HWND hwnd, ListViewData* d, UINT message, WPARAM wParam, LPA
         const auto* item = reinterpret_cast<const LVITEMW*>(lParam);
         if (!item)
             return FALSE;
+        bool notify = ProgrammaticChangeNotifies(LVM_SETITEMSTATE);
         if (index == -1) {
             bool all = true;
             for (int j = 0; j < int(d->rows.size()); ++j)
-                all = ChangeState(hwnd, d, j, item->state, item->stateMask) && all;
+                all = ChangeState(hwnd, d, j, item->state, item->stateMask, notify) && all;
             return all ? TRUE : FALSE;
         }
-        return ChangeState(hwnd, d, index, item->state, item->stateMask) ? TRUE : FALSE;
+        return ChangeState(hwnd, d, index, item->state, item->stateMask, notify) ? TRUE : FALSE;
     }
     case LVM_GETITEMSTATE: return Valid(d, index) ? LRESULT(d->rows[size_t(index)].state & UINT(lParam)) : 0;
     case LVM_GETNEXTITEM: return NextItem(d, index, UINT(lParam));

@@ -249,11 +249,11 @@ void EnsureVisible(HWND hwnd, TreeData* d, TreeItem* item)
     RedrawControl(hwnd);
 }
 
-bool Select(HWND hwnd, TreeData* d, TreeItem* item, UINT action)
+bool Select(HWND hwnd, TreeData* d, TreeItem* item, UINT action, bool notify = true)
 {
     if (item == d->caret)
         return true;
-    if (NotifyTree(hwnd, TVN_SELCHANGINGW, action, d->caret, item))
+    if (notify && NotifyTree(hwnd, TVN_SELCHANGINGW, action, d->caret, item))
         return false;
     TreeItem* old = d->caret;
     if (old)
@@ -264,7 +264,8 @@ bool Select(HWND hwnd, TreeData* d, TreeItem* item, UINT action)
         EnsureVisible(hwnd, d, item);
     }
     RedrawControl(hwnd);
-    NotifyTree(hwnd, TVN_SELCHANGEDW, action, old, item);
+    if (notify)
+        NotifyTree(hwnd, TVN_SELCHANGEDW, action, old, item);
     return true;
 }
 
@@ -746,7 +747,7 @@ COLORREF TextColor(HWND hwnd, const TreeData* d)
     return d->text != kDefaultColor ? d->text : GetSysColor(COLOR_WINDOWTEXT);
 }
 
-void PaintStateIcon(HWND hwnd, HDC dc, const TreeData* d, const TreeItem* item, const RECT& r)
+void PaintStateIcon(HWND hwnd, HDC dc, const TreeData* d, const TreeItem* item, const RECT& r, bool onAccent)
 {
     UINT index = STATEIMAGEMASKTOINDEX(item->state);
     if (index == 0 || RectWidth(r) == 0)
@@ -759,7 +760,7 @@ void PaintStateIcon(HWND hwnd, HDC dc, const TreeData* d, const TreeItem* item, 
     SIZE box = GetCheckBoxSize();
     RECT square{r.left, r.top + (RectHeight(r) - box.cy) / 2, r.left + box.cx, 0};
     square.bottom = square.top + box.cy;
-    DrawCheckBoxGlyph(dc, square, index == 2, !IsWindowEnabled(hwnd));
+    DrawCheckBoxGlyph(dc, square, index == 2, !IsWindowEnabled(hwnd), onAccent);
 }
 
 void PaintItem(HWND hwnd, HDC dc, TreeData* d, TreeItem* item, int row, CCustomDrawPaint& cycle, bool focused)
@@ -794,7 +795,7 @@ void PaintItem(HWND hwnd, HDC dc, TreeData* d, TreeItem* item, int row, CCustomD
         if (RectWidth(parts.button) && d->items.HasChildren(item))
             DrawThemeBackground(OpenControlTheme(u"TREEVIEW"), dc, TVP_GLYPH, (item->state & TVIS_EXPANDED) ? GLPS_OPENED : GLPS_CLOSED,
                                 &parts.button, nullptr);
-        PaintStateIcon(hwnd, dc, d, item, parts.stateIcon);
+        PaintStateIcon(hwnd, dc, d, item, parts.stateIcon, record.clrTextBk == GetSysColor(COLOR_HIGHLIGHT));
         if (d->normal) {
             SIZE s = ImageSize(d->normal);
             int image = item == d->caret ? item->selectedImage : item->image;
@@ -884,7 +885,8 @@ LRESULT TreeMessage(HWND hwnd, TreeData* d, UINT message, WPARAM wParam, LPARAM 
     case TVM_DELETEITEM: return DeleteItem(hwnd, d, lParam) ? TRUE : FALSE;
     case TVM_EXPAND: {
         TreeItem* item = find(lParam);
-        return item && Expand(hwnd, d, item, wParam, !(item->state & TVIS_EXPANDEDONCE)) ? TRUE : FALSE;
+        bool notify = ProgrammaticChangeNotifies(TVM_EXPAND) && !(item && (item->state & TVIS_EXPANDEDONCE));
+        return item && Expand(hwnd, d, item, wParam, notify) ? TRUE : FALSE;
     }
     case TVM_GETITEMRECT: {
         auto* r = reinterpret_cast<RECT*>(lParam);
@@ -920,7 +922,7 @@ LRESULT TreeMessage(HWND hwnd, TreeData* d, UINT message, WPARAM wParam, LPARAM 
         if (!item && lParam)
             return FALSE;
         if (wParam == TVGN_CARET)
-            return Select(hwnd, d, item, TVC_UNKNOWN) ? TRUE : FALSE;
+            return Select(hwnd, d, item, TVC_UNKNOWN, ProgrammaticChangeNotifies(TVM_SELECTITEM)) ? TRUE : FALSE;
         if (wParam == TVGN_DROPHILITE) {
             if (d->drop)
                 d->drop->state &= ~TVIS_DROPHILITED;
