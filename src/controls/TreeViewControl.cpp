@@ -6,6 +6,7 @@
 #include "controls/FlatPaint.h"
 #include "controls/LabelEditor.h"
 #include "controls/Themes.h"
+#include "controls/ToolTipControl.h"
 #include "controls/TreeViewItems.h"
 #include "core/windowing/WindowHelpers.h"
 #include "draw/Gdi.h"
@@ -45,6 +46,7 @@ struct TreeData {
     COLORREF back = kDefaultColor;
     COLORREF text = kDefaultColor;
     HWND tooltips = nullptr;
+    bool ownTooltips = false; // made by the tree (not TVS_NOTOOLTIPS), destroyed with it
     // A press on an item waiting to become a click or a drag.
     TreeItem* pressed = nullptr;
     UINT pressedFlags = 0;
@@ -1019,6 +1021,13 @@ LRESULT TreeViewWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     case WM_CREATE:
         SetFont(hwnd, d, nullptr);
         d->scrolls = !(Style(hwnd) & TVS_NOSCROLL);
+        if (!(Style(hwnd) & TVS_NOTOOLTIPS)) {
+            // The tree's own tooltip window, which the program may subclass (TVM_GETTOOLTIPS).
+            RegisterToolTipClass();
+            d->tooltips = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX, 0, 0, 0, 0, hwnd, nullptr, nullptr,
+                                          nullptr);
+            d->ownTooltips = d->tooltips != nullptr;
+        }
         return 0;
     case WM_DESTROY:
         if (d->editing)
@@ -1027,6 +1036,9 @@ LRESULT TreeViewWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         if (d->bold)
             DeleteObject(d->bold);
         d->bold = nullptr;
+        if (d->ownTooltips && IsWindow(d->tooltips))
+            DestroyWindow(d->tooltips);
+        d->tooltips = nullptr;
         return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFONT:

@@ -488,3 +488,18 @@ TEST(TreeView, ScrollsThroughTheWindowsOwnBar)
     EXPECT_FALSE(GetWindowLongPtrW(tree, GWL_STYLE) & WS_VSCROLL) << "and hides when everything fits";
     ctrl.Detach();
 }
+
+TEST(TreeView, HasItsOwnTooltipWindowUnlessAskedNotTo)
+{
+    TreeFixture f(kPlain);
+    HWND tips = f.ctrl.GetToolTips();
+    ASSERT_NE(tips, nullptr);
+    char16_t name[64] = {};
+    GetClassNameW(tips, name, 64);
+    EXPECT_EQ(std::u16string(name), u"tooltips_class32");
+    EXPECT_FALSE(IsWindowVisible(tips));
+    TreeFixture quiet(kPlain | TVS_NOTOOLTIPS);
+    EXPECT_EQ(quiet.ctrl.GetToolTips(), nullptr);
+    DestroyWindow(f.tree);
+    EXPECT_FALSE(IsWindow(tips)) << "the tree's tooltip goes with it";
+}
