@@ -4,13 +4,16 @@
 #include "controls/ComboBoxControl.h"
 #include "controls/DateTimeControl.h"
 #include "controls/EditControl.h"
+#include "controls/HeaderControl.h"
 #include "controls/HotKeyControl.h"
 #include "controls/LinkControl.h"
 #include "controls/ListBoxControl.h"
+#include "controls/ListViewControl.h"
 #include "controls/ProgressControl.h"
 #include "controls/ScrollBarControl.h"
 #include "controls/StaticControl.h"
 #include "controls/ToolTipControl.h"
+#include "controls/TreeViewControl.h"
 #include "controls/UpDownControl.h"
 #include "controls/TabControl.h"
 
@@ -31,5 +34,8 @@ BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init)
     RegisterLinkClass();
     RegisterTabClass();
     RegisterDateTimeClass();
+    RegisterHeaderClass();
+    RegisterTreeViewClass();
+    RegisterListViewClass();
     return TRUE;
 }

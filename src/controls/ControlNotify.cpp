@@ -4,6 +4,9 @@
 #include "draw/WindowSurfaces.h"
 #include "draw/GdiText.h"
 #include "controls/ControlData.h"
+#include "controls/HeaderStyles.h"
+#include "controls/ListViewStyles.h"
+#include "controls/TreeViewStyles.h"
 #include "platform/window/SystemColors.h"
 
 namespace {
@@ -18,7 +21,19 @@ HWND TopLevelOf(HWND window)
 }
 } // namespace
 
-bool ProgrammaticChangeNotifies(UINT message) { return message == WM_SETTEXT; }
+bool ProgrammaticChangeNotifies(UINT message)
+{
+    switch (message) {
+    case WM_SETTEXT:       // an edit field's EN_CHANGE
+    case HDM_SETITEMW:     // HDN_ITEMCHANGING, HDN_ITEMCHANGED
+    case TVM_SELECTITEM:   // TVN_SELCHANGING, TVN_SELCHANGED
+    case TVM_EXPAND:       // TVN_ITEMEXPANDING, TVN_ITEMEXPANDED, until the item was once expanded
+    case LVM_SETITEMSTATE: // LVN_ITEMCHANGING, LVN_ITEMCHANGED
+    case LVM_SETITEMW:
+        return true;
+    default: return false;
+    }
+}
 
 void NotifyCommand(HWND control, WORD code) { NotifyCommandTo(GetParent(control), control, code); }
 

@@ -3,6 +3,9 @@
 // - A change the user makes notifies; a programmatic change notifies only where the platform does
 //   (an edit field's WM_SETTEXT gives EN_CHANGE; BM_SETCHECK, CB_SETCURSEL and LB_SETCURSEL give
 //   nothing). The controls ask ProgrammaticChangeNotifies rather than deciding alone.
+//   Selecting a tree item (TVM_SELECTITEM), changing a list item's state (LVM_SETITEMSTATE,
+//   LVM_SETITEM) or a header item (HDM_SETITEM) notifies as the user's change does; TVM_EXPAND
+//   notifies until the item was once expanded.
 // - Focus: the window core sends WM_KILLFOCUS to the old window before WM_SETFOCUS to the new one, and
 //   the controls notify from those handlers, so the kill-focus notification always comes first.
 // - Colours: the parent's WM_CTLCOLOR* answer (brush, text and background colour set on the context)

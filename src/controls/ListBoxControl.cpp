@@ -30,6 +30,7 @@ struct Item {
 struct ListData {
     std::vector<Item> items;
     HFONT font = nullptr;
+    mutable int fontHeight = 0; // of the font, measured once per font
     int current = -1; // the single selection, or the caret in multiple and extended lists
     int anchor = -1;
     int top = 0;
@@ -56,12 +57,15 @@ bool Valid(const ListData* d, int index) { return index >= 0 && index < int(d->i
 
 int FontHeight(const ListData* d)
 {
+    if (d->fontHeight > 0)
+        return d->fontHeight;
     HDC dc = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(dc, d->font ? static_cast<HGDIOBJ>(d->font) : GetStockObject(DEFAULT_GUI_FONT));
     TEXTMETRICW tm{};
     GetTextMetricsW(dc, &tm);
     SelectObject(dc, old);
     DeleteDC(dc);
+    d->fontHeight = tm.tmHeight;
     return tm.tmHeight;
 }
 
@@ -190,9 +194,11 @@ void EnsureVisible(HWND hwnd, ListData* d, int index)
 int InsertAt(HWND hwnd, ListData* d, int index, Item item)
 {
     if (HasStrings(hwnd) && (ControlStyle(hwnd) & LBS_SORT)) {
-        index = 0;
-        while (index < int(d->items.size()) && platform::Collate(d->items[size_t(index)].text, item.text, true) <= 0)
-            ++index;
+        // After the last item that collates equal or before: a binary search, as the items are in order.
+        auto after = std::upper_bound(d->items.begin(), d->items.end(), item, [](const Item& a, const Item& b) {
+            return platform::Collate(a.text, b.text, true) < 0;
+        });
+        index = int(after - d->items.begin());
     } else if (index < 0 || index > int(d->items.size())) {
         index = int(d->items.size());
     }
@@ -669,6 +675,7 @@ LRESULT HandleListMessage(HWND hwnd, ListData* d, UINT message, WPARAM wParam, L
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFONT:
         d->font = reinterpret_cast<HFONT>(wParam);
+        d->fontHeight = 0;
         if (lParam)
             RedrawControl(hwnd);
         return 0;

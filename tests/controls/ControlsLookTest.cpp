@@ -6,6 +6,8 @@
 #include "ControlsLookSamples.h"
 
 #include "controls/ComboBoxControl.h"
+#include "controls/ListViewStyles.h"
+#include "controls/TreeViewStyles.h"
 
 #include "controls/ControlNotify.h"
 #include "core/windowing/WindowHelpers.h"
@@ -72,6 +74,119 @@ void AddColumn(CTestParent& parent, HFONT font, int dpi, int x, int width, const
         Apply(c, samples[i].state);
     }
 }
+
+// The tree views, list views and a header below the other controls, from top down: hot, selected,
+// checked, bold, disabled and sorted states. Returns the list view that takes the focus for the second
+// picture.
+HWND AddListControls(CTestParent& parent, HFONT font, int dpi, int& id, int top)
+{
+    auto s = [dpi](int v) { return MulDiv(v, dpi, 96); };
+    const int shift = top - 440;
+    auto add = [&](LPCWSTR cls, DWORD style, RECT r) {
+        HWND c = parent.Add(cls, u"", style | WS_BORDER, id++,
+                            RECT{s(r.left), s(r.top + shift), s(r.right), s(r.bottom + shift)});
+        SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        return c;
+    };
+    auto insert = [](HWND tree, HTREEITEM parentItem, const char16_t* text, UINT state = 0) {
+        TVINSERTSTRUCTW ins{};
+        ins.hParent = parentItem;
+        ins.hInsertAfter = TVI_LAST;
+        ins.item.mask = TVIF_TEXT | (state ? TVIF_STATE : 0);
+        ins.item.pszText = const_cast<LPWSTR>(text);
+        ins.item.state = state;
+        ins.item.stateMask = state;
+        return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&ins)));
+    };
+    const DWORD treeStyle = TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS | TVS_TRACKSELECT | TVS_FULLROWSELECT;
+    for (int k = 0; k < 3; ++k) {
+        HWND tree = add(WC_TREEVIEWW, treeStyle | (k == 1 ? TVS_CHECKBOXES : 0) | (k == 2 ? WS_DISABLED : 0),
+                        RECT{16 + 160 * k, 440, 166 + 160 * k, 600});
+        HTREEITEM calendar = insert(tree, TVI_ROOT, u"Calendar", TVIS_BOLD);
+        HTREEITEM work = insert(tree, calendar, u"Work");
+        insert(tree, calendar, u"Birthdays");
+        HTREEITEM contacts = insert(tree, TVI_ROOT, u"Contacts");
+        insert(tree, contacts, u"Family");
+        insert(tree, TVI_ROOT, u"Notes");
+        insert(tree, TVI_ROOT, u"Tasks");
+        SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(calendar));
+        SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(work));
+        if (k == 0) {
+            RECT r{};
+            *reinterpret_cast<HTREEITEM*>(&r) = contacts;
+            SendMessageW(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r));
+            SendMessageW(tree, WM_MOUSEMOVE, 0, MAKELPARAM(r.left + 2, r.top + 2)); // hot
+        }
+        if (k == 1) {
+            TVITEMW item{};
+            item.mask = TVIF_STATE | TVIF_HANDLE;
+            item.hItem = contacts;
+            item.state = 2 << 12;
+            item.stateMask = TVIS_STATEIMAGEMASK;
+            SendMessageW(tree, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+            SendMessageW(tree, TVM_SELECTITEM, TVGN_DROPHILITE, reinterpret_cast<LPARAM>(contacts)); // the active colours
+        }
+    }
+    HWND header = add(WC_HEADERW, HDS_BUTTONS | HDS_HOTTRACK, RECT{506, 440, 910, 466});
+    const struct { const char16_t* text; int width, format; } titles[] = {
+        {u"Subject", 150, HDF_LEFT | HDF_SORTUP}, {u"Due", 90, HDF_LEFT}, {u"Size", 70, HDF_RIGHT | HDF_SORTDOWN}, {u"%", 70, HDF_CENTER}};
+    for (int i = 0; i < 4; ++i) {
+        HDITEMW item{};
+        item.mask = HDI_TEXT | HDI_WIDTH | HDI_FORMAT;
+        item.pszText = const_cast<LPWSTR>(titles[i].text);
+        item.cxy = s(titles[i].width);
+        item.fmt = titles[i].format | HDF_STRING;
+        SendMessageW(header, HDM_INSERTITEMW, WPARAM(i), reinterpret_cast<LPARAM>(&item));
+    }
+    SendMessageW(header, WM_MOUSEMOVE, 0, MAKELPARAM(s(200), s(8))); // hot
+    HWND focused = nullptr;
+    for (int k = 0; k < 2; ++k) {
+        HWND list = add(WC_LISTVIEWW, LVS_REPORT | LVS_SHOWSELALWAYS | (k == 1 ? WS_DISABLED : 0),
+                        RECT{506, 476 + 122 * k, 910, 590 + 122 * k});
+        SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
+                     LVS_EX_FULLROWSELECT | LVS_EX_TRACKSELECT | (k == 0 ? LVS_EX_CHECKBOXES : LVS_EX_GRIDLINES));
+        const char16_t* columns[] = {u"Subject", u"Due", u"Done"};
+        for (int c = 0; c < 3; ++c) {
+            LVCOLUMNW col{};
+            col.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
+            col.pszText = const_cast<LPWSTR>(columns[c]);
+            col.cx = s(c == 0 ? 170 : 90);
+            col.fmt = c == 2 ? LVCFMT_RIGHT : LVCFMT_LEFT;
+            SendMessageW(list, LVM_INSERTCOLUMNW, WPARAM(c), reinterpret_cast<LPARAM>(&col));
+        }
+        const char16_t* rows[][3] = {{u"Renew the passport", u"3 March", u"0 %"}, {u"Quarterly report", u"Friday", u"40 %"},
+                                     {u"Grüße an Jörg senden", u"Today", u"100 %"}};
+        for (int r = 0; r < 3; ++r) {
+            LVITEMW item{};
+            item.mask = LVIF_TEXT;
+            item.iItem = r;
+            item.pszText = const_cast<LPWSTR>(rows[r][0]);
+            SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+            for (int c = 1; c < 3; ++c) {
+                LVITEMW sub{};
+                sub.iSubItem = c;
+                sub.pszText = const_cast<LPWSTR>(rows[r][c]);
+                SendMessageW(list, LVM_SETITEMTEXTW, WPARAM(r), reinterpret_cast<LPARAM>(&sub));
+            }
+        }
+        SendMessageW(list, LVM_SETCOLUMNWIDTH, 2, LVSCW_AUTOSIZE_USEHEADER);
+        LVITEMW select{};
+        select.state = select.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+        SendMessageW(list, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&select));
+        LVITEMW check{};
+        check.state = 2 << 12;
+        check.stateMask = LVIS_STATEIMAGEMASK;
+        SendMessageW(list, LVM_SETITEMSTATE, 2, reinterpret_cast<LPARAM>(&check));
+        if (k == 0) {
+            RECT r{};
+            r.left = 0; // LVIR_BOUNDS
+            SendMessageW(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&r));
+            SendMessageW(list, WM_MOUSEMOVE, 0, MAKELPARAM(r.left + s(60), r.top + 2)); // hot
+            focused = list;
+        }
+    }
+    return focused;
+}
 } // namespace
 
 TEST(ControlsLook, ContactSheetAtTwoDpis)
@@ -79,7 +194,7 @@ TEST(ControlsLook, ContactSheetAtTwoDpis)
     for (int dpi : {96, 144}) {
         SetScreenDpi(dpi, dpi);
         auto s = [dpi](int v) { return MulDiv(v, dpi, 96); };
-        CTestParent parent(s(930), s(1210));
+        CTestParent parent(s(930), s(1540));
         HFONT font = CreateFontW(-MulDiv(9, dpi, 72), 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, u"Segoe UI");
         NoteKeyboardUse(parent.Hwnd());
         int id = 100;
@@ -160,6 +275,7 @@ TEST(ControlsLook, ContactSheetAtTwoDpis)
         AddBarAndFieldSamples(parent, font, dpi, id, popups);
         COMBOBOXINFO info{sizeof(info)};
         GetComboBoxInfo(openCombo, &info);
+        HWND focusedList = AddListControls(parent, font, dpi, id, 1220);
         HWND focused = GetFocus();
         CLookSamples samples(parent, font, dpi, id, 700);
         std::string path = testsupport::LookPath("controls-" + std::to_string(dpi) + ".png");
@@ -172,6 +288,9 @@ TEST(ControlsLook, ContactSheetAtTwoDpis)
             SetFocus(focused); // the samples above keep their focused look
             EXPECT_TRUE(WriteComposite(windows, path)) << dpi;
         });
+        // The same sheet with the focus in the list view: its selection in the active colours.
+        SetFocus(focusedList);
+        EXPECT_TRUE(WriteComposite({parent.Hwnd()}, testsupport::LookPath("controls-lists-" + std::to_string(dpi) + ".png"))) << dpi;
         EndBarAndFieldSamples();
         std::string focusedPath = testsupport::LookPath("controls-focused-" + std::to_string(dpi) + ".png");
         EXPECT_TRUE(WriteFocusedSamples(dpi, focusedPath.c_str())) << dpi;

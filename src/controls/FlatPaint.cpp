@@ -1,0 +1,87 @@
+#include "controls/FlatPaint.h"
+
+#include "controls/ControlData.h"
+#include "controls/Themes.h"
+#include "draw/Gdi.h"
+#include "draw/GdiText.h"
+#include "platform/window/SystemColors.h"
+
+#include <algorithm>
+
+COLORREF MixColor(COLORREF a, COLORREF b, int percent)
+{
+    auto channel = [&](int x, int y) { return BYTE(x + (y - x) * percent / 100); };
+    return RGB(channel(GetRValue(a), GetRValue(b)), channel(GetGValue(a), GetGValue(b)), channel(GetBValue(a), GetBValue(b)));
+}
+
+void FillSolid(HDC dc, const RECT& r, COLORREF color)
+{
+    HBRUSH b = CreateSolidBrush(color);
+    FillRect(dc, &r, b);
+    DeleteObject(b);
+}
+
+void FrameSolid(HDC dc, const RECT& r, COLORREF color)
+{
+    HBRUSH b = CreateSolidBrush(color);
+    FrameRect(dc, &r, b);
+    DeleteObject(b);
+}
+
+COLORREF QuietLineColor() { return MixColor(GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_WINDOW), 45); }
+COLORREF HotTint() { return MixColor(GetSysColor(COLOR_WINDOW), GetSysColor(COLOR_HIGHLIGHT), 12); }
+COLORREF InactiveSelectionTint() { return MixColor(GetSysColor(COLOR_WINDOW), GetSysColor(COLOR_BTNSHADOW), 30); }
+
+void DrawSortChevron(HDC dc, const RECT& r, bool up, COLORREF color)
+{
+    int half = std::max(3, ScaleToScreen(4));
+    int cx = r.left + (r.right - r.left) / 2, cy = r.top + (r.bottom - r.top) / 2;
+    int rise = half / 2;
+    HPEN pen = CreatePen(PS_SOLID, std::max(1, ScaleToScreen(1)), color);
+    HGDIOBJ old = SelectObject(dc, pen);
+    POINT upMark[3] = {{cx - half, cy + rise}, {cx, cy - rise}, {cx + half + 1, cy + rise + 1}};
+    POINT downMark[3] = {{cx - half, cy - rise}, {cx, cy + rise}, {cx + half + 1, cy - rise - 1}};
+    Polyline(dc, up ? upMark : downMark, 3);
+    SelectObject(dc, old);
+    DeleteObject(pen);
+}
+
+void DrawCheckBoxGlyph(HDC dc, const RECT& r, bool checked, bool disabled, bool onAccent)
+{
+    int state = (checked ? CBS_CHECKEDNORMAL : CBS_UNCHECKEDNORMAL) + (disabled ? 3 : 0);
+    DrawThemeBackground(OpenControlTheme(u"BUTTON"), dc, BP_CHECKBOX, state, &r, nullptr);
+    if (checked && onAccent)
+        FrameSolid(dc, r, GetSysColor(COLOR_HIGHLIGHTTEXT));
+}
+
+HGDIOBJ FontOrDefault(HFONT font) { return font ? static_cast<HGDIOBJ>(font) : GetStockObject(DEFAULT_GUI_FONT); }
+
+int FontCellHeight(HFONT font)
+{
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, FontOrDefault(font));
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return tm.tmHeight;
+}
+
+int TextWidth(HFONT font, const char16_t* text, int length)
+{
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, FontOrDefault(font));
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text, length, &size);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return size.cx;
+}
+
+HFONT CreateBoldFont(HFONT font)
+{
+    LOGFONTW lf{};
+    GetObjectW(FontOrDefault(font), sizeof(lf), &lf);
+    lf.lfWeight = FW_BOLD;
+    return CreateFontIndirectW(&lf);
+}

@@ -1,0 +1,31 @@
+// FlatPaint: the small drawing steps the header, tree view and list view share, in the controls'
+// flat look (tints of the system colours, 1-pixel lines, thin chevrons), and their font metrics.
+#pragma once
+
+#include "draw/GdiTypes.h"
+#include "platform/window/MessageCore.h"
+
+// a moved toward b by percent (0 = a, 100 = b).
+COLORREF MixColor(COLORREF a, COLORREF b, int percent);
+void FillSolid(HDC dc, const RECT& r, COLORREF color);
+void FrameSolid(HDC dc, const RECT& r, COLORREF color);
+// The colour of quiet lines (dividers, grid lines) against the window colour.
+COLORREF QuietLineColor();
+// Tints of selection and hot tracking over the window colour: hot, selected without focus, selected.
+COLORREF HotTint();
+COLORREF InactiveSelectionTint();
+
+// A chevron pointing up or down, centred in the rectangle, for sort marks.
+void DrawSortChevron(HDC dc, const RECT& r, bool up, COLORREF color);
+// A check box in the rectangle, drawn through the button theme; on the selection's accent colour a
+// checked box keeps an edge in the selection's text colour so that it does not melt into the row.
+void DrawCheckBoxGlyph(HDC dc, const RECT& r, bool checked, bool disabled, bool onAccent = false);
+
+// The cell height of a font (the stock GUI font for null).
+int FontCellHeight(HFONT font);
+// The width of a text in a font.
+int TextWidth(HFONT font, const char16_t* text, int length);
+// A new bold copy of a font (the stock GUI font for null); the caller deletes it.
+HFONT CreateBoldFont(HFONT font);
+// The font a control draws with: its own or the stock GUI font.
+HGDIOBJ FontOrDefault(HFONT font);
