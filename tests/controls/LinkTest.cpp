@@ -4,6 +4,7 @@
 #include "NotifyRecorder.h"
 
 #include "controls/CLinkCtrl.h"
+#include "controls/ControlStyles.h"
 #include "controls/LinkControl.h"
 #include "platform/window/KeyboardInput.h"
 

@@ -12,6 +12,7 @@
 #include "platform/window/InputRouting.h"
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/ScrollBars.h"
+#include "platform/window/WindowPaint.h"
 #include "platform/window/SystemColors.h"
 #include "platform/window/SystemMetrics.h"
 

@@ -10,6 +10,7 @@
 #include "controls/TreeViewStyles.h"
 #include "core/windowing/WindowHelpers.h"
 #include "draw/Gdi.h"
+#include "platform/window/WindowPaint.h"
 #include "platform/window/InputRouting.h"
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/ScrollBars.h"
