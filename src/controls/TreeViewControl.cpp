@@ -367,23 +367,23 @@ TreeItem* InsertItem(HWND hwnd, TreeData* d, const TVINSERTSTRUCTW* in)
 {
     if (!in)
         return nullptr;
-    const TVITEMW& spec = in->item;
-    bool callback = (spec.mask & TVIF_TEXT) && spec.pszText == LPSTR_TEXTCALLBACKW;
-    std::u16string text = (spec.mask & TVIF_TEXT) && spec.pszText && !callback ? std::u16string(spec.pszText) : std::u16string();
+    const TVITEMW& given = in->item;
+    bool callback = (given.mask & TVIF_TEXT) && given.pszText == LPSTR_TEXTCALLBACKW;
+    std::u16string text = (given.mask & TVIF_TEXT) && given.pszText && !callback ? std::u16string(given.pszText) : std::u16string();
     TreeItem* item = d->items.Insert(in->hParent, in->hInsertAfter, text);
     if (!item)
         return nullptr;
     item->textCallback = callback;
-    if (spec.mask & TVIF_IMAGE)
-        item->image = spec.iImage;
-    if (spec.mask & TVIF_SELECTEDIMAGE)
-        item->selectedImage = spec.iSelectedImage;
-    if (spec.mask & TVIF_PARAM)
-        item->param = spec.lParam;
-    if (spec.mask & TVIF_CHILDREN)
-        item->children = spec.cChildren;
-    if (spec.mask & TVIF_STATE)
-        item->state = spec.state & spec.stateMask & ~TVIS_SELECTED;
+    if (given.mask & TVIF_IMAGE)
+        item->image = given.iImage;
+    if (given.mask & TVIF_SELECTEDIMAGE)
+        item->selectedImage = given.iSelectedImage;
+    if (given.mask & TVIF_PARAM)
+        item->param = given.lParam;
+    if (given.mask & TVIF_CHILDREN)
+        item->children = given.cChildren;
+    if (given.mask & TVIF_STATE)
+        item->state = given.state & given.stateMask & ~TVIS_SELECTED;
     if ((Style(hwnd) & TVS_CHECKBOXES) && !(item->state & TVIS_STATEIMAGEMASK))
         item->state |= INDEXTOSTATEIMAGEMASK(1);
     d->scrollStale = true;
