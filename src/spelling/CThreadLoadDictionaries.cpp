@@ -6,7 +6,7 @@
 
 CThreadLoadDictionaries::CThreadLoadDictionaries(CSpellChecker& checker, const CStringArray& dictionaryPaths,
                                                  const CString& wordListPath)
-    : CThreadBase(&CThreadLoadDictionaries::Job, this, 0), m_checker(checker), m_dictionaryPaths(dictionaryPaths),
+    : CThreadBase(BYTE(kLogLetter)), m_checker(checker), m_dictionaryPaths(dictionaryPaths),
       m_wordListPath(wordListPath)
 {
     SetRunOnce(TRUE);
@@ -18,11 +18,10 @@ CThreadLoadDictionaries::~CThreadLoadDictionaries()
     Stop();
 }
 
-HRESULT CThreadLoadDictionaries::Job(CThreadBase* worker, void* userData)
+HRESULT CThreadLoadDictionaries::DoWork()
 {
-    auto* self = static_cast<CThreadLoadDictionaries*>(userData);
     GetAppLog()->RegisterThreadLetter(kLogLetter);
-    HRESULT result = self->LoadDictionaries();
+    HRESULT result = LoadDictionaries();
     GetAppLog()->UnregisterThreadLetter();
     return result;
 }

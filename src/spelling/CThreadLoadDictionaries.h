@@ -22,8 +22,10 @@ public:
     // The job itself, on the calling thread: 0 when it ran, 1 when the spell checker was gone.
     HRESULT LoadDictionaries();
 
+protected:
+    HRESULT DoWork() override;
+
 private:
-    static HRESULT Job(CThreadBase* worker, void* userData);
 
     CSpellChecker& m_checker;
     CStringArray m_dictionaryPaths;

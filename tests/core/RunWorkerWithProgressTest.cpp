@@ -107,7 +107,7 @@ HRESULT ObserveAndReturn(CThreadBase* worker, void* userData)
     auto* observed = static_cast<Observed*>(userData);
     observed->ownerEnabledDuringWork = IsWindowEnabled(observed->owner) != FALSE;
     observed->progressShownDuringWork = FindProgressWindow() != nullptr;
-    observed->flags = worker->GetFlags();
+    observed->flags = worker->GetThreadLetter();
     return observed->result;
 }
 

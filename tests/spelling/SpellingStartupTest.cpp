@@ -18,7 +18,15 @@ namespace {
 
 class SpellingStartup : public SpellingFixture {
 protected:
-    ~SpellingStartup() override { platform::SetUserLocaleOverride(""); }
+    // The loaders of these tests start their job at once.
+    SpellingStartup() { CThreadBase::SetDefaultStartDelay(0); }
+    ~SpellingStartup() override
+    {
+        platform::SetUserLocaleOverride("");
+        CThreadBase::SetDefaultStartDelay(CThreadBase::kDefaultStartDelay);
+    }
+    // Waits for the loader's run to end (a stop would win over a job that has not begun).
+    static void AwaitLoad(CThreadBase& loader) { WaitForSingleObject(loader.GetThreadHandle(), INFINITE); }
     static std::vector<CString> Paths(const SpellingStartupPlan& plan) { return plan.dictionaryPaths.Std(); }
     CString SystemDic(const std::string& base) const { return CString(m_system.File(base + ".dic").c_str()); }
 };
@@ -72,7 +80,7 @@ TEST_F(SpellingStartup, NoneLoadsNothingAndLogsNoError)
     CSpellChecker checker;
     auto loader = StartSpelling(checker);
     ASSERT_NE(loader, nullptr);
-    loader->Stop();
+    AwaitLoad(*loader);
     EXPECT_EQ(loader->GetResult(), S_OK);
     EXPECT_EQ(checker.GetLoadedCount(), 0);
     EXPECT_EQ(checker.IsCorrect(u"qwzx"), 1);
@@ -89,7 +97,7 @@ TEST_F(SpellingStartup, AMissingFirstDictionaryLeavesTheSecondCurrent)
     CSpellChecker checker;
     auto loader = StartSpelling(checker);
     ASSERT_NE(loader, nullptr);
-    loader->Stop();
+    AwaitLoad(*loader);
     EXPECT_EQ(loader->GetResult(), S_OK);
     ASSERT_TRUE(checker.IsDictionaryLoaded());
     EXPECT_EQ(checker.GetCurrentDictionary()->GetLocaleName(), CString(u"ru-RU"));
@@ -125,7 +133,7 @@ TEST_F(SpellingStartup, ALookUpWaitsForTheLoaderAndThenSeesItsDictionary)
     ASSERT_EQ(::write(writer, words.data(), words.size()), ssize_t(words.size()));
     ::close(writer);
     lookUp.join();
-    loader.Stop();
+    AwaitLoad(loader);
     EXPECT_EQ(loader.GetResult(), S_OK);
     EXPECT_EQ(misspelled, 0);
     EXPECT_EQ(ownWord, 1);
@@ -143,7 +151,7 @@ TEST_F(SpellingStartup, ALoaderAfterTheEndDoesNothing)
     CThreadLoadDictionaries loader(checker, paths, CString((Folder(kDownloads) + "/common.cdict").c_str()));
     ASSERT_TRUE(loader.CreateSyncObjects());
     ASSERT_TRUE(loader.Start());
-    loader.Stop();
+    AwaitLoad(loader);
     EXPECT_EQ(loader.GetResult(), 1);
     EXPECT_EQ(checker.GetLoadedCount(), 0);
     EXPECT_TRUE(checker.GetUserWords().IsEmpty());
@@ -154,7 +162,7 @@ TEST_F(SpellingStartup, TheEndSavesTheWordList)
     CSpellChecker checker;
     auto loader = StartSpelling(checker);
     ASSERT_NE(loader, nullptr);
-    loader->Stop();
+    AwaitLoad(*loader);
     {
         CSingleLock lock(&checker.GetLock(), TRUE);
         EXPECT_EQ(checker.AddWord(u"Zebra", 0), 1);

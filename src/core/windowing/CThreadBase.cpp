@@ -1,57 +1,133 @@
 #include "core/windowing/CThreadBase.h"
 
 #include "core/log/CLogMan.h"
+#include "core/log/ResultCodes.h"
 #include "platform/base/Exceptions.h"
 #include "platform/window/MessageCore.h"
-#include "core/log/ResultCodes.h"
 
+#include <algorithm>
+#include <atomic>
 #include <new>
 
-CThreadBase::CThreadBase(WorkCallback callback, void* userData, BYTE flags)
-    : m_callback(callback), m_userData(userData), m_flags(flags), m_result(QRVN_E_UNEXPECTED_EXCEPTION)
+namespace {
+
+// The code a missing synchronisation object is told with.
+constexpr HRESULT kMissingSyncObject = 6;
+
+std::atomic<DWORD> g_defaultStartDelay{CThreadBase::kDefaultStartDelay};
+
+HRESULT LogSystemError(const char16_t* text, int line)
+{
+    return GetAppLog()->LogError(HRESULT_FROM_WIN32(GetLastError()), text, CString(), 3, __FILE__, line);
+}
+
+} // namespace
+
+CThreadBase::CThreadBase(WorkCallback callback, void* userData, BYTE threadLetter)
+    : m_threadLetter(threadLetter), m_result(QRVN_E_UNEXPECTED_EXCEPTION), m_callback(callback), m_userData(userData),
+      m_startDelay(g_defaultStartDelay)
 {
 }
 
+void CThreadBase::SetDefaultStartDelay(DWORD milliseconds)
+{
+    g_defaultStartDelay = milliseconds;
+}
+
+DWORD CThreadBase::GetDefaultStartDelay()
+{
+    return g_defaultStartDelay;
+}
+
+CThreadBase::CThreadBase(BYTE threadLetter) : CThreadBase(nullptr, nullptr, threadLetter) {}
+
 CThreadBase::~CThreadBase()
 {
-    Stop();
-    if (m_thread)
+    if (m_thread && m_threadId == GetCurrentThreadId()) {
+        // A worker deleting itself at the end of its run: nobody else holds on to its thread.
         CloseHandle(m_thread);
-    if (m_timer)
-        CloseHandle(m_timer);
-    if (m_stopEvent)
-        CloseHandle(m_stopEvent);
+        m_thread = nullptr;
+    }
+    Stop(kDestructorStopLimit);
+    if (m_timer && !CloseHandle(m_timer))
+        LogSystemError(u"The worker's timer cannot be closed.", __LINE__);
+    if (m_stopEvent && !CloseHandle(m_stopEvent))
+        LogSystemError(u"The worker's stop event cannot be closed.", __LINE__);
+    m_timer = nullptr;
+    m_stopEvent = nullptr;
 }
 
 BOOL CThreadBase::CreateSyncObjects()
 {
-    if (!m_stopEvent)
+    if (!m_stopEvent) {
         m_stopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    if (!m_timer)
+        if (!m_stopEvent) {
+            LogSystemError(u"The worker's stop event cannot be made.", __LINE__);
+            QLOG_ERROR(kMissingSyncObject, u"stop event");
+            return FALSE;
+        }
+    }
+    if (!m_timer) {
         m_timer = CreateWaitableTimerW(nullptr, FALSE, nullptr);
-    if (!m_stopEvent || !m_timer) {
-        DWORD error = GetLastError();
-        GetAppLog()->LogError(HRESULT_FROM_WIN32(error), u"The worker's synchronisation objects cannot be made.",
-                              CString(), 3, __FILE__, __LINE__);
-        return FALSE;
+        if (!m_timer) {
+            LogSystemError(u"The worker's timer cannot be made.", __LINE__);
+            QLOG_ERROR(kMissingSyncObject, u"timer");
+            return FALSE;
+        }
     }
     return TRUE;
 }
 
+void CThreadBase::CloseEndedThread()
+{
+    if (m_thread && WaitForSingleObject(m_thread, 0) == WAIT_OBJECT_0) {
+        CloseHandle(m_thread);
+        m_thread = nullptr;
+    }
+}
+
 BOOL CThreadBase::Start()
 {
+    if (!m_stopEvent || !m_timer) {
+        QLOG_ERROR(kMissingSyncObject, u"The worker has no stop event or timer.");
+        return FALSE;
+    }
+    // A run that has ended leaves its handle to us; a thread still running keeps everything as it is
+    // (resetting its stop event would lose a stop asked for).
+    CloseEndedThread();
     if (m_thread)
         return FALSE;
-    m_result = QRVN_E_UNEXPECTED_EXCEPTION;
+    if (!ResetEvent(m_stopEvent)) {
+        LogSystemError(u"The worker's stop event cannot be reset.", __LINE__);
+        return FALSE;
+    }
     m_thread = CreateThread(nullptr, 0, ThreadProc, this, CREATE_SUSPENDED, &m_threadId);
     if (!m_thread) {
-        DWORD error = GetLastError();
-        GetAppLog()->LogError(HRESULT_FROM_WIN32(error), u"The worker thread cannot be started.", CString(), 3,
-                              __FILE__, __LINE__);
+        LogSystemError(u"The worker thread cannot be started.", __LINE__);
         return FALSE;
     }
     ResumeThread(m_thread);
     return TRUE;
+}
+
+BOOL CThreadBase::StartOnce()
+{
+    m_runOnce = true;
+    return Start();
+}
+
+HRESULT CThreadBase::Trigger()
+{
+    if (!m_runOnce)
+        return QLOG_ERROR(QRVN_E_NOT_IMPLEMENTED, u"The worker was started without its run-once flag.");
+    LARGE_INTEGER due;
+    // Relative due times are negative, in 100-ns units; 0 would be an absolute time long past.
+    due.QuadPart = -std::max<LONGLONG>(1, LONGLONG(m_startDelay) * 10000);
+    if (!SetWaitableTimer(m_timer, &due, 0, nullptr, nullptr, FALSE)) {
+        LogSystemError(u"The worker's timer cannot be set.", __LINE__);
+        return QLOG_ERROR(kMissingSyncObject, u"timer");
+    }
+    return 0;
 }
 
 void CThreadBase::RequestStop()
@@ -65,20 +141,31 @@ bool CThreadBase::IsStopRequested() const
     return m_stopEvent && WaitForSingleObject(m_stopEvent, 0) == WAIT_OBJECT_0;
 }
 
-void CThreadBase::Stop()
+void CThreadBase::Stop(DWORD limitMs)
 {
+    CloseEndedThread();
     if (!m_thread)
         return;
-    RequestStop();
+    if (m_timer && !CancelWaitableTimer(m_timer))
+        LogSystemError(u"The worker's timer cannot be cancelled.", __LINE__);
+    if (!m_stopEvent || !SetEvent(m_stopEvent)) {
+        LogSystemError(u"The worker's stop event cannot be set.", __LINE__);
+        limitMs = kStopLimitWithoutEvent;
+    }
+    if (limitMs != INFINITE) {
+        CString text;
+        text.Format(u"Stopping the worker thread, time limit %u ms.", static_cast<unsigned>(limitMs));
+        QLOG_LINE(text, 0);
+    }
     const DWORD begin = GetTickCount();
-    bool loggedStuck = false;
+    bool reportedStuck = false;
     for (;;) {
         DWORD timeout = INFINITE;
-        if (!loggedStuck) {
-            DWORD elapsed = GetTickCount() - begin;
-            timeout = elapsed >= m_stuckReportAfter ? 0 : m_stuckReportAfter - elapsed;
+        if (!reportedStuck && limitMs != INFINITE) {
+            const DWORD elapsed = GetTickCount() - begin;
+            timeout = elapsed >= limitMs ? 0 : limitMs - elapsed;
         }
-        DWORD r = MsgWaitForMultipleObjects(1, &m_thread, FALSE, timeout, QS_SENDMESSAGE);
+        const DWORD r = MsgWaitForMultipleObjects(1, &m_thread, FALSE, timeout, QS_SENDMESSAGE);
         if (r == WAIT_OBJECT_0 || r == WAIT_FAILED)
             break;
         if (r == WAIT_OBJECT_0 + 1) {
@@ -87,25 +174,28 @@ void CThreadBase::Stop()
             PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
             continue;
         }
-        loggedStuck = true;
-        OnStuck();
+        reportedStuck = true;
+        OnStuck(limitMs);
     }
-    if (loggedStuck)
-        GetAppLog()->WriteLine(u"The stuck worker thread has ended.", 2, __FILE__, __LINE__);
+    if (reportedStuck)
+        QLOG_LINE(u"The stuck worker thread has ended.", 2);
+    if (!CloseHandle(m_thread))
+        LogSystemError(u"The worker's thread handle cannot be closed.", __LINE__);
+    m_thread = nullptr;
 }
 
-void CThreadBase::OnStuck()
+void CThreadBase::OnStuck(DWORD limitMs)
 {
     CString text;
     text.Format(u"The worker thread %u has not stopped %u ms after it was asked to; waiting for it.",
-                static_cast<unsigned>(m_threadId), static_cast<unsigned>(m_stuckReportAfter));
-    GetAppLog()->WriteLine(text, 2, __FILE__, __LINE__);
+                static_cast<unsigned>(m_threadId), static_cast<unsigned>(limitMs));
+    GetAppLog()->WriteLine(text, 3, __FILE__, __LINE__);
 }
 
 HRESULT CThreadBase::DoWork()
 {
     if (!m_callback)
-        return E_POINTER;
+        return QLOG_ERROR(QRVN_E_NOT_IMPLEMENTED, u"The worker has no work.");
     try {
         return m_callback(this, m_userData);
     } catch (...) {
@@ -135,23 +225,39 @@ HRESULT ResultOfWorkException(const char* sourceFile, int sourceLine)
     }
 }
 
-DWORD CThreadBase::Run()
+void CThreadBase::Run()
 {
-    if (m_runOnce) {
-        m_result = DoWork();
-        return 0;
+    if (const HRESULT hr = Trigger(); hr != 0) {
+        m_result = hr;
+        return;
     }
-    HANDLE handles[2] = {m_stopEvent, m_timer};
-    for (;;) {
-        DWORD r = WaitForMultipleObjects(2, handles, FALSE, INFINITE);
-        if (r != WAIT_OBJECT_0 + 1)
-            break; // stopped, or the objects are gone
-        m_result = DoWork();
+    const HANDLE handles[2] = {m_timer, m_stopEvent};
+    const DWORD r = WaitForMultipleObjects(2, handles, FALSE, INFINITE);
+    if (r == WAIT_OBJECT_0) {
+        const HRESULT hr = DoWork();
+        if (hr != 0)
+            QLOG_ERROR(hr, u"The worker's job failed.");
+        m_result = hr;
+    } else if (r == WAIT_OBJECT_0 + 1) {
+        QLOG_LINE(u"stopped", 1);
+    } else if (r == WAIT_FAILED) {
+        m_result = LogSystemError(u"The worker's wait failed.", __LINE__);
+    } else {
+        CString text;
+        text.Format(u"The worker's wait ended with %u.", static_cast<unsigned>(r));
+        m_result = QLOG_ERROR(QRVN_E_INTERNAL, text);
     }
-    return 0;
 }
 
 DWORD CThreadBase::ThreadProc(void* self)
 {
-    return static_cast<CThreadBase*>(self)->Run();
+    auto* worker = static_cast<CThreadBase*>(self);
+    worker->Run();
+    if (worker->m_signalOnEnd && worker->m_stopEvent && !SetEvent(worker->m_stopEvent))
+        LogSystemError(u"The worker's end cannot be signalled.", __LINE__);
+    if (worker->m_deleteOnEnd) {
+        QLOG_LINE(u"The worker deletes itself.", 1);
+        delete worker;
+    }
+    return 1;
 }
