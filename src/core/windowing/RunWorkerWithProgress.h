@@ -16,6 +16,21 @@
 HRESULT RunWorkerWithProgress(HWND owner, const CString& message, CThreadBase::WorkCallback work, void* userData,
                               BYTE flags, BOOL disableOwner);
 
+// How a run with progress treats its worker and what it logs.
+struct ProgressRun {
+    BOOL disableOwner = FALSE;
+    bool raisePriority = true;     // the worker runs above normal priority
+    bool waitForEndSignal = false; // the worker signals its end on its stop event (also waited for)
+    const char16_t* beginLine = u"Thread begin";
+    const char16_t* endLine = u"Thread end";
+    bool logWaitResult = false;    // the end line carries the wait's result ("%#010x")
+};
+
+// The run of RunWorkerWithProgress for a worker the caller made and filled (an import, say): shows
+// the progress window (a window that cannot be shown is logged with code 1 and the run goes on),
+// starts the worker once and returns its result when it has ended.
+HRESULT RunThreadWithProgress(HWND owner, const CString& message, CThreadBase& worker, const ProgressRun& run);
+
 // How long the completed progress bar stays up after a successful work: 2000 ms. Tests shorten it.
 DWORD GetWorkerCompletionPause();
 void SetWorkerCompletionPause(DWORD milliseconds);
