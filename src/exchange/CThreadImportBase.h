@@ -1,0 +1,86 @@
+// CThreadImportBase: the worker of a file import (iCalendar, vCard). The caller fills an input block,
+// Start copies what the run needs (categories, the folder tree and the custom fields are deep copies,
+// so the run never reads the application's live lists), and RunImportWorker runs it behind the
+// progress window. The concrete worker's DoWork is the import; its results are set only by a run that
+// committed its transaction, and are read after the thread has ended.
+#pragma once
+
+#include "core/windowing/CThreadBase.h"
+#include "items/CCategoryMan.h"
+#include "items/CCustomColumnMan.h"
+#include "items/CDbTreeFolderElem.h"
+#include "platform/base/CStringT.h"
+#include "platform/base/Containers.h"
+
+#include <memory>
+
+class CDbManager;
+class CDbTreeFolderStorage;
+
+class CThreadImportBase : public CThreadBase {
+public:
+    static constexpr BYTE kThreadLetter = 'I';
+
+    // What the caller hands to Start; it may go right after Start returns.
+    class CInputParams {
+    public:
+        CInputParams() = default;
+        virtual ~CInputParams() = default;
+
+        CDbTreeFolderStorage* folderStorage = nullptr; // the application's live folder tree (target look-up)
+        CDbManager* dbManager = nullptr;               // the connection the run writes on
+        const CCategoryMan* categories = nullptr;      // not null
+        const CDbTreeFolderElem* rootFolder = nullptr; // not null: the root of the folder tree
+        const CCustomColumnMan* customFields = nullptr; // or null
+        int checkFilesFirst = 0;    // count each file's items first and skip files without any
+        int folderMode = 0;         // vCard: the one source path is a folder of cards
+        int includeSubfolders = 0;  // vCard folder mode
+        int keepFolderStructure = 0; // vCard folder mode: a contacts folder per subfolder
+        int targetFolderUid = 0;    // 0: the default folder of each item kind
+        CString userName;
+        const CStringArray* sourcePaths = nullptr;
+    };
+
+    // What a committed run reports; all 0 until then.
+    struct Results {
+        int categoryWriteCount = 0;
+        int newCustomFieldCount = 0;
+        int newFolderCount = 0;
+        int storedItemCount = 0;
+        int firstItemKind = 0;
+        int firstItemFolder = 0;
+        int firstItemUid = 0;
+    };
+
+    CThreadImportBase();
+    ~CThreadImportBase() override;
+
+    // Copies the block and makes the worker's synchronisation objects; false when they cannot be
+    // made (the thread then never runs and the result stays 0x80040559). Does not start the thread.
+    bool Start(const CInputParams& params);
+
+    const Results& GetResults() const { return m_results; }
+
+protected:
+    CDbTreeFolderStorage* m_folderStorage = nullptr;
+    CDbManager* m_dbManager = nullptr;
+    CCategoryMan m_categories;
+    CDbTreeFolderElem m_folderTree;
+    CCustomColumnMan m_customFields;
+    int m_checkFilesFirst = 0;
+    int m_folderMode = 0;
+    int m_includeSubfolders = 0;
+    int m_keepFolderStructure = 0;
+    int m_targetFolderUid = 0;
+    CString m_userName;
+    CStringArray m_sourcePaths;
+    Results m_results;
+};
+
+// Which caller runs the import: the wizard's runs also wait on the worker's end signal and log the
+// wait's result.
+enum class ImportRunKind { TableOrFile, Wizard };
+
+// Runs a started-up worker (Start done) behind the progress window "Importing items..." and returns
+// its result; a wizard run logs a failure.
+HRESULT RunImportWorker(CThreadImportBase& worker, HWND owner, ImportRunKind kind);
