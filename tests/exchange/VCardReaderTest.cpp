@@ -1,6 +1,7 @@
 #include "ICalTestSupport.h"
 
 #include "core/text/Base64.h"
+#include "core/text/StringConversions.h"
 #include "exchange/CImportInfoICAL.h"
 #include "exchange/VCardReader.h"
 #include "exchange/VCardWriter.h"

@@ -1,0 +1,35 @@
+// CsvEventWriter: the events of a calendar folder as a CSV file: the UTF-8 mark, a row of nine
+// titles, then one row per occurrence in the chosen range. Recurring events are expanded into their
+// occurrences; every field is UTF-8, quoted (the separator is a comma), each row ends in CR LF.
+#pragma once
+
+#include "platform/base/PlatformTypes.h"
+#include "platform/dates/COleDateTime.h"
+
+class CCategoryMan;
+class CDbManager;
+class CDbTransaction;
+class CEventObj;
+class CFileCSV;
+
+struct CsvExportContext {
+    CDbManager* dbManager = nullptr;
+    CDbTransaction* transaction = nullptr;
+    COleDateTime rangeStart; // the first moment of the range (a date at 00:00)
+    COleDateTime rangeEnd;   // the moment after it
+    CFileCSV* file = nullptr;
+    char separator = ',';
+    int oem = 0;
+    const CCategoryMan* categories = nullptr; // names of the occurrences' categories; null writes none
+};
+
+// The mark and the header row. Write failures throw CFileException* (as CFileCSV does).
+HRESULT WriteCsvEventHeader(const CsvExportContext& context);
+// A recurring event: its occurrences in the range, unless its pattern ends before it starts (logged).
+HRESULT WriteCsvEvent(const CsvExportContext& context, CEventObj& event);
+// One row for each occurrence of the event in the range (one for a single event inside it). The row
+// does not depend on the event's user list: a shared occurrence is one occurrence.
+HRESULT WriteCsvOccurrences(const CsvExportContext& context, CEventObj& event);
+// One row: the occurrence's nine values.
+HRESULT WriteCsvEventRow(CEventObj& occurrence, const CCategoryMan* categories, char separator, int oem,
+                         CFileCSV& file);
