@@ -1,0 +1,20 @@
+// RegistryExport: writes registry keys with all their values and sub-keys into an open file in the
+// text form of registry exports ("REGEDIT4"), for the settings file of a support archive. Texts are
+// written as UTF-8 bytes: printable ASCII as it stands, backslashes and quotes escaped, every other
+// byte as a backslash and two hexadecimal digits, so the export stays plain ASCII and a reader
+// gets the text back. Lines are never wrapped.
+#pragma once
+
+#include "platform/base/CStringT.h"
+#include "platform/registry/Registry.h"
+
+class CFile;
+
+// Writes "REGEDIT4" and the key under the root with everything below it at the file's position:
+// true when all of it was written. An empty path gives false; a key that cannot be opened ends its
+// parent's export with false; what was written before stays in the file.
+bool ExportRegistryKey(HKEY root, const CString& path, CFile& file);
+// The key's section, its values and its sub-keys, below the parent whose full name is parentText.
+bool ExportRegistrySubkey(const CStringA& parentText, HKEY parent, const CString& name, CFile& file);
+// One value line: "name"=data.
+void WriteRegistryValue(CFile& file, const CString& name, DWORD type, const BYTE* data, DWORD length);
