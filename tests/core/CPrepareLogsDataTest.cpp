@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <set>
 #include <string>
@@ -38,6 +40,21 @@ std::set<std::string> EntryNames(const CString& archive)
     return names;
 }
 
+std::string EntryText(const CString& archive, const char* entry)
+{
+    unzFile zip = unzOpen64(Utf8(archive).c_str());
+    std::string text;
+    if (zip && unzLocateFile(zip, entry, 1) == UNZ_OK && unzOpenCurrentFile(zip) == UNZ_OK) {
+        char piece[4096];
+        for (int got; (got = unzReadCurrentFile(zip, piece, sizeof piece)) > 0;)
+            text.append(piece, size_t(got));
+        unzCloseCurrentFile(zip);
+    }
+    if (zip)
+        unzClose(zip);
+    return text;
+}
+
 std::set<std::string> FolderContents(const CString& archive)
 {
     std::set<std::string> names;
@@ -52,6 +69,8 @@ protected:
         : m_temp("TMPDIR", Folder("tmp")), m_engine("FIREBIRD", Folder("engine"))
     {
         WriteProfileString(u"Settings", u"Kept", u"yes");
+        WriteProfileString(u"Sync", u"GSPW", u"hunter2");
+        WriteProfileString(u"Sync", u"RefreshToken", u"1//secret");
     }
 
     std::string Folder(const char* name) const
@@ -93,6 +112,13 @@ TEST_F(PrepareLogs, CurrentLogsWithSettingsTakeTheCopiesAndLeaveOnlyTheArchive)
     EXPECT_EQ(EntryNames(request.m_strArchive), (std::set<std::string>{"settings.txt", "svrlog.txt", "baselog.txt"}));
     const std::set<std::string> staged = FolderContents(request.m_strArchive);
     ASSERT_EQ(staged.size(), 1u) << "the staged copies are gone";
+    const std::string settings = EntryText(request.m_strArchive, "settings.txt");
+    EXPECT_NE(settings.find("\"Kept\"=\"yes\""), std::string::npos) << settings;
+    EXPECT_EQ(settings.find("hunter2"), std::string::npos) << "no secret reaches support";
+    EXPECT_EQ(settings.find("secret"), std::string::npos);
+    struct stat folder {};
+    ASSERT_EQ(::stat(std::filesystem::path(Utf8(request.m_strArchive)).parent_path().c_str(), &folder), 0);
+    EXPECT_EQ(folder.st_mode & 0777, 0700u) << "the staging folder is the user's alone";
 }
 
 TEST_F(PrepareLogs, AllLogsKeepTheLogsFolderAndABugReportWithoutItsDumpStillHasTheRest)

@@ -14,6 +14,8 @@
 #include <ctime>
 #include <filesystem>
 #include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -104,6 +106,29 @@ void EmptyFolder(const CString& folder)
         std::filesystem::remove_all(entry.path(), error);
 }
 
+// Secrets never go into a support archive: the proxy's user and password, and anything named as a
+// token or password.
+bool IsSecretValue(const CString& name)
+{
+    CString lower = name;
+    lower.MakeLower();
+    return lower == u"gspw" || lower == u"gspu" || lower.Find(u"token") >= 0 || lower.Find(u"password") >= 0;
+}
+
+// The staging folder is the user's own: made private, and refused when it is a link or belongs to
+// somebody else (a shared temporary folder lets others plant either).
+bool IsPrivateFolder(const CString& folder)
+{
+    CString path = folder;
+    while (path.GetLength() > 1 && path.Right(1) == u"/")
+        path = path.Left(path.GetLength() - 1);
+    const std::string native = Native(path).string();
+    struct stat status {};
+    if (::lstat(native.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::getuid())
+        return false;
+    return ::chmod(native.c_str(), 0700) == 0;
+}
+
 void ExportSettings(const CString& staging, std::vector<LogRecordInfo>& records)
 {
     const CString temporary = CreateTempFileName(CString());
@@ -116,10 +141,10 @@ void ExportSettings(const CString& staging, std::vector<LogRecordInfo>& records)
     CFileException error;
     if (file.Open(temporary, CFile::modeCreate | CFile::modeWrite | CFile::shareDenyWrite, &error)) {
         const CString profile = GetProfileRegistryPath();
-        ExportRegistryKey(HKEY_CURRENT_USER, profile, file);
-        ExportRegistryKey(HKEY_LOCAL_MACHINE, profile, file);
-        ExportRegistryKey(HKEY_CLASSES_ROOT, CString(u".ics"), file);
-        ExportRegistryKey(HKEY_CLASSES_ROOT, CString(u"Quorvane.File.ics"), file);
+        ExportRegistryKey(HKEY_CURRENT_USER, profile, file, IsSecretValue);
+        ExportRegistryKey(HKEY_LOCAL_MACHINE, profile, file, IsSecretValue);
+        ExportRegistryKey(HKEY_CLASSES_ROOT, CString(u".ics"), file, IsSecretValue);
+        ExportRegistryKey(HKEY_CLASSES_ROOT, CString(u"Quorvane.File.ics"), file, IsSecretValue);
         file.Close();
     } else {
         LogResult(HRESULT_FROM_WIN32(DWORD(error.m_lOsError)), temporary, __LINE__);
@@ -215,7 +240,7 @@ void CPrepareLogsData::PrepareZipReal()
         return;
     }
     const CString staging = GetTempFolder(stagingName);
-    if (staging.IsEmpty()) {
+    if (staging.IsEmpty() || !IsPrivateFolder(staging)) {
         LogBare(3, __LINE__);
         Log(CString(u"Done"), 0, __LINE__);
         return;

@@ -112,7 +112,8 @@ public:
     HKEY key = nullptr;
 };
 
-bool ExportSubkey(const std::string& parentText, HKEY parent, const CString& name, CFile& file)
+bool ExportSubkey(const std::string& parentText, HKEY parent, const CString& name, CFile& file,
+                  const RegistryValueFilter& leaveOut)
 {
     KeyHandle handle;
     if (RegOpenKeyExW(parent, name.GetString(), 0, KEY_READ, &handle.key) != ERROR_SUCCESS)
@@ -133,14 +134,17 @@ bool ExportSubkey(const std::string& parentText, HKEY parent, const CString& nam
         if (RegEnumValueW(handle.key, i, nameBuffer.data(), &nameLength, nullptr, &type, data.data(), &dataLength) !=
             ERROR_SUCCESS)
             continue;
-        WriteRegistryValue(file, CString(nameBuffer.data()), type, data.data(), dataLength);
+        const CString valueName(nameBuffer.data());
+        if (leaveOut && leaveOut(valueName))
+            continue;
+        WriteRegistryValue(file, valueName, type, data.data(), dataLength);
     }
     for (DWORD i = 0; i < subKeys; ++i) {
         DWORD nameLength = DWORD(nameBuffer.size());
         if (RegEnumKeyExW(handle.key, i, nameBuffer.data(), &nameLength, nullptr, nullptr, nullptr, nullptr) !=
             ERROR_SUCCESS)
             return false;
-        if (!ExportSubkey(fullName, handle.key, CString(nameBuffer.data()), file))
+        if (!ExportSubkey(fullName, handle.key, CString(nameBuffer.data()), file, leaveOut))
             return false;
     }
     return true;
@@ -153,23 +157,24 @@ void WriteRegistryValue(CFile& file, const CString& name, DWORD type, const BYTE
     WriteText(file, "\"" + Utf8(name.GetString()) + "\"=" + DataPart(type, data, length) + "\r\n");
 }
 
-bool ExportRegistrySubkey(const CStringA& parentText, HKEY parent, const CString& name, CFile& file)
+bool ExportRegistrySubkey(const CStringA& parentText, HKEY parent, const CString& name, CFile& file,
+                          const RegistryValueFilter& leaveOut)
 {
     try {
-        return ExportSubkey(std::string(parentText.GetString()), parent, name, file);
+        return ExportSubkey(std::string(parentText.GetString()), parent, name, file, leaveOut);
     } catch (CFileException* e) {
         e->Delete();
         return false;
     }
 }
 
-bool ExportRegistryKey(HKEY root, const CString& path, CFile& file)
+bool ExportRegistryKey(HKEY root, const CString& path, CFile& file, const RegistryValueFilter& leaveOut)
 {
     if (path.IsEmpty())
         return false;
     try {
         WriteText(file, "REGEDIT4\r\n");
-        return ExportSubkey(RootName(root), root, path, file);
+        return ExportSubkey(RootName(root), root, path, file, leaveOut);
     } catch (CFileException* e) {
         // A failed or short write ends the export; what was written stays.
         e->Delete();

@@ -8,13 +8,19 @@
 #include "platform/base/CStringT.h"
 #include "platform/registry/Registry.h"
 
+#include <functional>
+
 class CFile;
+
+// Says which values an export leaves out (secrets that must not reach a support archive).
+using RegistryValueFilter = std::function<bool(const CString& valueName)>;
 
 // Writes "REGEDIT4" and the key under the root with everything below it at the file's position:
 // true when all of it was written. An empty path gives false; a key that cannot be opened ends its
 // parent's export with false; what was written before stays in the file.
-bool ExportRegistryKey(HKEY root, const CString& path, CFile& file);
+bool ExportRegistryKey(HKEY root, const CString& path, CFile& file, const RegistryValueFilter& leaveOut = {});
 // The key's section, its values and its sub-keys, below the parent whose full name is parentText.
-bool ExportRegistrySubkey(const CStringA& parentText, HKEY parent, const CString& name, CFile& file);
+bool ExportRegistrySubkey(const CStringA& parentText, HKEY parent, const CString& name, CFile& file,
+                          const RegistryValueFilter& leaveOut = {});
 // One value line: "name"=data.
 void WriteRegistryValue(CFile& file, const CString& name, DWORD type, const BYTE* data, DWORD length);
