@@ -11,7 +11,7 @@ namespace {
 
 using testsupport::ScopedTimeZone;
 
-std::string Text(const COleDateTime& dt)
+std::string DateText(const COleDateTime& dt)
 {
     return CStringA(dt.Format(u"%Y-%m-%d %H:%M:%S")).GetString();
 }
@@ -45,8 +45,8 @@ TEST(SupportTimeZone, LocalAndUtcInThreeZones)
     };
     for (const auto& c : cases) {
         ScopedTimeZone tz(c.tz);
-        EXPECT_EQ(Text(LocalToUtcDateTime(c.local)), Text(c.utc)) << c.tz << " " << Text(c.local);
-        EXPECT_EQ(Text(UtcToLocalDateTime(c.utc)), Text(c.local)) << c.tz << " " << Text(c.utc);
+        EXPECT_EQ(DateText(LocalToUtcDateTime(c.local)), DateText(c.utc)) << c.tz << " " << DateText(c.local);
+        EXPECT_EQ(DateText(UtcToLocalDateTime(c.utc)), DateText(c.local)) << c.tz << " " << DateText(c.utc);
     }
 }
 
@@ -60,7 +60,7 @@ TEST(SupportTimeZone, StoredTimesComeBackUnshiftedAllYear)
             for (int day = 0; day < 366; day += 3) {
                 COleDateTime utc = Date(year, 1, 1, 0, 30) + COleDateTimeSpan(day + 0.5);
                 COleDateTime local = UtcToLocalDateTime(utc);
-                EXPECT_EQ(Text(LocalToUtcDateTime(local)), Text(utc)) << zone << " " << Text(utc);
+                EXPECT_EQ(DateText(LocalToUtcDateTime(local)), DateText(utc)) << zone << " " << DateText(utc);
             }
         }
     }
@@ -72,8 +72,8 @@ TEST(SupportTimeZone, DatesUpTo1601AndUnusableDatesComeBackUnchanged)
     testsupport::CapturedAppLog log;
     EXPECT_EQ(LocalToUtcDateTime(COleDateTime(0.0)).m_dt, 0.0);
     EXPECT_EQ(UtcToLocalDateTime(COleDateTime(0.0)).m_dt, 0.0);
-    EXPECT_EQ(Text(LocalToUtcDateTime(Date(1601, 1, 1))), "1601-01-01 00:00:00");
-    EXPECT_EQ(Text(UtcToLocalDateTime(Date(1500, 6, 1, 12))), "1500-06-01 12:00:00");
+    EXPECT_EQ(DateText(LocalToUtcDateTime(Date(1601, 1, 1))), "1601-01-01 00:00:00");
+    EXPECT_EQ(DateText(UtcToLocalDateTime(Date(1500, 6, 1, 12))), "1500-06-01 12:00:00");
     EXPECT_EQ(log.Lines(), 0);
 
     COleDateTime nullDate;
@@ -112,17 +112,17 @@ TEST(SupportTimeZone, ExplicitZonesConvertInPlace)
 
     COleDateTime date = Date(2024, 7, 1, 10);
     ASSERT_TRUE(UtcToZoneTime(&berlin, &date));
-    EXPECT_EQ(Text(date), "2024-07-01 12:00:00");
+    EXPECT_EQ(DateText(date), "2024-07-01 12:00:00");
     ASSERT_TRUE(ZoneTimeToUtc(&berlin, &date));
-    EXPECT_EQ(Text(date), "2024-07-01 10:00:00");
+    EXPECT_EQ(DateText(date), "2024-07-01 10:00:00");
 
     date = Date(2024, 7, 1, 12);
     ASSERT_TRUE(ZoneTimeToZoneTime(&berlin, &sydney, &date));
-    EXPECT_EQ(Text(date), "2024-07-01 20:00:00");
+    EXPECT_EQ(DateText(date), "2024-07-01 20:00:00");
     ASSERT_TRUE(ZoneTimeToLocalTime(&sydney, &date));
-    EXPECT_EQ(Text(date), "2024-07-01 10:00:00"); // the computer is on UTC
+    EXPECT_EQ(DateText(date), "2024-07-01 10:00:00"); // the computer is on UTC
     ASSERT_TRUE(LocalTimeToZoneTime(&sydney, &date));
-    EXPECT_EQ(Text(date), "2024-07-01 20:00:00");
+    EXPECT_EQ(DateText(date), "2024-07-01 20:00:00");
 }
 
 TEST(SupportTimeZone, ExplicitZoneFailuresAreLoggedAndLeaveTheDate)
@@ -132,7 +132,7 @@ TEST(SupportTimeZone, ExplicitZoneFailuresAreLoggedAndLeaveTheDate)
     TIME_ZONE_INFORMATION berlin = Zone("Europe/Berlin");
     COleDateTime date = Date(2024, 7, 1, 10);
     EXPECT_FALSE(ZoneTimeToUtc(nullptr, &date));
-    EXPECT_EQ(Text(date), "2024-07-01 10:00:00");
+    EXPECT_EQ(DateText(date), "2024-07-01 10:00:00");
     EXPECT_EQ(log.Lines(), 1);
     EXPECT_TRUE(log.Contains("0x00000001"));
     EXPECT_TRUE(log.Contains("[SupportTimeZone.cpp:"));
@@ -143,7 +143,7 @@ TEST(SupportTimeZone, ExplicitZoneFailuresAreLoggedAndLeaveTheDate)
     EXPECT_FALSE(UtcToZoneTime(&berlin, nullptr));
     COleDateTime early = Date(1500, 1, 1);
     EXPECT_FALSE(UtcToZoneTime(&berlin, &early)); // the platform starts in 1601
-    EXPECT_EQ(Text(early), "1500-01-01 00:00:00");
+    EXPECT_EQ(DateText(early), "1500-01-01 00:00:00");
     EXPECT_FALSE(ZoneTimeToZoneTime(&berlin, nullptr, &date));
     EXPECT_EQ(log.Lines(), 5);
 }
