@@ -26,12 +26,6 @@ void WriteText(const CsvExportContext& context, const std::string& text, bool en
                              context.oem ? TRUE : FALSE);
 }
 
-std::string Utf8(const CString& text)
-{
-    const CStringA bytes = WideToUtf8(text.GetString());
-    return std::string(bytes.GetString(), size_t(bytes.GetLength()));
-}
-
 void ReplaceAll(std::string& text, const std::string& what, const std::string& with)
 {
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
@@ -67,7 +61,7 @@ std::string CategoriesField(CEventObj& occurrence, const CCategoryMan* categorie
         return std::string();
     CString names;
     occurrence.GetCategoryNames(*categories, names);
-    std::string field = Utf8(names);
+    std::string field = WideToUtf8Std(names);
     ReplaceAll(field, ", ", ";");
     return field;
 }
@@ -101,15 +95,15 @@ HRESULT WriteCsvEventRow(CEventObj& occurrence, const CCategoryMan* categories, 
     context.oem = oem;
     const COleDateTime start = occurrence.GetStart();
     const COleDateTime end = occurrence.GetEndTime();
-    WriteText(context, Utf8(occurrence.GetName()), false);
-    WriteText(context, Utf8(occurrence.GetLocation()), false);
-    WriteText(context, Utf8(FormatDate(start)), false);
-    WriteText(context, Utf8(FormatTime(start)), false);
-    WriteText(context, Utf8(FormatDate(end)), false);
-    WriteText(context, Utf8(FormatTime(end)), false);
+    WriteText(context, WideToUtf8Std(occurrence.GetName()), false);
+    WriteText(context, WideToUtf8Std(occurrence.GetLocation()), false);
+    WriteText(context, WideToUtf8Std(FormatDate(start)), false);
+    WriteText(context, WideToUtf8Std(FormatTime(start)), false);
+    WriteText(context, WideToUtf8Std(FormatDate(end)), false);
+    WriteText(context, WideToUtf8Std(FormatTime(end)), false);
     WriteText(context, occurrence.IsPrivate() ? "True" : "False", false);
     WriteText(context, CategoriesField(occurrence, categories), false);
-    WriteText(context, NotesField(Utf8(occurrence.GetNotesText())), true);
+    WriteText(context, NotesField(WideToUtf8Std(occurrence.GetNotesText())), true);
     return 0;
 }
 

@@ -46,8 +46,7 @@ void LogResult(HRESULT code, const CString& detail, int line)
 
 std::filesystem::path Native(const CString& path)
 {
-    const CStringA bytes = WideToUtf8(path.GetString());
-    return std::filesystem::path(std::string(bytes.GetString(), size_t(bytes.GetLength())));
+    return std::filesystem::path(WideToUtf8Std(path));
 }
 
 CString Joined(const CString& folder, const char16_t* name)

@@ -7,6 +7,7 @@
 #include "core/paths/Profile.h"
 #include "core/paths/ProgramFolders.h"
 #include "core/paths/ShellLaunch.h"
+#include "core/text/StringConversions.h"
 #include "core/text/UrlEncoding.h"
 #include "core/windowing/MessageBoxes.h"
 #include "core/windowing/WindowHelpers.h"
@@ -38,7 +39,7 @@ bool IsUsableFile(const CString& path)
     if (path.IsEmpty())
         return false;
     std::error_code error;
-    const std::filesystem::path native(std::string(WideToUtf8(path.GetString()).GetString()));
+    const std::filesystem::path native(WideToUtf8Std(path));
     return std::filesystem::is_regular_file(native, error);
 }
 

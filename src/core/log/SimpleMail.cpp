@@ -12,11 +12,6 @@ namespace {
 // xdg-email returns once the mail program has the message.
 constexpr DWORD kMailHelperTimeoutMs = 30000;
 
-std::string Utf8(const CString& text)
-{
-    return std::string(WideToUtf8(text.GetString()).GetString());
-}
-
 } // namespace
 
 DWORD SendEmailW(HWND, const CString& address, const CString& displayName, const CString& subject,
@@ -29,11 +24,11 @@ DWORD SendEmailW(HWND, const CString& address, const CString& displayName, const
     platform::ArgumentVector argv{"xdg-email", "--utf8"};
     if (!subject.IsEmpty()) {
         argv.push_back("--subject");
-        argv.push_back(Utf8(subject));
+        argv.push_back(WideToUtf8Std(subject));
     }
     if (!body.IsEmpty()) {
         argv.push_back("--body");
-        argv.push_back(Utf8(body));
+        argv.push_back(WideToUtf8Std(body));
     }
     int taken = 0;
     for (int i = 0; i < attachments.GetSize(); ++i) {
@@ -44,11 +39,11 @@ DWORD SendEmailW(HWND, const CString& address, const CString& displayName, const
         if (attachment.m_name.IsEmpty())
             attachment.m_name.Format(u"file%d", taken);
         argv.push_back("--attach");
-        argv.push_back(Utf8(attachment.m_path));
+        argv.push_back(WideToUtf8Std(attachment.m_path));
     }
     // The display name has no place on xdg-email's command line: the address alone is the recipient.
     (void)displayName;
-    argv.push_back(Utf8(address));
+    argv.push_back(WideToUtf8Std(address));
     platform::ProcessResult result;
     const DWORD error = platform::GetProcessLauncher().Run(argv, kMailHelperTimeoutMs, result);
     if (error == ERROR_FILE_NOT_FOUND)

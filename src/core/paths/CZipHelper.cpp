@@ -33,12 +33,6 @@ void LogError(int code, const CString& text, const CString& detail, int line)
     GetAppLog()->LogError(HRESULT(code), text, detail, 3, "SupportZip", line);
 }
 
-std::string Utf8(const CString& text)
-{
-    const CStringA bytes = WideToUtf8(text.GetString());
-    return std::string(bytes.GetString(), size_t(bytes.GetLength()));
-}
-
 CString Wide(const std::string& text)
 {
     return CString(Utf8ToWide(text.c_str()));
@@ -65,7 +59,7 @@ uLong DosDateTime(time_t modified)
 
 std::string EntryName(const CString& folderInArchive, const std::filesystem::path& file)
 {
-    std::string name = Utf8(folderInArchive);
+    std::string name = WideToUtf8Std(folderInArchive);
     for (char& c : name)
         if (c == '\\')
             c = '/';
@@ -111,7 +105,7 @@ bool CZipHelper::Open(const CString& archivePath)
         Log(archivePath, 3, __LINE__);
         return false;
     }
-    m_archive = zipOpen64(Utf8(archivePath).c_str(), APPEND_STATUS_CREATE);
+    m_archive = zipOpen64(WideToUtf8Std(archivePath).c_str(), APPEND_STATUS_CREATE);
     m_path = archivePath;
     return m_archive != nullptr;
 }
@@ -130,7 +124,7 @@ bool CZipHelper::AddFile(const CString& folderInArchive, const CString& path, bo
 {
     if (!m_archive)
         return false;
-    const std::filesystem::path file(Utf8(path));
+    const std::filesystem::path file(WideToUtf8Std(path));
     if (onlyTextAndDumps && !IsTextOrDump(file))
         return false;
     struct stat status {};
@@ -169,7 +163,7 @@ int CZipHelper::AddPath(const CString& folderInArchive, const CString& path, boo
 {
     if (!m_archive)
         return 0;
-    const std::filesystem::path folder(Utf8(path));
+    const std::filesystem::path folder(WideToUtf8Std(path));
     std::error_code error;
     if (!std::filesystem::is_directory(std::filesystem::symlink_status(folder, error)))
         return AddFile(folderInArchive, path, onlyTextAndDumps, deleteAfter) ? 1 : 0;

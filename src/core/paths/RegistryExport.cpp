@@ -11,12 +11,6 @@
 
 namespace {
 
-std::string Utf8(const char16_t* text)
-{
-    const CStringA bytes = WideToUtf8(text);
-    return std::string(bytes.GetString(), size_t(bytes.GetLength()));
-}
-
 void WriteText(CFile& file, const std::string& text)
 {
     file.Write(text.data(), UINT(text.size()));
@@ -58,7 +52,7 @@ std::string QuotedText(const BYTE* data, DWORD length)
     if (!text.empty() && text.back() == u'\0')
         text.pop_back();
     std::string out = "\"";
-    for (unsigned char c : Utf8(text.c_str())) {
+    for (unsigned char c : WideToUtf8Std(text.c_str())) {
         if (c == '\\' || c == '"') {
             out += '\\';
             out += char(c);
@@ -89,7 +83,7 @@ std::string DataPart(DWORD type, const BYTE* data, DWORD length)
         std::u16string text(reinterpret_cast<const char16_t*>(data), length / 2);
         if (!text.empty() && text.back() == u'\0')
             text.pop_back();
-        std::string bytes = Utf8(text.c_str());
+        std::string bytes = WideToUtf8Std(text.c_str());
         bytes.push_back('\0');
         return "hex(2):" + HexList(reinterpret_cast<const BYTE*>(bytes.data()), DWORD(bytes.size()));
     }
@@ -122,7 +116,7 @@ bool ExportSubkey(const std::string& parentText, HKEY parent, const CString& nam
     if (RegQueryInfoKeyW(handle.key, nullptr, nullptr, nullptr, &subKeys, &longestSubKey, nullptr, &values,
                          &longestValueName, &longestData, nullptr, nullptr) != ERROR_SUCCESS)
         return false;
-    const std::string fullName = parentText + "\\" + Utf8(name.GetString());
+    const std::string fullName = parentText + "\\" + WideToUtf8Std(name.GetString());
     WriteText(file, "\r\n[" + fullName + "]\r\n");
 
     std::vector<char16_t> nameBuffer(std::max(longestSubKey, longestValueName) + 1);
@@ -154,7 +148,7 @@ bool ExportSubkey(const std::string& parentText, HKEY parent, const CString& nam
 
 void WriteRegistryValue(CFile& file, const CString& name, DWORD type, const BYTE* data, DWORD length)
 {
-    WriteText(file, "\"" + Utf8(name.GetString()) + "\"=" + DataPart(type, data, length) + "\r\n");
+    WriteText(file, "\"" + WideToUtf8Std(name.GetString()) + "\"=" + DataPart(type, data, length) + "\r\n");
 }
 
 bool ExportRegistrySubkey(const CStringA& parentText, HKEY parent, const CString& name, CFile& file,

@@ -243,3 +243,9 @@ std::u16string RecodeWideText(const std::u16string& text)
         return platform::Utf8ToUtf16(bytes);
     return text;
 }
+
+std::string WideToUtf8Std(const char16_t* text)
+{
+    const CStringA bytes = WideToUtf8(text);
+    return std::string(bytes.GetString(), size_t(bytes.GetLength()));
+}

@@ -21,6 +21,9 @@ CStringA WideToAnsi(const char16_t* text);
 CStringA WideToAnsiString(const char16_t* text);
 CStringA WideToUtf8(const char16_t* text);
 CStringA WideToUtf8String(const char16_t* text);
+// The text as a standard UTF-8 string (file-system paths, command lines, libraries' arguments).
+std::string WideToUtf8Std(const char16_t* text);
+inline std::string WideToUtf8Std(const CStringW& text) { return WideToUtf8Std(text.GetString()); }
 // Converts UTF-8 and keeps at most maxChars UTF-16 units (-1 or any negative value: all). A
 // surrogate pair that the limit would split is left out whole.
 CStringW Utf8ToWideN(const char* text, int maxChars);
