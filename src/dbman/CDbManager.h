@@ -26,10 +26,13 @@
 #include "db/CryptKey.h"
 #include "items/IDbUserDirectory.h"
 #include "dbman/IDbSessionHost.h"
+#include "dbman/INavigationPane.h"
 
 #include <functional>
 
+class CAttachmentInfoOpenFile;
 class CCategoryObj;
+class CDbFolderGroupObj;
 class CDbFolderGroupObjStorage;
 class CDbTreeFolderStorage;
 class CFile;
@@ -46,6 +49,7 @@ constexpr HRESULT kDbLibraryVersionMismatch = static_cast<HRESULT>(0x800405AB);
 constexpr HRESULT kDbEventsNotRegistered = static_cast<HRESULT>(0x800405C4);
 constexpr HRESULT kDbSameUserSignedOn = static_cast<HRESULT>(0x800405A7);
 constexpr HRESULT kDbShutdownAnnounced = static_cast<HRESULT>(0x800405B6);
+constexpr HRESULT kDbSaveDeclined = static_cast<HRESULT>(0x80040502);        // silent: the user declined
 constexpr HRESULT kDbKeyPasswordUnusable = static_cast<HRESULT>(0x8000FFFF);
 // Engine status codes the session tells apart.
 constexpr HRESULT kDbStatusIoError = 0x14000018;            // isc_io_error
@@ -211,6 +215,54 @@ public:
     // again first and the item manager's tree takes it over when its folders changed.
     HRESULT LoadFolderGroups(CDbTreeFolderStorage& tree, CDbFolderGroupObjStorage& groups);
 
+    // ---- Folders, folder groups, navigation state, categories, attachment files ----
+
+    // The folder-group operations of the connection's user. A group whose name the user already has
+    // in the section is left unsaved (its uid 0) and the call still succeeds.
+    HRESULT CreateFolderGroup(CDbFolderGroupObj& group);
+    HRESULT RenameFolderGroup(const CDbFolderGroupObj& group);
+    // Places the group right after the group precedingUid of its section (0: first).
+    HRESULT MoveFolderGroup(int groupUid, int precedingUid);
+    // Places folder uid in group groupUid right after the group's folder precedingUid (0: first).
+    HRESULT MoveFolderToGroup(int uid, int precedingUid, int groupUid);
+    HRESULT DeleteFolderGroup(int groupUid);
+    // Creates the element's folder under parentUid (0: top level) with the user's settings of it; the
+    // element receives the new uid and, when its name was taken, the numbered name it was stored under.
+    HRESULT CreateFolder(CDbTreeFolderElem& folder, int parentUid);
+    HRESULT UpdateFolder(int folderUid, const CString& name);
+    // Makes the element's folder the user's default folder of its folder type.
+    HRESULT SetDefaultFolder(const CDbTreeFolderElem& folder);
+    // The user's colour, reminder and display settings of the element's folder.
+    HRESULT SaveFolderUserSettings(CDbTreeFolderElem& folder);
+    HRESULT MoveFolder(int folderUid, int parentUid);
+    // Into the deleted items, or for good when permanently is set.
+    HRESULT DeleteFolder(int folderUid, BOOL permanently);
+    HRESULT EmptyDeletedItems();
+
+    // Stores which folders and folder groups the user has expanded in the navigation pane, in a
+    // write-nowait transaction (another user's conflicting write fails it at once). The result is not
+    // logged here: the pane's state is saved again on the next change.
+    HRESULT SaveNavigationTreeState(INavigationPane& pane);
+    void SaveNavigationTreeStateIn(CDbTransaction& tr, INavigationPane& pane);
+    // The item's expanded state into its record, the application's folder tree and the database; an
+    // expanded folder's children follow, a collapsed one's keep what they had.
+    void SaveFolderExpandState(CDbTransaction& tr, INavigationTree& tree, NavigationTreeItem item);
+
+    // Stores one changed category (insert when it has no uid) under its lock. A hidden twin
+    // (categoryflag::kHiddenTwin) is never written from here: it is only logged, and the result is 0.
+    // secondId is passed on to the procedure.
+    HRESULT SaveCategories(CCategoryObj& category, int secondId);
+    void SaveCategoryIn(CDbTransaction& tr, CCategoryObj& category, int secondId);
+    HRESULT DeleteCategory(int categoryUid);
+    // Places the category before targetUid (0: behind the last) in the order of the item kind.
+    HRESULT MoveCategory(CCategoryObj& category, int targetUid, int itemKind);
+
+    // Writes an opened attachment copy that the user changed back into the database, asking the user
+    // where someone else changed or removed the attachment meanwhile. 0 when stored; 0x80040502
+    // (silent) when the user declined or the item is gone (after a message); 0x80040501 (silent)
+    // after the too-large message; nothing is written unless the result is 0.
+    HRESULT SaveAttachmentFile(CAttachmentInfoOpenFile& record);
+
     // ---- The item-operation pattern ----
 
     // Runs a top-level operation: a transaction of the mode around body, committed at the end. Every
@@ -258,6 +310,8 @@ private:
     HRESULT CheckCreator(const CString& creator);
     // The change-log row of a save.
     void WriteChangeLog(CDbTransaction& tr, const CBaseObj& item, char action, const CString& name);
+    // SaveAttachmentFile's steps in its transaction; a result other than 0 is not committed.
+    HRESULT WriteAttachmentFileIn(CDbTransaction& tr, CAttachmentInfoOpenFile& record);
     // ReadNotifications: whether a row of this channel may act.
     bool RowMayAct(int kind, bool ownChannel, int skip, bool isPublic) const;
 

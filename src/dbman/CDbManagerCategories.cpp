@@ -1,9 +1,13 @@
-// The category operations of CDbManager (the loading and sorting of all categories belong to the base).
+// The category operations of CDbManager: reload one, store, delete and move one (the loading and sorting
+// of all categories belong to the base).
 
 #include "dbman/CDbManager.h"
 
+#include "core/log/CLogMan.h"
 #include "items/CCategoryObj.h"
+#include "procs/DbCategories.h"
 #include "procs/DbScriptsBase.h"
+#include "procs/DbScriptsItemSave.h"
 
 HRESULT CDbManager::LoadCategory(CCategoryObj& category)
 {
@@ -12,4 +16,51 @@ HRESULT CDbManager::LoadCategory(CCategoryObj& category)
         TransactionMode::ReadNoWait, [&](CDbTransaction& tr) { found = DbExec_G_MCATEGORY(&m_db, &tr, category); },
         __FILE__, __LINE__);
     return hr != 0 ? hr : found;
+}
+
+HRESULT CDbManager::SaveCategories(CCategoryObj& category, int secondId)
+{
+    return RunItemOperation(
+        TransactionMode::WriteWait,
+        [&](CDbTransaction& tr) {
+            // A hidden twin stands for a remote category that the synchronization owns.
+            if (category.m_flags & categoryflag::kHiddenTwin) {
+                GetAppLog()->WriteLine(CString(u"The category is not saved: ") + category.GetName(), 3, __FILE__,
+                                       __LINE__);
+                return;
+            }
+            SaveCategoryIn(tr, category, secondId);
+        },
+        __FILE__, __LINE__, false);
+}
+
+void CDbManager::SaveCategoryIn(CDbTransaction& tr, CCategoryObj& category, int secondId)
+{
+    // The lock keeps another user's save of the same category out until this one is committed.
+    const int lockedUid = int(category.m_uid);
+    if (lockedUid != 0)
+        DbExec_I_LOCK_CATEGORY(&m_db, &tr, lockedUid);
+    DbExec_IU_MCATEGORY(&m_db, &tr, category, secondId);
+    if (lockedUid != 0)
+        DbExec_D_LOCK(&m_db, &tr, lockedUid);
+}
+
+HRESULT CDbManager::DeleteCategory(int categoryUid)
+{
+    return RunItemOperation(
+        TransactionMode::WriteWait,
+        [&](CDbTransaction& tr) {
+            DbExec_I_LOCK_CATEGORY(&m_db, &tr, categoryUid);
+            DbExec_D_MCATEGORY(&m_db, &tr, categoryUid);
+            DbExec_D_LOCK(&m_db, &tr, categoryUid);
+        },
+        __FILE__, __LINE__, false);
+}
+
+HRESULT CDbManager::MoveCategory(CCategoryObj& category, int targetUid, int itemKind)
+{
+    return RunItemOperation(
+        TransactionMode::WriteWait,
+        [&](CDbTransaction& tr) { DbExec_M_MCATEGORY(&m_db, &tr, category, targetUid, itemKind); }, __FILE__,
+        __LINE__, false);
 }

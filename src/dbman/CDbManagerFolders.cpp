@@ -1,10 +1,13 @@
-// The loading of the user's folder tree and folder groups.
+// The user's folder tree and folder groups: loading them, and the changes of folders and groups.
 
 #include "dbman/CDbManager.h"
 
+#include "items/CDbFolderGroupObj.h"
 #include "items/CDbFolderGroupObjStorage.h"
 #include "items/CDbTreeFolderStorage.h"
+#include "procs/DbFolderGroups.h"
 #include "procs/DbFolderTree.h"
+#include "procs/DbFolders.h"
 
 HRESULT CDbManager::LoadFolderTree(CDbTreeFolderStorage& tree)
 {
@@ -32,4 +35,94 @@ HRESULT CDbManager::LoadFolderGroups(CDbTreeFolderStorage& tree, CDbFolderGroupO
             DbExec_E_FOLDERGROUPS(&m_db, &tr, tree, groups);
         },
         __FILE__, __LINE__);
+}
+
+// Each change below is one procedure in a write transaction of its own; the procedures refuse what the
+// user may not do (a taken name, a system folder, another user's group) with their exceptions.
+
+HRESULT CDbManager::CreateFolderGroup(CDbFolderGroupObj& group)
+{
+    return RunItemOperation(
+        TransactionMode::WriteWait, [&](CDbTransaction& tr) { DbExec_I_FOLDERGROUP(&m_db, &tr, group); }, __FILE__,
+        __LINE__);
+}
+
+HRESULT CDbManager::RenameFolderGroup(const CDbFolderGroupObj& group)
+{
+    return RunItemOperation(
+        TransactionMode::WriteWait, [&](CDbTransaction& tr) { DbExec_U_FOLDERGROUP(&m_db, &tr, group); }, __FILE__,
+        __LINE__);
+}
+
+HRESULT CDbManager::MoveFolderGroup(int groupUid, int precedingUid)
+{
+    return RunItemOperation(
+        TransactionMode::WriteWait,
+        [&](CDbTransaction& tr) { DbExec_M_FOLDERGROUP(&m_db, &tr, groupUid, precedingUid); }, __FILE__, __LINE__);
+}
+
+HRESULT CDbManager::MoveFolderToGroup(int uid, int precedingUid, int groupUid)
+{
+    return RunItemOperation(
+        TransactionMode::WriteWait,
+        [&](CDbTransaction& tr) { DbExec_M_FOLDER2GROUP(&m_db, &tr, uid, precedingUid, groupUid); }, __FILE__,
+        __LINE__);
+}
+
+HRESULT CDbManager::DeleteFolderGroup(int groupUid)
+{
+    return RunItemOperation(
+        TransactionMode::WriteWait, [&](CDbTransaction& tr) { DbExec_D_FOLDERGROUP(&m_db, &tr, groupUid); },
+        __FILE__, __LINE__);
+}
+
+HRESULT CDbManager::CreateFolder(CDbTreeFolderElem& folder, int parentUid)
+{
+    return RunItemOperation(
+        TransactionMode::WriteWait, [&](CDbTransaction& tr) { CreateFolderWithSettings(&tr, parentUid, folder); },
+        __FILE__, __LINE__);
+}
+
+HRESULT CDbManager::UpdateFolder(int folderUid, const CString& name)
+{
+    return RunItemOperation(
+        TransactionMode::WriteWait, [&](CDbTransaction& tr) { DbExec_U_FOLDER(&m_db, &tr, folderUid, name); },
+        __FILE__, __LINE__);
+}
+
+HRESULT CDbManager::SetDefaultFolder(const CDbTreeFolderElem& folder)
+{
+    return RunItemOperation(
+        TransactionMode::WriteWait,
+        [&](CDbTransaction& tr) { DbExec_IU_FOLDERDEFAULT(&m_db, &tr, folder.m_folderType, folder.m_uid); },
+        __FILE__, __LINE__);
+}
+
+HRESULT CDbManager::SaveFolderUserSettings(CDbTreeFolderElem& folder)
+{
+    return RunItemOperation(
+        TransactionMode::WriteWait, [&](CDbTransaction& tr) { DbExec_IU_FOLDERU(&m_db, &tr, folder); }, __FILE__,
+        __LINE__);
+}
+
+HRESULT CDbManager::MoveFolder(int folderUid, int parentUid)
+{
+    return RunItemOperation(
+        TransactionMode::WriteWait, [&](CDbTransaction& tr) { DbExec_M_FOLDER(&m_db, &tr, folderUid, parentUid); },
+        __FILE__, __LINE__);
+}
+
+HRESULT CDbManager::DeleteFolder(int folderUid, BOOL permanently)
+{
+    return RunItemOperation(
+        TransactionMode::WriteWait,
+        [&](CDbTransaction& tr) { DbExec_D_FOLDER(&m_db, &tr, folderUid, permanently != FALSE, false); }, __FILE__,
+        __LINE__);
+}
+
+HRESULT CDbManager::EmptyDeletedItems()
+{
+    return RunItemOperation(
+        TransactionMode::WriteWait, [&](CDbTransaction& tr) { DbExec_D_DELETEDITEMS(&m_db, &tr); }, __FILE__,
+        __LINE__);
 }

@@ -106,9 +106,11 @@ void DbExec_IU_MCATEGORY(CDbDataBase* db, CDbTransaction* tr, CCategoryObj& cate
         row.AddLongColumn(column);
     row.AddDateTimeColumn(COLID_DT_MODIFIED);
 
-    // The procedure's own refusal (exception 2) and the engine's unique key both mean the name is taken.
+    // Only the procedure's refusals of the name mean that it is taken (exception 2, and DUPLICATE_NAME,
+    // which it raises for the name key alone). A unique violation that reaches here is another key (the
+    // order numbers) and is a fault, not a taken name.
     RunRefusingTakenName(
-        db, {kDbStatusUniqueKeyViolation, StoredProcExceptionCode(2)}, true,
+        db, {StoredProcExceptionCode(2), StoredProcExceptionCode(6)}, true,
         [&] { DbExecOneRow(db, tr, "IU_MCATEGORY", &parameters, row, QDB_SITE); }, QDB_SITE);
 
     category.m_uid = UINT(row.GetLong(COLID_UIDR));

@@ -23,7 +23,8 @@ void DbExec_E_MCATEGORIES(CDbDataBase* db, CDbTransaction* tr, CCategoryMan& cat
 // Inserts (uid 0) or updates the category with the connection user's display settings; a category
 // without any item kind first gets kDefaultCategoryKinds. The stored uid, the four orders and the
 // modification time come back into the record. A name that another category has fails with 0x800405C6
-// (tolerated in the thrown status) and leaves the record as it was. secondId is passed on as UIDD.
+// (tolerated in the thrown status) and leaves the record as it was; only the name does (two users adding
+// different categories at once both succeed). secondId is passed on as UIDD.
 void DbExec_IU_MCATEGORY(CDbDataBase* db, CDbTransaction* tr, CCategoryObj& category, int secondId);
 
 // Deletes the category. A failure raised by the procedure itself is logged once, with the engine's text.

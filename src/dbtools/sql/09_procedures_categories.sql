@@ -221,24 +221,60 @@ AS
 -- next order number of every item kind; any other UID updates that category's name and item kinds, and
 -- raises INVALID_ARG when the category no longer exists. Then SZ_USER's own display settings of the
 -- category (F_CC to SOUND_PAUSE) are stored. A name that another category of the same hidden state has
--- fails on UK_MCATEGORIES1, which the caller reports as a name that is taken. Returns the category's UID,
--- its four order numbers and its modification time (UTC). UIDD and FLAG_PUBLIC are not used: every
--- category is shared by all users.
+-- raises DUPLICATE_NAME, and only such a name does: a user who inserts while another user's new category
+-- holds the next order numbers waits for that transaction and, once it committed, takes the numbers after
+-- it. Returns the category's UID, its four order numbers and its modification time (UTC). UIDD and
+-- FLAG_PUBLIC are not used: every category is shared by all users.
+DECLARE VARIABLE ATTEMPTS INTEGER;
+DECLARE VARIABLE CHANGED INTEGER;
 BEGIN
     IF (SZ_USER IS NULL OR SZ_USER = '') THEN
         SZ_USER = CURRENT_USER;
     IF (COALESCE(UID, 0) = 0) THEN
-        INSERT INTO MCATEGORIES (SZ_USER, SZ_CATEGORY, F_HIDDEN, F_CONTACT, F_EVENT, F_NOTE, F_TASK, SZ_USER_OWNER)
-        VALUES (:SZ_USER, COALESCE(:SZ_CATEGORY, ''), 0, COALESCE(:F_CONTACT, 1), COALESCE(:F_EVENT, 1),
-                COALESCE(:F_NOTE, 1), COALESCE(:F_TASK, 1), :SZ_USER)
-        RETURNING UID INTO :UIDR;
+    BEGIN
+        -- The insert trigger numbers the orders MAX + 1 as this transaction sees them. A concurrent insert
+        -- that took the same numbers makes the unique keys wait for it; after its commit the row is seen
+        -- (read committed) and the next attempt numbers past it. A snapshot transaction never sees it, so
+        -- the attempts are bounded and the last violation is raised as it came.
+        ATTEMPTS = 0;
+        UIDR = NULL;
+        WHILE (UIDR IS NULL) DO
+        BEGIN
+            INSERT INTO MCATEGORIES (SZ_USER, SZ_CATEGORY, F_HIDDEN, F_CONTACT, F_EVENT, F_NOTE, F_TASK,
+                                     SZ_USER_OWNER)
+            VALUES (:SZ_USER, COALESCE(:SZ_CATEGORY, ''), 0, COALESCE(:F_CONTACT, 1), COALESCE(:F_EVENT, 1),
+                    COALESCE(:F_NOTE, 1), COALESCE(:F_TASK, 1), :SZ_USER)
+            RETURNING UID INTO :UIDR;
+            WHEN GDSCODE UNIQUE_KEY_VIOLATION DO
+            BEGIN
+                UIDR = NULL;
+                IF (EXISTS (SELECT 1 FROM MCATEGORIES
+                            WHERE SZ_CATEGORY = COALESCE(:SZ_CATEGORY, '') AND F_HIDDEN = 0)) THEN
+                    EXCEPTION DUPLICATE_NAME;
+                ATTEMPTS = ATTEMPTS + 1;
+                IF (ATTEMPTS >= 20) THEN
+                    EXCEPTION;
+            END
+        END
+    END
     ELSE
     BEGIN
-        UPDATE MCATEGORIES
-        SET SZ_CATEGORY = COALESCE(:SZ_CATEGORY, ''), F_CONTACT = COALESCE(:F_CONTACT, 1),
-            F_EVENT = COALESCE(:F_EVENT, 1), F_NOTE = COALESCE(:F_NOTE, 1), F_TASK = COALESCE(:F_TASK, 1)
-        WHERE UID = :UID;
-        IF (ROW_COUNT = 0) THEN
+        BEGIN
+            UPDATE MCATEGORIES
+            SET SZ_CATEGORY = COALESCE(:SZ_CATEGORY, ''), F_CONTACT = COALESCE(:F_CONTACT, 1),
+                F_EVENT = COALESCE(:F_EVENT, 1), F_NOTE = COALESCE(:F_NOTE, 1), F_TASK = COALESCE(:F_TASK, 1)
+            WHERE UID = :UID;
+            CHANGED = ROW_COUNT;
+            WHEN GDSCODE UNIQUE_KEY_VIOLATION DO
+            BEGIN
+                IF (EXISTS (SELECT 1 FROM MCATEGORIES M
+                            WHERE M.SZ_CATEGORY = COALESCE(:SZ_CATEGORY, '') AND M.UID <> :UID
+                              AND M.F_HIDDEN = (SELECT F_HIDDEN FROM MCATEGORIES WHERE UID = :UID))) THEN
+                    EXCEPTION DUPLICATE_NAME;
+                EXCEPTION;
+            END
+        END
+        IF (CHANGED = 0) THEN
             EXCEPTION INVALID_ARG;
         UIDR = UID;
     END
