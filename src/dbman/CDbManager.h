@@ -32,12 +32,15 @@
 
 class CAttachmentInfoOpenFile;
 class CCategoryObj;
+class CDbEnumItemsParams;
+class CDbEnumItemsReportParams;
 class CDbFolderGroupObj;
 class CDbFolderGroupObjStorage;
 class CDbTreeFolderStorage;
 class CFile;
 class CInternetCalendarFolderInfo;
 class CInternetCalendarFoldersStorage;
+class CLoadItemParams;
 
 // Results of the session operations (texts in the string table).
 constexpr HRESULT kDbErrorShown = static_cast<HRESULT>(0x800405A1);          // silent: the user has been told
@@ -279,6 +282,45 @@ public:
                       const ItemSaveSteps& steps);
     void UpdateItemIn(CDbTransaction& tr, CBaseObj& item, DWORD fieldMask, DWORD changeFlags,
                       const ItemSaveSteps& steps);
+
+    // ---- Enumerations and loading for editing ----
+
+    // The enumerations fill a view from the folder list of its request, in the view's own transaction;
+    // the readers build the rows and throw CDbStatus* on failure, which the view handles. Each entry
+    // becomes the request's current one while it is read. A folder entry of a type the enumeration does
+    // not read is logged (the type number) and skipped, except where said.
+    //
+    // List views: contacts folder by folder; events, notes and tasks with one query each over all
+    // their folders, only when there are any (types 1, 2, 8 and 9 are skipped without a log entry).
+    void EnumItemsForReport(CDbTransaction& tr, CDbEnumItemsReportParams& request);
+    // The two card tables of the contact view (business cards, simple cards); contact folders only.
+    void EnumContactCards(CDbTransaction& tr, CDbEnumItemsReportParams& request);
+    void EnumContactCardsEx(CDbTransaction& tr, CDbEnumItemsReportParams& request);
+    // Calendar views: the events of all event folders in one query, then the notes of the last entry
+    // of type 8 and the tasks of the last entry of type 9. Other types are ignored without a log entry.
+    void EnumItemsForCalendar(CDbTransaction& tr, CDbEnumItemsParams& request);
+    // The deleted-items view: every entry, whatever its type.
+    void EnumItemsForReportGroups(CDbTransaction& tr, CDbEnumItemsReportParams& request);
+
+    // Loads the item completely for its editor (all fields, categories, attachments, linked items),
+    // in tr or, without one, in a snapshot transaction of its own. request is the caller's copy record:
+    // an item stored later than the time it holds gets load flag 0x4000000. The item must carry its
+    // current user: 0x80040501 (silent) otherwise, before any transaction. 0 or the code of a failure;
+    // a kind without a loader is no failure.
+    HRESULT GetItemForEdit(CDbTransaction* tr, CBaseObj& item, CLoadItemParams* request);
+    // The load in the caller's transaction; throws CDbStatus*. 0, or the kind minus 3 for a kind that
+    // has no loader (nothing is read).
+    int GetItemForEditIn(CDbTransaction& tr, CBaseObj& item, CLoadItemParams* request);
+    // The reminders of the connection's user due up to the limit into the host's reminder list; rows
+    // without a reminder time are skipped.
+    HRESULT LoadReminders(const COleDateTime& upTo);
+    // Gives every stored event reminder of the connection's user that lacks its reminder time the time
+    // computed again from the event; adds nothing to the reminder list. Run once after opening a
+    // database; a read-only user touches nothing (0).
+    HRESULT RefreshEventReminders();
+    // Copies the stored content of the attachment into the open file. True after the commit; a failure
+    // is logged and gives false.
+    bool ReadAttachmentToFile(int attachmentUid, CFile& file);
 
 protected:
     DWORD m_rights = 0;

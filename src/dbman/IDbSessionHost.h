@@ -1,7 +1,8 @@
 // IDbSessionHost: what the database session needs of the application around it: the item manager's
 // notification state, folder tree and synchronization flag, the hidden application frame that
 // receives the change message, the active view of the main window, and the few reactions of the
-// windows to a session event (closing the session, the tray icon, the date navigator's day marks).
+// windows to a session event (closing the session, the tray icon, the date navigator's day marks),
+// and the reminder manager's list of pending reminders.
 // The item manager implements it; a session without a host behaves as a program without windows.
 #pragma once
 
@@ -11,6 +12,7 @@
 #include <atomic>
 
 class CDbTreeFolderStorage;
+class IPendingReminderTarget;
 
 // The item manager's notification state. The hold counter is raised while the program must not
 // process notifications (a modal dialog of the item manager); a change message that arrives
@@ -58,4 +60,7 @@ public:
     virtual bool HasSyncFolders() const = 0;
     // The item manager's folder tree of the open database; null while there is none.
     virtual CDbTreeFolderStorage* GetFolderTree() = 0;
+    // The reminder manager's list of pending reminders, which the reminder loads fill; null while
+    // there is none (the loads then read the rows and keep nothing).
+    virtual IPendingReminderTarget* GetReminderList() { return nullptr; }
 };

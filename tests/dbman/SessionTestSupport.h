@@ -6,6 +6,7 @@
 
 #include "dbman/CDbManager.h"
 #include "items/CDbTreeFolderStorage.h"
+#include "procs/IPendingReminderTarget.h"
 #include "support/CapturedAppLog.h"
 #include "support/ScopedCoreOptions.h"
 #include "support/db/DbTestSupport.h"
@@ -41,6 +42,7 @@ public:
     void OnConnectedChanged(bool connected) override { connectedChanges.push_back(connected); }
     bool HasSyncFolders() const override { return syncFolders; }
     CDbTreeFolderStorage* GetFolderTree() override { return tree; }
+    IPendingReminderTarget* GetReminderList() override { return reminders; }
 
     DbNotificationState state;
     HWND notifyWindow = nullptr;
@@ -48,6 +50,7 @@ public:
     bool showsOtherUsersReminders = false;
     bool syncFolders = false;
     CDbTreeFolderStorage* tree = nullptr;
+    IPendingReminderTarget* reminders = nullptr;
     int dayMarkResets = 0;
     std::vector<HRESULT> closedWith;
     std::function<void(HRESULT)> onClose; // what the item manager does on closing, when set

@@ -235,7 +235,8 @@ TEST_F(UpgradeTest, AnOldDatabaseBecomesCurrentWithItsDataTheOldFileAndABackupKe
         Exec(db, {"INSERT INTO NOTIFICATIONS (NUM, UID, OBJ, SZ_USER, FLAGS_MODIFIED, SZ_ACTSRC, SZ_ACTION, "
                   "DT_MODIFIED, SZ_USER_MODIFIED, SZ_TEXT) VALUES (77, 1, 100, 'DBA', 2147483647, 'P', 'U', "
                   "CURRENT_TIMESTAMP, 'DBA', 'written before the upgrade')",
-                  "DROP INDEX EVENTSX_IDX5"});
+                  "DROP INDEX EVENTSX_IDX5", "DROP INDEX EVENTS_IDX1", "DROP INDEX TASKS_IDX1",
+                  "DROP INDEX NOTIFICATIONS_IDX1"});
         db.Detach();
     }
     fs::copy_file(path, path + ".tmp"); // an earlier upgrade's file is replaced
@@ -274,6 +275,11 @@ TEST_F(UpgradeTest, AnOldDatabaseBecomesCurrentWithItsDataTheOldFileAndABackupKe
     EXPECT_EQ(QueryInt(db, "SELECT FLAGS_MODIFIED FROM NOTIFICATIONS WHERE SZ_TEXT = 'written before the upgrade'"),
               2147483647);
     EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'EVENTSX_IDX5'"), 1);
+    // The range and lookup indices of the schema source reach the old file too.
+    EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME IN ('EVENTS_IDX1', 'EVENTS_IDX2', "
+                           "'EVENTS_IDX3', 'EVENTS_IDX4', 'TASKS_IDX1', 'TASKS_IDX2', 'NOTES_IDX1', 'LOG_IDX1', "
+                           "'NOTIFICATIONS_IDX1')"),
+              9);
     EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM MCATEGORIES"),
               QueryInt(db, "SELECT COUNT(*) FROM MCATEGORIES WHERE ORDN_EVENT IS NOT NULL"));
     EXPECT_EQ(CheckSchema(db), std::vector<std::string>());

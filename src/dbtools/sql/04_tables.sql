@@ -37,6 +37,9 @@ CREATE TABLE LOG (
     SZ_TEXT NAME255,
     CONSTRAINT PK_LOG PRIMARY KEY (NUM))^
 
+-- The change log rows of one item.
+CREATE ASC INDEX LOG_IDX1 ON LOG (UID)^
+
 -- Change notifications waiting for a user: one row per recipient and change (NUM, the generator NOTIFYNUMGEN
 -- exists for it), with the changed item, its kind and occurrence, its start time, the modification flags (64
 -- bits), the source and the kind of the action (one letter each), the time and user of the change, a text, the
@@ -60,6 +63,9 @@ CREATE TABLE NOTIFICATIONS (
     SZ_USER_OWNER SYSNAME31 DEFAULT NULL,
     CONSTRAINT PK_NOTIFICATIONS PRIMARY KEY (NUM),
     CONSTRAINT FK_NOTIFICATIONS FOREIGN KEY (SZ_USER) REFERENCES USERS (SZ_USER) ON DELETE CASCADE ON UPDATE CASCADE)^
+
+-- A user's waiting notification of one item, which a new change renews instead of repeating it.
+CREATE ASC INDEX NOTIFICATIONS_IDX1 ON NOTIFICATIONS (SZ_USER, UID, OBJ)^
 
 -- The roots of the folder trees: one row per root folder, owned by a user, with the root type (FOLDEROOTYPE), an
 -- identifier text and an order number.
@@ -355,6 +361,15 @@ CREATE TABLE EVENTS (
     CONSTRAINT PK_EVENTS PRIMARY KEY (UID),
     CONSTRAINT FK_EVENTS FOREIGN KEY (UID) REFERENCES BASE (UID) ON DELETE CASCADE ON UPDATE CASCADE)^
 
+-- The calendar ranges: single events by their times, series by the dates of their pattern.
+CREATE ASC INDEX EVENTS_IDX1 ON EVENTS (DT_START)^
+
+CREATE ASC INDEX EVENTS_IDX2 ON EVENTS (DT_END)^
+
+CREATE ASC INDEX EVENTS_IDX3 ON EVENTS (RECUR_START)^
+
+CREATE ASC INDEX EVENTS_IDX4 ON EVENTS (RECUR_END)^
+
 -- Changed or deleted occurrences of recurring events: one row per event and occurrence (DT_INSTANCE), with the
 -- deleted flag, two further occurrence times (DT_INST_START, DT_INST_END) and the occurrence's own values of the
 -- event columns.
@@ -527,6 +542,9 @@ CREATE TABLE NOTES (
     CONSTRAINT PK_NOTES PRIMARY KEY (UID),
     CONSTRAINT FK_NOTES FOREIGN KEY (UID) REFERENCES BASE (UID) ON DELETE CASCADE ON UPDATE CASCADE)^
 
+-- The calendar ranges of notes.
+CREATE ASC INDEX NOTES_IDX1 ON NOTES (DT_START)^
+
 -- Tasks: start, due and completion dates, the user who completed it, name, location, priority (3 by default),
 -- status, percentage complete, flag to delete the task when completed, recurrence-exception flag, the recurrence
 -- rule columns as for events, and the description as rich and plain text.
@@ -554,6 +572,11 @@ CREATE TABLE TASKS (
     NOTES_TB BLOBTEXT,
     CONSTRAINT PK_TASKS PRIMARY KEY (UID),
     CONSTRAINT FK_TASKS FOREIGN KEY (UID) REFERENCES BASE (UID) ON DELETE CASCADE ON UPDATE CASCADE)^
+
+-- The calendar ranges of tasks.
+CREATE ASC INDEX TASKS_IDX1 ON TASKS (DT_DUE)^
+
+CREATE ASC INDEX TASKS_IDX2 ON TASKS (DT_START)^
 
 -- Links between items: row identifier, item, occurrence, linked item and a deleted flag; each link is unique per
 -- item, occurrence and linked item.

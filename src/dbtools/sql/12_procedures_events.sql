@@ -73,6 +73,17 @@ AS
 -- show-time-as of the occurrence; the series' value where it has none. A deleted occurrence has no BIN_TZS.
 -- Date conditions compare stored columns with bound values so an index can serve them; FCHECKRANGE runs only on
 -- the series that start before the range ends.
+-- The candidates come from the range indices of EVENTS and EVENTSX alone, whatever the size of the folder: single
+-- events by their times, series by the dates of their pattern (an occurrence lasts less than a year, which the
+-- range test of FCHECKRANGE assumes as well), series with a stored occurrence moved into the range. Each candidate
+-- is then checked against the folder and the exact conditions. A series' own stored occurrences are read through
+-- its key alone: the date indices of EVENTSX would make every series pay for all stored occurrences of the range.
+DECLARE VARIABLE CANDIDATE INTEGER;
+DECLARE VARIABLE LO TIMESTAMP;
+DECLARE VARIABLE HI TIMESTAMP;
+DECLARE VARIABLE SERIES_FROM TIMESTAMP;
+DECLARE VARIABLE SERIES_ENDED TIMESTAMP;
+DECLARE VARIABLE SERIES_TO TIMESTAMP;
 DECLARE VARIABLE OWNER SYSNAME31;
 DECLARE VARIABLE HIDE INTEGER;
 DECLARE VARIABLE R_S TIMESTAMP;
@@ -99,12 +110,29 @@ BEGIN
     SELECT F_READONLY FROM FOLDERS WHERE UID = :PARENT INTO :F_READONLY;
     IF (F_READONLY IS NULL OR DT_R_S_U IS NULL OR DT_R_E_U IS NULL OR DT_R_S_L IS NULL OR DT_R_E_L IS NULL) THEN
         EXIT;
+    -- The widest of the two ranges; a pattern's dates are local and may carry a time, so a day more on each side.
+    LO = MINVALUE(DT_R_S_U, DT_R_S_L);
+    HI = MAXVALUE(DT_R_E_U, DT_R_E_L);
+    SERIES_TO = HI + 1;
+    SERIES_FROM = LO - 2;
+    SERIES_ENDED = LO - 368;
+    FOR SELECT E.UID FROM EVENTS E
+        WHERE E.DT_START < :HI AND (E.DT_END > :LO OR E.DT_START >= :LO) AND E.RECUR_FLAGS = 0
+        UNION
+        SELECT E.UID FROM EVENTS E
+        WHERE E.RECUR_START < :SERIES_TO AND (E.RECUR_END >= :SERIES_ENDED OR E.RECUR_END IS NULL)
+          AND E.RECUR_FLAGS <> 0 AND (E.RECUR_END IS NULL OR E.RECUR_END + (E.DT_END - E.DT_START) >= :SERIES_FROM)
+        UNION
+        SELECT X.UID FROM EVENTSX X
+        WHERE X.DT_START < :HI AND X.DT_END > :LO AND X.FLAG_DELETED = 0
+        INTO :CANDIDATE
+    DO
     FOR SELECT B.UID, B.DT_CREATED, B.DT_MODIFIED, B.GUID, B.FLAG_LOCKED, B.FLAG_ATTACH, B.FLAG_ACCESS,
                B.SZ_USER_OWNER, E.ALLDAY, E.DT_START, E.DT_END, E.BIN_TZS, E.PRIORITY, E.STATUS, E.FLAG_SHOWTIMEAS,
                E.SZ_NAME, E.SZ_LOCATION, E.NOTES_RB, E.NOTES_TB, E.RECUR_FLAGS, E.RECUR_WEEK_START, E.RECUR_SPAN,
                E.RECUR_DAY, E.RECUR_START, E.RECUR_END_COUNT, E.RECUR_END
         FROM FOLDERCONTENT C JOIN BASE B ON B.UID = C.UID JOIN EVENTS E ON E.UID = C.UID
-        WHERE C.UIDFOLDER = :PARENT AND B.SZ_USER_DELETED IS NULL
+        WHERE C.UID = :CANDIDATE AND C.UIDFOLDER = :PARENT AND B.SZ_USER_DELETED IS NULL
           AND (B.FLAG_ACCESS <> 1 OR :GET_PRIVATE = 2 OR (:GET_PRIVATE = 1 AND B.SZ_USER_OWNER = :SZ_USER))
           AND ((E.ALLDAY = 0 AND E.DT_START < :DT_R_E_U) OR (E.ALLDAY <> 0 AND E.DT_START < :DT_R_E_L))
           AND (E.RECUR_FLAGS <> 0 OR (E.ALLDAY = 0 AND (E.DT_END > :DT_R_S_U OR E.DT_START >= :DT_R_S_U))
@@ -122,7 +150,8 @@ BEGIN
                             COALESCE(:RECUR_WEEK_START, 2), :RECUR_SPAN, :RECUR_DAY, COALESCE(:RECUR_END, :S_START)) = 0
                 AND NOT EXISTS (SELECT 1 FROM EVENTSX X WHERE X.UID = :UID AND X.FLAG_DELETED = 0
                                 AND ((X.ALLDAY = 0 AND X.DT_START < :DT_R_E_U AND X.DT_END > :DT_R_S_U)
-                                     OR (X.ALLDAY <> 0 AND X.DT_START < :DT_R_E_L AND X.DT_END > :DT_R_S_L)))) THEN
+                                     OR (X.ALLDAY <> 0 AND X.DT_START < :DT_R_E_L AND X.DT_END > :DT_R_S_L))
+                                PLAN (X INDEX (PK_EVENTSX)))) THEN
                 CONTINUE;
         FLAG_OWNER = IIF(OWNER = SZ_USER, 1, 0);
         FLAG_FOREIGN = 1 - FLAG_OWNER;
@@ -175,6 +204,7 @@ BEGIN
                 WHERE UID = :UID AND ((DT_INSTANCE >= :R_S AND DT_INSTANCE < :R_E)
                                       OR (ALLDAY = 0 AND DT_START < :DT_R_E_U AND DT_END > :DT_R_S_U)
                                       OR (ALLDAY <> 0 AND DT_START < :DT_R_E_L AND DT_END > :DT_R_S_L))
+                PLAN (EVENTSX ORDER PK_EVENTSX)
                 ORDER BY DT_INSTANCE
                 INTO :DT_INSTANCE, :FLAG_DELETED, :ALLDAY, :DT_START, :DT_END, :X_PRIO, :STATUS, :X_SHOW, :X_NAME,
                      :X_LOC, :X_RB, :X_TB, :FLAG_ATTACH, :DT_MODIFIED

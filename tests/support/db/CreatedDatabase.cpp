@@ -34,8 +34,8 @@ std::string MakeCreatedDatabase(const std::string& path)
     return text;
 }
 
-// The template's size and time name the database made from it. The build makes the template anew
-// whenever the schema or the creation code changes.
+} // namespace
+
 std::string TemplateKey()
 {
     struct stat info {};
@@ -44,8 +44,6 @@ std::string TemplateKey()
     return std::to_string(info.st_size) + "-" + std::to_string(info.st_mtim.tv_sec) + "-" +
            std::to_string(info.st_mtim.tv_nsec);
 }
-
-} // namespace
 
 std::string BuiltTemplatePath() { return QRVN_TEMPLATE_DATABASE; }
 

@@ -9,6 +9,9 @@ namespace dbtest {
 
 // The template database the build made.
 std::string BuiltTemplatePath();
+// The template's size and time, which name the databases made from it (empty without a template). The
+// build makes the template anew whenever the schema or the creation code changes.
+std::string TemplateKey();
 
 // Writes the install setting "TemplatePath" that creation reads (HKEY_LOCAL_MACHINE, under the
 // current home).
