@@ -1,5 +1,6 @@
 #include "online/CServiceBase.h"
 #include "online/CServiceGCal.h"
+#include "core/paths/Profile.h"
 #include "support/CapturedAppLog.h"
 #include "support/TestSupport.h"
 #include "support/net/LocalHttpServer.h"
@@ -231,4 +232,70 @@ TEST(ServiceBase, PeersAndHostNamesAreVerified)
         else
             EXPECT_EQ(out.status >> 24, 60u) << c.host;   // CURLE_PEER_FAILED_VERIFICATION
     }
+}
+
+TEST(ServiceBase, SettingsComeFromTheProfileAndTheProxyPasswordIsNeverLogged)
+{
+    testsupport::TempHome home;
+    testsupport::CapturedAppLog log;
+    WriteProfileInt(u"Sync", u"GSSL", 0);
+    WriteProfileInt(u"Sync", u"GSGZ", 0);
+    WriteProfileInt(u"Sync", u"GSPT", 2);
+    WriteProfileString(u"Sync", u"GSPS", u"proxy.example");
+    WriteProfileInt(u"Sync", u"GSPP", 8080);
+    WriteProfileInt(u"Sync", u"GSPA", 1);
+    WriteProfileString(u"Sync", u"GSPU", u"someone");
+    WriteProfileString(u"Sync", u"GSPW", u"pa55word");
+    CServiceBase service;
+    service.LoadSettings();
+    EXPECT_EQ(service.m_secure, 0);
+    EXPECT_EQ(service.m_gzip, 0);
+    EXPECT_NE(service.GetProxyMode(), 0);
+    EXPECT_TRUE(log.Contains("Proxy 2 : 0 : proxy.example:8080,proxy.example:8080,,,,someone:8"));
+    EXPECT_FALSE(log.Contains("pa55word"));
+
+    // Once the handle exists the gzip choice stays; a new object takes the new value.
+    WriteProfileInt(u"Sync", u"GSGZ", 1);
+    service.EnsureHandle();
+    service.LoadSettings();
+    EXPECT_EQ(service.m_gzip, 0);
+    CServiceBase fresh;
+    fresh.LoadSettings();
+    EXPECT_EQ(fresh.m_gzip, 1);
+}
+
+TEST(ServiceBase, HeaderLinesAreCollectedWithoutLineEnds)
+{
+    HttpHeaderList headers;
+    for (std::string line : {"HTTP/1.1 200 OK\r\n", "Date: Sun, 06 Nov 1994 08:49:37 GMT\r\n", "ETag: \"x\"\r\n", "\r\n"})
+        EXPECT_EQ(CServiceBase::HeaderLineCallback(line.data(), 1, line.size(), &headers), line.size());
+    EXPECT_EQ(headers, (HttpHeaderList{"HTTP/1.1 200 OK", "Date: Sun, 06 Nov 1994 08:49:37 GMT", "ETag: \"x\""}));
+    std::string line = "X: y\r\n";
+    EXPECT_EQ(CServiceBase::HeaderLineCallback(line.data(), 1, line.size(), nullptr), 0u);
+
+    const char source[] = "abcdefghij";
+    HttpRequestBody cursor{source, 10};
+    char buffer[4];
+    std::string read;
+    for (size_t n; (n = CServiceBase::ReadBodyCallback(buffer, 1, sizeof buffer, &cursor)) > 0;)
+        read.append(buffer, n);
+    EXPECT_EQ(read, "abcdefghij");
+}
+
+TEST(ServiceBase, RequestLogCountsBodiesUpToTheirFirstZeroByte)
+{
+    testsupport::TempDir dir;
+    FakeGoogleServer server;
+    server.SetResource("/z", std::string("abc\0def", 7), "application/octet-stream");
+    PlainService service;
+    service.OpenServiceLog(dir.WFile("http.log"));
+    ASSERT_EQ(onlinetest::Send(service, "GET", server.Url("/z")).result, S_OK);
+    service.CloseServiceLog();
+    onlinetest::Send(service, "GET", server.Url("/after-close"));
+    const std::string text = testsupport::ReadFileBytes(dir.File("http.log"));
+    EXPECT_NE(text.find("Content-Length: 3\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Request at: "), std::string::npos);
+    EXPECT_NE(text.find("GET to: " + server.Url("/z")), std::string::npos);
+    EXPECT_NE(text.find("Header: User-Agent: Quorvane/4.1.0.0r"), std::string::npos);
+    EXPECT_EQ(text.find("after-close"), std::string::npos);
 }
