@@ -29,3 +29,18 @@ void CLinkedItemContainer::MergeFrom(const CLinkedItemContainer& other)
             Add(theirs);
     }
 }
+
+void CLinkedItemContainer::MarkForCopy(BOOL onlyOccurrenceLinks)
+{
+    for (int i = GetSize() - 1; i >= 0; --i) {
+        CLinkedItemInfo& info = GetAt(i);
+        if (info.m_state == linkstate::kRemoved) {
+            RemoveAt(i);
+        } else if (info.m_state == linkstate::kHiddenInOccurrence) {
+            info.m_state = linkstate::kRemoved;
+            info.m_flags = 0;
+        } else if (info.m_state == linkstate::kStored && (!onlyOccurrenceLinks || info.m_flags == 1)) {
+            info.m_state = linkstate::kNew;
+        }
+    }
+}

@@ -36,4 +36,8 @@ public:
     // Takes over a stored exception's links: drops own links to the items that the other list marks
     // removed or hidden, then appends copies of the other list's new links.
     void MergeFrom(const CLinkedItemContainer& other);
+    // For an item saved as a new item: removed records are dropped, hidden series links become
+    // removals of no particular occurrence, and stored links become inserts (with onlyOccurrenceLinks,
+    // only those that belong to one occurrence).
+    void MarkForCopy(BOOL onlyOccurrenceLinks);
 };
