@@ -497,3 +497,18 @@ TEST(DbManagerEvents, AnUpdateDropsTheExceptionsTheWordsName)
         EXPECT_EQ(session.Count("LOCKS"), 0);
     }
 }
+
+TEST(DbManagerEvents, ANewEventIgnoresTheOccurrenceArguments)
+{
+    SessionEnvironment env;
+    EventSession session(env);
+    std::unique_ptr<CEventObj> event = session.Event(COleDateTime(2030, 3, 10, 10, 0, 0),
+                                                     COleDateTime(2030, 3, 10, 11, 0, 0));
+    eventtest::SetDaily(*event, COleDateTime(2030, 3, 10, 10, 0, 0), 1, recur::kHasEnd,
+                        COleDateTime(2030, 3, 20, 23, 59, 0));
+    ASSERT_EQ(session.manager.SaveEvent(*event, kMovedDay, TRUE, 0x4, 0), 0) << env.Log();
+    ASSERT_NE(event->GetUid(), 0);
+    EXPECT_EQ(session.Count("EVENTS WHERE UID = " + UidText(*event)), 1);
+    EXPECT_EQ(session.Count("EVENTSX"), 0);
+    EXPECT_EQ(session.Count("LOG WHERE SZ_ACTION = 'I' AND UID = " + UidText(*event)), 1);
+}
