@@ -25,9 +25,6 @@
 
 namespace {
 
-// An event or task to be stored that names no user.
-constexpr HRESULT kEventWithoutUsers = static_cast<HRESULT>(0x800405C3);
-
 // Load flags of an event that only its saves read.
 constexpr DWORD kEventWithExceptions = 0x00010000;     // the stored exceptions are written with the event
 constexpr DWORD kEventRewriteExceptions = 0x00000800;  // changed exceptions are written again after the reminder
@@ -68,25 +65,6 @@ void RequireEventUsers(const CEventObj& event, HRESULT code)
         QDB_THROW_CODE(code, event.GetStoredName());
 }
 
-void RequireEventCurrentUser(const CBaseObj& item)
-{
-    if (item.GetCurrentUser().IsEmpty())
-        QDB_THROW_CODE(QRVN_E_MISSING_ARGUMENT, item.GetStoredName());
-}
-
-// A new item's attachments and links that came from another item are stored as copies of theirs.
-void PrepareEventCopies(CBaseObj& item, DWORD& changeFlags)
-{
-    if (item.GetAttachments().GetSize() > 0) {
-        item.GetAttachments().MarkForCopy();
-        changeFlags |= changemask::kChangeAttachments;
-    }
-    if (item.GetLinkedItems().GetSize() > 0) {
-        item.GetLinkedItems().MarkForCopy(FALSE);
-        changeFlags |= changemask::kChangeLinkedItems;
-    }
-}
-
 // The words an update writes a changed or deleted exception with.
 void UpdatedExceptionWords(const CEventInstance& exception, DWORD& fieldMask, DWORD& changeFlags)
 {
@@ -124,9 +102,8 @@ HRESULT CDbManager::SaveEvent(CEventObj& event, const COleDateTime& occurrence, 
             SaveEventIn(tr, event, occurrence, occurrenceFlag, fieldMask, changeFlags);
             if (second == nullptr)
                 return;
-            RequireEventCurrentUser(*second);
-            ApplyEventDefaults(secondFieldMask, secondChangeFlags);
-            PrepareEventCopies(*second, secondChangeFlags);
+            PrepareSaveWords(*second, secondFieldMask, secondChangeFlags);
+            PrepareNewItemCopies(*second, false, secondChangeFlags);
             InsertEventIn(tr, *second, secondFieldMask, secondChangeFlags);
         },
         __FILE__, __LINE__, false);
@@ -135,10 +112,9 @@ HRESULT CDbManager::SaveEvent(CEventObj& event, const COleDateTime& occurrence, 
 void CDbManager::SaveEventIn(CDbTransaction& tr, CEventObj& event, const COleDateTime& occurrence,
                              BOOL occurrenceFlag, DWORD fieldMask, DWORD changeFlags)
 {
-    RequireEventCurrentUser(event);
-    ApplyEventDefaults(fieldMask, changeFlags);
+    PrepareSaveWords(event, fieldMask, changeFlags);
     if (event.GetUid() == 0) {
-        PrepareEventCopies(event, changeFlags);
+        PrepareNewItemCopies(event, false, changeFlags);
         InsertEventIn(tr, event, fieldMask, changeFlags);
         return;
     }
@@ -158,16 +134,10 @@ void CDbManager::SaveEventIn(CDbTransaction& tr, CEventObj& event, const COleDat
 void CDbManager::InsertEventIn(CDbTransaction& tr, CEventObj& event, DWORD fieldMask, DWORD changeFlags)
 {
     ApplyEventDefaults(fieldMask, changeFlags);
-    ItemSaveSteps steps;
+    ItemSaveSteps steps = AttachmentAndLinkSteps(event);
     steps.writeItem = [this, &event](CDbTransaction& t, DWORD, DWORD) {
-        RequireEventUsers(event, kEventWithoutUsers);
+        RequireEventUsers(event, kDbItemWithoutUsers);
         DbExec_I_EVENT(&m_db, &t, event, nullptr);
-    };
-    steps.writeAttachments = [this, &event](CDbTransaction& t, DWORD m, DWORD f) {
-        DbSaveAttachments(&m_db, &t, event, nullptr, m, f);
-    };
-    steps.writeLinkedItems = [this, &event](CDbTransaction& t, DWORD m, DWORD f) {
-        DbSaveLinkedItems(&m_db, &t, event, nullptr, m, f);
     };
     InsertItemIn(tr, event, fieldMask, changeFlags, steps);
 
@@ -209,7 +179,7 @@ void CDbManager::InsertExceptionsIn(CDbTransaction& tr, CEventObj& event, DWORD,
 void CDbManager::UpdateEventIn(CDbTransaction& tr, CEventObj& event, DWORD fieldMask, DWORD changeFlags)
 {
     ApplyEventDefaults(fieldMask, changeFlags);
-    RequireEventUsers(event, kEventWithoutUsers);
+    RequireEventUsers(event, kDbItemWithoutUsers);
     PrepareItemForSave(event, int(fieldMask), int(changeFlags));
     const int entryUid = event.GetUid();
     const FILETIME copyModified = event.GetModified();

@@ -1,6 +1,7 @@
 #include "items/CLinkedItemContainer.h"
 
 #include <algorithm>
+#include <cstddef>
 
 CLinkedItemInfo::~CLinkedItemInfo() = default;
 
@@ -30,16 +31,17 @@ void CLinkedItemContainer::MergeFrom(const CLinkedItemContainer& other)
     }
 }
 
-void CLinkedItemContainer::MarkForCopy(BOOL onlyOccurrenceLinks)
+void CLinkedItemContainer::MarkForCopy(int onlyOccurrenceLinks)
 {
-    for (int i = GetSize() - 1; i >= 0; --i) {
-        CLinkedItemInfo& info = GetAt(i);
+    auto& own = Std();
+    for (std::size_t index = own.size(); index-- > 0;) {
+        CLinkedItemInfo& info = own[index];
         if (info.m_state == linkstate::kRemoved) {
-            RemoveAt(i);
+            own.erase(own.begin() + std::ptrdiff_t(index));
         } else if (info.m_state == linkstate::kHiddenInOccurrence) {
             info.m_state = linkstate::kRemoved;
             info.m_flags = 0;
-        } else if (info.m_state == linkstate::kStored && (!onlyOccurrenceLinks || info.m_flags == 1)) {
+        } else if (info.m_state == linkstate::kStored && (onlyOccurrenceLinks == 0 || info.m_flags == 1)) {
             info.m_state = linkstate::kNew;
         }
     }

@@ -12,6 +12,7 @@
 #include "procs/DbEventForEdit.h"
 #include "procs/DbScriptsItemSave.h"
 #include "support/items/EventTestSupport.h"
+#include "ItemSession.h"
 #include "SessionTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -33,13 +34,10 @@ constexpr DWORD kLoadWithExceptions = 0x10000;
 // The event defaults without change flag 0x2, which drops the changed exceptions.
 constexpr DWORD kKeepExceptions = 0xF79;
 
-// A connected session of DBA with the item manager's folder tree loaded and two categories of his.
-struct EventSession {
-    explicit EventSession(SessionEnvironment& env) : manager(&host)
+// The item session with two categories of DBA's and the events the tests save.
+struct EventSession : ItemSession {
+    explicit EventSession(SessionEnvironment& env) : ItemSession(env)
     {
-        EXPECT_EQ(ConnectLocal(manager, env.NewDatabase()), 0) << env.Log();
-        EXPECT_EQ(manager.LoadFolderTree(tree), 0);
-        host.tree = &tree;
         Exec(manager.m_db, {"INSERT INTO MCATEGORIES (UID, SZ_USER, SZ_CATEGORY) VALUES (7001, 'DBA', 'Planning board')",
                             "INSERT INTO MCATEGORIES (UID, SZ_USER, SZ_CATEGORY) VALUES (7002, 'DBA', 'Garden club')"});
     }
@@ -90,10 +88,6 @@ struct EventSession {
         return QueryInt(manager.m_db, "SELECT COUNT(*) FROM " + tableAndCondition);
     }
     std::string Value(const std::string& sql) { return QueryText(manager.m_db, sql); }
-
-    TestHost host;
-    CDbTreeFolderStorage tree;
-    CDbManager manager;
 };
 
 std::string UidText(const CBaseObj& item) { return std::to_string(item.GetUid()); }
@@ -511,4 +505,87 @@ TEST(DbManagerEvents, ANewEventIgnoresTheOccurrenceArguments)
     EXPECT_EQ(session.Count("EVENTS WHERE UID = " + UidText(*event)), 1);
     EXPECT_EQ(session.Count("EVENTSX"), 0);
     EXPECT_EQ(session.Count("LOG WHERE SZ_ACTION = 'I' AND UID = " + UidText(*event)), 1);
+}
+
+TEST(DbManagerEvents, DeletingAnOccurrenceStoresItAsDeleted)
+{
+    SessionEnvironment env;
+    EventSession session(env);
+    std::unique_ptr<CEventObj> event = session.StoredSeries();
+    ASSERT_EQ(session.manager.DeleteEvent(*event, kDeletedDay, TRUE, FALSE, FALSE), 0) << env.Log();
+    EXPECT_EQ(session.Count("EVENTSX WHERE FLAG_DELETED = 1 AND UID = " + UidText(*event)), 1);
+    EXPECT_FALSE(event->HasStateFlags(itemstate::kDeleted));
+    EXPECT_EQ(session.StoredFolder(event->GetUid()), session.tree.GetDefaultFolderUid(itemkind::kEvent));
+    std::unique_ptr<CEventObj> loaded = session.Load(event->GetUid());
+    ASSERT_EQ(loaded->GetExceptionCount(), 1);
+    EXPECT_TRUE(loaded->GetExceptionAt(0)->IsDeleted());
+    EXPECT_EQ(session.Count("LOCKS"), 0);
+}
+
+TEST(DbManagerEvents, DeletingWhatWouldLeaveNoOccurrenceMovesTheWholeEvent)
+{
+    const struct {
+        const char* what;
+        BOOL oneOccurrence;
+        BOOL fromThisOn;
+    } cases[] = {
+        {"the last occurrence left", TRUE, FALSE},
+        {"from the first occurrence on", FALSE, TRUE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SessionEnvironment env;
+        EventSession session(env);
+        // Two occurrences; the first is deleted already when the last one goes.
+        auto event = session.Event(COleDateTime(2030, 3, 10, 10, 0, 0), COleDateTime(2030, 3, 10, 11, 0, 0));
+        eventtest::SetDaily(*event, COleDateTime(2030, 3, 10, 10, 0, 0), 1, recur::kHasEnd,
+                            COleDateTime(2030, 3, 11, 23, 59, 0));
+        ASSERT_EQ(session.manager.SaveEvent(*event, COleDateTime(), FALSE, 0, 0), 0);
+        const COleDateTime first(2030, 3, 10, 10, 0, 0);
+        const COleDateTime last(2030, 3, 11, 10, 0, 0);
+        if (c.oneOccurrence)
+            ASSERT_EQ(session.manager.DeleteEvent(*event, first, TRUE, FALSE, FALSE), 0) << env.Log();
+        const COleDateTime target = c.oneOccurrence ? last : first;
+
+        ASSERT_EQ(session.manager.DeleteEvent(*event, target, c.oneOccurrence, c.fromThisOn, FALSE), 0) << env.Log();
+        EXPECT_TRUE(event->HasStateFlags(itemstate::kDeleted));
+        EXPECT_EQ(session.StoredFolder(event->GetUid()), session.DeletedItemsFolder());
+        EXPECT_EQ(event->GetFolderUid(), session.DeletedItemsFolder());
+        EXPECT_EQ(session.Count("EVENTS WHERE UID = " + UidText(*event)), 1);
+        EXPECT_EQ(session.Count("LOCKS"), 0);
+    }
+}
+
+TEST(DbManagerEvents, DeletingFromAnOccurrenceOnEndsTheSeriesBeforeIt)
+{
+    SessionEnvironment env;
+    EventSession session(env);
+    std::unique_ptr<CEventObj> event = session.StoredSeries();
+    event->GetException(kMovedDay, TRUE)->SetName(TRUE, u"Cut off");
+    ASSERT_EQ(session.manager.SaveEvent(*event, kMovedDay, TRUE, 0x7F0, 0xF7B), 0);
+
+    ASSERT_EQ(session.manager.DeleteEvent(*event, kMovedDay, FALSE, TRUE, FALSE), 0) << env.Log();
+    std::unique_ptr<CEventObj> loaded = session.Load(event->GetUid());
+    EXPECT_EQ(Text(loaded->GetEndDate()), Text(kMovedDay - COleDateTimeSpan(1.0)));
+    EXPECT_EQ(loaded->GetExceptionCount(), 0);
+    EXPECT_EQ(session.Count("EVENTSX WHERE UID = " + UidText(*event)), 0);
+    EXPECT_FALSE(loaded->HasStateFlags(itemstate::kDeleted));
+    EXPECT_EQ(session.StoredFolder(event->GetUid()), session.tree.GetDefaultFolderUid(itemkind::kEvent));
+    EXPECT_EQ(session.Count("LOG WHERE SZ_ACTION = 'U' AND DT_INSTANCE IS NULL AND UID = " + UidText(*event)), 1);
+    EXPECT_EQ(session.Count("LOCKS"), 0);
+}
+
+TEST(DbManagerEvents, AnEventIsRemovedForGoodAlsoFromTheDeletedItems)
+{
+    SessionEnvironment env;
+    EventSession session(env);
+    std::unique_ptr<CEventObj> event = session.StoredSeries();
+    ASSERT_EQ(session.manager.DeleteEvent(*event, COleDateTime(), FALSE, FALSE, FALSE), 0) << env.Log();
+    ASSERT_EQ(session.StoredFolder(event->GetUid()), session.DeletedItemsFolder());
+    ASSERT_EQ(session.manager.DeleteEvent(*event, COleDateTime(), FALSE, FALSE, TRUE), 0) << env.Log();
+    EXPECT_TRUE(event->HasStateFlags(itemstate::kDeleted));
+    EXPECT_TRUE(event->HasLoadFlags(0x8000));
+    EXPECT_EQ(session.Count("BASE WHERE UID = " + UidText(*event)), 0);
+    EXPECT_EQ(session.Count("EVENTS WHERE UID = " + UidText(*event)), 0);
+    EXPECT_EQ(session.Count("LOCKS"), 0);
 }

@@ -84,28 +84,22 @@ TEST(CLinkedItemContainer, MergeFromAndActiveCount)
     EXPECT_EQ(series.GetActiveCount(), 1);
 }
 
-TEST(CLinkedItemContainer, MarkForCopyTurnsStoredLinksIntoInserts)
+TEST(CLinkedItemContainer, MarkForCopyMakesStoredLinksInserts)
 {
-    // {uid, state, flags} before; the list after, for all links and for occurrence links only.
+    // Each row: uid, state, flags before; the argument; what is left (uid, state, flags), in order.
     struct Link {
         int uid, state, flags;
-        bool operator==(const Link& other) const
-        {
-            return uid == other.uid && state == other.state && flags == other.flags;
-        }
+        bool operator==(const Link&) const = default;
     };
-    const std::vector<Link> before = {
-        {1, linkstate::kStored, 0}, {2, linkstate::kStored, 1}, {3, linkstate::kRemoved, 0},
-        {4, linkstate::kHiddenInOccurrence, 1}, {5, linkstate::kNew, 0},
-    };
+    const std::vector<Link> before{{10, 0, 0}, {11, 2, 0}, {12, 3, 1}, {13, 0, 1}, {14, 1, 0}};
     const struct {
-        BOOL onlyOccurrenceLinks;
+        int onlyOccurrenceLinks;
         std::vector<Link> after;
     } cases[] = {
-        {FALSE, {{1, linkstate::kNew, 0}, {2, linkstate::kNew, 1}, {4, linkstate::kRemoved, 0}, {5, linkstate::kNew, 0}}},
-        {TRUE, {{1, linkstate::kStored, 0}, {2, linkstate::kNew, 1}, {4, linkstate::kRemoved, 0}, {5, linkstate::kNew, 0}}},
+        {0, {{10, 1, 0}, {12, 2, 0}, {13, 1, 1}, {14, 1, 0}}},
+        {1, {{10, 0, 0}, {12, 2, 0}, {13, 1, 1}, {14, 1, 0}}},
     };
-    for (const auto& c : cases) {
+    for (const auto& test : cases) {
         CLinkedItemContainer links;
         for (const Link& link : before) {
             CLinkedItemInfo info;
@@ -114,10 +108,10 @@ TEST(CLinkedItemContainer, MarkForCopyTurnsStoredLinksIntoInserts)
             info.m_flags = link.flags;
             links.Add(info);
         }
-        links.MarkForCopy(c.onlyOccurrenceLinks);
+        links.MarkForCopy(test.onlyOccurrenceLinks);
         std::vector<Link> after;
         for (const CLinkedItemInfo& info : links)
             after.push_back({info.m_linkedUid, info.m_state, info.m_flags});
-        EXPECT_TRUE(after == c.after) << c.onlyOccurrenceLinks;
+        EXPECT_EQ(after, test.after) << "only occurrence links " << test.onlyOccurrenceLinks;
     }
 }
