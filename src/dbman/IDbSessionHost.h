@@ -1,5 +1,5 @@
 // IDbSessionHost: what the database session needs of the application around it: the item manager's
-// notification state, folder tree and synchronization flag, the hidden application frame that
+// notification state, folder tree, category list and synchronization flag, the hidden application frame that
 // receives the change message, the active view of the main window, and the few reactions of the
 // windows to a session event (closing the session, the tray icon, the date navigator's day marks),
 // and the reminder manager's list of pending reminders.
@@ -11,6 +11,7 @@
 
 #include <atomic>
 
+class CCategoryMan;
 class CDbTreeFolderStorage;
 class IPendingReminderTarget;
 
@@ -63,4 +64,6 @@ public:
     // The reminder manager's list of pending reminders, which the reminder loads fill; null while
     // there is none (the loads then read the rows and keep nothing).
     virtual IPendingReminderTarget* GetReminderList() { return nullptr; }
+    // The item manager's category list of the open database; null while there is none.
+    virtual const CCategoryMan* GetCategories() const { return nullptr; }
 };

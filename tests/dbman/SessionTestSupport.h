@@ -43,6 +43,7 @@ public:
     bool HasSyncFolders() const override { return syncFolders; }
     CDbTreeFolderStorage* GetFolderTree() override { return tree; }
     IPendingReminderTarget* GetReminderList() override { return reminders; }
+    const CCategoryMan* GetCategories() const override { return categories; }
 
     DbNotificationState state;
     HWND notifyWindow = nullptr;
@@ -51,6 +52,7 @@ public:
     bool syncFolders = false;
     CDbTreeFolderStorage* tree = nullptr;
     IPendingReminderTarget* reminders = nullptr;
+    const CCategoryMan* categories = nullptr;
     int dayMarkResets = 0;
     std::vector<HRESULT> closedWith;
     std::function<void(HRESULT)> onClose; // what the item manager does on closing, when set

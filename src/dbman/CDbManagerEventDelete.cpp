@@ -1,0 +1,67 @@
+// The deletes of events in CDbManager: the whole event into the deleted items or removed for good,
+// one occurrence, or the series from an occurrence on. Deleting a part that would leave no occurrence
+// moves the whole event instead.
+
+#include "dbman/CDbManager.h"
+
+#include "core/log/ResultCodes.h"
+#include "db/LogDbStatus.h"
+#include "items/CEventObj.h"
+#include "items/ItemFlags.h"
+
+namespace {
+
+// Only the occurrence's deleted state is written.
+constexpr DWORD kDeletedOccurrenceMask = 3;
+constexpr DWORD kDeletedOccurrenceFlags = 0;
+// The shortened series drops its changed exceptions; deleted occurrences stay.
+constexpr DWORD kShortenedSeriesFlags = 0x2;
+
+} // namespace
+
+HRESULT CDbManager::DeleteEvent(CEventObj& event, const COleDateTime& occurrence, BOOL oneOccurrence, BOOL fromThisOn,
+                                BOOL forGood)
+{
+    return RunItemOperation(
+        TransactionMode::WriteWait,
+        [&](CDbTransaction& tr) { DeleteEventIn(tr, event, occurrence, oneOccurrence, fromThisOn, forGood, TRUE); },
+        __FILE__, __LINE__, false);
+}
+
+void CDbManager::DeleteEventIn(CDbTransaction& tr, CEventObj& event, const COleDateTime& occurrence,
+                               BOOL oneOccurrence, BOOL fromThisOn, BOOL forGood, BOOL passThrough)
+{
+    if (fromThisOn) {
+        DeleteEventFromDateIn(tr, event, occurrence);
+    } else if (oneOccurrence) {
+        DeleteEventOccurrenceIn(tr, event, occurrence);
+    } else if (forGood) {
+        PurgeItemIn(tr, event.GetUid(), itemkind::kEvent, passThrough);
+        event.SetStateFlags(itemstate::kDeleted);
+        event.SetLoadFlags(itemsaveflag::kRemovedForGood);
+    } else {
+        MoveToDeletedItemsIn(tr, 0, event);
+    }
+}
+
+void CDbManager::DeleteEventOccurrenceIn(CDbTransaction& tr, CEventObj& event, const COleDateTime& occurrence)
+{
+    switch (event.DeleteOccurrence(occurrence)) {
+    case 1:
+        SaveOccurrenceIn(tr, event, occurrence, kDeletedOccurrenceMask, kDeletedOccurrenceFlags);
+        break;
+    case 0: // it was the last occurrence left
+        MoveToDeletedItemsIn(tr, 0, event);
+        break;
+    default:
+        QDB_THROW_CODE(QRVN_E_INVALID_DATA, event.GetStoredName());
+    }
+}
+
+void CDbManager::DeleteEventFromDateIn(CDbTransaction& tr, CEventObj& event, const COleDateTime& occurrence)
+{
+    if (event.EndSeriesBefore(occurrence))
+        UpdateEventIn(tr, event, 0, kShortenedSeriesFlags);
+    else // nothing would be left before the occurrence
+        MoveToDeletedItemsIn(tr, 0, event);
+}
