@@ -76,6 +76,17 @@ void OnEmbedded(GObject*, GParamSpec*, gpointer data)
     entry->embedded = embedded;
 }
 
+void OnBalloonClicked(NotifyNotification*, char*, gpointer data)
+{
+    auto* balloon = static_cast<CGtkNotifyIcons::Balloon*>(data);
+    DeliverNotifyIconEvent(balloon->window, balloon->id, NIN_BALLOONUSERCLICK, POINT{0, 0});
+}
+
+void OnBalloonClosed(NotifyNotification* note, gpointer data)
+{
+    static_cast<CGtkNotifyIcons::Balloon*>(data)->owner->BalloonClosed(note);
+}
+
 const char* IconNameOfFlags(DWORD flags)
 {
     switch (flags & 0x0F) {
@@ -91,6 +102,11 @@ CGtkNotifyIcons::CGtkNotifyIcons(int scale) : m_scale(scale), m_previous(SetNoti
 CGtkNotifyIcons::~CGtkNotifyIcons()
 {
     SetNotifyIconHost(m_previous);
+    for (auto& balloon : m_balloons) {
+        g_signal_handlers_disconnect_by_data(balloon.first, balloon.second);
+        g_object_unref(balloon.first);
+        delete balloon.second;
+    }
     for (auto& icon : m_icons) {
         g_object_unref(icon.second->status);
         delete icon.second;
@@ -137,7 +153,19 @@ void CGtkNotifyIcons::Remove(HWND window, UINT id)
     m_icons.erase(it);
 }
 
-bool CGtkNotifyIcons::ShowBalloon(const NotifyIcon&, const std::u16string& title, const std::u16string& text,
+void CGtkNotifyIcons::BalloonClosed(void* notification)
+{
+    auto it = m_balloons.find(notification);
+    if (it == m_balloons.end())
+        return;
+    Balloon* balloon = it->second;
+    m_balloons.erase(it);
+    g_signal_handlers_disconnect_by_data(notification, balloon);
+    g_object_unref(notification);
+    delete balloon;
+}
+
+bool CGtkNotifyIcons::ShowBalloon(const NotifyIcon& icon, const std::u16string& title, const std::u16string& text,
                                   DWORD flags, UINT timeout)
 {
     if (!notify_is_initted() && !notify_init("Quorvane"))
@@ -146,6 +174,11 @@ bool CGtkNotifyIcons::ShowBalloon(const NotifyIcon&, const std::u16string& title
     NotifyNotification* note =
         notify_notification_new(summary.c_str(), platform::Utf16ToUtf8(text).c_str(), IconNameOfFlags(flags));
     notify_notification_set_timeout(note, timeout ? int(std::min<UINT>(timeout, G_MAXINT)) : NOTIFY_EXPIRES_DEFAULT);
+    // The server's "default" action is a click on the balloon's body; the balloon is kept until the
+    // server closes it, since its click arrives as a signal to this notification.
+    auto* balloon = new Balloon{this, icon.window, icon.id};
+    notify_notification_add_action(note, "default", "Open", OnBalloonClicked, balloon, nullptr);
+    g_signal_connect(note, "closed", G_CALLBACK(OnBalloonClosed), balloon);
     GError* error = nullptr;
     bool shown = notify_notification_show(note, &error);
     if (!shown && !m_notifyFailedLogged) {
@@ -154,7 +187,13 @@ bool CGtkNotifyIcons::ShowBalloon(const NotifyIcon&, const std::u16string& title
     }
     if (error)
         g_error_free(error);
-    g_object_unref(note);
+    if (shown) {
+        m_balloons.emplace(note, balloon);
+    } else {
+        g_signal_handlers_disconnect_by_data(note, balloon);
+        g_object_unref(note);
+        delete balloon;
+    }
     return shown;
 }
 

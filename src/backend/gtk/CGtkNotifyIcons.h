@@ -1,6 +1,7 @@
 // CGtkNotifyIcons: the program's notification-area icons as XEmbed tray icons (GtkStatusIcon), which
 // report left, right and double clicks with their screen position, and its balloons as desktop
-// notifications (libnotify) with their title, text and timeout. When a tray host appears the program
+// notifications (libnotify) with their title, text and timeout; a click on a balloon comes back as
+// NIN_BALLOONUSERCLICK to its icon's window. When a tray host appears the program
 // hears "TaskbarCreated", as it does when the platform's taskbar restarts. Without a tray host or a
 // notification server one log line says so and the program goes on.
 #pragma once
@@ -35,10 +36,18 @@ public:
         bool embedded = false;
     };
     int Scale() const { return m_scale; }
+    // A balloon the notification server still shows, kept so its click can reach the icon's window.
+    struct Balloon {
+        CGtkNotifyIcons* owner = nullptr;
+        HWND window = nullptr;
+        UINT id = 0;
+    };
+    void BalloonClosed(void* notification);
 
 private:
     int m_scale;
     INotifyIconHost* m_previous;
     std::map<std::pair<HWND, UINT>, Entry*> m_icons;
     bool m_notifyFailedLogged = false;
+    std::map<void*, Balloon*> m_balloons; // by NotifyNotification
 };
