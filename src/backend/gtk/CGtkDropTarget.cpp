@@ -4,6 +4,7 @@
 #include "backend/gtk/ClipboardMime.h"
 #include "framework/CWnd.h"
 #include "framework/OleDragDrop.h"
+#include "platform/window/DropFiles.h"
 
 #include <gtk/gtk.h>
 
@@ -147,6 +148,7 @@ void CGtkDropTarget::Over(unsigned time, bool report)
     data.Attach(m_data, FALSE);
     const DWORD keys = DragKeyState();
     DROPEFFECT effect = DROPEFFECT_NONE;
+    m_filesWindow = target ? nullptr : FilesWindowAt(m_point);
     if (target != m_target || registered != m_targetWindow) {
         LeaveTarget();
         m_target = target;
@@ -156,6 +158,8 @@ void CGtkDropTarget::Over(unsigned time, bool report)
     } else if (target) {
         effect = target->OnDragOver(CWnd::FromHandle(registered), &data, keys, CPoint(client));
     }
+    if (m_filesWindow)
+        effect = DROPEFFECT_COPY; // the window is given copies of the paths
     m_effect = effect & EffectsOf(gdk_drag_context_get_actions(m_context));
     if (report)
         gdk_drag_status(m_context, ActionOf(m_effect), time);
@@ -235,9 +239,49 @@ void CGtkDropTarget::Finish(unsigned time)
         data.Attach(m_data, FALSE);
         dropped = m_target->OnDrop(CWnd::FromHandle(m_targetWindow), &data, effect, CPoint(client));
         m_target = nullptr; // a drop ends the drag for the target: no leave after it
+    } else if (m_data && m_filesWindow && effect != DROPEFFECT_NONE) {
+        dropped = PostDroppedFiles();
     }
     gtk_drag_finish(m_context, dropped, dropped && effect == DROPEFFECT_MOVE, time);
     End();
+}
+
+// A window without a drop target that accepts files (WS_EX_ACCEPTFILES, itself or a parent) under
+// the point, when the offer is a file list; else null.
+HWND CGtkDropTarget::FilesWindowAt(POINT screen) const
+{
+    if (m_format != CF_HDROP)
+        return nullptr;
+    for (HWND window = WindowFromPoint(screen); window; window = GetParent(window)) {
+        if (GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_ACCEPTFILES)
+            return window;
+        if (!(GetWindowLongPtrW(window, GWL_STYLE) & WS_CHILD))
+            break;
+    }
+    return nullptr;
+}
+
+// The file list as a drop handle the window owns, with the drop point in its client coordinates.
+bool CGtkDropTarget::PostDroppedFiles()
+{
+    FORMATETC format{CLIPFORMAT(CF_HDROP), nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    STGMEDIUM medium{};
+    if (FAILED(m_data->GetData(&format, &medium)))
+        return false;
+    auto drop = static_cast<HDROP>(medium.hGlobal);
+    if (GlobalSize(drop) >= sizeof(DROPFILES)) {
+        auto* header = static_cast<DROPFILES*>(GlobalLock(drop));
+        POINT client = m_point;
+        ScreenToClient(m_filesWindow, &client);
+        header->pt = client;
+        header->fNC = FALSE;
+        GlobalUnlock(drop);
+    }
+    if (!PostMessageW(m_filesWindow, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0)) {
+        DragFinish(drop);
+        return false;
+    }
+    return true;
 }
 
 void CGtkDropTarget::End()
@@ -254,5 +298,6 @@ void CGtkDropTarget::End()
         g_object_unref(m_context);
     m_context = nullptr;
     m_format = 0;
+    m_filesWindow = nullptr;
     m_requested = m_dropping = m_read = false;
 }

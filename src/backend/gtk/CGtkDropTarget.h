@@ -4,7 +4,9 @@
 // answer is the effect the other program sees. The offer is read once per drag, in the first of the
 // desktop's formats the program reads (a file list before the program's own formats, rich text and
 // plain text), under the rules for other programs' data (CGtkClipboard::ReadFromDesktop): local
-// files only, no offer above 64 MB, a truncated or empty offer gives nothing to drop.
+// files only, no offer above 64 MB, a truncated or empty offer gives nothing to drop. A file list
+// over a window with no drop target that accepts files (DragAcceptFiles) is posted to it as
+// WM_DROPFILES.
 #pragma once
 
 #include "platform/window/DataObject.h"
@@ -42,6 +44,8 @@ private:
     void LeaveTarget();
     void End();
     POINT ScreenPoint(GtkWidget* widget, int x, int y) const;
+    HWND FilesWindowAt(POINT screen) const;
+    bool PostDroppedFiles();
 
     int m_scale;
     GdkDragContext* m_context = nullptr; // the drag under way (a reference held)
@@ -54,5 +58,6 @@ private:
     POINT m_point{0, 0};
     COleDropTarget* m_target = nullptr;
     HWND m_targetWindow = nullptr;
+    HWND m_filesWindow = nullptr; // the window that takes the file list without a drop target
     DWORD m_effect = 0;
 };

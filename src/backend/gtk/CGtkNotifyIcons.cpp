@@ -1,5 +1,6 @@
 #include "backend/gtk/CGtkNotifyIcons.h"
 
+#include "backend/gtk/GtkScreen.h"
 #include "core/log/CLogMan.h"
 #include "framework/ControlMessages.h"
 #include "platform/base/CStringT.h"
@@ -7,9 +8,11 @@
 #include "platform/window/Icons.h"
 
 #include <gtk/gtk.h>
+#include <libayatana-appindicator/app-indicator.h>
 #include <libnotify/notify.h>
 
 #include <cmath>
+#include <string>
 
 // GtkStatusIcon is the one XEmbed tray icon GTK 3 has; its deprecation concerns Wayland, which the
 // program does not run on.
@@ -67,6 +70,66 @@ gboolean OnRelease(GtkStatusIcon*, GdkEventButton* event, gpointer data)
     return TRUE;
 }
 
+// The pointer's place in device pixels, for the clicks an indicator's menu stands for.
+POINT PointerPosition(const Entry& entry)
+{
+    GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
+    int x = 0, y = 0;
+    gdk_device_get_position(gdk_seat_get_pointer(seat), nullptr, &x, &y);
+    return POINT{x * entry.owner->Scale(), y * entry.owner->Scale()};
+}
+
+void OnIndicatorOpen(GtkMenuItem*, gpointer data)
+{
+    auto* entry = static_cast<Entry*>(data);
+    POINT at = PointerPosition(*entry);
+    DeliverNotifyIconEvent(entry->window, entry->id, WM_LBUTTONUP, at);
+    DeliverNotifyIconEvent(entry->window, entry->id, NIN_SELECT, at);
+}
+
+void OnIndicatorMore(GtkMenuItem*, gpointer data)
+{
+    auto* entry = static_cast<Entry*>(data);
+    POINT at = PointerPosition(*entry);
+    DeliverNotifyIconEvent(entry->window, entry->id, WM_RBUTTONUP, at);
+    DeliverNotifyIconEvent(entry->window, entry->id, WM_CONTEXTMENU, at);
+}
+
+void MakeIndicator(Entry& entry)
+{
+    std::string name = "quorvane-" + std::to_string(entry.id);
+    AppIndicator* indicator = app_indicator_new(name.c_str(), "x-office-calendar", APP_INDICATOR_CATEGORY_APPLICATION_STATUS);
+    entry.menu = gtk_menu_new();
+    g_object_ref_sink(entry.menu);
+    entry.openItem = gtk_menu_item_new_with_label("Open");
+    GtkWidget* more = gtk_menu_item_new_with_label("More…");
+    g_signal_connect(entry.openItem, "activate", G_CALLBACK(OnIndicatorOpen), &entry);
+    g_signal_connect(more, "activate", G_CALLBACK(OnIndicatorMore), &entry);
+    gtk_menu_shell_append(GTK_MENU_SHELL(entry.menu), entry.openItem);
+    gtk_menu_shell_append(GTK_MENU_SHELL(entry.menu), more);
+    gtk_widget_show_all(entry.menu);
+    app_indicator_set_menu(indicator, GTK_MENU(entry.menu));
+    app_indicator_set_status(indicator, APP_INDICATOR_STATUS_ACTIVE);
+    entry.indicator = indicator;
+}
+
+void DestroyEntry(Entry* entry)
+{
+    if (entry->status) {
+        gtk_status_icon_set_visible(entry->status, FALSE);
+        g_object_unref(entry->status);
+    }
+    if (entry->indicator) {
+        app_indicator_set_status(APP_INDICATOR(entry->indicator), APP_INDICATOR_STATUS_PASSIVE);
+        g_object_unref(entry->indicator);
+    }
+    if (entry->menu) {
+        gtk_widget_destroy(entry->menu);
+        g_object_unref(entry->menu);
+    }
+    delete entry;
+}
+
 void OnEmbedded(GObject*, GParamSpec*, gpointer data)
 {
     auto* entry = static_cast<Entry*>(data);
@@ -107,10 +170,8 @@ CGtkNotifyIcons::~CGtkNotifyIcons()
         g_object_unref(balloon.first);
         delete balloon.second;
     }
-    for (auto& icon : m_icons) {
-        g_object_unref(icon.second->status);
-        delete icon.second;
-    }
+    for (auto& icon : m_icons)
+        DestroyEntry(icon.second);
     if (notify_is_initted())
         notify_uninit();
 }
@@ -121,14 +182,35 @@ GtkStatusIcon* CGtkNotifyIcons::StatusIconOf(HWND window, UINT id) const
     return it == m_icons.end() ? nullptr : it->second->status;
 }
 
+GtkWidget* CGtkNotifyIcons::IndicatorMenuOf(HWND window, UINT id) const
+{
+    auto it = m_icons.find({window, id});
+    return it == m_icons.end() ? nullptr : it->second->menu;
+}
+
 bool CGtkNotifyIcons::Show(const NotifyIcon& icon)
 {
     Entry*& entry = m_icons[{icon.window, icon.id}];
     if (!entry) {
-        entry = new Entry{this, icon.window, icon.id, gtk_status_icon_new(), false};
-        g_signal_connect(entry->status, "button-press-event", G_CALLBACK(OnPress), entry);
-        g_signal_connect(entry->status, "button-release-event", G_CALLBACK(OnRelease), entry);
-        g_signal_connect(entry->status, "notify::embedded", G_CALLBACK(OnEmbedded), entry);
+        entry = new Entry{this, icon.window, icon.id};
+        if (HasXEmbedTray()) {
+            entry->status = gtk_status_icon_new();
+            g_signal_connect(entry->status, "button-press-event", G_CALLBACK(OnPress), entry);
+            g_signal_connect(entry->status, "button-release-event", G_CALLBACK(OnRelease), entry);
+            g_signal_connect(entry->status, "notify::embedded", G_CALLBACK(OnEmbedded), entry);
+        } else {
+            if (!m_indicatorLogged) {
+                m_indicatorLogged = true;
+                QLOG_LINE(CString("No XEmbed tray host: the tray icon is an indicator with a menu only"), 2);
+            }
+            MakeIndicator(*entry);
+        }
+    }
+    if (entry->indicator) {
+        std::string tip = platform::Utf16ToUtf8(icon.tip);
+        app_indicator_set_title(APP_INDICATOR(entry->indicator), tip.c_str());
+        gtk_menu_item_set_label(GTK_MENU_ITEM(entry->openItem), ("Open " + (tip.empty() ? std::string("Quorvane") : tip)).c_str());
+        return true;
     }
     if (GdkPixbuf* pixbuf = PixbufOfIcon(icon.icon)) {
         gtk_status_icon_set_from_pixbuf(entry->status, pixbuf);
@@ -147,10 +229,9 @@ void CGtkNotifyIcons::Remove(HWND window, UINT id)
     auto it = m_icons.find({window, id});
     if (it == m_icons.end())
         return;
-    gtk_status_icon_set_visible(it->second->status, FALSE);
-    g_object_unref(it->second->status);
-    delete it->second;
+    Entry* entry = it->second;
     m_icons.erase(it);
+    DestroyEntry(entry);
 }
 
 void CGtkNotifyIcons::BalloonClosed(void* notification)

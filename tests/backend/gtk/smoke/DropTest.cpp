@@ -1,21 +1,20 @@
 // Drops from another program (a second X client speaking XDND) onto a window with a drop target: the
 // offer is read under the rules for other programs' data and reaches the target as the framework's
-// own drag; an offer with nothing usable is refused without reaching it.
-#include "XSession.h"
+// own drag; an offer with nothing usable is refused without reaching it. A window that only accepts
+// files hears WM_DROPFILES.
+#include "BareDesktop.h"
 
 #include "backend/gtk/CGtkBackend.h"
 #include "backend/gtk/UriList.h"
 #include "framework/CFrameWnd.h"
 #include "framework/OleDragDrop.h"
 #include "platform/base/CStringT.h"
+#include "platform/window/DropFiles.h"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
 #include <atomic>
-#include <chrono>
-#include <cstdlib>
-#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -52,29 +51,26 @@ public:
     }
 };
 
-void DispatchAll()
-{
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-}
+struct DroppedFiles {
+    std::vector<std::u16string> paths;
+    POINT at{0, 0};
+};
+DroppedFiles* g_dropped = nullptr;
 
-// Runs the message loop until done() holds; false when the limit passed first.
-bool PumpUntil(const std::function<bool()>& done)
+LRESULT FilesProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    constexpr long kLimitMs = 30000;
-    const auto start = std::chrono::steady_clock::now();
-    for (;;) {
-        DispatchAll();
-        if (done())
-            return true;
-        auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-        if (spent.count() >= kLimitMs)
-            return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, DWORD(kLimitMs - spent.count()), QS_ALLINPUT);
+    if (message == WM_DROPFILES && g_dropped) {
+        auto drop = reinterpret_cast<HDROP>(wParam);
+        for (UINT i = 0; i < DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0); ++i) {
+            std::u16string path(DragQueryFileW(drop, i, nullptr, 0) + 1, u'\0');
+            path.resize(DragQueryFileW(drop, i, path.data(), UINT(path.size())));
+            g_dropped->paths.push_back(path);
+        }
+        DragQueryPoint(drop, &g_dropped->at);
+        DragFinish(drop);
+        return 0;
     }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
 std::string Utf16Bytes(const std::u16string& text)
@@ -87,18 +83,11 @@ TEST(GtkDrop, OtherProgramsDropsReachTheDropTargetUnderTheRulesForTheirData)
 {
     if (gdk_display_get_default())
         GTEST_SKIP() << "GTK is open already: each case runs in a process of its own";
-    CXSession x(1000, 700, 96);
-    ASSERT_FALSE(x.Display().empty()) << x.Error();
-    setenv("DISPLAY", x.Display().c_str(), 1);
-    setenv("NO_AT_BRIDGE", "1", 1);
-    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/qrvn-no-bus", 1);
-    setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/qrvn-no-bus", 1);
-    std::string error;
-    auto backend = CGtkBackend::Open(error);
-    ASSERT_TRUE(backend) << error;
-    const DWORD uiThread = GetCurrentThreadId();
-    auto lookAgain = [uiThread] { PostThreadMessageW(uiThread, WM_NULL, 0, 0); };
-    backend->SetDrawObserver([lookAgain](HWND) { lookAgain(); });
+    CBareDesktop desktop(1000, 700);
+    ASSERT_EQ(desktop.Error(), "");
+    CGtkBackend* backend = &desktop.Backend();
+    CXSession& x = desktop.X();
+    auto lookAgain = [&desktop] { desktop.LookAgain(); };
 
     auto* frame = new CFrameWnd;
     ASSERT_TRUE(frame->Create(nullptr, u"Drops", WS_POPUP | WS_BORDER, CRect(100, 100, 500, 400)));
@@ -107,11 +96,7 @@ TEST(GtkDrop, OtherProgramsDropsReachTheDropTargetUnderTheRulesForTheirData)
     CRecordingTarget target;
     ASSERT_TRUE(target.Register(&pane));
     frame->ShowWindow(SW_SHOW);
-    ASSERT_TRUE(PumpUntil([&] {
-        GtkWidget* widget = backend->WidgetOf(frame->m_hWnd);
-        GdkWindow* window = widget ? gtk_widget_get_window(widget) : nullptr;
-        return window && gdk_window_is_viewable(window) && backend->Draws(frame->m_hWnd) > 0;
-    }));
+    ASSERT_TRUE(PumpUntil([&] { return IsShownOnScreen(*backend, frame->m_hWnd); }));
     gdk_display_sync(gdk_display_get_default());
 
     const struct {
@@ -154,6 +139,30 @@ TEST(GtkDrop, OtherProgramsDropsReachTheDropTargetUnderTheRulesForTheirData)
         }
     }
     EXPECT_EQ(target.enters, 2); // only the usable offers reached the target
+
+    // A window without a drop target that accepts files hears WM_DROPFILES with the local files.
+    HWND files = CreateTestWindow(u"QrvnDropFilesTest", FilesProc, WS_POPUP | WS_VISIBLE, RECT{600, 100, 900, 400});
+    DragAcceptFiles(files, TRUE);
+    ASSERT_TRUE(PumpUntil([&] { return IsShownOnScreen(*backend, files); }));
+    gdk_display_sync(gdk_display_get_default());
+    DroppedFiles dropped;
+    g_dropped = &dropped;
+    std::atomic<bool> done{false};
+    XdndResult result;
+    std::thread other([&] {
+        result = DropWithXdnd(x.Display(), 750, 260, "text/uri-list", "file:///tmp/Gr%C3%BC%C3%9Fe.ics\r\nftp://x/y\r\n");
+        done = true;
+        lookAgain();
+    });
+    bool ended = PumpUntil([&] { return done.load() && !dropped.paths.empty(); });
+    other.join();
+    g_dropped = nullptr;
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(result.accepted && result.succeeded);
+    EXPECT_EQ(dropped.paths, std::vector<std::u16string>{u"/tmp/Grüße.ics"});
+    EXPECT_EQ(dropped.at.x, 150);
+    EXPECT_EQ(dropped.at.y, 160);
+    DestroyWindow(files);
     target.Revoke();
     frame->DestroyWindow();
 }

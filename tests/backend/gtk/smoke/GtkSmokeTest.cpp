@@ -5,6 +5,7 @@
 // chooser answered by the second client. Each case starts its own Xvfb and opens GTK once, so each
 // runs in a process of its own (as ctest runs them). Waits pump the message loop until the awaited
 // event has happened; the limits only end a run that went wrong.
+#include "BareDesktop.h"
 #include "ControlSheet.h"
 #include "SessionServices.h"
 #include "XSession.h"
@@ -13,6 +14,7 @@
 #include "backend/gtk/CGtkNotifyIcons.h"
 #include "controls/ControlStyles.h"
 #include "draw/WindowSurfaces.h"
+#include "framework/ControlMessages.h"
 #include "platform/base/CStringT.h"
 #include "platform/window/DataObject.h"
 #include "platform/files/FileDialogs.h"
@@ -40,7 +42,6 @@ using namespace gtksmoke;
 G_GNUC_BEGIN_IGNORE_DEPRECATIONS
 
 namespace {
-constexpr DWORD kLimitMs = 30000;
 // X key values (keysyms) the test presses.
 constexpr unsigned long kKeyC = 'c';
 constexpr unsigned long kKeyJ = 'j';
@@ -53,36 +54,12 @@ constexpr unsigned long kKeySpace = ' ';
 constexpr int kScreenWidth = 1800;
 constexpr int kScreenHeight = 1100;
 
-void DispatchAll()
-{
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-}
-
 // Marks the steps on stderr when QRVN_SMOKE_TRACE is set, to see where a run on a slow machine went.
 void Trace(const char* what)
 {
     static const auto start = std::chrono::steady_clock::now();
     if (getenv("QRVN_SMOKE_TRACE"))
         fprintf(stderr, "%6lld ms %s\n", (long long)std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count(), what);
-}
-
-// Runs the message loop until done() holds; false when the limit passed first.
-bool PumpUntil(const std::function<bool()>& done)
-{
-    const auto start = std::chrono::steady_clock::now();
-    for (;;) {
-        DispatchAll();
-        if (done())
-            return true;
-        auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-        if (spent.count() >= kLimitMs)
-            return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, DWORD(kLimitMs - spent.count()), QS_ALLINPUT);
-    }
 }
 
 std::u16string TextOf(HWND window)
@@ -452,35 +429,16 @@ TEST(GtkCapture, TheCaptureHearsClicksOutsideTheProgram)
 {
     if (gdk_display_get_default())
         GTEST_SKIP() << "GTK is open already: each case runs in a process of its own";
-    CXSession x(1000, 700, 96);
-    ASSERT_FALSE(x.Display().empty()) << x.Error();
-    setenv("DISPLAY", x.Display().c_str(), 1);
-    setenv("NO_AT_BRIDGE", "1", 1);
-    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/qrvn-no-bus", 1);
-    setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/qrvn-no-bus", 1);
-    std::string error;
-    auto backend = CGtkBackend::Open(error);
-    ASSERT_TRUE(backend) << error;
-    const DWORD uiThread = GetCurrentThreadId();
-    backend->SetDrawObserver([uiThread](HWND) { PostThreadMessageW(uiThread, WM_NULL, 0, 0); });
-
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = CaptureRecordingProc;
-    wc.lpszClassName = u"QrvnCaptureTest";
-    RegisterClassExW(&wc);
-    HWND window = CreateWindowExW(0, u"QrvnCaptureTest", u"Capture", WS_POPUP | WS_BORDER | WS_VISIBLE, 100, 100, 200,
-                                  100, nullptr, nullptr, nullptr, nullptr);
+    CBareDesktop desktop(1000, 700);
+    ASSERT_EQ(desktop.Error(), "");
+    HWND window = CreateTestWindow(u"QrvnCaptureTest", CaptureRecordingProc, WS_POPUP | WS_BORDER | WS_VISIBLE,
+                                   RECT{100, 100, 300, 200});
     ASSERT_TRUE(window);
-    ASSERT_TRUE(PumpUntil([&] {
-        GtkWidget* widget = backend->WidgetOf(window);
-        GdkWindow* gdkWindow = widget ? gtk_widget_get_window(widget) : nullptr;
-        return gdkWindow && gdk_window_is_viewable(gdkWindow) && backend->Draws(window) > 0;
-    }));
+    ASSERT_TRUE(PumpUntil([&] { return IsShownOnScreen(desktop.Backend(), window); }));
 
     SetCapture(window);
-    EXPECT_EQ(backend->GrabbingWindow(), window);
-    x.Click(700, 500);
+    EXPECT_EQ(desktop.Backend().GrabbingWindow(), window);
+    desktop.X().Click(700, 500);
     ASSERT_TRUE(PumpUntil([&] { return g_captured.size() == 2; }));
     EXPECT_EQ(g_captured[0].message, WM_LBUTTONDOWN);
     EXPECT_EQ(g_captured[1].message, WM_LBUTTONUP);
@@ -489,7 +447,54 @@ TEST(GtkCapture, TheCaptureHearsClicksOutsideTheProgram)
     EXPECT_EQ(g_captured[0].lParam, LPARAM(MAKELONG(WORD(client.x), WORD(client.y))));
 
     ReleaseCapture();
-    EXPECT_EQ(backend->GrabbingWindow(), nullptr);
+    EXPECT_EQ(desktop.Backend().GrabbingWindow(), nullptr);
+    DestroyWindow(window);
+}
+
+namespace {
+std::vector<LPARAM> g_trayEvents;
+
+LRESULT TrayRecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_APP + 1)
+        g_trayEvents.push_back(lParam);
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+} // namespace
+
+// Without an XEmbed tray host the icon is an indicator whose menu stands for the clicks: "Open" for a
+// left click, "More" for a right click, after which the program shows its own menu.
+TEST(GtkTray, WithoutATrayHostTheIconIsAnIndicatorWithAMenu)
+{
+    if (gdk_display_get_default())
+        GTEST_SKIP() << "GTK is open already: each case runs in a process of its own";
+    CBareDesktop desktop(800, 600);
+    ASSERT_EQ(desktop.Error(), "");
+    HWND window = CreateTestWindow(u"QrvnTrayTest", TrayRecordingProc, WS_POPUP, RECT{0, 0, 10, 10});
+    NOTIFYICONDATAW icon{};
+    icon.cbSize = sizeof(icon);
+    icon.hWnd = window;
+    icon.uID = 1;
+    icon.uFlags = NIF_MESSAGE | NIF_TIP;
+    icon.uCallbackMessage = WM_APP + 1;
+    std::u16string tip = u"Quorvane";
+    std::copy(tip.begin(), tip.end(), icon.szTip);
+    ASSERT_TRUE(Shell_NotifyIconW(NIM_ADD, &icon));
+    EXPECT_FALSE(desktop.Backend().NotifyIcons().StatusIconOf(window, 1));
+    GtkWidget* menu = desktop.Backend().NotifyIcons().IndicatorMenuOf(window, 1);
+    ASSERT_TRUE(menu);
+    GList* items = gtk_container_get_children(GTK_CONTAINER(menu));
+    ASSERT_EQ(g_list_length(items), 2u);
+    EXPECT_STREQ(gtk_menu_item_get_label(GTK_MENU_ITEM(items->data)), "Open Quorvane");
+    gtk_menu_item_activate(GTK_MENU_ITEM(items->data));
+    gtk_menu_item_activate(GTK_MENU_ITEM(items->next->data));
+    g_list_free(items);
+    ASSERT_TRUE(PumpUntil([&] { return g_trayEvents.size() == 4; }));
+    const LPARAM expected[] = {WM_LBUTTONUP, NIN_SELECT, WM_RBUTTONUP, WM_CONTEXTMENU};
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(g_trayEvents[i], expected[i]) << i;
+    EXPECT_TRUE(Shell_NotifyIconW(NIM_DELETE, &icon));
+    EXPECT_FALSE(desktop.Backend().NotifyIcons().IndicatorMenuOf(window, 1));
     DestroyWindow(window);
 }
 

@@ -2,7 +2,7 @@
 // GTK's settings (as a settings daemon sets it) gives WM_SETTINGCHANGE with the new DPI already in
 // effect, the theme gives WM_THEMECHANGED and WM_SYSCOLORCHANGE, a change of the monitors gives
 // WM_DISPLAYCHANGE with the screen's size; a setting repeated unchanged gives nothing.
-#include "XSession.h"
+#include "BareDesktop.h"
 
 #include "backend/gtk/CGtkBackend.h"
 #include "framework/ControlMessages.h"
@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
-#include <cstdlib>
 #include <vector>
 
 using namespace gtksmoke;
@@ -33,24 +32,11 @@ TEST(GtkScreenChanges, FontDpiThemeAndMonitorsReachTheWindows)
 {
     if (gdk_display_get_default())
         GTEST_SKIP() << "GTK is open already: each case runs in a process of its own";
-    CXSession x(1280, 800, 96);
-    ASSERT_FALSE(x.Display().empty()) << x.Error();
-    setenv("DISPLAY", x.Display().c_str(), 1);
-    setenv("NO_AT_BRIDGE", "1", 1);
-    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/qrvn-no-bus", 1);
-    setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/qrvn-no-bus", 1);
-    std::string error;
-    auto backend = CGtkBackend::Open(error);
-    ASSERT_TRUE(backend) << error;
+    CBareDesktop desktop(1280, 800);
+    ASSERT_EQ(desktop.Error(), "");
+    CGtkBackend* backend = &desktop.Backend();
     ASSERT_EQ(backend->Dpi(), 96);
-
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = RecordingProc;
-    wc.lpszClassName = u"QrvnScreenChangesTest";
-    RegisterClassExW(&wc);
-    HWND frame = CreateWindowExW(0, u"QrvnScreenChangesTest", u"", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
-                                 nullptr, nullptr, nullptr);
+    HWND frame = CreateTestWindow(u"QrvnScreenChangesTest", RecordingProc, WS_OVERLAPPEDWINDOW, RECT{0, 0, 200, 100});
     ASSERT_TRUE(frame);
 
     GtkSettings* settings = gtk_settings_get_default();

@@ -3,6 +3,7 @@
 // and the delay inhibitor goes only after they answered; the session's switches away and back give
 // WM_WTSSESSION_CHANGE; setting the clock gives WM_TIMECHANGE. Waits run GLib until the awaited event; a
 // GLib timeout only ends a run that went wrong.
+#include "BareDesktop.h"
 #include "SessionServices.h"
 
 #include "backend/gtk/CGtkSystemEvents.h"
@@ -55,12 +56,7 @@ bool RunGlibUntil(const std::function<bool()>& done)
 
 HWND RecordingWindow()
 {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = RecordingProc;
-    wc.lpszClassName = u"QrvnSystemEventsTest";
-    RegisterClassExW(&wc);
-    return CreateWindowExW(0, u"QrvnSystemEventsTest", u"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    return CreateTestWindow(u"QrvnSystemEventsTest", RecordingProc, 0, RECT{0, 0, 10, 10});
 }
 
 // A private bus standing in for the system bus, with the fake logind on it.
