@@ -206,6 +206,24 @@ bool AnswerDialogWhenMapped(const std::string& display, const std::string& title
     XSelectInput(x, DefaultRootWindow(x), SubstructureNotifyMask);
     XSync(x, False);
     ::Window dialog = 0;
+    // It may be up already, mapped before this connection listened.
+    ::Window rootReturn, parentReturn;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(x, DefaultRootWindow(x), &rootReturn, &parentReturn, &children, &count)) {
+        for (unsigned i = 0; i < count && !dialog; ++i) {
+            XWindowAttributes attributes;
+            char* name = nullptr;
+            if (XGetWindowAttributes(x, children[i], &attributes) && attributes.map_state == IsViewable &&
+                XFetchName(x, children[i], &name) && name) {
+                if (title == name)
+                    dialog = children[i];
+                XFree(name);
+            }
+        }
+        if (children)
+            XFree(children);
+    }
     while (!dialog) {
         XEvent event;
         XNextEvent(x, &event);

@@ -60,7 +60,8 @@ private:
 std::string ReadClipboardText(const std::string& display);
 
 // Acts as the user of a dialog through a connection of its own (call it on a thread of its own): waits
-// for a window of the title to be mapped, gives it the keyboard, types the text and presses Enter.
+// for a window of the title to be mapped (or finds it mapped already), gives it the keyboard, types the
+// text and presses Enter.
 bool AnswerDialogWhenMapped(const std::string& display, const std::string& title, const std::u32string& text);
 
 // What another program's drag saw of the window it dropped on.
