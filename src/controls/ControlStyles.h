@@ -111,9 +111,6 @@ constexpr UINT EM_POSFROMCHAR = 0x00D6;
 constexpr UINT EM_CHARFROMPOS = 0x00D7;
 constexpr UINT EM_SETCUEBANNER = 0x1501;
 constexpr UINT EM_GETCUEBANNER = 0x1502;
-// The input method's pre-edit string (null-terminated, lParam), shown underlined at the caret until
-// the backend sends an empty one; our backend's message, not the platform's.
-constexpr UINT EM_SETPREEDIT = 0x1580;
 constexpr WPARAM EC_LEFTMARGIN = 0x0001;
 constexpr WPARAM EC_RIGHTMARGIN = 0x0002;
 constexpr WPARAM EC_USEFONTINFO = 0xFFFF;

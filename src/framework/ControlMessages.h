@@ -85,6 +85,9 @@ constexpr WORD BN_KILLFOCUS = 7;
 constexpr UINT EM_GETSEL = 0x00B0;
 constexpr UINT EM_SETSEL = 0x00B1;
 constexpr UINT EM_LIMITTEXT = 0x00C5;
+// The input method's pre-edit string (null-terminated, lParam), shown underlined at the caret until
+// the backend sends an empty one; our backend's message, not the platform's.
+constexpr UINT EM_SETPREEDIT = 0x1580;
 constexpr DWORD ES_LEFT = 0x0000;
 constexpr DWORD ES_MULTILINE = 0x0004;
 constexpr DWORD ES_PASSWORD = 0x0020;

@@ -14,6 +14,7 @@
 #include "draw/Gdi.h"
 #include "draw/GdiText.h"
 #include "draw/WindowSurfaces.h"
+#include "platform/window/Display.h"
 #include "platform/window/WindowPaint.h"
 #include "support/draw/DrawTestSupport.h"
 
@@ -194,6 +195,9 @@ TEST(ControlsLook, ContactSheetAtTwoDpis)
     for (int dpi : {96, 144}) {
         SetScreenDpi(dpi, dpi);
         auto s = [dpi](int v) { return MulDiv(v, dpi, 96); };
+        // A monitor that holds the whole sheet with room below it, so pop-ups near its foot (the date
+        // picker's month) drop down as they do on a real screen instead of flipping over the samples above.
+        SetDisplayMonitors({DisplayMonitor{RECT{0, 0, s(1200), s(1900)}, RECT{0, 0, s(1200), s(1900)}, true}});
         CTestParent parent(s(930), s(1540));
         HFONT font = CreateFontW(-MulDiv(9, dpi, 72), 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, u"Segoe UI");
         NoteKeyboardUse(parent.Hwnd());
@@ -297,5 +301,6 @@ TEST(ControlsLook, ContactSheetAtTwoDpis)
         SendMessageW(openCombo, CB_SHOWDROPDOWN, FALSE, 0);
         DeleteObject(font);
     }
+    SetDisplayMonitors({});
     SetScreenDpi(96, 96);
 }

@@ -1,14 +1,17 @@
 #include "backend/gtk/CGtkBackend.h"
 
 #include "backend/gtk/CGtkClipboard.h"
+#include "backend/gtk/CGtkDropTarget.h"
 #include "backend/gtk/CGtkFileDialogs.h"
 #include "backend/gtk/CGtkNotifyIcons.h"
+#include "backend/gtk/CGtkScreenWatch.h"
 #include "backend/gtk/CGtkSystemEvents.h"
 #include "backend/gtk/GtkHotKeys.h"
 #include "backend/gtk/GtkKeyMap.h"
 #include "backend/gtk/GtkScreen.h"
 #include "core/log/CLogMan.h"
 #include "core/windowing/WindowHelpers.h"
+#include "framework/ControlMessages.h"
 #include "platform/base/CStringT.h"
 #include "platform/window/Cursors.h"
 #include "platform/window/Display.h"
@@ -162,6 +165,27 @@ void OnCommit(GtkIMContext*, const gchar* text, gpointer)
         QueueInputMessage(MSG{focus, WM_CHAR, WPARAM(unit), 1, GetTickCount(), POINT{0, 0}}, QS_KEY);
 }
 
+// The input method's text being composed (a compose sequence, a syllable, a reading before its
+// conversion) is shown by the focus window at its caret; an empty string ends it.
+void SendPreedit(const std::u16string& text)
+{
+    if (HWND focus = GetFocus())
+        SendMessageW(focus, EM_SETPREEDIT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+void OnPreeditChanged(GtkIMContext* im, gpointer)
+{
+    gchar* text = nullptr;
+    gtk_im_context_get_preedit_string(im, &text, nullptr, nullptr);
+    SendPreedit(platform::Utf8ToUtf16(text ? text : ""));
+    g_free(text);
+}
+
+void OnPreeditEnd(GtkIMContext*, gpointer)
+{
+    SendPreedit(std::u16string());
+}
+
 gboolean OnFocusIn(GtkWidget*, GdkEventFocus*, gpointer data)
 {
     auto* top = static_cast<TopLevel*>(data);
@@ -185,6 +209,14 @@ gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data)
     auto* top = static_cast<TopLevel*>(data);
     PostMessageW(top->window, WM_SYSCOMMAND, SC_CLOSE, 0);
     return TRUE; // the window goes when the program destroys it
+}
+
+gboolean OnGrabBroken(GtkWidget*, GdkEventGrabBroken* event, gpointer data)
+{
+    // GTK's own grabs inside the program (implicit ones of a press) do not take the capture away.
+    if (!event->keyboard && !event->implicit)
+        static_cast<TopLevel*>(data)->backend->GrabBroken(static_cast<TopLevel*>(data)->window);
+    return FALSE;
 }
 
 gboolean OnConfigure(GtkWidget* widget, GdkEventConfigure* event, gpointer data)
@@ -244,6 +276,8 @@ std::unique_ptr<CGtkBackend> CGtkBackend::Open(std::string& error)
     backend->m_notifyIcons = std::make_unique<CGtkNotifyIcons>(backend->m_scale);
     backend->m_systemEvents = std::make_unique<CGtkSystemEvents>();
     backend->m_fileDialogs = std::make_unique<CGtkFileDialogs>();
+    backend->m_dropTarget = std::make_unique<CGtkDropTarget>(backend->m_scale);
+    backend->m_screenWatch = std::make_unique<CGtkScreenWatch>([raw = backend.get()] { raw->ReadScreen(); });
     backend->m_previousFactory = SetWindowSurfaceFactory(backend.get());
     backend->m_previousBackend = SetWindowBackend(backend.get());
     return backend;
@@ -260,11 +294,13 @@ CGtkBackend::~CGtkBackend()
     m_notifyIcons.reset();
     m_systemEvents.reset();
     m_fileDialogs.reset();
+    m_screenWatch.reset();
     for (auto& entry : m_topLevels) {
         g_object_unref(entry.second->im);
         gtk_widget_destroy(entry.second->widget);
     }
     m_topLevels.clear();
+    m_dropTarget.reset(); // after the windows whose signals it hears
     if (m_wakeFd >= 0)
         close(m_wakeFd);
 }
@@ -276,6 +312,8 @@ void CGtkBackend::ReadScreen()
     m_dpi = info.dpi;
     SetScreenDpi(m_dpi, m_dpi);
     SetDisplayMonitors(info.monitors);
+    if (m_dropTarget)
+        m_dropTarget->SetScale(m_scale);
 }
 
 CGtkBackend::TopLevel* CGtkBackend::Find(HWND window) const
@@ -338,9 +376,14 @@ void CGtkBackend::WindowCreated(HWND window)
     g_signal_connect(widget, "focus-out-event", G_CALLBACK(OnFocusOut), raw);
     g_signal_connect(widget, "delete-event", G_CALLBACK(OnDelete), raw);
     g_signal_connect(widget, "configure-event", G_CALLBACK(OnConfigure), raw);
+    g_signal_connect(widget, "grab-broken-event", G_CALLBACK(OnGrabBroken), raw);
+    if (!IsPopUp(window))
+        m_dropTarget->Attach(widget);
 
     top->im = gtk_im_multicontext_new();
     g_signal_connect(top->im, "commit", G_CALLBACK(OnCommit), raw);
+    g_signal_connect(top->im, "preedit-changed", G_CALLBACK(OnPreeditChanged), raw);
+    g_signal_connect(top->im, "preedit-end", G_CALLBACK(OnPreeditEnd), raw);
     m_topLevels.emplace(window, std::move(top));
 
     RECT rect;
@@ -358,6 +401,8 @@ void CGtkBackend::WindowDestroyed(HWND window)
     auto it = m_topLevels.find(window);
     if (it == m_topLevels.end())
         return;
+    if (m_grab == window)
+        Ungrab();
     std::unique_ptr<TopLevel> top = std::move(it->second);
     m_topLevels.erase(it);
     gtk_im_context_set_client_window(top->im, nullptr);
@@ -422,6 +467,47 @@ void CGtkBackend::CursorChanged(HCURSOR cursor)
             gdk_window_set_cursor(w, shape);
     if (shape)
         g_object_unref(shape);
+}
+
+// ---- the capture ----------------------------------------------------------------------------
+
+// The capture gets the pointer's events wherever the pointer goes, so a drag or a menu loop hears of a
+// release or a click outside the program's windows. Events over the program's own windows still go
+// to them (owner events), which the core routes to the capture anyway.
+void CGtkBackend::CaptureChanged(HWND window)
+{
+    if (GetCurrentThreadId() != m_thread)
+        return;
+    HWND root = window ? GetAncestor(window, GA_ROOT) : nullptr;
+    if (root == m_grab)
+        return;
+    Ungrab();
+    TopLevel* top = root ? Find(root) : nullptr;
+    GdkWindow* gdkWindow = top ? gtk_widget_get_window(top->widget) : nullptr;
+    if (!gdkWindow || !gdk_window_is_viewable(gdkWindow))
+        return;
+    GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
+    if (gdk_seat_grab(seat, gdkWindow, GDK_SEAT_CAPABILITY_ALL_POINTING, TRUE, nullptr, nullptr, nullptr, nullptr) ==
+        GDK_GRAB_SUCCESS)
+        m_grab = root;
+}
+
+void CGtkBackend::Ungrab()
+{
+    if (!m_grab)
+        return;
+    m_grab = nullptr;
+    gdk_seat_ungrab(gdk_display_get_default_seat(gdk_display_get_default()));
+}
+
+void CGtkBackend::GrabBroken(HWND window)
+{
+    if (window != m_grab)
+        return;
+    m_grab = nullptr;
+    HWND capture = GetCapture();
+    if (capture && GetAncestor(capture, GA_ROOT) == window)
+        ReleaseCapture();
 }
 
 // ---- the one wait ---------------------------------------------------------------------------

@@ -28,6 +28,8 @@ class CGtkHotKeys;
 class CGtkNotifyIcons;
 class CGtkSystemEvents;
 class CGtkFileDialogs;
+class CGtkScreenWatch;
+class CGtkDropTarget;
 
 class CGtkBackend : public IWindowBackend, public IWindowSurfaceFactory {
 public:
@@ -48,6 +50,7 @@ public:
     void WindowTextChanged(HWND window) override;
     void WindowActivated(HWND window) override;
     void CursorChanged(HCURSOR cursor) override;
+    void CaptureChanged(HWND window) override;
     void PumpPendingEvents() override;
     bool SleepsThread() override;
     void Sleep(DWORD milliseconds) override;
@@ -59,6 +62,8 @@ public:
 
     // The tray icons and notifications.
     CGtkNotifyIcons& NotifyIcons() { return *m_notifyIcons; }
+    // The top-level window whose GtkWindow holds the pointer grab for the capture, or null.
+    HWND GrabbingWindow() const { return m_grab; }
     // GDK's window scale (device pixels per logical pixel) and the DPI given to the core.
     int Scale() const { return m_scale; }
     int Dpi() const { return m_dpi; }
@@ -78,6 +83,8 @@ public:
         if (m_drawObserver)
             m_drawObserver(window);
     }
+    // Another client took the pointer (or the window went): the capture is lost, as on the platform.
+    void GrabBroken(HWND window);
 
     // Per top-level window; public for the signal handlers of the implementation.
     struct TopLevel {
@@ -97,6 +104,7 @@ private:
     void ReadScreen();
     TopLevel* Find(HWND window) const;
     void Place(TopLevel& top, const RECT& rect);
+    void Ungrab();
 
     DWORD m_thread = 0;
     int m_wakeFd = -1;
@@ -110,7 +118,10 @@ private:
     std::unique_ptr<CGtkNotifyIcons> m_notifyIcons;
     std::unique_ptr<CGtkSystemEvents> m_systemEvents;
     std::unique_ptr<CGtkFileDialogs> m_fileDialogs;
+    std::unique_ptr<CGtkScreenWatch> m_screenWatch;
+    std::unique_ptr<CGtkDropTarget> m_dropTarget;
     std::function<void(HWND)> m_drawObserver;
+    HWND m_grab = nullptr;
     IWindowBackend* m_previousBackend = nullptr;
     IWindowSurfaceFactory* m_previousFactory = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "backend/gtk/CGtkNotifyIcons.h"
 
+#include "backend/gtk/GtkScreen.h"
 #include "core/log/CLogMan.h"
 #include "framework/ControlMessages.h"
 #include "platform/base/CStringT.h"
@@ -7,9 +8,11 @@
 #include "platform/window/Icons.h"
 
 #include <gtk/gtk.h>
+#include <libayatana-appindicator/app-indicator.h>
 #include <libnotify/notify.h>
 
 #include <cmath>
+#include <string>
 
 // GtkStatusIcon is the one XEmbed tray icon GTK 3 has; its deprecation concerns Wayland, which the
 // program does not run on.
@@ -67,6 +70,66 @@ gboolean OnRelease(GtkStatusIcon*, GdkEventButton* event, gpointer data)
     return TRUE;
 }
 
+// The pointer's place in device pixels, for the clicks an indicator's menu stands for.
+POINT PointerPosition(const Entry& entry)
+{
+    GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
+    int x = 0, y = 0;
+    gdk_device_get_position(gdk_seat_get_pointer(seat), nullptr, &x, &y);
+    return POINT{x * entry.owner->Scale(), y * entry.owner->Scale()};
+}
+
+void OnIndicatorOpen(GtkMenuItem*, gpointer data)
+{
+    auto* entry = static_cast<Entry*>(data);
+    POINT at = PointerPosition(*entry);
+    DeliverNotifyIconEvent(entry->window, entry->id, WM_LBUTTONUP, at);
+    DeliverNotifyIconEvent(entry->window, entry->id, NIN_SELECT, at);
+}
+
+void OnIndicatorMore(GtkMenuItem*, gpointer data)
+{
+    auto* entry = static_cast<Entry*>(data);
+    POINT at = PointerPosition(*entry);
+    DeliverNotifyIconEvent(entry->window, entry->id, WM_RBUTTONUP, at);
+    DeliverNotifyIconEvent(entry->window, entry->id, WM_CONTEXTMENU, at);
+}
+
+void MakeIndicator(Entry& entry)
+{
+    std::string name = "quorvane-" + std::to_string(entry.id);
+    AppIndicator* indicator = app_indicator_new(name.c_str(), "x-office-calendar", APP_INDICATOR_CATEGORY_APPLICATION_STATUS);
+    entry.menu = gtk_menu_new();
+    g_object_ref_sink(entry.menu);
+    entry.openItem = gtk_menu_item_new_with_label("Open");
+    GtkWidget* more = gtk_menu_item_new_with_label("More…");
+    g_signal_connect(entry.openItem, "activate", G_CALLBACK(OnIndicatorOpen), &entry);
+    g_signal_connect(more, "activate", G_CALLBACK(OnIndicatorMore), &entry);
+    gtk_menu_shell_append(GTK_MENU_SHELL(entry.menu), entry.openItem);
+    gtk_menu_shell_append(GTK_MENU_SHELL(entry.menu), more);
+    gtk_widget_show_all(entry.menu);
+    app_indicator_set_menu(indicator, GTK_MENU(entry.menu));
+    app_indicator_set_status(indicator, APP_INDICATOR_STATUS_ACTIVE);
+    entry.indicator = indicator;
+}
+
+void DestroyEntry(Entry* entry)
+{
+    if (entry->status) {
+        gtk_status_icon_set_visible(entry->status, FALSE);
+        g_object_unref(entry->status);
+    }
+    if (entry->indicator) {
+        app_indicator_set_status(APP_INDICATOR(entry->indicator), APP_INDICATOR_STATUS_PASSIVE);
+        g_object_unref(entry->indicator);
+    }
+    if (entry->menu) {
+        gtk_widget_destroy(entry->menu);
+        g_object_unref(entry->menu);
+    }
+    delete entry;
+}
+
 void OnEmbedded(GObject*, GParamSpec*, gpointer data)
 {
     auto* entry = static_cast<Entry*>(data);
@@ -74,6 +137,17 @@ void OnEmbedded(GObject*, GParamSpec*, gpointer data)
     if (embedded && !entry->embedded)
         PostMessageW(HWND_BROADCAST, RegisterWindowMessageW(u"TaskbarCreated"), 0, 0);
     entry->embedded = embedded;
+}
+
+void OnBalloonClicked(NotifyNotification*, char*, gpointer data)
+{
+    auto* balloon = static_cast<CGtkNotifyIcons::Balloon*>(data);
+    DeliverNotifyIconEvent(balloon->window, balloon->id, NIN_BALLOONUSERCLICK, POINT{0, 0});
+}
+
+void OnBalloonClosed(NotifyNotification* note, gpointer data)
+{
+    static_cast<CGtkNotifyIcons::Balloon*>(data)->owner->BalloonClosed(note);
 }
 
 const char* IconNameOfFlags(DWORD flags)
@@ -91,10 +165,13 @@ CGtkNotifyIcons::CGtkNotifyIcons(int scale) : m_scale(scale), m_previous(SetNoti
 CGtkNotifyIcons::~CGtkNotifyIcons()
 {
     SetNotifyIconHost(m_previous);
-    for (auto& icon : m_icons) {
-        g_object_unref(icon.second->status);
-        delete icon.second;
+    for (auto& balloon : m_balloons) {
+        g_signal_handlers_disconnect_by_data(balloon.first, balloon.second);
+        g_object_unref(balloon.first);
+        delete balloon.second;
     }
+    for (auto& icon : m_icons)
+        DestroyEntry(icon.second);
     if (notify_is_initted())
         notify_uninit();
 }
@@ -105,14 +182,35 @@ GtkStatusIcon* CGtkNotifyIcons::StatusIconOf(HWND window, UINT id) const
     return it == m_icons.end() ? nullptr : it->second->status;
 }
 
+GtkWidget* CGtkNotifyIcons::IndicatorMenuOf(HWND window, UINT id) const
+{
+    auto it = m_icons.find({window, id});
+    return it == m_icons.end() ? nullptr : it->second->menu;
+}
+
 bool CGtkNotifyIcons::Show(const NotifyIcon& icon)
 {
     Entry*& entry = m_icons[{icon.window, icon.id}];
     if (!entry) {
-        entry = new Entry{this, icon.window, icon.id, gtk_status_icon_new(), false};
-        g_signal_connect(entry->status, "button-press-event", G_CALLBACK(OnPress), entry);
-        g_signal_connect(entry->status, "button-release-event", G_CALLBACK(OnRelease), entry);
-        g_signal_connect(entry->status, "notify::embedded", G_CALLBACK(OnEmbedded), entry);
+        entry = new Entry{this, icon.window, icon.id};
+        if (HasXEmbedTray()) {
+            entry->status = gtk_status_icon_new();
+            g_signal_connect(entry->status, "button-press-event", G_CALLBACK(OnPress), entry);
+            g_signal_connect(entry->status, "button-release-event", G_CALLBACK(OnRelease), entry);
+            g_signal_connect(entry->status, "notify::embedded", G_CALLBACK(OnEmbedded), entry);
+        } else {
+            if (!m_indicatorLogged) {
+                m_indicatorLogged = true;
+                QLOG_LINE(CString("No XEmbed tray host: the tray icon is an indicator with a menu only"), 2);
+            }
+            MakeIndicator(*entry);
+        }
+    }
+    if (entry->indicator) {
+        std::string tip = platform::Utf16ToUtf8(icon.tip);
+        app_indicator_set_title(APP_INDICATOR(entry->indicator), tip.c_str());
+        gtk_menu_item_set_label(GTK_MENU_ITEM(entry->openItem), ("Open " + (tip.empty() ? std::string("Quorvane") : tip)).c_str());
+        return true;
     }
     if (GdkPixbuf* pixbuf = PixbufOfIcon(icon.icon)) {
         gtk_status_icon_set_from_pixbuf(entry->status, pixbuf);
@@ -131,13 +229,24 @@ void CGtkNotifyIcons::Remove(HWND window, UINT id)
     auto it = m_icons.find({window, id});
     if (it == m_icons.end())
         return;
-    gtk_status_icon_set_visible(it->second->status, FALSE);
-    g_object_unref(it->second->status);
-    delete it->second;
+    Entry* entry = it->second;
     m_icons.erase(it);
+    DestroyEntry(entry);
 }
 
-bool CGtkNotifyIcons::ShowBalloon(const NotifyIcon&, const std::u16string& title, const std::u16string& text,
+void CGtkNotifyIcons::BalloonClosed(void* notification)
+{
+    auto it = m_balloons.find(notification);
+    if (it == m_balloons.end())
+        return;
+    Balloon* balloon = it->second;
+    m_balloons.erase(it);
+    g_signal_handlers_disconnect_by_data(notification, balloon);
+    g_object_unref(notification);
+    delete balloon;
+}
+
+bool CGtkNotifyIcons::ShowBalloon(const NotifyIcon& icon, const std::u16string& title, const std::u16string& text,
                                   DWORD flags, UINT timeout)
 {
     if (!notify_is_initted() && !notify_init("Quorvane"))
@@ -146,6 +255,11 @@ bool CGtkNotifyIcons::ShowBalloon(const NotifyIcon&, const std::u16string& title
     NotifyNotification* note =
         notify_notification_new(summary.c_str(), platform::Utf16ToUtf8(text).c_str(), IconNameOfFlags(flags));
     notify_notification_set_timeout(note, timeout ? int(std::min<UINT>(timeout, G_MAXINT)) : NOTIFY_EXPIRES_DEFAULT);
+    // The server's "default" action is a click on the balloon's body; the balloon is kept until the
+    // server closes it, since its click arrives as a signal to this notification.
+    auto* balloon = new Balloon{this, icon.window, icon.id};
+    notify_notification_add_action(note, "default", "Open", OnBalloonClicked, balloon, nullptr);
+    g_signal_connect(note, "closed", G_CALLBACK(OnBalloonClosed), balloon);
     GError* error = nullptr;
     bool shown = notify_notification_show(note, &error);
     if (!shown && !m_notifyFailedLogged) {
@@ -154,7 +268,13 @@ bool CGtkNotifyIcons::ShowBalloon(const NotifyIcon&, const std::u16string& title
     }
     if (error)
         g_error_free(error);
-    g_object_unref(note);
+    if (shown) {
+        m_balloons.emplace(note, balloon);
+    } else {
+        g_signal_handlers_disconnect_by_data(note, balloon);
+        g_object_unref(note);
+        delete balloon;
+    }
     return shown;
 }
 

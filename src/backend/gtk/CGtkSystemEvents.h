@@ -2,8 +2,12 @@
 // every top-level window of the thread that made the object, as the platform sends them: a coming
 // sleep gives WM_POWERBROADCAST PBT_APMSUSPEND and the wake-up PBT_APMRESUMESUSPEND; a coming
 // shutdown gives WM_QUERYENDSESSION, then WM_ENDSESSION. A delay inhibitor is held meanwhile, so the
-// windows answer (and save) before the machine goes, and released once they have. Without a system bus
-// one log line says so and nothing else happens.
+// windows answer (and save) before the machine goes, and released once they have. The program's
+// session going to the background (another user's session on the screen) and coming back gives
+// WM_WTSSESSION_CHANGE WTS_CONSOLE_DISCONNECT and WTS_CONSOLE_CONNECT. Without a system bus one log
+// line says so and none of these come.
+// A set clock (by hand, by a time server's jump; not the daylight-saving change, which moves no
+// clock) gives WM_TIMECHANGE, bus or no bus.
 #pragma once
 
 #include "platform/window/SystemEvents.h"
@@ -20,15 +24,28 @@ public:
 
     bool Connected() const { return m_bus != nullptr; }
     bool HoldsInhibitor() const { return m_inhibitor >= 0; }
+    // Whether the session's changes are followed (logind named the program's session).
+    bool FollowsSession() const { return m_sessionSubscription != 0; }
+    // Whether a clock set is noticed (the kernel's cancel-on-set timer exists).
+    bool WatchesClock() const { return m_clockFd >= 0; }
 
-    // For the signal handler.
+    // For the signal handlers.
     void OnSignal(const char* name, GVariant* parameters);
+    void OnSessionPropertiesChanged(GVariant* parameters);
+    void OnClockSet();
 
 private:
     void TakeInhibitor();
     void ReleaseInhibitor();
+    void FollowSession();
+    void WatchClock();
+    bool ArmClockTimer();
 
     GDBusConnection* m_bus = nullptr;
     unsigned m_subscription = 0;
+    unsigned m_sessionSubscription = 0;
+    bool m_sessionActive = true; // a program starts in the session on the screen
     int m_inhibitor = -1;
+    int m_clockFd = -1;
+    unsigned m_clockSource = 0;
 };

@@ -19,3 +19,6 @@ GtkScreenInfo ReadGtkScreen();
 // The Xft.dpi value of an X resource string ("Xft.dpi:\t144\n..."); 0 when it has none or a value
 // outside 24..960.
 double XftDpiOfResources(std::string_view resources);
+// Whether a tray host takes XEmbed icons on the default screen (the _NET_SYSTEM_TRAY_S<n> selection
+// has an owner; GTK must be open).
+bool HasXEmbedTray();

@@ -5,6 +5,7 @@
 #include "platform/window/MessageBoxPresenter.h"
 #include "platform/window/MessageCoreInternal.h"
 #include "platform/window/SystemMetrics.h"
+#include "platform/window/WindowBackend.h"
 #include "platform/window/WindowFrame.h"
 
 #include <cstdlib>
@@ -307,6 +308,9 @@ HWND SetCapture(HWND hwnd)
         previous = State().capture;
         State().capture = hwnd;
     }
+    if (previous != hwnd)
+        if (auto* backend = Backend())
+            backend->CaptureChanged(hwnd);
     if (previous && previous != hwnd)
         SendMessageW(previous, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
     return previous;
@@ -320,8 +324,11 @@ BOOL ReleaseCapture()
         previous = State().capture;
         State().capture = nullptr;
     }
-    if (previous)
+    if (previous) {
+        if (auto* backend = Backend())
+            backend->CaptureChanged(nullptr);
         SendMessageW(previous, WM_CAPTURECHANGED, 0, 0);
+    }
     return TRUE;
 }
 

@@ -9,6 +9,13 @@ constexpr UINT WM_ENDSESSION = 0x0016;      // wParam: TRUE when it ends
 constexpr UINT WM_TIMECHANGE = 0x001E;
 constexpr UINT WM_POWERBROADCAST = 0x0218;
 constexpr UINT WM_WTSSESSION_CHANGE = 0x02B1;
+// The screen and the desktop's look: WM_DISPLAYCHANGE (wParam the bits per pixel, lParam the primary
+// monitor's width and height), WM_SETTINGCHANGE (wParam the SPI_ value of what changed),
+// WM_THEMECHANGED and WM_SYSCOLORCHANGE.
+constexpr UINT WM_SYSCOLORCHANGE = 0x0015;
+constexpr UINT WM_DISPLAYCHANGE = 0x007E;
+constexpr UINT WM_THEMECHANGED = 0x031A;
+constexpr WPARAM SPI_SETNONCLIENTMETRICS = 0x002A; // the fonts and sizes of windows' parts (and the DPI)
 
 // WM_POWERBROADCAST events.
 constexpr WPARAM PBT_APMSUSPEND = 0x0004;

@@ -22,6 +22,9 @@ public:
     // The cursor the pointer shows changed (SetCursor); null hides it. StandardCursorId tells which
     // of the standard shapes it is.
     virtual void CursorChanged(HCURSOR /*cursor*/) {}
+    // The mouse capture moved to the window (SetCapture) or went (null), on the capturing thread: a
+    // display gives the capture the pointer's events wherever it is, also outside the program's windows.
+    virtual void CaptureChanged(HWND /*window*/) {}
 
     // Called by a thread that is about to look at its queue or to wait for input: the backend
     // turns the display events it has for that thread's windows into messages (QueueInputMessage).

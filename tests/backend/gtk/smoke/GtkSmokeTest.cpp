@@ -5,6 +5,7 @@
 // chooser answered by the second client. Each case starts its own Xvfb and opens GTK once, so each
 // runs in a process of its own (as ctest runs them). Waits pump the message loop until the awaited
 // event has happened; the limits only end a run that went wrong.
+#include "BareDesktop.h"
 #include "ControlSheet.h"
 #include "SessionServices.h"
 #include "XSession.h"
@@ -13,10 +14,12 @@
 #include "backend/gtk/CGtkNotifyIcons.h"
 #include "controls/ControlStyles.h"
 #include "draw/WindowSurfaces.h"
+#include "framework/ControlMessages.h"
 #include "platform/base/CStringT.h"
 #include "platform/window/DataObject.h"
 #include "platform/files/FileDialogs.h"
 #include "platform/window/HotKeys.h"
+#include "platform/window/InputRouting.h"
 #include "platform/window/NotifyIcons.h"
 #include "platform/window/WindowPaint.h"
 #include "support/draw/DrawTestSupport.h"
@@ -31,6 +34,7 @@
 #include <cstdlib>
 #include <functional>
 #include <thread>
+#include <vector>
 
 using namespace gtksmoke;
 
@@ -38,24 +42,17 @@ using namespace gtksmoke;
 G_GNUC_BEGIN_IGNORE_DEPRECATIONS
 
 namespace {
-constexpr DWORD kLimitMs = 30000;
 // X key values (keysyms) the test presses.
 constexpr unsigned long kKeyC = 'c';
 constexpr unsigned long kKeyJ = 'j';
 constexpr unsigned long kKeyK = 'k';
 constexpr unsigned long kKeyControl = 0xFFE3; // Control_L
 constexpr unsigned long kKeyAlt = 0xFFE9;     // Alt_L
+constexpr unsigned long kKeyShift = 0xFFE1;   // Shift_L
+constexpr unsigned long kKeyU = 'u';
+constexpr unsigned long kKeySpace = ' ';
 constexpr int kScreenWidth = 1800;
 constexpr int kScreenHeight = 1100;
-
-void DispatchAll()
-{
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-}
 
 // Marks the steps on stderr when QRVN_SMOKE_TRACE is set, to see where a run on a slow machine went.
 void Trace(const char* what)
@@ -65,21 +62,6 @@ void Trace(const char* what)
         fprintf(stderr, "%6lld ms %s\n", (long long)std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count(), what);
 }
 
-// Runs the message loop until done() holds; false when the limit passed first.
-bool PumpUntil(const std::function<bool()>& done)
-{
-    const auto start = std::chrono::steady_clock::now();
-    for (;;) {
-        DispatchAll();
-        if (done())
-            return true;
-        auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-        if (spent.count() >= kLimitMs)
-            return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, DWORD(kLimitMs - spent.count()), QS_ALLINPUT);
-    }
-}
-
 std::u16string TextOf(HWND window)
 {
     int length = GetWindowTextLengthW(window);
@@ -87,6 +69,23 @@ std::u16string TextOf(HWND window)
     GetWindowTextW(window, text.data(), length + 1);
     text.resize(size_t(length));
     return text;
+}
+
+// The pixels of a child as its top-level's surface holds them (painted, whether or not shown yet).
+std::vector<uint32_t> PixelsOf(HWND topLevel, HWND child)
+{
+    RECT outer, inner;
+    GetWindowRect(topLevel, &outer);
+    GetWindowRect(child, &inner);
+    cairo_surface_t* surface = GetWindowSurface(topLevel);
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    std::vector<uint32_t> pixels;
+    for (LONG y = inner.top - outer.top; y < inner.bottom - outer.top; ++y)
+        for (LONG x = inner.left - outer.left; x < inner.right - outer.left; ++x)
+            pixels.push_back(reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride))[x] & 0xFFFFFF);
+    return pixels;
 }
 
 // The display-less rendering of the sheet: its window's surface, painted with no backend.
@@ -171,6 +170,7 @@ void GtkSmoke::Run(const Configuration& config)
     setenv("DBUS_SESSION_BUS_ADDRESS", busAddress.c_str(), 1);
     setenv("DBUS_SYSTEM_BUS_ADDRESS", busAddress.c_str(), 1); // no logind there: no system events
     setenv("NO_AT_BRIDGE", "1", 1); // no accessibility bus to wait for
+    setenv("GTK_IM_MODULE", "gtk-im-context-simple", 1); // GTK's own input method, whatever is installed
     CFakeNotificationServer notifications(busAddress, lookAgain);
     ASSERT_TRUE(notifications.Ready());
     CChild tray;
@@ -225,6 +225,18 @@ void GtkSmoke::Run(const Configuration& config)
         << platform::Utf16ToUtf8(TextOf(sheet.TypingEdit()));
 
     Trace("typed");
+    // A compose sequence of GTK's own input method (Ctrl+Shift+U, the code, space): its pre-edit is
+    // shown in the edit while it is composed, then the character arrives as text.
+    const std::vector<uint32_t> before = PixelsOf(sheet.Hwnd(), sheet.TypingEdit());
+    x.PressKey(kKeyU, {kKeyControl, kKeyShift});
+    ASSERT_TRUE(x.TypeText(U"e9"));
+    EXPECT_TRUE(PumpUntil([&] { return PixelsOf(sheet.Hwnd(), sheet.TypingEdit()) != before; }))
+        << "no pre-edit shown";
+    EXPECT_EQ(TextOf(sheet.TypingEdit()), u"Hello, Grüße"); // nothing committed yet
+    x.PressKey(kKeySpace, {});
+    EXPECT_TRUE(PumpUntil([&] { return TextOf(sheet.TypingEdit()) == u"Hello, Grüßeé"; }))
+        << platform::Utf16ToUtf8(TextOf(sheet.TypingEdit()));
+    SendMessageW(sheet.TypingEdit(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"Hello, Grüße"));
     // A click on the button reaches the sheet as BN_CLICKED.
     RECT button;
     GetWindowRect(sheet.ClickButton(), &button);
@@ -281,7 +293,7 @@ void GtkSmoke::Run(const Configuration& config)
     Trace("hot keys");
 
     // The tray icon: docked in the tray host, its click comes back as the callback message; its
-    // balloon reaches the notification server with its text and timeout.
+    // balloon reaches the notification server with its text and timeout, and its click comes back.
     constexpr UINT WM_TRAY = WM_APP + 1;
     NOTIFYICONDATAW icon{};
     icon.cbSize = sizeof(icon);
@@ -334,6 +346,15 @@ void GtkSmoke::Run(const Configuration& config)
     EXPECT_EQ(note.summary, "Reminder");
     EXPECT_EQ(note.body, "Dentist at 10:00 — Grüße");
     EXPECT_EQ(note.timeout, 8000);
+    // A click on the balloon's body comes back to the icon's window.
+    EXPECT_EQ(note.actions, std::vector<std::string>{"default"});
+    notifications.Click(1);
+    EXPECT_TRUE(PumpUntil([&] {
+        for (const auto& sent : sheet.Notifications())
+            if (sent.first == int(NIN_BALLOONUSERCLICK) && sent.second == int(WM_TRAY))
+                return true;
+        return false;
+    }));
     EXPECT_TRUE(Shell_NotifyIconW(NIM_DELETE, &icon));
     Trace("balloon");
 
@@ -390,6 +411,92 @@ void GtkSmoke::ExpectIdleSleep(CGtkBackend& backend, DWORD uiThread)
     Trace("idle");
 }
 } // namespace
+
+namespace {
+std::vector<MSG> g_captured;
+
+LRESULT CaptureRecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_LBUTTONDOWN || message == WM_LBUTTONUP)
+        g_captured.push_back(MSG{hwnd, message, wParam, lParam, 0, POINT{0, 0}});
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+} // namespace
+
+// The capture hears a click far outside the program's windows (a menu loop closes on it, a drag ends
+// on its release): the backend grabs the pointer while a window has the capture, and lets go after.
+TEST(GtkCapture, TheCaptureHearsClicksOutsideTheProgram)
+{
+    if (gdk_display_get_default())
+        GTEST_SKIP() << "GTK is open already: each case runs in a process of its own";
+    CBareDesktop desktop(1000, 700);
+    ASSERT_EQ(desktop.Error(), "");
+    HWND window = CreateTestWindow(u"QrvnCaptureTest", CaptureRecordingProc, WS_POPUP | WS_BORDER | WS_VISIBLE,
+                                   RECT{100, 100, 300, 200});
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(PumpUntil([&] { return IsShownOnScreen(desktop.Backend(), window); }));
+
+    SetCapture(window);
+    EXPECT_EQ(desktop.Backend().GrabbingWindow(), window);
+    desktop.X().Click(700, 500);
+    ASSERT_TRUE(PumpUntil([&] { return g_captured.size() == 2; }));
+    EXPECT_EQ(g_captured[0].message, WM_LBUTTONDOWN);
+    EXPECT_EQ(g_captured[1].message, WM_LBUTTONUP);
+    POINT client{700, 500};
+    ScreenToClient(window, &client);
+    EXPECT_EQ(g_captured[0].lParam, LPARAM(MAKELONG(WORD(client.x), WORD(client.y))));
+
+    ReleaseCapture();
+    EXPECT_EQ(desktop.Backend().GrabbingWindow(), nullptr);
+    DestroyWindow(window);
+}
+
+namespace {
+std::vector<LPARAM> g_trayEvents;
+
+LRESULT TrayRecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_APP + 1)
+        g_trayEvents.push_back(lParam);
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+} // namespace
+
+// Without an XEmbed tray host the icon is an indicator whose menu stands for the clicks: "Open" for a
+// left click, "More" for a right click, after which the program shows its own menu.
+TEST(GtkTray, WithoutATrayHostTheIconIsAnIndicatorWithAMenu)
+{
+    if (gdk_display_get_default())
+        GTEST_SKIP() << "GTK is open already: each case runs in a process of its own";
+    CBareDesktop desktop(800, 600);
+    ASSERT_EQ(desktop.Error(), "");
+    HWND window = CreateTestWindow(u"QrvnTrayTest", TrayRecordingProc, WS_POPUP, RECT{0, 0, 10, 10});
+    NOTIFYICONDATAW icon{};
+    icon.cbSize = sizeof(icon);
+    icon.hWnd = window;
+    icon.uID = 1;
+    icon.uFlags = NIF_MESSAGE | NIF_TIP;
+    icon.uCallbackMessage = WM_APP + 1;
+    std::u16string tip = u"Quorvane";
+    std::copy(tip.begin(), tip.end(), icon.szTip);
+    ASSERT_TRUE(Shell_NotifyIconW(NIM_ADD, &icon));
+    EXPECT_FALSE(desktop.Backend().NotifyIcons().StatusIconOf(window, 1));
+    GtkWidget* menu = desktop.Backend().NotifyIcons().IndicatorMenuOf(window, 1);
+    ASSERT_TRUE(menu);
+    GList* items = gtk_container_get_children(GTK_CONTAINER(menu));
+    ASSERT_EQ(g_list_length(items), 2u);
+    EXPECT_STREQ(gtk_menu_item_get_label(GTK_MENU_ITEM(items->data)), "Open Quorvane");
+    gtk_menu_item_activate(GTK_MENU_ITEM(items->data));
+    gtk_menu_item_activate(GTK_MENU_ITEM(items->next->data));
+    g_list_free(items);
+    ASSERT_TRUE(PumpUntil([&] { return g_trayEvents.size() == 4; }));
+    const LPARAM expected[] = {WM_LBUTTONUP, NIN_SELECT, WM_RBUTTONUP, WM_CONTEXTMENU};
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(g_trayEvents[i], expected[i]) << i;
+    EXPECT_TRUE(Shell_NotifyIconW(NIM_DELETE, &icon));
+    EXPECT_FALSE(desktop.Backend().NotifyIcons().IndicatorMenuOf(window, 1));
+    DestroyWindow(window);
+}
 
 TEST_F(GtkSmoke, SheetAt96Dpi) { Run({"96", 0, 1, 96}); }
 TEST_F(GtkSmoke, SheetAt144Dpi) { Run({"144", 144, 1, 144}); }

@@ -81,9 +81,12 @@ constexpr char kNotificationsInterface[] = R"(<node><interface name='org.freedes
 constexpr char kLogin1Interface[] = R"(<node><interface name='org.freedesktop.login1.Manager'>
 <method name='Inhibit'><arg type='s' direction='in'/><arg type='s' direction='in'/><arg type='s' direction='in'/>
 <arg type='s' direction='in'/><arg type='h' direction='out'/></method>
+<method name='GetSessionByPID'><arg type='u' direction='in'/><arg type='o' direction='out'/></method>
 <signal name='PrepareForSleep'><arg type='b'/></signal>
 <signal name='PrepareForShutdown'><arg type='b'/></signal>
 </interface></node>)";
+
+constexpr char kSessionPath[] = "/org/freedesktop/login1/session/_31";
 
 void OnMethodCall(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method, GVariant* parameters,
                   GDBusMethodInvocation* invocation, gpointer self)
@@ -196,23 +199,41 @@ void CFakeNotificationServer::Call(const std::string& method, void* parameters, 
         GVariantIter* hints;
         g_variant_get(static_cast<GVariant*>(parameters), "(&su&s&s&sasa{sv}i)", &app, &replaces, &icon, &summary, &body,
                       &actions, &hints, &timeout);
+        std::vector<std::string> actionKeys;
+        const gchar* key = nullptr;
+        const gchar* label = nullptr;
+        while (g_variant_iter_next(actions, "&s", &key) && g_variant_iter_next(actions, "&s", &label))
+            actionKeys.push_back(key);
         g_variant_iter_free(actions);
         g_variant_iter_free(hints);
+        guint32 id;
         {
             std::lock_guard<std::mutex> lock(m_notesLock);
-            m_notes.push_back(RecordedNotification{summary, body, timeout});
+            m_notes.push_back(RecordedNotification{summary, body, timeout, actionKeys});
+            id = guint32(m_notes.size());
         }
-        g_dbus_method_invocation_return_value(invocation, g_variant_new("(u)", 1u));
+        g_dbus_method_invocation_return_value(invocation, g_variant_new("(u)", id));
         if (m_onNotify)
             m_onNotify();
     } else if (method == "GetCapabilities") {
-        const gchar* caps[] = {"body", nullptr};
+        const gchar* caps[] = {"body", "actions", nullptr};
         g_dbus_method_invocation_return_value(invocation, g_variant_new("(^as)", caps));
     } else if (method == "GetServerInformation") {
         g_dbus_method_invocation_return_value(invocation, g_variant_new("(ssss)", "fake", "quorvane-tests", "1", "1.2"));
     } else {
         g_dbus_method_invocation_return_value(invocation, nullptr);
     }
+}
+
+void CFakeNotificationServer::Click(unsigned id)
+{
+    Invoke([id](void* bus) {
+        auto* connection = static_cast<GDBusConnection*>(bus);
+        g_dbus_connection_emit_signal(connection, nullptr, "/org/freedesktop/Notifications",
+                                      "org.freedesktop.Notifications", "ActionInvoked",
+                                      g_variant_new("(us)", guint32(id), "default"), nullptr);
+        g_dbus_connection_flush_sync(connection, nullptr, nullptr);
+    });
 }
 
 std::vector<RecordedNotification> CFakeNotificationServer::Notifications()
@@ -238,6 +259,10 @@ CFakeLogin1::~CFakeLogin1()
 void CFakeLogin1::Call(const std::string& method, void*, void* call)
 {
     auto* invocation = static_cast<GDBusMethodInvocation*>(call);
+    if (method == "GetSessionByPID") {
+        g_dbus_method_invocation_return_value(invocation, g_variant_new("(o)", kSessionPath));
+        return;
+    }
     int fds[2];
     if (method != "Inhibit" || pipe(fds) != 0) {
         g_dbus_method_invocation_return_dbus_error(invocation, "org.freedesktop.DBus.Error.Failed", method.c_str());
@@ -270,6 +295,23 @@ bool CFakeLogin1::InhibitorHeld()
             return true; // no hang-up: the writing end is still open
     }
     return false;
+}
+
+void CFakeLogin1::SetSessionActive(bool active)
+{
+    Invoke([active](void* bus) {
+        auto* connection = static_cast<GDBusConnection*>(bus);
+        GVariantBuilder changed;
+        g_variant_builder_init(&changed, G_VARIANT_TYPE("a{sv}"));
+        g_variant_builder_add(&changed, "{sv}", "Active", g_variant_new_boolean(active));
+        g_variant_builder_add(&changed, "{sv}", "State", g_variant_new_string(active ? "active" : "online"));
+        const gchar* invalidated[] = {nullptr};
+        g_dbus_connection_emit_signal(connection, nullptr, kSessionPath, "org.freedesktop.DBus.Properties",
+                                      "PropertiesChanged",
+                                      g_variant_new("(sa{sv}^as)", "org.freedesktop.login1.Session", &changed, invalidated),
+                                      nullptr);
+        g_dbus_connection_flush_sync(connection, nullptr, nullptr);
+    });
 }
 
 void CFakeLogin1::Emit(const char* signal, bool starting)

@@ -62,6 +62,7 @@ struct RecordedNotification {
     std::string summary;
     std::string body;
     int timeout = 0;
+    std::vector<std::string> actions; // the keys of its actions ("default": a click on its body)
 };
 
 // org.freedesktop.Notifications recording every notification; onNotify is called (on the service's
@@ -71,6 +72,8 @@ public:
     CFakeNotificationServer(const std::string& busAddress, std::function<void()> onNotify);
     ~CFakeNotificationServer() override { Stop(); }
     std::vector<RecordedNotification> Notifications();
+    // The user clicks the body of the notification of the id (its position in Notifications(), from 1).
+    void Click(unsigned id);
     void Call(const std::string& method, void* parameters, void* invocation) override;
 
 private:
@@ -80,12 +83,15 @@ private:
 };
 
 // logind's manager as far as the program uses it: delay inhibitors (the far end of each is kept, so the
-// fake sees when the program lets go) and the PrepareForSleep and PrepareForShutdown signals.
+// fake sees when the program lets go), the PrepareForSleep and PrepareForShutdown signals, and one
+// session (every process's) whose Active property the test switches.
 class CFakeLogin1 : public CFakeBusService {
 public:
     explicit CFakeLogin1(const std::string& busAddress);
     ~CFakeLogin1() override;
     void Emit(const char* signal, bool starting);
+    // Announces the session's Active property (and its State with it), as logind does on a switch.
+    void SetSessionActive(bool active);
     int InhibitorsTaken();
     // Whether a program still holds an inhibitor it was given.
     bool InhibitorHeld();

@@ -1,7 +1,9 @@
 // logind's sleep and shutdown signals through a fake logind on a private bus standing in for the
 // system bus: the windows hear WM_POWERBROADCAST 4 then 7, and WM_QUERYENDSESSION then WM_ENDSESSION,
-// and the delay inhibitor goes only after they answered. Waits run GLib until the awaited event; a
+// and the delay inhibitor goes only after they answered; the session's switches away and back give
+// WM_WTSSESSION_CHANGE; setting the clock gives WM_TIMECHANGE. Waits run GLib until the awaited event; a
 // GLib timeout only ends a run that went wrong.
+#include "BareDesktop.h"
 #include "SessionServices.h"
 
 #include "backend/gtk/CGtkSystemEvents.h"
@@ -9,8 +11,11 @@
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
+#include <memory>
 #include <vector>
 
 using namespace gtksmoke;
@@ -26,7 +31,8 @@ CFakeLogin1* g_login1 = nullptr;
 
 LRESULT RecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_POWERBROADCAST || message == WM_QUERYENDSESSION || message == WM_ENDSESSION) {
+    if (message == WM_POWERBROADCAST || message == WM_QUERYENDSESSION || message == WM_ENDSESSION ||
+        message == WM_WTSSESSION_CHANGE || message == WM_TIMECHANGE) {
         g_heard.push_back({message, wParam, g_login1 && g_login1->InhibitorHeld()});
         return TRUE;
     }
@@ -47,24 +53,36 @@ bool RunGlibUntil(const std::function<bool()>& done)
         g_source_remove(limit);
     return !late;
 }
+
+HWND RecordingWindow()
+{
+    return CreateTestWindow(u"QrvnSystemEventsTest", RecordingProc, 0, RECT{0, 0, 10, 10});
+}
+
+// A private bus standing in for the system bus, with the fake logind on it.
+struct FakeSystemBus {
+    CChild daemon;
+    std::string address;
+    std::unique_ptr<CFakeLogin1> login1;
+    bool Start()
+    {
+        if (!daemon.Start({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address={fd}"}, 0, &address))
+            return false;
+        setenv("DBUS_SYSTEM_BUS_ADDRESS", address.c_str(), 1);
+        login1 = std::make_unique<CFakeLogin1>(address);
+        return login1->Ready();
+    }
+};
 } // namespace
 
 TEST(GtkSystemEvents, SleepAndShutdownReachTheWindowsUnderADelayInhibitor)
 {
-    CChild bus;
-    std::string address;
-    ASSERT_TRUE(bus.Start({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address={fd}"}, 0, &address));
-    setenv("DBUS_SYSTEM_BUS_ADDRESS", address.c_str(), 1);
-    CFakeLogin1 login1(address);
-    ASSERT_TRUE(login1.Ready());
+    g_heard.clear();
+    FakeSystemBus bus;
+    ASSERT_TRUE(bus.Start());
+    CFakeLogin1& login1 = *bus.login1;
     g_login1 = &login1;
-
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = RecordingProc;
-    wc.lpszClassName = u"QrvnSystemEventsTest";
-    RegisterClassExW(&wc);
-    HWND frame = CreateWindowExW(0, u"QrvnSystemEventsTest", u"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    HWND frame = RecordingWindow();
 
     {
         CGtkSystemEvents events;
@@ -103,4 +121,58 @@ TEST(GtkSystemEvents, WithoutASystemBusNothingHappens)
     CGtkSystemEvents events;
     EXPECT_FALSE(events.Connected());
     EXPECT_FALSE(events.HoldsInhibitor());
+}
+
+TEST(GtkSystemEvents, SessionSwitchesReachTheWindowsOncePerSwitch)
+{
+    g_heard.clear();
+    FakeSystemBus bus;
+    ASSERT_TRUE(bus.Start());
+    HWND frame = RecordingWindow();
+    {
+        CGtkSystemEvents events;
+        ASSERT_TRUE(events.FollowsSession());
+        // Away, away again (logind repeating itself), back: the windows hear two switches.
+        bus.login1->SetSessionActive(false);
+        bus.login1->SetSessionActive(false);
+        bus.login1->SetSessionActive(true);
+        ASSERT_TRUE(RunGlibUntil([&] { return g_heard.size() == 2; }));
+        // A repeated "active" after the return adds nothing; the next switch away proves it was read.
+        bus.login1->SetSessionActive(true);
+        bus.login1->SetSessionActive(false);
+        ASSERT_TRUE(RunGlibUntil([&] { return g_heard.size() == 3; }));
+    }
+    const WPARAM events[] = {WTS_CONSOLE_DISCONNECT, WTS_CONSOLE_CONNECT, WTS_CONSOLE_DISCONNECT};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(g_heard[i].message, WM_WTSSESSION_CHANGE) << i;
+        EXPECT_EQ(g_heard[i].wParam, events[i]) << i;
+    }
+    DestroyWindow(frame);
+}
+
+// The clock is set to the time it shows (a set all the same, for the kernel), which needs the right
+// to set the clock; without it the case is skipped.
+TEST(GtkSystemEvents, SettingTheClockGivesTimeChangeWithoutABus)
+{
+    g_heard.clear();
+    setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/qrvn-no-bus", 1);
+    HWND frame = RecordingWindow();
+    {
+        CGtkSystemEvents events;
+        ASSERT_TRUE(events.WatchesClock());
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        if (clock_settime(CLOCK_REALTIME, &now) != 0) {
+            DestroyWindow(frame);
+            GTEST_SKIP() << "the clock cannot be set here (errno " << errno << ")";
+        }
+        ASSERT_TRUE(RunGlibUntil([&] { return !g_heard.empty(); }));
+        EXPECT_EQ(g_heard.front().message, WM_TIMECHANGE);
+        // Watched again: the next set is heard too.
+        clock_gettime(CLOCK_REALTIME, &now);
+        ASSERT_EQ(clock_settime(CLOCK_REALTIME, &now), 0);
+        ASSERT_TRUE(RunGlibUntil([&] { return g_heard.size() == 2; }));
+        EXPECT_EQ(g_heard.back().message, WM_TIMECHANGE);
+    }
+    DestroyWindow(frame);
 }

@@ -7,6 +7,8 @@
 #include <X11/extensions/XTest.h>
 #include <cairo.h>
 
+#include <poll.h>
+
 #include <cstring>
 
 namespace gtksmoke {
@@ -204,6 +206,24 @@ bool AnswerDialogWhenMapped(const std::string& display, const std::string& title
     XSelectInput(x, DefaultRootWindow(x), SubstructureNotifyMask);
     XSync(x, False);
     ::Window dialog = 0;
+    // It may be up already, mapped before this connection listened.
+    ::Window rootReturn, parentReturn;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(x, DefaultRootWindow(x), &rootReturn, &parentReturn, &children, &count)) {
+        for (unsigned i = 0; i < count && !dialog; ++i) {
+            XWindowAttributes attributes;
+            char* name = nullptr;
+            if (XGetWindowAttributes(x, children[i], &attributes) && attributes.map_state == IsViewable &&
+                XFetchName(x, children[i], &name) && name) {
+                if (title == name)
+                    dialog = children[i];
+                XFree(name);
+            }
+        }
+        if (children)
+            XFree(children);
+    }
     while (!dialog) {
         XEvent event;
         XNextEvent(x, &event);
@@ -228,6 +248,126 @@ bool AnswerDialogWhenMapped(const std::string& display, const std::string& title
     XSync(x, False);
     XCloseDisplay(x);
     return true;
+}
+
+namespace {
+// The top-level window under the root point that takes drags (has XdndAware), or 0.
+::Window XdndTargetAt(::Display* x, int rootX, int rootY)
+{
+    Atom aware = XInternAtom(x, "XdndAware", False);
+    ::Window root = DefaultRootWindow(x), from = root, child = 0;
+    int wx, wy;
+    while (XTranslateCoordinates(x, root, from, rootX, rootY, &wx, &wy, &child) && child) {
+        Atom type;
+        int format;
+        unsigned long count, after;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(x, child, aware, 0, 1, False, AnyPropertyType, &type, &format, &count, &after, &data) ==
+                Success && data) {
+            XFree(data);
+            return child;
+        }
+        from = child;
+    }
+    return 0;
+}
+
+void SendXdnd(::Display* x, ::Window target, const char* message, long l0, long l1, long l2, long l3, long l4)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = target;
+    event.xclient.message_type = XInternAtom(x, message, False);
+    event.xclient.format = 32;
+    long values[] = {l0, l1, l2, l3, l4};
+    for (int i = 0; i < 5; ++i)
+        event.xclient.data.l[i] = values[i];
+    XSendEvent(x, target, False, NoEventMask, &event);
+    XFlush(x);
+}
+
+// The next event, or false when none came within the limit (a run gone wrong).
+bool NextEventWithin(::Display* x, XEvent& event, int limitMs)
+{
+    if (!XPending(x)) {
+        pollfd p{ConnectionNumber(x), POLLIN, 0};
+        if (poll(&p, 1, limitMs) <= 0)
+            return false;
+    }
+    XNextEvent(x, &event);
+    return true;
+}
+} // namespace
+
+XdndResult DropWithXdnd(const std::string& display, int rootX, int rootY, const std::string& mimeType,
+                        const std::string& bytes)
+{
+    XdndResult result;
+    ::Display* x = XOpenDisplay(display.c_str());
+    if (!x)
+        return result;
+    ::Window source = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 1, 1, 0, 0, 0);
+    Atom selection = XInternAtom(x, "XdndSelection", False);
+    Atom type = XInternAtom(x, mimeType.c_str(), False);
+    Atom copy = XInternAtom(x, "XdndActionCopy", False);
+    Atom status = XInternAtom(x, "XdndStatus", False);
+    Atom finished = XInternAtom(x, "XdndFinished", False);
+    XSetSelectionOwner(x, selection, source, CurrentTime);
+    ::Window target = XdndTargetAt(x, rootX, rootY);
+    if (!target) {
+        XDestroyWindow(x, source);
+        XCloseDisplay(x);
+        return result;
+    }
+    result.found = true;
+    SendXdnd(x, target, "XdndEnter", long(source), 5L << 24, long(type), 0, 0);
+    SendXdnd(x, target, "XdndPosition", long(source), 0, (long(rootX) << 16) | rootY, CurrentTime, long(copy));
+    bool dropped = false;
+    int refusals = 0;
+    constexpr int kLimitMs = 30000;
+    constexpr int kMostRefusals = 200; // a target that will not take the offer
+    XEvent event;
+    while (NextEventWithin(x, event, kLimitMs)) {
+        if (event.type == SelectionRequest) {
+            // The target reads the offer: the bytes go to the property it named.
+            XSelectionRequestEvent& request = event.xselectionrequest;
+            XEvent reply{};
+            reply.xselection.type = SelectionNotify;
+            reply.xselection.requestor = request.requestor;
+            reply.xselection.selection = request.selection;
+            reply.xselection.target = request.target;
+            reply.xselection.time = request.time;
+            reply.xselection.property = None;
+            if (request.target == type) {
+                XChangeProperty(x, request.requestor, request.property, type, 8, PropModeReplace,
+                                reinterpret_cast<const unsigned char*>(bytes.data()), int(bytes.size()));
+                reply.xselection.property = request.property;
+                ++result.reads;
+            }
+            XSendEvent(x, request.requestor, False, NoEventMask, &reply);
+            XFlush(x);
+        } else if (event.type == ClientMessage && event.xclient.message_type == status && !dropped) {
+            if (event.xclient.data.l[1] & 1) {
+                result.accepted = true;
+                dropped = true;
+                SendXdnd(x, target, "XdndDrop", long(source), 0, CurrentTime, 0, 0);
+            } else if (++refusals == kMostRefusals) {
+                SendXdnd(x, target, "XdndLeave", long(source), 0, 0, 0, 0);
+                break;
+            } else {
+                // Not yet: the target answers again once it has read the offer.
+                SendXdnd(x, target, "XdndPosition", long(source), 0, (long(rootX) << 16) | rootY, CurrentTime,
+                         long(copy));
+            }
+        } else if (event.type == ClientMessage && event.xclient.message_type == finished) {
+            result.finished = true;
+            result.succeeded = event.xclient.data.l[1] & 1;
+            break;
+        }
+    }
+    XDestroyWindow(x, source);
+    XCloseDisplay(x);
+    return result;
 }
 
 bool WritePng(const RootImage& image, const std::string& path)

@@ -60,8 +60,23 @@ private:
 std::string ReadClipboardText(const std::string& display);
 
 // Acts as the user of a dialog through a connection of its own (call it on a thread of its own): waits
-// for a window of the title to be mapped, gives it the keyboard, types the text and presses Enter.
+// for a window of the title to be mapped (or finds it mapped already), gives it the keyboard, types the
+// text and presses Enter.
 bool AnswerDialogWhenMapped(const std::string& display, const std::string& title, const std::u32string& text);
+
+// What another program's drag saw of the window it dropped on.
+struct XdndResult {
+    bool found = false;     // a window taking drags was under the point
+    int reads = 0;          // how often it read the offer
+    bool accepted = false;  // it accepted the drop at the point
+    bool finished = false;  // it said it was done
+    bool succeeded = false; // and that it took the data
+};
+// Acts as another program dragging data of the MIME type onto the root point and dropping it there
+// (XDND, through a connection of its own: call it on a thread of its own). It waits for the target to
+// accept before dropping, asking again after each refusal; after 200 refusals it leaves.
+XdndResult DropWithXdnd(const std::string& display, int rootX, int rootY, const std::string& mimeType,
+                        const std::string& bytes);
 
 // Writes the image as a PNG; false on failure.
 bool WritePng(const RootImage& image, const std::string& path);

@@ -1,0 +1,30 @@
+// CGtkScreenWatch: the desktop's changes to the screen and its look, told to the program's windows as
+// the platform tells them. Monitors added, removed or resized give WM_DISPLAYCHANGE (32 bits per pixel
+// on a true-colour screen, the primary monitor's size in device pixels); the font DPI or the interface
+// font give WM_SETTINGCHANGE SPI_SETNONCLIENTMETRICS; the GTK theme gives WM_THEMECHANGED, then
+// WM_SYSCOLORCHANGE. Before the windows hear of a change the screen is read again (rereadScreen), so
+// what they ask for in their answer (DPI, monitors) is already the new.
+#pragma once
+
+#include <functional>
+#include <string>
+
+class CGtkScreenWatch {
+public:
+    // GTK must be open.
+    explicit CGtkScreenWatch(std::function<void()> rereadScreen);
+    ~CGtkScreenWatch();
+    CGtkScreenWatch(const CGtkScreenWatch&) = delete;
+    CGtkScreenWatch& operator=(const CGtkScreenWatch&) = delete;
+
+    // For the signal handlers.
+    void MonitorsChanged();
+    void FontsChanged();
+    void ThemeChanged();
+
+private:
+    std::function<void()> m_rereadScreen;
+    std::string m_theme; // what the windows last heard of, so a repeated setting sends nothing
+    int m_fontDpi = 0;
+    std::string m_font;
+};
