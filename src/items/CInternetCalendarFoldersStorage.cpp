@@ -37,7 +37,7 @@ CInternetCalendarFolderInfo* CInternetCalendarFoldersStorage::FindByFolderName(c
         if (record == nullptr)
             continue;
         const CDbTreeFolderElem* folder = tree.FindByUid(record->m_folderUid);
-        if (folder != nullptr && folder->GetName().CollateNoCase(name.GetString()) == 0)
+        if (folder != nullptr && folder->GetName().CompareNoCase(name.GetString()) == 0)
             return record;
     }
     return nullptr;

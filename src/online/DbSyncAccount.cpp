@@ -1,6 +1,7 @@
 #include "online/DbSyncAccount.h"
 
 #include "core/dates/FileTimes.h"
+#include "core/dates/SupportTimeZone.h"
 #include "db/CBlobData.h"
 #include "db/CDbStatement.h"
 #include "db/ColumnIds.h"
@@ -15,8 +16,8 @@
 
 namespace {
 
-constexpr int kTextLength = 255;
-constexpr int kReadTextLength = 1023;
+constexpr int kAccountTextLength = 255;
+constexpr int kAccountReadLength = 1023;
 constexpr char16_t kGoogleAccountName[] = u"Google Account";
 
 void ReadDeviceBlob(CDbDataBase* db, CDbTransaction* tr, CSQLDataGetter& row, CSyncDeviceRecord& device)
@@ -48,8 +49,8 @@ void DbExec_S_DEVICE(CDbDataBase* db, CDbTransaction* tr, CSyncDeviceRecordStora
     CSQLDataGetter row;
     row.AddLongColumn(COLID_UID);
     row.AddLongColumn(COLID_DEVICETYPE);
-    row.AddStringColumn(COLID_SZ_NAME, kReadTextLength);
-    row.AddStringColumn(COLID_SZ_ID, kReadTextLength);
+    row.AddStringColumn(COLID_SZ_NAME, kAccountReadLength);
+    row.AddStringColumn(COLID_SZ_ID, kAccountReadLength);
     row.AddStringColumn(COLID_DEVICEID, syncdevice::kIdLength);
     row.AddBlobColumn(COLID_BDATA);
     row.AddDateTimeColumn(COLID_DT_CREATED);
@@ -86,8 +87,8 @@ void DbExec_S_U_DEVICE(CDbDataBase* db, CDbTransaction* tr, const CString& user,
     CSQLDataSetter parameters;
     parameters.AddString(COLID_SZ_USER, kSysName31, user.Left(kSysName31));
     parameters.AddLong(COLID_DEVICETYPE, deviceType);
-    parameters.AddString(COLID_SZ_NAME, kTextLength, CString(kGoogleAccountName));
-    AddOptionalString(parameters, COLID_SZ_ID, kTextLength, account);
+    parameters.AddString(COLID_SZ_NAME, kAccountTextLength, CString(kGoogleAccountName));
+    AddOptionalString(parameters, COLID_SZ_ID, kAccountTextLength, account);
     AddOptionalString(parameters, COLID_DEVICEID, syncdevice::kIdLength, deviceId);
     parameters.AddBlobId(COLID_BDATA, &blobId, hasData ? 0 : 1);
     CSQLDataGetter row;
@@ -145,8 +146,8 @@ void DbExec_S_D_DATA(CDbDataBase* db, CDbTransaction* tr, int folderRowUid)
 void DbExec_S_MCATEGORY(CDbDataBase* db, CDbTransaction* tr, const CGoogleContactGroupInfo& group)
 {
     CSQLDataSetter values;
-    values.AddString(COLID_SZ_ID, kTextLength, group.m_resourceName.Left(kTextLength));
-    AddOptionalString(values, COLID_SZ_ETAG, kTextLength, group.m_etag);
+    values.AddString(COLID_SZ_ID, kAccountTextLength, group.m_resourceName.Left(kAccountTextLength));
+    AddOptionalString(values, COLID_SZ_ETAG, kAccountTextLength, group.m_etag);
     values.AddLong(COLID_UIDS, group.m_storedRow);
     const CStringA sql = "UPDATE S_MCATEGORY SET " + values.FormatParameterList(TRUE, TRUE, ",", 0, 2) + " WHERE " +
                          values.FormatParameterList(TRUE, TRUE, " AND ", 2, 1);

@@ -1,6 +1,7 @@
 #include "online/DbSyncFolders.h"
 
 #include "core/dates/FileTimes.h"
+#include "core/dates/SupportTimeZone.h"
 #include "core/log/CLogMan.h"
 #include "db/CBlobData.h"
 #include "db/ColumnIds.h"
@@ -18,9 +19,9 @@
 
 namespace {
 
-constexpr int kTextLength = 255;
-constexpr int kCategoryLength = 63;
-constexpr UINT kBlobGrowth = 32768;
+constexpr int kFolderTextLength = 255;
+constexpr int kGroupCategoryLength = 63;
+constexpr UINT kFolderBlobGrowth = 32768;
 
 bool IsReadOnlyCalendar(const CGoogleFolderInfo& folder)
 {
@@ -84,7 +85,7 @@ void ReadFolderRow(CDbDataBase* db, CDbTransaction* tr, CSQLDataGetter& row, CGo
     case googlekind::kCalendar: {
         auto calendar = std::make_unique<CGoogleCalendarInfo>();
         TakeRowMembers(row, *calendar, googlekind::kCalendar);
-        CMemFile file(kBlobGrowth);
+        CMemFile file(kFolderBlobGrowth);
         ReadRowBlob(db, tr, row, file);
         if (!ReadGoogleCalendarInfo(file, *calendar))
             ThrowUndecodable(calendar->m_googleId);
@@ -95,7 +96,7 @@ void ReadFolderRow(CDbDataBase* db, CDbTransaction* tr, CSQLDataGetter& row, CGo
         auto taskList = std::make_unique<CGoogleFolderInfo>();
         TakeRowMembers(row, *taskList, googlekind::kTaskList);
         taskList->m_accessRole = googlerole::kOwner;
-        CMemFile file(kBlobGrowth);
+        CMemFile file(kFolderBlobGrowth);
         ReadRowBlob(db, tr, row, file);
         if (!ReadGoogleFolderInfo(file, *taskList))
             ThrowUndecodable(taskList->m_googleId);
@@ -111,7 +112,7 @@ void ReadFolderRow(CDbDataBase* db, CDbTransaction* tr, CSQLDataGetter& row, CGo
 
 void DbExec_S_IU_FOLDER(CDbDataBase* db, CDbTransaction* tr, int deviceUid, CGoogleFolderInfo& folder)
 {
-    CMemFile file(kBlobGrowth);
+    CMemFile file(kFolderBlobGrowth);
     ISC_QUAD blobId{};
     const bool hasBlob = WriteRecordBlob(folder, file);
     if (hasBlob)
@@ -122,7 +123,7 @@ void DbExec_S_IU_FOLDER(CDbDataBase* db, CDbTransaction* tr, int deviceUid, CGoo
     parameters.AddLong(COLID_UIDFOLDER, folder.m_localFolder, folder.m_localFolder == 0 ? 1 : 0);
     parameters.AddLong(COLID_OBJ, folder.m_itemKind);
     parameters.AddLong(COLID_F_READONLY, IsReadOnlyCalendar(folder) ? 1 : 0);
-    parameters.AddString(COLID_SZ_ID, kTextLength, folder.m_googleId.Left(kTextLength));
+    parameters.AddString(COLID_SZ_ID, kFolderTextLength, folder.m_googleId.Left(kFolderTextLength));
     parameters.AddBlobId(COLID_BDATA, &blobId, hasBlob ? 0 : 1);
     CSQLDataGetter row;
     row.AddLongColumn(COLID_UID);
@@ -144,14 +145,14 @@ void DbExec_S_I_MCATEGORY(CDbDataBase* db, CDbTransaction* tr, const CString& us
     parameters.AddString(COLID_SZ_USER, kSysName31, user.Left(kSysName31));
     parameters.AddLong(COLID_UIDD, deviceUid);
     parameters.AddLong(COLID_F_SYSTEM, group.m_systemGroup != 0 ? 1 : 0);
-    parameters.AddString(COLID_SZ_ID, kTextLength, group.m_resourceName.Left(kTextLength));
-    parameters.AddString(COLID_SZ_NAME, kTextLength, group.m_name.Left(kTextLength));
-    parameters.AddString(COLID_SZ_ETAG, kTextLength, group.m_etag.Left(kTextLength));
+    parameters.AddString(COLID_SZ_ID, kFolderTextLength, group.m_resourceName.Left(kFolderTextLength));
+    parameters.AddString(COLID_SZ_NAME, kFolderTextLength, group.m_name.Left(kFolderTextLength));
+    parameters.AddString(COLID_SZ_ETAG, kFolderTextLength, group.m_etag.Left(kFolderTextLength));
     CSQLDataGetter row;
     row.AddLongColumn(COLID_UIDS);
     row.AddLongColumn(COLID_UIDFOLDER);
     row.AddLongColumn(COLID_UIDR);
-    row.AddStringColumn(COLID_SZ_CATEGORY, kCategoryLength);
+    row.AddStringColumn(COLID_SZ_CATEGORY, kGroupCategoryLength);
     DbExecOneRow(db, tr, "S_I_MCATEGORY", &parameters, row, QDB_SITE, DbFailureLog::ProcedureMessage);
     group.m_storedRow = row.GetLong(COLID_UIDS);
     group.m_folder = row.GetLong(COLID_UIDFOLDER);
@@ -168,7 +169,7 @@ void DbExec_S_E_FOLDER(CDbDataBase* db, CDbTransaction* tr, int deviceUid, CGoog
     row.AddLongColumn(COLID_UIDFOLDER);
     row.AddLongColumn(COLID_OBJ);
     row.AddLongColumn(COLID_F_READONLY);
-    row.AddStringColumn(COLID_SZ_ID, kTextLength);
+    row.AddStringColumn(COLID_SZ_ID, kFolderTextLength);
     row.AddBlobColumn(COLID_BDATA);
     CDbRowSet rows(db, tr);
     rows.Open(BuildProcedureSelectText(row, "S_E_FOLDER", &parameters), &parameters, row, QDB_SITE);
@@ -186,10 +187,10 @@ void DbExec_S_E_MCATEGORY(CDbDataBase* db, CDbTransaction* tr, int deviceUid, CG
     row.AddLongColumn(COLID_UIDFOLDER);
     row.AddLongColumn(COLID_UID_CATEGORY);
     row.AddLongColumn(COLID_F_SYSTEM);
-    row.AddStringColumn(COLID_SZ_ID, kTextLength);
-    row.AddStringColumn(COLID_SZ_ETAG, kTextLength);
-    row.AddStringColumn(COLID_SZ_NAME, kTextLength);
-    row.AddStringColumn(COLID_SZ_CATEGORY, kCategoryLength);
+    row.AddStringColumn(COLID_SZ_ID, kFolderTextLength);
+    row.AddStringColumn(COLID_SZ_ETAG, kFolderTextLength);
+    row.AddStringColumn(COLID_SZ_NAME, kFolderTextLength);
+    row.AddStringColumn(COLID_SZ_CATEGORY, kGroupCategoryLength);
     row.AddDateTimeColumn(COLID_DT_MODIFIED);
     CDbRowSet rows(db, tr);
     rows.Open(BuildProcedureSelectText(row, "S_E_MCATEGORY", &parameters), &parameters, row, QDB_SITE);

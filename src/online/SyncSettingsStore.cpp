@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr UINT kBlobGrowth = 32768;
+constexpr UINT kRecordGrowth = 32768;
 
 // Opens one token in place; false when it was sealed and could not be opened (it is then empty).
 bool OpenToken(CString& token)
@@ -80,7 +80,7 @@ void LoadAccountDevice(CDbDataBase* db, CDbTransaction* tr, CGoogleAccountInfo& 
 void SaveAccountDevice(CDbDataBase* db, CDbTransaction* tr, const CString& user, CGoogleAccountInfo& account)
 {
     const CString deviceId = BuildSyncDeviceId(account.m_email);
-    CMemFile file(kBlobGrowth);
+    CMemFile file(kRecordGrowth);
     if (!WriteAccountRecord(file, account))
         ThrowDbCode(syncsettings::kRecordNotWritten, u"The account record cannot be written", CString(), __FILE__,
                     __LINE__);

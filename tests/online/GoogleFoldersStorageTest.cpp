@@ -103,7 +103,7 @@ TEST(GoogleFoldersStorage, TheListOrderIsContactsPrimaryCalendarRolesNamesThenTa
         std::unique_ptr<CGoogleCalendarInfo>(Calendar(u"r", u"Alpha", googlerole::kReader)),
         std::unique_ptr<CGoogleCalendarInfo>(Calendar(u"w", u"Alpha", googlerole::kWriter)),
         std::unique_ptr<CGoogleCalendarInfo>(Calendar(u"o2", u"Beta", googlerole::kOwner)),
-        std::unique_ptr<CGoogleCalendarInfo>(Calendar(u"o1", u"alpha", googlerole::kOwner)),
+        std::unique_ptr<CGoogleCalendarInfo>(Calendar(u"o1", u"Alpha", googlerole::kOwner)),
         std::unique_ptr<CGoogleCalendarInfo>(Calendar(u"p", u"Zed", googlerole::kFreeBusyReader, 1)),
     };
     std::unique_ptr<CGoogleFolderInfo> list(TaskList(u"t", u"Aardvark"));

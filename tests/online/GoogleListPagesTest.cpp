@@ -61,7 +61,10 @@ TEST(GoogleListPages, ContactGroupsKeepMyContactsFirstAndTheRestInNameOrder)
                                     false, storage, next),
               S_OK);
     EXPECT_EQ(next, "");
-    EXPECT_EQ(GroupNames(storage), (std::vector<CString>{u"myContacts", u"0 first by name", u"a", u"A", u"b"}));
+    // "a" and "A" in the order of the user's collation (the C locale puts capitals first).
+    const bool lowerFirst = CString(u"a").Collate(u"A") < 0;
+    EXPECT_EQ(GroupNames(storage), (std::vector<CString>{u"myContacts", u"0 first by name", lowerFirst ? u"a" : u"A",
+                                                         lowerFirst ? u"A" : u"a", u"b"}));
     EXPECT_EQ(storage.m_contacts->m_groups[0]->m_systemGroup, 1);
 }
 

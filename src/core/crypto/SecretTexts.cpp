@@ -63,6 +63,9 @@ bool ReadKeyFile(const std::string& path, SecretKey& key)
 bool CreateKeyFile(const std::string& path)
 {
     const std::string folder = path.substr(0, path.rfind('/'));
+    // Every missing folder on the way, the key's own folder last; only that one is made private.
+    for (size_t slash = folder.find('/', 1); slash != std::string::npos; slash = folder.find('/', slash + 1))
+        ::mkdir(folder.substr(0, slash).c_str(), 0755);
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
         LogErrno("Cannot make the folder", folder, __LINE__);
         return false;
@@ -102,7 +105,7 @@ void LogUnopened(const char16_t* why)
 
 } // namespace
 
-std::string GetSecretKeyFilePath() { return GetUserConfigHome() + "/quorvane/secret.key"; }
+std::string GetSecretKeyFilePath() { return platform::GetUserConfigHome() + "/quorvane/secret.key"; }
 
 bool IsSealedSecretText(const CString& stored)
 {

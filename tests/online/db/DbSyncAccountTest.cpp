@@ -26,7 +26,7 @@ constexpr HRESULT kInvalidData = HRESULT(0x80040602);
 constexpr HRESULT kInvalidPermission = HRESULT(0x80040603);
 
 // Runs the statements in one write transaction of DBA's session, as the program's operations do.
-HRESULT Run(UserDatabase& database, const std::function<void(CDbDataBase*, CDbTransaction*)>& body)
+HRESULT RunInSession(UserDatabase& database, const std::function<void(CDbDataBase*, CDbTransaction*)>& body)
 {
     CDbDataBase* db = database.Db();
     return RunDbTransaction(*db, TransactionMode::WriteWait, [&](CDbTransaction& tr) { body(db, &tr); }, __FILE__,
@@ -35,7 +35,7 @@ HRESULT Run(UserDatabase& database, const std::function<void(CDbDataBase*, CDbTr
 
 HRESULT StoreDevice(UserDatabase& database, const CString& account, const std::vector<BYTE>& data, int& uid)
 {
-    return Run(database, [&](CDbDataBase* db, CDbTransaction* tr) {
+    return RunInSession(database, [&](CDbDataBase* db, CDbTransaction* tr) {
         CMemFile file;
         if (!data.empty())
             file.Write(data.data(), UINT(data.size()));
@@ -53,7 +53,7 @@ TEST(DbSyncAccount, AUserWithoutAccountsReadsNone)
 {
     UserDatabase database;
     CSyncDeviceRecordStorage devices;
-    EXPECT_EQ(Run(database, [&](CDbDataBase* db, CDbTransaction* tr) { DbExec_S_DEVICE(db, tr, devices); }), 0);
+    EXPECT_EQ(RunInSession(database, [&](CDbDataBase* db, CDbTransaction* tr) { DbExec_S_DEVICE(db, tr, devices); }), 0);
     EXPECT_TRUE(devices.IsEmpty());
 }
 
@@ -66,7 +66,7 @@ TEST(DbSyncAccount, TheAccountRowKeepsItsUidForItsAccountAndMakesWayForAnother)
     database.Exec("INSERT INTO S_FOLDER (UIDD, UIDS, OBJ, SZ_ID) VALUES (" + Text(uid) + ", 9001, 3, 'cal')");
 
     CSyncDeviceRecordStorage devices;
-    ASSERT_EQ(Run(database, [&](CDbDataBase* db, CDbTransaction* tr) { DbExec_S_DEVICE(db, tr, devices); }), 0);
+    ASSERT_EQ(RunInSession(database, [&](CDbDataBase* db, CDbTransaction* tr) { DbExec_S_DEVICE(db, tr, devices); }), 0);
     ASSERT_EQ(devices.GetSize(), 1);
     const CSyncDeviceRecord& row = *devices[0];
     EXPECT_EQ(row.m_uid, uid);
@@ -105,8 +105,8 @@ TEST(DbSyncAccount, AnAccountAnotherUserHoldsIsRefusedAndKept)
     EXPECT_EQ(uid, 0);
     EXPECT_EQ(database.QueryInt("SELECT COUNT(*) FROM S_DEVICE WHERE SZ_USER = 'EVA'"), 1);
     // Nor may DBA, who is no administrator here, remove it.
-    EXPECT_EQ(Run(database, [&](CDbDataBase* db, CDbTransaction* tr) { DbExec_S_D_DEVICE(db, tr, u"EVA", 1, 8001); }),
-              kInvalidPermission);
+    EXPECT_EQ(RunInSession(database, [&](CDbDataBase* db, CDbTransaction* tr) { DbExec_S_D_DEVICE(db, tr, u"EVA", 1, 8001); }),
+              kInvalidPermission) << log.Text();
     EXPECT_EQ(database.QueryInt("SELECT COUNT(*) FROM S_DEVICE WHERE SZ_USER = 'EVA'"), 1);
 }
 
@@ -127,7 +127,7 @@ TEST(DbSyncAccount, RemovingTheAccountPutsItsFoldersIntoTheDeletedItemsAndDropsI
     CGoogleContactGroupInfo group;
     group.m_resourceName = u"contactGroups/friends";
     group.m_name = u"Friends";
-    ASSERT_EQ(Run(database,
+    ASSERT_EQ(RunInSession(database,
                   [&](CDbDataBase* db, CDbTransaction* tr) {
                       DbExec_S_IU_FOLDER(db, tr, uid, calendar);
                       DbExec_S_IU_FOLDER(db, tr, uid, contacts);
@@ -137,7 +137,7 @@ TEST(DbSyncAccount, RemovingTheAccountPutsItsFoldersIntoTheDeletedItemsAndDropsI
     ASSERT_NE(group.m_folder, 0);
     database.Exec("INSERT INTO S_RESULT (SZ_USER, DEVICETYPE, RESULT) VALUES ('DBA', 1, 5)");
 
-    ASSERT_EQ(Run(database, [&](CDbDataBase* db, CDbTransaction* tr) { DbExec_S_D_DEVICE(db, tr, u"DBA", 1, uid); }),
+    ASSERT_EQ(RunInSession(database, [&](CDbDataBase* db, CDbTransaction* tr) { DbExec_S_D_DEVICE(db, tr, u"DBA", 1, uid); }),
               0);
     EXPECT_EQ(database.QueryInt("SELECT COUNT(*) FROM S_DEVICE"), 0);
     EXPECT_EQ(database.QueryInt("SELECT COUNT(*) FROM S_FOLDER"), 0);
@@ -173,7 +173,7 @@ TEST(DbSyncAccount, FolderRowsReadBackAsTheirRecords)
     CGoogleContactsInfo contacts;
     contacts.m_itemKind = googlekind::kContacts;
     contacts.m_googleId = u"me";
-    ASSERT_EQ(Run(database,
+    ASSERT_EQ(RunInSession(database,
                   [&](CDbDataBase* db, CDbTransaction* tr) {
                       for (CGoogleFolderInfo* f : std::initializer_list<CGoogleFolderInfo*>{&shared, &unticked, &tasks,
                                                                                             &contacts})
@@ -192,12 +192,12 @@ TEST(DbSyncAccount, FolderRowsReadBackAsTheirRecords)
     const int sharedRow = shared.m_storedRow;
     shared.m_storedRow = 0;
     shared.m_name = u"Team renamed";
-    ASSERT_EQ(Run(database, [&](CDbDataBase* db, CDbTransaction* tr) { DbExec_S_IU_FOLDER(db, tr, uid, shared); }), 0);
+    ASSERT_EQ(RunInSession(database, [&](CDbDataBase* db, CDbTransaction* tr) { DbExec_S_IU_FOLDER(db, tr, uid, shared); }), 0);
     EXPECT_EQ(shared.m_storedRow, sharedRow);
     EXPECT_EQ(database.QueryInt("SELECT COUNT(*) FROM S_FOLDER"), 4);
 
     CGoogleFoldersStorage folders;
-    ASSERT_EQ(Run(database, [&](CDbDataBase* db, CDbTransaction* tr) { DbExec_S_E_FOLDER(db, tr, uid, folders); }), 0);
+    ASSERT_EQ(RunInSession(database, [&](CDbDataBase* db, CDbTransaction* tr) { DbExec_S_E_FOLDER(db, tr, uid, folders); }), 0);
     ASSERT_EQ(folders.m_calendars.GetSize(), 2);
     const CGoogleCalendarInfo& team = *folders.m_calendars[0];
     EXPECT_EQ(team.m_name, u"Team renamed");
@@ -213,7 +213,7 @@ TEST(DbSyncAccount, FolderRowsReadBackAsTheirRecords)
     EXPECT_EQ(folders.m_contacts->m_name, u"Contacts");
     EXPECT_EQ(folders.m_contacts->m_selected, 0);
 
-    ASSERT_EQ(Run(database, [&](CDbDataBase* db, CDbTransaction* tr) { DbExec_S_D_FOLDER(db, tr, sharedRow); }), 0);
+    ASSERT_EQ(RunInSession(database, [&](CDbDataBase* db, CDbTransaction* tr) { DbExec_S_D_FOLDER(db, tr, sharedRow); }), 0);
     EXPECT_EQ(database.QueryInt("SELECT COUNT(*) FROM S_FOLDER WHERE UIDS = " + Text(sharedRow)), 0);
     EXPECT_EQ(database.QueryInt("SELECT COUNT(*) FROM FOLDERS WHERE UID = " + Text(calendarFolder)), 1);
 }
@@ -225,14 +225,14 @@ TEST(DbSyncAccount, FoldersOfAnUnknownAccountAreRefusedAndUndecodableBlobsFail)
     CGoogleFolderInfo tasks;
     tasks.m_itemKind = googlekind::kTaskList;
     tasks.m_googleId = u"x";
-    EXPECT_EQ(Run(database, [&](CDbDataBase* db, CDbTransaction* tr) { DbExec_S_IU_FOLDER(db, tr, 4242, tasks); }),
+    EXPECT_EQ(RunInSession(database, [&](CDbDataBase* db, CDbTransaction* tr) { DbExec_S_IU_FOLDER(db, tr, 4242, tasks); }),
               kInvalidData);
 
     int uid = 0;
     ASSERT_EQ(StoreDevice(database, u"anna@example.org", {1}, uid), 0);
     database.Exec("INSERT INTO S_FOLDER (UIDD, UIDS, OBJ, SZ_ID, BDATA) VALUES (" + Text(uid) + ", 9002, 6, 'x', 'junk')");
     CGoogleFoldersStorage folders;
-    EXPECT_EQ(Run(database, [&](CDbDataBase* db, CDbTransaction* tr) { DbExec_S_E_FOLDER(db, tr, uid, folders); }),
+    EXPECT_EQ(RunInSession(database, [&](CDbDataBase* db, CDbTransaction* tr) { DbExec_S_E_FOLDER(db, tr, uid, folders); }),
               syncfolders::kRecordNotRead);
 }
 
@@ -254,7 +254,7 @@ TEST(DbSyncAccount, ContactGroupsGetAHiddenCategoryAndAFolderBelowTheContacts)
     mine.m_name = u"myContacts";
     mine.m_systemGroup = 1;
     mine.m_etag = u"e1";
-    ASSERT_EQ(Run(database,
+    ASSERT_EQ(RunInSession(database,
                   [&](CDbDataBase* db, CDbTransaction* tr) {
                       DbExec_S_IU_FOLDER(db, tr, uid, contacts);
                       DbExec_S_I_MCATEGORY(db, tr, u"DBA", uid, friends);
@@ -277,7 +277,7 @@ TEST(DbSyncAccount, ContactGroupsGetAHiddenCategoryAndAFolderBelowTheContacts)
     CGoogleContactGroupInfo again;
     again.m_resourceName = u"contactGroups/3f1";
     again.m_name = u"Friends";
-    ASSERT_EQ(Run(database, [&](CDbDataBase* db, CDbTransaction* tr) { DbExec_S_I_MCATEGORY(db, tr, u"", uid, again); }),
+    ASSERT_EQ(RunInSession(database, [&](CDbDataBase* db, CDbTransaction* tr) { DbExec_S_I_MCATEGORY(db, tr, u"", uid, again); }),
               0);
     EXPECT_EQ(again.m_storedRow, friends.m_storedRow);
     EXPECT_EQ(again.m_folder, friends.m_folder);
@@ -286,12 +286,12 @@ TEST(DbSyncAccount, ContactGroupsGetAHiddenCategoryAndAFolderBelowTheContacts)
     // The update of a group's row: an empty etag is stored as null.
     mine.m_resourceName = u"contactGroups/myContacts2";
     mine.m_etag.Empty();
-    ASSERT_EQ(Run(database, [&](CDbDataBase* db, CDbTransaction* tr) { DbExec_S_MCATEGORY(db, tr, mine); }), 0);
+    ASSERT_EQ(RunInSession(database, [&](CDbDataBase* db, CDbTransaction* tr) { DbExec_S_MCATEGORY(db, tr, mine); }), 0);
     EXPECT_EQ(database.QueryRows("SELECT SZ_ID, SZ_ETAG FROM S_MCATEGORY WHERE UIDS = " + Text(mine.m_storedRow), 2),
               (std::vector<std::vector<std::string>>{{"contactGroups/myContacts2", "<null>"}}));
 
     CGoogleContactsInfo loaded;
-    ASSERT_EQ(Run(database, [&](CDbDataBase* db, CDbTransaction* tr) { DbExec_S_E_MCATEGORY(db, tr, uid, loaded); }),
+    ASSERT_EQ(RunInSession(database, [&](CDbDataBase* db, CDbTransaction* tr) { DbExec_S_E_MCATEGORY(db, tr, uid, loaded); }),
               0);
     ASSERT_EQ(loaded.m_groups.size(), 2u);
     const CGoogleContactGroupInfo& first = *loaded.m_groups[0];
@@ -313,7 +313,7 @@ TEST(DbSyncAccount, TheLastResultIsAlwaysTheGoogleAccounts)
                    "INSERT INTO S_RESULT (SZ_USER, DEVICETYPE, RESULT) VALUES ('DBA', 2, 99)"});
     int result = -1;
     FILETIME remote{1, 1}, local{1, 1};
-    ASSERT_EQ(Run(database,
+    ASSERT_EQ(RunInSession(database,
                   [&](CDbDataBase* db, CDbTransaction* tr) {
                       DbExec_S_S_MODE(db, tr, 2);
                       DbExec_S_G_RESULT(db, tr, u"DBA", result, remote, local);
