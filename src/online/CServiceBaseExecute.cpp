@@ -1,0 +1,487 @@
+// The request engine of CServiceBase: one attempt, its classification into result codes, and the
+// loop that repeats it while the retry decision asks for it.
+#include "online/CServiceBase.h"
+
+#include "core/text/StringConversions.h"
+#include "online/GoogleErrorReply.h"
+#include "online/HttpAddress.h"
+#include "online/HttpDates.h"
+#include "online/LogRedaction.h"
+#include "platform/dates/Clock.h"
+#include "platform/dates/COleDateTime.h"
+
+#include <curl/curl.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace {
+
+using namespace httpresult;
+
+CString Text(const std::string& text)
+{
+    return Utf8ToWide(RedactSecrets(text).c_str());
+}
+
+CString Number(long long value)
+{
+    return CString(std::to_string(value).c_str());
+}
+
+bool IsRedirectStatus(DWORD status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+bool IsRedirectResult(HRESULT result)
+{
+    return result == kMovedPermanently || result == kFound || result == kSeeOther || result == kTemporaryRedirect ||
+           result == kPermanentRedirect;
+}
+
+bool IsAuthorizationLine(const CStringA& line)
+{
+    return line.Left(14).CompareNoCase("Authorization:") == 0;
+}
+
+struct GoogleErrorRow {
+    DWORD status;
+    const char16_t* reason;
+    const char16_t* messagePart;  // null: any message
+    HRESULT result;
+};
+
+// Reasons compared exactly; a message part must occur in the message.
+constexpr GoogleErrorRow kGoogleErrors[] = {
+    {400, u"invalid", u"Invalid sequence value.", kInvalidSequence},
+    {400, u"invalid", u"Invalid resource id value.", kInvalidResourceId},
+    {400, u"FAILED_PRECONDITION",
+     u"Sync token is expired. Clear local cache and retry call without the sync token.", kSyncTokenExpired},
+    {400, u"FAILED_PRECONDITION",
+     u"Request person.etag is different than the current person.etag. Clear local cache and get the latest person.",
+     kPersonEtagChanged},
+    {400, u"INVALID_ARGUMENT", u"Cannot add contacts to deprecated system contact group resource name ",
+     kDeprecatedGroup},
+    {400, u"invalid_grant", nullptr, kInvalidGrant},
+    {403, u"forbidden", nullptr, kForbidden},
+    {403, u"rateLimitExceeded", nullptr, kRateLimit},
+    {403, u"cannotModifyEvent", nullptr, kCannotModifyEvent},
+    {403, u"quotaExceeded", nullptr, kQuota},
+    {403, u"insufficientPermissions", nullptr, kInsufficientPermissions},
+    {404, u"notFound", nullptr, kNotFound},
+    {404, u"NOT_FOUND", nullptr, kNotFound},
+    {409, u"ALREADY_EXISTS", nullptr, kAlreadyExists},
+    {410, u"deleted", nullptr, kDeleted},
+    {410, u"updatedMinTooLongAgo", nullptr, kUpdatedMinTooLongAgo},
+    {500, u"internal_failure", nullptr, kInternalFailure},
+    {500, u"backendError", nullptr, kBackendError},
+    {503, u"backendError", nullptr, kServiceUnavailable},
+    {503, u"UNAVAILABLE", nullptr, kServiceUnavailable},
+};
+
+HRESULT GoogleErrorResult(DWORD status, const CString& reason, const CString& message)
+{
+    // The People API answers a rate limit with 429 whatever the reason; it is retried like 403's.
+    if (status == 429)
+        return kRateLimit;
+    for (const GoogleErrorRow& row : kGoogleErrors) {
+        if (row.status != status || reason != row.reason)
+            continue;
+        // The two FAILED_PRECONDITION rows name the whole message, the others a part of it.
+        const bool exact = reason == u"FAILED_PRECONDITION";
+        if (!row.messagePart || (exact ? message == row.messagePart : message.Find(row.messagePart) >= 0))
+            return row.result;
+    }
+    return kHttpFailure;
+}
+
+HRESULT StatusResult(DWORD status, const CStringA& body)
+{
+    switch (status) {
+    case 301: return kMovedPermanently;
+    case 302: return kFound;
+    case 303: return kSeeOther;
+    case 304: return kNotModified;
+    case 307: return kTemporaryRedirect;
+    case 308: return kPermanentRedirect;
+    case 400: return kBadRequest;
+    case 401: return kAccessTokenRejected;
+    case 404: return kNotFound;
+    case 412: return body == "Etags mismatch" ? kEtagsMismatch : kHttpFailure;
+    case 429: return kRateLimit;
+    default: return kHttpFailure;
+    }
+}
+
+// A Location naming only a path stays on the current scheme and host.
+CStringA ResolveLocation(const CStringA& current, const CStringA& location)
+{
+    if (location.Find("://") >= 0 || location.IsEmpty() || location[0] != '/')
+        return location;
+    const int schemeEnd = current.Find("://");
+    if (schemeEnd < 0)
+        return location;
+    const int pathStart = current.Find('/', schemeEnd + 3);
+    return (pathStart < 0 ? current : current.Left(pathStart)) + location;
+}
+
+} // namespace
+
+CStringA CServiceBase::AddressForLog(const CStringA& address) const
+{
+    if (m_logFlags & httpdiag::kWholeAddress)
+        return address;
+    if (m_logFlags & httpdiag::kAddressWithoutQuery) {
+        const int query = address.Find('?');
+        return query < 0 ? address : address.Left(query);
+    }
+    return CStringA();
+}
+
+HRESULT CServiceBase::ExecuteWithRetry(const char* verb, const CStringA& address, const HttpHeaderList& extraHeaders,
+                                       HttpRequestBody body, HttpHeaderList* responseHeaders, CStringA& responseBody,
+                                       CStringA& finalAddress, CStringA& dateText, DWORD& status)
+{
+    CStringA working = address;
+    const CStringA originalHost = GetAddressHost(address);
+    int attempt = 1;
+    HRESULT previous = S_OK;
+    DWORD previousStatus = 0;
+    // A token refresh inside the retry decision sends a request of its own.
+    struct VerbScope {
+        const char*& current;
+        const char* saved;
+        ~VerbScope() { current = saved; }
+    } verbScope{m_currentVerb, m_currentVerb};
+    m_currentVerb = verb ? verb : "";
+    for (;;) {
+        // Credentials meant for one host never follow a redirect to another.
+        m_withholdAuthorization = GetAddressHost(working) != originalHost;
+        HttpHeaderList headers;
+        const HRESULT result = ExecuteOnce(verb, working, extraHeaders, body, headers, responseBody, dateText, status);
+        if (result == S_OK) {
+            if (responseHeaders)
+                *responseHeaders = std::move(headers);
+            return S_OK;
+        }
+        if (previous != S_OK && !IsRedirectStatus(previousStatus) && status != 304)
+            QLOG_LINE(CString(FormatHex32(uint32_t(previous)).c_str()) + u" " + FormatHex32(uint32_t(result)).c_str() +
+                          u" " + Number(previousStatus) + u" " + Number(status),
+                      2);
+        HRESULT outResult = result;
+        if (ShouldRetry(result, previous, attempt, headers, working, outResult)) {
+            responseBody.Empty();
+            if (working != address)
+                finalAddress = working;
+            ++attempt;
+            if (attempt < 10) {
+                previous = result;
+                previousStatus = status;
+                continue;
+            }
+            status = previousStatus;
+            const HRESULT last = result == S_OK ? kUnexpected : result;
+            return QLOG_ERROR(last, CString());
+        }
+        if (outResult != result)
+            QLOG_LINE(Number(status) + u" " + FormatHex32(uint32_t(result)).c_str() + u" " +
+                          FormatHex32(uint32_t(outResult)).c_str() + u" " + Text(responseBody.Std()),
+                      3);
+        if (responseHeaders)
+            *responseHeaders = std::move(headers);
+        const HRESULT quiet = QuietOnNotModified() ? kNotModified : kUpdatedMinTooLongAgo;
+        if (outResult == quiet)
+            return outResult;
+        return QLOG_ERROR(outResult, CString());
+    }
+}
+
+void CServiceBase::ApplyProxy(const CStringA& address)
+{
+    if (m_proxyMode == 0) {
+        // The profile says no proxy: the environment's proxy variables must not apply either.
+        curl_easy_setopt(m_handle, CURLOPT_PROXY, "");
+        return;
+    }
+    const bool https = address.Left(6).CompareNoCase("https:") == 0;
+    CStringA proxy = https ? m_httpsProxy : m_httpProxy;
+    if (proxy.IsEmpty() && !m_socksProxy.IsEmpty()) {
+        proxy = m_socksProxy;
+        curl_easy_setopt(m_handle, CURLOPT_PROXYTYPE, long(CURLPROXY_SOCKS4));
+    }
+    curl_easy_setopt(m_handle, CURLOPT_PROXY, proxy.GetString());
+    if (proxy.IsEmpty())
+        return;
+    if (!m_proxyBypass.IsEmpty())
+        curl_easy_setopt(m_handle, CURLOPT_NOPROXY, m_proxyBypass.GetString());
+    if (!m_proxyUser.IsEmpty()) {
+        curl_easy_setopt(m_handle, CURLOPT_PROXYUSERNAME, m_proxyUser.GetString());
+        curl_easy_setopt(m_handle, CURLOPT_PROXYPASSWORD, m_proxyPassword.GetString());
+    }
+}
+
+void CServiceBase::ApplyTransportOptions(void*& resolveList)
+{
+    curl_easy_setopt(m_handle, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(m_handle, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!m_transport.caFile.empty())
+        curl_easy_setopt(m_handle, CURLOPT_CAINFO, m_transport.caFile.c_str());
+    curl_easy_setopt(m_handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(m_handle, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(m_handle, CURLOPT_CONNECTTIMEOUT, m_transport.connectTimeoutSeconds);
+    curl_easy_setopt(m_handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(m_handle, CURLOPT_LOW_SPEED_TIME, m_transport.lowSpeedSeconds);
+    curl_slist* resolve = nullptr;
+    for (const std::string& entry : m_transport.resolve)
+        resolve = curl_slist_append(resolve, entry.c_str());
+    if (resolve)
+        curl_easy_setopt(m_handle, CURLOPT_RESOLVE, resolve);
+    resolveList = resolve;
+}
+
+HRESULT CServiceBase::ExecuteOnce(const char* verb, const CStringA& address, const HttpHeaderList& extraHeaders,
+                                  HttpRequestBody body, HttpHeaderList& responseHeaders, CStringA& responseBody,
+                                  CStringA& dateText, DWORD& status)
+{
+    if (!m_handle) {
+        status = 0x20000;
+        return QLOG_ERROR(kUnexpected, CString());
+    }
+    curl_easy_reset(m_handle);
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(m_handle, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(m_handle, CURLOPT_HEADER, 0L);
+    curl_easy_setopt(m_handle, CURLOPT_WRITEFUNCTION, &CServiceBase::WriteBodyCallback);
+    void* resolveList = nullptr;
+    ApplyTransportOptions(resolveList);
+    ApplyProxy(address);
+    curl_easy_setopt(m_handle, CURLOPT_HEADERFUNCTION, &CServiceBase::HeaderLineCallback);
+
+    // A bearer token over plain http to another machine could be read by anyone on the way.
+    const bool plainRemote = IsPlainHttpAddress(address) && !IsLoopbackHost(GetAddressHost(address));
+    curl_slist* requestHeaders = nullptr;
+    bool withheld = false;
+    for (const HttpHeaderList* list : {static_cast<const HttpHeaderList*>(&m_defaultHeaders), &extraHeaders})
+        for (const CStringA& line : *list) {
+            if (IsAuthorizationLine(line) && (m_withholdAuthorization || plainRemote)) {
+                withheld = true;
+                continue;
+            }
+            requestHeaders = curl_slist_append(requestHeaders, line.GetString());
+        }
+    if (withheld)
+        QLOG_LINE(u"Authorization withheld: " + Text(GetAddressHost(address).Std()), 2);
+
+    const std::string method = verb ? verb : "";
+    bool known = true;
+    bool upload = false;
+    if (method == "GET") {
+        curl_easy_setopt(m_handle, CURLOPT_HTTPGET, 1L);
+    } else if (method == "POST") {
+        known = body.data != nullptr;
+        curl_easy_setopt(m_handle, CURLOPT_POST, 1L);
+        curl_easy_setopt(m_handle, CURLOPT_POSTFIELDS, body.data);
+        curl_easy_setopt(m_handle, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.length));
+    } else if (method == "PUT") {
+        upload = true;
+    } else if (method == "PATCH" || method == "PROPFIND" || method == "REPORT") {
+        curl_easy_setopt(m_handle, CURLOPT_CUSTOMREQUEST, method.c_str());
+        upload = true;
+    } else if (method == "DELETE" || method == "OPTIONS") {
+        curl_easy_setopt(m_handle, CURLOPT_CUSTOMREQUEST, method.c_str());
+    } else {
+        known = false;
+    }
+    if (!known) {
+        status = 0x10000;
+        curl_slist_free_all(requestHeaders);
+        curl_slist_free_all(static_cast<curl_slist*>(resolveList));
+        return QLOG_ERROR(kInvalidRequest, Text(method));
+    }
+    if (upload)
+        curl_easy_setopt(m_handle, CURLOPT_READFUNCTION, &CServiceBase::ReadBodyCallback);
+    curl_easy_setopt(m_handle, CURLOPT_HTTPHEADER, requestHeaders);
+
+    const DWORD outcome = Transfer(verb, address, body, requestHeaders, responseHeaders, errorBuffer, responseBody);
+    status = outcome;
+    curl_slist_free_all(requestHeaders);
+    curl_slist_free_all(static_cast<curl_slist*>(resolveList));
+    // Nothing may point at this frame's buffer once the call returns.
+    curl_easy_setopt(m_handle, CURLOPT_ERRORBUFFER, nullptr);
+
+    if (outcome == 0) {
+        dateText = FindHeaderValue(responseHeaders, "date: ", true);
+        return CheckServerClock(verb, address, dateText) ? S_OK : kClockSkew;
+    }
+    const DWORD curlCode = outcome >> 24;
+    if (curlCode != 0) {
+        QLOG_ERROR(HRESULT(outcome), CString());
+        const HRESULT result = curlCode == CURLE_COULDNT_RESOLVE_HOST || curlCode == CURLE_COULDNT_CONNECT ||
+                                       curlCode == CURLE_SSL_CONNECT_ERROR
+                                   ? kNoConnection
+                                   : kTransportFailure;
+        return QLOG_ERROR(result, CString());
+    }
+    return MapHttpFailure(outcome, address, responseHeaders, responseBody);
+}
+
+HRESULT CServiceBase::MapHttpFailure(DWORD httpStatus, const CStringA& address, const HttpHeaderList& headers,
+                                     const CStringA& body)
+{
+    const CStringA contentType = FindHeaderValue(headers, "content-type: ", true);
+    const CString where = Number(httpStatus) + u" ";
+    if (contentType.Find("application/json") >= 0) {
+        if (body.IsEmpty())
+            return kUnexpected;
+        CString reason, message;
+        if (ParseGoogleErrorReply(body.GetString(), reason, message) != S_OK)
+            return kNotJson;
+        HRESULT result;
+        if (httpStatus == 401) {
+            const CStringA challenge = FindHeaderValue(headers, "www-authenticate: ", true);
+            result = challenge.IsEmpty() ? kUnauthorized : kAccessTokenRejected;
+            if (!challenge.IsEmpty()) {
+                const int error = challenge.Find("error=");
+                message += u" " + Text(error < 0 ? std::string() : challenge.Mid(error).Std());
+            }
+        } else {
+            result = GoogleErrorResult(httpStatus, reason, message);
+        }
+        if (reason == u"FAILED_PRECONDITION" && httpStatus == 400) {
+            QLOG_LINE(where + FormatHex32(uint32_t(kUnexpected)).c_str() + u" " + Text(address.Std()), 3);
+            return result;
+        }
+        const bool error = result == kInvalidResourceId || result == kUnauthorized || result == kHttpFailure;
+        QLOG_LINE(where + FormatHex32(uint32_t(result)).c_str() + u" " + reason + u" " + Text(WideToUtf8(message.GetString()).Std()) +
+                      u" " + Text(address.Std()),
+                  error ? 3 : 2);
+        return result;
+    }
+    const HRESULT result = contentType.Find("application/xml") >= 0 ? kHttpFailure : StatusResult(httpStatus, body);
+    if (result == kNotModified)
+        return result;   // an unchanged download is an answer, not a failure
+    const bool warning = httpStatus == 401 || httpStatus == 404 || result == kEtagsMismatch;
+    QLOG_LINE(where + FormatHex32(uint32_t(result)).c_str() + u" " + Text(address.Std()) + u" " +
+                  Text(body.Left(512).Std()),
+              warning ? 2 : 3);
+    return result;
+}
+
+bool CServiceBase::CheckServerClock(const char* verb, const CStringA& address, const CStringA& dateText)
+{
+    const std::string method = verb ? verb : "";
+    const bool applies = (method == "GET" && address.Find("googleusercontent.com") < 0) || method == "REPORT";
+    if (!applies || !m_clockCheck)
+        return true;
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    const COleDateTime local(now);
+    COleDateTime server;
+    if (!ParseHttpDate(dateText.GetString(), server)) {
+        QLOG_LINE(Text(dateText.Std()), 3);
+        return true;
+    }
+    const long long seconds = std::llround(std::fabs(double(local) - double(server)) * 86400.0);
+    const long long minutes = seconds / 60;
+    if (minutes <= 5)
+        return true;
+    QLOG_LINE(u"L:" + FormatHttpDate(local), 3);
+    QLOG_LINE(u"G:" + FormatHttpDate(server), 3);
+    QLOG_LINE(Number(minutes) + u" 5", 3);
+    return false;
+}
+
+DWORD CServiceBase::Transfer(const char* verb, const CStringA& address, HttpRequestBody body, void* requestHeaders,
+                             HttpHeaderList& responseHeaders, char* errorBuffer, CStringA& responseBody)
+{
+    errorBuffer[0] = 0;
+    responseBody.Empty();
+    responseHeaders.clear();
+    std::string received;
+    curl_easy_setopt(m_handle, CURLOPT_WRITEDATA, &received);
+    curl_easy_setopt(m_handle, CURLOPT_HEADERDATA, &responseHeaders);
+    curl_easy_setopt(m_handle, CURLOPT_URL, address.GetString());
+    const std::string method = verb ? verb : "";
+    if (m_logFlags & httpdiag::kOn) {
+        CString line = Text(method) + u" " + Text(AddressForLog(address).Std());
+        if (method != "GET" && body.data)
+            line += u" " + Number(static_cast<long long>(strnlen(body.data, body.length)));
+        QLOG_LINE(line, 0);
+    }
+    HttpRequestBody cursor = body;
+    if (method == "PUT" || method == "PATCH" || method == "PROPFIND" || method == "REPORT") {
+        curl_easy_setopt(m_handle, CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(m_handle, CURLOPT_READDATA, &cursor);
+        curl_easy_setopt(m_handle, CURLOPT_INFILESIZE_LARGE, curl_off_t(body.length));
+    }
+    HttpHeaderList sentHeaders;
+    for (auto* line = static_cast<curl_slist*>(requestHeaders); line; line = line->next)
+        sentHeaders.emplace_back(line->data);
+    LogExchange(true, sentHeaders, verb, address.GetString(), body.data, body.length);
+    const CURLcode code = curl_easy_perform(m_handle);
+    long httpStatus = 0;
+    curl_easy_getinfo(m_handle, CURLINFO_RESPONSE_CODE, &httpStatus);
+    responseBody = CStringA(std::move(received));
+    if (code != CURLE_OK) {
+        QLOG_LINE(Number(code) + u" " + Text(errorBuffer), 3);
+        QLOG_LINE(Number(code) + u" " + Text(curl_easy_strerror(code)), 3);
+        const DWORD outcome = DWORD(code) * 0x1000000u + (DWORD(httpStatus) & 0xFFFF);
+        QLOG_ERROR(HRESULT(outcome), CString());
+        LogFailure(true, responseHeaders, int(code), errorBuffer);
+        return outcome;
+    }
+    const int received_size = responseBody.GetLength();
+    DecodeResponseBody(responseHeaders, responseBody);
+    const auto logSize = [&] {
+        if ((m_logFlags & httpdiag::kOn) && (m_logFlags & httpdiag::kBodySizes)) {
+            CString size = Number(received_size);
+            if (responseBody.GetLength() != received_size)
+                size += u" [" + Number(responseBody.GetLength()) + u"]";
+            QLOG_LINE(size, 0);
+        }
+    };
+    if (httpStatus == 401)
+        return 401;
+    if (httpStatus >= 400) {
+        logSize();
+        LogFailure(false, responseHeaders, int(httpStatus), responseBody.GetString());
+        return DWORD(httpStatus);
+    }
+    if (IsRedirectStatus(DWORD(httpStatus)) || httpStatus == 304)
+        return DWORD(httpStatus);
+    logSize();
+    LogExchange(false, responseHeaders, verb, address.GetString(), responseBody.GetString(),
+                size_t(responseBody.GetLength()));
+    return 0;
+}
+
+bool CServiceBase::ShouldRetry(HRESULT result, HRESULT, int attempt, const HttpHeaderList& responseHeaders,
+                               CStringA& address, HRESULT& outResult)
+{
+    outResult = result;
+    if (!IsRedirectResult(result))
+        return false;
+    if (attempt > 2) {
+        QLOG_ERROR(kNoConnection, CString());
+        return false;
+    }
+    if (responseHeaders.empty()) {
+        QLOG_LINE(CString(FormatHex32(uint32_t(kInvalidRequest)).c_str()), 2);
+        return false;
+    }
+    const CStringA location = ResolveLocation(address, FindHeaderValue(responseHeaders, "location: ", true));
+    if (location.IsEmpty()) {
+        // Sending again to an empty address could only fail later and less clearly.
+        QLOG_LINE(CString(FormatHex32(uint32_t(kInvalidRequest)).c_str()), 2);
+        outResult = kInvalidRequest;
+        return false;
+    }
+    if (location == address) {
+        QLOG_LINE(CString(FormatHex32(uint32_t(kInvalidRequest)).c_str()) + u" " + Text(address.Std()), 2);
+        return false;
+    }
+    address = location;
+    return true;
+}

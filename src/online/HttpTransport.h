@@ -1,0 +1,34 @@
+// HttpTransport: the connection settings every request of the HTTP service shares and which the
+// profile does not hold: the time-outs that end a dead connection, the trust anchors, host overrides,
+// and the waits and random numbers of the retry back-off. Each service copies the process-wide
+// defaults when it is built; tests replace them to reach a local server and to take the waits.
+#pragma once
+
+#include "platform/base/PlatformTypes.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+struct HttpTransportOptions {
+    long connectTimeoutSeconds = 30;
+    // A transfer that moves less than one byte a second for this long is ended (libcurl code 28).
+    long lowSpeedSeconds = 60;
+    // A PEM file of trusted certificate authorities; empty for the system's bundle.
+    std::string caFile;
+    // "host:port:address" entries that resolve the host to the address (tests reach a local server
+    // under a real name this way, so the certificate's name is still checked).
+    std::vector<std::string> resolve;
+};
+
+struct HttpRetryHooks {
+    std::function<void(DWORD milliseconds)> sleep;
+    std::function<int()> random;   // 0 and up; the back-off adds random() % 1000 milliseconds
+};
+
+// The defaults new services take (initially: the values above, the real sleep and rand()).
+HttpTransportOptions& DefaultHttpTransportOptions();
+HttpRetryHooks& DefaultHttpRetryHooks();
+
+// libcurl's process-wide set-up, done once whoever asks first; the library stays set up until exit.
+void EnsureHttpLibrary();

@@ -1,0 +1,234 @@
+#include "online/CServiceBase.h"
+#include "online/CServiceGCal.h"
+#include "support/CapturedAppLog.h"
+#include "support/TestSupport.h"
+#include "support/net/LocalHttpServer.h"
+#include "support/online/FakeGoogleServer.h"
+#include "support/online/TestCertificateAuthority.h"
+#include "OnlineTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using testsupport::FakeGoogleServer;
+using namespace httpresult;
+
+namespace {
+
+struct PlainService : CServiceBase {
+    PlainService()
+    {
+        EnsureHandle();
+        BuildUserAgent();
+        TransportOptions().lowSpeedSeconds = 1;
+    }
+};
+
+} // namespace
+
+TEST(ServiceBase, GetHandsOutBodyHeadersAndDate)
+{
+    FakeGoogleServer server;
+    server.SetResource("/calendar/v3/users/me/calendarList", "{\"items\": []}");
+    PlainService service;
+    const auto out = onlinetest::Send(service, "GET", server.Url("/calendar/v3/users/me/calendarList"));
+    ASSERT_EQ(out.result, S_OK);
+    EXPECT_EQ(out.status, 0u);
+    EXPECT_EQ(out.body, "{\"items\": []}");
+    ASSERT_FALSE(out.headers.empty());
+    EXPECT_EQ(out.headers.front().Left(12), "HTTP/1.1 200");
+    EXPECT_TRUE(out.dateText.Right(4) == " GMT") << out.dateText.GetString();
+    EXPECT_TRUE(out.finalAddress.IsEmpty());
+    ASSERT_EQ(server.RequestCount(), 1u);
+    EXPECT_EQ(server.Requests()[0].Header("user-agent"), "Quorvane/4.1.0.0r");
+}
+
+TEST(ServiceBase, FailuresMapToTheirResultCodes)
+{
+    const std::string json = "application/json; charset=UTF-8";
+    const struct {
+        int status;
+        std::string body;
+        std::string contentType;
+        std::vector<std::pair<std::string, std::string>> headers;
+        HRESULT result;
+    } cases[] = {
+        {403, FakeGoogleServer::GoogleErrorBody(403, "rateLimitExceeded", "Rate Limit Exceeded"), json, {}, kRateLimit},
+        {403, FakeGoogleServer::GoogleErrorBody(403, "somethingNew", ""), json, {}, kHttpFailure},
+        {404, FakeGoogleServer::GoogleErrorBody(404, "notFound", "Not Found"), json, {}, kNotFound},
+        {410, FakeGoogleServer::GoogleErrorBody(410, "deleted", ""), json, {}, kDeleted},
+        {503, FakeGoogleServer::GoogleErrorBody(503, "backendError", ""), json, {}, kServiceUnavailable},
+        {400, FakeGoogleServer::GoogleErrorBody(400, "invalid", "Invalid sequence value."), json, {}, kInvalidSequence},
+        {400, "{\"error\": \"invalid_grant\"}", json, {}, kInvalidGrant},
+        {401, FakeGoogleServer::GoogleErrorBody(401, "authError", ""), json, {{"WWW-Authenticate", "Bearer error=\"invalid_token\""}}, kAccessTokenRejected},
+        {401, FakeGoogleServer::GoogleErrorBody(401, "authError", ""), json, {}, kUnauthorized},
+        {429, FakeGoogleServer::GoogleErrorBody(429, "RESOURCE_EXHAUSTED", ""), json, {}, kRateLimit},
+        {500, "", json, {}, kUnexpected},
+        {500, "<html>not json</html>", json, {}, kNotJson},
+        {412, "Etags mismatch", "text/plain", {}, kEtagsMismatch},
+        {412, "etags mismatch", "text/plain", {}, kHttpFailure},
+        {400, "bad", "text/html", {}, kBadRequest},
+        {401, "no", "text/html", {}, kAccessTokenRejected},
+        {404, "<feed/>", "application/xml", {}, kHttpFailure},
+        {500, "oops", "text/html", {}, kHttpFailure},
+    };
+    FakeGoogleServer server;
+    PlainService service;
+    for (const auto& c : cases) {
+        FakeGoogleServer::Fault fault;
+        fault.status = c.status;
+        fault.body = c.body;
+        fault.contentType = c.contentType;
+        fault.headers = c.headers;
+        server.PushFault(fault);
+        const auto out = onlinetest::Send(service, "GET", server.Url("/x"));
+        EXPECT_EQ(out.result, c.result) << c.status << " " << c.body;
+        EXPECT_EQ(out.status, DWORD(c.status)) << c.status << " " << c.body;
+        EXPECT_EQ(out.body, CStringA(c.body.c_str()));
+    }
+    EXPECT_EQ(server.RequestCount(), std::size(cases));   // the plain service retries none of them
+}
+
+TEST(ServiceBase, NotModifiedIsQuietForThePlainServiceOnly)
+{
+    FakeGoogleServer server;
+    server.SetDownload("/cal.ics", "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n", "\"v1\"", "");
+    for (const bool google : {false, true}) {
+        testsupport::CapturedAppLog log;
+        PlainService plain;
+        CServiceGCal gcal;
+        gcal.EnsureHandle();
+        CServiceBase& service = google ? static_cast<CServiceBase&>(gcal) : plain;
+        const auto out = onlinetest::Send(service, "GET", server.Url("/cal.ics"), nullptr, {"If-None-Match: \"v1\""});
+        EXPECT_EQ(out.result, kNotModified);
+        EXPECT_EQ(out.status, 304u);
+        EXPECT_EQ(log.Contains("0x800407b2"), google);
+    }
+}
+
+TEST(ServiceBase, RefusedVerbsAndMissingHandleFailWithoutTransfer)
+{
+    FakeGoogleServer server;
+    PlainService service;
+    for (const auto& [verb, body] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"post", "a=1"}, {"POST", nullptr}, {"FETCH", nullptr}}) {
+        const auto out = onlinetest::Send(service, verb, server.Url("/x"), body);
+        EXPECT_EQ(out.result, kInvalidRequest) << verb;
+        EXPECT_EQ(out.status, 0x10000u) << verb;
+    }
+    CServiceBase noHandle;
+    const auto out = onlinetest::Send(noHandle, "GET", server.Url("/x"));
+    EXPECT_EQ(out.result, kUnexpected);
+    EXPECT_EQ(out.status, 0x20000u);
+    EXPECT_EQ(server.RequestCount(), 0u);
+}
+
+TEST(ServiceBase, VerbsSendTheirBodies)
+{
+    FakeGoogleServer server;
+    PlainService service;
+    for (const char* verb : {"POST", "PUT", "PATCH", "DELETE", "REPORT"}) {
+        const bool withBody = std::string(verb) != "DELETE";
+        onlinetest::Send(service, verb, server.Url("/r"), withBody ? "{\"summary\":\"x\"}" : nullptr);
+        const auto request = server.Requests().back();
+        EXPECT_EQ(request.method, verb);
+        EXPECT_EQ(request.body, withBody ? "{\"summary\":\"x\"}" : "") << verb;
+    }
+}
+
+TEST(ServiceBase, TransportFailuresCarryTheLibcurlCode)
+{
+    PlainService service;
+    const auto refused = onlinetest::Send(service, "GET",
+                                          "http://127.0.0.1:" + std::to_string(testsupport::LocalHttpServer::UnusedPort()) + "/");
+    EXPECT_EQ(refused.result, kNoConnection);
+    EXPECT_EQ(refused.status, 0x07000000u);
+
+    FakeGoogleServer server;
+    server.SetResource("/big", std::string(4000, 'x'));
+    FakeGoogleServer::Fault cut;
+    cut.cutMidBody = true;
+    server.PushFault(cut);
+    const auto partial = onlinetest::Send(service, "GET", server.Url("/big"));
+    EXPECT_EQ(partial.result, kTransportFailure);
+    EXPECT_EQ(partial.status, 18u * 0x1000000u + 200u);
+
+    FakeGoogleServer::Fault stall;
+    stall.stall = true;
+    server.PushFault(stall);
+    const auto stalled = onlinetest::Send(service, "GET", server.Url("/big"));
+    EXPECT_EQ(stalled.result, kTransportFailure);
+    EXPECT_EQ(stalled.status >> 24, 28u);
+}
+
+TEST(ServiceBase, RedirectsAreFollowedTwiceAtMost)
+{
+    FakeGoogleServer server;
+    server.SetResource("/there", "arrived");
+    PlainService service;
+    for (const int status : {301, 302, 303, 307, 308}) {
+        server.PushRedirect(status, server.Url("/there"));
+        const auto out = onlinetest::Send(service, "GET", server.Url("/here"));
+        EXPECT_EQ(out.result, S_OK) << status;
+        EXPECT_EQ(out.body, "arrived");
+        EXPECT_EQ(out.finalAddress, CStringA(server.Url("/there").c_str()));
+    }
+    const struct {
+        int redirects;
+        std::string location;
+        HRESULT result;
+        size_t requests;
+    } cases[] = {
+        {3, server.Url("/next"), kFound, 3},          // the third redirect ends the request
+        {1, server.Url("/here"), kFound, 1},          // a redirect to itself is not followed
+        {1, "", kInvalidRequest, 1},                  // nowhere to go
+    };
+    for (const auto& c : cases) {
+        testsupport::CapturedAppLog log;
+        const size_t before = server.RequestCount();
+        for (int i = 0; i < c.redirects; ++i) {
+            if (c.location.empty()) {
+                FakeGoogleServer::Fault fault;
+                fault.status = 302;
+                fault.contentType = "text/html";
+                server.PushFault(fault);
+            } else {
+                server.PushRedirect(302, c.redirects > 1 ? c.location + std::to_string(i) : c.location);
+            }
+        }
+        const auto out = onlinetest::Send(service, "GET", server.Url("/here"));
+        EXPECT_EQ(out.result, c.result) << c.location;
+        EXPECT_EQ(server.RequestCount() - before, c.requests) << c.location;
+        EXPECT_TRUE(log.Contains("0x80040552") || c.redirects == 3) << c.location;
+        EXPECT_TRUE(log.Contains("0x800407a1") || c.redirects != 3) << c.location;
+    }
+}
+
+TEST(ServiceBase, PeersAndHostNamesAreVerified)
+{
+    testsupport::TempDir dir;
+    testsupport::TestCertificateAuthority ca(dir.Path());
+    testsupport::TestCertificateAuthority otherCa(dir.Path());
+    FakeGoogleServer server(ca, {"fake.google.test"});
+    server.SetResource("/ok", "secure");
+    const std::string port = std::to_string(server.Port());
+    const struct {
+        const char* host;
+        const std::string* caFile;
+        HRESULT result;
+    } cases[] = {
+        {"fake.google.test", &ca.CaFile(), S_OK},
+        {"other.google.test", &ca.CaFile(), kTransportFailure},   // the certificate names another host
+        {"fake.google.test", &otherCa.CaFile(), kTransportFailure},
+    };
+    for (const auto& c : cases) {
+        PlainService service;
+        service.TransportOptions().caFile = *c.caFile;
+        service.TransportOptions().resolve = {std::string(c.host) + ":" + port + ":127.0.0.1"};
+        const auto out = onlinetest::Send(service, "GET", "https://" + std::string(c.host) + ":" + port + "/ok");
+        EXPECT_EQ(out.result, c.result) << c.host;
+        if (c.result == S_OK)
+            EXPECT_EQ(out.body, "secure");
+        else
+            EXPECT_EQ(out.status >> 24, 60u) << c.host;   // CURLE_PEER_FAILED_VERIFICATION
+    }
+}
