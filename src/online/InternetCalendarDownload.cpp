@@ -69,7 +69,7 @@ COleDateTime DownloadTime(const CStringA& dateText, const COleDateTime& requeste
 } // namespace
 
 HRESULT DownloadInternetCalendar(CInternetCalendarFolderInfo& record, CServiceBase& service,
-                                 icalcomponent** calendar, DWORD& status)
+                                 icalcomponent** calendar, DWORD& status, size_t maxBytes)
 {
     *calendar = nullptr;
     status = 0;
@@ -93,7 +93,7 @@ HRESULT DownloadInternetCalendar(CInternetCalendarFolderInfo& record, CServiceBa
         QLOG_ERROR(hr, CString());
         return hr;
     }
-    if (size_t(body.GetLength()) > kMaxInternetCalendarBytes) {
+    if (size_t(body.GetLength()) > maxBytes) {
         CString text;
         text.Format(u"%d bytes", body.GetLength());
         QLOG_ERROR(icaldownload::kTooLarge, text);

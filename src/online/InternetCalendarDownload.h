@@ -30,9 +30,10 @@ constexpr size_t kMaxInternetCalendarBytes = size_t(64) << 20;
 // answer has one) and last download (the answer's Date, else the local time of the request) updated
 // in memory; 0x800407B2 when not modified; 0x80040712 when the server asks for authorization;
 // 0x800407A1 when the host cannot be reached, 0x800407A0 for other failures (status tells which);
-// 0x800407B3 when the answer is no calendar; 0x800700DF when it is too large.
+// 0x800407B3 when the answer is no calendar; 0x800700DF when it has more than maxBytes.
 HRESULT DownloadInternetCalendar(CInternetCalendarFolderInfo& record, CServiceBase& service,
-                                 icalcomponent** calendar, DWORD& status);
+                                 icalcomponent** calendar, DWORD& status,
+                                 size_t maxBytes = kMaxInternetCalendarBytes);
 // Downloads with a service of its own. False: *calendar holds the calendar to import. True: a message
 // over owner told the outcome (up to date, or a failure) and there is nothing to import.
 bool RefreshInternetCalendar(icalcomponent** calendar, CInternetCalendarFolderInfo& record, HWND owner);

@@ -6,6 +6,7 @@
 #include "online/HttpDates.h"
 #include "support/CapturedAppLog.h"
 #include "support/TestSupport.h"
+#include "platform/window/MessageBoxPresenter.h"
 #include "support/online/FakeGoogleServer.h"
 
 #include <gtest/gtest.h>
@@ -36,12 +37,12 @@ struct Download {
     bool calendar = false;
 };
 
-Download Fetch(CInternetCalendarFolderInfo& record)
+Download Fetch(CInternetCalendarFolderInfo& record, size_t maxBytes = kMaxInternetCalendarBytes)
 {
     ReadyService service;
     Download outcome;
     icalcomponent* component = nullptr;
-    outcome.result = DownloadInternetCalendar(record, service, &component, outcome.status);
+    outcome.result = DownloadInternetCalendar(record, service, &component, outcome.status, maxBytes);
     outcome.calendar = component != nullptr;
     if (component)
         icalcomponent_free(component);
@@ -58,6 +59,11 @@ CInternetCalendarFolderInfo Record(const FakeGoogleServer& server, int folder, c
     if (lastUpdate.GetStatus() == COleDateTime::valid)
         record.m_lastUpdate = DateTimeToFileTime(lastUpdate);
     return record;
+}
+
+bool SameTime(const FILETIME& a, const FILETIME& b)
+{
+    return a.dwLowDateTime == b.dwLowDateTime && a.dwHighDateTime == b.dwHighDateTime;
 }
 
 } // namespace
@@ -103,7 +109,7 @@ TEST(InternetCalendarDownload, NotModifiedLeavesTheSubscriptionAsItWas)
     EXPECT_EQ(outcome.result, icaldownload::kNotModified);
     EXPECT_FALSE(outcome.calendar);
     EXPECT_EQ(record.m_etag, u"\"v9\"");
-    EXPECT_EQ(CompareFileTime(&record.m_lastUpdate, &before), 0);
+    EXPECT_TRUE(SameTime(record.m_lastUpdate, before));
 }
 
 TEST(InternetCalendarDownload, ACalendarUpdatesTheValidatorsAndAnythingElseDoesNot)
@@ -117,14 +123,14 @@ TEST(InternetCalendarDownload, ACalendarUpdatesTheValidatorsAndAnythingElseDoesN
     Download outcome = Fetch(record);
     EXPECT_EQ(outcome.result, icaldownload::kNotACalendar);
     EXPECT_EQ(record.m_etag, u"\"v1\"");   // the next request still asks with the last good tag
-    EXPECT_EQ(CompareFileTime(&record.m_lastUpdate, &before), 0);
+    EXPECT_TRUE(SameTime(record.m_lastUpdate, before));
 
     server.SetDownload("/cal.ics", kCalendar, "\"v2\"", "");
     outcome = Fetch(record);
     ASSERT_EQ(outcome.result, S_OK);
     EXPECT_TRUE(outcome.calendar);
     EXPECT_EQ(record.m_etag, u"\"v2\"");
-    EXPECT_NE(CompareFileTime(&record.m_lastUpdate, &before), 0);
+    EXPECT_FALSE(SameTime(record.m_lastUpdate, before));
 }
 
 TEST(InternetCalendarDownload, FailuresBecomeTheDownloadsCodes)
@@ -143,9 +149,50 @@ TEST(InternetCalendarDownload, FailuresBecomeTheDownloadsCodes)
     EXPECT_EQ(outcome.result, HRESULT(0x800407A1));
     EXPECT_EQ(outcome.status >> 24, 7u);
 
-    server.SetDownload("/cal.ics", std::string(kMaxInternetCalendarBytes + 1, 'x'), "\"huge\"", "");
+    server.SetDownload("/cal.ics", kCalendar, "\"huge\"", "");
     CInternetCalendarFolderInfo huge = Record(server, 5, u"\"v1\"", COleDateTime());
-    outcome = Fetch(huge);
+    outcome = Fetch(huge, sizeof kCalendar - 2);
+    EXPECT_FALSE(outcome.calendar);
     EXPECT_EQ(outcome.result, icaldownload::kTooLarge);
     EXPECT_EQ(huge.m_etag, u"\"v1\"");
+}
+
+TEST(InternetCalendarDownload, RefreshingTellsTheUserTheOutcome)
+{
+    testsupport::TempHome home;
+    testsupport::CapturedAppLog log;
+    CScriptedMessageBoxPresenter presenter;
+    CScopedMessageBoxPresenter scoped(presenter);
+    FakeGoogleServer server;
+    server.SetDownload("/cal.ics", kCalendar, "\"v9\"", "");
+    const struct {
+        CString url;
+        const char16_t* etag;
+        bool shown;
+        const char16_t* text;
+    } cases[] = {
+        {CString(server.Url("/cal.ics").c_str()), u"\"v1\"", false, u""},
+        {CString(server.Url("/cal.ics").c_str()), u"\"v9\"", true, u"The calendar is up to date."},
+        {CString(server.Url("/missing.ics").c_str()), u"", true,
+         u"Unable to get data from the internet calendar.  Error 404."},
+        {u"http://127.0.0.1:1/cal.ics", u"", true,
+         u"Cannot add the internet calendar to Quorvane.\nMake sure you have an active internet connection and the "
+         u"calendar link is valid."},
+    };
+    for (const auto& c : cases) {
+        presenter.Clear();
+        CInternetCalendarFolderInfo record;
+        record.m_url = c.url;
+        record.m_folderUid = 5;
+        record.m_etag = c.etag;
+        icalcomponent* calendar = nullptr;
+        EXPECT_EQ(RefreshInternetCalendar(&calendar, record, nullptr), c.shown) << CStringA(c.url).GetString();
+        EXPECT_EQ(calendar != nullptr, !c.shown);
+        if (calendar)
+            icalcomponent_free(calendar);
+        const auto boxes = presenter.Boxes();
+        ASSERT_EQ(boxes.size(), c.shown ? 1u : 0u);
+        if (c.shown)
+            EXPECT_EQ(boxes[0].text, CString(c.text));
+    }
 }
