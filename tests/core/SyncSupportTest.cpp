@@ -32,9 +32,9 @@ TEST(SyncSupport, LogNamesStopEventAndAccountHash)
     EXPECT_GE(GetSyncLogName(1).Find(u"qrvn_log_dba_sync_http_anna.txt"), 0);
     EXPECT_GE(GetSyncLogName(7).Find(u"qrvn_log_dba_sync_unk_anna.txt"), 0);
     EXPECT_EQ(GetSyncStopEventName(), u"Local\\qrvnsyncstop");
-    EXPECT_EQ(HashAccountName(u"abc"), u"902FBDD2B1DF0C4F70B4A5D23525E932");   // MD5 of "ABC"
-    EXPECT_EQ(HashAccountName(u"a@b"), HashAccountName(u"A%40B"));
-    EXPECT_EQ(HashAccountName(u""), u"");
+    EXPECT_EQ(BuildSyncDeviceId(u"abc"), u"902FBDD2B1DF0C4F70B4A5D23525E932");   // MD5 of "ABC"
+    EXPECT_EQ(BuildSyncDeviceId(u"a@b"), BuildSyncDeviceId(u"A%40B"));
+    EXPECT_EQ(BuildSyncDeviceId(u""), u"");
 }
 
 TEST(SyncSupport, TheSystemsProxyComesFromTheEnvironment)

@@ -1,7 +1,9 @@
 #include "core/paths/SyncSupport.h"
 
 #include "core/crypto/CryptoHelpers.h"
+#include "core/crypto/SecretTexts.h"
 #include "core/log/CLogMan.h"
+#include "core/paths/Profile.h"
 #include "core/paths/ProgramFolders.h"
 #include "core/paths/RegistryHelpers.h"
 #include "core/text/StringConversions.h"
@@ -89,7 +91,8 @@ int ReadManualProxy(ProxySettings& settings, const CString& syncKey)
         settings.socks = address;
     if (RegReadDword(HKEY_CURRENT_USER, syncKey, u"GSPA", 0) != 0) {
         settings.user = RegReadString(HKEY_CURRENT_USER, syncKey, u"GSPU", u"");
-        settings.password = RegReadString(HKEY_CURRENT_USER, syncKey, u"GSPW", u"");
+        // Sealed at rest; a password written before that reads as it was, one that does not open as none.
+        OpenSecretText(RegReadString(HKEY_CURRENT_USER, syncKey, u"GSPW", u""), settings.password);
     }
     return 1;
 }
@@ -107,7 +110,7 @@ CString GetSyncStopEventName()
     return u"Local\\qrvnsyncstop";
 }
 
-CString HashAccountName(const CString& account)
+CString BuildSyncDeviceId(const CString& account)
 {
     if (account.IsEmpty())
         return CString();
@@ -146,4 +149,12 @@ int GetProxySettings(ProxySettings& settings)
         QLOG_ERROR(kProxyIncomplete, CString());
         return 0;
     }
+}
+
+BOOL StoreProxyPassword(const CString& password)
+{
+    CString sealed;
+    if (!SealSecretText(password, sealed))
+        return FALSE;
+    return WriteProfileString(u"Sync", u"GSPW", sealed.GetString());
 }

@@ -18,7 +18,7 @@ inline CString GetFullSyncLogName() { return GetSyncLogName(synclog::kFull); }
 CString GetSyncStopEventName();
 // 32 upper-case hexadecimal digits of the MD5 of the account with "@" as "%40", upper-cased, in the
 // ANSI code page; empty for an empty account or when no digest can be made (logged).
-CString HashAccountName(const CString& account);
+CString BuildSyncDeviceId(const CString& account);
 
 constexpr HRESULT kProxyIncomplete = HRESULT(0x8004070D);
 
@@ -37,5 +37,9 @@ struct ProxySettings {
 // Fills the settings (texts emptied first) and returns 1 when a proxy applies, else 0. The system's
 // settings are the environment's http_proxy, https_proxy, all_proxy (as SOCKS) and no_proxy, in
 // either case, read as the list "http=...;https=...;socks=..."; manual ones come from "GSPS", "GSPP",
-// "GSPZ" and, with "GSPA", "GSPU" and "GSPW".
+// "GSPZ" and, with "GSPA", "GSPU" and "GSPW" (a sealed password is opened; one that cannot be
+// opened reads as empty).
 int GetProxySettings(ProxySettings& settings);
+// Keeps the manual proxy's password as "GSPW" of section "Sync", sealed (core/crypto/SecretTexts.h);
+// FALSE, with the stored value unchanged, when it cannot be sealed or written.
+BOOL StoreProxyPassword(const CString& password);

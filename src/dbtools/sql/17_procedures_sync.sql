@@ -53,7 +53,50 @@ CREATE PROCEDURE S_U_DEVICE (
 RETURNS (
     UID INTEGER)
 AS
+-- Stores SZ_USER's (NULL or empty: the current user) account of DEVICETYPE: a user has one per type, and only
+-- an administrator stores one for another user (INVALID_PERM). The row keeps its UID while DEVICEID stays the
+-- same; another DEVICEID (another account) replaces the row, and the former account's remote folders, groups
+-- and their synchronization data go with it (the keys cascade). A DEVICEID that another user's account of the
+-- type holds raises INVALID_PERM. Texts not given are stored empty; BDATA NULL keeps the stored blob (a new row
+-- gets an empty one). DT_CREATED is the creation time in UTC. UID is the account's row.
+DECLARE VARIABLE RIGHTS INTEGER;
+DECLARE VARIABLE STORED_ID VARCHAR(32);
+DECLARE VARIABLE CREATED TIMESTAMP;
 BEGIN
+    IF (SZ_USER IS NULL OR SZ_USER = '') THEN
+        SZ_USER = CURRENT_USER;
+    IF (SZ_USER <> CURRENT_USER) THEN
+    BEGIN
+        EXECUTE PROCEDURE C_PERMISSIONS_U(NULL) RETURNING_VALUES :RIGHTS;
+        IF (BIN_AND(RIGHTS, 512) = 0) THEN
+            EXCEPTION INVALID_PERM;
+    END
+    DEVICEID = COALESCE(DEVICEID, '');
+    IF (EXISTS (SELECT 1 FROM S_DEVICE WHERE DEVICEID = :DEVICEID AND DEVICETYPE = :DEVICETYPE
+                AND SZ_USER <> :SZ_USER)) THEN
+        EXCEPTION INVALID_PERM;
+    UID = NULL;
+    SELECT FIRST 1 UID, DEVICEID FROM S_DEVICE WHERE SZ_USER = :SZ_USER AND DEVICETYPE = :DEVICETYPE ORDER BY UID
+    INTO :UID, :STORED_ID;
+    IF (UID IS NOT NULL AND STORED_ID <> DEVICEID) THEN
+    BEGIN
+        DELETE FROM S_DEVICE WHERE SZ_USER = :SZ_USER AND DEVICETYPE = :DEVICETYPE;
+        UID = NULL;
+    END
+    IF (UID IS NOT NULL) THEN
+        UPDATE S_DEVICE SET SZ_NAME = COALESCE(:SZ_NAME, ''), SZ_ID = COALESCE(:SZ_ID, ''),
+               BDATA = COALESCE(:BDATA, BDATA)
+        WHERE UID = :UID;
+    ELSE
+    BEGIN
+        IF (BDATA IS NULL) THEN
+            BDATA = '';
+        EXECUTE PROCEDURE G_TIMESTAMP(0) RETURNING_VALUES :CREATED;
+        UID = GEN_ID(UIDGEN, 1);
+        INSERT INTO S_DEVICE (UID, SZ_USER, DEVICETYPE, SZ_NAME, SZ_ID, DEVICEID, BDATA, DT_CREATED)
+        VALUES (:UID, :SZ_USER, :DEVICETYPE, COALESCE(:SZ_NAME, ''), COALESCE(:SZ_ID, ''), :DEVICEID, :BDATA,
+                :CREATED);
+    END
 END^
 
 -- Deletes a remote category mapping.
@@ -76,7 +119,37 @@ CREATE PROCEDURE S_D_DEVICE (
     DEVICETYPE INTEGER,
     UIDD INTEGER)
 AS
+-- Removes SZ_USER's (NULL or empty: the current user) account UIDD of DEVICETYPE, with its remote folders and
+-- groups (the keys cascade) and the user's last result of the type. The local folders the account's folders and
+-- groups were paired with move into the user's deleted items (D_FOLDER with FLAGS 16, which also takes them out
+-- of their folder groups), so that what was synchronized can still be taken back; folders deleted already stay
+-- where they are. Only an administrator removes another user's account (INVALID_PERM). A UIDD that is not the
+-- user's account of the type removes no account, but the result row still goes.
+DECLARE VARIABLE RIGHTS INTEGER;
+DECLARE VARIABLE FOLDER INTEGER;
 BEGIN
+    IF (SZ_USER IS NULL OR SZ_USER = '') THEN
+        SZ_USER = CURRENT_USER;
+    IF (SZ_USER <> CURRENT_USER) THEN
+    BEGIN
+        EXECUTE PROCEDURE C_PERMISSIONS_U(NULL) RETURNING_VALUES :RIGHTS;
+        IF (BIN_AND(RIGHTS, 512) = 0) THEN
+            EXCEPTION INVALID_PERM;
+    END
+    IF (EXISTS (SELECT 1 FROM S_DEVICE WHERE UID = :UIDD AND SZ_USER = :SZ_USER AND DEVICETYPE = :DEVICETYPE)) THEN
+    BEGIN
+        FOR SELECT F.UID FROM FOLDERS F
+            WHERE F.SZ_USER_DELETED IS NULL
+              AND (F.UID IN (SELECT S.UIDFOLDER FROM S_FOLDER S WHERE S.UIDD = :UIDD)
+                   OR F.UID IN (SELECT M.UIDFOLDER FROM S_MCATEGORY M WHERE M.UIDD = :UIDD))
+            ORDER BY F.UID DESC
+            INTO :FOLDER
+        DO
+            IF (EXISTS (SELECT 1 FROM FOLDERS WHERE UID = :FOLDER AND SZ_USER_DELETED IS NULL)) THEN
+                EXECUTE PROCEDURE D_FOLDER(FOLDER, SZ_USER, 16);
+        DELETE FROM S_DEVICE WHERE UID = :UIDD;
+    END
+    DELETE FROM S_RESULT WHERE SZ_USER = :SZ_USER AND DEVICETYPE = :DEVICETYPE;
 END^
 
 -- Stores the data blob of a user's account of a device type.
@@ -100,14 +173,68 @@ CREATE PROCEDURE S_IU_FOLDER (
 RETURNS (
     UID INTEGER)
 AS
+-- Stores a remote folder of account UIDD (INVALID_DAT when there is none; INVALID_PERM when it is another
+-- user's and the current user is no administrator). UIDS names the row to update when it is a row of that
+-- account; otherwise the account's row of the same kind and remote identifier is updated, and a new row is made
+-- when there is none. UIDFOLDER NULL or 0 leaves the remote folder unpaired; BDATA is stored as given (NULL for
+-- the contacts). UID is the row.
+DECLARE VARIABLE RIGHTS INTEGER;
+DECLARE VARIABLE OWNER VARCHAR(31);
 BEGIN
+    OWNER = NULL;
+    SELECT SZ_USER FROM S_DEVICE WHERE UID = :UIDD INTO :OWNER;
+    IF (OWNER IS NULL) THEN
+        EXCEPTION INVALID_DAT;
+    IF (OWNER <> CURRENT_USER) THEN
+    BEGIN
+        EXECUTE PROCEDURE C_PERMISSIONS_U(NULL) RETURNING_VALUES :RIGHTS;
+        IF (BIN_AND(RIGHTS, 512) = 0) THEN
+            EXCEPTION INVALID_PERM;
+    END
+    IF (UIDFOLDER = 0) THEN
+        UIDFOLDER = NULL;
+    UID = NULL;
+    SELECT UIDS FROM S_FOLDER WHERE UIDS = :UIDS AND UIDD = :UIDD INTO :UID;
+    IF (UID IS NULL) THEN
+        SELECT FIRST 1 UIDS FROM S_FOLDER WHERE UIDD = :UIDD AND OBJ = :OBJ AND SZ_ID = COALESCE(:SZ_ID, '')
+        ORDER BY UIDS INTO :UID;
+    IF (UID IS NULL) THEN
+    BEGIN
+        UID = GEN_ID(UIDGEN, 1);
+        INSERT INTO S_FOLDER (UIDD, UIDS, UIDFOLDER, OBJ, F_READONLY, SZ_ID, BDATA)
+        VALUES (:UIDD, :UID, :UIDFOLDER, :OBJ, IIF(COALESCE(:F_READONLY, 0) = 0, 0, 1), COALESCE(:SZ_ID, ''), :BDATA);
+    END
+    ELSE
+        UPDATE S_FOLDER SET UIDFOLDER = :UIDFOLDER, OBJ = :OBJ, F_READONLY = IIF(COALESCE(:F_READONLY, 0) = 0, 0, 1),
+               SZ_ID = COALESCE(:SZ_ID, ''), BDATA = :BDATA
+        WHERE UIDS = :UID;
 END^
 
 -- Deletes a remote folder mapping.
 CREATE PROCEDURE S_D_FOLDER (
     UIDS INTEGER)
 AS
+-- Removes remote folder UIDS with its synchronization data (the keys cascade); its local folder stays. Only
+-- the account's user or an administrator removes it (INVALID_PERM); an unknown UIDS removes nothing.
+DECLARE VARIABLE RIGHTS INTEGER;
+DECLARE VARIABLE OWNER VARCHAR(31);
+DECLARE VARIABLE UIDD INTEGER;
 BEGIN
+    UIDD = NULL;
+    SELECT UIDD FROM S_FOLDER WHERE UIDS = :UIDS INTO :UIDD;
+    IF (UIDD IS NULL) THEN
+        EXIT;
+    OWNER = NULL;
+    SELECT SZ_USER FROM S_DEVICE WHERE UID = :UIDD INTO :OWNER;
+    IF (OWNER IS NULL) THEN
+        EXCEPTION INVALID_DAT;
+    IF (OWNER <> CURRENT_USER) THEN
+    BEGIN
+        EXECUTE PROCEDURE C_PERMISSIONS_U(NULL) RETURNING_VALUES :RIGHTS;
+        IF (BIN_AND(RIGHTS, 512) = 0) THEN
+            EXCEPTION INVALID_PERM;
+    END
+    DELETE FROM S_FOLDER WHERE UIDS = :UIDS;
 END^
 
 -- The remote folder mapped to a local folder of a device.
@@ -136,8 +263,13 @@ RETURNS (
     SZ_ID NAME255,
     BDATA BLOBBINARY)
 AS
+-- The remote folders of account UIDD in the order they were first stored; UIDFOLDER is NULL for an unpaired
+-- one and BDATA NULL for the contacts.
 BEGIN
-    SUSPEND;
+    FOR SELECT UIDS, UIDFOLDER, OBJ, F_READONLY, SZ_ID, BDATA FROM S_FOLDER WHERE UIDD = :UIDD ORDER BY UIDS
+        INTO :UIDS, :UIDFOLDER, :OBJ, :F_READONLY, :SZ_ID, :BDATA
+    DO
+        SUSPEND;
 END^
 
 -- Inserts or updates an internet-calendar subscription; returns its identifier.
@@ -245,7 +377,64 @@ RETURNS (
     UIDR INTEGER,
     SZ_CATEGORY NAME63)
 AS
+-- Stores contact group SZ_ID of account UIDD for SZ_USER (NULL or empty: the current user; INVALID_DAT without
+-- the account, INVALID_PERM when it is another user's and the current user is no administrator). The group is
+-- paired with a hidden contact category of its name (cut to 63 characters; one of that name is shared, made
+-- when there is none) and, when the account's contacts are paired with a local folder, with a contacts folder
+-- of its name below that one (an existing folder of that name there is taken). A group stored before is
+-- answered as it is. Returns the group's row, its folder (NULL without one), its category and the category's
+-- name. SZ_ETAG is stored empty rather than NULL.
+DECLARE VARIABLE RIGHTS INTEGER;
+DECLARE VARIABLE OWNER VARCHAR(31);
+DECLARE VARIABLE CONTACTS INTEGER;
 BEGIN
+    IF (SZ_USER IS NULL OR SZ_USER = '') THEN
+        SZ_USER = CURRENT_USER;
+    OWNER = NULL;
+    SELECT SZ_USER FROM S_DEVICE WHERE UID = :UIDD INTO :OWNER;
+    IF (OWNER IS NULL) THEN
+        EXCEPTION INVALID_DAT;
+    IF (OWNER <> CURRENT_USER) THEN
+    BEGIN
+        EXECUTE PROCEDURE C_PERMISSIONS_U(NULL) RETURNING_VALUES :RIGHTS;
+        IF (BIN_AND(RIGHTS, 512) = 0) THEN
+            EXCEPTION INVALID_PERM;
+    END
+    SZ_ID = COALESCE(SZ_ID, '');
+    SZ_NAME = COALESCE(SZ_NAME, '');
+    UIDS = NULL;
+    SELECT FIRST 1 M.UIDS, M.UIDFOLDER, M.UID_CATEGORY, C.SZ_CATEGORY
+    FROM S_MCATEGORY M LEFT JOIN MCATEGORIES C ON C.UID = M.UID_CATEGORY
+    WHERE M.UIDD = :UIDD AND M.SZ_ID = :SZ_ID ORDER BY M.UIDS
+    INTO :UIDS, :UIDFOLDER, :UIDR, :SZ_CATEGORY;
+    IF (UIDS IS NOT NULL) THEN
+        EXIT;
+
+    SZ_CATEGORY = SUBSTRING(IIF(TRIM(SZ_NAME) = '', SZ_ID, SZ_NAME) FROM 1 FOR 63);
+    UIDR = NULL;
+    SELECT UID FROM MCATEGORIES WHERE SZ_CATEGORY = :SZ_CATEGORY AND F_HIDDEN = 1 INTO :UIDR;
+    IF (UIDR IS NULL) THEN
+        INSERT INTO MCATEGORIES (SZ_USER, SZ_CATEGORY, F_HIDDEN, F_CONTACT, F_EVENT, F_NOTE, F_TASK, SZ_USER_OWNER)
+        VALUES (:SZ_USER, :SZ_CATEGORY, 1, 1, 0, 0, 0, :SZ_USER)
+        RETURNING UID INTO :UIDR;
+
+    UIDFOLDER = NULL;
+    CONTACTS = NULL;
+    SELECT FIRST 1 UIDFOLDER FROM S_FOLDER WHERE UIDD = :UIDD AND OBJ = 4 AND UIDFOLDER IS NOT NULL ORDER BY UIDS
+    INTO :CONTACTS;
+    IF (CONTACTS IS NOT NULL) THEN
+    BEGIN
+        SELECT FIRST 1 T.UID FROM FOLDERTREE T JOIN FOLDERS F ON F.UID = T.UID
+        WHERE T.PARENT = :CONTACTS AND UPPER(F.SZ_NAME) = UPPER(:SZ_CATEGORY) ORDER BY T.UID
+        INTO :UIDFOLDER;
+        IF (UIDFOLDER IS NULL) THEN
+            EXECUTE PROCEDURE I_FOLDER(SZ_USER, CONTACTS, 4, 0, SZ_CATEGORY, 0) RETURNING_VALUES :UIDFOLDER;
+    END
+
+    UIDS = GEN_ID(UIDGEN, 1);
+    INSERT INTO S_MCATEGORY (UIDD, UIDS, UIDFOLDER, UID_CATEGORY, F_SYSTEM, SZ_ID, SZ_NAME, SZ_ETAG)
+    VALUES (:UIDD, :UIDS, :UIDFOLDER, :UIDR, IIF(COALESCE(:F_SYSTEM, 0) = 0, 0, 1), :SZ_ID, :SZ_NAME,
+            COALESCE(:SZ_ETAG, ''));
 END^
 
 -- Updates a remote category mapping; returns the mapping and category.
@@ -277,8 +466,17 @@ RETURNS (
     SZ_CATEGORY NAME63,
     DT_MODIFIED TIMESTAMP)
 AS
+-- The contact groups of account UIDD in the order they were stored, with the name of each one's category (NULL
+-- without one) and the category's modification time (UTC; NULL without a category).
 BEGIN
-    SUSPEND;
+    FOR SELECT M.UIDS, M.UIDFOLDER, M.UID_CATEGORY, M.F_SYSTEM, M.SZ_ID, M.SZ_ETAG, M.SZ_NAME, C.SZ_CATEGORY,
+               C.DT_MODIFIED
+        FROM S_MCATEGORY M LEFT JOIN MCATEGORIES C ON C.UID = M.UID_CATEGORY
+        WHERE M.UIDD = :UIDD
+        ORDER BY M.UIDS
+        INTO :UIDS, :UIDFOLDER, :UID_CATEGORY, :F_SYSTEM, :SZ_ID, :SZ_ETAG, :SZ_NAME, :SZ_CATEGORY, :DT_MODIFIED
+    DO
+        SUSPEND;
 END^
 
 -- The local categories of a folder not yet mapped.

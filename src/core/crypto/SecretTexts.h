@@ -1,0 +1,30 @@
+// SecretTexts: secrets the program keeps at rest (the Google account's tokens inside the stored account
+// record, the proxy password of the profile) enciphered with AES-256-GCM under a key of the user's own,
+// in a text that fits where the clear text used to stand:
+//
+//   "qrvn-sealed:1:" + Base64(96-bit nonce | cipher text of the secret's UTF-8 | 128-bit tag)
+//
+// The key is 32 random bytes in a file only the user can read (mode 0600 in a folder of mode 0700 under
+// the user's configuration folder), made on first use. Texts written before secrets were sealed carry
+// no prefix and are read as they are; a sealed text that cannot be opened (another user's key, a lost
+// key file, altered bytes) reads as empty, which the callers treat as a secret that is missing.
+#pragma once
+
+#include "platform/base/CStringT.h"
+
+#include <string>
+
+namespace secrettext {
+constexpr char16_t kPrefix[] = u"qrvn-sealed:1:";
+} // namespace secrettext
+
+// The key file: $XDG_CONFIG_HOME/quorvane/secret.key (or ~/.config/...).
+std::string GetSecretKeyFilePath();
+// An empty text stays empty. False when no key can be had or the cipher fails (logged); sealed is then
+// left as it was, so no secret is ever written in the clear by mistake.
+bool SealSecretText(const CString& clear, CString& sealed);
+// A text without the prefix is given back as it is (true). A sealed text gives its secret, or an empty
+// text and false when it cannot be opened (logged as a warning, never with the text).
+bool OpenSecretText(const CString& stored, CString& clear);
+// Whether the text is in the sealed form.
+bool IsSealedSecretText(const CString& stored);

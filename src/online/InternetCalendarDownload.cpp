@@ -1,0 +1,148 @@
+#include "online/InternetCalendarDownload.h"
+
+#include "core/dates/FileTimes.h"
+#include "core/log/CLogMan.h"
+#include "core/log/ResultCodes.h"
+#include "core/text/StringConversions.h"
+#include "core/windowing/MessageBoxes.h"
+#include "items/CInternetCalendarFolderInfo.h"
+#include "online/CServiceBase.h"
+#include "online/HttpDates.h"
+#include "online/HttpHeaders.h"
+
+#include <libical/ical.h>
+
+namespace {
+
+constexpr HRESULT kAuthorizationAsked = HRESULT(0x80040712);
+constexpr HRESULT kUnreachable = HRESULT(0x800407A1);
+constexpr HRESULT kFailed = HRESULT(0x800407A0);
+constexpr int kLoggedBodyBytes = 1024;
+
+bool IsZero(const FILETIME& time) { return time.dwLowDateTime == 0 && time.dwHighDateTime == 0; }
+
+HttpHeaderList ConditionalHeaders(const CInternetCalendarFolderInfo& record, const CServiceBase& service)
+{
+    HttpHeaderList headers;
+    // Only a stored subscription has validators to send; a new one is fetched whole.
+    if (record.m_folderUid != 0) {
+        if (!record.m_etag.IsEmpty())
+            headers.push_back("If-None-Match: " + WideToAnsi(record.m_etag.GetString()));
+        else if (!IsZero(record.m_lastUpdate))
+            headers.push_back("If-Modified-Since: " +
+                              WideToAnsi(FormatHttpDate(FileTimeToDateTime(record.m_lastUpdate)).GetString()));
+    }
+    if (service.m_gzip)
+        headers.push_back("Accept-Encoding: gzip");
+    return headers;
+}
+
+void LogAnswer(const CInternetCalendarFolderInfo& record, const CStringA& body)
+{
+    GetAppLog()->LogError(S_OK, record.m_url, AnsiToWide(body.Left(kLoggedBodyBytes).GetString()), 3, __FILE__,
+                          __LINE__);
+}
+
+icalcomponent* ParseCalendar(const CInternetCalendarFolderInfo& record, const CStringA& body)
+{
+    icalcomponent* component = icalparser_parse_string(body.GetString());
+    if (component != nullptr && icalcomponent_isa(component) == ICAL_VCALENDAR_COMPONENT)
+        return component;
+    QLOG_LINE(CString(component != nullptr ? u"The answer is another component" : u"The answer holds no component"),
+              3);
+    if (component != nullptr)
+        icalcomponent_free(component);
+    LogAnswer(record, body);
+    QLOG_ERROR(icaldownload::kNotACalendar, CString());
+    return nullptr;
+}
+
+COleDateTime DownloadTime(const CStringA& dateText, const COleDateTime& requested)
+{
+    COleDateTime local;
+    if (ParseHttpDate(dateText.GetString(), local))
+        return local;
+    QLOG_LINE(AnsiToWide(dateText.GetString()), 2);
+    return requested;
+}
+
+} // namespace
+
+HRESULT DownloadInternetCalendar(CInternetCalendarFolderInfo& record, CServiceBase& service,
+                                 icalcomponent** calendar, DWORD& status, size_t maxBytes)
+{
+    *calendar = nullptr;
+    status = 0;
+    const HttpHeaderList headers = ConditionalHeaders(record, service);
+    const COleDateTime requested = COleDateTime::GetCurrentTime();
+    HttpHeaderList responseHeaders;
+    CStringA body, finalAddress, dateText;
+    HRESULT hr = service.ExecuteWithRetry("GET", WideToAnsi(record.m_url.GetString()), headers, HttpRequestBody{},
+                                          &responseHeaders, body, finalAddress, dateText, status);
+    const CStringA etag = FindHeaderValue(responseHeaders, "etag: ", true);
+    if (hr == icaldownload::kNotModified)
+        return hr;
+    if (hr == kAuthorizationAsked) {
+        LogAnswer(record, body);
+        return hr;
+    }
+    if (FAILED(hr)) {
+        LogAnswer(record, body);
+        const DWORD transport = status >> 24;
+        hr = transport == 6 || transport == 7 ? kUnreachable : kFailed;
+        QLOG_ERROR(hr, CString());
+        return hr;
+    }
+    if (size_t(body.GetLength()) > maxBytes) {
+        CString text;
+        text.Format(u"%d bytes", body.GetLength());
+        QLOG_ERROR(icaldownload::kTooLarge, text);
+        return icaldownload::kTooLarge;
+    }
+    icalcomponent* component = ParseCalendar(record, body);
+    if (component == nullptr)
+        return icaldownload::kNotACalendar;
+    if (!etag.IsEmpty())
+        record.m_etag = AnsiToWide(etag.GetString());
+    record.m_lastUpdate = DateTimeToFileTime(DownloadTime(dateText, requested));
+    *calendar = component;
+    return S_OK;
+}
+
+bool RefreshInternetCalendar(icalcomponent** calendar, CInternetCalendarFolderInfo& record, HWND owner)
+{
+    QLOG_LINE(record.m_url, 1);
+    DWORD status = 0;
+    HRESULT hr = S_OK;
+    {
+        CServiceBase service;
+        service.LoadSettings();
+        service.EnsureHandle();
+        service.BuildUserAgent();
+        hr = DownloadInternetCalendar(record, service, calendar, status);
+    }
+    CString text;
+    switch (hr) {
+    case S_OK:
+        return false;
+    case icaldownload::kNotModified:
+        InfoMessageBox(u"The calendar is up to date.", owner);
+        return true;
+    case kFailed:
+    case kAuthorizationAsked:
+        text.Format(u"Unable to get data from the internet calendar.  Error %d.", int(status));
+        break;
+    case kUnreachable:
+        text = u"Cannot add the internet calendar to Quorvane.\nMake sure you have an active internet connection and "
+               u"the calendar link is valid.";
+        break;
+    case icaldownload::kNotACalendar:
+        text = u"Unable to get calendar data from the link.  Make sure the link is a valid calendar link.";
+        break;
+    default:
+        text = GetErrorMessageText(hr);
+        break;
+    }
+    WarningMessageBox(text, owner);
+    return true;
+}
