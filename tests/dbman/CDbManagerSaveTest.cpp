@@ -226,6 +226,11 @@ TEST(DbManagerSave, AnItemWithoutCurrentUserOrATaskWithoutUsersIsRefused)
     task.SetGuid(u"task-without-users");
     EXPECT_EQ(session.manager.SaveTask(task, 0, 0), kDbItemWithoutUsers);
     EXPECT_EQ(CountByGuid(session, task.GetGuid()), 0);
+    // As the second task of one edit it takes the first with it.
+    CTaskObj first = NewItem<CTaskObj>(session, itemkind::kTask, u"First of two");
+    first.SetGuid(u"first-of-two");
+    EXPECT_EQ(session.manager.SaveTask(first, 0, 0, &task, 0, 0), kDbItemWithoutUsers);
+    EXPECT_EQ(CountByGuid(session, first.GetGuid()), 0);
     // A stored task whose users were all taken away.
     CTaskObj stored = NewItem<CTaskObj>(session, itemkind::kTask, u"Shared");
     ASSERT_EQ(session.manager.SaveTask(stored, 0, 0), 0);
