@@ -36,6 +36,7 @@ class CDbEnumItemsParams;
 class CDbEnumItemsReportParams;
 class CDbFolderGroupObj;
 class CDbFolderGroupObjStorage;
+class CDbTransferItemsParams;
 class CDbTreeFolderStorage;
 class CFile;
 class CInternetCalendarFolderInfo;
@@ -98,6 +99,9 @@ constexpr DWORD kRemovedForGood = 0x00008000;
 
 // A delete or a save that must move an item into the deleted items finds no deleted-items folder.
 constexpr HRESULT kDbNoDeletedItemsFolder = static_cast<HRESULT>(0x800405A2);
+// The change words of a task stored again after one of its occurrences was deleted.
+constexpr DWORD kTaskWordsFieldMask = 0xFF0;
+constexpr DWORD kTaskWordsChangeFlags = 0xF7B;
 // An event or a task to be stored has nobody in its user list.
 constexpr HRESULT kDbItemWithoutUsers = static_cast<HRESULT>(0x800405C3);
 
@@ -342,6 +346,29 @@ public:
     // throws 0x800405A2; a refused move the code of its record. Afterwards the item carries the folder
     // and modification time stored and the deleted state flag.
     void MoveToDeletedItemsIn(CDbTransaction& tr, int deletedFolderUid, CBaseObj& item);
+    // Deletes a contact or a note: for good (the item is marked deleted and removed, load flag 0x8000),
+    // or into the deleted items (the folder given, 0 for the default one).
+    HRESULT DeleteContact(CContactObj& contact, BOOL forGood);
+    void DeleteContactIn(CDbTransaction& tr, int deletedFolderUid, CContactObj& contact, BOOL forGood);
+    HRESULT DeleteNote(CNoteObj& note, BOOL forGood);
+    void DeleteNoteIn(CDbTransaction& tr, int deletedFolderUid, CNoteObj& note, BOOL forGood);
+    // Deletes a task, or with oneOccurrence only its occurrence of the date (DeleteTaskOccurrenceIn).
+    HRESULT DeleteTask(CTaskObj& task, const COleDateTime& occurrence, BOOL oneOccurrence, BOOL forGood);
+    void DeleteTaskIn(CDbTransaction& tr, CTaskObj& task, const COleDateTime& occurrence, BOOL oneOccurrence,
+                      BOOL forGood, BOOL passThrough);
+    // Drops one occurrence of a task: a series that goes on moves to its next occurrence and is stored
+    // so; one that ends (or a task that does not recur) is deleted whole. 0x80040559 when the task
+    // refuses the occurrence.
+    void DeleteTaskOccurrenceIn(CDbTransaction& tr, CTaskObj& task, const COleDateTime& occurrence, BOOL forGood,
+                                BOOL passThrough);
+    // Moves the item into the folder; an item moved out of the deleted items is no longer deleted.
+    // With change flag 0x10 the item's category links are rewritten too (categories that follow the
+    // folder).
+    HRESULT MoveItemToFolder(int targetFolderUid, CBaseObj& item, DWORD fieldMask, DWORD changeFlags);
+    void MoveItemToFolderIn(CDbTransaction& tr, int targetFolderUid, CBaseObj& item);
+    // Copies or moves the request's items; each record keeps its own result. Copied events get their
+    // reminders computed.
+    HRESULT TransferItems(CDbTransferItemsParams& request);
 
     // ---- Saving contacts, notes and tasks ----
 
@@ -456,6 +483,9 @@ private:
     static void PrepareNewItemCopies(CBaseObj& item, bool duplicate, DWORD& changeFlags);
     // The attachment and linked-item steps of a save of the item, with the save's change words.
     ItemSaveSteps AttachmentAndLinkSteps(CBaseObj& item);
+    // A delete of a whole item: for good (PurgeItemIn, then marked deleted and removed) or into the
+    // deleted items.
+    void DeleteItemIn(CDbTransaction& tr, int deletedFolderUid, CBaseObj& item, BOOL forGood, BOOL passThrough);
     // The change-log row of a save.
     void WriteChangeLog(CDbTransaction& tr, const CBaseObj& item, char action, const CString& name);
     // SaveAttachmentFile's steps in its transaction; a result other than 0 is not committed.

@@ -1,12 +1,18 @@
-// The delete operations of CDbManager that every kind shares: moving an item into a deleted-items folder
-// and removing it for good.
+// The delete operations of CDbManager: moving an item into a deleted-items folder, removing it for good,
+// and the deletes of contacts, notes and tasks (a whole item or one occurrence of a task).
 
 #include "dbman/CDbManager.h"
 
+#include "items/CBaseAlarmImpl.h"
 #include "items/CBaseObj.h"
+#include "items/CContactObj.h"
 #include "items/CDbTransferItemsParams.h"
 #include "items/CDbTreeFolderStorage.h"
+#include "items/CNoteObj.h"
+#include "items/CTaskObj.h"
 #include "items/ItemFlags.h"
+#include "core/dates/DateTimeUtils.h"
+#include "core/log/ResultCodes.h"
 #include "core/log/CLogMan.h"
 #include "db/LogDbStatus.h"
 #include "procs/DbItemTransfer.h"
@@ -80,4 +86,79 @@ void CDbManager::MoveToDeletedItemsIn(CDbTransaction& tr, int deletedFolderUid, 
     item.SetFolderUid(entry.targetFolderUid);
     item.SetModified(entry.modified);
     item.SetStateFlags(itemstate::kDeleted);
+}
+
+void CDbManager::DeleteItemIn(CDbTransaction& tr, int deletedFolderUid, CBaseObj& item, BOOL forGood,
+                              BOOL passThrough)
+{
+    if (!forGood) {
+        MoveToDeletedItemsIn(tr, deletedFolderUid, item);
+        return;
+    }
+    PurgeItemIn(tr, item.GetUid(), item.GetKind(), passThrough);
+    item.SetStateFlags(itemstate::kDeleted);
+    item.SetLoadFlags(itemsaveflag::kRemovedForGood);
+}
+
+HRESULT CDbManager::DeleteContact(CContactObj& contact, BOOL forGood)
+{
+    return RunItemOperation(
+        TransactionMode::WriteWait, [&](CDbTransaction& tr) { DeleteContactIn(tr, 0, contact, forGood); }, __FILE__,
+        __LINE__, false);
+}
+
+void CDbManager::DeleteContactIn(CDbTransaction& tr, int deletedFolderUid, CContactObj& contact, BOOL forGood)
+{
+    DeleteItemIn(tr, deletedFolderUid, contact, forGood, TRUE);
+}
+
+HRESULT CDbManager::DeleteNote(CNoteObj& note, BOOL forGood)
+{
+    return RunItemOperation(
+        TransactionMode::WriteWait, [&](CDbTransaction& tr) { DeleteNoteIn(tr, 0, note, forGood); }, __FILE__,
+        __LINE__, false);
+}
+
+void CDbManager::DeleteNoteIn(CDbTransaction& tr, int deletedFolderUid, CNoteObj& note, BOOL forGood)
+{
+    DeleteItemIn(tr, deletedFolderUid, note, forGood, TRUE);
+}
+
+HRESULT CDbManager::DeleteTask(CTaskObj& task, const COleDateTime& occurrence, BOOL oneOccurrence, BOOL forGood)
+{
+    return RunItemOperation(
+        TransactionMode::WriteWait,
+        [&](CDbTransaction& tr) { DeleteTaskIn(tr, task, occurrence, oneOccurrence, forGood, TRUE); }, __FILE__,
+        __LINE__, false);
+}
+
+void CDbManager::DeleteTaskIn(CDbTransaction& tr, CTaskObj& task, const COleDateTime& occurrence, BOOL oneOccurrence,
+                              BOOL forGood, BOOL passThrough)
+{
+    if (oneOccurrence)
+        DeleteTaskOccurrenceIn(tr, task, occurrence, forGood, passThrough);
+    else
+        DeleteItemIn(tr, 0, task, forGood, passThrough);
+}
+
+void CDbManager::DeleteTaskOccurrenceIn(CDbTransaction& tr, CTaskObj& task, const COleDateTime& occurrence,
+                                        BOOL forGood, BOOL passThrough)
+{
+    CTaskObj split;
+    const COleDateTime due = task.IsRecurring() ? task.GetNextOccurrence(occurrence) : occurrence;
+    const int result = task.CompleteOccurrence(split, due, GetCurrentDate());
+    if (result == taskcompletion::kFailed)
+        QDB_THROW_CODE(QRVN_E_UNEXPECTED_EXCEPTION, task.GetGuid());
+    if (result == taskcompletion::kNotSplit) {
+        task.SetReminderFlags(task.GetReminderFlags() & ~reminderflag::kSnoozed);
+        DeleteItemIn(tr, 0, task, forGood, passThrough);
+        return;
+    }
+    // The series goes on under its own identity; the completed one-off the split made is not kept.
+    task.SetUid(split.GetUid());
+    task.SetGuid(split.GetGuid());
+    if (forGood)
+        UpdateTaskIn(tr, task, kTaskWordsFieldMask, kTaskWordsChangeFlags);
+    else
+        SaveTaskIn(tr, task, kTaskWordsFieldMask, kTaskWordsChangeFlags);
 }

@@ -7,6 +7,7 @@
 
 #include "platform/base/COwningPtrArray.h"
 #include "platform/base/PlatformTypes.h"
+#include "platform/dates/Clock.h"
 
 class CBaseObj;
 class CLoadItemParams;
