@@ -85,7 +85,14 @@ constexpr int kPermissionToUser = 6;  // U2_LU
 namespace itemsaveflag {
 // The stored modification time changed during this save (a step wrote it) and must be read back.
 constexpr DWORD kReadBackModified = 0x00100000;
+// The item was removed for good (it is no longer in the database at all).
+constexpr DWORD kRemovedForGood = 0x00008000;
 } // namespace itemsaveflag
+
+// A delete or a save that must move an item into the deleted items finds no deleted-items folder.
+constexpr HRESULT kDbNoDeletedItemsFolder = static_cast<HRESULT>(0x800405A2);
+// An event or a task to be stored has nobody in its user list.
+constexpr HRESULT kDbItemWithoutUsers = static_cast<HRESULT>(0x800405C3);
 
 // The kind-specific steps of an item save (the save families give each kind's): the kind's insert or
 // update procedure (an insert's writes the new uid into the item), its own child rows, and the
@@ -100,6 +107,8 @@ struct ItemSaveSteps {
     ItemSaveStep writeChildRows;
     ItemSaveStep writeAttachments;
     ItemSaveStep writeLinkedItems;
+    // The item's reminder: on insert after the category links, on update after the allowed flag.
+    ItemSaveStep writeReminder;
 };
 
 class CDbManager : public CDbManagerBase, public IDbUserDirectory {
@@ -112,7 +121,8 @@ public:
     // Completes and checks an item before it is written (the owner and user rules, the folder);
     // throws CDbStatus* (0x80040552, logged with the offending name) and returns 0 otherwise.
     HRESULT PrepareItemForSave(CBaseObj& item, int fieldMask, int changeFlags) override;
-    // The insert of each kind comes with its save family; until then these report 0x80040554.
+    // The inserts write with the kind's default change words plus 0x20000 (no folder check); the
+    // update of an event comes with its save family and reports 0x80040554 until then.
     HRESULT InsertContact(CDbTransaction* tr, CContactObj* contact) override;
     HRESULT UpdateEvent(CDbTransaction* tr, CEventObj* event, const COleDateTime* occurrence) override;
     HRESULT InsertNote(CDbTransaction* tr, CNoteObj* note) override;
@@ -228,6 +238,41 @@ public:
     void UpdateItemIn(CDbTransaction& tr, CBaseObj& item, DWORD fieldMask, DWORD changeFlags,
                       const ItemSaveSteps& steps);
 
+    // ---- Deleting, moving and transferring items ----
+
+    // Removes the item for good (X_ITEM) under its lock, which accepts an item in the deleted items.
+    // With passThrough a failure of the removal leaves at once; without it the lock is released first
+    // and the failure raised afterwards with its code. Throws CDbStatus*.
+    void PurgeItemIn(CDbTransaction& tr, int uid, int kind, BOOL passThrough);
+    // Moves the item into the deleted-items folder deletedFolderUid (a deleted folder of folder type 2
+    // or 4 in the folder tree), or with 0 into the tree's default folder of type 2. No such folder
+    // throws 0x800405A2; a refused move the code of its record. Afterwards the item carries the folder
+    // and modification time stored and the deleted state flag.
+    void MoveToDeletedItemsIn(CDbTransaction& tr, int deletedFolderUid, CBaseObj& item);
+
+    // ---- Saving contacts, notes and tasks ----
+
+    // The saves of a contact, a note or a task: a stored item (uid set) is updated under its lock, a
+    // new one inserted with its child rows; both change words 0 take the kind's defaults. An item
+    // without a current user is refused with 0x80040501 (silent), a task without users with
+    // 0x800405C3. The top-level forms run in a write-wait transaction of their own.
+    HRESULT SaveContact(CContactObj& contact, DWORD fieldMask, DWORD changeFlags);
+    void SaveContactIn(CDbTransaction& tr, CContactObj& contact, DWORD fieldMask, DWORD changeFlags);
+    void InsertContactIn(CDbTransaction& tr, CContactObj& contact, DWORD fieldMask, DWORD changeFlags);
+    void UpdateContactIn(CDbTransaction& tr, CContactObj& contact, DWORD fieldMask, DWORD changeFlags);
+    HRESULT SaveNote(CNoteObj& note, DWORD fieldMask, DWORD changeFlags);
+    void SaveNoteIn(CDbTransaction& tr, CNoteObj& note, DWORD fieldMask, DWORD changeFlags);
+    void InsertNoteIn(CDbTransaction& tr, CNoteObj& note, DWORD fieldMask, DWORD changeFlags);
+    void UpdateNoteIn(CDbTransaction& tr, CNoteObj& note, DWORD fieldMask, DWORD changeFlags);
+    // Saves the task and, when given, a second one that the same edit produced, together. A task that
+    // is completed and to be deleted when completed goes on into the deleted items in the same
+    // transaction (0x800405A2 and nothing stored without a deleted-items folder).
+    HRESULT SaveTask(CTaskObj& task, DWORD fieldMask, DWORD changeFlags, CTaskObj* secondTask = nullptr,
+                     DWORD secondFieldMask = 0, DWORD secondChangeFlags = 0);
+    void SaveTaskIn(CDbTransaction& tr, CTaskObj& task, DWORD fieldMask, DWORD changeFlags);
+    void InsertTaskIn(CDbTransaction& tr, CTaskObj& task, DWORD fieldMask, DWORD changeFlags);
+    void UpdateTaskIn(CDbTransaction& tr, CTaskObj& task, DWORD fieldMask, DWORD changeFlags);
+
 protected:
     DWORD m_rights = 0;
     CArray<CDbUserObj> m_users;
@@ -256,6 +301,15 @@ private:
 
     // The integrity check's test of the database's creator against the connecting user.
     HRESULT CheckCreator(const CString& creator);
+    // The start of every save dispatch: an item without a current user is refused (0x80040501, silent),
+    // and both change words 0 become the kind's defaults.
+    void PrepareSaveWords(const CBaseObj& item, DWORD& fieldMask, DWORD& changeFlags);
+    // A new item that already carries attachments or links (a copy of another) stores copies of them:
+    // the lists are prepared for it (attachments duplicated for the same kind with duplicate, else
+    // copied) and the change flags get the bits that make the save write them.
+    static void PrepareNewItemCopies(CBaseObj& item, bool duplicate, DWORD& changeFlags);
+    // The attachment and linked-item steps of a save of the item, with the save's change words.
+    ItemSaveSteps AttachmentAndLinkSteps(CBaseObj& item);
     // The change-log row of a save.
     void WriteChangeLog(CDbTransaction& tr, const CBaseObj& item, char action, const CString& name);
     // ReadNotifications: whether a row of this channel may act.

@@ -5,12 +5,16 @@
 
 #include "dbman/CDbManager.h"
 
+#include "items/CAttachmentContainer.h"
 #include "items/CBaseObj.h"
+#include "items/CLinkedItemContainer.h"
 #include "items/CDbTreeFolderStorage.h"
 #include "items/CItemChangeRecord.h"
 #include "core/log/CLogMan.h"
 #include "db/LogDbStatus.h"
+#include "procs/DbAttachmentWriters.h"
 #include "procs/DbChangeLog.h"
+#include "procs/DbLinkedItemWriters.h"
 #include "procs/DbScriptsItemSave.h"
 #include "core/paths/PathHelpers.h"
 #include "core/log/ResultCodes.h"
@@ -73,6 +77,40 @@ HRESULT CDbManager::PrepareItemForSave(CBaseObj& item, int, int changeFlags)
     return 0;
 }
 
+void CDbManager::PrepareSaveWords(const CBaseObj& item, DWORD& fieldMask, DWORD& changeFlags)
+{
+    if (item.GetCurrentUser().IsEmpty())
+        QDB_THROW_CODE(QRVN_E_MISSING_ARGUMENT, item.GetGuid());
+    ApplyDefaultWords(item.GetKind(), fieldMask, changeFlags);
+}
+
+void CDbManager::PrepareNewItemCopies(CBaseObj& item, bool duplicate, DWORD& changeFlags)
+{
+    if (!item.GetAttachments().IsEmpty()) {
+        if (duplicate)
+            item.GetAttachments().MarkForDuplicate();
+        else
+            item.GetAttachments().MarkForCopy();
+        changeFlags |= changemask::kChangeAttachments;
+    }
+    if (!item.GetLinkedItems().IsEmpty()) {
+        item.GetLinkedItems().MarkForCopy(0);
+        changeFlags |= changemask::kChangeLinkedItems;
+    }
+}
+
+ItemSaveSteps CDbManager::AttachmentAndLinkSteps(CBaseObj& item)
+{
+    ItemSaveSteps steps;
+    steps.writeAttachments = [this, &item](CDbTransaction& tr, DWORD fieldMask, DWORD changeFlags) {
+        DbSaveAttachments(&m_db, &tr, item, nullptr, fieldMask, changeFlags);
+    };
+    steps.writeLinkedItems = [this, &item](CDbTransaction& tr, DWORD fieldMask, DWORD changeFlags) {
+        DbSaveLinkedItems(&m_db, &tr, item, nullptr, fieldMask, changeFlags);
+    };
+    return steps;
+}
+
 void CDbManager::WriteChangeLog(CDbTransaction& tr, const CBaseObj& item, char action, const CString& name)
 {
     DbExec_I_LOG2(&m_db, &tr, item.GetUid(), item.GetKind(), nullptr, action, name);
@@ -100,6 +138,8 @@ void CDbManager::InsertItemIn(CDbTransaction& tr, CBaseObj& item, DWORD fieldMas
     if (steps.writeLinkedItems)
         steps.writeLinkedItems(tr, fieldMask, changeFlags);
     DbExec_I_CATEGORY(&m_db, &tr, item, fieldMask, changeFlags);
+    if (steps.writeReminder)
+        steps.writeReminder(tr, fieldMask, changeFlags);
     FILETIME modified{};
     DbExec_BASE(&m_db, &tr, item.GetUid(), modified);
     item.SetModified(modified);
@@ -132,6 +172,8 @@ void CDbManager::UpdateItemIn(CDbTransaction& tr, CBaseObj& item, DWORD fieldMas
         item.SetLoadFlags(itemload::kUserAllowed);
     else
         item.ClearLoadFlags(itemload::kUserAllowed);
+    if (steps.writeReminder)
+        steps.writeReminder(tr, fieldMask, changeFlags);
     if (item.HasLoadFlags(itemsaveflag::kReadBackModified)) {
         FILETIME modified{};
         DbExec_BASE(&m_db, &tr, item.GetUid(), modified);

@@ -1,5 +1,5 @@
 // IDbSessionHost: what the database session needs of the application around it: the item manager's
-// notification state, folder tree and synchronization flag, the hidden application frame that
+// notification state, folder tree, category list and synchronization flag, the hidden application frame that
 // receives the change message, the active view of the main window, and the few reactions of the
 // windows to a session event (closing the session, the tray icon, the date navigator's day marks).
 // The item manager implements it; a session without a host behaves as a program without windows.
@@ -10,6 +10,7 @@
 
 #include <atomic>
 
+class CCategoryMan;
 class CDbTreeFolderStorage;
 
 // The item manager's notification state. The hold counter is raised while the program must not
@@ -58,4 +59,6 @@ public:
     virtual bool HasSyncFolders() const = 0;
     // The item manager's folder tree of the open database; null while there is none.
     virtual CDbTreeFolderStorage* GetFolderTree() = 0;
+    // The item manager's category list of the open database; null while there is none.
+    virtual const CCategoryMan* GetCategories() const { return nullptr; }
 };

@@ -1,6 +1,7 @@
 #include "items/CLinkedItemContainer.h"
 
 #include <algorithm>
+#include <cstddef>
 
 CLinkedItemInfo::~CLinkedItemInfo() = default;
 
@@ -27,5 +28,21 @@ void CLinkedItemContainer::MergeFrom(const CLinkedItemContainer& other)
     for (const CLinkedItemInfo& theirs : other) {
         if (theirs.m_state == linkstate::kNew)
             Add(theirs);
+    }
+}
+
+void CLinkedItemContainer::MarkForCopy(int onlyOccurrenceLinks)
+{
+    auto& own = Std();
+    for (std::size_t index = own.size(); index-- > 0;) {
+        CLinkedItemInfo& info = own[index];
+        if (info.m_state == linkstate::kRemoved) {
+            own.erase(own.begin() + std::ptrdiff_t(index));
+        } else if (info.m_state == linkstate::kHiddenInOccurrence) {
+            info.m_state = linkstate::kRemoved;
+            info.m_flags = 0;
+        } else if (info.m_state == linkstate::kStored && (onlyOccurrenceLinks == 0 || info.m_flags == 1)) {
+            info.m_state = linkstate::kNew;
+        }
     }
 }

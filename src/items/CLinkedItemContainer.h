@@ -36,4 +36,8 @@ public:
     // Takes over a stored exception's links: drops own links to the items that the other list marks
     // removed or hidden, then appends copies of the other list's new links.
     void MergeFrom(const CLinkedItemContainer& other);
+    // For an item (or occurrence) saved as a new one: links to remove are dropped, hidden series links
+    // become links to remove (flags 0), and stored links become inserts (with onlyOccurrenceLinks only
+    // those of the occurrence, flags 1).
+    void MarkForCopy(int onlyOccurrenceLinks);
 };

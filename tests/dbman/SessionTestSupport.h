@@ -42,6 +42,7 @@ public:
     void OnConnectedChanged(bool connected) override { connectedChanges.push_back(connected); }
     bool HasSyncFolders() const override { return syncFolders; }
     CDbTreeFolderStorage* GetFolderTree() override { return tree; }
+    const CCategoryMan* GetCategories() const override { return categories; }
 
     DbNotificationState state;
     HWND notifyWindow = nullptr;
@@ -49,6 +50,7 @@ public:
     bool showsOtherUsersReminders = false;
     bool syncFolders = false;
     CDbTreeFolderStorage* tree = nullptr;
+    const CCategoryMan* categories = nullptr;
     int dayMarkResets = 0;
     std::vector<HRESULT> closedWith;
     std::function<void(HRESULT)> onClose; // what the item manager does on closing, when set

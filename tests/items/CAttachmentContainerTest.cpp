@@ -83,3 +83,35 @@ TEST(CLinkedItemContainer, MergeFromAndActiveCount)
     series[0].m_state = linkstate::kRemoved;
     EXPECT_EQ(series.GetActiveCount(), 1);
 }
+
+TEST(CLinkedItemContainer, MarkForCopyMakesStoredLinksInserts)
+{
+    // Each row: uid, state, flags before; the argument; what is left (uid, state, flags), in order.
+    struct Link {
+        int uid, state, flags;
+        bool operator==(const Link&) const = default;
+    };
+    const std::vector<Link> before{{10, 0, 0}, {11, 2, 0}, {12, 3, 1}, {13, 0, 1}, {14, 1, 0}};
+    const struct {
+        int onlyOccurrenceLinks;
+        std::vector<Link> after;
+    } cases[] = {
+        {0, {{10, 1, 0}, {12, 2, 0}, {13, 1, 1}, {14, 1, 0}}},
+        {1, {{10, 0, 0}, {12, 2, 0}, {13, 1, 1}, {14, 1, 0}}},
+    };
+    for (const auto& test : cases) {
+        CLinkedItemContainer links;
+        for (const Link& link : before) {
+            CLinkedItemInfo info;
+            info.m_linkedUid = link.uid;
+            info.m_state = link.state;
+            info.m_flags = link.flags;
+            links.Add(info);
+        }
+        links.MarkForCopy(test.onlyOccurrenceLinks);
+        std::vector<Link> after;
+        for (const CLinkedItemInfo& info : links)
+            after.push_back({info.m_linkedUid, info.m_state, info.m_flags});
+        EXPECT_EQ(after, test.after) << "only occurrence links " << test.onlyOccurrenceLinks;
+    }
+}
