@@ -273,6 +273,44 @@ public:
     void InsertTaskIn(CDbTransaction& tr, CTaskObj& task, DWORD fieldMask, DWORD changeFlags);
     void UpdateTaskIn(CDbTransaction& tr, CTaskObj& task, DWORD fieldMask, DWORD changeFlags);
 
+    // ---- Saving events, occurrences and reminder states ----
+
+    // Saves the event (SaveEventIn) and, when second is given, inserts it beside it in the same
+    // transaction (a series split at an occurrence): second needs a current user (0x80040501, silent);
+    // both of its words 0 take the event defaults. A memory exception gives 0x80040559.
+    HRESULT SaveEvent(CEventObj& event, const COleDateTime& occurrence, BOOL occurrenceFlag, DWORD fieldMask,
+                      DWORD changeFlags, CEventObj* second = nullptr, DWORD secondFieldMask = 0,
+                      DWORD secondChangeFlags = 0);
+    // The event's save in the caller's transaction: a new event is inserted (the occurrence ignored); a
+    // stored one is updated (occurrenceFlag 0), has the occurrence returned to the series (field mask
+    // 0x4) or stored as its exception. Throws 0x80040501 without a current user, 0x80040552 for an
+    // occurrence save of an event whose exceptions are written with it (load flag 0x10000).
+    void SaveEventIn(CDbTransaction& tr, CEventObj& event, const COleDateTime& occurrence, BOOL occurrenceFlag,
+                     DWORD fieldMask, DWORD changeFlags);
+    // Inserts the event with its categories, attachments, links and reminder; a recurring event brings
+    // its stored exceptions when it carries load flag 0x10000 or comes through the item writer (change
+    // flag 0x20000). 0x800405C3 for an event without users (unless shared with all).
+    void InsertEventIn(CDbTransaction& tr, CEventObj& event, DWORD fieldMask, DWORD changeFlags);
+    // Updates the stored event under its lock: exceptions removed or rewritten as the words and load
+    // flags say, the series row (unless field mask 0x1), categories, attachments, links and reminder.
+    // 0x800405C3 for an event without users, before anything is written; the lock's refusals.
+    void UpdateEventIn(CDbTransaction& tr, CEventObj& event, DWORD fieldMask, DWORD changeFlags);
+    // Stores the occurrence's exception (which the caller has made) under a lock of that occurrence
+    // alone; the reminder is reset when the change touches it, unless it is snoozed for another
+    // occurrence. 0x80040552 when the event holds no exception of the occurrence.
+    void SaveOccurrenceIn(CDbTransaction& tr, CEventObj& event, const COleDateTime& occurrence, DWORD fieldMask,
+                          DWORD changeFlags);
+    // Returns the occurrence to the series: its stored exception goes, in the database and in the event.
+    void RestoreOccurrenceIn(CDbTransaction& tr, CEventObj& event, const COleDateTime& occurrence, DWORD fieldMask,
+                             DWORD changeFlags);
+    // Writes every stored exception of a new event, in list order.
+    void InsertExceptionsIn(CDbTransaction& tr, CEventObj& event, DWORD fieldMask, DWORD changeFlags);
+    // Stores the reminder state of an event or task after the user snoozed or dismissed it, when the
+    // item was loaded for the connection's user (case ignored); otherwise nothing is written. Other
+    // kinds are logged (0x80040554) and still give 0. A memory exception gives 0x80040559.
+    HRESULT SaveReminderState(CBaseObj& item);
+    void SaveReminderStateIn(CDbTransaction& tr, CBaseObj& item);
+
 protected:
     DWORD m_rights = 0;
     CArray<CDbUserObj> m_users;

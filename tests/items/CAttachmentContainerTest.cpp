@@ -115,3 +115,41 @@ TEST(CLinkedItemContainer, MarkForCopyMakesStoredLinksInserts)
         EXPECT_EQ(after, test.after) << "only occurrence links " << test.onlyOccurrenceLinks;
     }
 }
+
+TEST(CLinkedItemContainer, MarkForCopyTurnsStoredLinksIntoInserts)
+{
+    // {uid, state, flags} before; the list after, for all links and for occurrence links only.
+    struct Link {
+        int uid, state, flags;
+        bool operator==(const Link& other) const
+        {
+            return uid == other.uid && state == other.state && flags == other.flags;
+        }
+    };
+    const std::vector<Link> before = {
+        {1, linkstate::kStored, 0}, {2, linkstate::kStored, 1}, {3, linkstate::kRemoved, 0},
+        {4, linkstate::kHiddenInOccurrence, 1}, {5, linkstate::kNew, 0},
+    };
+    const struct {
+        BOOL onlyOccurrenceLinks;
+        std::vector<Link> after;
+    } cases[] = {
+        {FALSE, {{1, linkstate::kNew, 0}, {2, linkstate::kNew, 1}, {4, linkstate::kRemoved, 0}, {5, linkstate::kNew, 0}}},
+        {TRUE, {{1, linkstate::kStored, 0}, {2, linkstate::kNew, 1}, {4, linkstate::kRemoved, 0}, {5, linkstate::kNew, 0}}},
+    };
+    for (const auto& c : cases) {
+        CLinkedItemContainer links;
+        for (const Link& link : before) {
+            CLinkedItemInfo info;
+            info.m_linkedUid = link.uid;
+            info.m_state = link.state;
+            info.m_flags = link.flags;
+            links.Add(info);
+        }
+        links.MarkForCopy(c.onlyOccurrenceLinks);
+        std::vector<Link> after;
+        for (const CLinkedItemInfo& info : links)
+            after.push_back({info.m_linkedUid, info.m_state, info.m_flags});
+        EXPECT_TRUE(after == c.after) << c.onlyOccurrenceLinks;
+    }
+}
