@@ -43,6 +43,7 @@ struct UserSession {
 CContactObj SharedContact(UserSession& admin, const std::vector<ServedUser>& users, const char16_t* name)
 {
     CContactObj contact;
+    contact.SetCurrentUser(admin.manager.m_db.GetUser());
     contact.SetFolderUid(admin.tree.GetDefaultFolderUid(itemkind::kContact));
     contact.SetFieldText(contactslot::kLastName, name);
     contact.SetFieldText(contactslot::kHobbies, u"0");
@@ -218,6 +219,7 @@ TEST(DbManagerConcurrentSaves, EightWritersReloadingOnConflictsLoseNoUpdate)
                 }
                 if (round % kNewEvery == 0) {
                     CContactObj own;
+                    own.SetCurrentUser(name);
                     own.SetFolderUid(folder);
                     own.SetFieldText(contactslot::kLastName,
                                      CString(("New " + std::to_string(w) + "-" + std::to_string(round)).c_str()));

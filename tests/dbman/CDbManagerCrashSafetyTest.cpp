@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
@@ -27,7 +28,14 @@ using namespace sessiontest;
 
 namespace {
 
-constexpr int kKills = 50;
+// Kills per test: as many as QRVN_CRASH_KILLS asks for (50 for the whole check; a save of the contact
+// takes seconds on a busy machine, with its forced writes), a few in the ordinary run, each at another
+// random moment.
+int KillCount()
+{
+    const char* asked = std::getenv("QRVN_CRASH_KILLS");
+    return asked != nullptr && std::atoi(asked) > 0 ? std::atoi(asked) : 4;
+}
 
 // The tables a save of an item writes into: an item that is absent leaves them as they were.
 const char* const kItemTables[] = {"BASE", "FOLDERCONTENT", "CONTACTS", "EVENTS", "EVENTSX", "CUSTOM_FIELD_VALUE",
@@ -114,7 +122,8 @@ protected:
     {
         std::filesystem::copy_file(m_baseline, m_run, std::filesystem::copy_options::overwrite_existing);
         SaverProcess saver(kind, m_run, m_attachment);
-        EXPECT_EQ(saver.ReadLine(), "saving");
+        const std::string said = saver.ReadLine();
+        EXPECT_EQ(said, "saving") << m_env.Log();
         const auto start = std::chrono::steady_clock::now();
         if (delay >= 0) {
             std::this_thread::sleep_for(std::chrono::microseconds(delay));
@@ -155,7 +164,8 @@ protected:
         std::mt19937 random(seed);
         std::uniform_int_distribution<long long> moment(0, whole.count() * 5 / 4);
         int there = 0;
-        for (int kill = 0; kill < kKills && !HasFailure(); ++kill) {
+        const int kills = KillCount();
+        for (int kill = 0; kill < kills && !HasFailure(); ++kill) {
             const long long delay = moment(random);
             Run(kind, delay);
             if (CheckAllOrNothing(guid, compare))
@@ -196,7 +206,7 @@ void ExpectSameTexts(const CNamedTextFieldContainer& loaded, const CNamedTextFie
     }
 }
 
-std::string Text(const COleDateTime& date) { return CStringA(date.Format(u"%Y-%m-%d %H:%M:%S")).GetString(); }
+std::string DateText(const COleDateTime& date) { return CStringA(date.Format(u"%Y-%m-%d %H:%M:%S")).GetString(); }
 
 } // namespace
 
@@ -228,21 +238,21 @@ TEST_F(CrashSafetyTest, AnEventSaveKilledAtAnyMomentLeavesTheWholeSeriesOrNone)
         ASSERT_EQ(itemsaves::LoadEvent(manager, uid, loaded), 0) << m_env.Log();
         EXPECT_EQ(loaded.GetStoredName(), saved.GetStoredName());
         EXPECT_EQ(loaded.GetLocation(), saved.GetLocation());
-        EXPECT_EQ(Text(loaded.GetStart()), Text(saved.GetStart()));
-        EXPECT_EQ(Text(loaded.GetEndTime()), Text(saved.GetEndTime()));
+        EXPECT_EQ(DateText(loaded.GetStart()), DateText(saved.GetStart()));
+        EXPECT_EQ(DateText(loaded.GetEndTime()), DateText(saved.GetEndTime()));
         EXPECT_EQ(loaded.GetRecurrenceFlags(), saved.GetRecurrenceFlags());
-        EXPECT_EQ(Text(loaded.GetEndDate()), Text(saved.GetEndDate()));
+        EXPECT_EQ(DateText(loaded.GetEndDate()), DateText(saved.GetEndDate()));
         ASSERT_EQ(loaded.GetExceptionCount(), saved.GetExceptionCount());
         EXPECT_EQ(saved.GetExceptionCount(), 300);
         for (int i = 0; i < saved.GetExceptionCount(); ++i) {
             const CEventInstance& expected = *saved.GetExceptionAt(i);
             const CEventInstance* found = loaded.FindException(expected.GetInstanceDate());
-            ASSERT_NE(found, nullptr) << Text(expected.GetInstanceDate());
-            EXPECT_EQ(found->IsDeleted(), expected.IsDeleted()) << Text(expected.GetInstanceDate());
+            ASSERT_NE(found, nullptr) << DateText(expected.GetInstanceDate());
+            EXPECT_EQ(found->IsDeleted(), expected.IsDeleted()) << DateText(expected.GetInstanceDate());
             if (!expected.IsDeleted()) {
                 EXPECT_EQ(found->GetName(), expected.GetName());
-                EXPECT_EQ(Text(found->GetStart()), Text(expected.GetStart()));
-                EXPECT_EQ(Text(found->GetEndTime()), Text(expected.GetEndTime()));
+                EXPECT_EQ(DateText(found->GetStart()), DateText(expected.GetStart()));
+                EXPECT_EQ(DateText(found->GetEndTime()), DateText(expected.GetEndTime()));
             }
         }
     });

@@ -41,6 +41,7 @@ std::string AttachmentBytes()
 void MakeLargeContact(int folderUid, const std::string& attachmentPath, CContactObj& contact)
 {
     contact.SetFolderUid(folderUid);
+    contact.SetCurrentUser(u"DBA");
     contact.SetGuid(kContactGuid);
     for (int slot = contactslot::kLastName; slot <= contactslot::kHobbies; ++slot) {
         if (slot == contactslot::kFullName)
@@ -71,6 +72,7 @@ void MakeLargeContact(int folderUid, const std::string& attachmentPath, CContact
 void MakeLargeEvent(int folderUid, CEventObj& event)
 {
     event.SetFolderUid(folderUid);
+    event.SetCurrentUser(u"DBA");
     event.SetGuid(kEventGuid);
     event.SetName(u"Daily stand-up");
     event.SetLocation(u"Room 4");
