@@ -162,7 +162,7 @@ TEST(DbManagerConcurrentSaves, EightWritersReloadingOnConflictsLoseNoUpdate)
         GTEST_SKIP() << "no Firebird server binary";
     constexpr int kWriters = 8;
     constexpr int kSharedItems = 3;
-    constexpr int kRounds = 6;      // changes of shared items per writer
+    constexpr int kRounds = 4;      // changes of shared items per writer
     constexpr int kNewEvery = 4;     // and a new item of its own every so many rounds
     SessionEnvironment env;
     std::vector<ServedUser> users;

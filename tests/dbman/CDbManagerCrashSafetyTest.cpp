@@ -120,7 +120,11 @@ protected:
     // said that it saves, or left to finish with a negative delay; the time its save took when it finished.
     std::chrono::microseconds Run(const char* kind, long long delay)
     {
-        std::filesystem::copy_file(m_baseline, m_run, std::filesystem::copy_options::overwrite_existing);
+        // A new file each run: nothing of a killed run's engine state can stand on it.
+        if (!m_run.empty())
+            std::filesystem::remove(m_run);
+        m_run = m_env.Dir().File("run-" + std::to_string(++m_runs) + ".fdb");
+        std::filesystem::copy_file(m_baseline, m_run);
         SaverProcess saver(kind, m_run, m_attachment);
         const std::string said = saver.ReadLine();
         EXPECT_EQ(said, "saving") << m_env.Log();
@@ -179,7 +183,8 @@ protected:
 
     SessionEnvironment m_env;
     std::string m_baseline = m_env.NewDatabase("baseline.fdb");
-    std::string m_run = m_env.Dir().File("run.fdb");
+    std::string m_run;
+    int m_runs = 0;
     std::string m_attachment = m_env.Dir().File("large.bin");
     std::map<std::string, long long> m_before;
 };
