@@ -163,7 +163,7 @@ TEST(DbManagerConcurrentSaves, EightWritersReloadingOnConflictsLoseNoUpdate)
     constexpr int kWriters = 8;
     constexpr int kSharedItems = 3;
     constexpr int kRounds = 4;      // changes of shared items per writer
-    constexpr int kNewEvery = 4;     // and a new item of its own every so many rounds
+    constexpr int kNewEvery = 2;     // and a new item of its own every so many rounds
     SessionEnvironment env;
     std::vector<ServedUser> users;
     for (int w = 1; w <= kWriters; ++w)
