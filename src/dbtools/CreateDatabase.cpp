@@ -10,6 +10,7 @@
 #include "db/DbCallFrame.h"
 #include "dbtools/DbCopyBodies.h"
 #include "dbtools/DbCreateDefaultCategories.h"
+#include "dbtools/DbRoutineGrants.h"
 #include "db/DbOperationBoundary.h"
 #include "dbtools/DbScriptsAdmin.h"
 #include "procs/DbScriptsBase.h"
@@ -126,6 +127,9 @@ HRESULT SchemaCreation::Run()
         return hr;
     DbCopyProcedureBodies(m_db, &m_template, &m_templateTr, &m_tr);
     DbCopyTriggerBodies(m_db, &m_template, &m_templateTr, &m_tr);
+    CommitRetaining();
+    // The engine records what each body uses when it compiles the body: the grants follow from there.
+    DbGrantRoutineDependencies(m_db, &m_tr);
     CommitRetaining();
 
     AddInitialRows(info);

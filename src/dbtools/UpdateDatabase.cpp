@@ -20,6 +20,7 @@
 #include "dbtools/CSchemaSource.h"
 #include "dbtools/CreateDatabase.h"
 #include "dbtools/DbCopyBodies.h"
+#include "dbtools/DbRoutineGrants.h"
 #include "dbtools/DbScriptsAdmin.h"
 #include "dbtools/DbWriteDbInfo.h"
 #include "dbtools/SupportDatabaseAdmin.h"
@@ -220,9 +221,13 @@ void UpgradeRun::RunStepList()
 }
 
 // What the schema holds beyond the step list: the indices and grants written for the procedure bodies
-// of this program. An index the database has already stays; a grant given twice changes nothing.
+// of this program. An index the database has already stays; a grant given twice changes nothing. The
+// roles of older files could read the item tables directly: their rights on tables are taken and only
+// the schema's own given again, and the bodies get the grants of what they use.
 void UpgradeRun::CompleteSchema()
 {
+    DbRevokeRoleTableRights(m_db, &m_tr);
+    CommitRetaining();
     for (const SchemaStatement& statement : CSchemaSource::GetBuiltIn().GetStatements()) {
         if (statement.kind == SchemaObjectKind::Index) {
             int count = 0;
@@ -237,6 +242,8 @@ void UpgradeRun::CompleteSchema()
             RunStatement(statement.text, false);
         }
     }
+    CommitRetaining();
+    DbGrantRoutineDependencies(m_db, &m_tr);
     CommitRetaining();
 }
 

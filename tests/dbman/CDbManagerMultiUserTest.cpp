@@ -17,44 +17,11 @@ using namespace sessiontest;
 
 namespace {
 
-constexpr const char16_t* kAdminPassword = u"dba-pw";
 constexpr const char16_t* kAnna = u"ANNA";
 constexpr const char16_t* kAnnaPassword = u"anna-pw";
 
-// A database made by the program's creation code, served by a private server, with the users DBA and
-// ANNA (role STANDARD) known to the server and registered in the database.
-class SharedDatabase {
-public:
-    explicit SharedDatabase(SessionEnvironment& env)
-    {
-        if (!m_server.Started())
-            return;
-        std::filesystem::copy_file(env.NewDatabase("made.fdb"), m_server.File("shared.fdb"));
-        CDbDataBase sysdba;
-        EXPECT_EQ(m_server.Attach(sysdba, "shared.fdb"), 0) << dbtest::EngineError(sysdba);
-        Exec(sysdba, {"CREATE USER DBA PASSWORD 'dba-pw'", "CREATE USER ANNA PASSWORD 'anna-pw'",
-                      "INSERT INTO USERS (SZ_USER) VALUES ('ANNA')", "GRANT STANDARD TO ANNA"});
-        EXPECT_EQ(sysdba.Detach(), 0);
-        env.Options().Change([this](CCoreOptions& options) {
-            options.dbConnectionProtocol = kDbProtocolTcp;
-            options.dbPort = m_server.Port();
-        });
-    }
-
-    const dbtest::PrivateServer& Server() const { return m_server; }
-    // The server as the connection settings name it: the port goes with the address.
-    CString ServerName() const { return CString(("127.0.0.1/" + std::to_string(m_server.Port())).c_str()); }
-    CString File() const { return CString(m_server.File("shared.fdb").c_str()); }
-
-    HRESULT Connect(CDbManager& manager, const char16_t* user, const char16_t* password)
-    {
-        HRESULT lastError = 0;
-        return manager.Connect(ServerName(), File(), user, password, kStandardRole, u"UTF8", 1, &lastError, FALSE);
-    }
-
-private:
-    dbtest::PrivateServer m_server;
-};
+// The users of the shared database: DBA and ANNA (role STANDARD).
+const std::vector<ServedUser> kAnnaOnly = {{"ANNA", "anna-pw"}};
 
 // A change of a note recorded by the user's own connection, as every save records one: the other
 // users are told.
@@ -72,7 +39,7 @@ TEST(DbManagerMultiUser, TwoUsersLearnOfEachOthersChangesByEvent)
     if (!dbtest::PrivateServer::Installed())
         GTEST_SKIP() << "no Firebird server binary";
     SessionEnvironment env;
-    SharedDatabase shared(env);
+    SharedDatabase shared(env, kAnnaOnly);
     ASSERT_TRUE(shared.Server().Started()) << shared.Server().Failure();
 
     TestHost adminHost, annaHost;
@@ -107,7 +74,7 @@ TEST(DbManagerMultiUser, WithoutTheEventConnectionChangesArriveByPolling)
     if (!dbtest::PrivateServer::Installed())
         GTEST_SKIP() << "no Firebird server binary";
     SessionEnvironment env;
-    SharedDatabase shared(env);
+    SharedDatabase shared(env, kAnnaOnly);
     ASSERT_TRUE(shared.Server().Started()) << shared.Server().Failure();
     WriteUserRegistryDword(GetProgramRegistryPath(nullptr, u"Common"), u"UFBE", 1);
 
@@ -130,7 +97,7 @@ TEST(DbManagerMultiUser, ASecondSignOnOfTheSameUserEndsTheFirstSession)
     if (!dbtest::PrivateServer::Installed())
         GTEST_SKIP() << "no Firebird server binary";
     SessionEnvironment env;
-    SharedDatabase shared(env);
+    SharedDatabase shared(env, kAnnaOnly);
     ASSERT_TRUE(shared.Server().Started()) << shared.Server().Failure();
 
     TestHost host;
@@ -159,7 +126,7 @@ TEST(DbManagerMultiUser, TheAdministratorJoinsAfterAnotherUser)
     if (!dbtest::PrivateServer::Installed())
         GTEST_SKIP() << "no Firebird server binary";
     SessionEnvironment env;
-    SharedDatabase shared(env);
+    SharedDatabase shared(env, kAnnaOnly);
     ASSERT_TRUE(shared.Server().Started()) << shared.Server().Failure();
 
     // The administrator sees every attachment of the database, so another user's must not keep him

@@ -1,6 +1,7 @@
 #include "SessionTestSupport.h"
 
 #include "core/log/CoreOptions.h"
+#include "db/ConnectionStrings.h"
 #include "db/FirebirdRoot.h"
 #include "platform/window/MessageCore.h"
 #include "platform/registry/Registry.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 
 namespace sessiontest {
 
@@ -38,6 +40,33 @@ HRESULT ConnectLocal(CDbManager& manager, const std::string& path, const char16_
     HRESULT ignored = 0;
     return manager.Connect(CString(), CString(path.c_str()), user, CString(), role, u"UTF8", 1,
                            lastError ? lastError : &ignored, interactive);
+}
+
+SharedDatabase::SharedDatabase(SessionEnvironment& env, const std::vector<ServedUser>& users)
+{
+    if (!m_server.Started())
+        return;
+    std::filesystem::copy_file(env.NewDatabase("made.fdb"), m_server.File("shared.fdb"));
+    CDbDataBase sysdba;
+    EXPECT_EQ(m_server.Attach(sysdba, "shared.fdb"), 0) << dbtest::EngineError(sysdba);
+    std::vector<std::string> statements = {"CREATE USER DBA PASSWORD '" + std::string(CStringA(kAdminPassword).GetString()) + "'"};
+    for (const ServedUser& user : users) {
+        statements.push_back("CREATE USER " + user.name + " PASSWORD '" + user.password + "'");
+        statements.push_back("INSERT INTO USERS (SZ_USER) VALUES ('" + user.name + "')");
+        statements.push_back("GRANT STANDARD TO " + user.name);
+    }
+    Exec(sysdba, statements);
+    EXPECT_EQ(sysdba.Detach(), 0);
+    env.Options().Change([this](CCoreOptions& options) {
+        options.dbConnectionProtocol = kDbProtocolTcp;
+        options.dbPort = m_server.Port();
+    });
+}
+
+HRESULT SharedDatabase::Connect(CDbManager& manager, const char16_t* user, const char16_t* password)
+{
+    HRESULT lastError = 0;
+    return manager.Connect(ServerName(), File(), user, password, kStandardRole, u"UTF8", 1, &lastError, FALSE);
 }
 
 NotifyTarget::NotifyTarget()

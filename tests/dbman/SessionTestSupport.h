@@ -10,6 +10,7 @@
 #include "support/CapturedAppLog.h"
 #include "support/ScopedCoreOptions.h"
 #include "support/db/DbTestSupport.h"
+#include "support/db/PrivateServer.h"
 #include "platform/window/MessageBoxPresenter.h"
 
 #include <functional>
@@ -135,6 +136,34 @@ public:
 
 private:
     HWND m_window = nullptr;
+};
+
+// A user of a served database: known to the server with the password, registered in the database and
+// granted the role STANDARD.
+struct ServedUser {
+    std::string name;
+    std::string password;
+};
+
+// DBA's password on the private servers of SharedDatabase.
+inline constexpr const char16_t* kAdminPassword = u"dba-pw";
+
+// A database made by the program's creation code, served by a private server (127.0.0.1, a free port),
+// with DBA (password kAdminPassword) and the given users known to the server; the environment's options
+// connect over TCP to the server's port.
+class SharedDatabase {
+public:
+    SharedDatabase(SessionEnvironment& env, const std::vector<ServedUser>& users);
+
+    const dbtest::PrivateServer& Server() const { return m_server; }
+    // The server as the connection settings name it: the port goes with the address.
+    CString ServerName() const { return CString(("127.0.0.1/" + std::to_string(m_server.Port())).c_str()); }
+    CString File() const { return CString(m_server.File("shared.fdb").c_str()); }
+    // Connects the manager as the user in the role STANDARD, not interactive.
+    HRESULT Connect(CDbManager& manager, const char16_t* user, const char16_t* password);
+
+private:
+    dbtest::PrivateServer m_server;
 };
 
 // Writes a DWORD value of the user's registry (HKEY_CURRENT_USER).

@@ -9,6 +9,7 @@
 #include "db/CryptKey.h"
 #include "db/DatabaseIdentity.h"
 #include "dbtools/CSchemaSource.h"
+#include "dbtools/DbRoutineGrants.h"
 #include "dbtools/DbScriptsAdmin.h"
 #include "dbtools/TemplateDatabase.h"
 #include "dbtools/UpdateDatabase.h"
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <set>
@@ -109,6 +111,17 @@ protected:
     testsupport::CapturedAppLog m_log;
 };
 
+// The grants the bodies lack, read in a transaction of its own.
+std::vector<std::string> MissingRoutineGrants(CDbDataBase& db)
+{
+    CDbTransaction tr;
+    EXPECT_EQ(tr.Start(db.GetHandlePtr(), TransactionMode::ReadNoWait), 0);
+    std::vector<std::string> missing;
+    EXPECT_EQ(CodeOf([&] { missing = DbFindMissingRoutineGrants(&db, &tr); }), 0);
+    tr.Commit();
+    return missing;
+}
+
 // Whether a body, comments aside, is empty.
 bool IsEmptyBody(const std::string& body)
 {
@@ -122,8 +135,9 @@ bool IsEmptyBody(const std::string& body)
 }
 
 // The closing check of a database's schema: every procedure has its body (an empty body only where the
-// schema source itself still has one), the signature of the schema source, and the grants of the
-// procedures its body calls. Returns what does not hold, one line each.
+// schema source itself still has one), the signature of the schema source, the grants of the tables
+// and procedures its body uses (triggers too), and the roles may read no table but those the program
+// reads itself. Returns what does not hold, one line each.
 std::vector<std::string> CheckSchema(CDbDataBase& db)
 {
     std::vector<std::string> faults;
@@ -180,14 +194,15 @@ std::vector<std::string> CheckSchema(CDbDataBase& db)
             normalized(found[1]) != normalized(expected.results))
             faults.push_back("signature differs: " + name);
     }
+    for (const std::string& grant : MissingRoutineGrants(db))
+        faults.push_back("missing: " + grant);
     for (const auto& row : QueryRows(db,
-                                     "SELECT DISTINCT TRIM(D.RDB$DEPENDENT_NAME), TRIM(D.RDB$DEPENDED_ON_NAME) "
-                                     "FROM RDB$DEPENDENCIES D WHERE D.RDB$DEPENDENT_TYPE = 5 AND "
-                                     "D.RDB$DEPENDED_ON_TYPE = 5 AND NOT EXISTS (SELECT 1 FROM RDB$USER_PRIVILEGES U "
-                                     "WHERE U.RDB$USER = D.RDB$DEPENDENT_NAME AND U.RDB$USER_TYPE = 5 AND "
-                                     "U.RDB$RELATION_NAME = D.RDB$DEPENDED_ON_NAME AND U.RDB$PRIVILEGE = 'X')",
+                                     "SELECT DISTINCT TRIM(RDB$USER), TRIM(RDB$RELATION_NAME) FROM RDB$USER_PRIVILEGES "
+                                     "WHERE RDB$USER IN ('READER', 'STANDARD') AND RDB$OBJECT_TYPE = 0 AND "
+                                     "RDB$RELATION_NAME NOT IN ('SETTINGS', 'BASE', 'ATTACHMENTS', "
+                                     "'FOLDER_REMINDER_VALUES', 'EVENT_REMINDER_VALUES', 'S_DEVICE') ORDER BY 1, 2",
                                      2))
-        faults.push_back("no grant of " + row[1] + " to " + row[0]);
+        faults.push_back("role " + row[0] + " may use the table " + row[1]);
     return faults;
 }
 
@@ -236,7 +251,10 @@ TEST_F(UpgradeTest, AnOldDatabaseBecomesCurrentWithItsDataTheOldFileAndABackupKe
                   "DT_MODIFIED, SZ_USER_MODIFIED, SZ_TEXT) VALUES (77, 1, 100, 'DBA', 2147483647, 'P', 'U', "
                   "CURRENT_TIMESTAMP, 'DBA', 'written before the upgrade')",
                   "DROP INDEX EVENTSX_IDX5", "DROP INDEX EVENTS_IDX1", "DROP INDEX TASKS_IDX1",
-                  "DROP INDEX NOTIFICATIONS_IDX1"});
+                  "DROP INDEX NOTIFICATIONS_IDX1",
+                  // Older versions let the roles read the item tables directly.
+                  "GRANT SELECT ON EVENTS TO ROLE STANDARD, ROLE READER",
+                  "GRANT SELECT ON CONTACTS TO ROLE STANDARD, ROLE READER"});
         db.Detach();
     }
     fs::copy_file(path, path + ".tmp"); // an earlier upgrade's file is replaced
@@ -310,7 +328,21 @@ TEST_F(UpgradeTest, TheClosingSchemaCheckHoldsForACreatedDatabase)
               "ALTER PROCEDURE UPDATE_DB (VER BIGINT, NUM INTEGER) AS BEGIN NUM = 1; END",
               "REVOKE EXECUTE ON PROCEDURE " + calls[0][1] + " FROM PROCEDURE " + calls[0][0]});
     EXPECT_EQ(CheckSchema(db), (std::vector<std::string>{"empty body: G_VERSION", "signature differs: UPDATE_DB",
-                                                         "no grant of " + calls[0][1] + " to " + calls[0][0]}));
+                                                         "missing: GRANT EXECUTE ON PROCEDURE " + calls[0][1] +
+                                                             " TO PROCEDURE " + calls[0][0]}));
+    // And a table a body reads without its grant, and a table a role may read.
+    const auto reads = QueryRows(db,
+                                 "SELECT FIRST 1 TRIM(RDB$DEPENDENT_NAME) FROM RDB$DEPENDENCIES WHERE "
+                                 "RDB$DEPENDENT_TYPE = 5 AND RDB$DEPENDED_ON_TYPE = 0 AND RDB$DEPENDED_ON_NAME = 'EVENTS' "
+                                 "ORDER BY 1",
+                                 1);
+    ASSERT_EQ(reads.size(), 1u);
+    Exec(db, {"REVOKE SELECT ON EVENTS FROM PROCEDURE " + reads[0][0], "GRANT SELECT ON EVENTSX TO ROLE READER"});
+    const std::vector<std::string> faults = CheckSchema(db);
+    EXPECT_NE(std::find(faults.begin(), faults.end(), "missing: GRANT SELECT ON EVENTS TO PROCEDURE " + reads[0][0]),
+              faults.end())
+        << ::testing::PrintToString(faults);
+    EXPECT_NE(std::find(faults.begin(), faults.end(), "role READER may use the table EVENTSX"), faults.end());
     db.Detach();
 }
 

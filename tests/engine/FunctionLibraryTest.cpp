@@ -5,9 +5,12 @@
 #include "platform/registry/Registry.h"
 #include "engine/udf/functions/RegistryFunctions.h"
 #include "engine/udf/functions/TextFunctions.h"
+#include "core/crypto/Crc32.h"
+#include "core/text/StringConversions.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -223,26 +226,88 @@ TEST(FunctionLibrary, RegistryFunctionsReadOnlyTheProgramsOwnKey)
         EXPECT_EQ(QueryInt(db, Select(c.expression)), c.value) << c.expression;
 }
 
-TEST(FunctionLibrary, RegistryTextIsCutToItsBufferOnACharacterBoundary)
+TEST(FunctionLibrary, RegistryTextIsCutAtItsDeclaredCharactersNotBytes)
 {
     testsupport::TempHome home;
     const char16_t* key = u"SOFTWARE\\Velmoor Software\\Quorvane";
-    SetRegistryText(HKEY_LOCAL_MACHINE, key, u"Long", std::u16string(700, u'\u00E9')); // 1400 bytes of UTF-8
-    SetRegistryText(HKEY_LOCAL_MACHINE, key, u"Ascii", std::u16string(1500, u'x'));
-    std::string buffer(udf::kRegistryTextBuffer + 32, '#');
+    const std::u16string grinning = u"\U0001F600"; // 4 bytes of UTF-8, a surrogate pair in the registry
+    std::u16string emoji;
+    for (int i = 0; i < 1100; ++i)
+        emoji += grinning;
+    const struct {
+        const char16_t* name;
+        std::u16string value;
+        size_t bytes;
+    } cases[] = {
+        {u"Accents", std::u16string(700, u'\u00E9'), 1400},   // whole: 700 characters fit
+        {u"Long", std::u16string(1500, u'\u00E9'), 2046},     // 1023 characters
+        {u"Emoji", emoji, 4092},                              // 1023 characters of 4 bytes
+        {u"Ascii", std::u16string(1500, u'x'), 1023},
+    };
+    for (const auto& c : cases)
+        SetRegistryText(HKEY_LOCAL_MACHINE, key, c.name, c.value);
     const int root = 2;
     const char* keyText = "SOFTWARE\\Velmoor Software\\Quorvane";
-    buffer[0] = 0;
-    const std::string cut(udf::ReadRegistryText(&root, keyText, "Long", buffer.data()));
-    EXPECT_EQ(cut.size(), 1022u) << "511 whole characters";
-    EXPECT_EQ(buffer.substr(udf::kRegistryTextBuffer), std::string(32, '#'));
-    buffer[0] = 0;
-    EXPECT_EQ(std::string(udf::ReadRegistryText(&root, keyText, "Ascii", buffer.data())), std::string(1023, 'x'));
-    EXPECT_EQ(buffer.substr(udf::kRegistryTextBuffer), std::string(32, '#'));
+    // The default's buffer is the engine's and sized by the database's character set: never written.
+    std::string defaultBuffer(64, '#');
+    defaultBuffer[0] = 0;
+    for (const auto& c : cases) {
+        const std::string name(CStringA(CString(c.name)).GetString());
+        const std::string text(udf::ReadRegistryText(&root, keyText, name.c_str(), defaultBuffer.data()));
+        EXPECT_EQ(text.size(), c.bytes) << name;
+        EXPECT_EQ(CString(Utf8ToWide(text.c_str())).GetLength(), int(std::min<size_t>(c.value.size(), name == "Emoji" ? 2046 : 1023)))
+            << name;
+        EXPECT_EQ(defaultBuffer.substr(1), std::string(63, '#')) << name;
+    }
 
     FunctionLibraryDatabase database;
-    EXPECT_EQ(QueryText(database.Db(), Select("FGETTEXT(2, 'SOFTWARE\\Velmoor Software\\Quorvane', 'Long', '')")).size(),
-              1022u);
+    for (const auto& c : cases) {
+        const std::string name(CStringA(CString(c.name)).GetString());
+        EXPECT_EQ(QueryText(database.Db(), Select("FGETTEXT(2, 'SOFTWARE\\Velmoor Software\\Quorvane', '" + name + "', '')")).size(),
+                  c.bytes)
+            << name;
+    }
+}
+
+TEST(FunctionLibrary, TextsOfManyBytesReachTheFunctionsWhole)
+{
+    testsupport::TempHome home;
+    const std::string machine = MakeFolder(std::string(std::getenv("QRVN_MACHINE_DATA_DIR")) + "/Velmoor Software/Quorvane");
+    // A path of 80 four-byte characters (a folder of 50, a file of 30): 320 bytes of them, beyond the
+    // declared 260 if it counted bytes, while the path is 126 characters long.
+    const auto repeat = [](const char* unit, int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += unit;
+        return text;
+    };
+    const std::string emojiName = repeat("\xF0\x9F\x98\x80", 50) + "/" + repeat("\xF0\x9F\x98\x80", 30);
+    MakeFolder(machine + "/" + repeat("\xF0\x9F\x98\x80", 50));
+    testsupport::WriteFileBytes(machine + "/" + emojiName, "emoji");
+    FunctionLibraryDatabase database;
+    CDbDataBase& db = database.Db();
+
+    std::string bytes;
+    QueryBlobSegments(db, Select("FLOADFILE('%ALLUSERSPROFILE%/Velmoor Software/Quorvane/" + emojiName + "') AS BDATA"), &bytes);
+    EXPECT_EQ(bytes, "emoji");
+
+    // The checksum of a text counts all of it: 600 accented letters are not 512, nor 1023 emoji 1000.
+    const auto crc = [&](const std::string& text) { return QueryInt(db, Select("FCRC32('" + text + "', 1)")); };
+    EXPECT_NE(crc(repeat("\xC3\xA9", 600)), crc(repeat("\xC3\xA9", 512)));
+    EXPECT_NE(crc(repeat("\xF0\x9F\x98\x80", 1023)), crc(repeat("\xF0\x9F\x98\x80", 1000)));
+    // The whole text, as the program's own checksum of its UTF-16 form gives it.
+    const std::string longest = repeat("\xF0\x9F\x98\x80", 1023);
+    EXPECT_EQ(crc(longest), int32_t(CalcCrc32W(Utf8ToWide(longest.c_str()).GetString(), true)));
+    // A key path of 1,000 bytes below the program's key (three keys of 150 accented letters) is read
+    // like any other.
+    const std::u16string part(150, u'\u00E9');
+    const std::u16string longKey =
+        u"SOFTWARE\\Velmoor Software\\Quorvane\\" + part + u"\\" + part + u"\\" + part;
+    SetRegistryNumber(HKEY_LOCAL_MACHINE, longKey.c_str(), u"Count", 9);
+    const std::string utf8Part = repeat("\xC3\xA9", 150);
+    EXPECT_EQ(QueryInt(db, Select("FGETLONG(2, 'SOFTWARE\\Velmoor Software\\Quorvane\\" + utf8Part + "\\" + utf8Part +
+                                  "\\" + utf8Part + "', 'Count', 5)")),
+              9);
 }
 
 TEST(FunctionLibrary, ProgramKeyMatchesWholeNamesOnly)

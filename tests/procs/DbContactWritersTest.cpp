@@ -72,7 +72,7 @@ std::vector<BYTE> PictureStream(int width, int height)
 CRasterImage StoredRendering(WriterDatabase& database, int uid, int columnId)
 {
     CRasterImage image;
-    database.Write([&](CDbDataBase* db, CDbTransaction* tr) {
+    database.AsAdministrator([&](CDbDataBase* db, CDbTransaction* tr) {
         CSQLDataSetter condition;
         condition.AddLong(COLID_UID, uid);
         CSQLDataGetter row;

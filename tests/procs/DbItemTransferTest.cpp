@@ -216,10 +216,9 @@ TEST(DbItemTransfer, ACopyOfAnOccurrenceIsASingleEventOfThatDay)
     ASSERT_EQ(request.m_items[0].result, 0);
     ASSERT_EQ(request.m_items[1].result, 0);
     const auto row = [&](int i) {
-        return dbtest::QueryRows(*database.Db(),
-                                 "SELECT DT_START, SZ_NAME, RECUR_FLAGS FROM EVENTS WHERE UID = " +
-                                     std::to_string(request.m_items[i].newUid),
-                                 3);
+        return database.QueryRows("SELECT DT_START, SZ_NAME, RECUR_FLAGS FROM EVENTS WHERE UID = " +
+                                      std::to_string(request.m_items[i].newUid),
+                                  3);
     };
     ASSERT_EQ(row(0).size(), 1u);
     EXPECT_EQ(row(0)[0][0].substr(0, 20), "11-MAR-2030 10:00:00");

@@ -42,4 +42,12 @@ void UserDatabase::InTransaction(const std::function<void(CDbDataBase*, CDbTrans
     }
 }
 
+void UserDatabase::AsAdministrator(const std::function<void(CDbDataBase*, CDbTransaction*)>& body)
+{
+    CDbTransaction tr;
+    ASSERT_EQ(tr.Start(m_schema.Db().GetHandlePtr(), TransactionMode::ReadNoWait), 0);
+    EXPECT_EQ(dbtest::CodeOf([&] { body(&m_schema.Db(), &tr); }), 0);
+    EXPECT_EQ(tr.Commit(), 0);
+}
+
 } // namespace readertest

@@ -29,6 +29,8 @@ public:
     void Exec(const std::string& statement) { m_schema.Exec({statement}); }
     // The first column of the first row, read as the administrator.
     long long QueryInt(const std::string& sql) { return m_schema.QueryInt(sql); }
+    // The first column of the first row as text, read as the administrator ("<null>" for NULL).
+    std::string QueryText(const std::string& sql) { return dbtest::QueryText(m_schema.Db(), sql); }
     // Every row of a query, read as the administrator (dbtest::QueryRows).
     std::vector<std::vector<std::string>> QueryRows(const std::string& sql, int columns)
     {
@@ -38,6 +40,9 @@ public:
     int FolderUid(const char* user, const char* name, int folderType);
     // The UID of DBA's first folder of the folder type.
     int FolderOfType(int folderType);
+    // Runs body in a read transaction of the administrator's connection (what the session's role may
+    // not read directly).
+    void AsAdministrator(const std::function<void(CDbDataBase*, CDbTransaction*)>& body);
     // Runs body in a transaction of the session's connection and commits it when commit is set.
     void InTransaction(const std::function<void(CDbDataBase*, CDbTransaction*)>& body, bool commit = true,
                        TransactionMode mode = TransactionMode::WriteWait);

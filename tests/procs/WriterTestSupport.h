@@ -33,8 +33,9 @@ public:
     {
         return QueryInt("SELECT COUNT(*) FROM " + tableAndCondition);
     }
-    // A column of one row as text, "<null>" for NULL.
-    std::string Text(const std::string& sql) { return dbtest::QueryText(*Db(), sql); }
+    // A column of one row as text, "<null>" for NULL, read as the administrator (the session's role
+    // reads the item tables only through the procedures).
+    std::string Text(const std::string& sql) { return QueryText(sql); }
 };
 
 // A timed event in the zone (the record carries the zone's own names), owned by and loaded for DBA,

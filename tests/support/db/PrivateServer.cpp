@@ -153,6 +153,9 @@ bool PrivateServer::Prepare(const std::string& cryptPluginConfig)
     firebirdConf += "\nRemoteBindAddress = 127.0.0.1\nServerMode = Super\nSecurityDatabase = ";
     firebirdConf += m_dir.File("security3.fdb");
     firebirdConf += "\nUdfAccess = Restrict " QRVN_TEST_UDF_FOLDER "\nKeyHolderPlugin = " QRVN_TEST_KEY_HOLDER "\n";
+    // Writers that meet in a deadlock learn of it after a second rather than the default ten: tests of
+    // many writers stay short, and what each writer sees is the same.
+    firebirdConf += "DeadlockTimeout = 1\n";
     testsupport::WriteFileBytes(m_dir.File("firebird.conf"), firebirdConf);
     std::string pluginsConf = "Plugin = VLCRYPTENGINE {\n"
                               "\tModule = " QRVN_TEST_CRYPT_PLUGIN "\n"

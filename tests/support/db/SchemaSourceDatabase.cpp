@@ -1,7 +1,9 @@
 #include "support/db/SchemaSourceDatabase.h"
 
+#include "db/CDbStatus.h"
 #include "db/CDbTransaction.h"
 #include "dbtools/CSchemaSource.h"
+#include "dbtools/DbRoutineGrants.h"
 #include "db/ConnectionStrings.h"
 #include "support/db/DatabaseCache.h"
 #include "db/FirebirdRoot.h"
@@ -54,6 +56,23 @@ std::string RunInOneTransaction(CDbDataBase& db, const std::vector<std::string>&
     return std::string();
 }
 
+// The grants of what the bodies use, as creation gives them; "" or what failed.
+std::string GrantRoutineDependencies(CDbDataBase& db)
+{
+    CDbTransaction tr;
+    if (tr.Start(db.GetHandlePtr(), TransactionMode::WriteNoWait) != 0)
+        return "no write transaction: " + EngineError(db);
+    try {
+        DbGrantRoutineDependencies(&db, &tr);
+    } catch (CDbStatus* status) {
+        delete status;
+        return "the grants of the bodies: " + EngineError(db);
+    }
+    if (tr.Commit() != 0)
+        return "the commit failed: " + EngineError(db);
+    return std::string();
+}
+
 std::string MakeSchemaDatabase(const std::string& path, const char16_t* owner, const SchemaScript& script)
 {
     CDbDataBase db;
@@ -63,6 +82,8 @@ std::string MakeSchemaDatabase(const std::string& path, const char16_t* owner, c
     std::string error = RunInOneTransaction(db, script.creationList);
     if (error.empty())
         error = RunInOneTransaction(db, script.bodies);
+    if (error.empty())
+        error = GrantRoutineDependencies(db);
     for (const std::string& sql : script.users)
         if (error.empty())
             error = RunInOneTransaction(db, {sql});
@@ -82,7 +103,7 @@ std::string KindOf(const char16_t* owner, const std::vector<std::string>& regist
 
 std::string KeyOf(const SchemaScript& script)
 {
-    std::string all;
+    std::string all = "routine grants\n";
     for (const auto* part : {&script.creationList, &script.bodies})
         for (const std::string& sql : *part)
             all += sql + '\n';

@@ -12,6 +12,7 @@
 // The file is written in segments of kLoadFileSegment bytes (the last one shorter).
 #pragma once
 
+#include "engine/udf/functions/Utf8Cut.h"
 #include "platform/base/CStringT.h"
 
 #include <cstddef>
@@ -21,7 +22,7 @@
 
 namespace udf {
 
-constexpr size_t kLoadFilePathBuffer = 261; // CSTRING(260)
+constexpr size_t kLoadFilePathBuffer = CStringBufferBytes(260); // CSTRING(260)
 constexpr size_t kLoadFileSegment = 32769;
 
 // The path text with "%ALLUSERSPROFILE%" and the environment expanded and the separators made '/'.

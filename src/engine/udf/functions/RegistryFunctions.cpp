@@ -96,10 +96,9 @@ int ReadRegistryLong(const int* root, const char* keyPath, const char* valueName
     return result == ERROR_SUCCESS ? int(value) : fallback;
 }
 
-char* ReadRegistryText(const int* root, const char* keyPath, const char* valueName, char* defaultAndResult)
+char* ReadRegistryText(const int* root, const char* keyPath, const char* valueName, const char* defaultText)
 {
-    if (defaultAndResult == nullptr)
-        return defaultAndResult;
+    thread_local char result[kRegistryTextBuffer];
     std::u16string text;
     bool found = false;
     HKEY key = nullptr;
@@ -110,10 +109,10 @@ char* ReadRegistryText(const int* root, const char* keyPath, const char* valueNa
     std::string utf8;
     if (found)
         utf8 = WideToUtf8(text.c_str()).GetString();
-    else
-        utf8.assign(defaultAndResult, strnlen(defaultAndResult, kRegistryTextBuffer));
-    CopyUtf8Cut(utf8, defaultAndResult, kRegistryTextBuffer);
-    return defaultAndResult;
+    else if (defaultText != nullptr)
+        utf8.assign(defaultText, strnlen(defaultText, kRegistryTextBuffer));
+    CopyUtf8Cut(utf8, result, sizeof result, kRegistryTextCharacters);
+    return result;
 }
 
 } // namespace udf

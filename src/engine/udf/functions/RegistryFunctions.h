@@ -7,6 +7,7 @@
 // Roots: 0 the classes root, 1 the current user, 3 the users, any other number the local machine.
 #pragma once
 
+#include "engine/udf/functions/Utf8Cut.h"
 #include "platform/base/CStringT.h"
 #include "platform/registry/Registry.h"
 
@@ -14,9 +15,10 @@
 
 namespace udf {
 
-constexpr size_t kRegistryKeyBuffer = 1024;  // CSTRING(1023)
-constexpr size_t kRegistryNameBuffer = 256;  // CSTRING(255)
-constexpr size_t kRegistryTextBuffer = 1024; // CSTRING(1023)
+constexpr size_t kRegistryKeyBuffer = CStringBufferBytes(1023); // CSTRING(1023)
+constexpr size_t kRegistryNameBuffer = CStringBufferBytes(255);  // CSTRING(255)
+constexpr size_t kRegistryTextCharacters = 1023;                 // the result, CSTRING(1023)
+constexpr size_t kRegistryTextBuffer = CStringBufferBytes(kRegistryTextCharacters);
 
 HKEY RegistryRootOf(int root);
 // True for the program's own key and the keys below it.
@@ -24,9 +26,10 @@ bool IsProgramRegistryKey(const CString& keyPath);
 
 // The 32-bit value (read into 4 bytes, whatever its type), or the default.
 int ReadRegistryLong(const int* root, const char* keyPath, const char* valueName, const int* defaultValue);
-// The text value (cut at its first zero character), else the default text, as UTF-8 in the
-// default's own buffer (kRegistryTextBuffer bytes), cut at a character boundary to fit. Returns that
-// buffer.
-char* ReadRegistryText(const int* root, const char* keyPath, const char* valueName, char* defaultAndResult);
+// The text value (cut at its first zero character), else the default text, as UTF-8 of at most
+// kRegistryTextCharacters whole characters. The result lies in a buffer of the calling thread
+// (kRegistryTextBuffer bytes) that the engine copies before the thread calls again; the default's
+// buffer is never written, as its size follows the database's character set.
+char* ReadRegistryText(const int* root, const char* keyPath, const char* valueName, const char* defaultText);
 
 } // namespace udf

@@ -40,7 +40,7 @@ char* HexToDecimalText(const char* text, const int* requestedSize, char* result)
     if (result == nullptr)
         return result;
     result[0] = 0;
-    const std::string hex = BoundedText(text, kHexTextBuffer);
+    const std::string hex = BoundedText(text, kHexInputBuffer);
     const char* begin = hex.c_str();
     while (*begin != 0 && std::isspace(static_cast<unsigned char>(*begin)))
         ++begin;

@@ -1,7 +1,10 @@
 // TextFunctions: the number and text functions of the function library (FINT2HEX, FHEXS2INTS,
 // FCRC32, FM2D, FGETLIBVERSION). Texts from the engine are zero-terminated UTF-8 in buffers of the
-// declared CSTRING length plus one; results go into the caller's own buffer, never beyond it.
+// declared CSTRING length in characters of up to 4 bytes, plus one; results go into the caller's own
+// buffer, never beyond it.
 #pragma once
+
+#include "engine/udf/functions/Utf8Cut.h"
 
 #include <cstddef>
 
@@ -9,8 +12,9 @@ namespace udf {
 
 // Buffer sizes of the declared CSTRING arguments (declared length + terminator).
 constexpr size_t kInt2HexBuffer = 9;     // CSTRING(8)
-constexpr size_t kHexTextBuffer = 251;   // CSTRING(250)
-constexpr size_t kCrcTextBuffer = 1024;  // CSTRING(1023)
+constexpr size_t kHexTextBuffer = 251;                        // CSTRING(250) result: digits only
+constexpr size_t kHexInputBuffer = CStringBufferBytes(250);  // CSTRING(250)
+constexpr size_t kCrcTextBuffer = CStringBufferBytes(1023);  // CSTRING(1023)
 
 // The library's interface version (3.5.0.0); it stays while the file's own version moves on.
 constexpr int kLibraryInterfaceVersion = 0x03050000;

@@ -1,0 +1,93 @@
+// What the roles may do on a database made by the program's creation code: run the procedures, which
+// check private items and folder rights, and read only the few tables the program reads itself; the
+// item tables are refused to any SQL client signed on in a role.
+#include "db/CDbTransaction.h"
+#include "dbtools/DbRoutineGrants.h"
+#include "support/db/DbTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace dbtest;
+
+namespace {
+
+constexpr HRESULT kRefusedAccess = 335544352; // isc_no_priv
+
+// A read of the table by the connection's user, as any SQL client can send it.
+std::string ReadTable(const char* table)
+{
+    return std::string("EXECUTE BLOCK AS DECLARE N INTEGER; BEGIN SELECT COUNT(*) FROM ") + table + " INTO :N; END";
+}
+
+// A created database with a reader RITA and a writer STAN, and a private event of DBA's.
+class RoleRightsTest : public ::testing::Test {
+protected:
+    RoleRightsTest()
+    {
+        CopyCreatedDatabase(m_path);
+        EXPECT_EQ(AttachLocal(m_owner, m_path, kDba), 0) << EngineError(m_owner);
+        Exec(m_owner, {"INSERT INTO USERS (SZ_USER) VALUES ('RITA')", "INSERT INTO USERS (SZ_USER) VALUES ('STAN')",
+                       "GRANT READER TO RITA", "GRANT STANDARD TO STAN"});
+    }
+    ~RoleRightsTest() override { m_owner.Detach(); }
+
+    testsupport::TempDir m_dir;
+    std::string m_path = m_dir.File("roles.fdb");
+    CDbDataBase m_owner;
+};
+
+} // namespace
+
+TEST_F(RoleRightsTest, TheRolesReadTheItemTablesOnlyThroughTheProcedures)
+{
+    const long long folder = QueryInt(m_owner, "SELECT MIN(UID) FROM FOLDERS WHERE FTYPE = 3 AND SZ_USER_OWNER = 'DBA'");
+    const std::string insertEvent =
+        "EXECUTE PROCEDURE I_EVENT(" + std::to_string(folder) +
+        ", 'STAN', 'STAN', NULL, 0, 0, 'guid', 'Lunch', NULL, 0, '2024-03-05 12:00', '2024-03-05 13:00', x'00', "
+        "x'00', NULL, NULL, 'UTC', NULL, 3, 0, 3, 0, NULL, 0, 0, NULL, 0, NULL, NULL, NULL)";
+    const std::string enumerate = "SELECT COUNT(*) FROM E_EVENTS_CALENDAR_GROUP('" + std::to_string(folder) +
+                                  ",', '%s', '2024-03-01', '2024-04-01', '2024-03-01', '2024-04-01', 0, 0, 0, 0, 0, 0, 0, 3, 0)";
+    const auto enumerateAs = [&](const char* user) {
+        std::string text = enumerate;
+        return text.replace(text.find("%s"), 2, user);
+    };
+    const char* itemTables[] = {"EVENTS", "EVENTSX", "CONTACTS", "NOTES", "TASKS", "CATEGORIES", "REMINDERS",
+                                "LINKEDITEMS", "FOLDERS", "FOLDERCONTENT", "CUSTOM_FIELD_VALUE", "ATTACHMENTCONTENT",
+                                "S_DATA", "S_INFO"};
+    // Tables the program reads with a SELECT of its own.
+    const char* programTables[] = {"BASE", "ATTACHMENTS", "SETTINGS", "FOLDER_REMINDER_VALUES",
+                                   "EVENT_REMINDER_VALUES"};
+
+    const struct {
+        const char16_t* user;
+        const char16_t* role;
+        const char* name;
+    } users[] = {{u"STAN", u"STANDARD", "STAN"}, {u"RITA", u"READER", "RITA"}};
+    for (const auto& u : users) {
+        CDbDataBase db;
+        ASSERT_EQ(AttachLocal(db, m_path, u.user, u.role), 0) << EngineError(db);
+        if (std::string(u.name) == "STAN")
+            EXPECT_EQ(TryExec(db, insertEvent), 0) << EngineError(db);
+        for (const char* table : itemTables)
+            EXPECT_EQ(TryExec(db, ReadTable(table)), kRefusedAccess) << u.name << " " << table;
+        for (const char* table : programTables)
+            EXPECT_EQ(TryExec(db, ReadTable(table)), 0) << u.name << " " << table;
+        // The procedures read the tables for the role: the calendar has the new event.
+        EXPECT_EQ(QueryInt(db, enumerateAs(u.name)), 1) << u.name;
+        db.Detach();
+    }
+}
+
+TEST_F(RoleRightsTest, EveryBodyHasTheGrantsOfWhatItUses)
+{
+    CDbTransaction tr;
+    ASSERT_EQ(tr.Start(m_owner.GetHandlePtr(), TransactionMode::ReadNoWait), 0);
+    std::vector<std::string> missing;
+    EXPECT_EQ(CodeOf([&] { missing = DbFindMissingRoutineGrants(&m_owner, &tr); }), 0);
+    EXPECT_EQ(missing, std::vector<std::string>());
+    // A body that reads the item tables has its grant of its own, not the role's.
+    EXPECT_EQ(QueryInt(m_owner, "SELECT COUNT(*) FROM RDB$USER_PRIVILEGES WHERE RDB$USER = 'G_EVENT4EDIT' AND "
+                                "RDB$USER_TYPE = 5 AND RDB$RELATION_NAME = 'EVENTS' AND RDB$PRIVILEGE = 'S'"),
+              1);
+    tr.Commit();
+}
