@@ -222,9 +222,11 @@ TEST_F(CrashSafetyTest, AContactSaveKilledAtAnyMomentLeavesTheWholeContactOrNone
         CContactObj saved, loaded;
         largeitems::MakeLargeContact(0, m_attachment, saved);
         ASSERT_EQ(itemsaves::LoadContact(manager, uid, loaded), 0) << m_env.Log();
-        for (int slot = contactslot::kLastName; slot <= contactslot::kHobbies; ++slot)
-            if (slot != contactslot::kFullName)
+        for (int slot = contactslot::kLastName; slot <= contactslot::kHobbies; ++slot) {
+            if (slot != contactslot::kFullName) {
                 EXPECT_EQ(loaded.GetFieldText(slot), saved.GetFieldText(slot)) << slot;
+            }
+        }
         ExpectSameTexts(loaded.GetPhones(), saved.GetPhones(), "phones");
         ExpectSameTexts(loaded.GetEmails(), saved.GetEmails(), "e-mail");
         ExpectSameTexts(loaded.GetWebAddresses(), saved.GetWebAddresses(), "web");

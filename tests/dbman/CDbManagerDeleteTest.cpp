@@ -118,8 +118,9 @@ TEST(DbManagerDelete, PurgingRemovesTheItemWhereverItIs)
     for (const bool inDeletedItems : {false, true}) {
         for (const BOOL passThrough : {TRUE, FALSE}) {
             CNoteObj note = StoredNote(session);
-            if (inDeletedItems)
+            if (inDeletedItems) {
                 ASSERT_EQ(MoveToDeletedItems(session, 0, note), 0);
+            }
             EXPECT_EQ(Purge(session, note.GetUid(), itemkind::kNote, passThrough), 0) << env.Log();
             EXPECT_EQ(session.Count("BASE", note.GetUid()), 0);
             EXPECT_EQ(session.Count("NOTES", note.GetUid()), 0);

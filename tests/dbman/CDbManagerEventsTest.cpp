@@ -106,8 +106,9 @@ void ExpectSameException(const CEventInstance& loaded, const CEventInstance& sav
     EXPECT_EQ(loaded.GetOverrideFlags(), saved.GetOverrideFlags());
     EXPECT_EQ(loaded.GetName(), saved.GetName());
     EXPECT_EQ(loaded.GetLocation(), saved.GetLocation());
-    if (saved.Overrides(occurrenceoverride::kPriority))
+    if (saved.Overrides(occurrenceoverride::kPriority)) {
         EXPECT_EQ(loaded.GetPriority(), saved.GetPriority());
+    }
 }
 
 void ExpectSameEvent(const CEventObj& loaded, const CEventObj& saved)

@@ -66,8 +66,9 @@ TEST_F(RoleRightsTest, TheRolesReadTheItemTablesOnlyThroughTheProcedures)
     for (const auto& u : users) {
         CDbDataBase db;
         ASSERT_EQ(AttachLocal(db, m_path, u.user, u.role), 0) << EngineError(db);
-        if (std::string(u.name) == "STAN")
+        if (std::string(u.name) == "STAN") {
             EXPECT_EQ(TryExec(db, insertEvent), 0) << EngineError(db);
+        }
         for (const char* table : itemTables)
             EXPECT_EQ(TryExec(db, ReadTable(table)), kRefusedAccess) << u.name << " " << table;
         for (const char* table : programTables)
