@@ -544,8 +544,9 @@ TEST(DbManagerEvents, DeletingWhatWouldLeaveNoOccurrenceMovesTheWholeEvent)
         ASSERT_EQ(session.manager.SaveEvent(*event, COleDateTime(), FALSE, 0, 0), 0);
         const COleDateTime first(2030, 3, 10, 10, 0, 0);
         const COleDateTime last(2030, 3, 11, 10, 0, 0);
-        if (c.oneOccurrence)
+        if (c.oneOccurrence) {
             ASSERT_EQ(session.manager.DeleteEvent(*event, first, TRUE, FALSE, FALSE), 0) << env.Log();
+        }
         const COleDateTime target = c.oneOccurrence ? last : first;
 
         ASSERT_EQ(session.manager.DeleteEvent(*event, target, c.oneOccurrence, c.fromThisOn, FALSE), 0) << env.Log();
