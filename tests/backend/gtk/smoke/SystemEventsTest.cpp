@@ -27,12 +27,16 @@ struct Heard {
     bool inhibitorHeld; // as the fake logind saw it while the window answered
 };
 std::vector<Heard> g_heard;
+// Clock sets are counted apart: another test program running beside this one may set the clock too.
+int g_timeChanges = 0;
 CFakeLogin1* g_login1 = nullptr;
 
 LRESULT RecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_TIMECHANGE)
+        ++g_timeChanges;
     if (message == WM_POWERBROADCAST || message == WM_QUERYENDSESSION || message == WM_ENDSESSION ||
-        message == WM_WTSSESSION_CHANGE || message == WM_TIMECHANGE) {
+        message == WM_WTSSESSION_CHANGE) {
         g_heard.push_back({message, wParam, g_login1 && g_login1->InhibitorHeld()});
         return TRUE;
     }
@@ -155,6 +159,7 @@ TEST(GtkSystemEvents, SessionSwitchesReachTheWindowsOncePerSwitch)
 TEST(GtkSystemEvents, SettingTheClockGivesTimeChangeWithoutABus)
 {
     g_heard.clear();
+    g_timeChanges = 0;
     setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/qrvn-no-bus", 1);
     HWND frame = RecordingWindow();
     {
@@ -166,13 +171,13 @@ TEST(GtkSystemEvents, SettingTheClockGivesTimeChangeWithoutABus)
             DestroyWindow(frame);
             GTEST_SKIP() << "the clock cannot be set here (errno " << errno << ")";
         }
-        ASSERT_TRUE(RunGlibUntil([&] { return !g_heard.empty(); }));
-        EXPECT_EQ(g_heard.front().message, WM_TIMECHANGE);
+        ASSERT_TRUE(RunGlibUntil([&] { return g_timeChanges >= 1; }));
         // Watched again: the next set is heard too.
+        const int heard = g_timeChanges;
         clock_gettime(CLOCK_REALTIME, &now);
         ASSERT_EQ(clock_settime(CLOCK_REALTIME, &now), 0);
-        ASSERT_TRUE(RunGlibUntil([&] { return g_heard.size() == 2; }));
-        EXPECT_EQ(g_heard.back().message, WM_TIMECHANGE);
+        ASSERT_TRUE(RunGlibUntil([&] { return g_timeChanges > heard; }));
+        EXPECT_TRUE(g_heard.empty()) << "a clock set is nothing else";
     }
     DestroyWindow(frame);
 }
