@@ -110,8 +110,9 @@ function(qrvn_add_library name)
     target_include_directories(${name}_static PUBLIC ${CMAKE_SOURCE_DIR}/src)
 endfunction()
 
-# Seconds a test case may take; sanitized builds (scripts/sanitize) run several times slower.
-set(QRVN_TEST_TIMEOUT 120 CACHE STRING "Seconds a test case may run before ctest stops it")
+# Seconds a test case may take before ctest stops it: a guard against hangs, not a speed target (the
+# slowest cases take a minute or more on a small, busy machine; sanitized builds run several times slower).
+set(QRVN_TEST_TIMEOUT 300 CACHE STRING "Seconds a test case may run before ctest stops it")
 
 # qrvn_add_tests(<name> DEPS <targets...>)
 # One test program of all test sources in the calling folder (sub-folders with a CMakeLists.txt of
