@@ -93,8 +93,6 @@ constexpr int kPermissionToUser = 6;  // U2_LU
 namespace itemsaveflag {
 // The stored modification time changed during this save (a step wrote it) and must be read back.
 constexpr DWORD kReadBackModified = 0x00100000;
-// The item was removed for good (it is no longer in the database at all).
-constexpr DWORD kRemovedForGood = 0x00008000;
 } // namespace itemsaveflag
 
 // A delete or a save that must move an item into the deleted items finds no deleted-items folder.

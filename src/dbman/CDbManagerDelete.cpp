@@ -97,7 +97,7 @@ void CDbManager::DeleteItemIn(CDbTransaction& tr, int deletedFolderUid, CBaseObj
     }
     PurgeItemIn(tr, item.GetUid(), item.GetKind(), passThrough);
     item.SetStateFlags(itemstate::kDeleted);
-    item.SetLoadFlags(itemsaveflag::kRemovedForGood);
+    item.SetLoadFlags(itemload::kGone);
 }
 
 HRESULT CDbManager::DeleteContact(CContactObj& contact, BOOL forGood)

@@ -38,7 +38,7 @@ void CDbManager::DeleteEventIn(CDbTransaction& tr, CEventObj& event, const COleD
     } else if (forGood) {
         PurgeItemIn(tr, event.GetUid(), itemkind::kEvent, passThrough);
         event.SetStateFlags(itemstate::kDeleted);
-        event.SetLoadFlags(itemsaveflag::kRemovedForGood);
+        event.SetLoadFlags(itemload::kGone);
     } else {
         MoveToDeletedItemsIn(tr, 0, event);
     }

@@ -34,7 +34,7 @@ namespace itemload {
 constexpr DWORD kOwner = 0x00000010;              // FLAG_OWNER: the current user owns the item
 constexpr DWORD kAccess = 0x00000020;             // the current user may see the item
 constexpr DWORD kUserAllowed = 0x00000040;        // the current user passes IsDbUserAllowed
-constexpr DWORD kGone = 0x00008000;               // no longer stored or readable for this user (with kDeleted)
+constexpr DWORD kGone = 0x00008000;               // removed for good, or no longer readable for this user
 constexpr DWORD kChangedSinceKnown = 0x04000000;  // stored later than the time the load was given
 constexpr DWORD kCarriesChange = 0x10000000;      // a copy whose change others take over (ApplyUpdate)
 constexpr DWORD kHeldInFull = 0x20000000;         // stored and loaded whole (list rows lack it)

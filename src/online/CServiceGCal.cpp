@@ -57,7 +57,7 @@ CString CServiceGCal::GetAuthorizationUrl()
 {
     CStringA url = GetGoogleEndpoints().accounts + "/o/oauth2/auth?scope=";
     for (size_t i = 0; i < std::size(kScopes); ++i)
-        url += (i ? "+" : "") + PercentEncode(kScopes[i]);
+        url += (i ? "+" : "") + PercentEncode(CStringA(kScopes[i]));
     url += "&response_type=code&client_id=" + PercentEncode(GetOAuthClientId());
     return AnsiToWide(url.GetString());
 }

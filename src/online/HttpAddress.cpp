@@ -37,19 +37,3 @@ bool IsPlainHttpAddress(const CStringA& address)
 {
     return address.Left(5).CompareNoCase("http:") == 0;
 }
-
-CStringA PercentEncode(const CStringA& value)
-{
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : value.Std()) {
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~') {
-            out += char(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 0x0F];
-        }
-    }
-    return CStringA(out);
-}

@@ -1,7 +1,8 @@
-// HttpAddress: the pieces of a request address the HTTP service decides on, and percent-encoding of
-// the values placed into form bodies and queries.
+// HttpAddress: the pieces of a request address the HTTP service decides on. The values placed into
+// form bodies and queries are percent-encoded with core/text/UrlEncoding.h.
 #pragma once
 
+#include "core/text/UrlEncoding.h"
 #include "platform/base/CStringT.h"
 
 // The host of "scheme://host[:port]/..." in lower case ("[::1]" keeps its brackets); empty when the
@@ -11,5 +12,3 @@ CStringA GetAddressHost(const CStringA& address);
 bool IsLoopbackHost(const CStringA& host);
 // True for an address beginning with "http:" (any case), whose traffic anyone on the way can read.
 bool IsPlainHttpAddress(const CStringA& address);
-// RFC 3986 unreserved characters stay, every other byte becomes "%XX" (upper-case digits).
-CStringA PercentEncode(const CStringA& value);

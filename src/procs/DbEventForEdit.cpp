@@ -1,5 +1,7 @@
 #include "procs/DbEventForEdit.h"
 
+#include "items/ItemFlags.h"
+
 #include "core/dates/DateTimeUtils.h"
 #include "core/log/CLogMan.h"
 #include "core/log/CoreOptions.h"
@@ -26,8 +28,6 @@ constexpr int kEditZoneTextLength = 255;
 constexpr int kEditEventNotesLength = 8191;
 constexpr int kEventNotesKeptLength = 4096;
 constexpr HRESULT kZoneRecordSizeWrong = static_cast<HRESULT>(0x8000FFFF);
-constexpr DWORD kEventNotFound = 0x00008000;
-constexpr DWORD kEventChangedSinceKnown = 0x04000000;
 
 void AddZoneColumns(CSQLDataGetter& row)
 {
@@ -196,7 +196,7 @@ void DbExec_G_EVENT4EDIT(CDbDataBase* db, CDbTransaction* tr, CEventObj& event)
     CDbRowSet rows(db, tr);
     rows.Open(BuildProcedureSelectText(row, "G_EVENT4EDIT", &parameters), &parameters, row, QDB_SITE);
     if (!rows.Next(QDB_SITE)) {
-        event.SetLoadFlags(kEventNotFound);
+        event.SetLoadFlags(itemload::kGone);
         event.SetStateFlags(itemstate::kDeleted);
         QDB_THROW_CODE(kDbItemGone, CString(u"The item doesn't exist in the database. It has been deleted."));
     }
@@ -362,7 +362,7 @@ void DbLoadEventForEdit(CDbDataBase* db, CDbTransaction* tr, CEventObj& event, C
     if (request != nullptr) {
         const int64_t known = platform::FileTimeToTicks(request->GetKnownModified());
         if (known != 0 && known < platform::FileTimeToTicks(event.GetModified())) {
-            event.SetLoadFlags(kEventChangedSinceKnown);
+            event.SetLoadFlags(itemload::kChangedSinceKnown);
             changed = true;
         }
     }

@@ -155,7 +155,7 @@ TEST(DbManagerDelete, ContactsAndNotesGoIntoTheDeletedItemsOrForGood)
         ASSERT_EQ(session.manager.DeleteNote(note, forGood), 0) << env.Log();
         for (CBaseObj* item : std::initializer_list<CBaseObj*>{&contact, &note}) {
             EXPECT_TRUE(item->HasStateFlags(itemstate::kDeleted));
-            EXPECT_EQ(item->HasLoadFlags(itemsaveflag::kRemovedForGood), bool(forGood));
+            EXPECT_EQ(item->HasLoadFlags(itemload::kGone), bool(forGood));
             EXPECT_EQ(session.Count("BASE", item->GetUid()), forGood ? 0 : 1);
             if (!forGood) {
                 EXPECT_EQ(session.StoredFolder(item->GetUid()), session.DeletedItemsFolder());

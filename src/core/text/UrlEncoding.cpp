@@ -2,23 +2,29 @@
 
 #include "core/text/StringConversions.h"
 
-CString PercentEncode(const CString& text)
+#include <string>
+
+CStringA PercentEncode(const CStringA& bytes)
 {
-    static const char kHex[] = "0123456789ABCDEF";
-    const CStringA bytes = WideToUtf8(text.GetString());
-    std::u16string out;
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
     out.reserve(size_t(bytes.GetLength()) * 3);
-    for (int i = 0; i < bytes.GetLength(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(bytes[i]);
+    for (unsigned char c : bytes.Std()) {
         const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
                                 c == '-' || c == '.' || c == '_' || c == '~';
         if (unreserved) {
-            out.push_back(char16_t(c));
+            out += char(c);
         } else {
-            out.push_back(u'%');
-            out.push_back(char16_t(kHex[c >> 4]));
-            out.push_back(char16_t(kHex[c & 15]));
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
         }
     }
-    return CString(out.c_str());
+    return CStringA(out);
+}
+
+CString PercentEncode(const CString& text)
+{
+    // The encoded text is plain ASCII.
+    return CString(Utf8ToWide(PercentEncode(WideToUtf8(text.GetString())).GetString()));
 }

@@ -5,4 +5,7 @@
 
 #include "platform/base/CStringT.h"
 
+// Bytes as they stand (UTF-8 or any other).
+CStringA PercentEncode(const CStringA& bytes);
+// The text as UTF-8.
 CString PercentEncode(const CString& text);
