@@ -2,6 +2,7 @@
 // that reads as the same date; the compact and timestamp readers end with a result whatever the text.
 #include "fuzz/FuzzInput.h"
 #include "online/HttpDates.h"
+#include "core/dates/CompactDates.h"
 
 #include "core/text/StringConversions.h"
 

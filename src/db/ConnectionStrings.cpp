@@ -51,3 +51,19 @@ CString BuildServiceManagerString(int protocol, int port, const CString& server)
 {
     return BuildConnectionString(protocol, port, server, CString(kServiceManagerName));
 }
+
+bool IsServerDatabaseName(const CString& name)
+{
+    if (name.IsEmpty() || name[0] == u'/')
+        return false;
+    const int colon = name.Find(u':');
+    if (colon <= 1)
+        return false;
+    const CString host = name.Left(colon);
+    const int slash = host.Find(u'/');
+    if (slash < 0)
+        return true;
+    // "host/port": only digits after the host's slash.
+    const CString port = host.Mid(slash + 1);
+    return slash > 0 && !port.IsEmpty() && port.SpanIncluding(u"0123456789") == port;
+}

@@ -36,3 +36,8 @@ HRESULT CheckConnectionProtocol(int protocol, const CString& server);
 CString BuildConnectionString(int protocol, int port, const CString& server, const CString& file);
 // The same forms naming the server's "service_mgr".
 CString BuildServiceManagerString(int protocol, int port, const CString& server);
+
+// True when a stored database name is a server's ("host:path", "host/port:path") rather than a file
+// of this computer: it does not start with '/', and a ':' follows a host part of more than one
+// character (a one-letter part is a drive of the original platform's paths, not a host).
+bool IsServerDatabaseName(const CString& name);

@@ -11,19 +11,19 @@
 namespace {
 
 constexpr DefaultCategory kDefaultCategories[] = {
-    {58005, 0, 1, 0, 0, 0x008000, 0x7DEF9C}, // Appointment
-    {58007, 0, 1, 0, 0, 0xFFFFFF, 0xFF80FF}, // Birthday
-    {61533, 1, 1, 1, 1, 0x400080, 0xADACF2}, // Business
-    {61534, 0, 1, 1, 1, 0x0043CE, 0xACD9FF}, // Home
-    {61537, 1, 1, 1, 1, 0xFFFFFF, 0x0000FF}, // Important
-    {61563, 1, 0, 0, 0, 0xFFFFFF, 0x51A500}, // Family
-    {61564, 1, 0, 0, 0, 0xFFFFFF, 0xAA248E}, // Friends
-    {61565, 1, 0, 0, 0, 0xFFFFFF, 0x006CEF}, // Key Customer
-    {61566, 0, 1, 1, 1, 0xFFFFFF, 0xB5513F}, // Medical
-    {58048, 0, 1, 0, 1, 0x0057AE, 0x42E5FE}, // Payment
-    {61536, 0, 1, 1, 1, 0x800040, 0xE4A9BD}, // Personal
-    {58008, 0, 1, 0, 1, 0x0000FF, 0xBCFFFF}, // Phone Call
-    {61535, 0, 1, 0, 0, 0xFFFFFF, 0x694025}, // Sport
+    {58005, 0, 1, 0, 0, 0x008000, 0x7DEF9C, u"Notify.wav"}, // Appointment
+    {58007, 0, 1, 0, 0, 0xFFFFFF, 0xFF80FF, u"Fanfare3.wav"}, // Birthday
+    {61533, 1, 1, 1, 1, 0x400080, 0xADACF2, u"Tinkle.wav"}, // Business
+    {61534, 0, 1, 1, 1, 0x0043CE, 0xACD9FF, u"Tinkle.wav"}, // Home
+    {61537, 1, 1, 1, 1, 0xFFFFFF, 0x0000FF, u"Alert.wav"}, // Important
+    {61563, 1, 0, 0, 0, 0xFFFFFF, 0x51A500, u"Tinkle.wav"}, // Family
+    {61564, 1, 0, 0, 0, 0xFFFFFF, 0xAA248E, u"Tinkle.wav"}, // Friends
+    {61565, 1, 0, 0, 0, 0xFFFFFF, 0x006CEF, u"Tinkle.wav"}, // Key Customer
+    {61566, 0, 1, 1, 1, 0xFFFFFF, 0xB5513F, u"Tinkle.wav"}, // Medical
+    {58048, 0, 1, 0, 1, 0x0057AE, 0x42E5FE, u"Alert.wav"}, // Payment
+    {61536, 0, 1, 1, 1, 0x800040, 0xE4A9BD, u"Alert.wav"}, // Personal
+    {58008, 0, 1, 0, 1, 0x0000FF, 0xBCFFFF, u"Phone.wav"}, // Phone Call
+    {61535, 0, 1, 0, 0, 0xFFFFFF, 0x694025, u"Tinkle.wav"}, // Sport
 };
 
 CCategoryObj MakeCategory(const DefaultCategory& entry)

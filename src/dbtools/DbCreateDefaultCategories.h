@@ -1,6 +1,6 @@
 // DbCreateDefaultCategories: the thirteen categories a new database starts with, each with its name
-// from the string table (so in the user-interface language), the item kinds it applies to and its
-// colours.
+// from the string table (so in the user-interface language), the item kinds it applies to, its
+// colours and the reminder sound a new user's profile gives it.
 #pragma once
 
 #include "db/CDbDataBase.h"
@@ -13,6 +13,7 @@ struct DefaultCategory {
     BYTE contacts, events, notes, tasks;
     COLORREF text;         // 0x00BBGGRR
     COLORREF background;
+    const char16_t* soundFile; // a file of the common "Sounds" folder; empty for none
 };
 
 // The table in creation order.

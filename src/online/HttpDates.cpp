@@ -2,7 +2,6 @@
 
 #include "core/dates/FileTimes.h"
 #include "core/dates/SupportTimeZone.h"
-#include "core/log/CLogMan.h"
 #include "core/text/StringConversions.h"
 
 #include <cstdio>
@@ -14,7 +13,6 @@ namespace {
 
 constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 constexpr const char* kWeekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-constexpr int kMaxCompactLength = 16;
 constexpr int64_t kFileTimeUnitsPerMillisecond = 10000;
 
 int MonthOfName(const char* name)
@@ -56,11 +54,6 @@ bool ReadZone(const char* text, int& offsetMinutes)
         return false;
     offsetMinutes = (text[0] == '-' ? -1 : 1) * (hours * 60 + minutes);
     return true;
-}
-
-void LogCompact(const CString& text)
-{
-    QLOG_ERROR(HRESULT(0x80070057), text);
 }
 
 } // namespace
@@ -123,48 +116,4 @@ bool ParseUtcTimestampToFileTime(const CString& text, FILETIME& local)
         return false;
     local = AddMilliseconds(converted, milliseconds);
     return true;
-}
-
-BOOL ParseCompactDateTime(const CString& text, COleDateTime& date, int& wholeDay)
-{
-    if (text.IsEmpty())
-        return FALSE;
-    if (text.GetLength() > kMaxCompactLength) {
-        LogCompact(text);
-        return FALSE;
-    }
-    const std::string narrow = WideToUtf8(text).GetString();
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    if (narrow.find('T') == std::string::npos) {
-        wholeDay = 1;
-        if (std::sscanf(narrow.c_str(), "%4d%2d%2d", &year, &month, &day) != 3 ||
-            !MakeDate(year, month, day, 0, 0, 0, date)) {
-            LogCompact(text);
-            return FALSE;
-        }
-        return TRUE;
-    }
-    wholeDay = 0;
-    char separator = 0, closing = 0;
-    // Both letters must be there: "T" between the date and the time, "Z" for UTC after it.
-    if (std::sscanf(narrow.c_str(), "%4d%2d%2d%c%2d%2d%2d%c", &year, &month, &day, &separator, &hour, &minute,
-                    &second, &closing) != 8 ||
-        separator != 'T' || closing != 'Z') {
-        LogCompact(text);
-        return FALSE;
-    }
-    COleDateTime utc;
-    utc.SetDateTime(year, month, day, hour, minute, 0);
-    if (utc.GetStatus() != COleDateTime::valid) {
-        date = utc;
-        LogCompact(text);
-        return FALSE;
-    }
-    date = UtcToLocalDateTime(utc);
-    return TRUE;
-}
-
-CString FormatCompactUtcDateTime(const COleDateTime& local)
-{
-    return LocalToUtcDateTime(local).Format(u"%Y%m%dT%H%M%SZ");
 }

@@ -1,6 +1,6 @@
 // HttpDates: the date forms of the online services: HTTP header dates (RFC 7231's preferred form),
-// Google's RFC 3339 timestamps, and the compact "yyyymmdd" or "yyyymmddThhmmssZ" form the backup
-// schedule keeps in the profile. Dates in memory are local time; all three forms are UTC.
+// Google's RFC 3339 timestamps (the compact form of the backup schedule is core's CompactDates).
+// Dates in memory are local time; both forms are UTC.
 #pragma once
 
 #include "platform/base/CStringT.h"
@@ -15,8 +15,3 @@ CString FormatHttpDate(const COleDateTime& local);
 // An RFC 3339 timestamp ("2013-05-06T12:34:56.789Z", the fraction optional, "Z" or an offset) into
 // the local file time of that instant with its milliseconds; false (unchanged) otherwise.
 bool ParseUtcTimestampToFileTime(const CString& text, FILETIME& local);
-// "yyyymmdd" (a whole day, no zone change) or "yyyymmddThhmmssZ" (UTC, seconds dropped, into local
-// time). FALSE, logged, for anything else; a date that does not exist leaves date invalid.
-BOOL ParseCompactDateTime(const CString& text, COleDateTime& date, int& wholeDay);
-// "yyyymmddThhmmssZ" of the local date in UTC.
-CString FormatCompactUtcDateTime(const COleDateTime& local);

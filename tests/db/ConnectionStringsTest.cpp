@@ -87,3 +87,22 @@ TEST(FirebirdRoot, PointsAtAPreparedEngineRoot)
     EnsureFirebirdRoot();
     EXPECT_EQ(GetFirebirdRoot(), root);
 }
+
+TEST(ConnectionStrings, StoredNamesOfServerDatabasesAreToldFromFiles)
+{
+    const struct {
+        const char16_t* name;
+        bool server;
+    } cases[] = {
+        {u"dbhost:/srv/qrvn.fdb", true},
+        {u"dbhost/3050:/srv/qrvn.fdb", true},
+        {u"10.0.0.5:qrvn", true},
+        {u"/home/anna/qrvn.fdb", false},
+        {u"/home/anna/odd:name.fdb", false},
+        {u"C:\\Users\\anna\\qrvn.fdb", false},   // the original platform's drive letter
+        {u"data/sub:x.fdb", false},              // a slash that is not a port's
+        {u"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsServerDatabaseName(c.name), c.server) << CStringA(c.name).GetString();
+}
