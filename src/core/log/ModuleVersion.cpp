@@ -117,3 +117,38 @@ DWORD GetModuleProductVersion(LPCWSTR filePath, bool* beta)
 {
     return ReadPackedVersion(filePath, beta, true);
 }
+
+CString FormatPackedVersion(DWORD packed)
+{
+    CString text;
+    text.Format(u"%d.%d.%d.%d", int(packed >> 24), int((packed >> 16) & 0xFF), int((packed >> 8) & 0xFF),
+                int(packed & 0xFF));
+    return text;
+}
+
+namespace {
+
+CString ShortVersionText()
+{
+    CString text;
+    text.Format(u"%d.%d", int(product::kVersionMajor), int(product::kVersionMinor));
+    return text;
+}
+
+} // namespace
+
+CString FormatAboutVersionLine(const CString& templateText)
+{
+    CString line = templateText + ShortVersionText();
+    line.Replace(u".0.0", u"");
+    return line;
+}
+
+CString FormatAboutVersionDetail(DWORD packedFileVersion, bool beta)
+{
+    CString detail = u"Version " + ShortVersionText() + u"  File version " + FormatPackedVersion(packedFileVersion);
+    if (beta)
+        detail += u" beta";
+    return detail;
+}
+

@@ -33,3 +33,13 @@ CString GetProgramVersionText();
 DWORD GetModuleVersion(LPCWSTR filePath, bool* beta);
 // The same for the product version.
 DWORD GetModuleProductVersion(LPCWSTR filePath, bool* beta);
+
+// "4.1.0.0" of a packed version (one byte a part, major first).
+CString FormatPackedVersion(DWORD packed);
+// The About box's version line: its template text ("Version ") and the short version ("4.1"), with
+// every ".0.0" removed.
+CString FormatAboutVersionLine(const CString& templateText);
+// The About box's version detail: "Version 4.1", two blanks, "File version 4.1.0.0" of the packed
+// file version, and " beta" for a beta build.
+CString FormatAboutVersionDetail(DWORD packedFileVersion, bool beta);
+

@@ -291,9 +291,15 @@ CString GetInstallStamp()
     return stamp;
 }
 
+CString GetWebSiteAddress()
+{
+    const CString configured = ReadInstallSetting(u"WebSite");
+    return configured.IsEmpty() ? CString(product::kWebSite) : configured;
+}
+
 CString GetProductInfoUrl(LPCWSTR sourceTag)
 {
     CString query;
     query.Format(product::kProductInfoQuery, sourceTag ? sourceTag : u"", product::kVersionText);
-    return CString(product::kWebSite) + query;
+    return GetWebSiteAddress() + query;
 }

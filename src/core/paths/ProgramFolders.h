@@ -51,5 +51,8 @@ CString GetInstalledProgramPath();
 // The install stamp for support requests: of a twelve-digit "Stamp" its 2nd, 4th and 5th pairs; "no"
 // when there is none; any other value as it is.
 CString GetInstallStamp();
+// The maker's web site (base of its service requests and the pages offered to the user): the install
+// setting "WebSite" when there is one, else the product's own address.
+CString GetWebSiteAddress();
 // The product web site's information address for a source tag and this version.
 CString GetProductInfoUrl(LPCWSTR sourceTag);

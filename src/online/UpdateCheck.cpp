@@ -1,0 +1,169 @@
+#include "online/UpdateCheck.h"
+
+#include "core/log/CLogMan.h"
+#include "core/log/ModuleVersion.h"
+#include "core/log/ProductInfo.h"
+#include "core/paths/ProgramFolders.h"
+#include "core/paths/ShellLaunch.h"
+#include "core/text/StringConversions.h"
+#include "core/windowing/MessageBoxes.h"
+#include "online/CServiceBase.h"
+#include "platform/window/Cursors.h"
+#include "platform/window/MessageBoxPresenter.h"
+#include "platform/window/MessageCore.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cwctype>
+
+namespace {
+
+constexpr const char16_t* kUnableToCheck = u"Unable to check for updates.";
+constexpr size_t kAnswerUnits = 127;
+
+const char16_t* BuildKind(const UpdateCheckInfo& info)
+{
+    return info.beta ? u"beta" : u"rel";
+}
+
+void StoreAnswer(UpdateCheckInfo& info, const CStringA& body)
+{
+    const CString text = AnsiToWide(body.GetString());
+    const size_t units = std::min<size_t>(size_t(text.GetLength()), kAnswerUnits);
+    std::copy_n(text.GetString(), units, info.answer);
+    info.answer[units] = 0;
+}
+
+// The answer lower-cased without its 'b's, and how many there were (a beta mark).
+CString NormalizeAnswer(const char16_t* answer, int& betaMarks)
+{
+    CString lower(answer);
+    lower.MakeLower();
+    CString kept;
+    betaMarks = 0;
+    for (int i = 0; i < lower.GetLength(); ++i) {
+        if (lower[i] == u'b')
+            ++betaMarks;
+        else
+            kept += lower[i];
+    }
+    return kept;
+}
+
+// Up to four dot-separated numbers as sscanf's "%d.%d.%d.%d" reads them; -1 for an empty text.
+int ReadVersionNumbers(const CString& text, int (&parts)[4])
+{
+    const std::string narrow = WideToUtf8Std(text);
+    if (narrow.empty())
+        return -1;
+    return std::sscanf(narrow.c_str(), "%d.%d.%d.%d", &parts[0], &parts[1], &parts[2], &parts[3]);
+}
+
+void OpenUpdatePage(const UpdateCheckInfo& info)
+{
+    CString path;
+    path.Format(u"/t/qrvn-versionupdate?product=%s&version=%s&src=%s", info.productCode ? info.productCode : u"",
+                FormatPackedVersion(info.programVersion), BuildKind(info));
+    ShellExecuteWithLog(FALSE, GetWebSiteAddress() + path, nullptr);
+}
+
+class CScopedWaitCursor {
+public:
+    CScopedWaitCursor() : m_previous(SetCursor(LoadCursor(nullptr, IDC_WAIT))) {}
+    ~CScopedWaitCursor() { SetCursor(m_previous); }
+    CScopedWaitCursor(const CScopedWaitCursor&) = delete;
+    CScopedWaitCursor& operator=(const CScopedWaitCursor&) = delete;
+
+private:
+    HCURSOR m_previous;
+};
+
+} // namespace
+
+int RequestLatestVersion(UpdateCheckInfo& info)
+{
+    CString path;
+    path.Format(u"/t/qrvn-versioncheck?product=%s&version=%s&src=%s&type=%c", info.productCode ? info.productCode : u"",
+                FormatPackedVersion(info.programVersion), BuildKind(info), info.manual ? u'm' : u'a');
+    const CStringA address = WideToAnsi((GetWebSiteAddress() + path).GetString());
+
+    CServiceBase service;
+    service.LoadSettings();
+    service.EnsureHandle();
+    service.BuildUserAgent();
+    CStringA body, finalAddress, dateText;
+    DWORD status = 0;
+    const HRESULT result =
+        service.ExecuteWithRetry("GET", address, HttpHeaderList(), HttpRequestBody(), nullptr, body, finalAddress, dateText,
+                                 status);
+    if (result != S_OK) {
+        CString line;
+        line.Format(u"%s %u ", FormatHex32(uint32_t(result)).c_str(), unsigned(status));
+        QLOG_LINE(line + AnsiToWide(body.GetString()), 3);
+    }
+    info.status = int(status);
+    StoreAnswer(info, body);
+    return info.status;
+}
+
+void ShowUpdateCheckResult(HWND parent, UpdateCheckInfo& info)
+{
+    const HWND owner = parent != nullptr ? GetLastActivePopup(parent) : nullptr;
+    if (info.status != 0) {
+        GetAppLog()->LogError(HRESULT(info.status), CString(), CString(), 3, __FILE__, __LINE__);
+        CString text = kUnableToCheck;
+        if (info.answer[0] != 0)
+            text += CString(u"\n\n") + info.answer;
+        WarningMessageBox(text, owner);
+        return;
+    }
+    QLOG_LINE(CString(info.answer), 0);
+    int betaMarks = 0;
+    const CString offered = NormalizeAnswer(info.answer, betaMarks);
+    int parts[4] = {};
+    const int read = ReadVersionNumbers(offered, parts);
+    if (read != 4) {
+        CString line;
+        line.Format(u"version answer: %d", read);
+        QLOG_LINE(line, 3);
+        WarningMessageBox(kUnableToCheck, owner);
+        return;
+    }
+    const uint32_t offeredVersion = uint32_t(parts[0] & 0xFF) << 24 | uint32_t(parts[1] & 0xFF) << 16 |
+                                    uint32_t(parts[2] & 0xFF) << 8 | uint32_t(parts[3] & 0xFF);
+    if (offeredVersion <= info.programVersion) {
+        info.newerAvailable = 0;
+        InfoMessageBox(u"Your software is up to date.", owner);
+        return;
+    }
+    info.newerAvailable = 1;
+    const bool betaOffer = info.beta && betaMarks > 0;
+    CString question;
+    question.Format(u"Version %s%s is available for %s.\n\nDo you want to visit %s?", offered,
+                    betaOffer ? u" (beta)" : u"", betaOffer ? u"beta-testing" : u"downloading", GetWebSiteAddress());
+    if (ShowMessageBox(owner, question, product::kName, MB_YESNOCANCEL | MB_ICONQUESTION) == IDYES)
+        OpenUpdatePage(info);
+}
+
+void CheckForUpdatesNow(HWND parent)
+{
+    const CScopedWaitCursor waitCursor;
+    UpdateCheckInfo info;
+    bool beta = false;
+    info.programVersion = GetModuleVersion(nullptr, &beta);
+    info.beta = beta ? 1 : 0;
+    info.productCode = kUpdateProductCode;
+    info.manual = 1;
+    RequestLatestVersion(info);
+    ShowUpdateCheckResult(parent, info);
+}
+
+void RunUpdateCheckCommand(HWND dialog, BYTE updateCheckState)
+{
+    if (updateCheckState == 0) {
+        CheckForUpdatesNow(dialog);
+        return;
+    }
+    GetAppLog()->LogError(HRESULT(updateCheckState), CString(), CString(), 3, __FILE__, __LINE__);
+    WarningMessageBox(kUnableToCheck, dialog);
+}

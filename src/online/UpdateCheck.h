@@ -1,0 +1,40 @@
+// UpdateCheck: asks the maker's web service which version of the program is current. The request
+// ("/t/qrvn-versioncheck?product=..&version=..&src=rel|beta&type=m|a" below the web-site address)
+// answers a version text such as "4.2.0.0" (a 'b' marks a beta). The About box runs the whole
+// interactive check; the automatic update thread sends only the request and judges the answer
+// itself. Only the update-check state 0 of the global options (the HTTP library started) lets either
+// run.
+#pragma once
+
+#include "platform/base/CStringT.h"
+#include "platform/base/PlatformTypes.h"
+
+#include <cstdint>
+
+// One check, zero-filled before use.
+struct UpdateCheckInfo {
+    int notify = 0;                 // 1 from the automatic thread, which reads it afterwards
+    int status = 0;                 // 0: the service answered; else the HTTP or failure status
+    uint32_t programVersion = 0;    // one byte a part, major first
+    BYTE beta = 0;                  // the running program is a beta build
+    BYTE manual = 0;                // the user started the check
+    BYTE newerAvailable = 0;        // set by ShowUpdateCheckResult
+    const char16_t* productCode = nullptr;
+    char16_t answer[128] = {};      // at most 127 characters of the answer
+};
+
+// The product code sent to the service.
+inline constexpr const char16_t* kUpdateProductCode = u"qrvn";
+
+// Sends the request and fills status and answer (the body is kept also on a failure); returns the
+// status. A failure is logged with the result code, the status and the body.
+int RequestLatestVersion(UpdateCheckInfo& info);
+// Tells the user the outcome over the last active pop-up of parent (may be null) and sets
+// newerAvailable; Yes to a newer version opens the update page for the running version.
+void ShowUpdateCheckResult(HWND parent, UpdateCheckInfo& info);
+// The About box's check: the running program's version and build kind, manual, then both steps
+// above, under the wait cursor.
+void CheckForUpdatesNow(HWND parent);
+// The About box's update button: the check when the update-check state is 0, else the state logged
+// and "Unable to check for updates." over the dialog, without any request.
+void RunUpdateCheckCommand(HWND dialog, BYTE updateCheckState);
