@@ -1,6 +1,7 @@
 #include "exchange/pst/RecurrenceBlob.h"
 
 #include "core/log/ResultCodes.h"
+#include "exchange/pst/BlobReader.h"
 
 #include <algorithm>
 #include <bit>
@@ -16,84 +17,6 @@ constexpr uint32_t kChangeHighlightVersion = 0x3009;
 constexpr uint16_t kFirstUnknownPattern = 0x000A;
 constexpr int kMinutesPerDay = 1440;
 constexpr int kMinutesPerWeek = 10080;
-
-// A cursor over the blob; every read checks that the bytes are there.
-class BlobReader {
-public:
-    BlobReader(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
-
-    bool Ok() const { return m_ok; }
-    uint16_t U16() { return uint16_t(Take(2)); }
-    uint32_t U32() { return uint32_t(Take(4)); }
-    void Skip(size_t count)
-    {
-        if (!m_ok || count > m_size - m_position)
-            m_ok = false;
-        else
-            m_position += count;
-    }
-    std::string Bytes(size_t count)
-    {
-        if (!m_ok || count > m_size - m_position) {
-            m_ok = false;
-            return std::string();
-        }
-        std::string text(reinterpret_cast<const char*>(m_data + m_position), count);
-        m_position += count;
-        return text;
-    }
-    std::u16string Units(size_t count)
-    {
-        if (!m_ok || count > (m_size - m_position) / 2) {
-            m_ok = false;
-            return std::u16string();
-        }
-        std::u16string text(count, u'\0');
-        for (size_t i = 0; i < count; ++i)
-            text[i] = char16_t(m_data[m_position + 2 * i] | m_data[m_position + 2 * i + 1] << 8);
-        m_position += 2 * count;
-        return text;
-    }
-    // A count of 4-byte values, refused when the blob could not hold them.
-    std::vector<uint32_t> Dates()
-    {
-        const uint32_t count = U32();
-        std::vector<uint32_t> dates;
-        if (!m_ok || count > (m_size - m_position) / 4) {
-            m_ok = false;
-            return dates;
-        }
-        dates.reserve(count);
-        for (uint32_t i = 0; i < count; ++i)
-            dates.push_back(U32());
-        return dates;
-    }
-
-private:
-    uint64_t Take(size_t count)
-    {
-        if (!m_ok || count > m_size - m_position) {
-            m_ok = false;
-            return 0;
-        }
-        uint64_t value = 0;
-        for (size_t i = 0; i < count; ++i)
-            value |= uint64_t(m_data[m_position + i]) << (8 * i);
-        m_position += count;
-        return value;
-    }
-
-    const uint8_t* m_data;
-    size_t m_size;
-    size_t m_position = 0;
-    bool m_ok = true;
-};
-
-HRESULT Refuse(std::string& why, const char* reason)
-{
-    why = reason;
-    return QRVN_E_INVALID_DATA;
-}
 
 void ReadExceptionInfo(BlobReader& in, RecurrenceException& e)
 {
@@ -155,7 +78,7 @@ HRESULT ReadAppointmentPart(BlobReader& in, RecurrenceBlob& blob, std::string& w
     blob.readerVersion2 = in.U32();
     blob.writerVersion2 = in.U32();
     if (in.Ok() && blob.readerVersion2 != kVersion2)
-        return Refuse(why, "appointment part version");
+        return RefuseBlob(why, "appointment part version");
     blob.startTimeOffset = in.U32();
     blob.endTimeOffset = in.U32();
     const uint16_t count = in.U16();
@@ -213,7 +136,7 @@ HRESULT CommonPattern(const RecurrenceBlob& blob, int startDay, RecurrencePatter
         return S_OK;
     case 3:
         if (std::popcount(mask) != 1)
-            return Refuse(why, "month-nth pattern without exactly one day");
+            return RefuseBlob(why, "month-nth pattern without exactly one day");
         if (blob.period % 12 == 0 && blob.period != 0) {
             p.flags = 0x2800 + mask * 2 + OrdinalBit(blob.nth);
             p.interval = int(blob.period / 12);
@@ -223,7 +146,7 @@ HRESULT CommonPattern(const RecurrenceBlob& blob, int startDay, RecurrencePatter
         }
         return S_OK;
     default:
-        return Refuse(why, "pattern type not converted");
+        return RefuseBlob(why, "pattern type not converted");
     }
 }
 
@@ -237,11 +160,11 @@ HRESULT ReadRecurrenceBlob(const uint8_t* data, size_t size, bool appointment, R
     const uint16_t readerVersion = in.U16();
     const uint16_t writerVersion = in.U16();
     if (in.Ok() && (readerVersion != kVersion || writerVersion != kVersion))
-        return Refuse(why, "pattern version");
+        return RefuseBlob(why, "pattern version");
     blob.recurFrequency = in.U16();
     blob.patternType = in.U16();
     if (in.Ok() && blob.patternType >= kFirstUnknownPattern)
-        return Refuse(why, "pattern type");
+        return RefuseBlob(why, "pattern type");
     blob.calendarType = in.U16();
     blob.firstDateTime = in.U32();
     blob.period = in.U32();
@@ -263,7 +186,7 @@ HRESULT ReadRecurrenceBlob(const uint8_t* data, size_t size, bool appointment, R
             return part;
     }
     if (!in.Ok())
-        return Refuse(why, "blob ends inside a field");
+        return RefuseBlob(why, "blob ends inside a field");
     return S_OK;
 }
 
@@ -296,7 +219,7 @@ HRESULT ComputeTaskPattern(const RecurrenceBlob& blob, int startDay, RecurrenceP
 {
     p = RecurrencePattern();
     if (!blob.deletedDates.empty() || !blob.modifiedDates.empty())
-        return Refuse(why, "task with deleted or modified occurrences");
+        return RefuseBlob(why, "task with deleted or modified occurrences");
     const bool regenerating = blob.slidingFlag != 0;
     p.weekStart = blob.firstDayOfWeek <= 6 ? int(blob.firstDayOfWeek) + 1 : 1;
     p.day = startDay;
