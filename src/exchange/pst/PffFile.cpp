@@ -3,6 +3,7 @@
 // own item. Property bags are read whole when an object is made: the import reads most properties of
 // every item it visits, and copies keep libpff's record entries out of the interface.
 #include "exchange/pst/PstReader.h"
+#include "exchange/pst/CStoredPropertyBag.h"
 
 #include "core/text/StringConversions.h"
 
@@ -15,9 +16,6 @@
 #include <unistd.h>
 
 namespace pst {
-
-const std::array<uint8_t, 16> kPsMapi = {0x28, 0x03, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00,
-                                         0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
 
 namespace {
 
@@ -77,130 +75,12 @@ private:
     libpff_item_t* m_item;
 };
 
-struct StoredValue {
-    uint16_t type = 0;
-    std::vector<uint8_t> bytes;
-    std::vector<std::vector<uint8_t>> values;   // multi-valued types
-};
-
-class CMemoryStream : public IPstStream {
-public:
-    explicit CMemoryStream(std::vector<uint8_t> bytes) : m_bytes(std::move(bytes)) {}
-    size_t Read(uint8_t* buffer, size_t size) override
-    {
-        const size_t count = std::min(size, m_bytes.size() - m_position);
-        std::memcpy(buffer, m_bytes.data() + m_position, count);
-        m_position += count;
-        return count;
-    }
-
-private:
-    std::vector<uint8_t> m_bytes;
-    size_t m_position = 0;
-};
-
-std::u16string Utf16FromBytes(const std::vector<uint8_t>& bytes)
-{
-    std::u16string text(bytes.size() / 2, u'\0');
-    for (size_t i = 0; i < text.size(); ++i)
-        text[i] = char16_t(bytes[2 * i] | bytes[2 * i + 1] << 8);
-    while (!text.empty() && text.back() == 0)
-        text.pop_back();
-    return text;
-}
-
-std::u16string WidenBytes(const std::vector<uint8_t>& bytes)
-{
-    std::u16string text(bytes.begin(), bytes.end());
-    while (!text.empty() && text.back() == 0)
-        text.pop_back();
-    return text;
-}
-
-class CPffPropertyBag : public IPstPropertyBag {
+// An item's properties, copied out of its first record set.
+class CPffPropertyBag : public CStoredPropertyBag {
 public:
     CPffPropertyBag(libpff_item_t* item, FileHandle& file) { Load(item, file); }
 
-    std::vector<uint16_t> PropertyIds() const override
-    {
-        std::vector<uint16_t> ids;
-        for (const auto& [id, value] : m_values)
-            ids.push_back(id);
-        return ids;
-    }
-    bool Has(uint16_t id) const override { return m_values.count(id) != 0; }
-    uint16_t Type(uint16_t id) const override { return Value(id).type; }
-    uint64_t ReadFixed(uint16_t id) const override
-    {
-        const StoredValue& value = Value(id);
-        const size_t size = value.bytes.size();
-        if (size != 1 && size != 2 && size != 4 && size != 8)
-            throw CPstError("property " + std::to_string(id) + " is not a fixed value", "type_error");
-        uint64_t number = 0;
-        for (size_t i = 0; i < size; ++i)
-            number |= uint64_t(value.bytes[i]) << (8 * i);
-        return number;
-    }
-    std::vector<uint8_t> ReadBytes(uint16_t id) const override { return Value(id).bytes; }
-    std::u16string ReadString(uint16_t id) const override
-    {
-        const StoredValue& value = Value(id);
-        if (value.type == kTypeUnicode)
-            return Utf16FromBytes(value.bytes);
-        if (value.type == kTypeString8)
-            return WidenBytes(value.bytes);
-        throw CPstError("property " + std::to_string(id) + " is not a string", "type_error");
-    }
-    std::vector<std::string> ReadMultiString8(uint16_t id) const override
-    {
-        std::vector<std::string> texts;
-        for (const auto& bytes : Multi(id, kTypeMultiString8)) {
-            std::string text(bytes.begin(), bytes.end());
-            while (!text.empty() && text.back() == 0)
-                text.pop_back();
-            texts.push_back(std::move(text));
-        }
-        return texts;
-    }
-    std::vector<std::u16string> ReadMultiUnicode(uint16_t id) const override
-    {
-        std::vector<std::u16string> texts;
-        for (const auto& bytes : Multi(id, kTypeMultiUnicode))
-            texts.push_back(Utf16FromBytes(bytes));
-        return texts;
-    }
-    std::vector<int32_t> ReadMultiLong(uint16_t id) const override
-    {
-        std::vector<int32_t> numbers;
-        for (const auto& bytes : Multi(id, kTypeMultiLong)) {
-            if (bytes.size() != 4)
-                throw CPstError("property " + std::to_string(id) + " has a value of another size", "type_error");
-            numbers.push_back(int32_t(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
-                                      uint32_t(bytes[3]) << 24));
-        }
-        return numbers;
-    }
-    std::unique_ptr<IPstStream> OpenStream(uint16_t id) const override
-    {
-        return std::make_unique<CMemoryStream>(Value(id).bytes);
-    }
-
 private:
-    const StoredValue& Value(uint16_t id) const
-    {
-        const auto found = m_values.find(id);
-        if (found == m_values.end())
-            throw CPstError("property " + std::to_string(id) + " is absent", "key_not_found");
-        return found->second;
-    }
-    const std::vector<std::vector<uint8_t>>& Multi(uint16_t id, uint16_t type) const
-    {
-        const StoredValue& value = Value(id);
-        if (value.type != type)
-            throw CPstError("property " + std::to_string(id) + " has another type", "type_error");
-        return value.values;
-    }
-
     void Load(libpff_item_t* item, FileHandle& file)
     {
         int sets = 0;
@@ -232,32 +112,32 @@ private:
         uint32_t id = 0, type = 0;
         Check("entry type", [&](libpff_error_t** e) { return libpff_record_entry_get_entry_type(entry, &id, e); });
         Check("value type", [&](libpff_error_t** e) { return libpff_record_entry_get_value_type(entry, &type, e); });
-        StoredValue value;
-        value.type = uint16_t(type);
         if (type & kMultiValueFlag)
-            LoadMultiValue(entry, value);
+            SetMulti(uint16_t(id), uint16_t(type), LoadMultiValue(entry));
         else
-            LoadData(entry, value);
+            Set(uint16_t(id), uint16_t(type), LoadData(entry));
         if (id >= 0x8000)
             RegisterName(entry, uint16_t(id), file);
-        m_values[uint16_t(id)] = std::move(value);
     }
 
-    static void LoadData(libpff_record_entry_t* entry, StoredValue& value)
+    static std::vector<uint8_t> LoadData(libpff_record_entry_t* entry)
     {
         size_t size = 0;
         libpff_error_t* error = nullptr;
+        std::vector<uint8_t> bytes;
         if (libpff_record_entry_get_data_size(entry, &size, &error) != 1) {
             libpff_error_free(&error);   // a value without data reads as empty
-            return;
+            return bytes;
         }
-        value.bytes.resize(size);
+        bytes.resize(size);
         if (size > 0)
-            Check("data", [&](libpff_error_t** e) { return libpff_record_entry_get_data(entry, value.bytes.data(), size, e); });
+            Check("data", [&](libpff_error_t** e) { return libpff_record_entry_get_data(entry, bytes.data(), size, e); });
+        return bytes;
     }
 
-    static void LoadMultiValue(libpff_record_entry_t* entry, StoredValue& value)
+    static std::vector<std::vector<uint8_t>> LoadMultiValue(libpff_record_entry_t* entry)
     {
+        std::vector<std::vector<uint8_t>> values;
         libpff_multi_value_t* multi = nullptr;
         Check("multi value", [&](libpff_error_t** e) { return libpff_record_entry_get_multi_value(entry, &multi, e); });
         struct Free {
@@ -271,8 +151,9 @@ private:
             uint8_t* data = nullptr;
             size_t size = 0;
             Check("value", [&](libpff_error_t** e) { return libpff_multi_value_get_value(multi, i, &type, &data, &size, e); });
-            value.values.emplace_back(data, data + size);
+            values.emplace_back(data, data + size);
         }
+        return values;
     }
 
     static void RegisterName(libpff_record_entry_t* entry, uint16_t id, FileHandle& file)
@@ -303,8 +184,6 @@ private:
         }
         file.names[id] = std::move(named);
     }
-
-    std::map<uint16_t, StoredValue> m_values;
 };
 
 std::unique_ptr<ItemHandle> TakeItem(const std::shared_ptr<FileHandle>& file, libpff_item_t* item)
@@ -444,19 +323,7 @@ private:
 class CPffNameMap : public IPstNameMap {
 public:
     explicit CPffNameMap(const FileHandle& file) : m_file(file) {}
-    NamedProperty Lookup(uint16_t id) const override
-    {
-        if (id < 0x8000) {
-            NamedProperty named;
-            named.guid = kPsMapi;
-            named.id = id;
-            return named;
-        }
-        const auto found = m_file.names.find(id);
-        if (found == m_file.names.end())
-            throw CPstError("named property " + std::to_string(id) + " is unknown", "key_not_found");
-        return found->second;
-    }
+    NamedProperty Lookup(uint16_t id) const override { return LookupNamedProperty(m_file.names, id); }
 
 private:
     const FileHandle& m_file;

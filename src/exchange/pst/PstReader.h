@@ -11,6 +11,7 @@
 #include "platform/base/CStringT.h"
 
 #include <array>
+#include <map>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -157,6 +158,9 @@ public:
     virtual std::unique_ptr<IPstFolder> RootFolder() const = 0;
     virtual const IPstNameMap& NameMap() const = 0;
 };
+
+// The look-up every name map does over the ids it knows.
+NamedProperty LookupNamedProperty(const std::map<uint16_t, NamedProperty>& names, uint16_t id);
 
 // Opens a real data file read-only through libpff. CPstOpenFileError for a file that is missing (2)
 // or may not be read (13); CPstError with libpff's text for anything else (not a data file, damaged).
