@@ -1,6 +1,7 @@
 #include "online/HttpDates.h"
 
 #include "core/dates/FileTimes.h"
+#include "core/dates/DateTimeUtils.h"
 #include "core/dates/SupportTimeZone.h"
 #include "core/text/StringConversions.h"
 
@@ -21,16 +22,6 @@ int MonthOfName(const char* name)
         if (strcasecmp(name, kMonths[i]) == 0)
             return i + 1;
     return 0;
-}
-
-bool MakeDate(int year, int month, int day, int hour, int minute, int second, COleDateTime& date)
-{
-    COleDateTime made;
-    made.SetDateTime(year, month, day, hour, minute, second);
-    if (made.GetStatus() != COleDateTime::valid)
-        return false;
-    date = made;
-    return true;
 }
 
 FILETIME AddMilliseconds(const FILETIME& time, int milliseconds)
@@ -69,7 +60,7 @@ bool ParseHttpDate(const char* text, COleDateTime& local)
         strcasecmp(zone, "GMT") != 0)
         return false;
     COleDateTime utc;
-    if (!MakeDate(year, MonthOfName(monthName), day, hour, minute, second, utc))
+    if (!MakeExistingDate(year, MonthOfName(monthName), day, hour, minute, second, utc))
         return false;
     local = UtcToLocalDateTime(utc);
     return true;
@@ -108,7 +99,7 @@ bool ParseUtcTimestampToFileTime(const CString& text, FILETIME& local)
     }
     int offsetMinutes = 0;
     COleDateTime utc;
-    if (!ReadZone(rest, offsetMinutes) || !MakeDate(year, month, day, hour, minute, second, utc))
+    if (!ReadZone(rest, offsetMinutes) || !MakeExistingDate(year, month, day, hour, minute, second, utc))
         return false;
     utc -= COleDateTimeSpan(0, 0, offsetMinutes, 0);
     const FILETIME converted = DateTimeToFileTime(UtcToLocalDateTime(utc));

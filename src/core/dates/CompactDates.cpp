@@ -1,5 +1,6 @@
 #include "core/dates/CompactDates.h"
 
+#include "core/dates/DateTimeUtils.h"
 #include "core/dates/SupportTimeZone.h"
 #include "core/log/CLogMan.h"
 #include "core/text/StringConversions.h"
@@ -14,16 +15,6 @@ constexpr int kMaxCompactLength = 16;
 void LogCompact(const CString& text)
 {
     QLOG_ERROR(HRESULT(0x80070057), text);
-}
-
-bool MakeDate(int year, int month, int day, int hour, int minute, int second, COleDateTime& date)
-{
-    COleDateTime made;
-    made.SetDateTime(year, month, day, hour, minute, second);
-    if (made.GetStatus() != COleDateTime::valid)
-        return false;
-    date = made;
-    return true;
 }
 
 } // namespace
@@ -41,7 +32,7 @@ BOOL ParseCompactDateTime(const CString& text, COleDateTime& date, int& wholeDay
     if (narrow.find('T') == std::string::npos) {
         wholeDay = 1;
         if (std::sscanf(narrow.c_str(), "%4d%2d%2d", &year, &month, &day) != 3 ||
-            !MakeDate(year, month, day, 0, 0, 0, date)) {
+            !MakeExistingDate(year, month, day, 0, 0, 0, date)) {
             LogCompact(text);
             return FALSE;
         }

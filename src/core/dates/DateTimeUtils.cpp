@@ -195,3 +195,13 @@ bool IsNonWorkDay(const COleDateTime& date)
 {
     return !IsWorkDay(date);
 }
+
+bool MakeExistingDate(int year, int month, int day, int hour, int minute, int second, COleDateTime& date)
+{
+    COleDateTime made;
+    made.SetDateTime(year, month, day, hour, minute, second);
+    if (made.GetStatus() != COleDateTime::valid)
+        return false;
+    date = made;
+    return true;
+}

@@ -52,3 +52,7 @@ int GetWeekNumber(int rule, int firstDayOfWeek, int firstMonth, const COleDateTi
 int CountWorkDays();
 bool IsWorkDay(const COleDateTime& date);
 bool IsNonWorkDay(const COleDateTime& date);
+
+// Sets date to the given date and time when it exists; false (date unchanged) for one that does not,
+// such as 31 February.
+bool MakeExistingDate(int year, int month, int day, int hour, int minute, int second, COleDateTime& date);
