@@ -82,8 +82,7 @@ HRESULT ReadAppointmentPart(BlobReader& in, RecurrenceBlob& blob, std::string& w
     blob.startTimeOffset = in.U32();
     blob.endTimeOffset = in.U32();
     const uint16_t count = in.U16();
-    // Each exception takes at least 14 bytes: more than the blob holds is a broken count.
-    blob.exceptions.reserve(std::min<size_t>(count, 4096));
+    // No room is reserved for the count: it comes from the blob, and the loop stops where the blob does.
     for (uint16_t i = 0; i < count && in.Ok(); ++i) {
         RecurrenceException e;
         ReadExceptionInfo(in, e);
