@@ -48,7 +48,16 @@ void UpdateEventHasAttachments(CEventObj& event, CEventInstance* exception)
 
 } // namespace
 
-static bool IsLostConnectionCode(HRESULT hr) { return hr == kDbStatusNetworkError || hr == kDbStatusConnectionLost; }
+// A server that went away in the middle of a statement answers with the read (or write) error of the
+// connection, not with the network error of an attach: those are lost connections too.
+constexpr HRESULT kDbStatusNetReadError = 0x14000196;  // isc_net_read_err
+constexpr HRESULT kDbStatusNetWriteError = 0x14000197; // isc_net_write_err
+
+static bool IsLostConnectionCode(HRESULT hr)
+{
+    return hr == kDbStatusNetworkError || hr == kDbStatusConnectionLost || hr == kDbStatusNetReadError ||
+           hr == kDbStatusNetWriteError;
+}
 
 HRESULT CItemObjMan::RunWithRetry(const std::function<HRESULT()>& call, const std::function<void()>& putBack,
                                   const char* sourceFile, int sourceLine)

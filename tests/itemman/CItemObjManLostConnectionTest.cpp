@@ -149,7 +149,7 @@ TEST(ItemObjManLostConnection, DecliningToRestoreClosesTheSessionWithWarningsOnl
         EXPECT_EQ(session.item.SaveEvent(event, COleDateTime(), FALSE, 0, 0), kItemManConnectionNotRestored);
     }
     const std::string log = env.Log().substr(logBefore);
-    EXPECT_TRUE(Contains(log, "0x14000191") || Contains(log, "0x140001a5")) << log;
+    EXPECT_TRUE(Contains(log, " W 0x14000196")) << log;
     // The failing statement itself is reported by the database layer; the item manager adds no error.
     for (size_t at = log.find(" * "); at != std::string::npos; at = log.find(" * ", at + 1)) {
         const size_t lineEnd = log.find('\n', at);
