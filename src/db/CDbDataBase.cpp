@@ -1,4 +1,5 @@
 #include "db/CDbDataBase.h"
+#include "db/StatementHook.h"
 
 #include "db/CDbTransaction.h"
 #include "core/log/CLogMan.h"
@@ -442,6 +443,7 @@ HRESULT CDbDataBase::CancelEvents(BOOL keepName)
 
 HRESULT CDbDataBase::ExecuteImmediate(isc_tr_handle* transaction, const char* sql, XSQLDA* input)
 {
+    RunStatementHook();
     m_code = HRESULT(RunWithLockRetry(
         [&] { return isc_dsql_execute_immediate(m_status, &m_hDb, transaction, 0, sql, kSqlDialect, input); },
         [&](int, ISC_STATUS result) {
@@ -455,6 +457,7 @@ HRESULT CDbDataBase::ExecuteImmediate(isc_tr_handle* transaction, const char* sq
 
 HRESULT CDbDataBase::ExecuteImmediate2(isc_tr_handle* transaction, const char* sql, XSQLDA* input, XSQLDA* output)
 {
+    RunStatementHook();
     int attempts = 0;
     m_code = HRESULT(RunWithLockRetry(
         [&] {

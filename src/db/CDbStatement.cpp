@@ -2,13 +2,41 @@
 
 #include "core/log/CLogMan.h"
 #include "db/DbLockRetry.h"
+#include "db/StatementHook.h"
+
+#include <atomic>
+#include <mutex>
 
 namespace {
 
 constexpr unsigned short kPrepareDialect = 1;
 constexpr unsigned short kDescriptorVersion = 1;
 
+std::atomic<bool> g_hookSet{false};
+std::mutex g_hookLock;
+std::function<void()> g_hook; // under g_hookLock
+
 } // namespace
+
+void SetStatementHook(std::function<void()> hook)
+{
+    std::lock_guard<std::mutex> lock(g_hookLock);
+    g_hook = std::move(hook);
+    g_hookSet = static_cast<bool>(g_hook);
+}
+
+void RunStatementHook()
+{
+    if (!g_hookSet.load())
+        return;
+    std::function<void()> hook;
+    {
+        std::lock_guard<std::mutex> lock(g_hookLock);
+        hook = g_hook;
+    }
+    if (hook)
+        hook();
+}
 
 CDbStatement::~CDbStatement()
 {
@@ -48,6 +76,7 @@ HRESULT CDbStatement::DescribeBind(XSQLDA* descriptor)
 
 HRESULT CDbStatement::ExecuteWithRetry(const std::function<ISC_STATUS()>& call)
 {
+    RunStatementHook();
     m_code = HRESULT(RunWithLockRetry(call, [](int, ISC_STATUS result) {
         GetAppLog()->LogError(HRESULT(result), CString(), CString(), 2, __FILE__, __LINE__);
     }));

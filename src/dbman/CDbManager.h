@@ -178,11 +178,21 @@ public:
     HRESULT RemoveDatabasePassword();
 
     DWORD GetRights() const { return m_rights; }
+    // Reads the session user's rights word again from the role the server granted this attachment:
+    // STANDARD (or the database's owner or SYSDBA, who hold every role) gives 0x221, any other (a role
+    // the user does not hold reads as NONE) 0x211, read-only.
+    // Read-only transaction; 0 or the code (logged).
+    HRESULT LoadUserRights();
+    // The item manager masks bit 0x100 while it offers other users' notifications at open.
+    void SetRights(DWORD rights) { m_rights = rights; }
     // What the session's main connection attached with (Connect); empty before and after a session.
     const ConnectionParams& GetConnectionParams() const { return m_connection; }
     const CArray<CDbUserObj>& GetUsers() const { return m_users; }
     CDbUserGroupStorage& GetUserGroups() { return m_userGroups; }
     IDbSessionHost* GetHost() const { return m_host; }
+    // Set by the item manager when the user gave up a lost connection: the session then ended on an
+    // error, not by a disconnect.
+    int m_closedAfterLoss = 0;
 
     // IDbUserDirectory: the session's user and the levels of its user records.
     CString GetSessionUserName() const override { return m_db.GetUser(); }

@@ -3,6 +3,9 @@
 
 #include "dbman/CDbManager.h"
 
+#include "db/ColumnIds.h"
+#include "db/DbCallFrame.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -10,6 +13,8 @@ namespace {
 
 constexpr char16_t kSyncAccountPrefix = u'#';
 constexpr const char16_t* kSyncAccountSuffix = u" (sync)";
+constexpr const char16_t* kStandardRoleName = u"STANDARD";
+constexpr int kDbRoleNameLength = 31;
 
 // The built-in administrator: visible, no rights value of its own, the sharing levels 4, 5, 5 and the
 // three permission flags set.
@@ -65,4 +70,29 @@ void CDbManager::RebuildUsers()
         const int byDisplayName = a.m_displayName.Compare(b.m_displayName);
         return byDisplayName != 0 ? byDisplayName < 0 : a.m_userName.Compare(b.m_userName) < 0;
     });
+}
+
+HRESULT CDbManager::LoadUserRights()
+{
+    CString role;
+    const HRESULT hr = RunInTransaction(
+        TransactionMode::ReadNoWait,
+        [&](CDbTransaction& tr) {
+            CSQLDataGetter row;
+            row.AddStringColumn(COLID_SZ_USER, kDbRoleNameLength);
+            CDbRowSet rows(&m_db, &tr);
+            // The database's owner and SYSDBA hold every role without a grant; the server then reports
+            // the role NONE for them.
+            rows.Open("SELECT CAST(IIF(CURRENT_USER = 'SYSDBA' OR CURRENT_USER = (SELECT MON$OWNER FROM "
+                      "MON$DATABASE), 'STANDARD', CURRENT_ROLE) AS VARCHAR(31)) FROM RDB$DATABASE",
+                      nullptr, row, QDB_SITE);
+            rows.FetchOne(QDB_SITE);
+            role = row.GetString(COLID_SZ_USER);
+            rows.Drop(QDB_SITE);
+        },
+        __FILE__, __LINE__);
+    if (hr != 0)
+        return hr;
+    m_rights = role.Trim() == CString(kStandardRoleName) ? kDbRightsStandard : kDbRightsReader;
+    return 0;
 }

@@ -1,4 +1,5 @@
 #include "platform/dates/Clock.h"
+#include "platform/dates/SystemUptime.h"
 
 #include <chrono>
 #include <ctime>
@@ -25,6 +26,22 @@ void SetTestClock(std::function<int64_t()> now)
 {
     std::lock_guard<std::mutex> lock(g_clockMutex);
     g_testClock = std::move(now);
+}
+
+namespace {
+std::function<ULONGLONG()> g_testUptime; // under g_clockMutex
+
+ULONGLONG TestUptimeOr(ULONGLONG real)
+{
+    std::lock_guard<std::mutex> lock(g_clockMutex);
+    return g_testUptime ? g_testUptime() : real;
+}
+} // namespace
+
+void SetTestUptime(std::function<ULONGLONG()> uptime)
+{
+    std::lock_guard<std::mutex> lock(g_clockMutex);
+    g_testUptime = std::move(uptime);
 }
 
 namespace {
@@ -96,6 +113,12 @@ ULONGLONG GetTickCount64()
 {
     auto now = std::chrono::steady_clock::now().time_since_epoch();
     return ULONGLONG(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+}
+
+ULONGLONG GetSystemUptime()
+{
+    // The steady clock counts from the boot on Linux, as the tick count does on the original platform.
+    return platform::TestUptimeOr(GetTickCount64());
 }
 
 DWORD GetTickCount()

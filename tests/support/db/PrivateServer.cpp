@@ -109,13 +109,13 @@ bool Exists(const std::string& path)
 
 bool PrivateServer::Installed() { return Exists(kServerBinary); }
 
-PrivateServer::PrivateServer(const std::string& cryptPluginConfig)
+PrivateServer::PrivateServer(const std::string& cryptPluginConfig, const std::string& extraConfig)
 {
     if (!Installed()) {
         m_failure = "the Firebird server (/usr/sbin/firebird, package firebird3.0-server) is not installed";
         return;
     }
-    if (!Prepare(cryptPluginConfig))
+    if (!Prepare(cryptPluginConfig, extraConfig))
         return;
     StartServer();
 }
@@ -134,7 +134,7 @@ PrivateServer::~PrivateServer()
     ::waitpid(m_pid, nullptr, 0);
 }
 
-bool PrivateServer::Prepare(const std::string& cryptPluginConfig)
+bool PrivateServer::Prepare(const std::string& cryptPluginConfig, const std::string& extraConfig)
 {
     const std::string root = m_dir.Path();
     const std::string systemRoot = QRVN_FIREBIRD_SYSTEM_ROOT_DIR;
@@ -156,6 +156,7 @@ bool PrivateServer::Prepare(const std::string& cryptPluginConfig)
     // Writers that meet in a deadlock learn of it after a second rather than the default ten: tests of
     // many writers stay short, and what each writer sees is the same.
     firebirdConf += "DeadlockTimeout = 1\n";
+    firebirdConf += extraConfig;
     testsupport::WriteFileBytes(m_dir.File("firebird.conf"), firebirdConf);
     std::string pluginsConf = "Plugin = VLCRYPTENGINE {\n"
                               "\tModule = " QRVN_TEST_CRYPT_PLUGIN "\n"
@@ -187,6 +188,16 @@ bool PrivateServer::Prepare(const std::string& cryptPluginConfig)
         return false;
     }
     return true;
+}
+
+bool PrivateServer::KillAndRestart()
+{
+    if (m_pid > 0) {
+        ::kill(m_pid, SIGKILL);
+        ::waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+    }
+    return StartServer();
 }
 
 bool PrivateServer::StartServer()

@@ -20,7 +20,8 @@ int FreeLoopbackPort();
 // binary is missing or does not come up.
 class PrivateServer {
 public:
-    explicit PrivateServer(const std::string& cryptPluginConfig = "Auto = false");
+    // extraConfig: further lines of firebird.conf (a fixed event port, say).
+    explicit PrivateServer(const std::string& cryptPluginConfig = "Auto = false", const std::string& extraConfig = "");
     ~PrivateServer();
     PrivateServer(const PrivateServer&) = delete;
     PrivateServer& operator=(const PrivateServer&) = delete;
@@ -38,10 +39,13 @@ public:
     // Creates a database through the server as SYSDBA (attached afterwards), and attaches to one.
     HRESULT Create(CDbDataBase& db, const std::string& name);
     HRESULT Attach(CDbDataBase& db, const std::string& name);
+    // Kills the server the way a crash or a pulled cable ends it (no shutdown, attachments cut) and
+    // starts it again on the same port; false, with the reason in Failure(), when it does not come up.
+    bool KillAndRestart();
 
 private:
     CString ServerName() const;
-    bool Prepare(const std::string& cryptPluginConfig);
+    bool Prepare(const std::string& cryptPluginConfig, const std::string& extraConfig);
     bool StartServer();
 
     testsupport::TempDir m_dir;

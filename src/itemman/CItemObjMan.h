@@ -1,0 +1,285 @@
+// CItemObjMan: the program's one item manager. It owns the database session of the user interface
+// (the database manager with its connection, the caches loaded when the session opens, the session's
+// timers on the hidden application frame, the list of opened attachment copies) and carries out every
+// item operation the windows ask for, each in a transaction of the database manager's own.
+//
+// Every operation that calls the database manager survives a lost connection: the network and
+// lost-connection codes ask the user whether to restore the connection, and a restored connection
+// repeats the call with the items as they were before it (RunWithRetry). A save that fails for any
+// reason gives the items back as they were: new items have identifier 0 again and their attachment
+// and linked-item lists are those of before the save.
+//
+// The parts live one file per family: the session (CItemObjManSession.cpp), saves
+// (CItemObjManSave.cpp), loads, deletes and moves (CItemObjManLoad.cpp), timers and other users'
+// changes (CItemObjManTimers.cpp). Everything runs on the user-interface thread, except the
+// notification hold counter, which views change inline from wherever they are.
+#pragma once
+
+#include "core/paths/CLocationMan.h"
+#include "dbman/CDbManager.h"
+#include "dbman/IDbSessionHost.h"
+#include "items/CAttachmentOpenFiles.h"
+#include "items/CCategoryMan.h"
+#include "items/CCustomColumnMan.h"
+#include "items/CDbTreeFolderStorage.h"
+#include "items/ItemOperationChecks.h"
+#include "platform/base/CStringT.h"
+#include "platform/base/PlatformTypes.h"
+#include "platform/dates/COleDateTime.h"
+
+#include <atomic>
+#include <functional>
+
+class CBaseObj;
+class CContactObj;
+class CDbTransferItemsParams;
+class CEventObj;
+class CLoadItemParams;
+class CNewObjContainer;
+class CNoteObj;
+class CTaskObj;
+class IItemManagerHost;
+
+// The class of the hidden application frame, the window that owns the session's timers.
+inline constexpr const char16_t* kHiddenFrameClassName = u"zt_qrvn_tray_32";
+
+// The session timers' ids on the hidden frame.
+namespace sessiontimer {
+constexpr UINT_PTR kStart = 3;    // once, shortly after the session opens
+constexpr UINT_PTR kPeriodic = 4; // reminders and, without the event connection, other users' changes
+constexpr UINT_PTR kUpdate = 5;   // once, a minute after the start timer: the update check is due
+constexpr UINT kPeriodicWithEvents = 60000;
+constexpr UINT kPeriodicPolling = 5000;
+constexpr UINT kUpdateDelay = 60000;
+} // namespace sessiontimer
+
+// The silent code of an operation the user declined (or could not) resume after a lost connection,
+// and of an open the user cancelled.
+constexpr HRESULT kItemManConnectionNotRestored = static_cast<HRESULT>(0x800405A1);
+constexpr HRESULT kItemManOpenCancelled = static_cast<HRESULT>(0x8004055A);
+constexpr HRESULT kItemManTimersFailed = static_cast<HRESULT>(0x80040550);
+constexpr HRESULT kItemManOlderDatabase = static_cast<HRESULT>(0x800405A9);
+
+// Milliseconds until the start timer fires: 0.3 s after the first whole minute that lies at least the
+// base delay (5 s once the system has run for ten minutes, else 60 s) ahead of the local time.
+UINT ComputeStartTimerDelay(const SYSTEMTIME& localTime, ULONGLONG uptimeMs);
+
+// The place letter of an item's folder in the save log lines: 'G' Google, 'I' internet calendars, 'L'
+// other folders of the tree, 'U' a folder the tree does not hold.
+char16_t FolderPlaceLetter(const CDbTreeFolderStorage& tree, int folderUid);
+
+class CItemObjMan : public IDbSessionHost {
+public:
+    // host: the windows around the manager (null: none, as in a program without windows).
+    explicit CItemObjMan(IItemManagerHost* host = nullptr);
+    ~CItemObjMan() override;
+    CItemObjMan(const CItemObjMan&) = delete;
+    CItemObjMan& operator=(const CItemObjMan&) = delete;
+
+    // ---- Session (CItemObjManSession.cpp) ----
+
+    // Opens the database the profile names ("Database"/"R3", a file path or "host/port:path"), creating
+    // a missing local file when the user agrees (never when silent), asking for the password of an
+    // encrypted database and upgrading an older one (interactive opens only; a silent open keeps the
+    // key password for the next one and returns 0x800405A9). 0 or the code (logged).
+    HRESULT OpenDatabase(const CString& password, const CString& keyPassword, BOOL silent);
+    // The silent open of the start-up; a failed one leaves the database manager detached.
+    HRESULT ConnectAtStartUp();
+    // Closes the session: timers, windows of the session, the opened copies, caches, then the
+    // connection. Safe on a closed session. The database manager's Disconnect result.
+    HRESULT Disconnect();
+    // Asks the user whether to restore a lost connection and attaches again: 1 restored, 0 not (the
+    // session is then closed through the host with 0x800405A1).
+    int RestoreConnection(HWND window = nullptr);
+    // Attaches again after the computer resumed; 1 on success, 0 on failure or a closed session.
+    int ReconnectAfterResume();
+    // Switches the database encryption on with the password, or off; the session attaches again.
+    HRESULT EncryptDatabase(const CString& password);
+    HRESULT DecryptDatabase();
+    // "Quorvane 4.1", with " (Read-Only)" for a read-only user.
+    CString GetMainWindowTitle();
+    // Saves the held item by its kind (0x80040552 for none).
+    HRESULT SaveItem(CNewObjContainer& holder, const COleDateTime& instanceDate, BOOL occurrence, DWORD fieldMask,
+                     DWORD changeFlags);
+
+    // The password an earlier part of the program hands to the next open (wiped when taken).
+    void SetPendingKeyPassword(const CString& password) { m_pendingKeyPassword = password; }
+    bool HasPendingKeyPassword() const { return !m_pendingKeyPassword.IsEmpty(); }
+
+    // ---- Saving (CItemObjManSave.cpp) ----
+
+    // Each stores the item (inserting one whose identifier is 0) with the database manager; the second
+    // item, when given, in the same transaction. The change masks pass through (both 0: defaults).
+    HRESULT SaveEvent(CEventObj& event, const COleDateTime& instanceDate, BOOL occurrence, DWORD fieldMask,
+                      DWORD changeFlags, CEventObj* second = nullptr, DWORD secondFieldMask = 0,
+                      DWORD secondChangeFlags = 0);
+    HRESULT SaveContact(CContactObj& contact, DWORD fieldMask, DWORD changeFlags);
+    HRESULT SaveNote(CNoteObj& note, DWORD fieldMask, DWORD changeFlags);
+    HRESULT SaveTask(CTaskObj& task, DWORD fieldMask, DWORD changeFlags, CTaskObj* second = nullptr,
+                     DWORD secondFieldMask = 0, DWORD secondChangeFlags = 0);
+    // Tells the reminder manager about the item unless it has seen it already or it was loaded for
+    // another user.
+    void UpdateItemReminder(CBaseObj& item, const COleDateTime& instanceDate, BOOL occurrence);
+
+    // ---- Loading, deleting, moving (CItemObjManLoad.cpp) ----
+
+    // Reloads the held item in place. 0, 0x800405C0 (gone), 0x800405B1 (occurrence answer) or a code.
+    HRESULT GetItemForEdit(CNewObjContainer& holder, CLoadItemParams& request);
+    BOOL IsItemInGoogleFolder(const CBaseObj& item) const;
+    BOOL IsGoogleFolder(int folderUid) const;
+    HRESULT MoveItemToFolder(int targetFolderUid, CBaseObj& item, DWORD fieldMask, DWORD changeFlags);
+    // 1 for an empty request, 0x80040552 when the first record's target folder is unknown.
+    HRESULT TransferItems(CDbTransferItemsParams& request);
+    HRESULT DeleteEvent(CEventObj& event, const COleDateTime& instanceDate, BOOL occurrence, BOOL following,
+                        BOOL permanent);
+    HRESULT DeleteContact(CContactObj& contact, BOOL permanent);
+    HRESULT DeleteNote(CNoteObj& note, BOOL permanent);
+    HRESULT DeleteTask(CTaskObj& task, const COleDateTime& instanceDate, BOOL occurrence, BOOL permanent);
+    // Removes the held item for good (0x80040554 for an unknown kind).
+    HRESULT DeleteItem(CNewObjContainer& holder);
+    // The delete command of the editors, after a fresh look at the stored item: an item somebody else
+    // deleted meanwhile is no error (it goes into changed); refusals are counted (0x80040503).
+    struct DeleteRequest {
+        CNewObjContainer* holder = nullptr;
+        CItemRefreshList* changed = nullptr;
+        CRefusalCounters* counters = nullptr;
+        COleDateTime instanceDate;
+        BOOL occurrence = FALSE;
+        BOOL following = FALSE;
+        BOOL permanent = FALSE;
+    };
+    HRESULT DeleteEditedItem(DeleteRequest& request);
+
+    // ---- Timers and other users' changes (CItemObjManTimers.cpp) ----
+
+    void BeginNotificationHold() { ++m_notifications.holdCount; }
+    void EndNotificationHold();
+    // A change message (or a poll, flags 0) for the connection; other connections' are ignored.
+    HRESULT OnDatabaseEvent(LPARAM connectionId, WPARAM flags);
+    void PollNotifications();
+    // True when the start timer was set.
+    bool StartTimers();
+    void StopTimers();
+    // The hidden frame's timers: index = timer id - 2. Always 1.
+    int OnTimer(HWND frame, UINT_PTR index);
+    // The connection identifier the change message carries.
+    LPARAM GetConnectionId() const;
+
+    // The busy counter of closing from timer work and of re-attaching; the periodic work waits while
+    // it is above 0.
+    void RaiseBusyCount() { ++m_busyCount; }
+    void LowerBusyCount() { --m_busyCount; }
+    LONG GetBusyCount() const { return m_busyCount; }
+    bool IsRestoring() const { return m_restoring != 0; }
+
+    // ---- State the other parts read ----
+
+    CDbManager& GetDbManager() { return m_db; }
+    CDbTreeFolderStorage& GetFolderTreeStorage() { return m_folderTree; }
+    CCategoryMan& GetCategoryMan() { return m_categories; }
+    CCustomColumnMan& GetCustomColumns() { return m_customColumns; }
+    CLocationMan& GetLocations() { return m_locations; }
+    CAttachmentOpenFiles& GetOpenFiles() { return m_openFiles; }
+    bool IsConnected() const { return m_db.m_connected != 0; }
+    IItemManagerHost& Host() const;
+
+    // The lost-connection retry every database call runs in: call repeats after a restored connection
+    // (putBack first); 0x800405A1 when the connection is not restored. Any other result is logged at
+    // error level and returned.
+    HRESULT RunWithRetry(const std::function<HRESULT()>& call, const std::function<void()>& putBack,
+                         const char* sourceFile, int sourceLine);
+
+    // ---- IDbSessionHost ----
+
+    DbNotificationState& GetNotificationState() override { return m_notifications; }
+    HWND GetNotifyWindow() const override;
+    IDbNotificationView* GetActiveView() override;
+    void ResetDayMarks() override;
+    bool ShowsOtherUsersReminders() const override;
+    void CloseSessionOnError(HRESULT code) override;
+    void OnConnectedChanged(bool connected) override;
+    bool HasSyncFolders() const override { return m_googleFolders.load() != 0; }
+    CDbTreeFolderStorage* GetFolderTree() override { return &m_folderTree; }
+    IPendingReminderTarget* GetReminderList() override;
+    const CCategoryMan* GetCategories() const override { return &m_categories; }
+
+private:
+    // OpenDatabase's steps.
+    HRESULT ResolveDatabasePath(BOOL silent, CString& server, CString& path);
+    HRESULT ConnectWithPrompts(const CString& server, const CString& path, const CString& password,
+                               const CString& keyPassword, BOOL silent);
+    HRESULT LoadSessionCaches();
+    HRESULT FinishOpen();
+    HRESULT RegisterSessionEvents();
+    void RefreshFolderFlags();
+    void CloseAfterLostConnection();
+    // Timer work.
+    void OnStartTimer(HWND frame);
+    void OnPeriodicTimer();
+    // The reminder step of the saves and deletes.
+    void NotifyReminder(CBaseObj& item, const COleDateTime& instanceDate, BOOL occurrence);
+    int DeletedItemsFolderUid();
+    HRESULT DeleteHeldItem(CBaseObj& item, const DeleteRequest& request);
+
+    IItemManagerHost* m_host;
+    // The members follow the order they are built in; destruction runs backwards, the opened copies
+    // first and the folder tree last.
+    CDbTreeFolderStorage m_folderTree;
+    UINT_PTR m_periodicTimer = 0;
+    UINT_PTR m_startTimer = 0;
+    UINT_PTR m_updateTimer = 0;
+    LONG m_busyCount = 0;
+    std::atomic<short> m_googleFolders{0};
+    std::atomic<short> m_internetCalendars{0};
+    LONG m_restoring = 0;
+    LONG m_inEvent = 0;
+    CDbManager m_db;
+    CCustomColumnMan m_customColumns;
+    CCategoryMan m_categories;
+    CLocationMan m_locations;
+    DbNotificationState m_notifications;
+    HRESULT m_lastSyncResult = 0;
+    FILETIME m_lastSyncTime{};
+    CAttachmentOpenFiles m_openFiles;
+    CString m_pendingKeyPassword;
+};
+
+// Scope guards of the item manager's counters: each ends what its construction began (a notification
+// hold, a raised busy counter), also when an exception passes. A null manager does nothing.
+class ReleaseRefreshLock {
+public:
+    explicit ReleaseRefreshLock(CItemObjMan* manager) : m_manager(manager)
+    {
+        if (m_manager)
+            m_manager->BeginNotificationHold();
+    }
+    ~ReleaseRefreshLock()
+    {
+        if (m_manager)
+            m_manager->EndNotificationHold();
+    }
+    ReleaseRefreshLock(const ReleaseRefreshLock&) = delete;
+    ReleaseRefreshLock& operator=(const ReleaseRefreshLock&) = delete;
+
+private:
+    CItemObjMan* m_manager;
+};
+
+class ReleaseBusyCount {
+public:
+    explicit ReleaseBusyCount(CItemObjMan* manager) : m_manager(manager)
+    {
+        if (m_manager)
+            m_manager->RaiseBusyCount();
+    }
+    ~ReleaseBusyCount()
+    {
+        if (m_manager)
+            m_manager->LowerBusyCount();
+    }
+    ReleaseBusyCount(const ReleaseBusyCount&) = delete;
+    ReleaseBusyCount& operator=(const ReleaseBusyCount&) = delete;
+
+private:
+    CItemObjMan* m_manager;
+};
