@@ -60,6 +60,8 @@ bool IsServerDatabaseName(const CString& name)
     if (colon <= 1)
         return false;
     const CString host = name.Left(colon);
+    if (host.Find(u'\\') >= 0)
+        return false;   // a path of the original platform
     const int slash = host.Find(u'/');
     if (slash < 0)
         return true;

@@ -39,5 +39,6 @@ CString BuildServiceManagerString(int protocol, int port, const CString& server)
 
 // True when a stored database name is a server's ("host:path", "host/port:path") rather than a file
 // of this computer: it does not start with '/', and a ':' follows a host part of more than one
-// character (a one-letter part is a drive of the original platform's paths, not a host).
+// character (a one-letter part is a drive of the original platform's paths, not a host) and holds
+// no backslash; a slash in the host part may only lead to a port number.
 bool IsServerDatabaseName(const CString& name);

@@ -44,14 +44,6 @@ constexpr HRESULT kReconnectGivesUp[] = {static_cast<HRESULT>(0x80040551), stati
 // The rights bit masked while the stored notifications are offered at open.
 constexpr DWORD kRightsNotificationBit = 0x100;
 
-// "host/port:path" or "host:path": a database a server opens, which this computer cannot test for or
-// create. A single letter before the colon is a drive of the original platform, not a server.
-bool NamesServerDatabase(const CString& value)
-{
-    const int colon = value.Find(u':');
-    return colon > 1 && value[0] != u'/' && value[0] != u'.' && value.Left(colon).Find(u'\\') < 0;
-}
-
 // Overwrites the characters before the text is emptied, so the password leaves no copy in this buffer.
 void WipeText(CString& text)
 {
@@ -110,7 +102,7 @@ HRESULT CItemObjMan::ResolveDatabasePath(BOOL silent, CString& server, CString& 
         WriteProfileString(kDatabaseSection, kDatabasePathEntry, nullptr);
         return created;
     }
-    if (NamesServerDatabase(path)) {
+    if (IsServerDatabaseName(path)) {
         server = path.Left(path.Find(u':'));
         return 0;
     }

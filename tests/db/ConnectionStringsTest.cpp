@@ -101,6 +101,7 @@ TEST(ConnectionStrings, StoredNamesOfServerDatabasesAreToldFromFiles)
         {u"/home/anna/odd:name.fdb", false},
         {u"C:\\Users\\anna\\qrvn.fdb", false},   // the original platform's drive letter
         {u"data/sub:x.fdb", false},              // a slash that is not a port's
+        {u"share\\data:x.fdb", false},          // a backslash: a path of the original platform
         {u"", false},
     };
     for (const auto& c : cases)
