@@ -57,6 +57,9 @@ TEST(DbManagerSync, ASessionReadsAndWritesTheUsersResult)
     ASSERT_EQ(manager.SetCryptKey(CString()), 0);
     ASSERT_EQ(manager.Connect(u"", CString(database.Path().c_str()), u"DBA", u"", u"STANDARD", u"UTF8", 1, nullptr, 1),
               0);
+    // The session is marked as the synchronization's for as long as it lasts.
+    EXPECT_EQ(dbtest::QueryText(manager.m_db, "SELECT RDB$GET_CONTEXT('USER_SESSION', 'SYNC_MODE') FROM RDB$DATABASE"),
+              "1");
     SyncResultRecord record = Record(2, 1, 3);
     record.result = HRESULT(0x80040725);
     ASSERT_EQ(manager.SaveSyncResult(record), 0);
@@ -69,4 +72,34 @@ TEST(DbManagerSync, ASessionReadsAndWritesTheUsersResult)
     EXPECT_NE(lastLocal.dwHighDateTime, 0u);
     EXPECT_EQ(manager.Disconnect(1), 0);
     EXPECT_TRUE(manager.GetDatabasePath().IsEmpty());
+}
+
+TEST(DbManagerSync, ARefusedDeleteIsReportedAndLeavesTheItemAndNoLock)
+{
+    synctest::SyncDatabase database;
+    // EVA's private contact: DBA may not remove it.
+    const std::string folder =
+        std::to_string(database.QueryInt("SELECT MIN(UID) FROM FOLDERS WHERE SZ_USER_OWNER = 'EVA' AND FTYPE = 4"));
+    database.Exec("INSERT INTO BASE (UID, OBJ, FLAG_LOCKED, FLAG_ACCESS, DT_CREATED, DT_MODIFIED, SZ_USER_OWNER, "
+                  "SZ_USER_CREATED, SZ_USER_MODIFIED, GUID) VALUES (7001, 4, 0, 1, '2026-01-01 10:00:00', "
+                  "'2026-01-02 10:00:00', 'EVA', 'EVA', 'EVA', 'guid-7001')");
+    database.Exec("INSERT INTO FOLDERCONTENT (UIDFOLDER, UID) VALUES (" + folder + ", 7001)");
+
+    CDbManagerSync manager(u"DBA", 0);
+    ASSERT_EQ(manager.SetCryptKey(CString()), 0);
+    ASSERT_EQ(manager.Connect(u"", CString(database.Path().c_str()), u"DBA", u"", u"STANDARD", u"UTF8", 1, nullptr, 1),
+              0);
+    CDbTransaction tr;
+    ASSERT_EQ(tr.Start(manager.m_db.GetHandlePtr(), TransactionMode::WriteNoWait), 0);
+    HRESULT hr = 0;
+    try {
+        hr = manager.DeleteItem(&tr, 7001, 4);
+    } catch (CDbStatus* status) {
+        hr = status->GetCode();
+        delete status;
+    }
+    EXPECT_NE(hr, 0); // the caller keeps the binding of an item it could not remove
+    EXPECT_EQ(tr.Commit(), 0);
+    EXPECT_EQ(database.QueryInt("SELECT COUNT(*) FROM BASE WHERE UID = 7001"), 1);
+    EXPECT_EQ(database.QueryInt("SELECT COUNT(*) FROM LOCKS WHERE UID = 7001"), 0);
 }

@@ -150,3 +150,4 @@ TEST_F(SynchronizeEntry, AFailedRunIsRecordedAndHandsBackThePreviousTime)
     EXPECT_EQ(m_time, 7u);
     EXPECT_EQ(m_database.QueryInt("SELECT RESULT FROM S_RESULT WHERE DEVICETYPE = 2"), int32_t(kNotImplemented));
 }
+

@@ -10,10 +10,11 @@ SET TERM ^ ;
 CREATE PROCEDURE S_S_MODE (
     F_MODE INTEGER)
 AS
--- The engine keeps nothing of the mode: the library runs it when it opens its session, and a database
--- of this schema needs no preparation for either mode. Kept so that the call succeeds for every role
--- that synchronizes.
+-- Marks the attachment as a synchronization session (F_MODE 1) or as an ordinary one (0): the mode is
+-- kept as the session's context variable SYNC_MODE (RDB$GET_CONTEXT('USER_SESSION', 'SYNC_MODE')) for as
+-- long as the attachment lasts; nothing is stored in the database.
 BEGIN
+    RDB$SET_CONTEXT('USER_SESSION', 'SYNC_MODE', COALESCE(F_MODE, 0));
 END^
 
 -- Verifies that a user may synchronize with a device type.
