@@ -104,7 +104,8 @@ TEST(SchemaDatabase, SystemTablesCountTheWholeSchema)
                         "'C_PERMISSIONS_O', 'C_PERMISSIONS_UID', 'V_PERMISSIONS', 'M_ITEM', 'C_ITEM', 'C_ITEM2', "
                         "'D_EVENTX', 'D_EVENTXS', 'I_REMINDER', 'C_CONDSTR_CONTACT', 'E_EVENTS_REPORT', "
                         "'E_NOTES_REPORT', 'E_TASKS_REPORT', 'E_DELETEDITEMS_REPORT', 'E_CONTACTS_REPORT', 'I_ATTACHMENT', 'U_ATTACHMENT', "
-                        "'S_U_DEVICE', 'S_D_DEVICE', 'S_IU_FOLDER', 'S_D_FOLDER', 'S_I_MCATEGORY')"));
+                        "'S_U_DEVICE', 'S_D_DEVICE', 'S_IU_FOLDER', 'S_D_FOLDER', 'S_I_MCATEGORY', "
+                        "'S_D_MCATEGORY', 'S_U_MCATEGORY', 'S_U_BDATA', 'S_U_INFO', 'S_U_RESULT')"));
     if (!FunctionLibraryInstalled()) {
         EXPECT_EQ(db.SkippedBodies(), (std::vector<std::string>{"RGETLONG", "RGETTEXT", "RGETFILE", "V_INTEGRITY"}));
     }

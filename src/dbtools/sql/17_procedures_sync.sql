@@ -10,7 +10,11 @@ SET TERM ^ ;
 CREATE PROCEDURE S_S_MODE (
     F_MODE INTEGER)
 AS
+-- Marks the attachment as a synchronization session (F_MODE 1) or as an ordinary one (0): the mode is
+-- kept as the session's context variable SYNC_MODE (RDB$GET_CONTEXT('USER_SESSION', 'SYNC_MODE')) for as
+-- long as the attachment lasts; nothing is stored in the database.
 BEGIN
+    RDB$SET_CONTEXT('USER_SESSION', 'SYNC_MODE', COALESCE(F_MODE, 0));
 END^
 
 -- Verifies that a user may synchronize with a device type.
@@ -29,7 +33,12 @@ CREATE PROCEDURE S_G_PERMISSION (
 RETURNS (
     F_ACCESS INTEGER)
 AS
+-- F_ACCESS 1 when SZ_USER may synchronize with DEVICETYPE: a user without a row in S_PERMISSIONS may (the
+-- administrator takes the right away with S_U_PERMISSION); 0 otherwise.
 BEGIN
+    F_ACCESS = 1;
+    SELECT F_ACCESS FROM S_PERMISSIONS WHERE SZ_USER = :SZ_USER AND DEVICETYPE = :DEVICETYPE INTO :F_ACCESS;
+    F_ACCESS = IIF(COALESCE(F_ACCESS, 0) = 0, 0, 1);
 END^
 
 -- Sets whether a user may synchronize with a device type.
@@ -103,14 +112,44 @@ END^
 CREATE PROCEDURE S_D_MCATEGORY (
     UIDS INTEGER)
 AS
+-- Removes contact group UIDS with its master category and the category's assignments to items (their
+-- CATEGORIES rows go by the cascade), unless another group still maps the category. The group's contacts
+-- folder stays with its contacts. Only the account's user or an administrator removes a group
+-- (INVALID_PERM); an unknown UIDS removes nothing.
+DECLARE VARIABLE RIGHTS INTEGER;
+DECLARE VARIABLE OWNER VARCHAR(31);
+DECLARE VARIABLE UIDD INTEGER;
+DECLARE VARIABLE CATEGORY INTEGER;
 BEGIN
+    UIDD = NULL;
+    SELECT UIDD, UID_CATEGORY FROM S_MCATEGORY WHERE UIDS = :UIDS INTO :UIDD, :CATEGORY;
+    IF (UIDD IS NULL) THEN
+        EXIT;
+    OWNER = NULL;
+    SELECT SZ_USER FROM S_DEVICE WHERE UID = :UIDD INTO :OWNER;
+    IF (OWNER IS NULL) THEN
+        EXCEPTION INVALID_DAT;
+    IF (OWNER <> CURRENT_USER) THEN
+    BEGIN
+        EXECUTE PROCEDURE C_PERMISSIONS_U(NULL) RETURNING_VALUES :RIGHTS;
+        IF (BIN_AND(RIGHTS, 512) = 0) THEN
+            EXCEPTION INVALID_PERM;
+    END
+    DELETE FROM S_MCATEGORY WHERE UIDS = :UIDS;
+    IF (CATEGORY IS NOT NULL AND NOT EXISTS (SELECT 1 FROM S_MCATEGORY WHERE UID_CATEGORY = :CATEGORY)) THEN
+        DELETE FROM MCATEGORIES WHERE UID = :CATEGORY;
 END^
 
 -- Deletes the remote groups of a device.
 CREATE PROCEDURE S_D_GROUPS (
     UIDD INTEGER)
 AS
+-- Removes every contact group of account UIDD as S_D_MCATEGORY removes one.
+DECLARE VARIABLE GROUP_UIDS INTEGER;
 BEGIN
+    FOR SELECT UIDS FROM S_MCATEGORY WHERE UIDD = :UIDD ORDER BY UIDS INTO :GROUP_UIDS
+    DO
+        EXECUTE PROCEDURE S_D_MCATEGORY(GROUP_UIDS);
 END^
 
 -- Deletes a synchronization account or device of a user.
@@ -158,7 +197,22 @@ CREATE PROCEDURE S_U_BDATA (
     DEVICETYPE INTEGER,
     BDATA BLOBBINARY)
 AS
+-- Stores BDATA (NULL stored as an empty blob) as the data of SZ_USER's (NULL or empty: the current user)
+-- account of DEVICETYPE. Only an administrator stores another user's (INVALID_PERM); a user without an
+-- account of the type raises INVALID_DAT.
+DECLARE VARIABLE RIGHTS INTEGER;
 BEGIN
+    IF (SZ_USER IS NULL OR SZ_USER = '') THEN
+        SZ_USER = CURRENT_USER;
+    IF (SZ_USER <> CURRENT_USER) THEN
+    BEGIN
+        EXECUTE PROCEDURE C_PERMISSIONS_U(NULL) RETURNING_VALUES :RIGHTS;
+        IF (BIN_AND(RIGHTS, 512) = 0) THEN
+            EXCEPTION INVALID_PERM;
+    END
+    UPDATE S_DEVICE SET BDATA = COALESCE(:BDATA, '') WHERE SZ_USER = :SZ_USER AND DEVICETYPE = :DEVICETYPE;
+    IF (ROW_COUNT = 0) THEN
+        EXCEPTION INVALID_DAT;
 END^
 
 -- Inserts or updates a remote folder of a device mapped to a local folder; returns its identifier.
@@ -249,7 +303,18 @@ RETURNS (
     SZ_NAME NAME255,
     BDATA BLOBBINARY)
 AS
+-- The remote folder of account UIDD that is paired with local folder UIDFOLDER, with the local folder's
+-- name as SZ_NAME: one row, or none when the folder is not synchronized with the account (EXECUTE
+-- PROCEDURE then answers NULLs).
 BEGIN
+    UIDS = NULL;
+    SELECT FIRST 1 S.UIDS, S.OBJ, S.F_READONLY, S.SZ_ID, F.SZ_NAME, S.BDATA
+    FROM S_FOLDER S LEFT JOIN FOLDERS F ON F.UID = S.UIDFOLDER
+    WHERE S.UIDD = :UIDD AND S.UIDFOLDER = :UIDFOLDER
+    ORDER BY S.UIDS
+    INTO :UIDS, :OBJ, :F_READONLY, :SZ_ID, :SZ_NAME, :BDATA;
+    IF (UIDS IS NOT NULL) THEN
+        SUSPEND;
 END^
 
 -- The remote folders of a device.
@@ -449,7 +514,34 @@ RETURNS (
     UIDR INTEGER,
     SZ_TEXT NAME63)
 AS
+-- Renames contact group UIDS and its master category (cut to 63 characters; an empty name keeps the
+-- category's) and stores SZ_ETAG (empty rather than NULL). Answers the group's account, folder, category
+-- and the category's name. Only the account's user or an administrator changes a group (INVALID_PERM); an
+-- unknown UIDS raises INVALID_DAT. A category name another category holds already keeps the old name.
+DECLARE VARIABLE RIGHTS INTEGER;
+DECLARE VARIABLE OWNER VARCHAR(31);
+DECLARE VARIABLE NEW_NAME VARCHAR(63);
 BEGIN
+    UIDD = NULL;
+    SELECT UIDD, UIDFOLDER, UID_CATEGORY FROM S_MCATEGORY WHERE UIDS = :UIDS INTO :UIDD, :UIDFOLDER, :UIDR;
+    IF (UIDD IS NULL) THEN
+        EXCEPTION INVALID_DAT;
+    OWNER = NULL;
+    SELECT SZ_USER FROM S_DEVICE WHERE UID = :UIDD INTO :OWNER;
+    IF (OWNER <> CURRENT_USER) THEN
+    BEGIN
+        EXECUTE PROCEDURE C_PERMISSIONS_U(NULL) RETURNING_VALUES :RIGHTS;
+        IF (BIN_AND(RIGHTS, 512) = 0) THEN
+            EXCEPTION INVALID_PERM;
+    END
+    UPDATE S_MCATEGORY SET SZ_NAME = COALESCE(:SZ_NAME, SZ_NAME), SZ_ETAG = COALESCE(:SZ_ETAG, '')
+    WHERE UIDS = :UIDS;
+    NEW_NAME = SUBSTRING(TRIM(COALESCE(SZ_NAME, '')) FROM 1 FOR 63);
+    IF (UIDR IS NOT NULL AND NEW_NAME <> '' AND
+        NOT EXISTS (SELECT 1 FROM MCATEGORIES WHERE SZ_CATEGORY = :NEW_NAME AND UID <> :UIDR)) THEN
+        UPDATE MCATEGORIES SET SZ_CATEGORY = :NEW_NAME WHERE UID = :UIDR;
+    SZ_TEXT = NULL;
+    SELECT SZ_CATEGORY FROM MCATEGORIES WHERE UID = :UIDR INTO :SZ_TEXT;
 END^
 
 -- The remote categories of a device with their local categories.
@@ -486,8 +578,16 @@ RETURNS (
     UID_CATEGORY INTEGER,
     SZ_CATEGORY NAME63)
 AS
+-- The categories that items of folder UIDFOLDER carry and that no contact group maps, by name.
 BEGIN
-    SUSPEND;
+    FOR SELECT M.UID, M.SZ_CATEGORY FROM MCATEGORIES M
+        WHERE EXISTS (SELECT 1 FROM FOLDERCONTENT FC JOIN CATEGORIES C ON C.UID = FC.UID
+                      WHERE FC.UIDFOLDER = :UIDFOLDER AND C.UID_CATEGORY = M.UID)
+          AND NOT EXISTS (SELECT 1 FROM S_MCATEGORY S WHERE S.UID_CATEGORY = M.UID)
+        ORDER BY M.SZ_CATEGORY
+        INTO :UID_CATEGORY, :SZ_CATEGORY
+    DO
+        SUSPEND;
 END^
 
 -- Stores the synchronization state of a remote folder; returns the computer-side time.
@@ -505,7 +605,18 @@ CREATE PROCEDURE S_U_INFO (
 RETURNS (
     DT_SYNC_PC TIMESTAMP)
 AS
+-- Stores the state of remote folder UIDS after a run and answers the local time mark (now, UTC), which
+-- is also stored as DT_SYNC_PC. The folder must belong to SZ_USER's account of DEVICETYPE (INVALID_DAT
+-- otherwise), so that a run never writes another account's state.
 BEGIN
+    IF (NOT EXISTS (SELECT 1 FROM S_FOLDER S JOIN S_DEVICE D ON D.UID = S.UIDD
+                    WHERE S.UIDS = :UIDS AND D.SZ_USER = :SZ_USER AND D.DEVICETYPE = :DEVICETYPE)) THEN
+        EXCEPTION INVALID_DAT;
+    EXECUTE PROCEDURE G_TIMESTAMP(0) RETURNING_VALUES :DT_SYNC_PC;
+    UPDATE OR INSERT INTO S_INFO (UIDS, F_DIRECTION, F_MODE, S_ALL, ETAG, TOKEN, DT_SYNC_HH, DT_SYNC_PC, DT_SYNC_DB)
+    VALUES (:UIDS, COALESCE(:F_DIRECTION, 0), COALESCE(:F_MODE, 0), COALESCE(:S_ALL, 0), :ETAG, :TOKEN,
+            :DT_SYNC_HH, :DT_SYNC_PC, :DT_SYNC_DB)
+    MATCHING (UIDS);
 END^
 
 -- The contacts of a folder with their synchronization data and the source and action on each side.
@@ -533,8 +644,71 @@ RETURNS (
     F_ACTION_PC INTEGER,
     F_ACTION_HH INTEGER)
 AS
+-- The local change detection of the synchronization. Rows, items first (by UID), then bindings:
+--  * every item of kind 4 in folder UIDFOLDER that SZ_USER may see (not in the deleted items; another
+--    user's private item is left out), joined to its binding row of S_DATA (UIDS, UID);
+--    F_SOURCE_PC 1 new: no binding row; 2 changed: BASE.DT_MODIFIED later than the binding's DT_MODIFIED1;
+--    4 unchanged otherwise;
+--  * every binding row of UIDS whose item is no longer in the folder (removed, moved away or into the
+--    deleted items): F_SOURCE_PC 3, UID 0, the binding's own DT_MODIFIED1.
+-- FLAGS 1 gives every row; FLAGS 0 and 2 leave out the unchanged ones (4). DT_MODIFIED1 is the item's
+-- current modification time (UTC), the value the library writes back into the binding. F_SOURCE_HH and
+-- F_ACTION_PC start at 0; F_ACTION_HH is 13 for a binding marked deleted on the remote side (F_EXTRA bit
+-- 0x10000000), else 0. The matching S_G_*_CHANGED answers 1 exactly when FLAGS 0 would give a row.
+DECLARE VARIABLE BOUND INTEGER;
+DECLARE VARIABLE BOUND_MODIFIED TIMESTAMP;
 BEGIN
-    SUSPEND;
+    F_SOURCE_HH = 0;
+    F_ACTION_PC = 0;
+    FOR SELECT B.UID, B.FLAG_ACCESS, B.GUID, B.DT_MODIFIED, D.UIDR, D.GUIDR, D.STAMP2, D.DT_MODIFIED1,
+               D.DT_MODIFIED2, D.ETAG, D.CREC, D.CNOT, D.URL_PHOTO, D.F_EXTRA
+        FROM FOLDERCONTENT C JOIN BASE B ON B.UID = C.UID
+        LEFT JOIN S_DATA D ON D.UIDS = :UIDS AND D.UID = B.UID
+        WHERE C.UIDFOLDER = :UIDFOLDER AND B.OBJ = 4 AND B.SZ_USER_DELETED IS NULL
+          AND (B.FLAG_ACCESS <> 1 OR B.SZ_USER_OWNER = :SZ_USER)
+        ORDER BY B.UID
+        INTO :UID, :FLAG_ACCESS, :GUID, :DT_MODIFIED1, :BOUND, :GUIDR, :STAMP2, :BOUND_MODIFIED,
+             :DT_MODIFIED2, :ETAG, :CREC, :CNOT, :URL_PHOTO, :F_EXTRA
+    DO
+    BEGIN
+        IF (BOUND IS NULL) THEN
+        BEGIN
+            F_SOURCE_PC = 1;
+            UIDR = 0;
+            GUIDR = '';
+            STAMP2 = 0;
+            DT_MODIFIED2 = NULL;
+            ETAG = NULL;
+            CREC = 0;
+            CNOT = 0;
+            URL_PHOTO = NULL;
+            F_EXTRA = 0;
+        END
+        ELSE
+        BEGIN
+            UIDR = BOUND;
+            F_SOURCE_PC = IIF(DT_MODIFIED1 > BOUND_MODIFIED, 2, 4);
+        END
+        F_ACTION_HH = IIF(BIN_AND(COALESCE(F_EXTRA, 0), 268435456) <> 0, 13, 0);
+        IF (F_SOURCE_PC <> 4 OR FLAGS = 1) THEN
+            SUSPEND;
+    END
+
+    FOR SELECT D.UIDR, D.GUIDR, D.GUID, D.STAMP2, D.DT_MODIFIED1, D.DT_MODIFIED2, D.ETAG, D.CREC, D.CNOT, D.URL_PHOTO, D.F_EXTRA
+        FROM S_DATA D
+        WHERE D.UIDS = :UIDS
+          AND NOT EXISTS (SELECT 1 FROM FOLDERCONTENT C JOIN BASE B ON B.UID = C.UID
+                          WHERE C.UID = D.UID AND C.UIDFOLDER = :UIDFOLDER AND B.SZ_USER_DELETED IS NULL)
+        ORDER BY D.UIDR
+        INTO :UIDR, :GUIDR, :GUID, :STAMP2, :DT_MODIFIED1, :DT_MODIFIED2, :ETAG, :CREC, :CNOT, :URL_PHOTO, :F_EXTRA
+    DO
+    BEGIN
+        UID = 0;
+        FLAG_ACCESS = 0;
+        F_SOURCE_PC = 3;
+        F_ACTION_HH = IIF(BIN_AND(COALESCE(F_EXTRA, 0), 268435456) <> 0, 13, 0);
+        SUSPEND;
+    END
 END^
 
 -- The events of a folder with their synchronization data and the source and action on each side.
@@ -565,8 +739,74 @@ RETURNS (
     F_ACTION_PC INTEGER,
     F_ACTION_HH INTEGER)
 AS
+-- The local change detection of the synchronization. Rows, items first (by UID), then bindings:
+--  * every item of kind 3 in folder UIDFOLDER that SZ_USER may see (not in the deleted items; another
+--    user's private item is left out), joined to its binding row of S_DATA (UIDS, UID);
+--    F_SOURCE_PC 1 new: no binding row; 2 changed: BASE.DT_MODIFIED later than the binding's DT_MODIFIED1;
+--    4 unchanged otherwise;
+--  * every binding row of UIDS whose item is no longer in the folder (removed, moved away or into the
+--    deleted items): F_SOURCE_PC 3, UID 0, the binding's own DT_MODIFIED1.
+-- FLAGS 1 gives every row; FLAGS 0 and 2 leave out the unchanged ones (4). DT_MODIFIED1 is the item's
+-- current modification time (UTC), the value the library writes back into the binding. F_SOURCE_HH and
+-- F_ACTION_PC start at 0; F_ACTION_HH is 13 for a binding marked deleted on the remote side (F_EXTRA bit
+-- 0x10000000), else 0. The matching S_G_*_CHANGED answers 1 exactly when FLAGS 0 would give a row.
+DECLARE VARIABLE BOUND INTEGER;
+DECLARE VARIABLE BOUND_MODIFIED TIMESTAMP;
 BEGIN
-    SUSPEND;
+    F_SOURCE_HH = 0;
+    F_ACTION_PC = 0;
+    FOR SELECT B.UID, B.FLAG_ACCESS, B.GUID, B.DT_MODIFIED, D.UIDR, D.GUIDR, D.STAMP2, D.DT_MODIFIED1,
+               D.DT_MODIFIED2, D.ETAG, D.CRIT, D.CREC, D.CREM, D.CNOT, D.F_EXTRA, D.SEQNUM, D.COLOR_ID
+        FROM FOLDERCONTENT C JOIN BASE B ON B.UID = C.UID
+        LEFT JOIN S_DATA D ON D.UIDS = :UIDS AND D.UID = B.UID
+        WHERE C.UIDFOLDER = :UIDFOLDER AND B.OBJ = 3 AND B.SZ_USER_DELETED IS NULL
+          AND (B.FLAG_ACCESS <> 1 OR B.SZ_USER_OWNER = :SZ_USER)
+        ORDER BY B.UID
+        INTO :UID, :FLAG_ACCESS, :GUID, :DT_MODIFIED1, :BOUND, :GUIDR, :STAMP2, :BOUND_MODIFIED,
+             :DT_MODIFIED2, :ETAG, :CRIT, :CREC, :CREM, :CNOT, :F_EXTRA, :SEQNUM, :COLOR_ID
+    DO
+    BEGIN
+        IF (BOUND IS NULL) THEN
+        BEGIN
+            F_SOURCE_PC = 1;
+            UIDR = 0;
+            GUIDR = '';
+            STAMP2 = 0;
+            DT_MODIFIED2 = NULL;
+            ETAG = NULL;
+            CRIT = 0;
+            CREC = 0;
+            CREM = 0;
+            CNOT = 0;
+            F_EXTRA = 0;
+            SEQNUM = 0;
+            COLOR_ID = 0;
+        END
+        ELSE
+        BEGIN
+            UIDR = BOUND;
+            F_SOURCE_PC = IIF(DT_MODIFIED1 > BOUND_MODIFIED, 2, 4);
+        END
+        F_ACTION_HH = IIF(BIN_AND(COALESCE(F_EXTRA, 0), 268435456) <> 0, 13, 0);
+        IF (F_SOURCE_PC <> 4 OR FLAGS = 1) THEN
+            SUSPEND;
+    END
+
+    FOR SELECT D.UIDR, D.GUIDR, D.GUID, D.STAMP2, D.DT_MODIFIED1, D.DT_MODIFIED2, D.ETAG, D.CRIT, D.CREC, D.CREM, D.CNOT, D.F_EXTRA, D.SEQNUM, D.COLOR_ID
+        FROM S_DATA D
+        WHERE D.UIDS = :UIDS
+          AND NOT EXISTS (SELECT 1 FROM FOLDERCONTENT C JOIN BASE B ON B.UID = C.UID
+                          WHERE C.UID = D.UID AND C.UIDFOLDER = :UIDFOLDER AND B.SZ_USER_DELETED IS NULL)
+        ORDER BY D.UIDR
+        INTO :UIDR, :GUIDR, :GUID, :STAMP2, :DT_MODIFIED1, :DT_MODIFIED2, :ETAG, :CRIT, :CREC, :CREM, :CNOT, :F_EXTRA, :SEQNUM, :COLOR_ID
+    DO
+    BEGIN
+        UID = 0;
+        FLAG_ACCESS = 0;
+        F_SOURCE_PC = 3;
+        F_ACTION_HH = IIF(BIN_AND(COALESCE(F_EXTRA, 0), 268435456) <> 0, 13, 0);
+        SUSPEND;
+    END
 END^
 
 -- The tasks of a folder with their synchronization data and the source and action on each side.
@@ -592,8 +832,69 @@ RETURNS (
     F_ACTION_PC INTEGER,
     F_ACTION_HH INTEGER)
 AS
+-- The local change detection of the synchronization. Rows, items first (by UID), then bindings:
+--  * every item of kind 6 in folder UIDFOLDER that SZ_USER may see (not in the deleted items; another
+--    user's private item is left out), joined to its binding row of S_DATA (UIDS, UID);
+--    F_SOURCE_PC 1 new: no binding row; 2 changed: BASE.DT_MODIFIED later than the binding's DT_MODIFIED1;
+--    4 unchanged otherwise;
+--  * every binding row of UIDS whose item is no longer in the folder (removed, moved away or into the
+--    deleted items): F_SOURCE_PC 3, UID 0, the binding's own DT_MODIFIED1.
+-- FLAGS 1 gives every row; FLAGS 0 and 2 leave out the unchanged ones (4). DT_MODIFIED1 is the item's
+-- current modification time (UTC), the value the library writes back into the binding. F_SOURCE_HH and
+-- F_ACTION_PC start at 0; F_ACTION_HH is 13 for a binding marked deleted on the remote side (F_EXTRA bit
+-- 0x10000000), else 0. The matching S_G_*_CHANGED answers 1 exactly when FLAGS 0 would give a row.
+DECLARE VARIABLE BOUND INTEGER;
+DECLARE VARIABLE BOUND_MODIFIED TIMESTAMP;
 BEGIN
-    SUSPEND;
+    F_SOURCE_HH = 0;
+    F_ACTION_PC = 0;
+    FOR SELECT B.UID, B.FLAG_ACCESS, B.GUID, B.DT_MODIFIED, D.UIDR, D.GUIDR, D.STAMP2, D.DT_MODIFIED1,
+               D.DT_MODIFIED2, D.CRIT, D.CNOT, D.F_EXTRA
+        FROM FOLDERCONTENT C JOIN BASE B ON B.UID = C.UID
+        LEFT JOIN S_DATA D ON D.UIDS = :UIDS AND D.UID = B.UID
+        WHERE C.UIDFOLDER = :UIDFOLDER AND B.OBJ = 6 AND B.SZ_USER_DELETED IS NULL
+          AND (B.FLAG_ACCESS <> 1 OR B.SZ_USER_OWNER = :SZ_USER)
+        ORDER BY B.UID
+        INTO :UID, :FLAG_ACCESS, :GUID, :DT_MODIFIED1, :BOUND, :GUIDR, :STAMP2, :BOUND_MODIFIED,
+             :DT_MODIFIED2, :CRIT, :CNOT, :F_EXTRA
+    DO
+    BEGIN
+        IF (BOUND IS NULL) THEN
+        BEGIN
+            F_SOURCE_PC = 1;
+            UIDR = 0;
+            GUIDR = '';
+            STAMP2 = 0;
+            DT_MODIFIED2 = NULL;
+            CRIT = 0;
+            CNOT = 0;
+            F_EXTRA = 0;
+        END
+        ELSE
+        BEGIN
+            UIDR = BOUND;
+            F_SOURCE_PC = IIF(DT_MODIFIED1 > BOUND_MODIFIED, 2, 4);
+        END
+        F_ACTION_HH = IIF(BIN_AND(COALESCE(F_EXTRA, 0), 268435456) <> 0, 13, 0);
+        IF (F_SOURCE_PC <> 4 OR FLAGS = 1) THEN
+            SUSPEND;
+    END
+
+    FOR SELECT D.UIDR, D.GUIDR, D.GUID, D.STAMP2, D.DT_MODIFIED1, D.DT_MODIFIED2, D.CRIT, D.CNOT, D.F_EXTRA
+        FROM S_DATA D
+        WHERE D.UIDS = :UIDS
+          AND NOT EXISTS (SELECT 1 FROM FOLDERCONTENT C JOIN BASE B ON B.UID = C.UID
+                          WHERE C.UID = D.UID AND C.UIDFOLDER = :UIDFOLDER AND B.SZ_USER_DELETED IS NULL)
+        ORDER BY D.UIDR
+        INTO :UIDR, :GUIDR, :GUID, :STAMP2, :DT_MODIFIED1, :DT_MODIFIED2, :CRIT, :CNOT, :F_EXTRA
+    DO
+    BEGIN
+        UID = 0;
+        FLAG_ACCESS = 0;
+        F_SOURCE_PC = 3;
+        F_ACTION_HH = IIF(BIN_AND(COALESCE(F_EXTRA, 0), 268435456) <> 0, 13, 0);
+        SUSPEND;
+    END
 END^
 
 -- The reminders of the events of a subscribed internet calendar.
@@ -658,7 +959,20 @@ CREATE PROCEDURE S_G_CONTACTS_CHANGED (
 RETURNS (
     RESULT INTEGER)
 AS
+-- RESULT 1 exactly when S_E_CONTACTS with FLAGS 0 would give a row for the folder (the rules are written
+-- there), else 0.
 BEGIN
+    RESULT = 0;
+    IF (EXISTS (SELECT 1 FROM FOLDERCONTENT C JOIN BASE B ON B.UID = C.UID
+                LEFT JOIN S_DATA D ON D.UIDS = :UIDS AND D.UID = B.UID
+                WHERE C.UIDFOLDER = :UIDFOLDER AND B.OBJ = 4 AND B.SZ_USER_DELETED IS NULL
+                  AND (B.FLAG_ACCESS <> 1 OR B.SZ_USER_OWNER = :SZ_USER)
+                  AND (D.UIDR IS NULL OR B.DT_MODIFIED > D.DT_MODIFIED1))
+        OR EXISTS (SELECT 1 FROM S_DATA D WHERE D.UIDS = :UIDS
+                   AND NOT EXISTS (SELECT 1 FROM FOLDERCONTENT C JOIN BASE B ON B.UID = C.UID
+                                   WHERE C.UID = D.UID AND C.UIDFOLDER = :UIDFOLDER
+                                     AND B.SZ_USER_DELETED IS NULL))) THEN
+        RESULT = 1;
 END^
 
 -- Whether events of a folder changed since the last synchronization.
@@ -669,7 +983,20 @@ CREATE PROCEDURE S_G_EVENTS_CHANGED (
 RETURNS (
     RESULT INTEGER)
 AS
+-- RESULT 1 exactly when S_E_EVENTS with FLAGS 0 would give a row for the folder (the rules are written
+-- there), else 0.
 BEGIN
+    RESULT = 0;
+    IF (EXISTS (SELECT 1 FROM FOLDERCONTENT C JOIN BASE B ON B.UID = C.UID
+                LEFT JOIN S_DATA D ON D.UIDS = :UIDS AND D.UID = B.UID
+                WHERE C.UIDFOLDER = :UIDFOLDER AND B.OBJ = 3 AND B.SZ_USER_DELETED IS NULL
+                  AND (B.FLAG_ACCESS <> 1 OR B.SZ_USER_OWNER = :SZ_USER)
+                  AND (D.UIDR IS NULL OR B.DT_MODIFIED > D.DT_MODIFIED1))
+        OR EXISTS (SELECT 1 FROM S_DATA D WHERE D.UIDS = :UIDS
+                   AND NOT EXISTS (SELECT 1 FROM FOLDERCONTENT C JOIN BASE B ON B.UID = C.UID
+                                   WHERE C.UID = D.UID AND C.UIDFOLDER = :UIDFOLDER
+                                     AND B.SZ_USER_DELETED IS NULL))) THEN
+        RESULT = 1;
 END^
 
 -- Whether tasks of a folder changed since the last synchronization.
@@ -680,7 +1007,20 @@ CREATE PROCEDURE S_G_TASKS_CHANGED (
 RETURNS (
     RESULT INTEGER)
 AS
+-- RESULT 1 exactly when S_E_TASKS with FLAGS 0 would give a row for the folder (the rules are written
+-- there), else 0.
 BEGIN
+    RESULT = 0;
+    IF (EXISTS (SELECT 1 FROM FOLDERCONTENT C JOIN BASE B ON B.UID = C.UID
+                LEFT JOIN S_DATA D ON D.UIDS = :UIDS AND D.UID = B.UID
+                WHERE C.UIDFOLDER = :UIDFOLDER AND B.OBJ = 6 AND B.SZ_USER_DELETED IS NULL
+                  AND (B.FLAG_ACCESS <> 1 OR B.SZ_USER_OWNER = :SZ_USER)
+                  AND (D.UIDR IS NULL OR B.DT_MODIFIED > D.DT_MODIFIED1))
+        OR EXISTS (SELECT 1 FROM S_DATA D WHERE D.UIDS = :UIDS
+                   AND NOT EXISTS (SELECT 1 FROM FOLDERCONTENT C JOIN BASE B ON B.UID = C.UID
+                                   WHERE C.UID = D.UID AND C.UIDFOLDER = :UIDFOLDER
+                                     AND B.SZ_USER_DELETED IS NULL))) THEN
+        RESULT = 1;
 END^
 
 -- Two counts of a user's items of a kind for synchronization.
@@ -691,7 +1031,15 @@ RETURNS (
     NUM INTEGER,
     NUM2 INTEGER)
 AS
+-- NUM: SZ_USER's items of kind OBJ that are not in the deleted items; NUM2: how many of them a binding row
+-- of one of the user's accounts holds.
 BEGIN
+    SELECT COUNT(*) FROM BASE B WHERE B.SZ_USER_OWNER = :SZ_USER AND B.OBJ = :OBJ AND B.SZ_USER_DELETED IS NULL
+    INTO :NUM;
+    SELECT COUNT(DISTINCT D.UID) FROM S_DATA D JOIN S_FOLDER S ON S.UIDS = D.UIDS JOIN S_DEVICE V ON V.UID = S.UIDD
+        JOIN BASE B ON B.UID = D.UID
+    WHERE V.SZ_USER = :SZ_USER AND B.OBJ = :OBJ AND B.SZ_USER_DELETED IS NULL
+    INTO :NUM2;
 END^
 
 -- The synchronization data of one remote item.
@@ -711,7 +1059,12 @@ RETURNS (
     SEQNUM INTEGER,
     COLOR_ID INTEGER)
 AS
+-- The binding row (UIDS, UIDR) when it binds item UID (UID NULL or 0: whichever item); every output NULL
+-- when there is none.
 BEGIN
+    SELECT DT_MODIFIED1, DT_MODIFIED2, CRIT, CNOT, ETAG, URL_PHOTO, F_EXTRA, F_IGNORE, SEQNUM, COLOR_ID
+    FROM S_DATA WHERE UIDS = :UIDS AND UIDR = :UIDR AND (COALESCE(:UID, 0) = 0 OR UID = :UID)
+    INTO :DT_MODIFIED1, :DT_MODIFIED2, :CRIT, :CNOT, :ETAG, :URL_PHOTO, :F_EXTRA, :F_IGNORE, :SEQNUM, :COLOR_ID;
 END^
 
 -- Inserts or updates the synchronization data of one remote item (FLAGS say which columns).
@@ -738,14 +1091,42 @@ CREATE PROCEDURE S_U_DATA (
     FLAGS INTEGER,
     SRC BLOBTEXT)
 AS
+-- UID other than 0 inserts or replaces the binding row (UIDS, UIDR) with the values given and removes the
+-- binding's S_DATAX rows (the library inserts the current ones with S_I_DATAX next). UID 0 or NULL removes
+-- the binding row and its S_DATAX rows. FLAGS bit 1 (deleted on the remote side) is kept as F_EXTRA bit
+-- 0x10000000; bit 16 (an event written with its item) needs nothing here. Times not given are stored as
+-- the zero date, texts not given as empty (ETAG, URL_PHOTO and SRC stay NULL). A UID or UIDFOLDER that does
+-- not exist fails with the foreign key, which the library tolerates per record.
 BEGIN
+    DELETE FROM S_DATAX WHERE UIDS = :UIDS AND UIDR = :UIDR;
+    IF (COALESCE(UID, 0) = 0) THEN
+    BEGIN
+        DELETE FROM S_DATA WHERE UIDS = :UIDS AND UIDR = :UIDR;
+        EXIT;
+    END
+    F_EXTRA = COALESCE(F_EXTRA, 0);
+    IF (BIN_AND(COALESCE(FLAGS, 0), 1) <> 0) THEN
+        F_EXTRA = BIN_OR(F_EXTRA, 268435456);
+    IF (UIDFOLDER = 0) THEN
+        UIDFOLDER = NULL;
+    UPDATE OR INSERT INTO S_DATA (UIDS, UIDR, DT_MODIFIED1, DT_MODIFIED2, STAMP2, UIDFOLDER, UID, GUIDR, GUID, CRIT,
+                                  CREC, CREM, CNOT, ETAG, URL_PHOTO, F_EXTRA, F_IGNORE, SEQNUM, COLOR_ID, SRC)
+    VALUES (:UIDS, :UIDR, COALESCE(:DT_MODIFIED1, CAST('1899-12-30 00:00:00' AS TIMESTAMP)),
+            COALESCE(:DT_MODIFIED2, CAST('1899-12-30 00:00:00' AS TIMESTAMP)), COALESCE(:STAMP2, 0), :UIDFOLDER,
+            :UID, COALESCE(:GUIDR, ''), COALESCE(:GUID, ''), COALESCE(:CRIT, 0), COALESCE(:CREC, 0),
+            COALESCE(:CREM, 0), COALESCE(:CNOT, 0), :ETAG, :URL_PHOTO, :F_EXTRA, COALESCE(:F_IGNORE, 0),
+            COALESCE(:SEQNUM, 0), COALESCE(:COLOR_ID, 0), :SRC)
+    MATCHING (UIDS, UIDR);
 END^
 
 -- Deletes the synchronization data of a remote folder.
 CREATE PROCEDURE S_D_DATA (
     UIDS INTEGER)
 AS
+-- Empties remote folder UIDS: its binding rows and its state row go, so that the next run starts afresh.
 BEGIN
+    DELETE FROM S_DATA WHERE UIDS = :UIDS;
+    DELETE FROM S_INFO WHERE UIDS = :UIDS;
 END^
 
 -- Inserts the synchronization data of one occurrence.
@@ -763,7 +1144,14 @@ CREATE PROCEDURE S_I_DATAX (
     SEQNUM INTEGER,
     COLOR_ID INTEGER)
 AS
+-- Inserts one exception row; times not given are stored as the zero date. A row of the same occurrence
+-- fails with the primary key (S_U_DATA removes a binding's rows before they are written again).
 BEGIN
+    INSERT INTO S_DATAX (UIDS, UIDR, UID, DT_INSTANCE, DT_MODIFIED1, DT_MODIFIED2, CRIT, CNOT, F_EXTRA, F_IGNORE,
+                         SEQNUM, COLOR_ID)
+    VALUES (:UIDS, :UIDR, :UID, :DT_INSTANCE, COALESCE(:DT_MODIFIED1, CAST('1899-12-30 00:00:00' AS TIMESTAMP)),
+            COALESCE(:DT_MODIFIED2, CAST('1899-12-30 00:00:00' AS TIMESTAMP)), COALESCE(:CRIT, 0), COALESCE(:CNOT, 0),
+            COALESCE(:F_EXTRA, 0), COALESCE(:F_IGNORE, 0), COALESCE(:SEQNUM, 0), COALESCE(:COLOR_ID, 0));
 END^
 
 -- The synchronization data of the occurrences of a remote item.
@@ -782,8 +1170,14 @@ RETURNS (
     SEQNUM INTEGER,
     COLOR_ID INTEGER)
 AS
+-- The exception rows of binding (UIDS, UIDR) for item UID, by occurrence.
 BEGIN
-    SUSPEND;
+    FOR SELECT DT_MODIFIED1, DT_MODIFIED2, DT_INSTANCE, CRIT, CNOT, F_EXTRA, F_IGNORE, SEQNUM, COLOR_ID
+        FROM S_DATAX WHERE UIDS = :UIDS AND UIDR = :UIDR AND UID = :UID
+        ORDER BY DT_INSTANCE
+        INTO :DT_MODIFIED1, :DT_MODIFIED2, :DT_INSTANCE, :CRIT, :CNOT, :F_EXTRA, :F_IGNORE, :SEQNUM, :COLOR_ID
+    DO
+        SUSPEND;
 END^
 
 -- Stores the result of a synchronization run.
@@ -795,7 +1189,15 @@ CREATE PROCEDURE S_U_RESULT (
     SZ_USER_MODIFIED SYSNAME31,
     FLAGS_MODIFIED BIGINT)
 AS
+-- Stores SZ_USER's last result of DEVICETYPE with the remote time DT_SYNC_HH as given and the local time
+-- (now, UTC) as DT_SYNC_PC. SZ_USER_MODIFIED and FLAGS_MODIFIED describe what the run changed for the
+-- program that started it; the table keeps no column for them.
+DECLARE VARIABLE NOW TIMESTAMP;
 BEGIN
+    EXECUTE PROCEDURE G_TIMESTAMP(0) RETURNING_VALUES :NOW;
+    UPDATE OR INSERT INTO S_RESULT (SZ_USER, DEVICETYPE, RESULT, DT_SYNC_HH, DT_SYNC_PC)
+    VALUES (:SZ_USER, COALESCE(:DEVICETYPE, 0), COALESCE(:RESULT, 0), :DT_SYNC_HH, :NOW)
+    MATCHING (SZ_USER, DEVICETYPE);
 END^
 
 -- The result and times of the last synchronization run.

@@ -1,0 +1,101 @@
+// CDbManagerSync: the synchronization library's database manager, alive for one run. It registers the
+// database key, attaches a session of its own beside the program's (same user and password, role
+// STANDARD, connection character set UTF8), checks the schema version, marks the session as the
+// synchronization session (S_S_MODE 1), and writes the run's result with what the run changed.
+// Changes it writes carry the modifier "#" + user name, so the program shows them as synchronized.
+//
+// The three change flags only ever go from 0 to 1; SaveSyncResult hands them to the database.
+#pragma once
+
+#include "db/CryptKey.h"
+#include "dbman/CDbManagerBase.h"
+#include "platform/base/CStringT.h"
+#include "platform/base/PlatformTypes.h"
+#include "platform/dates/COleDateTime.h"
+
+namespace syncdb {
+// The schema version this library works with (4.0.0.0).
+constexpr DWORD kSchemaVersion = 0x04000000;
+constexpr HRESULT kDatabaseOlder = HRESULT(0x800405A9);
+constexpr HRESULT kDatabaseNewer = HRESULT(0x800405AA);
+constexpr HRESULT kKeyNotMade = HRESULT(0x8000FFFF);
+// Result devices of S_U_RESULT / S_G_RESULT.
+constexpr int kGoogleDevice = 1;
+constexpr int kInternetCalendarDevice = 2;
+} // namespace syncdb
+
+// What SaveSyncResult records of a run.
+struct SyncResultRecord {
+    int deviceType = 0;
+    HRESULT result = 0;
+    int kind = 0;        // 2: an internet-calendar run
+    int mode = 0;        // 1 manual, 2 fast
+    int localChanges = 0;
+    FILETIME time{0, 0}; // local time of the run
+};
+
+class CDbManagerSync : public CDbManagerBase {
+public:
+    CDbManagerSync(const CString& user, int currentFolder);
+    ~CDbManagerSync() override;
+
+    // Makes the key of the database password (empty: no key) and registers it for the calling thread's
+    // attachments. kKeyNotMade when a non-empty password gives no key, else the registration's status.
+    HRESULT SetCryptKey(const CString& password);
+
+    HRESULT Connect(const CString& server, const CString& file, const CString& user, const CString& password,
+                    const CString& role, const CString& characterSet, int unused, HRESULT* lastError,
+                    BOOL interactive) override;
+    HRESULT Disconnect(BOOL logIt) override;
+    HRESULT CheckIntegrity(DWORD* decodedVersion) override;
+    void CheckDatabaseVersion(const CString&, const CString&, const FILETIME&, DWORD*) override {}
+    bool IsAdministrator() override { return true; }
+    bool IsReadOnly() override { return false; }
+    HRESULT ProcessNotifications(int) override { return 0; }
+    const CDbUserObj* FindUser(const CString&) const override { return nullptr; }
+
+    // The item writers are the engine's; until they are here, a save is refused, never faked.
+    HRESULT PrepareItemForSave(CBaseObj& item, int fieldMask, int changeFlags) override;
+    HRESULT InsertContact(CDbTransaction*, CContactObj*) override { return 0; }
+    HRESULT UpdateEvent(CDbTransaction* tr, CEventObj* event, const COleDateTime* occurrence) override;
+    HRESULT InsertNote(CDbTransaction*, CNoteObj*) override { return 0; }
+    HRESULT InsertTask(CDbTransaction*, CTaskObj*) override { return 0; }
+
+    // Removes an item for good under its lock (I_LOCK, X_ITEM, D_LOCK) in the caller's transaction. A lock
+    // that cannot be taken is thrown; an X_ITEM the database refuses is logged and returned, so the caller
+    // keeps the item's binding instead of taking the item as gone.
+    HRESULT DeleteItem(CDbTransaction* tr, int uid, int kind);
+
+    // S_S_MODE 1 in a write transaction of its own.
+    HRESULT SetSyncMode();
+    // The user's last result of the device type and its two times (local; zero when none).
+    HRESULT GetSyncResult(int deviceType, int& result, FILETIME& lastSync, FILETIME& lastSyncLocal);
+    // S_U_RESULT with the record and FlagsOf(record).
+    HRESULT SaveSyncResult(const SyncResultRecord& record);
+    // FLAGS_MODIFIED of a record: 0x1 local changes, 0x1000 field descriptions, 0x10000 categories,
+    // 0x100000 folders, 0x1000000 mode 1, 0x2000000 mode 2, 0x10000000 kind 2.
+    int64_t FlagsOf(const SyncResultRecord& record) const;
+
+    const CString& GetSyncUserName() const { return m_user; }
+    const CString& GetSyncModifierName() const { return m_modifier; }
+    int GetCurrentFolder() const { return m_currentFolder; }
+    void SetCurrentFolder(int folder) { m_currentFolder = folder; }
+
+    int GetFoldersChanged() const { return m_foldersChanged; }
+    int GetCategoriesChanged() const { return m_categoriesChanged; }
+    int GetFieldsChanged() const { return m_fieldsChanged; }
+    void SetFoldersChanged() { m_foldersChanged = 1; }
+    void SetCategoriesChanged() { m_categoriesChanged = 1; }
+    void SetFieldsChanged() { m_fieldsChanged = 1; }
+
+private:
+    HRESULT CheckVersion();
+
+    int m_foldersChanged = 0;
+    int m_categoriesChanged = 0;
+    int m_fieldsChanged = 0;
+    int m_currentFolder = 0;
+    CString m_user;
+    CString m_modifier;
+    CryptKey m_key;
+};

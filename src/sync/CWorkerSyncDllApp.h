@@ -1,0 +1,40 @@
+// CWorkerSyncDllApp: the synchronization library's module state, alive from load to unload: the option
+// record the runs read, the thread map that routes every log line to the log of the thread's run, the
+// stop event the program sets to cancel a run, and whether the iCalendar binding started. The library
+// keeps one instance (WorkerSyncModule.cpp); the code of the library reaches it through GetSyncModule.
+#pragma once
+
+#include "core/log/CGlobalOptionsData.h"
+#include "platform/base/PlatformTypes.h"
+#include "sync/CGlobalThreadMap.h"
+
+class CWorkerSyncDllApp {
+public:
+    CWorkerSyncDllApp();
+    ~CWorkerSyncDllApp();
+    CWorkerSyncDllApp(const CWorkerSyncDllApp&) = delete;
+    CWorkerSyncDllApp& operator=(const CWorkerSyncDllApp&) = delete;
+
+    // Creates or opens the stop event, loads the options and starts the iCalendar binding. Non-zero.
+    BOOL InitInstance();
+    // Closes the stop event and gives the iCalendar binding back. 0.
+    int ExitInstance();
+
+    CGlobalOptionsData& Options() { return m_options; }
+    CGlobalThreadMap& Threads() { return m_threads; }
+    HANDLE GetStopEvent() const { return m_stopEvent; }
+    bool IsICalLoaded() const { return m_icalLoaded; }
+
+private:
+    CGlobalOptionsData m_options;
+    CGlobalThreadMap m_threads;
+    HANDLE m_stopEvent = nullptr;
+    bool m_icalLoaded = false;
+};
+
+// The module's instance; null before the library's start-up and after its exit.
+CWorkerSyncDllApp* GetSyncModule();
+void SetSyncModule(CWorkerSyncDllApp* module);
+
+// True exactly when the stop event is set. Never waits and never resets it.
+bool IsSyncStopRequested();

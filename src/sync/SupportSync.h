@@ -1,0 +1,32 @@
+// SupportSync: small shared pieces of the synchronization runs: the names of the services in log lines
+// and messages, two text tests, and the result block a failed or stopped session writes into the run's
+// log (source "SupportSync").
+#pragma once
+
+#include "platform/base/CStringT.h"
+#include "platform/base/PlatformTypes.h"
+
+namespace syncresult {
+constexpr HRESULT kStopped = HRESULT(0x80040740);
+constexpr HRESULT kSkipped = HRESULT(0x80040725);
+constexpr HRESULT kSessionMessage = HRESULT(0x80040705); // the session's own message says what failed
+constexpr HRESULT kQuiet = HRESULT(0x8004070C);          // no "Synchronization failed" line
+constexpr HRESULT kOtherVersion = HRESULT(0x800405A8);
+} // namespace syncresult
+
+// The session's last message: its code and text (lines separated by "\n").
+struct SyncSessionMessage {
+    HRESULT code = 0;
+    CString text;
+};
+
+// "Google Calendar", "CardDAV Contacts" ... for kind 3, 4, 6 and provider 1 (Google), 4 (CalDAV and
+// CardDAV) or another; "" for another kind.
+const char16_t* GetSyncServiceName(int kind, int provider);
+// The local side's name in the same lines.
+const char16_t* GetDatabaseServiceName(int kind);
+bool IsEmptyText(const CString& text);
+bool EqualTextNoCase(const CString& a, const CString& b);
+
+// Writes the result block of a session's code (session null: none) into the calling thread's run log.
+void LogSyncResult(HRESULT code, const SyncSessionMessage* session);

@@ -1,0 +1,26 @@
+// A database as the program makes it, for the synchronization library's tests: the schema with its
+// bodies, the users DBA (role STANDARD) and EVA with their initial folders, and statements run as the
+// administrator, who stays attached beside the library's own session.
+#pragma once
+
+#include "support/db/DbTestSupport.h"
+
+#include <string>
+
+namespace synctest {
+
+class SyncDatabase {
+public:
+    SyncDatabase();
+    const std::string& Path() const { return m_schema.Path(); }
+    void Exec(const std::string& statement) { m_schema.Exec({statement}); }
+    long long QueryInt(const std::string& sql) { return m_schema.QueryInt(sql); }
+    std::string QueryText(const std::string& sql) { return dbtest::QueryText(m_schema.Db(), sql); }
+    // Makes G_VERSION answer the version, as a database of another schema version would.
+    void SetSchemaVersion(unsigned version);
+
+private:
+    dbtest::SchemaSourceDatabase m_schema;
+};
+
+} // namespace synctest

@@ -1,0 +1,153 @@
+// SynchronizeP called by name from the loaded library, as the program's sync thread calls it: the checks
+// before the session, the version check of the session, the automatic run that the settings switch off,
+// and the time handed back after a failed run.
+#include "core/sync/SyncEntryPoint.h"
+#include "platform/registry/Registry.h"
+#include "support/TestSupport.h"
+#include "SyncTestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <string>
+
+namespace {
+
+constexpr uint32_t kProgramVersion = 0x04010000;
+constexpr uint32_t kDatabaseMissing = 0x80040552;
+constexpr uint32_t kNotImplemented = 0x80040554;
+
+void WriteSyncDword(const char16_t* name, DWORD value)
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"SOFTWARE\\Velmoor Software\\Quorvane\\Sync", 0, nullptr, 0,
+                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+}
+
+class SynchronizeEntry : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_library = dlopen(QRVN_SYNC_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(m_library, nullptr) << dlerror();
+        m_entry = reinterpret_cast<SynchronizePFunction>(dlsym(m_library, syncentry::kSymbolName));
+        ASSERT_NE(m_entry, nullptr);
+        m_logPath = m_home.Dir().File("sync.log");
+        m_logFile = ::open(m_logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        ASSERT_GE(m_logFile, 0);
+    }
+    void TearDown() override
+    {
+        if (m_logFile >= 0)
+            ::close(m_logFile);
+        if (m_library)
+            dlclose(m_library);
+    }
+
+    uint32_t Run(const std::u16string& path, const std::u16string& password, int mode, int googleRun)
+    {
+        m_flags = 0xFFFFFFFF;
+        return m_entry(nullptr, kProgramVersion, u"", path.c_str(), u"DBA", password.c_str(), u"", 4, 16040,
+                       reinterpret_cast<void*>(intptr_t(m_logFile)), mode, googleRun, 0, &m_flags, &m_time);
+    }
+    std::u16string DatabasePath() const
+    {
+        return std::u16string(CString(m_database.Path().c_str()).GetString());
+    }
+    std::string Log() const { return testsupport::ReadFileBytes(m_logPath); }
+
+    testsupport::TempHome m_home;
+    synctest::SyncDatabase m_database;
+    void* m_library = nullptr;
+    SynchronizePFunction m_entry = nullptr;
+    std::string m_logPath;
+    int m_logFile = -1;
+    uint32_t m_flags = 0;
+    uint64_t m_time = 0;
+};
+
+} // namespace
+
+TEST_F(SynchronizeEntry, AMissingDatabaseEndsTheRunBeforeAnyAttach)
+{
+    const std::u16string cases[] = {u"", std::u16string(CString(m_home.Dir().Path().c_str()).GetString()),
+                                    std::u16string(CString(m_home.Dir().File("none.fdb").c_str()).GetString())};
+    for (const std::u16string& path : cases) {
+        EXPECT_EQ(Run(path, u"secret", syncentry::kModeManual, 1), kDatabaseMissing);
+        EXPECT_EQ(m_flags, 0u);
+    }
+    const std::string log = Log();
+    EXPECT_NE(log.find("0x80040552"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Connected to database"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Failed to connect"), std::string::npos) << log;
+    // The password is logged by its length alone.
+    EXPECT_NE(log.find(":DBA:6"), std::string::npos) << log;
+    EXPECT_EQ(log.find("secret"), std::string::npos) << log;
+    EXPECT_NE(log.find(" (4.1.0.0) (sync)"), std::string::npos) << log;
+}
+
+TEST_F(SynchronizeEntry, ADatabaseOfAnotherSchemaVersionIsRefused)
+{
+    const struct {
+        unsigned version;
+        uint32_t result;
+        const char* logged;
+    } cases[] = {{0x3FFFFFF, 0x800405A9, "0x03ffffff"}, {0x4000001, 0x800405AA, "0x04000001"}};
+    for (const auto& c : cases) {
+        m_database.SetSchemaVersion(c.version);
+        EXPECT_EQ(Run(DatabasePath(), u"", syncentry::kModeManual, 1), c.result) << c.logged;
+        const std::string log = Log();
+        EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        EXPECT_NE(log.find("0x04000000"), std::string::npos) << log;
+        EXPECT_EQ(log.find("Connected to database"), std::string::npos) << log;
+    }
+    EXPECT_EQ(m_database.QueryInt("SELECT COUNT(*) FROM S_RESULT"), 0);
+}
+
+TEST_F(SynchronizeEntry, AnAutomaticRunSwitchedOffRecordsNothingAndHandsBackTheLastTime)
+{
+    WriteSyncDword(u"GFA", 0);
+    m_database.Exec("INSERT INTO S_RESULT (SZ_USER, DEVICETYPE, RESULT, DT_SYNC_HH, DT_SYNC_PC) "
+                    "VALUES ('DBA', 1, 0, '2026-01-03 08:00:00', '2026-01-03 08:00:00')");
+    testsupport::ScopedTimeZone zone("UTC");
+    EXPECT_EQ(Run(DatabasePath(), u"", syncentry::kModeAuto, 1), 0u);
+    EXPECT_EQ(m_flags, 0u);
+    // 2026-01-03 08:00 as a FILETIME.
+    EXPECT_EQ(m_time, 134119008000000000ull);
+    const std::string log = Log();
+    const std::string rule(58, '=');
+    const size_t warning = log.find("Automatic synhronization with Google is disabled");
+    ASSERT_NE(warning, std::string::npos) << log;
+    EXPECT_NE(log.rfind(rule, warning), std::string::npos);
+    EXPECT_NE(log.find(rule, warning), std::string::npos);
+    EXPECT_NE(log.find("Connected to database"), std::string::npos) << log;
+    EXPECT_EQ(m_database.QueryInt("SELECT IIF(DT_SYNC_PC = '2026-01-03 08:00:00', 1, 0) FROM S_RESULT"), 1);
+}
+
+TEST_F(SynchronizeEntry, AFailedRunIsRecordedAndHandsBackThePreviousTime)
+{
+    WriteSyncDword(u"GFA", 0); // a manual run is not switched off
+    m_database.Exec("INSERT INTO S_RESULT (SZ_USER, DEVICETYPE, RESULT, DT_SYNC_HH, DT_SYNC_PC) "
+                    "VALUES ('DBA', 1, 0, '2026-01-03 08:00:00', '2026-01-03 08:00:00')");
+    testsupport::ScopedTimeZone zone("UTC");
+    m_time = 0;
+    EXPECT_EQ(Run(DatabasePath(), u"", syncentry::kModeManual, 1), kNotImplemented);
+    EXPECT_EQ(m_time, 134119008000000000ull);
+    EXPECT_EQ(m_database.QueryInt("SELECT RESULT FROM S_RESULT WHERE DEVICETYPE = 1"), int32_t(kNotImplemented));
+    EXPECT_EQ(m_database.QueryInt("SELECT IIF(DT_SYNC_HH = '2026-01-03 08:00:00', 1, 0) FROM S_RESULT WHERE DEVICETYPE = 1"),
+              1);
+
+    // An internet-calendar run records its own result and leaves the time alone.
+    m_time = 7;
+    EXPECT_EQ(Run(DatabasePath(), u"", syncentry::kModeManual, 0), kNotImplemented);
+    EXPECT_EQ(m_time, 7u);
+    EXPECT_EQ(m_database.QueryInt("SELECT RESULT FROM S_RESULT WHERE DEVICETYPE = 2"), int32_t(kNotImplemented));
+}
+
