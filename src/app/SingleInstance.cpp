@@ -35,21 +35,13 @@ DWORD Send(UINT message, WPARAM wParam)
     return Ask(UINT(InstanceRequestKind::Send), message, wParam);
 }
 
-bool RunningCopyShowsMainWindow()
+// Whether the running copy has a window of the class (asking for the hidden frame's own class is the
+// original's lookup of the running copy).
+bool RunningCopyHasWindow(const char16_t* className)
 {
     CInstanceRequest request;
     request.kind = InstanceRequestKind::FindWindow;
-    request.name = instance::kMainClass;
-    int64_t found = 0;
-    return SendToRunningCopy(instance::kTrayClass, request, found) == ERROR_SUCCESS && found != 0;
-}
-
-// Whether a running copy answers at all (the hidden frame's lookup of the original).
-bool RunningCopyAnswers()
-{
-    CInstanceRequest request;
-    request.kind = InstanceRequestKind::FindWindow;
-    request.name = instance::kTrayClass;
+    request.name = className;
     int64_t found = 0;
     return SendToRunningCopy(instance::kTrayClass, request, found) == ERROR_SUCCESS && found != 0;
 }
@@ -129,7 +121,7 @@ InstanceOutcome CSingleInstance::Decide(const CCommandLineInfo& info)
 
 InstanceOutcome CSingleInstance::HandOver(const CCommandLineInfo& info)
 {
-    if (!RunningCopyAnswers())
+    if (!RunningCopyHasWindow(instance::kTrayClass))
         return InstanceOutcome::EndStart;
     if (info.action == CommandLineAction::Uninstall) {
         Send(WM_COMMAND, instance::kUninstallCommand);
@@ -155,7 +147,7 @@ InstanceOutcome CSingleInstance::HandOver(const CCommandLineInfo& info)
             instance::kCommandLineRecordId);
         return InstanceOutcome::EndStart;
     }
-    if (RunningCopyShowsMainWindow() && GetProfileInt(u"Common", u"B2", 0) != 0)
+    if (RunningCopyHasWindow(instance::kMainClass) && GetProfileInt(u"Common", u"B2", 0) != 0)
         MessageBeep(MB_ICONWARNING);
     Ask(UINT(InstanceRequestKind::Post), 0, 0, instance::kTaskbarCreated);
     Ask(UINT(InstanceRequestKind::Post), WM_COMMAND, instance::kRestoreWindowCommand);
