@@ -596,3 +596,23 @@ TEST_F(MessageCore, DeferredMovesApplyTogetherAndAFailingStepAbandonsTheBatch)
 }
 
 } // namespace
+
+TEST_F(MessageCore, FindWindowMatchesClassWithoutCaseAndTextExactlyAndForgetsDestroyedWindows)
+{
+    HWND first = Window();
+    HWND child = Window(WS_CHILD, first, 5);
+    SetWindowTextW(child, u"Child");
+    SetWindowTextW(first, u"First");
+    HWND messageOnly = CreateWindowExW(0, u"QrvnTestWindow", u"Hidden", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                       nullptr, nullptr);
+    m_windows.push_back(messageOnly);
+
+    EXPECT_EQ(FindWindowW(u"qrvntestWINDOW", u"First"), first);
+    EXPECT_EQ(FindWindowW(u"QrvnTestWindow", u"Hidden"), messageOnly); // the hidden frames of programs
+    EXPECT_EQ(FindWindowW(nullptr, u"Hidden"), messageOnly);
+    EXPECT_EQ(FindWindowW(u"QrvnTestWindow", u"first"), nullptr);      // texts compare exactly
+    EXPECT_EQ(FindWindowW(u"QrvnTestWindow", u"Child"), nullptr);      // children are not searched
+    EXPECT_EQ(FindWindowW(u"NoSuchClass", nullptr), nullptr);
+    DestroyWindow(messageOnly);
+    EXPECT_EQ(FindWindowW(u"QrvnTestWindow", u"Hidden"), nullptr);
+}

@@ -82,6 +82,22 @@ std::string GetMachineDataFolder() { return WithoutTrailingSlash(EnvOr("QRVN_MAC
 std::string GetUserRuntimeFolder() { return WithoutTrailingSlash(EnvOr("XDG_RUNTIME_DIR", GetUserRuntimeFallbackFolder())); }
 std::string GetUserRuntimeFallbackFolder() { return "/tmp/quorvane-runtime-" + std::to_string(::geteuid()); }
 
+DWORD PrepareProgramRuntimeFolder(std::string& folder)
+{
+    folder.clear();
+    const std::string runtime = GetUserRuntimeFolder();
+    // The fallback under /tmp is ours to make and keep private; $XDG_RUNTIME_DIR is the system's,
+    // and only our own folder inside it is checked.
+    if (runtime == GetUserRuntimeFallbackFolder())
+        if (DWORD error = PreparePrivateFolder(runtime))
+            return error;
+    const std::string own = runtime + "/quorvane";
+    if (DWORD error = PreparePrivateFolder(own))
+        return error;
+    folder = own;
+    return ERROR_SUCCESS;
+}
+
 DWORD CreateFolderChain(const std::string& path, unsigned mode)
 {
     if (path.empty())

@@ -61,4 +61,7 @@ DWORD CreateFolderChain(const std::string& path, unsigned mode);
 // parent must exist). 0; ERROR_ACCESS_DENIED when the path is a link, not a folder, someone else's
 // folder or a folder that the group or others may enter; or the system error number.
 DWORD PreparePrivateFolder(const std::string& path);
+// The program's private folder in the runtime folder (<runtime>/quorvane), prepared as above (the
+// fallback runtime folder too): 0 with the folder, or the error of PreparePrivateFolder.
+DWORD PrepareProgramRuntimeFolder(std::string& folder);
 } // namespace platform

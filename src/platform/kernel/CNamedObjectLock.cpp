@@ -29,18 +29,6 @@ bool LockFirstByte(int fd, short type, bool wait)
     }
 }
 
-DWORD NamesFolder(std::string& folder)
-{
-    const std::string runtime = platform::GetUserRuntimeFolder();
-    // The fallback under /tmp is ours to make and keep private; $XDG_RUNTIME_DIR is the system's,
-    // and only our own folder inside it is checked.
-    if (runtime == platform::GetUserRuntimeFallbackFolder())
-        if (DWORD error = platform::PreparePrivateFolder(runtime))
-            return error;
-    folder = runtime + "/quorvane";
-    return platform::PreparePrivateFolder(folder);
-}
-
 } // namespace
 
 std::string CNamedObjectLock::FileName(const std::u16string& name)
@@ -75,7 +63,7 @@ DWORD CNamedObjectLock::Join(const std::u16string& name, std::unique_ptr<CNamedO
     if (file.empty())
         return ERROR_FILENAME_EXCED_RANGE;
     std::string folder;
-    if (DWORD error = NamesFolder(folder))
+    if (DWORD error = platform::PrepareProgramRuntimeFolder(folder))
         return error;
     // Close-on-exec: a program the process starts must not keep its names alive.
     const int fd = ::open((folder + "/" + file).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);

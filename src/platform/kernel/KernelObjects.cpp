@@ -6,6 +6,7 @@
 #include "platform/kernel/Sync.h"
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <string>
 #include <thread>
@@ -612,6 +613,15 @@ BOOL CancelWaitableTimer(HANDLE timer)
     return TRUE;
 }
 
+namespace {
+std::atomic<void (*)()> g_threadStartObserver{nullptr};
+} // namespace
+
+void SetThreadStartObserver(void (*observer)())
+{
+    g_threadStartObserver.store(observer);
+}
+
 HANDLE CreateThread(SECURITY_ATTRIBUTES*, size_t, LPTHREAD_START_ROUTINE start, void* parameter, DWORD flags,
                     DWORD* threadId)
 {
@@ -636,6 +646,8 @@ HANDLE CreateThread(SECURITY_ATTRIBUTES*, size_t, LPTHREAD_START_ROUTINE start, 
                 NotifyChanged();
                 CoreChanged().wait(lock, [&] { return object->suspendCount == 0; });
             }
+            if (auto observer = g_threadStartObserver.load())
+                observer();
             DWORD code = start(parameter);
             ReleaseThreadResources();
             {

@@ -104,6 +104,9 @@ BOOL CancelWaitableTimer(HANDLE timer);
 // kernel's id, as GetCurrentThreadId gives it) is valid on return.
 HANDLE CreateThread(SECURITY_ATTRIBUTES* attributes, size_t stackSize, LPTHREAD_START_ROUTINE start,
                     void* parameter, DWORD flags, DWORD* threadId);
+// Runs first in every thread that CreateThread starts, before the thread function (the crash handler
+// gives each thread its signal stack there). One observer per process; null removes it.
+void SetThreadStartObserver(void (*observer)());
 DWORD ResumeThread(HANDLE thread); // previous suspend count, (DWORD)-1 on failure
 BOOL GetExitCodeThread(HANDLE thread, DWORD* exitCode); // STILL_ACTIVE while running
 DWORD GetThreadId(HANDLE thread);

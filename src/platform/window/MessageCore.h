@@ -61,6 +61,13 @@ struct CREATESTRUCTW {
     DWORD dwExStyle;
 };
 
+// The data of WM_COPYDATA: a number the two sides agree on, and a block of bytes.
+struct COPYDATASTRUCT {
+    ULONG_PTR dwData;
+    DWORD cbData;
+    void* lpData;
+};
+
 struct WINDOWPOS {
     HWND hwnd;
     HWND hwndInsertAfter;
@@ -140,6 +147,9 @@ BOOL EnumWindows(WNDENUMPROC procedure, LPARAM lParam);
 BOOL EnumThreadWindows(DWORD threadId, WNDENUMPROC procedure, LPARAM lParam);
 BOOL EnumChildWindows(HWND parent, WNDENUMPROC procedure, LPARAM lParam);
 DWORD GetWindowThreadProcessId(HWND window, DWORD* processId);
+// The first window, top-level first and then message-only, whose class name (case ignored) and
+// text (exactly) match; a null class or text matches any. Null when there is none.
+HWND FindWindowW(LPCWSTR className, LPCWSTR windowName);
 
 // Class name, text, long values and properties.
 int GetClassNameW(HWND window, LPWSTR buffer, int maxCount); // length copied, 0 on failure
@@ -257,6 +267,7 @@ BOOL KillTimer(HWND window, UINT_PTR id);
 inline ATOM RegisterClassEx(const WNDCLASSEXW* c) { return RegisterClassExW(c); }
 inline LRESULT DefWindowProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcW(w, m, wp, lp); }
 inline LRESULT CallWindowProc(WNDPROC p, HWND w, UINT m, WPARAM wp, LPARAM lp) { return CallWindowProcW(p, w, m, wp, lp); }
+inline HWND FindWindow(LPCWSTR c, LPCWSTR n) { return FindWindowW(c, n); }
 inline int GetClassName(HWND w, LPWSTR b, int n) { return GetClassNameW(w, b, n); }
 inline int GetWindowText(HWND w, LPWSTR b, int n) { return GetWindowTextW(w, b, n); }
 inline int GetWindowTextLength(HWND w) { return GetWindowTextLengthW(w); }

@@ -24,6 +24,9 @@ constexpr UINT WM_QUIT = 0x0012;
 constexpr UINT WM_ERASEBKGND = 0x0014;
 constexpr UINT WM_SHOWWINDOW = 0x0018;
 constexpr UINT WM_GETMINMAXINFO = 0x0024;
+// Data handed to another program's window: lParam points to a COPYDATASTRUCT (MessageCore.h) that
+// the sender keeps alive until the send returns; it is never posted.
+constexpr UINT WM_COPYDATA = 0x004A;
 constexpr UINT WM_SETTINGCHANGE = 0x001A;
 constexpr UINT WM_ACTIVATEAPP = 0x001C;
 constexpr UINT WM_SETFONT = 0x0030;

@@ -425,6 +425,23 @@ BOOL EnumTopLevelWindows(const DWORD* threadId, WNDENUMPROC procedure, LPARAM lP
 }
 } // namespace
 
+HWND FindWindowW(LPCWSTR className, LPCWSTR windowName)
+{
+    const std::u16string wantedClass = className ? FoldCase(className) : std::u16string();
+    std::lock_guard<std::mutex> lock(CoreLock());
+    for (Window* root : {&Core().desktop, &Core().messageRoot})
+        for (Window* w : root->children) {
+            if (w->destroying || !w->windowClass)
+                continue;
+            if (className && FoldCase(w->windowClass->name.c_str()) != wantedClass)
+                continue;
+            if (windowName && w->text != windowName)
+                continue;
+            return w->handle;
+        }
+    return nullptr;
+}
+
 BOOL EnumWindows(WNDENUMPROC procedure, LPARAM lParam)
 {
     return EnumTopLevelWindows(nullptr, procedure, lParam);

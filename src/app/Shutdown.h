@@ -1,0 +1,35 @@
+// Shutdown: how the program comes down where no window of its own is needed. CloseAllWindows is the
+// program-wide way out after a failure the program cannot go on from; ExitInstanceSteps are the
+// application object's last steps, in their order, after the message loop has ended (or at once when
+// the start-up gave up). Each release is done when the thing exists; nothing here fails.
+#pragma once
+
+#include "platform/base/PlatformTypes.h"
+#include "platform/window/MessageCore.h"
+
+#include <functional>
+
+class CInstanceListener;
+class CSingleInstance;
+class CThreadSendEmail;
+
+// Closes every window of the program and so ends it: shows the code's message unless noMessage,
+// closes the item editors without saving (through the procedure the editors give), then sends
+// WM_CLOSE to the visible main window and to the hidden frame (the framework's main window, else the
+// window of the hidden frame's class). Returns when they have handled it.
+void CloseAllWindows(HRESULT code, BOOL noMessage);
+// The enumeration procedure that closes one item editor without saving (null: none).
+void SetCloseEditorsProc(WNDENUMPROC procedure);
+
+// What the exit steps release; a null part was never made.
+struct CExitInstanceParts {
+    CThreadSendEmail* mailThread = nullptr;
+    CInstanceListener* instanceListener = nullptr;
+    CSingleInstance* singleInstance = nullptr;
+    bool httpLibraryStarted = false; // curl_global_init succeeded at start-up
+};
+
+// "EXIT"; the support-mail thread stopped without a time limit; the running copy's socket closed and
+// the single-instance lock let go; the HTTP library released; the crash handler removed; "END"; then
+// the framework's own exit, whose result is returned.
+int ExitInstanceSteps(CExitInstanceParts& parts, const std::function<int()>& frameworkExitInstance);

@@ -1,0 +1,24 @@
+// SystemInformation: the block of lines about the machine and the running program that begins every
+// main log, so a log sent to support answers the usual questions. Linux sources stand in for the
+// original's: systemd for the database service, the kernel's memory figures, the firmware's DMI
+// vendor, /etc/default/keyboard for the layouts, ICU and /etc/default/locale for the locales, root
+// for an elevated process, the display backend's monitors and resolution. Every line goes through
+// the application log and is dropped while it is closed; no item stops the block.
+#pragma once
+
+#include "platform/base/CStringT.h"
+
+#include <string>
+
+// The block. startUp adds the log file's own line and sets the process's priority to normal; without
+// it (a reopened log) the line of Common\IQO and the system's recent starts and shutdowns end it.
+void WriteSystemInformationBlock(bool startUp);
+// A log reopened after a rotation or a resume: "RL CMD" with the command line, the uptime in hours,
+// then the block.
+void WriteSystemInformation();
+
+// One line per keyboard layout of the file (XKBLAYOUT with its XKBVARIANT), the first, the one in
+// use, marked with "*"; an error line when the file cannot be read.
+void LogKeyboardLayouts(const std::string& keyboardFile);
+// "<computer> [<user>] admin|std " and "[RAA]" for a process with the system's full rights.
+CString FormatIdentityLine(const CString& computer, const CString& user, bool administrator, bool elevated);
