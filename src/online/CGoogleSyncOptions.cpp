@@ -3,12 +3,15 @@
 #include "core/log/CLogMan.h"
 #include "core/log/ResultCodes.h"
 #include "core/paths/Profile.h"
+#include "core/paths/ShellLaunch.h"
+#include "core/paths/SyncSupport.h"
 #include "core/text/StringConversions.h"
 #include "core/windowing/MessageBoxes.h"
 #include "dbman/CDbManager.h"
 #include "online/CGoogleAccountBrowser.h"
 #include "online/ISyncOptionsHost.h"
 #include "online/SyncSettingsStore.h"
+#include "platform/files/FileSystem.h"
 #include "platform/window/MessageBoxPresenter.h"
 
 #include <algorithm>
@@ -378,6 +381,18 @@ void CGoogleSyncOptions::OnRefreshList(HWND owner)
         MergeGoogleFolders(1, browsed);
     FillFolderList();
     m_changed = 1;
+}
+
+void CGoogleSyncOptions::OnViewSyncLog(HWND owner)
+{
+    const CString path = GetFullSyncLogName();
+    const DWORD attributes = path.IsEmpty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(path.GetString());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        QLOG_LINE(path, 2);
+        WarningMessageBox(u"The file does not exist.\n\n" + path, owner);
+        return;
+    }
+    OpenTextFile(path.GetString());
 }
 
 bool CGoogleSyncOptions::OnContactsTicked(HWND owner)

@@ -62,6 +62,8 @@ public:
     void OnGrantAccess(HWND owner);
     void OnRevokeAccess(HWND owner);
     void OnRefreshList(HWND owner);
+    // Opens the synchronization log in the text editor, or tells that there is none.
+    void OnViewSyncLog(HWND owner);
     void OnAutoSyncClicked(bool checked);
     // The Contacts line is ticked: false when the tick is refused (its groups could not be read).
     bool OnContactsTicked(HWND owner);

@@ -77,8 +77,9 @@ int CGoogleSyncOptions::UpgradeContactGroups(HWND owner)
         HRESULT read = browser.QueryOldContactGroups(oldGroups, &status);
         if (SUCCEEDED(read))
             read = S_OK;
-        // Google has retired the older feed: it may answer 400, 404 or 410, and each means the same.
-        const bool retired = read == kOldFeedRefused || (FAILED(read) && (status == 404 || status == 410));
+        // Google has retired the older feed: it may answer 400 (with or without its JSON error), 404 or
+        // 410, and each means the same.
+        const bool retired = read == kOldFeedRefused || (FAILED(read) && (status == 400 || status == 404 || status == 410));
         if (FAILED(read) && !retired) {
             WarningMessageBox(GoogleReadFailureText(googlebrowser::Source::OldContacts, read, status), owner);
             read = googlebrowser::kMessageShown;

@@ -6,6 +6,8 @@
 #include "items/CDbTreeFolderStorage.h"
 #include "online/ISyncOptionsHost.h"
 #include "online/SyncSettingsStore.h"
+#include "core/paths/SyncSupport.h"
+#include "platform/files/ProcessLauncher.h"
 #include "support/online/FakeGoogleServer.h"
 #include "support/online/ScopedGoogleEndpoints.h"
 #include "ItemSession.h"
@@ -86,7 +88,7 @@ struct Options {
         server.SetTokenGrant("4/code", "1//refresh-anna");
         SetAccount("anna@example.org", {Calendar("anna@example.org", "Anna", "owner", true),
                                         Calendar("team@example.org", "Team", "reader")});
-        server.SetResource("/v1/contactGroups", R"({"contactGroups":[]})");
+        server.SetResource("/v1/contactGroups", R"({"totalItems":0,"nextSyncToken":"cg-1","contactGroups":[]})");
         server.SetResource("/tasks/v1/users/@me/lists/@default", R"({"id":"MDk","title":"My Tasks"})");
         server.SetPagedList("/tasks/v1/users/@me/lists", "items", {{R"({"id":"MDk","title":"My Tasks"})"}});
     }
@@ -136,7 +138,7 @@ TEST(GoogleSyncOptions, GrantReadsTheListsAndOkStoresTheAccount)
     EXPECT_EQ(t.options.m_statusText, u"Click \"Grant Access...\"");
     EXPECT_FALSE(t.options.m_revokeEnabled);
     t.options.OnGrantAccess(nullptr);
-    EXPECT_EQ(t.options.m_statusText, u"Access granted (anna@example.org)");
+    EXPECT_EQ(t.options.m_statusText, u"Access granted (anna@example.org)") << t.env.Log();
     EXPECT_TRUE(t.options.m_listEnabled);
     ASSERT_EQ(t.options.m_list.size(), 4u);   // contacts, Anna (primary first), Team, My Tasks
     EXPECT_EQ(t.options.m_list[1].record->m_name, u"Anna");
@@ -144,7 +146,12 @@ TEST(GoogleSyncOptions, GrantReadsTheListsAndOkStoresTheAccount)
     EXPECT_EQ(t.Query("SELECT COUNT(*) FROM S_DEVICE"), 0);   // nothing stored before OK
     ASSERT_EQ(t.options.ApplyChanges(nullptr), 1);
     EXPECT_EQ(t.Query("SELECT COUNT(*) FROM S_DEVICE WHERE SZ_ID = 'anna@example.org'"), 1);
-    EXPECT_EQ(t.Query("SELECT COUNT(*) FROM S_FOLDER WHERE UIDFOLDER IS NULL"), 4);
+    // A row for every Google folder; a local folder for those ticked as the list came from Google.
+    EXPECT_EQ(t.Query("SELECT COUNT(*) FROM S_FOLDER"), 4);
+    for (const auto& entry : t.options.m_list)
+        EXPECT_EQ(t.Query("SELECT COUNT(*) FROM S_FOLDER WHERE UIDFOLDER IS NOT NULL AND SZ_ID = '" +
+                          std::string(CStringA(entry.record->m_googleId).GetString()) + "'"),
+                  entry.checked ? 1 : 0);
 }
 
 TEST(GoogleSyncOptions, SaveCreatesRenamesAndRemovesTheLocalFolders)
@@ -184,7 +191,8 @@ TEST(GoogleSyncOptions, SaveCreatesRenamesAndRemovesTheLocalFolders)
     t.Entry(u"Team").checked = false;
     t.options.UpdateFolderSelection(nullptr);
     t.SetAccount("", {Calendar("anna@example.org", "anna", "owner", true), Calendar("team@example.org", "Team", "reader")});
-    t.server.SetPagedList("/tasks/v1/users/@me/lists", "items", {{}});
+    t.server.SetResource("/tasks/v1/users/@me/lists/@default", R"({"id":"L2","title":"Other"})");
+    t.server.SetPagedList("/tasks/v1/users/@me/lists", "items", {{R"({"id":"L2","title":"Other"})"}});
     t.options.OnRefreshList(nullptr);
     ASSERT_EQ(t.options.ApplyChanges(nullptr), 1) << t.env.Log();
     EXPECT_EQ(QueryText(t.session.manager.m_db, "SELECT SZ_NAME FROM FOLDERS WHERE UID = " + std::to_string(anna)), "anna");
@@ -292,7 +300,8 @@ TEST(GoogleSyncOptions, RevokeRemovesTheAccountAndEndsTheGrantAtGoogle)
     t.env.Boxes().QueueReply(IDYES);
     t.options.OnRevokeAccess(nullptr);
     EXPECT_EQ(t.Query("SELECT COUNT(*) FROM S_DEVICE"), 0);
-    EXPECT_EQ(t.Query("SELECT COUNT(*) FROM FOLDERS WHERE UID = " + std::to_string(anna)), 0);
+    // The account's folders went into the deleted items with it.
+    EXPECT_EQ(t.Query("SELECT COUNT(*) FROM FOLDERS WHERE SZ_USER_DELETED IS NULL AND UID = " + std::to_string(anna)), 0);
     EXPECT_EQ(t.options.m_statusText, u"Click \"Grant Access...\"");
     EXPECT_TRUE(t.options.m_list.empty());
     EXPECT_EQ(t.server.RevokedTokens(), std::vector<std::string>{"1//refresh-anna"});
@@ -371,7 +380,7 @@ namespace {
 // groups carry the older feed's identifiers and the record its older version.
 void MakeOlderAccount(Options& t)
 {
-    t.server.SetResource("/v1/contactGroups", R"({"contactGroups":[
+    t.server.SetResource("/v1/contactGroups", R"({"totalItems":2,"nextSyncToken":"cg-1","contactGroups":[
         {"resourceName":"contactGroups/myContacts","groupType":"SYSTEM_CONTACT_GROUP","formattedName":"myContacts"},
         {"resourceName":"contactGroups/abc123","groupType":"USER_CONTACT_GROUP","formattedName":"Club"}]})");
     t.GrantAndSave();
@@ -419,10 +428,48 @@ TEST(GoogleSyncOptions, MigrationStartsTheContactsAfreshWhenTheOlderFeedIsRetire
         ASSERT_NE(contactsFolder, 0);
         t.server.PushGoogleError(status, "gone");
         EXPECT_EQ(t.options.UpgradeContactGroups(), 1) << status << t.env.Log();
-        EXPECT_EQ(t.Query("SELECT COUNT(*) FROM S_MCATEGORY"), 0) << status;
+        ASSERT_NE(t.options.m_folders.m_contacts, nullptr);
+        EXPECT_TRUE(t.options.m_folders.m_contacts->m_groups.empty()) << status;
         EXPECT_EQ(t.Query("SELECT COUNT(*) FROM FOLDERS WHERE UID = " + std::to_string(contactsFolder)), 1) << status;
         EXPECT_EQ(t.Query("SELECT COUNT(*) FROM FOLDERCONTENT WHERE UIDFOLDER = " + std::to_string(contactsFolder)), 0);
         EXPECT_EQ(StoredRecordVersion(t), googleversion::kCurrent) << status;
         EXPECT_TRUE(t.Texts().empty()) << status;
     }
+}
+
+TEST(GoogleSyncOptions, ViewSyncLogBeforeAnyRunTellsThePath)
+{
+    Options t;
+    platform::CRecordingProcessLauncher launcher;
+    platform::CScopedProcessLauncher scoped(launcher);
+    const CString path = GetFullSyncLogName();
+    ASSERT_FALSE(path.IsEmpty());
+    t.options.OnViewSyncLog(nullptr);
+    ASSERT_EQ(t.Texts().size(), 1u);
+    EXPECT_EQ(t.Texts()[0], "The file does not exist.\n\n" + std::string(CStringA(path).GetString()));
+    testsupport::WriteFileBytes(std::string(CStringA(path).GetString()), "log\n");
+    t.options.OnViewSyncLog(nullptr);
+    EXPECT_EQ(t.Texts().size(), 1u);
+}
+
+TEST(GoogleSyncOptions, TickingContactsReadsTheGroupsOrRefusesTheTick)
+{
+    Options t;
+    t.options.Open();
+    ASSERT_EQ(t.options.DeferredLoad(), 1);
+    t.options.OnGrantAccess(nullptr);
+    ASSERT_NE(t.options.m_folders.m_contacts, nullptr);
+    t.options.m_changed = 0;
+    t.options.m_folders.m_contacts->m_selected = 0;
+    t.server.SetResource("/v1/contactGroups", R"({"totalItems":1,"nextSyncToken":"cg-2","contactGroups":[
+        {"resourceName":"contactGroups/abc123","groupType":"USER_CONTACT_GROUP","formattedName":"Club"}]})");
+    t.server.PushGoogleError(404, "notFound");
+    EXPECT_FALSE(t.options.OnContactsTicked(nullptr));
+    EXPECT_EQ(t.options.m_folders.m_contacts->m_selected, 0);
+    EXPECT_EQ(t.Texts().size(), 1u);
+    EXPECT_TRUE(t.options.OnContactsTicked(nullptr));
+    EXPECT_EQ(t.options.m_folders.m_contacts->m_selected, 1);
+    ASSERT_EQ(t.options.m_folders.m_contacts->m_groups.size(), 1u);
+    EXPECT_EQ(t.options.m_account.m_contactGroupsSyncToken, u"cg-2");
+    EXPECT_EQ(t.options.m_changed, 1);
 }

@@ -147,3 +147,21 @@ TEST(HolidayCalendars, FolderNamesLoseTheirBracketAndGainThePrefix)
     for (const auto& c : cases)
         EXPECT_EQ(CHolidayCalendars::FolderName(c.name), CString(c.folder)) << Narrow(c.name);
 }
+
+TEST(HolidayCalendars, TheColourIndexWrapsAfterThePalettesLastEntry)
+{
+    SessionEnvironment env;
+    ItemSession session(env);
+    int last = 0;
+    COLORREF background = 0, text = 0;
+    while (GetColorPaletteEntry(last + 1, background, text))
+        ++last;
+    WriteProfileInt(u"Common", u"FCI", last);
+    CHolidayCalendars holidays;
+    ASSERT_EQ(holidays.ReadHolidayList(kList), S_OK);
+    holidays.FillList(session.manager);
+    holidays.m_lines[0].checked = true;
+    ASSERT_EQ(holidays.AddCheckedHolidays(session.manager, session.tree), S_OK);
+    ASSERT_EQ(holidays.m_newSubscriptions.GetSize(), 1);
+    EXPECT_EQ(GetProfileInt(u"Common", u"FCI", 99), 0u);
+}
