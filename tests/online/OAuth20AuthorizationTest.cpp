@@ -23,6 +23,7 @@
 
 #include <fstream>
 #include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -49,12 +50,15 @@ private:
     int m_fd;
 };
 
-// A socket listening on 127.0.0.1:port, or nothing when someone else has the port.
+// A socket listening on 127.0.0.1:port, or nothing when someone else listens there. Connections of an
+// earlier test that linger in TIME_WAIT do not count (the listener binds over them too).
 struct PortHolder {
     int fd = -1;
     explicit PortHolder(int port)
     {
         fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int on = 1;
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(uint16_t(port));
@@ -251,8 +255,9 @@ TEST(OAuth20Authorization, BrowserFlowTradesTheCodeWithItsVerifier)
         EXPECT_EQ(visits[0].rfind("302 " + flow.server.Url("/o/oauth2/auth?"), 0), 0u) << visits[0];
         EXPECT_EQ(visits[1].rfind((r2s ? "302 " : "200 ") + redirect + "?code=4%2Fgranted-code&state=", 0), 0u)
             << visits[1];
-        if (r2s)
+        if (r2s) {
             EXPECT_EQ(visits[2], "200 " + redirect + "/success");
+        }
         const std::string tokenBody = flow.server.Requests().back().body;
         EXPECT_NE(tokenBody.find("&code_verifier="), std::string::npos) << tokenBody;
         // The listener is gone with the grant.
@@ -407,4 +412,28 @@ TEST(OAuthPkce, ChallengeIsTheBase64UrlOfTheVerifiersDigest)
     ASSERT_TRUE(pkce.Generate());
     EXPECT_EQ(pkce.codeChallenge, PkceChallengeS256(pkce.codeVerifier));
     EXPECT_EQ(pkce.state.FindOneOf("+/="), -1);
+}
+
+TEST(OAuth20Authorization, RefusalKeepsWaitingUntilTheDialogEnds)
+{
+    PortRangeLock lock;
+    BrowserHome home;
+    Flow flow;
+    flow.server.SetTokenGrant("4/never-sent", "1//never");
+    flow.server.SetAuthorizationRefused(true);
+    ASSERT_TRUE(flow.authorization.StartListener());
+    // The user closes the dialog once the browser shows Google's refusal on the listener's page.
+    std::thread cancel([&] {
+        home.Visits(2);
+        flow.authorization.StopListener();
+    });
+    EXPECT_EQ(flow.authorization.RunBrowserAuthorization(nullptr), 0);
+    cancel.join();
+    const std::vector<std::string> visits = home.Visits(2);
+    ASSERT_EQ(visits.size(), 2u);
+    EXPECT_NE(visits[1].find("?error=access_denied&state="), std::string::npos) << visits[1];
+    EXPECT_EQ(visits[1].rfind("200 ", 0), 0u);
+    EXPECT_TRUE(flow.Texts().empty());
+    EXPECT_TRUE(flow.authorization.m_codeText.IsEmpty());
+    EXPECT_EQ(flow.server.Requests().size(), 1u);   // no token request
 }
