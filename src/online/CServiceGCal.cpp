@@ -62,6 +62,18 @@ CString CServiceGCal::GetAuthorizationUrl()
     return AnsiToWide(url.GetString());
 }
 
+CString CServiceGCal::GetAuthorizationUrl(const CStringA& state, const CStringA& codeChallenge)
+{
+    return GetAuthorizationUrl() + AnsiToWide(("&state=" + PercentEncode(state) + "&code_challenge=" +
+                                               PercentEncode(codeChallenge) + "&code_challenge_method=S256")
+                                                  .GetString());
+}
+
+CStringA CServiceGCal::GetRevocationEndpoint()
+{
+    return GetGoogleEndpoints().accounts + "/o/oauth2/revoke";
+}
+
 CStringA CServiceGCal::GetTokenEndpoint()
 {
     return GetGoogleEndpoints().accounts + "/o/oauth2/token";
@@ -139,14 +151,18 @@ HRESULT CServiceGCal::PostTokenRequest(const CStringA& form, const HttpHeaderLis
     return S_OK;
 }
 
-HRESULT CServiceGCal::ExchangeAuthorizationCode(const CStringA& code, const CStringA& redirectAddress)
+HRESULT CServiceGCal::ExchangeAuthorizationCode(const CStringA& code, const CStringA& redirectAddress,
+                                                const CStringA& codeVerifier)
 {
     if (!EnsureHandle())
         return QLOG_ERROR(kUnexpected, CString());
     BuildUserAgent();
-    const CStringA form = "code=" + PercentEncode(code) + "&client_id=" + PercentEncode(GetOAuthClientId()) +
+    const CStringA formBase = "code=" + PercentEncode(code) + "&client_id=" + PercentEncode(GetOAuthClientId()) +
                           "&client_secret=" + PercentEncode(GetOAuthClientSecret()) + "&redirect_uri=" +
                           PercentEncode(redirectAddress) + "&grant_type=authorization_code";
+    CStringA form = formBase;
+    if (!codeVerifier.IsEmpty())
+        form += "&code_verifier=" + PercentEncode(codeVerifier);
     CStringA reply;
     const HRESULT hr = PostTokenRequest(form, HttpHeaderList(), reply);
     if (FAILED(hr)) {
@@ -281,4 +297,28 @@ bool CServiceGCal::ShouldRetry(HRESULT result, HRESULT previous, int attempt, co
         QLOG_LINE(CString(FormatHex32(uint32_t(result)).c_str()), 2);
         return CServiceBase::ShouldRetry(result, previous, attempt, responseHeaders, address, outResult);
     }
+}
+
+HRESULT CServiceGCal::RevokeToken(const CStringA& token)
+{
+    if (token.IsEmpty())
+        return S_OK;
+    if (!EnsureHandle())
+        return QLOG_ERROR(kUnexpected, CString());
+    BuildUserAgent();
+    const CStringA form = "token=" + PercentEncode(token);
+    const HttpHeaderList extra;
+    HttpHeaderList headers;
+    CStringA reply, finalAddress, dateText;
+    DWORD status = 0;
+    // A refused revocation must not start a token refresh of its own.
+    m_inTokenRequest = true;
+    const HRESULT hr = ExecuteWithRetry("POST", GetRevocationEndpoint(), extra, {form.GetString(), size_t(form.GetLength())},
+                                        &headers, reply, finalAddress, dateText, status);
+    m_inTokenRequest = false;
+    if (FAILED(hr))
+        QLOG_LINE(u"Revocation: " + CString(FormatHex32(uint32_t(hr)).c_str()) + u" " +
+                      CString(std::to_string(status).c_str()) + u" " + Redacted(reply),
+                  3);
+    return hr;
 }

@@ -24,6 +24,9 @@ public:
     // The authorization endpoint with scope, response type and client id; the caller appends
     // "&redirect_uri=" and its address.
     static CString GetAuthorizationUrl();
+    // The same with the request's state and its PKCE challenge (method S256) appended.
+    static CString GetAuthorizationUrl(const CStringA& state, const CStringA& codeChallenge);
+    static CStringA GetRevocationEndpoint();
     static CStringA GetTokenEndpoint();
     // Base addresses; "http://" instead of "https://" when secure is false.
     static CStringA GetPeopleApiBase(bool secure);     // ends in "/v1/"
@@ -40,7 +43,12 @@ public:
 
     // 0 with both tokens stored; 0x80040707 when the answer is not a usable token reply (tokens
     // unchanged), else the request's failure.
-    HRESULT ExchangeAuthorizationCode(const CStringA& code, const CStringA& redirectAddress);
+    // The code verifier, when given, goes with the code (the authorization asked with its challenge).
+    HRESULT ExchangeAuthorizationCode(const CStringA& code, const CStringA& redirectAddress,
+                                      const CStringA& codeVerifier = CStringA());
+    // Tells Google to end the grant of a token (the refresh token ends the whole grant). 0, or the
+    // request's failure; the stored tokens are not touched.
+    HRESULT RevokeToken(const CStringA& token);
     // 0 with the new access token stored (the refresh token stays); failures as above.
     HRESULT RefreshAccessToken();
 

@@ -6,7 +6,7 @@
 namespace {
 
 constexpr const char* kSecretNames[] = {"access_token", "refresh_token", "id_token", "code",
-                                        "client_secret", "password", "assertion"};
+                                        "client_secret", "password", "assertion", "code_verifier", "token"};
 
 std::string Placeholder(size_t length)
 {

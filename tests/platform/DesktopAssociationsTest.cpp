@@ -155,3 +155,50 @@ TEST(DesktopAssociations, AssociationChangesRefreshTheUsersApplicationCache)
     EXPECT_EQ(recorder.Started(), (std::vector<platform::ArgumentVector>{
                                       {"update-desktop-database", platform::GetUserApplicationsFolder()}}));
 }
+
+TEST(DesktopAssociations, WithoutXdgMimeTheListsThemselvesAnswer)
+{
+    testsupport::TempHome home;
+    testsupport::ScopedEnv configDirs("XDG_CONFIG_DIRS", home.Dir().File("etc"));
+    testsupport::ScopedEnv dataDirs("XDG_DATA_DIRS", home.Dir().File("share"));
+    platform::CRecordingProcessLauncher recorder;
+    recorder.onRun = [](const platform::ArgumentVector&, platform::ProcessResult&) { return DWORD(ERROR_FILE_NOT_FOUND); };
+    platform::CScopedProcessLauncher install(recorder);
+    // The user's list names a missing entry first; the system's list would name another program.
+    EXPECT_EQ(platform::WriteFileAtomically(platform::GetUserMimeAppsListPath(),
+                                            "[Default Applications]\nx-scheme-handler/https=gone.desktop;mine.desktop;\n", 0644),
+              0u);
+    EXPECT_EQ(platform::WriteFileAtomically(home.Dir().File("etc/mimeapps.list"),
+                                            "[Default Applications]\nx-scheme-handler/https=other.desktop\n", 0644),
+              0u);
+    for (const char* entry : {"mine.desktop", "other.desktop"})
+        EXPECT_EQ(platform::WriteFileAtomically(platform::GetUserApplicationsFolder() + "/" + entry,
+                                                "[Desktop Entry]\nExec=x %u\n", 0644),
+                  0u);
+    std::string answer;
+    EXPECT_EQ(platform::QueryDefaultApplication("x-scheme-handler/https", answer), 0u);
+    EXPECT_EQ(answer, "mine.desktop");
+    EXPECT_EQ(platform::QueryDefaultApplication("text/x-nothing", answer), 0u);
+    EXPECT_EQ(answer, "");
+}
+
+TEST(DesktopAssociations, ExecValuesSplitAsTheDesktopEntryRulesSay)
+{
+    const struct {
+        const char* exec;
+        bool ok;
+        std::vector<std::string> argv;
+    } cases[] = {
+        {"firefox %u", true, {"firefox", "%u"}},
+        {"  a   b\\sc ", true, {"a", "b", "c"}},
+        {"\"/opt/My App/run\" --x=\"q \\\"w\\\"\" %%", true, {"/opt/My App/run", "--x=q \"w\"", "%%"}},
+        {"\"\" x", true, {"", "x"}},
+        {"a \"open", false, {}},
+        {"   ", false, {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> argv;
+        EXPECT_EQ(platform::SplitDesktopExec(c.exec, argv), c.ok) << c.exec;
+        EXPECT_EQ(argv, c.argv) << c.exec;
+    }
+}

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -310,7 +311,84 @@ std::string QuoteDesktopExecArgument(const std::string& argument)
 
 DWORD QueryDefaultApplication(const std::string& mimeType, std::string& desktopId)
 {
-    return RunXdgMime({"xdg-mime", "query", "default", mimeType}, desktopId);
+    const DWORD err = RunXdgMime({"xdg-mime", "query", "default", mimeType}, desktopId);
+    if (err != ERROR_FILE_NOT_FOUND)
+        return err;
+    std::vector<std::string> lists{GetUserMimeAppsListPath()};
+    const char* configDirs = getenv("XDG_CONFIG_DIRS");
+    std::istringstream configs(configDirs && *configDirs ? configDirs : "/etc/xdg");
+    for (std::string dir; std::getline(configs, dir, ':');)
+        if (!dir.empty())
+            lists.push_back(dir + "/mimeapps.list");
+    lists.push_back(GetUserApplicationsFolder() + "/mimeapps.list");
+    const char* dataDirs = getenv("XDG_DATA_DIRS");
+    std::istringstream datas(dataDirs && *dataDirs ? dataDirs : "/usr/local/share:/usr/share");
+    for (std::string dir; std::getline(datas, dir, ':');)
+        if (!dir.empty())
+            lists.push_back(dir + "/applications/mimeapps.list");
+    for (const std::string& path : lists) {
+        MimeAppsList list;
+        if (list.Load(path) != ERROR_SUCCESS)
+            continue;
+        for (const std::string& id : SplitDesktopIdList(list.GetDefault(mimeType)))
+            if (!FindDesktopEntryFile(id).empty()) {
+                desktopId = id;
+                return ERROR_SUCCESS;
+            }
+    }
+    return ERROR_SUCCESS;
+}
+
+bool SplitDesktopExec(const std::string& exec, std::vector<std::string>& argv)
+{
+    argv.clear();
+    std::string text;
+    for (size_t i = 0; i < exec.size(); ++i) {
+        if (exec[i] != '\\' || i + 1 == exec.size()) {
+            text += exec[i];
+            continue;
+        }
+        const char next = exec[++i];
+        switch (next) {
+        case 's': text += ' '; break;
+        case 'n': text += '\n'; break;
+        case 't': text += '\t'; break;
+        case 'r': text += '\r'; break;
+        case '\\': text += '\\'; break;
+        default: text += '\\'; text += next; break;
+        }
+    }
+    std::string current;
+    bool inArgument = false, quoted = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted) {
+            if (c == '"') {
+                quoted = false;
+            } else if (c == '\\' && i + 1 < text.size() && std::strchr("\"`$\\", text[i + 1])) {
+                current += text[++i];
+            } else {
+                current += c;
+            }
+        } else if (c == ' ' || c == '\t' || c == '\n') {
+            if (inArgument)
+                argv.push_back(current);
+            current.clear();
+            inArgument = false;
+        } else if (c == '"') {
+            quoted = inArgument = true;
+        } else {
+            current += c;
+            inArgument = true;
+        }
+    }
+    if (quoted) {
+        argv.clear();
+        return false;
+    }
+    if (inArgument)
+        argv.push_back(current);
+    return !argv.empty();
 }
 
 DWORD QueryFileMimeType(const std::string& path, std::string& mimeType)

@@ -63,7 +63,9 @@ DWORD WriteFileAtomically(const std::string& path, const std::string& content, u
 std::string QuoteDesktopExecArgument(const std::string& argument);
 
 // The desktop's choice for a MIME type (xdg-mime query default): the desktop entry's id, "" when
-// there is none. 0 or the system error number of running xdg-mime.
+// there is none. 0 or the system error number of running xdg-mime. Where xdg-mime is not installed,
+// the choice is read from the mimeapps.list files themselves (the user's, then the system's): the
+// first listed entry whose desktop file exists.
 DWORD QueryDefaultApplication(const std::string& mimeType, std::string& desktopId);
 // The MIME type of a file (xdg-mime query filetype); 0 or the system error number.
 DWORD QueryFileMimeType(const std::string& path, std::string& mimeType);
@@ -72,6 +74,12 @@ DWORD QueryFileMimeType(const std::string& path, std::string& mimeType);
 std::string FindDesktopEntryFile(const std::string& desktopId);
 // A key's value in the [Desktop Entry] group of a desktop entry file ("" when absent).
 std::string ReadDesktopEntryValue(const std::string& file, const std::string& key);
+
+// Splits the Exec value of a desktop entry into its arguments: the entry's string escapes (\s \n \t
+// \r \\) undone, blanks separating, double-quoted arguments with \" \` \$ \\ inside. Field codes
+// ("%u", "%%" ...) stay as they are written, for the caller to expand. False for an unterminated
+// quote or an empty value.
+bool SplitDesktopExec(const std::string& exec, std::vector<std::string>& argv);
 
 // A local path as a file: address, every byte outside the unreserved characters and "/" escaped.
 std::string FileUriFromPath(const std::string& path);

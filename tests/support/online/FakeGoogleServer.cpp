@@ -3,6 +3,7 @@
 #include "support/online/TestCertificateAuthority.h"
 
 #include <microhttpd.h>
+#include <openssl/evp.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -17,6 +18,43 @@ namespace {
 
 constexpr const char* kJson = "application/json; charset=UTF-8";
 constexpr const char* kTokenPath = "/o/oauth2/token";
+constexpr const char* kAuthorizationPath = "/o/oauth2/auth";
+constexpr const char* kRevocationPath = "/o/oauth2/revoke";
+
+// base64url (no padding) of the verifier's SHA-256: the PKCE S256 challenge.
+std::string S256(const std::string& verifier)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(verifier.data(), verifier.size(), digest, &length, EVP_sha256(), nullptr);
+    static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+    std::string out;
+    unsigned int bits = 0, value = 0;
+    for (unsigned int i = 0; i < length; ++i) {
+        value = (value << 8) | digest[i];
+        bits += 8;
+        while (bits >= 6) {
+            bits -= 6;
+            out += kAlphabet[(value >> bits) & 63];
+        }
+    }
+    if (bits > 0)
+        out += kAlphabet[(value << (6 - bits)) & 63];
+    return out;
+}
+
+std::string FormEncode(const std::string& text)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~')
+            out += char(c);
+        else
+            out += std::string("%") + kHex[c >> 4] + kHex[c & 15];
+    }
+    return out;
+}
 
 std::string PercentDecode(const std::string& text)
 {
@@ -333,7 +371,8 @@ FakeGoogleServer::Answer FakeGoogleServer::TokenAnswer(const Request& request)
         return it == form.end() ? std::string() : it->second;
     };
     const std::string grant = field("grant_type");
-    const bool byCode = grant == "authorization_code" && !m_code.empty() && field("code") == m_code;
+    const bool verified = m_codeChallenge.empty() || S256(field("code_verifier")) == m_codeChallenge;
+    const bool byCode = grant == "authorization_code" && !m_code.empty() && field("code") == m_code && verified;
     const bool byRefresh = grant == "refresh_token" && !m_refreshToken.empty() && field("refresh_token") == m_refreshToken;
     Answer answer;
     if (!byCode && !byRefresh) {
@@ -349,9 +388,73 @@ FakeGoogleServer::Answer FakeGoogleServer::TokenAnswer(const Request& request)
     return answer;
 }
 
+FakeGoogleServer::Answer FakeGoogleServer::AuthorizationAnswer(const std::string& query)
+{
+    const std::map<std::string, std::string> args = ParseForm(query);
+    const auto arg = [&args](const char* name) {
+        const auto it = args.find(name);
+        return it == args.end() ? std::string() : it->second;
+    };
+    Answer answer;
+    const std::string redirect = arg("redirect_uri");
+    if (redirect.empty() || arg("response_type") != "code") {
+        answer.status = 400;
+        answer.contentType = "text/html";
+        answer.body = "<html><body>Error 400: invalid_request</body></html>";
+        return answer;
+    }
+    m_codeChallenge = arg("code_challenge_method") == "S256" ? arg("code_challenge") : std::string();
+    const std::string state = args.count("state") ? "&state=" + FormEncode(arg("state")) : std::string();
+    const std::string location = redirect + (redirect.find('?') == std::string::npos ? "?" : "&") +
+                                 (m_authorizationRefused ? "error=access_denied" : "code=" + FormEncode(m_code)) + state;
+    answer.status = 302;
+    answer.contentType = "text/html";
+    answer.headers.push_back({"Location", location});
+    return answer;
+}
+
+FakeGoogleServer::Answer FakeGoogleServer::RevocationAnswer(const Request& request)
+{
+    const std::map<std::string, std::string> form = ParseForm(request.body);
+    Answer answer;
+    const auto it = form.find("token");
+    if (it == form.end() || it->second.empty()) {
+        answer.status = 400;
+        answer.body = "{\n  \"error\": \"invalid_request\"\n}";
+        return answer;
+    }
+    m_revoked.push_back(it->second);
+    if (it->second == m_refreshToken)
+        m_refreshToken.clear();
+    answer.body = "{}";
+    return answer;
+}
+
+void FakeGoogleServer::SetAuthorizationRefused(bool refused)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_authorizationRefused = refused;
+}
+
+std::string FakeGoogleServer::LastCodeChallenge() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_codeChallenge;
+}
+
+std::vector<std::string> FakeGoogleServer::RevokedTokens() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_revoked;
+}
+
 FakeGoogleServer::Answer FakeGoogleServer::Route(const Request& request, const std::string& path,
                                                  const std::string& query)
 {
+    if (path == kAuthorizationPath && request.method == "GET")
+        return AuthorizationAnswer(query);
+    if (path == kRevocationPath && request.method == "POST")
+        return RevocationAnswer(request);
     if (path == kTokenPath && request.method == "POST")
         return TokenAnswer(request);
     Answer answer;

@@ -66,6 +66,16 @@ public:
     // refreshToken and a fresh access token; a grant with refreshToken yields the next access token.
     // Anything else is answered 400 {"error": "invalid_grant"}. Access tokens are "ya29.fake-<n>".
     void SetTokenGrant(const std::string& code, const std::string& refreshToken);
+    // The authorization endpoint ("/o/oauth2/auth"), as a browser meets it after the user's choice: a
+    // 302 to the request's redirect_uri with "code" (the code of SetTokenGrant) and the request's
+    // "state", or, once the user is set to refuse, with "error=access_denied" and the state. A request
+    // that carried a PKCE challenge (S256) makes the token endpoint demand its verifier with that code.
+    void SetAuthorizationRefused(bool refused);
+    // The challenge of the last authorization request ("" before any).
+    std::string LastCodeChallenge() const;
+    // The revocation endpoint ("/o/oauth2/revoke"): every token posted there, in order; a revoked
+    // refresh token is refused by the token endpoint from then on.
+    std::vector<std::string> RevokedTokens() const;
     // The access token issued last (empty before any).
     std::string CurrentAccessToken() const;
     // When on, every resource request without "Authorization: Bearer <current token>" is answered
@@ -109,6 +119,8 @@ private:
     int Respond(MHD_Connection* connection, Request& request);
     Answer Route(const Request& request, const std::string& path, const std::string& query);
     Answer TokenAnswer(const Request& request);
+    Answer AuthorizationAnswer(const std::string& query);
+    Answer RevocationAnswer(const Request& request);
     bool BearerAccepted(const Request& request) const;
     std::string HttpDate() const;
     void WaitWhileStalled();
@@ -128,6 +140,9 @@ private:
     std::string m_code, m_refreshToken, m_accessToken;
     int m_tokenCount = 0;
     bool m_requireBearer = false;
+    bool m_authorizationRefused = false;
+    std::string m_codeChallenge;
+    std::vector<std::string> m_revoked;
 };
 
 } // namespace testsupport
