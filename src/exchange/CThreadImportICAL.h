@@ -11,6 +11,9 @@
 
 #include "exchange/CThreadImportBase.h"
 
+class CCategoryMan;
+class CDbManager;
+class CDbTreeFolderStorage;
 class CICalContext;
 
 class CThreadImportICAL : public CThreadImportBase {
@@ -36,10 +39,6 @@ private:
     bool m_importReminders = true;
     bool m_showAge = true;
 };
-
-class CCategoryMan;
-class CDbManager;
-class CDbTreeFolderStorage;
 
 // What the import wizard's iCalendar run needs: the wizard's choices and the open session's parts.
 struct ICalImportRequest {

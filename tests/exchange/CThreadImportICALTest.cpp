@@ -178,11 +178,24 @@ TEST_F(ImportWorker, WithoutTheLibraryNothingIsDone)
     EXPECT_EQ(Events(), 0);
 }
 
-TEST_F(ImportWorker, TheRunWritesWaitingInReadCommittedRecordVersion)
+TEST_F(ImportWorker, AllFilesAreWrittenInOneTransactionThatWaitsAndReadsCommittedRecordVersions)
 {
-    // isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait.
-    const std::string block(CThreadImportICAL::kTransactionBlock, sizeof CThreadImportICAL::kTransactionBlock);
-    EXPECT_EQ(block, std::string("\x03\x09\x0F\x11\x06", 5));
+    // A trigger notes the transaction of every stored event as the engine describes it.
+    dbtest::Exec(m_session.manager.m_db,
+                 {"CREATE TABLE TEST_WRITERS (ID BIGINT, ISOLATION SMALLINT, LOCK_TIMEOUT INTEGER, READ_ONLY SMALLINT)",
+                  "CREATE TRIGGER TEST_NOTE_WRITER FOR EVENTS AFTER INSERT AS BEGIN "
+                  "INSERT INTO TEST_WRITERS SELECT MON$TRANSACTION_ID, MON$ISOLATION_MODE, MON$LOCK_TIMEOUT, "
+                  "MON$READ_ONLY FROM MON$TRANSACTIONS WHERE MON$TRANSACTION_ID = CURRENT_TRANSACTION; END"});
+    ASSERT_EQ(Run({File("first.ics", Calendar(OneEvent("a", "A") + OneEvent("b", "B"))),
+                   File("second.ics", Calendar(OneEvent("c", "C")))}),
+              S_OK)
+        << m_session.Log();
+    EXPECT_EQ(m_session.Query("SELECT COUNT(*) FROM TEST_WRITERS"), 3);
+    EXPECT_EQ(m_session.Query("SELECT COUNT(DISTINCT ID) FROM TEST_WRITERS"), 1);
+    // Read committed with record versions (2), waiting on locks (-1), writing (0).
+    EXPECT_EQ(m_session.Query("SELECT MIN(ISOLATION) * 100 + MAX(ISOLATION) FROM TEST_WRITERS"), 202);
+    EXPECT_EQ(m_session.Query("SELECT MIN(LOCK_TIMEOUT) * 100 + MAX(LOCK_TIMEOUT) FROM TEST_WRITERS"), -101);
+    EXPECT_EQ(m_session.Query("SELECT MAX(READ_ONLY) FROM TEST_WRITERS"), 0);
 }
 
 TEST_F(ImportWorker, TheWizardsRunCarriesTheReminderAndAgeChoicesIntoTheRead)

@@ -2,16 +2,14 @@
 // database file in one transaction and is killed with SIGKILL when half of them are stored; the
 // database then opens, and holds none of them.
 #include "ImportSession.h"
+#include "support/ChildProcess.h"
 #include "support/db/DbQueries.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <fcntl.h>
+#include <cstdio>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace crashtest {
 
@@ -30,54 +28,6 @@ std::string LargeCalendar()
     return text + "END:VCALENDAR\r\n";
 }
 
-// The importing program, started with fork and exec; its standard output is read line by line.
-class ImportChild {
-public:
-    ImportChild(const std::string& database, const std::string& calendar)
-    {
-        int output[2];
-        if (::pipe2(output, O_CLOEXEC) != 0)
-            return;
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::dup2(output[1], 1);
-            const char* argv[] = {QRVN_ICAL_IMPORT_CHILD, database.c_str(), calendar.c_str(), nullptr};
-            ::execv(argv[0], const_cast<char* const*>(argv));
-            ::_exit(127);
-        }
-        ::close(output[1]);
-        m_output = output[0];
-    }
-    ~ImportChild() { Kill(); }
-    ImportChild(const ImportChild&) = delete;
-    ImportChild& operator=(const ImportChild&) = delete;
-
-    // The next line the program writes; empty at its end.
-    std::string ReadLine()
-    {
-        std::string line;
-        char c;
-        while (m_output >= 0 && ::read(m_output, &c, 1) == 1 && c != '\n')
-            line += c;
-        return line;
-    }
-    void Kill()
-    {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, nullptr, 0);
-            m_pid = -1;
-        }
-        if (m_output >= 0)
-            ::close(m_output);
-        m_output = -1;
-    }
-
-private:
-    pid_t m_pid = -1;
-    int m_output = -1;
-};
-
 TEST(ICalImportCrash, AnImportKilledHalfwayLeavesNoneOfItsEvents)
 {
     importtest::ImportSession session;
@@ -90,7 +40,7 @@ TEST(ICalImportCrash, AnImportKilledHalfwayLeavesNoneOfItsEvents)
     // The child works on a copy the tests' own engine has never opened.
     const std::string run = session.dir.File("run.fdb");
     std::filesystem::copy_file(session.DatabasePath(), run);
-    ImportChild child(run, calendar);
+    testsupport::ChildProcess child({QRVN_ICAL_IMPORT_CHILD, run, calendar});
     ASSERT_EQ(child.ReadLine(), "importing");
     std::string line;
     do {

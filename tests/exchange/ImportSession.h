@@ -6,38 +6,17 @@
 #include "dbman/CDbManager.h"
 #include "exchange/CImportDbStore.h"
 #include "exchange/CImportInfoICAL.h"
-#include "dbman/IDbSessionHost.h"
 #include "items/CCategoryMan.h"
 #include "items/CDbTreeFolderStorage.h"
 #include "support/CapturedAppLog.h"
 #include "support/TestSupport.h"
+#include "support/db/FolderTreeHost.h"
 
 #include <functional>
 #include <memory>
 #include <string>
 
 namespace importtest {
-
-// The application around the session: its folder tree and categories, nothing else.
-class ImportHost : public IDbSessionHost {
-public:
-    DbNotificationState& GetNotificationState() override { return m_state; }
-    HWND GetNotifyWindow() const override { return nullptr; }
-    IDbNotificationView* GetActiveView() override { return nullptr; }
-    void ResetDayMarks() override {}
-    bool ShowsOtherUsersReminders() const override { return false; }
-    void CloseSessionOnError(HRESULT) override {}
-    void OnConnectedChanged(bool) override {}
-    bool HasSyncFolders() const override { return false; }
-    CDbTreeFolderStorage* GetFolderTree() override { return tree; }
-    const CCategoryMan* GetCategories() const override { return categories; }
-
-    CDbTreeFolderStorage* tree = nullptr;
-    const CCategoryMan* categories = nullptr;
-
-private:
-    DbNotificationState m_state;
-};
 
 class ImportSession {
 public:
@@ -71,7 +50,7 @@ public:
     testsupport::TempHome home;
     testsupport::TempDir dir;
     testsupport::CapturedAppLog log;
-    ImportHost host;
+    dbtest::FolderTreeHost host;
     CDbTreeFolderStorage tree;
     CCategoryMan categories;
     CDbManager manager;

@@ -9,7 +9,6 @@
 #include "db/ConnectionStrings.h"
 #include "db/FirebirdRoot.h"
 #include "dbman/CDbManager.h"
-#include "dbman/IDbSessionHost.h"
 #include "exchange/CICalContext.h"
 #include "exchange/CImportDbStore.h"
 #include "exchange/CImportInfoICAL.h"
@@ -19,30 +18,13 @@
 #include "items/CDbTreeFolderStorage.h"
 #include "items/CFolderInfo.h"
 #include "procs/DbScriptsItemSave.h"
+#include "support/db/FolderTreeHost.h"
 
 #include <cstdio>
 #include <memory>
 #include <string>
 
 namespace {
-
-class ChildHost : public IDbSessionHost {
-public:
-    DbNotificationState& GetNotificationState() override { return m_state; }
-    HWND GetNotifyWindow() const override { return nullptr; }
-    IDbNotificationView* GetActiveView() override { return nullptr; }
-    void ResetDayMarks() override {}
-    bool ShowsOtherUsersReminders() const override { return false; }
-    void CloseSessionOnError(HRESULT) override {}
-    void OnConnectedChanged(bool) override {}
-    bool HasSyncFolders() const override { return false; }
-    CDbTreeFolderStorage* GetFolderTree() override { return &tree; }
-
-    CDbTreeFolderStorage tree;
-
-private:
-    DbNotificationState m_state;
-};
 
 void Say(const std::string& line)
 {
@@ -110,15 +92,17 @@ int main(int argc, char** argv)
     auto zones = std::make_shared<CTimeZoneInfoStorage>();
     zones->Load();
     ChangeCoreOptions([&](CCoreOptions& options) { options.timeZones = zones; });
-    ChildHost host;
+    CDbTreeFolderStorage tree;
+    dbtest::FolderTreeHost host;
+    host.tree = &tree;
     CDbManager manager(&host);
     HRESULT hr = manager.m_db.Attach(manager.m_db.m_status, kDbProtocolLocal, 0, CString(), CString(argv[1]), u"DBA",
                                      CString(), u"STANDARD", u"UTF8");
     if (hr == 0)
-        hr = manager.LoadFolderTree(host.tree);
+        hr = manager.LoadFolderTree(tree);
     if (hr == 0) {
         try {
-            hr = Import(manager, host.tree, argv[2]);
+            hr = Import(manager, tree, argv[2]);
         } catch (CDbStatus* status) {
             hr = status->GetCode();
             delete status;
