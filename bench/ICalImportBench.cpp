@@ -241,29 +241,33 @@ void BM_WholeImport(benchmark::State& state)
                                                   benchmark::Counter::kIsRate);
 }
 
-// Prints the usual table, then the whole import against the bare parse.
+// Prints the usual table, then the whole import against the bare parse, in real time and in the
+// process's processor time (the import's work runs on the worker's thread and the embedded engine's).
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                m_milliseconds[run.benchmark_name()] = run.GetAdjustedRealTime(); // every run is in ms
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred) // every run is in ms
+                m_times[run.benchmark_name()] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
         }
     }
     void PrintComparison() const
     {
-        const auto parse = m_milliseconds.find("ICalImport/BareParse");
-        const auto whole = m_milliseconds.find("ICalImport/WholeImport");
-        if (parse == m_milliseconds.end() || whole == m_milliseconds.end() || parse->second <= 0)
+        // The names carry the run's options after the benchmark's own name.
+        const auto parse = m_times.lower_bound("ICalImport/BareParse");
+        const auto whole = m_times.lower_bound("ICalImport/WholeImport");
+        if (parse == m_times.end() || whole == m_times.end() || parse->first.rfind("ICalImport/BareParse", 0) != 0 ||
+            whole->first.rfind("ICalImport/WholeImport", 0) != 0 || parse->second.first <= 0 || parse->second.second <= 0)
             return;
-        std::printf("\nwhole import / bare parse of %d events: %.2fx (aim: at most 3x)\n", kEvents,
-                    whole->second / parse->second);
+        std::printf("\nwhole import / bare parse of %d events: %.2fx in real time, %.2fx in processor time "
+                    "(aim: at most 3x)\n",
+                    kEvents, whole->second.first / parse->second.first, whole->second.second / parse->second.second);
     }
 
 private:
-    std::map<std::string, double> m_milliseconds;
+    std::map<std::string, std::pair<double, double>> m_times; // real, processor
 };
 
 } // namespace
@@ -276,10 +280,13 @@ int main(int argc, char** argv)
         return 1;
     }
     benchmark::RegisterBenchmark("ICalImport/Export", BM_Export)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("ICalImport/BareParse", BM_BareParse)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ICalImport/BareParse", BM_BareParse)
+        ->Unit(benchmark::kMillisecond)
+        ->MeasureProcessCPUTime();
     benchmark::RegisterBenchmark("ICalImport/WholeImport", BM_WholeImport)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3)
+        ->MeasureProcessCPUTime()
         ->UseRealTime();
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
