@@ -8,21 +8,18 @@
 #include "SessionTestSupport.h"
 #include "platform/files/CFile.h"
 #include "procs/DbAttachmentWriters.h"
+#include "support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <csignal>
-#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <random>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 using namespace sessiontest;
 
@@ -51,55 +48,6 @@ std::map<std::string, long long> CountRows(CDbDataBase& db)
     return counts;
 }
 
-// The saving program, started with fork and exec; its standard output is read line by line.
-class SaverProcess {
-public:
-    SaverProcess(const char* kind, const std::string& database, const std::string& attachment)
-    {
-        int output[2];
-        if (::pipe2(output, O_CLOEXEC) != 0)
-            return;
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::dup2(output[1], 1);
-            const char* argv[] = {QRVN_CRASH_SAVER, kind, database.c_str(), attachment.c_str(), nullptr};
-            ::execv(argv[0], const_cast<char* const*>(argv));
-            ::_exit(127);
-        }
-        ::close(output[1]);
-        m_output = output[0];
-    }
-    ~SaverProcess() { Kill(); }
-    SaverProcess(const SaverProcess&) = delete;
-    SaverProcess& operator=(const SaverProcess&) = delete;
-
-    // The next line the program writes; empty at its end.
-    std::string ReadLine()
-    {
-        std::string line;
-        char c;
-        while (m_output >= 0 && ::read(m_output, &c, 1) == 1 && c != '\n')
-            line += c;
-        return line;
-    }
-    // Kills the program (when it still runs) and waits for its end.
-    void Kill()
-    {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, nullptr, 0);
-            m_pid = -1;
-        }
-        if (m_output >= 0)
-            ::close(m_output);
-        m_output = -1;
-    }
-
-private:
-    pid_t m_pid = -1;
-    int m_output = -1;
-};
-
 // A database with the field descriptions the contact needs, the attachment file, and the row counts
 // before any save; each run works on a copy of the database.
 class CrashSafetyTest : public ::testing::Test {
@@ -125,7 +73,8 @@ protected:
             std::filesystem::remove(m_run);
         m_run = m_env.Dir().File("run-" + std::to_string(++m_runs) + ".fdb");
         std::filesystem::copy_file(m_baseline, m_run);
-        SaverProcess saver(kind, m_run, m_attachment);
+        // The saving program; its standard output says how far it has come.
+        testsupport::ChildProcess saver({QRVN_CRASH_SAVER, kind, m_run, m_attachment});
         const std::string said = saver.ReadLine();
         EXPECT_EQ(said, "saving") << m_env.Log();
         const auto start = std::chrono::steady_clock::now();

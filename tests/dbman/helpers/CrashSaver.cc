@@ -7,34 +7,15 @@
 
 #include "db/ConnectionStrings.h"
 #include "db/FirebirdRoot.h"
-#include "dbman/IDbSessionHost.h"
 #include "items/CDbTreeFolderStorage.h"
 #include "items/ItemFlags.h"
+#include "support/db/FolderTreeHost.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 namespace {
-
-// The application around the manager: the folder tree and nothing else.
-class SaverHost : public IDbSessionHost {
-public:
-    DbNotificationState& GetNotificationState() override { return m_state; }
-    HWND GetNotifyWindow() const override { return nullptr; }
-    IDbNotificationView* GetActiveView() override { return nullptr; }
-    void ResetDayMarks() override {}
-    bool ShowsOtherUsersReminders() const override { return false; }
-    void CloseSessionOnError(HRESULT) override {}
-    void OnConnectedChanged(bool) override {}
-    bool HasSyncFolders() const override { return false; }
-    CDbTreeFolderStorage* GetFolderTree() override { return &tree; }
-
-    CDbTreeFolderStorage tree;
-
-private:
-    DbNotificationState m_state;
-};
 
 void Say(const std::string& line)
 {
@@ -50,18 +31,21 @@ int main(int argc, char** argv)
         return 2;
     const bool contact = std::strcmp(argv[1], "contact") == 0;
     EnsureFirebirdRoot();
-    SaverHost host;
+    // The application around the manager: the folder tree and nothing else.
+    CDbTreeFolderStorage tree;
+    dbtest::FolderTreeHost host;
+    host.tree = &tree;
     CDbManager manager(&host);
     // The connection alone: what signing on adds is not what is under test, and each run stays short.
     HRESULT hr = manager.m_db.Attach(manager.m_db.m_status, kDbProtocolLocal, 0, CString(), CString(argv[2]), u"DBA",
                                      CString(), u"STANDARD", u"UTF8");
     if (hr == 0)
-        hr = manager.LoadFolderTree(host.tree);
+        hr = manager.LoadFolderTree(tree);
     if (hr != 0) {
         Say("failed " + std::to_string(hr));
         return 1;
     }
-    const int folder = host.tree.GetDefaultFolderUid(contact ? itemkind::kContact : itemkind::kEvent);
+    const int folder = tree.GetDefaultFolderUid(contact ? itemkind::kContact : itemkind::kEvent);
     CContactObj largeContact;
     CEventObj largeEvent;
     if (contact)

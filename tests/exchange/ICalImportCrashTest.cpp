@@ -1,0 +1,62 @@
+// An import cut short: a program of the tests imports a calendar file of 10,000 events into a local
+// database file in one transaction and is killed with SIGKILL when half of them are stored; the
+// database then opens, and holds none of them.
+#include "ImportSession.h"
+#include "support/ChildProcess.h"
+#include "support/db/DbQueries.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace crashtest {
+
+constexpr int kEvents = 10000;
+
+std::string LargeCalendar()
+{
+    std::string text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n";
+    for (int i = 0; i < kEvents; ++i) {
+        const int day = 1 + i % 28;
+        char line[160];
+        std::snprintf(line, sizeof line, "DTSTART:203003%02dT%02d0000Z\r\nDURATION:PT1H\r\n", day, 6 + i % 12);
+        text += "BEGIN:VEVENT\r\nUID:crash-" + std::to_string(i) + "\r\n" + line + "SUMMARY:Event " +
+                std::to_string(i) + "\r\n" + (i % 5 == 0 ? "RRULE:FREQ=WEEKLY;COUNT=13\r\n" : "") + "END:VEVENT\r\n";
+    }
+    return text + "END:VCALENDAR\r\n";
+}
+
+TEST(ICalImportCrash, AnImportKilledHalfwayLeavesNoneOfItsEvents)
+{
+    importtest::ImportSession session;
+    const long long items = session.Query("SELECT COUNT(*) FROM BASE");
+    const long long folders = session.Query("SELECT COUNT(*) FROM FOLDERS");
+    session.Disconnect();
+    const std::string calendar = session.dir.File("large.ics");
+    testsupport::WriteFileBytes(calendar, LargeCalendar());
+
+    // The child works on a copy the tests' own engine has never opened.
+    const std::string run = session.dir.File("run.fdb");
+    std::filesystem::copy_file(session.DatabasePath(), run);
+    testsupport::ChildProcess child({QRVN_ICAL_IMPORT_CHILD, run, calendar});
+    ASSERT_EQ(child.ReadLine(), "importing");
+    std::string line;
+    do {
+        line = child.ReadLine();
+        ASSERT_EQ(line.rfind("stored ", 0), 0u) << "the import ended before it was half done: " << line;
+    } while (line != "stored " + std::to_string(kEvents / 2));
+    child.Kill();
+
+    CDbDataBase db;
+    ASSERT_EQ(dbtest::AttachLocal(db, run, dbtest::kDba), 0) << dbtest::EngineError(db);
+    EXPECT_EQ(dbtest::QueryInt(db, "SELECT COUNT(*) FROM EVENTS"), 0);
+    EXPECT_EQ(dbtest::QueryInt(db, "SELECT COUNT(*) FROM EVENTSX"), 0);
+    EXPECT_EQ(dbtest::QueryInt(db, "SELECT COUNT(*) FROM BASE"), items);
+    EXPECT_EQ(dbtest::QueryInt(db, "SELECT COUNT(*) FROM FOLDERS"), folders);
+    EXPECT_EQ(dbtest::QueryInt(db, "SELECT COUNT(*) FROM LOCKS"), 0);
+    db.Detach();
+}
+
+} // namespace crashtest

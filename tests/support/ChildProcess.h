@@ -1,0 +1,67 @@
+// ChildProcess: a helper program of the tests, started with fork and exec, whose standard output is
+// read line by line, and which the test may kill with SIGKILL at a moment of its choosing (the crash
+// tests of the database saves and of the import).
+#pragma once
+
+#include <csignal>
+#include <fcntl.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace testsupport {
+
+class ChildProcess {
+public:
+    // Starts the program with the arguments (argv[0] is the program's path).
+    explicit ChildProcess(const std::vector<std::string>& arguments)
+    {
+        int output[2];
+        if (arguments.empty() || ::pipe2(output, O_CLOEXEC) != 0)
+            return;
+        std::vector<char*> argv;
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::dup2(output[1], 1);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        ::close(output[1]);
+        m_output = output[0];
+    }
+    ~ChildProcess() { Kill(); }
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    // The next line the program writes; empty at its end.
+    std::string ReadLine()
+    {
+        std::string line;
+        char c;
+        while (m_output >= 0 && ::read(m_output, &c, 1) == 1 && c != '\n')
+            line += c;
+        return line;
+    }
+    // Kills the program (when it still runs) and waits for its end.
+    void Kill()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+            m_pid = -1;
+        }
+        if (m_output >= 0)
+            ::close(m_output);
+        m_output = -1;
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_output = -1;
+};
+
+} // namespace testsupport
