@@ -39,7 +39,7 @@ TEST(CSchemaSource, BuiltInSchemaHoldsEveryObjectOnce)
         {SchemaObjectKind::Generator, 4},  {SchemaObjectKind::GeneratorValue, 4},
         {SchemaObjectKind::Domain, 20},    {SchemaObjectKind::Exception, 6},
         {SchemaObjectKind::Table, 42},     {SchemaObjectKind::Index, 15},
-        {SchemaObjectKind::ExternalFunction, 12}, {SchemaObjectKind::Procedure, 174},
+        {SchemaObjectKind::ExternalFunction, 12}, {SchemaObjectKind::Procedure, 175},
         {SchemaObjectKind::Trigger, 74},   {SchemaObjectKind::Role, 2},
     };
     for (const auto& c : cases) {
