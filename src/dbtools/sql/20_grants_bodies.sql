@@ -76,6 +76,7 @@ GRANT SELECT ON CUSTOM_FIELD_VALUE TO PROCEDURE D_FIELDDESC^
 
 -- The item lock reads the item's deleted state and modification time.
 GRANT SELECT ON BASE TO PROCEDURE I_LOCK^
+GRANT UPDATE ON BASE TO PROCEDURE I_LOCK^
 
 -- The calendar enumerations: one procedure reads a folder, the others choose the folders.
 GRANT SELECT ON FOLDERS TO PROCEDURE E_EVENTS_CALENDAR, PROCEDURE E_EVENTS_AGENDA^
