@@ -257,9 +257,16 @@ TEST_F(UpgradeTest, AnOldDatabaseBecomesCurrentWithItsDataTheOldFileAndABackupKe
                   "DROP INDEX NOTIFICATIONS_IDX1",
                   // Older versions let the roles read the item tables directly.
                   "GRANT SELECT ON EVENTS TO ROLE STANDARD, ROLE READER",
-                  "GRANT SELECT ON CONTACTS TO ROLE STANDARD, ROLE READER",
-                  // A procedure added after the last entry of the step list, which older files lack.
-                  "DROP PROCEDURE E_EVENTS_CALENDAR_VIEW"});
+                  "GRANT SELECT ON CONTACTS TO ROLE STANDARD, ROLE READER"});
+        // A procedure added after the last entry of the step list, which older files lack: its callers are
+        // emptied first, as the engine keeps a procedure that a body calls.
+        const CSchemaSource& schema = CSchemaSource::GetBuiltIn();
+        for (const char* caller : {"E_EVENTS_CALENDAR", "E_EVENTS_CALENDAR_GROUP"}) {
+            const SchemaStatement* statement = schema.FindProcedure(caller);
+            ASSERT_NE(statement, nullptr);
+            Exec(db, {CSchemaSource::MakeAlterText(*statement, CSchemaSource::GetStubBody(*statement))});
+        }
+        Exec(db, {"DROP PROCEDURE E_EVENTS_CALENDAR_VIEW"});
         db.Detach();
     }
     fs::copy_file(path, path + ".tmp"); // an earlier upgrade's file is replaced
