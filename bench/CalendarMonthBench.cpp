@@ -19,12 +19,11 @@
 #include "items/views/CVisualItemRequest.h"
 #include "items/views/ItemVisualItems.h"
 #include "platform/dates/TimeZones.h"
-#include "procs/DbEventWriters.h"
-#include "procs/DbScriptsItemSave.h"
 #include "support/TestSupport.h"
 #include "support/db/CreatedDatabase.h"
 #include "support/db/DatabaseCache.h"
 #include "support/db/DbQueries.h"
+#include "support/db/StoredEventRows.h"
 
 #include <benchmark/benchmark.h>
 
@@ -85,23 +84,6 @@ void MakeEvent(CEventObj& event, int index, int folder, const TIME_ZONE_INFORMAT
     event.DeleteOccurrence(start + COleDateTimeSpan(28.0));
 }
 
-void WriteEvent(CDbDataBase& db, CDbTransaction& tr, CEventObj& event)
-{
-    DbExec_I_EVENT(&db, &tr, event, nullptr);
-    if (event.GetExceptionCount() == 0)
-        return;
-    int deleted = 0;
-    DbExec_I_LOCK(&db, &tr, event.GetUid(), itemkind::kEvent, COleDateTime(), FALSE, FALSE, deleted, nullptr);
-    for (int i = 0; i < event.GetExceptionCount(); ++i) {
-        CEventInstance& exception = *event.GetExceptionAt(i);
-        if (exception.IsDeleted())
-            DbExec_I_EVENTX(&db, &tr, event, exception, 3, 0);
-        else
-            DbExec_I_EVENTX(&db, &tr, event, exception, 0xC1, 0x49);
-    }
-    DbExec_D_LOCK(&db, &tr, event.GetUid());
-}
-
 HRESULT Connect(CDbManager& manager, const std::string& path)
 {
     HRESULT last = 0;
@@ -128,7 +110,7 @@ std::string MakeDatabase(const std::string& path, int events, int firstIndex)
             for (int i = 0; i < events; ++i) {
                 CEventObj event;
                 MakeEvent(event, firstIndex + i, folder, zone);
-                WriteEvent(manager.m_db, tr, event);
+                dbtest::WriteNewEventRows(manager.m_db, tr, event);
             }
         },
         __FILE__, __LINE__);

@@ -10,6 +10,7 @@
 #include "db/DbCallFrame.h"
 #include "dbtools/DbCopyBodies.h"
 #include "dbtools/DbCreateDefaultCategories.h"
+#include "dbtools/DbCreatePredefinedFields.h"
 #include "dbtools/DbRoutineGrants.h"
 #include "db/DbOperationBoundary.h"
 #include "dbtools/DbScriptsAdmin.h"
@@ -157,6 +158,8 @@ void SchemaCreation::AddInitialRows(const CString& info)
         CommitRetaining();
     }
     DbCreateDefaultCategories(m_db, &m_tr);
+    CommitRetaining();
+    DbCreatePredefinedFields(m_db, &m_tr);
     CommitRetaining();
     DbExec_GENERATE_DATA(m_db, &m_tr, 0);
     CommitRetaining();

@@ -122,6 +122,7 @@ private:
     HRESULT AttachTemplate();
     HRESULT MarkUpgrade();
     void RunStepList();
+    void CreateNewProcedures();
     void RunStatement(const std::string& text, bool mayBeMissing);
     void CompleteSchema();
     HRESULT WriteFinalRecord(CString& info);
@@ -220,6 +221,29 @@ void UpgradeRun::RunStepList()
     }
 }
 
+// A procedure the program added to the schema after the last entry of the step list: the template has it and
+// the copy does not. It is created with the empty body of its declaration; the body comes from the template
+// with the others, and its grants with the schema's in CompleteSchema.
+void UpgradeRun::CreateNewProcedures()
+{
+    auto count = [](CDbDataBase& db, CDbTransaction& tr, const std::string& name) {
+        int found = 0;
+        QDB_CHECK(db, db.ExecuteForUid(tr.GetHandlePtr(),
+                                       ("SELECT COUNT(*) AS UID FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = '" +
+                                        name + "'")
+                                           .c_str(),
+                                       found));
+        return found;
+    };
+    for (const SchemaStatement& statement : CSchemaSource::GetBuiltIn().GetStatements()) {
+        if (statement.kind != SchemaObjectKind::Procedure || count(*m_db, m_tr, statement.name) != 0 ||
+            count(m_template, m_templateTr, statement.name) == 0)
+            continue;
+        RunStatement(CSchemaSource::MakeStubText(statement), false);
+    }
+    CommitRetaining();
+}
+
 // What the schema holds beyond the step list: the indices and grants written for the procedure bodies
 // of this program. An index the database has already stays; a grant given twice changes nothing. The
 // roles of older files could read the item tables directly: their rights on tables are taken and only
@@ -267,6 +291,7 @@ HRESULT UpgradeRun::Run()
     if (const HRESULT hr = MarkUpgrade(); hr != 0)
         return hr;
     RunStepList();
+    CreateNewProcedures();
     CString info;
     if (const HRESULT hr = WriteFinalRecord(info); hr != 0)
         return hr;

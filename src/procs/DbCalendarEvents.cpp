@@ -50,7 +50,8 @@ void AddRangeParameters(CSQLDataSetter& parameters, const COleDateTime& start, c
     parameters.AddDateTime(COLID_DT_R_E_L, end);
 }
 
-void AddRequestParameters(CSQLDataSetter& parameters, const CDbEnumItemsParams& request)
+// The values from the user to the category filter, which every member of the family takes in this order.
+void AddRangeAndFilterParameters(CSQLDataSetter& parameters, const CDbEnumItemsParams& request)
 {
     parameters.AddString(COLID_SZ_USER, kSysName31, request.m_user);
     AddRangeParameters(parameters, request.m_rangeStart, request.m_rangeEnd);
@@ -61,6 +62,11 @@ void AddRequestParameters(CSQLDataSetter& parameters, const CDbEnumItemsParams& 
     parameters.AddLong(COLID_GET_INSTANCES, request.m_wantOccurrences);
     parameters.AddLong(COLID_UID_FILTER, request.m_filterUid);
     parameters.AddLong(COLID_UID_FILTER_TYPE, request.m_filterKind);
+}
+
+void AddRequestParameters(CSQLDataSetter& parameters, const CDbEnumItemsParams& request)
+{
+    AddRangeAndFilterParameters(parameters, request);
     parameters.AddLong(COLID_STYPE, request.m_section);
     parameters.AddLong(COLID_F_SELECT, request.m_selection != 0 ? 1 : 0);
 }
@@ -272,6 +278,20 @@ std::unique_ptr<CEventObj> MakeNavigatorEvent(CDbDataBase* db, CDbTransaction* t
 
 } // namespace
 
+namespace {
+
+EventColumns CalendarColumns(const CDbEnumItemsParams& request)
+{
+    EventColumns columns;
+    columns.notesMode = request.m_notesMode;
+    columns.guid = request.m_wantGuid != 0;
+    columns.categoriesSelected = columns.categoriesApplied = request.m_wantCategories != 0;
+    columns.users = request.m_wantUsers != 0;
+    return columns;
+}
+
+} // namespace
+
 void DbExec_E_EVENTS_CALENDAR_GROUP(CDbDataBase* db, CDbTransaction* tr, CDbEnumItemsParams* request,
                                     const CString& group)
 {
@@ -280,12 +300,25 @@ void DbExec_E_EVENTS_CALENDAR_GROUP(CDbDataBase* db, CDbTransaction* tr, CDbEnum
     CSQLDataSetter parameters;
     parameters.AddString(COLID_SZ_GROUP, kGroupTextLength, group);
     AddRequestParameters(parameters, *request);
-    EventColumns columns;
-    columns.notesMode = request->m_notesMode;
-    columns.guid = request->m_wantGuid != 0;
-    columns.categoriesSelected = columns.categoriesApplied = request->m_wantCategories != 0;
-    columns.users = request->m_wantUsers != 0;
-    EnumerateEvents(db, tr, *request, "E_EVENTS_CALENDAR_GROUP", parameters, columns);
+    EnumerateEvents(db, tr, *request, "E_EVENTS_CALENDAR_GROUP", parameters, CalendarColumns(*request));
+}
+
+void DbExec_E_EVENTS_CALENDAR_VIEW(CDbDataBase* db, CDbTransaction* tr, CDbEnumItemsParams* request,
+                                   const CString& group)
+{
+    // The view's procedure has no long text column: a row of it would have to carry 8191 characters through
+    // every step of the engine for each event, whether it has notes or not.
+    if (request->m_notesMode > notesmode::kShortText && request->m_notesMode <= notesmode::kLongText) {
+        DbExec_E_EVENTS_CALENDAR_GROUP(db, tr, request, group);
+        return;
+    }
+    if (group.IsEmpty())
+        QDB_THROW_CODE(QRVN_E_INVALID_DATA, CString(u"No event folders to read"));
+    CSQLDataSetter parameters;
+    parameters.AddString(COLID_SZ_GROUP, kGroupTextLength, group);
+    AddRangeAndFilterParameters(parameters, *request);
+    parameters.AddLong(COLID_GET_NOTES, request->m_notesMode);
+    EnumerateEvents(db, tr, *request, "E_EVENTS_CALENDAR_VIEW", parameters, CalendarColumns(*request));
 }
 
 void DbExec_E_EVENTS_AGENDA(CDbDataBase* db, CDbTransaction* tr, CDbEnumItemsParams* request)

@@ -16,6 +16,11 @@
 // An empty text fails with 0x80040552 before anything runs.
 void DbExec_E_EVENTS_CALENDAR_GROUP(CDbDataBase* db, CDbTransaction* tr, CDbEnumItemsParams* request,
                                     const CString& group);
+// The rows of DbExec_E_EVENTS_CALENDAR_GROUP as the calendar views read them (E_EVENTS_CALENDAR_VIEW): the
+// same items, from a procedure that hands over of the notes only what the request's notes mode uses. The long
+// text modes (2 and 3) read E_EVENTS_CALENDAR_GROUP itself. An empty text fails with 0x80040552.
+void DbExec_E_EVENTS_CALENDAR_VIEW(CDbDataBase* db, CDbTransaction* tr, CDbEnumItemsParams* request,
+                                   const CString& group);
 // The events of every event folder the user sees; notes are always the short text and categories are
 // always selected (applied when the request wants them); no GUID and no users.
 void DbExec_E_EVENTS_AGENDA(CDbDataBase* db, CDbTransaction* tr, CDbEnumItemsParams* request);

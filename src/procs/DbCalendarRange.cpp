@@ -29,7 +29,7 @@ void DbEnumCalendarRange(CDbDataBase* db, CDbTransaction* tr, CDbEnumItemsParams
     }
     const CString group = MakeEventGroupText(*request);
     if (!group.IsEmpty())
-        DbExec_E_EVENTS_CALENDAR_GROUP(db, tr, request, group);
+        DbExec_E_EVENTS_CALENDAR_VIEW(db, tr, request, group);
     if (notesEntry >= 0) {
         request->m_currentFolder = notesEntry;
         DbExec_E_NOTES_ALL_CALENDAR(db, tr, request);

@@ -256,3 +256,76 @@ TEST(DbManagerConcurrentSaves, EightWritersReloadingOnConflictsLoseNoUpdate)
     EXPECT_EQ(QueryInt(admin.manager.m_db, "SELECT COUNT(*) FROM LOCKS"), 0);
     RecordProperty("retries", retries);
 }
+
+// Four connections of the program to one embedded database file save the same loaded item at the same moment,
+// each reloading and saving again when it is refused as busy or changed meanwhile. The saves queue on the item:
+// the engine's default deadlock timeout is in force, and every writer finishes; the item holds one writer's
+// whole change.
+TEST(DbManagerConcurrentSaves, FourWritersOfOneItemOnAnEmbeddedFileAllFinish)
+{
+    constexpr int kWriters = 4;
+    SessionEnvironment env;
+    const std::string path = env.NewDatabase();
+    TestHost host;
+    CDbManager admin(&host);
+    ASSERT_EQ(ConnectLocal(admin, path), 0) << env.Log();
+    CDbTreeFolderStorage tree;
+    ASSERT_EQ(admin.LoadFolderTree(tree), 0);
+    host.tree = &tree;
+    CContactObj original;
+    original.SetCurrentUser(u"DBA");
+    original.AddUser(u"DBA");
+    original.SetFolderUid(tree.GetDefaultFolderUid(itemkind::kContact));
+    original.SetFieldText(contactslot::kLastName, u"Nobody");
+    ASSERT_EQ(itemsaves::SaveContact(admin, original), 0) << env.Log();
+
+    struct Outcome {
+        HRESULT last = E_FAIL;
+        int attempts = 0;
+    };
+    std::vector<Outcome> outcomes(kWriters);
+    std::vector<std::unique_ptr<CDbManager>> managers;
+    for (int w = 0; w < kWriters; ++w) {
+        managers.push_back(std::make_unique<CDbManager>(&host));
+        ASSERT_EQ(ConnectLocal(*managers.back(), path), 0) << env.Log();
+    }
+    Gate start;
+    std::vector<std::thread> writers;
+    for (int w = 0; w < kWriters; ++w) {
+        writers.emplace_back([&, w] {
+            Outcome& outcome = outcomes[size_t(w)];
+            CString mark;
+            mark.Format(u"Writer %d", w + 1);
+            start.Wait();
+            for (outcome.attempts = 1; outcome.attempts <= 50; ++outcome.attempts) {
+                CContactObj copy;
+                outcome.last = itemsaves::LoadContact(*managers[size_t(w)], original.GetUid(), copy);
+                if (outcome.last != 0)
+                    return;
+                copy.SetFieldText(contactslot::kLastName, mark);
+                copy.SetFieldText(contactslot::kCompany, mark + u" Ltd");
+                copy.SetFieldText(contactslot::kHobbies, mark + u" reads");
+                outcome.last = itemsaves::SaveContact(*managers[size_t(w)], copy);
+                if (outcome.last != kDbItemChangedMeanwhile && outcome.last != kDbItemBusy)
+                    return;
+            }
+        });
+    }
+    start.Open();
+    for (std::thread& writer : writers)
+        writer.join();
+
+    for (int w = 0; w < kWriters; ++w)
+        EXPECT_EQ(outcomes[size_t(w)].last, 0) << "writer " << w + 1 << " after " << outcomes[size_t(w)].attempts
+                                               << " attempts\n" << env.Log();
+    CContactObj stored;
+    ASSERT_EQ(itemsaves::LoadContact(admin, original.GetUid(), stored), 0);
+    const CString mark = stored.GetFieldText(contactslot::kLastName);
+    EXPECT_NE(mark, CString(u"Nobody"));
+    EXPECT_EQ(stored.GetFieldText(contactslot::kCompany), mark + u" Ltd");
+    EXPECT_EQ(stored.GetFieldText(contactslot::kHobbies), mark + u" reads");
+    EXPECT_EQ(QueryInt(admin.m_db, "SELECT COUNT(*) FROM LOCKS"), 0);
+    EXPECT_EQ(QueryInt(admin.m_db, "SELECT COUNT(*) FROM LOG WHERE SZ_ACTION = 'U' AND UID = " +
+                                       std::to_string(original.GetUid())),
+              kWriters);
+}

@@ -56,9 +56,12 @@ protected:
     {
         CDbDataBase db;
         EXPECT_EQ(dbtest::AttachLocal(db, m_baseline, kAdmin), 0);
-        for (const UINT id : largeitems::ContactFieldIds())
-            Exec(db, {"INSERT INTO CUSTOM_FIELD_DESC (FID, FTYPE, NAME) VALUES (" + std::to_string(int32_t(id)) +
-                          ", 1, 'Field')"});
+        // The new database describes the predefined phone kinds itself.
+        for (const UINT id : largeitems::ContactFieldIds()) {
+            const std::string fid = std::to_string(int32_t(id));
+            Exec(db, {"INSERT INTO CUSTOM_FIELD_DESC (FID, FTYPE, NAME) SELECT " + fid + ", 1, 'Field' FROM "
+                      "RDB$DATABASE WHERE NOT EXISTS (SELECT 1 FROM CUSTOM_FIELD_DESC WHERE FID = " + fid + ")"});
+        }
         m_before = CountRows(db);
         db.Detach();
         testsupport::WriteFileBytes(m_attachment, largeitems::AttachmentBytes());

@@ -493,6 +493,52 @@ TEST(DbManagerEvents, AnUpdateDropsTheExceptionsTheWordsName)
     }
 }
 
+// The default words (0x7F0, 0xF7B) save the event as a whole, its pattern perhaps changed: change flag 0x2 drops
+// the changed occurrences and keeps the deleted ones, also those the event writes itself, unless the event asks
+// with load flag 0x800 to write its changed occurrences again after that.
+TEST(DbManagerEvents, TheDefaultWordsKeepChangedOccurrencesOnlyWhenTheEventWritesThemAgain)
+{
+    const struct {
+        const char* what;
+        DWORD loadFlags;
+        long long changedLeft;
+    } cases[] = {
+        {"the event as it is", 0, 0},
+        {"with its exceptions", kLoadWithExceptions, 0},
+        {"written again", kLoadWithExceptions | 0x800, 1},
+        {"written again without the exceptions' flag", 0x800, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SessionEnvironment env;
+        EventSession session(env);
+        std::unique_ptr<CEventObj> event = session.StoredSeries();
+        event->GetException(kMovedDay, TRUE)->SetName(TRUE, u"Moved");
+        ASSERT_EQ(session.manager.SaveEvent(*event, kMovedDay, TRUE, 0x7F0, 0xF7B), 0);
+        ASSERT_EQ(event->DeleteOccurrence(kDeletedDay), 1);
+        ASSERT_EQ(session.manager.SaveEvent(*event, kDeletedDay, TRUE, 3, 0), 0);
+
+        CEventInstance* moved = event->FindException(kMovedDay);
+        ASSERT_NE(moved, nullptr);
+        moved->SetName(TRUE, u"Moved again");
+        moved->SetChangeFlags(exceptionchange::kChanged);
+        event->SetLoadFlags(c.loadFlags);
+        ASSERT_EQ(session.manager.SaveEvent(*event, COleDateTime(), FALSE, 0, 0), 0) << env.Log();
+        const std::string uid = UidText(*event);
+        EXPECT_EQ(session.Count("EVENTSX WHERE FLAG_DELETED = 1 AND UID = " + uid), 1);
+        EXPECT_EQ(session.Count("EVENTSX WHERE FLAG_DELETED = 0 AND UID = " + uid), c.changedLeft);
+        if (c.changedLeft != 0) {
+            EXPECT_EQ(session.Value("SELECT SZ_NAME FROM EVENTSX WHERE FLAG_DELETED = 0 AND UID = " + uid),
+                      "Moved again");
+            std::unique_ptr<CEventObj> loaded = session.Load(event->GetUid());
+            ASSERT_EQ(loaded->GetExceptionCount(), 2);
+            ASSERT_NE(event->FindException(kMovedDay), nullptr);
+            ExpectSameException(*loaded->FindException(kMovedDay), *event->FindException(kMovedDay));
+        }
+        EXPECT_EQ(session.Count("LOCKS"), 0);
+    }
+}
+
 TEST(DbManagerEvents, ANewEventIgnoresTheOccurrenceArguments)
 {
     SessionEnvironment env;

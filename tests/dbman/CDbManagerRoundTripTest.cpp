@@ -224,10 +224,10 @@ TEST(DbManagerRoundTrip, TasksNotesAndContactsComeBackFieldByField)
     ExpectSameBase(loadedNote, note);
     EXPECT_EQ(Text(loadedNote.GetNoteDate()), Text(note.GetNoteDate()));
 
-    // The field order of a contact refers to the descriptions of its fields.
-    for (UINT id : {fieldid::kHomePhone, fieldid::kMobilePhone, kLockerField})
-        Exec(session.manager.m_db, {"INSERT INTO CUSTOM_FIELD_DESC (FID, FTYPE, NAME) VALUES (" +
-                                    std::to_string(int32_t(id)) + ", 1, 'Field')"});
+    // The field order of a contact refers to the descriptions of its fields: the database has those of the
+    // predefined phone kinds, a user-defined field is described as the program registers it.
+    Exec(session.manager.m_db, {"INSERT INTO CUSTOM_FIELD_DESC (FID, FTYPE, NAME) VALUES (" +
+                                std::to_string(int32_t(kLockerField)) + ", 1, 'Field')"});
     CContactObj contact = storeditems::NewContact(session.Folder(foldertype::kContacts));
     contact.SetFieldText(contactslot::kLastName, u"M\u00fcller");
     contact.SetFieldText(contactslot::kFirstName, u"Anna");

@@ -2,6 +2,7 @@
 // program's creation code: what the database holds afterwards, and the items read back through the
 // editing loads, field by field.
 #include "dbman/CDbManager.h"
+#include "dbtools/DbCreatePredefinedFields.h"
 
 #include "items/CAttachmentContainer.h"
 #include "items/CContactObj.h"
@@ -143,6 +144,32 @@ TEST(DbManagerSave, ANewContactIsStoredWithEverythingItCarries)
     EXPECT_EQ(std::memcmp(loaded.GetPictureData(), contact.GetPictureData(), contact.GetPictureSize()), 0);
     EXPECT_EQ(loaded.GetGuid(), contact.GetGuid());
     EXPECT_EQ(platform::FileTimeToTicks(loaded.GetModified()), platform::FileTimeToTicks(contact.GetModified()));
+}
+
+TEST(DbManagerSave, ANewDatabaseTakesTwoNumbersOfEveryPredefinedPhoneKind)
+{
+    SessionEnvironment env;
+    ItemSession session(env); // no description registered by the test: the new database has them
+    size_t count = 0;
+    const PredefinedPhoneKind* kinds = GetPredefinedPhoneKinds(count);
+    CContactObj contact = NewItem<CContactObj>(session, itemkind::kContact, u"");
+    contact.SetFieldText(contactslot::kLastName, u"Dialer");
+    for (size_t i = 0; i < count; ++i)
+        for (int n = 0; n < 2; ++n) {
+            CString number;
+            number.Format(u"555-%02d-%d", int(i), n);
+            contact.GetPhones().Add(new CNamedTextField(kinds[i].fieldId, number));
+        }
+
+    ASSERT_EQ(session.manager.SaveContact(contact, 0, 0), 0) << env.Log();
+    const std::string where = " WHERE UID = " + std::to_string(contact.GetUid());
+    EXPECT_EQ(session.Query("SELECT COUNT(*) FROM CONTACT_FIELD_ORDER" + where + " AND FGROUP = 0"),
+              static_cast<long long>(2 * count));
+    CContactObj loaded = Reload<CContactObj>(session, contact.GetUid(), DbLoadContactForEdit);
+    EXPECT_EQ(FieldTexts(loaded.GetPhones()), FieldTexts(contact.GetPhones()));
+    // The program's own kinds, which no user may delete or take the name of.
+    EXPECT_EQ(session.Query("SELECT COUNT(*) FROM CUSTOM_FIELD_DESC WHERE F_SYSTEM = 1 AND OBJ = 4 AND FGROUP = 0"),
+              static_cast<long long>(count));
 }
 
 TEST(DbManagerSave, AContactUpdateWithoutValueBitsKeepsTheValues)

@@ -3,10 +3,10 @@
 #include "procs/DbAttachmentWriters.h"
 #include "procs/DbContactFieldValues.h"
 #include "procs/DbContactWriters.h"
-#include "procs/DbEventWriters.h"
 #include "procs/DbNoteTaskWriters.h"
 #include "procs/DbReminderWriters.h"
 #include "procs/DbScriptsItemSave.h"
+#include "support/db/StoredEventRows.h"
 
 namespace storeditems {
 
@@ -78,17 +78,7 @@ CContactObj NewContact(int folderUid)
 HRESULT Store(CDbManager& manager, CEventObj& event)
 {
     return Write(manager, [&](CDbDataBase& db, CDbTransaction& tr) {
-        DbExec_I_EVENT(&db, &tr, event, nullptr);
-        int deleted = 0;
-        DbExec_I_LOCK(&db, &tr, event.GetUid(), itemkind::kEvent, COleDateTime(), FALSE, FALSE, deleted, nullptr);
-        for (int i = 0; i < event.GetExceptionCount(); ++i) {
-            CEventInstance& exception = *event.GetExceptionAt(i);
-            if (exception.IsDeleted())
-                DbExec_I_EVENTX(&db, &tr, event, exception, 3, 0);
-            else
-                DbExec_I_EVENTX(&db, &tr, event, exception, 0xC1, 0x49);
-        }
-        DbExec_D_LOCK(&db, &tr, event.GetUid());
+        dbtest::WriteNewEventRows(db, tr, event);
         if (event.IsReminderOn())
             DbExec_I_REMINDER(&db, &tr, event);
         FinishInsert(db, tr, event);

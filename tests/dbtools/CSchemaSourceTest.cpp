@@ -39,7 +39,7 @@ TEST(CSchemaSource, BuiltInSchemaHoldsEveryObjectOnce)
         {SchemaObjectKind::Generator, 4},  {SchemaObjectKind::GeneratorValue, 4},
         {SchemaObjectKind::Domain, 20},    {SchemaObjectKind::Exception, 6},
         {SchemaObjectKind::Table, 42},     {SchemaObjectKind::Index, 15},
-        {SchemaObjectKind::ExternalFunction, 12}, {SchemaObjectKind::Procedure, 174},
+        {SchemaObjectKind::ExternalFunction, 12}, {SchemaObjectKind::Procedure, 175},
         {SchemaObjectKind::Trigger, 74},   {SchemaObjectKind::Role, 2},
     };
     for (const auto& c : cases) {
@@ -52,7 +52,7 @@ TEST(CSchemaSource, BuiltInSchemaHoldsEveryObjectOnce)
     const auto catalogueGrants = std::count_if(statements.begin(), statements.end(), [](const SchemaStatement& s) {
         return s.kind == SchemaObjectKind::Grant && s.file == "19_grants.sql";
     });
-    EXPECT_EQ(catalogueGrants, 295);
+    EXPECT_EQ(catalogueGrants, 296);
 }
 
 TEST(CSchemaSource, ObjectsComeInCreationOrder)
@@ -74,7 +74,7 @@ TEST(CSchemaSource, ObjectsComeInCreationOrder)
     ASSERT_EQ(runs, expected);
     EXPECT_EQ(runLengths[6], 10u);
     EXPECT_EQ(runLengths[7], 74u);
-    EXPECT_EQ(runLengths[8], 164u);
+    EXPECT_EQ(runLengths[8], 165u);
 
     const std::vector<std::string> procedures = NamesOf(SchemaObjectKind::Procedure);
     const std::vector<std::string> first(procedures.begin(), procedures.begin() + 10);
@@ -177,7 +177,8 @@ TEST(CSchemaSource, BodiesThatNeedTheFunctionLibraryAreKnown)
         if (Schema().CallsModule(*routine, "fbudf"))
             clock.insert(routine->name);
     }
-    EXPECT_EQ(callers, (std::set<std::string>{"RGETLONG", "RGETTEXT", "RGETFILE", "V_INTEGRITY", "E_EVENTS_CALENDAR"}));
+    EXPECT_EQ(callers,
+              (std::set<std::string>{"RGETLONG", "RGETTEXT", "RGETFILE", "V_INTEGRITY", "E_EVENTS_CALENDAR_VIEW"}));
     EXPECT_EQ(clock, (std::set<std::string>{"G_TIMESTAMP", "LOCAL2UTC_TIME", "UTC2LOCAL_TIME"}));
 }
 
@@ -202,7 +203,7 @@ TEST(CSchemaSource, FullAndAlterTextsKeepTheHeader)
     // The engine keeps a trigger's source with its AS: it is not doubled.
     EXPECT_EQ(CSchemaSource::MakeAlterText(*trigger, "AS\nBEGIN END"), "ALTER TRIGGER BASE_AD\nAS\nBEGIN END");
     EXPECT_EQ(CSchemaSource::MakeAlterText(*trigger, "BEGIN END"), "ALTER TRIGGER BASE_AD\nAS\nBEGIN END");
-    EXPECT_EQ(Schema().GetBodyList().size(), 174u + 74u);
+    EXPECT_EQ(Schema().GetBodyList().size(), 175u + 74u);
 }
 
 TEST(CSchemaSource, ParseNamesTheFaultyLine)

@@ -160,7 +160,7 @@ TEST_F(RangeSelectionPlans, RangeProceduresReadTheirItemsThroughTheDateIndices)
         const char* procedure;
         std::vector<std::string> indices;
     } cases[] = {
-        {"E_EVENTS_CALENDAR", {"EVENTS_IDX1", "EVENTS_IDX2", "EVENTS_IDX3", "EVENTS_IDX4", "EVENTSX_IDX2"}},
+        {"E_EVENTS_CALENDAR_VIEW", {"EVENTS_IDX1", "EVENTS_IDX2", "EVENTS_IDX3", "EVENTS_IDX4", "EVENTSX_IDX2"}},
         {"E_NOTES_ALL_CALENDAR", {"NOTES_IDX1"}},
         {"E_TASKS_ALL_CALENDAR", {"TASKS_IDX1", "TASKS_IDX2"}},
         {"E_TASKS_TASKPAD", {}}, // every open task of the user: through the folders, not a range

@@ -258,6 +258,15 @@ TEST_F(UpgradeTest, AnOldDatabaseBecomesCurrentWithItsDataTheOldFileAndABackupKe
                   // Older versions let the roles read the item tables directly.
                   "GRANT SELECT ON EVENTS TO ROLE STANDARD, ROLE READER",
                   "GRANT SELECT ON CONTACTS TO ROLE STANDARD, ROLE READER"});
+        // A procedure added after the last entry of the step list, which older files lack: its callers are
+        // emptied first, as the engine keeps a procedure that a body calls.
+        const CSchemaSource& schema = CSchemaSource::GetBuiltIn();
+        for (const char* caller : {"E_EVENTS_CALENDAR", "E_EVENTS_CALENDAR_GROUP"}) {
+            const SchemaStatement* statement = schema.FindProcedure(caller);
+            ASSERT_NE(statement, nullptr);
+            Exec(db, {CSchemaSource::MakeAlterText(*statement, CSchemaSource::GetStubBody(*statement))});
+        }
+        Exec(db, {"DROP PROCEDURE E_EVENTS_CALENDAR_VIEW"});
         db.Detach();
     }
     fs::copy_file(path, path + ".tmp"); // an earlier upgrade's file is replaced
@@ -303,6 +312,9 @@ TEST_F(UpgradeTest, AnOldDatabaseBecomesCurrentWithItsDataTheOldFileAndABackupKe
               9);
     EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM MCATEGORIES"),
               QueryInt(db, "SELECT COUNT(*) FROM MCATEGORIES WHERE ORDN_EVENT IS NOT NULL"));
+    EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = 'E_EVENTS_CALENDAR_VIEW' "
+                           "AND RDB$VALID_BLR = 1"),
+              1);
     EXPECT_EQ(CheckSchema(db), std::vector<std::string>());
     db.Detach();
 }
@@ -313,11 +325,11 @@ TEST_F(UpgradeTest, TheClosingSchemaCheckHoldsForACreatedDatabase)
     CopyCreatedDatabase(path);
     CDbDataBase db;
     ASSERT_EQ(AttachLocal(db, path, kDba), 0);
-    // All 174 procedures of the schema but the two creation drops when it has done with them.
-    EXPECT_EQ(CSchemaSource::GetBuiltIn().Count(SchemaObjectKind::Procedure), 174u);
+    // All 175 procedures of the schema but the two creation drops when it has done with them.
+    EXPECT_EQ(CSchemaSource::GetBuiltIn().Count(SchemaObjectKind::Procedure), 175u);
     EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM RDB$PROCEDURES WHERE RDB$SYSTEM_FLAG = 0 AND RDB$PROCEDURE_NAME "
                            "NOT IN ('GENERATE_DATA', 'I_USER')"),
-              172);
+              173);
     EXPECT_EQ(CheckSchema(db), std::vector<std::string>());
 
     // The check finds an emptied body, a changed signature and a missing grant.

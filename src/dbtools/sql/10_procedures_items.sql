@@ -88,7 +88,15 @@ AS
 -- for the other transaction in a waiting one. FLAG_RBIN is 1 when the item is in the deleted items, and
 -- DT_MODIFIED its modification time (UTC); both are NULL when the item does not exist, and the lock row
 -- is written all the same (the caller releases it).
+-- The writers of one stored item (kinds 3 to 6) first queue on its BASE row, whose lock the engine hands on
+-- from one transaction to the next: several writers that waited for one save's lock row would otherwise all
+-- insert theirs the moment it ends, each find another's uncommitted key and wait for it, and meet in a deadlock
+-- that the engine tells only after its deadlock timeout. A writer that waited is told that the row was changed
+-- (an update conflict), which the statement layer tries again, now behind the next writer in the queue.
+DECLARE VARIABLE HELD INTEGER;
 BEGIN
+    IF (OBJ BETWEEN 3 AND 6) THEN
+        SELECT UID FROM BASE WHERE UID = :UID WITH LOCK INTO :HELD;
     INSERT INTO LOCKS (UID, OBJ, DT_INSTANCE) VALUES (:UID, :OBJ, :DT_INSTANCE);
     SELECT IIF(SZ_USER_DELETED IS NULL, 0, 1), DT_MODIFIED FROM BASE WHERE UID = :UID
     INTO :FLAG_RBIN, :DT_MODIFIED;

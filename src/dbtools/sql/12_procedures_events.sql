@@ -5,6 +5,298 @@
 -- database is made.
 SET TERM ^ ;
 
+-- The rows of E_EVENTS_CALENDAR for the folders of a list, in the form a calendar view reads them: each row with its
+-- folder, and of the notes only what the view's notes mode uses.
+CREATE PROCEDURE E_EVENTS_CALENDAR_VIEW (
+    SZ_GROUP TEXTMAX,
+    SZ_USER SYSNAME31,
+    DT_R_S_U TIMESTAMP,
+    DT_R_E_U TIMESTAMP,
+    DT_R_S_L TIMESTAMP,
+    DT_R_E_L TIMESTAMP,
+    GET_PRIVATE INTEGER,
+    GET_REMINDERS INTEGER,
+    GET_CATEGORIES INTEGER,
+    GET_USERS INTEGER,
+    GET_INSTANCES INTEGER,
+    UID_FILTER INTEGER,
+    UID_FILTER_TYPE INTEGER,
+    GET_NOTES INTEGER)
+RETURNS (
+    UIDFOLDER INTEGER,
+    UID INTEGER,
+    UID_CATEGORY INTEGER,
+    DT_CREATED TIMESTAMP,
+    DT_MODIFIED TIMESTAMP,
+    DT_INSTANCE TIMESTAMP,
+    FLAG_DELETED INTEGER,
+    DIFF INTEGER,
+    ALLDAY BOOL,
+    DT_START TIMESTAMP,
+    DT_END TIMESTAMP,
+    BIN_TZS BLOBBINARY,
+    PRIORITY INTEGER,
+    STATUS INTEGER,
+    FLAG_SHOWTIMEAS INTEGER,
+    GUID GUID250,
+    SZ_NAME NAME255,
+    SZ_LOCATION LOCATION250,
+    SIZEI INTEGER,
+    NOTES_RB BLOBTEXT,
+    NOTES_TB BLOBTEXT,
+    SZ_NOTES_TT NAME255,
+    SZ_CATEGORIES TEXT1023,
+    SZ_USERS TEXT1023,
+    RECUR_FLAGS INTEGER,
+    RECUR_WEEK_START INTEGER,
+    RECUR_SPAN INTEGER,
+    RECUR_DAY INTEGER,
+    RECUR_START TIMESTAMP,
+    RECUR_END_COUNT INTEGER,
+    RECUR_END TIMESTAMP,
+    DT_REMINDER_REAL TIMESTAMP,
+    FLAG_SNOOZED INTEGER,
+    F_READONLY INTEGER,
+    FLAG_LOCKED INTEGER,
+    FLAG_OWNER INTEGER,
+    FLAG_ATTACH INTEGER,
+    FLAG_FOREIGN INTEGER,
+    FLAG_ACCESS INTEGER)
+AS
+-- The events of each folder of SZ_GROUP (decimal identifiers, each followed by a comma), folder by folder in the
+-- order of the text; pieces that are not numbers and folders that do not exist give no rows. Within a folder the
+-- rows are those of E_EVENTS_CALENDAR: it reads its folder through this procedure. GET_NOTES is the reader's notes
+-- mode: SZ_NOTES_TT is filled for 0 and 1, SIZEI for 4; NOTES_RB and NOTES_TB always carry the blobs (the
+-- occurrence's own, or the series' where it has none), so a long text is read only by whoever asks for it.
+-- A private event (FLAG_ACCESS 1) is its owner's: GET_PRIVATE 0 leaves all out, 1 keeps the user's own, 2 also
+-- gives other users' as busy time without texts, categories and reminder. Normal and shared events are seen by all
+-- who read the folder. UID_FILTER_TYPE 1 keeps the events of category UID_FILTER.
+-- Rows: single events overlapping the range (timed ones the UTC range, all-day ones the local range); series with
+-- an occurrence in it or a stored occurrence moved into it, then with GET_INSTANCES 1 their stored occurrences
+-- near the range by instance date. DIFF: 0x1 name, 0x2 location, 0x4 notes, 0x10 priority, 0x20 status, 0x40
+-- show-time-as of the occurrence; the series' value where it has none. A deleted occurrence has no BIN_TZS.
+-- Date conditions compare stored columns with bound values so an index can serve them.
+-- The candidates come from the range indices of EVENTS and EVENTSX alone, whatever the size of the folder: single
+-- events by their times, series by the dates of their pattern (an occurrence lasts less than a year, which the
+-- range test of FCHECKRANGE assumes as well), series with a stored occurrence moved into the range. Each candidate
+-- is then checked against the folder and the exact conditions. A series' own stored occurrences are read through
+-- its key alone: the date indices of EVENTSX would make every series pay for all stored occurrences of the range.
+-- A daily or weekly series whose pattern runs through a stretch of the range at least one period long (with two
+-- days of margin for the zones) certainly has an occurrence there; only the others ask FCHECKRANGE.
+DECLARE VARIABLE REST VARCHAR(8191);
+DECLARE VARIABLE PIECE VARCHAR(8191);
+DECLARE VARIABLE POS INTEGER;
+DECLARE VARIABLE PARENT INTEGER;
+DECLARE VARIABLE CANDIDATE INTEGER;
+DECLARE VARIABLE LO TIMESTAMP;
+DECLARE VARIABLE HI TIMESTAMP;
+DECLARE VARIABLE SURE_FROM TIMESTAMP;
+DECLARE VARIABLE SURE_TO TIMESTAMP;
+DECLARE VARIABLE PERIOD INTEGER;
+DECLARE VARIABLE SURE INTEGER;
+DECLARE VARIABLE SERIES_FROM TIMESTAMP;
+DECLARE VARIABLE SERIES_ENDED TIMESTAMP;
+DECLARE VARIABLE SERIES_TO TIMESTAMP;
+DECLARE VARIABLE OWNER SYSNAME31;
+DECLARE VARIABLE HIDE INTEGER;
+DECLARE VARIABLE R_S TIMESTAMP;
+DECLARE VARIABLE R_E TIMESTAMP;
+DECLARE VARIABLE S_ALLDAY INTEGER;
+DECLARE VARIABLE S_START TIMESTAMP;
+DECLARE VARIABLE S_END TIMESTAMP;
+DECLARE VARIABLE S_TZS BLOB SUB_TYPE 0;
+DECLARE VARIABLE S_PRIO INTEGER;
+DECLARE VARIABLE S_SHOW INTEGER;
+DECLARE VARIABLE S_NAME NAME255;
+DECLARE VARIABLE S_LOC LOCATION250;
+DECLARE VARIABLE S_RB BLOB SUB_TYPE 1;
+DECLARE VARIABLE S_TB BLOB SUB_TYPE 1;
+DECLARE VARIABLE X_NAME NAME255;
+DECLARE VARIABLE X_LOC LOCATION250;
+DECLARE VARIABLE X_PRIO INTEGER;
+DECLARE VARIABLE X_SHOW INTEGER;
+DECLARE VARIABLE X_RB BLOB SUB_TYPE 1;
+DECLARE VARIABLE X_TB BLOB SUB_TYPE 1;
+DECLARE VARIABLE CATEGORY INTEGER;
+BEGIN
+    IF (DT_R_S_U IS NULL OR DT_R_E_U IS NULL OR DT_R_S_L IS NULL OR DT_R_E_L IS NULL) THEN
+        EXIT;
+    -- The widest of the two ranges; a pattern's dates are local and may carry a time, so a day more on each side.
+    LO = MINVALUE(DT_R_S_U, DT_R_S_L);
+    HI = MAXVALUE(DT_R_E_U, DT_R_E_L);
+    SERIES_TO = HI + 1;
+    SERIES_FROM = LO - 2;
+    SERIES_ENDED = LO - 368;
+    -- The stretch that lies in both ranges, two days in from either end: an occurrence that starts on one of its
+    -- days starts in the range whatever the zones.
+    SURE_FROM = MAXVALUE(DT_R_S_U, DT_R_S_L) + 2;
+    SURE_TO = MINVALUE(DT_R_E_U, DT_R_E_L) - 2;
+    REST = COALESCE(SZ_GROUP, '');
+    WHILE (REST <> '') DO BEGIN
+        POS = POSITION(',' IN REST);
+        IF (POS = 0) THEN
+            POS = CHAR_LENGTH(REST) + 1;
+        PIECE = TRIM(SUBSTRING(REST FROM 1 FOR POS - 1));
+        REST = SUBSTRING(REST FROM POS + 1);
+        F_READONLY = NULL;
+        IF (PIECE SIMILAR TO '[0-9]{1,9}') THEN BEGIN
+            PARENT = CAST(PIECE AS INTEGER);
+            SELECT F_READONLY FROM FOLDERS WHERE UID = :PARENT INTO :F_READONLY;
+        END
+        IF (F_READONLY IS NOT NULL) THEN BEGIN
+        UIDFOLDER = PARENT;
+        FOR SELECT E.UID FROM EVENTS E
+            WHERE E.DT_START < :HI AND (E.DT_END > :LO OR E.DT_START >= :LO) AND E.RECUR_FLAGS = 0
+            UNION
+            SELECT E.UID FROM EVENTS E
+            WHERE E.RECUR_START < :SERIES_TO AND (E.RECUR_END >= :SERIES_ENDED OR E.RECUR_END IS NULL)
+              AND E.RECUR_FLAGS <> 0 AND (E.RECUR_END IS NULL OR E.RECUR_END + (E.DT_END - E.DT_START) >= :SERIES_FROM)
+            UNION
+            SELECT X.UID FROM EVENTSX X
+            WHERE X.DT_START < :HI AND X.DT_END > :LO AND X.FLAG_DELETED = 0
+            INTO :CANDIDATE
+        DO
+        FOR SELECT B.UID, B.DT_CREATED, B.DT_MODIFIED, B.GUID, B.FLAG_LOCKED, B.FLAG_ATTACH, B.FLAG_ACCESS,
+                   B.SZ_USER_OWNER, E.ALLDAY, E.DT_START, E.DT_END, E.BIN_TZS, E.PRIORITY, E.STATUS, E.FLAG_SHOWTIMEAS,
+                   E.SZ_NAME, E.SZ_LOCATION, E.NOTES_RB, E.NOTES_TB, E.RECUR_FLAGS, E.RECUR_WEEK_START, E.RECUR_SPAN,
+                   E.RECUR_DAY, E.RECUR_START, E.RECUR_END_COUNT, E.RECUR_END
+            FROM FOLDERCONTENT C JOIN BASE B ON B.UID = C.UID JOIN EVENTS E ON E.UID = C.UID
+            WHERE C.UID = :CANDIDATE AND C.UIDFOLDER = :PARENT AND B.SZ_USER_DELETED IS NULL
+              AND (B.FLAG_ACCESS <> 1 OR :GET_PRIVATE = 2 OR (:GET_PRIVATE = 1 AND B.SZ_USER_OWNER = :SZ_USER))
+              AND ((E.ALLDAY = 0 AND E.DT_START < :DT_R_E_U) OR (E.ALLDAY <> 0 AND E.DT_START < :DT_R_E_L))
+              AND (E.RECUR_FLAGS <> 0 OR (E.ALLDAY = 0 AND (E.DT_END > :DT_R_S_U OR E.DT_START >= :DT_R_S_U))
+                   OR (E.ALLDAY <> 0 AND (E.DT_END > :DT_R_S_L OR E.DT_START >= :DT_R_S_L)))
+              AND (:UID_FILTER_TYPE IS DISTINCT FROM 1
+                   OR EXISTS (SELECT 1 FROM CATEGORIES K WHERE K.UID = B.UID AND K.UID_CATEGORY = :UID_FILTER))
+            INTO :UID, :DT_CREATED, :DT_MODIFIED, :GUID, :FLAG_LOCKED, :FLAG_ATTACH, :FLAG_ACCESS, :OWNER, :S_ALLDAY,
+                 :S_START, :S_END, :S_TZS, :S_PRIO, :STATUS, :S_SHOW, :S_NAME, :S_LOC, :S_RB, :S_TB, :RECUR_FLAGS,
+                 :RECUR_WEEK_START, :RECUR_SPAN, :RECUR_DAY, :RECUR_START, :RECUR_END_COUNT, :RECUR_END
+        DO BEGIN
+            IF (RECUR_FLAGS <> 0) THEN BEGIN
+                -- The period in days within which the pattern surely repeats: every N days (daily, interval form),
+                -- or every N weeks on at least one weekday (weekly, interval form); 0 for every other pattern and
+                -- for one whose end is a count.
+                PERIOD = 0;
+                IF (BIN_AND(RECUR_FLAGS, 32512) = 4352) THEN
+                    PERIOD = RECUR_SPAN;
+                ELSE IF (BIN_AND(RECUR_FLAGS, 32512) = 4608 AND BIN_AND(RECUR_FLAGS, 254) <> 0) THEN
+                    PERIOD = 7 * RECUR_SPAN;
+                IF (BIN_AND(RECUR_FLAGS, 16777216) <> 0) THEN
+                    PERIOD = 0;
+                -- The stretch from the day after the first occurrence to the day before the pattern's end date;
+                -- a value that is missing leaves the test to FCHECKRANGE.
+                SURE = 0;
+                IF (PERIOD > 0
+                    AND IIF(BIN_AND(RECUR_FLAGS, 33554432) <> 0, MINVALUE(SURE_TO, RECUR_END - 1), SURE_TO)
+                        - MAXVALUE(SURE_FROM, S_START + 2) >= PERIOD + 1) THEN
+                    SURE = 1;
+                IF (SURE = 0) THEN BEGIN
+                    R_S = IIF(S_ALLDAY = 0, DT_R_S_U, DT_R_S_L);
+                    R_E = IIF(S_ALLDAY = 0, DT_R_E_U, DT_R_E_L);
+                    IF (FCHECKRANGE(:R_S, :R_E, :S_START, :S_END, :S_TZS, :S_ALLDAY, :RECUR_FLAGS,
+                                    COALESCE(:RECUR_WEEK_START, 2), :RECUR_SPAN, :RECUR_DAY,
+                                    COALESCE(:RECUR_END, :S_START)) = 0
+                        AND NOT EXISTS (SELECT 1 FROM EVENTSX X WHERE X.UID = :UID AND X.FLAG_DELETED = 0
+                                        AND ((X.ALLDAY = 0 AND X.DT_START < :DT_R_E_U AND X.DT_END > :DT_R_S_U)
+                                             OR (X.ALLDAY <> 0 AND X.DT_START < :DT_R_E_L AND X.DT_END > :DT_R_S_L))
+                                        PLAN (X INDEX (PK_EVENTSX)))) THEN
+                        CONTINUE;
+                END
+            END
+            FLAG_OWNER = IIF(OWNER = SZ_USER, 1, 0);
+            FLAG_FOREIGN = 1 - FLAG_OWNER;
+            HIDE = IIF(FLAG_ACCESS = 1 AND FLAG_FOREIGN = 1, 1, 0);
+            UID_CATEGORY = NULL;
+            SZ_CATEGORIES = NULL;
+            DT_REMINDER_REAL = NULL;
+            FLAG_SNOOZED = NULL;
+            IF (HIDE = 1) THEN BEGIN
+                S_NAME = NULL;
+                S_LOC = NULL;
+                S_RB = NULL;
+                S_TB = NULL;
+            END ELSE BEGIN
+                SELECT MIN(UID_CATEGORY) FROM CATEGORIES WHERE UID = :UID INTO :UID_CATEGORY;
+                IF (GET_CATEGORIES <> 0) THEN BEGIN
+                    SZ_CATEGORIES = '';
+                    FOR SELECT UID_CATEGORY FROM CATEGORIES WHERE UID = :UID ORDER BY 1 INTO :CATEGORY DO
+                        SZ_CATEGORIES = SZ_CATEGORIES || CATEGORY || ',';
+                END
+                IF (GET_REMINDERS <> 0) THEN
+                    SELECT DT_REMINDER_REAL, FLAG_SNOOZED FROM REMINDERS WHERE UID = :UID AND SZ_USER = :SZ_USER
+                    INTO :DT_REMINDER_REAL, :FLAG_SNOOZED;
+            END
+            FLAG_SNOOZED = COALESCE(FLAG_SNOOZED, 0);
+            SZ_USERS = IIF(GET_USERS <> 0, OWNER || ',', NULL);
+            DT_INSTANCE = NULL;
+            FLAG_DELETED = 0;
+            DIFF = 0;
+            ALLDAY = S_ALLDAY;
+            DT_START = S_START;
+            DT_END = S_END;
+            BIN_TZS = S_TZS;
+            PRIORITY = S_PRIO;
+            FLAG_SHOWTIMEAS = S_SHOW;
+            SZ_NAME = S_NAME;
+            SZ_LOCATION = S_LOC;
+            NOTES_RB = S_RB;
+            NOTES_TB = S_TB;
+            SIZEI = NULL;
+            SZ_NOTES_TT = NULL;
+            IF (GET_NOTES <= 1) THEN
+                SZ_NOTES_TT = CAST(SUBSTRING(S_TB FROM 1 FOR 255) AS VARCHAR(255));
+            ELSE IF (GET_NOTES >= 4) THEN
+                SIZEI = OCTET_LENGTH(S_RB);
+            SUSPEND;
+
+            IF (GET_INSTANCES = 1 AND RECUR_FLAGS <> 0) THEN BEGIN
+                R_S = DT_R_S_L - (S_END - S_START) - 1;
+                R_E = DT_R_E_L + 1;
+                FOR SELECT DT_INSTANCE, FLAG_DELETED, ALLDAY, DT_START, DT_END, PRIORITY, STATUS, FLAG_SHOWTIMEAS,
+                           SZ_NAME, SZ_LOCATION, NOTES_RB, NOTES_TB, FLAG_ATTACH, DT_MODIFIED_X
+                    FROM EVENTSX
+                    WHERE UID = :UID AND ((DT_INSTANCE >= :R_S AND DT_INSTANCE < :R_E)
+                                          OR (ALLDAY = 0 AND DT_START < :DT_R_E_U AND DT_END > :DT_R_S_U)
+                                          OR (ALLDAY <> 0 AND DT_START < :DT_R_E_L AND DT_END > :DT_R_S_L))
+                    PLAN (EVENTSX ORDER PK_EVENTSX)
+                    ORDER BY DT_INSTANCE
+                    INTO :DT_INSTANCE, :FLAG_DELETED, :ALLDAY, :DT_START, :DT_END, :X_PRIO, :STATUS, :X_SHOW, :X_NAME,
+                         :X_LOC, :X_RB, :X_TB, :FLAG_ATTACH, :DT_MODIFIED
+                DO BEGIN
+                    IF (HIDE = 1) THEN BEGIN
+                        X_NAME = NULL;
+                        X_LOC = NULL;
+                        X_RB = NULL;
+                        X_TB = NULL;
+                    END
+                    DIFF = IIF(X_NAME IS NULL, 0, 1) + IIF(X_LOC IS NULL, 0, 2)
+                         + IIF(X_RB IS NULL AND X_TB IS NULL, 0, 4) + IIF(X_PRIO IS NULL, 0, 16) + 32
+                         + IIF(X_SHOW IS NULL, 0, 64);
+                    BIN_TZS = IIF(FLAG_DELETED = 0, S_TZS, NULL);
+                    PRIORITY = COALESCE(X_PRIO, S_PRIO);
+                    FLAG_SHOWTIMEAS = COALESCE(X_SHOW, S_SHOW);
+                    SZ_NAME = COALESCE(X_NAME, S_NAME);
+                    SZ_LOCATION = COALESCE(X_LOC, S_LOC);
+                    IF (X_RB IS NULL AND X_TB IS NULL) THEN BEGIN
+                        X_RB = S_RB;
+                        X_TB = S_TB;
+                    END
+                    NOTES_RB = X_RB;
+                    NOTES_TB = X_TB;
+                    SIZEI = NULL;
+                    SZ_NOTES_TT = NULL;
+                    IF (GET_NOTES <= 1) THEN
+                        SZ_NOTES_TT = CAST(SUBSTRING(X_TB FROM 1 FOR 255) AS VARCHAR(255));
+                    ELSE IF (GET_NOTES >= 4) THEN
+                        SIZEI = OCTET_LENGTH(X_RB);
+                    SUSPEND;
+                END
+            END
+        END
+        END
+    END
+END^
+
 -- The events and occurrences of one folder (PARENT) in a time range, with reminders, categories, users and filters
 -- as asked.
 CREATE PROCEDURE E_EVENTS_CALENDAR (
@@ -63,176 +355,29 @@ RETURNS (
     FLAG_FOREIGN INTEGER,
     FLAG_ACCESS INTEGER)
 AS
--- The events of folder PARENT not in the deleted items. A private event (FLAG_ACCESS 1) is its owner's: GET_PRIVATE
--- 0 leaves all out, 1 keeps the user's own, 2 also gives other users' as busy time without texts, categories and
--- reminder. Normal and shared events are seen by all who read the folder. UID_FILTER_TYPE 1 keeps the events of
--- category UID_FILTER. STYPE and F_SELECT choose folders; one folder needs neither.
--- Rows: single events overlapping the range (timed ones the UTC range, all-day ones the local range); series with
--- an occurrence in it or a stored occurrence moved into it, then with GET_INSTANCES 1 their stored occurrences
--- near the range by instance date. DIFF: 0x1 name, 0x2 location, 0x4 notes, 0x10 priority, 0x20 status, 0x40
--- show-time-as of the occurrence; the series' value where it has none. A deleted occurrence has no BIN_TZS.
--- Date conditions compare stored columns with bound values so an index can serve them; FCHECKRANGE runs only on
--- the series that start before the range ends.
--- The candidates come from the range indices of EVENTS and EVENTSX alone, whatever the size of the folder: single
--- events by their times, series by the dates of their pattern (an occurrence lasts less than a year, which the
--- range test of FCHECKRANGE assumes as well), series with a stored occurrence moved into the range. Each candidate
--- is then checked against the folder and the exact conditions. A series' own stored occurrences are read through
--- its key alone: the date indices of EVENTSX would make every series pay for all stored occurrences of the range.
-DECLARE VARIABLE CANDIDATE INTEGER;
-DECLARE VARIABLE LO TIMESTAMP;
-DECLARE VARIABLE HI TIMESTAMP;
-DECLARE VARIABLE SERIES_FROM TIMESTAMP;
-DECLARE VARIABLE SERIES_ENDED TIMESTAMP;
-DECLARE VARIABLE SERIES_TO TIMESTAMP;
-DECLARE VARIABLE OWNER SYSNAME31;
-DECLARE VARIABLE HIDE INTEGER;
-DECLARE VARIABLE R_S TIMESTAMP;
-DECLARE VARIABLE R_E TIMESTAMP;
-DECLARE VARIABLE S_ALLDAY INTEGER;
-DECLARE VARIABLE S_START TIMESTAMP;
-DECLARE VARIABLE S_END TIMESTAMP;
-DECLARE VARIABLE S_TZS BLOB SUB_TYPE 0;
-DECLARE VARIABLE S_PRIO INTEGER;
-DECLARE VARIABLE S_SHOW INTEGER;
-DECLARE VARIABLE S_NAME NAME255;
-DECLARE VARIABLE S_LOC LOCATION250;
-DECLARE VARIABLE S_RB BLOB SUB_TYPE 1;
-DECLARE VARIABLE S_TB BLOB SUB_TYPE 1;
-DECLARE VARIABLE X_NAME NAME255;
-DECLARE VARIABLE X_LOC LOCATION250;
-DECLARE VARIABLE X_PRIO INTEGER;
-DECLARE VARIABLE X_SHOW INTEGER;
-DECLARE VARIABLE X_RB BLOB SUB_TYPE 1;
-DECLARE VARIABLE X_TB BLOB SUB_TYPE 1;
-DECLARE VARIABLE CATEGORY INTEGER;
+-- The events of folder PARENT not in the deleted items, as E_EVENTS_CALENDAR_VIEW gives them for the one folder,
+-- with the notes in every form: SIZEI and NOTES_RB the rich text, SZ_NOTES_TT and SZ_NOTES_MAX the first 255 and
+-- 8191 characters of the plain text. STYPE and F_SELECT choose folders; one folder needs neither.
+DECLARE VARIABLE UIDFOLDER INTEGER;
+DECLARE VARIABLE NOTES_TB BLOB SUB_TYPE 1;
 BEGIN
-    F_READONLY = NULL;
-    SELECT F_READONLY FROM FOLDERS WHERE UID = :PARENT INTO :F_READONLY;
-    IF (F_READONLY IS NULL OR DT_R_S_U IS NULL OR DT_R_E_U IS NULL OR DT_R_S_L IS NULL OR DT_R_E_L IS NULL) THEN
-        EXIT;
-    -- The widest of the two ranges; a pattern's dates are local and may carry a time, so a day more on each side.
-    LO = MINVALUE(DT_R_S_U, DT_R_S_L);
-    HI = MAXVALUE(DT_R_E_U, DT_R_E_L);
-    SERIES_TO = HI + 1;
-    SERIES_FROM = LO - 2;
-    SERIES_ENDED = LO - 368;
-    FOR SELECT E.UID FROM EVENTS E
-        WHERE E.DT_START < :HI AND (E.DT_END > :LO OR E.DT_START >= :LO) AND E.RECUR_FLAGS = 0
-        UNION
-        SELECT E.UID FROM EVENTS E
-        WHERE E.RECUR_START < :SERIES_TO AND (E.RECUR_END >= :SERIES_ENDED OR E.RECUR_END IS NULL)
-          AND E.RECUR_FLAGS <> 0 AND (E.RECUR_END IS NULL OR E.RECUR_END + (E.DT_END - E.DT_START) >= :SERIES_FROM)
-        UNION
-        SELECT X.UID FROM EVENTSX X
-        WHERE X.DT_START < :HI AND X.DT_END > :LO AND X.FLAG_DELETED = 0
-        INTO :CANDIDATE
-    DO
-    FOR SELECT B.UID, B.DT_CREATED, B.DT_MODIFIED, B.GUID, B.FLAG_LOCKED, B.FLAG_ATTACH, B.FLAG_ACCESS,
-               B.SZ_USER_OWNER, E.ALLDAY, E.DT_START, E.DT_END, E.BIN_TZS, E.PRIORITY, E.STATUS, E.FLAG_SHOWTIMEAS,
-               E.SZ_NAME, E.SZ_LOCATION, E.NOTES_RB, E.NOTES_TB, E.RECUR_FLAGS, E.RECUR_WEEK_START, E.RECUR_SPAN,
-               E.RECUR_DAY, E.RECUR_START, E.RECUR_END_COUNT, E.RECUR_END
-        FROM FOLDERCONTENT C JOIN BASE B ON B.UID = C.UID JOIN EVENTS E ON E.UID = C.UID
-        WHERE C.UID = :CANDIDATE AND C.UIDFOLDER = :PARENT AND B.SZ_USER_DELETED IS NULL
-          AND (B.FLAG_ACCESS <> 1 OR :GET_PRIVATE = 2 OR (:GET_PRIVATE = 1 AND B.SZ_USER_OWNER = :SZ_USER))
-          AND ((E.ALLDAY = 0 AND E.DT_START < :DT_R_E_U) OR (E.ALLDAY <> 0 AND E.DT_START < :DT_R_E_L))
-          AND (E.RECUR_FLAGS <> 0 OR (E.ALLDAY = 0 AND (E.DT_END > :DT_R_S_U OR E.DT_START >= :DT_R_S_U))
-               OR (E.ALLDAY <> 0 AND (E.DT_END > :DT_R_S_L OR E.DT_START >= :DT_R_S_L)))
-          AND (:UID_FILTER_TYPE IS DISTINCT FROM 1
-               OR EXISTS (SELECT 1 FROM CATEGORIES K WHERE K.UID = B.UID AND K.UID_CATEGORY = :UID_FILTER))
-        INTO :UID, :DT_CREATED, :DT_MODIFIED, :GUID, :FLAG_LOCKED, :FLAG_ATTACH, :FLAG_ACCESS, :OWNER, :S_ALLDAY,
-             :S_START, :S_END, :S_TZS, :S_PRIO, :STATUS, :S_SHOW, :S_NAME, :S_LOC, :S_RB, :S_TB, :RECUR_FLAGS,
-             :RECUR_WEEK_START, :RECUR_SPAN, :RECUR_DAY, :RECUR_START, :RECUR_END_COUNT, :RECUR_END
+    FOR SELECT UIDFOLDER, UID, UID_CATEGORY, DT_CREATED, DT_MODIFIED, DT_INSTANCE, FLAG_DELETED, DIFF, ALLDAY,
+                   DT_START, DT_END, BIN_TZS, PRIORITY, STATUS, FLAG_SHOWTIMEAS, GUID, SZ_NAME, SZ_LOCATION,
+                   NOTES_RB, NOTES_TB, SZ_NOTES_TT, SZ_CATEGORIES, SZ_USERS, RECUR_FLAGS, RECUR_WEEK_START,
+                   RECUR_SPAN, RECUR_DAY, RECUR_START, RECUR_END_COUNT, RECUR_END, DT_REMINDER_REAL, FLAG_SNOOZED,
+                   F_READONLY, FLAG_LOCKED, FLAG_OWNER, FLAG_ATTACH, FLAG_FOREIGN, FLAG_ACCESS
+        FROM E_EVENTS_CALENDAR_VIEW(:PARENT || ',', :SZ_USER, :DT_R_S_U, :DT_R_E_U, :DT_R_S_L, :DT_R_E_L,
+                                    :GET_PRIVATE, :GET_REMINDERS, :GET_CATEGORIES, :GET_USERS, :GET_INSTANCES,
+                                    :UID_FILTER, :UID_FILTER_TYPE, 1)
+        INTO :UIDFOLDER, :UID, :UID_CATEGORY, :DT_CREATED, :DT_MODIFIED, :DT_INSTANCE, :FLAG_DELETED, :DIFF, :ALLDAY,
+                 :DT_START, :DT_END, :BIN_TZS, :PRIORITY, :STATUS, :FLAG_SHOWTIMEAS, :GUID, :SZ_NAME, :SZ_LOCATION,
+                 :NOTES_RB, :NOTES_TB, :SZ_NOTES_TT, :SZ_CATEGORIES, :SZ_USERS, :RECUR_FLAGS, :RECUR_WEEK_START,
+                 :RECUR_SPAN, :RECUR_DAY, :RECUR_START, :RECUR_END_COUNT, :RECUR_END, :DT_REMINDER_REAL, :FLAG_SNOOZED,
+                 :F_READONLY, :FLAG_LOCKED, :FLAG_OWNER, :FLAG_ATTACH, :FLAG_FOREIGN, :FLAG_ACCESS
     DO BEGIN
-        R_S = IIF(S_ALLDAY = 0, DT_R_S_U, DT_R_S_L);
-        R_E = IIF(S_ALLDAY = 0, DT_R_E_U, DT_R_E_L);
-        IF (RECUR_FLAGS <> 0) THEN
-            IF (FCHECKRANGE(:R_S, :R_E, :S_START, :S_END, :S_TZS, :S_ALLDAY, :RECUR_FLAGS,
-                            COALESCE(:RECUR_WEEK_START, 2), :RECUR_SPAN, :RECUR_DAY, COALESCE(:RECUR_END, :S_START)) = 0
-                AND NOT EXISTS (SELECT 1 FROM EVENTSX X WHERE X.UID = :UID AND X.FLAG_DELETED = 0
-                                AND ((X.ALLDAY = 0 AND X.DT_START < :DT_R_E_U AND X.DT_END > :DT_R_S_U)
-                                     OR (X.ALLDAY <> 0 AND X.DT_START < :DT_R_E_L AND X.DT_END > :DT_R_S_L))
-                                PLAN (X INDEX (PK_EVENTSX)))) THEN
-                CONTINUE;
-        FLAG_OWNER = IIF(OWNER = SZ_USER, 1, 0);
-        FLAG_FOREIGN = 1 - FLAG_OWNER;
-        HIDE = IIF(FLAG_ACCESS = 1 AND FLAG_FOREIGN = 1, 1, 0);
-        UID_CATEGORY = NULL;
-        SZ_CATEGORIES = NULL;
-        DT_REMINDER_REAL = NULL;
-        FLAG_SNOOZED = NULL;
-        IF (HIDE = 1) THEN BEGIN
-            S_NAME = NULL;
-            S_LOC = NULL;
-            S_RB = NULL;
-            S_TB = NULL;
-        END ELSE BEGIN
-            SELECT MIN(UID_CATEGORY) FROM CATEGORIES WHERE UID = :UID INTO :UID_CATEGORY;
-            IF (GET_CATEGORIES <> 0) THEN BEGIN
-                SZ_CATEGORIES = '';
-                FOR SELECT UID_CATEGORY FROM CATEGORIES WHERE UID = :UID ORDER BY 1 INTO :CATEGORY DO
-                    SZ_CATEGORIES = SZ_CATEGORIES || CATEGORY || ',';
-            END
-            IF (GET_REMINDERS <> 0) THEN
-                SELECT DT_REMINDER_REAL, FLAG_SNOOZED FROM REMINDERS WHERE UID = :UID AND SZ_USER = :SZ_USER
-                INTO :DT_REMINDER_REAL, :FLAG_SNOOZED;
-        END
-        FLAG_SNOOZED = COALESCE(FLAG_SNOOZED, 0);
-        SZ_USERS = IIF(GET_USERS <> 0, OWNER || ',', NULL);
-        DT_INSTANCE = NULL;
-        FLAG_DELETED = 0;
-        DIFF = 0;
-        ALLDAY = S_ALLDAY;
-        DT_START = S_START;
-        DT_END = S_END;
-        BIN_TZS = S_TZS;
-        PRIORITY = S_PRIO;
-        FLAG_SHOWTIMEAS = S_SHOW;
-        SZ_NAME = S_NAME;
-        SZ_LOCATION = S_LOC;
-        NOTES_RB = S_RB;
-        SIZEI = OCTET_LENGTH(S_RB);
-        SZ_NOTES_TT = CAST(SUBSTRING(S_TB FROM 1 FOR 255) AS VARCHAR(255));
-        SZ_NOTES_MAX = CAST(SUBSTRING(S_TB FROM 1 FOR 8191) AS VARCHAR(8191));
+        SIZEI = OCTET_LENGTH(NOTES_RB);
+        SZ_NOTES_MAX = CAST(SUBSTRING(NOTES_TB FROM 1 FOR 8191) AS VARCHAR(8191));
         SUSPEND;
-
-        IF (GET_INSTANCES = 1 AND RECUR_FLAGS <> 0) THEN BEGIN
-            R_S = DT_R_S_L - (S_END - S_START) - 1;
-            R_E = DT_R_E_L + 1;
-            FOR SELECT DT_INSTANCE, FLAG_DELETED, ALLDAY, DT_START, DT_END, PRIORITY, STATUS, FLAG_SHOWTIMEAS,
-                       SZ_NAME, SZ_LOCATION, NOTES_RB, NOTES_TB, FLAG_ATTACH, DT_MODIFIED_X
-                FROM EVENTSX
-                WHERE UID = :UID AND ((DT_INSTANCE >= :R_S AND DT_INSTANCE < :R_E)
-                                      OR (ALLDAY = 0 AND DT_START < :DT_R_E_U AND DT_END > :DT_R_S_U)
-                                      OR (ALLDAY <> 0 AND DT_START < :DT_R_E_L AND DT_END > :DT_R_S_L))
-                PLAN (EVENTSX ORDER PK_EVENTSX)
-                ORDER BY DT_INSTANCE
-                INTO :DT_INSTANCE, :FLAG_DELETED, :ALLDAY, :DT_START, :DT_END, :X_PRIO, :STATUS, :X_SHOW, :X_NAME,
-                     :X_LOC, :X_RB, :X_TB, :FLAG_ATTACH, :DT_MODIFIED
-            DO BEGIN
-                IF (HIDE = 1) THEN BEGIN
-                    X_NAME = NULL;
-                    X_LOC = NULL;
-                    X_RB = NULL;
-                    X_TB = NULL;
-                END
-                DIFF = IIF(X_NAME IS NULL, 0, 1) + IIF(X_LOC IS NULL, 0, 2) + IIF(X_RB IS NULL AND X_TB IS NULL, 0, 4)
-                     + IIF(X_PRIO IS NULL, 0, 16) + 32 + IIF(X_SHOW IS NULL, 0, 64);
-                BIN_TZS = IIF(FLAG_DELETED = 0, S_TZS, NULL);
-                PRIORITY = COALESCE(X_PRIO, S_PRIO);
-                FLAG_SHOWTIMEAS = COALESCE(X_SHOW, S_SHOW);
-                SZ_NAME = COALESCE(X_NAME, S_NAME);
-                SZ_LOCATION = COALESCE(X_LOC, S_LOC);
-                IF (X_RB IS NULL AND X_TB IS NULL) THEN BEGIN
-                    X_RB = S_RB;
-                    X_TB = S_TB;
-                END
-                NOTES_RB = X_RB;
-                SIZEI = OCTET_LENGTH(X_RB);
-                SZ_NOTES_TT = CAST(SUBSTRING(X_TB FROM 1 FOR 255) AS VARCHAR(255));
-                SZ_NOTES_MAX = CAST(SUBSTRING(X_TB FROM 1 FOR 8191) AS VARCHAR(8191));
-                SUSPEND;
-            END
-        END
     END
 END^
 
@@ -297,37 +442,25 @@ RETURNS (
 AS
 -- The rows of E_EVENTS_CALENDAR for each folder of SZ_GROUP (decimal identifiers, each followed by a comma), folder
 -- by folder in the order of the text, each row with its folder; pieces that are not numbers name no folder.
-DECLARE VARIABLE REST VARCHAR(8191);
-DECLARE VARIABLE PIECE VARCHAR(8191);
-DECLARE VARIABLE POS INTEGER;
+DECLARE VARIABLE NOTES_TB BLOB SUB_TYPE 1;
 BEGIN
-    REST = COALESCE(SZ_GROUP, '');
-    WHILE (REST <> '') DO BEGIN
-        POS = POSITION(',' IN REST);
-        IF (POS = 0) THEN
-            POS = CHAR_LENGTH(REST) + 1;
-        PIECE = TRIM(SUBSTRING(REST FROM 1 FOR POS - 1));
-        REST = SUBSTRING(REST FROM POS + 1);
-        IF (PIECE SIMILAR TO '[0-9]{1,9}') THEN BEGIN
-            UIDFOLDER = CAST(PIECE AS INTEGER);
-            FOR SELECT UID, UID_CATEGORY, DT_CREATED, DT_MODIFIED, DT_INSTANCE, FLAG_DELETED, DIFF, ALLDAY,
-                       DT_START, DT_END, BIN_TZS, PRIORITY, STATUS, FLAG_SHOWTIMEAS, GUID, SZ_NAME, SZ_LOCATION,
-                       SIZEI, NOTES_RB, SZ_NOTES_MAX, SZ_NOTES_TT, SZ_CATEGORIES, SZ_USERS, RECUR_FLAGS,
-                       RECUR_WEEK_START, RECUR_SPAN, RECUR_DAY, RECUR_START, RECUR_END_COUNT, RECUR_END,
-                       DT_REMINDER_REAL, FLAG_SNOOZED, F_READONLY, FLAG_LOCKED, FLAG_OWNER, FLAG_ATTACH,
-                       FLAG_FOREIGN, FLAG_ACCESS
-                FROM E_EVENTS_CALENDAR(:UIDFOLDER, :SZ_USER, :DT_R_S_U, :DT_R_E_U, :DT_R_S_L, :DT_R_E_L,
-                                           :GET_PRIVATE, :GET_REMINDERS, :GET_CATEGORIES, :GET_USERS,
-                                           :GET_INSTANCES, :UID_FILTER, :UID_FILTER_TYPE, :STYPE, :F_SELECT)
-                INTO :UID, :UID_CATEGORY, :DT_CREATED, :DT_MODIFIED, :DT_INSTANCE, :FLAG_DELETED, :DIFF, :ALLDAY,
+    FOR SELECT UIDFOLDER, UID, UID_CATEGORY, DT_CREATED, DT_MODIFIED, DT_INSTANCE, FLAG_DELETED, DIFF, ALLDAY,
+                   DT_START, DT_END, BIN_TZS, PRIORITY, STATUS, FLAG_SHOWTIMEAS, GUID, SZ_NAME, SZ_LOCATION,
+                   NOTES_RB, NOTES_TB, SZ_NOTES_TT, SZ_CATEGORIES, SZ_USERS, RECUR_FLAGS, RECUR_WEEK_START,
+                   RECUR_SPAN, RECUR_DAY, RECUR_START, RECUR_END_COUNT, RECUR_END, DT_REMINDER_REAL, FLAG_SNOOZED,
+                   F_READONLY, FLAG_LOCKED, FLAG_OWNER, FLAG_ATTACH, FLAG_FOREIGN, FLAG_ACCESS
+        FROM E_EVENTS_CALENDAR_VIEW(:SZ_GROUP, :SZ_USER, :DT_R_S_U, :DT_R_E_U, :DT_R_S_L, :DT_R_E_L, :GET_PRIVATE,
+                                    :GET_REMINDERS, :GET_CATEGORIES, :GET_USERS, :GET_INSTANCES, :UID_FILTER,
+                                    :UID_FILTER_TYPE, 1)
+        INTO :UIDFOLDER, :UID, :UID_CATEGORY, :DT_CREATED, :DT_MODIFIED, :DT_INSTANCE, :FLAG_DELETED, :DIFF, :ALLDAY,
                  :DT_START, :DT_END, :BIN_TZS, :PRIORITY, :STATUS, :FLAG_SHOWTIMEAS, :GUID, :SZ_NAME, :SZ_LOCATION,
-                 :SIZEI, :NOTES_RB, :SZ_NOTES_MAX, :SZ_NOTES_TT, :SZ_CATEGORIES, :SZ_USERS, :RECUR_FLAGS,
-                 :RECUR_WEEK_START, :RECUR_SPAN, :RECUR_DAY, :RECUR_START, :RECUR_END_COUNT, :RECUR_END,
-                 :DT_REMINDER_REAL, :FLAG_SNOOZED, :F_READONLY, :FLAG_LOCKED, :FLAG_OWNER, :FLAG_ATTACH,
-                 :FLAG_FOREIGN, :FLAG_ACCESS
-            DO
-                SUSPEND;
-        END
+                 :NOTES_RB, :NOTES_TB, :SZ_NOTES_TT, :SZ_CATEGORIES, :SZ_USERS, :RECUR_FLAGS, :RECUR_WEEK_START,
+                 :RECUR_SPAN, :RECUR_DAY, :RECUR_START, :RECUR_END_COUNT, :RECUR_END, :DT_REMINDER_REAL, :FLAG_SNOOZED,
+                 :F_READONLY, :FLAG_LOCKED, :FLAG_OWNER, :FLAG_ATTACH, :FLAG_FOREIGN, :FLAG_ACCESS
+    DO BEGIN
+        SIZEI = OCTET_LENGTH(NOTES_RB);
+        SZ_NOTES_MAX = CAST(SUBSTRING(NOTES_TB FROM 1 FOR 8191) AS VARCHAR(8191));
+        SUSPEND;
     END
 END^
 
