@@ -533,11 +533,13 @@ void Paint(HWND hwnd, HDC dc, EditData* d)
     }
     if (focused) {
         const Line& l = lines[size_t(caretLine)];
-        int x = LineX(hwnd, d, m, l) + m.Width(shown, l.start, d->model.Caret()) +
-                m.Width(d->preedit, 0, int(d->preedit.size()));
+        int textX = LineX(hwnd, d, m, l) + m.Width(shown, l.start, d->model.Caret());
+        int x = textX + m.Width(d->preedit, 0, int(d->preedit.size()));
         int y = LineTop(hwnd, d, m, caretLine);
         RECT caret{x, y, x + std::max(1, ScaleToScreen(1)), y + m.LineHeight()};
         FillRect(dc, &caret, GetSysColorBrush(COLOR_WINDOWTEXT));
+        // The input method's pop-ups go where composed text starts.
+        SetInputMethodCaret(hwnd, RECT{textX, y, textX + RectWidth(caret), y + m.LineHeight()});
     }
     RestoreDC(dc, saved);
 }

@@ -4,6 +4,7 @@
 
 #include "platform/dates/Clock.h"
 #include "platform/window/InputRouting.h"
+#include "platform/window/WindowBackend.h"
 
 #include <cstring>
 #include <map>
@@ -47,7 +48,7 @@ HWND MakeTracker()
 class CDragLoop {
 public:
     CDragLoop(IDataObject* data, COleDropSource& source, DROPEFFECT allowed)
-        : m_source(source), m_allowed(allowed)
+        : m_source(source), m_allowed(allowed), m_raw(data)
     {
         m_data.Attach(data, FALSE);
     }
@@ -58,8 +59,12 @@ private:
     void Leave();
     DROPEFFECT Drop();
 
+    // Over none of the program's windows: a display carries the drag on to other programs.
+    bool HandedOutside(POINT screen, DROPEFFECT& effect);
+
     COleDropSource& m_source;
     DROPEFFECT m_allowed;
+    IDataObject* m_raw;
     COleDataObject m_data;
     COleDropTarget* m_target = nullptr;
     HWND m_targetWindow = nullptr;
@@ -100,6 +105,18 @@ void CDragLoop::Over(POINT screen, DWORD keys)
     }
     m_effect = effect & (m_allowed | DROPEFFECT_SCROLL);
     m_source.GiveFeedback(m_effect);
+}
+
+bool CDragLoop::HandedOutside(POINT screen, DROPEFFECT& effect)
+{
+    if (WindowFromPoint(screen))
+        return false;
+    IWindowBackend* backend = GetWindowBackend();
+    DWORD taken = DROPEFFECT_NONE;
+    if (!backend || !backend->ContinueDragOutside(m_raw, m_allowed, taken))
+        return false;
+    effect = taken & m_allowed;
+    return true;
 }
 
 DROPEFFECT CDragLoop::Drop()
@@ -151,6 +168,15 @@ DROPEFFECT CDragLoop::Run()
             if (msg.message == WM_MOUSEMOVE) {
                 Over(screen, keys);
                 state = m_source.QueryContinueDrag(FALSE, keys);
+                DROPEFFECT outside = DROPEFFECT_NONE;
+                if (state == S_OK && HandedOutside(screen, outside)) {
+                    Leave();
+                    KillTimer(tracker, kDragTimer);
+                    if (GetCapture() == tracker)
+                        ReleaseCapture();
+                    DestroyWindow(tracker);
+                    return outside;
+                }
             } else {
                 m_point = screen;
                 state = m_source.QueryContinueDrag(FALSE, keys & ~(msg.message == WM_LBUTTONUP ? MK_LBUTTON : MK_RBUTTON));

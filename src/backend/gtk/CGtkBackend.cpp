@@ -1,8 +1,11 @@
 #include "backend/gtk/CGtkBackend.h"
 
 #include "backend/gtk/CGtkClipboard.h"
+#include "backend/gtk/CGtkColorChooser.h"
+#include "backend/gtk/CGtkDragSource.h"
 #include "backend/gtk/CGtkDropTarget.h"
 #include "backend/gtk/CGtkFileDialogs.h"
+#include "backend/gtk/CGtkFontChooser.h"
 #include "backend/gtk/CGtkNotifyIcons.h"
 #include "backend/gtk/CGtkScreenWatch.h"
 #include "backend/gtk/CGtkSystemEvents.h"
@@ -18,6 +21,8 @@
 #include "platform/window/InputRouting.h"
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/MessageCore.h"
+#include "platform/window/WindowPaint.h"
+#include "platform/window/WindowRegion.h"
 
 #include <gtk/gtk.h>
 
@@ -57,6 +62,10 @@ WPARAM ModifierKeysOf(guint state)
 gboolean OnDraw(GtkWidget* widget, cairo_t* cr, gpointer data)
 {
     auto* top = static_cast<TopLevel*>(data);
+    // GTK draws when the server asks (a resize, an expose), which may come before the program painted
+    // what a larger size uncovered: painted now, the screen never shows those pixels unpainted (the
+    // black flashes of a window being resized).
+    RedrawWindow(top->window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     cairo_surface_t* surface = GetWindowSurface(top->window);
     if (!surface)
         return TRUE;
@@ -66,7 +75,11 @@ gboolean OnDraw(GtkWidget* widget, cairo_t* cr, gpointer data)
     cairo_set_source_surface(cr, surface, 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cr);
+    // A translucent window's pixels carry its opacity, which the compositor blends with what is beneath.
+    if (top->translucent)
+        cairo_paint_with_alpha(cr, GetLayeredWindowAlpha(top->window) / 255.0);
+    else
+        cairo_paint(cr);
     cairo_restore(cr);
     ++top->draws;
     top->changed = false;
@@ -83,6 +96,10 @@ gboolean OnButton(GtkWidget*, GdkEventButton* event, gpointer data)
     int button = event->button == 1 ? 0 : event->button == 3 ? 1 : event->button == 2 ? 2 : -1;
     if (button < 0)
         return TRUE;
+    if (event->type == GDK_BUTTON_PRESS)
+        top->backend->NotePress(event->time);
+    else if (button == 0)
+        top->backend->SizeMoveEnded();
     PointerEvent e;
     e.kind = event->type == GDK_BUTTON_PRESS ? PointerEvent::Press : PointerEvent::Release;
     e.button = button;
@@ -96,6 +113,8 @@ gboolean OnButton(GtkWidget*, GdkEventButton* event, gpointer data)
 gboolean OnMotion(GtkWidget*, GdkEventMotion* event, gpointer data)
 {
     auto* top = static_cast<TopLevel*>(data);
+    if (!(event->state & GDK_BUTTON1_MASK))
+        top->backend->SizeMoveEnded();
     PointerEvent e;
     e.kind = PointerEvent::Move;
     e.screen = DevicePoint(*top, event->x_root, event->y_root);
@@ -211,6 +230,43 @@ gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data)
     return TRUE; // the window goes when the program destroys it
 }
 
+// The window manager's (or GDK's) grab for a move or size ended: the pointer comes back to a window.
+gboolean OnCrossing(GtkWidget*, GdkEventCrossing* event, gpointer data)
+{
+    // Our own grabs end too (the capture's, given up for the move): only one with the button up counts.
+    if (event->mode == GDK_CROSSING_UNGRAB && !(event->state & GDK_BUTTON1_MASK))
+        static_cast<TopLevel*>(data)->backend->SizeMoveEnded();
+    return FALSE;
+}
+
+// A move or size that ends outside the program's windows sends them no event: while one runs, the
+// button is looked at now and then.
+gboolean WatchSizeMoveButton(gpointer data)
+{
+    GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
+    GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+    GdkModifierType mask = GdkModifierType(0);
+    if (pointer)
+        gdk_device_get_state(pointer, gdk_get_default_root_window(), nullptr, &mask);
+    if (!(mask & GDK_BUTTON1_MASK))
+        static_cast<CGtkBackend*>(data)->SizeMoveEnded();
+    return G_SOURCE_CONTINUE;
+}
+
+GdkWindowEdge GdkEdgeOfSizeEdge(WPARAM sizeEdge)
+{
+    switch (sizeEdge) {
+    case WMSZ_LEFT: return GDK_WINDOW_EDGE_WEST;
+    case WMSZ_RIGHT: return GDK_WINDOW_EDGE_EAST;
+    case WMSZ_TOP: return GDK_WINDOW_EDGE_NORTH;
+    case WMSZ_TOPLEFT: return GDK_WINDOW_EDGE_NORTH_WEST;
+    case WMSZ_TOPRIGHT: return GDK_WINDOW_EDGE_NORTH_EAST;
+    case WMSZ_BOTTOM: return GDK_WINDOW_EDGE_SOUTH;
+    case WMSZ_BOTTOMLEFT: return GDK_WINDOW_EDGE_SOUTH_WEST;
+    default: return GDK_WINDOW_EDGE_SOUTH_EAST;
+    }
+}
+
 gboolean OnGrabBroken(GtkWidget*, GdkEventGrabBroken* event, gpointer data)
 {
     // GTK's own grabs inside the program (implicit ones of a press) do not take the capture away.
@@ -276,7 +332,14 @@ std::unique_ptr<CGtkBackend> CGtkBackend::Open(std::string& error)
     backend->m_notifyIcons = std::make_unique<CGtkNotifyIcons>(backend->m_scale);
     backend->m_systemEvents = std::make_unique<CGtkSystemEvents>();
     backend->m_fileDialogs = std::make_unique<CGtkFileDialogs>();
+    auto parentOf = [raw = backend.get()](HWND window) -> GtkWindow* {
+        GtkWidget* widget = raw->WidgetOf(window);
+        return widget ? GTK_WINDOW(widget) : nullptr;
+    };
+    backend->m_colorChooser = std::make_unique<CGtkColorChooser>(parentOf);
+    backend->m_fontChooser = std::make_unique<CGtkFontChooser>(parentOf);
     backend->m_dropTarget = std::make_unique<CGtkDropTarget>(backend->m_scale);
+    backend->m_dragSource = std::make_unique<CGtkDragSource>();
     backend->m_screenWatch = std::make_unique<CGtkScreenWatch>([raw = backend.get()] { raw->ReadScreen(); });
     backend->m_previousFactory = SetWindowSurfaceFactory(backend.get());
     backend->m_previousBackend = SetWindowBackend(backend.get());
@@ -294,6 +357,8 @@ CGtkBackend::~CGtkBackend()
     m_notifyIcons.reset();
     m_systemEvents.reset();
     m_fileDialogs.reset();
+    m_colorChooser.reset();
+    m_fontChooser.reset();
     m_screenWatch.reset();
     for (auto& entry : m_topLevels) {
         g_object_unref(entry.second->im);
@@ -301,6 +366,7 @@ CGtkBackend::~CGtkBackend()
     }
     m_topLevels.clear();
     m_dropTarget.reset(); // after the windows whose signals it hears
+    m_dragSource.reset();
     if (m_wakeFd >= 0)
         close(m_wakeFd);
 }
@@ -354,8 +420,17 @@ void CGtkBackend::WindowCreated(HWND window)
     gtk_widget_set_can_focus(widget, TRUE);
     gtk_widget_add_events(widget, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
                                       GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK | GDK_KEY_PRESS_MASK |
-                                      GDK_KEY_RELEASE_MASK | GDK_FOCUS_CHANGE_MASK | GDK_STRUCTURE_MASK);
+                                      GDK_KEY_RELEASE_MASK | GDK_FOCUS_CHANGE_MASK | GDK_STRUCTURE_MASK |
+                                      GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK);
     LONG_PTR exStyle = GetWindowLongPtrW(window, GWL_EXSTYLE);
+    // A layered pop-up (a fading tip, a drag image) is see-through only where a compositor blends
+    // windows; elsewhere it is opaque. The visual is chosen once, before the window is realized.
+    GdkScreen* screen = gtk_widget_get_screen(widget);
+    if ((exStyle & WS_EX_LAYERED) && IsPopUp(window) && gdk_screen_is_composited(screen))
+        if (GdkVisual* rgba = gdk_screen_get_rgba_visual(screen)) {
+            gtk_widget_set_visual(widget, rgba);
+            top->translucent = true;
+        }
     if (exStyle & WS_EX_TOPMOST)
         gtk_window_set_keep_above(GTK_WINDOW(widget), TRUE);
     if (exStyle & WS_EX_TOOLWINDOW)
@@ -377,6 +452,8 @@ void CGtkBackend::WindowCreated(HWND window)
     g_signal_connect(widget, "delete-event", G_CALLBACK(OnDelete), raw);
     g_signal_connect(widget, "configure-event", G_CALLBACK(OnConfigure), raw);
     g_signal_connect(widget, "grab-broken-event", G_CALLBACK(OnGrabBroken), raw);
+    g_signal_connect(widget, "enter-notify-event", G_CALLBACK(OnCrossing), raw);
+    g_signal_connect(widget, "leave-notify-event", G_CALLBACK(OnCrossing), raw);
     if (!IsPopUp(window))
         m_dropTarget->Attach(widget);
 
@@ -390,6 +467,7 @@ void CGtkBackend::WindowCreated(HWND window)
     GetWindowRect(window, &rect);
     Place(*raw, rect);
     WindowTextChanged(window);
+    ApplyShape(*raw);
     gtk_widget_realize(widget);
     gtk_im_context_set_client_window(raw->im, gtk_widget_get_window(widget));
     if (IsWindowVisible(window))
@@ -450,6 +528,49 @@ void CGtkBackend::WindowTextChanged(HWND window)
     gtk_window_set_title(GTK_WINDOW(top->widget), platform::Utf16ToUtf8(text).c_str());
 }
 
+void CGtkBackend::WindowRegionChanged(HWND window)
+{
+    if (TopLevel* top = Find(window))
+        ApplyShape(*top);
+}
+
+// The window's shape on screen: it shows and takes the pointer only there. In logical pixels, a pixel
+// partly inside the shape is inside.
+void CGtkBackend::ApplyShape(TopLevel& top)
+{
+    RegionBands shape;
+    if (!GetWindowRegion(top.window, shape)) {
+        gtk_widget_shape_combine_region(top.widget, nullptr);
+        gtk_widget_input_shape_combine_region(top.widget, nullptr);
+        return;
+    }
+    auto down = [this](LONG v) { return int(v >= 0 ? v / m_scale : -((-v + m_scale - 1) / m_scale)); };
+    auto up = [this](LONG v) { return int(v >= 0 ? (v + m_scale - 1) / m_scale : -(-v / m_scale)); };
+    cairo_region_t* region = cairo_region_create();
+    for (const RECT& r : shape.Rects()) {
+        cairo_rectangle_int_t rect{down(r.left), down(r.top), 0, 0};
+        rect.width = up(r.right) - rect.x;
+        rect.height = up(r.bottom) - rect.y;
+        cairo_region_union_rectangle(region, &rect);
+    }
+    gtk_widget_shape_combine_region(top.widget, region);
+    gtk_widget_input_shape_combine_region(top.widget, region);
+    cairo_region_destroy(region);
+}
+
+void CGtkBackend::WindowAlphaChanged(HWND window)
+{
+    TopLevel* top = Find(window);
+    if (top && top->translucent)
+        gtk_widget_queue_draw(top->widget);
+}
+
+bool CGtkBackend::IsTranslucent(HWND window) const
+{
+    TopLevel* top = Find(window);
+    return top && top->translucent;
+}
+
 void CGtkBackend::WindowActivated(HWND window)
 {
     TopLevel* top = Find(window);
@@ -467,6 +588,32 @@ void CGtkBackend::CursorChanged(HCURSOR cursor)
             gdk_window_set_cursor(w, shape);
     if (shape)
         g_object_unref(shape);
+}
+
+// ---- the input method's caret -------------------------------------------------------------
+
+void CGtkBackend::InputMethodCaretMoved(HWND window, const RECT& screenCaret)
+{
+    HWND root = GetAncestor(window, GA_ROOT);
+    TopLevel* top = Find(root);
+    if (!top)
+        return;
+    RECT outer;
+    GetWindowRect(root, &outer);
+    RECT caret{(screenCaret.left - outer.left) / m_scale, (screenCaret.top - outer.top) / m_scale, 0, 0};
+    caret.right = caret.left + std::max<LONG>(1, RectWidth(screenCaret) / m_scale);
+    caret.bottom = caret.top + std::max<LONG>(1, RectHeight(screenCaret) / m_scale);
+    if (EqualRect(&caret, &top->imCaret))
+        return;
+    top->imCaret = caret;
+    GdkRectangle area{int(caret.left), int(caret.top), int(RectWidth(caret)), int(RectHeight(caret))};
+    gtk_im_context_set_cursor_location(top->im, &area);
+}
+
+RECT CGtkBackend::InputMethodCaret(HWND window) const
+{
+    TopLevel* top = Find(window);
+    return top ? top->imCaret : RECT{0, 0, 0, 0};
 }
 
 // ---- the capture ----------------------------------------------------------------------------
@@ -508,6 +655,75 @@ void CGtkBackend::GrabBroken(HWND window)
     HWND capture = GetCapture();
     if (capture && GetAncestor(capture, GA_ROOT) == window)
         ReleaseCapture();
+}
+
+// ---- the window manager's moves and sizes ---------------------------------------------------
+
+bool CGtkBackend::RunWindowManagerSizeMove(HWND window, WPARAM command, POINT start)
+{
+    if (GetCurrentThreadId() != m_thread || m_sizeMoving)
+        return false;
+    TopLevel* top = Find(window);
+    GdkWindow* gdkWindow = top ? gtk_widget_get_window(top->widget) : nullptr;
+    if (!gdkWindow || !gdk_window_is_viewable(gdkWindow))
+        return false;
+    // A click that is over already moves nothing; the core's loop sees its release in the queue.
+    GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
+    GdkModifierType mask = GdkModifierType(0);
+    gdk_device_get_state(gdk_seat_get_pointer(seat), gdk_get_default_root_window(), nullptr, &mask);
+    if (!(mask & GDK_BUTTON1_MASK))
+        return false;
+    // The window manager takes the pointer: a capture of ours would keep it from doing so.
+    if (GetCapture())
+        ReleaseCapture();
+    Ungrab();
+    m_sizeMoving = window;
+    const int x = start.x / m_scale, y = start.y / m_scale;
+    const bool move = (command & 0xFFF0) == SC_MOVE;
+    if (move) {
+        gtk_window_begin_move_drag(GTK_WINDOW(top->widget), 1, x, y, m_pressTime);
+    } else {
+        // The size asked of GTK is its smallest size too, which would keep the window manager from
+        // making the window smaller.
+        gtk_widget_set_size_request(top->widget, -1, -1);
+        gtk_window_begin_resize_drag(GTK_WINDOW(top->widget), GdkEdgeOfSizeEdge(command & 0x000F), 1, x, y, m_pressTime);
+    }
+    const guint watch = g_timeout_add(100, WatchSizeMoveButton, this);
+    MSG msg;
+    while (m_sizeMoving) {
+        if (!GetMessageW(&msg, nullptr, 0, 0)) {
+            PostQuitMessage(int(msg.wParam)); // for the outer loop
+            break;
+        }
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    g_source_remove(watch);
+    m_sizeMoving = nullptr;
+    if (!move && Find(window)) {
+        RECT now;
+        GetWindowRect(window, &now);
+        Place(*top, now);
+    }
+    return true;
+}
+
+void CGtkBackend::SizeMoveEnded()
+{
+    if (!m_sizeMoving)
+        return;
+    m_sizeMoving = nullptr;
+    PostThreadMessageW(m_thread, WM_NULL, 0, 0); // the loop looks again
+}
+
+// ---- drags to other programs -----------------------------------------------------------------
+
+bool CGtkBackend::ContinueDragOutside(IDataObject* data, DWORD allowedEffects, DWORD& effect)
+{
+    if (GetCurrentThreadId() != m_thread)
+        return false;
+    Ungrab(); // the desktop's drag takes the pointer
+    return m_dragSource->Run(data, allowedEffects, effect);
 }
 
 // ---- the one wait ---------------------------------------------------------------------------

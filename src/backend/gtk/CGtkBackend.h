@@ -28,8 +28,11 @@ class CGtkHotKeys;
 class CGtkNotifyIcons;
 class CGtkSystemEvents;
 class CGtkFileDialogs;
+class CGtkColorChooser;
+class CGtkFontChooser;
 class CGtkScreenWatch;
 class CGtkDropTarget;
+class CGtkDragSource;
 
 class CGtkBackend : public IWindowBackend, public IWindowSurfaceFactory {
 public:
@@ -48,9 +51,14 @@ public:
     void WindowShown(HWND window, bool visible) override;
     void WindowMoved(HWND window, const RECT& screenRect) override;
     void WindowTextChanged(HWND window) override;
+    void WindowRegionChanged(HWND window) override;
+    void WindowAlphaChanged(HWND window) override;
     void WindowActivated(HWND window) override;
     void CursorChanged(HCURSOR cursor) override;
     void CaptureChanged(HWND window) override;
+    void InputMethodCaretMoved(HWND window, const RECT& screenCaret) override;
+    bool RunWindowManagerSizeMove(HWND window, WPARAM command, POINT start) override;
+    bool ContinueDragOutside(IDataObject* data, DWORD allowedEffects, DWORD& effect) override;
     void PumpPendingEvents() override;
     bool SleepsThread() override;
     void Sleep(DWORD milliseconds) override;
@@ -71,6 +79,11 @@ public:
     long WakeUps() const { return m_wakeUps.load(); }
     // The GtkWindow of a top-level window, or null.
     GtkWidget* WidgetOf(HWND window) const;
+    // Where the top-level's input method was last told the caret is, in GDK's coordinates of the
+    // window (logical pixels from its top-left corner); empty when never told.
+    RECT InputMethodCaret(HWND window) const;
+    // Whether the layered pop-up is shown see-through (a compositor ran when it was made).
+    bool IsTranslucent(HWND window) const;
     // How often GTK has drawn the window (0: not yet on screen).
     long Draws(HWND window) const;
     // Whether the screen shows everything painted into the window so far (drawn since the last change).
@@ -85,6 +98,13 @@ public:
     }
     // Another client took the pointer (or the window went): the capture is lost, as on the platform.
     void GrabBroken(HWND window);
+    // The X time of the last button press, which a window manager's move must name.
+    void NotePress(uint32_t time) { m_pressTime = time; }
+    // The pointer is back with the program (a grab ended, the button is up): a window manager's
+    // move or size is over.
+    void SizeMoveEnded();
+    // The top-level window the window manager is moving or sizing, or null.
+    HWND SizeMoving() const { return m_sizeMoving; }
 
     // Per top-level window; public for the signal handlers of the implementation.
     struct TopLevel {
@@ -95,6 +115,8 @@ public:
         CWheelAccumulator vertical;
         CWheelAccumulator horizontal;
         RECT placed{0, 0, 0, 0}; // the rectangle last given to GTK, device pixels
+        RECT imCaret{0, 0, 0, 0}; // the caret last given to the input method, logical pixels
+        bool translucent = false; // on an RGBA visual, blended by the compositor at its opacity
         long draws = 0;
         bool changed = false; // painted since GTK last drew it
     };
@@ -104,6 +126,7 @@ private:
     void ReadScreen();
     TopLevel* Find(HWND window) const;
     void Place(TopLevel& top, const RECT& rect);
+    void ApplyShape(TopLevel& top);
     void Ungrab();
 
     DWORD m_thread = 0;
@@ -118,10 +141,15 @@ private:
     std::unique_ptr<CGtkNotifyIcons> m_notifyIcons;
     std::unique_ptr<CGtkSystemEvents> m_systemEvents;
     std::unique_ptr<CGtkFileDialogs> m_fileDialogs;
+    std::unique_ptr<CGtkColorChooser> m_colorChooser;
+    std::unique_ptr<CGtkFontChooser> m_fontChooser;
     std::unique_ptr<CGtkScreenWatch> m_screenWatch;
     std::unique_ptr<CGtkDropTarget> m_dropTarget;
+    std::unique_ptr<CGtkDragSource> m_dragSource;
     std::function<void(HWND)> m_drawObserver;
     HWND m_grab = nullptr;
+    HWND m_sizeMoving = nullptr;
+    uint32_t m_pressTime = 0;
     IWindowBackend* m_previousBackend = nullptr;
     IWindowSurfaceFactory* m_previousFactory = nullptr;
 };

@@ -140,6 +140,11 @@ bool CGtkClipboard::RenderForDesktop(UINT format, std::string& bytes)
     std::string stored;
     if (!ReadClipboardBytes(format, stored))
         return false;
+    return ConvertForDesktop(format, std::move(stored), bytes);
+}
+
+bool CGtkClipboard::ConvertForDesktop(UINT format, std::string stored, std::string& bytes)
+{
     if (format == CF_UNICODETEXT) {
         bytes = platform::Utf16ToUtf8(TextOfBlock(stored));
         return true;

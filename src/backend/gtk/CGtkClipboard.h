@@ -28,6 +28,8 @@ public:
     // The bytes another program gets for a format (the conversion of the process clipboard's bytes);
     // false when the format is not there. For the get handler of the selection.
     static bool RenderForDesktop(UINT format, std::string& bytes);
+    // The same conversion of the process's bytes of a format (a drag's data) into another program's.
+    static bool ConvertForDesktop(UINT format, std::string stored, std::string& bytes);
     // The process's bytes of what another program offered under the format's name; false when the
     // offer is refused or gives nothing usable.
     static bool ReadFromDesktop(UINT format, const std::string& offered, std::string& bytes);

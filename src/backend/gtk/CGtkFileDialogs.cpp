@@ -1,5 +1,7 @@
 #include "backend/gtk/CGtkFileDialogs.h"
 
+#include "backend/gtk/CModalOwner.h"
+
 #include "platform/base/CStringT.h"
 #include "platform/window/MessageCore.h"
 
@@ -59,14 +61,11 @@ FileDialogAnswer CGtkFileDialogs::ShowSaveDialog(const FileDialogRequest& reques
     if (!request.fileName.IsEmpty())
         gtk_file_chooser_set_current_name(files, Utf8(request.fileName).c_str());
 
-    // The owner takes no input while the chooser is up, as under the platform's modal dialog.
-    HWND owner = request.owner;
-    const bool disable = owner && IsWindow(owner) && IsWindowEnabled(owner);
-    if (disable)
-        EnableWindow(owner, FALSE);
-    gint response = gtk_native_dialog_run(GTK_NATIVE_DIALOG(chooser));
-    if (disable && IsWindow(owner))
-        EnableWindow(owner, TRUE);
+    gint response;
+    {
+        CModalOwner modal(request.owner);
+        response = gtk_native_dialog_run(GTK_NATIVE_DIALOG(chooser));
+    }
 
     FileDialogAnswer answer;
     if (response == GTK_RESPONSE_ACCEPT) {

@@ -55,7 +55,10 @@ bool Contains(const Window* w, POINT p)
     POINT origin = IsTopLevel(w) || IsRoot(w->parent) ? POINT{0, 0} : ClientOrigin(w->parent);
     RECT r = w->rect;
     OffsetRect(&r, origin.x, origin.y);
-    return PtInRect(&r, p) != FALSE;
+    if (!PtInRect(&r, p))
+        return false;
+    // A shaped window has no pixels outside its shape: a point there is the window's beneath.
+    return !w->shaped || w->shape.Contains(p.x - r.left, p.y - r.top);
 }
 
 // The deepest visible, enabled child under the point, or the window itself. Lock held.

@@ -1,6 +1,7 @@
 #include "platform/window/KeyboardInput.h"
 
 #include "platform/window/MessageCoreInternal.h"
+#include "platform/window/WindowBackend.h"
 
 #include <algorithm>
 #include <array>
@@ -250,6 +251,18 @@ void ResetKeyboardState()
     std::lock_guard<std::mutex> lock(Keyboard().lock);
     Keyboard().keys.fill(0);
     Keyboard().pressed.fill(PressedCharacter{});
+}
+
+void SetInputMethodCaret(HWND window, const RECT& caret)
+{
+    if (!window || GetFocus() != window)
+        return;
+    IWindowBackend* backend = GetWindowBackend();
+    if (!backend)
+        return;
+    POINT corners[2] = {{caret.left, caret.top}, {caret.right, caret.bottom}};
+    MapWindowPoints(window, nullptr, corners, 2);
+    backend->InputMethodCaretMoved(window, RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y});
 }
 
 BOOL TranslateMessage(const MSG* msg)

@@ -107,3 +107,8 @@ BOOL GetKeyboardState(BYTE* state);
 BOOL SetKeyboardState(const BYTE* state);
 // Forgets every held key and toggle (a backend that lost the keyboard; tests).
 void ResetKeyboardState();
+
+// The focus window tells where its text caret is (a rectangle in its client coordinates, where
+// composed text goes in): the display's input method places its candidate list and composition
+// pop-ups there. Ignored from a window without the focus.
+void SetInputMethodCaret(HWND window, const RECT& caret);

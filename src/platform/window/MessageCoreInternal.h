@@ -159,6 +159,9 @@ struct Window {
     RECT insets{0, 0, 0, 0}; // the frame's thickness on each side (WM_NCCALCSIZE)
     bool frameDirty = false;  // the frame needs WM_NCPAINT
     RegionBands update; // client coordinates
+    bool shaped = false; // the window shows and takes input only inside its shape
+    RegionBands shape;   // window coordinates (from the window's top-left corner)
+    BYTE alpha = 255;    // a layered window's opacity (SetLayeredWindowAttributes)
     bool eraseRequested = false;
     bool internalPaint = false;
     ScrollBarState scrollBars[3]; // SB_HORZ, SB_VERT, SB_CTL

@@ -9,6 +9,7 @@
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/MessageCoreInternal.h"
 #include "platform/window/SystemMetrics.h"
+#include "platform/window/WindowBackend.h"
 #include "platform/window/WindowFrame.h"
 #include "platform/window/WindowPaint.h"
 
@@ -116,6 +117,18 @@ void ShowPressed(HWND hwnd, LRESULT hit)
     RedrawWindow(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
 }
 
+// A top-level window dragged by its caption or an edge is moved by the desktop's window manager
+// where there is one (it knows the other windows' edges, the work areas and its own snapping).
+bool ByWindowManager(HWND hwnd, WPARAM command, POINT start)
+{
+    const bool move = (command & 0xFFF0) == SC_MOVE;
+    const bool byMouse = move ? (command & 0x000F) == HTCAPTION : (command & 0x000F) != 0;
+    if (!byMouse || (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_CHILD))
+        return false;
+    IWindowBackend* backend = GetWindowBackend();
+    return backend && backend->RunWindowManagerSizeMove(hwnd, command, start);
+}
+
 WPARAM CommandOfButton(HWND hwnd, LRESULT hit)
 {
     if (hit == HTCLOSE)
@@ -152,6 +165,10 @@ void RunSizeMoveLoop(HWND hwnd, WPARAM command, POINT start)
     RECT original{};
     GetWindowRect(hwnd, &original);
     SendMessageW(hwnd, WM_ENTERSIZEMOVE, 0, 0);
+    if (ByWindowManager(hwnd, command, start)) {
+        SendMessageW(hwnd, WM_EXITSIZEMOVE, 0, 0);
+        return;
+    }
     MINMAXINFO limits = QueryMinMaxInfo(hwnd);
     SetCapture(hwnd);
     POINT last = start;

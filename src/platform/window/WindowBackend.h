@@ -6,6 +6,8 @@
 
 #include "platform/window/MessageCore.h"
 
+struct IDataObject;
+
 class IWindowBackend {
 public:
     virtual ~IWindowBackend() = default;
@@ -18,6 +20,10 @@ public:
     virtual void WindowEnabled(HWND /*window*/, bool /*enabled*/) {}
     virtual void WindowMoved(HWND /*window*/, const RECT& /*screenRect*/) {}
     virtual void WindowTextChanged(HWND /*window*/) {}
+    // The window's shape changed (SetWindowRegion; GetWindowRegion reads it).
+    virtual void WindowRegionChanged(HWND /*window*/) {}
+    // A layered window's opacity changed (SetLayeredWindowAttributes; GetLayeredWindowAlpha reads it).
+    virtual void WindowAlphaChanged(HWND /*window*/) {}
     virtual void WindowActivated(HWND /*window*/) {}
     // The cursor the pointer shows changed (SetCursor); null hides it. StandardCursorId tells which
     // of the standard shapes it is.
@@ -25,6 +31,22 @@ public:
     // The mouse capture moved to the window (SetCapture) or went (null), on the capturing thread: a
     // display gives the capture the pointer's events wherever it is, also outside the program's windows.
     virtual void CaptureChanged(HWND /*window*/) {}
+
+    // The focus window's text caret moved (SetInputMethodCaret), in screen coordinates: the input
+    // method's pop-ups go beside it.
+    virtual void InputMethodCaretMoved(HWND /*window*/, const RECT& /*screenCaret*/) {}
+    // An in-program drag (a drag loop's DoDragDrop) reached a point over none of the program's windows
+    // with the button held: the desktop's drag and drop carries the data on to other programs. Runs
+    // (dispatching the thread's messages) until the drop or the cancel; effect is the DROPEFFECT the
+    // other program took (0 none, 1 copy, 2 move, 4 link) among the allowed ones. False when the
+    // backend does not take the drag over (the loop goes on).
+    virtual bool ContinueDragOutside(IDataObject* /*data*/, DWORD /*allowedEffects*/, DWORD& /*effect*/) { return false; }
+    // A press on a top-level window's caption (SC_MOVE) or sizing edge (SC_SIZE plus the WMSZ_ edge)
+    // at the screen point, with the button still held: a desktop's window manager moves or sizes the
+    // window, the window following what it does. Runs (dispatching the thread's messages) until the
+    // window manager is done, between the core's WM_ENTERSIZEMOVE and WM_EXITSIZEMOVE; false when the
+    // backend leaves the move to the core's own loop.
+    virtual bool RunWindowManagerSizeMove(HWND /*window*/, WPARAM /*command*/, POINT /*start*/) { return false; }
 
     // Called by a thread that is about to look at its queue or to wait for input: the backend
     // turns the display events it has for that thread's windows into messages (QueueInputMessage).

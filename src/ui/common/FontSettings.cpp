@@ -5,7 +5,7 @@
 #include "core/paths/Profile.h"
 #include "core/windowing/WindowHelpers.h"
 #include "platform/base/LegacyCodePage.h"
-#include "ui/common/ColorDialog.h"
+#include "platform/window/ColorDialog.h"
 
 #include <algorithm>
 #include <cstring>

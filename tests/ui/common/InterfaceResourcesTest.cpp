@@ -1,4 +1,4 @@
-#include "ui/common/ColorDialog.h"
+#include "platform/window/ColorDialog.h"
 #include "ui/common/FontSettings.h"
 #include "ui/common/InterfaceResources.h"
 #include "ui/common/UiImageResources.h"

@@ -49,7 +49,8 @@ HWND CreateTestWindow(const char16_t* className, WNDPROC procedure, DWORD style,
                            rect.bottom - rect.top, nullptr, nullptr, nullptr, nullptr);
 }
 
-CBareDesktop::CBareDesktop(int width, int height) : m_x(width, height, 96), m_uiThread(GetCurrentThreadId())
+CBareDesktop::CBareDesktop(int width, int height, bool compositor)
+    : m_x(width, height, 96), m_uiThread(GetCurrentThreadId())
 {
     if (gdk_display_get_default()) {
         m_error = "GTK is open already: each case runs in a process of its own";
@@ -59,8 +60,11 @@ CBareDesktop::CBareDesktop(int width, int height) : m_x(width, height, 96), m_ui
         m_error = m_x.Error();
         return;
     }
+    if (compositor)
+        m_x.ClaimCompositorSelection();
     setenv("DISPLAY", m_x.Display().c_str(), 1);
     setenv("NO_AT_BRIDGE", "1", 1); // no accessibility bus to wait for
+    setenv("GSETTINGS_BACKEND", "memory", 1); // GTK's own settings (a chooser's custom colours) stay in the test
     setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/qrvn-no-bus", 1);
     setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/qrvn-no-bus", 1);
     m_backend = CGtkBackend::Open(m_error);

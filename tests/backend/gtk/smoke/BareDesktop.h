@@ -24,7 +24,8 @@ HWND CreateTestWindow(const char16_t* className, WNDPROC procedure, DWORD style,
 
 class CBareDesktop {
 public:
-    CBareDesktop(int width, int height);
+    // With compositor, a stand-in compositor owns the compositing selection before GTK opens.
+    CBareDesktop(int width, int height, bool compositor = false);
     // Empty when all is ready; else why not.
     const std::string& Error() const { return m_error; }
     CXSession& X() { return m_x; }

@@ -225,6 +225,25 @@ void GtkSmoke::Run(const Configuration& config)
         << platform::Utf16ToUtf8(TextOf(sheet.TypingEdit()));
 
     Trace("typed");
+    // The input method is told where the caret is: after the text typed, and at the start when the
+    // caret goes there, inside the edit both times (GDK's coordinates of the sheet's window).
+    const int gdkScale = backend->Scale();
+    RECT sheetRect;
+    GetWindowRect(sheet.Hwnd(), &sheetRect);
+    const LONG editLeft = (edit.left - sheetRect.left) / gdkScale, editRight = (edit.right - sheetRect.left) / gdkScale;
+    const LONG editTop = (edit.top - sheetRect.top) / gdkScale, editBottom = (edit.bottom - sheetRect.top) / gdkScale;
+    RECT afterText = backend->InputMethodCaret(sheet.Hwnd());
+    EXPECT_GT(afterText.left, editLeft + MulDiv(40, dpi, 96) / gdkScale);
+    EXPECT_LT(afterText.right, editRight);
+    EXPECT_GE(afterText.top, editTop);
+    EXPECT_LE(afterText.bottom, editBottom);
+    SendMessageW(sheet.TypingEdit(), EM_SETSEL, 0, 0);
+    EXPECT_TRUE(PumpUntil([&] { return backend->InputMethodCaret(sheet.Hwnd()).left < editLeft + MulDiv(8, dpi, 96) / gdkScale; }));
+    SendMessageW(sheet.TypingEdit(), EM_SETSEL, 12, 12);
+    ASSERT_TRUE(PumpUntil([&] {
+        RECT now = backend->InputMethodCaret(sheet.Hwnd());
+        return EqualRect(&afterText, &now) != FALSE;
+    }));
     // A compose sequence of GTK's own input method (Ctrl+Shift+U, the code, space): its pre-edit is
     // shown in the edit while it is composed, then the character arrives as text.
     const std::vector<uint32_t> before = PixelsOf(sheet.Hwnd(), sheet.TypingEdit());

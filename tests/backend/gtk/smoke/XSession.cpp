@@ -134,6 +134,19 @@ void CXSession::Click(int x, int y, int button)
     XFlush(m_x);
 }
 
+void CXSession::Press(int x, int y, int button)
+{
+    XTestFakeMotionEvent(m_x, -1, x, y, CurrentTime);
+    XTestFakeButtonEvent(m_x, unsigned(button), True, CurrentTime);
+    XFlush(m_x);
+}
+
+void CXSession::Release(int button)
+{
+    XTestFakeButtonEvent(m_x, unsigned(button), False, CurrentTime);
+    XFlush(m_x);
+}
+
 void CXSession::MovePointer(int x, int y)
 {
     XTestFakeMotionEvent(m_x, -1, x, y, CurrentTime);
@@ -142,6 +155,13 @@ void CXSession::MovePointer(int x, int y)
 
 void CXSession::Flush()
 {
+    XSync(m_x, False);
+}
+
+void CXSession::ClaimCompositorSelection()
+{
+    ::Window owner = XCreateSimpleWindow(m_x, DefaultRootWindow(m_x), 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(m_x, XInternAtom(m_x, "_NET_WM_CM_S0", False), owner, CurrentTime);
     XSync(m_x, False);
 }
 
@@ -198,11 +218,10 @@ std::string ReadClipboardText(const std::string& display)
     return text;
 }
 
-bool AnswerDialogWhenMapped(const std::string& display, const std::string& title, const std::u32string& text)
+namespace {
+// Waits for a window of the title to be mapped (or finds it mapped already) and gives it the keyboard.
+::Window FocusDialogWhenMapped(::Display* x, const std::string& title)
 {
-    ::Display* x = XOpenDisplay(display.c_str());
-    if (!x)
-        return false;
     XSelectInput(x, DefaultRootWindow(x), SubstructureNotifyMask);
     XSync(x, False);
     ::Window dialog = 0;
@@ -237,14 +256,43 @@ bool AnswerDialogWhenMapped(const std::string& display, const std::string& title
         }
     }
     XSetInputFocus(x, dialog, RevertToParent, CurrentTime);
-    for (char32_t ch : text) {
-        KeyCode code = XKeysymToKeycode(x, KeySym(ch));
-        XTestFakeKeyEvent(x, code, True, CurrentTime);
-        XTestFakeKeyEvent(x, code, False, CurrentTime);
-    }
-    KeyCode enter = XKeysymToKeycode(x, XK_Return);
-    XTestFakeKeyEvent(x, enter, True, CurrentTime);
-    XTestFakeKeyEvent(x, enter, False, CurrentTime);
+    return dialog;
+}
+
+void PressWith(::Display* x, KeySym key, KeySym modifier)
+{
+    KeyCode held = modifier ? XKeysymToKeycode(x, modifier) : 0;
+    KeyCode code = XKeysymToKeycode(x, key);
+    if (held)
+        XTestFakeKeyEvent(x, held, True, CurrentTime);
+    XTestFakeKeyEvent(x, code, True, CurrentTime);
+    XTestFakeKeyEvent(x, code, False, CurrentTime);
+    if (held)
+        XTestFakeKeyEvent(x, held, False, CurrentTime);
+}
+} // namespace
+
+bool AnswerDialogWhenMapped(const std::string& display, const std::string& title, const std::u32string& text, bool accept)
+{
+    ::Display* x = XOpenDisplay(display.c_str());
+    if (!x)
+        return false;
+    FocusDialogWhenMapped(x, title);
+    for (char32_t ch : text)
+        PressWith(x, KeySym(ch), 0);
+    PressWith(x, accept ? XK_Return : XK_Escape, 0);
+    XSync(x, False);
+    XCloseDisplay(x);
+    return true;
+}
+
+bool PressMnemonicWhenMapped(const std::string& display, const std::string& title, char letter)
+{
+    ::Display* x = XOpenDisplay(display.c_str());
+    if (!x)
+        return false;
+    FocusDialogWhenMapped(x, title);
+    PressWith(x, KeySym(letter), XK_Alt_L);
     XSync(x, False);
     XCloseDisplay(x);
     return true;

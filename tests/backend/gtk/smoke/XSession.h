@@ -42,8 +42,14 @@ public:
     // Grabs a key with Ctrl and Alt on the root window, as another program holding a hot key does.
     void GrabControlAltKey(unsigned long keysym);
     void Click(int x, int y, int button = 1);
+    // Presses the button at the point and holds it; Release lets it go where the pointer is.
+    void Press(int x, int y, int button = 1);
+    void Release(int button = 1);
     void MovePointer(int x, int y);
     void Flush();
+    // Owns the screen's compositing-manager selection for the session's life, as a compositor does:
+    // programs then count on their windows being blended. Call before GTK opens the display.
+    void ClaimCompositorSelection();
     RootImage Screenshot();
 
 private:
@@ -61,8 +67,12 @@ std::string ReadClipboardText(const std::string& display);
 
 // Acts as the user of a dialog through a connection of its own (call it on a thread of its own): waits
 // for a window of the title to be mapped (or finds it mapped already), gives it the keyboard, types the
-// text and presses Enter.
-bool AnswerDialogWhenMapped(const std::string& display, const std::string& title, const std::u32string& text);
+// text and presses Enter (accept) or Escape.
+bool AnswerDialogWhenMapped(const std::string& display, const std::string& title, const std::u32string& text,
+                            bool accept = true);
+// As the user of a dialog: waits for the window of the title, gives it the keyboard and presses the
+// button of the mnemonic letter (Alt and the letter).
+bool PressMnemonicWhenMapped(const std::string& display, const std::string& title, char letter);
 
 // What another program's drag saw of the window it dropped on.
 struct XdndResult {

@@ -1,5 +1,5 @@
 // ColorDialog: the system's colour dialog as the platform calls it (ChooseColorW). The dialog itself
-// is a presenter the user interface installs; without one (no display) every request is cancelled.
+// is a presenter a display backend installs; without one (no display) every request is cancelled.
 // Tests install a presenter that answers.
 #pragma once
 
