@@ -4,6 +4,8 @@
 #pragma once
 
 #include "platform/base/CStringT.h"
+#include "platform/base/Containers.h"
+#include "platform/dates/COleDateTime.h"
 #include "platform/dates/TimeZones.h"
 
 #include <map>
@@ -27,6 +29,13 @@ struct TIME_ZONE_INFO_EX {
     TIME_ZONE_INFO_EX& operator=(const CTimeZoneInfoItem& zone);
 };
 
+// The slots of the context's folder arrays (m_targetFolders, m_parentFolders).
+namespace importslot {
+constexpr int kContacts = 0;
+constexpr int kCalendar = 1;
+constexpr int kTasks = 2;
+} // namespace importslot
+
 class CImportInfoICAL {
 public:
     CImportInfoICAL() = default;
@@ -45,13 +54,25 @@ public:
     CCustomColumnMan* m_columns = nullptr;       // the vCard import's; null for iCalendar
     CDbTreeFolderElem* m_folderTree = nullptr;   // the vCard import's copy of the folder tree
     UINT m_targetFolders[3] = {};                // contacts, calendar, tasks; 0: created on first use
+    UINT m_parentFolders[3] = {};                // where a missing target folder is made; 0 top level
+    CString m_sourceName;                        // new folders carry it in parentheses
+    int m_checkFilesFirst = 0;                   // the workers count each file's items before reading it
     int m_createCustomFields = 0;                // the vCard import may create user-defined fields
     int m_eventsOnly = 0;
     int m_importReminders = 1;
     int m_switchOffPastReminders = 0;
+    int m_overrideReminders = 0;                 // events only: the run's spans replace the items' alarms
+    int m_dontShowWhenOver = 0;                  // with override reminders: the reminder flag 0x4
+    CArray<COleDateTimeSpan> m_reminderSpans;    // with override reminders; none switches reminders off
     int m_showAge = 1;
     int m_categoryWriteCount = 0;
+    int m_newCustomFieldCount = 0;
+    int m_newFolderCount = 0;
     int m_storedItemCount = -1; // -1 until the first calendar is read
+    // The first item stored (kind, folder uid, uid), which a caller opens when it is the only one.
+    int m_firstItemKind = 0;
+    int m_firstItemFolder = 0;
+    int m_firstItemUid = 0;
 
 private:
     std::vector<TIME_ZONE_INFO_EX> m_timeZones;

@@ -5,6 +5,7 @@
 #include "core/dates/RecurrenceFlags.h"
 #include "core/log/CLogMan.h"
 #include "core/log/CoreOptions.h"
+#include "db/CDbStatus.h"
 #include "exchange/CICalContext.h"
 #include "exchange/CImportInfoICAL.h"
 #include "exchange/ICalConversions.h"
@@ -402,6 +403,11 @@ HRESULT ImportICalCalendar(CImportInfoICAL& context, CICalContext& icalContext, 
     try {
         return ImportComponents(context, icalContext, calendar);
     } catch (HRESULT code) {
+        return QLOG_ERROR(code, CString());
+    } catch (CDbStatus* status) {
+        // The store's database failure ends the run with the database's code.
+        const HRESULT code = status->GetCode();
+        delete status;
         return QLOG_ERROR(code, CString());
     } catch (...) {
         return QLOG_ERROR(ical::kInternalError, CString());

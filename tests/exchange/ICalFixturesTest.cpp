@@ -2,6 +2,7 @@
 // without a crash, and what the readers make of it stays as recorded here.
 #include "ICalTestSupport.h"
 #include "exchange/IImportItemStore.h"
+#include "ImportSession.h"
 
 #include <cstdlib>
 
@@ -65,6 +66,7 @@ TEST(ICalFixtures, EachFileReadsAsRecorded)
         {"timezone_same_start_and_offset.ics",     {S_OK, 1, 0, 0, 1}},
         {"timezoned.ics",                          {S_OK, 1, 0, 0, 1}},
         {"x_location.ics",                         {S_OK, 1, 0, 0, 1}},
+        {"test_recurring.vcs",                     {S_OK, 1, 0, 0, 1}},
     };
     for (const auto& c : cases) {
         const Counts got = ReadFixture(c.file);
@@ -73,6 +75,49 @@ TEST(ICalFixtures, EachFileReadsAsRecorded)
         EXPECT_EQ(got.tasks, c.expected.tasks) << c.file;
         EXPECT_EQ(got.exceptions, c.expected.exceptions) << c.file;
         EXPECT_EQ(got.zones, c.expected.zones) << c.file;
+    }
+}
+
+// Each file imported into a database made by the program's creation code: the readers' code, and the
+// rows the database holds afterwards (exceptions: the rows of stored occurrences, deleted or changed).
+TEST(ICalFixtures, EachFileImportsIntoADatabaseAsRecorded)
+{
+    icaltest::ScopedZones zones("Europe/Berlin");
+    importtest::ImportSession session;
+    const struct {
+        const char* file;
+        Counts expected;
+    } cases[] = {
+        // file                                    result  events tasks exceptions zones
+        {"america_new_york.ics",                   {S_OK, 1, 0, 0, 1}},
+        {"encoding.ics",                           {S_OK, 1, 0, 0, 0}},
+        {"exchange.ics",                           {S_OK, 1, 0, 0, 1}},
+        {"exdate.ics",                             {S_OK, 0, 0, 0, 0}},
+        {"ical.ics",                               {S_OK, 1, 1, 0, 0}},
+        {"issue_112_missing_tzinfo_on_exdate.ics", {S_OK, 1, 0, 2, 1}},
+        {"issue_53_parsing_failure.ics",           {S_OK, 3, 0, 0, 1}},
+        {"multiple.ics",                           {S_OK, 2, 0, 0, 0}},
+        {"pacific_fiji.ics",                       {S_OK, 0, 0, 0, 0}},
+        {"recurrence.ics",                         {S_OK, 1, 0, 0, 0}},
+        {"time.ics",                               {S_OK, 0, 0, 0, 0}},
+        {"timezone_rdate.ics",                     {S_OK, 0, 0, 0, 1}},
+        {"timezone_same_start.ics",                {S_OK, 1, 0, 0, 1}},
+        {"timezone_same_start_and_offset.ics",     {S_OK, 1, 0, 0, 1}},
+        {"timezoned.ics",                          {S_OK, 1, 0, 0, 1}},
+        {"x_location.ics",                         {S_OK, 1, 0, 0, 1}},
+        {"test_recurring.vcs",                     {S_OK, 1, 0, 0, 1}},
+    };
+    for (const auto& c : cases) {
+        const long long events = session.Query("SELECT COUNT(*) FROM EVENTS");
+        const long long tasks = session.Query("SELECT COUNT(*) FROM TASKS");
+        const long long exceptions = session.Query("SELECT COUNT(*) FROM EVENTSX");
+        CImportInfoICAL context;
+        const HRESULT hr = session.ImportText(testsupport::ReadFileBytes(FixturePath(c.file)), context);
+        EXPECT_EQ(hr, c.expected.result) << c.file << "\n" << session.Log();
+        EXPECT_EQ(session.Query("SELECT COUNT(*) FROM EVENTS") - events, c.expected.events) << c.file;
+        EXPECT_EQ(session.Query("SELECT COUNT(*) FROM TASKS") - tasks, c.expected.tasks) << c.file;
+        EXPECT_EQ(session.Query("SELECT COUNT(*) FROM EVENTSX") - exceptions, c.expected.exceptions) << c.file;
+        EXPECT_EQ(context.GetTimeZoneCount(), c.expected.zones) << c.file;
     }
 }
 

@@ -1,6 +1,7 @@
 // Events and tasks written into one document, checked by libical and python3-icalendar, read back by
 // the readers and compared field by field, with the computer in two zones on either side of UTC.
 #include "ICalTestSupport.h"
+#include "ImportSession.h"
 #include "core/dates/RecurrenceFlags.h"
 #include "core/dates/DateTimeUtils.h"
 #include "core/dates/FileTimes.h"
@@ -34,6 +35,10 @@ protected:
     CEventInstance m_moved; // the changed occurrence of the series "exceptions"
 
     void ReadBackAndCompare(int icru);
+    // Every form of event the writer knows, into m_events (the changed occurrence into m_moved).
+    void MakeEvents();
+    // Every kind of task, into m_tasks.
+    void MakeTasks();
 
     // A timed event at the wall time of its zone.
     CEventObj& Timed(const char16_t* guid, const TIME_ZONE_INFORMATION& zone, COleDateTime start, COleDateTime end)
@@ -128,7 +133,9 @@ void ExpectSameZone(const TIME_ZONE_INFORMATION& read, const TIME_ZONE_INFORMATI
 }
 
 // icru: how the document wrote a series' end date (1 as a COUNT, which reads back as a counted series).
-void ExpectSameSeries(const CEventObj& read, const CEventObj& written, int icru)
+// fromDatabase: the series was imported into a database and read back: the changed occurrences are part
+// of it (the import merges them), and it was created when it was stored.
+void ExpectSameSeries(const CEventObj& read, const CEventObj& written, int icru, bool fromDatabase = false)
 {
     const std::string guid = CStringA(written.GetGuid()).GetString();
     EXPECT_EQ(read.GetStoredName(), written.GetStoredName()) << guid;
@@ -142,9 +149,11 @@ void ExpectSameSeries(const CEventObj& read, const CEventObj& written, int icru)
     EXPECT_EQ(read.GetShowTimeAs(), written.GetShowTimeAs()) << guid;
     EXPECT_EQ(read.IsPrivate(), written.IsPrivate()) << guid;
     EXPECT_EQ(read.HasStateFlags(itemstate::kLocked), written.HasStateFlags(itemstate::kLocked)) << guid;
-    EXPECT_EQ(eventtest::Text(FileTimeToDateTime(read.GetCreated())),
-              eventtest::Text(FileTimeToDateTime(written.GetCreated())))
-        << guid;
+    if (!fromDatabase) {
+        EXPECT_EQ(eventtest::Text(FileTimeToDateTime(read.GetCreated())),
+                  eventtest::Text(FileTimeToDateTime(written.GetCreated())))
+            << guid;
+    }
     EXPECT_EQ(read.IsRecurring(), written.IsRecurring()) << guid;
     if (written.IsRecurring()) {
         const bool counted = icru == 1 && written.HasEnd() && !written.EndsAfterCount();
@@ -161,17 +170,23 @@ void ExpectSameSeries(const CEventObj& read, const CEventObj& written, int icru)
         if ((written.GetRecurrenceFlags() & (recur::kKindMask | recur::kFormMask)) == (recur::kMonthly | recur::kIntervalForm)) {
             EXPECT_EQ(read.GetDayOfMonth(), written.GetDayOfMonth()) << guid;
         }
-        int deleted = 0;
+        int expected = 0;
         for (int i = 0; i < written.GetExceptionCount(); ++i) {
             const CEventInstance* exception = written.GetExceptionAt(i);
-            if (!exception->IsDeleted())
+            if (!exception->IsDeleted() && !fromDatabase)
                 continue;
-            ++deleted;
+            ++expected;
             const CEventInstance* found = read.FindException(exception->GetInstanceDate());
             ASSERT_NE(found, nullptr) << guid << " " << eventtest::Text(exception->GetInstanceDate());
-            EXPECT_TRUE(found->IsDeleted());
+            EXPECT_EQ(found->IsDeleted(), exception->IsDeleted());
+            if (!exception->IsDeleted()) {
+                EXPECT_EQ(read.GetOccurrenceName(found), written.GetOccurrenceName(exception)) << guid;
+                EXPECT_EQ(found->GetLocation(), exception->GetLocation()) << guid;
+                EXPECT_EQ(eventtest::Text(found->GetStart()), eventtest::Text(exception->GetStart())) << guid;
+                EXPECT_EQ(found->GetDuration(), exception->GetDuration()) << guid;
+            }
         }
-        EXPECT_EQ(read.GetExceptionCount(), deleted) << guid;
+        EXPECT_EQ(read.GetExceptionCount(), expected) << guid;
     }
     EXPECT_EQ(read.IsReminderOn(), written.IsReminderOn()) << guid;
     if (written.IsReminderOn()) {
@@ -182,7 +197,7 @@ void ExpectSameSeries(const CEventObj& read, const CEventObj& written, int icru)
     }
 }
 
-TEST_P(ICalRoundTrip, EventsComeBackAsTheyWereWritten)
+void ICalRoundTrip::MakeEvents()
 {
     CEventObj& single = Timed(u"single", m_newYork, Date(2025, 3, 3, 9), Date(2025, 3, 3, 10, 30));
     single.SetLocation(u"Room 1, Floor \"2\"; East \u2014 Caf\u00E9");
@@ -226,8 +241,8 @@ TEST_P(ICalRoundTrip, EventsComeBackAsTheyWereWritten)
 
     CEventObj& changed = Timed(u"exceptions", m_newYork, Date(2025, 3, 3, 18), Date(2025, 3, 3, 19));
     Recur(changed, {recur::kDaily | recur::kIntervalForm, 1, 0, Date(2025, 3, 3, 18)}, 10);
-    ASSERT_EQ(changed.DeleteOccurrence(Date(2025, 3, 5, 18)), 1);
-    ASSERT_EQ(changed.DeleteOccurrence(Date(2025, 3, 9, 18)), 1);
+    EXPECT_EQ(changed.DeleteOccurrence(Date(2025, 3, 5, 18)), 1);
+    EXPECT_EQ(changed.DeleteOccurrence(Date(2025, 3, 9, 18)), 1);
     CEventInstance* moved = changed.GetException(Date(2025, 3, 6, 18), TRUE);
     ASSERT_NE(moved, nullptr);
     moved->SetName(TRUE, u"Moved");
@@ -237,12 +252,44 @@ TEST_P(ICalRoundTrip, EventsComeBackAsTheyWereWritten)
 
     CEventObj& birthday = AllDay(u"birthday", Date(2025, 5, 17), 1);
     Recur(birthday, {recur::kYearly | recur::kIntervalForm | recur::kCountsAge, 1, 0, Date(2025, 5, 17)});
-    ASSERT_EQ(birthday.DeleteOccurrence(Date(2027, 5, 17)), 1);
+    EXPECT_EQ(birthday.DeleteOccurrence(Date(2027, 5, 17)), 1);
     CReminderSpanArray dayBefore;
     dayBefore.Add(eventtest::Days(1));
     birthday.SetReminder(TRUE, &dayBefore);
     birthday.SetDontShowIfOver(TRUE);
 
+}
+
+// fromDatabase: read back from a database, which holds a task's reminder time as its real reminder time.
+void ExpectSameTask(const CTaskObj& read, const CTaskObj& written, bool fromDatabase = false)
+{
+    const std::string guid = CStringA(written.GetGuid()).GetString();
+    EXPECT_EQ(read.GetStoredName(), written.GetStoredName()) << guid;
+    EXPECT_EQ(read.HasDueDate(), written.HasDueDate()) << guid;
+    EXPECT_EQ(eventtest::Text(read.GetDueDate()), eventtest::Text(written.GetDueDate())) << guid;
+    EXPECT_EQ(read.HasTaskStartDate(), written.HasTaskStartDate()) << guid;
+    EXPECT_EQ(read.IsCompleted(), written.IsCompleted()) << guid;
+    EXPECT_EQ(eventtest::Text(read.GetCompletedDate()), eventtest::Text(written.GetCompletedDate())) << guid;
+    EXPECT_EQ(read.GetPriority(), written.GetPriority()) << guid;
+    EXPECT_EQ(read.GetStatus(), written.GetStatus()) << guid;
+    EXPECT_EQ(read.GetPercentComplete(), written.GetPercentComplete()) << guid;
+    EXPECT_EQ(read.IsPrivate(), written.IsPrivate()) << guid;
+    EXPECT_EQ(read.IsRecurring(), written.IsRecurring()) << guid;
+    EXPECT_EQ(read.GetRecurrenceFlags(), written.GetRecurrenceFlags()) << guid << std::hex << " "
+                                                                       << read.GetRecurrenceFlags();
+    if (written.IsRecurring()) {
+        EXPECT_EQ(read.GetOccurrenceCount(), written.GetOccurrenceCount()) << guid;
+        EXPECT_EQ(eventtest::Text(read.GetStartDate()), eventtest::Text(written.GetStartDate())) << guid;
+        EXPECT_EQ(eventtest::Text(read.GetEndDate()), eventtest::Text(written.GetEndDate())) << guid;
+    }
+    EXPECT_EQ(read.IsReminderOn(), written.IsReminderOn()) << guid;
+    const COleDateTime reminder = fromDatabase ? read.GetRealReminderTime() : read.GetReminderDate();
+    EXPECT_EQ(eventtest::Text(reminder), eventtest::Text(written.GetReminderDate())) << guid;
+}
+
+TEST_P(ICalRoundTrip, EventsComeBackAsTheyWereWritten)
+{
+    MakeEvents();
     for (int icru : {1, 0, 2})
         ReadBackAndCompare(icru);
     EXPECT_EQ(m_moved.GetName(), CString(u"Moved"));
@@ -287,7 +334,7 @@ void ICalRoundTrip::ReadBackAndCompare(int icru)
     EXPECT_EQ(exception.item->AsEvent()->GetLocation(), CString(u"Elsewhere"));
 }
 
-TEST_P(ICalRoundTrip, TasksComeBackAsTheyWereWritten)
+void ICalRoundTrip::MakeTasks()
 {
     auto make = [&](const char16_t* guid) -> CTaskObj& {
         m_tasks.push_back(std::make_unique<CTaskObj>());
@@ -323,6 +370,11 @@ TEST_P(ICalRoundTrip, TasksComeBackAsTheyWereWritten)
     reminded.SetAccess(itemaccess::kPrivate);
     reminded.SetStatus(taskstatus::kPostponed);
 
+}
+
+TEST_P(ICalRoundTrip, TasksComeBackAsTheyWereWritten)
+{
+    MakeTasks();
     const std::string text = WriteDocument();
     EXPECT_EQ(icaltest::CountParserErrors(text), 0) << text;
     EXPECT_EQ(icaltest::ReadWithPythonICalendar(text).substr(0, 12), "ok VCALENDAR") << text;
@@ -330,30 +382,47 @@ TEST_P(ICalRoundTrip, TasksComeBackAsTheyWereWritten)
     ASSERT_EQ(run.result, S_OK);
     ASSERT_EQ(run.store.items.size(), m_tasks.size());
     for (size_t i = 0; i < m_tasks.size(); ++i) {
-        const CTaskObj& written = *m_tasks[i];
-        const CTaskObj& read = *run.store.Task(i);
-        const std::string guid = CStringA(written.GetGuid()).GetString();
-        EXPECT_EQ(read.GetGuid(), written.GetGuid());
-        EXPECT_EQ(read.GetStoredName(), written.GetStoredName()) << guid;
-        EXPECT_EQ(read.HasDueDate(), written.HasDueDate()) << guid;
-        EXPECT_EQ(eventtest::Text(read.GetDueDate()), eventtest::Text(written.GetDueDate())) << guid;
-        EXPECT_EQ(read.HasTaskStartDate(), written.HasTaskStartDate()) << guid;
-        EXPECT_EQ(read.IsCompleted(), written.IsCompleted()) << guid;
-        EXPECT_EQ(eventtest::Text(read.GetCompletedDate()), eventtest::Text(written.GetCompletedDate())) << guid;
-        EXPECT_EQ(read.GetPriority(), written.GetPriority()) << guid;
-        EXPECT_EQ(read.GetStatus(), written.GetStatus()) << guid;
-        EXPECT_EQ(read.GetPercentComplete(), written.GetPercentComplete()) << guid;
-        EXPECT_EQ(read.IsPrivate(), written.IsPrivate()) << guid;
-        EXPECT_EQ(read.IsRecurring(), written.IsRecurring()) << guid;
-        EXPECT_EQ(read.GetRecurrenceFlags(), written.GetRecurrenceFlags()) << guid << std::hex << " "
-                                                                           << read.GetRecurrenceFlags();
-        if (written.IsRecurring()) {
-            EXPECT_EQ(read.GetOccurrenceCount(), written.GetOccurrenceCount()) << guid;
-            EXPECT_EQ(eventtest::Text(read.GetStartDate()), eventtest::Text(written.GetStartDate())) << guid;
-            EXPECT_EQ(eventtest::Text(read.GetEndDate()), eventtest::Text(written.GetEndDate())) << guid;
+        EXPECT_EQ(run.store.Task(i)->GetGuid(), m_tasks[i]->GetGuid());
+        ExpectSameTask(*run.store.Task(i), *m_tasks[i]);
+    }
+}
+
+// The stored item of the name (names are unique in these documents); 0 when there is none.
+int StoredUid(importtest::ImportSession& session, const char* table, const CString& name)
+{
+    return int(session.Query(std::string("SELECT COALESCE(MAX(UID), 0) FROM ") + table + " WHERE SZ_NAME = '" +
+                             CStringA(name).GetString() + "'"));
+}
+
+TEST_P(ICalRoundTrip, EventsComeBackFromTheDatabaseAsTheyWereWritten)
+{
+    MakeEvents();
+    for (int icru : {1, 0}) {
+        SCOPED_TRACE("ICRU " + std::to_string(icru));
+        importtest::ImportSession session;
+        CImportInfoICAL context;
+        context.m_showAge = 0;
+        ASSERT_EQ(session.ImportText(WriteDocument(icru), context), S_OK) << session.Log();
+        EXPECT_EQ(session.Query("SELECT COUNT(*) FROM EVENTS"), static_cast<long long>(m_events.size()));
+        for (const auto& event : m_events) {
+            const int uid = StoredUid(session, "EVENTS", event->GetStoredName());
+            ASSERT_NE(uid, 0) << CStringA(event->GetStoredName()).GetString();
+            ExpectSameSeries(*session.LoadEvent(uid), *event, icru, true);
         }
-        EXPECT_EQ(read.IsReminderOn(), written.IsReminderOn()) << guid;
-        EXPECT_EQ(eventtest::Text(read.GetReminderDate()), eventtest::Text(written.GetReminderDate())) << guid;
+    }
+}
+
+TEST_P(ICalRoundTrip, TasksComeBackFromTheDatabaseAsTheyWereWritten)
+{
+    MakeTasks();
+    importtest::ImportSession session;
+    CImportInfoICAL context;
+    ASSERT_EQ(session.ImportText(WriteDocument(), context), S_OK) << session.Log();
+    EXPECT_EQ(session.Query("SELECT COUNT(*) FROM TASKS"), static_cast<long long>(m_tasks.size()));
+    for (const auto& task : m_tasks) {
+        const int uid = StoredUid(session, "TASKS", task->GetStoredName());
+        ASSERT_NE(uid, 0) << CStringA(task->GetStoredName()).GetString();
+        ExpectSameTask(*session.LoadTask(uid), *task, true);
     }
 }
 

@@ -190,6 +190,7 @@ void CGlobalOptionsData::PublishCoreOptions() const
     options->logCopies = m_logCopies;
     options->keepProtectedCopyOnPassword = m_fde != 0;
     options->defaultEventDurationMinutes = m_defaultEventMinutes;
+    options->defaultReminderMinutes = m_defaultReminderMinutes;
     options->fontQuality = m_fontQuality;
     options->systemColorDialog = m_scd != 0;
     if (m_timeZones)

@@ -68,6 +68,9 @@ struct CCoreOptions {
     // without a text colour of its own takes.
     int defaultEventDurationMinutes = 30;
     COLORREF themeTextColor = 0x000000;
+    // "Common"/"DR": the default reminder of new events in minutes before the start (-1 none), which
+    // the calendar folders an import makes take.
+    int defaultReminderMinutes = 15;
     // "Common"/"CFQ": the quality of the program's fonts (0 ClearType, 1 to 5 the font qualities as
     // they are, above 5 ClearType natural); "Common"/"SCD": pick colours with the system's colour
     // dialog (with its custom colours) rather than the framework's.

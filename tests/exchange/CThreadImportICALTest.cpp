@@ -1,0 +1,219 @@
+// The iCalendar import worker on its own thread, as the callers run it: real calendar files in a
+// temporary folder, imported into a database made by the program's creation code.
+#include "exchange/CThreadImportICAL.h"
+
+#include "ICalTestSupport.h"
+#include "ImportSession.h"
+#include "core/dates/RecurrenceFlags.h"
+#include "core/windowing/RunWorkerWithProgress.h"
+#include "exchange/LibicalSupport.h"
+#include "items/CFolderInfo.h"
+#include "items/CLoadItemParams.h"
+#include "support/db/DbQueries.h"
+
+#include <gtest/gtest.h>
+
+namespace workertest {
+
+using icaltest::Calendar;
+
+std::string OneEvent(const char* uid, const char* summary, const char* extra = "")
+{
+    return std::string("BEGIN:VEVENT\r\nUID:") + uid + "\r\nDTSTART:20300303T090000Z\r\nDURATION:PT1H\r\nSUMMARY:" +
+           summary + "\r\n" + extra + "END:VEVENT\r\n";
+}
+
+const std::string kTask = "BEGIN:VTODO\r\nUID:task\r\nSUMMARY:Task\r\nDUE;VALUE=DATE:20300310\r\nEND:VTODO\r\n";
+const std::string kZoneOnly = "BEGIN:VTIMEZONE\r\nTZID:Z\r\nBEGIN:STANDARD\r\nDTSTART:19701025T030000\r\n"
+                              "TZOFFSETFROM:+0200\r\nTZOFFSETTO:+0100\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n";
+
+class ImportWorker : public ::testing::Test {
+protected:
+    ImportWorker()
+    {
+        CThreadBase::SetDefaultStartDelay(0);
+        SetWorkerCompletionPause(0);
+    }
+    ~ImportWorker() override
+    {
+        CThreadBase::SetDefaultStartDelay(CThreadBase::kDefaultStartDelay);
+        SetWorkerCompletionPause(2000);
+    }
+
+    std::string File(const std::string& name, const std::string& text)
+    {
+        const std::string path = m_session.dir.File(name);
+        testsupport::WriteFileBytes(path, text);
+        return path;
+    }
+
+    // Runs the worker over the paths as a dropped-files import does.
+    HRESULT Run(const std::vector<std::string>& paths, int target = 0, int checkFilesFirst = 0)
+    {
+        CStringArray list;
+        for (const std::string& path : paths)
+            list.Add(CString(path.c_str()));
+        CThreadImportBase::CInputParams block;
+        block.folderStorage = &m_session.tree;
+        block.dbManager = &m_session.manager;
+        block.categories = &m_session.categories;
+        block.rootFolder = &m_session.tree;
+        block.targetFolderUid = target;
+        block.checkFilesFirst = checkFilesFirst;
+        block.userName = u"DBA";
+        block.sourcePaths = &list;
+        CThreadImportICAL worker;
+        EXPECT_TRUE(worker.Start(block));
+        const HRESULT hr = RunImportWorker(worker, nullptr, ImportRunKind::TableOrFile);
+        m_results = worker.GetResults();
+        return hr;
+    }
+
+    long long Events() { return m_session.Query("SELECT COUNT(*) FROM EVENTS"); }
+
+    icaltest::ScopedZones m_zones;
+    importtest::ImportSession m_session;
+    CThreadImportBase::Results m_results;
+};
+
+TEST_F(ImportWorker, EveryFileIsStoredInOneRunEventsInTheChosenFolderTasksInTheDefaultOne)
+{
+    const int calendar = m_session.DefaultFolder(foldertype::kEvents);
+    const int tasks = m_session.DefaultFolder(foldertype::kTasks);
+    const std::string first = File("first.ics", Calendar(OneEvent("a", "First") + kTask));
+    const std::string second = File("second.ics", Calendar(OneEvent("b", "Second")));
+    ASSERT_EQ(Run({first, second}, calendar), S_OK) << m_session.Log();
+
+    EXPECT_EQ(m_session.Query("SELECT COUNT(*) FROM FOLDERCONTENT F JOIN EVENTS E ON E.UID = F.UID WHERE F.UIDFOLDER = " +
+                              std::to_string(calendar)),
+              2);
+    EXPECT_EQ(m_session.Query("SELECT COUNT(*) FROM FOLDERCONTENT F JOIN TASKS T ON T.UID = F.UID WHERE F.UIDFOLDER = " +
+                              std::to_string(tasks)),
+              1);
+    EXPECT_EQ(m_results.storedItemCount, 3);
+    EXPECT_EQ(m_results.newFolderCount, 0);
+    EXPECT_EQ(m_results.firstItemKind, itemkind::kEvent);
+    EXPECT_EQ(m_results.firstItemFolder, calendar);
+    EXPECT_NE(m_results.firstItemUid, 0);
+
+    // The run's steps, in order.
+    const std::string log = m_session.Log();
+    size_t at = 0;
+    for (const std::string& step : {std::string(" start "), " ICAL " + first, std::string(" ICAL "), " ICAL " + second,
+                                    std::string(" opt "), std::string(" end ")}) {
+        const size_t found = log.find(step, at);
+        ASSERT_NE(found, std::string::npos) << step << "\n" << log;
+        at = found + 1;
+    }
+}
+
+TEST_F(ImportWorker, ASecondFileThatFailsLeavesNothingOfTheFirst)
+{
+    // The database refuses the event of the second file, as it would refuse any write it cannot take.
+    dbtest::Exec(m_session.manager.m_db,
+                 {"CREATE EXCEPTION TEST_REFUSED 'refused by the test'",
+                  "CREATE TRIGGER TEST_REFUSE FOR EVENTS BEFORE INSERT AS BEGIN "
+                  "IF (NEW.SZ_NAME = 'Refused') THEN EXCEPTION TEST_REFUSED; END"});
+    const std::string first = File("first.ics", Calendar(OneEvent("a", "Kept") + kTask));
+    const std::string second = File("second.ics", Calendar(OneEvent("b", "Refused")));
+    const std::string third = File("third.ics", Calendar(OneEvent("c", "Never read")));
+    const HRESULT hr = Run({first, second, third});
+    EXPECT_TRUE(FAILED(hr)) << std::hex << hr;
+    EXPECT_EQ(Events(), 0);
+    EXPECT_EQ(m_session.Query("SELECT COUNT(*) FROM TASKS"), 0);
+    EXPECT_EQ(m_results.storedItemCount, 0);
+    EXPECT_EQ(m_session.Log().find(" ICAL " + third), std::string::npos) << "no file after the failure is read";
+}
+
+TEST_F(ImportWorker, AFileThatCannotBeOpenedIsSkippedAndTheOthersAreStored)
+{
+    const std::string missing = m_session.dir.File("missing.ics");
+    const std::string good = File("good.ics", Calendar(OneEvent("a", "Good")));
+    ASSERT_EQ(Run({missing, good}), S_OK) << m_session.Log();
+    EXPECT_EQ(Events(), 1);
+    EXPECT_NE(m_session.Log().find("2 2 " + missing), std::string::npos) << m_session.Log();
+}
+
+TEST_F(ImportWorker, AChosenFolderThatIsNotACalendarEndsTheRunBeforeAnyFileIsOpened)
+{
+    const std::string file = File("one.ics", Calendar(OneEvent("a", "A")));
+    for (const int target : {m_session.DefaultFolder(foldertype::kTasks), m_session.DefaultFolder(foldertype::kContacts),
+                             987654}) {
+        EXPECT_EQ(Run({file}, target), HRESULT(0x800405A2)) << target;
+    }
+    EXPECT_EQ(Events(), 0);
+    EXPECT_EQ(m_session.Log().find(file), std::string::npos) << m_session.Log();
+}
+
+TEST_F(ImportWorker, FilesWithoutItemsEndTheRunWithTheirCode)
+{
+    const struct {
+        const char* what;
+        std::string text;
+        int checkFilesFirst;
+        HRESULT result;
+    } cases[] = {
+        {"zones only, counted first", Calendar(kZoneOnly), 1, HRESULT(0x80040587)},
+        {"zones only, read", Calendar(kZoneOnly), 0, HRESULT(0x80040587)},
+        {"no calendar at all", "Just a line of text\r\n", 0, HRESULT(0x80040585)},
+        {"an empty file", "", 0, HRESULT(0x80040585)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Run({File("empty.ics", c.text)}, 0, c.checkFilesFirst), c.result) << c.what;
+    }
+    EXPECT_EQ(Run({}), HRESULT(0x80040552)) << "no file";
+    // A file counted first and found empty is skipped; the next one is imported.
+    ASSERT_EQ(Run({File("zones.ics", Calendar(kZoneOnly)), File("one.ics", Calendar(OneEvent("a", "A")))}, 0, 1),
+              S_OK);
+    EXPECT_EQ(Events(), 1);
+    EXPECT_NE(m_session.Log().find(" W 0x80040587"), std::string::npos) << m_session.Log();
+}
+
+TEST_F(ImportWorker, WithoutTheLibraryNothingIsDone)
+{
+    SetICalLoadFaultForTest(ICalLoadFault::FileMissing);
+    const HRESULT hr = Run({File("one.ics", Calendar(OneEvent("a", "A")))});
+    SetICalLoadFaultForTest(ICalLoadFault::None);
+    EXPECT_EQ(hr, HRESULT(0x80040583));
+    EXPECT_EQ(Events(), 0);
+}
+
+TEST_F(ImportWorker, TheRunWritesWaitingInReadCommittedRecordVersion)
+{
+    // isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait.
+    const std::string block(CThreadImportICAL::kTransactionBlock, sizeof CThreadImportICAL::kTransactionBlock);
+    EXPECT_EQ(block, std::string("\x03\x09\x0F\x11\x06", 5));
+}
+
+TEST_F(ImportWorker, TheWizardsRunCarriesTheReminderAndAgeChoicesIntoTheRead)
+{
+    const std::string text =
+        Calendar(OneEvent("birthday", "Birthday",
+                          "RRULE:FREQ=YEARLY\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER:-PT15M\r\nEND:VALARM\r\n"));
+    const struct {
+        bool importReminders;
+        bool showAge;
+    } cases[] = {{true, true}, {false, false}};
+    for (const auto& c : cases) {
+        ICalImportRequest request;
+        request.path = CString(File("wizard.ics", text).c_str());
+        request.importReminders = c.importReminders;
+        request.showAge = c.showAge;
+        request.dbManager = &m_session.manager;
+        request.categories = &m_session.categories;
+        request.folderTree = &m_session.tree;
+        request.userName = u"DBA";
+        ASSERT_EQ(DoImportICAL(request), S_OK) << m_session.Log();
+        const int uid = int(m_session.Query("SELECT MAX(UID) FROM EVENTS"));
+        CEventObj stored(uid);
+        stored.SetCurrentUser(u"DBA");
+        CLoadItemParams load;
+        ASSERT_EQ(m_session.manager.GetItemForEdit(nullptr, stored, &load), 0);
+        EXPECT_EQ(stored.IsReminderOn() != FALSE, c.importReminders);
+        EXPECT_EQ((stored.GetRecurrenceFlags() & recur::kCountsAge) != 0, c.showAge);
+    }
+    // The wizard's run logs the file and its size.
+    EXPECT_NE(m_session.Log().find(" " + std::to_string(text.size()) + " "), std::string::npos) << m_session.Log();
+}
+
+} // namespace workertest
