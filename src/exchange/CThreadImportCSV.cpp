@@ -25,7 +25,7 @@ private:
     int m_was;
 };
 
-void LogFileStatus(const CString& path)
+void LogCsvFileStatus(const CString& path)
 {
     QLOG_LINE(path.IsEmpty() ? CString(u"<null>") : path, 0);
     CFileStatusEx status;
@@ -111,7 +111,7 @@ HRESULT CThreadImportCSV::Import(CDbTransaction& tr)
 
 HRESULT DoImportCSV(const CsvImportRunParams& params, HWND owner)
 {
-    LogFileStatus(params.path);
+    LogCsvFileStatus(params.path);
     CThreadImportCSV worker;
     if (!worker.SetParams(params))
         return QLOG_ERROR(QRVN_E_UNEXPECTED_EXCEPTION, u"import worker");
