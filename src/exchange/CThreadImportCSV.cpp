@@ -1,13 +1,12 @@
 #include "exchange/CThreadImportCSV.h"
 
-#include "core/dates/FileTimes.h"
 #include "core/log/CLogMan.h"
-#include "core/log/LogDateFormatters.h"
 #include "core/log/ResultCodes.h"
 #include "core/windowing/RunWorkerWithProgress.h"
 #include "db/DbOperationBoundary.h"
 #include "db/LogDbStatus.h"
 #include "dbman/CDbManager.h"
+#include "exchange/CThreadImportBase.h"
 #include "exchange/csv/CFileCSV.h"
 #include "procs/DbScriptsItemSave.h"
 
@@ -24,20 +23,6 @@ public:
 private:
     int m_was;
 };
-
-void LogCsvFileStatus(const CString& path)
-{
-    QLOG_LINE(path.IsEmpty() ? CString(u"<null>") : path, 0);
-    CFileStatusEx status;
-    if (path.IsEmpty() || !GetFileStatusEx(path.GetString(), status)) {
-        QLOG_LINE(u"0", 3);
-        return;
-    }
-    CString line;
-    line.Format(u"%llu %s %s", status.m_size, FormatHex32(status.m_attribute).c_str(),
-                FormatLogDateTime(FileTimeToDateTime(status.m_ctime)).c_str());
-    QLOG_LINE(line, 0);
-}
 
 } // namespace
 
@@ -111,7 +96,7 @@ HRESULT CThreadImportCSV::Import(CDbTransaction& tr)
 
 HRESULT DoImportCSV(const CsvImportRunParams& params, HWND owner)
 {
-    LogCsvFileStatus(params.path);
+    LogImportFileStatus(params.path);
     CThreadImportCSV worker;
     if (!worker.SetParams(params))
         return QLOG_ERROR(QRVN_E_UNEXPECTED_EXCEPTION, u"import worker");
