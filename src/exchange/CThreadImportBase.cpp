@@ -1,6 +1,8 @@
 #include "exchange/CThreadImportBase.h"
 
+#include "core/dates/FileTimes.h"
 #include "core/log/CLogMan.h"
+#include "core/log/LogDateFormatters.h"
 #include "core/windowing/RunWorkerWithProgress.h"
 
 CThreadImportBase::CThreadImportBase() : CThreadBase(kThreadLetter)
@@ -35,6 +37,24 @@ bool CThreadImportBase::Start(const CInputParams& params)
     if (params.sourcePaths)
         m_sourcePaths.Append(*params.sourcePaths);
     return CreateSyncObjects() != FALSE;
+}
+
+void LogImportFileStatus(const CString& path)
+{
+    QLOG_LINE(path.IsEmpty() ? CString(u"<null>") : path, 0);
+    CFileStatusEx status;
+    if (path.IsEmpty() || !GetFileStatusEx(path.GetString(), status)) {
+        QLOG_LINE(CString(u"0"), 3);
+        return;
+    }
+    const COleDateTime created = FileTimeToDateTime(status.m_ctime);
+    const CString createdText = created.GetStatus() == COleDateTime::valid
+                                    ? CString(FormatLogDateTime(created).c_str())
+                                    : CString(u"<unk>");
+    CString line;
+    line.Format(u"%llu %#010x %s", static_cast<unsigned long long>(status.m_size), unsigned(status.m_attribute),
+                createdText.GetString());
+    QLOG_LINE(line, 0);
 }
 
 HRESULT RunImportWorker(CThreadImportBase& worker, HWND owner, ImportRunKind kind)

@@ -81,6 +81,10 @@ protected:
 // wait's result.
 enum class ImportRunKind { TableOrFile, Wizard };
 
+// Logs what an import is about to read: the path ("<null>" without one), then its size, attributes and
+// creation time ("0" at error level when the file cannot be examined).
+void LogImportFileStatus(const CString& path);
+
 // Runs a started-up worker (Start done) behind the progress window "Importing items..." and returns
 // its result; a wizard run logs a failure.
 HRESULT RunImportWorker(CThreadImportBase& worker, HWND owner, ImportRunKind kind);

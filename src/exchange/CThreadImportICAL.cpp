@@ -1,8 +1,6 @@
 #include "exchange/CThreadImportICAL.h"
 
-#include "core/dates/FileTimes.h"
 #include "core/log/CLogMan.h"
-#include "core/log/LogDateFormatters.h"
 #include "core/text/ICalReadLine.h"
 #include "db/CDbStatus.h"
 #include "db/CDbTransaction.h"
@@ -93,23 +91,6 @@ int WritableUid(const CDbTreeFolderElem* folder)
     return folder && !folder->IsReadOnly() ? folder->m_uid : 0;
 }
 
-void LogFileStatus(const CString& path)
-{
-    QLOG_LINE(path.IsEmpty() ? CString(u"<null>") : path, kInfo);
-    CFileStatusEx status;
-    if (path.IsEmpty() || !GetFileStatusEx(path.GetString(), status)) {
-        QLOG_LINE(CString(u"0"), 3);
-        return;
-    }
-    const COleDateTime created = FileTimeToDateTime(status.m_ctime);
-    const CString createdText = created.GetStatus() == COleDateTime::valid
-                                    ? CString(FormatLogDateTime(created).c_str())
-                                    : CString(u"<unk>");
-    CString line;
-    line.Format(u"%llu %#010x %s", static_cast<unsigned long long>(status.m_size), unsigned(status.m_attribute),
-                createdText.GetString());
-    QLOG_LINE(line, kInfo);
-}
 
 } // namespace
 
@@ -212,7 +193,7 @@ HRESULT CThreadImportICAL::ImportFiles(CICalContext& icalContext)
 
 HRESULT DoImportICAL(const ICalImportRequest& request)
 {
-    LogFileStatus(request.path);
+    LogImportFileStatus(request.path);
     CThreadImportICAL worker;
     worker.SetReadChoices(request.importReminders, request.showAge);
     CStringArray paths;

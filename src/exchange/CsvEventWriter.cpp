@@ -3,12 +3,18 @@
 #include "core/dates/DateTimeTexts.h"
 #include "core/log/CLogMan.h"
 #include "core/text/StringConversions.h"
+#include "db/LogDbStatus.h"
+#include "dbman/CDbManager.h"
 #include "exchange/csv/CFileCSV.h"
 #include "items/CBaseRecurrenceImpl.h"
 #include "items/CCategoryMan.h"
 #include "items/CEnumVInstancesInfo.h"
 #include "items/CEventObj.h"
 #include "items/CEventObjInstance.h"
+#include "items/CLoadItemParams.h"
+#include "items/CNewObjContainer.h"
+#include "items/ItemFlags.h"
+#include "procs/DbFolderContent.h"
 
 #include <iterator>
 #include <memory>
@@ -131,4 +137,35 @@ HRESULT WriteCsvEvent(const CsvExportContext& context, CEventObj& event)
     }
     event.RemoveStaleExceptions();
     return WriteCsvOccurrences(context, event);
+}
+
+HRESULT WriteCsvEvents(const CsvExportContext& context, const CUIntArray& eventUids)
+{
+    for (int i = 0; i < eventUids.GetSize(); ++i) {
+        CNewObjContainer container;
+        CEventObj* event = container.NewEvent();
+        if (!event) {
+            CString text;
+            text.Format(u"%u", eventUids[i]);
+            QDB_THROW_CODE(HRESULT(0x8007000E), text);
+        }
+        event->SetUid(int(eventUids[i]));
+        event->SetCurrentUser(context.dbManager->GetUserName());
+        CLoadItemParams request;
+        context.dbManager->GetItemForEditIn(*context.transaction, *event, &request);
+        const HRESULT hr = event->IsRecurring() ? WriteCsvEvent(context, *event) : WriteCsvOccurrences(context, *event);
+        if (FAILED(hr))
+            return hr;
+    }
+    return 0;
+}
+
+HRESULT ExportFolderToCSV(int folderUid, const CsvExportContext& context)
+{
+    CUIntArray uids;
+    DbExec_E_FOLDERCONTENT(&context.dbManager->m_db, context.transaction, folderUid, itemkind::kEvent, uids);
+    const HRESULT hr = WriteCsvEventHeader(context);
+    if (hr != 0 || uids.GetSize() == 0)
+        return hr;
+    return WriteCsvEvents(context, uids);
 }

@@ -3,6 +3,7 @@
 // occurrences; every field is UTF-8, quoted (the separator is a comma), each row ends in CR LF.
 #pragma once
 
+#include "platform/base/Containers.h"
 #include "platform/base/PlatformTypes.h"
 #include "platform/dates/COleDateTime.h"
 
@@ -23,6 +24,12 @@ struct CsvExportContext {
     const CCategoryMan* categories = nullptr; // names of the occurrences' categories; null writes none
 };
 
+// The whole file of one folder: the mark, the header row, then the rows of its events, each event
+// loaded in the context's transaction. Database failures throw CDbStatus* (0x8007000E when no event
+// object can be made), write failures CFileException*.
+HRESULT ExportFolderToCSV(int folderUid, const CsvExportContext& context);
+// Loads and writes each listed event in turn.
+HRESULT WriteCsvEvents(const CsvExportContext& context, const CUIntArray& eventUids);
 // The mark and the header row. Write failures throw CFileException* (as CFileCSV does).
 HRESULT WriteCsvEventHeader(const CsvExportContext& context);
 // A recurring event: its occurrences in the range, unless its pattern ends before it starts (logged).

@@ -1,0 +1,113 @@
+#include "exchange/CThreadImportCSV.h"
+
+#include "core/log/CLogMan.h"
+#include "core/log/ResultCodes.h"
+#include "core/windowing/RunWorkerWithProgress.h"
+#include "db/DbOperationBoundary.h"
+#include "db/LogDbStatus.h"
+#include "dbman/CDbManager.h"
+#include "exchange/CThreadImportBase.h"
+#include "exchange/csv/CFileCSV.h"
+#include "procs/DbScriptsItemSave.h"
+
+namespace {
+
+constexpr HRESULT kCsvWorkerNoMemory = 14; // ERROR_OUTOFMEMORY
+
+// Turns the log's writing of every line at once off for the length of an import, and back on.
+class FlushEachLineOff {
+public:
+    FlushEachLineOff() : m_was(GetAppLog()->m_flushEachLine) { GetAppLog()->m_flushEachLine = 0; }
+    ~FlushEachLineOff() { GetAppLog()->m_flushEachLine = m_was; }
+
+private:
+    int m_was;
+};
+
+} // namespace
+
+CThreadImportCSV::CThreadImportCSV() : CThreadBase(kThreadLetter)
+{
+    SetSignalOnEnd(TRUE);
+}
+
+CThreadImportCSV::~CThreadImportCSV()
+{
+    Stop(kDestructorStopLimit);
+}
+
+bool CThreadImportCSV::SetParams(const CsvImportRunParams& params)
+{
+    m_description = params.description;
+    m_path = params.path;
+    if (params.categories)
+        m_categories.Assign(*params.categories);
+    m_description.m_categories = &m_categories;
+    return CreateSyncObjects() != FALSE;
+}
+
+HRESULT CThreadImportCSV::DoWork()
+{
+    return RunDbOperation(
+        [&]() -> HRESULT {
+            CDbTransaction tr; // rolls back on the way out unless committed
+            if (tr.Start(m_description.m_dbManager->m_db.GetHandlePtr(), TransactionMode::WriteWait) != 0)
+                QDB_THROW(tr);
+            return Import(tr);
+        },
+        __FILE__, __LINE__, kCsvWorkerNoMemory);
+}
+
+HRESULT CThreadImportCSV::Import(CDbTransaction& tr)
+{
+    CFileCSV file;
+    CFileException error;
+    if (!file.Open(m_path, CFile::modeRead | CFile::shareExclusive, &error)) {
+        const HRESULT code = error.m_lOsError > 0 ? HRESULT(error.m_lOsError) : HRESULT(error.m_cause);
+        GetAppLog()->LogError(code, m_path, CString(), 3, __FILE__, __LINE__);
+        tr.Rollback();
+        return code;
+    }
+    m_description.m_file = &file;
+    m_description.m_transaction = &tr;
+    HRESULT hr = 0;
+    {
+        FlushEachLineOff quiet;
+        QLOG_LINE(u"CSV " + m_path, 0);
+        hr = m_description.Import();
+        QLOG_LINE(u"CSV", 0);
+    }
+    file.Abort();
+    m_description.m_file = nullptr;
+    if (hr != 0) {
+        QLOG_ERROR(hr, m_path);
+        tr.Rollback();
+        return hr;
+    }
+    if (m_description.m_importedCount <= 0) {
+        tr.Rollback();
+        return QLOG_ERROR(kNoItems, m_path);
+    }
+    DbExec_V_OPTIMIZE(&m_description.m_dbManager->m_db, &tr);
+    if (tr.Commit() != 0)
+        QDB_THROW(tr);
+    return 0;
+}
+
+HRESULT DoImportCSV(const CsvImportRunParams& params, HWND owner)
+{
+    LogImportFileStatus(params.path);
+    CThreadImportCSV worker;
+    if (!worker.SetParams(params))
+        return QLOG_ERROR(QRVN_E_UNEXPECTED_EXCEPTION, u"import worker");
+    ProgressRun run;
+    run.raisePriority = false;
+    run.beginLine = u"Import begin";
+    run.endLine = u"Import end";
+    run.waitForEndSignal = true;
+    run.logWaitResult = true;
+    const HRESULT result = RunThreadWithProgress(owner, CString(u"Importing items..."), worker, run);
+    if (result != 0)
+        QLOG_ERROR(result, CString());
+    return result;
+}

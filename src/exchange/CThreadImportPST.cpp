@@ -1,0 +1,73 @@
+#include "exchange/CThreadImportPST.h"
+
+#include "core/log/CLogMan.h"
+#include "core/log/ResultCodes.h"
+#include "core/windowing/RunWorkerWithProgress.h"
+#include "db/DbOperationBoundary.h"
+#include "db/LogDbStatus.h"
+#include "dbman/CDbManager.h"
+#include "procs/DbScriptsItemSave.h"
+
+namespace {
+
+constexpr HRESULT kOutlookRunNoMemory = 14; // ERROR_OUTOFMEMORY
+
+} // namespace
+
+CThreadImportPST::CThreadImportPST() : CThreadBase(kThreadLetter)
+{
+    SetSignalOnEnd(TRUE);
+}
+
+CThreadImportPST::~CThreadImportPST()
+{
+    // The run reads the categories and the sources: it must be over before they go.
+    Stop(kDestructorStopLimit);
+}
+
+HRESULT CThreadImportPST::DoWork()
+{
+    return RunDbOperation(
+        [&]() -> HRESULT {
+            CDbTransaction tr; // rolls back on the way out unless committed
+            QLOG_LINE(u"start", 0);
+            if (tr.Start(m_dbManager->m_db.GetHandlePtr(), TransactionMode::WriteWait) != 0)
+                QDB_THROW(tr);
+            std::unique_ptr<IOutlookImporter> importer =
+                m_makeImporter ? m_makeImporter(*m_dbManager, m_categories, tr) : nullptr;
+            if (importer) {
+                importer->InitializeMapi();
+                for (int i = 0; m_sources && i < m_sources->GetSize(); ++i)
+                    importer->ImportSource((*m_sources)[i]);
+            }
+            QLOG_LINE(u"opt", 0);
+            DbExec_V_OPTIMIZE(&m_dbManager->m_db, &tr);
+            if (tr.Commit() != 0)
+                QDB_THROW(tr);
+            QLOG_LINE(u"end", 0);
+            return 0;
+        },
+        __FILE__, __LINE__, kOutlookRunNoMemory);
+}
+
+HRESULT DoImportPST(const OutlookImportRunParams& params, HWND owner)
+{
+    CThreadImportPST worker;
+    worker.m_dbManager = params.dbManager;
+    if (params.categories)
+        worker.m_categories.Assign(*params.categories);
+    worker.m_sources = params.sources;
+    worker.m_makeImporter = params.makeImporter;
+    if (!worker.CreateSyncObjects())
+        return QLOG_ERROR(QRVN_E_UNEXPECTED_EXCEPTION, u"import worker");
+    ProgressRun run;
+    run.raisePriority = false;
+    run.beginLine = u"Import begin";
+    run.endLine = u"Import end";
+    run.waitForEndSignal = true;
+    run.logWaitResult = true;
+    const HRESULT result = RunThreadWithProgress(owner, CString(u"Importing items..."), worker, run);
+    if (result != 0)
+        QLOG_ERROR(result, CString());
+    return result;
+}

@@ -1,0 +1,180 @@
+#include "exchange/CThreadImportVCARD.h"
+
+#include "core/windowing/RunWorkerWithProgress.h"
+#include "dbman/ItemSession.h"
+#include "items/ItemFlags.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Card(const std::string& last, const std::string& first)
+{
+    return "BEGIN:VCARD\r\nVERSION:3.0\r\nN:" + last + ";" + first + ";;;\r\nFN:" + first + " " + last +
+           "\r\nUID:same-uid\r\nEND:VCARD\r\n";
+}
+
+class VCardImport : public ::testing::Test {
+protected:
+    VCardImport() : m_session(m_env)
+    {
+        CThreadBase::SetDefaultStartDelay(0);
+        SetWorkerCompletionPause(0);
+        fs::create_directories(m_folder);
+    }
+    ~VCardImport() override
+    {
+        CThreadBase::SetDefaultStartDelay(CThreadBase::kDefaultStartDelay);
+        SetWorkerCompletionPause(2000);
+    }
+
+    void Write(const std::string& name, const std::string& text) { testsupport::WriteFileBytes(m_folder + "/" + name, text); }
+
+    HRESULT Run(bool folderMode, std::initializer_list<std::string> paths, bool subfolders = false,
+                bool keepStructure = false, bool checkFirst = false)
+    {
+        CStringArray sources;
+        for (const std::string& path : paths)
+            sources.Add(CString(path.c_str()));
+        CThreadImportBase::CInputParams block;
+        block.folderStorage = &m_session.tree;
+        block.dbManager = &m_session.manager;
+        block.categories = &m_session.categories;
+        block.rootFolder = &m_session.tree;
+        block.folderMode = folderMode ? 1 : 0;
+        block.includeSubfolders = subfolders ? 1 : 0;
+        block.keepFolderStructure = keepStructure ? 1 : 0;
+        block.checkFilesFirst = checkFirst ? 1 : 0;
+        block.userName = u"DBA";
+        block.sourcePaths = &sources;
+        CThreadImportVCARD worker;
+        EXPECT_TRUE(worker.Start(block));
+        return RunImportWorker(worker, nullptr, ImportRunKind::Wizard);
+    }
+    long long Contacts() { return m_session.Query("SELECT COUNT(*) FROM CONTACTS"); }
+    long long ContactFolders(const std::string& name)
+    {
+        return m_session.Query("SELECT COUNT(*) FROM FOLDERS WHERE UPPER(SZ_NAME) = UPPER('" + name + "')");
+    }
+
+    sessiontest::SessionEnvironment m_env;
+    sessiontest::ItemSession m_session;
+    std::string m_folder = m_env.Dir().File("cards");
+};
+
+TEST_F(VCardImport, AFolderImportReadsTheVCardFilesOnlyAndGivesEachContactANewGuid)
+{
+    Write("X.VCF", Card("Berg", "Anna") + Card("Blom", "Per"));
+    Write("notes.txt", Card("Text", "File"));
+    ASSERT_EQ(Run(true, {m_folder}), 0) << m_env.Log();
+    EXPECT_EQ(Contacts(), 2);
+    EXPECT_EQ(m_session.Query("SELECT COUNT(*) FROM CONTACTS WHERE NAME_LAST = 'Text'"), 0);
+    EXPECT_EQ(m_session.Query("SELECT COUNT(DISTINCT b.GUID) FROM BASE b JOIN CONTACTS c ON c.UID = b.UID"), 2);
+    EXPECT_EQ(m_session.Query("SELECT COUNT(*) FROM BASE WHERE GUID = 'same-uid'"), 0);
+}
+
+TEST_F(VCardImport, AKeptStructureFindsItsFolderAgainWhateverTheCase)
+{
+    fs::create_directories(m_folder + "/ Friends\t");
+    Write(" Friends\t/a.vcf", Card("Berg", "Anna"));
+    ASSERT_EQ(Run(true, {m_folder}, true, true), 0) << m_env.Log();
+    EXPECT_EQ(ContactFolders("Friends"), 1);
+    fs::rename(m_folder + "/ Friends\t", m_folder + "/FRIENDS");
+    ASSERT_EQ(m_session.manager.LoadFolderTree(m_session.tree), 0);
+    ASSERT_EQ(Run(true, {m_folder}, true, true), 0) << m_env.Log();
+    EXPECT_EQ(ContactFolders("Friends"), 1);
+    EXPECT_EQ(m_session.Query("SELECT COUNT(*) FROM FOLDERCONTENT fc JOIN FOLDERS f ON f.UID = fc.UIDFOLDER "
+                              "WHERE f.SZ_NAME = 'Friends'"),
+              2);
+}
+
+TEST_F(VCardImport, KeepingTheStructureWithoutSubfoldersReadsNoSubfolder)
+{
+    fs::create_directories(m_folder + "/Friends");
+    Write("Friends/a.vcf", Card("Berg", "Anna"));
+    Write("b.vcf", Card("Blom", "Per"));
+    ASSERT_EQ(Run(true, {m_folder}, false, true), 0) << m_env.Log();
+    EXPECT_EQ(Contacts(), 1);
+    EXPECT_EQ(ContactFolders("Friends"), 0);
+}
+
+TEST_F(VCardImport, RunsWithoutContactsEndWithTheirCodesAndStoreNothing)
+{
+    Write("empty.vcf", "");
+    EXPECT_EQ(Run(false, {m_folder + "/empty.vcf"}), HRESULT(0x8004058A));
+    EXPECT_EQ(Run(false, {m_folder + "/empty.vcf"}, false, false, true), HRESULT(0x8004058C));
+    fs::remove(m_folder + "/empty.vcf");
+    Write("readme.txt", "nothing");
+    EXPECT_EQ(Run(true, {m_folder}), HRESULT(0x8004058D));
+    EXPECT_EQ(Contacts(), 0);
+}
+
+TEST_F(VCardImport, ACardWithoutAnyNameIsSkippedAndTheFileGoesOn)
+{
+    Write("a.vcf", Card("Berg", "Anna") + "BEGIN:VCARD\r\nVERSION:3.0\r\nEMAIL:x@example.org\r\nEND:VCARD\r\n" +
+                       Card("Blom", "Per"));
+    ASSERT_EQ(Run(false, {m_folder + "/a.vcf"}), 0) << m_env.Log();
+    EXPECT_EQ(Contacts(), 2);
+}
+
+// The import program, killed with SIGKILL while it stores a folder of 5,000 cards: the database opens
+// and holds none of them.
+TEST_F(VCardImport, AFolderImportKilledMidwayLeavesNoContact)
+{
+    for (int file = 0; file < 50; ++file) {
+        std::string text;
+        for (int card = 0; card < 100; ++card)
+            text += Card("Name" + std::to_string(file), "Card" + std::to_string(card));
+        char name[32];
+        std::snprintf(name, sizeof name, "f%02d.vcf", file);
+        Write(name, text);
+    }
+    const std::string database = m_env.Dir().File("session.fdb");
+    m_session.manager.Disconnect(FALSE);
+
+    const std::string log = m_env.Dir().File("child.log");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const char* argv[] = {QRVN_VCARD_IMPORT_CHILD, database.c_str(), m_folder.c_str(), log.c_str(), nullptr};
+        ::execv(argv[0], const_cast<char* const*>(argv));
+        ::_exit(127);
+    }
+    // Killed once the tenth file is being read: nine hundred cards are stored in its transaction. The
+    // child writes every log line through at once.
+    bool finished = false;
+    size_t filesStarted = 0;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(4);
+    while (filesStarted < 10 && !finished && std::chrono::steady_clock::now() < giveUp) {
+        const std::string text = fs::exists(log) ? testsupport::ReadFileBytes(log) : std::string();
+        filesStarted = 0;
+        for (size_t at = text.find(" - VCARD /"); at != std::string::npos; at = text.find(" - VCARD /", at + 1))
+            ++filesStarted;
+        finished = ::waitpid(child, nullptr, WNOHANG) == child;
+        if (filesStarted < 10 && !finished)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (!finished) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+    }
+    ASSERT_FALSE(finished) << testsupport::ReadFileBytes(log);
+    ASSERT_GE(filesStarted, 10u);
+
+    CDbManager reopened;
+    ASSERT_EQ(sessiontest::ConnectLocal(reopened, database), 0) << m_env.Log();
+    EXPECT_EQ(sessiontest::QueryInt(reopened.m_db, "SELECT COUNT(*) FROM CONTACTS"), 0);
+    reopened.Disconnect(FALSE);
+}
+
+} // namespace

@@ -1,0 +1,189 @@
+#include "exchange/CThreadImportCSV.h"
+
+#include "core/windowing/RunWorkerWithProgress.h"
+#include "dbman/ItemSession.h"
+#include "exchange/CsvDateParsing.h"
+#include "exchange/csv/CFileCSV.h"
+#include "items/FieldIds.h"
+#include "items/ItemFlags.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class CsvImport : public ::testing::Test {
+protected:
+    CsvImport() : m_session(m_env)
+    {
+        CThreadBase::SetDefaultStartDelay(0);
+        SetWorkerCompletionPause(0);
+    }
+    ~CsvImport() override
+    {
+        CThreadBase::SetDefaultStartDelay(CThreadBase::kDefaultStartDelay);
+        SetWorkerCompletionPause(2000);
+    }
+
+    // Imports the text as a file of the kind with the mapping; the header row flag set.
+    HRESULT Import(int kind, const std::string& text, std::initializer_list<int> mapping, int headerRow = 1)
+    {
+        const std::string path = m_env.Dir().File("import.csv");
+        testsupport::WriteFileBytes(path, text);
+        CsvImportRunParams params;
+        params.path = CString(path.c_str());
+        params.categories = &m_session.categories;
+        CImportInfoCSV& info = params.description;
+        info.m_dbManager = &m_session.manager;
+        info.m_ownerUser = info.m_currentUser = u"DBA";
+        info.m_targetFolder = UINT(m_session.DefaultFolder(kind));
+        info.m_itemKind = kind;
+        info.m_headerRow = headerRow;
+        for (int value : mapping)
+            info.m_mapping.Add(value);
+        return DoImportCSV(params, nullptr);
+    }
+    long long Query(const std::string& sql) { return m_session.Query(sql); }
+    std::string Text(const std::string& sql) { return sessiontest::QueryText(m_session.manager.m_db, sql); }
+
+    sessiontest::SessionEnvironment m_env;
+    sessiontest::ItemSession m_session;
+};
+
+TEST_F(CsvImport, AFileWithOnlyItsHeaderRowImportsNothingAndRollsBack)
+{
+    EXPECT_EQ(Import(itemkind::kContact, "Last Name,Category\r\n", {6, 3}), HRESULT(0x8004058F));
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM CONTACTS"), 0);
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM MCATEGORIES WHERE SZ_CATEGORY = 'Last Name'"), 0);
+}
+
+TEST_F(CsvImport, ContactColumnsFillTheirFields)
+{
+    // The descriptions of the named fields the file fills.
+    for (const UINT id : {fieldid::kMobilePhone, fieldid::kPrimaryEmail, fieldid::kHomeAddress})
+        sessiontest::Exec(m_session.manager.m_db, {"INSERT INTO CUSTOM_FIELD_DESC (FID, FTYPE, NAME) VALUES (" +
+                                                       std::to_string(int32_t(id)) + ", 1, 'Field')"});
+    const std::string file = "Last,First,Private,Gender,Street 2,Birthday,Anniversary,Mobile,Email\r\n"
+                             "Berg,Anna,yes,female,Hinterhaus,03/15/1980,01/01/5000,+49 1,anna@example.org\r\n"
+                             "Blom,Per,no,F,,,,,\r\n";
+    ASSERT_EQ(Import(itemkind::kContact, file, {6, 7, 5, 85, 60, 83, 84, 43, 13}), 0) << m_env.Log();
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM CONTACTS"), 2);
+    EXPECT_EQ(Text("SELECT NAME_FIRST FROM CONTACTS WHERE NAME_LAST = 'Berg'"), "Anna");
+    // Only "yes" made its contact private.
+    const std::string access = "SELECT b.FLAG_ACCESS FROM BASE b JOIN CONTACTS c ON c.UID = b.UID WHERE c.NAME_LAST = ";
+    EXPECT_NE(Query(access + "'Berg'"), Query(access + "'Blom'"));
+    EXPECT_EQ(Query(access + "'Blom'"), 0);
+    EXPECT_EQ(Query("SELECT GENDER FROM CONTACTS WHERE NAME_LAST = 'Berg'"), 1);
+    EXPECT_EQ(Query("SELECT COALESCE(GENDER, 0) FROM CONTACTS WHERE NAME_LAST = 'Blom'"), 0);
+    EXPECT_EQ(Text("SELECT EXTRACT(YEAR FROM BIRTHDAY) FROM CONTACTS WHERE NAME_LAST = 'Berg'"), "1980");
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM CONTACTS WHERE NAME_LAST = 'Berg' AND ANNIVERSARY IS NULL"), 1);
+    EXPECT_EQ(Text("SELECT NAME_FILEAS FROM CONTACTS WHERE NAME_LAST = 'Berg'"), "Berg, Anna");
+}
+
+TEST_F(CsvImport, EventRecordsFollowTheirDatesAndTimes)
+{
+    const std::string file = "Title,Start Date,Start Time,End Date,End Time\r\n"
+                             "Whole day,03/15/2024,,03/16/2024,\r\n"
+                             "Meeting,03/15/2024,10:00,,11:30\r\n"
+                             "Mark,03/15/2024,,,\r\n"
+                             "Dropped,03/15/2024,10:00,,\r\n"
+                             "No date,,10:00,,\r\n";
+    ASSERT_EQ(Import(itemkind::kEvent, file, {1, 86, 87, 88, 89}), 0) << m_env.Log();
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM EVENTS"), 3);
+    const std::string events = "SELECT %s FROM EVENTS e JOIN BASE b ON b.UID = e.UID WHERE e.SZ_NAME = '%s'";
+    auto value = [&](const std::string& column, const std::string& name) {
+        char sql[512];
+        std::snprintf(sql, sizeof sql, events.c_str(), column.c_str(), name.c_str());
+        return Query(sql);
+    };
+    EXPECT_EQ(value("e.ALLDAY", "Whole day"), 1);
+    EXPECT_EQ(value("DATEDIFF(MINUTE FROM e.DT_START TO e.DT_END)", "Meeting"), 90);
+    EXPECT_EQ(value("e.ALLDAY", "Mark"), 0);
+    EXPECT_EQ(value("DATEDIFF(MINUTE FROM e.DT_START TO e.DT_END)", "Mark"), 0);
+}
+
+TEST_F(CsvImport, ACategoryNamedInSeveralRecordsIsCreatedOnce)
+{
+    const std::string file = "Subject,Categories\r\nOne,Garden;Travel\r\nTwo,Garden\r\n";
+    ASSERT_EQ(Import(itemkind::kNote, file, {4, 3}), 0) << m_env.Log();
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM NOTES"), 2);
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM MCATEGORIES WHERE UPPER(SZ_CATEGORY) = 'GARDEN'"), 1);
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM CATEGORIES"), 3);
+}
+
+TEST_F(CsvImport, AFileOpenInAnotherProgramCannotBeRead)
+{
+    const std::string path = m_env.Dir().File("import.csv");
+    testsupport::WriteFileBytes(path, "x\r\n");
+    CFile holder;
+    ASSERT_TRUE(holder.Open(CString(path.c_str()), CFile::modeRead | CFile::shareExclusive));
+    CsvImportRunParams params;
+    params.path = CString(path.c_str());
+    params.categories = &m_session.categories;
+    params.description.m_dbManager = &m_session.manager;
+    params.description.m_itemKind = itemkind::kNote;
+    EXPECT_EQ(DoImportCSV(params, nullptr), HRESULT(32));
+}
+
+TEST_F(CsvImport, ARecordThatCannotBeStoredEndsTheImportAndRollsItBack)
+{
+    const std::string file = "Title,Start Date\r\nFirst,03/15/2024\r\nSecond,03/16/2024\r\n";
+    const std::string path = m_env.Dir().File("import.csv");
+    testsupport::WriteFileBytes(path, file);
+    CsvImportRunParams params;
+    params.path = CString(path.c_str());
+    params.categories = &m_session.categories;
+    CImportInfoCSV& info = params.description;
+    info.m_dbManager = &m_session.manager;
+    info.m_ownerUser = info.m_currentUser = u"DBA";
+    info.m_targetFolder = 987654; // no such folder
+    info.m_itemKind = itemkind::kEvent;
+    info.m_headerRow = 1;
+    info.m_mapping.Add(1);
+    info.m_mapping.Add(86);
+    EXPECT_NE(DoImportCSV(params, nullptr), 0);
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM EVENTS"), 0);
+}
+
+TEST(CsvDates, DatesReadInTheirOrderAndYearsAreHeldToTheirRange)
+{
+    const struct { const char16_t* text; int order; int year, month, day; HRESULT result; } cases[] = {
+        {u"03/15/2024", csvdateorder::kMonthDayYear, 2024, 3, 15, 0},
+        {u"15.03.2024", csvdateorder::kDayMonthYear, 2024, 3, 15, 0},
+        {u"2024-03-15", csvdateorder::kYearMonthDay, 2024, 3, 15, 0},
+        {u" 3/5/7 ", csvdateorder::kMonthDayYear, 2007, 3, 5, 0},
+        {u"3/5/99", csvdateorder::kMonthDayYear, 1999, 3, 5, 0},
+        {u"3/5/1600", csvdateorder::kMonthDayYear, 1753, 3, 5, 0},
+        {u"", csvdateorder::kMonthDayYear, 0, 0, 0, HRESULT(0x80040501)},
+        {u"tomorrow", csvdateorder::kMonthDayYear, 0, 0, 0, HRESULT(0x80040503)},
+        {u"13/15/2024", csvdateorder::kMonthDayYear, 0, 0, 0, HRESULT(0x80040503)},
+        {u"1/2/3/4", csvdateorder::kMonthDayYear, 0, 0, 0, HRESULT(0x80040503)},
+    };
+    for (const auto& c : cases) {
+        COleDateTime date;
+        EXPECT_EQ(ParseCsvDate(c.text, c.order, date), c.result) << CStringA(c.text).GetString();
+        if (c.result == 0)
+            EXPECT_EQ(date, COleDateTime(c.year, c.month, c.day, 0, 0, 0)) << CStringA(c.text).GetString();
+    }
+}
+
+TEST(CsvTimes, TimesReadWithOrWithoutColonAndDayHalf)
+{
+    const struct { const char16_t* text; int hour, minute; HRESULT result; } cases[] = {
+        {u"10:00", 10, 0, 0},       {u"11:30:00", 11, 30, 0},  {u"930", 9, 30, 0},
+        {u"1730", 17, 30, 0},       {u"2:15 PM", 14, 15, 0},   {u"12:05 AM", 0, 5, 0},
+        {u"", 0, 0, HRESULT(0x80040501)}, {u"noon", 0, 0, HRESULT(0x80040503)}, {u"25:00", 0, 0, HRESULT(0x80040503)},
+    };
+    for (const auto& c : cases) {
+        COleDateTime time;
+        EXPECT_EQ(ParseCsvTime(c.text, time), c.result) << CStringA(c.text).GetString();
+        if (c.result == 0) {
+            EXPECT_EQ(time.GetHour(), c.hour) << CStringA(c.text).GetString();
+            EXPECT_EQ(time.GetMinute(), c.minute) << CStringA(c.text).GetString();
+        }
+    }
+}
+
+} // namespace
