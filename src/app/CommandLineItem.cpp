@@ -1,5 +1,7 @@
 #include "app/CommandLineItem.h"
 
+#include "core/paths/PathHelpers.h"
+
 #include "app/CommandLine.h"
 #include "core/log/CLogMan.h"
 #include "core/log/ProductInfo.h"
@@ -7,7 +9,6 @@
 #include "items/CInternetCalendarFoldersStorage.h"
 #include "platform/window/MessageBoxPresenter.h"
 
-#include <filesystem>
 
 namespace {
 
@@ -17,12 +18,6 @@ constexpr int kImportVCardKind = 3;
 bool Ask(const CString& text)
 {
     return ShowMessageBox(nullptr, text, product::kName, MB_YESNOCANCEL | MB_ICONQUESTION) == IDYES;
-}
-
-bool FileExists(const CString& path)
-{
-    std::error_code error;
-    return std::filesystem::is_regular_file(platform::Utf16ToUtf8(path.GetString()), error);
 }
 
 void Import(ICommandLineItemHost& host, int mode, const CString& path)

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 using namespace itemmantest;
 using namespace sessiontest;
@@ -32,6 +34,21 @@ long long StoredVersion(const std::string& path)
     const long long version = QueryInt(db, "EXECUTE PROCEDURE G_VERSION");
     db.Detach();
     return version;
+}
+
+// The engine encrypts the pages on a thread of its own, which shows as a further attachment until it
+// is done; an open that refuses other users would count it.
+void WaitUntilEncrypted(CDbDataBase& db)
+{
+    const std::string others = "SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
+                               "AND MON$SYSTEM_FLAG = 0";
+    for (int round = 0; round < 600; ++round) {
+        // Each query runs in a transaction of its own, so it sees the monitoring tables as they are now.
+        if (QueryInt(db, "SELECT COALESCE(MON$CRYPT_PAGE, 0) FROM MON$DATABASE") == 0 && QueryInt(db, others) == 0)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ADD_FAILURE() << "the engine did not finish encrypting";
 }
 
 } // namespace
@@ -133,6 +150,7 @@ TEST(ItemObjManSession, AnEncryptedDatabaseAsksForItsPassword)
         CDbManager encrypter;
         ASSERT_EQ(ConnectLocal(encrypter, session.path), 0) << env.Log();
         ASSERT_EQ(encrypter.SetDatabasePassword(kPassword), 0) << env.Log();
+        WaitUntilEncrypted(encrypter.m_db);
         encrypter.Disconnect(FALSE);
     }
     ScriptedPasswordPrompt prompt;
