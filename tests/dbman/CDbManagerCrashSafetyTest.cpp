@@ -71,11 +71,14 @@ protected:
     // said that it saves, or left to finish with a negative delay; the time its save took when it finished.
     std::chrono::microseconds Run(const char* kind, long long delay)
     {
-        // A new file each run: nothing of a killed run's engine state can stand on it.
-        if (!m_run.empty())
-            std::filesystem::remove(m_run);
+        // A new file each run: nothing of a killed run's engine state can stand on it. The copy is made
+        // before the last run's file goes, so it cannot take over that file's inode, by which the engine
+        // names a database's lock table.
+        const std::string previous = m_run;
         m_run = m_env.Dir().File("run-" + std::to_string(++m_runs) + ".fdb");
         std::filesystem::copy_file(m_baseline, m_run);
+        if (!previous.empty())
+            std::filesystem::remove(previous);
         // The saving program; its standard output says how far it has come.
         testsupport::ChildProcess saver({QRVN_CRASH_SAVER, kind, m_run, m_attachment});
         const std::string said = saver.ReadLine();
