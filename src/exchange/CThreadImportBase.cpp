@@ -57,7 +57,7 @@ void LogImportFileStatus(const CString& path)
     QLOG_LINE(line, 0);
 }
 
-HRESULT RunImportWorker(CThreadImportBase& worker, HWND owner, ImportRunKind kind)
+HRESULT RunImportWorker(CThreadBase& worker, HWND owner, ImportRunKind kind)
 {
     ProgressRun run;
     run.raisePriority = false;

@@ -85,6 +85,7 @@ enum class ImportRunKind { TableOrFile, Wizard };
 // creation time ("0" at error level when the file cannot be examined).
 void LogImportFileStatus(const CString& path);
 
-// Runs a started-up worker (Start done) behind the progress window "Importing items..." and returns
-// its result; a wizard run logs a failure.
-HRESULT RunImportWorker(CThreadImportBase& worker, HWND owner, ImportRunKind kind);
+// Runs a started-up import worker (Start done; any worker on the thread base, the CSV and Outlook ones
+// included) behind the progress window "Importing items..." and returns its result; a wizard run logs a
+// failure.
+HRESULT RunImportWorker(CThreadBase& worker, HWND owner, ImportRunKind kind);

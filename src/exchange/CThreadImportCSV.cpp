@@ -2,7 +2,6 @@
 
 #include "core/log/CLogMan.h"
 #include "core/log/ResultCodes.h"
-#include "core/windowing/RunWorkerWithProgress.h"
 #include "db/DbOperationBoundary.h"
 #include "db/LogDbStatus.h"
 #include "dbman/CDbManager.h"
@@ -100,14 +99,5 @@ HRESULT DoImportCSV(const CsvImportRunParams& params, HWND owner)
     CThreadImportCSV worker;
     if (!worker.SetParams(params))
         return QLOG_ERROR(QRVN_E_UNEXPECTED_EXCEPTION, u"import worker");
-    ProgressRun run;
-    run.raisePriority = false;
-    run.beginLine = u"Import begin";
-    run.endLine = u"Import end";
-    run.waitForEndSignal = true;
-    run.logWaitResult = true;
-    const HRESULT result = RunThreadWithProgress(owner, CString(u"Importing items..."), worker, run);
-    if (result != 0)
-        QLOG_ERROR(result, CString());
-    return result;
+    return RunImportWorker(worker, owner, ImportRunKind::Wizard);
 }

@@ -2,10 +2,10 @@
 
 #include "core/log/CLogMan.h"
 #include "core/log/ResultCodes.h"
-#include "core/windowing/RunWorkerWithProgress.h"
 #include "db/DbOperationBoundary.h"
 #include "db/LogDbStatus.h"
 #include "dbman/CDbManager.h"
+#include "exchange/CThreadImportBase.h"
 #include "procs/DbScriptsItemSave.h"
 
 namespace {
@@ -60,14 +60,5 @@ HRESULT DoImportPST(const OutlookImportRunParams& params, HWND owner)
     worker.m_makeImporter = params.makeImporter;
     if (!worker.CreateSyncObjects())
         return QLOG_ERROR(QRVN_E_UNEXPECTED_EXCEPTION, u"import worker");
-    ProgressRun run;
-    run.raisePriority = false;
-    run.beginLine = u"Import begin";
-    run.endLine = u"Import end";
-    run.waitForEndSignal = true;
-    run.logWaitResult = true;
-    const HRESULT result = RunThreadWithProgress(owner, CString(u"Importing items..."), worker, run);
-    if (result != 0)
-        QLOG_ERROR(result, CString());
-    return result;
+    return RunImportWorker(worker, owner, ImportRunKind::Wizard);
 }
