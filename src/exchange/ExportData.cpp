@@ -1,6 +1,7 @@
 #include "exchange/ExportData.h"
 
 #include "core/log/CLogMan.h"
+#include "core/paths/PathHelpers.h"
 #include "core/paths/ShellLaunch.h"
 #include "db/CDbStatus.h"
 #include "db/LogDbStatus.h"
@@ -254,20 +255,42 @@ const CCategoryMan* SessionCategories(const SelectionExportSession& session)
 
 } // namespace
 
+namespace {
+
+// An editor's item that was never saved has no GUID yet, and a component without UID is left out: the
+// file would hold an empty calendar and the save would still report success. Such an item is written
+// through a copy that carries a GUID of its own; the editor's item is left as it is.
+template <class Item>
+const Item& WithGuidForFile(const Item& item, std::unique_ptr<CBaseObj>& copy)
+{
+    if (!item.GetGuid().IsEmpty())
+        return item;
+    copy.reset(item.Clone());
+    copy->SetGuid(GenerateItemUid());
+    return static_cast<const Item&>(*copy);
+}
+
+} // namespace
+
 HRESULT SaveEventAsICalendar(const CString& path, const CEventObj& event, const CEventInstance* occurrence,
                              const CCategoryMan* categories)
 {
+    std::unique_ptr<CBaseObj> copy;
+    const CEventObj& written = WithGuidForFile(event, copy);
     return WriteICalendarFile(path, categories, [&](const ExportContext& context) {
         CStringA zones;
-        WriteEventTimeZones(*context.ical, event, occurrence, zones);
+        WriteEventTimeZones(*context.ical, written, occurrence, zones);
         WriteExportText(context, zones);
-        WriteEventVEvents(context, event, occurrence);
+        WriteEventVEvents(context, written, occurrence);
     });
 }
 
 HRESULT SaveTaskAsICalendar(const CString& path, const CTaskObj& task, const CCategoryMan* categories)
 {
-    return WriteICalendarFile(path, categories, [&](const ExportContext& context) { WriteTaskVTodo(context, task); });
+    std::unique_ptr<CBaseObj> copy;
+    const CTaskObj& written = WithGuidForFile(task, copy);
+    return WriteICalendarFile(path, categories,
+                              [&](const ExportContext& context) { WriteTaskVTodo(context, written); });
 }
 
 HRESULT SaveNoteAsRtf(const CString& path, const CNoteObj& note)

@@ -109,6 +109,18 @@ TEST_F(VCardImport, KeepingTheStructureWithoutSubfoldersReadsNoSubfolder)
     EXPECT_EQ(ContactFolders("Friends"), 0);
 }
 
+TEST_F(VCardImport, ALinkToAFolderIsNotFollowedSoALoopEnds)
+{
+    fs::create_directories(m_folder + "/Friends");
+    Write("Friends/a.vcf", Card("Berg", "Anna"));
+    fs::create_directory_symlink(m_folder, m_folder + "/Friends/back");          // a loop
+    fs::create_directory_symlink(m_folder + "/Friends", m_folder + "/Shortcut"); // a second way in
+    ASSERT_EQ(Run(true, {m_folder}, true, true), 0) << m_env.Log();
+    EXPECT_EQ(Contacts(), 1);
+    EXPECT_EQ(ContactFolders("Shortcut"), 0);
+    EXPECT_EQ(ContactFolders("back"), 0);
+}
+
 TEST_F(VCardImport, RunsWithoutContactsEndWithTheirCodesAndStoreNothing)
 {
     Write("empty.vcf", "");

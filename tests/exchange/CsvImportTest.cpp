@@ -114,6 +114,40 @@ TEST_F(CsvImport, ACategoryNamedInSeveralRecordsIsCreatedOnce)
     EXPECT_EQ(Query("SELECT COUNT(*) FROM CATEGORIES"), 3);
 }
 
+// The file's bytes for UTF-16 text in one byte order, after its mark.
+std::string Utf16Bytes(std::u16string_view text, bool bigEndian)
+{
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t unit : text) {
+        const char high = char(unit >> 8), low = char(unit & 0xFF);
+        bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+    }
+    return bytes;
+}
+
+TEST_F(CsvImport, NamesComeThroughEveryEncodingAndAFileWithoutAMarkMayMixTwo)
+{
+    const std::u16string_view text = u"Last,First\r\nBergstr\u00F6m,Zo\u00EB\r\n";
+    const struct {
+        const char* name;
+        std::string bytes;
+    } files[] = {
+        {"UTF-8 with its mark", "\xEF\xBB\xBFLast,First\r\nBergstr\xC3\xB6m,Zo\xC3\xAB\r\n"},
+        {"UTF-16 little-endian", Utf16Bytes(text, false)},
+        {"UTF-16 big-endian", Utf16Bytes(text, true)},
+        // No mark: each field is UTF-8 when its bytes are, otherwise the legacy page.
+        {"UTF-8 and windows-1252 side by side", "Last,First\r\nBergstr\xC3\xB6m,Zo\xEB\r\n"},
+    };
+    long long imported = 0;
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        ASSERT_EQ(Import(itemkind::kContact, file.bytes, {6, 7}), 0) << m_env.Log();
+        ++imported;
+        EXPECT_EQ(Query("SELECT COUNT(*) FROM CONTACTS WHERE NAME_LAST = 'Bergstr\xC3\xB6m' AND NAME_FIRST = 'Zo\xC3\xAB'"),
+                  imported);
+    }
+}
+
 TEST_F(CsvImport, AFileOpenInAnotherProgramCannotBeRead)
 {
     const std::string path = m_env.Dir().File("import.csv");

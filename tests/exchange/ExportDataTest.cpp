@@ -218,6 +218,27 @@ TEST(SaveAs, AnEventBringsTheZonesItUses)
     EXPECT_LT(ics.find("BEGIN:VTIMEZONE"), ics.find("BEGIN:VEVENT"));
 }
 
+TEST(SaveAs, AnItemNeverSavedIsWrittenWithAUidOfItsOwnAndKeepsNone)
+{
+    testsupport::TempDir dir;
+    CEventObj event;
+    event.SetName(u"Draft");
+    SetTimed(event, Date(2025, 3, 3, 9), Date(2025, 3, 3, 10), Zone("Europe/Berlin", u"Berlin"));
+    CTaskObj task;
+    task.SetName(u"Draft task");
+    ASSERT_EQ(SaveEventAsICalendar(dir.WFile("event.ics"), event, nullptr), 0);
+    ASSERT_EQ(SaveTaskAsICalendar(dir.WFile("task.ics"), task), 0);
+    const std::string eventFile = testsupport::ReadFileBytes(dir.File("event.ics"));
+    const std::string taskFile = testsupport::ReadFileBytes(dir.File("task.ics"));
+    EXPECT_EQ(CountOf(eventFile, "BEGIN:VEVENT"), 1u);
+    EXPECT_EQ(CountOf(eventFile, "\nUID:"), 1u);
+    EXPECT_EQ(CountOf(taskFile, "BEGIN:VTODO"), 1u);
+    EXPECT_EQ(CountOf(taskFile, "\nUID:"), 1u);
+    // The editor's items stay unsaved: their GUID comes when the database stores them.
+    EXPECT_TRUE(event.GetGuid().IsEmpty());
+    EXPECT_TRUE(task.GetGuid().IsEmpty());
+}
+
 TEST(SelectedRowOrder, EventsThenExceptionsByDateThenTasksThenTheRestEachById)
 {
     auto row = [](int kind, int uid, DWORD attributes, double date) {
