@@ -146,7 +146,12 @@ void DbExec_I_REMINDER(CDbDataBase* db, CDbTransaction* tr, CBaseObj& item)
         values.reminderTime = values.instanceStart = alarm->GetReminderDate();
         values.instance = task->HasDueDate() ? task->GetDueDate() : kZeroDate;
     }
+    // A later latest time the item brings is kept: the import marks what fell due before it as shown,
+    // and the rule alone would put the latest time back before such a reminder, which then fires.
+    const COleDateTime brought = alarm->GetLatestReminderTime();
     ApplyLatestReminderRule(*alarm, values.reminderTime, now);
+    if (!IsZeroDate(brought) && alarm->GetLatestReminderTime() < brought && !(now < brought))
+        alarm->SetLatestReminderTime(brought);
     CSQLDataSetter parameters;
     BindReminder(parameters, item, *alarm, values, false);
     if (ExecuteReminder(db, tr, "I_REMINDER", parameters, *alarm, QDB_SITE))

@@ -188,7 +188,6 @@ TEST(ImportDbStore, TheRunsReminderChoicesDecideWhichRemindersStayOn)
         {"over, kept", 1, 0, "20200303T090000Z", true},
         {"to come, kept", 1, 1, "20300303T090000Z", true},
     };
-    const COleDateTime kToCome(2030, 1, 1, 0, 0, 0);
     icaltest::ScopedZones zones;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -200,8 +199,9 @@ TEST(ImportDbStore, TheRunsReminderChoicesDecideWhichRemindersStayOn)
         ASSERT_EQ(run.Run(Calendar(Event("r", c.start, alarm.c_str()))), S_OK) << session.Log();
         const std::unique_ptr<CEventObj> stored = session.LoadEvent(run.context.m_firstItemUid);
         EXPECT_EQ(stored->IsReminderOn() != FALSE, c.on);
-        if (c.on && stored->GetStart() > kToCome) {
-            // The reminders shown so far count from the import on.
+        if (c.on) {
+            // The reminders shown so far count from the import on: one that fell due before it, as the
+            // reminder of an event long over, does not fire now.
             EXPECT_FALSE(stored->GetLatestReminderTime() < before) << eventtest::Text(stored->GetLatestReminderTime());
         }
     }
