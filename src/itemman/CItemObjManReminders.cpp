@@ -20,8 +20,8 @@ constexpr HRESULT kReminderOccurrenceAnswer = static_cast<HRESULT>(0x800405B1);
 constexpr HRESULT kSnoozeAfterOccurrence = static_cast<HRESULT>(0x80040501);
 
 // Load flags of the reminder actions.
-constexpr DWORD kSnoozeToChosenTime = 0x00080000;   // set by the caller: the item keeps its snooze span
-constexpr DWORD kContinuesSeries = 0x02000000;      // the new task that carries a completed series on
+constexpr DWORD kSnoozeToChosenTime = 0x00080000; // set by the caller: the item keeps its snooze span
+constexpr DWORD kContinuesSeries = 0x02000000;    // the new task that carries a completed series on
 
 // The change words the accept lines name, and those of a completed task.
 constexpr DWORD kReminderChangeFlags = changemask::kChangeReminder;
@@ -37,7 +37,10 @@ void ReminderBeginLine(const CString& text)
         GetAppLog()->WriteLine(text, 1, __FILE__, __LINE__);
 }
 
-CString ReminderItemPlace(const CBaseObj& item) { return ReminderHex32(item.GetFolderUid()) + u":" + ReminderHex32(item.GetUid()); }
+CString ReminderItemPlace(const CBaseObj& item)
+{
+    return ReminderHex32(item.GetFolderUid()) + u":" + ReminderHex32(item.GetUid());
+}
 
 CString ReminderMasks() { return CString(FormatHex64(uint64_t(kReminderChangeFlags) << 32).c_str()); }
 
@@ -75,8 +78,8 @@ HRESULT CItemObjMan::SnoozeReminder(CNewObjContainer& holder, CItemRefreshList* 
                              [&] { return SnoozeReminderCore(holder, instanceDate, snoozeSpan); });
 }
 
-HRESULT CItemObjMan::RunReminderAction(CNewObjContainer& holder, CItemRefreshList* changed,
-                                       CRefusalCounters& counters, const COleDateTime& instanceDate, bool snooze,
+HRESULT CItemObjMan::RunReminderAction(CNewObjContainer& holder, CItemRefreshList* changed, CRefusalCounters& counters,
+                                       const COleDateTime& instanceDate, bool snooze,
                                        const std::function<HRESULT()>& core)
 {
     CBaseObj* item = holder.GetObj();
@@ -132,8 +135,8 @@ HRESULT CItemObjMan::AcceptReminderCore(CBaseObj& item, CItemRefreshList* change
 HRESULT CItemObjMan::AcceptEventReminder(CEventObj& event)
 {
     const CString instance = event.GetReminderInstanceDate().Format(u"%c");
-    ReminderBeginLine(u"RAB [" + event.GetGuid() + u"] " + ReminderItemPlace(event) + u" " + ReminderMasks() + u" " + instance + u" " +
-              instance + u" " + LogItemText(GetAppLog(), event.GetStoredName()));
+    ReminderBeginLine(u"RAB [" + event.GetGuid() + u"] " + ReminderItemPlace(event) + u" " + ReminderMasks() + u" " +
+                      instance + u" " + instance + u" " + LogItemText(GetAppLog(), event.GetStoredName()));
     const COleDateTime now = GetCurrentDateTime();
     if (event.IsRecurring()) {
         ZeroSnoozeDates(event);
@@ -157,7 +160,7 @@ HRESULT CItemObjMan::AcceptEventReminder(CEventObj& event)
 HRESULT CItemObjMan::AcceptTaskReminder(CTaskObj& task, CItemRefreshList* changed)
 {
     ReminderBeginLine(u"RCB [" + task.GetGuid() + u"] " + ReminderItemPlace(task) + u" " + ReminderMasks() + u" " +
-              LogItemText(GetAppLog(), task.GetStoredName()));
+                      LogItemText(GetAppLog(), task.GetStoredName()));
     COleDateTime occurrence(0.0);
     if (task.HasDueDate())
         occurrence = task.IsRecurring() ? task.GetNextOccurrence(task.GetDueDate()) : task.GetDueDate();

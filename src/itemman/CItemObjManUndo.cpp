@@ -49,8 +49,8 @@ CString UndoHex32(int value) { return CString(FormatHex32(uint32_t(value)).c_str
 CString UndoItemText(const CBaseObj& item)
 {
     CString text;
-    text.Format(u"%d [%s] %s %s", item.GetKind(), item.GetGuid().GetString(), UndoHex32(item.GetFolderUid()).GetString(),
-                UndoHex32(item.GetUid()).GetString());
+    text.Format(u"%d [%s] %s %s", item.GetKind(), item.GetGuid().GetString(),
+                UndoHex32(item.GetFolderUid()).GetString(), UndoHex32(item.GetUid()).GetString());
     return text;
 }
 
@@ -231,8 +231,8 @@ HRESULT CItemObjMan::UndoRedo(int direction, CEditActionSlot& step, CItemRefresh
     return hr;
 }
 
-HRESULT CItemObjMan::RunEditStep(CDbTransaction& tr, int direction, CEditActionSlot& step,
-                                 CItemRefreshList& changed, CRefusalCounters& counters)
+HRESULT CItemObjMan::RunEditStep(CDbTransaction& tr, int direction, CEditActionSlot& step, CItemRefreshList& changed,
+                                 CRefusalCounters& counters)
 {
     if (step.m_type == editaction::kMoveToFolder) {
         UndoRedoMove(tr, step, changed, counters);
@@ -413,8 +413,8 @@ HRESULT CItemObjMan::UndoRedoUpdate(CDbTransaction& tr, CEditObjInfo& entry, CBa
     const FILETIME storedTime = item.GetModified();
     const bool sameState =
         keptTime.dwLowDateTime == storedTime.dwLowDateTime && keptTime.dwHighDateTime == storedTime.dwHighDateTime;
-    const BOOL applied =
-        sameState && item.ApplyUpdate(CItemChangeRecord{entry.m_folderUid, entry.m_fieldMask, entry.m_changeFlags, &kept});
+    const BOOL applied = sameState && item.ApplyUpdate(CItemChangeRecord{entry.m_folderUid, entry.m_fieldMask,
+                                                                         entry.m_changeFlags, &kept});
     if (!applied) {
         UndoWarningLine(UndoHex32(QRVN_E_INVALID_DATA) + u" " + UndoItemText(item));
         entry.m_code = editcode::kDisabled;
@@ -547,14 +547,14 @@ void CItemObjMan::UndoRedoMove(CDbTransaction& tr, CEditActionSlot& step, CItemR
         if (loaded == kUndoItemGone) {
             UndoWarningLine(UndoHex32(kUndoItemGone) + u" " + UndoHex32(kept.GetUid()) + u" " + kept.GetGuid());
         } else if (loaded == kUndoOccurrenceAnswer) {
-            UndoWarningLine(UndoHex32(kUndoOccurrenceAnswer) + u" " + UndoHex32(kept.GetUid()) + u" " + kept.GetGuid() + u" " +
-                        moved->GetUserModified());
+            UndoWarningLine(UndoHex32(kUndoOccurrenceAnswer) + u" " + UndoHex32(kept.GetUid()) + u" " + kept.GetGuid() +
+                            u" " + moved->GetUserModified());
             accepted = moved->GetUserModified().CompareNoCase(sessionUser.GetString()) == 0;
         } else if (loaded == 0) {
             accepted = moved->GetUserModified().CompareNoCase(sessionUser.GetString()) == 0;
             if (!accepted) {
-                UndoWarningLine(UndoHex32(kUndoChangedElsewhere) + u" " + UndoHex32(kept.GetUid()) + u" " + kept.GetGuid() +
-                            u" " + moved->GetUserModified());
+                UndoWarningLine(UndoHex32(kUndoChangedElsewhere) + u" " + UndoHex32(kept.GetUid()) + u" " +
+                                kept.GetGuid() + u" " + moved->GetUserModified());
                 // The move is stored all the same: the windows must see where the item is now, while
                 // its older steps no longer know its state.
                 moved->SetLoadFlags(kUndoStoring);

@@ -3,16 +3,21 @@
 // manager, with the lists, the refusals, and a connection cut for real in the middle of a step.
 #include "itemman/CItemObjMan.h"
 
+#include "ItemManTestSupport.h"
 #include "core/log/CLogMan.h"
 #include "core/paths/Profile.h"
 #include "db/StatementHook.h"
-#include "ItemManTestSupport.h"
 #include "itemman/CEditActionManager.h"
+#include "items/CDbTreeFolderElem.h"
+#include "items/CEventObj.h"
 #include "items/CItemChangeRecord.h"
+#include "items/CNewObjContainer.h"
 #include "items/CNoteObj.h"
+#include "items/CTaskObj.h"
 #include "items/ItemFlags.h"
 #include "support/db/DbQueries.h"
 #include "support/db/PrivateServer.h"
+#include "support/items/EventTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -131,9 +136,12 @@ TEST(EditActionManager, OneStepHoldsOneEntryPerItemWithTheFirstKeptParts)
 
 TEST(EditActionManager, TheRibbonGetsTheNameOfTheNewestStep)
 {
-    const struct { int type; const char16_t* name; } cases[] = {
-        {1, u"Create"}, {2, u"Editing"}, {3, u"Delete"}, {4, u"Restore"}, {5, u"Accept"}, {6, u"Snooze"},
-        {7, u"Copy"}, {8, u"Move"}, {9, u"Copy"}, {10, u"Move"}, {11, u"Copy"}, {12, u"Move"}, {13, u""},
+    const struct {
+        int type;
+        const char16_t* name;
+    } cases[] = {
+        {1, u"Create"}, {2, u"Editing"}, {3, u"Delete"}, {4, u"Restore"}, {5, u"Accept"}, {6, u"Snooze"}, {7, u"Copy"},
+        {8, u"Move"},   {9, u"Copy"},    {10, u"Move"},  {11, u"Copy"},   {12, u"Move"},  {13, u""},
     };
     for (const auto& c : cases) {
         CEditActionManager list;
@@ -231,7 +239,9 @@ TEST(ItemObjManUndo, AnEntryWhoseItemWasChangedElsewhereIsRefusedAndForgotten)
         ASSERT_EQ(dbtest::AttachLocal(other, session.path, dbtest::kDba), 0) << dbtest::EngineError(other);
         const std::string uid = std::to_string(changedElsewhere.GetUid());
         dbtest::Exec(other, {"UPDATE NOTES SET SZ_NAME = 'Budget elsewhere' WHERE UID = " + uid,
-                             "UPDATE BASE SET DT_MODIFIED = DATEADD(1 MINUTE TO DT_MODIFIED) WHERE UID = " + uid});
+                             "UPDATE BASE SET DT_MODIFIED = DATEADD(1 MINUTE TO DT_MODIFIED) WHERE "
+                             "UID = " +
+                                 uid});
     }
     // The newer step holds only the changed item: it empties and is dropped.
     env.Boxes().QueueReply(IDOK);
@@ -240,16 +250,148 @@ TEST(ItemObjManUndo, AnEntryWhoseItemWasChangedElsewhereIsRefusedAndForgotten)
     ASSERT_EQ(manager.GetUndoList().GetHead()->m_entries.size(), 1u) << "the item's older entry is gone too";
     EXPECT_EQ(manager.GetUndoList().GetHead()->m_entries[0].GetItemUid(), untouched.GetUid());
     EXPECT_TRUE(manager.GetRedoList().IsEmpty());
-    EXPECT_TRUE(Contains(env.Log(), " W 0x80040552 5 [" + std::string(CStringA(changedElsewhere.GetGuid()).GetString())))
+    EXPECT_TRUE(
+        Contains(env.Log(), " W 0x80040552 5 [" + std::string(CStringA(changedElsewhere.GetGuid()).GetString())))
         << env.Log();
     ASSERT_EQ(env.Boxes().Boxes().size(), 1u);
-    EXPECT_EQ(env.Boxes().Boxes()[0].text,
-              CString(u"Some modifications cannot be undone.\n(The items might have been modified or deleted.)"));
+    EXPECT_EQ(env.Boxes().Boxes()[0].text, CString(u"Some modifications cannot be undone.\n(The items might "
+                                                   u"have been modified or deleted.)"));
 
     EXPECT_EQ(Undo(manager, TRUE), 0) << env.Log();
     EXPECT_EQ(NoteName(manager, untouched.GetUid()), "Agenda");
     EXPECT_EQ(NoteName(manager, changedElsewhere.GetUid()), "Budget elsewhere");
     EXPECT_EQ(env.Boxes().Boxes().size(), 1u);
+}
+
+namespace {
+
+std::unique_ptr<CBaseObj> NamedItem(CItemObjMan& manager, int kind, const char16_t* name)
+{
+    CNewObjContainer holder(kind);
+    std::unique_ptr<CBaseObj> item(holder.Detach());
+    item->SetCurrentUser(u"DBA");
+    item->SetUserOwner(u"DBA");
+    item->AddUser(u"DBA");
+    item->SetFolderUid(manager.GetFolderTreeStorage().GetDefaultFolderUid(kind));
+    item->SetName(name);
+    if (CEventObj* event = item->AsEvent()) {
+        const TIME_ZONE_INFORMATION zone = eventtest::UtcZone();
+        EXPECT_TRUE(event->SetTimes(FALSE, COleDateTime(2030, 3, 10, 10, 0, 0), COleDateTime(2030, 3, 10, 11, 0, 0),
+                                    &zone, &zone, u"", u"", u"UTC", u"UTC"));
+        EXPECT_EQ(manager.SaveEvent(*event, COleDateTime(), FALSE, 0, 0), 0);
+    } else if (CTaskObj* task = item->AsTask()) {
+        EXPECT_EQ(manager.SaveTask(*task, 0, 0), 0);
+    } else if (CNoteObj* note = item->AsNote()) {
+        EXPECT_EQ(manager.SaveNote(*note, 0, 0), 0);
+    }
+    return item;
+}
+
+std::string StoredName(CItemObjMan& manager, const CBaseObj& item)
+{
+    const char* table = item.GetKind() == itemkind::kEvent  ? "EVENTS"
+                        : item.GetKind() == itemkind::kTask ? "TASKS"
+                                                            : "NOTES";
+    return dbtest::QueryText(manager.GetDbManager().m_db, std::string("SELECT SZ_NAME FROM ") + table +
+                                                              " WHERE UID = " + std::to_string(item.GetUid()));
+}
+
+} // namespace
+
+TEST(ItemObjManUndo, AnEditOfEachKindGoesBackAndForth)
+{
+    SessionEnvironment env;
+    ItemManSession session(env);
+    CItemObjMan& manager = session.item;
+    for (const int kind : {itemkind::kEvent, itemkind::kTask, itemkind::kNote}) {
+        std::unique_ptr<CBaseObj> item = NamedItem(manager, kind, u"Before");
+        auto step = std::make_unique<CEditActionSlot>(editaction::kEdit);
+        CEditObjInfo entry = RecordBefore(*item, changemask::kFieldName, 0);
+        item->SetName(u"After");
+        const HRESULT saved = kind == itemkind::kEvent  ? manager.SaveEvent(*item->AsEvent(), COleDateTime(), FALSE,
+                                                                            changemask::kFieldName, 0)
+                              : kind == itemkind::kTask ? manager.SaveTask(*item->AsTask(), changemask::kFieldName, 0)
+                                                        : manager.SaveNote(*item->AsNote(), changemask::kFieldName, 0);
+        ASSERT_EQ(saved, 0) << kind;
+        RecordSucceeded(entry, editcode::kChanged, *item);
+        step->AddObjInfo(std::move(entry));
+        manager.PushEditAction(std::move(step));
+
+        CItemRefreshList changed;
+        EXPECT_EQ(manager.UndoLastAction(TRUE, changed), 0) << kind << env.Log();
+        EXPECT_EQ(StoredName(manager, *item), "Before") << kind;
+        ASSERT_EQ(changed.GetSize(), 1) << kind;
+        EXPECT_EQ(changed[0]->GetStoredName(), CString(u"Before"));
+        EXPECT_EQ(Undo(manager, FALSE), 0) << kind << env.Log();
+        EXPECT_EQ(StoredName(manager, *item), "After") << kind;
+        EXPECT_EQ(Undo(manager, TRUE), 0) << kind << env.Log();
+        EXPECT_EQ(StoredName(manager, *item), "Before") << kind;
+    }
+    EXPECT_TRUE(env.Boxes().Boxes().empty());
+}
+
+// A move into a folder goes back as one transfer. When the moved item then turns out to carry another
+// user's change, the move back is stored all the same: the windows are told where the item is, and the
+// step's history of it is dropped as for any item changed elsewhere.
+TEST(ItemObjManUndo, AMoveStepGoesBackAndAnItemOtherUsersChangedIsForgotten)
+{
+    for (const bool otherUser : {false, true}) {
+        SessionEnvironment env;
+        ItemManSession session(env);
+        CItemObjMan& manager = session.item;
+        const int notesUid = manager.GetFolderTreeStorage().GetDefaultFolderUid(foldertype::kNotes);
+        CDbTreeFolderElem target;
+        target.m_kind = folderkind::kFolder;
+        target.m_folderType = foldertype::kNotes;
+        target.SetName(u"Archive");
+        ASSERT_EQ(manager.InsertFolder(notesUid, target), 0) << env.Log();
+        // Once the switch row exists, every change of an item is recorded as
+        // another user's.
+        CDbDataBase sysdba;
+        ASSERT_EQ(dbtest::AttachLocal(sysdba, session.path), 0) << dbtest::EngineError(sysdba);
+        dbtest::Exec(sysdba, {"CREATE TABLE TEST_OTHER_USER (ON_ INTEGER)",
+                              "CREATE TRIGGER TEST_OTHER_USER_BU FOR BASE BEFORE UPDATE POSITION "
+                              "100 AS BEGIN "
+                              "IF (EXISTS (SELECT 1 FROM TEST_OTHER_USER)) THEN "
+                              "NEW.SZ_USER_MODIFIED = 'SOMEONE'; END",
+                              "GRANT SELECT ON TEST_OTHER_USER TO TRIGGER TEST_OTHER_USER_BU"});
+        CNoteObj note = SavedNote(manager, u"Receipt");
+        RecordRenames(manager, {&note}, {u"Receipt 2"});
+
+        auto step = std::make_unique<CEditActionSlot>(editaction::kMoveToFolder);
+        CEditObjInfo entry = RecordBefore(note, 0, changemask::kChangeFolderOnly);
+        ASSERT_EQ(manager.MoveItemToFolder(target.m_uid, note, 0, 0), 0) << env.Log();
+        RecordSucceeded(entry, editcode::kChanged, note);
+        entry.m_folderUid = target.m_uid; // where the item is now; the kept copy
+                                          // holds where it came from
+        step->AddObjInfo(std::move(entry));
+        manager.PushEditAction(std::move(step));
+        if (otherUser)
+            dbtest::Exec(sysdba, {"INSERT INTO TEST_OTHER_USER VALUES (1)"});
+        CItemRefreshList changed;
+        env.Boxes().QueueReply(IDOK);
+        EXPECT_EQ(manager.UndoLastAction(TRUE, changed), 0) << env.Log();
+        const std::string folderQuery =
+            "SELECT UIDFOLDER FROM FOLDERCONTENT WHERE UID = " + std::to_string(note.GetUid());
+        EXPECT_EQ(UndoQuery(manager, folderQuery), notesUid) << "the move back is stored";
+        EXPECT_EQ(dbtest::QueryText(manager.GetDbManager().m_db,
+                                    "SELECT SZ_USER_MODIFIED FROM BASE WHERE UID = " + std::to_string(note.GetUid())),
+                  otherUser ? "SOMEONE" : "DBA");
+        ASSERT_EQ(changed.GetSize(), 1) << otherUser;
+        EXPECT_EQ(changed[0]->GetUid(), note.GetUid());
+        EXPECT_EQ(changed[0]->GetFolderUid(), notesUid);
+        if (otherUser) {
+            EXPECT_TRUE(manager.GetRedoList().IsEmpty());
+            EXPECT_TRUE(manager.GetUndoList().IsEmpty()) << "the item's older steps are dropped";
+            EXPECT_EQ(env.Boxes().Boxes().size(), 1u);
+            continue;
+        }
+        EXPECT_TRUE(env.Boxes().Boxes().empty());
+        ASSERT_EQ(manager.GetRedoList().GetCount(), 1);
+        EXPECT_EQ(Undo(manager, FALSE), 0) << env.Log();
+        EXPECT_EQ(UndoQuery(manager, folderQuery), target.m_uid);
+        EXPECT_EQ(manager.GetUndoList().GetCount(), 2);
+    }
 }
 
 TEST(ItemObjManUndo, ARestoreStepIsNotCarriedOut)
@@ -280,8 +422,13 @@ TEST(ItemObjManUndo, ARestoreStepIsNotCarriedOut)
 
 TEST(ItemObjManUndo, ANewStepOrUndoingACopyEmptiesTheRedoList)
 {
-    const struct { int type; bool redoKept; } cases[] = {
-        {editaction::kCreate, true}, {editaction::kDragCopy, false}, {editaction::kCopyToFolder, false},
+    const struct {
+        int type;
+        bool redoKept;
+    } cases[] = {
+        {editaction::kCreate, true},
+        {editaction::kDragCopy, false},
+        {editaction::kCopyToFolder, false},
         {editaction::kPasteCopy, false},
     };
     for (const auto& c : cases) {
@@ -383,10 +530,12 @@ TEST(ItemObjManUndo, AConnectionCutInTheMiddleOfAStepLosesNothing)
             EXPECT_TRUE(manager.GetRedoList().IsEmpty());
             CDbDataBase check;
             ASSERT_EQ(served.Server().Attach(check, "served.fdb"), 0) << dbtest::EngineError(check);
-            EXPECT_EQ(dbtest::QueryText(check, "SELECT SZ_NAME FROM NOTES WHERE UID = " + std::to_string(first.GetUid())),
-                      "Call back");
-            EXPECT_EQ(dbtest::QueryText(check, "SELECT SZ_NAME FROM NOTES WHERE UID = " + std::to_string(second.GetUid())),
-                      "Write up");
+            EXPECT_EQ(
+                dbtest::QueryText(check, "SELECT SZ_NAME FROM NOTES WHERE UID = " + std::to_string(first.GetUid())),
+                "Call back");
+            EXPECT_EQ(
+                dbtest::QueryText(check, "SELECT SZ_NAME FROM NOTES WHERE UID = " + std::to_string(second.GetUid())),
+                "Write up");
         }
     }
 }
