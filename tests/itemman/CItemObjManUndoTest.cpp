@@ -394,6 +394,38 @@ TEST(ItemObjManUndo, AMoveStepGoesBackAndAnItemOtherUsersChangedIsForgotten)
     }
 }
 
+// A delete into the deleted items goes back into the folder the item came from, and again.
+TEST(ItemObjManUndo, ADeleteIntoTheDeletedItemsGoesBackAndForth)
+{
+    SessionEnvironment env;
+    ItemManSession session(env);
+    CItemObjMan& manager = session.item;
+    CNoteObj note = SavedNote(manager, u"Old idea");
+    const int notesUid = note.GetFolderUid();
+    auto step = std::make_unique<CEditActionSlot>(editaction::kDelete);
+    CEditObjInfo entry = RecordBefore(note, 0, changemask::kChangeDeletedState);
+    ASSERT_EQ(manager.DeleteNote(note, FALSE), 0) << env.Log();
+    const int deletedUid = note.GetFolderUid();
+    ASSERT_NE(deletedUid, notesUid);
+    RecordSucceeded(entry, editcode::kDeleted, note);
+    entry.m_item->SetFolderUid(deletedUid);
+    step->AddObjInfo(std::move(entry));
+    manager.PushEditAction(std::move(step));
+
+    const std::string where = "SELECT UIDFOLDER FROM FOLDERCONTENT WHERE UID = " + std::to_string(note.GetUid());
+    const std::string deleted =
+        "SELECT COUNT(*) FROM BASE WHERE SZ_USER_DELETED IS NOT NULL AND UID = " + std::to_string(note.GetUid());
+    EXPECT_EQ(Undo(manager, TRUE), 0) << env.Log();
+    EXPECT_EQ(UndoQuery(manager, where), notesUid);
+    EXPECT_EQ(UndoQuery(manager, deleted), 0);
+    EXPECT_EQ(Undo(manager, FALSE), 0) << env.Log();
+    EXPECT_EQ(UndoQuery(manager, where), deletedUid);
+    EXPECT_EQ(UndoQuery(manager, deleted), 1);
+    EXPECT_EQ(Undo(manager, TRUE), 0) << env.Log();
+    EXPECT_EQ(UndoQuery(manager, where), notesUid);
+    EXPECT_TRUE(env.Boxes().Boxes().empty());
+}
+
 TEST(ItemObjManUndo, ARestoreStepIsNotCarriedOut)
 {
     SessionEnvironment env;
