@@ -281,6 +281,8 @@ public:
     HRESULT DeleteCategory(int categoryUid);
     // Places the category before targetUid (0: behind the last) in the order of the item kind.
     HRESULT MoveCategory(CCategoryObj& category, int targetUid, int itemKind);
+    // Shows every hidden category of the item kind again (ST_MCATEGORIES with F_HIDDEN 0).
+    HRESULT UnhideCategories(int itemKind);
 
     // Writes an opened attachment copy that the user changed back into the database, asking the user
     // where someone else changed or removed the attachment meanwhile. 0 when stored; 0x80040502
@@ -453,6 +455,31 @@ public:
     void DeleteEventOccurrenceIn(CDbTransaction& tr, CEventObj& event, const COleDateTime& occurrence);
     // Ends the series on the day before the occurrence and drops its changed exceptions.
     void DeleteEventFromDateIn(CDbTransaction& tr, CEventObj& event, const COleDateTime& occurrence);
+
+    // ---- The in-transaction writers of undo and redo ----
+
+    // Each stores or removes one item in the caller's open write transaction and throws CDbStatus* on
+    // failure, so that one step of the undo list runs as a single transaction. They are the saves' and
+    // deletes' own in-transaction forms under the names the undo code uses.
+    void StoreEventIn(CDbTransaction& tr, CEventObj& event, const COleDateTime& occurrence, BOOL occurrenceFlag,
+                      DWORD fieldMask, DWORD changeFlags)
+    {
+        SaveEventIn(tr, event, occurrence, occurrenceFlag, fieldMask, changeFlags);
+    }
+    void StoreContactIn(CDbTransaction& tr, CContactObj& contact, DWORD fieldMask, DWORD changeFlags)
+    {
+        SaveContactIn(tr, contact, fieldMask, changeFlags);
+    }
+    void StoreNoteIn(CDbTransaction& tr, CNoteObj& note, DWORD fieldMask, DWORD changeFlags)
+    {
+        SaveNoteIn(tr, note, fieldMask, changeFlags);
+    }
+    void StoreTaskIn(CDbTransaction& tr, CTaskObj& task, DWORD fieldMask, DWORD changeFlags)
+    {
+        SaveTaskIn(tr, task, fieldMask, changeFlags);
+    }
+    // Removes the item for good under its lock (the callers mark the object deleted and gone).
+    void RemoveItemIn(CDbTransaction& tr, int uid, int kind) { PurgeItemIn(tr, uid, kind, TRUE); }
 
 protected:
     DWORD m_rights = 0;

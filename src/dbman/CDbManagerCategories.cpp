@@ -64,3 +64,10 @@ HRESULT CDbManager::MoveCategory(CCategoryObj& category, int targetUid, int item
         [&](CDbTransaction& tr) { DbExec_M_MCATEGORY(&m_db, &tr, category, targetUid, itemKind); }, __FILE__,
         __LINE__, false);
 }
+
+HRESULT CDbManager::UnhideCategories(int itemKind)
+{
+    return RunItemOperation(
+        TransactionMode::WriteWait, [&](CDbTransaction& tr) { DbExec_ST_MCATEGORIES(&m_db, &tr, itemKind); },
+        __FILE__, __LINE__, false);
+}

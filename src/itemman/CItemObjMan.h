@@ -18,6 +18,7 @@
 #include "core/paths/CLocationMan.h"
 #include "dbman/CDbManager.h"
 #include "dbman/IDbSessionHost.h"
+#include "itemman/CEditActionManager.h"
 #include "items/CAttachmentOpenFiles.h"
 #include "items/CCategoryMan.h"
 #include "items/CCustomColumnMan.h"
@@ -31,7 +32,9 @@
 #include <functional>
 
 class CBaseObj;
+class CCategoryObj;
 class CContactObj;
+class CDbFolderGroupObj;
 class CDbTransferItemsParams;
 class CEventObj;
 class CLoadItemParams;
@@ -67,6 +70,10 @@ UINT ComputeStartTimerDelay(const SYSTEMTIME& localTime, ULONGLONG uptimeMs);
 // The place letter of an item's folder in the save log lines: 'G' Google, 'I' internet calendars, 'L'
 // other folders of the tree, 'U' a folder the tree does not hold.
 char16_t FolderPlaceLetter(const CDbTreeFolderStorage& tree, int folderUid);
+
+// The codes of a connection that broke (the network error, a lost connection, a failed read or write
+// on it): the operation is retried once the connection is restored.
+bool IsLostConnectionCode(HRESULT hr);
 
 class CItemObjMan : public IDbSessionHost {
 public:
@@ -172,6 +179,73 @@ public:
     LONG GetBusyCount() const { return m_busyCount; }
     bool IsRestoring() const { return m_restoring != 0; }
 
+    // ---- Undo and redo (CItemObjManUndo.cpp), folders and categories (CItemObjManFolders.cpp),
+    // reminder actions (CItemObjManReminders.cpp) ----
+
+    // Carries the step out against the database in one write transaction (direction 1 undo, 0 redo),
+    // appending copies of the changed items to changed and counting refused entries in counters. 0
+    // done (see the counters), 1 for a step without entries, a lost-connection code when the connection
+    // broke (nothing stored; the step, both lists, changed and counters are as they were before the
+    // call, so a retry runs it afresh), or the code of a failed start or commit.
+    HRESULT UndoRedo(int direction, CEditActionSlot& step, CItemRefreshList& changed, CRefusalCounters& counters);
+    // The Undo (undo set) and Redo commands: the newest step of the list runs (UndoRedo) under the
+    // notification hold and moves to the other list; a lost connection is restored and the step run
+    // again, or, when the user declines, dropped (0x800405A1). Refused entries are reported once.
+    // changed receives the items the windows must refresh. 1 when the list is empty.
+    HRESULT UndoLastAction(BOOL undo, CItemRefreshList& changed);
+    // The end of recording a step: a step with entries empties the redo list and goes onto the undo
+    // list; an empty one is dropped.
+    void PushEditAction(std::unique_ptr<CEditActionSlot> step);
+    void ClearUndoRedoLists();
+    CEditActionManager& GetUndoList() { return m_undoList; }
+    CEditActionManager& GetRedoList() { return m_redoList; }
+
+    // The folder, folder-group and category operations of the folder dialogs, the navigation pane and
+    // the options: each one operation of the database manager inside the lost-connection retry, then
+    // the matching correction of the folder tree; operations that change what the folder combo boxes
+    // show move the folder-tree stamp. The database manager's code (0 success); on a failure the tree
+    // and the stamp stay as they were.
+    HRESULT InsertFolderGroup(CDbFolderGroupObj& group);
+    HRESULT UpdateFolderGroup(const CDbFolderGroupObj& group);
+    HRESULT MoveFolderGroup(int groupUid, int precedingUid);
+    HRESULT MoveFolderToGroup(int folderUid, int precedingUid, int groupUid);
+    HRESULT DeleteFolderGroup(int groupUid);
+    // Stores the element's folder under the parent (the element receives its uid); a copy joins the
+    // tree under the parent when the tree holds it (0x8007000E when it cannot), else the tree stays.
+    HRESULT InsertFolder(int parentUid, CDbTreeFolderElem& folder);
+    HRESULT RenameFolder(int folderUid, const CString& name);
+    // The element's folder becomes the default of its folder type (types 3 to 7 in the tree too).
+    HRESULT SetDefaultFolder(const CDbTreeFolderElem& folder);
+    HRESULT SaveFolderSettings(CDbTreeFolderElem& folder);
+    HRESULT MoveFolder(int folderUid, int parentUid);
+    HRESULT DeleteFolder(int folderUid, BOOL permanently);
+    HRESULT EmptyDeletedItems();
+    // Stores every category of the list (the options' changed ones) in one transaction.
+    HRESULT SaveCategories(const CCategoryMan& changed, int secondId);
+    HRESULT DeleteCategory(int categoryUid);
+    HRESULT MoveCategory(CCategoryObj& category, int targetUid, int itemKind);
+    HRESULT ReloadCategories();
+    HRESULT UnhideCategories(int itemKind);
+    HRESULT ReloadCustomFields();
+    // When the folder tree last changed in a way the folder combo boxes must see (local time).
+    const FILETIME& GetFolderTreeStamp() const { return m_folderTreeStamp; }
+
+    // The reminder window's actions on the held item (reloaded first; a vanished or deleted item goes
+    // into changed as a copy and gives 0): accept dismisses an event's reminder or completes a task's
+    // occurrence; snooze brings the reminder of the occurrence back after the span (load flag 0x80000
+    // on the item keeps its own snooze span). 0 with a copy of the item in changed, 0x80040503 refused
+    // (counted), 0x800405A1 the connection was not restored, 0x80040501 (snooze) the snooze would end
+    // after the occurrence, or another code. Now is GetCurrentDateTime.
+    HRESULT AcceptReminder(CNewObjContainer& holder, CItemRefreshList* changed, CRefusalCounters& counters);
+    HRESULT SnoozeReminder(CNewObjContainer& holder, CItemRefreshList* changed, CRefusalCounters& counters,
+                           const COleDateTime& instanceDate, const COleDateTimeSpan& snoozeSpan);
+    // The change and store steps of the two, without reload, check or retry. A recurring task's accept
+    // appends the done occurrence to changed (when given) and marks the continuing series with load
+    // flag 0x2000000.
+    HRESULT AcceptReminderCore(CBaseObj& item, CItemRefreshList* changed);
+    HRESULT SnoozeReminderCore(CNewObjContainer& holder, const COleDateTime& instanceDate,
+                               const COleDateTimeSpan& snoozeSpan);
+
     // ---- State the other parts read ----
 
     CDbManager& GetDbManager() { return m_db; }
@@ -221,6 +295,25 @@ private:
     int DeletedItemsFolderUid();
     HRESULT DeleteHeldItem(CBaseObj& item, const DeleteRequest& request);
 
+    // Undo and redo: one step's parts.
+    HRESULT RunEditStep(CDbTransaction& tr, int direction, CEditActionSlot& step, CItemRefreshList& changed,
+                        CRefusalCounters& counters);
+    void RunEditEntry(CDbTransaction& tr, int direction, int type, CEditObjInfo& entry, CItemRefreshList& changed);
+    void RecreateEditItem(CDbTransaction& tr, CEditObjInfo& entry, CEditActionManager& list);
+    void DropRefusedEntries(CEditActionSlot& step, CRefusalCounters& counters, bool count);
+    void ForgetEditHistory(const CString& guid);
+    HRESULT UndoRedoInsert(CDbTransaction& tr, CBaseObj& item);
+    HRESULT UndoRedoUpdate(CDbTransaction& tr, CEditObjInfo& entry, CBaseObj& item);
+    HRESULT UndoRedoRestore(CDbTransaction& tr, int folderUid, CBaseObj& item);
+    HRESULT UndoRedoDelete(CDbTransaction& tr, int folderUid, CBaseObj& item, BOOL permanent);
+    void UndoRedoMove(CDbTransaction& tr, CEditActionSlot& step, CItemRefreshList& changed,
+                      CRefusalCounters& counters);
+    void TouchFolderTree();
+    HRESULT RunReminderAction(CNewObjContainer& holder, CItemRefreshList* changed, CRefusalCounters& counters,
+                              const COleDateTime& instanceDate, bool snooze, const std::function<HRESULT()>& core);
+    HRESULT AcceptEventReminder(CEventObj& event);
+    HRESULT AcceptTaskReminder(CTaskObj& task, CItemRefreshList* changed);
+
     IItemManagerHost* m_host;
     // The members follow the order they are built in; destruction runs backwards, the opened copies
     // first and the folder tree last.
@@ -242,6 +335,11 @@ private:
     FILETIME m_lastSyncTime{};
     CAttachmentOpenFiles m_openFiles;
     CString m_pendingKeyPassword;
+    // The program-wide undo and redo lists, and the time of the last change of the folder tree that
+    // the folder combo boxes must see.
+    CEditActionManager m_undoList{kEditActionLimit};
+    CEditActionManager m_redoList{kEditActionLimit};
+    FILETIME m_folderTreeStamp{};
 };
 
 // Scope guards of the item manager's counters: each ends what its construction began (a notification

@@ -229,6 +229,8 @@ HRESULT CItemObjMan::DeleteEditedItem(DeleteRequest& request)
     } else {
         AppendCopy(request.changed, *item);
     }
+    m_undoList.ClearObjectRefs(item->GetGuid());
+    m_redoList.ClearObjectRefs(item->GetGuid());
     Host().ClearUndoRedoRefs(item->GetGuid());
     return 0;
 }

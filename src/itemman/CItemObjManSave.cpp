@@ -53,7 +53,7 @@ void UpdateEventHasAttachments(CEventObj& event, CEventInstance* exception)
 constexpr HRESULT kDbStatusNetReadError = 0x14000196;  // isc_net_read_err
 constexpr HRESULT kDbStatusNetWriteError = 0x14000197; // isc_net_write_err
 
-static bool IsLostConnectionCode(HRESULT hr)
+bool IsLostConnectionCode(HRESULT hr)
 {
     return hr == kDbStatusNetworkError || hr == kDbStatusConnectionLost || hr == kDbStatusNetReadError ||
            hr == kDbStatusNetWriteError;

@@ -325,6 +325,7 @@ HRESULT CItemObjMan::Disconnect()
     m_categories.RemoveAll();
     m_googleFolders = 0;
     m_internetCalendars = 0;
+    ClearUndoRedoLists();
     Host().ClearUndoRedoLists();
     Host().ClearViewStateMap();
     Host().ClearNavigationHistory();
