@@ -322,7 +322,7 @@ HRESULT CThreadConflictInfo::RunSearch(CConflictSearchRequest& request)
     if (hr != 0)
         return QLOG_ERROR_DETAILS(hr, ConnectionText(), connection.GetErrorTextLine());
 
-    hr = Search(connection, request.event, request.result);
+    hr = Search(connection, request.event, request.result, request.cancelEvent);
     if (IsSignalled(request.cancelEvent)) {
         hr = kSearchCancelled;
     } else if (hr != 0) {
@@ -337,7 +337,8 @@ HRESULT CThreadConflictInfo::RunSearch(CConflictSearchRequest& request)
     return hr;
 }
 
-HRESULT CThreadConflictInfo::Search(CDbDataBase& connection, CEventObj& event, CConflictResolutionInfo& result)
+HRESULT CThreadConflictInfo::Search(CDbDataBase& connection, CEventObj& event, CConflictResolutionInfo& result,
+                                    HANDLE cancelEvent)
 {
     if (event.GetCurrentUser().IsEmpty())
         return QLOG_ERROR(kNoCurrentUser, u"The event has no current user");
@@ -349,6 +350,7 @@ HRESULT CThreadConflictInfo::Search(CDbDataBase& connection, CEventObj& event, C
         scope.months = m_months;
     }
     scope.today = GetCurrentDate();
+    scope.stopRequested = [cancelEvent] { return IsSignalled(cancelEvent); };
     return RunDbTransaction(
         connection, TransactionMode::ReadNoWait,
         [&](CDbTransaction& tr) { SearchEventConflicts(connection, tr, event, scope, result); }, __FILE__, __LINE__);

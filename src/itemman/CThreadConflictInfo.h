@@ -89,8 +89,10 @@ public:
 protected:
     // The search thread's body.
     virtual void Run();
-    // The search in a read-only transaction on the thread's connection; 0 or the code (logged).
-    virtual HRESULT Search(CDbDataBase& connection, CEventObj& event, CConflictResolutionInfo& result);
+    // The search in a read-only transaction on the thread's connection; 0 or the code (logged). It ends
+    // early once the cancel event is signalled.
+    virtual HRESULT Search(CDbDataBase& connection, CEventObj& event, CConflictResolutionInfo& result,
+                           HANDLE cancelEvent);
 
 private:
     static DWORD ThreadProc(void* self);

@@ -8,6 +8,7 @@
 #include "items/CEventObj.h"
 #include "items/CEventObjInstance.h"
 #include "items/ItemFlags.h"
+#include "db/CDbStatus.h"
 #include "procs/DbCalendarEvents.h"
 
 #include <algorithm>
@@ -17,6 +18,8 @@
 #include <vector>
 
 namespace {
+
+constexpr HRESULT kConflictSearchStopped = static_cast<HRESULT>(0x80040502);
 
 // The enumeration's range reaches a day beyond the edited spans, so that events that only touch them
 // are read as well.
@@ -156,7 +159,12 @@ void SearchEventConflicts(CDbDataBase& db, CDbTransaction& tr, CEventObj& event,
     request.m_privateMode = 2;
     request.m_wantOccurrences = 1;
     OtherEvents others(event.GetUid());
-    request.m_callback = [&](CDbEnumItemResultData* row) { return others.Take(row->m_item); };
+    request.m_callback = [&](CDbEnumItemResultData* row) {
+        // A search that is no longer wanted ends within one row, whatever the engine is doing.
+        if (scope.stopRequested && scope.stopRequested())
+            throw new CDbStatus(kConflictSearchStopped);
+        return others.Take(row->m_item);
+    };
     DbExec_E_EVENTS_CALENDAR_VIEW(&db, &tr, &request, scope.folderGroup);
 
     const std::vector<Span>& spans = others.Finish(request.m_rangeStart, request.m_rangeEnd);

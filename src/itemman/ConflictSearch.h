@@ -15,6 +15,8 @@
 #include "platform/base/CStringT.h"
 #include "platform/dates/COleDateTime.h"
 
+#include <functional>
+
 class CConflictResolutionInfo;
 class CEventObj;
 
@@ -23,6 +25,8 @@ struct ConflictSearchScope {
     CString user;         // the connection's user, whose privacy rule applies
     int months = 6;       // how far ahead a recurring event's occurrences are looked at
     COleDateTime today;   // the first day of that look-ahead (local midnight)
+    // Asked for every row read: true ends the search with 0x80040502 (thrown as CDbStatus*).
+    std::function<bool()> stopRequested;
 };
 
 // Adds to result's date lists what the event meets and sets its recurring flag; the period and the

@@ -8,6 +8,7 @@
 #include "core/dates/FileTimes.h"
 #include "core/dates/SupportTimeZone.h"
 #include "core/paths/Profile.h"
+#include "db/CryptKey.h"
 #include "dbtools/RestoreDatabase.h"
 #include "dbtools/RestoreFromFile.h"
 #include "ItemManTestSupport.h"
@@ -77,6 +78,57 @@ std::vector<std::string> FilesIn(const std::string& folder)
 }
 
 std::string Narrow(const CString& text) { return std::string(CStringA(text).GetString()); }
+
+void SaveEvent(CItemObjMan& manager, const char16_t* name)
+{
+    CEventObj event;
+    event.SetCurrentUser(u"DBA");
+    event.SetUserOwner(u"DBA");
+    event.AddUser(u"DBA");
+    event.SetFolderUid(manager.GetFolderTreeStorage().GetDefaultFolderUid(itemkind::kEvent));
+    event.SetName(name);
+    const TIME_ZONE_INFORMATION zone = eventtest::UtcZone();
+    ASSERT_TRUE(event.SetTimes(FALSE, COleDateTime(2030, 3, 5, 10, 0, 0), COleDateTime(2030, 3, 5, 11, 0, 0), &zone,
+                               &zone, u"", u"", u"UTC", u"UTC"));
+    ASSERT_EQ(manager.SaveEvent(event, COleDateTime(), FALSE, 0, 0), 0);
+}
+
+// Restores the backup as the restore dialog does (the password given when it asks) into a new file and
+// counts the events of that name there.
+long long RestoredEvents(const std::string& backup, const CString& password, SessionEnvironment& env,
+                         const std::string& name)
+{
+    const std::string restored = env.Dir().File("restored.fdb");
+    std::filesystem::remove(restored);
+    CString restoredPassword;
+    auto ask = [&](CString& answer) {
+        answer = password;
+        return !password.IsEmpty();
+    };
+    EXPECT_EQ(RunRestoreFromFile(CString(backup.c_str()), CString(restored.c_str()), ask, RestoreDatabase,
+                                 restoredPassword),
+              1)
+        << env.Log();
+    EXPECT_EQ(restoredPassword, password);
+    CryptKey key;
+    if (!password.IsEmpty()) {
+        EXPECT_TRUE(key.SetPassword(password));
+        RegisterCryptKeyCallback(nullptr, &key);
+    }
+    CDbDataBase db;
+    if (!password.IsEmpty())
+        db.SetCryptKeyCallback(key.GetCallbackInterface());
+    long long count = -1;
+    if (dbtest::AttachLocal(db, restored, u"DBA") == 0) {
+        count = QueryInt(db, "SELECT COUNT(*) FROM EVENTS WHERE SZ_NAME = '" + name + "'");
+        db.Detach();
+    } else {
+        ADD_FAILURE() << dbtest::EngineError(db);
+    }
+    if (!password.IsEmpty())
+        RegisterCryptKeyCallback(nullptr, nullptr);
+    return count;
+}
 
 struct BackupFixture {
     eventtest::ScopedZone zone{"Etc/UTC"};
@@ -286,16 +338,7 @@ TEST(ThreadBackup, ABackupRestoresWithItsItems)
     EXPECT_EQ(f.backup.Start(), 0);
     EXPECT_NE(f.env.Log().find("no auto backups"), std::string::npos);
 
-    CEventObj event;
-    event.SetCurrentUser(u"DBA");
-    event.SetUserOwner(u"DBA");
-    event.AddUser(u"DBA");
-    event.SetFolderUid(f.manager.GetFolderTreeStorage().GetDefaultFolderUid(itemkind::kEvent));
-    event.SetName(u"Kept in the backup");
-    const TIME_ZONE_INFORMATION zone = eventtest::UtcZone();
-    ASSERT_TRUE(event.SetTimes(FALSE, COleDateTime(2030, 3, 5, 10, 0, 0), COleDateTime(2030, 3, 5, 11, 0, 0), &zone,
-                               &zone, u"", u"", u"UTC", u"UTC"));
-    ASSERT_EQ(f.manager.SaveEvent(event, COleDateTime(), FALSE, 0, 0), 0);
+    SaveEvent(f.manager, u"Kept in the backup");
 
     const std::string target = f.env.Dir().File("chosen.fbk");
     CThreadBackup once(&f.manager);
@@ -306,17 +349,22 @@ TEST(ThreadBackup, ABackupRestoresWithItsItems)
     ASSERT_EQ(once.GetLastResult(), 0) << f.env.Log();
     ASSERT_TRUE(fs::exists(target));
 
-    const std::string restored = f.env.Dir().File("restored.fdb");
-    CString restoredPassword;
-    auto ask = [](CString&) { return false; };
-    ASSERT_EQ(RunRestoreFromFile(CString(target.c_str()), CString(restored.c_str()), ask, RestoreDatabase,
-                                 restoredPassword),
-              1)
-        << f.env.Log();
-    CDbDataBase db;
-    ASSERT_EQ(dbtest::AttachLocal(db, restored, u"DBA"), 0) << dbtest::EngineError(db);
-    EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM EVENTS WHERE SZ_NAME = 'Kept in the backup'"), 1);
-    db.Detach();
+    EXPECT_EQ(RestoredEvents(target, CString(), f.env, "Kept in the backup"), 1);
+}
+
+// The backup of an encrypted database is a container protected by the database password; the backup
+// issue's restore asks for it and gives back an encrypted database with the items.
+TEST(ThreadBackup, AnEncryptedDatabasesBackupRestoresWithItsPassword)
+{
+    BackupFixture f;
+    SaveEvent(f.manager, u"Secret meeting");
+    ASSERT_EQ(f.manager.EncryptDatabase(u"open sesame"), 0) << f.env.Log();
+    f.backup.SetSession(BackupSession::Of(f.manager));
+    ASSERT_EQ(f.backup.DoBackup(), 0) << f.env.Log();
+    const std::string file = Narrow(GetProfileString(kSection, f.Key() + u"-b"));
+    bool read = false;
+    EXPECT_TRUE(IsProtectedBackupFile(CString(file.c_str()), read));
+    EXPECT_EQ(RestoredEvents(file, u"open sesame", f.env, "Secret meeting"), 1);
 }
 
 // A daily backup at 18:00 in Berlin made on 30 March 2030 (CET) is armed again for 18:00 of 31 March

@@ -232,7 +232,7 @@ public:
     HANDLE Waiting() const { return m_waiting; }
 
 protected:
-    HRESULT Search(CDbDataBase& connection, CEventObj&, CConflictResolutionInfo&) override
+    HRESULT Search(CDbDataBase& connection, CEventObj&, CConflictResolutionInfo&, HANDLE) override
     {
         CDbTransaction tr;
         if (tr.Start(connection.GetHandlePtr(), TransactionMode::WriteWait) != 0)
