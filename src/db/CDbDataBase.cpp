@@ -221,6 +221,14 @@ HRESULT CDbDataBase::Drop()
     return m_code;
 }
 
+HRESULT CDbDataBase::CancelOperation()
+{
+    if (m_hDb == 0)
+        return 0;
+    ISC_STATUS_ARRAY status{};
+    return HRESULT(fb_cancel_operation(status, &m_hDb, fb_cancel_raise));
+}
+
 void CDbDataBase::SetNotifyWindow(HWND window)
 {
     std::lock_guard<std::mutex> guard(m_eventBufferLock);

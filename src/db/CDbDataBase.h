@@ -52,6 +52,10 @@ public:
     HRESULT Detach() { return Detach(m_status); }
     // Deletes the attached database's file and ends the attachment.
     HRESULT Drop();
+    // Makes the statement or fetch that another thread runs on this connection fail at once ("operation
+    // was cancelled"); the connection stays attached. The caller keeps Attach and Detach from running
+    // meanwhile. 0, or the engine's code, not logged: an idle connection has nothing to cancel.
+    HRESULT CancelOperation();
 
     // Registers the change events: the attached user's name, and a second name unless it is empty or
     // the user's own name in any letter case. Queues them with the event callback (SetEventCallback).

@@ -19,6 +19,8 @@
 #include "dbman/CDbManager.h"
 #include "dbman/IDbSessionHost.h"
 #include "itemman/CEditActionManager.h"
+#include "itemman/CThreadBackup.h"
+#include "itemman/CThreadNotifyChangeFile.h"
 #include "items/CAttachmentOpenFiles.h"
 #include "items/CCategoryMan.h"
 #include "items/CCustomColumnMan.h"
@@ -340,6 +342,25 @@ private:
     CEditActionManager m_undoList{kEditActionLimit};
     CEditActionManager m_redoList{kEditActionLimit};
     FILETIME m_folderTreeStamp{};
+
+    // ---- Worker threads of the session: automatic backups, the attachment watcher
+    // (CItemObjManWorkers.cpp) ----
+public:
+    // The application's start-up calls the backup thread's Init; each session then starts its schedule.
+    CThreadBackup& GetBackupThread() { return m_backup; }
+    CThreadNotifyChangeFile& GetAttachmentWatcher() { return m_attachmentWatcher; }
+    // The hidden frame's WM_APP with wParam 8: the changed copies are offered for saving back.
+    void ProcessModifiedFiles();
+    // The program's close: the copies written since are offered once more, then forgotten. 1.
+    int CheckOpenFilesOnClose();
+
+private:
+    class OpenFileSaveBack;
+    // At the end of an open (the watcher only for users who may write), and at the start of a close.
+    void StartSessionWorkers();
+    void StopSessionWorkers();
+    CThreadBackup m_backup{this};
+    CThreadNotifyChangeFile m_attachmentWatcher{m_openFiles};
 };
 
 // Scope guards of the item manager's counters: each ends what its construction began (a notification

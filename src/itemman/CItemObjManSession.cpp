@@ -262,6 +262,7 @@ HRESULT CItemObjMan::FinishOpen()
         m_openFiles.Clear();
         m_openFiles.SetNotifyWindow(Host().GetHiddenFrame());
     }
+    StartSessionWorkers();
     QLOG_LINE(u"OK", 0);
     return 0;
 }
@@ -314,6 +315,7 @@ HRESULT CItemObjMan::ConnectAtStartUp()
 HRESULT CItemObjMan::Disconnect()
 {
     StopTimers();
+    StopSessionWorkers();
     Host().CloseSearchWindow();
     Host().ClearPendingReminders();
     Host().CloseReminderWindow();

@@ -8,6 +8,7 @@
 #include "platform/base/PlatformTypes.h"
 #include "platform/dates/COleDateTime.h"
 
+class CAttachmentInfoOpenFile;
 class CBaseObj;
 class IDbNotificationView;
 class IPendingReminderTarget;
@@ -75,4 +76,10 @@ public:
     virtual void RefreshReminders(int flags) {}
     // A saved or deleted event or task whose reminder may have changed.
     virtual void ReminderItemChanged(CBaseObj& item, const COleDateTime& instanceDate, BOOL occurrence) {}
+
+    // ---- Opened attachment copies ----
+
+    // A copy was stored back: the views and side bars refresh the item (its id and new modification
+    // time are in the record) and its open editor takes the new attachment entry.
+    virtual void AttachmentSavedBack(const CAttachmentInfoOpenFile& record) {}
 };

@@ -24,6 +24,7 @@ public:
     FILETIME m_storedModified{};   // the stored modification time the check found (local)
     FILETIME m_newModified{};      // the modification time the replacement got (local)
     CString m_path;                // the file whose content is stored
+    FILETIME m_copyWritten{};      // last-write time of the opened copy, as the watcher last saw it
     int m_verifyResult = 0;        // 1 or 2: the item is gone or deleted; 3: the attachment is gone
     int m_fileResult = attachfile::kAccepted;
     int m_previousUid = 0;         // the identifier before a replacement gave a new one

@@ -1,14 +1,29 @@
 #include "items/CAttachmentOpenFiles.h"
 
 #include "items/CBaseObj.h"
+#include "core/log/CLogMan.h"
+#include "core/paths/PathHelpers.h"
+#include "core/windowing/MessageBoxes.h"
 #include "items/ItemFlags.h"
+#include "platform/dates/Clock.h"
+#include "platform/files/FileAttributeData.h"
+#include "platform/kernel/Sync.h"
+#include "platform/window/MessageBoxPresenter.h"
+#include "platform/window/MessageCore.h"
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace {
 
 // Half a second, in days.
 constexpr double kHalfSecond = 0.5 / 86400.0;
+// How long the check waits for the program that wrote a copy to finish writing.
+constexpr auto kSettleTime = std::chrono::milliseconds(500);
+constexpr int kRefusedTooLarge = 2;
+
+const char16_t kModifiedQuestion[] = u"Attachment \"%s\" has been modified.\nDo you want to save changes to the database?";
 
 // The attachment belongs to one occurrence only, not to the series.
 bool BelongsToOccurrence(const CAttachmentInfoOpenFile& record)
@@ -117,4 +132,104 @@ HWND CAttachmentOpenFiles::GetNotifyWindow() const
 {
     CSingleLock lock(&m_lock, TRUE);
     return m_notifyWindow;
+}
+
+bool CAttachmentOpenFiles::NoteNewWrite(CAttachmentInfoOpenFile& record)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(record.m_path, GetFileExInfoStandard, &data)) {
+        GetAppLog()->WriteLine(u"The opened copy cannot be read: " + record.m_path, 2, __FILE__, __LINE__, TRUE, TRUE);
+        return false;
+    }
+    if (data.nFileSizeHigh != 0)
+        GetAppLog()->WriteLine(u"The opened copy is larger than 4 GB: " + record.m_path, 2, __FILE__, __LINE__, TRUE,
+                               TRUE);
+    if (!(platform::FileTimeToTicks(record.m_copyWritten) < platform::FileTimeToTicks(data.ftLastWriteTime)))
+        return false;
+    record.m_copyWritten = data.ftLastWriteTime;
+    record.m_size = data.nFileSizeLow;
+    return true;
+}
+
+void CAttachmentOpenFiles::CheckForChanges()
+{
+    if (m_checking == 0)
+        return;
+    // The wait comes before the lock, so the user-interface thread is not kept waiting meanwhile.
+    std::this_thread::sleep_for(kSettleTime);
+    CSingleLock lock(&m_lock, TRUE);
+    if (m_checking == 0)
+        return;
+    bool changed = false;
+    for (int i = 0; i < m_records.GetSize(); ++i) {
+        CAttachmentInfoOpenFile& record = m_records[i];
+        if (!NoteNewWrite(record))
+            continue;
+        if (record.m_state == openfilestate::kChanged) {
+            GetAppLog()->WriteLine(u"Written again before the question was answered: " + record.m_path, 1, __FILE__,
+                                   __LINE__, TRUE, TRUE);
+            continue;
+        }
+        record.m_state = openfilestate::kChanged;
+        changed = true;
+    }
+    if (changed && m_notifyWindow)
+        PostMessageW(m_notifyWindow, kOpenFilesChangedMessage, kOpenFilesChangedCode, 0);
+}
+
+bool CAttachmentOpenFiles::AskAndSave(CAttachmentInfoOpenFile& record, IOpenFileSaveBack& saver, bool notify)
+{
+    if (record.m_path.IsEmpty() || !FileExists(record.m_path))
+        return false;
+    CString folder;
+    CString name;
+    SplitFilePath(record.m_path, folder, name);
+    CString question;
+    question.Format(kModifiedQuestion, name.GetString());
+    if (ShowMessageBox(saver.GetQuestionOwner(), question, nullptr, MB_YESNO | MB_ICONQUESTION | MB_SETFOREGROUND) !=
+        IDYES)
+        return false;
+    if (saver.SaveBack(record) != 0) {
+        // A copy refused for its size stays changed: the user may make it smaller and is asked again.
+        if (record.m_fileResult != kRefusedTooLarge)
+            return false;
+        record.m_fileResult = 0;
+        return true;
+    }
+    record.m_state = openfilestate::kUnchanged;
+    if (notify)
+        saver.OnSavedBack(record);
+    if (record.m_verifyResult == 4)
+        record.m_verifyResult = 0;
+    return true;
+}
+
+void CAttachmentOpenFiles::ProcessModifiedFiles(IOpenFileSaveBack& saver)
+{
+    CSingleLock lock(&m_lock, TRUE);
+    for (int i = m_records.GetSize() - 1; i >= 0; --i) {
+        CAttachmentInfoOpenFile& record = m_records[i];
+        if (record.m_state == openfilestate::kDropped) {
+            m_records.RemoveAt(i);
+        } else if (record.m_state == openfilestate::kChanged) {
+            if (!AskAndSave(record, saver, true))
+                m_records.RemoveAt(i);
+        }
+    }
+}
+
+int CAttachmentOpenFiles::CheckOnClose(IOpenFileSaveBack& saver)
+{
+    CSingleLock lock(&m_lock, TRUE);
+    for (int i = m_records.GetSize() - 1; i >= 0; --i) {
+        CAttachmentInfoOpenFile& record = m_records[i];
+        if (record.m_state == openfilestate::kDropped)
+            continue;
+        if (NoteNewWrite(record))
+            record.m_state = openfilestate::kChanged;
+        if (record.m_state == openfilestate::kChanged)
+            AskAndSave(record, saver, false);
+    }
+    m_records.RemoveAll();
+    return 1;
 }

@@ -21,6 +21,21 @@ constexpr int kChanged = 4; // written by the other program, not yet saved back
 constexpr int kDropped = 5; // to be removed from the list
 } // namespace openfilestate
 
+// What the passes over changed copies ask of the program: the save-back through the database manager
+// (0, or the code after the user was told), the news of a stored copy for the views and the item's
+// editor, and the window that owns the question.
+class IOpenFileSaveBack {
+public:
+    virtual ~IOpenFileSaveBack() = default;
+    virtual HRESULT SaveBack(CAttachmentInfoOpenFile& record) = 0;
+    virtual void OnSavedBack(const CAttachmentInfoOpenFile& record) {}
+    virtual HWND GetQuestionOwner() { return nullptr; }
+};
+
+// The message (wParam) posted to the list's window when the watcher found changed copies.
+constexpr UINT kOpenFilesChangedMessage = 0x8000; // WM_APP
+constexpr WPARAM kOpenFilesChangedCode = 8;
+
 class CAttachmentOpenFiles {
 public:
     // Replaces the record of the same attachment id, or appends a copy.
@@ -38,6 +53,18 @@ public:
     void RemoveItemFiles(const CBaseObj& item, const COleDateTime& occurrence, BOOL oneOccurrence,
                          BOOL followingOccurrences);
 
+    // On the watcher thread, after a file of the copies' folder was written: waits half a second for
+    // the writing program to finish, then marks every copy whose last-write time moved as changed and
+    // posts kOpenFilesChangedMessage (wParam 8) to the window when one was newly changed. Skipped while
+    // checking is off.
+    void CheckForChanges();
+    // On the user-interface thread for that message: asks for every changed copy whether to store it
+    // back; Yes stores it (a refused size keeps it changed, any other failure forgets it), No forgets it.
+    void ProcessModifiedFiles(IOpenFileSaveBack& saver);
+    // When the program closes: every copy written since it was last seen is asked about as above (the
+    // windows are not told), then the list is emptied. Returns 1: the close goes on.
+    int CheckOnClose(IOpenFileSaveBack& saver);
+
     int GetCount() const;
     // A copy of the record at the index (under the lock).
     CAttachmentInfoOpenFile GetAt(int index) const;
@@ -54,6 +81,11 @@ public:
 private:
     template <typename Predicate>
     void RemoveWhere(Predicate drop);
+    // Reads the copy's last-write time; a later one than recorded is recorded with the size. True when
+    // the copy was written since.
+    bool NoteNewWrite(CAttachmentInfoOpenFile& record);
+    // The question for one changed copy, and the save-back on Yes: whether to keep the record.
+    bool AskAndSave(CAttachmentInfoOpenFile& record, IOpenFileSaveBack& saver, bool notify);
 
     mutable CCriticalSection m_lock;
     CArray<CAttachmentInfoOpenFile> m_records;

@@ -1,4 +1,5 @@
 #include "core/paths/ProgramFolders.h"
+#include "platform/files/FolderChangeWatch.h"
 
 #include "core/log/CLogMan.h"
 #include "core/text/CStringTable.h"
@@ -223,6 +224,27 @@ CString GetTempFolder(const CString& subFolder)
     int result = SHCreateDirectoryExW(nullptr, path, nullptr);
     if (result != 0 && result != int(ERROR_ALREADY_EXISTS)) {
         LogCode(HRESULT(result), path, kSourceUtilities, __LINE__);
+        return CString();
+    }
+    return path;
+}
+
+CString GetAttachmentCopyFolder()
+{
+    CString path = GetTempFolder(CString());
+    if (path.IsEmpty())
+        return CString();
+    CString name = product::kName;
+    WCHAR user[UNLEN + 1] = {};
+    DWORD size = UNLEN + 1;
+    if (GetUserNameW(user, &size)) {
+        name += u'-';
+        name += user;
+    }
+    // The temporary folder is shared by every user: a folder made there by someone else, or a link
+    // planted under the name, must not receive this user's attachments.
+    if (!AppendPath(path, name) || !CreatePrivateFolder(path)) {
+        LogCode(HRESULT(GetLastError()), path, kSourceUtilities, __LINE__);
         return CString();
     }
     return path;

@@ -37,6 +37,10 @@ CString GetProgramDataFolder(const CString& subFolder, const CString& subSubFold
 CString GetPerUserTextFilePath(const CString& subFolder, const CString& subSubFolder, LPCWSTR format, LPCWSTR argument);
 // The temporary folder, or a sub-folder of it (created); the bare folder ends with a separator.
 CString GetTempFolder(const CString& subFolder);
+// The folder of the copies of attachments the user opens in other programs: "Quorvane-<account>" in
+// the temporary folder, the user's alone (CreatePrivateFolder). Empty, logged, when the temporary
+// folder's path is too long or the folder cannot be made private (a link, or another user's folder).
+CString GetAttachmentCopyFolder();
 // Creates an empty file with a unique name ("qrv<hex>.tmp") in GetTempFolder(subFolder) and returns
 // its path; the caller owns and deletes the file.
 CString CreateTempFileName(const CString& subFolder);
