@@ -75,4 +75,9 @@ public:
     virtual void RefreshReminders(int flags) {}
     // A saved or deleted event or task whose reminder may have changed.
     virtual void ReminderItemChanged(CBaseObj& item, const COleDateTime& instanceDate, BOOL occurrence) {}
+
+    // ---- Synchronization ----
+
+    // The main window's synchronization status pane reads the item manager's status text again.
+    virtual void UpdateSyncStatusPane() {}
 };
