@@ -136,8 +136,10 @@ HRESULT CThreadSync::Load(HWND resultWindow)
 
     bool fileBeta = false;
     bool productBeta = false;
-    const CString fileVersion = FormatVersionText(GetModuleVersion(path.GetString(), &fileBeta), fileBeta);
-    const CString productVersion = FormatVersionText(GetModuleProductVersion(path.GetString(), &productBeta), productBeta);
+    const DWORD filePacked = GetModuleVersion(path.GetString(), &fileBeta);
+    const DWORD productPacked = GetModuleProductVersion(path.GetString(), &productBeta);
+    const CString fileVersion = FormatVersionText(filePacked, fileBeta);
+    const CString productVersion = FormatVersionText(productPacked, productBeta);
     QLOG_LINE(productVersion + u" (" + fileVersion + u")", 0);
     if (productVersion != product::kVersionText) {
         QLOG_LINE(u"The synchronization library's version does not match: " + productVersion + u" (" + fileVersion +

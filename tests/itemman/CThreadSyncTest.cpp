@@ -5,6 +5,7 @@
 #include "core/dates/FileTimes.h"
 #include "core/log/AppRunFlags.h"
 #include "core/log/CLogMan.h"
+#include "core/log/ModuleVersion.h"
 #include "core/paths/SyncSupport.h"
 #include "core/text/StringConversions.h"
 #include "itemman/CItemObjMan.h"
@@ -27,8 +28,8 @@ QRVN_DEFINE_PRODUCT_VERSION("item manager tests");
 
 namespace syncthreadtest {
 
-// A moment of 2035 as a FILETIME's ticks (taken as it is, without a zone).
-constexpr uint64_t kSyncTicks = 0x01E5E0A3B7A1F880ull;
+// 2030-01-02 03:04:05 as a FILETIME's ticks (taken as it is, without a zone).
+constexpr uint64_t kSyncTicks = 0x01E0F7A381C4C080ull;
 
 std::string SyncLogText()
 {
@@ -112,7 +113,9 @@ TEST(SyncThread, RequestsAreServedInTheirOrderAndCarryTheSession)
     ASSERT_TRUE(sync.session.receiver.PumpUntilResults(3)) << env.Log();
     // A local change alone is a fast run.
     sync.thread().NotifyLocalChange();
-    ASSERT_TRUE(sync.session.receiver.PumpUntilResults(4)) << env.Log();
+    const auto& receiver = sync.session.receiver;
+    ASSERT_TRUE(sync.session.receiver.PumpUntil([&] { return receiver.results.size() >= 4 && receiver.progress.size() >= 5; }))
+        << env.Log();
     ASSERT_EQ(sync.fake.Calls(), 4);
 
     const struct {
@@ -215,7 +218,7 @@ TEST(SyncThread, TheStatusTextFollowsTheLibrarysResult)
         CString status; // the item manager's status text
     } cases[] = {
         {true, 0, kSyncTicks, synchronized, synchronized},
-        {false, 0, 0, synchronized, synchronized},   // an internet-calendar run keeps the text
+        {false, 0, 0, synchronized, CString()}, // an internet-calendar run keeps the text, not the time
         {true, 0x80040706, 0, u"There were some problems during the sync", u"There were some problems during the sync"},
         {true, 0x80040725, 0, u"There were some problems during the sync", u"There were some problems during the sync"},
         {true, 0x80040503, 0, CString(), u"Synchronization failed"},

@@ -3,6 +3,7 @@
 #include "itemman/CThreadUpdates.h"
 
 #include "core/windowing/RunWorkerWithProgress.h"
+#include "dbtools/RestoreDatabase.h"
 #include "dbtools/UpdateDatabase.h"
 #include "itemman/CItemObjMan.h"
 #include "itemman/CThreadRestore.h"

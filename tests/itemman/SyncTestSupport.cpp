@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 
 namespace synctest {
 
@@ -93,16 +92,7 @@ void Receiver::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
 
 bool Receiver::PumpUntil(const std::function<bool()>& done)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 200, QS_ALLINPUT);
-        MSG msg{};
-        while (!done() && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageW(&msg);
-    }
-    return true;
+    return itemmantest::PumpMessagesUntil(done);
 }
 
 FakeLibrary::FakeLibrary(const char* kind)
@@ -164,12 +154,17 @@ SyncSession::~SyncSession()
 
 void SyncSession::AddSyncGroup(int rootType, int folderUid)
 {
-    auto* group = new CDbTreeFolderElem;
-    group->m_uid = 900000 + rootType;
-    group->m_rootType = rootType;
-    group->m_kind = folderkind::kRootEntry;
-    group->m_folderType = foldertype::kRootEntry;
-    group->SetName(rootType == folderroot::kGoogle ? u"Google" : u"Internet calendars");
+    CDbTreeFolderStorage& tree = item.GetFolderTreeStorage();
+    CDbTreeFolderElem* group = tree.FindChildByRootType(rootType);
+    if (group == nullptr) {
+        group = new CDbTreeFolderElem;
+        group->m_uid = 900000 + rootType;
+        group->m_rootType = rootType;
+        group->m_kind = folderkind::kRootEntry;
+        group->m_folderType = foldertype::kRootEntry;
+        group->SetName(rootType == folderroot::kGoogle ? u"Google" : u"Internet calendars");
+        EXPECT_TRUE(tree.AddChild(group));
+    }
     auto* folder = new CDbTreeFolderElem;
     folder->m_uid = folderUid;
     folder->m_rootType = rootType;
@@ -177,12 +172,14 @@ void SyncSession::AddSyncGroup(int rootType, int folderUid)
     folder->m_folderType = foldertype::kEvents;
     folder->SetName(u"Synchronized");
     EXPECT_TRUE(group->AddChild(folder));
-    EXPECT_TRUE(item.GetFolderTreeStorage().AddChild(group));
 }
 
 void SyncSession::RemoveSyncGroup(int rootType)
 {
-    EXPECT_TRUE(item.GetFolderTreeStorage().DeleteChild(900000 + rootType));
+    CDbTreeFolderElem* group = item.GetFolderTreeStorage().FindChildByRootType(rootType);
+    ASSERT_NE(group, nullptr);
+    while (group->GetChildCount() > 0)
+        group->DeleteChild(group->GetChildAt(0)->m_uid);
 }
 
 } // namespace synctest

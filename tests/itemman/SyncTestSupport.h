@@ -7,6 +7,7 @@
 #include "ItemManTestSupport.h"
 #include "itemman/CThreadSync.h"
 #include "itemman/modules/FakeSyncModule.h"
+#include "platform/kernel/ModuleLoader.h"
 
 #include <string>
 #include <vector>
@@ -86,8 +87,8 @@ public:
 struct SyncSession {
     explicit SyncSession(sessiontest::SessionEnvironment& env, bool open = true);
     ~SyncSession();
-    // Adds a group of the root type (101 Google, 102 internet calendars) with one folder to the tree;
-    // RefreshSyncSchedule then sees it.
+    // Adds a folder to the tree's group of the root type (101 Google, 102 internet calendars), the
+    // group made when the tree has none; RefreshSyncSchedule then sees it. Remove empties the group.
     void AddSyncGroup(int rootType, int folderUid);
     void RemoveSyncGroup(int rootType);
 
