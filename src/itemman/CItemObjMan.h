@@ -15,6 +15,7 @@
 // notification hold counter, which views change inline from wherever they are.
 #pragma once
 
+#include "core/log/UpdateCheckInfo.h"
 #include "core/paths/CLocationMan.h"
 #include "dbman/CDbManager.h"
 #include "dbman/IDbSessionHost.h"
@@ -23,11 +24,10 @@
 #include "items/CCustomColumnMan.h"
 #include "items/CDbTreeFolderStorage.h"
 #include "items/ItemOperationChecks.h"
-#include "core/log/UpdateCheckInfo.h"
-#include "platform/kernel/Sync.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 #include "platform/dates/COleDateTime.h"
+#include "platform/kernel/Sync.h"
 
 #include <atomic>
 #include <functional>
