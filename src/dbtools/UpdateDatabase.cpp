@@ -7,7 +7,6 @@
 #include "core/paths/ProgramFolders.h"
 #include "core/paths/RegistryHelpers.h"
 #include "core/text/StringConversions.h"
-#include "core/windowing/RunWorkerWithProgress.h"
 #include "db/CDbStatement.h"
 #include "db/CSQLDataSetter.h"
 #include "db/ColumnIds.h"
@@ -435,26 +434,3 @@ HRESULT UpdateDatabase(const CString& path, const CString& password)
     return 0;
 }
 
-HRESULT RunDatabaseUpgrade(HWND parent, const CString& path, const CString& password)
-{
-    struct UpgradeJob {
-        CString path;
-        CString password;
-    } job{path, password};
-    QLOG_LINE(u"Update DB begin", 0);
-    const HRESULT hr = RunWorkerWithProgress(
-        parent, CString(u"Updating database..."),
-        [](CThreadBase*, void* data) {
-            const UpgradeJob* upgrade = static_cast<const UpgradeJob*>(data);
-            GetAppLog()->RegisterThreadLetter('U');
-            const HRESULT result = UpdateDatabase(upgrade->path, upgrade->password);
-            GetAppLog()->UnregisterThreadLetter();
-            return result;
-        },
-        &job, 0, TRUE);
-    QLOG_LINE(u"Update DB end", 0);
-    WipeText(job.password);
-    if (hr != 0)
-        QLOG_ERROR(hr, path);
-    return hr;
-}

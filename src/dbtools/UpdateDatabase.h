@@ -22,11 +22,6 @@ constexpr HRESULT kDbUpgradeNotOlder = static_cast<HRESULT>(0x800405A0);
 // File handling of the upgrade failed (and was logged).
 constexpr HRESULT kDbUpgradeFileFailure = static_cast<HRESULT>(0x8000FFFF);
 
-// The upgrade as the user-interface thread runs it: UpdateDatabase on a worker thread behind the progress
-// window "Updating database..." over the parent, which is disabled meanwhile, between the log lines
-// "Update DB begin" and "Update DB end". The result of UpdateDatabase (logged when it is a failure).
-HRESULT RunDatabaseUpgrade(HWND parent, const CString& path, const CString& password);
-
 // The upgrade of the file at path; password is the database password (empty for a database without
 // one). 0, or the code of the failing step (logged); on failure the file at path is unchanged.
 HRESULT UpdateDatabase(const CString& path, const CString& password);

@@ -15,6 +15,7 @@
 // notification hold counter, which views change inline from wherever they are.
 #pragma once
 
+#include "core/log/UpdateCheckInfo.h"
 #include "core/paths/CLocationMan.h"
 #include "dbman/CDbManager.h"
 #include "dbman/IDbSessionHost.h"
@@ -29,9 +30,11 @@
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 #include "platform/dates/COleDateTime.h"
+#include "platform/kernel/Sync.h"
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
 class CBaseObj;
 class CCategoryObj;
@@ -44,6 +47,8 @@ class CNewObjContainer;
 class CNoteObj;
 class CTaskObj;
 class IItemManagerHost;
+class CThreadSync;
+class CThreadUpdates;
 
 // The class of the hidden application frame, the window that owns the session's timers.
 inline constexpr const char16_t* kHiddenFrameClassName = u"zt_qrvn_tray_32";
@@ -247,6 +252,46 @@ public:
     HRESULT AcceptReminderCore(CBaseObj& item, CItemRefreshList* changed);
     HRESULT SnoozeReminderCore(CNewObjContainer& holder, const COleDateTime& instanceDate,
                                const COleDateTimeSpan& snoozeSpan);
+    // ---- Synchronization schedule, update hand-over, folder helpers (CItemObjManSync.cpp) ----
+
+    // Binds the synchronization library (CThreadSync::Load) with the hidden frame as the result window;
+    // the start-up ends the program when it fails.
+    HRESULT LoadSyncModule();
+    // Starts the synchronization thread with the profile's "Sync"/"BA" (default 1) and "Period"
+    // (minutes, default 10, 1..1440), then shows the stored result of the last synchronization. Nothing
+    // on a closed session or for a read-only user.
+    void StartSync();
+    // After the synchronized folders changed: starts the thread when a Google folder or an internet
+    // calendar is synchronized, else stops it without a time limit and shows the stored result.
+    void RefreshSyncSchedule();
+    // Asks for a Google run now; without Google folders 0x80040503 is logged and, with ask, the user
+    // is told.
+    void SyncNow(BOOL ask);
+    void SyncInternetCalendarsNow(int value);
+    // The synchronization thread's report of a run; code and time are kept as one value.
+    void SetSyncResult(HRESULT result, const FILETIME& lastSync);
+    void GetSyncResult(HRESULT& result, FILETIME& lastSync) const;
+    // The status bar's text: the failure text after a failed run ("Synchronization failed" when the
+    // thread has none), "Synchronized <date> <time>" after a successful one, else empty.
+    CString GetSyncStatusText() const;
+    CThreadSync& GetSyncThread() { return *m_syncThread; }
+    bool HasGoogleSyncFolders() const { return m_googleFolders.load() != 0; }
+    bool HasInternetCalendarFolders() const { return m_internetCalendars.load() != 0; }
+    // Gives the update-check thread the hidden frame as its receiver, the request it sends (the online
+    // services' RequestLatestVersion in the program) and its wait objects.
+    void PrepareUpdateCheck(std::function<int(UpdateCheckInfo&)> request);
+    // With info.notify 1 (the value the result message carried) copies the thread's record over info
+    // and returns 1; otherwise logs the value and returns 0, info unchanged.
+    int GetUpdateInfo(UpdateCheckInfo& info);
+    CThreadUpdates& GetUpdateThread() { return *m_updateThread; }
+    // The folder a new item of the type goes to: the given one when the tree holds it with that type
+    // and it is writable, else the type's writable default; 0 for none.
+    int ResolveFolderForNewItem(int folderType, int folderUid);
+    // Records the default folder of a type 3 to 7 in the tree only; other types are ignored.
+    void SetTreeDefaultFolder(int folderType, int folderUid);
+    // The first contacts folder of the Google group, and its contact-group folder of a category.
+    CDbTreeFolderElem* GetGoogleContactsFolder();
+    CDbTreeFolderElem* FindGoogleFolder(int categoryUid);
 
     // ---- State the other parts read ----
 
@@ -361,7 +406,16 @@ private:
     void StopSessionWorkers();
     CThreadBackup m_backup{this};
     CThreadNotifyChangeFile m_attachmentWatcher{m_openFiles};
+    // The synchronization result is written by the synchronization thread; code and time together.
+    mutable CCriticalSection m_syncResultLock;
+    // The session's threads, last so that they stop before anything they use goes.
+    std::unique_ptr<CThreadUpdates> m_updateThread;
+    std::unique_ptr<CThreadSync> m_syncThread;
 };
+
+// The navigation section of an item kind index: 0 calendar (3), 1 contacts (4), 2 notes (5), 3 tasks
+// (6); 0 for any other index.
+int ItemTypeToSectionId(int itemKindIndex);
 
 // Scope guards of the item manager's counters: each ends what its construction began (a notification
 // hold, a raised busy counter), also when an exception passes. A null manager does nothing.

@@ -15,7 +15,11 @@
 #include "core/windowing/WindowHelpers.h"
 #include "db/ConnectionStrings.h"
 #include "dbtools/CreateDatabase.h"
+#include "dbtools/TemporaryFiles.h"
 #include "dbtools/UpdateDatabase.h"
+#include "itemman/CThreadSync.h"
+#include "itemman/CThreadUpdateDatabase.h"
+#include "itemman/CThreadUpdates.h"
 #include "itemman/DatabasePasswordPrompt.h"
 #include "itemman/IItemManagerHost.h"
 #include "items/CContactObj.h"
@@ -28,6 +32,10 @@
 #include "platform/window/MessageCore.h"
 
 namespace {
+
+// How long the session waits for its update-check and synchronization threads before it logs them as
+// stuck (and waits on).
+constexpr DWORD kSessionThreadStopLimit = 10000;
 
 constexpr const char16_t* kDatabaseSection = u"Database";
 constexpr const char16_t* kDatabasePathEntry = u"R3";
@@ -44,14 +52,6 @@ constexpr HRESULT kReconnectGivesUp[] = {static_cast<HRESULT>(0x80040551), stati
 // The rights bit masked while the stored notifications are offered at open.
 constexpr DWORD kRightsNotificationBit = 0x100;
 
-// Overwrites the characters before the text is emptied, so the password leaves no copy in this buffer.
-void WipeText(CString& text)
-{
-    for (int i = 0; i < text.GetLength(); ++i)
-        text.SetAt(i, u'\0');
-    text.Empty();
-}
-
 bool GivesUpReconnecting(HRESULT hr)
 {
     for (HRESULT code : kReconnectGivesUp)
@@ -62,7 +62,11 @@ bool GivesUpReconnecting(HRESULT hr)
 
 } // namespace
 
-CItemObjMan::CItemObjMan(IItemManagerHost* host) : m_host(host), m_db(this) {}
+CItemObjMan::CItemObjMan(IItemManagerHost* host)
+    : m_host(host), m_db(this), m_updateThread(std::make_unique<CThreadUpdates>()),
+      m_syncThread(std::make_unique<CThreadSync>(*this))
+{
+}
 
 CItemObjMan::~CItemObjMan()
 {
@@ -174,7 +178,7 @@ HRESULT CItemObjMan::ConnectWithPrompts(const CString& server, const CString& pa
                 m_db.SetCryptKey(CString());
             }
             m_db.Disconnect(TRUE);
-            const HRESULT upgraded = RunDatabaseUpgrade(owner, path, kept);
+            const HRESULT upgraded = UpdateDatabaseWithProgress(owner, path, kept);
             if (!kept.IsEmpty())
                 m_db.SetCryptKey(kept);
             WipeText(kept);
@@ -263,6 +267,7 @@ HRESULT CItemObjMan::FinishOpen()
         m_openFiles.SetNotifyWindow(Host().GetHiddenFrame());
     }
     StartSessionWorkers();
+    RefreshSyncSchedule();
     QLOG_LINE(u"OK", 0);
     return 0;
 }
@@ -320,6 +325,8 @@ HRESULT CItemObjMan::Disconnect()
     Host().ClearPendingReminders();
     Host().CloseReminderWindow();
     m_openFiles.Clear(); // under the list's own lock
+    m_updateThread->Stop(kSessionThreadStopLimit);
+    m_syncThread->Stop(kSessionThreadStopLimit);
     m_db.SetConnected(0);
     m_db.SetCryptKey(CString());
     m_folderTree.Clear();

@@ -82,4 +82,8 @@ public:
     // A copy was stored back: the views and side bars refresh the item (its id and new modification
     // time are in the record) and its open editor takes the new attachment entry.
     virtual void AttachmentSavedBack(const CAttachmentInfoOpenFile& record) {}
+    // ---- Synchronization ----
+
+    // The main window's synchronization status pane reads the item manager's status text again.
+    virtual void UpdateSyncStatusPane() {}
 };

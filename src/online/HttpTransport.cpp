@@ -1,6 +1,10 @@
 #include "online/HttpTransport.h"
 
+#include "core/log/CGlobalOptionsData.h"
+
 #include <curl/curl.h>
+
+#include <algorithm>
 
 #include <chrono>
 #include <cstdlib>
@@ -25,4 +29,11 @@ void EnsureHttpLibrary()
 {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_ALL); });
+}
+
+int StartHttpLibrary(CGlobalOptionsData& options)
+{
+    const int code = int(curl_global_init(CURL_GLOBAL_ALL));
+    options.m_updateCheckState = BYTE(std::clamp(code, 0, 255));
+    return code;
 }

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+class CGlobalOptionsData;
+
 struct HttpTransportOptions {
     long connectTimeoutSeconds = 30;
     // A transfer that moves less than one byte a second for this long is ended (libcurl code 28).
@@ -32,3 +34,6 @@ HttpRetryHooks& DefaultHttpRetryHooks();
 
 // libcurl's process-wide set-up, done once whoever asks first; the library stays set up until exit.
 void EnsureHttpLibrary();
+// The start-up's set-up of libcurl (all features). Its result, capped at 255, becomes the global options'
+// update-check state, which lets update checks run only when it is 0. Returns libcurl's code.
+int StartHttpLibrary(CGlobalOptionsData& options);

@@ -13,8 +13,6 @@
 #include "platform/window/MessageCore.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cwctype>
 
 namespace {
 
@@ -32,31 +30,6 @@ void StoreAnswer(UpdateCheckInfo& info, const CStringA& body)
     const size_t units = std::min<size_t>(size_t(text.GetLength()), kAnswerUnits);
     std::copy_n(text.GetString(), units, info.answer);
     info.answer[units] = 0;
-}
-
-// The answer lower-cased without its 'b's, and how many there were (a beta mark).
-CString NormalizeAnswer(const char16_t* answer, int& betaMarks)
-{
-    CString lower(answer);
-    lower.MakeLower();
-    CString kept;
-    betaMarks = 0;
-    for (int i = 0; i < lower.GetLength(); ++i) {
-        if (lower[i] == u'b')
-            ++betaMarks;
-        else
-            kept += lower[i];
-    }
-    return kept;
-}
-
-// Up to four dot-separated numbers as sscanf's "%d.%d.%d.%d" reads them; -1 for an empty text.
-int ReadVersionNumbers(const CString& text, int (&parts)[4])
-{
-    const std::string narrow = WideToUtf8Std(text);
-    if (narrow.empty())
-        return -1;
-    return std::sscanf(narrow.c_str(), "%d.%d.%d.%d", &parts[0], &parts[1], &parts[2], &parts[3]);
 }
 
 void OpenUpdatePage(const UpdateCheckInfo& info)
@@ -118,26 +91,22 @@ void ShowUpdateCheckResult(HWND parent, UpdateCheckInfo& info)
         return;
     }
     QLOG_LINE(CString(info.answer), 0);
-    int betaMarks = 0;
-    const CString offered = NormalizeAnswer(info.answer, betaMarks);
-    int parts[4] = {};
-    const int read = ReadVersionNumbers(offered, parts);
-    if (read != 4) {
+    CString offered;
+    const OfferedVersion version = ReadOfferedVersion(info.answer, offered);
+    if (version.numbersRead != 4) {
         CString line;
-        line.Format(u"version answer: %d", read);
+        line.Format(u"version answer: %d", version.numbersRead);
         QLOG_LINE(line, 3);
         WarningMessageBox(kUnableToCheck, owner);
         return;
     }
-    const uint32_t offeredVersion = uint32_t(parts[0] & 0xFF) << 24 | uint32_t(parts[1] & 0xFF) << 16 |
-                                    uint32_t(parts[2] & 0xFF) << 8 | uint32_t(parts[3] & 0xFF);
-    if (offeredVersion <= info.programVersion) {
+    if (version.packed <= info.programVersion) {
         info.newerAvailable = 0;
         InfoMessageBox(u"Your software is up to date.", owner);
         return;
     }
     info.newerAvailable = 1;
-    const bool betaOffer = info.beta && betaMarks > 0;
+    const bool betaOffer = info.beta && version.betaMarks > 0;
     CString question;
     question.Format(u"Version %s%s is available for %s.\n\nDo you want to visit %s?", offered,
                     betaOffer ? u" (beta)" : u"", betaOffer ? u"beta-testing" : u"downloading", GetWebSiteAddress());

@@ -6,25 +6,9 @@
 // run.
 #pragma once
 
+#include "core/log/UpdateCheckInfo.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
-
-#include <cstdint>
-
-// One check, zero-filled before use.
-struct UpdateCheckInfo {
-    int notify = 0;                 // 1 from the automatic thread, which reads it afterwards
-    int status = 0;                 // 0: the service answered; else the HTTP or failure status
-    uint32_t programVersion = 0;    // one byte a part, major first
-    BYTE beta = 0;                  // the running program is a beta build
-    BYTE manual = 0;                // the user started the check
-    BYTE newerAvailable = 0;        // set by ShowUpdateCheckResult
-    const char16_t* productCode = nullptr;
-    char16_t answer[128] = {};      // at most 127 characters of the answer
-};
-
-// The product code sent to the service.
-inline constexpr const char16_t* kUpdateProductCode = u"qrvn";
 
 // Sends the request and fills status and answer (the body is kept also on a failure); returns the
 // status. A failure is logged with the result code, the status and the body.

@@ -4,7 +4,6 @@
 // the schema on a created and on an upgraded database.
 #include "core/log/ResultCodes.h"
 #include "core/paths/ProgramFolders.h"
-#include "core/windowing/RunWorkerWithProgress.h"
 #include "db/CDbTransaction.h"
 #include "db/CryptKey.h"
 #include "db/DatabaseIdentity.h"
@@ -224,18 +223,6 @@ TEST(UpgradeBackupName, NamedAfterTheDatabaseAndTheMinute)
     EXPECT_EQ(FormatUpgradeBackupName(u"/data/Calendar", at), CString(u"Calendar-backup-(2024-03-05-0907).fbk"));
 }
 
-TEST_F(UpgradeTest, TheUpgradeRunsOnAWorkerBetweenItsLogLines)
-{
-    SetWorkerCompletionPause(0);
-    EXPECT_EQ(RunDatabaseUpgrade(nullptr, WidePath(m_dir.File("missing.fdb")), CString()), kDbUpgradeFileFailure);
-    const std::string log = m_log.Text();
-    const size_t begin = log.find("Update DB begin"), failure = log.find("missing.fdb"), end = log.find("Update DB end");
-    ASSERT_NE(begin, std::string::npos) << log;
-    ASSERT_NE(end, std::string::npos) << log;
-    EXPECT_LT(begin, failure);
-    EXPECT_LT(failure, end);
-    EXPECT_NE(log.find("[U]"), std::string::npos) << log;
-}
 
 TEST(OldDatabases, TheStepListGoesBackAtLeastToTheLastReleaseBeforeThisOne)
 {

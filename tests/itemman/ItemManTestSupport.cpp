@@ -70,7 +70,7 @@ HiddenFrame::~HiddenFrame()
         DestroyWindow(m_window);
 }
 
-bool HiddenFrame::PumpUntil(const std::function<bool()>& done)
+bool PumpMessagesUntil(const std::function<bool()>& done)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
     while (!done()) {
@@ -82,6 +82,11 @@ bool HiddenFrame::PumpUntil(const std::function<bool()>& done)
             DispatchMessageW(&msg);
     }
     return true;
+}
+
+bool HiddenFrame::PumpUntil(const std::function<bool()>& done)
+{
+    return PumpMessagesUntil(done);
 }
 
 bool ScriptedPasswordPrompt::Ask(HWND, CString& password)

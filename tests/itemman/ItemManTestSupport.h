@@ -64,6 +64,9 @@ private:
     HWND m_window = nullptr;
 };
 
+// Runs the calling thread's messages until done() holds (true) or two minutes have passed (false).
+bool PumpMessagesUntil(const std::function<bool()>& done);
+
 // Answers the password dialog from a script: each entry a typed password, or none for Cancel; Cancel
 // once the script is used up.
 class ScriptedPasswordPrompt : public IDatabasePasswordPrompt {

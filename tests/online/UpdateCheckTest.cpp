@@ -1,7 +1,9 @@
 #include "online/UpdateCheck.h"
 
+#include "core/log/CGlobalOptionsData.h"
 #include "core/log/ModuleVersion.h"
 #include "core/text/StringConversions.h"
+#include "online/HttpTransport.h"
 #include "platform/files/ProcessLauncher.h"
 #include "platform/registry/Registry.h"
 #include "platform/window/MessageBoxPresenter.h"
@@ -138,4 +140,12 @@ TEST(UpdateCheck, AboutBoxVersionTexts)
     EXPECT_EQ(FormatAboutVersionLine(u"Version "), u"Version 4.1");
     EXPECT_EQ(FormatAboutVersionDetail(0x04010000, false), u"Version 4.1  File version 4.1.0.0");
     EXPECT_EQ(FormatAboutVersionDetail(0x04010000, true), u"Version 4.1  File version 4.1.0.0 beta");
+}
+
+TEST(UpdateCheck, TheHttpLibrarysStartOpensTheGate)
+{
+    CGlobalOptionsData options;
+    EXPECT_EQ(options.m_updateCheckState, 0xFE); // no check before the start-up has set the library up
+    EXPECT_EQ(StartHttpLibrary(options), 0);
+    EXPECT_EQ(options.m_updateCheckState, 0);
 }

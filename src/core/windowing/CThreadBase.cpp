@@ -2,6 +2,7 @@
 
 #include "core/log/CLogMan.h"
 #include "core/log/ResultCodes.h"
+#include "core/windowing/ThreadJoin.h"
 #include "platform/base/Exceptions.h"
 #include "platform/window/MessageCore.h"
 
@@ -157,26 +158,11 @@ void CThreadBase::Stop(DWORD limitMs)
         text.Format(u"Stopping the worker thread, time limit %u ms.", static_cast<unsigned>(limitMs));
         QLOG_LINE(text, 0);
     }
-    const DWORD begin = GetTickCount();
     bool reportedStuck = false;
-    for (;;) {
-        DWORD timeout = INFINITE;
-        if (!reportedStuck && limitMs != INFINITE) {
-            const DWORD elapsed = GetTickCount() - begin;
-            timeout = elapsed >= limitMs ? 0 : limitMs - elapsed;
-        }
-        const DWORD r = MsgWaitForMultipleObjects(1, &m_thread, FALSE, timeout, QS_SENDMESSAGE);
-        if (r == WAIT_OBJECT_0 || r == WAIT_FAILED)
-            break;
-        if (r == WAIT_OBJECT_0 + 1) {
-            // Runs what the worker sends to this thread's windows; posted messages stay queued.
-            MSG msg;
-            PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-            continue;
-        }
+    JoinThreadPatiently(m_thread, limitMs, [&] {
         reportedStuck = true;
         OnStuck(limitMs);
-    }
+    });
     if (reportedStuck)
         QLOG_LINE(u"The stuck worker thread has ended.", 2);
     if (!CloseHandle(m_thread))
