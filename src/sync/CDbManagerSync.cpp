@@ -4,6 +4,9 @@
 #include "db/ConnectionStrings.h"
 #include "online/DbSyncAccount.h"
 #include "platform/dates/Clock.h"
+#include "items/CEventObj.h"
+#include "procs/DbCategories.h"
+#include "procs/DbEventWriters.h"
 #include "procs/DbScriptsItemSave.h"
 #include "procs/DbScriptsSyncResult.h"
 #include "sync/CWorkerSyncDllApp.h"
@@ -197,4 +200,42 @@ HRESULT CDbManagerSync::SaveSyncResult(const SyncResultRecord& record)
                               FlagsOf(record));
         },
         __FILE__, __LINE__);
+}
+
+HRESULT CDbManagerSync::SaveMasterCategory(CCategoryObj& category)
+{
+    return RunInTransaction(
+        TransactionMode::WriteNoWait, [&](CDbTransaction& tr) { DbExec_IU_MCATEGORY(&m_db, &tr, category, 0); },
+        __FILE__, __LINE__);
+}
+
+HRESULT CDbManagerSync::SaveSyncItem(CDbTransaction& tr, int kind, CBaseObj& item)
+{
+    // Contacts and tasks wait for their writers; a save is refused, never faked.
+    if (kind != 3)
+        return PrepareItemForSave(item, 0, 0);
+    if (item.GetCurrentUser().IsEmpty())
+        return syncdb::kNoCurrentUser;
+    auto& event = static_cast<CEventObj&>(item);
+    if (event.GetFolderUid() == 0)
+        event.SetFolderUid(m_currentFolder);
+    if (event.GetUserOwner().IsEmpty())
+        event.SetUserOwner(m_user);
+    if (event.GetUid() == 0 && event.GetUsers().GetSize() == 0 && event.GetAccessCode() != 18)
+        return SYNC_LOG_ERROR(syncdb::kNoUsers, event.GetStoredName());
+    try {
+        if (event.GetUid() == 0) {
+            DbExec_I_EVENT(&m_db, &tr, event, &m_modifier);
+            return 0;
+        }
+        int deletedFlag = 0;
+        DbExec_I_LOCK(&m_db, &tr, event.GetUid(), kind, COleDateTime(), FALSE, TRUE, deletedFlag, nullptr);
+        DbExec_U_EVENT(&m_db, &tr, event, 0x7F0, 0, &m_modifier);
+        DbExec_D_LOCK(&m_db, &tr, event.GetUid());
+    } catch (CDbStatus* status) {
+        const HRESULT code = status->GetCode();
+        delete status;
+        return code;
+    }
+    return 0;
 }
