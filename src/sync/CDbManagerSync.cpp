@@ -223,19 +223,33 @@ HRESULT CDbManagerSync::SaveSyncItem(CDbTransaction& tr, int kind, CBaseObj& ite
         event.SetUserOwner(m_user);
     if (event.GetUid() == 0 && event.GetUsers().GetSize() == 0 && event.GetAccessCode() != 18)
         return SYNC_LOG_ERROR(syncdb::kNoUsers, event.GetStoredName());
-    try {
-        if (event.GetUid() == 0) {
+    if (event.GetUid() == 0) {
+        try {
             DbExec_I_EVENT(&m_db, &tr, event, &m_modifier);
-            return 0;
+        } catch (CDbStatus* status) {
+            const HRESULT code = status->GetCode();
+            delete status;
+            return code;
         }
+        return 0;
+    }
+    try {
         int deletedFlag = 0;
         DbExec_I_LOCK(&m_db, &tr, event.GetUid(), kind, COleDateTime(), FALSE, TRUE, deletedFlag, nullptr);
-        DbExec_U_EVENT(&m_db, &tr, event, 0x7F0, 0, &m_modifier);
-        DbExec_D_LOCK(&m_db, &tr, event.GetUid());
     } catch (CDbStatus* status) {
+        // No lock was taken: a lock held elsewhere, or the item is gone.
         const HRESULT code = status->GetCode();
         delete status;
         return code;
     }
-    return 0;
+    HRESULT refused = 0;
+    try {
+        DbExec_U_EVENT(&m_db, &tr, event, 0x7F0, 0, &m_modifier);
+    } catch (CDbStatus* status) {
+        refused = status->GetCode();
+        delete status;
+    }
+    // The lock goes whatever the update answered: a refused item must not stay locked.
+    DbExec_D_LOCK(&m_db, &tr, event.GetUid());
+    return refused;
 }

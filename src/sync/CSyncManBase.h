@@ -160,8 +160,9 @@ public:
     HRESULT DecideChangedPair(CSyncObj& local, CSyncObj& remote);
     // The re-read of the remote side after sending: each remote record through ResyncRecord(OneWay).
     HRESULT RunRecordPass(CDbDataBase* db, CDbTransaction* tr, const CString& user, int forKind);
-    void ShowProgressText(const CString&) {}
-    void ShowProgressItem(const CString&) {}
+    // Progress hooks of the storages and managers: nothing here; a caller that shows progress replaces them.
+    virtual void ShowProgressText(const CString&) {}
+    virtual void ShowProgressItem(const CString&) {}
 
     // The local record list: appended to only through AppendLocalRecord, so the id index follows it.
     void AppendLocalRecord(CSyncObj* record);

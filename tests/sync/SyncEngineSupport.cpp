@@ -332,39 +332,50 @@ HRESULT TestEventsManager::SyncEvents(CSyncCounters& local, CSyncCounters& remot
 
 // ---- EngineDatabase ----
 
-EngineDatabase::EngineDatabase()
+int PairCalendar(SyncDatabase& database)
 {
-    m_folder = int(m_database.QueryInt("SELECT MIN(UID) FROM FOLDERS WHERE SZ_USER_OWNER = 'DBA' AND FTYPE = 3"));
-    m_database.Exec("INSERT INTO S_DEVICE (UID, SZ_USER, DEVICETYPE, SZ_NAME, SZ_ID, DEVICEID, BDATA, DT_CREATED) "
+    const int folder = int(database.QueryInt("SELECT MIN(UID) FROM FOLDERS WHERE SZ_USER_OWNER = 'DBA' AND FTYPE = 3"));
+    database.Exec("INSERT INTO S_DEVICE (UID, SZ_USER, DEVICETYPE, SZ_NAME, SZ_ID, DEVICEID, BDATA, DT_CREATED) "
                     "VALUES (" + std::to_string(kDevice) + ", 'DBA', 1, 'Google Account', 'anna@example.org', "
                     "'anna', 'x', CURRENT_TIMESTAMP)");
-    m_database.Exec("INSERT INTO S_FOLDER (UIDD, UIDS, UIDFOLDER, OBJ, SZ_ID) VALUES (" + std::to_string(kDevice) +
-                    ", " + std::to_string(kFolderSyncId) + ", " + std::to_string(m_folder) + ", 3, 'primary')");
+    database.Exec("INSERT INTO S_FOLDER (UIDD, UIDS, UIDFOLDER, OBJ, SZ_ID) VALUES (" + std::to_string(kDevice) +
+                  ", " + std::to_string(kFolderSyncId) + ", " + std::to_string(folder) + ", 3, 'primary')");
+    return folder;
+}
+
+EngineDatabase::EngineDatabase()
+{
+    m_folder = PairCalendar(m_database);
     m_manager = std::make_unique<CDbManagerSync>(u"DBA", m_folder);
     m_manager->SetCryptKey(CString());
     m_manager->Connect(u"", CString(m_database.Path().c_str()), u"DBA", u"", u"STANDARD", u"UTF8", 1, nullptr, 1);
 }
 
-void EngineDatabase::AddEvent(int uid, const std::string& name)
+void EngineDatabase::AddEvent(int uid, const std::string& name) { AddCalendarEvent(m_database, m_folder, uid, name); }
+
+void AddCalendarEvent(SyncDatabase& database, int folder, int uid, const std::string& name)
 {
     dbtest::EventRow row;
     row.uid = uid;
-    row.folder = m_folder;
+    row.folder = folder;
     row.name = name;
     row.start = "2026-03-02 09:00:00";
     row.end = "2026-03-02 10:00:00";
     row.zone = dbtest::BytesOf(eventtest::Zone("Europe/Berlin", u"W. Europe Standard Time"));
     for (const std::string& statement : dbtest::EventStatements(row))
-        m_database.Exec(statement);
+        database.Exec(statement);
 }
 
-std::unique_ptr<TestEventsManager> EngineDatabase::NewManager()
+std::unique_ptr<TestEventsManager> NewEngineManager(CDbManagerSync& session, std::map<std::u16string, RemoteEvent>& remote,
+                                                   int& nextRemoteId)
 {
-    auto* database = new CSyncStorageDatabase(syncside::kProviderGoogle, syncside::kDatabase, m_manager.get(), nullptr);
+    auto* database = new CSyncStorageDatabase(syncside::kProviderGoogle, syncside::kDatabase, &session, nullptr);
     auto* google = new InMemoryGoogleSide();
     google->events = &remote;
     google->nextId = &nextRemoteId;
     return std::make_unique<TestEventsManager>(database, google);
 }
+
+std::unique_ptr<TestEventsManager> EngineDatabase::NewManager() { return NewEngineManager(*m_manager, remote, nextRemoteId); }
 
 } // namespace synctest

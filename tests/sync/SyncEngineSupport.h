@@ -108,6 +108,14 @@ private:
     int m_folder = 0;
 };
 
+// A manager over a fresh database side on the session and a Google side on the remote state.
+std::unique_ptr<TestEventsManager> NewEngineManager(CDbManagerSync& session, std::map<std::u16string, RemoteEvent>& remote,
+                                                   int& nextRemoteId);
+// An event of the folder (BASE.DT_MODIFIED 2026-01-02 10:00:00 UTC).
+void AddCalendarEvent(SyncDatabase& database, int folder, int uid, const std::string& name);
+// Pairs DBA's calendar with the account's remote calendar; answers the calendar's folder.
+int PairCalendar(SyncDatabase& database);
+
 FILETIME LocalFileTime(int year, int month, int day, int hour, int minute);
 // The local time now, moved by seconds.
 FILETIME LocalNowPlus(int seconds);

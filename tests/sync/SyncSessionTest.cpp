@@ -156,22 +156,56 @@ TEST_F(SyncSession, AGoogleMarkOlderThanTwentyDaysForcesAFullLoad)
     }
 }
 
-TEST_F(SyncSession, AFailingFolderStateWriteLeavesItemsBindingsAndStateAsBefore)
+TEST_F(SyncSession, AFailingApplyLeavesItemsBindingsAndStateAsBefore)
+{
+    const struct {
+        const char* what;
+        const char* statement;
+        HRESULT result;
+    } cases[] = {
+        // The account now belongs to another user: the folder state is refused after the items were written.
+        {"folder state refused", "UPDATE S_DEVICE SET SZ_USER = 'EVA' WHERE UID = 8001", HRESULT(0x80040602)},
+        // Another session holds the item's lock row.
+        {"lock held elsewhere",
+         "INSERT INTO LOCKS (UID, OBJ, DT_MODIFIED, SZ_USER_MODIFIED) VALUES (5001, 3, CURRENT_TIMESTAMP, 'EVA')",
+         HRESULT(0x800405B2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EngineDatabase db;
+        db.AddEvent(5001, "Dentist");
+        ASSERT_EQ(db.NewManager()->RunSession(), 0);
+        const std::string binding = "SELECT ETAG || '/' || DT_MODIFIED2 FROM S_DATA WHERE UID = 5001";
+        const std::string bindingBefore = db.Db().QueryText(binding);
+        const std::string stateBefore = db.Db().QueryText("SELECT DT_SYNC_PC FROM S_INFO WHERE UIDS = 9001");
+        auto& event = db.remote.begin()->second;
+        event.name = u"Dentist (moved)";
+        event.modified = synctest::LocalNowPlus(5);
+        ++event.version;
+        db.Db().Exec(c.statement);
+        EXPECT_EQ(db.NewManager()->RunSession(), c.result);
+        EXPECT_EQ(db.Db().QueryText("SELECT SZ_NAME FROM EVENTS WHERE UID = 5001"), "Dentist");
+        EXPECT_EQ(db.Db().QueryText(binding), bindingBefore);
+        EXPECT_EQ(db.Db().QueryText("SELECT DT_SYNC_PC FROM S_INFO WHERE UIDS = 9001"), stateBefore);
+    }
+}
+
+TEST_F(SyncSession, AnUpdateRefusedForPermissionIsIgnoredAndItsBindingRewritten)
 {
     m_db.AddEvent(5001, "Dentist");
     ASSERT_EQ(RunOnce(), 0);
-    const std::string bindingBefore = m_db.Db().QueryText("SELECT ETAG || '/' || DT_MODIFIED2 FROM S_DATA WHERE UID = 5001");
-    const std::string stateBefore = m_db.Db().QueryText("SELECT DT_SYNC_PC FROM S_INFO WHERE UIDS = 9001");
     auto& event = m_db.remote.begin()->second;
     event.name = u"Dentist (moved)";
     event.modified = synctest::LocalNowPlus(5);
     ++event.version;
-    // The account now belongs to another user: the folder state is refused after the items were written.
-    m_db.Db().Exec("UPDATE S_DEVICE SET SZ_USER = 'EVA' WHERE UID = 8001");
-    EXPECT_NE(RunOnce(), 0);
+    m_db.Db().Exec("UPDATE FOLDERS SET F_READONLY = 1 WHERE UID = " + std::to_string(m_db.Folder()));
+    EXPECT_EQ(RunOnce(), 0);
+    const auto lines = m_log.Texts();
+    EXPECT_TRUE(HasLine(lines, "UPDATE (IGNORED - NO PERMISSION) \"\""));
+    EXPECT_TRUE(HasLineStarting(lines, "Database:          Added: 0    Updated: 0 "));
     EXPECT_EQ(m_db.Db().QueryText("SELECT SZ_NAME FROM EVENTS WHERE UID = 5001"), "Dentist");
-    EXPECT_EQ(m_db.Db().QueryText("SELECT ETAG || '/' || DT_MODIFIED2 FROM S_DATA WHERE UID = 5001"), bindingBefore);
-    EXPECT_EQ(m_db.Db().QueryText("SELECT DT_SYNC_PC FROM S_INFO WHERE UIDS = 9001"), stateBefore);
+    EXPECT_EQ(m_db.Db().QueryText("SELECT ETAG FROM S_DATA WHERE UID = 5001"), "v2");
+    EXPECT_EQ(m_db.Db().QueryInt("SELECT COUNT(*) FROM LOCKS WHERE UID = 5001"), 0);
 }
 
 TEST_F(SyncSession, AStopRequestEndsTheSessionAsStopped)

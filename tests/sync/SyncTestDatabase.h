@@ -13,6 +13,8 @@ class SyncDatabase {
 public:
     SyncDatabase();
     const std::string& Path() const { return m_schema.Path(); }
+    // The administrator's connection (detach it to hand the file to another process).
+    CDbDataBase& Db() { return m_schema.Db(); }
     void Exec(const std::string& statement) { m_schema.Exec({statement}); }
     long long QueryInt(const std::string& sql) { return m_schema.QueryInt(sql); }
     std::string QueryText(const std::string& sql) { return dbtest::QueryText(m_schema.Db(), sql); }

@@ -137,6 +137,11 @@ TEST_F(SynchronizeEntry, AFailedRunIsRecordedAndHandsBackThePreviousTime)
     m_database.Exec("INSERT INTO S_RESULT (SZ_USER, DEVICETYPE, RESULT, DT_SYNC_HH, DT_SYNC_PC) "
                     "VALUES ('DBA', 1, 0, '2026-01-03 08:00:00', '2026-01-03 08:00:00')");
     testsupport::ScopedTimeZone zone("UTC");
+    // A calendar synchronized with the user's account: the run needs the Google side.
+    m_database.Exec("INSERT INTO S_DEVICE (UID, SZ_USER, DEVICETYPE, SZ_NAME, SZ_ID, DEVICEID, BDATA, DT_CREATED) "
+                    "VALUES (8001, 'DBA', 1, 'Google Account', 'anna@example.org', 'anna', 'x', CURRENT_TIMESTAMP)");
+    m_database.Exec("INSERT INTO S_FOLDER (UIDD, UIDS, UIDFOLDER, OBJ, SZ_ID) SELECT 8001, 9001, MIN(UID), 3, 'primary' "
+                    "FROM FOLDERS WHERE SZ_USER_OWNER = 'DBA' AND FTYPE = 3");
     m_time = 0;
     EXPECT_EQ(Run(DatabasePath(), u"", syncentry::kModeManual, 1), kNotImplemented);
     EXPECT_EQ(m_time, 134119008000000000ull);
@@ -151,3 +156,13 @@ TEST_F(SynchronizeEntry, AFailedRunIsRecordedAndHandsBackThePreviousTime)
     EXPECT_EQ(m_database.QueryInt("SELECT RESULT FROM S_RESULT WHERE DEVICETYPE = 2"), int32_t(kNotImplemented));
 }
 
+
+TEST_F(SynchronizeEntry, AGoogleRunWithNoSynchronizedFolderSucceedsWithoutChanges)
+{
+    testsupport::ScopedTimeZone zone("UTC");
+    EXPECT_EQ(Run(DatabasePath(), u"", syncentry::kModeManual, 1), 0u);
+    EXPECT_EQ(m_flags, 0u); // nothing changed
+    EXPECT_EQ(m_database.QueryInt("SELECT RESULT FROM S_RESULT WHERE DEVICETYPE = 1"), 0);
+    const std::string log = Log();
+    EXPECT_NE(log.find("No folder is synchronized with Google"), std::string::npos) << log;
+}
