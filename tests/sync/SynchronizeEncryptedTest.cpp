@@ -4,7 +4,7 @@
 #include "dbman/CDbManager.h"
 #include "support/TestSupport.h"
 #include "support/db/DbQueries.h"
-#include "SyncTestDatabase.h"
+#include "dbman/SessionTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,8 @@
 #include <chrono>
 #include <string>
 #include <thread>
+
+using namespace sessiontest;
 
 namespace {
 
@@ -28,8 +30,8 @@ void WaitUntilPagesEncrypted(CDbDataBase& db)
     const std::string others = "SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
                                "AND MON$SYSTEM_FLAG = 0";
     for (int round = 0; round < 600; ++round) {
-        if (dbtest::QueryInt(db, "SELECT COALESCE(MON$CRYPT_PAGE, 0) FROM MON$DATABASE") == 0 &&
-            dbtest::QueryInt(db, others) <= 1)
+        if (QueryInt(db, "SELECT COALESCE(MON$CRYPT_PAGE, 0) FROM MON$DATABASE") == 0 &&
+            QueryInt(db, others) == 0)
             return;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -40,15 +42,12 @@ void WaitUntilPagesEncrypted(CDbDataBase& db)
 
 TEST(SynchronizeEncrypted, TheKeyPasswordOpensTheDatabaseAndAWrongOneWritesNothing)
 {
-    testsupport::TempHome home;
-    synctest::SyncDatabase database;
+    SessionEnvironment env;
+    const std::string path = env.NewDatabase("Cal.fdb");
     {
         CDbManager encrypter;
-        HRESULT ignored = 0;
-        ASSERT_EQ(encrypter.Connect(CString(), CString(database.Path().c_str()), u"DBA", CString(), u"STANDARD",
-                                    u"UTF8", 1, &ignored, FALSE),
-                  0);
-        ASSERT_EQ(encrypter.SetDatabasePassword(kKeyPassword), 0);
+        ASSERT_EQ(ConnectLocal(encrypter, path), 0) << env.Log();
+        ASSERT_EQ(encrypter.SetDatabasePassword(kKeyPassword), 0) << env.Log();
         WaitUntilPagesEncrypted(encrypter.m_db);
         encrypter.Disconnect(FALSE);
     }
@@ -57,23 +56,31 @@ TEST(SynchronizeEncrypted, TheKeyPasswordOpensTheDatabaseAndAWrongOneWritesNothi
     ASSERT_NE(library, nullptr) << dlerror();
     auto entry = reinterpret_cast<SynchronizePFunction>(dlsym(library, syncentry::kSymbolName));
     ASSERT_NE(entry, nullptr);
-    const std::string logPath = home.Dir().File("sync.log");
+    const std::string logPath = env.Dir().File("sync.log");
     const int logFile = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     ASSERT_GE(logFile, 0);
-    const std::u16string path(CString(database.Path().c_str()).GetString());
+    const std::u16string widePath(CString(path.c_str()).GetString());
     auto run = [&](const char16_t* keyPassword) {
         uint32_t flags = 0;
         uint64_t time = 0;
-        return entry(nullptr, 0x04010000, u"", path.c_str(), u"DBA", u"", keyPassword, 4, 16040,
+        return entry(nullptr, 0x04010000, u"", widePath.c_str(), u"DBA", u"", keyPassword, 4, 16040,
                      reinterpret_cast<void*>(intptr_t(logFile)), syncentry::kModeManual, 1, 0, &flags, &time);
+    };
+    auto results = [&]() {
+        CDbManager reader;
+        EXPECT_EQ(reader.SetCryptKey(kKeyPassword), 0);
+        EXPECT_EQ(ConnectLocal(reader, path), 0) << env.Log();
+        const long long count = QueryInt(reader.m_db, "SELECT COUNT(*) FROM S_RESULT WHERE DEVICETYPE = 1 AND RESULT = 0");
+        reader.Disconnect(FALSE);
+        return count;
     };
 
     EXPECT_NE(run(u"wrong"), 0u);
-    EXPECT_EQ(database.QueryInt("SELECT COUNT(*) FROM S_RESULT"), 0);
     EXPECT_NE(testsupport::ReadFileBytes(logPath).find("Failed to connect"), std::string::npos);
+    EXPECT_EQ(results(), 0) << "nothing written";
 
     EXPECT_EQ(run(kKeyPassword), 0u) << testsupport::ReadFileBytes(logPath);
-    EXPECT_EQ(database.QueryInt("SELECT COUNT(*) FROM S_RESULT WHERE DEVICETYPE = 1 AND RESULT = 0"), 1);
+    EXPECT_EQ(results(), 1);
     ::close(logFile);
     dlclose(library);
 }
