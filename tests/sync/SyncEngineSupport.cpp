@@ -340,6 +340,10 @@ int PairCalendar(SyncDatabase& database)
                     "'anna', 'x', CURRENT_TIMESTAMP)");
     database.Exec("INSERT INTO S_FOLDER (UIDD, UIDS, UIDFOLDER, OBJ, SZ_ID) VALUES (" + std::to_string(kDevice) +
                   ", " + std::to_string(kFolderSyncId) + ", " + std::to_string(folder) + ", 3, 'primary')");
+    // The schema gives the role no procedure that reads a folder's stored state and counts its binding
+    // rows, which the database side reads at the start of a session: the session's user gets the reads.
+    database.Exec("GRANT SELECT ON S_INFO TO USER DBA");
+    database.Exec("GRANT SELECT ON S_DATA TO USER DBA");
     return folder;
 }
 
@@ -352,6 +356,24 @@ EngineDatabase::EngineDatabase()
 }
 
 void EngineDatabase::AddEvent(int uid, const std::string& name) { AddCalendarEvent(m_database, m_folder, uid, name); }
+
+void EngineDatabase::AddEvents(int firstUid, int count)
+{
+    const std::string zone =
+        dbtest::BlobLiteral(dbtest::BytesOf(eventtest::Zone("Europe/Berlin", u"W. Europe Standard Time")));
+    const std::string folder = std::to_string(m_folder);
+    m_database.Exec(
+        "EXECUTE BLOCK AS DECLARE I INTEGER = " + std::to_string(firstUid) + "; BEGIN WHILE (I < " +
+        std::to_string(firstUid + count) +
+        ") DO BEGIN "
+        "INSERT INTO BASE (UID, OBJ, FLAG_LOCKED, FLAG_ACCESS, DT_CREATED, DT_MODIFIED, SZ_USER_OWNER, "
+        "SZ_USER_CREATED, SZ_USER_MODIFIED, GUID) VALUES (:I, 3, 0, 0, '2026-01-01 10:00:00', '2026-01-02 10:00:00', "
+        "'DBA', 'DBA', 'DBA', 'guid-' || :I); "
+        "INSERT INTO FOLDERCONTENT (UIDFOLDER, UID) VALUES (" + folder + ", :I); "
+        "INSERT INTO EVENTS (UID, ALLDAY, DT_START, DT_END, SZ_NAME, PRIORITY, STATUS, FLAG_SHOWTIMEAS, RECUR_FLAGS, "
+        "RECUR_SPAN, RECUR_DAY, SZ_TZS, BIN_TZS, BIN_TZE) VALUES (:I, 0, '2026-03-02 09:00:00', '2026-03-02 10:00:00', "
+        "'Event ' || :I, 3, 0, 3, 0, 0, 0, 'Zone', " + zone + ", " + zone + "); I = I + 1; END END");
+}
 
 void AddCalendarEvent(SyncDatabase& database, int folder, int uid, const std::string& name)
 {

@@ -97,6 +97,8 @@ public:
     int Folder() const { return m_folder; }
     // An event of DBA's calendar (BASE.DT_MODIFIED 2026-01-02 10:00:00 UTC).
     void AddEvent(int uid, const std::string& name);
+    // count events in one statement, UIDs from firstUid on, named "Event <uid>".
+    void AddEvents(int firstUid, int count);
     // A manager over a fresh database side and a Google side on the shared remote state.
     std::unique_ptr<TestEventsManager> NewManager();
     std::map<std::u16string, RemoteEvent> remote;
