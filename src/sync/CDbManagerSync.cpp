@@ -1,7 +1,9 @@
 #include "sync/CDbManagerSync.h"
 
 #include "core/log/ResultCodes.h"
+#include "db/ColumnIds.h"
 #include "db/ConnectionStrings.h"
+#include "db/DbCallFrame.h"
 #include "online/DbSyncAccount.h"
 #include "platform/dates/Clock.h"
 #include "items/CEventObj.h"
@@ -209,6 +211,20 @@ HRESULT CDbManagerSync::SaveMasterCategory(CCategoryObj& category)
         __FILE__, __LINE__);
 }
 
+CString CDbManagerSync::ReadItemGuid(CDbTransaction& tr, int uid)
+{
+    CSQLDataSetter condition;
+    condition.AddLong(COLID_UID, uid);
+    CSQLDataGetter row;
+    row.AddStringColumn(COLID_GUID, 250);
+    CDbRowSet rows(&m_db, &tr);
+    rows.Open(BuildTableSelectText(row, "BASE", &condition), &condition, row, QDB_SITE);
+    rows.FetchOne(QDB_SITE);
+    const CString guid = row.GetString(COLID_GUID);
+    rows.Drop(QDB_SITE);
+    return guid;
+}
+
 HRESULT CDbManagerSync::SaveSyncItem(CDbTransaction& tr, int kind, CBaseObj& item)
 {
     // Contacts and tasks wait for their writers; a save is refused, never faked.
@@ -226,6 +242,9 @@ HRESULT CDbManagerSync::SaveSyncItem(CDbTransaction& tr, int kind, CBaseObj& ite
     if (event.GetUid() == 0) {
         try {
             DbExec_I_EVENT(&m_db, &tr, event, &m_modifier);
+            // An event stored without a GUID got a new one from the database: the binding keeps it.
+            if (event.GetGuid().IsEmpty())
+                event.SetGuid(ReadItemGuid(tr, event.GetUid()));
         } catch (CDbStatus* status) {
             const HRESULT code = status->GetCode();
             delete status;

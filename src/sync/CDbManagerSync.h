@@ -110,6 +110,8 @@ public:
 
 private:
     HRESULT CheckVersion();
+    // The GUID the database stored for an item; thrown on failure.
+    CString ReadItemGuid(CDbTransaction& tr, int uid);
 
     int m_foldersChanged = 0;
     int m_categoriesChanged = 0;
