@@ -6,7 +6,6 @@
 #include "SyncEngineSupport.h"
 
 #include "platform/kernel/KernelObjects.h"
-#include "platform/registry/Registry.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -19,17 +18,6 @@ namespace {
 
 using synctest::EngineDatabase;
 using synctest::EngineLog;
-
-void SetSyncSwitch(const char16_t* name, DWORD value)
-{
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"SOFTWARE\\Velmoor Software\\Quorvane\\Sync", 0, nullptr, 0,
-                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    ASSERT_EQ(RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value),
-              ERROR_SUCCESS);
-    RegCloseKey(key);
-}
 
 bool HasLine(const std::vector<std::string>& lines, const std::string& text)
 {
@@ -114,7 +102,7 @@ TEST_F(SyncSession, ANewRemoteEventIsAddedToTheCalendar)
 TEST_F(SyncSession, ASwitchedOffCalendarEndsTheSessionAsDisabled)
 {
     m_db.AddEvent(5001, "Dentist");
-    SetSyncSwitch(u"SDA", 1);
+    synctest::WriteSyncSwitch(u"SDA", 1);
     EXPECT_EQ(RunOnce(), HRESULT(0x80040703));
     const auto lines = m_log.Texts();
     EXPECT_TRUE(HasLine(lines, "Google Calendar synchronization disabled"));

@@ -25,4 +25,7 @@ private:
     dbtest::SchemaSourceDatabase m_schema;
 };
 
+// Writes a DWORD of the profile's "Sync" section (the switches the runs read).
+void WriteSyncSwitch(const char16_t* name, unsigned long value);
+
 } // namespace synctest
