@@ -82,7 +82,7 @@ void AddEventRow(CSQLDataSetter& parameters, const CEventObj& event, const Store
     AddNotesBlobs(parameters, notes);
 }
 
-void UpdateEventRow(CDbDataBase* db, CDbTransaction* tr, CEventObj& event)
+void UpdateEventRow(CDbDataBase* db, CDbTransaction* tr, CEventObj& event, const CString* modifier)
 {
     const StoredTimes times = ToStoredTimes(event.IsAllDay(), event.GetStart(), event.GetDuration());
     CheckStartZone(event.GetTimes(), QDB_SITE);
@@ -92,7 +92,7 @@ void UpdateEventRow(CDbDataBase* db, CDbTransaction* tr, CEventObj& event)
     parameters.AddLong(COLID_UID, event.GetUid());
     parameters.AddLong(COLID_UIDFOLDER, event.GetFolderUid());
     parameters.AddString(COLID_SZ_USER_OWNER, kSysName31, event.GetUserOwner());
-    AddOptionalString(parameters, COLID_SZ_USER_MODIFIED, kSysName31, CString());
+    AddOptionalString(parameters, COLID_SZ_USER_MODIFIED, kSysName31, modifier ? *modifier : CString());
     parameters.AddLong(COLID_FLAG_ACCESS, DbAccessFlag(event));
     parameters.AddLong(COLID_FLAG_LOCKED, DbLockedFlag(event));
     AddEventRow(parameters, event, times, zones, notes);
@@ -181,10 +181,11 @@ void DbExec_I_EVENT(CDbDataBase* db, CDbTransaction* tr, CEventObj& event, const
     event.SetEventModified(UtcToLocalFileTime(row.GetFileTime(COLID_DT_MODIFIED_E)));
 }
 
-void DbExec_U_EVENT(CDbDataBase* db, CDbTransaction* tr, CEventObj& event, DWORD fieldMask, DWORD changeFlags)
+void DbExec_U_EVENT(CDbDataBase* db, CDbTransaction* tr, CEventObj& event, DWORD fieldMask, DWORD changeFlags,
+                    const CString* modifier)
 {
     if ((fieldMask & 0x7F0) != 0 || (changeFlags & 0xF13) != 0)
-        UpdateEventRow(db, tr, event);
+        UpdateEventRow(db, tr, event, modifier);
     else if (fieldMask != 0 || (changeFlags & ~DWORD(0xC8)) != 0)
         DbExec_V_UPDATE(db, tr, event.GetUid());
 }

@@ -26,8 +26,9 @@ void DbExec_I_EVENT(CDbDataBase* db, CDbTransaction* tr, CEventObj& event, const
 // Updates a stored event when the change words name something its row holds (first word 0x7F0, second
 // 0xF13); otherwise only touches it (V_UPDATE) when either word names anything outside the second
 // word's 0xC8, and does nothing at all else. An update sets load flag 0x100000 (the save reads the
-// modification time back).
-void DbExec_U_EVENT(CDbDataBase* db, CDbTransaction* tr, CEventObj& event, DWORD fieldMask, DWORD changeFlags);
+// modification time back). modifier names the modifying user (none: the database's current user).
+void DbExec_U_EVENT(CDbDataBase* db, CDbTransaction* tr, CEventObj& event, DWORD fieldMask, DWORD changeFlags,
+                    const CString* modifier = nullptr);
 // Stores one exception of the series (changed or deleted occurrence). The notes are written only with
 // the second word's 0x1 for an exception that overrides them.
 void DbExec_I_EVENTX(CDbDataBase* db, CDbTransaction* tr, CEventObj& series, CEventInstance& exception,

@@ -1,9 +1,14 @@
 #include "sync/CDbManagerSync.h"
 
 #include "core/log/ResultCodes.h"
+#include "db/ColumnIds.h"
 #include "db/ConnectionStrings.h"
+#include "db/DbCallFrame.h"
 #include "online/DbSyncAccount.h"
 #include "platform/dates/Clock.h"
+#include "items/CEventObj.h"
+#include "procs/DbCategories.h"
+#include "procs/DbEventWriters.h"
 #include "procs/DbScriptsItemSave.h"
 #include "procs/DbScriptsSyncResult.h"
 #include "sync/CWorkerSyncDllApp.h"
@@ -197,4 +202,73 @@ HRESULT CDbManagerSync::SaveSyncResult(const SyncResultRecord& record)
                               FlagsOf(record));
         },
         __FILE__, __LINE__);
+}
+
+HRESULT CDbManagerSync::SaveMasterCategory(CCategoryObj& category)
+{
+    return RunInTransaction(
+        TransactionMode::WriteNoWait, [&](CDbTransaction& tr) { DbExec_IU_MCATEGORY(&m_db, &tr, category, 0); },
+        __FILE__, __LINE__);
+}
+
+CString CDbManagerSync::ReadItemGuid(CDbTransaction& tr, int uid)
+{
+    CSQLDataSetter condition;
+    condition.AddLong(COLID_UID, uid);
+    CSQLDataGetter row;
+    row.AddStringColumn(COLID_GUID, 250);
+    CDbRowSet rows(&m_db, &tr);
+    rows.Open(BuildTableSelectText(row, "BASE", &condition), &condition, row, QDB_SITE);
+    rows.FetchOne(QDB_SITE);
+    const CString guid = row.GetString(COLID_GUID);
+    rows.Drop(QDB_SITE);
+    return guid;
+}
+
+HRESULT CDbManagerSync::SaveSyncItem(CDbTransaction& tr, int kind, CBaseObj& item)
+{
+    // Contacts and tasks wait for their writers; a save is refused, never faked.
+    if (kind != 3)
+        return PrepareItemForSave(item, 0, 0);
+    if (item.GetCurrentUser().IsEmpty())
+        return syncdb::kNoCurrentUser;
+    auto& event = static_cast<CEventObj&>(item);
+    if (event.GetFolderUid() == 0)
+        event.SetFolderUid(m_currentFolder);
+    if (event.GetUserOwner().IsEmpty())
+        event.SetUserOwner(m_user);
+    if (event.GetUid() == 0 && event.GetUsers().GetSize() == 0 && event.GetAccessCode() != 18)
+        return SYNC_LOG_ERROR(syncdb::kNoUsers, event.GetStoredName());
+    if (event.GetUid() == 0) {
+        try {
+            DbExec_I_EVENT(&m_db, &tr, event, &m_modifier);
+            // An event stored without a GUID got a new one from the database: the binding keeps it.
+            if (event.GetGuid().IsEmpty())
+                event.SetGuid(ReadItemGuid(tr, event.GetUid()));
+        } catch (CDbStatus* status) {
+            const HRESULT code = status->GetCode();
+            delete status;
+            return code;
+        }
+        return 0;
+    }
+    try {
+        int deletedFlag = 0;
+        DbExec_I_LOCK(&m_db, &tr, event.GetUid(), kind, COleDateTime(), FALSE, TRUE, deletedFlag, nullptr);
+    } catch (CDbStatus* status) {
+        // No lock was taken: a lock held elsewhere, or the item is gone.
+        const HRESULT code = status->GetCode();
+        delete status;
+        return code;
+    }
+    HRESULT refused = 0;
+    try {
+        DbExec_U_EVENT(&m_db, &tr, event, 0x7F0, 0, &m_modifier);
+    } catch (CDbStatus* status) {
+        refused = status->GetCode();
+        delete status;
+    }
+    // The lock goes whatever the update answered: a refused item must not stay locked.
+    DbExec_D_LOCK(&m_db, &tr, event.GetUid());
+    return refused;
 }

@@ -13,12 +13,18 @@
 #include "platform/base/PlatformTypes.h"
 #include "platform/dates/COleDateTime.h"
 
+#include <functional>
+
+class CCategoryObj;
+
 namespace syncdb {
 // The schema version this library works with (4.0.0.0).
 constexpr DWORD kSchemaVersion = 0x04000000;
 constexpr HRESULT kDatabaseOlder = HRESULT(0x800405A9);
 constexpr HRESULT kDatabaseNewer = HRESULT(0x800405AA);
 constexpr HRESULT kKeyNotMade = HRESULT(0x8000FFFF);
+constexpr HRESULT kNoCurrentUser = HRESULT(0x80040501);
+constexpr HRESULT kNoUsers = HRESULT(0x800405C3);
 // Result devices of S_U_RESULT / S_G_RESULT.
 constexpr int kGoogleDevice = 1;
 constexpr int kInternetCalendarDevice = 2;
@@ -88,8 +94,24 @@ public:
     void SetCategoriesChanged() { m_categoriesChanged = 1; }
     void SetFieldsChanged() { m_fieldsChanged = 1; }
 
+    // ---- What the engine's database side uses ----
+    // The library's own connection, for statements run inside RunSyncTransaction.
+    CDbDataBase* GetSyncDb() { return &m_db; }
+    // The transaction wrapper of the manager (CDbManagerBase::RunInTransaction) for the engine.
+    HRESULT RunSyncTransaction(TransactionMode mode, const std::function<void(CDbTransaction&)>& body,
+                               const char* sourceFile, int sourceLine)
+    {
+        return RunInTransaction(mode, body, sourceFile, sourceLine);
+    }
+    // Writes a synchronized item in the caller's transaction under the modifier "#" + user.
+    HRESULT SaveSyncItem(CDbTransaction& tr, int kind, CBaseObj& item);
+    // IU_MCATEGORY in a write transaction of its own.
+    HRESULT SaveMasterCategory(CCategoryObj& category);
+
 private:
     HRESULT CheckVersion();
+    // The GUID the database stored for an item; thrown on failure.
+    CString ReadItemGuid(CDbTransaction& tr, int uid);
 
     int m_foldersChanged = 0;
     int m_categoriesChanged = 0;

@@ -61,6 +61,16 @@ public:
     virtual HRESULT SaveAccountData(int) { return 0; }
     virtual HRESULT ApplyProfileSwitches(int) { return 0; }
 
+    // ---- What the session manager and the database side ask a remote side ----
+    // The HTTP requests the side's service has sent in this session (the summary's "GR-" line).
+    virtual int GetRequestCount() const { return 0; }
+    // The S_DEVICE row of the account the side works for (0: none).
+    virtual int GetDeviceUid() const { return 0; }
+    // The remote folder the local folder is paired with (S_G_FOLDER's SZ_ID, SZ_NAME, F_READONLY).
+    virtual void SetRemoteFolder(const CString&, const CString&, int) {}
+    // The side's settings of the module's profile, read when a session starts.
+    virtual HRESULT LoadSettings() { return 0; }
+
     int providerType = 0;
     CSyncManBase* owner = nullptr;
     FILETIME syncTime{0, 0};

@@ -13,6 +13,8 @@ class SyncDatabase {
 public:
     SyncDatabase();
     const std::string& Path() const { return m_schema.Path(); }
+    // The administrator's connection (detach it to hand the file to another process).
+    CDbDataBase& Db() { return m_schema.Db(); }
     void Exec(const std::string& statement) { m_schema.Exec({statement}); }
     long long QueryInt(const std::string& sql) { return m_schema.QueryInt(sql); }
     std::string QueryText(const std::string& sql) { return dbtest::QueryText(m_schema.Db(), sql); }
@@ -22,5 +24,8 @@ public:
 private:
     dbtest::SchemaSourceDatabase m_schema;
 };
+
+// Writes a DWORD of the profile's "Sync" section (the switches the runs read).
+void WriteSyncSwitch(const char16_t* name, unsigned long value);
 
 } // namespace synctest

@@ -2,7 +2,6 @@
 // before the session, the version check of the session, the automatic run that the settings switch off,
 // and the time handed back after a failed run.
 #include "core/sync/SyncEntryPoint.h"
-#include "platform/registry/Registry.h"
 #include "support/TestSupport.h"
 #include "SyncTestDatabase.h"
 
@@ -19,17 +18,6 @@ namespace {
 constexpr uint32_t kProgramVersion = 0x04010000;
 constexpr uint32_t kDatabaseMissing = 0x80040552;
 constexpr uint32_t kNotImplemented = 0x80040554;
-
-void WriteSyncDword(const char16_t* name, DWORD value)
-{
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"SOFTWARE\\Velmoor Software\\Quorvane\\Sync", 0, nullptr, 0,
-                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    ASSERT_EQ(RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value),
-              ERROR_SUCCESS);
-    RegCloseKey(key);
-}
 
 class SynchronizeEntry : public ::testing::Test {
 protected:
@@ -113,7 +101,7 @@ TEST_F(SynchronizeEntry, ADatabaseOfAnotherSchemaVersionIsRefused)
 
 TEST_F(SynchronizeEntry, AnAutomaticRunSwitchedOffRecordsNothingAndHandsBackTheLastTime)
 {
-    WriteSyncDword(u"GFA", 0);
+    synctest::WriteSyncSwitch(u"GFA", 0);
     m_database.Exec("INSERT INTO S_RESULT (SZ_USER, DEVICETYPE, RESULT, DT_SYNC_HH, DT_SYNC_PC) "
                     "VALUES ('DBA', 1, 0, '2026-01-03 08:00:00', '2026-01-03 08:00:00')");
     testsupport::ScopedTimeZone zone("UTC");
@@ -133,10 +121,15 @@ TEST_F(SynchronizeEntry, AnAutomaticRunSwitchedOffRecordsNothingAndHandsBackTheL
 
 TEST_F(SynchronizeEntry, AFailedRunIsRecordedAndHandsBackThePreviousTime)
 {
-    WriteSyncDword(u"GFA", 0); // a manual run is not switched off
+    synctest::WriteSyncSwitch(u"GFA", 0); // a manual run is not switched off
     m_database.Exec("INSERT INTO S_RESULT (SZ_USER, DEVICETYPE, RESULT, DT_SYNC_HH, DT_SYNC_PC) "
                     "VALUES ('DBA', 1, 0, '2026-01-03 08:00:00', '2026-01-03 08:00:00')");
     testsupport::ScopedTimeZone zone("UTC");
+    // A calendar synchronized with the user's account: the run needs the Google side.
+    m_database.Exec("INSERT INTO S_DEVICE (UID, SZ_USER, DEVICETYPE, SZ_NAME, SZ_ID, DEVICEID, BDATA, DT_CREATED) "
+                    "VALUES (8001, 'DBA', 1, 'Google Account', 'anna@example.org', 'anna', 'x', CURRENT_TIMESTAMP)");
+    m_database.Exec("INSERT INTO S_FOLDER (UIDD, UIDS, UIDFOLDER, OBJ, SZ_ID) SELECT 8001, 9001, MIN(UID), 3, 'primary' "
+                    "FROM FOLDERS WHERE SZ_USER_OWNER = 'DBA' AND FTYPE = 3");
     m_time = 0;
     EXPECT_EQ(Run(DatabasePath(), u"", syncentry::kModeManual, 1), kNotImplemented);
     EXPECT_EQ(m_time, 134119008000000000ull);
@@ -151,3 +144,13 @@ TEST_F(SynchronizeEntry, AFailedRunIsRecordedAndHandsBackThePreviousTime)
     EXPECT_EQ(m_database.QueryInt("SELECT RESULT FROM S_RESULT WHERE DEVICETYPE = 2"), int32_t(kNotImplemented));
 }
 
+
+TEST_F(SynchronizeEntry, AGoogleRunWithNoSynchronizedFolderSucceedsWithoutChanges)
+{
+    testsupport::ScopedTimeZone zone("UTC");
+    EXPECT_EQ(Run(DatabasePath(), u"", syncentry::kModeManual, 1), 0u);
+    EXPECT_EQ(m_flags, 0u); // nothing changed
+    EXPECT_EQ(m_database.QueryInt("SELECT RESULT FROM S_RESULT WHERE DEVICETYPE = 1"), 0);
+    const std::string log = Log();
+    EXPECT_NE(log.find("No folder is synchronized with Google"), std::string::npos) << log;
+}

@@ -538,13 +538,16 @@ END^
 CREATE TRIGGER BASE_BU FOR BASE ACTIVE BEFORE UPDATE POSITION 0
 AS
 -- Creation stays as it was; the modification is stamped now unless the statement sets its own time, and
--- the modifier is the current user unless the statement names one.
+-- the modifier is the current user unless the statement names one. A synchronization modifier ("#" and
+-- the user) that a second update of the same change names again stays: the item's own update and the
+-- stamp its kind's trigger adds both name it, and the second must not turn it into the plain user.
 BEGIN
     NEW.DT_CREATED = OLD.DT_CREATED;
     NEW.SZ_USER_CREATED = OLD.SZ_USER_CREATED;
     IF (NEW.DT_MODIFIED IS NOT DISTINCT FROM OLD.DT_MODIFIED) THEN
         EXECUTE PROCEDURE G_TIMESTAMP(0) RETURNING_VALUES NEW.DT_MODIFIED;
-    IF (NEW.SZ_USER_MODIFIED IS NOT DISTINCT FROM OLD.SZ_USER_MODIFIED OR NEW.SZ_USER_MODIFIED = '') THEN
+    IF ((NEW.SZ_USER_MODIFIED IS NOT DISTINCT FROM OLD.SZ_USER_MODIFIED AND
+         NEW.SZ_USER_MODIFIED IS DISTINCT FROM '#' || CURRENT_USER) OR NEW.SZ_USER_MODIFIED = '') THEN
         NEW.SZ_USER_MODIFIED = CURRENT_USER;
     IF (NEW.SZ_USER_DELETED = '') THEN
         NEW.SZ_USER_DELETED = NULL;

@@ -1,0 +1,97 @@
+// CSyncStorageDatabase: the local side (side 1) of a synchronization session: reads the items of one
+// synchronized folder with their stored binding rows (S_DATA) and the folder's stored state (S_INFO)
+// through the library's own database session, hands each record to the session's manager, and writes
+// the session's plan back: the items, the binding rows and the folder state in one transaction.
+//
+// Reading: CSyncStorageDbRead.cpp; writing: CSyncStorageDbWrite.cpp. Operations whose names end in
+// "In" run in the caller's transaction and throw the failing CDbStatus*; the others own a transaction
+// and answer codes.
+#pragma once
+
+#include "platform/base/CStringT.h"
+#include "platform/base/PlatformTypes.h"
+#include "sync/CSyncStorageBase.h"
+
+class CCategoryMan;
+class CDbDataBase;
+class CDbManagerSync;
+class CDbTransaction;
+class CEventInstance;
+struct CSyncCounters;
+
+namespace syncdbside {
+constexpr HRESULT kNotPrepared = HRESULT(0x80040552);
+constexpr HRESULT kItemGone = HRESULT(0x800405C0);
+constexpr HRESULT kItemGoneToo = HRESULT(0x800405C1);
+constexpr HRESULT kUniqueKey = HRESULT(0x14000159);
+constexpr HRESULT kNoPermission = HRESULT(0x80040603);
+constexpr HRESULT kLocked = HRESULT(0x80040604);
+constexpr HRESULT kModified = HRESULT(0x800405C5);
+constexpr HRESULT kNotUser = HRESULT(0x80040501);
+constexpr HRESULT kBindingRefused = HRESULT(0x80040602);
+constexpr HRESULT kGeneric = HRESULT(0x80004005);
+} // namespace syncdbside
+
+// The folder's S_INFO row as read.
+struct SyncInfoRecord {
+    int present = 0;
+    int direction = 0;
+    int mode = 0;
+    int fullRequest = 0;
+    CString etag;
+    CString token;
+    FILETIME remoteMark{0, 0}; // local time
+    FILETIME localMark{0, 0};  // local time
+};
+
+class CSyncStorageDatabase : public CSyncStorageBase {
+public:
+    CSyncStorageDatabase(int providerType, int side, CDbManagerSync* manager, CCategoryMan* categories);
+
+    HRESULT PrepareSession() override;
+    HRESULT CheckForChanges(int kind, int& changed) override;
+    HRESULT ReadModifiedRecords(int kind) override;
+    // The counted form is ApplyCountedChanges; this slot applies with counts nobody reads.
+    HRESULT ApplyChanges(int kind) override;
+    double GetFolderSyncId() const override { return double(m_folderSyncId); }
+    HRESULT UpdateSyncInfo(int fullStillRequired) override;
+    HRESULT LoadRecordItem(CDbDataBase* db, CDbTransaction* tr, const CString& user, int kind,
+                           CSyncObj& record) override;
+    CDbManagerSync* GetDbManager() override { return m_manager; }
+    HRESULT LoadSyncInfo(int kind) override;
+    HRESULT ApplyProfileSwitches(int kind) override;
+    CCategoryMan* GetCategories() const { return m_categories; }
+
+    // The session's start: the folder's pairing with the account (S_G_FOLDER) and the server's time.
+    HRESULT PrepareFolder();
+    // Every item change and binding row of the session in one waiting write transaction.
+    HRESULT ApplyCountedChanges(CSyncCounters& counters);
+    HRESULT CountSyncRows(int& rows);
+    int GetFolderSyncIdValue() const { return m_folderSyncId; }
+    int GetDeviceId() const { return m_deviceId; }
+    const FILETIME& GetSessionDatabaseTime() const { return m_sessionDatabaseTime; }
+
+    // ---- In the caller's transaction ----
+    void QueryChangedIn(CDbTransaction& tr, int kind, int& changed);
+    void ReadSyncInfoIn(CDbTransaction& tr, SyncInfoRecord& info);
+    HRESULT ReadModifiedRecordsIn(CDbTransaction& tr, int kind);
+    int CountSyncRowsIn(CDbTransaction& tr);
+    HRESULT UpdateDatabase(CDbTransaction& tr, CSyncCounters& counters);
+    HRESULT SaveRecordItem(CDbTransaction& tr, int kind, CSyncObj& record);
+    HRESULT DeleteRecordItem(CDbTransaction& tr, int kind, CSyncObj& record);
+    HRESULT UpdateSyncData(CDbTransaction& tr, int kind);
+    HRESULT WriteSyncData(CDbTransaction& tr, int kind, int localUid, CSyncObj& record);
+    HRESULT WriteOccurrenceSyncData(CDbTransaction& tr, int key, int localUid, CEventInstance& exception);
+    void WriteSyncInfoIn(CDbTransaction& tr);
+
+private:
+    HRESULT ReadKindRows(CDbTransaction& tr, int kind, int& modified, int& rows, int& loaded);
+    void ApplyKindSwitches(int kind);
+    void LogIgnored(const CString& text, const CSyncObj& record, BYTE action, int sourceLine);
+
+    CDbManagerSync* m_manager = nullptr;
+    CCategoryMan* m_categories = nullptr;
+    int m_folderSyncId = 0;
+    int m_deviceId = 0;
+    FILETIME m_sessionDatabaseTime{0, 0};
+};
