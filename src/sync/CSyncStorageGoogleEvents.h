@@ -1,0 +1,132 @@
+// CSyncStorageGoogleEvents: the Google side of the synchronization of one calendar. It asks Google
+// Calendar whether the calendar changed since the time mark, loads the changed events page by page
+// into Google records of the session (series first, then the occurrences that belong to them), keeps
+// what every page says of the calendar (access role, modification time, time zone, default
+// reminders), and turns one event resource into an event item with its recurrence and reminders.
+//
+// Time marks are UTC file times; an incremental load asks for "updatedMin" = mark + 1 ms. Resources
+// are read with CParserJSON handles; the whole resource goes to the log only in diagnostic mode.
+#pragma once
+
+#include <set>
+#include <string>
+
+#include "items/CBaseAlarmImpl.h"
+#include "platform/base/CStringT.h"
+#include "platform/base/PlatformTypes.h"
+#include "platform/dates/COleDateTime.h"
+#include "platform/dates/TimeZones.h"
+#include "sync/CSyncStorageGoogle.h"
+
+class CCategoryMan;
+typedef struct icalcomponent_impl icalcomponent;
+class CEventInstance;
+class CEventObj;
+class CTimeZoneInfoStorage;
+
+namespace googleevents {
+constexpr HRESULT kMalformed = HRESULT(0x80040710);
+constexpr HRESULT kSkipped = HRESULT(0x80040503);
+constexpr HRESULT kNotRepresentable = HRESULT(0x80040585);
+constexpr HRESULT kNotJson = HRESULT(0x8004070F);
+constexpr HRESULT kUnknownRole = HRESULT(0x80040717);
+constexpr HRESULT kNoMappingFile = HRESULT(0x80040551);
+// CSyncObj::flags of an event record.
+constexpr int kStartIsDate = 0x1;
+constexpr int kStartChanged = 0x2;
+constexpr int kGuestsCanModify = 0x10;
+constexpr int kGuestsCanInvite = 0x20;
+constexpr int kGuestsCanSeeGuests = 0x40;
+constexpr int kOrganizerIsSelf = 0x80;
+// CSyncObj::stateFlags: the event is on Google but could not be read; its local copy must stay.
+constexpr int kUnreadable = 0x1000;
+// Reminder methods ("GSRR", "GSRS").
+constexpr int kPopup = 0x1;
+constexpr int kEmail = 0x10;
+constexpr int kSms = 0x100;
+} // namespace googleevents
+
+class CSyncStorageGoogleEvents : public CSyncStorageGoogle {
+public:
+    // zones: the zone list the names are looked up in (not owned; the core options' list when null).
+    CSyncStorageGoogleEvents(const CGoogleAccountInfo& account, CServiceGCal* service,
+                             CTimeZoneInfoStorage* zones = nullptr);
+    ~CSyncStorageGoogleEvents() override;
+
+    // The base's settings, then "GSBN" .. "GSTO", "GSRR", "GSRS" and "GSAG" (whole objects; always on in
+    // diagnostic mode), and the "RD1-" line.
+    HRESULT LoadSettings() override;
+    // 1 in *changed unless the calendar certainly has nothing new since the time mark.
+    HRESULT CheckForChanges(int kind, int& changed) override;
+    // Requires tzi.ini and works out the computer's Google zone name.
+    HRESULT PrepareRemoteSession() override;
+    // Every event changed since the time mark (all of them without one) into the host's records; the
+    // new time mark goes to nextTimeMark.
+    HRESULT LoadEvents();
+
+    // One event resource into the record (and its event item, when the record has one).
+    HRESULT ReadEvent(CSyncObj& record, const void* resource);
+    HRESULT ReadReminders(CSyncObj& record, const void* reminders);
+    HRESULT ReadExtendedProperties(CSyncObj& record, const void* properties);
+    int ReadExtendedPropertySet(CSyncObj& record, const void* properties, const char* setName);
+    // The "recurrence" lines of the resource into the event's pattern and deleted occurrences.
+    // An occurrence resource ("recurringEventId") applied to the stored exception of its date in the
+    // series' record, or (stand-alone record) to an exception of its own. The filled exception goes
+    // to *exception when given.
+    HRESULT ReadEventInstance(CSyncObj* record, const void* resource, CEventInstance** exception);
+    HRESULT ReadRecurrence(CSyncObj& record, CEventObj& event, const void* recurrence, const void* resource);
+
+    void SetDefaultReminders(const CReminderSpanArray& spans);
+    const CReminderSpanArray& GetDefaultReminders() const { return defaultReminders; }
+    // Sets the event's reminder to the spans (cut to the pattern's shortest gap); leaves an event whose
+    // last occurrence ended more than 7 days ago alone.
+    void ApplyReminders(CSyncObj& record, BOOL on, const CReminderSpanArray& spans);
+    // The sets "GSRR" lets through: "popup", "email", "sms" by their bits.
+    bool AcceptsMethod(const char* method) const;
+    // Reads the element's {"method", "minutes"} into an ascending list without duplicates.
+    void AddReminderElement(const void* element, CReminderSpanArray& spans) const;
+
+    // Adds the categories of a comma-separated list that the session's category list knows.
+    void AddCategoriesByName(CEventObj& event, const CString& names);
+
+    // Sets computerTimeZone; false only when the computer's zone cannot be read.
+    bool DetectComputerTimeZone();
+    CTimeZoneInfoStorage& Zones();
+
+    int GSBN = 0;
+    int GSDR = 1;
+    int GSRF = 1;
+    int GSCC = 0;
+    int GSDU = 0;
+    int GSTR = 1;
+    int GSTO = 1;
+    int remindersRead = 0x111;
+    int remindersWritten = 1;
+    int wholeObjects = 0;
+    CString computerTimeZone;
+    CString calendarTimeZone;
+    TIME_ZONE_INFORMATION calendarZone{};
+    CReminderSpanArray defaultReminders;
+    // 1 owner, 2 writer, 3 reader, 4 free/busy reader; 0 before the first page.
+    int accessCode = 0;
+    // The session's categories (not owned); null reads no categories.
+    CCategoryMan* categories = nullptr;
+
+private:
+    // The events address with its first-page query.
+    CStringA FirstPageUrl(bool incremental) const;
+    HRESULT ReadServerTime(const CStringA& dateText, FILETIME& serverTime);
+    HRESULT ReadPage(const void* root, const FILETIME& serverTime, FILETIME& newMark);
+    HRESULT ReadItems(const void* items);
+    HRESULT ReadTimes(CSyncObj& record, CEventObj& event, const void* resource);
+    // The parsed RRULE into the event's pattern, its first occurrence placed.
+    HRESULT ApplyRule(CSyncObj& record, CEventObj& event, icalcomponent* component, const CStringA& line,
+                      const void* resource);
+    void LogResource(const void* resource) const;
+    // A record without item for an event Google listed but that could not be read.
+    void KeepUnreadable(const CString& id);
+
+    CTimeZoneInfoStorage* m_zones = nullptr;
+    // Series of this load that could not be read: their occurrences are skipped.
+    std::set<std::u16string> m_failedSeries;
+};

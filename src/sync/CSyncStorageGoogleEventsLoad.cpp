@@ -1,0 +1,331 @@
+// The change check and the load of a calendar's events: the requests, the paging, the calendar's
+// properties on every page, the time mark the next run starts from, and the two passes that turn a
+// page's resources into Google records (series and single events first, then their occurrences).
+#include "sync/CSyncStorageGoogleEvents.h"
+
+#include "core/dates/DateTimeUtils.h"
+#include "core/dates/FileTimes.h"
+#include "core/dates/SupportTimeZone.h"
+#include "core/log/CLogMan.h"
+#include "core/text/CParserJSON.h"
+#include "core/text/StringConversions.h"
+#include "core/text/UrlEncoding.h"
+#include "items/CEventObj.h"
+#include "online/CServiceGCal.h"
+#include "online/GoogleApiUrls.h"
+#include "online/HttpDates.h"
+#include "platform/dates/Clock.h"
+#include "sync/CSyncObj.h"
+#include "sync/GoogleEventText.h"
+#include "sync/GoogleTimeMarks.h"
+#include "sync/GoogleZoneNames.h"
+#include "sync/IGoogleSessionHost.h"
+
+#include <memory>
+#include <set>
+#include <string>
+
+using Json = CParserJSON;
+
+namespace {
+
+constexpr int kMaxMarkAgeDays = 20;
+constexpr char kLoadFields[] =
+    "&fields=nextPageToken,timeZone,updated,accessRole,defaultReminders"
+    ",items(colorId,created,description,end,extendedProperties,iCalUID,id,location,originalStartTime,recurrence,"
+    "recurringEventId,reminders,sequence,start,status,summary,transparency,updated,visibility,organizer,"
+    "guestsCanModify,guestsCanInviteOthers,guestsCanSeeOtherGuests)";
+
+bool MarkTooOld(const FILETIME& mark)
+{
+    return WholeDays(COleDateTimeSpan(double(FileTimeDifferenceMs(NowUtcFileTime(), mark)) / 86400000.0)) >
+           kMaxMarkAgeDays;
+}
+
+} // namespace
+
+CStringA CSyncStorageGoogleEvents::FirstPageUrl(bool incremental) const
+{
+    CStringA url = GetEventsUrl(*service, collectionId) + "?maxResults=" + std::to_string(itemsPerRequest).c_str();
+    if (incremental)
+        url += "&updatedMin=" + UpdatedMinText(GetSyncTime());
+    url += "&showDeleted=true";
+    if (!wholeObjects)
+        url += kLoadFields;
+    return url;
+}
+
+HRESULT CSyncStorageGoogleEvents::ReadServerTime(const CStringA& dateText, FILETIME& serverTime)
+{
+    COleDateTime local;
+    if (dateText.IsEmpty() || !ParseHttpDate(dateText.GetString(), local)) {
+        QLOG_LINE(Utf8ToWide(dateText.GetString()), 3);
+        return EventFailure(googlesync::kUnparsable, CString(u"Date"), __FILE__, __LINE__);
+    }
+    serverTime = LocalToUtcFileTime(DateTimeToFileTime(local));
+    return 0;
+}
+
+HRESULT CSyncStorageGoogleEvents::CheckForChanges(int, int& changed)
+{
+    changed = 1;
+    if (!service)
+        return E_POINTER;
+    service->EnsureHandle();
+    if (host && host->IsFastRun()) {
+        changed = 0;
+        return 0;
+    }
+    const FILETIME mark = GetSyncTime();
+    if (IsZeroFileTime(mark) || MarkTooOld(mark))
+        return 0;
+    const CStringA url = GetEventsUrl(*service, collectionId) + "?maxResults=1&updatedMin=" + UpdatedMinText(mark) +
+                         "&showDeleted=true&fields=updated,items(id)";
+    CStringA body, dateText;
+    DWORD status = 0;
+    const HRESULT hr = Get(url, body, dateText, status);
+    SaveAccountIfChanged();
+    if (FAILED(hr)) {
+        if (status == 410) {
+            GetAppLog()->LogError(hr, CString(), CString(), 2, __FILE__, __LINE__, TRUE, TRUE);
+            return 0;
+        }
+        CString line;
+        line.Format(u"Unable to connect to Google Calendar [%#010x]", unsigned(status));
+        QLOG_LINE(line, 0);
+        if (status == 401) {
+            EventFailure(HRESULT(status), Utf8ToWide(body.GetString()), __FILE__, __LINE__);
+            return 0;
+        }
+        const CString text = Utf8ToWide(body.GetString());
+        return EventFailure(HandleRequestError(hr, status, nullptr, &text), CString(), __FILE__, __LINE__);
+    }
+    FILETIME serverTime{};
+    HRESULT result = ReadServerTime(dateText, serverTime);
+    if (result != 0)
+        return result;
+    CParserJSON parser;
+    const void* root = nullptr;
+    if (!parser.Parse(body.GetString(), &root))
+        return EventFailure(googleevents::kNotJson, Utf8ToWide(body.GetString()), __FILE__, __LINE__);
+    const CString updated = Json::GetStringW(root, "updated");
+    if (updated.IsEmpty())
+        return EventFailure(googlesync::kUnparsable, CString(u"updated"), __FILE__, __LINE__);
+    QLOG_LINE(updated, 0);
+    FILETIME updatedTime{};
+    if (!ParseUtcFileTime(updated, updatedTime))
+        return EventFailure(googlesync::kUnparsable, updated, __FILE__, __LINE__);
+    const FILETIME newMark = NextTimeMark(serverTime, updatedTime);
+    const unsigned count = Json::GetArraySize(Json::GetSubObject(root, "items"));
+    if (count == 0) {
+        changed = 0;
+        nextTimeMark = newMark;
+        SetSyncTime(newMark);
+    }
+    QLOG_LINE(CString(std::to_string(count).c_str()), 0);
+    return 0;
+}
+
+HRESULT CSyncStorageGoogleEvents::LoadEvents()
+{
+    if (!service)
+        return E_POINTER;
+    if (host && host->IsFastRun()) {
+        QLOG_LINE(CString(u"Fast update"), 0);
+        nextTimeMark = GetSyncTime();
+        return 0;
+    }
+    QLOG_LINE(CString(u"Name: ") + collectionName, 0);
+    QLOG_LINE(CString(u"ID:   ") + collectionId, 0);
+    bool incremental = !(host && host->IsFullSyncRequired()) && !IsZeroFileTime(GetSyncTime());
+    if (incremental && MarkTooOld(GetSyncTime())) {
+        QLOG_LINE(Utf8ToWide(UpdatedMinText(GetSyncTime()).GetString()), 2);
+        incremental = false;
+    }
+    CStringA first = FirstPageUrl(incremental);
+    CStringA url = first;
+    FILETIME newMark = nextTimeMark;
+    m_failedSeries.clear();
+    for (;;) {
+        CStringA body, dateText;
+        DWORD status = 0;
+        HRESULT hr = Get(url, body, dateText, status);
+        if (hr == httpresult::kUpdatedMinTooLongAgo && !(host && host->IsFullSyncRequired())) {
+            // Google keeps changes for a limited time only: read the whole calendar instead.
+            const int at = first.Find("&updatedMin=");
+            const int next = at < 0 ? -1 : first.Find("&", at + 1);
+            if (at >= 0 && next >= 0) {
+                first = first.Left(at) + first.Mid(next);
+                url = first;
+                QLOG_LINE(CString(u"syncall"), 2);
+                if (host)
+                    host->SetFullSyncRequired(1);
+                hr = Get(url, body, dateText, status);
+            }
+        }
+        if (FAILED(hr)) {
+            const CString text = Utf8ToWide(body.GetString());
+            return EventFailure(HandleRequestError(hr, status, nullptr, &text), CString(), __FILE__, __LINE__);
+        }
+        FILETIME serverTime{};
+        hr = ReadServerTime(dateText, serverTime);
+        if (hr != 0)
+            return hr;
+        CParserJSON parser;
+        const void* root = nullptr;
+        if (!parser.Parse(body.GetString(), &root) || !Json::IsObject(root))
+            return EventFailure(googleevents::kNotJson, Utf8ToWide(body.GetString()), __FILE__, __LINE__);
+        hr = ReadPage(root, serverTime, newMark);
+        if (hr != 0)
+            return hr;
+        const char* token = Json::GetStringA(root, "nextPageToken");
+        if (!token || !*token)
+            break;
+        url = first + "&pageToken=" + PercentEncode(CStringA(token));
+    }
+    nextTimeMark = newMark;
+    return 0;
+}
+
+HRESULT CSyncStorageGoogleEvents::ReadPage(const void* root, const FILETIME& serverTime, FILETIME& newMark)
+{
+    const CString role = Json::GetStringW(root, "accessRole");
+    if (role.IsEmpty()) {
+        EventFailure(googlesync::kUnparsable, CString(u"accessRole"), __FILE__, __LINE__);
+    } else {
+        accessRole = role;
+        if (role == u"owner" || role == u"writer") {
+            QLOG_LINE(role, 0);
+            accessCode = role == u"owner" ? 1 : 2;
+        } else {
+            QLOG_LINE(role, 2);
+            if (role == u"reader") {
+                accessCode = 3;
+            } else if (role == u"freeBusyReader") {
+                accessCode = 4;
+                QLOG_LINE(CString(u"The Google Calendar includes only free/busy status."), 2);
+            } else {
+                return EventFailure(googleevents::kUnknownRole, role, __FILE__, __LINE__);
+            }
+        }
+    }
+    const CString updated = Json::GetStringW(root, "updated");
+    if (updated.IsEmpty())
+        return EventFailure(googlesync::kUnparsable, CString(u"updated"), __FILE__, __LINE__);
+    QLOG_LINE(updated, 0);
+    FILETIME updatedTime{};
+    if (!ParseUtcFileTime(updated, updatedTime))
+        return EventFailure(googlesync::kUnparsable, updated, __FILE__, __LINE__);
+    newMark = NextTimeMark(serverTime, updatedTime);
+
+    calendarTimeZone = Json::GetStringW(root, "timeZone");
+    QLOG_LINE(CString(u"TZ-C-") + calendarTimeZone, 0);
+    if (!ZoneNameToTimeZone(Zones(), calendarTimeZone, calendarZone))
+        QLOG_LINE(calendarTimeZone, 2);
+
+    if (const void* reminders = Json::GetSubObject(root, "defaultReminders")) {
+        CReminderSpanArray spans;
+        for (unsigned i = 0; i < Json::GetArraySize(reminders); ++i)
+            AddReminderElement(Json::GetArrayObject(reminders, i), spans);
+        SetDefaultReminders(spans);
+    }
+    const void* items = Json::GetSubObject(root, "items");
+    QLOG_LINE(CString(std::to_string(Json::GetArraySize(items)).c_str()) + u" entries read", 0);
+    return items ? ReadItems(items) : 0;
+}
+
+namespace {
+
+CSyncObj* NewEventRecord()
+{
+    auto* record = new CSyncObj(3, 0, CString(), new CEventObj);
+    return record;
+}
+
+bool IsOccurrenceResource(const void* element)
+{
+    return !Json::GetStringW(element, "recurringEventId").IsEmpty();
+}
+
+bool Passes(HRESULT result)
+{
+    return result == 0 || result == googleevents::kSkipped;
+}
+
+} // namespace
+
+HRESULT CSyncStorageGoogleEvents::ReadItems(const void* items)
+{
+    HRESULT running = 0;
+    for (unsigned i = 0; i < Json::GetArraySize(items); ++i) {
+        const void* element = Json::GetArrayObject(items, i);
+        if (!Json::IsObject(element) || IsOccurrenceResource(element))
+            continue;
+        std::unique_ptr<CSyncObj> record(NewEventRecord());
+        HRESULT hr = ReadEvent(*record, element);
+        if (hr != 0) {
+            if (hr == googleevents::kMalformed) {
+                LogResource(element);
+                hr = googleevents::kSkipped;
+            }
+            if (!record->id.IsEmpty()) {
+                if (!m_failedSeries.insert(record->id.Std()).second)
+                    QLOG_LINE(record->id, 3);
+                // The event is on Google but cannot be read: its record stays, without an item, so
+                // that the session keeps the local copy instead of taking it for deleted on Google.
+                KeepUnreadable(record->id);
+            }
+            running = hr;
+            continue;
+        }
+        if (host)
+            host->AddGoogleRecord(record.release());
+        running = 0;
+    }
+    if (!Passes(running))
+        return running;
+    for (unsigned i = 0; i < Json::GetArraySize(items); ++i) {
+        const void* element = Json::GetArrayObject(items, i);
+        if (!Json::IsObject(element) || !IsOccurrenceResource(element))
+            continue;
+        const CString seriesId = Json::GetStringW(element, "recurringEventId");
+        CSyncObj* series = host ? host->FindGoogleRecord(seriesId) : nullptr;
+        HRESULT hr = 0;
+        if (series && (series->stateFlags & googleevents::kUnreadable) == 0) {
+            if (series->remoteState == syncstate::kDeleted)
+                continue;
+            hr = ReadEventInstance(series, element, nullptr);
+            if (hr == googleevents::kMalformed) {
+                LogResource(element);
+                hr = googleevents::kSkipped;
+            } else if (!Passes(hr)) {
+                QLOG_ERROR(hr, seriesId);
+            }
+        } else if (series || m_failedSeries.count(seriesId.Std())) {
+            hr = EventFailure(googleevents::kSkipped, seriesId, __FILE__, __LINE__);
+        } else {
+            std::unique_ptr<CSyncObj> record(NewEventRecord());
+            record->stateFlags |= syncstate::kStandAloneOccurrence;
+            hr = ReadEventInstance(record.get(), element, nullptr);
+            if (hr == googleevents::kMalformed) {
+                LogResource(element);
+                hr = googleevents::kSkipped;
+            } else if (!Passes(hr)) {
+                QLOG_ERROR(hr, seriesId);
+            }
+            if (hr == 0 && host)
+                host->AddGoogleRecord(record.release());
+        }
+        running = hr;
+    }
+    return Passes(running) ? 0 : running;
+}
+
+void CSyncStorageGoogleEvents::KeepUnreadable(const CString& id)
+{
+    if (!host || host->FindGoogleRecord(id))
+        return;
+    auto* record = new CSyncObj(3, 0, id, nullptr);
+    record->stateFlags |= googleevents::kUnreadable;
+    host->AddGoogleRecord(record);
+}

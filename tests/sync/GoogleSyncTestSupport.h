@@ -1,0 +1,55 @@
+// A session host for the Google storages' tests: it owns the Google records, remembers the reported
+// error and the stored account records, and answers the run's switches as the test sets them.
+#pragma once
+
+#include "sync/CSyncObj.h"
+#include "sync/IGoogleSessionHost.h"
+
+#include <memory>
+#include <vector>
+
+namespace synctest {
+
+class TestSessionHost : public IGoogleSessionHost {
+public:
+    ~TestSessionHost() override
+    {
+        for (CSyncObj* record : records)
+            delete record;
+    }
+
+    void ReportError(HRESULT code, const CString& text) override
+    {
+        errorCode = code;
+        errorText = text;
+    }
+    bool IsFullSyncRequired() const override { return fullSyncRequired != 0; }
+    void SetFullSyncRequired(int flag) override { fullSyncRequired = flag; }
+    bool IsFastRun() const override { return fastRun; }
+    std::vector<CSyncObj*>& GoogleRecords() override { return records; }
+    void AddGoogleRecord(CSyncObj* record) override { records.push_back(record); }
+    CSyncObj* FindGoogleRecord(const CString& id) override
+    {
+        for (CSyncObj* record : records)
+            if (record && !id.IsEmpty() && record->id == id)
+                return record;
+        return nullptr;
+    }
+    HRESULT SaveAccountRecord(const std::vector<BYTE>& bytes) override
+    {
+        if (FAILED(saveResult))
+            return saveResult;
+        savedAccounts.push_back(bytes);
+        return 0;
+    }
+
+    HRESULT errorCode = 0;
+    CString errorText;
+    int fullSyncRequired = 0;
+    bool fastRun = false;
+    HRESULT saveResult = 0;
+    std::vector<CSyncObj*> records;
+    std::vector<std::vector<BYTE>> savedAccounts;
+};
+
+} // namespace synctest
