@@ -129,6 +129,13 @@ HRESULT CSyncStorageGoogleEvents::ReadEventInstance(CSyncObj* record, const void
             }
         }
         const bool existed = series->FindException(instanceDate) != nullptr;
+        if (standAlone && !existed) {
+            // A stand-alone record has no series values to fill the exception from: it starts empty and
+            // takes everything from the resource.
+            CEventInstance fresh;
+            fresh.SetInstanceDate(instanceDate);
+            series->InsertException(fresh);
+        }
         exception = series->GetException(instanceDate, TRUE);
         if (!exception) {
             LogResource(resource);

@@ -234,11 +234,12 @@ HRESULT CSyncStorageGoogleEvents::ApplyRule(CSyncObj& record, CEventObj& event, 
     }
     if (pattern.dayOfMonth == 0)
         pattern.dayOfMonth = WORD(zoneStart.GetDay());
+    // The rule's reader may have moved the pattern start and given it the rule's time of day.
     COleDateTime first;
-    if (!FindFirstRecurrenceDate(zoneStart, pattern.interval, pattern.dayOfMonth, zoneStart.GetMonth(), pattern.flags,
-                                 first))
+    if (!FindFirstRecurrenceDate(pattern.start, pattern.interval, pattern.dayOfMonth, pattern.start.GetMonth(),
+                                 pattern.flags, first))
         return reject(event.GetStoredName());
-    COleDateTime firstOccurrence = CombineDateAndTime(first, zoneStart);
+    COleDateTime firstOccurrence = CombineDateAndTime(first, pattern.start);
     COleDateTime localFirst = firstOccurrence;
     if (!allDay && !ZoneTimeToLocalTime(&zone, &localFirst)) {
         LogResource(resource);

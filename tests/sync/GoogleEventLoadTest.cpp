@@ -118,15 +118,17 @@ TEST(GoogleEventLoad, TheNewMarkFollowsTheServersClockOrUpdated)
     const struct { int64_t behind; bool fromServer; } cases[] = {{45 * kMinute, true}, {20 * kMinute, false}};
     for (const auto& c : cases) {
         Session session;
-        const int64_t updated = RealNowMs() - 2 * 60 * kMinute;
+        // The calendar changed a while ago; the server's clock is now.
+        const int64_t now = RealNowMs();
+        const int64_t updated = now - c.behind;
         session.calendar.SetNow(updated);
         session.calendar.Insert(kCalendarId, TimedEvent(1));
-        session.calendar.SetNow(updated + c.behind);
+        session.calendar.SetNow(now);
         session.storage->SetSyncTime(FromMs(updated + 1000));
         int changed = 1;
         ASSERT_EQ(session.storage->CheckForChanges(3, changed), 0);
         EXPECT_EQ(changed, 0);
-        const int64_t expected = c.fromServer ? (updated + c.behind) / 1000 * 1000 - 10 * kMinute : updated;
+        const int64_t expected = c.fromServer ? now / 1000 * 1000 - 10 * kMinute : updated;
         EXPECT_EQ(ToMs(session.storage->GetSyncTime()), expected) << c.behind;
     }
     Session session;

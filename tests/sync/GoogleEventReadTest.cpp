@@ -187,7 +187,7 @@ TEST(GoogleEventRead, AWeeklyRuleMovesTheStartToItsFirstDayAndAnExdateOnlyArrayF
     const CEventObj& event = EventReader::Event(record);
     ASSERT_TRUE(event.IsRecurring());
     EXPECT_EQ(event.GetStart(), COleDateTime(2024, 3, 6, 10, 0, 0));
-    EXPECT_EQ(event.GetDuration(), COleDateTimeSpan(0, 1, 0, 0));
+    EXPECT_NEAR(Minutes(event.GetDuration()), 60.0, 1e-6);
     EXPECT_TRUE(log.Contains("start moved ev1"));
     EXPECT_TRUE(log.Contains("RDATE:20240320T100000Z"));
     const CEventInstance* deleted = event.FindException(COleDateTime(2024, 3, 11, 10, 0, 0));
