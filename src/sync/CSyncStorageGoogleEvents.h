@@ -23,6 +23,7 @@ typedef struct icalcomponent_impl icalcomponent;
 class CEventInstance;
 class CEventObj;
 class CTimeZoneInfoStorage;
+class CWriterJSON;
 
 namespace googleevents {
 constexpr HRESULT kMalformed = HRESULT(0x80040710);
@@ -40,6 +41,9 @@ constexpr int kGuestsCanSeeGuests = 0x40;
 constexpr int kOrganizerIsSelf = 0x80;
 // CSyncObj::stateFlags: the event is on Google but could not be read; its local copy must stay.
 constexpr int kUnreadable = 0x1000;
+// CSyncObj::recordFlags[1]: an insert whose outcome is unknown (server failure, cut answer); it is
+// not sent again, the next listing binds the event Google may have made by its contents.
+constexpr int kOutcomeUnknown = 0x20;
 // Reminder methods ("GSRR", "GSRS").
 constexpr int kPopup = 0x1;
 constexpr int kEmail = 0x10;
@@ -75,6 +79,28 @@ public:
     // to *exception when given.
     HRESULT ReadEventInstance(CSyncObj* record, const void* resource, CEventInstance** exception);
     HRESULT ReadRecurrence(CSyncObj& record, CEventObj& event, const void* recurrence, const void* resource);
+
+    // The JSON body of the record's event: times with their zones' Google names, texts, flags,
+    // reminders, extended properties and the recurrence rule. 0, or 0x80040503 for an event that
+    // cannot be written (the body is then empty).
+    HRESULT BuildEventBody(CSyncObj& record, CStringA& body);
+    void WriteReminders(const CEventObj& event, CWriterJSON& writer);
+    void WriteExtendedProperties(const CSyncObj& record, const CEventObj& event, CWriterJSON& writer);
+    // The "recurrence" member: the one "RRULE:" line of the pattern.
+    HRESULT WriteRecurrence(CSyncObj& record, const CEventObj& event, CWriterJSON& writer);
+    // The zone's Google name, or the computer's zone name (with a warning) when it has none.
+    CString GoogleZoneName(const TIME_ZONE_INFORMATION& zone);
+
+    // Writes the records [first, end) of the host's list: insert, update or delete by their Google
+    // action. Every record is tried; the first failure is the result.
+    HRESULT SaveChanges(int first, int end) override;
+    // POST of a record without Google id; the id is bound as soon as the answer is read.
+    HRESULT InsertGoogleEvent(CSyncObj& record, DWORD* status);
+    // PUT of the whole event; Google's "Invalid sequence value." takes the stored sequence once and
+    // sends again; a second refusal is 0x80040713.
+    HRESULT UpdateGoogleEvent(CSyncObj& record, DWORD* status);
+    HRESULT DeleteGoogleEvent(CSyncObj& record, DWORD* status);
+    HRESULT GetGoogleSequence(CSyncObj& record, int& sequence, DWORD* status);
 
     void SetDefaultReminders(const CReminderSpanArray& spans);
     const CReminderSpanArray& GetDefaultReminders() const { return defaultReminders; }
@@ -123,6 +149,11 @@ private:
     HRESULT ApplyRule(CSyncObj& record, CEventObj& event, icalcomponent* component, const CStringA& line,
                       const void* resource);
     void LogResource(const void* resource) const;
+    // One write request with the JSON body rule; failures go through HandleRequestError when asked.
+    HRESULT Send(const char* verb, const CStringA& url, const CStringA& json, CSyncObj& record, CStringA& response,
+                 CStringA& dateText, DWORD& status, bool handleErrors);
+    // The answer of an insert or update into the record.
+    HRESULT ReadBack(CSyncObj& record, const CStringA& response, bool insert);
     // A record without item for an event Google listed but that could not be read.
     void KeepUnreadable(const CString& id);
 

@@ -466,7 +466,6 @@ std::string FakeCalendarV3::WriteEvent(Calendar& calendar, const std::string& id
             return std::string();
         }
     }
-    auto& allocator = event->json.GetAllocator();
     const int previousSequence = insert ? -1 : event->json["sequence"].GetInt();
     if (!insert && !patch) {
         // A replacement keeps only what the server owns.
@@ -478,6 +477,8 @@ std::string FakeCalendarV3::WriteEvent(Calendar& calendar, const std::string& id
                                rapidjson::Value(event->json[name], kept.GetAllocator()), kept.GetAllocator());
         event->json.Swap(kept);
     }
+    // After the swap: the document's allocator is the one its values now live in.
+    auto& allocator = event->json.GetAllocator();
     for (auto& member : input.GetObject()) {
         const std::string name = member.name.GetString();
         if (name == "id" || name == "etag" || name == "updated" || name == "created" || name == "organizer" ||
