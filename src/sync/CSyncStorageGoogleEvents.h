@@ -143,7 +143,16 @@ private:
     CStringA FirstPageUrl(bool incremental) const;
     HRESULT ReadServerTime(const CStringA& dateText, FILETIME& serverTime);
     HRESULT ReadPage(const void* root, const FILETIME& serverTime, FILETIME& newMark);
+    // The calendar's "updated" into the next time mark (see NextTimeMark).
+    HRESULT ReadCalendarMark(const void* root, const FILETIME& serverTime, FILETIME& newMark);
     HRESULT ReadItems(const void* items);
+    // "start" and "end" of a resource in local time (dates as they are), with their zones.
+    struct ResourceTime {
+        COleDateTime date;
+        bool dateOnly = false;
+        TIME_ZONE_INFORMATION zone{};
+    };
+    HRESULT ReadResourceTimes(const void* resource, ResourceTime (&values)[2]);
     HRESULT ReadTimes(CSyncObj& record, CEventObj& event, const void* resource);
     // The parsed RRULE into the event's pattern, its first occurrence placed.
     HRESULT ApplyRule(CSyncObj& record, CEventObj& event, icalcomponent* component, const CStringA& line,

@@ -218,27 +218,10 @@ HRESULT CSyncStorageGoogleEvents::ReadEventInstance(CSyncObj* record, const void
     }
 
     // The occurrence's own times.
-    struct Value {
-        COleDateTime date;
-        TIME_ZONE_INFORMATION zone{};
-    } values[2];
-    const char* names[2] = {"start", "end"};
-    for (int i = 0; i < 2; ++i) {
-        const void* member = Json::GetSubObject(resource, names[i]);
-        if (!member) {
-            LogResource(resource);
-            return EventFailure(googleevents::kMalformed, CString(names[i]), __FILE__, __LINE__);
-        }
-        const CString zoneName = Json::GetStringW(member, "timeZone");
-        if (!zoneName.IsEmpty())
-            ZoneNameToTimeZone(Zones(), zoneName, values[i].zone);
-        else
-            values[i].zone = calendarZone;
-        const CString text = EventTimeValue(member);
-        bool dateOnly = false;
-        if (text.IsEmpty() || !ParseRfc3339(text, values[i].date, dateOnly, true))
-            return EventFailure(googleevents::kMalformed, text.IsEmpty() ? CString(names[i]) : text, __FILE__, __LINE__);
-    }
+    ResourceTime values[2];
+    const HRESULT timesRead = ReadResourceTimes(resource, values);
+    if (timesRead != 0)
+        return timesRead;
     const COleDateTime& start = values[0].date;
     const COleDateTime& end = values[1].date;
     if (start.GetStatus() == COleDateTime::valid && end.GetStatus() == COleDateTime::valid &&

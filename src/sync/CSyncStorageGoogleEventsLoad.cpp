@@ -108,14 +108,10 @@ HRESULT CSyncStorageGoogleEvents::CheckForChanges(int, int& changed)
     const void* root = nullptr;
     if (!parser.Parse(body.GetString(), &root))
         return EventFailure(googleevents::kNotJson, Utf8ToWide(body.GetString()), __FILE__, __LINE__);
-    const CString updated = Json::GetStringW(root, "updated");
-    if (updated.IsEmpty())
-        return EventFailure(googlesync::kUnparsable, CString(u"updated"), __FILE__, __LINE__);
-    QLOG_LINE(updated, 0);
-    FILETIME updatedTime{};
-    if (!ParseUtcFileTime(updated, updatedTime))
-        return EventFailure(googlesync::kUnparsable, updated, __FILE__, __LINE__);
-    const FILETIME newMark = NextTimeMark(serverTime, updatedTime);
+    FILETIME newMark{};
+    result = ReadCalendarMark(root, serverTime, newMark);
+    if (result != 0)
+        return result;
     const unsigned count = Json::GetArraySize(Json::GetSubObject(root, "items"));
     if (count == 0) {
         changed = 0;
@@ -187,6 +183,19 @@ HRESULT CSyncStorageGoogleEvents::LoadEvents()
     return 0;
 }
 
+HRESULT CSyncStorageGoogleEvents::ReadCalendarMark(const void* root, const FILETIME& serverTime, FILETIME& newMark)
+{
+    const CString updated = Json::GetStringW(root, "updated");
+    if (updated.IsEmpty())
+        return EventFailure(googlesync::kUnparsable, CString(u"updated"), __FILE__, __LINE__);
+    QLOG_LINE(updated, 0);
+    FILETIME updatedTime{};
+    if (!ParseUtcFileTime(updated, updatedTime))
+        return EventFailure(googlesync::kUnparsable, updated, __FILE__, __LINE__);
+    newMark = NextTimeMark(serverTime, updatedTime);
+    return 0;
+}
+
 HRESULT CSyncStorageGoogleEvents::ReadPage(const void* root, const FILETIME& serverTime, FILETIME& newMark)
 {
     const CString role = Json::GetStringW(root, "accessRole");
@@ -209,14 +218,9 @@ HRESULT CSyncStorageGoogleEvents::ReadPage(const void* root, const FILETIME& ser
             }
         }
     }
-    const CString updated = Json::GetStringW(root, "updated");
-    if (updated.IsEmpty())
-        return EventFailure(googlesync::kUnparsable, CString(u"updated"), __FILE__, __LINE__);
-    QLOG_LINE(updated, 0);
-    FILETIME updatedTime{};
-    if (!ParseUtcFileTime(updated, updatedTime))
-        return EventFailure(googlesync::kUnparsable, updated, __FILE__, __LINE__);
-    newMark = NextTimeMark(serverTime, updatedTime);
+    const HRESULT markRead = ReadCalendarMark(root, serverTime, newMark);
+    if (markRead != 0)
+        return markRead;
 
     calendarTimeZone = Json::GetStringW(root, "timeZone");
     QLOG_LINE(CString(u"TZ-C-") + calendarTimeZone, 0);

@@ -195,13 +195,8 @@ HRESULT CSyncStorageGoogleEvents::ReadEvent(CSyncObj& record, const void* resour
     return 0;
 }
 
-HRESULT CSyncStorageGoogleEvents::ReadTimes(CSyncObj& record, CEventObj& event, const void* resource)
+HRESULT CSyncStorageGoogleEvents::ReadResourceTimes(const void* resource, ResourceTime (&values)[2])
 {
-    struct Value {
-        COleDateTime date;
-        bool dateOnly = false;
-        TIME_ZONE_INFORMATION zone{};
-    } values[2];
     const char* names[2] = {"start", "end"};
     for (int i = 0; i < 2; ++i) {
         const void* member = Json::GetSubObject(resource, names[i]);
@@ -219,20 +214,21 @@ HRESULT CSyncStorageGoogleEvents::ReadTimes(CSyncObj& record, CEventObj& event, 
             LogResource(resource);
             return EventFailure(googleevents::kMalformed, CString(names[i]), __FILE__, __LINE__);
         }
-        bool dateOnly = false;
-        COleDateTime date;
-        // A date stays a calendar day; an instant is read in UTC and then made local.
-        if (!ParseRfc3339(text, date, dateOnly, i == 1))
+        // A date stays a calendar day; an instant becomes local time.
+        if (!ParseRfc3339(text, values[i].date, values[i].dateOnly, true))
             return EventFailure(googleevents::kMalformed, text, __FILE__, __LINE__);
-        if (i == 0) {
-            record.flags = dateOnly ? (record.flags | googleevents::kStartIsDate)
-                                    : (record.flags & ~googleevents::kStartIsDate);
-            if (!dateOnly)
-                date = UtcToLocalDateTime(date);
-        }
-        values[i].date = date;
-        values[i].dateOnly = dateOnly;
     }
+    return 0;
+}
+
+HRESULT CSyncStorageGoogleEvents::ReadTimes(CSyncObj& record, CEventObj& event, const void* resource)
+{
+    ResourceTime values[2];
+    const HRESULT hr = ReadResourceTimes(resource, values);
+    if (hr != 0)
+        return hr;
+    record.flags = values[0].dateOnly ? (record.flags | googleevents::kStartIsDate)
+                                      : (record.flags & ~googleevents::kStartIsDate);
     const COleDateTime& start = values[0].date;
     const COleDateTime& end = values[1].date;
     const double halfSecond = 0.5 / 86400.0;

@@ -15,17 +15,6 @@ using testsupport::FakeGoogleServer;
 
 namespace {
 
-struct Service : CServiceGCal {
-    Service()
-    {
-        EnsureHandle();
-        RetryHooks().sleep = [](DWORD) {};
-        RetryHooks().random = [] { return 0; };
-        m_gzip = 0;
-        SetTokens(u"user@example.com", u"ya29.fake-0", u"1//refresh");
-    }
-};
-
 struct Storage : CSyncStorageGoogle {
     explicit Storage(CServiceGCal* service) : CSyncStorageGoogle(2, CGoogleAccountInfo(), service, nullptr) {}
     HRESULT SaveChanges(int first, int end) override
@@ -103,7 +92,7 @@ TEST(CSyncStorageGoogle, ACalendarListOfThreePagesIsReadWhole)
     for (int i = 0; i < 250; ++i)
         pages[size_t(i / 100)].push_back(Calendar(i, i == 7 ? "none" : "owner"));
     server.SetPagedList("/calendar/v3/users/me/calendarList", "items", pages);
-    Service service;
+    synctest::TestGoogleService service;
     Storage storage(&service);
     COwningPtrArray<CGoogleCalendarInfo> calendars;
     DWORD status = 1;
@@ -128,7 +117,7 @@ TEST(CSyncStorageGoogle, AFailedPageEndsTheListWithItsCodeAndStatus)
     server.SetPagedList("/calendar/v3/users/me/calendarList", "items", {{Calendar(1)}, {Calendar(2)}});
     server.PushFault(FakeGoogleServer::Fault{});
     server.PushGoogleError(403, "forbidden", "Forbidden");
-    Service service;
+    synctest::TestGoogleService service;
     Storage storage(&service);
     COwningPtrArray<CGoogleCalendarInfo> calendars;
     DWORD status = 0;
@@ -179,7 +168,7 @@ TEST(CSyncStorageGoogle, ARenewedAccountIsStoredOncePerRenewal)
 {
     testsupport::TempHome home;
     synctest::TestSessionHost host;
-    Service service;
+    synctest::TestGoogleService service;
     CGoogleAccountInfo account;
     account.m_email = u"user@example.com";
     account.m_refreshToken = u"1//refresh";

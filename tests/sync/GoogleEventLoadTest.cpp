@@ -26,17 +26,6 @@ constexpr char kCalendarId[] = "cal#1@group";
 constexpr char kEventsPath[] = "/calendar/v3/calendars/cal%231%40group/events";
 constexpr int64_t kMinute = 60 * 1000;
 
-struct LoadService : CServiceGCal {
-    LoadService()
-    {
-        EnsureHandle();
-        RetryHooks().sleep = [](DWORD) {};
-        RetryHooks().random = [] { return 0; };
-        m_gzip = 0;
-        SetTokens(u"user@example.com", u"ya29.fake-0", u"1//refresh");
-    }
-};
-
 FILETIME FromMs(int64_t msUtc)
 {
     const unsigned long long value = (unsigned long long)(msUtc + 11644473600000LL) * 10000;
@@ -66,7 +55,7 @@ struct Session {
     FakeGoogleServer server;
     testsupport::ScopedGoogleEndpoints endpoints{server};
     FakeCalendarV3 calendar{server};
-    LoadService service;
+    synctest::TestGoogleService service;
     CTimeZoneInfoStorage zones;
     synctest::TestSessionHost host;
     std::unique_ptr<CSyncStorageGoogleEvents> storage;

@@ -24,18 +24,6 @@ namespace {
 
 constexpr char kWriteCalendar[] = "team@group";
 
-struct WriteService : CServiceGCal {
-    WriteService()
-    {
-        EnsureHandle();
-        RetryHooks().sleep = [](DWORD) {};
-        RetryHooks().random = [] { return 0; };
-        m_gzip = 0;
-        m_clockCheck = 0;
-        SetTokens(u"user@example.com", u"ya29.fake-0", u"1//refresh");
-    }
-};
-
 struct Writer {
     testsupport::ScopedTimeZone berlin{"Europe/Berlin"};
     testsupport::TempHome home;
@@ -43,7 +31,7 @@ struct Writer {
     FakeGoogleServer server;
     testsupport::ScopedGoogleEndpoints endpoints{server};
     FakeCalendarV3 calendar{server};
-    WriteService service;
+    synctest::TestGoogleService service;
     CTimeZoneInfoStorage zones;
     synctest::TestSessionHost host;
     std::unique_ptr<CSyncStorageGoogleEvents> storage;

@@ -1,7 +1,9 @@
-// A session host for the Google storages' tests: it owns the Google records, remembers the reported
-// error and the stored account records, and answers the run's switches as the test sets them.
+// A Google service and a session host for the Google storages' tests. The host owns the Google
+// records, remembers the reported error and the stored account records, and answers the run's
+// switches as the test sets them.
 #pragma once
 
+#include "online/CServiceGCal.h"
 #include "sync/CSyncObj.h"
 #include "sync/IGoogleSessionHost.h"
 
@@ -9,6 +11,19 @@
 #include <vector>
 
 namespace synctest {
+
+// The Google service of a test: a handle, back-off waits skipped, no gzip, no clock check, tokens set.
+struct TestGoogleService : CServiceGCal {
+    TestGoogleService()
+    {
+        EnsureHandle();
+        RetryHooks().sleep = [](DWORD) {};
+        RetryHooks().random = [] { return 0; };
+        m_gzip = 0;
+        m_clockCheck = 0;
+        SetTokens(u"user@example.com", u"ya29.fake-0", u"1//refresh");
+    }
+};
 
 class TestSessionHost : public IGoogleSessionHost {
 public:
