@@ -34,6 +34,7 @@ public:
     std::vector<CSyncObj*>& GoogleRecords() override { return records; }
     void AddGoogleRecord(CSyncObj* record) override { records.push_back(record); }
     CSyncObj* FindGoogleRecord(const CString&) override { return nullptr; }
+    CSyncObj* FindLocalRecord(const CString&) override { return nullptr; }
     HRESULT SaveAccountRecord(const std::vector<BYTE>&) override { return 0; }
     std::vector<CSyncObj*> records;
 };

@@ -64,6 +64,9 @@ public:
     HRESULT CheckForChanges(int kind, int& changed) override;
     // Requires tzi.ini and works out the computer's Google zone name.
     HRESULT PrepareRemoteSession() override;
+    // The incremental check of the resync step: fullLoadNeeded 1 when Google changed an event since the
+    // time mark that the local records do not know as it is now; else the mark moves on.
+    HRESULT LoadRecords(int kind, int& fullLoadNeeded) override;
     // Every event changed since the time mark (all of them without one) into the host's records; the
     // new time mark goes to nextTimeMark.
     HRESULT LoadEvents();
@@ -143,6 +146,10 @@ private:
     CStringA FirstPageUrl(bool incremental) const;
     HRESULT ReadServerTime(const CStringA& dateText, FILETIME& serverTime);
     HRESULT ReadPage(const void* root, const FILETIME& serverTime, FILETIME& newMark);
+    // "owner" and "writer" write; "reader" and "freeBusyReader" only read; anything else is 0x80040717.
+    HRESULT ClassifyRole(const CString& role);
+    // One item of the incremental check against the local record of its event (or series).
+    HRESULT CheckListedItem(const void* item, int& fullLoadNeeded);
     // The calendar's "updated" into the next time mark (see NextTimeMark).
     HRESULT ReadCalendarMark(const void* root, const FILETIME& serverTime, FILETIME& newMark);
     HRESULT ReadItems(const void* items);

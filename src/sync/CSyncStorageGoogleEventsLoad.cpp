@@ -10,11 +10,14 @@
 #include "core/text/CParserJSON.h"
 #include "core/text/StringConversions.h"
 #include "core/text/UrlEncoding.h"
+#include "items/CEventInstance.h"
 #include "items/CEventObj.h"
 #include "online/CServiceGCal.h"
 #include "online/GoogleApiUrls.h"
 #include "online/HttpDates.h"
+#include "online/Rfc3339Dates.h"
 #include "platform/dates/Clock.h"
+#include "sync/CSyncExtraInfo.h"
 #include "sync/CSyncObj.h"
 #include "sync/GoogleEventText.h"
 #include "sync/GoogleTimeMarks.h"
@@ -203,20 +206,9 @@ HRESULT CSyncStorageGoogleEvents::ReadPage(const void* root, const FILETIME& ser
         EventFailure(googlesync::kUnparsable, CString(u"accessRole"), __FILE__, __LINE__);
     } else {
         accessRole = role;
-        if (role == u"owner" || role == u"writer") {
-            QLOG_LINE(role, 0);
-            accessCode = role == u"owner" ? 1 : 2;
-        } else {
-            QLOG_LINE(role, 2);
-            if (role == u"reader") {
-                accessCode = 3;
-            } else if (role == u"freeBusyReader") {
-                accessCode = 4;
-                QLOG_LINE(CString(u"The Google Calendar includes only free/busy status."), 2);
-            } else {
-                return EventFailure(googleevents::kUnknownRole, role, __FILE__, __LINE__);
-            }
-        }
+        const HRESULT roleRead = ClassifyRole(role);
+        if (roleRead != 0)
+            return roleRead;
     }
     const HRESULT markRead = ReadCalendarMark(root, serverTime, newMark);
     if (markRead != 0)
@@ -332,4 +324,159 @@ void CSyncStorageGoogleEvents::KeepUnreadable(const CString& id)
     auto* record = new CSyncObj(3, 0, id, nullptr);
     record->stateFlags |= googleevents::kUnreadable;
     host->AddGoogleRecord(record);
+}
+
+namespace {
+
+constexpr char kCheckFields[] =
+    "&fields=nextPageToken,timeZone,updated,accessRole,defaultReminders"
+    ",items(id,recurringEventId,originalStartTime,sequence,status,updated,organizer,guestsCanModify,"
+    "guestsCanInviteOthers,guestsCanSeeOtherGuests)";
+
+bool SameFileTime(const FILETIME& a, const FILETIME& b)
+{
+    return a.dwLowDateTime == b.dwLowDateTime && a.dwHighDateTime == b.dwHighDateTime;
+}
+
+} // namespace
+
+HRESULT CSyncStorageGoogleEvents::LoadRecords(int, int& fullLoadNeeded)
+{
+    fullLoadNeeded = 0;
+    QLOG_LINE(CString(u"Name: ") + collectionName, 0);
+    QLOG_LINE(CString(u"ID:   ") + collectionId, 0);
+    if (!service)
+        return E_POINTER;
+    const FILETIME mark = GetSyncTime();
+    if (IsZeroFileTime(mark))
+        return 0;
+    CStringA first = GetEventsUrl(*service, collectionId) + "?maxResults=" + std::to_string(itemsPerRequest).c_str() +
+                     "&updatedMin=" + UpdatedMinText(mark);
+    if (!wholeObjects)
+        first += kCheckFields;
+    CStringA url = first;
+    FILETIME candidate = mark;
+    for (;;) {
+        CStringA body, dateText;
+        DWORD status = 0;
+        HRESULT hr = Get(url, body, dateText, status);
+        if (FAILED(hr)) {
+            const CString text = Utf8ToWide(body.GetString());
+            return EventFailure(HandleRequestError(hr, status, nullptr, &text), CString(), __FILE__, __LINE__);
+        }
+        FILETIME serverTime{};
+        hr = ReadServerTime(dateText, serverTime);
+        if (hr != 0)
+            return hr;
+        candidate = serverTime;
+        CParserJSON parser;
+        const void* root = nullptr;
+        if (!parser.Parse(body.GetString(), &root) || !Json::IsObject(root))
+            return EventFailure(googleevents::kNotJson, Utf8ToWide(body.GetString()), __FILE__, __LINE__);
+        const CString role = Json::GetStringW(root, "accessRole");
+        if (role.IsEmpty()) {
+            EventFailure(googlesync::kUnparsable, CString(u"accessRole"), __FILE__, __LINE__);
+        } else {
+            if (role != accessRole && !accessRole.IsEmpty())
+                QLOG_LINE(accessRole + u" - " + role, 2);
+            accessRole = role;
+            // The same roles as the load: a free/busy calendar is read-only, not refused.
+            hr = ClassifyRole(role);
+            if (hr != 0)
+                return hr;
+        }
+        if (Json::HasMember(root, "updated")) {
+            hr = ReadCalendarMark(root, serverTime, candidate);
+            if (hr != 0)
+                return hr;
+        } else {
+            EventFailure(googlesync::kUnparsable, CString(u"updated"), __FILE__, __LINE__);
+        }
+        if (const void* reminders = Json::GetSubObject(root, "defaultReminders")) {
+            CReminderSpanArray spans;
+            for (unsigned i = 0; i < Json::GetArraySize(reminders); ++i)
+                AddReminderElement(Json::GetArrayObject(reminders, i), spans);
+            SetDefaultReminders(spans);
+        }
+        const void* items = Json::GetSubObject(root, "items");
+        QLOG_LINE(CString(std::to_string(Json::GetArraySize(items)).c_str()) + u" entries read", 0);
+        for (unsigned i = 0; i < Json::GetArraySize(items) && !fullLoadNeeded; ++i) {
+            hr = CheckListedItem(Json::GetArrayObject(items, i), fullLoadNeeded);
+            if (hr != 0)
+                return hr;
+        }
+        const char* token = Json::GetStringA(root, "nextPageToken");
+        if (!token || !*token)
+            break;
+        url = first + "&pageToken=" + PercentEncode(CStringA(token));
+    }
+    if (!fullLoadNeeded) {
+        nextTimeMark = candidate;
+        SetSyncTime(candidate);
+    }
+    return 0;
+}
+
+HRESULT CSyncStorageGoogleEvents::CheckListedItem(const void* item, int& fullLoadNeeded)
+{
+    CString id = Json::GetStringW(item, "id");
+    if (id.IsEmpty())
+        return EventFailure(googleevents::kSkipped, CString(u"id"), __FILE__, __LINE__);
+    const CString updatedText = Json::GetStringW(item, "updated");
+    FILETIME updated{};
+    const bool hasUpdated = Json::HasMember(item, "updated");
+    if (hasUpdated && !ParseUtcTimestampToFileTime(updatedText, updated))
+        return EventFailure(googleevents::kSkipped, updatedText, __FILE__, __LINE__);
+    const int sequence = Json::GetInt(item, "sequence", -1);
+    const CString seriesId = Json::GetStringW(item, "recurringEventId");
+    COleDateTime instanceDate;
+    if (!seriesId.IsEmpty()) {
+        id = seriesId;
+        const CString text = EventTimeValue(Json::GetSubObject(item, "originalStartTime"));
+        bool dateOnly = false;
+        if (text.IsEmpty() || !ParseRfc3339(text, instanceDate, dateOnly, true))
+            return EventFailure(googleevents::kSkipped, CString(u"originalStartTime"), __FILE__, __LINE__);
+    }
+    CSyncObj* local = host ? host->FindLocalRecord(id) : nullptr;
+    if (!local) {
+        fullLoadNeeded = 1;
+        return 0;
+    }
+    if (!hasUpdated)
+        return 0;
+    if (seriesId.IsEmpty()) {
+        if (!SameFileTime(local->remoteChangeTime, updated))
+            fullLoadNeeded = 1;
+        return 0;
+    }
+    CEventObj* series = local->item ? local->item->AsEvent() : nullptr;
+    CEventInstance* exception = series && series->IsRecurring() ? series->FindException(instanceDate) : nullptr;
+    auto* extra = exception ? dynamic_cast<CSyncExtraInfo*>(exception->GetExtension()) : nullptr;
+    if (extra && SameFileTime(extra->m_googleModified, updated)) {
+        if (extra->m_sequence != (sequence < 0 ? 0 : sequence))
+            extra->m_sequence = sequence < 0 ? 0 : sequence;
+        return 0;
+    }
+    fullLoadNeeded = 1;
+    return 0;
+}
+
+HRESULT CSyncStorageGoogleEvents::ClassifyRole(const CString& role)
+{
+    if (role == u"owner" || role == u"writer") {
+        QLOG_LINE(role, 0);
+        accessCode = role == u"owner" ? 1 : 2;
+        return 0;
+    }
+    QLOG_LINE(role, 2);
+    if (role == u"reader") {
+        accessCode = 3;
+        return 0;
+    }
+    if (role == u"freeBusyReader") {
+        accessCode = 4;
+        QLOG_LINE(CString(u"The Google Calendar includes only free/busy status."), 2);
+        return 0;
+    }
+    return EventFailure(googleevents::kUnknownRole, role, __FILE__, __LINE__);
 }

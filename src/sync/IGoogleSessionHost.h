@@ -27,6 +27,8 @@ public:
     virtual void AddGoogleRecord(CSyncObj* record) = 0;
     // The record whose Google identifier is exactly id; null when none.
     virtual CSyncObj* FindGoogleRecord(const CString& id) = 0;
+    // The local side's record bound to that Google identifier; null when none.
+    virtual CSyncObj* FindLocalRecord(const CString& id) = 0;
     // Stores the serialized account record; 0 or the failure.
     virtual HRESULT SaveAccountRecord(const std::vector<BYTE>& bytes) = 0;
 };

@@ -259,3 +259,38 @@ TEST(GoogleEventLoad, OccurrencesJoinTheirSeriesOrStandAlone)
     ASSERT_NE(orphan, nullptr);
     EXPECT_NE(orphan->stateFlags & syncstate::kStandAloneOccurrence, 0);
 }
+
+TEST(GoogleEventLoad, TheIncrementalCheckComparesWithTheLocalRecords)
+{
+    Session session;
+    const int64_t start = RealNowMs() - 60 * kMinute;
+    session.calendar.SetNow(start);
+    const std::string known = session.calendar.Insert(kCalendarId, TimedEvent(1));
+    session.calendar.SetNow(start + kMinute);
+    // The local side knows the event as Google last wrote it.
+    ASSERT_EQ(session.storage->LoadEvents(), 0);
+    ASSERT_EQ(session.host.records.size(), 1u);
+    auto* local = new CSyncObj(3, 1, CString(known.c_str()), nullptr);
+    local->remoteChangeTime = session.host.records[0]->remoteChangeTime;
+    session.host.localRecords.push_back(local);
+    session.storage->SetSyncTime(FromMs(start - 1000));
+
+    int full = 1;
+    ASSERT_EQ(session.storage->LoadRecords(3, full), 0);
+    EXPECT_EQ(full, 0);
+    EXPECT_GT(ToMs(session.storage->GetSyncTime()), start - 1000);
+
+    // A change on Google the local side has not seen, on a calendar now shared free/busy only.
+    session.calendar.Patch(kCalendarId, known, "{\"location\":\"Elsewhere\"}");
+    session.calendar.SetAccessRole(kCalendarId, "freeBusyReader");
+    session.storage->SetSyncTime(FromMs(start - 1000));
+    ASSERT_EQ(session.storage->LoadRecords(3, full), 0);
+    EXPECT_EQ(full, 1);
+    EXPECT_EQ(session.storage->accessCode, 4);
+
+    FakeGoogleServer::Fault notJson;
+    notJson.status = 200;
+    notJson.body = "<html>";
+    session.server.PushFault(notJson);
+    EXPECT_EQ(session.storage->LoadRecords(3, full), HRESULT(0x8004070F));
+}

@@ -31,6 +31,8 @@ public:
     {
         for (CSyncObj* record : records)
             delete record;
+        for (CSyncObj* record : localRecords)
+            delete record;
     }
 
     void ReportError(HRESULT code, const CString& text) override
@@ -50,6 +52,13 @@ public:
                 return record;
         return nullptr;
     }
+    CSyncObj* FindLocalRecord(const CString& id) override
+    {
+        for (CSyncObj* record : localRecords)
+            if (record && !id.IsEmpty() && record->id == id)
+                return record;
+        return nullptr;
+    }
     HRESULT SaveAccountRecord(const std::vector<BYTE>& bytes) override
     {
         if (FAILED(saveResult))
@@ -64,6 +73,7 @@ public:
     bool fastRun = false;
     HRESULT saveResult = 0;
     std::vector<CSyncObj*> records;
+    std::vector<CSyncObj*> localRecords;
     std::vector<std::vector<BYTE>> savedAccounts;
 };
 
