@@ -104,6 +104,13 @@ public:
     HRESULT UpdateGoogleEvent(CSyncObj& record, DWORD* status);
     HRESULT DeleteGoogleEvent(CSyncObj& record, DWORD* status);
     HRESULT GetGoogleSequence(CSyncObj& record, int& sequence, DWORD* status);
+    // The occurrence's resource "<id>_<suffix>": written with its own values, or deleted (a resource
+    // already deleted on Google counts as done).
+    HRESULT UpdateGoogleInstance(CSyncObj& record, CEventInstance& occurrence, DWORD* status);
+    HRESULT DeleteGoogleInstance(CSyncObj& record, CEventInstance& occurrence, DWORD* status);
+    HRESULT BuildInstanceBody(CSyncObj& record, CEventInstance& occurrence, CStringA& body);
+    // "%Y%m%d" of an all-day series, else the UTC start "%Y%m%dT%H%M%SZ"; false without a series.
+    bool InstanceSuffix(const CSyncObj& record, const CEventInstance& occurrence, CStringA& suffix);
 
     void SetDefaultReminders(const CReminderSpanArray& spans);
     const CReminderSpanArray& GetDefaultReminders() const { return defaultReminders; }

@@ -3,6 +3,8 @@
 #include "core/text/CParserJSON.h"
 #include "items/CEventObj.h"
 #include "online/CServiceGCal.h"
+#include "items/CEventInstance.h"
+#include "sync/CSyncExtraInfo.h"
 #include "sync/CSyncObj.h"
 #include "sync/CSyncStorageGoogleEvents.h"
 #include "sync/GoogleZoneNames.h"
@@ -237,4 +239,54 @@ TEST(GoogleEventWrite, AReaderCalendarIsNotWritten)
     writer.host.records.push_back(record);
     EXPECT_EQ(writer.storage->SaveChanges(0, 1), HRESULT(0x80040717));
     EXPECT_EQ(writer.server.RequestCount(), 0u);
+}
+
+TEST(GoogleEventWrite, OccurrencesAreWrittenAndDeletedUnderTheirInstanceIds)
+{
+    Writer writer;
+    auto record = writer.Record(false, COleDateTime(2024, 3, 5, 10, 0, 0), COleDateTime(2024, 3, 5, 11, 0, 0));
+    CEventObj& series = *record->item->AsEvent();
+    series.SetRecurrence(recur::kDaily | recur::kIntervalForm, 1, 1, 0, 0, COleDateTime(2024, 3, 5, 10, 0, 0),
+                         COleDateTime());
+    ASSERT_EQ(writer.storage->InsertGoogleEvent(*record, nullptr), 0);
+    const std::string id = CStringA(record->id).GetString();
+
+    CEventInstance* moved = series.GetException(COleDateTime(2024, 3, 6, 10, 0, 0), TRUE);
+    ASSERT_NE(moved, nullptr);
+    moved->SetName(TRUE, u"Moved planning");
+    ASSERT_TRUE(moved->SetTimes(FALSE, COleDateTime(2024, 3, 6, 14, 0, 0), COleDateTime(2024, 3, 6, 15, 0, 0),
+                                &writer.zone, &writer.zone, CString(), CString(), CString(), CString()));
+    moved->SetExtension(new CSyncExtraInfo);
+    ASSERT_EQ(writer.storage->UpdateGoogleInstance(*record, *moved, nullptr), 0);
+
+    CEventInstance* deleted = series.GetException(COleDateTime(2024, 3, 7, 10, 0, 0), TRUE);
+    ASSERT_NE(deleted, nullptr);
+    deleted->MarkDeleted(COleDateTime(2024, 3, 7, 10, 0, 0));
+    deleted->SetExtension(new CSyncExtraInfo);
+    ASSERT_EQ(writer.storage->DeleteGoogleInstance(*record, *deleted, nullptr), 0);
+    // Deleting it once more is no failure.
+    ASSERT_EQ(writer.storage->DeleteGoogleInstance(*record, *deleted, nullptr), 0);
+
+    const auto requests = writer.server.Requests();
+    ASSERT_EQ(requests.size(), 4u);
+    const std::string events = "/calendar/v3/calendars/team%40group/events/";
+    EXPECT_EQ(requests[1].target.substr(0, requests[1].target.find('?')), events + id + "_20240306T090000Z");
+    EXPECT_EQ(requests[2].target, events + id + "_20240307T090000Z");
+    const std::string occurrence = writer.calendar.EventJson(kWriteCalendar, id + "_20240306T090000Z");
+    EXPECT_NE(occurrence.find("\"summary\":\"Moved planning\""), std::string::npos) << occurrence;
+    EXPECT_NE(occurrence.find("\"recurringEventId\":\"" + id + "\""), std::string::npos) << occurrence;
+    EXPECT_NE(occurrence.find("\"dateTime\":\"2024-03-06T13:00:00.000Z\""), std::string::npos) << occurrence;
+    EXPECT_NE(writer.calendar.EventJson(kWriteCalendar, id + "_20240307T090000Z").find("\"status\":\"cancelled\""),
+              std::string::npos);
+    auto* extra = dynamic_cast<CSyncExtraInfo*>(deleted->GetExtension());
+    ASSERT_NE(extra, nullptr);
+    EXPECT_TRUE(extra->TestFlags(0x10));
+
+    auto allDay = writer.Record(true, COleDateTime(2024, 3, 5, 0, 0, 0), COleDateTime(2024, 3, 6, 0, 0, 0));
+    allDay->flags |= googleevents::kStartIsDate;
+    CEventInstance day;
+    day.SetInstanceDate(COleDateTime(2024, 3, 9, 0, 0, 0));
+    CStringA suffix;
+    ASSERT_TRUE(writer.storage->InstanceSuffix(*allDay, day, suffix));
+    EXPECT_EQ(suffix, CStringA("20240309"));
 }

@@ -349,6 +349,7 @@ void FakeCalendarV3::HandleEvents(Calendar& calendar, const FakeGoogleServer::Re
         return;
     }
     const std::string id = rest.substr(1);
+    MaterializeOccurrence(calendar, id);
     if (request.method == "GET") {
         const auto found = calendar.events.find(id);
         if (found == calendar.events.end())
@@ -383,6 +384,40 @@ void FakeCalendarV3::HandleEvents(Calendar& calendar, const FakeGoogleServer::Re
         return;
     }
     Error(reply, 405, "methodNotAllowed", "Method Not Allowed");
+}
+
+// "<series>_20240305T090000Z" or "<series>_20240305" names an occurrence of a recurring series; the
+// first request for it makes its resource from the series, as Google keeps one for every instance.
+void FakeCalendarV3::MaterializeOccurrence(Calendar& calendar, const std::string& id)
+{
+    const size_t underscore = id.rfind('_');
+    if (calendar.events.count(id) || underscore == std::string::npos)
+        return;
+    const auto series = calendar.events.find(id.substr(0, underscore));
+    if (series == calendar.events.end() || !series->second->json.HasMember("recurrence"))
+        return;
+    const std::string suffix = id.substr(underscore + 1);
+    std::string original;
+    const bool allDay = suffix.size() == 8;
+    if (allDay)
+        original = "{\"date\":\"" + suffix.substr(0, 4) + "-" + suffix.substr(4, 2) + "-" + suffix.substr(6, 2) + "\"}";
+    else if (suffix.size() == 16 && suffix[8] == 'T' && suffix[15] == 'Z')
+        original = "{\"dateTime\":\"" + suffix.substr(0, 4) + "-" + suffix.substr(4, 2) + "-" + suffix.substr(6, 2) +
+                   "T" + suffix.substr(9, 2) + ":" + suffix.substr(11, 2) + ":" + suffix.substr(13, 2) + "Z\"}";
+    else
+        return;
+    const rapidjson::Document& source = series->second->json;
+    auto event = std::make_unique<Event>();
+    event->json.Parse(("{\"kind\":\"calendar#event\",\"id\":" + Quote(id) + ",\"recurringEventId\":" +
+                       Quote(series->first) + ",\"originalStartTime\":" + original + ",\"start\":" + original +
+                       ",\"end\":" + original + ",\"status\":\"confirmed\",\"sequence\":" +
+                       std::to_string(source["sequence"].GetInt()) + ",\"iCalUID\":" +
+                       Quote(source["iCalUID"].GetString()) + ",\"organizer\":" + ToJson(source["organizer"]) +
+                       ",\"created\":" + Quote(Stamp()) + ",\"updated\":" + Quote(Stamp()) + ",\"etag\":\"\\\"o\\\"\"}")
+                          .c_str());
+    event->updated = m_now;
+    calendar.order.push_back(id);
+    calendar.events[id] = std::move(event);
 }
 
 void FakeCalendarV3::List(Calendar& calendar, const std::map<std::string, std::string>& args,

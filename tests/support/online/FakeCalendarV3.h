@@ -63,6 +63,7 @@ private:
     void List(Calendar& calendar, const std::map<std::string, std::string>& args, FakeGoogleServer::Reply& reply);
     std::string WriteEvent(Calendar& calendar, const std::string& id, const std::string& body, bool insert,
                            bool patch, FakeGoogleServer::Reply& reply);
+    void MaterializeOccurrence(Calendar& calendar, const std::string& id);
     std::string Stamp() const;
     std::string NewId();
 
