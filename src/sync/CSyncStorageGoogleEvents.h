@@ -67,6 +67,12 @@ public:
     // The incremental check of the resync step: fullLoadNeeded 1 when Google changed an event since the
     // time mark that the local records do not know as it is now; else the mark moves on.
     HRESULT LoadRecords(int kind, int& fullLoadNeeded) override;
+    // LoadEvents, then drops the handled records and marks series without a live occurrence deleted.
+    HRESULT ReadModifiedRecords(int) override;
+    // The record's event read again from Google, with its occurrences (by iCalUID).
+    HRESULT ReloadRecord(CSyncObj& record, int showDeleted, int& httpStatus) override;
+    // Whether any occurrence of the event (or the event itself) is not deleted.
+    bool HasActiveOccurrence(const CEventObj& event) const;
     // Every event changed since the time mark (all of them without one) into the host's records; the
     // new time mark goes to nextTimeMark.
     HRESULT LoadEvents();

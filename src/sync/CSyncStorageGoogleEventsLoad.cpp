@@ -12,6 +12,7 @@
 #include "core/text/UrlEncoding.h"
 #include "items/CEventInstance.h"
 #include "items/CEventObj.h"
+#include "items/ItemFlags.h"
 #include "online/CServiceGCal.h"
 #include "online/GoogleApiUrls.h"
 #include "online/HttpDates.h"
@@ -24,6 +25,7 @@
 #include "sync/GoogleZoneNames.h"
 #include "sync/IGoogleSessionHost.h"
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
@@ -479,4 +481,130 @@ HRESULT CSyncStorageGoogleEvents::ClassifyRole(const CString& role)
         return 0;
     }
     return EventFailure(googleevents::kUnknownRole, role, __FILE__, __LINE__);
+}
+
+HRESULT CSyncStorageGoogleEvents::ReadModifiedRecords(int)
+{
+    HRESULT hr = LoadEvents();
+    if (hr != 0)
+        return hr;
+    if (!host)
+        return 0;
+    std::vector<CSyncObj*>& records = host->GoogleRecords();
+    for (size_t i = records.size(); i-- > 0;) {
+        CSyncObj* record = records[i];
+        if (!record)
+            continue;
+        if (record->stateFlags & syncstate::kHandled) {
+            delete record;
+            records.erase(records.begin() + long(i));
+            continue;
+        }
+        CEventObj* event = record->item ? record->item->AsEvent() : nullptr;
+        if ((record->stateFlags & syncstate::kStandAloneOccurrence) || !event || !event->IsRecurring() ||
+            !event->HasEnd() || HasActiveOccurrence(*event))
+            continue;
+        // A series whose every occurrence is deleted is gone on Google in all but name.
+        QLOG_LINE(record->id, 2);
+        event->SetStateFlags(itemstate::kDeleted);
+        record->remoteState = syncstate::kDeleted;
+    }
+    return 0;
+}
+
+bool CSyncStorageGoogleEvents::HasActiveOccurrence(const CEventObj& event) const
+{
+    if (!event.IsRecurring())
+        return !event.HasStateFlags(itemstate::kDeleted);
+    const COleDateTime lowest(1601, 1, 1, 0, 0, 0), highest(4001, 1, 1, 0, 0, 0);
+    const double minute = 1.0 / 1440.0;
+    const double length = std::max(double(event.GetDuration()), minute);
+    COleDateTime occurrence = event.GetNextOccurrence(event.GetStartDate());
+    // A pattern of a few occurrences a day over centuries is never walked whole: the first live one
+    // ends the walk, and one past the end date ends it too.
+    for (int steps = 0; occurrence.GetStatus() == COleDateTime::valid && occurrence < highest && steps < 100000;
+         ++steps) {
+        if (event.HasEnd() && event.GetEndDate().GetStatus() == COleDateTime::valid && event.GetEndDate() < occurrence)
+            break;
+        const CEventInstance* exception = event.FindException(occurrence);
+        if (!exception || !exception->IsDeleted()) {
+            const COleDateTime start = exception ? exception->GetStart() : occurrence;
+            const double span = exception ? std::max(double(exception->GetDuration()), minute) : length;
+            if (double(start) + span > double(lowest) && start.GetStatus() == COleDateTime::valid && start < highest)
+                return true;
+        }
+        const COleDateTime next = event.GetNextByPattern(occurrence);
+        if (!(next > occurrence))
+            break;
+        occurrence = next;
+    }
+    for (int i = 0; i < event.GetExceptionCount(); ++i) {
+        const CEventInstance* exception = event.GetExceptionAt(i);
+        if (exception && !exception->IsDeleted() && exception->GetInstanceDate() >= lowest &&
+            exception->GetInstanceDate() < highest)
+            return true;
+    }
+    return false;
+}
+
+HRESULT CSyncStorageGoogleEvents::ReloadRecord(CSyncObj& record, int showDeleted, int& httpStatus)
+{
+    httpStatus = 0;
+    if (record.id.IsEmpty())
+        return EventFailure(googleevents::kSkipped, CString(u"no id"), __FILE__, __LINE__);
+    record.stateFlags = 0;
+    record.recordFlags[0] = 0;
+    if (record.item)
+        record.item->ClearStateFlags(itemstate::kRecurring);
+    CStringA body, dateText;
+    DWORD status = 0;
+    HRESULT hr = Get(GetEventUrl(*service, collectionId, record.id), body, dateText, status);
+    httpStatus = int(status);
+    if (FAILED(hr)) {
+        const CString text = Utf8ToWide(body.GetString());
+        return EventFailure(HandleRequestError(hr, status, nullptr, &text), CString(), __FILE__, __LINE__);
+    }
+    CParserJSON parser;
+    const void* root = nullptr;
+    if (!parser.Parse(body.GetString(), &root))
+        return EventFailure(googleevents::kNotJson, Utf8ToWide(body.GetString()), __FILE__, __LINE__);
+    hr = ReadEvent(record, root);
+    if (hr != 0) {
+        if (hr == googleevents::kMalformed) {
+            LogResource(root);
+            hr = googleevents::kSkipped;
+        }
+        return EventFailure(hr, record.id, __FILE__, __LINE__);
+    }
+    const CEventObj* event = record.item ? record.item->AsEvent() : nullptr;
+    if (record.remoteState == syncstate::kDeleted || !event || !event->IsRecurring())
+        return 0;
+    const CString uid = Json::GetStringW(root, "iCalUID");
+    if (uid.IsEmpty())
+        return EventFailure(googleevents::kSkipped, CString(u"iCalUID"), __FILE__, __LINE__);
+    CStringA url = GetEventsUrl(*service, collectionId) + "?iCalUID=" + PercentEncode(WideToUtf8(uid.GetString()));
+    if (showDeleted)
+        url += "&showDeleted=true";
+    hr = Get(url, body, dateText, status);
+    httpStatus = int(status);
+    if (FAILED(hr)) {
+        const CString text = Utf8ToWide(body.GetString());
+        return EventFailure(HandleRequestError(hr, status, nullptr, &text), CString(), __FILE__, __LINE__);
+    }
+    CParserJSON listParser;
+    const void* list = nullptr;
+    if (!listParser.Parse(body.GetString(), &list))
+        return EventFailure(googleevents::kNotJson, Utf8ToWide(body.GetString()), __FILE__, __LINE__);
+    const void* items = Json::GetSubObject(list, "items");
+    for (unsigned i = 0; i < Json::GetArraySize(items); ++i) {
+        const void* element = Json::GetArrayObject(items, i);
+        if (Json::GetStringW(element, "recurringEventId").IsEmpty())
+            continue;
+        hr = ReadEventInstance(&record, element, nullptr);
+        if (hr == googleevents::kMalformed)
+            LogResource(element);
+        else if (!Passes(hr))
+            return EventFailure(hr, record.id, __FILE__, __LINE__);
+    }
+    return 0;
 }

@@ -197,6 +197,9 @@ HRESULT CSyncStorageGoogleEvents::ReadEvent(CSyncObj& record, const void* resour
 
 HRESULT CSyncStorageGoogleEvents::ReadResourceTimes(const void* resource, ResourceTime (&values)[2])
 {
+    // Before the first page named the calendar's zone (a reload on its own): the computer's zone.
+    if (calendarZone.StandardName[0] == 0)
+        ZoneNameToTimeZone(Zones(), calendarTimeZone, calendarZone);
     const char* names[2] = {"start", "end"};
     for (int i = 0; i < 2; ++i) {
         const void* member = Json::GetSubObject(resource, names[i]);

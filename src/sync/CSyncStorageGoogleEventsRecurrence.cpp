@@ -83,18 +83,25 @@ bool StartsWith(const CStringA& text, const char* prefix)
 
 // An EXDATE value as local date and time: a zoned value through UTC, a UTC value to local time, a
 // date or a floating value as it stands.
-bool ExDateToLocal(icalproperty* property, COleDateTime& local)
+// An EXDATE value in the series' own time, where its occurrences are counted: a zoned or UTC value
+// through UTC into the series' start zone (all-day series keep the day), a date or a floating value
+// as it stands.
+bool ExDateToSeriesTime(icalproperty* property, const CEventObj& event, COleDateTime& date)
 {
     icaltimetype time = icalproperty_get_exdate(property);
     const bool zoned = icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER) != nullptr;
     if (zoned && !ResolvePropertyTimeToUtc(property, time))
         return false;
-    COleDateTime date;
     if (!ICalFieldsToDateTime(time.year, time.month, time.day, time.is_date ? 0 : time.hour,
                               time.is_date ? 0 : time.minute, time.is_date ? 0 : time.second, date))
         return false;
-    local = (zoned || icaltime_is_utc(time)) && !time.is_date ? UtcToLocalDateTime(date) : date;
-    return true;
+    if (time.is_date || !(zoned || icaltime_is_utc(time)))
+        return true;
+    if (event.IsAllDay()) {
+        date = GetDatePart(UtcToLocalDateTime(date));
+        return true;
+    }
+    return UtcToZoneTime(&event.GetStartZone(), &date);
 }
 
 // A deleted occurrence at the date: the stored exception becomes one, or a new one is inserted.
@@ -129,13 +136,13 @@ void ApplyExDates(CSyncObj& record, CEventObj& event, icalcomponent* component)
         if (icaltime_is_null_time(icalproperty_get_exdate(p)))
             continue;
         COleDateTime date;
-        if (!ExDateToLocal(p, date)) {
+        if (!ExDateToSeriesTime(p, event, date)) {
             EventFailure(googleevents::kNotRepresentable, event.GetStoredName(), __FILE__, __LINE__);
             return;
         }
         // A date names the day: the occurrence keeps the series' time of day.
         if (icalproperty_get_exdate(p).is_date)
-            date = CombineDateAndTime(date, event.GetStart());
+            date = CombineDateAndTime(date, event.GetStartDate());
         DeleteOccurrence(record, event, date);
     }
 }

@@ -294,3 +294,48 @@ TEST(GoogleEventLoad, TheIncrementalCheckComparesWithTheLocalRecords)
     session.server.PushFault(notJson);
     EXPECT_EQ(session.storage->LoadRecords(3, full), HRESULT(0x8004070F));
 }
+
+TEST(GoogleEventLoad, AReloadReadsTheEventAndItsOccurrencesByICalUID)
+{
+    Session session;
+    const std::string series = session.calendar.Insert(
+        kCalendarId, "{\"summary\":\"Daily\",\"start\":{\"dateTime\":\"2030-01-01T10:00:00Z\"},"
+                     "\"end\":{\"dateTime\":\"2030-01-01T11:00:00Z\"},\"recurrence\":[\"RRULE:FREQ=DAILY;COUNT=3\"]}");
+    session.calendar.Insert(kCalendarId, "{\"summary\":\"Moved\",\"recurringEventId\":\"" + series +
+                                             "\",\"originalStartTime\":{\"dateTime\":\"2030-01-02T10:00:00Z\"},"
+                                             "\"start\":{\"dateTime\":\"2030-01-02T12:00:00Z\"},"
+                                             "\"end\":{\"dateTime\":\"2030-01-02T13:00:00Z\"}}");
+    CSyncObj record(3, 0, CString(series.c_str()), new CEventObj);
+    int status = -1;
+    ASSERT_EQ(session.storage->ReloadRecord(record, 1, status), 0);
+    EXPECT_EQ(status, 0);
+    ASSERT_EQ(record.item->AsEvent()->GetExceptionCount(), 1);
+    const auto targets = session.Targets();
+    ASSERT_EQ(targets.size(), 2u);
+    EXPECT_EQ(targets[0], std::string(kEventsPath) + "/" + series);
+    EXPECT_EQ(targets[1], std::string(kEventsPath) + "?iCalUID=" + series + "%40google.com&showDeleted=true");
+
+    CSyncObj missing(3, 0, CString(u"nothere"), new CEventObj);
+    EXPECT_EQ(session.storage->ReloadRecord(missing, 0, status), HRESULT(0x80040719));
+    EXPECT_EQ(status, 404);
+}
+
+TEST(GoogleEventLoad, ASeriesWhoseEveryOccurrenceIsDeletedCountsAsDeleted)
+{
+    Session session;
+    const std::string series = session.calendar.Insert(
+        kCalendarId, "{\"summary\":\"Twice\",\"start\":{\"dateTime\":\"2030-01-01T10:00:00Z\"},"
+                     "\"end\":{\"dateTime\":\"2030-01-01T11:00:00Z\"},\"recurrence\":[\"RRULE:FREQ=DAILY;COUNT=2\","
+                     "\"EXDATE:20300101T100000Z,20300102T100000Z\"]}");
+    const std::string alive = session.calendar.Insert(
+        kCalendarId, "{\"summary\":\"Thrice\",\"start\":{\"dateTime\":\"2030-01-01T10:00:00Z\"},"
+                     "\"end\":{\"dateTime\":\"2030-01-01T11:00:00Z\"},\"recurrence\":[\"RRULE:FREQ=DAILY;COUNT=3\","
+                     "\"EXDATE:20300101T100000Z\"]}");
+    ASSERT_EQ(session.storage->ReadModifiedRecords(3), 0);
+    const CSyncObj* gone = session.host.FindGoogleRecord(CString(series.c_str()));
+    ASSERT_NE(gone, nullptr);
+    EXPECT_EQ(gone->remoteState, syncstate::kDeleted);
+    const CSyncObj* kept = session.host.FindGoogleRecord(CString(alive.c_str()));
+    ASSERT_NE(kept, nullptr);
+    EXPECT_NE(kept->remoteState, syncstate::kDeleted);
+}

@@ -533,8 +533,14 @@ std::string FakeCalendarV3::WriteEvent(Calendar& calendar, const std::string& id
     set("kind", rapidjson::Value("calendar#event"));
     set("id", rapidjson::Value(eventId.c_str(), allocator));
     if (insert) {
-        const std::string uid =
+        std::string uid =
             input.HasMember("iCalUID") && input["iCalUID"].IsString() ? input["iCalUID"].GetString() : eventId + "@google.com";
+        // An occurrence shares the iCalUID of its series.
+        if (input.HasMember("recurringEventId") && input["recurringEventId"].IsString()) {
+            const auto series = calendar.events.find(input["recurringEventId"].GetString());
+            if (series != calendar.events.end())
+                uid = series->second->json["iCalUID"].GetString();
+        }
         set("iCalUID", rapidjson::Value(uid.c_str(), allocator));
         set("created", rapidjson::Value(stamp.c_str(), allocator));
         rapidjson::Value organizer(rapidjson::kObjectType);
