@@ -1,4 +1,5 @@
 #include "core/crypto/Crc32.h"
+#include "core/dates/SupportTimeZone.h"
 #include "core/dates/CTimeZoneInfoStorage.h"
 #include "core/text/CParserJSON.h"
 #include "core/text/StringConversions.h"
@@ -178,30 +179,33 @@ TEST(GoogleEventRead, RemindersFollowTheMethodsReadAndTheDefaults)
 
 TEST(GoogleEventRead, AWeeklyRuleMovesTheStartToItsFirstDayAndAnExdateOnlyArrayFails)
 {
-    testsupport::CapturedAppLog log;
-    EventReader reader;
-    CSyncObj record;
-    // 2024-03-05 is a Tuesday.
-    ASSERT_EQ(reader.Read(Resource("\"recurrence\":[\"RRULE:FREQ=WEEKLY;BYDAY=MO,WE\","
-                                   "\"EXDATE:20240311T100000Z\",\"RDATE:20240320T100000Z\"]"), record), 0);
-    const CEventObj& event = EventReader::Event(record);
-    ASSERT_TRUE(event.IsRecurring());
-    EXPECT_EQ(event.GetStart(), COleDateTime(2024, 3, 6, 10, 0, 0));
-    EXPECT_NEAR(Minutes(event.GetDuration()), 60.0, 1e-6);
-    EXPECT_TRUE(log.Contains("start moved ev1"));
-    EXPECT_TRUE(log.Contains("RDATE:20240320T100000Z"));
-    const CEventInstance* deleted = event.FindException(COleDateTime(2024, 3, 11, 10, 0, 0));
-    ASSERT_NE(deleted, nullptr);
-    EXPECT_TRUE(deleted->IsDeleted());
+    for (const char* computerZone : {"UTC", "America/New_York"}) {
+        testsupport::ScopedTimeZone zone(computerZone);
+        testsupport::CapturedAppLog log;
+        EventReader reader;
+        CSyncObj record;
+        // 2024-03-05 is a Tuesday; the calendar's zone is UTC, where the rule's days are counted.
+        ASSERT_EQ(reader.Read(Resource("\"recurrence\":[\"RRULE:FREQ=WEEKLY;BYDAY=MO,WE\","
+                                       "\"EXDATE:20240311T100000Z\",\"RDATE:20240320T100000Z\"]"), record), 0);
+        const CEventObj& event = EventReader::Event(record);
+        ASSERT_TRUE(event.IsRecurring());
+        EXPECT_EQ(event.GetStart(), UtcToLocalDateTime(COleDateTime(2024, 3, 6, 10, 0, 0))) << computerZone;
+        EXPECT_NEAR(Minutes(event.GetDuration()), 60.0, 1e-6);
+        EXPECT_TRUE(log.Contains("start moved ev1"));
+        EXPECT_TRUE(log.Contains("RDATE:20240320T100000Z"));
+        const CEventInstance* deleted = event.FindException(COleDateTime(2024, 3, 11, 10, 0, 0));
+        ASSERT_NE(deleted, nullptr);
+        EXPECT_TRUE(deleted->IsDeleted());
 
-    CSyncObj onlyExdate;
-    EXPECT_EQ(reader.Read(Resource("\"recurrence\":[\"EXDATE:20240311T100000Z\"]"), onlyExdate),
-              googleevents::kMalformed);
-    CSyncObj notArray;
-    EXPECT_EQ(reader.Read(Resource("\"recurrence\":\"RRULE:FREQ=DAILY\""), notArray), googleevents::kMalformed);
-    CSyncObj endsBeforeStart;
-    EXPECT_EQ(reader.Read(Resource("\"recurrence\":[\"RRULE:FREQ=DAILY;UNTIL=20240301T000000Z\"]"), endsBeforeStart),
-              googleevents::kSkipped);
+        CSyncObj onlyExdate;
+        EXPECT_EQ(reader.Read(Resource("\"recurrence\":[\"EXDATE:20240311T100000Z\"]"), onlyExdate),
+                  googleevents::kMalformed);
+        CSyncObj notArray;
+        EXPECT_EQ(reader.Read(Resource("\"recurrence\":\"RRULE:FREQ=DAILY\""), notArray), googleevents::kMalformed);
+        CSyncObj endsBeforeStart;
+        EXPECT_EQ(reader.Read(Resource("\"recurrence\":[\"RRULE:FREQ=DAILY;UNTIL=20240301T000000Z\"]"), endsBeforeStart),
+                  googleevents::kSkipped);
+    }
 }
 
 TEST(GoogleEventRead, ZoneNamesAndTheComputersOffsetName)
