@@ -117,6 +117,8 @@ public:
     HRESULT BuildInstanceBody(CSyncObj& record, CEventInstance& occurrence, CStringA& body);
     // "%Y%m%d" of an all-day series, else the UTC start "%Y%m%dT%H%M%SZ"; false without a series.
     bool InstanceSuffix(const CSyncObj& record, const CEventInstance& occurrence, CStringA& suffix);
+    // After a write of a recurring event: flag 0x2 set when Google's "start" differs from the local one.
+    void CheckStartChanged(CSyncObj& record, const CEventInstance* occurrence, const void* resource);
 
     void SetDefaultReminders(const CReminderSpanArray& spans);
     const CReminderSpanArray& GetDefaultReminders() const { return defaultReminders; }

@@ -22,6 +22,8 @@
 #include "sync/CSyncObj.h"
 #include "sync/GoogleEventText.h"
 
+#include <cmath>
+
 namespace {
 
 constexpr BYTE kOccurrenceCancelled = 0x10;
@@ -239,4 +241,32 @@ HRESULT CSyncStorageGoogleEvents::DeleteGoogleInstance(CSyncObj& record, CEventI
     else
         QLOG_LINE(Utf8ToWide(dateText.GetString()), 3);
     return 0;
+}
+
+void CSyncStorageGoogleEvents::CheckStartChanged(CSyncObj& record, const CEventInstance* occurrence,
+                                                 const void* resource)
+{
+    const CEventObj* event = record.item ? record.item->AsEvent() : nullptr;
+    if (!event || !event->IsRecurring()) {
+        record.flags &= ~googleevents::kStartChanged;
+        return;
+    }
+    const CString text = EventTimeValue(CParserJSON::GetSubObject(resource, "start"));
+    COleDateTime google;
+    bool dateOnly = false;
+    if (text.IsEmpty() || !ParseRfc3339(text, google, dateOnly, true)) {
+        LogResource(resource);
+        GetAppLog()->LogError(googleevents::kSkipped, text, CString(), 3, __FILE__, __LINE__, TRUE, TRUE);
+        return;
+    }
+    const COleDateTime local = occurrence ? occurrence->GetStart() : event->GetStart();
+    const bool sameValidity = (local.GetStatus() == COleDateTime::valid) == (google.GetStatus() == COleDateTime::valid);
+    if (!sameValidity || std::fabs(double(local) - double(google)) > 0.5 / 86400.0) {
+        QLOG_LINE(CString(u"Google changed time: ") + LogDateText(local) + u" -> " + LogDateText(google) + u" " +
+                      event->GetStoredName() + u" " + record.id,
+                  2);
+        record.flags |= googleevents::kStartChanged;
+    } else {
+        record.flags &= ~googleevents::kStartChanged;
+    }
 }

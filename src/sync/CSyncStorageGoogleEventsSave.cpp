@@ -92,6 +92,7 @@ HRESULT CSyncStorageGoogleEvents::ReadBack(CSyncObj& record, const CStringA& res
     flag(googleevents::kGuestsCanModify, Json::GetBool(root, "guestsCanModify", 0) != 0);
     flag(googleevents::kGuestsCanInvite, Json::GetBool(root, "guestsCanInviteOthers", 1) != 0);
     flag(googleevents::kGuestsCanSeeGuests, Json::GetBool(root, "guestsCanSeeOtherGuests", 1) != 0);
+    CheckStartChanged(record, nullptr, root);
     if (diagnostic && insert)
         QLOG_LINE(record.id, 0);
     return 0;

@@ -290,3 +290,22 @@ TEST(GoogleEventWrite, OccurrencesAreWrittenAndDeletedUnderTheirInstanceIds)
     ASSERT_TRUE(writer.storage->InstanceSuffix(*allDay, day, suffix));
     EXPECT_EQ(suffix, CStringA("20240309"));
 }
+
+TEST(GoogleEventWrite, AStartGoogleMovedIsFlagged)
+{
+    Writer writer;
+    auto record = writer.Record(false, COleDateTime(2024, 3, 5, 10, 0, 0), COleDateTime(2024, 3, 5, 11, 0, 0));
+    record->item->AsEvent()->SetRecurrence(recur::kDaily | recur::kIntervalForm, 1, 1, 0, 0,
+                                           COleDateTime(2024, 3, 5, 10, 0, 0), COleDateTime());
+    const struct { const char* json; bool moved; } cases[] = {
+        {"{\"start\":{\"dateTime\":\"2024-03-06T09:00:00.000Z\"}}", true},
+        {"{\"start\":{\"dateTime\":\"2024-03-05T09:00:00.000Z\"}}", false},
+    };
+    for (const auto& c : cases) {
+        CParserJSON parser;
+        const void* root = nullptr;
+        ASSERT_EQ(parser.Parse(c.json, &root), 1);
+        writer.storage->CheckStartChanged(*record, nullptr, root);
+        EXPECT_EQ((record->flags & googleevents::kStartChanged) != 0, c.moved) << c.json;
+    }
+}
