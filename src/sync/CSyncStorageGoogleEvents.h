@@ -41,6 +41,14 @@ constexpr int kGuestsCanSeeGuests = 0x40;
 constexpr int kOrganizerIsSelf = 0x80;
 // CSyncObj::stateFlags: the event is on Google but could not be read; its local copy must stay.
 constexpr int kUnreadable = 0x1000;
+// CSyncObj::recordFlags[0], the write hints: send every stored occurrence; the series was updated
+// and its occurrences are to follow.
+constexpr int kHintAllOccurrences = 0x20000;
+constexpr int kHintSendOccurrences = 0x80000;
+// CSyncObj::recordFlags[1]: the occurrences were sent.
+constexpr int kProgressOccurrencesSent = 0x20000000;
+// CSyncExtraInfo flags: the occurrence is missing on Google.
+constexpr BYTE kOccurrenceMissing = 0x80;
 // CSyncObj::recordFlags[1]: an insert whose outcome is unknown (server failure, cut answer); it is
 // not sent again, the next listing binds the event Google may have made by its contents.
 constexpr int kOutcomeUnknown = 0x20;
@@ -117,6 +125,9 @@ public:
     HRESULT BuildInstanceBody(CSyncObj& record, CEventInstance& occurrence, CStringA& body);
     // "%Y%m%d" of an all-day series, else the UTC start "%Y%m%dT%H%M%SZ"; false without a series.
     bool InstanceSuffix(const CSyncObj& record, const CEventInstance& occurrence, CStringA& suffix);
+    // The stored occurrences of a recurring event that changed since Google had them: deleted ones
+    // deleted there, the others written. Stops at the first failure other than 0x80040503.
+    HRESULT SaveGoogleExceptions(CSyncObj& record, DWORD* status);
     // After a write of a recurring event: flag 0x2 set when Google's "start" differs from the local one.
     void CheckStartChanged(CSyncObj& record, const CEventInstance* occurrence, const void* resource);
 

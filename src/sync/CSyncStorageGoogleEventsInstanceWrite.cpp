@@ -270,3 +270,58 @@ void CSyncStorageGoogleEvents::CheckStartChanged(CSyncObj& record, const CEventI
         record.flags &= ~googleevents::kStartChanged;
     }
 }
+
+HRESULT CSyncStorageGoogleEvents::SaveGoogleExceptions(CSyncObj& record, DWORD* outStatus)
+{
+    if (outStatus)
+        *outStatus = 0;
+    if (record.id.IsEmpty())
+        return EventFailure(googlesync::kUnparsable, CString(u"no id"), __FILE__, __LINE__);
+    CEventObj* series = record.item ? record.item->AsEvent() : nullptr;
+    if (!series || !series->IsRecurring())
+        return 0;
+    const bool sendAll = (record.recordFlags[0] & (googleevents::kHintAllOccurrences | googleevents::kHintSendOccurrences)) != 0;
+    HRESULT result = 0;
+    for (int i = 0; i < series->GetExceptionCount() && (result == 0 || result == googleevents::kSkipped); ++i) {
+        CEventInstance* occurrence = series->GetExceptionAt(i);
+        if (!occurrence)
+            continue;
+        auto* extra = dynamic_cast<CSyncExtraInfo*>(occurrence->GetExtension());
+        // Sent when it changed since Google last had it: its checksum is not the one stored with it.
+        if (!sendAll && (!extra || occurrence->ComputeCrc(104) == extra->m_occurrenceChecksum))
+            continue;
+        DWORD status = 0;
+        HRESULT hr = 0;
+        if (occurrence->IsDeleted()) {
+            const bool missing = extra && extra->TestFlags(googleevents::kOccurrenceMissing);
+            const bool cancelled = extra && extra->TestFlags(kOccurrenceCancelled) &&
+                                   !(record.recordFlags[0] & googleevents::kHintAllOccurrences);
+            if (missing || cancelled) {
+                if (missing)
+                    QLOG_LINE(CString(std::to_string(int(extra->GetFlags())).c_str()), 2);
+                continue;
+            }
+            hr = DeleteGoogleInstance(record, *occurrence, &status);
+        } else {
+            if (extra && extra->TestFlags(googleevents::kOccurrenceMissing)) {
+                QLOG_LINE(CString(std::to_string(int(extra->GetFlags())).c_str()), 2);
+                continue;
+            }
+            hr = UpdateGoogleInstance(record, *occurrence, &status);
+        }
+        if (outStatus)
+            *outStatus = status;
+        if (hr == googleevents::kSkipped) {
+            GetAppLog()->LogError(hr, record.id, CString(), 2, __FILE__, __LINE__, TRUE, TRUE);
+            continue;
+        }
+        if (hr != 0) {
+            result = hr;
+            break;
+        }
+        if (extra)
+            extra->m_occurrenceChecksum = occurrence->ComputeCrc(104);
+        record.recordFlags[1] |= googleevents::kProgressOccurrencesSent;
+    }
+    return result == 0 ? 0 : EventFailure(result, record.id, __FILE__, __LINE__);
+}

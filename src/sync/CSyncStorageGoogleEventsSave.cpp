@@ -127,6 +127,14 @@ HRESULT CSyncStorageGoogleEvents::InsertGoogleEvent(CSyncObj& record, DWORD* out
     hr = ReadBack(record, response, true);
     if (hr != 0)
         return hr;
+    const CEventObj* event = record.item ? record.item->AsEvent() : nullptr;
+    if (event && event->IsRecurring() && event->GetExceptionCount() > 0) {
+        // A new series on Google has no occurrences of its own yet: every stored one goes.
+        record.recordFlags[0] |= googleevents::kHintAllOccurrences;
+        hr = SaveGoogleExceptions(record, outStatus);
+        if (hr != 0)
+            return hr;
+    }
     record.syncDataAction = syncstate::kAdd;
     return 0;
 }
@@ -191,7 +199,14 @@ HRESULT CSyncStorageGoogleEvents::UpdateGoogleEvent(CSyncObj& record, DWORD* out
         return EventFailure(HandleRequestError(hr, status, &record, &text), Utf8ToWide(response.GetString()), __FILE__,
                             __LINE__);
     }
-    return ReadBack(record, response, false);
+    hr = ReadBack(record, response, false);
+    if (hr != 0)
+        return hr;
+    const CEventObj* event = record.item ? record.item->AsEvent() : nullptr;
+    if (event && event->IsRecurring() && event->GetExceptionCount() > 0 &&
+        !(record.recordFlags[0] & googleevents::kHintAllOccurrences))
+        record.recordFlags[0] |= googleevents::kHintSendOccurrences;
+    return 0;
 }
 
 HRESULT CSyncStorageGoogleEvents::DeleteGoogleEvent(CSyncObj& record, DWORD* outStatus)
@@ -248,6 +263,8 @@ HRESULT CSyncStorageGoogleEvents::SaveChanges(int first, int end)
             break;
         case syncstate::kUpdate:
             hr = UpdateGoogleEvent(*record, nullptr);
+            if (hr == 0 && (record->recordFlags[0] & googleevents::kHintSendOccurrences))
+                hr = SaveGoogleExceptions(*record, nullptr);
             break;
         case syncstate::kDelete:
             hr = DeleteGoogleEvent(*record, nullptr);

@@ -309,3 +309,34 @@ TEST(GoogleEventWrite, AStartGoogleMovedIsFlagged)
         EXPECT_EQ((record->flags & googleevents::kStartChanged) != 0, c.moved) << c.json;
     }
 }
+
+TEST(GoogleEventWrite, ANewSeriesTakesItsStoredOccurrencesAlong)
+{
+    Writer writer;
+    auto record = writer.Record(false, COleDateTime(2024, 3, 5, 10, 0, 0), COleDateTime(2024, 3, 5, 11, 0, 0));
+    CEventObj& series = *record->item->AsEvent();
+    series.SetRecurrence(recur::kDaily | recur::kIntervalForm, 1, 1, 0, 0, COleDateTime(2024, 3, 5, 10, 0, 0),
+                         COleDateTime());
+    CEventInstance* moved = series.GetException(COleDateTime(2024, 3, 6, 10, 0, 0), TRUE);
+    ASSERT_NE(moved, nullptr);
+    moved->SetName(TRUE, u"Moved");
+    CEventInstance* deleted = series.GetException(COleDateTime(2024, 3, 8, 10, 0, 0), TRUE);
+    ASSERT_NE(deleted, nullptr);
+    deleted->MarkDeleted(COleDateTime(2024, 3, 8, 10, 0, 0));
+    record->remoteAction = syncstate::kAdd;
+    writer.host.records.push_back(record.release());
+    writer.storage->accessCode = 1;
+    ASSERT_EQ(writer.storage->SaveChanges(0, 1), 0);
+    const CSyncObj& saved = *writer.host.records[0];
+    const std::string id = CStringA(saved.id).GetString();
+    const auto requests = writer.server.Requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[0].method, "POST");
+    EXPECT_EQ(requests[1].method, "PUT");
+    EXPECT_EQ(requests[1].target.substr(0, requests[1].target.find('?')),
+              "/calendar/v3/calendars/team%40group/events/" + id + "_20240306T090000Z");
+    EXPECT_EQ(requests[2].method, "DELETE");
+    EXPECT_EQ(requests[2].target, "/calendar/v3/calendars/team%40group/events/" + id + "_20240308T090000Z");
+    EXPECT_NE(saved.recordFlags[1] & googleevents::kProgressOccurrencesSent, 0);
+    EXPECT_EQ(saved.syncDataAction, syncstate::kAdd);
+}
