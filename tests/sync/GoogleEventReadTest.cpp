@@ -234,3 +234,17 @@ TEST(GoogleEventRead, ZoneNamesAndTheComputersOffsetName)
     ASSERT_TRUE(reader.storage->DetectComputerTimeZone());
     EXPECT_EQ(reader.storage->computerTimeZone, CString(u"Asia/Calcutta"));
 }
+
+TEST(GoogleEventRead, ASessionNeedsTheZoneNameFile)
+{
+    EventReader reader;
+    EXPECT_EQ(reader.storage->PrepareRemoteSession(), 0);
+    EXPECT_FALSE(reader.storage->computerTimeZone.IsEmpty());
+
+    CTimeZoneInfoStorage withoutFile;
+    withoutFile.Load();
+    withoutFile.SetTziIniPath(reader.dir.WFile("missing.ini"));
+    CSyncStorageGoogleEvents storage(CGoogleAccountInfo(), nullptr, &withoutFile);
+    EXPECT_EQ(storage.PrepareRemoteSession(), HRESULT(0x80040551));
+    EXPECT_TRUE(storage.computerTimeZone.IsEmpty());
+}
