@@ -19,6 +19,7 @@
 #include "sync/CSyncStorageGoogle.h"
 
 class CCategoryMan;
+class CParserJSON;
 typedef struct icalcomponent_impl icalcomponent;
 class CEventInstance;
 class CEventObj;
@@ -171,6 +172,8 @@ private:
     // The events address with its first-page query.
     CStringA FirstPageUrl(bool incremental) const;
     HRESULT ReadServerTime(const CStringA& dateText, FILETIME& serverTime);
+    // One GET whose answer must be JSON: failures through HandleRequestError, 0x8004070f for another body.
+    HRESULT GetJson(const CStringA& url, CParserJSON& parser, const void*& root, int& httpStatus);
     HRESULT ReadPage(const void* root, const FILETIME& serverTime, FILETIME& newMark);
     // "owner" and "writer" write; "reader" and "freeBusyReader" only read; anything else is 0x80040717.
     HRESULT ClassifyRole(const CString& role);

@@ -547,6 +547,21 @@ bool CSyncStorageGoogleEvents::HasActiveOccurrence(const CEventObj& event) const
     return false;
 }
 
+HRESULT CSyncStorageGoogleEvents::GetJson(const CStringA& url, CParserJSON& parser, const void*& root, int& httpStatus)
+{
+    CStringA body, dateText;
+    DWORD status = 0;
+    const HRESULT hr = Get(url, body, dateText, status);
+    httpStatus = int(status);
+    if (FAILED(hr)) {
+        const CString text = Utf8ToWide(body.GetString());
+        return EventFailure(HandleRequestError(hr, status, nullptr, &text), CString(), __FILE__, __LINE__);
+    }
+    if (!parser.Parse(body.GetString(), &root))
+        return EventFailure(googleevents::kNotJson, Utf8ToWide(body.GetString()), __FILE__, __LINE__);
+    return 0;
+}
+
 HRESULT CSyncStorageGoogleEvents::ReloadRecord(CSyncObj& record, int showDeleted, int& httpStatus)
 {
     httpStatus = 0;
@@ -556,18 +571,11 @@ HRESULT CSyncStorageGoogleEvents::ReloadRecord(CSyncObj& record, int showDeleted
     record.recordFlags[0] = 0;
     if (record.item)
         record.item->ClearStateFlags(itemstate::kRecurring);
-    CStringA body, dateText;
-    DWORD status = 0;
-    HRESULT hr = Get(GetEventUrl(*service, collectionId, record.id), body, dateText, status);
-    httpStatus = int(status);
-    if (FAILED(hr)) {
-        const CString text = Utf8ToWide(body.GetString());
-        return EventFailure(HandleRequestError(hr, status, nullptr, &text), CString(), __FILE__, __LINE__);
-    }
     CParserJSON parser;
     const void* root = nullptr;
-    if (!parser.Parse(body.GetString(), &root))
-        return EventFailure(googleevents::kNotJson, Utf8ToWide(body.GetString()), __FILE__, __LINE__);
+    HRESULT hr = GetJson(GetEventUrl(*service, collectionId, record.id), parser, root, httpStatus);
+    if (hr != 0)
+        return hr;
     hr = ReadEvent(record, root);
     if (hr != 0) {
         if (hr == googleevents::kMalformed) {
@@ -585,16 +593,11 @@ HRESULT CSyncStorageGoogleEvents::ReloadRecord(CSyncObj& record, int showDeleted
     CStringA url = GetEventsUrl(*service, collectionId) + "?iCalUID=" + PercentEncode(WideToUtf8(uid.GetString()));
     if (showDeleted)
         url += "&showDeleted=true";
-    hr = Get(url, body, dateText, status);
-    httpStatus = int(status);
-    if (FAILED(hr)) {
-        const CString text = Utf8ToWide(body.GetString());
-        return EventFailure(HandleRequestError(hr, status, nullptr, &text), CString(), __FILE__, __LINE__);
-    }
     CParserJSON listParser;
     const void* list = nullptr;
-    if (!listParser.Parse(body.GetString(), &list))
-        return EventFailure(googleevents::kNotJson, Utf8ToWide(body.GetString()), __FILE__, __LINE__);
+    hr = GetJson(url, listParser, list, httpStatus);
+    if (hr != 0)
+        return hr;
     const void* items = Json::GetSubObject(list, "items");
     for (unsigned i = 0; i < Json::GetArraySize(items); ++i) {
         const void* element = Json::GetArrayObject(items, i);
