@@ -189,6 +189,19 @@ HRESULT CSyncStorageGoogleEvents::UpdateGoogleEvent(CSyncObj& record, DWORD* out
     }
     if (outStatus)
         *outStatus = status;
+    if (hr == httpresult::kDeleted) {
+        // Deleted on Google meanwhile: the binding goes, and the local copy follows Google's delete.
+        record.id.Empty();
+        record.flags = 0;
+        record.stateFlags = 0;
+        record.recordFlags[1] = 0;
+        record.localAction = syncstate::kDelete;
+        record.remoteState = syncstate::kUnknown;
+        record.remoteAction = syncstate::kNone;
+        GetAppLog()->LogError(googleevents::kSkipped, CString(u"deleted on Google"), CString(), 2, __FILE__, __LINE__,
+                              TRUE, TRUE);
+        return googleevents::kSkipped;
+    }
     if (FAILED(hr)) {
         if (hr == httpresult::kForbidden || hr == httpresult::kCannotModifyEvent) {
             CString line;

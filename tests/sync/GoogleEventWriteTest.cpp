@@ -340,3 +340,16 @@ TEST(GoogleEventWrite, ANewSeriesTakesItsStoredOccurrencesAlong)
     EXPECT_NE(saved.recordFlags[1] & googleevents::kProgressOccurrencesSent, 0);
     EXPECT_EQ(saved.syncDataAction, syncstate::kAdd);
 }
+
+TEST(GoogleEventWrite, AnUpdateOfAnEventDeletedOnGoogleLetsTheLocalCopyFollow)
+{
+    Writer writer;
+    auto record = writer.Record(false, COleDateTime(2024, 3, 5, 10, 0, 0), COleDateTime(2024, 3, 5, 11, 0, 0));
+    ASSERT_EQ(writer.storage->InsertGoogleEvent(*record, nullptr), 0);
+    writer.calendar.Delete(kWriteCalendar, CStringA(record->id).GetString());
+    record->remoteAction = syncstate::kUpdate;
+    EXPECT_EQ(writer.storage->UpdateGoogleEvent(*record, nullptr), googleevents::kSkipped);
+    EXPECT_TRUE(record->id.IsEmpty());
+    EXPECT_EQ(record->localAction, syncstate::kDelete);
+    EXPECT_EQ(record->remoteAction, syncstate::kNone);
+}

@@ -364,6 +364,11 @@ void FakeCalendarV3::HandleEvents(Calendar& calendar, const FakeGoogleServer::Re
     if (!writer)
         return Error(reply, 403, "forbidden", "Forbidden");
     if (request.method == "PUT" || request.method == "PATCH") {
+        // A deleted event can be written again only as a restore ("showdeleted").
+        const auto found = calendar.events.find(id);
+        if (found != calendar.events.end() && std::string(found->second->json["status"].GetString()) == "cancelled" &&
+            args.count("showdeleted") == 0 && args.count("showDeleted") == 0)
+            return Error(reply, 410, "deleted", "Resource has been deleted");
         WriteEvent(calendar, id, body, false, request.method == "PATCH", reply);
         return;
     }
