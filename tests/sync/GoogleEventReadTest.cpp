@@ -248,3 +248,18 @@ TEST(GoogleEventRead, ASessionNeedsTheZoneNameFile)
     EXPECT_EQ(storage.PrepareRemoteSession(), HRESULT(0x80040551));
     EXPECT_TRUE(storage.computerTimeZone.IsEmpty());
 }
+
+TEST(GoogleEventRead, TheWholeResourceIsLoggedOnlyInDiagnosticMode)
+{
+    const std::string secret = "{\"id\":\"ev9\",\"summary\":\"Private matter\",\"updated\":\"2024-03-01T08:00:00.000Z\","
+                               "\"organizer\":{},\"start\":{\"date\":\"2024-03-05\"}}";
+    for (const int diagnostic : {0, 1}) {
+        testsupport::CapturedAppLog log;
+        EventReader reader;
+        reader.storage->diagnostic = diagnostic;
+        CSyncObj record;
+        EXPECT_EQ(reader.Read(secret, record), googleevents::kMalformed);
+        EXPECT_EQ(log.Contains("Private matter"), diagnostic == 1) << diagnostic;
+        EXPECT_TRUE(log.Contains("ev9"));
+    }
+}
