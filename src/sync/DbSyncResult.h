@@ -6,6 +6,7 @@
 #include "db/CDbTransaction.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
+#include "platform/dates/Clock.h"
 
 #include <cstdint>
 

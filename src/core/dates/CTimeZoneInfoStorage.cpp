@@ -173,6 +173,10 @@ bool CTimeZoneInfoStorage::WriteTziIni(const CString& path)
     std::string text = "; Zone names of calendar files and the system's zone names they stand for.\r\n[TZName]\r\n";
     for (const auto& [ianaId, zoneName] : platform::EnumZoneNameMapping())
         text += ianaId + "=" + platform::Utf16ToUtf8(zoneName) + "\r\n";
+    // The way back: the tzdata name the mapping data gives a system zone for the world at large.
+    text += "; The tzdata name of each system zone.\r\n[TZDefault]\r\n";
+    for (const platform::SystemTimeZone& zone : platform::EnumSystemTimeZones())
+        text += platform::Utf16ToUtf8(zone.keyName) + "=" + zone.ianaId + "\r\n";
     // Readers see the old file or the new one, never a part, and a stray file named like a temporary
     // one is neither followed nor overwritten.
     return platform::WriteFileAtomically(platform::Utf16ToUtf8(path.GetString()), text, 0644) == ERROR_SUCCESS;

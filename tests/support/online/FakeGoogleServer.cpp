@@ -144,8 +144,9 @@ struct FakeServerCallbacks {
                                 const char*, const char* uploadData, size_t* uploadSize, void** context)
     {
         auto* server = static_cast<FakeGoogleServer*>(self);
-        if (!*context) {
-            auto* request = new FakeGoogleServer::Request;
+        if (!*context || static_cast<FakeGoogleServer::Request*>(*context)->method.empty()) {
+            // The address log callback may have made the request already, with the raw target.
+            auto* request = *context ? static_cast<FakeGoogleServer::Request*>(*context) : new FakeGoogleServer::Request;
             request->method = method ? method : "";
             request->url = url ? url : "";
             *context = request;
@@ -158,6 +159,14 @@ struct FakeServerCallbacks {
             return MHD_YES;
         }
         return server->Respond(connection, *request) ? MHD_YES : MHD_NO;
+    }
+
+    // Called with the request target before it is decoded; what it returns becomes the context.
+    static void* OnTarget(void*, const char* uri, MHD_Connection*)
+    {
+        auto* request = new FakeGoogleServer::Request;
+        request->target = uri ? uri : "";
+        return request;
     }
 
     static void OnCompleted(void*, MHD_Connection*, void** context, MHD_RequestTerminationCode)
@@ -216,11 +225,13 @@ void FakeGoogleServer::Start(const std::string& certPem, const std::string& keyP
     if (m_tls) {
         m_daemon = MHD_start_daemon(flags, 0, nullptr, nullptr, &FakeServerCallbacks::OnRequest, this,
                                     MHD_OPTION_SOCK_ADDR, &address, MHD_OPTION_NOTIFY_COMPLETED, notify, nullptr,
+                                    MHD_OPTION_URI_LOG_CALLBACK, &FakeServerCallbacks::OnTarget, nullptr,
                                     MHD_OPTION_HTTPS_MEM_KEY, keyPem.c_str(), MHD_OPTION_HTTPS_MEM_CERT,
                                     certPem.c_str(), MHD_OPTION_END);
     } else {
         m_daemon = MHD_start_daemon(flags, 0, nullptr, nullptr, &FakeServerCallbacks::OnRequest, this,
                                     MHD_OPTION_SOCK_ADDR, &address, MHD_OPTION_NOTIFY_COMPLETED, notify, nullptr,
+                                    MHD_OPTION_URI_LOG_CALLBACK, &FakeServerCallbacks::OnTarget, nullptr,
                                     MHD_OPTION_END);
     }
     if (!m_daemon)
@@ -281,6 +292,12 @@ void FakeGoogleServer::SetDownload(const std::string& path, const std::string& b
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_downloads[path] = {body, etag, lastModified, contentType};
+}
+
+void FakeGoogleServer::SetHandler(Handler handler)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_handler = std::move(handler);
 }
 
 void FakeGoogleServer::PushFault(const Fault& fault)
@@ -463,6 +480,16 @@ FakeGoogleServer::Answer FakeGoogleServer::Route(const Request& request, const s
         answer.body = GoogleErrorBody(401, "authError", "Invalid Credentials");
         answer.headers.push_back({"WWW-Authenticate", "Bearer realm=\"https://accounts.google.com/\", error=\"invalid_token\""});
         return answer;
+    }
+    if (m_handler) {
+        Reply reply;
+        if (m_handler(request, path, reply)) {
+            answer.status = reply.status;
+            answer.body = reply.body;
+            answer.contentType = reply.contentType;
+            answer.headers = reply.headers;
+            return answer;
+        }
     }
     if (const auto it = m_resources.find(path); it != m_resources.end()) {
         answer.body = it->second.first;

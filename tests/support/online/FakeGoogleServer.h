@@ -34,8 +34,21 @@ public:
         std::string query;    // the decoded arguments as "name=value&..." in the order received
         std::map<std::string, std::string> headers;  // names in lower case
         std::string body;
+        std::string target;   // the request target as sent: path and query, still percent-encoded
         std::string Header(const std::string& lowerName) const;
     };
+
+    // What a handler answers for a resource request (after the bearer check).
+    struct Reply {
+        int status = 200;
+        std::string body;
+        std::string contentType = "application/json; charset=UTF-8";
+        std::vector<std::pair<std::string, std::string>> headers;
+    };
+    // A handler sees every resource request first (path decoded, without query); true when it answered.
+    // It runs under the server's lock: it must not call back into the server.
+    using Handler = std::function<bool(const Request& request, const std::string& path, Reply& reply)>;
+    void SetHandler(Handler handler);
 
     // An answer that replaces the next request's normal one. status 0 keeps the normal answer and
     // applies only the transport faults (noDate, stall, cut).
@@ -143,6 +156,7 @@ private:
     bool m_authorizationRefused = false;
     std::string m_codeChallenge;
     std::vector<std::string> m_revoked;
+    Handler m_handler;
 };
 
 } // namespace testsupport
