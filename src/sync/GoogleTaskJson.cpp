@@ -138,7 +138,9 @@ HRESULT TaskToJson(CSyncObj& record, CStringA& body)
     if (task->HasDueDate())
         WriteMember(writer, "due", FormatUtc(task->GetDueDate()));
     WriteMember(writer, "status", task->IsCompleted() ? "completed" : "needsAction");
-    if (task->IsCompleted())
+    // A task Google marked completed without a time keeps the zero date, which is no date to send back:
+    // Google then sets the completion time itself.
+    if (task->IsCompleted() && task->GetCompletedDate() != COleDateTime())
         WriteMember(writer, "completed", FormatUtc(LocalToUtcDateTime(task->GetCompletedDate())));
     WriteMember(writer, "title", WideToUtf8(task->GetStoredName().GetString()));
     CStringA notes;

@@ -87,6 +87,8 @@ TEST(GoogleTaskJson, ACompletedTaskTakesTheUtcDateAndSendsItsLocalMidnight)
     ASSERT_EQ(result, 0);
     EXPECT_TRUE(TaskOf(*bare).IsCompleted());
     EXPECT_EQ(TaskOf(*bare).GetCompletedDate(), COleDateTime()) << "no completion time: the zero date";
+    EXPECT_EQ(Body(*bare), R"({"id":"t3","kind":"tasks#task","status":"completed","title":"","notes":""})")
+        << "the zero date is not sent back";
 }
 
 TEST(GoogleTaskJson, NotesAreNormalizedAndChecksummedOverTheSameText)
