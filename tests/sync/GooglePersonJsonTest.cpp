@@ -275,3 +275,40 @@ TEST(GooglePersonJson, AGroupBodyNeedsAName)
     ASSERT_EQ(parser.Parse(body.GetString(), &root), 1);
     EXPECT_EQ(WideToUtf8Std(CParserJSON::WriteDocument(root)), "{\"contactGroup\":{\"name\":\"Caf\xC3\xA9\"}}");
 }
+
+TEST(GooglePersonJson, MessengerAndWebTypesAreFoundByNameAndByWord)
+{
+    ContactsRun run;
+    HRESULT result = 1;
+    auto record = run.Read(Person(R"("imClients":[{"username":"a1","protocol":"aim"},{"username":"s1","protocol":"Skype"},
+        {"username":"n1","protocol":"netMeeting"},{"username":"","protocol":"qq"}],
+        "urls":[{"value":"h","type":"homePage"},{"value":"w","type":"workBlog"},{"value":"x","type":"ftp"}],
+        "addresses":[{"type":"Home","streetAddress":"1 Road\nFlat 2","city":"Oslo\nWest","country":"Norway"}])"),
+                           result);
+    ASSERT_EQ(result, 0);
+    CContactObj& contact = ContactOf(*record);
+    const UINT aim = run.fields.GetOrCreateColumnId(3, u"AIM", false, false);
+    const UINT netMeeting = run.fields.GetOrCreateColumnId(3, u"NetMeeting", false, false);
+    const UINT ftp = run.fields.GetOrCreateColumnId(2, u"ftp", false, false);
+    ASSERT_NE(aim, 0u);
+    ASSERT_NE(ftp, 0u);
+    EXPECT_EQ(Entries(contact.GetMessengers()), (std::vector<std::pair<UINT, std::string>>{
+                                                    {aim, "a1"}, {fieldid::kSkype, "s1"}, {netMeeting, "n1"}}));
+    EXPECT_EQ(Entries(contact.GetWebAddresses()), (std::vector<std::pair<UINT, std::string>>{
+                                                      {fieldid::kHomePage, "h"}, {fieldid::kWorkPage, "w"}, {ftp, "x"}}));
+    ASSERT_EQ(contact.GetPostalAddresses().GetSize(), 1);
+    const CPostalAddress& address = *contact.GetPostalAddresses().GetAt(0);
+    EXPECT_EQ(address.m_fieldId, fieldid::kHomeAddress);
+    EXPECT_EQ(address.m_street, CString(u"1 Road\rFlat 2"));
+    EXPECT_EQ(address.m_city, CString(u"Oslo West"));
+
+    const std::string json = run.Write(*record);
+    EXPECT_NE(json.find(R"("imClients":[{"username":"a1","protocol":"aim"},{"username":"s1","protocol":"skype"},)"
+                        R"({"username":"n1","protocol":"NetMeeting"}])"),
+              std::string::npos)
+        << json;
+    EXPECT_NE(json.find(R"("urls":[{"value":"h","type":"homePage"},{"value":"w","type":"work"},{"value":"x","type":"ftp"}])"),
+              std::string::npos)
+        << json;
+    EXPECT_NE(json.find(R"("addresses":[{"type":"home",)"), std::string::npos) << json;
+}
