@@ -54,9 +54,10 @@ HRESULT ExecAnsweringExceptions(CDbDataBase* db, CDbTransaction* tr, const char*
     return 0;
 }
 
+// The engine's names are at most 31 bytes of UTF-8.
 bool IsIdentifier(const CString& name)
 {
-    if (name.IsEmpty() || name.GetLength() > kUserNameLength)
+    if (name.IsEmpty() || WideToUtf8(name.GetString()).GetLength() > kUserNameLength)
         return false;
     for (int i = 0; i < name.GetLength(); ++i) {
         if (name[i] < 0x20 || name[i] == 0x7F)

@@ -47,7 +47,7 @@ constexpr int kAdminOption = 0x1000; // with both roles only
 
 // The statements SetUserRoles runs: the revoke of both roles, and the grant the flags ask for (empty
 // when none). The user goes in as a quoted name, '"' doubled. False for a name that is no identifier
-// (empty, longer than 31 characters, or holding a control character).
+// (empty, longer than the engine's 31 bytes of UTF-8, or holding a control character).
 bool BuildUserRoleStatements(const CString& user, int flags, CStringA& revoke, CStringA& grant);
 // Revokes STANDARD and READER from the user, then grants what the flags ask for. 0x80040552 for a name
 // that is no identifier (logged, nothing run); a failing statement is logged and thrown.

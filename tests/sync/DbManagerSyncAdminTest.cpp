@@ -231,7 +231,9 @@ TEST(UserRoles, TheGrantFollowsTheFlagsAndTheNameIsQuoted)
     CStringA revoke, grant;
     ASSERT_TRUE(BuildUserRoleStatements(u"a\"b", 0, revoke, grant));
     EXPECT_EQ(std::string(revoke.GetString()), "REVOKE STANDARD,READER FROM \"a\"\"b\"");
-    for (const CString& bad : {CString(), CString(std::u16string(32, u'x').c_str()), CString(u"a\nb")})
+    EXPECT_TRUE(BuildUserRoleStatements(CString(std::u16string(15, u'\u00C4').c_str()), 0x30, revoke, grant));
+    for (const CString& bad : {CString(), CString(std::u16string(32, u'x').c_str()),
+                               CString(std::u16string(16, u'\u00C4').c_str()), CString(u"a\nb")})
         EXPECT_FALSE(BuildUserRoleStatements(bad, 0x30, revoke, grant)) << bad.GetLength();
 }
 
