@@ -91,6 +91,26 @@ public:
         AppendNumber32(m_bytes, options);
     }
 
+    // A tag with a one-byte value, or with a 32-bit little-endian one.
+    void AddByte(char tag, BYTE value)
+    {
+        if (m_bytes.size() + 2 > m_capacity) {
+            m_fits = false;
+            return;
+        }
+        m_bytes.push_back(tag);
+        m_bytes.push_back(char(value));
+    }
+    void AddNumber(char tag, unsigned value)
+    {
+        if (m_bytes.size() + 5 > m_capacity) {
+            m_fits = false;
+            return;
+        }
+        m_bytes.push_back(tag);
+        AppendNumber32(m_bytes, value);
+    }
+
     bool Fits() const { return m_fits; }
     const std::vector<char>& Bytes() const { return m_bytes; }
 
@@ -381,4 +401,69 @@ HRESULT BackupDatabase(int protocol, const CString& server, int port, const CStr
         return QLOG_ERROR(hr, u"Failed to back up database " + subject);
     QLOG_LINE(u"Backup successfully completed.", 0);
     return 0;
+}
+
+namespace {
+
+// The properties blocks need room for the path and a few values; longer paths are refused, not cut.
+constexpr size_t kPropertiesBlockCapacity = 1024;
+
+ServiceStartBlock MakeShutdownMultiBlock(const CString& databasePath, int timeoutSeconds, bool force)
+{
+    ServiceStartBlock block(char(isc_action_svc_properties), kPropertiesBlockCapacity);
+    block.AddText(char(isc_spb_dbname), databasePath);
+    block.AddByte(char(isc_spb_prp_shutdown_mode), isc_spb_prp_sm_multi);
+    block.AddNumber(char(force ? isc_spb_prp_force_shutdown : isc_spb_prp_attachments_shutdown),
+                    unsigned(timeoutSeconds));
+    return block;
+}
+
+ServiceStartBlock MakeOnlineBlock(const CString& databasePath)
+{
+    ServiceStartBlock block(char(isc_action_svc_properties), kPropertiesBlockCapacity);
+    block.AddText(char(isc_spb_dbname), databasePath);
+    block.AddByte(char(isc_spb_prp_online_mode), isc_spb_prp_sm_normal);
+    return block;
+}
+
+// The properties action prints nothing when it works; whatever it prints is worth the log.
+bool LogPropertiesLine(const CStringA& line)
+{
+    CString text = Utf8ToWide(line.GetString());
+    text.Trim();
+    QLOG_LINE(text, 0);
+    return false;
+}
+
+bool CopyBlock(const ServiceStartBlock& block, std::vector<char>& bytes)
+{
+    bytes = block.Bytes();
+    return block.Fits();
+}
+
+} // namespace
+
+bool BuildShutdownMultiBlock(const CString& databasePath, int timeoutSeconds, bool force, std::vector<char>& block)
+{
+    return CopyBlock(MakeShutdownMultiBlock(databasePath, timeoutSeconds, force), block);
+}
+
+bool BuildOnlineBlock(const CString& databasePath, std::vector<char>& block)
+{
+    return CopyBlock(MakeOnlineBlock(databasePath), block);
+}
+
+HRESULT ShutdownDatabaseMulti(int protocol, const CString& server, int port, const CString& databasePath,
+                              const CString& user, const CString& password, int timeoutSeconds, bool force)
+{
+    return RunServiceAction(protocol, server, port, user, password,
+                            MakeShutdownMultiBlock(databasePath, timeoutSeconds, force), kBackupAnswerSize,
+                            LogPropertiesLine, u"Shut down " + databasePath);
+}
+
+HRESULT BringDatabaseOnline(int protocol, const CString& server, int port, const CString& databasePath,
+                            const CString& user, const CString& password)
+{
+    return RunServiceAction(protocol, server, port, user, password, MakeOnlineBlock(databasePath),
+                            kBackupAnswerSize, LogPropertiesLine, u"Bring online " + databasePath);
 }

@@ -11,6 +11,8 @@
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 
+#include <vector>
+
 // The header statistics of the database file: shutDown is 0 on entry and 1 when a header line names a
 // multi-user or single-user maintenance shutdown. Every line of the statistics is written to the
 // application log. Returns 0, the status code of a failed attachment, start or query, 0x80040552 for an
@@ -51,3 +53,18 @@ HRESULT RestoreBackupFile(int protocol, const CString& server, int port, const C
 // One output line of a backup or restore: the text to log (the utility's "gbak:" prefix taken off,
 // trimmed) and whether the line reports an error, which fails the run once it is logged.
 bool ReadBackupServiceLine(const CStringA& line, CString& logText);
+
+// The multi-user maintenance state: the database shut down so that only the administrator (SYSDBA, the
+// owner) may attach, and back to normal. Existing attachments are waited for up to timeoutSeconds
+// (force: cut after that many seconds, else the shutdown fails when any are left). Returns 0, the
+// engine's status of a failed attachment, start or query (0x80040553 when a failed query carries no
+// code), 0x80040552 for an answer that is not an output line or a path the block cannot hold.
+HRESULT ShutdownDatabaseMulti(int protocol, const CString& server, int port, const CString& databasePath,
+                              const CString& user, const CString& password, int timeoutSeconds, bool force);
+HRESULT BringDatabaseOnline(int protocol, const CString& server, int port, const CString& databasePath,
+                            const CString& user, const CString& password);
+// Their start blocks: the properties action, the path (UTF-8 after a 2-byte length), then the shutdown
+// mode "multi" and the force (41) or attachments (42) tag with the timeout, or the online mode "normal".
+// False when the path does not fit.
+bool BuildShutdownMultiBlock(const CString& databasePath, int timeoutSeconds, bool force, std::vector<char>& block);
+bool BuildOnlineBlock(const CString& databasePath, std::vector<char>& block);

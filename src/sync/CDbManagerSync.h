@@ -12,8 +12,12 @@
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 #include "platform/dates/COleDateTime.h"
+#include "procs/CDbUserObj.h"
+#include "sync/CDbUserGroupObj.h"
+#include "sync/CDbUserGroupStorage.h"
 
 #include <functional>
+#include <vector>
 
 class CCategoryObj;
 
@@ -108,10 +112,42 @@ public:
     // IU_MCATEGORY in a write transaction of its own.
     HRESULT SaveMasterCategory(CCategoryObj& category);
 
+    // Server reads, notifications, permissions, user groups and rights (CDbManagerSyncAdmin.cpp). Each
+    // runs in a transaction of its own (read-only, or writing for SaveGroup and DeleteGroup) and answers 0
+    // or the failure's code (logged): a status's code, 0x8007000E for memory, 0x80040559 for anything else.
+    // The schema version this build works with, which the stored version must have.
+    static DWORD GetRequiredDatabaseVersion() { return syncdb::kSchemaVersion; }
+    // A 32-bit registry value (text value) of the server's computer, or the default when it cannot be
+    // read: root 0 classes, 1 current user, 3 users, any other the local machine.
+    HRESULT ReadServerNumber(int root, const CString& keyPath, const CString& valueName, int defaultValue,
+                             int& number);
+    HRESULT ReadServerText(int root, const CString& keyPath, const CString& valueName, const CString& defaultText,
+                           CString& text);
+    // A file of the server's computer (environment references expanded by the server); 1 when the server
+    // gives no data, the buffer then untouched.
+    HRESULT ReadServerFile(const CString& fileName, std::vector<BYTE>& data);
+    HRESULT GetLastNotificationNumber(int& number);
+    // 1 when the user may synchronize with the device type, else 0.
+    HRESULT GetSyncPermission(const CString& user, int deviceType, int& access);
+    // Not available in this build: 0x80040554.
+    HRESULT ReadDeviceCounters(int first, int second);
+    HRESULT DeleteGroup(int groupId);
+    HRESULT EnumGroups(CDbUserGroupStorage& groups);
+    // Reads the group of group.m_id with its members.
+    HRESULT GetGroup(CDbUserGroupObj& group);
+    // The stored everyone-group only gets the current user's visibility; any other group is written with
+    // its members (owner: the session's user when empty) and gets its stored id and time. 0x800405C6
+    // when the name is taken; nothing is committed then.
+    HRESULT SaveGroup(CDbUserGroupObj& group);
+    HRESULT EnumUserRights(std::vector<CDbUserObj>& users);
+
 private:
     HRESULT CheckVersion();
     // The GUID the database stored for an item; thrown on failure.
     CString ReadItemGuid(CDbTransaction& tr, int uid);
+    // Runs body in a transaction of the mode and commits only when it answers 0.
+    HRESULT RunAnswering(TransactionMode mode, const std::function<HRESULT(CDbTransaction&)>& body,
+                         const char* sourceFile, int sourceLine);
 
     int m_foldersChanged = 0;
     int m_categoriesChanged = 0;

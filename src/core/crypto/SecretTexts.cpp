@@ -118,22 +118,31 @@ bool SealSecretText(const CString& clear, CString& sealed)
         sealed.Empty();
         return true;
     }
-    KeyHolder key;
-    if (!GetKey(key.bytes, true))
-        return false;
     CStringA utf8 = WideToUtf8(clear.GetString());
     const size_t count = size_t(utf8.GetLength());
-    std::vector<BYTE> sealedBytes(kAesGcmNonceSize + count + kAesGcmTagSize);
-    BYTE* nonce = sealedBytes.data();
-    BYTE* body = nonce + kAesGcmNonceSize;
-    const bool done = GenerateRandomBytes(nonce, kAesGcmNonceSize) &&
-                      AesGcmSeal(key.bytes.data(), nonce, kAssociated, sizeof kAssociated - 1,
-                                 reinterpret_cast<const BYTE*>(utf8.GetString()), count, body, body + count);
+    std::vector<BYTE> sealedBytes;
+    const bool done =
+        SealSecretBytes(reinterpret_cast<const BYTE*>(utf8.GetString()), count, kAssociated, sealedBytes);
     SecureWipe(utf8.GetBuffer(), count);
     if (!done)
         return false;
     sealed = CString(secrettext::kPrefix) +
              Utf8ToWide(Base64EncodeToString(sealedBytes.data(), sealedBytes.size()).c_str());
+    return true;
+}
+
+bool SealSecretBytes(const BYTE* clear, size_t count, const char* purpose, std::vector<BYTE>& sealed)
+{
+    KeyHolder key;
+    if (!GetKey(key.bytes, true))
+        return false;
+    std::vector<BYTE> out(kAesGcmNonceSize + count + kAesGcmTagSize);
+    BYTE* nonce = out.data();
+    BYTE* body = nonce + kAesGcmNonceSize;
+    if (!GenerateRandomBytes(nonce, kAesGcmNonceSize) ||
+        !AesGcmSeal(key.bytes.data(), nonce, purpose, std::strlen(purpose), clear, count, body, body + count))
+        return false;
+    sealed.swap(out);
     return true;
 }
 
@@ -146,8 +155,22 @@ bool OpenSecretText(const CString& stored, CString& clear)
     clear.Empty();
     const CStringA encoded = WideToUtf8(stored.Mid(int(std::size(secrettext::kPrefix) - 1)).GetString());
     std::vector<BYTE> bytes;
-    if (Base64DecodeToBytes(std::string_view(encoded.GetString(), size_t(encoded.GetLength())), bytes) != S_OK ||
-        bytes.size() < kAesGcmNonceSize + kAesGcmTagSize) {
+    if (Base64DecodeToBytes(std::string_view(encoded.GetString(), size_t(encoded.GetLength())), bytes) != S_OK) {
+        LogUnopened(u"A sealed secret is damaged");
+        return false;
+    }
+    std::vector<BYTE> plain;
+    if (!OpenSecretBytes(bytes.data(), bytes.size(), kAssociated, plain))
+        return false;
+    plain.push_back(0);
+    clear = Utf8ToWide(reinterpret_cast<const char*>(plain.data()));
+    SecureWipe(plain.data(), plain.size());
+    return true;
+}
+
+bool OpenSecretBytes(const BYTE* sealed, size_t size, const char* purpose, std::vector<BYTE>& clear)
+{
+    if (size < kAesGcmNonceSize + kAesGcmTagSize) {
         LogUnopened(u"A sealed secret is damaged");
         return false;
     }
@@ -156,15 +179,18 @@ bool OpenSecretText(const CString& stored, CString& clear)
         LogUnopened(u"A sealed secret cannot be opened without the user's key");
         return false;
     }
-    const size_t count = bytes.size() - kAesGcmNonceSize - kAesGcmTagSize;
-    std::vector<BYTE> plain(count + 1, 0);
-    const BYTE* body = bytes.data() + kAesGcmNonceSize;
-    if (!AesGcmOpen(key.bytes.data(), bytes.data(), kAssociated, sizeof kAssociated - 1, body, count, plain.data(),
+    const size_t count = size - kAesGcmNonceSize - kAesGcmTagSize;
+    // One byte of room beyond the secret, so a caller can end it with a NUL without the vector moving
+    // (and leaving an unwiped copy behind).
+    std::vector<BYTE> plain(count + 1);
+    plain.resize(count);
+    const BYTE* body = sealed + kAesGcmNonceSize;
+    if (!AesGcmOpen(key.bytes.data(), sealed, purpose, std::strlen(purpose), body, count, plain.data(),
                     body + count)) {
         LogUnopened(u"A sealed secret does not open with the user's key");
         return false;
     }
-    clear = Utf8ToWide(reinterpret_cast<const char*>(plain.data()));
+    clear.swap(plain);
     SecureWipe(plain.data(), plain.size());
     return true;
 }

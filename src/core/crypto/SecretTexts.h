@@ -11,8 +11,11 @@
 #pragma once
 
 #include "platform/base/CStringT.h"
+#include "platform/base/PlatformTypes.h"
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 namespace secrettext {
 constexpr char16_t kPrefix[] = u"qrvn-sealed:1:";
@@ -26,5 +29,11 @@ bool SealSecretText(const CString& clear, CString& sealed);
 // A text without the prefix is given back as it is (true). A sealed text gives its secret, or an empty
 // text and false when it cannot be opened (logged as a warning, never with the text).
 bool OpenSecretText(const CString& stored, CString& clear);
+// The same seal over bytes, for callers that keep binary secrets: nonce | cipher text | tag, with the
+// purpose text bound into the tag (a block sealed for one purpose does not open for another). Sealing
+// makes the user's key when there is none; opening never does. False (logged, sealed/clear untouched)
+// when the key or the cipher fails, or the block is damaged or another user's.
+bool SealSecretBytes(const BYTE* clear, size_t count, const char* purpose, std::vector<BYTE>& sealed);
+bool OpenSecretBytes(const BYTE* sealed, size_t size, const char* purpose, std::vector<BYTE>& clear);
 // Whether the text is in the sealed form.
 bool IsSealedSecretText(const CString& stored);

@@ -2,7 +2,10 @@
 
 #include "core/dates/FileTimes.h"
 #include "core/log/CLogMan.h"
+#include "core/paths/RegistryHelpers.h"
 #include "platform/dates/SystemTimeCalls.h"
+
+#include <vector>
 
 namespace {
 
@@ -211,4 +214,23 @@ bool LocalTimeToZoneTime(const TIME_ZONE_INFORMATION* zone, COleDateTime* date)
 bool IsSameTimeZoneInfo(const TIME_ZONE_INFORMATION& a, const TIME_ZONE_INFORMATION& b)
 {
     return platform::SameZoneRecord(a, b);
+}
+
+bool ReadTimeZoneInfo(const CString& zoneKeyName, TIME_ZONE_INFORMATION& zone)
+{
+    const CString key = CString(u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Time Zones\\") + zoneKeyName;
+    std::vector<BYTE> tzi;
+    if (!RegReadBinary(HKEY_LOCAL_MACHINE, key, u"TZI", tzi)) {
+        GetAppLog()->LogError(HRESULT(1), key, CString(), 3, "SupportTimeZone", __LINE__);
+        return false;
+    }
+    TIME_ZONE_INFORMATION read{};
+    if (!platform::ParseTziBytes(tzi, read)) {
+        CString text;
+        text.Format(u"The \"TZI\" value of %s is %d bytes long", zoneKeyName.GetString(), int(tzi.size()));
+        GetAppLog()->LogError(HRESULT(int(tzi.size())), text, CString(), 3, "SupportTimeZone", __LINE__);
+        return false;
+    }
+    zone = read;
+    return true;
 }

@@ -12,6 +12,7 @@
 // the date is unchanged then, unless the very last step made an invalid date of it.
 #pragma once
 
+#include "platform/base/CStringT.h"
 #include "platform/dates/COleDateTime.h"
 #include "platform/dates/TimeZones.h"
 
@@ -29,3 +30,8 @@ bool LocalTimeToZoneTime(const TIME_ZONE_INFORMATION* zone, COleDateTime* date);
 
 // True when biases, transition dates and both names (exactly) are equal.
 bool IsSameTimeZoneInfo(const TIME_ZONE_INFORMATION& a, const TIME_ZONE_INFORMATION& b);
+
+// The definition of the system's zone of that key name ("W. Europe Standard Time") from its "TZI" value
+// under the machine's time-zone key: biases and transition dates, names empty. False (logged) when the
+// value cannot be read or is not the 44-byte record.
+bool ReadTimeZoneInfo(const CString& zoneKeyName, TIME_ZONE_INFORMATION& zone);

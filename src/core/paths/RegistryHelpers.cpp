@@ -202,3 +202,69 @@ bool RegReadBinary(HKEY root, LPCWSTR subKey, LPCWSTR valueName, std::vector<BYT
     data.clear();
     return false;
 }
+
+bool RegistryKeyExists(HKEY root, LPCWSTR subKey)
+{
+    HKEY key = nullptr;
+    if (LONG error = RegOpenKeyExW(root, subKey, 0, KEY_READ, &key)) {
+        if (error != ERROR_FILE_NOT_FOUND)
+            LogRegistryError(error, __LINE__);
+        return false;
+    }
+    CloseKey(key, __LINE__);
+    return true;
+}
+
+namespace {
+
+LONG WriteRegistryValue(HKEY root, LPCWSTR subKey, LPCWSTR valueName, DWORD type, const BYTE* data, DWORD size,
+                        void* securityAttributes)
+{
+    HKEY key = nullptr;
+    LONG result = RegCreateKeyExW(root, subKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                  KEY_QUERY_VALUE | KEY_CREATE_SUB_KEY | KEY_SET_VALUE, securityAttributes, &key,
+                                  nullptr);
+    if (result) {
+        LogRegistryError(result, __LINE__);
+        return result;
+    }
+    result = RegSetValueExW(key, valueName, 0, type, data, size);
+    if (result)
+        LogRegistryError(result, __LINE__);
+    if (LONG closed = RegCloseKey(key)) {
+        LogRegistryError(closed, __LINE__);
+        if (!result)
+            result = closed;
+    }
+    return result;
+}
+
+void LogWriteArguments(HKEY root, LPCWSTR subKey, LPCWSTR valueName, DWORD sizeOrValue, void* securityAttributes,
+                       int line)
+{
+    CString details;
+    details.Format(u"%p %s %s %u %d", static_cast<void*>(root), subKey ? subKey : u"<null>",
+                   valueName ? valueName : u"<null>", unsigned(sizeOrValue),
+                   securityAttributes ? 1 : 0);
+    GetAppLog()->WriteLine(details, 3, kRegistryHelpersLog, line);
+}
+
+} // namespace
+
+LONG WriteRegistryBinary(HKEY root, LPCWSTR subKey, LPCWSTR valueName, const BYTE* data, DWORD size,
+                         void* securityAttributes)
+{
+    const LONG result = WriteRegistryValue(root, subKey, valueName, REG_BINARY, data, size, securityAttributes);
+    if (result)
+        LogWriteArguments(root, subKey, valueName, size, securityAttributes, __LINE__);
+    return result;
+}
+
+LONG WriteRegistryDword(HKEY root, LPCWSTR subKey, LPCWSTR valueName, DWORD value, void* securityAttributes)
+{
+    const BYTE bytes[4] = {BYTE(value), BYTE(value >> 8), BYTE(value >> 16), BYTE(value >> 24)};
+    const LONG result = WriteRegistryValue(root, subKey, valueName, REG_DWORD, bytes, 4, securityAttributes);
+    if (result)
+        LogWriteArguments(root, subKey, valueName, value, securityAttributes, __LINE__);
+    return result;
+}

@@ -28,3 +28,12 @@ bool ReadTziValue(HKEY root, LPCWSTR subKey, std::vector<BYTE>& data);
 // Reads any value's bytes; false (data empty) when it cannot be read (the failure logged, a missing
 // key or value included).
 bool RegReadBinary(HKEY root, LPCWSTR subKey, LPCWSTR valueName, std::vector<BYTE>& data);
+
+// True when the key opens for reading; a missing key answers false without a log line.
+bool RegistryKeyExists(HKEY root, LPCWSTR subKey);
+// Create or open the key (non-volatile, with the given security attributes or none), set a binary
+// (REG_BINARY of size bytes) or a 32-bit (REG_DWORD) value, close the key. 0, or the first failing
+// system error number (each failing step logged, then one line with the call's arguments).
+LONG WriteRegistryBinary(HKEY root, LPCWSTR subKey, LPCWSTR valueName, const BYTE* data, DWORD size,
+                         void* securityAttributes);
+LONG WriteRegistryDword(HKEY root, LPCWSTR subKey, LPCWSTR valueName, DWORD value, void* securityAttributes);

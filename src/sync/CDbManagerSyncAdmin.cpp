@@ -1,0 +1,135 @@
+// CDbManagerSync: server reads, notifications, permissions, user groups and rights.
+#include "sync/CDbManagerSync.h"
+
+#include "core/log/CLogMan.h"
+#include "core/log/ResultCodes.h"
+#include "db/DbOperationBoundary.h"
+#include "db/LogDbStatus.h"
+#include "procs/DbScriptsBase.h"
+#include "sync/DbScriptsServerReads.h"
+#include "sync/DbScriptsUserGroups.h"
+
+HRESULT CDbManagerSync::RunAnswering(TransactionMode mode, const std::function<HRESULT(CDbTransaction&)>& body,
+                                     const char* sourceFile, int sourceLine)
+{
+    return RunDbOperation(
+        [&]() -> HRESULT {
+            CDbTransaction tr;
+            if (tr.Start(m_db.GetHandlePtr(), mode) != 0)
+                QDB_THROW(tr);
+            if (const HRESULT result = body(tr); result != 0)
+                return result; // rolled back by the transaction's destructor
+            if (tr.Commit() != 0)
+                QDB_THROW(tr);
+            return 0;
+        },
+        sourceFile, sourceLine);
+}
+
+HRESULT CDbManagerSync::ReadServerNumber(int root, const CString& keyPath, const CString& valueName, int defaultValue,
+                                         int& number)
+{
+    return RunInTransaction(
+        TransactionMode::ReadNoWait,
+        [&](CDbTransaction& tr) { number = DbExec_RGETLONG(&m_db, &tr, root, keyPath, valueName, defaultValue); },
+        __FILE__, __LINE__);
+}
+
+HRESULT CDbManagerSync::ReadServerText(int root, const CString& keyPath, const CString& valueName,
+                                       const CString& defaultText, CString& text)
+{
+    return RunInTransaction(
+        TransactionMode::ReadNoWait,
+        [&](CDbTransaction& tr) { text = DbExec_RGETTEXT(&m_db, &tr, root, keyPath, valueName, defaultText); },
+        __FILE__, __LINE__);
+}
+
+HRESULT CDbManagerSync::ReadServerFile(const CString& fileName, std::vector<BYTE>& data)
+{
+    return RunAnswering(
+        TransactionMode::ReadNoWait, [&](CDbTransaction& tr) { return DbExec_RGETFILE(&m_db, &tr, fileName, data); },
+        __FILE__, __LINE__);
+}
+
+HRESULT CDbManagerSync::GetLastNotificationNumber(int& number)
+{
+    return RunInTransaction(
+        TransactionMode::ReadNoWait, [&](CDbTransaction& tr) { number = DbExec_G_NOTIFICATIONS(&m_db, &tr); },
+        __FILE__, __LINE__);
+}
+
+HRESULT CDbManagerSync::GetSyncPermission(const CString& user, int deviceType, int& access)
+{
+    return RunInTransaction(
+        TransactionMode::ReadNoWait,
+        [&](CDbTransaction& tr) { access = DbExec_S_G_PERMISSION(&m_db, &tr, user, deviceType); }, __FILE__,
+        __LINE__);
+}
+
+HRESULT CDbManagerSync::ReadDeviceCounters(int, int)
+{
+    return QLOG_ERROR(QRVN_E_NOT_IMPLEMENTED, u"Device counters are not kept by this build");
+}
+
+HRESULT CDbManagerSync::DeleteGroup(int groupId)
+{
+    return RunAnswering(
+        TransactionMode::WriteNoWait, [&](CDbTransaction& tr) { return DbExec_D_GROUP(&m_db, &tr, groupId); },
+        __FILE__, __LINE__);
+}
+
+HRESULT CDbManagerSync::EnumGroups(CDbUserGroupStorage& groups)
+{
+    return RunInTransaction(
+        TransactionMode::ReadNoWait,
+        [&](CDbTransaction& tr) {
+            DbExec_E_GROUPS(&m_db, &tr, groups);
+            for (int i = 0; i < groups.GetCount(); ++i)
+                DbExec_GROUPUSERS(&m_db, &tr, *groups.GetAt(i));
+        },
+        __FILE__, __LINE__);
+}
+
+HRESULT CDbManagerSync::GetGroup(CDbUserGroupObj& group)
+{
+    return RunAnswering(
+        TransactionMode::ReadNoWait,
+        [&](CDbTransaction& tr) {
+            if (const HRESULT result = DbExec_G_GROUP(&m_db, &tr, group); result != 0)
+                return result;
+            DbExec_GROUPUSERS(&m_db, &tr, group);
+            return HRESULT(0);
+        },
+        __FILE__, __LINE__);
+}
+
+HRESULT CDbManagerSync::SaveGroup(CDbUserGroupObj& group)
+{
+    CDbUserGroupObj saved = group;
+    const HRESULT result = RunAnswering(
+        TransactionMode::WriteNoWait,
+        [&](CDbTransaction& tr) {
+            if (saved.m_id == 0 || !saved.IsEveryone()) {
+                const CString owner = saved.m_owner.IsEmpty() ? m_user : saved.m_owner;
+                if (const HRESULT hr = DbExec_I_GROUP(&m_db, &tr, saved, owner); hr != 0)
+                    return hr;
+                DbExec_D_GROUPUSERS(&m_db, &tr, saved.m_id);
+                DbExec_I_GROUPUSER(&m_db, &tr, saved);
+            }
+            DbExec_I_GROUPU(&m_db, &tr, saved.m_id, m_user, saved.m_visible != 0);
+            return HRESULT(0);
+        },
+        __FILE__, __LINE__);
+    // The caller's group learns its stored id and time only when they were committed.
+    if (result == 0)
+        group = saved;
+    return result;
+}
+
+HRESULT CDbManagerSync::EnumUserRights(std::vector<CDbUserObj>& users)
+{
+    users.clear();
+    return RunInTransaction(
+        TransactionMode::ReadNoWait, [&](CDbTransaction& tr) { DbExec_E_USERRIGHTS(&m_db, &tr, users); }, __FILE__,
+        __LINE__);
+}

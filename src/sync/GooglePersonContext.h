@@ -1,0 +1,26 @@
+// GooglePersonContext: what the person JSON of the Google People API is mapped with besides the record:
+// the run's categories, its custom field definitions and the account's contact groups, each paired with
+// a category. The run owns all three and builds them together at its start, so they agree.
+#pragma once
+
+#include "items/CCategoryMan.h"
+#include "items/CCustomColumnMan.h"
+#include "online/CGoogleContactGroupInfo.h"
+
+#include <vector>
+
+struct GooglePersonContext {
+    CCategoryMan* categories = nullptr;
+    CCustomColumnMan* customFields = nullptr;
+    std::vector<CGoogleContactGroupInfo>* groups = nullptr;
+};
+
+namespace personjson {
+constexpr HRESULT kUnreadable = HRESULT(0x80040710); // no "resourceName" or "etag", or an unreadable update time
+constexpr HRESULT kNoItem = HRESULT(0x80040552);
+constexpr HRESULT kFailed = HRESULT(0x8000FFFF);
+constexpr HRESULT kEmptyGroupName = HRESULT(0x80040503);
+constexpr HRESULT kNotesNotConverted = HRESULT(0x80070057);
+// Custom field groups of the typed lists.
+constexpr int kPhoneGroup = 0, kEmailGroup = 1, kWebGroup = 2, kMessengerGroup = 3, kAddressGroup = 4;
+} // namespace personjson

@@ -1,0 +1,34 @@
+#include "sync/SupportProtect.h"
+
+#include "core/crypto/SecretTexts.h"
+#include "sync/SyncLog.h"
+
+namespace {
+
+constexpr const char* kSource = "SupportProtect";
+// Bound into every protected block, so a sealed token text cannot be taken for one and back.
+constexpr char kPurpose[] = "qrvn-protected-data:1";
+
+} // namespace
+
+bool ProtectBuffer(std::vector<BYTE>& buffer)
+{
+    std::vector<BYTE> sealed;
+    if (!SealSecretBytes(buffer.data(), buffer.size(), kPurpose, sealed)) {
+        SyncLogError(HRESULT(0x80040552), u"The data cannot be protected", kSource, __LINE__);
+        return false;
+    }
+    buffer.swap(sealed);
+    return true;
+}
+
+bool UnprotectBuffer(std::vector<BYTE>& buffer)
+{
+    std::vector<BYTE> clear;
+    if (!OpenSecretBytes(buffer.data(), buffer.size(), kPurpose, clear)) {
+        SyncLogError(HRESULT(0x80040552), u"The data cannot be unprotected", kSource, __LINE__);
+        return false;
+    }
+    buffer.swap(clear);
+    return true;
+}
