@@ -173,12 +173,7 @@ bool CImportDataFromPST::ReadAppointmentRecurrence(CEventObj& event, Appointment
             QLOG_ERROR(1, DateText(start));
             continue;
         }
-        if (work.computerZone && !allDay && !event.IsAllDay()) {
-            COleDateTime moved = start;
-            SetTimePart(moved, patternTime);
-            if (!SameMoment(moved, start))
-                exception.SetStartEnd(FALSE, moved, moved + (end - start));
-        }
+        // A moved occurrence keeps the time it was moved to, whichever zone the series ends up in.
         exception.SetInstanceDate(original);
         CEventInstance* stored = event.FindException(original);
         if (stored) {

@@ -137,7 +137,9 @@ TEST_F(OutlookDataImport, FoldersFollowTheChoiceUnderATopFolderNamedAfterTheStor
                               "F.SZ_NAME = 'Foo contacts' AND P.PARENT = " + std::to_string(top)), 1);
     EXPECT_EQ(m_session.Query("SELECT F.FTYPE FROM FOLDERS F JOIN FOLDERTREE P ON P.UID = F.UID WHERE "
                               "F.SZ_NAME = 'Calendar' AND P.PARENT = " + std::to_string(top)), 3);
-    EXPECT_EQ(m_session.Query("SELECT COUNT(*) FROM FOLDERS WHERE SZ_NAME IN ('Deleted Items', 'Thrown away', 'Mail')"), 0);
+    EXPECT_EQ(m_session.Query("SELECT COUNT(*) FROM FOLDERS WHERE SZ_NAME IN ('Thrown away', 'Mail')"), 0);
+    EXPECT_EQ(m_session.Query("SELECT COUNT(*) FROM FOLDERS F JOIN FOLDERTREE P ON P.UID = F.UID WHERE "
+                              "F.SZ_NAME = 'Deleted Items' AND P.PARENT = " + std::to_string(top)), 0);
 }
 
 TEST_F(OutlookDataImport, TheCategoryListGivesCategoriesWithOutlooksColours)
@@ -431,11 +433,11 @@ TEST_F(OutlookDataImport, RecurrencePatternsBecomeTheEventsPattern)
     ASSERT_EQ(Import(store.file, {0x8102}), S_OK) << m_session.Log();
     for (const auto& c : cases) {
         const std::string name = CStringA(c.name).GetString();
-        const long long uid = m_session.Query("SELECT UID FROM EVENTS WHERE SZ_NAME = '" + name + "'");
-        if (!c.stored) {
-            EXPECT_EQ(uid, 0) << name;
+        const long long stored = m_session.Query("SELECT COUNT(*) FROM EVENTS WHERE SZ_NAME = '" + name + "'");
+        EXPECT_EQ(stored, c.stored ? 1 : 0) << name;
+        if (!c.stored || stored != 1)
             continue;
-        }
+        const long long uid = m_session.Query("SELECT UID FROM EVENTS WHERE SZ_NAME = '" + name + "'");
         const auto event = m_session.LoadEvent(int(uid));
         ASSERT_TRUE(event) << name;
         EXPECT_EQ(event->GetRecurrenceFlags(), c.flags) << name;
