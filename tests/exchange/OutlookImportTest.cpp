@@ -613,6 +613,52 @@ TEST_F(OutlookDataImport, NotesKeepThePlainTextOfTheirBody)
     EXPECT_EQ(stored.find("red255"), std::string::npos) << stored;
 }
 
+TEST_F(OutlookDataImport, ContactsTakeNamesPhonesDatesAndEveryAddressWithAnything)
+{
+    OutlookStore store;
+    MemoryFolder& contacts = store.AddFolder(0x8102, u"Contacts", u"IPF.Contact");
+    MemoryMessage anna;
+    anna.nodeId = 0x200024;
+    pst::CStoredPropertyBag& p = anna.properties;
+    p.SetUnicode(0x3001, u"Anna Miller");                    // no name parts: the full name is the last name
+    p.SetUnicode(0x3A08, u"555-1");                          // work phone
+    p.SetUnicode(0x3A1C, u"555-2");                          // mobile phone
+    p.SetUnicode(0x3A09, u"");                               // an empty home phone adds nothing
+    p.SetMultiUnicode(0x3A58, {u"Ben", u"Cleo"});
+    p.Set(0x3A4D, pst::kTypeShort, {7, 0});                  // gender 7 is 2
+    p.SetTime(0x3A42, FileTimeOf(COleDateTime(1980, 5, 4, 0, 0, 0)));
+    p.SetTime(store.Named(0x80DF), FileTimeOf(COleDateTime(2005, 6, 7, 12, 0, 0))); // not at midnight
+    p.SetUnicode(0x3A29, u"1 Main St");                      // work: parts and a full text
+    p.SetUnicode(0x3A27, u"Springfield");
+    p.SetUnicode(store.Named(0x801B), u"1 Main St\r\nSpringfield");
+    p.SetUnicode(0x3A59, u"Shelbyville");                    // home: a part alone
+    p.SetUnicode(store.Named(0x801C), u"5 Elm St\r\nOgdenville"); // other: a full text alone
+    p.SetUnicode(store.Named(0x8083), u"anna@example.org");
+    p.SetMulti(store.Named(0x8007), pst::kTypeMultiLong,
+               {{0, 0, 0, 0}, {0x80, 0x80, 0, 0}, {0x1C, 0x3A, 0, 0}, {0x57, 0x3A, 0, 0}});
+    contacts.messages.push_back(anna);
+
+    ASSERT_EQ(Import(store.file, {0x8102}), S_OK) << m_session.Log();
+    const std::string row = "FROM CONTACTS WHERE NAME_LAST = 'Anna Miller'";
+    ASSERT_EQ(m_session.Query("SELECT COUNT(*) " + row), 1) << m_session.Log();
+    EXPECT_EQ(m_session.QueryText("SELECT PHONE_MOBILE " + row), "555-2");
+    EXPECT_EQ(m_session.Query("SELECT GENDER " + row), 2);
+    EXPECT_EQ(m_session.QueryText("SELECT CAST(BIRTHDAY AS DATE) " + row), "1980-05-04");
+    EXPECT_EQ(m_session.Query("SELECT COUNT(*) " + row + " AND ANNIVERSARY IS NULL AND PHONE_HOME_1 IS NULL"), 1);
+    EXPECT_EQ(m_session.QueryText("SELECT CHILDREN " + row), "Ben\rCleo\r");
+    EXPECT_EQ(m_session.QueryText("SELECT EMAIL_1 " + row), "anna@example.org");
+    EXPECT_EQ(m_session.QueryText("SELECT ADDR_WORK_CITY " + row), "Springfield");
+    EXPECT_EQ(m_session.QueryText("SELECT ADDR_HOME_CITY " + row), "Shelbyville");
+    EXPECT_FALSE(m_session.QueryText("SELECT ADDR_HOME_FULL " + row).empty());
+    EXPECT_FALSE(m_session.QueryText("SELECT ADDR_OTHER_FULL " + row).empty());
+    // The contact's item data puts the mobile phone first; the company number cannot be placed.
+    const std::string uid = std::to_string(m_session.Query("SELECT UID " + row));
+    EXPECT_EQ(m_session.Query("SELECT FIRST 1 FID FROM CONTACT_FIELD_ORDER WHERE FGROUP = 0 AND UID = " + uid +
+                              " ORDER BY ORDERNUM"),
+              int32_t(0xCB07C415));
+    EXPECT_NE(m_session.Log().find("0x00003a57"), std::string::npos);
+}
+
 // The real files Outlook wrote: every folder and message is walked, and what they hold is imported.
 TEST_F(OutlookDataImport, TheRealFilesAreImportedWhole)
 {
