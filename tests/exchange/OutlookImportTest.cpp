@@ -566,6 +566,28 @@ TEST_F(OutlookDataImport, ZonesFallBackToTheComputersAndDamagedDefinitionsSkip)
     EXPECT_EQ(m_session.Query("SELECT COUNT(*) FROM EVENTS WHERE SZ_NAME = 'Sound zone'"), 1);
 }
 
+// A timed appointment whose zone is known only by its text: its UTC times are taken into the
+// computer's time once, not first into the zone and then once more as though that were UTC.
+TEST_F(OutlookDataImport, AZoneFoundByItsTextConvertsTheTimesOnce)
+{
+    eventtest::ScopedZone berlin("Europe/Berlin");
+    ScopedPlatformZones zones;
+    const CTimeZoneInfoItem* tokyo = GetCoreOptions()->timeZones->FindByName(u"Tokyo Standard Time");
+    ASSERT_NE(tokyo, nullptr);
+    OutlookStore store;
+    MemoryFolder& calendar = store.AddFolder(0x8102, u"Calendar", u"IPF.Appointment");
+    MemoryMessage meeting = Appointment(store, 0x200024, u"Tokyo call", COleDateTime(2024, 3, 9, 10, 0, 0),
+                                        COleDateTime(2024, 3, 9, 11, 0, 0));
+    meeting.properties.SetUnicode(store.Named(0x8234), tokyo->m_strDisplayName.GetString());
+    calendar.messages.push_back(meeting);
+
+    ASSERT_EQ(Import(store.file, {0x8102}), S_OK) << m_session.Log();
+    const auto event = Event("Tokyo call");
+    ASSERT_TRUE(event);
+    EXPECT_EQ(event->GetStart(), COleDateTime(2024, 3, 9, 11, 0, 0));   // 10:00 UTC is 11:00 in Berlin
+    EXPECT_EQ(event->GetStartZone().Bias, tokyo->m_tzi.Bias);
+}
+
 TEST_F(OutlookDataImport, TaskDatesStatusAndPercent)
 {
     OutlookStore store;
