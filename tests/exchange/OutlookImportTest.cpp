@@ -207,6 +207,23 @@ TEST_F(OutlookDataImport, AFileThatCannotBeReadEndsTheRunWithItsCode)
     EXPECT_EQ(m_session.Query("SELECT COUNT(*) FROM FOLDERS WHERE SZ_NAME = 'Mine'"), 0);
 }
 
+TEST_F(OutlookDataImport, WithoutARootForItsFoldersAFileIsRefusedWithACode)
+{
+    OutlookStore store;
+    CDbTransaction tr;
+    ASSERT_EQ(tr.Start(m_session.manager.m_db.GetHandlePtr(), TransactionMode::WriteWait), 0);
+    CImportDataFromPST import(m_session.manager, m_session.categories, tr, 0);
+    import.SetFileOpener([&](const CString&) { return std::make_unique<BorrowedFile>(store.file); });
+    HRESULT code = S_OK;
+    try {
+        import.ImportSource(Source({}));
+    } catch (CDbStatus* status) {
+        code = status->GetCode();
+        delete status;
+    }
+    EXPECT_EQ(code, HRESULT(0x80040552));
+}
+
 TEST_F(OutlookDataImport, AFailingSourceRollsTheWholeRunBack)
 {
     CThreadBase::SetDefaultStartDelay(0);
