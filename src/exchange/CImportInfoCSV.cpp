@@ -8,7 +8,7 @@
 #include "db/CDbStatus.h"
 #include "dbman/CDbManager.h"
 #include "exchange/CImportInfoICAL.h"
-#include "exchange/CsvDateParsing.h"
+#include "exchange/ImportFields.h"
 #include "exchange/ICalReaderSupport.h"
 #include "exchange/IImportItemStore.h"
 #include "exchange/VCardReader.h"
@@ -246,16 +246,16 @@ protected:
             m_event->SetLocation(ReplaceLineBreaks(text, u" "));
             break;
         case IMPORT_EVENT_START_DATE:
-            m_has.startDate = ParseCsvDate(text, m_info.m_dateOrder, m_startDate) == 0;
+            m_has.startDate = ParseImportDate(text, m_info.m_dateOrder, m_startDate) == 0;
             break;
         case IMPORT_EVENT_START_TIME:
-            m_has.startTime = ParseCsvTime(text, m_startTime) == 0;
+            m_has.startTime = ParseImportTime(text, m_startTime) == 0;
             break;
         case IMPORT_EVENT_END_DATE:
-            m_has.endDate = ParseCsvDate(text, m_info.m_dateOrder, m_endDate) == 0;
+            m_has.endDate = ParseImportDate(text, m_info.m_dateOrder, m_endDate) == 0;
             break;
         case IMPORT_EVENT_END_TIME:
-            m_has.endTime = ParseCsvTime(text, m_endTime) == 0;
+            m_has.endTime = ParseImportTime(text, m_endTime) == 0;
             break;
         default:
             break;
@@ -318,7 +318,7 @@ protected:
     void Apply(int field, const CString& text) override
     {
         if (field == IMPORT_NOTE_DATE)
-            m_hasDate = ParseCsvDate(text, m_info.m_dateOrder, m_date) == 0;
+            m_hasDate = ParseImportDate(text, m_info.m_dateOrder, m_date) == 0;
     }
     void OnNotesText(CBaseObj& item, const CString& text) override { item.SetName(NameOfText(text)); }
     bool Finish() override
@@ -371,13 +371,13 @@ protected:
             m_task->SetLocation(ReplaceLineBreaks(text, u" "));
             break;
         case IMPORT_TASK_START_DATE:
-            m_hasStart = ParseCsvDate(text, m_info.m_dateOrder, m_start) == 0;
+            m_hasStart = ParseImportDate(text, m_info.m_dateOrder, m_start) == 0;
             break;
         case IMPORT_TASK_DUE_DATE:
-            m_hasDue = ParseCsvDate(text, m_info.m_dateOrder, m_due) == 0;
+            m_hasDue = ParseImportDate(text, m_info.m_dateOrder, m_due) == 0;
             break;
         case IMPORT_TASK_COMPLETED:
-            m_hasCompleted = ParseCsvDate(text, m_info.m_dateOrder, m_completed) == 0;
+            m_hasCompleted = ParseImportDate(text, m_info.m_dateOrder, m_completed) == 0;
             break;
         default:
             break;
@@ -513,7 +513,7 @@ private:
     void ApplyDate(int slot, const CString& text)
     {
         COleDateTime date;
-        if (ParseCsvDate(text, m_info.m_dateOrder, date) != 0)
+        if (ParseImportDate(text, m_info.m_dateOrder, date) != 0)
             return;
         const double lowest = double(COleDateTime(1601, 1, 1, 0, 0, 0)) - kHalfSecond;
         const double highest = double(COleDateTime(4001, 1, 1, 0, 0, 0)) + kHalfSecond;

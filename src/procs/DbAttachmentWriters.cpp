@@ -197,6 +197,27 @@ void DbExec_I_ATTACHMENT(CDbDataBase* db, CDbTransaction* tr, CAttachmentInfoOpe
     record.m_user = db->GetUser();
 }
 
+void DbExec_I_ATTACHMENT(CDbDataBase* db, CDbTransaction* tr, CAttachmentInfoOpenFile& record, CFile& data)
+{
+    data.Seek(0, CFile::begin);
+    record.m_size = DWORD(data.GetLength());
+    ISC_QUAD blob = WriteFileBlob(db, tr, data, QDB_SITE);
+    CSQLDataSetter parameters;
+    parameters.AddLong(COLID_UID, record.m_itemUid);
+    AddInstanceDate(parameters, record.m_instanceDate, RecordOccurrence(record));
+    parameters.AddLong(COLID_ATYPE, record.m_type);
+    parameters.AddString(COLID_NAME, kAttachmentNameLength, record.m_name.Left(kAttachmentNameLength));
+    parameters.AddLong(COLID_SIZEI, int32_t(record.m_size));
+    parameters.AddBlobId(COLID_BDATA, &blob);
+    CSQLDataGetter row;
+    row.AddLongColumn(COLID_UID_ATTACH);
+    row.AddDateTimeColumn(COLID_DT_MODIFIED);
+    DbExecOneRow(db, tr, "I_ATTACHMENT", &parameters, row, QDB_SITE, DbFailureLog::ProcedureMessage);
+    record.m_uid = row.GetLong(COLID_UID_ATTACH, 0);
+    record.m_modified = ReadLocalFileTime(row, COLID_DT_MODIFIED);
+    record.m_user = db->GetUser();
+}
+
 void DbExec_U_ATTACHMENT(CDbDataBase* db, CDbTransaction* tr, CAttachmentInfoOpenFile& record)
 {
     CFile file;

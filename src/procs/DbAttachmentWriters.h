@@ -31,6 +31,10 @@ void DbSaveAttachments(CDbDataBase* db, CDbTransaction* tr, CBaseObj& item, CEve
 // the identifier, time and user. A missing file, one that cannot be opened, or one larger than the
 // options' limit is no failure: the record's file result says which and its identifier stays 0.
 void DbExec_I_ATTACHMENT(CDbDataBase* db, CDbTransaction* tr, CAttachmentInfoOpenFile& record);
+// Stores the bytes of data, from its start, as a new attachment of the record's item (of its
+// occurrence when the record's occurrence flag is set): content that comes from another store rather
+// than from a file on disk, so no size limit applies. The record receives the identifier and time.
+void DbExec_I_ATTACHMENT(CDbDataBase* db, CDbTransaction* tr, CAttachmentInfoOpenFile& record, CFile& data);
 // Replaces the stored content of the record's attachment by the file at its path. A missing or
 // unreadable file throws code 1 (nothing done); a file larger than the limit returns with file result
 // 2 and leaves the attachment as it was. The record then carries the identifier the content is stored

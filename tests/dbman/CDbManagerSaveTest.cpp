@@ -172,6 +172,38 @@ TEST(DbManagerSave, ANewDatabaseTakesTwoNumbersOfEveryPredefinedPhoneKind)
               static_cast<long long>(count));
 }
 
+TEST(DbManagerSave, ANewDatabaseTakesEveryPredefinedEmailWebMessengerAndAddressKind)
+{
+    SessionEnvironment env;
+    ItemSession session(env); // no description registered by the test: the new database has them
+    size_t count = 0;
+    const PredefinedFieldKind* kinds = GetPredefinedNamedKinds(count);
+    CContactObj contact = NewItem<CContactObj>(session, itemkind::kContact, u"");
+    contact.SetFieldText(contactslot::kLastName, u"Reachable");
+    for (size_t i = 0; i < count; ++i) {
+        CString text;
+        text.Format(u"entry-%d", int(i));
+        switch (kinds[i].group) {
+        case 1: contact.GetEmails().Add(new CNamedTextField(kinds[i].fieldId, text)); break;
+        case 2: contact.GetWebAddresses().Add(new CNamedTextField(kinds[i].fieldId, text)); break;
+        case 3: contact.GetMessengers().Add(new CNamedTextField(kinds[i].fieldId, text)); break;
+        default: {
+            CPostalAddress* address = new CPostalAddress(kinds[i].fieldId);
+            address->m_street = text;
+            address->m_fullText = text;
+            contact.GetPostalAddresses().Add(address);
+        }
+        }
+    }
+
+    ASSERT_EQ(session.manager.SaveContact(contact, 0, 0), 0) << env.Log();
+    const std::string where = " WHERE UID = " + std::to_string(contact.GetUid());
+    EXPECT_EQ(session.Query("SELECT COUNT(*) FROM CONTACT_FIELD_ORDER" + where + " AND FGROUP > 0"),
+              static_cast<long long>(count));
+    EXPECT_EQ(session.Query("SELECT COUNT(*) FROM CUSTOM_FIELD_DESC WHERE F_SYSTEM = 1 AND OBJ = 4 AND FGROUP > 0"),
+              static_cast<long long>(count));
+}
+
 TEST(DbManagerSave, AContactUpdateWithoutValueBitsKeepsTheValues)
 {
     SessionEnvironment env;

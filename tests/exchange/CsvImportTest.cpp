@@ -2,7 +2,7 @@
 
 #include "core/windowing/RunWorkerWithProgress.h"
 #include "dbman/ItemSession.h"
-#include "exchange/CsvDateParsing.h"
+#include "exchange/ImportFields.h"
 #include "exchange/csv/CFileCSV.h"
 #include "items/FieldIds.h"
 #include "items/ItemFlags.h"
@@ -195,13 +195,31 @@ TEST(CsvDates, DatesReadInTheirOrderAndYearsAreHeldToTheirRange)
         {u"tomorrow", csvdateorder::kMonthDayYear, 0, 0, 0, HRESULT(0x80040503)},
         {u"13/15/2024", csvdateorder::kMonthDayYear, 0, 0, 0, HRESULT(0x80040503)},
         {u"1/2/3/4", csvdateorder::kMonthDayYear, 0, 0, 0, HRESULT(0x80040503)},
+        {u"12/31/2020", csvdateorder::kMonthDayYear, 2020, 12, 31, 0},
+        {u"31.12.2020", csvdateorder::kDayMonthYear, 2020, 12, 31, 0},
+        {u"2020-12-31", csvdateorder::kYearMonthDay, 2020, 12, 31, 0},
+        {u"1/2/15", csvdateorder::kMonthDayYear, 1915, 1, 2, 0},
+        {u"1/2/05", csvdateorder::kMonthDayYear, 2005, 1, 2, 0},
+        {u"1/2/150", csvdateorder::kMonthDayYear, 1753, 1, 2, 0},
+        {u"2/29/2021", csvdateorder::kMonthDayYear, 0, 0, 0, HRESULT(0x80040503)},
+        {u"12/31", csvdateorder::kMonthDayYear, 0, 0, 0, HRESULT(0x80040503)},
+        {u"12//2020", csvdateorder::kMonthDayYear, 0, 0, 0, HRESULT(0x80040503)},
+        {u"12/31/2020/", csvdateorder::kMonthDayYear, 0, 0, 0, HRESULT(0x80040503)},
+        {u"12/31/2020", 3, 0, 0, 0, HRESULT(0x80040503)},
     };
     for (const auto& c : cases) {
         COleDateTime date;
-        EXPECT_EQ(ParseCsvDate(c.text, c.order, date), c.result) << CStringA(c.text).GetString();
+        EXPECT_EQ(ParseImportDate(c.text, c.order, date), c.result) << CStringA(c.text).GetString();
         if (c.result == 0)
             EXPECT_EQ(date, COleDateTime(c.year, c.month, c.day, 0, 0, 0)) << CStringA(c.text).GetString();
     }
+}
+
+TEST(CsvDates, AnAllZeroDateIsReadAndLeavesTheValue)
+{
+    COleDateTime date(2020, 1, 1, 0, 0, 0);
+    EXPECT_EQ(ParseImportDate(u"0/0/0", csvdateorder::kMonthDayYear, date), 0);
+    EXPECT_EQ(date, COleDateTime(2020, 1, 1, 0, 0, 0));
 }
 
 TEST(CsvTimes, TimesReadWithOrWithoutColonAndDayHalf)
@@ -210,10 +228,11 @@ TEST(CsvTimes, TimesReadWithOrWithoutColonAndDayHalf)
         {u"10:00", 10, 0, 0},       {u"11:30:00", 11, 30, 0},  {u"930", 9, 30, 0},
         {u"1730", 17, 30, 0},       {u"2:15 PM", 14, 15, 0},   {u"12:05 AM", 0, 5, 0},
         {u"", 0, 0, HRESULT(0x80040501)}, {u"noon", 0, 0, HRESULT(0x80040503)}, {u"25:00", 0, 0, HRESULT(0x80040503)},
+        {u"9:30 PM", 21, 30, 0},    {u"0930", 9, 30, 0},       {u"25:99", 0, 0, HRESULT(0x80040503)},
     };
     for (const auto& c : cases) {
         COleDateTime time;
-        EXPECT_EQ(ParseCsvTime(c.text, time), c.result) << CStringA(c.text).GetString();
+        EXPECT_EQ(ParseImportTime(c.text, time), c.result) << CStringA(c.text).GetString();
         if (c.result == 0) {
             EXPECT_EQ(time.GetHour(), c.hour) << CStringA(c.text).GetString();
             EXPECT_EQ(time.GetMinute(), c.minute) << CStringA(c.text).GetString();

@@ -1,4 +1,4 @@
-#include "exchange/CsvDateParsing.h"
+#include "exchange/ImportFields.h"
 
 #include <string>
 #include <vector>
@@ -49,7 +49,7 @@ int FullYear(int year)
 
 } // namespace
 
-HRESULT ParseCsvDate(const CString& cell, int order, COleDateTime& date)
+HRESULT ParseImportDate(const CString& cell, int order, COleDateTime& date)
 {
     CString text = cell;
     text.Trim();
@@ -60,6 +60,9 @@ HRESULT ParseCsvDate(const CString& cell, int order, COleDateTime& date)
         return kUnreadable;
     int year = 0, month = 0, day = 0;
     switch (order) {
+    case csvdateorder::kMonthDayYear:
+        month = numbers[0], day = numbers[1], year = numbers[2];
+        break;
     case csvdateorder::kDayMonthYear:
         day = numbers[0], month = numbers[1], year = numbers[2];
         break;
@@ -67,9 +70,11 @@ HRESULT ParseCsvDate(const CString& cell, int order, COleDateTime& date)
         year = numbers[0], month = numbers[1], day = numbers[2];
         break;
     default:
-        month = numbers[0], day = numbers[1], year = numbers[2];
-        break;
+        return kUnreadable;
     }
+    // An all-zero date is an empty date some programs write: nothing to read, nothing wrong.
+    if (year == 0 && month == 0 && day == 0)
+        return 0;
     COleDateTime value;
     if (value.SetDate(FullYear(year), month, day) != 0 || value.GetStatus() != COleDateTime::valid)
         return kUnreadable;
@@ -77,7 +82,7 @@ HRESULT ParseCsvDate(const CString& cell, int order, COleDateTime& date)
     return 0;
 }
 
-HRESULT ParseCsvTime(const CString& cell, COleDateTime& time)
+HRESULT ParseImportTime(const CString& cell, COleDateTime& time)
 {
     CString text = cell;
     text.Trim();
