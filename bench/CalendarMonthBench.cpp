@@ -170,11 +170,10 @@ int BuildItems(CDbEnumItemResultData* row, std::vector<std::unique_ptr<CBaseVisu
     return 0;
 }
 
-void BM_MonthOfCalendar(benchmark::State& state)
+// The request of a month view over the session's calendar, its rows built into items.
+void MakeRequest(const MonthSession& session, std::vector<std::unique_ptr<CBaseVisualItem>>& items,
+                 CDbEnumItemsParams& request)
 {
-    MonthSession& session = SessionOf(int(state.range(0)));
-    std::vector<std::unique_ptr<CBaseVisualItem>> items;
-    CDbEnumItemsParams request;
     request.m_user = u"DBA";
     request.m_rangeStart = kMonthStart;
     request.m_rangeEnd = kMonthEnd;
@@ -189,23 +188,44 @@ void BM_MonthOfCalendar(benchmark::State& state)
     calendar.m_folderType = foldertype::kEvents;
     request.m_folders.Add(calendar);
     request.m_callback = [&items](CDbEnumItemResultData* row) { return BuildItems(row, items); };
+}
+
+// One month read as the view reads it, in a read transaction of its own; false when it failed.
+bool ReadMonth(MonthSession& session, CDbEnumItemsParams& request)
+{
     const TransactionBlock block = GetTransactionBlock(TransactionMode::ReadNoWait);
+    CDbTransaction tr;
+    if (session.manager.StartTransaction(tr, block.length, block.bytes) != 0)
+        return false;
+    try {
+        session.manager.EnumItemsForCalendar(tr, request);
+    } catch (CDbStatus* status) {
+        delete status;
+        return false;
+    }
+    return tr.Commit() == 0;
+}
+
+void BM_MonthOfCalendar(benchmark::State& state)
+{
+    MonthSession& session = SessionOf(int(state.range(0)));
+    std::vector<std::unique_ptr<CBaseVisualItem>> items;
+    CDbEnumItemsParams request;
+    MakeRequest(session, items, request);
+    // A view reads its months again and again: the first read of a process and of a database (the
+    // engine compiling the procedures, the pages coming into its cache) is not what is measured, so
+    // whichever size runs first is not the slower for it.
+    if (!ReadMonth(session, request)) {
+        state.SkipWithError("the enumeration failed");
+        return;
+    }
     size_t built = 0;
     for (auto _ : state) {
         items.clear();
-        CDbTransaction tr;
-        if (session.manager.StartTransaction(tr, block.length, block.bytes) != 0) {
-            state.SkipWithError("the transaction did not start");
-            break;
-        }
-        try {
-            session.manager.EnumItemsForCalendar(tr, request);
-        } catch (CDbStatus* status) {
+        if (!ReadMonth(session, request)) {
             state.SkipWithError("the enumeration failed");
-            delete status;
             break;
         }
-        tr.Commit();
         built = items.size();
     }
     state.counters["items"] = double(built);

@@ -3,6 +3,7 @@
 #include "platform/files/CFile.h"
 #include "core/log/CLogMan.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -70,6 +71,25 @@ HRESULT CBlobData::FileFailed()
     return GetAppLog()->LogError(m_code, CString(), CString(), 3, __FILE__, __LINE__);
 }
 
+HRESULT CBlobData::ReadOpenBlob(char* buffer, unsigned short size,
+                                const std::function<void(const char*, unsigned)>& take)
+{
+    ISC_STATUS result = 0;
+    for (;;) {
+        unsigned short received = 0;
+        result = isc_get_segment(m_status, &m_hBlob, &received, size, buffer);
+        if (result != 0 && m_status[1] != kPartOfSegment)
+            break;
+        if (received > 0)
+            take(buffer, received);
+    }
+    m_code = HRESULT(result);
+    if (result == kEndOfBlob)
+        return Close();
+    CheckAndLog(nullptr);
+    return GetAppLog()->LogError(m_code, CString(), CString(), 3, __FILE__, __LINE__);
+}
+
 HRESULT CBlobData::ReadToFile(isc_db_handle* database, isc_tr_handle* transaction, ISC_QUAD* blobId, CFile& file)
 {
     try {
@@ -77,28 +97,30 @@ HRESULT CBlobData::ReadToFile(isc_db_handle* database, isc_tr_handle* transactio
         if (Open(database, transaction, blobId) != 0)
             return m_code;
         std::vector<char> segment(kBlobSegmentSize);
-        ISC_STATUS result = 0;
-        for (;;) {
-            unsigned short received = 0;
-            result = isc_get_segment(m_status, &m_hBlob, &received, static_cast<unsigned short>(segment.size()),
-                                     segment.data());
-            if (result != 0 && m_status[1] != kPartOfSegment)
-                break;
-            if (received > 0)
-                file.Write(segment.data(), received);
-        }
+        if (ReadOpenBlob(segment.data(), static_cast<unsigned short>(segment.size()),
+                         [&](const char* bytes, unsigned count) { file.Write(bytes, count); }) != 0)
+            return m_code;
         file.Flush();
-        m_code = HRESULT(result);
-        if (result == kEndOfBlob) {
-            file.SeekToBegin();
-            return Close();
-        }
-        CheckAndLog(nullptr);
-        return GetAppLog()->LogError(m_code, CString(), CString(), 3, __FILE__, __LINE__);
+        file.SeekToBegin();
+        return 0;
     } catch (CFileException* e) {
         e->Delete();
         return FileFailed();
     }
+}
+
+HRESULT CBlobData::ReadToBytes(isc_db_handle* database, isc_tr_handle* transaction, ISC_QUAD* blobId,
+                               std::vector<BYTE>& bytes, unsigned sizeHint)
+{
+    bytes.clear();
+    if (Open(database, transaction, blobId) != 0)
+        return m_code;
+    constexpr unsigned kSmallestRead = 256;
+    const unsigned size = std::clamp(sizeHint + 1, kSmallestRead, kBlobSegmentSize);
+    std::vector<char> buffer(size);
+    return ReadOpenBlob(buffer.data(), static_cast<unsigned short>(size), [&](const char* piece, unsigned count) {
+        bytes.insert(bytes.end(), reinterpret_cast<const BYTE*>(piece), reinterpret_cast<const BYTE*>(piece) + count);
+    });
 }
 
 HRESULT CBlobData::WriteFromFile(isc_db_handle* database, isc_tr_handle* transaction, ISC_QUAD* blobId, CFile& file)

@@ -8,7 +8,9 @@
 #include "db/CDbStatus.h"
 #include "platform/base/PlatformTypes.h"
 
+#include <functional>
 #include <ibase.h>
+#include <vector>
 
 class CFile;
 
@@ -37,6 +39,11 @@ public:
 
     // Copies the blob into the open file from its start; the file is left at its start.
     HRESULT ReadToFile(isc_db_handle* database, isc_tr_handle* transaction, ISC_QUAD* blobId, CFile& file);
+    // Copies the blob into bytes (replacing what they held), reading through a buffer of sizeHint + 1
+    // bytes (at most a segment): a blob of the size the caller expects takes one read and the end, and
+    // no large buffer is filled for a small blob read row by row.
+    HRESULT ReadToBytes(isc_db_handle* database, isc_tr_handle* transaction, ISC_QUAD* blobId,
+                        std::vector<BYTE>& bytes, unsigned sizeHint);
     // Creates a blob of the file's whole contents and gives its id.
     HRESULT WriteFromFile(isc_db_handle* database, isc_tr_handle* transaction, ISC_QUAD* blobId, CFile& file);
     // Creates a blob of count bytes (an empty blob for 0).
@@ -50,6 +57,9 @@ public:
 
 private:
     HRESULT Open(isc_db_handle* database, isc_tr_handle* transaction, ISC_QUAD* blobId);
+    // Reads the open blob to its end through the buffer, handing each piece to take; closes it at the end.
+    // A read failure is logged and returned.
+    HRESULT ReadOpenBlob(char* buffer, unsigned short size, const std::function<void(const char*, unsigned)>& take);
     HRESULT Create(isc_db_handle* database, isc_tr_handle* transaction, ISC_QUAD* blobId);
     HRESULT PutSegment(const char* bytes, unsigned count);
     HRESULT Close();

@@ -485,6 +485,55 @@ HRESULT CDbDataBase::ExecuteImmediate2(isc_tr_handle* transaction, const char* s
     return m_code;
 }
 
+HRESULT CDbDataBase::PrepareStatement(isc_tr_handle* transaction, const char* sql, isc_stmt_handle& statement)
+{
+    statement = 0;
+    m_code = HRESULT(isc_dsql_allocate_statement(m_status, &m_hDb, &statement));
+    if (m_code == 0)
+        m_code = HRESULT(isc_dsql_prepare(m_status, transaction, &statement, 0, sql, kSqlDialect, nullptr));
+    if (m_code == 0)
+        return 0;
+    CheckAndLogSql(sql);
+    if (statement != 0) {
+        ISC_STATUS_ARRAY ignored{};
+        isc_dsql_free_statement(ignored, &statement, DSQL_drop);
+        statement = 0;
+    }
+    return m_code;
+}
+
+HRESULT CDbDataBase::ExecutePrepared(isc_tr_handle* transaction, isc_stmt_handle& statement, const char* sql,
+                                     XSQLDA* input, XSQLDA* output)
+{
+    RunStatementHook();
+    int attempts = 0;
+    m_code = HRESULT(RunWithLockRetry(
+        [&] {
+            if (attempts++ > 0)
+                ClearStatusVector();
+            return isc_dsql_execute2(m_status, transaction, &statement, 1, input, output);
+        },
+        [&](int earlierWarnings, ISC_STATUS result) {
+            CString warning;
+            warning.Format(u"%d %d %d ", int(result), earlierWarnings, kDbLockRetryAttempts);
+            QLOG_LINE(warning + AnsiToWide(sql), 2);
+        }));
+    if (m_code == 0)
+        return 0;
+    CheckAndLogSql(sql);
+    return m_code;
+}
+
+void CDbDataBase::FreePrepared(isc_stmt_handle& statement)
+{
+    if (statement == 0)
+        return;
+    ISC_STATUS_ARRAY status{};
+    if (isc_dsql_free_statement(status, &statement, DSQL_drop) != 0)
+        QLOG_ERROR(HRESULT(status[1]), u"Freeing a prepared statement");
+    statement = 0;
+}
+
 HRESULT CDbDataBase::ExecuteForUid(isc_tr_handle* transaction, const char* sql, int& uid)
 {
     uid = 0;

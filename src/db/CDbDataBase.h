@@ -78,6 +78,14 @@ public:
     HRESULT ExecuteImmediate(isc_tr_handle* transaction, const char* sql, XSQLDA* input = nullptr);
     // The same for a statement that returns one row into output.
     HRESULT ExecuteImmediate2(isc_tr_handle* transaction, const char* sql, XSQLDA* input, XSQLDA* output);
+    // The prepared form of the two above, for statements run again and again (CDbStatementCache): sql is
+    // prepared into a new statement handle of the connection, dialect 3; ExecutePrepared runs it with
+    // the immediate form's lock retries, status and logging (sql names the statement in the log; output
+    // null: no row is wanted). FreePrepared drops the handle; a failure there is logged only.
+    HRESULT PrepareStatement(isc_tr_handle* transaction, const char* sql, isc_stmt_handle& statement);
+    HRESULT ExecutePrepared(isc_tr_handle* transaction, isc_stmt_handle& statement, const char* sql, XSQLDA* input,
+                            XSQLDA* output);
+    void FreePrepared(isc_stmt_handle& statement);
     // Runs a statement returning the integer column UID; uid is 0 when it failed or the value is NULL.
     HRESULT ExecuteForUid(isc_tr_handle* transaction, const char* sql, int& uid);
 

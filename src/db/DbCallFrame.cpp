@@ -3,6 +3,7 @@
 #include "core/log/CLogMan.h"
 #include "core/log/ResultCodes.h"
 #include "db/CBlobData.h"
+#include "db/CDbStatementCache.h"
 #include "db/LogDbStatus.h"
 #include "platform/base/Exceptions.h"
 
@@ -110,8 +111,20 @@ void DbExecNoResult(CDbDataBase* db, CDbTransaction* tr, const char* procedure, 
         BindContainer(*parameters, site);
         input = parameters->GetSQLDA();
     }
+    if (CDbStatementCache* cache = CDbStatementCache::OfThread(db)) {
+        if (cache->Execute(tr->GetHandlePtr(), sql.GetString(), input, nullptr) != 0)
+            ThrowDbFailure(*db, how, site);
+        return;
+    }
     if (db->ExecuteImmediate(tr->GetHandlePtr(), sql.GetString(), input) != 0)
         ThrowDbFailure(*db, how, site);
+}
+
+HRESULT DbRunOneRowText(CDbDataBase* db, CDbTransaction* tr, const CStringA& sql, XSQLDA* input, XSQLDA* output)
+{
+    if (CDbStatementCache* cache = CDbStatementCache::OfThread(db))
+        return cache->Execute(tr->GetHandlePtr(), sql.GetString(), input, output);
+    return db->ExecuteImmediate2(tr->GetHandlePtr(), sql.GetString(), input, output);
 }
 
 void DbExecOneRow(CDbDataBase* db, CDbTransaction* tr, const char* procedure, CSQLDataSetter* parameters,
@@ -124,7 +137,7 @@ void DbExecOneRow(CDbDataBase* db, CDbTransaction* tr, const char* procedure, CS
         input = parameters->GetSQLDA();
     }
     BindContainer(columns, site);
-    if (db->ExecuteImmediate2(tr->GetHandlePtr(), sql.GetString(), input, columns.GetSQLDA()) != 0)
+    if (DbRunOneRowText(db, tr, sql, input, columns.GetSQLDA()) != 0)
         ThrowDbFailure(*db, how, site);
 }
 

@@ -12,6 +12,9 @@
 // are positional: the n-th "?" is the n-th field added to the parameter container; column names are
 // the result columns' own names, since they go into the text.
 //
+// The first two go through the thread's CDbStatementCache of the connection when there is one (prepared
+// once, executed again), else they prepare and run the text at once.
+//
 // All run in the caller's transaction; committing is the caller's business. A failing step logs the
 // failing status once more with the caller's source position (the DbCallSite, QDB_SITE) and throws a
 // heap copy of it (CDbStatus*; the connection's status for the first two forms, the statement's for
@@ -64,6 +67,11 @@ void DbExecNoResult(CDbDataBase* db, CDbTransaction* tr, const char* procedure, 
 // Runs a procedure that returns one row into columns.
 void DbExecOneRow(CDbDataBase* db, CDbTransaction* tr, const char* procedure, CSQLDataSetter* parameters,
                   CSQLDataGetter& columns, DbCallSite site, DbFailureLog how = DbFailureLog::StatusEntry);
+
+// Runs a statement text of the caller's (a singleton SELECT) into the row's columns, bound by the caller,
+// as CDbDataBase::ExecuteImmediate2 does, through the thread's CDbStatementCache of the connection when
+// there is one. 0 or the code; the connection's status describes a failure (nothing is thrown).
+HRESULT DbRunOneRowText(CDbDataBase* db, CDbTransaction* tr, const CStringA& sql, XSQLDA* input, XSQLDA* output);
 
 // Engine answers that statement functions tell apart.
 constexpr HRESULT kDbStatusUniqueKey = 335544665;    // isc_unique_key_violation: a row with the key exists

@@ -1,6 +1,7 @@
 #include "dbtools/DbCreatePredefinedFields.h"
 
 #include "db/LogDbStatus.h"
+#include "items/CCustomColumnMan.h"
 #include "items/FieldIds.h"
 
 #include <cstdint>
@@ -9,80 +10,69 @@
 
 namespace {
 
-constexpr PredefinedPhoneKind kPhoneKinds[] = {
-    {fieldid::kWorkPhone, "Work Phone"},
-    {fieldid::kWorkPhone2, "Work Phone 2"},
-    {fieldid::kWorkFax, "Work Fax"},
-    {fieldid::kHomePhone, "Home Phone"},
-    {fieldid::kHomePhone2, "Home Phone 2"},
-    {fieldid::kHomeFax, "Home Fax"},
-    {fieldid::kOtherPhone, "Other Phone"},
-    {fieldid::kOtherPhone2, "Other Phone 2"},
-    {fieldid::kOtherFax, "Other Fax"},
-    {fieldid::kPrimaryPhone, "Primary Phone"},
-    {fieldid::kCompanyPhone, "Company Phone"},
-    {fieldid::kMobilePhone, "Mobile Phone"},
-    {fieldid::kPager, "Pager"},
-    {fieldid::kTelex, "Telex"},
-    {fieldid::kRadio, "Radio"},
-    {fieldid::kCallback, "Callback"},
-    {fieldid::kIsdn, "ISDN"},
-    {fieldid::kCar, "Car"},
-    {fieldid::kTtyTdd, "TTY/TDD"},
-};
+using namespace customfieldgroup;
 
-constexpr PredefinedFieldKind kNamedKinds[] = {
-    {fieldid::kPrimaryEmail, 1, "Primary Email"},
-    {fieldid::kEmail2, 1, "Email 2"},
-    {fieldid::kEmail3, 1, "Email 3"},
-    {fieldid::kPersonalEmail, 1, "Personal Email"},
-    {fieldid::kWorkEmail, 1, "Work Email"},
-    {fieldid::kWebPage, 2, "Web Page"},
-    {fieldid::kBlog, 2, "Blog"},
-    {fieldid::kHomePage, 2, "Home Page"},
-    {fieldid::kProfile, 2, "Profile"},
-    {fieldid::kWorkPage, 2, "Work Page"},
-    {fieldid::kFacebook, 2, "Facebook"},
-    {fieldid::kLinkedIn, 2, "LinkedIn"},
-    {fieldid::kTwitter, 2, "Twitter"},
-    {fieldid::kGoogleTalk, 3, "GoogleTalk"},
-    {fieldid::kIcq, 3, "ICQ"},
-    {fieldid::kJabber, 3, "Jabber"},
-    {fieldid::kQq, 3, "QQ"},
-    {fieldid::kSkype, 3, "Skype"},
-    {fieldid::kYahoo, 3, "Yahoo"},
-    {fieldid::kWorkAddress, 4, "Work Address"},
-    {fieldid::kHomeAddress, 4, "Home Address"},
-    {fieldid::kOtherAddress, 4, "Other Address"},
+constexpr PredefinedField kFields[] = {
+    {fieldid::kWorkPhone, kPhone, "Work Phone"},
+    {fieldid::kWorkPhone2, kPhone, "Work Phone 2"},
+    {fieldid::kWorkFax, kPhone, "Work Fax"},
+    {fieldid::kHomePhone, kPhone, "Home Phone"},
+    {fieldid::kHomePhone2, kPhone, "Home Phone 2"},
+    {fieldid::kHomeFax, kPhone, "Home Fax"},
+    {fieldid::kOtherPhone, kPhone, "Other Phone"},
+    {fieldid::kOtherPhone2, kPhone, "Other Phone 2"},
+    {fieldid::kOtherFax, kPhone, "Other Fax"},
+    {fieldid::kPrimaryPhone, kPhone, "Primary Phone"},
+    {fieldid::kCompanyPhone, kPhone, "Company Phone"},
+    {fieldid::kMobilePhone, kPhone, "Mobile Phone"},
+    {fieldid::kPager, kPhone, "Pager"},
+    {fieldid::kTelex, kPhone, "Telex"},
+    {fieldid::kRadio, kPhone, "Radio"},
+    {fieldid::kCallback, kPhone, "Callback"},
+    {fieldid::kIsdn, kPhone, "ISDN"},
+    {fieldid::kCar, kPhone, "Car"},
+    {fieldid::kTtyTdd, kPhone, "TTY/TDD"},
+    {fieldid::kPrimaryEmail, kEmail, "Primary Email"},
+    {fieldid::kEmail2, kEmail, "Email 2"},
+    {fieldid::kEmail3, kEmail, "Email 3"},
+    {fieldid::kPersonalEmail, kEmail, "Personal Email"},
+    {fieldid::kWorkEmail, kEmail, "Work Email"},
+    {fieldid::kWebPage, kWeb, "Web Page"},
+    {fieldid::kBlog, kWeb, "Blog"},
+    {fieldid::kHomePage, kWeb, "Home Page"},
+    {fieldid::kProfile, kWeb, "Profile"},
+    {fieldid::kWorkPage, kWeb, "Work Page"},
+    {fieldid::kFacebook, kWeb, "Facebook"},
+    {fieldid::kLinkedIn, kWeb, "LinkedIn"},
+    {fieldid::kTwitter, kWeb, "Twitter"},
+    {fieldid::kGoogleTalk, kInstantMessaging, "GoogleTalk"},
+    {fieldid::kIcq, kInstantMessaging, "ICQ"},
+    {fieldid::kJabber, kInstantMessaging, "Jabber"},
+    {fieldid::kQq, kInstantMessaging, "QQ"},
+    {fieldid::kSkype, kInstantMessaging, "Skype"},
+    {fieldid::kYahoo, kInstantMessaging, "Yahoo"},
+    {fieldid::kWorkAddress, kAddress, "Work Address"},
+    {fieldid::kHomeAddress, kAddress, "Home Address"},
+    {fieldid::kOtherAddress, kAddress, "Other Address"},
 };
-
-void DescribeField(CDbDataBase* db, CDbTransaction* tr, UINT fieldId, int group, const char* name)
-{
-    // The ids are 32-bit checksums, kept bit for bit in the signed column; the names are our own constants.
-    const std::string sql =
-        "UPDATE OR INSERT INTO CUSTOM_FIELD_DESC (FID, OBJ, FGROUP, FTYPE, VAL, F_SYSTEM, NAME) VALUES (" +
-        std::to_string(int32_t(fieldId)) + ", 4, " + std::to_string(group) + ", 1, 1, 1, '" + name + "') MATCHING (FID)";
-    QDB_CHECK(*db, db->ExecuteImmediate(tr->GetHandlePtr(), sql.c_str()));
-}
 
 } // namespace
 
-const PredefinedFieldKind* GetPredefinedNamedKinds(size_t& count)
+const PredefinedField* GetPredefinedFields(size_t& count)
 {
-    count = std::size(kNamedKinds);
-    return kNamedKinds;
-}
-
-const PredefinedPhoneKind* GetPredefinedPhoneKinds(size_t& count)
-{
-    count = std::size(kPhoneKinds);
-    return kPhoneKinds;
+    count = std::size(kFields);
+    return kFields;
 }
 
 void DbCreatePredefinedFields(CDbDataBase* db, CDbTransaction* tr)
 {
-    for (const PredefinedPhoneKind& kind : kPhoneKinds)
-        DescribeField(db, tr, kind.fieldId, 0, kind.name);
-    for (const PredefinedFieldKind& kind : kNamedKinds)
-        DescribeField(db, tr, kind.fieldId, kind.group, kind.name);
+    for (const PredefinedField& field : kFields) {
+        // The ids are 32-bit checksums, kept bit for bit in the signed column; the names are our own constants.
+        const std::string id = std::to_string(int32_t(field.fieldId));
+        const std::string sql =
+            "INSERT INTO CUSTOM_FIELD_DESC (FID, OBJ, FGROUP, FTYPE, VAL, F_SYSTEM, NAME) SELECT " + id + ", 4, " +
+            std::to_string(field.group) + ", 1, 1, 1, '" + field.name +
+            "' FROM RDB$DATABASE WHERE NOT EXISTS (SELECT 1 FROM CUSTOM_FIELD_DESC WHERE FID = " + id + ")";
+        QDB_CHECK(*db, db->ExecuteImmediate(tr->GetHandlePtr(), sql.c_str()));
+    }
 }

@@ -19,6 +19,7 @@
 #include "dbtools/CSchemaSource.h"
 #include "dbtools/CreateDatabase.h"
 #include "dbtools/DbCopyBodies.h"
+#include "dbtools/DbCreatePredefinedFields.h"
 #include "dbtools/DbRoutineGrants.h"
 #include "dbtools/DbScriptsAdmin.h"
 #include "dbtools/DbWriteDbInfo.h"
@@ -300,6 +301,8 @@ HRESULT UpgradeRun::Run()
     CommitRetaining();
     CompleteSchema();
     DbExec_UPDATE_DB(m_db, &m_tr, int(m_record.version));
+    // Files of earlier versions lack some or all of the descriptions a new database starts with.
+    DbCreatePredefinedFields(m_db, &m_tr);
     DbWriteDbInfo(m_db, &m_tr, info, m_companion);
     CommitRetaining();
     ReconnectForUpgrade(m_db, &m_tr);

@@ -3,6 +3,7 @@
 #include "core/log/CLogMan.h"
 #include "core/text/ICalReadLine.h"
 #include "db/CDbStatus.h"
+#include "db/CDbStatementCache.h"
 #include "db/CDbTransaction.h"
 #include "dbman/CDbManager.h"
 #include "exchange/CICalContext.h"
@@ -135,6 +136,8 @@ HRESULT CThreadImportICAL::ImportFiles(CICalContext& icalContext)
     if (calendarUid == 0 || taskUid == 0)
         return QLOG_ERROR(kNoTargetFolder, CString());
 
+    // Every item goes through the same few procedure calls: each is prepared once for the run.
+    CDbStatementCache statements(m_dbManager->m_db);
     CImportDbStore store(context, *m_dbManager, transaction, m_userName);
     context.m_store = &store;
     context.m_categories = &m_categories;

@@ -232,15 +232,41 @@ std::unique_ptr<CEventObj> MakeDeletedOccurrence(const CSQLDataGetter& row)
     return occurrence;
 }
 
+// The zone records of the rows of one enumeration. The stored occurrences of a series follow its row and
+// carry the series' own zone blob, which is then read once.
+class RowZones {
+public:
+    TIME_ZONE_INFORMATION Read(CDbDataBase* db, CDbTransaction* tr, CSQLDataGetter& row)
+    {
+        if (m_known && row.IsNotNull(COLID_BIN_TZS) && SameBlob(*row.GetBlobId(COLID_BIN_TZS), m_blob))
+            return m_zone;
+        m_zone = ReadZoneRecord(db, tr, row, COLID_BIN_TZS, kDbIntegrityProblem, QDB_SITE);
+        m_blob = *row.GetBlobId(COLID_BIN_TZS);
+        m_known = true;
+        return m_zone;
+    }
+
+private:
+    static bool SameBlob(const ISC_QUAD& a, const ISC_QUAD& b)
+    {
+        return a.gds_quad_high == b.gds_quad_high && a.gds_quad_low == b.gds_quad_low;
+    }
+
+    bool m_known = false;
+    ISC_QUAD m_blob{};
+    TIME_ZONE_INFORMATION m_zone{};
+};
+
 std::unique_ptr<CEventObj> MakeEventOfRow(CDbDataBase* db, CDbTransaction* tr, CSQLDataGetter& row,
-                                          const CDbEnumItemsParams& request, const EventColumns& columns)
+                                          const CDbEnumItemsParams& request, const EventColumns& columns,
+                                          RowZones& zones)
 {
     const int accessCode = row.GetLong(COLID_FLAG_ACCESS) + kAccessCodeBase;
     const int foreign = row.GetLong(COLID_FLAG_FOREIGN);
     const bool series = !row.IsNotNull(COLID_DT_INSTANCE);
     if (!series && row.GetLong(COLID_FLAG_DELETED) != 0)
         return MakeDeletedOccurrence(row);
-    const TIME_ZONE_INFORMATION zone = ReadZoneRecord(db, tr, row, COLID_BIN_TZS, kDbIntegrityProblem, QDB_SITE);
+    const TIME_ZONE_INFORMATION zone = zones.Read(db, tr, row);
     if (series)
         return MakeSeries(db, tr, row, request, columns, zone, accessCode, foreign);
     return MakeOccurrence(db, tr, row, request, columns, zone, accessCode, foreign);
@@ -251,8 +277,9 @@ void EnumerateEvents(CDbDataBase* db, CDbTransaction* tr, CDbEnumItemsParams& re
 {
     CSQLDataGetter row;
     AddEventColumns(row, columns);
+    RowZones zones;
     EnumerateItemRows(db, tr, request, procedure, parameters, row, columns.notesMode,
-                      [&] { return MakeEventOfRow(db, tr, row, request, columns); });
+                      [&] { return MakeEventOfRow(db, tr, row, request, columns, zones); });
 }
 
 // The navigator's rows: identifiers, times and recurrence only.

@@ -9,7 +9,6 @@
 #include "items/CBaseRecurrenceImpl.h"
 #include "items/CCategoryMan.h"
 #include "items/CTaskObj.h"
-#include "platform/files/CMemFile.h"
 #include "procs/DbRowLists.h"
 
 #include <algorithm>
@@ -30,11 +29,11 @@ std::vector<BYTE> ReadBlobBytes(CDbDataBase* db, CDbTransaction* tr, CSQLDataGet
 {
     if (!row.IsNotNull(columnId))
         return {};
-    CMemFile file(initialSize);
+    std::vector<BYTE> bytes;
     CBlobData blob;
-    if (blob.ReadToFile(db->GetHandlePtr(), tr->GetHandlePtr(), row.GetBlobId(columnId), file) != 0)
+    if (blob.ReadToBytes(db->GetHandlePtr(), tr->GetHandlePtr(), row.GetBlobId(columnId), bytes, initialSize) != 0)
         ThrowDbStatus(blob, site.file, site.line);
-    return file.GetBytes();
+    return bytes;
 }
 
 TIME_ZONE_INFORMATION ReadZoneRecord(CDbDataBase* db, CDbTransaction* tr, CSQLDataGetter& row, int columnId,

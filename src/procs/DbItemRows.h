@@ -30,7 +30,8 @@ constexpr int kLongText = 3;  // 2 and 3: SZ_NOTES_MAX, read up to 8191 and kept
 constexpr int kRichText = 4;  // NOTES_RB with its size SIZEI
 } // namespace notesmode
 
-// The bytes of the blob column (empty for NULL); initialSize is only the first size of the buffer.
+// The bytes of the blob column (empty for NULL); initialSize is the size expected, which the reads are
+// sized by (a longer blob is read whole all the same).
 std::vector<BYTE> ReadBlobBytes(CDbDataBase* db, CDbTransaction* tr, CSQLDataGetter& row, int columnId,
                                 unsigned initialSize, DbCallSite site);
 // The time-zone record of a blob column; a blob of another length than 172 bytes is logged and thrown

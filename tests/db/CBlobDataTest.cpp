@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 using dbtest::EmptyDatabase;
 
@@ -206,4 +207,36 @@ TEST_F(Blobs, OpeningAMissingBlobIsReportedTwice)
     EXPECT_GT(hr, 0);
     const std::string content = log.Text();
     EXPECT_NE(content.find("0x800405a0"), std::string::npos) << content;
+}
+
+TEST_F(Blobs, ReadingIntoBytesGivesTheWholeBlobWhateverSizeWasExpected)
+{
+    const struct {
+        size_t size;
+        unsigned hint;
+    } cases[] = {{0, 172}, {172, 172}, {173, 172}, {172, 0}, {32769, 172}, {100000, 100000}, {5, 70000}};
+    CDbTransaction tr;
+    ASSERT_EQ(tr.Start(database.Db().GetHandlePtr(), TransactionMode::WriteWait), 0);
+    for (const auto& c : cases) {
+        const std::string bytes = Pattern(c.size);
+        ISC_QUAD id{};
+        CBlobData writer;
+        ASSERT_EQ(writer.WriteBuffer(database.Db().GetHandlePtr(), tr.GetHandlePtr(), &id, ULONG(bytes.size()),
+                                     bytes.data()),
+                  0);
+        std::vector<BYTE> read(3, BYTE(9)); // replaced, not appended to
+        CBlobData reader;
+        ASSERT_EQ(reader.ReadToBytes(database.Db().GetHandlePtr(), tr.GetHandlePtr(), &id, read, c.hint), 0)
+            << c.size;
+        EXPECT_EQ(reader.m_hBlob, 0u);
+        EXPECT_EQ(std::string(read.begin(), read.end()), bytes) << c.size << " " << c.hint;
+    }
+    ISC_QUAD bogus{0x7FFF, 0x7FFFFF};
+    std::vector<BYTE> read;
+    CBlobData reader;
+    {
+        testsupport::CapturedAppLog log;
+        EXPECT_GT(reader.ReadToBytes(database.Db().GetHandlePtr(), tr.GetHandlePtr(), &bogus, read, 172), 0);
+    }
+    ASSERT_EQ(tr.Commit(), 0);
 }

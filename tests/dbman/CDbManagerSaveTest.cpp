@@ -6,11 +6,14 @@
 
 #include "items/CAttachmentContainer.h"
 #include "items/CContactObj.h"
+#include "items/CCustomColumnMan.h"
 #include "items/CLinkedItemContainer.h"
 #include "items/CNoteObj.h"
 #include "items/CTaskObj.h"
 #include "items/FieldIds.h"
 #include "items/ItemFlags.h"
+#include "items/CPostalAddress.h"
+#include "items/CPostalAddressContainer.h"
 #include "platform/dates/Clock.h"
 #include "platform/images/CRasterImage.h"
 #include "procs/DbContactForEdit.h"
@@ -22,6 +25,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 using namespace sessiontest;
@@ -69,13 +73,12 @@ CString FieldTexts(const CNamedTextFieldContainer& fields)
     return all;
 }
 
-// The descriptions of the contact fields a test stores additional values of, as the program registers
-// them when it starts.
-void DescribeFields(ItemSession& session, std::initializer_list<UINT> fieldIds)
+// The description of a user-defined contact field, as the program stores it when the user makes the field
+// (the predefined ones a new database holds).
+void DescribeUserField(ItemSession& session, UINT fieldId)
 {
-    for (const UINT id : fieldIds)
-        Exec(session.manager.m_db, {"UPDATE OR INSERT INTO CUSTOM_FIELD_DESC (FID, FTYPE, NAME) VALUES (" +
-                                    std::to_string(int32_t(id)) + ", 1, 'Field') MATCHING (FID)"});
+    Exec(session.manager.m_db, {"INSERT INTO CUSTOM_FIELD_DESC (FID, FTYPE, NAME) VALUES (" +
+                                std::to_string(int32_t(fieldId)) + ", 1, 'Field')"});
 }
 
 } // namespace
@@ -84,7 +87,7 @@ TEST(DbManagerSave, ANewContactIsStoredWithEverythingItCarries)
 {
     SessionEnvironment env;
     ItemSession session(env);
-    DescribeFields(session, {fieldid::kHomePhone, fieldid::kMobilePhone, kUserDefinedField});
+    DescribeUserField(session, kUserDefinedField);
     ASSERT_GT(session.categories.GetCount(), 0);
     const UINT category = session.categories.GetAt(0)->m_uid;
     CNoteObj linked = NewItem<CNoteObj>(session, itemkind::kNote, u"Linked");
@@ -146,62 +149,53 @@ TEST(DbManagerSave, ANewContactIsStoredWithEverythingItCarries)
     EXPECT_EQ(platform::FileTimeToTicks(loaded.GetModified()), platform::FileTimeToTicks(contact.GetModified()));
 }
 
-TEST(DbManagerSave, ANewDatabaseTakesTwoNumbersOfEveryPredefinedPhoneKind)
+TEST(DbManagerSave, ANewDatabaseTakesTwoValuesOfEveryPredefinedField)
 {
     SessionEnvironment env;
     ItemSession session(env); // no description registered by the test: the new database has them
     size_t count = 0;
-    const PredefinedPhoneKind* kinds = GetPredefinedPhoneKinds(count);
+    const PredefinedField* fields = GetPredefinedFields(count);
     CContactObj contact = NewItem<CContactObj>(session, itemkind::kContact, u"");
     contact.SetFieldText(contactslot::kLastName, u"Dialer");
+    CNamedTextFieldContainer* const groups[] = {&contact.GetPhones(), &contact.GetEmails(),
+                                                &contact.GetWebAddresses(), &contact.GetMessengers()};
     for (size_t i = 0; i < count; ++i)
         for (int n = 0; n < 2; ++n) {
-            CString number;
-            number.Format(u"555-%02d-%d", int(i), n);
-            contact.GetPhones().Add(new CNamedTextField(kinds[i].fieldId, number));
+            CString value;
+            value.Format(u"%02d-%d", int(i), n);
+            if (fields[i].group == customfieldgroup::kAddress) {
+                auto* address = new CPostalAddress(fields[i].fieldId);
+                address->SetFromFullText(u"Street " + value + u"\r" + value + u"\r\r\rNorway");
+                contact.GetPostalAddresses().Add(address);
+            } else {
+                ASSERT_LT(size_t(fields[i].group), std::size(groups)) << fields[i].name;
+                groups[fields[i].group]->Add(new CNamedTextField(fields[i].fieldId, value));
+            }
         }
 
     ASSERT_EQ(session.manager.SaveContact(contact, 0, 0), 0) << env.Log();
     const std::string where = " WHERE UID = " + std::to_string(contact.GetUid());
-    EXPECT_EQ(session.Query("SELECT COUNT(*) FROM CONTACT_FIELD_ORDER" + where + " AND FGROUP = 0"),
+    EXPECT_EQ(session.Query("SELECT COUNT(*) FROM CONTACT_FIELD_ORDER" + where),
               static_cast<long long>(2 * count));
     CContactObj loaded = Reload<CContactObj>(session, contact.GetUid(), DbLoadContactForEdit);
     EXPECT_EQ(FieldTexts(loaded.GetPhones()), FieldTexts(contact.GetPhones()));
-    // The program's own kinds, which no user may delete or take the name of.
-    EXPECT_EQ(session.Query("SELECT COUNT(*) FROM CUSTOM_FIELD_DESC WHERE F_SYSTEM = 1 AND OBJ = 4 AND FGROUP = 0"),
-              static_cast<long long>(count));
-}
-
-TEST(DbManagerSave, ANewDatabaseTakesEveryPredefinedEmailWebMessengerAndAddressKind)
-{
-    SessionEnvironment env;
-    ItemSession session(env); // no description registered by the test: the new database has them
-    size_t count = 0;
-    const PredefinedFieldKind* kinds = GetPredefinedNamedKinds(count);
-    CContactObj contact = NewItem<CContactObj>(session, itemkind::kContact, u"");
-    contact.SetFieldText(contactslot::kLastName, u"Reachable");
-    for (size_t i = 0; i < count; ++i) {
-        CString text;
-        text.Format(u"entry-%d", int(i));
-        switch (kinds[i].group) {
-        case 1: contact.GetEmails().Add(new CNamedTextField(kinds[i].fieldId, text)); break;
-        case 2: contact.GetWebAddresses().Add(new CNamedTextField(kinds[i].fieldId, text)); break;
-        case 3: contact.GetMessengers().Add(new CNamedTextField(kinds[i].fieldId, text)); break;
-        default: {
-            CPostalAddress* address = new CPostalAddress(kinds[i].fieldId);
-            address->m_street = text;
-            address->m_fullText = text;
-            contact.GetPostalAddresses().Add(address);
-        }
-        }
+    EXPECT_EQ(FieldTexts(loaded.GetEmails()), FieldTexts(contact.GetEmails()));
+    EXPECT_EQ(FieldTexts(loaded.GetWebAddresses()), FieldTexts(contact.GetWebAddresses()));
+    EXPECT_EQ(FieldTexts(loaded.GetMessengers()), FieldTexts(contact.GetMessengers()));
+    ASSERT_EQ(loaded.GetPostalAddresses().GetSize(), contact.GetPostalAddresses().GetSize());
+    for (int i = 0; i < contact.GetPostalAddresses().GetSize(); ++i) {
+        EXPECT_EQ(loaded.GetPostalAddresses()[i]->m_fieldId, contact.GetPostalAddresses()[i]->m_fieldId) << i;
+        EXPECT_EQ(loaded.GetPostalAddresses()[i]->m_fullText, contact.GetPostalAddresses()[i]->m_fullText) << i;
     }
-
-    ASSERT_EQ(session.manager.SaveContact(contact, 0, 0), 0) << env.Log();
-    const std::string where = " WHERE UID = " + std::to_string(contact.GetUid());
-    EXPECT_EQ(session.Query("SELECT COUNT(*) FROM CONTACT_FIELD_ORDER" + where + " AND FGROUP > 0"),
-              static_cast<long long>(count));
-    EXPECT_EQ(session.Query("SELECT COUNT(*) FROM CUSTOM_FIELD_DESC WHERE F_SYSTEM = 1 AND OBJ = 4 AND FGROUP > 0"),
-              static_cast<long long>(count));
+    // The program's own fields, which no user may delete or take the name of, each in its group.
+    for (size_t i = 0; i < count; ++i)
+        EXPECT_EQ(session.Query("SELECT COUNT(*) FROM CUSTOM_FIELD_DESC WHERE F_SYSTEM = 1 AND OBJ = 4 AND VAL = 1 "
+                                "AND FTYPE = 1 AND FID = " + std::to_string(int32_t(fields[i].fieldId)) +
+                                " AND FGROUP = " + std::to_string(fields[i].group) + " AND NAME = '" +
+                                fields[i].name + "'"),
+                  1)
+            << fields[i].name;
+    EXPECT_EQ(session.Query("SELECT COUNT(*) FROM CUSTOM_FIELD_DESC"), static_cast<long long>(count));
 }
 
 TEST(DbManagerSave, AContactUpdateWithoutValueBitsKeepsTheValues)
@@ -212,7 +206,6 @@ TEST(DbManagerSave, AContactUpdateWithoutValueBitsKeepsTheValues)
     contact.SetFieldText(contactslot::kLastName, u"Miller");
     contact.GetPhones().Add(new CNamedTextField(fieldid::kHomePhone, u"555-0"));
     contact.GetPhones().Add(new CNamedTextField(fieldid::kHomePhone, u"555-2"));
-    DescribeFields(session, {fieldid::kHomePhone});
     ASSERT_EQ(session.manager.SaveContact(contact, 0, 0), 0);
     const int uid = contact.GetUid();
     const std::string values = "SELECT COUNT(*) FROM CUSTOM_FIELD_VALUE WHERE UID = " + std::to_string(uid);

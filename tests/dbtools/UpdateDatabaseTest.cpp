@@ -8,11 +8,13 @@
 #include "db/CryptKey.h"
 #include "db/DatabaseIdentity.h"
 #include "dbtools/CSchemaSource.h"
+#include "dbtools/DbCreatePredefinedFields.h"
 #include "dbtools/DbRoutineGrants.h"
 #include "dbtools/DbScriptsAdmin.h"
 #include "dbtools/TemplateDatabase.h"
 #include "dbtools/UpdateDatabase.h"
 #include "dbtools/UpgradeStepList.h"
+#include "items/FieldIds.h"
 #include "platform/registry/Registry.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "procs/DbScriptsBase.h"
@@ -23,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <regex>
 #include <set>
@@ -244,7 +247,10 @@ TEST_F(UpgradeTest, AnOldDatabaseBecomesCurrentWithItsDataTheOldFileAndABackupKe
                   "DROP INDEX NOTIFICATIONS_IDX1",
                   // Older versions let the roles read the item tables directly.
                   "GRANT SELECT ON EVENTS TO ROLE STANDARD, ROLE READER",
-                  "GRANT SELECT ON CONTACTS TO ROLE STANDARD, ROLE READER"});
+                  "GRANT SELECT ON CONTACTS TO ROLE STANDARD, ROLE READER",
+                  // Earlier versions described some predefined fields or none; a user may have hidden one.
+                  "DELETE FROM CUSTOM_FIELD_DESC WHERE FGROUP <> 0 OR FID = " + std::to_string(int32_t(fieldid::kPager)),
+                  "UPDATE CUSTOM_FIELD_DESC SET VAL = 0 WHERE FID = " + std::to_string(int32_t(fieldid::kHomeFax))});
         // A procedure added after the last entry of the step list, which older files lack: its callers are
         // emptied first, as the engine keeps a procedure that a body calls.
         const CSchemaSource& schema = CSchemaSource::GetBuiltIn();
@@ -302,6 +308,18 @@ TEST_F(UpgradeTest, AnOldDatabaseBecomesCurrentWithItsDataTheOldFileAndABackupKe
     EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = 'E_EVENTS_CALENDAR_VIEW' "
                            "AND RDB$VALID_BLR = 1"),
               1);
+    // Every predefined field is described again, and the one the user hid stays hidden.
+    size_t fieldCount = 0;
+    const PredefinedField* fields = GetPredefinedFields(fieldCount);
+    for (size_t i = 0; i < fieldCount; ++i)
+        EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM CUSTOM_FIELD_DESC WHERE F_SYSTEM = 1 AND OBJ = 4 AND FGROUP = " +
+                                   std::to_string(fields[i].group) + " AND FID = " +
+                                   std::to_string(int32_t(fields[i].fieldId))),
+                  1)
+            << fields[i].name;
+    EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM CUSTOM_FIELD_DESC"), static_cast<long long>(fieldCount));
+    EXPECT_EQ(QueryInt(db, "SELECT VAL FROM CUSTOM_FIELD_DESC WHERE FID = " + std::to_string(int32_t(fieldid::kHomeFax))),
+              0);
     EXPECT_EQ(CheckSchema(db), std::vector<std::string>());
     db.Detach();
 }

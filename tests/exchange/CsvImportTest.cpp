@@ -4,7 +4,6 @@
 #include "dbman/ItemSession.h"
 #include "exchange/ImportFields.h"
 #include "exchange/csv/CFileCSV.h"
-#include "items/FieldIds.h"
 #include "items/ItemFlags.h"
 #include "support/TestSupport.h"
 
@@ -61,11 +60,6 @@ TEST_F(CsvImport, AFileWithOnlyItsHeaderRowImportsNothingAndRollsBack)
 
 TEST_F(CsvImport, ContactColumnsFillTheirFields)
 {
-    // The descriptions of the named fields the file fills that a new database does not have yet (it has
-    // the phone kinds).
-    for (const UINT id : {fieldid::kMobilePhone, fieldid::kPrimaryEmail, fieldid::kHomeAddress})
-        sessiontest::Exec(m_session.manager.m_db, {"UPDATE OR INSERT INTO CUSTOM_FIELD_DESC (FID, FTYPE, NAME) VALUES (" +
-                                                       std::to_string(int32_t(id)) + ", 1, 'Field') MATCHING (FID)"});
     const std::string file = "Last,First,Private,Gender,Street 2,Birthday,Anniversary,Mobile,Email\r\n"
                              "Berg,Anna,yes,female,Hinterhaus,03/15/1980,01/01/5000,+49 1,anna@example.org\r\n"
                              "Blom,Per,no,F,,,,,\r\n";

@@ -216,12 +216,16 @@ BEGIN
                 S_RB = NULL;
                 S_TB = NULL;
             END ELSE BEGIN
-                SELECT MIN(UID_CATEGORY) FROM CATEGORIES WHERE UID = :UID INTO :UID_CATEGORY;
+                -- The list in order gives the smallest category too, so the rows are read once.
                 IF (GET_CATEGORIES <> 0) THEN BEGIN
                     SZ_CATEGORIES = '';
-                    FOR SELECT UID_CATEGORY FROM CATEGORIES WHERE UID = :UID ORDER BY 1 INTO :CATEGORY DO
+                    FOR SELECT UID_CATEGORY FROM CATEGORIES WHERE UID = :UID ORDER BY 1 INTO :CATEGORY DO BEGIN
+                        IF (UID_CATEGORY IS NULL) THEN
+                            UID_CATEGORY = CATEGORY;
                         SZ_CATEGORIES = SZ_CATEGORIES || CATEGORY || ',';
-                END
+                    END
+                END ELSE
+                    SELECT MIN(UID_CATEGORY) FROM CATEGORIES WHERE UID = :UID INTO :UID_CATEGORY;
                 IF (GET_REMINDERS <> 0) THEN
                     SELECT DT_REMINDER_REAL, FLAG_SNOOZED FROM REMINDERS WHERE UID = :UID AND SZ_USER = :SZ_USER
                     INTO :DT_REMINDER_REAL, :FLAG_SNOOZED;

@@ -1,0 +1,43 @@
+// CDbStatementCache: the one-off statements of a connection prepared once and run again, for a long run of
+// similar writes on one thread: an import stores thousands of items through the same dozen procedure
+// calls, and preparing each call anew costs about as much as running it.
+//
+// While an object lives, the statement functions that run a procedure once (DbExecNoResult, DbExecOneRow
+// in DbCallFrame.h) on its connection and on the thread that made it go through it: the first call of a
+// text prepares it, later calls only execute. Other threads and connections are untouched, so nothing else
+// shares its handles. Results, lock retries, status and logging are those of the immediate form (the
+// connection's status holds a failure). A connection attached anew (after a lost connection) has its
+// texts prepared again. The statements are freed when the object ends, which must be before the
+// connection is detached; a schema change meanwhile is not followed, so no such run changes the schema.
+#pragma once
+
+#include "db/CDbDataBase.h"
+
+#include <string>
+#include <unordered_map>
+
+class CDbStatementCache {
+public:
+    explicit CDbStatementCache(CDbDataBase& db);
+    ~CDbStatementCache();
+    CDbStatementCache(const CDbStatementCache&) = delete;
+    CDbStatementCache& operator=(const CDbStatementCache&) = delete;
+
+    // The cache the calling thread made for the connection (the innermost one), or null.
+    static CDbStatementCache* OfThread(const CDbDataBase* db);
+
+    // Runs sql (output null: no row is wanted) as CDbDataBase::ExecuteImmediate2 would; 0 or the code,
+    // with the connection's status describing a failure.
+    HRESULT Execute(isc_tr_handle* transaction, const char* sql, XSQLDA* input, XSQLDA* output);
+
+    // How many texts are held prepared.
+    size_t GetPreparedCount() const { return m_statements.size(); }
+
+private:
+    void FreeAll();
+
+    CDbDataBase& m_db;
+    CDbStatementCache* m_outer;
+    isc_db_handle m_attachment = 0; // the handle the statements were prepared on
+    std::unordered_map<std::string, isc_stmt_handle> m_statements;
+};
