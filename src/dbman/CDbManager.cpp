@@ -12,7 +12,7 @@ CDbManager::CDbManager(IDbSessionHost* host) : m_host(host)
 
 CDbManager::~CDbManager()
 {
-    m_userGroups.DeleteAll();
+    m_userGroups.RemoveAll();
     m_cryptKey.Clear();
     m_users.RemoveAll();
 }

@@ -12,6 +12,10 @@
 #include "core/text/ICalReadLine.h"
 #include "platform/base/PlatformTypes.h"
 
+#include <libical/ical.h>
+
+#include <memory>
+
 namespace ical {
 constexpr DWORD kExpectedVersion = 0xF1000000;
 constexpr HRESULT kLibraryMissing = HRESULT(0x80040583);   // no version function: not our library
@@ -39,3 +43,9 @@ DWORD GetICalLoadError();
 // without the version function, or one that reports another version.
 using ICalLoadFault = LibraryLoadFault;
 void SetICalLoadFaultForTest(ICalLoadFault fault, DWORD reportedVersion = 0);
+
+// A component owned by one scope: freed with icalcomponent_free when it goes.
+struct ICalComponentDeleter {
+    void operator()(icalcomponent* component) const { icalcomponent_free(component); }
+};
+using ICalComponentPtr = std::unique_ptr<icalcomponent, ICalComponentDeleter>;

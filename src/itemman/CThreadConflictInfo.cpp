@@ -29,16 +29,11 @@ bool SameDate(const COleDateTime& a, const COleDateTime& b)
     return a.GetStatus() == b.GetStatus() && std::fabs(a.m_dt - b.m_dt) < kDateTolerance;
 }
 
-void LogSystemError(const char16_t* what, int line)
-{
-    GetAppLog()->LogError(HRESULT(GetLastError()), what, CString(), 3, __FILE__, line, TRUE, TRUE);
-}
-
 bool IsSignalled(HANDLE event)
 {
     const DWORD wait = WaitForSingleObject(event, 0);
     if (wait == WAIT_FAILED)
-        LogSystemError(u"The cancel event of a conflict search", __LINE__);
+        QLOG_SYSTEM_ERROR(u"The cancel event of a conflict search");
     return wait != WAIT_TIMEOUT;
 }
 
@@ -158,14 +153,14 @@ int CThreadConflictInfo::Check(const CEventObj& event)
     auto request = std::make_unique<CConflictSearchRequest>();
     request->cancelEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     if (!request->cancelEvent) {
-        LogSystemError(u"The cancel event of a conflict search", __LINE__);
+        QLOG_SYSTEM_ERROR(u"The cancel event of a conflict search");
         QLOG_ERROR(HRESULT(6), CString());
         return 1;
     }
     DWORD threadId = 0;
     request->thread = CreateThread(nullptr, 0, &CThreadConflictInfo::ThreadProc, this, CREATE_SUSPENDED, &threadId);
     if (!request->thread) {
-        LogSystemError(u"The conflict search thread", __LINE__);
+        QLOG_SYSTEM_ERROR(u"The conflict search thread");
         CloseHandle(request->cancelEvent);
         return 1;
     }
@@ -200,11 +195,11 @@ bool CThreadConflictInfo::ReleaseRequest(DWORD threadId)
     }
     // The thread posted its message as its last step; it is ending now and needs no lock for it.
     if (WaitForSingleObject(request->thread, INFINITE) == WAIT_FAILED)
-        LogSystemError(u"The conflict search thread", __LINE__);
+        QLOG_SYSTEM_ERROR(u"The conflict search thread");
     if (!CloseHandle(request->cancelEvent))
-        LogSystemError(u"The cancel event of a conflict search", __LINE__);
+        QLOG_SYSTEM_ERROR(u"The cancel event of a conflict search");
     if (!CloseHandle(request->thread))
-        LogSystemError(u"The conflict search thread", __LINE__);
+        QLOG_SYSTEM_ERROR(u"The conflict search thread");
     return true;
 }
 
@@ -233,7 +228,7 @@ void CThreadConflictInfo::CancelLocked()
         return;
     const auto found = m_requests.find(m_currentThreadId);
     if (found != m_requests.end() && !SetEvent(found->second->cancelEvent))
-        LogSystemError(u"The cancel event of a conflict search", __LINE__);
+        QLOG_SYSTEM_ERROR(u"The cancel event of a conflict search");
     m_currentThread = nullptr;
     m_currentThreadId = 0;
 }
@@ -248,7 +243,7 @@ void CThreadConflictInfo::StopAll()
         m_currentThreadId = 0;
         for (auto& [threadId, request] : stopping) {
             if (!SetEvent(request->cancelEvent))
-                LogSystemError(u"The cancel event of a conflict search", __LINE__);
+                QLOG_SYSTEM_ERROR(u"The cancel event of a conflict search");
             std::lock_guard<std::mutex> guard(request->connectionLock);
             request->connection.CancelOperation();
         }
@@ -262,12 +257,12 @@ void CThreadConflictInfo::StopAll()
             text.Format(u"The conflict search thread %u has not ended yet", threadId);
             QLOG_LINE(text, 2);
             if (WaitForSingleObject(thread, INFINITE) == WAIT_FAILED)
-                LogSystemError(u"The conflict search thread", __LINE__);
+                QLOG_SYSTEM_ERROR(u"The conflict search thread");
         }
         if (!CloseHandle(request->cancelEvent))
-            LogSystemError(u"The cancel event of a conflict search", __LINE__);
+            QLOG_SYSTEM_ERROR(u"The cancel event of a conflict search");
         if (!CloseHandle(thread))
-            LogSystemError(u"The conflict search thread", __LINE__);
+            QLOG_SYSTEM_ERROR(u"The conflict search thread");
     }
 }
 

@@ -40,11 +40,6 @@ constexpr DWORD kNoValue = 0xFFFFFFFF;
 constexpr DWORD kStopLimitWithoutEvent = 5000;
 constexpr DWORD kErrorProcNotFound = 127;
 
-HRESULT LogSystemError(const char16_t* text, int line)
-{
-    return GetAppLog()->LogError(HRESULT_FROM_WIN32(GetLastError()), text, CString(), 3, __FILE__, line);
-}
-
 // "4.1.0.0r": the four parts, most significant first, and the build letter.
 CString FormatVersionText(DWORD packed, bool beta)
 {
@@ -113,7 +108,7 @@ CThreadSync::~CThreadSync()
     Stop(10000);
     for (HANDLE* object : {&m_timer, &m_wakeEvent, &m_stopEvent}) {
         if (*object && !CloseHandle(*object))
-            LogSystemError(u"A synchronization wait object cannot be closed", __LINE__);
+            QLOG_SYSTEM_ERROR(u"A synchronization wait object cannot be closed");
         *object = nullptr;
     }
     if (m_mirrorOpened)
@@ -179,15 +174,15 @@ HRESULT CThreadSync::Load(HWND resultWindow)
 HRESULT CThreadSync::CreateSyncObjects()
 {
     if (!m_wakeEvent && !(m_wakeEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr))) {
-        LogSystemError(u"The synchronization wake event cannot be created", __LINE__);
+        QLOG_SYSTEM_ERROR(u"The synchronization wake event cannot be created");
         return QLOG_ERROR(synccode::kObjectsMissing, CString());
     }
     if (!m_stopEvent && !(m_stopEvent = CreateEventW(nullptr, TRUE, FALSE, GetSyncStopEventName()))) {
-        LogSystemError(u"The synchronization stop event cannot be created", __LINE__);
+        QLOG_SYSTEM_ERROR(u"The synchronization stop event cannot be created");
         return QLOG_ERROR(synccode::kObjectsMissing, CString());
     }
     if (!m_timer && !(m_timer = CreateWaitableTimerW(nullptr, FALSE, nullptr))) {
-        LogSystemError(u"The synchronization timer cannot be created", __LINE__);
+        QLOG_SYSTEM_ERROR(u"The synchronization timer cannot be created");
         return QLOG_ERROR(synccode::kObjectsMissing, CString());
     }
     return 0;
@@ -205,7 +200,7 @@ void CThreadSync::Start(DWORD automatic, DWORD periodMinutes)
         return;
     }
     if (!ResetEvent(m_stopEvent)) {
-        LogSystemError(u"The synchronization stop event cannot be reset", __LINE__);
+        QLOG_SYSTEM_ERROR(u"The synchronization stop event cannot be reset");
         return;
     }
     const bool modeChanged = (m_automatic.load() != 0) != (automatic != 0);
@@ -243,9 +238,9 @@ void CThreadSync::Stop(DWORD limitMs)
         return;
     QLOG_LINE(u"sstop", 0);
     if (m_timer && !CancelWaitableTimer(m_timer))
-        LogSystemError(u"The synchronization timer cannot be cancelled", __LINE__);
+        QLOG_SYSTEM_ERROR(u"The synchronization timer cannot be cancelled");
     if (!m_stopEvent || !SetEvent(m_stopEvent)) {
-        LogSystemError(u"The synchronization stop event cannot be set", __LINE__);
+        QLOG_SYSTEM_ERROR(u"The synchronization stop event cannot be set");
         limitMs = kStopLimitWithoutEvent;
     }
     if (limitMs != INFINITE) {
@@ -256,7 +251,7 @@ void CThreadSync::Stop(DWORD limitMs)
     // The library may be inside a database transaction: the thread is waited for, never ended.
     JoinThreadPatiently(m_thread, limitMs, [&] { OnStuck(limitMs); });
     if (!CloseHandle(m_thread))
-        LogSystemError(u"The synchronization thread handle cannot be closed", __LINE__);
+        QLOG_SYSTEM_ERROR(u"The synchronization thread handle cannot be closed");
     m_thread = nullptr;
     m_automatic = 0;
     m_armedDelay = 0;
@@ -275,7 +270,7 @@ void CThreadSync::SetRequest(std::atomic<LONG>& flag, const char16_t* what)
     CSingleLock lock(&m_lock, TRUE);
     flag = 1;
     if (!m_wakeEvent || !SetEvent(m_wakeEvent))
-        LogSystemError(what, __LINE__);
+        QLOG_SYSTEM_ERROR(what);
 }
 
 void CThreadSync::SyncNow()
@@ -339,14 +334,14 @@ void CThreadSync::Run()
             RunSync(false);
         } else if (r == WAIT_OBJECT_0 + 1) {
             if (!ResetEvent(m_wakeEvent))
-                LogSystemError(u"The synchronization wake event cannot be reset", __LINE__);
+                QLOG_SYSTEM_ERROR(u"The synchronization wake event cannot be reset");
             RunSync(true);
         } else if (r == WAIT_OBJECT_0 + 2) {
             QLOG_LINE(u"The synchronization thread stops", 0);
             GetAppLog()->Flush();
             return;
         } else if (r == WAIT_FAILED) {
-            LogSystemError(u"The synchronization thread's wait failed", __LINE__);
+            QLOG_SYSTEM_ERROR(u"The synchronization thread's wait failed");
             return;
         } else {
             CString text;
@@ -363,7 +358,7 @@ HRESULT CThreadSync::Reschedule(bool first)
         return QLOG_ERROR(1, u"The synchronization schedule needs an open session");
     if (m_automatic.load() == 0) {
         if (!CancelWaitableTimer(m_timer))
-            LogSystemError(u"The synchronization timer cannot be cancelled", __LINE__);
+            QLOG_SYSTEM_ERROR(u"The synchronization timer cannot be cancelled");
         m_armedDelay = 0;
         m_armedPeriod = 0;
         return 0;
@@ -373,7 +368,7 @@ HRESULT CThreadSync::Reschedule(bool first)
     LARGE_INTEGER due{};
     due.QuadPart = -LONGLONG(delay) * 10000000LL;
     if (!SetWaitableTimer(m_timer, &due, LONG(period * 60000), nullptr, nullptr, FALSE)) {
-        LogSystemError(u"The synchronization timer cannot be set", __LINE__);
+        QLOG_SYSTEM_ERROR(u"The synchronization timer cannot be set");
         return 0;
     }
     m_armedDelay = delay;

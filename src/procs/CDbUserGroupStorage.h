@@ -1,23 +1,30 @@
-// CDbUserGroupStorage: the database manager's list of user groups, which owns its records and
-// deletes each through its virtual destructor when it is emptied or destroyed.
+// CDbUserGroupStorage: the list of user groups the database manager reads; it owns copies of the
+// groups it is given.
 #pragma once
 
-#include "platform/dates/COleDateTime.h"
-#include "platform/base/COwningPtrArray.h"
-#include "platform/base/CStringT.h"
-#include "platform/base/Containers.h"
+#include "procs/CDbUserGroupObj.h"
 
-// One group of database users.
-class CDbUserGroupObj {
+#include <memory>
+#include <vector>
+
+class CDbUserGroupStorage {
 public:
-    virtual ~CDbUserGroupObj() = default;
+    CDbUserGroupStorage() = default;
+    virtual ~CDbUserGroupStorage() = default;
+    CDbUserGroupStorage(const CDbUserGroupStorage&) = delete;
+    CDbUserGroupStorage& operator=(const CDbUserGroupStorage&) = delete;
 
-    int m_uid = 0;             // 0 for a group not yet stored
-    int m_visible = 0;
-    CString m_name;            // at most 63 characters
-    CString m_owner;           // "$PUBLIC" owns the everyone-group
-    CStringArray m_members;
-    COleDateTime m_modified;
+    // Adds a copy; its index, or -1 for a null group.
+    int Add(const CDbUserGroupObj* group);
+    // Clears, then adds a copy of each of the other's groups.
+    void Assign(const CDbUserGroupStorage& other);
+    // True when the counts differ or a pair at the same index differs.
+    bool Differs(const CDbUserGroupStorage& other) const;
+    void RemoveAll() { m_groups.clear(); }
+
+    int GetCount() const { return int(m_groups.size()); }
+    CDbUserGroupObj* GetAt(int index) const { return m_groups[size_t(index)].get(); }
+
+private:
+    std::vector<std::unique_ptr<CDbUserGroupObj>> m_groups;
 };
-
-class CDbUserGroupStorage : public COwningPtrArray<CDbUserGroupObj> {};

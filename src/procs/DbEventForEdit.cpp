@@ -27,7 +27,6 @@ namespace {
 constexpr int kEditZoneTextLength = 255;
 constexpr int kEditEventNotesLength = 8191;
 constexpr int kEventNotesKeptLength = 4096;
-constexpr HRESULT kZoneRecordSizeWrong = static_cast<HRESULT>(0x8000FFFF);
 
 void AddZoneColumns(CSQLDataGetter& row)
 {
@@ -80,18 +79,11 @@ void ReadEditNotes(CDbDataBase* db, CDbTransaction* tr, CSQLDataGetter& row, CSt
     rtf = CStringA(reinterpret_cast<const char*>(bytes.data()), int(bytes.size()));
 }
 
-COleDateTimeSpan SnoozeSpanOf(const CSQLDataGetter& row)
-{
-    if (row.IsNotNull(COLID_SNOOZE_SPAN))
-        return COleDateTimeSpan(row.GetDouble(COLID_SNOOZE_SPAN));
-    return COleDateTimeSpan(0, 0, GetCoreOptions()->defaultSnoozeMinutes, 0);
-}
-
 void ApplyEventReminder(CDbDataBase* db, CDbTransaction* tr, CEventObj& event, const CSQLDataGetter& row)
 {
     DbExec_EVENT_REMINDER_VALUES(db, tr, event);
     if (row.IsNotNull(COLID_DT_REMINDER_REAL)) {
-        const COleDateTimeSpan snooze = SnoozeSpanOf(row);
+        const COleDateTimeSpan snooze = ReadSnoozeSpan(row);
         event.SetReminderFlags(event.GetReminderFlags() | reminderflag::kOn);
         event.SetDontShowIfOver(row.GetLong(COLID_FLAG_DONT_SHOW_IF_OVER) != 0);
         event.SetLatestReminderTime(row.GetDateTime(COLID_DT_REMINDER_LATEST, FALSE));

@@ -25,7 +25,6 @@ constexpr int kTextLength = 255;
 constexpr int kLocationLength = 250;
 constexpr int kNotesReadLength = 8191;
 constexpr int kNotesKeptLength = 4096;
-constexpr HRESULT kZoneRecordSizeWrong = static_cast<HRESULT>(0x8000FFFF);
 constexpr DWORD kRecurrenceEnds = 0x02000000;
 
 // Logs the identifier as the code of an error entry, then the code, and throws the code.
@@ -123,13 +122,6 @@ void ApplyRowPattern(const CSQLDataGetter& row, CEventObj& event)
     event.RemoveAllExceptions();
 }
 
-COleDateTimeSpan SnoozeSpanOf(const CSQLDataGetter& row)
-{
-    if (row.IsNotNull(COLID_SNOOZE_SPAN))
-        return COleDateTimeSpan(row.GetDouble(COLID_SNOOZE_SPAN));
-    return COleDateTimeSpan(GetCoreOptions()->defaultSnoozeMinutes / 1440.0);
-}
-
 // The user's reminder of the row, as the reminder writers stored it (local times).
 void ApplyRowReminder(const CSQLDataGetter& row, CEventObj& event)
 {
@@ -138,7 +130,7 @@ void ApplyRowReminder(const CSQLDataGetter& row, CEventObj& event)
     event.SetReminderFlags(event.GetReminderFlags() | reminderflag::kOn);
     event.SetDontShowIfOver(row.GetLong(COLID_FLAG_DONT_SHOW_IF_OVER) != 0);
     event.SetLatestReminderTime(row.GetDateTime(COLID_DT_REMINDER_LATEST, FALSE));
-    event.SetSnoozeSpan(SnoozeSpanOf(row));
+    event.SetSnoozeSpan(ReadSnoozeSpan(row));
     event.SetRealReminderTime(row.GetDateTime(COLID_DT_REMINDER_REAL));
     event.SetReminderInstanceDate(row.GetDateTime(COLID_DT_INSTANCE, FALSE));
     if (row.GetLong(COLID_FLAG_SNOOZED) != 0)

@@ -36,6 +36,13 @@ std::vector<BYTE> ReadBlobBytes(CDbDataBase* db, CDbTransaction* tr, CSQLDataGet
     return bytes;
 }
 
+COleDateTimeSpan ReadSnoozeSpan(const CSQLDataGetter& row)
+{
+    if (row.IsNotNull(COLID_SNOOZE_SPAN))
+        return COleDateTimeSpan(row.GetDouble(COLID_SNOOZE_SPAN));
+    return COleDateTimeSpan(0, 0, GetCoreOptions()->defaultSnoozeMinutes, 0);
+}
+
 TIME_ZONE_INFORMATION ReadZoneRecord(CDbDataBase* db, CDbTransaction* tr, CSQLDataGetter& row, int columnId,
                                      HRESULT sizeCode, DbCallSite site)
 {

@@ -20,8 +20,9 @@ class CBaseRecurrenceImpl;
 class CCategoryMan;
 class CTaskObj;
 
-// The size of a stored time-zone record.
+// The size of a stored time-zone record, and the code of a stored record of another size.
 constexpr int kZoneRecordSize = 172;
+constexpr HRESULT kZoneRecordSizeWrong = static_cast<HRESULT>(0x8000FFFF);
 
 // Notes modes of the enumerations: which notes column a reader selects.
 namespace notesmode {
@@ -38,6 +39,8 @@ std::vector<BYTE> ReadBlobBytes(CDbDataBase* db, CDbTransaction* tr, CSQLDataGet
 // as sizeCode.
 TIME_ZONE_INFORMATION ReadZoneRecord(CDbDataBase* db, CDbTransaction* tr, CSQLDataGetter& row, int columnId,
                                      HRESULT sizeCode, DbCallSite site);
+// The user's snooze span of a reminder row's SNOOZE_SPAN (days); NULL gives the option's default.
+COleDateTimeSpan ReadSnoozeSpan(const CSQLDataGetter& row);
 // A UTC timestamp column as a local file time (NULL reads as the zero file time first).
 FILETIME ReadLocalFileTime(const CSQLDataGetter& row, int columnId);
 // A UTC timestamp column in local time, or as stored for all-day values.

@@ -13,8 +13,8 @@
 #include "platform/base/PlatformTypes.h"
 #include "platform/dates/COleDateTime.h"
 #include "procs/CDbUserObj.h"
-#include "sync/CDbUserGroupObj.h"
-#include "sync/CDbUserGroupStorage.h"
+#include "procs/CDbUserGroupObj.h"
+#include "procs/CDbUserGroupStorage.h"
 
 #include <functional>
 #include <vector>

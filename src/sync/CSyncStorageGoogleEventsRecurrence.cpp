@@ -11,6 +11,7 @@
 #include "core/log/CLogMan.h"
 #include "core/text/CParserJSON.h"
 #include "core/text/StringConversions.h"
+#include "exchange/LibicalSupport.h"
 #include "exchange/ICalConversions.h"
 #include "exchange/ICalRecurrenceRule.h"
 #include "items/CEventInstance.h"
@@ -30,10 +31,7 @@ using Json = CParserJSON;
 
 namespace {
 
-struct ComponentDeleter {
-    void operator()(icalcomponent* component) const { icalcomponent_free(component); }
-};
-using Component = std::unique_ptr<icalcomponent, ComponentDeleter>;
+using Component = ICalComponentPtr;
 
 Component ParseLine(const CStringA& line)
 {

@@ -10,6 +10,7 @@
 #include "core/log/CLogMan.h"
 #include "core/text/CWriterJSON.h"
 #include "core/text/StringConversions.h"
+#include "exchange/LibicalSupport.h"
 #include "items/CCategoryMan.h"
 #include "items/CEventObj.h"
 #include "items/ItemFlags.h"
@@ -45,10 +46,6 @@ void WriteTime(CWriterJSON& writer, const char* name, const COleDateTime& local,
     Text(writer, allDay ? "date" : "dateTime", FormatRfc3339(local, allDay));
     writer.EndObject();
 }
-
-struct ComponentDeleter {
-    void operator()(icalcomponent* component) const { icalcomponent_free(component); }
-};
 
 icaltimetype DateOrUtc(const COleDateTime& local, bool allDay)
 {
@@ -156,7 +153,7 @@ bool FillRule(const CEventObj& event, icalrecurrencetype& rule)
 
 HRESULT CSyncStorageGoogleEvents::WriteRecurrence(CSyncObj& record, const CEventObj& event, CWriterJSON& writer)
 {
-    std::unique_ptr<icalcomponent, ComponentDeleter> component(icalcomponent_new_vevent());
+    ICalComponentPtr component(icalcomponent_new_vevent());
     if (!component)
         return 0;
     const bool allDay = event.IsAllDay() != FALSE;

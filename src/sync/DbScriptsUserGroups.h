@@ -8,8 +8,8 @@
 #include "db/CDbTransaction.h"
 #include "platform/base/CStringT.h"
 #include "procs/CDbUserObj.h"
-#include "sync/CDbUserGroupObj.h"
-#include "sync/CDbUserGroupStorage.h"
+#include "procs/CDbUserGroupObj.h"
+#include "procs/CDbUserGroupStorage.h"
 
 #include <vector>
 

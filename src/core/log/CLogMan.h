@@ -117,5 +117,8 @@ CString LogItemText(const CLogMan* log, const CString& text);
 // Shorthands that fill in the source position.
 #define QLOG_LINE(text, level) GetAppLog()->WriteLine((text), (level), __FILE__, __LINE__, TRUE, TRUE)
 #define QLOG_ERROR(code, text) GetAppLog()->LogError((code), (text), CString(), 3, __FILE__, __LINE__, TRUE, TRUE)
+// The calling thread's last system error, as the code of a logged error.
+#define QLOG_SYSTEM_ERROR(text) \
+    GetAppLog()->LogError(HRESULT_FROM_WIN32(GetLastError()), (text), CString(), 3, __FILE__, __LINE__, TRUE, TRUE)
 #define QLOG_ERROR_DETAILS(code, text, details) \
     GetAppLog()->LogError((code), (text), (details), 3, __FILE__, __LINE__, TRUE, TRUE)

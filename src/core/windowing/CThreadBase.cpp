@@ -17,11 +17,6 @@ constexpr HRESULT kMissingSyncObject = 6;
 
 std::atomic<DWORD> g_defaultStartDelay{CThreadBase::kDefaultStartDelay};
 
-HRESULT LogSystemError(const char16_t* text, int line)
-{
-    return GetAppLog()->LogError(HRESULT_FROM_WIN32(GetLastError()), text, CString(), 3, __FILE__, line);
-}
-
 } // namespace
 
 CThreadBase::CThreadBase(WorkCallback callback, void* userData, BYTE threadLetter)
@@ -51,9 +46,9 @@ CThreadBase::~CThreadBase()
     }
     Stop(kDestructorStopLimit);
     if (m_timer && !CloseHandle(m_timer))
-        LogSystemError(u"The worker's timer cannot be closed.", __LINE__);
+        QLOG_SYSTEM_ERROR(u"The worker's timer cannot be closed.");
     if (m_stopEvent && !CloseHandle(m_stopEvent))
-        LogSystemError(u"The worker's stop event cannot be closed.", __LINE__);
+        QLOG_SYSTEM_ERROR(u"The worker's stop event cannot be closed.");
     m_timer = nullptr;
     m_stopEvent = nullptr;
 }
@@ -63,7 +58,7 @@ BOOL CThreadBase::CreateSyncObjects()
     if (!m_stopEvent) {
         m_stopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
         if (!m_stopEvent) {
-            LogSystemError(u"The worker's stop event cannot be made.", __LINE__);
+            QLOG_SYSTEM_ERROR(u"The worker's stop event cannot be made.");
             QLOG_ERROR(kMissingSyncObject, u"stop event");
             return FALSE;
         }
@@ -71,7 +66,7 @@ BOOL CThreadBase::CreateSyncObjects()
     if (!m_timer) {
         m_timer = CreateWaitableTimerW(nullptr, FALSE, nullptr);
         if (!m_timer) {
-            LogSystemError(u"The worker's timer cannot be made.", __LINE__);
+            QLOG_SYSTEM_ERROR(u"The worker's timer cannot be made.");
             QLOG_ERROR(kMissingSyncObject, u"timer");
             return FALSE;
         }
@@ -99,12 +94,12 @@ BOOL CThreadBase::Start()
     if (m_thread)
         return FALSE;
     if (!ResetEvent(m_stopEvent)) {
-        LogSystemError(u"The worker's stop event cannot be reset.", __LINE__);
+        QLOG_SYSTEM_ERROR(u"The worker's stop event cannot be reset.");
         return FALSE;
     }
     m_thread = CreateThread(nullptr, 0, ThreadProc, this, CREATE_SUSPENDED, &m_threadId);
     if (!m_thread) {
-        LogSystemError(u"The worker thread cannot be started.", __LINE__);
+        QLOG_SYSTEM_ERROR(u"The worker thread cannot be started.");
         return FALSE;
     }
     ResumeThread(m_thread);
@@ -125,7 +120,7 @@ HRESULT CThreadBase::Trigger()
     // Relative due times are negative, in 100-ns units; 0 would be an absolute time long past.
     due.QuadPart = -std::max<LONGLONG>(1, LONGLONG(m_startDelay) * 10000);
     if (!SetWaitableTimer(m_timer, &due, 0, nullptr, nullptr, FALSE)) {
-        LogSystemError(u"The worker's timer cannot be set.", __LINE__);
+        QLOG_SYSTEM_ERROR(u"The worker's timer cannot be set.");
         return QLOG_ERROR(kMissingSyncObject, u"timer");
     }
     return 0;
@@ -148,9 +143,9 @@ void CThreadBase::Stop(DWORD limitMs)
     if (!m_thread)
         return;
     if (m_timer && !CancelWaitableTimer(m_timer))
-        LogSystemError(u"The worker's timer cannot be cancelled.", __LINE__);
+        QLOG_SYSTEM_ERROR(u"The worker's timer cannot be cancelled.");
     if (!m_stopEvent || !SetEvent(m_stopEvent)) {
-        LogSystemError(u"The worker's stop event cannot be set.", __LINE__);
+        QLOG_SYSTEM_ERROR(u"The worker's stop event cannot be set.");
         limitMs = kStopLimitWithoutEvent;
     }
     if (limitMs != INFINITE) {
@@ -166,7 +161,7 @@ void CThreadBase::Stop(DWORD limitMs)
     if (reportedStuck)
         QLOG_LINE(u"The stuck worker thread has ended.", 2);
     if (!CloseHandle(m_thread))
-        LogSystemError(u"The worker's thread handle cannot be closed.", __LINE__);
+        QLOG_SYSTEM_ERROR(u"The worker's thread handle cannot be closed.");
     m_thread = nullptr;
 }
 
@@ -227,7 +222,7 @@ void CThreadBase::Run()
     } else if (r == WAIT_OBJECT_0 + 1) {
         QLOG_LINE(u"stopped", 1);
     } else if (r == WAIT_FAILED) {
-        m_result = LogSystemError(u"The worker's wait failed.", __LINE__);
+        m_result = QLOG_SYSTEM_ERROR(u"The worker's wait failed.");
     } else {
         CString text;
         text.Format(u"The worker's wait ended with %u.", static_cast<unsigned>(r));
@@ -240,7 +235,7 @@ DWORD CThreadBase::ThreadProc(void* self)
     auto* worker = static_cast<CThreadBase*>(self);
     worker->Run();
     if (worker->m_signalOnEnd && worker->m_stopEvent && !SetEvent(worker->m_stopEvent))
-        LogSystemError(u"The worker's end cannot be signalled.", __LINE__);
+        QLOG_SYSTEM_ERROR(u"The worker's end cannot be signalled.");
     if (worker->m_deleteOnEnd) {
         QLOG_LINE(u"The worker deletes itself.", 1);
         delete worker;

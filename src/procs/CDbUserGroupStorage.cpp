@@ -1,4 +1,4 @@
-#include "sync/CDbUserGroupStorage.h"
+#include "procs/CDbUserGroupStorage.h"
 
 int CDbUserGroupStorage::Add(const CDbUserGroupObj* group)
 {

@@ -1,4 +1,4 @@
-#include "sync/CDbUserGroupObj.h"
+#include "procs/CDbUserGroupObj.h"
 
 #include <algorithm>
 
