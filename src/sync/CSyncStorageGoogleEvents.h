@@ -8,15 +8,15 @@
 // are read with CParserJSON handles; the whole resource goes to the log only in diagnostic mode.
 #pragma once
 
-#include <set>
-#include <string>
-
 #include "items/CBaseAlarmImpl.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 #include "platform/dates/COleDateTime.h"
 #include "platform/dates/TimeZones.h"
 #include "sync/CSyncStorageGoogle.h"
+
+#include <set>
+#include <string>
 
 class CCategoryMan;
 class CParserJSON;
