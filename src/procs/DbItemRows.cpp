@@ -1,6 +1,7 @@
 #include "procs/DbItemRows.h"
 
 #include "core/dates/SupportTimeZone.h"
+#include "core/log/CoreOptions.h"
 #include "core/log/ResultCodes.h"
 #include "db/CBlobData.h"
 #include "db/ColumnIds.h"

@@ -56,6 +56,9 @@ struct RunningSync {
             session.AddSyncGroup(folderroot::kInternetCalendars, 910002);
         session.item.RefreshSyncSchedule();
         EXPECT_TRUE(thread().IsRunning()) << env.Log();
+        // The thread arms its timer itself when it starts: a test that fires the timer or asks for a
+        // run waits until then, or the thread's first arming would overwrite what the test set.
+        EXPECT_TRUE(session.receiver.PumpUntil([&] { return thread().GetArmedDelaySeconds() != 0; })) << env.Log();
     }
     CThreadSync& thread() { return session.item.GetSyncThread(); }
     FakeLibrary fake{"good"};
@@ -174,7 +177,8 @@ TEST(SyncThread, ARunningSynchronizationRefusesASecondRun)
     ASSERT_TRUE(sync.session.receiver.PumpUntilResults(2)) << env.Log();
     EXPECT_EQ(sync.fake.Call(0).googleRun, 0);
     EXPECT_EQ(sync.fake.Call(1).googleRun, 1);
-    EXPECT_EQ(GetAppRunFlags() & appflag::kSyncRunning, 0);
+    // The thread clears the flag after it has posted the pass's last result.
+    EXPECT_TRUE(sync.session.receiver.PumpUntil([] { return (GetAppRunFlags() & appflag::kSyncRunning) == 0; }));
 }
 
 TEST(SyncThread, WithoutGoogleAfterChangesTheTimerRunsOnlyTheInternetCalendars)
