@@ -10,6 +10,7 @@
 #include "db/LogDbStatus.h"
 #include "dbman/CDbManager.h"
 #include "exchange/CThreadImportBase.h"
+#include "exchange/ImportFolders.h"
 #include "exchange/pst/CategoryList.h"
 #include "exchange/pst/FolderKinds.h"
 #include "items/CCategoryMan.h"
@@ -216,35 +217,7 @@ bool CImportDataFromPST::IsFolderChosen(uint32_t nodeId) const
 
 int CImportDataFromPST::CreateFolder(const CString& name, int folderType, int parentUid)
 {
-    CDbTreeFolderElem::Row row;
-    row.rootType = folderroot::kAllFolders;
-    row.kind = folderkind::kFolder;
-    row.folderType = folderType;
-    row.textColor = 0;
-    row.backgroundColor = kNoColor;
-    row.name = name;
-    row.expanded = 1;
-    ReminderSpanArray spans;
-    if (folderType == foldertype::kEvents) {
-        const auto options = GetCoreOptions();
-        row.settings.srm = 1;
-        row.settings.sdn = 2;
-        row.settings.sag = 1;
-        row.duration = COleDateTimeSpan(0, 0, options->defaultEventDurationMinutes, 0);
-        COleDateTimeSpan span(0, 0, options->defaultReminderMinutes, 0);
-        if (options->defaultReminderMinutes < 0)
-            span.SetStatus(COleDateTimeSpan::null);
-        spans.Add(span);
-        row.reminderSpans = &spans;
-    } else if (folderType == foldertype::kTasks) {
-        row.settings.srm = 1;
-        row.settings.stp = 1;
-    }
-    CDbTreeFolderElem folder(row);
-    if (folderType != foldertype::kEvents)
-        folder.SetReminderSpans(ReminderSpanArray());
-    m_manager.CreateFolderWithSettings(&m_transaction, parentUid, folder);
-    return folder.m_uid;
+    return CreateImportFolder(m_manager, m_transaction, parentUid, name, folderType, 0);
 }
 
 void CImportDataFromPST::ImportFolder(const pst::IPstFolder& folder, int parentUid)

@@ -9,6 +9,7 @@
 #include "db/CDbStatus.h"
 #include "dbman/CDbManager.h"
 #include "exchange/CImportInfoICAL.h"
+#include "exchange/ImportFolders.h"
 #include "items/CBaseAlarmImpl.h"
 #include "items/CCategoryObj.h"
 #include "items/CContactObj.h"
@@ -141,40 +142,13 @@ int CImportDbStore::CreateTargetFolder(int slot, int folderType)
     CString name;
     name.Format(kNames[slot], m_context.m_sourceName.Left(kMaxSourceNameInFolderName).GetString());
 
-    CDbTreeFolderElem::Row row;
-    row.rootType = folderroot::kAllFolders;
-    row.kind = folderkind::kFolder;
-    row.folderType = folderType;
-    row.textColor = kNoColor;
-    row.backgroundColor = kNoColor;
-    row.name = name;
-    row.expanded = 1;
-    ReminderSpanArray spans;
-    if (folderType == foldertype::kEvents) {
-        const auto options = GetCoreOptions();
-        row.settings.srm = 1;
-        row.settings.sdn = 2;
-        row.settings.sag = 1;
-        row.duration = COleDateTimeSpan(0, 0, options->defaultEventDurationMinutes, 0);
-        // A negative default means no reminder: one null span.
-        COleDateTimeSpan span(0, 0, options->defaultReminderMinutes, 0);
-        if (options->defaultReminderMinutes < 0)
-            span.SetStatus(COleDateTimeSpan::null);
-        spans.Add(span);
-        row.reminderSpans = &spans;
-    } else if (folderType == foldertype::kTasks) {
-        row.settings.srm = 1;
-        row.settings.stp = 1;
-    }
-    CDbTreeFolderElem folder(row);
-    if (folderType != foldertype::kEvents)
-        folder.SetReminderSpans(ReminderSpanArray());
-    m_manager.CreateFolderWithSettings(&m_transaction, int(m_context.m_parentFolders[slot]), folder);
+    const int folderUid =
+        CreateImportFolder(m_manager, m_transaction, int(m_context.m_parentFolders[slot]), name, folderType, kNoColor);
     if (folderType == foldertype::kEvents)
-        DbExec_U_FOLDERCHECK(&m_manager.m_db, &m_transaction, kCalendarSection, folder.m_uid, 1);
+        DbExec_U_FOLDERCHECK(&m_manager.m_db, &m_transaction, kCalendarSection, folderUid, 1);
     ++m_context.m_newFolderCount;
-    m_context.m_targetFolders[slot] = UINT(folder.m_uid);
-    return folder.m_uid;
+    m_context.m_targetFolders[slot] = UINT(folderUid);
+    return folderUid;
 }
 
 CImportDbStore::Merge CImportDbStore::MergeIntoSeries(CEventObj& item, const CBaseObjInfo& record,
