@@ -52,8 +52,9 @@ TEST_F(RoleRightsTest, TheRolesReadTheItemTablesOnlyThroughTheProcedures)
         return text.replace(text.find("%s"), 2, user);
     };
     const char* itemTables[] = {"EVENTS", "EVENTSX", "CONTACTS", "NOTES", "TASKS", "CATEGORIES", "REMINDERS",
-                                "LINKEDITEMS", "FOLDERS", "FOLDERCONTENT", "CUSTOM_FIELD_VALUE", "ATTACHMENTCONTENT",
-                                "S_DATA", "S_INFO"};
+                                "LINKEDITEMS", "FOLDERS", "FOLDERCONTENT", "CUSTOM_FIELD_VALUE", "ATTACHMENTCONTENT"};
+    // The synchronization session (role STANDARD) reads its state and binding rows itself.
+    const char* syncTables[] = {"S_DATA", "S_INFO"};
     // Tables the program reads with a SELECT of its own.
     const char* programTables[] = {"BASE", "ATTACHMENTS", "SETTINGS", "FOLDER_REMINDER_VALUES",
                                    "EVENT_REMINDER_VALUES"};
@@ -73,6 +74,9 @@ TEST_F(RoleRightsTest, TheRolesReadTheItemTablesOnlyThroughTheProcedures)
             EXPECT_EQ(TryExec(db, ReadTable(table)), kRefusedAccess) << u.name << " " << table;
         for (const char* table : programTables)
             EXPECT_EQ(TryExec(db, ReadTable(table)), 0) << u.name << " " << table;
+        for (const char* table : syncTables)
+            EXPECT_EQ(TryExec(db, ReadTable(table)), std::string(u.name) == "STAN" ? 0 : kRefusedAccess)
+                << u.name << " " << table;
         // The procedures read the tables for the role: the calendar has the new event.
         EXPECT_EQ(QueryInt(db, enumerateAs(u.name)), 1) << u.name;
         db.Detach();

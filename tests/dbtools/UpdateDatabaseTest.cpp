@@ -199,13 +199,14 @@ std::vector<std::string> CheckSchema(CDbDataBase& db)
     for (const std::string& grant : MissingRoutineGrants(db))
         faults.push_back("missing: " + grant);
     // The tables the program reads or writes with statements of its own (the synchronization account's
-    // contact-group etags among them) keep their role grants.
+    // contact-group etags among them, and the synchronization session's state and binding rows) keep
+    // their role grants.
     for (const auto& row : QueryRows(db,
                                      "SELECT DISTINCT TRIM(RDB$USER), TRIM(RDB$RELATION_NAME) FROM RDB$USER_PRIVILEGES "
                                      "WHERE RDB$USER IN ('READER', 'STANDARD') AND RDB$OBJECT_TYPE = 0 AND "
                                      "RDB$RELATION_NAME NOT IN ('SETTINGS', 'BASE', 'ATTACHMENTS', "
                                      "'FOLDER_REMINDER_VALUES', 'EVENT_REMINDER_VALUES', 'S_DEVICE', "
-                                     "'S_MCATEGORY') ORDER BY 1, 2",
+                                     "'S_MCATEGORY', 'S_INFO', 'S_DATA') ORDER BY 1, 2",
                                      2))
         faults.push_back("role " + row[0] + " may use the table " + row[1]);
     return faults;

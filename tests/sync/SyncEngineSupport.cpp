@@ -340,10 +340,6 @@ int PairCalendar(SyncDatabase& database)
                     "'anna', 'x', CURRENT_TIMESTAMP)");
     database.Exec("INSERT INTO S_FOLDER (UIDD, UIDS, UIDFOLDER, OBJ, SZ_ID) VALUES (" + std::to_string(kDevice) +
                   ", " + std::to_string(kFolderSyncId) + ", " + std::to_string(folder) + ", 3, 'primary')");
-    // The schema gives the role no procedure that reads a folder's stored state and counts its binding
-    // rows, which the database side reads at the start of a session: the session's user gets the reads.
-    database.Exec("GRANT SELECT ON S_INFO TO USER DBA");
-    database.Exec("GRANT SELECT ON S_DATA TO USER DBA");
     return folder;
 }
 

@@ -182,7 +182,8 @@ GRANT EXECUTE ON PROCEDURE PROCESS_BRANCH_RESTORED TO PROCEDURE M_FOLDER^
 
 -- Tables the roles may read directly: only those the program itself reads with a SELECT of its own (the
 -- stored modification time of an item, an item's attachment rows, the reminder spans, the user's settings,
--- the synchronization accounts). The item tables, whose private items and folder rights the procedures
+-- the synchronization accounts, and the synchronization's own state and binding rows, which its session
+-- reads with plain selects). The item tables, whose private items and folder rights the procedures
 -- check, are read through the procedures alone.
 GRANT SELECT ON SETTINGS TO ROLE STANDARD, ROLE READER^
 GRANT SELECT ON BASE TO ROLE STANDARD, ROLE READER^
@@ -190,6 +191,8 @@ GRANT SELECT ON ATTACHMENTS TO ROLE STANDARD, ROLE READER^
 GRANT SELECT ON FOLDER_REMINDER_VALUES TO ROLE STANDARD, ROLE READER^
 GRANT SELECT ON EVENT_REMINDER_VALUES TO ROLE STANDARD, ROLE READER^
 GRANT SELECT ON S_DEVICE TO ROLE STANDARD^
+GRANT SELECT ON S_INFO TO ROLE STANDARD^
+GRANT SELECT ON S_DATA TO ROLE STANDARD^
 
 -- The tables each procedure and trigger body uses, one privilege of one table at a time. Creation and the
 -- upgrade add the reads and calls of every body from what the engine records (DbRoutineGrants).
