@@ -39,7 +39,7 @@ public:
     ~CSyncStorageGoogle() override;
 
     // "Sync" profile values "GSMR" (25..1000), "GSBB" (10..1000), "GSRC" and "GSDC"; clears writeLocked.
-    virtual HRESULT LoadSettings();
+    HRESULT LoadSettings() override;
     // The kind's write of the records [first, end) of the host's list; 0x80040554 here.
     virtual HRESULT SaveChanges(int first, int end);
 
