@@ -282,6 +282,19 @@ int ReadYearly(const icalrecurrencetype& rule, ICalRulePattern& pattern)
     return ReadMonthForm(rule, recur::kYearly, 12 * pattern.interval, pattern);
 }
 
+// A BYDAY entry with a position the pattern has no ordinal for ("8TU", "-3FR"). Such a rule is refused
+// before its COUNT is walked: libical searches for an eighth Tuesday for centuries before it gives up.
+bool HasInexpressiblePosition(const icalrecurrencetype& rule)
+{
+    for (int i = 0; i < ICAL_BY_DAY_SIZE && rule.by_day[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i) {
+        DWORD ordinal = 0;
+        const int position = rule.by_day[i] / 8;
+        if (position != 0 && !PositionToOrdinal(position, ordinal))
+            return true;
+    }
+    return false;
+}
+
 int ReadRule(icalproperty* property, const TIME_ZONE_INFORMATION& zone, const icaltimetype& dtstart,
              ICalRulePattern& pattern)
 {
@@ -298,7 +311,7 @@ int ReadRule(icalproperty* property, const TIME_ZONE_INFORMATION& zone, const ic
         return icalrule::kInexpressible;
     pattern.weekStart = WORD(rule.week_start);
     pattern.interval = WORD(rule.interval);
-    if (rule.interval <= 0)
+    if (rule.interval <= 0 || HasInexpressiblePosition(rule))
         return icalrule::kInexpressible;
     int result = ReadEnd(rule, zone, dtstart, pattern);
     if (result != icalrule::kRead)

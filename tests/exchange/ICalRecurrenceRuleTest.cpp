@@ -89,6 +89,8 @@ TEST(ReadRecurrenceRule, RulesThePatternCannotExpressOrThatAreFaulty)
         {"FREQ=WEEKLY;BYDAY=1MO", -2},
         {"FREQ=MONTHLY;BYMONTHDAY=1,15", -2},
         {"FREQ=MONTHLY;BYMONTHDAY=-5", -2},
+        {"FREQ=MONTHLY;BYDAY=8TU;COUNT=5", -2},     // refused before its count is walked (no eighth Tuesday)
+        {"FREQ=YEARLY;BYDAY=-3FR;COUNT=5", -2},
         {"FREQ=DAILY;UNTIL=20250401T000000", -1}, // a floating end without COUNT
         {"FREQ=DAILY;COUNT=70000", -2},           // more than the pattern can count
         {"FREQ=MINUTELY;COUNT=65535", -2},        // refused before any occurrence is made
