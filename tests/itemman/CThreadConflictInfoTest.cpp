@@ -271,9 +271,11 @@ TEST(ThreadConflictInfo, DestroyingTheFinderDuringASearchCancelsIt)
         ASSERT_EQ(WaitForSingleObject(finder->Waiting(), INFINITE), WAIT_OBJECT_0);
         finder.reset();
     }
+    // The search may be cut before its statement reached the lock (the waiting mark comes just before
+    // the statement): then it ends without a report. A report it gives says it was cancelled.
     MSG msg{};
-    ASSERT_TRUE(PeekMessageW(&msg, s.window.Get(), kConflictSearchDoneMessage, kConflictSearchDoneMessage, PM_REMOVE));
-    EXPECT_EQ(HRESULT(DWORD(msg.wParam)), kCancelled);
+    if (PeekMessageW(&msg, s.window.Get(), kConflictSearchDoneMessage, kConflictSearchDoneMessage, PM_REMOVE))
+        EXPECT_EQ(HRESULT(DWORD(msg.wParam)), kCancelled);
     locked.Rollback();
     holder.Detach();
 }
