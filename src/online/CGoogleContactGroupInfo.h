@@ -21,4 +21,8 @@ public:
     CString m_etag;
     CString m_categoryName;
     CString m_name;
+    // What a session still has to do with the group: on Google (0 none, 11 add, 12 update, 13 delete)
+    // and on its stored row, which a tolerated refusal on Google clears.
+    BYTE m_remoteAction = 0;
+    BYTE m_storedAction = 0;
 };

@@ -1,0 +1,329 @@
+// The single requests with which the contacts storage changes persons and contact groups on Google:
+// create, update (with its two repairs: a newer etag, a refused deprecated group) and delete a person,
+// create a group. Each reads Google's answer back into the record before it returns.
+#include "sync/CSyncStorageGoogleContacts.h"
+
+#include "core/log/CLogMan.h"
+#include "core/text/CParserJSON.h"
+#include "core/text/StringConversions.h"
+#include "items/CContactObj.h"
+#include "online/CServiceGCal.h"
+#include "online/GoogleApiUrls.h"
+#include "online/GoogleErrorReply.h"
+#include "online/HttpDates.h"
+#include "sync/CSyncObj.h"
+#include "sync/CWorkerSyncDllApp.h"
+#include "sync/GoogleLocalMarks.h"
+#include "sync/GooglePersonJson.h"
+#include "sync/IGoogleSessionHost.h"
+
+#include <string>
+
+using Json = CParserJSON;
+
+namespace {
+
+constexpr char kUpdateQuery[] =
+    "?updatePersonFields=addresses,biographies,birthdays,clientData,emailAddresses,events,genders,imClients,"
+    "interests,memberships,miscKeywords,names,nicknames,occupations,organizations,phoneNumbers,relations,urls"
+    ",fileAses&personFields=metadata";
+constexpr char16_t kDeprecatedGroupText[] = u"Cannot add contacts to deprecated system contact group resource name ";
+constexpr HRESULT kEmptyGroupName = HRESULT(0x80040503);
+
+bool IsEmptyTime(const FILETIME& time) { return time.dwLowDateTime == 0 && time.dwHighDateTime == 0; }
+
+// The resource name Google names in its refusal of a deprecated group; empty when the text is other.
+CString DeprecatedGroupName(const CString& message)
+{
+    const int at = message.Find(kDeprecatedGroupText);
+    if (at < 0)
+        return CString();
+    const int open = message.Find(u'"', at + int(std::char_traits<char16_t>::length(kDeprecatedGroupText)));
+    const int close = message.ReverseFind(u'"');
+    if (open < 0 || close <= open)
+        return CString();
+    return message.Mid(open + 1, close - open - 1);
+}
+
+} // namespace
+
+HRESULT CSyncStorageGoogleContacts::BuildPersonBody(CSyncObj& record, CStringA& json)
+{
+    const HRESULT hr = PersonToJson(record, PersonContext(), json);
+    if (hr != 0)
+        return QLOG_ERROR(hr, CString(u"person body"));
+    return 0;
+}
+
+HRESULT CSyncStorageGoogleContacts::ReadPersonMetadata(CSyncObj& record, const void* person, bool creation)
+{
+    const void* metadata = Json::GetSubObject(person, "metadata");
+    if (!metadata)
+        return 0;
+    if (Json::GetBool(metadata, "deleted", 0))
+        QLOG_ERROR(googlecontacts::kUnreadable, CString(u"deleted: ") + record.id);
+    const void* sources = Json::GetSubObject(metadata, "sources");
+    const unsigned count = Json::GetArraySize(sources);
+    if (count > 1)
+        QLOG_LINE(Json::WriteDocument(sources), 2);
+    for (unsigned i = 0; i < count; ++i) {
+        const void* source = Json::GetArrayObject(sources, i);
+        if (Json::GetStringW(source, "type") != u"CONTACT")
+            continue;
+        const CString text = Json::GetStringW(source, "updateTime");
+        FILETIME updated{};
+        if (text.IsEmpty() || !ParseUtcTimestampToFileTime(text, updated))
+            return QLOG_ERROR(googlecontacts::kUnreadable, CString(u"updateTime: ") + text);
+        record.remoteChangeTime = updated;
+        if (creation && record.item) {
+            if (IsEmptyTime(record.item->GetCreated()))
+                record.item->SetCreated(updated);
+            if (IsEmptyTime(record.item->GetModified()))
+                record.item->SetModified(updated);
+        }
+        break;
+    }
+    return 0;
+}
+
+HRESULT CSyncStorageGoogleContacts::CreateContact(CSyncObj& record, DWORD* outStatus)
+{
+    if (outStatus)
+        *outStatus = 0;
+    if (IsSyncStopRequested())
+        return QLOG_ERROR(googlecontacts::kStopped, CString(u"create"));
+    if (!service)
+        return E_POINTER;
+    CStringA json;
+    HRESULT hr = BuildPersonBody(record, json);
+    if (hr != 0)
+        return hr;
+    CStringA response, dateText;
+    DWORD status = 0;
+    CString sent;
+    hr = Send("POST", GetPeopleUrl(*service, CString(), ":createContact"), json, response, dateText, status, &sent);
+    if (outStatus)
+        *outStatus = status;
+    if (FAILED(hr))
+        return HandleRequestError(hr, status, &record, &sent);
+    CParserJSON parser;
+    const void* root = nullptr;
+    if (!parser.Parse(response.GetString(), &root) || !Json::IsObject(root))
+        return QLOG_ERROR(googlecontacts::kNotJson, Utf8ToWide(response.GetString()));
+    const CString resourceName = Json::GetStringW(root, "resourceName");
+    if (resourceName.IsEmpty())
+        return QLOG_ERROR(googlecontacts::kUnreadable, CString(u"resourceName"));
+    QLOG_LINE(resourceName, 0);
+    // Bound at once: whatever else the answer lacks, the person exists and must not be created twice.
+    record.id = resourceName;
+    const CString etag = Json::GetStringW(root, "etag");
+    if (etag.IsEmpty())
+        return QLOG_ERROR(googlecontacts::kUnreadable, CString(u"etag"));
+    record.etag = etag;
+    hr = ReadPersonMetadata(record, root, true);
+    if (hr != 0)
+        return hr;
+    const CContactObj* contact = record.item ? record.item->AsContact() : nullptr;
+    if (contact && contact->HasPicture()) {
+        hr = UpdatePhoto(record, outStatus, nullptr);
+        if (hr != 0)
+            return hr;
+    }
+    record.syncDataAction = syncstate::kAdd;
+    return 0;
+}
+
+HRESULT CSyncStorageGoogleContacts::UpdateContact(CSyncObj& record, DWORD* outStatus)
+{
+    if (outStatus)
+        *outStatus = 0;
+    if (IsSyncStopRequested())
+        return QLOG_ERROR(googlecontacts::kStopped, CString(u"update"));
+    if (!service)
+        return E_POINTER;
+    HRESULT hr = 0;
+    if (record.etag.IsEmpty()) {
+        CString etag;
+        hr = GetPersonEtag(record, etag);
+        if (hr != 0)
+            return hr;
+        record.etag = etag;
+    }
+    CStringA json;
+    hr = BuildPersonBody(record, json);
+    if (hr != 0)
+        return hr;
+    const CStringA url = GetPeopleUrl(*service, record.id, ":updateContact") + kUpdateQuery;
+    CStringA response, dateText;
+    for (int attempt = 1;;) {
+        DWORD status = 0;
+        CString sent;
+        hr = Send("PATCH", url, json, response, dateText, status, &sent);
+        if (outStatus)
+            *outStatus = status;
+        if (hr == 0)
+            break;
+        if (hr == httpresult::kDeprecatedGroup) {
+            QLOG_ERROR(hr, record.id);
+            if (++attempt > googlecontacts::kMaxDeprecatedGroupTries)
+                return QLOG_ERROR(hr, CString(std::to_string(attempt).c_str()));
+            QLOG_LINE(CString(std::to_string(attempt).c_str()), 0);
+            hr = DropDeprecatedGroup(record, response);
+            if (hr == httpresult::kNotJson)
+                return HandleRequestError(hr, status, &record, &sent);
+            if (hr != 0)
+                return hr;
+        } else if (hr == httpresult::kPersonEtagChanged) {
+            if (++attempt > googlecontacts::kMaxEtagTries)
+                return QLOG_ERROR(hr, CString(std::to_string(attempt).c_str()));
+            CString etag;
+            hr = GetPersonEtag(record, etag);
+            if (hr != 0)
+                return hr;
+            record.etag = etag;
+        } else {
+            return HandleRequestError(hr, status, &record, &sent);
+        }
+        // The person changed under the request: the database side stores what is sent now.
+        record.localAction = syncstate::kUpdate;
+        record.syncDataAction = syncstate::kUpdate;
+        hr = BuildPersonBody(record, json);
+        if (hr != 0)
+            return hr;
+    }
+    CParserJSON parser;
+    const void* root = nullptr;
+    if (!parser.Parse(response.GetString(), &root) || !Json::IsObject(root))
+        return QLOG_ERROR(googlecontacts::kNotJson, Utf8ToWide(response.GetString()));
+    const CString etag = Json::GetStringW(root, "etag");
+    if (etag.IsEmpty())
+        return QLOG_ERROR(googlecontacts::kUnreadable, CString(u"etag: ") + record.id);
+    record.etag = etag;
+    hr = ReadPersonMetadata(record, root, false);
+    if (hr != 0)
+        return hr;
+    // The photo step decides itself whether the picture changed.
+    return UpdatePhoto(record, outStatus, nullptr);
+}
+
+HRESULT CSyncStorageGoogleContacts::DropDeprecatedGroup(CSyncObj& record, const CStringA& response)
+{
+    CString reason, message;
+    if (ParseGoogleErrorReply(response.GetString(), reason, message) != 0)
+        return httpresult::kNotJson;
+    const CString resourceName = DeprecatedGroupName(message);
+    CContactObj* contact = record.item ? record.item->AsContact() : nullptr;
+    bool removed = false;
+    if (contact && groupMan && !resourceName.IsEmpty()) {
+        CCategoryContainer& list = contact->GetCategories();
+        for (int i = list.GetSize() - 1; i >= 0; --i) {
+            const CGoogleContactGroupInfo* group = groupMan->FindByCategoryId(int(list[i]));
+            if (!group || group->m_resourceName != resourceName)
+                continue;
+            QLOG_LINE(CString(std::to_string(list[i]).c_str()) + u" " + resourceName, 2);
+            list.RemoveAt(i);
+            removed = true;
+        }
+        if (removed)
+            contact->SetPrimaryCategoryUid(list.GetSize() > 0 ? UINT(list[0]) : 0);
+    }
+    if (!removed) {
+        QLOG_LINE(Utf8ToWide(response.GetString()), 3);
+        return QLOG_ERROR(googlesync::kUnparsable, resourceName);
+    }
+    return 0;
+}
+
+HRESULT CSyncStorageGoogleContacts::DeleteContact(CSyncObj& record, DWORD* outStatus)
+{
+    if (outStatus)
+        *outStatus = 0;
+    if (!service)
+        return E_POINTER;
+    CStringA response, dateText;
+    DWORD status = 0;
+    const HRESULT hr =
+        Send("DELETE", GetPeopleUrl(*service, record.id, ":deleteContact"), CStringA(), response, dateText, status,
+             nullptr);
+    if (outStatus)
+        *outStatus = status;
+    if (FAILED(hr)) {
+        const CString text = Utf8ToWide(response.GetString());
+        const HRESULT mapped = HandleRequestError(hr, status, &record, &text);
+        if (hr == httpresult::kNotFound &&
+            (record.remoteAction == syncstate::kDelete || (host && host->IsFullSyncRequired()))) {
+            // Already gone: that is what the deletion wanted.
+            record.syncDataAction = syncstate::kDelete;
+            return 0;
+        }
+        return mapped;
+    }
+    FILETIME serverTime{};
+    if (ReadLocalServerTime(dateText, serverTime))
+        record.remoteChangeTime = serverTime;
+    else
+        QLOG_LINE(Utf8ToWide(dateText.GetString()), 3);
+    return 0;
+}
+
+HRESULT CSyncStorageGoogleContacts::CreateContactGroup(CGoogleContactGroupInfo& group, DWORD* outStatus)
+{
+    if (outStatus)
+        *outStatus = 0;
+    if (group.m_categoryName.IsEmpty())
+        return QLOG_ERROR(kEmptyGroupName, CString(u"A contact group without a name"));
+    if (IsSyncStopRequested())
+        return QLOG_ERROR(googlecontacts::kStopped, CString(u"create group"));
+    if (!service)
+        return E_POINTER;
+    QLOG_LINE(group.m_categoryName, 0);
+    CStringA json;
+    HRESULT hr = ContactGroupToJson(group.m_categoryName, json);
+    if (hr != 0)
+        return QLOG_ERROR(hr, CString(u"group body"));
+    CStringA response, dateText;
+    DWORD status = 0;
+    CString sent;
+    hr = Send("POST", service->GetContactGroupsUrl(), json, response, dateText, status, &sent);
+    if (outStatus)
+        *outStatus = status;
+    if (FAILED(hr))
+        return HandleRequestError(hr, status, nullptr, &sent);
+    CParserJSON parser;
+    const void* root = nullptr;
+    if (!parser.Parse(response.GetString(), &root) || !Json::IsObject(root))
+        return QLOG_ERROR(googlecontacts::kNotJson, Utf8ToWide(response.GetString()));
+    const CString groupType = Json::GetStringW(root, "groupType");
+    if (groupType.IsEmpty())
+        return QLOG_ERROR(googlecontacts::kUnreadable, CString(u"groupType"));
+    QLOG_LINE(groupType, 0);
+    const CString resourceName = Json::GetStringW(root, "resourceName");
+    if (resourceName.IsEmpty())
+        return QLOG_ERROR(googlecontacts::kUnreadable, CString(u"resourceName"));
+    QLOG_LINE(resourceName, 0);
+    group.m_resourceName = resourceName;
+    group.m_etag = Json::GetStringW(root, "etag");
+    const void* metadata = Json::GetSubObject(root, "metadata");
+    if (!metadata)
+        return 0;
+    const CString updateTime = Json::GetStringW(metadata, "updateTime");
+    FILETIME updated{};
+    if (updateTime.IsEmpty() || !ParseUtcTimestampToFileTime(updateTime, updated))
+        return QLOG_ERROR(googlecontacts::kUnreadable, CString(u"updateTime: ") + updateTime);
+    group.m_modified = updated;
+    if (Json::GetBool(metadata, "deleted", 0) || Json::GetBool(root, "deleted", 0)) {
+        group.m_deleted = 1;
+        return QLOG_ERROR(googlesync::kUnparsable, Utf8ToWide(response.GetString()));
+    }
+    return 0;
+}
+
+HRESULT CSyncStorageGoogleContacts::UpdateContactGroup(CGoogleContactGroupInfo& group)
+{
+    return QLOG_ERROR(googlesync::kNotAvailable, group.m_resourceName);
+}
+
+HRESULT CSyncStorageGoogleContacts::DeleteContactGroup(CGoogleContactGroupInfo& group)
+{
+    return QLOG_ERROR(googlesync::kNotAvailable, group.m_resourceName);
+}

@@ -1,0 +1,81 @@
+// CSyncStorageGoogleRecordSave: the Google storages that write their session's changes one request per
+// record (contacts and task lists). One save loop serves both: the kinds differ only in the requests
+// they send, their progress text and the one extra code a re-creation tolerates, which each kind gives
+// through the virtuals below.
+//
+// A save runs two passes over the range of the host's records: first the records without the
+// second-pass mark, then, after the records marked "delete and add again" were deleted on Google and
+// turned into additions, the records with it. A request that fails stops the pass at the next record;
+// 0x80040503 never does. The counts of the last save stay in saveCounters for the session's summary.
+#pragma once
+
+#include "platform/base/CStringT.h"
+#include "platform/base/PlatformTypes.h"
+#include "platform/dates/Clock.h"
+#include "sync/CSyncStorageGoogle.h"
+
+namespace googlesave {
+// CSyncObj::recordFlags[0]: handled in the second pass; delete on Google and add again; selected in a
+// restricted run (either bit).
+constexpr int kSecondPass = 0x1000000;
+constexpr int kRecreate = 0x2000000;
+constexpr int kSelected = 0x200000 | 0x400000;
+// CSyncObj::recordFlags[1]: done on Google.
+constexpr int kDoneOnGoogle = 0x10000000;
+constexpr HRESULT kQuietSkip = HRESULT(0x80040503);
+constexpr HRESULT kUnknownAction = HRESULT(0x80040552);
+} // namespace googlesave
+
+// The counts of one save. restricted and the range are the caller's; the save adds to the others.
+struct GoogleSaveCounters {
+    int restricted = 0;
+    int first = 0;
+    int end = 0;
+    int added = 0;
+    int updated = 0;
+    int deleted = 0;
+    int restored = 0;
+    int skipped = 0;
+    int failed = 0;
+};
+
+class CSyncStorageGoogleRecordSave : public CSyncStorageGoogle {
+public:
+    using CSyncStorageGoogle::CSyncStorageGoogle;
+
+    // The base's write step: counters' range set to [first, end), restricted from restrictedSave.
+    HRESULT SaveChanges(int first, int end) override;
+    // Both passes and the re-creation between them; 0 or the code that stopped the save.
+    HRESULT SaveRecordChanges(GoogleSaveCounters& counters);
+    // One pass over the range: the records without (false) or with (true) the second-pass mark.
+    HRESULT SaveRecords(GoogleSaveCounters& counters, bool secondPass);
+
+    // Set by the manager before a restricted save; only selected records are written then.
+    int restrictedSave = 0;
+    GoogleSaveCounters saveCounters;
+
+protected:
+    struct SaveKind {
+        const char16_t* updatingText;   // "Updating Google ..." (information line and progress)
+        HRESULT toleratedOnRecreate;    // a further code a re-creation's delete may meet; 0 for none
+    };
+    virtual const SaveKind& Kind() const = 0;
+    // The kind's requests; status receives the request's status word.
+    virtual HRESULT AddOnGoogle(CSyncObj& record, DWORD& status) = 0;
+    virtual HRESULT UpdateOnGoogle(CSyncObj& record, DWORD& status) = 0;
+    virtual HRESULT DeleteOnGoogle(CSyncObj& record, DWORD& status) = 0;
+
+    // One request of a kind's action: a JSON body goes out by the body rule (typed, gzip when the
+    // service takes it); without one only the reading headers are sent. On failure *sentText (when
+    // given) receives the body as plain text for the diagnostic log.
+    HRESULT Send(const char* verb, const CStringA& url, const CStringA& json, CStringA& response, CStringA& dateText,
+                 DWORD& status, CString* sentText);
+
+private:
+    HRESULT SaveRecord(CSyncObj& record, GoogleSaveCounters& counters);
+    // The delete of a record to be added again; 0 when the second pass may add it.
+    HRESULT DeleteForRecreation(CSyncObj& record, GoogleSaveCounters& counters);
+    bool Selected(const CSyncObj& record, const GoogleSaveCounters& counters) const;
+    void ShowItem(const CSyncObj& record) const;
+    void LogOperation(int level, const char16_t* word, const CSyncObj& record, BYTE action, int line) const;
+};

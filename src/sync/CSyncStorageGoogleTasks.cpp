@@ -1,0 +1,363 @@
+#include "sync/CSyncStorageGoogleTasks.h"
+
+#include "core/dates/FileTimes.h"
+#include "core/log/CLogMan.h"
+#include "core/text/CParserJSON.h"
+#include "core/text/StringConversions.h"
+#include "core/text/UrlEncoding.h"
+#include "items/CTaskObj.h"
+#include "online/CServiceGCal.h"
+#include "online/GoogleApiUrls.h"
+#include "online/HttpDates.h"
+#include "sync/CSyncManBase.h"
+#include "sync/CSyncObj.h"
+#include "sync/CWorkerSyncDllApp.h"
+#include "sync/GoogleLocalMarks.h"
+#include "sync/GoogleTaskJson.h"
+#include "sync/IGoogleSessionHost.h"
+
+#include <memory>
+#include <string>
+
+using Json = CParserJSON;
+
+namespace {
+
+constexpr int kTaskKind = 6;
+constexpr int kUnauthorized = 401;
+
+CStringA UpdatedMin(const FILETIME& localMark)
+{
+    return CStringA("&updatedMin=") + WideToUtf8(FileTimeToIsoText(localMark).GetString());
+}
+
+CString JsonText(const void* value)
+{
+    return Json::WriteDocument(value);
+}
+
+bool SameTime(const FILETIME& a, const FILETIME& b)
+{
+    return a.dwLowDateTime == b.dwLowDateTime && a.dwHighDateTime == b.dwHighDateTime;
+}
+
+} // namespace
+
+CSyncStorageGoogleTasks::CSyncStorageGoogleTasks(int side, const CGoogleAccountInfo& account, CServiceGCal* service,
+                                                 CGoogleFolderInfo* folder)
+    : CSyncStorageGoogleRecordSave(side, account, service, folder), m_folder(folder)
+{
+}
+
+CSyncStorageGoogleTasks::~CSyncStorageGoogleTasks() = default;
+
+const CSyncStorageGoogleRecordSave::SaveKind& CSyncStorageGoogleTasks::Kind() const
+{
+    // A task list may answer "invalid resource id" for a task it dropped: the task is added anew.
+    static const SaveKind kind{u"Updating Google Tasks...", httpresult::kInvalidResourceId};
+    return kind;
+}
+
+CStringA CSyncStorageGoogleTasks::TasksUrl() const { return GetTasksUrl(*service, collectionId); }
+
+CStringA CSyncStorageGoogleTasks::TaskUrl(const CSyncObj& record) const
+{
+    return TasksUrl() + "/" + PercentEncode(WideToUtf8(record.id.GetString()));
+}
+
+CStringA CSyncStorageGoogleTasks::PageBase() const
+{
+    return TasksUrl() + "?maxResults=" + std::to_string(itemsPerRequest).c_str();
+}
+
+HRESULT CSyncStorageGoogleTasks::ReadFailure(HRESULT code, DWORD status, const CStringA& body)
+{
+    const CString text = Utf8ToWide(body.GetString());
+    return HandleRequestError(code, status, nullptr, &text);
+}
+
+HRESULT CSyncStorageGoogleTasks::CheckForChanges(int, int& changed)
+{
+    changed = 1;
+    if (!service)
+        return E_POINTER;
+    service->EnsureHandle();
+    if (host && host->IsFastRun()) {
+        changed = 0;
+        return 0;
+    }
+    const FILETIME mark = GetSyncTime();
+    if (IsZeroFileTime(mark) || LocalMarkAgeDays(mark) > kMaxLocalMarkAgeDays) {
+        QLOG_LINE(CString(u"0"), 0);
+        return 0;
+    }
+    if (owner)
+        owner->ShowProgressText(CString(u"Connecting to Google Tasks..."));
+    const CStringA url = TasksUrl() + "?maxResults=1" + UpdatedMin(mark) +
+                         "&showDeleted=true&showHidden=true&fields=items(id)";
+    CStringA body, dateText;
+    DWORD status = 0;
+    const HRESULT hr = Get(url, body, dateText, status);
+    SaveAccountIfChanged();
+    if (FAILED(hr)) {
+        CString line;
+        line.Format(u"Unable to connect to Google Tasks [%#010x]", unsigned(status));
+        QLOG_LINE(line, 0);
+        if ((status & 0xFFFF) == kUnauthorized) {
+            // The load that follows renews the grant or reports it; the check only says "changed".
+            QLOG_ERROR(HRESULT(status), Utf8ToWide(body.GetString()));
+            return 0;
+        }
+        return ReadFailure(hr, status, body);
+    }
+    FILETIME serverTime{};
+    if (!ReadLocalServerTime(dateText, serverTime)) {
+        QLOG_LINE(Utf8ToWide(dateText.GetString()), 3);
+        return QLOG_ERROR(googlesync::kUnparsable, CString(u"Date"));
+    }
+    CParserJSON parser;
+    const void* root = nullptr;
+    if (!parser.Parse(body.GetString(), &root))
+        return QLOG_ERROR(googletasks::kNotJson, Utf8ToWide(body.GetString()));
+    const unsigned count = Json::GetArraySize(Json::GetSubObject(root, "items"));
+    if (count == 0) {
+        changed = 0;
+        nextTimeMark = serverTime;
+        SetSyncTime(serverTime);
+    }
+    QLOG_LINE(CString(std::to_string(count).c_str()), 0);
+    return 0;
+}
+
+HRESULT CSyncStorageGoogleTasks::LoadTasks()
+{
+    if (!service)
+        return E_POINTER;
+    if (host && host->IsFastRun()) {
+        nextTimeMark = GetSyncTime();
+        QLOG_LINE(CString(u"Fast update"), 0);
+        return 0;
+    }
+    QLOG_LINE(CString(u"Name: ") + collectionName, 0);
+    QLOG_LINE(CString(u"ID:   ") + collectionId, 0);
+    CStringA base = PageBase();
+    const FILETIME mark = GetSyncTime();
+    if (!(host && host->IsFullSyncRequired()) && !IsZeroFileTime(mark)) {
+        if (LocalMarkAgeDays(mark) <= kMaxLocalMarkAgeDays)
+            base += UpdatedMin(mark);
+        else
+            QLOG_LINE(FileTimeToIsoText(mark), 2);
+    }
+    base += "&showDeleted=true&showHidden=true";
+    CStringA url = base;
+    FILETIME serverTime{};
+    for (;;) {
+        if (owner)
+            owner->ShowProgressText(CString(u"Loading data from Google Tasks..."));
+        CStringA body, dateText;
+        DWORD status = 0;
+        const HRESULT hr = Get(url, body, dateText, status);
+        if (FAILED(hr))
+            return ReadFailure(hr, status, body);
+        if (!ReadLocalServerTime(dateText, serverTime)) {
+            QLOG_LINE(Utf8ToWide(dateText.GetString()), 3);
+            return QLOG_ERROR(googlesync::kUnparsable, CString(u"Date"));
+        }
+        if (owner)
+            owner->ShowProgressText(CString(u"Processing data from Google Tasks..."));
+        CParserJSON parser;
+        const void* root = nullptr;
+        if (!parser.Parse(body.GetString(), &root))
+            return QLOG_ERROR(googletasks::kNotJson, Utf8ToWide(body.GetString()));
+        const void* items = Json::GetSubObject(root, "items");
+        const unsigned count = Json::GetArraySize(items);
+        QLOG_LINE(CString(std::to_string(count).c_str()) + u" entries read", 0);
+        for (unsigned i = 0; i < count; ++i) {
+            const HRESULT taken = TakeTask(Json::GetArrayObject(items, i), items);
+            if (taken != 0)
+                return taken;
+        }
+        const char* token = Json::GetStringA(root, "nextPageToken");
+        if (!token || !*token)
+            break;
+        url = base + "&pageToken=" + PercentEncode(CStringA(token));
+    }
+    nextTimeMark = serverTime;
+    return 0;
+}
+
+HRESULT CSyncStorageGoogleTasks::TakeTask(const void* element, const void* items)
+{
+    if (!Json::IsObject(element)) {
+        QLOG_LINE(JsonText(items), 3);
+        return QLOG_ERROR(googletasks::kUnreadable, CString(u"items"));
+    }
+    auto record = std::make_unique<CSyncObj>(kTaskKind, 0, CString(), new CTaskObj);
+    const HRESULT read = JsonToTask(*record, element);
+    if (read != 0) {
+        // A task that is on Google but cannot be read must not look deleted to a full run.
+        QLOG_LINE(JsonText(element), 3);
+        return QLOG_ERROR(read, CString(u"A task that cannot be read stops the load"));
+    }
+    CSyncObj* taken = record.release();
+    if (host)
+        host->AddGoogleRecord(taken);
+    if (owner)
+        owner->LogReadRecord(0, CString(u"READ"), *taken, taken->remoteState, __FILE__, __LINE__);
+    if (!host)
+        delete taken;
+    return 0;
+}
+
+HRESULT CSyncStorageGoogleTasks::LoadRecords(int, int& changed)
+{
+    changed = 0;
+    QLOG_LINE(CString(u"Name: ") + collectionName, 0);
+    QLOG_LINE(CString(u"ID:   ") + collectionId, 0);
+    if (!service)
+        return E_POINTER;
+    if (IsZeroFileTime(nextTimeMark))
+        return 0;
+    const CStringA base = PageBase() + UpdatedMin(nextTimeMark) + "&showDeleted=true&showHidden=true";
+    CStringA url = base;
+    FILETIME serverTime{};
+    for (;;) {
+        if (owner)
+            owner->ShowProgressText(CString(u"Loading updated data from Google Tasks..."));
+        CStringA body, dateText;
+        DWORD status = 0;
+        const HRESULT hr = Get(url, body, dateText, status);
+        if (FAILED(hr))
+            return ReadFailure(hr, status, body);
+        if (!ReadLocalServerTime(dateText, serverTime)) {
+            QLOG_LINE(Utf8ToWide(dateText.GetString()), 3);
+            return QLOG_ERROR(googlesync::kUnparsable, CString(u"Date"));
+        }
+        if (owner)
+            owner->ShowProgressText(CString(u"Processing updated data from Google Tasks..."));
+        CParserJSON parser;
+        const void* root = nullptr;
+        if (!parser.Parse(body.GetString(), &root))
+            return QLOG_ERROR(googletasks::kNotJsonInCheck, Utf8ToWide(body.GetString()));
+        const void* items = Json::GetSubObject(root, "items");
+        for (unsigned i = 0; i < Json::GetArraySize(items); ++i) {
+            const HRESULT checked = CheckListedTask(Json::GetArrayObject(items, i), items, changed);
+            if (checked != 0 || changed)
+                return checked;
+        }
+        const char* token = Json::GetStringA(root, "nextPageToken");
+        if (!token || !*token)
+            break;
+        url = base + "&pageToken=" + PercentEncode(CStringA(token));
+    }
+    nextTimeMark = serverTime;
+    SetSyncTime(serverTime);
+    return 0;
+}
+
+HRESULT CSyncStorageGoogleTasks::CheckListedTask(const void* element, const void* items, int& changed)
+{
+    if (!Json::IsObject(element)) {
+        QLOG_LINE(JsonText(items), 3);
+        return QLOG_ERROR(googletasks::kUnreadable, CString(u"items"));
+    }
+    const CString id = Json::GetStringW(element, "id");
+    if (id.IsEmpty())
+        return QLOG_ERROR(googletasks::kUnreadable, CString(u"id"));
+    const CString updatedText = Json::GetStringW(element, "updated");
+    FILETIME updated{};
+    if (updatedText.IsEmpty() || !ParseUtcTimestampToFileTime(updatedText, updated))
+        return QLOG_ERROR(googletasks::kUnreadable, CString(u"updated: ") + updatedText);
+    const bool deleted = Json::GetBool(element, "deleted", 0) != 0;
+    const CSyncObj* local = host ? host->FindLocalRecord(id) : nullptr;
+    if (!local) {
+        changed = 1;
+        return 0;
+    }
+    const bool unchanged = SameTime(local->remoteChangeTime, updated) ||
+                           (deleted && local->localState == syncstate::kDeleted);
+    if (!unchanged)
+        changed = 1;
+    return 0;
+}
+
+HRESULT CSyncStorageGoogleTasks::DeleteTask(CSyncObj& record, DWORD* outStatus)
+{
+    if (outStatus)
+        *outStatus = 0;
+    CStringA response, dateText;
+    DWORD status = 0;
+    const HRESULT hr = Send("DELETE", TaskUrl(record), CStringA(), response, dateText, status, nullptr);
+    if (outStatus)
+        *outStatus = status;
+    if (FAILED(hr)) {
+        const CString text = Utf8ToWide(response.GetString());
+        const HRESULT mapped = HandleRequestError(hr, status, &record, &text);
+        if (hr == httpresult::kNotFound &&
+            (record.remoteAction == syncstate::kDelete || (host && host->IsFullSyncRequired()))) {
+            record.syncDataAction = syncstate::kDelete;
+            return 0;
+        }
+        return mapped;
+    }
+    FILETIME serverTime{};
+    if (ReadLocalServerTime(dateText, serverTime))
+        record.remoteChangeTime = serverTime;
+    else
+        QLOG_LINE(Utf8ToWide(dateText.GetString()), 3);
+    return 0;
+}
+
+HRESULT CSyncStorageGoogleTasks::InsertTask(CSyncObj& record, DWORD* status) { return Write(record, status, true); }
+
+HRESULT CSyncStorageGoogleTasks::UpdateTask(CSyncObj& record, DWORD* status) { return Write(record, status, false); }
+
+HRESULT CSyncStorageGoogleTasks::Write(CSyncObj& record, DWORD* outStatus, bool insert)
+{
+    if (outStatus)
+        *outStatus = 0;
+    if (IsSyncStopRequested())
+        return QLOG_ERROR(googletasks::kStopped, CString(insert ? u"insert" : u"update"));
+    if (!service)
+        return E_POINTER;
+    CStringA json;
+    HRESULT hr = TaskToJson(record, json);
+    if (hr != 0)
+        return hr;
+    CStringA response, dateText;
+    DWORD status = 0;
+    CString sent;
+    hr = Send(insert ? "POST" : "PUT", insert ? TasksUrl() : TaskUrl(record), json, response, dateText, status, &sent);
+    if (outStatus)
+        *outStatus = status;
+    if (FAILED(hr))
+        return HandleRequestError(hr, status, &record, &sent);
+    hr = ReadWriteAnswer(record, response, insert);
+    if (hr != 0 || !insert)
+        return hr;
+    record.stamp = 0;
+    record.syncDataAction = syncstate::kAdd;
+    return 0;
+}
+
+HRESULT CSyncStorageGoogleTasks::ReadWriteAnswer(CSyncObj& record, const CStringA& response, bool insert)
+{
+    CParserJSON parser;
+    const void* root = nullptr;
+    if (!parser.Parse(response.GetString(), &root) || !Json::IsObject(root))
+        return QLOG_ERROR(googletasks::kNotJson, Utf8ToWide(response.GetString()));
+    if (insert) {
+        const CString id = Json::GetStringW(root, "id");
+        if (id.IsEmpty())
+            return QLOG_ERROR(googletasks::kAnswerIncomplete, CString(u"id"));
+        record.id = id;
+        if (diagnostic)
+            QLOG_LINE(id, 0);
+    }
+    const CString updatedText = Json::GetStringW(root, "updated");
+    FILETIME updated{};
+    if (updatedText.IsEmpty() || !ParseUtcTimestampToFileTime(updatedText, updated))
+        return QLOG_ERROR(googletasks::kAnswerIncomplete, CString(u"updated: ") + updatedText);
+    record.remoteChangeTime = updated;
+    return 0;
+}
