@@ -300,6 +300,19 @@ void FakeGoogleServer::SetHandler(Handler handler)
     m_handler = std::move(handler);
 }
 
+int FakeGoogleServer::AddHandler(Handler handler)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_addedHandlers[m_nextHandler] = std::move(handler);
+    return m_nextHandler++;
+}
+
+void FakeGoogleServer::RemoveHandler(int number)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_addedHandlers.erase(number);
+}
+
 void FakeGoogleServer::PushFault(const Fault& fault)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -481,9 +494,14 @@ FakeGoogleServer::Answer FakeGoogleServer::Route(const Request& request, const s
         answer.headers.push_back({"WWW-Authenticate", "Bearer realm=\"https://accounts.google.com/\", error=\"invalid_token\""});
         return answer;
     }
-    if (m_handler) {
+    std::vector<const Handler*> handlers;
+    if (m_handler)
+        handlers.push_back(&m_handler);
+    for (const auto& added : m_addedHandlers)
+        handlers.push_back(&added.second);
+    for (const Handler* handler : handlers) {
         Reply reply;
-        if (m_handler(request, path, reply)) {
+        if ((*handler)(request, path, reply)) {
             answer.status = reply.status;
             answer.body = reply.body;
             answer.contentType = reply.contentType;

@@ -49,6 +49,10 @@ public:
     // It runs under the server's lock: it must not call back into the server.
     using Handler = std::function<bool(const Request& request, const std::string& path, Reply& reply)>;
     void SetHandler(Handler handler);
+    // Handlers beside the one of SetHandler, asked after it in the order added, so that fakes of
+    // several APIs can serve one server. The number removes the handler again.
+    int AddHandler(Handler handler);
+    void RemoveHandler(int number);
 
     // An answer that replaces the next request's normal one. status 0 keeps the normal answer and
     // applies only the transport faults (noDate, stall, cut).
@@ -157,6 +161,8 @@ private:
     std::string m_codeChallenge;
     std::vector<std::string> m_revoked;
     Handler m_handler;
+    std::map<int, Handler> m_addedHandlers;
+    int m_nextHandler = 1;
 };
 
 } // namespace testsupport
