@@ -4,6 +4,7 @@
 #include <rapidjson/writer.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <ctime>
@@ -103,6 +104,29 @@ bool ReadToken(const std::string& prefix, const std::string& token, int64_t& num
         return false;
     number = std::stoll(digits);
     return true;
+}
+
+std::vector<std::string> PathSegments(const std::string& target)
+{
+    const std::string path = target.substr(0, target.find('?'));
+    std::vector<std::string> segments;
+    size_t start = 1;
+    while (start <= path.size()) {
+        const size_t end = std::min(path.find('/', start), path.size());
+        std::string segment;
+        for (size_t i = start; i < end; ++i) {
+            if (path[i] == '%' && i + 2 < end + 1 && std::isxdigit(static_cast<unsigned char>(path[i + 1])) &&
+                std::isxdigit(static_cast<unsigned char>(path[i + 2]))) {
+                segment.push_back(char(std::stoi(path.substr(i + 1, 2), nullptr, 16)));
+                i += 2;
+            } else {
+                segment.push_back(path[i]);
+            }
+        }
+        segments.push_back(segment);
+        start = end + 1;
+    }
+    return segments;
 }
 
 std::string Quote(const std::string& text)

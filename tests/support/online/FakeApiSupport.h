@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace testsupport::fakeapi {
 
@@ -23,6 +24,9 @@ bool RequestBody(const FakeGoogleServer::Request& request, std::string& body);
 std::string Token(const std::string& prefix, int64_t number);
 // The number of a token of that prefix; false for any other text.
 bool ReadToken(const std::string& prefix, const std::string& token, int64_t& number);
+// The segments of a request's path as sent (request.target), each percent-decoded on its own, so an
+// encoded "/" inside an identifier stays inside its segment.
+std::vector<std::string> PathSegments(const std::string& target);
 // A JSON string literal of the text.
 std::string Quote(const std::string& text);
 void Error(FakeGoogleServer::Reply& reply, int status, const std::string& reason, const std::string& message);

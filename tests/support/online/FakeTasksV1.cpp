@@ -249,22 +249,20 @@ bool FakeTasksV1::Handle(const FakeGoogleServer::Request& request, const std::st
     if (path.rfind(kListsPrefix, 0) != 0)
         return false;
     std::lock_guard<std::mutex> lock(m_mutex);
-    const std::string rest = path.substr(sizeof kListsPrefix - 1);
-    const size_t slash = rest.find('/');
-    const std::string listId = rest.substr(0, slash);
-    const auto listIt = m_lists.find(listId);
-    if (listIt == m_lists.end() || slash == std::string::npos || rest.compare(slash, 6, "/tasks") != 0) {
+    // ["tasks", "v1", "lists", <list>, "tasks", <task>?], decoded segment by segment.
+    const std::vector<std::string> segments = PathSegments(request.target);
+    const auto listIt = segments.size() >= 5 ? m_lists.find(segments[3]) : m_lists.end();
+    if (listIt == m_lists.end() || segments[4] != "tasks" || segments.size() > 6) {
         Error(reply, 404, "notFound", "Not Found");
         return true;
     }
     List& list = *listIt->second;
-    const std::string tail = rest.substr(slash + 6);
     std::string body;
     if (!RequestBody(request, body)) {
         Error(reply, 400, "parseError", "Parse Error");
         return true;
     }
-    if (tail.empty()) {
+    if (segments.size() == 5) {
         if (request.method == "GET")
             ListTasks(list, Arguments(request.query), reply);
         else if (request.method == "POST")
@@ -273,7 +271,7 @@ bool FakeTasksV1::Handle(const FakeGoogleServer::Request& request, const std::st
             Error(reply, 405, "methodNotAllowed", "Method Not Allowed");
         return true;
     }
-    const std::string id = tail.substr(1);
+    const std::string id = segments[5];
     const auto taskIt = list.tasks.find(id);
     const bool gone = taskIt == list.tasks.end() ||
                       (taskIt->second->json.HasMember("deleted") && taskIt->second->json["deleted"].IsTrue());
