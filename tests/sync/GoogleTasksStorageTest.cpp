@@ -122,6 +122,7 @@ TEST(GoogleTasksStorage, UpdatedMinIsTheMarkItselfInUtcInEveryZone)
         Session session;
         const LocalMark mark = YesterdayAt(10);
         session.storage->SetSyncTime(mark.time);
+        session.tasks.Insert(kListId, Task("Changed since"));
         int changed = 0;
         ASSERT_EQ(session.storage->CheckForChanges(6, changed), 0) << c.zone;
         ASSERT_EQ(session.storage->LoadTasks(), 0) << c.zone;
@@ -132,7 +133,7 @@ TEST(GoogleTasksStorage, UpdatedMinIsTheMarkItselfInUtcInEveryZone)
         ASSERT_EQ(targets.size(), 2u) << c.zone;
         EXPECT_NE(targets[0].find(expected), std::string::npos) << targets[0];
         EXPECT_NE(targets[1].find(expected), std::string::npos) << targets[1];
-        EXPECT_EQ(changed, 0) << c.zone;
+        EXPECT_EQ(changed, 1) << c.zone;
     }
 }
 
