@@ -3,6 +3,7 @@
 // group, each bound to a category), and the storage over a test host.
 #pragma once
 
+#include "core/dates/FileTimes.h"
 #include "items/CCategoryMan.h"
 #include "items/CContactObj.h"
 #include "items/CCustomColumnMan.h"
