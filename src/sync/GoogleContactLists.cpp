@@ -165,44 +165,62 @@ void Append(CNamedTextFieldContainer& list, UINT fieldId, const CString& text)
     list.Add(new CNamedTextField(fieldId, text));
 }
 
-void ReadEmails(const void* person, CContactObj& contact, const GooglePersonContext& context)
+// What one entry of a typed array becomes: appended under fieldId (0: dropped), or already taken into
+// a single-valued field of the contact; logArray asks for the whole array in the log.
+struct EntryOutcome {
+    UINT fieldId = 0;
+    bool taken = false;
+    bool logArray = false;
+};
+
+// The one reader of the typed arrays: every entry with a non-empty value member is classified by the
+// kind and appended to the list; entries without a value, or that nothing takes, log the array.
+template <typename Classify>
+void ReadTypedArray(const void* person, const char* arrayName, const char* valueName, CNamedTextFieldContainer& list,
+                    Classify classify)
 {
-    const void* array = CParserJSON::GetSubObject(person, "emailAddresses");
-    const UINT others[] = {fieldid::kPrimaryEmail, fieldid::kEmail2, fieldid::kEmail3};
-    int otherCount = 0;
+    const void* array = CParserJSON::GetSubObject(person, arrayName);
     bool logArray = false;
     for (unsigned i = 0; i < CParserJSON::GetArraySize(array); ++i) {
         const void* element = CParserJSON::GetArrayObject(array, i);
-        const CString value = CParserJSON::GetStringW(element, "value");
+        const CString value = CParserJSON::GetStringW(element, valueName);
         if (value.IsEmpty()) {
             logArray = true;
             continue;
         }
+        const EntryOutcome outcome = classify(element, value);
+        logArray = logArray || outcome.logArray || (!outcome.taken && outcome.fieldId == 0);
+        if (!outcome.taken && outcome.fieldId != 0)
+            Append(list, outcome.fieldId, value);
+    }
+    if (logArray)
+        WarnArray(arrayName, array, __LINE__);
+}
+
+void ReadEmails(const void* person, CContactObj& contact, const GooglePersonContext& context)
+{
+    const UINT others[] = {fieldid::kPrimaryEmail, fieldid::kEmail2, fieldid::kEmail3};
+    int otherCount = 0;
+    ReadTypedArray(person, "emailAddresses", "value", contact.GetEmails(), [&](const void* element, const CString&) {
+        EntryOutcome outcome;
         const CString type = CParserJSON::GetStringW(element, "type");
-        UINT fieldId = 0;
         if (type.CompareNoCase(u"other") == 0 && otherCount < 3) {
-            fieldId = others[otherCount++];
+            outcome.fieldId = others[otherCount++];
         } else if (type.CompareNoCase(u"home") == 0) {
-            fieldId = fieldid::kPersonalEmail;
+            outcome.fieldId = fieldid::kPersonalEmail;
         } else if (type.CompareNoCase(u"work") == 0) {
-            fieldId = fieldid::kWorkEmail;
+            outcome.fieldId = fieldid::kWorkEmail;
         } else {
             if (type.CompareNoCase(u"other") != 0) {
                 Warn(u"An e-mail address of type " + type, __LINE__);
-                logArray = true;
+                outcome.logArray = true;
             }
-            fieldId = CustomFieldId(context, personjson::kEmailGroup,
-                                    LabelOf({CParserJSON::GetStringW(element, "displayName"),
-                                             CParserJSON::GetStringW(element, "formattedType"), type}));
+            outcome.fieldId = CustomFieldId(context, personjson::kEmailGroup,
+                                            LabelOf({CParserJSON::GetStringW(element, "displayName"),
+                                                     CParserJSON::GetStringW(element, "formattedType"), type}));
         }
-        if (fieldId == 0) {
-            logArray = true;
-            continue;
-        }
-        Append(contact.GetEmails(), fieldId, value);
-    }
-    if (logArray)
-        WarnArray("emailAddresses", array, __LINE__);
+        return outcome;
+    });
 }
 
 enum class PhoneKind { Field, Custom, CustomQuiet, Manager, Assistant };
@@ -256,51 +274,36 @@ bool StoreSinglePhone(CContactObj& contact, int slot, const CString& number)
 
 void ReadPhones(const void* person, CContactObj& contact, const GooglePersonContext& context)
 {
-    const void* array = CParserJSON::GetSubObject(person, "phoneNumbers");
-    bool logArray = false;
-    for (unsigned i = 0; i < CParserJSON::GetArraySize(array); ++i) {
-        const void* element = CParserJSON::GetArrayObject(array, i);
-        const CString value = CParserJSON::GetStringW(element, "value");
-        if (value.IsEmpty()) {
-            logArray = true;
-            continue;
-        }
+    ReadTypedArray(person, "phoneNumbers", "value", contact.GetPhones(), [&](const void* element, const CString& value) {
+        EntryOutcome outcome;
         const CString type = CParserJSON::GetStringW(element, "type");
         const PhoneType phone = PhoneTypeOf(type);
-        UINT fieldId = phone.fieldId;
+        outcome.fieldId = phone.fieldId;
         switch (phone.kind) {
         case PhoneKind::Manager:
-            if (!StoreSinglePhone(contact, contactslot::kManagerPhone, value))
-                logArray = true;
-            continue;
         case PhoneKind::Assistant:
-            if (!StoreSinglePhone(contact, contactslot::kAssistantPhone, value))
-                logArray = true;
-            continue;
+            outcome.taken = true;
+            outcome.logArray = !StoreSinglePhone(
+                contact, phone.kind == PhoneKind::Manager ? contactslot::kManagerPhone : contactslot::kAssistantPhone,
+                value);
+            break;
         case PhoneKind::Custom:
             Warn(u"A phone number of type " + type, __LINE__);
-            logArray = true;
+            outcome.logArray = true;
             [[fallthrough]];
         case PhoneKind::CustomQuiet:
-            fieldId = CustomFieldId(context, personjson::kPhoneGroup,
-                                    LabelOf({CParserJSON::GetStringW(element, "formattedType"), type}));
+            outcome.fieldId = CustomFieldId(context, personjson::kPhoneGroup,
+                                            LabelOf({CParserJSON::GetStringW(element, "formattedType"), type}));
             break;
         case PhoneKind::Field:
             break;
         }
-        if (fieldId == 0) {
-            logArray = true;
-            continue;
-        }
-        Append(contact.GetPhones(), fieldId, value);
-    }
-    if (logArray)
-        WarnArray("phoneNumbers", array, __LINE__);
+        return outcome;
+    });
 }
 
 void ReadMessengers(const void* person, CContactObj& contact, const GooglePersonContext& context)
 {
-    const void* array = CParserJSON::GetSubObject(person, "imClients");
     const struct {
         const char16_t* protocol;
         UINT fieldId;
@@ -312,21 +315,14 @@ void ReadMessengers(const void* person, CContactObj& contact, const GooglePerson
         {u"ICQ", fieldid::kIcq, nullptr},                {u"netMeeting", 0, u"NetMeeting"},
         {u"AIM", 0, u"AIM"},                             {u"MSN", 0, u"MSN"},
     };
-    bool logArray = false;
-    for (unsigned i = 0; i < CParserJSON::GetArraySize(array); ++i) {
-        const void* element = CParserJSON::GetArrayObject(array, i);
-        const CString username = CParserJSON::GetStringW(element, "username");
-        if (username.IsEmpty()) {
-            logArray = true;
-            continue;
-        }
+    ReadTypedArray(person, "imClients", "username", contact.GetMessengers(), [&](const void* element, const CString&) {
+        EntryOutcome outcome;
         const CString protocol = CParserJSON::GetStringW(element, "protocol");
-        UINT fieldId = 0;
         CString label;
         bool matched = false;
         for (const auto& entry : known) {
             if (protocol.CompareNoCase(entry.protocol) == 0) {
-                fieldId = entry.fieldId;
+                outcome.fieldId = entry.fieldId;
                 label = entry.label ? CString(entry.label) : CString();
                 matched = true;
                 break;
@@ -334,19 +330,13 @@ void ReadMessengers(const void* person, CContactObj& contact, const GooglePerson
         }
         if (!matched) {
             Warn(u"A messenger address of protocol " + protocol, __LINE__);
-            logArray = true;
+            outcome.logArray = true;
             label = LabelOf({CParserJSON::GetStringW(element, "formattedType"), protocol});
         }
         if (!label.IsEmpty())
-            fieldId = CustomFieldId(context, personjson::kMessengerGroup, label);
-        if (fieldId == 0) {
-            logArray = true;
-            continue;
-        }
-        Append(contact.GetMessengers(), fieldId, username);
-    }
-    if (logArray)
-        WarnArray("imClients", array, __LINE__);
+            outcome.fieldId = CustomFieldId(context, personjson::kMessengerGroup, label);
+        return outcome;
+    });
 }
 
 // The field of the first table word the lower-cased type contains; 0 when none.
@@ -364,29 +354,18 @@ UINT FieldByWord(const CString& type, const TypeName (&table)[N])
 
 void ReadWebAddresses(const void* person, CContactObj& contact, const GooglePersonContext& context)
 {
-    const void* array = CParserJSON::GetSubObject(person, "urls");
-    bool logArray = false;
-    for (unsigned i = 0; i < CParserJSON::GetArraySize(array); ++i) {
-        const void* element = CParserJSON::GetArrayObject(array, i);
-        const CString value = CParserJSON::GetStringW(element, "value");
-        if (value.IsEmpty()) {
-            logArray = true;
-            continue;
-        }
+    ReadTypedArray(person, "urls", "value", contact.GetWebAddresses(), [&](const void* element, const CString&) {
+        EntryOutcome outcome;
         const CString type = CParserJSON::GetStringW(element, "type");
-        UINT fieldId = FieldByWord(type, kWebWords);
-        if (fieldId == 0) {
+        outcome.fieldId = FieldByWord(type, kWebWords);
+        if (outcome.fieldId == 0) {
             Warn(u"A web address of type " + type, __LINE__);
-            logArray = true;
-            fieldId = CustomFieldId(context, personjson::kWebGroup,
-                                    LabelOf({CParserJSON::GetStringW(element, "formattedType"), type}));
+            outcome.logArray = true;
+            outcome.fieldId = CustomFieldId(context, personjson::kWebGroup,
+                                            LabelOf({CParserJSON::GetStringW(element, "formattedType"), type}));
         }
-        if (fieldId == 0)
-            continue;
-        Append(contact.GetWebAddresses(), fieldId, value);
-    }
-    if (logArray)
-        WarnArray("urls", array, __LINE__);
+        return outcome;
+    });
 }
 
 CString LinesAsBlanks(CString text)
