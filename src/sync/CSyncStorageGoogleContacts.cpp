@@ -59,12 +59,6 @@ bool SameTime(const FILETIME& a, const FILETIME& b)
     return a.dwLowDateTime == b.dwLowDateTime && a.dwHighDateTime == b.dwHighDateTime;
 }
 
-HRESULT NotJson(CParserJSON& parser, const CStringA& body)
-{
-    QLOG_LINE(CString(Utf8ToWide(parser.GetParseError())) + u" : " + Number(parser.GetErrorOffset()), 0);
-    return QLOG_ERROR(googlecontacts::kNotJson, Utf8ToWide(body.GetString()));
-}
-
 } // namespace
 
 CSyncStorageGoogleContacts::CSyncStorageGoogleContacts(int side, const CGoogleAccountInfo& account,
@@ -117,26 +111,18 @@ HRESULT CSyncStorageGoogleContacts::CheckForChanges(int, int& changed)
         owner->ShowProgressText(CString(u"Connecting to Google Contacts..."));
     const CStringA url = GetConnectionsUrl(*service) + "?personFields=metadata" + kContactSource + "&pageSize=1" +
                          "&syncToken=" + EncodedToken(m_syncToken);
-    CStringA body, dateText;
-    DWORD status = 0;
-    const HRESULT hr = Get(url, body, dateText, status);
+    ListPage page;
+    const HRESULT hr = ReadListPage(url, page, googlecontacts::kNotJson, true);
     SaveAccountIfChanged();
     if (hr == httpresult::kSyncTokenExpired) {
         // The next load reads everything and brings a new token.
         m_syncToken.clear();
         return 0;
     }
-    if (FAILED(hr))
-        return ReadFailure(hr, status, body);
-    FILETIME serverTime{};
-    if (!ReadLocalServerTime(dateText, serverTime)) {
-        QLOG_LINE(Utf8ToWide(dateText.GetString()), 3);
-        return QLOG_ERROR(googlesync::kUnparsable, CString(u"Date"));
-    }
-    CParserJSON parser;
-    const void* root = nullptr;
-    if (!parser.Parse(body.GetString(), &root))
-        return QLOG_ERROR(googlecontacts::kNotJson, Utf8ToWide(body.GetString()));
+    if (hr != 0)
+        return page.requestFailed ? ReadFailure(hr, page.status, page.body) : hr;
+    const void* root = page.root;
+    const FILETIME serverTime = page.serverTime;
     const unsigned count = Json::GetArraySize(Json::GetSubObject(root, "connections"));
     if (count == 0) {
         changed = 0;
@@ -172,9 +158,8 @@ HRESULT CSyncStorageGoogleContacts::LoadPeople()
     for (;;) {
         if (owner)
             owner->ShowProgressText(CString(u"Loading data from Google Contacts..."));
-        CStringA body, dateText;
-        DWORD status = 0;
-        HRESULT hr = Get(url, body, dateText, status);
+        ListPage page;
+        HRESULT hr = ReadListPage(url, page, googlecontacts::kNotJson, true);
         if (hr == httpresult::kSyncTokenExpired && incremental) {
             // The full load brings every person again: what the token's pages gave goes first, or
             // the session would hold those persons twice.
@@ -184,18 +169,12 @@ HRESULT CSyncStorageGoogleContacts::LoadPeople()
             base = url = full;
             continue;
         }
-        if (FAILED(hr))
-            return ReadFailure(hr, status, body);
-        if (!ReadLocalServerTime(dateText, serverTime)) {
-            QLOG_LINE(Utf8ToWide(dateText.GetString()), 3);
-            return QLOG_ERROR(googlesync::kUnparsable, CString(u"Date"));
-        }
+        if (hr != 0)
+            return page.requestFailed ? ReadFailure(hr, page.status, page.body) : hr;
+        serverTime = page.serverTime;
         if (owner)
             owner->ShowProgressText(CString(u"Processing data from Google Contacts..."));
-        CParserJSON parser;
-        const void* root = nullptr;
-        if (!parser.Parse(body.GetString(), &root))
-            return NotJson(parser, body);
+        const void* root = page.root;
         const CString pageToken = Json::GetStringW(root, "nextPageToken");
         const CString nextSyncToken = Json::GetStringW(root, "nextSyncToken");
         if (pageToken.IsEmpty() && nextSyncToken.IsEmpty())
@@ -276,19 +255,15 @@ HRESULT CSyncStorageGoogleContacts::LoadRecords(int, int& changed)
     for (;;) {
         if (owner)
             owner->ShowProgressText(CString(u"Loading data from Google Contacts..."));
-        CStringA body, dateText;
-        DWORD status = 0;
-        const HRESULT hr = Get(url, body, dateText, status);
-        if (FAILED(hr))
-            return ReadFailure(hr, status, body);
-        if (!ReadLocalServerTime(dateText, serverTime))
-            QLOG_LINE(Utf8ToWide(dateText.GetString()), 3);
+        ListPage page;
+        // An unreadable "Date" does not stop the check: the marks then stay where they are.
+        const HRESULT hr = ReadListPage(url, page, googlecontacts::kNotJson, false);
+        if (hr != 0)
+            return page.requestFailed ? ReadFailure(hr, page.status, page.body) : hr;
+        serverTime = page.serverTime;
         if (owner)
             owner->ShowProgressText(CString(u"Processing updated data from Google Contacts..."));
-        CParserJSON parser;
-        const void* root = nullptr;
-        if (!parser.Parse(body.GetString(), &root))
-            return NotJson(parser, body);
+        const void* root = page.root;
         const void* connections = Json::GetSubObject(root, "connections");
         for (unsigned i = 0; i < Json::GetArraySize(connections); ++i) {
             const HRESULT checked = CheckListedPerson(Json::GetArrayObject(connections, i), connections, changed);

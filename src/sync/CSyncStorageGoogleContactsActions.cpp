@@ -234,36 +234,11 @@ HRESULT CSyncStorageGoogleContacts::DropDeprecatedGroup(CSyncObj& record, const 
     return 0;
 }
 
-HRESULT CSyncStorageGoogleContacts::DeleteContact(CSyncObj& record, DWORD* outStatus)
+HRESULT CSyncStorageGoogleContacts::DeleteContact(CSyncObj& record, DWORD* status)
 {
-    if (outStatus)
-        *outStatus = 0;
     if (!service)
         return E_POINTER;
-    CStringA response, dateText;
-    DWORD status = 0;
-    const HRESULT hr =
-        Send("DELETE", GetPeopleUrl(*service, record.id, ":deleteContact"), CStringA(), response, dateText, status,
-             nullptr);
-    if (outStatus)
-        *outStatus = status;
-    if (FAILED(hr)) {
-        const CString text = Utf8ToWide(response.GetString());
-        const HRESULT mapped = HandleRequestError(hr, status, &record, &text);
-        if (hr == httpresult::kNotFound &&
-            (record.remoteAction == syncstate::kDelete || (host && host->IsFullSyncRequired()))) {
-            // Already gone: that is what the deletion wanted.
-            record.syncDataAction = syncstate::kDelete;
-            return 0;
-        }
-        return mapped;
-    }
-    FILETIME serverTime{};
-    if (ReadLocalServerTime(dateText, serverTime))
-        record.remoteChangeTime = serverTime;
-    else
-        QLOG_LINE(Utf8ToWide(dateText.GetString()), 3);
-    return 0;
+    return DeleteItem(GetPeopleUrl(*service, record.id, ":deleteContact"), record, status);
 }
 
 HRESULT CSyncStorageGoogleContacts::CreateContactGroup(CGoogleContactGroupInfo& group, DWORD* outStatus)

@@ -6,6 +6,7 @@
 #include "online/GzipBodies.h"
 #include "sync/CSyncManBase.h"
 #include "sync/CSyncObj.h"
+#include "sync/GoogleLocalMarks.h"
 #include "sync/IGoogleSessionHost.h"
 
 #include <string>
@@ -235,4 +236,54 @@ HRESULT CSyncStorageGoogleRecordSave::Send(const char* verb, const CStringA& url
         *sentText = Utf8ToWide(body.GetString());
     }
     return hr;
+}
+
+HRESULT CSyncStorageGoogleRecordSave::DeleteItem(const CStringA& url, CSyncObj& record, DWORD* outStatus)
+{
+    if (outStatus)
+        *outStatus = 0;
+    CStringA response, dateText;
+    DWORD status = 0;
+    const HRESULT hr = Send("DELETE", url, CStringA(), response, dateText, status, nullptr);
+    if (outStatus)
+        *outStatus = status;
+    if (FAILED(hr)) {
+        const CString text = Utf8ToWide(response.GetString());
+        const HRESULT mapped = HandleRequestError(hr, status, &record, &text);
+        if (hr == httpresult::kNotFound &&
+            (record.remoteAction == syncstate::kDelete || (host && host->IsFullSyncRequired()))) {
+            // Already gone: that is what the deletion wanted.
+            record.syncDataAction = syncstate::kDelete;
+            return 0;
+        }
+        return mapped;
+    }
+    FILETIME serverTime{};
+    if (ReadLocalServerTime(dateText, serverTime))
+        record.remoteChangeTime = serverTime;
+    else
+        QLOG_LINE(Utf8ToWide(dateText.GetString()), 3);
+    return 0;
+}
+
+HRESULT CSyncStorageGoogleRecordSave::ReadListPage(const CStringA& url, ListPage& page, HRESULT notJson,
+                                                   bool dateRequired)
+{
+    CStringA dateText;
+    const HRESULT hr = Get(url, page.body, dateText, page.status);
+    page.requestFailed = FAILED(hr);
+    if (page.requestFailed)
+        return hr;
+    if (!ReadLocalServerTime(dateText, page.serverTime)) {
+        QLOG_LINE(Utf8ToWide(dateText.GetString()), 3);
+        if (dateRequired)
+            return QLOG_ERROR(googlesync::kUnparsable, CString(u"Date"));
+    }
+    if (!page.parser.Parse(page.body.GetString(), &page.root)) {
+        CString where;
+        where.Format(u"%s : %d", Utf8ToWide(page.parser.GetParseError()).GetString(), page.parser.GetErrorOffset());
+        QLOG_LINE(where, 0);
+        return QLOG_ERROR(notJson, Utf8ToWide(page.body.GetString()));
+    }
+    return 0;
 }

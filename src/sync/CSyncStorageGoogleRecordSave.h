@@ -9,6 +9,7 @@
 // 0x80040503 never does. The counts of the last save stay in saveCounters for the session's summary.
 #pragma once
 
+#include "core/text/CParserJSON.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 #include "platform/dates/Clock.h"
@@ -70,6 +71,23 @@ protected:
     // given) receives the body as plain text for the diagnostic log.
     HRESULT Send(const char* verb, const CStringA& url, const CStringA& json, CStringA& response, CStringA& dateText,
                  DWORD& status, CString* sentText);
+    // A DELETE of one item. Its "Date" becomes the record's remote change time. An item already gone
+    // (0x80040719) counts as deleted when its deletion was pending or the run is a full one.
+    HRESULT DeleteItem(const CStringA& url, CSyncObj& record, DWORD* status);
+
+    // One page of a list: the answer's JSON root and its "Date" as a local time.
+    struct ListPage {
+        CParserJSON parser;
+        const void* root = nullptr;
+        FILETIME serverTime{};
+        CStringA body;
+        DWORD status = 0;
+        bool requestFailed = false;  // the request itself failed: status and body are its answer
+    };
+    // A failed request is returned unmapped (requestFailed, status and body tell the caller more); an
+    // unreadable "Date" is 0x80040552 when dateRequired (else the time stays zero); another body than
+    // JSON is notJson. Logged.
+    HRESULT ReadListPage(const CStringA& url, ListPage& page, HRESULT notJson, bool dateRequired);
 
 private:
     HRESULT SaveRecord(CSyncObj& record, GoogleSaveCounters& counters);

@@ -95,30 +95,24 @@ HRESULT CSyncStorageGoogleTasks::CheckForChanges(int, int& changed)
         owner->ShowProgressText(CString(u"Connecting to Google Tasks..."));
     const CStringA url = TasksUrl() + "?maxResults=1" + UpdatedMin(mark) +
                          "&showDeleted=true&showHidden=true&fields=items(id)";
-    CStringA body, dateText;
-    DWORD status = 0;
-    const HRESULT hr = Get(url, body, dateText, status);
+    ListPage page;
+    const HRESULT hr = ReadListPage(url, page, googletasks::kNotJson, true);
     SaveAccountIfChanged();
-    if (FAILED(hr)) {
+    if (page.requestFailed) {
         CString line;
-        line.Format(u"Unable to connect to Google Tasks [%#010x]", unsigned(status));
+        line.Format(u"Unable to connect to Google Tasks [%#010x]", unsigned(page.status));
         QLOG_LINE(line, 0);
-        if ((status & 0xFFFF) == kUnauthorized) {
+        if ((page.status & 0xFFFF) == kUnauthorized) {
             // The load that follows renews the grant or reports it; the check only says "changed".
-            QLOG_ERROR(HRESULT(status), Utf8ToWide(body.GetString()));
+            QLOG_ERROR(HRESULT(page.status), Utf8ToWide(page.body.GetString()));
             return 0;
         }
-        return ReadFailure(hr, status, body);
+        return ReadFailure(hr, page.status, page.body);
     }
-    FILETIME serverTime{};
-    if (!ReadLocalServerTime(dateText, serverTime)) {
-        QLOG_LINE(Utf8ToWide(dateText.GetString()), 3);
-        return QLOG_ERROR(googlesync::kUnparsable, CString(u"Date"));
-    }
-    CParserJSON parser;
-    const void* root = nullptr;
-    if (!parser.Parse(body.GetString(), &root))
-        return QLOG_ERROR(googletasks::kNotJson, Utf8ToWide(body.GetString()));
+    if (hr != 0)
+        return hr;
+    const void* root = page.root;
+    const FILETIME serverTime = page.serverTime;
     const unsigned count = Json::GetArraySize(Json::GetSubObject(root, "items"));
     if (count == 0) {
         changed = 0;
@@ -154,21 +148,14 @@ HRESULT CSyncStorageGoogleTasks::LoadTasks()
     for (;;) {
         if (owner)
             owner->ShowProgressText(CString(u"Loading data from Google Tasks..."));
-        CStringA body, dateText;
-        DWORD status = 0;
-        const HRESULT hr = Get(url, body, dateText, status);
-        if (FAILED(hr))
-            return ReadFailure(hr, status, body);
-        if (!ReadLocalServerTime(dateText, serverTime)) {
-            QLOG_LINE(Utf8ToWide(dateText.GetString()), 3);
-            return QLOG_ERROR(googlesync::kUnparsable, CString(u"Date"));
-        }
+        ListPage page;
+        const HRESULT hr = ReadListPage(url, page, googletasks::kNotJson, true);
+        if (hr != 0)
+            return page.requestFailed ? ReadFailure(hr, page.status, page.body) : hr;
+        serverTime = page.serverTime;
         if (owner)
             owner->ShowProgressText(CString(u"Processing data from Google Tasks..."));
-        CParserJSON parser;
-        const void* root = nullptr;
-        if (!parser.Parse(body.GetString(), &root))
-            return QLOG_ERROR(googletasks::kNotJson, Utf8ToWide(body.GetString()));
+        const void* root = page.root;
         const void* items = Json::GetSubObject(root, "items");
         const unsigned count = Json::GetArraySize(items);
         QLOG_LINE(CString(std::to_string(count).c_str()) + u" entries read", 0);
@@ -224,21 +211,14 @@ HRESULT CSyncStorageGoogleTasks::LoadRecords(int, int& changed)
     for (;;) {
         if (owner)
             owner->ShowProgressText(CString(u"Loading updated data from Google Tasks..."));
-        CStringA body, dateText;
-        DWORD status = 0;
-        const HRESULT hr = Get(url, body, dateText, status);
-        if (FAILED(hr))
-            return ReadFailure(hr, status, body);
-        if (!ReadLocalServerTime(dateText, serverTime)) {
-            QLOG_LINE(Utf8ToWide(dateText.GetString()), 3);
-            return QLOG_ERROR(googlesync::kUnparsable, CString(u"Date"));
-        }
+        ListPage page;
+        const HRESULT hr = ReadListPage(url, page, googletasks::kNotJsonInCheck, true);
+        if (hr != 0)
+            return page.requestFailed ? ReadFailure(hr, page.status, page.body) : hr;
+        serverTime = page.serverTime;
         if (owner)
             owner->ShowProgressText(CString(u"Processing updated data from Google Tasks..."));
-        CParserJSON parser;
-        const void* root = nullptr;
-        if (!parser.Parse(body.GetString(), &root))
-            return QLOG_ERROR(googletasks::kNotJsonInCheck, Utf8ToWide(body.GetString()));
+        const void* root = page.root;
         const void* items = Json::GetSubObject(root, "items");
         for (unsigned i = 0; i < Json::GetArraySize(items); ++i) {
             const HRESULT checked = CheckListedTask(Json::GetArrayObject(items, i), items, changed);
@@ -281,31 +261,9 @@ HRESULT CSyncStorageGoogleTasks::CheckListedTask(const void* element, const void
     return 0;
 }
 
-HRESULT CSyncStorageGoogleTasks::DeleteTask(CSyncObj& record, DWORD* outStatus)
+HRESULT CSyncStorageGoogleTasks::DeleteTask(CSyncObj& record, DWORD* status)
 {
-    if (outStatus)
-        *outStatus = 0;
-    CStringA response, dateText;
-    DWORD status = 0;
-    const HRESULT hr = Send("DELETE", TaskUrl(record), CStringA(), response, dateText, status, nullptr);
-    if (outStatus)
-        *outStatus = status;
-    if (FAILED(hr)) {
-        const CString text = Utf8ToWide(response.GetString());
-        const HRESULT mapped = HandleRequestError(hr, status, &record, &text);
-        if (hr == httpresult::kNotFound &&
-            (record.remoteAction == syncstate::kDelete || (host && host->IsFullSyncRequired()))) {
-            record.syncDataAction = syncstate::kDelete;
-            return 0;
-        }
-        return mapped;
-    }
-    FILETIME serverTime{};
-    if (ReadLocalServerTime(dateText, serverTime))
-        record.remoteChangeTime = serverTime;
-    else
-        QLOG_LINE(Utf8ToWide(dateText.GetString()), 3);
-    return 0;
+    return DeleteItem(TaskUrl(record), record, status);
 }
 
 HRESULT CSyncStorageGoogleTasks::InsertTask(CSyncObj& record, DWORD* status) { return Write(record, status, true); }

@@ -126,7 +126,7 @@ TEST(GoogleTasksStorage, UpdatedMinIsTheMarkItselfInUtcInEveryZone)
         int changed = 0;
         ASSERT_EQ(session.storage->CheckForChanges(6, changed), 0) << c.zone;
         ASSERT_EQ(session.storage->LoadTasks(), 0) << c.zone;
-        char expected[40];
+        char expected[80];
         std::snprintf(expected, sizeof expected, "updatedMin=%04d-%02d-%02dT%02d:00:00.000Z&",
                       mark.parts.tm_year + 1900, mark.parts.tm_mon + 1, mark.parts.tm_mday, c.utcHour);
         const auto targets = session.Targets();
