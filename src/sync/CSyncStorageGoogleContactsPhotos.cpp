@@ -87,6 +87,7 @@ HRESULT CSyncStorageGoogleContacts::DownloadPhoto(CSyncObj& record, DWORD* outSt
     } else {
         // Google's photo hosts need no authorization: the account's token stays with the APIs.
         CServiceBase anonymous;
+        anonymous.LoadSettings();  // the user's proxy and TLS switches, as the run's service has them
         anonymous.TransportOptions() = service->TransportOptions();
         anonymous.RetryHooks() = service->RetryHooks();
         anonymous.EnsureHandle();

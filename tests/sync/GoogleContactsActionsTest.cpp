@@ -1,6 +1,9 @@
 #include "core/text/CParserJSON.h"
 #include "core/text/StringConversions.h"
 #include "platform/images/CRasterImage.h"
+#include "platform/kernel/KernelObjects.h"
+#include "support/online/TestCertificateAuthority.h"
+#include "sync/CWorkerSyncDllApp.h"
 #include "GoogleContactsSession.h"
 
 #include <gtest/gtest.h>
@@ -235,4 +238,46 @@ TEST(GoogleContactsActions, GroupsAreCreatedAndAnExistingNameIsTolerated)
     EXPECT_FALSE(IsZeroFileTime(groups[0].m_modified));
     EXPECT_EQ(groups[1].m_storedAction, 0);
     EXPECT_EQ(session.server.RequestCount(), 2u);
+}
+
+TEST(GoogleContactsActions, APhotoHostOutsideTheApisGetsNoToken)
+{
+    ContactsSession session;
+    testsupport::TempDir dir;
+    testsupport::TestCertificateAuthority ca(dir.Path());
+    testsupport::FakeGoogleServer photos(ca, {"lh3.photos.test"});
+    CRasterImage image;
+    ASSERT_TRUE(image.Create(20, 20, {10, 10, 10, 255}));
+    std::vector<BYTE> png;
+    ASSERT_TRUE(image.Encode(imageformat::kPng, png));
+    photos.SetResource("/p/a.png", std::string(png.begin(), png.end()), "image/png");
+    const std::string port = std::to_string(photos.Port());
+    session.service.TransportOptions().caFile = ca.CaFile();
+    session.service.TransportOptions().resolve = {"lh3.photos.test:" + port + ":127.0.0.1"};
+    CSyncObj* record = session.Record("people/c1", syncstate::kNone);
+    record->photoUrl = CString(("https://lh3.photos.test:" + port + "/p/a.png").c_str());
+    ASSERT_EQ(session.storage->DownloadPhoto(*record, nullptr), 0);
+    ASSERT_EQ(photos.RequestCount(), 1u);
+    EXPECT_TRUE(photos.Requests()[0].Header("authorization").empty());
+    EXPECT_TRUE(ContactOf(*record).HasPicture());
+}
+
+TEST(GoogleContactsActions, AStoppedRunSendsNoWrite)
+{
+    ContactsSession session;
+    CWorkerSyncDllApp module;
+    SetSyncModule(&module);
+    ASSERT_TRUE(module.InitInstance());
+    ASSERT_TRUE(SetEvent(module.GetStopEvent()));
+    CSyncObj* created = session.Record("", syncstate::kAdd);
+    CSyncObj* updated = session.Record("people/c1", syncstate::kUpdate);
+    CGoogleContactGroupInfo group;
+    group.m_categoryName = u"Chess";
+    EXPECT_EQ(session.storage->CreateContact(*created, nullptr), googlecontacts::kStopped);
+    EXPECT_EQ(session.storage->UpdateContact(*updated, nullptr), googlecontacts::kStopped);
+    EXPECT_EQ(session.storage->CreateContactGroup(group, nullptr), googlecontacts::kStopped);
+    EXPECT_EQ(session.server.RequestCount(), 0u);
+    ResetEvent(module.GetStopEvent());
+    module.ExitInstance();
+    SetSyncModule(nullptr);
 }

@@ -5,6 +5,8 @@
 #include "items/CTaskObj.h"
 #include "sync/CSyncObj.h"
 #include "sync/CSyncStorageGoogleTasks.h"
+#include "sync/CWorkerSyncDllApp.h"
+#include "platform/kernel/KernelObjects.h"
 #include "support/TestSupport.h"
 #include "support/online/FakeGoogleServer.h"
 #include "support/online/FakeTasksV1.h"
@@ -310,4 +312,21 @@ TEST(GoogleTasksStorage, TheUpdatedRecordsCheckStopsAtTheFirstDifference)
     session.storage->nextTimeMark = DaysAgo(1);
     ASSERT_EQ(session.storage->LoadRecords(6, changed), 0);
     EXPECT_EQ(changed, 1);
+}
+
+TEST(GoogleTasksStorage, AStoppedRunSendsNoInsertOrUpdate)
+{
+    Session session;
+    CWorkerSyncDllApp module;
+    SetSyncModule(&module);
+    ASSERT_TRUE(module.InitInstance());
+    ASSERT_TRUE(SetEvent(module.GetStopEvent()));
+    CSyncObj* added = session.Pending(syncstate::kAdd, "", u"New");
+    CSyncObj* changed = session.Pending(syncstate::kUpdate, "t1", u"Changed");
+    EXPECT_EQ(session.storage->InsertTask(*added, nullptr), googletasks::kStopped);
+    EXPECT_EQ(session.storage->UpdateTask(*changed, nullptr), googletasks::kStopped);
+    EXPECT_EQ(session.server.RequestCount(), 0u);
+    ResetEvent(module.GetStopEvent());
+    module.ExitInstance();
+    SetSyncModule(nullptr);
 }
