@@ -21,8 +21,8 @@ public:
     CString m_etag;
     CString m_categoryName;
     CString m_name;
-    // What a session still has to do with the group: on Google (0 none, 11 add, 12 update, 13 delete)
-    // and on its stored row, which a tolerated refusal on Google clears.
-    BYTE m_remoteAction = 0;
-    BYTE m_storedAction = 0;
+    // The synchronization's plan for the group: its stored row (11 insert, 12 update, 13 delete, 14 read
+    // and not yet decided, 0 nothing) and on Google (11 create, 12 update, 13 delete, 0 nothing).
+    BYTE m_rowAction = 0;
+    BYTE m_googleAction = 0;
 };

@@ -58,7 +58,7 @@ public:
     HRESULT ReadTaskLists(COwningPtrArray<CGoogleFolderInfo>& lists, DWORD* status);
     // Stores the account record once after the service renewed its tokens.
     void SaveAccountIfChanged();
-    virtual HRESULT FinishRun();
+    HRESULT FinishRun();
 
     const CString& GetStoredText() const { return storedText; }
     void SetStoredText(const char16_t* text) { storedText = text ? CString(text) : CString(); }

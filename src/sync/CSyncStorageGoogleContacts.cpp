@@ -75,12 +75,17 @@ const CSyncStorageGoogleRecordSave::SaveKind& CSyncStorageGoogleContacts::Kind()
     return kind;
 }
 
-GooglePersonContext CSyncStorageGoogleContacts::PersonContext() const
+GooglePersonContext CSyncStorageGoogleContacts::PersonContext()
 {
+    m_contextGroups.clear();
+    if (contactGroups)
+        for (const auto& group : *contactGroups)
+            if (group)
+                m_contextGroups.push_back(*group);
     GooglePersonContext context;
     context.categories = categories;
     context.customFields = customFields;
-    context.groups = groupMan ? &groupMan->Groups() : nullptr;
+    context.groups = contactGroups ? &m_contextGroups : nullptr;
     return context;
 }
 
@@ -316,7 +321,7 @@ HRESULT CSyncStorageGoogleContacts::CheckListedPerson(const void* person, const 
     return 0;
 }
 
-HRESULT CSyncStorageGoogleContacts::FinishRun()
+HRESULT CSyncStorageGoogleContacts::SaveAccountData(int)
 {
     if (account.m_contactsDataVersion == googleversion::kOlder) {
         account.m_contactsDataVersion = googleversion::kCurrent;
@@ -325,6 +330,6 @@ HRESULT CSyncStorageGoogleContacts::FinishRun()
     }
     const HRESULT hr = CSyncStorageGoogle::FinishRun();
     if (hr != 0)
-        QLOG_ERROR(hr, CString(u"FinishRun"));
+        QLOG_ERROR(hr, CString(u"SaveAccountData"));
     return hr;
 }

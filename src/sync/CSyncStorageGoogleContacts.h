@@ -14,13 +14,16 @@
 // https (nor one of those hosts) is not fetched at all.
 #pragma once
 
-#include "online/CGoogleContactsInfo.h"
 #include "online/CGoogleFolderInfo.h"
-#include "sync/CGoogleContactGroupMan.h"
 #include "sync/CSyncStorageGoogleRecordSave.h"
 #include "sync/GooglePersonContext.h"
 
+#include <memory>
 #include <string>
+#include <vector>
+
+// The contact groups of a contacts session (the same list the session's database side reads and writes).
+using GoogleContactGroupList = std::vector<std::unique_ptr<CGoogleContactGroupInfo>>;
 
 class CCategoryMan;
 class CCustomColumnMan;
@@ -59,18 +62,19 @@ public:
     // Before a full run: changed 1 when a person changed since the token is unknown locally or differs
     // from its local record; else both marks move to the server's time.
     HRESULT LoadRecords(int kind, int& changed) override;
-    // Upgrades the account record's contacts data version from the older one, then stores the account
-    // record when it changed.
-    HRESULT FinishRun() override;
+    // The end of a run: upgrades the account record's contacts data version from the older one, then
+    // stores the account record when it changed.
+    HRESULT SaveAccountData(int) override;
     // The persons (all, or those changed since the sync token) into the host's records.
     HRESULT LoadPeople();
 
-    // The account's contact groups into contacts' list (myContacts first, then by name). full: 1 when
-    // no token was sent (the list is complete), 0 otherwise.
-    HRESULT LoadContactGroups(CGoogleContactsInfo& contacts, const CString& storedToken, CString& newToken,
-                              int& full);
-    // Writes the groups' pending actions; 0 or the code that stopped it.
-    HRESULT SaveContactGroups(std::vector<CGoogleContactGroupInfo>& groups);
+    // Appends the account's contact groups (all of them without a token, else those changed since it,
+    // deleted ones marked) in the order the session pairs them: myContacts first, then by name.
+    // complete: true when no token was sent. newToken: the list's new position.
+    HRESULT LoadContactGroups(GoogleContactGroupList& groups, const CString& token, CString& newToken,
+                              bool& complete);
+    // Carries out the groups' Google actions; 0 or the code that stopped it.
+    HRESULT SaveContactGroups(GoogleContactGroupList& groups);
 
     // The single-person requests. status may be null.
     HRESULT CreateContact(CSyncObj& record, DWORD* status);
@@ -81,8 +85,9 @@ public:
     HRESULT DeleteContactGroup(CGoogleContactGroupInfo& group);
 
     // The photo at the record's photo address into the record's contact; bytes that do not decode
-    // leave the contact's picture as it was.
+    // leave the contact's picture as it was. response receives Google's answer to a failed request.
     HRESULT DownloadPhoto(CSyncObj& record, DWORD* status);
+    HRESULT DownloadPhoto(CSyncObj& record, CString& response);
     // Sends the contact's picture (or deletes Google's photo) when it changed since the record's
     // checksum; photoChanged 1 when a request changed the person.
     HRESULT UpdatePhoto(CSyncObj& record, DWORD* status, int* photoChanged);
@@ -92,7 +97,7 @@ public:
     // What the person mapping needs; the session's (not owned).
     CCategoryMan* categories = nullptr;
     CCustomColumnMan* customFields = nullptr;
-    CGoogleContactGroupMan* groupMan = nullptr;
+    const GoogleContactGroupList* contactGroups = nullptr;
 
 protected:
     const SaveKind& Kind() const override;
@@ -101,7 +106,9 @@ protected:
     HRESULT DeleteOnGoogle(CSyncObj& record, DWORD& status) override { return DeleteContact(record, &status); }
 
 private:
-    GooglePersonContext PersonContext() const;
+    // The mapping's view of the session: its groups copied as the person mapping reads them.
+    GooglePersonContext PersonContext();
+    HRESULT FetchPhoto(CSyncObj& record, DWORD* status, CString* response);
     HRESULT ReadFailure(HRESULT code, DWORD status, const CStringA& body);
     // The full-load address (the load falls back to it when the token expires).
     CStringA FullLoadUrl() const;
@@ -125,4 +132,5 @@ private:
     std::u16string m_syncToken;
     std::u16string m_groupSyncToken;
     CGoogleFolderInfo* m_folder = nullptr;
+    std::vector<CGoogleContactGroupInfo> m_contextGroups;
 };

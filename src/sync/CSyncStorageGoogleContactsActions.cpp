@@ -45,6 +45,15 @@ CString DeprecatedGroupName(const CString& message)
     return message.Mid(open + 1, close - open - 1);
 }
 
+// The first group bound to the category, or null.
+const CGoogleContactGroupInfo* GroupOfCategory(const GoogleContactGroupList& groups, int category)
+{
+    for (const auto& group : groups)
+        if (group && group->m_category == category)
+            return group.get();
+    return nullptr;
+}
+
 } // namespace
 
 HRESULT CSyncStorageGoogleContacts::BuildPersonBody(CSyncObj& record, CStringA& json)
@@ -214,10 +223,10 @@ HRESULT CSyncStorageGoogleContacts::DropDeprecatedGroup(CSyncObj& record, const 
     const CString resourceName = DeprecatedGroupName(message);
     CContactObj* contact = record.item ? record.item->AsContact() : nullptr;
     bool removed = false;
-    if (contact && groupMan && !resourceName.IsEmpty()) {
+    if (contact && contactGroups && !resourceName.IsEmpty()) {
         CCategoryContainer& list = contact->GetCategories();
         for (int i = list.GetSize() - 1; i >= 0; --i) {
-            const CGoogleContactGroupInfo* group = groupMan->FindByCategoryId(int(list[i]));
+            const CGoogleContactGroupInfo* group = GroupOfCategory(*contactGroups, int(list[i]));
             if (!group || group->m_resourceName != resourceName)
                 continue;
             QLOG_LINE(CString(std::to_string(list[i]).c_str()) + u" " + resourceName, 2);

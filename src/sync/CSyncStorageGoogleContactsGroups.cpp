@@ -20,7 +20,6 @@ using Json = CParserJSON;
 namespace {
 
 constexpr char16_t kMyContacts[] = u"contactGroups/myContacts";
-constexpr int kContactsKind = 4;
 
 CString Decimal(long long value)
 {
@@ -29,9 +28,8 @@ CString Decimal(long long value)
 
 // Where a group goes: myContacts first (as long as it is not placed), every other group before the
 // first one named greater, after those named the same.
-void InsertGroup(CGoogleContactsInfo& contacts, std::unique_ptr<CGoogleContactGroupInfo> group, bool& myContactsPlaced)
+void InsertGroup(GoogleContactGroupList& groups, std::unique_ptr<CGoogleContactGroupInfo> group, bool& myContactsPlaced)
 {
-    auto& groups = contacts.m_groups;
     if (!myContactsPlaced && group->m_systemGroup && group->m_resourceName == kMyContacts) {
         groups.insert(groups.begin(), std::move(group));
         myContactsPlaced = true;
@@ -46,18 +44,18 @@ void InsertGroup(CGoogleContactsInfo& contacts, std::unique_ptr<CGoogleContactGr
 
 } // namespace
 
-HRESULT CSyncStorageGoogleContacts::LoadContactGroups(CGoogleContactsInfo& contacts, const CString& storedToken,
-                                                      CString& newToken, int& full)
+HRESULT CSyncStorageGoogleContacts::LoadContactGroups(GoogleContactGroupList& groups, const CString& token,
+                                                      CString& newToken, bool& complete)
 {
     if (!service)
         return E_POINTER;
     service->EnsureHandle();
     CStringA base = service->GetContactGroupsUrl() + "?pageSize=100";
-    full = storedToken.IsEmpty() ? 1 : 0;
-    if (!full)
-        base += "&syncToken=" + PercentEncode(WideToUtf8(storedToken.GetString()));
+    complete = token.IsEmpty();
+    if (!complete)
+        base += "&syncToken=" + PercentEncode(WideToUtf8(token.GetString()));
     bool myContactsPlaced = false;
-    for (const auto& group : contacts.m_groups)
+    for (const auto& group : groups)
         myContactsPlaced = myContactsPlaced || (group && group->m_systemGroup && group->m_resourceName == kMyContacts);
     CStringA url = base;
     for (;;) {
@@ -77,7 +75,6 @@ HRESULT CSyncStorageGoogleContacts::LoadContactGroups(CGoogleContactsInfo& conta
             QLOG_LINE(CString(Utf8ToWide(parser.GetParseError())) + u" : " + Decimal(parser.GetErrorOffset()), 0);
             return QLOG_ERROR(googlecontacts::kNotJson, Utf8ToWide(body.GetString()));
         }
-        contacts.m_itemKind = kContactsKind;
         const CString syncToken = Json::GetStringW(root, "nextSyncToken");
         if (syncToken.IsEmpty())
             return QLOG_ERROR(googlecontacts::kUnreadable, CString(u"nextSyncToken"));
@@ -100,7 +97,7 @@ HRESULT CSyncStorageGoogleContacts::LoadContactGroups(CGoogleContactsInfo& conta
             const HRESULT read = ReadContactGroup(entry, *group);
             if (read != 0)
                 return read;
-            InsertGroup(contacts, std::move(group), myContactsPlaced);
+            InsertGroup(groups, std::move(group), myContactsPlaced);
         }
         if (pageToken.IsEmpty())
             return 0;
@@ -144,10 +141,13 @@ HRESULT CSyncStorageGoogleContacts::ReadContactGroup(const void* entry, CGoogleC
     return 0;
 }
 
-HRESULT CSyncStorageGoogleContacts::SaveContactGroups(std::vector<CGoogleContactGroupInfo>& groups)
+HRESULT CSyncStorageGoogleContacts::SaveContactGroups(GoogleContactGroupList& groups)
 {
-    for (CGoogleContactGroupInfo& group : groups) {
-        const BYTE action = group.m_remoteAction;
+    for (const auto& entry : groups) {
+        if (!entry)
+            continue;
+        CGoogleContactGroupInfo& group = *entry;
+        const BYTE action = group.m_googleAction;
         if (action == syncstate::kNone)
             continue;
         HRESULT hr = 0;
@@ -178,7 +178,7 @@ HRESULT CSyncStorageGoogleContacts::SaveContactGroups(std::vector<CGoogleContact
                                (action == syncstate::kAdd && hr == httpresult::kAlreadyExists);
         if (tolerated) {
             QLOG_LINE(line, 2);
-            group.m_storedAction = 0;
+            group.m_rowAction = 0;
             continue;
         }
         QLOG_LINE(line, 3);

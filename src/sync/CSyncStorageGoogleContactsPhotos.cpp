@@ -61,7 +61,18 @@ bool CSyncStorageGoogleContacts::IsConfiguredGoogleAddress(const CStringA& url) 
     return StartsWithOrigin(url, endpoints.people) || StartsWithOrigin(url, endpoints.api);
 }
 
-HRESULT CSyncStorageGoogleContacts::DownloadPhoto(CSyncObj& record, DWORD* outStatus)
+HRESULT CSyncStorageGoogleContacts::DownloadPhoto(CSyncObj& record, DWORD* status)
+{
+    return FetchPhoto(record, status, nullptr);
+}
+
+HRESULT CSyncStorageGoogleContacts::DownloadPhoto(CSyncObj& record, CString& response)
+{
+    response.Empty();
+    return FetchPhoto(record, nullptr, &response);
+}
+
+HRESULT CSyncStorageGoogleContacts::FetchPhoto(CSyncObj& record, DWORD* outStatus, CString* response)
 {
     if (outStatus)
         *outStatus = 0;
@@ -97,8 +108,11 @@ HRESULT CSyncStorageGoogleContacts::DownloadPhoto(CSyncObj& record, DWORD* outSt
     }
     if (outStatus)
         *outStatus = status;
-    if (FAILED(hr))
+    if (FAILED(hr)) {
+        if (response)
+            *response = Utf8ToWide(body.GetString());
         return ReadFailure(hr, status, body);
+    }
     CRasterImage image;
     if (!image.Decode(body.GetString(), size_t(body.GetLength()), imageformat::kUnknown) || !image.IsValid())
         return 0;

@@ -39,6 +39,8 @@ public:
     // Every task changed since the mark (every task without one) into the host's records; the server
     // time of the last page goes to nextTimeMark.
     HRESULT LoadTasks();
+    // The end of a run: the account record is stored when the run renewed its tokens.
+    HRESULT SaveAccountData(int) override { return FinishRun(); }
 
     // The single-task requests; status receives the request's status word (0 when none was sent).
     HRESULT InsertTask(CSyncObj& record, DWORD* status);

@@ -225,18 +225,20 @@ TEST(GoogleContactsActions, GroupsAreCreatedAndAnExistingNameIsTolerated)
     EXPECT_EQ(session.storage->CreateContactGroup(nameless, &status), HRESULT(0x80040503));
     EXPECT_EQ(session.server.RequestCount(), 0u);
 
-    std::vector<CGoogleContactGroupInfo> groups(3);
-    groups[0].m_categoryName = u"Chess";
-    groups[0].m_remoteAction = syncstate::kAdd;
-    groups[1].m_categoryName = u"Friends";  // Google has a group of that name
-    groups[1].m_remoteAction = syncstate::kAdd;
-    groups[1].m_storedAction = syncstate::kAdd;
-    groups[2].m_categoryName = u"Renamed";
-    groups[2].m_remoteAction = syncstate::kUpdate;
+    GoogleContactGroupList groups;
+    for (const char16_t* name : {u"Chess", u"Friends", u"Renamed"}) {
+        groups.push_back(std::make_unique<CGoogleContactGroupInfo>());
+        groups.back()->m_categoryName = name;
+        groups.back()->m_googleAction = syncstate::kAdd;
+        groups.back()->m_rowAction = syncstate::kAdd;
+    }
+    // Google has a group named "Friends" already; updating a group is not available.
+    groups[2]->m_googleAction = syncstate::kUpdate;
     EXPECT_EQ(session.storage->SaveContactGroups(groups), googlesync::kNotAvailable);
-    EXPECT_FALSE(groups[0].m_resourceName.IsEmpty());
-    EXPECT_FALSE(IsZeroFileTime(groups[0].m_modified));
-    EXPECT_EQ(groups[1].m_storedAction, 0);
+    EXPECT_FALSE(groups[0]->m_resourceName.IsEmpty());
+    EXPECT_FALSE(IsZeroFileTime(groups[0]->m_modified));
+    EXPECT_EQ(groups[0]->m_rowAction, syncstate::kAdd);
+    EXPECT_EQ(groups[1]->m_rowAction, 0);
     EXPECT_EQ(session.server.RequestCount(), 2u);
 }
 

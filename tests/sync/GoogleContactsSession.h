@@ -33,7 +33,7 @@ struct ContactsSession {
     synctest::TestSessionHost host;
     CCategoryMan categories;
     CCustomColumnMan fields;
-    CGoogleContactGroupMan groups;
+    GoogleContactGroupList groups;
     std::unique_ptr<CSyncStorageGoogleContacts> storage;
 
     ContactsSession()
@@ -50,7 +50,7 @@ struct ContactsSession {
         storage->host = &host;
         storage->categories = &categories;
         storage->customFields = &fields;
-        storage->groupMan = &groups;
+        storage->contactGroups = &groups;
         EXPECT_EQ(storage->LoadSettings(), 0);
     }
     void AddCategory(UINT uid, const char16_t* name, DWORD flags)
@@ -63,14 +63,14 @@ struct ContactsSession {
     }
     CGoogleContactGroupInfo& AddGroup(const char16_t* resourceName, const char16_t* name, UINT category, int system)
     {
-        CGoogleContactGroupInfo group;
-        group.m_resourceName = resourceName;
-        group.m_name = name;
-        group.m_categoryName = name;
-        group.m_category = int(category);
-        group.m_systemGroup = system;
-        groups.Groups().push_back(group);
-        return groups.Groups().back();
+        auto group = std::make_unique<CGoogleContactGroupInfo>();
+        group->m_resourceName = resourceName;
+        group->m_name = name;
+        group->m_categoryName = name;
+        group->m_category = int(category);
+        group->m_systemGroup = system;
+        groups.push_back(std::move(group));
+        return *groups.back();
     }
     std::vector<std::string> Targets() const
     {

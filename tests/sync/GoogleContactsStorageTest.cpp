@@ -203,26 +203,26 @@ TEST(GoogleContactsStorage, GroupsComeMyContactsFirstThenByNameAndIncrementallyW
     ContactsSession session;
     session.people.AddGroup("contactGroups/b2", "Bowling", false);
     session.people.AddGroup("contactGroups/a1", "Art", false);
-    CGoogleContactsInfo contacts;
+    GoogleContactGroupList groups;
     CString token;
-    int full = 0;
-    ASSERT_EQ(session.storage->LoadContactGroups(contacts, CString(), token, full), 0);
-    EXPECT_EQ(full, 1);
+    bool complete = false;
+    ASSERT_EQ(session.storage->LoadContactGroups(groups, CString(), token, complete), 0);
+    EXPECT_TRUE(complete);
     EXPECT_FALSE(token.IsEmpty());
     std::vector<std::string> order;
-    for (const auto& group : contacts.m_groups)
+    for (const auto& group : groups)
         order.push_back(WideToUtf8Std(group->m_resourceName));
     EXPECT_EQ(order, (std::vector<std::string>{"contactGroups/myContacts", "contactGroups/a1", "contactGroups/b2",
                                                "contactGroups/7ab3", "contactGroups/starred"}));
 
     session.people.DeleteGroup("contactGroups/b2");
-    CGoogleContactsInfo changes;
+    GoogleContactGroupList changes;
     CString next;
-    ASSERT_EQ(session.storage->LoadContactGroups(changes, token, next, full), 0);
-    EXPECT_EQ(full, 0);
-    ASSERT_EQ(changes.m_groups.size(), 1u);
-    EXPECT_TRUE(changes.m_groups[0]->m_deleted);
-    EXPECT_TRUE(changes.m_groups[0]->m_name.IsEmpty());
+    ASSERT_EQ(session.storage->LoadContactGroups(changes, token, next, complete), 0);
+    EXPECT_FALSE(complete);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_TRUE(changes[0]->m_deleted);
+    EXPECT_TRUE(changes[0]->m_name.IsEmpty());
     EXPECT_NE(session.Targets().back().find("&syncToken=Gs%2B%2F"), std::string::npos);
 }
 
@@ -232,8 +232,8 @@ TEST(GoogleContactsStorage, TheEndOfARunUpgradesTheOlderAccountRecordOnce)
     session.storage->account.m_contactsDataVersion = googleversion::kOlder;
     session.storage->account.m_email = u"user@example.com";
     session.storage->account.m_refreshToken = u"1//refresh";
-    ASSERT_EQ(session.storage->FinishRun(), 0);
-    ASSERT_EQ(session.storage->FinishRun(), 0);
+    ASSERT_EQ(session.storage->SaveAccountData(4), 0);
+    ASSERT_EQ(session.storage->SaveAccountData(4), 0);
     ASSERT_EQ(session.host.savedAccounts.size(), 1u);
     CMemFile file;
     file.Write(session.host.savedAccounts[0].data(), UINT(session.host.savedAccounts[0].size()));
