@@ -156,29 +156,11 @@ HRESULT CSyncStorageGoogleContacts::LoadPeople()
     const CStringA full = FullLoadUrl();
     bool incremental =
         !(host && host->IsFullSyncRequired()) && !IsZeroFileTime(GetSyncTime()) && !m_syncToken.empty();
-    CStringA base = incremental ? full + "&syncToken=" + EncodedToken(m_syncToken) : full;
-    CStringA url = base;
     size_t taken = 0;
     FILETIME serverTime{};
-    for (;;) {
-        if (owner)
-            owner->ShowProgressText(CString(u"Loading data from Google Contacts..."));
-        ListPage page;
-        HRESULT hr = ReadListPage(url, page, googlecontacts::kNotJson, true);
-        if (hr == httpresult::kSyncTokenExpired && incremental) {
-            // The full load brings every person again: what the token's pages gave goes first, or
-            // the session would hold those persons twice.
-            DropTakenRecords(taken);
-            taken = 0;
-            incremental = false;
-            base = url = full;
-            continue;
-        }
-        if (hr != 0)
-            return page.requestFailed ? ReadFailure(hr, page.status, page.body) : hr;
-        serverTime = page.serverTime;
-        if (owner)
-            owner->ShowProgressText(CString(u"Processing data from Google Contacts..."));
+    const PageWalk walk{u"Loading data from Google Contacts...", u"Processing data from Google Contacts...",
+                        googlecontacts::kNotJson, true};
+    const auto takePage = [this, &incremental, &taken](const ListPage& page, bool&) {
         const void* root = page.root;
         const CString pageToken = Json::GetStringW(root, "nextPageToken");
         const CString nextSyncToken = Json::GetStringW(root, "nextSyncToken");
@@ -188,16 +170,25 @@ HRESULT CSyncStorageGoogleContacts::LoadPeople()
         QLOG_LINE(Number(Json::GetInt(root, "totalPeople", -1)), 0);
         QLOG_LINE(Number(Json::GetInt(root, "totalItems", -1)), 0);
         QLOG_LINE(Number(Json::GetArraySize(connections)) + u" entries read", 0);
-        hr = TakePeople(connections, incremental, taken);
-        if (hr != 0)
-            return hr;
+        const HRESULT hr = TakePeople(connections, incremental, taken);
         // Empty on every page but the last: a load that fails half-way leaves no token, so the next
         // run reads everything again.
-        m_syncToken = nextSyncToken.Std();
-        if (pageToken.IsEmpty())
-            break;
-        url = base + "&pageToken=" + PercentEncode(WideToUtf8(pageToken.GetString()));
+        if (hr == 0)
+            m_syncToken = nextSyncToken.Std();
+        return hr;
+    };
+    HRESULT hr = WalkPages(incremental ? full + "&syncToken=" + EncodedToken(m_syncToken) : full, walk, takePage,
+                           serverTime);
+    if (hr == httpresult::kSyncTokenExpired && incremental) {
+        // The full load brings every person again: what the token's pages gave goes first, or the
+        // session would hold those persons twice.
+        DropTakenRecords(taken);
+        taken = 0;
+        incremental = false;
+        hr = WalkPages(full, walk, takePage, serverTime);
     }
+    if (hr != 0)
+        return hr;
     nextTimeMark = serverTime;
     return 0;
 }
@@ -255,31 +246,22 @@ HRESULT CSyncStorageGoogleContacts::LoadRecords(int, int& changed)
         return QLOG_ERROR(googlesync::kUnparsable, CString(u"no sync token"));
     const CStringA base = GetConnectionsUrl(*service) + "?personFields=metadata" + kContactSource + "&pageSize=" +
                           std::to_string(itemsPerRequest).c_str() + "&syncToken=" + EncodedToken(m_syncToken);
-    CStringA url = base;
     FILETIME serverTime{};
-    for (;;) {
-        if (owner)
-            owner->ShowProgressText(CString(u"Loading data from Google Contacts..."));
-        ListPage page;
-        // An unreadable "Date" does not stop the check: the marks then stay where they are.
-        const HRESULT hr = ReadListPage(url, page, googlecontacts::kNotJson, false);
-        if (hr != 0)
-            return page.requestFailed ? ReadFailure(hr, page.status, page.body) : hr;
-        serverTime = page.serverTime;
-        if (owner)
-            owner->ShowProgressText(CString(u"Processing updated data from Google Contacts..."));
-        const void* root = page.root;
-        const void* connections = Json::GetSubObject(root, "connections");
-        for (unsigned i = 0; i < Json::GetArraySize(connections); ++i) {
+    // An unreadable "Date" does not stop the check: the time stays zero and the next run loads fully.
+    const PageWalk walk{u"Loading data from Google Contacts...", u"Processing updated data from Google Contacts...",
+                        googlecontacts::kNotJson, false};
+    const HRESULT hr = WalkPages(base, walk, [this, &changed](const ListPage& page, bool& done) {
+        const void* connections = Json::GetSubObject(page.root, "connections");
+        for (unsigned i = 0; i < Json::GetArraySize(connections) && !changed; ++i) {
             const HRESULT checked = CheckListedPerson(Json::GetArrayObject(connections, i), connections, changed);
-            if (checked != 0 || changed)
+            if (checked != 0)
                 return checked;
         }
-        const CString pageToken = Json::GetStringW(root, "nextPageToken");
-        if (pageToken.IsEmpty())
-            break;
-        url = base + "&pageToken=" + PercentEncode(WideToUtf8(pageToken.GetString()));
-    }
+        done = changed != 0;
+        return HRESULT(0);
+    }, serverTime);
+    if (hr != 0 || changed)
+        return hr;
     nextTimeMark = serverTime;
     SetSyncTime(serverTime);
     return 0;

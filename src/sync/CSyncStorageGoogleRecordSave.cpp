@@ -2,6 +2,7 @@
 
 #include "core/log/CLogMan.h"
 #include "core/text/StringConversions.h"
+#include "core/text/UrlEncoding.h"
 #include "online/CServiceGCal.h"
 #include "online/GzipBodies.h"
 #include "sync/CSyncManBase.h"
@@ -286,4 +287,34 @@ HRESULT CSyncStorageGoogleRecordSave::ReadListPage(const CStringA& url, ListPage
         return QLOG_ERROR(notJson, Utf8ToWide(page.body.GetString()));
     }
     return 0;
+}
+
+HRESULT CSyncStorageGoogleRecordSave::WalkPages(const CStringA& base, const PageWalk& walk,
+                                                const std::function<HRESULT(const ListPage& page, bool& done)>& takePage,
+                                                FILETIME& lastServerTime)
+{
+    CStringA url = base;
+    for (;;) {
+        if (owner)
+            owner->ShowProgressText(CString(walk.loadingText));
+        ListPage page;
+        HRESULT hr = ReadListPage(url, page, walk.notJson, walk.dateRequired);
+        if (hr != 0) {
+            if (!page.requestFailed)
+                return hr;
+            const CString text = Utf8ToWide(page.body.GetString());
+            return HandleRequestError(hr, page.status, nullptr, &text);
+        }
+        lastServerTime = page.serverTime;
+        if (owner)
+            owner->ShowProgressText(CString(walk.processingText));
+        bool done = false;
+        hr = takePage(page, done);
+        if (hr != 0 || done)
+            return hr;
+        const CString token = CParserJSON::GetStringW(page.root, "nextPageToken");
+        if (token.IsEmpty())
+            return 0;
+        url = base + "&pageToken=" + PercentEncode(WideToUtf8(token.GetString()));
+    }
 }

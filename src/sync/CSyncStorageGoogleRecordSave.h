@@ -15,6 +15,8 @@
 #include "platform/dates/Clock.h"
 #include "sync/CSyncStorageGoogle.h"
 
+#include <functional>
+
 namespace googlesave {
 // CSyncObj::recordFlags[0]: handled in the second pass; delete on Google and add again; selected in a
 // restricted run (either bit).
@@ -88,6 +90,22 @@ protected:
     // unreadable "Date" is 0x80040552 when dateRequired (else the time stays zero); another body than
     // JSON is notJson. Logged.
     HRESULT ReadListPage(const CStringA& url, ListPage& page, HRESULT notJson, bool dateRequired);
+
+    // How a list is walked: the progress texts before and after each page, the code of a body that is
+    // not JSON, and whether a page without a readable "Date" fails.
+    struct PageWalk {
+        const char16_t* loadingText;
+        const char16_t* processingText;
+        HRESULT notJson;
+        bool dateRequired;
+    };
+    // Every page of a list from base on ("&pageToken=" and the encoded token of the page before): each
+    // is handed to takePage, which may set done to end the walk early. A failed request goes through
+    // HandleRequestError; the first result other than 0 ends the walk. lastServerTime: the "Date" of
+    // the last page read.
+    HRESULT WalkPages(const CStringA& base, const PageWalk& walk,
+                      const std::function<HRESULT(const ListPage& page, bool& done)>& takePage,
+                      FILETIME& lastServerTime);
 
 private:
     HRESULT SaveRecord(CSyncObj& record, GoogleSaveCounters& counters);

@@ -143,20 +143,11 @@ HRESULT CSyncStorageGoogleTasks::LoadTasks()
             QLOG_LINE(FileTimeToIsoText(mark), 2);
     }
     base += "&showDeleted=true&showHidden=true";
-    CStringA url = base;
     FILETIME serverTime{};
-    for (;;) {
-        if (owner)
-            owner->ShowProgressText(CString(u"Loading data from Google Tasks..."));
-        ListPage page;
-        const HRESULT hr = ReadListPage(url, page, googletasks::kNotJson, true);
-        if (hr != 0)
-            return page.requestFailed ? ReadFailure(hr, page.status, page.body) : hr;
-        serverTime = page.serverTime;
-        if (owner)
-            owner->ShowProgressText(CString(u"Processing data from Google Tasks..."));
-        const void* root = page.root;
-        const void* items = Json::GetSubObject(root, "items");
+    const PageWalk walk{u"Loading data from Google Tasks...", u"Processing data from Google Tasks...",
+                        googletasks::kNotJson, true};
+    const HRESULT hr = WalkPages(base, walk, [this](const ListPage& page, bool&) {
+        const void* items = Json::GetSubObject(page.root, "items");
         const unsigned count = Json::GetArraySize(items);
         QLOG_LINE(CString(std::to_string(count).c_str()) + u" entries read", 0);
         for (unsigned i = 0; i < count; ++i) {
@@ -164,11 +155,10 @@ HRESULT CSyncStorageGoogleTasks::LoadTasks()
             if (taken != 0)
                 return taken;
         }
-        const char* token = Json::GetStringA(root, "nextPageToken");
-        if (!token || !*token)
-            break;
-        url = base + "&pageToken=" + PercentEncode(CStringA(token));
-    }
+        return HRESULT(0);
+    }, serverTime);
+    if (hr != 0)
+        return hr;
     nextTimeMark = serverTime;
     return 0;
 }
@@ -206,30 +196,21 @@ HRESULT CSyncStorageGoogleTasks::LoadRecords(int, int& changed)
     if (IsZeroFileTime(nextTimeMark))
         return 0;
     const CStringA base = PageBase() + UpdatedMin(nextTimeMark) + "&showDeleted=true&showHidden=true";
-    CStringA url = base;
     FILETIME serverTime{};
-    for (;;) {
-        if (owner)
-            owner->ShowProgressText(CString(u"Loading updated data from Google Tasks..."));
-        ListPage page;
-        const HRESULT hr = ReadListPage(url, page, googletasks::kNotJsonInCheck, true);
-        if (hr != 0)
-            return page.requestFailed ? ReadFailure(hr, page.status, page.body) : hr;
-        serverTime = page.serverTime;
-        if (owner)
-            owner->ShowProgressText(CString(u"Processing updated data from Google Tasks..."));
-        const void* root = page.root;
-        const void* items = Json::GetSubObject(root, "items");
-        for (unsigned i = 0; i < Json::GetArraySize(items); ++i) {
+    const PageWalk walk{u"Loading updated data from Google Tasks...", u"Processing updated data from Google Tasks...",
+                        googletasks::kNotJsonInCheck, true};
+    const HRESULT hr = WalkPages(base, walk, [this, &changed](const ListPage& page, bool& done) {
+        const void* items = Json::GetSubObject(page.root, "items");
+        for (unsigned i = 0; i < Json::GetArraySize(items) && !changed; ++i) {
             const HRESULT checked = CheckListedTask(Json::GetArrayObject(items, i), items, changed);
-            if (checked != 0 || changed)
+            if (checked != 0)
                 return checked;
         }
-        const char* token = Json::GetStringA(root, "nextPageToken");
-        if (!token || !*token)
-            break;
-        url = base + "&pageToken=" + PercentEncode(CStringA(token));
-    }
+        done = changed != 0;
+        return HRESULT(0);
+    }, serverTime);
+    if (hr != 0 || changed)
+        return hr;
     nextTimeMark = serverTime;
     SetSyncTime(serverTime);
     return 0;
