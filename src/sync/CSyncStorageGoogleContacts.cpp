@@ -246,25 +246,14 @@ HRESULT CSyncStorageGoogleContacts::LoadRecords(int, int& changed)
         return QLOG_ERROR(googlesync::kUnparsable, CString(u"no sync token"));
     const CStringA base = GetConnectionsUrl(*service) + "?personFields=metadata" + kContactSource + "&pageSize=" +
                           std::to_string(itemsPerRequest).c_str() + "&syncToken=" + EncodedToken(m_syncToken);
-    FILETIME serverTime{};
     // An unreadable "Date" does not stop the check: the time stays zero and the next run loads fully.
     const PageWalk walk{u"Loading data from Google Contacts...", u"Processing updated data from Google Contacts...",
                         googlecontacts::kNotJson, false};
-    const HRESULT hr = WalkPages(base, walk, [this, &changed](const ListPage& page, bool& done) {
-        const void* connections = Json::GetSubObject(page.root, "connections");
-        for (unsigned i = 0; i < Json::GetArraySize(connections) && !changed; ++i) {
-            const HRESULT checked = CheckListedPerson(Json::GetArrayObject(connections, i), connections, changed);
-            if (checked != 0)
-                return checked;
-        }
-        done = changed != 0;
-        return HRESULT(0);
-    }, serverTime);
-    if (hr != 0 || changed)
-        return hr;
-    nextTimeMark = serverTime;
-    SetSyncTime(serverTime);
-    return 0;
+    return CheckListedEntries(base, walk, "connections",
+                              [this](const void* entry, const void* list, int& found) {
+                                  return CheckListedPerson(entry, list, found);
+                              },
+                              changed);
 }
 
 HRESULT CSyncStorageGoogleContacts::CheckListedPerson(const void* person, const void* connections, int& changed)

@@ -318,3 +318,26 @@ HRESULT CSyncStorageGoogleRecordSave::WalkPages(const CStringA& base, const Page
         url = base + "&pageToken=" + PercentEncode(WideToUtf8(token.GetString()));
     }
 }
+
+HRESULT CSyncStorageGoogleRecordSave::CheckListedEntries(
+    const CStringA& base, const PageWalk& walk, const char* listKey,
+    const std::function<HRESULT(const void* entry, const void* list, int& changed)>& checkEntry, int& changed)
+{
+    changed = 0;
+    FILETIME serverTime{};
+    const HRESULT hr = WalkPages(base, walk, [&](const ListPage& page, bool& done) {
+        const void* list = CParserJSON::GetSubObject(page.root, listKey);
+        for (unsigned i = 0; i < CParserJSON::GetArraySize(list) && !changed; ++i) {
+            const HRESULT checked = checkEntry(CParserJSON::GetArrayObject(list, i), list, changed);
+            if (checked != 0)
+                return checked;
+        }
+        done = changed != 0;
+        return HRESULT(0);
+    }, serverTime);
+    if (hr != 0 || changed)
+        return hr;
+    nextTimeMark = serverTime;
+    SetSyncTime(serverTime);
+    return 0;
+}

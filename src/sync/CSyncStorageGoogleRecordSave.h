@@ -106,6 +106,11 @@ protected:
     HRESULT WalkPages(const CStringA& base, const PageWalk& walk,
                       const std::function<HRESULT(const ListPage& page, bool& done)>& takePage,
                       FILETIME& lastServerTime);
+    // The updated-records check of a full run: the entries of listKey on every page go to checkEntry
+    // until one sets changed; without a change both time marks move to the "Date" of the last page.
+    HRESULT CheckListedEntries(const CStringA& base, const PageWalk& walk, const char* listKey,
+                               const std::function<HRESULT(const void* entry, const void* list, int& changed)>& checkEntry,
+                               int& changed);
 
 private:
     HRESULT SaveRecord(CSyncObj& record, GoogleSaveCounters& counters);

@@ -196,24 +196,13 @@ HRESULT CSyncStorageGoogleTasks::LoadRecords(int, int& changed)
     if (IsZeroFileTime(nextTimeMark))
         return 0;
     const CStringA base = PageBase() + UpdatedMin(nextTimeMark) + "&showDeleted=true&showHidden=true";
-    FILETIME serverTime{};
     const PageWalk walk{u"Loading updated data from Google Tasks...", u"Processing updated data from Google Tasks...",
                         googletasks::kNotJsonInCheck, true};
-    const HRESULT hr = WalkPages(base, walk, [this, &changed](const ListPage& page, bool& done) {
-        const void* items = Json::GetSubObject(page.root, "items");
-        for (unsigned i = 0; i < Json::GetArraySize(items) && !changed; ++i) {
-            const HRESULT checked = CheckListedTask(Json::GetArrayObject(items, i), items, changed);
-            if (checked != 0)
-                return checked;
-        }
-        done = changed != 0;
-        return HRESULT(0);
-    }, serverTime);
-    if (hr != 0 || changed)
-        return hr;
-    nextTimeMark = serverTime;
-    SetSyncTime(serverTime);
-    return 0;
+    return CheckListedEntries(base, walk, "items",
+                              [this](const void* entry, const void* list, int& found) {
+                                  return CheckListedTask(entry, list, found);
+                              },
+                              changed);
 }
 
 HRESULT CSyncStorageGoogleTasks::CheckListedTask(const void* element, const void* items, int& changed)
