@@ -81,11 +81,10 @@ AS
 -- events by their times, series by the dates of their pattern, bounded on both sides by the start of the pattern
 -- and the end of its last occurrence (EVENTS_IDX5; an occurrence lasts less than a year, which the range test of
 -- FCHECKRANGE assumes as well), and series with a stored occurrence moved into the range that their pattern does
--- not reach. Each is joined to its folder and base row in the same select, which then checks the exact conditions;
--- the outer joins keep the events first (the folder and the privacy rule are no index's: a plan that started from
--- the folder would read all its items), and the conditions on their columns leave no row without them. A series'
--- own stored occurrences are read through its key alone: the date indices of EVENTSX would make every series pay
--- for all stored occurrences of the range. Within a folder the rows come in no set order.
+-- not reach, each joined to its folder and base row; the outer joins keep the events first (a plan that started
+-- from the folder would read all its items), and the conditions on their columns leave no row without them. A
+-- series' stored occurrences are read through its key alone: the date indices of EVENTSX would make every series
+-- pay for all stored occurrences of the range. Within a folder the rows come in no set order.
 -- A daily or weekly series whose pattern runs through a stretch of the range at least one period long (with two
 -- days of margin for the zones) certainly has an occurrence there; only the others ask FCHECKRANGE.
 DECLARE VARIABLE REST VARCHAR(8191);
@@ -135,11 +134,10 @@ BEGIN
     SERIES_TO = HI + 1;
     SERIES_FROM = LO - 2;
     SERIES_ENDED = LO - 368;
-    -- No event lasts longer than the longest (EVENTS_IDX6 gives it at once), so a single event that overlaps the
-    -- range starts at most that long, and a little more for the rounding of the times, before it.
+    -- A single event that overlaps the range starts at most as long before it as the longest event lasts
+    -- (EVENTS_IDX6), and a little more for the rounding of the times.
     LONGEST = 0;
-    SELECT FIRST 1 DT_END - DT_START FROM EVENTS ORDER BY DT_END - DT_START DESC
-    INTO :LONGEST;
+    SELECT FIRST 1 DT_END - DT_START FROM EVENTS ORDER BY DT_END - DT_START DESC INTO :LONGEST;
     SINGLES_FROM = LO - LONGEST - 0.001;
     SINGLES_TO = HI;
     MOVED_TO = HI;
