@@ -14,16 +14,18 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <memory>
+#include <set>
 #include <vector>
 
 namespace {
 
 constexpr HRESULT kConflictSearchStopped = static_cast<HRESULT>(0x80040502);
 
-// The enumeration's range reaches a day beyond the edited spans, so that events that only touch them
-// are read as well.
-constexpr double kRangeMargin = 1.0;
+// The series are read over the stretch of the edited spans and a day beyond it on either side, so that
+// occurrences which only touch them are expanded as well, whatever their zones.
+constexpr double kSeriesMargin = 1.0;
+// The single events are read around each edited span only: a minute beyond it finds those that touch it.
+constexpr double kSinglesMargin = 1.0 / 1440.0;
 
 struct Span {
     double start;
@@ -31,7 +33,7 @@ struct Span {
     COleDateTime date; // what the result lists: the occurrence's (or other event's) start
 };
 
-// The edited event's spans: the event itself, or its occurrences in the look-ahead.
+// The edited event's spans in the order of their starts: the event itself, or its occurrences in the look-ahead.
 std::vector<Span> OwnSpans(CEventObj& event, const ConflictSearchScope& scope)
 {
     std::vector<Span> spans;
@@ -51,14 +53,34 @@ std::vector<Span> OwnSpans(CEventObj& event, const ConflictSearchScope& scope)
         if (event.GetOccurrenceTimes(cursor.m_currentDate, start, end))
             spans.push_back({start.m_dt, end.m_dt, start});
     }
+    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.start < b.start; });
     return spans;
 }
 
-// What the enumeration hands over, sorted out: the spans of single events and stored occurrences, the
-// series still to be expanded, and the instance dates each series has stored (moved or deleted).
+// The stretches in which single events are read: the edited spans with the margin, joined where they meet.
+std::vector<Span> SingleEventWindows(const std::vector<Span>& own)
+{
+    std::vector<Span> windows;
+    for (const Span& span : own) {
+        const double start = span.start - kSinglesMargin;
+        const double end = span.end + kSinglesMargin;
+        if (!windows.empty() && start <= windows.back().end)
+            windows.back().end = std::max(windows.back().end, end);
+        else
+            windows.push_back({start, end, COleDateTime()});
+    }
+    return windows;
+}
+
+// What the enumerations hand over, sorted out: the spans of single events and stored occurrences, the
+// occurrences of the series' patterns in the range (expanded while their row is at hand, so no series is
+// copied), and the instance dates each series has stored (moved or deleted), which replace those occurrences.
 class OtherEvents {
 public:
-    explicit OtherEvents(int editedUid) : m_editedUid(editedUid) {}
+    OtherEvents(int editedUid, const COleDateTime& from, const COleDateTime& to)
+        : m_editedUid(editedUid), m_from(from), m_to(to)
+    {
+    }
 
     int Take(CBaseObj* item)
     {
@@ -74,45 +96,92 @@ public:
         if (event->HasStateFlags(itemstate::kDeleted) || event->GetShowTimeAs() == showtimeas::kFree)
             return 0;
         if (event->IsRecurring())
-            m_series.emplace_back(static_cast<CEventObj*>(event->Clone()));
-        else
+            ExpandPattern(*event);
+        else if (m_singles.insert(event->GetUid()).second) // a long event is read again for each span it meets
             m_spans.push_back({event->GetStart().m_dt, event->GetEndTime().m_dt, event->GetStart()});
         return 0;
     }
 
-    // The pattern's occurrences in the range that no stored occurrence replaces, into the spans; then the
-    // spans sorted by start.
-    std::vector<Span>& Finish(const COleDateTime& from, const COleDateTime& to)
+    // The pattern occurrences that no stored occurrence replaces, into the spans; then the spans sorted by start.
+    std::vector<Span>& Finish()
     {
-        for (const auto& series : m_series) {
-            const auto stored = m_storedDates.find(series->GetUid());
-            CEnumVInstancesInfo cursor(nullptr, series.get());
-            if (!cursor.SetRange(TRUE, from, to))
-                continue;
-            while (series->MatchesFilter(cursor)) {
-                if (stored != m_storedDates.end() && IsStored(stored->second, cursor.m_currentDate.m_dt))
-                    continue;
-                COleDateTime start;
-                COleDateTime end;
-                if (series->GetOccurrenceTimes(cursor.m_currentDate, start, end))
-                    m_spans.push_back({start.m_dt, end.m_dt, start});
-            }
+        for (const PatternOccurrence& occurrence : m_patternOccurrences) {
+            const auto stored = m_storedDates.find(occurrence.uid);
+            if (stored == m_storedDates.end() || !IsStored(stored->second, occurrence.instance))
+                m_spans.push_back(occurrence.span);
         }
         std::sort(m_spans.begin(), m_spans.end(), [](const Span& a, const Span& b) { return a.start < b.start; });
         return m_spans;
     }
 
 private:
+    struct PatternOccurrence {
+        int uid;
+        double instance;
+        Span span;
+    };
+
+    void ExpandPattern(CEventObj& series)
+    {
+        CEnumVInstancesInfo cursor(nullptr, &series);
+        if (!cursor.SetRange(TRUE, m_from, m_to))
+            return;
+        while (series.MatchesFilter(cursor)) {
+            COleDateTime start;
+            COleDateTime end;
+            if (series.GetOccurrenceTimes(cursor.m_currentDate, start, end))
+                m_patternOccurrences.push_back({series.GetUid(), cursor.m_currentDate.m_dt, {start.m_dt, end.m_dt, start}});
+        }
+    }
+
     static bool IsStored(const std::vector<double>& dates, double date)
     {
         return std::any_of(dates.begin(), dates.end(), [&](double d) { return std::fabs(d - date) < kDateTolerance; });
     }
 
     int m_editedUid;
+    COleDateTime m_from;
+    COleDateTime m_to;
     std::vector<Span> m_spans;
-    std::vector<std::unique_ptr<CEventObj>> m_series;
+    std::vector<PatternOccurrence> m_patternOccurrences;
+    std::set<int> m_singles;
     std::map<int, std::vector<double>> m_storedDates;
 };
+
+void ThrowIfStopped(const ConflictSearchScope& scope)
+{
+    if (scope.stopRequested && scope.stopRequested())
+        throw new CDbStatus(kConflictSearchStopped);
+}
+
+// Reads the other events that can meet the own spans: the series with their stored occurrences in one read
+// over the whole stretch, and the single events only around each own span. The occurrences of a weekly
+// event over months meet few of the calendar's events, and reading them all would be reading most of it.
+void ReadOtherEvents(CDbDataBase& db, CDbTransaction& tr, const std::vector<Span>& own,
+                     const ConflictSearchScope& scope, const COleDateTime& from, const COleDateTime& to,
+                     OtherEvents& others)
+{
+    CDbEnumItemsParams request;
+    request.m_user = scope.user;
+    request.m_privateMode = 2;
+    request.m_wantOccurrences = 1;
+    request.m_callback = [&](CDbEnumItemResultData* row) {
+        // A search that is no longer wanted ends within one row, whatever the engine is doing.
+        ThrowIfStopped(scope);
+        return others.Take(row->m_item);
+    };
+    request.m_filterKind = enumfilter::kSeriesOnly;
+    request.m_rangeStart = from;
+    request.m_rangeEnd = to;
+    DbExec_E_EVENTS_CALENDAR_VIEW(&db, &tr, &request, scope.folderGroup);
+    request.m_filterKind = enumfilter::kSinglesOnly;
+    for (const Span& window : SingleEventWindows(own)) {
+        ThrowIfStopped(scope);
+        request.m_rangeStart = COleDateTime(window.start);
+        request.m_rangeEnd = COleDateTime(window.end);
+        DbExec_E_EVENTS_CALENDAR_VIEW(&db, &tr, &request, scope.folderGroup);
+    }
+}
 
 bool Overlaps(const Span& a, const Span& b)
 {
@@ -152,22 +221,12 @@ void SearchEventConflicts(CDbDataBase& db, CDbTransaction& tr, CEventObj& event,
         first = std::min(first, span.start);
         last = std::max(last, span.end);
     }
-    CDbEnumItemsParams request;
-    request.m_user = scope.user;
-    request.m_rangeStart = COleDateTime(first - kRangeMargin);
-    request.m_rangeEnd = COleDateTime(last + kRangeMargin);
-    request.m_privateMode = 2;
-    request.m_wantOccurrences = 1;
-    OtherEvents others(event.GetUid());
-    request.m_callback = [&](CDbEnumItemResultData* row) {
-        // A search that is no longer wanted ends within one row, whatever the engine is doing.
-        if (scope.stopRequested && scope.stopRequested())
-            throw new CDbStatus(kConflictSearchStopped);
-        return others.Take(row->m_item);
-    };
-    DbExec_E_EVENTS_CALENDAR_VIEW(&db, &tr, &request, scope.folderGroup);
+    const COleDateTime from(first - kSeriesMargin);
+    const COleDateTime to(last + kSeriesMargin);
+    OtherEvents others(event.GetUid(), from, to);
+    ReadOtherEvents(db, tr, own, scope, from, to, others);
 
-    const std::vector<Span>& spans = others.Finish(request.m_rangeStart, request.m_rangeEnd);
+    const std::vector<Span>& spans = others.Finish();
     double longest = 0;
     for (const Span& span : spans)
         longest = std::max(longest, span.end - span.start);

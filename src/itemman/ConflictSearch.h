@@ -1,7 +1,8 @@
 // ConflictSearch: the overlap search behind the event editor's conflict line. It compares the event as
 // the editor holds it (not as stored) with the events of the calendar's folders, read through the
 // calendar views' range enumeration in the caller's transaction, so it sees what the calendar shows:
-// the user's own folders and those shared with him, other users' private events as busy time.
+// the user's own folders and those shared with him, other users' private events as busy time. The series
+// are read once over the whole look-ahead and expanded here; the single events only around each own span.
 //
 // Counted are the events that are not Free (show-time-as 1), not deleted, and not the edited event or
 // one of its own occurrences. Two spans conflict when they overlap (start < other end and other start <

@@ -13,6 +13,13 @@
 
 class CCategoryMan;
 
+// The values of CDbEnumItemsParams::m_filterKind.
+namespace enumfilter {
+constexpr int kCategory = 1;    // the items of category m_filterUid
+constexpr int kSeriesOnly = 2;  // events: the recurring ones alone, with their stored occurrences
+constexpr int kSinglesOnly = 3; // events: the single ones alone
+} // namespace enumfilter
+
 class CDbEnumItemsParams {
 public:
     using RowCallback = std::function<int(CDbEnumItemResultData*)>;
@@ -40,7 +47,7 @@ public:
     int m_taskOption = 1;      // tasks: completed tasks included
     int m_notesMode = 0;       // 0, 1 short text; 2, 3 long text; 4 rich text
     int m_filterUid = 0;
-    int m_filterKind = 0;      // 1: the items of category m_filterUid
+    int m_filterKind = 0;      // enumfilter: 1 the items of category m_filterUid; events: 2 series, 3 single events
     int m_section = 255;
     int m_selection = 0;       // only the folders checked in the section's groups
     RowCallback m_callback;

@@ -38,7 +38,7 @@ TEST(CSchemaSource, BuiltInSchemaHoldsEveryObjectOnce)
     } cases[] = {
         {SchemaObjectKind::Generator, 4},  {SchemaObjectKind::GeneratorValue, 4},
         {SchemaObjectKind::Domain, 20},    {SchemaObjectKind::Exception, 6},
-        {SchemaObjectKind::Table, 42},     {SchemaObjectKind::Index, 15},
+        {SchemaObjectKind::Table, 42},     {SchemaObjectKind::Index, 17},
         {SchemaObjectKind::ExternalFunction, 12}, {SchemaObjectKind::Procedure, 175},
         {SchemaObjectKind::Trigger, 74},   {SchemaObjectKind::Role, 2},
     };

@@ -84,7 +84,10 @@ std::string PlanOf(CDbDataBase& db, CDbTransaction& tr, const std::string& sql, 
     std::string plan;
     code = statement.Allocate(db.GetHandlePtr());
     if (code == 0)
-        code = statement.Prepare(tr.GetHandlePtr(), sql.c_str());
+        // In dialect 3, as the engine compiles the bodies: the date arithmetic of the schema's expression
+        // indices has another type in dialect 1, and an index on it would not match.
+        code = HRESULT(isc_dsql_prepare(statement.m_status, tr.GetHandlePtr(), &statement.m_hStmt, 0, sql.c_str(), 3,
+                                        nullptr));
     if (code == 0)
         code = GetStatementPlan(statement, plan);
     return plan;
@@ -160,7 +163,8 @@ TEST_F(RangeSelectionPlans, RangeProceduresReadTheirItemsThroughTheDateIndices)
         const char* procedure;
         std::vector<std::string> indices;
     } cases[] = {
-        {"E_EVENTS_CALENDAR_VIEW", {"EVENTS_IDX1", "EVENTS_IDX2", "EVENTS_IDX3", "EVENTS_IDX4", "EVENTSX_IDX2"}},
+        {"E_EVENTS_CALENDAR_VIEW",
+         {"EVENTS_IDX1", "EVENTS_IDX3", "EVENTS_IDX4", "EVENTS_IDX5", "EVENTS_IDX6", "EVENTSX_IDX2"}},
         {"E_NOTES_ALL_CALENDAR", {"NOTES_IDX1"}},
         {"E_TASKS_ALL_CALENDAR", {"TASKS_IDX1", "TASKS_IDX2"}},
         {"E_TASKS_TASKPAD", {}}, // every open task of the user: through the folders, not a range
@@ -172,6 +176,9 @@ TEST_F(RangeSelectionPlans, RangeProceduresReadTheirItemsThroughTheDateIndices)
         for (const std::string& index : c.indices)
             EXPECT_NE(plans.find(index), std::string::npos) << c.procedure << " " << index << "\n" << plans;
     }
+    // The calendar's events join their folder and base rows by key: a plan that started from the folder (in an
+    // empty database the cheapest guess) would read every item of it.
+    EXPECT_EQ(CheckedPlans("E_EVENTS_CALENDAR_VIEW").find("NATURAL"), std::string::npos);
 }
 
 TEST_F(RangeSelectionPlans, OneItemsChangeLogIsFoundThroughItsIndex)

@@ -76,7 +76,7 @@ TEST(SchemaDatabase, SystemTablesCountTheWholeSchema)
         {"generators", "RDB$GENERATORS WHERE RDB$SYSTEM_FLAG = 0", 4},
         {"exceptions", "RDB$EXCEPTIONS WHERE RDB$SYSTEM_FLAG = 0", 6},
         {"indices", "RDB$INDICES I WHERE RDB$SYSTEM_FLAG = 0 AND NOT EXISTS (SELECT 1 FROM RDB$RELATION_CONSTRAINTS C "
-                    "WHERE C.RDB$INDEX_NAME = I.RDB$INDEX_NAME)", 15},
+                    "WHERE C.RDB$INDEX_NAME = I.RDB$INDEX_NAME)", 17},
         {"external functions", "RDB$FUNCTIONS WHERE RDB$SYSTEM_FLAG = 0", 12},
         {"procedures", "RDB$PROCEDURES WHERE RDB$SYSTEM_FLAG = 0", 175},
         {"triggers", "RDB$TRIGGERS WHERE RDB$SYSTEM_FLAG = 0", 74},

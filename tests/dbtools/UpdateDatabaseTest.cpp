@@ -301,9 +301,9 @@ TEST_F(UpgradeTest, AnOldDatabaseBecomesCurrentWithItsDataTheOldFileAndABackupKe
     EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'EVENTSX_IDX5'"), 1);
     // The range and lookup indices of the schema source reach the old file too.
     EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME IN ('EVENTS_IDX1', 'EVENTS_IDX2', "
-                           "'EVENTS_IDX3', 'EVENTS_IDX4', 'TASKS_IDX1', 'TASKS_IDX2', 'NOTES_IDX1', 'LOG_IDX1', "
-                           "'NOTIFICATIONS_IDX1')"),
-              9);
+                           "'EVENTS_IDX3', 'EVENTS_IDX4', 'EVENTS_IDX5', 'EVENTS_IDX6', 'TASKS_IDX1', 'TASKS_IDX2', "
+                           "'NOTES_IDX1', 'LOG_IDX1', 'NOTIFICATIONS_IDX1')"),
+              11);
     EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM MCATEGORIES"),
               QueryInt(db, "SELECT COUNT(*) FROM MCATEGORIES WHERE ORDN_EVENT IS NOT NULL"));
     EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = 'E_EVENTS_CALENDAR_VIEW' "

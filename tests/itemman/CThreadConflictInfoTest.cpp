@@ -174,6 +174,32 @@ TEST(ThreadConflictInfo, CountsTheOccurrencesOfARecurringEventThatMeetOthers)
     EXPECT_EQ(ConflictLine(finder, s.window, tuesdays), CString());
 }
 
+// The other events reach the edited weekly event (Mondays 14:00 to 15:00) in the ways the search reads
+// them apart: a series begun a year before the look-ahead (its occurrences of two Mondays), an all-day
+// event on a Monday, and a single event of eleven days over two Mondays (read again for each).
+TEST(ThreadConflictInfo, SeriesBegunLongBeforeAllDayAndLongEventsAreCounted)
+{
+    ConflictSession s;
+    CItemObjMan& manager = s.manager;
+    CEventObj old = MakeEvent(manager, COleDateTime(2029, 1, 1, 14, 30, 0), COleDateTime(2029, 1, 1, 15, 0, 0));
+    eventtest::SetDaily(old, COleDateTime(2029, 1, 1, 14, 30, 0), 1, recur::kHasEnd, At(3, 12, 23, 59));
+    Store(manager, old);
+    CEventObj allDay = MakeEvent(manager, At(3, 25, 0), At(3, 26, 0));
+    const TIME_ZONE_INFORMATION zone = eventtest::UtcZone();
+    ASSERT_TRUE(allDay.SetTimes(TRUE, At(3, 25, 0), At(3, 26, 0), &zone, &zone, u"", u"", u"UTC", u"UTC"));
+    Store(manager, allDay);
+    CEventObj longOne = MakeEvent(manager, At(5, 3, 9), At(5, 14, 9));
+    Store(manager, longOne);
+
+    CEventObj weekly = MakeEvent(manager, At(3, 4, 14), At(3, 4, 15));
+    MakeWeeklyOnMondays(weekly);
+    CThreadConflictInfo finder;
+    finder.Init(s.window.Get(), manager);
+    EXPECT_EQ(ConflictLine(finder, s.window, weekly),
+              CString(u"5 instances of this recurring event conflict with other events on the calendar in the next 6 "
+                      u"months."));
+}
+
 // The kept result serves while the key is unchanged: a new name starts no search, new times do (a moved
 // event meets other events), and a Free event gets no search and no line.
 TEST(ThreadConflictInfo, TheLastResultServesTheSameKeyOnly)

@@ -1,9 +1,10 @@
 // The calendar view's reader (E_EVENTS_CALENDAR_VIEW) against the full one (E_EVENTS_CALENDAR_GROUP), on a
 // database of varied events: single timed and all-day events, daily, weekly, monthly and yearly series with and
 // without an end, their moved and deleted occurrences, another user's private events and notes. Both readers
-// must give the same items for every range, notes mode and privacy mode, and the series the view gives must be
-// exactly those whose pattern the function library's range test finds in the range (or that have a stored
-// occurrence moved into it), although the view leaves that test out where the pattern surely repeats there.
+// must give the same items for every range, notes mode and privacy mode; the single events the view gives must be
+// exactly those that overlap the range, and the series exactly those whose pattern the function library's range
+// test finds in the range (or that have a stored occurrence moved into it), although the view takes its rows from
+// bounded index ranges and leaves that test out where the pattern surely repeats there.
 #include "core/dates/RecurrenceFlags.h"
 #include "core/dates/SupportTimeZone.h"
 #include "items/CEventObjInstance.h"
@@ -293,6 +294,43 @@ protected:
         return uids;
     }
 
+    // The single events that overlap the range (timed ones the UTC range, all-day ones the local one), or
+    // start in it when they last no time, written plainly so that no index or bound of the view's takes part.
+    std::set<int> SinglesOverlapping(const Range& range)
+    {
+        const std::string su = Quoted(LocalToUtcDateTime(range.start));
+        const std::string eu = Quoted(LocalToUtcDateTime(range.end));
+        const std::string sl = Quoted(range.start);
+        const std::string el = Quoted(range.end);
+        const std::string sql =
+            "SELECT E.UID FROM EVENTS E WHERE E.RECUR_FLAGS = 0 AND "
+            "((E.ALLDAY = 0 AND E.DT_START < " + eu + " AND (E.DT_END > " + su + " OR E.DT_START >= " + su + ")) OR "
+            "(E.ALLDAY <> 0 AND E.DT_START < " + el + " AND (E.DT_END > " + sl + " OR E.DT_START >= " + sl + ")))";
+        std::set<int> uids;
+        for (const auto& row : m_database.QueryRows(sql, 1))
+            uids.insert(std::stoi(row[0]));
+        return uids;
+    }
+
+    // The uids of the series and of the single events the view gives for the range, all users' events.
+    void ReadTopLevel(const Range& range, std::set<int>& series, std::set<int>& singles)
+    {
+        std::vector<std::string> seen;
+        CDbEnumItemsParams request = Request(range, 1, 2, seen);
+        request.m_wantOccurrences = 0;
+        request.m_callback = [&](CDbEnumItemResultData* result) {
+            const CEventObj* event = result->m_item->AsEvent();
+            if (event == nullptr || result->m_item->AsEventInstance() != nullptr)
+                return 0;
+            (event->IsRecurring() ? series : singles).insert(result->m_item->GetUid());
+            return 0;
+        };
+        const CString group = CString(std::to_string(m_calendar).c_str()) + u",";
+        m_database.InTransaction(
+            [&](CDbDataBase* db, CDbTransaction* tr) { DbExec_E_EVENTS_CALENDAR_VIEW(db, tr, &request, group); }, true,
+            TransactionMode::ReadNoWait);
+    }
+
     eventtest::ScopedZone m_zone{"Europe/Berlin"};
     UserDatabase m_database{"ANNA"};
     int m_calendar = 0;
@@ -316,26 +354,19 @@ TEST_F(DbCalendarView, TheViewsReaderGivesTheItemsOfTheFullOne)
     EXPECT_GT(compared, 3000u); // the ranges hold many items, not a few
 }
 
-TEST_F(DbCalendarView, TheSeriesAreThoseTheRangeTestOfTheFunctionLibraryFinds)
+TEST_F(DbCalendarView, TheSinglesAreThoseOverlappingTheRangeAndTheSeriesThoseTheRangeTestFinds)
 {
     size_t series = 0;
+    size_t singles = 0;
     for (const Range& range : Ranges()) {
-        std::set<int> given;
-        std::vector<std::string> seen;
-        CDbEnumItemsParams request = Request(range, 1, 2, seen);
-        request.m_wantOccurrences = 0;
-        request.m_callback = [&given](CDbEnumItemResultData* result) {
-            const CEventObj* event = result->m_item->AsEvent();
-            if (event != nullptr && event->IsRecurring() && result->m_item->AsEventInstance() == nullptr)
-                given.insert(result->m_item->GetUid());
-            return 0;
-        };
-        const CString group = CString(std::to_string(m_calendar).c_str()) + u",";
-        m_database.InTransaction(
-            [&](CDbDataBase* db, CDbTransaction* tr) { DbExec_E_EVENTS_CALENDAR_VIEW(db, tr, &request, group); }, true,
-            TransactionMode::ReadNoWait);
-        EXPECT_EQ(given, SeriesTheFunctionFinds(range)) << Text(range.start) << " to " << Text(range.end);
-        series += given.size();
+        std::set<int> givenSeries;
+        std::set<int> givenSingles;
+        ReadTopLevel(range, givenSeries, givenSingles);
+        EXPECT_EQ(givenSeries, SeriesTheFunctionFinds(range)) << Text(range.start) << " to " << Text(range.end);
+        EXPECT_EQ(givenSingles, SinglesOverlapping(range)) << Text(range.start) << " to " << Text(range.end);
+        series += givenSeries.size();
+        singles += givenSingles.size();
     }
     EXPECT_GT(series, 500u);
+    EXPECT_GT(singles, 150u);
 }

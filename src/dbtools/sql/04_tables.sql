@@ -370,6 +370,13 @@ CREATE ASC INDEX EVENTS_IDX3 ON EVENTS (RECUR_START)^
 
 CREATE ASC INDEX EVENTS_IDX4 ON EVENTS (RECUR_END)^
 
+-- The end of a series' last occurrence as the calendar range reads it: with RECUR_START it bounds the series
+-- of a range from both sides, so a range reads only the series that reach it, however many ended before.
+CREATE ASC INDEX EVENTS_IDX5 ON EVENTS COMPUTED BY (RECUR_END + (DT_END - DT_START))^
+
+-- The longest event first: it bounds how long before a range a single event that reaches into it may start.
+CREATE DESC INDEX EVENTS_IDX6 ON EVENTS COMPUTED BY (DT_END - DT_START)^
+
 -- Changed or deleted occurrences of recurring events: one row per event and occurrence (DT_INSTANCE), with the
 -- deleted flag, two further occurrence times (DT_INST_START, DT_INST_END) and the occurrence's own values of the
 -- event columns.

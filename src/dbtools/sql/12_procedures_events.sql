@@ -70,24 +70,27 @@ AS
 -- occurrence's own, or the series' where it has none), so a long text is read only by whoever asks for it.
 -- A private event (FLAG_ACCESS 1) is its owner's: GET_PRIVATE 0 leaves all out, 1 keeps the user's own, 2 also
 -- gives other users' as busy time without texts, categories and reminder. Normal and shared events are seen by all
--- who read the folder. UID_FILTER_TYPE 1 keeps the events of category UID_FILTER.
+-- who read the folder. UID_FILTER_TYPE 1 keeps the events of category UID_FILTER, 2 the series alone (with their
+-- stored occurrences), 3 the single events alone.
 -- Rows: single events overlapping the range (timed ones the UTC range, all-day ones the local range); series with
 -- an occurrence in it or a stored occurrence moved into it, then with GET_INSTANCES 1 their stored occurrences
 -- near the range by instance date. DIFF: 0x1 name, 0x2 location, 0x4 notes, 0x10 priority, 0x20 status, 0x40
 -- show-time-as of the occurrence; the series' value where it has none. A deleted occurrence has no BIN_TZS.
 -- Date conditions compare stored columns with bound values so an index can serve them.
--- The candidates come from the range indices of EVENTS and EVENTSX alone, whatever the size of the folder: single
--- events by their times, series by the dates of their pattern (an occurrence lasts less than a year, which the
--- range test of FCHECKRANGE assumes as well), series with a stored occurrence moved into the range. Each candidate
--- is then checked against the folder and the exact conditions. A series' own stored occurrences are read through
--- its key alone: the date indices of EVENTSX would make every series pay for all stored occurrences of the range.
+-- The rows come from the range indices of EVENTS and EVENTSX alone, whatever the size of the folder: single
+-- events by their times, series by the dates of their pattern, bounded on both sides by the start of the pattern
+-- and the end of its last occurrence (EVENTS_IDX5; an occurrence lasts less than a year, which the range test of
+-- FCHECKRANGE assumes as well), and series with a stored occurrence moved into the range that their pattern does
+-- not reach, each joined to its folder and base row; the outer joins keep the events first (a plan that started
+-- from the folder would read all its items), and the conditions on their columns leave no row without them. A
+-- series' stored occurrences are read through its key alone: the date indices of EVENTSX would make every series
+-- pay for all stored occurrences of the range. Within a folder the rows come in no set order.
 -- A daily or weekly series whose pattern runs through a stretch of the range at least one period long (with two
 -- days of margin for the zones) certainly has an occurrence there; only the others ask FCHECKRANGE.
 DECLARE VARIABLE REST VARCHAR(8191);
 DECLARE VARIABLE PIECE VARCHAR(8191);
 DECLARE VARIABLE POS INTEGER;
 DECLARE VARIABLE PARENT INTEGER;
-DECLARE VARIABLE CANDIDATE INTEGER;
 DECLARE VARIABLE LO TIMESTAMP;
 DECLARE VARIABLE HI TIMESTAMP;
 DECLARE VARIABLE SURE_FROM TIMESTAMP;
@@ -97,6 +100,10 @@ DECLARE VARIABLE SURE INTEGER;
 DECLARE VARIABLE SERIES_FROM TIMESTAMP;
 DECLARE VARIABLE SERIES_ENDED TIMESTAMP;
 DECLARE VARIABLE SERIES_TO TIMESTAMP;
+DECLARE VARIABLE LONGEST NUMERIC(18, 9);
+DECLARE VARIABLE SINGLES_FROM TIMESTAMP;
+DECLARE VARIABLE SINGLES_TO TIMESTAMP;
+DECLARE VARIABLE MOVED_TO TIMESTAMP;
 DECLARE VARIABLE OWNER SYSNAME31;
 DECLARE VARIABLE HIDE INTEGER;
 DECLARE VARIABLE R_S TIMESTAMP;
@@ -127,6 +134,20 @@ BEGIN
     SERIES_TO = HI + 1;
     SERIES_FROM = LO - 2;
     SERIES_ENDED = LO - 368;
+    -- A single event that overlaps the range starts at most as long before it as the longest event lasts
+    -- (EVENTS_IDX6), and a little more for the rounding of the times.
+    LONGEST = 0;
+    SELECT FIRST 1 DT_END - DT_START FROM EVENTS ORDER BY DT_END - DT_START DESC INTO :LONGEST;
+    SINGLES_FROM = LO - LONGEST - 0.001;
+    SINGLES_TO = HI;
+    MOVED_TO = HI;
+    -- A bound left empty reads no index entry: the kind of rows not asked for costs nothing.
+    IF (UID_FILTER_TYPE = 2) THEN
+        SINGLES_TO = NULL;
+    ELSE IF (UID_FILTER_TYPE = 3) THEN BEGIN
+        SERIES_TO = NULL;
+        MOVED_TO = NULL;
+    END
     -- The stretch that lies in both ranges, two days in from either end: an occurrence that starts on one of its
     -- days starts in the range whatever the zones.
     SURE_FROM = MAXVALUE(DT_R_S_U, DT_R_S_L) + 2;
@@ -145,27 +166,39 @@ BEGIN
         END
         IF (F_READONLY IS NOT NULL) THEN BEGIN
         UIDFOLDER = PARENT;
-        FOR SELECT E.UID FROM EVENTS E
-            WHERE E.DT_START < :HI AND (E.DT_END > :LO OR E.DT_START >= :LO) AND E.RECUR_FLAGS = 0
-            UNION
-            SELECT E.UID FROM EVENTS E
-            WHERE E.RECUR_START < :SERIES_TO AND (E.RECUR_END >= :SERIES_ENDED OR E.RECUR_END IS NULL)
-              AND E.RECUR_FLAGS <> 0 AND (E.RECUR_END IS NULL OR E.RECUR_END + (E.DT_END - E.DT_START) >= :SERIES_FROM)
-            UNION
-            SELECT X.UID FROM EVENTSX X
-            WHERE X.DT_START < :HI AND X.DT_END > :LO AND X.FLAG_DELETED = 0
-            INTO :CANDIDATE
-        DO
         FOR SELECT B.UID, B.DT_CREATED, B.DT_MODIFIED, B.GUID, B.FLAG_LOCKED, B.FLAG_ATTACH, B.FLAG_ACCESS,
                    B.SZ_USER_OWNER, E.ALLDAY, E.DT_START, E.DT_END, E.BIN_TZS, E.PRIORITY, E.STATUS, E.FLAG_SHOWTIMEAS,
                    E.SZ_NAME, E.SZ_LOCATION, E.NOTES_RB, E.NOTES_TB, E.RECUR_FLAGS, E.RECUR_WEEK_START, E.RECUR_SPAN,
                    E.RECUR_DAY, E.RECUR_START, E.RECUR_END_COUNT, E.RECUR_END
-            FROM FOLDERCONTENT C JOIN BASE B ON B.UID = C.UID JOIN EVENTS E ON E.UID = C.UID
-            WHERE C.UID = :CANDIDATE AND C.UIDFOLDER = :PARENT AND B.SZ_USER_DELETED IS NULL
+            FROM EVENTS E LEFT JOIN FOLDERCONTENT C ON C.UID = E.UID LEFT JOIN BASE B ON B.UID = E.UID
+            WHERE ((E.RECUR_FLAGS = 0 AND E.DT_START >= :SINGLES_FROM AND E.DT_START < :SINGLES_TO
+                    AND (E.DT_END + 0 > :LO OR E.DT_START + 0 >= :LO)
+                    AND ((E.ALLDAY = 0 AND (E.DT_END + 0 > :DT_R_S_U OR E.DT_START + 0 >= :DT_R_S_U))
+                         OR (E.ALLDAY <> 0 AND (E.DT_END + 0 > :DT_R_S_L OR E.DT_START + 0 >= :DT_R_S_L))))
+                   OR (E.RECUR_FLAGS <> 0 AND E.RECUR_START < :SERIES_TO
+                       AND (E.RECUR_END IS NULL OR (E.RECUR_END + (E.DT_END - E.DT_START) >= :SERIES_FROM
+                                                    AND E.RECUR_END + 0 >= :SERIES_ENDED))))
+              AND C.UIDFOLDER + 0 = :PARENT AND B.SZ_USER_DELETED IS NULL
               AND (B.FLAG_ACCESS <> 1 OR :GET_PRIVATE = 2 OR (:GET_PRIVATE = 1 AND B.SZ_USER_OWNER = :SZ_USER))
-              AND ((E.ALLDAY = 0 AND E.DT_START < :DT_R_E_U) OR (E.ALLDAY <> 0 AND E.DT_START < :DT_R_E_L))
-              AND (E.RECUR_FLAGS <> 0 OR (E.ALLDAY = 0 AND (E.DT_END > :DT_R_S_U OR E.DT_START >= :DT_R_S_U))
-                   OR (E.ALLDAY <> 0 AND (E.DT_END > :DT_R_S_L OR E.DT_START >= :DT_R_S_L)))
+              AND ((E.ALLDAY = 0 AND E.DT_START + 0 < :DT_R_E_U) OR (E.ALLDAY <> 0 AND E.DT_START + 0 < :DT_R_E_L))
+              AND (:UID_FILTER_TYPE IS DISTINCT FROM 1
+                   OR EXISTS (SELECT 1 FROM CATEGORIES K WHERE K.UID = B.UID AND K.UID_CATEGORY = :UID_FILTER))
+            UNION ALL
+            SELECT B.UID, B.DT_CREATED, B.DT_MODIFIED, B.GUID, B.FLAG_LOCKED, B.FLAG_ATTACH, B.FLAG_ACCESS,
+                   B.SZ_USER_OWNER, E.ALLDAY, E.DT_START, E.DT_END, E.BIN_TZS, E.PRIORITY, E.STATUS, E.FLAG_SHOWTIMEAS,
+                   E.SZ_NAME, E.SZ_LOCATION, E.NOTES_RB, E.NOTES_TB, E.RECUR_FLAGS, E.RECUR_WEEK_START, E.RECUR_SPAN,
+                   E.RECUR_DAY, E.RECUR_START, E.RECUR_END_COUNT, E.RECUR_END
+            FROM (SELECT DISTINCT X.UID FROM EVENTSX X
+                  WHERE X.DT_START < :MOVED_TO AND X.DT_END > :LO AND X.FLAG_DELETED = 0) M
+                 JOIN EVENTS E ON E.UID = M.UID LEFT JOIN FOLDERCONTENT C ON C.UID = E.UID
+                 LEFT JOIN BASE B ON B.UID = E.UID
+            WHERE E.RECUR_FLAGS <> 0
+              AND IIF(E.RECUR_START < :SERIES_TO
+                      AND (E.RECUR_END IS NULL OR (E.RECUR_END + (E.DT_END - E.DT_START) >= :SERIES_FROM
+                                                   AND E.RECUR_END >= :SERIES_ENDED)), 1, 0) = 0
+              AND C.UIDFOLDER + 0 = :PARENT AND B.SZ_USER_DELETED IS NULL
+              AND (B.FLAG_ACCESS <> 1 OR :GET_PRIVATE = 2 OR (:GET_PRIVATE = 1 AND B.SZ_USER_OWNER = :SZ_USER))
+              AND ((E.ALLDAY = 0 AND E.DT_START + 0 < :DT_R_E_U) OR (E.ALLDAY <> 0 AND E.DT_START + 0 < :DT_R_E_L))
               AND (:UID_FILTER_TYPE IS DISTINCT FROM 1
                    OR EXISTS (SELECT 1 FROM CATEGORIES K WHERE K.UID = B.UID AND K.UID_CATEGORY = :UID_FILTER))
             INTO :UID, :DT_CREATED, :DT_MODIFIED, :GUID, :FLAG_LOCKED, :FLAG_ATTACH, :FLAG_ACCESS, :OWNER, :S_ALLDAY,
