@@ -40,7 +40,7 @@ TEST(ICalImportCrash, AnImportKilledHalfwayLeavesNoneOfItsEvents)
     // The child works on a copy the tests' own engine has never opened.
     const std::string run = session.dir.File("run.fdb");
     std::filesystem::copy_file(session.DatabasePath(), run);
-    testsupport::ChildProcess child({QRVN_ICAL_IMPORT_CHILD, run, calendar});
+    testsupport::ChildProcess child({QRVN_IMPORT_CRASH_CHILD, "ical", run, calendar});
     ASSERT_EQ(child.ReadLine(), "importing");
     std::string line;
     do {

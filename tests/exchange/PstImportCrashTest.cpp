@@ -25,7 +25,7 @@ TEST(PstImportCrash, AnImportKilledHalfwayLeavesNothingOfItsRun)
 
     const std::string run = session.dir.File("run.fdb");
     std::filesystem::copy_file(session.DatabasePath(), run);
-    testsupport::ChildProcess child({QRVN_PST_IMPORT_CHILD, run, std::to_string(kAppointments), standIn});
+    testsupport::ChildProcess child({QRVN_IMPORT_CRASH_CHILD, "pst", run, std::to_string(kAppointments), standIn});
     ASSERT_EQ(child.ReadLine(), "importing");
     std::string line;
     do {
