@@ -203,8 +203,11 @@ int ImportItemTypeCallback(const char16_t* name, int typeFlag, DWORD soundFlags,
             }
             DbExec_IU_MCATEGORY(&info.m_dbManager->m_db, info.m_transaction, category, 0);
             info.m_categories->AddOrUpdate(category);
-            if (soundFlags & kSoundFileKept)
-                WriteProfileString(CString(u"Sound\\") + info.m_owner, cleaned, category.m_soundFile);
+            if (soundFlags & kSoundFileKept) {
+                CString section;
+                section.Format(u"Sound\\%s", info.m_owner.GetString());
+                WriteProfileString(section, cleaned, category.m_soundFile);
+            }
             return 1;
         },
         __FILE__, __LINE__);

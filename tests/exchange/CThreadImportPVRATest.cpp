@@ -218,7 +218,7 @@ TEST_F(RecordTest, TaskDatesFollowTheirFlagsAndARecurringTaskStartsOnItsDueDay)
         pvra::CTaskObj old = OldTask(c.flags, due, c.start);
         if (c.recurs) {
             old.stateFlags |= pvra::kStateRecurring;
-            old.recurrenceFlags = recur::kDaily | recur::kIntervalForm;
+            old.recurrenceFlags = recur::kDaily | recur::kIntervalForm | recur::kHasEnd;
             old.interval = 2;
             old.recurrenceStart = due;
             old.recurrenceEnd = COleDateTime(2030, 5, 1, 17, 0, 0);
@@ -230,15 +230,16 @@ TEST_F(RecordTest, TaskDatesFollowTheirFlagsAndARecurringTaskStartsOnItsDueDay)
             << c.flags << " " << c.recurs;
         EXPECT_EQ(task.GetStatus(), taskstatus::kInProgress);
         EXPECT_EQ(task.GetPriority(), 2);
-        if (c.recurs)
+        if (c.recurs) {
             EXPECT_EQ(eventtest::Text(task.GetEndDate()), "2030-05-01 00:00:00") << "a task's pattern ends at 00:00";
+        }
     }
 }
 
 TEST_F(RecordTest, FieldsAWriterAppendsBeforeTheEndMarkerAreSteppedOver)
 {
     pvra::CEventObj old = OldEvent(COleDateTime(2030, 3, 4, 9, 0, 0), 1.0 / 24);
-    old.name = CString(u'x', 3000); // a name of any length is taken as it is
+    old.name = CString(u'x', 3000); // a name of any length is read (the item keeps what its column holds)
     std::vector<BYTE> record = EventRecord(std::move(old));
     std::vector<BYTE> longer = record;
     longer.insert(longer.end() - 4, 16, BYTE(0xAB));
@@ -247,8 +248,8 @@ TEST_F(RecordTest, FieldsAWriterAppendsBeforeTheEndMarkerAreSteppedOver)
     CEventObjPVRA plain, extended;
     ASSERT_TRUE(Read(record, plain));
     ASSERT_TRUE(Read(longer, extended));
-    EXPECT_EQ(extended.GetName().GetLength(), 3000);
     EXPECT_EQ(extended.GetName(), plain.GetName());
+    EXPECT_EQ(extended.GetName(), CString(u'x', kMaxItemNameLength));
 }
 
 TEST_F(RecordTest, ADamagedRecordIsRefused)
@@ -309,6 +310,14 @@ protected:
         SetWorkerCompletionPause(2000);
     }
 
+    // A data file of the current format with its settings records, as the older product writes them.
+    static pvra::testing::OldFileContent Content()
+    {
+        pvra::testing::OldFileContent content;
+        content.writeSettings = true;
+        content.printHeaders = std::vector<CString>(8, CString());
+        return content;
+    }
     std::string DataFile(const pvra::testing::OldFileContent& content, const char* name = "data.pv")
     {
         const std::string path = session.dir.File(name);
@@ -363,21 +372,19 @@ protected:
 
 TEST_F(PvraImport, NewFoldersTakeTheEventsAndTasksAndItemTypesBecomeCategories)
 {
-    pvra::testing::OldFileContent content;
+    pvra::testing::OldFileContent content = Content();
     content.events = {OldEvent(COleDateTime(2030, 3, 4, 0, 0, 0), 1.0), OldEvent(COleDateTime(2030, 3, 5, 0, 1, 0), 1.0)};
     content.events[0].name = u"Holiday";
     content.events[0].itemTypeName = u"Leave, paid";
     content.events[1].name = u"Almost a day";
     content.events[1].categoryNames = u"Work";
     content.tasks = {OldTask(0x100, COleDateTime(2030, 3, 10, 0, 0, 0), COleDateTime())};
-    content.writeSettings = true;
     pvra::CTypeObj type;
     type.SetName(u"Leave, paid");
     type.flags = 0x01 | 0x80;
     type.valueA = 0x000000;
     type.valueB = 0x00FFFF;
     content.itemTypes = {type};
-    content.printHeaders = std::vector<CString>(8, CString());
     perItemType = true;
 
     ASSERT_EQ(Run(DataFile(content), true), 0) << session.Log();
@@ -406,7 +413,7 @@ TEST_F(PvraImport, NewFoldersTakeTheEventsAndTasksAndItemTypesBecomeCategories)
 
 TEST_F(PvraImport, AnEmptyFileCommitsTheNewFoldersAndCountsNothing)
 {
-    ASSERT_EQ(Run(DataFile(pvra::testing::OldFileContent{}), true), 0) << session.Log();
+    ASSERT_EQ(Run(DataFile(Content()), true), 0) << session.Log();
     EXPECT_EQ(session.Query("SELECT COUNT(*) FROM FOLDERS"), baseline.folders + 3);
     EXPECT_EQ(session.Query("SELECT COUNT(*) FROM EVENTS"), baseline.events);
     EXPECT_NE(session.Log().find("0,0"), std::string::npos) << session.Log();
@@ -414,7 +421,7 @@ TEST_F(PvraImport, AnEmptyFileCommitsTheNewFoldersAndCountsNothing)
 
 TEST_F(PvraImport, DefaultFoldersAndAHiddenEventsCalendar)
 {
-    pvra::testing::OldFileContent content;
+    pvra::testing::OldFileContent content = Content();
     content.events = {OldEvent(COleDateTime(2030, 3, 4, 9, 0, 0), 0.1), OldEvent(COleDateTime(2030, 3, 5, 9, 0, 0), 0.1)};
     content.events[1].name = u"Secret";
     content.events[1].stateFlags = 0x4;
@@ -429,7 +436,7 @@ TEST_F(PvraImport, DefaultFoldersAndAHiddenEventsCalendar)
 
 TEST_F(PvraImport, ALibraryThatCannotBeUsedStopsTheRunBeforeAnythingIsWritten)
 {
-    const std::string path = DataFile(pvra::testing::OldFileContent{});
+    const std::string path = DataFile(Content());
     const std::string missing = session.dir.File("nowhere/libImpPVRA.so");
     const struct {
         std::string library;
@@ -518,6 +525,8 @@ TEST(PvraImportCrash, AnImportKilledHalfwayLeavesNothingOfItsRun)
     const long long categories = session.Query("SELECT COUNT(*) FROM MCATEGORIES");
     session.Disconnect();
     pvra::testing::OldFileContent content;
+    content.writeSettings = true;
+    content.printHeaders = std::vector<CString>(8, CString());
     for (int i = 0; i < kEvents; ++i) {
         content.events.push_back(OldEvent(COleDateTime(2030, 3, 1 + i % 28, 6 + i % 12, 0, 0), 1.0 / 24));
         content.events.back().itemTypeName = i % 2 ? u"Odd" : u"Even";
