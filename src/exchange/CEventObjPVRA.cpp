@@ -17,14 +17,10 @@ CEventObjPVRA::~CEventObjPVRA() = default;
 
 void CEventObjPVRA::ReadRecord(CByteStream& in, CString& itemTypeName, CString& categoryNames)
 {
-    const size_t start = Position(in);
-    ExpectMarker(in, kEventMarker, __FILE__, __LINE__);
-    const DWORD length = ReadRecordLength(in, start, in.GetBufferSize() - start);
-    SkipTo(in, start, kFlagsOffset);
-    const DWORD flags = ReadDword(in);
-    if (flags & kFlagLocked)
-        SetStateFlags(itemstate::kLocked);
-    m_hidden = (flags & kFlagHidden) != 0;
+    const RecordHead head = ReadRecordHead(in, kEventMarker, *this);
+    const size_t start = head.start;
+    const DWORD flags = head.flags;
+    m_hidden = head.hidden;
 
     const COleDateTime begin = WholeSeconds(ReadDouble(in));
     const COleDateTimeSpan duration = ReadDuration(in);
@@ -57,12 +53,7 @@ void CEventObjPVRA::ReadRecord(CByteStream& in, CString& itemTypeName, CString& 
     if ((flags & kFlagNoReminderWhenOver) && IsRecurring())
         SetDontShowIfOver(TRUE);
 
-    SkipTo(in, start, kMiddleMarkerOffset);
-    ExpectMarker(in, kEventMarker, __FILE__, __LINE__);
-    if (ReadDword(in) != length) {
-        QLOG_ERROR(1, CString(u"The repeated length of an event record differs"));
-        AfxThrowArchiveException(CArchiveException::genericException);
-    }
+    ExpectMiddle(in, head, kEventMarker);
     SkipTo(in, start, kEventReminderCountOffset);
     const DWORD spanCount = ReadDword(in);
     CReminderSpanArray spans;
@@ -72,7 +63,7 @@ void CEventObjPVRA::ReadRecord(CByteStream& in, CString& itemTypeName, CString& 
 
     for (DWORD i = 0; i < exceptionCount; ++i) {
         CEventInstancePVRA exception;
-        exception.ReadRecord(in, GetStart(), length);
+        exception.ReadRecord(in, GetStart(), head.length);
         InsertException(exception);
     }
 
@@ -86,6 +77,5 @@ void CEventObjPVRA::ReadRecord(CByteStream& in, CString& itemTypeName, CString& 
     itemTypeName = ReadText(in);
     categoryNames = ReadText(in);
     SkipText(in);
-    SkipTo(in, start, length - 4);
-    ExpectMarker(in, kEventEndMarker, __FILE__, __LINE__);
+    ExpectEnd(in, head, kEventEndMarker);
 }

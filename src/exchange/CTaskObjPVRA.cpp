@@ -27,14 +27,10 @@ CTaskObjPVRA::~CTaskObjPVRA() = default;
 
 void CTaskObjPVRA::ReadRecord(CByteStream& in, CString& itemTypeName, CString& categoryNames)
 {
-    const size_t start = Position(in);
-    ExpectMarker(in, kTaskMarker, __FILE__, __LINE__);
-    const DWORD length = ReadRecordLength(in, start, in.GetBufferSize() - start);
-    SkipTo(in, start, kFlagsOffset);
-    const DWORD flags = ReadDword(in);
-    if (flags & kFlagLocked)
-        SetStateFlags(itemstate::kLocked);
-    m_hidden = (flags & kFlagHidden) != 0;
+    const RecordHead head = ReadRecordHead(in, kTaskMarker, *this);
+    const size_t start = head.start;
+    const DWORD flags = head.flags;
+    m_hidden = head.hidden;
 
     const COleDateTime due(ReadDouble(in));
     const COleDateTime begin(ReadDouble(in));
@@ -84,12 +80,7 @@ void CTaskObjPVRA::ReadRecord(CByteStream& in, CString& itemTypeName, CString& c
 
     SkipTo(in, start, kTaskLatestReminderOffset);
     SetLatestReminderTime(COleDateTime(ReadDouble(in)));
-    SkipTo(in, start, kMiddleMarkerOffset);
-    ExpectMarker(in, kTaskMarker, __FILE__, __LINE__);
-    if (ReadDword(in) != length) {
-        QLOG_ERROR(1, CString(u"The repeated length of a task record differs"));
-        AfxThrowArchiveException(CArchiveException::genericException);
-    }
+    ExpectMiddle(in, head, kTaskMarker);
     SkipTo(in, start, kTaskAfterMiddleOffset + 4);
     SkipText(in);
     in.Skip(8 + 2 * sizeof(int32_t) + kTaskTailBytes);
@@ -102,6 +93,5 @@ void CTaskObjPVRA::ReadRecord(CByteStream& in, CString& itemTypeName, CString& c
     itemTypeName = ReadText(in);
     categoryNames = ReadText(in);
     SkipText(in);
-    SkipTo(in, start, length - 4);
-    ExpectMarker(in, kTaskEndMarker, __FILE__, __LINE__);
+    ExpectEnd(in, head, kTaskEndMarker);
 }

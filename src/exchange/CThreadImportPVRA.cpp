@@ -58,36 +58,26 @@ CString DefaultImportLibraryPath()
     return folder;
 }
 
-CThreadImportPVRA::CThreadImportPVRA() : CThreadBase(kThreadLetter)
-{
-    SetSignalOnEnd(TRUE);
-}
-
-CThreadImportPVRA::~CThreadImportPVRA()
-{
-    // The run reads the copies below: it must be over before they go.
-    Stop(kDestructorStopLimit);
-}
-
 bool CThreadImportPVRA::Init(CDbTreeFolderStorage* folderOwner, CDbManager* dbManager, const CCategoryMan* categories,
                              bool newFolders, bool perItemType, bool hiddenEventsApart, bool hiddenTasksApart,
                              const CString& userName, const CString& sourcePath)
 {
-    m_folderOwner = folderOwner;
-    m_dbManager = dbManager;
-    if (categories)
-        m_categories.Assign(*categories);
-    if (const CDbTreeFolderElem* root = folderOwner ? folderOwner->FindChildByRootType(folderroot::kAllFolders) : nullptr)
-        m_folderTree.CopyTree(*root);
     m_newFolders = newFolders ? 1 : 0;
     m_perItemType = perItemType ? 1 : 0;
     m_hiddenEventsApart = hiddenEventsApart ? 1 : 0;
     m_hiddenTasksApart = hiddenTasksApart ? 1 : 0;
-    m_userName = userName;
-    m_sourcePath = sourcePath;
     if (m_libraryPath.IsEmpty())
         m_libraryPath = DefaultImportLibraryPath();
-    return CreateSyncObjects() != FALSE;
+    CStringArray paths;
+    paths.Add(sourcePath);
+    CThreadImportBase::CInputParams block;
+    block.folderStorage = folderOwner;
+    block.dbManager = dbManager;
+    block.categories = categories;
+    block.rootFolder = folderOwner ? folderOwner->FindChildByRootType(folderroot::kAllFolders) : nullptr;
+    block.userName = userName;
+    block.sourcePaths = &paths;
+    return Start(block);
 }
 
 HRESULT CThreadImportPVRA::DoWork()
@@ -133,12 +123,13 @@ HRESULT CThreadImportPVRA::ImportWithLibrary(HMODULE library)
     if (const HRESULT hr = ChooseBaseFolders(context, transaction); hr != 0)
         return hr;
 
-    QLOG_LINE(CString(kExportName) + u" " + m_sourcePath, kInfo);
+    const CString source = m_sourcePaths.GetSize() > 0 ? m_sourcePaths[0] : CString();
+    QLOG_LINE(CString(kExportName) + u" " + source, kInfo);
     const HRESULT result = import(nullptr, importrecord::kInterfaceVersion, ImportRecordCallback,
-                                  ImportItemTypeCallback, &context, m_sourcePath.GetString(), AppLogDescriptor(), '1');
+                                  ImportItemTypeCallback, &context, source.GetString(), AppLogDescriptor(), '1');
     if (result != 0) {
         QLOG_ERROR(result, CString(kExportName));
-        return QLOG_ERROR(kImportFailed, m_sourcePath);
+        return QLOG_ERROR(kImportFailed, source);
     }
     QLOG_LINE(CString(u"opt"), kInfo);
     DbExec_V_OPTIMIZE(&m_dbManager->m_db, &transaction);
@@ -154,8 +145,8 @@ HRESULT CThreadImportPVRA::ImportWithLibrary(HMODULE library)
 HRESULT CThreadImportPVRA::ChooseBaseFolders(CImportInfoPVRA& context, CDbTransaction& transaction)
 {
     if (!m_newFolders) {
-        const CDbTreeFolderElem* events = m_folderOwner ? m_folderOwner->GetDefaultFolder(foldertype::kEvents, true) : nullptr;
-        const CDbTreeFolderElem* tasks = m_folderOwner ? m_folderOwner->GetDefaultFolder(foldertype::kTasks, true) : nullptr;
+        const CDbTreeFolderElem* events = m_folderStorage ? m_folderStorage->GetDefaultFolder(foldertype::kEvents, true) : nullptr;
+        const CDbTreeFolderElem* tasks = m_folderStorage ? m_folderStorage->GetDefaultFolder(foldertype::kTasks, true) : nullptr;
         if (!events || !tasks)
             return QLOG_ERROR(kNoTargetFolder, CString());
         context.m_eventsFolder = UINT(events->m_uid);

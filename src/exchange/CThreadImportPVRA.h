@@ -11,9 +11,7 @@
 // database code; 14 out of memory; 0x80040559 anything else.
 #pragma once
 
-#include "core/windowing/CThreadBase.h"
-#include "items/CCategoryMan.h"
-#include "items/CDbTreeFolderElem.h"
+#include "exchange/CThreadImportBase.h"
 #include "platform/base/CStringT.h"
 #include "platform/kernel/ModuleLoader.h"
 #include "platform/window/MessageCore.h"
@@ -30,14 +28,12 @@ class CImportInfoPVRA;
 inline constexpr const char16_t* kImportLibraryName = u"libImpPVRA.so";
 CString DefaultImportLibraryPath();
 
-class CThreadImportPVRA : public CThreadBase {
+// On the file import's worker base: its copies of the categories and the folder tree, its user, its
+// one source path and its run behind the progress window.
+class CThreadImportPVRA : public CThreadImportBase {
 public:
-    static constexpr BYTE kThreadLetter = 'I';
     // The transaction of a run: write, read committed, record version, waits on locks.
     static constexpr char kTransactionBlock[] = {3, 9, 15, 17, 6};
-
-    CThreadImportPVRA();
-    ~CThreadImportPVRA() override;
 
     // Stores the run's values, copies the categories and the folder tree below its root (root type
     // 100), and makes the worker's synchronisation objects: false when they cannot be made (the run
@@ -63,16 +59,10 @@ private:
     // The events and tasks folders of the run: the default ones, or three new folders. 0 or a code.
     HRESULT ChooseBaseFolders(CImportInfoPVRA& context, CDbTransaction& transaction);
 
-    CDbTreeFolderStorage* m_folderOwner = nullptr;
-    CDbManager* m_dbManager = nullptr;
-    CCategoryMan m_categories;
-    CDbTreeFolderElem m_folderTree;
     int m_newFolders = 0;
     int m_perItemType = 0;
     int m_hiddenEventsApart = 0;
     int m_hiddenTasksApart = 0;
-    CString m_userName;
-    CString m_sourcePath;
     CString m_libraryPath;
     std::function<void(const CImportInfoPVRA&)> m_itemStored;
 };

@@ -5,6 +5,9 @@
 #include "core/log/CLogMan.h"
 #include "core/log/CoreOptions.h"
 #include "core/text/CByteStream.h"
+#include "items/CBaseObj.h"
+#include "items/ItemFlags.h"
+#include "legacy/imp/ImportInterface.h"
 #include "platform/base/Exceptions.h"
 #include "platform/dates/TimeZones.h"
 #include "richtext/RichTextConversion.h"
@@ -44,6 +47,34 @@ DWORD ReadRecordLength(CByteStream& in, size_t recordStart, size_t limit)
     if (length > available || length > limit || length < 2 * kMarkerBytes + 4)
         Refuse(CArchiveException::genericException, __FILE__, __LINE__);
     return length;
+}
+
+RecordHead ReadRecordHead(CByteStream& in, DWORD marker, CBaseObj& item)
+{
+    RecordHead head;
+    head.start = Position(in);
+    ExpectMarker(in, marker, __FILE__, __LINE__);
+    head.length = ReadRecordLength(in, head.start, in.GetBufferSize() - head.start);
+    SkipTo(in, head.start, importrecord::kFlagsOffset);
+    head.flags = ReadDword(in);
+    if (head.flags & importrecord::kFlagLocked)
+        item.SetStateFlags(itemstate::kLocked);
+    head.hidden = (head.flags & importrecord::kFlagHidden) != 0;
+    return head;
+}
+
+void ExpectMiddle(CByteStream& in, const RecordHead& head, DWORD marker)
+{
+    SkipTo(in, head.start, importrecord::kMiddleMarkerOffset);
+    ExpectMarker(in, marker, __FILE__, __LINE__);
+    if (ReadDword(in) != head.length)
+        Refuse(CArchiveException::genericException, __FILE__, __LINE__);
+}
+
+void ExpectEnd(CByteStream& in, const RecordHead& head, DWORD marker)
+{
+    SkipTo(in, head.start, head.length - 4);
+    ExpectMarker(in, marker, __FILE__, __LINE__);
 }
 
 void SkipTo(CByteStream& in, size_t recordStart, size_t offset)

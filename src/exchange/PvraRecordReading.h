@@ -9,6 +9,7 @@
 #include "platform/base/PlatformTypes.h"
 #include "platform/dates/COleDateTime.h"
 
+class CBaseObj;
 class CByteStream;
 
 namespace pvrarecord {
@@ -21,6 +22,19 @@ void ExpectMarker(CByteStream& in, DWORD marker, const char* sourceFile, int sou
 // stream (limit: a smaller bound, the enclosing record's size). A length that cannot hold its own
 // start and end markers is refused too.
 DWORD ReadRecordLength(CByteStream& in, size_t recordStart, size_t limit);
+// The start of an event or task record: where it begins, its length and its flags.
+struct RecordHead {
+    size_t start = 0;
+    DWORD length = 0;
+    DWORD flags = 0;
+    bool hidden = false;
+};
+// Checks the record's marker and length and reads its flags; the item takes the locked flag.
+RecordHead ReadRecordHead(CByteStream& in, DWORD marker, CBaseObj& item);
+// Checks the marker and the length repeated in the middle of an event or task record.
+void ExpectMiddle(CByteStream& in, const RecordHead& head, DWORD marker);
+// After the record's last field: its end marker at length - 4, whatever a newer writer put before it.
+void ExpectEnd(CByteStream& in, const RecordHead& head, DWORD marker);
 // Moves forward to the offset from the record's start; an offset behind the cursor is refused.
 void SkipTo(CByteStream& in, size_t recordStart, size_t offset);
 DWORD ReadDword(CByteStream& in);

@@ -310,6 +310,7 @@ protected:
         SetWorkerCompletionPause(2000);
     }
 
+public:
     // A data file of the current format with its settings records, as the older product writes them.
     static pvra::testing::OldFileContent Content()
     {
@@ -318,6 +319,8 @@ protected:
         content.printHeaders = std::vector<CString>(8, CString());
         return content;
     }
+
+protected:
     std::string DataFile(const pvra::testing::OldFileContent& content, const char* name = "data.pv")
     {
         const std::string path = session.dir.File(name);
@@ -520,13 +523,9 @@ TEST(PvraImportCrash, AnImportKilledHalfwayLeavesNothingOfItsRun)
 {
     constexpr int kEvents = 10000;
     importtest::ImportSession session;
-    const long long items = session.Query("SELECT COUNT(*) FROM BASE");
-    const long long folders = session.Query("SELECT COUNT(*) FROM FOLDERS");
-    const long long categories = session.Query("SELECT COUNT(*) FROM MCATEGORIES");
+    const importtest::CrashBaseline before = importtest::CountBeforeRun(session);
     session.Disconnect();
-    pvra::testing::OldFileContent content;
-    content.writeSettings = true;
-    content.printHeaders = std::vector<CString>(8, CString());
+    pvra::testing::OldFileContent content = PvraImport::Content();
     for (int i = 0; i < kEvents; ++i) {
         content.events.push_back(OldEvent(COleDateTime(2030, 3, 1 + i % 28, 6 + i % 12, 0, 0), 1.0 / 24));
         content.events.back().itemTypeName = i % 2 ? u"Odd" : u"Even";
@@ -536,23 +535,10 @@ TEST(PvraImportCrash, AnImportKilledHalfwayLeavesNothingOfItsRun)
 
     const std::string run = session.dir.File("run.fdb");
     std::filesystem::copy_file(session.DatabasePath(), run);
-    testsupport::ChildProcess child({QRVN_IMPORT_CRASH_CHILD, "pvra", run, data, QRVN_IMPPVRA_PATH});
-    ASSERT_EQ(child.ReadLine(), "importing");
-    std::string line;
-    do {
-        line = child.ReadLine();
-        ASSERT_EQ(line.rfind("stored ", 0), 0u) << "the import ended before it was half done: " << line;
-    } while (line != "stored " + std::to_string(kEvents / 2));
-    child.Kill();
-
-    CDbDataBase db;
-    ASSERT_EQ(dbtest::AttachLocal(db, run, dbtest::kDba), 0) << dbtest::EngineError(db);
-    EXPECT_EQ(dbtest::QueryInt(db, "SELECT COUNT(*) FROM EVENTS"), 0);
-    EXPECT_EQ(dbtest::QueryInt(db, "SELECT COUNT(*) FROM BASE"), items);
-    EXPECT_EQ(dbtest::QueryInt(db, "SELECT COUNT(*) FROM FOLDERS"), folders);
-    EXPECT_EQ(dbtest::QueryInt(db, "SELECT COUNT(*) FROM MCATEGORIES"), categories);
-    EXPECT_EQ(dbtest::QueryInt(db, "SELECT COUNT(*) FROM LOCKS"), 0);
-    db.Detach();
+    testsupport::ChildProcess child({QRVN_IMPORT_CRASH_CHILD, "pvra", run, data, QRVN_IMPPVRA_PATH},
+                                    importtest::CrashChildEnvironment(session));
+    ASSERT_TRUE(importtest::KillWhenReported(child, "stored ", kEvents / 2));
+    importtest::ExpectNothingOfTheRun(run, before);
 }
 
 } // namespace pvraimporttest

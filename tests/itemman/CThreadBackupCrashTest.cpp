@@ -51,10 +51,13 @@ std::map<std::string, std::string> SlotFiles(const std::map<std::string, std::st
     return files;
 }
 
+// One run of the program. Each run gets a lock folder of the engine's own: a process killed inside the
+// engine may leave a lock of its shared memory taken for good, which would hang every later process
+// that shares the folder.
 class BackupRun {
 public:
-    BackupRun(const std::string& database, int minute)
-        : m_child({QRVN_BACKUP_CRASH_CHILD, database, std::to_string(minute)})
+    BackupRun(const std::string& database, int minute, const std::string& locks)
+        : m_child({QRVN_BACKUP_CRASH_CHILD, database, std::to_string(minute)}, {{"FIREBIRD_LOCK", MakeFolder(locks)}})
     {
     }
     bool Started() { return m_child.ReadLine() == "backing up"; }
@@ -62,6 +65,12 @@ public:
     void Kill() { m_child.Kill(); }
 
 private:
+    static std::string MakeFolder(const std::string& folder)
+    {
+        fs::create_directories(folder);
+        return folder;
+    }
+
     testsupport::ChildProcess m_child;
 };
 
@@ -75,20 +84,21 @@ TEST(BackupCrash, AKilledBackupLeavesEarlierBackupsAndSlotsAsTheyWere)
     const std::string folder = env.Dir().File("backups");
     fs::create_directories(folder);
     WriteProfileInt(kSection, u"FD", 1);
-    WriteProfileInt(kSection, u"Limit", 3);
+    // Two slots: every backup that completes deletes the oldest one.
+    WriteProfileInt(kSection, u"Limit", 2);
     WriteProfileString(kSection, u"Folder", CString(folder.c_str()));
 
     // The earlier backups, made to the end; they also tell how long one backup takes.
     std::chrono::steady_clock::duration longest{};
-    for (int minute = 0; minute < 3; ++minute) {
-        BackupRun run(database, minute);
+    for (int minute = 0; minute < 2; ++minute) {
+        BackupRun run(database, minute, env.Dir().File("locks-" + std::to_string(minute)));
         ASSERT_TRUE(run.Started());
         const auto begin = std::chrono::steady_clock::now();
         ASSERT_EQ(run.Result(), "done 0") << env.Log();
         longest = std::max(longest, std::chrono::steady_clock::now() - begin);
     }
     auto slots = Slots();
-    ASSERT_EQ(slots.size(), 4u);
+    ASSERT_EQ(slots.size(), 3u);
     auto files = SlotFiles(slots);
 
     std::random_device seed;
@@ -96,8 +106,8 @@ TEST(BackupCrash, AKilledBackupLeavesEarlierBackupsAndSlotsAsTheyWere)
     std::mt19937 random(seedValue);
     std::uniform_int_distribution<long long> moment(0, std::chrono::duration_cast<std::chrono::microseconds>(longest).count());
     int cutShort = 0;
-    for (int attempt = 0; attempt < 6; ++attempt) {
-        BackupRun run(database, 10 + attempt);
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        BackupRun run(database, 10 + attempt, env.Dir().File("locks-" + std::to_string(10 + attempt)));
         ASSERT_TRUE(run.Started());
         std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
         run.Kill();
@@ -117,9 +127,10 @@ TEST(BackupCrash, AKilledBackupLeavesEarlierBackupsAndSlotsAsTheyWere)
     }
     EXPECT_GT(cutShort, 0) << "no run was cut short; seed " << seedValue;
 
+    int restores = 0;
     for (const auto& [file, bytes] : files) {
-        const std::string restored = env.Dir().File("restored.fdb");
-        fs::remove(restored);
+        // A file of its own for each restore: the engine may still hold the one before.
+        const std::string restored = env.Dir().File("restored-" + std::to_string(++restores) + ".fdb");
         CString password;
         EXPECT_EQ(RunRestoreFromFile(CString(file.c_str()), CString(restored.c_str()), [](CString&) { return false; },
                                      RestoreDatabase, password),

@@ -26,6 +26,7 @@
 #include "items/CDbTreeFolderStorage.h"
 #include "items/CFolderInfo.h"
 #include "procs/DbScriptsItemSave.h"
+#include "support/ChildProcess.h"
 #include "support/db/FolderTreeHost.h"
 #include "support/pst/OutlookStoreBuilder.h"
 
@@ -35,11 +36,7 @@
 
 namespace {
 
-void Say(const std::string& line)
-{
-    std::fputs((line + "\n").c_str(), stdout);
-    std::fflush(stdout);
-}
+using testsupport::TellParent;
 
 // ---- iCalendar ----
 
@@ -53,7 +50,7 @@ public:
     {
         m_store.SaveImportedItem(item, instanceDate, isException, overrideFlags);
         if (++m_stored % 1000 == 0)
-            Say("stored " + std::to_string(m_stored));
+            TellParent("stored " + std::to_string(m_stored));
     }
 
 private:
@@ -82,7 +79,7 @@ HRESULT ImportCalendar(CDbManager& manager, CDbTreeFolderStorage& tree, const ch
         return E_FAIL;
     icalparser* parser = icalparser_new();
     icalparser_set_gen_data(parser, file);
-    Say("importing");
+    TellParent("importing");
     hr = ImportICalFromParser(context, icalContext, parser);
     icalparser_free(parser);
     std::fclose(file);
@@ -110,7 +107,7 @@ public:
     std::unique_ptr<pst::IPstMessage> Message(size_t index) const override
     {
         if (index > 0 && index % 1000 == 0)
-            Say("reading " + std::to_string(index));
+            TellParent("reading " + std::to_string(index));
         return m_folder->Message(index);
     }
     size_t AssociatedMessageCount() const override { return m_folder->AssociatedMessageCount(); }
@@ -154,7 +151,7 @@ HRESULT ImportStore(CDbManager& manager, CDbTreeFolderStorage& tree, int count, 
     CImportInfoPST source;
     source.m_path = path;
     source.m_folderIds.Add(0x8102);
-    Say("importing");
+    TellParent("importing");
     import.ImportSource(source);
     DbExec_V_OPTIMIZE(&manager.m_db, &transaction);
     return transaction.Commit();
@@ -174,11 +171,11 @@ HRESULT ImportDataFile(CDbManager& manager, CDbTreeFolderStorage& tree, const ch
     worker.SetItemStoredObserver([](const CImportInfoPVRA& context) {
         const int stored = context.m_eventCount + context.m_taskCount;
         if (stored % 1000 == 0)
-            Say("stored " + std::to_string(stored));
+            TellParent("stored " + std::to_string(stored));
     });
     if (!worker.Init(&tree, &manager, &categories, true, true, false, false, u"DBA", CString(path)))
         return E_FAIL;
-    Say("importing");
+    TellParent("importing");
     if (!worker.StartOnce() || WaitForSingleObject(worker.GetStopEvent(), INFINITE) != WAIT_OBJECT_0)
         return E_FAIL;
     worker.Stop(INFINITE);
@@ -218,7 +215,7 @@ int main(int argc, char** argv)
             delete status;
         }
     }
-    Say("imported " + std::to_string(hr));
+    TellParent("imported " + std::to_string(hr));
     manager.m_db.Detach();
     return hr == 0 ? 0 : 1;
 }

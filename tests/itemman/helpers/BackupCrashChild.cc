@@ -10,19 +10,12 @@
 #include "itemman/CThreadBackup.h"
 #include "platform/dates/Clock.h"
 #include "platform/kernel/KernelObjects.h"
+#include "support/ChildProcess.h"
 
 #include <cstdio>
 #include <string>
 
-namespace {
-
-void Say(const std::string& line)
-{
-    std::fputs((line + "\n").c_str(), stdout);
-    std::fflush(stdout);
-}
-
-} // namespace
+using testsupport::TellParent;
 
 int main(int argc, char** argv)
 {
@@ -42,8 +35,8 @@ int main(int argc, char** argv)
     session.databasePath = CString(argv[1]);
     session.protocol = 4;
     backup.SetSession(session);
-    Say("backing up");
+    TellParent("backing up");
     const HRESULT hr = backup.DoBackup();
-    Say("done " + std::to_string(hr));
+    TellParent("done " + std::to_string(hr));
     return hr == 0 ? 0 : 1;
 }
