@@ -7,7 +7,7 @@
 #include "core/paths/Profile.h"
 #include "core/text/CByteStream.h"
 #include "core/windowing/ColorShades.h"
-#include "db/CDbStatus.h"
+#include "db/DbOperationBoundary.h"
 #include "dbman/CDbManager.h"
 #include "exchange/CEventObjPVRA.h"
 #include "exchange/CImportInfoPVRA.h"
@@ -23,12 +23,9 @@
 #include "procs/DbFolderCheck.h"
 #include "procs/DbFolders.h"
 
-#include <new>
-
 namespace {
 
-constexpr HRESULT kFrameworkException = 14;
-constexpr HRESULT kUnexpected = HRESULT(0x80040559);
+constexpr HRESULT kOutOfMemory = 14;
 constexpr HRESULT kBadRecord = HRESULT(0x80040552);
 constexpr DWORD kBothItemKinds = categoryflag::kForEvents | categoryflag::kForTasks;
 constexpr WORD kSoundSet = 0x1000;
@@ -37,27 +34,14 @@ constexpr int kCalendarSection = 3;
 // Set on a task while it is stored by an import.
 constexpr DWORD kImportingTask = 0x10000;
 
-// Runs a callback's body; every exception is logged and answered with 0, which stops the library.
+// Runs a callback's body at the edge of a database operation: every exception is logged (out of memory
+// as 14, a database failure with its code) and answered with 0, which stops the library.
 template <typename Body>
 int Guarded(Body body, const char* sourceFile, int sourceLine)
 {
-    HRESULT code = 0;
-    try {
-        return body();
-    } catch (CException* e) {
-        // The framework's exceptions: memory, and every record that cannot be read.
-        e->Delete();
-        code = kFrameworkException;
-    } catch (const std::bad_alloc&) {
-        code = kFrameworkException;
-    } catch (CDbStatus* status) {
-        code = status->GetCode();
-        delete status;
-    } catch (...) {
-        code = kUnexpected;
-    }
-    GetAppLog()->LogError(code, CString(), CString(), 3, sourceFile, sourceLine, TRUE, TRUE);
-    return 0;
+    const HRESULT hr = RunDbOperation([&]() -> HRESULT { return body() ? S_OK : S_FALSE; }, sourceFile, sourceLine,
+                                      kOutOfMemory);
+    return hr == S_OK ? 1 : 0;
 }
 
 CCategoryObj NewCategory(const CString& name, DWORD flags)
