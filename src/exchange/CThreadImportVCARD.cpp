@@ -8,6 +8,7 @@
 #include "db/LogDbStatus.h"
 #include "dbman/CDbManager.h"
 #include "exchange/CImportDbStore.h"
+#include "exchange/ImportFolders.h"
 #include "exchange/IImportItemStore.h"
 #include "exchange/VCardReader.h"
 #include "exchange/vcard/VCardLibrary.h"
@@ -447,12 +448,5 @@ int GetOrCreateContactSubfolder(CVCardImportContext& context, int parentUid, con
 
 HRESULT AddFolderToImportTree(CVCardImportContext& context, int parentUid, const CDbTreeFolderElem& folder)
 {
-    CDbTreeFolderElem* parent = context.m_folderTree ? context.m_folderTree->FindByUid(parentUid) : nullptr;
-    if (!parent)
-        return 0;
-    auto copy = std::make_unique<CDbTreeFolderElem>(folder);
-    if (!parent->AddChild(copy.get()))
-        return QLOG_ERROR(QRVN_E_OUT_OF_MEMORY, folder.GetName());
-    copy.release();
-    return 0;
+    return AddFolderToTreeCopy(context.m_folderTree, parentUid, folder);
 }

@@ -5,6 +5,7 @@
 #include "core/dates/DateTimeUtils.h"
 #include "core/dates/FileTimes.h"
 #include "core/dates/SupportTimeZone.h"
+#include "core/log/AppRunFlags.h"
 #include "core/log/CrashState.h"
 #include "core/log/ModuleVersion.h"
 #include "core/log/ResultCodes.h"
@@ -26,6 +27,7 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <vector>
 
 namespace {
 
@@ -522,19 +524,14 @@ CString CThreadBackup::PrepareFolder()
 
 HRESULT CThreadBackup::MakeTemporaryFile(const CString& folder, const CString& base, CString& temporary)
 {
-    WCHAR path[kSpecialFolderBuffer + 1] = {};
-    const DWORD length = GetTempPathW(kSpecialFolderBuffer + 1, path);
-    CString tempFolder = length > 0 && length <= DWORD(kSpecialFolderBuffer) ? CString(path) : folder;
-    if (length == 0 || length > DWORD(kSpecialFolderBuffer)) {
-        CString text;
-        text.Format(u"The temporary folder's path has %u characters", length);
-        LogBothError(HRESULT(GetLastError()), text, __LINE__);
-    }
+    // Made beside the backups: the finished file is then renamed into place, which is atomic only within one
+    // file system (a temporary folder on another one, a tmpfs /tmp, would make every move fail), and a backup
+    // cut short leaves no half-written file under a backup's name.
     WCHAR name[kSpecialFolderBuffer + 1] = {};
-    if (GetTempFileNameW(tempFolder, u"qrv", 0, name) == 0) {
+    if (GetTempFileNameW(folder, u"qrv", 0, name) == 0) {
         LogBothError(HRESULT(GetLastError()), u"GetTempFileName", __LINE__);
-        temporary = tempFolder;
-        AppendPath(temporary, base);
+        temporary = folder;
+        AppendPath(temporary, base + u".tmp");
     } else {
         temporary = name;
     }
@@ -545,8 +542,22 @@ HRESULT CThreadBackup::MakeTemporaryFile(const CString& folder, const CString& b
     return 0;
 }
 
+namespace {
+
+// The application's "backup running" bit for the length of one backup, whichever way it ends.
+class BackupRunningFlag {
+public:
+    BackupRunningFlag() { SetAppRunFlags(appflag::kBackupRunning); }
+    ~BackupRunningFlag() { ClearAppRunFlags(appflag::kBackupRunning); }
+    BackupRunningFlag(const BackupRunningFlag&) = delete;
+    BackupRunningFlag& operator=(const BackupRunningFlag&) = delete;
+};
+
+} // namespace
+
 HRESULT CThreadBackup::DoBackup()
 {
+    const BackupRunningFlag running;
     if (IsCrashInProgress())
         return LogBothError(kRefusedDuringCrash, u"A crash is being reported", __LINE__);
     const BackupSettings settings = ReadSettings();
@@ -612,6 +623,8 @@ HRESULT CThreadBackup::DoBackup()
         ShiftNumberedBackups(folder, base, settings.limit);
     if (!MoveFileExW(temporary, target, 0)) {
         LogBothError(HRESULT(GetLastError()), u"Failed to rename file " + temporary + u" to " + target, __LINE__);
+        // It lies in the backup folder: a failed backup leaves the folder as it was.
+        DeleteFileW(temporary);
         return LogBothError(kBackupFailed, u"Backup failed.", __LINE__);
     }
     if (settings.dated)
@@ -656,26 +669,34 @@ void CThreadBackup::RingDatedBackups(const CString& base, const CString& target,
             slot = 1;
         clear = kMaxSlots + 1 - limit;
     }
-    for (int i = 0, s = slot; i < clear; ++i, s = s % kMaxSlots + 1) {
+    const auto slotKey = [](int number) {
         CString key;
-        key.Format(u"%s-%02d", kSlotPrefix, s);
-        const CString file = GetProfileString(kSection, key);
-        if (!file.IsEmpty() && FileExists(file)) {
-            // Only a dated backup of this database in the backup folder is ours to delete; a slot that names
-            // any other file (a one-shot backup's chosen file, an edited profile) is only forgotten.
-            if (IsDatedBackupOf(file, folder, base)) {
-                if (!DeleteFileW(file))
-                    LogBothError(HRESULT(GetLastError()), u"Failed to delete file " + file, __LINE__);
-            } else {
-                LogBoth(u"Not a backup of this folder, kept: " + file, 2, __LINE__);
-            }
-        }
-        WriteProfileString(kSection, key, nullptr);
-    }
-    CString key;
-    key.Format(u"%s-%02d", kSlotPrefix, slot);
-    WriteProfileString(kSection, key, target);
+        key.Format(u"%s-%02d", kSlotPrefix, number);
+        return key;
+    };
+    std::vector<CString> dropped;
+    for (int i = 0, s = slot; i < clear; ++i, s = s % kMaxSlots + 1)
+        dropped.push_back(GetProfileString(kSection, slotKey(s)));
+    // The new backup is recorded before any older one goes, and a slot is emptied before its file is
+    // deleted: a run cut short anywhere leaves every slot naming a backup that exists (at worst an old
+    // file nobody lists any more).
+    WriteProfileString(kSection, slotKey(slot), target);
     WriteProfileInt(kSection, kSlotIndex, slot);
+    for (int i = 0, s = slot; i < clear; ++i, s = s % kMaxSlots + 1) {
+        if (s != slot)
+            WriteProfileString(kSection, slotKey(s), nullptr);
+        const CString& file = dropped[size_t(i)];
+        if (file.IsEmpty() || file == target || !FileExists(file))
+            continue;
+        // Only a dated backup of this database in the backup folder is ours to delete; a slot that names
+        // any other file (a one-shot backup's chosen file, an edited profile) is only forgotten.
+        if (IsDatedBackupOf(file, folder, base)) {
+            if (!DeleteFileW(file))
+                LogBothError(HRESULT(GetLastError()), u"Failed to delete file " + file, __LINE__);
+        } else {
+            LogBoth(u"Not a backup of this folder, kept: " + file, 2, __LINE__);
+        }
+    }
 }
 
 void CThreadBackup::RecordBackup(const CString& target, const CString& connection)

@@ -1,8 +1,10 @@
 // CThreadBackup: the automatic backups of the open database on the schedule of the profile section
 // "Backup", and the single backup to a chosen file that the manual-backup dialog asks for (BackUpNow).
-// The backup itself runs through the engine's service manager into a temporary file that is proved
-// by a restore and then moved to its final name; older backups are rotated (numbered names) or kept
-// in a ring of at most "Limit" dated names whose paths the profile lists.
+// The backup itself runs through the engine's service manager into a temporary file in the backup
+// folder, which is renamed to its final name only when complete; older backups are rotated (numbered
+// names) or kept in a ring of at most "Limit" dated names whose paths the profile lists. A backup cut
+// short (the program killed) leaves the earlier backups and the profile's slots as they were. The
+// application's flag kBackupRunning is set while a backup runs.
 //
 // A schedule of whole days runs at the local time of day "Time": after each run the timer is armed
 // again for that local time on the next due day, so a daylight-saving change does not move it. Other

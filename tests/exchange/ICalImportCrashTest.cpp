@@ -3,7 +3,6 @@
 // database then opens, and holds none of them.
 #include "ImportSession.h"
 #include "support/ChildProcess.h"
-#include "support/db/DbQueries.h"
 
 #include <gtest/gtest.h>
 
@@ -31,8 +30,7 @@ std::string LargeCalendar()
 TEST(ICalImportCrash, AnImportKilledHalfwayLeavesNoneOfItsEvents)
 {
     importtest::ImportSession session;
-    const long long items = session.Query("SELECT COUNT(*) FROM BASE");
-    const long long folders = session.Query("SELECT COUNT(*) FROM FOLDERS");
+    const importtest::CrashBaseline before = importtest::CountBeforeRun(session);
     session.Disconnect();
     const std::string calendar = session.dir.File("large.ics");
     testsupport::WriteFileBytes(calendar, LargeCalendar());
@@ -40,23 +38,10 @@ TEST(ICalImportCrash, AnImportKilledHalfwayLeavesNoneOfItsEvents)
     // The child works on a copy the tests' own engine has never opened.
     const std::string run = session.dir.File("run.fdb");
     std::filesystem::copy_file(session.DatabasePath(), run);
-    testsupport::ChildProcess child({QRVN_ICAL_IMPORT_CHILD, run, calendar});
-    ASSERT_EQ(child.ReadLine(), "importing");
-    std::string line;
-    do {
-        line = child.ReadLine();
-        ASSERT_EQ(line.rfind("stored ", 0), 0u) << "the import ended before it was half done: " << line;
-    } while (line != "stored " + std::to_string(kEvents / 2));
-    child.Kill();
-
-    CDbDataBase db;
-    ASSERT_EQ(dbtest::AttachLocal(db, run, dbtest::kDba), 0) << dbtest::EngineError(db);
-    EXPECT_EQ(dbtest::QueryInt(db, "SELECT COUNT(*) FROM EVENTS"), 0);
-    EXPECT_EQ(dbtest::QueryInt(db, "SELECT COUNT(*) FROM EVENTSX"), 0);
-    EXPECT_EQ(dbtest::QueryInt(db, "SELECT COUNT(*) FROM BASE"), items);
-    EXPECT_EQ(dbtest::QueryInt(db, "SELECT COUNT(*) FROM FOLDERS"), folders);
-    EXPECT_EQ(dbtest::QueryInt(db, "SELECT COUNT(*) FROM LOCKS"), 0);
-    db.Detach();
+    testsupport::ChildProcess child({QRVN_IMPORT_CRASH_CHILD, "ical", run, calendar},
+                                    importtest::CrashChildEnvironment(session));
+    ASSERT_TRUE(importtest::KillWhenReported(child, "stored ", kEvents / 2));
+    importtest::ExpectNothingOfTheRun(run, before);
 }
 
 } // namespace crashtest

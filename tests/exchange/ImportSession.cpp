@@ -15,6 +15,7 @@
 #include <libical/ical.h>
 
 #include <cstdio>
+#include <filesystem>
 
 namespace importtest {
 
@@ -113,5 +114,49 @@ std::unique_ptr<CTaskObj> ImportSession::LoadTask(int uid)
 long long ImportSession::Query(const std::string& sql) { return dbtest::QueryInt(manager.m_db, sql); }
 
 std::string ImportSession::QueryText(const std::string& sql) { return dbtest::QueryText(manager.m_db, sql); }
+
+std::vector<std::pair<std::string, std::string>> CrashChildEnvironment(const ImportSession& session)
+{
+    const std::string locks = session.dir.File("child-locks");
+    std::filesystem::create_directories(locks);
+    return {{"FIREBIRD_LOCK", locks}};
+}
+
+CrashBaseline CountBeforeRun(ImportSession& session)
+{
+    CrashBaseline counts;
+    counts.items = session.Query("SELECT COUNT(*) FROM BASE");
+    counts.folders = session.Query("SELECT COUNT(*) FROM FOLDERS");
+    counts.categories = session.Query("SELECT COUNT(*) FROM MCATEGORIES");
+    return counts;
+}
+
+::testing::AssertionResult KillWhenReported(testsupport::ChildProcess& child, const std::string& progress, int count)
+{
+    std::string line = child.ReadLine();
+    if (line != "importing")
+        return ::testing::AssertionFailure() << "the import did not start: " << line;
+    const std::string wanted = progress + std::to_string(count);
+    do {
+        line = child.ReadLine();
+        if (line.rfind(progress, 0) != 0)
+            return ::testing::AssertionFailure() << "the import ended before " << wanted << ": " << line;
+    } while (line != wanted);
+    child.Kill();
+    return ::testing::AssertionSuccess();
+}
+
+void ExpectNothingOfTheRun(const std::string& database, const CrashBaseline& before)
+{
+    CDbDataBase db;
+    ASSERT_EQ(dbtest::AttachLocal(db, database, dbtest::kDba), 0) << dbtest::EngineError(db);
+    EXPECT_EQ(dbtest::QueryInt(db, "SELECT COUNT(*) FROM EVENTS"), 0);
+    EXPECT_EQ(dbtest::QueryInt(db, "SELECT COUNT(*) FROM EVENTSX"), 0);
+    EXPECT_EQ(dbtest::QueryInt(db, "SELECT COUNT(*) FROM BASE"), before.items);
+    EXPECT_EQ(dbtest::QueryInt(db, "SELECT COUNT(*) FROM FOLDERS"), before.folders);
+    EXPECT_EQ(dbtest::QueryInt(db, "SELECT COUNT(*) FROM MCATEGORIES"), before.categories);
+    EXPECT_EQ(dbtest::QueryInt(db, "SELECT COUNT(*) FROM LOCKS"), 0);
+    db.Detach();
+}
 
 } // namespace importtest

@@ -9,12 +9,17 @@
 #include "items/CCategoryMan.h"
 #include "items/CDbTreeFolderStorage.h"
 #include "support/CapturedAppLog.h"
+#include "support/ChildProcess.h"
 #include "support/TestSupport.h"
 #include "support/db/FolderTreeHost.h"
+
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace importtest {
 
@@ -58,5 +63,25 @@ public:
 private:
     std::string m_path;
 };
+
+// The crash tests of the imports: a program of the tests imports into a copy of a session's database
+// and is killed once it reports that half the run is done.
+struct CrashBaseline {
+    long long items = 0;      // BASE
+    long long folders = 0;    // FOLDERS
+    long long categories = 0; // MCATEGORIES
+};
+// The environment of the program: a lock folder of the engine's own, since a process killed inside the
+// engine may leave a lock of its shared memory taken for good, which would hang the later processes
+// that share the folder.
+std::vector<std::pair<std::string, std::string>> CrashChildEnvironment(const ImportSession& session);
+// What the session's database holds before the run.
+CrashBaseline CountBeforeRun(ImportSession& session);
+// Reads the program's lines after its "importing" until progress + the count (say "stored 5000"), then
+// kills it; fails when the program ends or says anything else before.
+::testing::AssertionResult KillWhenReported(testsupport::ChildProcess& child, const std::string& progress, int count);
+// The database file of the killed run opens and holds nothing of it: no event, and the items, folders and
+// categories it held before; no lock is left.
+void ExpectNothingOfTheRun(const std::string& database, const CrashBaseline& before);
 
 } // namespace importtest

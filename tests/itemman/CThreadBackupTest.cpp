@@ -7,6 +7,7 @@
 #include "core/dates/CompactDates.h"
 #include "core/dates/FileTimes.h"
 #include "core/dates/SupportTimeZone.h"
+#include "core/log/AppRunFlags.h"
 #include "core/paths/Profile.h"
 #include "db/CryptKey.h"
 #include "dbtools/RestoreDatabase.h"
@@ -24,6 +25,9 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace itemmantest;
 using namespace sessiontest;
@@ -401,4 +405,57 @@ TEST(ThreadBackup, ADailyBackupKeepsItsLocalTimeAcrossADaylightSavingChange)
                                                          base + "-(2030-03-31-1800)-auto.fbk"}));
     EXPECT_EQ(Narrow(GetProfileString(kSection, BackupDatabaseKey(CString(session.path.c_str())) + u"-t")).substr(0, 13),
               "20300331T1600");
+}
+
+// The application's flag kBackupRunning (0x200) is set while a backup runs and clear after it, also
+// after one that failed.
+TEST(ThreadBackup, TheBackupRunningFlagIsSetOnlyWhileABackupRuns)
+{
+    BackupFixture f;
+    ASSERT_EQ(GetAppRunFlags() & appflag::kBackupRunning, 0);
+    std::atomic<bool> stop{false};
+    std::atomic<bool> seen{false};
+    std::thread watcher([&] {
+        while (!stop)
+            if (GetAppRunFlags() & appflag::kBackupRunning)
+                seen = true;
+    });
+    EXPECT_EQ(f.backup.DoBackup(), 0) << f.env.Log();
+    stop = true;
+    watcher.join();
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(GetAppRunFlags() & appflag::kBackupRunning, 0);
+
+    const std::string blocker = f.env.Dir().File("blocker");
+    std::ofstream(blocker) << "a file where a folder should be";
+    SetBackupProfile(1440, 1080, 1, 3, CString((blocker + "/backups").c_str()));
+    EXPECT_EQ(f.backup.DoBackup(), kBackupFailed);
+    EXPECT_EQ(GetAppRunFlags() & appflag::kBackupRunning, 0);
+}
+
+// The temporary file of a backup lies in the backup folder: with the temporary folder on another file
+// system (the tmpfs /dev/shm) the finished backup is still renamed into place, and nothing else stays.
+TEST(ThreadBackup, ABackupIsWrittenBesideTheBackupsAndRenamedIntoPlace)
+{
+    BackupFixture f;
+    const std::string elsewhere = "/dev/shm/qrvn-backup-test-" + std::to_string(::getpid());
+    std::error_code error;
+    fs::create_directories(elsewhere, error);
+    struct stat there {}, here {};
+    if (error || ::stat(elsewhere.c_str(), &there) != 0 || ::stat(f.folder.c_str(), &here) != 0 ||
+        there.st_dev == here.st_dev) {
+        fs::remove_all(elsewhere, error);
+        GTEST_SKIP() << "no second file system for the temporary folder";
+    }
+    HRESULT result;
+    {
+        testsupport::ScopedEnv temporary("TMPDIR", elsewhere);
+        result = f.backup.DoBackup();
+    }
+    EXPECT_EQ(result, 0) << f.env.Log();
+    const auto files = FilesIn(f.folder);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0], f.Base() + "-(2030-03-04-0900)-auto.fbk");
+    EXPECT_TRUE(fs::is_empty(elsewhere));
+    fs::remove_all(elsewhere, error);
 }

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <string>
+#include <utility>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -14,8 +16,10 @@ namespace testsupport {
 
 class ChildProcess {
 public:
-    // Starts the program with the arguments (argv[0] is the program's path).
-    explicit ChildProcess(const std::vector<std::string>& arguments)
+    // Starts the program with the arguments (argv[0] is the program's path), in this process's
+    // environment with the given variables set on top.
+    explicit ChildProcess(const std::vector<std::string>& arguments,
+                          const std::vector<std::pair<std::string, std::string>>& environment = {})
     {
         int output[2];
         if (arguments.empty() || ::pipe2(output, O_CLOEXEC) != 0)
@@ -24,10 +28,26 @@ public:
         for (const std::string& argument : arguments)
             argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);
+        // Made before the fork: the child of a threaded process may only call what is safe after it.
+        std::vector<std::string> variables;
+        for (char** entry = environ; *entry; ++entry) {
+            const std::string variable(*entry);
+            bool replaced = false;
+            for (const auto& [name, value] : environment)
+                replaced = replaced || variable.rfind(name + "=", 0) == 0;
+            if (!replaced)
+                variables.push_back(variable);
+        }
+        for (const auto& [name, value] : environment)
+            variables.push_back(name + "=" + value);
+        std::vector<char*> envp;
+        for (std::string& variable : variables)
+            envp.push_back(variable.data());
+        envp.push_back(nullptr);
         m_pid = ::fork();
         if (m_pid == 0) {
             ::dup2(output[1], 1);
-            ::execv(argv[0], argv.data());
+            ::execve(argv[0], argv.data(), envp.data());
             ::_exit(127);
         }
         ::close(output[1]);
@@ -63,5 +83,13 @@ private:
     pid_t m_pid = -1;
     int m_output = -1;
 };
+
+// In the helper program: one line to the test on standard output, flushed at once, so that the test
+// reads it before it decides when to kill.
+inline void TellParent(const std::string& line)
+{
+    std::fputs((line + "\n").c_str(), stdout);
+    std::fflush(stdout);
+}
 
 } // namespace testsupport

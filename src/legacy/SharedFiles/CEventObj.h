@@ -7,6 +7,7 @@
 #pragma once
 
 #include "legacy/SharedFiles/CBaseObj.h"
+#include "legacy/imp/ImportInterface.h"
 
 #include <memory>
 #include <vector>
@@ -15,14 +16,17 @@ namespace pvra {
 
 class CByteStream;
 
-constexpr DWORD kEventMarker = 0xF197120E, kEventEndMarker = 0xF397120E;
-constexpr DWORD kExceptionMarker = 0xF597120E, kExceptionEndMarker = 0xF797120E;
-constexpr DWORD kEventHeadLength = 164;
+// The current format's record is the one the import hands over: one layout for both.
+using importrecord::kEventEndMarker;
+using importrecord::kEventMarker;
+using importrecord::kExceptionEndMarker;
+using importrecord::kExceptionMarker;
+constexpr DWORD kEventHeadLength = importrecord::kHeadLength;
 
 class CEventInstance {
 public:
     bool IsDeleted() const { return (state & kStateDeleted) != 0; }
-    bool CarriesTexts() const { return !IsDeleted() && (overrideFlags & 0x1E0) != 0; }
+    bool CarriesTexts() const { return !IsDeleted() && (overrideFlags & importrecord::kOverrideTextBlock) != 0; }
     DWORD SerializedLength() const;
     void Serialize(CByteStream& stream) const;
     // Current and intermediate formats; recordEnd bounds the exception's stated length.

@@ -86,7 +86,7 @@ void CTaskObj::Write(CByteStream& stream, bool zeroReminderDate) const
     const size_t begin = stream.Tell();
     stream.WriteInt32(kTaskMarker);
     stream.WriteInt32(total);
-    stream.WriteInt32(164);
+    stream.WriteInt32(importrecord::kHeadLength);
     stream.WriteInt32(uniqueId);
     stream.WriteInt32(stateFlags & ~kStateDeleted);
     stream.WriteDate(dueDate.m_dt);

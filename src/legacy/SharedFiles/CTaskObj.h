@@ -4,12 +4,14 @@
 #pragma once
 
 #include "legacy/SharedFiles/CBaseObj.h"
+#include "legacy/imp/ImportInterface.h"
 
 namespace pvra {
 
 class CByteStream;
 
-constexpr DWORD kTaskMarker = 0xa101971e, kTaskEndMarker = 0xa301971e;
+using importrecord::kTaskEndMarker;
+using importrecord::kTaskMarker;
 
 class CTaskObj : public CBaseObj {
 public:

@@ -35,7 +35,7 @@ QRVN_DEFINE_PRODUCT_VERSION("Plovander data file import");
 
 namespace {
 
-constexpr DWORD kInterfaceVersion = 0x2000200;
+using importrecord::kInterfaceVersion;
 constexpr const char16_t* kWrongPasswordText =
     u"The password you entered was incorrect. Please try again.\n\nYou may have made a typing error or typed the "
     u"password for a different file.";
@@ -95,7 +95,7 @@ HRESULT HandOverItem(DWORD id, void* data, DWORD kind, Read read, Rules rules, W
 HRESULT HandOverEvent(DWORD id, DWORD, void* data)
 {
     return HandOverItem<CEventObj>(
-        id, data, 1, [](CEventObj& event, pvra::CByteStream& in) { event.DeserializeCurrent(in); },
+        id, data, importrecord::kKindEvent, [](CEventObj& event, pvra::CByteStream& in) { event.DeserializeCurrent(in); },
         [](CEventObj& event) { return ConvertEventObj(event, kFormatCurrent, true, RulesForm::Import); },
         [](CEventObj& event, pvra::CByteStream& out) { event.Serialize(out); });
 }
@@ -103,7 +103,7 @@ HRESULT HandOverEvent(DWORD id, DWORD, void* data)
 HRESULT HandOverTask(DWORD id, DWORD, void* data)
 {
     return HandOverItem<CTaskObj>(
-        id, data, 2, [](CTaskObj& task, pvra::CByteStream& in) { task.ReadCurrent(in); },
+        id, data, importrecord::kKindTask, [](CTaskObj& task, pvra::CByteStream& in) { task.ReadCurrent(in); },
         [](CTaskObj& task) { return ConvertTaskObj(task, RulesForm::Import); },
         [](CTaskObj& task, pvra::CByteStream& out) { task.Write(out, true); });
 }

@@ -54,6 +54,14 @@ void RememberLoadError()
     t_loadError = text ? text : "";
 }
 
+// The error of a file that exists but did not load: the loader cannot open a shared object only when
+// it is another library that the file needs.
+DWORD ErrorOfExistingFile()
+{
+    return t_loadError.find("cannot open shared object file") != std::string::npos ? ERROR_DLL_NOT_FOUND
+                                                                                   : ERROR_BAD_EXE_FORMAT;
+}
+
 } // namespace
 
 namespace platform {
@@ -84,7 +92,7 @@ HMODULE LoadLibraryExW(LPCWSTR fileName, HANDLE, DWORD)
         if (HMODULE module = Open(name))
             return module;
         RememberLoadError();
-        SetLastError(IsFile(name) ? ERROR_BAD_EXE_FORMAT : ERROR_MOD_NOT_FOUND);
+        SetLastError(IsFile(name) ? ErrorOfExistingFile() : ERROR_MOD_NOT_FOUND);
         return nullptr;
     }
     for (const std::string& path : Candidates(name)) {
@@ -93,7 +101,7 @@ HMODULE LoadLibraryExW(LPCWSTR fileName, HANDLE, DWORD)
         if (HMODULE module = Open(path))
             return module;
         RememberLoadError();
-        SetLastError(ERROR_BAD_EXE_FORMAT);
+        SetLastError(ErrorOfExistingFile());
         return nullptr;
     }
     if (HMODULE module = Open(name))

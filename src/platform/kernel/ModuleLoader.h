@@ -5,7 +5,8 @@
 // as the original searches for a DLL, in: the program's own folder, the extra folder set with
 // SetDllDirectoryW, then the system's library search. Library names follow Linux; no suffix is added.
 // Failures set the thread's last error: 126 (ERROR_MOD_NOT_FOUND) when no file of the name was found,
-// 193 (ERROR_BAD_EXE_FORMAT) when a file was found but could not be loaded, 127 (ERROR_PROC_NOT_FOUND)
+// 193 (ERROR_BAD_EXE_FORMAT) when a file was found but could not be loaded, 1157 (ERROR_DLL_NOT_FOUND)
+// when it was found but a library it needs was not, 127 (ERROR_PROC_NOT_FOUND)
 // for a missing symbol. GetLoadErrorText gives the loader's own explanation of the last failure.
 #pragma once
 
@@ -17,6 +18,7 @@ using HMODULE = HINSTANCE__*;
 using HINSTANCE = HMODULE;
 using FARPROC = void (*)();
 
+constexpr DWORD ERROR_DLL_NOT_FOUND = 1157; // a library that the one loaded needs is missing
 constexpr DWORD DONT_RESOLVE_DLL_REFERENCES = 0x00000001;
 constexpr DWORD LOAD_LIBRARY_AS_DATAFILE = 0x00000002;
 
