@@ -277,7 +277,6 @@ public:
     // (categoryflag::kHiddenTwin) is never written from here: it is only logged, and the result is 0.
     // secondId is passed on to the procedure.
     HRESULT SaveCategories(CCategoryObj& category, int secondId);
-    void SaveCategoryIn(CDbTransaction& tr, CCategoryObj& category, int secondId);
     HRESULT DeleteCategory(int categoryUid);
     // Places the category before targetUid (0: behind the last) in the order of the item kind.
     HRESULT MoveCategory(CCategoryObj& category, int targetUid, int itemKind);

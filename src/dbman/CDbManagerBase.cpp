@@ -10,6 +10,7 @@
 #include "db/DbOperationBoundary.h"
 #include "dbtools/DbScriptsAdmin.h"
 #include "procs/DbScriptsBase.h"
+#include "procs/DbScriptsItemSave.h"
 #include "platform/base/Exceptions.h"
 #include "core/dates/FileTimes.h"
 #include "db/LogDbStatus.h"
@@ -17,6 +18,7 @@
 #include "dbtools/SupportDatabaseAdmin.h"
 #include "platform/base/SystemInfo.h"
 #include "db/UserConnInfo.h"
+#include "items/CCategoryObj.h"
 
 #include <algorithm>
 #include <new>
@@ -190,6 +192,17 @@ HRESULT CDbManagerBase::LoadCustomFieldDescriptions(CCustomColumnMan& columns)
     return RunInTransaction(
         TransactionMode::ReadNoWait, [&](CDbTransaction& tr) { DbExec_E_FIELDDESC(&m_db, &tr, columns); },
         __FILE__, __LINE__, false);
+}
+
+void CDbManagerBase::SaveCategoryIn(CDbTransaction& tr, CCategoryObj& category, int secondId)
+{
+    // The lock keeps another user's save of the same category out until this one is committed.
+    const int lockedUid = int(category.m_uid);
+    if (lockedUid != 0)
+        DbExec_I_LOCK_CATEGORY(&m_db, &tr, lockedUid);
+    DbExec_IU_MCATEGORY(&m_db, &tr, category, secondId);
+    if (lockedUid != 0)
+        DbExec_D_LOCK(&m_db, &tr, lockedUid);
 }
 
 void CDbManagerBase::CreateFolderWithSettings(CDbTransaction* tr, int parentUid, CDbTreeFolderElem& folder)

@@ -25,6 +25,7 @@
 
 class CBaseObj;
 class CCategoryMan;
+class CCategoryObj;
 class CContactObj;
 class CCustomColumnMan;
 class CDbTreeFolderElem;
@@ -133,6 +134,10 @@ public:
     // is numbered, the element gets the final name and the new uid), then stores the signed-on user's
     // settings of it (IU_FOLDERU). Throws CDbStatus*.
     void CreateFolderWithSettings(CDbTransaction* tr, int parentUid, CDbTreeFolderElem& folder);
+    // In the caller's transaction: stores one category (insert when it has no uid) under its lock;
+    // secondId is passed on to the procedure. Throws CDbStatus*. A manager that reports category
+    // changes to its caller extends it.
+    virtual void SaveCategoryIn(CDbTransaction& tr, CCategoryObj& category, int secondId);
     // In the caller's transaction: deletes the notifications older than the server's time less the
     // whole days (D_NOTIFICATIONSPAST; the cut-off is bound as it is, in local time), public ones and
     // other users' as the switches say; count receives the procedure's NUM. Throws CDbStatus*.

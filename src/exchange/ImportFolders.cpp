@@ -1,11 +1,11 @@
 #include "exchange/ImportFolders.h"
 
 #include "core/log/CoreOptions.h"
-#include "dbman/CDbManager.h"
+#include "dbman/CDbManagerBase.h"
 #include "items/CDbTreeFolderElem.h"
 #include "items/CFolderInfo.h"
 
-int CreateImportFolder(CDbManager& manager, CDbTransaction& transaction, int parentUid, const CString& name,
+int CreateImportFolder(CDbManagerBase& manager, CDbTransaction& transaction, int parentUid, const CString& name,
                        int folderType, COLORREF textColor)
 {
     CDbTreeFolderElem::Row row;

@@ -6,10 +6,10 @@
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 
-class CDbManager;
+class CDbManagerBase;
 class CDbTransaction;
 
 // The new folder's uid. textColor is the folder's text colour (kNoColor for the palette's). A database
 // failure is thrown as CDbStatus*.
-int CreateImportFolder(CDbManager& manager, CDbTransaction& transaction, int parentUid, const CString& name,
+int CreateImportFolder(CDbManagerBase& manager, CDbTransaction& transaction, int parentUid, const CString& name,
                        int folderType, COLORREF textColor);

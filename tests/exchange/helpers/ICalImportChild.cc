@@ -60,7 +60,7 @@ HRESULT Import(CDbManager& manager, CDbTreeFolderStorage& tree, const char* path
         return hr;
     CImportInfoICAL context;
     CCategoryMan categories;
-    CImportDbStore store(context, manager, transaction, u"DBA");
+    CImportDbStore store(context, manager, manager, transaction, u"DBA");
     ReportingStore reporting(store);
     context.m_store = &reporting;
     context.m_categories = &categories;
