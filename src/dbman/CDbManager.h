@@ -118,6 +118,10 @@ struct ItemSaveSteps {
     ItemSaveStep writeLinkedItems;
     // The item's reminder: on insert after the category links, on update after the allowed flag.
     ItemSaveStep writeReminder;
+    // The insert's writeItem leaves the stored modification time in the item: an insert that writes
+    // nothing after it that could stamp the item again (child rows, attachments, linked items) need
+    // not read it back.
+    bool writeItemGivesModified = false;
 };
 
 class CDbManager : public CDbManagerBase, public IDbUserDirectory {

@@ -140,9 +140,13 @@ void CDbManager::InsertItemIn(CDbTransaction& tr, CBaseObj& item, DWORD fieldMas
     DbExec_I_CATEGORY(&m_db, &tr, item, fieldMask, changeFlags);
     if (steps.writeReminder)
         steps.writeReminder(tr, fieldMask, changeFlags);
-    FILETIME modified{};
-    DbExec_BASE(&m_db, &tr, item.GetUid(), modified);
-    item.SetModified(modified);
+    const bool stampedAgain = !steps.writeItemGivesModified || steps.writeChildRows || steps.writeReminder ||
+                              !item.GetAttachments().IsEmpty() || !item.GetLinkedItems().IsEmpty();
+    if (stampedAgain) {
+        FILETIME modified{};
+        DbExec_BASE(&m_db, &tr, item.GetUid(), modified);
+        item.SetModified(modified);
+    }
     WriteChangeLog(tr, item, 'I', item.GetStoredName());
     item.SetLoadFlags(itemload::kHeldInFull);
     item.SetUserCreated(m_db.GetUser());
