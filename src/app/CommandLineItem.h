@@ -4,7 +4,7 @@
 // session are reached through a host that the user interface gives; everything else is decided here.
 #pragma once
 
-#include "online/InternetCalendarDownload.h" // WebcalToHttp
+#include "core/text/UrlEncoding.h" // WebcalToHttp
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 

@@ -155,6 +155,13 @@ public:
     CString m_databasePath; // the configured local path of the database file
 
 protected:
+    // The owner and user rules every manager applies before an item is written. A new item takes the
+    // connection's user as current user and owner where it names none, and its owner joins its users; a
+    // stored item must name its owner (or, without one, its current user) among its users, else refusal
+    // is thrown with that name; after a change that makes the owner take over (change flags 0x8 or
+    // 0x40), an item whose current user is none of its users is handled for its owner. Items shared
+    // with all users (sharing 3) keep their user lists as they are.
+    void ApplyItemUserRules(CBaseObj& item, int changeFlags, HRESULT refusal);
     // The transaction wrapper: runs body between the start and the commit of a transaction of the
     // mode on the main connection and turns what it throws into a code, logged at file and line: a
     // CDbStatus* its code, a memory exception 0x8007000E (0x80040559 without memoryHandler), anything

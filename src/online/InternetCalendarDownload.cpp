@@ -4,6 +4,7 @@
 #include "core/log/CLogMan.h"
 #include "core/log/ResultCodes.h"
 #include "core/text/StringConversions.h"
+#include "core/text/UrlEncoding.h"
 #include "core/windowing/MessageBoxes.h"
 #include "items/CInternetCalendarFolderInfo.h"
 #include "online/CServiceBase.h"
@@ -67,15 +68,6 @@ COleDateTime DownloadTime(const CStringA& dateText, const COleDateTime& requeste
 }
 
 } // namespace
-
-CString WebcalToHttp(const CString& address)
-{
-    if (address.Left(7).CompareNoCase(u"webcal:") == 0)
-        return CString(u"http:") + address.Mid(7);
-    if (address.Left(8).CompareNoCase(u"webcals:") == 0)
-        return CString(u"https:") + address.Mid(8);
-    return address;
-}
 
 CString InternetCalendarRequestAddress(const CString& address)
 {

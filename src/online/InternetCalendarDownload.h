@@ -29,8 +29,6 @@ constexpr HRESULT kRefusedAddress = HRESULT(0x80040552); // a scheme other than 
 
 constexpr size_t kMaxInternetCalendarBytes = size_t(64) << 20;
 
-// The address with "webcal:" turned into "http:" and "webcals:" into "https:" (case ignored).
-CString WebcalToHttp(const CString& address);
 // The address to request for a subscription's stored one: webcal(s) as http(s), http and https as they
 // are; empty for any other scheme (file:, ftp:, none).
 CString InternetCalendarRequestAddress(const CString& address);

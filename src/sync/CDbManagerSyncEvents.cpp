@@ -26,17 +26,9 @@ constexpr DWORD kDeletedExceptionMask = 1;
 constexpr DWORD kDeletedExceptionFlags = 0x11000;
 constexpr DWORD kChangedExceptionMask = 0x7F3;
 constexpr DWORD kChangedExceptionFlags = 0x10001;
-// Change-word bits after which the owner takes over an item its current user may not see.
-constexpr DWORD kChangeOwnerTakesOver = 0x40 | 0x08;
 constexpr int kEventKind = 3;
 
 bool IsSharedWithAll(const CBaseObj& item) { return item.GetSharing() == itemaccess::kSharingAllUsers; }
-
-void RequireUser(const CBaseObj& item, const CString& name)
-{
-    if (!item.HasUser(name))
-        QDB_THROW_CODE(syncdb::kNoCurrentUser, name);
-}
 
 void WriteException(CDbDataBase& db, CDbTransaction& tr, CEventObj& event, CEventInstance& exception)
 {
@@ -52,22 +44,9 @@ void WriteException(CDbDataBase& db, CDbTransaction& tr, CEventObj& event, CEven
 
 HRESULT CDbManagerSync::PrepareItemForSave(CBaseObj& item, int, int changeFlags)
 {
-    const CString entryUser = item.GetCurrentUser();
-    const bool sharedWithAll = IsSharedWithAll(item);
-    if (item.GetUid() == 0) {
-        if (m_currentFolder != 0)
-            item.SetFolderUid(m_currentFolder);
-        if (item.GetCurrentUser().IsEmpty())
-            item.SetCurrentUser(m_db.GetUser());
-        if (item.GetUserOwner().IsEmpty())
-            item.SetUserOwner(item.GetCurrentUser());
-        if (!sharedWithAll)
-            item.AddUser(item.GetUserOwner());
-    } else if (!sharedWithAll) {
-        RequireUser(item, item.GetUserOwner().IsEmpty() ? entryUser : item.GetUserOwner());
-    }
-    if (!sharedWithAll && !item.HasUser(entryUser) && (DWORD(changeFlags) & kChangeOwnerTakesOver))
-        item.SetCurrentUser(item.GetUserOwner());
+    if (item.GetUid() == 0 && m_currentFolder != 0)
+        item.SetFolderUid(m_currentFolder);
+    ApplyItemUserRules(item, changeFlags, syncdb::kNoCurrentUser);
     return 0;
 }
 
