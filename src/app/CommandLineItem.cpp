@@ -66,15 +66,6 @@ void Subscribe(ICommandLineItemHost& host, const CString& path)
 
 } // namespace
 
-CString WebcalToHttp(const CString& address)
-{
-    if (address.Left(7).CompareNoCase(u"webcal:") == 0)
-        return CString(u"http:") + address.Mid(7);
-    if (address.Left(8).CompareNoCase(u"webcals:") == 0)
-        return CString(u"https:") + address.Mid(8);
-    return address;
-}
-
 void OpenCommandLineItem(ICommandLineItemHost& host, int mode, const CString& path)
 {
     QLOG_LINE(CString(host.MainWindowExists() ? u"1 " : u"0 ") + path, 0);

@@ -4,6 +4,7 @@
 // session are reached through a host that the user interface gives; everything else is decided here.
 #pragma once
 
+#include "core/text/UrlEncoding.h" // WebcalToHttp
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 
@@ -23,7 +24,5 @@ public:
     virtual void SubscribeToInternetCalendar(const CString& url) = 0;
 };
 
-// The address with "webcal:" turned into "http:" and "webcals:" into "https:" (case ignored).
-CString WebcalToHttp(const CString& address);
 // Nothing is returned: every refusal and failure is logged (and shown where the user must know).
 void OpenCommandLineItem(ICommandLineItemHost& host, int mode, const CString& path);

@@ -25,6 +25,7 @@ int DescriptorType(int fieldType, int input)
     case SQLF_DOUBLE: return SQL_DOUBLE;
     case SQLF_BLOBID: return SQL_BLOB;
     case SQLF_INT64: return SQL_INT64;
+    case SQLF_OCTETS: return input ? SQL_TEXT : 0;
     default: return 0;
     }
 }
@@ -40,6 +41,8 @@ int FixedLength(int fieldType)
 
 // The longest text a descriptor entry can describe.
 constexpr int kMaxTextBytes = 32765;
+// The character set whose texts are bytes without conversion.
+constexpr ISC_SHORT kCharsetOctets = 1;
 
 // Room for UTF-8 bytes in a result text buffer: a variable text keeps its 16-bit count in front and
 // both forms keep a terminator behind.
@@ -159,7 +162,16 @@ BOOL CSQLDataContainer::BindField(int index)
         // to four bytes each in UTF-8.
         entry.sqllen = ISC_SHORT(field.IsText() ? TextCapacity(field) : FixedLength(field.m_type));
     }
-    if (m_input && field.IsText()) {
+    if (field.m_type == SQLF_OCTETS) {
+        if (field.m_lengthChars > kMaxTextBytes) {
+            GetAppLog()->LogError(QRVN_E_INVALID_DATA, u"Byte parameter too long",
+                                  CString(GetColumnName(field.m_columnId)), 3, __FILE__, __LINE__);
+            return FALSE;
+        }
+        entry.sqltype = ISC_SHORT(isNull ? SQL_TEXT + 1 : SQL_TEXT);
+        entry.sqlsubtype = kCharsetOctets;
+        entry.sqllen = ISC_SHORT(isNull ? 0 : field.m_lengthChars);
+    } else if (m_input && field.IsText()) {
         // Cutting the bytes would lose text silently: a text too long to describe is refused.
         const int length = InputTextLength(field);
         if (length > kMaxTextBytes) {
@@ -298,6 +310,13 @@ void CSQLDataContainer::AddBlobId(int columnId, const ISC_QUAD* blobId, int isNu
 {
     const ISC_QUAD id = blobId ? *blobId : ISC_QUAD{0, 0};
     Append(columnId, SQLF_BLOBID).SetValue(&id, sizeof id, isNull);
+}
+
+void CSQLDataContainer::AddOctets(int columnId, const void* bytes, int length, int isNull)
+{
+    CSQLField& field = Append(columnId, SQLF_OCTETS);
+    field.m_lengthChars = isNull ? 0 : length;
+    field.SetValue(bytes, length, isNull);
 }
 
 void CSQLDataContainer::StoreText(CSQLField& field, const CString& text, int isNull)

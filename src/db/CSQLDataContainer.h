@@ -59,6 +59,9 @@ public:
     void AddFileTime(int columnId, const FILETIME& value, int isNull = 0);
     // A null blob id pointer stores a zero id.
     void AddBlobId(int columnId, const ISC_QUAD* blobId, int isNull = 0);
+    // Bytes as they are (zone records and other small binary values bound to a blob parameter): the
+    // engine makes the blob itself, so no blob is created, written and closed through the client.
+    void AddOctets(int columnId, const void* bytes, int length, int isNull = 0);
     // Variable text of at most lengthChars UTF-16 units; with isNull no buffer is kept.
     void AddString(int columnId, int lengthChars, const CString& text, int isNull = 0);
     // Fixed text of at most lengthChars UTF-16 units; never NULL.

@@ -5,7 +5,7 @@
 CSQLField::CSQLField(int columnId, int type)
     : m_columnId(columnId), m_type(type), m_data(&m_value), m_bufferLength(int(sizeof m_value))
 {
-    if (IsText()) {
+    if (HasBuffer()) {
         m_data = nullptr;
         m_bufferLength = 0;
     }
@@ -30,7 +30,7 @@ void CSQLField::FreeBuffer()
 void CSQLField::SetValue(const void* bytes, int length, int isNull)
 {
     if (!isNull) {
-        if (IsText()) {
+        if (HasBuffer()) {
             if (m_data == nullptr || m_bufferLength < length)
                 AllocBuffer(length);
             if (length > 0)

@@ -19,6 +19,7 @@ enum SQLFieldType : int {
     SQLF_DOUBLE = 6,
     SQLF_BLOBID = 7,    // the client's 8-byte blob id
     SQLF_INT64 = 8,
+    SQLF_OCTETS = 9,    // input bytes as they are, sent as text of the OCTETS character set
 };
 
 class CSQLField {
@@ -38,6 +39,8 @@ public:
     void FreeBuffer();
 
     bool IsText() const { return m_type == SQLF_VARTEXT || m_type == SQLF_FIXEDTEXT; }
+    // Texts and byte strings keep their value in the owned buffer.
+    bool HasBuffer() const { return IsText() || m_type == SQLF_OCTETS; }
     int16_t AsShort() const { return m_value.s; }
     int32_t AsLong() const { return m_value.l; }
     int64_t AsInt64() const { return m_value.i64; }
@@ -58,7 +61,7 @@ public:
     } m_value{};
     void* m_data;         // &m_value, or the owned text buffer (null for a null text parameter)
     int m_bufferLength;   // bytes at m_data
-    int m_lengthChars = 0; // declared length of a text
+    int m_lengthChars = 0; // declared length of a text; the byte count of SQLF_OCTETS
     int m_isNull = 0;
 
 private:

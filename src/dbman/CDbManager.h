@@ -118,6 +118,10 @@ struct ItemSaveSteps {
     ItemSaveStep writeLinkedItems;
     // The item's reminder: on insert after the category links, on update after the allowed flag.
     ItemSaveStep writeReminder;
+    // The insert's writeItem leaves the stored modification time in the item: an insert that writes
+    // nothing after it that could stamp the item again (child rows, attachments, linked items) need
+    // not read it back.
+    bool writeItemGivesModified = false;
 };
 
 class CDbManager : public CDbManagerBase, public IDbUserDirectory {
@@ -277,7 +281,6 @@ public:
     // (categoryflag::kHiddenTwin) is never written from here: it is only logged, and the result is 0.
     // secondId is passed on to the procedure.
     HRESULT SaveCategories(CCategoryObj& category, int secondId);
-    void SaveCategoryIn(CDbTransaction& tr, CCategoryObj& category, int secondId);
     HRESULT DeleteCategory(int categoryUid);
     // Places the category before targetUid (0: behind the last) in the order of the item kind.
     HRESULT MoveCategory(CCategoryObj& category, int targetUid, int itemKind);

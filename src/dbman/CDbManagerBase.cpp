@@ -10,6 +10,7 @@
 #include "db/DbOperationBoundary.h"
 #include "dbtools/DbScriptsAdmin.h"
 #include "procs/DbScriptsBase.h"
+#include "procs/DbScriptsItemSave.h"
 #include "platform/base/Exceptions.h"
 #include "core/dates/FileTimes.h"
 #include "db/LogDbStatus.h"
@@ -17,6 +18,10 @@
 #include "dbtools/SupportDatabaseAdmin.h"
 #include "platform/base/SystemInfo.h"
 #include "db/UserConnInfo.h"
+#include "items/CBaseObj.h"
+#include "items/CCategoryObj.h"
+#include "items/CItemChangeRecord.h"
+#include "items/ItemFlags.h"
 
 #include <algorithm>
 #include <new>
@@ -190,6 +195,38 @@ HRESULT CDbManagerBase::LoadCustomFieldDescriptions(CCustomColumnMan& columns)
     return RunInTransaction(
         TransactionMode::ReadNoWait, [&](CDbTransaction& tr) { DbExec_E_FIELDDESC(&m_db, &tr, columns); },
         __FILE__, __LINE__, false);
+}
+
+void CDbManagerBase::ApplyItemUserRules(CBaseObj& item, int changeFlags, HRESULT refusal)
+{
+    constexpr DWORD kChangeOwnerTakesOver = 0x8 | changemask::kChangeReminder;
+    const CString entryUser = item.GetCurrentUser();
+    const bool sharedWithAll = item.GetSharing() == itemaccess::kSharingAllUsers;
+    if (item.GetUid() == 0) {
+        if (item.GetCurrentUser().IsEmpty())
+            item.SetCurrentUser(m_db.GetUser());
+        if (item.GetUserOwner().IsEmpty())
+            item.SetUserOwner(item.GetCurrentUser());
+        if (!sharedWithAll)
+            item.AddUser(item.GetUserOwner());
+    } else if (!sharedWithAll) {
+        const CString& required = item.GetUserOwner().IsEmpty() ? entryUser : item.GetUserOwner();
+        if (!item.HasUser(required))
+            QDB_THROW_CODE(refusal, required);
+    }
+    if (!sharedWithAll && !item.HasUser(entryUser) && (DWORD(changeFlags) & kChangeOwnerTakesOver))
+        item.SetCurrentUser(item.GetUserOwner());
+}
+
+void CDbManagerBase::SaveCategoryIn(CDbTransaction& tr, CCategoryObj& category, int secondId)
+{
+    // The lock keeps another user's save of the same category out until this one is committed.
+    const int lockedUid = int(category.m_uid);
+    if (lockedUid != 0)
+        DbExec_I_LOCK_CATEGORY(&m_db, &tr, lockedUid);
+    DbExec_IU_MCATEGORY(&m_db, &tr, category, secondId);
+    if (lockedUid != 0)
+        DbExec_D_LOCK(&m_db, &tr, lockedUid);
 }
 
 void CDbManagerBase::CreateFolderWithSettings(CDbTransaction* tr, int parentUid, CDbTreeFolderElem& folder)

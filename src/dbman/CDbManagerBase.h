@@ -25,6 +25,7 @@
 
 class CBaseObj;
 class CCategoryMan;
+class CCategoryObj;
 class CContactObj;
 class CCustomColumnMan;
 class CDbTreeFolderElem;
@@ -133,6 +134,10 @@ public:
     // is numbered, the element gets the final name and the new uid), then stores the signed-on user's
     // settings of it (IU_FOLDERU). Throws CDbStatus*.
     void CreateFolderWithSettings(CDbTransaction* tr, int parentUid, CDbTreeFolderElem& folder);
+    // In the caller's transaction: stores one category (insert when it has no uid) under its lock;
+    // secondId is passed on to the procedure. Throws CDbStatus*. A manager that reports category
+    // changes to its caller extends it.
+    virtual void SaveCategoryIn(CDbTransaction& tr, CCategoryObj& category, int secondId);
     // In the caller's transaction: deletes the notifications older than the server's time less the
     // whole days (D_NOTIFICATIONSPAST; the cut-off is bound as it is, in local time), public ones and
     // other users' as the switches say; count receives the procedure's NUM. Throws CDbStatus*.
@@ -150,6 +155,13 @@ public:
     CString m_databasePath; // the configured local path of the database file
 
 protected:
+    // The owner and user rules every manager applies before an item is written. A new item takes the
+    // connection's user as current user and owner where it names none, and its owner joins its users; a
+    // stored item must name its owner (or, without one, its current user) among its users, else refusal
+    // is thrown with that name; after a change that makes the owner take over (change flags 0x8 or
+    // 0x40), an item whose current user is none of its users is handled for its owner. Items shared
+    // with all users (sharing 3) keep their user lists as they are.
+    void ApplyItemUserRules(CBaseObj& item, int changeFlags, HRESULT refusal);
     // The transaction wrapper: runs body between the start and the commit of a transaction of the
     // mode on the main connection and turns what it throws into a code, logged at file and line: a
     // CDbStatus* its code, a memory exception 0x8007000E (0x80040559 without memoryHandler), anything

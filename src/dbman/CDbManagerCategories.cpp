@@ -34,17 +34,6 @@ HRESULT CDbManager::SaveCategories(CCategoryObj& category, int secondId)
         __FILE__, __LINE__, false);
 }
 
-void CDbManager::SaveCategoryIn(CDbTransaction& tr, CCategoryObj& category, int secondId)
-{
-    // The lock keeps another user's save of the same category out until this one is committed.
-    const int lockedUid = int(category.m_uid);
-    if (lockedUid != 0)
-        DbExec_I_LOCK_CATEGORY(&m_db, &tr, lockedUid);
-    DbExec_IU_MCATEGORY(&m_db, &tr, category, secondId);
-    if (lockedUid != 0)
-        DbExec_D_LOCK(&m_db, &tr, lockedUid);
-}
-
 HRESULT CDbManager::DeleteCategory(int categoryUid)
 {
     return RunItemOperation(

@@ -139,6 +139,7 @@ void CDbManager::InsertEventIn(CDbTransaction& tr, CEventObj& event, DWORD field
         RequireEventUsers(event, kDbItemWithoutUsers);
         DbExec_I_EVENT(&m_db, &t, event, nullptr);
     };
+    steps.writeItemGivesModified = true;
     InsertItemIn(tr, event, fieldMask, changeFlags, steps);
 
     if (event.IsRecurring() && (event.HasLoadFlags(kEventWithExceptions) || (changeFlags & kChangeFromItemWriter))) {

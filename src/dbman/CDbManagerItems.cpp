@@ -22,7 +22,6 @@
 namespace {
 
 // Change flags the preparation and the saves test.
-constexpr DWORD kChangeOwnerTakesOver = 0x8 | changemask::kChangeReminder;
 constexpr DWORD kChangeItemWriter = 0x20000; // written through the item-writer interface: no folder check
 
 void ApplyDefaultWords(int kind, DWORD& fieldMask, DWORD& changeFlags)
@@ -30,8 +29,6 @@ void ApplyDefaultWords(int kind, DWORD& fieldMask, DWORD& changeFlags)
     if (fieldMask == 0 && changeFlags == 0)
         GetDefaultChangeWords(kind, fieldMask, changeFlags);
 }
-
-bool IsSharedWithAll(const CBaseObj& item) { return item.GetSharing() == itemaccess::kSharingAllUsers; }
 
 } // namespace
 
@@ -43,24 +40,7 @@ HRESULT CDbManager::RunItemOperation(TransactionMode mode, const std::function<v
 
 HRESULT CDbManager::PrepareItemForSave(CBaseObj& item, int, int changeFlags)
 {
-    const CString entryUser = item.GetCurrentUser();
-    const CString entryOwner = item.GetUserOwner();
-    const bool sharedWithAll = IsSharedWithAll(item);
-    if (item.GetUid() == 0) {
-        if (item.GetCurrentUser().IsEmpty())
-            item.SetCurrentUser(m_db.GetUser());
-        if (item.GetUserOwner().IsEmpty())
-            item.SetUserOwner(item.GetCurrentUser());
-        if (!sharedWithAll)
-            item.AddUser(item.GetUserOwner());
-    } else if (!sharedWithAll) {
-        // A stored item names its owner (or, without one, its current user) among its users.
-        const CString& required = entryOwner.IsEmpty() ? entryUser : entryOwner;
-        if (!item.HasUser(required))
-            QDB_THROW_CODE(QRVN_E_INVALID_DATA, required);
-    }
-    if (!sharedWithAll && !item.HasUser(entryUser) && (DWORD(changeFlags) & kChangeOwnerTakesOver))
-        item.SetCurrentUser(item.GetUserOwner());
+    ApplyItemUserRules(item, changeFlags, QRVN_E_INVALID_DATA);
     if (DWORD(changeFlags) & kChangeItemWriter)
         return 0;
 
@@ -140,9 +120,13 @@ void CDbManager::InsertItemIn(CDbTransaction& tr, CBaseObj& item, DWORD fieldMas
     DbExec_I_CATEGORY(&m_db, &tr, item, fieldMask, changeFlags);
     if (steps.writeReminder)
         steps.writeReminder(tr, fieldMask, changeFlags);
-    FILETIME modified{};
-    DbExec_BASE(&m_db, &tr, item.GetUid(), modified);
-    item.SetModified(modified);
+    const bool stampedAgain = !steps.writeItemGivesModified || steps.writeChildRows || steps.writeReminder ||
+                              !item.GetAttachments().IsEmpty() || !item.GetLinkedItems().IsEmpty();
+    if (stampedAgain) {
+        FILETIME modified{};
+        DbExec_BASE(&m_db, &tr, item.GetUid(), modified);
+        item.SetModified(modified);
+    }
     WriteChangeLog(tr, item, 'I', item.GetStoredName());
     item.SetLoadFlags(itemload::kHeldInFull);
     item.SetUserCreated(m_db.GetUser());

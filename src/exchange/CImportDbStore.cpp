@@ -7,7 +7,8 @@
 #include "core/text/StringConversions.h"
 #include "core/windowing/ColorShades.h"
 #include "db/CDbStatus.h"
-#include "dbman/CDbManager.h"
+#include "dbman/CDbManagerBase.h"
+#include "items/IDbUserDirectory.h"
 #include "exchange/CImportInfoICAL.h"
 #include "exchange/ImportFolders.h"
 #include "items/CBaseAlarmImpl.h"
@@ -93,9 +94,9 @@ bool SeriesInstanceDate(const CEventObj& series, const COleDateTime& given, int 
 
 } // namespace
 
-CImportDbStore::CImportDbStore(CImportInfoICAL& context, CDbManager& manager, CDbTransaction& transaction,
-                               const CString& userName)
-    : m_context(context), m_manager(manager), m_transaction(transaction), m_userName(userName)
+CImportDbStore::CImportDbStore(CImportInfoICAL& context, CDbManagerBase& manager, const IDbUserDirectory& users,
+                               CDbTransaction& transaction, const CString& userName)
+    : m_context(context), m_manager(manager), m_users(users), m_transaction(transaction), m_userName(userName)
 {
 }
 
@@ -274,7 +275,7 @@ void CImportDbStore::SaveImportedItem(CBaseObj& item, const COleDateTime& instan
     item.SetFolderUid(folder);
     const CString uidText = item.GetGuid();
     item.SetGuid(CString());
-    item.SetUsers(FALSE, m_manager, m_userName, m_userName, CStringArray());
+    item.SetUsers(FALSE, m_users, m_userName, m_userName, CStringArray());
 
     const CBaseObjInfo* found = FindImportedItem(uidText);
     const CString logText = uidText + u" " + item.GetStoredName();

@@ -19,19 +19,22 @@
 #include <unordered_map>
 #include <vector>
 
-class CDbManager;
+class CDbManagerBase;
 class CDbTransaction;
 class CEventObj;
+class IDbUserDirectory;
 class CImportInfoICAL;
 class CKeptReminderStates;
 
 class CImportDbStore : public IImportItemStore {
 public:
-    // Writes through the manager's connection in the transaction; the context gives the targets and
-    // options and receives the counters. userName is the database user on whose behalf items are made
-    // (creator and modifier alike).
-    CImportDbStore(CImportInfoICAL& context, CDbManager& manager, CDbTransaction& transaction,
-                   const CString& userName);
+    // Writes through the manager's connection in the transaction: the program's manager for an
+    // import, the synchronization library's for an internet calendar's refresh. users is the session's
+    // user directory (the manager itself). The context gives the targets and options and receives the
+    // counters. userName is the database user on whose behalf items are made (creator and modifier
+    // alike).
+    CImportDbStore(CImportInfoICAL& context, CDbManagerBase& manager, const IDbUserDirectory& users,
+                   CDbTransaction& transaction, const CString& userName);
     CImportDbStore(const CImportDbStore&) = delete;
     CImportDbStore& operator=(const CImportDbStore&) = delete;
 
@@ -71,7 +74,8 @@ private:
     void Count(const CBaseObj& item, bool merged);
 
     CImportInfoICAL& m_context;
-    CDbManager& m_manager;
+    CDbManagerBase& m_manager;
+    const IDbUserDirectory& m_users;
     CDbTransaction& m_transaction;
     CString m_userName;
     std::vector<CBaseObjInfo> m_imported;

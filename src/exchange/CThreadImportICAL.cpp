@@ -138,7 +138,7 @@ HRESULT CThreadImportICAL::ImportFiles(CICalContext& icalContext)
 
     // Every item goes through the same few procedure calls: each is prepared once for the run.
     CDbStatementCache statements(m_dbManager->m_db);
-    CImportDbStore store(context, *m_dbManager, transaction, m_userName);
+    CImportDbStore store(context, *m_dbManager, *m_dbManager, transaction, m_userName);
     context.m_store = &store;
     context.m_categories = &m_categories;
     context.m_targetFolders[importslot::kCalendar] = UINT(calendarUid);

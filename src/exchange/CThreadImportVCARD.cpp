@@ -220,7 +220,7 @@ HRESULT CThreadImportVCARD::Run(CDbTransaction& tr)
         return QLOG_ERROR(kNoTargetFolder, CString());
     }
     CVCardImportContext context;
-    CImportDbStore store(context, *m_dbManager, tr, m_userName);
+    CImportDbStore store(context, *m_dbManager, *m_dbManager, tr, m_userName);
     context.m_store = &store;
     context.m_dbManager = m_dbManager;
     context.m_transaction = &tr;

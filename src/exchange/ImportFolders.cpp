@@ -3,13 +3,13 @@
 #include "core/log/CLogMan.h"
 #include "core/log/CoreOptions.h"
 #include "core/log/ResultCodes.h"
-#include "dbman/CDbManager.h"
+#include "dbman/CDbManagerBase.h"
 #include "items/CDbTreeFolderElem.h"
 #include "items/CFolderInfo.h"
 
 #include <memory>
 
-int CreateImportFolder(CDbManager& manager, CDbTransaction& transaction, int parentUid, const CString& name,
+int CreateImportFolder(CDbManagerBase& manager, CDbTransaction& transaction, int parentUid, const CString& name,
                        int folderType, COLORREF textColor)
 {
     ImportFolderStyle style;
@@ -19,7 +19,7 @@ int CreateImportFolder(CDbManager& manager, CDbTransaction& transaction, int par
     return created.m_uid;
 }
 
-void CreateStyledImportFolder(CDbManager& manager, CDbTransaction& transaction, int parentUid, const CString& name,
+void CreateStyledImportFolder(CDbManagerBase& manager, CDbTransaction& transaction, int parentUid, const CString& name,
                               int folderType, const ImportFolderStyle& style, CDbTreeFolderElem& created)
 {
     CDbTreeFolderElem::Row row;

@@ -8,7 +8,7 @@
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 
-class CDbManager;
+class CDbManagerBase;
 class CDbTransaction;
 class CDbTreeFolderElem;
 
@@ -24,10 +24,10 @@ struct ImportFolderStyle {
 
 // The new folder's uid. textColor is the folder's text colour (kNoColor for the palette's). A database
 // failure is thrown as CDbStatus*.
-int CreateImportFolder(CDbManager& manager, CDbTransaction& transaction, int parentUid, const CString& name,
+int CreateImportFolder(CDbManagerBase& manager, CDbTransaction& transaction, int parentUid, const CString& name,
                        int folderType, COLORREF textColor);
 // The same with the style; created receives the new folder as stored (uid and final name).
-void CreateStyledImportFolder(CDbManager& manager, CDbTransaction& transaction, int parentUid, const CString& name,
+void CreateStyledImportFolder(CDbManagerBase& manager, CDbTransaction& transaction, int parentUid, const CString& name,
                               int folderType, const ImportFolderStyle& style, CDbTreeFolderElem& created);
 // Adds a copy of the folder under the parent of that uid in an import run's copy of the folder tree
 // (nothing when the parent is not in it): 0, or 0x8007000E (logged) when memory runs out.

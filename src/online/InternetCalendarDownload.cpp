@@ -4,6 +4,7 @@
 #include "core/log/CLogMan.h"
 #include "core/log/ResultCodes.h"
 #include "core/text/StringConversions.h"
+#include "core/text/UrlEncoding.h"
 #include "core/windowing/MessageBoxes.h"
 #include "items/CInternetCalendarFolderInfo.h"
 #include "online/CServiceBase.h"
@@ -68,16 +69,29 @@ COleDateTime DownloadTime(const CStringA& dateText, const COleDateTime& requeste
 
 } // namespace
 
+CString InternetCalendarRequestAddress(const CString& address)
+{
+    CString trimmed(address);
+    const CString request = WebcalToHttp(trimmed.Trim());
+    if (request.Left(7).CompareNoCase(u"http://") == 0 || request.Left(8).CompareNoCase(u"https://") == 0)
+        return request;
+    return CString();
+}
+
 HRESULT DownloadInternetCalendar(CInternetCalendarFolderInfo& record, CServiceBase& service,
                                  icalcomponent** calendar, DWORD& status, size_t maxBytes)
 {
     *calendar = nullptr;
     status = 0;
+    // The stored address is outside input: nothing but a web address is ever requested.
+    const CString address = InternetCalendarRequestAddress(record.m_url);
+    if (address.IsEmpty())
+        return QLOG_ERROR(icaldownload::kRefusedAddress, record.m_url);
     const HttpHeaderList headers = ConditionalHeaders(record, service);
     const COleDateTime requested = COleDateTime::GetCurrentTime();
     HttpHeaderList responseHeaders;
     CStringA body, finalAddress, dateText;
-    HRESULT hr = service.ExecuteWithRetry("GET", WideToAnsi(record.m_url.GetString()), headers, HttpRequestBody{},
+    HRESULT hr = service.ExecuteWithRetry("GET", WideToAnsi(address.GetString()), headers, HttpRequestBody{},
                                           &responseHeaders, body, finalAddress, dateText, status);
     const CStringA etag = FindHeaderValue(responseHeaders, "etag: ", true);
     if (hr == icaldownload::kNotModified)

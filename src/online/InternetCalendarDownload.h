@@ -6,8 +6,11 @@
 // The validators change only after an answer that is a calendar: a broken answer (an error page sent
 // with 200) must not leave an entity tag behind that turns every later request into "not modified".
 // An answer larger than kMaxInternetCalendarBytes is refused and leaves the subscription unchanged.
+// The address is what the database or a link gave: only http and https (webcal and webcals stand for
+// them) are ever requested.
 #pragma once
 
+#include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 
 #include <cstddef>
@@ -21,16 +24,22 @@ namespace icaldownload {
 constexpr HRESULT kNotModified = HRESULT(0x800407B2);
 constexpr HRESULT kNotACalendar = HRESULT(0x800407B3);
 constexpr HRESULT kTooLarge = HRESULT(0x800700DF);   // ERROR_FILE_TOO_LARGE
+constexpr HRESULT kRefusedAddress = HRESULT(0x80040552); // a scheme other than http(s) and webcal(s)
 } // namespace icaldownload
 
 constexpr size_t kMaxInternetCalendarBytes = size_t(64) << 20;
+
+// The address to request for a subscription's stored one: webcal(s) as http(s), http and https as they
+// are; empty for any other scheme (file:, ftp:, none).
+CString InternetCalendarRequestAddress(const CString& address);
 
 // The service must be ready (settings loaded, handle made, user agent built). 0 with *calendar a
 // VCALENDAR component the caller frees with icalcomponent_free, the record's entity tag (when the
 // answer has one) and last download (the answer's Date, else the local time of the request) updated
 // in memory; 0x800407B2 when not modified; 0x80040712 when the server asks for authorization;
 // 0x800407A1 when the host cannot be reached, 0x800407A0 for other failures (status tells which);
-// 0x800407B3 when the answer is no calendar; 0x800700DF when it has more than maxBytes.
+// 0x800407B3 when the answer is no calendar; 0x800700DF when it has more than maxBytes; 0x80040552
+// (nothing sent) when the address is not one InternetCalendarRequestAddress takes.
 HRESULT DownloadInternetCalendar(CInternetCalendarFolderInfo& record, CServiceBase& service,
                                  icalcomponent** calendar, DWORD& status,
                                  size_t maxBytes = kMaxInternetCalendarBytes);

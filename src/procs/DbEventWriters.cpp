@@ -29,11 +29,6 @@ StoredTimes ToStoredTimes(BOOL allDay, const COleDateTime& start, const COleDate
     return {LocalToUtcDateTime(start), LocalToUtcDateTime(start + duration)};
 }
 
-struct ZoneBlobs {
-    ISC_QUAD start{};
-    ISC_QUAD end{};
-};
-
 // Both zone records as the object holds them; the start zone must have a standard name.
 void CheckStartZone(const EventTimes& times, DbCallSite site)
 {
@@ -41,18 +36,12 @@ void CheckStartZone(const EventTimes& times, DbCallSite site)
         DbRefuseValue(u"The start zone has no standard name", site);
 }
 
-ZoneBlobs WriteZoneBlobs(CDbDataBase* db, CDbTransaction* tr, const EventTimes& times, DbCallSite site)
+// The zone records go to their blob columns as bytes, which the engine stores as blobs: two blobs made
+// through the client for every event and exception cost more than the row itself.
+void AddZones(CSQLDataSetter& parameters, const EventTimes& times)
 {
-    ZoneBlobs blobs;
-    blobs.start = DbWriteBlob(db, tr, &times.startZone.record, sizeof times.startZone.record, site);
-    blobs.end = DbWriteBlob(db, tr, &times.endZone.record, sizeof times.endZone.record, site);
-    return blobs;
-}
-
-void AddZones(CSQLDataSetter& parameters, const EventTimes& times, const ZoneBlobs& blobs)
-{
-    parameters.AddBlobId(COLID_BIN_TZS, &blobs.start);
-    parameters.AddBlobId(COLID_BIN_TZE, &blobs.end);
+    parameters.AddOctets(COLID_BIN_TZS, &times.startZone.record, int(sizeof times.startZone.record));
+    parameters.AddOctets(COLID_BIN_TZE, &times.endZone.record, int(sizeof times.endZone.record));
     AddOptionalString(parameters, COLID_SZ_TZIDS, kName255, times.startZone.id);
     AddOptionalString(parameters, COLID_SZ_TZIDE, kName255, times.endZone.id);
     parameters.AddString(COLID_SZ_TZS, kName255, times.startZone.name);
@@ -61,14 +50,14 @@ void AddZones(CSQLDataSetter& parameters, const EventTimes& times, const ZoneBlo
 
 // The columns the insert and the update share, from SZ_NAME to NOTES_TB, after their own first ones.
 void AddEventRow(CSQLDataSetter& parameters, const CEventObj& event, const StoredTimes& times,
-                 const ZoneBlobs& zones, const DbNotesBlobs& notes)
+                 const DbNotesBlobs& notes)
 {
     AddOptionalString(parameters, COLID_SZ_NAME, kName255, event.GetStoredName());
     AddOptionalString(parameters, COLID_SZ_LOCATION, kLocation250, event.GetLocation());
     parameters.AddLong(COLID_ALLDAY, event.IsAllDay() ? 1 : 0);
     parameters.AddDateTime(COLID_DT_START, times.start);
     parameters.AddDateTime(COLID_DT_END, times.end);
-    AddZones(parameters, event.GetTimes(), zones);
+    AddZones(parameters, event.GetTimes());
     parameters.AddLong(COLID_PRIORITY, event.GetPriority());
     parameters.AddLong(COLID_STATUS, event.GetStatus());
     parameters.AddLong(COLID_FLAG_SHOWTIMEAS, event.GetShowTimeAs());
@@ -86,7 +75,6 @@ void UpdateEventRow(CDbDataBase* db, CDbTransaction* tr, CEventObj& event, const
 {
     const StoredTimes times = ToStoredTimes(event.IsAllDay(), event.GetStart(), event.GetDuration());
     CheckStartZone(event.GetTimes(), QDB_SITE);
-    const ZoneBlobs zones = WriteZoneBlobs(db, tr, event.GetTimes(), QDB_SITE);
     const DbNotesBlobs notes = WriteItemNotes(db, tr, event, kEventNotesKept, QDB_SITE);
     CSQLDataSetter parameters;
     parameters.AddLong(COLID_UID, event.GetUid());
@@ -95,7 +83,7 @@ void UpdateEventRow(CDbDataBase* db, CDbTransaction* tr, CEventObj& event, const
     AddOptionalString(parameters, COLID_SZ_USER_MODIFIED, kSysName31, modifier ? *modifier : CString());
     parameters.AddLong(COLID_FLAG_ACCESS, DbAccessFlag(event));
     parameters.AddLong(COLID_FLAG_LOCKED, DbLockedFlag(event));
-    AddEventRow(parameters, event, times, zones, notes);
+    AddEventRow(parameters, event, times, notes);
     parameters.AddLong(COLID_F_NOTES, 1);
     CSQLDataGetter row;
     row.AddDateTimeColumn(COLID_DT_MODIFIED_E);
@@ -158,7 +146,6 @@ void DbExec_I_EVENT(CDbDataBase* db, CDbTransaction* tr, CEventObj& event, const
     if (event.HasStateFlags(itemstate::kDeleted))
         deletedBy = named ? *user : db->GetUser();
     CheckStartZone(event.GetTimes(), QDB_SITE);
-    const ZoneBlobs zones = WriteZoneBlobs(db, tr, event.GetTimes(), QDB_SITE);
     const DbNotesBlobs notes = WriteItemNotes(db, tr, event, kEventNotesKept, QDB_SITE);
     CSQLDataSetter parameters;
     parameters.AddLong(COLID_UIDFOLDER, event.GetFolderUid());
@@ -168,7 +155,7 @@ void DbExec_I_EVENT(CDbDataBase* db, CDbTransaction* tr, CEventObj& event, const
     parameters.AddLong(COLID_FLAG_ACCESS, DbAccessFlag(event));
     parameters.AddLong(COLID_FLAG_LOCKED, DbLockedFlag(event));
     parameters.AddString(COLID_GUID, kGuid250, event.GetGuid());
-    AddEventRow(parameters, event, times, zones, notes);
+    AddEventRow(parameters, event, times, notes);
     CSQLDataGetter row;
     row.AddLongColumn(COLID_UID);
     row.AddDateTimeColumn(COLID_DT_MODIFIED_E);
@@ -198,7 +185,6 @@ void DbExec_I_EVENTX(CDbDataBase* db, CDbTransaction* tr, CEventObj& series, CEv
     const StoredTimes bounds = InstanceBounds(series, exception, QDB_SITE);
     const StoredTimes times = ToStoredTimes(exception.IsAllDay(), exception.GetStart(), exception.GetDuration());
     CheckStartZone(exception.GetTimes(), QDB_SITE);
-    const ZoneBlobs zones = WriteZoneBlobs(db, tr, exception.GetTimes(), QDB_SITE);
     const bool notesFlag = (changeFlags & 0x1) != 0;
     const DbNotesBlobs notes = ExceptionNotes(db, tr, exception, notesFlag, QDB_SITE);
     CSQLDataSetter parameters;
@@ -215,7 +201,7 @@ void DbExec_I_EVENTX(CDbDataBase* db, CDbTransaction* tr, CEventObj& series, CEv
     parameters.AddLong(COLID_ALLDAY, exception.IsAllDay() ? 1 : 0);
     parameters.AddDateTime(COLID_DT_START, times.start);
     parameters.AddDateTime(COLID_DT_END, times.end);
-    AddZones(parameters, exception.GetTimes(), zones);
+    AddZones(parameters, exception.GetTimes());
     parameters.AddLong(COLID_PRIORITY, exception.GetPriority(), exception.Overrides(occurrenceoverride::kPriority) ? 0 : 1);
     parameters.AddLong(COLID_STATUS, exception.GetStatus());
     parameters.AddLong(COLID_FLAG_SHOWTIMEAS, exception.GetShowTimeAs(),

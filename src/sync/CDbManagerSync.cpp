@@ -127,16 +127,6 @@ HRESULT CDbManagerSync::Disconnect(BOOL)
 
 HRESULT CDbManagerSync::CheckIntegrity(DWORD*) { return QRVN_E_NOT_IMPLEMENTED; }
 
-HRESULT CDbManagerSync::PrepareItemForSave(CBaseObj&, int, int)
-{
-    return SYNC_LOG_ERROR(QRVN_E_NOT_IMPLEMENTED, u"The synchronization's item writers are not part of this build");
-}
-
-HRESULT CDbManagerSync::UpdateEvent(CDbTransaction*, CEventObj*, const COleDateTime*)
-{
-    return SYNC_LOG_ERROR(QRVN_E_NOT_IMPLEMENTED, u"The synchronization's item writers are not part of this build");
-}
-
 HRESULT CDbManagerSync::DeleteItem(CDbTransaction* tr, int uid, int kind)
 {
     int deletedFlag = 0;
@@ -229,7 +219,7 @@ HRESULT CDbManagerSync::SaveSyncItem(CDbTransaction& tr, int kind, CBaseObj& ite
 {
     // Contacts and tasks wait for their writers; a save is refused, never faked.
     if (kind != 3)
-        return PrepareItemForSave(item, 0, 0);
+        return SYNC_LOG_ERROR(QRVN_E_NOT_IMPLEMENTED, u"The synchronization's item writers are not part of this build");
     if (item.GetCurrentUser().IsEmpty())
         return syncdb::kNoCurrentUser;
     auto& event = static_cast<CEventObj&>(item);

@@ -9,6 +9,7 @@
 
 #include "db/CryptKey.h"
 #include "dbman/CDbManagerBase.h"
+#include "items/IDbUserDirectory.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 #include "platform/dates/COleDateTime.h"
@@ -44,7 +45,7 @@ struct SyncResultRecord {
     FILETIME time{0, 0}; // local time of the run
 };
 
-class CDbManagerSync : public CDbManagerBase {
+class CDbManagerSync : public CDbManagerBase, public IDbUserDirectory {
 public:
     CDbManagerSync(const CString& user, int currentFolder);
     ~CDbManagerSync() override;
@@ -65,11 +66,23 @@ public:
     const CDbUserObj* FindUser(const CString&) const override { return nullptr; }
 
     // The item writers are the engine's; until they are here, a save is refused, never faked.
+    // The owner and user rules of an item about to be written (CDbManagerSyncEvents.cpp); a stored item
+    // whose owner (or, without one, current user) is not among its users is refused with 0x80040501
+    // (logged, thrown).
     HRESULT PrepareItemForSave(CBaseObj& item, int fieldMask, int changeFlags) override;
     HRESULT InsertContact(CDbTransaction*, CContactObj*) override { return 0; }
+    // In the caller's transaction, under the modifier "#" + user: a new event is stored whole with its
+    // exceptions, categories and reminder; a stored one gets the occurrence's exception. Throws
+    // CDbStatus* on failure (0x800405C3 for a new event without users).
     HRESULT UpdateEvent(CDbTransaction* tr, CEventObj* event, const COleDateTime* occurrence) override;
     HRESULT InsertNote(CDbTransaction*, CNoteObj*) override { return 0; }
     HRESULT InsertTask(CDbTransaction*, CTaskObj*) override { return 0; }
+    // The category save of the base; the run then reports changed categories.
+    void SaveCategoryIn(CDbTransaction& tr, CCategoryObj& category, int secondId) override;
+
+    // IDbUserDirectory: the session's user; the library keeps no user records.
+    CString GetSessionUserName() const override { return m_db.GetUser(); }
+    bool FindUserLevels(const CString&, DbUserLevels&) const override { return false; }
 
     // Removes an item for good under its lock (I_LOCK, X_ITEM, D_LOCK) in the caller's transaction. A lock
     // that cannot be taken is thrown; an X_ITEM the database refuses is logged and returned, so the caller

@@ -53,9 +53,3 @@ HRESULT RunGoogleSync(HWND, DWORD, CDbManagerSync& manager, CCategoryMan&, CCust
     }
     return SYNC_LOG_ERROR(QRVN_E_NOT_IMPLEMENTED, u"The Google run is not part of this build");
 }
-
-HRESULT RunInternetCalendarSync(HWND, DWORD, CDbManagerSync&, CCategoryMan&, CCustomColumnMan&, int, int& localChanges)
-{
-    localChanges = 0;
-    return SYNC_LOG_ERROR(QRVN_E_NOT_IMPLEMENTED, u"The internet-calendar run is not part of this build");
-}

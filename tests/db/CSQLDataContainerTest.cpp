@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 using dbtest::EmptyDatabase;
 
@@ -147,7 +149,8 @@ protected:
     void SetUp() override
     {
         database.Exec({"CREATE TABLE T (UID INTEGER, NAME VARCHAR(10), FLAGS CHAR(4), DT_DATE TIMESTAMP, "
-                       "DT_MODIFIED TIMESTAMP, VAL DOUBLE PRECISION, NUM BIGINT, PRIORITY SMALLINT, ID CHAR(1))"});
+                       "DT_MODIFIED TIMESTAMP, VAL DOUBLE PRECISION, NUM BIGINT, PRIORITY SMALLINT, ID CHAR(1), "
+                       "BIN_TZS BLOB SUB_TYPE 0, BIN_TZE BLOB SUB_TYPE 0)"});
     }
 
     void Insert(CSQLDataSetter& values)
@@ -290,4 +293,28 @@ TEST_F(SQLDataRoundTrip, DescribedColumnsNeverOverrunTheirBuffers)
     testsupport::CapturedAppLog log;
     // The value does not fit: the engine refuses it instead of writing past the buffer.
     EXPECT_NE(statement.Fetch(row.GetSQLDA()), 0);
+}
+
+TEST_F(SQLDataRoundTrip, BytesBoundToABlobColumnAreStoredAsTheyAre)
+{
+    // Every byte value, zero and the bytes of no character set among them, in a zone record's length.
+    unsigned char bytes[172];
+    for (size_t i = 0; i < sizeof bytes; ++i)
+        bytes[i] = static_cast<unsigned char>((i * 151 + 255) % 256);
+    CSQLDataSetter values;
+    values.AddLong(COLID_UID, 1);
+    values.AddOctets(COLID_BIN_TZS, bytes, int(sizeof bytes));
+    values.AddOctets(COLID_BIN_TZE, bytes, int(sizeof bytes), 1);
+    Insert(values);
+
+    std::string hex;
+    for (unsigned char b : bytes) {
+        char pair[3];
+        std::snprintf(pair, sizeof pair, "%02X", b);
+        hex += pair;
+    }
+    EXPECT_EQ(dbtest::QueryInt(database.Db(), "SELECT COUNT(*) FROM T WHERE OCTET_LENGTH(BIN_TZS) = 172 AND "
+                                              "CAST(BIN_TZS AS VARCHAR(172) CHARACTER SET OCTETS) = x'" + hex +
+                                              "' AND BIN_TZE IS NULL"),
+              1);
 }

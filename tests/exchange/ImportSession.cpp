@@ -70,7 +70,7 @@ HRESULT ImportSession::ImportText(const std::string& text, CImportInfoICAL& cont
         context.m_categories = &categories;
     CDbTransaction transaction;
     EXPECT_EQ(transaction.Start(manager.m_db.GetHandlePtr(), TransactionMode::WriteWait), 0);
-    CImportDbStore store(context, manager, transaction, dbtest::kDba);
+    CImportDbStore store(context, manager, manager, transaction, dbtest::kDba);
     context.m_store = &store;
     FILE* stream = fmemopen(const_cast<char*>(text.data()), text.size(), "r");
     icalparser* parser = icalparser_new();

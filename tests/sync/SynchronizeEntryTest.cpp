@@ -3,6 +3,7 @@
 // and the time handed back after a failed run.
 #include "core/sync/SyncEntryPoint.h"
 #include "support/TestSupport.h"
+#include "support/online/FakeGoogleServer.h"
 #include "SyncTestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -39,11 +40,13 @@ protected:
             dlclose(m_library);
     }
 
-    uint32_t Run(const std::u16string& path, const std::u16string& password, int mode, int googleRun)
+    uint32_t Run(const std::u16string& path, const std::u16string& password, int mode, int googleRun,
+                 int onlyNewCalendars = 0)
     {
         m_flags = 0xFFFFFFFF;
         return m_entry(nullptr, kProgramVersion, u"", path.c_str(), u"DBA", password.c_str(), u"", 4, 16040,
-                       reinterpret_cast<void*>(intptr_t(m_logFile)), mode, googleRun, 0, &m_flags, &m_time);
+                       reinterpret_cast<void*>(intptr_t(m_logFile)), mode, googleRun, onlyNewCalendars, &m_flags,
+                       &m_time);
     }
     std::u16string DatabasePath() const
     {
@@ -139,9 +142,9 @@ TEST_F(SynchronizeEntry, AFailedRunIsRecordedAndHandsBackThePreviousTime)
 
     // An internet-calendar run records its own result and leaves the time alone.
     m_time = 7;
-    EXPECT_EQ(Run(DatabasePath(), u"", syncentry::kModeManual, 0), kNotImplemented);
+    EXPECT_EQ(Run(DatabasePath(), u"", syncentry::kModeManual, 0), 0u);
     EXPECT_EQ(m_time, 7u);
-    EXPECT_EQ(m_database.QueryInt("SELECT RESULT FROM S_RESULT WHERE DEVICETYPE = 2"), int32_t(kNotImplemented));
+    EXPECT_EQ(m_database.QueryInt("SELECT RESULT FROM S_RESULT WHERE DEVICETYPE = 2"), 0);
 }
 
 
@@ -153,4 +156,38 @@ TEST_F(SynchronizeEntry, AGoogleRunWithNoSynchronizedFolderSucceedsWithoutChange
     EXPECT_EQ(m_database.QueryInt("SELECT RESULT FROM S_RESULT WHERE DEVICETYPE = 1"), 0);
     const std::string log = Log();
     EXPECT_NE(log.find("No folder is synchronized with Google"), std::string::npos) << log;
+}
+
+TEST_F(SynchronizeEntry, AnInternetCalendarRunUpdatesNewCalendarsAndRecordsWhatChanged)
+{
+    testsupport::ScopedTimeZone zone("UTC");
+    // Without a subscription the run changes nothing; its result is recorded.
+    EXPECT_EQ(Run(DatabasePath(), u"", syncentry::kModeAuto, 0, 1), 0u);
+    EXPECT_EQ(m_flags, 0u);
+    EXPECT_EQ(m_database.QueryInt("SELECT COUNT(*) FROM S_RESULT WHERE DEVICETYPE = 2 AND RESULT = 0"), 1);
+
+    testsupport::FakeGoogleServer server;
+    server.SetDownload("/holidays.ics",
+                       "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//EN\r\nBEGIN:VEVENT\r\n"
+                       "UID:h1@example.org\r\nDTSTART;VALUE=DATE:20300101\r\nSUMMARY:New year\r\nEND:VEVENT\r\n"
+                       "END:VCALENDAR\r\n",
+                       "\"h1\"", "");
+    const std::string folder = "(SELECT MIN(UID) FROM FOLDERS WHERE SZ_USER_OWNER = 'DBA' AND FTYPE = 3)";
+    m_database.Exec("INSERT INTO S_ICAL_FOLDER (UIDS, UIDFOLDER, SZ_ID, SZ_NAME, SZ_DESC, SZ_ETAG, DT_SYNC_HH, "
+                    "SPAN_UPDATE, SPAN_DEFAULT, F_ATTACH) SELECT 9100, " + folder + ", '" +
+                    server.Url("/holidays.ics") + "', 'Holidays', '', '', '1899-12-30 00:00:00', 7, 0, 0 "
+                    "FROM RDB$DATABASE");
+    EXPECT_EQ(Run(DatabasePath(), u"", syncentry::kModeAuto, 0, 1), 0u);
+    EXPECT_EQ(m_flags, 1u);
+    EXPECT_EQ(m_database.QueryInt("SELECT COUNT(*) FROM FOLDERCONTENT C JOIN EVENTS E ON E.UID = C.UID "
+                                  "WHERE E.SZ_NAME = 'New year' AND C.UIDFOLDER = " + folder),
+              1);
+    EXPECT_EQ(m_database.QueryText("SELECT SZ_ETAG FROM S_ICAL_FOLDER WHERE UIDS = 9100"), "\"h1\"");
+    const std::string log = Log();
+    EXPECT_NE(log.find("Synchronized now " + server.Url("/holidays.ics") + " 1"), std::string::npos) << log;
+
+    // Updated now: a second run for new calendars only asks the server nothing.
+    EXPECT_EQ(Run(DatabasePath(), u"", syncentry::kModeAuto, 0, 1), 0u);
+    EXPECT_EQ(server.RequestCount(), 1u);
+    EXPECT_EQ(m_flags, 0u);
 }

@@ -28,3 +28,12 @@ CString PercentEncode(const CString& text)
     // The encoded text is plain ASCII.
     return CString(Utf8ToWide(PercentEncode(WideToUtf8(text.GetString())).GetString()));
 }
+
+CString WebcalToHttp(const CString& address)
+{
+    if (address.Left(7).CompareNoCase(u"webcal:") == 0)
+        return CString(u"http:") + address.Mid(7);
+    if (address.Left(8).CompareNoCase(u"webcals:") == 0)
+        return CString(u"https:") + address.Mid(8);
+    return address;
+}

@@ -1,9 +1,13 @@
-// UrlEncoding: text as it may stand in an address: UTF-8 with every byte other than the unreserved
+// UrlEncoding: the scheme of a calendar subscription's address, and text as it may stand in an address: UTF-8 with every byte other than the unreserved
 // ones (letters, digits, "-", ".", "_", "~") written as "%" and two upper-case hexadecimal digits, so a
 // value can never change the address it is put in.
 #pragma once
 
 #include "platform/base/CStringT.h"
+
+// The address with "webcal:" turned into "http:" and "webcals:" into "https:" (case ignored); any other
+// address as it is.
+CString WebcalToHttp(const CString& address);
 
 // Bytes as they stand (UTF-8 or any other).
 CStringA PercentEncode(const CStringA& bytes);

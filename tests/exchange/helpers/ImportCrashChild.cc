@@ -68,7 +68,7 @@ HRESULT ImportCalendar(CDbManager& manager, CDbTreeFolderStorage& tree, const ch
         return hr;
     CImportInfoICAL context;
     CCategoryMan categories;
-    CImportDbStore store(context, manager, transaction, u"DBA");
+    CImportDbStore store(context, manager, manager, transaction, u"DBA");
     ReportingStore reporting(store);
     context.m_store = &reporting;
     context.m_categories = &categories;

@@ -1,0 +1,98 @@
+// The item writers of the synchronization's database manager as far as an internet calendar's refresh
+// needs them: the owner and user rules, and the new event (with its exceptions, categories and
+// reminder) or one more exception of an event the same refresh stored. Everything runs in the caller's
+// transaction and throws CDbStatus* on failure; the caller's transaction then rolls back.
+#include "sync/CDbManagerSync.h"
+
+#include "core/log/ResultCodes.h"
+#include "core/paths/PathHelpers.h"
+#include "db/LogDbStatus.h"
+#include "items/CCategoryObj.h"
+#include "items/CEventInstance.h"
+#include "items/CEventObj.h"
+#include "items/ItemFlags.h"
+#include "procs/DbChangeLog.h"
+#include "procs/DbEventWriters.h"
+#include "procs/DbReminderWriters.h"
+#include "procs/DbScriptsItemSave.h"
+#include "sync/SyncLog.h"
+
+namespace {
+
+// The change words of a new event, and of its stored exceptions: a deleted occurrence, a changed one.
+constexpr DWORD kInsertFieldMask = 0x7F0;
+constexpr DWORD kInsertChangeFlags = 0x10F7B;
+constexpr DWORD kDeletedExceptionMask = 1;
+constexpr DWORD kDeletedExceptionFlags = 0x11000;
+constexpr DWORD kChangedExceptionMask = 0x7F3;
+constexpr DWORD kChangedExceptionFlags = 0x10001;
+constexpr int kEventKind = 3;
+
+bool IsSharedWithAll(const CBaseObj& item) { return item.GetSharing() == itemaccess::kSharingAllUsers; }
+
+void WriteException(CDbDataBase& db, CDbTransaction& tr, CEventObj& event, CEventInstance& exception)
+{
+    if (exception.IsDeleted())
+        DbExec_I_EVENTX(&db, &tr, event, exception, kDeletedExceptionMask, kDeletedExceptionFlags);
+    else
+        DbExec_I_EVENTX(&db, &tr, event, exception, kChangedExceptionMask, kChangedExceptionFlags);
+    const COleDateTime instance = exception.GetInstanceDate();
+    DbExec_I_LOG2(&db, &tr, event.GetUid(), kEventKind, &instance, 'U', CString());
+}
+
+} // namespace
+
+HRESULT CDbManagerSync::PrepareItemForSave(CBaseObj& item, int, int changeFlags)
+{
+    if (item.GetUid() == 0 && m_currentFolder != 0)
+        item.SetFolderUid(m_currentFolder);
+    ApplyItemUserRules(item, changeFlags, syncdb::kNoCurrentUser);
+    return 0;
+}
+
+HRESULT CDbManagerSync::UpdateEvent(CDbTransaction* tr, CEventObj* event, const COleDateTime* occurrence)
+{
+    if (event->GetUid() != 0) {
+        CEventInstance* exception = occurrence ? event->FindException(*occurrence) : nullptr;
+        if (exception == nullptr)
+            QDB_THROW_CODE(QRVN_E_INVALID_DATA, event->GetStoredName());
+        WriteException(m_db, *tr, *event, *exception);
+        return 0;
+    }
+    // A reminder the source had running is not this database's to keep.
+    event->SetReminderInstanceDate(COleDateTime());
+    event->SetRealReminderTime(COleDateTime());
+    PrepareItemForSave(*event, int(kInsertFieldMask), int(kInsertChangeFlags));
+    if (!IsSharedWithAll(*event) && event->GetUsers().GetSize() == 0)
+        QDB_THROW_CODE(syncdb::kNoUsers, event->GetStoredName());
+    if (IsDbUserAllowed(*this, event->GetCurrentUser()))
+        event->SetLoadFlags(itemload::kUserAllowed);
+    else
+        event->ClearLoadFlags(itemload::kUserAllowed);
+    if (event->GetGuid().IsEmpty())
+        event->SetGuid(GenerateItemUid());
+
+    DbExec_I_EVENT(&m_db, tr, *event, &m_modifier);
+    DbExec_I_CATEGORY(&m_db, tr, *event, kInsertFieldMask, kInsertChangeFlags);
+    DbExec_I_REMINDER(&m_db, tr, *event);
+    FILETIME modified{};
+    DbExec_BASE(&m_db, tr, event->GetUid(), modified);
+    event->SetModified(modified);
+    DbExec_I_LOG2(&m_db, tr, event->GetUid(), kEventKind, nullptr, 'I', event->GetStoredName());
+    event->SetLoadFlags(itemload::kHeldInFull);
+    event->SetUserCreated(m_modifier);
+    event->SetUserModified(m_modifier);
+    if (m_db.GetUser() == event->GetUserOwner())
+        event->SetLoadFlags(itemload::kOwner);
+    if (event->IsRecurring()) {
+        for (int i = 0; i < event->GetExceptionCount(); ++i)
+            WriteException(m_db, *tr, *event, *event->GetExceptionAt(i));
+    }
+    return 0;
+}
+
+void CDbManagerSync::SaveCategoryIn(CDbTransaction& tr, CCategoryObj& category, int secondId)
+{
+    CDbManagerBase::SaveCategoryIn(tr, category, secondId);
+    SetCategoriesChanged();
+}

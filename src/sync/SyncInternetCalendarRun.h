@@ -1,0 +1,32 @@
+// SyncInternetCalendarRun: the internet-calendar run (RunInternetCalendarSync, declared with the Google
+// run in SyncRuns.h) and its two steps. The run visits the user's subscriptions in order; each one that
+// is due is downloaded with a conditional request and, when the file changed, the folder's events are
+// replaced by the file's in one write transaction, so a failed update leaves the folder and its
+// subscription row as they were and the calendar is tried again at the next run.
+#pragma once
+
+#include "platform/base/PlatformTypes.h"
+
+class CDbManagerSync;
+class CInternetCalendarFolderInfo;
+class CInternetCalendarFoldersStorage;
+class CServiceBase;
+
+namespace icalrun {
+// UpdateInternetCalendar: nothing was imported (the file is unchanged or could not be downloaded).
+constexpr HRESULT kNothingImported = HRESULT(0x80040501);
+// The run was stopped through the stop object before a calendar.
+constexpr HRESULT kStopped = HRESULT(0x80040740);
+} // namespace icalrun
+
+// The subscriptions of the session's user (S_E_ICAL_FOLDER) appended to the list, in a read
+// transaction. 0, or the failure's code (logged): a database status its code, memory 0x8007000E.
+HRESULT LoadInternetCalendarFolders(CDbManagerSync& manager, CInternetCalendarFoldersStorage& subscriptions);
+
+// Downloads the subscription's calendar (the service ready) and, when it changed, replaces the folder's
+// events by the file's and stores the subscription's new validators, all in one write transaction.
+// 0 with count set to the events stored; kNothingImported when the server answered "not modified" or
+// the download failed (logged: a failed download never ends the run); else the import's or the
+// database's code (logged, "Unable to update calendar <name>"), nothing changed.
+HRESULT UpdateInternetCalendar(CDbManagerSync& manager, CInternetCalendarFolderInfo& subscription,
+                               CServiceBase& service, int& count);
