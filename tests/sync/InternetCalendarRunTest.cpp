@@ -2,6 +2,7 @@
 // server: which subscriptions are due, the lines the run writes, the folder's content replaced in one
 // transaction (and kept when the file is unchanged, cannot be read or cannot be imported), a stop between
 // two calendars, and addresses that are no web address.
+#include "core/dates/CTimeZoneInfoStorage.h"
 #include "core/windowing/ColorShades.h"
 #include "db/CDbTransaction.h"
 #include "exchange/CICalContext.h"
@@ -12,6 +13,7 @@
 #include "items/CFolderInfo.h"
 #include "platform/kernel/KernelObjects.h"
 #include "SyncEngineSupport.h"
+#include "support/ScopedCoreOptions.h"
 #include "support/TestSupport.h"
 #include "support/online/FakeGoogleServer.h"
 #include "sync/CDbManagerSync.h"
@@ -21,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -59,6 +62,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(IsICalLibraryLoaded()); // the context holds the library for the run's imports
+        // The computer's zone list, which the program's options hold and times without a zone use.
+        auto zones = std::make_shared<CTimeZoneInfoStorage>();
+        zones->Load();
+        m_options.Change([&](CCoreOptions& options) { options.timeZones = zones; });
         ASSERT_EQ(m_manager.SetCryptKey(CString()), 0);
         ASSERT_EQ(m_manager.Connect(u"", CString(m_db.Path().c_str()), u"DBA", u"", u"STANDARD", u"UTF8", 1, nullptr,
                                     1),
@@ -115,6 +122,7 @@ protected:
 
     testsupport::TempHome m_home;
     testsupport::ScopedTimeZone m_zone{"UTC"};
+    ScopedCoreOptions m_options;
     synctest::SyncDatabase m_db;
     synctest::EngineLog m_log;
     FakeGoogleServer m_server;
