@@ -62,6 +62,19 @@ HRESULT CSyncStorageGoogle::LoadSettings()
 
 HRESULT CSyncStorageGoogle::SaveChanges(int, int) { return googlesync::kNotAvailable; }
 
+void CSyncStorageGoogle::SetRemoteFolder(const CString& id, const CString& name, int readOnlyFlag)
+{
+    collectionId = id;
+    collectionName = name;
+    readOnly = readOnlyFlag;
+}
+
+HRESULT CSyncStorageGoogle::SaveAccountData(int)
+{
+    SaveAccountIfChanged();
+    return 0;
+}
+
 HRESULT CSyncStorageGoogle::ApplyChanges(int)
 {
     std::vector<CSyncObj*> none;
