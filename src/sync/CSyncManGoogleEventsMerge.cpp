@@ -1,8 +1,8 @@
 // The content test of a local event against its Google version, the conflict rule, taking Google's
 // version into the local event, and the merging of the stored exceptions of two series.
 //
-// Modification times: the local event's are local time, the Google event's are Google's "updated"
-// in UTC; they are compared in local time.
+// Modification times are local file times on both sides (Google's "updated" is read into the local
+// time of its instant); the storages' time marks are UTC.
 #include "sync/CSyncManGoogleEvents.h"
 
 #include "core/dates/SupportTimeZone.h"
@@ -113,7 +113,8 @@ COleDateTime LastOccurrence(const CEventObj& event)
 
 FILETIME CSyncManGoogleEvents::GoogleModifiedLocal(const CEventObj& event)
 {
-    return UtcToLocalFileTime(event.GetModified());
+    // Google's "updated" was read into the local file time of its instant.
+    return event.GetModified();
 }
 
 int CSyncManGoogleEvents::RecurrenceChecksum(const CEventObj& event) const

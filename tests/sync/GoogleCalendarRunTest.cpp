@@ -7,10 +7,15 @@
 #include "SyncEngineSupport.h"
 
 #include "core/dates/CTimeZoneInfoStorage.h"
+#include "core/crypto/SecretTexts.h"
+#include "core/paths/SyncSupport.h"
 #include "core/text/CParserJSON.h"
 #include "items/CCategoryMan.h"
 #include "online/CGoogleAccountInfo.h"
 #include "online/CGoogleFolderInfo.h"
+#include "online/CSyncDeviceRecord.h"
+#include "online/DbSyncAccount.h"
+#include "online/GoogleRecordBlobs.h"
 #include "support/ScopedCoreOptions.h"
 #include "support/TestSupport.h"
 #include "support/online/FakeCalendarV3.h"
@@ -56,13 +61,7 @@ std::string UtcLiteral(int64_t ms)
     return text;
 }
 
-struct Zone {
-    const char* name;
-    // The local start of the test events (2026-03-02 09:00) as Google writes it.
-    const char* startOffset;
-};
-
-class CalendarRun : public ::testing::TestWithParam<Zone> {
+class CalendarRun : public ::testing::TestWithParam<const char*> {
 protected:
     CalendarRun()
     {
@@ -72,6 +71,9 @@ protected:
         m_zones->SetTziIniPath(path);
         m_options.Change([this](CCoreOptions& options) { options.timeZones = m_zones; });
         m_folder = synctest::PairCalendar(m_database);
+        // The account row as the options store it, so that storing the account again keeps the row.
+        m_database.Exec("UPDATE S_DEVICE SET DEVICEID = '" +
+                        std::string(CStringA(BuildSyncDeviceId(u"anna@example.org").GetString()).GetString()) + "'");
         m_session = std::make_unique<CDbManagerSync>(u"DBA", m_folder);
         m_session->SetCryptKey(CString());
         m_session->Connect(u"", CString(m_database.Path().c_str()), u"DBA", u"", u"STANDARD", u"UTF8", 1, nullptr, 1);
@@ -79,6 +81,8 @@ protected:
         calendar.AddCalendar(kCalendar, "Work", "Europe/Berlin");
         m_account.m_deviceRow = synctest::kDevice;
         m_account.m_email = u"anna@example.org";
+        m_account.m_accessToken = u"ya29.fake-0";
+        m_account.m_refreshToken = u"1//refresh";
         m_folderInfo.m_itemKind = 3;
         m_folderInfo.m_selected = 1;
         m_folderInfo.m_localFolder = m_folder;
@@ -135,11 +139,11 @@ protected:
                         " WHERE UID = " + std::to_string(uid));
     }
 
-    // An event Google's user makes, at the local start 2026-03-02 09:00 of the test events.
+    // An event Google's user makes, at the instant of the test events (stored 2026-03-02 09:00 UTC).
     std::string InsertGoogle(const std::string& summary)
     {
-        const std::string start = std::string("2026-03-02T09:00:00") + GetParam().startOffset;
-        const std::string end = std::string("2026-03-02T10:00:00") + GetParam().startOffset;
+        const std::string start = "2026-03-02T10:00:00+01:00";
+        const std::string end = "2026-03-02T11:00:00+01:00";
         return calendar.Insert(kCalendar, "{\"summary\":\"" + summary + "\",\"start\":{\"dateTime\":\"" + start +
                                               "\",\"timeZone\":\"Europe/Berlin\"},\"end\":{\"dateTime\":\"" + end +
                                               "\",\"timeZone\":\"Europe/Berlin\"}}");
@@ -147,10 +151,11 @@ protected:
 
     std::string LocalNames()
     {
-        return m_database.QueryText("SELECT LIST(SZ_NAME, '|') FROM (SELECT E.SZ_NAME FROM EVENTS E "
+        const std::string names = m_database.QueryText("SELECT LIST(SZ_NAME, '|') FROM (SELECT E.SZ_NAME FROM EVENTS E "
                                     "JOIN BASE B ON B.UID = E.UID JOIN FOLDERCONTENT C ON C.UID = E.UID "
                                     "WHERE C.UIDFOLDER = " +
                                     std::to_string(m_folder) + " AND B.SZ_USER_DELETED IS NULL ORDER BY E.SZ_NAME)");
+        return names == "<null>" ? std::string() : names;
     }
 
     std::string Summary(const std::string& id) const
@@ -192,7 +197,7 @@ protected:
 
     long long Bindings() { return m_database.QueryInt("SELECT COUNT(*) FROM S_DATA WHERE UIDS = 9001"); }
 
-    testsupport::ScopedTimeZone m_zone{GetParam().name};
+    testsupport::ScopedTimeZone m_zone{GetParam()};
     testsupport::TempHome m_home;
     testsupport::TempDir m_dir;
     synctest::EngineLog m_log;
@@ -228,7 +233,6 @@ TEST_P(CalendarRun, TheFirstRunJoinsBothSidesAndTheNextSendsOnlyTheChangeCheck)
     EXPECT_EQ(localChanges, 1);
     EXPECT_EQ(remoteChanges, 2);
 
-    std::printf("DEBUG %s\n", m_database.QueryText("SELECT LIST(CAST(B.DT_MODIFIED AS VARCHAR(30)) || ' ' || CAST(D.DT_MODIFIED1 AS VARCHAR(30)), '|') FROM BASE B JOIN S_DATA D ON D.UID = B.UID").c_str());
     ASSERT_EQ(Run(), 0);
     const auto manual = RequestsOfLastRun();
     ASSERT_EQ(manual.size(), 1u);
@@ -433,6 +437,7 @@ TEST_P(CalendarRun, ARejectedTokenMidRunIsRenewedOnceAndStored)
     expired.method = "POST";
     expired.status = 401;
     expired.reason = "authError";
+    expired.headers = {{"WWW-Authenticate", "Bearer realm=\"x\", error=\"invalid_token\""}};
     calendar.AddRequestFault(expired);
     ASSERT_EQ(Run(), 0);
     const auto requests = RequestsOfLastRun();
@@ -441,6 +446,23 @@ TEST_P(CalendarRun, ARejectedTokenMidRunIsRenewedOnceAndStored)
               1);
     EXPECT_EQ(GoogleNames(), "Dentist");
     EXPECT_EQ(Bindings(), 1);
+
+    // The renewed token is stored with the account, sealed.
+    CSyncDeviceRecordStorage devices;
+    ASSERT_EQ(m_session->RunSyncTransaction(
+                  TransactionMode::ReadNoWait,
+                  [&](CDbTransaction& tr) { DbExec_S_DEVICE(m_session->GetSyncDb(), &tr, devices); }, __FILE__,
+                  __LINE__),
+              0);
+    ASSERT_EQ(devices.GetSize(), 1);
+    CGoogleAccountInfo stored;
+    devices[0]->m_data.SeekToBegin();
+    ASSERT_TRUE(ReadGoogleAccountInfo(devices[0]->m_data, stored));
+    EXPECT_TRUE(IsSealedSecretText(stored.m_accessToken));
+    EXPECT_TRUE(IsSealedSecretText(stored.m_refreshToken));
+    CString opened;
+    EXPECT_TRUE(OpenSecretText(stored.m_accessToken, opened));
+    EXPECT_EQ(opened, CString(server.CurrentAccessToken().c_str()));
 }
 
 TEST_P(CalendarRun, RateLimitsAreWaitedOutWithGrowingPauses)
@@ -457,9 +479,9 @@ TEST_P(CalendarRun, RateLimitsAreWaitedOutWithGrowingPauses)
     EXPECT_EQ(GoogleNames(), "Dentist");
 }
 
-INSTANTIATE_TEST_SUITE_P(Zones, CalendarRun,
-                         ::testing::Values(Zone{"UTC", "Z"}, Zone{"Europe/Berlin", "+01:00"}),
-                         [](const ::testing::TestParamInfo<Zone>& info) {
-                             return std::string(info.param.name) == "UTC" ? std::string("UTC")
-                                                                          : std::string("EuropeBerlin");
+INSTANTIATE_TEST_SUITE_P(Zones, CalendarRun, ::testing::Values("UTC", "Europe/Berlin"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             name.erase(std::remove(name.begin(), name.end(), '/'), name.end());
+                             return name;
                          });

@@ -322,13 +322,16 @@ bool FakeCalendarV3::Handle(const FakeGoogleServer::Request& request, const std:
     const bool faulty = TakeRequestFault(request, fault);
     if (faulty && !fault.afterEffect && fault.status != 0) {
         Error(reply, fault.status, fault.reason, fault.reason);
+        reply.headers = fault.headers;
         return true;
     }
     HandleEvents(*it->second, request, rest.substr(slash + 7), reply);
-    if (faulty && fault.status == 0)
+    if (faulty && fault.status == 0) {
         reply.body = reply.body.substr(0, reply.body.size() / 2);
-    else if (faulty)
+    } else if (faulty) {
         Error(reply, fault.status, fault.reason, fault.reason);
+        reply.headers = fault.headers;
+    }
     return true;
 }
 

@@ -64,6 +64,7 @@ public:
         std::string reason = "backendError";
         int count = 1;
         bool afterEffect = false;
+        std::vector<std::pair<std::string, std::string>> headers;  // added to the error answer
     };
     void AddRequestFault(const RequestFault& fault);
     std::vector<std::string> EventIds(const std::string& calendarId, bool withCancelled = false) const;
