@@ -87,6 +87,8 @@ public:
     int ExceptionListsDiffer(const CEventObj& a, const CEventObj& b);
     // Trims " \t\r\n" from both ends of the names and locations (the event's and its exceptions').
     static void NormalizeEventTexts(CEventObj& event);
+    // The text without " \t\r\n" at its ends, as the content test compares names and locations.
+    static CString TrimEventText(const CString& text);
 
     // The bind flag: when clear, Google events are never bound to unbound local events by content.
     int bindByContent = 1;

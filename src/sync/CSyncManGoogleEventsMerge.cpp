@@ -506,6 +506,8 @@ int CSyncManGoogleEvents::UpdateRecordState(CSyncObj* local, CSyncObj* remote)
 
 // ---- The content test ----
 
+CString CSyncManGoogleEvents::TrimEventText(const CString& text) { return Trimmed(text); }
+
 void CSyncManGoogleEvents::NormalizeEventTexts(CEventObj& event)
 {
     if (event.HasStateFlags(kTextsNormalized))

@@ -34,6 +34,14 @@ bool IsSoftCode(HRESULT code) { return code == 1 || syncman::IsBenign(code); }
 // half a second are the same.
 int64_t StartSecond(const CEventObj& event) { return int64_t(std::floor(double(event.GetStart()) * 86400.0 + 0.5)); }
 
+// What two events that bind by content share for certain: the start second and the trimmed name.
+using ContentKey = std::pair<int64_t, std::u16string>;
+
+ContentKey KeyOf(const CEventObj& event, int64_t second)
+{
+    return {second, CSyncManGoogleEvents::TrimEventText(event.GetStoredName()).GetString()};
+}
+
 } // namespace
 
 CEventObj* CSyncManGoogleEvents::EventOf(const CSyncObj& record)
@@ -556,8 +564,9 @@ HRESULT CSyncManGoogleEvents::BindRestRecords(int)
     CDbManagerSync* manager = databaseStorage->GetDbManager();
     const CString user = manager ? manager->GetSyncUserName() : CString();
 
-    // The unbound local events by start second, in list order: the candidates of content binding.
-    std::map<int64_t, std::vector<size_t>> unboundByStart;
+    // The unbound local events by start second and name, in list order: the candidates of content
+    // binding, so that each Google event is compared with its few look-alikes only.
+    std::map<ContentKey, std::vector<size_t>> unboundByStart;
     bool indexed = false;
     auto indexUnbound = [&]() {
         indexed = true;
@@ -565,7 +574,7 @@ HRESULT CSyncManGoogleEvents::BindRestRecords(int)
             const CSyncObj& local = *localRecords[i];
             if (local.id.IsEmpty() && local.localUid != 0 && local.localAction != syncstate::kDelete &&
                 local.localState != syncstate::kDeleted && EventOf(local))
-                unboundByStart[StartSecond(*EventOf(local))].push_back(i);
+                unboundByStart[KeyOf(*EventOf(local), StartSecond(*EventOf(local)))].push_back(i);
         }
     };
 
@@ -584,7 +593,7 @@ HRESULT CSyncManGoogleEvents::BindRestRecords(int)
             const int64_t second = StartSecond(*EventOf(remote));
             std::vector<size_t> candidates;
             for (int64_t key = second - 1; key <= second + 1; ++key) {
-                const auto bucket = unboundByStart.find(key);
+                const auto bucket = unboundByStart.find(KeyOf(*EventOf(remote), key));
                 if (bucket != unboundByStart.end())
                     candidates.insert(candidates.end(), bucket->second.begin(), bucket->second.end());
             }
