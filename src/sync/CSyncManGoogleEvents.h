@@ -112,6 +112,10 @@ private:
     HRESULT LoadItemIfMissing(CDbDataBase* db, CDbTransaction* tr, const CString& user, CSyncObj& record);
     // Reloads a partial Google record; logs a failure with the status, the GUID and the Google id.
     HRESULT ReloadPartial(CSyncObj& remote, int level, int sourceLine);
+    // The reload of a partial Google record before the local event takes Google's version: an event
+    // Google no longer has leaves the local one unwritten; one deleted there is deleted locally and
+    // the pair is finished.
+    HRESULT ReloadBeforeBinding(CSyncObj& local, CSyncObj& remote, bool& finished);
     void MarkHandled(CSyncObj& record) { record.stateFlags |= syncstate::kHandled; }
     static bool IsPartial(const CSyncObj& record) { return (record.stateFlags & syncstate::kStandAloneOccurrence) != 0; }
     static CEventObj* EventOf(const CSyncObj& record);

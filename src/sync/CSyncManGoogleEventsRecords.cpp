@@ -101,6 +101,28 @@ HRESULT CSyncManGoogleEvents::ReloadPartial(CSyncObj& remote, int level, int sou
     return hr;
 }
 
+HRESULT CSyncManGoogleEvents::ReloadBeforeBinding(CSyncObj& local, CSyncObj& remote, bool& finished)
+{
+    finished = false;
+    const HRESULT reloaded = ReloadPartial(remote, 2, __LINE__);
+    if (reloaded == syncevents::kNotOnGoogle) {
+        // Bound with what was read; the local event is not written from it.
+        local.localAction = syncstate::kNone;
+        return 0;
+    }
+    if (reloaded != 0)
+        return reloaded;
+    if (remote.remoteState == syncstate::kDeleted) {
+        LogReadRecord(2, u"READ", remote, remote.remoteState, __FILE__, __LINE__);
+        local.localAction = syncstate::kDelete;
+        local.remoteAction = syncstate::kNone;
+        MarkHandled(local);
+        MarkHandled(remote);
+        finished = true;
+    }
+    return 0;
+}
+
 // ---- A changed local event against Google ----
 
 HRESULT CSyncManGoogleEvents::SyncRecordTwoWay(CDbDataBase* db, CDbTransaction* tr, const CString& user, int,
@@ -256,19 +278,9 @@ HRESULT CSyncManGoogleEvents::SyncRecordTwoWay(CDbDataBase* db, CDbTransaction* 
                     if (merged != 0) {
                         bind = false;
                     } else {
-                        const HRESULT reloaded = ReloadPartial(remote, 2, __LINE__);
-                        if (reloaded != 0 && reloaded != syncevents::kNotOnGoogle)
-                            return reloaded;
-                        if (reloaded == syncevents::kNotOnGoogle) {
-                            local.localAction = syncstate::kNone;
-                        } else if (remote.remoteState == syncstate::kDeleted) {
-                            LogReadRecord(2, u"READ", remote, remote.remoteState, __FILE__, __LINE__);
-                            MarkHandled(local);
-                            local.localAction = syncstate::kDelete;
-                            local.remoteAction = syncstate::kNone;
-                            MarkHandled(remote);
-                            return 0;
-                        }
+                        bool finished = false;
+                        if (const HRESULT hr = ReloadBeforeBinding(local, remote, finished); hr != 0 || finished)
+                            return hr;
                     }
                 }
                 if (bind)
@@ -524,19 +536,9 @@ HRESULT CSyncManGoogleEvents::ResyncRecord(CDbDataBase* db, CDbTransaction* tr, 
             if (IsPartial(remote)) {
                 const int merged = MergeExceptions(*EventOf(local), *EventOf(remote), false, false);
                 if (merged == 0) {
-                    const HRESULT reloaded = ReloadPartial(remote, 2, __LINE__);
-                    if (reloaded != 0 && reloaded != syncevents::kNotOnGoogle)
-                        return reloaded;
-                    if (reloaded == syncevents::kNotOnGoogle) {
-                        local.localAction = syncstate::kNone;
-                    } else if (remote.remoteState == syncstate::kDeleted) {
-                        LogReadRecord(2, u"READ", remote, remote.remoteState, __FILE__, __LINE__);
-                        MarkHandled(local);
-                        local.localAction = syncstate::kDelete;
-                        local.remoteAction = syncstate::kNone;
-                        MarkHandled(remote);
-                        return 0;
-                    }
+                    bool finished = false;
+                    if (const HRESULT hr = ReloadBeforeBinding(local, remote, finished); hr != 0 || finished)
+                        return hr;
                     CopyRemoteState(local, remote, 1);
                 }
             } else {
