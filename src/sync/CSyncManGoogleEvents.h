@@ -103,6 +103,7 @@ public:
     CSyncObj* FindGoogleRecord(const CString& id) override { return FindSyncRecordById(id); }
     CSyncObj* FindLocalRecord(const CString& id) override { return FindRecordById(id); }
     HRESULT SaveAccountRecord(const std::vector<BYTE>& bytes) override;
+    HRESULT SaveNewCategory(CCategoryObj& category) override { return SaveMasterCategory(category); }
 
 private:
     CSyncStorageGoogleEvents* GoogleEvents() const;

@@ -350,6 +350,22 @@ TEST_P(CalendarRun, ALocalEditOfAnEventDeletedOnGoogleFollowsTheRestoreAndDelete
     }
 }
 
+TEST_P(CalendarRun, ACategoryTheUserDoesNotHaveIsMadeForTheEvent)
+{
+    calendar.Insert(kCalendar, "{\"summary\":\"Trip\",\"start\":{\"date\":\"2026-05-01\"},\"end\":{\"date\":"
+                               "\"2026-05-02\"},\"extendedProperties\":{\"private\":{\"X-VELMOORSOFT-TAGS\":"
+                               "\"Holiday\"}}}");
+    ASSERT_EQ(Run(), 0);
+    EXPECT_EQ(m_database.QueryInt("SELECT COUNT(*) FROM MCATEGORIES WHERE SZ_CATEGORY = 'Holiday' AND F_EVENT = 1"), 1);
+    EXPECT_GE(m_categories.FindIndexByName(u"Holiday"), 0);
+    // A second run finds the category and makes no other.
+    calendar.Insert(kCalendar, "{\"summary\":\"Trip 2\",\"start\":{\"date\":\"2026-06-01\"},\"end\":{\"date\":"
+                               "\"2026-06-02\"},\"extendedProperties\":{\"private\":{\"X-VELMOORSOFT-TAGS\":"
+                               "\"Holiday\"}}}");
+    ASSERT_EQ(Run(), 0);
+    EXPECT_EQ(m_database.QueryInt("SELECT COUNT(*) FROM MCATEGORIES WHERE SZ_CATEGORY = 'Holiday'"), 1);
+}
+
 TEST_P(CalendarRun, ALocalChangeForACalendarTheAccountMayOnlyReadIsRefused)
 {
     AddLocal(5001, "Dentist");
