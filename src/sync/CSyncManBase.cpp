@@ -130,6 +130,16 @@ void CSyncManBase::ReindexRecord(CSyncObj& record, bool local)
     index.Add(&record, position);
 }
 
+void CSyncManBase::RebuildRecordIndexes()
+{
+    m_localIndex.Clear();
+    for (size_t i = 0; i < localRecords.size(); ++i)
+        m_localIndex.Add(localRecords[i], i);
+    m_remoteIndex.Clear();
+    for (size_t i = 0; i < remoteRecords.size(); ++i)
+        m_remoteIndex.Add(remoteRecords[i], i);
+}
+
 CSyncObj* CSyncManBase::FindRecordById(const CString& id) { return m_localIndex.Find(id); }
 
 CSyncObj* CSyncManBase::FindSyncRecordById(const CString& id) { return m_remoteIndex.Find(id); }

@@ -168,6 +168,8 @@ public:
     void AppendLocalRecord(CSyncObj* record);
     // Re-enters a record whose id changed after it was appended.
     void ReindexRecord(CSyncObj& record, bool local);
+    // Indexes both lists anew, after a side removed records from a list or changed ids in place.
+    void RebuildRecordIndexes();
     CSyncStorageDatabase* GetDatabaseStorage() const { return databaseStorage; }
     CSyncStorageBase* GetGoogleStorage() const { return googleStorage; }
     CCategoryMan* GetCategories() const { return categories; }

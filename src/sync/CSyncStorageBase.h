@@ -8,6 +8,7 @@
 
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
+#include "platform/dates/Clock.h"
 
 #include <string>
 

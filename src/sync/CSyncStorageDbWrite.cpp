@@ -37,14 +37,6 @@ void AddUtcTime(CSQLDataSetter& parameters, int columnId, const FILETIME& local,
                            present && !zero ? 0 : 1);
 }
 
-// The CRC-32 of an event's bytes in one stream format: how the stored data tells which part changed.
-DWORD StreamCrc(const CBaseObj& item, int format)
-{
-    CByteStream stream;
-    item.WriteToStream(stream, format);
-    return CalcCrc32(stream.GetData(), stream.GetWrittenLength(), false);
-}
-
 CString BindingText(const CSyncObj& record)
 {
     CString text;
@@ -276,9 +268,9 @@ HRESULT CSyncStorageDatabase::WriteSyncData(CDbTransaction& tr, int kind, int lo
     int checksums[3] = {0, 0, 0};
     if (withUid && record.item) {
         if (kind == 3) {
-            checksums[0] = int(StreamCrc(*record.item, eventstream::kGeneral));
-            checksums[1] = int(StreamCrc(*record.item, eventstream::kTimeAndRecurrence));
-            checksums[2] = int(StreamCrc(*record.item, eventstream::kReminder));
+            checksums[0] = int(ComputeStreamChecksum(*record.item, eventstream::kGeneral));
+            checksums[1] = int(ComputeStreamChecksum(*record.item, eventstream::kTimeAndRecurrence));
+            checksums[2] = int(ComputeStreamChecksum(*record.item, eventstream::kReminder));
         } else if (kind == 4) {
             checksums[1] = record.partChecksums[1];
         }

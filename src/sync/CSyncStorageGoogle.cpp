@@ -8,6 +8,7 @@
 #include "online/CServiceGCal.h"
 #include "online/GoogleListPages.h"
 #include "online/GoogleRecordBlobs.h"
+#include "online/SyncSettingsStore.h"
 #include "platform/files/CMemFile.h"
 #include "sync/CSyncObj.h"
 #include "sync/IGoogleSessionHost.h"
@@ -61,6 +62,19 @@ HRESULT CSyncStorageGoogle::LoadSettings()
 }
 
 HRESULT CSyncStorageGoogle::SaveChanges(int, int) { return googlesync::kNotAvailable; }
+
+void CSyncStorageGoogle::SetRemoteFolder(const CString& id, const CString& name, int readOnlyFlag)
+{
+    collectionId = id;
+    collectionName = name;
+    readOnly = readOnlyFlag;
+}
+
+HRESULT CSyncStorageGoogle::SaveAccountData(int)
+{
+    SaveAccountIfChanged();
+    return 0;
+}
 
 HRESULT CSyncStorageGoogle::ApplyChanges(int)
 {
@@ -206,7 +220,8 @@ void CSyncStorageGoogle::SaveAccountIfChanged()
     service->GetTokens(email, accessToken, refreshToken);
     account.m_accessToken = accessToken;
     CMemFile file(kAccountFileStep);
-    if (!WriteGoogleAccountInfo(file, account)) {
+    // Stored as the options store it: the tokens sealed, never in the clear.
+    if (!WriteAccountRecord(file, account)) {
         QLOG_ERROR(E_FAIL, CString(u"The account record cannot be written"));
         return;
     }

@@ -42,6 +42,11 @@ public:
     HRESULT LoadSettings() override;
     // The kind's write of the records [first, end) of the host's list; 0x80040554 here.
     virtual HRESULT SaveChanges(int first, int end);
+    // The account's S_DEVICE row, the remote folder the session works on (its Google id and name),
+    // and the account record stored again when the service renewed its tokens.
+    int GetDeviceUid() const override { return account.m_deviceRow; }
+    void SetRemoteFolder(const CString& id, const CString& name, int readOnly) override;
+    HRESULT SaveAccountData(int kind) override;
 
     // Counts the records to write, then writes them unless writing is skipped or locked; on success
     // the time mark becomes nextTimeMark.
@@ -78,6 +83,8 @@ public:
     CString collectionName;
     CString storedText;
     CString accessRole;
+    // F_READONLY of the folder's pairing: nothing is written while it is set.
+    int readOnly = 0;
     void* ownerObject = nullptr;
 
 protected:

@@ -118,6 +118,12 @@ public:
     // sends again; a second refusal is 0x80040713.
     HRESULT UpdateGoogleEvent(CSyncObj& record, DWORD* status);
     HRESULT DeleteGoogleEvent(CSyncObj& record, DWORD* status);
+    // PUT of the whole event with "showdeleted": an event cancelled on Google comes back with the
+    // local version. Not found on Google: 0x80040503, the record turned into an addition.
+    HRESULT RestoreGoogleEvent(CSyncObj& record, DWORD* status);
+    // A local change of an event deleted on Google, as "GSRC" and "GSDC" say: restored on Google,
+    // deleted locally, or added to Google as a new event.
+    HRESULT SaveOverDeletion(CSyncObj& record);
     HRESULT GetGoogleSequence(CSyncObj& record, int& sequence, DWORD* status);
     // The occurrence's resource "<id>_<suffix>": written with its own values, or deleted (a resource
     // already deleted on Google counts as done).
@@ -197,6 +203,7 @@ private:
     // One write request with the JSON body rule; failures go through HandleRequestError when asked.
     HRESULT Send(const char* verb, const CStringA& url, const CStringA& json, CSyncObj& record, CStringA& response,
                  CStringA& dateText, DWORD& status, bool handleErrors);
+    HRESULT PutWholeEvent(CSyncObj& record, bool restore, DWORD* status);
     // The answer of an insert or update into the record.
     HRESULT ReadBack(CSyncObj& record, const CStringA& response, bool insert);
     // A record without item for an event Google listed but that could not be read.

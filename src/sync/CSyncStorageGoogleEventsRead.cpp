@@ -21,8 +21,10 @@
 #include "sync/CSyncObj.h"
 #include "sync/GoogleEventText.h"
 #include "sync/GoogleZoneNames.h"
+#include "sync/IGoogleSessionHost.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 using Json = CParserJSON;
@@ -332,12 +334,27 @@ void CSyncStorageGoogleEvents::AddCategoriesByName(CEventObj& event, const CStri
     CCategoryContainer& list = event.GetCategories();
     for (int i = 0; i < names.GetSize(); ++i) {
         const int index = categories ? categories->FindIndexByName(names[i]) : -1;
-        if (index < 0) {
-            // New categories are the session's to create, with the database at hand.
+        UINT uid = 0;
+        if (index >= 0) {
+            uid = categories->GetAt(index)->m_uid;
+        } else {
             QLOG_LINE(names[i], 0);
-            continue;
+            // A category the user does not have yet is made for events and stored by the session;
+            // a failure leaves the event with the categories it has so far.
+            if (!categories || !host)
+                break;
+            auto made = std::make_unique<CCategoryObj>();
+            made->SetName(names[i]);
+            made->m_flags = categoryflag::kForEvents;
+            made->m_modified = DateTimeToFileTime(COleDateTime::GetCurrentTime());
+            const HRESULT hr = host->SaveNewCategory(*made);
+            if (FAILED(hr)) {
+                QLOG_ERROR(hr, names[i]);
+                break;
+            }
+            uid = made->m_uid;
+            categories->Add(made.release());
         }
-        const UINT uid = categories->GetAt(index)->m_uid;
         if (list.Find(uid) < 0)
             list.Add(uid);
     }

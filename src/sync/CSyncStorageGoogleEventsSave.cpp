@@ -17,6 +17,7 @@
 #include "sync/GoogleEventText.h"
 #include "sync/IGoogleSessionHost.h"
 
+#include <algorithm>
 #include <string>
 
 using Json = CParserJSON;
@@ -159,6 +160,19 @@ HRESULT CSyncStorageGoogleEvents::GetGoogleSequence(CSyncObj& record, int& seque
 
 HRESULT CSyncStorageGoogleEvents::UpdateGoogleEvent(CSyncObj& record, DWORD* outStatus)
 {
+    return PutWholeEvent(record, false, outStatus);
+}
+
+HRESULT CSyncStorageGoogleEvents::RestoreGoogleEvent(CSyncObj& record, DWORD* outStatus)
+{
+    const HRESULT hr = PutWholeEvent(record, true, outStatus);
+    if (hr == 0)
+        record.flags &= ~syncstate::kDeletedOnGoogle;
+    return hr;
+}
+
+HRESULT CSyncStorageGoogleEvents::PutWholeEvent(CSyncObj& record, bool restore, DWORD* outStatus)
+{
     if (outStatus)
         *outStatus = 0;
     if (record.id.IsEmpty())
@@ -170,6 +184,9 @@ HRESULT CSyncStorageGoogleEvents::UpdateGoogleEvent(CSyncObj& record, DWORD* out
     CStringA url = GetEventUrl(*service, collectionId, record.id);
     if (!wholeObjects)
         url += kUpdateFields;
+    // A cancelled event takes a write only as a restore.
+    if (restore)
+        url += wholeObjects ? "?showdeleted=true" : "&showdeleted=true";
     CStringA response, dateText;
     DWORD status = 0;
     hr = Send("PUT", url, body, record, response, dateText, status, false);
@@ -189,6 +206,17 @@ HRESULT CSyncStorageGoogleEvents::UpdateGoogleEvent(CSyncObj& record, DWORD* out
     }
     if (outStatus)
         *outStatus = status;
+    if (restore && hr == httpresult::kNotFound) {
+        // Nothing left on Google to restore: the event goes there again as a new one.
+        record.id.Empty();
+        record.flags = 0;
+        record.stateFlags = 0;
+        record.remoteState = syncstate::kDeleted;
+        record.remoteAction = syncstate::kAdd;
+        GetAppLog()->LogError(googleevents::kSkipped, CString(u"not on Google"), CString(), 2, __FILE__, __LINE__,
+                              TRUE, TRUE);
+        return googleevents::kSkipped;
+    }
     if (hr == httpresult::kDeleted) {
         // Deleted on Google meanwhile: the binding goes, and the local copy follows Google's delete.
         record.id.Empty();
@@ -257,13 +285,45 @@ HRESULT CSyncStorageGoogleEvents::DeleteGoogleEvent(CSyncObj& record, DWORD* out
     return 0;
 }
 
+HRESULT CSyncStorageGoogleEvents::SaveOverDeletion(CSyncObj& record)
+{
+    if (restoreChanged) {
+        const HRESULT hr = RestoreGoogleEvent(record, nullptr);
+        if (hr == 0)
+            QLOG_LINE(CString(u"RESTORE ") + record.id, 0);
+        if (hr != googleevents::kSkipped || record.remoteAction != syncstate::kAdd)
+            return hr;
+        return InsertGoogleEvent(record, nullptr);
+    }
+    if (deleteChanged) {
+        // The deletion on Google stands: the local event follows it.
+        record.localAction = syncstate::kDelete;
+        record.remoteAction = syncstate::kNone;
+        record.syncDataAction = syncstate::kDelete;
+        return 0;
+    }
+    // Neither restored nor deleted: the local version goes to Google as a new event.
+    record.flags &= ~syncstate::kDeletedOnGoogle;
+    record.id.Empty();
+    record.remoteAction = syncstate::kAdd;
+    return InsertGoogleEvent(record, nullptr);
+}
+
 HRESULT CSyncStorageGoogleEvents::SaveChanges(int first, int end)
 {
     if (!host)
         return E_POINTER;
-    if (accessCode == 3 || accessCode == 4)
-        return EventFailure(googleevents::kUnknownRole, accessRole, __FILE__, __LINE__);
     std::vector<CSyncObj*>& records = host->GoogleRecords();
+    const bool anyWrite = std::any_of(records.begin() + std::min<size_t>(size_t(std::max(first, 0)), records.size()),
+                                      records.begin() + std::min<size_t>(size_t(std::max(end, 0)), records.size()),
+                                      [](const CSyncObj* record) {
+                                          return record && (record->remoteAction == syncstate::kAdd ||
+                                                            record->remoteAction == syncstate::kUpdate ||
+                                                            record->remoteAction == syncstate::kDelete);
+                                      });
+    // A calendar the account may only read refuses writes; with nothing to write there is no refusal.
+    if (anyWrite && (accessCode == 3 || accessCode == 4))
+        return EventFailure(googleevents::kUnknownRole, accessRole, __FILE__, __LINE__);
     HRESULT result = 0;
     for (int i = first; i < end && i < int(records.size()); ++i) {
         CSyncObj* record = records[size_t(i)];
@@ -275,6 +335,10 @@ HRESULT CSyncStorageGoogleEvents::SaveChanges(int first, int end)
             hr = InsertGoogleEvent(*record, nullptr);
             break;
         case syncstate::kUpdate:
+            if (record->flags & syncstate::kDeletedOnGoogle) {
+                hr = SaveOverDeletion(*record);
+                break;
+            }
             hr = UpdateGoogleEvent(*record, nullptr);
             if (hr == 0 && (record->recordFlags[0] & googleevents::kHintSendOccurrences))
                 hr = SaveGoogleExceptions(*record, nullptr);

@@ -5,6 +5,7 @@
 
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
+#include "platform/dates/Clock.h"
 
 // "2024-03-05T10:01:00.000Z" for a mark of 10:00:59.999.
 CStringA UpdatedMinText(const FILETIME& utcMark);

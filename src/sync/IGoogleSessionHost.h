@@ -9,6 +9,7 @@
 
 #include <vector>
 
+class CCategoryObj;
 class CSyncObj;
 
 class IGoogleSessionHost {
@@ -31,4 +32,7 @@ public:
     virtual CSyncObj* FindLocalRecord(const CString& id) = 0;
     // Stores the serialized account record; 0 or the failure.
     virtual HRESULT SaveAccountRecord(const std::vector<BYTE>& bytes) = 0;
+    // Stores a category that arrived with an item and that the session's list lacks (its uid is set
+    // on success); 0 or the failure. A host without a database refuses.
+    virtual HRESULT SaveNewCategory(CCategoryObj&) { return E_NOTIMPL; }
 };

@@ -1,6 +1,8 @@
 #include "sync/SyncChecksums.h"
 
 #include "core/crypto/Crc32.h"
+#include "core/text/CByteStream.h"
+#include "items/CBaseObj.h"
 #include "richtext/RichTextConversion.h"
 #include "sync/SyncLog.h"
 
@@ -49,4 +51,11 @@ DWORD ComputeRemoteIdChecksum(const CString& id)
         bytes.push_back(char(unit >> 8));
     }
     return CalcCrc32(bytes.data(), bytes.size(), false);
+}
+
+DWORD ComputeStreamChecksum(const CBaseObj& item, int format)
+{
+    CByteStream stream;
+    item.WriteToStream(stream, format);
+    return CalcCrc32(stream.GetData(), stream.GetWrittenLength(), false);
 }

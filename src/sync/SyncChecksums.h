@@ -7,6 +7,8 @@
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 
+class CBaseObj;
+
 namespace syncsum {
 constexpr HRESULT kNotesNotConverted = HRESULT(0x80070057);
 } // namespace syncsum
@@ -19,3 +21,6 @@ DWORD ComputeNotesChecksum(const CStringA& notes, bool trimEnds);
 // UIDR of a remote id: the CRC-32 of the UTF-16LE units of the id with a-z upper-cased (the C runtime's
 // ordinal upper-casing: other letters keep their case, so "é" and "É" give different keys).
 DWORD ComputeRemoteIdChecksum(const CString& id);
+// The CRC-32 of an item's byte stream in one format (for events: 102 times and recurrence, 103
+// reminders): how the stored data tells which part of an item changed.
+DWORD ComputeStreamChecksum(const CBaseObj& item, int format);

@@ -32,81 +32,95 @@ enum class Kind {
     CodeWithHint,   // the text formatted with the code, and the hint
 };
 
+// One row serves a run of codes that share their text: first .. last.
 struct Row {
-    uint32_t code;
+    uint32_t first;
+    uint32_t last;
     Kind kind;
     const char16_t* text;
 };
 
-// Sorted by code for the binary search.
+constexpr Row Silent(uint32_t first, uint32_t last) { return {first, last, Kind::Silent, nullptr}; }
+constexpr Row Text(uint32_t code, const char16_t* text) { return {code, code, Kind::Text, text}; }
+constexpr Row Texts(uint32_t first, uint32_t last, const char16_t* text) { return {first, last, Kind::Text, text}; }
+constexpr Row Hinted(uint32_t first, uint32_t last, const char16_t* text) { return {first, last, Kind::WithHint, text}; }
+
+constexpr char16_t kReinstall[] = u"Please reinstall Quorvane.";
+constexpr char16_t kIncompatibleDatabase[] = u"Incompatible version of database.";
+constexpr char16_t kNoModifyPermission[] = u"You don't have permission to modify items.";
+
+// Ascending and without overlaps, for the binary search.
 constexpr Row kRows[] = {
-    {0x14000010, Kind::Text, u"There is a conflict with another transaction.\n\nPlease wait and try again."},
-    {0x14000019, Kind::Text, u"A database lock conflict has occured.\n\nPlease wait and try again."},
-    {0x14000037, Kind::Text, u"Unavailable database. Make sure the server is running."},
-    {0x140000D0, Kind::WithHint, u"The database is offline."},
-    {0x14000159, Kind::Text, u"Unique key violation."},
-    {0x14000191, Kind::WithHint, u"Unable to complete network request to the server."},
-    {0x14000196, Kind::WithHint, u"Error reading data from the connection.\n\nMake sure the database server is running."},
-    {0x80040501, Kind::Silent, nullptr},
-    {0x80040502, Kind::Silent, nullptr},
-    {0x80040503, Kind::Silent, nullptr},
-    {0x80040551, Kind::Text, u"Please reinstall Quorvane."},
-    {0x80040558, Kind::Silent, nullptr},
-    {0x8004055A, Kind::Silent, nullptr},
-    {0x8004055B, Kind::Text,
-     u"You don't have write access to Windows Registry.\n\nThe program is unable to save changes."},
-    {0x80040587, Kind::Text, u"There are no items in the file."},
-    {0x800405A1, Kind::Silent, nullptr},
-    {0x800405A2, Kind::WithHint, u"Database integrity problem."},
-    {0x800405A4, Kind::Text,
-     u"Your user name and password are not defined. Ask your database administrator to set up a login."},
-    {0x800405A5, Kind::Text,
-     u"Your don't have rights to access the database. Ask your database administrator to set up rights."},
-    {0x800405A6, Kind::Text, u"Permissions have been changed. Please reconnect."},
-    {0x800405A7, Kind::Silent, nullptr},
-    {0x800405A9, Kind::WithHint, u"Incompatible version of database."},
-    {0x800405AA, Kind::WithHint, u"Incompatible version of database."},
-    {0x800405AB, Kind::Text, u"You need to use the same version of the software on the server and client computers."},
-    {0x800405AC, Kind::WithHint, u"Incompatible version of database."},
-    {0x800405B2, Kind::Text, u"The record is busy. Please try again later."},
-    {0x800405B6, Kind::WithHint,
-     u"Database administrator shuts down the database.\n\nYour connection has been closed."},
-    {0x800405C0, Kind::Text, u"The item doesn't exist in the database. It has been deleted."},
-    {0x800405C1, Kind::Text, u"The item has been deleted."},
-    {0x800405C2, Kind::Text, u"The category doesn't exist in the database. It has been deleted."},
-    {0x800405C4, Kind::WithHint,
-     u"Failed to establish a secondary connection\non port 16041 for event processing.\n\nYou need to set up your "
-     u"firewall."},
-    {0x800405C6, Kind::Text, u"The name already exists."},
-    {0x800405D0, Kind::CodeWithHint, u"Cannot connect to the database. ( %#010x )"},
-    {0x800405D1, Kind::CodeWithHint, u"Cannot connect to the database. ( %#010x )"},
-    {0x800405D6, Kind::WithHint, u"Access Denied: Too many users."},
-    {0x800405D7, Kind::Text, u"Unable to open the database because it is already in use."},
-    {0x800405F0, Kind::Text,
-     u"You don't have permission to synchronize data.\n\nPlease contact your database administrator."},
-    {0x800405F1, Kind::Text, u"You don't have permission to add items."},
-    {0x800405F2, Kind::Text, u"You don't have permission to modify items."},
-    {0x80040601, Kind::Text, u"One or more arguments are invalid."},
-    {0x80040602, Kind::Text, u"One or more items in the database are invalid."},
-    {0x80040603, Kind::Text, u"You don't have permission to modify items."},
-    {0x80040604, Kind::Text, u"The item is locked."},
-    {0x80040605, Kind::Text, u"You can't view details of the private item."},
-    {0x80040700, Kind::Text, u"Please reinstall Quorvane."},
-    {0x80040704, Kind::Text,
-     u"The time or date on your system is invalid.\nPlease use the date/time applet in the Control Panel\nto "
-     u"properly set your system time and date."},
-    {0x80040707, Kind::Text, kGrantAccess},
-    {0x80040708, Kind::Text, u"Google service is temporarily unavailable. Please try back later."},
-    {0x8004070A, Kind::Text, u"Cannot send all changes to Google."},
-    {0x8004070B, Kind::Text, u"Cannot send all changes to Google."},
-    {0x8004070C, Kind::Text, u"Unable to connect to Google services."},
+    Text(0x14000010, u"There is a conflict with another transaction.\n\nPlease wait and try again."),
+    Text(0x14000019, u"A database lock conflict has occured.\n\nPlease wait and try again."),
+    Text(0x14000037, u"Unavailable database. Make sure the server is running."),
+    Hinted(0x140000D0, 0x140000D0, u"The database is offline."),
+    Text(0x14000159, u"Unique key violation."),
+    Hinted(0x14000191, 0x14000191, u"Unable to complete network request to the server."),
+    Hinted(0x14000196, 0x14000196, u"Error reading data from the connection.\n\nMake sure the database server is running."),
+    Silent(0x80040501, 0x80040503),
+    Text(0x80040551, kReinstall),
+    Silent(0x80040558, 0x80040558),
+    Silent(0x8004055A, 0x8004055A),
+    Text(0x8004055B, u"You don't have write access to Windows Registry.\n\nThe program is unable to save changes."),
+    Text(0x80040587, u"There are no items in the file."),
+    Silent(0x800405A1, 0x800405A1),
+    Hinted(0x800405A2, 0x800405A2, u"Database integrity problem."),
+    Text(0x800405A4, u"Your user name and password are not defined. Ask your database administrator to set up a login."),
+    Text(0x800405A5, u"Your don't have rights to access the database. Ask your database administrator to set up rights."),
+    Text(0x800405A6, u"Permissions have been changed. Please reconnect."),
+    Silent(0x800405A7, 0x800405A7),
+    Hinted(0x800405A9, 0x800405AA, kIncompatibleDatabase),
+    Text(0x800405AB, u"You need to use the same version of the software on the server and client computers."),
+    Hinted(0x800405AC, 0x800405AC, kIncompatibleDatabase),
+    Text(0x800405B2, u"The record is busy. Please try again later."),
+    Hinted(0x800405B6, 0x800405B6, u"Database administrator shuts down the database.\n\nYour connection has been closed."),
+    Text(0x800405C0, u"The item doesn't exist in the database. It has been deleted."),
+    Text(0x800405C1, u"The item has been deleted."),
+    Text(0x800405C2, u"The category doesn't exist in the database. It has been deleted."),
+    Hinted(0x800405C4, 0x800405C4,
+           u"Failed to establish a secondary connection\non port 16041 for event processing.\n\nYou need to set up your "
+           u"firewall."),
+    Text(0x800405C6, u"The name already exists."),
+    {0x800405D0, 0x800405D1, Kind::CodeWithHint, u"Cannot connect to the database. ( %#010x )"},
+    Hinted(0x800405D6, 0x800405D6, u"Access Denied: Too many users."),
+    Text(0x800405D7, u"Unable to open the database because it is already in use."),
+    Text(0x800405F0, u"You don't have permission to synchronize data.\n\nPlease contact your database administrator."),
+    Text(0x800405F1, u"You don't have permission to add items."),
+    Text(0x800405F2, kNoModifyPermission),
+    Text(0x80040601, u"One or more arguments are invalid."),
+    Text(0x80040602, u"One or more items in the database are invalid."),
+    Text(0x80040603, kNoModifyPermission),
+    Text(0x80040604, u"The item is locked."),
+    Text(0x80040605, u"You can't view details of the private item."),
+    Text(0x80040700, kReinstall),
+    Text(0x80040704, u"The time or date on your system is invalid.\nPlease use the date/time applet in the Control "
+                     u"Panel\nto properly set your system time and date."),
+    Text(0x80040707, kGrantAccess),
+    Text(0x80040708, u"Google service is temporarily unavailable. Please try back later."),
+    Texts(0x8004070A, 0x8004070B, u"Cannot send all changes to Google."),
+    Text(0x8004070C, u"Unable to connect to Google services."),
 };
+
+constexpr bool RowsAscend()
+{
+    for (size_t i = 0; i < std::size(kRows); ++i) {
+        if (kRows[i].first > kRows[i].last || (i > 0 && kRows[i - 1].last >= kRows[i].first))
+            return false;
+    }
+    return true;
+}
+static_assert(RowsAscend(), "the rows must ascend without overlaps for the binary search");
 
 const Row* FindRow(uint32_t code)
 {
-    auto it = std::lower_bound(std::begin(kRows), std::end(kRows), code,
-                               [](const Row& row, uint32_t value) { return row.code < value; });
-    return it != std::end(kRows) && it->code == code ? &*it : nullptr;
+    // The last row that starts at or before the code, when its run reaches the code.
+    auto it = std::upper_bound(std::begin(kRows), std::end(kRows), code,
+                               [](uint32_t value, const Row& row) { return value < row.first; });
+    if (it == std::begin(kRows))
+        return nullptr;
+    --it;
+    return code <= it->last ? &*it : nullptr;
 }
 
 CString UnexpectedText(HRESULT code, const char16_t* attachLogs)

@@ -16,7 +16,14 @@ TEST(GetSyncErrorMessageText, TableTextsHintsAndSilentCodes)
         {0x800405A7, CString()},
         {0x80040708, u"Google service is temporarily unavailable. Please try back later."},
         {0x8004070C, u"Unable to connect to Google services."},
+        {0x8004070A, u"Cannot send all changes to Google."},
         {0x8004070B, u"Cannot send all changes to Google."},
+        {0x80040502, CString()},
+        {0x800405A9, CString(u"Incompatible version of database.") + hint},
+        {0x800405AA, CString(u"Incompatible version of database.") + hint},
+        {0x800405AB, u"You need to use the same version of the software on the server and client computers."},
+        {0x800405AC, CString(u"Incompatible version of database.") + hint},
+        {0x800405D1, CString(u"Cannot connect to the database. ( 0x800405d1 )") + hint},
         {0x80040551, u"Please reinstall Quorvane."},
         {0x800405D0, CString(u"Cannot connect to the database. ( 0x800405d0 )") + hint},
         {0x140000D0, CString(u"The database is offline.") + hint},
@@ -44,6 +51,13 @@ TEST(GetSyncErrorMessageText, UnknownCodesGiveTheUnexpectedTextWithTheirOwnAttac
                         u"\n(Attach log files. On the File tab, click Options, click the Advanced tab, and click "
                         u"Prepare Logs, and then attach the prepared file to the email.)");
     EXPECT_EQ(presenter.Beeps(), std::vector<UINT>{MB_ICONERROR});
+
+    // Codes between the runs of one row's neighbours belong to no row.
+    for (const uint32_t code : {0x80040504u, 0x800405A8u, 0x800405D2u, 0x80040709u}) {
+        presenter.Clear();
+        GetSyncErrorMessageText(HRESULT(code), text);
+        EXPECT_EQ(text.Find(u"An unexpected error has occurred"), 0) << std::hex << code;
+    }
 
     presenter.Clear();
     GetSyncErrorMessageText(HRESULT(5), text);

@@ -46,9 +46,11 @@ RETURNS (
     DT_CURRENT TIMESTAMP)
 AS
 -- The current time in UTC, to the millisecond; every creation and modification stamp of the schema comes
--- from here. NUM is not used (callers pass 0).
+-- from here. NUM is not used (callers pass 0). The engine's clock has a fourth decimal that the program
+-- cannot hold: a stamp with it would never equal the copy the program stores (the synchronization's
+-- binding rows), so it is cut off.
 BEGIN
-    DT_CURRENT = GETEXACTTIMESTAMPUTC();
+    DT_CURRENT = CAST(SUBSTRING(CAST(GETEXACTTIMESTAMPUTC() AS VARCHAR(24)) FROM 1 FOR 23) AS TIMESTAMP);
 END^
 
 -- Records a change of an item for one recipient user.

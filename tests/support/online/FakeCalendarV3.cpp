@@ -318,8 +318,41 @@ bool FakeCalendarV3::Handle(const FakeGoogleServer::Request& request, const std:
         Error(reply, 404, "notFound", "Not Found");
         return true;
     }
+    RequestFault fault;
+    const bool faulty = TakeRequestFault(request, fault);
+    if (faulty && !fault.afterEffect && fault.status != 0) {
+        Error(reply, fault.status, fault.reason, fault.reason);
+        reply.headers = fault.headers;
+        return true;
+    }
     HandleEvents(*it->second, request, rest.substr(slash + 7), reply);
+    if (faulty && fault.status == 0) {
+        reply.body = reply.body.substr(0, reply.body.size() / 2);
+    } else if (faulty) {
+        Error(reply, fault.status, fault.reason, fault.reason);
+        reply.headers = fault.headers;
+    }
     return true;
+}
+
+void FakeCalendarV3::AddRequestFault(const RequestFault& fault)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_requestFaults.push_back(fault);
+}
+
+bool FakeCalendarV3::TakeRequestFault(const FakeGoogleServer::Request& request, RequestFault& fault)
+{
+    for (auto it = m_requestFaults.begin(); it != m_requestFaults.end(); ++it) {
+        if ((!it->method.empty() && it->method != request.method) ||
+            request.target.find(it->targetPart) == std::string::npos)
+            continue;
+        fault = *it;
+        if (--it->count <= 0)
+            m_requestFaults.erase(it);
+        return true;
+    }
+    return false;
 }
 
 void FakeCalendarV3::HandleEvents(Calendar& calendar, const FakeGoogleServer::Request& request,

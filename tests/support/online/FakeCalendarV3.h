@@ -51,6 +51,22 @@ public:
 
     // The stored resource as JSON text ("" when none).
     std::string EventJson(const std::string& calendarId, const std::string& id) const;
+
+    // Faults of the events collection, matched by the request: the next count requests of the
+    // method (any method when empty) whose target contains targetPart get Google's JSON error with
+    // the status and reason, applied after the request took effect when afterEffect is set (an insert
+    // that happened, answered 503); status 0 answers the normal reply cut in half (a list page whose
+    // connection broke off).
+    struct RequestFault {
+        std::string method;
+        std::string targetPart;
+        int status = 503;
+        std::string reason = "backendError";
+        int count = 1;
+        bool afterEffect = false;
+        std::vector<std::pair<std::string, std::string>> headers;  // added to the error answer
+    };
+    void AddRequestFault(const RequestFault& fault);
     std::vector<std::string> EventIds(const std::string& calendarId, bool withCancelled = false) const;
     size_t Writes() const;
 
@@ -64,6 +80,8 @@ private:
     std::string WriteEvent(Calendar& calendar, const std::string& id, const std::string& body, bool insert,
                            bool patch, FakeGoogleServer::Reply& reply);
     void MaterializeOccurrence(Calendar& calendar, const std::string& id);
+    // The fault that matches the request (its count used up), if any.
+    bool TakeRequestFault(const FakeGoogleServer::Request& request, RequestFault& fault);
     std::string Stamp() const;
     std::string NewId();
 
@@ -76,6 +94,7 @@ private:
     std::string m_settingTimeZone = "UTC";
     std::map<std::string, std::unique_ptr<Calendar>> m_calendars;
     std::vector<std::string> m_calendarOrder;
+    std::vector<RequestFault> m_requestFaults;
 };
 
 } // namespace testsupport
