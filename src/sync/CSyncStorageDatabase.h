@@ -12,6 +12,8 @@
 #include "platform/base/PlatformTypes.h"
 #include "sync/CSyncStorageBase.h"
 
+#include <vector>
+
 class CCategoryMan;
 class CDbDataBase;
 class CDbManagerSync;
@@ -67,6 +69,8 @@ public:
     // Every item change and binding row of the session in one waiting write transaction.
     HRESULT ApplyCountedChanges(CSyncCounters& counters);
     HRESULT CountSyncRows(int& rows);
+    // Stores the serialized account record as the blob of the user's Google account (S_U_BDATA).
+    HRESULT SaveDeviceData(const std::vector<BYTE>& accountRecord);
     int GetFolderSyncIdValue() const { return m_folderSyncId; }
     int GetDeviceId() const { return m_deviceId; }
     const FILETIME& GetSessionDatabaseTime() const { return m_sessionDatabaseTime; }
@@ -83,6 +87,7 @@ public:
     HRESULT WriteSyncData(CDbTransaction& tr, int kind, int localUid, CSyncObj& record);
     HRESULT WriteOccurrenceSyncData(CDbTransaction& tr, int key, int localUid, CEventInstance& exception);
     void WriteSyncInfoIn(CDbTransaction& tr);
+    void WriteDeviceDataIn(CDbTransaction& tr, const CString& user, const std::vector<BYTE>& accountRecord);
 
 private:
     HRESULT ReadKindRows(CDbTransaction& tr, int kind, int& modified, int& rows, int& loaded);
