@@ -1,5 +1,5 @@
-// SyncRuns: the two kinds of run the entry point drives, the Google run and the internet-calendar run.
-// Each answers the run's result code and counts the local changes it made.
+// SyncRuns: the internet-calendar run the entry point drives (the Google run: SyncGoogleRun.h). It
+// answers the run's result code and counts the local changes it made.
 #pragma once
 
 #include "platform/base/PlatformTypes.h"
@@ -8,7 +8,5 @@ class CCategoryMan;
 class CCustomColumnMan;
 class CDbManagerSync;
 
-HRESULT RunGoogleSync(HWND window, DWORD programVersion, CDbManagerSync& manager, CCategoryMan& categories,
-                      CCustomColumnMan& fields, bool full, int& localChanges, int& remoteChanges);
 HRESULT RunInternetCalendarSync(HWND window, DWORD programVersion, CDbManagerSync& manager, CCategoryMan& categories,
                                 CCustomColumnMan& fields, int onlyNewCalendars, int& localChanges);

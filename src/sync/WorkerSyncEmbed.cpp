@@ -13,6 +13,7 @@
 #include "sync/CDbManagerSync.h"
 #include "sync/CWorkerSyncDllApp.h"
 #include "sync/SyncLog.h"
+#include "sync/SyncGoogleRun.h"
 #include "sync/SyncRuns.h"
 
 #include <string>
