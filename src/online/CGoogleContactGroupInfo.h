@@ -21,4 +21,8 @@ public:
     CString m_etag;
     CString m_categoryName;
     CString m_name;
+    // The synchronization's plan for the group: its stored row (11 insert, 12 update, 13 delete, 14 read
+    // and not yet decided, 0 nothing) and on Google (11 create, 12 update, 13 delete, 0 nothing).
+    BYTE m_rowAction = 0;
+    BYTE m_googleAction = 0;
 };

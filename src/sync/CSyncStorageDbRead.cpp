@@ -397,6 +397,9 @@ HRESULT CSyncStorageDatabase::ReadKindRows(CDbTransaction& tr, int kind, int& mo
     const int flags = manager.IsFullSyncRequired() ? 1 : !manager.fullRun ? 2 : 0;
     const CString& user = m_manager->GetSyncUserName();
     CDbDataBase* db = m_manager->GetSyncDb();
+    // Flags of the older contact data carry a bit today's do not.
+    const int contactDataVersion =
+        kind == 4 && manager.GetGoogleStorage() ? manager.GetGoogleStorage()->GetContactDataVersion() : 0;
 
     CSQLDataSetter parameters;
     parameters.AddString(COLID_SZ_USER, kSysName31, user);
@@ -428,7 +431,7 @@ HRESULT CSyncStorageDatabase::ReadKindRows(CDbTransaction& tr, int kind, int& mo
                 return DB_LOG_ERROR(syncman::kOutOfMemory, CString());
             }
         }
-        FillRecord(*record, row, kind, created, 0);
+        FillRecord(*record, row, kind, created, contactDataVersion);
         if (kind == 3 && (record->flags & kDeletedOnGoogle)) {
             if (record->remoteAction == 0)
                 record->localState = syncstate::kChanged;

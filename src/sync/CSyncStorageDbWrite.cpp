@@ -183,6 +183,11 @@ HRESULT CSyncStorageDatabase::SaveRecordItem(CDbTransaction& tr, int kind, CSync
         return DB_LOG_ERROR(syncman::kStopped, CString());
     if (owner)
         owner->ShowProgressItem(record.item->GetStoredName());
+    // An item that came from Google belongs to the synchronizing user.
+    if (record.item->GetCurrentUser().IsEmpty()) {
+        record.item->SetCurrentUser(m_manager->GetSyncUserName());
+        record.item->SetUserOwner(m_manager->GetSyncUserName());
+    }
     const bool isNew = record.item->GetUid() == 0;
     const HRESULT hr = m_manager->SaveSyncItem(tr, kind, *record.item);
     if (hr == syncdbside::kNotUser || hr == syncdbside::kItemGone || hr == syncdbside::kItemGoneToo ||

@@ -1,14 +1,15 @@
 #include "sync/SyncGoogleFolders.h"
 
 #include "core/log/ResultCodes.h"
-#include "core/text/CParserJSON.h"
 #include "db/DbCallFrame.h"
 #include "online/CGoogleAccountInfo.h"
 #include "online/CGoogleCalendarInfo.h"
 #include "online/CServiceGCal.h"
 #include "online/DbSyncAccount.h"
 #include "online/DbSyncFolders.h"
+#include "online/CGoogleFoldersStorage.h"
 #include "online/GoogleEndpoints.h"
+#include "online/GoogleListPages.h"
 #include "online/GoogleRecordBlobs.h"
 #include "platform/files/CMemFile.h"
 #include "procs/DbFolders.h"
@@ -19,7 +20,6 @@
 #include "sync/SyncGoogleRun.h"
 #include "sync/SyncLog.h"
 
-#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -96,68 +96,6 @@ bool MapLegacyGroup(const CGoogleContactGroupInfo& group, const CGoogleContactsI
     return false;
 }
 
-// The "$t" text of a member object, empty when missing.
-CString MemberText(const void* object, const char* member)
-{
-    const void* value = CParserJSON::GetSubObject(object, member);
-    return value ? CString(CParserJSON::GetStringW(value, "$t")) : CString();
-}
-
-bool ReadNumber(const void* feed, const char* member, long& number)
-{
-    const CString text = MemberText(feed, member);
-    if (text.IsEmpty())
-        return false;
-    number = std::wcstol(reinterpret_cast<const wchar_t*>(platform::Utf16ToUtf8(text.GetString()).c_str()), nullptr,
-                         10);
-    return true;
-}
-
-HRESULT ReadLegacyPage(const CStringA& body, CGoogleContactsInfo& groups, long& start, long& perPage, long& total)
-{
-    CParserJSON parser;
-    const void* root = nullptr;
-    if (!parser.Parse(body.GetString(), &root)) {
-        CString error;
-        error.Format(u"%hs : %d", parser.GetParseError(), parser.GetErrorOffset());
-        FOLDERS_LOG_LINE(error, 3);
-        FOLDERS_LOG_LINE(CString(body.GetString()), 3);
-        return googlefolders::kUnreadable;
-    }
-    const void* feed = CParserJSON::GetSubObject(root, "feed");
-    if (!feed) {
-        FOLDERS_LOG_LINE(CParserJSON::WriteDocument(root), 3);
-        return googlefolders::kUnreadable;
-    }
-    const void* entries = CParserJSON::GetSubObject(feed, "entry");
-    CString size;
-    size.Format(u"%u", CParserJSON::GetArraySize(entries));
-    FOLDERS_LOG_LINE(size, 0);
-    for (unsigned i = 0; i < CParserJSON::GetArraySize(entries); ++i) {
-        const void* entry = CParserJSON::GetArrayObject(entries, i);
-        const void* system = CParserJSON::GetSubObject(entry, "gContact$systemGroup");
-        if (!system)
-            continue;
-        auto group = std::make_unique<CGoogleContactGroupInfo>();
-        group->m_systemGroup = 1;
-        group->m_name = CParserJSON::GetStringW(system, "id");
-        FOLDERS_LOG_LINE(group->m_name, 0);
-        const CString id = MemberText(entry, "id");
-        if (id.IsEmpty())
-            return googlefolders::kValueMissing;
-        FOLDERS_LOG_LINE(id, 0);
-        const int slash = id.ReverseFind(u'/');
-        if (slash < 0)
-            return googlefolders::kUnreadable;
-        group->m_resourceName = id.Mid(slash + 1);
-        groups.m_groups.push_back(std::move(group));
-    }
-    if (!ReadNumber(feed, "openSearch$totalResults", total) || !ReadNumber(feed, "openSearch$startIndex", start) ||
-        !ReadNumber(feed, "openSearch$itemsPerPage", perPage))
-        return googlefolders::kValueMissing;
-    return 0;
-}
-
 } // namespace
 
 HRESULT LoadLegacyContactGroups(CServiceGCal& service, CGoogleContactsInfo& groups, DWORD& httpStatus)
@@ -189,12 +127,19 @@ HRESULT LoadLegacyContactGroups(CServiceGCal& service, CGoogleContactsInfo& grou
                 return FOLDERS_LOG_ERROR(googlefolders::kLegacyFeedGone, CString());
             return FOLDERS_LOG_ERROR(hr, CString());
         }
-        long start = 0, perPage = 0, total = 0;
-        if (const HRESULT read = ReadLegacyPage(body, groups, start, perPage, total); read != 0)
+        CGoogleFoldersStorage page;
+        int nextStart = 0;
+        int perPage = 0;
+        const HRESULT read = ReadOldContactGroupsPage(body.GetString(), true, page, nextStart, perPage);
+        if (read != 0)
             return FOLDERS_LOG_ERROR(read, CString());
-        if (perPage <= 0 || start + perPage >= total)
+        if (page.m_contacts) {
+            for (auto& group : page.m_contacts->m_groups)
+                groups.m_groups.push_back(std::move(group));
+        }
+        if (nextStart == 0)
             return 0;
-        address.Format("%s&start-index=%ld&maxResults=%ld", first.GetString(), start + perPage, perPage);
+        address.Format("%s&start-index=%d&maxResults=%d", first.GetString(), nextStart, perPage);
     }
 }
 
