@@ -360,8 +360,20 @@ HRESULT CSyncManGoogleItems::RunItemsSession(CSyncCounters& local, CSyncCounters
     const CString loadingDb = FormatItemsText(u"Loading data from %s...", databaseName);
     ShowProgressText(loadingDb);
     SYNC_LOG_LINE(loadingDb, 0);
+    if (const HRESULT hr = databaseStorage->ReadBoundPartners(kind); hr != 0)
+        return SYNC_LOG_ERROR(hr, FormatItemsText(u"Cannot load data from %s...", databaseName));
     if (const HRESULT hr = ReadModifiedDatabaseRecords(kind); hr != 0)
         return SYNC_LOG_ERROR(hr, FormatItemsText(u"Cannot load data from %s...", databaseName));
+    // Partners the enumeration did not report (unchanged locally) are decided against Google now.
+    for (CSyncObj* google : std::vector<CSyncObj*>(remoteRecords)) {
+        if (google->stateFlags & syncstate::kHandled)
+            continue;
+        CSyncObj* partner = FindRecordById(google->id);
+        if (!partner || (partner->stateFlags & syncstate::kHandled))
+            continue;
+        if (const HRESULT hr = SyncRecordTwoWay(nullptr, nullptr, CString(), kind, *partner); hr != 0)
+            return SYNC_LOG_ERROR(hr, FormatItemsText(u"Cannot load data from %s...", databaseName));
+    }
     loaded.Format(u"Loaded data from %s: %d", databaseName.GetString(), int(localRecords.size()));
     SYNC_LOG_LINE(loaded, 0);
     if (HRESULT hr = CheckStop(0, __LINE__); hr != 0)

@@ -76,6 +76,9 @@ public:
     // Every item change and binding row of the session in one waiting write transaction.
     HRESULT ApplyCountedChanges(CSyncCounters& counters);
     HRESULT CountSyncRows(int& rows);
+    // Appends, for every remote record not yet paired, the local record its binding row names (unchanged,
+    // with its item), so that a change made only on Google finds its local item. Read transaction.
+    HRESULT ReadBoundPartners(int kind);
     // The account's contact groups (row action 14), then the folder's categories without a group (row and
     // Google action 11); changed tells whether any of the latter came. Read transaction.
     HRESULT LoadContactGroups(GoogleContactGroupList& groups, bool& changed);
@@ -100,6 +103,7 @@ public:
     HRESULT WriteSyncData(CDbTransaction& tr, int kind, int localUid, CSyncObj& record);
     HRESULT WriteOccurrenceSyncData(CDbTransaction& tr, int key, int localUid, CEventInstance& exception);
     void WriteSyncInfoIn(CDbTransaction& tr);
+    HRESULT ReadBoundPartnersIn(CDbTransaction& tr, int kind);
     void ReadContactGroupsIn(CDbTransaction& tr, GoogleContactGroupList& groups);
     void ReadUnboundCategoriesIn(CDbTransaction& tr, GoogleContactGroupList& groups);
     void SaveContactGroupsIn(CDbTransaction& tr, GoogleContactGroupList& groups);

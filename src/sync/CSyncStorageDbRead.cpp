@@ -393,7 +393,8 @@ HRESULT CSyncStorageDatabase::ReadKindRows(CDbTransaction& tr, int kind, int& mo
         return DB_LOG_ERROR(syncdbside::kNotPrepared, CString());
     if (manager.IsFullSyncRequired() && !manager.fullRun)
         return DB_LOG_ERROR(syncdbside::kNotPrepared, CString());
-    const bool reuse = kind == 3 && !manager.LocalRecords().empty();
+    // Records made before the enumeration (the partners of Google's changes) take their rows.
+    const bool reuse = !manager.LocalRecords().empty();
     const int flags = manager.IsFullSyncRequired() ? 1 : !manager.fullRun ? 2 : 0;
     const CString& user = m_manager->GetSyncUserName();
     CDbDataBase* db = m_manager->GetSyncDb();

@@ -301,8 +301,10 @@ HRESULT RunGoogleSync(HWND window, DWORD version, CDbManagerSync& manager, CCate
             return RUN_LOG_ERROR(hr, CString());
         if (!account.m_email.IsEmpty())
             RUN_LOG_LINE(account.m_email, 0);
-        if (folders.GetSize() == 0)
+        if (folders.GetSize() == 0) {
+            RUN_LOG_LINE(u"No folder is synchronized with Google", 0);
             return 0;
+        }
         service.LoadSettings();
         service.EnsureHandle();
         service.BuildUserAgent();
