@@ -10,6 +10,8 @@
 #include "db/DbCallFrame.h"
 #include "items/CEventInstance.h"
 #include "items/CEventObj.h"
+#include "items/ICustomFieldStore.h"
+#include "procs/DbFieldDescriptions.h"
 #include "online/DbSyncAccount.h"
 #include "procs/DomainWidths.h"
 #include "sync/CDbManagerSync.h"
@@ -45,6 +47,21 @@ DWORD StreamCrc(const CBaseObj& item, int format)
     item.WriteToStream(stream, format);
     return CalcCrc32(stream.GetData(), stream.GetWrittenLength(), false);
 }
+
+// I_FIELDDESC for each definition the custom-field manager hands over, in the session's transaction.
+class SyncFieldDescWriter : public IFieldDescWriter {
+public:
+    SyncFieldDescWriter(CDbDataBase& db, CDbTransaction& tr) : m_db(db), m_tr(tr) {}
+    void WriteFieldDesc(const CCustomColumnMan::CCustomColumn& column) override
+    {
+        DbExec_I_FIELDDESC(&m_db, &m_tr, column.m_fieldId, column.m_objectKind, column.m_group, column.m_fieldType,
+                           column.m_inUse, column.m_name);
+    }
+
+private:
+    CDbDataBase& m_db;
+    CDbTransaction& m_tr;
+};
 
 CString BindingText(const CSyncObj& record)
 {
@@ -89,6 +106,12 @@ HRESULT CSyncStorageDatabase::UpdateDatabase(CDbTransaction& tr, CSyncCounters& 
 {
     CSyncManBase& manager = *owner;
     manager.ShowProgressText(u"Updating Database...");
+    // Field definitions the contacts brought along are stored before the contacts that use them.
+    if (CCustomColumnMan* fields = manager.GetCustomFields()) {
+        SyncFieldDescWriter writer(*m_manager->GetSyncDb(), tr);
+        if (fields->SaveChanged(writer) > 0)
+            m_manager->SetFieldsChanged();
+    }
     for (CSyncObj* record : manager.LocalRecords()) {
         const int kind = counters.kind;
         switch (record->localAction) {

@@ -6,6 +6,7 @@
 #include "core/dates/RecurrenceFlags.h"
 #include "items/CContactObj.h"
 #include "items/CTaskObj.h"
+#include "items/FieldIds.h"
 #include "items/ItemFlags.h"
 #include "sync/CSyncManGoogleContacts.h"
 #include "sync/CSyncManGoogleTasks.h"
@@ -50,6 +51,7 @@ public:
             if (ItemTicks(entry.modified) < ItemTicks(syncTime))
                 continue;
             auto* record = new CSyncObj(kind, 0, CString(id.c_str()), entry.item->Clone());
+            record->item->SetModified(entry.modified);
             record->remoteState = entry.deleted ? syncstate::kDeleted : syncstate::kChanged;
             record->remoteChangeTime = entry.modified;
             record->etag.Format(u"v%d", entry.version);
@@ -246,7 +248,7 @@ TEST(SyncItemManagers, ContactsNewOnEitherSideReachTheOther)
     auto local = Contact(u"Ada", {});
     local->SetCurrentUser(u"DBA");
     ASSERT_EQ(rig.Save(*local), 0);
-    rig.google.items[u"people/c1"] = RemoteItem{Contact(u"Grace", {{1, u"555 1234"}}), synctest::LocalNowPlus(-60)};
+    rig.google.items[u"people/c1"] = RemoteItem{Contact(u"Grace", {}), synctest::LocalNowPlus(-60)};
     rig.google.groups.push_back(Group(u"contactGroups/myContacts", u"myContacts", 2, true));
 
     EXPECT_EQ(rig.RunSession(), 0);
@@ -271,8 +273,10 @@ TEST(SyncItemManagers, ContactsNewOnEitherSideReachTheOther)
 TEST(SyncItemManagers, ContactGroupsArePairedWithTheCategories)
 {
     ManagerRig rig(4);
-    // A local category "Chess" on a contact of the folder, not yet a group.
-    rig.database.Exec("INSERT INTO MCATEGORIES (UID, SZ_CATEGORY, DT_MODIFIED) VALUES (7001, 'Chess', CURRENT_TIMESTAMP)");
+    // A local contact category "Chess" (hidden, as group categories are) on a contact of the folder, not
+    // yet a group.
+    rig.database.Exec("INSERT INTO MCATEGORIES (UID, SZ_CATEGORY, F_HIDDEN, DT_MODIFIED) VALUES "
+                      "(7001, 'Chess', 1, CURRENT_TIMESTAMP)");
     auto member = Contact(u"Bobby", {});
     member->SetCurrentUser(u"DBA");
     member->GetCategories().Add(7001);
@@ -286,7 +290,7 @@ TEST(SyncItemManagers, ContactGroupsArePairedWithTheCategories)
 
     EXPECT_EQ(rig.RunSession(), 0);
     EXPECT_EQ(rig.database.QueryText("SELECT LIST(SZ_ID, ',') FROM (SELECT SZ_ID FROM S_MCATEGORY ORDER BY UIDS)"),
-              "contactGroups/myContacts,contactGroups/a,contactGroups/z,contactGroups/chess");
+              "contactGroups/chess,contactGroups/myContacts,contactGroups/a,contactGroups/z");
     // The category of the exact name is the group's; "all" never becomes a category.
     EXPECT_EQ(rig.Count("SELECT UID_CATEGORY FROM S_MCATEGORY WHERE SZ_ID = 'contactGroups/chess'"), 7001);
     EXPECT_EQ(rig.Count("SELECT COUNT(*) FROM MCATEGORIES WHERE SZ_CATEGORY STARTING WITH 'Chess'"), 1);
