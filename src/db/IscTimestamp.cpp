@@ -76,11 +76,7 @@ FILETIME IscTimestampToFileTime(const ISC_TIMESTAMP* timestamp)
     FILETIME fileTime{};
     if (!SystemTimeToFileTime(&st, &fileTime))
         return FILETIME{0xFFFFFFFF, 0xFFFFFFFF};
-    // The tenth of a millisecond the engine keeps goes along: a stored time read and written back must
-    // compare equal to itself.
-    const uint64_t ticks = ((uint64_t(fileTime.dwHighDateTime) << 32) | fileTime.dwLowDateTime) +
-                           uint64_t(timestamp->timestamp_time % 10) * 1000u;
-    return FILETIME{DWORD(ticks & 0xFFFFFFFFu), DWORD(ticks >> 32)};
+    return fileTime;
 }
 
 ISC_TIMESTAMP FileTimeToIscTimestamp(const FILETIME& fileTime)
@@ -89,7 +85,6 @@ ISC_TIMESTAMP FileTimeToIscTimestamp(const FILETIME& fileTime)
     if (!FileTimeToSystemTime(&fileTime, &st))
         return ISC_TIMESTAMP{0, 0};
     ISC_TIMESTAMP timestamp = EncodeSystemTime(st);
-    const uint64_t ticks = (uint64_t(fileTime.dwHighDateTime) << 32) | fileTime.dwLowDateTime;
-    timestamp.timestamp_time += ISC_TIME(st.wMilliseconds) * 10 + ISC_TIME((ticks % 10000u) / 1000u);
+    timestamp.timestamp_time += ISC_TIME(st.wMilliseconds) * 10;
     return timestamp;
 }
