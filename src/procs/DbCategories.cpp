@@ -164,10 +164,10 @@ void DbExec_M_MCATEGORY(CDbDataBase* db, CDbTransaction* tr, CCategoryObj& categ
     category.m_modified = ReadLocalTime(row, COLID_DT_MODIFIED);
 }
 
-void DbExec_ST_MCATEGORIES(CDbDataBase* db, CDbTransaction* tr, int itemKind)
+void DbExec_ST_MCATEGORIES(CDbDataBase* db, CDbTransaction* tr, int itemKind, bool withHidden)
 {
     CSQLDataSetter parameters;
     parameters.AddLong(COLID_OBJ, itemKind);
-    parameters.AddLong(COLID_F_HIDDEN, 0);
+    parameters.AddLong(COLID_F_HIDDEN, withHidden ? 1 : 0);
     DbExecNoResult(db, tr, "ST_MCATEGORIES", &parameters, QDB_SITE);
 }

@@ -35,5 +35,6 @@ void DbExec_D_MCATEGORY(CDbDataBase* db, CDbTransaction* tr, int categoryUid);
 // the record. Another kind fails with 0x80040552; a unique-key violation with 0x800405C6.
 void DbExec_M_MCATEGORY(CDbDataBase* db, CDbTransaction* tr, CCategoryObj& category, int targetUid, int itemKind);
 
-// Numbers the categories of the item kind alphabetically (the hidden ones keep their places behind).
-void DbExec_ST_MCATEGORIES(CDbDataBase* db, CDbTransaction* tr, int itemKind);
+// Numbers the categories of the item kind alphabetically (the hidden ones keep their places behind, or,
+// with withHidden, are sorted among the visible ones).
+void DbExec_ST_MCATEGORIES(CDbDataBase* db, CDbTransaction* tr, int itemKind, bool withHidden = false);

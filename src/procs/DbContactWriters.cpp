@@ -277,7 +277,7 @@ FILETIME LocalNow()
 
 } // namespace
 
-void DbExec_I_CONTACT(CDbDataBase* db, CDbTransaction* tr, CContactObj& contact)
+void DbExec_I_CONTACT(CDbDataBase* db, CDbTransaction* tr, CContactObj& contact, const CString* user)
 {
     DropDateOutsideRange(contact, 20);
     DropDateOutsideRange(contact, 21);
@@ -288,7 +288,7 @@ void DbExec_I_CONTACT(CDbDataBase* db, CDbTransaction* tr, CContactObj& contact)
     CSQLDataSetter parameters;
     parameters.AddLong(COLID_UIDFOLDER, contact.GetFolderUid());
     parameters.AddString(COLID_SZ_USER_OWNER, kSysName31, contact.GetUserOwner());
-    AddOptionalString(parameters, COLID_SZ_USER_CREATED, kSysName31, CString());
+    AddOptionalString(parameters, COLID_SZ_USER_CREATED, kSysName31, user ? *user : CString());
     AddOptionalString(parameters, COLID_SZ_USER_DELETED, kSysName31,
                       contact.HasStateFlags(itemstate::kDeleted) ? db->GetUser() : CString());
     parameters.AddLong(COLID_FLAG_ACCESS, DbAccessFlag(contact));
@@ -309,7 +309,8 @@ void DbExec_I_CONTACT(CDbDataBase* db, CDbTransaction* tr, CContactObj& contact)
         contact.SetPictureDate(modified);
 }
 
-void DbExec_U_CONTACT(CDbDataBase* db, CDbTransaction* tr, CContactObj& contact, DWORD fieldMask, DWORD changeFlags)
+void DbExec_U_CONTACT(CDbDataBase* db, CDbTransaction* tr, CContactObj& contact, DWORD fieldMask, DWORD changeFlags,
+                      const CString* modifier)
 {
     if ((fieldMask & 0xFEFF) == 0 && (changeFlags & 0x2F11) == 0) {
         if (fieldMask != 0 || (changeFlags & ~DWORD(0x8)) != 0)
@@ -329,7 +330,7 @@ void DbExec_U_CONTACT(CDbDataBase* db, CDbTransaction* tr, CContactObj& contact,
     parameters.AddLong(COLID_UID, contact.GetUid());
     parameters.AddLong(COLID_UIDFOLDER, contact.GetFolderUid());
     parameters.AddString(COLID_SZ_USER_OWNER, kSysName31, contact.GetUserOwner());
-    AddOptionalString(parameters, COLID_SZ_USER_MODIFIED, kSysName31, CString());
+    AddOptionalString(parameters, COLID_SZ_USER_MODIFIED, kSysName31, modifier ? *modifier : CString());
     parameters.AddLong(COLID_FLAG_ACCESS, DbAccessFlag(contact));
     parameters.AddLong(COLID_FLAG_LOCKED, DbLockedFlag(contact));
     AddContactRow(parameters, contact, notes);

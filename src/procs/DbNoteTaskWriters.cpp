@@ -37,11 +37,12 @@ CString DeletingUser(CDbDataBase* db, const CBaseObj& item)
 }
 
 // The first columns of both inserts, up to SZ_NAME.
-void AddNewItemColumns(CSQLDataSetter& parameters, CDbDataBase* db, const CBaseObj& item)
+void AddNewItemColumns(CSQLDataSetter& parameters, CDbDataBase* db, const CBaseObj& item,
+                       const CString* user = nullptr)
 {
     parameters.AddLong(COLID_UIDFOLDER, item.GetFolderUid());
     parameters.AddString(COLID_SZ_USER_OWNER, kSysName31, item.GetUserOwner());
-    AddOptionalString(parameters, COLID_SZ_USER_CREATED, kSysName31, CString());
+    AddOptionalString(parameters, COLID_SZ_USER_CREATED, kSysName31, user ? *user : CString());
     AddOptionalString(parameters, COLID_SZ_USER_DELETED, kSysName31, DeletingUser(db, item));
     parameters.AddLong(COLID_FLAG_ACCESS, DbAccessFlag(item));
     parameters.AddLong(COLID_FLAG_LOCKED, DbLockedFlag(item));
@@ -50,12 +51,12 @@ void AddNewItemColumns(CSQLDataSetter& parameters, CDbDataBase* db, const CBaseO
 }
 
 // The first columns of both updates, up to SZ_NAME.
-void AddStoredItemColumns(CSQLDataSetter& parameters, const CBaseObj& item)
+void AddStoredItemColumns(CSQLDataSetter& parameters, const CBaseObj& item, const CString* modifier = nullptr)
 {
     parameters.AddLong(COLID_UID, item.GetUid());
     parameters.AddLong(COLID_UIDFOLDER, item.GetFolderUid());
     parameters.AddString(COLID_SZ_USER_OWNER, kSysName31, item.GetUserOwner());
-    AddOptionalString(parameters, COLID_SZ_USER_MODIFIED, kSysName31, CString());
+    AddOptionalString(parameters, COLID_SZ_USER_MODIFIED, kSysName31, modifier ? *modifier : CString());
     parameters.AddLong(COLID_FLAG_ACCESS, DbAccessFlag(item));
     parameters.AddLong(COLID_FLAG_LOCKED, DbLockedFlag(item));
     AddOptionalString(parameters, COLID_SZ_NAME, kName255, item.GetStoredName());
@@ -164,13 +165,13 @@ void DbExec_U_NOTE(CDbDataBase* db, CDbTransaction* tr, CNoteObj& note, DWORD fi
     note.SetModified(UtcToLocalFileTime(row.GetFileTime(COLID_DT_MODIFIED)));
 }
 
-void DbExec_I_TASK(CDbDataBase* db, CDbTransaction* tr, CTaskObj& task)
+void DbExec_I_TASK(CDbDataBase* db, CDbTransaction* tr, CTaskObj& task, const CString* user)
 {
     const TaskDates sent = SentTaskDates(task, true);
     CheckTaskDates(task, sent, QDB_SITE);
     const DbNotesBlobs notes = WriteItemNotes(db, tr, task, kNotesKept, QDB_SITE);
     CSQLDataSetter parameters;
-    AddNewItemColumns(parameters, db, task);
+    AddNewItemColumns(parameters, db, task, user);
     AddTaskRow(parameters, task, sent, notes);
     CSQLDataGetter row;
     AddInsertedColumns(row);
@@ -178,14 +179,15 @@ void DbExec_I_TASK(CDbDataBase* db, CDbTransaction* tr, CTaskObj& task)
     ReadInsertedRow(row, task);
 }
 
-void DbExec_U_TASK(CDbDataBase* db, CDbTransaction* tr, CTaskObj& task, DWORD fieldMask, DWORD changeFlags)
+void DbExec_U_TASK(CDbDataBase* db, CDbTransaction* tr, CTaskObj& task, DWORD fieldMask, DWORD changeFlags,
+                   const CString* modifier)
 {
     if (!WritesRow(db, tr, task.GetUid(), fieldMask, changeFlags, 0xFF0, 0xF13))
         return;
     const TaskDates sent = SentTaskDates(task, false);
     const DbNotesBlobs notes = WriteItemNotes(db, tr, task, kNotesKept, QDB_SITE);
     CSQLDataSetter parameters;
-    AddStoredItemColumns(parameters, task);
+    AddStoredItemColumns(parameters, task, modifier);
     AddTaskRow(parameters, task, sent, notes);
     parameters.AddLong(COLID_F_NOTES, 1);
     CSQLDataGetter row;

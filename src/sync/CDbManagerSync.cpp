@@ -4,6 +4,8 @@
 #include "db/ColumnIds.h"
 #include "db/ConnectionStrings.h"
 #include "db/DbCallFrame.h"
+#include "db/DbOperationBoundary.h"
+#include "db/LogDbStatus.h"
 #include "online/DbSyncAccount.h"
 #include "platform/dates/Clock.h"
 #include "items/CEventObj.h"
@@ -143,6 +145,23 @@ HRESULT CDbManagerSync::DeleteItem(CDbTransaction* tr, int uid, int kind)
     return refused;
 }
 
+HRESULT CDbManagerSync::RunSyncTransaction(TransactionMode mode, const std::function<HRESULT(CDbTransaction&)>& body,
+                                           const char* sourceFile, int sourceLine)
+{
+    return RunDbOperation(
+        [&]() -> HRESULT {
+            CDbTransaction tr;
+            if (tr.Start(m_db.GetHandlePtr(), mode) != 0)
+                QDB_THROW(tr);
+            if (const HRESULT result = body(tr); result != 0)
+                return result; // rolled back by the transaction's destructor
+            if (tr.Commit() != 0)
+                QDB_THROW(tr);
+            return 0;
+        },
+        sourceFile, sourceLine);
+}
+
 HRESULT CDbManagerSync::SetSyncMode()
 {
     return RunInTransaction(
@@ -213,52 +232,4 @@ CString CDbManagerSync::ReadItemGuid(CDbTransaction& tr, int uid)
     const CString guid = row.GetString(COLID_GUID);
     rows.Drop(QDB_SITE);
     return guid;
-}
-
-HRESULT CDbManagerSync::SaveSyncItem(CDbTransaction& tr, int kind, CBaseObj& item)
-{
-    // Contacts and tasks wait for their writers; a save is refused, never faked.
-    if (kind != 3)
-        return SYNC_LOG_ERROR(QRVN_E_NOT_IMPLEMENTED, u"The synchronization's item writers are not part of this build");
-    if (item.GetCurrentUser().IsEmpty())
-        return syncdb::kNoCurrentUser;
-    auto& event = static_cast<CEventObj&>(item);
-    if (event.GetFolderUid() == 0)
-        event.SetFolderUid(m_currentFolder);
-    if (event.GetUserOwner().IsEmpty())
-        event.SetUserOwner(m_user);
-    if (event.GetUid() == 0 && event.GetUsers().GetSize() == 0 && event.GetAccessCode() != 18)
-        return SYNC_LOG_ERROR(syncdb::kNoUsers, event.GetStoredName());
-    if (event.GetUid() == 0) {
-        try {
-            DbExec_I_EVENT(&m_db, &tr, event, &m_modifier);
-            // An event stored without a GUID got a new one from the database: the binding keeps it.
-            if (event.GetGuid().IsEmpty())
-                event.SetGuid(ReadItemGuid(tr, event.GetUid()));
-        } catch (CDbStatus* status) {
-            const HRESULT code = status->GetCode();
-            delete status;
-            return code;
-        }
-        return 0;
-    }
-    try {
-        int deletedFlag = 0;
-        DbExec_I_LOCK(&m_db, &tr, event.GetUid(), kind, COleDateTime(), FALSE, TRUE, deletedFlag, nullptr);
-    } catch (CDbStatus* status) {
-        // No lock was taken: a lock held elsewhere, or the item is gone.
-        const HRESULT code = status->GetCode();
-        delete status;
-        return code;
-    }
-    HRESULT refused = 0;
-    try {
-        DbExec_U_EVENT(&m_db, &tr, event, 0x7F0, 0, &m_modifier);
-    } catch (CDbStatus* status) {
-        refused = status->GetCode();
-        delete status;
-    }
-    // The lock goes whatever the update answered: a refused item must not stay locked.
-    DbExec_D_LOCK(&m_db, &tr, event.GetUid());
-    return refused;
 }

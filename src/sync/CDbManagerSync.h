@@ -18,9 +18,12 @@
 #include "procs/CDbUserGroupStorage.h"
 
 #include <functional>
+#include <type_traits>
 #include <vector>
 
 class CCategoryObj;
+class CContactObj;
+class CTaskObj;
 
 namespace syncdb {
 // The schema version this library works with (4.0.0.0).
@@ -30,6 +33,7 @@ constexpr HRESULT kDatabaseNewer = HRESULT(0x800405AA);
 constexpr HRESULT kKeyNotMade = HRESULT(0x8000FFFF);
 constexpr HRESULT kNoCurrentUser = HRESULT(0x80040501);
 constexpr HRESULT kNoUsers = HRESULT(0x800405C3);
+constexpr HRESULT kUnknownKind = HRESULT(0x80040552);
 // Result devices of S_U_RESULT / S_G_RESULT.
 constexpr int kGoogleDevice = 1;
 constexpr int kInternetCalendarDevice = 2;
@@ -65,10 +69,9 @@ public:
     HRESULT ProcessNotifications(int) override { return 0; }
     const CDbUserObj* FindUser(const CString&) const override { return nullptr; }
 
-    // The item writers are the engine's; until they are here, a save is refused, never faked.
-    // The owner and user rules of an item about to be written (CDbManagerSyncEvents.cpp); a stored item
-    // whose owner (or, without one, current user) is not among its users is refused with 0x80040501
-    // (logged, thrown).
+    // A new item takes the current folder, a current user and an owner, and its owner joins its users
+    // (unless shared with all); a stored item whose owner (or current user) is not among its users is
+    // refused: 0x80040501 thrown. Writes nothing (CDbManagerSyncEvents.cpp).
     HRESULT PrepareItemForSave(CBaseObj& item, int fieldMask, int changeFlags) override;
     HRESULT InsertContact(CDbTransaction*, CContactObj*) override { return 0; }
     // In the caller's transaction, under the modifier "#" + user: a new event is stored whole with its
@@ -114,13 +117,28 @@ public:
     // ---- What the engine's database side uses ----
     // The library's own connection, for statements run inside RunSyncTransaction.
     CDbDataBase* GetSyncDb() { return &m_db; }
-    // The transaction wrapper of the manager (CDbManagerBase::RunInTransaction) for the engine.
-    HRESULT RunSyncTransaction(TransactionMode mode, const std::function<void(CDbTransaction&)>& body,
-                               const char* sourceFile, int sourceLine)
+    // The manager's one transaction runner: body runs in a transaction of the mode, which commits only
+    // when body answers 0 (any other answer rolls back and is answered). A status thrown inside answers
+    // its code, a memory exception 0x8007000E, anything else 0x80040559; each logged at the position.
+    HRESULT RunSyncTransaction(TransactionMode mode, const std::function<HRESULT(CDbTransaction&)>& body,
+                               const char* sourceFile, int sourceLine);
+    // The same for a body that only ends by throwing.
+    template <typename Body>
+    HRESULT RunSyncTransaction(TransactionMode mode, Body&& body, const char* sourceFile, int sourceLine)
+        requires std::is_void_v<std::invoke_result_t<Body&, CDbTransaction&>>
     {
-        return RunInTransaction(mode, body, sourceFile, sourceLine);
+        return RunSyncTransaction(
+            mode, std::function<HRESULT(CDbTransaction&)>([&body](CDbTransaction& tr) -> HRESULT {
+                body(tr);
+                return 0;
+            }),
+            sourceFile, sourceLine);
     }
-    // Writes a synchronized item in the caller's transaction under the modifier "#" + user.
+    // Writes a synchronized event (3), contact (4) or task (6) in the caller's transaction under the
+    // modifier "#" + user: a new item is inserted, a stored one updated under its lock (contacts and
+    // tasks refused with 0x800405C5 when stored later than loaded). A refusal is answered as its code
+    // (0x80040603 no permission, 0x14000159 duplicate GUID, 0x800405B2 locked elsewhere, 0x800405C0/C1
+    // removed, 0x80040501 not a user of it, 0x800405C3 a new event without users) and leaves no lock.
     HRESULT SaveSyncItem(CDbTransaction& tr, int kind, CBaseObj& item);
     // IU_MCATEGORY in a write transaction of its own.
     HRESULT SaveMasterCategory(CCategoryObj& category);
@@ -158,9 +176,16 @@ private:
     HRESULT CheckVersion();
     // The GUID the database stored for an item; thrown on failure.
     CString ReadItemGuid(CDbTransaction& tr, int uid);
-    // Runs body in a transaction of the mode and commits only when it answers 0.
-    HRESULT RunAnswering(TransactionMode mode, const std::function<HRESULT(CDbTransaction&)>& body,
-                         const char* sourceFile, int sourceLine);
+    // ---- The kinds' writers (CDbManagerSyncItems.cpp): in the caller's transaction, thrown on failure;
+    // locked tells whether the item's lock row is held, so a failure can release it.
+    void SaveEventIn(CDbTransaction& tr, CEventObj& event, bool& locked);
+    void SaveContactIn(CDbTransaction& tr, CContactObj& contact, bool& locked);
+    void SaveTaskIn(CDbTransaction& tr, CTaskObj& task, bool& locked);
+    void LockForUpdate(CDbTransaction& tr, CBaseObj& item, bool checkModified, bool& locked);
+    void ReleaseItemLock(CDbTransaction& tr, int uid);
+    void TakeAllowedFlag(CBaseObj& item) const;
+    void FinishUpdate(CDbTransaction& tr, CBaseObj& item);
+    void FinishInsert(CDbTransaction& tr, CBaseObj& item);
 
     int m_foldersChanged = 0;
     int m_categoriesChanged = 0;

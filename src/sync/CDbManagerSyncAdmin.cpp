@@ -9,23 +9,6 @@
 #include "sync/DbScriptsServerReads.h"
 #include "sync/DbScriptsUserGroups.h"
 
-HRESULT CDbManagerSync::RunAnswering(TransactionMode mode, const std::function<HRESULT(CDbTransaction&)>& body,
-                                     const char* sourceFile, int sourceLine)
-{
-    return RunDbOperation(
-        [&]() -> HRESULT {
-            CDbTransaction tr;
-            if (tr.Start(m_db.GetHandlePtr(), mode) != 0)
-                QDB_THROW(tr);
-            if (const HRESULT result = body(tr); result != 0)
-                return result; // rolled back by the transaction's destructor
-            if (tr.Commit() != 0)
-                QDB_THROW(tr);
-            return 0;
-        },
-        sourceFile, sourceLine);
-}
-
 HRESULT CDbManagerSync::ReadServerNumber(int root, const CString& keyPath, const CString& valueName, int defaultValue,
                                          int& number)
 {
@@ -46,7 +29,7 @@ HRESULT CDbManagerSync::ReadServerText(int root, const CString& keyPath, const C
 
 HRESULT CDbManagerSync::ReadServerFile(const CString& fileName, std::vector<BYTE>& data)
 {
-    return RunAnswering(
+    return RunSyncTransaction(
         TransactionMode::ReadNoWait, [&](CDbTransaction& tr) { return DbExec_RGETFILE(&m_db, &tr, fileName, data); },
         __FILE__, __LINE__);
 }
@@ -73,7 +56,7 @@ HRESULT CDbManagerSync::ReadDeviceCounters(int, int)
 
 HRESULT CDbManagerSync::DeleteGroup(int groupId)
 {
-    return RunAnswering(
+    return RunSyncTransaction(
         TransactionMode::WriteNoWait, [&](CDbTransaction& tr) { return DbExec_D_GROUP(&m_db, &tr, groupId); },
         __FILE__, __LINE__);
 }
@@ -92,7 +75,7 @@ HRESULT CDbManagerSync::EnumGroups(CDbUserGroupStorage& groups)
 
 HRESULT CDbManagerSync::GetGroup(CDbUserGroupObj& group)
 {
-    return RunAnswering(
+    return RunSyncTransaction(
         TransactionMode::ReadNoWait,
         [&](CDbTransaction& tr) {
             if (const HRESULT result = DbExec_G_GROUP(&m_db, &tr, group); result != 0)
@@ -106,7 +89,7 @@ HRESULT CDbManagerSync::GetGroup(CDbUserGroupObj& group)
 HRESULT CDbManagerSync::SaveGroup(CDbUserGroupObj& group)
 {
     CDbUserGroupObj saved = group;
-    const HRESULT result = RunAnswering(
+    const HRESULT result = RunSyncTransaction(
         TransactionMode::WriteNoWait,
         [&](CDbTransaction& tr) {
             if (saved.m_id == 0 || !saved.IsEveryone()) {

@@ -55,6 +55,11 @@ void CSyncManBase::ClearRecords()
         delete record;
     localRecords.clear();
     m_localIndex.Clear();
+    ClearRemoteRecords();
+}
+
+void CSyncManBase::ClearRemoteRecords()
+{
     for (CSyncObj* record : remoteRecords)
         delete record;
     remoteRecords.clear();

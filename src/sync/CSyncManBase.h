@@ -78,6 +78,8 @@ public:
     CSyncManBase& operator=(const CSyncManBase&) = delete;
 
     virtual void ClearRecords();
+    // Empties the remote list alone (the re-read of the remote side replaces it).
+    void ClearRemoteRecords();
     // The session; RunSession wraps it for the worker.
     virtual HRESULT Run();
     virtual HRESULT LoadSettings();

@@ -71,6 +71,9 @@ public:
     virtual void SetRemoteFolder(const CString&, const CString&, int) {}
     // The side's settings of the module's profile, read when a session starts.
     virtual HRESULT LoadSettings() { return 0; }
+    // The version of the contact data the side's account keeps: 0x10002 today, 0x10001 for data of the
+    // older contacts feed, whose binding rows a full run rewrites.
+    virtual int GetContactDataVersion() const { return 0x10002; }
 
     int providerType = 0;
     CSyncManBase* owner = nullptr;

@@ -8,9 +8,16 @@
 // and answer codes.
 #pragma once
 
+#include "online/CGoogleContactGroupInfo.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 #include "sync/CSyncStorageBase.h"
+
+#include <memory>
+#include <vector>
+
+// The contact groups of a contacts session with the folder's unbound categories (CSyncStorageDbGroups.cpp).
+using GoogleContactGroupList = std::vector<std::unique_ptr<CGoogleContactGroupInfo>>;
 
 class CCategoryMan;
 class CDbDataBase;
@@ -30,6 +37,8 @@ constexpr HRESULT kModified = HRESULT(0x800405C5);
 constexpr HRESULT kNotUser = HRESULT(0x80040501);
 constexpr HRESULT kBindingRefused = HRESULT(0x80040602);
 constexpr HRESULT kGeneric = HRESULT(0x80004005);
+// A renamed contact group whose new name another category holds.
+constexpr HRESULT kNameTaken = HRESULT(0x800405C6);
 } // namespace syncdbside
 
 // The folder's S_INFO row as read.
@@ -67,6 +76,17 @@ public:
     // Every item change and binding row of the session in one waiting write transaction.
     HRESULT ApplyCountedChanges(CSyncCounters& counters);
     HRESULT CountSyncRows(int& rows);
+    // Appends, for every remote record not yet paired, the local record its binding row names (unchanged,
+    // with its item), so that a change made only on Google finds its local item. Read transaction.
+    HRESULT ReadBoundPartners(int kind);
+    // The account's contact groups (row action 14), then the folder's categories without a group (row and
+    // Google action 11); changed tells whether any of the latter came. Read transaction.
+    HRESULT LoadContactGroups(GoogleContactGroupList& groups, bool& changed);
+    // Carries out the groups' row actions in one write transaction and drops the groups left without a
+    // row; a renamed group whose name another category holds fails it with 0x800405C6.
+    HRESULT SaveContactGroups(GoogleContactGroupList& groups);
+    // Stores the serialized account record as the blob of the user's Google account (S_U_BDATA).
+    HRESULT SaveDeviceData(const std::vector<BYTE>& accountRecord);
     int GetFolderSyncIdValue() const { return m_folderSyncId; }
     int GetDeviceId() const { return m_deviceId; }
     const FILETIME& GetSessionDatabaseTime() const { return m_sessionDatabaseTime; }
@@ -83,6 +103,14 @@ public:
     HRESULT WriteSyncData(CDbTransaction& tr, int kind, int localUid, CSyncObj& record);
     HRESULT WriteOccurrenceSyncData(CDbTransaction& tr, int key, int localUid, CEventInstance& exception);
     void WriteSyncInfoIn(CDbTransaction& tr);
+    HRESULT ReadBoundPartnersIn(CDbTransaction& tr, int kind);
+    void ReadContactGroupsIn(CDbTransaction& tr, GoogleContactGroupList& groups);
+    void ReadUnboundCategoriesIn(CDbTransaction& tr, GoogleContactGroupList& groups);
+    void SaveContactGroupsIn(CDbTransaction& tr, GoogleContactGroupList& groups);
+    void InsertContactGroupIn(CDbTransaction& tr, CGoogleContactGroupInfo& group);
+    void UpdateContactGroupIn(CDbTransaction& tr, CGoogleContactGroupInfo& group);
+    void DeleteContactGroupIn(CDbTransaction& tr, CGoogleContactGroupInfo& group);
+    void WriteDeviceDataIn(CDbTransaction& tr, const CString& user, const std::vector<BYTE>& accountRecord);
 
 private:
     HRESULT ReadKindRows(CDbTransaction& tr, int kind, int& modified, int& rows, int& loaded);

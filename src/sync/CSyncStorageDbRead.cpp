@@ -393,10 +393,14 @@ HRESULT CSyncStorageDatabase::ReadKindRows(CDbTransaction& tr, int kind, int& mo
         return DB_LOG_ERROR(syncdbside::kNotPrepared, CString());
     if (manager.IsFullSyncRequired() && !manager.fullRun)
         return DB_LOG_ERROR(syncdbside::kNotPrepared, CString());
-    const bool reuse = kind == 3 && !manager.LocalRecords().empty();
+    // Records made before the enumeration (the partners of Google's changes) take their rows.
+    const bool reuse = !manager.LocalRecords().empty();
     const int flags = manager.IsFullSyncRequired() ? 1 : !manager.fullRun ? 2 : 0;
     const CString& user = m_manager->GetSyncUserName();
     CDbDataBase* db = m_manager->GetSyncDb();
+    // Flags of the older contact data carry a bit today's do not.
+    const int contactDataVersion =
+        kind == 4 && manager.GetGoogleStorage() ? manager.GetGoogleStorage()->GetContactDataVersion() : 0;
 
     CSQLDataSetter parameters;
     parameters.AddString(COLID_SZ_USER, kSysName31, user);
@@ -428,7 +432,7 @@ HRESULT CSyncStorageDatabase::ReadKindRows(CDbTransaction& tr, int kind, int& mo
                 return DB_LOG_ERROR(syncman::kOutOfMemory, CString());
             }
         }
-        FillRecord(*record, row, kind, created, 0);
+        FillRecord(*record, row, kind, created, contactDataVersion);
         if (kind == 3 && (record->flags & kDeletedOnGoogle)) {
             if (record->remoteAction == 0)
                 record->localState = syncstate::kChanged;

@@ -10,6 +10,9 @@
 #include "db/DbCallFrame.h"
 #include "items/CEventInstance.h"
 #include "items/CEventObj.h"
+#include "items/ICustomFieldStore.h"
+#include "procs/DbFieldDescriptions.h"
+#include "online/DbSyncAccount.h"
 #include "procs/DomainWidths.h"
 #include "sync/CDbManagerSync.h"
 #include "sync/CSyncExtraInfo.h"
@@ -27,8 +30,8 @@ namespace {
 // failure, never an endless loop.
 constexpr int kDuplicateGuidRepeats = 1;
 
-// Ends the caller's transaction body with a code: the wrapper rolls back and answers the code.
-[[noreturn]] void AbortApply(HRESULT code) { throw new CDbStatus(code, true); }
+// The contact data version of the older contacts feed: its binding rows are rewritten whole.
+constexpr int kOlderContactData = 0x10001;
 
 void AddUtcTime(CSQLDataSetter& parameters, int columnId, const FILETIME& local, bool present)
 {
@@ -36,6 +39,21 @@ void AddUtcTime(CSQLDataSetter& parameters, int columnId, const FILETIME& local,
     parameters.AddFileTime(columnId, present && !zero ? LocalToUtcFileTime(local) : FILETIME{0, 0},
                            present && !zero ? 0 : 1);
 }
+
+// I_FIELDDESC for each definition the custom-field manager hands over, in the session's transaction.
+class SyncFieldDescWriter : public IFieldDescWriter {
+public:
+    SyncFieldDescWriter(CDbDataBase& db, CDbTransaction& tr) : m_db(db), m_tr(tr) {}
+    void WriteFieldDesc(const CCustomColumnMan::CCustomColumn& column) override
+    {
+        DbExec_I_FIELDDESC(&m_db, &m_tr, column.m_fieldId, column.m_objectKind, column.m_group, column.m_fieldType,
+                           column.m_inUse, column.m_name);
+    }
+
+private:
+    CDbDataBase& m_db;
+    CDbTransaction& m_tr;
+};
 
 CString BindingText(const CSyncObj& record)
 {
@@ -57,13 +75,14 @@ HRESULT CSyncStorageDatabase::ApplyCountedChanges(CSyncCounters& counters)
 {
     const HRESULT hr = m_manager->RunSyncTransaction(
         TransactionMode::WriteWait,
-        [&](CDbTransaction& tr) {
+        [&](CDbTransaction& tr) -> HRESULT {
             if (const HRESULT updated = UpdateDatabase(tr, counters); updated != 0)
-                AbortApply(DB_LOG_ERROR(updated, CString()));
+                return DB_LOG_ERROR(updated, CString());
             if (owner)
                 owner->ShowProgressItem(CString());
             if (const HRESULT written = UpdateSyncData(tr, counters.kind); written != 0)
-                AbortApply(DB_LOG_ERROR(written, CString()));
+                return DB_LOG_ERROR(written, CString());
+            return 0;
         },
         syncdbside::kLogSource, __LINE__);
     return DB_LOG_ERROR(hr, CString());
@@ -79,6 +98,12 @@ HRESULT CSyncStorageDatabase::UpdateDatabase(CDbTransaction& tr, CSyncCounters& 
 {
     CSyncManBase& manager = *owner;
     manager.ShowProgressText(u"Updating Database...");
+    // Field definitions the contacts brought along are stored before the contacts that use them.
+    if (CCustomColumnMan* fields = manager.GetCustomFields()) {
+        SyncFieldDescWriter writer(*m_manager->GetSyncDb(), tr);
+        if (fields->SaveChanged(writer) > 0)
+            m_manager->SetFieldsChanged();
+    }
     for (CSyncObj* record : manager.LocalRecords()) {
         const int kind = counters.kind;
         switch (record->localAction) {
@@ -173,6 +198,11 @@ HRESULT CSyncStorageDatabase::SaveRecordItem(CDbTransaction& tr, int kind, CSync
         return DB_LOG_ERROR(syncman::kStopped, CString());
     if (owner)
         owner->ShowProgressItem(record.item->GetStoredName());
+    // An item that came from Google belongs to the synchronizing user.
+    if (record.item->GetCurrentUser().IsEmpty()) {
+        record.item->SetCurrentUser(m_manager->GetSyncUserName());
+        record.item->SetUserOwner(m_manager->GetSyncUserName());
+    }
     const bool isNew = record.item->GetUid() == 0;
     const HRESULT hr = m_manager->SaveSyncItem(tr, kind, *record.item);
     if (hr == syncdbside::kNotUser || hr == syncdbside::kItemGone || hr == syncdbside::kItemGoneToo ||
@@ -220,9 +250,23 @@ HRESULT CSyncStorageDatabase::UpdateSyncData(CDbTransaction& tr, int kind)
     int done = 0;
     int noSeriesUpdate = 0;
     int failedOrSkipped = 0;
+    // Rows of the older contact data are keyed apart from today's: all go, and every bound record is
+    // written again.
+    const bool rowsCleared = kind == 4 && manager.GetGoogleStorage() &&
+                             manager.GetGoogleStorage()->GetContactDataVersion() == kOlderContactData;
+    if (rowsCleared) {
+        DB_LOG_LINE(u"0x00000001", 2);
+        // The session's role may not delete binding rows itself; the procedure also drops the folder's
+        // state row, which this same transaction writes again below.
+        DbExec_S_D_DATA(m_manager->GetSyncDb(), &tr, m_folderSyncId);
+    }
     for (CSyncObj* record : manager.LocalRecords()) {
         if (record->id.IsEmpty())
             continue;
+        if (rowsCleared && record->syncDataAction == syncstate::kNone) {
+            DB_LOG_LINE(BindingText(*record), 3);
+            record->syncDataAction = syncstate::kAdd;
+        }
         HRESULT hr = 0;
         if (record->syncDataAction == syncstate::kAdd || record->syncDataAction == syncstate::kUpdate) {
             hr = WriteSyncData(tr, kind, record->localUid, *record);
@@ -391,4 +435,25 @@ HRESULT CSyncStorageDatabase::UpdateSyncInfo(int)
     const HRESULT hr = m_manager->RunSyncTransaction(
         TransactionMode::WriteNoWait, [&](CDbTransaction& tr) { WriteSyncInfoIn(tr); }, syncdbside::kLogSource, __LINE__);
     return DB_LOG_ERROR(hr, CString());
+}
+
+HRESULT CSyncStorageDatabase::SaveDeviceData(const std::vector<BYTE>& accountRecord)
+{
+    const HRESULT hr = m_manager->RunSyncTransaction(
+        TransactionMode::WriteNoWait,
+        [&](CDbTransaction& tr) { WriteDeviceDataIn(tr, m_manager->GetSyncUserName(), accountRecord); },
+        syncdbside::kLogSource, __LINE__);
+    return DB_LOG_ERROR(hr, CString());
+}
+
+void CSyncStorageDatabase::WriteDeviceDataIn(CDbTransaction& tr, const CString& user,
+                                             const std::vector<BYTE>& accountRecord)
+{
+    CDbDataBase* db = m_manager->GetSyncDb();
+    const ISC_QUAD blob = DbWriteBlob(db, &tr, accountRecord.data(), accountRecord.size(), QDB_SITE);
+    CSQLDataSetter parameters;
+    parameters.AddString(COLID_SZ_USER, kSysName31, user);
+    parameters.AddLong(COLID_DEVICETYPE, providerType);
+    parameters.AddBlobId(COLID_BDATA, &blob, 0);
+    DbExecNoResult(db, &tr, "S_U_BDATA", &parameters, QDB_SITE);
 }

@@ -65,6 +65,8 @@ public:
     void SaveAccountIfChanged();
     HRESULT FinishRun();
 
+    int GetContactDataVersion() const override { return account.m_contactsDataVersion; }
+
     const CString& GetStoredText() const { return storedText; }
     void SetStoredText(const char16_t* text) { storedText = text ? CString(text) : CString(); }
 

@@ -18,7 +18,6 @@
 #include "sync/CSyncManBase.h"
 #include "sync/CWorkerSyncDllApp.h"
 #include "sync/SyncLog.h"
-#include "sync/SyncRuns.h"
 
 #include <libical/ical.h>
 

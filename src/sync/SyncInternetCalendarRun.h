@@ -1,5 +1,5 @@
-// SyncInternetCalendarRun: the internet-calendar run (RunInternetCalendarSync, declared with the Google
-// run in SyncRuns.h) and its two steps. The run visits the user's subscriptions in order; each one that
+// SyncInternetCalendarRun: the internet-calendar run the entry point drives (the Google run:
+// SyncGoogleRun.h) and its two steps. The run visits the user's subscriptions in order; each one that
 // is due is downloaded with a conditional request and, when the file changed, the folder's events are
 // replaced by the file's in one write transaction, so a failed update leaves the folder and its
 // subscription row as they were and the calendar is tried again at the next run.
@@ -7,6 +7,8 @@
 
 #include "platform/base/PlatformTypes.h"
 
+class CCategoryMan;
+class CCustomColumnMan;
 class CDbManagerSync;
 class CInternetCalendarFolderInfo;
 class CInternetCalendarFoldersStorage;
@@ -18,6 +20,11 @@ constexpr HRESULT kNothingImported = HRESULT(0x80040501);
 // The run was stopped through the stop object before a calendar.
 constexpr HRESULT kStopped = HRESULT(0x80040740);
 } // namespace icalrun
+
+// The whole run: answers the run's result code and counts the local changes it made; onlyNewCalendars
+// non-zero takes only the subscriptions never updated.
+HRESULT RunInternetCalendarSync(HWND window, DWORD programVersion, CDbManagerSync& manager, CCategoryMan& categories,
+                                CCustomColumnMan& fields, int onlyNewCalendars, int& localChanges);
 
 // The subscriptions of the session's user (S_E_ICAL_FOLDER) appended to the list, in a read
 // transaction. 0, or the failure's code (logged): a database status its code, memory 0x8007000E.

@@ -13,7 +13,8 @@
 #include "sync/CDbManagerSync.h"
 #include "sync/CWorkerSyncDllApp.h"
 #include "sync/SyncLog.h"
-#include "sync/SyncRuns.h"
+#include "sync/SyncGoogleRun.h"
+#include "sync/SyncInternetCalendarRun.h"
 
 #include <string>
 

@@ -18,7 +18,6 @@
 #include "support/online/FakeGoogleServer.h"
 #include "sync/CDbManagerSync.h"
 #include "sync/SyncInternetCalendarRun.h"
-#include "sync/SyncRuns.h"
 
 #include <gtest/gtest.h>
 

@@ -134,9 +134,11 @@ TEST_F(SynchronizeEntry, AFailedRunIsRecordedAndHandsBackThePreviousTime)
     m_database.Exec("INSERT INTO S_FOLDER (UIDD, UIDS, UIDFOLDER, OBJ, SZ_ID) SELECT 8001, 9001, MIN(UID), 3, 'primary' "
                     "FROM FOLDERS WHERE SZ_USER_OWNER = 'DBA' AND FTYPE = 3");
     m_time = 0;
-    EXPECT_EQ(Run(DatabasePath(), u"", syncentry::kModeManual, 1), kNotImplemented);
+    // The account's record ('x') cannot be read: the run fails before any session.
+    const HRESULT unreadable = HRESULT(0x80040552);
+    EXPECT_EQ(Run(DatabasePath(), u"", syncentry::kModeManual, 1), uint32_t(unreadable));
     EXPECT_EQ(m_time, 134119008000000000ull);
-    EXPECT_EQ(m_database.QueryInt("SELECT RESULT FROM S_RESULT WHERE DEVICETYPE = 1"), int32_t(kNotImplemented));
+    EXPECT_EQ(m_database.QueryInt("SELECT RESULT FROM S_RESULT WHERE DEVICETYPE = 1"), int32_t(unreadable));
     EXPECT_EQ(m_database.QueryInt("SELECT IIF(DT_SYNC_HH = '2026-01-03 08:00:00', 1, 0) FROM S_RESULT WHERE DEVICETYPE = 1"),
               1);
 

@@ -647,7 +647,8 @@ AS
 -- The local change detection of the synchronization. Rows, items first (by UID), then bindings:
 --  * every item of kind 4 in folder UIDFOLDER that SZ_USER may see (not in the deleted items; another
 --    user's private item is left out), joined to its binding row of S_DATA (UIDS, UID);
---    F_SOURCE_PC 1 new: no binding row; 2 changed: BASE.DT_MODIFIED later than the binding's DT_MODIFIED1;
+--    F_SOURCE_PC 1 new: no binding row; 2 changed: BASE.DT_MODIFIED a millisecond or more later than the
+--    binding's DT_MODIFIED1 (the library keeps times to the millisecond);
 --    4 unchanged otherwise;
 --  * every binding row of UIDS whose item is no longer in the folder (removed, moved away or into the
 --    deleted items): F_SOURCE_PC 3, UID 0, the binding's own DT_MODIFIED1.
@@ -687,7 +688,7 @@ BEGIN
         ELSE
         BEGIN
             UIDR = BOUND;
-            F_SOURCE_PC = IIF(DT_MODIFIED1 > BOUND_MODIFIED, 2, 4);
+            F_SOURCE_PC = IIF(DATEDIFF(MILLISECOND FROM BOUND_MODIFIED TO DT_MODIFIED1) > 0, 2, 4);
         END
         F_ACTION_HH = IIF(BIN_AND(COALESCE(F_EXTRA, 0), 268435456) <> 0, 13, 0);
         IF (F_SOURCE_PC <> 4 OR FLAGS = 1) THEN
@@ -742,7 +743,8 @@ AS
 -- The local change detection of the synchronization. Rows, items first (by UID), then bindings:
 --  * every item of kind 3 in folder UIDFOLDER that SZ_USER may see (not in the deleted items; another
 --    user's private item is left out), joined to its binding row of S_DATA (UIDS, UID);
---    F_SOURCE_PC 1 new: no binding row; 2 changed: BASE.DT_MODIFIED later than the binding's DT_MODIFIED1;
+--    F_SOURCE_PC 1 new: no binding row; 2 changed: BASE.DT_MODIFIED a millisecond or more later than the
+--    binding's DT_MODIFIED1 (the library keeps times to the millisecond);
 --    4 unchanged otherwise;
 --  * every binding row of UIDS whose item is no longer in the folder (removed, moved away or into the
 --    deleted items): F_SOURCE_PC 3, UID 0, the binding's own DT_MODIFIED1.
@@ -785,7 +787,7 @@ BEGIN
         ELSE
         BEGIN
             UIDR = BOUND;
-            F_SOURCE_PC = IIF(DT_MODIFIED1 > BOUND_MODIFIED, 2, 4);
+            F_SOURCE_PC = IIF(DATEDIFF(MILLISECOND FROM BOUND_MODIFIED TO DT_MODIFIED1) > 0, 2, 4);
         END
         F_ACTION_HH = IIF(BIN_AND(COALESCE(F_EXTRA, 0), 268435456) <> 0, 13, 0);
         IF (F_SOURCE_PC <> 4 OR FLAGS = 1) THEN
@@ -835,7 +837,8 @@ AS
 -- The local change detection of the synchronization. Rows, items first (by UID), then bindings:
 --  * every item of kind 6 in folder UIDFOLDER that SZ_USER may see (not in the deleted items; another
 --    user's private item is left out), joined to its binding row of S_DATA (UIDS, UID);
---    F_SOURCE_PC 1 new: no binding row; 2 changed: BASE.DT_MODIFIED later than the binding's DT_MODIFIED1;
+--    F_SOURCE_PC 1 new: no binding row; 2 changed: BASE.DT_MODIFIED a millisecond or more later than the
+--    binding's DT_MODIFIED1 (the library keeps times to the millisecond);
 --    4 unchanged otherwise;
 --  * every binding row of UIDS whose item is no longer in the folder (removed, moved away or into the
 --    deleted items): F_SOURCE_PC 3, UID 0, the binding's own DT_MODIFIED1.
@@ -873,7 +876,7 @@ BEGIN
         ELSE
         BEGIN
             UIDR = BOUND;
-            F_SOURCE_PC = IIF(DT_MODIFIED1 > BOUND_MODIFIED, 2, 4);
+            F_SOURCE_PC = IIF(DATEDIFF(MILLISECOND FROM BOUND_MODIFIED TO DT_MODIFIED1) > 0, 2, 4);
         END
         F_ACTION_HH = IIF(BIN_AND(COALESCE(F_EXTRA, 0), 268435456) <> 0, 13, 0);
         IF (F_SOURCE_PC <> 4 OR FLAGS = 1) THEN
@@ -967,7 +970,7 @@ BEGIN
                 LEFT JOIN S_DATA D ON D.UIDS = :UIDS AND D.UID = B.UID
                 WHERE C.UIDFOLDER = :UIDFOLDER AND B.OBJ = 4 AND B.SZ_USER_DELETED IS NULL
                   AND (B.FLAG_ACCESS <> 1 OR B.SZ_USER_OWNER = :SZ_USER)
-                  AND (D.UIDR IS NULL OR B.DT_MODIFIED > D.DT_MODIFIED1))
+                  AND (D.UIDR IS NULL OR DATEDIFF(MILLISECOND FROM D.DT_MODIFIED1 TO B.DT_MODIFIED) > 0))
         OR EXISTS (SELECT 1 FROM S_DATA D WHERE D.UIDS = :UIDS
                    AND NOT EXISTS (SELECT 1 FROM FOLDERCONTENT C JOIN BASE B ON B.UID = C.UID
                                    WHERE C.UID = D.UID AND C.UIDFOLDER = :UIDFOLDER
@@ -991,7 +994,7 @@ BEGIN
                 LEFT JOIN S_DATA D ON D.UIDS = :UIDS AND D.UID = B.UID
                 WHERE C.UIDFOLDER = :UIDFOLDER AND B.OBJ = 3 AND B.SZ_USER_DELETED IS NULL
                   AND (B.FLAG_ACCESS <> 1 OR B.SZ_USER_OWNER = :SZ_USER)
-                  AND (D.UIDR IS NULL OR B.DT_MODIFIED > D.DT_MODIFIED1))
+                  AND (D.UIDR IS NULL OR DATEDIFF(MILLISECOND FROM D.DT_MODIFIED1 TO B.DT_MODIFIED) > 0))
         OR EXISTS (SELECT 1 FROM S_DATA D WHERE D.UIDS = :UIDS
                    AND NOT EXISTS (SELECT 1 FROM FOLDERCONTENT C JOIN BASE B ON B.UID = C.UID
                                    WHERE C.UID = D.UID AND C.UIDFOLDER = :UIDFOLDER
@@ -1015,7 +1018,7 @@ BEGIN
                 LEFT JOIN S_DATA D ON D.UIDS = :UIDS AND D.UID = B.UID
                 WHERE C.UIDFOLDER = :UIDFOLDER AND B.OBJ = 6 AND B.SZ_USER_DELETED IS NULL
                   AND (B.FLAG_ACCESS <> 1 OR B.SZ_USER_OWNER = :SZ_USER)
-                  AND (D.UIDR IS NULL OR B.DT_MODIFIED > D.DT_MODIFIED1))
+                  AND (D.UIDR IS NULL OR DATEDIFF(MILLISECOND FROM D.DT_MODIFIED1 TO B.DT_MODIFIED) > 0))
         OR EXISTS (SELECT 1 FROM S_DATA D WHERE D.UIDS = :UIDS
                    AND NOT EXISTS (SELECT 1 FROM FOLDERCONTENT C JOIN BASE B ON B.UID = C.UID
                                    WHERE C.UID = D.UID AND C.UIDFOLDER = :UIDFOLDER
