@@ -35,8 +35,6 @@ constexpr DWORD kContactFieldValueBits = 0xE9;
 // Set by the row writers when the stored modification time changed and must be read back.
 constexpr DWORD kRowWritten = 0x00100000;
 
-bool IsSharedWithAll(const CBaseObj& item) { return item.GetSharing() == itemaccess::kSharingAllUsers; }
-
 } // namespace
 
 HRESULT CDbManagerSync::SaveSyncItem(CDbTransaction& tr, int kind, CBaseObj& item)

@@ -1,5 +1,6 @@
-// The session runners of the three folder kinds. Each needs its kind's Google storage and manager; until
-// those are joined here, a folder of the kind is refused as not implemented, never reported synchronized.
+// The session runners of contact groups and task lists (the calendar's: SyncGoogleCalendarFolder.cpp).
+// Their managers and Google storages exist but are not yet joined into one session, so a folder of these
+// kinds is refused as not implemented, never reported synchronized.
 #include "sync/SyncGoogleRun.h"
 
 #include "sync/SyncLog.h"
@@ -16,12 +17,6 @@ HRESULT NotJoinedYet(int& localCount, int& remoteCount)
 }
 
 } // namespace
-
-HRESULT SyncGoogleCalendarFolder(HWND, DWORD, CDbManagerSync&, CCategoryMan&, CGoogleAccountInfo&, CServiceGCal&,
-                                 CGoogleFolderInfo&, bool, int& localCount, int& remoteCount)
-{
-    return NotJoinedYet(localCount, remoteCount);
-}
 
 HRESULT SyncGoogleContactsFolder(HWND, DWORD, CDbManagerSync&, CCategoryMan&, CCustomColumnMan&, CGoogleAccountInfo&,
                                  CServiceGCal&, CGoogleFolderInfo&, bool, int& localCount, int& remoteCount)

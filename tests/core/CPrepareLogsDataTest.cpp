@@ -92,10 +92,13 @@ TEST_F(PrepareLogs, ABasicRequestWithoutSettingsMakesNothing)
     EXPECT_EQ(PrepareLogsWorker(nullptr, &request), 0);
     EXPECT_TRUE(request.m_strArchive.IsEmpty());
     const std::string log = m_log.Text();
-    const size_t ten = log.find(" 10"), done = log.find("Done"), eleven = log.find(" 11");
+    // The step numbers follow the " - " of the line; the time before it may hold the same digits.
+    const size_t ten = log.find(" - 10 "), done = log.find(" - Done"), eleven = log.find(" - 11 ");
     ASSERT_NE(done, std::string::npos) << log;
+    ASSERT_NE(ten, std::string::npos) << log;
     EXPECT_LT(ten, done);
     EXPECT_LT(done, eleven);
+    EXPECT_NE(eleven, std::string::npos) << log;
 }
 
 TEST_F(PrepareLogs, CurrentLogsWithSettingsTakeTheCopiesAndLeaveOnlyTheArchive)

@@ -31,22 +31,22 @@ namespace {
 using testsupport::FakeGoogleServer;
 
 // Two single events and a weekly series without its second occurrence.
-constexpr char kCalendar[] = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//EN\r\n"
-                             "BEGIN:VEVENT\r\nUID:1@example.org\r\nDTSTART:20300101T100000Z\r\n"
-                             "DTEND:20300101T110000Z\r\nSUMMARY:New year\r\nEND:VEVENT\r\n"
-                             "BEGIN:VEVENT\r\nUID:2@example.org\r\nDTSTART:20300102T100000Z\r\n"
-                             "DTEND:20300102T110000Z\r\nSUMMARY:Second day\r\nEND:VEVENT\r\n"
-                             "BEGIN:VEVENT\r\nUID:3@example.org\r\nDTSTART:20300107T090000Z\r\n"
-                             "DTEND:20300107T093000Z\r\nRRULE:FREQ=WEEKLY;COUNT=4\r\n"
-                             "EXDATE:20300114T090000Z\r\nSUMMARY:Stand-up\r\nEND:VEVENT\r\n"
-                             "END:VCALENDAR\r\n";
+constexpr char kSubscribedCalendar[] = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//EN\r\n"
+                                       "BEGIN:VEVENT\r\nUID:1@example.org\r\nDTSTART:20300101T100000Z\r\n"
+                                       "DTEND:20300101T110000Z\r\nSUMMARY:New year\r\nEND:VEVENT\r\n"
+                                       "BEGIN:VEVENT\r\nUID:2@example.org\r\nDTSTART:20300102T100000Z\r\n"
+                                       "DTEND:20300102T110000Z\r\nSUMMARY:Second day\r\nEND:VEVENT\r\n"
+                                       "BEGIN:VEVENT\r\nUID:3@example.org\r\nDTSTART:20300107T090000Z\r\n"
+                                       "DTEND:20300107T093000Z\r\nRRULE:FREQ=WEEKLY;COUNT=4\r\n"
+                                       "EXDATE:20300114T090000Z\r\nSUMMARY:Stand-up\r\nEND:VEVENT\r\n"
+                                       "END:VCALENDAR\r\n";
 constexpr char kOtherCalendar[] = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//EN\r\n"
                                   "BEGIN:VEVENT\r\nUID:9@example.org\r\nDTSTART:20300301T100000Z\r\n"
                                   "DTEND:20300301T110000Z\r\nSUMMARY:Spring\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
 // A calendar of the old format, which the import refuses as a whole.
 constexpr char kVersionOne[] = "BEGIN:VCALENDAR\r\nVERSION:1.0\r\nBEGIN:VEVENT\r\nDTSTART:20300101T100000Z\r\n"
                                "SUMMARY:Old\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
-// The events kCalendar stores: two, a series and its deleted occurrence.
+// The events kSubscribedCalendar stores: two, a series and its deleted occurrence.
 constexpr int kCalendarItems = 4;
 constexpr HRESULT kNotFormatted = HRESULT(0x80040585);
 
@@ -143,7 +143,7 @@ TEST_F(InternetCalendarRun, NoSubscriptionEndsAtOnceWithoutTheBanner)
 
 TEST_F(InternetCalendarRun, SelectionOneUpdatesOnlyCalendarsNeverUpdated)
 {
-    m_server.SetDownload("/new.ics", kCalendar, "\"n1\"", "");
+    m_server.SetDownload("/new.ics", kSubscribedCalendar, "\"n1\"", "");
     m_server.SetDownload("/old.ics", kOtherCalendar, "\"o1\"", "");
     const int fresh = Subscribe("New", "/new.ics", kNever, 1);
     const int old = Subscribe("Old", "/old.ics", kYesterday, 1);
@@ -168,8 +168,8 @@ TEST_F(InternetCalendarRun, SelectionOneUpdatesOnlyCalendarsNeverUpdated)
 
 TEST_F(InternetCalendarRun, SelectionZeroFollowsEachCalendarsInterval)
 {
-    m_server.SetDownload("/manual.ics", kCalendar, "\"m1\"", "");
-    m_server.SetDownload("/waiting.ics", kCalendar, "\"w1\"", "");
+    m_server.SetDownload("/manual.ics", kSubscribedCalendar, "\"m1\"", "");
+    m_server.SetDownload("/waiting.ics", kSubscribedCalendar, "\"w1\"", "");
     m_server.SetDownload("/due.ics", kOtherCalendar, "\"d1\"", "");
     Subscribe("Manual", "/manual.ics", kTwoDaysAgo, 0);
     Subscribe("Waiting", "/waiting.ics", kNow, 1);
@@ -185,7 +185,7 @@ TEST_F(InternetCalendarRun, SelectionZeroFollowsEachCalendarsInterval)
 
 TEST_F(InternetCalendarRun, AnUnchangedOrUnreadableFileLeavesTheFolderAsItWas)
 {
-    m_server.SetDownload("/cal.ics", kCalendar, "\"v1\"", "");
+    m_server.SetDownload("/cal.ics", kSubscribedCalendar, "\"v1\"", "");
     const int folder = Subscribe("Cal", "/cal.ics", kNever, 1);
     ASSERT_EQ(Run(1), 0);
     ASSERT_EQ(Events(folder), 3);
@@ -213,7 +213,7 @@ TEST_F(InternetCalendarRun, AnUnchangedOrUnreadableFileLeavesTheFolderAsItWas)
 
 TEST_F(InternetCalendarRun, AFailedImportRollsBackAndEndsTheRun)
 {
-    m_server.SetDownload("/a.ics", kCalendar, "\"a1\"", "");
+    m_server.SetDownload("/a.ics", kSubscribedCalendar, "\"a1\"", "");
     m_server.SetDownload("/b.ics", kOtherCalendar, "\"b1\"", "");
     const int first = Subscribe("First", "/a.ics", kNever, 1);
     const int second = Subscribe("Second", "/b.ics", kNever, 1);
@@ -238,7 +238,7 @@ TEST_F(InternetCalendarRun, AStopBetweenCalendarsEndsTheRunBeforeTheNext)
 {
     ASSERT_TRUE(m_log.Module().InitInstance());
     HANDLE stop = m_log.Module().GetStopEvent();
-    m_server.SetDownload("/a.ics", kCalendar, "\"a1\"", "");
+    m_server.SetDownload("/a.ics", kSubscribedCalendar, "\"a1\"", "");
     m_server.SetDownload("/b.ics", kOtherCalendar, "\"b1\"", "");
     // The program asks the run to stop while the first calendar is being downloaded.
     m_server.SetHandler([stop](const FakeGoogleServer::Request&, const std::string&, FakeGoogleServer::Reply&) {
