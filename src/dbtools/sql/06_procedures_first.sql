@@ -244,12 +244,14 @@ CREATE PROCEDURE U_MODIFIED2 (
 RETURNS (
     DT_MODIFIED TIMESTAMP)
 AS
--- As U_MODIFIED; returns the stamped time.
+-- As U_MODIFIED; returns the stamped time as stored: a stamp equal to the row's last one (two stamps
+-- within the same millisecond) is stamped again by the row's trigger, and the caller must hold that one.
 BEGIN
     IF (SZ_USER_MODIFIED IS NULL OR SZ_USER_MODIFIED = '') THEN
         SZ_USER_MODIFIED = CURRENT_USER;
     EXECUTE PROCEDURE G_TIMESTAMP(0) RETURNING_VALUES :DT_MODIFIED;
-    UPDATE BASE SET DT_MODIFIED = :DT_MODIFIED, SZ_USER_MODIFIED = :SZ_USER_MODIFIED WHERE UID = :UID;
+    UPDATE BASE SET DT_MODIFIED = :DT_MODIFIED, SZ_USER_MODIFIED = :SZ_USER_MODIFIED WHERE UID = :UID
+    RETURNING DT_MODIFIED INTO :DT_MODIFIED;
     IF (ROW_COUNT = 0) THEN
         EXCEPTION INVALID_DAT;
 END^
