@@ -1,9 +1,10 @@
 #include "support/online/FakeCalendarV3.h"
 
+#include "support/online/FakeApiSupport.h"
+
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,6 +16,14 @@ namespace testsupport {
 namespace {
 
 constexpr char kCalendarBase[] = "/calendar/v3";
+// Page tokens of this fake: "Ck+/<offset>==".
+constexpr char kPagePrefix[] = "Ck";
+
+using fakeapi::Arguments;
+using fakeapi::Error;
+using fakeapi::FormatMs;
+using fakeapi::ParseMs;
+using fakeapi::Quote;
 
 std::string ToJson(const rapidjson::Value& value)
 {
@@ -24,108 +33,12 @@ std::string ToJson(const rapidjson::Value& value)
     return buffer.GetString();
 }
 
-std::string Quote(const std::string& text)
+bool ReadPageOffset(const std::string& token, size_t& offset)
 {
-    rapidjson::Value value(text.c_str(), rapidjson::SizeType(text.size()));
-    return ToJson(value);
-}
-
-std::string ErrorBody(int status, const std::string& reason, const std::string& message)
-{
-    return FakeGoogleServer::GoogleErrorBody(status, reason, message);
-}
-
-void Error(FakeGoogleServer::Reply& reply, int status, const std::string& reason, const std::string& message)
-{
-    reply.status = status;
-    reply.body = ErrorBody(status, reason, message);
-}
-
-std::string FormatMs(int64_t ms)
-{
-    const time_t seconds = time_t(ms / 1000);
-    std::tm utc{};
-    gmtime_r(&seconds, &utc);
-    char text[40];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1,
-                  utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, int(ms % 1000));
-    return text;
-}
-
-// "2024-03-05T10:00:00.000Z" (fraction optional, "Z" only) as milliseconds; -1 when not of that form.
-int64_t ParseMs(const std::string& text)
-{
-    int y, mo, d, h, mi, s, consumed = 0;
-    if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%n", &y, &mo, &d, &h, &mi, &s, &consumed) != 6)
-        return -1;
-    int ms = 0;
-    size_t at = size_t(consumed);
-    if (at < text.size() && text[at] == '.') {
-        int digits = 0;
-        for (++at; at < text.size() && isdigit(static_cast<unsigned char>(text[at])); ++at, ++digits)
-            if (digits < 3)
-                ms = ms * 10 + (text[at] - '0');
-        for (; digits < 3; ++digits)
-            ms *= 10;
-    }
-    if (text.substr(at) != "Z")
-        return -1;
-    std::tm utc{};
-    utc.tm_year = y - 1900;
-    utc.tm_mon = mo - 1;
-    utc.tm_mday = d;
-    utc.tm_hour = h;
-    utc.tm_min = mi;
-    utc.tm_sec = s;
-    return int64_t(timegm(&utc)) * 1000 + ms;
-}
-
-std::map<std::string, std::string> Arguments(const std::string& query)
-{
-    std::map<std::string, std::string> args;
-    size_t start = 0;
-    while (start < query.size()) {
-        size_t end = query.find('&', start);
-        if (end == std::string::npos)
-            end = query.size();
-        const std::string pair = query.substr(start, end - start);
-        const size_t eq = pair.find('=');
-        args[pair.substr(0, eq)] = eq == std::string::npos ? std::string() : pair.substr(eq + 1);
-        start = end + 1;
-    }
-    return args;
-}
-
-bool Gunzip(const std::string& in, std::string& out)
-{
-    z_stream stream{};
-    if (inflateInit2(&stream, 16 + 15) != Z_OK)
+    int64_t number = 0;
+    if (!fakeapi::ReadToken(kPagePrefix, token, number) || number < 0)
         return false;
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
-    stream.avail_in = uInt(in.size());
-    char buffer[16384];
-    int code = Z_OK;
-    while (code == Z_OK) {
-        stream.next_out = reinterpret_cast<Bytef*>(buffer);
-        stream.avail_out = sizeof buffer;
-        code = inflate(&stream, Z_NO_FLUSH);
-        out.append(buffer, sizeof buffer - stream.avail_out);
-    }
-    inflateEnd(&stream);
-    return code == Z_STREAM_END;
-}
-
-// The page tokens hold "+", "/" and "=" as Google's do, so a client that does not encode them fails.
-std::string PageToken(size_t offset)
-{
-    return "Ck+/" + std::to_string(offset) + "==";
-}
-
-bool ReadPageToken(const std::string& token, size_t& offset)
-{
-    if (token.rfind("Ck+/", 0) != 0 || token.size() < 7 || token.substr(token.size() - 2) != "==")
-        return false;
-    offset = size_t(std::stoul(token.substr(4, token.size() - 6)));
+    offset = size_t(number);
     return true;
 }
 
@@ -359,14 +272,10 @@ void FakeCalendarV3::HandleEvents(Calendar& calendar, const FakeGoogleServer::Re
                                   const std::string& rest, FakeGoogleServer::Reply& reply)
 {
     const std::map<std::string, std::string> args = Arguments(request.query);
-    std::string body = request.body;
-    if (request.Header("content-encoding") == "gzip") {
-        std::string inflated;
-        if (!Gunzip(body, inflated)) {
-            Error(reply, 400, "parseError", "Parse Error");
-            return;
-        }
-        body = inflated;
+    std::string body;
+    if (!fakeapi::RequestBody(request, body)) {
+        Error(reply, 400, "parseError", "Parse Error");
+        return;
     }
     const bool writer = calendar.accessRole == "owner" || calendar.accessRole == "writer";
     if (rest.empty() || rest == "/") {
@@ -492,7 +401,7 @@ void FakeCalendarV3::List(Calendar& calendar, const std::map<std::string, std::s
         matching.push_back(&event);
     }
     size_t offset = 0;
-    if (!arg("pageToken").empty() && !ReadPageToken(arg("pageToken"), offset))
+    if (!arg("pageToken").empty() && !ReadPageOffset(arg("pageToken"), offset))
         return Error(reply, 400, "invalid", "Invalid page token value.");
     std::string items;
     for (size_t i = offset; i < matching.size() && i < offset + maxResults; ++i)
@@ -502,7 +411,7 @@ void FakeCalendarV3::List(Calendar& calendar, const std::map<std::string, std::s
                  ",\"timeZone\":" + Quote(calendar.timeZone) + ",\"accessRole\":" + Quote(calendar.accessRole) +
                  ",\"defaultReminders\":" + calendar.defaultReminders;
     if (offset + maxResults < matching.size())
-        reply.body += ",\"nextPageToken\":" + Quote(PageToken(offset + maxResults));
+        reply.body += ",\"nextPageToken\":" + Quote(fakeapi::Token(kPagePrefix, int64_t(offset + maxResults)));
     reply.body += ",\"items\":[" + items + "]}";
 }
 
