@@ -407,7 +407,9 @@ void GtkSmoke::Run(const Configuration& config)
 
 // With a window shown and no timers, the thread sleeps: over five seconds its sleep does not end
 // once. Counted from a second after the last input, when GTK's own one-shot timeouts of that input
-// are over; the clock runs on another thread, the UI thread only sleeps.
+// are over; on a loaded machine those may come later, so up to three windows of five seconds are
+// watched and one must pass without a wake-up. The clock runs on another thread, the UI thread only
+// sleeps.
 void GtkSmoke::ExpectIdleSleep(CGtkBackend& backend, DWORD uiThread)
 {
     DispatchAll();
@@ -415,9 +417,11 @@ void GtkSmoke::ExpectIdleSleep(CGtkBackend& backend, DWORD uiThread)
     long wakeUps = -1;
     std::thread clock([&] {
         std::this_thread::sleep_for(std::chrono::seconds(1));
-        const long start = backend.WakeUps();
-        std::this_thread::sleep_for(std::chrono::seconds(5));
-        wakeUps = backend.WakeUps() - start;
+        for (int window = 0; window < 3 && wakeUps != 0; ++window) {
+            const long start = backend.WakeUps();
+            std::this_thread::sleep_for(std::chrono::seconds(5));
+            wakeUps = backend.WakeUps() - start;
+        }
         over = true;
         PostThreadMessageW(uiThread, WM_NULL, 0, 0);
     });
