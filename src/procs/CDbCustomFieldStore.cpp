@@ -7,26 +7,6 @@
 #include "db/LogDbStatus.h"
 #include "core/log/ResultCodes.h"
 
-namespace {
-
-// I_FIELDDESC for each definition the manager hands over, in the store's transaction.
-class CTransactionFieldDescWriter : public IFieldDescWriter {
-public:
-    CTransactionFieldDescWriter(CDbDataBase& db, CDbTransaction& tr) : m_db(db), m_tr(tr) {}
-
-    void WriteFieldDesc(const CCustomColumnMan::CCustomColumn& column) override
-    {
-        DbExec_I_FIELDDESC(&m_db, &m_tr, column.m_fieldId, column.m_objectKind, column.m_group, column.m_fieldType,
-                           column.m_inUse, column.m_name);
-    }
-
-private:
-    CDbDataBase& m_db;
-    CDbTransaction& m_tr;
-};
-
-} // namespace
-
 HRESULT CDbCustomFieldStore::RunInWriteTransaction(const std::function<void(CDbTransaction&)>& body,
                                                    const char* sourceFile, int sourceLine)
 {

@@ -70,3 +70,9 @@ void DbExec_D_FIELDDESC(CDbDataBase* db, CDbTransaction* tr, UINT fieldId, int& 
         [&] { DbExecOneRow(db, tr, "D_FIELDDESC", &parameters, row, QDB_SITE); }, QDB_SITE);
     result = row.GetLong(COLID_RESULT);
 }
+
+void CTransactionFieldDescWriter::WriteFieldDesc(const CCustomColumnMan::CCustomColumn& column)
+{
+    DbExec_I_FIELDDESC(&m_db, &m_tr, column.m_fieldId, column.m_objectKind, column.m_group, column.m_fieldType,
+                       column.m_inUse, column.m_name);
+}

@@ -6,6 +6,7 @@
 
 #include "db/CDbDataBase.h"
 #include "db/CDbTransaction.h"
+#include "items/ICustomFieldStore.h"
 #include "platform/base/CStringT.h"
 
 class CCustomColumnMan;
@@ -26,3 +27,14 @@ void DbExec_R_FIELDDESC(CDbDataBase* db, CDbTransaction* tr, UINT oldFieldId, UI
 // Deletes a description; result 1 when the database keeps it (hidden, as contacts still hold values of
 // the field), another value when it is gone. A unique-key violation fails with 0x800405C6.
 void DbExec_D_FIELDDESC(CDbDataBase* db, CDbTransaction* tr, UINT fieldId, int& result);
+
+// I_FIELDDESC for each definition the custom-field manager hands over, in the caller's transaction.
+class CTransactionFieldDescWriter : public IFieldDescWriter {
+public:
+    CTransactionFieldDescWriter(CDbDataBase& db, CDbTransaction& tr) : m_db(db), m_tr(tr) {}
+    void WriteFieldDesc(const CCustomColumnMan::CCustomColumn& column) override;
+
+private:
+    CDbDataBase& m_db;
+    CDbTransaction& m_tr;
+};

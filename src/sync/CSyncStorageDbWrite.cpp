@@ -40,20 +40,6 @@ void AddUtcTime(CSQLDataSetter& parameters, int columnId, const FILETIME& local,
                            present && !zero ? 0 : 1);
 }
 
-// I_FIELDDESC for each definition the custom-field manager hands over, in the session's transaction.
-class SyncFieldDescWriter : public IFieldDescWriter {
-public:
-    SyncFieldDescWriter(CDbDataBase& db, CDbTransaction& tr) : m_db(db), m_tr(tr) {}
-    void WriteFieldDesc(const CCustomColumnMan::CCustomColumn& column) override
-    {
-        DbExec_I_FIELDDESC(&m_db, &m_tr, column.m_fieldId, column.m_objectKind, column.m_group, column.m_fieldType,
-                           column.m_inUse, column.m_name);
-    }
-
-private:
-    CDbDataBase& m_db;
-    CDbTransaction& m_tr;
-};
 
 CString BindingText(const CSyncObj& record)
 {
@@ -100,7 +86,7 @@ HRESULT CSyncStorageDatabase::UpdateDatabase(CDbTransaction& tr, CSyncCounters& 
     manager.ShowProgressText(u"Updating Database...");
     // Field definitions the contacts brought along are stored before the contacts that use them.
     if (CCustomColumnMan* fields = manager.GetCustomFields()) {
-        SyncFieldDescWriter writer(*m_manager->GetSyncDb(), tr);
+        CTransactionFieldDescWriter writer(*m_manager->GetSyncDb(), tr);
         if (fields->SaveChanged(writer) > 0)
             m_manager->SetFieldsChanged();
     }
