@@ -80,7 +80,8 @@ protected:
         if (!previous.empty())
             std::filesystem::remove(previous);
         // The saving program; its standard output says how far it has come.
-        testsupport::ChildProcess saver({QRVN_CRASH_SAVER, kind, m_run, m_attachment});
+        testsupport::ChildProcess saver({QRVN_CRASH_SAVER, kind, m_run, m_attachment},
+                                        testsupport::PrivateEngineLocks(m_run + ".locks"));
         const std::string said = saver.ReadLine();
         EXPECT_EQ(said, "saving") << m_env.Log();
         const auto start = std::chrono::steady_clock::now();

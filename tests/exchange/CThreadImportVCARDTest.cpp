@@ -3,17 +3,15 @@
 #include "core/windowing/RunWorkerWithProgress.h"
 #include "dbman/ItemSession.h"
 #include "items/ItemFlags.h"
+#include "support/ChildProcess.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -156,12 +154,8 @@ TEST_F(VCardImport, AFolderImportKilledMidwayLeavesNoContact)
     m_session.manager.Disconnect(FALSE);
 
     const std::string log = m_env.Dir().File("child.log");
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const char* argv[] = {QRVN_VCARD_IMPORT_CHILD, database.c_str(), m_folder.c_str(), log.c_str(), nullptr};
-        ::execv(argv[0], const_cast<char* const*>(argv));
-        ::_exit(127);
-    }
+    testsupport::ChildProcess child({QRVN_VCARD_IMPORT_CHILD, database, m_folder, log},
+                                    testsupport::PrivateEngineLocks(m_env.Dir().File("child-locks")));
     // Killed once the tenth file is being read: nine hundred cards are stored in its transaction. The
     // child writes every log line through at once.
     bool finished = false;
@@ -172,14 +166,11 @@ TEST_F(VCardImport, AFolderImportKilledMidwayLeavesNoContact)
         filesStarted = 0;
         for (size_t at = text.find(" - VCARD /"); at != std::string::npos; at = text.find(" - VCARD /", at + 1))
             ++filesStarted;
-        finished = ::waitpid(child, nullptr, WNOHANG) == child;
+        finished = child.Ended();
         if (filesStarted < 10 && !finished)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    if (!finished) {
-        ::kill(child, SIGKILL);
-        ::waitpid(child, nullptr, 0);
-    }
+    child.Kill();
     ASSERT_FALSE(finished) << testsupport::ReadFileBytes(log);
     ASSERT_GE(filesStarted, 10u);
 

@@ -15,7 +15,6 @@
 #include <libical/ical.h>
 
 #include <cstdio>
-#include <filesystem>
 
 namespace importtest {
 
@@ -117,9 +116,7 @@ std::string ImportSession::QueryText(const std::string& sql) { return dbtest::Qu
 
 std::vector<std::pair<std::string, std::string>> CrashChildEnvironment(const ImportSession& session)
 {
-    const std::string locks = session.dir.File("child-locks");
-    std::filesystem::create_directories(locks);
-    return {{"FIREBIRD_LOCK", locks}};
+    return testsupport::PrivateEngineLocks(session.dir.File("child-locks"));
 }
 
 CrashBaseline CountBeforeRun(ImportSession& session)

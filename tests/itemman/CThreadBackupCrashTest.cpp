@@ -51,13 +51,11 @@ std::map<std::string, std::string> SlotFiles(const std::map<std::string, std::st
     return files;
 }
 
-// One run of the program. Each run gets a lock folder of the engine's own: a process killed inside the
-// engine may leave a lock of its shared memory taken for good, which would hang every later process
-// that shares the folder.
+// One run of the program, with an engine lock folder of its own.
 class BackupRun {
 public:
     BackupRun(const std::string& database, int minute, const std::string& locks)
-        : m_child({QRVN_BACKUP_CRASH_CHILD, database, std::to_string(minute)}, {{"FIREBIRD_LOCK", MakeFolder(locks)}})
+        : m_child({QRVN_BACKUP_CRASH_CHILD, database, std::to_string(minute)}, testsupport::PrivateEngineLocks(locks))
     {
     }
     bool Started() { return m_child.ReadLine() == "backing up"; }
@@ -65,12 +63,6 @@ public:
     void Kill() { m_child.Kill(); }
 
 private:
-    static std::string MakeFolder(const std::string& folder)
-    {
-        fs::create_directories(folder);
-        return folder;
-    }
-
     testsupport::ChildProcess m_child;
 };
 

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <sys/wait.h>
@@ -13,6 +14,15 @@
 #include <vector>
 
 namespace testsupport {
+
+// The environment of a child that runs the database engine embedded and may be killed inside it: an engine
+// lock folder of its own (made here). A process killed inside the engine may leave a lock of the engine's
+// shared memory taken for good, which would hang every later process that shares the folder.
+inline std::vector<std::pair<std::string, std::string>> PrivateEngineLocks(const std::string& folder)
+{
+    std::filesystem::create_directories(folder);
+    return {{"FIREBIRD_LOCK", folder}};
+}
 
 class ChildProcess {
 public:
@@ -65,6 +75,13 @@ public:
         while (m_output >= 0 && ::read(m_output, &c, 1) == 1 && c != '\n')
             line += c;
         return line;
+    }
+    // True once the program has ended by itself (it is then reaped).
+    bool Ended()
+    {
+        if (m_pid > 0 && ::waitpid(m_pid, nullptr, WNOHANG) == m_pid)
+            m_pid = -1;
+        return m_pid <= 0;
     }
     // Kills the program (when it still runs) and waits for its end.
     void Kill()

@@ -78,7 +78,8 @@ TEST(CalendarRunCrash, ARunKilledBetweenTheGoogleStepAndTheLocalOneLeavesOneCopy
         }
         {
             testsupport::ChildProcess child(
-                {QRVN_CALENDAR_RUN_CHILD, run, std::to_string(folder), server.BaseUrl(), dir.File("tzi.ini")});
+                {QRVN_CALENDAR_RUN_CHILD, run, std::to_string(folder), server.BaseUrl(), dir.File("tzi.ini")},
+                testsupport::PrivateEngineLocks(dir.File("child-locks")));
             ASSERT_EQ(child.ReadLine(), "sent");
             child.Kill();
         }

@@ -27,7 +27,8 @@ TEST(SyncApplyCrash, ASessionKilledInsideItsApplyLeavesTheDatabaseAsBefore)
         run = dir.File("run.fdb");
         std::filesystem::copy_file(database.Path(), run);
     }
-    testsupport::ChildProcess child({QRVN_SYNC_APPLY_CHILD, run, std::to_string(folder)});
+    testsupport::ChildProcess child({QRVN_SYNC_APPLY_CHILD, run, std::to_string(folder)},
+                                    testsupport::PrivateEngineLocks(dir.File("child-locks")));
     ASSERT_EQ(child.ReadLine(), "bound");
     ASSERT_EQ(child.ReadLine(), "half");
     child.Kill();
