@@ -397,6 +397,14 @@ TEST_P(CalendarRun, ACategoryTheUserDoesNotHaveIsMadeForTheEvent)
                                "\"Holiday\"}}}");
     ASSERT_EQ(Run(), 0);
     EXPECT_EQ(m_database.QueryInt("SELECT COUNT(*) FROM MCATEGORIES WHERE SZ_CATEGORY = 'Holiday'"), 1);
+    // A stored event whose categories change on Google takes Google's list in place of its own.
+    calendar.Advance(5 * kSecond);
+    calendar.Patch(kCalendar, GoogleIdOf("Trip 2"),
+                   "{\"extendedProperties\":{\"private\":{\"X-VELMOORSOFT-TAGS\":\"Work\"}}}");
+    ASSERT_EQ(Run(), 0);
+    EXPECT_EQ(m_database.QueryText("SELECT LIST(M.SZ_CATEGORY) FROM EVENTS E JOIN CATEGORIES C ON C.UID = E.UID "
+                                   "JOIN MCATEGORIES M ON M.UID = C.UID_CATEGORY WHERE E.SZ_NAME = 'Trip 2'"),
+              "Work");
 }
 
 TEST_P(CalendarRun, OccurrencesDeletedAndMovedOnGoogleReachTheLocalSeriesOnce)
