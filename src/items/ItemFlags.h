@@ -34,6 +34,7 @@ namespace itemload {
 constexpr DWORD kOwner = 0x00000010;              // FLAG_OWNER: the current user owns the item
 constexpr DWORD kAccess = 0x00000020;             // the current user may see the item
 constexpr DWORD kUserAllowed = 0x00000040;        // the current user passes IsDbUserAllowed
+constexpr DWORD kPatternReplaced = 0x00000080;    // the recurrence was replaced whole: no stored exception fits
 constexpr DWORD kGone = 0x00008000;               // removed for good, or no longer readable for this user
 constexpr DWORD kChangedSinceKnown = 0x04000000;  // stored later than the time the load was given
 constexpr DWORD kCarriesChange = 0x10000000;      // a copy whose change others take over (ApplyUpdate)

@@ -176,9 +176,14 @@ private:
     HRESULT CheckVersion();
     // The GUID the database stored for an item; thrown on failure.
     CString ReadItemGuid(CDbTransaction& tr, int uid);
-    // ---- The kinds' writers (CDbManagerSyncItems.cpp): in the caller's transaction, thrown on failure;
-    // locked tells whether the item's lock row is held, so a failure can release it.
+    // ---- The kinds' writers (CDbManagerSyncItems.cpp, events CDbManagerSyncEvents.cpp): in the caller's
+    // transaction, thrown on failure; locked tells whether the item's lock row is held, so a failure can
+    // release it. An event is written whole: its row, categories, reminder and stored exceptions.
     void SaveEventIn(CDbTransaction& tr, CEventObj& event, bool& locked);
+    // The parts of a new event after its row (categories, reminder, exceptions); its stored time read back.
+    void InsertEventParts(CDbTransaction& tr, CEventObj& event);
+    // Every stored exception of a series, changed or deleted, in list order.
+    void WriteEventExceptions(CDbTransaction& tr, CEventObj& event);
     void SaveContactIn(CDbTransaction& tr, CContactObj& contact, bool& locked);
     void SaveTaskIn(CDbTransaction& tr, CTaskObj& task, bool& locked);
     void LockForUpdate(CDbTransaction& tr, CBaseObj& item, bool checkModified, bool& locked);

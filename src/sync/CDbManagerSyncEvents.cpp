@@ -1,7 +1,8 @@
-// The item writers of the synchronization's database manager as far as an internet calendar's refresh
-// needs them: the owner and user rules, and the new event (with its exceptions, categories and
-// reminder) or one more exception of an event the same refresh stored. Everything runs in the caller's
-// transaction and throws CDbStatus* on failure; the caller's transaction then rolls back.
+// The event writers of the synchronization's database manager: the owner and user rules; for an
+// internet calendar's refresh the new event (with its exceptions, categories and reminder) or one more
+// exception of an event the same refresh stored; for a Google session the event saved whole, new or
+// stored. Everything runs in the caller's transaction and throws CDbStatus* on failure; the caller's
+// transaction then rolls back.
 #include "sync/CDbManagerSync.h"
 
 #include "core/log/ResultCodes.h"
@@ -22,6 +23,8 @@ namespace {
 // The change words of a new event, and of its stored exceptions: a deleted occurrence, a changed one.
 constexpr DWORD kInsertFieldMask = 0x7F0;
 constexpr DWORD kInsertChangeFlags = 0x10F7B;
+constexpr DWORD kUpdateFieldMask = 0x7F0;
+constexpr DWORD kUpdateChangeFlags = 0x10F5F;
 constexpr DWORD kDeletedExceptionMask = 1;
 constexpr DWORD kDeletedExceptionFlags = 0x11000;
 constexpr DWORD kChangedExceptionMask = 0x7F3;
@@ -73,22 +76,70 @@ HRESULT CDbManagerSync::UpdateEvent(CDbTransaction* tr, CEventObj* event, const 
         event->SetGuid(GenerateItemUid());
 
     DbExec_I_EVENT(&m_db, tr, *event, &m_modifier);
-    DbExec_I_CATEGORY(&m_db, tr, *event, kInsertFieldMask, kInsertChangeFlags);
-    DbExec_I_REMINDER(&m_db, tr, *event);
-    FILETIME modified{};
-    DbExec_BASE(&m_db, tr, event->GetUid(), modified);
-    event->SetModified(modified);
-    DbExec_I_LOG2(&m_db, tr, event->GetUid(), kEventKind, nullptr, 'I', event->GetStoredName());
-    event->SetLoadFlags(itemload::kHeldInFull);
-    event->SetUserCreated(m_modifier);
-    event->SetUserModified(m_modifier);
-    if (m_db.GetUser() == event->GetUserOwner())
-        event->SetLoadFlags(itemload::kOwner);
-    if (event->IsRecurring()) {
-        for (int i = 0; i < event->GetExceptionCount(); ++i)
-            WriteException(m_db, *tr, *event, *event->GetExceptionAt(i));
-    }
+    InsertEventParts(*tr, *event);
     return 0;
+}
+
+void CDbManagerSync::InsertEventParts(CDbTransaction& tr, CEventObj& event)
+{
+    // The categories go in with the event: a category made for it this session is linked at once.
+    DbExec_I_CATEGORY(&m_db, &tr, event, kInsertFieldMask, kInsertChangeFlags);
+    DbExec_I_REMINDER(&m_db, &tr, event);
+    FILETIME modified{};
+    DbExec_BASE(&m_db, &tr, event.GetUid(), modified);
+    event.SetModified(modified);
+    DbExec_I_LOG2(&m_db, &tr, event.GetUid(), kEventKind, nullptr, 'I', event.GetStoredName());
+    event.SetLoadFlags(itemload::kHeldInFull);
+    event.SetUserCreated(m_modifier);
+    event.SetUserModified(m_modifier);
+    if (m_db.GetUser() == event.GetUserOwner())
+        event.SetLoadFlags(itemload::kOwner);
+    WriteEventExceptions(tr, event);
+}
+
+void CDbManagerSync::WriteEventExceptions(CDbTransaction& tr, CEventObj& event)
+{
+    if (!event.IsRecurring())
+        return;
+    for (int i = 0; i < event.GetExceptionCount(); ++i)
+        WriteException(m_db, tr, event, *event.GetExceptionAt(i));
+}
+
+void CDbManagerSync::SaveEventIn(CDbTransaction& tr, CEventObj& event, bool& locked)
+{
+    if (event.GetFolderUid() == 0)
+        event.SetFolderUid(m_currentFolder);
+    if (event.GetUserOwner().IsEmpty())
+        event.SetUserOwner(m_user);
+    if (event.GetUid() == 0) {
+        // Checked before anything adds the owner: an event nobody may see is Google's data error.
+        if (event.GetUsers().GetSize() == 0 && event.GetAccessCode() != itemaccess::kCodeSharedWithAll)
+            QDB_THROW_CODE(syncdb::kNoUsers, event.GetStoredName());
+        DbExec_I_EVENT(&m_db, &tr, event, &m_modifier);
+        // An event stored without a GUID got a new one from the database: the binding keeps it.
+        if (event.GetGuid().IsEmpty())
+            event.SetGuid(ReadItemGuid(tr, event.GetUid()));
+        InsertEventParts(tr, event);
+        return;
+    }
+    // An event's lock makes no test of the modification time: Google's version is taken as it is.
+    LockForUpdate(tr, event, false, locked);
+    // The exceptions are written again from the event's list below. Occurrences deleted here stay
+    // deleted unless the pattern itself was replaced, when no stored date fits any more.
+    const bool keepDeleted = event.IsRecurring() && !event.HasLoadFlags(itemload::kPatternReplaced);
+    DbExec_D_EVENTXS(&m_db, &tr, event.GetUid(), keepDeleted ? FALSE : TRUE, nullptr);
+    DbExec_U_EVENT(&m_db, &tr, event, kUpdateFieldMask, kUpdateChangeFlags, &m_modifier);
+    DbReplaceCategories(&m_db, &tr, event, kUpdateFieldMask, kUpdateChangeFlags);
+    DbExec_U_REMINDER(&m_db, &tr, event, kUpdateFieldMask, kUpdateChangeFlags);
+    DbExec_I_LOG2(&m_db, &tr, event.GetUid(), kEventKind, nullptr, 'U', CString());
+    WriteEventExceptions(tr, event);
+    event.ClearLoadFlags(itemload::kPatternReplaced);
+    // The binding keeps the time the event ends up with, after its exceptions stamped it.
+    FILETIME modified{};
+    DbExec_BASE(&m_db, &tr, event.GetUid(), modified);
+    event.SetModified(modified);
+    DbExec_D_LOCK(&m_db, &tr, event.GetUid());
+    locked = false;
 }
 
 void CDbManagerSync::SaveCategoryIn(CDbTransaction& tr, CCategoryObj& category, int secondId)

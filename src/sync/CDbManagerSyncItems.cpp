@@ -171,26 +171,3 @@ void CDbManagerSync::SaveTaskIn(CDbTransaction& tr, CTaskObj& task, bool& locked
     DbExec_I_CATEGORY(&m_db, &tr, task, words.fieldMask, words.insertFlags);
     FinishInsert(tr, task);
 }
-
-void CDbManagerSync::SaveEventIn(CDbTransaction& tr, CEventObj& event, bool& locked)
-{
-    if (event.GetFolderUid() == 0)
-        event.SetFolderUid(m_currentFolder);
-    if (event.GetUserOwner().IsEmpty())
-        event.SetUserOwner(m_user);
-    if (event.GetUid() == 0) {
-        // Checked before anything adds the owner: an event nobody may see is Google's data error.
-        if (event.GetUsers().GetSize() == 0 && event.GetAccessCode() != 18)
-            QDB_THROW_CODE(syncdb::kNoUsers, event.GetStoredName());
-        DbExec_I_EVENT(&m_db, &tr, event, &m_modifier);
-        // An event stored without a GUID got a new one from the database: the binding keeps it.
-        if (event.GetGuid().IsEmpty())
-            event.SetGuid(ReadItemGuid(tr, event.GetUid()));
-        return;
-    }
-    // An event's lock makes no test of the modification time: Google's version is taken as it is.
-    LockForUpdate(tr, event, false, locked);
-    DbExec_U_EVENT(&m_db, &tr, event, 0x7F0, 0, &m_modifier);
-    DbExec_D_LOCK(&m_db, &tr, event.GetUid());
-    locked = false;
-}

@@ -286,6 +286,9 @@ int CSyncManGoogleEvents::UpdateLocalEvent(CSyncObj& local, CSyncObj& remote, bo
             if (merged != 0)
                 return merged;
         }
+        // Google's pattern replaces ours whole: the save must not keep any stored date of the old one,
+        // not even an occurrence deleted here.
+        mine->SetLoadFlags(itemload::kPatternReplaced);
         DWORD flags = theirs->GetRecurrenceFlags();
         if ((flags & recur::kKindMask) == recur::kYearly &&
             (mine->GetRecurrenceFlags() & recur::kKindMask) == recur::kYearly &&
@@ -301,10 +304,13 @@ int CSyncManGoogleEvents::UpdateLocalEvent(CSyncObj& local, CSyncObj& remote, bo
                 throw new CDbStatus(syncevents::kUnexpected, true);
             CopyException(*google, *stored, *mine);
         }
-    } else if (mine->IsRecurring()) {
-        mine->RemoveAllExceptions();
-        mine->ClearRecurrence();
-        mine->ClearStateFlags(itemstate::kRecurring);
+    } else {
+        mine->SetLoadFlags(itemload::kPatternReplaced);
+        if (mine->IsRecurring()) {
+            mine->RemoveAllExceptions();
+            mine->ClearRecurrence();
+            mine->ClearStateFlags(itemstate::kRecurring);
+        }
     }
     mine->SetShowTimeAs(theirs->GetShowTimeAs());
     TakeReminders(*mine, *theirs);

@@ -10,6 +10,7 @@
 #include "core/paths/PathHelpers.h"
 #include "items/CEventObj.h"
 #include "online/CServiceGCal.h"
+#include "sync/CSyncManGoogleEvents.h"
 #include "sync/CSyncObj.h"
 #include "sync/GoogleEventText.h"
 #include "sync/GoogleZoneNames.h"
@@ -134,6 +135,35 @@ void CSyncStorageGoogleEvents::ApplyReminders(CSyncObj& record, BOOL on, const C
         kept.Add(span);
     }
     event->SetReminder(on, &kept);
+}
+
+HRESULT CSyncStorageGoogleEvents::MergeExceptionDates(CBaseObj& first, const CBaseObj& second)
+{
+    CEventObj* target = first.AsEvent();
+    const CEventObj* source = second.AsEvent();
+    if (!target || !target->IsRecurring()) {
+        QLOG_ERROR(syncevents::kUnexpected, CString(std::to_string(first.GetUid()).c_str()) + u" " + first.GetGuid());
+        return 0;
+    }
+    if (!source || !source->IsRecurring()) {
+        QLOG_ERROR(syncevents::kUnexpected, second.GetGuid());
+        return 0;
+    }
+    // Dates of another series' pattern would be occurrences the first series does not have.
+    if (bool(target->IsAllDay()) != bool(source->IsAllDay()) || !CSyncManGoogleEvents::PatternsEqual(*target, *source))
+        return 0;
+    int inserted = 0;
+    for (int i = 0; i < source->GetExceptionCount(); ++i) {
+        const COleDateTime date = source->GetExceptionAt(i)->GetInstanceDate();
+        if (target->FindException(date))
+            continue;
+        if (!target->GetException(date, TRUE)) {
+            QLOG_ERROR(syncevents::kUnexpected, LogDateText(date) + u" " + target->GetGuid());
+            break;
+        }
+        ++inserted;
+    }
+    return inserted > 0 ? 1 : 0;
 }
 
 bool CSyncStorageGoogleEvents::DetectComputerTimeZone()

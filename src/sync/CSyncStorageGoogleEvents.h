@@ -143,6 +143,11 @@ public:
     // Sets the event's reminder to the spans (cut to the pattern's shortest gap); leaves an event whose
     // last occurrence ended more than 7 days ago alone.
     void ApplyReminders(CSyncObj& record, BOOL on, const CReminderSpanArray& spans);
+    // Gives the first series a stored exception, made from its own series values, at every instance
+    // date where the second has one and the first has none, so that both series hold the same dates.
+    // Only for two series of the same times and pattern (else nothing is added). 1 when any was added;
+    // 0 otherwise, also (logged) when either event does not recur.
+    HRESULT MergeExceptionDates(CBaseObj& first, const CBaseObj& second) override;
     // The sets "GSRR" lets through: "popup", "email", "sms" by their bits.
     bool AcceptsMethod(const char* method) const;
     // Reads the element's {"method", "minutes"} into an ascending list without duplicates.

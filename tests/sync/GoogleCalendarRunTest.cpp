@@ -149,6 +149,31 @@ protected:
                                               "\",\"timeZone\":\"Europe/Berlin\"}}");
     }
 
+    // A weekly series of four Mondays from 2026-03-02 10:00 Berlin (09:00 UTC), made on Google.
+    std::string InsertGoogleSeries(const std::string& summary)
+    {
+        return calendar.Insert(kCalendar, "{\"summary\":\"" + summary +
+                                              "\",\"start\":{\"dateTime\":\"2026-03-02T10:00:00+01:00\",\"timeZone\":"
+                                              "\"Europe/Berlin\"},\"end\":{\"dateTime\":\"2026-03-02T11:00:00+01:00\","
+                                              "\"timeZone\":\"Europe/Berlin\"},\"recurrence\":[\"RRULE:FREQ=WEEKLY;COUNT=4\"]}");
+    }
+
+    // The stored exceptions of the local copy of a series: "<instance date> <deleted> <start>" each,
+    // in date order, joined by "|".
+    std::string LocalExceptions(int uid)
+    {
+        const std::string rows = m_database.QueryText(
+            "SELECT LIST(R, '|') FROM (SELECT CAST(DT_INSTANCE AS VARCHAR(24)) || ' ' || FLAG_DELETED || ' ' || "
+            "CAST(DT_START AS VARCHAR(24)) AS R FROM EVENTSX WHERE UID = " +
+            std::to_string(uid) + " ORDER BY DT_INSTANCE)");
+        return rows == "<null>" ? std::string() : rows;
+    }
+
+    int LocalUidOf(const std::string& name)
+    {
+        return int(m_database.QueryInt("SELECT MIN(UID) FROM EVENTS WHERE SZ_NAME = '" + name + "'"));
+    }
+
     std::string LocalNames()
     {
         const std::string names = m_database.QueryText("SELECT LIST(SZ_NAME, '|') FROM (SELECT E.SZ_NAME FROM EVENTS E "
@@ -358,12 +383,92 @@ TEST_P(CalendarRun, ACategoryTheUserDoesNotHaveIsMadeForTheEvent)
     ASSERT_EQ(Run(), 0);
     EXPECT_EQ(m_database.QueryInt("SELECT COUNT(*) FROM MCATEGORIES WHERE SZ_CATEGORY = 'Holiday' AND F_EVENT = 1"), 1);
     EXPECT_GE(m_categories.FindIndexByName(u"Holiday"), 0);
+    // The new local event carries the category it brought, and the pair is equal: the next run only
+    // asks whether anything changed.
+    EXPECT_EQ(m_database.QueryText("SELECT E.SZ_NAME FROM EVENTS E JOIN CATEGORIES C ON C.UID = E.UID "
+                                   "JOIN MCATEGORIES M ON M.UID = C.UID_CATEGORY WHERE M.SZ_CATEGORY = 'Holiday'"),
+              "Trip");
+    ASSERT_EQ(Run(), 0);
+    EXPECT_EQ(RequestsOfLastRun().size(), 1u);
+    EXPECT_EQ(CountRequests("GET"), 1);
     // A second run finds the category and makes no other.
     calendar.Insert(kCalendar, "{\"summary\":\"Trip 2\",\"start\":{\"date\":\"2026-06-01\"},\"end\":{\"date\":"
                                "\"2026-06-02\"},\"extendedProperties\":{\"private\":{\"X-VELMOORSOFT-TAGS\":"
                                "\"Holiday\"}}}");
     ASSERT_EQ(Run(), 0);
     EXPECT_EQ(m_database.QueryInt("SELECT COUNT(*) FROM MCATEGORIES WHERE SZ_CATEGORY = 'Holiday'"), 1);
+    // A stored event whose categories change on Google takes Google's list in place of its own.
+    calendar.Advance(5 * kSecond);
+    calendar.Patch(kCalendar, GoogleIdOf("Trip 2"),
+                   "{\"extendedProperties\":{\"private\":{\"X-VELMOORSOFT-TAGS\":\"Work\"}}}");
+    ASSERT_EQ(Run(), 0);
+    EXPECT_EQ(m_database.QueryText("SELECT LIST(M.SZ_CATEGORY) FROM EVENTS E JOIN CATEGORIES C ON C.UID = E.UID "
+                                   "JOIN MCATEGORIES M ON M.UID = C.UID_CATEGORY WHERE E.SZ_NAME = 'Trip 2'"),
+              "Work");
+}
+
+TEST_P(CalendarRun, OccurrencesDeletedAndMovedOnGoogleReachTheLocalSeriesOnce)
+{
+    const std::string series = InsertGoogleSeries("Standup");
+    ASSERT_EQ(Run(), 0);
+    const int uid = LocalUidOf("Standup");
+    ASSERT_GT(uid, 0);
+    EXPECT_EQ(LocalExceptions(uid), "");
+    calendar.Advance(5 * kSecond);
+    calendar.Delete(kCalendar, series + "_20260309T090000Z");
+    calendar.Patch(kCalendar, series + "_20260316T090000Z",
+                   "{\"start\":{\"dateTime\":\"2026-03-16T14:00:00Z\"},\"end\":{\"dateTime\":\"2026-03-16T15:00:00Z\"}}");
+    ASSERT_EQ(Run(), 0);
+    // Instance dates are kept in the series' zone (10:00 Berlin), starts in UTC.
+    EXPECT_EQ(LocalExceptions(uid), "2026-03-09 10:00:00.0000 1 2026-03-09 09:00:00.0000|"
+                                    "2026-03-16 10:00:00.0000 0 2026-03-16 14:00:00.0000");
+    EXPECT_EQ(LocalNames(), "Standup");
+    EXPECT_EQ(Bindings(), 1);
+    // Both sides agree: nothing goes to Google, and the next run only asks for changes.
+    EXPECT_EQ(CountRequests("PUT") + CountRequests("POST") + CountRequests("DELETE"), 0);
+    ASSERT_EQ(Run(), 0);
+    EXPECT_EQ(RequestsOfLastRun().size(), 1u);
+    EXPECT_EQ(LocalExceptions(uid), "2026-03-09 10:00:00.0000 1 2026-03-09 09:00:00.0000|"
+                                    "2026-03-16 10:00:00.0000 0 2026-03-16 14:00:00.0000");
+}
+
+TEST_P(CalendarRun, AGooglePatternThatReplacesOursLeavesNoOccurrenceOfTheOldOne)
+{
+    const std::string series = InsertGoogleSeries("Standup");
+    ASSERT_EQ(Run(), 0);
+    const int uid = LocalUidOf("Standup");
+    calendar.Advance(5 * kSecond);
+    calendar.Delete(kCalendar, series + "_20260316T090000Z");
+    ASSERT_EQ(Run(), 0);
+    ASSERT_EQ(LocalExceptions(uid), "2026-03-16 10:00:00.0000 1 2026-03-16 09:00:00.0000");
+    // Google shortens the series to two Mondays: the deleted third one is no occurrence any more.
+    calendar.Advance(5 * kSecond);
+    calendar.Patch(kCalendar, series, "{\"recurrence\":[\"RRULE:FREQ=WEEKLY;COUNT=2\"]}");
+    ASSERT_EQ(Run(), 0);
+    EXPECT_EQ(m_database.QueryInt("SELECT RECUR_END_COUNT FROM EVENTS WHERE UID = " + std::to_string(uid)), 2);
+    EXPECT_EQ(LocalExceptions(uid), "");
+    EXPECT_EQ(CountRequests("PUT") + CountRequests("POST") + CountRequests("DELETE"), 0);
+}
+
+TEST_P(CalendarRun, AFullRunGivesALocallyChangedSeriesTheOccurrencesGoogleChanged)
+{
+    const std::string series = InsertGoogleSeries("Standup");
+    ASSERT_EQ(Run(), 0);
+    const int uid = LocalUidOf("Standup");
+    calendar.Advance(5 * kSecond);
+    calendar.Delete(kCalendar, series + "_20260309T090000Z");
+    EditLocal(uid, "Standup (room 2)", WallClockMs() + 60 * kSecond);
+    synctest::WriteSyncSwitch(u"SAA", 1);
+    ASSERT_EQ(Run(), 0);
+    synctest::WriteSyncSwitch(u"SAA", 0);
+    EXPECT_EQ(LocalNames(), "Standup (room 2)");
+    EXPECT_EQ(GoogleNames(), "Standup (room 2)");
+    EXPECT_EQ(Status(series + "_20260309T090000Z"), "cancelled");
+    EXPECT_EQ(LocalExceptions(uid), "2026-03-09 10:00:00.0000 1 2026-03-09 09:00:00.0000");
+    EXPECT_EQ(Bindings(), 1);
+    ASSERT_EQ(Run(), 0);
+    EXPECT_EQ(RequestsOfLastRun().size(), 1u);
+    EXPECT_EQ(LocalExceptions(uid), "2026-03-09 10:00:00.0000 1 2026-03-09 09:00:00.0000");
 }
 
 TEST_P(CalendarRun, ALocalChangeForACalendarTheAccountMayOnlyReadIsRefused)

@@ -1,7 +1,8 @@
 // The content test of the event manager on event pairs built in memory: which differences count
 // (names and locations trimmed, show-time-as only towards free, reminders capped at 28 days and
-// forgiven for an event Google holds without one once it is over), and how a Google reminder of 28
-// days keeps the local reminders that Google cannot hold.
+// forgiven for an event Google holds without one once it is over), how a Google reminder of 28
+// days keeps the local reminders that Google cannot hold, which take-over of Google's version marks
+// the stored occurrences for removal, and the merge of the exception dates of two equal series.
 #include "GoogleSyncTestSupport.h"
 
 #include "items/CEventObj.h"
@@ -15,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -153,5 +155,81 @@ TEST(SyncManGoogleEvents, AGoogleReminderOf28DaysKeepsTheLocalRemindersGoogleCan
             EXPECT_NEAR(double(got[i]), double(wanted[i]), 1e-9) << c.what << " " << i;
         EXPECT_EQ(bool(pair.Local().IsReminderOn()), wanted.GetSize() > 0) << c.what;
         EXPECT_EQ(pair.Local().GetStoredName(), CString(u"Dentist (moved)")) << c.what;
+    }
+}
+
+TEST(SyncManGoogleEvents, TheExceptionDatesOfAnEqualSeriesAreAddedFromTheLocalSeriesOwnValues)
+{
+    const COleDateTime first(2030, 3, 2, 9, 0, 0);
+    const COleDateTime second(2030, 3, 3, 9, 0, 0), fourth(2030, 3, 5, 9, 0, 0), fifth(2030, 3, 6, 9, 0, 0);
+    const struct {
+        const char* what;
+        std::function<void(CEventObj& local, CEventObj& google)> change;
+        HRESULT expected;
+        std::vector<COleDateTime> dates; // the local exception dates afterwards
+    } cases[] = {
+        {"dates added in order, the local one kept", [](CEventObj&, CEventObj&) {}, 1, {second, fourth, fifth}},
+        {"nothing missing", [&](CEventObj& l, CEventObj&) { l.GetException(second, TRUE); l.GetException(fifth, TRUE); },
+         0, {second, fourth, fifth}},
+        {"another interval", [&](CEventObj&, CEventObj& g) { eventtest::SetDaily(g, first, 2); }, 0, {fourth}},
+        {"all-day on one side",
+         [&](CEventObj&, CEventObj& g) {
+             eventtest::SetAllDay(g, COleDateTime(2030, 3, 2, 0, 0, 0), COleDateTime(2030, 3, 3, 0, 0, 0),
+                                  eventtest::Zone("Europe/Berlin", u"W. Europe Standard Time"));
+             eventtest::SetDaily(g, COleDateTime(2030, 3, 2, 0, 0, 0));
+         },
+         0, {fourth}},
+        {"Google's event is single", [](CEventObj&, CEventObj& g) {
+             g.ClearRecurrence();
+             g.ClearStateFlags(itemstate::kRecurring);
+         }, 0, {fourth}},
+    };
+    for (const auto& c : cases) {
+        Pair pair;
+        CSyncStorageGoogleEvents storage(CGoogleAccountInfo(), &pair.service);
+        eventtest::SetDaily(pair.Local(), first);
+        eventtest::SetDaily(pair.Google(), first);
+        ASSERT_NE(pair.Local().GetException(fourth, TRUE), nullptr);
+        pair.Local().GetException(fourth, FALSE)->SetName(TRUE, u"Dentist at noon");
+        for (const COleDateTime& date : {second, fifth}) {
+            CEventInstance* deleted = pair.Google().GetException(date, TRUE);
+            ASSERT_NE(deleted, nullptr);
+            deleted->SetStateFlags(exceptionstate::kDeleted);
+        }
+        c.change(pair.Local(), pair.Google());
+        EXPECT_EQ(storage.MergeExceptionDates(*pair.local.item, *pair.google.item), c.expected) << c.what;
+        CEventObj& local = pair.Local();
+        ASSERT_EQ(local.GetExceptionCount(), int(c.dates.size())) << c.what;
+        for (int i = 0; i < local.GetExceptionCount(); ++i) {
+            const CEventInstance& exception = *local.GetExceptionAt(i);
+            EXPECT_EQ(exception.GetInstanceDate(), c.dates[size_t(i)]) << c.what << " " << i;
+            // An added date holds the local series' own occurrence, never Google's deletion.
+            EXPECT_FALSE(exception.IsDeleted()) << c.what << " " << i;
+        }
+        EXPECT_EQ(local.GetException(fourth, FALSE)->GetName(), CString(u"Dentist at noon")) << c.what;
+    }
+}
+
+TEST(SyncManGoogleEvents, OnlyAPatternTakenWholeFromGoogleMarksTheStoredOccurrencesForRemoval)
+{
+    const COleDateTime first(2030, 3, 2, 9, 0, 0);
+    const struct {
+        const char* what;
+        bool localRecurs, googleRecurs, exceptionsOnly, marked;
+    } cases[] = {
+        {"the same pattern, exceptions merged", true, true, true, false},
+        {"Google's pattern taken", true, true, false, true},
+        {"a series turned single", true, false, false, true},
+        {"a single event turned series", false, true, false, true},
+    };
+    for (const auto& c : cases) {
+        Pair pair;
+        if (c.localRecurs)
+            eventtest::SetDaily(pair.Local(), first);
+        if (c.googleRecurs)
+            eventtest::SetDaily(pair.Google(), first);
+        ASSERT_NE(pair.manager.UpdateLocalEvent(pair.local, pair.google, c.exceptionsOnly), 0) << c.what;
+        EXPECT_EQ(pair.Local().HasLoadFlags(itemload::kPatternReplaced), c.marked) << c.what;
+        EXPECT_EQ(bool(pair.Local().IsRecurring()), c.googleRecurs) << c.what;
     }
 }

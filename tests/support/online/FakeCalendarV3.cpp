@@ -152,6 +152,7 @@ void FakeCalendarV3::Patch(const std::string& calendarId, const std::string& id,
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     FakeGoogleServer::Reply reply;
+    MaterializeOccurrence(*m_calendars.at(calendarId), id);
     WriteEvent(*m_calendars.at(calendarId), id, json, false, true, reply);
 }
 
@@ -159,6 +160,7 @@ void FakeCalendarV3::Delete(const std::string& calendarId, const std::string& id
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     Calendar& calendar = *m_calendars.at(calendarId);
+    MaterializeOccurrence(calendar, id);
     Event& event = *calendar.events.at(id);
     event.json["status"].SetString("cancelled");
     event.updated = m_now;

@@ -45,7 +45,8 @@ public:
     // Changes made by someone else: the JSON object of the event (server fields are set here).
     // Returns the new event's id.
     std::string Insert(const std::string& calendarId, const std::string& json);
-    // Replaces the members given (a JSON object); the sequence goes up by one.
+    // Replaces the members given (a JSON object); the sequence goes up by one. An occurrence id
+    // "<series id>_<suffix>" of a series names that occurrence, as Google's own clients change one.
     void Patch(const std::string& calendarId, const std::string& id, const std::string& json);
     void Delete(const std::string& calendarId, const std::string& id);
 
