@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 using dbtest::EmptyDatabase;
 
@@ -295,16 +296,26 @@ TEST_F(SQLDataRoundTrip, DescribedColumnsNeverOverrunTheirBuffers)
     EXPECT_NE(statement.Fetch(row.GetSQLDA()), 0);
 }
 
+namespace {
+
+// Bytes of every value, zero and the bytes of no character set among them, in a zone record's length.
+std::vector<unsigned char> ZoneLikeBytes()
+{
+    std::vector<unsigned char> bytes(172);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<unsigned char>((i * 151 + 255) % 256);
+    return bytes;
+}
+
+} // namespace
+
 TEST_F(SQLDataRoundTrip, BytesBoundToABlobColumnAreStoredAsTheyAre)
 {
-    // Every byte value, zero and the bytes of no character set among them, in a zone record's length.
-    unsigned char bytes[172];
-    for (size_t i = 0; i < sizeof bytes; ++i)
-        bytes[i] = static_cast<unsigned char>((i * 151 + 255) % 256);
+    const std::vector<unsigned char> bytes = ZoneLikeBytes();
     CSQLDataSetter values;
     values.AddLong(COLID_UID, 1);
-    values.AddOctets(COLID_BIN_TZS, bytes, int(sizeof bytes));
-    values.AddOctets(COLID_BIN_TZE, bytes, int(sizeof bytes), 1);
+    values.AddOctets(COLID_BIN_TZS, bytes.data(), int(bytes.size()));
+    values.AddOctets(COLID_BIN_TZE, bytes.data(), int(bytes.size()), 1);
     Insert(values);
 
     std::string hex;
@@ -321,14 +332,12 @@ TEST_F(SQLDataRoundTrip, BytesBoundToABlobColumnAreStoredAsTheyAre)
 
 TEST_F(SQLDataRoundTrip, BlobColumnsReadAsBytesComeBackWholeAndLongerOnesFailTheFetch)
 {
-    // Every byte value, zero and the bytes of no character set among them; the second blob of another length.
-    unsigned char bytes[172];
-    for (size_t i = 0; i < sizeof bytes; ++i)
-        bytes[i] = static_cast<unsigned char>((i * 151 + 255) % 256);
+    // The second blob of another length.
+    const std::vector<unsigned char> bytes = ZoneLikeBytes();
     CSQLDataSetter values;
     values.AddLong(COLID_UID, 1);
-    values.AddOctets(COLID_BIN_TZS, bytes, int(sizeof bytes));
-    values.AddOctets(COLID_BIN_TZE, bytes, 100);
+    values.AddOctets(COLID_BIN_TZS, bytes.data(), int(bytes.size()));
+    values.AddOctets(COLID_BIN_TZE, bytes.data(), 100);
     Insert(values);
 
     CSQLDataGetter row;
@@ -338,11 +347,11 @@ TEST_F(SQLDataRoundTrip, BlobColumnsReadAsBytesComeBackWholeAndLongerOnesFailThe
     row.AddLongColumn(COLID_UID);
     Select(row);
     const std::span<const BYTE> zone = row.GetOctets(COLID_BIN_TZS);
-    ASSERT_EQ(zone.size(), sizeof bytes);
-    EXPECT_EQ(std::memcmp(zone.data(), bytes, sizeof bytes), 0);
+    ASSERT_EQ(zone.size(), bytes.size());
+    EXPECT_EQ(std::memcmp(zone.data(), bytes.data(), bytes.size()), 0);
     const std::span<const BYTE> shorter = row.GetOctets(COLID_BIN_TZE);
     ASSERT_EQ(shorter.size(), 100u);
-    EXPECT_EQ(std::memcmp(shorter.data(), bytes, 100), 0);
+    EXPECT_EQ(std::memcmp(shorter.data(), bytes.data(), 100), 0);
     EXPECT_TRUE(row.GetOctets(COLID_NAME).empty());
     EXPECT_TRUE(row.GetOctets(COLID_UID).empty()) << "a column of another type has no bytes";
     EXPECT_EQ(row.GetLong(COLID_UID), 1);
