@@ -253,9 +253,9 @@ const CSQLField* CSQLDataContainer::Find(int columnId) const
 
 int CSQLDataContainer::IndexOf(const CSQLField* field) const
 {
-    for (size_t i = 0; i < m_fields.size(); ++i)
-        if (m_fields[i].get() == field)
-            return int(i);
+    const int index = field != nullptr ? field->m_index : -1;
+    if (index >= 0 && size_t(index) < m_fields.size() && m_fields[size_t(index)].get() == field)
+        return index;
     return -1;
 }
 
@@ -276,6 +276,7 @@ BOOL CSQLDataContainer::IsNotNull(int columnId) const
 CSQLField& CSQLDataContainer::Append(int columnId, int type)
 {
     m_fields.push_back(std::make_unique<CSQLField>(columnId, type));
+    m_fields.back()->m_index = int(m_fields.size()) - 1;
     return *m_fields.back();
 }
 
