@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -25,7 +26,7 @@ int DescriptorType(int fieldType, int input)
     case SQLF_DOUBLE: return SQL_DOUBLE;
     case SQLF_BLOBID: return SQL_BLOB;
     case SQLF_INT64: return SQL_INT64;
-    case SQLF_OCTETS: return input ? SQL_TEXT : 0;
+    case SQLF_OCTETS: return input ? SQL_TEXT : SQL_VARYING;
     default: return 0;
     }
 }
@@ -91,6 +92,12 @@ int InputTextLength(const CSQLField& field)
     if (field.m_type == SQLF_FIXEDTEXT && field.m_lengthChars == 1 && bytes == 0)
         return 1;
     return bytes;
+}
+
+// A byte column in a select list: the blob as a text of bytes (no character set, so nothing is converted).
+CStringA OctetsColumnText(const char* name, int maxBytes)
+{
+    return CStringA("CAST(") + name + " AS VARCHAR(" + std::to_string(maxBytes).c_str() + ") CHARACTER SET OCTETS)";
 }
 
 } // namespace
@@ -168,9 +175,14 @@ BOOL CSQLDataContainer::BindField(int index)
                                   CString(GetColumnName(field.m_columnId)), 3, __FILE__, __LINE__);
             return FALSE;
         }
-        entry.sqltype = ISC_SHORT(isNull ? SQL_TEXT + 1 : SQL_TEXT);
+        if (m_input) {
+            entry.sqltype = ISC_SHORT(isNull ? SQL_TEXT + 1 : SQL_TEXT);
+            entry.sqllen = ISC_SHORT(isNull ? 0 : field.m_lengthChars);
+        } else {
+            entry.sqltype = SQL_VARYING + 1;
+            entry.sqllen = ISC_SHORT(field.m_lengthChars);
+        }
         entry.sqlsubtype = kCharsetOctets;
-        entry.sqllen = ISC_SHORT(isNull ? 0 : field.m_lengthChars);
     } else if (m_input && field.IsText()) {
         // Cutting the bytes would lose text silently: a text too long to describe is refused.
         const int length = InputTextLength(field);
@@ -212,8 +224,11 @@ CStringA CSQLDataContainer::FormatParameterList(BOOL withNames, BOOL withMarks, 
         if (!text.IsEmpty() && separator != nullptr)
             text += separator;
         if (withNames) {
-            const char* name = GetColumnName(m_fields[size_t(i)]->m_columnId);
-            if (name != nullptr)
+            const CSQLField& field = *m_fields[size_t(i)];
+            const char* name = GetColumnName(field.m_columnId);
+            if (name != nullptr && field.m_type == SQLF_OCTETS && !m_input && !withMarks)
+                text += OctetsColumnText(name, field.m_lengthChars);
+            else if (name != nullptr)
                 text += name;
         }
         if (withMarks)
@@ -238,9 +253,9 @@ const CSQLField* CSQLDataContainer::Find(int columnId) const
 
 int CSQLDataContainer::IndexOf(const CSQLField* field) const
 {
-    for (size_t i = 0; i < m_fields.size(); ++i)
-        if (m_fields[i].get() == field)
-            return int(i);
+    const int index = field != nullptr ? field->m_index : -1;
+    if (index >= 0 && size_t(index) < m_fields.size() && m_fields[size_t(index)].get() == field)
+        return index;
     return -1;
 }
 
@@ -261,6 +276,7 @@ BOOL CSQLDataContainer::IsNotNull(int columnId) const
 CSQLField& CSQLDataContainer::Append(int columnId, int type)
 {
     m_fields.push_back(std::make_unique<CSQLField>(columnId, type));
+    m_fields.back()->m_index = int(m_fields.size()) - 1;
     return *m_fields.back();
 }
 
@@ -403,6 +419,13 @@ void CSQLDataContainer::AddCharColumn(int columnId, int lengthChars)
     field.AllocBuffer(4 * std::max(lengthChars, 0) + 1);
 }
 
+void CSQLDataContainer::AddOctetsColumn(int columnId, int maxBytes)
+{
+    CSQLField& field = Append(columnId, SQLF_OCTETS);
+    field.m_lengthChars = std::clamp(maxBytes, 0, kMaxTextBytes);
+    field.AllocBuffer(field.m_lengthChars + 2);
+}
+
 // Reading.
 
 int32_t CSQLDataContainer::GetLong(int columnId, int32_t defaultValue) const
@@ -507,6 +530,19 @@ CString CSQLDataContainer::GetText(int columnId) const
     if (field == nullptr || IsNullValue(field))
         return CString();
     return ReadText(field, true);
+}
+
+std::span<const BYTE> CSQLDataContainer::GetOctets(int columnId) const
+{
+    const CSQLField* field = Find(columnId);
+    if (field == nullptr || field->m_type != SQLF_OCTETS || field->m_data == nullptr || IsNullValue(field))
+        return {};
+    if (m_input)
+        return {static_cast<const BYTE*>(field->m_data), size_t(field->m_lengthChars)};
+    ISC_SHORT count = 0;
+    std::memcpy(&count, field->m_data, sizeof count);
+    const size_t bytes = size_t(std::clamp(int(count), 0, field->m_bufferLength - 2));
+    return {static_cast<const BYTE*>(field->m_data) + 2, bytes};
 }
 
 int32_t CSQLDataContainer::GetLongOf(const CSQLField* field) const

@@ -15,6 +15,7 @@
 
 #include <ibase.h>
 #include <memory>
+#include <span>
 #include <vector>
 
 class CSQLDataContainer {
@@ -84,6 +85,10 @@ public:
     void AddBlobColumn(int columnId);
     void AddStringColumn(int columnId, int lengthChars);
     void AddCharColumn(int columnId, int lengthChars);
+    // The bytes of a blob column, at most maxBytes, fetched with the row: the select text names the column
+    // cast to bytes, so a small binary value (a zone record) costs no blob opened, read and closed through
+    // the client for each row. A longer stored value fails the fetch.
+    void AddOctetsColumn(int columnId, int maxBytes);
 
     // Fetched values, looked up by id. NULL gives the default; a column not declared gives 0, the
     // zero date, an empty text or a null pointer.
@@ -98,6 +103,8 @@ public:
     CString GetString(int columnId, const CString& defaultValue = CString()) const;
     // Fixed text without its trailing white space; empty when NULL.
     CString GetText(int columnId) const;
+    // The bytes of a byte column as fetched; empty when NULL or not declared. Valid until the next fetch.
+    std::span<const BYTE> GetOctets(int columnId) const;
 
     // The same for a field of a row loop; a null field gives 0, the zero date or an empty text.
     int32_t GetLongOf(const CSQLField* field) const;

@@ -63,6 +63,7 @@ public:
     int m_bufferLength;   // bytes at m_data
     int m_lengthChars = 0; // declared length of a text; the byte count of SQLF_OCTETS
     int m_isNull = 0;
+    int m_index = -1; // the field's place in its container, so a row loop's lookups need no search
 
 private:
     std::vector<char> m_buffer;

@@ -81,7 +81,7 @@ void AddEventColumns(CSQLDataGetter& row, const EventColumns& columns)
         row.AddLongColumn(id);
     row.AddDateTimeColumn(COLID_DT_START);
     row.AddDateTimeColumn(COLID_DT_END);
-    row.AddBlobColumn(COLID_BIN_TZS);
+    AddZoneColumn(row, COLID_BIN_TZS);
     for (int id : {COLID_PRIORITY, COLID_STATUS, COLID_FLAG_SHOWTIMEAS})
         row.AddLongColumn(id);
     row.AddStringColumn(COLID_SZ_NAME, kName255);
@@ -232,41 +232,15 @@ std::unique_ptr<CEventObj> MakeDeletedOccurrence(const CSQLDataGetter& row)
     return occurrence;
 }
 
-// The zone records of the rows of one enumeration. The stored occurrences of a series follow its row and
-// carry the series' own zone blob, which is then read once.
-class RowZones {
-public:
-    TIME_ZONE_INFORMATION Read(CDbDataBase* db, CDbTransaction* tr, CSQLDataGetter& row)
-    {
-        if (m_known && row.IsNotNull(COLID_BIN_TZS) && SameBlob(*row.GetBlobId(COLID_BIN_TZS), m_blob))
-            return m_zone;
-        m_zone = ReadZoneRecord(db, tr, row, COLID_BIN_TZS, kDbIntegrityProblem, QDB_SITE);
-        m_blob = *row.GetBlobId(COLID_BIN_TZS);
-        m_known = true;
-        return m_zone;
-    }
-
-private:
-    static bool SameBlob(const ISC_QUAD& a, const ISC_QUAD& b)
-    {
-        return a.gds_quad_high == b.gds_quad_high && a.gds_quad_low == b.gds_quad_low;
-    }
-
-    bool m_known = false;
-    ISC_QUAD m_blob{};
-    TIME_ZONE_INFORMATION m_zone{};
-};
-
 std::unique_ptr<CEventObj> MakeEventOfRow(CDbDataBase* db, CDbTransaction* tr, CSQLDataGetter& row,
-                                          const CDbEnumItemsParams& request, const EventColumns& columns,
-                                          RowZones& zones)
+                                          const CDbEnumItemsParams& request, const EventColumns& columns)
 {
     const int accessCode = row.GetLong(COLID_FLAG_ACCESS) + kAccessCodeBase;
     const int foreign = row.GetLong(COLID_FLAG_FOREIGN);
     const bool series = !row.IsNotNull(COLID_DT_INSTANCE);
     if (!series && row.GetLong(COLID_FLAG_DELETED) != 0)
         return MakeDeletedOccurrence(row);
-    const TIME_ZONE_INFORMATION zone = zones.Read(db, tr, row);
+    const TIME_ZONE_INFORMATION zone = ZoneRecordOf(row, COLID_BIN_TZS, kDbIntegrityProblem, QDB_SITE);
     if (series)
         return MakeSeries(db, tr, row, request, columns, zone, accessCode, foreign);
     return MakeOccurrence(db, tr, row, request, columns, zone, accessCode, foreign);
@@ -277,18 +251,17 @@ void EnumerateEvents(CDbDataBase* db, CDbTransaction* tr, CDbEnumItemsParams& re
 {
     CSQLDataGetter row;
     AddEventColumns(row, columns);
-    RowZones zones;
     EnumerateItemRows(db, tr, request, procedure, parameters, row, columns.notesMode,
-                      [&] { return MakeEventOfRow(db, tr, row, request, columns, zones); });
+                      [&] { return MakeEventOfRow(db, tr, row, request, columns); });
 }
 
 // The navigator's rows: identifiers, times and recurrence only.
-std::unique_ptr<CEventObj> MakeNavigatorEvent(CDbDataBase* db, CDbTransaction* tr, CSQLDataGetter& row)
+std::unique_ptr<CEventObj> MakeNavigatorEvent(const CSQLDataGetter& row)
 {
     const bool series = !row.IsNotNull(COLID_DT_INSTANCE);
     if (!series && row.GetLong(COLID_FLAG_DELETED) != 0)
         return MakeDeletedOccurrence(row);
-    const TIME_ZONE_INFORMATION zone = ReadZoneRecord(db, tr, row, COLID_BIN_TZS, kDbIntegrityProblem, QDB_SITE);
+    const TIME_ZONE_INFORMATION zone = ZoneRecordOf(row, COLID_BIN_TZS, kDbIntegrityProblem, QDB_SITE);
     if (series) {
         auto event = std::make_unique<CEventObj>();
         SetIdentityOf(*event, row);
@@ -378,7 +351,7 @@ void DbExec_E_EVENTS_DN(CDbDataBase* db, CDbTransaction* tr, CDbEnumDateNavigato
     row.AddLongColumn(COLID_ALLDAY);
     row.AddDateTimeColumn(COLID_DT_START);
     row.AddDateTimeColumn(COLID_DT_END);
-    row.AddBlobColumn(COLID_BIN_TZS);
+    AddZoneColumn(row, COLID_BIN_TZS);
     for (int id : {COLID_RECUR_FLAGS, COLID_RECUR_WEEK_START, COLID_RECUR_SPAN, COLID_RECUR_DAY})
         row.AddLongColumn(id);
     row.AddDateTimeColumn(COLID_RECUR_START);
@@ -389,7 +362,7 @@ void DbExec_E_EVENTS_DN(CDbDataBase* db, CDbTransaction* tr, CDbEnumDateNavigato
     CDbEnumDateNavigatorItemResultData result;
     result.m_context = request->m_context;
     while (rows.Next(QDB_SITE)) {
-        std::unique_ptr<CEventObj> item = MakeNavigatorEvent(db, tr, row);
+        std::unique_ptr<CEventObj> item = MakeNavigatorEvent(row);
         result.m_item = item.get();
         request->m_callback(&result);
         result.m_item = nullptr;

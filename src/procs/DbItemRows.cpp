@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 
 static_assert(sizeof(TIME_ZONE_INFORMATION) == kZoneRecordSize, "a stored zone record is the platform's record");
 
@@ -44,10 +45,14 @@ COleDateTimeSpan ReadSnoozeSpan(const CSQLDataGetter& row)
     return COleDateTimeSpan(0, 0, GetCoreOptions()->defaultSnoozeMinutes, 0);
 }
 
-TIME_ZONE_INFORMATION ReadZoneRecord(CDbDataBase* db, CDbTransaction* tr, CSQLDataGetter& row, int columnId,
-                                     HRESULT sizeCode, DbCallSite site)
+namespace {
+
+// Room for a zone record of a wrong length, so that it still reaches the size check and is refused
+// with the reader's code; only a far longer value fails the fetch itself.
+constexpr int kZoneColumnBytes = 1024;
+
+TIME_ZONE_INFORMATION ZoneRecordOfBytes(std::span<const BYTE> bytes, HRESULT sizeCode, DbCallSite site)
 {
-    const std::vector<BYTE> bytes = ReadBlobBytes(db, tr, row, columnId, kZoneRecordSize, site);
     if (bytes.size() != size_t(kZoneRecordSize)) {
         CString text;
         text.Format(u"A stored time zone has %d bytes", int(bytes.size()));
@@ -56,6 +61,21 @@ TIME_ZONE_INFORMATION ReadZoneRecord(CDbDataBase* db, CDbTransaction* tr, CSQLDa
     TIME_ZONE_INFORMATION zone;
     std::memcpy(&zone, bytes.data(), sizeof zone);
     return zone;
+}
+
+} // namespace
+
+TIME_ZONE_INFORMATION ReadZoneRecord(CDbDataBase* db, CDbTransaction* tr, CSQLDataGetter& row, int columnId,
+                                     HRESULT sizeCode, DbCallSite site)
+{
+    return ZoneRecordOfBytes(ReadBlobBytes(db, tr, row, columnId, kZoneRecordSize, site), sizeCode, site);
+}
+
+void AddZoneColumn(CSQLDataGetter& row, int columnId) { row.AddOctetsColumn(columnId, kZoneColumnBytes); }
+
+TIME_ZONE_INFORMATION ZoneRecordOf(const CSQLDataGetter& row, int columnId, HRESULT sizeCode, DbCallSite site)
+{
+    return ZoneRecordOfBytes(row.GetOctets(columnId), sizeCode, site);
 }
 
 FILETIME ReadLocalFileTime(const CSQLDataGetter& row, int columnId)

@@ -39,6 +39,12 @@ std::vector<BYTE> ReadBlobBytes(CDbDataBase* db, CDbTransaction* tr, CSQLDataGet
 // as sizeCode.
 TIME_ZONE_INFORMATION ReadZoneRecord(CDbDataBase* db, CDbTransaction* tr, CSQLDataGetter& row, int columnId,
                                      HRESULT sizeCode, DbCallSite site);
+// Adds a zone record column fetched as its bytes with the row (ZoneRecordOf), so that no blob is read
+// for it.
+void AddZoneColumn(CSQLDataGetter& row, int columnId);
+// The time-zone record of a column added with AddZoneColumn; a value of another length than 172 bytes
+// (NULL: none) is logged and thrown as sizeCode.
+TIME_ZONE_INFORMATION ZoneRecordOf(const CSQLDataGetter& row, int columnId, HRESULT sizeCode, DbCallSite site);
 // The user's snooze span of a reminder row's SNOOZE_SPAN (days); NULL gives the option's default.
 COleDateTimeSpan ReadSnoozeSpan(const CSQLDataGetter& row);
 // A UTC timestamp column as a local file time (NULL reads as the zero file time first).

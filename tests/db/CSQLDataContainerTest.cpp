@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 using dbtest::EmptyDatabase;
 
@@ -137,7 +138,7 @@ TEST(SQLDataContainer, UnknownFieldTypeStopsBinding)
     CSQLDataGetter getter;
     getter.AddLongColumn(COLID_UID);
     getter.AddLongColumn(COLID_FID);
-    getter.GetField(0)->m_type = 9;
+    getter.GetField(0)->m_type = 99; // no type of SQLFieldType
     ASSERT_TRUE(getter.AllocSQLDA());
     EXPECT_FALSE(getter.BindSQLDA(1));
     EXPECT_EQ(Entry(getter, 1).sqldata, nullptr);
@@ -295,16 +296,26 @@ TEST_F(SQLDataRoundTrip, DescribedColumnsNeverOverrunTheirBuffers)
     EXPECT_NE(statement.Fetch(row.GetSQLDA()), 0);
 }
 
+namespace {
+
+// Bytes of every value, zero and the bytes of no character set among them, in a zone record's length.
+std::vector<unsigned char> ZoneLikeBytes()
+{
+    std::vector<unsigned char> bytes(172);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<unsigned char>((i * 151 + 255) % 256);
+    return bytes;
+}
+
+} // namespace
+
 TEST_F(SQLDataRoundTrip, BytesBoundToABlobColumnAreStoredAsTheyAre)
 {
-    // Every byte value, zero and the bytes of no character set among them, in a zone record's length.
-    unsigned char bytes[172];
-    for (size_t i = 0; i < sizeof bytes; ++i)
-        bytes[i] = static_cast<unsigned char>((i * 151 + 255) % 256);
+    const std::vector<unsigned char> bytes = ZoneLikeBytes();
     CSQLDataSetter values;
     values.AddLong(COLID_UID, 1);
-    values.AddOctets(COLID_BIN_TZS, bytes, int(sizeof bytes));
-    values.AddOctets(COLID_BIN_TZE, bytes, int(sizeof bytes), 1);
+    values.AddOctets(COLID_BIN_TZS, bytes.data(), int(bytes.size()));
+    values.AddOctets(COLID_BIN_TZE, bytes.data(), int(bytes.size()), 1);
     Insert(values);
 
     std::string hex;
@@ -317,4 +328,47 @@ TEST_F(SQLDataRoundTrip, BytesBoundToABlobColumnAreStoredAsTheyAre)
                                               "CAST(BIN_TZS AS VARCHAR(172) CHARACTER SET OCTETS) = x'" + hex +
                                               "' AND BIN_TZE IS NULL"),
               1);
+}
+
+TEST_F(SQLDataRoundTrip, BlobColumnsReadAsBytesComeBackWholeAndLongerOnesFailTheFetch)
+{
+    // The second blob of another length.
+    const std::vector<unsigned char> bytes = ZoneLikeBytes();
+    CSQLDataSetter values;
+    values.AddLong(COLID_UID, 1);
+    values.AddOctets(COLID_BIN_TZS, bytes.data(), int(bytes.size()));
+    values.AddOctets(COLID_BIN_TZE, bytes.data(), 100);
+    Insert(values);
+
+    CSQLDataGetter row;
+    row.AddOctetsColumn(COLID_BIN_TZS, 200);
+    row.AddOctetsColumn(COLID_BIN_TZE, 200);
+    row.AddOctetsColumn(COLID_NAME, 10); // NULL
+    row.AddLongColumn(COLID_UID);
+    Select(row);
+    const std::span<const BYTE> zone = row.GetOctets(COLID_BIN_TZS);
+    ASSERT_EQ(zone.size(), bytes.size());
+    EXPECT_EQ(std::memcmp(zone.data(), bytes.data(), bytes.size()), 0);
+    const std::span<const BYTE> shorter = row.GetOctets(COLID_BIN_TZE);
+    ASSERT_EQ(shorter.size(), 100u);
+    EXPECT_EQ(std::memcmp(shorter.data(), bytes.data(), 100), 0);
+    EXPECT_TRUE(row.GetOctets(COLID_NAME).empty());
+    EXPECT_TRUE(row.GetOctets(COLID_UID).empty()) << "a column of another type has no bytes";
+    EXPECT_EQ(row.GetLong(COLID_UID), 1);
+
+    // A stored value longer than the column's room is refused by the engine, never cut or written past the buffer.
+    CSQLDataGetter narrow;
+    narrow.AddOctetsColumn(COLID_BIN_TZS, 171);
+    ASSERT_TRUE(narrow.AllocSQLDA());
+    ASSERT_TRUE(narrow.BindSQLDA(1));
+    CDbTransaction tr;
+    ASSERT_EQ(tr.Start(database.Db().GetHandlePtr(), TransactionMode::ReadSnapshot), 0);
+    CDbStatement statement;
+    ASSERT_EQ(statement.Allocate(database.Db().GetHandlePtr()), 0);
+    const CStringA sql = "SELECT " + narrow.FormatParameterList(TRUE, FALSE, ",") + " FROM T";
+    EXPECT_STREQ(sql.GetString(), "SELECT CAST(BIN_TZS AS VARCHAR(171) CHARACTER SET OCTETS) FROM T");
+    ASSERT_EQ(statement.Prepare(tr.GetHandlePtr(), sql.GetString()), 0);
+    ASSERT_EQ(statement.Execute(tr.GetHandlePtr()), 0);
+    testsupport::CapturedAppLog log;
+    EXPECT_NE(statement.Fetch(narrow.GetSQLDA()), 0);
 }

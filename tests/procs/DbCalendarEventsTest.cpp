@@ -207,12 +207,35 @@ TEST_F(DbCalendarEvents, AllDayDatesStayAndTimedOnesMoveToLocalTime)
 
 TEST_F(DbCalendarEvents, AZoneRecordOfAnotherSizeFailsTheEnumeration)
 {
-    EventRow row = Timed(9001, m_calendar, "2026-12-15 08:00:00", "2026-12-15 09:00:00");
-    row.zone.resize(171);
-    Add(m_database, row);
-    CDbEnumItemsParams request = WeekRequest(m_seen);
-    EXPECT_EQ(ReadGroup(m_database, request, GroupOf(m_calendar)), kDbIntegrityProblem);
-    EXPECT_TRUE(m_seen.empty());
+    // The record travels with the row as bytes: one byte short or one byte long, it is refused as a stored
+    // value the program cannot take by the view's reader as by the full one. Each row lies in a week of its own.
+    const struct {
+        size_t size;
+        const char* start;
+        const char* end;
+        COleDateTime week;
+    } cases[] = {
+        {171, "2026-12-15 08:00:00", "2026-12-15 09:00:00", Date(2026, 12, 14)},
+        {173, "2027-01-05 08:00:00", "2027-01-05 09:00:00", Date(2027, 1, 4)},
+    };
+    int uid = 9001;
+    for (const auto& c : cases) {
+        EventRow row = Timed(uid++, m_calendar, c.start, c.end);
+        row.zone.resize(c.size);
+        Add(m_database, row);
+        CDbEnumItemsParams request = WeekRequest(m_seen);
+        request.m_rangeStart = c.week;
+        request.m_rangeEnd = c.week + COleDateTimeSpan(7.0);
+        EXPECT_EQ(ReadGroup(m_database, request, GroupOf(m_calendar)), kDbIntegrityProblem) << c.size;
+        HRESULT code = 0;
+        m_database.InTransaction(
+            [&](CDbDataBase* db, CDbTransaction* tr) {
+                code = dbtest::CodeOf([&] { DbExec_E_EVENTS_CALENDAR_VIEW(db, tr, &request, GroupOf(m_calendar)); });
+            },
+            true, TransactionMode::ReadNoWait);
+        EXPECT_EQ(code, kDbIntegrityProblem) << c.size;
+        EXPECT_TRUE(m_seen.empty()) << c.size;
+    }
 }
 
 TEST_F(DbCalendarEvents, StoredValuesMapToTheItems)
