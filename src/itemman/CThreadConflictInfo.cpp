@@ -23,6 +23,8 @@ constexpr HRESULT kNoCurrentUser = QRVN_E_MISSING_ARGUMENT;
 constexpr HRESULT kNoRequest = QRVN_E_INVALID_DATA;
 // How long StopAll waits for a search before it says so in the log (it waits on).
 constexpr DWORD kStopReportMs = 20000;
+// How often a stopping search's statement is cancelled again until its thread ends.
+constexpr DWORD kCancelRepeatMs = 100;
 
 bool SameDate(const COleDateTime& a, const COleDateTime& b)
 {
@@ -51,6 +53,28 @@ CString EventFolderGroup(CItemObjMan& manager)
         group += piece;
     }
     return group;
+}
+
+// A cancel reaches only the statement that runs when it is raised: one the search starts just after it would
+// run to its end, or wait on another connection's lock for good. So it is raised again at short intervals
+// until the search's thread ends, or the limit (INFINITE: none) has passed. True when the thread ended.
+bool WaitCancellingAgain(CConflictSearchRequest& request, DWORD limitMs, bool dispatchMessages)
+{
+    for (DWORD waited = 0; limitMs == INFINITE || waited < limitMs; waited += kCancelRepeatMs) {
+        const DWORD wait = dispatchMessages ? WaitWithMessageLoop(&request.thread, 1, kCancelRepeatMs, QS_ALLINPUT)
+                                            : WaitForSingleObject(request.thread, kCancelRepeatMs);
+        if (wait == WAIT_OBJECT_0)
+            return true;
+        if (wait == WAIT_QUIT_RECEIVED)
+            dispatchMessages = false; // the quit is posted again: it would end every further wait at once
+        if (wait == WAIT_FAILED) {
+            QLOG_SYSTEM_ERROR(u"The conflict search thread");
+            return false;
+        }
+        std::lock_guard<std::mutex> guard(request.connectionLock);
+        request.connection.CancelOperation();
+    }
+    return false;
 }
 
 } // namespace
@@ -251,13 +275,11 @@ void CThreadConflictInfo::StopAll()
     // The searches need the lock to find their request and to store a result: it is free now.
     for (auto& [threadId, request] : stopping) {
         HANDLE thread = request->thread;
-        DWORD wait = WaitWithMessageLoop(&thread, 1, kStopReportMs, QS_ALLINPUT);
-        if (wait != WAIT_OBJECT_0) {
+        if (!WaitCancellingAgain(*request, kStopReportMs, true)) {
             CString text;
             text.Format(u"The conflict search thread %u has not ended yet", threadId);
             QLOG_LINE(text, 2);
-            if (WaitForSingleObject(thread, INFINITE) == WAIT_FAILED)
-                QLOG_SYSTEM_ERROR(u"The conflict search thread");
+            WaitCancellingAgain(*request, INFINITE, false);
         }
         if (!CloseHandle(request->cancelEvent))
             QLOG_SYSTEM_ERROR(u"The cancel event of a conflict search");

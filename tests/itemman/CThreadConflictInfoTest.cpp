@@ -250,33 +250,43 @@ TEST(ThreadConflictInfo, AnEventWithoutItsCurrentUserIsRefused)
 
 namespace {
 
-// A search that waits for a row lock another connection holds: it ends only when it is cancelled.
+// A search that waits for a row lock another connection holds: it ends only when it is cancelled. With
+// startLate, its statement begins only after the stop has been signalled and the first cancel raised.
 class LockWaitingFinder : public CThreadConflictInfo {
 public:
-    LockWaitingFinder(int uid) : m_uid(uid), m_waiting(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+    LockWaitingFinder(int uid, bool startLate)
+        : m_uid(uid), m_startLate(startLate), m_waiting(CreateEventW(nullptr, TRUE, FALSE, nullptr))
+    {
+    }
     ~LockWaitingFinder() override { CloseHandle(m_waiting); }
     HANDLE Waiting() const { return m_waiting; }
 
 protected:
-    HRESULT Search(CDbDataBase& connection, CEventObj&, CConflictResolutionInfo&, HANDLE) override
+    HRESULT Search(CDbDataBase& connection, CEventObj&, CConflictResolutionInfo&, HANDLE cancelEvent) override
     {
         CDbTransaction tr;
         if (tr.Start(connection.GetHandlePtr(), TransactionMode::WriteWait) != 0)
             return tr.m_code;
         SetEvent(m_waiting);
+        if (m_startLate) {
+            WaitForSingleObject(cancelEvent, INFINITE);
+            Sleep(300);
+        }
         const std::string sql = "UPDATE EVENTS SET SZ_NAME = 'other' WHERE UID = " + std::to_string(m_uid);
         return connection.ExecuteImmediate(tr.GetHandlePtr(), sql.c_str());
     }
 
 private:
     int m_uid;
+    bool m_startLate;
     HANDLE m_waiting;
 };
 
 } // namespace
 
 // Destroying the finder while its search waits on a lock returns: the search's statement is cancelled
-// and its thread joined, and the search reports that it was cancelled.
+// and its thread joined, and the search reports that it was cancelled; also when the statement only
+// begins after the stop was signalled (a cancel reaches only the statement running when it is raised).
 TEST(ThreadConflictInfo, DestroyingTheFinderDuringASearchCancelsIt)
 {
     ConflictSession s;
@@ -290,18 +300,23 @@ TEST(ThreadConflictInfo, DestroyingTheFinderDuringASearchCancelsIt)
     const std::string sql = "UPDATE EVENTS SET SZ_NAME = 'mine' WHERE UID = " + std::to_string(uid);
     ASSERT_EQ(holder.ExecuteImmediate(locked.GetHandlePtr(), sql.c_str()), 0) << dbtest::EngineError(holder);
 
-    {
-        auto finder = std::make_unique<LockWaitingFinder>(uid);
-        finder->Init(s.window.Get(), s.manager);
-        EXPECT_EQ(finder->Check(busy), 1);
-        ASSERT_EQ(WaitForSingleObject(finder->Waiting(), INFINITE), WAIT_OBJECT_0);
-        finder.reset();
+    for (const bool startLate : {false, true}) {
+        SCOPED_TRACE(startLate ? "statement begun after the stop" : "statement waiting on the lock");
+        {
+            auto finder = std::make_unique<LockWaitingFinder>(uid, startLate);
+            finder->Init(s.window.Get(), s.manager);
+            EXPECT_EQ(finder->Check(busy), 1);
+            ASSERT_EQ(WaitForSingleObject(finder->Waiting(), INFINITE), WAIT_OBJECT_0);
+            finder.reset();
+        }
+        // The search may be cut before its statement reached the lock (the waiting mark comes just before
+        // the statement): then it ends without a report. A report it gives says it was cancelled.
+        MSG msg{};
+        while (PeekMessageW(&msg, s.window.Get(), kConflictSearchDoneMessage, kConflictSearchDoneMessage, PM_REMOVE))
+            EXPECT_EQ(HRESULT(DWORD(msg.wParam)), kCancelled);
     }
-    // The search may be cut before its statement reached the lock (the waiting mark comes just before
-    // the statement): then it ends without a report. A report it gives says it was cancelled.
-    MSG msg{};
-    if (PeekMessageW(&msg, s.window.Get(), kConflictSearchDoneMessage, kConflictSearchDoneMessage, PM_REMOVE))
-        EXPECT_EQ(HRESULT(DWORD(msg.wParam)), kCancelled);
+    // Neither stop had to wait past its report limit for a statement nobody cancelled.
+    EXPECT_EQ(s.env.Log().find("has not ended yet"), std::string::npos) << s.env.Log();
     locked.Rollback();
     holder.Detach();
 }
