@@ -16,7 +16,10 @@
 #include "db/FirebirdRoot.h"
 #include "dbman/CDbManager.h"
 #include "exchange/CICalContext.h"
+#include "exchange/CImportInfoICAL.h"
 #include "exchange/CThreadImportICAL.h"
+#include "exchange/ICalCalendarReader.h"
+#include "exchange/IImportItemStore.h"
 #include "exchange/ICalDocument.h"
 #include "exchange/ICalItemWriter.h"
 #include "items/CCategoryMan.h"
@@ -190,6 +193,38 @@ void BM_BareParse(benchmark::State& state)
                                                   benchmark::Counter::kIsRate);
 }
 
+// The import's readers over the same parse, with a store that only counts: what the import adds to
+// the parse before the database is reached.
+class CountingStore : public IImportItemStore {
+public:
+    HRESULT WriteCategory(CCategoryObj&) override { return S_OK; }
+    void SaveImportedItem(CBaseObj&, const COleDateTime&, int, DWORD) override { ++items; }
+    int items = 0;
+};
+
+void BM_ReadWithoutDatabase(benchmark::State& state)
+{
+    const std::string& path = DocumentPath();
+    CICalContext icalContext;
+    for (auto _ : state) {
+        FILE* file = std::fopen(path.c_str(), "r");
+        CountingStore store;
+        CImportInfoICAL context;
+        context.m_store = &store;
+        icalparser* parser = icalparser_new();
+        icalparser_set_gen_data(parser, file);
+        const HRESULT hr = ImportICalFromParser(context, icalContext, parser);
+        icalparser_free(parser);
+        std::fclose(file);
+        if (hr != S_OK || store.items != kEvents) {
+            state.SkipWithError("the readers lost events");
+            return;
+        }
+    }
+    state.counters["events"] = benchmark::Counter(double(kEvents) * double(state.iterations()),
+                                                  benchmark::Counter::kIsRate);
+}
+
 void BM_WholeImport(benchmark::State& state)
 {
     const std::string& path = DocumentPath();
@@ -281,6 +316,9 @@ int main(int argc, char** argv)
     }
     benchmark::RegisterBenchmark("ICalImport/Export", BM_Export)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("ICalImport/BareParse", BM_BareParse)
+        ->Unit(benchmark::kMillisecond)
+        ->MeasureProcessCPUTime();
+    benchmark::RegisterBenchmark("ICalImport/ReadWithoutDatabase", BM_ReadWithoutDatabase)
         ->Unit(benchmark::kMillisecond)
         ->MeasureProcessCPUTime();
     benchmark::RegisterBenchmark("ICalImport/WholeImport", BM_WholeImport)

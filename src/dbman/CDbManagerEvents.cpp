@@ -143,10 +143,16 @@ void CDbManager::InsertEventIn(CDbTransaction& tr, CEventObj& event, DWORD field
     InsertItemIn(tr, event, fieldMask, changeFlags, steps);
 
     if (event.IsRecurring() && (event.HasLoadFlags(kEventWithExceptions) || (changeFlags & kChangeFromItemWriter))) {
+        // The item writer's event (an import's) exists only in its caller's open transaction, which no
+        // other transaction sees: nobody can hold or take its lock, so a lock row written and removed
+        // around its exceptions would only cost two calls per series of a long import.
+        const bool lock = (changeFlags & kChangeFromItemWriter) == 0;
         int deleted = 0;
-        DbExec_I_LOCK(&m_db, &tr, event.GetUid(), itemkind::kEvent, COleDateTime(), FALSE, FALSE, deleted, nullptr);
+        if (lock)
+            DbExec_I_LOCK(&m_db, &tr, event.GetUid(), itemkind::kEvent, COleDateTime(), FALSE, FALSE, deleted, nullptr);
         InsertExceptionsIn(tr, event, fieldMask, changeFlags);
-        DbExec_D_LOCK(&m_db, &tr, event.GetUid());
+        if (lock)
+            DbExec_D_LOCK(&m_db, &tr, event.GetUid());
     }
     DbExec_I_REMINDER(&m_db, &tr, event);
 }

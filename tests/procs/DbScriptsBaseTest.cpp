@@ -6,6 +6,7 @@
 #include "core/windowing/ColorShades.h"
 #include "core/dates/FileTimes.h"
 #include "core/dates/SupportTimeZone.h"
+#include "support/TestSupport.h"
 #include "support/db/DbTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +78,22 @@ TEST(DbScriptsBase, SchemaVersionAndClocks)
     FILETIME created{};
     ReadCreationTime(session.Db(), session.Tr(), created);
     EXPECT_NE(created.dwHighDateTime, 0u);
+}
+
+// A transaction keeps the engine clock's offset to UTC for a minute; a zone whose offset changes within
+// the transaction (as at a daylight-saving change) must not leave the stamps an offset behind.
+TEST(DbScriptsBase, ServerTimeStaysUtcWhenTheZoneChangesWithinATransaction)
+{
+    dbtest::SchemaSourceDatabase database;
+    Session session(database);
+    for (const char* zone : {"Europe/Berlin", "Asia/Tokyo", "America/New_York", "Australia/Adelaide", "UTC"}) {
+        testsupport::ScopedTimeZone scoped(zone);
+        FILETIME first{}, second{};
+        DbExec_G_TIMESTAMP(session.Db(), session.Tr(), first);
+        DbExec_G_TIMESTAMP(session.Db(), session.Tr(), second);
+        EXPECT_LT(MinutesBetween(first, LocalNow()), 1.0) << zone;
+        EXPECT_LE(double(FileTimeToDateTime(first)), double(FileTimeToDateTime(second))) << zone; // never backwards
+    }
 }
 
 TEST(DbScriptsBase, IdentityRecordOfANewDatabaseChecksOut)

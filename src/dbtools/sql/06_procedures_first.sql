@@ -46,11 +46,30 @@ RETURNS (
     DT_CURRENT TIMESTAMP)
 AS
 -- The current time in UTC, to the millisecond; every creation and modification stamp of the schema comes
--- from here. NUM is not used (callers pass 0). The engine's clock has a fourth decimal that the program
--- cannot hold: a stamp with it would never equal the copy the program stores (the synchronization's
--- binding rows), so it is cut off.
+-- from here. NUM is not used (callers pass 0). The engine's own clock is local time to the millisecond;
+-- the offset to UTC comes from the external function, whose every call costs the engine a round of
+-- signal-handler changes (several times the rest of a stamp, and an import stamps thousands of rows).
+-- So a transaction keeps the offset with the local time it was taken at and trusts it for one minute of
+-- local time: a change of the offset (daylight saving, a new zone) moves the local clock by half an hour
+-- or more, out of that minute, and the offset is taken again. The external function's fourth decimal,
+-- which the program cannot hold, never reaches a stamp.
+DECLARE VARIABLE LOCAL_NOW TIMESTAMP;
+DECLARE VARIABLE TAKEN TIMESTAMP;
+DECLARE VARIABLE SHIFT INTEGER;
+DECLARE VARIABLE UTC_NOW TIMESTAMP;
+DECLARE VARIABLE KEPT INTEGER;
 BEGIN
-    DT_CURRENT = CAST(SUBSTRING(CAST(GETEXACTTIMESTAMPUTC() AS VARCHAR(24)) FROM 1 FOR 23) AS TIMESTAMP);
+    LOCAL_NOW = CAST('NOW' AS TIMESTAMP);
+    TAKEN = CAST(RDB$GET_CONTEXT('USER_TRANSACTION', 'QRVN_UTC_TAKEN') AS TIMESTAMP);
+    SHIFT = CAST(RDB$GET_CONTEXT('USER_TRANSACTION', 'QRVN_UTC_SHIFT') AS INTEGER);
+    IF (TAKEN IS NULL OR SHIFT IS NULL OR LOCAL_NOW < TAKEN OR DATEDIFF(SECOND FROM TAKEN TO LOCAL_NOW) >= 60) THEN
+    BEGIN
+        UTC_NOW = GETEXACTTIMESTAMPUTC();
+        SHIFT = ROUND(DATEDIFF(SECOND FROM LOCAL_NOW TO UTC_NOW) / 60.0);
+        KEPT = RDB$SET_CONTEXT('USER_TRANSACTION', 'QRVN_UTC_TAKEN', LOCAL_NOW);
+        KEPT = RDB$SET_CONTEXT('USER_TRANSACTION', 'QRVN_UTC_SHIFT', SHIFT);
+    END
+    DT_CURRENT = DATEADD(SHIFT MINUTE TO LOCAL_NOW);
 END^
 
 -- Records a change of an item for one recipient user.
