@@ -6,6 +6,7 @@
 #include "sync/CDbManagerSync.h"
 #include "sync/CSyncStorageDatabase.h"
 #include "sync/CSyncStorageGoogle.h"
+#include "sync/CSyncStorageGoogleRecordSave.h"
 #include "sync/SupportSync.h"
 #include "sync/SyncDiagnosticMode.h"
 #include "sync/SyncLog.h"
@@ -54,6 +55,33 @@ HRESULT CSyncManGoogleItems::AddRecord(CSyncObj* record)
 {
     AppendRemoteRecord(record);
     return 0;
+}
+
+HRESULT CSyncManGoogleItems::ReadModifiedGoogleRecords(int forKind)
+{
+    const HRESULT hr = CSyncManBase::ReadModifiedGoogleRecords(forKind);
+    // A load that restarts drops the records it had read: the lookups must not keep them.
+    RebuildRecordIndexes();
+    return hr;
+}
+
+HRESULT CSyncManGoogleItems::ApplyGoogleChanges(CSyncCounters& counters)
+{
+    m_sending = true;
+    const HRESULT hr = CSyncManBase::ApplyGoogleChanges(counters);
+    m_sending = false;
+    if (const auto* google = dynamic_cast<const CSyncStorageGoogleRecordSave*>(googleStorage)) {
+        const GoogleSaveCounters& saved = google->saveCounters;
+        counters.added += saved.added;
+        counters.updated += saved.updated;
+        counters.deleted += saved.deleted;
+        counters.updatedOther += saved.restored;
+        counters.warnings += saved.skipped;
+        counters.failed += saved.failed;
+    }
+    // Additions gave local records their Google ids: the re-read must find them by those.
+    RebuildRecordIndexes();
+    return hr;
 }
 
 int CSyncManGoogleItems::CompareItems(CSyncObj& local, CSyncObj& google)
@@ -388,7 +416,11 @@ HRESULT CSyncManGoogleItems::RunItemsSession(CSyncCounters& local, CSyncCounters
     SYNC_LOG_LINE(u"Saving client items ...", 0);
     HRESULT googleFailure = ApplyGoogleChanges(remote);
     if (googleFailure != 0) {
-        SYNC_LOG_ERROR(googleFailure, FormatItemsText(u"Cannot send all changes to %s", googleName));
+        const CString text = FormatItemsText(u"Cannot send all changes to %s", googleName);
+        SYNC_LOG_ERROR(googleFailure, text);
+        // The session goes on so that what Google took is bound locally; the session's result keeps the
+        // failure, which would otherwise end as a success when the save stopped before counting it.
+        SetError(googleFailure, text);
         sessionSucceeded = 0;
     } else {
         remote.reserved[0] = 1;

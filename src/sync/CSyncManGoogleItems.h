@@ -20,6 +20,11 @@ public:
                          CSyncObj& google) override;
     // Appends the Google record; no duplicate rule.
     HRESULT AddRecord(CSyncObj* record) override;
+    // The Google storage's load; the record lookups follow the list it may have cut back.
+    HRESULT ReadModifiedGoogleRecords(int forKind) override;
+    // The Google storage writes the planned actions of the local records; its save counts become the
+    // Google side's counters.
+    HRESULT ApplyGoogleChanges(CSyncCounters& counters) override;
     int CompareItems(CSyncObj& local, CSyncObj& google) override;
     // The conflict rule of a pair changed on both sides (equal content only rebinds).
     HRESULT MergeRecord(CSyncObj& local, CSyncObj& google) override { return DecideChangedPair(local, google); }
