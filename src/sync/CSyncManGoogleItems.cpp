@@ -57,6 +57,27 @@ HRESULT CSyncManGoogleItems::AddRecord(CSyncObj* record)
     return 0;
 }
 
+HRESULT CSyncManGoogleItems::LoadSyncInfo(int forKind)
+{
+    if (const HRESULT hr = CSyncManGoogle::LoadSyncInfo(forKind); hr != 0)
+        return hr;
+    // Without its stored token the Google side could only ever load everything, and a full load takes
+    // every item missing from Google's answer for deleted there.
+    SetRemoteSyncToken(folderSyncToken.GetString());
+    SetRemoteSecondaryToken(folderEtag.GetString());
+    return 0;
+}
+
+HRESULT CSyncManGoogleItems::ApplyDatabaseChanges(CSyncCounters& counters)
+{
+    std::u16string token;
+    GetRemoteSyncToken(token);
+    folderSyncToken = CString(token.c_str());
+    GetRemoteSecondaryToken(token);
+    folderEtag = CString(token.c_str());
+    return CSyncManBase::ApplyDatabaseChanges(counters);
+}
+
 HRESULT CSyncManGoogleItems::ReadModifiedGoogleRecords(int forKind)
 {
     const HRESULT hr = CSyncManBase::ReadModifiedGoogleRecords(forKind);
@@ -301,7 +322,7 @@ HRESULT CSyncManGoogleItems::BindRestRecords(int forKind)
                 if (!candidate->id.IsEmpty() || candidate->localUid == 0 || (candidate->stateFlags & syncstate::kHandled))
                     continue;
                 const int compared = CompareItems(*candidate, google);
-                if ((compared & 4) == 0)
+                if (!MayBind(compared))
                     continue;
                 if (UpdateRecordState(candidate, &google))
                     PlanSyncDataUpdate(*candidate);

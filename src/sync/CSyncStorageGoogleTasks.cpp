@@ -1,6 +1,7 @@
 #include "sync/CSyncStorageGoogleTasks.h"
 
 #include "core/dates/FileTimes.h"
+#include "core/dates/SupportTimeZone.h"
 #include "core/log/CLogMan.h"
 #include "core/text/CParserJSON.h"
 #include "core/text/StringConversions.h"
@@ -16,6 +17,7 @@
 #include "sync/GoogleTaskJson.h"
 #include "sync/IGoogleSessionHost.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -24,6 +26,11 @@ using Json = CParserJSON;
 namespace {
 
 constexpr int kTaskKind = 6;
+constexpr uint64_t kTicksPerMillisecond = 10000;
+
+uint64_t FileTimeTicks(const FILETIME& time) { return (uint64_t(time.dwHighDateTime) << 32) | time.dwLowDateTime; }
+
+FILETIME TicksToFileTime(uint64_t ticks) { return FILETIME{DWORD(ticks), DWORD(ticks >> 32)}; }
 constexpr int kUnauthorized = 401;
 
 CStringA UpdatedMin(const FILETIME& localMark)
@@ -198,14 +205,30 @@ HRESULT CSyncStorageGoogleTasks::LoadRecords(int, int& changed)
     const CStringA base = PageBase() + UpdatedMin(nextTimeMark) + "&showDeleted=true&showHidden=true";
     const PageWalk walk{u"Loading updated data from Google Tasks...", u"Processing updated data from Google Tasks...",
                         googletasks::kNotJsonInCheck, true};
-    return CheckListedEntries(base, walk, "items",
-                              [this](const void* entry, const void* list, int& found) {
-                                  return CheckListedTask(entry, list, found);
-                              },
-                              changed);
+    uint64_t newest = 0;
+    const HRESULT hr = CheckListedEntries(base, walk, "items",
+                                          [this, &newest](const void* entry, const void* list, int& found) {
+                                              return CheckListedTask(entry, list, found, newest);
+                                          },
+                                          changed);
+    if (hr != 0 || changed)
+        return hr;
+    // The mark holds whole seconds and "updatedMin" includes it: the tasks this run wrote in the mark's
+    // own second would be read again by every next run. All that was listed is known as it is, so the
+    // mark may pass the newest of it.
+    if (newest == 0)
+        return 0;
+    const FILETIME pastNewest = TicksToFileTime(FileTimeTicks(UtcToLocalFileTime(TicksToFileTime(newest))) +
+                                                kTicksPerMillisecond);
+    if (FileTimeTicks(pastNewest) > FileTimeTicks(nextTimeMark)) {
+        nextTimeMark = pastNewest;
+        SetSyncTime(pastNewest);
+    }
+    return 0;
 }
 
-HRESULT CSyncStorageGoogleTasks::CheckListedTask(const void* element, const void* items, int& changed)
+HRESULT CSyncStorageGoogleTasks::CheckListedTask(const void* element, const void* items, int& changed,
+                                                 uint64_t& newest)
 {
     if (!Json::IsObject(element)) {
         QLOG_LINE(JsonText(items), 3);
@@ -219,6 +242,7 @@ HRESULT CSyncStorageGoogleTasks::CheckListedTask(const void* element, const void
     if (updatedText.IsEmpty() || !ParseUtcTimestampToFileTime(updatedText, updated))
         return QLOG_ERROR(googletasks::kUnreadable, CString(u"updated: ") + updatedText);
     const bool deleted = Json::GetBool(element, "deleted", 0) != 0;
+    newest = std::max(newest, FileTimeTicks(updated));
     const CSyncObj* local = host ? host->FindLocalRecord(id) : nullptr;
     if (!local) {
         changed = 1;

@@ -14,6 +14,8 @@
 #include "online/CGoogleFolderInfo.h"
 #include "sync/CSyncStorageGoogleRecordSave.h"
 
+#include <cstdint>
+
 namespace googletasks {
 constexpr HRESULT kNotJson = HRESULT(0x8004070F);
 constexpr HRESULT kUnreadable = HRESULT(0x80040710);
@@ -65,8 +67,9 @@ private:
     HRESULT ReadFailure(HRESULT code, DWORD status, const CStringA& body);
     // One listed task into a new record handed to the host.
     HRESULT TakeTask(const void* element, const void* items);
-    // One listed task of the updated-records check; changed set to 1 on the first difference.
-    HRESULT CheckListedTask(const void* element, const void* items, int& changed);
+    // One listed task of the updated-records check; changed set to 1 on the first difference; newest
+    // receives the latest update time listed so far (UTC file-time ticks).
+    HRESULT CheckListedTask(const void* element, const void* items, int& changed, uint64_t& newest);
     // The answer to an insert or update into the record.
     HRESULT ReadWriteAnswer(CSyncObj& record, const CStringA& response, bool insert);
     HRESULT Write(CSyncObj& record, DWORD* status, bool insert);

@@ -7,6 +7,7 @@
 #include "SyncEngineSupport.h"
 
 #include "core/paths/SyncSupport.h"
+#include "dbtools/DbCreatePredefinedFields.h"
 #include "items/CCategoryMan.h"
 #include "items/CContactObj.h"
 #include "items/CCustomColumnMan.h"
@@ -75,6 +76,16 @@ struct ItemsRunRig {
         EXPECT_EQ(session->Connect(u"", CString(database.Path().c_str()), u"DBA", u"", u"STANDARD", u"UTF8", 1,
                                    nullptr, 1),
                   0);
+        // A database as the program creates it holds the predefined contact fields.
+        size_t predefined = 0;
+        const PredefinedField* field = GetPredefinedFields(predefined);
+        for (size_t i = 0; i < predefined; ++i, ++field)
+            database.Exec("INSERT INTO CUSTOM_FIELD_DESC (FID, OBJ, FGROUP, FTYPE, VAL, F_SYSTEM, NAME) VALUES (" +
+                          std::to_string(int32_t(field->fieldId)) + ", 4, " + std::to_string(field->group) +
+                          ", 1, 1, 1, '" + field->name + "')");
+        // The run's categories and field descriptions, read as the entry point reads them.
+        EXPECT_EQ(session->LoadCategories(categories, u"DBA"), 0);
+        EXPECT_EQ(session->LoadCustomFieldDescriptions(fields), 0);
         tasks.AddList(kListId, "Errands");
         account.m_recordVersion = googleversion::kCurrent;
         account.m_contactsDataVersion = 0x10002;
@@ -96,6 +107,16 @@ struct ItemsRunRig {
         taskList.m_name = u"Errands";
     }
 
+    ~ItemsRunRig()
+    {
+        if (!::testing::Test::HasFailure())
+            return;
+        for (const std::string& line : log.Texts())
+            std::printf("log: %s\n", line.c_str());
+        std::printf("categories: %s\n", database.QueryText("SELECT LIST(UID || ':' || SZ_CATEGORY, ',') FROM MCATEGORIES").c_str());
+        std::printf("groups: %s\n", database.QueryText("SELECT LIST(COALESCE(UID_CATEGORY, -1) || ':' || SZ_ID, ',') FROM S_MCATEGORY").c_str());
+    }
+
     // One session of the kind's folder as the run starts it; Google's clocks move on a second first.
     HRESULT Run(int kind, bool full = true)
     {
@@ -111,6 +132,14 @@ struct ItemsRunRig {
                                         localChanges, remoteChanges);
     }
 
+    // The requests of the last run, one "METHOD target" a line.
+    std::string SentLastRun() const
+    {
+        std::string sent;
+        for (const auto& request : RequestsOfLastRun())
+            sent += request.method + " " + request.target + "\n";
+        return sent;
+    }
     std::vector<FakeGoogleServer::Request> RequestsOfLastRun() const
     {
         const auto all = server.Requests();
@@ -233,12 +262,18 @@ TEST(GoogleItemsRun, AContactsRunJoinsBothSidesAndTheNextAsksGoogleOnce)
     EXPECT_EQ(rig.localChanges, 1);
     EXPECT_EQ(rig.remoteChanges, 1);
     // Without a stored token the load asks for one; the new contact joins My Contacts only.
-    EXPECT_EQ(rig.CountRequests("GET", "requestSyncToken=true"), 1);
+    const auto requests = rig.RequestsOfLastRun();
+    const auto load = std::find_if(requests.begin(), requests.end(), [](const FakeGoogleServer::Request& r) {
+        return r.target.find("/people/me/connections") != std::string::npos;
+    });
+    ASSERT_NE(load, requests.end());
+    EXPECT_NE(load->target.find("requestSyncToken=true"), std::string::npos) << load->target;
+    EXPECT_EQ(load->target.find("&syncToken="), std::string::npos) << load->target;
     EXPECT_EQ(rig.database.QueryText("SELECT PHONE_WORK_2 FROM CONTACTS WHERE NAME_FIRST = 'Grace'"), "+49 30 1");
 
     ASSERT_EQ(rig.Run(4), 0);
     const auto manual = rig.RequestsOfLastRun();
-    ASSERT_EQ(manual.size(), 1u);
+    ASSERT_EQ(manual.size(), 1u) << rig.SentLastRun();
     EXPECT_EQ(manual[0].method, "GET");
     EXPECT_EQ(rig.localChanges, -1);
     ASSERT_EQ(rig.Run(4, false), 0);
@@ -273,12 +308,14 @@ TEST(GoogleItemsRun, ContactsOfTheOlderFeedAreConvertedByAFullRunOnlyAndTheAccou
 {
     ItemsRunRig rig;
     rig.account.m_contactsDataVersion = 0x10001;
+    rig.AddContact(u"Ada");
     EXPECT_EQ(rig.Run(4, false), itemsrun::kSkipped);
     EXPECT_TRUE(rig.RequestsOfLastRun().empty());
     EXPECT_TRUE(rig.log.Has("SKIPPED")) << "the result block names the skipped session";
     rig.people.AddPerson("{\"names\":[{\"givenName\":\"Grace\"}]}");
     ASSERT_EQ(rig.Run(4), 0);
-    EXPECT_EQ(rig.LocalNames(4), "Grace");
+    EXPECT_EQ(rig.LocalNames(4), "Ada|Grace");
+    EXPECT_EQ(rig.GooglePeople(), "Ada|Grace");
     // The run's end stored the account record with today's version.
     EXPECT_EQ(rig.database.QueryInt("SELECT COUNT(*) FROM S_DEVICE WHERE BDATA <> 'x'"), 1);
 }
@@ -302,7 +339,7 @@ TEST(GoogleItemsRun, ATaskListRunJoinsBothSidesAndKeepsTheDueDayInEveryZone)
 
         ASSERT_EQ(rig.Run(6), 0);
         const auto manual = rig.RequestsOfLastRun();
-        ASSERT_EQ(manual.size(), 1u);
+        ASSERT_EQ(manual.size(), 1u) << rig.SentLastRun();
         EXPECT_EQ(manual[0].method, "GET");
 
         // A local rename goes back with the due day as Google had it.
