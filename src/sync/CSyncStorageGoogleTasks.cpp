@@ -1,7 +1,6 @@
 #include "sync/CSyncStorageGoogleTasks.h"
 
 #include "core/dates/FileTimes.h"
-#include "core/dates/SupportTimeZone.h"
 #include "core/log/CLogMan.h"
 #include "core/text/CParserJSON.h"
 #include "core/text/StringConversions.h"
@@ -218,8 +217,7 @@ HRESULT CSyncStorageGoogleTasks::LoadRecords(int, int& changed)
     // mark may pass the newest of it.
     if (newest == 0)
         return 0;
-    const FILETIME pastNewest = TicksToFileTime(FileTimeTicks(UtcToLocalFileTime(TicksToFileTime(newest))) +
-                                                kTicksPerMillisecond);
+    const FILETIME pastNewest = TicksToFileTime(newest + kTicksPerMillisecond);
     if (FileTimeTicks(pastNewest) > FileTimeTicks(nextTimeMark)) {
         nextTimeMark = pastNewest;
         SetSyncTime(pastNewest);

@@ -68,7 +68,7 @@ private:
     // One listed task into a new record handed to the host.
     HRESULT TakeTask(const void* element, const void* items);
     // One listed task of the updated-records check; changed set to 1 on the first difference; newest
-    // receives the latest update time listed so far (UTC file-time ticks).
+    // receives the latest update time listed so far (local file-time ticks, as the marks).
     HRESULT CheckListedTask(const void* element, const void* items, int& changed, uint64_t& newest);
     // The answer to an insert or update into the record.
     HRESULT ReadWriteAnswer(CSyncObj& record, const CStringA& response, bool insert);

@@ -113,8 +113,6 @@ struct ItemsRunRig {
             return;
         for (const std::string& line : log.Texts())
             std::printf("log: %s\n", line.c_str());
-        std::printf("categories: %s\n", database.QueryText("SELECT LIST(UID || ':' || SZ_CATEGORY, ',') FROM MCATEGORIES").c_str());
-        std::printf("groups: %s\n", database.QueryText("SELECT LIST(COALESCE(UID_CATEGORY, -1) || ':' || SZ_ID, ',') FROM S_MCATEGORY").c_str());
     }
 
     // One session of the kind's folder as the run starts it; Google's clocks move on a second first.
@@ -168,6 +166,8 @@ struct ItemsRunRig {
     {
         CContactObj contact;
         contact.SetFieldText(contactslot::kFirstName, first);
+        // The contact editor always files a contact under a name.
+        contact.SetFieldText(contactslot::kFileAs, first);
         contact.SetName(first);
         SaveLocal(4, contact);
     }
