@@ -1,6 +1,7 @@
 // SynchronizeP called by name from the loaded library, as the program's sync thread calls it: the checks
 // before the session, the version check of the session, the automatic run that the settings switch off,
 // and the time handed back after a failed run.
+#include "core/dates/CTimeZoneInfoStorage.h"
 #include "core/paths/SyncSupport.h"
 #include "core/sync/SyncEntryPoint.h"
 #include "online/CGoogleAccountInfo.h"
@@ -8,6 +9,7 @@
 #include "online/CGoogleFolderInfo.h"
 #include "online/GoogleRecordBlobs.h"
 #include "platform/files/CMemFile.h"
+#include "platform/registry/Registry.h"
 #include "support/TestSupport.h"
 #include "support/db/ItemRows.h"
 #include "support/online/FakeCalendarV3.h"
@@ -92,6 +94,18 @@ std::string RecordLiteral(const Record& record, Writer write)
 TEST_F(SynchronizeEntry, ASecondGoogleRunOverACalendarContactsAndATaskListOnlyAsksWhatChanged)
 {
     testsupport::ScopedTimeZone zone("Europe/Berlin");
+    // The install folder with its zone-name file, as the setup leaves it.
+    const std::string installFolder = m_home.Dir().Path();
+    ASSERT_TRUE(CTimeZoneInfoStorage::WriteTziIni(CString(m_home.Dir().File("tzi.ini").c_str())));
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Velmoor Software\\Quorvane\\Install", 0, nullptr, 0,
+                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const std::u16string folder(CString(installFolder.c_str()).GetString());
+    ASSERT_EQ(RegSetValueExW(key, u"Path", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
+                             DWORD((folder.size() + 1) * sizeof(char16_t))),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
     testsupport::FakeGoogleServer server;
     testsupport::ScopedGoogleEndpoints endpoints(server);
     testsupport::FakeCalendarV3 calendar(server);
