@@ -129,6 +129,22 @@ void CSyncManGoogle::StartDiagnosticMode()
     SYNC_LOG_LINE(u"Diagnostic Mode Sync", 0);
 }
 
+HRESULT CSyncManGoogle::ReadModifiedGoogleRecords(int forKind)
+{
+    const HRESULT hr = CSyncManBase::ReadModifiedGoogleRecords(forKind);
+    RebuildRecordIndexes();
+    return hr;
+}
+
+HRESULT CSyncManGoogle::ApplyGoogleChanges(CSyncCounters& counters)
+{
+    m_sending = true;
+    const HRESULT hr = CSyncManBase::ApplyGoogleChanges(counters);
+    m_sending = false;
+    RebuildRecordIndexes();
+    return hr;
+}
+
 HRESULT CSyncManGoogle::PrepareRemoteStorage() { return googleStorage->PrepareRemoteSession(); }
 
 HRESULT CSyncManGoogle::SaveAccountData(int forKind)

@@ -31,6 +31,12 @@ public:
     HRESULT SaveAccountData(int kind) override;
     HRESULT EndSession() override { return 0; }
     HRESULT CheckForChanges(int kind) override;
+    // The Google storage's load; it may drop records it had listed (a handled one, or those read before
+    // a restart), so the record lookups are built anew.
+    HRESULT ReadModifiedGoogleRecords(int kind) override;
+    // The Google storage writes the planned Google actions, which the local records carry; additions
+    // gave records their Google ids, so the lookups are built anew.
+    HRESULT ApplyGoogleChanges(CSyncCounters& counters) override;
     int UpdateRecordState(CSyncObj* local, CSyncObj* remote) override;
 
     // Whether a remote mark (local time) is too old at the local time now: more than 20 whole days

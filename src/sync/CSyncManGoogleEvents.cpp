@@ -74,14 +74,6 @@ HRESULT CSyncManGoogleEvents::AddRecord(CSyncObj* record)
     return 0;
 }
 
-HRESULT CSyncManGoogleEvents::ReadModifiedGoogleRecords(int forKind)
-{
-    const HRESULT hr = CSyncManBase::ReadModifiedGoogleRecords(forKind);
-    // The storage drops the handled records from the list it was given: the lookups follow.
-    RebuildRecordIndexes();
-    return hr;
-}
-
 HRESULT CSyncManGoogleEvents::ApplyGoogleChanges(CSyncCounters& counters)
 {
     // The planned Google actions sit on the local records: they are the list the storage saves.

@@ -49,7 +49,6 @@ public:
     HRESULT SyncEvents(CSyncCounters& local, CSyncCounters& remote) override;
     HRESULT ResyncEvents(CSyncCounters& local, CSyncCounters& remote) override;
     HRESULT PrepareKind(int kind) override;
-    HRESULT ReadModifiedGoogleRecords(int kind) override;
     HRESULT ApplyGoogleChanges(CSyncCounters& counters) override;
     // Appends a Google record; of two records of one id the cancelled one named "CANCELLED" is dropped.
     HRESULT AddRecord(CSyncObj* record) override;

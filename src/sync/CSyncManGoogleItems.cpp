@@ -78,19 +78,9 @@ HRESULT CSyncManGoogleItems::ApplyDatabaseChanges(CSyncCounters& counters)
     return CSyncManBase::ApplyDatabaseChanges(counters);
 }
 
-HRESULT CSyncManGoogleItems::ReadModifiedGoogleRecords(int forKind)
-{
-    const HRESULT hr = CSyncManBase::ReadModifiedGoogleRecords(forKind);
-    // A load that restarts drops the records it had read: the lookups must not keep them.
-    RebuildRecordIndexes();
-    return hr;
-}
-
 HRESULT CSyncManGoogleItems::ApplyGoogleChanges(CSyncCounters& counters)
 {
-    m_sending = true;
-    const HRESULT hr = CSyncManBase::ApplyGoogleChanges(counters);
-    m_sending = false;
+    const HRESULT hr = CSyncManGoogle::ApplyGoogleChanges(counters);
     if (const auto* google = dynamic_cast<const CSyncStorageGoogleRecordSave*>(googleStorage)) {
         const GoogleSaveCounters& saved = google->saveCounters;
         counters.added += saved.added;
@@ -100,8 +90,6 @@ HRESULT CSyncManGoogleItems::ApplyGoogleChanges(CSyncCounters& counters)
         counters.warnings += saved.skipped;
         counters.failed += saved.failed;
     }
-    // Additions gave local records their Google ids: the re-read must find them by those.
-    RebuildRecordIndexes();
     return hr;
 }
 

@@ -25,10 +25,7 @@ public:
     HRESULT LoadSyncInfo(int forKind) override;
     // The database step, which stores the Google side's positions as they are after its load.
     HRESULT ApplyDatabaseChanges(CSyncCounters& counters) override;
-    // The Google storage's load; the record lookups follow the list it may have cut back.
-    HRESULT ReadModifiedGoogleRecords(int forKind) override;
-    // The Google storage writes the planned actions of the local records; its save counts become the
-    // Google side's counters.
+    // The Google step; the storage's save counts become the Google side's counters.
     HRESULT ApplyGoogleChanges(CSyncCounters& counters) override;
     int CompareItems(CSyncObj& local, CSyncObj& google) override;
     // The conflict rule of a pair changed on both sides (equal content only rebinds).

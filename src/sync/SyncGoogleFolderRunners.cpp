@@ -9,10 +9,8 @@
 #include "sync/CSyncStorageDatabase.h"
 #include "sync/CSyncStorageGoogleContacts.h"
 #include "sync/CSyncStorageGoogleTasks.h"
-#include "sync/SyncLog.h"
 
 #include <memory>
-#include <new>
 
 namespace {
 
@@ -33,31 +31,23 @@ HRESULT SyncGoogleContactsFolder(HWND window, DWORD, CDbManagerSync& manager, CC
                                  CCustomColumnMan& fields, CGoogleAccountInfo& account, CServiceGCal& service,
                                  CGoogleFolderInfo& folder, bool full, int& localCount, int& remoteCount)
 {
-    CSyncManBase* session = nullptr;
-    try {
-        auto database = std::make_unique<CSyncStorageDatabase>(syncside::kProviderGoogle, syncside::kDatabase, &manager,
-                                                               &categories);
-        auto google = NewGoogleSide<CSyncStorageGoogleContacts>(account, service, folder);
-        // From here the session owns both sides.
-        session = new CSyncManGoogleContacts(window, database.release(), google.release(), &categories, &fields);
-    } catch (const std::bad_alloc&) {
-        return SYNC_LOG_ERROR(syncman::kOutOfMemory, CString());
-    }
-    return RunGoogleFolderSession(window, manager, session, full, localCount, remoteCount);
+    return RunNewGoogleFolderSession(
+        window, manager, categories, full, localCount, remoteCount,
+        [&](std::unique_ptr<CSyncStorageDatabase> database) -> CSyncManBase* {
+            auto google = NewGoogleSide<CSyncStorageGoogleContacts>(account, service, folder);
+            // From here the session owns both sides.
+            return new CSyncManGoogleContacts(window, database.release(), google.release(), &categories, &fields);
+        });
 }
 
 HRESULT SyncGoogleTaskListFolder(HWND window, DWORD, CDbManagerSync& manager, CCategoryMan& categories,
                                  CGoogleAccountInfo& account, CServiceGCal& service, CGoogleFolderInfo& folder,
                                  bool full, int& localCount, int& remoteCount)
 {
-    CSyncManBase* session = nullptr;
-    try {
-        auto database = std::make_unique<CSyncStorageDatabase>(syncside::kProviderGoogle, syncside::kDatabase, &manager,
-                                                               &categories);
-        auto google = NewGoogleSide<CSyncStorageGoogleTasks>(account, service, folder);
-        session = new CSyncManGoogleTasks(window, database.release(), google.release(), &categories);
-    } catch (const std::bad_alloc&) {
-        return SYNC_LOG_ERROR(syncman::kOutOfMemory, CString());
-    }
-    return RunGoogleFolderSession(window, manager, session, full, localCount, remoteCount);
+    return RunNewGoogleFolderSession(
+        window, manager, categories, full, localCount, remoteCount,
+        [&](std::unique_ptr<CSyncStorageDatabase> database) -> CSyncManBase* {
+            auto google = NewGoogleSide<CSyncStorageGoogleTasks>(account, service, folder);
+            return new CSyncManGoogleTasks(window, database.release(), google.release(), &categories);
+        });
 }

@@ -15,6 +15,7 @@
 #include "items/FieldIds.h"
 #include "online/CGoogleAccountInfo.h"
 #include "online/CGoogleFolderInfo.h"
+#include "platform/images/CRasterImage.h"
 #include "support/TestSupport.h"
 #include "support/online/FakeGoogleServer.h"
 #include "support/online/FakePeopleV1.h"
@@ -302,6 +303,34 @@ TEST(GoogleItemsRun, APersonStoredButAnswered503IsBoundByTheNextRunNotSentAgain)
     EXPECT_EQ(rig.GooglePeople(), "Ada");
     EXPECT_EQ(rig.LocalNames(4), "Ada");
     EXPECT_EQ(rig.Bindings(itemsrun::kContactsRow), 1);
+}
+
+TEST(GoogleItemsRun, APictureGoesOutOnceAndALaterEditLeavesTheUnchangedPhotoAlone)
+{
+    ItemsRunRig rig;
+    CContactObj contact;
+    contact.SetFieldText(contactslot::kFirstName, u"Ada");
+    contact.SetFieldText(contactslot::kFileAs, u"Ada");
+    contact.SetName(u"Ada");
+    CRasterImage image;
+    ASSERT_TRUE(image.Create(40, 30, {200, 10, 10, 255}));
+    ASSERT_TRUE(contact.SetPicture(image));
+    rig.SaveLocal(4, contact);
+    ASSERT_EQ(rig.Run(4), 0);
+    EXPECT_EQ(rig.CountRequests("PATCH", ":updateContactPhoto"), 1) << rig.SentLastRun();
+    const std::vector<std::string> persons = rig.people.PersonNames();
+    ASSERT_EQ(persons.size(), 1u);
+    EXPECT_FALSE(rig.people.PhotoBytes(persons[0]).empty());
+    EXPECT_NE(rig.database.QueryInt("SELECT CREC FROM S_DATA WHERE UIDS = " + std::to_string(itemsrun::kContactsRow)),
+              0);
+
+    rig.database.Exec("UPDATE CONTACTS SET NAME_LAST = 'Lovelace' WHERE NAME_FIRST = 'Ada'");
+    rig.database.Exec("UPDATE BASE SET DT_MODIFIED = " + itemsrun::UtcLiteralFromNow(10) +
+                      " WHERE UID = (SELECT UID FROM CONTACTS WHERE NAME_FIRST = 'Ada')");
+    ASSERT_EQ(rig.Run(4), 0);
+    EXPECT_EQ(rig.CountRequests("PATCH", ":updateContact?"), 1) << rig.SentLastRun();
+    EXPECT_EQ(rig.CountRequests("PATCH", ":updateContactPhoto"), 0) << rig.SentLastRun();
+    EXPECT_NE(rig.people.PersonJson(persons[0]).find("Lovelace"), std::string::npos);
 }
 
 TEST(GoogleItemsRun, ContactsOfTheOlderFeedAreConvertedByAFullRunOnlyAndTheAccountKeepsTheNewVersion)
