@@ -94,18 +94,20 @@ struct ItemsRunRig {
         account.m_email = u"anna@example.org";
         account.m_accessToken = u"ya29.fake-0";
         account.m_refreshToken = u"1//refresh";
-        contacts.m_itemKind = 4;
-        contacts.m_selected = 1;
-        contacts.m_localFolder = contactsFolder;
-        contacts.m_storedRow = kContactsRow;
-        contacts.m_googleId = u"contactGroups/myContacts";
-        contacts.m_name = u"My Contacts";
-        taskList.m_itemKind = 6;
-        taskList.m_selected = 1;
-        taskList.m_localFolder = taskFolder;
-        taskList.m_storedRow = kTaskListRow;
-        taskList.m_googleId = CString(kListId);
-        taskList.m_name = u"Errands";
+        Select(contacts, 4, contactsFolder, kContactsRow, u"contactGroups/myContacts", u"My Contacts");
+        Select(taskList, 6, taskFolder, kTaskListRow, CString(kListId), u"Errands");
+    }
+
+    // The folder record of a selected folder as the run reads it.
+    static void Select(CGoogleFolderInfo& folder, int kind, int localFolder, int row, const CString& googleId,
+                       const CString& name)
+    {
+        folder.m_itemKind = kind;
+        folder.m_selected = 1;
+        folder.m_localFolder = localFolder;
+        folder.m_storedRow = row;
+        folder.m_googleId = googleId;
+        folder.m_name = name;
     }
 
     ~ItemsRunRig()
