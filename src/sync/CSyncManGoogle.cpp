@@ -4,9 +4,16 @@
 #include "core/log/CLogMan.h"
 #include "core/paths/ProgramFolders.h"
 #include "core/paths/RegistryHelpers.h"
+#include "core/paths/SyncSupport.h"
+#include "db/DbCallFrame.h"
+#include "online/CServiceGCal.h"
+#include "online/DbSyncAccount.h"
 #include "platform/dates/TimeZones.h"
+#include "platform/files/CMemFile.h"
+#include "sync/CDbManagerSync.h"
 #include "sync/CSyncStorageBase.h"
 #include "sync/CSyncStorageDatabase.h"
+#include "sync/CSyncStorageGoogle.h"
 #include "sync/SyncDiagnosticMode.h"
 #include "sync/SyncLog.h"
 
@@ -23,6 +30,35 @@ bool IsZeroMark(const FILETIME& time) { return time.dwLowDateTime == 0 && time.d
 CString MarkFlagText(bool flag) { return flag ? CString(u"1") : CString(u"0"); }
 
 } // namespace
+
+CSyncManGoogle::CSyncManGoogle(HWND parentWindow_, CSyncStorageDatabase* databaseStorage_,
+                               CSyncStorageBase* googleStorage_, CCategoryMan* categories_,
+                               CCustomColumnMan* customFields_)
+    : CSyncManBase(parentWindow_, databaseStorage_, googleStorage_, categories_, customFields_)
+{
+    if (auto* google = dynamic_cast<CSyncStorageGoogle*>(googleStorage_))
+        google->host = this;
+}
+
+HRESULT CSyncManGoogle::SaveAccountRecord(const std::vector<BYTE>& bytes)
+{
+    CDbManagerSync* manager = databaseStorage ? databaseStorage->GetDbManager() : nullptr;
+    auto* google = dynamic_cast<CSyncStorageGoogle*>(googleStorage);
+    if (!manager || !google)
+        return SYNC_LOG_ERROR(E_POINTER, CString());
+    CMemFile file(UINT(bytes.size() + 1));
+    if (!bytes.empty())
+        file.Write(bytes.data(), UINT(bytes.size()));
+    int uid = 0;
+    const HRESULT hr = manager->RunSyncTransaction(
+        TransactionMode::WriteWait,
+        [&](CDbTransaction& tr) {
+            DbExec_S_U_DEVICE(manager->GetSyncDb(), &tr, manager->GetSyncUserName(), syncdb::kGoogleDevice,
+                              google->account.m_email, BuildSyncDeviceId(google->account.m_email), file, uid);
+        },
+        __FILE__, __LINE__);
+    return SYNC_LOG_ERROR(hr, CString());
+}
 
 CString CSyncManGoogle::ZoneText(const CString& display, LONG bias)
 {
@@ -76,8 +112,37 @@ HRESULT CSyncManGoogle::BeginSession(int connect)
     if (const HRESULT hr = databaseStorage->PrepareSession(); hr != 0)
         return SYNC_LOG_ERROR(hr, CString());
     if (IsSyncDiagnosticMode())
-        SYNC_LOG_LINE(u"Diagnostic Mode Sync", 0);
+        StartDiagnosticMode();
     return 0;
+}
+
+void CSyncManGoogle::StartDiagnosticMode()
+{
+    if (auto* google = dynamic_cast<CSyncStorageGoogle*>(googleStorage)) {
+        // Every request and answer of the session goes to the HTTP trace, beside the sync log.
+        if (google->service) {
+            google->service->SetLogFlags(httpdiag::kDiagnosticMode);
+            google->service->OpenServiceLog(GetSyncLogName(synclog::kHttp));
+        }
+        google->diagnostic = 1;
+    }
+    SYNC_LOG_LINE(u"Diagnostic Mode Sync", 0);
+}
+
+HRESULT CSyncManGoogle::ReadModifiedGoogleRecords(int forKind)
+{
+    const HRESULT hr = CSyncManBase::ReadModifiedGoogleRecords(forKind);
+    RebuildRecordIndexes();
+    return hr;
+}
+
+HRESULT CSyncManGoogle::ApplyGoogleChanges(CSyncCounters& counters)
+{
+    m_sending = true;
+    const HRESULT hr = CSyncManBase::ApplyGoogleChanges(counters);
+    m_sending = false;
+    RebuildRecordIndexes();
+    return hr;
 }
 
 HRESULT CSyncManGoogle::PrepareRemoteStorage() { return googleStorage->PrepareRemoteSession(); }

@@ -6,6 +6,7 @@
 #include "sync/CDbManagerSync.h"
 #include "sync/CSyncStorageDatabase.h"
 #include "sync/CSyncStorageGoogle.h"
+#include "sync/CSyncStorageGoogleContacts.h"
 #include "sync/IGoogleContactSide.h"
 #include "sync/SupportSync.h"
 #include "sync/SyncLog.h"
@@ -147,6 +148,12 @@ CSyncManGoogleContacts::CSyncManGoogleContacts(HWND parentWindow, CSyncStorageDa
     : CSyncManGoogleItems(parentWindow, databaseStorage, googleStorage, categories, customFields)
 {
     kind = 4;
+    // The person mapping turns memberships into categories through the groups the group step binds.
+    if (auto* contacts = dynamic_cast<CSyncStorageGoogleContacts*>(googleStorage)) {
+        contacts->categories = categories;
+        contacts->customFields = customFields;
+        contacts->contactGroups = &m_groups.Groups();
+    }
 }
 
 IGoogleContactSide* CSyncManGoogleContacts::ContactSide() const

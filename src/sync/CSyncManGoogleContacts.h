@@ -39,6 +39,9 @@ public:
 protected:
     int CompareContent(CSyncObj& local, CSyncObj& google) override { return CompareContacts(local, google); }
     HRESULT TakeGoogleVersion(CSyncObj& local, CSyncObj& google) override { return UpdateLocalContact(local, google); }
+    // A contact equal but for its categories is the same person: Google puts every new person into My
+    // Contacts, so a contact it stored without answering would otherwise come back as a second one.
+    bool MayBind(int compared) const override { return compared != 0; }
     bool IsConvertingData() const override;
     void OnTakenIn(CSyncObj& record) override;
     HRESULT AfterGoogleOnlyRecords() override;

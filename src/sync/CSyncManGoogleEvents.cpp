@@ -56,30 +56,6 @@ CSyncStorageGoogleEvents* CSyncManGoogleEvents::GoogleEvents() const
     return static_cast<CSyncStorageGoogleEvents*>(googleStorage);
 }
 
-// ---- The session host ----
-
-void CSyncManGoogleEvents::AddGoogleRecord(CSyncObj* record) { AddRecord(record); }
-
-HRESULT CSyncManGoogleEvents::SaveAccountRecord(const std::vector<BYTE>& bytes)
-{
-    CDbManagerSync* manager = databaseStorage ? databaseStorage->GetDbManager() : nullptr;
-    CSyncStorageGoogleEvents* google = GoogleEvents();
-    if (!manager || !google)
-        return SYNC_LOG_ERROR(E_POINTER, CString());
-    CMemFile file(UINT(bytes.size() + 1));
-    if (!bytes.empty())
-        file.Write(bytes.data(), UINT(bytes.size()));
-    int uid = 0;
-    const HRESULT hr = manager->RunSyncTransaction(
-        TransactionMode::WriteWait,
-        [&](CDbTransaction& tr) {
-            DbExec_S_U_DEVICE(manager->GetSyncDb(), &tr, manager->GetSyncUserName(), syncdb::kGoogleDevice,
-                              google->account.m_email, BuildSyncDeviceId(google->account.m_email), file, uid);
-        },
-        __FILE__, __LINE__);
-    return SYNC_LOG_ERROR(hr, CString());
-}
-
 // ---- Records as they arrive ----
 
 HRESULT CSyncManGoogleEvents::AddRecord(CSyncObj* record)
@@ -96,14 +72,6 @@ HRESULT CSyncManGoogleEvents::AddRecord(CSyncObj* record)
     }
     AppendRemoteRecord(record);
     return 0;
-}
-
-HRESULT CSyncManGoogleEvents::ReadModifiedGoogleRecords(int forKind)
-{
-    const HRESULT hr = CSyncManBase::ReadModifiedGoogleRecords(forKind);
-    // The storage drops the handled records from the list it was given: the lookups follow.
-    RebuildRecordIndexes();
-    return hr;
 }
 
 HRESULT CSyncManGoogleEvents::ApplyGoogleChanges(CSyncCounters& counters)

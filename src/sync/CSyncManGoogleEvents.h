@@ -15,7 +15,6 @@
 #pragma once
 
 #include "sync/CSyncManGoogle.h"
-#include "sync/IGoogleSessionHost.h"
 
 class CEventInstance;
 class CEventObj;
@@ -39,7 +38,7 @@ constexpr HRESULT kZoneConversion = HRESULT(0x80040585);
 constexpr int kLongestReminderMinutes = 40320;
 } // namespace syncevents
 
-class CSyncManGoogleEvents : public CSyncManGoogle, public IGoogleSessionHost {
+class CSyncManGoogleEvents : public CSyncManGoogle {
 public:
     // Takes ownership of both storages and becomes the Google storage's session host.
     CSyncManGoogleEvents(HWND parentWindow, CSyncStorageDatabase* databaseStorage,
@@ -50,7 +49,6 @@ public:
     HRESULT SyncEvents(CSyncCounters& local, CSyncCounters& remote) override;
     HRESULT ResyncEvents(CSyncCounters& local, CSyncCounters& remote) override;
     HRESULT PrepareKind(int kind) override;
-    HRESULT ReadModifiedGoogleRecords(int kind) override;
     HRESULT ApplyGoogleChanges(CSyncCounters& counters) override;
     // Appends a Google record; of two records of one id the cancelled one named "CANCELLED" is dropped.
     HRESULT AddRecord(CSyncObj* record) override;
@@ -93,18 +91,6 @@ public:
     // The bind flag: when clear, Google events are never bound to unbound local events by content.
     int bindByContent = 1;
 
-    // ---- IGoogleSessionHost ----
-    void ReportError(HRESULT code, const CString& text) override { SetError(code, text); }
-    bool IsFullSyncRequired() const override { return CSyncManBase::IsFullSyncRequired(); }
-    void SetFullSyncRequired(int flag) override { CSyncManBase::SetFullSyncRequired(flag); }
-    bool IsFastRun() const override { return fullRun == 0; }
-    std::vector<CSyncObj*>& GoogleRecords() override { return m_sending ? localRecords : remoteRecords; }
-    void AddGoogleRecord(CSyncObj* record) override;
-    CSyncObj* FindGoogleRecord(const CString& id) override { return FindSyncRecordById(id); }
-    CSyncObj* FindLocalRecord(const CString& id) override { return FindRecordById(id); }
-    HRESULT SaveAccountRecord(const std::vector<BYTE>& bytes) override;
-    HRESULT SaveNewCategory(CCategoryObj& category) override { return SaveMasterCategory(category); }
-
 private:
     CSyncStorageGoogleEvents* GoogleEvents() const;
     // The local records of the Google records' bound events that the database read will not report
@@ -131,6 +117,4 @@ private:
     // Whether the plain texts of two descriptions are equal; false (logged) when one cannot be converted.
     static bool SameDescription(const CStringA& rtfA, const CString& textA, const CStringA& rtfB,
                                 const CString& textB);
-
-    bool m_sending = false;
 };

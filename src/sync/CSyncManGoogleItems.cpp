@@ -6,6 +6,7 @@
 #include "sync/CDbManagerSync.h"
 #include "sync/CSyncStorageDatabase.h"
 #include "sync/CSyncStorageGoogle.h"
+#include "sync/CSyncStorageGoogleRecordSave.h"
 #include "sync/SupportSync.h"
 #include "sync/SyncDiagnosticMode.h"
 #include "sync/SyncLog.h"
@@ -54,6 +55,42 @@ HRESULT CSyncManGoogleItems::AddRecord(CSyncObj* record)
 {
     AppendRemoteRecord(record);
     return 0;
+}
+
+HRESULT CSyncManGoogleItems::LoadSyncInfo(int forKind)
+{
+    if (const HRESULT hr = CSyncManGoogle::LoadSyncInfo(forKind); hr != 0)
+        return hr;
+    // Without its stored token the Google side could only ever load everything, and a full load takes
+    // every item missing from Google's answer for deleted there.
+    SetRemoteSyncToken(folderSyncToken.GetString());
+    SetRemoteSecondaryToken(folderEtag.GetString());
+    return 0;
+}
+
+HRESULT CSyncManGoogleItems::ApplyDatabaseChanges(CSyncCounters& counters)
+{
+    std::u16string token;
+    GetRemoteSyncToken(token);
+    folderSyncToken = CString(token.c_str());
+    GetRemoteSecondaryToken(token);
+    folderEtag = CString(token.c_str());
+    return CSyncManBase::ApplyDatabaseChanges(counters);
+}
+
+HRESULT CSyncManGoogleItems::ApplyGoogleChanges(CSyncCounters& counters)
+{
+    const HRESULT hr = CSyncManGoogle::ApplyGoogleChanges(counters);
+    if (const auto* google = dynamic_cast<const CSyncStorageGoogleRecordSave*>(googleStorage)) {
+        const GoogleSaveCounters& saved = google->saveCounters;
+        counters.added += saved.added;
+        counters.updated += saved.updated;
+        counters.deleted += saved.deleted;
+        counters.updatedOther += saved.restored;
+        counters.warnings += saved.skipped;
+        counters.failed += saved.failed;
+    }
+    return hr;
 }
 
 int CSyncManGoogleItems::CompareItems(CSyncObj& local, CSyncObj& google)
@@ -273,7 +310,7 @@ HRESULT CSyncManGoogleItems::BindRestRecords(int forKind)
                 if (!candidate->id.IsEmpty() || candidate->localUid == 0 || (candidate->stateFlags & syncstate::kHandled))
                     continue;
                 const int compared = CompareItems(*candidate, google);
-                if ((compared & 4) == 0)
+                if (!MayBind(compared))
                     continue;
                 if (UpdateRecordState(candidate, &google))
                     PlanSyncDataUpdate(*candidate);
@@ -388,7 +425,11 @@ HRESULT CSyncManGoogleItems::RunItemsSession(CSyncCounters& local, CSyncCounters
     SYNC_LOG_LINE(u"Saving client items ...", 0);
     HRESULT googleFailure = ApplyGoogleChanges(remote);
     if (googleFailure != 0) {
-        SYNC_LOG_ERROR(googleFailure, FormatItemsText(u"Cannot send all changes to %s", googleName));
+        const CString text = FormatItemsText(u"Cannot send all changes to %s", googleName);
+        SYNC_LOG_ERROR(googleFailure, text);
+        // The session goes on so that what Google took is bound locally; the session's result keeps the
+        // failure, which would otherwise end as a success when the save stopped before counting it.
+        SetError(googleFailure, text);
         sessionSucceeded = 0;
     } else {
         remote.reserved[0] = 1;

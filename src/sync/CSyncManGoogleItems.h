@@ -20,6 +20,13 @@ public:
                          CSyncObj& google) override;
     // Appends the Google record; no duplicate rule.
     HRESULT AddRecord(CSyncObj* record) override;
+    // The folder's stored state, and with it the Google side's positions: the item list's sync token
+    // (S_INFO TOKEN) and the secondary list's, the contact groups' (S_INFO ETAG).
+    HRESULT LoadSyncInfo(int forKind) override;
+    // The database step, which stores the Google side's positions as they are after its load.
+    HRESULT ApplyDatabaseChanges(CSyncCounters& counters) override;
+    // The Google step; the storage's save counts become the Google side's counters.
+    HRESULT ApplyGoogleChanges(CSyncCounters& counters) override;
     int CompareItems(CSyncObj& local, CSyncObj& google) override;
     // The conflict rule of a pair changed on both sides (equal content only rebinds).
     HRESULT MergeRecord(CSyncObj& local, CSyncObj& google) override { return DecideChangedPair(local, google); }
@@ -36,6 +43,8 @@ protected:
     virtual HRESULT TakeGoogleVersion(CSyncObj& local, CSyncObj& google) = 0;
     // Whether the re-read must take Google's version of a changed pair.
     virtual bool DiffersOnResync(CSyncObj& local, CSyncObj& google);
+    // Whether a content test's answer lets an unbound local item be bound to a Google item.
+    virtual bool MayBind(int compared) const { return (compared & 4) != 0; }
     // A full run that converts data of an older version compares bound pairs of equal marks by content.
     virtual bool IsConvertingData() const { return false; }
     // A Google item taken in as a new local item, before it is listed.

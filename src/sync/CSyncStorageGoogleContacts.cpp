@@ -245,15 +245,21 @@ HRESULT CSyncStorageGoogleContacts::LoadRecords(int, int& changed)
     if (m_syncToken.empty())
         return QLOG_ERROR(googlesync::kUnparsable, CString(u"no sync token"));
     const CStringA base = GetConnectionsUrl(*service) + "?personFields=metadata" + kContactSource + "&pageSize=" +
-                          std::to_string(itemsPerRequest).c_str() + "&syncToken=" + EncodedToken(m_syncToken);
+                          std::to_string(itemsPerRequest).c_str() + "&requestSyncToken=true&syncToken=" +
+                          EncodedToken(m_syncToken);
     // An unreadable "Date" does not stop the check: the time stays zero and the next run loads fully.
     const PageWalk walk{u"Loading data from Google Contacts...", u"Processing updated data from Google Contacts...",
                         googlecontacts::kNotJson, false};
-    return CheckListedEntries(base, walk, "connections",
-                              [this](const void* entry, const void* list, int& found) {
-                                  return CheckListedPerson(entry, list, found);
-                              },
-                              changed);
+    CString listEnd;
+    const HRESULT hr = CheckListedEntries(
+        base, walk, "connections",
+        [this](const void* entry, const void* list, int& found) { return CheckListedPerson(entry, list, found); },
+        changed, [&listEnd](const ListPage& page) { listEnd = Json::GetStringW(page.root, "nextSyncToken"); });
+    // Every person changed since the token is known as it is: the list's end is the new position, so the
+    // next run does not read this run's own writes again.
+    if (hr == 0 && !changed && !listEnd.IsEmpty())
+        m_syncToken = listEnd.Std();
+    return hr;
 }
 
 HRESULT CSyncStorageGoogleContacts::CheckListedPerson(const void* person, const void* connections, int& changed)

@@ -17,13 +17,11 @@
 #include "online/CGoogleFolderInfo.h"
 #include "sync/CSyncStorageGoogleRecordSave.h"
 #include "sync/GooglePersonContext.h"
+#include "sync/IGoogleContactSide.h"
 
 #include <memory>
 #include <string>
 #include <vector>
-
-// The contact groups of a contacts session (the same list the session's database side reads and writes).
-using GoogleContactGroupList = std::vector<std::unique_ptr<CGoogleContactGroupInfo>>;
 
 class CCategoryMan;
 class CCustomColumnMan;
@@ -43,7 +41,7 @@ constexpr int kMaxEtagTries = 2;
 constexpr int kPhotoChecksum = 1;
 } // namespace googlecontacts
 
-class CSyncStorageGoogleContacts : public CSyncStorageGoogleRecordSave {
+class CSyncStorageGoogleContacts : public CSyncStorageGoogleRecordSave, public IGoogleContactSide {
 public:
     // side is 2; folder is the session's contacts record (not owned, may be null).
     CSyncStorageGoogleContacts(int side, const CGoogleAccountInfo& account, CServiceGCal* service,
@@ -72,9 +70,9 @@ public:
     // deleted ones marked) in the order the session pairs them: myContacts first, then by name.
     // complete: true when no token was sent. newToken: the list's new position.
     HRESULT LoadContactGroups(GoogleContactGroupList& groups, const CString& token, CString& newToken,
-                              bool& complete);
+                              bool& complete) override;
     // Carries out the groups' Google actions; 0 or the code that stopped it.
-    HRESULT SaveContactGroups(GoogleContactGroupList& groups);
+    HRESULT SaveContactGroups(GoogleContactGroupList& groups) override;
 
     // The single-person requests. status may be null.
     HRESULT CreateContact(CSyncObj& record, DWORD* status);
@@ -87,7 +85,7 @@ public:
     // The photo at the record's photo address into the record's contact; bytes that do not decode
     // leave the contact's picture as it was. response receives Google's answer to a failed request.
     HRESULT DownloadPhoto(CSyncObj& record, DWORD* status);
-    HRESULT DownloadPhoto(CSyncObj& record, CString& response);
+    HRESULT DownloadPhoto(CSyncObj& record, CString& response) override;
     // Sends the contact's picture (or deletes Google's photo) when it changed since the record's
     // checksum; photoChanged 1 when a request changed the person.
     HRESULT UpdatePhoto(CSyncObj& record, DWORD* status, int* photoChanged);

@@ -321,11 +321,14 @@ HRESULT CSyncStorageGoogleRecordSave::WalkPages(const CStringA& base, const Page
 
 HRESULT CSyncStorageGoogleRecordSave::CheckListedEntries(
     const CStringA& base, const PageWalk& walk, const char* listKey,
-    const std::function<HRESULT(const void* entry, const void* list, int& changed)>& checkEntry, int& changed)
+    const std::function<HRESULT(const void* entry, const void* list, int& changed)>& checkEntry, int& changed,
+    const std::function<void(const ListPage& page)>& pageRead)
 {
     changed = 0;
     FILETIME serverTime{};
     const HRESULT hr = WalkPages(base, walk, [&](const ListPage& page, bool& done) {
+        if (pageRead)
+            pageRead(page);
         const void* list = CParserJSON::GetSubObject(page.root, listKey);
         for (unsigned i = 0; i < CParserJSON::GetArraySize(list) && !changed; ++i) {
             const HRESULT checked = checkEntry(CParserJSON::GetArrayObject(list, i), list, changed);

@@ -108,9 +108,10 @@ protected:
                       FILETIME& lastServerTime);
     // The updated-records check of a full run: the entries of listKey on every page go to checkEntry
     // until one sets changed; without a change both time marks move to the "Date" of the last page.
+    // pageRead (when given) sees every page before its entries are checked.
     HRESULT CheckListedEntries(const CStringA& base, const PageWalk& walk, const char* listKey,
                                const std::function<HRESULT(const void* entry, const void* list, int& changed)>& checkEntry,
-                               int& changed);
+                               int& changed, const std::function<void(const ListPage& page)>& pageRead = nullptr);
 
 private:
     HRESULT SaveRecord(CSyncObj& record, GoogleSaveCounters& counters);

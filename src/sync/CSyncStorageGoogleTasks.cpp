@@ -16,6 +16,7 @@
 #include "sync/GoogleTaskJson.h"
 #include "sync/IGoogleSessionHost.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,21 @@ using Json = CParserJSON;
 namespace {
 
 constexpr int kTaskKind = 6;
+constexpr uint64_t kTicksPerMillisecond = 10000;
+
+uint64_t FileTimeTicks(const FILETIME& time) { return (uint64_t(time.dwHighDateTime) << 32) | time.dwLowDateTime; }
+
+FILETIME TicksToFileTime(uint64_t ticks) { return FILETIME{DWORD(ticks), DWORD(ticks >> 32)}; }
+
+// The mark after a listing: the answer's "Date" holds whole seconds and "updatedMin" includes it, so
+// the tasks of the mark's own second would be listed by every next run. Everything listed is known as
+// it is, and nothing listed is newer than the listing itself: the mark may pass the newest listed.
+FILETIME MarkPastListing(const FILETIME& serverTime, uint64_t newestListed)
+{
+    if (newestListed == 0 || newestListed + kTicksPerMillisecond <= FileTimeTicks(serverTime))
+        return serverTime;
+    return TicksToFileTime(newestListed + kTicksPerMillisecond);
+}
 constexpr int kUnauthorized = 401;
 
 CStringA UpdatedMin(const FILETIME& localMark)
@@ -144,14 +160,15 @@ HRESULT CSyncStorageGoogleTasks::LoadTasks()
     }
     base += "&showDeleted=true&showHidden=true";
     FILETIME serverTime{};
+    uint64_t newest = 0;
     const PageWalk walk{u"Loading data from Google Tasks...", u"Processing data from Google Tasks...",
                         googletasks::kNotJson, true};
-    const HRESULT hr = WalkPages(base, walk, [this](const ListPage& page, bool&) {
+    const HRESULT hr = WalkPages(base, walk, [this, &newest](const ListPage& page, bool&) {
         const void* items = Json::GetSubObject(page.root, "items");
         const unsigned count = Json::GetArraySize(items);
         QLOG_LINE(CString(std::to_string(count).c_str()) + u" entries read", 0);
         for (unsigned i = 0; i < count; ++i) {
-            const HRESULT taken = TakeTask(Json::GetArrayObject(items, i), items);
+            const HRESULT taken = TakeTask(Json::GetArrayObject(items, i), items, newest);
             if (taken != 0)
                 return taken;
         }
@@ -159,11 +176,11 @@ HRESULT CSyncStorageGoogleTasks::LoadTasks()
     }, serverTime);
     if (hr != 0)
         return hr;
-    nextTimeMark = serverTime;
+    nextTimeMark = MarkPastListing(serverTime, newest);
     return 0;
 }
 
-HRESULT CSyncStorageGoogleTasks::TakeTask(const void* element, const void* items)
+HRESULT CSyncStorageGoogleTasks::TakeTask(const void* element, const void* items, uint64_t& newest)
 {
     if (!Json::IsObject(element)) {
         QLOG_LINE(JsonText(items), 3);
@@ -176,6 +193,7 @@ HRESULT CSyncStorageGoogleTasks::TakeTask(const void* element, const void* items
         QLOG_LINE(JsonText(element), 3);
         return QLOG_ERROR(read, CString(u"A task that cannot be read stops the load"));
     }
+    newest = std::max(newest, FileTimeTicks(record->remoteChangeTime));
     CSyncObj* taken = record.release();
     if (host)
         host->AddGoogleRecord(taken);
@@ -198,14 +216,22 @@ HRESULT CSyncStorageGoogleTasks::LoadRecords(int, int& changed)
     const CStringA base = PageBase() + UpdatedMin(nextTimeMark) + "&showDeleted=true&showHidden=true";
     const PageWalk walk{u"Loading updated data from Google Tasks...", u"Processing updated data from Google Tasks...",
                         googletasks::kNotJsonInCheck, true};
-    return CheckListedEntries(base, walk, "items",
-                              [this](const void* entry, const void* list, int& found) {
-                                  return CheckListedTask(entry, list, found);
-                              },
-                              changed);
+    uint64_t newest = 0;
+    const HRESULT hr = CheckListedEntries(base, walk, "items",
+                                          [this, &newest](const void* entry, const void* list, int& found) {
+                                              return CheckListedTask(entry, list, found, newest);
+                                          },
+                                          changed);
+    if (hr != 0 || changed)
+        return hr;
+    // The check moved both marks to its "Date"; this run's own writes lie in that second.
+    nextTimeMark = MarkPastListing(nextTimeMark, newest);
+    SetSyncTime(nextTimeMark);
+    return 0;
 }
 
-HRESULT CSyncStorageGoogleTasks::CheckListedTask(const void* element, const void* items, int& changed)
+HRESULT CSyncStorageGoogleTasks::CheckListedTask(const void* element, const void* items, int& changed,
+                                                 uint64_t& newest)
 {
     if (!Json::IsObject(element)) {
         QLOG_LINE(JsonText(items), 3);
@@ -219,6 +245,7 @@ HRESULT CSyncStorageGoogleTasks::CheckListedTask(const void* element, const void
     if (updatedText.IsEmpty() || !ParseUtcTimestampToFileTime(updatedText, updated))
         return QLOG_ERROR(googletasks::kUnreadable, CString(u"updated: ") + updatedText);
     const bool deleted = Json::GetBool(element, "deleted", 0) != 0;
+    newest = std::max(newest, FileTimeTicks(updated));
     const CSyncObj* local = host ? host->FindLocalRecord(id) : nullptr;
     if (!local) {
         changed = 1;

@@ -7,12 +7,15 @@
 // No sync token: only times. Marks are local file times from the "Date" header of Google's answers.
 // "updatedMin" is the mark itself: Google compares whole update times, so asking from one second later
 // would miss what changed in the mark's own second; a task read twice is bound again by its id and
-// update time. A task that cannot be read fails the load: dropping it would let a full run take it for
-// deleted on Google and delete the local copy.
+// update time. A listing whose tasks are all known moves the mark a millisecond past the newest of
+// them, so that a run does not read its own writes again. A task that cannot be read fails the load:
+// dropping it would let a full run take it for deleted on Google and delete the local copy.
 #pragma once
 
 #include "online/CGoogleFolderInfo.h"
 #include "sync/CSyncStorageGoogleRecordSave.h"
+
+#include <cstdint>
 
 namespace googletasks {
 constexpr HRESULT kNotJson = HRESULT(0x8004070F);
@@ -37,7 +40,8 @@ public:
     // differs from its local record; else both marks move to the server's time.
     HRESULT LoadRecords(int kind, int& changed) override;
     // Every task changed since the mark (every task without one) into the host's records; the server
-    // time of the last page goes to nextTimeMark.
+    // time of the last page, or a millisecond past the newest task listed when that is later, goes to
+    // nextTimeMark.
     HRESULT LoadTasks();
     // The end of a run: the account record is stored when the run renewed its tokens.
     HRESULT SaveAccountData(int) override { return FinishRun(); }
@@ -63,10 +67,12 @@ private:
     CStringA PageBase() const;
     // A failed read: HandleRequestError with the answer as the text.
     HRESULT ReadFailure(HRESULT code, DWORD status, const CStringA& body);
-    // One listed task into a new record handed to the host.
-    HRESULT TakeTask(const void* element, const void* items);
-    // One listed task of the updated-records check; changed set to 1 on the first difference.
-    HRESULT CheckListedTask(const void* element, const void* items, int& changed);
+    // One listed task into a new record handed to the host; newest receives the latest update time
+    // listed so far (local file-time ticks, as the marks).
+    HRESULT TakeTask(const void* element, const void* items, uint64_t& newest);
+    // One listed task of the updated-records check; changed set to 1 on the first difference; newest
+    // receives the latest update time listed so far (local file-time ticks, as the marks).
+    HRESULT CheckListedTask(const void* element, const void* items, int& changed, uint64_t& newest);
     // The answer to an insert or update into the record.
     HRESULT ReadWriteAnswer(CSyncObj& record, const CStringA& response, bool insert);
     HRESULT Write(CSyncObj& record, DWORD* status, bool insert);

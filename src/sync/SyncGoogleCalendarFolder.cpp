@@ -10,23 +10,18 @@
 #include "sync/SyncLog.h"
 
 #include <memory>
-#include <new>
 
 HRESULT SyncGoogleCalendarFolder(HWND window, DWORD, CDbManagerSync& manager, CCategoryMan& categories,
                                  CGoogleAccountInfo& account, CServiceGCal& service, CGoogleFolderInfo& folder,
                                  bool full, int& localChanges, int& remoteChanges)
 {
-    CSyncManBase* session = nullptr;
-    try {
-        auto database = std::make_unique<CSyncStorageDatabase>(syncside::kProviderGoogle, syncside::kDatabase, &manager,
-                                                               &categories);
-        auto google = std::make_unique<CSyncStorageGoogleEvents>(account, &service);
-        google->collectionId = folder.m_googleId;
-        google->collectionName = folder.m_name;
-        // From here the session owns both sides.
-        session = new CSyncManGoogleEvents(window, database.release(), google.release(), &categories);
-    } catch (const std::bad_alloc&) {
-        return SYNC_LOG_ERROR(syncman::kOutOfMemory, CString());
-    }
-    return RunGoogleFolderSession(window, manager, session, full, localChanges, remoteChanges);
+    return RunNewGoogleFolderSession(
+        window, manager, categories, full, localChanges, remoteChanges,
+        [&](std::unique_ptr<CSyncStorageDatabase> database) -> CSyncManBase* {
+            auto google = std::make_unique<CSyncStorageGoogleEvents>(account, &service);
+            google->collectionId = folder.m_googleId;
+            google->collectionName = folder.m_name;
+            // From here the session owns both sides.
+            return new CSyncManGoogleEvents(window, database.release(), google.release(), &categories);
+        });
 }

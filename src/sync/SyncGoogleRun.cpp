@@ -289,6 +289,19 @@ HRESULT RunGoogleFolderSession(HWND window, CDbManagerSync& manager, CSyncManBas
     return RUN_LOG_ERROR(hr, CString());
 }
 
+HRESULT RunNewGoogleFolderSession(HWND window, CDbManagerSync& manager, CCategoryMan& categories, bool full,
+                                  int& localCount, int& remoteCount, const GoogleSessionBuilder& newSession)
+{
+    CSyncManBase* session = nullptr;
+    try {
+        session = newSession(std::make_unique<CSyncStorageDatabase>(syncside::kProviderGoogle, syncside::kDatabase,
+                                                                    &manager, &categories));
+    } catch (const std::bad_alloc&) {
+        return RUN_LOG_ERROR(googlerun::kOutOfMemory, CString());
+    }
+    return RunGoogleFolderSession(window, manager, session, full, localCount, remoteCount);
+}
+
 HRESULT RunGoogleSync(HWND window, DWORD version, CDbManagerSync& manager, CCategoryMan& categories,
                       CCustomColumnMan& fields, bool full, int& localChanges, int& remoteChanges)
 {

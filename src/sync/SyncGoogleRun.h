@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 
 class CCategoryMan;
 class CCustomColumnMan;
@@ -97,3 +98,9 @@ class CSyncManBase;
 // Destroys the session (and with it both storages).
 HRESULT RunGoogleFolderSession(HWND window, CDbManagerSync& manager, CSyncManBase* session, bool full,
                                int& localCount, int& remoteCount);
+class CSyncStorageDatabase;
+// Builds a folder's session over a new database side (newSession builds the kind's Google side and
+// manager, which takes both sides) and runs it as above. Lack of memory while building answers 14.
+using GoogleSessionBuilder = std::function<CSyncManBase*(std::unique_ptr<CSyncStorageDatabase> database)>;
+HRESULT RunNewGoogleFolderSession(HWND window, CDbManagerSync& manager, CCategoryMan& categories, bool full,
+                                  int& localCount, int& remoteCount, const GoogleSessionBuilder& newSession);

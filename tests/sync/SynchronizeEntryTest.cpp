@@ -1,9 +1,22 @@
 // SynchronizeP called by name from the loaded library, as the program's sync thread calls it: the checks
 // before the session, the version check of the session, the automatic run that the settings switch off,
 // and the time handed back after a failed run.
+#include "core/dates/CTimeZoneInfoStorage.h"
+#include "core/paths/SyncSupport.h"
 #include "core/sync/SyncEntryPoint.h"
+#include "online/CGoogleAccountInfo.h"
+#include "online/CGoogleCalendarInfo.h"
+#include "online/CGoogleFolderInfo.h"
+#include "online/GoogleRecordBlobs.h"
+#include "platform/files/CMemFile.h"
+#include "platform/registry/Registry.h"
 #include "support/TestSupport.h"
+#include "support/db/ItemRows.h"
+#include "support/online/FakeCalendarV3.h"
 #include "support/online/FakeGoogleServer.h"
+#include "support/online/FakePeopleV1.h"
+#include "support/online/FakeTasksV1.h"
+#include "support/online/ScopedGoogleEndpoints.h"
 #include "SyncTestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +25,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -64,7 +80,106 @@ protected:
     uint64_t m_time = 0;
 };
 
+// A record of the Google account or of one of its folders as the options store it in BDATA.
+template <typename Record, typename Writer>
+std::string RecordLiteral(const Record& record, Writer write)
+{
+    CMemFile file(1024);
+    EXPECT_TRUE(write(file, record));
+    return dbtest::BlobLiteral(file.GetBytes());
+}
+
 } // namespace
+
+TEST_F(SynchronizeEntry, ASecondGoogleRunOverACalendarContactsAndATaskListOnlyAsksWhatChanged)
+{
+    testsupport::ScopedTimeZone zone("Europe/Berlin");
+    // The install folder with its zone-name file, as the setup leaves it.
+    const std::string installFolder = m_home.Dir().Path();
+    ASSERT_TRUE(CTimeZoneInfoStorage::WriteTziIni(CString(m_home.Dir().File("tzi.ini").c_str())));
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Velmoor Software\\Quorvane\\Install", 0, nullptr, 0,
+                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const std::u16string folder(CString(installFolder.c_str()).GetString());
+    ASSERT_EQ(RegSetValueExW(key, u"Path", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
+                             DWORD((folder.size() + 1) * sizeof(char16_t))),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    testsupport::FakeGoogleServer server;
+    testsupport::ScopedGoogleEndpoints endpoints(server);
+    testsupport::FakeCalendarV3 calendar(server);
+    testsupport::FakePeopleV1 people(server);
+    testsupport::FakeTasksV1 tasks(server);
+    calendar.SetNow(std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::system_clock::now().time_since_epoch())
+                        .count());
+    calendar.AddCalendar("primary", "Work", "Europe/Berlin");
+    calendar.Insert("primary", "{\"summary\":\"Concert\",\"start\":{\"date\":\"2026-05-01\"},\"end\":{\"date\":"
+                               "\"2026-05-02\"}}");
+    people.AddPerson("{\"names\":[{\"givenName\":\"Grace\"}]}");
+    tasks.AddList("list1", "Errands");
+    tasks.Insert("list1", "{\"title\":\"Pay\",\"due\":\"2024-03-05T00:00:00.000Z\"}");
+    server.SetPagedList("/tasks/v1/users/@me/lists", "items",
+                        {{"{\"kind\": \"tasks#taskList\", \"id\": \"list1\", \"title\": \"Errands\"}"}});
+
+    CGoogleAccountInfo account;
+    account.m_recordVersion = googleversion::kCurrent;
+    account.m_contactsDataVersion = 0x10002;
+    account.m_email = u"anna@example.org";
+    account.m_accessToken = u"ya29.stored";
+    account.m_refreshToken = u"1//anna";
+    CGoogleCalendarInfo work;
+    work.m_googleId = u"primary";
+    work.m_name = u"Work";
+    work.m_accessRole = googlerole::kOwner;
+    CGoogleFolderInfo errands;
+    errands.m_itemKind = 6;
+    errands.m_googleId = u"list1";
+    errands.m_name = u"Errands";
+    const std::string deviceId = CStringA(BuildSyncDeviceId(account.m_email).GetString()).GetString();
+    m_database.Exec("INSERT INTO S_DEVICE (UID, SZ_USER, DEVICETYPE, SZ_NAME, SZ_ID, DEVICEID, BDATA, DT_CREATED) "
+                    "VALUES (8001, 'DBA', 1, 'Google Account', 'anna@example.org', '" + deviceId + "', " +
+                    RecordLiteral(account, WriteGoogleAccountInfo) + ", CURRENT_TIMESTAMP)");
+    const auto folderOf = [](int type) {
+        return "(SELECT MIN(UID) FROM FOLDERS WHERE SZ_USER_OWNER = 'DBA' AND FTYPE = " + std::to_string(type) + ")";
+    };
+    m_database.Exec("INSERT INTO S_FOLDER (UIDD, UIDS, UIDFOLDER, OBJ, SZ_ID, BDATA) SELECT 8001, 9001, " + folderOf(3) +
+                    ", 3, 'primary', " + RecordLiteral(work, WriteGoogleCalendarInfo) + " FROM RDB$DATABASE");
+    m_database.Exec("INSERT INTO S_FOLDER (UIDD, UIDS, UIDFOLDER, OBJ, SZ_ID) SELECT 8001, 9002, " + folderOf(4) +
+                    ", 4, 'contactGroups/myContacts' FROM RDB$DATABASE");
+    m_database.Exec("INSERT INTO S_FOLDER (UIDD, UIDS, UIDFOLDER, OBJ, SZ_ID, BDATA) SELECT 8001, 9003, " + folderOf(6) +
+                    ", 6, 'list1', " + RecordLiteral(errands, WriteGoogleFolderInfo) + " FROM RDB$DATABASE");
+
+    ASSERT_EQ(Run(DatabasePath(), u"", syncentry::kModeManual, 1), 0u) << Log();
+    EXPECT_EQ(m_flags & 1u, 1u);
+    EXPECT_EQ(m_database.QueryInt("SELECT COUNT(*) FROM EVENTS WHERE SZ_NAME = 'Concert'"), 1);
+    EXPECT_EQ(m_database.QueryInt("SELECT COUNT(*) FROM CONTACTS WHERE NAME_FIRST = 'Grace'"), 1);
+    EXPECT_EQ(m_database.QueryInt("SELECT COUNT(*) FROM TASKS WHERE SZ_NAME = 'Pay'"), 1);
+    EXPECT_EQ(m_database.QueryInt("SELECT COUNT(*) FROM S_DATA"), 3);
+
+    calendar.Advance(1000);
+    people.Advance(1000);
+    tasks.Advance(1000);
+    const size_t before = server.RequestCount();
+    ASSERT_EQ(Run(DatabasePath(), u"", syncentry::kModeManual, 1), 0u) << Log();
+    EXPECT_EQ(m_flags & 1u, 0u);
+    const auto all = server.Requests();
+    const std::vector<testsupport::FakeGoogleServer::Request> second(all.begin() + long(before), all.end());
+    std::string sent;
+    for (const auto& request : second)
+        sent += request.method + " " + request.target + "\n";
+    // The folder lists and the zone of a full run, then one question per folder.
+    EXPECT_TRUE(std::all_of(second.begin(), second.end(), [](const auto& r) { return r.method == "GET"; })) << sent;
+    const auto asked = [&second](const std::string& part) {
+        return std::count_if(second.begin(), second.end(),
+                             [&part](const auto& r) { return r.target.find(part) != std::string::npos; });
+    };
+    EXPECT_EQ(asked("/calendars/primary/events"), 1) << sent;
+    EXPECT_EQ(asked("/people/me/connections"), 1) << sent;
+    EXPECT_EQ(asked("/lists/list1/tasks"), 1) << sent;
+    EXPECT_EQ(second.size(), 6u) << sent;
+}
 
 TEST_F(SynchronizeEntry, AMissingDatabaseEndsTheRunBeforeAnyAttach)
 {

@@ -588,6 +588,7 @@ bool FakePeopleV1::Handle(const FakeGoogleServer::Request& request, const std::s
     }
     if (path == "/v1/people:createContact") {
         HandlePerson(request, std::string(), "createContact", body, reply);
+        LoseAnswerOfWrite(request, reply);
         return true;
     }
     if (path.rfind(kPeoplePrefix, 0) != 0)
@@ -596,7 +597,22 @@ bool FakePeopleV1::Handle(const FakeGoogleServer::Request& request, const std::s
     const size_t colon = rest.find(':');
     const std::string name = "people/" + rest.substr(0, colon);
     HandlePerson(request, name, colon == std::string::npos ? std::string() : rest.substr(colon + 1), body, reply);
+    LoseAnswerOfWrite(request, reply);
     return true;
+}
+
+void FakePeopleV1::FailAfterNextPersonWrite(int status)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_failAfterWrite = status;
+}
+
+void FakePeopleV1::LoseAnswerOfWrite(const FakeGoogleServer::Request& request, FakeGoogleServer::Reply& reply)
+{
+    if (m_failAfterWrite == 0 || request.method == "GET" || reply.status != 200)
+        return;
+    Error(reply, m_failAfterWrite, "UNAVAILABLE", "The service is currently unavailable.");
+    m_failAfterWrite = 0;
 }
 
 } // namespace testsupport

@@ -54,6 +54,9 @@ public:
     // a token (0: off).
     void ExpireSyncTokens();
     void ExpireSyncTokensAfterPages(int pages);
+    // The next write of a person is carried out and then answered with Google's error of that status,
+    // as when Google stored a change but its answer was lost.
+    void FailAfterNextPersonWrite(int status);
     size_t Writes() const;
 
 private:
@@ -68,6 +71,8 @@ private:
     // Creation (name empty) or update of a person from a request body; false with the reply set on refusal.
     bool WritePerson(Person& person, const std::string& body, const std::string& updateFields, bool checkEtag,
                      FakeGoogleServer::Reply& reply);
+    // Replaces a carried-out write's answer by the error FailAfterNextPersonWrite asked for.
+    void LoseAnswerOfWrite(const FakeGoogleServer::Request& request, FakeGoogleServer::Reply& reply);
     std::string Serialize(const Person& person, bool metadataOnly) const;
     std::string SerializeGroup(const Group& group) const;
     Person& NewPerson();
@@ -82,6 +87,7 @@ private:
     int64_t m_sequence = 0;
     int64_t m_expiredBelow = 0;
     int m_expireAfterPages = 0;
+    int m_failAfterWrite = 0;
     int m_nextId = 1;
     size_t m_writes = 0;
     std::map<std::string, std::unique_ptr<Person>> m_persons;

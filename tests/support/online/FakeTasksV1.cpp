@@ -243,6 +243,13 @@ void FakeTasksV1::ListTasks(const List& list, const std::map<std::string, std::s
     reply.body = body;
 }
 
+void FakeTasksV1::RefuseWrite(int nth, int status)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_writesUntilRefusal = nth;
+    m_refusalStatus = status;
+}
+
 bool FakeTasksV1::Handle(const FakeGoogleServer::Request& request, const std::string& path,
                          FakeGoogleServer::Reply& reply)
 {
@@ -260,6 +267,10 @@ bool FakeTasksV1::Handle(const FakeGoogleServer::Request& request, const std::st
     std::string body;
     if (!RequestBody(request, body)) {
         Error(reply, 400, "parseError", "Parse Error");
+        return true;
+    }
+    if (request.method != "GET" && m_writesUntilRefusal > 0 && --m_writesUntilRefusal == 0) {
+        Error(reply, m_refusalStatus, "invalid", "Refused by the test.");
         return true;
     }
     if (segments.size() == 5) {

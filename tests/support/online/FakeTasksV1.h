@@ -40,6 +40,9 @@ public:
     std::string TaskJson(const std::string& listId, const std::string& id) const;
     std::vector<std::string> TaskIds(const std::string& listId, bool withDeleted = false) const;
     size_t Writes() const;
+    // The nth write request from now on (1: the next) is refused with Google's error of that status
+    // and not carried out.
+    void RefuseWrite(int nth, int status);
 
 private:
     struct Task;
@@ -57,6 +60,8 @@ private:
     int64_t m_now = 0;
     int m_nextId = 1;
     size_t m_writes = 0;
+    int m_writesUntilRefusal = 0;
+    int m_refusalStatus = 0;
     std::map<std::string, std::unique_ptr<List>> m_lists;
 };
 
