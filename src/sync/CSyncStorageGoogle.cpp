@@ -239,3 +239,22 @@ HRESULT CSyncStorageGoogle::FinishRun()
     SaveAccountIfChanged();
     return 0;
 }
+
+bool CSyncStorageGoogle::SkipLoadOfFastRun()
+{
+    if (!host || !host->IsFastRun())
+        return false;
+    nextTimeMark = GetSyncTime();
+    QLOG_LINE(CString(u"Fast update"), 0);
+    return true;
+}
+
+void CSyncStorageGoogle::EndChangeCheck(unsigned count, const FILETIME& listedAt, int& changed)
+{
+    if (count == 0) {
+        changed = 0;
+        nextTimeMark = listedAt;
+        SetSyncTime(listedAt);
+    }
+    QLOG_LINE(CString(std::to_string(count).c_str()), 0);
+}

@@ -90,6 +90,11 @@ public:
     void* ownerObject = nullptr;
 
 protected:
+    // A fast run reads nothing from Google: the load keeps the stored mark. True (logged) on a fast run.
+    bool SkipLoadOfFastRun();
+    // The end of a change check that listed count items: none listed sets changed to 0 and moves the mark
+    // to the listing's time.
+    void EndChangeCheck(unsigned count, const FILETIME& listedAt, int& changed);
     // One GET with the service's header rule; the body is the answer's, also on failure.
     HRESULT Get(const CStringA& url, CStringA& body, CStringA& dateText, DWORD& status);
     // The headers of a request without body: "Accept-Encoding: gzip" when the gzip switch is on.

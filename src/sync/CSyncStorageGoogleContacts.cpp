@@ -148,11 +148,8 @@ HRESULT CSyncStorageGoogleContacts::LoadPeople()
 {
     if (!service)
         return E_POINTER;
-    if (host && host->IsFastRun()) {
-        nextTimeMark = GetSyncTime();
-        QLOG_LINE(CString(u"Fast update"), 0);
+    if (SkipLoadOfFastRun())
         return 0;
-    }
     const CStringA full = FullLoadUrl();
     bool incremental =
         !(host && host->IsFullSyncRequired()) && !IsZeroFileTime(GetSyncTime()) && !m_syncToken.empty();

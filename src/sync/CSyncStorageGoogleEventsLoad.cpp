@@ -117,13 +117,7 @@ HRESULT CSyncStorageGoogleEvents::CheckForChanges(int, int& changed)
     result = ReadCalendarMark(root, serverTime, newMark);
     if (result != 0)
         return result;
-    const unsigned count = Json::GetArraySize(Json::GetSubObject(root, "items"));
-    if (count == 0) {
-        changed = 0;
-        nextTimeMark = newMark;
-        SetSyncTime(newMark);
-    }
-    QLOG_LINE(CString(std::to_string(count).c_str()), 0);
+    EndChangeCheck(Json::GetArraySize(Json::GetSubObject(root, "items")), newMark, changed);
     return 0;
 }
 
@@ -131,11 +125,8 @@ HRESULT CSyncStorageGoogleEvents::LoadEvents()
 {
     if (!service)
         return E_POINTER;
-    if (host && host->IsFastRun()) {
-        QLOG_LINE(CString(u"Fast update"), 0);
-        nextTimeMark = GetSyncTime();
+    if (SkipLoadOfFastRun())
         return 0;
-    }
     QLOG_LINE(CString(u"Name: ") + collectionName, 0);
     QLOG_LINE(CString(u"ID:   ") + collectionId, 0);
     bool incremental = !(host && host->IsFullSyncRequired()) && !IsZeroFileTime(GetSyncTime());

@@ -127,15 +127,7 @@ HRESULT CSyncStorageGoogleTasks::CheckForChanges(int, int& changed)
     }
     if (hr != 0)
         return hr;
-    const void* root = page.root;
-    const FILETIME serverTime = page.serverTime;
-    const unsigned count = Json::GetArraySize(Json::GetSubObject(root, "items"));
-    if (count == 0) {
-        changed = 0;
-        nextTimeMark = serverTime;
-        SetSyncTime(serverTime);
-    }
-    QLOG_LINE(CString(std::to_string(count).c_str()), 0);
+    EndChangeCheck(Json::GetArraySize(Json::GetSubObject(page.root, "items")), page.serverTime, changed);
     return 0;
 }
 
@@ -143,11 +135,8 @@ HRESULT CSyncStorageGoogleTasks::LoadTasks()
 {
     if (!service)
         return E_POINTER;
-    if (host && host->IsFastRun()) {
-        nextTimeMark = GetSyncTime();
-        QLOG_LINE(CString(u"Fast update"), 0);
+    if (SkipLoadOfFastRun())
         return 0;
-    }
     QLOG_LINE(CString(u"Name: ") + collectionName, 0);
     QLOG_LINE(CString(u"ID:   ") + collectionId, 0);
     CStringA base = PageBase();
