@@ -35,7 +35,73 @@ function(qrvn_collect_sources out_var)
     set(${out_var} ${_all} PARENT_SCOPE)
 endfunction()
 
-# qrvn_add_library(<name> DEPS <targets...> [PRIVATE_DEPS <targets...>] [ENGINE])
+# The chain of libraries is written once, in the link dependencies of the targets under src/. Each
+# library and deliverable is recorded with its folder; qrvn_write_layers (at the end of src/) writes
+# every one with the libraries of ours it links and the file it builds to layers.json in the build
+# folder, which scripts/check-layers reads.
+# qrvn_record_layer(<target> [DEPS <libraries...>] [HEADER_DEPS <libraries...>]): DEPS for an archive
+# whose layer libraries are left to whoever links it; HEADER_DEPS for libraries whose headers only are
+# read (the interface of a module loaded at run time).
+function(qrvn_record_layer target)
+    cmake_parse_arguments(ARG "" "" "DEPS;HEADER_DEPS" ${ARGN})
+    file(RELATIVE_PATH _folder ${CMAKE_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
+    set_property(GLOBAL APPEND PROPERTY QRVN_LAYERS ${target})
+    set_target_properties(${target} PROPERTIES QRVN_LAYER_FOLDER "${_folder}"
+        QRVN_LAYER_DEPS "${ARG_DEPS}" QRVN_LAYER_HEADER_DEPS "${ARG_HEADER_DEPS}")
+endfunction()
+
+# Our libraries among a list of link items, by the name of their shared form.
+function(qrvn_layer_names out_var)
+    set(_names)
+    foreach(_item ${ARGN})
+        if(_item MATCHES "^(qrvn_[A-Za-z0-9]+)(_static|_plain)?$")
+            list(APPEND _names ${CMAKE_MATCH_1})
+        endif()
+    endforeach()
+    list(REMOVE_DUPLICATES _names)
+    set(${out_var} ${_names} PARENT_SCOPE)
+endfunction()
+
+function(qrvn_json_list out_var)
+    set(_items)
+    foreach(_item ${ARGN})
+        list(APPEND _items "\"${_item}\"")
+    endforeach()
+    list(JOIN _items ", " _joined)
+    set(${out_var} "[${_joined}]" PARENT_SCOPE)
+endfunction()
+
+function(qrvn_write_layers)
+    get_property(_targets GLOBAL PROPERTY QRVN_LAYERS)
+    set(_entries)
+    set(_separator)
+    foreach(_target ${_targets})
+        get_target_property(_folder ${_target} QRVN_LAYER_FOLDER)
+        get_target_property(_type ${_target} TYPE)
+        get_target_property(_declared ${_target} QRVN_LAYER_DEPS)
+        get_target_property(_headers ${_target} QRVN_LAYER_HEADER_DEPS)
+        get_target_property(_links ${_target} LINK_LIBRARIES)
+        if(NOT _declared)
+            set(_declared)
+        endif()
+        if(NOT _headers)
+            set(_headers)
+        endif()
+        if(NOT _links)
+            set(_links)
+        endif()
+        qrvn_layer_names(_deps ${_declared} ${_links})
+        list(REMOVE_ITEM _deps ${_target})
+        qrvn_json_list(_deps_json ${_deps})
+        qrvn_json_list(_headers_json ${_headers})
+        string(APPEND _entries "${_separator}\n  \"${_target}\": {\"folder\": \"${_folder}\", \"type\": \"${_type}\", "
+            "\"file\": \"$<TARGET_FILE:${_target}>\",\n    \"deps\": ${_deps_json}, \"header_deps\": ${_headers_json}}")
+        set(_separator ",")
+    endforeach()
+    file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/layers.json CONTENT "{${_entries}\n}\n")
+endfunction()
+
+# qrvn_add_library(<name> DEPS <targets...> [PRIVATE_DEPS <targets...>] [HEADER_DEPS <targets...>] [ENGINE])
 # A layer library of all sources in the calling folder and its sub-folders. The sources compile once
 # (<name>_objects) into two forms:
 #  - <name>, a shared library, which the program, the libraries it loads at run time and the test
@@ -44,11 +110,12 @@ endfunction()
 #  - <name>_static, an archive for the two modules the database engine loads: they link private copies
 #    whose symbols stay hidden (built only when such a module asks for it).
 # DEPS name the shared forms of the libraries below; the static form follows them with their _static
-# forms. ENGINE marks a library that exists only inside an engine module (and its tests): it is an archive
-# whose layer dependencies are left to whoever links it, so a module can take the static copies and a
-# test program the shared ones.
+# forms. HEADER_DEPS name libraries whose headers only it reads (see qrvn_record_layer). ENGINE marks a
+# library that exists only inside an engine module (and its tests): it is an archive whose layer
+# dependencies are left to whoever links it, so a module can take the static copies and a test program
+# the shared ones.
 function(qrvn_add_library name)
-    cmake_parse_arguments(ARG "ENGINE" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "ENGINE" "" "DEPS;PRIVATE_DEPS;HEADER_DEPS" ${ARGN})
     qrvn_collect_sources(_sources ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
     if(NOT _sources)
         # A subsystem whose first files are still to come.
@@ -91,6 +158,7 @@ function(qrvn_add_library name)
         add_library(${name} STATIC $<TARGET_OBJECTS:${_objects}>)
         target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
         target_link_libraries(${name} PUBLIC ${_other_deps} PRIVATE ${ARG_PRIVATE_DEPS})
+        qrvn_record_layer(${name} DEPS ${_layer_deps} HEADER_DEPS ${ARG_HEADER_DEPS})
         return()
     endif()
 
@@ -100,6 +168,7 @@ function(qrvn_add_library name)
     # Every symbol a library uses comes from itself or the libraries below it: a use of a library above
     # fails the link instead of waiting for the program.
     target_link_options(${name} PRIVATE ${QRVN_SHARED_LIBRARY_LINK_CHECK})
+    qrvn_record_layer(${name} HEADER_DEPS ${ARG_HEADER_DEPS})
 
     add_library(${name}_static STATIC EXCLUDE_FROM_ALL $<TARGET_OBJECTS:${_objects}>)
     set(_static_deps)

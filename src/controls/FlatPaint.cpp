@@ -10,22 +10,7 @@
 
 COLORREF MixColor(COLORREF a, COLORREF b, int percent)
 {
-    auto channel = [&](int x, int y) { return BYTE(x + (y - x) * percent / 100); };
-    return RGB(channel(GetRValue(a), GetRValue(b)), channel(GetGValue(a), GetGValue(b)), channel(GetBValue(a), GetBValue(b)));
-}
-
-void FillSolid(HDC dc, const RECT& r, COLORREF color)
-{
-    HBRUSH b = CreateSolidBrush(color);
-    FillRect(dc, &r, b);
-    DeleteObject(b);
-}
-
-void FrameSolid(HDC dc, const RECT& r, COLORREF color)
-{
-    HBRUSH b = CreateSolidBrush(color);
-    FrameRect(dc, &r, b);
-    DeleteObject(b);
+    return MixColors(a, b, percent);
 }
 
 COLORREF QuietLineColor() { return MixColor(GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_WINDOW), 45); }

@@ -2,13 +2,12 @@
 // flat look (tints of the system colours, 1-pixel lines, thin chevrons), and their font metrics.
 #pragma once
 
+#include "draw/FlatShapes.h" // FillSolid, FrameSolid
 #include "draw/GdiTypes.h"
 #include "platform/window/MessageCore.h"
 
 // a moved toward b by percent (0 = a, 100 = b).
 COLORREF MixColor(COLORREF a, COLORREF b, int percent);
-void FillSolid(HDC dc, const RECT& r, COLORREF color);
-void FrameSolid(HDC dc, const RECT& r, COLORREF color);
 // The colour of quiet lines (dividers, grid lines) against the window colour.
 COLORREF QuietLineColor();
 // Tints of selection and hot tracking over the window colour: hot, selected without focus, selected.

@@ -4,7 +4,7 @@
 #include "core/log/CLogMan.h"
 #include "core/text/CByteStream.h"
 #include "exchange/PvraRecordReading.h"
-#include "legacy/imp/ImportInterface.h"
+#include "legacy/ImportInterface.h"
 #include "platform/base/Exceptions.h"
 
 using namespace importrecord;

@@ -1,5 +1,5 @@
 // CEventInstancePVRA: one stored exception of an older-product event, read from its import record
-// (the layout of legacy/imp/ImportInterface.h): a deleted occurrence, or a moved or changed one with
+// (the layout of legacy/ImportInterface.h): a deleted occurrence, or a moved or changed one with
 // the values it overrides.
 #pragma once
 

@@ -7,7 +7,7 @@
 #include "exchange/ICalReaderSupport.h"
 #include "exchange/PvraRecordReading.h"
 #include "items/ItemFlags.h"
-#include "legacy/imp/ImportInterface.h"
+#include "legacy/ImportInterface.h"
 #include "platform/base/Exceptions.h"
 
 using namespace importrecord;

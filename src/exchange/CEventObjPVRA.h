@@ -1,5 +1,5 @@
 // CEventObjPVRA: an event of the older product as its import record hands it over (the layout of
-// legacy/imp/ImportInterface.h), with the record's hidden flag beside the event.
+// legacy/ImportInterface.h), with the record's hidden flag beside the event.
 #pragma once
 
 #include "items/CEventObj.h"

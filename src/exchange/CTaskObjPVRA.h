@@ -1,5 +1,5 @@
 // CTaskObjPVRA: a task of the older product as its import record hands it over (the layout of
-// legacy/imp/ImportInterface.h), with the record's hidden flag beside the task.
+// legacy/ImportInterface.h), with the record's hidden flag beside the task.
 #pragma once
 
 #include "items/CTaskObj.h"

@@ -5,7 +5,7 @@
 // drops its transaction: nothing of it stays.
 #pragma once
 
-#include "legacy/imp/ImportInterface.h"
+#include "legacy/ImportInterface.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 

@@ -7,7 +7,7 @@
 #include "core/text/CByteStream.h"
 #include "items/CBaseObj.h"
 #include "items/ItemFlags.h"
-#include "legacy/imp/ImportInterface.h"
+#include "legacy/ImportInterface.h"
 #include "platform/base/Exceptions.h"
 #include "platform/dates/TimeZones.h"
 #include "richtext/RichTextConversion.h"

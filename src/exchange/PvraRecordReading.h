@@ -1,5 +1,5 @@
 // PvraRecordReading: the steps the readers of the older product's import records share (the layout is
-// legacy/imp/ImportInterface.h's). Every check that fails writes an error line and throws the
+// legacy/ImportInterface.h's). Every check that fails writes an error line and throws the
 // framework's archive exception (CArchiveException*), which ends the record; reads past the end of
 // the bytes handed over throw too, so a damaged record can never be read beyond them.
 #pragma once

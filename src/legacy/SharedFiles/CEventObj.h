@@ -7,7 +7,7 @@
 #pragma once
 
 #include "legacy/SharedFiles/CBaseObj.h"
-#include "legacy/imp/ImportInterface.h"
+#include "legacy/ImportInterface.h"
 
 #include <memory>
 #include <vector>

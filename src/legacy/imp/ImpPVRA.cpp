@@ -10,7 +10,7 @@
 #include "legacy/SharedFiles/CTaskObj.h"
 #include "legacy/SharedFiles/ItemConversionRules.h"
 #include "legacy/SharedFiles/LegacyResults.h"
-#include "legacy/imp/ImportInterface.h"
+#include "legacy/ImportInterface.h"
 #include "legacy/SharedFiles/OwnModule.h"
 #include "core/crypto/CryptoHelpers.h"
 #include "core/log/ModuleVersion.h"

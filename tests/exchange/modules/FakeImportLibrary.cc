@@ -4,7 +4,7 @@
 // size of -1 hands over a null data pointer with size 0. Stops at the first refused record, as the
 // real library does, and answers 1 then. Built a second time needing a library that is not where it
 // looks (FAKE_IMPORT_NEEDS_DEPENDENCY), so that loading it fails for want of that library.
-#include "legacy/imp/ImportInterface.h"
+#include "legacy/ImportInterface.h"
 
 #include <fstream>
 #include <string>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "legacy/SharedFiles/CFileKey.h"
-#include "legacy/imp/ImportInterface.h"
+#include "legacy/ImportInterface.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "support/TestSupport.h"
 

@@ -1,0 +1,70 @@
+#!/usr/bin/env python3
+"""The layer check on a small tree of its own: two libraries, "low" below "high", built for real. A
+clean tree passes; each break of the chain (an include or a link upward, a drawing library linked
+below the drawing layer, a symbol exported by both) fails the check with its own line."""
+import json, os, subprocess, sys, tempfile
+
+check = sys.argv[1]
+
+
+def write(path, text):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, 'w', encoding='utf-8') as f:
+        f.write(text)
+
+
+def library(folder, name, source, *link):
+    path = os.path.join(folder, f'lib{name}.so')
+    subprocess.run(['cc', '-shared', '-fPIC', '-o', path, '-x', 'c', '-'] + list(link), input=source, text=True,
+                   check=True)
+    return path
+
+
+def run(tree, low_source, low_include, low_links=(), high_source='int High(void) { return 2; }\n'):
+    src = os.path.join(tree, 'src')
+    write(os.path.join(src, 'low', 'Low.h'), 'int Low(void);\n')
+    write(os.path.join(src, 'high', 'High.h'), '#include "low/Low.h"\nint High(void);\n')
+    write(os.path.join(src, 'low', 'Low.c'), f'#include "{low_include}"\n')
+    write(os.path.join(src, 'high', 'High.c'), '#include "high/High.h"\n')
+    build = os.path.join(tree, 'build')
+    os.makedirs(build, exist_ok=True)
+    high = library(build, 'qrvn_high', high_source)
+    low = library(build, 'qrvn_low', low_source, *low_links)
+    layers = {
+        'qrvn_low': {'folder': 'low', 'type': 'SHARED_LIBRARY', 'file': low, 'deps': [], 'header_deps': []},
+        'qrvn_high': {'folder': 'high', 'type': 'SHARED_LIBRARY', 'file': high, 'deps': ['qrvn_low'],
+                      'header_deps': []},
+    }
+    write(os.path.join(build, 'layers.json'), json.dumps(layers))
+    result = subprocess.run([check, build, '--source', tree], capture_output=True, text=True)
+    return result.returncode, result.stdout
+
+
+failures = []
+cases = [
+    # what the tree does wrong, low's source, low's include, low's links, high's source, the line expected
+    ('nothing', 'int Low(void) { return 1; }\n', 'low/Low.h', (), None, None),
+    ('an include upward', 'int Low(void) { return 1; }\n', 'high/High.h', (), None,
+     'low/Low.c:1: qrvn_low includes "high/High.h" of qrvn_high, which it does not stand on'),
+    ('a bare include', 'int Low(void) { return 1; }\n', 'Low.h', (), None, 'include "Low.h" is not folder-qualified'),
+    ('a link upward', 'int Low(void) { return 1; }\n', 'low/Low.h', ('-Wl,--no-as-needed', '-L{build}', '-lqrvn_high'),
+     None, 'qrvn_low links qrvn_high, which it does not stand on'),
+    ('cairo below the drawing library', 'int Low(void) { return 1; }\n', 'low/Low.h',
+     ('-Wl,--no-as-needed', '-lcairo'), None, 'qrvn_low links libcairo.so.2, but it stands below the drawing library'),
+    ('one symbol exported twice', 'int Low(void) { return 1; }\nint FillSolid(void) { return 0; }\n', 'low/Low.h', (),
+     'int High(void) { return 2; }\nint FillSolid(void) { return 0; }\n',
+     'FillSolid is exported by qrvn_high and qrvn_low'),
+]
+for what, low_source, include, links, high_source, expected in cases:
+    with tempfile.TemporaryDirectory() as tree:
+        build = os.path.join(tree, 'build')
+        links = [link.format(build=build) for link in links]
+        args = {'high_source': high_source} if high_source else {}
+        code, out = run(tree, low_source, include, links, **args)
+        if expected is None and (code != 0 or out):
+            failures.append(f'{what}: the check failed: {out}')
+        elif expected is not None and (code == 0 or expected not in out):
+            failures.append(f'{what}: expected "{expected}", got (exit {code}): {out}')
+for failure in failures:
+    print(failure)
+sys.exit(1 if failures else 0)
