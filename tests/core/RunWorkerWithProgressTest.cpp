@@ -2,12 +2,14 @@
 #include "core/windowing/CoreWindows.h"
 #include "platform/base/Exceptions.h"
 #include "core/log/ResultCodes.h"
+#include "core/windowing/ProgressPresenter.h"
 #include "core/windowing/RunWorkerWithProgress.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -37,28 +39,45 @@ struct Observed {
     std::atomic<bool> stopSeen{false};
     HRESULT result = S_OK;
     std::thread checker;
+    std::function<void()> duringWork;
 };
 Observed* g_observed = nullptr;
 
-HWND FindProgressWindow()
+// Records what a run shows: what it began with, how often it stepped, whether it completed and ended.
+// The work reads it from its worker thread.
+class RecordingProgress : public IProgressPresenter {
+public:
+    bool Begin(HWND owner, const CString& text) override
+    {
+        this->owner = owner;
+        this->text = text;
+        ++begins;
+        shown = true;
+        return true;
+    }
+    void Step() override { ++steps; }
+    void SetMarquee(bool marquee) override {}
+    void Complete() override { completed = true; }
+    void End() override { shown = false; }
+
+    HWND owner = nullptr;
+    CString text;
+    int begins = 0;
+    std::atomic<int> steps{0};
+    std::atomic<bool> shown{false};
+    std::atomic<bool> completed{false};
+};
+RecordingProgress* g_progress = nullptr;
+
+bool ProgressShown()
 {
-    HWND found = nullptr;
-    EnumWindows(
-        [](HWND w, LPARAM p) {
-            char16_t name[64];
-            GetClassNameW(w, name, 64);
-            if (std::u16string(name) == u"QrvnProgressDialog" && IsWindowVisible(w))
-                *reinterpret_cast<HWND*>(p) = w;
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found;
+    return g_progress && g_progress->shown;
 }
 
 LRESULT OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_CHECK_PROGRESS) {
-        g_observed->progressShownAfterWork = FindProgressWindow() != nullptr;
+        g_observed->progressShownAfterWork = ProgressShown();
         PostQuitMessage(0); // ends the completion pause early
         return 0;
     }
@@ -86,6 +105,7 @@ protected:
         m_observed.owner = CreateWindowExW(0, u"QrvnWorkerOwner", u"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300,
                                            200, nullptr, nullptr, nullptr, nullptr);
         g_observed = &m_observed;
+        g_progress = &m_progress;
         m_pause = GetWorkerCompletionPause();
     }
     void TearDown() override
@@ -93,11 +113,14 @@ protected:
         SetWorkerCompletionPause(m_pause);
         DestroyWindow(m_observed.owner);
         g_observed = nullptr;
+        g_progress = nullptr;
         MSG msg;
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         }
     }
     Observed m_observed;
+    RecordingProgress m_progress;
+    CScopedProgressPresenter m_presenter{m_progress};
     DWORD m_pause = 0;
 };
 
@@ -106,8 +129,10 @@ HRESULT ObserveAndReturn(CThreadBase* worker, void* userData)
 {
     auto* observed = static_cast<Observed*>(userData);
     observed->ownerEnabledDuringWork = IsWindowEnabled(observed->owner) != FALSE;
-    observed->progressShownDuringWork = FindProgressWindow() != nullptr;
+    observed->progressShownDuringWork = ProgressShown();
     observed->flags = worker->GetThreadLetter();
+    if (observed->duringWork)
+        observed->duringWork();
     return observed->result;
 }
 
@@ -121,7 +146,7 @@ TEST_F(RunWorker, AFailingWorkReturnsItsCodeAndTheOwnerComesBackEnabledWithTheFo
     EXPECT_EQ(m_observed.flags, 5);
     EXPECT_TRUE(IsWindowEnabled(m_observed.owner));
     EXPECT_EQ(GetFocus(), m_observed.owner);
-    EXPECT_EQ(FindProgressWindow(), nullptr);
+    EXPECT_FALSE(ProgressShown());
     EXPECT_EQ(GetCoreWindows().workersWithProgress, 0);
 }
 
@@ -154,7 +179,7 @@ TEST_F(RunWorker, ASuccessfulWorkLeavesTheCompletedProgressUpForAMoment)
     m_observed.checker.join();
     EXPECT_EQ(hr, S_OK);
     EXPECT_TRUE(m_observed.progressShownAfterWork);
-    EXPECT_EQ(FindProgressWindow(), nullptr);
+    EXPECT_FALSE(ProgressShown());
     EXPECT_TRUE(IsWindowEnabled(m_observed.owner));
 }
 
@@ -211,9 +236,56 @@ TEST_F(RunWorker, AFrameworkExceptionOnTheWayBecomesAResultCodeAndIsFreed)
         EXPECT_EQ(g_exceptionsDeleted, 1);
         EXPECT_TRUE(m_observed.stopSeen) << "the worker was stopped and waited for";
         EXPECT_TRUE(IsWindowEnabled(m_observed.owner));
-        EXPECT_EQ(FindProgressWindow(), nullptr);
+        EXPECT_FALSE(ProgressShown());
         EXPECT_EQ(GetCoreWindows().workersWithProgress, 0);
     }
+}
+
+// Works for a while, long enough for the progress to step on its timer.
+HRESULT WorkForAWhile(CThreadBase* worker, void* userData)
+{
+    Sleep(450);
+    return static_cast<Observed*>(userData)->result;
+}
+
+TEST_F(RunWorker, TheProgressBeginsForTheOwnerStepsWhileTheWorkRunsAndCompletesOnlyOnSuccess)
+{
+    SetWorkerCompletionPause(0);
+    for (HRESULT result : {S_OK, E_ACCESSDENIED}) {
+        m_progress.begins = 0;
+        m_progress.steps = 0;
+        m_progress.completed = false;
+        m_observed.result = result;
+        HRESULT hr = RunWorkerWithProgress(m_observed.owner, CString(u"Backing up..."), WorkForAWhile, &m_observed, 0,
+                                           TRUE);
+        EXPECT_EQ(hr, result);
+        EXPECT_EQ(m_progress.begins, 1);
+        EXPECT_EQ(m_progress.owner, m_observed.owner);
+        EXPECT_EQ(m_progress.text, CString(u"Backing up..."));
+        EXPECT_GE(m_progress.steps, 2) << "stepped on a timer while the work ran";
+        EXPECT_EQ(m_progress.completed, result == S_OK);
+        EXPECT_FALSE(m_progress.shown);
+    }
+}
+
+// Nothing below the windows draws: without a presenter a run shows no window of its own.
+TEST_F(RunWorker, WithoutAPresenterARunShowsNoWindow)
+{
+    SetProgressPresenter(nullptr);
+    SetWorkerCompletionPause(0);
+    auto countWindows = [] {
+        int count = 0;
+        EnumWindows([](HWND, LPARAM count) { ++*reinterpret_cast<int*>(count); return TRUE; },
+                    reinterpret_cast<LPARAM>(&count));
+        return count;
+    };
+    const int before = countWindows();
+    std::atomic<int> during{0};
+    m_observed.duringWork = [&] { during = countWindows(); };
+    HRESULT hr = RunWorkerWithProgress(m_observed.owner, CString(u"Working..."), ObserveAndReturn, &m_observed, 0,
+                                       FALSE);
+    EXPECT_EQ(hr, S_OK);
+    EXPECT_EQ(during, before);
 }
 
 } // namespace

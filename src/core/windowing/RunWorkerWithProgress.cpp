@@ -1,17 +1,67 @@
 #include "core/windowing/RunWorkerWithProgress.h"
 
 #include "core/log/CLogMan.h"
-#include "core/windowing/CProgressDlg.h"
 #include "core/windowing/CoreWindows.h"
 #include "core/log/ResultCodes.h"
+#include "core/windowing/ProgressPresenter.h"
 #include "core/windowing/WaitWithMessageLoop.h"
 
 #include <atomic>
-#include <memory>
 
 namespace {
 
 std::atomic<DWORD> g_completionPause{2000};
+constexpr UINT kStepInterval = 100; // ms
+
+// The presenter the innermost run of this thread steps (a thread timer's procedure has no context).
+thread_local IProgressPresenter* t_steppedPresenter = nullptr;
+
+void StepPresenter(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (t_steppedPresenter)
+        t_steppedPresenter->Step();
+}
+
+// Shows the progress for the lifetime of the run and steps it on a timer of the user-interface thread
+// while the run waits, so the user sees the program is alive; takes it away at the end, also when the
+// wait ends with an exception.
+class ProgressScope {
+public:
+    ProgressScope(HWND owner, const CString& message)
+        : m_presenter(GetProgressPresenter()), m_previous(t_steppedPresenter)
+    {
+        if (!m_presenter.Begin(owner, message))
+            GetAppLog()->LogError(1, u"The progress window is not shown.", CString(), 3, __FILE__, __LINE__);
+        t_steppedPresenter = &m_presenter;
+        m_timer = SetTimer(nullptr, 0, kStepInterval, StepPresenter);
+    }
+    ~ProgressScope()
+    {
+        StopStepping();
+        t_steppedPresenter = m_previous;
+        m_presenter.End();
+    }
+    ProgressScope(const ProgressScope&) = delete;
+    ProgressScope& operator=(const ProgressScope&) = delete;
+
+    void Complete()
+    {
+        StopStepping();
+        m_presenter.Complete();
+    }
+
+private:
+    void StopStepping()
+    {
+        if (m_timer)
+            KillTimer(nullptr, m_timer);
+        m_timer = 0;
+    }
+
+    IProgressPresenter& m_presenter;
+    IProgressPresenter* m_previous;
+    UINT_PTR m_timer = 0;
+};
 
 void LogThreadPriority(HANDLE thread, int line)
 {
@@ -91,20 +141,17 @@ void StartAndAwait(CThreadBase& worker, const ProgressRun& run)
 
 HRESULT RunThreadWithProgress(HWND owner, const CString& message, CThreadBase& worker, const ProgressRun& run)
 {
-    auto dialog = std::make_unique<CProgressDlg>(owner);
     HRESULT result = worker.GetResult();
     {
         RunScope scope(owner, run.disableOwner);
-        if (!dialog->CreateAndShow(owner, message))
-            GetAppLog()->LogError(1, u"The progress window is not shown.", CString(), 3, __FILE__, __LINE__);
+        ProgressScope progress(owner, message);
         StartAndAwait(worker, run);
         result = worker.GetResult();
         if (result == S_OK) {
-            dialog->Stop();
+            progress.Complete();
             WaitWithMessageLoop(nullptr, 0, g_completionPause, QS_ALLINPUT);
         }
-        dialog->DestroyWindow();
-    } // the owner is enabled again and gets the focus, the counter is lowered
+    } // the progress goes, the owner is enabled again and gets the focus, the counter is lowered
     worker.Stop(); // a worker whose wait ended early (WM_QUIT) is asked to stop and joined
     return result;
 }

@@ -1,6 +1,6 @@
 // RunWorkerWithProgress: runs a long operation of the user-interface thread (backup, restore, import,
 // preparing logs, ...) on a one-shot worker thread while the user-interface thread keeps dispatching
-// messages and a progress window shows that the program is busy.
+// messages and the progress presenter (ProgressPresenter.h) shows that the program is busy.
 #pragma once
 
 #include "platform/base/CStringT.h"
@@ -27,7 +27,7 @@ struct ProgressRun {
 };
 
 // The run of RunWorkerWithProgress for a worker the caller made and filled (an import, say): shows
-// the progress window (a window that cannot be shown is logged with code 1 and the run goes on),
+// the progress (progress that cannot be shown is logged with code 1 and the run goes on),
 // starts the worker once and returns its result when it has ended.
 HRESULT RunThreadWithProgress(HWND owner, const CString& message, CThreadBase& worker, const ProgressRun& run);
 
