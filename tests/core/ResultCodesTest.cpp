@@ -1,8 +1,13 @@
 #include "platform/window/MessageBoxPresenter.h"
 #include "core/log/ProductInfo.h"
 #include "core/log/ResultCodes.h"
+#include "core/text/CStringTable.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -136,4 +141,50 @@ TEST(ResultCodes, ProgramCodesHaveEveryBitOfTheMask)
     EXPECT_FALSE(IsProgramCode(static_cast<HRESULT>(0x80040400))); // facility 4, bit 0x100 missing
     EXPECT_FALSE(IsProgramCode(0x00040500));                      // not a failure
     EXPECT_FALSE(IsProgramCode(E_OUTOFMEMORY));
+}
+
+// The one table of codes: every code once under one name, and every text it names is in the string
+// table (a missing entry would show the user an empty box).
+TEST(ResultCodes, TheTableNamesEachCodeOnceAndEveryTextItNamesExists)
+{
+    const struct {
+        HRESULT code;
+        const char* name;
+    } named[] = {
+        {QRVN_E_INVALID_DATA, "QRVN_E_INVALID_DATA"},
+        {QRVN_E_ITEM_GONE, "QRVN_E_ITEM_GONE"},
+        {QRVN_E_SYNC_STOPPED, "QRVN_E_SYNC_STOPPED"},
+        {QRVN_E_DB_LOCK_CONFLICT, "QRVN_E_DB_LOCK_CONFLICT"},
+    };
+    for (const auto& n : named) {
+        const ResultCodeRow* row = FindResultCode(n.code);
+        ASSERT_NE(row, nullptr) << n.name;
+        EXPECT_STREQ(row->name, n.name);
+    }
+    EXPECT_EQ(FindResultCode(HRESULT(0x80040504)), nullptr);
+
+    std::set<std::string> names;
+    uint32_t previous = 0;
+    std::vector<uint32_t> values;
+    for (uint32_t value = 0x14000000; value < 0x14000200; ++value)
+        values.push_back(value);
+    for (uint32_t value = 0x80040500; value < 0x80040800; ++value)
+        values.push_back(value);
+    for (const uint32_t value : values) {
+        const ResultCodeRow* row = FindResultCode(static_cast<HRESULT>(value));
+        if (!row)
+            continue;
+        EXPECT_GT(row->value, previous);
+        previous = row->value;
+        EXPECT_TRUE(names.insert(row->name).second) << row->name;
+        const bool hasText = row->form != ResultTextForm::None && row->form != ResultTextForm::Silent;
+        EXPECT_EQ(row->textId != 0, hasText) << row->name;
+        if (hasText)
+            EXPECT_FALSE(LoadResourceString(row->textId).IsEmpty()) << row->name;
+        const bool hasSyncText = row->syncForm != ResultTextForm::None && row->syncForm != ResultTextForm::Silent;
+        EXPECT_EQ(row->syncTextId != 0, hasSyncText) << row->name;
+        if (hasSyncText)
+            EXPECT_FALSE(LoadResourceString(row->syncTextId).IsEmpty()) << row->name;
+    }
+    EXPECT_GT(names.size(), 100u);
 }

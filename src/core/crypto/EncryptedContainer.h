@@ -21,12 +21,10 @@
 // cannot be opened (file functions only).
 #pragma once
 
+#include "core/log/ResultCodes.h" // QRVN_E_WRONG_CONTAINER_PASSWORD: the password did not open the container
 #include "platform/base/PlatformTypes.h"
 
 #include <cstdio>
-
-// The password did not open the container (its header block's authentication code differs).
-constexpr HRESULT QRVN_E_WRONG_CONTAINER_PASSWORD = static_cast<HRESULT>(0x80040555);
 
 // Streams the input to its end into a container written to the output. passwordLength counts
 // UTF-16 units (no terminator). On failure the output holds what was written so far.

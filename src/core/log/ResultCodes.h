@@ -8,18 +8,17 @@
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 
+#include <cstdint>
+
 // Success that did nothing (the user chose not to go on, or there was nothing to do); never shown.
 constexpr HRESULT QRVN_S_NOTHING_DONE = 1;
 
-// Generic program codes used across the program.
-constexpr HRESULT QRVN_E_MISSING_ARGUMENT = static_cast<HRESULT>(0x80040501);    // e.g. an empty item key
-constexpr HRESULT QRVN_E_ITEMS_REFUSED = static_cast<HRESULT>(0x80040503);       // some items of a batch refused
-constexpr HRESULT QRVN_E_OUT_OF_RESOURCES = static_cast<HRESULT>(0x80040550);
-constexpr HRESULT QRVN_E_INVALID_DATA = static_cast<HRESULT>(0x80040552);        // e.g. a required value missing
-constexpr HRESULT QRVN_E_INTERNAL = static_cast<HRESULT>(0x80040553);
-constexpr HRESULT QRVN_E_NOT_IMPLEMENTED = static_cast<HRESULT>(0x80040554);     // default of optional operations
-constexpr HRESULT QRVN_E_UNEXPECTED_EXCEPTION = static_cast<HRESULT>(0x80040559);
-constexpr HRESULT QRVN_E_OUT_OF_MEMORY = E_OUTOFMEMORY;                          // a memory exception was caught
+// The program's codes by name (ResultCodes.inc).
+#define QRVN_RESULT(value, name, textId, form, syncTextId, syncForm) \
+    constexpr HRESULT name = static_cast<HRESULT>(value);
+#include "core/log/ResultCodes.inc"
+#undef QRVN_RESULT
+constexpr HRESULT QRVN_E_OUT_OF_MEMORY = E_OUTOFMEMORY; // a memory exception was caught
 
 // Families of codes.
 constexpr HRESULT QRVN_PROGRAM_CODE_MASK = static_cast<HRESULT>(0x80040500);
@@ -40,3 +39,21 @@ constexpr HRESULT StoredProcExceptionCode(int n) { return QRVN_STORED_PROC_EXCEP
 // and an unknown code of the program's or the database's facility also beeps.
 CString GetErrorMessageText(HRESULT code, int& unexpected);
 CString GetErrorMessageText(HRESULT code);
+
+// How the text of a code is shown (ResultCodes.inc says what each form means).
+enum class ResultTextForm : uint8_t { None, Silent, Plain, Formatted, ContactSupport, WithHint, CodeWithHint };
+
+struct ResultCodeRow {
+    uint32_t value;
+    const char* name;
+    UINT textId;
+    ResultTextForm form;
+    UINT syncTextId;
+    ResultTextForm syncForm;
+};
+
+// The table's row of a code, or null for a code the program does not know.
+const ResultCodeRow* FindResultCode(HRESULT code);
+// The string-table text in the form given (formatted with the code, or followed by the support address);
+// empty for None and Silent. The administrator hint of the hinted forms is the caller's.
+CString FormatResultText(UINT textId, ResultTextForm form, HRESULT code);
