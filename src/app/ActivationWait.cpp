@@ -1,10 +1,10 @@
 #include "app/ActivationWait.h"
 
 #include "core/log/CLogMan.h"
+#include "core/log/ResultCodes.h"
 
 namespace {
 constexpr UINT kFrameworkIdleMessage = 0x036A;
-constexpr HRESULT kCancelled = static_cast<HRESULT>(0x80040502);
 } // namespace
 
 DWORD WaitForActivation(const std::function<bool(MSG&)>& preTranslate, DWORD timeoutMs)
@@ -26,13 +26,13 @@ DWORD WaitForActivation(const std::function<bool(MSG&)>& preTranslate, DWORD tim
             continue;
         }
         if (result == WAIT_TIMEOUT) {
-            QLOG_ERROR(kCancelled, CString(u"activation"));
+            QLOG_ERROR(QRVN_E_CANCELLED, CString(u"activation"));
             return result;
         }
         if (GetLastError() == ERROR_INVALID_HANDLE)
             QLOG_LINE(CString(u"activation"), 0);
         else
-            QLOG_ERROR_DETAILS(kCancelled, CString(u"activation"), CString(FormatHex32(GetLastError()).c_str()));
+            QLOG_ERROR_DETAILS(QRVN_E_CANCELLED, CString(u"activation"), CString(FormatHex32(GetLastError()).c_str()));
         return result;
     }
 }

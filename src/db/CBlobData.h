@@ -5,6 +5,7 @@
 // gives the client's code; a file that cannot be read or written gives 0x800405A0.
 #pragma once
 
+#include "core/log/ResultCodes.h"
 #include "db/CDbStatus.h"
 #include "platform/base/PlatformTypes.h"
 
@@ -17,7 +18,7 @@ class CFile;
 // The most the client moves in one segment.
 constexpr unsigned kBlobSegmentSize = 0x8000;
 // A blob could not be copied to or from its file.
-constexpr HRESULT kBlobFileError = static_cast<HRESULT>(0x800405A0);
+constexpr HRESULT kBlobFileError = QRVN_E_DB_FILE_ERROR;
 
 // A source the blob copy reads from (the attachment stream of the Outlook data-file reader).
 class IBlobSourceStream {

@@ -22,7 +22,6 @@
 namespace {
 
 // The user has been told about the failed creation already.
-constexpr HRESULT kCreateFailedShown = static_cast<HRESULT>(0x800405A1);
 constexpr int kSqlDialect = 3;
 constexpr DWORD kCryptPollMs = 500;
 
@@ -142,7 +141,7 @@ HRESULT CDbDataBase::ReportCreateFailure(const CString& connection, const CStrin
         u"CREATE DATABASE " + Quoted(connection) + u" USER " + Quoted(user) + u" DEFAULT CHARACTER SET " + characterSet;
     GetAppLog()->LogError(m_code, CString(), statement, 3, __FILE__, __LINE__);
     ErrorMessageBoxWithLogs(GetErrorText(), nullptr, TRUE);
-    m_code = kCreateFailedShown;
+    m_code = QRVN_E_DB_ERROR_SHOWN;
     return m_code;
 }
 

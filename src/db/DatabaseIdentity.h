@@ -15,6 +15,7 @@
 // (CCoreOptions::databaseIdentityKeyText) whose default is the program's own fixed text.
 #pragma once
 
+#include "core/log/ResultCodes.h"
 #include "platform/base/CStringT.h"
 #include "platform/dates/Clock.h"
 #include "platform/base/PlatformTypes.h"
@@ -33,15 +34,15 @@ constexpr int kDbIdentityReservedTextLength = 64;
 constexpr int kDbIdentityMaxTextLength = 1022;
 
 // Result codes of the record functions.
-constexpr HRESULT kDbIdentityTextLength = static_cast<HRESULT>(0x80040550);   // empty or too long
-constexpr HRESULT kDbIdentityUnreadable = static_cast<HRESULT>(0x80040553);   // bad bytes, tag or format
-constexpr HRESULT kDbIdentityBuildCipher = static_cast<HRESULT>(0x80040556);  // key or enciphering
-constexpr HRESULT kDbIdentityReadCipher = static_cast<HRESULT>(0x80040557);   // key or deciphering
+constexpr HRESULT kDbIdentityTextLength = QRVN_E_OUT_OF_RESOURCES;   // empty or too long
+constexpr HRESULT kDbIdentityUnreadable = QRVN_E_INTERNAL;   // bad bytes, tag or format
+constexpr HRESULT kDbIdentityBuildCipher = QRVN_E_ENCIPHER_FAILED;  // key or enciphering
+constexpr HRESULT kDbIdentityReadCipher = QRVN_E_DECIPHER_FAILED;   // key or deciphering
 // Results of the version check.
-constexpr HRESULT kDbVersionOlder = static_cast<HRESULT>(0x800405A9);
-constexpr HRESULT kDbVersionNewer = static_cast<HRESULT>(0x800405AA);
-constexpr HRESULT kDbVersionUpgradeUnfinished = static_cast<HRESULT>(0x800405AC);
-constexpr HRESULT kDbIntegrityProblem = static_cast<HRESULT>(0x800405A2);
+constexpr HRESULT kDbVersionOlder = QRVN_E_DB_VERSION_OLDER;
+constexpr HRESULT kDbVersionNewer = QRVN_E_DB_VERSION_NEWER;
+constexpr HRESULT kDbVersionUpgradeUnfinished = QRVN_E_DB_UPGRADE_UNFINISHED;
+constexpr HRESULT kDbIntegrityProblem = QRVN_E_DB_INTEGRITY;
 
 struct DbIdentityRecord {
     DWORD format = kDbIdentityFormat;

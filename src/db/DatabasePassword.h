@@ -7,13 +7,14 @@
 // was (ProtectedDatabaseCopy.h).
 #pragma once
 
+#include "core/log/ResultCodes.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 
 class CDbDataBase;
 
 // Removing a password without holding one.
-constexpr HRESULT kDbNoPasswordToRemove = static_cast<HRESULT>(0x80040554);
+constexpr HRESULT kDbNoPasswordToRemove = QRVN_E_NOT_IMPLEMENTED;
 
 // What the password operations need of the database session.
 class IDatabasePasswordSession {

@@ -19,6 +19,7 @@
 // message) and the key holder's callback (the client library's thread during an attachment).
 #pragma once
 
+#include "core/log/ResultCodes.h"
 #include "dbman/CDbManagerBase.h"
 #include "dbman/ConnectionParams.h"
 #include "procs/CDbUserGroupStorage.h"
@@ -44,16 +45,16 @@ class CInternetCalendarFoldersStorage;
 class CLoadItemParams;
 
 // Results of the session operations (texts in the string table).
-constexpr HRESULT kDbErrorShown = static_cast<HRESULT>(0x800405A1);          // silent: the user has been told
-constexpr HRESULT kDbLoginRefusedShown = static_cast<HRESULT>(0x800405A4);
-constexpr HRESULT kDbIncompatibleVersion = static_cast<HRESULT>(0x80040551);
-constexpr HRESULT kDbMissingCryptKey = static_cast<HRESULT>(0x800405D4);
-constexpr HRESULT kDbCryptKeyRefused = static_cast<HRESULT>(0x800405D5);
-constexpr HRESULT kDbLibraryVersionMismatch = static_cast<HRESULT>(0x800405AB);
-constexpr HRESULT kDbEventsNotRegistered = static_cast<HRESULT>(0x800405C4);
-constexpr HRESULT kDbSameUserSignedOn = static_cast<HRESULT>(0x800405A7);
-constexpr HRESULT kDbShutdownAnnounced = static_cast<HRESULT>(0x800405B6);
-constexpr HRESULT kDbSaveDeclined = static_cast<HRESULT>(0x80040502);        // silent: the user declined
+constexpr HRESULT kDbErrorShown = QRVN_E_DB_ERROR_SHOWN;          // silent: the user has been told
+constexpr HRESULT kDbLoginRefusedShown = QRVN_E_DB_LOGIN_UNDEFINED;
+constexpr HRESULT kDbIncompatibleVersion = QRVN_E_MODULE_MISSING;
+constexpr HRESULT kDbMissingCryptKey = QRVN_E_PASSWORD_NEEDED;
+constexpr HRESULT kDbCryptKeyRefused = QRVN_E_PASSWORD_REFUSED;
+constexpr HRESULT kDbLibraryVersionMismatch = QRVN_E_DB_LIBRARY_VERSION;
+constexpr HRESULT kDbEventsNotRegistered = QRVN_E_EVENTS_NOT_REGISTERED;
+constexpr HRESULT kDbSameUserSignedOn = QRVN_E_DB_SAME_USER_SIGNED_ON;
+constexpr HRESULT kDbShutdownAnnounced = QRVN_E_DB_SHUTDOWN;
+constexpr HRESULT kDbSaveDeclined = QRVN_E_CANCELLED;        // silent: the user declined
 constexpr HRESULT kDbKeyPasswordUnusable = static_cast<HRESULT>(0x8000FFFF);
 // Engine status codes the session tells apart.
 constexpr HRESULT kDbStatusIoError = 0x14000018;            // isc_io_error
@@ -96,12 +97,12 @@ constexpr DWORD kReadBackModified = 0x00100000;
 } // namespace itemsaveflag
 
 // A delete or a save that must move an item into the deleted items finds no deleted-items folder.
-constexpr HRESULT kDbNoDeletedItemsFolder = static_cast<HRESULT>(0x800405A2);
+constexpr HRESULT kDbNoDeletedItemsFolder = QRVN_E_DB_INTEGRITY;
 // The change words of a task stored again after one of its occurrences was deleted.
 constexpr DWORD kTaskWordsFieldMask = 0xFF0;
 constexpr DWORD kTaskWordsChangeFlags = 0xF7B;
 // An event or a task to be stored has nobody in its user list.
-constexpr HRESULT kDbItemWithoutUsers = static_cast<HRESULT>(0x800405C3);
+constexpr HRESULT kDbItemWithoutUsers = QRVN_E_ITEM_WITHOUT_USERS;
 
 // The kind-specific steps of an item save (the save families give each kind's): the kind's insert or
 // update procedure (an insert's writes the new uid into the item), its own child rows, and the

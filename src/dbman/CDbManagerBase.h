@@ -15,6 +15,7 @@
 // schema tools (src/dbtools) whose functions their operations call; CDbManager belongs here too.
 #pragma once
 
+#include "core/log/ResultCodes.h"
 #include "db/CDbDataBase.h"
 #include "db/CDbTransaction.h"
 #include "procs/CDbUserObj.h"
@@ -44,7 +45,7 @@ constexpr DWORD kNotifyPurgeOthers = 0x00000400;
 constexpr int kNotifyMaxDays = 30;
 
 // The database is open in another session ("Unable to open the database because it is already in use.").
-constexpr HRESULT kDbInUse = static_cast<HRESULT>(0x800405D7);
+constexpr HRESULT kDbInUse = QRVN_E_DB_IN_USE;
 
 // The rights bits of a signed-on user.
 constexpr DWORD kDbRightsAdministrator = 0x200;

@@ -1,6 +1,7 @@
 #include "dbtools/DbScriptsAdmin.h"
 
 #include "core/log/CLogMan.h"
+#include "core/log/ResultCodes.h"
 #include "db/ColumnIds.h"
 #include "db/DbCallFrame.h"
 #include "core/log/LogDateFormatters.h"
@@ -14,7 +15,6 @@ namespace {
 // isc_unique_key_violation: I_USER found the user registered already.
 constexpr HRESULT kDbStatusUniqueKeyViolation = 335544665;
 // I_USER raises its exception number 2 (INVALID_DAT) when the database holds as many users as allowed.
-constexpr HRESULT kUserLimitReached = static_cast<HRESULT>(0x80040602);
 constexpr int kMonitorText255 = 255;
 constexpr int kMonitorProtocol10 = 10;
 // I_USER's limit of ordinary users that the program passes.
@@ -134,13 +134,13 @@ HRESULT DbExec_I_USER(CDbDataBase* db, CDbTransaction* tr, const CString& userNa
 
     // Both answers below are expected ones: keep them out of the log until they are judged.
     db->TolerateCode(kDbStatusUniqueKeyViolation);
-    db->TolerateCode(kUserLimitReached);
+    db->TolerateCode(QRVN_E_PROC_INVALID_ITEMS);
     const HRESULT executed = db->ExecuteImmediate(tr->GetHandlePtr(), sql.GetString(), parameters.GetSQLDA());
     db->UntolerateCode(kDbStatusUniqueKeyViolation);
-    db->UntolerateCode(kUserLimitReached);
+    db->UntolerateCode(QRVN_E_PROC_INVALID_ITEMS);
     if (executed == 0 || db->m_code == kDbStatusUniqueKeyViolation)
         return 0;
-    if (db->GetCode() == kUserLimitReached) {
+    if (db->GetCode() == QRVN_E_PROC_INVALID_ITEMS) {
         QLOG_DBSTATUS(*db);
         QDB_THROW_CODE(kDbTooManyUsers, userName);
     }

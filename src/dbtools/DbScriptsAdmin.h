@@ -7,13 +7,14 @@
 // The file depends on the database layer only: the database manager base may take it over as it is.
 #pragma once
 
+#include "core/log/ResultCodes.h"
 #include "db/CDbDataBase.h"
 #include "db/CDbTransaction.h"
 #include "platform/base/CStringT.h"
 #include "db/UserConnInfo.h"
 
 // The database refuses a further user ("Access Denied: Too many users.").
-constexpr HRESULT kDbTooManyUsers = static_cast<HRESULT>(0x800405D6);
+constexpr HRESULT kDbTooManyUsers = QRVN_E_TOO_MANY_USERS;
 // The program's own administrative user: all its attachments count as one.
 inline constexpr const char16_t* kDbAdministratorUser = u"DBA";
 

@@ -9,13 +9,14 @@
 // thread (the restore worker's in the program).
 #pragma once
 
+#include "core/log/ResultCodes.h"
 #include "db/CDbDataBase.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 
 // The restore service failed; the user has been shown "Unable to restore database." (with "The
 // database file already exists." when the target was there already). A silent code.
-constexpr HRESULT kDbRestoreFailedAndShown = static_cast<HRESULT>(0x800405A1);
+constexpr HRESULT kDbRestoreFailedAndShown = QRVN_E_DB_ERROR_SHOWN;
 // The backup utility's status for a restore target that exists already.
 constexpr HRESULT kDbStatusRestoreTargetExists = static_cast<HRESULT>(0x140C000E);
 

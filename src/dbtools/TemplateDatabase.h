@@ -7,18 +7,19 @@
 // the information row, and a pristine identity record (current version, no creator), marked read-only.
 #pragma once
 
+#include "core/log/ResultCodes.h"
 #include "db/CDbDataBase.h"
 #include "db/CDbTransaction.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 
 // The setting "TemplatePath" is empty or missing.
-constexpr HRESULT kDbTemplatePathEmpty = static_cast<HRESULT>(0x800405D2);
+constexpr HRESULT kDbTemplatePathEmpty = QRVN_E_TEMPLATE_PATH_EMPTY;
 // The template file does not exist, or its schema is older than the program's ("Please reinstall the
 // software.").
-constexpr HRESULT kDbTemplateMissing = static_cast<HRESULT>(0x80040551);
+constexpr HRESULT kDbTemplateMissing = QRVN_E_MODULE_MISSING;
 // The template could not be attached; the engine's message has been shown (a silent code).
-constexpr HRESULT kDbTemplateNotAttached = static_cast<HRESULT>(0x800405A1);
+constexpr HRESULT kDbTemplateNotAttached = QRVN_E_DB_ERROR_SHOWN;
 // The identifier V_INTEGRITY is asked with for a template.
 constexpr int kDbTemplateIntegrityId = 0x2FFFF;
 

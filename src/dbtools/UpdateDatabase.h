@@ -10,6 +10,7 @@
 // shows no window, except the engine's message when the template cannot be attached.
 #pragma once
 
+#include "core/log/ResultCodes.h"
 #include "db/CDbDataBase.h"
 #include "db/CDbTransaction.h"
 #include "platform/base/CStringT.h"
@@ -18,7 +19,7 @@
 #include "platform/window/MessageCore.h"
 
 // The database is not older than the program.
-constexpr HRESULT kDbUpgradeNotOlder = static_cast<HRESULT>(0x800405A0);
+constexpr HRESULT kDbUpgradeNotOlder = QRVN_E_DB_FILE_ERROR;
 // File handling of the upgrade failed (and was logged).
 constexpr HRESULT kDbUpgradeFileFailure = static_cast<HRESULT>(0x8000FFFF);
 

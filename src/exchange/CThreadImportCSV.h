@@ -4,6 +4,7 @@
 // whole run back. It logs under 'I' and reports its result code, read after the thread has ended.
 #pragma once
 
+#include "core/log/ResultCodes.h"
 #include "core/windowing/CThreadBase.h"
 #include "exchange/CImportInfoCSV.h"
 #include "items/CCategoryMan.h"
@@ -21,7 +22,7 @@ struct CsvImportRunParams {
 class CThreadImportCSV : public CThreadBase {
 public:
     static constexpr BYTE kThreadLetter = 'I';
-    static constexpr HRESULT kNoItems = static_cast<HRESULT>(0x8004058F);
+    static constexpr HRESULT kNoItems = QRVN_E_CSV_NO_ITEMS;
 
     CThreadImportCSV();
     ~CThreadImportCSV() override;

@@ -1,6 +1,7 @@
 #include "exchange/CThreadImportICAL.h"
 
 #include "core/log/CLogMan.h"
+#include "core/log/ResultCodes.h"
 #include "core/text/ICalReadLine.h"
 #include "db/CDbStatus.h"
 #include "db/CDbStatementCache.h"
@@ -24,8 +25,6 @@
 
 namespace {
 
-constexpr HRESULT kNoTargetFolder = HRESULT(0x800405A2);
-constexpr HRESULT kInvalidData = HRESULT(0x80040552);
 constexpr HRESULT kOutOfMemory = 14;
 constexpr int kInfo = 1;
 constexpr int kWarning = 2;
@@ -122,7 +121,7 @@ HRESULT CThreadImportICAL::ImportFiles(CICalContext& icalContext)
     if (FAILED(m_dbManager->StartTransaction(transaction, sizeof kTransactionBlock, kTransactionBlock)))
         throw new CDbStatus(transaction);
     if (m_sourcePaths.GetSize() == 0)
-        return QLOG_ERROR(kInvalidData, CString());
+        return QLOG_ERROR(QRVN_E_INVALID_DATA, CString());
 
     CDbTreeFolderStorage* tree = m_folderStorage;
     int calendarUid = 0;
@@ -134,7 +133,7 @@ HRESULT CThreadImportICAL::ImportFiles(CICalContext& icalContext)
     }
     const int taskUid = tree ? WritableUid(tree->GetDefaultFolder(foldertype::kTasks, true)) : 0;
     if (calendarUid == 0 || taskUid == 0)
-        return QLOG_ERROR(kNoTargetFolder, CString());
+        return QLOG_ERROR(QRVN_E_DB_INTEGRITY, CString());
 
     // Every item goes through the same few procedure calls: each is prepared once for the run.
     CDbStatementCache statements(m_dbManager->m_db);

@@ -3,6 +3,7 @@
 #include "core/log/CDllLoader.h"
 #include "core/log/CLogMan.h"
 #include "core/log/ModuleVersion.h"
+#include "core/log/ResultCodes.h"
 #include "core/paths/PathHelpers.h"
 #include "core/paths/ProgramFolders.h"
 #include "db/CDbStatus.h"
@@ -21,10 +22,6 @@
 
 namespace {
 
-constexpr HRESULT kLibraryMissing = HRESULT(0x80040580);
-constexpr HRESULT kExportMissing = HRESULT(0x80040581);
-constexpr HRESULT kImportFailed = HRESULT(0x80040582);
-constexpr HRESULT kNoTargetFolder = HRESULT(0x800405A2);
 constexpr HRESULT kOutOfMemory = 14;
 constexpr DWORD kModuleNotFound = ERROR_MOD_NOT_FOUND;
 constexpr DWORD kNeededLibraryMissing = ERROR_DLL_NOT_FOUND;
@@ -84,12 +81,12 @@ HRESULT CThreadImportPVRA::DoWork()
 {
     // A bare name would be searched for in folders others may write to: only a full path is loaded.
     if (!IsFullPath(m_libraryPath))
-        return QLOG_ERROR(kLibraryMissing, m_libraryPath);
+        return QLOG_ERROR(QRVN_E_IMPORT_LIBRARY_MISSING, m_libraryPath);
     CDllLoader library(m_libraryPath.GetString(), nullptr, TRUE);
     if (!library.GetModule()) {
         const DWORD error = GetLastError();
         if (error == kModuleNotFound || error == kNeededLibraryMissing)
-            return QLOG_ERROR(kLibraryMissing, m_libraryPath);
+            return QLOG_ERROR(QRVN_E_IMPORT_LIBRARY_MISSING, m_libraryPath);
         return QLOG_ERROR(HRESULT(error), m_libraryPath);
     }
     CString version;
@@ -103,7 +100,7 @@ HRESULT CThreadImportPVRA::ImportWithLibrary(HMODULE library)
 {
     auto import = reinterpret_cast<decltype(&DoImpPVRA2QRVN)>(GetProcAddress(library, kExportName));
     if (!import)
-        return QLOG_ERROR(kExportMissing, CString(kExportName));
+        return QLOG_ERROR(QRVN_E_IMPORT_LIBRARY_VERSION, CString(kExportName));
 
     CImportInfoPVRA context;
     CDbTransaction transaction; // rolls back on the way out unless committed
@@ -129,7 +126,7 @@ HRESULT CThreadImportPVRA::ImportWithLibrary(HMODULE library)
                                   ImportItemTypeCallback, &context, source.GetString(), AppLogDescriptor(), '1');
     if (result != 0) {
         QLOG_ERROR(result, CString(kExportName));
-        return QLOG_ERROR(kImportFailed, source);
+        return QLOG_ERROR(QRVN_E_IMPORT_FAILED, source);
     }
     QLOG_LINE(CString(u"opt"), kInfo);
     DbExec_V_OPTIMIZE(&m_dbManager->m_db, &transaction);
@@ -148,7 +145,7 @@ HRESULT CThreadImportPVRA::ChooseBaseFolders(CImportInfoPVRA& context, CDbTransa
         const CDbTreeFolderElem* events = m_folderStorage ? m_folderStorage->GetDefaultFolder(foldertype::kEvents, true) : nullptr;
         const CDbTreeFolderElem* tasks = m_folderStorage ? m_folderStorage->GetDefaultFolder(foldertype::kTasks, true) : nullptr;
         if (!events || !tasks)
-            return QLOG_ERROR(kNoTargetFolder, CString());
+            return QLOG_ERROR(QRVN_E_DB_INTEGRITY, CString());
         context.m_eventsFolder = UINT(events->m_uid);
         context.m_tasksFolder = UINT(tasks->m_uid);
         return 0;

@@ -35,9 +35,6 @@
 namespace {
 
 constexpr HRESULT kVCardRunNoMemory = 14;        // ERROR_OUTOFMEMORY
-constexpr HRESULT kVCardCloseFailed = static_cast<HRESULT>(0x80040553);
-constexpr HRESULT kVCardBadFormat = static_cast<HRESULT>(0x8004058B);
-constexpr HRESULT kVCardNoItemsInFile = static_cast<HRESULT>(0x80040587);
 constexpr HRESULT kVCardNoName = 1;              // the reader's code for a card without any name
 
 // New custom field definitions go into the run's transaction.
@@ -128,7 +125,7 @@ HRESULT ImportCard(CVCardImportContext& context, vcard::Component* card)
 {
     auto contact = std::make_unique<CContactObj>();
     const HRESULT read = ReadContactVCard(context, card, *contact);
-    if (read == CThreadImportVCARD::kNotFormatted || read == kVCardBadFormat || read == kVCardNoName)
+    if (read == CThreadImportVCARD::kNotFormatted || read == QRVN_E_VCARD_BAD_FORMAT || read == kVCardNoName)
         return 0; // the reader logged why; the file goes on
     if (read != 0)
         return QLOG_ERROR(read, CString());
@@ -351,7 +348,7 @@ HRESULT ImportVCardFile(CVCardImportContext& context, const CString& path)
                 if (context.m_storedItemCount < 0)
                     context.m_storedItemCount = 0;
                 CString line;
-                line.Format(u"%d", int(kVCardNoItemsInFile));
+                line.Format(u"%d", int(QRVN_E_NO_ITEMS_IN_FILE));
                 QLOG_LINE(line, 2);
                 skip = true;
             }
@@ -378,7 +375,7 @@ HRESULT ImportVCardFile(CVCardImportContext& context, const CString& path)
             hr = QRVN_E_UNEXPECTED_EXCEPTION;
     }
     if (std::fclose(file) != 0)
-        QLOG_ERROR(kVCardCloseFailed, path);
+        QLOG_ERROR(QRVN_E_INTERNAL, path);
     return hr;
 }
 

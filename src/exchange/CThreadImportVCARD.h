@@ -5,6 +5,7 @@
 // memory failure while a card is stored ends the run with its code and stores nothing.
 #pragma once
 
+#include "core/log/ResultCodes.h"
 #include "exchange/CImportInfoICAL.h"
 #include "exchange/CThreadImportBase.h"
 #include "exchange/vcard/VCard.h"
@@ -25,10 +26,12 @@ public:
 
 class CThreadImportVCARD : public CThreadImportBase {
 public:
-    static constexpr HRESULT kNoContactsInFolder = static_cast<HRESULT>(0x8004058D);
-    static constexpr HRESULT kNotFormatted = static_cast<HRESULT>(0x8004058A);
-    static constexpr HRESULT kNoItems = static_cast<HRESULT>(0x8004058C);
-    static constexpr HRESULT kNoTargetFolder = static_cast<HRESULT>(0x800405A2);
+    static constexpr HRESULT kNoContactsInFolder = QRVN_E_NO_CONTACTS_IN_FOLDER;
+    static constexpr HRESULT kNotFormatted = QRVN_E_VCARD_NOT_FORMATTED;
+    static constexpr HRESULT kNoItems = QRVN_E_VCARD_NO_ITEMS;
+    static constexpr HRESULT kNoTargetFolder = QRVN_E_DB_INTEGRITY;
+
+    using CThreadBase::Run; // the thread's own; the private Run below is the import's
 
 protected:
     HRESULT DoWork() override;

@@ -5,6 +5,7 @@
 // when complete (CExportFile): a failed export leaves an older file of that name as it was.
 #pragma once
 
+#include "core/log/ResultCodes.h"
 #include "items/ItemOperationChecks.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
@@ -23,8 +24,8 @@ class CNoteObj;
 class CTaskObj;
 
 // The result of a library that is not there: 1157 and 126 (file missing) become the program's codes.
-constexpr HRESULT kICalLibraryMissing = static_cast<HRESULT>(0x80040583);
-constexpr HRESULT kVCardLibraryMissing = static_cast<HRESULT>(0x80040588);
+constexpr HRESULT kICalLibraryMissing = QRVN_E_ICAL_LIBRARY_MISSING;
+constexpr HRESULT kVCardLibraryMissing = QRVN_E_VCARD_LIBRARY_MISSING;
 
 // Save As. 0 or the code of the failure (logged); the callers show the message and the file. The
 // category names come from categories (null: no categories are written).

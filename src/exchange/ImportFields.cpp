@@ -1,12 +1,10 @@
 #include "exchange/ImportFields.h"
+#include "core/log/ResultCodes.h"
 
 #include <string>
 #include <vector>
 
 namespace {
-
-constexpr HRESULT kEmptyCell = static_cast<HRESULT>(0x80040501);
-constexpr HRESULT kUnreadable = static_cast<HRESULT>(0x80040503);
 
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
@@ -54,10 +52,10 @@ HRESULT ParseImportDate(const CString& cell, int order, COleDateTime& date)
     CString text = cell;
     text.Trim();
     if (text.IsEmpty())
-        return kEmptyCell;
+        return QRVN_E_MISSING_ARGUMENT;
     std::vector<int> numbers;
     if (!SplitNumbers(text, u"./-", numbers) || numbers.size() != 3)
-        return kUnreadable;
+        return QRVN_E_ITEMS_REFUSED;
     int year = 0, month = 0, day = 0;
     switch (order) {
     case csvdateorder::kMonthDayYear:
@@ -70,14 +68,14 @@ HRESULT ParseImportDate(const CString& cell, int order, COleDateTime& date)
         year = numbers[0], month = numbers[1], day = numbers[2];
         break;
     default:
-        return kUnreadable;
+        return QRVN_E_ITEMS_REFUSED;
     }
     // An all-zero date is an empty date some programs write: nothing to read, nothing wrong.
     if (year == 0 && month == 0 && day == 0)
         return 0;
     COleDateTime value;
     if (value.SetDate(FullYear(year), month, day) != 0 || value.GetStatus() != COleDateTime::valid)
-        return kUnreadable;
+        return QRVN_E_ITEMS_REFUSED;
     date = value;
     return 0;
 }
@@ -87,7 +85,7 @@ HRESULT ParseImportTime(const CString& cell, COleDateTime& time)
     CString text = cell;
     text.Trim();
     if (text.IsEmpty())
-        return kEmptyCell;
+        return QRVN_E_MISSING_ARGUMENT;
     CString upper = text;
     upper.MakeUpper();
     int addHours = 0;
@@ -106,20 +104,20 @@ HRESULT ParseImportTime(const CString& cell, COleDateTime& time)
         text.Insert(text.GetLength() - 2, u':');
     std::vector<int> numbers;
     if (!SplitNumbers(text, u":", numbers) || numbers.size() < 2 || numbers.size() > 3)
-        return kUnreadable;
+        return QRVN_E_ITEMS_REFUSED;
     int hour = numbers[0];
     const int minute = numbers[1];
     const int second = numbers.size() == 3 ? numbers[2] : 0;
     if (twelveHour) {
         if (hour < 1 || hour > 12)
-            return kUnreadable;
+            return QRVN_E_ITEMS_REFUSED;
         hour = hour % 12 + addHours;
     }
     if (hour > 23 || minute > 59 || second > 59)
-        return kUnreadable;
+        return QRVN_E_ITEMS_REFUSED;
     COleDateTime value;
     if (value.SetTime(hour, minute, second) != 0)
-        return kUnreadable;
+        return QRVN_E_ITEMS_REFUSED;
     time = value;
     return 0;
 }

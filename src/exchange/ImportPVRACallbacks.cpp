@@ -3,6 +3,7 @@
 #include "core/dates/DateTimeUtils.h"
 #include "core/dates/FileTimes.h"
 #include "core/log/CLogMan.h"
+#include "core/log/ResultCodes.h"
 #include "core/paths/PathHelpers.h"
 #include "core/paths/Profile.h"
 #include "core/text/CByteStream.h"
@@ -26,7 +27,6 @@
 namespace {
 
 constexpr HRESULT kOutOfMemory = 14;
-constexpr HRESULT kBadRecord = HRESULT(0x80040552);
 constexpr DWORD kBothItemKinds = categoryflag::kForEvents | categoryflag::kForTasks;
 constexpr WORD kSoundSet = 0x1000;
 constexpr WORD kSoundFileKept = 0x2;
@@ -201,14 +201,14 @@ int ImportRecordCallback(const tagIMPORT_RECORD* record, void* context)
 {
     auto& info = *static_cast<CImportInfoPVRA*>(context);
     if (!record || (record->kind != importrecord::kKindEvent && record->kind != importrecord::kKindTask)) {
-        QLOG_ERROR(kBadRecord, CString(u"An import record of an unknown kind"));
+        QLOG_ERROR(QRVN_E_INVALID_DATA, CString(u"An import record of an unknown kind"));
         return 0;
     }
     if (record->size <= 0 || !record->data) {
         // An empty event is skipped; a task record must hold a task.
         if (record->kind == importrecord::kKindEvent)
             return 1;
-        QLOG_ERROR(kBadRecord, CString(u"An empty task record"));
+        QLOG_ERROR(QRVN_E_INVALID_DATA, CString(u"An empty task record"));
         return 0;
     }
     return Guarded([&]() -> int { return SaveRecord(info, *record) == 0 ? 1 : 0; }, __FILE__, __LINE__);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "core/log/CLinkedLibraryBinding.h"
+#include "core/log/ResultCodes.h"
 #include "core/text/ICalReadLine.h"
 #include "platform/base/PlatformTypes.h"
 
@@ -18,14 +19,14 @@
 
 namespace ical {
 constexpr DWORD kExpectedVersion = 0xF1000000;
-constexpr HRESULT kLibraryMissing = HRESULT(0x80040583);   // no version function: not our library
-constexpr HRESULT kLibraryVersion = HRESULT(0x80040584);   // another version
-constexpr HRESULT kNotFormatted = HRESULT(0x80040585);     // data not readable
-constexpr HRESULT kNotSupported = HRESULT(0x80040586);     // a rule the program cannot express
-constexpr HRESULT kNoItems = HRESULT(0x80040587);
-constexpr HRESULT kItemSkipped = HRESULT(0x80040503);      // skipped, nothing shown to the user
-constexpr HRESULT kInternalError = HRESULT(0x80040553);
-constexpr HRESULT kPresetResult = HRESULT(0x80040559);
+constexpr HRESULT kLibraryMissing = QRVN_E_ICAL_LIBRARY_MISSING;   // no version function: not our library
+constexpr HRESULT kLibraryVersion = QRVN_E_ICAL_LIBRARY_VERSION;   // another version
+constexpr HRESULT kNotFormatted = QRVN_E_ICAL_NOT_FORMATTED;     // data not readable
+constexpr HRESULT kNotSupported = QRVN_E_ICAL_NOT_SUPPORTED;     // a rule the program cannot express
+constexpr HRESULT kNoItems = QRVN_E_NO_ITEMS_IN_FILE;
+constexpr HRESULT kItemSkipped = QRVN_E_ITEMS_REFUSED;      // skipped, nothing shown to the user
+constexpr HRESULT kInternalError = QRVN_E_INTERNAL;
+constexpr HRESULT kPresetResult = QRVN_E_UNEXPECTED_EXCEPTION;
 constexpr HRESULT kTwoBiases = HRESULT(0x20000000);        // a zone with two extra biases
 } // namespace ical
 

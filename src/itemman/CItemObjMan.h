@@ -15,6 +15,7 @@
 // notification hold counter, which views change inline from wherever they are.
 #pragma once
 
+#include "core/log/ResultCodes.h"
 #include "core/log/UpdateCheckInfo.h"
 #include "core/paths/CLocationMan.h"
 #include "dbman/CDbManager.h"
@@ -65,10 +66,10 @@ constexpr UINT kUpdateDelay = 60000;
 
 // The silent code of an operation the user declined (or could not) resume after a lost connection,
 // and of an open the user cancelled.
-constexpr HRESULT kItemManConnectionNotRestored = static_cast<HRESULT>(0x800405A1);
-constexpr HRESULT kItemManOpenCancelled = static_cast<HRESULT>(0x8004055A);
-constexpr HRESULT kItemManTimersFailed = static_cast<HRESULT>(0x80040550);
-constexpr HRESULT kItemManOlderDatabase = static_cast<HRESULT>(0x800405A9);
+constexpr HRESULT kItemManConnectionNotRestored = QRVN_E_DB_ERROR_SHOWN;
+constexpr HRESULT kItemManOpenCancelled = QRVN_E_MESSAGE_SHOWN;
+constexpr HRESULT kItemManTimersFailed = QRVN_E_OUT_OF_RESOURCES;
+constexpr HRESULT kItemManOlderDatabase = QRVN_E_DB_VERSION_OLDER;
 
 // Milliseconds until the start timer fires: 0.3 s after the first whole minute that lies at least the
 // base delay (5 s once the system has run for ten minutes, else 60 s) ahead of the local time.

@@ -21,9 +21,6 @@
 
 namespace {
 
-constexpr HRESULT kItemGone = static_cast<HRESULT>(0x800405C0);
-constexpr HRESULT kOccurrenceAnswer = static_cast<HRESULT>(0x800405B1);
-
 void AppendCopy(CItemRefreshList* list, const CBaseObj& item)
 {
     if (list != nullptr)
@@ -182,11 +179,11 @@ HRESULT CItemObjMan::DeleteEditedItem(DeleteRequest& request)
     load.m_value2 = int(known.dwHighDateTime);
 
     HRESULT loaded = GetItemForEdit(*request.holder, load);
-    if (loaded == kItemGone) {
+    if (loaded == QRVN_E_ITEM_GONE) {
         AppendCopy(request.changed, *item);
         return 0;
     }
-    if (loaded == kOccurrenceAnswer) {
+    if (loaded == QRVN_E_OCCURRENCE_ANSWER) {
         const CBaseRecurrenceImpl* recurrence = item->IsRecurring() ? item->GetRecurrence() : nullptr;
         if (!request.occurrence || (recurrence != nullptr && recurrence->IsOccurrenceDate(request.instanceDate)))
             loaded = 0;

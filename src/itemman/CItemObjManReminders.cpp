@@ -15,10 +15,6 @@
 
 namespace {
 
-constexpr HRESULT kReminderItemGone = static_cast<HRESULT>(0x800405C0);
-constexpr HRESULT kReminderOccurrenceAnswer = static_cast<HRESULT>(0x800405B1);
-constexpr HRESULT kSnoozeAfterOccurrence = static_cast<HRESULT>(0x80040501);
-
 // Load flags of the reminder actions.
 constexpr DWORD kSnoozeToChosenTime = 0x00080000; // set by the caller: the item keeps its snooze span
 constexpr DWORD kContinuesSeries = 0x02000000;    // the new task that carries a completed series on
@@ -91,11 +87,11 @@ HRESULT CItemObjMan::RunReminderAction(CNewObjContainer& holder, CItemRefreshLis
     load.m_value2 = int(known.dwHighDateTime);
 
     HRESULT loaded = GetItemForEdit(holder, load);
-    if (loaded == kReminderItemGone) {
+    if (loaded == QRVN_E_ITEM_GONE) {
         AppendReminderCopy(changed, *item);
         return 0;
     }
-    if (loaded == kReminderOccurrenceAnswer)
+    if (loaded == QRVN_E_OCCURRENCE_ANSWER)
         loaded = 0;
     if (loaded == 0 && item->HasStateFlags(itemstate::kDeleted)) {
         AppendReminderCopy(changed, *item);
@@ -118,7 +114,7 @@ HRESULT CItemObjMan::RunReminderAction(CNewObjContainer& holder, CItemRefreshLis
         AppendReminderCopy(changed, *item);
         return 0;
     }
-    if (snooze && hr == kSnoozeAfterOccurrence)
+    if (snooze && hr == QRVN_E_MISSING_ARGUMENT)
         return hr;
     return ClassifyItemOperationError(hr, changed, counters, itemop::kReminder, item);
 }
@@ -201,7 +197,7 @@ HRESULT CItemObjMan::SnoozeReminderCore(CNewObjContainer& holder, const COleDate
         COleDateTime end;
         const bool known = event->GetOccurrenceTimes(instanceDate, start, end);
         if ((alarm.GetReminderFlags() & reminderflag::kDontShowIfOver) && known && end < reminderTime)
-            return kSnoozeAfterOccurrence;
+            return QRVN_E_MISSING_ARGUMENT;
     }
     alarm.SetReminderState(reminderTime, instanceDate, snoozeSpan, alarm.GetLatestReminderTime(),
                            item->HasLoadFlags(kSnoozeToChosenTime) ? FALSE : TRUE);

@@ -34,11 +34,6 @@ constexpr DWORD kAttachmentsLoaded = 0x00002000;
 constexpr DWORD kSeriesPartsKept = itemload::kCarriesChange;
 constexpr DWORD kOccurrenceKept = exceptionchange::kDeletedInChange;
 
-constexpr HRESULT kUndoItemGone = static_cast<HRESULT>(0x800405C0);
-constexpr HRESULT kUndoItemDeleted = static_cast<HRESULT>(0x800405C1);
-constexpr HRESULT kUndoChangedElsewhere = static_cast<HRESULT>(0x800405C5);
-constexpr HRESULT kUndoOccurrenceAnswer = static_cast<HRESULT>(0x800405B1);
-
 // A task stored back with both words 0 and "folder only" writes its state and reminder.
 constexpr DWORD kTaskFolderOnlyFieldMask = 0xCC0;
 constexpr DWORD kTaskFolderOnlyChangeFlags = 0x40;
@@ -517,12 +512,12 @@ void CItemObjMan::UndoRedoMove(CDbTransaction& tr, CEditActionSlot& step, CItemR
             continue;
         CEditObjInfo& entry = *found;
         CBaseObj& kept = *entry.m_item;
-        if (record.result == kUndoItemGone || record.result == kUndoItemDeleted) {
+        if (record.result == QRVN_E_ITEM_GONE || record.result == QRVN_E_ITEM_DELETED) {
             ++counters.deleted;
             entry.m_code = editcode::kDisabled;
             continue;
         }
-        if (record.result == kUndoChangedElsewhere) {
+        if (record.result == QRVN_E_ITEM_CHANGED_ELSEWHERE) {
             ++counters.modifiedElsewhere;
             entry.m_code = editcode::kDisabled;
             continue;
@@ -544,16 +539,16 @@ void CItemObjMan::UndoRedoMove(CDbTransaction& tr, CEditActionSlot& step, CItemR
         load.SetFlag(0);
         const HRESULT loaded = m_db.GetItemForEdit(&tr, *moved, &load);
         bool accepted = false;
-        if (loaded == kUndoItemGone) {
-            UndoWarningLine(UndoHex32(kUndoItemGone) + u" " + UndoHex32(kept.GetUid()) + u" " + kept.GetGuid());
-        } else if (loaded == kUndoOccurrenceAnswer) {
-            UndoWarningLine(UndoHex32(kUndoOccurrenceAnswer) + u" " + UndoHex32(kept.GetUid()) + u" " + kept.GetGuid() +
+        if (loaded == QRVN_E_ITEM_GONE) {
+            UndoWarningLine(UndoHex32(QRVN_E_ITEM_GONE) + u" " + UndoHex32(kept.GetUid()) + u" " + kept.GetGuid());
+        } else if (loaded == QRVN_E_OCCURRENCE_ANSWER) {
+            UndoWarningLine(UndoHex32(QRVN_E_OCCURRENCE_ANSWER) + u" " + UndoHex32(kept.GetUid()) + u" " + kept.GetGuid() +
                             u" " + moved->GetUserModified());
             accepted = moved->GetUserModified().CompareNoCase(sessionUser.GetString()) == 0;
         } else if (loaded == 0) {
             accepted = moved->GetUserModified().CompareNoCase(sessionUser.GetString()) == 0;
             if (!accepted) {
-                UndoWarningLine(UndoHex32(kUndoChangedElsewhere) + u" " + UndoHex32(kept.GetUid()) + u" " +
+                UndoWarningLine(UndoHex32(QRVN_E_ITEM_CHANGED_ELSEWHERE) + u" " + UndoHex32(kept.GetUid()) + u" " +
                                 kept.GetGuid() + u" " + moved->GetUserModified());
                 // The move is stored all the same: the windows must see where the item is now, while
                 // its older steps no longer know its state.

@@ -36,7 +36,6 @@ constexpr const char16_t* kSlotPrefix = u"QRVN";
 constexpr const char16_t* kSlotIndex = u"QRVN-I";
 constexpr int kMaxSlots = 15;
 constexpr HRESULT kBackupFailed = QRVN_E_MISSING_ARGUMENT;          // 0x80040501: the reason is in the log
-constexpr HRESULT kRefusedDuringCrash = static_cast<HRESULT>(0x80040502);
 constexpr HRESULT kHandleFailure = 6;
 constexpr int kMinPeriod = 60;
 constexpr int kMaxPeriod = 43200;
@@ -559,7 +558,7 @@ HRESULT CThreadBackup::DoBackup()
 {
     const BackupRunningFlag running;
     if (IsCrashInProgress())
-        return LogBothError(kRefusedDuringCrash, u"A crash is being reported", __LINE__);
+        return LogBothError(QRVN_E_CANCELLED, u"A crash is being reported", __LINE__);
     const BackupSettings settings = ReadSettings();
     CString values;
     values.Format(u"%d-%d-%d", settings.enabled != 0, settings.limit, settings.dated != 0);

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr HRESULT kSearchCancelled = static_cast<HRESULT>(0x80040502);
 constexpr HRESULT kNoCurrentUser = QRVN_E_MISSING_ARGUMENT;
 constexpr HRESULT kNoRequest = QRVN_E_INVALID_DATA;
 // How long StopAll waits for a search before it says so in the log (it waits on).
@@ -330,18 +329,18 @@ HRESULT CThreadConflictInfo::RunSearch(CConflictSearchRequest& request)
     {
         std::lock_guard<std::mutex> guard(request.connectionLock);
         hr = IsSignalled(request.cancelEvent)
-                 ? kSearchCancelled
+                 ? QRVN_E_CANCELLED
                  : connection.Attach(connection.m_status, m_protocol, m_port, m_server, m_file, m_user, m_password,
                                      u"STANDARD", u"NONE");
     }
-    if (hr == kSearchCancelled)
+    if (hr == QRVN_E_CANCELLED)
         return hr;
     if (hr != 0)
         return QLOG_ERROR_DETAILS(hr, ConnectionText(), connection.GetErrorTextLine());
 
     hr = Search(connection, request.event, request.result, request.cancelEvent);
     if (IsSignalled(request.cancelEvent)) {
-        hr = kSearchCancelled;
+        hr = QRVN_E_CANCELLED;
     } else if (hr != 0) {
         GetAppLog()->LogError(hr, u"The conflict search failed", CString(), 2, __FILE__, __LINE__, TRUE, TRUE);
     } else {

@@ -14,6 +14,7 @@
 // record; the receiver of WM_USER+110 copies the record with CopyResultRecord.
 #pragma once
 
+#include "core/log/ResultCodes.h"
 #include "core/sync/SyncEntryPoint.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
@@ -34,13 +35,13 @@ constexpr UINT kProgress = WM_USER + 111; // wParam 1 a manual Google run begins
 } // namespace syncmsg
 
 namespace synccode {
-constexpr HRESULT kBindFailed = static_cast<HRESULT>(0x80040551);
-constexpr HRESULT kLibraryMissing = static_cast<HRESULT>(0x80040700);
-constexpr HRESULT kExportMissing = static_cast<HRESULT>(0x80040701);
-constexpr HRESULT kSomeProblems = static_cast<HRESULT>(0x80040706);
-constexpr HRESULT kSyncWarning = static_cast<HRESULT>(0x80040725);
-constexpr HRESULT kNoConnection = static_cast<HRESULT>(0x800407A1);
-constexpr HRESULT kNothingToSync = static_cast<HRESULT>(0x80040503);
+constexpr HRESULT kBindFailed = QRVN_E_MODULE_MISSING;
+constexpr HRESULT kLibraryMissing = QRVN_E_SYNC_LIBRARY_MISSING;
+constexpr HRESULT kExportMissing = QRVN_E_SYNC_EXPORT_MISSING;
+constexpr HRESULT kSomeProblems = QRVN_E_SYNC_SOME_PROBLEMS;
+constexpr HRESULT kSyncWarning = QRVN_E_SYNC_SKIPPED;
+constexpr HRESULT kNoConnection = QRVN_E_NO_CONNECTION;
+constexpr HRESULT kNothingToSync = QRVN_E_ITEMS_REFUSED;
 constexpr HRESULT kObjectsMissing = 6;
 } // namespace synccode
 

@@ -1,5 +1,6 @@
 #include "itemman/ConflictSearch.h"
 
+#include "core/log/ResultCodes.h"
 #include "itemman/CConflictResolutionInfo.h"
 #include "core/dates/DateTimeUtils.h"
 #include "items/CDbEnumItemsParams.h"
@@ -18,8 +19,6 @@
 #include <vector>
 
 namespace {
-
-constexpr HRESULT kConflictSearchStopped = static_cast<HRESULT>(0x80040502);
 
 // The series are read over the stretch of the edited spans and a day beyond it on either side, so that
 // occurrences which only touch them are expanded as well, whatever their zones.
@@ -151,7 +150,7 @@ private:
 void ThrowIfStopped(const ConflictSearchScope& scope)
 {
     if (scope.stopRequested && scope.stopRequested())
-        throw new CDbStatus(kConflictSearchStopped);
+        throw new CDbStatus(QRVN_E_CANCELLED);
 }
 
 // Reads the other events that can meet the own spans: the series with their stored occurrences in one read

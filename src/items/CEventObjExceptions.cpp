@@ -1,5 +1,6 @@
 // The list of stored exceptions of an event: sorted by instance date, found within half a second,
 // created from the series, deleted occurrences, and the clean-up after a pattern change.
+#include "core/log/ResultCodes.h"
 #include "items/CEventObj.h"
 
 #include "items/CEnumVInstancesInfo.h"
@@ -14,7 +15,6 @@
 namespace {
 
 constexpr HRESULT kCodeOutOfMemory = 14;
-constexpr HRESULT kCodeNoOccurrenceException = static_cast<HRESULT>(0x80040552);
 
 FILETIME Now() { return DateTimeToFileTime(GetCurrentDateTime()); }
 
@@ -150,7 +150,7 @@ int CEventObj::DeleteOccurrence(const COleDateTime& instanceDate)
 
     CEventInstance* exception = GetException(instanceDate, TRUE);
     if (!exception) {
-        QLOG_ERROR(kCodeNoOccurrenceException, CString(u"The occurrence cannot be marked deleted."));
+        QLOG_ERROR(QRVN_E_INVALID_DATA, CString(u"The occurrence cannot be marked deleted."));
         return -1;
     }
     exception->MarkDeleted(instanceDate);

@@ -1,5 +1,6 @@
 #include "items/ItemOperationChecks.h"
 
+#include "core/log/ResultCodes.h"
 #include "core/text/CStringTable.h"
 #include "core/windowing/MessageBoxes.h"
 #include "items/CBaseObj.h"
@@ -15,14 +16,6 @@
 #include <memory>
 
 namespace {
-
-constexpr HRESULT kLocked = static_cast<HRESULT>(0x80040604);
-constexpr HRESULT kNoAccess = static_cast<HRESULT>(0x80040603);
-constexpr HRESULT kPrivate = static_cast<HRESULT>(0x80040605);
-constexpr HRESULT kInUse = static_cast<HRESULT>(0x800405B2);
-constexpr HRESULT kDeletedItem = static_cast<HRESULT>(0x800405C0);
-constexpr HRESULT kDeletedOccurrence = static_cast<HRESULT>(0x800405C1);
-constexpr HRESULT kModifiedElsewhere = static_cast<HRESULT>(0x800405C5);
 
 // Codes that refuse an item without a reason of their own.
 bool IsSilentRefusal(HRESULT code)
@@ -135,11 +128,11 @@ HRESULT CheckReloadedItem(CItemRefreshList* refresh, CRefusalCounters& counters,
 // The codes both steps sort the same way; false for a code they do not know.
 bool CountCommonRefusal(HRESULT code, CRefusalCounters& counters)
 {
-    if (code == kLocked)
+    if (code == QRVN_E_PROC_ITEM_LOCKED)
         ++counters.locked;
-    else if (code == kPrivate)
+    else if (code == QRVN_E_PROC_PRIVATE_ITEM)
         ++counters.privateItem;
-    else if (code == kInUse)
+    else if (code == QRVN_E_RECORD_BUSY)
         ++counters.inUse;
     else if (!IsSilentRefusal(code))
         return false;
@@ -275,13 +268,13 @@ HRESULT CheckItemOperation(HRESULT loadResult, CItemRefreshList* refresh, CRefus
 {
     if (loadResult == 0)
         return CheckReloadedItem(refresh, counters, request, operation, item, knownModified);
-    if (loadResult == kNoAccess) {
+    if (loadResult == QRVN_E_PROC_NO_PERMISSION) {
         ++counters.noReadAccess;
         MarkGone(item);
         AppendCopy(refresh, item);
         return kItemRefused;
     }
-    if (loadResult == kDeletedItem) {
+    if (loadResult == QRVN_E_ITEM_GONE) {
         if (operation != itemop::kDelete)
             ++counters.deleted;
         MarkGone(item);
@@ -294,14 +287,14 @@ HRESULT CheckItemOperation(HRESULT loadResult, CItemRefreshList* refresh, CRefus
 HRESULT ClassifyItemOperationError(HRESULT result, CItemRefreshList* refresh, CRefusalCounters& counters,
                                    int operation, CBaseObj* item)
 {
-    if (result == kNoAccess) {
+    if (result == QRVN_E_PROC_NO_PERMISSION) {
         if (operation == itemop::kMoveToFolder || operation == itemop::kDropMove)
             ++counters.noMovePermission;
         else
             ++counters.cannotSave;
         return kItemRefused;
     }
-    if (result == kDeletedItem) {
+    if (result == QRVN_E_ITEM_GONE) {
         if (operation != itemop::kDelete)
             ++counters.deleted;
         if (item) {
@@ -310,11 +303,11 @@ HRESULT ClassifyItemOperationError(HRESULT result, CItemRefreshList* refresh, CR
         }
         return kItemRefused;
     }
-    if (result == kDeletedOccurrence) {
+    if (result == QRVN_E_ITEM_DELETED) {
         ++counters.deleted;
         return kItemRefused;
     }
-    if (result == kModifiedElsewhere) {
+    if (result == QRVN_E_ITEM_CHANGED_ELSEWHERE) {
         ++counters.modifiedElsewhere;
         return kItemRefused;
     }

@@ -5,6 +5,7 @@
 // raise a box inside the loop: the single report at the end names the first reason.
 #pragma once
 
+#include "core/log/ResultCodes.h"
 #include "platform/base/COwningPtrArray.h"
 #include "platform/base/PlatformTypes.h"
 #include "platform/dates/Clock.h"
@@ -60,7 +61,7 @@ struct CRefusalCounters {
 using CItemRefreshList = COwningPtrArray<CBaseObj>;
 
 // The result the command skips an item with (reported at the end).
-constexpr HRESULT kItemRefused = static_cast<HRESULT>(0x80040503);
+constexpr HRESULT kItemRefused = QRVN_E_ITEMS_REFUSED;
 
 // Decides on one reloaded item: 0 to go on, kItemRefused to skip it (counted), any other load
 // result unchanged (the command's error). knownModified is the modification time the caller showed

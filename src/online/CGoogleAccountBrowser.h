@@ -9,6 +9,7 @@
 // status word (0 when no request failed). Records built before a failure stay in the storage.
 #pragma once
 
+#include "core/log/ResultCodes.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 
@@ -17,7 +18,7 @@ class CServiceGCal;
 
 namespace googlebrowser {
 enum class Source { Contacts, OldContacts, Calendar, Tasks };
-constexpr HRESULT kMessageShown = HRESULT(0x8004055A);
+constexpr HRESULT kMessageShown = QRVN_E_MESSAGE_SHOWN;
 } // namespace googlebrowser
 
 class CGoogleAccountBrowser {

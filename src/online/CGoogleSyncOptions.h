@@ -11,6 +11,7 @@
 // Threads: the user-interface thread only. Requests to Google run synchronously.
 #pragma once
 
+#include "core/log/ResultCodes.h"
 #include "online/CGoogleAccountInfo.h"
 #include "online/CGoogleFoldersStorage.h"
 #include "online/CServiceGCal.h"
@@ -25,7 +26,7 @@ class CDbTransaction;
 class ISyncOptionsHost;
 
 namespace syncoptions {
-constexpr HRESULT kMessageShown = HRESULT(0x8004055A);
+constexpr HRESULT kMessageShown = QRVN_E_MESSAGE_SHOWN;
 } // namespace syncoptions
 
 // The Google identifier of the storage's primary calendar; "" (an error entry is logged) when none.

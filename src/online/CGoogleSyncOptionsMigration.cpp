@@ -18,7 +18,6 @@
 namespace {
 
 // The code of the older feed's answer with status 400: Google has retired it.
-constexpr HRESULT kOldFeedRefused = HRESULT(0x800407B7);
 constexpr HRESULT kUnexpectedState = HRESULT(0x8000FFFF);
 
 CString VersionText(int value)
@@ -79,7 +78,7 @@ int CGoogleSyncOptions::UpgradeContactGroups(HWND owner)
             read = S_OK;
         // Google has retired the older feed: it may answer 400 (with or without its JSON error), 404 or
         // 410, and each means the same.
-        const bool retired = read == kOldFeedRefused || (FAILED(read) && (status == 400 || status == 404 || status == 410));
+        const bool retired = read == QRVN_E_HTTP_BAD_REQUEST || (FAILED(read) && (status == 400 || status == 404 || status == 410));
         if (FAILED(read) && !retired) {
             WarningMessageBox(GoogleReadFailureText(googlebrowser::Source::OldContacts, read, status), owner);
             read = googlebrowser::kMessageShown;

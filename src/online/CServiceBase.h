@@ -9,6 +9,7 @@
 #pragma once
 
 #include "core/log/CLogMan.h"
+#include "core/log/ResultCodes.h"
 #include "online/HttpHeaders.h"
 #include "online/HttpTransport.h"
 #include "platform/base/CStringT.h"
@@ -27,41 +28,41 @@ struct HttpRequestBody {
 };
 
 namespace httpresult {
-constexpr HRESULT kInvalidRequest = HRESULT(0x80040552);
-constexpr HRESULT kUnexpected = HRESULT(0x80040559);
-constexpr HRESULT kClockSkew = HRESULT(0x80040704);
-constexpr HRESULT kHttpFailure = HRESULT(0x80040709);
-constexpr HRESULT kNotJson = HRESULT(0x8004070F);
-constexpr HRESULT kInvalidGrant = HRESULT(0x80040711);
-constexpr HRESULT kAccessTokenRejected = HRESULT(0x80040712);
-constexpr HRESULT kInvalidSequence = HRESULT(0x80040713);
-constexpr HRESULT kRateLimit = HRESULT(0x80040714);
-constexpr HRESULT kQuota = HRESULT(0x80040715);
-constexpr HRESULT kServiceUnavailable = HRESULT(0x80040716);
-constexpr HRESULT kForbidden = HRESULT(0x80040717);
-constexpr HRESULT kDeleted = HRESULT(0x80040718);
-constexpr HRESULT kNotFound = HRESULT(0x80040719);
-constexpr HRESULT kCannotModifyEvent = HRESULT(0x8004071A);
-constexpr HRESULT kInternalFailure = HRESULT(0x8004071B);
-constexpr HRESULT kBackendError = HRESULT(0x8004071C);
-constexpr HRESULT kUpdatedMinTooLongAgo = HRESULT(0x8004071D);
-constexpr HRESULT kInvalidResourceId = HRESULT(0x8004071E);
-constexpr HRESULT kDeprecatedGroup = HRESULT(0x80040720);
-constexpr HRESULT kEtagsMismatch = HRESULT(0x80040721);
-constexpr HRESULT kSyncTokenExpired = HRESULT(0x80040722);
-constexpr HRESULT kPersonEtagChanged = HRESULT(0x80040723);
-constexpr HRESULT kAlreadyExists = HRESULT(0x80040724);
-constexpr HRESULT kInsufficientPermissions = HRESULT(0x80040726);
-constexpr HRESULT kTransportFailure = HRESULT(0x800407A0);
-constexpr HRESULT kNoConnection = HRESULT(0x800407A1);
-constexpr HRESULT kMovedPermanently = HRESULT(0x800407B0);
-constexpr HRESULT kFound = HRESULT(0x800407B1);
-constexpr HRESULT kNotModified = HRESULT(0x800407B2);
-constexpr HRESULT kSeeOther = HRESULT(0x800407B4);
-constexpr HRESULT kTemporaryRedirect = HRESULT(0x800407B5);
-constexpr HRESULT kPermanentRedirect = HRESULT(0x800407B6);
-constexpr HRESULT kBadRequest = HRESULT(0x800407B7);
-constexpr HRESULT kUnauthorized = HRESULT(0x800407B8);
+constexpr HRESULT kInvalidRequest = QRVN_E_INVALID_DATA;
+constexpr HRESULT kUnexpected = QRVN_E_UNEXPECTED_EXCEPTION;
+constexpr HRESULT kClockSkew = QRVN_E_CLOCK_SKEW;
+constexpr HRESULT kHttpFailure = QRVN_E_HTTP_FAILURE;
+constexpr HRESULT kNotJson = QRVN_E_REPLY_NOT_JSON;
+constexpr HRESULT kInvalidGrant = QRVN_E_GOOGLE_INVALID_GRANT;
+constexpr HRESULT kAccessTokenRejected = QRVN_E_GOOGLE_TOKEN_REJECTED;
+constexpr HRESULT kInvalidSequence = QRVN_E_GOOGLE_INVALID_SEQUENCE;
+constexpr HRESULT kRateLimit = QRVN_E_GOOGLE_RATE_LIMIT;
+constexpr HRESULT kQuota = QRVN_E_GOOGLE_QUOTA;
+constexpr HRESULT kServiceUnavailable = QRVN_E_GOOGLE_SERVICE_UNAVAILABLE;
+constexpr HRESULT kForbidden = QRVN_E_GOOGLE_FORBIDDEN;
+constexpr HRESULT kDeleted = QRVN_E_GOOGLE_DELETED;
+constexpr HRESULT kNotFound = QRVN_E_GOOGLE_NOT_FOUND;
+constexpr HRESULT kCannotModifyEvent = QRVN_E_GOOGLE_CANNOT_MODIFY_EVENT;
+constexpr HRESULT kInternalFailure = QRVN_E_GOOGLE_INTERNAL_FAILURE;
+constexpr HRESULT kBackendError = QRVN_E_GOOGLE_BACKEND_ERROR;
+constexpr HRESULT kUpdatedMinTooLongAgo = QRVN_E_GOOGLE_UPDATED_MIN_TOO_OLD;
+constexpr HRESULT kInvalidResourceId = QRVN_E_GOOGLE_INVALID_RESOURCE_ID;
+constexpr HRESULT kDeprecatedGroup = QRVN_E_GOOGLE_DEPRECATED_GROUP;
+constexpr HRESULT kEtagsMismatch = QRVN_E_GOOGLE_ETAGS_MISMATCH;
+constexpr HRESULT kSyncTokenExpired = QRVN_E_GOOGLE_SYNC_TOKEN_EXPIRED;
+constexpr HRESULT kPersonEtagChanged = QRVN_E_GOOGLE_PERSON_ETAG_CHANGED;
+constexpr HRESULT kAlreadyExists = QRVN_E_GOOGLE_ALREADY_EXISTS;
+constexpr HRESULT kInsufficientPermissions = QRVN_E_GOOGLE_INSUFFICIENT_PERMISSIONS;
+constexpr HRESULT kTransportFailure = QRVN_E_HTTP_TRANSPORT;
+constexpr HRESULT kNoConnection = QRVN_E_NO_CONNECTION;
+constexpr HRESULT kMovedPermanently = QRVN_E_HTTP_MOVED_PERMANENTLY;
+constexpr HRESULT kFound = QRVN_E_HTTP_FOUND;
+constexpr HRESULT kNotModified = QRVN_E_HTTP_NOT_MODIFIED;
+constexpr HRESULT kSeeOther = QRVN_E_HTTP_SEE_OTHER;
+constexpr HRESULT kTemporaryRedirect = QRVN_E_HTTP_TEMPORARY_REDIRECT;
+constexpr HRESULT kPermanentRedirect = QRVN_E_HTTP_PERMANENT_REDIRECT;
+constexpr HRESULT kBadRequest = QRVN_E_HTTP_BAD_REQUEST;
+constexpr HRESULT kUnauthorized = QRVN_E_HTTP_UNAUTHORIZED;
 } // namespace httpresult
 
 namespace httpdiag {

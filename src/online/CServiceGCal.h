@@ -6,9 +6,10 @@
 // rejected access token once. A token request never starts a refresh of its own.
 #pragma once
 
+#include "core/log/ResultCodes.h"
 #include "online/CServiceBase.h"
 
-constexpr HRESULT kGoogleGrantNeeded = HRESULT(0x80040707);
+constexpr HRESULT kGoogleGrantNeeded = QRVN_E_GOOGLE_GRANT_NEEDED;
 
 class CServiceGCal : public CServiceBase {
 public:

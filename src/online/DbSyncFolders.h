@@ -4,6 +4,7 @@
 // transaction (DbCallFrame.h); a failure is logged and thrown as CDbStatus*.
 #pragma once
 
+#include "core/log/ResultCodes.h"
 #include "db/CDbDataBase.h"
 #include "db/CDbTransaction.h"
 #include "platform/base/CStringT.h"
@@ -15,7 +16,7 @@ class CGoogleFoldersStorage;
 
 namespace syncfolders {
 constexpr HRESULT kRecordNotWritten = HRESULT(0x80004005);
-constexpr HRESULT kRecordNotRead = HRESULT(0x80040552);
+constexpr HRESULT kRecordNotRead = QRVN_E_INVALID_DATA;
 } // namespace syncfolders
 
 // Stores the record's folder row for the device row: a calendar's or task list's record as its blob

@@ -3,10 +3,11 @@
 // which the request engine turns into its result codes.
 #pragma once
 
+#include "core/log/ResultCodes.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 
-constexpr HRESULT kGoogleReplyNotJson = HRESULT(0x8004070F);
+constexpr HRESULT kGoogleReplyNotJson = QRVN_E_REPLY_NOT_JSON;
 
 // S_OK with whatever texts the reply held (both emptied first), or kGoogleReplyNotJson (logged with
 // the parser's error and the body) for a body that is not JSON.

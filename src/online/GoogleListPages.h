@@ -8,14 +8,15 @@
 // or malformed (logged with its place). Records built before a failure stay in the storage.
 #pragma once
 
+#include "core/log/ResultCodes.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 
 class CGoogleFoldersStorage;
 
 namespace googlelists {
-constexpr HRESULT kUnparsable = HRESULT(0x80040552);
-constexpr HRESULT kMemberMissing = HRESULT(0x80040710);
+constexpr HRESULT kUnparsable = QRVN_E_INVALID_DATA;
+constexpr HRESULT kMemberMissing = QRVN_E_REPLY_VALUE_MISSING;
 constexpr char kMyContacts[] = "contactGroups/myContacts";
 } // namespace googlelists
 

@@ -17,6 +17,7 @@
 // empty. Every failure is logged and gives FALSE; fields read before it keep what was read.
 #pragma once
 
+#include "core/log/ResultCodes.h"
 #include "platform/base/PlatformTypes.h"
 
 class CFile;
@@ -29,8 +30,8 @@ namespace googleblob {
 constexpr DWORD kAccountMarker = 0x00100128;
 constexpr DWORD kCalendarMarker = 0x00300128;
 constexpr DWORD kFolderMarker = 0x00600128;
-constexpr HRESULT kAccountIncomplete = HRESULT(0x80040552);   // no e-mail or no tokens: not written
-constexpr HRESULT kDataEnded = HRESULT(0x80040553);
+constexpr HRESULT kAccountIncomplete = QRVN_E_INVALID_DATA;   // no e-mail or no tokens: not written
+constexpr HRESULT kDataEnded = QRVN_E_INTERNAL;
 } // namespace googleblob
 
 BOOL WriteGoogleAccountInfo(CFile& file, const CGoogleAccountInfo& account);

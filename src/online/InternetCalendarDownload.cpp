@@ -15,9 +15,6 @@
 
 namespace {
 
-constexpr HRESULT kAuthorizationAsked = HRESULT(0x80040712);
-constexpr HRESULT kUnreachable = HRESULT(0x800407A1);
-constexpr HRESULT kFailed = HRESULT(0x800407A0);
 constexpr int kLoggedBodyBytes = 1024;
 
 bool IsZero(const FILETIME& time) { return time.dwLowDateTime == 0 && time.dwHighDateTime == 0; }
@@ -96,14 +93,14 @@ HRESULT DownloadInternetCalendar(CInternetCalendarFolderInfo& record, CServiceBa
     const CStringA etag = FindHeaderValue(responseHeaders, "etag: ", true);
     if (hr == icaldownload::kNotModified)
         return hr;
-    if (hr == kAuthorizationAsked) {
+    if (hr == QRVN_E_GOOGLE_TOKEN_REJECTED) {
         LogAnswer(record, body);
         return hr;
     }
     if (FAILED(hr)) {
         LogAnswer(record, body);
         const DWORD transport = status >> 24;
-        hr = transport == 6 || transport == 7 ? kUnreachable : kFailed;
+        hr = transport == 6 || transport == 7 ? QRVN_E_NO_CONNECTION : QRVN_E_HTTP_TRANSPORT;
         QLOG_ERROR(hr, CString());
         return hr;
     }
@@ -142,11 +139,11 @@ bool RefreshInternetCalendar(icalcomponent** calendar, CInternetCalendarFolderIn
     case icaldownload::kNotModified:
         InfoMessageBox(u"The calendar is up to date.", owner);
         return true;
-    case kFailed:
-    case kAuthorizationAsked:
+    case QRVN_E_HTTP_TRANSPORT:
+    case QRVN_E_GOOGLE_TOKEN_REJECTED:
         text.Format(u"Unable to get data from the internet calendar.  Error %d.", int(status));
         break;
-    case kUnreachable:
+    case QRVN_E_NO_CONNECTION:
         text = u"Cannot add the internet calendar to Quorvane.\nMake sure you have an active internet connection and "
                u"the calendar link is valid.";
         break;

@@ -10,6 +10,7 @@
 // them) are ever requested.
 #pragma once
 
+#include "core/log/ResultCodes.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 
@@ -21,10 +22,10 @@ struct icalcomponent_impl;
 typedef struct icalcomponent_impl icalcomponent;
 
 namespace icaldownload {
-constexpr HRESULT kNotModified = HRESULT(0x800407B2);
-constexpr HRESULT kNotACalendar = HRESULT(0x800407B3);
+constexpr HRESULT kNotModified = QRVN_E_HTTP_NOT_MODIFIED;
+constexpr HRESULT kNotACalendar = QRVN_E_NOT_A_CALENDAR;
 constexpr HRESULT kTooLarge = HRESULT(0x800700DF);   // ERROR_FILE_TOO_LARGE
-constexpr HRESULT kRefusedAddress = HRESULT(0x80040552); // a scheme other than http(s) and webcal(s)
+constexpr HRESULT kRefusedAddress = QRVN_E_INVALID_DATA; // a scheme other than http(s) and webcal(s)
 } // namespace icaldownload
 
 constexpr size_t kMaxInternetCalendarBytes = size_t(64) << 20;

@@ -6,13 +6,14 @@
 // commits. Where a user is sent, it is the connection's.
 #pragma once
 
+#include "core/log/ResultCodes.h"
 #include "db/CDbDataBase.h"
 #include "db/CDbTransaction.h"
 #include "items/CDbTreeFolderElem.h"
 #include "platform/base/CStringT.h"
 
 // The procedure's refusal of a name that another folder or group has (its exception DUPLICATE_NAME).
-constexpr HRESULT kDbDuplicateName = static_cast<HRESULT>(0x80040606);
+constexpr HRESULT kDbDuplicateName = QRVN_E_PROC_DUPLICATE_NAME;
 // FLAGS of I_FOLDER: the folder mirrors a remote calendar (internet calendar, holidays, synchronization).
 constexpr int kFolderCreateRemote = 16;
 // How many numbered names a new folder tries before its taken name is reported (0x80040606).

@@ -5,14 +5,15 @@
 // itself (allocation, preparation, description, drop) are thrown, as CDbStatus*.
 #pragma once
 
+#include "core/log/ResultCodes.h"
 #include "db/CDbDataBase.h"
 #include "db/CDbTransaction.h"
 #include "items/CDbTransferItemsParams.h"
 
 // A record whose item could not be locked for the transfer.
-constexpr HRESULT kDbTransferNotPermitted = static_cast<HRESULT>(0x800405F2);
+constexpr HRESULT kDbTransferNotPermitted = QRVN_E_NO_MODIFY_PERMISSION;
 // The procedure found the request invalid ("The data is invalid.").
-constexpr HRESULT kDbTransferInvalid = static_cast<HRESULT>(0x80040552);
+constexpr HRESULT kDbTransferInvalid = QRVN_E_INVALID_DATA;
 
 // Copies each record's item (or its occurrence) into the record's target folder under a new GUID; the
 // record receives the new identifier and the copy's modification time (local).

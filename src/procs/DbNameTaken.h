@@ -3,6 +3,7 @@
 // exception of their own. Either way the caller receives 0x800405C6 ("The name already exists.").
 #pragma once
 
+#include "core/log/ResultCodes.h"
 #include "db/CDbDataBase.h"
 #include "db/DbCallFrame.h"
 
@@ -10,7 +11,7 @@
 #include <initializer_list>
 
 constexpr HRESULT kDbStatusUniqueKeyViolation = 335544665; // 0x14000259
-constexpr HRESULT kDbNameTaken = static_cast<HRESULT>(0x800405C6);
+constexpr HRESULT kDbNameTaken = QRVN_E_NAME_EXISTS;
 
 // Runs call, which executes one statement on the connection. A failure whose code (CDbStatus::GetCode)
 // is one of takenCodes is an answer, not a fault: the engine's entry is kept out of the log, one entry of

@@ -2,6 +2,7 @@
 
 #include "core/dates/DateTimeUtils.h"
 #include "core/dates/FileTimes.h"
+#include "core/log/ResultCodes.h"
 #include "db/CDbStatusWarningDisabler.h"
 #include "db/ColumnIds.h"
 #include "db/DbCallFrame.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr HRESULT kReminderNotPermitted = static_cast<HRESULT>(0x80040603);
 constexpr double kHalfSecond = 5.787037037037037e-6;
 const COleDateTime kZeroDate(0.0);
 
@@ -69,11 +69,11 @@ bool ExecuteReminder(CDbDataBase* db, CDbTransaction* tr, const char* procedure,
                      CBaseAlarmImpl& alarm, DbCallSite site)
 {
     try {
-        CDbStatusWarningDisabler quiet(*db, int(kReminderNotPermitted));
+        CDbStatusWarningDisabler quiet(*db, int(QRVN_E_PROC_NO_PERMISSION));
         DbExecNoResult(db, tr, procedure, &parameters, site);
         return true;
     } catch (CDbStatus* status) {
-        if (status->GetCode() != kReminderNotPermitted)
+        if (status->GetCode() != QRVN_E_PROC_NO_PERMISSION)
             throw;
         delete status;
         TurnReminderOff(alarm);

@@ -5,6 +5,7 @@
 // transaction first, failures thrown as CDbStatus* with the source position.
 #pragma once
 
+#include "core/log/ResultCodes.h"
 #include "db/CDbDataBase.h"
 #include "db/CDbTransaction.h"
 #include "platform/base/CStringT.h"
@@ -13,7 +14,7 @@
 class CCategoryObj;
 
 // Code of DbExec_G_MCATEGORY for a category that is no longer in the database.
-constexpr HRESULT kDbCategoryDeleted = static_cast<HRESULT>(0x800405C2);
+constexpr HRESULT kDbCategoryDeleted = QRVN_E_CATEGORY_GONE;
 // Root number of RGETTEXT for the server machine's local-machine registry root.
 constexpr int kRegistryRootLocalMachine = 2;
 

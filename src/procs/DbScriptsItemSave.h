@@ -6,6 +6,7 @@
 // (logged).
 #pragma once
 
+#include "core/log/ResultCodes.h"
 #include "db/CDbDataBase.h"
 #include "db/CDbTransaction.h"
 #include "platform/dates/COleDateTime.h"
@@ -15,10 +16,10 @@
 class CBaseObj;
 
 // Why an item lock was refused.
-constexpr HRESULT kDbItemBusy = static_cast<HRESULT>(0x800405B2);        // "The record is busy. Please try again later."
-constexpr HRESULT kDbItemGone = static_cast<HRESULT>(0x800405C0);        // the item no longer exists
-constexpr HRESULT kDbItemDeleted = static_cast<HRESULT>(0x800405C1);     // the item is in the deleted items
-constexpr HRESULT kDbItemChangedMeanwhile = static_cast<HRESULT>(0x800405C5); // stored later than the caller's copy
+constexpr HRESULT kDbItemBusy = QRVN_E_RECORD_BUSY;        // "The record is busy. Please try again later."
+constexpr HRESULT kDbItemGone = QRVN_E_ITEM_GONE;        // the item no longer exists
+constexpr HRESULT kDbItemDeleted = QRVN_E_ITEM_DELETED;     // the item is in the deleted items
+constexpr HRESULT kDbItemChangedMeanwhile = QRVN_E_ITEM_CHANGED_ELSEWHERE; // stored later than the caller's copy
 
 // The kind under which a master category is locked.
 constexpr int kDbCategoryLockKind = 150;

@@ -4,13 +4,14 @@
 // (DbCallFrame.h); client failures are thrown as CDbStatus*.
 #pragma once
 
+#include "core/log/ResultCodes.h"
 #include "db/CDbDataBase.h"
 #include "db/CDbTransaction.h"
 
 class CFile;
 
 // The code ReadPrintSettings gives when the user has no print settings.
-constexpr HRESULT kDbSettingsMissing = static_cast<HRESULT>(0x800405C0);
+constexpr HRESULT kDbSettingsMissing = QRVN_E_ITEM_GONE;
 // BTYPE of the print settings blob in U_SETTINGSU.
 constexpr int kSettingsBlobPrint = 2;
 

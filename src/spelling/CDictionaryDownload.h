@@ -10,6 +10,7 @@
 // and is renamed into place only when whole.
 #pragma once
 
+#include "core/log/ResultCodes.h"
 #include "spelling/CSpellChecker.h"
 #include "spelling/IHttpGetService.h"
 
@@ -34,8 +35,8 @@ public:
         CString name;       // its locale name
     };
 
-    static constexpr HRESULT kRequestFailed = static_cast<HRESULT>(0x800407A0);
-    static constexpr HRESULT kNotConnected = static_cast<HRESULT>(0x800407A1);
+    static constexpr HRESULT kRequestFailed = QRVN_E_HTTP_TRANSPORT;
+    static constexpr HRESULT kNotConnected = QRVN_E_NO_CONNECTION;
     static constexpr size_t kMaxBody = 64u * 1024u * 1024u;
     static constexpr const char16_t* kListPath = u"/download/dictionaries/list";
     static constexpr const char16_t* kSomeFailedText = u"Unable to download some of the selected dictionaries.";

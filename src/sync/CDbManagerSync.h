@@ -7,6 +7,7 @@
 // The three change flags only ever go from 0 to 1; SaveSyncResult hands them to the database.
 #pragma once
 
+#include "core/log/ResultCodes.h"
 #include "db/CryptKey.h"
 #include "dbman/CDbManagerBase.h"
 #include "items/IDbUserDirectory.h"
@@ -28,12 +29,12 @@ class CTaskObj;
 namespace syncdb {
 // The schema version this library works with (4.0.0.0).
 constexpr DWORD kSchemaVersion = 0x04000000;
-constexpr HRESULT kDatabaseOlder = HRESULT(0x800405A9);
-constexpr HRESULT kDatabaseNewer = HRESULT(0x800405AA);
+constexpr HRESULT kDatabaseOlder = QRVN_E_DB_VERSION_OLDER;
+constexpr HRESULT kDatabaseNewer = QRVN_E_DB_VERSION_NEWER;
 constexpr HRESULT kKeyNotMade = HRESULT(0x8000FFFF);
-constexpr HRESULT kNoCurrentUser = HRESULT(0x80040501);
-constexpr HRESULT kNoUsers = HRESULT(0x800405C3);
-constexpr HRESULT kUnknownKind = HRESULT(0x80040552);
+constexpr HRESULT kNoCurrentUser = QRVN_E_MISSING_ARGUMENT;
+constexpr HRESULT kNoUsers = QRVN_E_ITEM_WITHOUT_USERS;
+constexpr HRESULT kUnknownKind = QRVN_E_INVALID_DATA;
 // Result devices of S_U_RESULT / S_G_RESULT.
 constexpr int kGoogleDevice = 1;
 constexpr int kInternetCalendarDevice = 2;

@@ -25,7 +25,6 @@ constexpr int kEnumLengthLimit = 31850;
 constexpr int kActionAnswerSize = 1024;
 constexpr int kMaxReplyText = 127;
 constexpr int kMaxReplyLine = 255;
-constexpr HRESULT kListTooLong = HRESULT(0x800405A2);
 
 CString WithoutLeadingDashes(const CString& part)
 {
@@ -343,7 +342,7 @@ HRESULT CFBUserManager::EnumUsers(const CString& service, const CString& admin, 
                 CString text;
                 text.Format(u"The user list may not have fitted: %d bytes of %d", length, kEnumAnswerSize);
                 Detach();
-                return SyncLogError(kListTooLong, text, kSource, __LINE__);
+                return SyncLogError(QRVN_E_DB_INTEGRITY, text, kSource, __LINE__);
             }
             UserParts parts;
             auto complete = [&]() {

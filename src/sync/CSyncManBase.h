@@ -8,6 +8,7 @@
 // maps that follow the lists, so pairing stays linear in the number of records.
 #pragma once
 
+#include "core/log/ResultCodes.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 #include "platform/dates/COleDateTime.h"
@@ -27,14 +28,14 @@ class CSyncStorageBase;
 class CSyncStorageDatabase;
 
 namespace syncman {
-constexpr HRESULT kNothingToSync = HRESULT(0x80040702);
-constexpr HRESULT kDisabled = HRESULT(0x80040703);
-constexpr HRESULT kNotice = HRESULT(0x80040705);
-constexpr HRESULT kUnsent = HRESULT(0x8004070a);
-constexpr HRESULT kFailed = HRESULT(0x8004070b);
-constexpr HRESULT kSkipped = HRESULT(0x80040725);
-constexpr HRESULT kStopped = HRESULT(0x80040740);
-constexpr HRESULT kNotImplemented = HRESULT(0x80040554);
+constexpr HRESULT kNothingToSync = QRVN_E_NOTHING_TO_SYNC;
+constexpr HRESULT kDisabled = QRVN_E_SYNC_DISABLED;
+constexpr HRESULT kNotice = QRVN_E_SYNC_NOTICE;
+constexpr HRESULT kUnsent = QRVN_E_GOOGLE_UNSENT;
+constexpr HRESULT kFailed = QRVN_E_GOOGLE_FAILED;
+constexpr HRESULT kSkipped = QRVN_E_SYNC_SKIPPED;
+constexpr HRESULT kStopped = QRVN_E_SYNC_STOPPED;
+constexpr HRESULT kNotImplemented = QRVN_E_NOT_IMPLEMENTED;
 constexpr HRESULT kOutOfMemory = 14;
 // CompareItems: the two items are equal.
 constexpr int kItemsEqual = 7;

@@ -2,6 +2,7 @@
 
 #include "core/crypto/Crc32.h"
 #include "core/log/CLogMan.h"
+#include "core/log/ResultCodes.h"
 #include "items/CContactObj.h"
 #include "sync/CDbManagerSync.h"
 #include "sync/CSyncStorageDatabase.h"
@@ -16,8 +17,6 @@
 
 namespace {
 
-constexpr HRESULT kContactNotesUnreadable = HRESULT(0x80040503);
-constexpr HRESULT kGroupsNotice = HRESULT(0x80040705);
 constexpr const char16_t* kMyContacts = u"contactGroups/myContacts";
 constexpr const char16_t* kAllContacts = u"contactGroups/all";
 
@@ -220,7 +219,7 @@ int CSyncManGoogleContacts::CompareContacts(CSyncObj& local, CSyncObj& google)
     if (sessionFullSync || local.notesChecksum != google.notesChecksum) {
         CString myText, theirText;
         if (!GetNotesPlainText(mine, myText) || !GetNotesPlainText(theirs, theirText)) {
-            SYNC_LOG_ERROR(kContactNotesUnreadable, CString());
+            SYNC_LOG_ERROR(QRVN_E_ITEMS_REFUSED, CString());
             return 0;
         }
         if (myText != theirText)
@@ -249,11 +248,11 @@ HRESULT CSyncManGoogleContacts::UpdateLocalContact(CSyncObj& local, CSyncObj& go
         CString myText, theirText;
         if (!GetNotesPlainText(mine, myText)) {
             myText.Empty();
-            SYNC_LOG_ERROR(kContactNotesUnreadable, CString());
+            SYNC_LOG_ERROR(QRVN_E_ITEMS_REFUSED, CString());
         }
         if (!GetNotesPlainText(theirs, theirText)) {
             theirText.Empty();
-            SYNC_LOG_ERROR(kContactNotesUnreadable, CString());
+            SYNC_LOG_ERROR(QRVN_E_ITEMS_REFUSED, CString());
         }
         if (myText != theirText) {
             mine.SetNotesRtf(theirs.GetNotesRtf());
@@ -446,7 +445,7 @@ HRESULT CSyncManGoogleContacts::SyncKindExtras()
     IGoogleContactSide* side = ContactSide();
     if (fullRun || categoriesChanged) {
         const HRESULT hr = side ? side->LoadContactGroups(google, token, newToken, complete) : syncman::kNotImplemented;
-        if (hr == kGroupsNotice)
+        if (hr == QRVN_E_SYNC_NOTICE)
             return SYNC_LOG_ERROR(hr, CString());
         if (hr != 0) {
             CString text;

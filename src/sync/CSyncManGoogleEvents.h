@@ -14,6 +14,7 @@
 // CSyncManGoogleEventsMerge.cpp.
 #pragma once
 
+#include "core/log/ResultCodes.h"
 #include "sync/CSyncManGoogle.h"
 
 class CEventInstance;
@@ -30,10 +31,10 @@ constexpr int kSameCore = 1;
 constexpr int kSameReminders = 2;
 constexpr int kSameExceptions = 4;
 // An event gone on Google (a reload found nothing).
-constexpr HRESULT kNotOnGoogle = HRESULT(0x80040719);
-constexpr HRESULT kUnexpected = HRESULT(0x80040552);
-constexpr HRESULT kNoPlainText = HRESULT(0x80040503);
-constexpr HRESULT kZoneConversion = HRESULT(0x80040585);
+constexpr HRESULT kNotOnGoogle = QRVN_E_GOOGLE_NOT_FOUND;
+constexpr HRESULT kUnexpected = QRVN_E_INVALID_DATA;
+constexpr HRESULT kNoPlainText = QRVN_E_ITEMS_REFUSED;
+constexpr HRESULT kZoneConversion = QRVN_E_ICAL_NOT_FORMATTED;
 // The longest reminder span the event writing sends: 28 days.
 constexpr int kLongestReminderMinutes = 40320;
 } // namespace syncevents

@@ -2,6 +2,7 @@
 
 #include "core/dates/FileTimes.h"
 #include "core/log/CLogMan.h"
+#include "core/log/ResultCodes.h"
 #include "richtext/RichTextConversion.h"
 #include "sync/CDbManagerSync.h"
 #include "sync/CSyncStorageDatabase.h"
@@ -14,9 +15,6 @@
 #include <new>
 
 namespace {
-
-constexpr HRESULT kItemsUnexpectedState = HRESULT(0x80040552);
-constexpr HRESULT kItemsLocalGone = HRESULT(0x800405C0);
 
 bool SameItemsMark(const FILETIME& a, const FILETIME& b)
 {
@@ -108,7 +106,7 @@ bool CSyncManGoogleItems::DiffersOnResync(CSyncObj& local, CSyncObj& google)
 HRESULT CSyncManGoogleItems::LoadLocalItem(CDbDataBase* db, CDbTransaction* tr, const CString& user, CSyncObj& record)
 {
     const HRESULT hr = databaseStorage->LoadRecordItem(db, tr, user, kind, record);
-    if (hr == kItemsLocalGone)
+    if (hr == QRVN_E_ITEM_GONE)
         SYNC_LOG_LINE(CString(FormatHex32(uint32_t(hr)).c_str()), 2);
     return hr;
 }
@@ -131,7 +129,7 @@ HRESULT CSyncManGoogleItems::SyncRecordTwoWay(CDbDataBase* db, CDbTransaction* t
         } else if (record.localState == syncstate::kChanged) {
             record.remoteAction = syncstate::kUpdate;
         } else if (record.localState != syncstate::kUnchanged) {
-            return SYNC_LOG_ERROR(kItemsUnexpectedState, record.id);
+            return SYNC_LOG_ERROR(QRVN_E_INVALID_DATA, record.id);
         }
         MarkHandled(record);
         return 0;
@@ -214,7 +212,7 @@ HRESULT CSyncManGoogleItems::SyncRecordTwoWay(CDbDataBase* db, CDbTransaction* t
                 record.syncDataAction = syncstate::kUpdate;
                 break;
             default:
-                return SYNC_LOG_ERROR(kItemsUnexpectedState, record.id);
+                return SYNC_LOG_ERROR(QRVN_E_INVALID_DATA, record.id);
             }
         }
     } else if (localState == syncstate::kChanged) {

@@ -1,5 +1,6 @@
 #include "sync/CSyncManGoogleTasks.h"
 
+#include "core/log/ResultCodes.h"
 #include "items/CTaskObj.h"
 #include "items/ItemFlags.h"
 #include "sync/CSyncStorageDatabase.h"
@@ -11,9 +12,7 @@
 
 namespace {
 
-constexpr HRESULT kTaskNotesUnreadable = HRESULT(0x80040503);
 constexpr HRESULT kTaskTextUnreadable = HRESULT(0x80070057);
-constexpr HRESULT kTaskCompletionFailed = HRESULT(0x80040559);
 // Half a second in days: dates read back from either side may differ by rounding.
 constexpr double kTaskHalfSecond = 5.787037037037037e-6;
 
@@ -70,7 +69,7 @@ int CSyncManGoogleTasks::CompareTasks(CSyncObj& local, CSyncObj& google)
     if (sessionFullSync || local.notesChecksum != google.notesChecksum) {
         CString myText, theirText;
         if (!GetNotesPlainText(mine, myText) || !GetNotesPlainText(theirs, theirText)) {
-            SYNC_LOG_ERROR(kTaskNotesUnreadable, CString());
+            SYNC_LOG_ERROR(QRVN_E_ITEMS_REFUSED, CString());
             return 0;
         }
         if (myText != theirText)
@@ -119,7 +118,7 @@ HRESULT CSyncManGoogleTasks::CompleteLocalOccurrence(CSyncObj& local, const CTas
     const COleDateTime due = series.HasDueDate() ? series.GetDueDate() : series.GetStartOrDueDate();
     const int answer = series.CompleteOccurrence(*completed, due, COleDateTime::GetCurrentTime());
     if (answer == taskcompletion::kFailed) {
-        SYNC_LOG_ERROR(kTaskCompletionFailed, local.id);
+        SYNC_LOG_ERROR(QRVN_E_UNEXPECTED_EXCEPTION, local.id);
         return 0;
     }
     if (answer != taskcompletion::kSplit)

@@ -8,6 +8,7 @@
 // and answer codes.
 #pragma once
 
+#include "core/log/ResultCodes.h"
 #include "online/CGoogleContactGroupInfo.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
@@ -27,18 +28,18 @@ class CEventInstance;
 struct CSyncCounters;
 
 namespace syncdbside {
-constexpr HRESULT kNotPrepared = HRESULT(0x80040552);
-constexpr HRESULT kItemGone = HRESULT(0x800405C0);
-constexpr HRESULT kItemGoneToo = HRESULT(0x800405C1);
-constexpr HRESULT kUniqueKey = HRESULT(0x14000159);
-constexpr HRESULT kNoPermission = HRESULT(0x80040603);
-constexpr HRESULT kLocked = HRESULT(0x80040604);
-constexpr HRESULT kModified = HRESULT(0x800405C5);
-constexpr HRESULT kNotUser = HRESULT(0x80040501);
-constexpr HRESULT kBindingRefused = HRESULT(0x80040602);
+constexpr HRESULT kNotPrepared = QRVN_E_INVALID_DATA;
+constexpr HRESULT kItemGone = QRVN_E_ITEM_GONE;
+constexpr HRESULT kItemGoneToo = QRVN_E_ITEM_DELETED;
+constexpr HRESULT kUniqueKey = QRVN_E_DB_UNIQUE_KEY;
+constexpr HRESULT kNoPermission = QRVN_E_PROC_NO_PERMISSION;
+constexpr HRESULT kLocked = QRVN_E_PROC_ITEM_LOCKED;
+constexpr HRESULT kModified = QRVN_E_ITEM_CHANGED_ELSEWHERE;
+constexpr HRESULT kNotUser = QRVN_E_MISSING_ARGUMENT;
+constexpr HRESULT kBindingRefused = QRVN_E_PROC_INVALID_ITEMS;
 constexpr HRESULT kGeneric = HRESULT(0x80004005);
 // A renamed contact group whose new name another category holds.
-constexpr HRESULT kNameTaken = HRESULT(0x800405C6);
+constexpr HRESULT kNameTaken = QRVN_E_NAME_EXISTS;
 } // namespace syncdbside
 
 // The folder's S_INFO row as read.

@@ -2,6 +2,7 @@
 // the rows the enumerating procedures report, yet a change Google made to it must find it, or the change
 // would come in as a second, new item. Its binding row names it; it is read with its item before the
 // local changes are.
+#include "core/log/ResultCodes.h"
 #include "sync/CSyncStorageDatabase.h"
 
 #include "core/dates/SupportTimeZone.h"
@@ -15,8 +16,6 @@
 #include <new>
 
 namespace {
-
-constexpr HRESULT kPartnerGone = HRESULT(0x800405C0);
 
 FILETIME PartnerLocalTime(const CSQLDataGetter& row, int columnId)
 {
@@ -77,7 +76,7 @@ HRESULT CSyncStorageDatabase::ReadBoundPartnersIn(CDbTransaction& tr, int kind)
         if (!partner)
             continue;
         const HRESULT loaded = LoadRecordItem(db, &tr, user, kind, *partner);
-        if (loaded == kPartnerGone) {
+        if (loaded == QRVN_E_ITEM_GONE) {
             // Removed locally meanwhile: the enumeration reports the binding as a deletion.
             delete partner;
             continue;

@@ -9,6 +9,7 @@
 // eight bits when a request could not be carried out at all.
 #pragma once
 
+#include "core/log/ResultCodes.h"
 #include "online/CGoogleAccountInfo.h"
 #include "online/CGoogleCalendarInfo.h"
 #include "online/CGoogleFolderInfo.h"
@@ -23,11 +24,11 @@ class CSyncObj;
 class IGoogleSessionHost;
 
 namespace googlesync {
-constexpr HRESULT kNotAvailable = HRESULT(0x80040554);
-constexpr HRESULT kUnparsable = HRESULT(0x80040552);
-constexpr HRESULT kNoConnection = HRESULT(0x80040705);
-constexpr HRESULT kServiceUnavailable = HRESULT(0x80040708);
-constexpr HRESULT kCannotConnect = HRESULT(0x8004070C);
+constexpr HRESULT kNotAvailable = QRVN_E_NOT_IMPLEMENTED;
+constexpr HRESULT kUnparsable = QRVN_E_INVALID_DATA;
+constexpr HRESULT kNoConnection = QRVN_E_SYNC_NOTICE;
+constexpr HRESULT kServiceUnavailable = QRVN_E_GOOGLE_UNAVAILABLE;
+constexpr HRESULT kCannotConnect = QRVN_E_GOOGLE_CANNOT_CONNECT;
 // recordFlags[1]: the record's request failed or was skipped.
 constexpr int kRequestFailed = 0x10;
 } // namespace googlesync

@@ -14,6 +14,7 @@
 // https (nor one of those hosts) is not fetched at all.
 #pragma once
 
+#include "core/log/ResultCodes.h"
 #include "online/CGoogleFolderInfo.h"
 #include "sync/CSyncStorageGoogleRecordSave.h"
 #include "sync/GooglePersonContext.h"
@@ -27,11 +28,11 @@ class CCategoryMan;
 class CCustomColumnMan;
 
 namespace googlecontacts {
-constexpr HRESULT kNotJson = HRESULT(0x8004070F);
-constexpr HRESULT kUnreadable = HRESULT(0x80040710);
-constexpr HRESULT kNoResourceName = HRESULT(0x80040503);
+constexpr HRESULT kNotJson = QRVN_E_REPLY_NOT_JSON;
+constexpr HRESULT kUnreadable = QRVN_E_REPLY_VALUE_MISSING;
+constexpr HRESULT kNoResourceName = QRVN_E_ITEMS_REFUSED;
 constexpr HRESULT kNotAContact = HRESULT(0x8000FFFF);
-constexpr HRESULT kStopped = HRESULT(0x80040740);
+constexpr HRESULT kStopped = QRVN_E_SYNC_STOPPED;
 constexpr HRESULT kOutOfMemory = 14;
 // The most requests one update may send while Google refuses deprecated groups.
 constexpr int kMaxDeprecatedGroupTries = 20;

@@ -1,6 +1,7 @@
 // The single requests with which the contacts storage changes persons and contact groups on Google:
 // create, update (with its two repairs: a newer etag, a refused deprecated group) and delete a person,
 // create a group. Each reads Google's answer back into the record before it returns.
+#include "core/log/ResultCodes.h"
 #include "sync/CSyncStorageGoogleContacts.h"
 
 #include "core/log/CLogMan.h"
@@ -28,7 +29,6 @@ constexpr char kUpdateQuery[] =
     "interests,memberships,miscKeywords,names,nicknames,occupations,organizations,phoneNumbers,relations,urls"
     ",fileAses&personFields=metadata";
 constexpr char16_t kDeprecatedGroupText[] = u"Cannot add contacts to deprecated system contact group resource name ";
-constexpr HRESULT kEmptyGroupName = HRESULT(0x80040503);
 
 bool IsEmptyTime(const FILETIME& time) { return time.dwLowDateTime == 0 && time.dwHighDateTime == 0; }
 
@@ -255,7 +255,7 @@ HRESULT CSyncStorageGoogleContacts::CreateContactGroup(CGoogleContactGroupInfo& 
     if (outStatus)
         *outStatus = 0;
     if (group.m_categoryName.IsEmpty())
-        return QLOG_ERROR(kEmptyGroupName, CString(u"A contact group without a name"));
+        return QLOG_ERROR(QRVN_E_ITEMS_REFUSED, CString(u"A contact group without a name"));
     if (IsSyncStopRequested())
         return QLOG_ERROR(googlecontacts::kStopped, CString(u"create group"));
     if (!service)

@@ -8,6 +8,7 @@
 // are read with CParserJSON handles; the whole resource goes to the log only in diagnostic mode.
 #pragma once
 
+#include "core/log/ResultCodes.h"
 #include "items/CBaseAlarmImpl.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
@@ -27,12 +28,12 @@ class CTimeZoneInfoStorage;
 class CWriterJSON;
 
 namespace googleevents {
-constexpr HRESULT kMalformed = HRESULT(0x80040710);
-constexpr HRESULT kSkipped = HRESULT(0x80040503);
-constexpr HRESULT kNotRepresentable = HRESULT(0x80040585);
-constexpr HRESULT kNotJson = HRESULT(0x8004070F);
-constexpr HRESULT kUnknownRole = HRESULT(0x80040717);
-constexpr HRESULT kNoMappingFile = HRESULT(0x80040551);
+constexpr HRESULT kMalformed = QRVN_E_REPLY_VALUE_MISSING;
+constexpr HRESULT kSkipped = QRVN_E_ITEMS_REFUSED;
+constexpr HRESULT kNotRepresentable = QRVN_E_ICAL_NOT_FORMATTED;
+constexpr HRESULT kNotJson = QRVN_E_REPLY_NOT_JSON;
+constexpr HRESULT kUnknownRole = QRVN_E_GOOGLE_FORBIDDEN;
+constexpr HRESULT kNoMappingFile = QRVN_E_MODULE_MISSING;
 // CSyncObj::flags of an event record.
 constexpr int kStartIsDate = 0x1;
 constexpr int kStartChanged = 0x2;

@@ -9,6 +9,7 @@
 // 0x80040503 never does. The counts of the last save stay in saveCounters for the session's summary.
 #pragma once
 
+#include "core/log/ResultCodes.h"
 #include "core/text/CParserJSON.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
@@ -25,8 +26,8 @@ constexpr int kRecreate = 0x2000000;
 constexpr int kSelected = 0x200000 | 0x400000;
 // CSyncObj::recordFlags[1]: done on Google.
 constexpr int kDoneOnGoogle = 0x10000000;
-constexpr HRESULT kQuietSkip = HRESULT(0x80040503);
-constexpr HRESULT kUnknownAction = HRESULT(0x80040552);
+constexpr HRESULT kQuietSkip = QRVN_E_ITEMS_REFUSED;
+constexpr HRESULT kUnknownAction = QRVN_E_INVALID_DATA;
 } // namespace googlesave
 
 // The counts of one save. restricted and the range are the caller's; the save adds to the others.

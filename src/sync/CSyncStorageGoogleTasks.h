@@ -12,17 +12,18 @@
 // dropping it would let a full run take it for deleted on Google and delete the local copy.
 #pragma once
 
+#include "core/log/ResultCodes.h"
 #include "online/CGoogleFolderInfo.h"
 #include "sync/CSyncStorageGoogleRecordSave.h"
 
 #include <cstdint>
 
 namespace googletasks {
-constexpr HRESULT kNotJson = HRESULT(0x8004070F);
-constexpr HRESULT kUnreadable = HRESULT(0x80040710);
+constexpr HRESULT kNotJson = QRVN_E_REPLY_NOT_JSON;
+constexpr HRESULT kUnreadable = QRVN_E_REPLY_VALUE_MISSING;
 constexpr HRESULT kNotJsonInCheck = HRESULT(0x80004001);
-constexpr HRESULT kStopped = HRESULT(0x80040740);
-constexpr HRESULT kAnswerIncomplete = HRESULT(0x80040503);
+constexpr HRESULT kStopped = QRVN_E_SYNC_STOPPED;
+constexpr HRESULT kAnswerIncomplete = QRVN_E_ITEMS_REFUSED;
 } // namespace googletasks
 
 class CSyncStorageGoogleTasks : public CSyncStorageGoogleRecordSave {

@@ -12,8 +12,6 @@ namespace {
 constexpr int kUserNameLength = 31;
 constexpr int kGroupNameLength = 63;
 constexpr int kDisplayNameLength = 96;
-constexpr HRESULT kGroupNotFound = HRESULT(0x800405C7);
-constexpr HRESULT kNameExists = HRESULT(0x800405C6);
 constexpr HRESULT kForeignKey = 335544466;
 
 bool IsProcedureException(HRESULT code) { return (DWORD(code) & 0xFFFFFF00u) == 0x80040600u; }
@@ -137,7 +135,7 @@ HRESULT DbExec_G_GROUP(CDbDataBase* db, CDbTransaction* tr, CDbUserGroupObj& gro
     if (!found) {
         CString text;
         text.Format(u"No group %d", group.m_id);
-        return QLOG_ERROR(kGroupNotFound, text);
+        return QLOG_ERROR(QRVN_E_GROUP_NOT_FOUND, text);
     }
     return 0;
 }
@@ -157,7 +155,7 @@ HRESULT DbExec_I_GROUP(CDbDataBase* db, CDbTransaction* tr, CDbUserGroupObj& gro
         if (!StatusNamesDuplicateKey(*status))
             throw;
         delete status;
-        return QLOG_ERROR(kNameExists, group.m_name);
+        return QLOG_ERROR(QRVN_E_NAME_EXISTS, group.m_name);
     }
     group.m_id = row.GetLong(COLID_UIDR);
     group.m_modified = row.GetDateTime(COLID_DT_MODIFIED);

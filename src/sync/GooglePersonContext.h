@@ -3,6 +3,7 @@
 // a category. The run owns all three and builds them together at its start, so they agree.
 #pragma once
 
+#include "core/log/ResultCodes.h"
 #include "items/CCategoryMan.h"
 #include "items/CCustomColumnMan.h"
 #include "online/CGoogleContactGroupInfo.h"
@@ -16,10 +17,10 @@ struct GooglePersonContext {
 };
 
 namespace personjson {
-constexpr HRESULT kUnreadable = HRESULT(0x80040710); // no "resourceName" or "etag", or an unreadable update time
-constexpr HRESULT kNoItem = HRESULT(0x80040552);
+constexpr HRESULT kUnreadable = QRVN_E_REPLY_VALUE_MISSING; // no "resourceName" or "etag", or an unreadable update time
+constexpr HRESULT kNoItem = QRVN_E_INVALID_DATA;
 constexpr HRESULT kFailed = HRESULT(0x8000FFFF);
-constexpr HRESULT kEmptyGroupName = HRESULT(0x80040503);
+constexpr HRESULT kEmptyGroupName = QRVN_E_ITEMS_REFUSED;
 constexpr HRESULT kNotesNotConverted = HRESULT(0x80070057);
 // Custom field groups of the typed lists.
 constexpr int kPhoneGroup = 0, kEmailGroup = 1, kWebGroup = 2, kMessengerGroup = 3, kAddressGroup = 4;

@@ -7,13 +7,14 @@
 // calendar date in every time zone. Log lines carry the source "Storage_Google_Tasks_JSON".
 #pragma once
 
+#include "core/log/ResultCodes.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 #include "sync/CSyncObj.h"
 
 namespace taskjson {
-constexpr HRESULT kUnreadable = HRESULT(0x80040710); // no "id" or "updated", or an unreadable "updated"
-constexpr HRESULT kBadDate = HRESULT(0x80040552);    // an unreadable "due" or "completed"
+constexpr HRESULT kUnreadable = QRVN_E_REPLY_VALUE_MISSING; // no "id" or "updated", or an unreadable "updated"
+constexpr HRESULT kBadDate = QRVN_E_INVALID_DATA;    // an unreadable "due" or "completed"
 } // namespace taskjson
 
 // Fills the record (Google id, update time, notes checksum, Google-side state) and its task, when it

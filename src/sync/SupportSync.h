@@ -3,15 +3,16 @@
 // log (source "SupportSync").
 #pragma once
 
+#include "core/log/ResultCodes.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 
 namespace syncresult {
-constexpr HRESULT kStopped = HRESULT(0x80040740);
-constexpr HRESULT kSkipped = HRESULT(0x80040725);
-constexpr HRESULT kSessionMessage = HRESULT(0x80040705); // the session's own message says what failed
-constexpr HRESULT kQuiet = HRESULT(0x8004070C);          // no "Synchronization failed" line
-constexpr HRESULT kOtherVersion = HRESULT(0x800405A8);
+constexpr HRESULT kStopped = QRVN_E_SYNC_STOPPED;
+constexpr HRESULT kSkipped = QRVN_E_SYNC_SKIPPED;
+constexpr HRESULT kSessionMessage = QRVN_E_SYNC_NOTICE; // the session's own message says what failed
+constexpr HRESULT kQuiet = QRVN_E_GOOGLE_CANNOT_CONNECT;          // no "Synchronization failed" line
+constexpr HRESULT kOtherVersion = QRVN_E_SYNC_OTHER_VERSION;
 } // namespace syncresult
 
 // The session's last message: its code and text (lines separated by "\n").

@@ -5,6 +5,7 @@
 // Google lists: deleted ones are removed locally, renamed ones renamed, recoloured calendars recoloured.
 #pragma once
 
+#include "core/log/ResultCodes.h"
 #include "online/CGoogleContactsInfo.h"
 #include "platform/base/PlatformTypes.h"
 
@@ -15,9 +16,9 @@ class CServiceGCal;
 
 namespace googlefolders {
 // The older feed answered that it is no longer offered: the contacts folder is cleared instead.
-constexpr HRESULT kLegacyFeedGone = HRESULT(0x800407B7);
-constexpr HRESULT kUnreadable = HRESULT(0x80040552);
-constexpr HRESULT kValueMissing = HRESULT(0x80040710);
+constexpr HRESULT kLegacyFeedGone = QRVN_E_HTTP_BAD_REQUEST;
+constexpr HRESULT kUnreadable = QRVN_E_INVALID_DATA;
+constexpr HRESULT kValueMissing = QRVN_E_REPLY_VALUE_MISSING;
 // D_FOLDERCONTENT's flags: every item of the folder, for good.
 constexpr int kClearWholeFolder = 256;
 } // namespace googlefolders

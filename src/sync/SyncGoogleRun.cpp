@@ -1,6 +1,7 @@
 #include "sync/SyncGoogleRun.h"
 
 #include "core/log/ProductInfo.h"
+#include "core/log/ResultCodes.h"
 #include "core/paths/Profile.h"
 #include "platform/window/MessageCore.h"
 #include "core/paths/ProgramFolders.h"
@@ -28,7 +29,6 @@ namespace {
 
 constexpr const char* kLogSource = "WorkerSyncEmbed";
 constexpr const char16_t* kSyncSection = u"Sync";
-constexpr HRESULT kNotJson = HRESULT(0x8004070F);
 // "SAC", "SAA", "SAT" with this bit are standing requests that no run consumes.
 constexpr UINT kStandingRequest = 0x10;
 constexpr size_t kAccountFileStep = 1024;
@@ -204,7 +204,7 @@ HRESULT LogGoogleCalendarTimeZone(CDbManagerSync&, CServiceGCal& service, CGoogl
     CParserJSON parser;
     const void* root = nullptr;
     if (!parser.Parse(body.GetString(), &root)) {
-        RUN_LOG_ERROR(kNotJson, CString(body.GetString()));
+        RUN_LOG_ERROR(QRVN_E_REPLY_NOT_JSON, CString(body.GetString()));
         return 0;
     }
     RUN_LOG_LINE(u"TZ-G-" + CString(CParserJSON::GetStringW(root, "value")), 0);

@@ -7,6 +7,7 @@
 // than one Google account, and each account's tokens must only ever reach that account's folders.
 #pragma once
 
+#include "core/log/ResultCodes.h"
 #include "online/CGoogleAccountInfo.h"
 #include "online/CGoogleFolderInfo.h"
 #include "platform/base/COwningPtrArray.h"
@@ -22,9 +23,9 @@ class CDbManagerSync;
 class CServiceGCal;
 
 namespace googlerun {
-constexpr HRESULT kUnknownKind = HRESULT(0x80040552);
+constexpr HRESULT kUnknownKind = QRVN_E_INVALID_DATA;
 constexpr HRESULT kOutOfMemory = 14;
-constexpr HRESULT kRestart = HRESULT(0x80040550);
+constexpr HRESULT kRestart = QRVN_E_OUT_OF_RESOURCES;
 } // namespace googlerun
 
 // The selected folders of the user's Google accounts, with the account each belongs to (its S_DEVICE

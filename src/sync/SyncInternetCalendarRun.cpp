@@ -2,6 +2,7 @@
 
 #include "core/dates/FileTimes.h"
 #include "core/log/LogDateFormatters.h"
+#include "core/log/ResultCodes.h"
 #include "core/paths/Profile.h"
 #include "db/CDbStatus.h"
 #include "db/CDbTransaction.h"
@@ -26,7 +27,6 @@
 namespace {
 
 constexpr HRESULT kOutOfMemory = HRESULT(0x8007000E);
-constexpr HRESULT kUnexpected = HRESULT(0x80040559);
 constexpr HRESULT kRunOutOfMemory = 14;
 // S_S_MODE while the folder is emptied and filled: the changes are an internet calendar's import.
 constexpr int kModeInternetCalendar = 2;
@@ -165,7 +165,7 @@ HRESULT UpdateInternetCalendar(CDbManagerSync& manager, CInternetCalendarFolderI
         delete status;
         return SYNC_LOG_ERROR(code, text);
     } catch (...) {
-        return SYNC_LOG_ERROR(kUnexpected, subscription.m_url);
+        return SYNC_LOG_ERROR(QRVN_E_UNEXPECTED_EXCEPTION, subscription.m_url);
     }
 }
 

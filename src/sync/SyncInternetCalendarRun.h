@@ -5,6 +5,7 @@
 // subscription row as they were and the calendar is tried again at the next run.
 #pragma once
 
+#include "core/log/ResultCodes.h"
 #include "platform/base/PlatformTypes.h"
 
 class CCategoryMan;
@@ -16,9 +17,9 @@ class CServiceBase;
 
 namespace icalrun {
 // UpdateInternetCalendar: nothing was imported (the file is unchanged or could not be downloaded).
-constexpr HRESULT kNothingImported = HRESULT(0x80040501);
+constexpr HRESULT kNothingImported = QRVN_E_MISSING_ARGUMENT;
 // The run was stopped through the stop object before a calendar.
-constexpr HRESULT kStopped = HRESULT(0x80040740);
+constexpr HRESULT kStopped = QRVN_E_SYNC_STOPPED;
 } // namespace icalrun
 
 // The whole run: answers the run's result code and counts the local changes it made; onlyNewCalendars

@@ -4,6 +4,7 @@
 // handed back.
 #pragma once
 
+#include "core/log/ResultCodes.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 
@@ -14,9 +15,9 @@ class CCustomColumnMan;
 class CDbManagerSync;
 
 namespace syncrun {
-constexpr HRESULT kLogNotAttached = HRESULT(0x8004055C);
-constexpr HRESULT kDatabaseMissing = HRESULT(0x80040552);
-constexpr HRESULT kICalMissing = HRESULT(0x80040551);
+constexpr HRESULT kLogNotAttached = QRVN_E_LOG_NOT_ATTACHED;
+constexpr HRESULT kDatabaseMissing = QRVN_E_INVALID_DATA;
+constexpr HRESULT kICalMissing = QRVN_E_MODULE_MISSING;
 } // namespace syncrun
 
 uint32_t RunSynchronizeP(HWND window, uint32_t programVersion, const char16_t* server, const char16_t* databasePath,

@@ -1,6 +1,7 @@
 #include "core/dates/CTimeZoneInfoStorage.h"
 
 #include "core/log/CLogMan.h"
+#include "core/log/ResultCodes.h"
 #include "platform/files/DesktopAssociations.h"
 #include "core/paths/PathHelpers.h"
 #include "core/paths/ProgramFolders.h"
@@ -147,7 +148,7 @@ CString CTimeZoneInfoStorage::GetTziIniPath()
     if (folder.IsEmpty()) {
         // No install folder: no name file either (a bare "tzi.ini" would be read from wherever the
         // program happens to run).
-        QLOG_ERROR(kInstallFolderUnknown, CString(u"The install folder is not known"));
+        QLOG_ERROR(QRVN_E_MODULE_MISSING, CString(u"The install folder is not known"));
         m_tziIniPath.Empty();
         return m_tziIniPath;
     }

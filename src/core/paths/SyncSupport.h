@@ -3,6 +3,7 @@
 // name, and the proxy the web requests go through.
 #pragma once
 
+#include "core/log/ResultCodes.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 
@@ -20,7 +21,7 @@ CString GetSyncStopEventName();
 // ANSI code page; empty for an empty account or when no digest can be made (logged).
 CString BuildSyncDeviceId(const CString& account);
 
-constexpr HRESULT kProxyIncomplete = HRESULT(0x8004070D);
+constexpr HRESULT kProxyIncomplete = QRVN_E_PROXY_INCOMPLETE;
 
 struct ProxySettings {
     int mode = 0;            // profile "Sync"/"GSPT": 0 none, 1 the system's, 2 manual

@@ -1,12 +1,11 @@
 #include "core/windowing/WaitWithMessageLoop.h"
 
 #include "core/log/CLogMan.h"
+#include "core/log/ResultCodes.h"
 
 #include <vector>
 
 namespace {
-
-constexpr HRESULT kWaitFailedCode = static_cast<HRESULT>(0x80040502); // silent: the caller reports
 
 void LogSystemError(DWORD error, const char16_t* text, int line)
 {
@@ -71,7 +70,7 @@ DWORD WaitWithMessageLoop(const HANDLE* handles, DWORD count, DWORD timeout, DWO
             continue;
         }
         if (r == WAIT_TIMEOUT) {
-            GetAppLog()->LogError(kWaitFailedCode, u"The wait timed out.", CString(), 3, __FILE__, __LINE__);
+            GetAppLog()->LogError(QRVN_E_CANCELLED, u"The wait timed out.", CString(), 3, __FILE__, __LINE__);
             result = WAIT_TIMEOUT;
             break;
         }
@@ -80,7 +79,7 @@ DWORD WaitWithMessageLoop(const HANDLE* handles, DWORD count, DWORD timeout, DWO
             if (error == ERROR_INVALID_HANDLE) {
                 GetAppLog()->WriteLine(u"A handle of the wait is no longer valid.", 0, __FILE__, __LINE__);
             } else {
-                GetAppLog()->LogError(kWaitFailedCode, u"The wait failed.", CString(), 3, __FILE__, __LINE__);
+                GetAppLog()->LogError(QRVN_E_CANCELLED, u"The wait failed.", CString(), 3, __FILE__, __LINE__);
                 LogSystemError(error, u"The wait failed.", __LINE__);
             }
             result = WAIT_FAILED;
@@ -91,7 +90,7 @@ DWORD WaitWithMessageLoop(const HANDLE* handles, DWORD count, DWORD timeout, DWO
         text.Format(u"Unknown result %#x of the wait.", static_cast<unsigned>(r));
         GetAppLog()->WriteLine(text, 3, __FILE__, __LINE__);
         LogSystemError(error, u"The wait ended unexpectedly.", __LINE__);
-        GetAppLog()->LogError(kWaitFailedCode, u"The wait failed.", CString(), 3, __FILE__, __LINE__);
+        GetAppLog()->LogError(QRVN_E_CANCELLED, u"The wait failed.", CString(), 3, __FILE__, __LINE__);
         result = r;
         break;
     }

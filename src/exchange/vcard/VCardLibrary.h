@@ -7,14 +7,15 @@
 #pragma once
 
 #include "core/log/CLinkedLibraryBinding.h"
+#include "core/log/ResultCodes.h"
 #include "exchange/vcard/VCard.h"
 #include "platform/base/PlatformTypes.h"
 
 #include <string>
 
 namespace vcard {
-constexpr HRESULT kLibraryMissing = HRESULT(0x80040588);   // no parser version function
-constexpr HRESULT kLibraryVersion = HRESULT(0x80040589);   // another parser version
+constexpr HRESULT kLibraryMissing = QRVN_E_VCARD_LIBRARY_MISSING;   // no parser version function
+constexpr HRESULT kLibraryVersion = QRVN_E_VCARD_LIBRARY_VERSION;   // another parser version
 } // namespace vcard
 
 // Checks and counts one load; callers test IsVCardLibraryLoaded and take GetVCardLoadStatus.
