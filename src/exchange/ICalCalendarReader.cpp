@@ -355,8 +355,7 @@ const CTimeZoneInfoItem* TziNamedZone(const CTimeZoneInfoStorage* zones, const C
 {
     if (!zones)
         return nullptr;
-    // Reading the name file only caches its path; the list itself stays as it is.
-    const CString mapped = const_cast<CTimeZoneInfoStorage*>(zones)->ReadTziName(tzid);
+    const CString mapped = zones->ReadTziName(tzid);
     return mapped.IsEmpty() ? nullptr : zones->FindByName(mapped);
 }
 

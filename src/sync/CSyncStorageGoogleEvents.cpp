@@ -38,27 +38,34 @@ COleDateTimeSpan ShortestGap(const CEventObj& event)
     return gap;
 }
 
+// Made and loaded by the first thread that asks (the others wait for it), then only read.
+const CTimeZoneInfoStorage& OwnZoneList()
+{
+    static const std::unique_ptr<CTimeZoneInfoStorage> zones = [] {
+        auto loaded = std::make_unique<CTimeZoneInfoStorage>();
+        loaded->Load();
+        return loaded;
+    }();
+    return *zones;
+}
+
 } // namespace
 
 CSyncStorageGoogleEvents::CSyncStorageGoogleEvents(const CGoogleAccountInfo& account, CServiceGCal* service,
-                                                   CTimeZoneInfoStorage* zones)
+                                                   const CTimeZoneInfoStorage* zones)
     : CSyncStorageGoogle(syncside::kRemote, account, service, nullptr), m_zones(zones)
 {
 }
 
 CSyncStorageGoogleEvents::~CSyncStorageGoogleEvents() = default;
 
-CTimeZoneInfoStorage& CSyncStorageGoogleEvents::Zones()
+const CTimeZoneInfoStorage& CSyncStorageGoogleEvents::Zones()
 {
     if (!m_zones) {
-        // The module's list is shared and read-only here: the look-ups only read it, and the tzi.ini
-        // path it works out once is the same for every reader.
-        static CTimeZoneInfoStorage fallback;
+        // The options' list is shared by every thread and only read here; without one, a list of the
+        // module's own, loaded once whichever thread asks first.
         const auto options = GetCoreOptions();
-        m_zones = options && options->timeZones ? const_cast<CTimeZoneInfoStorage*>(options->timeZones.get())
-                                                : &fallback;
-        if (m_zones == &fallback && !fallback.IsLoaded())
-            fallback.Load();
+        m_zones = options && options->timeZones ? options->timeZones.get() : &OwnZoneList();
     }
     return *m_zones;
 }

@@ -64,7 +64,7 @@ class CSyncStorageGoogleEvents : public CSyncStorageGoogle {
 public:
     // zones: the zone list the names are looked up in (not owned; the core options' list when null).
     CSyncStorageGoogleEvents(const CGoogleAccountInfo& account, CServiceGCal* service,
-                             CTimeZoneInfoStorage* zones = nullptr);
+                             const CTimeZoneInfoStorage* zones = nullptr);
     ~CSyncStorageGoogleEvents() override;
 
     // The base's settings, then "GSBN" .. "GSTO", "GSRR", "GSRS" and "GSAG" (whole objects; always on in
@@ -159,7 +159,7 @@ public:
 
     // Sets computerTimeZone; false only when the computer's zone cannot be read.
     bool DetectComputerTimeZone();
-    CTimeZoneInfoStorage& Zones();
+    const CTimeZoneInfoStorage& Zones();
 
     int GSBN = 0;
     int GSDR = 1;
@@ -215,7 +215,7 @@ private:
     // A record without item for an event Google listed but that could not be read.
     void KeepUnreadable(const CString& id);
 
-    CTimeZoneInfoStorage* m_zones = nullptr;
+    const CTimeZoneInfoStorage* m_zones = nullptr;
     // Series of this load that could not be read: their occurrences are skipped.
     std::set<std::u16string> m_failedSeries;
 };

@@ -6,7 +6,7 @@
 
 namespace {
 
-CString ReadTziDefault(CTimeZoneInfoStorage& zones, const CString& key)
+CString ReadTziDefault(const CTimeZoneInfoStorage& zones, const CString& key)
 {
     const CString path = zones.GetTziIniPath();
     WCHAR buffer[256] = {0};
@@ -24,7 +24,7 @@ void ComputerZone(TIME_ZONE_INFORMATION& zone)
 
 } // namespace
 
-bool ZoneNameToTimeZone(CTimeZoneInfoStorage& zones, const CString& googleName, TIME_ZONE_INFORMATION& zone)
+bool ZoneNameToTimeZone(const CTimeZoneInfoStorage& zones, const CString& googleName, TIME_ZONE_INFORMATION& zone)
 {
     if (googleName.IsEmpty()) {
         QLOG_ERROR(HRESULT(1), CString());
@@ -46,7 +46,7 @@ bool ZoneNameToTimeZone(CTimeZoneInfoStorage& zones, const CString& googleName, 
     return false;
 }
 
-bool TimeZoneToZoneName(CTimeZoneInfoStorage& zones, const CString& zoneName, CString& googleName)
+bool TimeZoneToZoneName(const CTimeZoneInfoStorage& zones, const CString& zoneName, CString& googleName)
 {
     CString key = zoneName;
     if (const CTimeZoneInfoItem* item = zones.FindByName(zoneName)) {

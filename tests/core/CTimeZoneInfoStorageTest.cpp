@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -233,4 +236,39 @@ TEST(CTimeZoneInfoStorage, NameFileLivesInTheInstallFolder)
     ASSERT_TRUE(CTimeZoneInfoStorage::WriteTziIni(install.WFile("tzi.ini")));
     CTimeZoneInfoStorage storage;
     EXPECT_EQ(storage.ReadTziName(CString(u"Asia/Kolkata")), CString(u"India Standard Time"));
+}
+
+// The options hand one list to every thread read-only: threads that look names up at once, before
+// anyone has worked out the name file's path, all find the file and work the path out once.
+TEST(CTimeZoneInfoStorage, SharedReadOnlyListServesNameLookUpsFromManyThreadsAtOnce)
+{
+    testsupport::TempHome home;
+    testsupport::TempDir machine;
+    testsupport::ScopedEnv config("QRVN_MACHINE_CONFIG_DIR", machine.File("config"));
+    testsupport::ScopedEnv data("QRVN_MACHINE_DATA_DIR", machine.File("data"));
+    testsupport::TempDir install;
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Velmoor Software\\Quorvane\\Install", 0, nullptr, 0,
+                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    std::u16string folder = CString(install.Path().c_str()).Std();
+    ASSERT_EQ(RegSetValueExW(key, u"Path", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
+                             DWORD((folder.size() + 1) * sizeof(char16_t))),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    ASSERT_TRUE(CTimeZoneInfoStorage::WriteTziIni(install.WFile("tzi.ini")));
+
+    CTimeZoneInfoStorage storage;
+    const CTimeZoneInfoStorage& shared = storage;
+    std::atomic<int> found{0};
+    std::vector<std::thread> readers;
+    for (int i = 0; i < 8; ++i)
+        readers.emplace_back([&] {
+            if (shared.ReadTziName(CString(u"Asia/Kolkata")) == CString(u"India Standard Time"))
+                ++found;
+        });
+    for (auto& reader : readers)
+        reader.join();
+    EXPECT_EQ(found, 8);
+    EXPECT_EQ(shared.GetTziIniPath(), install.WFile("tzi.ini"));
 }

@@ -14,7 +14,6 @@
 namespace {
 
 constexpr size_t kTziSize = 44;
-constexpr HRESULT kInstallFolderUnknown = static_cast<HRESULT>(0x80040551);
 
 CString NameOf(const WCHAR (&name)[32])
 {
@@ -135,12 +134,14 @@ bool CTimeZoneInfoStorage::CheckZoneChanged()
 
 void CTimeZoneInfoStorage::SetTziIniPath(const CString& path)
 {
+    std::lock_guard<std::mutex> lock(m_tziPathLock);
     m_tziIniPath = path;
     m_tziPathKnown = 1;
 }
 
-CString CTimeZoneInfoStorage::GetTziIniPath()
+CString CTimeZoneInfoStorage::GetTziIniPath() const
 {
+    std::lock_guard<std::mutex> lock(m_tziPathLock);
     if (m_tziPathKnown)
         return m_tziIniPath;
     m_tziPathKnown = 1;
@@ -159,7 +160,7 @@ CString CTimeZoneInfoStorage::GetTziIniPath()
     return m_tziIniPath;
 }
 
-CString CTimeZoneInfoStorage::ReadTziName(const CString& name)
+CString CTimeZoneInfoStorage::ReadTziName(const CString& name) const
 {
     CString path = GetTziIniPath();
     WCHAR buffer[256] = {0};

@@ -12,6 +12,7 @@
 #include "platform/base/Containers.h"
 #include "platform/dates/TimeZones.h"
 
+#include <mutex>
 #include <vector>
 
 class CTimeZoneInfoItem {
@@ -37,10 +38,12 @@ public:
     // True when the computer's zone or its standard/daylight state changed since the last call or Load.
     bool CheckZoneChanged();
 
-    // The tzi.ini path in the install folder, worked out (and its problems logged) once.
-    CString GetTziIniPath();
+    // The tzi.ini path in the install folder, worked out (and its problems logged) once. The list is
+    // shared read-only by the threads that read the options, so the two look-ups may run on any of
+    // them at once.
+    CString GetTziIniPath() const;
     // The value of a key in section "TZName" of tzi.ini (at most 255 characters); empty when absent.
-    CString ReadTziName(const CString& name);
+    CString ReadTziName(const CString& name) const;
     // Writes a tzi.ini that maps every tzdata zone name to its platform zone name. False on failure.
     static bool WriteTziIni(const CString& path);
 
@@ -64,9 +67,11 @@ private:
     void RememberCurrentZone(TIME_ZONE_INFORMATION& tzi, DWORD state);
 
     int m_loaded = 0;
-    int m_tziPathKnown = 0;
     int m_currentState = 0;
     CString m_currentStandardName;
-    CString m_tziIniPath;
+    // The name file's path, worked out on the first look-up.
+    mutable std::mutex m_tziPathLock;
+    mutable int m_tziPathKnown = 0;
+    mutable CString m_tziIniPath;
     std::vector<CTimeZoneInfoItem*> m_zones; // owned
 };
