@@ -1,5 +1,6 @@
 #include "exchange/CThreadImportCSV.h"
 
+#include "core/log/CLogMan.h"
 #include "core/windowing/RunWorkerWithProgress.h"
 #include "dbman/ItemSession.h"
 #include "exchange/ImportFields.h"
@@ -9,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -174,6 +177,30 @@ TEST_F(CsvImport, ARecordThatCannotBeStoredEndsTheImportAndRollsItBack)
     info.m_mapping.Add(86);
     EXPECT_NE(DoImportCSV(params, nullptr), 0);
     EXPECT_EQ(Query("SELECT COUNT(*) FROM EVENTS"), 0);
+}
+
+// The import turns the log's flushing of every line off for its run on its own thread, while the
+// user-interface thread goes on reading the switch (the item manager asks it before each save): the
+// switch is shared between threads, and it is on again afterwards.
+TEST_F(CsvImport, TheLogFlushSwitchIsSharedSafelyWithTheThreadsThatReadIt)
+{
+    std::atomic<bool> importing{true};
+    std::atomic<long> reads{0};
+    std::thread reader([&] {
+        while (importing) {
+            reads += GetAppLog()->m_flushEachLine != 0 ? 1 : 0;
+            std::this_thread::yield();
+        }
+    });
+    std::string file = "Last Name\r\n";
+    for (int i = 0; i < 50; ++i)
+        file += "Name" + std::to_string(i) + "\r\n";
+    const HRESULT hr = Import(itemkind::kContact, file, {6});
+    importing = false;
+    reader.join();
+    EXPECT_EQ(hr, 0) << m_env.Log();
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM CONTACTS"), 50);
+    EXPECT_EQ(GetAppLog()->m_flushEachLine, 1);
 }
 
 TEST(CsvDates, DatesReadInTheirOrderAndYearsAreHeldToTheirRange)

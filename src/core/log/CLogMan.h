@@ -71,8 +71,9 @@ public:
     // Local time "yy-mm-dd hh:mm:ss", with ".mmm" when m_milliseconds is set.
     CString FormatTimestamp() const;
 
-    // Flush after every line (profile value LogD); also a condition of LogItemText.
-    int m_flushEachLine = 1;
+    // Flush after every line (profile value LogD); also a condition of LogItemText. An import thread
+    // turns it off for its run while other threads write and read it.
+    std::atomic<int> m_flushEachLine{1};
     // Item texts may appear in trace lines (profile value LogP); the other condition of LogItemText.
     int m_includeItemTexts = 1;
     // Time stamps carry milliseconds when non-zero.
