@@ -88,6 +88,7 @@ public:
     HRESULT SaveContactGroups(GoogleContactGroupList& groups);
     // Stores the serialized account record as the blob of the user's Google account (S_U_BDATA).
     HRESULT SaveDeviceData(const std::vector<BYTE>& accountRecord);
+    using CSyncStorageBase::SaveDeviceData; // the base's by kind, which this side does not implement
     int GetFolderSyncIdValue() const { return m_folderSyncId; }
     int GetDeviceId() const { return m_deviceId; }
     const FILETIME& GetSessionDatabaseTime() const { return m_sessionDatabaseTime; }
