@@ -4,8 +4,8 @@
 // event of one side looks like one of the other, so each is also tried for content binding. The
 // time per event should stay near constant from 1,000 to 10,000 (id and content lookups through
 // indexes, no scans of one list per record of the other).
-#include "GoogleSyncTestSupport.h"
-#include "SyncEngineSupport.h"
+#include "sync/GoogleSyncTestSupport.h"
+#include "sync/SyncEngineSupport.h"
 
 #include "core/dates/CTimeZoneInfoStorage.h"
 #include "core/paths/SyncSupport.h"

@@ -3,7 +3,7 @@
 // pairs the records by id, writes the changed events and their binding rows in one transaction. The
 // time per record should stay near constant from 1,000 to 10,000 (pairing through the id index, no
 // scans of one list per record of the other).
-#include "SyncEngineSupport.h"
+#include "sync/SyncEngineSupport.h"
 
 #include <benchmark/benchmark.h>
 

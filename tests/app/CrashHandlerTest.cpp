@@ -8,7 +8,7 @@
 #include "core/paths/ProgramFolders.h"
 #include "core/paths/Profile.h"
 #include "support/TestSupport.h"
-#include "ProbeProcess.h"
+#include "app/ProbeProcess.h"
 
 #include <minizip/unzip.h>
 

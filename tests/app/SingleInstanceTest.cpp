@@ -3,7 +3,7 @@
 #include "app/SingleInstance.h"
 #include "platform/registry/Registry.h"
 #include "support/TestSupport.h"
-#include "ProbeProcess.h"
+#include "app/ProbeProcess.h"
 
 #include <gtest/gtest.h>
 

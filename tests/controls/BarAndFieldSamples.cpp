@@ -1,4 +1,4 @@
-#include "BarAndFieldSamples.h"
+#include "controls/BarAndFieldSamples.h"
 
 #include "controls/ControlClock.h"
 #include "controls/ControlNotify.h"

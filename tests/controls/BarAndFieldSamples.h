@@ -2,7 +2,7 @@
 // a shown tooltip, in their states, placed below the other samples (96-DPI coordinates from y 440).
 #pragma once
 
-#include "ControlTestParent.h"
+#include "controls/ControlTestParent.h"
 
 #include "draw/GdiTypes.h"
 

@@ -1,6 +1,6 @@
 // The button's notification sequences for its mouse and keyboard paths, its check states and the
 // automatic radio group, recorded by the parent.
-#include "ControlTestParent.h"
+#include "controls/ControlTestParent.h"
 
 #include "controls/ButtonControl.h"
 #include "controls/CButton.h"

@@ -1,6 +1,6 @@
 // The combo box: notification sequences of the open list's mouse pick, Escape, Enter, arrows and
 // type-ahead; the field height by CB_SETITEMHEIGHT -1; the edit and list reachable and subclassable.
-#include "ControlTestParent.h"
+#include "controls/ControlTestParent.h"
 
 #include "controls/ComboBoxControl.h"
 #include "platform/window/KeyboardInput.h"

@@ -1,4 +1,4 @@
-#include "ControlPixels.h"
+#include "controls/ControlPixels.h"
 
 #include "draw/Gdi.h"
 #include "draw/WindowSurfaces.h"

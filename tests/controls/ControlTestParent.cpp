@@ -1,4 +1,4 @@
-#include "ControlTestParent.h"
+#include "controls/ControlTestParent.h"
 
 #include "controls/CommonControls.h"
 #include "framework/WindowClassRegistration.h"

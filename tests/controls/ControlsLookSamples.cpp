@@ -1,4 +1,4 @@
-#include "ControlsLookSamples.h"
+#include "controls/ControlsLookSamples.h"
 
 #include "controls/DateTimeControl.h"
 #include "controls/DateTimeFields.h"

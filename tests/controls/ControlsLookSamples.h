@@ -2,7 +2,7 @@
 // controls' contact sheet, placed below the other controls (positions in pixels at 96 DPI).
 #pragma once
 
-#include "ControlTestParent.h"
+#include "controls/ControlTestParent.h"
 
 #include "controls/CPropertyPage.h"
 #include "controls/CPropertySheet.h"

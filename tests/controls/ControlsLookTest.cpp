@@ -1,9 +1,9 @@
 // The contact sheet of the controls (build/look/controls-96.png, controls-144.png): every control
 // that exists in its states, for the developer to look at. The test checks only that the sheets were
 // written and that the states differ where they must.
-#include "BarAndFieldSamples.h"
-#include "ControlTestParent.h"
-#include "ControlsLookSamples.h"
+#include "controls/BarAndFieldSamples.h"
+#include "controls/ControlTestParent.h"
+#include "controls/ControlsLookSamples.h"
 
 #include "controls/ComboBoxControl.h"
 #include "controls/ListViewStyles.h"

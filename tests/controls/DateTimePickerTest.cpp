@@ -1,7 +1,7 @@
 // The date-time picker: fields in the locale's order, the notification sequences of its keyboard,
 // mouse and drop-down paths (DTN_DATETIMECHANGE only on a change), typed digits, clamping into the
 // range, and "no date" (GDT_NONE) with the show-none check box.
-#include "ControlTestParent.h"
+#include "controls/ControlTestParent.h"
 
 #include "controls/CDateTimeCtrl.h"
 #include "controls/DateTimeControl.h"

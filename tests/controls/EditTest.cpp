@@ -1,7 +1,7 @@
 // The edit field: typing UTF-16 text with a surrogate pair, selecting by graphemes, the clipboard and
 // undo, the limit, the notification rules, ES_NUMBER and read-only fields, multi-line wrapping and
 // scrolling.
-#include "ControlTestParent.h"
+#include "controls/ControlTestParent.h"
 
 #include "controls/CEditText.h"
 #include "controls/EditControl.h"

@@ -1,7 +1,7 @@
 // The header control: notification sequences of clicks, width tracking, divider double clicks and
 // item drags, refusals by the parent, hit testing at known points, layout and the order array.
-#include "ControlTestParent.h"
-#include "NotifyAnswers.h"
+#include "controls/ControlTestParent.h"
+#include "controls/NotifyAnswers.h"
 
 #include "controls/CHeaderCtrl.h"
 #include "controls/HeaderStyles.h"

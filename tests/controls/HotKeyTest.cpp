@@ -1,6 +1,6 @@
 // The hot-key control: combinations typed through the real keyboard routing, their values and texts,
 // the rules for invalid combinations, clearing, and EN_CHANGE only for the user's changes.
-#include "NotifyRecorder.h"
+#include "controls/NotifyRecorder.h"
 
 #include "controls/CHotKeyCtrl.h"
 #include "controls/HotKeyControl.h"

@@ -1,7 +1,7 @@
 // The link control: the markup read into links with their ids and addresses, NM_CLICK with the item
 // for a click on a link (not on plain text, not released elsewhere), Space and Enter, Tab between the
 // links, and LM_SETITEM / LM_GETITEM.
-#include "NotifyRecorder.h"
+#include "controls/NotifyRecorder.h"
 
 #include "controls/CLinkCtrl.h"
 #include "controls/ControlStyles.h"

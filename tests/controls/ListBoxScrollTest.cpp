@@ -1,6 +1,6 @@
 // A list box's own vertical bar: it shows while the items do not fit, follows the top row however the
 // row moves (keys, LB_SETTOPINDEX, deletions), and scrolls the list when pressed.
-#include "ControlTestParent.h"
+#include "controls/ControlTestParent.h"
 
 #include "platform/window/InputRouting.h"
 #include "platform/window/KeyboardInput.h"

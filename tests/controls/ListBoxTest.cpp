@@ -1,6 +1,6 @@
 // The list box: notification sequences of mouse and keyboard picks in single, extended and multiple
 // lists, sorting with the collation, type-ahead, and owner-drawn items without strings.
-#include "ControlTestParent.h"
+#include "controls/ControlTestParent.h"
 
 #include "controls/ListBoxControl.h"
 #include "platform/window/KeyboardInput.h"

@@ -1,9 +1,9 @@
 // The list view in report form: notification sequences of mouse and keyboard selection, a refused
 // LVN_ITEMCHANGING, check boxes by click and Space, sorting, auto-sized columns, header drags and
 // column clicks passed on, hit testing, custom-draw colours per subitem, label editing and deletion.
-#include "ControlPixels.h"
-#include "ControlTestParent.h"
-#include "NotifyAnswers.h"
+#include "controls/ControlPixels.h"
+#include "controls/ControlTestParent.h"
+#include "controls/NotifyAnswers.h"
 
 #include "controls/CListCtrl.h"
 #include "controls/CustomDraw.h"

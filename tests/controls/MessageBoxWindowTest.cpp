@@ -1,7 +1,7 @@
 // The message box window behind MessageBoxW, driven by keys: every button form with its default,
 // Escape and mnemonic answers, Ctrl+C, Help, the owner kept disabled while the box is up, and a look
 // at the icons and wrapped text at 96 and 144 DPI.
-#include "ControlTestParent.h"
+#include "controls/ControlTestParent.h"
 
 #include "controls/MessageBoxWindow.h"
 #include "core/windowing/WindowHelpers.h"

@@ -1,4 +1,4 @@
-#include "NotifyAnswers.h"
+#include "controls/NotifyAnswers.h"
 
 namespace controlstest {
 namespace {

@@ -1,4 +1,4 @@
-#include "NotifyRecorder.h"
+#include "controls/NotifyRecorder.h"
 
 #include "controls/CommonControls.h"
 #include "draw/Gdi.h"

@@ -1,6 +1,6 @@
 // The progress bar: positions kept within the range, the step starting over past the maximum, the
 // returned previous values, and the filled part drawn in proportion to the position.
-#include "NotifyRecorder.h"
+#include "controls/NotifyRecorder.h"
 
 #include "controls/CProgressCtrl.h"
 #include "controls/ProgressControl.h"

@@ -2,7 +2,7 @@
 // Cancel reach the pages made so far, a page refusing to be left keeps the page, the tab and the
 // focus, Ctrl+Tab walks the tabs, a wizard walks Next, Back and Finish; a sheet inside a window with
 // its tabs shown or hidden.
-#include "ControlTestParent.h"
+#include "controls/ControlTestParent.h"
 
 #include "controls/CPropertyPage.h"
 #include "controls/CPropertySheet.h"

@@ -1,5 +1,5 @@
 // The static control: notifications with and without SS_NOTIFY, the parent's colours, images.
-#include "ControlTestParent.h"
+#include "controls/ControlTestParent.h"
 
 #include "controls/CStatic.h"
 #include "draw/Gdi.h"

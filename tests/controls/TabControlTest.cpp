@@ -1,6 +1,6 @@
 // The tab control's notification sequences for its mouse and keyboard paths, the parent's veto of
 // a change, its items and its display area.
-#include "ControlTestParent.h"
+#include "controls/ControlTestParent.h"
 
 #include "controls/CTabCtrl.h"
 #include "controls/TabControl.h"

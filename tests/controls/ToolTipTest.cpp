@@ -1,7 +1,7 @@
 // The tooltip: shown after the initial delay on the control clock (no waiting), its text asked by
 // TTN_NEEDTEXTW into the 80-unit buffer, hidden by a key, a click, leaving the tool, TTM_POP and the
 // pop-down delay, and kept away after a click until the pointer leaves the tool.
-#include "NotifyRecorder.h"
+#include "controls/NotifyRecorder.h"
 
 #include "controls/CToolTipCtrl.h"
 #include "controls/ControlClock.h"

@@ -1,9 +1,9 @@
 // The tree view: notification sequences of mouse and keyboard paths, selection refused by the
 // parent, hit-test flags at known points, check boxes by click and Space, custom-draw colours and
 // bold fonts, label editing, drags after the drag distance, deletion order and the wrapper.
-#include "ControlPixels.h"
-#include "ControlTestParent.h"
-#include "NotifyAnswers.h"
+#include "controls/ControlPixels.h"
+#include "controls/ControlTestParent.h"
+#include "controls/NotifyAnswers.h"
 
 #include "controls/CTreeCtrl.h"
 #include "controls/CustomDraw.h"

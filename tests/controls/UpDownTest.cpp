@@ -2,7 +2,7 @@
 // WM_VSCROLL SB_THUMBPOSITION that always follows, SB_ENDSCROLL at the release, the range in either
 // direction, wrapping, the buddy's number and arrow keys, and the acceleration of a held button on
 // the control clock.
-#include "NotifyRecorder.h"
+#include "controls/NotifyRecorder.h"
 
 #include "controls/CSpinButtonCtrl.h"
 #include "controls/ControlClock.h"

@@ -1,5 +1,5 @@
 // The framework's objects of the edit, list and combo controls drive the real windows.
-#include "ControlTestParent.h"
+#include "controls/ControlTestParent.h"
 
 #include "controls/CComboBox.h"
 #include "controls/CEdit.h"

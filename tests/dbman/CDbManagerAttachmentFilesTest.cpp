@@ -8,7 +8,7 @@
 #include "platform/window/MessageBoxPresenter.h"
 #include "procs/DbAttachmentWriters.h"
 #include "procs/DbNoteTaskWriters.h"
-#include "SessionTestSupport.h"
+#include "dbman/SessionTestSupport.h"
 
 #include <gtest/gtest.h>
 

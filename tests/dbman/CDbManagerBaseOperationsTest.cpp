@@ -2,13 +2,13 @@
 // program's creation code.
 #include "items/CCategoryMan.h"
 #include "items/CCustomColumnMan.h"
-#include "BareManager.h"
+#include "dbman/BareManager.h"
 #include "dbman/CDbManagerBase.h"
 #include "items/CDbTreeFolderElem.h"
 #include "db/ConnectionStrings.h"
 #include "db/DbOperationBoundary.h"
 #include "procs/DbFolders.h"
-#include "SessionTestSupport.h"
+#include "dbman/SessionTestSupport.h"
 #include "platform/base/SystemInfo.h"
 
 #include <gtest/gtest.h>

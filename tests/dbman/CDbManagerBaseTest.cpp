@@ -1,4 +1,4 @@
-#include "BareManager.h"
+#include "dbman/BareManager.h"
 #include "dbman/CDbManagerBase.h"
 #include "db/ConnectionStrings.h"
 #include "support/db/DbTestSupport.h"

@@ -3,7 +3,7 @@
 
 #include "items/CCategoryObj.h"
 #include "procs/DbCategories.h"
-#include "SessionTestSupport.h"
+#include "dbman/SessionTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // and a writer that reloads and saves again loses nobody's change.
 #include "dbman/CDbManager.h"
 
-#include "ItemSaves.h"
-#include "SessionTestSupport.h"
+#include "dbman/ItemSaves.h"
+#include "dbman/SessionTestSupport.h"
 #include "procs/DbScriptsItemSave.h"
 
 #include <gtest/gtest.h>

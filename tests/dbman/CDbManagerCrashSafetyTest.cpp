@@ -3,9 +3,9 @@
 // there (equal field by field to what was saved) or wholly absent (no row of it anywhere, no lock row).
 #include "dbman/CDbManager.h"
 
-#include "ItemSaves.h"
-#include "LargeItems.h"
-#include "SessionTestSupport.h"
+#include "dbman/ItemSaves.h"
+#include "dbman/LargeItems.h"
+#include "dbman/SessionTestSupport.h"
 #include "platform/files/CFile.h"
 #include "procs/DbAttachmentWriters.h"
 #include "support/ChildProcess.h"

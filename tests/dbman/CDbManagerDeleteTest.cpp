@@ -12,7 +12,7 @@
 #include "platform/dates/Clock.h"
 #include "procs/DbScriptsItemSave.h"
 #include "core/log/ResultCodes.h"
-#include "ItemSession.h"
+#include "dbman/ItemSession.h"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 #include "items/views/CBaseVisualItem.h"
 #include "items/views/IReportTable.h"
 #include "support/items/EventTestSupport.h"
-#include "SessionTestSupport.h"
-#include "StoredItems.h"
+#include "dbman/SessionTestSupport.h"
+#include "dbman/StoredItems.h"
 
 #include <gtest/gtest.h>
 

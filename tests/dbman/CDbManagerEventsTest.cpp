@@ -12,8 +12,8 @@
 #include "procs/DbEventForEdit.h"
 #include "procs/DbScriptsItemSave.h"
 #include "support/items/EventTestSupport.h"
-#include "ItemSession.h"
-#include "SessionTestSupport.h"
+#include "dbman/ItemSession.h"
+#include "dbman/SessionTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "items/CDbFolderGroupObjStorage.h"
 #include "items/CDbTreeFolderStorage.h"
 #include "procs/DbFolders.h"
-#include "SessionTestSupport.h"
+#include "dbman/SessionTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "core/log/ResultCodes.h"
 #include "items/CInternetCalendarFoldersStorage.h"
-#include "SessionTestSupport.h"
+#include "dbman/SessionTestSupport.h"
 
 #include <gtest/gtest.h>
 

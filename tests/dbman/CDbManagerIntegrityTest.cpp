@@ -8,7 +8,7 @@
 #include "dbtools/CreateDatabase.h"
 #include "dbtools/DbWriteDbInfo.h"
 #include "procs/DbScriptsBase.h"
-#include "SessionTestSupport.h"
+#include "dbman/SessionTestSupport.h"
 
 #include <gtest/gtest.h>
 

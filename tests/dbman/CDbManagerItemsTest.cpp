@@ -14,7 +14,7 @@
 #include "db/DbCallFrame.h"
 #include "procs/DbScriptsItemSave.h"
 #include "core/log/ResultCodes.h"
-#include "SessionTestSupport.h"
+#include "dbman/SessionTestSupport.h"
 
 #include <gtest/gtest.h>
 

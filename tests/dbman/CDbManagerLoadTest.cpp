@@ -10,8 +10,8 @@
 #include "items/CTaskObj.h"
 #include "support/items/EventTestSupport.h"
 #include "support/items/TestItems.h"
-#include "SessionTestSupport.h"
-#include "StoredItems.h"
+#include "dbman/SessionTestSupport.h"
+#include "dbman/StoredItems.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "db/ConnectionStrings.h"
 #include "core/log/CoreOptions.h"
 #include "core/paths/ProgramFolders.h"
-#include "SessionTestSupport.h"
+#include "dbman/SessionTestSupport.h"
 
 #include <gtest/gtest.h>
 

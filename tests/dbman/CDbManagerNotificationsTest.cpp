@@ -6,7 +6,7 @@
 #include "core/windowing/CoreWindows.h"
 #include "db/ConnectionStrings.h"
 
-#include "SessionTestSupport.h"
+#include "dbman/SessionTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "db/DatabasePassword.h"
 #include "core/crypto/EncryptedContainer.h"
 #include "db/ProtectedDatabaseCopy.h"
-#include "SessionTestSupport.h"
+#include "dbman/SessionTestSupport.h"
 
 #include <gtest/gtest.h>
 

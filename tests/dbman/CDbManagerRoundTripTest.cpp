@@ -12,8 +12,8 @@
 #include "platform/files/CFile.h"
 #include "support/items/EventTestSupport.h"
 #include "support/items/TestPictures.h"
-#include "SessionTestSupport.h"
-#include "StoredItems.h"
+#include "dbman/SessionTestSupport.h"
+#include "dbman/StoredItems.h"
 
 #include <gtest/gtest.h>
 

@@ -19,7 +19,7 @@
 #include "procs/DbContactForEdit.h"
 #include "procs/DbNoteTaskForEdit.h"
 #include "core/log/ResultCodes.h"
-#include "ItemSession.h"
+#include "dbman/ItemSession.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "core/paths/ProgramFolders.h"
 #include "db/ProtectedDatabaseCopy.h"
 #include "db/ServerInfo.h"
-#include "SessionTestSupport.h"
+#include "dbman/SessionTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "dbman/CDbManager.h"
 
 #include "platform/files/CFile.h"
-#include "SessionTestSupport.h"
+#include "dbman/SessionTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "core/dates/FileTimes.h"
 #include "core/dates/SupportTimeZone.h"
-#include "SessionTestSupport.h"
+#include "dbman/SessionTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The database users a session knows, on databases made by the program's creation code.
 #include "dbman/CDbManager.h"
 
-#include "SessionTestSupport.h"
+#include "dbman/SessionTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ItemSaves.h"
+#include "dbman/ItemSaves.h"
 
 #include "items/CLoadItemParams.h"
 #include "procs/DbContactForEdit.h"

@@ -7,7 +7,7 @@
 #include "items/CCategoryMan.h"
 #include "items/CDbTreeFolderStorage.h"
 #include "items/CFolderInfo.h"
-#include "SessionTestSupport.h"
+#include "dbman/SessionTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "LargeItems.h"
+#include "dbman/LargeItems.h"
 
 #include "core/dates/RecurrenceFlags.h"
 #include "items/CAttachmentContainer.h"

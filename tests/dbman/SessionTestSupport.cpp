@@ -1,4 +1,4 @@
-#include "SessionTestSupport.h"
+#include "dbman/SessionTestSupport.h"
 
 #include "core/log/CoreOptions.h"
 #include "db/ConnectionStrings.h"

@@ -1,4 +1,4 @@
-#include "StoredItems.h"
+#include "dbman/StoredItems.h"
 
 #include "procs/DbAttachmentWriters.h"
 #include "procs/DbContactFieldValues.h"

@@ -5,7 +5,7 @@
 
 #include "db/CDbTransaction.h"
 #include "dbtools/CSchemaSource.h"
-#include "CreationTestSupport.h"
+#include "dbtools/CreationTestSupport.h"
 #include "dbtools/DbCreateDefaultCategories.h"
 #include "procs/DbScriptsBase.h"
 #include "dbtools/DbWriteDbInfo.h"

@@ -1,4 +1,4 @@
-#include "CreationTestSupport.h"
+#include "dbtools/CreationTestSupport.h"
 
 #include "db/DbCallFrame.h"
 #include "dbtools/DbWriteDbInfo.h"

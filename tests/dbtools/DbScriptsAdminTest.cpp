@@ -3,7 +3,7 @@
 #include "dbtools/DbScriptsAdmin.h"
 
 #include "db/ConnectionStrings.h"
-#include "CreationTestSupport.h"
+#include "dbtools/CreationTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "db/CDbTransaction.h"
 #include "dbtools/CSchemaSource.h"
-#include "CreationTestSupport.h"
+#include "dbtools/CreationTestSupport.h"
 #include "db/DatabaseIdentity.h"
 #include "procs/DbScriptsBase.h"
 #include "dbtools/SqlScriptSplitter.h"

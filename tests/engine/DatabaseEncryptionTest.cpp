@@ -4,7 +4,7 @@
 #include "db/ConnectionStrings.h"
 #include "db/CryptKey.h"
 #include "core/crypto/CryptoHelpers.h"
-#include "EngineTestSupport.h"
+#include "engine/EngineTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "db/CryptKey.h"
 #include "db/DatabasePassword.h"
 #include "core/crypto/EncryptedContainer.h"
-#include "EngineTestSupport.h"
+#include "engine/EngineTestSupport.h"
 #include "db/ProtectedDatabaseCopy.h"
 
 #include <gtest/gtest.h>

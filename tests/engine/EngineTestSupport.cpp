@@ -1,4 +1,4 @@
-#include "EngineTestSupport.h"
+#include "engine/EngineTestSupport.h"
 
 #include "db/CSQLDataGetter.h"
 #include "db/ColumnIds.h"

@@ -1,6 +1,6 @@
 // The function library as the engine calls it: through SQL on a real database (the library file the
 // engine loads from the private root), and a few of its functions directly for what SQL cannot show.
-#include "EngineTestSupport.h"
+#include "engine/EngineTestSupport.h"
 #include "engine/udf/functions/LoadFileFunction.h"
 #include "platform/registry/Registry.h"
 #include "engine/udf/functions/RegistryFunctions.h"

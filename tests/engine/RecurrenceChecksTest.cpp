@@ -2,7 +2,7 @@
 // database must find exactly the items whose occurrences the program shows.
 #include "items/CBaseRecurrenceImpl.h"
 #include "engine/udf/functions/CRecurrenceImpl.h"
-#include "EngineTestSupport.h"
+#include "engine/EngineTestSupport.h"
 #include "db/IscTimestamp.h"
 #include "engine/udf/functions/RecurrenceChecks.h"
 #include "core/dates/SupportTimeZone.h"

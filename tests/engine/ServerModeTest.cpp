@@ -3,7 +3,7 @@
 // a server-side key configuration works without the program's key.
 #include "db/CryptKey.h"
 #include "core/crypto/CryptoHelpers.h"
-#include "EngineTestSupport.h"
+#include "engine/EngineTestSupport.h"
 
 #include <gtest/gtest.h>
 

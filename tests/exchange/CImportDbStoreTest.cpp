@@ -2,8 +2,8 @@
 // database made by the program's creation code, then what the database holds is checked.
 #include "exchange/CImportDbStore.h"
 
-#include "ICalTestSupport.h"
-#include "ImportSession.h"
+#include "exchange/ICalTestSupport.h"
+#include "exchange/ImportSession.h"
 #include "core/dates/DateTimeUtils.h"
 #include "exchange/LibicalSupport.h"
 #include "items/CFolderInfo.h"

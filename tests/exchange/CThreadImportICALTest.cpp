@@ -2,8 +2,8 @@
 // temporary folder, imported into a database made by the program's creation code.
 #include "exchange/CThreadImportICAL.h"
 
-#include "ICalTestSupport.h"
-#include "ImportSession.h"
+#include "exchange/ICalTestSupport.h"
+#include "exchange/ImportSession.h"
 #include "core/dates/RecurrenceFlags.h"
 #include "core/windowing/RunWorkerWithProgress.h"
 #include "exchange/LibicalSupport.h"

@@ -1,4 +1,4 @@
-#include "ICalTestSupport.h"
+#include "exchange/ICalTestSupport.h"
 #include "exchange/ICalConversions.h"
 
 namespace {

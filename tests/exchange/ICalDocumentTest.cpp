@@ -1,4 +1,4 @@
-#include "ICalTestSupport.h"
+#include "exchange/ICalTestSupport.h"
 #include "exchange/ICalDocument.h"
 #include "exchange/LibicalSupport.h"
 #include "support/CapturedAppLog.h"

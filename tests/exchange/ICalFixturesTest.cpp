@@ -1,8 +1,8 @@
 // The calendar files of other programs in tests/fixtures/ical (see the README there): each is read
 // without a crash, and what the readers make of it stays as recorded here.
-#include "ICalTestSupport.h"
+#include "exchange/ICalTestSupport.h"
 #include "exchange/IImportItemStore.h"
-#include "ImportSession.h"
+#include "exchange/ImportSession.h"
 
 #include <cstdlib>
 

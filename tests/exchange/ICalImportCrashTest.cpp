@@ -1,7 +1,7 @@
 // An import cut short: a program of the tests imports a calendar file of 10,000 events into a local
 // database file in one transaction and is killed with SIGKILL when half of them are stored; the
 // database then opens, and holds none of them.
-#include "ImportSession.h"
+#include "exchange/ImportSession.h"
 #include "support/ChildProcess.h"
 
 #include <gtest/gtest.h>

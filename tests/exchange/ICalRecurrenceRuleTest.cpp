@@ -1,4 +1,4 @@
-#include "ICalTestSupport.h"
+#include "exchange/ICalTestSupport.h"
 #include "core/dates/RecurrenceFlags.h"
 #include "exchange/ICalRecurrenceRule.h"
 #include "support/CapturedAppLog.h"

@@ -1,7 +1,7 @@
 // Events and tasks written into one document, checked by libical and python3-icalendar, read back by
 // the readers and compared field by field, with the computer in two zones on either side of UTC.
-#include "ICalTestSupport.h"
-#include "ImportSession.h"
+#include "exchange/ICalTestSupport.h"
+#include "exchange/ImportSession.h"
 #include "core/dates/RecurrenceFlags.h"
 #include "core/dates/DateTimeUtils.h"
 #include "core/dates/FileTimes.h"

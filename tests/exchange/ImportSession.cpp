@@ -1,4 +1,4 @@
-#include "ImportSession.h"
+#include "exchange/ImportSession.h"
 
 #include "db/CDbTransaction.h"
 #include "db/FirebirdRoot.h"

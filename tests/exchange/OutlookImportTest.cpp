@@ -1,6 +1,6 @@
 #include "exchange/CImportDataFromPST.h"
 
-#include "ImportSession.h"
+#include "exchange/ImportSession.h"
 #include "core/dates/CTimeZoneInfoStorage.h"
 #include "core/dates/DateTimeUtils.h"
 #include "core/dates/SupportTimeZone.h"

@@ -1,7 +1,7 @@
 // An Outlook import cut short: a program of the tests imports a store of 10,000 appointments into a
 // local database file in one transaction and is killed with SIGKILL when half of them are read; the
 // database then opens, and holds nothing of the run: no event, no folder.
-#include "ImportSession.h"
+#include "exchange/ImportSession.h"
 #include "support/ChildProcess.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "ICalTestSupport.h"
+#include "exchange/ICalTestSupport.h"
 
 #include "core/text/Base64.h"
 #include "exchange/VCardWriter.h"

@@ -5,7 +5,7 @@
 #include "core/dates/FileTimes.h"
 #include "core/log/CLogMan.h"
 #include "platform/dates/Clock.h"
-#include "ItemManTestSupport.h"
+#include "itemman/ItemManTestSupport.h"
 #include "items/CDbTreeFolderElem.h"
 #include "support/db/DbQueries.h"
 

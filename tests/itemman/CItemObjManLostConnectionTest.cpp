@@ -4,7 +4,7 @@
 
 #include "core/paths/Profile.h"
 #include "db/StatementHook.h"
-#include "ItemManTestSupport.h"
+#include "itemman/ItemManTestSupport.h"
 #include "items/CEventObj.h"
 #include "items/ItemFlags.h"
 #include "support/db/PrivateServer.h"

@@ -5,7 +5,7 @@
 #include "core/dates/DateTimeUtils.h"
 #include "core/dates/RecurrenceFlags.h"
 #include "platform/dates/SystemTimeCalls.h"
-#include "ItemManTestSupport.h"
+#include "itemman/ItemManTestSupport.h"
 #include "items/CEventObj.h"
 #include "items/CLoadItemParams.h"
 #include "items/CNewObjContainer.h"

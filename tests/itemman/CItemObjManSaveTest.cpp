@@ -5,7 +5,7 @@
 
 #include "core/dates/RecurrenceFlags.h"
 #include "core/log/CLogMan.h"
-#include "ItemManTestSupport.h"
+#include "itemman/ItemManTestSupport.h"
 #include "items/CContactObj.h"
 #include "items/CDbTransferItemsParams.h"
 #include "items/CEventObj.h"

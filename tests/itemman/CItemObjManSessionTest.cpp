@@ -4,7 +4,7 @@
 
 #include "core/paths/ProgramFolders.h"
 #include "db/DatabaseIdentity.h"
-#include "ItemManTestSupport.h"
+#include "itemman/ItemManTestSupport.h"
 #include "support/db/OldDatabase.h"
 
 #include <gtest/gtest.h>

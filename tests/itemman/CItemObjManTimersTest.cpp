@@ -3,7 +3,7 @@
 #include "itemman/CItemObjMan.h"
 
 #include "core/paths/Profile.h"
-#include "ItemManTestSupport.h"
+#include "itemman/ItemManTestSupport.h"
 #include "platform/dates/Clock.h"
 #include "platform/dates/SystemUptime.h"
 #include "platform/dates/SystemTimeCalls.h"

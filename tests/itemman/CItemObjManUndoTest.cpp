@@ -3,7 +3,7 @@
 // manager, with the lists, the refusals, and a connection cut for real in the middle of a step.
 #include "itemman/CItemObjMan.h"
 
-#include "ItemManTestSupport.h"
+#include "itemman/ItemManTestSupport.h"
 #include "core/log/CLogMan.h"
 #include "core/paths/Profile.h"
 #include "db/StatementHook.h"

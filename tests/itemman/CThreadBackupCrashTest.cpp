@@ -4,7 +4,7 @@
 // every backup the slots name restores.
 #include "itemman/CThreadBackup.h"
 
-#include "ItemManTestSupport.h"
+#include "itemman/ItemManTestSupport.h"
 #include "core/paths/Profile.h"
 #include "dbtools/RestoreDatabase.h"
 #include "dbtools/RestoreFromFile.h"

@@ -12,7 +12,7 @@
 #include "db/CryptKey.h"
 #include "dbtools/RestoreDatabase.h"
 #include "dbtools/RestoreFromFile.h"
-#include "ItemManTestSupport.h"
+#include "itemman/ItemManTestSupport.h"
 #include "items/CEventObj.h"
 #include "items/ItemFlags.h"
 #include "platform/dates/Clock.h"

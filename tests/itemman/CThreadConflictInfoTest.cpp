@@ -5,7 +5,7 @@
 #include "itemman/CThreadConflictInfo.h"
 
 #include "core/dates/RecurrenceFlags.h"
-#include "ItemManTestSupport.h"
+#include "itemman/ItemManTestSupport.h"
 #include "items/CEventObj.h"
 #include "items/ItemFlags.h"
 #include "platform/kernel/KernelObjects.h"

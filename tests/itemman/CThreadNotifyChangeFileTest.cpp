@@ -4,7 +4,7 @@
 #include "itemman/CThreadNotifyChangeFile.h"
 
 #include "core/paths/ProgramFolders.h"
-#include "ItemManTestSupport.h"
+#include "itemman/ItemManTestSupport.h"
 #include "items/CAttachmentInfoOpenFile.h"
 #include "items/CEventObj.h"
 #include "items/ItemFlags.h"

@@ -9,7 +9,7 @@
 #include "core/paths/SyncSupport.h"
 #include "core/text/StringConversions.h"
 #include "itemman/CItemObjMan.h"
-#include "SyncTestSupport.h"
+#include "itemman/SyncTestSupport.h"
 #include "platform/dates/SystemUptime.h"
 #include "platform/kernel/KernelObjects.h"
 #include "support/net/LocalHttpServer.h"

@@ -11,7 +11,7 @@
 #include "online/UpdateCheck.h"
 #include "platform/kernel/KernelObjects.h"
 #include "platform/registry/Registry.h"
-#include "SyncTestSupport.h"
+#include "itemman/SyncTestSupport.h"
 #include "support/net/LocalHttpServer.h"
 
 #include <gtest/gtest.h>

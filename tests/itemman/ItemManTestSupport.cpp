@@ -1,4 +1,4 @@
-#include "ItemManTestSupport.h"
+#include "itemman/ItemManTestSupport.h"
 
 #include "core/log/CoreOptions.h"
 #include "core/paths/Profile.h"

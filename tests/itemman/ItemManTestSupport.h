@@ -6,7 +6,7 @@
 #include "itemman/CItemObjMan.h"
 #include "itemman/DatabasePasswordPrompt.h"
 #include "itemman/IItemManagerHost.h"
-#include "SessionTestSupport.h"
+#include "dbman/SessionTestSupport.h"
 
 #include <deque>
 #include <functional>

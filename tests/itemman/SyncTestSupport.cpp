@@ -1,4 +1,4 @@
-#include "SyncTestSupport.h"
+#include "itemman/SyncTestSupport.h"
 
 #include "core/paths/ProgramFolders.h"
 #include "core/paths/RegistryHelpers.h"

@@ -4,7 +4,7 @@
 // on a real database whose host names that window as the main window.
 #pragma once
 
-#include "ItemManTestSupport.h"
+#include "itemman/ItemManTestSupport.h"
 #include "itemman/CThreadSync.h"
 #include "itemman/modules/FakeSyncModule.h"
 #include "platform/kernel/ModuleLoader.h"

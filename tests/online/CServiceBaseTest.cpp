@@ -6,7 +6,7 @@
 #include "support/net/LocalHttpServer.h"
 #include "support/online/FakeGoogleServer.h"
 #include "support/online/TestCertificateAuthority.h"
-#include "OnlineTestSupport.h"
+#include "online/OnlineTestSupport.h"
 
 #include <gtest/gtest.h>
 

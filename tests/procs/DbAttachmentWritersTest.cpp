@@ -10,7 +10,7 @@
 #include "procs/DbItemAttachments.h"
 #include "support/CapturedAppLog.h"
 #include "support/TestSupport.h"
-#include "WriterTestSupport.h"
+#include "procs/WriterTestSupport.h"
 
 #include <gtest/gtest.h>
 

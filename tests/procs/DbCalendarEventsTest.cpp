@@ -4,7 +4,7 @@
 #include "items/CEventObjInstance.h"
 #include "procs/DbCalendarEvents.h"
 #include "procs/DbItemRows.h"
-#include "ReaderTestSupport.h"
+#include "procs/ReaderTestSupport.h"
 #include "support/items/EventTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "items/CTaskObj.h"
 #include "procs/DbCalendarNotesTasks.h"
 #include "procs/DbCalendarRange.h"
-#include "ReaderTestSupport.h"
+#include "procs/ReaderTestSupport.h"
 #include "support/ScopedCoreOptions.h"
 #include "support/items/EventTestSupport.h"
 

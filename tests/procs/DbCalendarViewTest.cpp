@@ -9,7 +9,7 @@
 #include "core/dates/SupportTimeZone.h"
 #include "items/CEventObjInstance.h"
 #include "procs/DbCalendarEvents.h"
-#include "ReaderTestSupport.h"
+#include "procs/ReaderTestSupport.h"
 #include "support/items/EventTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "procs/DbCategories.h"
 #include "core/dates/FileTimes.h"
 #include "core/paths/Profile.h"
-#include "ReaderTestSupport.h"
+#include "procs/ReaderTestSupport.h"
 #include "core/log/ResultCodes.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "procs/DbChangeLog.h"
-#include "ReaderTestSupport.h"
+#include "procs/ReaderTestSupport.h"
 
 #include <gtest/gtest.h>
 

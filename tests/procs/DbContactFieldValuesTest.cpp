@@ -3,7 +3,7 @@
 #include "procs/DbContactFieldValues.h"
 #include "procs/DbContactWriters.h"
 #include "procs/DbItemTransfer.h"
-#include "WriterTestSupport.h"
+#include "procs/WriterTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "procs/DbContactForEdit.h"
 #include "procs/DbContactWriters.h"
 #include "support/CapturedAppLog.h"
-#include "WriterTestSupport.h"
+#include "procs/WriterTestSupport.h"
 
 #include <gtest/gtest.h>
 

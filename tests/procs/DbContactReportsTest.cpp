@@ -9,9 +9,9 @@
 #include "procs/DbContactFieldValues.h"
 #include "procs/DbContactReports.h"
 #include "procs/DbContactWriters.h"
-#include "ReportTestSupport.h"
+#include "procs/ReportTestSupport.h"
 #include "support/CapturedAppLog.h"
-#include "WriterTestSupport.h"
+#include "procs/WriterTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "procs/DbItemRows.h"
 #include "support/CapturedAppLog.h"
 #include "support/items/EventTestSupport.h"
-#include "WriterTestSupport.h"
+#include "procs/WriterTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "items/CLoadItemParams.h"
 #include "procs/DbEventForEdit.h"
 #include "procs/DbScriptsItemSave.h"
-#include "ReaderTestSupport.h"
+#include "procs/ReaderTestSupport.h"
 #include "support/ScopedCoreOptions.h"
 #include "support/items/EventTestSupport.h"
 

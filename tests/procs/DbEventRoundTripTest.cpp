@@ -6,7 +6,7 @@
 #include "procs/DbReminderWriters.h"
 #include "procs/DbScriptsItemSave.h"
 #include "support/items/EventTestSupport.h"
-#include "WriterTestSupport.h"
+#include "procs/WriterTestSupport.h"
 
 #include <gtest/gtest.h>
 

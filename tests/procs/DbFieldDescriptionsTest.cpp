@@ -1,7 +1,7 @@
 #include "items/CCustomColumnMan.h"
 #include "procs/CDbCustomFieldStore.h"
 #include "procs/DbFieldDescriptions.h"
-#include "ReaderTestSupport.h"
+#include "procs/ReaderTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "procs/DbFolderCheck.h"
-#include "ReaderTestSupport.h"
+#include "procs/ReaderTestSupport.h"
 
 #include <gtest/gtest.h>
 

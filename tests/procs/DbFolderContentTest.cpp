@@ -1,6 +1,6 @@
 #include "dbtools/CSchemaSource.h"
 #include "procs/DbFolderContent.h"
-#include "ReaderTestSupport.h"
+#include "procs/ReaderTestSupport.h"
 
 #include <gtest/gtest.h>
 

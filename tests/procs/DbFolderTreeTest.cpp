@@ -4,7 +4,7 @@
 #include "core/dates/DateTimeUtils.h"
 #include "procs/DbFolderTree.h"
 #include "core/dates/FileTimes.h"
-#include "ReaderTestSupport.h"
+#include "procs/ReaderTestSupport.h"
 #include "core/log/ResultCodes.h"
 
 #include <gtest/gtest.h>

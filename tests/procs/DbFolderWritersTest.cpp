@@ -1,5 +1,5 @@
 // The folder writers against the schema's own procedure bodies: what the database holds afterwards.
-#include "WriterTestSupport.h"
+#include "procs/WriterTestSupport.h"
 #include "support/CapturedAppLog.h"
 #include "procs/DbFolderReminderValues.h"
 #include "procs/DbFolderGroups.h"

@@ -5,7 +5,7 @@
 #include "procs/DbFolders.h"
 #include "items/FolderColorPalette.h"
 #include "core/paths/Profile.h"
-#include "ReaderTestSupport.h"
+#include "procs/ReaderTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "support/CapturedAppLog.h"
 #include "support/ScopedCoreOptions.h"
 #include "support/items/EventTestSupport.h"
-#include "WriterTestSupport.h"
+#include "procs/WriterTestSupport.h"
 
 #include <gtest/gtest.h>
 

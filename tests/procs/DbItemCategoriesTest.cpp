@@ -1,6 +1,6 @@
 #include "items/CEventObj.h"
 #include "procs/DbItemCategories.h"
-#include "ReaderTestSupport.h"
+#include "procs/ReaderTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "items/CEventObj.h"
 #include "procs/DbScriptsItemSave.h"
 #include "support/items/EventTestSupport.h"
-#include "WriterTestSupport.h"
+#include "procs/WriterTestSupport.h"
 
 #include <gtest/gtest.h>
 

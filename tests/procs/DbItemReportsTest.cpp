@@ -12,10 +12,10 @@
 #include "core/text/StringConversions.h"
 #include "procs/DbItemReports.h"
 #include "procs/DbNoteTaskWriters.h"
-#include "ReportTestSupport.h"
+#include "procs/ReportTestSupport.h"
 #include "support/CapturedAppLog.h"
 #include "support/items/EventTestSupport.h"
-#include "WriterTestSupport.h"
+#include "procs/WriterTestSupport.h"
 
 #include <gtest/gtest.h>
 

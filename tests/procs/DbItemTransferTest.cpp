@@ -3,7 +3,7 @@
 #include "procs/DbItemTransfer.h"
 #include "procs/DbScriptsItemSave.h"
 #include "support/items/EventTestSupport.h"
-#include "WriterTestSupport.h"
+#include "procs/WriterTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "procs/DbItemAttachments.h"
 #include "procs/DbLinkedItemWriters.h"
 #include "support/CapturedAppLog.h"
-#include "WriterTestSupport.h"
+#include "procs/WriterTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "items/CTaskObj.h"
 #include "procs/DbItemAttachments.h"
 #include "procs/DbNoteTaskForEdit.h"
-#include "ReaderTestSupport.h"
+#include "procs/ReaderTestSupport.h"
 #include "support/ScopedCoreOptions.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "items/ItemFlags.h"
 #include "procs/DbNoteTaskWriters.h"
 #include "support/items/EventTestSupport.h"
-#include "WriterTestSupport.h"
+#include "procs/WriterTestSupport.h"
 
 #include <gtest/gtest.h>
 

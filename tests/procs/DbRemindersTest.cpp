@@ -1,6 +1,6 @@
 #include "items/CEventObj.h"
 #include "procs/DbReminders.h"
-#include "ReaderTestSupport.h"
+#include "procs/ReaderTestSupport.h"
 #include "support/CapturedAppLog.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "items/CDbTreeFolderElem.h"
 #include "items/views/CBaseVisualItem.h"
 #include "procs/DbTaskPad.h"
-#include "ReaderTestSupport.h"
+#include "procs/ReaderTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "db/DbCallFrame.h"
 #include "procs/DbItemTransfer.h"
 #include "support/items/EventTestSupport.h"
-#include "WriterTestSupport.h"
+#include "procs/WriterTestSupport.h"
 
 #include <gtest/gtest.h>
 

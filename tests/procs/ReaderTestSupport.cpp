@@ -1,4 +1,4 @@
-#include "ReaderTestSupport.h"
+#include "procs/ReaderTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "WriterTestSupport.h"
+#include "procs/WriterTestSupport.h"
 
 #include "core/dates/RecurrenceFlags.h"
 #include "items/CItemChangeRecord.h"

@@ -4,7 +4,7 @@
 // test, so that a writer meets answers the schema's own bodies never give it.
 #pragma once
 
-#include "ReaderTestSupport.h"
+#include "procs/ReaderTestSupport.h"
 #include "db/CDbStatus.h"
 #include "items/CEventObj.h"
 #include "items/CNoteObj.h"

@@ -1,7 +1,7 @@
 // The editing core: a table of operations with the text, runs and paragraphs they leave; undo brings
 // back the original RTF bytes and redo the changed ones; groups, suspension and the modified flag.
 #include "richtext/CRichTextEditCore.h"
-#include "RichTextTestSupport.h"
+#include "richtext/RichTextTestSupport.h"
 
 #include <gtest/gtest.h>
 

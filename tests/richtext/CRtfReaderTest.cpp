@@ -1,7 +1,7 @@
 // The reader: damaged input gives a best reading, never a crash, in memory proportional to the input;
 // code pages, Unicode escapes, destinations, numbering and font tables in their various forms.
 #include "richtext/CRtfReader.h"
-#include "RichTextTestSupport.h"
+#include "richtext/RichTextTestSupport.h"
 
 #include <gtest/gtest.h>
 

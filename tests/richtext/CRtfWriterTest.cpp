@@ -1,7 +1,7 @@
 // The writer: every character and paragraph property survives writing and reading, in the form the
 // Windows clients read.
 #include "richtext/CRtfWriter.h"
-#include "RichTextTestSupport.h"
+#include "richtext/RichTextTestSupport.h"
 
 #include <gtest/gtest.h>
 

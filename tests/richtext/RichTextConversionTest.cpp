@@ -1,7 +1,7 @@
 // RtfToPlainText and PlainTextToRtf: both forms of the plain text, the edge cases of the conversions,
 // and conversions on many threads at once.
 #include "richtext/RichTextConversion.h"
-#include "RichTextTestSupport.h"
+#include "richtext/RichTextTestSupport.h"
 
 #include <gtest/gtest.h>
 

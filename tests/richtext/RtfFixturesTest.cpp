@@ -1,7 +1,7 @@
 // The RTF that Windows clients and this program write reads to the expected text and runs, and
 // survives being written and read again.
 #include "richtext/RichTextConversion.h"
-#include "RichTextTestSupport.h"
+#include "richtext/RichTextTestSupport.h"
 
 #include <gtest/gtest.h>
 

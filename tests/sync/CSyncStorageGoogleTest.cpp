@@ -5,7 +5,7 @@
 #include "support/TestSupport.h"
 #include "support/online/FakeGoogleServer.h"
 #include "support/online/ScopedGoogleEndpoints.h"
-#include "GoogleSyncTestSupport.h"
+#include "sync/GoogleSyncTestSupport.h"
 
 #include <gtest/gtest.h>
 

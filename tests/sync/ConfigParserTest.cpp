@@ -1,6 +1,6 @@
 // CConfigParser on real files: entries, the lines that are not entries, and rewriting in place.
 #include "sync/CConfigParser.h"
-#include "SyncLogCapture.h"
+#include "sync/SyncLogCapture.h"
 #include "core/text/StringConversions.h"
 #include "support/TestSupport.h"
 

@@ -6,7 +6,7 @@
 #include "dbtools/SqlScriptSplitter.h"
 #include "sync/CDbManagerSync.h"
 #include "sync/DbScriptsUserGroups.h"
-#include "SyncTestDatabase.h"
+#include "sync/SyncTestDatabase.h"
 #include "core/text/StringConversions.h"
 #include "support/CapturedAppLog.h"
 #include "support/TestSupport.h"

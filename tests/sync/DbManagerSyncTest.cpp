@@ -1,7 +1,7 @@
 // CDbManagerSync on a real database: the flags a run's result carries, the result row it writes, and the
 // delete that keeps a refused item's binding.
 #include "sync/CDbManagerSync.h"
-#include "SyncTestDatabase.h"
+#include "sync/SyncTestDatabase.h"
 
 #include <gtest/gtest.h>
 

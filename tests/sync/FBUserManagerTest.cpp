@@ -2,7 +2,7 @@
 // own, and how a full name is spread over first, middle and last name.
 #include "db/ConnectionStrings.h"
 #include "sync/CFBUserManager.h"
-#include "SyncLogCapture.h"
+#include "sync/SyncLogCapture.h"
 #include "support/db/PrivateServer.h"
 #include "support/TestSupport.h"
 

@@ -1,7 +1,7 @@
 // A calendar session killed with SIGKILL after Google took its changes and before the local side was
 // written: the next session binds what Google got by its contents, so each event exists once a side.
-#include "SyncEngineSupport.h"
-#include "GoogleSyncTestSupport.h"
+#include "sync/SyncEngineSupport.h"
+#include "sync/GoogleSyncTestSupport.h"
 
 #include "core/dates/CTimeZoneInfoStorage.h"
 #include "core/paths/SyncSupport.h"

@@ -3,8 +3,8 @@
 // rule, a local change of an event deleted on Google, a calendar the account may only read, refused
 // and cut requests, token renewal and rate limits, and what a session right after another one sends.
 // Every case runs in UTC and in Europe/Berlin.
-#include "GoogleSyncTestSupport.h"
-#include "SyncEngineSupport.h"
+#include "sync/GoogleSyncTestSupport.h"
+#include "sync/SyncEngineSupport.h"
 
 #include "core/dates/CTimeZoneInfoStorage.h"
 #include "core/crypto/SecretTexts.h"

@@ -4,7 +4,7 @@
 #include "platform/kernel/KernelObjects.h"
 #include "support/online/TestCertificateAuthority.h"
 #include "sync/CWorkerSyncDllApp.h"
-#include "GoogleContactsSession.h"
+#include "sync/GoogleContactsSession.h"
 
 #include <gtest/gtest.h>
 

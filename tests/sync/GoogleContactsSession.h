@@ -13,7 +13,7 @@
 #include "support/online/FakeGoogleServer.h"
 #include "support/online/FakePeopleV1.h"
 #include "support/online/ScopedGoogleEndpoints.h"
-#include "GoogleSyncTestSupport.h"
+#include "sync/GoogleSyncTestSupport.h"
 
 #include <ctime>
 #include <memory>

@@ -3,7 +3,7 @@
 #include "core/text/StringConversions.h"
 #include "online/GoogleRecordBlobs.h"
 #include "platform/files/CMemFile.h"
-#include "GoogleContactsSession.h"
+#include "sync/GoogleContactsSession.h"
 
 #include <gtest/gtest.h>
 

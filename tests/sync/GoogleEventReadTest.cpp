@@ -10,7 +10,7 @@
 #include "sync/GoogleZoneNames.h"
 #include "support/CapturedAppLog.h"
 #include "support/TestSupport.h"
-#include "GoogleSyncTestSupport.h"
+#include "sync/GoogleSyncTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "support/online/FakeCalendarV3.h"
 #include "support/online/FakeGoogleServer.h"
 #include "support/online/ScopedGoogleEndpoints.h"
-#include "GoogleSyncTestSupport.h"
+#include "sync/GoogleSyncTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // joins both sides, the next one asks Google one question; a person Google stored but answered 503 for
 // is bound, not sent twice; a refused task stops the save and the next run sends the rest; due days
 // keep their day in every zone; the diagnostic mode switches the request trace on.
-#include "GoogleSyncTestSupport.h"
-#include "SyncEngineSupport.h"
+#include "sync/GoogleSyncTestSupport.h"
+#include "sync/SyncEngineSupport.h"
 
 #include "core/paths/SyncSupport.h"
 #include "dbtools/DbCreatePredefinedFields.h"

@@ -6,7 +6,7 @@
 #include "items/FieldIds.h"
 #include "items/ItemFlags.h"
 #include "sync/GooglePersonJson.h"
-#include "SyncLogCapture.h"
+#include "sync/SyncLogCapture.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

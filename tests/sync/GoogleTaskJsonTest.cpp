@@ -6,7 +6,7 @@
 #include "items/ItemFlags.h"
 #include "richtext/RichTextConversion.h"
 #include "sync/GoogleTaskJson.h"
-#include "SyncLogCapture.h"
+#include "sync/SyncLogCapture.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -11,7 +11,7 @@
 #include "support/online/FakeGoogleServer.h"
 #include "support/online/FakeTasksV1.h"
 #include "support/online/ScopedGoogleEndpoints.h"
-#include "GoogleSyncTestSupport.h"
+#include "sync/GoogleSyncTestSupport.h"
 
 #include <gtest/gtest.h>
 

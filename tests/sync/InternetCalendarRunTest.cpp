@@ -12,7 +12,7 @@
 #include "items/CCustomColumnMan.h"
 #include "items/CFolderInfo.h"
 #include "platform/kernel/KernelObjects.h"
-#include "SyncEngineSupport.h"
+#include "sync/SyncEngineSupport.h"
 #include "support/ScopedCoreOptions.h"
 #include "support/TestSupport.h"
 #include "support/online/FakeGoogleServer.h"

@@ -1,7 +1,7 @@
 // Protected data (what is protected comes back for the same user, and for no one else) and the registry
 // and time-zone helpers beside it.
 #include "sync/SupportProtect.h"
-#include "SyncLogCapture.h"
+#include "sync/SyncLogCapture.h"
 #include "support/CapturedAppLog.h"
 #include "support/TestSupport.h"
 

@@ -1,7 +1,7 @@
 // A session cut short: a program of the tests synchronizes a calendar, then is killed with SIGKILL while
 // its second session has written half of its records inside the database side's one transaction; the
 // database then holds exactly what the first session left.
-#include "SyncEngineSupport.h"
+#include "sync/SyncEngineSupport.h"
 
 #include "support/ChildProcess.h"
 #include "support/db/DbQueries.h"

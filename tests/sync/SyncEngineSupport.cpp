@@ -1,4 +1,4 @@
-#include "SyncEngineSupport.h"
+#include "sync/SyncEngineSupport.h"
 
 #include "db/ColumnIds.h"
 #include "db/DbCallFrame.h"

@@ -3,7 +3,7 @@
 // side (side 2) with a small events manager that pairs, decides and applies as the kinds' managers do.
 #pragma once
 
-#include "SyncTestDatabase.h"
+#include "sync/SyncTestDatabase.h"
 #include "items/CEventObj.h"
 #include "support/TestSupport.h"
 #include "sync/CDbManagerSync.h"

@@ -1,8 +1,8 @@
 // The Google run on a real database and the fake Google server: the folder loop with runners of the
 // test's own, the one-shot requests and the installation stamp, the folder lists that follow Google, and
 // the upgrade of an account record of the older contacts feed.
-#include "GoogleSyncTestSupport.h"
-#include "SyncEngineSupport.h"
+#include "sync/GoogleSyncTestSupport.h"
+#include "sync/SyncEngineSupport.h"
 
 #include "core/paths/Profile.h"
 #include "items/CCategoryMan.h"

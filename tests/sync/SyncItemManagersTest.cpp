@@ -1,7 +1,7 @@
 // The contact and task managers over the real database side and an in-memory Google side: whole
 // sessions (an item new on either side reaches the other, a recurring task completed on Google moves
 // on), the contact groups kept paired with the categories, and the content tests.
-#include "SyncEngineSupport.h"
+#include "sync/SyncEngineSupport.h"
 
 #include "core/dates/RecurrenceFlags.h"
 #include "items/CContactObj.h"

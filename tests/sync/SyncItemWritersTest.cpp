@@ -1,7 +1,7 @@
 // The synchronization's writers of contacts and tasks on a real database: what they store under the
 // modifier "#" + user, how a refusal leaves the item and its lock, the binding rows of contact data of
 // the older feed, and the stored account record.
-#include "SyncEngineSupport.h"
+#include "sync/SyncEngineSupport.h"
 
 #include "items/CContactObj.h"
 #include "items/CTaskObj.h"

@@ -3,7 +3,7 @@
 // forgiven for an event Google holds without one once it is over), how a Google reminder of 28
 // days keeps the local reminders that Google cannot hold, which take-over of Google's version marks
 // the stored occurrences for removal, and the merge of the exception dates of two equal series.
-#include "GoogleSyncTestSupport.h"
+#include "sync/GoogleSyncTestSupport.h"
 
 #include "items/CEventObj.h"
 #include "support/TestSupport.h"

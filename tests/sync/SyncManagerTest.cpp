@@ -1,7 +1,7 @@
 // The session engine's own rules, without a session: the record dumps of the sync log, the lookups by
 // remote id, the local classification, the decision of a pair changed on both sides, the kept error,
 // and the Google manager's choice of a full load and its zone text.
-#include "SyncEngineSupport.h"
+#include "sync/SyncEngineSupport.h"
 
 #include "core/dates/FileTimes.h"
 #include "items/CEventObj.h"

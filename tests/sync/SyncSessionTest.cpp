@@ -3,7 +3,7 @@
 // the synchronization's modifier, switched-off folders and failed sends end the session with their
 // codes, an old Google mark forces a full load, and a failing folder-state write leaves everything as
 // it was.
-#include "SyncEngineSupport.h"
+#include "sync/SyncEngineSupport.h"
 
 #include "platform/kernel/KernelObjects.h"
 #include "support/TestSupport.h"

@@ -1,6 +1,6 @@
 // The database side's binding rows: an event's row with one row per stored exception that carries its
 // synchronization data, the record key of a remote id, and the folder's row count with its id bound.
-#include "SyncEngineSupport.h"
+#include "sync/SyncEngineSupport.h"
 
 #include "items/CEventInstance.h"
 #include "items/CEventObj.h"

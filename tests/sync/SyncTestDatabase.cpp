@@ -1,4 +1,4 @@
-#include "SyncTestDatabase.h"
+#include "sync/SyncTestDatabase.h"
 
 #include "platform/registry/Registry.h"
 

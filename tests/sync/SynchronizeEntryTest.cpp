@@ -17,7 +17,7 @@
 #include "support/online/FakePeopleV1.h"
 #include "support/online/FakeTasksV1.h"
 #include "support/online/ScopedGoogleEndpoints.h"
-#include "SyncTestDatabase.h"
+#include "sync/SyncTestDatabase.h"
 
 #include <gtest/gtest.h>
 

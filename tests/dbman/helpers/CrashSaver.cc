@@ -2,8 +2,8 @@
 // the folder tree, says "saving" on its standard output, saves one large item (contact or event) and says
 // "saved <code>". The test kills it with SIGKILL at a moment of its choosing.
 //     qrvn_crash_saver contact|event <database file> <attachment file>
-#include "ItemSaves.h"
-#include "LargeItems.h"
+#include "dbman/ItemSaves.h"
+#include "dbman/LargeItems.h"
 
 #include "db/ConnectionStrings.h"
 #include "db/FirebirdRoot.h"

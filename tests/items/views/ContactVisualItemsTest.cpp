@@ -8,7 +8,7 @@
 #include "items/views/CVisualItemRequest.h"
 #include "platform/images/CRasterImage.h"
 #include "support/items/TestPictures.h"
-#include "VisualItemTestSupport.h"
+#include "items/views/VisualItemTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "support/TestSupport.h"
 #include "support/items/EventTestSupport.h"
 #include "items/FieldIds.h"
-#include "VisualItemTestSupport.h"
+#include "items/views/VisualItemTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "items/views/CBaseVisualItem.h"
 #include "items/views/CVisualItemRequest.h"
 #include "support/items/TestItems.h"
-#include "VisualItemTestSupport.h"
+#include "items/views/VisualItemTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "items/views/CCalendarVisualItem.h"
 #include "items/views/CVisualItemRequest.h"
 #include "support/TestSupport.h"
-#include "VisualItemTestSupport.h"
+#include "items/views/VisualItemTestSupport.h"
 
 #include <gtest/gtest.h>
 

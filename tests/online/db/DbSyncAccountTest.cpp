@@ -10,7 +10,7 @@
 #include "online/GoogleRecordBlobs.h"
 #include "platform/files/CMemFile.h"
 #include "support/CapturedAppLog.h"
-#include "ReaderTestSupport.h"
+#include "procs/ReaderTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "platform/files/ProcessLauncher.h"
 #include "support/online/FakeGoogleServer.h"
 #include "support/online/ScopedGoogleEndpoints.h"
-#include "ItemSession.h"
+#include "dbman/ItemSession.h"
 
 #include <gtest/gtest.h>
 

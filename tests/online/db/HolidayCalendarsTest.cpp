@@ -7,7 +7,7 @@
 #include "items/FolderColorPalette.h"
 #include "platform/dates/SystemTimeCalls.h"
 #include "support/online/FakeGoogleServer.h"
-#include "ItemSession.h"
+#include "dbman/ItemSession.h"
 
 #include <gtest/gtest.h>
 

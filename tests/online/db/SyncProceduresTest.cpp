@@ -2,7 +2,7 @@
 // database: the local change detection, the binding rows and their exceptions, the folder state, the
 // contact groups' categories and the run results.
 #include "support/db/ItemRows.h"
-#include "ReaderTestSupport.h"
+#include "procs/ReaderTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // given, says "sent" once Google has taken the session's changes, and waits there, before the local
 // side is written, to be killed.
 //     qrvn_calendar_run_child <database file> <calendar folder> <server address> <tzi.ini>
-#include "GoogleSyncTestSupport.h"
+#include "sync/GoogleSyncTestSupport.h"
 
 #include "core/dates/CTimeZoneInfoStorage.h"
 #include "core/log/CoreOptions.h"

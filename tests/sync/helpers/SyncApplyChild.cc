@@ -4,7 +4,7 @@
 // second session says "half" when half of its records are written inside the one transaction of the
 // database side, and waits there to be killed.
 //     qrvn_sync_apply_child <database file> <calendar folder>
-#include "SyncEngineSupport.h"
+#include "sync/SyncEngineSupport.h"
 
 #include <csignal>
 #include <cstdio>

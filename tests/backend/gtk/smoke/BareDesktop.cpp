@@ -1,4 +1,4 @@
-#include "BareDesktop.h"
+#include "backend/gtk/smoke/BareDesktop.h"
 
 #include <gtk/gtk.h>
 

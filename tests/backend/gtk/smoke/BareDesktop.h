@@ -3,7 +3,7 @@
 // awaited event. Each test opens GTK once, so each runs in a process of its own.
 #pragma once
 
-#include "XSession.h"
+#include "backend/gtk/smoke/XSession.h"
 
 #include "backend/gtk/CGtkBackend.h"
 

@@ -1,7 +1,7 @@
 // The colour and font dialogs as GTK's choosers on a private X server, answered by a second X client
 // acting as the user: what the program shows first comes back when the user accepts it, nothing
 // changes when the user cancels, and the owner takes no input while a chooser is up.
-#include "BareDesktop.h"
+#include "backend/gtk/smoke/BareDesktop.h"
 
 #include "draw/FontDialog.h"
 #include "platform/window/ColorDialog.h"

@@ -2,7 +2,7 @@
 // plain GTK window stands for another program that takes text; the program's drag loop hands the drag
 // over when the pointer reaches it, the other program gets the text when it is dropped there, and the
 // effect it took comes back from DoDragDrop.
-#include "BareDesktop.h"
+#include "backend/gtk/smoke/BareDesktop.h"
 
 #include "framework/OleDragDrop.h"
 #include "platform/window/InputRouting.h"

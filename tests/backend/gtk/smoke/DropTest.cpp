@@ -2,7 +2,7 @@
 // offer is read under the rules for other programs' data and reaches the target as the framework's
 // own drag; an offer with nothing usable is refused without reaching it. A window that only accepts
 // files hears WM_DROPFILES.
-#include "BareDesktop.h"
+#include "backend/gtk/smoke/BareDesktop.h"
 
 #include "backend/gtk/CGtkBackend.h"
 #include "backend/gtk/UriList.h"

@@ -2,7 +2,7 @@
 // screen is looked at after GTK alone has run (the server's expose and GTK's draw, before the
 // program's message loop gets its turn): every pixel of the grown client area shows what the window
 // paints, none is left unpainted.
-#include "BareDesktop.h"
+#include "backend/gtk/smoke/BareDesktop.h"
 
 #include "draw/Gdi.h"
 

@@ -5,10 +5,10 @@
 // chooser answered by the second client. Each case starts its own Xvfb and opens GTK once, so each
 // runs in a process of its own (as ctest runs them). Waits pump the message loop until the awaited
 // event has happened; the limits only end a run that went wrong.
-#include "BareDesktop.h"
+#include "backend/gtk/smoke/BareDesktop.h"
 #include "ControlSheet.h"
-#include "SessionServices.h"
-#include "XSession.h"
+#include "backend/gtk/smoke/SessionServices.h"
+#include "backend/gtk/smoke/XSession.h"
 
 #include "backend/gtk/CGtkBackend.h"
 #include "backend/gtk/CGtkNotifyIcons.h"

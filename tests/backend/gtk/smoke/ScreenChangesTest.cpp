@@ -2,7 +2,7 @@
 // GTK's settings (as a settings daemon sets it) gives WM_SETTINGCHANGE with the new DPI already in
 // effect, the theme gives WM_THEMECHANGED and WM_SYSCOLORCHANGE, a change of the monitors gives
 // WM_DISPLAYCHANGE with the screen's size; a setting repeated unchanged gives nothing.
-#include "BareDesktop.h"
+#include "backend/gtk/smoke/BareDesktop.h"
 
 #include "backend/gtk/CGtkBackend.h"
 #include "framework/ControlMessages.h"

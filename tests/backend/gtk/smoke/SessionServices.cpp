@@ -1,4 +1,4 @@
-#include "SessionServices.h"
+#include "backend/gtk/smoke/SessionServices.h"
 
 #include <gio/gio.h>
 #include <gio/gunixfdlist.h>

@@ -1,7 +1,7 @@
 // Shaped windows and layered pop-ups on a private X server: a window region is the window's shape on
 // screen (what lies outside shows what is beneath), and a layered pop-up is see-through on an RGBA
 // visual where a compositor runs, opaque where none does.
-#include "BareDesktop.h"
+#include "backend/gtk/smoke/BareDesktop.h"
 
 #include "draw/Gdi.h"
 #include "draw/WindowRgn.h"

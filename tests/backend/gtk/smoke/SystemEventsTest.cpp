@@ -3,8 +3,8 @@
 // and the delay inhibitor goes only after they answered; the session's switches away and back give
 // WM_WTSSESSION_CHANGE; setting the clock gives WM_TIMECHANGE. Waits run GLib until the awaited event; a
 // GLib timeout only ends a run that went wrong.
-#include "BareDesktop.h"
-#include "SessionServices.h"
+#include "backend/gtk/smoke/BareDesktop.h"
+#include "backend/gtk/smoke/SessionServices.h"
 
 #include "backend/gtk/CGtkSystemEvents.h"
 

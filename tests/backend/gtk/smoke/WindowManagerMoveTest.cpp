@@ -1,7 +1,7 @@
 // A top-level window dragged by its caption or its sizing corner on a private X server: the backend
 // hands the drag to the window manager (on a bare server GDK stands in for one), the window follows,
 // and the program hears WM_ENTERSIZEMOVE before and WM_EXITSIZEMOVE after, as under its own loop.
-#include "BareDesktop.h"
+#include "backend/gtk/smoke/BareDesktop.h"
 
 #include "platform/window/WindowFrame.h"
 

@@ -1,4 +1,4 @@
-#include "XSession.h"
+#include "backend/gtk/smoke/XSession.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

@@ -4,7 +4,7 @@
 // apart from the platform's headers, whose names Xlib's macros would clash with.
 #pragma once
 
-#include "SessionServices.h"
+#include "backend/gtk/smoke/SessionServices.h"
 
 #include <cstdint>
 #include <string>
