@@ -81,14 +81,14 @@ void BM_DrawnBarRepaintDuringDrag(benchmark::State& state)
             {kScrollPartArrowAfter, {0, 1063, 17, 1080}, 0},
         };
         for (const auto& p : parts) {
-            NMCSBCUSTOMDRAW record{};
-            record.nmcd.dwDrawStage = CDDS_ITEMPREPAINT;
-            record.nmcd.hdc = dc;
-            record.nmcd.rc = p.rc;
-            record.nmcd.dwItemSpec = p.part;
-            record.nmcd.uItemState = p.state;
-            record.nBar = 1;
-            benchmark::DoNotOptimize(manager.DrawScrollBarPart(&record.nmcd));
+            NMCUSTOMDRAW record{};
+            record.dwDrawStage = CDDS_ITEMPREPAINT;
+            record.hdc = dc;
+            record.rc = p.rc;
+            record.dwItemSpec = p.part;
+            record.uItemState = p.state;
+            record.lItemlParam = 1;
+            benchmark::DoNotOptimize(manager.DrawScrollBarPart(&record));
         }
     }
     DeleteDC(dc);

@@ -167,7 +167,7 @@ LRESULT CVLMFCVisualManagerFlat::DrawScrollBarPart(NMCUSTOMDRAW* record)
     const RECT item = record->rc;
     if (IsEmpty(item) || IsEmpty(clip))
         return CDRF_SKIPDEFAULT;
-    const bool vertical = reinterpret_cast<NMCSBCUSTOMDRAW*>(record)->nBar == 1;
+    const bool vertical = record->lItemlParam == 1;
     const int part = int(record->dwItemSpec);
     const UINT state = record->uItemState;
     const bool hot = state & CDIS_HOT, pressed = state & CDIS_SELECTED, disabled = state & CDIS_DISABLED;

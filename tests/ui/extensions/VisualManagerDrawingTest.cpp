@@ -33,15 +33,15 @@ int CountColor(const CDrawingSheet& sheet, const RECT& r, COLORREF color)
     return n;
 }
 
-NMCSBCUSTOMDRAW Record(HDC dc, DWORD stage, UINT part, UINT state, RECT rc, UINT bar)
+NMCUSTOMDRAW Record(HDC dc, DWORD stage, UINT part, UINT state, RECT rc, UINT bar)
 {
-    NMCSBCUSTOMDRAW r{};
-    r.nmcd.dwDrawStage = stage;
-    r.nmcd.hdc = dc;
-    r.nmcd.rc = rc;
-    r.nmcd.dwItemSpec = part;
-    r.nmcd.uItemState = state;
-    r.nBar = bar;
+    NMCUSTOMDRAW r{};
+    r.dwDrawStage = stage;
+    r.hdc = dc;
+    r.rc = rc;
+    r.dwItemSpec = part;
+    r.uItemState = state;
+    r.lItemlParam = bar;
     return r;
 }
 } // namespace
@@ -79,23 +79,23 @@ TEST_F(FlatDrawingTest, ScrollBarPartPaintsOnlyItemPrePaintAndAlwaysSkipsDefault
 {
     CDrawingSheet sheet(40, 40);
     const ScrollBarLook look = m_manager.GetScrollBarLook();
-    NMCSBCUSTOMDRAW whole = Record(sheet.Dc(), CDDS_PREPAINT, kScrollPartThumb, 0, RECT{0, 0, 17, 40}, 1);
-    EXPECT_EQ(m_manager.DrawScrollBarPart(&whole.nmcd), CDRF_SKIPDEFAULT);
+    NMCUSTOMDRAW whole = Record(sheet.Dc(), CDDS_PREPAINT, kScrollPartThumb, 0, RECT{0, 0, 17, 40}, 1);
+    EXPECT_EQ(m_manager.DrawScrollBarPart(&whole), CDRF_SKIPDEFAULT);
     EXPECT_EQ(sheet.Pixel(5, 5), kWhite);
-    NMCSBCUSTOMDRAW empty = Record(sheet.Dc(), CDDS_ITEMPREPAINT, kScrollPartThumb, 0, RECT{0, 0, 0, 40}, 1);
-    EXPECT_EQ(m_manager.DrawScrollBarPart(&empty.nmcd), CDRF_SKIPDEFAULT);
+    NMCUSTOMDRAW empty = Record(sheet.Dc(), CDDS_ITEMPREPAINT, kScrollPartThumb, 0, RECT{0, 0, 0, 40}, 1);
+    EXPECT_EQ(m_manager.DrawScrollBarPart(&empty), CDRF_SKIPDEFAULT);
     EXPECT_EQ(sheet.Pixel(0, 5), kWhite);
 
-    NMCSBCUSTOMDRAW thumb = Record(sheet.Dc(), CDDS_ITEMPREPAINT, kScrollPartThumb, CDIS_HOT, RECT{0, 0, 17, 40}, 1);
-    EXPECT_EQ(m_manager.DrawScrollBarPart(&thumb.nmcd), CDRF_SKIPDEFAULT);
+    NMCUSTOMDRAW thumb = Record(sheet.Dc(), CDDS_ITEMPREPAINT, kScrollPartThumb, CDIS_HOT, RECT{0, 0, 17, 40}, 1);
+    EXPECT_EQ(m_manager.DrawScrollBarPart(&thumb), CDRF_SKIPDEFAULT);
     EXPECT_EQ(sheet.Pixel(8, 20), look.thumbHot);
     EXPECT_EQ(sheet.Pixel(0, 20), look.channel);  // the 1-pixel margin
     EXPECT_EQ(sheet.Pixel(16, 39), look.channel);
     EXPECT_EQ(sheet.Pixel(17, 20), kWhite);        // nothing outside the item
 
-    NMCSBCUSTOMDRAW arrow = Record(sheet.Dc(), CDDS_ITEMPREPAINT, kScrollPartArrowBefore, CDIS_SELECTED,
+    NMCUSTOMDRAW arrow = Record(sheet.Dc(), CDDS_ITEMPREPAINT, kScrollPartArrowBefore, CDIS_SELECTED,
                                    RECT{20, 0, 37, 17}, 1);
-    m_manager.DrawScrollBarPart(&arrow.nmcd);
+    m_manager.DrawScrollBarPart(&arrow);
     EXPECT_EQ(sheet.Pixel(20, 8), look.channel);      // left margin
     EXPECT_EQ(sheet.Pixel(22, 2), look.arrowPressed);  // button
     EXPECT_GT(CountColor(sheet, RECT{21, 1, 36, 17}, look.glyphPressed), 12); // the up chevron
