@@ -230,9 +230,18 @@ void CVLMFCVisualManagerFlat::FillSystemDependentEntries(bool highContrast)
     m_clrRibbonPressedBorder = highContrast ? highlight : HighlightMovedBy56();
     m_clrQatPopupBackground = GetSysColor(COLOR_BTNFACE);
     std::fill(std::begin(m_clrMenuBarBackground), std::end(m_clrMenuBarBackground), m_clrCategoryBackground);
-    m_clrMenuBarText = highContrast ? GetSysColor(COLOR_MENUTEXT) : RGB(0, 0, 0);
-    m_clrMenuBarTextHighlighted = highContrast ? GetSysColor(COLOR_HIGHLIGHTTEXT) : RGB(0, 0, 0);
-    m_clrMenuBarTextDisabled = highContrast ? GetSysColor(COLOR_GRAYTEXT) : RGB(152, 152, 152);
+    if (highContrast) {
+        m_clrMenuBarText = GetSysColor(COLOR_MENUTEXT);
+        m_clrMenuBarTextHighlighted = GetSysColor(COLOR_HIGHLIGHTTEXT);
+        m_clrMenuBarTextDisabled = GetSysColor(COLOR_GRAYTEXT);
+    } else if (IsDarkColor(m_clrCategoryBackground)) {
+        // Black menu-bar and tab texts would vanish on a dark theme's bars: they take the bar texts.
+        m_clrMenuBarText = m_clrMenuBarTextHighlighted = m_clrBarText;
+        m_clrMenuBarTextDisabled = m_clrBarTextDisabled;
+    } else {
+        m_clrMenuBarText = m_clrMenuBarTextHighlighted = RGB(0, 0, 0);
+        m_clrMenuBarTextDisabled = RGB(152, 152, 152);
+    }
 }
 
 void CVLMFCVisualManagerFlat::ApplyCustomOverrides()

@@ -78,6 +78,44 @@ public:
     ScrollBarLook GetScrollBarLook() const;
     // The pen width DrawCheckMark uses for a mark of the width (0: the 11 x 9 mark).
     static int CheckMarkPenWidth(int width);
+    // The context's vertical DPI (the screen's when it has none).
+    static int ContextDpi(HDC dc);
+
+    // Frames, menus, tool-bar buttons, tabs and check boxes.
+    // The popup menu's frame in the menu border colour, its inside in the menu background.
+    virtual void OnDrawMenuBorder(HDC dc, const RECT& rect);
+    // A menu label: the label background and a separator 2 pixels above its bottom; the label's text colour.
+    virtual COLORREF OnDrawMenuLabel(HDC dc, const RECT& rect);
+    // The popup menu's image gutter: the background and the gutter's separator line.
+    virtual void OnFillPopupMenuBackground(HDC dc, const RECT& rect, int gutterWidth);
+    // A menu separator starting after the gutter (0: from the left edge).
+    virtual void OnDrawMenuSeparator(HDC dc, const RECT& rect, int gutterWidth);
+    // Resize grip dots: flags 1 bottom right, 3 top right, else a row centred in the rectangle.
+    virtual void OnDrawMenuResizeBar(HDC dc, const RECT& rect, int flags);
+    virtual COLORREF GetMenuItemTextColor(BOOL highlighted, BOOL disabled);
+    // The check of a checked menu item, centred in the rectangle.
+    virtual void OnDrawMenuCheck(HDC dc, const RECT& rect, BOOL disabled);
+    // A tool-bar button's interior: state 0 normal, 1 highlighted, 2 pressed; checked and pressed
+    // style bits; themed (its tool bar is filled by the manager).
+    virtual void OnFillButtonInterior(HDC dc, const RECT& rect, int state, BOOL checked, BOOL pressedStyle,
+                                      BOOL themed);
+    virtual void OnDrawButtonSeparator(HDC dc, const RECT& rect, BOOL horizontalBar);
+    // A flat tab: clipped to its sloped outline when sloped (tabs along the bottom or the top), its text
+    // in the tab's colour or the menu-bar text colours; the tab itself is neither filled nor framed.
+    virtual void OnDrawTab(HDC dc, const RECT& rect, const CString& text, BOOL active, BOOL sloped, BOOL bottom,
+                           COLORREF tabColor);
+    // A check box: state 0 clear, 1 checked, 2 indeterminate; 13 DPI-scaled pixels plus a frame.
+    virtual void OnDrawCheckBoxEx(HDC dc, const RECT& rect, int state, BOOL highlighted, BOOL pressed, BOOL enabled);
+    // One line: horizontal through the middle less one, vertical along the right edge.
+    void DrawSeparatorLine(HDC dc, const RECT& rect, HPEN pen, BOOL horizontal);
+    // Frame in the hot border colour, the checked colour inside.
+    void DrawCheckedFrame(HDC dc, const RECT& rect);
+    // The check glyph of menus and check boxes (m_sizeCheckGlyph), centred.
+    void DrawCheckGlyph(HDC dc, const RECT& rect, BOOL disabled);
+    // Active unless a WM_NCACTIVATE stored otherwise; FALSE for no window.
+    BOOL GetFrameActiveState(HWND window) const;
+    // SM_CYFRAME and SM_CXFRAME, 1 less each when reduced.
+    SIZE GetFrameBorderSize(BOOL reduced) const;
 
     BOOL m_bFlatActive = FALSE;
     BOOL m_bMenuShadows = TRUE;

@@ -77,13 +77,13 @@ void FillChevron(HDC dc, const RECT& rect, int direction, COLORREF color, int dp
     Polygon(dc, points, 6);
 }
 
-int DpiOf(HDC dc)
+} // namespace
+
+int CVLMFCVisualManagerFlat::ContextDpi(HDC dc)
 {
     const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
     return dpi > 0 ? dpi : GetScreenDpiY();
 }
-
-} // namespace
 
 HTHEME CVLMFCVisualManagerFlat::GetThemeHandle(LPCWSTR className)
 {
@@ -107,12 +107,12 @@ HTHEME CVLMFCVisualManagerFlat::GetThemeHandle(LPCWSTR className)
 
 void CVLMFCVisualManagerFlat::DrawComboArrow(HDC dc, const RECT& rect, COLORREF color, BOOL disabled)
 {
-    FillChevron(dc, rect, 2, disabled ? m_clrBarTextDisabled : color, DpiOf(dc));
+    FillChevron(dc, rect, 2, disabled ? m_clrBarTextDisabled : color, ContextDpi(dc));
 }
 
 void CVLMFCVisualManagerFlat::DrawScrollArrow(HDC dc, const RECT& rect, COLORREF color, int direction, BOOL)
 {
-    FillChevron(dc, rect, direction, color, DpiOf(dc));
+    FillChevron(dc, rect, direction, color, ContextDpi(dc));
 }
 
 ScrollBarLook CVLMFCVisualManagerFlat::GetScrollBarLook() const
@@ -274,7 +274,7 @@ void CVLMFCVisualManagerFlat::OnDrawComboDropButton(HDC dc, const RECT& rect, BO
     arrow.bottom -= 2;
     COLORREF color = m_bDarkWindow ? (disabled ? RGB(128, 128, 128) : RGB(255, 255, 255))
                                    : (disabled ? RGB(192, 192, 192) : highlighted ? RGB(0, 0, 0) : RGB(96, 96, 96));
-    FillChevron(dc, arrow, 2, color, DpiOf(dc));
+    FillChevron(dc, arrow, 2, color, ContextDpi(dc));
 }
 
 void CVLMFCVisualManagerFlat::OnDrawMenuItemHighlight(HDC dc, BOOL disabledItem, const RECT& rect)

@@ -61,6 +61,7 @@ TEST_F(FlatPaletteTest, WhiteBaseGivesTheWhiteColumn)
     EXPECT_EQ(m.m_controlColors.inForce, 0u);
     EXPECT_EQ(m.m_controlColors.window, 0u);
     EXPECT_EQ(m.m_nCheckGlyphId, 529u);
+    EXPECT_EQ(m.m_clrMenuBarText, RGB(0, 0, 0));
 }
 
 TEST_F(FlatPaletteTest, BlackAndNearBlackGreysGiveTheDarkColumn)
@@ -74,6 +75,8 @@ TEST_F(FlatPaletteTest, BlackAndNearBlackGreysGiveTheDarkColumn)
         EXPECT_EQ(m.m_controlColors.focusFrame, RGB(16, 161, 222)) << base;
         EXPECT_TRUE(m.m_bDarkWindow) << base;
         EXPECT_EQ(m.m_nCheckGlyphId, 530u) << base;
+        // Menu-bar and tab texts stay readable on the dark bars (black in the white theme).
+        EXPECT_EQ(m.m_clrMenuBarText, RGB(230, 230, 230)) << base;
     }
 }
 
