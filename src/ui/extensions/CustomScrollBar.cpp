@@ -385,10 +385,12 @@ LRESULT OnNcCalcSize(HWND hwnd, CustomScrollBarState& s, WPARAM wParam, LPARAM l
 
 LRESULT OnNcPaint(HWND hwnd, CustomScrollBarState& s, WPARAM wParam, LPARAM lParam)
 {
-    HDC dc = GetWindowDC(hwnd);
-    const bool items = PaintBars(hwnd, s, dc);
+    // The saved procedure paints the rest of the frame first: the platform's own frame painting fills
+    // what it takes for frame, and the bars must come out on top.
     const LRESULT result =
         WithoutScrollStyles(hwnd, s, [&] { return CallWindowProcW(s.savedProc, hwnd, WM_NCPAINT, wParam, lParam); });
+    HDC dc = GetWindowDC(hwnd);
+    const bool items = PaintBars(hwnd, s, dc);
     PaintSizeBox(hwnd, s, dc, items);
     ReleaseDC(hwnd, dc);
     return result;
