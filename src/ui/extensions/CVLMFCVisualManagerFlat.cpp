@@ -3,6 +3,7 @@
 #include "core/log/CLogMan.h"
 #include "core/paths/Profile.h"
 #include "core/windowing/WindowHelpers.h"
+#include "draw/FlatShapes.h"
 #include "draw/Gdi.h"
 #include "draw/WindowSurfaces.h"
 #include "featurepack/CMenuImages.h"
@@ -54,11 +55,15 @@ CVLMFCVisualManagerFlat::CVLMFCVisualManagerFlat() : CMFCVisualManager(FALSE)
     CPaneDivider::m_nDefaultWidth = 5;
     static_cast<FlatPalette&>(*this) = FlatPalette{};
     ResetColors();
+    // One arrow and one check mark for every control, in this manager's look.
+    SetFlatGlyphPainter(GlyphPainter());
 }
 
 CVLMFCVisualManagerFlat::~CVLMFCVisualManagerFlat()
 {
     CMenuImages::SetColor(CMenuImages::ImageBlack, 0xFF000000);
+    if (GetFlatGlyphPainter() == GlyphPainter())
+        SetFlatGlyphPainter(nullptr);
     if (m_hThemeEdit)
         CloseThemeData(m_hThemeEdit);
 }

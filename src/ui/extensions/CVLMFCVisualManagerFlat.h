@@ -78,6 +78,8 @@ public:
     ScrollBarLook GetScrollBarLook() const;
     // The pen width DrawCheckMark uses for a mark of the width (0: the 11 x 9 mark).
     static int CheckMarkPenWidth(int width);
+    // The arrows and check marks every control draws while this manager is active.
+    static const struct FlatGlyphPainter* GlyphPainter();
     // The context's vertical DPI (the screen's when it has none).
     static int ContextDpi(HDC dc);
 

@@ -5,6 +5,7 @@
 
 #include "controls/FlatPaint.h"
 #include "core/windowing/WindowHelpers.h"
+#include "draw/FlatShapes.h"
 #include "draw/Gdi.h"
 #include "draw/GdiText.h"
 #include "platform/window/SystemColors.h"
@@ -54,8 +55,15 @@ SIZE ChevronSize(int dpi)
 // of centring goes to the lower right.
 void FillChevron(HDC dc, const RECT& rect, int direction, COLORREF color, int dpi)
 {
-    const SIZE down = ChevronSize(dpi);
+    SIZE down = ChevronSize(dpi);
     const bool horizontal = direction == 3 || direction == 4;
+    // A cell smaller than the chevron (a spin button's half) gets a chevron that fits, one pixel clear.
+    const int alongRoom = (horizontal ? rect.bottom - rect.top : rect.right - rect.left) - 2;
+    const int acrossRoom = (horizontal ? rect.right - rect.left : rect.bottom - rect.top) - 2;
+    if (down.cx > alongRoom || down.cy > acrossRoom) {
+        const int scale100 = std::max(1, std::min(alongRoom * 100 / down.cx, acrossRoom * 100 / down.cy));
+        down = SIZE{std::max(3, (down.cx * scale100 / 100) | 1), std::max(2, down.cy * scale100 / 100)};
+    }
     const int w = down.cx, h = down.cy;
     const int stroke = std::max(2, (h + 1) / 2); // how far the arms' inner edge is below their outer edge
     // Pointing down in a w x h box: outer top edge, apex, and the inner edge.
@@ -77,7 +85,30 @@ void FillChevron(HDC dc, const RECT& rect, int direction, COLORREF color, int dp
     Polygon(dc, points, 6);
 }
 
+// The manager's arrows and check marks for every control (installed while a flat manager is active).
+void PaintArrowGlyph(HDC dc, const RECT& cell, ChevronDirection direction, COLORREF ink)
+{
+    const int code = direction == ChevronDirection::Up     ? 1
+                   : direction == ChevronDirection::Down   ? 2
+                   : direction == ChevronDirection::Left   ? 3
+                                                           : 4;
+    FillChevron(dc, cell, code, ink, CVLMFCVisualManagerFlat::ContextDpi(dc));
+}
+
+void PaintCheckGlyph(HDC dc, const RECT& box, COLORREF background, COLORREF ink)
+{
+    if (CVLMFCVisualManagerFlat* m = CVLMFCVisualManagerFlat::GetActive())
+        m->DrawCheckMark(dc, box, background, ink);
+}
+
+const FlatGlyphPainter kGlyphPainter{PaintArrowGlyph, PaintCheckGlyph};
+
 } // namespace
+
+const FlatGlyphPainter* CVLMFCVisualManagerFlat::GlyphPainter()
+{
+    return &kGlyphPainter;
+}
 
 int CVLMFCVisualManagerFlat::ContextDpi(HDC dc)
 {

@@ -1,4 +1,5 @@
 #include "core/paths/Profile.h"
+#include "draw/FlatShapes.h"
 #include "draw/Gdi.h"
 #include "support/draw/DrawTestSupport.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
@@ -126,4 +127,49 @@ TEST_F(FlatDrawingTest, ScrollArrowsAreChevronsThatGrowWithTheDpi)
         EXPECT_EQ(right - left + 1, dpi == 96 ? 7 : 11) << dpi;
         EXPECT_EQ(bottom - top + 1, dpi == 96 ? 6 : 9) << dpi;
     }
+}
+
+namespace {
+RECT InkBounds(const CDrawingSheet& sheet, int size, COLORREF ink)
+{
+    RECT b{size, size, -1, -1};
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            if (sheet.Pixel(x, y) == ink) {
+                b.left = std::min<LONG>(b.left, x);
+                b.top = std::min<LONG>(b.top, y);
+                b.right = std::max<LONG>(b.right, x + 1);
+                b.bottom = std::max<LONG>(b.bottom, y + 1);
+            }
+    return b;
+}
+} // namespace
+
+TEST_F(FlatDrawingTest, EveryControlDrawsTheManagersArrowsWhileItIsActive)
+{
+    ASSERT_NE(GetFlatGlyphPainter(), nullptr);
+    CDrawingSheet sheet(40, 40);
+    DrawChevron(sheet.Dc(), RECT{0, 0, 40, 40}, ChevronDirection::Up, kMark);
+    RECT b = InkBounds(sheet, 40, kMark);
+    EXPECT_EQ(b.right - b.left, 7);
+    EXPECT_EQ(b.bottom - b.top, 6);
+    // A spin button's half-cell: the arrow shrinks to fit, one pixel clear.
+    CDrawingSheet small(40, 40);
+    DrawChevron(small.Dc(), RECT{10, 10, 19, 16}, ChevronDirection::Down, kMark);
+    b = InkBounds(small, 40, kMark);
+    EXPECT_GE(b.left, 10);
+    EXPECT_LE(b.right, 19);
+    EXPECT_GE(b.top, 10);
+    EXPECT_LE(b.bottom, 16);
+    EXPECT_GT(b.right - b.left, 2);
+}
+
+TEST(FlatGlyphPainter, TheBuiltInShapesComeBackWithTheManager)
+{
+    TempHome home;
+    {
+        CVLMFCVisualManagerFlat manager;
+        EXPECT_EQ(GetFlatGlyphPainter(), CVLMFCVisualManagerFlat::GlyphPainter());
+    }
+    EXPECT_EQ(GetFlatGlyphPainter(), nullptr);
 }
