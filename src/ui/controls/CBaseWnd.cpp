@@ -14,9 +14,6 @@
 IMPLEMENT_DYNCREATE(CBaseWnd, CWnd)
 
 namespace {
-// The framework's wait for a drag to begin by time: never, only by leaving the start rectangle.
-constexpr DWORD kDragDelayNever = 60000;
-
 // The wait cursor while a paste runs, and the clipboard's data object when none was given.
 class PasteScope {
 public:
@@ -118,6 +115,7 @@ HRESULT CBaseWnd::PasteData(COleDataObject* data, int value, int, int)
 
 DROPEFFECT CBaseWnd::StartDragDrop(int, const RECT& startRect)
 {
+    // The platform's drags begin only when the pointer leaves the start rectangle, never after a wait.
     COleDropSourceObject source(this);
     COleDataSource* data = CreateDataSource(TRUE, 0);
     if (!data)
@@ -131,7 +129,6 @@ DROPEFFECT CBaseWnd::StartDragDrop(int, const RECT& startRect)
         throw;
     }
     delete data;
-    (void)kDragDelayNever; // the platform's drags begin by leaving the rectangle, never by time
     return effect;
 }
 

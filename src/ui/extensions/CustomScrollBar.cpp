@@ -396,8 +396,6 @@ LRESULT OnNcPaint(HWND hwnd, CustomScrollBarState& s, WPARAM wParam, LPARAM lPar
     return result;
 }
 
-void EndPress(HWND hwnd, CustomScrollBarState& s);
-
 LRESULT OnPress(HWND hwnd, CustomScrollBarState& s, UINT message, WPARAM wParam, LPARAM lParam)
 {
     g_track.window = hwnd;
