@@ -78,19 +78,6 @@ RECT Square(const RECT& r)
     return s;
 }
 
-void CheckMark(HDC dc, const RECT& s, COLORREF ink)
-{
-    int side = RectWidth(s);
-    HPEN pen = CreatePen(PS_SOLID, std::max(1, side / 7), ink);
-    HGDIOBJ old = SelectObject(dc, pen);
-    POINT mark[3] = {{s.left + side * 5 / 21, s.top + side / 2},
-                     {s.left + side * 9 / 21, s.top + side * 14 / 20},
-                     {s.left + side * 16 / 21, s.top + side * 6 / 20}};
-    Polyline(dc, mark, 3);
-    SelectObject(dc, old);
-    DeleteObject(pen);
-}
-
 void CheckBox(HDC dc, const RECT& r, int state)
 {
     RECT s = Square(r);
@@ -100,7 +87,7 @@ void CheckBox(HDC dc, const RECT& r, int state)
                                  : Mix(Sys(COLOR_HIGHLIGHT), RGB(0, 0, 0), phase * 12);
     if (checked) {
         Box(dc, s, accent, accent);
-        CheckMark(dc, s, Sys(COLOR_HIGHLIGHTTEXT));
+        DrawCheckMarkGlyph(dc, s, accent, Sys(COLOR_HIGHLIGHTTEXT));
         return;
     }
     COLORREF face = phase == 3 ? Sys(COLOR_BTNFACE) : Mix(Sys(COLOR_WINDOW), Sys(COLOR_HIGHLIGHT), phase * 8);
@@ -141,6 +128,10 @@ void RadioButton(HDC dc, const RECT& r, int state)
 
 void Chevron(HDC dc, const RECT& r, COLORREF ink)
 {
+    if (GetFlatGlyphPainter()) {
+        DrawChevron(dc, r, ChevronDirection::Down, ink);
+        return;
+    }
     int w = std::max(4, std::min(RectWidth(r), RectHeight(r)) / 3);
     int cx = r.left + RectWidth(r) / 2, cy = r.top + RectHeight(r) / 2;
     HPEN pen = CreatePen(PS_SOLID, std::max(1, w / 4), ink);

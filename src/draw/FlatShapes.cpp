@@ -30,8 +30,43 @@ void FillFramed(HDC dc, const RECT& r, COLORREF face, COLORREF edge)
     FrameSolid(dc, r, edge);
 }
 
+namespace {
+const FlatGlyphPainter* g_glyphPainter = nullptr;
+} // namespace
+
+void SetFlatGlyphPainter(const FlatGlyphPainter* painter)
+{
+    g_glyphPainter = painter;
+}
+
+const FlatGlyphPainter* GetFlatGlyphPainter()
+{
+    return g_glyphPainter;
+}
+
+void DrawCheckMarkGlyph(HDC dc, const RECT& s, COLORREF background, COLORREF ink)
+{
+    if (g_glyphPainter && g_glyphPainter->checkMark) {
+        g_glyphPainter->checkMark(dc, s, background, ink);
+        return;
+    }
+    const int side = RectWidth(s);
+    HPEN pen = CreatePen(PS_SOLID, std::max(1, side / 7), ink);
+    HGDIOBJ old = SelectObject(dc, pen);
+    POINT mark[3] = {{s.left + side * 5 / 21, s.top + side / 2},
+                     {s.left + side * 9 / 21, s.top + side * 14 / 20},
+                     {s.left + side * 16 / 21, s.top + side * 6 / 20}};
+    Polyline(dc, mark, 3);
+    SelectObject(dc, old);
+    DeleteObject(pen);
+}
+
 void DrawChevron(HDC dc, const RECT& cell, ChevronDirection direction, COLORREF ink)
 {
+    if (g_glyphPainter && g_glyphPainter->arrow) {
+        g_glyphPainter->arrow(dc, cell, direction, ink);
+        return;
+    }
     int size = std::max(4, std::min(RectWidth(cell), RectHeight(cell)) * 2 / 5);
     int cx = cell.left + RectWidth(cell) / 2, cy = cell.top + RectHeight(cell) / 2;
     int half = size / 2, quarter = std::max(1, size / 4);

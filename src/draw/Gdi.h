@@ -15,6 +15,9 @@
 // Objects.
 HPEN CreatePen(int style, int width, COLORREF color);
 HPEN CreatePenIndirect(const LOGPEN* pen);
+// A pen with end caps and joins (PS_GEOMETRIC | PS_ENDCAP_* | PS_JOIN_* with a line style) in the
+// brush's colour; only solid brushes and no user dashes (styleCount 0). Cosmetic pens are 1 pixel.
+HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* brush, DWORD styleCount, const DWORD* styles);
 HBRUSH CreateSolidBrush(COLORREF color);
 HBRUSH CreateHatchBrush(int hatch, COLORREF color);
 HBRUSH CreatePatternBrush(HBITMAP bitmap);

@@ -154,6 +154,15 @@ HPEN CreatePen(int style, int width, COLORREF color)
     return CreatePenIndirect(&pen);
 }
 
+HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* brush, DWORD styleCount, const DWORD* styles)
+{
+    if (!brush || brush->lbStyle != BS_SOLID || styleCount != 0 || styles)
+        return nullptr;
+    const bool geometric = (style & PS_TYPE_MASK) == PS_GEOMETRIC;
+    LOGPEN pen{UINT(style), {geometric ? LONG(width) : 1, 0}, brush->lbColor};
+    return CreatePenIndirect(&pen);
+}
+
 HPEN CreatePenIndirect(const LOGPEN* pen)
 {
     if (!pen)

@@ -14,6 +14,8 @@ using namespace gdi;
 namespace {
 struct PenInfo {
     int style = PS_SOLID;
+    int endCap = PS_ENDCAP_ROUND;
+    int join = PS_JOIN_ROUND;
     int width = 1; // device pixels
     COLORREF color = 0;
     bool IsNull() const { return style == PS_NULL; }
@@ -26,6 +28,8 @@ PenInfo PenOf(DeviceContext& dc)
     if (!o)
         return p;
     p.style = int(o->pen.lopnStyle & PS_STYLE_MASK);
+    p.endCap = int(o->pen.lopnStyle & PS_ENDCAP_MASK);
+    p.join = int(o->pen.lopnStyle & PS_JOIN_MASK);
     p.color = o->stockIndex == DC_PEN ? dc.state.dcPenColor : o->pen.lopnColor;
     p.width = std::max(1, dc.ToDeviceX(o->pen.lopnWidth.x));
     if (o->pen.lopnWidth.x <= 1)
@@ -118,8 +122,12 @@ void StrokePoints(DeviceContext& dc, const std::vector<POINT>& points, bool clos
             return;
         }
         cairo_set_line_width(cr, pen.width);
-        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_set_line_cap(cr, pen.endCap == PS_ENDCAP_SQUARE ? CAIRO_LINE_CAP_SQUARE
+                               : pen.endCap == PS_ENDCAP_FLAT ? CAIRO_LINE_CAP_BUTT
+                                                              : CAIRO_LINE_CAP_ROUND);
+        cairo_set_line_join(cr, pen.join == PS_JOIN_MITER ? CAIRO_LINE_JOIN_MITER
+                                : pen.join == PS_JOIN_BEVEL ? CAIRO_LINE_JOIN_BEVEL
+                                                            : CAIRO_LINE_JOIN_ROUND);
         cairo_move_to(cr, points[0].x + 0.5, points[0].y + 0.5);
         for (size_t i = 1; i < points.size(); ++i)
             cairo_line_to(cr, points[i].x + 0.5, points[i].y + 0.5);

@@ -116,6 +116,13 @@ constexpr UINT NM_RCLICK = NM_FIRST - 5;
 constexpr UINT NM_SETFOCUS = NM_FIRST - 7;
 constexpr UINT NM_KILLFOCUS = NM_FIRST - 8;
 constexpr UINT NM_CUSTOMDRAW = NM_FIRST - 12;
+constexpr UINT NM_KEYDOWN = NM_FIRST - 15;
+// NM_KEYDOWN: a key a control passes on to its parent.
+struct NMKEY {
+    NMHDR hdr;
+    UINT nVKey;
+    UINT uFlags;
+};
 
 // Owner draw.
 constexpr UINT ODT_MENU = 1;

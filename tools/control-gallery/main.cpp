@@ -1,6 +1,8 @@
-// control-gallery: the contact sheet of the standard controls on screen, at the desktop's DPI, for
+// control-gallery: the contact sheet of the standard controls and a themed list with drawn scroll
+// bars on screen, at the desktop's DPI, for
 // looking at them as a user would (hover, press, type, resize). Exits when the window is closed.
 #include "ControlSheet.h"
+#include "ThemedListSheet.h"
 
 #include "backend/gtk/CGtkBackend.h"
 
@@ -16,6 +18,8 @@ int main()
         return 1;
     }
     CControlSheet sheet(backend->Dpi(), POINT{40 * backend->Scale(), 40 * backend->Scale()});
+    // Beside it, a long list with drawn scroll bars; keys 1, 2, 3 switch white, dark, "Majorelle blue".
+    CThemedListSheet list(backend->Dpi(), POINT{780 * backend->Scale(), 40 * backend->Scale()});
     MSG msg;
     while (IsWindow(sheet.Hwnd()) && GetMessageW(&msg, nullptr, 0, 0) > 0) {
         TranslateMessage(&msg);

@@ -3,6 +3,7 @@
 #include "backend/gtk/TopLevelMessages.h"
 #include "framework/ControlMessages.h"
 #include "platform/window/Display.h"
+#include "platform/window/SystemColors.h"
 #include "platform/window/SystemEvents.h"
 
 #include <gtk/gtk.h>
@@ -23,6 +24,27 @@ void OnFontSetting(GObject*, GParamSpec*, gpointer self)
 void OnThemeSetting(GObject*, GParamSpec*, gpointer self)
 {
     static_cast<CGtkScreenWatch*>(self)->ThemeChanged();
+}
+
+void OnHighContrastSetting(GSettings*, gchar*, gpointer self)
+{
+    static_cast<CGtkScreenWatch*>(self)->HighContrastChanged();
+}
+
+constexpr char kA11ySchema[] = "org.gnome.desktop.a11y.interface";
+constexpr char kHighContrastKey[] = "high-contrast";
+
+// The desktop's accessibility settings, or null when the schema (or its key) is not installed:
+// GSettings aborts on an unknown schema, so it is looked up first.
+GSettings* OpenA11ySettings()
+{
+    GSettingsSchemaSource* source = g_settings_schema_source_get_default();
+    GSettingsSchema* schema = source ? g_settings_schema_source_lookup(source, kA11ySchema, TRUE) : nullptr;
+    if (!schema)
+        return nullptr;
+    const bool hasKey = g_settings_schema_has_key(schema, kHighContrastKey);
+    g_settings_schema_unref(schema);
+    return hasKey ? g_settings_new(kA11ySchema) : nullptr;
 }
 
 std::string StringSetting(const char* name)
@@ -63,12 +85,30 @@ CGtkScreenWatch::CGtkScreenWatch(std::function<void()> rereadScreen)
     g_signal_connect(settings, "notify::gtk-xft-dpi", G_CALLBACK(OnFontSetting), this);
     g_signal_connect(settings, "notify::gtk-font-name", G_CALLBACK(OnFontSetting), this);
     g_signal_connect(settings, "notify::gtk-theme-name", G_CALLBACK(OnThemeSetting), this);
+    m_a11y = OpenA11ySettings();
+    if (m_a11y) {
+        SetHighContrastColors(g_settings_get_boolean(m_a11y, kHighContrastKey));
+        g_signal_connect(m_a11y, "changed::high-contrast", G_CALLBACK(OnHighContrastSetting), this);
+    }
 }
 
 CGtkScreenWatch::~CGtkScreenWatch()
 {
     g_signal_handlers_disconnect_by_data(gdk_screen_get_default(), this);
     g_signal_handlers_disconnect_by_data(gtk_settings_get_default(), this);
+    if (m_a11y) {
+        g_signal_handlers_disconnect_by_data(m_a11y, this);
+        g_object_unref(m_a11y);
+    }
+}
+
+void CGtkScreenWatch::HighContrastChanged()
+{
+    const bool on = g_settings_get_boolean(m_a11y, kHighContrastKey);
+    if (on == IsHighContrastColors())
+        return;
+    SetHighContrastColors(on);
+    SendToTopLevels(WM_SYSCOLORCHANGE, 0, 0);
 }
 
 void CGtkScreenWatch::MonitorsChanged()

@@ -2,7 +2,9 @@
 // the platform tells them. Monitors added, removed or resized give WM_DISPLAYCHANGE (32 bits per pixel
 // on a true-colour screen, the primary monitor's size in device pixels); the font DPI or the interface
 // font give WM_SETTINGCHANGE SPI_SETNONCLIENTMETRICS; the GTK theme gives WM_THEMECHANGED, then
-// WM_SYSCOLORCHANGE. Before the windows hear of a change the screen is read again (rereadScreen), so
+// WM_SYSCOLORCHANGE; the desktop's high-contrast switch (GSettings org.gnome.desktop.a11y.interface
+// high-contrast, where that schema is installed) switches the system colours to the high-contrast
+// scheme and gives WM_SYSCOLORCHANGE. Before the windows hear of a change the screen is read again (rereadScreen), so
 // what they ask for in their answer (DPI, monitors) is already the new.
 #pragma once
 
@@ -21,10 +23,12 @@ public:
     void MonitorsChanged();
     void FontsChanged();
     void ThemeChanged();
+    void HighContrastChanged();
 
 private:
     std::function<void()> m_rereadScreen;
     std::string m_theme; // what the windows last heard of, so a repeated setting sends nothing
     int m_fontDpi = 0;
     std::string m_font;
+    struct _GSettings* m_a11y = nullptr; // null without the schema
 };

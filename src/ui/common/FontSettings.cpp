@@ -4,6 +4,7 @@
 #include "core/log/WindowsVersion.h"
 #include "core/paths/Profile.h"
 #include "core/windowing/WindowHelpers.h"
+#include "draw/Gdi.h"
 #include "platform/base/LegacyCodePage.h"
 #include "platform/window/ColorDialog.h"
 
@@ -73,7 +74,8 @@ BOOL SaveLogFontSetting(const LOGFONTW& font, LPCWSTR section, LPCWSTR entry)
 void CreateSquarePen(CPen& pen, int width, COLORREF color)
 {
     pen.DeleteObject();
-    pen.CreatePen(PS_SOLID, width, color);
+    const LOGBRUSH brush{BS_SOLID, color, 0};
+    pen.Attach(ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_SQUARE | PS_JOIN_MITER, DWORD(width), &brush, 0, nullptr));
 }
 
 int PickColor(COLORREF& color, HWND owner)

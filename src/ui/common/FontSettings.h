@@ -13,7 +13,8 @@ void LoadLogFontSetting(LOGFONTW& font, LPCWSTR section, LPCWSTR entry, int defa
 // Writes the font as a 92-byte LOGFONTW with its height as a point size at the screen's vertical DPI
 // (-MulDiv(height, 72, dpi)); the caller's structure stays as it was. TRUE when written.
 BOOL SaveLogFontSetting(const LOGFONTW& font, LPCWSTR section, LPCWSTR entry);
-// Gives the pen a solid pen of the width and colour in place of its handle.
+// Gives the pen a solid pen of the width and colour in place of its handle, with square ends and
+// mitred corners so that thick lines end and turn sharply.
 void CreateSquarePen(CPen& pen, int width, COLORREF color);
 // Lets the user choose a colour (the colour dialog; with the "SCD" option the system's, whose 16
 // custom colours live in "Common"/"CCS"). 1 and the colour set when one was chosen, 0 unchanged.

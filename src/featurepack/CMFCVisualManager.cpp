@@ -1,0 +1,113 @@
+#include "featurepack/CMFCVisualManager.h"
+
+#include "controls/FlatPaint.h"
+#include "draw/Gdi.h"
+#include "featurepack/CMenuImages.h"
+#include "platform/window/SystemColors.h"
+
+IMPLEMENT_DYNCREATE(CMFCVisualManager, CObject)
+
+namespace {
+CMFCVisualManager* g_instance = nullptr;
+} // namespace
+
+CMFCVisualManager::CMFCVisualManager(BOOL temporary) : m_bTemporary(temporary)
+{
+    if (!temporary) {
+        if (g_instance && g_instance != this)
+            delete g_instance;
+        g_instance = this;
+    }
+    OpenThemes();
+}
+
+CMFCVisualManager::~CMFCVisualManager()
+{
+    CloseThemes();
+    if (g_instance == this)
+        g_instance = nullptr;
+}
+
+CMFCVisualManager* CMFCVisualManager::GetInstance()
+{
+    return g_instance;
+}
+
+CMFCVisualManager* CMFCVisualManager::SetDefaultManager(const CRuntimeClass* managerClass)
+{
+    DestroyInstance();
+    CObject* made = managerClass ? managerClass->CreateObject() : new CMFCVisualManager();
+    auto* manager = dynamic_cast<CMFCVisualManager*>(made);
+    if (!manager) {
+        delete made;
+        return nullptr;
+    }
+    // A manager made by name is not temporary; its constructor made it active.
+    manager->OnUpdateSystemColors();
+    return manager;
+}
+
+void CMFCVisualManager::DestroyInstance()
+{
+    delete g_instance;
+    g_instance = nullptr;
+}
+
+void CMFCVisualManager::OpenThemes()
+{
+    m_hThemeWindow = OpenThemeData(nullptr, u"WINDOW");
+    m_hThemeButton = OpenThemeData(nullptr, u"BUTTON");
+    m_hThemeComboBox = OpenThemeData(nullptr, u"COMBOBOX");
+    m_hThemeTreeView = OpenThemeData(nullptr, u"TREEVIEW");
+    m_hThemeTab = OpenThemeData(nullptr, u"TAB");
+}
+
+void CMFCVisualManager::CloseThemes()
+{
+    for (HTHEME* theme : {&m_hThemeWindow, &m_hThemeButton, &m_hThemeComboBox, &m_hThemeTreeView, &m_hThemeTab}) {
+        if (*theme)
+            CloseThemeData(*theme);
+        *theme = nullptr;
+    }
+}
+
+void CMFCVisualManager::OnUpdateSystemColors()
+{
+    CloseThemes();
+    OpenThemes();
+}
+
+BOOL CMFCVisualManager::GetToolTipInfo(CMFCToolTipInfo& params, UINT)
+{
+    params = CMFCToolTipInfo();
+    return FALSE;
+}
+
+int CMFCVisualManager::GetSmartDockingTheme()
+{
+    return 0;
+}
+
+COLORREF CMFCVisualManager::RibbonCategoryColorToRGB(int)
+{
+    return 0xFFFFFFFF;
+}
+
+void CMFCVisualManager::OnDrawComboDropButton(HDC dc, const RECT& rect, BOOL disabled, BOOL droppedDown,
+                                              BOOL highlighted, void*)
+{
+    FillSolid(dc, rect, GetSysColor(droppedDown || highlighted ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
+    CMenuImages::Draw(dc, CMenuImages::IdArrowDown, rect,
+                      disabled ? CMenuImages::ImageGray
+                               : (droppedDown || highlighted ? CMenuImages::ImageWhite : CMenuImages::ImageBlack));
+}
+
+void CMFCVisualManager::OnDrawComboBorder(HDC dc, const RECT& rect, BOOL disabled, BOOL, BOOL highlighted, void*)
+{
+    FrameSolid(dc, rect, GetSysColor(disabled ? COLOR_GRAYTEXT : (highlighted ? COLOR_HIGHLIGHT : COLOR_BTNSHADOW)));
+}
+
+void CMFCVisualManager::OnDrawEditBorder(HDC dc, const RECT& rect, BOOL disabled, BOOL highlighted, void*)
+{
+    FrameSolid(dc, rect, GetSysColor(disabled ? COLOR_GRAYTEXT : (highlighted ? COLOR_HIGHLIGHT : COLOR_BTNSHADOW)));
+}

@@ -1,0 +1,3 @@
+#include "featurepack/CPaneDivider.h"
+
+int CPaneDivider::m_nDefaultWidth = 4;

@@ -1,0 +1,228 @@
+// The flat visual manager's frames, menus, tool-bar buttons, tabs and check boxes: solid fills and
+// 1-pixel frames from the palette, no gradients and no bevels.
+#include "ui/extensions/CVLMFCVisualManagerFlat.h"
+
+#include "controls/FlatPaint.h"
+#include "draw/Gdi.h"
+#include "draw/GdiText.h"
+#include "platform/window/RegionBands.h"
+#include "platform/window/SystemColors.h"
+#include "platform/window/SystemMetrics.h"
+#include "platform/window/WindowTypes.h"
+
+#include <algorithm>
+
+namespace {
+void FrameAndFill(HDC dc, const RECT& rect, COLORREF frame, COLORREF fill)
+{
+    if (frame == kNoPaletteColor || frame == 0xFFFFFFFF)
+        return;
+    FrameSolid(dc, rect, frame);
+    if (fill == kNoPaletteColor || fill == 0xFFFFFFFF)
+        return;
+    RECT inside = rect;
+    InflateRect(&inside, -1, -1);
+    FillSolid(dc, inside, fill);
+}
+} // namespace
+
+void CVLMFCVisualManagerFlat::DrawSeparatorLine(HDC dc, const RECT& rect, HPEN pen, BOOL horizontal)
+{
+    HGDIOBJ old = SelectObject(dc, pen);
+    if (horizontal) {
+        const int y = rect.top + (rect.bottom - rect.top) / 2 - 1;
+        MoveToEx(dc, rect.left, y, nullptr);
+        LineTo(dc, rect.right, y);
+    } else {
+        MoveToEx(dc, rect.right, rect.top, nullptr);
+        LineTo(dc, rect.right, rect.bottom);
+    }
+    SelectObject(dc, old);
+}
+
+void CVLMFCVisualManagerFlat::DrawCheckedFrame(HDC dc, const RECT& rect)
+{
+    FrameAndFill(dc, rect, m_clrHighlightBorder, m_clrChecked);
+}
+
+void CVLMFCVisualManagerFlat::OnDrawMenuBorder(HDC dc, const RECT& rect)
+{
+    FrameAndFill(dc, rect, m_clrMenuBorder, m_clrMenuBackground);
+}
+
+COLORREF CVLMFCVisualManagerFlat::OnDrawMenuLabel(HDC dc, const RECT& rect)
+{
+    FillRect(dc, &rect, static_cast<HBRUSH>(m_brMenuLabel.GetSafeHandle()));
+    RECT line{rect.left, rect.bottom - 2, rect.right, rect.bottom - 2};
+    DrawSeparatorLine(dc, RECT{line.left, line.top, line.right, line.top + 2}, static_cast<HPEN>(m_penMenuSeparator.GetSafeHandle()), TRUE);
+    return m_clrMenuText;
+}
+
+void CVLMFCVisualManagerFlat::OnFillPopupMenuBackground(HDC dc, const RECT& rect, int gutterWidth)
+{
+    FillRect(dc, &rect, static_cast<HBRUSH>(m_brMenuBackground.GetSafeHandle()));
+    if (gutterWidth <= 0)
+        return;
+    const RECT gutter{rect.left, rect.top + 1, rect.left + gutterWidth, rect.bottom - 1};
+    DrawSeparatorLine(dc, gutter, static_cast<HPEN>(m_penMenuSeparator.GetSafeHandle()), FALSE);
+}
+
+void CVLMFCVisualManagerFlat::OnDrawMenuSeparator(HDC dc, const RECT& rect, int gutterWidth)
+{
+    RECT line = rect;
+    if (gutterWidth > 0)
+        line.left = rect.left + gutterWidth + 1;
+    DrawSeparatorLine(dc, line, static_cast<HPEN>(m_penMenuSeparator.GetSafeHandle()), TRUE);
+}
+
+void CVLMFCVisualManagerFlat::OnDrawMenuResizeBar(HDC dc, const RECT& rect, int flags)
+{
+    const int b = (rect.bottom - rect.top - 6) / 2;
+    auto dot = [&](int x, int y) { FillSolid(dc, RECT{x, y, x + 2, y + 2}, m_clrBorderLight); };
+    if (flags == 1 || flags == 3) {
+        const int x = rect.right - b - 2;
+        const int y = flags == 1 ? rect.bottom - b - 2 : rect.top + b;
+        dot(x, y);
+        dot(x - 4, y);
+        dot(x, flags == 1 ? y - 4 : y + 4);
+        return;
+    }
+    const int cx = rect.left + (rect.right - rect.left) / 2, cy = rect.top + (rect.bottom - rect.top) / 2;
+    for (int i = 0; i < 4; ++i)
+        dot(cx - 11 + 5 * i, cy - 1);
+}
+
+COLORREF CVLMFCVisualManagerFlat::GetMenuItemTextColor(BOOL highlighted, BOOL disabled)
+{
+    if (disabled)
+        return m_clrMenuTextDisabled;
+    return highlighted ? m_clrMenuTextHighlighted : m_clrMenuText;
+}
+
+void CVLMFCVisualManagerFlat::DrawCheckGlyph(HDC dc, const RECT& rect, BOOL disabled)
+{
+    // The glyph grows with the DPI (11 x 9, 16 x 12, 22 x 16) and its stroke with it, so the check
+    // reads as a mark and not as a hairline.
+    const int w = m_sizeCheckGlyph.cx, h = m_sizeCheckGlyph.cy;
+    const int stroke = w <= 11 ? 2 : w <= 16 ? 3 : 4;
+    const int left = rect.left + (rect.right - rect.left - w) / 2;
+    const int top = rect.top + (rect.bottom - rect.top - h) / 2;
+    const COLORREF color = disabled ? m_clrMenuTextDisabled : m_clrMenuText;
+    const LOGBRUSH brush{BS_SOLID, color, 0};
+    HPEN pen = ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_SQUARE | PS_JOIN_MITER, DWORD(stroke), &brush, 0, nullptr);
+    HGDIOBJ old = SelectObject(dc, pen);
+    const int half = stroke / 2;
+    const int elbowX = left + (w * 4) / 11, elbowY = top + h - 1 - half;
+    const POINT points[3] = {{left + half, elbowY - (elbowX - left - half)}, {elbowX, elbowY}, {left + w - 1 - half, top + half}};
+    Polyline(dc, points, 3);
+    SelectObject(dc, old);
+    DeleteObject(pen);
+}
+
+void CVLMFCVisualManagerFlat::OnDrawMenuCheck(HDC dc, const RECT& rect, BOOL disabled)
+{
+    DrawCheckGlyph(dc, rect, disabled);
+}
+
+void CVLMFCVisualManagerFlat::OnFillButtonInterior(HDC dc, const RECT& rect, int state, BOOL checked,
+                                                   BOOL pressedStyle, BOOL themed)
+{
+    COLORREF frame = kNoPaletteColor, fill = kNoPaletteColor;
+    if (state != 2) {
+        if (!checked)
+            return;
+        frame = fill = themed ? m_clrChecked : m_clrButtonChecked;
+    } else if (pressedStyle) {
+        frame = fill = themed ? m_clrPressed : m_clrButtonPressed;
+    } else if (checked) {
+        frame = themed ? m_clrHighlightBorder : m_clrButtonHotBorder;
+        fill = themed ? m_clrHighlight : m_clrButtonHot;
+    } else {
+        frame = fill = themed ? m_clrHighlight : m_clrButtonHot;
+    }
+    if (state == 1 && !checked) {
+        frame = fill = themed ? m_clrHighlight : m_clrButtonHot;
+    }
+    FrameAndFill(dc, rect, frame, fill);
+}
+
+void CVLMFCVisualManagerFlat::OnDrawButtonSeparator(HDC dc, const RECT& rect, BOOL horizontalBar)
+{
+    HGDIOBJ old = SelectObject(dc, m_penButtonSeparator.GetSafeHandle());
+    if (horizontalBar) {
+        MoveToEx(dc, rect.left, rect.top + 2, nullptr);
+        LineTo(dc, rect.left, rect.bottom - 2);
+    } else {
+        MoveToEx(dc, rect.left + 2, rect.top, nullptr);
+        LineTo(dc, rect.right - 2, rect.top);
+    }
+    SelectObject(dc, old);
+}
+
+void CVLMFCVisualManagerFlat::OnDrawTab(HDC dc, const RECT& rect, const CString& text, BOOL active, BOOL sloped,
+                                        BOOL bottom, COLORREF tabColor)
+{
+    const int saved = SaveDC(dc);
+    RECT content = rect;
+    if (sloped) {
+        // A vertical left edge and a right edge sloped at 45 degrees, as one band per row.
+        const int h = rect.bottom - rect.top;
+        HRGN outline = CreateRectRgn(0, 0, 0, 0);
+        for (int y = rect.top; y < rect.bottom; ++y) {
+            // Tabs along the bottom widen downwards from their top; tabs along the top narrow upwards.
+            const int fromTop = y - rect.top;
+            const int right = bottom ? rect.right + 1 - fromTop * (h + 1) / std::max(h, 1)
+                                     : rect.right - h + 1 + fromTop * h / std::max(h, 1);
+            if (right <= rect.left)
+                continue;
+            HRGN row = CreateRectRgn(rect.left, y, right, y + 1);
+            CombineRgn(outline, outline, row, RGN_OR);
+            DeleteObject(row);
+        }
+        ExtSelectClipRgn(dc, outline, RGN_AND);
+        DeleteObject(outline);
+        if (bottom)
+            OffsetRect(&content, 0, 1);
+    }
+    COLORREF color = tabColor;
+    if (color == 0xFFFFFFFF || color == kNoPaletteColor)
+        // High contrast's highlighted text is meant for a highlighted fill, which flat tabs do not have.
+        color = active && !IsHighContrastColors() ? m_clrMenuBarTextHighlighted : m_clrMenuBarText;
+    SetTextColor(dc, color);
+    SetBkMode(dc, TRANSPARENT);
+    content.left -= 3; // the text sits 3 pixels further left than the framework puts it
+    DrawTextW(dc, text.GetString(), text.GetLength(), &content, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    RestoreDC(dc, saved);
+}
+
+void CVLMFCVisualManagerFlat::OnDrawCheckBoxEx(HDC dc, const RECT& rect, int state, BOOL highlighted, BOOL pressed,
+                                               BOOL enabled)
+{
+    const int dpi = ContextDpi(dc);
+    const int size = MulDiv(13, dpi, 96) + 2;
+    const int left = rect.left + (rect.right - rect.left - size) / 2;
+    const int top = rect.top + (rect.bottom - rect.top - size) / 2;
+    const RECT box{left, top, left + size, top + size};
+    if (!enabled)
+        FrameAndFill(dc, box, m_clrBorderLight, kNoPaletteColor);
+    else if (highlighted)
+        FrameAndFill(dc, box, m_clrHighlightBorder, pressed ? m_clrPressed : m_clrHighlight);
+    else
+        FrameAndFill(dc, box, m_clrBorder, kNoPaletteColor);
+    if (state == 1)
+        DrawCheckGlyph(dc, box, !enabled);
+}
+
+BOOL CVLMFCVisualManagerFlat::GetFrameActiveState(HWND window) const
+{
+    if (!window)
+        return FALSE;
+    const auto found = m_mapFrameActive.find(window);
+    return found == m_mapFrameActive.end() ? TRUE : found->second;
+}
+
+SIZE CVLMFCVisualManagerFlat::GetFrameBorderSize(BOOL reduced) const
+{
+    const int less = reduced ? 1 : 0;
+    return SIZE{GetSystemMetrics(SM_CYFRAME) - less, GetSystemMetrics(SM_CXFRAME) - less};
+}
