@@ -23,6 +23,7 @@ constexpr HRESULT kLibraryVersion = HRESULT(0x80040584);   // another version
 constexpr HRESULT kNotFormatted = HRESULT(0x80040585);     // data not readable
 constexpr HRESULT kNotSupported = HRESULT(0x80040586);     // a rule the program cannot express
 constexpr HRESULT kNoItems = HRESULT(0x80040587);
+constexpr HRESULT kEveryItemSkipped = HRESULT(0x8004058E); // items there, none readable
 constexpr HRESULT kItemSkipped = HRESULT(0x80040503);      // skipped, nothing shown to the user
 constexpr HRESULT kInternalError = HRESULT(0x80040553);
 constexpr HRESULT kPresetResult = HRESULT(0x80040559);

@@ -76,6 +76,7 @@ constexpr CodeText kCodeTexts[] = {
     Resource(0x8004058B, 59121),
     Literal(0x8004058C, kNoItemsInFile),
     Literal(0x8004058D, u"There are no contacts in the folder."),
+    Literal(0x8004058E, u"None of the items in the file could be imported."),
     Literal(0x8004058F, kNoItemsInFile),
     Silent(0x800405A1),
     Literal(0x800405A2, u"Database integrity problem."),
