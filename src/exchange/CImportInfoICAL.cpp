@@ -11,6 +11,13 @@ TIME_ZONE_INFO_EX& TIME_ZONE_INFO_EX::operator=(const CTimeZoneInfoItem& zone)
     return *this;
 }
 
+void CImportInfoICAL::NoteSkippedItem(const CString& reason)
+{
+    ++m_skippedItemCount;
+    if (m_skipReasons.GetSize() < kMaxSkipReasons)
+        m_skipReasons.Add(reason);
+}
+
 const TIME_ZONE_INFO_EX* CImportInfoICAL::FindTimeZone(const CString& tzid) const
 {
     const auto found = m_timeZoneIndex.find(std::u16string(tzid.GetString()));

@@ -48,6 +48,8 @@ public:
     // Keeps a copy unless a record of that identifier exists.
     void AddTimeZone(const TIME_ZONE_INFO_EX& zone);
     int GetTimeZoneCount() const { return int(m_timeZones.size()); }
+    // Counts an item the readers refused; the first few reasons are kept for the user.
+    void NoteSkippedItem(const CString& reason);
 
     IImportItemStore* m_store = nullptr;
     CCategoryMan* m_categories = nullptr;
@@ -69,6 +71,10 @@ public:
     int m_newCustomFieldCount = 0;
     int m_newFolderCount = 0;
     int m_storedItemCount = -1; // -1 until the first calendar is read
+    int m_skippedItemCount = 0;
+    CStringArray m_skipReasons;  // the first kMaxSkipReasons
+    CString m_refusalReason;     // set by a reader that knows why it refuses the item it reads
+    static constexpr int kMaxSkipReasons = 3;
     // The first item stored (kind, folder uid, uid), which a caller opens when it is the only one.
     int m_firstItemKind = 0;
     int m_firstItemFolder = 0;

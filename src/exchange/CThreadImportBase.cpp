@@ -57,6 +57,20 @@ void LogImportFileStatus(const CString& path)
     QLOG_LINE(line, 0);
 }
 
+CString DescribeSkippedItems(const CThreadImportBase::Results& results)
+{
+    if (results.skippedItemCount == 0)
+        return CString();
+    const int stored = results.storedItemCount;
+    const int skipped = results.skippedItemCount;
+    CString text;
+    text.Format(u"%d %s imported, %d %s skipped:", stored, stored == 1 ? u"item was" : u"items were", skipped,
+                skipped == 1 ? u"was" : u"were");
+    for (const CString& reason : results.skipReasons)
+        text += u"\n" + reason;
+    return text;
+}
+
 HRESULT RunImportWorker(CThreadBase& worker, HWND owner, ImportRunKind kind)
 {
     ProgressRun run;

@@ -50,6 +50,8 @@ public:
         int firstItemKind = 0;
         int firstItemFolder = 0;
         int firstItemUid = 0;
+        int skippedItemCount = 0;   // items of the files that could not be read (also set by a run
+        CStringArray skipReasons;   // that stored none), and why the first few were not
     };
 
     CThreadImportBase();
@@ -76,6 +78,10 @@ protected:
     CStringArray m_sourcePaths;
     Results m_results;
 };
+
+// What the user is told after a run that skipped items: how many were imported and skipped, and the
+// first reasons, a line each. Empty when nothing was skipped.
+CString DescribeSkippedItems(const CThreadImportBase::Results& results);
 
 // Which caller runs the import: the wizard's runs also wait on the worker's end signal and log the
 // wait's result.

@@ -175,6 +175,11 @@ HRESULT CThreadImportICAL::ImportFiles(CICalContext& icalContext)
     }
     if (context.m_storedItemCount == -1)
         return QLOG_ERROR(ical::kNotFormatted, CString());
+    m_results.skippedItemCount = context.m_skippedItemCount;
+    m_results.skipReasons.RemoveAll();
+    m_results.skipReasons.Append(context.m_skipReasons);
+    if (context.m_storedItemCount == 0 && context.m_skippedItemCount > 0)
+        return QLOG_ERROR(ical::kEveryItemSkipped, DescribeSkippedItems(m_results));
     if (context.m_storedItemCount == 0)
         return QLOG_ERROR(ical::kNoItems, CString());
 
@@ -189,6 +194,8 @@ HRESULT CThreadImportICAL::ImportFiles(CICalContext& icalContext)
     m_results.firstItemKind = context.m_firstItemKind;
     m_results.firstItemFolder = context.m_firstItemFolder;
     m_results.firstItemUid = context.m_firstItemUid;
+    if (context.m_skippedItemCount > 0)
+        GetAppLog()->LogError(0, DescribeSkippedItems(m_results), CString(), kWarning, __FILE__, __LINE__);
     QLOG_LINE(CString(u"end"), kInfo);
     return S_OK;
 }

@@ -14,6 +14,7 @@
 #include "exchange/ICalItemWriter.h"
 #include "exchange/ICalReaderSupport.h"
 #include "exchange/ICalRecurrenceRule.h"
+#include "exchange/ICalZoneLookup.h"
 #include "exchange/IImportItemStore.h"
 #include "exchange/LibicalSupport.h"
 #include "items/CCategoryObj.h"
@@ -23,6 +24,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -64,11 +68,54 @@ bool IsItem(icalcomponent* component)
     return kind == ICAL_VEVENT_COMPONENT || kind == ICAL_VTODO_COMPONENT;
 }
 
+// The parser's error markers that are left after StripParserErrors stand where the parser dropped a
+// value it could not read. The item keeps the rest: each marker is logged and removed, and an alarm
+// that had one goes whole (it lost its trigger or its action).
+void DropFaultyParts(icalcomponent* component, const CString& uid)
+{
+    std::vector<icalproperty*> markers;
+    for (icalproperty* p = icalcomponent_get_first_property(component, ICAL_XLICERROR_PROPERTY); p;
+         p = icalcomponent_get_next_property(component, ICAL_XLICERROR_PROPERTY))
+        markers.push_back(p);
+    for (icalproperty* marker : markers) {
+        QLOG_LINE(uid + u" " + DecodeICalText(icalproperty_get_xlicerror(marker)), 2);
+        icalcomponent_remove_property(component, marker);
+        icalproperty_free(marker);
+    }
+    std::vector<icalcomponent*> faulty;
+    for (icalcomponent* c = icalcomponent_get_first_component(component, ICAL_ANY_COMPONENT); c;
+         c = icalcomponent_get_next_component(component, ICAL_ANY_COMPONENT))
+        if (icalcomponent_count_errors(c) > 0)
+            faulty.push_back(c);
+    for (icalcomponent* c : faulty) {
+        DropFaultyParts(c, uid);
+        if (icalcomponent_isa(c) == ICAL_VALARM_COMPONENT) {
+            icalcomponent_remove_component(component, c);
+            icalcomponent_free(c);
+        }
+    }
+}
+
+// What the user is told of a refused item: its summary (or UID) and why.
+CString SkipReason(CImportInfoICAL& context, icalcomponent* component, HRESULT hr)
+{
+    CString reason = context.m_refusalReason;
+    if (reason.IsEmpty())
+        reason = hr == ical::kNotSupported ? u"a rule the program cannot keep"
+                 : hr == ical::kItemSkipped ? u"a rule without occurrences"
+                                            : u"a value that cannot be read";
+    const char* summary = icalcomponent_get_summary(component);
+    const CString name =
+        summary && *summary ? DecodeSingleLine(summary) : DecodeICalText(icalcomponent_get_uid(component));
+    return u"\"" + name + u"\": " + reason;
+}
+
 // Reads and stores one component; a code other than the skip codes ends the calendar.
 HRESULT ImportOne(CImportInfoICAL& context, CICalContext& icalContext, icalcomponent* component)
 {
+    context.m_refusalReason.Empty();
     if (icalcomponent_count_errors(component) > 0)
-        return S_OK;
+        DropFaultyParts(component, DecodeICalText(icalcomponent_get_uid(component)));
     CNewObjContainer holder;
     int isException = importexception::kNone;
     COleDateTime instanceDate(0.0);
@@ -76,25 +123,80 @@ HRESULT ImportOne(CImportInfoICAL& context, CICalContext& icalContext, icalcompo
     const HRESULT hr =
         ImportICalComponent(context, icalContext, component, holder, isException, instanceDate, overrideFlags);
     if (hr == S_OK) {
-        if (context.m_store && holder.GetObj())
-            context.m_store->SaveImportedItem(*holder.GetObj(), instanceDate, isException, overrideFlags);
+        if (!context.m_store || !holder.GetObj())
+            return S_OK;
+        std::vector<std::unique_ptr<CEventObj>> extraDates;
+        if (const CEventObj* event = holder.GetObj()->AsEvent(); event && isException == importexception::kNone)
+            extraDates = MakeExtraDateEvents(component, *event);
+        context.m_store->SaveImportedItem(*holder.GetObj(), instanceDate, isException, overrideFlags);
+        for (auto& single : extraDates)
+            context.m_store->SaveImportedItem(*single, COleDateTime(0.0), importexception::kNone, 0);
         return S_OK;
     }
-    if (IsSkipCode(hr))
+    if (IsSkipCode(hr)) {
+        const bool leftOutByChoice = context.m_eventsOnly && icalcomponent_isa(component) == ICAL_VTODO_COMPONENT;
+        if (!leftOutByChoice)
+            context.NoteSkippedItem(SkipReason(context, component, hr));
         return S_OK;
+    }
     return QLOG_ERROR(hr, CString());
+}
+
+void RemoveProperties(icalcomponent* component, icalproperty_kind kind)
+{
+    while (icalproperty* p = icalcomponent_get_first_property(component, kind)) {
+        icalcomponent_remove_property(component, p);
+        icalproperty_free(p);
+    }
+}
+
+// An override of a series in the run describes one occurrence: a copy of the series' rule on it
+// (as some servers write) does not make it a series of its own. An all-day series' occurrence
+// named by a timed RECURRENCE-ID (a zoned midnight) is its day.
+void FitOverrideToSeries(icalcomponent* component, const std::map<std::string, bool>& seriesAllDay)
+{
+    const char* uid = icalcomponent_get_uid(component);
+    const auto series = uid ? seriesAllDay.find(uid) : seriesAllDay.end();
+    if (series == seriesAllDay.end())
+        return;
+    if (icalcomponent_get_first_property(component, ICAL_RRULE_PROPERTY)) {
+        QLOG_LINE(DecodeICalText(uid) + u" RRULE", 2);
+        RemoveProperties(component, ICAL_RRULE_PROPERTY);
+        RemoveProperties(component, ICAL_RDATE_PROPERTY);
+        RemoveProperties(component, ICAL_EXDATE_PROPERTY);
+    }
+    icalproperty* id = icalcomponent_get_first_property(component, ICAL_RECURRENCEID_PROPERTY);
+    if (!series->second || !id)
+        return;
+    const icaltimetype value = icalproperty_get_recurrenceid(id);
+    if (value.is_date || icaltime_is_null_time(value))
+        return;
+    icalproperty_remove_parameter_by_kind(id, ICAL_TZID_PARAMETER);
+    icaltimetype day = icaltime_null_date();
+    day.year = value.year;
+    day.month = value.month;
+    day.day = value.day;
+    icalproperty_set_recurrenceid(id, day);
 }
 
 HRESULT ImportComponents(CImportInfoICAL& context, CICalContext& icalContext, icalcomponent* calendar)
 {
     std::vector<icalcomponent*> zones, series, exceptions;
+    std::map<std::string, bool> seriesAllDay;
     for (icalcomponent* c = icalcomponent_get_first_component(calendar, ICAL_ANY_COMPONENT); c;
          c = icalcomponent_get_next_component(calendar, ICAL_ANY_COMPONENT)) {
-        if (icalcomponent_isa(c) == ICAL_VTIMEZONE_COMPONENT)
+        if (icalcomponent_isa(c) == ICAL_VTIMEZONE_COMPONENT) {
             zones.push_back(c);
-        else if (IsItem(c))
-            (FirstProperty(c, ICAL_RECURRENCEID_PROPERTY) ? exceptions : series).push_back(c);
+        } else if (IsItem(c)) {
+            const bool isOverride = FirstProperty(c, ICAL_RECURRENCEID_PROPERTY) != nullptr;
+            (isOverride ? exceptions : series).push_back(c);
+            const char* uid = icalcomponent_get_uid(c);
+            if (!isOverride && uid && icalcomponent_get_first_property(c, ICAL_RRULE_PROPERTY))
+                seriesAllDay.emplace(uid, icalcomponent_get_dtstart(c).is_date != 0);
+        }
     }
+    for (icalcomponent* c : exceptions)
+        FitOverrideToSeries(c, seriesAllDay);
     for (icalcomponent* zone : zones)
         if (!ImportICalTimeZone(context, zone))
             QLOG_LINE(DecodeICalText(icalcomponent_as_ical_string(zone)), 2);
@@ -162,6 +264,10 @@ HRESULT ReadTaskDates(const CICalContext& icalContext, icalcomponent* component,
                 return WarnAndRefuse(component);
             dates.due = GetDatePart(dates.start + span);
             dates.hasDue = dates.due.GetStatus() == COleDateTime::valid;
+        } else if (FirstProperty(component, ICAL_RRULE_PROPERTY)) {
+            // A series needs a date to run from: without a due date it is due on its start.
+            dates.due = dates.start;
+            dates.hasDue = true;
         }
     }
     if (dates.hasDue) {
@@ -208,10 +314,6 @@ HRESULT ReadTaskRule(icalcomponent* component, CTaskObj& task, const TaskDates& 
     if ((pattern.flags & recur::kHasEnd) && pattern.end < pattern.start) {
         QLOG_ERROR(0, pattern.start.Format() + u" - " + pattern.end.Format());
         return QLOG_ERROR(ical::kItemSkipped, task.GetStoredName());
-    }
-    if (task.HasTaskStartDate() && task.HasDueDate() && !IsSameDate(task.GetTaskStartDate(), task.GetDueDate())) {
-        QLOG_LINE(task.GetTaskStartDate().Format(), 2);
-        task.SetStartDate(task.GetDueDate());
     }
     task.SetRecurrence(pattern.flags, BYTE(pattern.weekStart), pattern.interval, BYTE(pattern.dayOfMonth),
                        pattern.count, pattern.start, pattern.end);
@@ -359,12 +461,18 @@ const CTimeZoneInfoItem* TziNamedZone(const CTimeZoneInfoStorage* zones, const C
     return mapped.IsEmpty() ? nullptr : zones->FindByName(mapped);
 }
 
-// The system zone a TZID names, directly or through tzi.ini.
-const CTimeZoneInfoItem* SystemZoneOfTzid(const CTimeZoneInfoStorage* zones, const CString& tzid)
+// The zone a VTIMEZONE names by its TZID, else by the location the library's writers add.
+bool FindZoneOfNames(icalcomponent* vtimezone, const CString& tzid, TIME_ZONE_INFO_EX& zone)
 {
-    if (const CTimeZoneInfoItem* zone = zones ? zones->FindByName(tzid) : nullptr)
-        return zone;
-    return TziNamedZone(zones, tzid);
+    if (FindZoneForTzid(tzid, zone))
+        return true;
+    icalproperty* location = icalcomponent_get_first_property(vtimezone, ICAL_X_PROPERTY);
+    for (; location; location = icalcomponent_get_next_property(vtimezone, ICAL_X_PROPERTY)) {
+        const char* name = icalproperty_get_x_name(location);
+        if (name && std::strcmp(name, "X-LIC-LOCATION") == 0)
+            return FindZoneForTzid(DecodeICalText(icalproperty_get_x(location)), zone);
+    }
+    return false;
 }
 
 } // namespace
@@ -383,6 +491,13 @@ HRESULT ImportICalFromParser(CImportInfoICAL& context, CICalContext& icalContext
             icalmemory_free_buffer(line);
         if (!calendar)
             continue;
+        if (IsItem(calendar)) {
+            // A bare VEVENT or VTODO, as some programs hand over one item: read as the calendar it
+            // stands for.
+            icalcomponent* wrapper = icalcomponent_new(ICAL_VCALENDAR_COMPONENT);
+            icalcomponent_add_component(wrapper, calendar);
+            calendar = wrapper;
+        }
         if (context.m_storedItemCount == -1)
             context.m_storedItemCount = 0;
         last = ImportICalCalendar(context, icalContext, calendar);
@@ -494,18 +609,15 @@ int ImportICalTimeZone(CImportInfoICAL& context, icalcomponent* vtimezone)
     bool unusedName = false;
     if (read == ZoneRead::Done)
         read = ReadObservances(vtimezone, ICAL_XDAYLIGHT_COMPONENT, record.tzi, anyDaylight, unusedName);
-    if (read == ZoneRead::Inexpressible) {
-        // Rules a zone record cannot hold (RDATE lists, days of the month): the system zone of that name.
-        const CTimeZoneInfoItem* system = SystemZoneOfTzid(systemZones, tzid);
-        if (!system)
+    if (read != ZoneRead::Done || !anyStandard) {
+        // Rules a zone record cannot hold (RDATE lists, days of the month) or cannot read: the zone of
+        // that name.
+        if (!FindZoneOfNames(vtimezone, tzid, record))
             return 0;
-        record = *system;
         record.id = tzid;
         context.AddTimeZone(record);
         return 1;
     }
-    if (read == ZoneRead::Refused || !anyStandard)
-        return 0;
     // A TZID that names a system zone of the same rules (as the program's own files have) keeps that zone;
     // otherwise the first system zone of these rules.
     const CTimeZoneInfoItem* named = systemZones ? systemZones->FindByName(tzid) : nullptr;

@@ -12,6 +12,7 @@
 #include "exchange/ICalDocument.h"
 #include "exchange/ICalReaderSupport.h"
 #include "exchange/ICalRecurrenceRule.h"
+#include "exchange/ICalZoneLookup.h"
 #include "exchange/IImportItemStore.h"
 #include "exchange/LibicalSupport.h"
 #include "items/CCategoryObj.h"
@@ -19,6 +20,7 @@
 #include "items/ItemFlags.h"
 
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -92,6 +94,21 @@ HRESULT Skip(const CString& name)
     return QLOG_ERROR(ical::kItemSkipped, name);
 }
 
+// A second RRULE: the same rule written twice is one rule; another one cannot be kept beside the
+// first, which is the one read.
+void WarnOfFurtherRules(icalcomponent* component, const CString& guid)
+{
+    icalcomponent* inner = icalcomponent_get_inner(component);
+    icalproperty* first = icalcomponent_get_first_property(inner, ICAL_RRULE_PROPERTY);
+    if (!first)
+        return;
+    const std::string firstText = icalproperty_get_value_as_string(first);
+    for (icalproperty* p = icalcomponent_get_next_property(inner, ICAL_RRULE_PROPERTY); p;
+         p = icalcomponent_get_next_property(inner, ICAL_RRULE_PROPERTY))
+        if (firstText != icalproperty_get_value_as_string(p))
+            QLOG_LINE(guid + u" RRULE " + DecodeICalText(icalproperty_get_value_as_string(p)), 2);
+}
+
 // The pattern of the RRULE, its first occurrence placed; 0 without a rule.
 HRESULT ReadEventRule(CImportInfoICAL& context, icalcomponent* component, CEventObj& event, const ZonedValue& start,
                       const ZonedValue& end)
@@ -103,6 +120,12 @@ HRESULT ReadEventRule(CImportInfoICAL& context, icalcomponent* component, CEvent
     const int read = ReadRecurrenceRule(component, start.zone.tzi, start.time, pattern);
     if (read == icalrule::kNoRule)
         return S_OK;
+    WarnOfFurtherRules(component, event.GetGuid());
+    if (read == icalrule::kInexpressible) {
+        // The first meeting is worth more than nothing: the event stays a single one at its start.
+        QLOG_LINE(u"RRULE " + event.GetGuid(), 2);
+        return S_OK;
+    }
     if (read != icalrule::kRead) {
         WarnAndRefuse(component);
         return read == icalrule::kInexpressible ? ical::kNotSupported : ical::kNotFormatted;
@@ -135,7 +158,12 @@ HRESULT ReadEventRule(CImportInfoICAL& context, icalcomponent* component, CEvent
         pattern.end = unended.GetNthOccurrence(pattern.start, pattern.count);
     }
     if (flags & recur::kHasEnd) {
-        pattern.end = GetDatePart(pattern.end) + COleDateTimeSpan(0, 23, 59, 0);
+        // The pattern ends with a day. An UNTIL earlier in its day than the series' time of day ends
+        // the series the day before, as the rule reads (a day as UNTIL is its midnight).
+        COleDateTime lastDay = GetDatePart(pattern.end);
+        if (double(pattern.end - lastDay) + kDateTolerance < double(pattern.start - GetDatePart(pattern.start)))
+            lastDay -= COleDateTimeSpan(1.0);
+        pattern.end = lastDay + COleDateTimeSpan(0, 23, 59, 0);
         if (pattern.end < pattern.start) {
             QLOG_ERROR(0, pattern.start.Format() + u" - " + pattern.end.Format());
             WarnAndRefuse(component);
@@ -149,11 +177,10 @@ HRESULT ReadEventRule(CImportInfoICAL& context, icalcomponent* component, CEvent
     return S_OK;
 }
 
-// An EXDATE as a date of the series' start zone. A DATE names a day: the occurrence on that day. A
+// An EXDATE or RDATE as a date of the series' start zone. A DATE names a day: the occurrence on that day. A
 // floating value is wall time of the series' zone.
-bool ExDateInZoneTime(icalproperty* property, const CEventObj& event, COleDateTime& date)
+bool DateInZoneTime(icalproperty* property, icaltimetype time, const CEventObj& event, COleDateTime& date)
 {
-    icaltimetype time = icalproperty_get_exdate(property);
     if (time.is_date) {
         COleDateTime day;
         if (!ICalFieldsToDateTime(time.year, time.month, time.day, 0, 0, 0, day))
@@ -162,7 +189,7 @@ bool ExDateInZoneTime(icalproperty* property, const CEventObj& event, COleDateTi
         return true;
     }
     const bool floating = !time.zone && !icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER);
-    if (!floating && !ResolvePropertyTimeToUtc(property, time))
+    if (!floating && !ResolvePropertyTimeToUtc(property, time) && !ResolveTimeByZoneName(property, time))
         return false;
     if (!ICalFieldsToDateTime(time.year, time.month, time.day, time.hour, time.minute, time.second, date))
         return false;
@@ -175,7 +202,7 @@ HRESULT ReadExDates(icalcomponent* component, CEventObj& event)
     for (icalproperty* p = icalcomponent_get_first_property(inner, ICAL_EXDATE_PROPERTY); p;
          p = icalcomponent_get_next_property(inner, ICAL_EXDATE_PROPERTY)) {
         COleDateTime date;
-        if (!ExDateInZoneTime(p, event, date)) {
+        if (!DateInZoneTime(p, icalproperty_get_exdate(p), event, date)) {
             QLOG_LINE(event.GetGuid(), 2);
             return WarnAndRefuse(component);
         }
@@ -204,7 +231,8 @@ HRESULT ReadRecurrenceId(const CICalContext& icalContext, icalcomponent* compone
         isException = importexception::kByDate;
         return S_OK;
     }
-    if (!icalContext.ResolveTimeToUtc(component, ICAL_RECURRENCEID_PROPERTY, id) ||
+    if ((!icalContext.ResolveTimeToUtc(component, ICAL_RECURRENCEID_PROPERTY, id) &&
+         !ResolveTimeByZoneName(FirstProperty(component, ICAL_RECURRENCEID_PROPERTY), id)) ||
         !ICalFieldsToDateTime(id.year, id.month, id.day, id.hour, id.minute, id.second, instanceDate))
         return QLOG_ERROR(WarnAndRefuse(component), CString());
     isException = importexception::kByTime;
@@ -303,6 +331,8 @@ int ReadICalZonedTime(CImportInfoICAL& context, const CICalContext& icalContext,
     if (icaltime_is_null_time(time) || !property)
         return 0;
     icalparameter* parameter = icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER);
+    const bool utcSeries = !parameter && !time.is_date && icaltime_is_utc(time) &&
+                           FirstProperty(component, ICAL_RRULE_PROPERTY) && FindUtcZone(zone);
     if (parameter) {
         const char* rawTzid = icalparameter_get_tzid(parameter);
         if (!rawTzid || !*rawTzid)
@@ -310,12 +340,14 @@ int ReadICalZonedTime(CImportInfoICAL& context, const CICalContext& icalContext,
         const CString tzid = DecodeICalText(rawTzid);
         if (const TIME_ZONE_INFO_EX* known = context.FindTimeZone(tzid)) {
             zone = *known;
-        } else {
-            const CTimeZoneInfoItem* system = systemZones ? systemZones->FindByDisplayName(tzid) : nullptr;
-            if (!system)
-                return 0;
-            zone = *system;
+        } else if (!FindZoneForTzid(tzid, zone)) {
+            QLOG_LINE(u"TZID " + tzid, 2);
+            context.m_refusalReason = u"the time zone \"" + tzid + u"\" is unknown";
+            return 0;
         }
+    } else if (utcSeries) {
+        // A series anchored in UTC stays in UTC: in the computer's zone its later occurrences would
+        // move by the daylight-saving hour.
     } else {
         TIME_ZONE_INFORMATION current{};
         GetTimeZoneInformation(&current);
@@ -329,7 +361,11 @@ int ReadICalZonedTime(CImportInfoICAL& context, const CICalContext& icalContext,
         return 0;
     if (time.is_date || (!parameter && !icaltime_is_utc(time)))
         return 1; // a day, or the computer's wall time
-    if (!parameter) {
+    if (utcSeries) {
+        if (!ZoneTimeToLocalTime(&zone.tzi, &local))
+            return 0;
+        zoned = 1;
+    } else if (!parameter) {
         local = UtcToLocalDateTime(local);
     } else {
         COleDateTime recordUtc = local;
@@ -373,17 +409,27 @@ HRESULT ImportICalEvent(CImportInfoICAL& context, const CICalContext& icalContex
         ReadICalZonedTime(context, icalContext, component, ICAL_DTEND_PROPERTY, end.time, end.local, end.zoned,
                           end.zone, SystemZones())) {
         span = end.local - start.local;
-        if (double(span) < 0)
-            return WarnAndRefuse(component);
+        if (double(span) < 0) {
+            // An end before the start: the meeting is kept, without length.
+            QLOG_LINE(u"DTEND " + event.GetGuid(), 2);
+            span = COleDateTimeSpan(0.0);
+        }
     } else {
         if (icalproperty* p = FirstProperty(component, ICAL_DURATION_PROPERTY)) {
             const icaldurationtype duration = icalproperty_get_duration(p);
-            if (duration.is_neg || !ICalDurationToSpan(duration, span))
+            if (!ICalDurationToSpan(duration, span))
                 return WarnAndRefuse(component);
+            if (duration.is_neg) {
+                QLOG_LINE(u"DURATION " + event.GetGuid(), 2);
+                span = COleDateTimeSpan(0.0);
+            }
         }
         end = start;
         end.local = start.local + span;
     }
+    // A day without an end, or ending where it starts, is that whole day.
+    if (start.time.is_date && double(span) < kDateTolerance)
+        span = COleDateTimeSpan(1.0);
     const BOOL allDay = start.time.is_date && IsWholeDaysSpan(span) && IsMidnight(start.local);
     if (!SetEventTimes(event, allDay, start.local, start.local + span, start, end))
         return WarnAndRefuse(component);
@@ -405,4 +451,41 @@ HRESULT ImportICalEvent(CImportInfoICAL& context, const CICalContext& icalContex
         event.SetAccess(itemaccess::kPrivate);
     ReadAlarms(context, component, event, dontShowIfOver);
     return S_OK;
+}
+
+std::vector<std::unique_ptr<CEventObj>> MakeExtraDateEvents(icalcomponent* component, const CEventObj& event)
+{
+    std::vector<std::unique_ptr<CEventObj>> singles;
+    icalcomponent* inner = icalcomponent_get_inner(component);
+    for (icalproperty* p = icalcomponent_get_first_property(inner, ICAL_RDATE_PROPERTY); p;
+         p = icalcomponent_get_next_property(inner, ICAL_RDATE_PROPERTY)) {
+        const icaldatetimeperiodtype value = icalproperty_get_rdate(p);
+        const icaltimetype time = icaltime_is_null_time(value.time) ? value.period.start : value.time;
+        COleDateTime date, start;
+        if (icaltime_is_null_time(time) || !DateInZoneTime(p, time, event, date)) {
+            QLOG_LINE(event.GetGuid() + u" RDATE", 2);
+            continue;
+        }
+        start = date;
+        if (!event.IsAllDay() && !ZoneTimeToLocalTime(&event.GetStartZone(), &start)) {
+            QLOG_LINE(event.GetGuid() + u" RDATE", 2);
+            continue;
+        }
+        const bool given = event.IsRecurring() ? event.IsOccurrenceDate(date) != FALSE
+                                               : std::fabs(double(start - event.GetStart())) < kDateTolerance;
+        if (given)
+            continue;
+        // The pattern has no room for dates of their own: each becomes a meeting of its own.
+        auto single = std::make_unique<CEventObj>(event);
+        single->RemoveAllExceptions();
+        single->ClearRecurrence();
+        if (!single->SetTimes(event.IsAllDay(), start, start + event.GetDuration(), &event.GetStartZone(),
+                              &event.GetEndZone(), event.GetStartZoneId(), event.GetEndZoneId(),
+                              event.GetStartZoneName(FALSE), event.GetEndZoneName(FALSE))) {
+            QLOG_LINE(event.GetGuid() + u" RDATE", 2);
+            continue;
+        }
+        singles.push_back(std::move(single));
+    }
+    return singles;
 }

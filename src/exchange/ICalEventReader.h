@@ -11,6 +11,9 @@
 
 #include <libical/ical.h>
 
+#include <memory>
+#include <vector>
+
 class CEventObj;
 class CICalContext;
 class CTimeZoneInfoStorage;
@@ -22,9 +25,14 @@ HRESULT ImportICalEvent(CImportInfoICAL& context, const CICalContext& icalContex
                         CEventObj& event, int& isException, COleDateTime& instanceDate, DWORD& overrideFlags);
 
 // A DTSTART or DTEND value as a local date-time, with the zone it belongs to: a TZID names a zone of
-// the run (read from a VTIMEZONE) or a system zone by display name; UTC values go to the computer's
-// zone; DATE and floating values are the computer's wall time. zoned is 1 for a TZID value. 1 read,
+// the run (read from a VTIMEZONE) or one FindZoneForTzid knows; UTC values go to the computer's zone,
+// except on a series (RRULE), which keeps a UTC zone; DATE and floating values are the computer's wall
+// time. zoned is 1 for a TZID value. 1 read,
 // 0 failed.
 int ReadICalZonedTime(CImportInfoICAL& context, const CICalContext& icalContext, icalcomponent* component,
                       icalproperty_kind kind, icaltimetype& time, COleDateTime& local, int& zoned,
                       TIME_ZONE_INFO_EX& zone, const CTimeZoneInfoStorage* systemZones);
+
+// The RDATE instants the event's own times and pattern do not give, each as a single copy of the
+// event (texts, categories, reminder) at that start. Values that cannot be read are logged and left out.
+std::vector<std::unique_ptr<CEventObj>> MakeExtraDateEvents(icalcomponent* component, const CEventObj& event);

@@ -51,24 +51,18 @@ int PlainWeekdays(const icalrecurrencetype& rule, DWORD& weekdays)
     return icalrule::kRead;
 }
 
-// The end of the series from COUNT or UNTIL.
-int ReadUntil(const icalrecurrencetype& rule, const TIME_ZONE_INFORMATION& zone, bool floatingFails,
-              ICalRulePattern& pattern)
+// The end of the series from UNTIL. A floating UNTIL is wall time of the series' zone, as the library
+// reads it.
+int ReadUntil(const icalrecurrencetype& rule, const TIME_ZONE_INFORMATION& zone, ICalRulePattern& pattern)
 {
     const icaltimetype& until = rule.until;
     if (icaltime_is_null_time(until))
         return icalrule::kFaulty;
     if (!ICalFieldsToDateTime(until.year, until.month, until.day, until.hour, until.minute, until.second, pattern.end))
         return icalrule::kFaulty;
-    if (until.is_date) {
-        pattern.flags |= recur::kHasEnd;
-    } else if (icaltime_is_utc(until)) {
-        if (!ICalUtcToZoneTime(until, zone, pattern.end))
-            return icalrule::kFaulty;
-        pattern.flags |= recur::kHasEnd;
-    } else if (floatingFails) {
+    if (!until.is_date && icaltime_is_utc(until) && !ICalUtcToZoneTime(until, zone, pattern.end))
         return icalrule::kFaulty;
-    }
+    pattern.flags |= recur::kHasEnd;
     return icalrule::kRead;
 }
 
@@ -94,7 +88,7 @@ int ReadEnd(const icalrecurrencetype& rule, const TIME_ZONE_INFORMATION& zone, c
         }
         icalrecur_iterator_free(iterator);
         if (pattern.count == 0)
-            return ReadUntil(rule, zone, false, pattern);
+            return ReadUntil(rule, zone, pattern);
         if (!ICalFieldsToDateTime(last.year, last.month, last.day, last.hour, last.minute, last.second, pattern.end))
             return icalrule::kFaulty;
         if (!last.is_date && icaltime_is_utc(last) && !ICalUtcToZoneTime(last, zone, pattern.end))
@@ -102,7 +96,7 @@ int ReadEnd(const icalrecurrencetype& rule, const TIME_ZONE_INFORMATION& zone, c
         return icalrule::kRead;
     }
     if (!icaltime_is_null_time(rule.until))
-        return ReadUntil(rule, zone, true, pattern);
+        return ReadUntil(rule, zone, pattern);
     return icalrule::kRead;
 }
 

@@ -24,6 +24,7 @@ constexpr HRESULT kLibraryVersion = QRVN_E_ICAL_LIBRARY_VERSION;   // another ve
 constexpr HRESULT kNotFormatted = QRVN_E_ICAL_NOT_FORMATTED;     // data not readable
 constexpr HRESULT kNotSupported = QRVN_E_ICAL_NOT_SUPPORTED;     // a rule the program cannot express
 constexpr HRESULT kNoItems = QRVN_E_NO_ITEMS_IN_FILE;
+constexpr HRESULT kEveryItemSkipped = QRVN_E_NO_ITEM_IMPORTED; // items there, none readable
 constexpr HRESULT kItemSkipped = QRVN_E_ITEMS_REFUSED;      // skipped, nothing shown to the user
 constexpr HRESULT kInternalError = QRVN_E_INTERNAL;
 constexpr HRESULT kPresetResult = QRVN_E_UNEXPECTED_EXCEPTION;

@@ -350,7 +350,12 @@ void ReadEmails(vcard::Component* card, int mode, const GroupedCard& grouped, Co
         VCardTypeWords words;
         const UINT classified = ClassifyVCardTypes(p, vcardclass::kEmail, words, label);
         const CString text = UnescapedIn(mode, ValueText(p));
-        if (!text.IsEmpty())
+        if (text.IsEmpty())
+            return;
+        // A telex number is written as an e-mail address of type TLX (vCard 2.1).
+        if (classified == fieldid::kTelex)
+            AppendNamed(contact.GetPhones(), fieldid::kTelex, text);
+        else
             AppendNamed(contact.GetEmails(), EmailFieldId(classified, counters), text);
     });
 }
@@ -360,8 +365,8 @@ void ReadWebAddresses(vcard::Component* card, int mode, const GroupedCard& group
     ForEachOfName(card, vcard::kUrlProperty, "URL", grouped, [&](vcard::Property* p, const CString& label) {
         VCardTypeWords words;
         const UINT classified = ClassifyVCardTypes(p, vcardclass::kWeb, words, label);
-        const UINT id = classified == fieldid::kWorkPage || classified == fieldid::kHomePage ? classified : fieldid::kWebPage;
-        AppendNamed(contact.GetWebAddresses(), id, UnescapedIn(mode, ValueText(p)));
+        AppendNamed(contact.GetWebAddresses(), classified ? classified : fieldid::kWebPage,
+                    UnescapedIn(mode, ValueText(p)));
     });
 }
 
@@ -475,7 +480,7 @@ void ReadPhoto(vcard::Component* card, CContactObj& contact)
     if (!p)
         return;
     PhotoForm form = ReadPhotoForm(p);
-    if (!form.base64 || form.format == imageformat::kUnknown)
+    if (!form.base64)
         return;
     std::string text;
     for (char c : form.data)
@@ -488,8 +493,9 @@ void ReadPhoto(vcard::Component* card, CContactObj& contact)
     std::vector<BYTE> bytes;
     if (FAILED(Base64DecodeToBytes(text, bytes)) || bytes.empty())
         return;   // logged by the decoder
+    // The bytes decide: programs write JPEG data under TYPE=PNG, or a type of their own.
     CRasterImage image;
-    if (!image.Decode(bytes.data(), bytes.size(), form.format) || !image.IsValid()) {
+    if (!image.Decode(bytes.data(), bytes.size(), imageformat::kUnknown) || !image.IsValid()) {
         QLOG_ERROR(HRESULT(0x80004005), u"PHOTO");
         return;
     }
@@ -778,13 +784,22 @@ UINT ClassifyVCardTypes(vcard::Property* property, int propertyClass, VCardTypeW
                 words.unrecognised = Utf8ToWide(word.c_str());
             break;
         case vcardclass::kEmail:
+            if (word == "TLX")
+                return fieldid::kTelex;
             if (word == "WORK")
                 return fieldid::kWorkEmail;
             if (word == "HOME")
                 return fieldid::kPersonalEmail;
             break;
         case vcardclass::kWeb:
-            return word == "WORK" ? fieldid::kWorkPage : word == "HOME" ? fieldid::kHomePage : fieldid::kWebPage;
+            return word == "WORK"         ? fieldid::kWorkPage
+                   : word == "HOME"       ? fieldid::kHomePage
+                   : word == "X-BLOG"     ? fieldid::kBlog
+                   : word == "X-PROFILE"  ? fieldid::kProfile
+                   : word == "X-FACEBOOK" ? fieldid::kFacebook
+                   : word == "X-LINKEDIN" ? fieldid::kLinkedIn
+                   : word == "X-TWITTER"  ? fieldid::kTwitter
+                                          : fieldid::kWebPage;
         case vcardclass::kAddress:
             if (word == "WORK")
                 return fieldid::kWorkAddress;

@@ -134,7 +134,29 @@ constexpr PhoneForm kPhoneForms[] = {
     {fieldid::kPager, "TEL", "PAGER"},             {fieldid::kIsdn, "TEL", "ISDN"},
     {fieldid::kCallback, "X-MS-TEL", "CALLBACK,VOICE"}, {fieldid::kRadio, "X-MS-TEL", "RADIO,VOICE"},
     {fieldid::kTtyTdd, "X-MS-TEL", "TTYTDD"},      {fieldid::kTelex, "EMAIL", "TLX"},
+    {fieldid::kCompanyPhone, "X-MS-TEL", "COMPANY"},
 };
+
+// The web kinds the reader tells apart: the standard's two, and ours as extension types.
+struct WebForm {
+    UINT fieldId;
+    const char* type;
+};
+
+constexpr WebForm kWebForms[] = {
+    {fieldid::kHomePage, "HOME"},       {fieldid::kWorkPage, "WORK"},         {fieldid::kBlog, "X-BLOG"},
+    {fieldid::kProfile, "X-PROFILE"},   {fieldid::kFacebook, "X-FACEBOOK"},   {fieldid::kLinkedIn, "X-LINKEDIN"},
+    {fieldid::kTwitter, "X-TWITTER"},
+};
+
+void AddWebAddress(vcard::Component* card, const CNamedTextField& web)
+{
+    const char* type = nullptr;
+    for (const WebForm& form : kWebForms)
+        if (form.fieldId == web.GetFieldId())
+            type = form.type;
+    AddStandard(card, vcard::kUrlProperty, web.GetText(), type);
+}
 
 void AddPhone(vcard::Component* card, const CNamedTextField& phone)
 {
@@ -280,12 +302,11 @@ void FillContactVCard(vcard::Component* card, const CContactObj& contact, const 
             AddEmail(card, *email);
     for (int i = 0; i < contact.GetWebAddresses().GetSize(); ++i)
         if (const CNamedTextField* web = contact.GetWebAddresses()[i])
-            AddStandard(card, vcard::kUrlProperty, web->GetText());
+            AddWebAddress(card, *web);
     AddIfNotEmpty(card, vcard::kBdayProperty, DateText(contact, contactslot::kBirthday));
     AddNote(card, contact);
     AddCategories(card, contact, categories);
     AddPhoto(card, contact);
-    AddExtensionIfNotEmpty(card, "X-MS-TEL", contact.GetPhones().GetText(fieldid::kCompanyPhone), "COMPANY");
     AddExtensionIfNotEmpty(card, "X-MS-ASSISTANT", Field(contact, contactslot::kAssistantName));
     AddExtensionIfNotEmpty(card, "X-MS-TEL", Field(contact, contactslot::kAssistantPhone), "ASSISTANT");
     AddExtensionIfNotEmpty(card, "X-MS-MANAGER", Field(contact, contactslot::kManagerName));

@@ -161,8 +161,8 @@ TEST(ImportDbStore, AMergedExceptionKeepsItsOwnTimesAndTheTextsItOverrides)
     const std::unique_ptr<CEventObj> series = session.LoadEvent(uid);
     ASSERT_EQ(series->GetExceptionCount(), 1);
     const CEventInstance& exception = *series->GetExceptionAt(0);
-    // 09:00 UTC is 10:00 in Berlin, in March 2030 as every winter.
-    EXPECT_EQ(eventtest::Text(exception.GetInstanceDate()), eventtest::Text(testsupport::Date(2030, 3, 5, 10)));
+    // A series anchored in UTC stays in UTC: the instance date is the occurrence's UTC time.
+    EXPECT_EQ(eventtest::Text(exception.GetInstanceDate()), eventtest::Text(testsupport::Date(2030, 3, 5, 9)));
     EXPECT_EQ(eventtest::Text(exception.GetStart()), eventtest::Text(testsupport::Date(2030, 3, 5, 14)));
     EXPECT_EQ(series->GetOccurrenceName(&exception), CString(u"s"));
     EXPECT_TRUE(exception.Overrides(occurrenceoverride::kLocation));

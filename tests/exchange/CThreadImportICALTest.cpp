@@ -169,6 +169,31 @@ TEST_F(ImportWorker, FilesWithoutItemsEndTheRunWithTheirCode)
     EXPECT_NE(m_session.Log().find(" W 0x80040587"), std::string::npos) << m_session.Log();
 }
 
+TEST_F(ImportWorker, TheRunSaysHowManyItemsWereImportedAndSkippedAndWhy)
+{
+    const std::string unknownZone = "BEGIN:VEVENT\r\nUID:lost\r\nSUMMARY:Lost\r\n"
+                                    "DTSTART;TZID=Nowhere/Atlantis:20300303T090000\r\nEND:VEVENT\r\n";
+    // Part of the file refused: the rest is stored, and the run says so.
+    ASSERT_EQ(Run({File("part.ics", Calendar(OneEvent("a", "Kept") + unknownZone))}), S_OK) << m_session.Log();
+    EXPECT_EQ(Events(), 1);
+    EXPECT_EQ(m_results.storedItemCount, 1);
+    EXPECT_EQ(m_results.skippedItemCount, 1);
+    EXPECT_EQ(std::string(CStringA(DescribeSkippedItems(m_results)).GetString()),
+              "1 item was imported, 1 was skipped:\n\"Lost\": the time zone \"Nowhere/Atlantis\" is unknown");
+
+    // Every item refused: not "no items", but that none could be imported, with the reasons.
+    EXPECT_EQ(Run({File("none.ics", Calendar(unknownZone + unknownZone))}), HRESULT(0x8004058E));
+    EXPECT_EQ(m_results.skippedItemCount, 2);
+    EXPECT_EQ(m_results.skipReasons.GetSize(), 2);
+    EXPECT_EQ(Events(), 1);
+
+    // A bare event without its calendar is read as libical reads it.
+    ASSERT_EQ(Run({File("bare.ics", OneEvent("bare", "Bare"))}), S_OK) << m_session.Log();
+    EXPECT_EQ(Events(), 2);
+    EXPECT_EQ(m_results.skippedItemCount, 0);
+    EXPECT_EQ(DescribeSkippedItems(m_results), CString());
+}
+
 TEST_F(ImportWorker, WithoutTheLibraryNothingIsDone)
 {
     SetICalLoadFaultForTest(ICalLoadFault::FileMissing);

@@ -199,7 +199,7 @@ TEST_F(ICalCalendarReader, RecurringTasks)
     const CTaskObj* task = completed.store.Task(0);
     EXPECT_TRUE(task->IsRecurring());
     EXPECT_FALSE(task->IsCompleted());
-    EXPECT_EQ(eventtest::Text(task->GetTaskStartDate()), eventtest::Text(Date(2025, 3, 3))); // moved to the due day
+    EXPECT_EQ(eventtest::Text(task->GetTaskStartDate()), eventtest::Text(Date(2025, 3, 1))); // the start stays
 
     // Without a start the series runs from the due date.
     ImportRun fromDue(Calendar(Todo("DUE;VALUE=DATE:20250305\r\nRRULE:FREQ=WEEKLY;BYDAY=WE;UNTIL=20250402\r\n")));

@@ -27,15 +27,23 @@ TEST_F(ICalEventReader, EventsWithoutUsableTimesAreRefused)
 {
     const char* refused[] = {
         "SUMMARY:no start\r\n",
-        "DTSTART:20250303T100000Z\r\nDTEND:20250303T090000Z\r\n",
         "DTSTART;TZID=Nowhere Standard Time:20250303T100000\r\n",
-        "DTSTART:20250303T100000Z\r\nDURATION:-PT1H\r\n",
         "DTSTART:14000303T100000Z\r\n",
     };
     for (const char* lines : refused) {
         ImportRun run(Calendar(Event(lines)));
         EXPECT_EQ(run.result, S_OK) << lines; // a skipped component does not end the run
         EXPECT_EQ(run.store.items.size(), 0u) << lines;
+        EXPECT_EQ(run.context.m_skippedItemCount, 1) << lines;
+    }
+    // An end before the start keeps the meeting, without length, and says so.
+    for (const char* lines : {"DTSTART:20250303T100000Z\r\nDTEND:20250303T090000Z\r\n",
+                              "DTSTART:20250303T100000Z\r\nDURATION:-PT1H\r\n"}) {
+        testsupport::CapturedAppLog log;
+        ImportRun run(Calendar(Event(lines)));
+        ASSERT_EQ(run.store.items.size(), 1u) << lines;
+        EXPECT_EQ(double(run.store.Event(0)->GetDuration()), 0.0) << lines;
+        EXPECT_TRUE(log.Contains(" W ")) << lines;
     }
 }
 
@@ -83,14 +91,19 @@ TEST_F(ICalEventReader, AStartOffItsRuleMovesToTheFirstOccurrence)
     EXPECT_TRUE(m_log.Contains(" W ")) << m_log.Text();
 }
 
-TEST_F(ICalEventReader, RulesWithoutOccurrencesOrThatCannotBeHeldSkipTheEvent)
+TEST_F(ICalEventReader, RulesWithoutOccurrencesSkipTheEventRulesThatCannotBeHeldKeepTheFirstMeeting)
 {
-    const char* rules[] = {"RRULE:FREQ=DAILY;UNTIL=20250301T000000Z\r\n", "RRULE:FREQ=YEARLY;BYMONTH=3,9\r\n",
-                           "RRULE:FREQ=DAILY;COUNT=100000\r\n"};
-    for (const char* rule : rules) {
+    ImportRun ended(Calendar(Event("DTSTART:20250305T100000Z\r\nRRULE:FREQ=DAILY;UNTIL=20250301T000000Z\r\n")));
+    EXPECT_EQ(ended.result, S_OK);
+    EXPECT_EQ(ended.store.items.size(), 0u);
+    for (const char* rule : {"RRULE:FREQ=YEARLY;BYMONTH=3,9\r\n", "RRULE:FREQ=DAILY;COUNT=100000\r\n"}) {
+        testsupport::CapturedAppLog log;
         ImportRun run(Calendar(Event(std::string("DTSTART:20250305T100000Z\r\n") + rule)));
         EXPECT_EQ(run.result, S_OK);
-        EXPECT_EQ(run.store.items.size(), 0u) << rule;
+        ASSERT_EQ(run.store.items.size(), 1u) << rule;
+        EXPECT_FALSE(run.store.Event(0)->IsRecurring()) << rule;
+        EXPECT_EQ(eventtest::Text(run.store.Event(0)->GetStart()), eventtest::Text(Date(2025, 3, 5, 11))) << rule;
+        EXPECT_TRUE(log.Contains(" W RRULE ")) << rule << log.Text();
     }
 }
 
@@ -111,14 +124,15 @@ TEST_F(ICalEventReader, CountAndUntilGiveTheEndOfTheSeries)
 
 TEST_F(ICalEventReader, ExdatesDeleteOccurrencesByTimeOrByDay)
 {
+    // A series anchored in UTC stays in UTC: its instance dates are UTC times.
     const struct {
         const char* lines;
         COleDateTime deleted; // null: none
     } cases[] = {
-        {"DTSTART:20250303T100000Z\r\nRRULE:FREQ=DAILY\r\nEXDATE:20250305T100000Z\r\n", Date(2025, 3, 5, 11)},
+        {"DTSTART:20250303T100000Z\r\nRRULE:FREQ=DAILY\r\nEXDATE:20250305T100000Z\r\n", Date(2025, 3, 5, 10)},
         {"DTSTART:20250303T100000Z\r\nRRULE:FREQ=DAILY\r\nEXDATE:20250305T120000Z\r\n", COleDateTime()},
         // A day names the occurrence of that day, whatever its time.
-        {"DTSTART:20250303T100000Z\r\nRRULE:FREQ=DAILY\r\nEXDATE;VALUE=DATE:20250305\r\n", Date(2025, 3, 5, 11)},
+        {"DTSTART:20250303T100000Z\r\nRRULE:FREQ=DAILY\r\nEXDATE;VALUE=DATE:20250305\r\n", Date(2025, 3, 5, 10)},
         {"DTSTART;VALUE=DATE:20250303\r\nDTEND;VALUE=DATE:20250304\r\nRRULE:FREQ=DAILY\r\n"
          "EXDATE;VALUE=DATE:20250305\r\n",
          Date(2025, 3, 5)},

@@ -57,10 +57,10 @@ const struct FixtureCase {
     {"issue_112_missing_tzinfo_on_exdate.ics", {S_OK, 1, 0, 2, 1}},
     {"issue_53_parsing_failure.ics",           {S_OK, 3, 0, 0, 1}},
     {"multiple.ics",                           {S_OK, 2, 0, 0, 0}},
-    {"pacific_fiji.ics",                       {S_OK, 0, 0, 0, 0}}, // RDATE zone of no system name: refused
-    {"recurrence.ics",                         {S_OK, 1, 0, 0, 0}}, // TZID=Europe/Vienna has no VTIMEZONE
+    {"pacific_fiji.ics",                       {S_OK, 1, 0, 0, 1}}, // RDATE zone: the tzdata zone of its name
+    {"recurrence.ics",                         {S_OK, 2, 0, 5, 0}}, // TZID=Europe/Vienna without VTIMEZONE
     {"time.ics",                               {S_OK, 0, 0, 0, 0}}, // no component
-    {"timezone_rdate.ics",                     {S_OK, 0, 0, 0, 1}}, // the event has a parse error
+    {"timezone_rdate.ics",                     {S_OK, 1, 0, 0, 1}}, // the event's faulty property is dropped
     {"timezone_same_start.ics",                {S_OK, 1, 0, 0, 1}},
     {"timezone_same_start_and_offset.ics",     {S_OK, 1, 0, 0, 1}},
     {"timezoned.ics",                          {S_OK, 1, 0, 0, 1}},

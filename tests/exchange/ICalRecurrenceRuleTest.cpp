@@ -91,7 +91,6 @@ TEST(ReadRecurrenceRule, RulesThePatternCannotExpressOrThatAreFaulty)
         {"FREQ=MONTHLY;BYMONTHDAY=-5", -2},
         {"FREQ=MONTHLY;BYDAY=8TU;COUNT=5", -2},     // refused before its count is walked (no eighth Tuesday)
         {"FREQ=YEARLY;BYDAY=-3FR;COUNT=5", -2},
-        {"FREQ=DAILY;UNTIL=20250401T000000", -1}, // a floating end without COUNT
         {"FREQ=DAILY;COUNT=70000", -2},           // more than the pattern can count
         {"FREQ=MINUTELY;COUNT=65535", -2},        // refused before any occurrence is made
     };
@@ -118,6 +117,12 @@ TEST(ReadRecurrenceRule, EndsAfterACountOrOnADate)
     ASSERT_EQ(until.code, 1);
     EXPECT_EQ(until.pattern.flags & (recur::kHasEnd | recur::kEndsAfterCount), recur::kHasEnd);
     EXPECT_EQ(eventtest::Text(until.pattern.end), eventtest::Text(Date(2025, 3, 10, 23, 59, 59)));
+
+    // A floating end is wall time of the series' zone.
+    const RuleResult floating = Read("20250303T100000", "FREQ=DAILY;UNTIL=20250401T000000");
+    ASSERT_EQ(floating.code, 1);
+    EXPECT_EQ(floating.pattern.flags & (recur::kHasEnd | recur::kEndsAfterCount), recur::kHasEnd);
+    EXPECT_EQ(eventtest::Text(floating.pattern.end), eventtest::Text(Date(2025, 4, 1)));
 
     const RuleResult day = Read("20250303", "FREQ=DAILY;UNTIL=20250310");
     ASSERT_EQ(day.code, 1);

@@ -212,12 +212,14 @@ TEST(VCardReader, GroupedPropertiesAreReadWithTheirLabelAsType)
     EXPECT_EQ(run.contact.GetPostalAddresses()[0]->m_fieldId, fieldid::kHomeAddress);
 }
 
-TEST(VCardReader, PhotosAreDecodedFromBase64OfAKnownFormatOnly)
+TEST(VCardReader, PhotosAreDecodedFromBase64ByWhatTheBytesAre)
 {
     CRasterImage image = itemtest::Gradient(40, 30);
-    std::vector<BYTE> png;
+    std::vector<BYTE> png, jpeg;
     ASSERT_TRUE(image.Encode(imageformat::kPng, png));
+    ASSERT_TRUE(image.Encode(imageformat::kJpeg, jpeg));
     const std::string base64 = Base64EncodeToString(png.data(), png.size());
+    const std::string jpegBase64 = Base64EncodeToString(jpeg.data(), jpeg.size());
     const struct {
         std::string line;
         bool picture;
@@ -225,6 +227,12 @@ TEST(VCardReader, PhotosAreDecodedFromBase64OfAKnownFormatOnly)
         {"PHOTO;ENCODING=b;TYPE=PNG:" + base64, true},
         {"PHOTO;PNG;BASE64:" + base64, true},
         {"PHOTO:data:image/png;base64," + base64, true},
+        // A declared type that does not match the bytes, or none the reader knows.
+        {"PHOTO;ENCODING=b;TYPE=PNG:" + jpegBase64, true},
+        {"PHOTO;ENCODING=b;TYPE=JPEG:" + base64, true},
+        {"PHOTO:data:image/jpeg;base64," + base64, true},
+        {"PHOTO;ENCODING=b;TYPE=WEBP:" + jpegBase64, true},
+        {"PHOTO;ENCODING=b:" + base64, true},
         {"PHOTO;VALUE=uri;TYPE=PNG:http://example.org/a.png", false},
         {"PHOTO;ENCODING=b;TYPE=PNG:AAAA", false},
         {"PHOTO;ENCODING=b;TYPE=PNG:" + std::string(16 * 1024 * 1024 + 4, 'A'), false},
@@ -277,10 +285,16 @@ TEST(VCardReader, AContactWrittenAndReadBackIsEqualButForTheKnownAsymmetries)
     original.SetFieldInteger(contactslot::kGender, contactgender::kMale);
     for (const auto& [id, text] : std::vector<std::pair<UINT, const char16_t*>>{
              {fieldid::kWorkPhone, u"+49 1"}, {fieldid::kHomeFax, u"+49 2"}, {fieldid::kMobilePhone, u"+49 3"},
-             {fieldid::kCallback, u"+49 4"}, {fieldid::kRadio, u"+49 5"}})
+             {fieldid::kOtherPhone, u"+49 9"}, {fieldid::kTelex, u"+49 7"}, {fieldid::kCallback, u"+49 4"},
+             {fieldid::kRadio, u"+49 5"}, {fieldid::kCompanyPhone, u"+49 6"}})
         original.GetPhones().Add(new CNamedTextField(id, text));
     original.GetEmails().Add(new CNamedTextField(fieldid::kWorkEmail, u"anna@work.example"));
-    original.GetWebAddresses().Add(new CNamedTextField(fieldid::kWebPage, u"https://example.org/?a=1;b"));
+    for (const auto& [id, text] : std::vector<std::pair<UINT, const char16_t*>>{
+             {fieldid::kWebPage, u"https://example.org/?a=1;b"}, {fieldid::kHomePage, u"https://anna.example"},
+             {fieldid::kWorkPage, u"https://work.example"}, {fieldid::kBlog, u"https://blog.example"},
+             {fieldid::kProfile, u"https://profile.example"}, {fieldid::kFacebook, u"https://facebook.example"},
+             {fieldid::kLinkedIn, u"https://linkedin.example"}, {fieldid::kTwitter, u"https://twitter.example"}})
+        original.GetWebAddresses().Add(new CNamedTextField(id, text));
     original.GetMessengers().Add(new CNamedTextField(fieldid::kSkype, u"anna.berg"));
     auto* address = new CPostalAddress(fieldid::kHomeAddress);
     address->m_street = u"Hauptstr. 1\rHof, links";
