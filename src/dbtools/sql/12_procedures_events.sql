@@ -78,7 +78,7 @@ AS
 -- show-time-as of the occurrence; the series' value where it has none. A deleted occurrence has no BIN_TZS.
 -- Date conditions compare stored columns with bound values so an index can serve them.
 -- The rows come from the range indices of EVENTS and EVENTSX alone, whatever the size of the folder: single
--- events by their times, series by the dates of their pattern, bounded on both sides by the start of the pattern
+-- events by their times (those longer than three days by their length), series by the dates of their pattern, bounded on both sides by the start of the pattern
 -- and the end of its last occurrence (EVENTS_IDX5; an occurrence lasts less than a year, which the range test of
 -- FCHECKRANGE assumes as well), and series with a stored occurrence moved into the range that their pattern does
 -- not reach, each joined to its folder and base row; the outer joins keep the events first (a plan that started
