@@ -31,6 +31,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <map>
+#include <utility>
 #include <memory>
 #include <string>
 #include <vector>
@@ -118,9 +119,29 @@ std::string MakeDatabase(const std::string& path, int events, int firstIndex)
     return hr == 0 ? std::string() : "writing the events failed: " + std::to_string(hr);
 }
 
-// The session of one database size: a copy of the cached file, connected.
+// One single event from 2015 to 2029: a long event that overlaps every month around it.
+std::string AddLongEvent(CDbManager& manager, int folder)
+{
+    CEventObj event;
+    event.SetCurrentUser(u"DBA");
+    event.SetUserOwner(u"DBA");
+    event.AddUser(u"DBA");
+    event.SetFolderUid(folder);
+    event.SetGuid(u"bench-long");
+    event.SetName(u"Fourteen years");
+    const TIME_ZONE_INFORMATION zone = BerlinZone();
+    event.SetTimes(FALSE, COleDateTime(2015, 1, 1, 9, 0, 0), COleDateTime(2029, 1, 1, 9, 0, 0), &zone, &zone, u"", u"",
+                   u"W. Europe Standard Time", u"W. Europe Standard Time");
+    const HRESULT hr = manager.RunItemOperation(
+        TransactionMode::WriteWait, [&](CDbTransaction& tr) { dbtest::WriteNewEventRows(manager.m_db, tr, event); },
+        __FILE__, __LINE__);
+    return hr == 0 ? std::string() : "writing the long event failed: " + std::to_string(hr);
+}
+
+// The session of one database size: a copy of the cached file, connected; with `longEvent` the copy also
+// holds the event of fourteen years.
 struct MonthSession {
-    explicit MonthSession(int events)
+    MonthSession(int events, bool longEvent)
     {
         const int firstIndex = events >= 100000 ? 0 : kSmallOffset;
         const std::string cached = dbtest::CachedDatabase(
@@ -131,19 +152,32 @@ struct MonthSession {
         if (Connect(manager, path) != 0)
             std::fprintf(stderr, "cannot connect to %s\n", path.c_str());
         folder = CalendarFolder(manager);
+        if (longEvent) {
+            const std::string failed = AddLongEvent(manager, folder);
+            if (!failed.empty())
+                std::fprintf(stderr, "%s\n", failed.c_str());
+        }
     }
     testsupport::TempDir dir;
     CDbManager manager;
     int folder = 0;
 };
 
-MonthSession& SessionOf(int events)
+MonthSession& SessionOf(int events, bool longEvent)
 {
-    static std::map<int, std::unique_ptr<MonthSession>> sessions;
-    std::unique_ptr<MonthSession>& session = sessions[events];
+    static std::map<std::pair<int, bool>, std::unique_ptr<MonthSession>> sessions;
+    std::unique_ptr<MonthSession>& session = sessions[{events, longEvent}];
     if (!session)
-        session = std::make_unique<MonthSession>(events);
+        session = std::make_unique<MonthSession>(events, longEvent);
     return *session;
+}
+
+// The pages the engine has fetched for the session's connection so far.
+long long PageFetches(MonthSession& session)
+{
+    return dbtest::QueryInt(session.manager.m_db,
+                            "SELECT S.MON$PAGE_FETCHES FROM MON$ATTACHMENTS A JOIN MON$IO_STATS S "
+                            "ON S.MON$STAT_ID = A.MON$STAT_ID WHERE A.MON$ATTACHMENT_ID = CURRENT_CONNECTION");
 }
 
 // What a month view's callback does with a row: a series becomes one drawn item per occurrence in the
@@ -208,7 +242,7 @@ bool ReadMonth(MonthSession& session, CDbEnumItemsParams& request)
 
 void BM_MonthOfCalendar(benchmark::State& state)
 {
-    MonthSession& session = SessionOf(int(state.range(0)));
+    MonthSession& session = SessionOf(int(state.range(0)), state.range(1) != 0);
     std::vector<std::unique_ptr<CBaseVisualItem>> items;
     CDbEnumItemsParams request;
     MakeRequest(session, items, request);
@@ -219,6 +253,11 @@ void BM_MonthOfCalendar(benchmark::State& state)
         state.SkipWithError("the enumeration failed");
         return;
     }
+    // The pages one read fetches (and the few of the question itself): the work that an event of many years
+    // would add to every read if it widened the range of the single events.
+    const long long before = PageFetches(session);
+    ReadMonth(session, request);
+    state.counters["fetches"] = double(PageFetches(session) - before);
     size_t built = 0;
     for (auto _ : state) {
         items.clear();
@@ -230,7 +269,13 @@ void BM_MonthOfCalendar(benchmark::State& state)
     }
     state.counters["items"] = double(built);
 }
-BENCHMARK(BM_MonthOfCalendar)->Arg(100000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Arguments: the events, and 1 when the event of fourteen years is added.
+BENCHMARK(BM_MonthOfCalendar)
+    ->Args({100000, 0})
+    ->Args({10000, 0})
+    ->Args({10000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "items/CEventInstance.h"
 
+#include "items/COccurrenceStartIndex.h"
+
 #include "core/text/CByteStream.h"
 #include "core/log/CLogMan.h"
 #include "core/crypto/Crc32.h"
@@ -34,6 +36,7 @@ void CEventInstance::Copy(const CEventInstance& other)
 {
     if (&other != this)
         *this = other;
+    COccurrenceStartIndex::NoteChange();
 }
 
 DWORD CEventInstance::ComputeCrc(int format) const
@@ -106,6 +109,7 @@ void CEventInstance::MarkDeleted(const COleDateTime& instanceDate)
 void CEventInstance::SetStartEnd(BOOL allDay, const COleDateTime& start, const COleDateTime& end)
 {
     m_times.SetStartEnd(allDay, start, end);
+    COccurrenceStartIndex::NoteChange();
 }
 
 bool CEventInstance::SetTimes(BOOL allDay, const COleDateTime& start, const COleDateTime& end,

@@ -74,6 +74,7 @@ void CEventObj::Copy(const CEventObj& other)
     for (const CEventInstance* exception : other.m_exceptions)
         if (exception)
             m_exceptions.Add(new CEventInstance(*exception));
+    COccurrenceStartIndex::NoteChange();
 }
 
 CBaseObj* CEventObj::Clone() const { return new CEventObj(*this); }
@@ -108,7 +109,7 @@ void CEventObj::SetRecurrence(DWORD flags, BYTE firstDayOfWeek, WORD interval, B
 {
     SetStateFlags(itemstate::kRecurring);
     CBaseRecurrenceImpl::SetRecurrence(flags, firstDayOfWeek, interval, dayOfMonth, occurrenceCount, start, end);
-    m_exceptions.DeleteAll();
+    RemoveAllExceptions();
 }
 
 HRESULT CEventObj::ClearRecurrence()
@@ -116,7 +117,7 @@ HRESULT CEventObj::ClearRecurrence()
     ClearStateFlags(itemstate::kRecurring);
     m_reminderFlags &= ~reminderflag::kSnoozed;
     CBaseRecurrenceImpl::ClearRecurrence();
-    m_exceptions.DeleteAll();
+    RemoveAllExceptions();
     return S_OK;
 }
 

@@ -20,6 +20,7 @@
 #include "items/CBaseObj.h"
 #include "items/CBaseRecurrenceImpl.h"
 #include "items/CEventInstance.h"
+#include "items/COccurrenceStartIndex.h"
 #include "platform/base/COwningPtrArray.h"
 #include "items/EventTimes.h"
 #include "items/ItemDates.h"
@@ -191,7 +192,11 @@ public:
     int InsertException(const CEventInstance& exception);
     // Removes (deletes) the exception of the date; false when there is none.
     bool RemoveException(const COleDateTime& instanceDate);
-    void RemoveAllExceptions() { m_exceptions.DeleteAll(); }
+    void RemoveAllExceptions()
+    {
+        m_exceptions.DeleteAll();
+        COccurrenceStartIndex::NoteChange();
+    }
     // Drops the exceptions marked for removal (exceptionchange::kMarkedForRemoval).
     void DropMarkedExceptions();
     // Fills an exception with the times, zones, priority and show-time-as the series gives the
@@ -267,12 +272,15 @@ protected:
     COwningPtrArray<CEventInstance> m_exceptions; // sorted by instance date
 
 private:
+    COccurrenceStartIndex m_startIndex; // the exceptions by local start, for the visible-occurrence walks
+
     bool ConvertFromEvent(CEventObj& source, const COleDateTime& instanceDate, BOOL wholeSeries);
     void TakeOccurrenceValues(const CEventInstance& exception);
     void ApplyExceptionChange(const CEventInstance& changed, const CEventObj& copy, DWORD fieldMask,
                               DWORD changeFlags);
     // Inserts an exception the list takes over; the index.
     int InsertOwnedException(CEventInstance* exception);
+    void RemoveExceptionAt(int index);
 
     // Occurrence helpers (CEventObjOccurrences.cpp).
     BOOL MatchesRecurringSeries(CEnumVInstancesInfo& cursor);
@@ -291,12 +299,13 @@ private:
     };
     // False when the start of the cursor's moved occurrence cannot be converted.
     bool StartVisibleWalk(const COleDateTime& date, const COccurrenceCursor& cursor, WalkStart& walk) const;
-    // The moved occurrence a walk lands on: of the undeleted exceptions other than the one the walk
-    // stands on, that may start between from and to, and that `accept` takes by their zone-time start,
-    // the first in the order the user sees (the last when `latest`); null when there is none.
+    // The moved occurrence a walk lands on: of the undeleted exceptions other than the one the walk stands
+    // on that `accept` takes by their zone-time start, the first in the order the user sees from the
+    // reference on (the last before it when `latest`), with its zone-time start in bestStart; null when there
+    // is none. The exceptions are looked up by their local start near the reference (m_startIndex).
     template <class Accept>
-    const CEventInstance* PickMovedOccurrence(const CEventInstance* onException, const COleDateTime& from,
-                                              const COleDateTime& to, bool latest, Accept accept) const;
+    const CEventInstance* PickMovedOccurrence(const CEventInstance* onException, const COleDateTime& reference,
+                                              bool latest, Accept accept, COleDateTime& bestStart) const;
     // The local start of an occurrence the walks found (exception's, or the instance date converted
     // unless all-day); false when conversion fails.
     bool VisibleOccurrenceStart(const COccurrenceCursor& cursor, COleDateTime& start) const;

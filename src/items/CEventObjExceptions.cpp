@@ -71,7 +71,14 @@ int CEventObj::InsertOwnedException(CEventInstance* exception)
     while (position < m_exceptions.GetSize() && !(exception->GetInstanceDate() < m_exceptions.GetAt(position)->GetInstanceDate()))
         ++position;
     m_exceptions.InsertAt(position, exception);
+    COccurrenceStartIndex::NoteChange();
     return position;
+}
+
+void CEventObj::RemoveExceptionAt(int index)
+{
+    m_exceptions.RemoveAt(index);
+    COccurrenceStartIndex::NoteChange();
 }
 
 int CEventObj::InsertException(const CEventInstance& exception)
@@ -112,7 +119,7 @@ bool CEventObj::RemoveException(const COleDateTime& instanceDate)
     int index = -1;
     if (!FindException(instanceDate, &index))
         return false;
-    m_exceptions.RemoveAt(index);
+    RemoveExceptionAt(index);
     return true;
 }
 
@@ -120,7 +127,7 @@ void CEventObj::DropMarkedExceptions()
 {
     for (int i = m_exceptions.GetSize() - 1; i >= 0; --i)
         if (m_exceptions.GetAt(i)->HasChangeFlags(exceptionchange::kMarkedForRemoval))
-            m_exceptions.RemoveAt(i);
+            RemoveExceptionAt(i);
 }
 
 bool CEventObj::CalcOccurrenceTimes(CEventInstance& exception, const COleDateTime& instanceDate) const
@@ -163,7 +170,7 @@ int CEventObj::DeleteOccurrence(const COleDateTime& instanceDate)
         if (before)
             exception->Copy(*before);
         else if (!exception->HasChangeFlags(exceptionchange::kStored))
-            m_exceptions.RemoveAt(index);
+            RemoveExceptionAt(index);
         return 0;
     }
     if (m_reminderInstanceDate == instanceDate)
@@ -195,7 +202,7 @@ int CEventObj::RemoveStaleExceptions()
     auto remove = [&](int index) {
         if (m_exceptions.GetAt(index)->GetInstanceDate() == m_reminderInstanceDate)
             snoozedOneRemoved = true;
-        m_exceptions.RemoveAt(index);
+        RemoveExceptionAt(index);
         ++removed;
     };
 

@@ -10,6 +10,10 @@
 #include "core/log/CLogMan.h"
 #include "items/ItemDates.h"
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 namespace {
 
 const COleDateTimeSpan& OneMinute()
@@ -35,14 +39,8 @@ bool OverlapsStrictly(const COleDateTime& start, const COleDateTime& end, const 
 bool NotBefore(const COleDateTime& a, const COleDateTime& b) { return !(a < b); }
 
 // Local time and the time of any zone lie less than two days apart, so an exception whose local start
-// is further than that outside a window cannot start inside it in zone time: the walks pass such
-// exceptions without converting their starts.
-bool MayStartWithin(const CEventInstance& exception, const COleDateTime& from, const COleDateTime& to)
-{
-    static const COleDateTimeSpan margin(2.0);
-    const COleDateTime& start = exception.GetStart();
-    return !(start < from - margin) && !(to + margin < start);
-}
+// is further than that outside a window cannot start inside it in zone time (days).
+constexpr double kZoneMargin = 2.0;
 
 } // namespace
 
@@ -287,21 +285,51 @@ bool CEventObj::StartVisibleWalk(const COleDateTime& date, const COccurrenceCurs
 }
 
 template <class Accept>
-const CEventInstance* CEventObj::PickMovedOccurrence(const CEventInstance* onException, const COleDateTime& from,
-                                                     const COleDateTime& to, bool latest, Accept accept) const
+const CEventInstance* CEventObj::PickMovedOccurrence(const CEventInstance* onException, const COleDateTime& reference,
+                                                     bool latest, Accept accept, COleDateTime& bestStart) const
 {
+    const std::shared_ptr<const COccurrenceStartIndex::Entries> index = m_startIndex.For(m_exceptions);
     const CEventInstance* best = nullptr;
-    COleDateTime bestStart;
-    for (const CEventInstance* exception : m_exceptions) {
-        if (exception->IsDeleted() || exception == onException || !MayStartWithin(*exception, from, to))
-            continue;
+    auto consider = [&](const CEventInstance* exception) {
+        if (exception->IsDeleted() || exception == onException)
+            return;
         COleDateTime start;
         if (!ExceptionStartInZoneTime(*exception, start) || !accept(*exception, start))
-            continue;
+            return;
         if (!best || (latest ? ComesBefore(bestStart, best->GetInstanceDate(), start, exception->GetInstanceDate())
                              : ComesBefore(start, exception->GetInstanceDate(), bestStart, best->GetInstanceDate()))) {
             best = exception;
             bestStart = start;
+        }
+    };
+    for (const CEventInstance* exception : index->undated)
+        consider(exception);
+    // Local and zone time lie less than two days apart: the walk begins two days before the reference (after
+    // it when going back) and ends once a local start lies two days beyond the best zone-time start found.
+    const std::vector<COccurrenceStartIndex::Entry>& sorted = index->sorted;
+    const bool bounded = reference.GetStatus() == COleDateTime::valid;
+    const double from = bounded ? COleDateTime::ToContinuous(reference.m_dt) : 0.0;
+    auto beyondBest = [&](double start) {
+        if (!best || bestStart.GetStatus() != COleDateTime::valid)
+            return false;
+        const double bestValue = COleDateTime::ToContinuous(bestStart.m_dt);
+        return latest ? start < bestValue - kZoneMargin : bestValue + kZoneMargin < start;
+    };
+    auto byStart = [](const COccurrenceStartIndex::Entry& entry, double value) { return entry.start < value; };
+    if (!latest) {
+        auto at = bounded ? std::lower_bound(sorted.begin(), sorted.end(), from - kZoneMargin, byStart)
+                          : sorted.begin();
+        for (; at != sorted.end() && !beyondBest(at->start); ++at)
+            consider(at->exception);
+    } else {
+        auto end = bounded ? std::upper_bound(sorted.begin(), sorted.end(), from + kZoneMargin,
+                                              [](double value, const COccurrenceStartIndex::Entry& entry) {
+                                                  return value < entry.start;
+                                              })
+                           : sorted.end();
+        while (end != sorted.begin() && !beyondBest((end - 1)->start)) {
+            --end;
+            consider(end->exception);
         }
     }
     return best;
@@ -316,12 +344,24 @@ bool CEventObj::GetNextVisibleOccurrence(const COleDateTime& date, COccurrenceCu
         return false;
     const COleDateTime& reference = walk.reference;
 
-    // The first plain occurrence (one without any stored exception) after the reference.
+    // The first moved occurrence from the reference on; a plain occurrence (one without any stored exception)
+    // comes before it only when it starts earlier, so the walk over plain ones ends at its start.
+    COleDateTime bestStart;
+    const CEventInstance* best = PickMovedOccurrence(
+        walk.onException, reference, false,
+        [&](const CEventInstance& exception, const COleDateTime& start) {
+            if (start < reference)
+                return false;
+            return !walk.onException || ComesBefore(reference, walk.onException->GetInstanceDate(), start,
+                                                    exception.GetInstanceDate());
+        },
+        bestStart);
+
     bool havePlain = false;
     COleDateTime plain = itemdates::RangeEnd();
     COleDateTime occurrence = GetNextOccurrence(reference);
     for (int step = 0; step <= m_exceptions.GetSize() + 3; ++step) {
-        if (IsAfterSeriesEnd(occurrence))
+        if (IsAfterSeriesEnd(occurrence) || (best && bestStart < occurrence))
             break;
         const bool skip = occurrence < reference || (!walk.fromDate && occurrence == cursor.instanceDate) ||
                           (walk.onException && !(reference < occurrence)) || FindException(occurrence);
@@ -333,15 +373,8 @@ bool CEventObj::GetNextVisibleOccurrence(const COleDateTime& date, COccurrenceCu
         if (!GetFollowingOccurrence(occurrence, occurrence))
             break;
     }
-
-    // A moved occurrence that now lies between the reference and the plain one comes first.
-    const CEventInstance* best = PickMovedOccurrence(
-        walk.onException, reference, plain, false, [&](const CEventInstance& exception, const COleDateTime& start) {
-            if (start < reference || !(start < plain))
-                return false;
-            return !walk.onException || ComesBefore(reference, walk.onException->GetInstanceDate(), start,
-                                                    exception.GetInstanceDate());
-        });
+    if (best && !(bestStart < plain))
+        best = nullptr;
     return MoveCursorToWinner(cursor, best, havePlain, plain);
 }
 
@@ -354,11 +387,25 @@ bool CEventObj::GetPreviousVisibleOccurrence(const COleDateTime& date, COccurren
         return false;
     const COleDateTime& reference = walk.reference;
 
+    // The last moved occurrence before the reference; a plain occurrence comes after it only when it starts
+    // later, so the walk back over plain ones ends at its start.
+    COleDateTime bestStart;
+    const CEventInstance* best = PickMovedOccurrence(
+        walk.onException, reference, true,
+        [&](const CEventInstance& exception, const COleDateTime& start) {
+            return walk.onException ? ComesBefore(start, exception.GetInstanceDate(), reference,
+                                                  walk.onException->GetInstanceDate())
+                                    : start < reference;
+        },
+        bestStart);
+
     // The last plain occurrence before the reference; after an end the walk starts at the end.
     bool havePlain = false;
     COleDateTime plain = itemdates::RangeStart();
     COleDateTime occurrence = GetNextOccurrence(IsAfterSeriesEnd(reference) ? m_end : reference);
     for (int step = 0; step <= m_exceptions.GetSize() + 4; ++step) {
+        if (best && !(bestStart < occurrence))
+            break;
         // A plain occurrence at the very start of a moved one comes before it.
         const bool beyond = walk.onException ? reference < occurrence : !(occurrence < reference);
         const bool skip = beyond || IsAfterSeriesEnd(occurrence) || occurrence < GetStartDate() ||
@@ -371,15 +418,8 @@ bool CEventObj::GetPreviousVisibleOccurrence(const COleDateTime& date, COccurren
         if (!GetPreviousOccurrence(occurrence, occurrence))
             break;
     }
-
-    const CEventInstance* best = PickMovedOccurrence(
-        walk.onException, plain, reference, true, [&](const CEventInstance& exception, const COleDateTime& start) {
-            if (havePlain && start < plain)
-                return false;
-            return walk.onException ? ComesBefore(start, exception.GetInstanceDate(), reference,
-                                                  walk.onException->GetInstanceDate())
-                                    : start < reference;
-        });
+    if (best && havePlain && bestStart < plain)
+        best = nullptr;
     return MoveCursorToWinner(cursor, best, havePlain, plain);
 }
 

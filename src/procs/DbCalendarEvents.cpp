@@ -290,35 +290,39 @@ EventColumns CalendarColumns(const CDbEnumItemsParams& request)
     return columns;
 }
 
+// Only the long plain text (notes modes 2 and 3) needs the group procedure's SZ_NOTES_MAX; a row of it carries
+// 8191 characters and the two notes blobs read through every step of the engine, for each event whether it has
+// notes or not. The other modes read the same rows through the view's procedure, which hands over of the notes
+// only what the mode uses.
+bool NeedsLongNotes(const CDbEnumItemsParams& request)
+{
+    return request.m_notesMode > notesmode::kShortText && request.m_notesMode <= notesmode::kLongText;
+}
+
 } // namespace
 
-void DbExec_E_EVENTS_CALENDAR_GROUP(CDbDataBase* db, CDbTransaction* tr, CDbEnumItemsParams* request,
+void DbExec_E_EVENTS_CALENDAR_GROUP(CDbDataBase* db, CDbTransaction* tr, CDbEnumItemsParams* requestPointer,
                                     const CString& group)
 {
+    CDbEnumItemsParams& request = *requestPointer;
     if (group.IsEmpty())
         QDB_THROW_CODE(QRVN_E_INVALID_DATA, CString(u"No event folders to read"));
     CSQLDataSetter parameters;
     parameters.AddString(COLID_SZ_GROUP, kGroupTextLength, group);
-    AddRequestParameters(parameters, *request);
-    EnumerateEvents(db, tr, *request, "E_EVENTS_CALENDAR_GROUP", parameters, CalendarColumns(*request));
+    if (NeedsLongNotes(request)) {
+        AddRequestParameters(parameters, request);
+        EnumerateEvents(db, tr, request, "E_EVENTS_CALENDAR_GROUP", parameters, CalendarColumns(request));
+        return;
+    }
+    AddRangeAndFilterParameters(parameters, request);
+    parameters.AddLong(COLID_GET_NOTES, request.m_notesMode);
+    EnumerateEvents(db, tr, request, "E_EVENTS_CALENDAR_VIEW", parameters, CalendarColumns(request));
 }
 
 void DbExec_E_EVENTS_CALENDAR_VIEW(CDbDataBase* db, CDbTransaction* tr, CDbEnumItemsParams* request,
                                    const CString& group)
 {
-    // The view's procedure has no long text column: a row of it would have to carry 8191 characters through
-    // every step of the engine for each event, whether it has notes or not.
-    if (request->m_notesMode > notesmode::kShortText && request->m_notesMode <= notesmode::kLongText) {
-        DbExec_E_EVENTS_CALENDAR_GROUP(db, tr, request, group);
-        return;
-    }
-    if (group.IsEmpty())
-        QDB_THROW_CODE(QRVN_E_INVALID_DATA, CString(u"No event folders to read"));
-    CSQLDataSetter parameters;
-    parameters.AddString(COLID_SZ_GROUP, kGroupTextLength, group);
-    AddRangeAndFilterParameters(parameters, *request);
-    parameters.AddLong(COLID_GET_NOTES, request->m_notesMode);
-    EnumerateEvents(db, tr, *request, "E_EVENTS_CALENDAR_VIEW", parameters, CalendarColumns(*request));
+    DbExec_E_EVENTS_CALENDAR_GROUP(db, tr, request, group);
 }
 
 void DbExec_E_EVENTS_AGENDA(CDbDataBase* db, CDbTransaction* tr, CDbEnumItemsParams* request)

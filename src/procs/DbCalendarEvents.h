@@ -12,13 +12,13 @@
 #include "items/CDbEnumItemsParams.h"
 #include "platform/base/CStringT.h"
 
-// The events of the folders of the group text (decimal identifiers, each followed by a comma: "12,15,").
-// An empty text fails with 0x80040552 before anything runs.
+// The events of the folders of the group text (decimal identifiers, each followed by a comma: "12,15,"):
+// the rows of E_EVENTS_CALENDAR_GROUP. Only the long text modes (2 and 3) read that procedure itself; the
+// others read the same rows through E_EVENTS_CALENDAR_VIEW, which hands over of the notes only what the
+// request's notes mode uses. An empty text fails with 0x80040552 before anything runs.
 void DbExec_E_EVENTS_CALENDAR_GROUP(CDbDataBase* db, CDbTransaction* tr, CDbEnumItemsParams* request,
                                     const CString& group);
-// The rows of DbExec_E_EVENTS_CALENDAR_GROUP as the calendar views read them (E_EVENTS_CALENDAR_VIEW): the
-// same items, from a procedure that hands over of the notes only what the request's notes mode uses. The long
-// text modes (2 and 3) read E_EVENTS_CALENDAR_GROUP itself. An empty text fails with 0x80040552.
+// The calendar views' read: the same as DbExec_E_EVENTS_CALENDAR_GROUP.
 void DbExec_E_EVENTS_CALENDAR_VIEW(CDbDataBase* db, CDbTransaction* tr, CDbEnumItemsParams* request,
                                    const CString& group);
 // The events of every event folder the user sees; notes are always the short text and categories are

@@ -4,6 +4,7 @@
 #include "core/dates/SupportTimeZone.h"
 #include "core/log/CLogMan.h"
 #include "core/log/ResultCodes.h"
+#include "core/text/StringConversions.h"
 #include "db/ColumnIds.h"
 #include "db/LogDbStatus.h"
 #include "items/CBaseColumnField.h"
@@ -14,12 +15,15 @@
 #include "procs/DbReportRows.h"
 #include "procs/DomainWidths.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace {
 
 constexpr int kListLength = 1023;
 constexpr int kShortNotesLength = 255;
 constexpr int kLongNotesLength = 1023;
-constexpr int kGroupLength = 8191;
 constexpr int kLong = -1;
 constexpr int kDate = -2;
 
@@ -214,11 +218,35 @@ void AddDuration(CBaseVisualItem& item)
 
 // The common frame of the three folder-group readers: the fixed columns, those of the fields, the name
 // when no Title is wanted, the parameters, and one row per fetched row.
+// A group report reads its kind's one-folder procedure for each folder in turn: the _GROUP procedure gives
+// the same rows, but hands each of them on once more, which costs as much again as reading them.
 struct GroupReport {
     ReportKind kind;
-    const char* procedure;
+    const char* procedure; // the one-folder procedure
     SearchMaskKind maskKind;
 };
+
+// The folders of a group text as the _GROUP procedures read it: the pieces between commas, blanks trimmed,
+// that are numbers of one to nine digits, in the order of the text.
+std::vector<int> GroupFolders(const CString& group)
+{
+    std::vector<int> folders;
+    const std::string text = WideToUtf8(group.GetString()).GetString();
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find(',', at);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string piece = text.substr(at, end - at);
+        at = end + 1;
+        const size_t first = piece.find_first_not_of(' ');
+        piece = first == std::string::npos ? std::string() : piece.substr(first, piece.find_last_not_of(' ') - first + 1);
+        if (!piece.empty() && piece.size() <= 9 &&
+            std::all_of(piece.begin(), piece.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            folders.push_back(std::stoi(piece));
+    }
+    return folders;
+}
 
 void AddSearchRange(CSQLDataSetter& parameters, const DbReportSearch& search)
 {
@@ -241,7 +269,7 @@ void AddTaskConstraints(CSQLDataSetter& parameters, const CDbEnumItemsReportPara
 
 void AddFixedColumns(CSQLDataGetter& row, ReportKind kind, const IReportTable& table)
 {
-    for (int id : {COLID_UIDFOLDER, COLID_UID, COLID_UID_CATEGORY})
+    for (int id : {COLID_UID, COLID_UID_CATEGORY})
         row.AddLongColumn(id);
     row.AddDateTimeColumn(COLID_DT_MODIFIED);
     if (kind == ReportKind::Events)
@@ -287,14 +315,14 @@ void AddKindColumns(CSQLDataGetter& row, ReportKind kind, const CUIntArray& fiel
         AddColumn(row, COLID_SZ_NAME, kName255);
 }
 
-std::unique_ptr<CBaseVisualItem> MakeGroupRow(const CSQLDataGetter& row, ReportKind kind, const CUIntArray& fields,
-                                              const CDbEnumItemsReportParams& request)
+std::unique_ptr<CBaseVisualItem> MakeGroupRow(const CSQLDataGetter& row, ReportKind kind, int folderUid,
+                                              const CUIntArray& fields, const CDbEnumItemsReportParams& request)
 {
     auto item = std::make_unique<CBaseVisualItem>();
     const int itemKind = kind == ReportKind::Events ? itemkind::kEvent
                          : kind == ReportKind::Notes ? itemkind::kNote
                                                      : itemkind::kTask;
-    TakeRowIdentity(*item, row, itemKind, row.GetLong(COLID_UIDFOLDER), request);
+    TakeRowIdentity(*item, row, itemKind, folderUid, request);
     const bool allDay = kind == ReportKind::Events && row.GetLong(COLID_ALLDAY) != 0;
     ApplyColumns(*item, row, kind, allDay, request);
     if (kind == ReportKind::Events) {
@@ -328,22 +356,24 @@ void RunGroupReport(CDbDataBase* db, CDbTransaction* tr, CDbEnumItemsReportParam
     AddFixedColumns(row, report.kind, table);
     AddKindColumns(row, report.kind, fields);
 
-    CSQLDataSetter parameters;
-    parameters.AddString(COLID_SZ_GROUP, kGroupLength, group);
-    AddReportUser(parameters, table);
-    AddSearchParameters(parameters, search, true);
-    AddSearchRange(parameters, search);
-    if (report.kind == ReportKind::Events) {
-        parameters.AddDateTime(COLID_DT_R_S_U, LocalToUtcDateTime(request.m_rangeStart));
-        parameters.AddDateTime(COLID_DT_R_E_U, LocalToUtcDateTime(request.m_rangeEnd));
-        parameters.AddDateTime(COLID_DT_R_S_L, request.m_rangeStart);
-        parameters.AddDateTime(COLID_DT_R_E_L, request.m_rangeEnd);
+    for (const int folderUid : GroupFolders(group)) {
+        CSQLDataSetter parameters;
+        parameters.AddLong(COLID_PARENT, folderUid);
+        AddReportUser(parameters, table);
+        AddSearchParameters(parameters, search, true);
+        AddSearchRange(parameters, search);
+        if (report.kind == ReportKind::Events) {
+            parameters.AddDateTime(COLID_DT_R_S_U, LocalToUtcDateTime(request.m_rangeStart));
+            parameters.AddDateTime(COLID_DT_R_E_U, LocalToUtcDateTime(request.m_rangeEnd));
+            parameters.AddDateTime(COLID_DT_R_S_L, request.m_rangeStart);
+            parameters.AddDateTime(COLID_DT_R_E_L, request.m_rangeEnd);
+        }
+        if (report.kind == ReportKind::Tasks)
+            AddTaskConstraints(parameters, request);
+        AddViewParameters(parameters, request, HasFieldId(fields, fieldid::kCategories), true);
+        FetchReportRows(db, tr, BuildProcedureSelectText(row, report.procedure, &parameters), parameters, row, table,
+                        [&] { return MakeGroupRow(row, report.kind, folderUid, fields, request); });
     }
-    if (report.kind == ReportKind::Tasks)
-        AddTaskConstraints(parameters, request);
-    AddViewParameters(parameters, request, HasFieldId(fields, fieldid::kCategories), true);
-    FetchReportRows(db, tr, BuildProcedureSelectText(row, report.procedure, &parameters), parameters, row, table,
-                    [&] { return MakeGroupRow(row, report.kind, fields, request); });
 }
 
 std::unique_ptr<CBaseVisualItem> MakeDeletedRow(const CSQLDataGetter& row, const CUIntArray& fields, int folderUid,
@@ -373,19 +403,19 @@ std::unique_ptr<CBaseVisualItem> MakeDeletedRow(const CSQLDataGetter& row, const
 void DbExec_E_EVENTS_REPORT_GROUP(CDbDataBase* db, CDbTransaction* tr, CDbEnumItemsReportParams* request,
                                   const CString& group)
 {
-    RunGroupReport(db, tr, *request, group, {ReportKind::Events, "E_EVENTS_REPORT_GROUP", SearchMaskKind::EventsTasks});
+    RunGroupReport(db, tr, *request, group, {ReportKind::Events, "E_EVENTS_REPORT", SearchMaskKind::EventsTasks});
 }
 
 void DbExec_E_NOTES_REPORT_GROUP(CDbDataBase* db, CDbTransaction* tr, CDbEnumItemsReportParams* request,
                                  const CString& group)
 {
-    RunGroupReport(db, tr, *request, group, {ReportKind::Notes, "E_NOTES_REPORT_GROUP", SearchMaskKind::Notes});
+    RunGroupReport(db, tr, *request, group, {ReportKind::Notes, "E_NOTES_REPORT", SearchMaskKind::Notes});
 }
 
 void DbExec_E_TASKS_REPORT_GROUP(CDbDataBase* db, CDbTransaction* tr, CDbEnumItemsReportParams* request,
                                  const CString& group)
 {
-    RunGroupReport(db, tr, *request, group, {ReportKind::Tasks, "E_TASKS_REPORT_GROUP", SearchMaskKind::EventsTasks});
+    RunGroupReport(db, tr, *request, group, {ReportKind::Tasks, "E_TASKS_REPORT", SearchMaskKind::EventsTasks});
 }
 
 void DbExec_E_DELETEDITEMS_REPORT(CDbDataBase* db, CDbTransaction* tr, CDbEnumItemsReportParams* request)

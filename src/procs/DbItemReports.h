@@ -1,6 +1,6 @@
-// DbItemReports: the report readers of events, notes and tasks (E_EVENTS_REPORT_GROUP,
-// E_NOTES_REPORT_GROUP, E_TASKS_REPORT_GROUP) and of the deleted items (E_DELETEDITEMS_REPORT), in the
-// calling frame (DbCallFrame.h). They build no items: every row becomes a table row (CBaseVisualItem) with
+// DbItemReports: the report readers of events, notes and tasks (the rows of E_EVENTS_REPORT_GROUP,
+// E_NOTES_REPORT_GROUP, E_TASKS_REPORT_GROUP, read through the one-folder procedures folder by folder) and
+// of the deleted items (E_DELETEDITEMS_REPORT), in the calling frame (DbCallFrame.h). They build no items: every row becomes a table row (CBaseVisualItem) with
 // the cells of the fields the request's table shows or sorts by, selected column by column, and goes to
 // the table while the statement still fetches. The view's search criteria (the request's filter) become
 // the procedure's search values (DbReportSearch.h). Failures are thrown as CDbStatus*; a row the table

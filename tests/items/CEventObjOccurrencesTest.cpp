@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <tuple>
+#include <vector>
+
 using namespace eventtest;
 
 using Dates = std::vector<std::string>;
@@ -478,4 +483,111 @@ TEST_F(CEventObjOccurrences, ABirthdayMovedToAnotherDayShowsNoAge)
     EXPECT_EQ(onItsDay.GetAge(Date(2024, 6, 15), nullptr), 34);
     EXPECT_FALSE(movedOne.CountsAge());
     EXPECT_EQ(movedOne.GetAge(Date(2025, 6, 14), nullptr), -1);
+}
+
+namespace {
+
+// One occurrence as the user sees it: its start in the series' zone, whether it was moved, its own date.
+struct SeenOccurrence {
+    double start;
+    bool moved;
+    double instanceDate;
+    bool operator<(const SeenOccurrence& other) const
+    {
+        return std::tie(start, moved, instanceDate) < std::tie(other.start, other.moved, other.instanceDate);
+    }
+};
+
+// Every shown occurrence of the series whose date lies in [from, to), in the order the user sees them (by
+// start, a plain occurrence before a moved one at the same start, moved ones by their own date), found by
+// looking at every occurrence of the pattern and every stored exception.
+std::vector<SeenOccurrence> PlainWalk(const CEventObj& event, const COleDateTime& from, const COleDateTime& to)
+{
+    std::vector<SeenOccurrence> seen;
+    COleDateTime occurrence = event.GetNextOccurrence(from);
+    while (occurrence < to) {
+        if (const CEventInstance* exception = event.FindException(occurrence)) {
+            COleDateTime start = exception->GetStart();
+            if (!exception->IsDeleted() && event.GetTimes().LocalToStartZone(start))
+                seen.push_back({COleDateTime::ToContinuous(start), true, COleDateTime::ToContinuous(occurrence)});
+        } else {
+            seen.push_back({COleDateTime::ToContinuous(occurrence), false, COleDateTime::ToContinuous(occurrence)});
+        }
+        if (!event.GetFollowingOccurrence(occurrence, occurrence))
+            break;
+    }
+    std::sort(seen.begin(), seen.end());
+    return seen;
+}
+
+std::string Seen(const SeenOccurrence& occurrence)
+{
+    return Text(COleDateTime(COleDateTime::FromContinuous(occurrence.instanceDate))) + (occurrence.moved ? " x" : "");
+}
+
+} // namespace
+
+// The walks in the order the user sees look the moved occurrences up by their start; on random series with
+// many moved and deleted occurrences, in a zone other than the computer's, they give what a look at every
+// occurrence gives, forward and backward, from a date and from each occurrence reached.
+TEST_F(CEventObjOccurrences, VisibleWalksMatchAPlainWalkOnRandomSeries)
+{
+    ScopedZone zone("America/New_York");
+    std::mt19937 random(20260314);
+    const TIME_ZONE_INFORMATION seriesZone = Zone("Europe/Berlin", u"W. Europe Standard Time");
+    for (int series = 0; series < 150; ++series) {
+        CEventObj event;
+        const COleDateTime first = Date(2025, 1, 1, 6) + Days(int(random() % 60)) + Minutes(30 * int(random() % 30));
+        SetTimed(event, first, first + Minutes(15 + 15 * int(random() % 8)), seriesZone);
+        const int interval = 1 + int(random() % 3);
+        if (random() % 2 == 0)
+            event.SetRecurrence(recur::kDaily | recur::kIntervalForm, 1, WORD(interval), 0, 0, first, COleDateTime());
+        else
+            event.SetRecurrence(recur::kWeekly | recur::kIntervalForm | recur::WeekdayBit(first.GetDayOfWeek()) |
+                                    recur::kMonday | recur::kThursday,
+                                1, WORD(interval), 0, 0, first, COleDateTime());
+        // Stored exceptions over about a year: moved by up to three days either way (often onto another
+        // occurrence's start), or deleted.
+        std::vector<COleDateTime> dates;
+        for (COleDateTime date = event.GetNextOccurrence(first); date < first + Days(365);) {
+            dates.push_back(date);
+            if (!event.GetFollowingOccurrence(date, date))
+                break;
+        }
+        const int changed = int(dates.size()) * int(1 + random() % 9) / 10;
+        for (int i = 0; i < changed; ++i) {
+            const COleDateTime date = dates[random() % dates.size()];
+            CEventInstance* exception = event.GetException(date, TRUE);
+            ASSERT_NE(exception, nullptr);
+            if (random() % 5 == 0) {
+                exception->SetStateFlags(exceptionstate::kDeleted);
+                continue;
+            }
+            const int kind = int(random() % 3);
+            const int hours = kind == 0 ? 0 : kind == 1 ? 24 * (random() % 2 == 0 ? 1 : -1) : int(random() % 145) - 72;
+            const COleDateTime start = exception->GetStart() + Hours(hours);
+            exception->SetStartEnd(FALSE, start, start + exception->GetDuration());
+        }
+        const std::vector<SeenOccurrence> all = PlainWalk(event, first - Days(30), first + Days(400));
+        ASSERT_GT(all.size(), 25u);
+
+        // Forward from a date inside the year, twenty steps.
+        const COleDateTime from = first + Days(20 + int(random() % 300)) + Minutes(int(random() % 1440));
+        auto expected = std::lower_bound(all.begin(), all.end(),
+                                         SeenOccurrence{COleDateTime::ToContinuous(from), false, -1e9});
+        COccurrenceCursor cursor;
+        for (int step = 0; step < 20 && expected != all.end(); ++step, ++expected) {
+            ASSERT_TRUE(event.GetNextVisibleOccurrence(from, cursor)) << series << " step " << step;
+            EXPECT_EQ(Cursor(cursor), Seen(*expected)) << series << " forward step " << step;
+        }
+        // Backward from the same date.
+        auto before = std::lower_bound(all.begin(), all.end(),
+                                       SeenOccurrence{COleDateTime::ToContinuous(from), false, -1e9});
+        COccurrenceCursor back;
+        for (int step = 0; step < 20 && before != all.begin(); ++step) {
+            --before;
+            ASSERT_TRUE(event.GetPreviousVisibleOccurrence(from, back)) << series << " step " << step;
+            EXPECT_EQ(Cursor(back), Seen(*before)) << series << " backward step " << step;
+        }
+    }
 }

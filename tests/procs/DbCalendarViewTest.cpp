@@ -187,14 +187,19 @@ void ExecInBlocks(UserDatabase& database, const std::vector<std::string>& statem
     }
 }
 
-// Everything a calendar view takes from a row's item, as one text.
+// The notes a row's item carries: its plain text and its rich text.
+std::string NotesOf(const CBaseObj& item)
+{
+    return std::string(CStringA(item.GetNotesText()).GetString()) + "|" + item.GetNotesRtf().GetString();
+}
+
+// Everything a calendar view takes from a row's item but its notes, as one text.
 std::string Described(const CBaseObj& item)
 {
     std::string text = std::to_string(item.GetKind()) + "|" + std::to_string(item.GetUid()) + "|" +
                        std::to_string(item.GetFolderUid()) + "|" + std::to_string(item.GetStateFlags()) + "|" +
                        std::to_string(item.GetLoadFlags()) + "|" + std::to_string(item.GetPrimaryCategoryUid()) +
-                       "|" + std::string(CStringA(item.GetStoredName()).GetString()) + "|" +
-                       std::string(CStringA(item.GetNotesText()).GetString()) + "|" + item.GetNotesRtf().GetString();
+                       "|" + std::string(CStringA(item.GetStoredName()).GetString());
     if (const CEventObj* event = item.AsEvent()) {
         text += "|" + Text(event->GetStart()) + "|" + Text(event->GetEndTime()) + "|" +
                 Text(event->GetInstanceDate()) + "|" + std::to_string(event->GetPriority()) + "|" +
@@ -240,6 +245,28 @@ protected:
         for (int i = 0; i < 300; ++i)
             for (std::string& statement : VariedEvent(numbers, 30001 + i, m_calendar))
                 statements.push_back(std::move(statement));
+        // Single events longer than the few days that bound the others' reads: ten years, an all-day one of
+        // ten days, four days.
+        const struct {
+            int allDay;
+            COleDateTime start;
+            COleDateTime end;
+        } longOnes[] = {{0, Date(2020, 5, 3, 9), Date(2030, 5, 3, 9)},
+                        {1, Date(2026, 2, 25), Date(2026, 3, 7)},
+                        {0, Date(2025, 12, 30, 22), Date(2026, 1, 3, 22)}};
+        int uid = 31001;
+        for (const auto& longOne : longOnes) {
+            EventRow row;
+            row.uid = uid++;
+            row.folder = m_calendar;
+            row.zone = dbtest::BytesOf(eventtest::Zone("Europe/Berlin", u"W. Europe Standard Time"));
+            row.name = "Long " + std::to_string(row.uid);
+            row.allDay = longOne.allDay;
+            row.start = Sql(longOne.start);
+            row.end = Sql(longOne.end);
+            for (std::string& statement : dbtest::EventStatements(row))
+                statements.push_back(std::move(statement));
+        }
         ExecInBlocks(m_database, statements);
     }
 
@@ -253,18 +280,24 @@ protected:
         request.m_wantReminders = 1;
         request.m_wantOccurrences = 1;
         request.m_notesMode = notesMode;
-        request.m_callback = [&seen](CDbEnumItemResultData* result) {
+        request.m_callback = [&seen, notes = m_notes](CDbEnumItemResultData* result) {
             seen.push_back(Described(*result->m_item));
+            if (notes != nullptr)
+                notes->push_back(NotesOf(*result->m_item));
             return 0;
         };
         return request;
     }
 
+    // The items' descriptions; with `notes`, their notes as well.
     using Reader = void (*)(CDbDataBase*, CDbTransaction*, CDbEnumItemsParams*, const CString&);
-    std::vector<std::string> Read(Reader reader, const Range& range, int notesMode, int privateMode)
+    std::vector<std::string> Read(Reader reader, const Range& range, int notesMode, int privateMode,
+                                  std::vector<std::string>* notes = nullptr)
     {
         std::vector<std::string> seen;
+        m_notes = notes;
         CDbEnumItemsParams request = Request(range, notesMode, privateMode, seen);
+        m_notes = nullptr;
         const CString group = CString(std::to_string(m_calendar).c_str()) + u",";
         m_database.InTransaction([&](CDbDataBase* db, CDbTransaction* tr) { reader(db, tr, &request, group); },
                                  true, TransactionMode::ReadNoWait);
@@ -334,23 +367,34 @@ protected:
     eventtest::ScopedZone m_zone{"Europe/Berlin"};
     UserDatabase m_database{"ANNA"};
     int m_calendar = 0;
+    std::vector<std::string>* m_notes = nullptr;
 };
 
 } // namespace
 
+// The full procedure is read in the long-text mode, the one mode the readers take it for; the view's procedure
+// gives the same items in every other mode, with the first part of the same notes in the short one.
 TEST_F(DbCalendarView, TheViewsReaderGivesTheItemsOfTheFullOne)
 {
     size_t compared = 0;
     for (const Range& range : Ranges())
-        for (int notesMode : {0, 1, 4})
-            for (int privateMode : {1, 2}) {
-                const std::vector<std::string> full =
-                    Read(&DbExec_E_EVENTS_CALENDAR_GROUP, range, notesMode, privateMode);
+        for (int privateMode : {1, 2}) {
+            std::vector<std::string> fullNotes;
+            const std::vector<std::string> full =
+                Read(&DbExec_E_EVENTS_CALENDAR_GROUP, range, 2, privateMode, &fullNotes);
+            for (int notesMode : {0, 1, 4}) {
+                std::vector<std::string> notes;
                 const std::vector<std::string> view =
-                    Read(&DbExec_E_EVENTS_CALENDAR_VIEW, range, notesMode, privateMode);
+                    Read(&DbExec_E_EVENTS_CALENDAR_VIEW, range, notesMode, privateMode, &notes);
                 ASSERT_EQ(view, full) << Text(range.start) << " notes " << notesMode << " private " << privateMode;
                 compared += full.size();
+                if (notesMode != 1)
+                    continue;
+                for (size_t i = 0; i < notes.size(); ++i)
+                    EXPECT_EQ(fullNotes[i].rfind(notes[i].substr(0, notes[i].size() - 1), 0), 0u)
+                        << Text(range.start) << " row " << i;
             }
+        }
     EXPECT_GT(compared, 3000u); // the ranges hold many items, not a few
 }
 

@@ -126,6 +126,39 @@ TEST(DbItemReports, AnEventListSelectsItsShownThenItsSortedFields)
     EXPECT_EQ(row.m_flags & reportrow::kOwner, reportrow::kOwner);
 }
 
+// The folders come one by one in the order of the group text, as the _GROUP procedures read it: pieces are
+// trimmed of blanks, and those that are no number of one to nine digits name no folder.
+TEST(DbItemReports, TheGroupTextsFoldersAreReadInItsOrder)
+{
+    WriterDatabase database;
+    const int uid = InsertEvent(database, COleDateTime(2030, 3, 10, 10, 0, 0), u"Review", u"Room 1");
+    const int folder = database.FolderOfType(3);
+    const struct {
+        CString group;
+        size_t rows;
+    } cases[] = {
+        {GroupOf(folder), 1},
+        {CString(u" ") + GroupOf(folder).Left(GroupOf(folder).GetLength() - 1) + u" ,x1,,1234567890,-3," +
+             GroupOf(folder),
+         2},
+        {u"x,,1234567890,", 0},
+        {GroupOf(folder).Left(GroupOf(folder).GetLength() - 1), 1}, // the last piece needs no comma
+    };
+    for (const auto& c : cases) {
+        ReportTable table({fieldid::kTitle}, {});
+        CDbEnumItemsReportParams request = Request(table);
+        ASSERT_EQ(Read(database, [&](CDbDataBase* db, CDbTransaction* tr) {
+                      DbExec_E_EVENTS_REPORT_GROUP(db, tr, &request, c.group);
+                  }),
+                  0);
+        ASSERT_EQ(table.m_rows.size(), c.rows) << CStringA(c.group).GetString();
+        for (const auto& row : table.m_rows) {
+            EXPECT_EQ(row->m_uid, uid);
+            EXPECT_EQ(row->m_folderUid, folder);
+        }
+    }
+}
+
 TEST(DbItemReports, StartDayIsTheDateOfTheLocalStart)
 {
     eventtest::ScopedZone zone("Etc/GMT-1"); // one hour east of UTC

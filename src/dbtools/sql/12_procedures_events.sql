@@ -78,7 +78,7 @@ AS
 -- show-time-as of the occurrence; the series' value where it has none. A deleted occurrence has no BIN_TZS.
 -- Date conditions compare stored columns with bound values so an index can serve them.
 -- The rows come from the range indices of EVENTS and EVENTSX alone, whatever the size of the folder: single
--- events by their times, series by the dates of their pattern, bounded on both sides by the start of the pattern
+-- events by their times (those longer than three days by their length), series by the dates of their pattern, bounded on both sides by the start of the pattern
 -- and the end of its last occurrence (EVENTS_IDX5; an occurrence lasts less than a year, which the range test of
 -- FCHECKRANGE assumes as well), and series with a stored occurrence moved into the range that their pattern does
 -- not reach, each joined to its folder and base row; the outer joins keep the events first (a plan that started
@@ -101,6 +101,7 @@ DECLARE VARIABLE SERIES_FROM TIMESTAMP;
 DECLARE VARIABLE SERIES_ENDED TIMESTAMP;
 DECLARE VARIABLE SERIES_TO TIMESTAMP;
 DECLARE VARIABLE LONGEST NUMERIC(18, 9);
+DECLARE VARIABLE LONG_SPAN INTEGER;
 DECLARE VARIABLE SINGLES_FROM TIMESTAMP;
 DECLARE VARIABLE SINGLES_TO TIMESTAMP;
 DECLARE VARIABLE MOVED_TO TIMESTAMP;
@@ -134,17 +135,21 @@ BEGIN
     SERIES_TO = HI + 1;
     SERIES_FROM = LO - 2;
     SERIES_ENDED = LO - 368;
-    -- A single event that overlaps the range starts at most as long before it as the longest event lasts
-    -- (EVENTS_IDX6), and a little more for the rounding of the times.
+    -- A single event that overlaps the range starts at most as long before it as the longest event of at most
+    -- three days lasts (EVENTS_IDX6), and a little more for the rounding of the times. The rare longer ones come
+    -- through that index by their length, so that one of them does not widen every read.
+    LONG_SPAN = 3;
     LONGEST = 0;
-    SELECT FIRST 1 DT_END - DT_START FROM EVENTS ORDER BY DT_END - DT_START DESC INTO :LONGEST;
+    SELECT FIRST 1 DT_END - DT_START FROM EVENTS WHERE DT_END - DT_START <= :LONG_SPAN
+        ORDER BY DT_END - DT_START DESC INTO :LONGEST;
     SINGLES_FROM = LO - LONGEST - 0.001;
     SINGLES_TO = HI;
     MOVED_TO = HI;
     -- A bound left empty reads no index entry: the kind of rows not asked for costs nothing.
-    IF (UID_FILTER_TYPE = 2) THEN
+    IF (UID_FILTER_TYPE = 2) THEN BEGIN
         SINGLES_TO = NULL;
-    ELSE IF (UID_FILTER_TYPE = 3) THEN BEGIN
+        LONG_SPAN = NULL;
+    END ELSE IF (UID_FILTER_TYPE = 3) THEN BEGIN
         SERIES_TO = NULL;
         MOVED_TO = NULL;
     END
@@ -171,7 +176,9 @@ BEGIN
                    E.SZ_NAME, E.SZ_LOCATION, E.NOTES_RB, E.NOTES_TB, E.RECUR_FLAGS, E.RECUR_WEEK_START, E.RECUR_SPAN,
                    E.RECUR_DAY, E.RECUR_START, E.RECUR_END_COUNT, E.RECUR_END
             FROM EVENTS E LEFT JOIN FOLDERCONTENT C ON C.UID = E.UID LEFT JOIN BASE B ON B.UID = E.UID
-            WHERE ((E.RECUR_FLAGS = 0 AND E.DT_START >= :SINGLES_FROM AND E.DT_START < :SINGLES_TO
+            WHERE ((E.RECUR_FLAGS = 0
+                    AND ((E.DT_START >= :SINGLES_FROM AND E.DT_START < :SINGLES_TO)
+                         OR (E.DT_END - E.DT_START > :LONG_SPAN AND E.DT_START + 0 < :SINGLES_FROM))
                     AND (E.DT_END + 0 > :LO OR E.DT_START + 0 >= :LO)
                     AND ((E.ALLDAY = 0 AND (E.DT_END + 0 > :DT_R_S_U OR E.DT_START + 0 >= :DT_R_S_U))
                          OR (E.ALLDAY <> 0 AND (E.DT_END + 0 > :DT_R_S_L OR E.DT_START + 0 >= :DT_R_S_L))))
