@@ -19,6 +19,8 @@
 #include "support/db/DbQueries.h"
 #include "support/db/StoredEventRows.h"
 
+#include "BenchAims.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -35,6 +37,8 @@ const COleDateTime kFirstStart(2020, 6, 1, 7, 0, 0);
 constexpr int kSeriesEvery = 5;
 constexpr int kSeriesWeeks = 13;
 const COleDateTime kToday(2026, 1, 5, 0, 0, 0); // a Monday
+
+QRVN_BENCH_AIM("BM_WeeklyEventOverTwelveMonths", "real_time < 100");
 
 TIME_ZONE_INFORMATION BerlinZone()
 {

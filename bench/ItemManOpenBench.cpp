@@ -2,7 +2,8 @@
 // check, the caches (rights, folder tree, categories, custom fields, locations) and the pending
 // reminders, then the session's timers on a hidden frame. The database holds 100,000 events over ten
 // years, every tenth with a reminder 15 minutes ahead, so the reminder load has about 10,000 rows to
-// look at. The goal is that the main window can follow within a second.
+// look at. The goal is that the main window can follow within a second, so the open itself takes under
+// 300 ms of one core.
 //
 // The database is written once through the event and reminder writers in one transaction and kept in
 // the build tree's database cache under the template's key (DatabaseCache.h); reruns only copy it.
@@ -23,6 +24,8 @@
 #include "support/db/DatabaseCache.h"
 #include "support/db/DbQueries.h"
 
+#include "BenchAims.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -35,6 +38,8 @@ constexpr int kEvents = 100000;
 constexpr int kReminderEvery = 10;
 constexpr double kSpacing = 3652.5 / kEvents;
 const COleDateTime kFirstStart(2021, 1, 1, 7, 0, 0);
+
+QRVN_BENCH_AIM("BM_OpenDatabase", "real_time < 300");
 
 void MakeEvent(CEventObj& event, int index, int folder, const TIME_ZONE_INFORMATION& zone)
 {

@@ -106,6 +106,13 @@ HRESULT CDbStatement::Fetch(XSQLDA* output)
     return m_code;
 }
 
+HRESULT CDbStatement::CloseCursor()
+{
+    m_code = HRESULT(isc_dsql_free_statement(m_status, &m_hStmt, DSQL_close));
+    CheckAndLog(nullptr);
+    return m_code;
+}
+
 HRESULT CDbStatement::Drop()
 {
     m_code = HRESULT(isc_dsql_free_statement(m_status, &m_hStmt, DSQL_drop));

@@ -30,6 +30,9 @@ public:
     HRESULT Execute2(isc_tr_handle* transaction, XSQLDA* input, XSQLDA* output);
     // 0 for a row, 100 (unlogged) after the last one.
     HRESULT Fetch(XSQLDA* output);
+    // Closes the open cursor and keeps the prepared statement, so it can be executed again with other
+    // parameter values without being prepared anew.
+    HRESULT CloseCursor();
     HRESULT Drop();
 
     bool IsAllocated() const { return m_hStmt != 0; }

@@ -4,6 +4,8 @@
 #include "core/crypto/CryptoHelpers.h"
 #include "db/FirebirdRoot.h"
 
+#include <firebird/Interface.h>
+
 #include <cstring>
 
 static_assert(CryptKey::kKeyScheduleSize == kAesKeyScheduleSize, "the engine plug-in reads 516 bytes");
@@ -65,7 +67,21 @@ bool BytesEqual(const std::vector<BYTE>& a, const std::vector<BYTE>& b)
 
 } // namespace
 
-CryptKey::CryptKey() = default;
+class CryptKey::EngineCallback : public Firebird::ICryptKeyCallbackImpl<EngineCallback, Firebird::CheckStatusWrapper> {
+public:
+    explicit EngineCallback(CryptKey& key) : m_key(key) {}
+    unsigned callback(unsigned dataLength, const void* data, unsigned bufferLength, void* buffer) override
+    {
+        return m_key.callback(dataLength, data, bufferLength, buffer);
+    }
+
+private:
+    CryptKey& m_key;
+};
+
+CryptKey::CryptKey() : m_engineCallback(std::make_unique<EngineCallback>(*this)) {}
+
+Firebird::ICryptKeyCallback* CryptKey::GetCallbackInterface() { return m_engineCallback.get(); }
 
 CryptKey::~CryptKey()
 {

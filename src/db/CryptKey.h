@@ -16,20 +16,24 @@
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 
-#include <firebird/Interface.h>
+#include <ibase.h>
 
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <vector>
 
-class CryptKey : public Firebird::ICryptKeyCallbackImpl<CryptKey, Firebird::CheckStatusWrapper> {
+namespace Firebird {
+class ICryptKeyCallback;
+}
+
+class CryptKey {
 public:
     static constexpr int kMaxPasswordLength = 255;
     static constexpr unsigned kKeyScheduleSize = 516;
 
     CryptKey();
-    ~CryptKey() override;
+    ~CryptKey();
     CryptKey(const CryptKey&) = delete;
     CryptKey& operator=(const CryptKey&) = delete;
 
@@ -49,15 +53,18 @@ public:
     // The engine's request for the key: copies the 516-byte key schedule into the buffer and returns
     // its length, 516; returns 0 (nothing copied) without a key, without a buffer or when the buffer
     // is smaller than 516 bytes. The data the engine offers is not used.
-    unsigned callback(unsigned dataLength, const void* data, unsigned bufferLength, void* buffer) override;
+    unsigned callback(unsigned dataLength, const void* data, unsigned bufferLength, void* buffer);
 
-    // The interface the engine calls through. It is not at the object's own address (the C++
-    // object has its own table in front), so this, never `this`, is what goes to the client library.
-    Firebird::ICryptKeyCallback* GetCallbackInterface() { return this; }
+    // The interface the engine calls through (it calls callback above); this, never `this`, is what goes to
+    // the client library. It lives in the source file, so Firebird's interface headers reach no file that
+    // only holds a key.
+    Firebird::ICryptKeyCallback* GetCallbackInterface();
 
 private:
+    class EngineCallback;
     void ClearLocked();
 
+    std::unique_ptr<EngineCallback> m_engineCallback;
     mutable std::mutex m_lock;
     std::vector<BYTE> m_enciphered; // the enciphered password; its size is a multiple of 16
     AesKeySchedulePtr m_keySchedule;

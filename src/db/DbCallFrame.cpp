@@ -202,7 +202,7 @@ void CDbRowSet::Open(const CStringA& sql, CSQLDataSetter* parameters, CSQLDataGe
         AfxThrowMemoryException();
     if (m_statement.Prepare(m_tr->GetHandlePtr(), sql.GetString(), columns.GetSQLDA()) != 0)
         ThrowDbStatus(m_statement, site.file, site.line);
-    XSQLDA* input = nullptr;
+    m_input = nullptr;
     if (HasFields(parameters)) {
         if (!parameters->AllocSQLDA())
             AfxThrowMemoryException();
@@ -210,11 +210,19 @@ void CDbRowSet::Open(const CStringA& sql, CSQLDataSetter* parameters, CSQLDataGe
             ThrowDbStatus(m_statement, site.file, site.line);
         if (!parameters->BindSQLDA(1))
             ThrowDbCode(QRVN_E_INVALID_DATA, u"Statement parameters cannot be bound", CString(), site.file, site.line);
-        input = parameters->GetSQLDA();
+        m_input = parameters->GetSQLDA();
     }
     if (!columns.BindSQLDA(1))
         ThrowDbCode(QRVN_E_INVALID_DATA, u"Statement columns cannot be bound", CString(), site.file, site.line);
-    if (m_statement.Execute(m_tr->GetHandlePtr(), input) != 0)
+    if (m_statement.Execute(m_tr->GetHandlePtr(), m_input) != 0)
+        ThrowDbStatus(m_statement, site.file, site.line);
+}
+
+void CDbRowSet::Rerun(DbCallSite site)
+{
+    if (m_statement.CloseCursor() != 0)
+        ThrowDbStatus(m_statement, site.file, site.line);
+    if (m_statement.Execute(m_tr->GetHandlePtr(), m_input) != 0)
         ThrowDbStatus(m_statement, site.file, site.line);
 }
 

@@ -129,6 +129,10 @@ public:
     bool Next(DbCallSite site);
     // Exactly one row is wanted: no row (the end status 100 included) is thrown.
     void FetchOne(DbCallSite site);
+    // Closes the cursor and executes the prepared statement again with the parameter container's current
+    // values (change them with its Set operations first): the rows of another range for the price of an
+    // execution, not of a preparation.
+    void Rerun(DbCallSite site);
     // Frees the statement with the drop option; a failure is thrown.
     void Drop(DbCallSite site);
 
@@ -138,5 +142,6 @@ private:
     CDbDataBase* m_db;
     CDbTransaction* m_tr;
     CSQLDataGetter* m_columns = nullptr;
+    XSQLDA* m_input = nullptr; // the parameters' descriptor, bound by Open
     CDbStatement m_statement;
 };

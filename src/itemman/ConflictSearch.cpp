@@ -154,7 +154,7 @@ void ThrowIfStopped(const ConflictSearchScope& scope)
 }
 
 // Reads the other events that can meet the own spans: the series with their stored occurrences in one read
-// over the whole stretch, and the single events only around each own span. The occurrences of a weekly
+// over the whole stretch, and the single events only around each own span, one statement re-run per span. The occurrences of a weekly
 // event over months meet few of the calendar's events, and reading them all would be reading most of it.
 void ReadOtherEvents(CDbDataBase& db, CDbTransaction& tr, const std::vector<Span>& own,
                      const ConflictSearchScope& scope, const COleDateTime& from, const COleDateTime& to,
@@ -173,12 +173,12 @@ void ReadOtherEvents(CDbDataBase& db, CDbTransaction& tr, const std::vector<Span
     request.m_rangeStart = from;
     request.m_rangeEnd = to;
     DbExec_E_EVENTS_CALENDAR_VIEW(&db, &tr, &request, scope.folderGroup);
+    // The windows are many and small: one statement serves them all, executed again for each.
     request.m_filterKind = enumfilter::kSinglesOnly;
+    CDbEventRangeReader singles(&db, &tr, &request, scope.folderGroup);
     for (const Span& window : SingleEventWindows(own)) {
         ThrowIfStopped(scope);
-        request.m_rangeStart = COleDateTime(window.start);
-        request.m_rangeEnd = COleDateTime(window.end);
-        DbExec_E_EVENTS_CALENDAR_VIEW(&db, &tr, &request, scope.folderGroup);
+        singles.Read(COleDateTime(window.start), COleDateTime(window.end));
     }
 }
 

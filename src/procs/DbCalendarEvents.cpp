@@ -14,6 +14,7 @@
 #include "procs/EnumerateItemRows.h"
 #include "procs/DomainWidths.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -48,6 +49,15 @@ void AddRangeParameters(CSQLDataSetter& parameters, const COleDateTime& start, c
     parameters.AddDateTime(COLID_DT_R_E_U, LocalToUtcDateTime(end));
     parameters.AddDateTime(COLID_DT_R_S_L, start);
     parameters.AddDateTime(COLID_DT_R_E_L, end);
+}
+
+// New values for the range parameters AddRangeParameters added.
+void SetRangeParameters(CSQLDataSetter& parameters, const COleDateTime& start, const COleDateTime& end)
+{
+    parameters.SetDateTime(COLID_DT_R_S_U, LocalToUtcDateTime(start));
+    parameters.SetDateTime(COLID_DT_R_E_U, LocalToUtcDateTime(end));
+    parameters.SetDateTime(COLID_DT_R_S_L, start);
+    parameters.SetDateTime(COLID_DT_R_E_L, end);
 }
 
 // The values from the user to the category filter, which every member of the family takes in this order.
@@ -299,23 +309,31 @@ bool NeedsLongNotes(const CDbEnumItemsParams& request)
     return request.m_notesMode > notesmode::kShortText && request.m_notesMode <= notesmode::kLongText;
 }
 
+void AddCalendarViewParameters(CSQLDataSetter& parameters, const CDbEnumItemsParams& request, const CString& group)
+{
+    if (group.IsEmpty())
+        QDB_THROW_CODE(QRVN_E_INVALID_DATA, CString(u"No event folders to read"));
+    parameters.AddString(COLID_SZ_GROUP, kGroupTextLength, group);
+    AddRangeAndFilterParameters(parameters, request);
+    parameters.AddLong(COLID_GET_NOTES, request.m_notesMode);
+}
+
 } // namespace
 
 void DbExec_E_EVENTS_CALENDAR_GROUP(CDbDataBase* db, CDbTransaction* tr, CDbEnumItemsParams* requestPointer,
                                     const CString& group)
 {
     CDbEnumItemsParams& request = *requestPointer;
-    if (group.IsEmpty())
-        QDB_THROW_CODE(QRVN_E_INVALID_DATA, CString(u"No event folders to read"));
     CSQLDataSetter parameters;
-    parameters.AddString(COLID_SZ_GROUP, kGroupTextLength, group);
     if (NeedsLongNotes(request)) {
+        if (group.IsEmpty())
+            QDB_THROW_CODE(QRVN_E_INVALID_DATA, CString(u"No event folders to read"));
+        parameters.AddString(COLID_SZ_GROUP, kGroupTextLength, group);
         AddRequestParameters(parameters, request);
         EnumerateEvents(db, tr, request, "E_EVENTS_CALENDAR_GROUP", parameters, CalendarColumns(request));
         return;
     }
-    AddRangeAndFilterParameters(parameters, request);
-    parameters.AddLong(COLID_GET_NOTES, request.m_notesMode);
+    AddCalendarViewParameters(parameters, request, group);
     EnumerateEvents(db, tr, request, "E_EVENTS_CALENDAR_VIEW", parameters, CalendarColumns(request));
 }
 
@@ -323,6 +341,50 @@ void DbExec_E_EVENTS_CALENDAR_VIEW(CDbDataBase* db, CDbTransaction* tr, CDbEnumI
                                    const CString& group)
 {
     DbExec_E_EVENTS_CALENDAR_GROUP(db, tr, request, group);
+}
+
+struct CDbEventRangeReader::Statement {
+    Statement(CDbDataBase* db, CDbTransaction* tr) : rows(db, tr) {}
+    CSQLDataSetter parameters;
+    CSQLDataGetter row;
+    EventColumns columns;
+    CDbRowSet rows;
+};
+
+CDbEventRangeReader::CDbEventRangeReader(CDbDataBase* db, CDbTransaction* tr, CDbEnumItemsParams* request,
+                                         const CString& group)
+    : m_db(db), m_tr(tr), m_request(request), m_group(group)
+{
+}
+
+CDbEventRangeReader::~CDbEventRangeReader()
+{
+    if (m_statement && m_statement->rows.Statement().IsAllocated())
+        m_statement->rows.Statement().Drop(); // a failure is the statement's to log; nothing is thrown here
+}
+
+void CDbEventRangeReader::Read(const COleDateTime& start, const COleDateTime& end)
+{
+    if (!m_statement) {
+        auto statement = std::make_unique<Statement>(m_db, m_tr);
+        m_request->m_rangeStart = start;
+        m_request->m_rangeEnd = end;
+        AddCalendarViewParameters(statement->parameters, *m_request, m_group);
+        statement->columns = CalendarColumns(*m_request);
+        // The long texts come from the group's procedure, which has no range reader of its own.
+        statement->columns.notesMode = std::min(statement->columns.notesMode, int(notesmode::kShortText));
+        statement->parameters.SetLong(COLID_GET_NOTES, statement->columns.notesMode);
+        AddEventColumns(statement->row, statement->columns);
+        statement->rows.Open(BuildProcedureSelectText(statement->row, "E_EVENTS_CALENDAR_VIEW", &statement->parameters),
+                             &statement->parameters, statement->row, QDB_SITE);
+        m_statement = std::move(statement);
+    } else {
+        SetRangeParameters(m_statement->parameters, start, end);
+        m_statement->rows.Rerun(QDB_SITE);
+    }
+    Statement& s = *m_statement;
+    HandOverItemRows(s.rows, *m_request, s.columns.notesMode,
+                     [&] { return MakeEventOfRow(m_db, m_tr, s.row, *m_request, s.columns); });
 }
 
 void DbExec_E_EVENTS_AGENDA(CDbDataBase* db, CDbTransaction* tr, CDbEnumItemsParams* request)

@@ -12,6 +12,8 @@
 #include "items/CDbEnumItemsParams.h"
 #include "platform/base/CStringT.h"
 
+#include <memory>
+
 // The events of the folders of the group text (decimal identifiers, each followed by a comma: "12,15,"):
 // the rows of E_EVENTS_CALENDAR_GROUP. Only the long text modes (2 and 3) read that procedure itself; the
 // others read the same rows through E_EVENTS_CALENDAR_VIEW, which hands over of the notes only what the
@@ -21,6 +23,30 @@ void DbExec_E_EVENTS_CALENDAR_GROUP(CDbDataBase* db, CDbTransaction* tr, CDbEnum
 // The calendar views' read: the same as DbExec_E_EVENTS_CALENDAR_GROUP.
 void DbExec_E_EVENTS_CALENDAR_VIEW(CDbDataBase* db, CDbTransaction* tr, CDbEnumItemsParams* request,
                                    const CString& group);
+// The rows of DbExec_E_EVENTS_CALENDAR_VIEW for one range after another: the first Read prepares the statement,
+// each later one closes its cursor and executes it again with the new range, so a search over many small
+// ranges pays one preparation. Everything of the request but its range (user, privacy, filter, occurrences,
+// callback; a long-text notes mode reads the short text) is read by the constructor and stays. An empty text fails with
+// 0x80040552 at the first Read. Failures are thrown as CDbStatus*.
+class CDbEventRangeReader {
+public:
+    CDbEventRangeReader(CDbDataBase* db, CDbTransaction* tr, CDbEnumItemsParams* request, const CString& group);
+    ~CDbEventRangeReader();
+    CDbEventRangeReader(const CDbEventRangeReader&) = delete;
+    CDbEventRangeReader& operator=(const CDbEventRangeReader&) = delete;
+
+    // Hands the events of start..end (local times, as the request's range) to the request's callback.
+    void Read(const COleDateTime& start, const COleDateTime& end);
+
+private:
+    struct Statement;
+    CDbDataBase* m_db;
+    CDbTransaction* m_tr;
+    CDbEnumItemsParams* m_request;
+    CString m_group;
+    std::unique_ptr<Statement> m_statement; // made by the first Read
+};
+
 // The events of every event folder the user sees; notes are always the short text and categories are
 // always selected (applied when the request wants them); no GUID and no users.
 void DbExec_E_EVENTS_AGENDA(CDbDataBase* db, CDbTransaction* tr, CDbEnumItemsParams* request);

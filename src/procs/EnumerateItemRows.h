@@ -12,12 +12,10 @@
 
 #include <memory>
 
+// Hands the rows of an executed statement, one item each, to the request's callback.
 template <class MakeItem>
-void EnumerateItemRows(CDbDataBase* db, CDbTransaction* tr, CDbEnumItemsParams& request, const char* procedure,
-                       CSQLDataSetter& parameters, CSQLDataGetter& row, int notesMode, MakeItem makeItem)
+void HandOverItemRows(CDbRowSet& rows, CDbEnumItemsParams& request, int notesMode, MakeItem makeItem)
 {
-    CDbRowSet rows(db, tr);
-    rows.Open(BuildProcedureSelectText(row, procedure, &parameters), &parameters, row, QDB_SITE);
     CDbEnumItemResultData result;
     result.m_context1 = request.m_context1;
     result.m_context2 = request.m_context2;
@@ -28,5 +26,14 @@ void EnumerateItemRows(CDbDataBase* db, CDbTransaction* tr, CDbEnumItemsParams& 
         request.m_callback(&result);
         result.m_item = nullptr;
     }
+}
+
+template <class MakeItem>
+void EnumerateItemRows(CDbDataBase* db, CDbTransaction* tr, CDbEnumItemsParams& request, const char* procedure,
+                       CSQLDataSetter& parameters, CSQLDataGetter& row, int notesMode, MakeItem makeItem)
+{
+    CDbRowSet rows(db, tr);
+    rows.Open(BuildProcedureSelectText(row, procedure, &parameters), &parameters, row, QDB_SITE);
+    HandOverItemRows(rows, request, notesMode, makeItem);
     rows.Drop(QDB_SITE);
 }

@@ -2,6 +2,7 @@
 
 #include "core/crypto/CryptoHelpers.h"
 
+#include <firebird/Interface.h>
 #include <gtest/gtest.h>
 
 #include <array>

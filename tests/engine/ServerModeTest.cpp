@@ -5,6 +5,7 @@
 #include "core/crypto/CryptoHelpers.h"
 #include "engine/EngineTestSupport.h"
 
+#include <firebird/Interface.h>
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -320,3 +320,56 @@ TEST(ThreadConflictInfo, DestroyingTheFinderDuringASearchCancelsIt)
     locked.Rollback();
     holder.Detach();
 }
+
+// Series that end at a Monday midnight, in a zone an hour from UTC: the end is the last moment an occurrence
+// may fall, so the occurrence of that Monday afternoon is past it and every earlier one counts. The other
+// series (Mondays 14:30 to 15:30 from 11 March, ending 1 April 00:00) meets the edited Mondays 14:00 to
+// 15:00 of 11, 18 and 25 March; a single event meets the edited series on 6 May.
+TEST(ThreadConflictInfo, SeriesEndingAtAMondayMidnightCountTheirEarlierOccurrences)
+{
+    eventtest::ScopedZone zone{"Europe/Berlin"};
+    eventtest::ScopedClock clock{2030, 3, 4, 8, 0};
+    SessionEnvironment env;
+    ItemManSession session{env};
+    CItemObjMan& manager = session.item;
+    EditorWindow window;
+    const TIME_ZONE_INFORMATION berlin = eventtest::Zone("Europe/Berlin", u"W. Europe Standard Time");
+    auto make = [&](const COleDateTime& start, const COleDateTime& end) {
+        CEventObj event = MakeEvent(manager, start, end);
+        EXPECT_TRUE(event.SetTimes(FALSE, start, end, &berlin, &berlin, u"", u"", u"W. Europe Standard Time",
+                                   u"W. Europe Standard Time"));
+        return event;
+    };
+    auto weeklyUntil = [](CEventObj& event, const COleDateTime& end) {
+        event.SetRecurrence(recur::kWeekly | recur::kIntervalForm | recur::kMonday | (end.m_dt != 0 ? recur::kHasEnd : 0),
+                            1, 1, 0, 0, event.GetStart(), end);
+    };
+    CEventObj other = make(At(3, 11, 14, 30), At(3, 11, 15, 30));
+    weeklyUntil(other, At(4, 1, 0));
+    Store(manager, other);
+    CEventObj single = make(At(5, 6, 14, 30), At(5, 6, 15, 30));
+    Store(manager, single);
+    CThreadConflictInfo finder;
+    finder.Init(window.Get(), manager);
+
+    const CString conflictsWithOne(u"This event conflicts with another event on the calendar.");
+    for (const auto& [start, line] : {std::pair{At(3, 25, 14), conflictsWithOne}, std::pair{At(4, 1, 14), CString()}}) {
+        const CEventObj edited = make(start, start + Hours(1));
+        EXPECT_EQ(ConflictLine(finder, window, edited), line) << eventtest::Text(start);
+    }
+    const struct {
+        COleDateTime end;
+        int conflicts;
+    } cases[] = {
+        {COleDateTime(), 4}, {At(4, 1, 0), 3}, {At(4, 29, 0), 3}, {At(5, 6, 0), 3}, {At(5, 6, 23, 59), 4},
+        {At(5, 7, 0), 4},    {At(9, 2, 0), 4},
+    };
+    for (const auto& c : cases) {
+        CEventObj weekly = make(At(3, 4, 14), At(3, 4, 15));
+        weeklyUntil(weekly, c.end);
+        CString line;
+        line.Format(u"%d instances of this recurring event conflict with other events on the calendar in the next 6 "
+                    u"months.", c.conflicts);
+        EXPECT_EQ(ConflictLine(finder, window, weekly), line) << eventtest::Text(c.end);
+    }
+}

@@ -414,3 +414,29 @@ TEST_F(DbCalendarView, TheSinglesAreThoseOverlappingTheRangeAndTheSeriesThoseThe
     EXPECT_GT(series, 500u);
     EXPECT_GT(singles, 150u);
 }
+
+// One statement re-run for range after range gives each range what a reader of its own gives, whatever
+// the previous range left in the cursor.
+TEST_F(DbCalendarView, TheRangeReaderGivesEachRangeTheViewsRows)
+{
+    for (int notesMode : {0, 1}) {
+        std::vector<std::vector<std::string>> expected;
+        for (const Range& range : Ranges())
+            expected.push_back(Read(&DbExec_E_EVENTS_CALENDAR_VIEW, range, notesMode, 2));
+        std::vector<std::string> seen;
+        CDbEnumItemsParams request = Request(Ranges().front(), notesMode, 2, seen);
+        const CString group = CString(std::to_string(m_calendar).c_str()) + u",";
+        m_database.InTransaction(
+            [&](CDbDataBase* db, CDbTransaction* tr) {
+                CDbEventRangeReader reader(db, tr, &request, group);
+                size_t index = 0;
+                for (const Range& range : Ranges()) {
+                    seen.clear();
+                    reader.Read(range.start, range.end);
+                    ASSERT_EQ(seen, expected[index]) << Text(range.start) << " notes " << notesMode;
+                    ++index;
+                }
+            },
+            true, TransactionMode::ReadNoWait);
+    }
+}
