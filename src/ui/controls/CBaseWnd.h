@@ -4,13 +4,14 @@
 // the paste of the clipboard's best format: the program's items first, then text, then files.
 #pragma once
 
+#include "core/log/ResultCodes.h"
 #include "framework/CWnd.h"
 #include "ui/controls/COleDropTargetObject.h"
 
 // The code of a paste a window does not take (the next format is tried).
-constexpr HRESULT kPasteNotTaken = HRESULT(0x80040501);
+constexpr HRESULT kPasteNotTaken = QRVN_E_MISSING_ARGUMENT;
 // The code of a paste that failed with an exception of the framework.
-constexpr HRESULT kPasteFailed = HRESULT(0x80040550);
+constexpr HRESULT kPasteFailed = QRVN_E_OUT_OF_RESOURCES;
 
 class CBaseWnd : public CWnd, public COleDropTargetImpl {
     DECLARE_DYNCREATE(CBaseWnd)
