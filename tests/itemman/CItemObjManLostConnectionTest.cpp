@@ -28,11 +28,12 @@ class KillAtStatement {
 public:
     KillAtStatement(dbtest::PrivateServer& server, int n)
     {
-        SetStatementHook([this, &server, n] {
+        SetStatementHook([this, &server, n]() -> HRESULT {
             if (++m_count == n && !m_done) {
                 m_done = true;
                 m_restarted = server.KillAndRestart();
             }
+            return 0;
         });
     }
     ~KillAtStatement() { SetStatementHook({}); }

@@ -493,11 +493,12 @@ class StatementCounter {
 public:
     explicit StatementCounter(dbtest::PrivateServer* server = nullptr, int killAt = 0)
     {
-        SetStatementHook([this, server, killAt] {
+        SetStatementHook([this, server, killAt]() -> HRESULT {
             if (++count == killAt && server != nullptr && !killed) {
                 killed = true;
                 restarted = server->KillAndRestart();
             }
+            return 0;
         });
     }
     ~StatementCounter() { SetStatementHook({}); }
