@@ -39,6 +39,15 @@ constexpr HRESULT kUndoItemDeleted = static_cast<HRESULT>(0x800405C1);
 constexpr HRESULT kUndoChangedElsewhere = static_cast<HRESULT>(0x800405C5);
 constexpr HRESULT kUndoOccurrenceAnswer = static_cast<HRESULT>(0x800405B1);
 
+// Whether an entry's failure is the database's refusal of that one item (the item locked, changed or
+// removed elsewhere, a procedure's answer, no right to it), which the step counts and goes on from;
+// anything else (the engine failing) fails the whole step, which then stores nothing.
+bool IsEntryRefusal(HRESULT code)
+{
+    return IsProgramCode(code) || code == kDbStatusLockConflict || code == kDbStatusDeadlock ||
+           code == HRESULT(isc_no_priv);
+}
+
 // A task stored back with both words 0 and "folder only" writes its state and reminder.
 constexpr DWORD kTaskFolderOnlyFieldMask = 0xCC0;
 constexpr DWORD kTaskFolderOnlyChangeFlags = 0x40;
@@ -163,6 +172,11 @@ HRESULT CItemObjMan::UndoLastAction(BOOL undo, CItemRefreshList& changed)
         if (RestoreConnection(nullptr) == 0)
             return kItemManConnectionNotRestored;
     }
+    if (hr != 0 && hr != QRVN_S_NOTHING_DONE) {
+        // Nothing of the step was stored: it stays where it was, to be tried again.
+        source.PushSlot(std::move(step));
+        return hr;
+    }
     m_undoList.RemoveEmptySlots();
     m_redoList.RemoveEmptySlots();
     if (!step->m_entries.empty()) {
@@ -220,7 +234,7 @@ HRESULT CItemObjMan::UndoRedo(int direction, CEditActionSlot& step, CItemRefresh
         __LINE__, false);
     if (hr == 0)
         hr = stepResult;
-    if (IsLostConnectionCode(hr)) {
+    if (hr != 0) {
         step = stepBefore;
         m_undoList = undoBefore;
         m_redoList = redoBefore;
@@ -331,8 +345,7 @@ void CItemObjMan::RunEditEntry(CDbTransaction& tr, int direction, int type, CEdi
             break;
         }
     } catch (CDbStatus* status) {
-        const HRESULT hr = status->GetCode();
-        if (IsLostConnectionCode(hr))
+        if (!IsEntryRefusal(status->GetCode()))
             throw;
         delete status;
         if (recreates) {
