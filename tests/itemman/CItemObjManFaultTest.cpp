@@ -125,7 +125,7 @@ CDbDataBase& Db(CItemObjMan& manager) { return manager.GetDbManager().m_db; }
 
 using namespace itemfaults;
 
-TEST(ItemObjManFaults, SavesOfEventsLeaveNothingBehind)
+TEST(ItemObjManFaults, InsertsOfEventsLeaveNothingBehind)
 {
     SessionEnvironment env;
     ItemManSession session(env);
@@ -139,6 +139,18 @@ TEST(ItemObjManFaults, SavesOfEventsLeaveNothingBehind)
                            [&] { return manager.SaveEvent(event, COleDateTime(), FALSE, 0, 0); }, Objects({&event})),
               0)
         << env.Log();
+}
+
+TEST(ItemObjManFaults, UpdatesOfEventsLeaveNothingBehind)
+{
+    SessionEnvironment env;
+    ItemManSession session(env);
+    CItemObjMan& manager = session.item;
+    const std::string file = env.Dir().File("plan.txt");
+    std::ofstream(file) << "the plan";
+    CEventObj event = DailyEvent(manager, u"Stand-up");
+    event.GetAttachments().Add(NewAttachment(file));
+    ASSERT_EQ(manager.SaveEvent(event, COleDateTime(), FALSE, 0, 0), 0) << env.Log();
     event.SetName(u"Stand-up, longer");
     event.GetAttachments().Add(NewAttachment(file));
     EXPECT_GT(RunFaultLoop(Db(manager), "update of the event",
@@ -152,7 +164,7 @@ TEST(ItemObjManFaults, SavesOfEventsLeaveNothingBehind)
               0);
 }
 
-TEST(ItemObjManFaults, SavesOfContactsAndNotesLeaveNothingBehind)
+TEST(ItemObjManFaults, SavesOfContactsLeaveNothingBehind)
 {
     SessionEnvironment env;
     ItemManSession session(env);
@@ -170,6 +182,15 @@ TEST(ItemObjManFaults, SavesOfContactsAndNotesLeaveNothingBehind)
     EXPECT_GT(RunFaultLoop(Db(manager), "update of the contact",
                            [&] { return manager.SaveContact(contact, 0, 0); }, Objects({&contact})),
               0);
+}
+
+TEST(ItemObjManFaults, SavesOfNotesLeaveNothingBehind)
+{
+    SessionEnvironment env;
+    ItemManSession session(env);
+    CItemObjMan& manager = session.item;
+    const std::string file = env.Dir().File("plan.txt");
+    std::ofstream(file) << "the plan";
 
     CNoteObj note;
     MakeItem(note, manager, itemkind::kNote, u"Ideas");
@@ -267,22 +288,13 @@ TEST(ItemObjManFaults, MovesAndCopiesLeaveNothingBehind)
               0);
 }
 
-TEST(ItemObjManFaults, DeletesLeaveNothingBehind)
+TEST(ItemObjManFaults, DeletesOfEventsLeaveNothingBehind)
 {
     SessionEnvironment env;
     ItemManSession session(env);
     CItemObjMan& manager = session.item;
     CEventObj event = DailyEvent(manager, u"Stand-up");
-    CContactObj contact;
-    MakeItem(contact, manager, itemkind::kContact, u"Ada Lovelace");
-    CNoteObj note;
-    MakeItem(note, manager, itemkind::kNote, u"Ideas");
-    CTaskObj task;
-    MakeItem(task, manager, itemkind::kTask, u"Taxes");
     ASSERT_EQ(manager.SaveEvent(event, COleDateTime(), FALSE, 0, 0), 0) << env.Log();
-    ASSERT_EQ(manager.SaveContact(contact, 0, 0), 0) << env.Log();
-    ASSERT_EQ(manager.SaveNote(note, 0, 0), 0) << env.Log();
-    ASSERT_EQ(manager.SaveTask(task, 0, 0), 0) << env.Log();
 
     EXPECT_GT(RunFaultLoop(Db(manager), "delete of one occurrence of an event",
                            [&] { return manager.DeleteEvent(event, COleDateTime(2030, 3, 12, 10, 0, 0), TRUE, FALSE,
@@ -297,6 +309,22 @@ TEST(ItemObjManFaults, DeletesLeaveNothingBehind)
                            [&] { return manager.DeleteEvent(event, COleDateTime(), FALSE, FALSE, TRUE); },
                            Objects({&event})),
               0);
+}
+
+TEST(ItemObjManFaults, DeletesOfContactsNotesAndTasksLeaveNothingBehind)
+{
+    SessionEnvironment env;
+    ItemManSession session(env);
+    CItemObjMan& manager = session.item;
+    CContactObj contact;
+    MakeItem(contact, manager, itemkind::kContact, u"Ada Lovelace");
+    CNoteObj note;
+    MakeItem(note, manager, itemkind::kNote, u"Ideas");
+    CTaskObj task;
+    MakeItem(task, manager, itemkind::kTask, u"Taxes");
+    ASSERT_EQ(manager.SaveContact(contact, 0, 0), 0) << env.Log();
+    ASSERT_EQ(manager.SaveNote(note, 0, 0), 0) << env.Log();
+    ASSERT_EQ(manager.SaveTask(task, 0, 0), 0) << env.Log();
     EXPECT_GT(RunFaultLoop(Db(manager), "delete of a contact",
                            [&] { return manager.DeleteContact(contact, FALSE); }, Objects({&contact})),
               0);
