@@ -150,11 +150,18 @@ public:
 
     DWORD m_notifyOptions = kNotifyOptionsInitial;
     int m_connected = 0;
-    CDbDataBase m_db;
     CString m_ownerName;    // the database's creator, as the version check found it
     CString m_databasePath; // the configured local path of the database file
 
+    // The main connection, for the statement functions of the layers above that run in a transaction
+    // of the session (imports, exports, the synchronization's runs) and for its state (attached,
+    // events enabled, the parameters of the last attach).
+    CDbDataBase& GetConnection() { return m_db; }
+    const CDbDataBase& GetConnection() const { return m_db; }
+
 protected:
+    CDbDataBase m_db;
+
     // The owner and user rules every manager applies before an item is written. A new item takes the
     // connection's user as current user and owner where it names none, and its owner joins its users; a
     // stored item must name its owner (or, without one, its current user) among its users, else refusal

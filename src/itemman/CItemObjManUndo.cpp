@@ -329,8 +329,8 @@ void CItemObjMan::RunEditEntry(CDbTransaction& tr, int direction, int type, CEdi
                 const HRESULT hr = undo ? UndoRedoDelete(tr, entry.m_folderUid, *loaded, FALSE)
                                         : UndoRedoRestore(tr, entry.m_folderUid, *loaded);
                 if (hr == 0 && (entry.m_changeFlags & changemask::kChangeCategories)) {
-                    DbExec_D_CATEGORIES(&m_db.m_db, &tr, loaded->GetUid());
-                    DbExec_I_CATEGORY(&m_db.m_db, &tr, *loaded, entry.m_fieldMask, entry.m_changeFlags);
+                    DbExec_D_CATEGORIES(&m_db.GetConnection(), &tr, loaded->GetUid());
+                    DbExec_I_CATEGORY(&m_db.GetConnection(), &tr, *loaded, entry.m_fieldMask, entry.m_changeFlags);
                 }
                 return hr;
             });
@@ -518,7 +518,7 @@ void CItemObjMan::UndoRedoMove(CDbTransaction& tr, CEditActionSlot& step, CItemR
     }
     if (request.m_items.GetSize() == 0)
         return;
-    DbExec_M_ITEM(&m_db.m_db, &tr, &request);
+    DbExec_M_ITEM(&m_db.GetConnection(), &tr, &request);
     const CString sessionUser = m_db.GetUserName();
     for (int i = 0; i < request.m_items.GetSize(); ++i) {
         const tagTRANSFER_ITEM_INFO& record = request.m_items[i];

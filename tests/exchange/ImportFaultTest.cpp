@@ -73,7 +73,7 @@ TEST_F(ImportFaults, AnICalendarRunLeavesNothingBehind)
     paths.Add(CString(path.c_str()));
     CThreadImportBase::Results results;
     const int points = faultloop::RunFaultLoop(
-        m_session.manager.m_db, "import of an iCalendar file",
+        m_session.manager.GetConnection(), "import of an iCalendar file",
         [&] {
             CThreadImportICAL worker;
             EXPECT_TRUE(worker.Start(Block(paths)));
@@ -98,7 +98,7 @@ TEST_F(ImportFaults, AVCardRunLeavesNothingBehind)
     paths.Add(CString(path.c_str()));
     CThreadImportBase::Results results;
     const int points = faultloop::RunFaultLoop(
-        m_session.manager.m_db, "import of a vCard file",
+        m_session.manager.GetConnection(), "import of a vCard file",
         [&] {
             CThreadImportVCARD worker;
             EXPECT_TRUE(worker.Start(Block(paths)));

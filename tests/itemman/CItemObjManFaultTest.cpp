@@ -119,7 +119,7 @@ std::string EditListsState(CItemObjMan& manager)
     return out.str();
 }
 
-CDbDataBase& Db(CItemObjMan& manager) { return manager.GetDbManager().m_db; }
+CDbDataBase& Db(CItemObjMan& manager) { return manager.GetDbManager().GetConnection(); }
 
 } // namespace itemfaults
 
