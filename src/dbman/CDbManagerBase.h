@@ -17,6 +17,7 @@
 
 #include "db/CDbDataBase.h"
 #include "db/CDbTransaction.h"
+#include "dbman/IItemWriter.h"
 #include "procs/CDbUserObj.h"
 #include "platform/dates/COleDateTime.h"
 #include "platform/base/CStringT.h"
@@ -63,18 +64,12 @@ NotificationPurgeRule GetNotificationPurgeRule(DWORD options);
 bool IsAdministratorRights(DWORD rights, const CString& userName);
 bool IsReadOnlyRights(DWORD rights);
 
-class CDbManagerBase {
+// The item writer (IItemWriter) is the derived manager's.
+class CDbManagerBase : public IItemWriter {
 public:
     CDbManagerBase();
     CDbManagerBase(const CDbManagerBase&) = delete;
     CDbManagerBase& operator=(const CDbManagerBase&) = delete;
-
-    // The item-writer interface of the derived manager.
-    virtual HRESULT PrepareItemForSave(CBaseObj& item, int fieldMask, int changeFlags) = 0;
-    virtual HRESULT InsertContact(CDbTransaction* tr, CContactObj* contact) = 0;
-    virtual HRESULT UpdateEvent(CDbTransaction* tr, CEventObj* event, const COleDateTime* occurrence) = 0;
-    virtual HRESULT InsertNote(CDbTransaction* tr, CNoteObj* note) = 0;
-    virtual HRESULT InsertTask(CDbTransaction* tr, CTaskObj* task) = 0;
 
     // Detaches the main connection when it is still attached.
     virtual ~CDbManagerBase();
