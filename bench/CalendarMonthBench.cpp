@@ -94,7 +94,7 @@ HRESULT Connect(CDbManager& manager, const std::string& path)
 
 int CalendarFolder(CDbManager& manager)
 {
-    return int(dbtest::QueryInt(manager.m_db, "SELECT MIN(UID) FROM FOLDERS WHERE SZ_USER_OWNER = 'DBA' AND FTYPE = 3"));
+    return int(dbtest::QueryInt(manager.GetConnection(), "SELECT MIN(UID) FROM FOLDERS WHERE SZ_USER_OWNER = 'DBA' AND FTYPE = 3"));
 }
 
 std::string MakeDatabase(const std::string& path, int events, int firstIndex)
@@ -111,7 +111,7 @@ std::string MakeDatabase(const std::string& path, int events, int firstIndex)
             for (int i = 0; i < events; ++i) {
                 CEventObj event;
                 MakeEvent(event, firstIndex + i, folder, zone);
-                dbtest::WriteNewEventRows(manager.m_db, tr, event);
+                dbtest::WriteNewEventRows(manager.GetConnection(), tr, event);
             }
         },
         __FILE__, __LINE__);

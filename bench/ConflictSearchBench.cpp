@@ -81,7 +81,7 @@ HRESULT Connect(CDbManager& manager, const std::string& path)
 
 int CalendarFolder(CDbManager& manager)
 {
-    return int(dbtest::QueryInt(manager.m_db, "SELECT MIN(UID) FROM FOLDERS WHERE SZ_USER_OWNER = 'DBA' AND FTYPE = 3"));
+    return int(dbtest::QueryInt(manager.GetConnection(), "SELECT MIN(UID) FROM FOLDERS WHERE SZ_USER_OWNER = 'DBA' AND FTYPE = 3"));
 }
 
 std::string MakeDatabase(const std::string& path)
@@ -98,7 +98,7 @@ std::string MakeDatabase(const std::string& path)
             for (int i = 0; i < kEvents; ++i) {
                 CEventObj event;
                 MakeEvent(event, i, folder, zone);
-                dbtest::WriteNewEventRows(manager.m_db, tr, event);
+                dbtest::WriteNewEventRows(manager.GetConnection(), tr, event);
             }
         },
         __FILE__, __LINE__);
@@ -149,7 +149,7 @@ void BM_WeeklyEventOverTwelveMonths(benchmark::State& state)
             break;
         }
         try {
-            SearchEventConflicts(session.manager.m_db, tr, edited, scope, result);
+            SearchEventConflicts(session.manager.GetConnection(), tr, edited, scope, result);
         } catch (CDbStatus* status) {
             state.SkipWithError("the search failed");
             delete status;

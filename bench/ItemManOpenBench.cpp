@@ -76,7 +76,7 @@ std::string MakeDatabase(const std::string& path)
     if (Connect(manager, path) != 0)
         return "cannot connect to " + path;
     const int folder = int(
-        dbtest::QueryInt(manager.m_db, "SELECT MIN(UID) FROM FOLDERS WHERE SZ_USER_OWNER = 'DBA' AND FTYPE = 3"));
+        dbtest::QueryInt(manager.GetConnection(), "SELECT MIN(UID) FROM FOLDERS WHERE SZ_USER_OWNER = 'DBA' AND FTYPE = 3"));
     TIME_ZONE_INFORMATION zone{};
     platform::MakeZoneRecord("Etc/UTC", u"UTC", u"UTC", zone);
     const HRESULT hr = manager.RunItemOperation(
@@ -85,9 +85,9 @@ std::string MakeDatabase(const std::string& path)
             for (int i = 0; i < kEvents; ++i) {
                 CEventObj event;
                 MakeEvent(event, i, folder, zone);
-                DbExec_I_EVENT(&manager.m_db, &tr, event, nullptr);
+                DbExec_I_EVENT(&manager.GetConnection(), &tr, event, nullptr);
                 if (i % kReminderEvery == 0)
-                    DbExec_I_REMINDER(&manager.m_db, &tr, event);
+                    DbExec_I_REMINDER(&manager.GetConnection(), &tr, event);
             }
         },
         __FILE__, __LINE__);

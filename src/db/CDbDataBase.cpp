@@ -450,7 +450,8 @@ HRESULT CDbDataBase::CancelEvents(BOOL keepName)
 
 HRESULT CDbDataBase::ExecuteImmediate(isc_tr_handle* transaction, const char* sql, XSQLDA* input)
 {
-    RunStatementHook();
+    if (const HRESULT hooked = RunStatementHook())
+        return FailStatementAsHooked(*this, hooked, sql);
     m_code = HRESULT(RunWithLockRetry(
         [&] { return isc_dsql_execute_immediate(m_status, &m_hDb, transaction, 0, sql, kSqlDialect, input); },
         [&](int, ISC_STATUS result) {
@@ -464,7 +465,8 @@ HRESULT CDbDataBase::ExecuteImmediate(isc_tr_handle* transaction, const char* sq
 
 HRESULT CDbDataBase::ExecuteImmediate2(isc_tr_handle* transaction, const char* sql, XSQLDA* input, XSQLDA* output)
 {
-    RunStatementHook();
+    if (const HRESULT hooked = RunStatementHook())
+        return FailStatementAsHooked(*this, hooked, sql);
     int attempts = 0;
     m_code = HRESULT(RunWithLockRetry(
         [&] {
@@ -504,7 +506,8 @@ HRESULT CDbDataBase::PrepareStatement(isc_tr_handle* transaction, const char* sq
 HRESULT CDbDataBase::ExecutePrepared(isc_tr_handle* transaction, isc_stmt_handle& statement, const char* sql,
                                      XSQLDA* input, XSQLDA* output)
 {
-    RunStatementHook();
+    if (const HRESULT hooked = RunStatementHook())
+        return FailStatementAsHooked(*this, hooked, sql);
     int attempts = 0;
     m_code = HRESULT(RunWithLockRetry(
         [&] {

@@ -14,29 +14,53 @@ constexpr unsigned short kDescriptorVersion = 1;
 
 std::atomic<bool> g_hookSet{false};
 std::mutex g_hookLock;
-std::function<void()> g_hook; // under g_hookLock
+StatementHookFunction g_hook; // under g_hookLock
 
 } // namespace
 
-void SetStatementHook(std::function<void()> hook)
+void SetStatementHook(StatementHookFunction hook)
 {
     std::lock_guard<std::mutex> lock(g_hookLock);
     g_hook = std::move(hook);
     g_hookSet = static_cast<bool>(g_hook);
 }
 
-void RunStatementHook()
+HRESULT RunStatementHook()
 {
     if (!g_hookSet.load())
-        return;
-    std::function<void()> hook;
+        return 0;
+    StatementHookFunction hook;
     {
         std::lock_guard<std::mutex> lock(g_hookLock);
         hook = g_hook;
     }
-    if (hook)
-        hook();
+    return hook ? hook() : 0;
 }
+
+HRESULT FailStatementAsHooked(CDbStatus& status, HRESULT code, const char* sql)
+{
+    status.ClearStatusVector();
+    status.m_status[0] = isc_arg_gds;
+    status.m_status[1] = ISC_STATUS(code);
+    status.m_status[2] = isc_arg_end;
+    status.m_code = code;
+    status.CheckAndLogSql(sql != nullptr ? sql : "");
+    return code;
+}
+
+StatementFault::StatementFault(int n, HRESULT code, bool allThreads) : m_thread(std::this_thread::get_id())
+{
+    SetStatementHook([this, n, code, allThreads]() -> HRESULT {
+        if (!allThreads && std::this_thread::get_id() != m_thread)
+            return 0;
+        if (++m_count != n)
+            return 0;
+        m_fired = true;
+        return code;
+    });
+}
+
+StatementFault::~StatementFault() { SetStatementHook({}); }
 
 CDbStatement::~CDbStatement()
 {
@@ -76,7 +100,8 @@ HRESULT CDbStatement::DescribeBind(XSQLDA* descriptor)
 
 HRESULT CDbStatement::ExecuteWithRetry(const std::function<ISC_STATUS()>& call)
 {
-    RunStatementHook();
+    if (const HRESULT hooked = RunStatementHook())
+        return FailStatementAsHooked(*this, hooked, nullptr);
     m_code = HRESULT(RunWithLockRetry(call, [](int, ISC_STATUS result) {
         GetAppLog()->LogError(HRESULT(result), CString(), CString(), 2, __FILE__, __LINE__);
     }));

@@ -18,6 +18,7 @@
 #include "core/log/ResultCodes.h"
 #include "db/CDbDataBase.h"
 #include "db/CDbTransaction.h"
+#include "dbman/IItemWriter.h"
 #include "procs/CDbUserObj.h"
 #include "platform/dates/COleDateTime.h"
 #include "platform/base/CStringT.h"
@@ -64,18 +65,12 @@ NotificationPurgeRule GetNotificationPurgeRule(DWORD options);
 bool IsAdministratorRights(DWORD rights, const CString& userName);
 bool IsReadOnlyRights(DWORD rights);
 
-class CDbManagerBase {
+// The item writer (IItemWriter) is the derived manager's.
+class CDbManagerBase : public IItemWriter {
 public:
     CDbManagerBase();
     CDbManagerBase(const CDbManagerBase&) = delete;
     CDbManagerBase& operator=(const CDbManagerBase&) = delete;
-
-    // The item-writer interface of the derived manager.
-    virtual HRESULT PrepareItemForSave(CBaseObj& item, int fieldMask, int changeFlags) = 0;
-    virtual HRESULT InsertContact(CDbTransaction* tr, CContactObj* contact) = 0;
-    virtual HRESULT UpdateEvent(CDbTransaction* tr, CEventObj* event, const COleDateTime* occurrence) = 0;
-    virtual HRESULT InsertNote(CDbTransaction* tr, CNoteObj* note) = 0;
-    virtual HRESULT InsertTask(CDbTransaction* tr, CTaskObj* task) = 0;
 
     // Detaches the main connection when it is still attached.
     virtual ~CDbManagerBase();
@@ -151,11 +146,18 @@ public:
 
     DWORD m_notifyOptions = kNotifyOptionsInitial;
     int m_connected = 0;
-    CDbDataBase m_db;
     CString m_ownerName;    // the database's creator, as the version check found it
     CString m_databasePath; // the configured local path of the database file
 
+    // The main connection, for the statement functions of the layers above that run in a transaction
+    // of the session (imports, exports, the synchronization's runs) and for its state (attached,
+    // events enabled, the parameters of the last attach).
+    CDbDataBase& GetConnection() { return m_db; }
+    const CDbDataBase& GetConnection() const { return m_db; }
+
 protected:
+    CDbDataBase m_db;
+
     // The owner and user rules every manager applies before an item is written. A new item takes the
     // connection's user as current user and owner where it names none, and its owner joins its users; a
     // stored item must name its owner (or, without one, its current user) among its users, else refusal

@@ -18,7 +18,7 @@ class CDbManagerPasswordSession : public IDatabasePasswordSession {
 public:
     explicit CDbManagerPasswordSession(CDbManager& manager) : m_manager(manager) {}
 
-    CDbDataBase& GetConnection() override { return m_manager.m_db; }
+    CDbDataBase& GetConnection() override { return m_manager.GetConnection(); }
     CString GetDatabasePath() const override { return m_manager.GetDatabasePath(); }
     HRESULT SetCryptKey(const CString& password) override { return m_manager.SetCryptKey(password); }
     bool HasCryptKey() const override { return m_manager.HasCryptKey(); }

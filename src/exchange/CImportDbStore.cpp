@@ -146,7 +146,7 @@ int CImportDbStore::CreateTargetFolder(int slot, int folderType)
     const int folderUid =
         CreateImportFolder(m_manager, m_transaction, int(m_context.m_parentFolders[slot]), name, folderType, kNoColor);
     if (folderType == foldertype::kEvents)
-        DbExec_U_FOLDERCHECK(&m_manager.m_db, &m_transaction, kCalendarSection, folderUid, 1);
+        DbExec_U_FOLDERCHECK(&m_manager.GetConnection(), &m_transaction, kCalendarSection, folderUid, 1);
     ++m_context.m_newFolderCount;
     m_context.m_targetFolders[slot] = UINT(folderUid);
     return folderUid;
@@ -159,7 +159,7 @@ CImportDbStore::Merge CImportDbStore::MergeIntoSeries(CEventObj& item, const CBa
     CEventObj series(record.m_uid);
     series.SetCurrentUser(m_userName);
     CLoadItemParams request; // with every stored exception
-    DbLoadEventForEdit(&m_manager.m_db, &m_transaction, series, &request);
+    DbLoadEventForEdit(&m_manager.GetConnection(), &m_transaction, series, &request);
     if (!series.IsRecurring())
         return Merge::Nothing;
     if (!SeriesInstanceDate(series, instanceDate, isException, instance))

@@ -42,7 +42,7 @@ public:
     explicit CsvCategoryStore(CImportInfoCSV& info) : m_info(info) {}
     HRESULT WriteCategory(CCategoryObj& category) override
     {
-        DbExec_IU_MCATEGORY(&m_info.m_dbManager->m_db, m_info.m_transaction, category, 0);
+        DbExec_IU_MCATEGORY(&m_info.m_dbManager->GetConnection(), m_info.m_transaction, category, 0);
         return 0;
     }
     void SaveImportedItem(CBaseObj&, const COleDateTime&, int, DWORD) override {}

@@ -50,7 +50,7 @@ HRESULT CThreadImportCSV::DoWork()
     return RunDbOperation(
         [&]() -> HRESULT {
             CDbTransaction tr; // rolls back on the way out unless committed
-            if (tr.Start(m_description.m_dbManager->m_db.GetHandlePtr(), TransactionMode::WriteWait) != 0)
+            if (tr.Start(m_description.m_dbManager->GetConnection().GetHandlePtr(), TransactionMode::WriteWait) != 0)
                 QDB_THROW(tr);
             return Import(tr);
         },
@@ -87,7 +87,7 @@ HRESULT CThreadImportCSV::Import(CDbTransaction& tr)
         tr.Rollback();
         return QLOG_ERROR(kNoItems, m_path);
     }
-    DbExec_V_OPTIMIZE(&m_description.m_dbManager->m_db, &tr);
+    DbExec_V_OPTIMIZE(&m_description.m_dbManager->GetConnection(), &tr);
     if (tr.Commit() != 0)
         QDB_THROW(tr);
     return 0;

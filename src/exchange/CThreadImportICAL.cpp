@@ -136,7 +136,7 @@ HRESULT CThreadImportICAL::ImportFiles(CICalContext& icalContext)
         return QLOG_ERROR(QRVN_E_DB_INTEGRITY, CString());
 
     // Every item goes through the same few procedure calls: each is prepared once for the run.
-    CDbStatementCache statements(m_dbManager->m_db);
+    CDbStatementCache statements(m_dbManager->GetConnection());
     CImportDbStore store(context, *m_dbManager, *m_dbManager, transaction, m_userName);
     context.m_store = &store;
     context.m_categories = &m_categories;
@@ -184,7 +184,7 @@ HRESULT CThreadImportICAL::ImportFiles(CICalContext& icalContext)
         return QLOG_ERROR(ical::kNoItems, CString());
 
     QLOG_LINE(CString(u"opt"), kInfo);
-    DbExec_V_OPTIMIZE(&m_dbManager->m_db, &transaction);
+    DbExec_V_OPTIMIZE(&m_dbManager->GetConnection(), &transaction);
     if (FAILED(transaction.Commit()))
         throw new CDbStatus(transaction);
     m_results.categoryWriteCount = context.m_categoryWriteCount;

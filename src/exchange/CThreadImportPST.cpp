@@ -31,7 +31,7 @@ HRESULT CThreadImportPST::DoWork()
         [&]() -> HRESULT {
             CDbTransaction tr; // rolls back on the way out unless committed
             QLOG_LINE(u"start", 0);
-            if (tr.Start(m_dbManager->m_db.GetHandlePtr(), TransactionMode::WriteWait) != 0)
+            if (tr.Start(m_dbManager->GetConnection().GetHandlePtr(), TransactionMode::WriteWait) != 0)
                 QDB_THROW(tr);
             std::unique_ptr<IOutlookImporter> importer =
                 m_makeImporter ? m_makeImporter(*m_dbManager, m_categories, tr) : nullptr;
@@ -41,7 +41,7 @@ HRESULT CThreadImportPST::DoWork()
                     importer->ImportSource((*m_sources)[i]);
             }
             QLOG_LINE(u"opt", 0);
-            DbExec_V_OPTIMIZE(&m_dbManager->m_db, &tr);
+            DbExec_V_OPTIMIZE(&m_dbManager->GetConnection(), &tr);
             if (tr.Commit() != 0)
                 QDB_THROW(tr);
             QLOG_LINE(u"end", 0);

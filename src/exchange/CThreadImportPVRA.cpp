@@ -129,7 +129,7 @@ HRESULT CThreadImportPVRA::ImportWithLibrary(HMODULE library)
         return QLOG_ERROR(QRVN_E_IMPORT_FAILED, source);
     }
     QLOG_LINE(CString(u"opt"), kInfo);
-    DbExec_V_OPTIMIZE(&m_dbManager->m_db, &transaction);
+    DbExec_V_OPTIMIZE(&m_dbManager->GetConnection(), &transaction);
     if (FAILED(transaction.Commit()))
         throw new CDbStatus(transaction);
     CString counts;
@@ -161,7 +161,7 @@ HRESULT CThreadImportPVRA::ChooseBaseFolders(CImportInfoPVRA& context, CDbTransa
     };
     const int top = create(m_folderTree.m_uid, u"Imported from Plovander", kFolderTakesNoItems);
     context.m_eventsFolder = UINT(create(top, u"Calendar", foldertype::kEvents));
-    DbExec_U_FOLDERCHECK(&m_dbManager->m_db, &transaction, kCalendarSection, int(context.m_eventsFolder), 1);
+    DbExec_U_FOLDERCHECK(&m_dbManager->GetConnection(), &transaction, kCalendarSection, int(context.m_eventsFolder), 1);
     context.m_tasksFolder = UINT(create(top, u"Tasks", foldertype::kTasks));
     return 0;
 }

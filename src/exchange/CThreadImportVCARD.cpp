@@ -43,7 +43,7 @@ public:
     explicit CRunFieldDescWriter(CVCardImportContext& context) : m_context(context) {}
     void WriteFieldDesc(const CCustomColumnMan::CCustomColumn& column) override
     {
-        DbExec_I_FIELDDESC(&m_context.m_dbManager->m_db, m_context.m_transaction, column.m_fieldId,
+        DbExec_I_FIELDDESC(&m_context.m_dbManager->GetConnection(), m_context.m_transaction, column.m_fieldId,
                            column.m_objectKind, column.m_group, column.m_fieldType, column.m_inUse, column.m_name);
     }
 
@@ -184,7 +184,7 @@ HRESULT CThreadImportVCARD::DoWork()
         [&]() -> HRESULT {
             CDbTransaction tr; // rolls back on the way out unless committed
             QLOG_LINE(u"start", 0);
-            if (tr.Start(m_dbManager->m_db.GetHandlePtr(), TransactionMode::WriteWait) != 0)
+            if (tr.Start(m_dbManager->GetConnection().GetHandlePtr(), TransactionMode::WriteWait) != 0)
                 QDB_THROW(tr);
             return Run(tr);
         },
@@ -248,7 +248,7 @@ HRESULT CThreadImportVCARD::Run(CDbTransaction& tr)
         return hr;
     }
     QLOG_LINE(u"opt", 0);
-    DbExec_V_OPTIMIZE(&m_dbManager->m_db, &tr);
+    DbExec_V_OPTIMIZE(&m_dbManager->GetConnection(), &tr);
     if (tr.Commit() != 0)
         QDB_THROW(tr);
     m_results.categoryWriteCount = context.m_categoryWriteCount;
@@ -438,7 +438,7 @@ int GetOrCreateContactSubfolder(CVCardImportContext& context, int parentUid, con
         QLOG_ERROR(added, name);
     if (!parent->m_expanded) {
         parent->m_expanded = 1;
-        DbExec_IU_FOLDERU_EXPAND(&context.m_dbManager->m_db, context.m_transaction, parentUid, 1);
+        DbExec_IU_FOLDERU_EXPAND(&context.m_dbManager->GetConnection(), context.m_transaction, parentUid, 1);
     }
     return folder.m_uid;
 }

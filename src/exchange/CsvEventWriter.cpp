@@ -163,7 +163,7 @@ HRESULT WriteCsvEvents(const CsvExportContext& context, const CUIntArray& eventU
 HRESULT ExportFolderToCSV(int folderUid, const CsvExportContext& context)
 {
     CUIntArray uids;
-    DbExec_E_FOLDERCONTENT(&context.dbManager->m_db, context.transaction, folderUid, itemkind::kEvent, uids);
+    DbExec_E_FOLDERCONTENT(&context.dbManager->GetConnection(), context.transaction, folderUid, itemkind::kEvent, uids);
     const HRESULT hr = WriteCsvEventHeader(context);
     if (hr != 0 || uids.GetSize() == 0)
         return hr;

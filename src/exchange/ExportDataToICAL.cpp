@@ -17,7 +17,7 @@ namespace {
 CUIntArray ListFolderItems(const ExportContext& context, int folderUid, int kind)
 {
     CUIntArray uids;
-    DbExec_E_FOLDERCONTENT(&context.dbManager->m_db, context.transaction, folderUid, kind, uids);
+    DbExec_E_FOLDERCONTENT(&context.dbManager->GetConnection(), context.transaction, folderUid, kind, uids);
     return uids;
 }
 

@@ -48,7 +48,7 @@ void ExportFolderContactsToVCardFiles(int folderUid, const CString& destination,
 {
     QLOG_LINE(u"<src>", 1);
     CUIntArray uids;
-    DbExec_E_FOLDERCONTENT(&context.dbManager->m_db, context.transaction, folderUid, itemkind::kContact, uids);
+    DbExec_E_FOLDERCONTENT(&context.dbManager->GetConnection(), context.transaction, folderUid, itemkind::kContact, uids);
     for (int i = 0; i < uids.GetSize(); ++i)
         ExportContactToVCardFile(int(uids[i]), destination, context);
 }

@@ -138,7 +138,7 @@ HRESULT RunExportTransaction(CDbManager& manager, const std::function<void(CDbTr
                              const char* sourceFile, int sourceLine)
 {
     return RunDbTransaction(
-        manager.m_db, TransactionMode::ReadSnapshot,
+        manager.GetConnection(), TransactionMode::ReadSnapshot,
         [&](CDbTransaction& tr) { RethrowFileFailures([&] { body(tr); }, sourceFile, sourceLine); }, sourceFile,
         sourceLine, kExportNoMemory);
 }

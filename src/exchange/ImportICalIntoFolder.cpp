@@ -29,7 +29,7 @@ HRESULT ImportICalIntoFolder(icalcomponent* calendar, ICalFolderImportParams& pa
         context.m_reminderSpans.Copy(params.folderReminderSpans);
     }
     // Every event goes through the same few procedure calls: each is prepared once for the calendar.
-    CDbStatementCache statements(params.manager->m_db);
+    CDbStatementCache statements(params.manager->GetConnection());
     const HRESULT hr = ImportICalCalendar(context, icalContext, calendar);
     params.storedCount = context.m_storedItemCount < 0 ? 0 : context.m_storedItemCount;
     return hr;

@@ -242,7 +242,7 @@ void CImportDataFromPST::ImportExceptionAttachments(CBaseObj& item, const pst::I
     // The exception message carries its own copy of each series attachment it keeps.
     for (int i = 0; i < event->GetAttachments().GetSize(); ++i) {
         CAttachmentInfo entry(event->GetAttachments()[i]);
-        DbExec_D_ATTACHMENT(&m_manager.m_db, &m_transaction, *event, exception, entry);
+        DbExec_D_ATTACHMENT(&m_manager.GetConnection(), &m_transaction, *event, exception, entry);
     }
     for (size_t i = 0; i < embedded.AttachmentCount(); ++i) {
         std::unique_ptr<pst::IPstAttachment> attachment = embedded.Attachment(i);
@@ -290,7 +290,7 @@ void CImportDataFromPST::StoreAttachment(CBaseObj& item, const CEventInstance* e
     uint8_t buffer[32 * 1024];
     for (size_t read = stream->Read(buffer, sizeof buffer); read != 0; read = stream->Read(buffer, sizeof buffer))
         data.Write(buffer, UINT(read));
-    DbExec_I_ATTACHMENT(&m_manager.m_db, &m_transaction, record, data);
+    DbExec_I_ATTACHMENT(&m_manager.GetConnection(), &m_transaction, record, data);
     if (!exception)
         item.GetAttachments().Add(record);
 }

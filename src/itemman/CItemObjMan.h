@@ -191,14 +191,16 @@ public:
     // reminder actions (CItemObjManReminders.cpp) ----
 
     // Carries the step out against the database in one write transaction (direction 1 undo, 0 redo),
-    // appending copies of the changed items to changed and counting refused entries in counters. 0
-    // done (see the counters), 1 for a step without entries, a lost-connection code when the connection
-    // broke (nothing stored; the step, both lists, changed and counters are as they were before the
-    // call, so a retry runs it afresh), or the code of a failed start or commit.
+    // appending copies of the changed items to changed and counting refused entries (the item locked,
+    // changed or removed elsewhere, no right to it) in counters. 0 done (see the counters), 1 for a step
+    // without entries, or the code of a failure: a lost connection, a failed start or commit, or the
+    // engine failing on an entry. After a failure nothing is stored, and the step, both lists, changed
+    // and counters are as they were before the call, so a retry runs it afresh.
     HRESULT UndoRedo(int direction, CEditActionSlot& step, CItemRefreshList& changed, CRefusalCounters& counters);
     // The Undo (undo set) and Redo commands: the newest step of the list runs (UndoRedo) under the
     // notification hold and moves to the other list; a lost connection is restored and the step run
-    // again, or, when the user declines, dropped (0x800405A1). Refused entries are reported once.
+    // again, or, when the user declines, dropped (0x800405A1); any other failure leaves the step where
+    // it was. Refused entries are reported once.
     // changed receives the items the windows must refresh. 1 when the list is empty.
     HRESULT UndoLastAction(BOOL undo, CItemRefreshList& changed);
     // The end of recording a step: a step with entries empties the redo list and goes onto the undo

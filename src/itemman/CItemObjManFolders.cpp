@@ -53,9 +53,18 @@ HRESULT CItemObjMan::DeleteFolderGroup(int groupUid)
 
 HRESULT CItemObjMan::InsertFolder(int parentUid, CDbTreeFolderElem& folder)
 {
-    const HRESULT hr = RunWithRetry([&] { return m_db.CreateFolder(folder, parentUid); }, nullptr, __FILE__, __LINE__);
-    if (hr != 0)
+    // The store gives the element its uid and, for a taken name, the numbered one before it commits.
+    const int keptUid = folder.m_uid;
+    const CString keptName = folder.GetName();
+    const auto putBack = [&] {
+        folder.m_uid = keptUid;
+        folder.SetName(keptName);
+    };
+    const HRESULT hr = RunWithRetry([&] { return m_db.CreateFolder(folder, parentUid); }, putBack, __FILE__, __LINE__);
+    if (hr != 0) {
+        putBack();
         return hr;
+    }
     CDbTreeFolderElem* parent = m_folderTree.FindByUid(parentUid);
     if (parent == nullptr)
         return 0;
@@ -132,7 +141,15 @@ HRESULT CItemObjMan::EmptyDeletedItems()
 
 HRESULT CItemObjMan::SaveCategories(const CCategoryMan& changed, int secondId)
 {
-    return RunWithRetry(
+    // Each store gives its category a uid and order numbers before the transaction commits.
+    CCategoryMan kept;
+    kept.Assign(changed);
+    const auto putBack = [&] {
+        for (int i = 0; i < changed.GetCount() && i < kept.GetCount(); ++i)
+            if (CCategoryObj* category = changed.GetAt(i); category && kept.GetAt(i))
+                *category = *kept.GetAt(i);
+    };
+    const HRESULT hr = RunWithRetry(
         [&] {
             return m_db.RunItemOperation(
                 TransactionMode::WriteWait,
@@ -143,7 +160,10 @@ HRESULT CItemObjMan::SaveCategories(const CCategoryMan& changed, int secondId)
                 },
                 __FILE__, __LINE__, false);
         },
-        nullptr, __FILE__, __LINE__);
+        putBack, __FILE__, __LINE__);
+    if (hr != 0)
+        putBack();
+    return hr;
 }
 
 HRESULT CItemObjMan::DeleteCategory(int categoryUid)

@@ -5,6 +5,7 @@
 #include "core/log/CLogMan.h"
 #include "core/log/ResultCodes.h"
 #include "itemman/IItemManagerHost.h"
+#include "itemman/ItemSaveSnapshot.h"
 #include "items/CBaseRecurrenceImpl.h"
 #include "items/CContactObj.h"
 #include "items/CDbTransferItemsParams.h"
@@ -64,13 +65,17 @@ HRESULT CItemObjMan::MoveItemToFolder(int targetFolderUid, CBaseObj& item, DWORD
                                    u" " + CString(FormatHex32(uint32_t(item.GetUid())).c_str()) + u"  " +
                                    LogItemText(log, item.GetName()),
                                1, __FILE__, __LINE__);
-    const CCategoryContainer keptCategories = item.GetCategories();
+    // The move sets the folder and the modification time before the categories are written.
+    const ItemSaveSnapshot kept(&item);
     const HRESULT hr = RunWithRetry(
         [&] { return m_db.MoveItemToFolder(targetFolderUid, item, fieldMask, changeFlags); },
-        [&] { item.GetCategories() = keptCategories; }, __FILE__, __LINE__);
-    if (hr == 0)
-        item.UpdateAttachmentStateFlag();
-    return hr;
+        [&] { kept.Restore(); }, __FILE__, __LINE__);
+    if (hr != 0) {
+        kept.Restore();
+        return hr;
+    }
+    item.UpdateAttachmentStateFlag();
+    return 0;
 }
 
 HRESULT CItemObjMan::TransferItems(CDbTransferItemsParams& request)
@@ -85,11 +90,15 @@ HRESULT CItemObjMan::TransferItems(CDbTransferItemsParams& request)
 HRESULT CItemObjMan::DeleteEvent(CEventObj& event, const COleDateTime& instanceDate, BOOL occurrence, BOOL following,
                                  BOOL permanent)
 {
+    // The delete of an occurrence changes the series (its exceptions, its modification time) as it writes.
+    const ItemSaveSnapshot kept(&event);
     const HRESULT hr = RunWithRetry(
-        [&] { return m_db.DeleteEvent(event, instanceDate, occurrence, following, permanent); }, nullptr, __FILE__,
-        __LINE__);
-    if (hr != 0)
+        [&] { return m_db.DeleteEvent(event, instanceDate, occurrence, following, permanent); },
+        [&] { kept.Restore(); }, __FILE__, __LINE__);
+    if (hr != 0) {
+        kept.Restore();
         return hr;
+    }
     if (!permanent)
         if (const int deletedFolder = DeletedItemsFolderUid(); deletedFolder != 0)
             event.SetFolderUid(deletedFolder);
@@ -100,10 +109,13 @@ HRESULT CItemObjMan::DeleteEvent(CEventObj& event, const COleDateTime& instanceD
 
 HRESULT CItemObjMan::DeleteTask(CTaskObj& task, const COleDateTime& instanceDate, BOOL occurrence, BOOL permanent)
 {
+    const ItemSaveSnapshot kept(&task);
     const HRESULT hr = RunWithRetry([&] { return m_db.DeleteTask(task, instanceDate, occurrence, permanent); },
-                                    nullptr, __FILE__, __LINE__);
-    if (hr != 0)
+                                    [&] { kept.Restore(); }, __FILE__, __LINE__);
+    if (hr != 0) {
+        kept.Restore();
         return hr;
+    }
     if (!permanent && !occurrence)
         if (const int deletedFolder = DeletedItemsFolderUid(); deletedFolder != 0)
             task.SetFolderUid(deletedFolder);

@@ -226,7 +226,7 @@ HRESULT CItemObjMan::RegisterSessionEvents()
         return 0;
     }
     QLOG_ERROR(kDbEventsNotRegistered, CString());
-    m_db.m_db.SetEventsEnabled(false);
+    m_db.GetConnection().SetEventsEnabled(false);
     m_restoring = 1;
     QLOG_LINE(u"Disable the secondary connection", 2);
     const HRESULT hr = m_db.Reconnect(TRUE, FALSE, CString(), CString());
@@ -255,9 +255,9 @@ HRESULT CItemObjMan::FinishOpen()
     m_db.SetRights(rights & ~kRightsNotificationBit);
     m_db.ProcessNotifications(0);
     HRESULT hr = 0;
-    if (m_db.m_db.AreEventsEnabled())
+    if (m_db.GetConnection().AreEventsEnabled())
         hr = RegisterSessionEvents();
-    if (hr == 0 && !m_db.m_db.AreEventsEnabled())
+    if (hr == 0 && !m_db.GetConnection().AreEventsEnabled())
         m_db.ProcessDatabaseEvents(0, 0);
     m_db.SetRights(rights);
     if (hr != 0)
@@ -400,7 +400,7 @@ HRESULT CItemObjMan::EncryptDatabase(const CString& password)
 {
     if (const HRESULT hr = m_db.SetDatabasePassword(password); hr != 0)
         return QLOG_ERROR(hr, u"Encrypt database");
-    if (const HRESULT hr = m_db.m_db.GetCryptState(); hr != 0)
+    if (const HRESULT hr = m_db.GetConnection().GetCryptState(); hr != 0)
         return QLOG_ERROR(hr, u"Encryption state");
     ReleaseBusyCount busy(this);
     if (const HRESULT hr = m_db.Reconnect(TRUE, TRUE, CString(), CString()); hr != 0)
@@ -412,7 +412,7 @@ HRESULT CItemObjMan::DecryptDatabase()
 {
     if (const HRESULT hr = m_db.RemoveDatabasePassword(); hr != 0)
         return QLOG_ERROR(hr, u"Decrypt database");
-    if (const HRESULT hr = m_db.m_db.GetCryptState(); hr != 0)
+    if (const HRESULT hr = m_db.GetConnection().GetCryptState(); hr != 0)
         return QLOG_ERROR(hr, u"Encryption state");
     m_db.SetCryptKey(CString());
     ReleaseBusyCount busy(this);

@@ -49,7 +49,7 @@ UINT ComputeStartTimerDelay(const SYSTEMTIME& localTime, ULONGLONG uptimeMs)
 
 LPARAM CItemObjMan::GetConnectionId() const
 {
-    return LPARAM(*const_cast<CDbDataBase&>(m_db.m_db).GetHandlePtr());
+    return LPARAM(*const_cast<CDbDataBase&>(m_db.GetConnection()).GetHandlePtr());
 }
 
 bool CItemObjMan::StartTimers()
@@ -106,7 +106,7 @@ void CItemObjMan::OnStartTimer(HWND frame)
     m_updateTimer = SetTimer(frame, sessiontimer::kUpdate, sessiontimer::kUpdateDelay, nullptr);
     if (m_updateTimer == 0)
         QLOG_ERROR(kItemManTimersFailed, u"Update timer");
-    const UINT period = m_db.m_db.AreEventsEnabled() ? sessiontimer::kPeriodicWithEvents : sessiontimer::kPeriodicPolling;
+    const UINT period = m_db.GetConnection().AreEventsEnabled() ? sessiontimer::kPeriodicWithEvents : sessiontimer::kPeriodicPolling;
     m_periodicTimer = SetTimer(frame, sessiontimer::kPeriodic, period, nullptr);
     if (m_periodicTimer == 0) {
         Host().CloseAllWindows(QLOG_ERROR(kItemManTimersFailed, u"Periodic timer"));
@@ -131,13 +131,13 @@ void CItemObjMan::OnPeriodicTimer()
         return;
     if (!m_db.IsReadOnly())
         Host().OnReminderTimer();
-    if (!m_db.m_db.AreEventsEnabled())
+    if (!m_db.GetConnection().AreEventsEnabled())
         PollNotifications();
 }
 
 void CItemObjMan::PollNotifications()
 {
-    if (!m_db.m_db.AreEventsEnabled() && IsConnected())
+    if (!m_db.GetConnection().AreEventsEnabled() && IsConnected())
         OnDatabaseEvent(GetConnectionId(), 0);
 }
 
@@ -166,7 +166,7 @@ void CItemObjMan::EndNotificationHold()
     }
     if (held != 0)
         return;
-    if (m_notifications.missedEvents.load() == 0 && m_db.m_db.AreEventsEnabled())
+    if (m_notifications.missedEvents.load() == 0 && m_db.GetConnection().AreEventsEnabled())
         return;
     m_notifications.missedEvents = 0;
     if (!IsConnected())

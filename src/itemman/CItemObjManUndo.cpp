@@ -34,6 +34,15 @@ constexpr DWORD kAttachmentsLoaded = 0x00002000;
 constexpr DWORD kSeriesPartsKept = itemload::kCarriesChange;
 constexpr DWORD kOccurrenceKept = exceptionchange::kDeletedInChange;
 
+// Whether an entry's failure is the database's refusal of that one item (the item locked, changed or
+// removed elsewhere, a procedure's answer, no right to it), which the step counts and goes on from;
+// anything else (the engine failing) fails the whole step, which then stores nothing.
+bool IsEntryRefusal(HRESULT code)
+{
+    return IsProgramCode(code) || code == kDbStatusLockConflict || code == kDbStatusDeadlock ||
+           code == HRESULT(isc_no_priv);
+}
+
 // A task stored back with both words 0 and "folder only" writes its state and reminder.
 constexpr DWORD kTaskFolderOnlyFieldMask = 0xCC0;
 constexpr DWORD kTaskFolderOnlyChangeFlags = 0x40;
@@ -158,6 +167,11 @@ HRESULT CItemObjMan::UndoLastAction(BOOL undo, CItemRefreshList& changed)
         if (RestoreConnection(nullptr) == 0)
             return kItemManConnectionNotRestored;
     }
+    if (hr != 0 && hr != QRVN_S_NOTHING_DONE) {
+        // Nothing of the step was stored: it stays where it was, to be tried again.
+        source.PushSlot(std::move(step));
+        return hr;
+    }
     m_undoList.RemoveEmptySlots();
     m_redoList.RemoveEmptySlots();
     if (!step->m_entries.empty()) {
@@ -215,7 +229,7 @@ HRESULT CItemObjMan::UndoRedo(int direction, CEditActionSlot& step, CItemRefresh
         __LINE__, false);
     if (hr == 0)
         hr = stepResult;
-    if (IsLostConnectionCode(hr)) {
+    if (hr != 0) {
         step = stepBefore;
         m_undoList = undoBefore;
         m_redoList = redoBefore;
@@ -310,8 +324,8 @@ void CItemObjMan::RunEditEntry(CDbTransaction& tr, int direction, int type, CEdi
                 const HRESULT hr = undo ? UndoRedoDelete(tr, entry.m_folderUid, *loaded, FALSE)
                                         : UndoRedoRestore(tr, entry.m_folderUid, *loaded);
                 if (hr == 0 && (entry.m_changeFlags & changemask::kChangeCategories)) {
-                    DbExec_D_CATEGORIES(&m_db.m_db, &tr, loaded->GetUid());
-                    DbExec_I_CATEGORY(&m_db.m_db, &tr, *loaded, entry.m_fieldMask, entry.m_changeFlags);
+                    DbExec_D_CATEGORIES(&m_db.GetConnection(), &tr, loaded->GetUid());
+                    DbExec_I_CATEGORY(&m_db.GetConnection(), &tr, *loaded, entry.m_fieldMask, entry.m_changeFlags);
                 }
                 return hr;
             });
@@ -326,8 +340,7 @@ void CItemObjMan::RunEditEntry(CDbTransaction& tr, int direction, int type, CEdi
             break;
         }
     } catch (CDbStatus* status) {
-        const HRESULT hr = status->GetCode();
-        if (IsLostConnectionCode(hr))
+        if (!IsEntryRefusal(status->GetCode()))
             throw;
         delete status;
         if (recreates) {
@@ -500,7 +513,7 @@ void CItemObjMan::UndoRedoMove(CDbTransaction& tr, CEditActionSlot& step, CItemR
     }
     if (request.m_items.GetSize() == 0)
         return;
-    DbExec_M_ITEM(&m_db.m_db, &tr, &request);
+    DbExec_M_ITEM(&m_db.GetConnection(), &tr, &request);
     const CString sessionUser = m_db.GetUserName();
     for (int i = 0; i < request.m_items.GetSize(); ++i) {
         const tagTRANSFER_ITEM_INFO& record = request.m_items[i];

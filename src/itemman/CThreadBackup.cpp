@@ -177,12 +177,12 @@ BackupSession BackupSession::Of(CItemObjMan& manager)
 {
     BackupSession session;
     CDbManager& db = manager.GetDbManager();
-    session.attached = manager.IsConnected() && db.m_db.IsAttached();
-    session.databasePath = db.GetDatabasePath().IsEmpty() ? db.m_db.GetFile() : db.GetDatabasePath();
-    session.protocol = db.m_db.GetProtocol();
-    session.port = db.m_db.GetPort();
-    session.user = db.m_db.GetUser();
-    session.password = db.m_db.GetPassword();
+    session.attached = manager.IsConnected() && db.GetConnection().IsAttached();
+    session.databasePath = db.GetDatabasePath().IsEmpty() ? db.GetConnection().GetFile() : db.GetDatabasePath();
+    session.protocol = db.GetConnection().GetProtocol();
+    session.port = db.GetConnection().GetPort();
+    session.user = db.GetConnection().GetUser();
+    session.password = db.GetConnection().GetPassword();
     session.keyPassword = db.GetCryptKeyPassword();
     return session;
 }

@@ -125,7 +125,7 @@ int CThreadConflictInfo::Init(HWND window, CItemObjMan& manager)
 {
     CSingleLock lock(&m_lock, TRUE);
     m_window = window;
-    const CDbDataBase& session = manager.GetDbManager().m_db;
+    const CDbDataBase& session = manager.GetDbManager().GetConnection();
     m_protocol = session.GetProtocol();
     m_port = session.GetPort();
     m_server = session.GetServer();

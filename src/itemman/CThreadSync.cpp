@@ -578,10 +578,10 @@ HRESULT CThreadSync::RunSynchronizeP(int mode, int kind, int allSubscriptions)
         }
         CDbManager& db = m_owner.GetDbManager();
         const CString keyPassword = db.GetCryptKeyPassword();
-        const CString server = db.m_db.GetServer();
+        const CString server = db.GetConnection().GetServer();
         const CString path = db.GetDatabasePath();
         const CString user = db.GetUserName();
-        const CString password = db.m_db.GetPassword();
+        const CString password = db.GetConnection().GetPassword();
         const auto options = GetCoreOptions();
         hr = HRESULT(m_entryPoint(m_resultWindow, programVersion, server.GetString(), path.GetString(), user.GetString(),
                                   password.GetString(), keyPassword.GetString(), options->dbConnectionProtocol,

@@ -1,36 +1,25 @@
-// ItemSaveSnapshot: what a save may change in an item object before it fails, kept so that a failed
-// save gives the object back as it was. The database manager writes the new identifier into an item it
-// inserts and moves attachment and linked-item entries to their stored states as it writes them; when
-// the transaction then rolls back, none of that exists in the database, and a retry (or a later save)
-// from such an object would update a row that is not there or skip entries never stored.
+// ItemSaveSnapshot: an item object as it was before a save, kept so that a failed save gives the object
+// back exactly as it was. The database manager completes an item it writes (owner, users, a new GUID,
+// the new identifier, the stored creation and modification times, load flags) and moves attachment and
+// linked-item entries to their stored states as it writes them; when the transaction then rolls back,
+// none of that exists in the database, and a retry (or a later save) from such an object would update
+// a row that is not there, skip entries never stored or take a modification time the database never
+// had for the one it loaded.
 #pragma once
 
-#include "items/CAttachmentContainer.h"
-#include "items/CLinkedItemContainer.h"
-#include "platform/base/COwningPtrArray.h"
-#include "platform/dates/COleDateTime.h"
-
-#include <vector>
+#include <memory>
 
 class CBaseObj;
 
 class ItemSaveSnapshot {
 public:
-    // Keeps the item's new-ness, its attachment and linked-item lists and, for an event, those of each
-    // stored exception. A null item keeps nothing.
+    // Keeps a whole copy of the item (an event with its exceptions). A null item keeps nothing.
     explicit ItemSaveSnapshot(CBaseObj* item);
-    // Puts back what was kept: identifier 0 for an item that was new, and every kept list.
+    ~ItemSaveSnapshot();
+    // Puts the kept copy back into the item.
     void Restore() const;
 
 private:
-    struct ExceptionLists {
-        COleDateTime instanceDate;
-        CAttachmentContainer attachments;
-        CLinkedItemContainer linkedItems;
-    };
     CBaseObj* m_item;
-    bool m_wasNew = false;
-    CAttachmentContainer m_attachments;
-    CLinkedItemContainer m_linkedItems;
-    std::vector<ExceptionLists> m_exceptions;
+    std::unique_ptr<CBaseObj> m_kept;
 };

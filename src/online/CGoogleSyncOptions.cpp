@@ -72,7 +72,7 @@ CGoogleSyncOptions::CGoogleSyncOptions(CDbManager& dbManager, ISyncOptionsHost& 
 
 bool CGoogleSyncOptions::IsConnected() const
 {
-    return m_dbManager.m_db.IsAttached();
+    return m_dbManager.GetConnection().IsAttached();
 }
 
 void CGoogleSyncOptions::Open()
@@ -101,7 +101,7 @@ void CGoogleSyncOptions::Close()
 int CGoogleSyncOptions::DeferredLoad()
 {
     m_autoSync = GetProfileInt(u"Sync", u"GFA", 1) != 0;
-    HRESULT hr = LoadSyncSettings(IsConnected() ? &m_dbManager.m_db : nullptr, m_account, m_folders);
+    HRESULT hr = LoadSyncSettings(IsConnected() ? &m_dbManager.GetConnection() : nullptr, m_account, m_folders);
     if (hr == S_OK) {
         m_service.SetTokens(m_account.m_email, m_account.m_accessToken, m_account.m_refreshToken);
         m_accessPresent = !m_account.m_email.IsEmpty();

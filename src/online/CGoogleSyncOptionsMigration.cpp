@@ -34,7 +34,7 @@ HRESULT CGoogleSyncOptions::ClearContactsSyncData()
     CGoogleContactsInfo* contacts = m_folders.m_contacts.get();
     if (m_account.m_recordVersion != googleversion::kOlder || !contacts)
         return QLOG_ERROR(kUnexpectedState, CString());
-    CDbDataBase* db = &m_dbManager.m_db;
+    CDbDataBase* db = &m_dbManager.GetConnection();
     const HRESULT hr = RunDbTransaction(
         *db, TransactionMode::WriteWait,
         [&](CDbTransaction& tr) {
@@ -135,7 +135,7 @@ int CGoogleSyncOptions::UpgradeContactGroups(HWND owner)
         if (!refreshed)
             return 0;
         const CGoogleAccountInfo copy = m_account;
-        CDbDataBase* db = &m_dbManager.m_db;
+        CDbDataBase* db = &m_dbManager.GetConnection();
         const HRESULT hr = RunDbTransaction(
             *db, TransactionMode::WriteNoWait,
             [&](CDbTransaction& tr) {

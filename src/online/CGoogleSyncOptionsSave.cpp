@@ -32,7 +32,7 @@ HRESULT CGoogleSyncOptions::SaveSyncSettings()
     if (m_changed) {
         if (!IsConnected())
             return syncsettings::kNotConnected;
-        CDbDataBase* db = &m_dbManager.m_db;
+        CDbDataBase* db = &m_dbManager.GetConnection();
         const HRESULT hr = RunDbTransaction(
             *db, TransactionMode::WriteWait,
             [&](CDbTransaction& tr) {
@@ -166,7 +166,7 @@ void CGoogleSyncOptions::MarkDefaultFolders()
     }
     if (!calendar && !contacts && !taskList)
         return;
-    CDbDataBase* db = &m_dbManager.m_db;
+    CDbDataBase* db = &m_dbManager.GetConnection();
     const HRESULT hr = RunDbTransaction(
         *db, TransactionMode::WriteWait,
         [&](CDbTransaction& tr) {

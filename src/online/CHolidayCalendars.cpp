@@ -159,7 +159,7 @@ HRESULT CHolidayCalendars::AddCheckedHolidays(CDbManager& dbManager, CDbTreeFold
         return S_OK;
     }
     const CDbTreeFolderElem* group = tree.FindChildByRootType(folderroot::kInternetCalendars);
-    CDbDataBase* db = &dbManager.m_db;
+    CDbDataBase* db = &dbManager.GetConnection();
     const HRESULT hr = RunDbTransaction(
         *db, TransactionMode::WriteWait,
         [&](CDbTransaction& tr) {

@@ -74,6 +74,8 @@ public:
     // (unless shared with all); a stored item whose owner (or current user) is not among its users is
     // refused: 0x80040501 thrown. Writes nothing (CDbManagerSyncEvents.cpp).
     HRESULT PrepareItemForSave(CBaseObj& item, int fieldMask, int changeFlags) override;
+    // The inserts of contacts, notes and tasks do nothing and answer 0: this manager's runs write
+    // contacts and tasks through SaveSyncItem, and no run of it writes notes.
     HRESULT InsertContact(CDbTransaction*, CContactObj*) override { return 0; }
     // In the caller's transaction, under the modifier "#" + user: a new event is stored whole with its
     // exceptions, categories and reminder; a stored one gets the occurrence's exception. Throws

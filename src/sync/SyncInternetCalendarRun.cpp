@@ -76,14 +76,14 @@ void TakeFolderReminders(CDbManagerSync& manager, CDbTransaction& tr, ICalFolder
         return;
     SYNC_LOG_LINE(u"1", 1);
     params.useFolderReminders = true;
-    DbExec_FOLDER_REMINDER_VALUES(&manager.m_db, &tr, params.folderUid, params.folderReminderSpans);
+    DbExec_FOLDER_REMINDER_VALUES(&manager.GetConnection(), &tr, params.folderUid, params.folderReminderSpans);
 }
 
 // Steps 3 to 12 of an update in the started transaction; database failures are thrown.
 HRESULT ReplaceFolderContent(CDbManagerSync& manager, CDbTransaction& tr, CInternetCalendarFolderInfo& subscription,
                              icalcomponent* calendar, int& count)
 {
-    CDbDataBase* db = &manager.m_db;
+    CDbDataBase* db = &manager.GetConnection();
     manager.SetCurrentFolder(subscription.m_folderUid);
     ICalFolderImportParams params;
     params.manager = &manager;
@@ -130,7 +130,7 @@ HRESULT LoadInternetCalendarFolders(CDbManagerSync& manager, CInternetCalendarFo
 {
     return manager.RunSyncTransaction(
         TransactionMode::ReadNoWait,
-        [&](CDbTransaction& tr) { DbExec_S_E_ICAL_FOLDER(&manager.m_db, &tr, subscriptions); }, __FILE__, __LINE__);
+        [&](CDbTransaction& tr) { DbExec_S_E_ICAL_FOLDER(&manager.GetConnection(), &tr, subscriptions); }, __FILE__, __LINE__);
 }
 
 HRESULT UpdateInternetCalendar(CDbManagerSync& manager, CInternetCalendarFolderInfo& subscription,
@@ -151,7 +151,7 @@ HRESULT UpdateInternetCalendar(CDbManagerSync& manager, CInternetCalendarFolderI
     }
     try {
         CDbTransaction tr;
-        if (tr.Start(manager.m_db.GetHandlePtr(), sizeof kWriteBlock, kWriteBlock) != 0)
+        if (tr.Start(manager.GetConnection().GetHandlePtr(), sizeof kWriteBlock, kWriteBlock) != 0)
             throw new CDbStatus(tr);
         const HRESULT hr = ReplaceFolderContent(manager, tr, downloaded, calendar.component, count);
         if (hr == 0)

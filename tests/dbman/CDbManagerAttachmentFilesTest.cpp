@@ -48,21 +48,21 @@ OpenedAttachment StoreAndOpen(CDbManager& manager, const testsupport::TempDir& d
     OpenedAttachment opened;
     CNoteObj note;
     note.SetFolderUid(
-        int(QueryInt(manager.m_db, "SELECT UID FROM FOLDERDEFAULT WHERE SZ_USER = 'DBA' AND FTYPE = 5")));
+        int(QueryInt(manager.GetConnection(), "SELECT UID FROM FOLDERDEFAULT WHERE SZ_USER = 'DBA' AND FTYPE = 5")));
     note.SetCurrentUser(kAdmin);
     note.SetUserOwner(kAdmin);
     note.SetGuid(u"opened-attachment-note");
     note.SetName(u"Receipts");
     testsupport::WriteFileBytes(dir.File("scan.txt"), kFirst);
     CAttachmentInfoOpenFile stored;
-    EXPECT_EQ(RunDbTransaction(manager.m_db, TransactionMode::WriteWait,
+    EXPECT_EQ(RunDbTransaction(manager.GetConnection(), TransactionMode::WriteWait,
                                [&](CDbTransaction& tr) {
-                                   DbExec_I_NOTE(&manager.m_db, &tr, note);
+                                   DbExec_I_NOTE(&manager.GetConnection(), &tr, note);
                                    stored.m_itemUid = note.GetUid();
                                    stored.m_itemKind = note.GetKind();
                                    stored.m_path = CString(dir.File("scan.txt").c_str());
                                    stored.m_name = stored.m_path;
-                                   DbExec_I_ATTACHMENT(&manager.m_db, &tr, stored);
+                                   DbExec_I_ATTACHMENT(&manager.GetConnection(), &tr, stored);
                                },
                                __FILE__, __LINE__),
               0);
@@ -78,7 +78,7 @@ OpenedAttachment StoreAndOpen(CDbManager& manager, const testsupport::TempDir& d
 // The sizes of the note's attachments in the order they were made ("5", "5,14" ...).
 std::string AttachmentSizes(CDbManager& manager, int noteUid)
 {
-    return QueryText(manager.m_db, "SELECT LIST(SIZEI, ',') FROM (SELECT A.SIZEI FROM ATTACHMENTS A JOIN "
+    return QueryText(manager.GetConnection(), "SELECT LIST(SIZEI, ',') FROM (SELECT A.SIZEI FROM ATTACHMENTS A JOIN "
                                    "ATTACHMENTCONTENT C ON C.UID_ATTACH = A.UID WHERE C.UID = " +
                                        std::to_string(noteUid) + " ORDER BY A.UID)");
 }
@@ -117,15 +117,15 @@ TEST(DbManagerAttachmentFiles, TheUsersAnswerDecidesWhatHappensToAnAttachmentCha
         switch (c.meanwhile) {
         case Meanwhile::Nothing: break;
         case Meanwhile::StoredByAnna:
-            Exec(manager.m_db, {"INSERT INTO USERS (SZ_USER) VALUES ('ANNA')",
+            Exec(manager.GetConnection(), {"INSERT INTO USERS (SZ_USER) VALUES ('ANNA')",
                                 "UPDATE ATTACHMENTS SET DT_MODIFIED = DT_MODIFIED + 1, SZ_USER_MODIFIED = 'ANNA' "
                                 "WHERE UID = " + attachment});
             break;
         case Meanwhile::ItemDeleted:
-            Exec(manager.m_db, {"UPDATE BASE SET SZ_USER_DELETED = 'DBA' WHERE UID = " + std::to_string(opened.noteUid)});
+            Exec(manager.GetConnection(), {"UPDATE BASE SET SZ_USER_DELETED = 'DBA' WHERE UID = " + std::to_string(opened.noteUid)});
             break;
         case Meanwhile::Removed:
-            Exec(manager.m_db, {"DELETE FROM ATTACHMENTCONTENT WHERE UID_ATTACH = " + attachment});
+            Exec(manager.GetConnection(), {"DELETE FROM ATTACHMENTCONTENT WHERE UID_ATTACH = " + attachment});
             break;
         case Meanwhile::FileTooLarge:
             env.Options().Change([](CCoreOptions& options) { options.maxAttachmentBytes = 10; });
@@ -141,6 +141,6 @@ TEST(DbManagerAttachmentFiles, TheUsersAnswerDecidesWhatHappensToAnAttachmentCha
         if (c.message) {
             EXPECT_EQ(CStringA(boxes[0].text).Find(c.message), 0) << c.name << ": " << CStringA(boxes[0].text).GetString();
         }
-        EXPECT_EQ(QueryInt(manager.m_db, "SELECT COUNT(*) FROM LOCKS"), 0) << c.name;
+        EXPECT_EQ(QueryInt(manager.GetConnection(), "SELECT COUNT(*) FROM LOCKS"), 0) << c.name;
     }
 }

@@ -90,7 +90,7 @@ TEST(DbManagerBaseOperations, TheSignOnRecordTellsTheUsersOtherPrograms)
     const uint32_t ticksBefore = uint32_t(GetTickCount64());
     ASSERT_EQ(manager.WriteSignOnRecord(), 0) << env.Log();
 
-    CDbDataBase& db = manager.m_db;
+    CDbDataBase& db = manager.GetConnection();
     const long long number = QueryInt(db, "SELECT MAX(UID) FROM LOG WHERE OBJ = 2000");
     EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM LOG WHERE OBJ = 2000 AND SZ_ACTION = 'L' AND DT_INSTANCE IS NULL"), 1);
     EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM NOTIFICATIONS WHERE OBJ = 1000 AND SZ_ACTION = 'L' AND "
@@ -126,7 +126,7 @@ TEST(DbManagerBaseOperations, CategoriesAreLoadedAndSorted)
     SessionEnvironment env;
     OperationsManager manager;
     manager.AttachTo(env.NewDatabase());
-    CDbDataBase& db = manager.m_db;
+    CDbDataBase& db = manager.GetConnection();
 
     CCategoryMan categories;
     ASSERT_EQ(manager.LoadCategories(categories, kAdmin), 0) << env.Log();
@@ -148,7 +148,7 @@ TEST(DbManagerBaseOperations, CustomFieldDescriptionsAreLoaded)
     SessionEnvironment env;
     OperationsManager manager;
     manager.AttachTo(env.NewDatabase());
-    Exec(manager.m_db, {"DELETE FROM CUSTOM_FIELD_DESC",
+    Exec(manager.GetConnection(), {"DELETE FROM CUSTOM_FIELD_DESC",
                         "INSERT INTO CUSTOM_FIELD_DESC (FID, OBJ, FGROUP, FTYPE, VAL, F_SYSTEM, NAME) "
                         "VALUES (-5, 4, 1, 1, 1, 1, 'Work e-mail')",
                         "INSERT INTO CUSTOM_FIELD_DESC (FID, OBJ, FGROUP, FTYPE, VAL, F_SYSTEM, NAME) "
@@ -183,7 +183,7 @@ TEST(DbManagerBaseOperations, AFolderIsCreatedWithTheUsersSettings)
     SessionEnvironment env;
     OperationsManager manager;
     manager.AttachTo(env.NewDatabase());
-    CDbDataBase& db = manager.m_db;
+    CDbDataBase& db = manager.GetConnection();
     // Bodies that record what they are sent; I_FOLDER refuses a name it has recorded before.
     Exec(db, {"CREATE TABLE TEST_CALLS (PROC VARCHAR(16), UID INTEGER, PARENT INTEGER, SZ_NAME VARCHAR(255), "
               "COLOR_BKGR INTEGER)",
@@ -223,7 +223,7 @@ TEST(DbManagerBaseOperations, AFolderThatGetsNoIdentifierFailsAndGetsNoSettings)
     SessionEnvironment env;
     OperationsManager manager;
     manager.AttachTo(env.NewDatabase());
-    CDbDataBase& db = manager.m_db;
+    CDbDataBase& db = manager.GetConnection();
     Exec(db, {"CREATE TABLE TEST_CALLS (PROC VARCHAR(16), UID INTEGER)",
               "ALTER PROCEDURE I_FOLDER (SZ_USER SYSNAME31, PARENT INTEGER, FTYPE FOLDERTYPE, F_READONLY INTEGER, "
               "SZ_NAME NAME255, FLAGS INTEGER) RETURNS (UID INTEGER) AS BEGIN UID = NULL; END",

@@ -118,7 +118,7 @@ TEST(CDbManagerBase, PurgeRemovesOldNotificationsAsTheSwitchesSay)
     manager.AttachTo(database);
     const auto purge = [&](int days, bool includePublic, bool includeOthers) {
         CDbTransaction tr;
-        EXPECT_EQ(tr.Start(manager.m_db.GetHandlePtr(), TransactionMode::WriteWait), 0);
+        EXPECT_EQ(tr.Start(manager.GetConnection().GetHandlePtr(), TransactionMode::WriteWait), 0);
         int remaining = -1;
         manager.PurgeNotifications(&tr, days, includePublic, includeOthers, remaining);
         EXPECT_EQ(tr.Commit(), 0);

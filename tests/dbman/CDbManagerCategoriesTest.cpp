@@ -17,15 +17,15 @@ TEST(DbManagerCategories, OneCategoryIsReloaded)
     SessionEnvironment env;
     CDbManager manager;
     ASSERT_EQ(ConnectLocal(manager, env.NewDatabase()), 0);
-    const long long uid = QueryInt(manager.m_db, "SELECT MIN(UID) FROM MCATEGORIES");
+    const long long uid = QueryInt(manager.GetConnection(), "SELECT MIN(UID) FROM MCATEGORIES");
     ASSERT_GT(uid, 0);
-    Exec(manager.m_db, {"UPDATE MCATEGORIES SET SZ_CATEGORY = 'Renamed' WHERE UID = " + std::to_string(uid)});
+    Exec(manager.GetConnection(), {"UPDATE MCATEGORIES SET SZ_CATEGORY = 'Renamed' WHERE UID = " + std::to_string(uid)});
     CCategoryObj category;
     category.m_uid = UINT(uid);
     EXPECT_EQ(manager.LoadCategory(category), 0);
     EXPECT_EQ(category.GetName(), CString(u"Renamed"));
 
-    Exec(manager.m_db, {"DELETE FROM MCATEGORIES WHERE UID = " + std::to_string(uid)});
+    Exec(manager.GetConnection(), {"DELETE FROM MCATEGORIES WHERE UID = " + std::to_string(uid)});
     EXPECT_EQ(manager.LoadCategory(category), static_cast<HRESULT>(0x800405C2));
     EXPECT_EQ(category.GetName(), CString(u"Renamed"));
 }
@@ -64,34 +64,34 @@ TEST(DbManagerCategories, ACategoryIsStoredUpdatedMovedAndDeletedUnderItsLock)
     CCategoryObj garden = NewCategory(u"Garden");
     ASSERT_EQ(manager.SaveCategories(garden, 0), 0);
     ASSERT_NE(garden.m_uid, 0u);
-    const long long last = QueryInt(manager.m_db, "SELECT MAX(ORDN_EVENT) FROM MCATEGORIES");
+    const long long last = QueryInt(manager.GetConnection(), "SELECT MAX(ORDN_EVENT) FROM MCATEGORIES");
     EXPECT_EQ(garden.m_orderEvent, last);
 
     garden.SetName(u"Orchard");
     ASSERT_EQ(manager.SaveCategories(garden, 0), 0);
-    EXPECT_EQ(QueryText(manager.m_db, "SELECT SZ_CATEGORY FROM MCATEGORIES WHERE UID = " + CategoryUidText(garden.m_uid)),
+    EXPECT_EQ(QueryText(manager.GetConnection(), "SELECT SZ_CATEGORY FROM MCATEGORIES WHERE UID = " + CategoryUidText(garden.m_uid)),
               "Orchard");
-    EXPECT_EQ(QueryInt(manager.m_db, "SELECT COUNT(*) FROM LOCKS"), 0);
+    EXPECT_EQ(QueryInt(manager.GetConnection(), "SELECT COUNT(*) FROM LOCKS"), 0);
 
     // Another connection's lock on the category keeps the save out.
-    Exec(manager.m_db, {"INSERT INTO LOCKS (UID, OBJ) VALUES (" + CategoryUidText(garden.m_uid) + ", 150)"});
+    Exec(manager.GetConnection(), {"INSERT INTO LOCKS (UID, OBJ) VALUES (" + CategoryUidText(garden.m_uid) + ", 150)"});
     garden.SetName(u"Meadow");
     EXPECT_NE(manager.SaveCategories(garden, 0), 0);
-    EXPECT_EQ(QueryText(manager.m_db, "SELECT SZ_CATEGORY FROM MCATEGORIES WHERE UID = " + CategoryUidText(garden.m_uid)),
+    EXPECT_EQ(QueryText(manager.GetConnection(), "SELECT SZ_CATEGORY FROM MCATEGORIES WHERE UID = " + CategoryUidText(garden.m_uid)),
               "Orchard");
-    Exec(manager.m_db, {"DELETE FROM LOCKS"});
+    Exec(manager.GetConnection(), {"DELETE FROM LOCKS"});
 
     // Placed first among the events; the others keep their numbers' set.
-    const long long first = QueryInt(manager.m_db, "SELECT MIN(ORDN_EVENT) FROM MCATEGORIES");
-    const int firstUid = int(QueryInt(manager.m_db, "SELECT UID FROM MCATEGORIES WHERE ORDN_EVENT = " +
+    const long long first = QueryInt(manager.GetConnection(), "SELECT MIN(ORDN_EVENT) FROM MCATEGORIES");
+    const int firstUid = int(QueryInt(manager.GetConnection(), "SELECT UID FROM MCATEGORIES WHERE ORDN_EVENT = " +
                                                         std::to_string(first)));
     ASSERT_EQ(manager.MoveCategory(garden, firstUid, 3), 0);
     EXPECT_EQ(garden.m_orderEvent, first);
-    EXPECT_EQ(QueryInt(manager.m_db, "SELECT ORDN_EVENT FROM MCATEGORIES WHERE UID = " + CategoryUidText(garden.m_uid)), first);
+    EXPECT_EQ(QueryInt(manager.GetConnection(), "SELECT ORDN_EVENT FROM MCATEGORIES WHERE UID = " + CategoryUidText(garden.m_uid)), first);
 
     ASSERT_EQ(manager.DeleteCategory(int(garden.m_uid)), 0);
-    EXPECT_EQ(QueryInt(manager.m_db, "SELECT COUNT(*) FROM MCATEGORIES WHERE UID = " + CategoryUidText(garden.m_uid)), 0);
-    EXPECT_EQ(QueryInt(manager.m_db, "SELECT COUNT(*) FROM LOCKS"), 0);
+    EXPECT_EQ(QueryInt(manager.GetConnection(), "SELECT COUNT(*) FROM MCATEGORIES WHERE UID = " + CategoryUidText(garden.m_uid)), 0);
+    EXPECT_EQ(QueryInt(manager.GetConnection(), "SELECT COUNT(*) FROM LOCKS"), 0);
 }
 
 TEST(DbManagerCategories, AHiddenTwinIsNeverWrittenAndTheSaveSucceeds)
@@ -99,12 +99,12 @@ TEST(DbManagerCategories, AHiddenTwinIsNeverWrittenAndTheSaveSucceeds)
     SessionEnvironment env;
     CDbManager manager;
     ASSERT_EQ(ConnectLocal(manager, env.NewDatabase()), 0);
-    const long long before = QueryInt(manager.m_db, "SELECT COUNT(*) FROM MCATEGORIES");
+    const long long before = QueryInt(manager.GetConnection(), "SELECT COUNT(*) FROM MCATEGORIES");
     CCategoryObj twin = NewCategory(u"Remote");
     twin.m_flags |= categoryflag::kHidden | categoryflag::kHiddenTwin;
     EXPECT_EQ(manager.SaveCategories(twin, 0), 0);
     EXPECT_EQ(twin.m_uid, 0u);
-    EXPECT_EQ(QueryInt(manager.m_db, "SELECT COUNT(*) FROM MCATEGORIES"), before);
+    EXPECT_EQ(QueryInt(manager.GetConnection(), "SELECT COUNT(*) FROM MCATEGORIES"), before);
     EXPECT_TRUE(Contains(env.Log(), "Remote"));
 }
 
@@ -114,7 +114,7 @@ TEST(DbManagerCategories, TwoUsersAddingCategoriesAtOnceHearOfATakenNameOnlyForT
     const std::string path = env.NewDatabase();
     CDbManager manager;
     ASSERT_EQ(ConnectLocal(manager, path), 0);
-    Exec(manager.m_db, {"INSERT INTO USERS (SZ_USER) VALUES ('ANNA')", "GRANT STANDARD TO ANNA"});
+    Exec(manager.GetConnection(), {"INSERT INTO USERS (SZ_USER) VALUES ('ANNA')", "GRANT STANDARD TO ANNA"});
     CDbDataBase anna;
     ASSERT_EQ(dbtest::AttachLocal(anna, path, u"ANNA", kStandardRole), 0);
     CDbDataBase monitor;
@@ -147,9 +147,9 @@ TEST(DbManagerCategories, TwoUsersAddingCategoriesAtOnceHearOfATakenNameOnlyForT
             continue;
         EXPECT_EQ(ours.m_orderEvent, hers.m_orderEvent + 1);
         EXPECT_EQ(ours.m_orderContact, hers.m_orderContact + 1);
-        EXPECT_EQ(QueryInt(manager.m_db, "SELECT COUNT(*) FROM MCATEGORIES WHERE UID IN (" + CategoryUidText(hers.m_uid) +
+        EXPECT_EQ(QueryInt(manager.GetConnection(), "SELECT COUNT(*) FROM MCATEGORIES WHERE UID IN (" + CategoryUidText(hers.m_uid) +
                                              ", " + CategoryUidText(ours.m_uid) + ")"),
                   2);
     }
-    EXPECT_EQ(QueryInt(manager.m_db, "SELECT COUNT(*) FROM MCATEGORIES WHERE SZ_CATEGORY = 'Chess'"), 1);
+    EXPECT_EQ(QueryInt(manager.GetConnection(), "SELECT COUNT(*) FROM MCATEGORIES WHERE SZ_CATEGORY = 'Chess'"), 1);
 }

@@ -43,7 +43,7 @@ struct UserSession {
 CContactObj SharedContact(UserSession& admin, const std::vector<ServedUser>& users, const char16_t* name)
 {
     CContactObj contact;
-    contact.SetCurrentUser(admin.manager.m_db.GetUser());
+    contact.SetCurrentUser(admin.manager.GetConnection().GetUser());
     contact.SetFolderUid(admin.tree.GetDefaultFolderUid(itemkind::kContact));
     contact.SetFieldText(contactslot::kLastName, name);
     contact.SetFieldText(contactslot::kHobbies, u"0");
@@ -153,7 +153,7 @@ TEST(DbManagerConcurrentSaves, TheSecondSaveOfOneLoadedItemWaitsIsRefusedAndSucc
     ASSERT_EQ(itemsaves::LoadContact(admin.manager, original.GetUid(), stored), 0);
     EXPECT_EQ(stored.GetFieldText(contactslot::kCompany), CString(u"Admin's company"));
     EXPECT_EQ(stored.GetFieldText(contactslot::kJobTitle), CString(u"Anna's title"));
-    EXPECT_EQ(QueryInt(admin.manager.m_db, "SELECT COUNT(*) FROM LOCKS"), 0);
+    EXPECT_EQ(QueryInt(admin.manager.GetConnection(), "SELECT COUNT(*) FROM LOCKS"), 0);
 }
 
 TEST(DbManagerConcurrentSaves, EightWritersReloadingOnConflictsLoseNoUpdate)
@@ -251,9 +251,9 @@ TEST(DbManagerConcurrentSaves, EightWritersReloadingOnConflictsLoseNoUpdate)
     for (const auto& [uid, count] : expected)
         total += count;
     EXPECT_EQ(total, kWriters * kRounds);
-    EXPECT_EQ(QueryInt(admin.manager.m_db, "SELECT COUNT(*) FROM CONTACTS WHERE NAME_LAST STARTING WITH 'New '"),
+    EXPECT_EQ(QueryInt(admin.manager.GetConnection(), "SELECT COUNT(*) FROM CONTACTS WHERE NAME_LAST STARTING WITH 'New '"),
               kWriters * ((kRounds + kNewEvery - 1) / kNewEvery));
-    EXPECT_EQ(QueryInt(admin.manager.m_db, "SELECT COUNT(*) FROM LOCKS"), 0);
+    EXPECT_EQ(QueryInt(admin.manager.GetConnection(), "SELECT COUNT(*) FROM LOCKS"), 0);
     RecordProperty("retries", retries);
 }
 
@@ -324,8 +324,8 @@ TEST(DbManagerConcurrentSaves, FourWritersOfOneItemOnAnEmbeddedFileAllFinish)
     EXPECT_NE(mark, CString(u"Nobody"));
     EXPECT_EQ(stored.GetFieldText(contactslot::kCompany), mark + u" Ltd");
     EXPECT_EQ(stored.GetFieldText(contactslot::kHobbies), mark + u" reads");
-    EXPECT_EQ(QueryInt(admin.m_db, "SELECT COUNT(*) FROM LOCKS"), 0);
-    EXPECT_EQ(QueryInt(admin.m_db, "SELECT COUNT(*) FROM LOG WHERE SZ_ACTION = 'U' AND UID = " +
+    EXPECT_EQ(QueryInt(admin.GetConnection(), "SELECT COUNT(*) FROM LOCKS"), 0);
+    EXPECT_EQ(QueryInt(admin.GetConnection(), "SELECT COUNT(*) FROM LOG WHERE SZ_ACTION = 'U' AND UID = " +
                                        std::to_string(original.GetUid())),
               kWriters);
 }

@@ -102,8 +102,8 @@ protected:
     {
         TestHost host;
         CDbManager manager(&host);
-        EXPECT_EQ(dbtest::AttachLocal(manager.m_db, m_run, kAdmin), 0) << dbtest::EngineError(manager.m_db);
-        CDbDataBase& db = manager.m_db;
+        EXPECT_EQ(dbtest::AttachLocal(manager.GetConnection(), m_run, kAdmin), 0) << dbtest::EngineError(manager.GetConnection());
+        CDbDataBase& db = manager.GetConnection();
         EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM LOCKS"), 0) << "no lock row is left";
         const long long uid =
             QueryInt(db, "SELECT COALESCE(MAX(UID), 0) FROM BASE WHERE GUID = '" + std::string(CStringA(guid).GetString()) + "'");
@@ -111,7 +111,7 @@ protected:
             compare(manager, int(uid));
         else
             EXPECT_EQ(CountRows(db), m_before) << "no row of the item anywhere";
-        manager.m_db.Detach();
+        manager.GetConnection().Detach();
         return uid != 0;
     }
 
@@ -151,7 +151,7 @@ std::string StoredAttachment(CDbManager& manager, int attachmentUid, const std::
     EXPECT_TRUE(file.Open(CString(path.c_str()), CFile::modeCreate | CFile::modeReadWrite | CFile::typeBinary));
     EXPECT_EQ(manager.RunItemOperation(
                   TransactionMode::ReadNoWait,
-                  [&](CDbTransaction& tr) { DbExec_ATTACHMENTS(&manager.m_db, &tr, attachmentUid, file); }, __FILE__,
+                  [&](CDbTransaction& tr) { DbExec_ATTACHMENTS(&manager.GetConnection(), &tr, attachmentUid, file); }, __FILE__,
                   __LINE__),
               0);
     file.Close();

@@ -226,8 +226,8 @@ TEST(DbManagerDelete, CopiedEventsGetTheirRemindersComputed)
     event.end = "2030-03-10 10:00:00";
     event.zone.assign(172, 0);
     event.zone[4] = 'U';
-    Exec(session.manager.m_db, dbtest::EventStatements(event));
-    Exec(session.manager.m_db,
+    Exec(session.manager.GetConnection(), dbtest::EventStatements(event));
+    Exec(session.manager.GetConnection(),
          {"INSERT INTO EVENT_REMINDER_VALUES (UID, SZ_USER, REMINDER_SPAN) VALUES (9001, 'DBA', 0.25)",
           dbtest::ReminderStatement(9001, itemkind::kEvent, "DBA", "2030-03-10 03:00:00")});
     CContactObj contact;
@@ -254,7 +254,7 @@ TEST(DbManagerDelete, CopiedEventsGetTheirRemindersComputed)
     EXPECT_EQ(session.Query("SELECT COUNT(*) FROM REMINDERS WHERE DT_REMINDER_REAL = '2030-03-10 03:00:00' AND UID = " +
                             std::to_string(copied)),
               1)
-        << QueryText(session.manager.m_db,
+        << QueryText(session.manager.GetConnection(),
                      "SELECT CAST(MAX(DT_REMINDER_REAL) AS VARCHAR(30)) FROM REMINDERS WHERE UID = " +
                          std::to_string(copied));
     const int copiedContact = copy(contact.GetUid(), itemkind::kContact, contact.GetFolderUid());

@@ -78,7 +78,7 @@ struct EnumSession {
     // DBA's folder of the type (the first one).
     int Folder(int folderType)
     {
-        return int(QueryInt(manager.m_db, "SELECT MIN(UID) FROM FOLDERS WHERE SZ_USER_OWNER = 'DBA' AND FTYPE = " +
+        return int(QueryInt(manager.GetConnection(), "SELECT MIN(UID) FROM FOLDERS WHERE SZ_USER_OWNER = 'DBA' AND FTYPE = " +
                                               std::to_string(folderType)));
     }
 
@@ -207,7 +207,7 @@ TEST(DbManagerEnum, TheDeletedItemsViewReadsEveryEntry)
     EnumSession session(env);
     const int deletedFolder = session.Folder(foldertype::kAnyItem);
     for (int uid : {session.noteUid, session.taskUid})
-        Exec(session.manager.m_db, {"UPDATE FOLDERCONTENT SET UIDFOLDER = " + std::to_string(deletedFolder) +
+        Exec(session.manager.GetConnection(), {"UPDATE FOLDERCONTENT SET UIDFOLDER = " + std::to_string(deletedFolder) +
                                         " WHERE UID = " + std::to_string(uid),
                                     "UPDATE BASE SET SZ_USER_DELETED = 'DBA' WHERE UID = " + std::to_string(uid)});
     EnumRowTable table;

@@ -38,7 +38,7 @@ constexpr DWORD kKeepExceptions = 0xF79;
 struct EventSession : ItemSession {
     explicit EventSession(SessionEnvironment& env) : ItemSession(env)
     {
-        Exec(manager.m_db, {"INSERT INTO MCATEGORIES (UID, SZ_USER, SZ_CATEGORY) VALUES (7001, 'DBA', 'Planning board')",
+        Exec(manager.GetConnection(), {"INSERT INTO MCATEGORIES (UID, SZ_USER, SZ_CATEGORY) VALUES (7001, 'DBA', 'Planning board')",
                             "INSERT INTO MCATEGORIES (UID, SZ_USER, SZ_CATEGORY) VALUES (7002, 'DBA', 'Garden club')"});
     }
 
@@ -77,7 +77,7 @@ struct EventSession : ItemSession {
         CLoadItemParams request(0.0, event.get(), 0);
         EXPECT_EQ(manager.RunItemOperation(
                       TransactionMode::ReadSnapshot,
-                      [&](CDbTransaction& tr) { DbLoadEventForEdit(&manager.m_db, &tr, *event, &request); }, __FILE__,
+                      [&](CDbTransaction& tr) { DbLoadEventForEdit(&manager.GetConnection(), &tr, *event, &request); }, __FILE__,
                       __LINE__),
                   0);
         return event;
@@ -85,9 +85,9 @@ struct EventSession : ItemSession {
 
     long long Count(const std::string& tableAndCondition)
     {
-        return QueryInt(manager.m_db, "SELECT COUNT(*) FROM " + tableAndCondition);
+        return QueryInt(manager.GetConnection(), "SELECT COUNT(*) FROM " + tableAndCondition);
     }
-    std::string Value(const std::string& sql) { return QueryText(manager.m_db, sql); }
+    std::string Value(const std::string& sql) { return QueryText(manager.GetConnection(), sql); }
 };
 
 std::string UidText(const CBaseObj& item) { return std::to_string(item.GetUid()); }

@@ -58,7 +58,7 @@ CDbTreeFolderElem NewNotesFolder(CDbManager& manager, int parentUid, const char1
 
 long long StoredExpanded(CDbManager& manager, int folderUid)
 {
-    return QueryInt(manager.m_db, "SELECT F_EXPAND FROM FOLDERU WHERE SZ_USER = 'DBA' AND UID = " + FolderUidText(folderUid));
+    return QueryInt(manager.GetConnection(), "SELECT F_EXPAND FROM FOLDERU WHERE SZ_USER = 'DBA' AND UID = " + FolderUidText(folderUid));
 }
 
 // A navigation tree as the pane would hand it out: items are nodes of a list that never moves them.
@@ -120,37 +120,37 @@ TEST(DbManagerFolders, FoldersAreCreatedRenamedMovedMadeDefaultAndDeleted)
     SessionEnvironment env;
     CDbManager manager;
     ASSERT_EQ(ConnectLocal(manager, env.NewDatabase()), 0);
-    const int notes = int(QueryInt(manager.m_db, "SELECT UID FROM FOLDERDEFAULT WHERE SZ_USER = 'DBA' AND FTYPE = 5"));
+    const int notes = int(QueryInt(manager.GetConnection(), "SELECT UID FROM FOLDERDEFAULT WHERE SZ_USER = 'DBA' AND FTYPE = 5"));
     CDbTreeFolderElem outer = NewNotesFolder(manager, notes, u"Projects");
     CDbTreeFolderElem inner = NewNotesFolder(manager, notes, u"Ideas");
     // A second folder of the same name is stored under a numbered name.
     CDbTreeFolderElem twin = NewNotesFolder(manager, notes, u"Ideas");
     EXPECT_EQ(twin.GetName(), CString(u"Ideas (2)"));
-    EXPECT_EQ(QueryInt(manager.m_db, "SELECT COUNT(*) FROM FOLDERU WHERE UID = " + FolderUidText(outer.m_uid)), 1);
+    EXPECT_EQ(QueryInt(manager.GetConnection(), "SELECT COUNT(*) FROM FOLDERU WHERE UID = " + FolderUidText(outer.m_uid)), 1);
 
     EXPECT_EQ(manager.UpdateFolder(inner.m_uid, u"Plans"), 0);
-    EXPECT_EQ(QueryText(manager.m_db, "SELECT SZ_NAME FROM FOLDERS WHERE UID = " + FolderUidText(inner.m_uid)), "Plans");
+    EXPECT_EQ(QueryText(manager.GetConnection(), "SELECT SZ_NAME FROM FOLDERS WHERE UID = " + FolderUidText(inner.m_uid)), "Plans");
     EXPECT_EQ(manager.UpdateFolder(twin.m_uid, u"plans"), static_cast<HRESULT>(0x80040606));
     EXPECT_EQ(manager.MoveFolder(inner.m_uid, outer.m_uid), 0);
-    EXPECT_EQ(QueryInt(manager.m_db, "SELECT PARENT FROM FOLDERTREE WHERE UID = " + FolderUidText(inner.m_uid)), outer.m_uid);
+    EXPECT_EQ(QueryInt(manager.GetConnection(), "SELECT PARENT FROM FOLDERTREE WHERE UID = " + FolderUidText(inner.m_uid)), outer.m_uid);
 
     EXPECT_EQ(manager.SetDefaultFolder(inner), 0);
-    EXPECT_EQ(QueryInt(manager.m_db, "SELECT UID FROM FOLDERDEFAULT WHERE SZ_USER = 'DBA' AND FTYPE = 5"),
+    EXPECT_EQ(QueryInt(manager.GetConnection(), "SELECT UID FROM FOLDERDEFAULT WHERE SZ_USER = 'DBA' AND FTYPE = 5"),
               inner.m_uid);
     inner.m_settings.allDay = 1;
     EXPECT_EQ(manager.SaveFolderUserSettings(inner), 0);
-    EXPECT_EQ(QueryInt(manager.m_db, "SELECT ALLDAY FROM FOLDERU WHERE SZ_USER = 'DBA' AND UID = " + FolderUidText(inner.m_uid)),
+    EXPECT_EQ(QueryInt(manager.GetConnection(), "SELECT ALLDAY FROM FOLDERU WHERE SZ_USER = 'DBA' AND UID = " + FolderUidText(inner.m_uid)),
               1);
 
     // Into the deleted items with its sub-folder, then for good with the deleted items emptied.
     EXPECT_EQ(manager.DeleteFolder(outer.m_uid, FALSE), 0);
-    EXPECT_EQ(QueryInt(manager.m_db, "SELECT COUNT(*) FROM FOLDERS WHERE SZ_USER_DELETED = 'DBA' AND UID IN (" +
+    EXPECT_EQ(QueryInt(manager.GetConnection(), "SELECT COUNT(*) FROM FOLDERS WHERE SZ_USER_DELETED = 'DBA' AND UID IN (" +
                                          FolderUidText(outer.m_uid) + ", " + FolderUidText(inner.m_uid) + ")"),
               2);
     EXPECT_EQ(manager.DeleteFolder(twin.m_uid, TRUE), 0);
-    EXPECT_EQ(QueryInt(manager.m_db, "SELECT COUNT(*) FROM FOLDERS WHERE UID = " + FolderUidText(twin.m_uid)), 0);
+    EXPECT_EQ(QueryInt(manager.GetConnection(), "SELECT COUNT(*) FROM FOLDERS WHERE UID = " + FolderUidText(twin.m_uid)), 0);
     EXPECT_EQ(manager.EmptyDeletedItems(), 0);
-    EXPECT_EQ(QueryInt(manager.m_db, "SELECT COUNT(*) FROM FOLDERS WHERE UID = " + FolderUidText(outer.m_uid)), 0);
+    EXPECT_EQ(QueryInt(manager.GetConnection(), "SELECT COUNT(*) FROM FOLDERS WHERE UID = " + FolderUidText(outer.m_uid)), 0);
 }
 
 TEST(DbManagerFolders, GroupsAreCreatedRenamedOrderedFilledAndRemoved)
@@ -172,23 +172,23 @@ TEST(DbManagerFolders, GroupsAreCreatedRenamedOrderedFilledAndRemoved)
     // A name the user has in the section: nothing stored, no failure, the group keeps no uid.
     CDbFolderGroupObj again = newGroup(u"work");
     EXPECT_EQ(again.m_uid, 0);
-    EXPECT_EQ(QueryInt(manager.m_db, "SELECT COUNT(*) FROM FOLDERGROUPS WHERE UPPER(SZ_NAME) = 'WORK'"), 1);
+    EXPECT_EQ(QueryInt(manager.GetConnection(), "SELECT COUNT(*) FROM FOLDERGROUPS WHERE UPPER(SZ_NAME) = 'WORK'"), 1);
 
     home.m_name = u"Family";
     EXPECT_EQ(manager.RenameFolderGroup(home), 0);
-    EXPECT_EQ(QueryText(manager.m_db, "SELECT SZ_NAME FROM FOLDERGROUPS WHERE UID = " + FolderUidText(home.m_uid)), "Family");
+    EXPECT_EQ(QueryText(manager.GetConnection(), "SELECT SZ_NAME FROM FOLDERGROUPS WHERE UID = " + FolderUidText(home.m_uid)), "Family");
     EXPECT_EQ(manager.MoveFolderGroup(home.m_uid, 0), 0);
-    EXPECT_LT(QueryInt(manager.m_db, "SELECT NUM FROM FOLDERGROUPS WHERE UID = " + FolderUidText(home.m_uid)),
-              QueryInt(manager.m_db, "SELECT NUM FROM FOLDERGROUPS WHERE UID = " + FolderUidText(work.m_uid)));
+    EXPECT_LT(QueryInt(manager.GetConnection(), "SELECT NUM FROM FOLDERGROUPS WHERE UID = " + FolderUidText(home.m_uid)),
+              QueryInt(manager.GetConnection(), "SELECT NUM FROM FOLDERGROUPS WHERE UID = " + FolderUidText(work.m_uid)));
 
-    const int notes = int(QueryInt(manager.m_db, "SELECT UID FROM FOLDERDEFAULT WHERE SZ_USER = 'DBA' AND FTYPE = 5"));
+    const int notes = int(QueryInt(manager.GetConnection(), "SELECT UID FROM FOLDERDEFAULT WHERE SZ_USER = 'DBA' AND FTYPE = 5"));
     EXPECT_EQ(manager.MoveFolderToGroup(notes, 0, work.m_uid), 0);
-    EXPECT_EQ(QueryInt(manager.m_db, "SELECT COUNT(*) FROM FOLDERGROUPCONTENT WHERE UID = " + FolderUidText(notes) +
+    EXPECT_EQ(QueryInt(manager.GetConnection(), "SELECT COUNT(*) FROM FOLDERGROUPCONTENT WHERE UID = " + FolderUidText(notes) +
                                          " AND PARENT = " + FolderUidText(work.m_uid)),
               1);
     EXPECT_EQ(manager.DeleteFolderGroup(work.m_uid), 0);
-    EXPECT_EQ(QueryInt(manager.m_db, "SELECT COUNT(*) FROM FOLDERGROUPS WHERE UID = " + FolderUidText(work.m_uid)), 0);
-    EXPECT_EQ(QueryInt(manager.m_db, "SELECT COUNT(*) FROM FOLDERS WHERE UID = " + FolderUidText(notes)), 1);
+    EXPECT_EQ(QueryInt(manager.GetConnection(), "SELECT COUNT(*) FROM FOLDERGROUPS WHERE UID = " + FolderUidText(work.m_uid)), 0);
+    EXPECT_EQ(QueryInt(manager.GetConnection(), "SELECT COUNT(*) FROM FOLDERS WHERE UID = " + FolderUidText(notes)), 1);
 }
 
 TEST(DbManagerNavigation, ACollapsedFolderStoresOnlyItsOwnStateAnExpandedOneItsChildrensToo)
@@ -197,7 +197,7 @@ TEST(DbManagerNavigation, ACollapsedFolderStoresOnlyItsOwnStateAnExpandedOneItsC
     TestHost host;
     CDbManager manager(&host);
     ASSERT_EQ(ConnectLocal(manager, env.NewDatabase()), 0);
-    const int notes = int(QueryInt(manager.m_db, "SELECT UID FROM FOLDERDEFAULT WHERE SZ_USER = 'DBA' AND FTYPE = 5"));
+    const int notes = int(QueryInt(manager.GetConnection(), "SELECT UID FROM FOLDERDEFAULT WHERE SZ_USER = 'DBA' AND FTYPE = 5"));
     CDbTreeFolderElem parent = NewNotesFolder(manager, notes, u"Parent");
     CDbTreeFolderElem first = NewNotesFolder(manager, parent.m_uid, u"First");
     CDbTreeFolderElem second = NewNotesFolder(manager, parent.m_uid, u"Second");
@@ -221,7 +221,7 @@ TEST(DbManagerNavigation, ACollapsedFolderStoresOnlyItsOwnStateAnExpandedOneItsC
         CFolderInfo records[4];
         for (int i = 0; i < 4; ++i) {
             records[i] = *folders[i];
-            Exec(manager.m_db, {"UPDATE FOLDERU SET F_EXPAND = " + std::string(treeState[i] ? "0" : "1") +
+            Exec(manager.GetConnection(), {"UPDATE FOLDERU SET F_EXPAND = " + std::string(treeState[i] ? "0" : "1") +
                                 " WHERE SZ_USER = 'DBA' AND UID = " + FolderUidText(folders[i]->m_uid)});
         }
         TestPane pane;
@@ -259,7 +259,7 @@ TEST(DbManagerNavigation, GroupTreesInUseStoreTheirGroupsStatesAndTheOthersNothi
         groups[i].m_name = names[i];
         ASSERT_EQ(manager.CreateFolderGroup(groups[i]), 0);
     }
-    Exec(manager.m_db, {"DELETE FROM FOLDERGROUPU"});
+    Exec(manager.GetConnection(), {"DELETE FROM FOLDERGROUPU"});
     // The contacts' tree: a group of synchronized folders whose first member carries group word 3 keeps
     // that member's state in the profile.
     groups[0].m_rootType = folderroot::kGoogle;
@@ -272,10 +272,10 @@ TEST(DbManagerNavigation, GroupTreesInUseStoreTheirGroupsStatesAndTheOthersNothi
     pane.groups[2].inUse = false;
 
     ASSERT_EQ(manager.SaveNavigationTreeState(pane), 0);
-    EXPECT_EQ(QueryInt(manager.m_db, "SELECT F_EXPAND FROM FOLDERGROUPU WHERE SZ_USER = 'DBA' AND UID = " +
+    EXPECT_EQ(QueryInt(manager.GetConnection(), "SELECT F_EXPAND FROM FOLDERGROUPU WHERE SZ_USER = 'DBA' AND UID = " +
                                          FolderUidText(groups[0].m_uid)),
               1);
-    EXPECT_EQ(QueryInt(manager.m_db, "SELECT COUNT(*) FROM FOLDERGROUPU WHERE UID = " + FolderUidText(groups[1].m_uid)), 0);
+    EXPECT_EQ(QueryInt(manager.GetConnection(), "SELECT COUNT(*) FROM FOLDERGROUPU WHERE UID = " + FolderUidText(groups[1].m_uid)), 0);
     EXPECT_EQ(groups[0].m_flags & kFolderFlagExpanded, kFolderFlagExpanded);
     EXPECT_EQ(groups[1].m_flags & kFolderFlagExpanded, 0);
     EXPECT_EQ(GetProfileInt(u"Contacts", u"EG", -1), 0x20u);
@@ -287,10 +287,10 @@ TEST(DbManagerNavigation, AnotherUsersConflictingWriteFailsTheSaveAtOnceAndLeave
     CDbManager manager;
     const std::string path = env.NewDatabase();
     ASSERT_EQ(ConnectLocal(manager, path), 0);
-    const int notes = int(QueryInt(manager.m_db, "SELECT UID FROM FOLDERDEFAULT WHERE SZ_USER = 'DBA' AND FTYPE = 5"));
+    const int notes = int(QueryInt(manager.GetConnection(), "SELECT UID FROM FOLDERDEFAULT WHERE SZ_USER = 'DBA' AND FTYPE = 5"));
     CDbTreeFolderElem parent = NewNotesFolder(manager, notes, u"Parent");
     CDbTreeFolderElem child = NewNotesFolder(manager, parent.m_uid, u"Child");
-    Exec(manager.m_db, {"UPDATE FOLDERU SET F_EXPAND = 0 WHERE SZ_USER = 'DBA'"});
+    Exec(manager.GetConnection(), {"UPDATE FOLDERU SET F_EXPAND = 0 WHERE SZ_USER = 'DBA'"});
 
     // Another connection holds an uncommitted change of the child's row.
     CDbDataBase other;

@@ -17,7 +17,7 @@ TEST(DbManagerICalFolders, OneFoldersSubscriptionAndTheUsersList)
     SessionEnvironment env;
     CDbManager manager;
     ASSERT_EQ(ConnectLocal(manager, env.NewDatabase()), 0);
-    const int folder = int(QueryInt(manager.m_db, "SELECT FIRST 1 UID FROM FOLDERS WHERE SZ_USER_OWNER = 'DBA' AND "
+    const int folder = int(QueryInt(manager.GetConnection(), "SELECT FIRST 1 UID FROM FOLDERS WHERE SZ_USER_OWNER = 'DBA' AND "
                                                   "FTYPE = 3 ORDER BY UID"));
     CInternetCalendarFolderInfo subscription;
     subscription.m_folderUid = folder;
@@ -26,7 +26,7 @@ TEST(DbManagerICalFolders, OneFoldersSubscriptionAndTheUsersList)
     EXPECT_EQ(manager.EnumICalFolders(list), 0);
     EXPECT_EQ(list.GetSize(), 0);
 
-    Exec(manager.m_db, {"INSERT INTO S_ICAL_FOLDER (UIDS, UIDFOLDER, SZ_ID, SZ_NAME, SZ_DESC, SZ_ETAG, DT_SYNC_HH, "
+    Exec(manager.GetConnection(), {"INSERT INTO S_ICAL_FOLDER (UIDS, UIDFOLDER, SZ_ID, SZ_NAME, SZ_DESC, SZ_ETAG, DT_SYNC_HH, "
                         "SPAN_UPDATE, SPAN_DEFAULT, F_ATTACH) VALUES (9100, " + std::to_string(folder) +
                         ", 'webcal://example.org/a.ics', 'A', 'Calendar A', 'e1', '2030-01-01 00:00:00', 2, 1, 0)"});
     EXPECT_EQ(manager.GetICalFolder(subscription), 0);

@@ -61,7 +61,7 @@ TEST(DbManagerIntegrity, TheCreatorsNameIsComparedWithoutCase)
     const std::string path = env.NewDatabase();
     CDbManager manager;
     // The engine keeps the creator as "DBA"; the connection keeps the name as it was typed.
-    ASSERT_EQ(manager.m_db.Attach(manager.m_db.m_status, kDbProtocolLocal, 0, CString(), CString(path.c_str()), u"dba",
+    ASSERT_EQ(manager.GetConnection().Attach(manager.GetConnection().m_status, kDbProtocolLocal, 0, CString(), CString(path.c_str()), u"dba",
                                   CString(), CString(), u"UTF8"),
               0)
         << env.Log();
@@ -78,7 +78,7 @@ TEST(DbManagerIntegrity, AnotherUserOfALocalFileIsNotTheCreator)
     {
         CDbManager admin;
         ASSERT_EQ(ConnectLocal(admin, path), 0);
-        Exec(admin.m_db, {"INSERT INTO USERS (SZ_USER) VALUES ('ANNA')", "GRANT STANDARD TO ANNA"});
+        Exec(admin.GetConnection(), {"INSERT INTO USERS (SZ_USER) VALUES ('ANNA')", "GRANT STANDARD TO ANNA"});
     }
     CDbManager manager;
     EXPECT_EQ(ConnectLocal(manager, path, u"ANNA"), kDbIntegrityProblem) << env.Log();
@@ -145,9 +145,9 @@ TEST(DbManagerIntegrity, TheIdentityRecordMustMatchTheProgram)
     CDbManager manager;
     ASSERT_EQ(ConnectLocal(manager, env.NewDatabase()), 0);
     DbIdentityRecord original;
-    RewriteIdentity(manager.m_db, [&](DbIdentityRecord& r) { original = r; });
+    RewriteIdentity(manager.GetConnection(), [&](DbIdentityRecord& r) { original = r; });
     for (const auto& c : cases) {
-        RewriteIdentity(manager.m_db, [&](DbIdentityRecord& r) {
+        RewriteIdentity(manager.GetConnection(), [&](DbIdentityRecord& r) {
             r = original;
             c.change(r);
         });
@@ -155,7 +155,7 @@ TEST(DbManagerIntegrity, TheIdentityRecordMustMatchTheProgram)
         EXPECT_EQ(manager.CheckIntegrity(&decoded), c.result) << c.what;
         EXPECT_EQ(decoded, c.decoded) << c.what;
     }
-    RewriteIdentity(manager.m_db, [&](DbIdentityRecord& r) { r = original; });
+    RewriteIdentity(manager.GetConnection(), [&](DbIdentityRecord& r) { r = original; });
     EXPECT_EQ(manager.CheckIntegrity(nullptr), 0);
 }
 
@@ -164,7 +164,7 @@ TEST(DbManagerIntegrity, AMissingInformationRowIsAnIntegrityProblem)
     SessionEnvironment env;
     CDbManager manager;
     ASSERT_EQ(ConnectLocal(manager, env.NewDatabase()), 0);
-    Exec(manager.m_db, {"DELETE FROM DBINFO WHERE UID = 1"});
+    Exec(manager.GetConnection(), {"DELETE FROM DBINFO WHERE UID = 1"});
     DWORD decoded = 7;
     EXPECT_EQ(manager.CheckIntegrity(&decoded), kDbIntegrityProblem);
     EXPECT_EQ(decoded, 0u);
@@ -178,7 +178,7 @@ TEST(DbManagerIntegrity, AnotherFunctionLibraryAsksForANewInstallation)
     SessionEnvironment env;
     CDbManager manager;
     ASSERT_EQ(ConnectLocal(manager, env.NewDatabase()), 0);
-    Exec(manager.m_db,
+    Exec(manager.GetConnection(),
          {"ALTER PROCEDURE V_INTEGRITY (UID INTEGER) RETURNS (RETCODE INTEGER, VER INTEGER, SZ_OWNER SYSNAME31, "
           "DT_DATE TIMESTAMP, UIDD INTEGER, DATA1 TEXT1023, DATA2 TEXT1023) AS BEGIN RETCODE = 0; VER = 50659329; "
           "SZ_OWNER = 'DBA'; END"});
@@ -193,7 +193,7 @@ TEST(DbManagerIntegrity, AFailingCheckLeavesTheVersionUndecoded)
     SessionEnvironment env;
     CDbManager manager;
     ASSERT_EQ(ConnectLocal(manager, env.NewDatabase()), 0);
-    Exec(manager.m_db,
+    Exec(manager.GetConnection(),
          {"ALTER PROCEDURE V_INTEGRITY (UID INTEGER) RETURNS (RETCODE INTEGER, VER INTEGER, SZ_OWNER SYSNAME31, "
           "DT_DATE TIMESTAMP, UIDD INTEGER, DATA1 TEXT1023, DATA2 TEXT1023) AS BEGIN EXCEPTION INVALID_DAT; END"});
     DWORD decoded = 7;

@@ -79,7 +79,7 @@ struct Session {
         note->SetFolderUid(DefaultFolder(itemkind::kNote));
         note->SetName(u"Shopping");
         ItemSaveSteps steps;
-        steps.writeItem = InsertRowsStep(manager.m_db, *note);
+        steps.writeItem = InsertRowsStep(manager.GetConnection(), *note);
         EXPECT_EQ(manager.RunItemOperation(
                       TransactionMode::WriteWait,
                       [&](CDbTransaction& tr) { manager.InsertItemIn(tr, *note, 0, 0, steps); }, __FILE__, __LINE__),
@@ -89,7 +89,7 @@ struct Session {
 
     long long Count(const std::string& table, int uid)
     {
-        return QueryInt(manager.m_db, "SELECT COUNT(*) FROM " + table + " WHERE UID = " + std::to_string(uid));
+        return QueryInt(manager.GetConnection(), "SELECT COUNT(*) FROM " + table + " WHERE UID = " + std::to_string(uid));
     }
 
     TestHost host;
@@ -125,7 +125,7 @@ TEST(DbManagerItems, AnInsertStoresTheItemWithItsLogRow)
     EXPECT_TRUE(note->HasLoadFlags(itemload::kHeldInFull | itemload::kOwner | itemload::kUserAllowed));
     EXPECT_NE(note->GetModified().dwHighDateTime, 0u);
     EXPECT_EQ(session.Count("LOG", note->GetUid()), 1);
-    EXPECT_EQ(QueryInt(session.manager.m_db,
+    EXPECT_EQ(QueryInt(session.manager.GetConnection(),
                        "SELECT COUNT(*) FROM LOG WHERE SZ_ACTION = 'I' AND UID = " + std::to_string(note->GetUid())),
               1);
     EXPECT_EQ(session.Count("LOCKS", note->GetUid()), 0);
@@ -140,7 +140,7 @@ TEST(DbManagerItems, AnUpdateLocksLogsAndStampsTheItem)
     long long locksDuringSave = -1;
     ItemSaveSteps steps;
     steps.writeItem = [&](CDbTransaction& tr, DWORD, DWORD) {
-        locksDuringSave = QueryIntIn(session.manager.m_db, tr,
+        locksDuringSave = QueryIntIn(session.manager.GetConnection(), tr,
                                      "SELECT COUNT(*) FROM LOCKS WHERE UID = " + std::to_string(note->GetUid()));
     };
     EXPECT_EQ(session.manager.RunItemOperation(
@@ -150,7 +150,7 @@ TEST(DbManagerItems, AnUpdateLocksLogsAndStampsTheItem)
               0);
     EXPECT_EQ(locksDuringSave, 1);
     EXPECT_EQ(session.Count("LOCKS", note->GetUid()), 0);
-    EXPECT_EQ(QueryInt(session.manager.m_db,
+    EXPECT_EQ(QueryInt(session.manager.GetConnection(),
                        "SELECT COUNT(*) FROM LOG WHERE SZ_ACTION = 'U' AND UID = " + std::to_string(note->GetUid())),
               1);
     const auto ticks = [](const FILETIME& t) { return (uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
@@ -166,7 +166,7 @@ TEST(DbManagerItems, AFailureInTheMiddleOfASaveLeavesNoTrace)
     const long long logRows = session.Count("LOG", uid);
     ItemSaveSteps steps;
     steps.writeItem = [&](CDbTransaction& tr, DWORD, DWORD) {
-        ExecIn(session.manager.m_db, tr, "UPDATE BASE SET FLAG_LOCKED = 1 WHERE UID = " + std::to_string(uid));
+        ExecIn(session.manager.GetConnection(), tr, "UPDATE BASE SET FLAG_LOCKED = 1 WHERE UID = " + std::to_string(uid));
     };
     steps.writeLinkedItems = [&](CDbTransaction&, DWORD, DWORD) { throw new CDbStatus(QRVN_E_INVALID_DATA); };
     EXPECT_EQ(session.manager.RunItemOperation(
@@ -176,7 +176,7 @@ TEST(DbManagerItems, AFailureInTheMiddleOfASaveLeavesNoTrace)
               QRVN_E_INVALID_DATA);
     EXPECT_EQ(session.Count("LOCKS", uid), 0);
     EXPECT_EQ(session.Count("LOG", uid), logRows);
-    EXPECT_EQ(QueryInt(session.manager.m_db, "SELECT FLAG_LOCKED FROM BASE WHERE UID = " + std::to_string(uid)), 0);
+    EXPECT_EQ(QueryInt(session.manager.GetConnection(), "SELECT FLAG_LOCKED FROM BASE WHERE UID = " + std::to_string(uid)), 0);
 }
 
 TEST(DbManagerItems, BothWordsZeroTakeTheKindsDefaults)
@@ -198,7 +198,7 @@ TEST(DbManagerItems, BothWordsZeroTakeTheKindsDefaults)
         item->SetFolderUid(session.DefaultFolder(item->GetKind()));
         DWORD fieldMask = 0, changeFlags = 0;
         ItemSaveSteps steps;
-        const ItemSaveStep insert = InsertRowsStep(session.manager.m_db, *item);
+        const ItemSaveStep insert = InsertRowsStep(session.manager.GetConnection(), *item);
         steps.writeItem = [&](CDbTransaction& tr, DWORD mask, DWORD flags) {
             fieldMask = mask;
             changeFlags = flags;
@@ -337,7 +337,7 @@ TEST(DbManagerItems, TheLockRefusesBusyGoneDeletedAndNewerItems)
 {
     SessionEnvironment env;
     Session session(env);
-    CDbDataBase& db = session.manager.m_db;
+    CDbDataBase& db = session.manager.GetConnection();
     auto update = [&](CNoteObj& note) {
         return session.manager.RunItemOperation(
             TransactionMode::WriteWait,
@@ -392,21 +392,21 @@ TEST(DbManagerItems, WhatABodyThrowsBecomesTheResult)
     SessionEnvironment env;
     Session session(env);
     for (const auto& c : cases) {
-        const long long before = QueryInt(session.manager.m_db, "SELECT COUNT(*) FROM SETTINGS");
+        const long long before = QueryInt(session.manager.GetConnection(), "SELECT COUNT(*) FROM SETTINGS");
         const HRESULT hr = session.manager.RunItemOperation(
             TransactionMode::WriteWait,
             [&](CDbTransaction& tr) {
-                ExecIn(session.manager.m_db, tr, "DELETE FROM SETTINGS");
+                ExecIn(session.manager.GetConnection(), tr, "DELETE FROM SETTINGS");
                 c.fail();
             },
             __FILE__, __LINE__, c.memoryHandler);
         EXPECT_EQ(hr, c.result) << c.what;
-        EXPECT_EQ(QueryInt(session.manager.m_db, "SELECT COUNT(*) FROM SETTINGS"), before) << c.what;
+        EXPECT_EQ(QueryInt(session.manager.GetConnection(), "SELECT COUNT(*) FROM SETTINGS"), before) << c.what;
     }
     // A procedure's exception n reads as 0x80040600 + n.
     EXPECT_EQ(session.manager.RunItemOperation(
                   TransactionMode::WriteWait,
-                  [&](CDbTransaction& tr) { ExecIn(session.manager.m_db, tr, "EXECUTE PROCEDURE U_MODIFIED2(-1, NULL)"); },
+                  [&](CDbTransaction& tr) { ExecIn(session.manager.GetConnection(), tr, "EXECUTE PROCEDURE U_MODIFIED2(-1, NULL)"); },
                   __FILE__, __LINE__) &
                   0xFFFFFFF0,
               0x80040600);

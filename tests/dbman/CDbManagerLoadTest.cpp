@@ -58,7 +58,7 @@ struct LoadSession {
     // The reminder time stored for the item's reminder row, as a timestamp text ("2030-03-10 09:45:00").
     bool HasReminderTime(int uid, const std::string& time)
     {
-        return QueryInt(manager.m_db, "SELECT COUNT(*) FROM REMINDERS WHERE UID = " + std::to_string(uid) +
+        return QueryInt(manager.GetConnection(), "SELECT COUNT(*) FROM REMINDERS WHERE UID = " + std::to_string(uid) +
                                           " AND DT_REMINDER_REAL = '" + time + "'") == 1;
     }
 
@@ -80,18 +80,18 @@ TEST(DbManagerLoad, RefreshingGivesEventRemindersWithoutATimeTheirTimeAndAddsNot
     LoadSession session(env, env.NewDatabase());
     const int repaired = session.StoreMeeting(COleDateTime(2030, 3, 10, 10, 0, 0));
     const int kept = session.StoreMeeting(COleDateTime(2030, 3, 11, 10, 0, 0));
-    Exec(session.manager.m_db, {"UPDATE REMINDERS SET DT_REMINDER_REAL = '1899-12-30 00:00:00', "
+    Exec(session.manager.GetConnection(), {"UPDATE REMINDERS SET DT_REMINDER_REAL = '1899-12-30 00:00:00', "
                                 "DT_REMINDER_LATEST = NULL WHERE UID = " + std::to_string(repaired),
                                 "UPDATE REMINDERS SET DT_REMINDER_REAL = '2030-03-11 09:40:00' WHERE UID = " +
                                     std::to_string(kept)});
     // A task's reminder without a time is not the events' repair.
-    Exec(session.manager.m_db, dbtest::TaskStatements([&] {
+    Exec(session.manager.GetConnection(), dbtest::TaskStatements([&] {
              dbtest::TaskRow task;
              task.uid = 9101;
              task.folder = session.DefaultFolder(itemkind::kTask);
              return task;
          }()));
-    Exec(session.manager.m_db, {dbtest::ReminderStatement(9101, 6, "DBA", "1899-12-30 00:00:00")});
+    Exec(session.manager.GetConnection(), {dbtest::ReminderStatement(9101, 6, "DBA", "1899-12-30 00:00:00")});
 
     EXPECT_EQ(session.manager.RefreshEventReminders(), 0) << env.Log();
     EXPECT_TRUE(session.HasReminderTime(repaired, "2030-03-10 09:45:00"));
@@ -110,8 +110,8 @@ TEST(DbManagerLoad, AReadOnlyUserRefreshesNothing)
     {
         LoadSession writer(env, path);
         uid = writer.StoreMeeting(COleDateTime(2030, 3, 10, 10, 0, 0));
-        Exec(writer.manager.m_db, {"UPDATE REMINDERS SET DT_REMINDER_REAL = '1899-12-30 00:00:00'"});
-        Exec(writer.manager.m_db, {"GRANT READER TO DBA"});
+        Exec(writer.manager.GetConnection(), {"UPDATE REMINDERS SET DT_REMINDER_REAL = '1899-12-30 00:00:00'"});
+        Exec(writer.manager.GetConnection(), {"GRANT READER TO DBA"});
         writer.manager.Disconnect(FALSE);
     }
     TestHost host;
@@ -119,7 +119,7 @@ TEST(DbManagerLoad, AReadOnlyUserRefreshesNothing)
     ASSERT_EQ(ConnectLocal(reader, path, kAdmin, u"READER"), 0) << env.Log();
     ASSERT_TRUE(reader.IsReadOnly());
     EXPECT_EQ(reader.RefreshEventReminders(), 0);
-    EXPECT_EQ(QueryInt(reader.m_db, "SELECT COUNT(*) FROM REMINDERS WHERE UID = " + std::to_string(uid) +
+    EXPECT_EQ(QueryInt(reader.GetConnection(), "SELECT COUNT(*) FROM REMINDERS WHERE UID = " + std::to_string(uid) +
                                         " AND DT_REMINDER_REAL = '" + kNoReminderTime + "'"),
               1);
 }
@@ -133,7 +133,7 @@ TEST(DbManagerLoad, LoadingRemindersKeepsTheDueOnesWithATime)
     const int due = session.StoreMeeting(COleDateTime(2030, 3, 10, 10, 0, 0));
     session.StoreMeeting(COleDateTime(2030, 3, 20, 10, 0, 0)); // not yet due
     const int empty = session.StoreMeeting(COleDateTime(2030, 3, 11, 10, 0, 0));
-    Exec(session.manager.m_db, {"UPDATE REMINDERS SET DT_REMINDER_REAL = '1899-12-30 00:00:00' WHERE UID = " +
+    Exec(session.manager.GetConnection(), {"UPDATE REMINDERS SET DT_REMINDER_REAL = '1899-12-30 00:00:00' WHERE UID = " +
                                 std::to_string(empty)});
 
     EXPECT_EQ(session.manager.LoadReminders(COleDateTime(2030, 3, 15, 0, 0, 0)), 0) << env.Log();

@@ -55,15 +55,15 @@ TEST(DbManagerMultiUser, TwoUsersLearnOfEachOthersChangesByEvent)
     ASSERT_EQ(admin.RegisterEvents(CString(), 0, adminTarget.Window()), 1);
     ASSERT_EQ(anna.RegisterEvents(CString(), 0, annaTarget.Window()), 1);
 
-    Exec(anna.m_db, {LogNoteChange(71)});
-    const long long forAdmin = NewestFor(admin.m_db, "DBA");
+    Exec(anna.GetConnection(), {LogNoteChange(71)});
+    const long long forAdmin = NewestFor(admin.GetConnection(), "DBA");
     EXPECT_TRUE(adminTarget.ProcessUntil(admin, [&] { return admin.m_ownLastNumber == forAdmin; })) << env.Log();
 
-    Exec(admin.m_db, {LogNoteChange(72)});
-    const long long forAnna = NewestFor(admin.m_db, "ANNA");
+    Exec(admin.GetConnection(), {LogNoteChange(72)});
+    const long long forAnna = NewestFor(admin.GetConnection(), "ANNA");
     EXPECT_TRUE(annaTarget.ProcessUntil(anna, [&] { return anna.m_ownLastNumber == forAnna; })) << env.Log();
     // Nobody is told of his own change.
-    EXPECT_EQ(QueryInt(admin.m_db, "SELECT COUNT(*) FROM NOTIFICATIONS WHERE UID = 72 AND SZ_USER = 'DBA'"), 0);
+    EXPECT_EQ(QueryInt(admin.GetConnection(), "SELECT COUNT(*) FROM NOTIFICATIONS WHERE UID = 72 AND SZ_USER = 'DBA'"), 0);
 
     EXPECT_EQ(anna.Disconnect(FALSE), 0);
     EXPECT_EQ(admin.Disconnect(FALSE), 0);
@@ -81,14 +81,14 @@ TEST(DbManagerMultiUser, WithoutTheEventConnectionChangesArriveByPolling)
     CDbManager admin, anna;
     ASSERT_EQ(shared.Connect(admin, kAdmin, kAdminPassword), 0) << env.Log();
     ASSERT_EQ(shared.Connect(anna, kAnna, kAnnaPassword), 0) << env.Log();
-    EXPECT_FALSE(anna.m_db.AreEventsEnabled());
+    EXPECT_FALSE(anna.GetConnection().AreEventsEnabled());
     const int before = anna.m_ownLastNumber;
 
     EXPECT_EQ(anna.ProcessDatabaseEvents(0, 0), 0);
     EXPECT_EQ(anna.m_ownLastNumber, before);
-    Exec(admin.m_db, {LogNoteChange(81)});
+    Exec(admin.GetConnection(), {LogNoteChange(81)});
     EXPECT_EQ(anna.ProcessDatabaseEvents(0, 0), 0);
-    EXPECT_EQ(anna.m_ownLastNumber, NewestFor(admin.m_db, "ANNA"));
+    EXPECT_EQ(anna.m_ownLastNumber, NewestFor(admin.GetConnection(), "ANNA"));
     EXPECT_GT(anna.m_ownLastNumber, before);
 }
 
@@ -117,8 +117,8 @@ TEST(DbManagerMultiUser, ASecondSignOnOfTheSameUserEndsTheFirstSession)
     EXPECT_EQ(std::count(results.begin(), results.end(), kDbSameUserSignedOn), 1);
     ASSERT_EQ(env.Boxes().Boxes().size(), 1u);
     EXPECT_TRUE(CStringA(env.Boxes().Boxes()[0].text).Find("User with the same name 'DBA' has connected") == 0);
-    EXPECT_FALSE(first.m_db.IsAttached());
-    EXPECT_TRUE(second.m_db.IsAttached());
+    EXPECT_FALSE(first.GetConnection().IsAttached());
+    EXPECT_TRUE(second.GetConnection().IsAttached());
 }
 
 TEST(DbManagerMultiUser, TheAdministratorJoinsAfterAnotherUser)

@@ -40,8 +40,8 @@ struct PollingSession {
     explicit PollingSession(SessionEnvironment& env) : manager(&host)
     {
         EXPECT_EQ(ConnectLocal(manager, env.NewDatabase()), 0) << env.Log();
-        manager.m_db.SetEventsEnabled(false);
-        Exec(manager.m_db, {"INSERT INTO USERS (SZ_USER) VALUES ('ANNA')"});
+        manager.GetConnection().SetEventsEnabled(false);
+        Exec(manager.GetConnection(), {"INSERT INTO USERS (SZ_USER) VALUES ('ANNA')"});
     }
     TestHost host;
     CDbManager manager;
@@ -53,7 +53,7 @@ TEST(DbManagerNotifications, MessagesDuringAHoldAreOnlyRemembered)
 {
     SessionEnvironment env;
     PollingSession session(env);
-    Exec(session.manager.m_db, {Notify("DBA", 1, 5, 'U')});
+    Exec(session.manager.GetConnection(), {Notify("DBA", 1, 5, 'U')});
     const int before = session.manager.m_ownLastNumber;
     session.host.state.holdCount = 1;
     EXPECT_EQ(session.manager.ProcessDatabaseEvents(1, 1), 0);
@@ -64,7 +64,7 @@ TEST(DbManagerNotifications, MessagesDuringAHoldAreOnlyRemembered)
 
     session.host.state.holdCount = 0;
     EXPECT_EQ(session.manager.ProcessDatabaseEvents(0, 0), 0);
-    EXPECT_EQ(session.manager.m_ownLastNumber, NewestNumber(session.manager.m_db));
+    EXPECT_EQ(session.manager.m_ownLastNumber, NewestNumber(session.manager.GetConnection()));
 }
 
 TEST(DbManagerNotifications, AMessageWithoutAnEventReadsNothing)
@@ -77,7 +77,7 @@ TEST(DbManagerNotifications, AMessageWithoutAnEventReadsNothing)
     // The engine's answer to the new request, then the change's own delivery: once both are in, no
     // delivery is on its way while the request is read and cancelled below.
     ASSERT_TRUE(target.TakeNextMessage());
-    Exec(manager.m_db, {Notify("DBA", 1, 5, 'U')});
+    Exec(manager.GetConnection(), {Notify("DBA", 1, 5, 'U')});
     WPARAM fired = 0;
     ASSERT_TRUE(target.TakeNextMessage(&fired));
     EXPECT_EQ(fired, WPARAM(1));
@@ -85,7 +85,7 @@ TEST(DbManagerNotifications, AMessageWithoutAnEventReadsNothing)
     EXPECT_EQ(manager.ProcessDatabaseEvents(1, 0), 1);
     EXPECT_EQ(manager.m_ownLastNumber, before);
     // Without a queued request there is nothing to read either.
-    EXPECT_EQ(manager.m_db.CancelEvents(FALSE), 0);
+    EXPECT_EQ(manager.GetConnection().CancelEvents(FALSE), 0);
     EXPECT_EQ(manager.ProcessDatabaseEvents(1, 1), 0);
     EXPECT_EQ(manager.m_ownLastNumber, before);
 }
@@ -107,7 +107,7 @@ TEST(DbManagerNotifications, ManyNotificationsAreReadOnlyWhenTheUserAgrees)
     for (const auto& c : cases) {
         SessionEnvironment env;
         PollingSession session(env);
-        Exec(session.manager.m_db, {NotifyManyNotes(c.count)});
+        Exec(session.manager.GetConnection(), {NotifyManyNotes(c.count)});
         session.manager.m_notifyOptions = c.options;
         if (c.reply)
             env.Boxes().QueueReply(c.reply);
@@ -130,7 +130,7 @@ TEST(DbManagerNotifications, ManyNotificationsAreReadOnlyWhenTheUserAgrees)
                                  "There are 501 notifications about modifications made by other users"));
             EXPECT_EQ(env.Boxes().Boxes()[0].type, UINT(MB_YESNOCANCEL | MB_ICONWARNING | MB_DEFBUTTON2));
         }
-        const long long expected = c.read ? NewestNumber(session.manager.m_db) : before;
+        const long long expected = c.read ? NewestNumber(session.manager.GetConnection()) : before;
         EXPECT_EQ(session.manager.m_ownLastNumber, expected) << c.count << " " << std::hex << c.options;
     }
 }
@@ -140,7 +140,7 @@ TEST(DbManagerNotifications, AnotherSignOnOfTheSameUserClosesTheSession)
     SessionEnvironment env;
     PollingSession session(env);
     const int before = session.manager.m_ownLastNumber;
-    Exec(session.manager.m_db, {Notify("DBA", 1, 1000, 'L', "'host-b'"), Notify("DBA", 2, 5, 'U')});
+    Exec(session.manager.GetConnection(), {Notify("DBA", 1, 1000, 'L', "'host-b'"), Notify("DBA", 2, 5, 'U')});
     EXPECT_EQ(session.manager.ProcessDatabaseEvents(0, 0), kDbSameUserSignedOn);
     EXPECT_EQ(session.host.closedWith, std::vector<HRESULT>{kDbSameUserSignedOn});
     ASSERT_EQ(env.Boxes().Boxes().size(), 1u);
@@ -155,13 +155,13 @@ TEST(DbManagerNotifications, ASignOnReadForTheSecondNameDoesNothing)
     SessionEnvironment env;
     PollingSession session(env);
     ASSERT_EQ(session.manager.RegisterEvents(u"$PUBLIC", 0, nullptr), 1);
-    Exec(session.manager.m_db, {Notify("$PUBLIC", 1, 1000, 'L', "'host-b'")});
+    Exec(session.manager.GetConnection(), {Notify("$PUBLIC", 1, 1000, 'L', "'host-b'")});
     const int ownBefore = session.manager.m_ownLastNumber;
     EXPECT_EQ(session.manager.ProcessDatabaseEvents(0, 0), 0);
     EXPECT_TRUE(session.host.closedWith.empty());
     EXPECT_TRUE(env.Boxes().Boxes().empty());
     EXPECT_EQ(session.manager.m_ownLastNumber, ownBefore);
-    EXPECT_EQ(session.manager.m_secondLastNumber, NewestNumber(session.manager.m_db));
+    EXPECT_EQ(session.manager.m_secondLastNumber, NewestNumber(session.manager.GetConnection()));
 }
 
 TEST(DbManagerNotifications, AShutdownEndsTheReading)
@@ -170,9 +170,9 @@ TEST(DbManagerNotifications, AShutdownEndsTheReading)
     CDbManager manager;
     ASSERT_EQ(ConnectLocal(manager, env.NewDatabase()), 0);
     ASSERT_EQ(manager.RegisterEvents(CString(), 0, nullptr), 1);
-    Exec(manager.m_db, {Notify("DBA", 1, 1000, 'S')});
+    Exec(manager.GetConnection(), {Notify("DBA", 1, 1000, 'S')});
     EXPECT_EQ(manager.ProcessDatabaseEvents(0, 0), kDbShutdownAnnounced);
-    EXPECT_EQ(manager.m_db.GetEventId(), 0);
+    EXPECT_EQ(manager.GetConnection().GetEventId(), 0);
 }
 
 TEST(DbManagerNotifications, AReadingWithoutRowsKeepsBothNumbers)
@@ -195,13 +195,13 @@ TEST(DbManagerNotifications, TheActiveViewIsRefreshedAroundTheReading)
     PollingSession session(env);
     TestView view;
     session.host.view = &view;
-    Exec(session.manager.m_db, {Notify("DBA", 1, 5, 'U')});
+    Exec(session.manager.GetConnection(), {Notify("DBA", 1, 5, 'U')});
     EXPECT_EQ(session.manager.ProcessDatabaseEvents(0, 0), 0);
     EXPECT_EQ(view.calls, (std::vector<std::string>{"save", "restore", "preview"}));
     EXPECT_EQ(session.host.dayMarkResets, 0);
 
     view.calls.clear();
-    Exec(session.manager.m_db, {NotifyManyNotes(501)});
+    Exec(session.manager.GetConnection(), {NotifyManyNotes(501)});
     env.Boxes().QueueReply(IDNO);
     EXPECT_EQ(session.manager.ProcessDatabaseEvents(0, 0), 0);
     EXPECT_EQ(view.calls, (std::vector<std::string>{"save", "redraw", "count", "preview"}));
@@ -229,9 +229,9 @@ TEST(DbManagerNotifications, ItemRowsActOnlyForTheUsersOwnView)
             session.host.view = &view;
         }
         session.host.showsOtherUsersReminders = c.showsReminders;
-        Exec(session.manager.m_db, {Notify("DBA", 1, 5, 'S')});
+        Exec(session.manager.GetConnection(), {Notify("DBA", 1, 5, 'S')});
         if (c.isPublic)
-            Exec(session.manager.m_db, {"UPDATE NOTIFICATIONS SET FLAG_PUBLIC = 1 WHERE UID = 1"});
+            Exec(session.manager.GetConnection(), {"UPDATE NOTIFICATIONS SET FLAG_PUBLIC = 1 WHERE UID = 1"});
         EXPECT_EQ(session.manager.ProcessDatabaseEvents(0, 0), c.acts ? kDbShutdownAnnounced : 0)
             << (c.viewUser ? CStringA(c.viewUser).GetString() : "no view") << " " << c.isPublic << c.showsReminders;
     }
@@ -255,7 +255,7 @@ TEST(DbManagerNotifications, ThePurgeFollowsTheOptionWord)
     for (const auto& c : cases) {
         SessionEnvironment env;
         PollingSession session(env);
-        CDbDataBase& db = session.manager.m_db;
+        CDbDataBase& db = session.manager.GetConnection();
         Exec(db, {Notify("DBA", 1, 5, 'U'), Notify("DBA", 2, 5, 'U'), Notify("ANNA", 3, 5, 'U'),
                   Notify("$PUBLIC", 4, 5, 'U'), "ALTER TRIGGER NOTIFICATIONS_BU INACTIVE",
                   "UPDATE NOTIFICATIONS SET DT_MODIFIED = DATEADD(-2 DAY TO DT_MODIFIED) WHERE UID = 1",
@@ -280,7 +280,7 @@ TEST(DbManagerNotifications, ManyRemainingNotificationsAreOfferedForKeeping)
     for (const auto& c : cases) {
         SessionEnvironment env;
         PollingSession session(env);
-        Exec(session.manager.m_db, {NotifyManyNotes(501)});
+        Exec(session.manager.GetConnection(), {NotifyManyNotes(501)});
         for (int reply : c.replies)
             env.Boxes().QueueReply(reply);
         EXPECT_EQ(session.manager.ProcessNotifications(0), 0);
@@ -291,7 +291,7 @@ TEST(DbManagerNotifications, ManyRemainingNotificationsAreOfferedForKeeping)
             EXPECT_EQ(boxes[1].text, CString(u"Do you want to keep these notifications to load them the next time?"));
         }
         // Recent notifications are never purged, whatever the answers.
-        EXPECT_EQ(QueryInt(session.manager.m_db, "SELECT COUNT(*) FROM NOTIFICATIONS WHERE SZ_USER = 'DBA'"), 502);
+        EXPECT_EQ(QueryInt(session.manager.GetConnection(), "SELECT COUNT(*) FROM NOTIFICATIONS WHERE SZ_USER = 'DBA'"), 502);
     }
 }
 
@@ -309,16 +309,16 @@ TEST(DbManagerNotifications, AnotherConnectionsChangeArrivesByEvent)
     // Another program of the database (embedded: another attachment of this process) records a change
     // for this user.
     CDbManager other;
-    ASSERT_EQ(other.m_db.Attach(other.m_db.m_status, 4, 0, CString(), CString(path.c_str()), kAdmin, CString(),
+    ASSERT_EQ(other.GetConnection().Attach(other.GetConnection().m_status, 4, 0, CString(), CString(path.c_str()), kAdmin, CString(),
                                 CString(), u"UTF8"),
               0);
-    Exec(other.m_db, {"INSERT INTO USERS (SZ_USER) VALUES ('ANNA')", Notify("DBA", 42, 5, 'U')});
-    const long long newest = NewestNumber(other.m_db);
+    Exec(other.GetConnection(), {"INSERT INTO USERS (SZ_USER) VALUES ('ANNA')", Notify("DBA", 42, 5, 'U')});
+    const long long newest = NewestNumber(other.GetConnection());
     std::vector<HRESULT> results;
     EXPECT_TRUE(target.ProcessUntil(manager, [&] { return manager.m_ownLastNumber == newest; }, &results));
     for (HRESULT hr : results)
         EXPECT_TRUE(hr == 0 || hr == 1) << std::hex << hr; // 1: the engine's first answer carries no count
-    EXPECT_EQ(other.m_db.Detach(), 0);
+    EXPECT_EQ(other.GetConnection().Detach(), 0);
     EXPECT_EQ(manager.Disconnect(FALSE), 0);
 }
 
@@ -339,7 +339,7 @@ TEST(DbManagerNotifications, TheEventTargetMayChangeWhileEventsArrive)
                            CString(), u"UTF8"),
               0);
     const auto registerEvents = [&] {
-        manager.m_db.SetEventsEnabled(true);
+        manager.GetConnection().SetEventsEnabled(true);
         ASSERT_EQ(manager.RegisterEvents(CString(), 0, first.Window()), 1);
         ASSERT_TRUE(first.TakeNextMessage()); // the engine's answer to the new request
     };
@@ -349,8 +349,8 @@ TEST(DbManagerNotifications, TheEventTargetMayChangeWhileEventsArrive)
         std::atomic<bool> delivered{false};
         std::thread toggler([&] {
             for (unsigned i = 0; !delivered; ++i) {
-                manager.m_db.SetNotifyWindow((i & 1) ? second.Window() : first.Window());
-                manager.m_db.SetEventsEnabled((i & 2) == 0);
+                manager.GetConnection().SetNotifyWindow((i & 1) ? second.Window() : first.Window());
+                manager.GetConnection().SetEventsEnabled((i & 2) == 0);
                 std::this_thread::yield();
             }
         });

@@ -80,9 +80,9 @@ TEST(DbManagerPassword, SetAndRemoveOnTheConnectedDatabase)
         ASSERT_EQ(ConnectLocal(manager, path), 0) << env.Log();
         EXPECT_EQ(manager.RemoveDatabasePassword(), kDbNoPasswordToRemove) << "no key yet";
         ASSERT_EQ(manager.SetDatabasePassword(kPassword), 0) << env.Log();
-        ASSERT_EQ(manager.m_db.GetCryptState(), 0);
+        ASSERT_EQ(manager.GetConnection().GetCryptState(), 0);
         // The session goes on, on its new attachment.
-        EXPECT_EQ(QueryInt(manager.m_db, "SELECT COUNT(*) FROM SETTINGS"), 1);
+        EXPECT_EQ(QueryInt(manager.GetConnection(), "SELECT COUNT(*) FROM SETTINGS"), 1);
         EXPECT_EQ(manager.Disconnect(FALSE), 0);
         EXPECT_TRUE(std::filesystem::is_empty(temp.Path())) << "nothing left in the temporary folder";
 
@@ -102,7 +102,7 @@ TEST(DbManagerPassword, SetAndRemoveOnTheConnectedDatabase)
         EXPECT_EQ(ConnectWithKey(path, nullptr), kDbMissingCryptKey);
         ASSERT_EQ(ConnectLocal(manager, path), 0) << "the manager keeps its key";
         ASSERT_EQ(manager.RemoveDatabasePassword(), 0) << env.Log();
-        ASSERT_EQ(manager.m_db.GetCryptState(), 0);
+        ASSERT_EQ(manager.GetConnection().GetCryptState(), 0);
         EXPECT_EQ(manager.Disconnect(FALSE), 0);
         EXPECT_EQ(ConnectWithKey(path, nullptr), 0) << "decrypted";
     }

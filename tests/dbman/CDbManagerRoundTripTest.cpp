@@ -38,12 +38,12 @@ struct RoundTripSession {
     }
     int Folder(int folderType)
     {
-        return int(QueryInt(manager.m_db, "SELECT MIN(UID) FROM FOLDERS WHERE SZ_USER_OWNER = 'DBA' AND FTYPE = " +
+        return int(QueryInt(manager.GetConnection(), "SELECT MIN(UID) FROM FOLDERS WHERE SZ_USER_OWNER = 'DBA' AND FTYPE = " +
                                               std::to_string(folderType)));
     }
     int Category(int nth)
     {
-        return int(QueryInt(manager.m_db, "SELECT MIN(UID) + " + std::to_string(nth) + " FROM MCATEGORIES"));
+        return int(QueryInt(manager.GetConnection(), "SELECT MIN(UID) + " + std::to_string(nth) + " FROM MCATEGORIES"));
     }
     // The item loaded anew for its editor, as DBA, in a snapshot of its own.
     template <class Item>
@@ -226,7 +226,7 @@ TEST(DbManagerRoundTrip, TasksNotesAndContactsComeBackFieldByField)
 
     // The field order of a contact refers to the descriptions of its fields: the database has those of the
     // predefined phone kinds, a user-defined field is described as the program registers it.
-    Exec(session.manager.m_db, {"INSERT INTO CUSTOM_FIELD_DESC (FID, FTYPE, NAME) VALUES (" +
+    Exec(session.manager.GetConnection(), {"INSERT INTO CUSTOM_FIELD_DESC (FID, FTYPE, NAME) VALUES (" +
                                 std::to_string(int32_t(kLockerField)) + ", 1, 'Field')"});
     CContactObj contact = storeditems::NewContact(session.Folder(foldertype::kContacts));
     contact.SetFieldText(contactslot::kLastName, u"M\u00fcller");

@@ -52,7 +52,7 @@ Item Reload(ItemSession& session, int uid, Load load)
     loaded.SetCurrentUser(u"DBA");
     EXPECT_EQ(session.manager.RunItemOperation(
                   TransactionMode::ReadNoWait,
-                  [&](CDbTransaction& tr) { load(&session.manager.m_db, &tr, loaded, nullptr); }, __FILE__, __LINE__),
+                  [&](CDbTransaction& tr) { load(&session.manager.GetConnection(), &tr, loaded, nullptr); }, __FILE__, __LINE__),
               0);
     return loaded;
 }
@@ -77,7 +77,7 @@ CString FieldTexts(const CNamedTextFieldContainer& fields)
 // (the predefined ones a new database holds).
 void DescribeUserField(ItemSession& session, UINT fieldId)
 {
-    Exec(session.manager.m_db, {"INSERT INTO CUSTOM_FIELD_DESC (FID, FTYPE, NAME) VALUES (" +
+    Exec(session.manager.GetConnection(), {"INSERT INTO CUSTOM_FIELD_DESC (FID, FTYPE, NAME) VALUES (" +
                                 std::to_string(int32_t(fieldId)) + ", 1, 'Field')"});
 }
 

@@ -25,12 +25,12 @@ namespace {
 void SetStoredVersion(const std::string& path, long long version)
 {
     CDbManager manager;
-    ASSERT_EQ(manager.m_db.Attach(manager.m_db.m_status, kDbProtocolLocal, 0, CString(), CString(path.c_str()), kAdmin,
+    ASSERT_EQ(manager.GetConnection().Attach(manager.GetConnection().m_status, kDbProtocolLocal, 0, CString(), CString(path.c_str()), kAdmin,
                                   CString(), CString(), u"UTF8"),
               0);
-    Exec(manager.m_db, {"ALTER PROCEDURE G_VERSION RETURNS (VER INTEGER) AS BEGIN VER = " + std::to_string(version) +
+    Exec(manager.GetConnection(), {"ALTER PROCEDURE G_VERSION RETURNS (VER INTEGER) AS BEGIN VER = " + std::to_string(version) +
                             "; END"});
-    EXPECT_EQ(manager.m_db.Detach(), 0);
+    EXPECT_EQ(manager.GetConnection().Detach(), 0);
 }
 
 } // namespace
@@ -63,9 +63,9 @@ TEST(DbManagerSession, ConnectSetsUpTheSession)
     EXPECT_EQ(manager.FindUser(u"DBA")->m_displayName, CString(u"Administrator"));
     EXPECT_EQ(manager.FindUser(u"dba"), nullptr);
     // The user's settings row, and the sign-on record in the log and for the user's other programs.
-    EXPECT_EQ(QueryInt(manager.m_db, "SELECT COUNT(*) FROM SETTINGS WHERE SZ_USER = 'DBA'"), 1);
-    EXPECT_EQ(QueryInt(manager.m_db, "SELECT COUNT(*) FROM LOG WHERE OBJ = 2000 AND SZ_ACTION = 'L'"), 1);
-    const long long newest = QueryInt(manager.m_db, "SELECT MAX(NUM) FROM NOTIFICATIONS");
+    EXPECT_EQ(QueryInt(manager.GetConnection(), "SELECT COUNT(*) FROM SETTINGS WHERE SZ_USER = 'DBA'"), 1);
+    EXPECT_EQ(QueryInt(manager.GetConnection(), "SELECT COUNT(*) FROM LOG WHERE OBJ = 2000 AND SZ_ACTION = 'L'"), 1);
+    const long long newest = QueryInt(manager.GetConnection(), "SELECT MAX(NUM) FROM NOTIFICATIONS");
     EXPECT_GT(newest, 0);
     EXPECT_EQ(manager.m_ownLastNumber, newest);
     EXPECT_EQ(manager.m_secondLastNumber, newest);
@@ -146,7 +146,7 @@ TEST(DbManagerSession, AMissingFileIsReportedAsSuch)
         const HRESULT hr = ConnectLocal(manager, missing, kAdmin, kStandardRole, FALSE, &lastError);
         EXPECT_EQ(hr, kDbStatusIoError);
         EXPECT_EQ(lastError, hr);
-        EXPECT_TRUE(StatusSaysFileNotFound(manager.m_db.m_status));
+        EXPECT_TRUE(StatusSaysFileNotFound(manager.GetConnection().m_status));
         EXPECT_TRUE(env.Boxes().Boxes().empty());
     }
     CDbManager manager;
@@ -204,7 +204,7 @@ TEST(DbManagerSession, AnotherClientLibraryIsIncompatible)
     const HRESULT hr = ConnectLocal(manager, path);
     SetClientLibraryMarker(CString());
     EXPECT_EQ(hr, kDbIncompatibleVersion);
-    EXPECT_FALSE(manager.m_db.IsAttached());
+    EXPECT_FALSE(manager.GetConnection().IsAttached());
     EXPECT_TRUE(Contains(env.Log(), "Incompatible version."));
 }
 
@@ -215,13 +215,13 @@ TEST(DbManagerSession, TheRegistrySwitchTurnsTheEventConnectionOff)
     {
         CDbManager manager;
         ASSERT_EQ(ConnectLocal(manager, path), 0);
-        EXPECT_TRUE(manager.m_db.AreEventsEnabled());
+        EXPECT_TRUE(manager.GetConnection().AreEventsEnabled());
         EXPECT_FALSE(Contains(env.Log(), "Ignore the secondary connection"));
     }
     WriteUserRegistryDword(GetProgramRegistryPath(nullptr, u"Common"), u"UFBE", 1);
     CDbManager manager;
     ASSERT_EQ(ConnectLocal(manager, path), 0);
-    EXPECT_FALSE(manager.m_db.AreEventsEnabled());
+    EXPECT_FALSE(manager.GetConnection().AreEventsEnabled());
     EXPECT_TRUE(Contains(env.Log(), "Ignore the secondary connection (S)"));
 }
 
@@ -241,7 +241,7 @@ TEST(DbManagerSession, DisconnectClearsTheSessionWithOrWithoutAnAttachment)
     EXPECT_EQ(manager.m_connected, 0);
     EXPECT_TRUE(manager.GetUsers().IsEmpty());
     EXPECT_TRUE(manager.GetConnectionParams().GetFile().IsEmpty());
-    EXPECT_FALSE(manager.m_db.IsAttached());
+    EXPECT_FALSE(manager.GetConnection().IsAttached());
     // Disconnect stores the flag itself: the tray icon is not asked again.
     EXPECT_EQ(host.connectedChanges, std::vector<bool>{true});
     EXPECT_EQ(manager.Disconnect(FALSE), 0);
@@ -284,7 +284,7 @@ TEST(DbManagerSession, ReconnectAfterDetachingLeavesAProtectedCopy)
     const std::string copy = env.Dir().File("Cal-copy.fd7");
 
     ASSERT_EQ(manager.Reconnect(TRUE, TRUE, u"pw", CString(copy.c_str())), 0) << env.Log();
-    EXPECT_TRUE(manager.m_db.IsAttached());
+    EXPECT_TRUE(manager.GetConnection().IsAttached());
     EXPECT_TRUE(Contains(env.Log(), "Reconnected to database " + path + " (DBA)"));
     EXPECT_FALSE(std::filesystem::exists(env.Dir().File("Cal-copy.fda")));
     const std::string plain = env.Dir().File("plain.fdb");
@@ -294,12 +294,12 @@ TEST(DbManagerSession, ReconnectAfterDetachingLeavesAProtectedCopy)
     // The copy is the database as it was while detached: a database file of the same size that opens.
     EXPECT_EQ(testsupport::ReadFileBytes(plain).size(), before.size());
     CDbManager reader;
-    ASSERT_EQ(reader.m_db.Attach(reader.m_db.m_status, kDbProtocolLocal, 0, CString(), CString(plain.c_str()), kAdmin,
+    ASSERT_EQ(reader.GetConnection().Attach(reader.GetConnection().m_status, kDbProtocolLocal, 0, CString(), CString(plain.c_str()), kAdmin,
                                  CString(), CString(), u"UTF8"),
               0);
-    EXPECT_EQ(QueryInt(reader.m_db, "SELECT COUNT(*) FROM SETTINGS"), 1);
+    EXPECT_EQ(QueryInt(reader.GetConnection(), "SELECT COUNT(*) FROM SETTINGS"), 1);
     // The session goes on on the new attachment.
-    EXPECT_EQ(QueryInt(manager.m_db, "SELECT COUNT(*) FROM SETTINGS"), 1);
+    EXPECT_EQ(QueryInt(manager.GetConnection(), "SELECT COUNT(*) FROM SETTINGS"), 1);
 }
 
 TEST(DbManagerSession, AFailedReconnectCanBeRepeatedWithTheSessionsParameters)
@@ -309,19 +309,19 @@ TEST(DbManagerSession, AFailedReconnectCanBeRepeatedWithTheSessionsParameters)
     const std::string away = env.Dir().File("away.fdb");
     CDbManager manager;
     ASSERT_EQ(ConnectLocal(manager, path, kAdmin, u"READER"), 0);
-    Exec(manager.m_db, {"GRANT READER TO DBA"}); // so the engine takes the role the attachment names
+    Exec(manager.GetConnection(), {"GRANT READER TO DBA"}); // so the engine takes the role the attachment names
 
     // Detached, the connection has forgotten what it attached with; the file is gone meanwhile.
     std::filesystem::rename(path, away);
     EXPECT_EQ(manager.Reconnect(FALSE, TRUE, CString(), CString()), kDbStatusIoError);
-    EXPECT_FALSE(manager.m_db.IsAttached());
+    EXPECT_FALSE(manager.GetConnection().IsAttached());
 
     std::filesystem::rename(away, path);
     ASSERT_EQ(manager.Reconnect(TRUE, FALSE, CString(), CString()), 0) << env.Log();
     EXPECT_TRUE(Contains(env.Log(), "Reconnected to database " + path + " (DBA)"));
-    EXPECT_EQ(manager.m_db.GetFile(), CString(path.c_str()));
+    EXPECT_EQ(manager.GetConnection().GetFile(), CString(path.c_str()));
     // The role came back with the rest.
-    EXPECT_EQ(QueryText(manager.m_db, "SELECT CURRENT_ROLE FROM RDB$DATABASE"), "READER");
+    EXPECT_EQ(QueryText(manager.GetConnection(), "SELECT CURRENT_ROLE FROM RDB$DATABASE"), "READER");
 }
 
 TEST(DbManagerSession, ReconnectKeepsTheConnectionsEvents)
@@ -338,9 +338,9 @@ TEST(DbManagerSession, ReconnectKeepsTheConnectionsEvents)
     ASSERT_TRUE(target.TakeNextMessage());
     EXPECT_EQ(manager.Reconnect(FALSE, FALSE, CString(), CString()), 0) << env.Log();
     ASSERT_TRUE(target.TakeNextMessage());
-    EXPECT_TRUE(manager.m_db.IsAttached());
-    EXPECT_EQ(manager.m_db.GetSecondEventName(), CString(u"$PUBLIC"));
-    EXPECT_NE(manager.m_db.GetEventId(), 0);
+    EXPECT_TRUE(manager.GetConnection().IsAttached());
+    EXPECT_EQ(manager.GetConnection().GetSecondEventName(), CString(u"$PUBLIC"));
+    EXPECT_NE(manager.GetConnection().GetEventId(), 0);
     EXPECT_EQ(manager.Disconnect(FALSE), 0);
 }
 
@@ -352,8 +352,8 @@ TEST(DbManagerSession, AnEncryptedDatabaseOpensOnlyWithItsKey)
         CDbManager manager;
         ASSERT_EQ(manager.SetCryptKey(u"open sesame"), 0);
         ASSERT_EQ(ConnectLocal(manager, path), 0) << env.Log();
-        ASSERT_EQ(manager.m_db.Encrypt(), 0) << env.Log();
-        ASSERT_EQ(manager.m_db.GetCryptState(), 0);
+        ASSERT_EQ(manager.GetConnection().Encrypt(), 0) << env.Log();
+        ASSERT_EQ(manager.GetConnection().GetCryptState(), 0);
         EXPECT_EQ(manager.Disconnect(FALSE), 0);
     }
     {
@@ -375,5 +375,5 @@ TEST(DbManagerSession, AnEncryptedDatabaseOpensOnlyWithItsKey)
     CDbManager manager;
     ASSERT_EQ(manager.SetCryptKey(u"open sesame"), 0);
     EXPECT_EQ(ConnectLocal(manager, path), 0) << env.Log();
-    EXPECT_EQ(QueryInt(manager.m_db, "SELECT COUNT(*) FROM SETTINGS"), 1);
+    EXPECT_EQ(QueryInt(manager.GetConnection(), "SELECT COUNT(*) FROM SETTINGS"), 1);
 }

@@ -17,17 +17,17 @@ TEST(DbManagerSettings, NotificationOptionsComeFromTheUsersRow)
     EXPECT_EQ(manager.m_notifyOptions, 0xD1Eu);
     EXPECT_EQ(manager.LoadNotificationOptions(), 0);
     EXPECT_EQ(manager.m_notifyOptions, 0x4D1Eu); // the new user's row has no value
-    Exec(manager.m_db, {"UPDATE SETTINGS SET F_NOTIFY = 517 WHERE SZ_USER = 'DBA'"});
+    Exec(manager.GetConnection(), {"UPDATE SETTINGS SET F_NOTIFY = 517 WHERE SZ_USER = 'DBA'"});
     EXPECT_EQ(manager.LoadNotificationOptions(), 0);
     EXPECT_EQ(manager.m_notifyOptions, 517u);
     // A user without a row at all reads the same default.
-    Exec(manager.m_db, {"DELETE FROM SETTINGS"});
+    Exec(manager.GetConnection(), {"DELETE FROM SETTINGS"});
     EXPECT_EQ(manager.LoadNotificationOptions(), 0);
     EXPECT_EQ(manager.m_notifyOptions, 0x4D1Eu);
     // The row is made again when missing.
     EXPECT_EQ(manager.CreateUserSettings(), 0);
     EXPECT_EQ(manager.CreateUserSettings(), 0);
-    EXPECT_EQ(QueryInt(manager.m_db, "SELECT COUNT(*) FROM SETTINGS WHERE SZ_USER = 'DBA'"), 1);
+    EXPECT_EQ(QueryInt(manager.GetConnection(), "SELECT COUNT(*) FROM SETTINGS WHERE SZ_USER = 'DBA'"), 1);
 }
 
 TEST(DbManagerSettings, PrintSettingsAreKeptByteForByte)

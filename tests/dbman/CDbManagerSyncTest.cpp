@@ -36,7 +36,7 @@ TEST(DbManagerSync, TheLastSynchronizationResult)
     EXPECT_TRUE(SameTime(device, FILETIME{0, 0}));
     EXPECT_TRUE(SameTime(computer, FILETIME{0, 0}));
 
-    Exec(manager.m_db, {"INSERT INTO S_RESULT (SZ_USER, DEVICETYPE, RESULT, DT_SYNC_HH, DT_SYNC_PC) VALUES ('DBA', 0, "
+    Exec(manager.GetConnection(), {"INSERT INTO S_RESULT (SZ_USER, DEVICETYPE, RESULT, DT_SYNC_HH, DT_SYNC_PC) VALUES ('DBA', 0, "
                         "7, '2024-03-01 10:00:00', '2024-03-02 11:00:00')",
                         "INSERT INTO S_RESULT (SZ_USER, DEVICETYPE, RESULT) VALUES ('DBA', 1, 9)"});
     EXPECT_EQ(manager.GetSyncResult(result, device, computer), 0);

@@ -33,20 +33,20 @@ HRESULT SaveEvent(CDbManager& manager, CEventObj& event)
 HRESULT LoadContact(CDbManager& manager, int uid, CContactObj& contact)
 {
     contact.SetUid(uid);
-    contact.SetCurrentUser(manager.m_db.GetUser());
+    contact.SetCurrentUser(manager.GetConnection().GetUser());
     return manager.RunItemOperation(
         TransactionMode::ReadNoWait,
-        [&](CDbTransaction& tr) { DbLoadContactForEdit(&manager.m_db, &tr, contact, nullptr); }, __FILE__, __LINE__);
+        [&](CDbTransaction& tr) { DbLoadContactForEdit(&manager.GetConnection(), &tr, contact, nullptr); }, __FILE__, __LINE__);
 }
 
 HRESULT LoadEvent(CDbManager& manager, int uid, CEventObj& event)
 {
     event.SetUid(uid);
-    event.SetCurrentUser(manager.m_db.GetUser());
+    event.SetCurrentUser(manager.GetConnection().GetUser());
     CLoadItemParams request(0.0, &event, 0); // every stored occurrence in full
     return manager.RunItemOperation(
         TransactionMode::ReadNoWait,
-        [&](CDbTransaction& tr) { DbLoadEventForEdit(&manager.m_db, &tr, event, &request); }, __FILE__, __LINE__);
+        [&](CDbTransaction& tr) { DbLoadEventForEdit(&manager.GetConnection(), &tr, event, &request); }, __FILE__, __LINE__);
 }
 
 } // namespace itemsaves

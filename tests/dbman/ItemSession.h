@@ -31,7 +31,7 @@ struct ItemSession {
         const CDbTreeFolderElem* folder = tree.GetDefaultFolder(foldertype::kAnyItem, false);
         return folder ? folder->m_uid : 0;
     }
-    long long Query(const std::string& sql) { return QueryInt(manager.m_db, sql); }
+    long long Query(const std::string& sql) { return QueryInt(manager.GetConnection(), sql); }
     // The rows of the table that name the item (column UID).
     long long Count(const std::string& table, int uid)
     {

@@ -39,7 +39,7 @@ void FinishInsert(CDbDataBase& db, CDbTransaction& tr, CBaseObj& item)
 HRESULT Write(CDbManager& manager, const std::function<void(CDbDataBase&, CDbTransaction&)>& body)
 {
     return manager.RunItemOperation(
-        TransactionMode::WriteWait, [&](CDbTransaction& tr) { body(manager.m_db, tr); }, __FILE__, __LINE__);
+        TransactionMode::WriteWait, [&](CDbTransaction& tr) { body(manager.GetConnection(), tr); }, __FILE__, __LINE__);
 }
 
 } // namespace

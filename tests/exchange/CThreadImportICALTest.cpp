@@ -110,7 +110,7 @@ TEST_F(ImportWorker, EveryFileIsStoredInOneRunEventsInTheChosenFolderTasksInTheD
 TEST_F(ImportWorker, ASecondFileThatFailsLeavesNothingOfTheFirst)
 {
     // The database refuses the event of the second file, as it would refuse any write it cannot take.
-    dbtest::Exec(m_session.manager.m_db,
+    dbtest::Exec(m_session.manager.GetConnection(),
                  {"CREATE EXCEPTION TEST_REFUSED 'refused by the test'",
                   "CREATE TRIGGER TEST_REFUSE FOR EVENTS BEFORE INSERT AS BEGIN "
                   "IF (NEW.SZ_NAME = 'Refused') THEN EXCEPTION TEST_REFUSED; END"});
@@ -206,7 +206,7 @@ TEST_F(ImportWorker, WithoutTheLibraryNothingIsDone)
 TEST_F(ImportWorker, AllFilesAreWrittenInOneTransactionThatWaitsAndReadsCommittedRecordVersions)
 {
     // A trigger notes the transaction of every stored event as the engine describes it.
-    dbtest::Exec(m_session.manager.m_db,
+    dbtest::Exec(m_session.manager.GetConnection(),
                  {"CREATE TABLE TEST_WRITERS (ID BIGINT, ISOLATION SMALLINT, LOCK_TIMEOUT INTEGER, READ_ONLY SMALLINT)",
                   "CREATE TRIGGER TEST_NOTE_WRITER FOR EVENTS AFTER INSERT AS BEGIN "
                   "INSERT INTO TEST_WRITERS SELECT MON$TRANSACTION_ID, MON$ISOLATION_MODE, MON$LOCK_TIMEOUT, "

@@ -176,7 +176,7 @@ TEST_F(VCardImport, AFolderImportKilledMidwayLeavesNoContact)
 
     CDbManager reopened;
     ASSERT_EQ(sessiontest::ConnectLocal(reopened, database), 0) << m_env.Log();
-    EXPECT_EQ(sessiontest::QueryInt(reopened.m_db, "SELECT COUNT(*) FROM CONTACTS"), 0);
+    EXPECT_EQ(sessiontest::QueryInt(reopened.GetConnection(), "SELECT COUNT(*) FROM CONTACTS"), 0);
     reopened.Disconnect(FALSE);
 }
 

@@ -48,7 +48,7 @@ protected:
         return DoImportCSV(params, nullptr);
     }
     long long Query(const std::string& sql) { return m_session.Query(sql); }
-    std::string Text(const std::string& sql) { return sessiontest::QueryText(m_session.manager.m_db, sql); }
+    std::string Text(const std::string& sql) { return sessiontest::QueryText(m_session.manager.GetConnection(), sql); }
 
     sessiontest::SessionEnvironment m_env;
     sessiontest::ItemSession m_session;

@@ -134,7 +134,7 @@ TEST_F(SelectionExport, ARowWhoseItemIsGoneIsSkippedAndTheRestWritten)
 {
     const CEventObj kept = StoredEvent(u"Kept", Date(2025, 3, 3, 9), Date(2025, 3, 3, 10));
     const CEventObj gone = StoredEvent(u"Gone", Date(2025, 3, 4, 9), Date(2025, 3, 4, 10));
-    sessiontest::Exec(m_session.manager.m_db, {"DELETE FROM BASE WHERE UID = " + std::to_string(gone.GetUid())});
+    sessiontest::Exec(m_session.manager.GetConnection(), {"DELETE FROM BASE WHERE UID = " + std::to_string(gone.GetUid())});
     const std::string path = Path("partial.ics");
 
     ASSERT_EQ(ExportSelectedItemsToICalendar(CString(path.c_str()),

@@ -68,7 +68,7 @@ HRESULT ImportSession::ImportText(const std::string& text, CImportInfoICAL& cont
     if (!context.m_categories)
         context.m_categories = &categories;
     CDbTransaction transaction;
-    EXPECT_EQ(transaction.Start(manager.m_db.GetHandlePtr(), TransactionMode::WriteWait), 0);
+    EXPECT_EQ(transaction.Start(manager.GetConnection().GetHandlePtr(), TransactionMode::WriteWait), 0);
     CImportDbStore store(context, manager, manager, transaction, dbtest::kDba);
     context.m_store = &store;
     FILE* stream = fmemopen(const_cast<char*>(text.data()), text.size(), "r");
@@ -110,9 +110,9 @@ std::unique_ptr<CTaskObj> ImportSession::LoadTask(int uid)
     return task;
 }
 
-long long ImportSession::Query(const std::string& sql) { return dbtest::QueryInt(manager.m_db, sql); }
+long long ImportSession::Query(const std::string& sql) { return dbtest::QueryInt(manager.GetConnection(), sql); }
 
-std::string ImportSession::QueryText(const std::string& sql) { return dbtest::QueryText(manager.m_db, sql); }
+std::string ImportSession::QueryText(const std::string& sql) { return dbtest::QueryText(manager.GetConnection(), sql); }
 
 std::vector<std::pair<std::string, std::string>> CrashChildEnvironment(const ImportSession& session)
 {

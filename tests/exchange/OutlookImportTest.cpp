@@ -84,7 +84,7 @@ protected:
                    std::function<std::unique_ptr<pst::IPstFile>(const CString&)> opener = {})
     {
         CDbTransaction tr;
-        EXPECT_EQ(tr.Start(m_session.manager.m_db.GetHandlePtr(), TransactionMode::WriteWait), 0);
+        EXPECT_EQ(tr.Start(m_session.manager.GetConnection().GetHandlePtr(), TransactionMode::WriteWait), 0);
         CImportDataFromPST import(m_session.manager, m_session.categories, tr, TopParent());
         import.SetRtfDecompression(decompress);
         if (opener)
@@ -211,7 +211,7 @@ TEST_F(OutlookDataImport, WithoutARootForItsFoldersAFileIsRefusedWithACode)
 {
     OutlookStore store;
     CDbTransaction tr;
-    ASSERT_EQ(tr.Start(m_session.manager.m_db.GetHandlePtr(), TransactionMode::WriteWait), 0);
+    ASSERT_EQ(tr.Start(m_session.manager.GetConnection().GetHandlePtr(), TransactionMode::WriteWait), 0);
     CImportDataFromPST import(m_session.manager, m_session.categories, tr, 0);
     import.SetFileOpener([&](const CString&) { return std::make_unique<BorrowedFile>(store.file); });
     HRESULT code = S_OK;

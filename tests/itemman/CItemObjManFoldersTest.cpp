@@ -32,7 +32,7 @@ bool SameStamp(const FILETIME& a, const FILETIME& b)
     return a.dwLowDateTime == b.dwLowDateTime && a.dwHighDateTime == b.dwHighDateTime;
 }
 
-long long FolderQuery(CItemObjMan& manager, const std::string& sql) { return QueryInt(manager.GetDbManager().m_db, sql); }
+long long FolderQuery(CItemObjMan& manager, const std::string& sql) { return QueryInt(manager.GetDbManager().GetConnection(), sql); }
 
 // The clock stands at the given hour of a fixed day while it lives.
 class ClockAt {
@@ -92,7 +92,7 @@ TEST(ItemObjManFolders, RenameAndDeleteMoveTheStamp)
     const FILETIME renamed = manager.GetFolderTreeStamp();
     EXPECT_FALSE(SameStamp(inserted, renamed));
     EXPECT_EQ(manager.GetFolderTreeStorage().FindByUid(folder.m_uid)->GetName(), CString(u"Better ideas"));
-    EXPECT_EQ(dbtest::QueryText(manager.GetDbManager().m_db, "SELECT SZ_NAME FROM FOLDERS WHERE UID = " +
+    EXPECT_EQ(dbtest::QueryText(manager.GetDbManager().GetConnection(), "SELECT SZ_NAME FROM FOLDERS WHERE UID = " +
                                                          std::to_string(folder.m_uid)),
               "Better ideas");
     {
@@ -138,7 +138,7 @@ TEST(ItemObjManFolders, UnhidingCategoriesSortsTheOrderOfTheKind)
     SessionEnvironment env;
     ItemManSession session(env);
     CItemObjMan& manager = session.item;
-    CDbDataBase& db = manager.GetDbManager().m_db;
+    CDbDataBase& db = manager.GetDbManager().GetConnection();
     ASSERT_GT(QueryInt(db, "SELECT COUNT(*) FROM MCATEGORIES WHERE F_HIDDEN = 0"), 1);
     dbtest::Exec(db, {"UPDATE MCATEGORIES SET ORDN_NOTE = 1000 - ORDN_NOTE, ORDN_TASK = 1000 - ORDN_TASK"});
     const std::string firstByName = dbtest::QueryText(db, "SELECT MIN(SZ_CATEGORY) FROM MCATEGORIES WHERE F_HIDDEN = 0");

@@ -28,11 +28,12 @@ class KillAtStatement {
 public:
     KillAtStatement(dbtest::PrivateServer& server, int n)
     {
-        SetStatementHook([this, &server, n] {
+        SetStatementHook([this, &server, n]() -> HRESULT {
             if (++m_count == n && !m_done) {
                 m_done = true;
                 m_restarted = server.KillAndRestart();
             }
+            return 0;
         });
     }
     ~KillAtStatement() { SetStatementHook({}); }
@@ -117,7 +118,7 @@ TEST(ItemObjManLostConnection, ARestoredConnectionStoresTheItemOnce)
         EXPECT_EQ(hr, 0) << n << env.Log();
         ASSERT_EQ(env.Boxes().Boxes().size(), 1u) << env.Log();
         EXPECT_NE(env.Boxes().Boxes().front().text.Find(u"Connection to database has been lost."), -1);
-        CDbDataBase& db = session.item.GetDbManager().m_db;
+        CDbDataBase& db = session.item.GetDbManager().GetConnection();
         EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM BASE WHERE GUID = 'lost-connection-event'"), 1) << n;
         EXPECT_EQ(QueryInt(db, "SELECT MAX(UID) FROM BASE WHERE GUID = 'lost-connection-event'"), event.GetUid());
         EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM ATTACHMENTCONTENT WHERE UID = " + std::to_string(event.GetUid())),
@@ -173,7 +174,7 @@ TEST(ItemObjManLostConnection, ATakenEventPortLeavesTheSessionPolling)
     ASSERT_EQ(session.item.OpenDatabase(kAdminPassword, CString(), FALSE), 0) << env.Log();
     EXPECT_EQ(session.host.pendingError, kDbEventsNotRegistered);
     EXPECT_TRUE(session.item.IsConnected());
-    EXPECT_FALSE(session.item.GetDbManager().m_db.AreEventsEnabled());
+    EXPECT_FALSE(session.item.GetDbManager().GetConnection().AreEventsEnabled());
     EXPECT_TRUE(Contains(env.Log(), "Disable the secondary connection")) << env.Log();
     session.item.OnTimer(session.frame.Window(), sessiontimer::kStart - 2);
     EXPECT_TRUE(Contains(env.Log(), "Periodic timer 5000 ms")) << env.Log();

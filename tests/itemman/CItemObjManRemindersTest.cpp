@@ -145,7 +145,7 @@ TEST(ItemObjManReminders, AcceptingATaskReminderCompletesTheOccurrence)
         CItemRefreshList changed;
         CRefusalCounters counters;
         EXPECT_EQ(manager.AcceptReminder(holder, &changed, counters), 0) << c.recurring << env.Log();
-        CDbDataBase& db = manager.GetDbManager().m_db;
+        CDbDataBase& db = manager.GetDbManager().GetConnection();
         EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM TASKS"), c.tasksAfter);
         const std::unique_ptr<CBaseObj> done = ReloadStored(manager, task);
         EXPECT_TRUE(done->AsTask()->IsCompleted()) << c.recurring;
@@ -227,7 +227,7 @@ TEST(ItemObjManReminders, AnItemDeletedByAnotherConnectionGoesToTheChangedList)
         EXPECT_EQ(changed[0]->GetUid(), event.GetUid());
         EXPECT_FALSE(counters.AnyCounted());
     }
-    EXPECT_EQ(QueryInt(manager.GetDbManager().m_db, "SELECT COUNT(*) FROM BASE WHERE UID = " +
+    EXPECT_EQ(QueryInt(manager.GetDbManager().GetConnection(), "SELECT COUNT(*) FROM BASE WHERE UID = " +
                                                         std::to_string(event.GetUid())),
               0);
 }

@@ -43,7 +43,7 @@ CAttachmentInfo NewAttachment(const CString& path)
     return attachment;
 }
 
-long long Query(CItemObjMan& manager, const std::string& sql) { return QueryInt(manager.GetDbManager().m_db, sql); }
+long long Query(CItemObjMan& manager, const std::string& sql) { return QueryInt(manager.GetDbManager().GetConnection(), sql); }
 
 long long Rows(CItemObjMan& manager, const std::string& table, int uid)
 {

@@ -150,7 +150,7 @@ TEST(ItemObjManSession, AnEncryptedDatabaseAsksForItsPassword)
         CDbManager encrypter;
         ASSERT_EQ(ConnectLocal(encrypter, session.path), 0) << env.Log();
         ASSERT_EQ(encrypter.SetDatabasePassword(kPassword), 0) << env.Log();
-        WaitUntilEncrypted(encrypter.m_db);
+        WaitUntilEncrypted(encrypter.GetConnection());
         encrypter.Disconnect(FALSE);
     }
     ScriptedPasswordPrompt prompt;
@@ -216,7 +216,7 @@ TEST(ItemObjManSession, DisconnectRunsItsStepsInOrderAlsoWhenClosed)
         EXPECT_EQ(session.host.calls, expected) << round;
         EXPECT_FALSE(session.item.IsConnected());
         EXPECT_EQ(session.item.GetFolderTreeStorage().GetChildCount(), 0);
-        EXPECT_FALSE(session.item.GetDbManager().m_db.IsAttached());
+        EXPECT_FALSE(session.item.GetDbManager().GetConnection().IsAttached());
     }
 }
 

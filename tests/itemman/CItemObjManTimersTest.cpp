@@ -76,7 +76,7 @@ TEST(ItemObjManTimers, OpeningArmsTheStartTimerAndItArmsThePeriodicOne)
     ASSERT_TRUE(session.item.IsConnected());
     EXPECT_TRUE(Contains(env.Log(), "Start timer 91300 ms")) << env.Log();
 
-    session.item.GetDbManager().m_db.SetEventsEnabled(false);
+    session.item.GetDbManager().GetConnection().SetEventsEnabled(false);
     session.host.calls.clear();
     EXPECT_EQ(session.item.OnTimer(session.frame.Window(), sessiontimer::kStart - 2), 1);
     EXPECT_TRUE(Contains(env.Log(), "Periodic timer 5000 ms")) << env.Log();
@@ -91,7 +91,7 @@ TEST(ItemObjManTimers, ThePeriodicWorkWaitsWhileBusyRestoringOrClosed)
 {
     SessionEnvironment env;
     ItemManSession session(env);
-    session.item.GetDbManager().m_db.SetEventsEnabled(false);
+    session.item.GetDbManager().GetConnection().SetEventsEnabled(false);
     const UINT_PTR periodic = sessiontimer::kPeriodic - 2;
     session.host.calls.clear();
     session.item.OnTimer(session.frame.Window(), periodic);
@@ -129,7 +129,7 @@ TEST(ItemObjManTimers, AnotherConnectionsChangeArrivesByEventAndByThePoll)
         ItemManSession session(env);
         ASSERT_TRUE(session.item.IsConnected());
         CDbManager& db = session.item.GetDbManager();
-        ASSERT_EQ(db.m_db.AreEventsEnabled(), events);
+        ASSERT_EQ(db.GetConnection().AreEventsEnabled(), events);
         if (!events)
             session.item.OnTimer(session.frame.Window(), sessiontimer::kStart - 2); // arms the 5-second poll
 
@@ -148,7 +148,7 @@ TEST(ItemObjManTimers, AChangeOfAnotherConnectionIdChangesNothing)
     SessionEnvironment env;
     ItemManSession session(env);
     CDbManager& db = session.item.GetDbManager();
-    Exec(db.m_db, {"INSERT INTO USERS (SZ_USER) VALUES ('ANNA')", NotifyDba(7)});
+    Exec(db.GetConnection(), {"INSERT INTO USERS (SZ_USER) VALUES ('ANNA')", NotifyDba(7)});
     const int before = db.m_ownLastNumber;
     EXPECT_EQ(session.item.OnDatabaseEvent(session.item.GetConnectionId() + 1, 1), 0);
     EXPECT_EQ(db.m_ownLastNumber, before);
@@ -160,20 +160,20 @@ TEST(ItemObjManTimers, EndingTheLastHoldCatchesUp)
     ItemManSession session(env);
     CDbManager& db = session.item.GetDbManager();
     // With the event connection, a hold during which nothing arrived ends quietly.
-    ASSERT_TRUE(db.m_db.AreEventsEnabled());
+    ASSERT_TRUE(db.GetConnection().AreEventsEnabled());
     session.item.BeginNotificationHold();
     session.host.calls.clear();
     session.item.EndNotificationHold();
     EXPECT_TRUE(session.host.calls.empty());
     // An end without a begin leaves the counter at 0; without the event connection it still refreshes.
-    db.m_db.SetEventsEnabled(false);
+    db.GetConnection().SetEventsEnabled(false);
     session.item.EndNotificationHold();
     EXPECT_EQ(session.item.GetNotificationState().holdCount.load(), 0);
     EXPECT_EQ(session.host.calls, (std::vector<std::string>{"refresh", "reload"}));
     // A change held back is read when the hold ends.
-    db.m_db.SetEventsEnabled(true);
-    Exec(db.m_db, {"INSERT INTO USERS (SZ_USER) VALUES ('ANNA')", NotifyDba(8)});
-    const long long newest = QueryInt(db.m_db, "SELECT MAX(NUM) FROM NOTIFICATIONS");
+    db.GetConnection().SetEventsEnabled(true);
+    Exec(db.GetConnection(), {"INSERT INTO USERS (SZ_USER) VALUES ('ANNA')", NotifyDba(8)});
+    const long long newest = QueryInt(db.GetConnection(), "SELECT MAX(NUM) FROM NOTIFICATIONS");
     session.item.BeginNotificationHold();
     EXPECT_EQ(session.item.OnDatabaseEvent(session.item.GetConnectionId(), 1), 0);
     EXPECT_NE(db.m_ownLastNumber, newest) << "held";

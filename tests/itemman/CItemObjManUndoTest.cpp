@@ -77,11 +77,11 @@ void RecordOne(CItemObjMan& manager, int type, int code, const CBaseObj& item)
 
 std::string NoteName(CItemObjMan& manager, int uid)
 {
-    return dbtest::QueryText(manager.GetDbManager().m_db,
+    return dbtest::QueryText(manager.GetDbManager().GetConnection(),
                              "SELECT SZ_NAME FROM NOTES WHERE UID = " + std::to_string(uid));
 }
 
-long long UndoQuery(CItemObjMan& manager, const std::string& sql) { return QueryInt(manager.GetDbManager().m_db, sql); }
+long long UndoQuery(CItemObjMan& manager, const std::string& sql) { return QueryInt(manager.GetDbManager().GetConnection(), sql); }
 
 HRESULT Undo(CItemObjMan& manager, BOOL undo)
 {
@@ -178,7 +178,7 @@ TEST(ItemObjManUndo, ACreatedItemComesBackUnderANewIdentifierThatLaterStepsFollo
     EXPECT_NE(newUid, firstUid);
     EXPECT_EQ(NoteName(manager, int(newUid)), "Plan");
     const std::string newGuid =
-        dbtest::QueryText(manager.GetDbManager().m_db, "SELECT GUID FROM BASE WHERE UID = " + std::to_string(newUid));
+        dbtest::QueryText(manager.GetDbManager().GetConnection(), "SELECT GUID FROM BASE WHERE UID = " + std::to_string(newUid));
     EXPECT_NE(CString(newGuid.c_str()), firstGuid);
     EXPECT_EQ(manager.GetRedoList().GetHead()->m_entries[0].GetItemUid(), newUid) << "the later step follows";
 
@@ -292,7 +292,7 @@ std::string StoredName(CItemObjMan& manager, const CBaseObj& item)
     const char* table = item.GetKind() == itemkind::kEvent  ? "EVENTS"
                         : item.GetKind() == itemkind::kTask ? "TASKS"
                                                             : "NOTES";
-    return dbtest::QueryText(manager.GetDbManager().m_db, std::string("SELECT SZ_NAME FROM ") + table +
+    return dbtest::QueryText(manager.GetDbManager().GetConnection(), std::string("SELECT SZ_NAME FROM ") + table +
                                                               " WHERE UID = " + std::to_string(item.GetUid()));
 }
 
@@ -374,7 +374,7 @@ TEST(ItemObjManUndo, AMoveStepGoesBackAndAnItemOtherUsersChangedIsForgotten)
         const std::string folderQuery =
             "SELECT UIDFOLDER FROM FOLDERCONTENT WHERE UID = " + std::to_string(note.GetUid());
         EXPECT_EQ(UndoQuery(manager, folderQuery), notesUid) << "the move back is stored";
-        EXPECT_EQ(dbtest::QueryText(manager.GetDbManager().m_db,
+        EXPECT_EQ(dbtest::QueryText(manager.GetDbManager().GetConnection(),
                                     "SELECT SZ_USER_MODIFIED FROM BASE WHERE UID = " + std::to_string(note.GetUid())),
                   otherUser ? "SOMEONE" : "DBA");
         ASSERT_EQ(changed.GetSize(), 1) << otherUser;
@@ -493,11 +493,12 @@ class StatementCounter {
 public:
     explicit StatementCounter(dbtest::PrivateServer* server = nullptr, int killAt = 0)
     {
-        SetStatementHook([this, server, killAt] {
+        SetStatementHook([this, server, killAt]() -> HRESULT {
             if (++count == killAt && server != nullptr && !killed) {
                 killed = true;
                 restarted = server->KillAndRestart();
             }
+            return 0;
         });
     }
     ~StatementCounter() { SetStatementHook({}); }

@@ -189,9 +189,9 @@ TEST(DbManagerSyncAdmin, UserRightsAreListedWithMissingValuesAsMinusOne)
     session.database.Exec("UPDATE USERS SET SZ_NAME = 'Eva Berg' WHERE SZ_USER = 'EVA'");
     {
         CDbTransaction tr;
-        ASSERT_EQ(tr.Start(session.manager.m_db.GetHandlePtr(), TransactionMode::WriteWait), 0);
-        DbExec_I_PERMISSIONS(&session.manager.m_db, &tr, u"EVA", 2, -1);
-        DbExec_I_PERMISSIONS(&session.manager.m_db, &tr, u"DBA", -1, 0);
+        ASSERT_EQ(tr.Start(session.manager.GetConnection().GetHandlePtr(), TransactionMode::WriteWait), 0);
+        DbExec_I_PERMISSIONS(&session.manager.GetConnection(), &tr, u"EVA", 2, -1);
+        DbExec_I_PERMISSIONS(&session.manager.GetConnection(), &tr, u"DBA", -1, 0);
         ASSERT_EQ(tr.Commit(), 0);
     }
     std::vector<CDbUserObj> users;

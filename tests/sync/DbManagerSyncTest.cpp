@@ -58,7 +58,7 @@ TEST(DbManagerSync, ASessionReadsAndWritesTheUsersResult)
     ASSERT_EQ(manager.Connect(u"", CString(database.Path().c_str()), u"DBA", u"", u"STANDARD", u"UTF8", 1, nullptr, 1),
               0);
     // The session is marked as the synchronization's for as long as it lasts.
-    EXPECT_EQ(dbtest::QueryText(manager.m_db, "SELECT RDB$GET_CONTEXT('USER_SESSION', 'SYNC_MODE') FROM RDB$DATABASE"),
+    EXPECT_EQ(dbtest::QueryText(manager.GetConnection(), "SELECT RDB$GET_CONTEXT('USER_SESSION', 'SYNC_MODE') FROM RDB$DATABASE"),
               "1");
     SyncResultRecord record = Record(2, 1, 3);
     record.result = HRESULT(0x80040725);
@@ -90,7 +90,7 @@ TEST(DbManagerSync, ARefusedDeleteIsReportedAndLeavesTheItemAndNoLock)
     ASSERT_EQ(manager.Connect(u"", CString(database.Path().c_str()), u"DBA", u"", u"STANDARD", u"UTF8", 1, nullptr, 1),
               0);
     CDbTransaction tr;
-    ASSERT_EQ(tr.Start(manager.m_db.GetHandlePtr(), TransactionMode::WriteNoWait), 0);
+    ASSERT_EQ(tr.Start(manager.GetConnection().GetHandlePtr(), TransactionMode::WriteNoWait), 0);
     HRESULT hr = 0;
     try {
         hr = manager.DeleteItem(&tr, 7001, 4);

@@ -48,7 +48,7 @@ TEST(SynchronizeEncrypted, TheKeyPasswordOpensTheDatabaseAndAWrongOneWritesNothi
         CDbManager encrypter;
         ASSERT_EQ(ConnectLocal(encrypter, path), 0) << env.Log();
         ASSERT_EQ(encrypter.SetDatabasePassword(kKeyPassword), 0) << env.Log();
-        WaitUntilPagesEncrypted(encrypter.m_db);
+        WaitUntilPagesEncrypted(encrypter.GetConnection());
         encrypter.Disconnect(FALSE);
     }
 
@@ -70,7 +70,7 @@ TEST(SynchronizeEncrypted, TheKeyPasswordOpensTheDatabaseAndAWrongOneWritesNothi
         CDbManager reader;
         EXPECT_EQ(reader.SetCryptKey(kKeyPassword), 0);
         EXPECT_EQ(ConnectLocal(reader, path), 0) << env.Log();
-        const long long count = QueryInt(reader.m_db, "SELECT COUNT(*) FROM S_RESULT WHERE DEVICETYPE = 1 AND RESULT = 0");
+        const long long count = QueryInt(reader.GetConnection(), "SELECT COUNT(*) FROM S_RESULT WHERE DEVICETYPE = 1 AND RESULT = 0");
         reader.Disconnect(FALSE);
         return count;
     };

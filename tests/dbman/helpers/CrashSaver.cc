@@ -37,7 +37,7 @@ int main(int argc, char** argv)
     host.tree = &tree;
     CDbManager manager(&host);
     // The connection alone: what signing on adds is not what is under test, and each run stays short.
-    HRESULT hr = manager.m_db.Attach(manager.m_db.m_status, kDbProtocolLocal, 0, CString(), CString(argv[2]), u"DBA",
+    HRESULT hr = manager.GetConnection().Attach(manager.GetConnection().m_status, kDbProtocolLocal, 0, CString(), CString(argv[2]), u"DBA",
                                      CString(), u"STANDARD", u"UTF8");
     if (hr == 0)
         hr = manager.LoadFolderTree(tree);
@@ -55,6 +55,6 @@ int main(int argc, char** argv)
     Say("saving");
     hr = contact ? itemsaves::SaveContact(manager, largeContact) : itemsaves::SaveEvent(manager, largeEvent);
     Say("saved " + std::to_string(hr));
-    manager.m_db.Detach();
+    manager.GetConnection().Detach();
     return hr == 0 ? 0 : 1;
 }

@@ -85,7 +85,7 @@ HRESULT ImportCalendar(CDbManager& manager, CDbTreeFolderStorage& tree, const ch
     std::fclose(file);
     if (hr != 0)
         return hr;
-    DbExec_V_OPTIMIZE(&manager.m_db, &transaction);
+    DbExec_V_OPTIMIZE(&manager.GetConnection(), &transaction);
     return transaction.Commit();
 }
 
@@ -142,7 +142,7 @@ HRESULT ImportStore(CDbManager& manager, CDbTreeFolderStorage& tree, int count, 
                                                          start + COleDateTimeSpan(0, 1, 0, 0)));
     }
     CDbTransaction transaction;
-    if (transaction.Start(manager.m_db.GetHandlePtr(), TransactionMode::WriteWait) != 0)
+    if (transaction.Start(manager.GetConnection().GetHandlePtr(), TransactionMode::WriteWait) != 0)
         return E_FAIL;
     const CDbTreeFolderElem* root = tree.FindChildByRootType(folderroot::kAllFolders);
     CCategoryMan categories;
@@ -153,7 +153,7 @@ HRESULT ImportStore(CDbManager& manager, CDbTreeFolderStorage& tree, int count, 
     source.m_folderIds.Add(0x8102);
     TellParent("importing");
     import.ImportSource(source);
-    DbExec_V_OPTIMIZE(&manager.m_db, &transaction);
+    DbExec_V_OPTIMIZE(&manager.GetConnection(), &transaction);
     return transaction.Commit();
 }
 
@@ -198,7 +198,7 @@ int main(int argc, char** argv)
     dbtest::FolderTreeHost host;
     host.tree = &tree;
     CDbManager manager(&host);
-    HRESULT hr = manager.m_db.Attach(manager.m_db.m_status, kDbProtocolLocal, 0, CString(), CString(argv[2]), u"DBA",
+    HRESULT hr = manager.GetConnection().Attach(manager.GetConnection().m_status, kDbProtocolLocal, 0, CString(), CString(argv[2]), u"DBA",
                                      CString(), u"STANDARD", u"UTF8");
     if (hr == 0)
         hr = manager.LoadFolderTree(tree);
@@ -216,6 +216,6 @@ int main(int argc, char** argv)
         }
     }
     TellParent("imported " + std::to_string(hr));
-    manager.m_db.Detach();
+    manager.GetConnection().Detach();
     return hr == 0 ? 0 : 1;
 }

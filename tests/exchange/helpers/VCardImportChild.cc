@@ -51,7 +51,7 @@ int main(int argc, char** argv)
     EnsureFirebirdRoot();
     ChildHost host;
     CDbManager manager(&host);
-    HRESULT hr = manager.m_db.Attach(manager.m_db.m_status, kDbProtocolLocal, 0, CString(), CString(argv[1]), u"DBA",
+    HRESULT hr = manager.GetConnection().Attach(manager.GetConnection().m_status, kDbProtocolLocal, 0, CString(), CString(argv[1]), u"DBA",
                                      CString(), u"STANDARD", u"UTF8");
     CCategoryMan categories;
     if (hr == 0)
@@ -81,6 +81,6 @@ int main(int argc, char** argv)
     }
     WaitForSingleObject(worker.GetThreadHandle(), INFINITE);
     Say("imported " + std::to_string(worker.GetResult()));
-    manager.m_db.Detach();
+    manager.GetConnection().Detach();
     return worker.GetResult() == 0 ? 0 : 1;
 }

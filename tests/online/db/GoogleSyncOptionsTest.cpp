@@ -195,7 +195,7 @@ TEST(GoogleSyncOptions, SaveCreatesRenamesAndRemovesTheLocalFolders)
     t.server.SetPagedList("/tasks/v1/users/@me/lists", "items", {{R"({"id":"L2","title":"Other"})"}});
     t.options.OnRefreshList(nullptr);
     ASSERT_EQ(t.options.ApplyChanges(nullptr), 1) << t.env.Log();
-    EXPECT_EQ(QueryText(t.session.manager.m_db, "SELECT SZ_NAME FROM FOLDERS WHERE UID = " + std::to_string(anna)), "anna");
+    EXPECT_EQ(QueryText(t.session.manager.GetConnection(), "SELECT SZ_NAME FROM FOLDERS WHERE UID = " + std::to_string(anna)), "anna");
     EXPECT_EQ(t.Query("SELECT COUNT(*) FROM FOLDERS WHERE UID = " + std::to_string(team)), 0);
     EXPECT_EQ(t.Query("SELECT COUNT(*) FROM S_FOLDER WHERE SZ_ID = 'team@example.org' AND UIDFOLDER IS NULL"), 1);
     EXPECT_EQ(t.Query("SELECT COUNT(*) FROM FOLDERS WHERE UID = " + std::to_string(tasks)), 0);
@@ -386,7 +386,7 @@ void MakeOlderAccount(Options& t)
     t.GrantAndSave();
     ASSERT_NE(t.options.m_folders.m_contacts, nullptr);
     ASSERT_EQ(t.Query("SELECT COUNT(*) FROM S_MCATEGORY"), 2);
-    Exec(t.session.manager.m_db, {"UPDATE S_MCATEGORY SET SZ_ID = '6' WHERE SZ_ID = 'contactGroups/myContacts'",
+    Exec(t.session.manager.GetConnection(), {"UPDATE S_MCATEGORY SET SZ_ID = '6' WHERE SZ_ID = 'contactGroups/myContacts'",
                                   "UPDATE S_MCATEGORY SET SZ_ID = 'abc123' WHERE SZ_ID = 'contactGroups/abc123'"});
     for (auto& group : t.options.m_folders.m_contacts->m_groups)
         group->m_resourceName = group->m_resourceName == u"contactGroups/myContacts" ? CString(u"6") : CString(u"abc123");
@@ -398,7 +398,7 @@ int StoredRecordVersion(Options& t)
 {
     CGoogleAccountInfo account;
     CGoogleFoldersStorage folders;
-    EXPECT_EQ(LoadSyncSettings(&t.session.manager.m_db, account, folders), S_OK);
+    EXPECT_EQ(LoadSyncSettings(&t.session.manager.GetConnection(), account, folders), S_OK);
     return account.m_recordVersion;
 }
 

@@ -1,0 +1,113 @@
+#include "support/db/DatabaseContents.h"
+
+#include "support/db/DbQueries.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <sstream>
+#include <vector>
+
+namespace dbtest {
+
+namespace {
+
+constexpr int kBlobType = 261;
+constexpr int kOctetsCharacterSet = 1;
+
+// Each table's select list: plain columns as they are, blobs and binary texts as their hashes.
+std::map<std::string, std::vector<std::string>> TableColumns(CDbDataBase& db)
+{
+    const auto rows = QueryRows(db,
+                                "SELECT TRIM(RF.RDB$RELATION_NAME), TRIM(RF.RDB$FIELD_NAME), F.RDB$FIELD_TYPE, "
+                                "COALESCE(F.RDB$CHARACTER_SET_ID, 0) "
+                                "FROM RDB$RELATION_FIELDS RF "
+                                "JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = RF.RDB$RELATION_NAME "
+                                "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+                                "WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 AND R.RDB$VIEW_BLR IS NULL "
+                                "AND COALESCE(R.RDB$RELATION_TYPE, 0) IN (0, 3) AND F.RDB$COMPUTED_BLR IS NULL "
+                                "ORDER BY 1, RF.RDB$FIELD_POSITION",
+                                4);
+    std::map<std::string, std::vector<std::string>> tables;
+    for (const auto& row : rows) {
+        // The connections speak dialect 1, where double quotes make texts: the schema's names are plain.
+        const std::string& column = row[1];
+        const bool hashed = std::stoi(row[2]) == kBlobType || std::stoi(row[3]) == kOctetsCharacterSet;
+        tables[row[0]].push_back(hashed ? "HASH(" + column + ")" : column);
+    }
+    return tables;
+}
+
+} // namespace
+
+std::string DatabaseContents(CDbDataBase& db)
+{
+    std::string contents;
+    for (const auto& [table, columns] : TableColumns(db)) {
+        std::string sql = "SELECT ";
+        for (size_t i = 0; i < columns.size(); ++i)
+            sql += (i ? ", " : "") + columns[i];
+        sql += " FROM " + table;
+        std::vector<std::string> lines;
+        for (const auto& row : QueryRows(db, sql, int(columns.size()))) {
+            std::string line = table + ":";
+            for (const std::string& value : row)
+                line += " " + value + " |";
+            lines.push_back(std::move(line));
+        }
+        std::sort(lines.begin(), lines.end());
+        for (const std::string& line : lines)
+            contents += line + "\n";
+    }
+    return contents;
+}
+
+std::string DatabaseSummary(CDbDataBase& db)
+{
+    const auto tables = TableColumns(db);
+    std::string sql = "SELECT ";
+    bool first = true;
+    for (const auto& [table, columns] : tables) {
+        sql += first ? "" : ", ";
+        first = false;
+        sql += "(SELECT COUNT(*)";
+        for (const std::string& column : columns) {
+            // A hashed column's select form is a hash already.
+            const std::string value = column.rfind("HASH(", 0) == 0 ? column : "HASH(" + column + ")";
+            sql += " || ':' || COALESCE(SUM(" + value + "), 0)";
+        }
+        sql += " FROM " + table + ")";
+    }
+    sql += " FROM RDB$DATABASE";
+    const auto rows = QueryRows(db, sql, int(tables.size()));
+    std::string summary;
+    size_t i = 0;
+    for (const auto& entry : tables)
+        summary += entry.first + " " + (rows.empty() ? std::string("?") : rows[0][i++]) + "\n";
+    return summary;
+}
+
+std::string ContentsDifference(const std::string& before, const std::string& after)
+{
+    auto linesOf = [](const std::string& text) {
+        std::multiset<std::string> lines;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);)
+            lines.insert(line);
+        return lines;
+    };
+    const auto a = linesOf(before);
+    const auto b = linesOf(after);
+    std::vector<std::string> gone;
+    std::vector<std::string> added;
+    std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(gone));
+    std::set_difference(b.begin(), b.end(), a.begin(), a.end(), std::back_inserter(added));
+    std::string text;
+    for (const std::string& line : gone)
+        text += "- " + line.substr(0, 300) + "\n";
+    for (const std::string& line : added)
+        text += "+ " + line.substr(0, 300) + "\n";
+    return text;
+}
+
+} // namespace dbtest

@@ -1,0 +1,24 @@
+// The contents of a database's own tables as one text, read through SQL, for tests that must show that
+// an operation left the database exactly as it found it. Rows are sorted, so the engine's storage order
+// does not count; blobs and binary columns appear as their hashes. Generators are not part of it: the
+// engine moves them outside every transaction.
+#pragma once
+
+#include "db/CDbDataBase.h"
+
+#include <string>
+
+namespace dbtest {
+
+// One line per row, "TABLE: value|value|...", tables in name order.
+std::string DatabaseContents(CDbDataBase& db);
+
+// A short summary of the same contents, read in one statement: per table its row count and, per
+// column, the sum of the values' hashes. Equal contents give equal summaries; a changed, added or
+// removed row changes it (but for a collision of hashes). For loops that compare often.
+std::string DatabaseSummary(CDbDataBase& db);
+
+// The lines of two contents that differ ("-" only in before, "+" only in after), for a failure message.
+std::string ContentsDifference(const std::string& before, const std::string& after);
+
+} // namespace dbtest
