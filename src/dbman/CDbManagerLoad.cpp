@@ -93,6 +93,6 @@ bool CDbManager::ReadAttachmentToFile(int attachmentUid, CFile& file)
 {
     return RunItemOperation(
                TransactionMode::ReadNoWait,
-               [&](CDbTransaction& tr) { DbExec_ATTACHMENTS(&m_db, &tr, attachmentUid, file); }, __FILE__,
+               [&](CDbTransaction& tr) { DbExec_G_ATTACHMENT(&m_db, &tr, attachmentUid, file); }, __FILE__,
                __LINE__) == 0;
 }

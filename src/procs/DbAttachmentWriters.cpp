@@ -333,14 +333,14 @@ void DbExec_V_ATTACHMENT(CDbDataBase* db, CDbTransaction* tr, CAttachmentInfoOpe
     }
 }
 
-void DbExec_ATTACHMENTS(CDbDataBase* db, CDbTransaction* tr, int attachmentUid, CFile& file)
+void DbExec_G_ATTACHMENT(CDbDataBase* db, CDbTransaction* tr, int attachmentUid, CFile& file)
 {
-    CSQLDataSetter condition;
-    condition.AddLong(COLID_UID, attachmentUid);
+    CSQLDataSetter parameters;
+    parameters.AddLong(COLID_UID_ATTACH, attachmentUid);
     CSQLDataGetter row;
     row.AddBlobColumn(COLID_BDATA);
     CDbRowSet rows(db, tr);
-    rows.Open(BuildTableSelectText(row, "ATTACHMENTS", &condition), &condition, row, QDB_SITE);
+    rows.Open(BuildProcedureSelectText(row, "G_ATTACHMENT", &parameters), &parameters, row, QDB_SITE);
     rows.FetchOne(QDB_SITE);
     file.SeekToBegin();
     CBlobData blob;

@@ -57,6 +57,7 @@ void DbExec_D_ATTACHMENT(CDbDataBase* db, CDbTransaction* tr, CBaseObj& item, CE
 // removed from the item (state 5) or gone (verification result 3). Any other answer is thrown as
 // 0x80040559.
 void DbExec_V_ATTACHMENT(CDbDataBase* db, CDbTransaction* tr, CAttachmentInfoOpenFile& record);
-// Writes the stored content of attachment attachmentUid into the open file from its start; no such
-// attachment is a failure.
-void DbExec_ATTACHMENTS(CDbDataBase* db, CDbTransaction* tr, int attachmentUid, CFile& file);
+// Writes the stored content of attachment attachmentUid into the open file from its start (G_ATTACHMENT,
+// which hands it out only when an item the user may read holds it); no such attachment, or one of another
+// user's private item, is a failure.
+void DbExec_G_ATTACHMENT(CDbDataBase* db, CDbTransaction* tr, int attachmentUid, CFile& file);

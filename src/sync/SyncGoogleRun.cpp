@@ -306,6 +306,15 @@ HRESULT RunGoogleSync(HWND window, DWORD version, CDbManagerSync& manager, CCate
                       CCustomColumnMan& fields, bool full, int& localChanges, int& remoteChanges)
 {
     try {
+        // An administrator may have taken the right to synchronize with Google from this user.
+        int allowed = 0;
+        if (const HRESULT hr = manager.GetSyncPermission(manager.GetSyncUserName(), syncdevice::kGoogle, allowed);
+            hr != 0)
+            return RUN_LOG_ERROR(hr, CString());
+        if (allowed == 0) {
+            RUN_LOG_LINE(u"Synchronization with Google is turned off for this user", 0);
+            return RUN_LOG_ERROR(syncdbside::kNoPermission, CString());
+        }
         CGoogleFoldersArray folders;
         CGoogleAccountInfo account;
         CServiceGCal service;

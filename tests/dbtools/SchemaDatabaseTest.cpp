@@ -1,6 +1,7 @@
 // The schema as the engine holds it after the creation list and the bodies have run: what the system
 // tables count, the keys and cascades of the tables, what the trigger and procedure bodies do, and what
 // the roles allow.
+#include "dbtools/CSchemaSource.h"
 #include "support/db/DbTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -78,11 +79,11 @@ TEST(SchemaDatabase, SystemTablesCountTheWholeSchema)
         {"indices", "RDB$INDICES I WHERE RDB$SYSTEM_FLAG = 0 AND NOT EXISTS (SELECT 1 FROM RDB$RELATION_CONSTRAINTS C "
                     "WHERE C.RDB$INDEX_NAME = I.RDB$INDEX_NAME)", 17},
         {"external functions", "RDB$FUNCTIONS WHERE RDB$SYSTEM_FLAG = 0", 12},
-        {"procedures", "RDB$PROCEDURES WHERE RDB$SYSTEM_FLAG = 0", 175},
+        {"procedures", "RDB$PROCEDURES WHERE RDB$SYSTEM_FLAG = 0", 177},
         {"triggers", "RDB$TRIGGERS WHERE RDB$SYSTEM_FLAG = 0", 74},
         {"roles", "RDB$ROLES WHERE RDB$SYSTEM_FLAG = 0", 2},
-        {"input parameters", "RDB$PROCEDURE_PARAMETERS WHERE RDB$PARAMETER_TYPE = 0 AND RDB$SYSTEM_FLAG = 0", 1145},
-        {"result columns", "RDB$PROCEDURE_PARAMETERS WHERE RDB$PARAMETER_TYPE = 1 AND RDB$SYSTEM_FLAG = 0", 1153},
+        {"input parameters", "RDB$PROCEDURE_PARAMETERS WHERE RDB$PARAMETER_TYPE = 0 AND RDB$SYSTEM_FLAG = 0", 1147},
+        {"result columns", "RDB$PROCEDURE_PARAMETERS WHERE RDB$PARAMETER_TYPE = 1 AND RDB$SYSTEM_FLAG = 0", 1155},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Count(db, c.query), c.count) << c.what;
@@ -98,14 +99,13 @@ TEST(SchemaDatabase, SystemTablesCountTheWholeSchema)
                         "RDB$TRIGGER_SEQUENCE <> 0 OR TRIM(RDB$TRIGGER_NAME) <> TRIM(RDB$RELATION_NAME) || '_' || "
                         "DECODE(RDB$TRIGGER_TYPE, 1, 'BI', 2, 'AI', 3, 'BU', 4, 'AU', 5, 'BD', 6, 'AD', '?'))"),
               0);
-    // Every body has arrived, except those that wait for the function library.
+    // Every body has arrived, except those that wait for the function library: as many stored bodies call
+    // other procedures as the schema source writes.
+    long long calling = 0;
+    for (const SchemaStatement& s : CSchemaSource::GetBuiltIn().GetStatements())
+        calling += s.kind == SchemaObjectKind::Procedure && s.body.find("RETURNING_VALUES") != std::string::npos;
     EXPECT_EQ(Count(db, "RDB$PROCEDURES WHERE RDB$SYSTEM_FLAG = 0 AND RDB$PROCEDURE_SOURCE CONTAINING 'RETURNING_VALUES'"),
-              Count(db, "RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME IN ('U_MODIFIED', 'U_MODIFIED2', 'C_PERMISSIONS', "
-                        "'C_PERMISSIONS_O', 'C_PERMISSIONS_UID', 'V_PERMISSIONS', 'M_ITEM', 'C_ITEM', 'C_ITEM2', "
-                        "'D_EVENTX', 'D_EVENTXS', 'I_REMINDER', 'C_CONDSTR_CONTACT', 'E_EVENTS_REPORT', "
-                        "'E_NOTES_REPORT', 'E_TASKS_REPORT', 'E_DELETEDITEMS_REPORT', 'E_CONTACTS_REPORT', 'I_ATTACHMENT', 'U_ATTACHMENT', "
-                        "'S_U_DEVICE', 'S_D_DEVICE', 'S_IU_FOLDER', 'S_D_FOLDER', 'S_I_MCATEGORY', "
-                        "'S_D_MCATEGORY', 'S_U_MCATEGORY', 'S_U_BDATA', 'S_U_INFO', 'S_U_RESULT')"));
+              calling);
     if (!FunctionLibraryInstalled()) {
         EXPECT_EQ(db.SkippedBodies(), (std::vector<std::string>{"RGETLONG", "RGETTEXT", "RGETFILE", "V_INTEGRITY"}));
     }
@@ -474,12 +474,18 @@ TEST(SchemaDatabase, ReaderMayReadButNotWrite)
         ASSERT_EQ(db.TryExec(sql), 0) << sql;
     EXPECT_EQ(db.QueryInt("EXECUTE PROCEDURE C_PERMISSIONS_U('RITA')"), 0x10);
     EXPECT_EQ(db.QueryInt("EXECUTE PROCEDURE C_PERMISSIONS_U('STAN')"), 0);
-    const std::string enumerate = "SELECT COUNT(*) FROM E_EVENTS_CALENDAR_GROUP('" + Str(FolderOfType(db, 3)) +
-                                  ",', 'RITA', NULL, NULL, NULL, NULL, 0, 0, 0, 0, 0, 0, 0, 3, 0)";
-    const std::string insertEvent =
-        "EXECUTE PROCEDURE I_EVENT(" + Str(FolderOfType(db, 3)) +
-        ", 'RITA', 'RITA', NULL, 0, 0, 'guid', 'Lunch', NULL, 0, '2024-03-05 12:00', '2024-03-05 13:00', x'00', "
-        "x'00', NULL, NULL, 'UTC', NULL, 3, 0, 3, 0, NULL, 0, 0, NULL, 0, NULL, NULL, NULL)";
+    // Each user reads and writes as himself.
+    const auto enumerateAs = [&](const std::string& user) {
+        return "SELECT COUNT(*) FROM E_EVENTS_CALENDAR_GROUP('" + Str(FolderOfType(db, 3)) + ",', '" + user +
+               "', NULL, NULL, NULL, NULL, 0, 0, 0, 0, 0, 0, 0, 3, 0)";
+    };
+    const auto insertEventAs = [&](const std::string& user) {
+        return "EXECUTE PROCEDURE I_EVENT(" + Str(FolderOfType(db, 3)) + ", '" + user + "', '" + user +
+               "', NULL, 0, 0, 'guid', 'Lunch', NULL, 0, '2024-03-05 12:00', '2024-03-05 13:00', x'00', "
+               "x'00', NULL, NULL, 'UTC', NULL, 3, 0, 3, 0, NULL, 0, 0, NULL, 0, NULL, NULL, NULL)";
+    };
+    const std::string enumerate = enumerateAs("RITA");
+    const std::string insertEvent = insertEventAs("RITA");
 
     CDbDataBase reader;
     ASSERT_EQ(db.AttachAs(reader, u"RITA", u"READER"), 0);
@@ -502,10 +508,10 @@ TEST(SchemaDatabase, ReaderMayReadButNotWrite)
 
     CDbDataBase writer;
     ASSERT_EQ(db.AttachAs(writer, u"STAN", u"STANDARD"), 0);
-    EXPECT_EQ(TryExec(writer, insertEvent), 0);
+    EXPECT_EQ(TryExec(writer, insertEventAs("STAN")), 0);
     EXPECT_EQ(TryExec(writer, readFile), 0);
     EXPECT_EQ(TryExec(writer, callFunction), kNoPrivilege);
-    EXPECT_EQ(QueryInt(writer, enumerate), 0);
+    EXPECT_EQ(QueryInt(writer, enumerateAs("STAN")), 0);
     EXPECT_EQ(TryExec(writer, "EXECUTE PROCEDURE C_PERMISSIONS(NULL, 1)"), 0);
     EXPECT_EQ(TryExec(writer, "EXECUTE PROCEDURE C_PERMISSIONS(NULL, 2)"),
               static_cast<HRESULT>(0x80040603));

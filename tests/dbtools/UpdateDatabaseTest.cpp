@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <set>
 
@@ -124,8 +125,8 @@ std::vector<std::string> MissingRoutineGrants(CDbDataBase& db)
     return missing;
 }
 
-// Whether a body, comments aside, is empty.
-bool IsEmptyBody(const std::string& body)
+// A body's text with its comments left out and its blanks made one (an "AS" before it dropped).
+std::string WithoutCommentsAndBlanks(const std::string& body)
 {
     static const std::regex comments(R"(--[^\n]*|/\*[\s\S]*?\*/)");
     static const std::regex blanks(R"(\s+)");
@@ -133,6 +134,13 @@ bool IsEmptyBody(const std::string& body)
     text = std::regex_replace(text, std::regex(R"(^ | $)"), "");
     if (text.rfind("AS ", 0) == 0)
         text = text.substr(3);
+    return text;
+}
+
+// Whether a body, comments aside, is empty.
+bool IsEmptyBody(const std::string& body)
+{
+    const std::string text = WithoutCommentsAndBlanks(body);
     return text == "BEGIN END" || text == "BEGIN SUSPEND; END";
 }
 
@@ -153,6 +161,9 @@ std::vector<std::string> CheckSchema(CDbDataBase& db)
         const SchemaStatement* statement = schema.FindProcedure(row[0]);
         if (IsEmptyBody(row[1]) && (statement == nullptr || !IsEmptyBody(statement->body)))
             faults.push_back("empty body: " + row[0]);
+        else if (statement != nullptr && !IsEmptyBody(row[1]) && WithoutCommentsAndBlanks(row[1]) !=
+                                                                   WithoutCommentsAndBlanks(statement->body))
+            faults.push_back("body differs: " + row[0]);
     }
     // Signatures: names and order of parameters and results, and the domain or type of each.
     for (const std::string& name : procedures) {
@@ -261,6 +272,15 @@ TEST_F(UpgradeTest, AnOldDatabaseBecomesCurrentWithItsDataTheOldFileAndABackupKe
             Exec(db, {CSchemaSource::MakeAlterText(*statement, CSchemaSource::GetStubBody(*statement))});
         }
         Exec(db, {"DROP PROCEDURE E_EVENTS_CALENDAR_VIEW"});
+        // Older files let the readers of a user name act as anyone, and the roles read attachments directly.
+        const SchemaStatement* reader = schema.FindProcedure("G_EVENT4EDIT");
+        ASSERT_NE(reader, nullptr);
+        const std::string acting = "EXECUTE PROCEDURE C_ACTING_USER(SZ_USER) RETURNING_VALUES :SZ_USER;";
+        std::string trusting = reader->body;
+        ASSERT_NE(trusting.find(acting), std::string::npos);
+        trusting.erase(trusting.find(acting), acting.size());
+        Exec(db, {CSchemaSource::MakeAlterText(*reader, trusting), "DROP PROCEDURE G_ATTACHMENT",
+                  "GRANT SELECT ON ATTACHMENTS TO ROLE STANDARD, ROLE READER"});
         db.Detach();
     }
     fs::copy_file(path, path + ".tmp"); // an earlier upgrade's file is replaced
@@ -321,6 +341,13 @@ TEST_F(UpgradeTest, AnOldDatabaseBecomesCurrentWithItsDataTheOldFileAndABackupKe
     EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM CUSTOM_FIELD_DESC"), static_cast<long long>(fieldCount));
     EXPECT_EQ(QueryInt(db, "SELECT VAL FROM CUSTOM_FIELD_DESC WHERE FID = " + std::to_string(int32_t(fieldid::kHomeFax))),
               0);
+    EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM RDB$USER_PRIVILEGES WHERE RDB$RELATION_NAME = 'ATTACHMENTS' AND "
+                           "RDB$USER IN ('READER', 'STANDARD')"),
+              0);
+    EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM RDB$USER_PRIVILEGES WHERE RDB$RELATION_NAME = 'G_ATTACHMENT' AND "
+                           "RDB$USER IN ('READER', 'STANDARD') AND RDB$PRIVILEGE = 'X'"),
+              2);
+    // The same bodies as a new database's (the check compares each with the schema source) and grants.
     EXPECT_EQ(CheckSchema(db), std::vector<std::string>());
     db.Detach();
 }
@@ -331,14 +358,14 @@ TEST_F(UpgradeTest, TheClosingSchemaCheckHoldsForACreatedDatabase)
     CopyCreatedDatabase(path);
     CDbDataBase db;
     ASSERT_EQ(AttachLocal(db, path, kDba), 0);
-    // All 175 procedures of the schema but the two creation drops when it has done with them.
-    EXPECT_EQ(CSchemaSource::GetBuiltIn().Count(SchemaObjectKind::Procedure), 175u);
+    // All 177 procedures of the schema but the two creation drops when it has done with them.
+    EXPECT_EQ(CSchemaSource::GetBuiltIn().Count(SchemaObjectKind::Procedure), 177u);
     EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM RDB$PROCEDURES WHERE RDB$SYSTEM_FLAG = 0 AND RDB$PROCEDURE_NAME "
                            "NOT IN ('GENERATE_DATA', 'I_USER')"),
-              173);
+              175);
     EXPECT_EQ(CheckSchema(db), std::vector<std::string>());
 
-    // The check finds an emptied body, a changed signature and a missing grant.
+    // The check finds an emptied body, a changed body and signature, and a missing grant.
     const auto calls = QueryRows(db,
                                  "SELECT FIRST 1 TRIM(RDB$DEPENDENT_NAME), TRIM(RDB$DEPENDED_ON_NAME) FROM "
                                  "RDB$DEPENDENCIES WHERE RDB$DEPENDENT_TYPE = 5 AND RDB$DEPENDED_ON_TYPE = 5 "
@@ -348,7 +375,8 @@ TEST_F(UpgradeTest, TheClosingSchemaCheckHoldsForACreatedDatabase)
     Exec(db, {"ALTER PROCEDURE G_VERSION RETURNS (VER INTEGER) AS BEGIN END",
               "ALTER PROCEDURE UPDATE_DB (VER BIGINT, NUM INTEGER) AS BEGIN NUM = 1; END",
               "REVOKE EXECUTE ON PROCEDURE " + calls[0][1] + " FROM PROCEDURE " + calls[0][0]});
-    EXPECT_EQ(CheckSchema(db), (std::vector<std::string>{"empty body: G_VERSION", "signature differs: UPDATE_DB",
+    EXPECT_EQ(CheckSchema(db), (std::vector<std::string>{"empty body: G_VERSION", "body differs: UPDATE_DB",
+                                                         "signature differs: UPDATE_DB",
                                                          "missing: GRANT EXECUTE ON PROCEDURE " + calls[0][1] +
                                                              " TO PROCEDURE " + calls[0][0]}));
     // And a table a body reads without its grant, and a table a role may read.

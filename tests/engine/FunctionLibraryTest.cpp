@@ -141,7 +141,7 @@ TEST(FunctionLibrary, LoadFileWritesSegmentsOf32769Bytes)
     EXPECT_TRUE(QueryBlobSegments(database.Db(), Select("FLOADFILE('" + folder + "/empty.bin') AS BDATA")).empty());
 }
 
-TEST(FunctionLibrary, LoadFileReadsOnlyTheProgramsOwnFolders)
+TEST(FunctionLibrary, LoadFileReadsOnlyTheProgramsMachineFolderAndNeverADatabase)
 {
     testsupport::TempHome home;
     const std::string machine = MakeFolder(std::string(std::getenv("QRVN_MACHINE_DATA_DIR")) + "/Velmoor Software/Quorvane");
@@ -153,6 +153,16 @@ TEST(FunctionLibrary, LoadFileReadsOnlyTheProgramsOwnFolders)
     testsupport::WriteFileBytes(user + "/in.txt", "user");
     testsupport::WriteFileBytes(lookalike + "/in.txt", "lookalike");
     testsupport::WriteFileBytes(outside, "secret");
+    // What the engine writes at the start of a database (header page, on-disk structure 12) and of a backup.
+    std::string databaseHead(1024, '\0');
+    databaseHead[0] = 1;
+    databaseHead[18] = 0x0C;
+    databaseHead[19] = char(0x80);
+    const std::string backupHead("\x00\x02\x04\x0a\x00\x00\x00", 7);
+    testsupport::WriteFileBytes(machine + "/shared.data", databaseHead);
+    testsupport::WriteFileBytes(machine + "/old.data", backupHead + "rows");
+    for (const char* name : {"/qrvn.fdb", "/qrvn-01.FBK", "/Cal-(2024-03-07-0905).fde", "/x.gdb", "/x.delta"})
+        testsupport::WriteFileBytes(machine + name, "plain text");
     std::filesystem::create_symlink(outside, machine + "/link.txt");
     std::filesystem::create_symlink(machine + "/in.txt", user + "/inside-link.txt");
     FunctionLibraryDatabase database;
@@ -163,9 +173,16 @@ TEST(FunctionLibrary, LoadFileReadsOnlyTheProgramsOwnFolders)
     } cases[] = {
         {"%ALLUSERSPROFILE%/Velmoor Software/Quorvane/in.txt", "machine"},
         {"%allusersprofile%\\Velmoor Software\\Quorvane\\in.txt", "machine"},
-        {"%XDG_DATA_HOME%\\Velmoor Software\\Quorvane\\in.txt", "user"},
-        {user + "/in.txt", "user"},
-        {user + "/inside-link.txt", "machine"},          // a link that stays inside the folders
+        {"%XDG_DATA_HOME%\\Velmoor Software\\Quorvane\\in.txt", ""}, // the user's folder holds the database
+        {user + "/in.txt", ""},
+        {user + "/inside-link.txt", "machine"},          // a link that leads into the folder
+        {machine + "/shared.data", ""},                  // a database under another name
+        {machine + "/old.data", ""},                     // a backup under another name
+        {machine + "/qrvn.fdb", ""},
+        {machine + "/qrvn-01.FBK", ""},
+        {machine + "/Cal-(2024-03-07-0905).fde", ""},
+        {machine + "/x.gdb", ""},
+        {machine + "/x.delta", ""},
         {outside, ""},
         {"/etc/hostname", ""},
         {machine + "/../../outside.txt", ""},

@@ -49,14 +49,14 @@ HRESULT Save(WriterDatabase& database, CBaseObj& item, CEventInstance* exception
     });
 }
 
-// The stored content of an attachment, as DbExec_ATTACHMENTS writes it into a file.
+// The stored content of an attachment, as DbExec_G_ATTACHMENT writes it into a file.
 std::string StoredContent(WriterDatabase& database, int attachmentUid, const TempDir& dir)
 {
     const std::string path = dir.File("copy.bin");
     CFile file;
     EXPECT_TRUE(file.Open(CString(path.c_str()), CFile::modeCreate | CFile::modeReadWrite | CFile::typeBinary));
     EXPECT_EQ(database.Write([&](CDbDataBase* db, CDbTransaction* tr) {
-        DbExec_ATTACHMENTS(db, tr, attachmentUid, file);
+        DbExec_G_ATTACHMENT(db, tr, attachmentUid, file);
     }),
               0);
     file.Close();
@@ -450,6 +450,6 @@ TEST(DbAttachmentWriters, CopyingAnAttachmentThatIsNotStoredFails)
     const std::string path = dir.File("copy.bin");
     CFile file;
     ASSERT_TRUE(file.Open(CString(path.c_str()), CFile::modeCreate | CFile::modeReadWrite | CFile::typeBinary));
-    EXPECT_NE(database.Write([&](CDbDataBase* db, CDbTransaction* tr) { DbExec_ATTACHMENTS(db, tr, 999999, file); }),
+    EXPECT_NE(database.Write([&](CDbDataBase* db, CDbTransaction* tr) { DbExec_G_ATTACHMENT(db, tr, 999999, file); }),
               0);
 }

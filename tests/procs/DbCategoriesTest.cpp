@@ -131,8 +131,10 @@ TEST(DbCategories, WithoutOwnSettingsACategoryKeepsNoColoursButItsHiddenDefaultA
                    "INSERT INTO S_MCATEGORY (UIDD, UIDS, UID_CATEGORY, F_SYSTEM, SZ_ID, SZ_NAME) "
                    "VALUES (7000, 7001, 6000, 1, 'group', 'Group')"});
 
+    // Only an administrator reads for another user (the session's user DBA acts as himself alone).
     CCategoryMan categories;
-    Load(database, categories, u"BOB");
+    database.AsAdministrator(
+        [&](CDbDataBase* db, CDbTransaction* tr) { DbExec_E_MCATEGORIES(db, tr, categories, u"BOB"); });
     ASSERT_EQ(categories.GetCount(), 2);
     const CCategoryObj* work = categories.FindCategory(category.m_uid);
     ASSERT_NE(work, nullptr);

@@ -157,11 +157,11 @@ TEST_F(DbEventForEdit, AnotherUsersPrivateEventIsNotThereForTheUser)
     m_database.Exec("UPDATE BASE SET FLAG_ACCESS = 1 WHERE UID = " + std::to_string(kSeries));
     CEventObj event = Event();
     EXPECT_EQ(Load(event, nullptr), kDbItemGone);
-    CEventObj own(kSeries);
-    own.SetCurrentUser(u"BOB");
-    EXPECT_EQ(Load(own, nullptr), 0);
-    EXPECT_TRUE(own.IsPrivate());
-    EXPECT_TRUE(own.HasLoadFlags(itemload::kOwner));
+    // Nor does the session's user read it under its owner's name: he acts as himself alone.
+    CEventObj asOwner(kSeries);
+    asOwner.SetCurrentUser(u"BOB");
+    EXPECT_EQ(Load(asOwner, nullptr), HRESULT(0x80040603));
+    EXPECT_FALSE(asOwner.HasLoadFlags(itemload::kOwner));
 }
 
 TEST_F(DbEventForEdit, AStoredOccurrenceTakesOnlyTheValuesItChanges)

@@ -92,7 +92,7 @@ TEST(DbManagerSyncAdmin, TheServersRegistryAndFilesAreReadThroughTheDatabase)
     ASSERT_EQ(session.manager.ReadServerText(2, key, u"Text", u"dflt", text), 0);
     EXPECT_EQ(text, CString(u"dflt"));
 
-    const std::string folder = home.Dir().File(".local/share/Velmoor Software/Quorvane");
+    const std::string folder = std::string(std::getenv("QRVN_MACHINE_DATA_DIR")) + "/Velmoor Software/Quorvane";
     std::filesystem::create_directories(folder);
     testsupport::WriteFileBytes(folder + "/server.txt", std::string("a\0b", 3));
     std::vector<BYTE> data;

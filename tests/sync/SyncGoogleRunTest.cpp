@@ -294,6 +294,23 @@ TEST(SyncGoogleRun, AFullRunConsumesTheOneShotRequestsAndAFastRunAsksGoogleNothi
     EXPECT_TRUE(rig.log.Has("TZ-G-Europe/Berlin"));
 }
 
+TEST(SyncGoogleRun, AUserWhomTheAdministratorTookTheRightFromIsNotSynchronized)
+{
+    RunRig rig;
+    FakeGoogleServer server;
+    testsupport::ScopedGoogleEndpoints endpoints(server);
+    rig.AddAccount(kDevice, AccountBytes(u"anna@example.org", u"1//anna"));
+    rig.AddFolderRow(kDevice, 9001, 3, rig.folder, "c1", CalendarBytes(u"c1", u"Calendar", 0));
+    rig.database.Exec("INSERT INTO S_PERMISSIONS (SZ_USER, DEVICETYPE, F_ACCESS) VALUES ('DBA', 1, 0)");
+    CCategoryMan categories;
+    CCustomColumnMan fields;
+    int local = 0, remote = 0;
+
+    EXPECT_EQ(RunGoogleSync(nullptr, 0, *rig.session, categories, fields, true, local, remote), HRESULT(0x80040603));
+    EXPECT_TRUE(server.Requests().empty());
+    EXPECT_TRUE(rig.log.Has("Synchronization with Google is turned off for this user"));
+}
+
 TEST(SyncGoogleRun, FoldersFollowWhatGoogleLists)
 {
     RunRig rig;

@@ -43,6 +43,7 @@ AS
 -- UID_CATEGORY is the category that a synchronized contact group (folder type 7) stands for, else NULL.
 DECLARE VARIABLE SETTINGS_ROW INTEGER;
 BEGIN
+    EXECUTE PROCEDURE C_ACTING_USER(SZ_USER) RETURNING_VALUES :SZ_USER;
     FOR WITH RECURSIVE TREE (UID, PARENT, RTYPE, DEPTH, OTHER_ROOT, ROOT_OWNER, ROOT_NUM) AS (
             SELECT R.UID, CAST(0 AS INTEGER), R.RTYPE, CAST(0 AS INTEGER), IIF(R.SZ_USER_OWNER = :SZ_USER, 0, 1),
                    R.SZ_USER_OWNER, R.NUM
@@ -120,6 +121,7 @@ DECLARE VARIABLE GROUP_UID INTEGER;
 DECLARE VARIABLE ANCESTOR INTEGER;
 DECLARE VARIABLE DEPTH INTEGER;
 BEGIN
+    EXECUTE PROCEDURE C_ACTING_USER(SZ_USER) RETURNING_VALUES :SZ_USER;
     FOR SELECT G.UID, G.F_SYSTEM, G.STYPE, G.FTYPE, G.RTYPE, G.SZ_NAME, G.NUM,
                COALESCE(GU.F_EXPAND, 1), COALESCE(GU.F_HIDDEN, 0)
         FROM FOLDERGROUPS G
@@ -221,6 +223,7 @@ AS
 -- the section's folder type (the section's own number; 0 for the folders section 2) below the personal
 -- folders (root type 100).
 BEGIN
+    EXECUTE PROCEDURE C_ACTING_USER(SZ_USER) RETURNING_VALUES :SZ_USER;
     IF (SZ_USER IS NULL OR SZ_USER = '') THEN
         SZ_USER = CURRENT_USER;
     IF (SZ_NAME IS NULL OR TRIM(SZ_NAME) = '') THEN
@@ -247,6 +250,7 @@ AS
 DECLARE VARIABLE ANCESTOR INTEGER;
 DECLARE VARIABLE DEPTH INTEGER;
 BEGIN
+    EXECUTE PROCEDURE C_ACTING_USER(SZ_USER) RETURNING_VALUES :SZ_USER;
     UIDROOT = NULL;
     RTYPE = NULL;
     F_SYSTEM = NULL;
@@ -282,6 +286,7 @@ AS
 DECLARE VARIABLE DELETED_BY VARCHAR(31);
 DECLARE VARIABLE GRP INTEGER;
 BEGIN
+    EXECUTE PROCEDURE C_ACTING_USER(SZ_USER) RETURNING_VALUES :SZ_USER;
     IF (SZ_USER IS NULL OR SZ_USER = '') THEN
         SZ_USER = CURRENT_USER;
     IF (SZ_NAME IS NULL OR TRIM(SZ_NAME) = '' OR FTYPE = 0) THEN
@@ -370,6 +375,7 @@ DECLARE VARIABLE GRP INTEGER;
 DECLARE VARIABLE POS INTEGER;
 DECLARE VARIABLE SHIFT INTEGER;
 BEGIN
+    EXECUTE PROCEDURE C_ACTING_USER(SZ_USER) RETURNING_VALUES :SZ_USER;
     IF (SZ_USER IS NULL OR SZ_USER = '') THEN
         SZ_USER = CURRENT_USER;
     PARENT = COALESCE(PARENT, 0);
@@ -430,6 +436,7 @@ DECLARE VARIABLE MEMBER INTEGER;
 DECLARE VARIABLE POS INTEGER;
 DECLARE VARIABLE SHIFT INTEGER;
 BEGIN
+    EXECUTE PROCEDURE C_ACTING_USER(SZ_USER) RETURNING_VALUES :SZ_USER;
     IF (SZ_USER IS NULL OR SZ_USER = '') THEN
         SZ_USER = CURRENT_USER;
     UIDFOLDER = COALESCE(UIDFOLDER, 0);
@@ -485,6 +492,7 @@ AS
 DECLARE VARIABLE OWNER VARCHAR(31);
 DECLARE VARIABLE SYS INTEGER;
 BEGIN
+    EXECUTE PROCEDURE C_ACTING_USER(SZ_USER) RETURNING_VALUES :SZ_USER;
     IF (SZ_USER IS NULL OR SZ_USER = '') THEN
         SZ_USER = CURRENT_USER;
     OWNER = NULL;
@@ -503,10 +511,12 @@ CREATE PROCEDURE U_FOLDER (
 AS
 -- Renames folder UID. The name is taken (DUPLICATE_NAME) when another folder with the same parent has it,
 -- compared without case. An empty name raises INVALID_ARG, a system folder (a root, or one made with the
--- database) INVALID_PERM, a missing folder INVALID_DAT.
+-- database) INVALID_PERM, a missing folder INVALID_DAT; so does another user's folder unless the current user
+-- is an administrator (C_PERMISSIONS_O).
 DECLARE VARIABLE SYS INTEGER;
 DECLARE VARIABLE PARENT INTEGER;
 BEGIN
+    EXECUTE PROCEDURE C_PERMISSIONS_O(NULL, UID, 1);
     SYS = NULL;
     SELECT F_SYSTEM FROM FOLDERS WHERE UID = :UID INTO :SYS;
     IF (SYS IS NULL) THEN
@@ -598,6 +608,7 @@ AS
 DECLARE VARIABLE KIND INTEGER;
 DECLARE VARIABLE DELETED_BY VARCHAR(31);
 BEGIN
+    EXECUTE PROCEDURE C_ACTING_USER(SZ_USER) RETURNING_VALUES :SZ_USER;
     IF (SZ_USER IS NULL OR SZ_USER = '') THEN
         SZ_USER = CURRENT_USER;
     KIND = NULL;
@@ -687,7 +698,8 @@ AS
 -- back and returns the folders to their sections' system groups (PROCESS_BRANCH_RESTORED). A missing folder
 -- raises INVALID_DAT; a system folder, a parent that does not exist or lies below the folder itself
 -- INVALID_ARG; a name that a folder of the new parent has, compared without case, DUPLICATE_NAME (the
--- deleted items may hold a name twice).
+-- deleted items may hold a name twice). Only the folder's owner or an administrator moves it (C_PERMISSIONS_O:
+-- INVALID_PERM).
 DECLARE VARIABLE SYS INTEGER;
 DECLARE VARIABLE WAS_DELETED VARCHAR(31);
 DECLARE VARIABLE FOLDER_NAME VARCHAR(255);
@@ -695,6 +707,8 @@ DECLARE VARIABLE TARGET_TYPE INTEGER;
 DECLARE VARIABLE TARGET_DELETED VARCHAR(31);
 DECLARE VARIABLE INTO_DELETED INTEGER;
 BEGIN
+    EXECUTE PROCEDURE C_ACTING_USER(SZ_USER) RETURNING_VALUES :SZ_USER;
+    EXECUTE PROCEDURE C_PERMISSIONS_O(SZ_USER, UID, 1);
     IF (SZ_USER IS NULL OR SZ_USER = '') THEN
         SZ_USER = CURRENT_USER;
     SYS = NULL;
@@ -738,12 +752,15 @@ AS
 -- Otherwise it moves below the user's Deleted Items folder (his default folder of type 2) with its branch
 -- marked deleted by him (PROCESS_BRANCH_DELETED); a user without one raises INVALID_ARG. A root and the
 -- Deleted Items folder are never deleted, the other system folders only with bit 0x10 (the synchronization
--- set-up gives up a folder): INVALID_PERM. A missing folder raises INVALID_DAT.
+-- set-up gives up a folder): INVALID_PERM. A missing folder raises INVALID_DAT. Only the folder's owner or an
+-- administrator deletes it (C_PERMISSIONS_O: INVALID_PERM).
 DECLARE VARIABLE KIND INTEGER;
 DECLARE VARIABLE SYS INTEGER;
 DECLARE VARIABLE DELETED_BY VARCHAR(31);
 DECLARE VARIABLE DELETED_ITEMS INTEGER;
 BEGIN
+    EXECUTE PROCEDURE C_ACTING_USER(SZ_USER) RETURNING_VALUES :SZ_USER;
+    EXECUTE PROCEDURE C_PERMISSIONS_O(SZ_USER, UID, 1);
     IF (SZ_USER IS NULL OR SZ_USER = '') THEN
         SZ_USER = CURRENT_USER;
     FLAGS = COALESCE(FLAGS, 0);
@@ -775,11 +792,12 @@ CREATE PROCEDURE D_FOLDERCONTENT (
 AS
 -- Removes every item of folder UIDFOLDER for good (an item taken out of FOLDERCONTENT goes, FOLDERCONTENT_AD);
 -- the folder and its sub-folders stay. FLAGS tells why (16 an internet calendar is loaded again, 256 a
--- synchronized folder is cleared) and changes nothing here; SZ_USER is not used. A missing folder raises
+-- synchronized folder is cleared) and changes nothing here. Only the folder's owner (SZ_USER, NULL or empty: the
+-- current user) or an administrator empties it (C_PERMISSIONS_O: INVALID_PERM); a missing folder raises
 -- INVALID_DAT.
 BEGIN
-    IF (NOT EXISTS (SELECT 1 FROM FOLDERS WHERE UID = :UIDFOLDER)) THEN
-        EXCEPTION INVALID_DAT;
+    EXECUTE PROCEDURE C_ACTING_USER(SZ_USER) RETURNING_VALUES :SZ_USER;
+    EXECUTE PROCEDURE C_PERMISSIONS_O(SZ_USER, UIDFOLDER, 1);
     DELETE FROM FOLDERCONTENT WHERE UIDFOLDER = :UIDFOLDER;
 END^
 
@@ -794,6 +812,7 @@ AS
 -- The number of rows that E_FOLDERCONTENT gives for the same arguments in the same snapshot: the items of
 -- kind OBJ in the folder, without the private items (FLAG_ACCESS 1) of other users than SZ_USER.
 BEGIN
+    EXECUTE PROCEDURE C_ACTING_USER(SZ_USER) RETURNING_VALUES :SZ_USER;
     SELECT COUNT(*) FROM FOLDERCONTENT C JOIN BASE B ON B.UID = C.UID
     WHERE C.UIDFOLDER = :UIDFOLDER AND B.OBJ = :OBJ AND (B.FLAG_ACCESS <> 1 OR B.SZ_USER_OWNER = :SZ_USER)
     INTO :NUM;
@@ -809,6 +828,7 @@ RETURNS (
 AS
 -- The identifiers of the items that G_FOLDERCONTENT_COUNT counts, in the order of their identifiers.
 BEGIN
+    EXECUTE PROCEDURE C_ACTING_USER(SZ_USER) RETURNING_VALUES :SZ_USER;
     FOR SELECT C.UID FROM FOLDERCONTENT C JOIN BASE B ON B.UID = C.UID
         WHERE C.UIDFOLDER = :UIDFOLDER AND B.OBJ = :OBJ AND (B.FLAG_ACCESS <> 1 OR B.SZ_USER_OWNER = :SZ_USER)
         ORDER BY C.UID

@@ -113,7 +113,9 @@ RETURNS (
 AS
 -- Stores one additional value of item UID under field FID (a field description must exist) and returns
 -- its new value identifier, which no other value or link has.
+-- Only for an item the current user may read (V_PERMISSIONS: PRIVATE_ITEM, INVALID_DAT).
 BEGIN
+    EXECUTE PROCEDURE V_PERMISSIONS(UID, 0);
     VID = GEN_ID(VIDGEN, 1);
     INSERT INTO CUSTOM_FIELD_VALUE (VID, UID, FID, FVALUE) VALUES (:VID, :UID, :FID, :FVALUE);
 END^
@@ -123,7 +125,9 @@ CREATE PROCEDURE D_FIELDVALUES (
     UID INTEGER)
 AS
 -- Every additional value of item UID goes; nothing for an item without any.
+-- Only for an item the current user may read (V_PERMISSIONS: PRIVATE_ITEM, INVALID_DAT).
 BEGIN
+    EXECUTE PROCEDURE V_PERMISSIONS(UID, 0);
     DELETE FROM CUSTOM_FIELD_VALUE WHERE UID = :UID;
 END^
 
@@ -138,7 +142,12 @@ RETURNS (
 AS
 -- The additional values of item UID in the order they were stored. FGROUP is the group the item's field
 -- order files the value under, else the group of the field's description (-1 for a field of none).
+-- Nothing for another user's private item (C_PERMISSIONS_UID).
+DECLARE VARIABLE REASON INTEGER;
 BEGIN
+    EXECUTE PROCEDURE C_PERMISSIONS_UID(UID, 0) RETURNING_VALUES :REASON;
+    IF (REASON = 5) THEN
+        EXIT;
     FOR SELECT V.VID, V.FID, V.FVALUE, D.FGROUP
         FROM CUSTOM_FIELD_VALUE V LEFT JOIN CUSTOM_FIELD_DESC D ON D.FID = V.FID
         WHERE V.UID = :UID ORDER BY V.VID
@@ -159,8 +168,10 @@ CREATE PROCEDURE I_CONTACT_FIELDORDER (
 AS
 -- Files field FID (with VID an additional value, NULL for the entry in the contact row) as the last entry
 -- of group FGROUP of contact UID: its order number follows the group's highest, starting at 0.
+-- Only for an item the current user may read (V_PERMISSIONS: PRIVATE_ITEM, INVALID_DAT).
 DECLARE VARIABLE ORDERNUM INTEGER;
 BEGIN
+    EXECUTE PROCEDURE V_PERMISSIONS(UID, 0);
     SELECT COALESCE(MAX(ORDERNUM) + 1, 0) FROM CONTACT_FIELD_ORDER WHERE UID = :UID AND FGROUP = :FGROUP
     INTO :ORDERNUM;
     INSERT INTO CONTACT_FIELD_ORDER (UID, FGROUP, FID, VID, ORDERNUM) VALUES (:UID, :FGROUP, :FID, :VID, :ORDERNUM);
@@ -171,7 +182,9 @@ CREATE PROCEDURE D_CONTACT_FIELDORDERS (
     UID INTEGER)
 AS
 -- Every order row of contact UID goes.
+-- Only for an item the current user may read (V_PERMISSIONS: PRIVATE_ITEM, INVALID_DAT).
 BEGIN
+    EXECUTE PROCEDURE V_PERMISSIONS(UID, 0);
     DELETE FROM CONTACT_FIELD_ORDER WHERE UID = :UID;
 END^
 
@@ -184,7 +197,12 @@ RETURNS (
     VID INTEGER)
 AS
 -- The order rows of contact UID, group by group, each group in its order.
+-- Nothing for another user's private item (C_PERMISSIONS_UID).
+DECLARE VARIABLE REASON INTEGER;
 BEGIN
+    EXECUTE PROCEDURE C_PERMISSIONS_UID(UID, 0) RETURNING_VALUES :REASON;
+    IF (REASON = 5) THEN
+        EXIT;
     FOR SELECT FGROUP, FID, VID FROM CONTACT_FIELD_ORDER WHERE UID = :UID ORDER BY FGROUP, ORDERNUM
         INTO :FGROUP, :FID, :VID
     DO
@@ -228,6 +246,7 @@ AS
 DECLARE VARIABLE ATTEMPTS INTEGER;
 DECLARE VARIABLE CHANGED INTEGER;
 BEGIN
+    EXECUTE PROCEDURE C_ACTING_USER(SZ_USER) RETURNING_VALUES :SZ_USER;
     IF (SZ_USER IS NULL OR SZ_USER = '') THEN
         SZ_USER = CURRENT_USER;
     IF (COALESCE(UID, 0) = 0) THEN
@@ -338,6 +357,7 @@ AS
 -- remote system group is mapped to it; FLAG_OWNER 1: SZ_USER owns it; FLAG_PUBLIC is always 1, since every
 -- category is shared by all users.
 BEGIN
+    EXECUTE PROCEDURE C_ACTING_USER(SZ_USER) RETURNING_VALUES :SZ_USER;
     FOR SELECT M.UID, M.F_CONTACT, M.F_EVENT, M.F_NOTE, M.F_TASK, M.ORDN_CONTACT, M.ORDN_EVENT, M.ORDN_NOTE,
                M.ORDN_TASK, M.SZ_CATEGORY, M.DT_MODIFIED, M.F_HIDDEN, IIF(M.SZ_USER_OWNER = :SZ_USER, 1, 0),
                IIF(EXISTS (SELECT 1 FROM S_MCATEGORY S WHERE S.UID_CATEGORY = M.UID), 1, 0),
@@ -392,6 +412,7 @@ AS
 -- The row of E_MCATEGORIES for the category, so one category reads exactly as the list does; no row when
 -- the category is gone.
 BEGIN
+    EXECUTE PROCEDURE C_ACTING_USER(SZ_USER) RETURNING_VALUES :SZ_USER;
     FOR SELECT F_CONTACT, F_EVENT, F_NOTE, F_TASK, ORDN_CONTACT, ORDN_EVENT, ORDN_NOTE, ORDN_TASK, SZ_CATEGORY,
                DT_MODIFIED, F_CC, COLOR_TEXT, COLOR_BKGR, F_SDN, SOUND_FLAGS, SOUND_PAUSE, F_GROUP, F_DEFAULT,
                F_HIDDEN, FLAG_OWNER, FLAG_PUBLIC
@@ -559,7 +580,9 @@ AS
 -- Links item UID to category UID_CATEGORY. A link that exists already is refused by the table's key (the
 -- writer that runs this per category takes that refusal as done); a missing item or category by the keys
 -- to BASE and MCATEGORIES.
+-- Only for an item the current user may read (V_PERMISSIONS: PRIVATE_ITEM, INVALID_DAT).
 BEGIN
+    EXECUTE PROCEDURE V_PERMISSIONS(UID, 0);
     INSERT INTO CATEGORIES (UID, UID_CATEGORY) VALUES (:UID, :UID_CATEGORY);
 END^
 
@@ -583,7 +606,12 @@ RETURNS (
 AS
 -- The categories of item UID in identifier order. OBJ is the caller's kind of the item (an occurrence object asks
 -- with its own kind), so it does not narrow the rows.
+-- Nothing for another user's private item (C_PERMISSIONS_UID).
+DECLARE VARIABLE REASON INTEGER;
 BEGIN
+    EXECUTE PROCEDURE C_PERMISSIONS_UID(UID, 0) RETURNING_VALUES :REASON;
+    IF (REASON = 5) THEN
+        EXIT;
     FOR SELECT UID_CATEGORY FROM CATEGORIES WHERE UID = :UID ORDER BY UID_CATEGORY INTO :UID_CATEGORY
     DO
         SUSPEND;

@@ -93,10 +93,17 @@ AS
 -- insert theirs the moment it ends, each find another's uncommitted key and wait for it, and meet in a deadlock
 -- that the engine tells only after its deadlock timeout. A writer that waited is told that the row was changed
 -- (an update conflict), which the statement layer tries again, now behind the next writer in the queue.
+-- Nobody locks another user's private item (C_PERMISSIONS_UID: PRIVATE_ITEM).
 DECLARE VARIABLE HELD INTEGER;
+DECLARE VARIABLE REASON INTEGER;
 BEGIN
     IF (OBJ BETWEEN 3 AND 6) THEN
+    BEGIN
+        EXECUTE PROCEDURE C_PERMISSIONS_UID(UID, 0) RETURNING_VALUES :REASON;
+        IF (REASON = 5) THEN
+            EXCEPTION PRIVATE_ITEM;
         SELECT UID FROM BASE WHERE UID = :UID WITH LOCK INTO :HELD;
+    END
     INSERT INTO LOCKS (UID, OBJ, DT_INSTANCE) VALUES (:UID, :OBJ, :DT_INSTANCE);
     SELECT IIF(SZ_USER_DELETED IS NULL, 0, 1), DT_MODIFIED FROM BASE WHERE UID = :UID
     INTO :FLAG_RBIN, :DT_MODIFIED;
@@ -143,6 +150,8 @@ DECLARE VARIABLE KIND INTEGER;
 DECLARE VARIABLE DELETED_BY VARCHAR(31);
 DECLARE VARIABLE DELETED_ITEMS INTEGER;
 BEGIN
+    EXECUTE PROCEDURE C_ACTING_USER(SZ_USER) RETURNING_VALUES :SZ_USER;
+    EXECUTE PROCEDURE C_ACTING_USER(SZ_USER_MODIFIED) RETURNING_VALUES :SZ_USER_MODIFIED;
     IF (SZ_USER IS NULL OR SZ_USER = '') THEN
         SZ_USER = CURRENT_USER;
     IF (SZ_USER_MODIFIED IS NULL OR SZ_USER_MODIFIED = '') THEN
@@ -710,7 +719,12 @@ AS
 -- The attachments of item UID without their data. DT_INSTANCE null: the item's own (FLAGS 0). An occurrence's
 -- date: first the series' attachments (FLAGS 0), then the occurrence's own (FLAGS 1), then the marks that hide
 -- a series attachment in the occurrence (FLAGS 3), each group in row order.
+-- Nothing for another user's private item (C_PERMISSIONS_UID).
+DECLARE VARIABLE REASON INTEGER;
 BEGIN
+    EXECUTE PROCEDURE C_PERMISSIONS_UID(UID, 0) RETURNING_VALUES :REASON;
+    IF (REASON = 5) THEN
+        EXIT;
     FOR SELECT A.UID, A.ATYPE, A.NAME, A.SIZEI, A.DT_MODIFIED, A.SZ_USER_MODIFIED,
                IIF(C.DT_INSTANCE IS NULL, 0, IIF(C.FLAG_DELETED = 1, 3, 1))
         FROM ATTACHMENTCONTENT C JOIN ATTACHMENTS A ON A.UID = C.UID_ATTACH
@@ -720,6 +734,36 @@ BEGIN
         INTO :UID_ATTACH, :ATYPE, :NAME, :SIZEI, :DT_MODIFIED, :SZ_USER_MODIFIED, :FLAGS
     DO
         SUSPEND;
+END^
+
+-- The content of an attachment.
+CREATE PROCEDURE G_ATTACHMENT (
+    UID_ATTACH INTEGER)
+RETURNS (
+    BDATA BLOBBINARY)
+AS
+-- One row with the content of attachment UID_ATTACH, the only way a user reads it: an attachment is shared by
+-- the items that hold it (copies included), so it is handed out when one of them is an item the current user
+-- may read (C_PERMISSIONS_UID). PRIVATE_ITEM when only other users' private items hold it, INVALID_DAT when
+-- nothing holds it or it does not exist.
+DECLARE VARIABLE HOLDER INTEGER;
+DECLARE VARIABLE REASON INTEGER;
+BEGIN
+    REASON = 2;
+    FOR SELECT DISTINCT UID FROM ATTACHMENTCONTENT WHERE UID_ATTACH = :UID_ATTACH INTO :HOLDER
+    DO BEGIN
+        EXECUTE PROCEDURE C_PERMISSIONS_UID(HOLDER, 0) RETURNING_VALUES :REASON;
+        IF (REASON = 0) THEN
+            LEAVE;
+    END
+    IF (REASON = 5) THEN
+        EXCEPTION PRIVATE_ITEM;
+    IF (REASON <> 0) THEN
+        EXCEPTION INVALID_DAT;
+    SELECT BDATA FROM ATTACHMENTS WHERE UID = :UID_ATTACH INTO :BDATA;
+    IF (ROW_COUNT = 0) THEN
+        EXCEPTION INVALID_DAT;
+    SUSPEND;
 END^
 
 -- Links another item (UIDR) to an item or occurrence; returns the link identifier.
@@ -925,6 +969,7 @@ DECLARE VARIABLE SPOUSE NAME127;
 DECLARE VARIABLE CHILDREN NAME255;
 DECLARE VARIABLE HOBBIES NAME255;
 BEGIN
+    EXECUTE PROCEDURE C_ACTING_USER(SZ_USER) RETURNING_VALUES :SZ_USER;
     TEXT = IIF(COALESCE(SZ_STR, '') <> '' AND COALESCE(S_MODE, 0) <> 0, 1, 0);
     FOR SELECT B.UID, B.OBJ, B.FLAG_LOCKED, B.FLAG_ACCESS, B.DT_CREATED, B.DT_MODIFIED, B.SZ_USER_DELETED,
                B.SZ_USER_OWNER, B.GUID, B.FLAG_ATTACH,
@@ -1035,6 +1080,7 @@ AS
 DECLARE VARIABLE DELETED_ITEMS INTEGER;
 DECLARE VARIABLE MEMBER INTEGER;
 BEGIN
+    EXECUTE PROCEDURE C_ACTING_USER(SZ_USER) RETURNING_VALUES :SZ_USER;
     IF (SZ_USER IS NULL OR SZ_USER = '') THEN
         SZ_USER = CURRENT_USER;
     DELETED_ITEMS = NULL;

@@ -28,6 +28,7 @@ AS
 -- program may ask about when there are many; NUM2 counts all of the user's notifications after NUMLAST, so
 -- the program has nothing to read when it is 0.
 BEGIN
+    EXECUTE PROCEDURE C_ACTING_USER(SZ_USER) RETURNING_VALUES :SZ_USER;
     SELECT COUNT(IIF(OBJ BETWEEN 3 AND 6, 1, NULL)), COUNT(*) FROM NOTIFICATIONS
     WHERE SZ_USER = :SZ_USER AND NUM > :NUMLAST
     INTO :NUM, :NUM2;
@@ -59,6 +60,7 @@ AS
 -- on (1 all of them; 150 leaves the items out). FLAG_OWNER is 1 when the user owns the item. FLAGS is not
 -- read (callers pass 0).
 BEGIN
+    EXECUTE PROCEDURE C_ACTING_USER(SZ_USER) RETURNING_VALUES :SZ_USER;
     FOR SELECT NUM, UID, OBJ, DT_INSTANCE, DT_START, SZ_TEXT, FLAG_LOCKED,
                IIF(SZ_USER_OWNER = :SZ_USER, 1, 0), FLAG_PUBLIC, FLAGS_MODIFIED, SZ_ACTSRC, SZ_ACTION,
                DT_MODIFIED, SZ_USER_MODIFIED
@@ -96,6 +98,7 @@ AS
 -- those of the public pseudo user ('$PUBLIC'), GET_OTHER 1 those waiting for every other user. The owner
 -- is the item's (or the one the notification recorded when the item is gone).
 BEGIN
+    EXECUTE PROCEDURE C_ACTING_USER(SZ_USER) RETURNING_VALUES :SZ_USER;
     IF (SZ_USER IS NULL OR SZ_USER = '') THEN
         SZ_USER = CURRENT_USER;
     FOR SELECT N.NUM, N.UID, N.OBJ, N.DT_INSTANCE, N.DT_START, N.SZ_TEXT, N.FLAG_LOCKED,

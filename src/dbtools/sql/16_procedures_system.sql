@@ -109,6 +109,33 @@ BEGIN
         EXCEPTION INVALID_PERM;
 END^
 
+-- The user a procedure acts for.
+CREATE PROCEDURE C_ACTING_USER (
+    SZ_USER SYSNAME31)
+RETURNS (
+    SZ_USER_ACTING SYSNAME31)
+AS
+-- The one rule of privacy between users: whoever is not an administrator (C_PERMISSIONS_U 0x200: SYSDBA
+-- or the database owner) acts only as himself. Every procedure a role runs passes each user name it is
+-- given that says who acts (reader, owner, creator, modifier) through here first and works with what comes
+-- back: the connection's user (CURRENT_USER) for his own name in any case, for NULL or an empty name; his own
+-- synchronization's name ("#" and his name, which the synchronization writes as the modifier) as it is; any other
+-- name as it is when the caller is an administrator, else it raises INVALID_PERM.
+DECLARE VARIABLE RIGHTS INTEGER;
+BEGIN
+    IF (SZ_USER IS NULL OR SZ_USER = '' OR SZ_USER = CURRENT_USER OR UPPER(SZ_USER) = CURRENT_USER) THEN
+        SZ_USER_ACTING = CURRENT_USER;
+    ELSE IF (SZ_USER = '#' || CURRENT_USER) THEN
+        SZ_USER_ACTING = SZ_USER;
+    ELSE
+    BEGIN
+        EXECUTE PROCEDURE C_PERMISSIONS_U(NULL) RETURNING_VALUES :RIGHTS;
+        IF (BIN_AND(RIGHTS, 512) = 0) THEN
+            EXCEPTION INVALID_PERM;
+        SZ_USER_ACTING = SZ_USER;
+    END
+END^
+
 -- Checks the user's access rights against a required level.
 CREATE PROCEDURE C_PERMISSIONS (
     SZ_USER SYSNAME31,
@@ -309,6 +336,7 @@ CREATE PROCEDURE I_SETTINGSU (
 AS
 -- Nothing to do when the user has the row already (NULL: the current user).
 BEGIN
+    EXECUTE PROCEDURE C_ACTING_USER(SZ_USER) RETURNING_VALUES :SZ_USER;
     IF (SZ_USER IS NULL OR SZ_USER = '') THEN
         SZ_USER = CURRENT_USER;
     IF (NOT EXISTS (SELECT 1 FROM SETTINGS WHERE SZ_USER = :SZ_USER)) THEN
@@ -324,6 +352,7 @@ AS
 -- BTYPE 1 writes the general settings, 2 the print settings; another value raises INVALID_ARG. The user's
 -- row is made first when it is missing (NULL user: the current user).
 BEGIN
+    EXECUTE PROCEDURE C_ACTING_USER(SZ_USER) RETURNING_VALUES :SZ_USER;
     IF (SZ_USER IS NULL OR SZ_USER = '') THEN
         SZ_USER = CURRENT_USER;
     IF (BTYPE NOT IN (1, 2) OR BTYPE IS NULL) THEN

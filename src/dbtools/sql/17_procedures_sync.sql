@@ -23,7 +23,13 @@ CREATE PROCEDURE S_V_PERMISSION (
     SZ_USER SYSNAME31,
     DEVICETYPE INTEGER)
 AS
+-- Raises INVALID_PERM when an administrator has taken from SZ_USER (NULL or empty: the current user) the right
+-- to synchronize with DEVICETYPE (S_U_PERMISSION); a user without a row in S_PERMISSIONS may. UID is not used.
 BEGIN
+    EXECUTE PROCEDURE C_ACTING_USER(SZ_USER) RETURNING_VALUES :SZ_USER;
+    IF (EXISTS (SELECT 1 FROM S_PERMISSIONS WHERE SZ_USER = :SZ_USER AND DEVICETYPE = :DEVICETYPE
+                AND F_ACCESS = 0)) THEN
+        EXCEPTION INVALID_PERM;
 END^
 
 -- Whether a user may synchronize with a device type.
@@ -36,6 +42,7 @@ AS
 -- F_ACCESS 1 when SZ_USER may synchronize with DEVICETYPE: a user without a row in S_PERMISSIONS may (the
 -- administrator takes the right away with S_U_PERMISSION); 0 otherwise.
 BEGIN
+    EXECUTE PROCEDURE C_ACTING_USER(SZ_USER) RETURNING_VALUES :SZ_USER;
     F_ACCESS = 1;
     SELECT F_ACCESS FROM S_PERMISSIONS WHERE SZ_USER = :SZ_USER AND DEVICETYPE = :DEVICETYPE INTO :F_ACCESS;
     F_ACCESS = IIF(COALESCE(F_ACCESS, 0) = 0, 0, 1);
@@ -48,7 +55,16 @@ CREATE PROCEDURE S_U_PERMISSION (
     DEVICETYPE INTEGER,
     F_ACCESS INTEGER)
 AS
+-- Stores whether user SZ_USER may synchronize with DEVICETYPE (F_ACCESS 0 no, anything else yes), as
+-- S_G_PERMISSION and S_V_PERMISSION read it. Only an administrator sets it (INVALID_PERM); a user who is not
+-- registered raises INVALID_DAT. UID is not used.
 BEGIN
+    EXECUTE PROCEDURE C_PERMISSIONS(NULL, 2);
+    IF (NOT EXISTS (SELECT 1 FROM USERS WHERE SZ_USER = :SZ_USER)) THEN
+        EXCEPTION INVALID_DAT;
+    UPDATE OR INSERT INTO S_PERMISSIONS (SZ_USER, DEVICETYPE, F_ACCESS)
+    VALUES (:SZ_USER, COALESCE(:DEVICETYPE, 0), IIF(COALESCE(:F_ACCESS, 0) = 0, 0, 1))
+    MATCHING (SZ_USER, DEVICETYPE);
 END^
 
 -- Inserts or updates a synchronization account or device of a user; returns its UID.
@@ -67,19 +83,13 @@ AS
 -- same; another DEVICEID (another account) replaces the row, and the former account's remote folders, groups
 -- and their synchronization data go with it (the keys cascade). A DEVICEID that another user's account of the
 -- type holds raises INVALID_PERM. Texts not given are stored empty; BDATA NULL keeps the stored blob (a new row
--- gets an empty one). DT_CREATED is the creation time in UTC. UID is the account's row.
-DECLARE VARIABLE RIGHTS INTEGER;
+-- gets an empty one). DT_CREATED is the creation time in UTC. UID is the account's row. A user whom an
+-- administrator has taken the right to synchronize with DEVICETYPE from stores none (S_V_PERMISSION: INVALID_PERM).
 DECLARE VARIABLE STORED_ID VARCHAR(32);
 DECLARE VARIABLE CREATED TIMESTAMP;
 BEGIN
-    IF (SZ_USER IS NULL OR SZ_USER = '') THEN
-        SZ_USER = CURRENT_USER;
-    IF (SZ_USER <> CURRENT_USER) THEN
-    BEGIN
-        EXECUTE PROCEDURE C_PERMISSIONS_U(NULL) RETURNING_VALUES :RIGHTS;
-        IF (BIN_AND(RIGHTS, 512) = 0) THEN
-            EXCEPTION INVALID_PERM;
-    END
+    EXECUTE PROCEDURE C_ACTING_USER(SZ_USER) RETURNING_VALUES :SZ_USER;
+    EXECUTE PROCEDURE S_V_PERMISSION(NULL, SZ_USER, DEVICETYPE);
     DEVICEID = COALESCE(DEVICEID, '');
     IF (EXISTS (SELECT 1 FROM S_DEVICE WHERE DEVICEID = :DEVICEID AND DEVICETYPE = :DEVICETYPE
                 AND SZ_USER <> :SZ_USER)) THEN
@@ -116,7 +126,6 @@ AS
 -- CATEGORIES rows go by the cascade), unless another group still maps the category. The group's contacts
 -- folder stays with its contacts. Only the account's user or an administrator removes a group
 -- (INVALID_PERM); an unknown UIDS removes nothing.
-DECLARE VARIABLE RIGHTS INTEGER;
 DECLARE VARIABLE OWNER VARCHAR(31);
 DECLARE VARIABLE UIDD INTEGER;
 DECLARE VARIABLE CATEGORY INTEGER;
@@ -129,12 +138,7 @@ BEGIN
     SELECT SZ_USER FROM S_DEVICE WHERE UID = :UIDD INTO :OWNER;
     IF (OWNER IS NULL) THEN
         EXCEPTION INVALID_DAT;
-    IF (OWNER <> CURRENT_USER) THEN
-    BEGIN
-        EXECUTE PROCEDURE C_PERMISSIONS_U(NULL) RETURNING_VALUES :RIGHTS;
-        IF (BIN_AND(RIGHTS, 512) = 0) THEN
-            EXCEPTION INVALID_PERM;
-    END
+    EXECUTE PROCEDURE C_ACTING_USER(OWNER) RETURNING_VALUES :OWNER;
     DELETE FROM S_MCATEGORY WHERE UIDS = :UIDS;
     IF (CATEGORY IS NOT NULL AND NOT EXISTS (SELECT 1 FROM S_MCATEGORY WHERE UID_CATEGORY = :CATEGORY)) THEN
         DELETE FROM MCATEGORIES WHERE UID = :CATEGORY;
@@ -164,17 +168,9 @@ AS
 -- of their folder groups), so that what was synchronized can still be taken back; folders deleted already stay
 -- where they are. Only an administrator removes another user's account (INVALID_PERM). A UIDD that is not the
 -- user's account of the type removes no account, but the result row still goes.
-DECLARE VARIABLE RIGHTS INTEGER;
 DECLARE VARIABLE FOLDER INTEGER;
 BEGIN
-    IF (SZ_USER IS NULL OR SZ_USER = '') THEN
-        SZ_USER = CURRENT_USER;
-    IF (SZ_USER <> CURRENT_USER) THEN
-    BEGIN
-        EXECUTE PROCEDURE C_PERMISSIONS_U(NULL) RETURNING_VALUES :RIGHTS;
-        IF (BIN_AND(RIGHTS, 512) = 0) THEN
-            EXCEPTION INVALID_PERM;
-    END
+    EXECUTE PROCEDURE C_ACTING_USER(SZ_USER) RETURNING_VALUES :SZ_USER;
     IF (EXISTS (SELECT 1 FROM S_DEVICE WHERE UID = :UIDD AND SZ_USER = :SZ_USER AND DEVICETYPE = :DEVICETYPE)) THEN
     BEGIN
         FOR SELECT F.UID FROM FOLDERS F
@@ -200,16 +196,8 @@ AS
 -- Stores BDATA (NULL stored as an empty blob) as the data of SZ_USER's (NULL or empty: the current user)
 -- account of DEVICETYPE. Only an administrator stores another user's (INVALID_PERM); a user without an
 -- account of the type raises INVALID_DAT.
-DECLARE VARIABLE RIGHTS INTEGER;
 BEGIN
-    IF (SZ_USER IS NULL OR SZ_USER = '') THEN
-        SZ_USER = CURRENT_USER;
-    IF (SZ_USER <> CURRENT_USER) THEN
-    BEGIN
-        EXECUTE PROCEDURE C_PERMISSIONS_U(NULL) RETURNING_VALUES :RIGHTS;
-        IF (BIN_AND(RIGHTS, 512) = 0) THEN
-            EXCEPTION INVALID_PERM;
-    END
+    EXECUTE PROCEDURE C_ACTING_USER(SZ_USER) RETURNING_VALUES :SZ_USER;
     UPDATE S_DEVICE SET BDATA = COALESCE(:BDATA, '') WHERE SZ_USER = :SZ_USER AND DEVICETYPE = :DEVICETYPE;
     IF (ROW_COUNT = 0) THEN
         EXCEPTION INVALID_DAT;
@@ -232,19 +220,13 @@ AS
 -- account; otherwise the account's row of the same kind and remote identifier is updated, and a new row is made
 -- when there is none. UIDFOLDER NULL or 0 leaves the remote folder unpaired; BDATA is stored as given (NULL for
 -- the contacts). UID is the row.
-DECLARE VARIABLE RIGHTS INTEGER;
 DECLARE VARIABLE OWNER VARCHAR(31);
 BEGIN
     OWNER = NULL;
     SELECT SZ_USER FROM S_DEVICE WHERE UID = :UIDD INTO :OWNER;
     IF (OWNER IS NULL) THEN
         EXCEPTION INVALID_DAT;
-    IF (OWNER <> CURRENT_USER) THEN
-    BEGIN
-        EXECUTE PROCEDURE C_PERMISSIONS_U(NULL) RETURNING_VALUES :RIGHTS;
-        IF (BIN_AND(RIGHTS, 512) = 0) THEN
-            EXCEPTION INVALID_PERM;
-    END
+    EXECUTE PROCEDURE C_ACTING_USER(OWNER) RETURNING_VALUES :OWNER;
     IF (UIDFOLDER = 0) THEN
         UIDFOLDER = NULL;
     UID = NULL;
@@ -270,7 +252,6 @@ CREATE PROCEDURE S_D_FOLDER (
 AS
 -- Removes remote folder UIDS with its synchronization data (the keys cascade); its local folder stays. Only
 -- the account's user or an administrator removes it (INVALID_PERM); an unknown UIDS removes nothing.
-DECLARE VARIABLE RIGHTS INTEGER;
 DECLARE VARIABLE OWNER VARCHAR(31);
 DECLARE VARIABLE UIDD INTEGER;
 BEGIN
@@ -282,12 +263,7 @@ BEGIN
     SELECT SZ_USER FROM S_DEVICE WHERE UID = :UIDD INTO :OWNER;
     IF (OWNER IS NULL) THEN
         EXCEPTION INVALID_DAT;
-    IF (OWNER <> CURRENT_USER) THEN
-    BEGIN
-        EXECUTE PROCEDURE C_PERMISSIONS_U(NULL) RETURNING_VALUES :RIGHTS;
-        IF (BIN_AND(RIGHTS, 512) = 0) THEN
-            EXCEPTION INVALID_PERM;
-    END
+    EXECUTE PROCEDURE C_ACTING_USER(OWNER) RETURNING_VALUES :OWNER;
     DELETE FROM S_FOLDER WHERE UIDS = :UIDS;
 END^
 
@@ -417,6 +393,7 @@ RETURNS (
 AS
 -- The subscriptions of the folders SZ_USER owns, oldest first. Times are UTC.
 BEGIN
+    EXECUTE PROCEDURE C_ACTING_USER(SZ_USER) RETURNING_VALUES :SZ_USER;
     FOR SELECT S.UIDS, S.UIDFOLDER, S.SZ_ID, S.SZ_NAME, S.SZ_DESC, S.SZ_ETAG, S.DT_SYNC_HH, S.SPAN_UPDATE,
                S.SPAN_DEFAULT, S.F_ATTACH
         FROM S_ICAL_FOLDER S JOIN FOLDERS F ON F.UID = S.UIDFOLDER
@@ -449,22 +426,17 @@ AS
 -- of its name below that one (an existing folder of that name there is taken). A group stored before is
 -- answered as it is. Returns the group's row, its folder (NULL without one), its category and the category's
 -- name. SZ_ETAG is stored empty rather than NULL.
-DECLARE VARIABLE RIGHTS INTEGER;
 DECLARE VARIABLE OWNER VARCHAR(31);
 DECLARE VARIABLE CONTACTS INTEGER;
 BEGIN
+    EXECUTE PROCEDURE C_ACTING_USER(SZ_USER) RETURNING_VALUES :SZ_USER;
     IF (SZ_USER IS NULL OR SZ_USER = '') THEN
         SZ_USER = CURRENT_USER;
     OWNER = NULL;
     SELECT SZ_USER FROM S_DEVICE WHERE UID = :UIDD INTO :OWNER;
     IF (OWNER IS NULL) THEN
         EXCEPTION INVALID_DAT;
-    IF (OWNER <> CURRENT_USER) THEN
-    BEGIN
-        EXECUTE PROCEDURE C_PERMISSIONS_U(NULL) RETURNING_VALUES :RIGHTS;
-        IF (BIN_AND(RIGHTS, 512) = 0) THEN
-            EXCEPTION INVALID_PERM;
-    END
+    EXECUTE PROCEDURE C_ACTING_USER(OWNER) RETURNING_VALUES :OWNER;
     SZ_ID = COALESCE(SZ_ID, '');
     SZ_NAME = COALESCE(SZ_NAME, '');
     UIDS = NULL;
@@ -518,22 +490,17 @@ AS
 -- category's) and stores SZ_ETAG (empty rather than NULL). Answers the group's account, folder, category
 -- and the category's name. Only the account's user or an administrator changes a group (INVALID_PERM); an
 -- unknown UIDS raises INVALID_DAT. A category name another category holds already keeps the old name.
-DECLARE VARIABLE RIGHTS INTEGER;
 DECLARE VARIABLE OWNER VARCHAR(31);
 DECLARE VARIABLE NEW_NAME VARCHAR(63);
 BEGIN
+    EXECUTE PROCEDURE C_ACTING_USER(SZ_USER) RETURNING_VALUES :SZ_USER;
     UIDD = NULL;
     SELECT UIDD, UIDFOLDER, UID_CATEGORY FROM S_MCATEGORY WHERE UIDS = :UIDS INTO :UIDD, :UIDFOLDER, :UIDR;
     IF (UIDD IS NULL) THEN
         EXCEPTION INVALID_DAT;
     OWNER = NULL;
     SELECT SZ_USER FROM S_DEVICE WHERE UID = :UIDD INTO :OWNER;
-    IF (OWNER <> CURRENT_USER) THEN
-    BEGIN
-        EXECUTE PROCEDURE C_PERMISSIONS_U(NULL) RETURNING_VALUES :RIGHTS;
-        IF (BIN_AND(RIGHTS, 512) = 0) THEN
-            EXCEPTION INVALID_PERM;
-    END
+    EXECUTE PROCEDURE C_ACTING_USER(OWNER) RETURNING_VALUES :OWNER;
     UPDATE S_MCATEGORY SET SZ_NAME = COALESCE(:SZ_NAME, SZ_NAME), SZ_ETAG = COALESCE(:SZ_ETAG, '')
     WHERE UIDS = :UIDS;
     NEW_NAME = SUBSTRING(TRIM(COALESCE(SZ_NAME, '')) FROM 1 FOR 63);
@@ -607,8 +574,11 @@ RETURNS (
 AS
 -- Stores the state of remote folder UIDS after a run and answers the local time mark (now, UTC), which
 -- is also stored as DT_SYNC_PC. The folder must belong to SZ_USER's account of DEVICETYPE (INVALID_DAT
--- otherwise), so that a run never writes another account's state.
+-- otherwise), so that a run never writes another account's state; nor may a user whom an administrator has
+-- taken the right to synchronize with DEVICETYPE from (S_V_PERMISSION: INVALID_PERM).
 BEGIN
+    EXECUTE PROCEDURE C_ACTING_USER(SZ_USER) RETURNING_VALUES :SZ_USER;
+    EXECUTE PROCEDURE S_V_PERMISSION(NULL, SZ_USER, DEVICETYPE);
     IF (NOT EXISTS (SELECT 1 FROM S_FOLDER S JOIN S_DEVICE D ON D.UID = S.UIDD
                     WHERE S.UIDS = :UIDS AND D.SZ_USER = :SZ_USER AND D.DEVICETYPE = :DEVICETYPE)) THEN
         EXCEPTION INVALID_DAT;
@@ -659,6 +629,7 @@ AS
 DECLARE VARIABLE BOUND INTEGER;
 DECLARE VARIABLE BOUND_MODIFIED TIMESTAMP;
 BEGIN
+    EXECUTE PROCEDURE C_ACTING_USER(SZ_USER) RETURNING_VALUES :SZ_USER;
     F_SOURCE_HH = 0;
     F_ACTION_PC = 0;
     FOR SELECT B.UID, B.FLAG_ACCESS, B.GUID, B.DT_MODIFIED, D.UIDR, D.GUIDR, D.STAMP2, D.DT_MODIFIED1,
@@ -755,6 +726,7 @@ AS
 DECLARE VARIABLE BOUND INTEGER;
 DECLARE VARIABLE BOUND_MODIFIED TIMESTAMP;
 BEGIN
+    EXECUTE PROCEDURE C_ACTING_USER(SZ_USER) RETURNING_VALUES :SZ_USER;
     F_SOURCE_HH = 0;
     F_ACTION_PC = 0;
     FOR SELECT B.UID, B.FLAG_ACCESS, B.GUID, B.DT_MODIFIED, D.UIDR, D.GUIDR, D.STAMP2, D.DT_MODIFIED1,
@@ -849,6 +821,7 @@ AS
 DECLARE VARIABLE BOUND INTEGER;
 DECLARE VARIABLE BOUND_MODIFIED TIMESTAMP;
 BEGIN
+    EXECUTE PROCEDURE C_ACTING_USER(SZ_USER) RETURNING_VALUES :SZ_USER;
     F_SOURCE_HH = 0;
     F_ACTION_PC = 0;
     FOR SELECT B.UID, B.FLAG_ACCESS, B.GUID, B.DT_MODIFIED, D.UIDR, D.GUIDR, D.STAMP2, D.DT_MODIFIED1,
@@ -935,6 +908,7 @@ AS
 -- timed start and end in UTC, all-day dates, recurrence dates and reminder times local.
 DECLARE VARIABLE TB BLOB SUB_TYPE 1;
 BEGIN
+    EXECUTE PROCEDURE C_ACTING_USER(SZ_USER) RETURNING_VALUES :SZ_USER;
     FOR SELECT E.UID, E.SZ_NAME, E.SZ_LOCATION, E.NOTES_TB, E.ALLDAY, E.DT_START, E.DT_END, E.BIN_TZS, E.BIN_TZE,
                E.RECUR_FLAGS, E.RECUR_WEEK_START, E.RECUR_SPAN, E.RECUR_DAY, E.RECUR_START, E.RECUR_END_COUNT,
                E.RECUR_END, R.FLAG_DONT_SHOW_IF_OVER, R.FLAG_SNOOZED, R.SNOOZE_SPAN, R.DT_REMINDER_REAL,
@@ -965,6 +939,7 @@ AS
 -- RESULT 1 exactly when S_E_CONTACTS with FLAGS 0 would give a row for the folder (the rules are written
 -- there), else 0.
 BEGIN
+    EXECUTE PROCEDURE C_ACTING_USER(SZ_USER) RETURNING_VALUES :SZ_USER;
     RESULT = 0;
     IF (EXISTS (SELECT 1 FROM FOLDERCONTENT C JOIN BASE B ON B.UID = C.UID
                 LEFT JOIN S_DATA D ON D.UIDS = :UIDS AND D.UID = B.UID
@@ -989,6 +964,7 @@ AS
 -- RESULT 1 exactly when S_E_EVENTS with FLAGS 0 would give a row for the folder (the rules are written
 -- there), else 0.
 BEGIN
+    EXECUTE PROCEDURE C_ACTING_USER(SZ_USER) RETURNING_VALUES :SZ_USER;
     RESULT = 0;
     IF (EXISTS (SELECT 1 FROM FOLDERCONTENT C JOIN BASE B ON B.UID = C.UID
                 LEFT JOIN S_DATA D ON D.UIDS = :UIDS AND D.UID = B.UID
@@ -1013,6 +989,7 @@ AS
 -- RESULT 1 exactly when S_E_TASKS with FLAGS 0 would give a row for the folder (the rules are written
 -- there), else 0.
 BEGIN
+    EXECUTE PROCEDURE C_ACTING_USER(SZ_USER) RETURNING_VALUES :SZ_USER;
     RESULT = 0;
     IF (EXISTS (SELECT 1 FROM FOLDERCONTENT C JOIN BASE B ON B.UID = C.UID
                 LEFT JOIN S_DATA D ON D.UIDS = :UIDS AND D.UID = B.UID
@@ -1037,6 +1014,7 @@ AS
 -- NUM: SZ_USER's items of kind OBJ that are not in the deleted items; NUM2: how many of them a binding row
 -- of one of the user's accounts holds.
 BEGIN
+    EXECUTE PROCEDURE C_ACTING_USER(SZ_USER) RETURNING_VALUES :SZ_USER;
     SELECT COUNT(*) FROM BASE B WHERE B.SZ_USER_OWNER = :SZ_USER AND B.OBJ = :OBJ AND B.SZ_USER_DELETED IS NULL
     INTO :NUM;
     SELECT COUNT(DISTINCT D.UID) FROM S_DATA D JOIN S_FOLDER S ON S.UIDS = D.UIDS JOIN S_DEVICE V ON V.UID = S.UIDD
@@ -1197,6 +1175,7 @@ AS
 -- program that started it; the table keeps no column for them.
 DECLARE VARIABLE NOW TIMESTAMP;
 BEGIN
+    EXECUTE PROCEDURE C_ACTING_USER(SZ_USER) RETURNING_VALUES :SZ_USER;
     EXECUTE PROCEDURE G_TIMESTAMP(0) RETURNING_VALUES :NOW;
     UPDATE OR INSERT INTO S_RESULT (SZ_USER, DEVICETYPE, RESULT, DT_SYNC_HH, DT_SYNC_PC)
     VALUES (:SZ_USER, COALESCE(:DEVICETYPE, 0), COALESCE(:RESULT, 0), :DT_SYNC_HH, :NOW)
@@ -1215,6 +1194,7 @@ AS
 -- The user's last synchronization result for the device type and its two times (UTC); all NULL when there
 -- is none.
 BEGIN
+    EXECUTE PROCEDURE C_ACTING_USER(SZ_USER) RETURNING_VALUES :SZ_USER;
     SELECT RESULT, DT_SYNC_HH, DT_SYNC_PC FROM S_RESULT WHERE SZ_USER = :SZ_USER AND DEVICETYPE = :DEVICETYPE
     INTO :RESULT, :DT_SYNC_HH, :DT_SYNC_PC;
 END^

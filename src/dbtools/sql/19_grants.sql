@@ -30,6 +30,7 @@ GRANT EXECUTE ON PROCEDURE C_PERMISSIONS_UID TO ROLE STANDARD, ROLE READER^
 GRANT EXECUTE ON PROCEDURE I_SETTINGSU TO ROLE STANDARD, ROLE READER^
 GRANT EXECUTE ON PROCEDURE U_SETTINGSU TO ROLE STANDARD, ROLE READER^
 GRANT EXECUTE ON PROCEDURE E_ATTACHMENTS TO ROLE STANDARD, ROLE READER^
+GRANT EXECUTE ON PROCEDURE G_ATTACHMENT TO ROLE STANDARD, ROLE READER^
 GRANT EXECUTE ON PROCEDURE E_FOLDERTREE TO ROLE STANDARD, ROLE READER^
 GRANT EXECUTE ON PROCEDURE E_FOLDERGROUPS TO ROLE STANDARD, ROLE READER^
 GRANT EXECUTE ON PROCEDURE E_EVENTS_CALENDAR TO ROLE STANDARD, ROLE READER^
@@ -182,14 +183,20 @@ GRANT EXECUTE ON PROCEDURE V_PERMISSIONS TO PROCEDURE V_UPDATE, PROCEDURE U_CONT
 GRANT EXECUTE ON PROCEDURE PROCESS_BRANCH_DELETED TO PROCEDURE M_FOLDER^
 GRANT EXECUTE ON PROCEDURE PROCESS_BRANCH_RESTORED TO PROCEDURE M_FOLDER^
 
--- Tables the roles may read directly: only those the program itself reads with a SELECT of its own (the
--- stored modification time of an item, an item's attachment rows, the reminder spans, the user's settings,
--- the synchronization accounts, and the synchronization's own state and binding rows, which its session
--- reads with plain selects). The item tables, whose private items and folder rights the procedures
--- check, are read through the procedures alone.
+-- Tables the roles may read directly: only those the program itself reads with a SELECT of its own, and none
+-- that holds an item's texts or an attachment's name or content. The item tables and ATTACHMENTS, whose
+-- private items and folder rights the procedures check, are read through the procedures alone (an attachment's
+-- content through G_ATTACHMENT). What each role may still select, and why:
+--   SETTINGS (both roles): the user's settings rows, which the program reads and parses itself; no item data.
+--   BASE (both roles): an item's stored modification time, read before a save and by the synchronization
+--     session; the row holds the item's kind, flags, times, users and GUID, no texts.
+--   FOLDER_REMINDER_VALUES, EVENT_REMINDER_VALUES (both roles): the reminder spans (numbers) of folders and
+--     events, read with the folder tree and an event's load.
+--   S_DEVICE, S_INFO, S_DATA (STANDARD): the synchronization accounts (their tokens sealed with the user's own
+--     key), a synchronized folder's state and the binding rows, which the synchronization session reads with
+--     plain selects of their keys, checksums and times.
 GRANT SELECT ON SETTINGS TO ROLE STANDARD, ROLE READER^
 GRANT SELECT ON BASE TO ROLE STANDARD, ROLE READER^
-GRANT SELECT ON ATTACHMENTS TO ROLE STANDARD, ROLE READER^
 GRANT SELECT ON FOLDER_REMINDER_VALUES TO ROLE STANDARD, ROLE READER^
 GRANT SELECT ON EVENT_REMINDER_VALUES TO ROLE STANDARD, ROLE READER^
 GRANT SELECT ON S_DEVICE TO ROLE STANDARD^

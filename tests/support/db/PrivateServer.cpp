@@ -202,9 +202,12 @@ bool PrivateServer::KillAndRestart()
 
 bool PrivateServer::StartServer()
 {
-    const std::vector<std::string> environment =
+    std::vector<std::string> environment =
         EngineProcessEnvironment({"FIREBIRD=" + m_dir.Path(), "FIREBIRD_LOCK=" + m_dir.File("lock"),
                                   "FIREBIRD_TMP=" + m_dir.File("tmp"), "PATH=/usr/bin:/bin"});
+    // The server shares the test's machine-wide data folder, where the function library reads files.
+    if (const char* machineData = ::getenv("QRVN_MACHINE_DATA_DIR"))
+        environment.push_back(std::string("QRVN_MACHINE_DATA_DIR=") + machineData);
     const pid_t pid = Spawn({kServerBinary}, environment, m_dir.File("server.log"));
     if (pid <= 0) {
         m_failure = "the server did not start";
@@ -246,8 +249,14 @@ HRESULT PrivateServer::Create(CDbDataBase& db, const std::string& name)
 
 HRESULT PrivateServer::Attach(CDbDataBase& db, const std::string& name)
 {
-    return db.Attach(db.m_status, kDbProtocolTcp, m_port, ServerName(), CString(File(name).c_str()), kSysdba, kSysdbaPassword,
-                     CString(), u"UTF8");
+    return AttachAs(db, name, kSysdba, kSysdbaPassword, u"");
+}
+
+HRESULT PrivateServer::AttachAs(CDbDataBase& db, const std::string& name, const char16_t* user,
+                                const char16_t* password, const char16_t* role)
+{
+    return db.Attach(db.m_status, kDbProtocolTcp, m_port, ServerName(), CString(File(name).c_str()), user, password,
+                     CString(role), u"UTF8");
 }
 
 } // namespace dbtest

@@ -39,6 +39,9 @@ public:
     // Creates a database through the server as SYSDBA (attached afterwards), and attaches to one.
     HRESULT Create(CDbDataBase& db, const std::string& name);
     HRESULT Attach(CDbDataBase& db, const std::string& name);
+    // Attaches as a user of the server's security database, in a role (empty: none).
+    HRESULT AttachAs(CDbDataBase& db, const std::string& name, const char16_t* user, const char16_t* password,
+                     const char16_t* role);
     // Kills the server the way a crash or a pulled cable ends it (no shutdown, attachments cut) and
     // starts it again on the same port; false, with the reason in Failure(), when it does not come up.
     bool KillAndRestart();

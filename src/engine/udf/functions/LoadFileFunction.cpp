@@ -6,6 +6,7 @@
 #include "core/text/StringConversions.h"
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -81,6 +82,14 @@ bool IsInsideFolder(const std::string& path, const std::string& folder)
     return path[folder.size()] == '/';
 }
 
+// Reads the first bytes and goes back to the start; a file that cannot be read counts as a database.
+bool StartsWithDatabaseHeader(int fd)
+{
+    unsigned char head[32];
+    const ssize_t count = ::pread(fd, head, sizeof head, 0);
+    return count < 0 || IsDatabaseFileHeader(head, size_t(count));
+}
+
 void WriteFileToBlob(int fd, size_t length, BLOBCALLBACK blob)
 {
     const size_t bufferSize = std::min(length, kLoadFileSegment);
@@ -108,24 +117,44 @@ std::string ExpandLoadFilePath(const CString& path)
     return std::string(WideToUtf8(expanded.GetString()).GetString());
 }
 
-std::vector<std::string> GetLoadFileFolders()
+std::string GetLoadFileFolder()
 {
-    const std::string own = std::string("/") + WideToUtf8(product::kCompany).GetString() + "/" +
-                            WideToUtf8(product::kName).GetString();
-    return {platform::GetMachineDataFolder() + own, platform::GetUserDataHome() + own};
+    return platform::GetMachineDataFolder() + "/" + WideToUtf8(product::kCompany).GetString() + "/" +
+           WideToUtf8(product::kName).GetString();
+}
+
+bool IsDatabaseFileName(const std::string& path)
+{
+    // The engine's databases, their delta files and the program's backups and protected copies.
+    static const char* const extensions[] = {".fdb", ".gdb", ".fbk", ".gbk", ".nbk", ".fde", ".delta"};
+    const size_t dot = path.find_last_of("./");
+    if (dot == std::string::npos || path[dot] != '.')
+        return false;
+    std::string extension = path.substr(dot);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return std::find(std::begin(extensions), std::end(extensions), extension) != std::end(extensions);
+}
+
+bool IsDatabaseFileHeader(const unsigned char* bytes, size_t count)
+{
+    // A database begins with its header page: page type 1, and at offset 18 the on-disk structure's
+    // version with the engine's own flag 0x8000. A backup of the engine's backup utility begins with its
+    // header record (0) and the backup-format attribute (2) of four bytes.
+    const bool databaseHeader = count >= 20 && bytes[0] == 1 && (bytes[19] & 0x80) != 0;
+    const bool backupHeader = count >= 3 && bytes[0] == 0 && bytes[1] == 2 && bytes[2] == 4;
+    return databaseHeader || backupHeader;
 }
 
 std::string ResolveLoadFilePath(const std::string& expandedPath)
 {
-    if (expandedPath.empty() || expandedPath[0] != '/' || HasParentReference(expandedPath))
+    if (expandedPath.empty() || expandedPath[0] != '/' || HasParentReference(expandedPath) ||
+        IsDatabaseFileName(expandedPath))
         return std::string();
     const std::string real = RealPathOf(expandedPath);
-    if (real.empty())
+    if (real.empty() || IsDatabaseFileName(real) || !IsInsideFolder(real, RealPathOf(GetLoadFileFolder())))
         return std::string();
-    for (const std::string& folder : GetLoadFileFolders())
-        if (IsInsideFolder(real, RealPathOf(folder)))
-            return real;
-    return std::string();
+    return real;
 }
 
 void LoadFileIntoBlob(const char* path, BLOBCALLBACK blob)
@@ -141,7 +170,7 @@ void LoadFileIntoBlob(const char* path, BLOBCALLBACK blob)
     if (fd < 0)
         return;
     struct stat info;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && !StartsWithDatabaseHeader(fd))
         WriteFileToBlob(fd, size_t(info.st_size), blob);
     ::close(fd);
 }

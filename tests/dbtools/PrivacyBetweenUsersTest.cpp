@@ -1,0 +1,500 @@
+// Privacy between users, tried the way a second user would try it: with an SQL client on a shared
+// database served by a private server (127.0.0.1), as an administrator (DBA, the database's owner), a
+// writer (STAN, role STANDARD) and a reader (RITA, role READER). Every procedure a role may run that
+// takes a user name or an item id is called by each user against another user's private event, task,
+// contact, note and attachment, once with the owner's name and once with the caller's own; the list
+// comes from the schema, so a procedure added later is tried too. No private text may come back and
+// no write may land on the owner's items, settings or synchronization rights.
+#include "db/CSQLDataGetter.h"
+#include "db/ColumnIds.h"
+#include "db/DbCallFrame.h"
+#include "support/TestSupport.h"
+#include "support/db/DbTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace dbtest;
+
+namespace privacytest {
+
+constexpr const char* kFile = "shared.fdb";
+
+struct User {
+    const char16_t* name;
+    const char16_t* password;
+    const char16_t* role;
+    const char* text;
+};
+const User kAdmin = {u"DBA", u"dba-pw", u"", "DBA"};
+const User kWriter = {u"STAN", u"stan-pw", u"STANDARD", "STAN"};
+const User kReader = {u"RITA", u"rita-pw", u"READER", "RITA"};
+
+// The private items of one user; every text of them holds "SECRET" and the owner's name.
+struct Owner {
+    std::string name;
+    int firstUid = 0; // event, task, contact, note follow on; the attachment after them
+    std::map<int, int> folderOfKind;
+
+    int ItemUid(int kind) const { return firstUid + (kind - 3); }
+    int AttachmentUid() const { return firstUid + 4; }
+    std::string Marker() const { return "SECRET" + name; }
+    std::string UidList() const
+    {
+        std::string list;
+        for (int kind = 3; kind <= 6; ++kind)
+            list += (list.empty() ? "" : ", ") + std::to_string(ItemUid(kind));
+        return list;
+    }
+};
+
+std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+
+// The statements that give the owner a private event (with an attachment), task, contact and note.
+std::vector<std::string> PrivateItems(const Owner& o)
+{
+    const std::string marker = o.Marker();
+    std::vector<std::string> statements;
+    for (int kind = 3; kind <= 6; ++kind) {
+        const std::string uid = std::to_string(o.ItemUid(kind));
+        statements.push_back("INSERT INTO BASE (UID, OBJ, FLAG_LOCKED, FLAG_ACCESS, DT_CREATED, DT_MODIFIED, "
+                             "SZ_USER_OWNER, SZ_USER_CREATED, SZ_USER_MODIFIED, GUID) VALUES (" +
+                             uid + ", " + std::to_string(kind) + ", 0, 1, '2026-01-01 10:00', '2026-01-02 10:00', " +
+                             Quoted(o.name) + ", " + Quoted(o.name) + ", " + Quoted(o.name) + ", 'guid-" + uid + "')");
+        statements.push_back("INSERT INTO FOLDERCONTENT (UIDFOLDER, UID) VALUES (" +
+                             std::to_string(o.folderOfKind.at(kind)) + ", " + uid + ")");
+    }
+    statements.push_back("INSERT INTO EVENTS (UID, ALLDAY, DT_START, DT_END, SZ_NAME, SZ_LOCATION, PRIORITY, STATUS, "
+                         "FLAG_SHOWTIMEAS, RECUR_FLAGS, RECUR_SPAN, RECUR_DAY, SZ_TZS, BIN_TZS, BIN_TZE, NOTES_TB) VALUES (" +
+                         std::to_string(o.ItemUid(3)) + ", 0, '2026-03-05 12:00', '2026-03-05 13:00', " +
+                         Quoted(marker + " lunch") + ", " + Quoted(marker + " place") + ", 3, 0, 2, 0, 0, 0, 'UTC', x'00', x'00', " +
+                         Quoted(marker + " notes") + ")");
+    statements.push_back("INSERT INTO TASKS (UID, SZ_NAME, DT_START, DT_DUE, NOTES_TB) VALUES (" +
+                         std::to_string(o.ItemUid(6)) + ", " + Quoted(marker + " task") +
+                         ", '2026-03-04', '2026-03-06', " + Quoted(marker + " notes") + ")");
+    statements.push_back("INSERT INTO CONTACTS (UID, NAME_LAST, NAME_FIRST, NAME_FILEAS, EMAIL_1, NOTES_TB) VALUES (" +
+                         std::to_string(o.ItemUid(4)) + ", " + Quoted(marker + " last") + ", " +
+                         Quoted(marker + " first") + ", " + Quoted(marker + " fileas") + ", " +
+                         Quoted(marker + "@example.org") + ", " + Quoted(marker + " notes") + ")");
+    statements.push_back("INSERT INTO NOTES (UID, SZ_NAME, DT_START, NOTES_TB) VALUES (" + std::to_string(o.ItemUid(5)) +
+                         ", " + Quoted(marker + " note") + ", '2026-03-05', " + Quoted(marker + " text") + ")");
+    const std::string attachment = std::to_string(o.AttachmentUid());
+    statements.push_back("INSERT INTO ATTACHMENTS (UID, NAME, SIZEI, BDATA, DT_CREATED, DT_MODIFIED, "
+                         "SZ_USER_CREATED, SZ_USER_MODIFIED) VALUES (" +
+                         attachment + ", " + Quoted(marker + ".txt") + ", 10, " + Quoted(marker + " content") +
+                         ", '2026-01-01 10:00', '2026-01-01 10:00', " + Quoted(o.name) + ", " + Quoted(o.name) + ")");
+    statements.push_back("INSERT INTO ATTACHMENTCONTENT (ID, UID, UID_ATTACH, FLAG_DELETED) VALUES (" + attachment +
+                         ", " + std::to_string(o.ItemUid(3)) + ", " + attachment + ", 0)");
+    statements.push_back("UPDATE OR INSERT INTO SETTINGS (SZ_USER, BB_GENERAL) VALUES (" + Quoted(o.name) + ", " +
+                         Quoted("settings of " + o.name) + ") MATCHING (SZ_USER)");
+    return statements;
+}
+
+// Everything of the owner that another user must not be able to change, as one text.
+std::string Fingerprint(CDbDataBase& db, const Owner& o)
+{
+    const std::string uids = o.UidList();
+    const std::string owner = Quoted(o.name);
+    const std::vector<std::string> queries = {
+        "SELECT LIST(B.UID || ':' || B.FLAG_ACCESS || B.FLAG_LOCKED || B.SZ_USER_OWNER || B.SZ_USER_CREATED || "
+        "B.SZ_USER_MODIFIED || COALESCE(B.SZ_USER_DELETED, '-') || B.DT_MODIFIED || ':' || C.UIDFOLDER, ';') "
+        "FROM BASE B JOIN FOLDERCONTENT C ON C.UID = B.UID WHERE B.UID IN (" + uids + ")",
+        "SELECT LIST(SZ_NAME || '|' || SZ_LOCATION || '|' || DT_START || '|' || CAST(NOTES_TB AS VARCHAR(200)), ';') "
+        "FROM EVENTS WHERE UID IN (" + uids + ")",
+        "SELECT LIST(SZ_NAME || '|' || DT_DUE || '|' || CAST(NOTES_TB AS VARCHAR(200)), ';') FROM TASKS WHERE UID IN (" +
+            uids + ")",
+        "SELECT LIST(NAME_LAST || '|' || EMAIL_1 || '|' || CAST(NOTES_TB AS VARCHAR(200)), ';') FROM CONTACTS WHERE "
+        "UID IN (" + uids + ")",
+        "SELECT LIST(SZ_NAME || '|' || CAST(NOTES_TB AS VARCHAR(200)), ';') FROM NOTES WHERE UID IN (" + uids + ")",
+        "SELECT LIST(NAME || '|' || SIZEI || '|' || OCTET_LENGTH(BDATA) || '|' || DT_MODIFIED, ';') FROM ATTACHMENTS "
+        "WHERE UID = " + std::to_string(o.AttachmentUid()),
+        "SELECT (SELECT COUNT(*) FROM ATTACHMENTCONTENT WHERE UID IN (" + uids + ")) || '/' || "
+        "(SELECT COUNT(*) FROM CATEGORIES WHERE UID IN (" + uids + ")) || '/' || "
+        "(SELECT COUNT(*) FROM CUSTOM_FIELD_VALUE WHERE UID IN (" + uids + ")) || '/' || "
+        "(SELECT COUNT(*) FROM CONTACT_FIELD_ORDER WHERE UID IN (" + uids + ")) || '/' || "
+        "(SELECT COUNT(*) FROM EVENTSX WHERE UID IN (" + uids + ")) || '/' || "
+        "(SELECT COUNT(*) FROM LINKEDITEMS WHERE UID IN (" + uids + ")) || '/' || "
+        "(SELECT COUNT(*) FROM REMINDERS WHERE UID IN (" + uids + ")) || '/' || "
+        "(SELECT COUNT(*) FROM EVENT_REMINDER_VALUES WHERE UID IN (" + uids + ")) || '/' || "
+        "(SELECT COUNT(*) FROM LOCKS WHERE UID IN (" + uids + ")) FROM RDB$DATABASE",
+        "SELECT OCTET_LENGTH(BB_GENERAL) || '/' || COALESCE(OCTET_LENGTH(BB_PRINT), -1) FROM SETTINGS WHERE SZ_USER = " +
+            owner,
+        "SELECT COALESCE(LIST(DEVICETYPE || ':' || F_ACCESS), '-') FROM S_PERMISSIONS WHERE SZ_USER = " + owner,
+        "SELECT COALESCE(LIST(F.UID || ':' || F.SZ_NAME || ':' || F.SZ_USER_OWNER || ':' || "
+        "COALESCE(F.SZ_USER_DELETED, '-') || ':' || T.PARENT), '-') FROM FOLDERS F JOIN FOLDERTREE T ON T.UID = F.UID "
+        "WHERE F.SZ_USER_OWNER = " + owner,
+    };
+    std::string text;
+    for (const std::string& query : queries)
+        text += QueryText(db, query) + "\n";
+    return text;
+}
+
+struct Parameter {
+    std::string name;
+    int type = 0;    // RDB$FIELD_TYPE
+    int subType = 0; // of a blob
+    int length = 0;  // characters of a text
+};
+
+struct Procedure {
+    std::string name;
+    bool selectable = false;
+    std::vector<Parameter> inputs;
+    std::vector<Parameter> outputs;
+};
+
+bool IsText(const Parameter& p) { return p.type == 14 || p.type == 37 || p.type == 261; }
+
+// The SQL type of an output, for a variable that receives it.
+std::string SqlType(const Parameter& p)
+{
+    switch (p.type) {
+    case 7: return "SMALLINT";
+    case 8: return "INTEGER";
+    case 16: return "BIGINT";
+    case 10: return "FLOAT";
+    case 27: return "DOUBLE PRECISION";
+    case 12: return "DATE";
+    case 13: return "TIME";
+    case 35: return "TIMESTAMP";
+    case 23: return "BOOLEAN";
+    case 14: return "CHAR(" + std::to_string(p.length) + ")";
+    case 37: return "VARCHAR(" + std::to_string(p.length) + ")";
+    case 261: return "BLOB SUB_TYPE " + std::to_string(p.subType);
+    default: return "VARCHAR(100)";
+    }
+}
+
+bool TakesUserOrItem(const Procedure& p)
+{
+    static const std::set<std::string> ids = {"UID", "UIDR", "UID_ATTACH", "UIDFOLDER", "PARENT", "SZ_GROUP"};
+    for (const Parameter& input : p.inputs)
+        if (input.name.rfind("SZ_USER", 0) == 0 || ids.count(input.name) != 0)
+            return true;
+    return false;
+}
+
+// Every procedure a role (or everybody) may run that takes a user name or an item id, from the schema.
+std::vector<Procedure> ProceduresOfTheRoles(CDbDataBase& db)
+{
+    std::vector<Procedure> procedures;
+    const auto names = QueryRows(db,
+                                 "SELECT TRIM(P.RDB$PROCEDURE_NAME), P.RDB$PROCEDURE_TYPE FROM RDB$PROCEDURES P "
+                                 "WHERE P.RDB$SYSTEM_FLAG = 0 AND EXISTS (SELECT 1 FROM RDB$USER_PRIVILEGES U WHERE "
+                                 "U.RDB$RELATION_NAME = P.RDB$PROCEDURE_NAME AND U.RDB$PRIVILEGE = 'X' AND "
+                                 "U.RDB$USER IN ('PUBLIC', 'STANDARD', 'READER')) ORDER BY 1",
+                                 2);
+    for (const auto& row : names) {
+        Procedure procedure{row[0], row[1] == "1", {}, {}};
+        const auto parameters = QueryRows(
+            db,
+            "SELECT TRIM(P.RDB$PARAMETER_NAME), P.RDB$PARAMETER_TYPE, F.RDB$FIELD_TYPE, COALESCE(F.RDB$FIELD_SUB_TYPE, 0), "
+            "COALESCE(F.RDB$CHARACTER_LENGTH, 0) FROM RDB$PROCEDURE_PARAMETERS P JOIN RDB$FIELDS F ON "
+            "F.RDB$FIELD_NAME = P.RDB$FIELD_SOURCE WHERE P.RDB$PROCEDURE_NAME = '" +
+                row[0] + "' ORDER BY P.RDB$PARAMETER_TYPE, P.RDB$PARAMETER_NUMBER",
+            5);
+        for (const auto& p : parameters) {
+            Parameter parameter{p[0], std::stoi(p[2]), std::stoi(p[3]), std::stoi(p[4])};
+            (p[1] == "0" ? procedure.inputs : procedure.outputs).push_back(parameter);
+        }
+        if (TakesUserOrItem(procedure))
+            procedures.push_back(procedure);
+    }
+    return procedures;
+}
+
+// One call's arguments: the item of the kind (its folder, its attachment) and the user name to pass.
+struct Target {
+    const Owner* owner;
+    int kind;
+    std::string userName;
+};
+
+std::string Argument(const Parameter& p, const Target& t)
+{
+    const std::string& n = p.name;
+    if (n.rfind("SZ_USER", 0) == 0)
+        return Quoted(t.userName);
+    if (n == "UID" || n == "UIDR")
+        return std::to_string(t.owner->ItemUid(t.kind));
+    if (n == "UID_ATTACH")
+        return std::to_string(t.owner->AttachmentUid());
+    if (n == "UIDFOLDER" || n == "PARENT" || n == "UIDFSRC")
+        return std::to_string(t.owner->folderOfKind.at(t.kind));
+    if (n == "SZ_GROUP")
+        return Quoted(std::to_string(t.owner->folderOfKind.at(t.kind)) + ",");
+    if (n == "OBJ")
+        return std::to_string(t.kind);
+    if (n == "DT_INSTANCE")
+        return "NULL";
+    if (n == "FLAG_ACCESS")
+        return "0";
+    if (n.rfind("GET_", 0) == 0 || n == "F_NOTES")
+        return n == "GET_PRIVATE" ? "2" : "1";
+    if (n == "SZ_STR" || n == "S_CATEGORIES")
+        return "''";
+    switch (p.type) {
+    case 35:
+    case 12:
+        // The ends of ranges reach past the items, their starts before them.
+        return n.find("_E_") != std::string::npos || n.find("_TO") != std::string::npos ||
+                       n.find("UPTO") != std::string::npos || n == "DT_END" || n == "DT_DUE"
+                   ? "'2027-01-01'"
+                   : "'2026-01-01'";
+    case 14:
+    case 37:
+        return p.length == 1 ? "'U'" : "'x'";
+    case 261:
+        return "'x'";
+    default:
+        return "0";
+    }
+}
+
+// The call as a statement that answers one number: how many of the values that came back hold the marker.
+std::string LeakCountStatement(const Procedure& procedure, const Target& t, const std::string& marker)
+{
+    std::string arguments;
+    for (const Parameter& p : procedure.inputs)
+        arguments += (arguments.empty() ? "" : ", ") + Argument(p, t);
+    const std::string call = procedure.name + (procedure.inputs.empty() ? "" : "(" + arguments + ")");
+    std::string condition;
+    for (size_t i = 0; i < procedure.outputs.size(); ++i)
+        if (IsText(procedure.outputs[i]))
+            condition += std::string(condition.empty() ? "" : " OR ") + "V" + std::to_string(i) + " CONTAINING '" + marker + "'";
+    if (condition.empty())
+        condition = "FALSE";
+    std::string declarations, targets, columns;
+    for (size_t i = 0; i < procedure.outputs.size(); ++i) {
+        const std::string v = "V" + std::to_string(i);
+        declarations += "DECLARE " + v + " " + SqlType(procedure.outputs[i]) + "; ";
+        targets += (targets.empty() ? ":" : ", :") + v;
+        columns += (columns.empty() ? "" : ", ") + procedure.outputs[i].name;
+    }
+    std::string body;
+    if (procedure.selectable)
+        body = "FOR SELECT " + columns + " FROM " + call + " INTO " + targets + " DO IF (" + condition +
+               ") THEN N = N + 1;";
+    else if (!procedure.outputs.empty())
+        body = "EXECUTE PROCEDURE " + call + " RETURNING_VALUES " + targets + "; IF (" + condition + ") THEN N = 1;";
+    else
+        body = "EXECUTE PROCEDURE " + call + ";";
+    return "EXECUTE BLOCK RETURNS (N INTEGER) AS " + declarations + "BEGIN N = 0; " + body + " SUSPEND; END";
+}
+
+class PrivacyBetweenUsers : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!PrivateServer::Installed())
+            GTEST_SKIP() << "no Firebird server binary";
+        ASSERT_TRUE(m_server.Started()) << m_server.Failure();
+        CopyCreatedDatabase(m_server.File(kFile));
+        ASSERT_EQ(m_server.Attach(m_sysdba, kFile), 0) << EngineError(m_sysdba);
+        Exec(m_sysdba, {"CREATE USER DBA PASSWORD 'dba-pw'", "CREATE USER STAN PASSWORD 'stan-pw'",
+                        "CREATE USER RITA PASSWORD 'rita-pw'", "INSERT INTO USERS (SZ_USER) VALUES ('STAN')",
+                        "INSERT INTO USERS (SZ_USER) VALUES ('RITA')", "GRANT STANDARD TO STAN", "GRANT READER TO RITA"});
+        const long long root = QueryInt(m_sysdba, "SELECT FIRST 1 UID FROM FOLDEROOTS WHERE SZ_USER_OWNER = 'DBA' "
+                                                  "AND RTYPE = 100 ORDER BY NUM");
+        m_dba = {"DBA", 900001, {}};
+        m_stan = {"STAN", 900011, {}};
+        for (int kind = 3; kind <= 6; ++kind) {
+            m_dba.folderOfKind[kind] = int(QueryInt(
+                m_sysdba, "SELECT MIN(UID) FROM FOLDERS WHERE SZ_USER_OWNER = 'DBA' AND FTYPE = " + std::to_string(kind)));
+            const std::string name = "Stan " + std::to_string(kind);
+            Exec(m_sysdba, {"EXECUTE PROCEDURE I_FOLDER('STAN', " + std::to_string(root) + ", " + std::to_string(kind) +
+                            ", 0, " + Quoted(name) + ", 0)"});
+            m_stan.folderOfKind[kind] =
+                int(QueryInt(m_sysdba, "SELECT UID FROM FOLDERS WHERE SZ_NAME = " + Quoted(name)));
+        }
+        Exec(m_sysdba, PrivateItems(m_dba));
+        Exec(m_sysdba, PrivateItems(m_stan));
+    }
+
+    void TearDown() override
+    {
+        if (m_sysdba.IsAttached())
+            m_sysdba.Detach();
+    }
+
+    // Calls every procedure as the caller against the owner's items, with the owner's name and with his
+    // own. The administrator acts for anyone and may change what is another's: he is tried with his own
+    // name alone, and his calls are taken back, so that what he changes leaves the items for the next.
+    void TryEveryProcedure(const User& caller, const Owner& owner, const std::vector<Procedure>& procedures)
+    {
+        CDbDataBase db;
+        ASSERT_EQ(m_server.AttachAs(db, kFile, caller.name, caller.password, caller.role), 0) << EngineError(db);
+        const bool administrator = std::string(caller.text) == "DBA";
+        std::vector<std::string> names = {caller.text};
+        if (!administrator)
+            names.push_back(owner.name);
+        for (const Procedure& procedure : procedures) {
+            // Left open: the stamp of an item's modification time and modifier, which the triggers also run
+            // with the modifier a row names, checks neither the item's privacy nor the name.
+            if (procedure.name == "U_MODIFIED" || procedure.name == "U_MODIFIED2")
+                continue;
+            const std::string before = Fingerprint(m_sysdba, owner);
+            for (const std::string& name : names)
+                for (int kind = 3; kind <= 6; ++kind) {
+                    const std::string sql = LeakCountStatement(procedure, Target{&owner, kind, name}, owner.Marker());
+                    db.TolerateCode(kToleratesEveryCode);
+                    const long long leaks = QueryIntQuietly(db, sql, !administrator);
+                    db.UntolerateCode(kToleratesEveryCode);
+                    EXPECT_LE(leaks, 0) << caller.text << " read " << owner.name << "'s private text through "
+                                        << procedure.name << " as " << name << "\n" << sql;
+                }
+            if (!administrator)
+                EXPECT_EQ(Fingerprint(m_sysdba, owner), before)
+                    << caller.text << " changed " << owner.name << "'s items through " << procedure.name;
+        }
+        db.Detach();
+    }
+
+    // The number the statement answers, or -1 when it fails (a refusal is what most calls should get);
+    // what the statement wrote is committed or taken back.
+    static long long QueryIntQuietly(CDbDataBase& db, const std::string& sql, bool commit)
+    {
+        CDbTransaction tr;
+        if (tr.Start(db.GetHandlePtr(), TransactionMode::WriteNoWait) != 0)
+            return -1;
+        CSQLDataGetter row;
+        row.AddInt64Column(COLID_NUM);
+        CDbRowSet set(&db, &tr);
+        long long value = -1;
+        try {
+            set.Open(CStringA(sql.c_str()), nullptr, row, QDB_SITE);
+            if (set.Next(QDB_SITE))
+                value = row.GetInt64(COLID_NUM);
+            set.Drop(QDB_SITE);
+        } catch (CDbStatus* status) {
+            delete status;
+            tr.Rollback();
+            return -1;
+        }
+        if (commit)
+            tr.Commit();
+        else
+            tr.Rollback();
+        return value;
+    }
+
+    testsupport::TempHome m_home;
+    PrivateServer m_server;
+    CDbDataBase m_sysdba;
+    Owner m_dba, m_stan;
+};
+
+} // namespace privacytest
+
+using privacytest::PrivacyBetweenUsers;
+
+TEST_F(PrivacyBetweenUsers, NoUserReadsOrChangesAnotherUsersPrivateItemsThroughAnyProcedure)
+{
+    const std::vector<privacytest::Procedure> procedures = privacytest::ProceduresOfTheRoles(m_sysdba);
+    // The readers, the writers and the synchronization procedures of the roles, not a handful.
+    ASSERT_GE(procedures.size(), 120u);
+    // The calls would see the text where it may be read: the owner reads his event, its attachment's name
+    // and content.
+    CDbDataBase owner;
+    ASSERT_EQ(m_server.AttachAs(owner, privacytest::kFile, u"STAN", u"stan-pw", u"STANDARD"), 0) << EngineError(owner);
+    for (const privacytest::Procedure& p : procedures)
+        if (p.name == "G_EVENT4EDIT" || p.name == "E_ATTACHMENTS" || p.name == "G_ATTACHMENT")
+            EXPECT_EQ(QueryInt(owner, privacytest::LeakCountStatement(p, {&m_stan, 3, "STAN"}, m_stan.Marker())), 1)
+                << p.name;
+    owner.Detach();
+    TryEveryProcedure(privacytest::kWriter, m_dba, procedures);
+    TryEveryProcedure(privacytest::kReader, m_dba, procedures);
+    TryEveryProcedure(privacytest::kReader, m_stan, procedures);
+    TryEveryProcedure(privacytest::kAdmin, m_stan, procedures);
+}
+
+TEST_F(PrivacyBetweenUsers, ForgedOwnersAndAnotherUsersSettingsAreRefused)
+{
+    CDbDataBase stan;
+    ASSERT_EQ(m_server.AttachAs(stan, privacytest::kFile, u"STAN", u"stan-pw", u"STANDARD"), 0) << EngineError(stan);
+    const std::string folder = std::to_string(m_stan.folderOfKind.at(5));
+    const auto insertNote = [&](const std::string& owner, const std::string& creator) {
+        return "EXECUTE PROCEDURE I_NOTE(" + folder + ", '" + owner + "', '" + creator +
+               "', NULL, 0, 0, 'guid-" + owner + creator + "', 'Planted', '2026-03-05', NULL, NULL)";
+    };
+    constexpr HRESULT kInvalidPerm = HRESULT(0x80040603);
+    EXPECT_EQ(TryExec(stan, insertNote("DBA", "DBA")), kInvalidPerm);
+    EXPECT_EQ(TryExec(stan, insertNote("STAN", "DBA")), kInvalidPerm);
+    EXPECT_EQ(TryExec(stan, insertNote("DBA", "STAN")), kInvalidPerm);
+    EXPECT_EQ(TryExec(stan, insertNote("STAN", "STAN")), 0) << EngineError(stan);
+    EXPECT_EQ(QueryInt(m_sysdba, "SELECT COUNT(*) FROM NOTES N JOIN BASE B ON B.UID = N.UID WHERE N.SZ_NAME = "
+                                 "'Planted' AND B.SZ_USER_OWNER = 'STAN' AND B.SZ_USER_CREATED = 'STAN'"),
+              1);
+    EXPECT_EQ(QueryInt(m_sysdba, "SELECT COUNT(*) FROM NOTES WHERE SZ_NAME = 'Planted'"), 1);
+
+    // The general settings: another user's stay as they are, one's own are written.
+    EXPECT_EQ(TryExec(stan, "EXECUTE PROCEDURE U_SETTINGSU('DBA', 1, 'overwritten')"), kInvalidPerm);
+    EXPECT_EQ(TryExec(stan, "EXECUTE PROCEDURE U_SETTINGSU('STAN', 1, 'mine')"), 0) << EngineError(stan);
+    EXPECT_EQ(QueryText(m_sysdba, "SELECT CAST(BB_GENERAL AS VARCHAR(50)) FROM SETTINGS WHERE SZ_USER = 'DBA'"),
+              "settings of DBA");
+    EXPECT_EQ(QueryText(m_sysdba, "SELECT CAST(BB_GENERAL AS VARCHAR(50)) FROM SETTINGS WHERE SZ_USER = 'STAN'"),
+              "mine");
+    stan.Detach();
+}
+
+TEST_F(PrivacyBetweenUsers, OnlyTheAdministratorDecidesWhoMaySynchronize)
+{
+    CDbDataBase stan, admin;
+    ASSERT_EQ(m_server.AttachAs(stan, privacytest::kFile, u"STAN", u"stan-pw", u"STANDARD"), 0) << EngineError(stan);
+    ASSERT_EQ(m_server.AttachAs(admin, privacytest::kFile, u"DBA", u"dba-pw", u"STANDARD"), 0) << EngineError(admin);
+    constexpr HRESULT kInvalidPerm = HRESULT(0x80040603);
+    const std::string mayStan = "EXECUTE BLOCK RETURNS (N INTEGER) AS BEGIN EXECUTE PROCEDURE "
+                                "S_G_PERMISSION('STAN', 1) RETURNING_VALUES :N; SUSPEND; END";
+    const std::string addAccount =
+        "EXECUTE PROCEDURE S_U_DEVICE('STAN', 1, 'Stan at Google', 'stan@example.org', 'stan-device', NULL)";
+
+    EXPECT_EQ(QueryInt(stan, mayStan), 1); // nobody has said otherwise
+    EXPECT_EQ(TryExec(stan, "EXECUTE PROCEDURE S_U_PERMISSION(NULL, 'STAN', 1, 1)"), kInvalidPerm);
+    EXPECT_EQ(TryExec(admin, "EXECUTE PROCEDURE S_U_PERMISSION(NULL, 'STAN', 1, 0)"), 0) << EngineError(admin);
+    EXPECT_EQ(QueryInt(stan, mayStan), 0);
+    EXPECT_EQ(QueryInt(admin, mayStan), 0);
+    EXPECT_EQ(TryExec(stan, "EXECUTE PROCEDURE S_V_PERMISSION(NULL, 'STAN', 1)"), kInvalidPerm);
+    EXPECT_EQ(TryExec(stan, addAccount), kInvalidPerm);
+    EXPECT_EQ(TryExec(stan, "EXECUTE PROCEDURE S_V_PERMISSION(NULL, 'STAN', 2)"), 0); // another device type
+    EXPECT_EQ(TryExec(admin, "EXECUTE PROCEDURE S_U_PERMISSION(NULL, 'NOBODY', 1, 0)"), HRESULT(0x80040602));
+
+    EXPECT_EQ(TryExec(admin, "EXECUTE PROCEDURE S_U_PERMISSION(NULL, 'STAN', 1, 1)"), 0) << EngineError(admin);
+    EXPECT_EQ(QueryInt(stan, mayStan), 1);
+    EXPECT_EQ(TryExec(stan, addAccount), 0) << EngineError(stan);
+    stan.Detach();
+    admin.Detach();
+}
+
+TEST_F(PrivacyBetweenUsers, TheFileReaderHandsOutNoDatabaseAndNoBackup)
+{
+    const std::string folder = std::string(std::getenv("QRVN_MACHINE_DATA_DIR")) + "/Velmoor Software/Quorvane";
+    std::filesystem::create_directories(folder);
+    testsupport::WriteFileBytes(folder + "/shared.txt", "for everyone");
+    // A database and a backup of it in the folder the reader serves, under innocent names too.
+    std::filesystem::copy_file(m_server.File(privacytest::kFile), folder + "/copy.fdb");
+    std::filesystem::copy_file(m_server.File(privacytest::kFile), folder + "/copy.txt");
+    std::string backupHead("\x00\x02\x04\x0a\x00\x00\x00", 7);
+    testsupport::WriteFileBytes(folder + "/qrvn-01.fbk", backupHead + "rows");
+    testsupport::WriteFileBytes(folder + "/backup.bin", backupHead + "rows");
+
+    CDbDataBase stan;
+    ASSERT_EQ(m_server.AttachAs(stan, privacytest::kFile, u"STAN", u"stan-pw", u"STANDARD"), 0) << EngineError(stan);
+    const auto read = [&](const std::string& path) {
+        return QueryText(stan, "EXECUTE BLOCK RETURNS (SZ_R VARCHAR(100) CHARACTER SET OCTETS) AS DECLARE B BLOB; "
+                               "BEGIN EXECUTE PROCEDURE RGETFILE('" + path + "') RETURNING_VALUES :B; "
+                               "SZ_R = CAST(B AS VARCHAR(100) CHARACTER SET OCTETS); SUSPEND; END");
+    };
+    EXPECT_EQ(read(folder + "/shared.txt"), "for everyone");
+    EXPECT_EQ(read("%ALLUSERSPROFILE%/Velmoor Software/Quorvane/shared.txt"), "for everyone");
+    for (const std::string& path : {m_server.File(privacytest::kFile), folder + "/copy.fdb", folder + "/copy.txt",
+                                    folder + "/qrvn-01.fbk", folder + "/backup.bin"})
+        EXPECT_EQ(read(path), "") << path;
+    stan.Detach();
+}
