@@ -489,7 +489,7 @@ void ReadPhoto(vcard::Component* card, CContactObj& contact)
     if (FAILED(Base64DecodeToBytes(text, bytes)) || bytes.empty())
         return;   // logged by the decoder
     CRasterImage image;
-    if (!image.Decode(bytes.data(), bytes.size(), form.format) || !image.IsValid()) {
+    if (!image.DecodeFitted(bytes.data(), bytes.size(), form.format, kContactPictureSide) || !image.IsValid()) {
         QLOG_ERROR(HRESULT(0x80004005), u"PHOTO");
         return;
     }
