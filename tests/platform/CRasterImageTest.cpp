@@ -402,7 +402,7 @@ TEST(CRasterImage, FittedDecodeScalesLargeJpegsAndCapsThePixels)
         {2000, 1500, 336, 500, 375},    // a quarter: 375 rows still cover the side, an eighth would not
         {4096, 4096, 336, 512, 512},    // an eighth at most
         {300, 200, 336, 300, 200},      // smaller than the side: as it is
-        {6000, 60, 52, 3000, 30},       // past the pixel cap at full scale: halved below the side
+        {60000, 60, 52, 30000, 30},     // past the pixel cap at full scale: halved below the side
     };
     for (const auto& c : cases) {
         CRasterImage source;

@@ -15,6 +15,10 @@ bool StartsWith(const BYTE* data, size_t size, const BYTE* signature, size_t len
     return size >= length && std::memcmp(data, signature, length) == 0;
 }
 
+// The least a fitted decode may hold, whatever the side: a long thin picture (its middle square is a
+// thumbnail) still decodes.
+constexpr size_t kMinFittedPixels = size_t(1) << 20;
+
 int DetectFormat(const BYTE* data, size_t size)
 {
     if (StartsWith(data, size, kPngSignature, sizeof kPngSignature))
@@ -64,7 +68,7 @@ bool CRasterImage::Decode(const void* data, size_t size, int format)
 size_t CRasterImage::MaxFittedPixels(int side)
 {
     const size_t span = size_t(std::max(side, 1)) * 8;
-    return std::min(span * span, kMaxPixels);
+    return std::min(std::max(span * span, kMinFittedPixels), kMaxPixels);
 }
 
 bool CRasterImage::DecodeFitted(const void* data, size_t size, int format, int side)
