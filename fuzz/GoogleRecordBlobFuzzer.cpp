@@ -4,6 +4,7 @@
 #include "fuzz/FuzzInput.h"
 #include "online/CGoogleAccountInfo.h"
 #include "online/CGoogleCalendarInfo.h"
+#include "online/GoogleAccountBlob.h"
 #include "online/GoogleRecordBlobs.h"
 #include "platform/files/CMemFile.h"
 

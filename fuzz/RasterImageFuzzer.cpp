@@ -1,7 +1,9 @@
 // Fuzzes the picture decoders (PNG, JPEG, GIF) with pictures from contacts, vCards and files. The
-// input is the encoded picture, recognised by its signature. A picture that decodes has the size it
-// reports and no more pixels than the decoders allow; a small one goes through the operations the
-// program applies to pictures and comes back unchanged through the lossless PNG encoder.
+// input is the encoded picture, recognised by its signature, decoded as the program decodes such
+// pictures: fitted into a contact picture's side. A picture that decodes has the size it reports and
+// no more pixels than a fitted decode allows; a small one also decodes whole, goes through the
+// operations the program applies to pictures and comes back unchanged through the lossless PNG
+// encoder.
 #include "fuzz/FuzzInput.h"
 #include "platform/images/CRasterImage.h"
 
@@ -12,6 +14,8 @@ namespace {
 
 // Pictures up to this many pixels are also scaled, sharpened and encoded, which costs time per pixel.
 constexpr size_t kOperatedPixels = 64 * 64;
+// The side of a contact's picture, the largest a picture from outside is fitted into.
+constexpr int kContactSide = 336;
 
 void Operate(const CRasterImage& picture)
 {
@@ -39,6 +43,20 @@ void Operate(const CRasterImage& picture)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // As the program decodes outside pictures (a contact's, a vCard's, Google's): fitted into the side
+    // of a contact picture, within the pixels a fitted picture may have.
+    CRasterImage fitted;
+    if (!fitted.DecodeFitted(data, size, imageformat::kUnknown, kContactSide)) {
+        FUZZ_CHECK(!fitted.IsValid());
+        return 0;
+    }
+    const size_t fittedPixels = size_t(fitted.GetWidth()) * size_t(fitted.GetHeight());
+    FUZZ_CHECK(fittedPixels <= CRasterImage::MaxFittedPixels(kContactSide));
+    FUZZ_CHECK(fitted.Pixels().size() == fittedPixels);
+    // A small one (at most eight times as large whole) also decodes whole and goes through the
+    // operations.
+    if (fittedPixels > kOperatedPixels)
+        return 0;
     CRasterImage picture;
     if (!picture.Decode(data, size, imageformat::kUnknown)) {
         FUZZ_CHECK(!picture.IsValid());

@@ -15,9 +15,19 @@
 #include "platform/base/Exceptions.h"
 #include "platform/files/FileMove.h"
 
-#include <functional>
+#include <fcntl.h>
 #include <ibase.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <mutex>
 #include <new>
+#include <string>
 #include <vector>
 
 namespace {
@@ -33,6 +43,72 @@ inline constexpr const char16_t* kVerificationRole = u"STANDARD";
 constexpr int kMaxSpbTextBytes = 0xFFFF; // a text of a service block carries a 2-byte length
 constexpr unsigned kHeaderPagesOnly = isc_spb_sts_hdr_pages;
 constexpr int kLineHeaderSize = 3;       // the item and the 2-byte length
+// A backup or restore that ended before its data did.
+constexpr HRESULT kBackupIncomplete = HRESULT_FROM_WIN32(ERROR_HANDLE_EOF);
+// The last lines the engine's utility writes (verbose) when a backup or a restore went to its end.
+constexpr const char* kBackupDoneLine = "closing file, committing, and finishing.";
+constexpr const char* kRestoreDoneLine = "finishing, closing, and going home";
+
+// The engine's utility runs inside this process. At the end of a backup file it asks for the next volume
+// on the terminal (the controlling one, else standard input) and waits for an answer there: a cut file
+// would wait for good, or be taken for whole on an empty answer. It gets no terminal: standard input
+// reads nothing, and the process lets go of its controlling terminal (unless it leads the session,
+// where that would hang up the terminal's other processes). The question then ends at once, and the
+// missing last line of the run tells that the file was short.
+void GiveTheUtilityNoTerminal()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (::isatty(STDIN_FILENO)) {
+            const int nothing = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+            if (nothing >= 0) {
+                ::dup2(nothing, STDIN_FILENO);
+                ::close(nothing);
+            }
+        }
+        const int terminal = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (terminal < 0)
+            return;
+        if (::getsid(0) != ::getpid())
+            ::ioctl(terminal, TIOCNOTTY);
+        else
+            QLOG_LINE(u"The process leads its terminal's session: the backup utility may ask it", 2);
+        ::close(terminal);
+    });
+}
+
+// Writes the file's data, then its folder's entry for it, to the disk: a backup that takes the place of
+// the previous one must be there after a power cut. 0, or the platform's error number (logged).
+HRESULT SyncToDisk(const CString& path)
+{
+    const std::string file = WideToUtf8Std(path);
+    std::string folder = file.substr(0, file.find_last_of('/') + 1);
+    if (folder.empty())
+        folder = ".";
+    for (const std::string& name : {file, folder}) {
+        const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 || ::fsync(fd) != 0) {
+            const int error = errno;
+            if (fd >= 0)
+                ::close(fd);
+            return QLOG_ERROR(HRESULT(error), Utf8ToWide(name.c_str()));
+        }
+        ::close(fd);
+    }
+    return 0;
+}
+
+// The number of bytes the backup's last line says were written, or -1.
+long long BytesWrittenOf(const CStringA& line)
+{
+    const int done = line.Find(kBackupDoneLine);
+    if (done < 0)
+        return -1;
+    const char* number = line.GetString() + done + std::strlen(kBackupDoneLine);
+    char* end = nullptr;
+    const long long bytes = std::strtoll(number, &end, 10);
+    return end != number ? bytes : -1;
+}
 
 void AppendLength16(std::vector<char>& block, size_t length)
 {
@@ -80,6 +156,15 @@ public:
         m_bytes.push_back(tag);
         AppendLength16(m_bytes, length);
         m_bytes.insert(m_bytes.end(), bytes.GetString(), bytes.GetString() + length);
+    }
+    // A tag without a value.
+    void AddFlag(char tag)
+    {
+        if (m_bytes.size() + 1 > m_capacity) {
+            m_fits = false;
+            return;
+        }
+        m_bytes.push_back(tag);
     }
     void AddOptions(unsigned options)
     {
@@ -196,6 +281,30 @@ bool LogBackupServiceLine(const CStringA& line)
     return failed;
 }
 
+// A backup or restore run of the utility, verbose, that counts only when it reached its last line.
+HRESULT RunBackupAction(int protocol, const CString& server, int port, const CString& user, const CString& password,
+                        ServiceStartBlock& block, const char* doneLine, CStringA& lastLine, const CString& context)
+{
+    GiveTheUtilityNoTerminal();
+    block.AddFlag(char(isc_spb_verbose));
+    bool done = false;
+    const HRESULT hr = RunServiceAction(
+        protocol, server, port, user, password, block, kBackupAnswerSize,
+        [&](const CStringA& line) {
+            if (line.Find(doneLine) >= 0) {
+                done = true;
+                lastLine = line;
+            }
+            return LogBackupServiceLine(line);
+        },
+        context);
+    if (hr != 0)
+        return hr;
+    if (!done)
+        return QLOG_ERROR(kBackupIncomplete, u"The backup file ended before its data: " + context);
+    return 0;
+}
+
 
 // Restores the backup into a throw-away copy, attaches to it and drops it: the backup is usable.
 HRESULT VerifyBackup(int protocol, const CString& server, int port, const CString& backupFile,
@@ -249,10 +358,17 @@ HRESULT MakeBackup(int protocol, const CString& server, int port, const CString&
     block.AddText(char(isc_spb_dbname), databasePath);
     block.AddText(char(isc_spb_bkp_file), temporaryFile);
     block.AddOptions(kBackupOptions);
-    if (const HRESULT hr = RunServiceAction(protocol, server, port, user, password, block, kBackupAnswerSize,
-                                            LogBackupServiceLine, databasePath);
+    CStringA lastLine;
+    if (const HRESULT hr = RunBackupAction(protocol, server, port, user, password, block, kBackupDoneLine, lastLine,
+                                           databasePath);
         hr != 0)
         return hr;
+    // The utility says how much it wrote: a file that holds less was cut short on its way to the disk.
+    const long long written = BytesWrittenOf(lastLine);
+    struct stat info {};
+    const long long size = ::stat(WideToUtf8Std(temporaryFile).c_str(), &info) == 0 ? (long long)info.st_size : -1;
+    if (written >= 0 && size != written)
+        return QLOG_ERROR(kBackupIncomplete, temporaryFile);
     if (const HRESULT hr = VerifyBackup(protocol, server, port, temporaryFile, user, password); hr != 0)
         return hr;
     if (!backupPassword.IsEmpty())
@@ -358,8 +474,9 @@ HRESULT RestoreBackupFile(int protocol, const CString& server, int port, const C
     // Only a file this run made is removed after a failure: a file that was there already (the engine
     // refuses to restore over it) belongs to someone else.
     const bool existedBefore = FileExists(newDatabasePath);
-    const HRESULT hr = RunServiceAction(protocol, server, port, user, password, block, kBackupAnswerSize,
-                                        LogBackupServiceLine, backupFile);
+    CStringA lastLine;
+    const HRESULT hr = RunBackupAction(protocol, server, port, user, password, block, kRestoreDoneLine, lastLine,
+                                       backupFile);
     if (hr != 0 && !existedBefore)
         DeleteFileIfPresent(newDatabasePath);
     return hr;
@@ -373,8 +490,9 @@ HRESULT BackupDatabaseToFile(int protocol, const CString& server, int port, cons
     if (temporaryFile.IsEmpty())
         return QLOG_ERROR(E_UNEXPECTED, u"No name for the temporary backup");
     QLOG_LINE(u"Temporary backup file " + temporaryFile, 1);
-    const HRESULT hr = MakeBackup(protocol, server, port, databasePath, temporaryFile, user, password,
-                                  backupPassword);
+    HRESULT hr = MakeBackup(protocol, server, port, databasePath, temporaryFile, user, password, backupPassword);
+    if (hr == 0)
+        hr = SyncToDisk(temporaryFile);
     if (hr != 0) {
         DeleteFileIfPresent(temporaryFile);
         return hr;
@@ -384,7 +502,8 @@ HRESULT BackupDatabaseToFile(int protocol, const CString& server, int port, cons
         DeleteFileIfPresent(temporaryFile);
         return QLOG_ERROR(error, backupFile);
     }
-    return 0;
+    // The new entry (or, moved to another disk, the copy) is written out too.
+    return SyncToDisk(backupFile);
 }
 
 HRESULT BackupDatabase(int protocol, const CString& server, int port, const CString& databasePath,

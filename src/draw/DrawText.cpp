@@ -5,6 +5,7 @@
 
 #include "draw/Gdi.h"
 #include "draw/TextRuns.h"
+#include "platform/base/Graphemes.h"
 
 #include <algorithm>
 #include <vector>
@@ -138,9 +139,7 @@ struct Formatter {
         size_t k = s.size();
         while (k > 0 && Width(s, run, 0, k) > room)
             --k;
-        if (k > 0 && k < s.size() && s[k] >= 0xDC00 && s[k] < 0xE000)
-            --k; // not inside a surrogate pair
-        return k;
+        return GraphemeBoundaryAtOrBefore(s, k);
     }
 
     void Ellipsize(Line& line)

@@ -196,7 +196,7 @@ void ReadContactPicture(CContactObj& contact, const pst::IPstPropertyBag& attach
         return;
     const std::vector<uint8_t> bytes = attachment.ReadBytes(kAttachDataBinary);
     CRasterImage image;
-    if (!image.Decode(bytes.data(), bytes.size(), imageformat::kUnknown)) {
+    if (!image.DecodeFitted(bytes.data(), bytes.size(), imageformat::kUnknown, kContactPictureSide)) {
         QLOG_ERROR(1, Utf8ToWide(image.GetLastError()) + u" " + name);
         return;
     }

@@ -495,7 +495,7 @@ void ReadPhoto(vcard::Component* card, CContactObj& contact)
         return;   // logged by the decoder
     // The bytes decide: programs write JPEG data under TYPE=PNG, or a type of their own.
     CRasterImage image;
-    if (!image.Decode(bytes.data(), bytes.size(), imageformat::kUnknown) || !image.IsValid()) {
+    if (!image.DecodeFitted(bytes.data(), bytes.size(), imageformat::kUnknown, kContactPictureSide) || !image.IsValid()) {
         QLOG_ERROR(HRESULT(0x80004005), u"PHOTO");
         return;
     }

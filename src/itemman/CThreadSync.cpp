@@ -40,6 +40,12 @@ constexpr DWORD kNoValue = 0xFFFFFFFF;
 constexpr DWORD kStopLimitWithoutEvent = 5000;
 constexpr DWORD kErrorProcNotFound = 127;
 
+// Only a path from the root is loaded: a bare or relative one would be looked up from the current folder.
+bool IsFullPath(const CString& path)
+{
+    return !path.IsEmpty() && path[0] == u'/';
+}
+
 // "4.1.0.0r": the four parts, most significant first, and the build letter.
 CString FormatVersionText(DWORD packed, bool beta)
 {
@@ -124,7 +130,8 @@ HRESULT CThreadSync::Load(HWND resultWindow)
 
     const CString folder = ReadInstallSetting(u"Path");
     CString path = folder;
-    if (folder.IsEmpty() || !AppendPath(path, CString(syncentry::kLibraryName)) || !FileExists(path)) {
+    // A relative folder would be looked up from the current folder, which others may write to.
+    if (!IsFullPath(folder) || !AppendPath(path, CString(syncentry::kLibraryName)) || !FileExists(path)) {
         QLOG_ERROR(synccode::kLibraryMissing, path);
         return QLOG_ERROR(synccode::kBindFailed, CString());
     }
@@ -406,7 +413,7 @@ bool CThreadSync::TakeRequest(Request& request)
 {
     CSingleLock lock(&m_lock, TRUE);
     if (m_internetCalendarRequest.exchange(0) != 0) {
-        request = {syncentry::kModeManual, synckind::kInternetCalendars, 1};
+        request = {syncentry::kModeManual, synckind::kInternetCalendars, 0};
         return true;
     }
     if (m_runNowRequest.exchange(0) != 0) {
@@ -443,7 +450,7 @@ void CThreadSync::Dispatch(bool woken)
             if (folders) {
                 if (google && request.mode == syncentry::kModeManual)
                     PostProgress(1);
-                const HRESULT hr = RunSynchronizeP(request.mode, request.kind, request.allSubscriptions);
+                const HRESULT hr = RunSynchronizeP(request.mode, request.kind, request.onlyNewCalendars);
                 if (google)
                     PostProgress(0);
                 if (!HandleRunResult(hr))
@@ -553,7 +560,7 @@ void CThreadSync::SetStatusText(HRESULT result, int kind, uint64_t syncTime)
     }
 }
 
-HRESULT CThreadSync::RunSynchronizeP(int mode, int kind, int allSubscriptions)
+HRESULT CThreadSync::RunSynchronizeP(int mode, int kind, int onlyNewCalendars)
 {
     const DWORD programVersion = GetModuleVersion(nullptr, nullptr);
     if (!m_entryPoint)
@@ -585,7 +592,7 @@ HRESULT CThreadSync::RunSynchronizeP(int mode, int kind, int allSubscriptions)
         const auto options = GetCoreOptions();
         hr = HRESULT(m_entryPoint(m_resultWindow, programVersion, server.GetString(), path.GetString(), user.GetString(),
                                   password.GetString(), keyPassword.GetString(), options->dbConnectionProtocol,
-                                  options->dbPort, logFile, mode, kind == synckind::kGoogle ? 1 : 0, allSubscriptions,
+                                  options->dbPort, logFile, mode, kind == synckind::kGoogle ? 1 : 0, onlyNewCalendars,
                                   &changes, &syncTime));
     } catch (CException* e) {
         e->Delete();

@@ -120,7 +120,7 @@ private:
     struct Request {
         int mode = 0;
         int kind = 0;
-        int allSubscriptions = 0;
+        int onlyNewCalendars = 0;
     };
 
     static DWORD ThreadProc(void* self);
@@ -133,7 +133,9 @@ private:
     bool RunTimerRuns();
     // After a run: true goes on, false ends the dispatch.
     bool HandleRunResult(HRESULT hr);
-    HRESULT RunSynchronizeP(int mode, int kind, int allSubscriptions);
+    // onlyNewCalendars: the library's "internet calendars never updated only" (a manual run of the
+    // internet calendars without it updates every subscription).
+    HRESULT RunSynchronizeP(int mode, int kind, int onlyNewCalendars);
     HRESULT CheckConnection(int mode);
     void SetStatusText(HRESULT result, int kind, uint64_t syncTime);
     void PostResultRecord(HRESULT result, WORD flags, WPARAM kindBits);

@@ -1,6 +1,7 @@
 // The contact's picture: storing an image as the picture blob, and decoding the blob again (the
 // cards of the contact tables show it).
 #include "items/CContactObj.h"
+#include "items/ContactPictureDecode.h"
 
 #include "core/log/CLogMan.h"
 #include "platform/images/CRasterImage.h"
@@ -86,8 +87,13 @@ BOOL CContactObj::SetPicture(const CRasterImage& source)
 
 bool CContactObj::GetPictureImage(CRasterImage& image) const
 {
-    size_t size = GetPictureSize();
-    const BYTE* data = GetPictureData();
+    return DecodeContactPicture(*this, image, kContactPictureSide);
+}
+
+bool DecodeContactPicture(const CContactObj& contact, CRasterImage& image, int side)
+{
+    size_t size = contact.GetPictureSize();
+    const BYTE* data = contact.GetPictureData();
     if (size < kPictureHeaderSize)
         return false;
     int format = int(ReadInt32(data));
@@ -97,7 +103,7 @@ bool CContactObj::GetPictureImage(CRasterImage& image) const
         QLOG_LINE(CString(u"The contact picture is damaged: its length exceeds the stored bytes."), 3);
         return false;
     }
-    if (!image.Decode(data + kPictureHeaderSize, length, format)) {
+    if (!image.DecodeFitted(data + kPictureHeaderSize, length, format, side)) {
         LogImageError(u"The contact picture cannot be decoded", image);
         return false;
     }

@@ -228,6 +228,7 @@ int COAuth20Authorization::HandleRequest(void* closure, MHD_Connection* connecti
             refused = true;
         } else {
             self->m_receivedCode = code;
+            self->m_expectedState.Empty();
             lock.unlock();
             redirect = redirectMode;
             signal = !redirectMode;

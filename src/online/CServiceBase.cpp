@@ -198,10 +198,17 @@ int CServiceBase::LogFailure(bool transport, const HttpHeaderList& headers, int 
 
 size_t CServiceBase::WriteBodyCallback(char* data, size_t size, size_t count, void* body)
 {
-    if (!body)
+    auto* sink = static_cast<BodySink*>(body);
+    if (!sink)
         return 0;
-    static_cast<std::string*>(body)->append(data, size * count);
-    return size * count;
+    const size_t n = size * count;
+    // Returning less than was handed over ends the transfer.
+    if (n > sink->limit - std::min(sink->limit, sink->bytes.size())) {
+        sink->tooLarge = true;
+        return 0;
+    }
+    sink->bytes.append(data, n);
+    return n;
 }
 
 size_t CServiceBase::ReadBodyCallback(char* buffer, size_t size, size_t count, void* source)

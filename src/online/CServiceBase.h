@@ -4,7 +4,8 @@
 // request log of its own. ExecuteWithRetry sends one request, turns the outcome into a result code
 // (reading Google's JSON error bodies) and repeats it while ShouldRetry asks for it, following
 // redirects itself. Peers and host names are always verified; bearer credentials never travel over
-// plain http to anything but the machine itself, nor follow a redirect to another host; every log
+// plain http to anything but the machine itself, nor follow a redirect to another host or from https
+// to http; every log
 // line shows secrets only by their lengths. An object is used by one thread at a time.
 #pragma once
 
@@ -16,6 +17,7 @@
 #include "platform/base/PlatformTypes.h"
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 typedef void CURL;
@@ -63,6 +65,8 @@ constexpr HRESULT kTemporaryRedirect = QRVN_E_HTTP_TEMPORARY_REDIRECT;
 constexpr HRESULT kPermanentRedirect = QRVN_E_HTTP_PERMANENT_REDIRECT;
 constexpr HRESULT kBadRequest = QRVN_E_HTTP_BAD_REQUEST;
 constexpr HRESULT kUnauthorized = QRVN_E_HTTP_UNAUTHORIZED;
+// The response body announced or reached more than the transport's maxResponseBytes.
+constexpr HRESULT kResponseTooLarge = HRESULT(0x800700DF);
 } // namespace httpresult
 
 namespace httpdiag {
@@ -124,8 +128,14 @@ public:
     DWORD Transfer(const char* verb, const CStringA& address, HttpRequestBody body, void* requestHeaders,
                    HttpHeaderList& responseHeaders, char* errorBuffer, CStringA& responseBody);
 
-    // libcurl callbacks (the last argument is the std::string, HttpRequestBody* cursor or
-    // HttpHeaderList the transfer fills or reads).
+    // Where a transfer's body goes: a body that would pass limit is not taken, and the transfer ends.
+    struct BodySink {
+        std::string bytes;
+        size_t limit = 0;
+        bool tooLarge = false;
+    };
+    // libcurl callbacks (the last argument is the BodySink, HttpRequestBody* cursor or HttpHeaderList
+    // the transfer fills or reads).
     static size_t WriteBodyCallback(char* data, size_t size, size_t count, void* body);
     static size_t ReadBodyCallback(char* buffer, size_t size, size_t count, void* source);
     static size_t HeaderLineCallback(char* line, size_t size, size_t count, void* list);

@@ -157,8 +157,10 @@ HRESULT CServiceBase::ExecuteWithRetry(const char* verb, const CStringA& address
     } verbScope{m_currentVerb, m_currentVerb};
     m_currentVerb = verb ? verb : "";
     for (;;) {
-        // Credentials meant for one host never follow a redirect to another.
-        m_withholdAuthorization = GetAddressHost(working) != originalHost;
+        // Credentials meant for one host never follow a redirect to another, nor one that leaves https:
+        // what a token travels over then is readable on the way.
+        m_withholdAuthorization = GetAddressHost(working) != originalHost ||
+                                  (!IsPlainHttpAddress(address) && IsPlainHttpAddress(working));
         HttpHeaderList headers;
         const HRESULT result = ExecuteOnce(verb, working, extraHeaders, body, headers, responseBody, dateText, status);
         if (result == S_OK) {
@@ -316,6 +318,8 @@ HRESULT CServiceBase::ExecuteOnce(const char* verb, const CStringA& address, con
         return CheckServerClock(verb, address, dateText) ? S_OK : kClockSkew;
     }
     const DWORD curlCode = outcome >> 24;
+    if (curlCode == CURLE_FILESIZE_EXCEEDED)
+        return QLOG_ERROR(kResponseTooLarge, Text(AddressForLog(address).Std()));
     if (curlCode != 0) {
         QLOG_ERROR(HRESULT(outcome), CString());
         const HRESULT result = curlCode == CURLE_COULDNT_RESOLVE_HOST || curlCode == CURLE_COULDNT_CONNECT ||
@@ -399,8 +403,12 @@ DWORD CServiceBase::Transfer(const char* verb, const CStringA& address, HttpRequ
     errorBuffer[0] = 0;
     responseBody.Empty();
     responseHeaders.clear();
-    std::string received;
+    BodySink received;
+    received.limit = m_transport.maxResponseBytes;
     curl_easy_setopt(m_handle, CURLOPT_WRITEDATA, &received);
+    // An announced length past the limit ends the transfer before the body; one that is not announced
+    // (or announced falsely) is stopped by the write callback.
+    curl_easy_setopt(m_handle, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(m_transport.maxResponseBytes));
     curl_easy_setopt(m_handle, CURLOPT_HEADERDATA, &responseHeaders);
     curl_easy_setopt(m_handle, CURLOPT_URL, address.GetString());
     const std::string method = verb ? verb : "";
@@ -420,10 +428,12 @@ DWORD CServiceBase::Transfer(const char* verb, const CStringA& address, HttpRequ
     for (auto* line = static_cast<curl_slist*>(requestHeaders); line; line = line->next)
         sentHeaders.emplace_back(line->data);
     LogExchange(true, sentHeaders, verb, address.GetString(), body.data, body.length);
-    const CURLcode code = curl_easy_perform(m_handle);
+    CURLcode code = curl_easy_perform(m_handle);
     long httpStatus = 0;
     curl_easy_getinfo(m_handle, CURLINFO_RESPONSE_CODE, &httpStatus);
-    responseBody = CStringA(std::move(received));
+    if (received.tooLarge)
+        code = CURLE_FILESIZE_EXCEEDED;
+    responseBody = CStringA(std::move(received.bytes));
     if (code != CURLE_OK) {
         QLOG_LINE(Number(code) + u" " + Text(errorBuffer), 3);
         QLOG_LINE(Number(code) + u" " + Text(curl_easy_strerror(code)), 3);
@@ -433,7 +443,10 @@ DWORD CServiceBase::Transfer(const char* verb, const CStringA& address, HttpRequ
         return outcome;
     }
     const int received_size = responseBody.GetLength();
-    DecodeResponseBody(responseHeaders, responseBody);
+    if (!DecodeResponseBody(responseHeaders, responseBody, m_transport.maxResponseBytes)) {
+        responseBody.Empty();
+        return DWORD(CURLE_FILESIZE_EXCEEDED) * 0x1000000u + (DWORD(httpStatus) & 0xFFFF);
+    }
     const auto logSize = [&] {
         if ((m_logFlags & httpdiag::kOn) && (m_logFlags & httpdiag::kBodySizes)) {
             CString size = Number(received_size);

@@ -1,4 +1,5 @@
 #include "online/GoogleRecordBlobs.h"
+#include "online/GoogleAccountBlob.h"
 
 #include "core/log/CLogMan.h"
 #include "core/text/CByteStream.h"

@@ -5,10 +5,8 @@
 //   marker, version, fields (32-bit little-endian numbers; texts as a 32-bit count of UTF-16LE units
 //   and the units), marker again; zero bytes after it up to the next multiple of 256.
 //
-//   account   0x00100128, version 0x00010002: contacts data version, kept number, access flag,
-//             e-mail, access token, refresh token, contact-groups sync token, calendar-list etag,
-//             calendar-list sync token. Version 0x00010001 (read only): e-mail, access token,
-//             refresh token, an unused text, calendar-list etag, calendar-list sync token.
+//   account   0x00100128 (GoogleAccountBlob.h, inside src/online only: its tokens are read and written
+//             sealed through SyncSettingsStore.h)
 //   calendar  0x00300128, version 0x00010001: access role, colour id, background, foreground,
 //             primary flag, etag, Google identifier, name, time zone.
 //   task list 0x00600128, version 0x00010001: primary flag, Google identifier, name.
@@ -21,7 +19,6 @@
 #include "platform/base/PlatformTypes.h"
 
 class CFile;
-class CGoogleAccountInfo;
 class CGoogleCalendarInfo;
 class CGoogleFolderInfo;
 class CMemFile;
@@ -34,9 +31,6 @@ constexpr HRESULT kAccountIncomplete = QRVN_E_INVALID_DATA;   // no e-mail or no
 constexpr HRESULT kDataEnded = QRVN_E_INTERNAL;
 } // namespace googleblob
 
-BOOL WriteGoogleAccountInfo(CFile& file, const CGoogleAccountInfo& account);
-// Clears the record first (the kept number stays); an empty file reads as TRUE with no account.
-BOOL ReadGoogleAccountInfo(CMemFile& file, CGoogleAccountInfo& account);
 BOOL WriteGoogleCalendarInfo(CFile& file, const CGoogleCalendarInfo& calendar);
 // The record is not cleared first; an empty file gives FALSE.
 BOOL ReadGoogleCalendarInfo(CMemFile& file, CGoogleCalendarInfo& calendar);

@@ -4,6 +4,7 @@
 
 #include "platform/base/CStringT.h"
 
+#include <cstddef>
 #include <vector>
 
 using HttpHeaderList = std::vector<CStringA>;
@@ -13,5 +14,6 @@ using HttpHeaderList = std::vector<CStringA>;
 // Empty when no line matches.
 CStringA FindHeaderValue(const HttpHeaderList& headers, const char* name, bool ignoreCase);
 // With "Content-Encoding: gzip" (any case), the body is inflated in place; a body that does not
-// inflate stays as it was, and the failure is logged with the body's start.
-void DecodeResponseBody(const HttpHeaderList& headers, CStringA& body);
+// inflate stays as it was, and the failure is logged with the body's start. False (logged, the body
+// as it came) only when the body inflates to more than maxBytes.
+bool DecodeResponseBody(const HttpHeaderList& headers, CStringA& body, size_t maxBytes = size_t(256) << 20);

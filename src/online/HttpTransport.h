@@ -6,6 +6,7 @@
 
 #include "platform/base/PlatformTypes.h"
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,6 +17,9 @@ struct HttpTransportOptions {
     long connectTimeoutSeconds = 30;
     // A transfer that moves less than one byte a second for this long is ended (libcurl code 28).
     long lowSpeedSeconds = 60;
+    // The most a response body may hold, inflated: any server may be named (a subscription's address),
+    // so a body that announces more or keeps coming past it ends the transfer.
+    size_t maxResponseBytes = size_t(64) << 20;
     // A PEM file of trusted certificate authorities; empty for the system's bundle.
     std::string caFile;
     // "host:port:address" entries that resolve the host to the address (tests reach a local server

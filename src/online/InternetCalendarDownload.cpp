@@ -13,6 +13,8 @@
 
 #include <libical/ical.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kLoggedBodyBytes = 1024;
@@ -88,14 +90,21 @@ HRESULT DownloadInternetCalendar(CInternetCalendarFolderInfo& record, CServiceBa
     const COleDateTime requested = COleDateTime::GetCurrentTime();
     HttpHeaderList responseHeaders;
     CStringA body, finalAddress, dateText;
+    const size_t usualLimit = service.TransportOptions().maxResponseBytes;
+    service.TransportOptions().maxResponseBytes = std::min(usualLimit, maxBytes);
     HRESULT hr = service.ExecuteWithRetry("GET", WideToAnsi(address.GetString()), headers, HttpRequestBody{},
                                           &responseHeaders, body, finalAddress, dateText, status);
+    service.TransportOptions().maxResponseBytes = usualLimit;
     const CStringA etag = FindHeaderValue(responseHeaders, "etag: ", true);
     if (hr == icaldownload::kNotModified)
         return hr;
     if (hr == QRVN_E_GOOGLE_TOKEN_REJECTED) {
         LogAnswer(record, body);
         return hr;
+    }
+    if (hr == httpresult::kResponseTooLarge) {
+        QLOG_ERROR(icaldownload::kTooLarge, record.m_url);
+        return icaldownload::kTooLarge;
     }
     if (FAILED(hr)) {
         LogAnswer(record, body);

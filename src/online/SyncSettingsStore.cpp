@@ -10,7 +10,7 @@
 #include "online/CSyncDeviceRecord.h"
 #include "online/DbSyncAccount.h"
 #include "online/DbSyncFolders.h"
-#include "online/GoogleRecordBlobs.h"
+#include "online/GoogleAccountBlob.h"
 #include "platform/files/CMemFile.h"
 
 namespace {

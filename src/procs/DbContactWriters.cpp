@@ -239,7 +239,7 @@ PictureBlobs WritePicture(CDbDataBase* db, CDbTransaction* tr, const CContactObj
     const int format = size >= kPictureHeader ? ReadInt32(data) : 0;
     const int32_t count = size >= kPictureHeader ? ReadInt32(data + 8) : 0;
     if (size < kPictureHeader || count < 0 || size_t(count) > size - kPictureHeader ||
-        !small.Decode(data + kPictureHeader, size_t(count), format))
+        !small.DecodeFitted(data + kPictureHeader, size_t(count), format, kLargeRendering))
         RefusePicture(u"The contact's picture cannot be decoded", site);
     CRasterImage large = small;
     if (!FitImageToSize(small, false, kSmallRendering, kSmallRendering) ||

@@ -215,8 +215,10 @@ HRESULT CDbManagerSync::SaveSyncResult(const SyncResultRecord& record)
 
 HRESULT CDbManagerSync::SaveMasterCategory(CCategoryObj& category)
 {
+    // Another writer's new category holds the next order numbers until it commits: the insert waits
+    // for it and numbers past it, as every other category save does.
     return RunInTransaction(
-        TransactionMode::WriteNoWait, [&](CDbTransaction& tr) { DbExec_IU_MCATEGORY(&m_db, &tr, category, 0); },
+        TransactionMode::WriteWait, [&](CDbTransaction& tr) { DbExec_IU_MCATEGORY(&m_db, &tr, category, 0); },
         __FILE__, __LINE__);
 }
 

@@ -114,7 +114,8 @@ HRESULT CSyncStorageGoogleContacts::FetchPhoto(CSyncObj& record, DWORD* outStatu
         return ReadFailure(hr, status, body);
     }
     CRasterImage image;
-    if (!image.Decode(body.GetString(), size_t(body.GetLength()), imageformat::kUnknown) || !image.IsValid())
+    if (!image.DecodeFitted(body.GetString(), size_t(body.GetLength()), imageformat::kUnknown, kContactPictureSide) ||
+        !image.IsValid())
         return 0;
     const std::vector<BYTE> kept(contact->GetPictureData(), contact->GetPictureData() + contact->GetPictureSize());
     if (!contact->SetPicture(image)) {

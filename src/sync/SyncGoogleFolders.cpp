@@ -11,6 +11,7 @@
 #include "online/GoogleEndpoints.h"
 #include "online/GoogleListPages.h"
 #include "online/GoogleRecordBlobs.h"
+#include "online/SyncSettingsStore.h"
 #include "platform/files/CMemFile.h"
 #include "procs/DbFolders.h"
 #include "sync/CDbManagerSync.h"
@@ -68,7 +69,7 @@ bool BuildUpgradedRecord(const CGoogleAccountInfo& account, const CServiceGCal& 
     upgraded.m_refreshToken = refreshToken;
     upgraded.m_recordVersion = googleversion::kCurrent;
     CMemFile file(kUpgradeFileStep);
-    if (!WriteGoogleAccountInfo(file, upgraded))
+    if (!WriteAccountRecord(file, upgraded))
         return false;
     bytes = file.GetBytes();
     return true;

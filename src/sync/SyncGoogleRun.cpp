@@ -13,7 +13,7 @@
 #include "online/DbSyncFolders.h"
 #include "online/CGoogleFoldersStorage.h"
 #include "online/GoogleApiUrls.h"
-#include "online/GoogleRecordBlobs.h"
+#include "online/SyncSettingsStore.h"
 #include "platform/files/CMemFile.h"
 #include "sync/CDbManagerSync.h"
 #include "sync/CSyncManBase.h"
@@ -108,7 +108,7 @@ void StoreRenewedAccount(CDbManagerSync& manager, CGoogleAccountInfo& account, C
     service.GetTokens(email, accessToken, refreshToken);
     account.m_accessToken = accessToken;
     CMemFile file(kAccountFileStep);
-    if (!WriteGoogleAccountInfo(file, account)) {
+    if (!WriteAccountRecord(file, account)) {
         RUN_LOG_ERROR(E_FAIL, CString());
         return;
     }
@@ -143,7 +143,7 @@ HRESULT LoadGoogleAccount(CDbManagerSync& manager, CGoogleAccountInfo& account, 
         if (device.m_deviceType != syncdevice::kGoogle || device.m_data.GetBytes().empty())
             continue;
         CGoogleAccountInfo record;
-        if (ReadGoogleAccountInfo(device.m_data, record)) {
+        if (ReadAccountRecord(device.m_data, record)) {
             record.m_deviceRow = device.m_uid;
             folders.accounts[device.m_uid] = record;
         }

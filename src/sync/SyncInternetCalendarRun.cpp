@@ -54,9 +54,11 @@ bool IsNeverUpdated(const CInternetCalendarFolderInfo& subscription)
 }
 
 // Whether the subscription is updated in this run; a line says why when it is not (selection 0).
-bool IsDue(const CInternetCalendarFolderInfo& subscription, int onlyNewCalendars)
+bool IsDue(const CInternetCalendarFolderInfo& subscription, int selection)
 {
-    if (onlyNewCalendars != 0)
+    if (selection == icalrun::kEverySubscription)
+        return true;
+    if (selection != icalrun::kDueSubscriptions)
         return IsNeverUpdated(subscription);
     if (subscription.m_updateSpan == COleDateTimeSpan()) {
         SYNC_LOG_LINE(u"Manual synchronization " + subscription.m_url, kInfo);
@@ -170,7 +172,7 @@ HRESULT UpdateInternetCalendar(CDbManagerSync& manager, CInternetCalendarFolderI
 }
 
 HRESULT RunInternetCalendarSync(HWND, DWORD, CDbManagerSync& manager, CCategoryMan&, CCustomColumnMan&,
-                                int onlyNewCalendars, int& localChanges)
+                                int selection, int& localChanges)
 {
     try {
         CInternetCalendarFoldersStorage subscriptions;
@@ -190,7 +192,7 @@ HRESULT RunInternetCalendarSync(HWND, DWORD, CDbManagerSync& manager, CCategoryM
         for (CInternetCalendarFolderInfo* subscription : subscriptions) {
             if (IsSyncStopRequested())
                 return SYNC_LOG_ERROR(icalrun::kStopped, CString());
-            if (!IsDue(*subscription, onlyNewCalendars))
+            if (!IsDue(*subscription, selection))
                 continue;
             int count = -1;
             const HRESULT hr = UpdateInternetCalendar(manager, *subscription, service, count);

@@ -20,12 +20,17 @@ namespace icalrun {
 constexpr HRESULT kNothingImported = QRVN_E_MISSING_ARGUMENT;
 // The run was stopped through the stop object before a calendar.
 constexpr HRESULT kStopped = QRVN_E_SYNC_STOPPED;
+// Which subscriptions a run updates: those whose own interval has passed, those never updated (any other
+// non-zero value too), or every one (the user's "update now").
+constexpr int kDueSubscriptions = 0;
+constexpr int kNewSubscriptions = 1;
+constexpr int kEverySubscription = 2;
 } // namespace icalrun
 
-// The whole run: answers the run's result code and counts the local changes it made; onlyNewCalendars
-// non-zero takes only the subscriptions never updated.
+// The whole run: answers the run's result code and counts the local changes it made; selection says
+// which subscriptions it takes (icalrun::kDueSubscriptions ...).
 HRESULT RunInternetCalendarSync(HWND window, DWORD programVersion, CDbManagerSync& manager, CCategoryMan& categories,
-                                CCustomColumnMan& fields, int onlyNewCalendars, int& localChanges);
+                                CCustomColumnMan& fields, int selection, int& localChanges);
 
 // The subscriptions of the session's user (S_E_ICAL_FOLDER) appended to the list, in a read
 // transaction. 0, or the failure's code (logged): a database status its code, memory 0x8007000E.

@@ -145,7 +145,11 @@ HRESULT RunEmbeddedSync(HWND window, DWORD programVersion, const CString& user, 
                 *lastSyncTime = PackFileTime(record.time);
         }
     } else {
-        result = RunInternetCalendarSync(window, programVersion, manager, categories, fields, onlyNewCalendars,
+        // The user's "update now" takes every subscription, whatever its interval; only a run that asks
+        // for the new ones (the start-up's first) takes those never updated.
+        const int selection = mode == syncentry::kModeManual && onlyNewCalendars == 0 ? icalrun::kEverySubscription
+                                                                                       : onlyNewCalendars;
+        result = RunInternetCalendarSync(window, programVersion, manager, categories, fields, selection,
                                          localChanges);
         SYNC_LOG_ERROR(result, CString());
         SyncResultRecord record;

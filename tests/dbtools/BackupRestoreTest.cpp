@@ -162,6 +162,22 @@ TEST_F(BackupTest, AFailedBackupLeavesAnExistingBackupAndNothingElse)
     EXPECT_FALSE(fs::exists(m_dir.File("new.fdb")));
 }
 
+// A backup cut short (a full disk, a copy broken off) makes the engine's utility ask for the next
+// volume; nobody may answer, and the run is a failure, not a database with its end missing.
+TEST_F(BackupTest, ABackupCutShortFailsTheRestoreAndLeavesNoFile)
+{
+    const std::string database = MakeMarkedDatabase("live.fdb");
+    const std::string backup = m_dir.File("live.fbk");
+    ASSERT_EQ(Backup(database, backup), 0);
+    const std::string whole = testsupport::ReadFileBytes(backup);
+    const std::string cut = m_dir.File("cut.fbk");
+    WriteFile(cut, whole.substr(0, whole.size() / 2));
+    EXPECT_EQ(Restore(cut, m_dir.File("cut.fdb")), HRESULT_FROM_WIN32(ERROR_HANDLE_EOF)) << m_log.Text();
+    EXPECT_FALSE(fs::exists(m_dir.File("cut.fdb")));
+    EXPECT_TRUE(m_log.Contains("The backup file ended before its data"));
+    EXPECT_EQ(m_tmp.LeftFiles(), std::vector<std::string>());
+}
+
 TEST_F(BackupTest, ARestoreNeverRemovesAFileThatWasThereBefore)
 {
     const std::string database = MakeMarkedDatabase("live.fdb");
@@ -383,6 +399,12 @@ TEST_F(RestoreFromFileTest, ARunThatCannotGoOnLeavesTheDatabaseAsItWas)
     damaged[damaged.size() / 2] ^= 0x55;
     WriteFile(m_dir.File("damaged.fbk"), damaged);
     WriteFile(m_dir.File("short.fbk"), "VLEN");
+    const std::string plain = m_dir.File("plain.fbk");
+    ASSERT_EQ(BackupDatabaseToFile(kDbProtocolLocal, CString(), kDbDefaultPort, W(database), W(plain), kSysdba,
+                                   CString(), CString()),
+              0);
+    const std::string whole = testsupport::ReadFileBytes(plain);
+    WriteFile(m_dir.File("cut.fbk"), whole.substr(0, whole.size() * 2 / 3));
 
     const struct {
         std::string backup;
@@ -397,6 +419,8 @@ TEST_F(RestoreFromFileTest, ARunThatCannotGoOnLeavesTheDatabaseAsItWas)
         {m_dir.File("missing.fbk"), {}, {u"Unable to open backup file."}, 0},
         // Shorter than the container's start: a plain backup, which the service refuses.
         {m_dir.File("short.fbk"), {}, {u"Unable to restore database."}, 1},
+        // A plain backup cut short: the user is told, the database stays.
+        {m_dir.File("cut.fbk"), {}, {u"Unable to restore database."}, 1},
     };
     for (const auto& c : cases) {
         m_boxes.Clear();

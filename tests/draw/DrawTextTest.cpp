@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unicode/ubrk.h>
+
 #include <algorithm>
+#include <set>
 #include <string>
+#include <vector>
 
 using testsupport::CDrawingSheet;
 
@@ -153,4 +157,44 @@ TEST_F(DrawTextTest, TextOutsideTheRectangleIsClippedUnlessNoClip)
         for (int x = 30; x < 200; ++x)
             beyond += m_sheet.Pixel(x, y) != RGB(255, 255, 255);
     EXPECT_GT(beyond, 0);
+}
+
+namespace {
+
+// Where the text's user-perceived characters begin and end (ICU's character boundaries).
+std::set<size_t> GraphemeBoundaries(const std::u16string& text)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    UBreakIterator* breaks =
+        ubrk_open(UBRK_CHARACTER, "", reinterpret_cast<const UChar*>(text.data()), int32_t(text.size()), &status);
+    std::set<size_t> boundaries;
+    for (int32_t at = ubrk_first(breaks); at != UBRK_DONE; at = ubrk_next(breaks))
+        boundaries.insert(size_t(at));
+    ubrk_close(breaks);
+    return boundaries;
+}
+
+} // namespace
+
+// An emoji is a surrogate pair, with a skin tone two, a family several joined; an accent may follow its
+// letter: the ellipsis never cuts one of them, whatever the width.
+TEST_F(DrawTextTest, EndEllipsisCutsOnlyBetweenWholeCharacters)
+{
+    const std::u16string text = u"Ok \U0001F44D\U0001F3FD\U0001F44D e\u0301e\u0301 "
+                                u"\U0001F468\u200D\U0001F469\u200D\U0001F467 x\U0001F600\U0001F600 end";
+    const std::set<size_t> boundaries = GraphemeBoundaries(text);
+    for (int width = 0; width <= Extent(text); ++width) {
+        std::vector<char16_t> buffer(text.begin(), text.end());
+        buffer.resize(text.size() + 8, 0);
+        RECT r{0, 0, width, 40};
+        DrawTextW(m_sheet.Dc(), buffer.data(), int(text.size()), &r,
+                  DT_SINGLELINE | DT_END_ELLIPSIS | DT_MODIFYSTRING | DT_CALCRECT);
+        std::u16string shown(buffer.data());
+        if (shown.size() >= 3 && shown.compare(shown.size() - 3, 3, u"...") == 0 && shown != text)
+            shown.resize(shown.size() - 3);
+        while (!shown.empty() && shown.back() == u' ')
+            shown.pop_back();
+        ASSERT_EQ(text.compare(0, shown.size(), shown), 0) << width;
+        EXPECT_TRUE(boundaries.count(shown.size())) << "cut at unit " << shown.size() << " for width " << width;
+    }
 }

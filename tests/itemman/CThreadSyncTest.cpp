@@ -17,6 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
+
 #include <atomic>
 #include <thread>
 
@@ -68,6 +72,24 @@ struct RunningSync {
 } // namespace syncthreadtest
 
 using namespace syncthreadtest;
+
+// A relative install folder would be looked up from whatever the current folder is: never loaded.
+TEST(SyncThreadBinding, ALibraryUnderARelativeInstallFolderIsNotBound)
+{
+    SessionEnvironment env;
+    char* previous = ::getcwd(nullptr, 0);
+    ASSERT_NE(previous, nullptr);
+    ASSERT_EQ(::chdir(QRVN_FAKE_SYNC_DIR), 0);
+    UseInstallFolder("good");
+    {
+        SyncSession session(env, false);
+        EXPECT_EQ(session.item.LoadSyncModule(), synccode::kBindFailed);
+        EXPECT_FALSE(session.item.GetSyncThread().IsLoaded());
+    }
+    EXPECT_EQ(::chdir(previous), 0);
+    std::free(previous);
+    EXPECT_NE(env.Log().find("0x80040700"), std::string::npos) << env.Log();
+}
 
 TEST(SyncThreadBinding, OnlyTheRightVersionWithItsExportIsBound)
 {
@@ -123,7 +145,7 @@ TEST(SyncThread, RequestsAreServedInTheirOrderAndCarryTheSession)
 
     const struct {
         int mode, googleRun, all;
-    } expected[] = {{1, 1, 0}, {1, 0, 1}, {1, 1, 0}, {2, 1, 0}};
+    } expected[] = {{1, 1, 0}, {1, 0, 0}, {1, 1, 0}, {2, 1, 0}};   // a manual update asks for every subscription
     for (int i = 0; i < 4; ++i) {
         const FakeSyncCall call = sync.fake.Call(i);
         EXPECT_EQ(call.mode, expected[i].mode) << i;

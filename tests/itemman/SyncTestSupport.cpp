@@ -47,7 +47,12 @@ std::string FakeFolder(const char* kind)
 
 void UseFakeLibrary(const char* kind)
 {
-    SetText(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Velmoor Software\\Quorvane\\Install", u"Path", FakeFolder(kind));
+    UseInstallFolder(FakeFolder(kind));
+}
+
+void UseInstallFolder(const std::string& folder)
+{
+    SetText(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Velmoor Software\\Quorvane\\Install", u"Path", folder);
 }
 
 void SetSyncValue(const char16_t* name, DWORD value)

@@ -16,6 +16,8 @@ namespace synctest {
 
 // Names the fake library of the kind as the install folder's libqrvnsync.so ("Install"/"Path").
 void UseFakeLibrary(const char* kind);
+// The install folder as the setup would write it, exactly as given.
+void UseInstallFolder(const std::string& folder);
 // Writes a number under the profile's "Sync" section.
 void SetSyncValue(const char16_t* name, DWORD value);
 void SetSyncText(const char16_t* name, const std::string& value);

@@ -1,3 +1,4 @@
+#include "legacy/SharedFiles/CByteStream.h"
 #include "legacy/SharedFiles/CCategoryMan.h"
 #include "legacy/SharedFiles/CDbManager.h"
 #include "legacy/SharedFiles/CEventObj.h"
@@ -5,11 +6,15 @@
 #include "legacy/SharedFiles/FileFormatKeys.h"
 #include "legacy/SharedFiles/LegacyResults.h"
 #include "support/TestSupport.h"
+#include "platform/base/Exceptions.h"
 #include "support/legacy/OldDataFileWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 using namespace pvra;
 using namespace pvra::testing;
@@ -199,6 +204,83 @@ TEST(Categories, EveryVersionLoadsInNameOrderAndSavesTheCurrentForm)
         EXPECT_EQ(categories.Categories()[2].name, CString(u"Zeta"));
         std::vector<BYTE> record = categories.BuildRecord();
         EXPECT_EQ((record.size() - 12) % 16, 0u);
+    }
+}
+
+namespace {
+
+// A category record of the oldest formats (0x10001, 0x10004): the names as counted 8-bit strings, then
+// the values. claimed is the count the record states.
+std::vector<BYTE> OldCategoryRecord(DWORD claimed, const std::vector<std::string>& names,
+                                    const std::vector<DWORD>& values)
+{
+    pvra::CByteStream stream;
+    for (DWORD word : {0xFF505C54u, 0u, 12u, 0xFF505C54u, 0u, claimed})
+        stream.WriteInt32(word);
+    for (const std::string& name : names) {
+        stream.WriteInt8(BYTE(name.size()));
+        for (char c : name)
+            stream.WriteInt8(BYTE(c));
+    }
+    stream.WriteInt32(0);
+    stream.WriteInt32(DWORD(values.size()));
+    for (DWORD value : values)
+        stream.WriteInt32(value);
+    return std::vector<BYTE>(stream.GetData(), stream.GetData() + stream.GetWrittenLength());
+}
+
+} // namespace
+
+// A category of the oldest formats can be one byte: the names are sorted once, equal names keeping
+// their order, and the values go to the sorted list as they always did.
+TEST(Categories, OldRecordsSortTheirNamesOnceAndStably)
+{
+    const std::vector<std::string> names = {"b", "a", "", "b", "a"};
+    const std::vector<BYTE> record = OldCategoryRecord(DWORD(names.size()), names, {10, 11, 12, 13, 14});
+    pvra::CByteStream stream;
+    stream.Attach(record.data(), record.size());
+    CCategoryMan categories;
+    categories.ParseRecord(stream, 0x10001);
+    std::vector<std::string> order;
+    for (const auto& category : categories.Categories())
+        order.push_back(std::string(CStringA(category.name).GetString()));
+    EXPECT_EQ(order, (std::vector<std::string>{"", "a", "a", "b", "b"}));
+    ASSERT_EQ(categories.Categories().size(), 5u);
+    EXPECT_EQ(categories.Categories()[0].categoryValue, 10u);
+    EXPECT_EQ(categories.Categories()[4].categoryValue, 14u);
+
+    // Tens of thousands of one-byte categories read in one pass.
+    std::vector<std::string> many;
+    for (int i = 0; i < 40000; ++i)
+        many.push_back(i % 7 == 0 ? std::string() : std::string(1, char('a' + (i * 7919) % 26)));
+    const std::vector<BYTE> large = OldCategoryRecord(DWORD(many.size()), many, {});
+    pvra::CByteStream big;
+    big.Attach(large.data(), large.size());
+    CCategoryMan lots;
+    lots.ParseRecord(big, 0x10004);
+    ASSERT_EQ(lots.Categories().size(), many.size());
+    EXPECT_TRUE(std::is_sorted(lots.Categories().begin(), lots.Categories().end(),
+                               [](const CCategoryObj& a, const CCategoryObj& b) { return a.name < b.name; }));
+}
+
+// A count that the record's bytes cannot hold is refused before a single category is taken.
+TEST(Categories, ARecordClaimingMoreCategoriesThanItsBytesIsRefusedWhole)
+{
+    const std::vector<std::string> names(100, "x");
+    for (const DWORD version : {0x10001u, 0x20005u, 0x60000u}) {
+        const std::vector<BYTE> record = OldCategoryRecord(1000000, names, {});
+        pvra::CByteStream stream;
+        stream.Attach(record.data(), record.size());
+        CCategoryMan categories;
+        bool refused = false;
+        try {
+            categories.ParseRecord(stream, version);
+        } catch (CException* e) {
+            e->Delete();
+            refused = true;
+        }
+        EXPECT_TRUE(refused) << std::hex << version;
+        EXPECT_TRUE(categories.Categories().empty()) << std::hex << version;
     }
 }
 

@@ -161,6 +161,43 @@ TEST(ServiceBase, TransportFailuresCarryTheLibcurlCode)
     EXPECT_EQ(stalled.status >> 24, 28u);
 }
 
+// Any server may be named by a subscription: a body is never held past the limit, whether it announces
+// its size or just keeps coming.
+TEST(ServiceBase, ABodyPastTheLimitEndsTheTransfer)
+{
+    testsupport::LocalHttpServer server;
+    testsupport::LocalHttpServer::Response endless;
+    endless.endless = true;
+    server.Set("/endless", endless);
+    testsupport::LocalHttpServer::Response announced;
+    announced.body = "BEGIN:VCALENDAR";
+    announced.announcedLength = 1LL << 40;
+    server.Set("/announced", announced);
+    testsupport::LocalHttpServer::Response inflating;
+    inflating.body = std::string(5000, 'x');
+    inflating.gzipWhenAccepted = true;
+    server.Set("/inflating", inflating);
+    testsupport::LocalHttpServer::Response fits;
+    fits.body = std::string(4000, 'y');
+    server.Set("/fits", fits);
+
+    PlainService service;
+    EXPECT_EQ(service.TransportOptions().maxResponseBytes, size_t(64) << 20);
+    testsupport::CapturedAppLog log;
+    const auto cut = onlinetest::Send(service, "GET", server.Url("/endless"));
+    EXPECT_EQ(cut.result, kResponseTooLarge);
+    EXPECT_LE(size_t(cut.body.GetLength()), size_t(64) << 20);
+    EXPECT_TRUE(log.Contains("0x800700df"));
+    EXPECT_EQ(onlinetest::Send(service, "GET", server.Url("/announced")).result, kResponseTooLarge);
+
+    service.TransportOptions().maxResponseBytes = 4000;
+    EXPECT_EQ(onlinetest::Send(service, "GET", server.Url("/fits")).result, S_OK);
+    EXPECT_EQ(onlinetest::Send(service, "GET", server.Url("/endless")).result, kResponseTooLarge);
+    // A small gzip body that inflates past the limit counts as what it inflates to.
+    EXPECT_EQ(onlinetest::Send(service, "GET", server.Url("/inflating"), nullptr, {"Accept-Encoding: gzip"}).result,
+              kResponseTooLarge);
+}
+
 TEST(ServiceBase, RedirectsAreFollowedTwiceAtMost)
 {
     FakeGoogleServer server;

@@ -7,6 +7,7 @@
 #include "support/net/LocalHttpServer.h"
 #include "support/online/FakeGoogleServer.h"
 #include "support/online/ScopedGoogleEndpoints.h"
+#include "support/online/TestCertificateAuthority.h"
 #include "online/OnlineTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -294,6 +295,24 @@ TEST(ServiceGCal, BearerTokenStaysOnItsHostAndOffPlainRemoteHttp)
     EXPECT_EQ(proxied.url, "http://calendar.invalid/there");
     EXPECT_EQ(proxied.Header("authorization"), "");
     EXPECT_EQ(proxied.Header("user-agent"), "VelmoorSoftware-Quorvane-v4.1.0.0r");
+}
+
+TEST(ServiceGCal, BearerTokenDoesNotFollowARedirectFromHttpsToHttp)
+{
+    testsupport::TempDir dir;
+    testsupport::TestCertificateAuthority ca(dir.Path());
+    FakeGoogleServer secure(ca, {});
+    FakeGoogleServer plain;
+    plain.SetResource("/there", "arrived");
+    GoogleService service;
+    service.TransportOptions().caFile = ca.CaFile();
+    // The same host, the scheme dropped: what the token would travel over is readable on the way.
+    secure.PushRedirect(302, plain.Url("/there"));
+    ASSERT_EQ(onlinetest::Send(service, "GET", secure.Url("/here")).result, S_OK);
+    ASSERT_EQ(secure.RequestCount(), 1u);
+    EXPECT_EQ(secure.Requests()[0].Header("authorization"), "Bearer ya29.stale");
+    ASSERT_EQ(plain.RequestCount(), 1u);
+    EXPECT_EQ(plain.Requests()[0].Header("authorization"), "");
 }
 
 TEST(ServiceGCal, ProxyComesFromTheEnvironmentAndBypassListGoesDirect)

@@ -1,6 +1,7 @@
 #include "online/CGoogleAccountInfo.h"
 #include "online/CGoogleCalendarInfo.h"
 #include "online/CGoogleContactsInfo.h"
+#include "online/GoogleAccountBlob.h"
 #include "online/GoogleRecordBlobs.h"
 #include "platform/files/CMemFile.h"
 #include "support/CapturedAppLog.h"

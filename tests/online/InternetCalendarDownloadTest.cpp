@@ -7,6 +7,7 @@
 #include "support/CapturedAppLog.h"
 #include "support/TestSupport.h"
 #include "platform/window/MessageBoxPresenter.h"
+#include "support/net/LocalHttpServer.h"
 #include "support/online/FakeGoogleServer.h"
 
 #include <gtest/gtest.h>
@@ -155,6 +156,17 @@ TEST(InternetCalendarDownload, FailuresBecomeTheDownloadsCodes)
     EXPECT_FALSE(outcome.calendar);
     EXPECT_EQ(outcome.result, icaldownload::kTooLarge);
     EXPECT_EQ(huge.m_etag, u"\"v1\"");
+
+    // A server that never ends its answer is stopped at the limit, not read to the end of memory.
+    testsupport::LocalHttpServer flood;
+    testsupport::LocalHttpServer::Response endless;
+    endless.endless = true;
+    flood.Set("/cal.ics", endless);
+    CInternetCalendarFolderInfo flooded;
+    flooded.m_url = CString(flood.Url("/cal.ics").c_str());
+    outcome = Fetch(flooded, 1 << 20);
+    EXPECT_FALSE(outcome.calendar);
+    EXPECT_EQ(outcome.result, icaldownload::kTooLarge);
 }
 
 TEST(InternetCalendarDownload, RefreshingTellsTheUserTheOutcome)

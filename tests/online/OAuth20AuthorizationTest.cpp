@@ -284,6 +284,10 @@ TEST(OAuth20Authorization, ListenerAnswersOnlyItsOwnRequestWithACode)
         {"refused by the user", "/?error=access_denied&state=" + state, 200},
         {"wrong state", "/?code=4/stolen-code&state=forged", 400},
         {"no state", "/?code=4/stolen-code", 400},
+        {"empty state", "/?code=4/stolen-code&state=", 400},
+        {"the state less its last character", "/?code=4/stolen-code&state=" + state.substr(0, state.size() - 1), 400},
+        {"the state's first character", "/?code=4/stolen-code&state=" + state.substr(0, 1), 400},
+        {"the state and more", "/?code=4/stolen-code&state=" + state + "x", 400},
         {"success before any code", "/success", 200},
     };
     for (const auto& c : quiet) {
@@ -304,11 +308,21 @@ TEST(OAuth20Authorization, ListenerAnswersOnlyItsOwnRequestWithACode)
     EXPECT_NE(success.body.find("The authorization code from the web browser has been processed."), std::string::npos);
     EXPECT_TRUE(Signalled(event));
 
+
+    // The state is spent with the code it brought: one code per authorization.
+    const HttpAnswer replayed = Get(base + "/?code=4/second-code&state=" + state);
+    EXPECT_EQ(replayed.status, 400);
+    EXPECT_FALSE(Signalled(event));
+
     WriteProfileInt(u"Sync", u"R2S", 0);
-    const HttpAnswer direct = Get(base + "/?code=4/real-code&state=" + state);
+    Flow again;
+    ASSERT_TRUE(again.authorization.StartListener());
+    const std::string againBase = Narrow(CString(again.authorization.RedirectAddress()));
+    const std::string againState = QueryValue(Narrow(again.authorization.AuthorizationLink()), "state");
+    const HttpAnswer direct = Get(againBase + "/?code=4/direct-code&state=" + againState);
     EXPECT_EQ(direct.status, 200);
     EXPECT_TRUE(direct.location.empty());
-    EXPECT_TRUE(Signalled(event));
+    EXPECT_TRUE(Signalled(again.authorization.CodeEvent()));
 }
 
 TEST(OAuth20Authorization, EmptyCodeFromTheBrowserIsAccessDenied)

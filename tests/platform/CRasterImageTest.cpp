@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <jpeglib.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +17,7 @@ constexpr RgbaPixel kRed{220, 20, 30, 255};
 constexpr RgbaPixel kBlue{10, 40, 200, 255};
 constexpr RgbaPixel kWhite{255, 255, 255, 255};
 constexpr RgbaPixel kClear{0, 0, 0, 0};
+constexpr int kFittedTestSide = 336;
 
 // Four quadrants: red, blue, white and (optionally) transparent; big flat areas survive JPEG.
 CRasterImage MakeQuadrants(int width, int height, bool withTransparency)
@@ -92,6 +96,36 @@ std::vector<BYTE> MoveGifFrame(std::vector<BYTE> gif, int screenWidth, int scree
     PutLittleEndian16(gif, at + 1, left);
     PutLittleEndian16(gif, at + 3, top);
     return gif;
+}
+
+// A flat gray picture of the size, JPEG with arithmetic coding (which codes a flat block in a small
+// part of a bit), written row by row so that no picture of that size is ever held.
+std::vector<BYTE> FlatArithmeticJpeg(int width, int height)
+{
+    jpeg_compress_struct info{};
+    jpeg_error_mgr error{};
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long length = 0;
+    jpeg_mem_dest(&info, &buffer, &length);
+    info.image_width = JDIMENSION(width);
+    info.image_height = JDIMENSION(height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    info.arith_code = TRUE;
+    jpeg_start_compress(&info, TRUE);
+    std::vector<BYTE> row(size_t(width) * 3, 128);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW line = row.data();
+        jpeg_write_scanlines(&info, &line, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::vector<BYTE> bytes(buffer, buffer + length);
+    std::free(buffer);
+    return bytes;
 }
 
 } // namespace
@@ -338,6 +372,59 @@ TEST(CRasterImage, FlatPicturesDecodeWithinWhatTheirDataCanHold)
         EXPECT_EQ(decoded.GetWidth(), 1500) << format;
         EXPECT_LE(Distance(decoded.GetPixel(700, 700), kBlue), 4) << format;
     }
+}
+
+// Arithmetic coding packs a flat picture far tighter than Huffman coding, but not without bound: a few
+// hundred bytes claiming tens of millions of pixels are refused before they cost seconds and memory.
+TEST(CRasterImage, ArithmeticJpegIsBoundedByItsDataToo)
+{
+    const std::vector<BYTE> small = FlatArithmeticJpeg(600, 400);
+    CRasterImage decoded;
+    ASSERT_TRUE(decoded.Decode(small.data(), small.size(), imageformat::kJpeg)) << decoded.GetLastError();
+    EXPECT_EQ(decoded.GetWidth(), 600);
+
+    const std::vector<BYTE> huge = FlatArithmeticJpeg(8000, 8000);
+    ASSERT_LT(huge.size(), 8000u) << "the flat picture no longer packs tightly";
+    CRasterImage refused;
+    EXPECT_FALSE(refused.Decode(huge.data(), huge.size(), imageformat::kJpeg));
+    EXPECT_STREQ(refused.GetLastError(), "JPEG: the picture is larger than its data can hold");
+}
+
+// A picture that only ever becomes a contact picture or a thumbnail is decoded for that: a large JPEG
+// at a reduced scale no smaller than the target, and nothing past a pixel count far below the
+// general one.
+TEST(CRasterImage, FittedDecodeScalesLargeJpegsAndCapsThePixels)
+{
+    const struct {
+        int width, height, side;
+        int decodedWidth, decodedHeight;
+    } cases[] = {
+        {2000, 1500, 336, 500, 375},    // a quarter: 375 rows still cover the side, an eighth would not
+        {4096, 4096, 336, 512, 512},    // an eighth at most
+        {300, 200, 336, 300, 200},      // smaller than the side: as it is
+        {60000, 60, 52, 30000, 30},     // past the pixel cap at full scale: halved below the side
+    };
+    for (const auto& c : cases) {
+        CRasterImage source;
+        ASSERT_TRUE(source.Create(c.width, c.height, kBlue));
+        const std::vector<BYTE> jpeg = EncodeOrFail(source, imageformat::kJpeg);
+        CRasterImage fitted;
+        ASSERT_TRUE(fitted.DecodeFitted(jpeg.data(), jpeg.size(), imageformat::kJpeg, c.side))
+            << c.width << "x" << c.height << ": " << fitted.GetLastError();
+        EXPECT_EQ(fitted.GetWidth(), c.decodedWidth) << c.width << "x" << c.height;
+        EXPECT_EQ(fitted.GetHeight(), c.decodedHeight) << c.width << "x" << c.height;
+        EXPECT_LE(Distance(fitted.GetPixel(fitted.GetWidth() / 2, fitted.GetHeight() / 2), kBlue), 4);
+    }
+
+    // A 1-bit PNG of a few kilobytes may claim what deflate can hold; fitted, far less is taken.
+    CRasterImage big;
+    ASSERT_TRUE(big.Create(4000, 3000, kWhite));
+    const std::vector<BYTE> png = EncodeOrFail(big, imageformat::kPng);
+    CRasterImage whole;
+    EXPECT_TRUE(whole.Decode(png.data(), png.size(), imageformat::kPng)) << whole.GetLastError();
+    CRasterImage fitted;
+    EXPECT_FALSE(fitted.DecodeFitted(png.data(), png.size(), imageformat::kPng, kFittedTestSide));
+    EXPECT_STREQ(fitted.GetLastError(), "PNG: the picture is too large for its use");
 }
 
 TEST(CRasterImage, ResamplingMethods)

@@ -1,8 +1,9 @@
 #include "spelling/CDictionaryDownload.h"
 
-#include "spelling/CCurlHttpGet.h"
+#include "online/CServiceHttpGet.h"
 #include "spelling/SpellingFixture.h"
 #include "core/log/ProductInfo.h"
+#include "core/paths/Profile.h"
 #include "support/net/LocalHttpServer.h"
 #include "core/text/StringConversions.h"
 #include "core/windowing/RunWorkerWithProgress.h"
@@ -43,7 +44,7 @@ protected:
     }
 
     LocalHttpServer m_server;
-    CCurlHttpGet m_http{true};
+    CServiceHttpGet m_http;
     CDictionaryDownload m_download{m_http, CString(m_server.Url("").c_str())};
     testsupport::TempDir m_target;
     DWORD m_pause = 0;
@@ -214,10 +215,31 @@ TEST_F(DictionaryDownload, PlainHttpIsRefusedUnlessAllowedForThisMachine)
     EXPECT_FALSE(download.IsAllowedAddress(u"ftp://127.0.0.1/x.dic"));
 }
 
+// The user's proxy carries the dictionary requests as it carries every other request of the program.
+TEST(DictionaryDownloadService, TheRequestsGoThroughTheUsersProxy)
+{
+    testsupport::TempHome home;
+    LocalHttpServer proxy;
+    LocalHttpServer direct;
+    const std::string listAddress = direct.Url("/download/dictionaries/list");
+    proxy.Set(listAddress, {200, R"({"items": []})", false});
+    WriteProfileInt(u"Sync", u"GSPT", 2);
+    WriteProfileString(u"Sync", u"GSPS", u"127.0.0.1");
+    WriteProfileInt(u"Sync", u"GSPP", proxy.Port());
+    CServiceHttpGet http;
+    CDictionaryDownload download(http, CString(direct.Url("").c_str()));
+    download.AllowLoopbackHttp(true);
+    DWORD status = 0;
+    EXPECT_EQ(download.LoadDictionaryList(status), S_OK);
+    ASSERT_EQ(proxy.Requests().size(), 1u);
+    EXPECT_EQ(proxy.Requests()[0].path, listAddress);
+    EXPECT_TRUE(direct.Requests().empty());
+}
+
 TEST(DictionaryDownloadService, TheListComesFromTheMakersSiteOverHttps)
 {
     testsupport::TempHome home;
-    CCurlHttpGet http;
+    CServiceHttpGet http;
     CDictionaryDownload download(http);
     EXPECT_TRUE(download.IsAllowedAddress(CString(product::kWebSite) + CDictionaryDownload::kListPath));
 }

@@ -3,7 +3,15 @@
 #include "sync/CDbManagerSync.h"
 #include "sync/SyncTestDatabase.h"
 
+#include "db/DbOperationBoundary.h"
+#include "items/CCategoryObj.h"
+#include "procs/DbCategories.h"
+
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
 
 namespace {
 
@@ -102,4 +110,51 @@ TEST(DbManagerSync, ARefusedDeleteIsReportedAndLeavesTheItemAndNoLock)
     EXPECT_EQ(tr.Commit(), 0);
     EXPECT_EQ(database.QueryInt("SELECT COUNT(*) FROM BASE WHERE UID = 7001"), 1);
     EXPECT_EQ(database.QueryInt("SELECT COUNT(*) FROM LOCKS WHERE UID = 7001"), 0);
+}
+
+// Another writer's new category holds the next order numbers until it commits; the synchronization's
+// new category waits for it and numbers past it instead of failing at once.
+TEST(DbManagerSync, ANewCategoryWaitsForAnotherWritersNewCategory)
+{
+    synctest::SyncDatabase database;
+    CDbManagerSync sync(u"DBA", 0);
+    CDbManagerSync other(u"DBA", 0);
+    for (CDbManagerSync* manager : {&sync, &other}) {
+        ASSERT_EQ(manager->SetCryptKey(CString()), 0);
+        ASSERT_EQ(manager->Connect(u"", CString(database.Path().c_str()), u"DBA", u"", u"STANDARD", u"UTF8", 1, nullptr,
+                                   1),
+                  0);
+    }
+    std::promise<void> inserted;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    HRESULT otherResult = E_FAIL;
+    std::thread writer([&] {
+        otherResult = RunDbTransaction(
+            other.m_db, TransactionMode::WriteWait,
+            [&](CDbTransaction& tr) {
+                CCategoryObj category;
+                category.SetName(u"Theirs");
+                DbExec_IU_MCATEGORY(&other.m_db, &tr, category, 0);
+                inserted.set_value();
+                released.wait();
+            },
+            __FILE__, __LINE__);
+    });
+    inserted.get_future().wait();
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        release.set_value();
+    });
+    CCategoryObj mine;
+    mine.SetName(u"Mine");
+    EXPECT_EQ(sync.SaveMasterCategory(mine), 0);
+    releaser.join();
+    writer.join();
+    EXPECT_EQ(otherResult, 0);
+    EXPECT_EQ(database.QueryInt("SELECT COUNT(DISTINCT ORDN_EVENT) FROM MCATEGORIES WHERE SZ_CATEGORY IN "
+                                "('Mine', 'Theirs')"),
+              2);
+    EXPECT_EQ(sync.Disconnect(1), 0);
+    EXPECT_EQ(other.Disconnect(1), 0);
 }

@@ -15,6 +15,7 @@
 #include "online/CGoogleFolderInfo.h"
 #include "online/CSyncDeviceRecord.h"
 #include "online/DbSyncAccount.h"
+#include "online/GoogleAccountBlob.h"
 #include "online/GoogleRecordBlobs.h"
 #include "support/ScopedCoreOptions.h"
 #include "support/TestSupport.h"

@@ -1,6 +1,7 @@
 #include "core/dates/FileTimes.h"
 #include "core/paths/Profile.h"
 #include "core/text/StringConversions.h"
+#include "online/GoogleAccountBlob.h"
 #include "online/GoogleRecordBlobs.h"
 #include "platform/files/CMemFile.h"
 #include "sync/GoogleContactsSession.h"

@@ -131,6 +131,25 @@ TEST(GoogleEventLoad, TheNewMarkFollowsTheServersClockOrUpdated)
     EXPECT_EQ(session.storage->LoadEvents(), HRESULT(0x80040552));
 }
 
+// At the edges: "updated" stays the mark while it is at most 30 whole minutes behind the server
+// (30 minutes 59.999 seconds still are), from 31 minutes on the mark is the server's time less 10.
+TEST(GoogleEventLoad, TheMarkSwitchesToTheServersClockAtThirtyOneMinutes)
+{
+    const int64_t server = 1767225600000;   // 2026-01-01 00:00:00 UTC
+    const struct {
+        int64_t behind;
+        int64_t mark;
+    } cases[] = {
+        {0, server},
+        {30 * kMinute, server - 30 * kMinute},
+        {31 * kMinute - 1, server - (31 * kMinute - 1)},
+        {31 * kMinute, server - 10 * kMinute},
+        {24 * 60 * kMinute, server - 10 * kMinute},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ToMs(NextTimeMark(FromMs(server), FromMs(server - c.behind))), c.mark) << c.behind;
+}
+
 TEST(GoogleEventLoad, NoMarkOrAnOldOneAsksNothingAndLoadsTheWholeCalendar)
 {
     Session session;

@@ -11,6 +11,7 @@
 #include "procs/DbFolders.h"
 #include "online/CGoogleCalendarInfo.h"
 #include "online/CServiceGCal.h"
+#include "online/GoogleAccountBlob.h"
 #include "online/GoogleRecordBlobs.h"
 #include "platform/files/CMemFile.h"
 #include "platform/registry/Registry.h"

@@ -1,13 +1,18 @@
 // SynchronizeP called by name from the loaded library, as the program's sync thread calls it: the checks
 // before the session, the version check of the session, the automatic run that the settings switch off,
 // and the time handed back after a failed run.
+#include "core/crypto/SecretTexts.h"
 #include "core/dates/CTimeZoneInfoStorage.h"
 #include "core/paths/SyncSupport.h"
 #include "core/sync/SyncEntryPoint.h"
 #include "online/CGoogleAccountInfo.h"
 #include "online/CGoogleCalendarInfo.h"
 #include "online/CGoogleFolderInfo.h"
+#include "online/CSyncDeviceRecord.h"
+#include "online/DbSyncAccount.h"
+#include "online/GoogleAccountBlob.h"
 #include "online/GoogleRecordBlobs.h"
+#include "online/SyncSettingsStore.h"
 #include "platform/files/CMemFile.h"
 #include "platform/registry/Registry.h"
 #include "support/TestSupport.h"
@@ -17,6 +22,7 @@
 #include "support/online/FakePeopleV1.h"
 #include "support/online/FakeTasksV1.h"
 #include "support/online/ScopedGoogleEndpoints.h"
+#include "sync/CDbManagerSync.h"
 #include "sync/SyncTestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +75,20 @@ protected:
         return std::u16string(CString(m_database.Path().c_str()).GetString());
     }
     std::string Log() const { return testsupport::ReadFileBytes(m_logPath); }
+    // The install folder with its zone-name file, as the setup leaves it.
+    void InstallZoneNames()
+    {
+        ASSERT_TRUE(CTimeZoneInfoStorage::WriteTziIni(CString(m_home.Dir().File("tzi.ini").c_str())));
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Velmoor Software\\Quorvane\\Install", 0, nullptr,
+                                  0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        const std::u16string folder(CString(m_home.Dir().Path().c_str()).GetString());
+        ASSERT_EQ(RegSetValueExW(key, u"Path", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
+                                 DWORD((folder.size() + 1) * sizeof(char16_t))),
+                  ERROR_SUCCESS);
+        RegCloseKey(key);
+    }
 
     testsupport::TempHome m_home;
     synctest::SyncDatabase m_database;
@@ -94,18 +114,7 @@ std::string RecordLiteral(const Record& record, Writer write)
 TEST_F(SynchronizeEntry, ASecondGoogleRunOverACalendarContactsAndATaskListOnlyAsksWhatChanged)
 {
     testsupport::ScopedTimeZone zone("Europe/Berlin");
-    // The install folder with its zone-name file, as the setup leaves it.
-    const std::string installFolder = m_home.Dir().Path();
-    ASSERT_TRUE(CTimeZoneInfoStorage::WriteTziIni(CString(m_home.Dir().File("tzi.ini").c_str())));
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Velmoor Software\\Quorvane\\Install", 0, nullptr, 0,
-                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    const std::u16string folder(CString(installFolder.c_str()).GetString());
-    ASSERT_EQ(RegSetValueExW(key, u"Path", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
-                             DWORD((folder.size() + 1) * sizeof(char16_t))),
-              ERROR_SUCCESS);
-    RegCloseKey(key);
+    InstallZoneNames();
     testsupport::FakeGoogleServer server;
     testsupport::ScopedGoogleEndpoints endpoints(server);
     testsupport::FakeCalendarV3 calendar(server);
@@ -179,6 +188,84 @@ TEST_F(SynchronizeEntry, ASecondGoogleRunOverACalendarContactsAndATaskListOnlyAs
     EXPECT_EQ(asked("/people/me/connections"), 1) << sent;
     EXPECT_EQ(asked("/lists/list1/tasks"), 1) << sent;
     EXPECT_EQ(second.size(), 6u) << sent;
+}
+
+// The whole Google run from an account the options saved (its tokens sealed): the service is handed the
+// opened tokens, renews the refused access token with the opened refresh token, and the renewed record
+// goes back sealed, never in the clear.
+TEST_F(SynchronizeEntry, AGoogleRunOverASealedAccountRenewsItsTokenAndStoresItSealed)
+{
+    testsupport::ScopedTimeZone zone("UTC");
+    InstallZoneNames();
+    testsupport::FakeGoogleServer server;
+    testsupport::ScopedGoogleEndpoints endpoints(server);
+    testsupport::FakeCalendarV3 calendar(server);
+    calendar.SetNow(std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::system_clock::now().time_since_epoch())
+                        .count());
+    calendar.AddCalendar("primary", "Work", "Europe/Berlin");
+    calendar.Insert("primary", "{\"summary\":\"Concert\",\"start\":{\"date\":\"2026-05-01\"},\"end\":{\"date\":"
+                               "\"2026-05-02\"}}");
+    // The stored access token has expired: only a renewal with the refresh token gets one.
+    server.SetTokenGrant("code", "1//anna");
+    server.RequireBearer(true);
+
+    CGoogleAccountInfo account;
+    account.m_recordVersion = googleversion::kCurrent;
+    account.m_contactsDataVersion = 0x10002;
+    account.m_email = u"anna@example.org";
+    account.m_accessToken = u"ya29.expired";
+    account.m_refreshToken = u"1//anna";
+    CGoogleCalendarInfo work;
+    work.m_googleId = u"primary";
+    work.m_name = u"Work";
+    work.m_accessRole = googlerole::kOwner;
+    const std::string deviceId = CStringA(BuildSyncDeviceId(account.m_email).GetString()).GetString();
+    m_database.Exec("INSERT INTO S_DEVICE (UID, SZ_USER, DEVICETYPE, SZ_NAME, SZ_ID, DEVICEID, BDATA, DT_CREATED) "
+                    "VALUES (8001, 'DBA', 1, 'Google Account', 'anna@example.org', '" + deviceId + "', " +
+                    RecordLiteral(account, WriteAccountRecord) + ", CURRENT_TIMESTAMP)");
+    m_database.Exec("INSERT INTO S_FOLDER (UIDD, UIDS, UIDFOLDER, OBJ, SZ_ID, BDATA) SELECT 8001, 9001, MIN(UID), 3, "
+                    "'primary', " + RecordLiteral(work, WriteGoogleCalendarInfo) +
+                    " FROM FOLDERS WHERE SZ_USER_OWNER = 'DBA' AND FTYPE = 3");
+
+    ASSERT_EQ(Run(DatabasePath(), u"", syncentry::kModeManual, 1), 0u) << Log();
+    EXPECT_EQ(m_database.QueryInt("SELECT COUNT(*) FROM EVENTS WHERE SZ_NAME = 'Concert'"), 1);
+    // The token endpoint grants only to the opened refresh token.
+    const std::u16string renewed(CString(server.CurrentAccessToken().c_str()).GetString());
+    ASSERT_FALSE(renewed.empty());
+
+    // The stored record: both tokens sealed, no token in the clear, and it opens to the renewed token.
+    // Read as the account's user: the device rows are each user's own.
+    CDbManagerSync reader(u"DBA", 0);
+    ASSERT_EQ(reader.SetCryptKey(CString()), 0);
+    ASSERT_EQ(reader.Connect(u"", CString(m_database.Path().c_str()), u"DBA", u"", u"STANDARD", u"UTF8", 1, nullptr, 1),
+              0);
+    CSyncDeviceRecordStorage devices;
+    ASSERT_EQ(reader.RunSyncTransaction(
+                  TransactionMode::ReadNoWait,
+                  [&](CDbTransaction& tr) { DbExec_S_DEVICE(reader.GetSyncDb(), &tr, devices); }, __FILE__, __LINE__),
+              0);
+    reader.Disconnect(1);
+    ASSERT_EQ(devices.GetSize(), 1);
+    const std::vector<BYTE> bytes = devices[0]->m_data.GetBytes();
+    const auto contains = [&bytes](const std::u16string& text) {
+        std::vector<BYTE> units;
+        for (char16_t unit : text) {
+            units.push_back(BYTE(unit));
+            units.push_back(BYTE(unit >> 8));
+        }
+        return std::search(bytes.begin(), bytes.end(), units.begin(), units.end()) != bytes.end();
+    };
+    EXPECT_FALSE(contains(renewed));
+    EXPECT_FALSE(contains(u"1//anna"));
+    EXPECT_TRUE(contains(secrettext::kPrefix));
+    CGoogleAccountInfo stored;
+    bool lost = true;
+    devices[0]->m_data.SeekToBegin();
+    ASSERT_TRUE(ReadAccountRecord(devices[0]->m_data, stored, &lost));
+    EXPECT_FALSE(lost);
+    EXPECT_EQ(stored.m_accessToken, CString(renewed.c_str()));
+    EXPECT_EQ(stored.m_refreshToken, CString(u"1//anna"));
 }
 
 TEST_F(SynchronizeEntry, AMissingDatabaseEndsTheRunBeforeAnyAttach)
@@ -307,4 +394,10 @@ TEST_F(SynchronizeEntry, AnInternetCalendarRunUpdatesNewCalendarsAndRecordsWhatC
     EXPECT_EQ(Run(DatabasePath(), u"", syncentry::kModeAuto, 0, 1), 0u);
     EXPECT_EQ(server.RequestCount(), 1u);
     EXPECT_EQ(m_flags, 0u);
+    // Nor does an automatic run before the subscription's week has passed.
+    EXPECT_EQ(Run(DatabasePath(), u"", syncentry::kModeAuto, 0, 0), 0u);
+    EXPECT_EQ(server.RequestCount(), 1u);
+    // The user's "update now" asks for it all the same, as the thread hands the request over.
+    EXPECT_EQ(Run(DatabasePath(), u"", syncentry::kModeManual, 0, 0), 0u);
+    EXPECT_EQ(server.RequestCount(), 2u);
 }

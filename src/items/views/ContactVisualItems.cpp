@@ -3,6 +3,7 @@
 #include "items/CContactObj.h"
 #include "items/CCategoryMan.h"
 #include "items/CCustomColumnMan.h"
+#include "items/ContactPictureDecode.h"
 #include "items/FieldIds.h"
 #include "items/views/CBaseVisualItem.h"
 #include "items/views/CCardVisualItem.h"
@@ -274,10 +275,12 @@ std::unique_ptr<CRasterImage> MakeThumbnail(const CContactObj& contact, const CV
 {
     if (!contact.HasPicture())
         return nullptr;
+    // Decoded for the thumbnail's own side: a stored picture is at most a contact picture's side, and a
+    // blob that claims far more costs no more than a thumbnail.
+    const int side = MulDiv(pictureSide, request.screenDpi, kCardBaseDpi);
     auto thumbnail = std::make_unique<CRasterImage>();
-    if (!contact.GetPictureImage(*thumbnail))
+    if (!DecodeContactPicture(contact, *thumbnail, side))
         return nullptr;
-    int side = MulDiv(pictureSide, request.screenDpi, kCardBaseDpi);
     if (FitPictureToBox(*thumbnail, true, side, side))
         return thumbnail;
     CString text = u"The contact picture cannot be made into a thumbnail: ";

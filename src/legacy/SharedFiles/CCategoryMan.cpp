@@ -10,7 +10,9 @@
 #include "legacy/SharedFiles/SettingsLoad.h"
 #include "platform/base/Exceptions.h"
 
+#include <algorithm>
 #include <new>
+#include <vector>
 
 namespace pvra {
 
@@ -18,8 +20,23 @@ namespace {
 
 constexpr DWORD kRecordMarker = 0xFF505C54, kRecordEnd = 0x0F505C54;
 constexpr DWORD kEntryMarker = 0x01434154, kEntryEnd = 0x02434154;
+// The fewest bytes an entry of each form takes: marker, value, a name's count, the fixed bytes after it
+// (and the end marker); the oldest form's name alone can be one byte.
+constexpr size_t kCurrentEntryBytes = 4 + 4 + 1 + 64 + 4;
+constexpr size_t kMiddleEntryBytes = 4 + 4 + 1 + 84;
+constexpr size_t kOldestEntryBytes = 1;
 
+// A count the rest of the record cannot hold is damage: refused before a single entry is read.
+void ExpectRoomFor(const CByteStream& stream, DWORD count, size_t entryBytes)
+{
+    if (count > stream.GetRemaining() / entryBytes)
+        AfxThrowArchiveException(CArchiveException::endOfFile);
+}
 
+bool NameBefore(const CCategoryObj& a, const CCategoryObj& b)
+{
+    return a.name < b.name;
+}
 
 } // namespace
 
@@ -36,10 +53,7 @@ void CCategoryObj::SetName(const CString& text)
 
 void CCategoryMan::AddSorted(const CCategoryObj& category)
 {
-    auto at = m_categories.begin();
-    while (at != m_categories.end() && !(category.name < at->name))
-        ++at;
-    m_categories.insert(at, category);
+    m_categories.insert(std::upper_bound(m_categories.begin(), m_categories.end(), category, NameBefore), category);
 }
 
 std::vector<BYTE> CCategoryMan::BuildRecord() const
@@ -71,9 +85,15 @@ void CCategoryMan::ParseRecord(CByteStream& stream, DWORD version)
     ExpectMarker(stream, kRecordMarker);
     stream.ReadInt32();
     const bool current = version > 0xAFFFF || version == 0x60000 || version == 0x70000;
+    // The entries are read whole, then sorted once: a damaged record of one-byte names inserted one by
+    // one into a sorted list took minutes. The sort is stable, so equal names keep the record's order
+    // as inserting each before the first greater name did. Nothing is taken from a record that breaks.
+    std::vector<CCategoryObj> read;
     if (current) {
         stream.ReadInt32(); // block version
         DWORD count = stream.ReadInt32();
+        ExpectRoomFor(stream, count, kCurrentEntryBytes);
+        read.reserve(count);
         for (DWORD i = 0; i < count; ++i) {
             ExpectMarker(stream, kEntryMarker);
             CCategoryObj category;
@@ -81,33 +101,43 @@ void CCategoryMan::ParseRecord(CByteStream& stream, DWORD version)
             category.SetName(ReadArchiveString(stream));
             stream.SkipBytes(64);
             ExpectMarker(stream, kEntryEnd);
-            AddSorted(category);
+            read.push_back(std::move(category));
         }
         stream.SkipBytes(202);
         ExpectMarker(stream, kRecordEnd);
     } else if (version == 0x20005 || version == 0x50000) {
         stream.ReadInt32();
         DWORD count = stream.ReadInt32();
+        ExpectRoomFor(stream, count, kMiddleEntryBytes);
+        read.reserve(count);
         for (DWORD i = 0; i < count; ++i) {
             ExpectMarker(stream, kEntryMarker);
             CCategoryObj category;
             category.categoryValue = stream.ReadInt32();
             category.SetName(ReadArchiveStringNarrow(stream));
             stream.SkipBytes(84);
-            AddSorted(category);
+            read.push_back(std::move(category));
         }
     } else {
         DWORD count = stream.ReadInt32();
+        ExpectRoomFor(stream, count, kOldestEntryBytes);
+        read.reserve(count);
         for (DWORD i = 0; i < count; ++i)
-            AddSorted(CCategoryObj(ReadArchiveStringNarrow(stream)));
+            read.emplace_back(ReadArchiveStringNarrow(stream));
+        std::stable_sort(read.begin(), read.end(), NameBefore);
         stream.SkipBytes(4);
         DWORD values = stream.ReadInt32();
+        // The values go to the sorted list by position, as the older product read them.
         for (DWORD i = 0; i < values; ++i) {
             DWORD value = stream.ReadInt32();
-            if (i < m_categories.size())
-                m_categories[i].categoryValue = value;
+            if (i < read.size())
+                read[i].categoryValue = value;
         }
     }
+    std::stable_sort(read.begin(), read.end(), NameBefore);
+    for (CCategoryObj& category : read)
+        m_categories.insert(std::upper_bound(m_categories.begin(), m_categories.end(), category, NameBefore),
+                            std::move(category));
 }
 
 HRESULT CCategoryMan::Load(CDbManager& manager)

@@ -7,6 +7,8 @@
 #include "legacy/SharedFiles/SettingsLoad.h"
 #include "legacy/SharedFiles/SettingsRecord.h"
 
+#include <algorithm>
+
 namespace pvra {
 
 namespace {
@@ -15,9 +17,9 @@ constexpr DWORD kLocationsEnd = 0x0F4C4F43, kLocationEntry = 0x014C4F43, kLocati
 
 void CLocationMan::Add(const CLocationObj& entry)
 {
-    auto at = m_entries.begin();
-    while (at != m_entries.end() && !(entry.text < at->text))
-        ++at;
+    // After the last entry that does not sort after it, found by halving.
+    const auto at = std::upper_bound(m_entries.begin(), m_entries.end(), entry,
+                                     [](const CLocationObj& a, const CLocationObj& b) { return a.text < b.text; });
     m_entries.insert(at, entry);
 }
 

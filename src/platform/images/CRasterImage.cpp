@@ -2,6 +2,7 @@
 
 #include "platform/images/RasterImageCodecs.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -13,6 +14,10 @@ bool StartsWith(const BYTE* data, size_t size, const BYTE* signature, size_t len
 {
     return size >= length && std::memcmp(data, signature, length) == 0;
 }
+
+// The least a fitted decode may hold, whatever the side: a long thin picture (its middle square is a
+// thumbnail) still decodes.
+constexpr size_t kMinFittedPixels = size_t(1) << 20;
 
 int DetectFormat(const BYTE* data, size_t size)
 {
@@ -57,6 +62,22 @@ bool CRasterImage::Create(int width, int height, RgbaPixel fill)
 
 bool CRasterImage::Decode(const void* data, size_t size, int format)
 {
+    return DecodeBounded(data, size, format, 0, kMaxPixels);
+}
+
+size_t CRasterImage::MaxFittedPixels(int side)
+{
+    const size_t span = size_t(std::max(side, 1)) * 8;
+    return std::min(std::max(span * span, kMinFittedPixels), kMaxPixels);
+}
+
+bool CRasterImage::DecodeFitted(const void* data, size_t size, int format, int side)
+{
+    return DecodeBounded(data, size, format, std::max(side, 1), MaxFittedPixels(side));
+}
+
+bool CRasterImage::DecodeBounded(const void* data, size_t size, int format, int fitSide, size_t maxPixels)
+{
     const BYTE* bytes = static_cast<const BYTE*>(data);
     if (!bytes || size == 0)
         return Fail("no picture data");
@@ -66,9 +87,9 @@ bool CRasterImage::Decode(const void* data, size_t size, int format)
     std::string error;
     bool ok = false;
     switch (format) {
-    case imageformat::kPng: ok = rasterimage::DecodePng(bytes, size, image, error); break;
-    case imageformat::kJpeg: ok = rasterimage::DecodeJpeg(bytes, size, image, error); break;
-    case imageformat::kGif: ok = rasterimage::DecodeGif(bytes, size, image, error); break;
+    case imageformat::kPng: ok = rasterimage::DecodePng(bytes, size, image, error, maxPixels); break;
+    case imageformat::kJpeg: ok = rasterimage::DecodeJpeg(bytes, size, image, error, fitSide, maxPixels); break;
+    case imageformat::kGif: ok = rasterimage::DecodeGif(bytes, size, image, error, maxPixels); break;
     default: return Fail("unknown picture format");
     }
     if (!ok)

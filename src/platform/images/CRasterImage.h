@@ -49,6 +49,13 @@ public:
     bool Create(int width, int height, RgbaPixel fill = {0, 0, 0, 255});
     // Decodes encoded bytes of the format (kUnknown: whatever the signature says).
     bool Decode(const void* data, size_t size, int format);
+    // Decodes a picture that is only ever shown fitted into a square of the side (a contact picture, a
+    // card's thumbnail): a large JPEG at the smallest of libjpeg's reduced scales (1/2, 1/4, 1/8) that
+    // still covers the side, and any picture refused past kMaxFittedPixels(side) pixels as decoded, so a
+    // small file cannot cost seconds and hundreds of megabytes for a few hundred pixels.
+    bool DecodeFitted(const void* data, size_t size, int format, int side);
+    // What a fitted decode may hold: eight times the side each way, at most kMaxPixels.
+    static size_t MaxFittedPixels(int side);
     // Encodes into bytes of the format. JPEG has no transparency: see-through pixels are laid on
     // white. GIF gets at most 256 colours, one of them transparent when some pixels are.
     bool Encode(int format, std::vector<BYTE>& bytes) const;
@@ -88,6 +95,7 @@ public:
 private:
     bool Fail(const std::string& reason) const;
     void Take(int width, int height, std::vector<RgbaPixel>&& pixels);
+    bool DecodeBounded(const void* data, size_t size, int format, int fitSide, size_t maxPixels);
 
     int m_width = 0;
     int m_height = 0;

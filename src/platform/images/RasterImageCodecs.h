@@ -13,11 +13,17 @@ struct DecodedImage {
 };
 
 // Each returns false with a reason on failure; a decoder refuses pictures of more than
-// CRasterImage::kMaxPixels pixels, and pictures larger than their data can hold, before it allocates
-// them, and a picture whose data ends before it does.
-bool DecodePng(const BYTE* data, size_t size, DecodedImage& image, std::string& error);
-bool DecodeJpeg(const BYTE* data, size_t size, DecodedImage& image, std::string& error);
-bool DecodeGif(const BYTE* data, size_t size, DecodedImage& image, std::string& error);
+// CRasterImage::kMaxPixels pixels, pictures of more than maxPixels ("too large for its use"), and
+// pictures larger than their data can hold, before it allocates them, and a picture whose data ends
+// before it does. With fitSide, the JPEG decoder decodes at the smallest reduced scale that still
+// covers that side (or a smaller one when the picture would pass maxPixels); maxPixels counts the
+// pixels as decoded.
+bool DecodePng(const BYTE* data, size_t size, DecodedImage& image, std::string& error,
+               size_t maxPixels = CRasterImage::kMaxPixels);
+bool DecodeJpeg(const BYTE* data, size_t size, DecodedImage& image, std::string& error, int fitSide = 0,
+                size_t maxPixels = CRasterImage::kMaxPixels);
+bool DecodeGif(const BYTE* data, size_t size, DecodedImage& image, std::string& error,
+               size_t maxPixels = CRasterImage::kMaxPixels);
 bool EncodePng(const DecodedImage& image, std::vector<BYTE>& bytes, std::string& error);
 bool EncodeJpeg(const DecodedImage& image, int quality, std::vector<BYTE>& bytes, std::string& error);
 bool EncodeGif(const DecodedImage& image, std::vector<BYTE>& bytes, std::string& error);

@@ -72,7 +72,7 @@ Placement PlaceFrame(const GifFileType& gif, const GifImageDesc& desc)
 // Reads the records up to the first picture and renders it on the logical screen: pixels it does
 // not cover, and those of its transparent colour, stay transparent. Later frames are never read,
 // so their sizes cannot make the decoder allocate.
-bool ReadFirstFrame(GifFileType* gif, size_t size, DecodedImage& image, std::string& error)
+bool ReadFirstFrame(GifFileType* gif, size_t size, size_t maxPixels, DecodedImage& image, std::string& error)
 {
     int transparent = NO_TRANSPARENT_COLOR;
     GifRecordType record;
@@ -121,6 +121,10 @@ bool ReadFirstFrame(GifFileType* gif, size_t size, DecodedImage& image, std::str
     const int width = place.width, height = place.height;
     if (!IsAcceptableSize((unsigned long long)width, (unsigned long long)height)) {
         error = "GIF: the picture is too large";
+        return false;
+    }
+    if ((unsigned long long)width * (unsigned long long)height > maxPixels) {
+        error = "GIF: the picture is too large for its use";
         return false;
     }
     if (!FitsTheData((unsigned long long)width, (unsigned long long)height, size, kMaxGifPixelsPerByte)) {
@@ -207,7 +211,7 @@ bool QuantizePalette(const DecodedImage& image, int slots, std::vector<GifByteTy
 
 } // namespace
 
-bool DecodeGif(const BYTE* data, size_t size, DecodedImage& image, std::string& error)
+bool DecodeGif(const BYTE* data, size_t size, DecodedImage& image, std::string& error, size_t maxPixels)
 {
     MemoryReader reader{data, size, 0};
     int code = 0;
@@ -217,7 +221,7 @@ bool DecodeGif(const BYTE* data, size_t size, DecodedImage& image, std::string& 
         return false;
     }
     DecodedImage decoded;
-    if (!ReadFirstFrame(file.gif, size, decoded, error))
+    if (!ReadFirstFrame(file.gif, size, maxPixels, decoded, error))
         return false;
     image = std::move(decoded);
     return true;

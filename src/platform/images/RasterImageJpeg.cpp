@@ -1,5 +1,6 @@
 #include "platform/images/RasterImageCodecs.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -12,8 +13,32 @@ namespace {
 
 // With Huffman coding every 8 x 8 block of the full-resolution component takes at least one bit
 // (its DC code; two in a sequential file). Arithmetic coding can code a flat block in a small part
-// of a bit, so it has no such bound.
+// of a bit: it gets a bound eight times as generous, far beyond what photographs and drawings need
+// (they stay within the Huffman one), which still keeps a few hundred bytes from claiming millions
+// of pixels.
 constexpr unsigned long long kMaxHuffmanPixelsPerByte = 64 * 8;
+constexpr unsigned long long kMaxArithmeticPixelsPerByte = kMaxHuffmanPixelsPerByte * 8;
+// libjpeg's reduced scales are 1/2, 1/4 and 1/8.
+constexpr unsigned kSmallestScale = 8;
+
+// For a picture shown fitted into a square of the side: the largest reduction that still covers the
+// side with the shorter edge, then further while the decoded picture would pass maxPixels.
+void ChooseFittedScale(jpeg_decompress_struct& info, int fitSide, size_t maxPixels)
+{
+    const unsigned long long shorter = std::min(info.image_width, info.image_height);
+    unsigned denominator = 1;
+    while (denominator < kSmallestScale && shorter / (denominator * 2) >= (unsigned long long)fitSide)
+        denominator *= 2;
+    info.scale_num = 1;
+    info.scale_denom = denominator;
+    jpeg_calc_output_dimensions(&info);
+    while (denominator < kSmallestScale &&
+           (unsigned long long)info.output_width * info.output_height > maxPixels) {
+        denominator *= 2;
+        info.scale_denom = denominator;
+        jpeg_calc_output_dimensions(&info);
+    }
+}
 
 // libjpeg reports fatal errors through error_exit, which must not return: it jumps back to the
 // function that started the work. Only plain data lives between the jump points.
@@ -68,7 +93,8 @@ RgbaPixel FromInvertedCmyk(const BYTE* cmyk)
 // Runs the decompression; false with the library's message. The rows go straight into the pixels
 // (a CMYK pixel has the size of an RGBA one and is converted in place), so nothing but the
 // library's own state is allocated between the jump points.
-bool RunDecode(const BYTE* data, size_t size, DecodedImage& image, std::string& error)
+bool RunDecode(const BYTE* data, size_t size, int fitSide, size_t maxPixels, DecodedImage& image,
+               std::string& error)
 {
     static_assert(sizeof(RgbaPixel) == 4);
     jpeg_decompress_struct info{};
@@ -91,10 +117,17 @@ bool RunDecode(const BYTE* data, size_t size, DecodedImage& image, std::string& 
     jpeg_read_header(&info, TRUE);
     if (!IsAcceptableSize(info.image_width, info.image_height))
         return refuse("JPEG: the picture is too large");
-    if (!info.arith_code && !FitsTheData(info.image_width, info.image_height, size, kMaxHuffmanPixelsPerByte))
+    if (!FitsTheData(info.image_width, info.image_height, size,
+                     info.arith_code ? kMaxArithmeticPixelsPerByte : kMaxHuffmanPixelsPerByte))
         return refuse("JPEG: the picture is larger than its data can hold");
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
+    if (fitSide > 0)
+        ChooseFittedScale(info, fitSide, maxPixels);
+    else
+        jpeg_calc_output_dimensions(&info);
+    if ((unsigned long long)info.output_width * info.output_height > maxPixels)
+        return refuse("JPEG: the picture is too large for its use");
     jpeg_start_decompress(&info);
     if (EndedEarly(info, jerr, false))
         return refuse("JPEG: the data ends before the picture does");
@@ -163,10 +196,11 @@ bool RunEncode(const DecodedImage& image, int quality, unsigned char** buffer, u
 
 } // namespace
 
-bool DecodeJpeg(const BYTE* data, size_t size, DecodedImage& image, std::string& error)
+bool DecodeJpeg(const BYTE* data, size_t size, DecodedImage& image, std::string& error, int fitSide,
+                size_t maxPixels)
 {
     DecodedImage decoded;
-    if (!RunDecode(data, size, decoded, error))
+    if (!RunDecode(data, size, fitSide, maxPixels, decoded, error))
         return false;
     image = std::move(decoded);
     return true;

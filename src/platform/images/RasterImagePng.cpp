@@ -39,7 +39,7 @@ bool ChunksFitTheData(const BYTE* data, size_t size)
 
 } // namespace
 
-bool DecodePng(const BYTE* data, size_t size, DecodedImage& image, std::string& error)
+bool DecodePng(const BYTE* data, size_t size, DecodedImage& image, std::string& error, size_t maxPixels)
 {
     if (!ChunksFitTheData(data, size)) {
         error = "PNG: a chunk claims more bytes than the file holds";
@@ -54,6 +54,11 @@ bool DecodePng(const BYTE* data, size_t size, DecodedImage& image, std::string& 
     if (!IsAcceptableSize(png.width, png.height)) {
         png_image_free(&png);
         error = "PNG: the picture is too large";
+        return false;
+    }
+    if ((unsigned long long)png.width * png.height > maxPixels) {
+        png_image_free(&png);
+        error = "PNG: the picture is too large for its use";
         return false;
     }
     if (!FitsTheData(png.width, png.height, size, kMaxPngPixelsPerByte)) {

@@ -4,6 +4,7 @@
 #include "draw/Gdi.h"
 #include "draw/GdiPlus.h"
 #include "draw/GdiText.h"
+#include "platform/base/Graphemes.h"
 
 #include <algorithm>
 
@@ -99,26 +100,29 @@ void EllipsizeText(HDC dc, int width, CString& text)
     const CString dots(u"...");
     if (text.IsEmpty() || TextWidth(dc, text) <= width)
         return;
+    // Cuts fall between whole characters: an emoji or a letter with its accent is kept or dropped whole.
+    const std::u16string units(text.GetString(), size_t(text.GetLength()));
+    const int first = int(GraphemeBoundaryAfter(units, 0));
     int dotsWidth = TextWidth(dc, dots);
     if (dotsWidth <= width) {
         if (text.GetLength() > 3) {
-            CString cut = text.Left(text.GetLength() - 3);
-            while (cut.GetLength() > 1 && TextWidth(dc, cut) > width - dotsWidth)
-                cut = cut.Left(cut.GetLength() - 1);
-            text = cut + dots;
+            int length = std::max(first, int(GraphemeBoundaryAtOrBefore(units, size_t(text.GetLength() - 3))));
+            while (length > first && TextWidth(dc, text.Left(length)) > width - dotsWidth)
+                length = std::max(first, int(GraphemeBoundaryAtOrBefore(units, size_t(length - 1))));
+            text = text.Left(length) + dots;
             return;
         }
-        text = text.Left(1);
+        text = text.Left(first);
     }
-    if (text.GetLength() > 2) {
-        CString candidate = text.Left(1) + CString(u".");
+    if (text.GetLength() > first + 1) {
+        CString candidate = text.Left(first) + CString(u".");
         if (TextWidth(dc, candidate) <= width) {
             text = candidate;
             return;
         }
     }
-    CString first = text.Left(1);
-    text = TextWidth(dc, first) <= width ? first : CString();
+    CString leading = text.Left(first);
+    text = TextWidth(dc, leading) <= width ? leading : CString();
 }
 
 namespace {

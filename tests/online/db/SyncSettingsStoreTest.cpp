@@ -5,6 +5,7 @@
 #include "online/CGoogleFoldersStorage.h"
 #include "online/DbSyncAccount.h"
 #include "online/DbSyncFolders.h"
+#include "online/GoogleAccountBlob.h"
 #include "online/GoogleRecordBlobs.h"
 #include "online/SyncSettingsStore.h"
 #include "platform/files/CMemFile.h"

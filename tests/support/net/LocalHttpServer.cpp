@@ -50,15 +50,17 @@ std::string Gzip(const std::string& data)
     return out;
 }
 
-void SendAll(int fd, const std::string& data)
+// False when the client went away (a refused body, for example).
+bool SendAll(int fd, const std::string& data)
 {
     size_t done = 0;
     while (done < data.size()) {
         ssize_t n = ::send(fd, data.data() + done, data.size() - done, MSG_NOSIGNAL);
         if (n <= 0)
-            return;  // the client went away (a refused body, for example)
+            return false;
         done += size_t(n);
     }
+    return true;
 }
 
 } // namespace
@@ -167,10 +169,22 @@ void LocalHttpServer::Answer(int connection)
         body = Gzip(body);
         extra = "Content-Encoding: gzip\r\n";
     }
-    std::string reply = "HTTP/1.1 " + std::to_string(response.status) + " X\r\nContent-Length: " +
-                        std::to_string(body.size()) + "\r\n" + extra + "Connection: close\r\n\r\n";
+    const long long length = response.announcedLength >= 0 ? response.announcedLength : (long long)body.size();
+    const bool sendLength = !response.endless || response.announcedLength >= 0;
+    std::string reply = "HTTP/1.1 " + std::to_string(response.status) + " X\r\n" +
+                        (sendLength ? "Content-Length: " + std::to_string(length) + "\r\n" : std::string()) + extra +
+                        "Connection: close\r\n\r\n";
     SendAll(connection, reply);
-    SendAll(connection, body);
+    if (!response.endless) {
+        SendAll(connection, body);
+        return;
+    }
+    std::string block;
+    while (block.size() < 65536)
+        block += body.empty() ? std::string("x") : body;
+    for (long long sent = 0; sent < kEndlessBytes; sent += (long long)block.size())
+        if (!SendAll(connection, block))
+            return;
 }
 
 } // namespace testsupport

@@ -1,6 +1,7 @@
 // LocalHttpServer: a small HTTP/1.1 server on 127.0.0.1 for tests of the program's HTTP clients. It
 // answers each GET from a table of paths (404 for any other), one connection at a time, and keeps
-// the requests it saw. A response may be sent gzip-encoded when the request accepts gzip.
+// the requests it saw. A response may be sent gzip-encoded when the request accepts gzip, or be a body
+// that does not end.
 #pragma once
 
 #include <map>
@@ -17,7 +18,13 @@ public:
         int status = 200;
         std::string body;
         bool gzipWhenAccepted = false;
+        // The body repeated without end (up to kEndlessBytes, so a client that never stops still ends),
+        // sent until the client goes away.
+        bool endless = false;
+        // The Content-Length sent instead of the body's own (-1); an endless body without one sends none.
+        long long announcedLength = -1;
     };
+    static constexpr long long kEndlessBytes = 256LL << 20;
     struct Request {
         std::string method;
         std::string path;

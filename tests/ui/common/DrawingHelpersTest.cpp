@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unicode/ubrk.h>
+
+#include <set>
+
 using testsupport::CDrawingSheet;
 
 TEST(CalcItemHeight, ThirteenPixelFontAt96DpiGivesSixteen)
@@ -73,6 +77,35 @@ TEST(EllipsizeText, ShortensToTheWidthOrToTheFirstCharacter)
         ASSERT_LT(c.width, width(CString(u"...")));
         EllipsizeText(sheet.Dc(), c.width, text);
         EXPECT_EQ(text, CString(c.result)) << c.width;
+    }
+    SelectObject(sheet.Dc(), GetStockObject(SYSTEM_FONT));
+    DeleteObject(font);
+}
+
+// Emoji are surrogate pairs (a skin tone makes two of them one character), an accent may follow its
+// letter: the shortened text never ends inside one of them.
+TEST(EllipsizeText, CutsOnlyBetweenWholeCharacters)
+{
+    CDrawingSheet sheet(10, 10);
+    HFONT font = CreateFontW(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, u"Segoe UI");
+    SelectObject(sheet.Dc(), font);
+    const CString text(u"\U0001F44D\U0001F3FDe\u0301\U0001F600\U0001F600x\U0001F44D\U0001F3FD\U0001F600 words");
+    UErrorCode status = U_ZERO_ERROR;
+    UBreakIterator* breaks = ubrk_open(UBRK_CHARACTER, "", reinterpret_cast<const UChar*>(text.GetString()),
+                                       text.GetLength(), &status);
+    std::set<int> boundaries;
+    for (int32_t at = ubrk_first(breaks); at != UBRK_DONE; at = ubrk_next(breaks))
+        boundaries.insert(at);
+    ubrk_close(breaks);
+    SIZE full{};
+    GetTextExtentPoint32W(sheet.Dc(), text.GetString(), text.GetLength(), &full);
+    for (int width = 0; width <= full.cx; ++width) {
+        CString shown = text;
+        EllipsizeText(sheet.Dc(), width, shown);
+        while (!shown.IsEmpty() && shown[shown.GetLength() - 1] == u'.' && text.Find(shown) != 0)
+            shown = shown.Left(shown.GetLength() - 1);
+        ASSERT_EQ(text.Find(shown), 0) << width;
+        EXPECT_TRUE(boundaries.count(shown.GetLength())) << "cut at unit " << shown.GetLength() << " for width " << width;
     }
     SelectObject(sheet.Dc(), GetStockObject(SYSTEM_FONT));
     DeleteObject(font);
