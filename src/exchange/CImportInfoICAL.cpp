@@ -8,6 +8,7 @@ TIME_ZONE_INFO_EX& TIME_ZONE_INFO_EX::operator=(const CTimeZoneInfoItem& zone)
     id = zone.m_strKeyName.IsEmpty() ? zone.m_strStandardName : zone.m_strKeyName;
     displayName = zone.m_strDisplayName;
     keyName = zone.m_strKeyName;
+    byName = false;
     return *this;
 }
 

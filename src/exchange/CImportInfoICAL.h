@@ -25,6 +25,7 @@ struct TIME_ZONE_INFO_EX {
     CString id;
     CString displayName;
     CString keyName;
+    bool byName = false;   // taken by its name, not from the rules of the file's VTIMEZONE
 
     TIME_ZONE_INFO_EX& operator=(const CTimeZoneInfoItem& zone);
 };

@@ -68,20 +68,23 @@ bool IsItem(icalcomponent* component)
     return kind == ICAL_VEVENT_COMPONENT || kind == ICAL_VTODO_COMPONENT;
 }
 
+void RemoveProperties(icalcomponent* component, icalproperty_kind kind)
+{
+    while (icalproperty* p = icalcomponent_get_first_property(component, kind)) {
+        icalcomponent_remove_property(component, p);
+        icalproperty_free(p);
+    }
+}
+
 // The parser's error markers that are left after StripParserErrors stand where the parser dropped a
 // value it could not read. The item keeps the rest: each marker is logged and removed, and an alarm
 // that had one goes whole (it lost its trigger or its action).
 void DropFaultyParts(icalcomponent* component, const CString& uid)
 {
-    std::vector<icalproperty*> markers;
     for (icalproperty* p = icalcomponent_get_first_property(component, ICAL_XLICERROR_PROPERTY); p;
          p = icalcomponent_get_next_property(component, ICAL_XLICERROR_PROPERTY))
-        markers.push_back(p);
-    for (icalproperty* marker : markers) {
-        QLOG_LINE(uid + u" " + DecodeICalText(icalproperty_get_xlicerror(marker)), 2);
-        icalcomponent_remove_property(component, marker);
-        icalproperty_free(marker);
-    }
+        QLOG_LINE(uid + u" " + DecodeICalText(icalproperty_get_xlicerror(p)), 2);
+    RemoveProperties(component, ICAL_XLICERROR_PROPERTY);
     std::vector<icalcomponent*> faulty;
     for (icalcomponent* c = icalcomponent_get_first_component(component, ICAL_ANY_COMPONENT); c;
          c = icalcomponent_get_next_component(component, ICAL_ANY_COMPONENT))
@@ -140,14 +143,6 @@ HRESULT ImportOne(CImportInfoICAL& context, CICalContext& icalContext, icalcompo
         return S_OK;
     }
     return QLOG_ERROR(hr, CString());
-}
-
-void RemoveProperties(icalcomponent* component, icalproperty_kind kind)
-{
-    while (icalproperty* p = icalcomponent_get_first_property(component, kind)) {
-        icalcomponent_remove_property(component, p);
-        icalproperty_free(p);
-    }
 }
 
 // An override of a series in the run describes one occurrence: a copy of the series' rule on it

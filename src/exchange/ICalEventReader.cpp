@@ -371,10 +371,12 @@ int ReadICalZonedTime(CImportInfoICAL& context, const CICalContext& icalContext,
         COleDateTime recordUtc = local;
         if (!ZoneTimeToUtc(&zone.tzi, &recordUtc))
             return QLOG_ERROR(1, CString()), 0;
-        // libical's own reading of the file's VTIMEZONE serves as a cross-check only.
+        // libical's own reading of the file's VTIMEZONE serves as a cross-check only, of a zone read
+        // from its rules: one the program took by name replaced a VTIMEZONE it could not read, whose
+        // expansion by the library can take seconds (a sixth Sunday searched for).
         icaltimetype libraryUtc = time;
         COleDateTime libraryValue;
-        if (icalContext.ResolveTimeToUtc(component, kind, libraryUtc) &&
+        if (!zone.byName && icalContext.ResolveTimeToUtc(component, kind, libraryUtc) &&
             ICalFieldsToDateTime(libraryUtc.year, libraryUtc.month, libraryUtc.day, libraryUtc.hour,
                                  libraryUtc.minute, libraryUtc.second, libraryValue) &&
             std::fabs(double(libraryValue) - double(recordUtc)) >= kDateTolerance)

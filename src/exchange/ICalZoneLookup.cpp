@@ -51,6 +51,7 @@ bool FindZoneForTzid(const CString& tzid, TIME_ZONE_INFO_EX& zone)
     if (zones) {
         if (const CTimeZoneInfoItem* listed = ListedZoneOfName(*zones, tzid)) {
             zone = *listed;
+            zone.byName = true;
             return true;
         }
     }
@@ -66,6 +67,7 @@ bool FindZoneForTzid(const CString& tzid, TIME_ZONE_INFO_EX& zone)
     if (zones && !windowsName.empty()) {
         if (const CTimeZoneInfoItem* listed = zones->FindByName(CString(windowsName.c_str()))) {
             zone = *listed;
+            zone.byName = true;
             return true;
         }
     }
@@ -76,6 +78,7 @@ bool FindZoneForTzid(const CString& tzid, TIME_ZONE_INFO_EX& zone)
         return false;
     record.id = tzid;
     record.displayName = tzid;
+    record.byName = true;
     zone = record;
     return true;
 }
