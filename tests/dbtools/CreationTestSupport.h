@@ -40,19 +40,21 @@ void ExecOnFile(const std::string& path, const std::vector<std::string>& stateme
 // Replaces the identity record of a database file's information row (made writable first).
 void WriteIdentity(const std::string& path, const DbIdentityRecord& record);
 
-// Name and source of every procedure and trigger of a database, the source in two columns of up to 8,000
+// Name and source of every procedure and trigger of a database, the source in three columns of up to 8,000
 // characters each (a longer text does not fit a UTF-8 VARCHAR): join them with RoutineSource.
 inline constexpr const char* kRoutineSourcesQuery =
     "SELECT TRIM(RDB$PROCEDURE_NAME), "
     "CAST(SUBSTRING(RDB$PROCEDURE_SOURCE FROM 1 FOR 8000) AS VARCHAR(8000)), "
-    "CAST(SUBSTRING(RDB$PROCEDURE_SOURCE FROM 8001 FOR 8000) AS VARCHAR(8000)) "
+    "CAST(SUBSTRING(RDB$PROCEDURE_SOURCE FROM 8001 FOR 8000) AS VARCHAR(8000)), "
+    "CAST(SUBSTRING(RDB$PROCEDURE_SOURCE FROM 16001 FOR 8000) AS VARCHAR(8000)) "
     "FROM RDB$PROCEDURES WHERE RDB$SYSTEM_FLAG = 0 UNION ALL SELECT TRIM(RDB$TRIGGER_NAME), "
     "CAST(SUBSTRING(RDB$TRIGGER_SOURCE FROM 1 FOR 8000) AS VARCHAR(8000)), "
-    "CAST(SUBSTRING(RDB$TRIGGER_SOURCE FROM 8001 FOR 8000) AS VARCHAR(8000)) "
+    "CAST(SUBSTRING(RDB$TRIGGER_SOURCE FROM 8001 FOR 8000) AS VARCHAR(8000)), "
+    "CAST(SUBSTRING(RDB$TRIGGER_SOURCE FROM 16001 FOR 8000) AS VARCHAR(8000)) "
     "FROM RDB$TRIGGERS WHERE RDB$SYSTEM_FLAG = 0";
-inline constexpr int kRoutineSourcesColumns = 3;
+inline constexpr int kRoutineSourcesColumns = 4;
 
 // The source of a row of kRoutineSourcesQuery.
-inline std::string RoutineSource(const std::vector<std::string>& row) { return row[1] + row[2]; }
+inline std::string RoutineSource(const std::vector<std::string>& row) { return row[1] + row[2] + row[3]; }
 
 } // namespace creationtest
