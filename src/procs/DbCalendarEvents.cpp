@@ -357,11 +357,8 @@ CDbEventRangeReader::CDbEventRangeReader(CDbDataBase* db, CDbTransaction* tr, CD
 {
 }
 
-CDbEventRangeReader::~CDbEventRangeReader()
-{
-    if (m_statement && m_statement->rows.Statement().IsAllocated())
-        m_statement->rows.Statement().Drop(); // a failure is the statement's to log; nothing is thrown here
-}
+// The statement drops itself (its failure logged, nothing thrown).
+CDbEventRangeReader::~CDbEventRangeReader() = default;
 
 void CDbEventRangeReader::Read(const COleDateTime& start, const COleDateTime& end)
 {
