@@ -133,7 +133,7 @@ std::string AddLongEvent(CDbManager& manager, int folder)
     event.SetTimes(FALSE, COleDateTime(2015, 1, 1, 9, 0, 0), COleDateTime(2029, 1, 1, 9, 0, 0), &zone, &zone, u"", u"",
                    u"W. Europe Standard Time", u"W. Europe Standard Time");
     const HRESULT hr = manager.RunItemOperation(
-        TransactionMode::WriteWait, [&](CDbTransaction& tr) { dbtest::WriteNewEventRows(manager.m_db, tr, event); },
+        TransactionMode::WriteWait, [&](CDbTransaction& tr) { dbtest::WriteNewEventRows(manager.GetConnection(), tr, event); },
         __FILE__, __LINE__);
     return hr == 0 ? std::string() : "writing the long event failed: " + std::to_string(hr);
 }
@@ -175,7 +175,7 @@ MonthSession& SessionOf(int events, bool longEvent)
 // The pages the engine has fetched for the session's connection so far.
 long long PageFetches(MonthSession& session)
 {
-    return dbtest::QueryInt(session.manager.m_db,
+    return dbtest::QueryInt(session.manager.GetConnection(),
                             "SELECT S.MON$PAGE_FETCHES FROM MON$ATTACHMENTS A JOIN MON$IO_STATS S "
                             "ON S.MON$STAT_ID = A.MON$STAT_ID WHERE A.MON$ATTACHMENT_ID = CURRENT_CONNECTION");
 }

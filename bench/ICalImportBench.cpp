@@ -536,7 +536,7 @@ struct FloorConnection {
         const TransactionBlock block = GetTransactionBlock(TransactionMode::WriteWait);
         ok = ok && manager.StartTransaction(tr, block.length, block.bytes) == 0;
     }
-    isc_db_handle* Db() { return manager.m_db.GetHandlePtr(); }
+    isc_db_handle* Db() { return manager.GetConnection().GetHandlePtr(); }
     isc_tr_handle* Tr() { return tr.GetHandlePtr(); }
 
     CDbManager manager;

@@ -131,11 +131,11 @@ TEST(DbManagerSync, ANewCategoryWaitsForAnotherWritersNewCategory)
     HRESULT otherResult = E_FAIL;
     std::thread writer([&] {
         otherResult = RunDbTransaction(
-            other.m_db, TransactionMode::WriteWait,
+            other.GetConnection(), TransactionMode::WriteWait,
             [&](CDbTransaction& tr) {
                 CCategoryObj category;
                 category.SetName(u"Theirs");
-                DbExec_IU_MCATEGORY(&other.m_db, &tr, category, 0);
+                DbExec_IU_MCATEGORY(&other.GetConnection(), &tr, category, 0);
                 inserted.set_value();
                 released.wait();
             },
