@@ -2,8 +2,8 @@
 // the stored events give must be the ones libical reads from the same text (its UTC instants, its
 // expansion of the rules, 1970 to 2040), and the stored events written out again must give libical
 // those occurrences once more, without error markers.
-#include "ICalTestSupport.h"
-#include "ImportSession.h"
+#include "exchange/ICalTestSupport.h"
+#include "exchange/ImportSession.h"
 #include "core/dates/SupportTimeZone.h"
 #include "exchange/ICalDocument.h"
 #include "exchange/ICalItemWriter.h"

@@ -5,8 +5,8 @@
 #include "exchange/CThreadImportICAL.h"
 #include "exchange/CThreadImportVCARD.h"
 
-#include "ICalTestSupport.h"
-#include "ImportSession.h"
+#include "exchange/ICalTestSupport.h"
+#include "exchange/ImportSession.h"
 #include "core/windowing/RunWorkerWithProgress.h"
 #include "items/CCategoryObj.h"
 #include "items/CFolderInfo.h"

@@ -4,7 +4,7 @@
 // given are as before, and the caller has a code.
 #include "itemman/CItemObjMan.h"
 
-#include "ItemManTestSupport.h"
+#include "itemman/ItemManTestSupport.h"
 #include "core/dates/RecurrenceFlags.h"
 #include "itemman/CEditActionManager.h"
 #include "items/CCategoryMan.h"

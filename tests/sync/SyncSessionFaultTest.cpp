@@ -2,7 +2,7 @@
 // first session, which sends the local calendar and writes the bindings and the folder state. After
 // each failure the database is as before and the session ends with a code. Google's side is put back
 // before every run, as a session that failed leaves it to the next one to find what was already sent.
-#include "SyncEngineSupport.h"
+#include "sync/SyncEngineSupport.h"
 
 #include "support/TestSupport.h"
 #include "support/db/FaultLoop.h"

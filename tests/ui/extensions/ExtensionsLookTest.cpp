@@ -1,6 +1,6 @@
 // The visual manager's surfaces in every theme: pictures for the eye in build/look/extensions at 96
 // and 144 DPI, and golden images (shapes only) of the white, dark and custom themes at 96 DPI.
-#include "ManagerSheet.h"
+#include "ui/extensions/ManagerSheet.h"
 
 #include "core/paths/Profile.h"
 #include "platform/window/SystemColors.h"

@@ -1,4 +1,4 @@
-#include "ManagerSheet.h"
+#include "ui/extensions/ManagerSheet.h"
 
 #include "controls/FlatPaint.h"
 #include "draw/Gdi.h"
