@@ -16,6 +16,8 @@ namespace {
 
 
 constexpr HRESULT kNotTheUsersFolder = HRESULT(0x80040602);
+// A user who is not an administrator naming another user.
+constexpr HRESULT kActsOnlyAsHimself = HRESULT(0x80040603);
 constexpr int kDevice = 8001;
 constexpr const char* kItemModified = "2026-01-02 10:00:00"; // DT_MODIFIED of the rows ItemStatements makes
 
@@ -225,11 +227,12 @@ TEST_F(SyncProcedures, TheFolderStateIsWrittenOnlyForTheUsersAccountWithTheLocal
     const struct {
         const char* user;
         int deviceType;
-    } refused[] = {{"EVA", 1}, {"DBA", 2}};
+        HRESULT code;
+    } refused[] = {{"EVA", 1, kActsOnlyAsHimself}, {"DBA", 2, kNotTheUsersFolder}};
     for (const auto& r : refused) {
         EXPECT_EQ(Run(std::string("EXECUTE PROCEDURE S_U_INFO('") + r.user + "', " + Num(r.deviceType) + ", " +
                       Num(uids) + ", 0, 0, 0, 'other', 'other', NULL, NULL)"),
-                  kNotTheUsersFolder)
+                  r.code)
             << r.user;
     }
     EXPECT_EQ(m_database.QueryText("SELECT ETAG FROM S_INFO"), "etag");
