@@ -105,8 +105,8 @@ std::string MakeDatabase(const std::string& path, int events, int firstIndex)
         return "cannot connect to " + path;
     const int folder = CalendarFolder(manager);
     const TIME_ZONE_INFORMATION zone = BerlinZone();
-    const HRESULT hr = manager.RunItemOperation(
-        TransactionMode::WriteWait,
+    const HRESULT hr = RunDbTransaction(
+        manager.GetConnection(), TransactionMode::WriteWait,
         [&](CDbTransaction& tr) {
             for (int i = 0; i < events; ++i) {
                 CEventObj event;
@@ -132,9 +132,9 @@ std::string AddLongEvent(CDbManager& manager, int folder)
     const TIME_ZONE_INFORMATION zone = BerlinZone();
     event.SetTimes(FALSE, COleDateTime(2015, 1, 1, 9, 0, 0), COleDateTime(2029, 1, 1, 9, 0, 0), &zone, &zone, u"", u"",
                    u"W. Europe Standard Time", u"W. Europe Standard Time");
-    const HRESULT hr = manager.RunItemOperation(
-        TransactionMode::WriteWait, [&](CDbTransaction& tr) { dbtest::WriteNewEventRows(manager.GetConnection(), tr, event); },
-        __FILE__, __LINE__);
+    const HRESULT hr = RunDbTransaction(
+        manager.GetConnection(), TransactionMode::WriteWait,
+        [&](CDbTransaction& tr) { dbtest::WriteNewEventRows(manager.GetConnection(), tr, event); }, __FILE__, __LINE__);
     return hr == 0 ? std::string() : "writing the long event failed: " + std::to_string(hr);
 }
 

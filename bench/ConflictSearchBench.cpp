@@ -92,8 +92,8 @@ std::string MakeDatabase(const std::string& path)
         return "cannot connect to " + path;
     const int folder = CalendarFolder(manager);
     const TIME_ZONE_INFORMATION zone = BerlinZone();
-    const HRESULT hr = manager.RunItemOperation(
-        TransactionMode::WriteWait,
+    const HRESULT hr = RunDbTransaction(
+        manager.GetConnection(), TransactionMode::WriteWait,
         [&](CDbTransaction& tr) {
             for (int i = 0; i < kEvents; ++i) {
                 CEventObj event;

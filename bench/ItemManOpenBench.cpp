@@ -79,8 +79,8 @@ std::string MakeDatabase(const std::string& path)
         dbtest::QueryInt(manager.GetConnection(), "SELECT MIN(UID) FROM FOLDERS WHERE SZ_USER_OWNER = 'DBA' AND FTYPE = 3"));
     TIME_ZONE_INFORMATION zone{};
     platform::MakeZoneRecord("Etc/UTC", u"UTC", u"UTC", zone);
-    const HRESULT hr = manager.RunItemOperation(
-        TransactionMode::WriteWait,
+    const HRESULT hr = RunDbTransaction(
+        manager.GetConnection(), TransactionMode::WriteWait,
         [&](CDbTransaction& tr) {
             for (int i = 0; i < kEvents; ++i) {
                 CEventObj event;

@@ -32,7 +32,7 @@ HRESULT RunDbOperation(const std::function<HRESULT()>& body, const char* sourceF
     return GetAppLog()->LogError(hr, CString(), CString(), 3, sourceFile, sourceLine);
 }
 
-HRESULT RunDbTransaction(CDbDataBase& db, TransactionMode mode, const std::function<void(CDbTransaction&)>& body,
+HRESULT RunDbTransaction(CDbDataBase& db, TransactionMode mode, const std::function<HRESULT(CDbTransaction&)>& body,
                          const char* sourceFile, int sourceLine, HRESULT memoryCode)
 {
     return RunDbOperation(
@@ -40,7 +40,8 @@ HRESULT RunDbTransaction(CDbDataBase& db, TransactionMode mode, const std::funct
             CDbTransaction tr; // rolls back on the way out unless committed
             if (tr.Start(db.GetHandlePtr(), mode) != 0)
                 ThrowDbStatus(tr, sourceFile, sourceLine);
-            body(tr);
+            if (const HRESULT result = body(tr); result != 0)
+                return result; // rolled back by the transaction's destructor
             if (tr.Commit() != 0)
                 ThrowDbStatus(tr, sourceFile, sourceLine);
             return S_OK;

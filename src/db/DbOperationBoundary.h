@@ -9,15 +9,31 @@
 #include "core/log/ResultCodes.h"
 
 #include <functional>
+#include <type_traits>
 
 class CDbDataBase;
 
 HRESULT RunDbOperation(const std::function<HRESULT()>& body, const char* sourceFile, int sourceLine,
                        HRESULT memoryCode = QRVN_E_OUT_OF_MEMORY);
 
-// Runs body between the start and the commit of a transaction of the mode on the connection, inside
-// the boundary above. The transaction rolls back on every failure.
-HRESULT RunDbTransaction(CDbDataBase& db, TransactionMode mode, const std::function<void(CDbTransaction&)>& body,
+// The transaction boundary of every database operation: runs body between the start and the commit of
+// a transaction of the mode on the connection, inside the boundary above. A body that answers a code
+// commits only when it answers 0; another answer rolls the transaction back and is the result. The
+// transaction rolls back on every failure.
+HRESULT RunDbTransaction(CDbDataBase& db, TransactionMode mode, const std::function<HRESULT(CDbTransaction&)>& body,
                          const char* sourceFile, int sourceLine, HRESULT memoryCode = QRVN_E_OUT_OF_MEMORY);
+// The same for a body that only ends by throwing: it commits whenever body returns.
+template <typename Body>
+HRESULT RunDbTransaction(CDbDataBase& db, TransactionMode mode, Body&& body, const char* sourceFile, int sourceLine,
+                         HRESULT memoryCode = QRVN_E_OUT_OF_MEMORY)
+    requires std::is_void_v<std::invoke_result_t<Body&, CDbTransaction&>>
+{
+    return RunDbTransaction(
+        db, mode, std::function<HRESULT(CDbTransaction&)>([&body](CDbTransaction& tr) -> HRESULT {
+            body(tr);
+            return 0;
+        }),
+        sourceFile, sourceLine, memoryCode);
+}
 
 #define QDB_OPERATION(body) RunDbOperation((body), __FILE__, __LINE__)

@@ -296,12 +296,10 @@ public:
 
     // ---- The item-operation pattern ----
 
-    // Runs a top-level operation: a transaction of the mode around body, committed at the end. Every
-    // exception becomes the result, logged at the operation's position: a CDbStatus* its code, a
-    // memory exception 0x8007000E (0x80040559 with memoryHandler false, as the saves have no handler
-    // of their own for it), anything else 0x80040559. The transaction rolls back on every failure.
-    HRESULT RunItemOperation(TransactionMode mode, const std::function<void(CDbTransaction& tr)>& body,
-                             const char* sourceFile, int sourceLine, bool memoryHandler = true);
+    // A top-level operation runs in a transaction of its own on the session's connection through
+    // RunDbTransaction (db/DbOperationBoundary.h): committed at the end, every exception its result,
+    // logged at the operation's position. The saves have no memory handler of their own: they pass
+    // 0x80040559 as the memory code.
     // The bodies of an insert and an update of an item (contacts, notes, events, tasks) around the
     // kind's steps, in the caller's transaction; both change words 0 take the kind's defaults. Throw
     // CDbStatus* on failure (the lock conflicts of an update: 0x800405B2, 0x800405C0, 0x800405C1,

@@ -81,13 +81,6 @@ HRESULT CDbManagerBase::CheckIntegrity(DWORD*) { return QRVN_E_NOT_IMPLEMENTED; 
 
 void CDbManagerBase::CheckDatabaseVersion(const CString&, const CString&, const FILETIME&, DWORD*) {}
 
-HRESULT CDbManagerBase::RunInTransaction(TransactionMode mode, const std::function<void(CDbTransaction&)>& body,
-                                         const char* sourceFile, int sourceLine, bool memoryHandler)
-{
-    return RunDbTransaction(m_db, mode, body, sourceFile, sourceLine,
-                            memoryHandler ? QRVN_E_OUT_OF_MEMORY : QRVN_E_UNEXPECTED_EXCEPTION);
-}
-
 HRESULT CDbManagerBase::StartTransaction(CDbTransaction& tr, unsigned short blockLength, const char* block)
 {
     return tr.Start(m_db.GetHandlePtr(), blockLength, block);
@@ -95,8 +88,8 @@ HRESULT CDbManagerBase::StartTransaction(CDbTransaction& tr, unsigned short bloc
 
 HRESULT CDbManagerBase::GetServerTime(COleDateTime& serverTime)
 {
-    return RunInTransaction(
-        TransactionMode::ReadNoWait,
+    return RunDbTransaction(
+        GetConnection(), TransactionMode::ReadNoWait,
         [&](CDbTransaction& tr) {
             FILETIME now{};
             DbExec_G_TIMESTAMP(&m_db, &tr, now);
@@ -107,9 +100,9 @@ HRESULT CDbManagerBase::GetServerTime(COleDateTime& serverTime)
 
 HRESULT CDbManagerBase::ReadDatabaseStatistics(int& count)
 {
-    return RunInTransaction(
-        TransactionMode::ReadNoWait, [&](CDbTransaction& tr) { DbExec_G_DBSTAT(&m_db, &tr, count); }, __FILE__,
-        __LINE__);
+    return RunDbTransaction(
+        GetConnection(), TransactionMode::ReadNoWait, [&](CDbTransaction& tr) { DbExec_G_DBSTAT(&m_db, &tr, count); },
+        __FILE__, __LINE__);
 }
 
 void CDbManagerBase::PurgeNotifications(CDbTransaction* tr, int days, bool includePublic, bool includeOthers,
@@ -132,8 +125,8 @@ HRESULT CDbManagerBase::ReadDatabaseVersion(DWORD& version, bool refuseOtherUser
 {
     version = 0;
     HRESULT refused = 0;
-    const HRESULT hr = RunInTransaction(
-        TransactionMode::ReadNoWait,
+    const HRESULT hr = RunDbTransaction(
+        GetConnection(), TransactionMode::ReadNoWait,
         [&](CDbTransaction& tr) {
             CUserConnInfoArray attachments;
             DbListAttachments(&m_db, &tr, attachments);
@@ -158,8 +151,8 @@ HRESULT CDbManagerBase::WriteSignOnRecord() { return WriteSignOnRecordAs(ReadCom
 
 HRESULT CDbManagerBase::WriteSignOnRecordAs(const CString& computerName)
 {
-    return RunInTransaction(
-        TransactionMode::WriteNoWait,
+    return RunDbTransaction(
+        GetConnection(), TransactionMode::WriteNoWait,
         [&](CDbTransaction& tr) {
             const int number = int(uint32_t(GetTickCount64()));
             const COleDateTime now = COleDateTime::GetCurrentTime();
@@ -177,24 +170,26 @@ HRESULT CDbManagerBase::WriteSignOnRecordAs(const CString& computerName)
 
 HRESULT CDbManagerBase::LoadCategories(CCategoryMan& categories, const CString& user)
 {
-    return RunInTransaction(
-        TransactionMode::ReadNoWait,
+    return RunDbTransaction(
+        GetConnection(), TransactionMode::ReadNoWait,
         [&](CDbTransaction& tr) { DbExec_E_MCATEGORIES(&m_db, &tr, categories, user); }, __FILE__, __LINE__,
-        false);
+        QRVN_E_UNEXPECTED_EXCEPTION);
 }
 
 HRESULT CDbManagerBase::SortCategories(int itemKind)
 {
-    return RunInTransaction(
-        TransactionMode::WriteNoWait, [&](CDbTransaction& tr) { DbExec_ST_MCATEGORIES(&m_db, &tr, itemKind); },
-        __FILE__, __LINE__, false);
+    return RunDbTransaction(
+        GetConnection(), TransactionMode::WriteNoWait,
+        [&](CDbTransaction& tr) { DbExec_ST_MCATEGORIES(&m_db, &tr, itemKind); }, __FILE__, __LINE__,
+        QRVN_E_UNEXPECTED_EXCEPTION);
 }
 
 HRESULT CDbManagerBase::LoadCustomFieldDescriptions(CCustomColumnMan& columns)
 {
-    return RunInTransaction(
-        TransactionMode::ReadNoWait, [&](CDbTransaction& tr) { DbExec_E_FIELDDESC(&m_db, &tr, columns); },
-        __FILE__, __LINE__, false);
+    return RunDbTransaction(
+        GetConnection(), TransactionMode::ReadNoWait,
+        [&](CDbTransaction& tr) { DbExec_E_FIELDDESC(&m_db, &tr, columns); }, __FILE__, __LINE__,
+        QRVN_E_UNEXPECTED_EXCEPTION);
 }
 
 void CDbManagerBase::ApplyItemUserRules(CBaseObj& item, int changeFlags, HRESULT refusal)

@@ -18,6 +18,7 @@
 #include "core/log/ResultCodes.h"
 #include "db/CDbDataBase.h"
 #include "db/CDbTransaction.h"
+#include "db/DbOperationBoundary.h"
 #include "dbman/IItemWriter.h"
 #include "procs/CDbUserObj.h"
 #include "platform/dates/COleDateTime.h"
@@ -165,12 +166,6 @@ protected:
     // 0x40), an item whose current user is none of its users is handled for its owner. Items shared
     // with all users (sharing 3) keep their user lists as they are.
     void ApplyItemUserRules(CBaseObj& item, int changeFlags, HRESULT refusal);
-    // The transaction wrapper: runs body between the start and the commit of a transaction of the
-    // mode on the main connection and turns what it throws into a code, logged at file and line: a
-    // CDbStatus* its code, a memory exception 0x8007000E (0x80040559 without memoryHandler), anything
-    // else 0x80040559. The transaction rolls back on every failure.
-    HRESULT RunInTransaction(TransactionMode mode, const std::function<void(CDbTransaction&)>& body,
-                             const char* sourceFile, int sourceLine, bool memoryHandler = true);
     // The sign-on record with the computer name given (empty: no text).
     HRESULT WriteSignOnRecordAs(const CString& computerName);
 };

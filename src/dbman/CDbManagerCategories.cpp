@@ -12,16 +12,16 @@
 HRESULT CDbManager::LoadCategory(CCategoryObj& category)
 {
     HRESULT found = 0;
-    const HRESULT hr = RunInTransaction(
-        TransactionMode::ReadNoWait, [&](CDbTransaction& tr) { found = DbExec_G_MCATEGORY(&m_db, &tr, category); },
-        __FILE__, __LINE__);
+    const HRESULT hr = RunDbTransaction(
+        GetConnection(), TransactionMode::ReadNoWait,
+        [&](CDbTransaction& tr) { found = DbExec_G_MCATEGORY(&m_db, &tr, category); }, __FILE__, __LINE__);
     return hr != 0 ? hr : found;
 }
 
 HRESULT CDbManager::SaveCategories(CCategoryObj& category, int secondId)
 {
-    return RunItemOperation(
-        TransactionMode::WriteWait,
+    return RunDbTransaction(
+        GetConnection(), TransactionMode::WriteWait,
         [&](CDbTransaction& tr) {
             // A hidden twin stands for a remote category that the synchronization owns.
             if (category.m_flags & categoryflag::kHiddenTwin) {
@@ -31,32 +31,33 @@ HRESULT CDbManager::SaveCategories(CCategoryObj& category, int secondId)
             }
             SaveCategoryIn(tr, category, secondId);
         },
-        __FILE__, __LINE__, false);
+        __FILE__, __LINE__, QRVN_E_UNEXPECTED_EXCEPTION);
 }
 
 HRESULT CDbManager::DeleteCategory(int categoryUid)
 {
-    return RunItemOperation(
-        TransactionMode::WriteWait,
+    return RunDbTransaction(
+        GetConnection(), TransactionMode::WriteWait,
         [&](CDbTransaction& tr) {
             DbExec_I_LOCK_CATEGORY(&m_db, &tr, categoryUid);
             DbExec_D_MCATEGORY(&m_db, &tr, categoryUid);
             DbExec_D_LOCK(&m_db, &tr, categoryUid);
         },
-        __FILE__, __LINE__, false);
+        __FILE__, __LINE__, QRVN_E_UNEXPECTED_EXCEPTION);
 }
 
 HRESULT CDbManager::MoveCategory(CCategoryObj& category, int targetUid, int itemKind)
 {
-    return RunItemOperation(
-        TransactionMode::WriteWait,
-        [&](CDbTransaction& tr) { DbExec_M_MCATEGORY(&m_db, &tr, category, targetUid, itemKind); }, __FILE__,
-        __LINE__, false);
+    return RunDbTransaction(
+        GetConnection(), TransactionMode::WriteWait,
+        [&](CDbTransaction& tr) { DbExec_M_MCATEGORY(&m_db, &tr, category, targetUid, itemKind); }, __FILE__, __LINE__,
+        QRVN_E_UNEXPECTED_EXCEPTION);
 }
 
 HRESULT CDbManager::UnhideCategories(int itemKind)
 {
-    return RunItemOperation(
-        TransactionMode::WriteWait, [&](CDbTransaction& tr) { DbExec_ST_MCATEGORIES(&m_db, &tr, itemKind); },
-        __FILE__, __LINE__, false);
+    return RunDbTransaction(
+        GetConnection(), TransactionMode::WriteWait,
+        [&](CDbTransaction& tr) { DbExec_ST_MCATEGORIES(&m_db, &tr, itemKind); }, __FILE__, __LINE__,
+        QRVN_E_UNEXPECTED_EXCEPTION);
 }

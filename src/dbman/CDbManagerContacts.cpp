@@ -25,9 +25,10 @@ HRESULT CDbManager::InsertContact(CDbTransaction* tr, CContactObj* contact)
 
 HRESULT CDbManager::SaveContact(CContactObj& contact, DWORD fieldMask, DWORD changeFlags)
 {
-    return RunItemOperation(
-        TransactionMode::WriteWait, [&](CDbTransaction& tr) { SaveContactIn(tr, contact, fieldMask, changeFlags); },
-        __FILE__, __LINE__, false);
+    return RunDbTransaction(
+        GetConnection(), TransactionMode::WriteWait,
+        [&](CDbTransaction& tr) { SaveContactIn(tr, contact, fieldMask, changeFlags); }, __FILE__, __LINE__,
+        QRVN_E_UNEXPECTED_EXCEPTION);
 }
 
 void CDbManager::SaveContactIn(CDbTransaction& tr, CContactObj& contact, DWORD fieldMask, DWORD changeFlags)

@@ -102,9 +102,10 @@ void CDbManager::DeleteItemIn(CDbTransaction& tr, int deletedFolderUid, CBaseObj
 
 HRESULT CDbManager::DeleteContact(CContactObj& contact, BOOL forGood)
 {
-    return RunItemOperation(
-        TransactionMode::WriteWait, [&](CDbTransaction& tr) { DeleteContactIn(tr, 0, contact, forGood); }, __FILE__,
-        __LINE__, false);
+    return RunDbTransaction(
+        GetConnection(), TransactionMode::WriteWait,
+        [&](CDbTransaction& tr) { DeleteContactIn(tr, 0, contact, forGood); }, __FILE__, __LINE__,
+        QRVN_E_UNEXPECTED_EXCEPTION);
 }
 
 void CDbManager::DeleteContactIn(CDbTransaction& tr, int deletedFolderUid, CContactObj& contact, BOOL forGood)
@@ -114,9 +115,9 @@ void CDbManager::DeleteContactIn(CDbTransaction& tr, int deletedFolderUid, CCont
 
 HRESULT CDbManager::DeleteNote(CNoteObj& note, BOOL forGood)
 {
-    return RunItemOperation(
-        TransactionMode::WriteWait, [&](CDbTransaction& tr) { DeleteNoteIn(tr, 0, note, forGood); }, __FILE__,
-        __LINE__, false);
+    return RunDbTransaction(
+        GetConnection(), TransactionMode::WriteWait, [&](CDbTransaction& tr) { DeleteNoteIn(tr, 0, note, forGood); },
+        __FILE__, __LINE__, QRVN_E_UNEXPECTED_EXCEPTION);
 }
 
 void CDbManager::DeleteNoteIn(CDbTransaction& tr, int deletedFolderUid, CNoteObj& note, BOOL forGood)
@@ -126,10 +127,10 @@ void CDbManager::DeleteNoteIn(CDbTransaction& tr, int deletedFolderUid, CNoteObj
 
 HRESULT CDbManager::DeleteTask(CTaskObj& task, const COleDateTime& occurrence, BOOL oneOccurrence, BOOL forGood)
 {
-    return RunItemOperation(
-        TransactionMode::WriteWait,
+    return RunDbTransaction(
+        GetConnection(), TransactionMode::WriteWait,
         [&](CDbTransaction& tr) { DeleteTaskIn(tr, task, occurrence, oneOccurrence, forGood, TRUE); }, __FILE__,
-        __LINE__, false);
+        __LINE__, QRVN_E_UNEXPECTED_EXCEPTION);
 }
 
 void CDbManager::DeleteTaskIn(CDbTransaction& tr, CTaskObj& task, const COleDateTime& occurrence, BOOL oneOccurrence,

@@ -22,10 +22,10 @@ constexpr DWORD kShortenedSeriesFlags = 0x2;
 HRESULT CDbManager::DeleteEvent(CEventObj& event, const COleDateTime& occurrence, BOOL oneOccurrence, BOOL fromThisOn,
                                 BOOL forGood)
 {
-    return RunItemOperation(
-        TransactionMode::WriteWait,
+    return RunDbTransaction(
+        GetConnection(), TransactionMode::WriteWait,
         [&](CDbTransaction& tr) { DeleteEventIn(tr, event, occurrence, oneOccurrence, fromThisOn, forGood, TRUE); },
-        __FILE__, __LINE__, false);
+        __FILE__, __LINE__, QRVN_E_UNEXPECTED_EXCEPTION);
 }
 
 void CDbManager::DeleteEventIn(CDbTransaction& tr, CEventObj& event, const COleDateTime& occurrence,

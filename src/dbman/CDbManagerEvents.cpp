@@ -96,8 +96,8 @@ void ResetOccurrenceReminder(CEventObj& event, const COleDateTime& occurrence)
 HRESULT CDbManager::SaveEvent(CEventObj& event, const COleDateTime& occurrence, BOOL occurrenceFlag, DWORD fieldMask,
                               DWORD changeFlags, CEventObj* second, DWORD secondFieldMask, DWORD secondChangeFlags)
 {
-    return RunItemOperation(
-        TransactionMode::WriteWait,
+    return RunDbTransaction(
+        GetConnection(), TransactionMode::WriteWait,
         [&](CDbTransaction& tr) {
             SaveEventIn(tr, event, occurrence, occurrenceFlag, fieldMask, changeFlags);
             if (second == nullptr)
@@ -106,7 +106,7 @@ HRESULT CDbManager::SaveEvent(CEventObj& event, const COleDateTime& occurrence, 
             PrepareNewItemCopies(*second, false, secondChangeFlags);
             InsertEventIn(tr, *second, secondFieldMask, secondChangeFlags);
         },
-        __FILE__, __LINE__, false);
+        __FILE__, __LINE__, QRVN_E_UNEXPECTED_EXCEPTION);
 }
 
 void CDbManager::SaveEventIn(CDbTransaction& tr, CEventObj& event, const COleDateTime& occurrence,
@@ -342,9 +342,9 @@ HRESULT CDbManager::UpdateEvent(CDbTransaction* tr, CEventObj* event, const COle
 
 HRESULT CDbManager::SaveReminderState(CBaseObj& item)
 {
-    return RunItemOperation(
-        TransactionMode::WriteWait, [&](CDbTransaction& tr) { SaveReminderStateIn(tr, item); }, __FILE__, __LINE__,
-        false);
+    return RunDbTransaction(
+        GetConnection(), TransactionMode::WriteWait, [&](CDbTransaction& tr) { SaveReminderStateIn(tr, item); },
+        __FILE__, __LINE__, QRVN_E_UNEXPECTED_EXCEPTION);
 }
 
 void CDbManager::SaveReminderStateIn(CDbTransaction& tr, CBaseObj& item)

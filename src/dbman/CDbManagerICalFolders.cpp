@@ -7,14 +7,14 @@
 
 HRESULT CDbManager::GetICalFolder(CInternetCalendarFolderInfo& subscription)
 {
-    return RunInTransaction(
-        TransactionMode::WriteWait, [&](CDbTransaction& tr) { DbExec_S_G_ICAL_FOLDER(&m_db, &tr, subscription); },
-        __FILE__, __LINE__);
+    return RunDbTransaction(
+        GetConnection(), TransactionMode::WriteWait,
+        [&](CDbTransaction& tr) { DbExec_S_G_ICAL_FOLDER(&m_db, &tr, subscription); }, __FILE__, __LINE__);
 }
 
 HRESULT CDbManager::EnumICalFolders(CInternetCalendarFoldersStorage& subscriptions)
 {
-    return RunInTransaction(
-        TransactionMode::WriteWait, [&](CDbTransaction& tr) { DbExec_S_E_ICAL_FOLDER(&m_db, &tr, subscriptions); },
-        __FILE__, __LINE__);
+    return RunDbTransaction(
+        GetConnection(), TransactionMode::WriteWait,
+        [&](CDbTransaction& tr) { DbExec_S_E_ICAL_FOLDER(&m_db, &tr, subscriptions); }, __FILE__, __LINE__);
 }

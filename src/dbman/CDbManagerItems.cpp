@@ -32,12 +32,6 @@ void ApplyDefaultWords(int kind, DWORD& fieldMask, DWORD& changeFlags)
 
 } // namespace
 
-HRESULT CDbManager::RunItemOperation(TransactionMode mode, const std::function<void(CDbTransaction& tr)>& body,
-                                     const char* sourceFile, int sourceLine, bool memoryHandler)
-{
-    return RunInTransaction(mode, body, sourceFile, sourceLine, memoryHandler);
-}
-
 HRESULT CDbManager::PrepareItemForSave(CBaseObj& item, int, int changeFlags)
 {
     ApplyItemUserRules(item, changeFlags, QRVN_E_INVALID_DATA);

@@ -40,9 +40,9 @@ HRESULT CDbManager::GetItemForEdit(CDbTransaction* tr, CBaseObj& item, CLoadItem
             },
             __FILE__, __LINE__);
     }
-    return RunItemOperation(
-        TransactionMode::ReadSnapshot, [&](CDbTransaction& own) { GetItemForEditIn(own, item, request); }, __FILE__,
-        __LINE__);
+    return RunDbTransaction(
+        GetConnection(), TransactionMode::ReadSnapshot,
+        [&](CDbTransaction& own) { GetItemForEditIn(own, item, request); }, __FILE__, __LINE__);
 }
 
 int CDbManager::GetItemForEditIn(CDbTransaction& tr, CBaseObj& item, CLoadItemParams* request)
@@ -71,9 +71,9 @@ HRESULT CDbManager::LoadReminders(const COleDateTime& upTo)
     request.m_upTo = upTo;
     request.m_repairMode = 0;
     request.m_target = m_host != nullptr ? m_host->GetReminderList() : nullptr;
-    return RunItemOperation(
-        TransactionMode::ReadNoWait, [&](CDbTransaction& tr) { DbExec_E_REMINDERS(&m_db, &tr, &request); }, __FILE__,
-        __LINE__);
+    return RunDbTransaction(
+        GetConnection(), TransactionMode::ReadNoWait,
+        [&](CDbTransaction& tr) { DbExec_E_REMINDERS(&m_db, &tr, &request); }, __FILE__, __LINE__);
 }
 
 HRESULT CDbManager::RefreshEventReminders()
@@ -84,15 +84,15 @@ HRESULT CDbManager::RefreshEventReminders()
     request.m_upTo = kUpToReminderlessRows;
     request.m_repairMode = 1;
     request.m_target = m_host != nullptr ? m_host->GetReminderList() : nullptr;
-    return RunItemOperation(
-        TransactionMode::WriteWait, [&](CDbTransaction& tr) { DbExec_E_REMINDERS(&m_db, &tr, &request); }, __FILE__,
-        __LINE__);
+    return RunDbTransaction(
+        GetConnection(), TransactionMode::WriteWait,
+        [&](CDbTransaction& tr) { DbExec_E_REMINDERS(&m_db, &tr, &request); }, __FILE__, __LINE__);
 }
 
 bool CDbManager::ReadAttachmentToFile(int attachmentUid, CFile& file)
 {
-    return RunItemOperation(
-               TransactionMode::ReadNoWait,
+    return RunDbTransaction(
+               GetConnection(), TransactionMode::ReadNoWait,
                [&](CDbTransaction& tr) { DbExec_G_ATTACHMENT(&m_db, &tr, attachmentUid, file); }, __FILE__,
                __LINE__) == 0;
 }

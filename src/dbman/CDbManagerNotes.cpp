@@ -21,9 +21,10 @@ HRESULT CDbManager::InsertNote(CDbTransaction* tr, CNoteObj* note)
 
 HRESULT CDbManager::SaveNote(CNoteObj& note, DWORD fieldMask, DWORD changeFlags)
 {
-    return RunItemOperation(
-        TransactionMode::WriteWait, [&](CDbTransaction& tr) { SaveNoteIn(tr, note, fieldMask, changeFlags); },
-        __FILE__, __LINE__, false);
+    return RunDbTransaction(
+        GetConnection(), TransactionMode::WriteWait,
+        [&](CDbTransaction& tr) { SaveNoteIn(tr, note, fieldMask, changeFlags); }, __FILE__, __LINE__,
+        QRVN_E_UNEXPECTED_EXCEPTION);
 }
 
 void CDbManager::SaveNoteIn(CDbTransaction& tr, CNoteObj& note, DWORD fieldMask, DWORD changeFlags)

@@ -8,14 +8,15 @@
 
 HRESULT CDbManager::CreateUserSettings()
 {
-    return RunInTransaction(
-        TransactionMode::WriteWait, [&](CDbTransaction& tr) { DbExec_I_SETTINGSU(&m_db, &tr); }, __FILE__, __LINE__);
+    return RunDbTransaction(
+        GetConnection(), TransactionMode::WriteWait, [&](CDbTransaction& tr) { DbExec_I_SETTINGSU(&m_db, &tr); },
+        __FILE__, __LINE__);
 }
 
 HRESULT CDbManager::LoadNotificationOptions()
 {
-    return RunInTransaction(
-        TransactionMode::ReadNoWait,
+    return RunDbTransaction(
+        GetConnection(), TransactionMode::ReadNoWait,
         [&](CDbTransaction& tr) {
             DWORD options = kNotifyOptionsWithoutSetting;
             ReadNotifySetting(&m_db, &tr, options);
@@ -27,15 +28,15 @@ HRESULT CDbManager::LoadNotificationOptions()
 HRESULT CDbManager::LoadPrintSettings(CFile& file)
 {
     HRESULT found = 0;
-    const HRESULT hr = RunInTransaction(
-        TransactionMode::ReadNoWait, [&](CDbTransaction& tr) { found = ReadPrintSettings(&m_db, &tr, file); },
-        __FILE__, __LINE__);
+    const HRESULT hr = RunDbTransaction(
+        GetConnection(), TransactionMode::ReadNoWait,
+        [&](CDbTransaction& tr) { found = ReadPrintSettings(&m_db, &tr, file); }, __FILE__, __LINE__);
     return hr != 0 ? hr : found;
 }
 
 HRESULT CDbManager::SaveUserSettings(CFile& file)
 {
-    return RunInTransaction(
-        TransactionMode::WriteWait, [&](CDbTransaction& tr) { DbExec_U_SETTINGSU(&m_db, &tr, file); }, __FILE__,
-        __LINE__);
+    return RunDbTransaction(
+        GetConnection(), TransactionMode::WriteWait, [&](CDbTransaction& tr) { DbExec_U_SETTINGSU(&m_db, &tr, file); },
+        __FILE__, __LINE__);
 }

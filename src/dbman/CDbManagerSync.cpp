@@ -16,8 +16,8 @@ HRESULT CDbManager::GetSyncResult(int& result, FILETIME& lastSyncDevice, FILETIM
     result = 0;
     lastSyncDevice = FILETIME{0, 0};
     lastSyncComputer = FILETIME{0, 0};
-    return RunInTransaction(
-        TransactionMode::WriteWait,
+    return RunDbTransaction(
+        GetConnection(), TransactionMode::WriteWait,
         [&](CDbTransaction& tr) {
             DbExec_S_G_RESULT(&m_db, &tr, m_db.GetUser(), kSyncResultDeviceType, result, lastSyncDevice,
                               lastSyncComputer);

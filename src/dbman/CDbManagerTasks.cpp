@@ -34,8 +34,8 @@ HRESULT CDbManager::InsertTask(CDbTransaction* tr, CTaskObj* task)
 HRESULT CDbManager::SaveTask(CTaskObj& task, DWORD fieldMask, DWORD changeFlags, CTaskObj* secondTask,
                              DWORD secondFieldMask, DWORD secondChangeFlags)
 {
-    return RunItemOperation(
-        TransactionMode::WriteWait,
+    return RunDbTransaction(
+        GetConnection(), TransactionMode::WriteWait,
         [&](CDbTransaction& tr) {
             SaveTaskIn(tr, task, fieldMask, changeFlags);
             if (secondTask != nullptr)
@@ -46,7 +46,7 @@ HRESULT CDbManager::SaveTask(CTaskObj& task, DWORD fieldMask, DWORD changeFlags,
                 MoveToDeletedItemsIn(tr, 0, task);
             }
         },
-        __FILE__, __LINE__, false);
+        __FILE__, __LINE__, QRVN_E_UNEXPECTED_EXCEPTION);
 }
 
 void CDbManager::SaveTaskIn(CDbTransaction& tr, CTaskObj& task, DWORD fieldMask, DWORD changeFlags)

@@ -43,8 +43,8 @@ void CDbManager::MoveItemToFolderIn(CDbTransaction& tr, int targetFolderUid, CBa
 
 HRESULT CDbManager::MoveItemToFolder(int targetFolderUid, CBaseObj& item, DWORD fieldMask, DWORD changeFlags)
 {
-    return RunItemOperation(
-        TransactionMode::WriteWait,
+    return RunDbTransaction(
+        GetConnection(), TransactionMode::WriteWait,
         [&](CDbTransaction& tr) {
             MoveItemToFolderIn(tr, targetFolderUid, item);
             if (changeFlags & changemask::kChangeCategories) {
@@ -52,13 +52,13 @@ HRESULT CDbManager::MoveItemToFolder(int targetFolderUid, CBaseObj& item, DWORD 
                 DbExec_I_CATEGORY(&m_db, &tr, item, fieldMask, changeFlags);
             }
         },
-        __FILE__, __LINE__, false);
+        __FILE__, __LINE__, QRVN_E_UNEXPECTED_EXCEPTION);
 }
 
 HRESULT CDbManager::TransferItems(CDbTransferItemsParams& request)
 {
-    return RunItemOperation(
-        TransactionMode::WriteWait,
+    return RunDbTransaction(
+        GetConnection(), TransactionMode::WriteWait,
         [&](CDbTransaction& tr) {
             if (request.m_copy == 0) {
                 DbExec_M_ITEM(&m_db, &tr, &request);
@@ -73,5 +73,5 @@ HRESULT CDbManager::TransferItems(CDbTransferItemsParams& request)
                 DbExec_E_REMINDERS(&m_db, &tr, &reminders);
             }
         },
-        __FILE__, __LINE__, false);
+        __FILE__, __LINE__, QRVN_E_UNEXPECTED_EXCEPTION);
 }

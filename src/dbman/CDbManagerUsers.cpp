@@ -75,8 +75,8 @@ void CDbManager::RebuildUsers()
 HRESULT CDbManager::LoadUserRights()
 {
     CString role;
-    const HRESULT hr = RunInTransaction(
-        TransactionMode::ReadNoWait,
+    const HRESULT hr = RunDbTransaction(
+        GetConnection(), TransactionMode::ReadNoWait,
         [&](CDbTransaction& tr) {
             CSQLDataGetter row;
             row.AddStringColumn(COLID_SZ_USER, kDbRoleNameLength);

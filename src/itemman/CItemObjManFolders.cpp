@@ -151,14 +151,14 @@ HRESULT CItemObjMan::SaveCategories(const CCategoryMan& changed, int secondId)
     };
     const HRESULT hr = RunWithRetry(
         [&] {
-            return m_db.RunItemOperation(
-                TransactionMode::WriteWait,
+            return RunDbTransaction(
+                m_db.GetConnection(), TransactionMode::WriteWait,
                 [&](CDbTransaction& tr) {
                     for (int i = 0; i < changed.GetCount(); ++i)
                         if (CCategoryObj* category = changed.GetAt(i))
                             m_db.SaveCategoryIn(tr, *category, secondId);
                 },
-                __FILE__, __LINE__, false);
+                __FILE__, __LINE__, QRVN_E_UNEXPECTED_EXCEPTION);
         },
         putBack, __FILE__, __LINE__);
     if (hr != 0)

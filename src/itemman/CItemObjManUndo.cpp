@@ -223,10 +223,10 @@ HRESULT CItemObjMan::UndoRedo(int direction, CEditActionSlot& step, CItemRefresh
     const int changedBefore = changed.GetSize();
 
     HRESULT stepResult = 0;
-    HRESULT hr = m_db.RunItemOperation(
-        TransactionMode::WriteWait,
+    HRESULT hr = RunDbTransaction(
+        m_db.GetConnection(), TransactionMode::WriteWait,
         [&](CDbTransaction& tr) { stepResult = RunEditStep(tr, direction, step, changed, counters); }, __FILE__,
-        __LINE__, false);
+        __LINE__, QRVN_E_UNEXPECTED_EXCEPTION);
     if (hr == 0)
         hr = stepResult;
     if (hr != 0) {

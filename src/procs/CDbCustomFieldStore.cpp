@@ -7,35 +7,33 @@
 #include "db/LogDbStatus.h"
 #include "core/log/ResultCodes.h"
 
-HRESULT CDbCustomFieldStore::RunInWriteTransaction(const std::function<void(CDbTransaction&)>& body,
-                                                   const char* sourceFile, int sourceLine)
-{
-    // This store has no memory handler of its own: memory exhaustion is an unexpected failure here.
-    return RunDbTransaction(m_db, TransactionMode::WriteWait, body, sourceFile, sourceLine,
-                            QRVN_E_UNEXPECTED_EXCEPTION);
-}
+// This store has no memory handler of its own: memory exhaustion is an unexpected failure here.
 
 HRESULT CDbCustomFieldStore::WriteFieldDescs(const std::function<void(IFieldDescWriter&)>& write)
 {
-    return RunInWriteTransaction(
+    return RunDbTransaction(
+        m_db, TransactionMode::WriteWait,
         [&](CDbTransaction& tr) {
             CTransactionFieldDescWriter writer(m_db, tr);
             write(writer);
         },
-        __FILE__, __LINE__);
+        __FILE__, __LINE__, QRVN_E_UNEXPECTED_EXCEPTION);
 }
 
 HRESULT CDbCustomFieldStore::ReplaceFieldDesc(UINT oldId, const CCustomColumnMan::CCustomColumn& column)
 {
-    return RunInWriteTransaction(
+    return RunDbTransaction(
+        m_db, TransactionMode::WriteWait,
         [&](CDbTransaction& tr) {
             DbExec_R_FIELDDESC(&m_db, &tr, oldId, column.m_fieldId, column.m_group, column.m_name);
         },
-        __FILE__, __LINE__);
+        __FILE__, __LINE__, QRVN_E_UNEXPECTED_EXCEPTION);
 }
 
 HRESULT CDbCustomFieldStore::DeleteFieldDesc(UINT fieldId, int& result)
 {
-    return RunInWriteTransaction(
-        [&](CDbTransaction& tr) { DbExec_D_FIELDDESC(&m_db, &tr, fieldId, result); }, __FILE__, __LINE__);
+    return RunDbTransaction(
+        m_db, TransactionMode::WriteWait,
+        [&](CDbTransaction& tr) { DbExec_D_FIELDDESC(&m_db, &tr, fieldId, result); }, __FILE__, __LINE__,
+        QRVN_E_UNEXPECTED_EXCEPTION);
 }

@@ -19,8 +19,5 @@ public:
     HRESULT DeleteFieldDesc(UINT fieldId, int& result) override;
 
 private:
-    HRESULT RunInWriteTransaction(const std::function<void(CDbTransaction&)>& body, const char* sourceFile,
-                                  int sourceLine);
-
     CDbDataBase& m_db;
 };

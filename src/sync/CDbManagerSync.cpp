@@ -145,28 +145,11 @@ HRESULT CDbManagerSync::DeleteItem(CDbTransaction* tr, int uid, int kind)
     return refused;
 }
 
-HRESULT CDbManagerSync::RunSyncTransaction(TransactionMode mode, const std::function<HRESULT(CDbTransaction&)>& body,
-                                           const char* sourceFile, int sourceLine)
-{
-    return RunDbOperation(
-        [&]() -> HRESULT {
-            CDbTransaction tr;
-            if (tr.Start(m_db.GetHandlePtr(), mode) != 0)
-                QDB_THROW(tr);
-            if (const HRESULT result = body(tr); result != 0)
-                return result; // rolled back by the transaction's destructor
-            if (tr.Commit() != 0)
-                QDB_THROW(tr);
-            return 0;
-        },
-        sourceFile, sourceLine);
-}
-
 HRESULT CDbManagerSync::SetSyncMode()
 {
-    return RunInTransaction(
-        TransactionMode::WriteNoWait, [&](CDbTransaction& tr) { DbExec_S_S_MODE(&m_db, &tr, 1); }, __FILE__,
-        __LINE__);
+    return RunDbTransaction(
+        GetConnection(), TransactionMode::WriteNoWait, [&](CDbTransaction& tr) { DbExec_S_S_MODE(&m_db, &tr, 1); },
+        __FILE__, __LINE__);
 }
 
 HRESULT CDbManagerSync::GetSyncResult(int deviceType, int& result, FILETIME& lastSync, FILETIME& lastSyncLocal)
@@ -174,11 +157,9 @@ HRESULT CDbManagerSync::GetSyncResult(int deviceType, int& result, FILETIME& las
     result = 0;
     lastSync = FILETIME{0, 0};
     lastSyncLocal = FILETIME{0, 0};
-    return RunInTransaction(
-        TransactionMode::ReadNoWait,
-        [&](CDbTransaction& tr) {
-            DbExec_S_G_RESULT(&m_db, &tr, m_user, deviceType, result, lastSync, lastSyncLocal);
-        },
+    return RunDbTransaction(
+        GetConnection(), TransactionMode::ReadNoWait,
+        [&](CDbTransaction& tr) { DbExec_S_G_RESULT(&m_db, &tr, m_user, deviceType, result, lastSync, lastSyncLocal); },
         __FILE__, __LINE__);
 }
 
@@ -204,8 +185,8 @@ int64_t CDbManagerSync::FlagsOf(const SyncResultRecord& record) const
 
 HRESULT CDbManagerSync::SaveSyncResult(const SyncResultRecord& record)
 {
-    return RunInTransaction(
-        TransactionMode::WriteNoWait,
+    return RunDbTransaction(
+        GetConnection(), TransactionMode::WriteNoWait,
         [&](CDbTransaction& tr) {
             DbExec_S_U_RESULT(&m_db, &tr, m_user, record.deviceType, record.result, record.time, m_modifier,
                               FlagsOf(record));
@@ -217,9 +198,9 @@ HRESULT CDbManagerSync::SaveMasterCategory(CCategoryObj& category)
 {
     // Another writer's new category holds the next order numbers until it commits: the insert waits
     // for it and numbers past it, as every other category save does.
-    return RunInTransaction(
-        TransactionMode::WriteWait, [&](CDbTransaction& tr) { DbExec_IU_MCATEGORY(&m_db, &tr, category, 0); },
-        __FILE__, __LINE__);
+    return RunDbTransaction(
+        GetConnection(), TransactionMode::WriteWait,
+        [&](CDbTransaction& tr) { DbExec_IU_MCATEGORY(&m_db, &tr, category, 0); }, __FILE__, __LINE__);
 }
 
 CString CDbManagerSync::ReadItemGuid(CDbTransaction& tr, int uid)

@@ -19,7 +19,6 @@
 #include "procs/CDbUserGroupStorage.h"
 
 #include <functional>
-#include <type_traits>
 #include <vector>
 
 class CCategoryObj;
@@ -118,25 +117,9 @@ public:
     void SetFieldsChanged() { m_fieldsChanged = 1; }
 
     // ---- What the engine's database side uses ----
-    // The library's own connection, for statements run inside RunSyncTransaction.
+    // The library's own connection, for statements run in a transaction of the session (RunDbTransaction
+    // over GetConnection(): a body that answers a code other than 0 rolls back and answers it).
     CDbDataBase* GetSyncDb() { return &m_db; }
-    // The manager's one transaction runner: body runs in a transaction of the mode, which commits only
-    // when body answers 0 (any other answer rolls back and is answered). A status thrown inside answers
-    // its code, a memory exception 0x8007000E, anything else 0x80040559; each logged at the position.
-    HRESULT RunSyncTransaction(TransactionMode mode, const std::function<HRESULT(CDbTransaction&)>& body,
-                               const char* sourceFile, int sourceLine);
-    // The same for a body that only ends by throwing.
-    template <typename Body>
-    HRESULT RunSyncTransaction(TransactionMode mode, Body&& body, const char* sourceFile, int sourceLine)
-        requires std::is_void_v<std::invoke_result_t<Body&, CDbTransaction&>>
-    {
-        return RunSyncTransaction(
-            mode, std::function<HRESULT(CDbTransaction&)>([&body](CDbTransaction& tr) -> HRESULT {
-                body(tr);
-                return 0;
-            }),
-            sourceFile, sourceLine);
-    }
     // Writes a synchronized event (3), contact (4) or task (6) in the caller's transaction under the
     // modifier "#" + user: a new item is inserted, a stored one updated under its lock (contacts and
     // tasks refused with 0x800405C5 when stored later than loaded). A refusal is answered as its code

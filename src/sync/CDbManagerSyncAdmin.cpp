@@ -12,8 +12,8 @@
 HRESULT CDbManagerSync::ReadServerNumber(int root, const CString& keyPath, const CString& valueName, int defaultValue,
                                          int& number)
 {
-    return RunInTransaction(
-        TransactionMode::ReadNoWait,
+    return RunDbTransaction(
+        GetConnection(), TransactionMode::ReadNoWait,
         [&](CDbTransaction& tr) { number = DbExec_RGETLONG(&m_db, &tr, root, keyPath, valueName, defaultValue); },
         __FILE__, __LINE__);
 }
@@ -21,32 +21,31 @@ HRESULT CDbManagerSync::ReadServerNumber(int root, const CString& keyPath, const
 HRESULT CDbManagerSync::ReadServerText(int root, const CString& keyPath, const CString& valueName,
                                        const CString& defaultText, CString& text)
 {
-    return RunInTransaction(
-        TransactionMode::ReadNoWait,
+    return RunDbTransaction(
+        GetConnection(), TransactionMode::ReadNoWait,
         [&](CDbTransaction& tr) { text = DbExec_RGETTEXT(&m_db, &tr, root, keyPath, valueName, defaultText); },
         __FILE__, __LINE__);
 }
 
 HRESULT CDbManagerSync::ReadServerFile(const CString& fileName, std::vector<BYTE>& data)
 {
-    return RunSyncTransaction(
-        TransactionMode::ReadNoWait, [&](CDbTransaction& tr) { return DbExec_RGETFILE(&m_db, &tr, fileName, data); },
-        __FILE__, __LINE__);
+    return RunDbTransaction(
+        GetConnection(), TransactionMode::ReadNoWait,
+        [&](CDbTransaction& tr) { return DbExec_RGETFILE(&m_db, &tr, fileName, data); }, __FILE__, __LINE__);
 }
 
 HRESULT CDbManagerSync::GetLastNotificationNumber(int& number)
 {
-    return RunInTransaction(
-        TransactionMode::ReadNoWait, [&](CDbTransaction& tr) { number = DbExec_G_NOTIFICATIONS(&m_db, &tr); },
-        __FILE__, __LINE__);
+    return RunDbTransaction(
+        GetConnection(), TransactionMode::ReadNoWait,
+        [&](CDbTransaction& tr) { number = DbExec_G_NOTIFICATIONS(&m_db, &tr); }, __FILE__, __LINE__);
 }
 
 HRESULT CDbManagerSync::GetSyncPermission(const CString& user, int deviceType, int& access)
 {
-    return RunInTransaction(
-        TransactionMode::ReadNoWait,
-        [&](CDbTransaction& tr) { access = DbExec_S_G_PERMISSION(&m_db, &tr, user, deviceType); }, __FILE__,
-        __LINE__);
+    return RunDbTransaction(
+        GetConnection(), TransactionMode::ReadNoWait,
+        [&](CDbTransaction& tr) { access = DbExec_S_G_PERMISSION(&m_db, &tr, user, deviceType); }, __FILE__, __LINE__);
 }
 
 HRESULT CDbManagerSync::ReadDeviceCounters(int, int)
@@ -56,15 +55,15 @@ HRESULT CDbManagerSync::ReadDeviceCounters(int, int)
 
 HRESULT CDbManagerSync::DeleteGroup(int groupId)
 {
-    return RunSyncTransaction(
-        TransactionMode::WriteNoWait, [&](CDbTransaction& tr) { return DbExec_D_GROUP(&m_db, &tr, groupId); },
-        __FILE__, __LINE__);
+    return RunDbTransaction(
+        GetConnection(), TransactionMode::WriteNoWait,
+        [&](CDbTransaction& tr) { return DbExec_D_GROUP(&m_db, &tr, groupId); }, __FILE__, __LINE__);
 }
 
 HRESULT CDbManagerSync::EnumGroups(CDbUserGroupStorage& groups)
 {
-    return RunInTransaction(
-        TransactionMode::ReadNoWait,
+    return RunDbTransaction(
+        GetConnection(), TransactionMode::ReadNoWait,
         [&](CDbTransaction& tr) {
             DbExec_E_GROUPS(&m_db, &tr, groups);
             for (int i = 0; i < groups.GetCount(); ++i)
@@ -75,8 +74,8 @@ HRESULT CDbManagerSync::EnumGroups(CDbUserGroupStorage& groups)
 
 HRESULT CDbManagerSync::GetGroup(CDbUserGroupObj& group)
 {
-    return RunSyncTransaction(
-        TransactionMode::ReadNoWait,
+    return RunDbTransaction(
+        GetConnection(), TransactionMode::ReadNoWait,
         [&](CDbTransaction& tr) {
             if (const HRESULT result = DbExec_G_GROUP(&m_db, &tr, group); result != 0)
                 return result;
@@ -89,8 +88,8 @@ HRESULT CDbManagerSync::GetGroup(CDbUserGroupObj& group)
 HRESULT CDbManagerSync::SaveGroup(CDbUserGroupObj& group)
 {
     CDbUserGroupObj saved = group;
-    const HRESULT result = RunSyncTransaction(
-        TransactionMode::WriteNoWait,
+    const HRESULT result = RunDbTransaction(
+        GetConnection(), TransactionMode::WriteNoWait,
         [&](CDbTransaction& tr) {
             if (saved.m_id == 0 || !saved.IsEveryone()) {
                 const CString owner = saved.m_owner.IsEmpty() ? m_user : saved.m_owner;
@@ -112,7 +111,7 @@ HRESULT CDbManagerSync::SaveGroup(CDbUserGroupObj& group)
 HRESULT CDbManagerSync::EnumUserRights(std::vector<CDbUserObj>& users)
 {
     users.clear();
-    return RunInTransaction(
-        TransactionMode::ReadNoWait, [&](CDbTransaction& tr) { DbExec_E_USERRIGHTS(&m_db, &tr, users); }, __FILE__,
-        __LINE__);
+    return RunDbTransaction(
+        GetConnection(), TransactionMode::ReadNoWait,
+        [&](CDbTransaction& tr) { DbExec_E_USERRIGHTS(&m_db, &tr, users); }, __FILE__, __LINE__);
 }

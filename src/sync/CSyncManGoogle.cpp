@@ -50,8 +50,8 @@ HRESULT CSyncManGoogle::SaveAccountRecord(const std::vector<BYTE>& bytes)
     if (!bytes.empty())
         file.Write(bytes.data(), UINT(bytes.size()));
     int uid = 0;
-    const HRESULT hr = manager->RunSyncTransaction(
-        TransactionMode::WriteWait,
+    const HRESULT hr = RunDbTransaction(
+        manager->GetConnection(), TransactionMode::WriteWait,
         [&](CDbTransaction& tr) {
             DbExec_S_U_DEVICE(manager->GetSyncDb(), &tr, manager->GetSyncUserName(), syncdb::kGoogleDevice,
                               google->account.m_email, BuildSyncDeviceId(google->account.m_email), file, uid);

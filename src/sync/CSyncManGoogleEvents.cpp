@@ -109,8 +109,8 @@ HRESULT CSyncManGoogleEvents::AddBoundPartners()
         return 0;
     const CString user = manager->GetSyncUserName();
     HRESULT loaded = 0;
-    const HRESULT hr = manager->RunSyncTransaction(
-        TransactionMode::ReadNoWait,
+    const HRESULT hr = RunDbTransaction(
+        manager->GetConnection(), TransactionMode::ReadNoWait,
         [&](CDbTransaction& tr) {
             CSQLDataSetter key;
             key.AddLong(COLID_UIDS, folderSyncId);
@@ -323,8 +323,8 @@ HRESULT CSyncManGoogleEvents::ResyncEvents(CSyncCounters&, CSyncCounters& remote
 
     CDbManagerSync* manager = databaseStorage->GetDbManager();
     HRESULT passed = 0;
-    const HRESULT hr = manager->RunSyncTransaction(
-        TransactionMode::ReadNoWait,
+    const HRESULT hr = RunDbTransaction(
+        manager->GetConnection(), TransactionMode::ReadNoWait,
         [&](CDbTransaction& tr) { passed = RunRecordPass(manager->GetSyncDb(), &tr, manager->GetSyncUserName(), 3); },
         __FILE__, __LINE__);
     if (passed != 0)

@@ -73,8 +73,8 @@ HRESULT CSyncManGoogleEvents::LoadItemIfMissing(CDbDataBase* db, CDbTransaction*
         hr = databaseStorage->LoadRecordItem(db, tr, user, 3, record);
     } else {
         CDbManagerSync* manager = databaseStorage->GetDbManager();
-        const HRESULT run = manager->RunSyncTransaction(
-            TransactionMode::ReadNoWait,
+        const HRESULT run = RunDbTransaction(
+            manager->GetConnection(), TransactionMode::ReadNoWait,
             [&](CDbTransaction& own) {
                 hr = databaseStorage->LoadRecordItem(manager->GetSyncDb(), &own, user, 3, record);
             },

@@ -475,11 +475,9 @@ HRESULT CSyncManGoogleItems::RunItemsResync(CSyncCounters&, CSyncCounters& remot
     }
     CDbManagerSync* manager = databaseStorage->GetDbManager();
     HRESULT pass = 0;
-    const HRESULT hr = manager->RunSyncTransaction(
-        TransactionMode::ReadNoWait,
-        [&](CDbTransaction& tr) {
-            pass = RunRecordPass(manager->GetSyncDb(), &tr, manager->GetSyncUserName(), kind);
-        },
+    const HRESULT hr = RunDbTransaction(
+        manager->GetConnection(), TransactionMode::ReadNoWait,
+        [&](CDbTransaction& tr) { pass = RunRecordPass(manager->GetSyncDb(), &tr, manager->GetSyncUserName(), kind); },
         __FILE__, __LINE__);
     if (pass != 0)
         return SYNC_LOG_ERROR(pass, cannotSync);

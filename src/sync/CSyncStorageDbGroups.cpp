@@ -30,8 +30,8 @@ HRESULT CSyncStorageDatabase::LoadContactGroups(GoogleContactGroupList& groups, 
 {
     changed = false;
     size_t bound = 0;
-    const HRESULT hr = m_manager->RunSyncTransaction(
-        TransactionMode::ReadNoWait,
+    const HRESULT hr = RunDbTransaction(
+        m_manager->GetConnection(), TransactionMode::ReadNoWait,
         [&](CDbTransaction& tr) {
             ReadContactGroupsIn(tr, groups);
             bound = groups.size();
@@ -80,9 +80,9 @@ void CSyncStorageDatabase::ReadUnboundCategoriesIn(CDbTransaction& tr, GoogleCon
 
 HRESULT CSyncStorageDatabase::SaveContactGroups(GoogleContactGroupList& groups)
 {
-    const HRESULT hr = m_manager->RunSyncTransaction(
-        TransactionMode::WriteNoWait, [&](CDbTransaction& tr) { SaveContactGroupsIn(tr, groups); },
-        syncdbside::kLogSource, __LINE__);
+    const HRESULT hr = RunDbTransaction(
+        m_manager->GetConnection(), TransactionMode::WriteNoWait,
+        [&](CDbTransaction& tr) { SaveContactGroupsIn(tr, groups); }, syncdbside::kLogSource, __LINE__);
     return DB_LOG_ERROR(hr, CString());
 }
 

@@ -93,9 +93,9 @@ HRESULT CSyncStorageDatabase::ReadBoundPartnersIn(CDbTransaction& tr, int kind)
 HRESULT CSyncStorageDatabase::ReadBoundPartners(int kind)
 {
     HRESULT read = 0;
-    const HRESULT hr = m_manager->RunSyncTransaction(
-        TransactionMode::ReadNoWait, [&](CDbTransaction& tr) { read = ReadBoundPartnersIn(tr, kind); },
-        syncdbside::kLogSource, __LINE__);
+    const HRESULT hr = RunDbTransaction(
+        m_manager->GetConnection(), TransactionMode::ReadNoWait,
+        [&](CDbTransaction& tr) { read = ReadBoundPartnersIn(tr, kind); }, syncdbside::kLogSource, __LINE__);
     if (read != 0)
         return read;
     return DB_LOG_ERROR(hr, CString());

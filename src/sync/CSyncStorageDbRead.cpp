@@ -130,7 +130,9 @@ CSyncStorageDatabase::CSyncStorageDatabase(int providerType_, int side_, CDbMana
 
 HRESULT CSyncStorageDatabase::PrepareSession()
 {
-    return m_manager->RunSyncTransaction(TransactionMode::WriteNoWait, [](CDbTransaction&) {}, syncdbside::kLogSource, __LINE__);
+    return RunDbTransaction(
+        m_manager->GetConnection(), TransactionMode::WriteNoWait, [](CDbTransaction&) {}, syncdbside::kLogSource,
+        __LINE__);
 }
 
 HRESULT CSyncStorageDatabase::PrepareFolder()
@@ -138,8 +140,8 @@ HRESULT CSyncStorageDatabase::PrepareFolder()
     CSyncManBase* manager = owner;
     CSyncStorageBase* remote = manager ? manager->GetGoogleStorage() : nullptr;
     bool paired = true;
-    const HRESULT hr = m_manager->RunSyncTransaction(
-        TransactionMode::ReadNoWait,
+    const HRESULT hr = RunDbTransaction(
+        m_manager->GetConnection(), TransactionMode::ReadNoWait,
         [&](CDbTransaction& tr) {
             CDbDataBase* db = m_manager->GetSyncDb();
             if (providerType == syncside::kProviderGoogle) {
@@ -204,9 +206,9 @@ HRESULT CSyncStorageDatabase::CheckForChanges(int kind, int& changed)
     if (owner && owner->IsFullSyncRequired() && !owner->fullRun)
         return DB_LOG_ERROR(syncdbside::kNotPrepared, CString());
     int answer = 1;
-    const HRESULT hr = m_manager->RunSyncTransaction(
-        TransactionMode::ReadNoWait, [&](CDbTransaction& tr) { QueryChangedIn(tr, kind, answer); }, syncdbside::kLogSource,
-        __LINE__);
+    const HRESULT hr = RunDbTransaction(
+        m_manager->GetConnection(), TransactionMode::ReadNoWait,
+        [&](CDbTransaction& tr) { QueryChangedIn(tr, kind, answer); }, syncdbside::kLogSource, __LINE__);
     if (hr != 0)
         return DB_LOG_ERROR(hr, CString());
     changed = answer;
@@ -251,8 +253,9 @@ HRESULT CSyncStorageDatabase::ApplyProfileSwitches(int kind)
 {
     if (kind != 3 && kind != 4 && kind != 6)
         return DB_LOG_ERROR(syncman::kNotImplemented, CString());
-    const HRESULT hr = m_manager->RunSyncTransaction(
-        TransactionMode::WriteNoWait, [&](CDbTransaction&) { ApplyKindSwitches(kind); }, syncdbside::kLogSource, __LINE__);
+    const HRESULT hr = RunDbTransaction(
+        m_manager->GetConnection(), TransactionMode::WriteNoWait, [&](CDbTransaction&) { ApplyKindSwitches(kind); },
+        syncdbside::kLogSource, __LINE__);
     return DB_LOG_ERROR(hr, CString());
 }
 
@@ -289,8 +292,9 @@ HRESULT CSyncStorageDatabase::LoadSyncInfo(int kind)
     if (m_folderSyncId == 0)
         return DB_LOG_ERROR(syncdbside::kNotPrepared, CString());
     SyncInfoRecord info;
-    if (const HRESULT hr = m_manager->RunSyncTransaction(
-            TransactionMode::WriteNoWait, [&](CDbTransaction& tr) { ReadSyncInfoIn(tr, info); }, syncdbside::kLogSource, __LINE__);
+    if (const HRESULT hr = RunDbTransaction(
+            m_manager->GetConnection(), TransactionMode::WriteNoWait,
+            [&](CDbTransaction& tr) { ReadSyncInfoIn(tr, info); }, syncdbside::kLogSource, __LINE__);
         hr != 0)
         return DB_LOG_ERROR(hr, CString());
     CSyncManBase& manager = *owner;
@@ -344,8 +348,9 @@ int CSyncStorageDatabase::CountSyncRowsIn(CDbTransaction& tr)
 HRESULT CSyncStorageDatabase::CountSyncRows(int& rows)
 {
     rows = 0;
-    const HRESULT hr = m_manager->RunSyncTransaction(
-        TransactionMode::ReadNoWait, [&](CDbTransaction& tr) { rows = CountSyncRowsIn(tr); }, syncdbside::kLogSource, __LINE__);
+    const HRESULT hr = RunDbTransaction(
+        m_manager->GetConnection(), TransactionMode::ReadNoWait,
+        [&](CDbTransaction& tr) { rows = CountSyncRowsIn(tr); }, syncdbside::kLogSource, __LINE__);
     return DB_LOG_ERROR(hr, CString());
 }
 
@@ -508,8 +513,8 @@ HRESULT CSyncStorageDatabase::ReadModifiedRecords(int kind)
     if (owner)
         owner->ShowProgressText(u"Reading modified records from Database...");
     HRESULT read = 0;
-    const HRESULT hr = m_manager->RunSyncTransaction(
-        TransactionMode::ReadNoWait,
+    const HRESULT hr = RunDbTransaction(
+        m_manager->GetConnection(), TransactionMode::ReadNoWait,
         [&](CDbTransaction& tr) {
             read = ReadModifiedRecordsIn(tr, kind);
             if (read == 0 && owner)

@@ -59,8 +59,8 @@ HRESULT CSyncStorageDatabase::ApplyChanges(int kind)
 
 HRESULT CSyncStorageDatabase::ApplyCountedChanges(CSyncCounters& counters)
 {
-    const HRESULT hr = m_manager->RunSyncTransaction(
-        TransactionMode::WriteWait,
+    const HRESULT hr = RunDbTransaction(
+        m_manager->GetConnection(), TransactionMode::WriteWait,
         [&](CDbTransaction& tr) -> HRESULT {
             if (const HRESULT updated = UpdateDatabase(tr, counters); updated != 0)
                 return DB_LOG_ERROR(updated, CString());
@@ -418,15 +418,16 @@ void CSyncStorageDatabase::WriteSyncInfoIn(CDbTransaction& tr)
 
 HRESULT CSyncStorageDatabase::UpdateSyncInfo(int)
 {
-    const HRESULT hr = m_manager->RunSyncTransaction(
-        TransactionMode::WriteNoWait, [&](CDbTransaction& tr) { WriteSyncInfoIn(tr); }, syncdbside::kLogSource, __LINE__);
+    const HRESULT hr = RunDbTransaction(
+        m_manager->GetConnection(), TransactionMode::WriteNoWait, [&](CDbTransaction& tr) { WriteSyncInfoIn(tr); },
+        syncdbside::kLogSource, __LINE__);
     return DB_LOG_ERROR(hr, CString());
 }
 
 HRESULT CSyncStorageDatabase::SaveDeviceData(const std::vector<BYTE>& accountRecord)
 {
-    const HRESULT hr = m_manager->RunSyncTransaction(
-        TransactionMode::WriteNoWait,
+    const HRESULT hr = RunDbTransaction(
+        m_manager->GetConnection(), TransactionMode::WriteNoWait,
         [&](CDbTransaction& tr) { WriteDeviceDataIn(tr, m_manager->GetSyncUserName(), accountRecord); },
         syncdbside::kLogSource, __LINE__);
     return DB_LOG_ERROR(hr, CString());

@@ -160,10 +160,10 @@ HRESULT UpgradeGoogleAccountRecord(CDbManagerSync& manager, CGoogleAccountInfo& 
     CGoogleFolderInfo* contacts = FirstSelected(folders, 4, &contactsIndex);
     const int deviceRow = account.m_deviceRow;
     if (contacts) {
-        HRESULT hr = manager.RunSyncTransaction(
-            TransactionMode::ReadNoWait,
-            [&](CDbTransaction& tr) { DbExec_S_E_MCATEGORY(manager.GetSyncDb(), &tr, deviceRow, stored); }, kFoldersLogSource,
-            __LINE__);
+        HRESULT hr = RunDbTransaction(
+            manager.GetConnection(), TransactionMode::ReadNoWait,
+            [&](CDbTransaction& tr) { DbExec_S_E_MCATEGORY(manager.GetSyncDb(), &tr, deviceRow, stored); },
+            kFoldersLogSource, __LINE__);
         if (hr != 0)
             return FOLDERS_LOG_ERROR(hr, CannotText(u"Cannot load data from %s...", u"Database"));
         DWORD status = 0;
@@ -174,8 +174,8 @@ HRESULT UpgradeGoogleAccountRecord(CDbManagerSync& manager, CGoogleAccountInfo& 
             std::vector<BYTE> bytes;
             if (!BuildUpgradedRecord(account, service, upgraded, bytes))
                 return FOLDERS_LOG_ERROR(E_FAIL, CString());
-            hr = manager.RunSyncTransaction(
-                TransactionMode::WriteNoWait,
+            hr = RunDbTransaction(
+                manager.GetConnection(), TransactionMode::WriteNoWait,
                 [&](CDbTransaction& tr) {
                     CDbDataBase* db = manager.GetSyncDb();
                     FOLDERS_LOG_LINE(u"clear", 2);
@@ -204,8 +204,8 @@ HRESULT UpgradeGoogleAccountRecord(CDbManagerSync& manager, CGoogleAccountInfo& 
     std::vector<BYTE> bytes;
     if (!BuildUpgradedRecord(account, service, upgraded, bytes))
         return FOLDERS_LOG_ERROR(E_FAIL, CString());
-    const HRESULT hr = manager.RunSyncTransaction(
-        TransactionMode::WriteNoWait,
+    const HRESULT hr = RunDbTransaction(
+        manager.GetConnection(), TransactionMode::WriteNoWait,
         [&](CDbTransaction& tr) {
             for (const auto& group : stored.m_groups)
                 DbExec_S_MCATEGORY(manager.GetSyncDb(), &tr, *group);
@@ -284,8 +284,8 @@ HRESULT SyncGoogleFolderLists(CDbManagerSync& manager, CGoogleAccountInfo& accou
             return FOLDERS_LOG_ERROR(hr, CString());
     }
     StoreRenewedAccount(manager, google.account, service);
-    const HRESULT hr = manager.RunSyncTransaction(
-        TransactionMode::WriteNoWait,
+    const HRESULT hr = RunDbTransaction(
+        manager.GetConnection(), TransactionMode::WriteNoWait,
         [&](CDbTransaction& tr) {
             for (int i = 0; i < calendarList.GetSize(); ++i) {
                 const CGoogleCalendarInfo& entry = *calendarList[i];

@@ -121,8 +121,8 @@ HRESULT LoadGoogleAccount(CDbManagerSync& manager, CGoogleAccountInfo& account, 
                           CGoogleFoldersArray& folders)
 {
     CSyncDeviceRecordStorage devices;
-    const HRESULT hr = manager.RunSyncTransaction(
-        TransactionMode::ReadNoWait,
+    const HRESULT hr = RunDbTransaction(
+        manager.GetConnection(), TransactionMode::ReadNoWait,
         [&](CDbTransaction& tr) {
             CDbDataBase* db = manager.GetSyncDb();
             DbExec_S_DEVICE(db, &tr, devices);

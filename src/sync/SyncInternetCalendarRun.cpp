@@ -130,9 +130,10 @@ struct DownloadedCalendar {
 
 HRESULT LoadInternetCalendarFolders(CDbManagerSync& manager, CInternetCalendarFoldersStorage& subscriptions)
 {
-    return manager.RunSyncTransaction(
-        TransactionMode::ReadNoWait,
-        [&](CDbTransaction& tr) { DbExec_S_E_ICAL_FOLDER(&manager.GetConnection(), &tr, subscriptions); }, __FILE__, __LINE__);
+    return RunDbTransaction(
+        manager.GetConnection(), TransactionMode::ReadNoWait,
+        [&](CDbTransaction& tr) { DbExec_S_E_ICAL_FOLDER(&manager.GetConnection(), &tr, subscriptions); }, __FILE__,
+        __LINE__);
 }
 
 HRESULT UpdateInternetCalendar(CDbManagerSync& manager, CInternetCalendarFolderInfo& subscription,

@@ -123,8 +123,8 @@ TEST(DbManagerConcurrentSaves, TheSecondSaveOfOneLoadedItemWaitsIsRefusedAndSucc
     adminCopy.SetFieldText(contactslot::kCompany, u"Admin's company");
     Gate written, release;
     std::future<HRESULT> adminSave = std::async(std::launch::async, [&] {
-        return admin.manager.RunItemOperation(
-            TransactionMode::WriteWait,
+        return RunDbTransaction(
+            admin.manager.GetConnection(), TransactionMode::WriteWait,
             [&](CDbTransaction& tr) {
                 itemsaves::UpdateContactIn(admin.manager, tr, adminCopy);
                 written.Open();

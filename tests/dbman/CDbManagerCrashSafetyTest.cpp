@@ -149,10 +149,10 @@ std::string StoredAttachment(CDbManager& manager, int attachmentUid, const std::
 {
     CFile file;
     EXPECT_TRUE(file.Open(CString(path.c_str()), CFile::modeCreate | CFile::modeReadWrite | CFile::typeBinary));
-    EXPECT_EQ(manager.RunItemOperation(
-                  TransactionMode::ReadNoWait,
-                  [&](CDbTransaction& tr) { DbExec_G_ATTACHMENT(&manager.GetConnection(), &tr, attachmentUid, file); }, __FILE__,
-                  __LINE__),
+    EXPECT_EQ(RunDbTransaction(
+                  manager.GetConnection(), TransactionMode::ReadNoWait,
+                  [&](CDbTransaction& tr) { DbExec_G_ATTACHMENT(&manager.GetConnection(), &tr, attachmentUid, file); },
+                  __FILE__, __LINE__),
               0);
     file.Close();
     return testsupport::ReadFileBytes(path);

@@ -52,16 +52,16 @@ bool IsDeletedInDatabase(ItemSession& session, int uid)
 
 HRESULT MoveToDeletedItems(ItemSession& session, int folderUid, CBaseObj& item)
 {
-    return session.manager.RunItemOperation(
-        TransactionMode::WriteWait, [&](CDbTransaction& tr) { session.manager.MoveToDeletedItemsIn(tr, folderUid, item); },
-        __FILE__, __LINE__);
+    return RunDbTransaction(
+        session.manager.GetConnection(), TransactionMode::WriteWait,
+        [&](CDbTransaction& tr) { session.manager.MoveToDeletedItemsIn(tr, folderUid, item); }, __FILE__, __LINE__);
 }
 
 HRESULT Purge(ItemSession& session, int uid, int kind, BOOL passThrough)
 {
-    return session.manager.RunItemOperation(
-        TransactionMode::WriteWait, [&](CDbTransaction& tr) { session.manager.PurgeItemIn(tr, uid, kind, passThrough); },
-        __FILE__, __LINE__);
+    return RunDbTransaction(
+        session.manager.GetConnection(), TransactionMode::WriteWait,
+        [&](CDbTransaction& tr) { session.manager.PurgeItemIn(tr, uid, kind, passThrough); }, __FILE__, __LINE__);
 }
 
 } // namespace

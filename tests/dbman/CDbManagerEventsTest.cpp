@@ -75,10 +75,10 @@ struct EventSession : ItemSession {
         auto event = std::make_unique<CEventObj>(uid);
         event->SetCurrentUser(u"DBA");
         CLoadItemParams request(0.0, event.get(), 0);
-        EXPECT_EQ(manager.RunItemOperation(
-                      TransactionMode::ReadSnapshot,
-                      [&](CDbTransaction& tr) { DbLoadEventForEdit(&manager.GetConnection(), &tr, *event, &request); }, __FILE__,
-                      __LINE__),
+        EXPECT_EQ(RunDbTransaction(
+                      manager.GetConnection(), TransactionMode::ReadSnapshot,
+                      [&](CDbTransaction& tr) { DbLoadEventForEdit(&manager.GetConnection(), &tr, *event, &request); },
+                      __FILE__, __LINE__),
                   0);
         return event;
     }
@@ -410,8 +410,8 @@ TEST(DbManagerEvents, TheItemWriterStoresTheNamedExceptionOnly)
     event->SetName(u"Renamed by the import");
     event->GetException(kMovedDay, TRUE)->SetName(TRUE, u"Imported change");
     auto write = [&](const COleDateTime* occurrence) {
-        return session.manager.RunItemOperation(
-            TransactionMode::WriteWait,
+        return RunDbTransaction(
+            session.manager.GetConnection(), TransactionMode::WriteWait,
             [&](CDbTransaction& tr) {
                 const HRESULT hr = session.manager.UpdateEvent(&tr, event.get(), occurrence);
                 EXPECT_EQ(hr, 0);
@@ -444,8 +444,8 @@ TEST(DbManagerEvents, TheItemWriterInsertsANewSeriesWithItsExceptions)
     event->GetException(kMovedDay, TRUE)->SetName(TRUE, u"Imported change");
     ASSERT_EQ(event->DeleteOccurrence(kDeletedDay), 1);
     auto write = [&] {
-        return session.manager.RunItemOperation(
-            TransactionMode::WriteWait,
+        return RunDbTransaction(
+            session.manager.GetConnection(), TransactionMode::WriteWait,
             [&](CDbTransaction& tr) { session.manager.UpdateEvent(&tr, event.get(), nullptr); }, __FILE__, __LINE__);
     };
     // What an import hands over names its users.

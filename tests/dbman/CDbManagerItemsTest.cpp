@@ -80,8 +80,8 @@ struct Session {
         note->SetName(u"Shopping");
         ItemSaveSteps steps;
         steps.writeItem = InsertRowsStep(manager.GetConnection(), *note);
-        EXPECT_EQ(manager.RunItemOperation(
-                      TransactionMode::WriteWait,
+        EXPECT_EQ(RunDbTransaction(
+                      manager.GetConnection(), TransactionMode::WriteWait,
                       [&](CDbTransaction& tr) { manager.InsertItemIn(tr, *note, 0, 0, steps); }, __FILE__, __LINE__),
                   0);
         return note;
@@ -104,8 +104,8 @@ TEST(DbManagerItems, AFailedStartRunsNothing)
     SessionEnvironment env;
     CDbManager manager; // never connected: the transaction cannot start
     bool ran = false;
-    const HRESULT hr = manager.RunItemOperation(
-        TransactionMode::WriteWait, [&](CDbTransaction&) { ran = true; }, __FILE__, __LINE__);
+    const HRESULT hr = RunDbTransaction(
+        manager.GetConnection(), TransactionMode::WriteWait, [&](CDbTransaction&) { ran = true; }, __FILE__, __LINE__);
     EXPECT_EQ(hr, 335544324); // isc_bad_db_handle, the start's own status
     EXPECT_FALSE(ran);
 }
@@ -143,8 +143,8 @@ TEST(DbManagerItems, AnUpdateLocksLogsAndStampsTheItem)
         locksDuringSave = QueryIntIn(session.manager.GetConnection(), tr,
                                      "SELECT COUNT(*) FROM LOCKS WHERE UID = " + std::to_string(note->GetUid()));
     };
-    EXPECT_EQ(session.manager.RunItemOperation(
-                  TransactionMode::WriteWait,
+    EXPECT_EQ(RunDbTransaction(
+                  session.manager.GetConnection(), TransactionMode::WriteWait,
                   [&](CDbTransaction& tr) { session.manager.UpdateItemIn(tr, *note, 0, 0, steps); }, __FILE__,
                   __LINE__),
               0);
@@ -169,8 +169,8 @@ TEST(DbManagerItems, AFailureInTheMiddleOfASaveLeavesNoTrace)
         ExecIn(session.manager.GetConnection(), tr, "UPDATE BASE SET FLAG_LOCKED = 1 WHERE UID = " + std::to_string(uid));
     };
     steps.writeLinkedItems = [&](CDbTransaction&, DWORD, DWORD) { throw new CDbStatus(QRVN_E_INVALID_DATA); };
-    EXPECT_EQ(session.manager.RunItemOperation(
-                  TransactionMode::WriteWait,
+    EXPECT_EQ(RunDbTransaction(
+                  session.manager.GetConnection(), TransactionMode::WriteWait,
                   [&](CDbTransaction& tr) { session.manager.UpdateItemIn(tr, *note, 0, 0, steps); }, __FILE__,
                   __LINE__),
               QRVN_E_INVALID_DATA);
@@ -204,8 +204,8 @@ TEST(DbManagerItems, BothWordsZeroTakeTheKindsDefaults)
             changeFlags = flags;
             insert(tr, mask, flags);
         };
-        EXPECT_EQ(session.manager.RunItemOperation(
-                      TransactionMode::WriteWait,
+        EXPECT_EQ(RunDbTransaction(
+                      session.manager.GetConnection(), TransactionMode::WriteWait,
                       [&](CDbTransaction& tr) { session.manager.InsertItemIn(tr, *item, 0, 0, steps); }, __FILE__,
                       __LINE__),
                   0)
@@ -217,8 +217,8 @@ TEST(DbManagerItems, BothWordsZeroTakeTheKindsDefaults)
             fieldMask = mask;
             changeFlags = flags;
         };
-        EXPECT_EQ(session.manager.RunItemOperation(
-                      TransactionMode::WriteWait,
+        EXPECT_EQ(RunDbTransaction(
+                      session.manager.GetConnection(), TransactionMode::WriteWait,
                       [&](CDbTransaction& tr) { session.manager.UpdateItemIn(tr, *item, 0x10, 0, steps); }, __FILE__,
                       __LINE__),
                   0);
@@ -339,8 +339,8 @@ TEST(DbManagerItems, TheLockRefusesBusyGoneDeletedAndNewerItems)
     Session session(env);
     CDbDataBase& db = session.manager.GetConnection();
     auto update = [&](CNoteObj& note) {
-        return session.manager.RunItemOperation(
-            TransactionMode::WriteWait,
+        return RunDbTransaction(
+            session.manager.GetConnection(), TransactionMode::WriteWait,
             [&](CDbTransaction& tr) { session.manager.UpdateItemIn(tr, note, 0, 0, ItemSaveSteps()); }, __FILE__,
             __LINE__);
     };
@@ -393,8 +393,8 @@ TEST(DbManagerItems, WhatABodyThrowsBecomesTheResult)
     Session session(env);
     for (const auto& c : cases) {
         const long long before = QueryInt(session.manager.GetConnection(), "SELECT COUNT(*) FROM SETTINGS");
-        const HRESULT hr = session.manager.RunItemOperation(
-            TransactionMode::WriteWait,
+        const HRESULT hr = RunDbTransaction(
+            session.manager.GetConnection(), TransactionMode::WriteWait,
             [&](CDbTransaction& tr) {
                 ExecIn(session.manager.GetConnection(), tr, "DELETE FROM SETTINGS");
                 c.fail();
@@ -404,9 +404,11 @@ TEST(DbManagerItems, WhatABodyThrowsBecomesTheResult)
         EXPECT_EQ(QueryInt(session.manager.GetConnection(), "SELECT COUNT(*) FROM SETTINGS"), before) << c.what;
     }
     // A procedure's exception n reads as 0x80040600 + n.
-    EXPECT_EQ(session.manager.RunItemOperation(
-                  TransactionMode::WriteWait,
-                  [&](CDbTransaction& tr) { ExecIn(session.manager.GetConnection(), tr, "EXECUTE PROCEDURE U_MODIFIED2(-1, NULL)"); },
+    EXPECT_EQ(RunDbTransaction(
+                  session.manager.GetConnection(), TransactionMode::WriteWait,
+                  [&](CDbTransaction& tr) {
+                      ExecIn(session.manager.GetConnection(), tr, "EXECUTE PROCEDURE U_MODIFIED2(-1, NULL)");
+                  },
                   __FILE__, __LINE__) &
                   0xFFFFFFF0,
               0x80040600);

@@ -50,9 +50,10 @@ Item Reload(ItemSession& session, int uid, Load load)
 {
     Item loaded(uid);
     loaded.SetCurrentUser(u"DBA");
-    EXPECT_EQ(session.manager.RunItemOperation(
-                  TransactionMode::ReadNoWait,
-                  [&](CDbTransaction& tr) { load(&session.manager.GetConnection(), &tr, loaded, nullptr); }, __FILE__, __LINE__),
+    EXPECT_EQ(RunDbTransaction(
+                  session.manager.GetConnection(), TransactionMode::ReadNoWait,
+                  [&](CDbTransaction& tr) { load(&session.manager.GetConnection(), &tr, loaded, nullptr); }, __FILE__,
+                  __LINE__),
               0);
     return loaded;
 }
@@ -336,8 +337,8 @@ TEST(DbManagerSave, TheItemWriterInsertsWithoutAFolderCheck)
     task.SetFolderUid(session.DefaultFolder(itemkind::kContact));
     EXPECT_EQ(session.manager.SaveNote(note, 0, 0), QRVN_E_INVALID_DATA);
     CDbManagerBase& writer = session.manager;
-    EXPECT_EQ(session.manager.RunItemOperation(
-                  TransactionMode::WriteWait,
+    EXPECT_EQ(RunDbTransaction(
+                  session.manager.GetConnection(), TransactionMode::WriteWait,
                   [&](CDbTransaction& tr) {
                       writer.InsertContact(&tr, &contact);
                       writer.InsertNote(&tr, &note);

@@ -34,9 +34,10 @@ HRESULT LoadContact(CDbManager& manager, int uid, CContactObj& contact)
 {
     contact.SetUid(uid);
     contact.SetCurrentUser(manager.GetConnection().GetUser());
-    return manager.RunItemOperation(
-        TransactionMode::ReadNoWait,
-        [&](CDbTransaction& tr) { DbLoadContactForEdit(&manager.GetConnection(), &tr, contact, nullptr); }, __FILE__, __LINE__);
+    return RunDbTransaction(
+        manager.GetConnection(), TransactionMode::ReadNoWait,
+        [&](CDbTransaction& tr) { DbLoadContactForEdit(&manager.GetConnection(), &tr, contact, nullptr); }, __FILE__,
+        __LINE__);
 }
 
 HRESULT LoadEvent(CDbManager& manager, int uid, CEventObj& event)
@@ -44,9 +45,10 @@ HRESULT LoadEvent(CDbManager& manager, int uid, CEventObj& event)
     event.SetUid(uid);
     event.SetCurrentUser(manager.GetConnection().GetUser());
     CLoadItemParams request(0.0, &event, 0); // every stored occurrence in full
-    return manager.RunItemOperation(
-        TransactionMode::ReadNoWait,
-        [&](CDbTransaction& tr) { DbLoadEventForEdit(&manager.GetConnection(), &tr, event, &request); }, __FILE__, __LINE__);
+    return RunDbTransaction(
+        manager.GetConnection(), TransactionMode::ReadNoWait,
+        [&](CDbTransaction& tr) { DbLoadEventForEdit(&manager.GetConnection(), &tr, event, &request); }, __FILE__,
+        __LINE__);
 }
 
 } // namespace itemsaves

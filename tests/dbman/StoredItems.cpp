@@ -38,8 +38,9 @@ void FinishInsert(CDbDataBase& db, CDbTransaction& tr, CBaseObj& item)
 
 HRESULT Write(CDbManager& manager, const std::function<void(CDbDataBase&, CDbTransaction&)>& body)
 {
-    return manager.RunItemOperation(
-        TransactionMode::WriteWait, [&](CDbTransaction& tr) { body(manager.GetConnection(), tr); }, __FILE__, __LINE__);
+    return RunDbTransaction(
+        manager.GetConnection(), TransactionMode::WriteWait,
+        [&](CDbTransaction& tr) { body(manager.GetConnection(), tr); }, __FILE__, __LINE__);
 }
 
 } // namespace

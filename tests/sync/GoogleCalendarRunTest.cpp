@@ -571,8 +571,8 @@ TEST_P(CalendarRun, ARejectedTokenMidRunIsRenewedOnceAndStored)
 
     // The renewed token is stored with the account, sealed.
     CSyncDeviceRecordStorage devices;
-    ASSERT_EQ(m_session->RunSyncTransaction(
-                  TransactionMode::ReadNoWait,
+    ASSERT_EQ(RunDbTransaction(
+                  m_session->GetConnection(), TransactionMode::ReadNoWait,
                   [&](CDbTransaction& tr) { DbExec_S_DEVICE(m_session->GetSyncDb(), &tr, devices); }, __FILE__,
                   __LINE__),
               0);

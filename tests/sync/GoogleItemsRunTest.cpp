@@ -159,9 +159,9 @@ struct ItemsRunRig {
         item.SetCurrentUser(u"DBA");
         session->SetCurrentFolder(kind == 4 ? contactsFolder : taskFolder);
         HRESULT saved = -1;
-        ASSERT_EQ(session->RunSyncTransaction(
-                      TransactionMode::WriteWait, [&](CDbTransaction& tr) { saved = session->SaveSyncItem(tr, kind, item); },
-                      __FILE__, __LINE__),
+        ASSERT_EQ(RunDbTransaction(
+                      session->GetConnection(), TransactionMode::WriteWait,
+                      [&](CDbTransaction& tr) { saved = session->SaveSyncItem(tr, kind, item); }, __FILE__, __LINE__),
                   0);
         ASSERT_EQ(saved, 0);
     }

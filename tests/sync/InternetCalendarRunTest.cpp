@@ -76,8 +76,8 @@ protected:
                   const std::string& etag = "")
     {
         int folder = 0;
-        EXPECT_EQ(m_manager.RunSyncTransaction(
-                      TransactionMode::WriteNoWait,
+        EXPECT_EQ(RunDbTransaction(
+                      m_manager.GetConnection(), TransactionMode::WriteNoWait,
                       [&](CDbTransaction& tr) {
                           folder = CreateImportFolder(m_manager, tr, 0, CString(name.c_str()), foldertype::kEvents,
                                                       kNoColor);

@@ -41,8 +41,8 @@ CEventObj* NewRemoteItem(const RemoteEvent& event)
 int BoundUid(CDbManagerSync& manager, int folderSyncId, const CString& id)
 {
     int uid = 0;
-    manager.RunSyncTransaction(
-        TransactionMode::ReadNoWait,
+    RunDbTransaction(
+        manager.GetConnection(), TransactionMode::ReadNoWait,
         [&](CDbTransaction& tr) {
             CSQLDataSetter parameters;
             parameters.AddLong(COLID_UIDS, folderSyncId);
@@ -286,8 +286,8 @@ HRESULT TestEventsManager::SyncEvents(CSyncCounters& local, CSyncCounters& remot
         auto* mine = new CSyncObj(3, uid, theirs->id, nullptr);
         mine->localState = syncstate::kUnchanged;
         HRESULT loaded = 0;
-        db->RunSyncTransaction(
-            TransactionMode::ReadNoWait,
+        RunDbTransaction(
+            db->GetConnection(), TransactionMode::ReadNoWait,
             [&](CDbTransaction& tr) {
                 loaded = databaseStorage->LoadRecordItem(db->GetSyncDb(), &tr, u"DBA", 3, *mine);
             },

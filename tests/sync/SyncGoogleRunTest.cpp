@@ -126,8 +126,8 @@ struct RunRig {
         CDbTreeFolderElem created;
         created.SetName(name);
         created.m_folderType = type;
-        EXPECT_EQ(session->RunSyncTransaction(
-                      TransactionMode::WriteNoWait,
+        EXPECT_EQ(RunDbTransaction(
+                      session->GetConnection(), TransactionMode::WriteNoWait,
                       [&](CDbTransaction& tr) { DbExec_I_FOLDER(session->GetSyncDb(), &tr, folder, created, false); },
                       __FILE__, __LINE__),
                   0);

@@ -170,9 +170,9 @@ struct ManagerRig {
     HRESULT Save(CBaseObj& item)
     {
         HRESULT saved = -1;
-        EXPECT_EQ(session->RunSyncTransaction(
-                      TransactionMode::WriteWait, [&](CDbTransaction& tr) { saved = session->SaveSyncItem(tr, kind, item); },
-                      __FILE__, __LINE__),
+        EXPECT_EQ(RunDbTransaction(
+                      session->GetConnection(), TransactionMode::WriteWait,
+                      [&](CDbTransaction& tr) { saved = session->SaveSyncItem(tr, kind, item); }, __FILE__, __LINE__),
                   0);
         return saved;
     }

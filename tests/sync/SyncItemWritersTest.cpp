@@ -58,9 +58,9 @@ struct WriterRig {
     HRESULT Save(int kind, CBaseObj& item)
     {
         HRESULT saved = -1;
-        const HRESULT hr = session->RunSyncTransaction(
-            TransactionMode::WriteWait, [&](CDbTransaction& tr) { saved = session->SaveSyncItem(tr, kind, item); },
-            __FILE__, __LINE__);
+        const HRESULT hr = RunDbTransaction(
+            session->GetConnection(), TransactionMode::WriteWait,
+            [&](CDbTransaction& tr) { saved = session->SaveSyncItem(tr, kind, item); }, __FILE__, __LINE__);
         EXPECT_EQ(hr, 0);
         return saved;
     }
@@ -170,8 +170,8 @@ TEST(SyncItemWriters, ContactDataOfTheOlderFeedRewritesEveryBindingRowOfTheFolde
         auto* record = new CSyncObj(4, item->GetUid(), u"people/c1", nullptr);
         manager.AppendLocalRecord(record);
         HRESULT written = -1;
-        ASSERT_EQ(rig.session->RunSyncTransaction(
-                      TransactionMode::WriteWait,
+        ASSERT_EQ(RunDbTransaction(
+                      rig.session->GetConnection(), TransactionMode::WriteWait,
                       [&](CDbTransaction& tr) { written = database->UpdateSyncData(tr, 4); }, __FILE__, __LINE__),
                   0);
         EXPECT_EQ(written, 0);

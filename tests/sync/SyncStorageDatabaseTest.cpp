@@ -48,8 +48,8 @@ TEST(SyncStorageDatabase, AnEventsBindingRowBringsOneRowPerSynchronizedException
     event->InsertException(Occurrence(24, false)); // without its synchronization data: no row
     CSyncObj record(3, 5001, u"ev-weekly", event);
     record.guid = u"guid-5001";
-    const HRESULT hr = db.Manager().RunSyncTransaction(
-        TransactionMode::WriteWait,
+    const HRESULT hr = RunDbTransaction(
+        db.Manager().GetConnection(), TransactionMode::WriteWait,
         [&](CDbTransaction& tr) { EXPECT_EQ(storage.WriteSyncData(tr, 3, 5001, record), 0); }, __FILE__, __LINE__);
     ASSERT_EQ(hr, 0);
 
@@ -107,9 +107,9 @@ TEST(SyncStorageDatabase, AnAddWhoseGuidExistsIsRepeatedOnceWithANewGuid)
     manager->AppendLocalRecord(record);
     CSyncCounters counters(manager.get(), 3);
     HRESULT updated = -1;
-    ASSERT_EQ(db.Manager().RunSyncTransaction(
-                  TransactionMode::WriteWait, [&](CDbTransaction& tr) { updated = storage.UpdateDatabase(tr, counters); },
-                  __FILE__, __LINE__),
+    ASSERT_EQ(RunDbTransaction(
+                  db.Manager().GetConnection(), TransactionMode::WriteWait,
+                  [&](CDbTransaction& tr) { updated = storage.UpdateDatabase(tr, counters); }, __FILE__, __LINE__),
               0);
     EXPECT_EQ(updated, 0);
     EXPECT_EQ(counters.added, 1);
@@ -132,9 +132,9 @@ TEST(SyncStorageDatabase, ANewEventWithoutUsersIsRefused)
     event.SetStartEnd(FALSE, COleDateTime(2026, 3, 4, 9, 0, 0), COleDateTime(2026, 3, 4, 10, 0, 0));
     event.SetCurrentUser(u"DBA");
     HRESULT saved = 0;
-    ASSERT_EQ(db.Manager().RunSyncTransaction(
-                  TransactionMode::WriteWait, [&](CDbTransaction& tr) { saved = db.Manager().SaveSyncItem(tr, 3, event); },
-                  __FILE__, __LINE__),
+    ASSERT_EQ(RunDbTransaction(
+                  db.Manager().GetConnection(), TransactionMode::WriteWait,
+                  [&](CDbTransaction& tr) { saved = db.Manager().SaveSyncItem(tr, 3, event); }, __FILE__, __LINE__),
               0);
     EXPECT_EQ(saved, HRESULT(0x800405C3));
     EXPECT_EQ(db.Db().QueryInt("SELECT COUNT(*) FROM EVENTS"), 0);

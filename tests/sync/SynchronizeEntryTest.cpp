@@ -241,8 +241,8 @@ TEST_F(SynchronizeEntry, AGoogleRunOverASealedAccountRenewsItsTokenAndStoresItSe
     ASSERT_EQ(reader.Connect(u"", CString(m_database.Path().c_str()), u"DBA", u"", u"STANDARD", u"UTF8", 1, nullptr, 1),
               0);
     CSyncDeviceRecordStorage devices;
-    ASSERT_EQ(reader.RunSyncTransaction(
-                  TransactionMode::ReadNoWait,
+    ASSERT_EQ(RunDbTransaction(
+                  reader.GetConnection(), TransactionMode::ReadNoWait,
                   [&](CDbTransaction& tr) { DbExec_S_DEVICE(reader.GetSyncDb(), &tr, devices); }, __FILE__, __LINE__),
               0);
     reader.Disconnect(1);
