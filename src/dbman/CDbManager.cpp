@@ -7,7 +7,7 @@
 
 CDbManager::CDbManager(IDbSessionHost* host) : m_host(host)
 {
-    m_db.SetEventCallback(DatabaseEventCallback);
+    GetConnection().SetEventCallback(DatabaseEventCallback);
 }
 
 CDbManager::~CDbManager()
@@ -26,7 +26,10 @@ HWND CDbManager::NotifyWindow() const { return m_host ? m_host->GetNotifyWindow(
 
 IDbNotificationView* CDbManager::ActiveView() const { return m_host ? m_host->GetActiveView() : nullptr; }
 
-bool CDbManager::IsAdministrator() { return IsAdministratorRights(m_rights, m_db.GetUser()); }
+bool CDbManager::IsAdministrator()
+{
+    return IsAdministratorRights(m_rights, GetConnection().GetUser());
+}
 
 bool CDbManager::IsReadOnly() { return IsReadOnlyRights(m_rights); }
 

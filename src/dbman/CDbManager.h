@@ -200,16 +200,16 @@ public:
     int m_closedAfterLoss = 0;
 
     // IDbUserDirectory: the session's user and the levels of its user records.
-    CString GetSessionUserName() const override { return m_db.GetUser(); }
+    CString GetSessionUserName() const override { return GetConnection().GetUser(); }
     bool FindUserLevels(const CString& name, DbUserLevels& levels) const override;
 
     // ---- Other users' change notifications ----
 
     // Registers the change events of the main connection (the user's own name, and secondName when it
     // is another name) with windowTarget as the receiver of the change message. 1 or 0. A caller that
-    // registers on the connection itself (m_db.RegisterEvents) sets the receiver first
-    // (m_db.SetNotifyWindow) and passes the connection (&m_db) as the context: DatabaseEventCallback is
-    // given the connection.
+    // registers on the connection itself (RegisterEvents of GetConnection()) sets the receiver first
+    // (its SetNotifyWindow) and passes the connection as the context: DatabaseEventCallback is given the
+    // connection.
     int RegisterEvents(const CString& secondName, int unused, HWND windowTarget);
     // One change message (fromMessage 1, flags = its wParam) or one poll (both 0). A result code;
     // 0x800405A7 and 0x800405B6 end the session (the caller closes it).

@@ -54,7 +54,7 @@ HRESULT CDbManager::SaveAttachmentFile(CAttachmentInfoOpenFile& record)
     return RunDbOperation(
         [&]() -> HRESULT {
             CDbTransaction tr; // rolls back on the way out unless committed
-            if (tr.Start(m_db.GetHandlePtr(), TransactionMode::WriteWait) != 0)
+            if (tr.Start(GetConnection().GetHandlePtr(), TransactionMode::WriteWait) != 0)
                 ThrowDbStatus(tr, __FILE__, __LINE__);
             const HRESULT result = WriteAttachmentFileIn(tr, record);
             if (result != 0)
@@ -69,7 +69,7 @@ HRESULT CDbManager::SaveAttachmentFile(CAttachmentInfoOpenFile& record)
 HRESULT CDbManager::WriteAttachmentFileIn(CDbTransaction& tr, CAttachmentInfoOpenFile& record)
 {
     const FILETIME opened = record.m_modified;
-    DbExec_V_ATTACHMENT(&m_db, &tr, record);
+    DbExec_V_ATTACHMENT(&GetConnection(), &tr, record);
 
     if (record.m_verifyResult == 1 || record.m_verifyResult == 2) {
         WarningMessageBox(kItemDeletedText);
@@ -90,7 +90,7 @@ HRESULT CDbManager::WriteAttachmentFileIn(CDbTransaction& tr, CAttachmentInfoOpe
         record.m_uid = 0;
         record.m_verifyResult = kVerifyAnswered;
         record.m_state = attachstate::kNew;
-        DbExec_I_ATTACHMENT(&m_db, &tr, record);
+        DbExec_I_ATTACHMENT(&GetConnection(), &tr, record);
     } else {
         const FILETIME stored = record.m_storedModified;
         record.m_modified = stored;
@@ -107,17 +107,17 @@ HRESULT CDbManager::WriteAttachmentFileIn(CDbTransaction& tr, CAttachmentInfoOpe
             record.m_verifyResult = kVerifyAnswered;
             switch (Ask(question, MB_YESNOCANCEL)) {
             case IDYES:
-                DbExec_U_ATTACHMENT(&m_db, &tr, record);
+                DbExec_U_ATTACHMENT(&GetConnection(), &tr, record);
                 break;
             case IDNO:
                 record.m_uid = 0;
-                DbExec_I_ATTACHMENT(&m_db, &tr, record);
+                DbExec_I_ATTACHMENT(&GetConnection(), &tr, record);
                 break;
             default:
                 return kDbSaveDeclined;
             }
         } else {
-            DbExec_U_ATTACHMENT(&m_db, &tr, record);
+            DbExec_U_ATTACHMENT(&GetConnection(), &tr, record);
         }
     }
 

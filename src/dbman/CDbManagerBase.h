@@ -157,7 +157,6 @@ public:
     const CDbDataBase& GetConnection() const { return m_db; }
 
 protected:
-    CDbDataBase m_db;
 
     // The owner and user rules every manager applies before an item is written. A new item takes the
     // connection's user as current user and owner where it names none, and its owner joins its users; a
@@ -168,4 +167,8 @@ protected:
     void ApplyItemUserRules(CBaseObj& item, int changeFlags, HRESULT refusal);
     // The sign-on record with the computer name given (empty: no text).
     HRESULT WriteSignOnRecordAs(const CString& computerName);
+
+private:
+    // Reached by the derived managers and everything above through GetConnection().
+    CDbDataBase m_db;
 };

@@ -14,7 +14,7 @@ HRESULT CDbManager::LoadCategory(CCategoryObj& category)
     HRESULT found = 0;
     const HRESULT hr = RunDbTransaction(
         GetConnection(), TransactionMode::ReadNoWait,
-        [&](CDbTransaction& tr) { found = DbExec_G_MCATEGORY(&m_db, &tr, category); }, __FILE__, __LINE__);
+        [&](CDbTransaction& tr) { found = DbExec_G_MCATEGORY(&GetConnection(), &tr, category); }, __FILE__, __LINE__);
     return hr != 0 ? hr : found;
 }
 
@@ -39,9 +39,9 @@ HRESULT CDbManager::DeleteCategory(int categoryUid)
     return RunDbTransaction(
         GetConnection(), TransactionMode::WriteWait,
         [&](CDbTransaction& tr) {
-            DbExec_I_LOCK_CATEGORY(&m_db, &tr, categoryUid);
-            DbExec_D_MCATEGORY(&m_db, &tr, categoryUid);
-            DbExec_D_LOCK(&m_db, &tr, categoryUid);
+            DbExec_I_LOCK_CATEGORY(&GetConnection(), &tr, categoryUid);
+            DbExec_D_MCATEGORY(&GetConnection(), &tr, categoryUid);
+            DbExec_D_LOCK(&GetConnection(), &tr, categoryUid);
         },
         __FILE__, __LINE__, QRVN_E_UNEXPECTED_EXCEPTION);
 }
@@ -50,14 +50,14 @@ HRESULT CDbManager::MoveCategory(CCategoryObj& category, int targetUid, int item
 {
     return RunDbTransaction(
         GetConnection(), TransactionMode::WriteWait,
-        [&](CDbTransaction& tr) { DbExec_M_MCATEGORY(&m_db, &tr, category, targetUid, itemKind); }, __FILE__, __LINE__,
-        QRVN_E_UNEXPECTED_EXCEPTION);
+        [&](CDbTransaction& tr) { DbExec_M_MCATEGORY(&GetConnection(), &tr, category, targetUid, itemKind); }, __FILE__,
+        __LINE__, QRVN_E_UNEXPECTED_EXCEPTION);
 }
 
 HRESULT CDbManager::UnhideCategories(int itemKind)
 {
     return RunDbTransaction(
         GetConnection(), TransactionMode::WriteWait,
-        [&](CDbTransaction& tr) { DbExec_ST_MCATEGORIES(&m_db, &tr, itemKind); }, __FILE__, __LINE__,
+        [&](CDbTransaction& tr) { DbExec_ST_MCATEGORIES(&GetConnection(), &tr, itemKind); }, __FILE__, __LINE__,
         QRVN_E_UNEXPECTED_EXCEPTION);
 }

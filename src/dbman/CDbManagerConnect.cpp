@@ -150,7 +150,7 @@ CString MakeReconnectTempPath(const CString& copyPath)
 
 bool CDbManager::IsMultiUserConnection() const
 {
-    return m_db.GetProtocol() != kDbProtocolLocal && !m_db.GetServer().IsEmpty();
+    return GetConnection().GetProtocol() != kDbProtocolLocal && !GetConnection().GetServer().IsEmpty();
 }
 
 HRESULT CDbManager::QueryServer(const ConnectionParams& params, HRESULT* lastError, BOOL interactive,
@@ -197,17 +197,17 @@ HRESULT CDbManager::AttachMain(const ConnectionParams& params, HRESULT* lastErro
     // A missing or wrong key is an expected answer for an encrypted database: the caller asks for the
     // password, so these two are not logged as errors here.
     RegisterKeyForAttaching();
-    m_db.TolerateCode(kDbStatusCryptKeyText);
-    m_db.TolerateCode(kDbStatusCryptRefused);
-    params.Attach(m_db);
-    m_db.UntolerateCode(kDbStatusCryptKeyText);
-    m_db.UntolerateCode(kDbStatusCryptRefused);
-    const HRESULT hr = m_db.GetCode();
+    GetConnection().TolerateCode(kDbStatusCryptKeyText);
+    GetConnection().TolerateCode(kDbStatusCryptRefused);
+    params.Attach(GetConnection());
+    GetConnection().UntolerateCode(kDbStatusCryptKeyText);
+    GetConnection().UntolerateCode(kDbStatusCryptRefused);
+    const HRESULT hr = GetConnection().GetCode();
     if (hr == 0) {
         m_connection = params;
         return 0;
     }
-    const CString statusText = m_db.GetErrorText();
+    const CString statusText = GetConnection().GetErrorText();
     if (lastError)
         *lastError = hr;
     if (hr == kDbStatusCryptKeyText && statusText.Find(kCryptKeyMissingText) == 0)
@@ -223,7 +223,7 @@ HRESULT CDbManager::AttachMain(const ConnectionParams& params, HRESULT* lastErro
     if (hr == kDbStatusShutdown) {
         ShowWarningCodeMessage(hr);
     } else {
-        if (hr == kDbStatusIoError && StatusSaysFileNotFound(m_db.m_status))
+        if (hr == kDbStatusIoError && StatusSaysFileNotFound(GetConnection().m_status))
             message = u"The server cannot find the database specified.";
         ErrorMessageBoxWithLogs(message + LoadResourceString(kIdsContactAdministrator));
     }
@@ -256,7 +256,7 @@ void CDbManager::ChooseEventConnection()
         source = u'S';
     else if (GetProfileInt(kCommonSection, kEventsOffValue, 0) != 0)
         source = u'L';
-    m_db.SetEventsEnabled(source == 0);
+    GetConnection().SetEventsEnabled(source == 0);
     if (source != 0) {
         CString line;
         line.Format(u"Ignore the secondary connection (%c)", source);
@@ -351,13 +351,13 @@ HRESULT CDbManager::Reconnect(BOOL logIt, BOOL detachFirst, const CString& passw
 {
     CString secondName;
     if (detachFirst) {
-        m_db.CancelEvents(FALSE);
-        m_db.Detach();
+        GetConnection().CancelEvents(FALSE);
+        GetConnection().Detach();
         if (!password.IsEmpty() && !copyPath.IsEmpty())
             MakeProtectedCopy(password, copyPath);
-    } else if (m_db.IsAttached()) {
-        secondName = m_db.GetSecondEventName();
-        m_db.CancelEvents(TRUE);
+    } else if (GetConnection().IsAttached()) {
+        secondName = GetConnection().GetSecondEventName();
+        GetConnection().CancelEvents(TRUE);
     }
 
     CString privateBuild;
@@ -375,9 +375,10 @@ HRESULT CDbManager::Reconnect(BOOL logIt, BOOL detachFirst, const CString& passw
 
     RegisterKeyForAttaching();
     // A lost attachment is replaced (its dead handle stays when that fails); a detached one is made anew.
-    const HRESULT attached = m_db.IsAttached() ? m_db.Reattach() : m_connection.Attach(m_db);
+    const HRESULT attached =
+        GetConnection().IsAttached() ? GetConnection().Reattach() : m_connection.Attach(GetConnection());
     if (attached != 0)
-        return QLOG_ERROR(m_db.GetCode(), m_db.GetErrorText());
+        return QLOG_ERROR(GetConnection().GetCode(), GetConnection().GetErrorText());
     if (logIt) {
         CString line;
         line.Format(u"Reconnected to database %s (%s)", m_connection.GetConnectionString().GetString(),
@@ -390,11 +391,11 @@ HRESULT CDbManager::Reconnect(BOOL logIt, BOOL detachFirst, const CString& passw
         return QLOG_ERROR(kDbIntegrityProblem, CString());
     }
     if (!RegisterEvents(secondName, 0, NotifyWindow())) {
-        m_db.m_hDb = 0;
+        GetConnection().m_hDb = 0;
         return QLOG_ERROR(kDbEventsNotRegistered, CString());
     }
     // Without the event connection nothing tells the program what changed while it was away.
-    if (!m_db.AreEventsEnabled())
+    if (!GetConnection().AreEventsEnabled())
         ProcessDatabaseEvents(0, 0);
     return 0;
 }
@@ -406,11 +407,11 @@ HRESULT CDbManager::Disconnect(BOOL logIt)
     m_connected = 0;
     m_users.RemoveAll();
     const ConnectionParams connection = std::exchange(m_connection, ConnectionParams());
-    if (!m_db.IsAttached())
+    if (!GetConnection().IsAttached())
         return 0;
-    if (m_db.Detach() != 0) {
-        const HRESULT hr = m_db.GetCode();
-        QLOG_DBSTATUS(m_db);
+    if (GetConnection().Detach() != 0) {
+        const HRESULT hr = GetConnection().GetCode();
+        QLOG_DBSTATUS(GetConnection());
         return hr;
     }
     if (logIt)

@@ -49,10 +49,10 @@ void CDbManager::SaveContactIn(CDbTransaction& tr, CContactObj& contact, DWORD f
 void CDbManager::InsertContactIn(CDbTransaction& tr, CContactObj& contact, DWORD fieldMask, DWORD changeFlags)
 {
     ItemSaveSteps steps = AttachmentAndLinkSteps(contact);
-    steps.writeItem = [&](CDbTransaction& t, DWORD, DWORD) { DbExec_I_CONTACT(&m_db, &t, contact); };
+    steps.writeItem = [&](CDbTransaction& t, DWORD, DWORD) { DbExec_I_CONTACT(&GetConnection(), &t, contact); };
     steps.writeChildRows = [&](CDbTransaction& t, DWORD, DWORD) {
-        DbExec_I_FIELDVALUE(&m_db, &t, contact);
-        DbExec_I_CONTACT_FIELDORDER(&m_db, &t, contact);
+        DbExec_I_FIELDVALUE(&GetConnection(), &t, contact);
+        DbExec_I_CONTACT_FIELDORDER(&GetConnection(), &t, contact);
     };
     InsertItemIn(tr, contact, fieldMask, changeFlags, steps);
 }
@@ -62,13 +62,13 @@ void CDbManager::UpdateContactIn(CDbTransaction& tr, CContactObj& contact, DWORD
     ItemSaveSteps steps = AttachmentAndLinkSteps(contact);
     // The field values and their order are rewritten only when the change touches them.
     steps.writeItem = [&](CDbTransaction& t, DWORD mask, DWORD flags) {
-        DbExec_U_CONTACT(&m_db, &t, contact, mask, flags);
+        DbExec_U_CONTACT(&GetConnection(), &t, contact, mask, flags);
         if ((mask & kContactFieldValueBits) == 0)
             return;
-        DbExec_D_FIELDVALUES(&m_db, &t, contact.GetUid());
-        DbExec_I_FIELDVALUE(&m_db, &t, contact);
-        DbExec_D_CONTACT_FIELDORDERS(&m_db, &t, contact.GetUid());
-        DbExec_I_CONTACT_FIELDORDER(&m_db, &t, contact);
+        DbExec_D_FIELDVALUES(&GetConnection(), &t, contact.GetUid());
+        DbExec_I_FIELDVALUE(&GetConnection(), &t, contact);
+        DbExec_D_CONTACT_FIELDORDERS(&GetConnection(), &t, contact.GetUid());
+        DbExec_I_CONTACT_FIELDORDER(&GetConnection(), &t, contact);
     };
     UpdateItemIn(tr, contact, fieldMask, changeFlags, steps);
 }

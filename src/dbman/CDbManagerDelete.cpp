@@ -38,20 +38,20 @@ CString FormatItemNumber(int value)
 void CDbManager::PurgeItemIn(CDbTransaction& tr, int uid, int kind, BOOL passThrough)
 {
     int deleted = 0;
-    DbExec_I_LOCK(&m_db, &tr, uid, kind, COleDateTime(), FALSE, TRUE, deleted, nullptr);
+    DbExec_I_LOCK(&GetConnection(), &tr, uid, kind, COleDateTime(), FALSE, TRUE, deleted, nullptr);
     if (passThrough) {
-        DbExec_X_ITEM(&m_db, &tr, uid);
-        DbExec_D_LOCK(&m_db, &tr, uid);
+        DbExec_X_ITEM(&GetConnection(), &tr, uid);
+        DbExec_D_LOCK(&GetConnection(), &tr, uid);
         return;
     }
     // The lock row must not outlive a refused removal in a transaction the caller may still commit.
     CDbStatus* failure = nullptr;
     try {
-        DbExec_X_ITEM(&m_db, &tr, uid);
+        DbExec_X_ITEM(&GetConnection(), &tr, uid);
     } catch (CDbStatus* status) {
         failure = status;
     }
-    DbExec_D_LOCK(&m_db, &tr, uid);
+    DbExec_D_LOCK(&GetConnection(), &tr, uid);
     if (failure != nullptr) {
         const HRESULT code = failure->GetCode();
         delete failure;
@@ -80,7 +80,7 @@ void CDbManager::MoveToDeletedItemsIn(CDbTransaction& tr, int deletedFolderUid, 
     entry.uid = item.GetUid();
     entry.kind = item.GetKind();
     entry.modified = item.GetModified();
-    DbExec_M_ITEM(&m_db, &tr, &request);
+    DbExec_M_ITEM(&GetConnection(), &tr, &request);
     if (entry.result != 0)
         QDB_THROW_CODE(entry.result, FormatItemNumber(item.GetUid()));
     item.SetFolderUid(entry.targetFolderUid);

@@ -47,7 +47,7 @@ void CDbManager::EnumItemsForReport(CDbTransaction& tr, CDbEnumItemsReportParams
             AppendFolderId(events, folder.m_uid);
             break;
         case foldertype::kContacts:
-            DbExec_E_CONTACTS_REPORT(&m_db, &tr, &request);
+            DbExec_E_CONTACTS_REPORT(&GetConnection(), &tr, &request);
             break;
         case foldertype::kNotes:
             AppendFolderId(notes, folder.m_uid);
@@ -66,11 +66,11 @@ void CDbManager::EnumItemsForReport(CDbTransaction& tr, CDbEnumItemsReportParams
         }
     }
     if (!events.IsEmpty())
-        DbExec_E_EVENTS_REPORT_GROUP(&m_db, &tr, &request, events);
+        DbExec_E_EVENTS_REPORT_GROUP(&GetConnection(), &tr, &request, events);
     if (!notes.IsEmpty())
-        DbExec_E_NOTES_REPORT_GROUP(&m_db, &tr, &request, notes);
+        DbExec_E_NOTES_REPORT_GROUP(&GetConnection(), &tr, &request, notes);
     if (!tasks.IsEmpty())
-        DbExec_E_TASKS_REPORT_GROUP(&m_db, &tr, &request, tasks);
+        DbExec_E_TASKS_REPORT_GROUP(&GetConnection(), &tr, &request, tasks);
 }
 
 namespace {
@@ -91,12 +91,12 @@ void EnumContactFolders(CDbDataBase& db, CDbTransaction& tr, CDbEnumItemsReportP
 
 void CDbManager::EnumContactCards(CDbTransaction& tr, CDbEnumItemsReportParams& request)
 {
-    EnumContactFolders(m_db, tr, request, &DbExec_E_CONTACTS_CARD);
+    EnumContactFolders(GetConnection(), tr, request, &DbExec_E_CONTACTS_CARD);
 }
 
 void CDbManager::EnumContactCardsEx(CDbTransaction& tr, CDbEnumItemsReportParams& request)
 {
-    EnumContactFolders(m_db, tr, request, &DbExec_E_CONTACTS_CARD_SIMPLE);
+    EnumContactFolders(GetConnection(), tr, request, &DbExec_E_CONTACTS_CARD_SIMPLE);
 }
 
 void CDbManager::EnumItemsForCalendar(CDbTransaction& tr, CDbEnumItemsParams& request)
@@ -105,13 +105,13 @@ void CDbManager::EnumItemsForCalendar(CDbTransaction& tr, CDbEnumItemsParams& re
     // then makes the notes and tasks entries current itself.
     if (request.m_folders.GetSize() > 0)
         request.m_currentFolder = request.m_folders.GetSize() - 1;
-    DbEnumCalendarRange(&m_db, &tr, &request);
+    DbEnumCalendarRange(&GetConnection(), &tr, &request);
 }
 
 void CDbManager::EnumItemsForReportGroups(CDbTransaction& tr, CDbEnumItemsReportParams& request)
 {
     for (int i = 0; i < request.m_folders.GetSize(); ++i) {
         request.m_currentIndex = i;
-        DbExec_E_DELETEDITEMS_REPORT(&m_db, &tr, &request);
+        DbExec_E_DELETEDITEMS_REPORT(&GetConnection(), &tr, &request);
     }
 }

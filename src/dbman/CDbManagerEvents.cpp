@@ -137,7 +137,7 @@ void CDbManager::InsertEventIn(CDbTransaction& tr, CEventObj& event, DWORD field
     ItemSaveSteps steps = AttachmentAndLinkSteps(event);
     steps.writeItem = [this, &event](CDbTransaction& t, DWORD, DWORD) {
         RequireEventUsers(event, kDbItemWithoutUsers);
-        DbExec_I_EVENT(&m_db, &t, event, nullptr);
+        DbExec_I_EVENT(&GetConnection(), &t, event, nullptr);
     };
     steps.writeItemGivesModified = true;
     InsertItemIn(tr, event, fieldMask, changeFlags, steps);
@@ -149,12 +149,13 @@ void CDbManager::InsertEventIn(CDbTransaction& tr, CEventObj& event, DWORD field
         const bool lock = (changeFlags & kChangeFromItemWriter) == 0;
         int deleted = 0;
         if (lock)
-            DbExec_I_LOCK(&m_db, &tr, event.GetUid(), itemkind::kEvent, COleDateTime(), FALSE, FALSE, deleted, nullptr);
+            DbExec_I_LOCK(&GetConnection(), &tr, event.GetUid(), itemkind::kEvent, COleDateTime(), FALSE, FALSE,
+                          deleted, nullptr);
         InsertExceptionsIn(tr, event, fieldMask, changeFlags);
         if (lock)
-            DbExec_D_LOCK(&m_db, &tr, event.GetUid());
+            DbExec_D_LOCK(&GetConnection(), &tr, event.GetUid());
     }
-    DbExec_I_REMINDER(&m_db, &tr, event);
+    DbExec_I_REMINDER(&GetConnection(), &tr, event);
 }
 
 void CDbManager::InsertExceptionsIn(CDbTransaction& tr, CEventObj& event, DWORD, DWORD changeFlags)
@@ -176,9 +177,9 @@ void CDbManager::InsertExceptionsIn(CDbTransaction& tr, CEventObj& event, DWORD,
             }
         }
         flags |= changeFlags & kChangeFromItemWriter;
-        DbExec_I_EVENTX(&m_db, &tr, event, exception, mask, flags);
-        DbSaveAttachments(&m_db, &tr, event, &exception, mask, flags);
-        DbSaveLinkedItems(&m_db, &tr, event, &exception, mask, flags);
+        DbExec_I_EVENTX(&GetConnection(), &tr, event, exception, mask, flags);
+        DbSaveAttachments(&GetConnection(), &tr, event, &exception, mask, flags);
+        DbSaveLinkedItems(&GetConnection(), &tr, event, &exception, mask, flags);
         event.SetLoadFlags(itemsaveflag::kReadBackModified);
     }
 }
@@ -191,18 +192,19 @@ void CDbManager::UpdateEventIn(CDbTransaction& tr, CEventObj& event, DWORD field
     const int entryUid = event.GetUid();
     const FILETIME copyModified = event.GetModified();
     int deleted = 0;
-    DbExec_I_LOCK(&m_db, &tr, entryUid, itemkind::kEvent, COleDateTime(), FALSE, FALSE, deleted, &copyModified);
+    DbExec_I_LOCK(&GetConnection(), &tr, entryUid, itemkind::kEvent, COleDateTime(), FALSE, FALSE, deleted,
+                  &copyModified);
 
     auto removeStored = [&](const CEventInstance& exception) {
         FILETIME modified{};
-        DbExec_D_EVENTX(&m_db, &tr, entryUid, exception.GetInstanceDate(), &modified);
+        DbExec_D_EVENTX(&GetConnection(), &tr, entryUid, exception.GetInstanceDate(), &modified);
         event.SetModified(modified);
         event.SetLoadFlags(itemsaveflag::kReadBackModified);
     };
     auto writeChanged = [&](CEventInstance& exception) {
         DWORD mask = 0, flags = 0;
         UpdatedExceptionWords(exception, mask, flags);
-        DbExec_I_EVENTX(&m_db, &tr, event, exception, mask, flags);
+        DbExec_I_EVENTX(&GetConnection(), &tr, event, exception, mask, flags);
         event.SetLoadFlags(itemsaveflag::kReadBackModified);
     };
 
@@ -229,20 +231,21 @@ void CDbManager::UpdateEventIn(CDbTransaction& tr, CEventObj& event, DWORD field
         event.DropMarkedExceptions();
     }
     if (!(fieldMask & changemask::kFieldSeriesUnchanged))
-        DbExec_U_EVENT(&m_db, &tr, event, fieldMask, changeFlags);
+        DbExec_U_EVENT(&GetConnection(), &tr, event, fieldMask, changeFlags);
     if (changeFlags & (kChangeDropAllExceptions | kChangeDropChangedExceptions)) {
         FILETIME modified{};
-        DbExec_D_EVENTXS(&m_db, &tr, entryUid, (changeFlags & kChangeDropAllExceptions) ? TRUE : FALSE, &modified);
+        DbExec_D_EVENTXS(&GetConnection(), &tr, entryUid, (changeFlags & kChangeDropAllExceptions) ? TRUE : FALSE,
+                         &modified);
         event.SetModified(modified);
     }
-    DbReplaceCategories(&m_db, &tr, event, fieldMask, changeFlags);
-    DbSaveAttachments(&m_db, &tr, event, nullptr, fieldMask, changeFlags);
-    DbSaveLinkedItems(&m_db, &tr, event, nullptr, fieldMask, changeFlags);
+    DbReplaceCategories(&GetConnection(), &tr, event, fieldMask, changeFlags);
+    DbSaveAttachments(&GetConnection(), &tr, event, nullptr, fieldMask, changeFlags);
+    DbSaveLinkedItems(&GetConnection(), &tr, event, nullptr, fieldMask, changeFlags);
     if (IsDbUserAllowed(*this, event.GetCurrentUser()))
         event.SetLoadFlags(itemload::kUserAllowed);
     else
         event.ClearLoadFlags(itemload::kUserAllowed);
-    DbExec_U_REMINDER(&m_db, &tr, event, fieldMask, changeFlags);
+    DbExec_U_REMINDER(&GetConnection(), &tr, event, fieldMask, changeFlags);
     if (event.HasLoadFlags(kEventRewriteExceptions) && event.IsRecurring()) {
         for (int i = 0; i < event.GetExceptionCount(); ++i) {
             CEventInstance& exception = *event.GetExceptionAt(i);
@@ -252,15 +255,15 @@ void CDbManager::UpdateEventIn(CDbTransaction& tr, CEventObj& event, DWORD field
     }
     if (event.HasLoadFlags(itemsaveflag::kReadBackModified)) {
         FILETIME modified{};
-        DbExec_BASE(&m_db, &tr, event.GetUid(), modified);
+        DbExec_BASE(&GetConnection(), &tr, event.GetUid(), modified);
         event.SetModified(modified);
         event.ClearLoadFlags(itemsaveflag::kReadBackModified);
     } else {
-        DbExec_U_MODIFIED2(&m_db, &tr, event);
+        DbExec_U_MODIFIED2(&GetConnection(), &tr, event);
     }
     WriteChangeLog(tr, event, kEventActionUpdated, CString());
     if (entryUid != 0)
-        DbExec_D_LOCK(&m_db, &tr, entryUid);
+        DbExec_D_LOCK(&GetConnection(), &tr, entryUid);
 }
 
 void CDbManager::SaveOccurrenceIn(CDbTransaction& tr, CEventObj& event, const COleDateTime& occurrence,
@@ -272,25 +275,25 @@ void CDbManager::SaveOccurrenceIn(CDbTransaction& tr, CEventObj& event, const CO
         QDB_THROW_CODE(QRVN_E_INVALID_DATA, event.GetStoredName());
     const int uid = event.GetUid();
     int deleted = 0;
-    DbExec_I_LOCK(&m_db, &tr, uid, itemkind::kEvent, occurrence, TRUE, TRUE, deleted, nullptr);
+    DbExec_I_LOCK(&GetConnection(), &tr, uid, itemkind::kEvent, occurrence, TRUE, TRUE, deleted, nullptr);
     try {
-        DbExec_I_EVENTX(&m_db, &tr, event, *exception, fieldMask, changeFlags);
-        DbSaveAttachments(&m_db, &tr, event, exception, fieldMask, changeFlags);
-        DbSaveLinkedItems(&m_db, &tr, event, exception, fieldMask, changeFlags);
+        DbExec_I_EVENTX(&GetConnection(), &tr, event, *exception, fieldMask, changeFlags);
+        DbSaveAttachments(&GetConnection(), &tr, event, exception, fieldMask, changeFlags);
+        DbSaveLinkedItems(&GetConnection(), &tr, event, exception, fieldMask, changeFlags);
         event.SetLoadFlags(itemsaveflag::kReadBackModified);
         const COleDateTime instanceDate = exception->GetInstanceDate();
         if (!(fieldMask & kFieldBeyondReminder) && !(changeFlags & kChangeOccurrenceNotes)) {
             const int64_t changeMask = (int64_t(changeFlags) << 32) | int64_t(fieldMask);
-            DbExec_I_NOTIFICATION(&m_db, &tr, uid, itemkind::kEvent, &instanceDate, event.GetCurrentUser(),
+            DbExec_I_NOTIFICATION(&GetConnection(), &tr, uid, itemkind::kEvent, &instanceDate, event.GetCurrentUser(),
                                   changeMask, kEventActionUpdated, CString());
         }
         if (event.IsReminderSet() && !EndSnoozeOfOccurrence(event, occurrence) &&
             ((fieldMask & kFieldResetsReminder) || (changeFlags & changemask::kChangeReminder))) {
             ResetOccurrenceReminder(event, occurrence);
-            DbExec_U_REMINDER(&m_db, &tr, event, fieldMask, changeFlags | changemask::kChangeReminder);
+            DbExec_U_REMINDER(&GetConnection(), &tr, event, fieldMask, changeFlags | changemask::kChangeReminder);
         }
-        DbExec_I_LOG2(&m_db, &tr, uid, itemkind::kEvent, &occurrence, kEventActionUpdated, CString());
-        DbExec_D_LOCK(&m_db, &tr, uid);
+        DbExec_I_LOG2(&GetConnection(), &tr, uid, itemkind::kEvent, &occurrence, kEventActionUpdated, CString());
+        DbExec_D_LOCK(&GetConnection(), &tr, uid);
     } catch (CDbStatus* failure) {
         failure->CheckAndLog(u"SaveOccurrenceIn");
         throw;
@@ -303,19 +306,19 @@ void CDbManager::RestoreOccurrenceIn(CDbTransaction& tr, CEventObj& event, const
     const int uid = event.GetUid();
     const FILETIME copyModified = event.GetModified();
     int deleted = 0;
-    DbExec_I_LOCK(&m_db, &tr, uid, itemkind::kEvent, COleDateTime(), FALSE, FALSE, deleted, &copyModified);
+    DbExec_I_LOCK(&GetConnection(), &tr, uid, itemkind::kEvent, COleDateTime(), FALSE, FALSE, deleted, &copyModified);
     FILETIME modified{};
-    DbExec_D_EVENTX(&m_db, &tr, uid, occurrence, &modified);
+    DbExec_D_EVENTX(&GetConnection(), &tr, uid, occurrence, &modified);
     event.SetModified(modified);
     event.SetLoadFlags(itemsaveflag::kReadBackModified);
     event.RemoveException(occurrence);
     if (event.IsReminderSet()) {
         if (!EndSnoozeOfOccurrence(event, occurrence))
             ResetOccurrenceReminder(event, occurrence);
-        DbExec_U_REMINDER(&m_db, &tr, event, fieldMask, changeFlags | changemask::kChangeReminder);
+        DbExec_U_REMINDER(&GetConnection(), &tr, event, fieldMask, changeFlags | changemask::kChangeReminder);
     }
-    DbExec_I_LOG2(&m_db, &tr, uid, itemkind::kEvent, &occurrence, kEventActionRestored, CString());
-    DbExec_D_LOCK(&m_db, &tr, uid);
+    DbExec_I_LOG2(&GetConnection(), &tr, uid, itemkind::kEvent, &occurrence, kEventActionRestored, CString());
+    DbExec_D_LOCK(&GetConnection(), &tr, uid);
 }
 
 HRESULT CDbManager::UpdateEvent(CDbTransaction* tr, CEventObj* event, const COleDateTime* occurrence)
@@ -334,9 +337,10 @@ HRESULT CDbManager::UpdateEvent(CDbTransaction* tr, CEventObj* event, const COle
     CEventInstance* exception = occurrence ? event->FindException(*occurrence) : nullptr;
     if (exception == nullptr)
         QDB_THROW_CODE(QRVN_E_INVALID_DATA, event->GetStoredName());
-    DbExec_I_EVENTX(&m_db, tr, *event, *exception, kEventWriterExceptionMask, kEventWriterChangeFlags);
+    DbExec_I_EVENTX(&GetConnection(), tr, *event, *exception, kEventWriterExceptionMask, kEventWriterChangeFlags);
     const COleDateTime instanceDate = exception->GetInstanceDate();
-    DbExec_I_LOG2(&m_db, tr, event->GetUid(), itemkind::kEvent, &instanceDate, kEventActionUpdated, CString());
+    DbExec_I_LOG2(&GetConnection(), tr, event->GetUid(), itemkind::kEvent, &instanceDate, kEventActionUpdated,
+                  CString());
     return 0;
 }
 
@@ -350,18 +354,18 @@ HRESULT CDbManager::SaveReminderState(CBaseObj& item)
 void CDbManager::SaveReminderStateIn(CDbTransaction& tr, CBaseObj& item)
 {
     // Reminder states are each user's own: a copy loaded for another user must not overwrite theirs.
-    if (item.GetCurrentUser().CompareNoCase(m_db.GetUser().GetString()) != 0)
+    if (item.GetCurrentUser().CompareNoCase(GetConnection().GetUser().GetString()) != 0)
         return;
     CEventObj* event = item.GetKind() == itemkind::kEvent ? item.AsEvent() : nullptr;
     if (event != nullptr) {
-        DbExec_U_REMINDER(&m_db, &tr, *event, 0, changemask::kChangeReminder);
+        DbExec_U_REMINDER(&GetConnection(), &tr, *event, 0, changemask::kChangeReminder);
         if (!event->IsReminderSet())
-            DbExec_U_MODIFIED2(&m_db, &tr, *event);
+            DbExec_U_MODIFIED2(&GetConnection(), &tr, *event);
         return;
     }
     CTaskObj* task = item.GetKind() == itemkind::kTask ? item.AsTask() : nullptr;
     if (task != nullptr) {
-        DbExec_U_REMINDER_TASK(&m_db, &tr, *task, 0, changemask::kChangeReminder);
+        DbExec_U_REMINDER_TASK(&GetConnection(), &tr, *task, 0, changemask::kChangeReminder);
         return;
     }
     QLOG_ERROR(QRVN_E_NOT_IMPLEMENTED, u"SaveReminderState");

@@ -30,10 +30,10 @@ HRESULT CDbManager::CheckIntegrity(DWORD* decodedVersion)
     return RunDbOperation(
         [&]() -> HRESULT {
             CDbTransaction tr;
-            if (tr.Start(m_db.GetHandlePtr(), TransactionMode::ReadNoWait) != 0)
+            if (tr.Start(GetConnection().GetHandlePtr(), TransactionMode::ReadNoWait) != 0)
                 QDB_THROW(tr);
             DbIntegrityAnswer answer;
-            DbExec_V_INTEGRITY(&m_db, &tr, kIntegrityCheckId, answer);
+            DbExec_V_INTEGRITY(&GetConnection(), &tr, kIntegrityCheckId, answer);
             if (tr.Commit() != 0)
                 QDB_THROW(tr);
             if (answer.retCode != 0) {
@@ -54,7 +54,7 @@ HRESULT CDbManager::CheckCreator(const CString& creator)
 {
     if (creator.IsEmpty())
         return QLOG_ERROR(kDbIntegrityProblem, u"No creator");
-    const CString user = m_db.GetUser();
+    const CString user = GetConnection().GetUser();
     // The database must be one the program's administrator made. The administrator's own connection
     // must also be the creator's; any other user of a multi-user database reaches it through the
     // server, which has authenticated the user and whose roles decide what the user may do.

@@ -77,17 +77,17 @@ ItemSaveSteps CDbManager::AttachmentAndLinkSteps(CBaseObj& item)
 {
     ItemSaveSteps steps;
     steps.writeAttachments = [this, &item](CDbTransaction& tr, DWORD fieldMask, DWORD changeFlags) {
-        DbSaveAttachments(&m_db, &tr, item, nullptr, fieldMask, changeFlags);
+        DbSaveAttachments(&GetConnection(), &tr, item, nullptr, fieldMask, changeFlags);
     };
     steps.writeLinkedItems = [this, &item](CDbTransaction& tr, DWORD fieldMask, DWORD changeFlags) {
-        DbSaveLinkedItems(&m_db, &tr, item, nullptr, fieldMask, changeFlags);
+        DbSaveLinkedItems(&GetConnection(), &tr, item, nullptr, fieldMask, changeFlags);
     };
     return steps;
 }
 
 void CDbManager::WriteChangeLog(CDbTransaction& tr, const CBaseObj& item, char action, const CString& name)
 {
-    DbExec_I_LOG2(&m_db, &tr, item.GetUid(), item.GetKind(), nullptr, action, name);
+    DbExec_I_LOG2(&GetConnection(), &tr, item.GetUid(), item.GetKind(), nullptr, action, name);
 }
 
 void CDbManager::InsertItemIn(CDbTransaction& tr, CBaseObj& item, DWORD fieldMask, DWORD changeFlags,
@@ -111,21 +111,21 @@ void CDbManager::InsertItemIn(CDbTransaction& tr, CBaseObj& item, DWORD fieldMas
         steps.writeAttachments(tr, fieldMask, changeFlags);
     if (steps.writeLinkedItems)
         steps.writeLinkedItems(tr, fieldMask, changeFlags);
-    DbExec_I_CATEGORY(&m_db, &tr, item, fieldMask, changeFlags);
+    DbExec_I_CATEGORY(&GetConnection(), &tr, item, fieldMask, changeFlags);
     if (steps.writeReminder)
         steps.writeReminder(tr, fieldMask, changeFlags);
     const bool stampedAgain = !steps.writeItemGivesModified || steps.writeChildRows || steps.writeReminder ||
                               !item.GetAttachments().IsEmpty() || !item.GetLinkedItems().IsEmpty();
     if (stampedAgain) {
         FILETIME modified{};
-        DbExec_BASE(&m_db, &tr, item.GetUid(), modified);
+        DbExec_BASE(&GetConnection(), &tr, item.GetUid(), modified);
         item.SetModified(modified);
     }
     WriteChangeLog(tr, item, 'I', item.GetStoredName());
     item.SetLoadFlags(itemload::kHeldInFull);
-    item.SetUserCreated(m_db.GetUser());
-    item.SetUserModified(m_db.GetUser());
-    if (m_db.GetUser() == item.GetUserOwner())
+    item.SetUserCreated(GetConnection().GetUser());
+    item.SetUserModified(GetConnection().GetUser());
+    if (GetConnection().GetUser() == item.GetUserOwner())
         item.SetLoadFlags(itemload::kOwner);
 }
 
@@ -137,11 +137,11 @@ void CDbManager::UpdateItemIn(CDbTransaction& tr, CBaseObj& item, DWORD fieldMas
     const int entryUid = item.GetUid();
     int deleted = 0;
     const FILETIME copyModified = item.GetModified();
-    DbExec_I_LOCK(&m_db, &tr, entryUid, item.GetKind(), COleDateTime(), FALSE, steps.acceptDeleted ? TRUE : FALSE,
-                  deleted, &copyModified);
+    DbExec_I_LOCK(&GetConnection(), &tr, entryUid, item.GetKind(), COleDateTime(), FALSE,
+                  steps.acceptDeleted ? TRUE : FALSE, deleted, &copyModified);
     if (steps.writeItem)
         steps.writeItem(tr, fieldMask, changeFlags);
-    DbReplaceCategories(&m_db, &tr, item, fieldMask, changeFlags);
+    DbReplaceCategories(&GetConnection(), &tr, item, fieldMask, changeFlags);
     if (steps.writeAttachments)
         steps.writeAttachments(tr, fieldMask, changeFlags);
     if (steps.writeLinkedItems)
@@ -154,13 +154,13 @@ void CDbManager::UpdateItemIn(CDbTransaction& tr, CBaseObj& item, DWORD fieldMas
         steps.writeReminder(tr, fieldMask, changeFlags);
     if (item.HasLoadFlags(itemsaveflag::kReadBackModified)) {
         FILETIME modified{};
-        DbExec_BASE(&m_db, &tr, item.GetUid(), modified);
+        DbExec_BASE(&GetConnection(), &tr, item.GetUid(), modified);
         item.SetModified(modified);
         item.ClearLoadFlags(itemsaveflag::kReadBackModified);
     } else {
-        DbExec_U_MODIFIED2(&m_db, &tr, item);
+        DbExec_U_MODIFIED2(&GetConnection(), &tr, item);
     }
     WriteChangeLog(tr, item, 'U', CString());
     if (entryUid != 0)
-        DbExec_D_LOCK(&m_db, &tr, entryUid);
+        DbExec_D_LOCK(&GetConnection(), &tr, entryUid);
 }

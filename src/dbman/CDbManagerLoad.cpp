@@ -49,16 +49,16 @@ int CDbManager::GetItemForEditIn(CDbTransaction& tr, CBaseObj& item, CLoadItemPa
 {
     switch (item.GetKind()) {
     case itemkind::kEvent:
-        DbLoadEventForEdit(&m_db, &tr, *item.AsEvent(), request);
+        DbLoadEventForEdit(&GetConnection(), &tr, *item.AsEvent(), request);
         return 0;
     case itemkind::kContact:
-        DbLoadContactForEdit(&m_db, &tr, *item.AsContact(), request);
+        DbLoadContactForEdit(&GetConnection(), &tr, *item.AsContact(), request);
         return 0;
     case itemkind::kNote:
-        DbLoadNoteForEdit(&m_db, &tr, *item.AsNote(), request);
+        DbLoadNoteForEdit(&GetConnection(), &tr, *item.AsNote(), request);
         return 0;
     case itemkind::kTask:
-        DbLoadTaskForEdit(&m_db, &tr, *item.AsTask(), request);
+        DbLoadTaskForEdit(&GetConnection(), &tr, *item.AsTask(), request);
         return 0;
     default:
         return item.GetKind() - itemkind::kEvent;
@@ -73,7 +73,7 @@ HRESULT CDbManager::LoadReminders(const COleDateTime& upTo)
     request.m_target = m_host != nullptr ? m_host->GetReminderList() : nullptr;
     return RunDbTransaction(
         GetConnection(), TransactionMode::ReadNoWait,
-        [&](CDbTransaction& tr) { DbExec_E_REMINDERS(&m_db, &tr, &request); }, __FILE__, __LINE__);
+        [&](CDbTransaction& tr) { DbExec_E_REMINDERS(&GetConnection(), &tr, &request); }, __FILE__, __LINE__);
 }
 
 HRESULT CDbManager::RefreshEventReminders()
@@ -86,13 +86,13 @@ HRESULT CDbManager::RefreshEventReminders()
     request.m_target = m_host != nullptr ? m_host->GetReminderList() : nullptr;
     return RunDbTransaction(
         GetConnection(), TransactionMode::WriteWait,
-        [&](CDbTransaction& tr) { DbExec_E_REMINDERS(&m_db, &tr, &request); }, __FILE__, __LINE__);
+        [&](CDbTransaction& tr) { DbExec_E_REMINDERS(&GetConnection(), &tr, &request); }, __FILE__, __LINE__);
 }
 
 bool CDbManager::ReadAttachmentToFile(int attachmentUid, CFile& file)
 {
     return RunDbTransaction(
                GetConnection(), TransactionMode::ReadNoWait,
-               [&](CDbTransaction& tr) { DbExec_G_ATTACHMENT(&m_db, &tr, attachmentUid, file); }, __FILE__,
+               [&](CDbTransaction& tr) { DbExec_G_ATTACHMENT(&GetConnection(), &tr, attachmentUid, file); }, __FILE__,
                __LINE__) == 0;
 }

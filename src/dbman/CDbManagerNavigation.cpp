@@ -56,7 +56,7 @@ HRESULT CDbManager::SaveNavigationTreeState(INavigationPane& pane)
     // have logged it where it happened.
     try {
         CDbTransaction tr; // rolls back on the way out unless committed
-        if (tr.Start(m_db.GetHandlePtr(), TransactionMode::WriteNoWait) != 0)
+        if (tr.Start(GetConnection().GetHandlePtr(), TransactionMode::WriteNoWait) != 0)
             ThrowDbStatus(tr, __FILE__, __LINE__);
         SaveNavigationTreeStateIn(tr, pane);
         if (tr.Commit() != 0)
@@ -94,7 +94,7 @@ void CDbManager::SaveNavigationTreeStateIn(CDbTransaction& tr, INavigationPane& 
             if (record == nullptr)
                 continue;
             SetExpandedFlag(*record, IsExpanded(groups, item));
-            DbExec_IU_FOLDERGROUPU_EXPAND(&m_db, &tr, record->m_uid, record->m_flags & kFolderFlagExpanded);
+            DbExec_IU_FOLDERGROUPU_EXPAND(&GetConnection(), &tr, record->m_uid, record->m_flags & kFolderFlagExpanded);
             if (index == INavigationPane::kContactGroupTree)
                 SaveContactGroupProfileState(groups, item);
         }
@@ -114,7 +114,7 @@ void CDbManager::SaveFolderExpandState(CDbTransaction& tr, INavigationTree& tree
         SetExpandedFlag(*element, expanded);
         element->m_expanded = expanded ? 1 : 0;
     }
-    DbExec_IU_FOLDERU_EXPAND(&m_db, &tr, record->m_uid, record->m_flags & kFolderFlagExpanded);
+    DbExec_IU_FOLDERU_EXPAND(&GetConnection(), &tr, record->m_uid, record->m_flags & kFolderFlagExpanded);
     // A collapsed folder hides its children: what they had stays stored.
     if (!expanded)
         return;

@@ -41,13 +41,15 @@ void CDbManager::SaveNoteIn(CDbTransaction& tr, CNoteObj& note, DWORD fieldMask,
 void CDbManager::InsertNoteIn(CDbTransaction& tr, CNoteObj& note, DWORD fieldMask, DWORD changeFlags)
 {
     ItemSaveSteps steps = AttachmentAndLinkSteps(note);
-    steps.writeItem = [&](CDbTransaction& t, DWORD, DWORD) { DbExec_I_NOTE(&m_db, &t, note); };
+    steps.writeItem = [&](CDbTransaction& t, DWORD, DWORD) { DbExec_I_NOTE(&GetConnection(), &t, note); };
     InsertItemIn(tr, note, fieldMask, changeFlags, steps);
 }
 
 void CDbManager::UpdateNoteIn(CDbTransaction& tr, CNoteObj& note, DWORD fieldMask, DWORD changeFlags)
 {
     ItemSaveSteps steps = AttachmentAndLinkSteps(note);
-    steps.writeItem = [&](CDbTransaction& t, DWORD mask, DWORD flags) { DbExec_U_NOTE(&m_db, &t, note, mask, flags); };
+    steps.writeItem = [&](CDbTransaction& t, DWORD mask, DWORD flags) {
+        DbExec_U_NOTE(&GetConnection(), &t, note, mask, flags);
+    };
     UpdateItemIn(tr, note, fieldMask, changeFlags, steps);
 }

@@ -121,8 +121,8 @@ void DatabaseEventCallback(void* connection, ISC_USHORT length, const ISC_UCHAR*
 
 int CDbManager::RegisterEvents(const CString& secondName, int, HWND windowTarget)
 {
-    m_db.SetNotifyWindow(windowTarget);
-    return m_db.RegisterEvents(secondName, 0, &m_db) == 0 ? 1 : 0;
+    GetConnection().SetNotifyWindow(windowTarget);
+    return GetConnection().RegisterEvents(secondName, 0, &GetConnection()) == 0 ? 1 : 0;
 }
 
 HRESULT CDbManager::ProcessDatabaseEvents(int fromMessage, WPARAM flags)
@@ -139,13 +139,13 @@ HRESULT CDbManager::ProcessDatabaseEvents(int fromMessage, WPARAM flags)
 
     bool readOwn = true;
     bool readSecond = false;
-    if (m_db.AreEventsEnabled()) {
+    if (GetConnection().AreEventsEnabled()) {
         // Takes up the counts the callback left, so they are not reported twice.
         ISC_ULONG counts[kMaxEventCounts] = {};
-        m_db.TakeEventCounts(counts);
-        if (m_db.GetEventId() == 0)
+        GetConnection().TakeEventCounts(counts);
+        if (GetConnection().GetEventId() == 0)
             return 0;
-        const bool twoEvents = m_db.GetEventNameCount() == 2;
+        const bool twoEvents = GetConnection().GetEventNameCount() == 2;
         if (!fromMessage) {
             readSecond = twoEvents;
         } else if (flags & kOwnEventFired) {
@@ -157,14 +157,14 @@ HRESULT CDbManager::ProcessDatabaseEvents(int fromMessage, WPARAM flags)
             return QLOG_ERROR(QRVN_S_NOTHING_DONE, u"No event fired");
         }
     } else {
-        readSecond = !m_db.GetSecondEventName().IsEmpty();
+        readSecond = !GetConnection().GetSecondEventName().IsEmpty();
     }
 
     HRESULT hr = 0;
     if (readOwn)
-        hr = LoadNotifications(m_db.GetUser(), m_ownLastNumber);
+        hr = LoadNotifications(GetConnection().GetUser(), m_ownLastNumber);
     if (hr == 0 && readSecond)
-        hr = LoadNotifications(m_db.GetSecondEventName(), m_secondLastNumber);
+        hr = LoadNotifications(GetConnection().GetSecondEventName(), m_secondLastNumber);
     return hr;
 }
 
@@ -173,11 +173,11 @@ HRESULT CDbManager::LoadNotifications(const CString& name, int lastNumber)
     return RunDbOperation(
         [&]() -> HRESULT {
             CDbTransaction tr;
-            if (tr.Start(m_db.GetHandlePtr(), TransactionMode::ReadNoWait) != 0)
+            if (tr.Start(GetConnection().GetHandlePtr(), TransactionMode::ReadNoWait) != 0)
                 QDB_THROW(tr);
             int itemCount = 0;
             int allCount = 0;
-            DbExec_G_NOTIFICATIONS_COUNT(&m_db, &tr, name, lastNumber, itemCount, allCount);
+            DbExec_G_NOTIFICATIONS_COUNT(&GetConnection(), &tr, name, lastNumber, itemCount, allCount);
             int skip = 0;
             if (itemCount > kDbNotificationQuestionLimit) {
                 if (m_notifyOptions & (kNotifyPurgePublic | kNotifyPurgeOthers)) {
@@ -214,7 +214,7 @@ bool CDbManager::RowMayAct(int kind, bool ownChannel, int skip, bool isPublic) c
     if (!ownChannel)
         return true;
     const IDbNotificationView* view = ActiveView();
-    if (view == nullptr || view->GetViewUserName() == m_db.GetUser())
+    if (view == nullptr || view->GetViewUserName() == GetConnection().GetUser())
         return true;
     // The view shows another user's items: only that user's private items concern this program,
     // for their reminders.
@@ -223,7 +223,7 @@ bool CDbManager::RowMayAct(int kind, bool ownChannel, int skip, bool isPublic) c
 
 HRESULT CDbManager::ReadNotifications(CDbTransaction& tr, const CString& name, int lastNumber, int skip)
 {
-    const bool ownChannel = name.CompareNoCase(m_db.GetUser().GetString()) == 0;
+    const bool ownChannel = name.CompareNoCase(GetConnection().GetUser().GetString()) == 0;
     CSQLDataSetter parameters;
     parameters.AddString(COLID_SZ_USER, kSysName31, name);
     parameters.AddLong(COLID_OBJ_MIN, skip ? kFirstNonItemKind : 1);
@@ -231,7 +231,7 @@ HRESULT CDbManager::ReadNotifications(CDbTransaction& tr, const CString& name, i
     parameters.AddLong(COLID_FLAGS, 0);
     CSQLDataGetter row;
     AddNotificationColumns(row);
-    CDbRowSet rows(&m_db, &tr);
+    CDbRowSet rows(&GetConnection(), &tr);
     rows.Open(BuildProcedureSelectText(row, "E_NOTIFICATIONS", &parameters), &parameters, row, QDB_SITE);
 
     IDbNotificationView* view = ActiveView();
@@ -250,7 +250,7 @@ HRESULT CDbManager::ReadNotifications(CDbTransaction& tr, const CString& name, i
             continue;
         if (r.action == u'L') {
             CString text;
-            text.Format(kSameUserText, m_db.GetUser().GetString(), r.text.GetString());
+            text.Format(kSameUserText, GetConnection().GetUser().GetString(), r.text.GetString());
             QLOG_ERROR(kDbSameUserSignedOn, text);
             try {
                 rows.Drop(QDB_SITE);
@@ -264,7 +264,7 @@ HRESULT CDbManager::ReadNotifications(CDbTransaction& tr, const CString& name, i
             return kDbSameUserSignedOn;
         }
         if (r.action == u'S') {
-            m_db.CancelEvents(FALSE);
+            GetConnection().CancelEvents(FALSE);
             return QLOG_ERROR(kDbShutdownAnnounced, CString());
         }
         if (r.action == u'V' || r.action == u'G')
@@ -285,7 +285,7 @@ HRESULT CDbManager::ReadNotifications(CDbTransaction& tr, const CString& name, i
         } else {
             view->RestoreSelectionState();
         }
-        if (lastModifier != m_db.GetUser())
+        if (lastModifier != GetConnection().GetUser())
             view->UpdatePreview(0);
     }
     rows.Drop(QDB_SITE);
@@ -297,7 +297,7 @@ HRESULT CDbManager::ProcessNotifications(int)
     return RunDbOperation(
         [&]() -> HRESULT {
             CDbTransaction tr;
-            if (tr.Start(m_db.GetHandlePtr(), TransactionMode::WriteWait) != 0)
+            if (tr.Start(GetConnection().GetHandlePtr(), TransactionMode::WriteWait) != 0)
                 QDB_THROW(tr);
             const NotificationPurgeRule rule = GetNotificationPurgeRule(m_notifyOptions);
             int remaining = 0;

@@ -9,8 +9,8 @@
 HRESULT CDbManager::CreateUserSettings()
 {
     return RunDbTransaction(
-        GetConnection(), TransactionMode::WriteWait, [&](CDbTransaction& tr) { DbExec_I_SETTINGSU(&m_db, &tr); },
-        __FILE__, __LINE__);
+        GetConnection(), TransactionMode::WriteWait,
+        [&](CDbTransaction& tr) { DbExec_I_SETTINGSU(&GetConnection(), &tr); }, __FILE__, __LINE__);
 }
 
 HRESULT CDbManager::LoadNotificationOptions()
@@ -19,7 +19,7 @@ HRESULT CDbManager::LoadNotificationOptions()
         GetConnection(), TransactionMode::ReadNoWait,
         [&](CDbTransaction& tr) {
             DWORD options = kNotifyOptionsWithoutSetting;
-            ReadNotifySetting(&m_db, &tr, options);
+            ReadNotifySetting(&GetConnection(), &tr, options);
             m_notifyOptions = options;
         },
         __FILE__, __LINE__);
@@ -30,13 +30,13 @@ HRESULT CDbManager::LoadPrintSettings(CFile& file)
     HRESULT found = 0;
     const HRESULT hr = RunDbTransaction(
         GetConnection(), TransactionMode::ReadNoWait,
-        [&](CDbTransaction& tr) { found = ReadPrintSettings(&m_db, &tr, file); }, __FILE__, __LINE__);
+        [&](CDbTransaction& tr) { found = ReadPrintSettings(&GetConnection(), &tr, file); }, __FILE__, __LINE__);
     return hr != 0 ? hr : found;
 }
 
 HRESULT CDbManager::SaveUserSettings(CFile& file)
 {
     return RunDbTransaction(
-        GetConnection(), TransactionMode::WriteWait, [&](CDbTransaction& tr) { DbExec_U_SETTINGSU(&m_db, &tr, file); },
-        __FILE__, __LINE__);
+        GetConnection(), TransactionMode::WriteWait,
+        [&](CDbTransaction& tr) { DbExec_U_SETTINGSU(&GetConnection(), &tr, file); }, __FILE__, __LINE__);
 }

@@ -19,8 +19,8 @@ HRESULT CDbManager::GetSyncResult(int& result, FILETIME& lastSyncDevice, FILETIM
     return RunDbTransaction(
         GetConnection(), TransactionMode::WriteWait,
         [&](CDbTransaction& tr) {
-            DbExec_S_G_RESULT(&m_db, &tr, m_db.GetUser(), kSyncResultDeviceType, result, lastSyncDevice,
-                              lastSyncComputer);
+            DbExec_S_G_RESULT(&GetConnection(), &tr, GetConnection().GetUser(), kSyncResultDeviceType, result,
+                              lastSyncDevice, lastSyncComputer);
         },
         __FILE__, __LINE__);
 }

@@ -66,9 +66,9 @@ void CDbManager::InsertTaskIn(CDbTransaction& tr, CTaskObj& task, DWORD fieldMas
     // The user list is complete only after the preparation, which runs before the first step.
     steps.writeItem = [&](CDbTransaction& t, DWORD, DWORD) {
         CheckHasUsers(task);
-        DbExec_I_TASK(&m_db, &t, task);
+        DbExec_I_TASK(&GetConnection(), &t, task);
     };
-    steps.writeReminder = [&](CDbTransaction& t, DWORD, DWORD) { DbExec_I_REMINDER(&m_db, &t, task); };
+    steps.writeReminder = [&](CDbTransaction& t, DWORD, DWORD) { DbExec_I_REMINDER(&GetConnection(), &t, task); };
     InsertItemIn(tr, task, fieldMask, changeFlags, steps);
 }
 
@@ -76,9 +76,11 @@ void CDbManager::UpdateTaskIn(CDbTransaction& tr, CTaskObj& task, DWORD fieldMas
 {
     CheckHasUsers(task);
     ItemSaveSteps steps = AttachmentAndLinkSteps(task);
-    steps.writeItem = [&](CDbTransaction& t, DWORD mask, DWORD flags) { DbExec_U_TASK(&m_db, &t, task, mask, flags); };
+    steps.writeItem = [&](CDbTransaction& t, DWORD mask, DWORD flags) {
+        DbExec_U_TASK(&GetConnection(), &t, task, mask, flags);
+    };
     steps.writeReminder = [&](CDbTransaction& t, DWORD mask, DWORD flags) {
-        DbExec_U_REMINDER_TASK(&m_db, &t, task, mask, flags);
+        DbExec_U_REMINDER_TASK(&GetConnection(), &t, task, mask, flags);
     };
     UpdateItemIn(tr, task, fieldMask, changeFlags, steps);
 }

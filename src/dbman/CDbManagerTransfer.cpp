@@ -30,7 +30,7 @@ void CDbManager::MoveItemToFolderIn(CDbTransaction& tr, int targetFolderUid, CBa
     entry.uid = item.GetUid();
     entry.kind = item.GetKind();
     entry.modified = item.GetModified();
-    DbExec_M_ITEM(&m_db, &tr, &request);
+    DbExec_M_ITEM(&GetConnection(), &tr, &request);
     if (entry.result != 0) {
         CString text;
         text.Format(u"%d", item.GetUid());
@@ -48,8 +48,8 @@ HRESULT CDbManager::MoveItemToFolder(int targetFolderUid, CBaseObj& item, DWORD 
         [&](CDbTransaction& tr) {
             MoveItemToFolderIn(tr, targetFolderUid, item);
             if (changeFlags & changemask::kChangeCategories) {
-                DbExec_D_CATEGORIES(&m_db, &tr, item.GetUid());
-                DbExec_I_CATEGORY(&m_db, &tr, item, fieldMask, changeFlags);
+                DbExec_D_CATEGORIES(&GetConnection(), &tr, item.GetUid());
+                DbExec_I_CATEGORY(&GetConnection(), &tr, item, fieldMask, changeFlags);
             }
         },
         __FILE__, __LINE__, QRVN_E_UNEXPECTED_EXCEPTION);
@@ -61,16 +61,16 @@ HRESULT CDbManager::TransferItems(CDbTransferItemsParams& request)
         GetConnection(), TransactionMode::WriteWait,
         [&](CDbTransaction& tr) {
             if (request.m_copy == 0) {
-                DbExec_M_ITEM(&m_db, &tr, &request);
+                DbExec_M_ITEM(&GetConnection(), &tr, &request);
                 return;
             }
-            DbExec_C_ITEM2(&m_db, &tr, &request);
+            DbExec_C_ITEM2(&GetConnection(), &tr, &request);
             // A copied event has no reminder time of its own yet.
             if (request.m_items.GetSize() > 0 && request.m_items[0].kind == itemkind::kEvent) {
                 CDbEnumRemindersParams reminders;
                 reminders.m_upTo = COleDateTime(kReminderRepairLimit);
                 reminders.m_repairMode = kReminderRepairMode;
-                DbExec_E_REMINDERS(&m_db, &tr, &reminders);
+                DbExec_E_REMINDERS(&GetConnection(), &tr, &reminders);
             }
         },
         __FILE__, __LINE__, QRVN_E_UNEXPECTED_EXCEPTION);

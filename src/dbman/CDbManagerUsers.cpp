@@ -80,7 +80,7 @@ HRESULT CDbManager::LoadUserRights()
         [&](CDbTransaction& tr) {
             CSQLDataGetter row;
             row.AddStringColumn(COLID_SZ_USER, kDbRoleNameLength);
-            CDbRowSet rows(&m_db, &tr);
+            CDbRowSet rows(&GetConnection(), &tr);
             // The database's owner and SYSDBA hold every role without a grant; the server then reports
             // the role NONE for them.
             rows.Open("SELECT CAST(IIF(CURRENT_USER = 'SYSDBA' OR CURRENT_USER = (SELECT MON$OWNER FROM "

@@ -58,7 +58,7 @@ HRESULT CDbManagerSync::SetCryptKey(const CString& password)
     ISC_STATUS_ARRAY status = {};
     const HRESULT registered = HRESULT(RegisterCryptKeyCallback(status, &m_key));
     SYNC_LOG_ERROR(registered, CString());
-    m_db.SetCryptKeyCallback(m_key.GetCallbackInterface());
+    GetConnection().SetCryptKeyCallback(m_key.GetCallbackInterface());
     if (!made)
         return SYNC_LOG_ERROR(syncdb::kKeyNotMade, CString());
     return registered;
@@ -75,19 +75,19 @@ HRESULT CDbManagerSync::Connect(const CString& server, const CString& file, cons
         *lastError = 0;
     SYNC_LOG_LINE(server, 0);
 
-    m_db.TolerateCode(kStatusCryptKeyText);
-    m_db.TolerateCode(kStatusCryptPlugin);
-    m_db.Attach(m_db.m_status, protocol, port, server, file, user, password, role, kCharacterSet);
-    m_db.UntolerateCode(kStatusCryptKeyText);
-    m_db.UntolerateCode(kStatusCryptPlugin);
-    if (const HRESULT hr = m_db.GetCode(); hr != 0) {
+    GetConnection().TolerateCode(kStatusCryptKeyText);
+    GetConnection().TolerateCode(kStatusCryptPlugin);
+    GetConnection().Attach(GetConnection().m_status, protocol, port, server, file, user, password, role, kCharacterSet);
+    GetConnection().UntolerateCode(kStatusCryptKeyText);
+    GetConnection().UntolerateCode(kStatusCryptPlugin);
+    if (const HRESULT hr = GetConnection().GetCode(); hr != 0) {
         if (lastError)
             *lastError = hr;
         CString message;
         message.Format(u"Failed to connect to database %s (%s) %s",
                        BuildConnectionString(protocol, port, server, file).GetString(), user.GetString(),
                        kCharacterSet);
-        return SYNC_LOG_ERROR(hr, m_db.GetErrorTextLine() + u" " + message);
+        return SYNC_LOG_ERROR(hr, GetConnection().GetErrorTextLine() + u" " + message);
     }
     if (const HRESULT hr = CheckVersion(); hr != 0)
         return hr;
@@ -120,10 +120,10 @@ HRESULT CDbManagerSync::Disconnect(BOOL)
 {
     SetDatabasePath(CString());
     SetConnected(0);
-    if (!m_db.IsAttached())
+    if (!GetConnection().IsAttached())
         return 0;
-    if (const HRESULT hr = m_db.Detach(); hr != 0)
-        return SYNC_LOG_ERROR(hr, m_db.GetErrorTextLine());
+    if (const HRESULT hr = GetConnection().Detach(); hr != 0)
+        return SYNC_LOG_ERROR(hr, GetConnection().GetErrorTextLine());
     return 0;
 }
 
@@ -132,24 +132,24 @@ HRESULT CDbManagerSync::CheckIntegrity(DWORD*) { return QRVN_E_NOT_IMPLEMENTED; 
 HRESULT CDbManagerSync::DeleteItem(CDbTransaction* tr, int uid, int kind)
 {
     int deletedFlag = 0;
-    DbExec_I_LOCK(&m_db, tr, uid, kind, COleDateTime(), FALSE, TRUE, deletedFlag, nullptr);
+    DbExec_I_LOCK(&GetConnection(), tr, uid, kind, COleDateTime(), FALSE, TRUE, deletedFlag, nullptr);
     HRESULT refused = 0;
     try {
-        DbExec_X_ITEM(&m_db, tr, uid);
+        DbExec_X_ITEM(&GetConnection(), tr, uid);
     } catch (CDbStatus* status) {
         refused = status->GetCode();
         SYNC_LOG_ERROR(refused, status->GetErrorTextLine());
         delete status;
     }
-    DbExec_D_LOCK(&m_db, tr, uid);
+    DbExec_D_LOCK(&GetConnection(), tr, uid);
     return refused;
 }
 
 HRESULT CDbManagerSync::SetSyncMode()
 {
     return RunDbTransaction(
-        GetConnection(), TransactionMode::WriteNoWait, [&](CDbTransaction& tr) { DbExec_S_S_MODE(&m_db, &tr, 1); },
-        __FILE__, __LINE__);
+        GetConnection(), TransactionMode::WriteNoWait,
+        [&](CDbTransaction& tr) { DbExec_S_S_MODE(&GetConnection(), &tr, 1); }, __FILE__, __LINE__);
 }
 
 HRESULT CDbManagerSync::GetSyncResult(int deviceType, int& result, FILETIME& lastSync, FILETIME& lastSyncLocal)
@@ -159,7 +159,9 @@ HRESULT CDbManagerSync::GetSyncResult(int deviceType, int& result, FILETIME& las
     lastSyncLocal = FILETIME{0, 0};
     return RunDbTransaction(
         GetConnection(), TransactionMode::ReadNoWait,
-        [&](CDbTransaction& tr) { DbExec_S_G_RESULT(&m_db, &tr, m_user, deviceType, result, lastSync, lastSyncLocal); },
+        [&](CDbTransaction& tr) {
+            DbExec_S_G_RESULT(&GetConnection(), &tr, m_user, deviceType, result, lastSync, lastSyncLocal);
+        },
         __FILE__, __LINE__);
 }
 
@@ -188,7 +190,7 @@ HRESULT CDbManagerSync::SaveSyncResult(const SyncResultRecord& record)
     return RunDbTransaction(
         GetConnection(), TransactionMode::WriteNoWait,
         [&](CDbTransaction& tr) {
-            DbExec_S_U_RESULT(&m_db, &tr, m_user, record.deviceType, record.result, record.time, m_modifier,
+            DbExec_S_U_RESULT(&GetConnection(), &tr, m_user, record.deviceType, record.result, record.time, m_modifier,
                               FlagsOf(record));
         },
         __FILE__, __LINE__);
@@ -200,7 +202,7 @@ HRESULT CDbManagerSync::SaveMasterCategory(CCategoryObj& category)
     // for it and numbers past it, as every other category save does.
     return RunDbTransaction(
         GetConnection(), TransactionMode::WriteWait,
-        [&](CDbTransaction& tr) { DbExec_IU_MCATEGORY(&m_db, &tr, category, 0); }, __FILE__, __LINE__);
+        [&](CDbTransaction& tr) { DbExec_IU_MCATEGORY(&GetConnection(), &tr, category, 0); }, __FILE__, __LINE__);
 }
 
 CString CDbManagerSync::ReadItemGuid(CDbTransaction& tr, int uid)
@@ -209,7 +211,7 @@ CString CDbManagerSync::ReadItemGuid(CDbTransaction& tr, int uid)
     condition.AddLong(COLID_UID, uid);
     CSQLDataGetter row;
     row.AddStringColumn(COLID_GUID, 250);
-    CDbRowSet rows(&m_db, &tr);
+    CDbRowSet rows(&GetConnection(), &tr);
     rows.Open(BuildTableSelectText(row, "BASE", &condition), &condition, row, QDB_SITE);
     rows.FetchOne(QDB_SITE);
     const CString guid = row.GetString(COLID_GUID);

@@ -86,7 +86,7 @@ public:
     void SaveCategoryIn(CDbTransaction& tr, CCategoryObj& category, int secondId) override;
 
     // IDbUserDirectory: the session's user; the library keeps no user records.
-    CString GetSessionUserName() const override { return m_db.GetUser(); }
+    CString GetSessionUserName() const override { return GetConnection().GetUser(); }
     bool FindUserLevels(const CString&, DbUserLevels&) const override { return false; }
 
     // Removes an item for good under its lock (I_LOCK, X_ITEM, D_LOCK) in the caller's transaction. A lock
@@ -119,7 +119,7 @@ public:
     // ---- What the engine's database side uses ----
     // The library's own connection, for statements run in a transaction of the session (RunDbTransaction
     // over GetConnection(): a body that answers a code other than 0 rolls back and answers it).
-    CDbDataBase* GetSyncDb() { return &m_db; }
+    CDbDataBase* GetSyncDb() { return &GetConnection(); }
     // Writes a synchronized event (3), contact (4) or task (6) in the caller's transaction under the
     // modifier "#" + user: a new item is inserted, a stored one updated under its lock (contacts and
     // tasks refused with 0x800405C5 when stored later than loaded). A refusal is answered as its code

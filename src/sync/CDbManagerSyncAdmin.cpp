@@ -14,7 +14,9 @@ HRESULT CDbManagerSync::ReadServerNumber(int root, const CString& keyPath, const
 {
     return RunDbTransaction(
         GetConnection(), TransactionMode::ReadNoWait,
-        [&](CDbTransaction& tr) { number = DbExec_RGETLONG(&m_db, &tr, root, keyPath, valueName, defaultValue); },
+        [&](CDbTransaction& tr) {
+            number = DbExec_RGETLONG(&GetConnection(), &tr, root, keyPath, valueName, defaultValue);
+        },
         __FILE__, __LINE__);
 }
 
@@ -23,7 +25,9 @@ HRESULT CDbManagerSync::ReadServerText(int root, const CString& keyPath, const C
 {
     return RunDbTransaction(
         GetConnection(), TransactionMode::ReadNoWait,
-        [&](CDbTransaction& tr) { text = DbExec_RGETTEXT(&m_db, &tr, root, keyPath, valueName, defaultText); },
+        [&](CDbTransaction& tr) {
+            text = DbExec_RGETTEXT(&GetConnection(), &tr, root, keyPath, valueName, defaultText);
+        },
         __FILE__, __LINE__);
 }
 
@@ -31,21 +35,22 @@ HRESULT CDbManagerSync::ReadServerFile(const CString& fileName, std::vector<BYTE
 {
     return RunDbTransaction(
         GetConnection(), TransactionMode::ReadNoWait,
-        [&](CDbTransaction& tr) { return DbExec_RGETFILE(&m_db, &tr, fileName, data); }, __FILE__, __LINE__);
+        [&](CDbTransaction& tr) { return DbExec_RGETFILE(&GetConnection(), &tr, fileName, data); }, __FILE__, __LINE__);
 }
 
 HRESULT CDbManagerSync::GetLastNotificationNumber(int& number)
 {
     return RunDbTransaction(
         GetConnection(), TransactionMode::ReadNoWait,
-        [&](CDbTransaction& tr) { number = DbExec_G_NOTIFICATIONS(&m_db, &tr); }, __FILE__, __LINE__);
+        [&](CDbTransaction& tr) { number = DbExec_G_NOTIFICATIONS(&GetConnection(), &tr); }, __FILE__, __LINE__);
 }
 
 HRESULT CDbManagerSync::GetSyncPermission(const CString& user, int deviceType, int& access)
 {
     return RunDbTransaction(
         GetConnection(), TransactionMode::ReadNoWait,
-        [&](CDbTransaction& tr) { access = DbExec_S_G_PERMISSION(&m_db, &tr, user, deviceType); }, __FILE__, __LINE__);
+        [&](CDbTransaction& tr) { access = DbExec_S_G_PERMISSION(&GetConnection(), &tr, user, deviceType); }, __FILE__,
+        __LINE__);
 }
 
 HRESULT CDbManagerSync::ReadDeviceCounters(int, int)
@@ -57,7 +62,7 @@ HRESULT CDbManagerSync::DeleteGroup(int groupId)
 {
     return RunDbTransaction(
         GetConnection(), TransactionMode::WriteNoWait,
-        [&](CDbTransaction& tr) { return DbExec_D_GROUP(&m_db, &tr, groupId); }, __FILE__, __LINE__);
+        [&](CDbTransaction& tr) { return DbExec_D_GROUP(&GetConnection(), &tr, groupId); }, __FILE__, __LINE__);
 }
 
 HRESULT CDbManagerSync::EnumGroups(CDbUserGroupStorage& groups)
@@ -65,9 +70,9 @@ HRESULT CDbManagerSync::EnumGroups(CDbUserGroupStorage& groups)
     return RunDbTransaction(
         GetConnection(), TransactionMode::ReadNoWait,
         [&](CDbTransaction& tr) {
-            DbExec_E_GROUPS(&m_db, &tr, groups);
+            DbExec_E_GROUPS(&GetConnection(), &tr, groups);
             for (int i = 0; i < groups.GetCount(); ++i)
-                DbExec_GROUPUSERS(&m_db, &tr, *groups.GetAt(i));
+                DbExec_GROUPUSERS(&GetConnection(), &tr, *groups.GetAt(i));
         },
         __FILE__, __LINE__);
 }
@@ -77,9 +82,9 @@ HRESULT CDbManagerSync::GetGroup(CDbUserGroupObj& group)
     return RunDbTransaction(
         GetConnection(), TransactionMode::ReadNoWait,
         [&](CDbTransaction& tr) {
-            if (const HRESULT result = DbExec_G_GROUP(&m_db, &tr, group); result != 0)
+            if (const HRESULT result = DbExec_G_GROUP(&GetConnection(), &tr, group); result != 0)
                 return result;
-            DbExec_GROUPUSERS(&m_db, &tr, group);
+            DbExec_GROUPUSERS(&GetConnection(), &tr, group);
             return HRESULT(0);
         },
         __FILE__, __LINE__);
@@ -93,12 +98,12 @@ HRESULT CDbManagerSync::SaveGroup(CDbUserGroupObj& group)
         [&](CDbTransaction& tr) {
             if (saved.m_id == 0 || !saved.IsEveryone()) {
                 const CString owner = saved.m_owner.IsEmpty() ? m_user : saved.m_owner;
-                if (const HRESULT hr = DbExec_I_GROUP(&m_db, &tr, saved, owner); hr != 0)
+                if (const HRESULT hr = DbExec_I_GROUP(&GetConnection(), &tr, saved, owner); hr != 0)
                     return hr;
-                DbExec_D_GROUPUSERS(&m_db, &tr, saved.m_id);
-                DbExec_I_GROUPUSER(&m_db, &tr, saved);
+                DbExec_D_GROUPUSERS(&GetConnection(), &tr, saved.m_id);
+                DbExec_I_GROUPUSER(&GetConnection(), &tr, saved);
             }
-            DbExec_I_GROUPU(&m_db, &tr, saved.m_id, m_user, saved.m_visible != 0);
+            DbExec_I_GROUPU(&GetConnection(), &tr, saved.m_id, m_user, saved.m_visible != 0);
             return HRESULT(0);
         },
         __FILE__, __LINE__);
@@ -113,5 +118,5 @@ HRESULT CDbManagerSync::EnumUserRights(std::vector<CDbUserObj>& users)
     users.clear();
     return RunDbTransaction(
         GetConnection(), TransactionMode::ReadNoWait,
-        [&](CDbTransaction& tr) { DbExec_E_USERRIGHTS(&m_db, &tr, users); }, __FILE__, __LINE__);
+        [&](CDbTransaction& tr) { DbExec_E_USERRIGHTS(&GetConnection(), &tr, users); }, __FILE__, __LINE__);
 }

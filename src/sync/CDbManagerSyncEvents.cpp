@@ -59,7 +59,7 @@ HRESULT CDbManagerSync::UpdateEvent(CDbTransaction* tr, CEventObj* event, const 
         CEventInstance* exception = occurrence ? event->FindException(*occurrence) : nullptr;
         if (exception == nullptr)
             QDB_THROW_CODE(QRVN_E_INVALID_DATA, event->GetStoredName());
-        WriteException(m_db, *tr, *event, *exception);
+        WriteException(GetConnection(), *tr, *event, *exception);
         return 0;
     }
     // A reminder the source had running is not this database's to keep.
@@ -75,7 +75,7 @@ HRESULT CDbManagerSync::UpdateEvent(CDbTransaction* tr, CEventObj* event, const 
     if (event->GetGuid().IsEmpty())
         event->SetGuid(GenerateItemUid());
 
-    DbExec_I_EVENT(&m_db, tr, *event, &m_modifier);
+    DbExec_I_EVENT(&GetConnection(), tr, *event, &m_modifier);
     InsertEventParts(*tr, *event);
     return 0;
 }
@@ -83,16 +83,16 @@ HRESULT CDbManagerSync::UpdateEvent(CDbTransaction* tr, CEventObj* event, const 
 void CDbManagerSync::InsertEventParts(CDbTransaction& tr, CEventObj& event)
 {
     // The categories go in with the event: a category made for it this session is linked at once.
-    DbExec_I_CATEGORY(&m_db, &tr, event, kInsertFieldMask, kInsertChangeFlags);
-    DbExec_I_REMINDER(&m_db, &tr, event);
+    DbExec_I_CATEGORY(&GetConnection(), &tr, event, kInsertFieldMask, kInsertChangeFlags);
+    DbExec_I_REMINDER(&GetConnection(), &tr, event);
     FILETIME modified{};
-    DbExec_BASE(&m_db, &tr, event.GetUid(), modified);
+    DbExec_BASE(&GetConnection(), &tr, event.GetUid(), modified);
     event.SetModified(modified);
-    DbExec_I_LOG2(&m_db, &tr, event.GetUid(), kEventKind, nullptr, 'I', event.GetStoredName());
+    DbExec_I_LOG2(&GetConnection(), &tr, event.GetUid(), kEventKind, nullptr, 'I', event.GetStoredName());
     event.SetLoadFlags(itemload::kHeldInFull);
     event.SetUserCreated(m_modifier);
     event.SetUserModified(m_modifier);
-    if (m_db.GetUser() == event.GetUserOwner())
+    if (GetConnection().GetUser() == event.GetUserOwner())
         event.SetLoadFlags(itemload::kOwner);
     WriteEventExceptions(tr, event);
 }
@@ -102,7 +102,7 @@ void CDbManagerSync::WriteEventExceptions(CDbTransaction& tr, CEventObj& event)
     if (!event.IsRecurring())
         return;
     for (int i = 0; i < event.GetExceptionCount(); ++i)
-        WriteException(m_db, tr, event, *event.GetExceptionAt(i));
+        WriteException(GetConnection(), tr, event, *event.GetExceptionAt(i));
 }
 
 void CDbManagerSync::SaveEventIn(CDbTransaction& tr, CEventObj& event, bool& locked)
@@ -115,7 +115,7 @@ void CDbManagerSync::SaveEventIn(CDbTransaction& tr, CEventObj& event, bool& loc
         // Checked before anything adds the owner: an event nobody may see is Google's data error.
         if (event.GetUsers().GetSize() == 0 && event.GetAccessCode() != itemaccess::kCodeSharedWithAll)
             QDB_THROW_CODE(syncdb::kNoUsers, event.GetStoredName());
-        DbExec_I_EVENT(&m_db, &tr, event, &m_modifier);
+        DbExec_I_EVENT(&GetConnection(), &tr, event, &m_modifier);
         // An event stored without a GUID got a new one from the database: the binding keeps it.
         if (event.GetGuid().IsEmpty())
             event.SetGuid(ReadItemGuid(tr, event.GetUid()));
@@ -127,18 +127,18 @@ void CDbManagerSync::SaveEventIn(CDbTransaction& tr, CEventObj& event, bool& loc
     // The exceptions are written again from the event's list below. Occurrences deleted here stay
     // deleted unless the pattern itself was replaced, when no stored date fits any more.
     const bool keepDeleted = event.IsRecurring() && !event.HasLoadFlags(itemload::kPatternReplaced);
-    DbExec_D_EVENTXS(&m_db, &tr, event.GetUid(), keepDeleted ? FALSE : TRUE, nullptr);
-    DbExec_U_EVENT(&m_db, &tr, event, kUpdateFieldMask, kUpdateChangeFlags, &m_modifier);
-    DbReplaceCategories(&m_db, &tr, event, kUpdateFieldMask, kUpdateChangeFlags);
-    DbExec_U_REMINDER(&m_db, &tr, event, kUpdateFieldMask, kUpdateChangeFlags);
-    DbExec_I_LOG2(&m_db, &tr, event.GetUid(), kEventKind, nullptr, 'U', CString());
+    DbExec_D_EVENTXS(&GetConnection(), &tr, event.GetUid(), keepDeleted ? FALSE : TRUE, nullptr);
+    DbExec_U_EVENT(&GetConnection(), &tr, event, kUpdateFieldMask, kUpdateChangeFlags, &m_modifier);
+    DbReplaceCategories(&GetConnection(), &tr, event, kUpdateFieldMask, kUpdateChangeFlags);
+    DbExec_U_REMINDER(&GetConnection(), &tr, event, kUpdateFieldMask, kUpdateChangeFlags);
+    DbExec_I_LOG2(&GetConnection(), &tr, event.GetUid(), kEventKind, nullptr, 'U', CString());
     WriteEventExceptions(tr, event);
     event.ClearLoadFlags(itemload::kPatternReplaced);
     // The binding keeps the time the event ends up with, after its exceptions stamped it.
     FILETIME modified{};
-    DbExec_BASE(&m_db, &tr, event.GetUid(), modified);
+    DbExec_BASE(&GetConnection(), &tr, event.GetUid(), modified);
     event.SetModified(modified);
-    DbExec_D_LOCK(&m_db, &tr, event.GetUid());
+    DbExec_D_LOCK(&GetConnection(), &tr, event.GetUid());
     locked = false;
 }
 

@@ -67,7 +67,7 @@ HRESULT CDbManagerSync::SaveSyncItem(CDbTransaction& tr, int kind, CBaseObj& ite
 void CDbManagerSync::ReleaseItemLock(CDbTransaction& tr, int uid)
 {
     try {
-        DbExec_D_LOCK(&m_db, &tr, uid);
+        DbExec_D_LOCK(&GetConnection(), &tr, uid);
     } catch (CDbStatus* status) {
         SYNC_LOG_ERROR(status->GetCode(), status->GetErrorTextLine());
         delete status;
@@ -78,7 +78,7 @@ void CDbManagerSync::LockForUpdate(CDbTransaction& tr, CBaseObj& item, bool chec
 {
     int deletedFlag = 0;
     const FILETIME loaded = item.GetModified();
-    DbExec_I_LOCK(&m_db, &tr, item.GetUid(), item.GetKind(), COleDateTime(), FALSE, TRUE, deletedFlag,
+    DbExec_I_LOCK(&GetConnection(), &tr, item.GetUid(), item.GetKind(), COleDateTime(), FALSE, TRUE, deletedFlag,
                   checkModified ? &loaded : nullptr);
     locked = true;
 }
@@ -96,25 +96,25 @@ void CDbManagerSync::FinishUpdate(CDbTransaction& tr, CBaseObj& item)
 {
     if (item.HasLoadFlags(kRowWritten)) {
         FILETIME modified{};
-        DbExec_BASE(&m_db, &tr, item.GetUid(), modified);
+        DbExec_BASE(&GetConnection(), &tr, item.GetUid(), modified);
         item.SetModified(modified);
         item.ClearLoadFlags(kRowWritten);
     } else {
-        DbExec_U_MODIFIED2(&m_db, &tr, item);
+        DbExec_U_MODIFIED2(&GetConnection(), &tr, item);
     }
-    DbExec_I_LOG2(&m_db, &tr, item.GetUid(), item.GetKind(), nullptr, 'U', CString());
+    DbExec_I_LOG2(&GetConnection(), &tr, item.GetUid(), item.GetKind(), nullptr, 'U', CString());
 }
 
 void CDbManagerSync::FinishInsert(CDbTransaction& tr, CBaseObj& item)
 {
     FILETIME modified{};
-    DbExec_BASE(&m_db, &tr, item.GetUid(), modified);
+    DbExec_BASE(&GetConnection(), &tr, item.GetUid(), modified);
     item.SetModified(modified);
-    DbExec_I_LOG2(&m_db, &tr, item.GetUid(), item.GetKind(), nullptr, 'I', item.GetStoredName());
+    DbExec_I_LOG2(&GetConnection(), &tr, item.GetUid(), item.GetKind(), nullptr, 'I', item.GetStoredName());
     item.SetLoadFlags(itemload::kHeldInFull);
     item.SetUserCreated(m_modifier);
     item.SetUserModified(m_modifier);
-    if (m_db.GetUser() == item.GetUserOwner())
+    if (GetConnection().GetUser() == item.GetUserOwner())
         item.SetLoadFlags(itemload::kOwner);
 }
 
@@ -124,17 +124,17 @@ void CDbManagerSync::SaveContactIn(CDbTransaction& tr, CContactObj& contact, boo
     if (contact.GetUid() != 0) {
         PrepareItemForSave(contact, int(words.fieldMask), int(words.updateFlags));
         LockForUpdate(tr, contact, true, locked);
-        DbExec_U_CONTACT(&m_db, &tr, contact, words.fieldMask, words.updateFlags, &m_modifier);
+        DbExec_U_CONTACT(&GetConnection(), &tr, contact, words.fieldMask, words.updateFlags, &m_modifier);
         if (words.fieldMask & kContactFieldValueBits) {
-            DbExec_D_FIELDVALUES(&m_db, &tr, contact.GetUid());
-            DbExec_I_FIELDVALUE(&m_db, &tr, contact);
-            DbExec_D_CONTACT_FIELDORDERS(&m_db, &tr, contact.GetUid());
-            DbExec_I_CONTACT_FIELDORDER(&m_db, &tr, contact);
+            DbExec_D_FIELDVALUES(&GetConnection(), &tr, contact.GetUid());
+            DbExec_I_FIELDVALUE(&GetConnection(), &tr, contact);
+            DbExec_D_CONTACT_FIELDORDERS(&GetConnection(), &tr, contact.GetUid());
+            DbExec_I_CONTACT_FIELDORDER(&GetConnection(), &tr, contact);
         }
-        DbReplaceCategories(&m_db, &tr, contact, words.fieldMask, words.updateFlags);
+        DbReplaceCategories(&GetConnection(), &tr, contact, words.fieldMask, words.updateFlags);
         TakeAllowedFlag(contact);
         FinishUpdate(tr, contact);
-        DbExec_D_LOCK(&m_db, &tr, contact.GetUid());
+        DbExec_D_LOCK(&GetConnection(), &tr, contact.GetUid());
         locked = false;
         return;
     }
@@ -142,10 +142,10 @@ void CDbManagerSync::SaveContactIn(CDbTransaction& tr, CContactObj& contact, boo
     TakeAllowedFlag(contact);
     if (contact.GetGuid().IsEmpty())
         contact.SetGuid(GenerateItemUid());
-    DbExec_I_CONTACT(&m_db, &tr, contact, &m_modifier);
-    DbExec_I_FIELDVALUE(&m_db, &tr, contact);
-    DbExec_I_CONTACT_FIELDORDER(&m_db, &tr, contact);
-    DbExec_I_CATEGORY(&m_db, &tr, contact, words.fieldMask, words.insertFlags);
+    DbExec_I_CONTACT(&GetConnection(), &tr, contact, &m_modifier);
+    DbExec_I_FIELDVALUE(&GetConnection(), &tr, contact);
+    DbExec_I_CONTACT_FIELDORDER(&GetConnection(), &tr, contact);
+    DbExec_I_CATEGORY(&GetConnection(), &tr, contact, words.fieldMask, words.insertFlags);
     FinishInsert(tr, contact);
 }
 
@@ -155,11 +155,11 @@ void CDbManagerSync::SaveTaskIn(CDbTransaction& tr, CTaskObj& task, bool& locked
     if (task.GetUid() != 0) {
         PrepareItemForSave(task, int(words.fieldMask), int(words.updateFlags));
         LockForUpdate(tr, task, true, locked);
-        DbExec_U_TASK(&m_db, &tr, task, words.fieldMask, words.updateFlags, &m_modifier);
-        DbReplaceCategories(&m_db, &tr, task, words.fieldMask, words.updateFlags);
+        DbExec_U_TASK(&GetConnection(), &tr, task, words.fieldMask, words.updateFlags, &m_modifier);
+        DbReplaceCategories(&GetConnection(), &tr, task, words.fieldMask, words.updateFlags);
         TakeAllowedFlag(task);
         FinishUpdate(tr, task);
-        DbExec_D_LOCK(&m_db, &tr, task.GetUid());
+        DbExec_D_LOCK(&GetConnection(), &tr, task.GetUid());
         locked = false;
         return;
     }
@@ -167,7 +167,7 @@ void CDbManagerSync::SaveTaskIn(CDbTransaction& tr, CTaskObj& task, bool& locked
     TakeAllowedFlag(task);
     if (task.GetGuid().IsEmpty())
         task.SetGuid(GenerateItemUid());
-    DbExec_I_TASK(&m_db, &tr, task, &m_modifier);
-    DbExec_I_CATEGORY(&m_db, &tr, task, words.fieldMask, words.insertFlags);
+    DbExec_I_TASK(&GetConnection(), &tr, task, &m_modifier);
+    DbExec_I_CATEGORY(&GetConnection(), &tr, task, words.fieldMask, words.insertFlags);
     FinishInsert(tr, task);
 }

@@ -25,8 +25,8 @@ public:
 
     void AttachTo(const std::string& path)
     {
-        ASSERT_EQ(m_db.Attach(m_db.m_status, kDbProtocolLocal, 0, CString(), CString(path.c_str()), kAdmin, CString(),
-                              kStandardRole, u"UTF8"),
+        ASSERT_EQ(GetConnection().Attach(GetConnection().m_status, kDbProtocolLocal, 0, CString(),
+                                         CString(path.c_str()), kAdmin, CString(), kStandardRole, u"UTF8"),
                   0);
     }
 };

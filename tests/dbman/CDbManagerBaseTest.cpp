@@ -14,7 +14,7 @@ public:
 
     void AttachTo(const dbtest::SchemaSourceDatabase& database)
     {
-        ASSERT_EQ(database.AttachAs(m_db), 0) << dbtest::EngineError(m_db);
+        ASSERT_EQ(database.AttachAs(GetConnection()), 0) << dbtest::EngineError(GetConnection());
     }
 };
 
