@@ -7,9 +7,11 @@
 // operation follows (one transaction per operation, exceptions turned into a result code at the
 // operation's edge).
 //
-// The operations live one file per family (CDbManagerContacts.cpp, CDbManagerEvents.cpp,
-// CDbManagerFolders.cpp, CDbManagerSettings.cpp ...); what every item kind shares is in
-// CDbManagerItems.cpp.
+// The item operations keep their names here, as the face the program calls, and delegate to one
+// small class per family over the session (CDbEventFamily, CDbTaskFamily, CDbContactFamily,
+// CDbNoteFamily, CDbFolderFamily, CDbCategoryFamily, CDbEnumFamily; CDbManagerFamilies.cpp); what
+// every item kind shares is in CDbManagerItems.cpp, the session's own operations one file per subject
+// (CDbManagerConnect.cpp, CDbManagerSettings.cpp ...).
 //
 // The application around the manager (item manager, main window, views) is reached through
 // IDbSessionHost; without a host the manager behaves as a program without windows.
@@ -490,6 +492,16 @@ protected:
     CryptKey m_cryptKey;
 
 private:
+    // The families of operations (CDbEventFamily.h ...) the session's face delegates to share its
+    // save steps and rules.
+    friend class CDbEventFamily;
+    friend class CDbTaskFamily;
+    friend class CDbContactFamily;
+    friend class CDbNoteFamily;
+    friend class CDbFolderFamily;
+    friend class CDbCategoryFamily;
+    friend class CDbEnumFamily;
+
     DbNotificationState& NotificationState();
     HWND NotifyWindow() const;
     IDbNotificationView* ActiveView() const;

@@ -157,7 +157,6 @@ public:
     const CDbDataBase& GetConnection() const { return m_db; }
 
 protected:
-
     // The owner and user rules every manager applies before an item is written. A new item takes the
     // connection's user as current user and owner where it names none, and its owner joins its users; a
     // stored item must name its owner (or, without one, its current user) among its users, else refusal

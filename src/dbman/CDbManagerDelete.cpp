@@ -1,5 +1,5 @@
-// The delete operations of CDbManager: moving an item into a deleted-items folder, removing it for good,
-// and the deletes of contacts, notes and tasks (a whole item or one occurrence of a task).
+// The delete operations of CDbManager that every item kind shares: moving an item into a deleted-items
+// folder and removing it for good (the kinds' deletes are their families').
 
 #include "dbman/CDbManager.h"
 
@@ -98,68 +98,4 @@ void CDbManager::DeleteItemIn(CDbTransaction& tr, int deletedFolderUid, CBaseObj
     PurgeItemIn(tr, item.GetUid(), item.GetKind(), passThrough);
     item.SetStateFlags(itemstate::kDeleted);
     item.SetLoadFlags(itemload::kGone);
-}
-
-HRESULT CDbManager::DeleteContact(CContactObj& contact, BOOL forGood)
-{
-    return RunDbTransaction(
-        GetConnection(), TransactionMode::WriteWait,
-        [&](CDbTransaction& tr) { DeleteContactIn(tr, 0, contact, forGood); }, __FILE__, __LINE__,
-        QRVN_E_UNEXPECTED_EXCEPTION);
-}
-
-void CDbManager::DeleteContactIn(CDbTransaction& tr, int deletedFolderUid, CContactObj& contact, BOOL forGood)
-{
-    DeleteItemIn(tr, deletedFolderUid, contact, forGood, TRUE);
-}
-
-HRESULT CDbManager::DeleteNote(CNoteObj& note, BOOL forGood)
-{
-    return RunDbTransaction(
-        GetConnection(), TransactionMode::WriteWait, [&](CDbTransaction& tr) { DeleteNoteIn(tr, 0, note, forGood); },
-        __FILE__, __LINE__, QRVN_E_UNEXPECTED_EXCEPTION);
-}
-
-void CDbManager::DeleteNoteIn(CDbTransaction& tr, int deletedFolderUid, CNoteObj& note, BOOL forGood)
-{
-    DeleteItemIn(tr, deletedFolderUid, note, forGood, TRUE);
-}
-
-HRESULT CDbManager::DeleteTask(CTaskObj& task, const COleDateTime& occurrence, BOOL oneOccurrence, BOOL forGood)
-{
-    return RunDbTransaction(
-        GetConnection(), TransactionMode::WriteWait,
-        [&](CDbTransaction& tr) { DeleteTaskIn(tr, task, occurrence, oneOccurrence, forGood, TRUE); }, __FILE__,
-        __LINE__, QRVN_E_UNEXPECTED_EXCEPTION);
-}
-
-void CDbManager::DeleteTaskIn(CDbTransaction& tr, CTaskObj& task, const COleDateTime& occurrence, BOOL oneOccurrence,
-                              BOOL forGood, BOOL passThrough)
-{
-    if (oneOccurrence)
-        DeleteTaskOccurrenceIn(tr, task, occurrence, forGood, passThrough);
-    else
-        DeleteItemIn(tr, 0, task, forGood, passThrough);
-}
-
-void CDbManager::DeleteTaskOccurrenceIn(CDbTransaction& tr, CTaskObj& task, const COleDateTime& occurrence,
-                                        BOOL forGood, BOOL passThrough)
-{
-    CTaskObj split;
-    const COleDateTime due = task.IsRecurring() ? task.GetNextOccurrence(occurrence) : occurrence;
-    const int result = task.CompleteOccurrence(split, due, GetCurrentDate());
-    if (result == taskcompletion::kFailed)
-        QDB_THROW_CODE(QRVN_E_UNEXPECTED_EXCEPTION, task.GetGuid());
-    if (result == taskcompletion::kNotSplit) {
-        task.SetReminderFlags(task.GetReminderFlags() & ~reminderflag::kSnoozed);
-        DeleteItemIn(tr, 0, task, forGood, passThrough);
-        return;
-    }
-    // The series goes on under its own identity; the completed one-off the split made is not kept.
-    task.SetUid(split.GetUid());
-    task.SetGuid(split.GetGuid());
-    if (forGood)
-        UpdateTaskIn(tr, task, kTaskWordsFieldMask, kTaskWordsChangeFlags);
-    else
-        SaveTaskIn(tr, task, kTaskWordsFieldMask, kTaskWordsChangeFlags);
 }

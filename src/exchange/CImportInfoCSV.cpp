@@ -7,6 +7,7 @@
 #include "core/paths/PathHelpers.h"
 #include "db/CDbStatus.h"
 #include "dbman/CDbManager.h"
+#include "dbman/CDbCategoryFamily.h"
 #include "exchange/CImportInfoICAL.h"
 #include "exchange/ImportFields.h"
 #include "exchange/ICalReaderSupport.h"
@@ -42,7 +43,7 @@ public:
     explicit CsvCategoryStore(CImportInfoCSV& info) : m_info(info) {}
     HRESULT WriteCategory(CCategoryObj& category) override
     {
-        DbExec_IU_MCATEGORY(&m_info.m_dbManager->GetConnection(), m_info.m_transaction, category, 0);
+        CDbCategoryFamily(*m_info.m_dbManager).WriteImportedCategoryIn(*m_info.m_transaction, category, 0);
         return 0;
     }
     void SaveImportedItem(CBaseObj&, const COleDateTime&, int, DWORD) override {}

@@ -10,6 +10,7 @@
 #include "db/CDbTransaction.h"
 #include "db/DbOperationBoundary.h"
 #include "dbman/CDbManager.h"
+#include "dbman/CDbFolderFamily.h"
 #include "exchange/CImportInfoPVRA.h"
 #include "exchange/CThreadImportBase.h"
 #include "exchange/ImportFolders.h"
@@ -161,7 +162,7 @@ HRESULT CThreadImportPVRA::ChooseBaseFolders(CImportInfoPVRA& context, CDbTransa
     };
     const int top = create(m_folderTree.m_uid, u"Imported from Plovander", kFolderTakesNoItems);
     context.m_eventsFolder = UINT(create(top, u"Calendar", foldertype::kEvents));
-    DbExec_U_FOLDERCHECK(&m_dbManager->GetConnection(), &transaction, kCalendarSection, int(context.m_eventsFolder), 1);
+    CDbFolderFamily(*m_dbManager).SetFolderCheckedIn(transaction, kCalendarSection, int(context.m_eventsFolder), 1);
     context.m_tasksFolder = UINT(create(top, u"Tasks", foldertype::kTasks));
     return 0;
 }

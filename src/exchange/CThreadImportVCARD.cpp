@@ -7,6 +7,7 @@
 #include "db/DbOperationBoundary.h"
 #include "db/LogDbStatus.h"
 #include "dbman/CDbManager.h"
+#include "dbman/CDbFolderFamily.h"
 #include "exchange/CImportDbStore.h"
 #include "exchange/ImportFolders.h"
 #include "exchange/IImportItemStore.h"
@@ -438,7 +439,7 @@ int GetOrCreateContactSubfolder(CVCardImportContext& context, int parentUid, con
         QLOG_ERROR(added, name);
     if (!parent->m_expanded) {
         parent->m_expanded = 1;
-        DbExec_IU_FOLDERU_EXPAND(&context.m_dbManager->GetConnection(), context.m_transaction, parentUid, 1);
+        CDbFolderFamily(*context.m_dbManager).SetFolderExpandedIn(*context.m_transaction, parentUid, 1);
     }
     return folder.m_uid;
 }

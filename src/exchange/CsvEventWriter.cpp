@@ -5,6 +5,7 @@
 #include "core/text/StringConversions.h"
 #include "db/LogDbStatus.h"
 #include "dbman/CDbManager.h"
+#include "dbman/CDbFolderFamily.h"
 #include "exchange/csv/CFileCSV.h"
 #include "items/CBaseRecurrenceImpl.h"
 #include "items/CCategoryMan.h"
@@ -163,7 +164,7 @@ HRESULT WriteCsvEvents(const CsvExportContext& context, const CUIntArray& eventU
 HRESULT ExportFolderToCSV(int folderUid, const CsvExportContext& context)
 {
     CUIntArray uids;
-    DbExec_E_FOLDERCONTENT(&context.dbManager->GetConnection(), context.transaction, folderUid, itemkind::kEvent, uids);
+    CDbFolderFamily(*context.dbManager).ListFolderContentIn(*context.transaction, folderUid, itemkind::kEvent, uids);
     const HRESULT hr = WriteCsvEventHeader(context);
     if (hr != 0 || uids.GetSize() == 0)
         return hr;

@@ -2,6 +2,7 @@
 
 #include "core/log/CLogMan.h"
 #include "dbman/CDbManager.h"
+#include "dbman/CDbFolderFamily.h"
 #include "exchange/CICalContext.h"
 #include "exchange/ExportWriters.h"
 #include "exchange/ICalDocument.h"
@@ -17,7 +18,7 @@ namespace {
 CUIntArray ListFolderItems(const ExportContext& context, int folderUid, int kind)
 {
     CUIntArray uids;
-    DbExec_E_FOLDERCONTENT(&context.dbManager->GetConnection(), context.transaction, folderUid, kind, uids);
+    CDbFolderFamily(*context.dbManager).ListFolderContentIn(*context.transaction, folderUid, kind, uids);
     return uids;
 }
 

@@ -5,6 +5,7 @@
 #include "core/paths/Profile.h"
 #include "db/LogDbStatus.h"
 #include "dbman/CDbManager.h"
+#include "dbman/CDbFolderFamily.h"
 #include "exchange/CExportFile.h"
 #include "exchange/ExportWriters.h"
 #include "items/CContactObj.h"
@@ -48,7 +49,7 @@ void ExportFolderContactsToVCardFiles(int folderUid, const CString& destination,
 {
     QLOG_LINE(u"<src>", 1);
     CUIntArray uids;
-    DbExec_E_FOLDERCONTENT(&context.dbManager->GetConnection(), context.transaction, folderUid, itemkind::kContact, uids);
+    CDbFolderFamily(*context.dbManager).ListFolderContentIn(*context.transaction, folderUid, itemkind::kContact, uids);
     for (int i = 0; i < uids.GetSize(); ++i)
         ExportContactToVCardFile(int(uids[i]), destination, context);
 }

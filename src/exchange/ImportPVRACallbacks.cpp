@@ -10,6 +10,8 @@
 #include "core/windowing/ColorShades.h"
 #include "db/DbOperationBoundary.h"
 #include "dbman/CDbManager.h"
+#include "dbman/CDbFolderFamily.h"
+#include "dbman/CDbCategoryFamily.h"
 #include "exchange/CEventObjPVRA.h"
 #include "exchange/CImportInfoPVRA.h"
 #include "exchange/CTaskObjPVRA.h"
@@ -62,14 +64,14 @@ UINT EnsureCategory(CImportInfoPVRA& context, const CString& name)
         if ((existing->m_flags & kBothItemKinds) != kBothItemKinds) {
             CCategoryObj copy(*existing);
             copy.m_flags |= kBothItemKinds;
-            DbExec_IU_MCATEGORY(&context.m_dbManager->GetConnection(), context.m_transaction, copy, 0);
+            CDbCategoryFamily(*context.m_dbManager).WriteImportedCategoryIn(*context.m_transaction, copy, 0);
             existing->m_flags |= kBothItemKinds;
         }
         return existing->m_uid;
     }
     QLOG_LINE(name, 0);
     CCategoryObj category = NewCategory(name, kBothItemKinds);
-    DbExec_IU_MCATEGORY(&context.m_dbManager->GetConnection(), context.m_transaction, category, 0);
+    CDbCategoryFamily(*context.m_dbManager).WriteImportedCategoryIn(*context.m_transaction, category, 0);
     categories.AddOrUpdate(category);
     return category.m_uid;
 }
@@ -185,7 +187,7 @@ int ImportItemTypeCallback(const char16_t* name, int typeFlag, DWORD soundFlags,
                 category.m_darkBackground = GetDarkShade(category.m_background);
                 GetColorShades(category.m_background, category.m_lightShade, category.m_darkShade);
             }
-            DbExec_IU_MCATEGORY(&info.m_dbManager->GetConnection(), info.m_transaction, category, 0);
+            CDbCategoryFamily(*info.m_dbManager).WriteImportedCategoryIn(*info.m_transaction, category, 0);
             info.m_categories->AddOrUpdate(category);
             if (soundFlags & kSoundFileKept) {
                 CString section;
@@ -249,9 +251,10 @@ UINT GetItemTargetFolder(CImportInfoPVRA& context, UINT baseFolder, int kind, bo
     AddFolderToTreeCopy(context.m_folderTree, int(baseFolder), created);
     if (base && !base->m_expanded) {
         base->m_expanded = 1;
-        DbExec_IU_FOLDERU_EXPAND(&context.m_dbManager->GetConnection(), context.m_transaction, int(baseFolder), 1);
+        CDbFolderFamily(*context.m_dbManager).SetFolderExpandedIn(*context.m_transaction, int(baseFolder), 1);
     }
     if (!hiddenFolder)
-        DbExec_U_FOLDERCHECK(&context.m_dbManager->GetConnection(), context.m_transaction, kCalendarSection, created.m_uid, 1);
+        CDbFolderFamily(*context.m_dbManager)
+            .SetFolderCheckedIn(*context.m_transaction, kCalendarSection, created.m_uid, 1);
     return UINT(created.m_uid);
 }

@@ -1,8 +1,10 @@
-// The event operations of CDbManager apart from the deletes (CDbManagerEventDelete.cpp): the save of
+// CDbEventFamily: the event operations apart from the deletes (CDbEventFamilyDelete.cpp): the save of
 // a new event, of a changed series, of one occurrence stored as an exception or returned to the
 // series, the item writer's event, and the reminder state after the user snoozed or dismissed a
 // reminder. They follow the insert and update bodies every kind shares (CDbManagerItems.cpp), with
 // the event's own steps around its stored exceptions and its reminder.
+
+#include "dbman/CDbEventFamily.h"
 
 #include "dbman/CDbManager.h"
 
@@ -26,11 +28,11 @@
 namespace {
 
 // Load flags of an event that only its saves read.
-constexpr DWORD kEventWithExceptions = 0x00010000;     // the stored exceptions are written with the event
-constexpr DWORD kEventRewriteExceptions = 0x00000800;  // changed exceptions are written again after the reminder
-constexpr DWORD kEventChangedElsewhere = 0x04000000;   // changed by another user since the copy was taken
+constexpr DWORD kEventWithExceptions = 0x00010000;    // the stored exceptions are written with the event
+constexpr DWORD kEventRewriteExceptions = 0x00000800; // changed exceptions are written again after the reminder
+constexpr DWORD kEventChangedElsewhere = 0x04000000;  // changed by another user since the copy was taken
 // Change flags the event saves test beside those of changemask.
-constexpr DWORD kChangeOccurrenceNotes = 0x1;     // counts as a change beyond the reminder
+constexpr DWORD kChangeOccurrenceNotes = 0x1; // counts as a change beyond the reminder
 constexpr DWORD kChangeDropChangedExceptions = 0x2;
 constexpr DWORD kChangeDropAllExceptions = 0x4;
 constexpr DWORD kChangeFromItemWriter = 0x20000;
@@ -93,28 +95,29 @@ void ResetOccurrenceReminder(CEventObj& event, const COleDateTime& occurrence)
 
 } // namespace
 
-HRESULT CDbManager::SaveEvent(CEventObj& event, const COleDateTime& occurrence, BOOL occurrenceFlag, DWORD fieldMask,
-                              DWORD changeFlags, CEventObj* second, DWORD secondFieldMask, DWORD secondChangeFlags)
+HRESULT CDbEventFamily::SaveEvent(CEventObj& event, const COleDateTime& occurrence, BOOL occurrenceFlag,
+                                  DWORD fieldMask, DWORD changeFlags, CEventObj* second, DWORD secondFieldMask,
+                                  DWORD secondChangeFlags)
 {
     return RunDbTransaction(
-        GetConnection(), TransactionMode::WriteWait,
+        m_session.GetConnection(), TransactionMode::WriteWait,
         [&](CDbTransaction& tr) {
             SaveEventIn(tr, event, occurrence, occurrenceFlag, fieldMask, changeFlags);
             if (second == nullptr)
                 return;
-            PrepareSaveWords(*second, secondFieldMask, secondChangeFlags);
-            PrepareNewItemCopies(*second, false, secondChangeFlags);
+            m_session.PrepareSaveWords(*second, secondFieldMask, secondChangeFlags);
+            m_session.PrepareNewItemCopies(*second, false, secondChangeFlags);
             InsertEventIn(tr, *second, secondFieldMask, secondChangeFlags);
         },
         __FILE__, __LINE__, QRVN_E_UNEXPECTED_EXCEPTION);
 }
 
-void CDbManager::SaveEventIn(CDbTransaction& tr, CEventObj& event, const COleDateTime& occurrence,
-                             BOOL occurrenceFlag, DWORD fieldMask, DWORD changeFlags)
+void CDbEventFamily::SaveEventIn(CDbTransaction& tr, CEventObj& event, const COleDateTime& occurrence,
+                                 BOOL occurrenceFlag, DWORD fieldMask, DWORD changeFlags)
 {
-    PrepareSaveWords(event, fieldMask, changeFlags);
+    m_session.PrepareSaveWords(event, fieldMask, changeFlags);
     if (event.GetUid() == 0) {
-        PrepareNewItemCopies(event, false, changeFlags);
+        m_session.PrepareNewItemCopies(event, false, changeFlags);
         InsertEventIn(tr, event, fieldMask, changeFlags);
         return;
     }
@@ -131,16 +134,16 @@ void CDbManager::SaveEventIn(CDbTransaction& tr, CEventObj& event, const COleDat
         QDB_THROW_CODE(QRVN_E_INVALID_DATA, event.GetStoredName());
 }
 
-void CDbManager::InsertEventIn(CDbTransaction& tr, CEventObj& event, DWORD fieldMask, DWORD changeFlags)
+void CDbEventFamily::InsertEventIn(CDbTransaction& tr, CEventObj& event, DWORD fieldMask, DWORD changeFlags)
 {
     ApplyEventDefaults(fieldMask, changeFlags);
-    ItemSaveSteps steps = AttachmentAndLinkSteps(event);
+    ItemSaveSteps steps = m_session.AttachmentAndLinkSteps(event);
     steps.writeItem = [this, &event](CDbTransaction& t, DWORD, DWORD) {
         RequireEventUsers(event, kDbItemWithoutUsers);
-        DbExec_I_EVENT(&GetConnection(), &t, event, nullptr);
+        DbExec_I_EVENT(&m_session.GetConnection(), &t, event, nullptr);
     };
     steps.writeItemGivesModified = true;
-    InsertItemIn(tr, event, fieldMask, changeFlags, steps);
+    m_session.InsertItemIn(tr, event, fieldMask, changeFlags, steps);
 
     if (event.IsRecurring() && (event.HasLoadFlags(kEventWithExceptions) || (changeFlags & kChangeFromItemWriter))) {
         // The item writer's event (an import's) exists only in its caller's open transaction, which no
@@ -149,16 +152,16 @@ void CDbManager::InsertEventIn(CDbTransaction& tr, CEventObj& event, DWORD field
         const bool lock = (changeFlags & kChangeFromItemWriter) == 0;
         int deleted = 0;
         if (lock)
-            DbExec_I_LOCK(&GetConnection(), &tr, event.GetUid(), itemkind::kEvent, COleDateTime(), FALSE, FALSE,
-                          deleted, nullptr);
+            DbExec_I_LOCK(&m_session.GetConnection(), &tr, event.GetUid(), itemkind::kEvent, COleDateTime(), FALSE,
+                          FALSE, deleted, nullptr);
         InsertExceptionsIn(tr, event, fieldMask, changeFlags);
         if (lock)
-            DbExec_D_LOCK(&GetConnection(), &tr, event.GetUid());
+            DbExec_D_LOCK(&m_session.GetConnection(), &tr, event.GetUid());
     }
-    DbExec_I_REMINDER(&GetConnection(), &tr, event);
+    DbExec_I_REMINDER(&m_session.GetConnection(), &tr, event);
 }
 
-void CDbManager::InsertExceptionsIn(CDbTransaction& tr, CEventObj& event, DWORD, DWORD changeFlags)
+void CDbEventFamily::InsertExceptionsIn(CDbTransaction& tr, CEventObj& event, DWORD, DWORD changeFlags)
 {
     for (int i = 0; i < event.GetExceptionCount(); ++i) {
         CEventInstance& exception = *event.GetExceptionAt(i);
@@ -177,34 +180,34 @@ void CDbManager::InsertExceptionsIn(CDbTransaction& tr, CEventObj& event, DWORD,
             }
         }
         flags |= changeFlags & kChangeFromItemWriter;
-        DbExec_I_EVENTX(&GetConnection(), &tr, event, exception, mask, flags);
-        DbSaveAttachments(&GetConnection(), &tr, event, &exception, mask, flags);
-        DbSaveLinkedItems(&GetConnection(), &tr, event, &exception, mask, flags);
+        DbExec_I_EVENTX(&m_session.GetConnection(), &tr, event, exception, mask, flags);
+        DbSaveAttachments(&m_session.GetConnection(), &tr, event, &exception, mask, flags);
+        DbSaveLinkedItems(&m_session.GetConnection(), &tr, event, &exception, mask, flags);
         event.SetLoadFlags(itemsaveflag::kReadBackModified);
     }
 }
 
-void CDbManager::UpdateEventIn(CDbTransaction& tr, CEventObj& event, DWORD fieldMask, DWORD changeFlags)
+void CDbEventFamily::UpdateEventIn(CDbTransaction& tr, CEventObj& event, DWORD fieldMask, DWORD changeFlags)
 {
     ApplyEventDefaults(fieldMask, changeFlags);
     RequireEventUsers(event, kDbItemWithoutUsers);
-    PrepareItemForSave(event, int(fieldMask), int(changeFlags));
+    m_session.PrepareItemForSave(event, int(fieldMask), int(changeFlags));
     const int entryUid = event.GetUid();
     const FILETIME copyModified = event.GetModified();
     int deleted = 0;
-    DbExec_I_LOCK(&GetConnection(), &tr, entryUid, itemkind::kEvent, COleDateTime(), FALSE, FALSE, deleted,
+    DbExec_I_LOCK(&m_session.GetConnection(), &tr, entryUid, itemkind::kEvent, COleDateTime(), FALSE, FALSE, deleted,
                   &copyModified);
 
     auto removeStored = [&](const CEventInstance& exception) {
         FILETIME modified{};
-        DbExec_D_EVENTX(&GetConnection(), &tr, entryUid, exception.GetInstanceDate(), &modified);
+        DbExec_D_EVENTX(&m_session.GetConnection(), &tr, entryUid, exception.GetInstanceDate(), &modified);
         event.SetModified(modified);
         event.SetLoadFlags(itemsaveflag::kReadBackModified);
     };
     auto writeChanged = [&](CEventInstance& exception) {
         DWORD mask = 0, flags = 0;
         UpdatedExceptionWords(exception, mask, flags);
-        DbExec_I_EVENTX(&GetConnection(), &tr, event, exception, mask, flags);
+        DbExec_I_EVENTX(&m_session.GetConnection(), &tr, event, exception, mask, flags);
         event.SetLoadFlags(itemsaveflag::kReadBackModified);
     };
 
@@ -231,21 +234,21 @@ void CDbManager::UpdateEventIn(CDbTransaction& tr, CEventObj& event, DWORD field
         event.DropMarkedExceptions();
     }
     if (!(fieldMask & changemask::kFieldSeriesUnchanged))
-        DbExec_U_EVENT(&GetConnection(), &tr, event, fieldMask, changeFlags);
+        DbExec_U_EVENT(&m_session.GetConnection(), &tr, event, fieldMask, changeFlags);
     if (changeFlags & (kChangeDropAllExceptions | kChangeDropChangedExceptions)) {
         FILETIME modified{};
-        DbExec_D_EVENTXS(&GetConnection(), &tr, entryUid, (changeFlags & kChangeDropAllExceptions) ? TRUE : FALSE,
-                         &modified);
+        DbExec_D_EVENTXS(&m_session.GetConnection(), &tr, entryUid,
+                         (changeFlags & kChangeDropAllExceptions) ? TRUE : FALSE, &modified);
         event.SetModified(modified);
     }
-    DbReplaceCategories(&GetConnection(), &tr, event, fieldMask, changeFlags);
-    DbSaveAttachments(&GetConnection(), &tr, event, nullptr, fieldMask, changeFlags);
-    DbSaveLinkedItems(&GetConnection(), &tr, event, nullptr, fieldMask, changeFlags);
-    if (IsDbUserAllowed(*this, event.GetCurrentUser()))
+    DbReplaceCategories(&m_session.GetConnection(), &tr, event, fieldMask, changeFlags);
+    DbSaveAttachments(&m_session.GetConnection(), &tr, event, nullptr, fieldMask, changeFlags);
+    DbSaveLinkedItems(&m_session.GetConnection(), &tr, event, nullptr, fieldMask, changeFlags);
+    if (IsDbUserAllowed(m_session, event.GetCurrentUser()))
         event.SetLoadFlags(itemload::kUserAllowed);
     else
         event.ClearLoadFlags(itemload::kUserAllowed);
-    DbExec_U_REMINDER(&GetConnection(), &tr, event, fieldMask, changeFlags);
+    DbExec_U_REMINDER(&m_session.GetConnection(), &tr, event, fieldMask, changeFlags);
     if (event.HasLoadFlags(kEventRewriteExceptions) && event.IsRecurring()) {
         for (int i = 0; i < event.GetExceptionCount(); ++i) {
             CEventInstance& exception = *event.GetExceptionAt(i);
@@ -255,19 +258,19 @@ void CDbManager::UpdateEventIn(CDbTransaction& tr, CEventObj& event, DWORD field
     }
     if (event.HasLoadFlags(itemsaveflag::kReadBackModified)) {
         FILETIME modified{};
-        DbExec_BASE(&GetConnection(), &tr, event.GetUid(), modified);
+        DbExec_BASE(&m_session.GetConnection(), &tr, event.GetUid(), modified);
         event.SetModified(modified);
         event.ClearLoadFlags(itemsaveflag::kReadBackModified);
     } else {
-        DbExec_U_MODIFIED2(&GetConnection(), &tr, event);
+        DbExec_U_MODIFIED2(&m_session.GetConnection(), &tr, event);
     }
-    WriteChangeLog(tr, event, kEventActionUpdated, CString());
+    m_session.WriteChangeLog(tr, event, kEventActionUpdated, CString());
     if (entryUid != 0)
-        DbExec_D_LOCK(&GetConnection(), &tr, entryUid);
+        DbExec_D_LOCK(&m_session.GetConnection(), &tr, entryUid);
 }
 
-void CDbManager::SaveOccurrenceIn(CDbTransaction& tr, CEventObj& event, const COleDateTime& occurrence,
-                                  DWORD fieldMask, DWORD changeFlags)
+void CDbEventFamily::SaveOccurrenceIn(CDbTransaction& tr, CEventObj& event, const COleDateTime& occurrence,
+                                      DWORD fieldMask, DWORD changeFlags)
 {
     // The editor makes the exception before it saves; without one there is nothing to store.
     CEventInstance* exception = event.FindException(occurrence);
@@ -275,53 +278,56 @@ void CDbManager::SaveOccurrenceIn(CDbTransaction& tr, CEventObj& event, const CO
         QDB_THROW_CODE(QRVN_E_INVALID_DATA, event.GetStoredName());
     const int uid = event.GetUid();
     int deleted = 0;
-    DbExec_I_LOCK(&GetConnection(), &tr, uid, itemkind::kEvent, occurrence, TRUE, TRUE, deleted, nullptr);
+    DbExec_I_LOCK(&m_session.GetConnection(), &tr, uid, itemkind::kEvent, occurrence, TRUE, TRUE, deleted, nullptr);
     try {
-        DbExec_I_EVENTX(&GetConnection(), &tr, event, *exception, fieldMask, changeFlags);
-        DbSaveAttachments(&GetConnection(), &tr, event, exception, fieldMask, changeFlags);
-        DbSaveLinkedItems(&GetConnection(), &tr, event, exception, fieldMask, changeFlags);
+        DbExec_I_EVENTX(&m_session.GetConnection(), &tr, event, *exception, fieldMask, changeFlags);
+        DbSaveAttachments(&m_session.GetConnection(), &tr, event, exception, fieldMask, changeFlags);
+        DbSaveLinkedItems(&m_session.GetConnection(), &tr, event, exception, fieldMask, changeFlags);
         event.SetLoadFlags(itemsaveflag::kReadBackModified);
         const COleDateTime instanceDate = exception->GetInstanceDate();
         if (!(fieldMask & kFieldBeyondReminder) && !(changeFlags & kChangeOccurrenceNotes)) {
             const int64_t changeMask = (int64_t(changeFlags) << 32) | int64_t(fieldMask);
-            DbExec_I_NOTIFICATION(&GetConnection(), &tr, uid, itemkind::kEvent, &instanceDate, event.GetCurrentUser(),
-                                  changeMask, kEventActionUpdated, CString());
+            DbExec_I_NOTIFICATION(&m_session.GetConnection(), &tr, uid, itemkind::kEvent, &instanceDate,
+                                  event.GetCurrentUser(), changeMask, kEventActionUpdated, CString());
         }
         if (event.IsReminderSet() && !EndSnoozeOfOccurrence(event, occurrence) &&
             ((fieldMask & kFieldResetsReminder) || (changeFlags & changemask::kChangeReminder))) {
             ResetOccurrenceReminder(event, occurrence);
-            DbExec_U_REMINDER(&GetConnection(), &tr, event, fieldMask, changeFlags | changemask::kChangeReminder);
+            DbExec_U_REMINDER(&m_session.GetConnection(), &tr, event, fieldMask,
+                              changeFlags | changemask::kChangeReminder);
         }
-        DbExec_I_LOG2(&GetConnection(), &tr, uid, itemkind::kEvent, &occurrence, kEventActionUpdated, CString());
-        DbExec_D_LOCK(&GetConnection(), &tr, uid);
+        DbExec_I_LOG2(&m_session.GetConnection(), &tr, uid, itemkind::kEvent, &occurrence, kEventActionUpdated,
+                      CString());
+        DbExec_D_LOCK(&m_session.GetConnection(), &tr, uid);
     } catch (CDbStatus* failure) {
         failure->CheckAndLog(u"SaveOccurrenceIn");
         throw;
     }
 }
 
-void CDbManager::RestoreOccurrenceIn(CDbTransaction& tr, CEventObj& event, const COleDateTime& occurrence,
-                                     DWORD fieldMask, DWORD changeFlags)
+void CDbEventFamily::RestoreOccurrenceIn(CDbTransaction& tr, CEventObj& event, const COleDateTime& occurrence,
+                                         DWORD fieldMask, DWORD changeFlags)
 {
     const int uid = event.GetUid();
     const FILETIME copyModified = event.GetModified();
     int deleted = 0;
-    DbExec_I_LOCK(&GetConnection(), &tr, uid, itemkind::kEvent, COleDateTime(), FALSE, FALSE, deleted, &copyModified);
+    DbExec_I_LOCK(&m_session.GetConnection(), &tr, uid, itemkind::kEvent, COleDateTime(), FALSE, FALSE, deleted,
+                  &copyModified);
     FILETIME modified{};
-    DbExec_D_EVENTX(&GetConnection(), &tr, uid, occurrence, &modified);
+    DbExec_D_EVENTX(&m_session.GetConnection(), &tr, uid, occurrence, &modified);
     event.SetModified(modified);
     event.SetLoadFlags(itemsaveflag::kReadBackModified);
     event.RemoveException(occurrence);
     if (event.IsReminderSet()) {
         if (!EndSnoozeOfOccurrence(event, occurrence))
             ResetOccurrenceReminder(event, occurrence);
-        DbExec_U_REMINDER(&GetConnection(), &tr, event, fieldMask, changeFlags | changemask::kChangeReminder);
+        DbExec_U_REMINDER(&m_session.GetConnection(), &tr, event, fieldMask, changeFlags | changemask::kChangeReminder);
     }
-    DbExec_I_LOG2(&GetConnection(), &tr, uid, itemkind::kEvent, &occurrence, kEventActionRestored, CString());
-    DbExec_D_LOCK(&GetConnection(), &tr, uid);
+    DbExec_I_LOG2(&m_session.GetConnection(), &tr, uid, itemkind::kEvent, &occurrence, kEventActionRestored, CString());
+    DbExec_D_LOCK(&m_session.GetConnection(), &tr, uid);
 }
 
-HRESULT CDbManager::UpdateEvent(CDbTransaction* tr, CEventObj* event, const COleDateTime* occurrence)
+HRESULT CDbEventFamily::UpdateEvent(CDbTransaction* tr, CEventObj* event, const COleDateTime* occurrence)
 {
     if (event->GetCurrentUser().IsEmpty())
         QDB_THROW_CODE(QRVN_E_INVALID_DATA, event->GetStoredName());
@@ -329,7 +335,7 @@ HRESULT CDbManager::UpdateEvent(CDbTransaction* tr, CEventObj* event, const COle
     // A reminder the source had snoozed is not this database's to keep.
     event->SetReminderInstanceDate(COleDateTime());
     event->SetRealReminderTime(COleDateTime());
-    PrepareItemForSave(*event, int(kEventWriterFieldMask), int(kEventWriterChangeFlags));
+    m_session.PrepareItemForSave(*event, int(kEventWriterFieldMask), int(kEventWriterChangeFlags));
     if (event->GetUid() == 0) {
         InsertEventIn(*tr, *event, kEventWriterFieldMask, kEventWriterChangeFlags);
         return 0;
@@ -337,35 +343,36 @@ HRESULT CDbManager::UpdateEvent(CDbTransaction* tr, CEventObj* event, const COle
     CEventInstance* exception = occurrence ? event->FindException(*occurrence) : nullptr;
     if (exception == nullptr)
         QDB_THROW_CODE(QRVN_E_INVALID_DATA, event->GetStoredName());
-    DbExec_I_EVENTX(&GetConnection(), tr, *event, *exception, kEventWriterExceptionMask, kEventWriterChangeFlags);
+    DbExec_I_EVENTX(&m_session.GetConnection(), tr, *event, *exception, kEventWriterExceptionMask,
+                    kEventWriterChangeFlags);
     const COleDateTime instanceDate = exception->GetInstanceDate();
-    DbExec_I_LOG2(&GetConnection(), tr, event->GetUid(), itemkind::kEvent, &instanceDate, kEventActionUpdated,
+    DbExec_I_LOG2(&m_session.GetConnection(), tr, event->GetUid(), itemkind::kEvent, &instanceDate, kEventActionUpdated,
                   CString());
     return 0;
 }
 
-HRESULT CDbManager::SaveReminderState(CBaseObj& item)
+HRESULT CDbEventFamily::SaveReminderState(CBaseObj& item)
 {
     return RunDbTransaction(
-        GetConnection(), TransactionMode::WriteWait, [&](CDbTransaction& tr) { SaveReminderStateIn(tr, item); },
-        __FILE__, __LINE__, QRVN_E_UNEXPECTED_EXCEPTION);
+        m_session.GetConnection(), TransactionMode::WriteWait,
+        [&](CDbTransaction& tr) { SaveReminderStateIn(tr, item); }, __FILE__, __LINE__, QRVN_E_UNEXPECTED_EXCEPTION);
 }
 
-void CDbManager::SaveReminderStateIn(CDbTransaction& tr, CBaseObj& item)
+void CDbEventFamily::SaveReminderStateIn(CDbTransaction& tr, CBaseObj& item)
 {
     // Reminder states are each user's own: a copy loaded for another user must not overwrite theirs.
-    if (item.GetCurrentUser().CompareNoCase(GetConnection().GetUser().GetString()) != 0)
+    if (item.GetCurrentUser().CompareNoCase(m_session.GetConnection().GetUser().GetString()) != 0)
         return;
     CEventObj* event = item.GetKind() == itemkind::kEvent ? item.AsEvent() : nullptr;
     if (event != nullptr) {
-        DbExec_U_REMINDER(&GetConnection(), &tr, *event, 0, changemask::kChangeReminder);
+        DbExec_U_REMINDER(&m_session.GetConnection(), &tr, *event, 0, changemask::kChangeReminder);
         if (!event->IsReminderSet())
-            DbExec_U_MODIFIED2(&GetConnection(), &tr, *event);
+            DbExec_U_MODIFIED2(&m_session.GetConnection(), &tr, *event);
         return;
     }
     CTaskObj* task = item.GetKind() == itemkind::kTask ? item.AsTask() : nullptr;
     if (task != nullptr) {
-        DbExec_U_REMINDER_TASK(&GetConnection(), &tr, *task, 0, changemask::kChangeReminder);
+        DbExec_U_REMINDER_TASK(&m_session.GetConnection(), &tr, *task, 0, changemask::kChangeReminder);
         return;
     }
     QLOG_ERROR(QRVN_E_NOT_IMPLEMENTED, u"SaveReminderState");

@@ -1,6 +1,8 @@
-// The deletes of events in CDbManager: the whole event into the deleted items or removed for good,
+// The deletes of events in CDbEventFamily: the whole event into the deleted items or removed for good,
 // one occurrence, or the series from an occurrence on. Deleting a part that would leave no occurrence
 // moves the whole event instead.
+
+#include "dbman/CDbEventFamily.h"
 
 #include "dbman/CDbManager.h"
 
@@ -19,49 +21,49 @@ constexpr DWORD kShortenedSeriesFlags = 0x2;
 
 } // namespace
 
-HRESULT CDbManager::DeleteEvent(CEventObj& event, const COleDateTime& occurrence, BOOL oneOccurrence, BOOL fromThisOn,
-                                BOOL forGood)
+HRESULT CDbEventFamily::DeleteEvent(CEventObj& event, const COleDateTime& occurrence, BOOL oneOccurrence,
+                                    BOOL fromThisOn, BOOL forGood)
 {
     return RunDbTransaction(
-        GetConnection(), TransactionMode::WriteWait,
+        m_session.GetConnection(), TransactionMode::WriteWait,
         [&](CDbTransaction& tr) { DeleteEventIn(tr, event, occurrence, oneOccurrence, fromThisOn, forGood, TRUE); },
         __FILE__, __LINE__, QRVN_E_UNEXPECTED_EXCEPTION);
 }
 
-void CDbManager::DeleteEventIn(CDbTransaction& tr, CEventObj& event, const COleDateTime& occurrence,
-                               BOOL oneOccurrence, BOOL fromThisOn, BOOL forGood, BOOL passThrough)
+void CDbEventFamily::DeleteEventIn(CDbTransaction& tr, CEventObj& event, const COleDateTime& occurrence,
+                                   BOOL oneOccurrence, BOOL fromThisOn, BOOL forGood, BOOL passThrough)
 {
     if (fromThisOn) {
         DeleteEventFromDateIn(tr, event, occurrence);
     } else if (oneOccurrence) {
         DeleteEventOccurrenceIn(tr, event, occurrence);
     } else if (forGood) {
-        PurgeItemIn(tr, event.GetUid(), itemkind::kEvent, passThrough);
+        m_session.PurgeItemIn(tr, event.GetUid(), itemkind::kEvent, passThrough);
         event.SetStateFlags(itemstate::kDeleted);
         event.SetLoadFlags(itemload::kGone);
     } else {
-        MoveToDeletedItemsIn(tr, 0, event);
+        m_session.MoveToDeletedItemsIn(tr, 0, event);
     }
 }
 
-void CDbManager::DeleteEventOccurrenceIn(CDbTransaction& tr, CEventObj& event, const COleDateTime& occurrence)
+void CDbEventFamily::DeleteEventOccurrenceIn(CDbTransaction& tr, CEventObj& event, const COleDateTime& occurrence)
 {
     switch (event.DeleteOccurrence(occurrence)) {
     case 1:
         SaveOccurrenceIn(tr, event, occurrence, kDeletedOccurrenceMask, kDeletedOccurrenceFlags);
         break;
     case 0: // it was the last occurrence left
-        MoveToDeletedItemsIn(tr, 0, event);
+        m_session.MoveToDeletedItemsIn(tr, 0, event);
         break;
     default:
         QDB_THROW_CODE(QRVN_E_INVALID_DATA, event.GetStoredName());
     }
 }
 
-void CDbManager::DeleteEventFromDateIn(CDbTransaction& tr, CEventObj& event, const COleDateTime& occurrence)
+void CDbEventFamily::DeleteEventFromDateIn(CDbTransaction& tr, CEventObj& event, const COleDateTime& occurrence)
 {
     if (event.EndSeriesBefore(occurrence))
         UpdateEventIn(tr, event, 0, kShortenedSeriesFlags);
     else // nothing would be left before the occurrence
-        MoveToDeletedItemsIn(tr, 0, event);
+        m_session.MoveToDeletedItemsIn(tr, 0, event);
 }

@@ -1,7 +1,9 @@
-// The enumerations of CDbManager that fill the views from their requests' folder lists, in the view's
+// CDbEnumFamily: the enumerations that fill the views from their requests' folder lists, in the view's
 // own transaction. Contacts are read folder by folder (their reader works on the request's current
 // entry); events, notes and tasks of list and calendar views are read with one query over all their
 // folders, whose ids travel as a list text ("12,40,").
+
+#include "dbman/CDbEnumFamily.h"
 
 #include "dbman/CDbManager.h"
 
@@ -34,7 +36,7 @@ using ContactReader = void (*)(CDbDataBase*, CDbTransaction*, CDbEnumItemsReport
 
 } // namespace
 
-void CDbManager::EnumItemsForReport(CDbTransaction& tr, CDbEnumItemsReportParams& request)
+void CDbEnumFamily::EnumItemsForReport(CDbTransaction& tr, CDbEnumItemsReportParams& request)
 {
     CString events;
     CString notes;
@@ -47,7 +49,7 @@ void CDbManager::EnumItemsForReport(CDbTransaction& tr, CDbEnumItemsReportParams
             AppendFolderId(events, folder.m_uid);
             break;
         case foldertype::kContacts:
-            DbExec_E_CONTACTS_REPORT(&GetConnection(), &tr, &request);
+            DbExec_E_CONTACTS_REPORT(&m_session.GetConnection(), &tr, &request);
             break;
         case foldertype::kNotes:
             AppendFolderId(notes, folder.m_uid);
@@ -66,11 +68,11 @@ void CDbManager::EnumItemsForReport(CDbTransaction& tr, CDbEnumItemsReportParams
         }
     }
     if (!events.IsEmpty())
-        DbExec_E_EVENTS_REPORT_GROUP(&GetConnection(), &tr, &request, events);
+        DbExec_E_EVENTS_REPORT_GROUP(&m_session.GetConnection(), &tr, &request, events);
     if (!notes.IsEmpty())
-        DbExec_E_NOTES_REPORT_GROUP(&GetConnection(), &tr, &request, notes);
+        DbExec_E_NOTES_REPORT_GROUP(&m_session.GetConnection(), &tr, &request, notes);
     if (!tasks.IsEmpty())
-        DbExec_E_TASKS_REPORT_GROUP(&GetConnection(), &tr, &request, tasks);
+        DbExec_E_TASKS_REPORT_GROUP(&m_session.GetConnection(), &tr, &request, tasks);
 }
 
 namespace {
@@ -89,29 +91,29 @@ void EnumContactFolders(CDbDataBase& db, CDbTransaction& tr, CDbEnumItemsReportP
 
 } // namespace
 
-void CDbManager::EnumContactCards(CDbTransaction& tr, CDbEnumItemsReportParams& request)
+void CDbEnumFamily::EnumContactCards(CDbTransaction& tr, CDbEnumItemsReportParams& request)
 {
-    EnumContactFolders(GetConnection(), tr, request, &DbExec_E_CONTACTS_CARD);
+    EnumContactFolders(m_session.GetConnection(), tr, request, &DbExec_E_CONTACTS_CARD);
 }
 
-void CDbManager::EnumContactCardsEx(CDbTransaction& tr, CDbEnumItemsReportParams& request)
+void CDbEnumFamily::EnumContactCardsEx(CDbTransaction& tr, CDbEnumItemsReportParams& request)
 {
-    EnumContactFolders(GetConnection(), tr, request, &DbExec_E_CONTACTS_CARD_SIMPLE);
+    EnumContactFolders(m_session.GetConnection(), tr, request, &DbExec_E_CONTACTS_CARD_SIMPLE);
 }
 
-void CDbManager::EnumItemsForCalendar(CDbTransaction& tr, CDbEnumItemsParams& request)
+void CDbEnumFamily::EnumItemsForCalendar(CDbTransaction& tr, CDbEnumItemsParams& request)
 {
     // The walk over the entries leaves the last one current, as in the other enumerations; the range read
     // then makes the notes and tasks entries current itself.
     if (request.m_folders.GetSize() > 0)
         request.m_currentFolder = request.m_folders.GetSize() - 1;
-    DbEnumCalendarRange(&GetConnection(), &tr, &request);
+    DbEnumCalendarRange(&m_session.GetConnection(), &tr, &request);
 }
 
-void CDbManager::EnumItemsForReportGroups(CDbTransaction& tr, CDbEnumItemsReportParams& request)
+void CDbEnumFamily::EnumItemsForReportGroups(CDbTransaction& tr, CDbEnumItemsReportParams& request)
 {
     for (int i = 0; i < request.m_folders.GetSize(); ++i) {
         request.m_currentIndex = i;
-        DbExec_E_DELETEDITEMS_REPORT(&GetConnection(), &tr, &request);
+        DbExec_E_DELETEDITEMS_REPORT(&m_session.GetConnection(), &tr, &request);
     }
 }

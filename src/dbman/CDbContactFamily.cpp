@@ -1,0 +1,91 @@
+// CDbContactFamily: the save of a contact (insert or update, with its field values
+// and field order), the insert the item-writer interface calls, and the delete.
+
+#include "dbman/CDbContactFamily.h"
+
+#include "dbman/CDbManager.h"
+
+#include "items/CContactObj.h"
+#include "items/CDbTreeFolderStorage.h"
+#include "procs/DbContactFieldValues.h"
+#include "procs/DbContactWriters.h"
+
+namespace {
+
+constexpr DWORD kContactWriterFieldMask = 0xFEFF;
+constexpr DWORD kContactWriterChangeFlags = 0x22F39;
+// Field-mask bits of the values kept in the field-value and field-order rows.
+constexpr DWORD kContactFieldValueBits = 0xE9;
+
+} // namespace
+
+HRESULT CDbContactFamily::InsertContact(CDbTransaction* tr, CContactObj* contact)
+{
+    InsertContactIn(*tr, *contact, kContactWriterFieldMask, kContactWriterChangeFlags);
+    return 0;
+}
+
+HRESULT CDbContactFamily::SaveContact(CContactObj& contact, DWORD fieldMask, DWORD changeFlags)
+{
+    return RunDbTransaction(
+        m_session.GetConnection(), TransactionMode::WriteWait,
+        [&](CDbTransaction& tr) { SaveContactIn(tr, contact, fieldMask, changeFlags); }, __FILE__, __LINE__,
+        QRVN_E_UNEXPECTED_EXCEPTION);
+}
+
+void CDbContactFamily::SaveContactIn(CDbTransaction& tr, CContactObj& contact, DWORD fieldMask, DWORD changeFlags)
+{
+    m_session.PrepareSaveWords(contact, fieldMask, changeFlags);
+    CDbTreeFolderStorage* tree = m_session.m_host ? m_session.m_host->GetFolderTree() : nullptr;
+    const CCategoryMan* categories = m_session.m_host ? m_session.m_host->GetCategories() : nullptr;
+    if (tree != nullptr && categories != nullptr)
+        contact.AdjustCategoriesForFolder(*tree, *categories);
+    if (contact.GetUid() != 0) {
+        UpdateContactIn(tr, contact, fieldMask, changeFlags);
+        return;
+    }
+    m_session.PrepareNewItemCopies(contact, false, changeFlags);
+    InsertContactIn(tr, contact, fieldMask, changeFlags);
+}
+
+void CDbContactFamily::InsertContactIn(CDbTransaction& tr, CContactObj& contact, DWORD fieldMask, DWORD changeFlags)
+{
+    ItemSaveSteps steps = m_session.AttachmentAndLinkSteps(contact);
+    steps.writeItem = [&](CDbTransaction& t, DWORD, DWORD) {
+        DbExec_I_CONTACT(&m_session.GetConnection(), &t, contact);
+    };
+    steps.writeChildRows = [&](CDbTransaction& t, DWORD, DWORD) {
+        DbExec_I_FIELDVALUE(&m_session.GetConnection(), &t, contact);
+        DbExec_I_CONTACT_FIELDORDER(&m_session.GetConnection(), &t, contact);
+    };
+    m_session.InsertItemIn(tr, contact, fieldMask, changeFlags, steps);
+}
+
+void CDbContactFamily::UpdateContactIn(CDbTransaction& tr, CContactObj& contact, DWORD fieldMask, DWORD changeFlags)
+{
+    ItemSaveSteps steps = m_session.AttachmentAndLinkSteps(contact);
+    // The field values and their order are rewritten only when the change touches them.
+    steps.writeItem = [&](CDbTransaction& t, DWORD mask, DWORD flags) {
+        DbExec_U_CONTACT(&m_session.GetConnection(), &t, contact, mask, flags);
+        if ((mask & kContactFieldValueBits) == 0)
+            return;
+        DbExec_D_FIELDVALUES(&m_session.GetConnection(), &t, contact.GetUid());
+        DbExec_I_FIELDVALUE(&m_session.GetConnection(), &t, contact);
+        DbExec_D_CONTACT_FIELDORDERS(&m_session.GetConnection(), &t, contact.GetUid());
+        DbExec_I_CONTACT_FIELDORDER(&m_session.GetConnection(), &t, contact);
+    };
+    m_session.UpdateItemIn(tr, contact, fieldMask, changeFlags, steps);
+}
+
+HRESULT CDbContactFamily::DeleteContact(CContactObj& contact, BOOL forGood)
+{
+    return RunDbTransaction(
+        m_session.GetConnection(), TransactionMode::WriteWait,
+        [&](CDbTransaction& tr) { DeleteContactIn(tr, 0, contact, forGood); }, __FILE__, __LINE__,
+        QRVN_E_UNEXPECTED_EXCEPTION);
+}
+
+void CDbContactFamily::DeleteContactIn(CDbTransaction& tr, int deletedFolderUid, CContactObj& contact, BOOL forGood)
+{
+    m_session.DeleteItemIn(tr, deletedFolderUid, contact, forGood, TRUE);
+}

@@ -1,0 +1,157 @@
+// CDbFolderFamily: the user's folder tree and folder groups: loading them, and the changes of folders and groups.
+
+#include "dbman/CDbFolderFamily.h"
+
+#include "dbman/CDbManager.h"
+
+#include "items/CDbFolderGroupObj.h"
+#include "items/CDbFolderGroupObjStorage.h"
+#include "items/CDbTreeFolderStorage.h"
+#include "procs/DbFolderCheck.h"
+#include "procs/DbFolderContent.h"
+#include "procs/DbFolderGroups.h"
+#include "procs/DbFolderTree.h"
+#include "procs/DbFolders.h"
+
+HRESULT CDbFolderFamily::LoadFolderTree(CDbTreeFolderStorage& tree)
+{
+    return RunDbTransaction(
+        m_session.GetConnection(), TransactionMode::ReadNoWait,
+        [&](CDbTransaction& tr) { DbExec_E_FOLDERTREE(&m_session.GetConnection(), &tr, tree); }, __FILE__, __LINE__);
+}
+
+HRESULT CDbFolderFamily::LoadFolderGroups(CDbTreeFolderStorage& tree, CDbFolderGroupObjStorage& groups)
+{
+    return RunDbTransaction(
+        m_session.GetConnection(), TransactionMode::ReadNoWait,
+        [&](CDbTransaction& tr) {
+            // While folders are synchronized with Google the synchronization may have changed the
+            // folders since the tree was read: the groups must be resolved against the folders as
+            // they are now.
+            if (m_session.m_host && m_session.m_host->HasSyncFolders()) {
+                CDbTreeFolderStorage current;
+                DbExec_E_FOLDERTREE(&m_session.GetConnection(), &tr, current);
+                if (!current.HasSameFolderSet(tree)) {
+                    if (CDbTreeFolderStorage* managerTree = m_session.m_host->GetFolderTree())
+                        managerTree->TakeTree(current);
+                }
+            }
+            DbExec_E_FOLDERGROUPS(&m_session.GetConnection(), &tr, tree, groups);
+        },
+        __FILE__, __LINE__);
+}
+
+// Each change below is one procedure in a write transaction of its own; the procedures refuse what the
+// user may not do (a taken name, a system folder, another user's group) with their exceptions.
+
+HRESULT CDbFolderFamily::CreateFolderGroup(CDbFolderGroupObj& group)
+{
+    return RunDbTransaction(
+        m_session.GetConnection(), TransactionMode::WriteWait,
+        [&](CDbTransaction& tr) { DbExec_I_FOLDERGROUP(&m_session.GetConnection(), &tr, group); }, __FILE__, __LINE__);
+}
+
+HRESULT CDbFolderFamily::RenameFolderGroup(const CDbFolderGroupObj& group)
+{
+    return RunDbTransaction(
+        m_session.GetConnection(), TransactionMode::WriteWait,
+        [&](CDbTransaction& tr) { DbExec_U_FOLDERGROUP(&m_session.GetConnection(), &tr, group); }, __FILE__, __LINE__);
+}
+
+HRESULT CDbFolderFamily::MoveFolderGroup(int groupUid, int precedingUid)
+{
+    return RunDbTransaction(
+        m_session.GetConnection(), TransactionMode::WriteWait,
+        [&](CDbTransaction& tr) { DbExec_M_FOLDERGROUP(&m_session.GetConnection(), &tr, groupUid, precedingUid); },
+        __FILE__, __LINE__);
+}
+
+HRESULT CDbFolderFamily::MoveFolderToGroup(int uid, int precedingUid, int groupUid)
+{
+    return RunDbTransaction(
+        m_session.GetConnection(), TransactionMode::WriteWait,
+        [&](CDbTransaction& tr) {
+            DbExec_M_FOLDER2GROUP(&m_session.GetConnection(), &tr, uid, precedingUid, groupUid);
+        },
+        __FILE__, __LINE__);
+}
+
+HRESULT CDbFolderFamily::DeleteFolderGroup(int groupUid)
+{
+    return RunDbTransaction(
+        m_session.GetConnection(), TransactionMode::WriteWait,
+        [&](CDbTransaction& tr) { DbExec_D_FOLDERGROUP(&m_session.GetConnection(), &tr, groupUid); }, __FILE__,
+        __LINE__);
+}
+
+HRESULT CDbFolderFamily::CreateFolder(CDbTreeFolderElem& folder, int parentUid)
+{
+    return RunDbTransaction(
+        m_session.GetConnection(), TransactionMode::WriteWait,
+        [&](CDbTransaction& tr) { m_session.CreateFolderWithSettings(&tr, parentUid, folder); }, __FILE__, __LINE__);
+}
+
+HRESULT CDbFolderFamily::UpdateFolder(int folderUid, const CString& name)
+{
+    return RunDbTransaction(
+        m_session.GetConnection(), TransactionMode::WriteWait,
+        [&](CDbTransaction& tr) { DbExec_U_FOLDER(&m_session.GetConnection(), &tr, folderUid, name); }, __FILE__,
+        __LINE__);
+}
+
+HRESULT CDbFolderFamily::SetDefaultFolder(const CDbTreeFolderElem& folder)
+{
+    return RunDbTransaction(
+        m_session.GetConnection(), TransactionMode::WriteWait,
+        [&](CDbTransaction& tr) {
+            DbExec_IU_FOLDERDEFAULT(&m_session.GetConnection(), &tr, folder.m_folderType, folder.m_uid);
+        },
+        __FILE__, __LINE__);
+}
+
+HRESULT CDbFolderFamily::SaveFolderUserSettings(CDbTreeFolderElem& folder)
+{
+    return RunDbTransaction(
+        m_session.GetConnection(), TransactionMode::WriteWait,
+        [&](CDbTransaction& tr) { DbExec_IU_FOLDERU(&m_session.GetConnection(), &tr, folder); }, __FILE__, __LINE__);
+}
+
+HRESULT CDbFolderFamily::MoveFolder(int folderUid, int parentUid)
+{
+    return RunDbTransaction(
+        m_session.GetConnection(), TransactionMode::WriteWait,
+        [&](CDbTransaction& tr) { DbExec_M_FOLDER(&m_session.GetConnection(), &tr, folderUid, parentUid); }, __FILE__,
+        __LINE__);
+}
+
+HRESULT CDbFolderFamily::DeleteFolder(int folderUid, BOOL permanently)
+{
+    return RunDbTransaction(
+        m_session.GetConnection(), TransactionMode::WriteWait,
+        [&](CDbTransaction& tr) {
+            DbExec_D_FOLDER(&m_session.GetConnection(), &tr, folderUid, permanently != FALSE, false);
+        },
+        __FILE__, __LINE__);
+}
+
+HRESULT CDbFolderFamily::EmptyDeletedItems()
+{
+    return RunDbTransaction(
+        m_session.GetConnection(), TransactionMode::WriteWait,
+        [&](CDbTransaction& tr) { DbExec_D_DELETEDITEMS(&m_session.GetConnection(), &tr); }, __FILE__, __LINE__);
+}
+
+void CDbFolderFamily::SetFolderCheckedIn(CDbTransaction& tr, int section, int folderUid, int checked)
+{
+    DbExec_U_FOLDERCHECK(&m_session.GetConnection(), &tr, section, folderUid, checked);
+}
+
+void CDbFolderFamily::SetFolderExpandedIn(CDbTransaction& tr, int folderUid, int expanded)
+{
+    DbExec_IU_FOLDERU_EXPAND(&m_session.GetConnection(), &tr, folderUid, expanded);
+}
+
+void CDbFolderFamily::ListFolderContentIn(CDbTransaction& tr, int folderUid, int itemKind, CUIntArray& uids)
+{
+    DbExec_E_FOLDERCONTENT(&m_session.GetConnection(), &tr, folderUid, itemKind, uids);
+}
