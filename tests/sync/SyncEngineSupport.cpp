@@ -37,11 +37,13 @@ CEventObj* NewRemoteItem(const RemoteEvent& event)
     return item;
 }
 
-// The local item bound to a remote id (0: none), as the events manager looks it up before reading.
-int BoundUid(CDbManagerSync& manager, int folderSyncId, const CString& id)
+// The local item bound to a remote id into uid (0: none), as the events manager looks it up before
+// reading. A failed lookup is the session's failure: taken for "not bound", it would bring the remote
+// change in as a second event.
+HRESULT BoundUid(CDbManagerSync& manager, int folderSyncId, const CString& id, int& uid)
 {
-    int uid = 0;
-    RunDbTransaction(
+    uid = 0;
+    return RunDbTransaction(
         manager.GetConnection(), TransactionMode::ReadNoWait,
         [&](CDbTransaction& tr) {
             CSQLDataSetter parameters;
@@ -56,7 +58,6 @@ int BoundUid(CDbManagerSync& manager, int folderSyncId, const CString& id)
             rows.Drop(QDB_SITE);
         },
         __FILE__, __LINE__);
-    return uid;
 }
 
 } // namespace
@@ -280,17 +281,16 @@ HRESULT TestEventsManager::SyncEvents(CSyncCounters& local, CSyncCounters& remot
     // The local partners of the remote changes come first, so that the database's rows find them.
     CDbManagerSync* db = databaseStorage->GetDbManager();
     for (CSyncObj* theirs : RemoteRecords()) {
-        const int uid = BoundUid(*db, databaseStorage->GetFolderSyncIdValue(), theirs->id);
+        int uid = 0;
+        if (const HRESULT hr = BoundUid(*db, databaseStorage->GetFolderSyncIdValue(), theirs->id, uid); hr != 0)
+            return hr;
         if (uid == 0 || FindRecordById(theirs->id))
             continue;
         auto* mine = new CSyncObj(3, uid, theirs->id, nullptr);
         mine->localState = syncstate::kUnchanged;
-        HRESULT loaded = 0;
-        RunDbTransaction(
+        const HRESULT loaded = RunDbTransaction(
             db->GetConnection(), TransactionMode::ReadNoWait,
-            [&](CDbTransaction& tr) {
-                loaded = databaseStorage->LoadRecordItem(db->GetSyncDb(), &tr, u"DBA", 3, *mine);
-            },
+            [&](CDbTransaction& tr) { return databaseStorage->LoadRecordItem(db->GetSyncDb(), &tr, u"DBA", 3, *mine); },
             __FILE__, __LINE__);
         if (loaded != 0) {
             delete mine;

@@ -43,4 +43,25 @@ TEST(SyncSessionFaults, TheDatabaseSideOfASessionLeavesNothingBehind)
     ASSERT_EQ(db.remote.size(), 3u);
 }
 
+TEST(SyncSessionFaults, ASessionApplyingRemoteChangesLeavesNothingBehind)
+{
+    testsupport::TempHome home;
+    EngineLog log;
+    EngineDatabase db;
+    db.AddEvent(5001, "Dentist");
+    db.AddEvent(5002, "Lunch");
+    ASSERT_EQ(db.NewManager()->RunSession(), 0);
+    ASSERT_EQ(db.remote.size(), 2u);
+    // One remote change, one remote deletion and one new remote event.
+    auto changed = db.remote.begin();
+    changed->second.name = u"Dentist (moved)";
+    changed->second.modified = synctest::LocalNowPlus(5);
+    ++changed->second.version;
+    auto removed = std::next(changed);
+    removed->second.deleted = true;
+    removed->second.modified = synctest::LocalNowPlus(5);
+    db.remote[u"g-new"] = synctest::RemoteEvent{u"Concert", synctest::LocalNowPlus(5), false, 1};
+    EXPECT_GT(LoopSessions(db, "a session applying a change, a deletion and a new event"), 0);
+}
+
 } // namespace syncfaults
