@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <vector>
 
 namespace fuzzinput {
@@ -51,4 +53,26 @@ private:
     const uint8_t* m_data;
     size_t m_size;
     size_t m_position = 0;
+};
+
+// The input as a file of its own in memory, for the readers that open a path as they open a user's
+// file; closed, and so gone, with the object.
+class FuzzMemoryFile {
+public:
+    FuzzMemoryFile(const uint8_t* data, size_t size) : m_fd(::memfd_create("fuzzinput", MFD_CLOEXEC))
+    {
+        if (m_fd < 0 || ::write(m_fd, data, size) != ssize_t(size))
+            fuzzinput::Fail("memory file", __FILE__, __LINE__);
+        m_path = "/proc/self/fd/" + std::to_string(m_fd);
+    }
+    ~FuzzMemoryFile() { ::close(m_fd); }
+    FuzzMemoryFile(const FuzzMemoryFile&) = delete;
+    FuzzMemoryFile& operator=(const FuzzMemoryFile&) = delete;
+
+    const std::string& Path() const { return m_path; }
+    int Descriptor() const { return m_fd; }
+
+private:
+    int m_fd;
+    std::string m_path;
 };

@@ -53,10 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > (1u << 22))
         return 0;
-    int fd = ::memfd_create("pvfuzz", MFD_CLOEXEC);
-    if (fd < 0 || ::write(fd, data, size) != ssize_t(size))
-        fuzzinput::Fail("memory file", __FILE__, __LINE__);
-    const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    const FuzzMemoryFile file(data, size);
+    const std::string& path = file.Path();
     {
         pvra::CDbManager manager;
         if (manager.Open(CString(path.c_str()), true) == 0) {
@@ -78,8 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             }
         }
     }
-    const std::string after = ReadAll(fd);
+    const std::string after = ReadAll(file.Descriptor());
     FUZZ_CHECK(after.size() == size && std::memcmp(after.data(), data, size) == 0);
-    ::close(fd);
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "draw/GdiText.h"
 #include "draw/WindowSurfaces.h"
 #include "framework/WindowClassRegistration.h"
+#include "platform/window/InputRouting.h"
 #include "platform/window/SystemColors.h"
 #include "platform/window/SystemMetrics.h"
 
@@ -144,6 +145,9 @@ void CloseUp(HWND hwnd, ComboData* d, bool ok)
     d->dropped = false;
     int sel = Selection(d);
     NotifyCommand(hwnd, ok ? CBN_SELENDOK : CBN_SELENDCANCEL);
+    // The list's capture ends with it: kept, it would take the next press anywhere.
+    if (GetCapture() == d->list)
+        ReleaseCapture();
     ShowWindow(d->list, SW_HIDE);
     NotifyCommand(hwnd, CBN_CLOSEUP);
     if (ok) {

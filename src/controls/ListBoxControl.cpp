@@ -386,6 +386,10 @@ LRESULT OnMouse(HWND hwnd, ListData* d, UINT message, LPARAM lParam)
 {
     POINT p{short(LOWORD(lParam)), short(HIWORD(lParam))};
     bool combo = ControlStyle(hwnd) & LBS_COMBOBOX;
+    // A combo box's list closed before the pointer's messages that were queued for it came: they
+    // are no longer its own, and acting on them would change the closed combo's choice.
+    if (combo && !IsWindowVisible(hwnd))
+        return 0;
     switch (message) {
     case WM_LBUTTONDOWN: {
         d->typed.clear();
@@ -697,6 +701,12 @@ LRESULT HandleListMessage(HWND hwnd, ListData* d, UINT message, WPARAM wParam, L
     case WM_MOUSEMOVE:
     case WM_LBUTTONDBLCLK: return OnMouse(hwnd, d, message, lParam);
     case WM_CAPTURECHANGED: d->tracking = false; return 0;
+    case WM_MOUSEACTIVATE:
+        // A combo box's open list leaves the activation and the focus with its combo box: taking them
+        // would close it under the press before the press could pick.
+        if (ControlStyle(hwnd) & LBS_COMBOBOX)
+            return MA_NOACTIVATE;
+        return DefWindowProcW(hwnd, message, wParam, lParam);
     case WM_ERASEBKGND: return 1;
     case WM_PAINT: {
         PAINTSTRUCT ps;

@@ -3,6 +3,7 @@
 #include "core/log/CLogMan.h"
 #include "db/ColumnIds.h"
 #include "db/DbCallFrame.h"
+#include "db/DbLockRetry.h"
 #include "procs/DbCategories.h"
 #include "procs/DbChangeLog.h"
 #include "procs/DbFieldDescriptions.h"
@@ -33,6 +34,10 @@ constexpr int kSignOnLogKind = 2000;
 constexpr int kSignOnNotificationKind = 1000;
 constexpr char kSignOnAction = 'L';
 constexpr DWORD kComputerNameBufferLength = 16;
+// How long an open waits for the engine to finish encrypting or decrypting the file (its thread counts as
+// another user's attachment meanwhile), and how often it looks.
+constexpr ULONGLONG kEngineTaskWaitMs = 30000;
+constexpr DWORD kEngineTaskPollMs = 100;
 
 CString ReadComputerName()
 {
@@ -121,10 +126,31 @@ void CDbManagerBase::PurgeNotifications(CDbTransaction* tr, int days, bool inclu
     count = row.GetLong(COLID_NUM);
 }
 
+void CDbManagerBase::WaitForEngineTasks()
+{
+    const ULONGLONG until = GetTickCount64() + kEngineTaskWaitMs;
+    for (;;) {
+        bool crypting = false;
+        // Each look in a transaction of its own: the monitoring tables hold still within one.
+        const HRESULT hr = RunDbTransaction(
+            GetConnection(), TransactionMode::ReadNoWait,
+            [&](CDbTransaction& tr) { crypting = DbIsEngineCrypting(&m_db, &tr); }, __FILE__, __LINE__);
+        if (hr != 0 || !crypting)
+            return;
+        if (GetTickCount64() >= until) {
+            QLOG_LINE(u"The engine is still encrypting or decrypting the database", 0);
+            return;
+        }
+        DbSleep(kEngineTaskPollMs);
+    }
+}
+
 HRESULT CDbManagerBase::ReadDatabaseVersion(DWORD& version, bool refuseOtherUsers)
 {
     version = 0;
     HRESULT refused = 0;
+    if (refuseOtherUsers)
+        WaitForEngineTasks();
     const HRESULT hr = RunDbTransaction(
         GetConnection(), TransactionMode::ReadNoWait,
         [&](CDbTransaction& tr) {

@@ -111,7 +111,9 @@ public:
     HRESULT ReadDatabaseStatistics(int& count);
     // The schema version of the database (G_VERSION), read only while no other session has it open:
     // when the attachment list (DbListAttachments: the administrator's attachments count as one) holds
-    // more than one, kDbInUse. A session of a shared database passes refuseOtherUsers false: there the
+    // more than one, kDbInUse. The engine's own task on the file (encrypting or decrypting it after
+    // another connection asked for it), whose thread is listed as an attachment, is waited for first, up
+    // to 30 s. A session of a shared database passes refuseOtherUsers false: there the
     // other users' attachments are expected (they are still listed in the log). version is 0 unless it
     // was read. The header statistics are asked on the way (their lines go to the log; a failure there
     // is logged and ignored). Read-only transaction.
@@ -166,6 +168,8 @@ protected:
     void ApplyItemUserRules(CBaseObj& item, int changeFlags, HRESULT refusal);
     // The sign-on record with the computer name given (empty: no text).
     HRESULT WriteSignOnRecordAs(const CString& computerName);
+    // Waits, a bounded time, until the engine has done encrypting or decrypting (DbIsEngineCrypting).
+    void WaitForEngineTasks();
 
 private:
     // Reached by the derived managers and everything above through GetConnection().

@@ -123,6 +123,15 @@ HRESULT DbListAttachments(CDbDataBase* db, CDbTransaction* tr, CUserConnInfoArra
     return 0;
 }
 
+bool DbIsEngineCrypting(CDbDataBase* db, CDbTransaction* tr)
+{
+    int crypting = 0;
+    if (db->ExecuteForUid(tr->GetHandlePtr(), "SELECT IIF(MON$CRYPT_PAGE > 0, 1, 0) AS UID FROM MON$DATABASE",
+                          crypting) != 0)
+        QDB_THROW(*db);
+    return crypting != 0;
+}
+
 HRESULT DbExec_I_USER(CDbDataBase* db, CDbTransaction* tr, const CString& userName)
 {
     CSQLDataSetter parameters;

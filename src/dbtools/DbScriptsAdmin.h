@@ -26,6 +26,10 @@ inline constexpr const char16_t* kDbAdministratorUser = u"DBA";
 // prepare or execute the query is thrown.
 HRESULT DbListAttachments(CDbDataBase* db, CDbTransaction* tr, CUserConnInfoArray& list);
 
+// Whether the engine is encrypting or decrypting the pages (MON$CRYPT_PAGE set): its thread for it is
+// listed among the attachments, as a user's attachment of SYSDBA, until it is done. A failure is thrown.
+bool DbIsEngineCrypting(CDbDataBase* db, CDbTransaction* tr);
+
 // Registers a database user in USERS through I_USER (limit 1, no display name). A user registered
 // already is no failure (0); the procedure's refusal of a further user (its exception number 2) is
 // thrown as kDbTooManyUsers; any other failure is thrown as it is. Returns 0.

@@ -1,8 +1,10 @@
 // The combo box: notification sequences of the open list's mouse pick, Escape, Enter, arrows and
-// type-ahead; the field height by CB_SETITEMHEIGHT -1; the edit and list reachable and subclassable.
+// type-ahead; the open list under raw pointer input (a quick press, the press after a choice); the
+// field height by CB_SETITEMHEIGHT -1; the edit and list reachable and subclassable.
 #include "controls/ControlTestParent.h"
 
 #include "controls/ComboBoxControl.h"
+#include "platform/window/InputRouting.h"
 #include "platform/window/KeyboardInput.h"
 
 #include <gtest/gtest.h>
@@ -99,6 +101,112 @@ TEST(ComboBox, TheListIsATopMostPopUpAsWideAsAsked)
     EXPECT_EQ(list.top, field.bottom);
     EXPECT_EQ(list.left, field.left);
     SendMessageW(f.combo, CB_SHOWDROPDOWN, FALSE, 0);
+}
+
+namespace {
+constexpr int kBesideEdit = 71;
+
+void PumpInput()
+{
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+void Route(PointerEvent::Kind kind, POINT screen) { RouteInputEvent(PointerEvent{kind, 0, screen, 0, 0}); }
+
+// A click as the display delivers it: the pointer arrives and the button goes down and up before the
+// program looks at its queue.
+void QuickClick(POINT screen)
+{
+    Route(PointerEvent::Move, screen);
+    Route(PointerEvent::Press, screen);
+    Route(PointerEvent::Release, screen);
+    PumpInput();
+}
+
+POINT ScreenMiddle(HWND hwnd)
+{
+    RECT r;
+    GetWindowRect(hwnd, &r);
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+POINT ScreenOfItem(HWND list, int index)
+{
+    RECT row{};
+    SendMessageW(list, LB_GETITEMRECT, WPARAM(index), reinterpret_cast<LPARAM>(&row));
+    POINT p{row.left + 10, (row.top + row.bottom) / 2};
+    ClientToScreen(list, &p);
+    return p;
+}
+
+// The combo box and an edit beside it, in a window the pointer reaches through the window core.
+struct RawComboFixture : ComboFixture {
+    HWND beside;
+    RawComboFixture() : ComboFixture(CBS_DROPDOWNLIST)
+    {
+        beside = parent.Add(WC_EDITW, u"", ES_AUTOHSCROLL, kBesideEdit, RECT{220, 10, 380, 34});
+        PumpInput();
+        SetFocus(combo);
+        parent.Notes().clear();
+    }
+    ~RawComboFixture()
+    {
+        SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
+        ReleaseCapture();
+        PumpInput();
+    }
+    // Drops the list by a click on the field and moves the pointer over an item, each seen by the
+    // program before the next.
+    void DropAndHover(int hovered)
+    {
+        QuickClick(ScreenMiddle(combo));
+        ASSERT_TRUE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+        Route(PointerEvent::Move, ScreenOfItem(info.hwndList, hovered));
+        PumpInput();
+    }
+    int Selection() const { return int(SendMessageW(combo, CB_GETCURSEL, 0, 0)); }
+};
+} // namespace
+
+TEST(ComboBox, AQuickPressPicksTheItemUnderItNotTheLastHovered)
+{
+    RawComboFixture f;
+    f.DropAndHover(1);
+    QuickClick(ScreenOfItem(f.info.hwndList, 3));
+    EXPECT_EQ(f.Selection(), 3);
+    EXPECT_EQ(Describe(f.parent.Notes()), Describe(Codes({CBN_DROPDOWN, CBN_SELENDOK, CBN_CLOSEUP, CBN_SELCHANGE})));
+    EXPECT_FALSE(SendMessageW(f.combo, CB_GETDROPPEDSTATE, 0, 0));
+    EXPECT_FALSE(IsWindowVisible(f.info.hwndList));
+    EXPECT_EQ(GetFocus(), f.combo) << "the list takes neither the activation nor the focus";
+}
+
+TEST(ComboBox, AfterAChoiceTheNextPressesGoWhereTheyAre)
+{
+    RawComboFixture f;
+    f.DropAndHover(2);
+    QuickClick(ScreenOfItem(f.info.hwndList, 2));
+    ASSERT_EQ(f.Selection(), 2);
+    EXPECT_EQ(GetCapture(), nullptr) << "the closed list holds no capture";
+    f.parent.Notes().clear();
+
+    // A press in the edit beside focuses it; presses far from the combo (its window's empty corner,
+    // above and below where the list was) change nothing of the combo.
+    QuickClick(ScreenMiddle(f.beside));
+    EXPECT_EQ(GetFocus(), f.beside) << "the press was not swallowed";
+    RECT window;
+    GetWindowRect(f.parent.Hwnd(), &window);
+    for (POINT far : {POINT{window.right - 20, window.bottom - 20}, POINT{window.left + 20, window.bottom - 20}}) {
+        QuickClick(far);
+        EXPECT_EQ(f.Selection(), 2) << far.x << "," << far.y;
+    }
+    EXPECT_FALSE(SendMessageW(f.combo, CB_GETDROPPEDSTATE, 0, 0));
+    std::vector<Note> expected = Codes({CBN_KILLFOCUS});
+    expected.push_back({kBesideEdit, EN_SETFOCUS});
+    EXPECT_EQ(Describe(f.parent.Notes()), Describe(expected));
 }
 
 TEST(ComboBox, ItemHeightMinusOneSetsTheFieldHeight)

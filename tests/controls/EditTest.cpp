@@ -234,3 +234,39 @@ TEST(Edit, MultiLineWrapsAndScrollsToTheCaret)
     EXPECT_EQ(SendMessageW(edit, EM_GETLINECOUNT, 0, 0), 2);
     EXPECT_EQ(SendMessageW(edit, EM_LINEINDEX, 1, 0), 3);
 }
+
+TEST(Edit, LeftAndRightWithoutShiftCollapseTheSelectionToItsEnds)
+{
+    const struct { int anchor, caret, key, expected; } cases[] = {
+        {1, 4, VK_LEFT, 1}, {1, 4, VK_RIGHT, 4}, {4, 1, VK_LEFT, 1}, {4, 1, VK_RIGHT, 4}, {0, 6, VK_LEFT, 0},
+        {0, 6, VK_RIGHT, 6},
+    };
+    CTestParent parent;
+    HWND edit = parent.Add(WC_EDITW, u"abcdef", ES_AUTOHSCROLL, kId, RECT{10, 10, 250, 34});
+    SetFocus(edit);
+    for (const auto& c : cases) {
+        SendMessageW(edit, EM_SETSEL, WPARAM(c.anchor), LPARAM(c.caret));
+        KeyWith(edit, c.key, {});
+        EXPECT_EQ(Selection(edit), std::make_pair(c.expected, c.expected))
+            << c.anchor << ".." << c.caret << (c.key == VK_LEFT ? " Left" : " Right");
+    }
+    EXPECT_EQ(TextOf(edit), u"abcdef");
+}
+
+TEST(Edit, DeleteKeysInAReadOnlyFieldChangeNothing)
+{
+    for (const bool shift : {false, true}) {
+        CTestParent parent;
+        HWND edit = parent.Add(WC_EDITW, u"keep me", ES_AUTOHSCROLL | ES_READONLY, kId, RECT{10, 10, 250, 34});
+        SetFocus(edit);
+        for (const auto [start, end] : {std::pair{0, -1}, std::pair{2, 2}, std::pair{0, 0}}) {
+            SendMessageW(edit, EM_SETSEL, WPARAM(start), LPARAM(end));
+            parent.Notes().clear();
+            KeyWith(edit, VK_DELETE, shift ? std::initializer_list<int>{VK_SHIFT} : std::initializer_list<int>{});
+            EXPECT_EQ(TextOf(edit), u"keep me") << (shift ? "Shift+Delete" : "Delete") << " at " << start;
+            EXPECT_TRUE(parent.Notes().empty()) << Describe(parent.Notes());
+        }
+        EXPECT_FALSE(SendMessageW(edit, EM_GETMODIFY, 0, 0));
+        EXPECT_FALSE(SendMessageW(edit, EM_CANUNDO, 0, 0));
+    }
+}

@@ -167,3 +167,27 @@ TEST(ListBox, OwnerDrawnItemsWithoutStringsKeepTheirData)
     EXPECT_EQ(g_deleted, (std::vector<uintptr_t>{0x5678, 0x1234}));
     DestroyWindow(list);
 }
+
+TEST(ListBox, PageKeysMoveByTheVisibleRowsLessOneAndStopAtTheEnds)
+{
+    Fixture f(LBS_NOTIFY);
+    for (int i = 5; i < 40; ++i)
+        SendMessageW(f.list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"more"));
+    RECT client;
+    GetClientRect(f.list, &client);
+    const int rows = RectHeight(client) / int(SendMessageW(f.list, LB_GETITEMHEIGHT, 0, 0));
+    ASSERT_GT(rows, 2);
+    ASSERT_LT(2 * rows, 40);
+    const int step = rows - 1; // the row the caret leaves stays in view
+    const struct { int key; int expected; } presses[] = {
+        {VK_NEXT, step}, {VK_NEXT, 2 * step}, {VK_PRIOR, step}, {VK_END, 39}, {VK_NEXT, 39},
+        {VK_PRIOR, 39 - step}, {VK_HOME, 0}, {VK_PRIOR, 0},
+    };
+    SendMessageW(f.list, LB_SETCURSEL, 0, 0);
+    for (const auto& p : presses) {
+        f.Key(p.key);
+        EXPECT_EQ(SendMessageW(f.list, LB_GETCURSEL, 0, 0), p.expected) << "after key " << p.key;
+    }
+    // A page key at an end moves nothing and so tells nothing.
+    EXPECT_EQ(Describe(f.parent.Notes()), Describe(SelChanges(6)));
+}

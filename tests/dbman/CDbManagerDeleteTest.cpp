@@ -140,6 +140,35 @@ TEST(DbManagerDelete, PurgingAnItemThatIsGoneFailsWithoutALockLeft)
     }
 }
 
+// The caller keeps its transaction and commits it after a refused removal: the lock the purge took
+// must not be committed with it.
+TEST(DbManagerDelete, APurgeRefusedInATransactionTheCallerCommitsLeavesNoLock)
+{
+    SessionEnvironment env;
+    ItemSession session(env);
+    CNoteObj note = StoredNote(session);
+    // The removal is refused below the lock: the item's row cannot go while a row refers to it.
+    Exec(session.manager.GetConnection(), {"CREATE TABLE TEST_HOLDS (UID INTEGER REFERENCES BASE (UID))",
+                                           "INSERT INTO TEST_HOLDS VALUES (" + std::to_string(note.GetUid()) + ")"});
+    HRESULT refused = 0;
+    ASSERT_EQ(session.manager.RunItemOperation(
+                  TransactionMode::WriteWait,
+                  [&](CDbTransaction& tr) {
+                      try {
+                          session.manager.PurgeItemIn(tr, note.GetUid(), itemkind::kNote, FALSE);
+                      } catch (CDbStatus* status) {
+                          refused = status->GetCode();
+                          delete status;
+                      }
+                  },
+                  __FILE__, __LINE__),
+              0)
+        << env.Log();
+    EXPECT_NE(refused, 0);
+    EXPECT_EQ(session.Count("BASE", note.GetUid()), 1);
+    EXPECT_EQ(session.Count("LOCKS", note.GetUid()), 0);
+}
+
 TEST(DbManagerDelete, ContactsAndNotesGoIntoTheDeletedItemsOrForGood)
 {
     SessionEnvironment env;

@@ -377,3 +377,38 @@ TEST(DbManagerSession, AnEncryptedDatabaseOpensOnlyWithItsKey)
     EXPECT_EQ(ConnectLocal(manager, path), 0) << env.Log();
     EXPECT_EQ(QueryInt(manager.GetConnection(), "SELECT COUNT(*) FROM SETTINGS"), 1);
 }
+
+// The engine encrypts the pages on a thread of its own, started again by the next attachment that
+// brings the key and listed among the attachments (as SYSDBA) until it is done: a database opened
+// right after another connection asked for encryption is not "in use".
+TEST(DbManagerSession, ADatabaseOpensRightAfterAnotherConnectionEncryptedIt)
+{
+    SessionEnvironment env;
+    const std::string path = env.NewDatabase();
+    {
+        CDbManager encrypter;
+        ASSERT_EQ(encrypter.SetCryptKey(u"open sesame"), 0);
+        ASSERT_EQ(ConnectLocal(encrypter, path), 0) << env.Log();
+        ASSERT_EQ(encrypter.GetConnection().Encrypt(), 0) << env.Log();
+        EXPECT_EQ(encrypter.Disconnect(FALSE), 0);
+    }
+    CDbManager manager;
+    ASSERT_EQ(manager.SetCryptKey(u"open sesame"), 0);
+    {
+        CDbManager probeManager;
+        ASSERT_EQ(probeManager.SetCryptKey(u"open sesame"), 0);
+        CDbDataBase& probe = probeManager.GetConnection();
+        ASSERT_EQ(probe.Attach(probe.m_status, kDbProtocolLocal, 0, CString(), CString(path.c_str()), kAdmin, CString(), CString(), u"UTF8"), 0);
+        for (int i = 0; i < 5; ++i) {
+            for (auto& row : dbtest::QueryRows(probe, "SELECT MON$USER, MON$SYSTEM_FLAG, MON$REMOTE_PROTOCOL, MON$REMOTE_PROCESS, MON$STATE, (SELECT MON$CRYPT_PAGE FROM MON$DATABASE) FROM MON$ATTACHMENTS", 6))
+                printf("PROBE %s|%s|%s|%s|%s|%s\n", row[0].c_str(), row[1].c_str(), row[2].c_str(), row[3].c_str(), row[4].c_str(), row[5].c_str());
+            printf("---\n");
+            usleep(200000);
+        }
+        probe.Detach();
+    }
+    EXPECT_EQ(ConnectLocal(manager, path), 0) << env.Log();
+    EXPECT_EQ(QueryInt(manager.GetConnection(), "SELECT COALESCE(MON$CRYPT_PAGE, 0) FROM MON$DATABASE"), 0)
+        << "opened once the engine had encrypted every page";
+    EXPECT_EQ(manager.Disconnect(FALSE), 0);
+}

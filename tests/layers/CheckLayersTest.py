@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""The layer check on a small tree of its own: two libraries, "low" below "high", built for real. A
-clean tree passes; each break of the chain (an include or a link upward, a drawing library linked
-below the drawing layer, a symbol exported by both) fails the check with its own line."""
+"""The layer check on a small tree of its own: two libraries, "low" below "high", built for real, and
+"online" (headers only) below "high" too. A clean tree passes; each break of the chain (an include or a
+link upward, a drawing library linked below the drawing layer, a symbol exported by both, the online
+library's private account codec included outside it) fails the check with its own line."""
 import json, os, subprocess, sys, tempfile
 
 check = sys.argv[1]
@@ -20,20 +21,26 @@ def library(folder, name, source, *link):
     return path
 
 
-def run(tree, low_source, low_include, low_links=(), high_source='int High(void) { return 2; }\n'):
+def run(tree, low_source, low_include, low_links=(), high_source='int High(void) { return 2; }\n',
+        high_include='high/High.h'):
     src = os.path.join(tree, 'src')
     write(os.path.join(src, 'low', 'Low.h'), 'int Low(void);\n')
     write(os.path.join(src, 'high', 'High.h'), '#include "low/Low.h"\nint High(void);\n')
     write(os.path.join(src, 'low', 'Low.c'), f'#include "{low_include}"\n')
-    write(os.path.join(src, 'high', 'High.c'), '#include "high/High.h"\n')
+    write(os.path.join(src, 'high', 'High.c'), f'#include "{high_include}"\n')
+    write(os.path.join(src, 'online', 'GoogleAccountBlob.h'), 'int ReadAccount(void);\n')
+    write(os.path.join(src, 'online', 'sub', 'Account.c'), '#include "online/GoogleAccountBlob.h"\n')
+    write(os.path.join(tree, 'tests', 'online', 'AccountTest.c'), '#include "online/GoogleAccountBlob.h"\n')
     build = os.path.join(tree, 'build')
     os.makedirs(build, exist_ok=True)
     high = library(build, 'qrvn_high', high_source)
     low = library(build, 'qrvn_low', low_source, *low_links)
     layers = {
         'qrvn_low': {'folder': 'low', 'type': 'SHARED_LIBRARY', 'file': low, 'deps': [], 'header_deps': []},
-        'qrvn_high': {'folder': 'high', 'type': 'SHARED_LIBRARY', 'file': high, 'deps': ['qrvn_low'],
+        'qrvn_high': {'folder': 'high', 'type': 'SHARED_LIBRARY', 'file': high, 'deps': ['qrvn_low', 'qrvn_online'],
                       'header_deps': []},
+        'qrvn_online': {'folder': 'online', 'type': 'SHARED_LIBRARY', 'file': os.path.join(build, 'unbuilt.so'),
+                        'deps': [], 'header_deps': []},
     }
     write(os.path.join(build, 'layers.json'), json.dumps(layers))
     result = subprocess.run([check, build, '--source', tree], capture_output=True, text=True)
@@ -43,6 +50,7 @@ def run(tree, low_source, low_include, low_links=(), high_source='int High(void)
 failures = []
 cases = [
     # what the tree does wrong, low's source, low's include, low's links, high's source, the line expected
+    # (and high's include where it is not its own header)
     ('nothing', 'int Low(void) { return 1; }\n', 'low/Low.h', (), None, None),
     ('an include upward', 'int Low(void) { return 1; }\n', 'high/High.h', (), None,
      'low/Low.c:1: qrvn_low includes "high/High.h" of qrvn_high, which it does not stand on'),
@@ -54,12 +62,16 @@ cases = [
     ('one symbol exported twice', 'int Low(void) { return 1; }\nint FillSolid(void) { return 0; }\n', 'low/Low.h', (),
      'int High(void) { return 2; }\nint FillSolid(void) { return 0; }\n',
      'FillSolid is exported by qrvn_high and qrvn_low'),
+    ('the clear account codec included outside src/online', 'int Low(void) { return 1; }\n', 'low/Low.h', (), None,
+     'high/High.c:1: include "online/GoogleAccountBlob.h" is private to src/online', 'online/GoogleAccountBlob.h'),
 ]
-for what, low_source, include, links, high_source, expected in cases:
+for what, low_source, include, links, high_source, expected, *high_include in cases:
     with tempfile.TemporaryDirectory() as tree:
         build = os.path.join(tree, 'build')
         links = [link.format(build=build) for link in links]
         args = {'high_source': high_source} if high_source else {}
+        if high_include:
+            args['high_include'] = high_include[0]
         code, out = run(tree, low_source, include, links, **args)
         if expected is None and (code != 0 or out):
             failures.append(f'{what}: the check failed: {out}')

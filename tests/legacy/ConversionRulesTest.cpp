@@ -31,19 +31,28 @@ TEST(ConversionRules, RemindersOfEventsEndedMoreThanAWeekAgoAreSwitchedOff)
 {
     FixedClock clock;
     const COleDateTime cutOff(2026, 6, 8, 0, 0, 0);
-    const struct { int daysAgo; RulesForm form; bool cleanUp; bool reminderKept; } cases[] = {
+    const struct { int daysAgo; RulesForm form; bool cleanUp; bool reminderKept; bool recurring = false; } cases[] = {
         {8, RulesForm::Conversion, true, false},
         {6, RulesForm::Conversion, true, true},
         {8, RulesForm::Conversion, false, true}, // the switch is off: nothing is touched
         {8, RulesForm::Import, false, false},    // the import always cleans up
+        // A series whose first occurrence ended long ago still has occurrences to come.
+        {8, RulesForm::Conversion, true, true, true},
+        {8, RulesForm::Import, false, true, true},
     };
     for (const auto& c : cases) {
         CEventObj event;
         event.stateFlags = kStateReminder | kStateSnoozed;
         event.start = COleDateTime(2026, 6, 15 - c.daysAgo, 9, 0, 0);
         event.duration = COleDateTimeSpan(1.0 / 24);
+        if (c.recurring) {
+            event.stateFlags |= kStateRecurring;
+            event.recurrenceFlags = 0x100 | 0x1000; // daily, without an end
+            event.interval = 1;
+            event.recurrenceStart = GetDatePart(event.start);
+        }
         ASSERT_EQ(ConvertEventObj(event, 0x70000, c.cleanUp, c.form), 0);
-        EXPECT_EQ((event.stateFlags & kStateReminder) != 0, c.reminderKept) << c.daysAgo;
+        EXPECT_EQ((event.stateFlags & kStateReminder) != 0, c.reminderKept) << c.daysAgo << (c.recurring ? " series" : "");
         if (c.cleanUp || c.form == RulesForm::Import) {
             EXPECT_FALSE(event.stateFlags & kStateSnoozed);
             if (c.reminderKept) {

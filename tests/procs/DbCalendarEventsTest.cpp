@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -412,4 +413,32 @@ TEST_F(DbCalendarEvents, CategoriesAreKeptWhenTheApplicationKnowsThem)
         EXPECT_EQ(m_seen[0].categories, c.categories) << c.want;
         EXPECT_EQ(m_seen[0].primary, c.primary) << c.want;
     }
+}
+
+// The week is [Monday 00:00, next Monday 00:00) in Berlin, 23:00 UTC the evening before: a timed event
+// that only touches it (ends exactly at its start, starts exactly at its end) is not in it; one minute
+// more of it is. The same for the group reader and the agenda.
+TEST_F(DbCalendarEvents, AnEventThatOnlyTouchesTheRangeIsNotListed)
+{
+    Add(m_database, Timed(9001, m_calendar, "2026-12-13 22:00:00", "2026-12-13 23:00:00")); // ends at the start
+    Add(m_database, Timed(9002, m_calendar, "2026-12-20 23:00:00", "2026-12-21 00:00:00")); // starts at the end
+    Add(m_database, Timed(9003, m_calendar, "2026-12-13 22:00:00", "2026-12-13 23:01:00"));
+    Add(m_database, Timed(9004, m_calendar, "2026-12-20 22:59:00", "2026-12-20 23:30:00"));
+    const auto uids = [this] {
+        std::vector<int> seen;
+        for (const SeenRow& row : m_seen)
+            seen.push_back(row.uid);
+        std::sort(seen.begin(), seen.end());
+        m_seen.clear();
+        return seen;
+    };
+    CDbEnumItemsParams request = WeekRequest(m_seen);
+    ASSERT_EQ(ReadGroup(m_database, request, GroupOf(m_calendar)), 0);
+    EXPECT_EQ(uids(), (std::vector<int>{9003, 9004})) << "the group reader";
+    m_database.InTransaction(
+        [&](CDbDataBase* db, CDbTransaction* tr) {
+            EXPECT_EQ(dbtest::CodeOf([&] { DbExec_E_EVENTS_AGENDA(db, tr, &request); }), 0) << dbtest::EngineError(*db);
+        },
+        true, TransactionMode::ReadNoWait);
+    EXPECT_EQ(uids(), (std::vector<int>{9003, 9004})) << "the agenda";
 }

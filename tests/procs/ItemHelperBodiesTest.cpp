@@ -1,5 +1,6 @@
 // The bodies the writers of this layer do not call themselves: deleting an item for a user, the copies
 // of other kinds, and the notification helpers.
+#include "core/log/ResultCodes.h"
 #include "db/ColumnIds.h"
 #include "db/DbCallFrame.h"
 #include "procs/DbItemTransfer.h"
@@ -49,6 +50,37 @@ TEST(ItemHelperBodies, DeletingMovesIntoTheUsersDeletedItemsAndDeletingThereRemo
     ASSERT_EQ(DeleteItem(database, uid, 3, folder), 0);
     EXPECT_EQ(folder, database.FolderOfType(2));
     EXPECT_EQ(database.Count("BASE WHERE UID = " + item), 0);
+}
+
+// Deleting is a change: another user's private item and an item another user holds locked are
+// refused with their reason, and the item stays where it was, undeleted.
+TEST(ItemHelperBodies, DeletingAnotherUsersPrivateOrLockedItemRaisesAndMovesNothing)
+{
+    const struct {
+        const char* what;
+        const char* statement; // {uid} stands for the item
+        HRESULT refusal;
+    } cases[] = {
+        {"private of another user", "UPDATE BASE SET FLAG_ACCESS = 1, SZ_USER_OWNER = 'ANNA' WHERE UID = {uid}",
+         QRVN_E_PROC_PRIVATE_ITEM},
+        {"locked by another user",
+         "INSERT INTO LOCKS (UID, OBJ, DT_MODIFIED, SZ_USER_MODIFIED) VALUES ({uid}, 3, CURRENT_TIMESTAMP, 'ANNA')",
+         QRVN_E_PROC_ITEM_LOCKED},
+    };
+    for (const auto& c : cases) {
+        WriterDatabase database({"ANNA"});
+        const int uid = writertest::InsertMeeting(database);
+        const std::string item = std::to_string(uid);
+        std::string statement = c.statement;
+        statement.replace(statement.find("{uid}"), 5, item);
+        database.Exec(statement);
+        const std::string calendar = std::to_string(database.FolderOfType(3));
+        ASSERT_EQ(database.Count("FOLDERCONTENT WHERE UIDFOLDER = " + calendar + " AND UID = " + item), 1) << c.what;
+        int folder = 0;
+        EXPECT_EQ(DeleteItem(database, uid, 3, folder), c.refusal) << c.what;
+        EXPECT_EQ(database.Count("FOLDERCONTENT WHERE UIDFOLDER = " + calendar + " AND UID = " + item), 1) << c.what;
+        EXPECT_EQ(database.Count("BASE WHERE SZ_USER_DELETED IS NULL AND UID = " + item), 1) << c.what;
+    }
 }
 
 TEST(ItemHelperBodies, TasksNotesAndContactsAreCopiedWithTheirRows)
