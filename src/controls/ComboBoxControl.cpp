@@ -48,7 +48,15 @@ int FontHeight(const ComboData* d)
     return tm.tmHeight;
 }
 
-int FieldItemHeight(const ComboData* d) { return d->fieldItemHeight > 0 ? d->fieldItemHeight : FontHeight(d) + ScaleToScreen(2); }
+// The field is as high as a one-line edit of 14 dialog units in the same font, so that a label placed
+// before a combo box lines up with its text as it does with an edit's.
+int FieldItemHeight(const ComboData* d)
+{
+    if (d->fieldItemHeight > 0)
+        return d->fieldItemHeight;
+    const int font = FontHeight(d);
+    return std::max(font + ScaleToScreen(2), MulDiv(font, 14, 8) - 2 * ScaleToScreen(3));
+}
 int FieldHeight(const ComboData* d) { return FieldItemHeight(d) + 2 * ScaleToScreen(3); }
 int ButtonWidth() { return GetSystemMetrics(SM_CXVSCROLL); }
 

@@ -9,6 +9,7 @@
 #include "controls/UpDownControl.h"
 #include "draw/FlatShapes.h"
 #include "draw/Gdi.h"
+#include "draw/GdiText.h"
 #include "platform/window/SystemColors.h"
 #include "platform/window/SystemMetrics.h"
 #include "support/draw/DrawTestSupport.h"
@@ -139,4 +140,18 @@ TEST(FlatLook, AnEditableComboBoxHasItsButtonApart)
         const int x = client.right - GetSystemMetrics(SM_CXVSCROLL);
         EXPECT_EQ(ControlPixel(combo, x, 8) == GetSysColor(COLOR_BTNSHADOW), kind == CBS_DROPDOWN) << kind;
     }
+}
+
+TEST(FlatLook, AComboFieldIsAsHighAsAFourteenUnitEditSoLabelsLineUp)
+{
+    CTestParent parent;
+    HWND combo = parent.Add(WC_COMBOBOXW, u"", CBS_DROPDOWNLIST | WS_VSCROLL, 1, RECT{10, 10, 200, 200});
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    const int field = int(SendMessageW(combo, CB_GETITEMHEIGHT, WPARAM(-1), 0)) + 2 * 3;
+    EXPECT_EQ(field, MulDiv(tm.tmHeight, 14, 8)); // 14 dialog units: the standard edit's height
 }
