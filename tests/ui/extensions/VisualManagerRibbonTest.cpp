@@ -147,6 +147,22 @@ TEST_F(FlatRibbonTest, EditFillsOnlyItsEditPartAndLeavesTheTextColour)
     EXPECT_EQ(plain.Pixel(10, 10), kPaper);
 }
 
+TEST_F(FlatRibbonTest, AHotEditKeepsAVisibleFrameInEveryTheme)
+{
+    for (bool highContrast : {false, true}) {
+        SetHighContrastColors(highContrast);
+        m->OnUpdateSystemColors();
+        PaperSheet sheet;
+        CMFCRibbonEdit edit;
+        edit.SetRect(RECT{0, 0, 80, 20});
+        edit.SetEditRect(RECT{40, 2, 78, 18});
+        edit.SetHighlighted(TRUE);
+        m->OnFillRibbonButton(sheet.Dc(), &edit);
+        m->OnDrawRibbonButtonBorder(sheet.Dc(), &edit);
+        EXPECT_NE(sheet.Pixel(40, 10), sheet.Pixel(60, 10)) << highContrast;
+    }
+}
+
 TEST_F(FlatRibbonTest, TabsSelectedHotPlainAndInAMinimizedRibbon)
 {
     CMFCRibbonBar ribbon;
