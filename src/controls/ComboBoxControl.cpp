@@ -5,6 +5,7 @@
 #include "controls/EditControl.h"
 #include "controls/ListBoxControl.h"
 #include "controls/Themes.h"
+#include "draw/FlatShapes.h"
 #include "draw/Gdi.h"
 #include "draw/GdiText.h"
 #include "draw/WindowSurfaces.h"
@@ -48,7 +49,15 @@ int FontHeight(const ComboData* d)
     return tm.tmHeight;
 }
 
-int FieldItemHeight(const ComboData* d) { return d->fieldItemHeight > 0 ? d->fieldItemHeight : FontHeight(d) + ScaleToScreen(2); }
+// The field is as high as a one-line edit of 14 dialog units in the same font, so that a label placed
+// before a combo box lines up with its text as it does with an edit's.
+int FieldItemHeight(const ComboData* d)
+{
+    if (d->fieldItemHeight > 0)
+        return d->fieldItemHeight;
+    const int font = FontHeight(d);
+    return std::max(font + ScaleToScreen(2), MulDiv(font, 14, 8) - 2 * ScaleToScreen(3));
+}
 int FieldHeight(const ComboData* d) { return FieldItemHeight(d) + 2 * ScaleToScreen(3); }
 int ButtonWidth() { return GetSystemMetrics(SM_CXVSCROLL); }
 
@@ -217,12 +226,20 @@ void PaintField(HWND hwnd, HDC dc, ComboData* d)
     FillRect(dc, &client, back);
     HTHEME theme = OpenControlTheme(u"COMBOBOX");
     RECT field{client.left, client.top, client.right, client.top + FieldHeight(d)};
-    int state = !enabled ? CBXS_DISABLED : d->dropped ? CBXS_PRESSED : (d->focused && !HasEdit(hwnd)) ? CBXS_HOT : CBXS_NORMAL;
+    // Focus shows as the accent frame, as on an edit, whether the list or the edit inside holds it.
+    HWND focus = GetFocus();
+    const bool focused = d->focused || (focus && IsChild(hwnd, focus));
+    int state = !enabled ? CBXS_DISABLED : d->dropped ? CBXS_PRESSED : focused ? CBXS_HOT : CBXS_NORMAL;
     DrawThemeBackground(theme, dc, CP_BORDER, state, &field, nullptr);
     if (DropsDown(hwnd)) {
         RECT button = ButtonRect(hwnd, d);
         button = RECT{button.left + 1, button.top + 1, button.right - 1, button.bottom - 1};
         DrawThemeBackground(theme, dc, CP_DROPDOWNBUTTON, d->dropped ? CBXS_PRESSED : state, &button, nullptr);
+        // A combo box one can type into has its arrow as a button apart from the text, so that it
+        // does not look like a list one can only choose from.
+        if (HasEdit(hwnd))
+            FillSolid(dc, RECT{button.left - 1, field.top + 1, button.left, field.bottom - 1},
+                      enabled ? GetSysColor(COLOR_BTNSHADOW) : MixColors(GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNFACE), 50));
     }
     if (!HasEdit(hwnd)) {
         RECT item = ItemRect(hwnd, d);
@@ -294,9 +311,14 @@ LRESULT OnChildCommand(HWND hwnd, ComboData* d, WPARAM wParam, LPARAM lParam)
         switch (code) {
         case EN_CHANGE: NotifyCommand(hwnd, CBN_EDITCHANGE); break;
         case EN_UPDATE: NotifyCommand(hwnd, CBN_EDITUPDATE); break;
-        case EN_SETFOCUS: d->focused = true; NotifyCommand(hwnd, CBN_SETFOCUS); break;
+        case EN_SETFOCUS:
+            d->focused = true;
+            InvalidateRect(hwnd, nullptr, FALSE); // the frame shows the focus
+            NotifyCommand(hwnd, CBN_SETFOCUS);
+            break;
         case EN_KILLFOCUS:
             d->focused = false;
+            InvalidateRect(hwnd, nullptr, FALSE);
             CloseUp(hwnd, d, true);
             NotifyCommand(hwnd, CBN_KILLFOCUS);
             break;

@@ -4,6 +4,7 @@
 #include "controls/ControlNotify.h"
 #include "controls/DateDropDown.h"
 #include "controls/DateTimeFields.h"
+#include "controls/FlatPaint.h"
 #include "controls/Themes.h"
 #include "core/windowing/WindowHelpers.h"
 #include "draw/Gdi.h"
@@ -315,18 +316,12 @@ void Click(HWND hwnd, PickerData* d, POINT p)
             Select(hwnd, d, int(i), false);
 }
 
-void PaintArrows(HDC dc, const RECT& r, COLORREF ink)
+// The spin buttons of a time picker: the up-down control's two halves, sharing their middle line.
+void PaintArrows(HDC dc, const RECT& r, bool enabled)
 {
-    int cx = (r.left + r.right) / 2, w = ScaleToScreen(4), mid = (r.top + r.bottom) / 2;
-    HBRUSH brush = CreateSolidBrush(ink);
-    HGDIOBJ oldBrush = SelectObject(dc, brush), oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
-    POINT up[3] = {{cx - w, mid - ScaleToScreen(2)}, {cx + w + 1, mid - ScaleToScreen(2)}, {cx, mid - ScaleToScreen(2) - w - 1}};
-    POINT down[3] = {{cx - w, mid + ScaleToScreen(2)}, {cx + w + 1, mid + ScaleToScreen(2)}, {cx, mid + ScaleToScreen(2) + w + 1}};
-    Polygon(dc, up, 3);
-    Polygon(dc, down, 3);
-    SelectObject(dc, oldBrush);
-    SelectObject(dc, oldPen);
-    DeleteObject(brush);
+    const int mid = (r.top + r.bottom) / 2;
+    DrawSpinHalf(dc, RECT{r.left, r.top, r.right, mid + 1}, ChevronDirection::Up, enabled, false, false);
+    DrawSpinHalf(dc, RECT{r.left, mid, r.right, r.bottom}, ChevronDirection::Down, enabled, false, false);
 }
 
 void PaintFields(HWND hwnd, HDC dc, const PickerData* d, const Layout& l, bool focused)
@@ -366,9 +361,8 @@ void Paint(HWND hwnd, HDC dc, const PickerData* d)
         }
     }
     PaintFields(hwnd, dc, d, l, focused);
-    COLORREF ink = GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
     if (UpDown(hwnd))
-        PaintArrows(dc, l.button, ink);
+        PaintArrows(dc, l.button, enabled);
     else
         DrawThemeBackground(OpenControlTheme(u"COMBOBOX"), dc, CP_DROPDOWNBUTTON,
                             !enabled ? CBXS_DISABLED : dropped ? CBXS_PRESSED : d->hot ? CBXS_HOT : CBXS_NORMAL, &l.button, nullptr);

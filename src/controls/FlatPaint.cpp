@@ -70,3 +70,31 @@ HFONT CreateBoldFont(HFONT font)
     lf.lfWeight = FW_BOLD;
     return CreateFontIndirectW(&lf);
 }
+
+void DrawSpinHalf(HDC dc, const RECT& r, ChevronDirection direction, bool enabled, bool hot, bool pressed)
+{
+    const COLORREF window = GetSysColor(COLOR_WINDOW), accent = GetSysColor(COLOR_HIGHLIGHT);
+    const COLORREF face = !enabled ? GetSysColor(COLOR_BTNFACE)
+                          : pressed ? MixColors(window, accent, 25)
+                          : hot     ? MixColors(window, accent, 10)
+                                    : window;
+    const COLORREF edge = enabled ? MixColors(GetSysColor(COLOR_WINDOWTEXT), window, 55)
+                                  : MixColors(GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNFACE), 50);
+    FillFramed(dc, r, face, edge);
+    DrawChevron(dc, r, direction, GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+}
+
+void DrawTextUnderline(HDC dc, int x, int top, int width, COLORREF ink)
+{
+    if (width <= 0)
+        return;
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
+    int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+    if (dpi <= 0)
+        dpi = 96;
+    const int thickness = std::max(1, MulDiv(1, dpi, 96));
+    const int below = std::min(std::max(1, int(tm.tmDescent) / 3), std::max(0, int(tm.tmDescent) - thickness));
+    const int y = top + tm.tmAscent + below;
+    FillSolid(dc, RECT{x, y, x + width, y + thickness}, ink);
+}

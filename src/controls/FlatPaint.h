@@ -20,6 +20,17 @@ void DrawSortChevron(HDC dc, const RECT& r, bool up, COLORREF color);
 // checked box keeps an edge in the selection's text colour so that it does not melt into the row.
 void DrawCheckBoxGlyph(HDC dc, const RECT& r, bool checked, bool disabled, bool onAccent = false);
 
+// One half of a spin button (the up-down control's, the date-time picker's): framed, tinted while hot
+// or pressed, with the chevron pointing its way. Halves drawn side by side share their frame line
+// when the second starts on the first one's last pixel.
+void DrawSpinHalf(HDC dc, const RECT& r, ChevronDirection direction, bool enabled, bool hot, bool pressed);
+
+// The underline of a link: under the text in the selected font drawn at (x, top) and width wide, one
+// pixel thick at 96 DPI and thicker with the DPI, two pixels below the baseline at most, so that it
+// never falls outside the text's cell nor disappears at small sizes. Links draw it themselves
+// rather than through an underlined font, whose line small sizes lose.
+void DrawTextUnderline(HDC dc, int x, int top, int width, COLORREF ink);
+
 // The cell height of a font (the stock GUI font for null).
 int FontCellHeight(HFONT font);
 // The width of a text in a font.

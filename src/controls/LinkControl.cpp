@@ -1,6 +1,7 @@
 #include "controls/LinkControl.h"
 
 #include "controls/ControlData.h"
+#include "controls/FlatPaint.h"
 #include "controls/ControlNotify.h"
 #include "draw/FlatShapes.h"
 #include "draw/Gdi.h"
@@ -259,14 +260,6 @@ void Focus(HWND hwnd, LinkData* d, int index)
     RedrawControl(hwnd);
 }
 
-HFONT Underlined(HFONT font)
-{
-    LOGFONTW lf{};
-    GetObjectW(font, sizeof(lf), &lf);
-    lf.lfUnderline = TRUE;
-    return CreateFontIndirectW(&lf);
-}
-
 void Paint(HWND hwnd, HDC dc, LinkData* d)
 {
     RECT client;
@@ -277,7 +270,7 @@ void Paint(HWND hwnd, HDC dc, LinkData* d)
         FillRect(dc, &client, brush);
     bool enabled = IsWindowEnabled(hwnd);
     COLORREF plainColor = enabled ? GetTextColor(dc) : GetSysColor(COLOR_GRAYTEXT);
-    HFONT plain = FontOf(d), underlined = Underlined(plain);
+    HFONT plain = FontOf(d);
     HGDIOBJ old = SelectObject(dc, plain);
     SetBkMode(dc, TRANSPARENT);
     for (const Run& r : d->runs) {
@@ -288,9 +281,13 @@ void Paint(HWND hwnd, HDC dc, LinkData* d)
                          : !link   ? plainColor
                          : (d->links[size_t(r.link)].state & LIS_VISITED) ? MixColors(GetSysColor(COLOR_HOTLIGHT), RGB(128, 0, 128), 60)
                                                                            : GetSysColor(COLOR_HOTLIGHT);
-        SelectObject(dc, link ? underlined : plain);
         SetTextColor(dc, color);
         TextOutW(dc, r.rect.left, r.rect.top, r.text.c_str(), int(r.text.size()));
+        if (link) {
+            SIZE extent{};
+            GetTextExtentPoint32W(dc, r.text.c_str(), int(r.text.size()), &extent);
+            DrawTextUnderline(dc, r.rect.left, r.rect.top, extent.cx, color);
+        }
     }
     if (GetFocus() == hwnd && d->focused >= 0 && ShowsKeyboardCues(hwnd)) {
         // One flat rectangle in the focus colour around the focused link's runs on each line.
@@ -311,7 +308,6 @@ void Paint(HWND hwnd, HDC dc, LinkData* d)
             FrameSolid(dc, box, GetSysColor(COLOR_HIGHLIGHT));
     }
     SelectObject(dc, old);
-    DeleteObject(underlined);
 }
 
 LRESULT KeyDown(HWND hwnd, LinkData* d, WPARAM key)

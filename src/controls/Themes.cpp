@@ -128,18 +128,7 @@ void RadioButton(HDC dc, const RECT& r, int state)
 
 void Chevron(HDC dc, const RECT& r, COLORREF ink)
 {
-    if (GetFlatGlyphPainter()) {
-        DrawChevron(dc, r, ChevronDirection::Down, ink);
-        return;
-    }
-    int w = std::max(4, std::min(RectWidth(r), RectHeight(r)) / 3);
-    int cx = r.left + RectWidth(r) / 2, cy = r.top + RectHeight(r) / 2;
-    HPEN pen = CreatePen(PS_SOLID, std::max(1, w / 4), ink);
-    HGDIOBJ old = SelectObject(dc, pen);
-    POINT v[3] = {{cx - w / 2, cy - w / 4}, {cx, cy + w / 4}, {cx + w / 2 + 1, cy - w / 4 - 1}};
-    Polyline(dc, v, 3);
-    SelectObject(dc, old);
-    DeleteObject(pen);
+    DrawChevron(dc, r, ChevronDirection::Down, ink);
 }
 
 HRESULT DrawButtonPart(HDC dc, int part, int state, const RECT& r)

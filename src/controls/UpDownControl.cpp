@@ -3,6 +3,7 @@
 #include "controls/ControlClock.h"
 #include "controls/ControlData.h"
 #include "controls/ControlNotify.h"
+#include "controls/FlatPaint.h"
 #include "draw/FlatShapes.h"
 #include "draw/Gdi.h"
 #include "draw/WindowSurfaces.h"
@@ -253,23 +254,14 @@ HWND SetBuddy(HWND hwnd, UpDownData* d, HWND buddy)
 void PaintArrow(HWND hwnd, HDC dc, const UpDownData* d, int arrow)
 {
     RECT r = ArrowRect(hwnd, arrow);
-    bool enabled = IsWindowEnabled(hwnd);
-    COLORREF window = GetSysColor(COLOR_WINDOW), accent = GetSysColor(COLOR_HIGHLIGHT);
-    COLORREF face = !enabled ? GetSysColor(COLOR_BTNFACE)
-                    : d->pressed == arrow ? MixColors(window, accent, 25)
-                    : d->hot == arrow     ? MixColors(window, accent, 10)
-                                          : window;
-    COLORREF edge = enabled ? MixColors(GetSysColor(COLOR_WINDOWTEXT), window, 55)
-                            : MixColors(GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNFACE), 50);
     // Both halves share the line between them.
     if (IsHorizontal(hwnd))
         (arrow > 0 ? r.left : r.right) += arrow > 0 ? -1 : 0;
     else
         (arrow > 0 ? r.bottom : r.top) += arrow > 0 ? 1 : 0;
-    FillFramed(dc, r, face, edge);
     ChevronDirection direction = IsHorizontal(hwnd) ? (arrow > 0 ? ChevronDirection::Right : ChevronDirection::Left)
                                                     : (arrow > 0 ? ChevronDirection::Up : ChevronDirection::Down);
-    DrawChevron(dc, r, direction, enabled ? GetSysColor(COLOR_BTNTEXT) : GetSysColor(COLOR_GRAYTEXT));
+    DrawSpinHalf(dc, r, direction, IsWindowEnabled(hwnd), d->hot == arrow, d->pressed == arrow);
 }
 
 LRESULT GetRange32(const UpDownData* d, WPARAM wParam, LPARAM lParam)

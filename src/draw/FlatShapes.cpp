@@ -1,6 +1,7 @@
 #include "draw/FlatShapes.h"
 
 #include "draw/Gdi.h"
+#include "platform/window/SystemColors.h"
 
 #include <algorithm>
 
@@ -50,15 +51,75 @@ void DrawCheckMarkGlyph(HDC dc, const RECT& s, COLORREF background, COLORREF ink
         g_glyphPainter->checkMark(dc, s, background, ink);
         return;
     }
+    // A stroke of at least 2 pixels with square ends, so the mark reads as a tick at 96 DPI too and
+    // not as a thin "v".
     const int side = RectWidth(s);
-    HPEN pen = CreatePen(PS_SOLID, std::max(1, side / 7), ink);
+    const LOGBRUSH brush{BS_SOLID, ink, 0};
+    HPEN pen = ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_SQUARE | PS_JOIN_MITER, DWORD(std::max(2, side / 6)),
+                            &brush, 0, nullptr);
     HGDIOBJ old = SelectObject(dc, pen);
-    POINT mark[3] = {{s.left + side * 5 / 21, s.top + side / 2},
-                     {s.left + side * 9 / 21, s.top + side * 14 / 20},
-                     {s.left + side * 16 / 21, s.top + side * 6 / 20}};
+    POINT mark[3] = {{s.left + side * 4 / 21, s.top + side * 11 / 21},
+                     {s.left + side * 9 / 21, s.top + side * 15 / 20},
+                     {s.left + side * 17 / 21, s.top + side * 5 / 20}};
     Polyline(dc, mark, 3);
     SelectObject(dc, old);
     DeleteObject(pen);
+}
+
+namespace {
+// The chevron's width and height pointing down at the DPI: 7 x 6 at 96, 11 x 9 at 144, scaled above.
+SIZE ChevronSize(int dpi)
+{
+    if (dpi < 144)
+        return {7, 6};
+    return {MulDiv(11, dpi, 144) | 1, MulDiv(9, dpi, 144)};
+}
+
+int ContextDpiOf(HDC dc)
+{
+    const int dpi = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 0;
+    return dpi > 0 ? dpi : 96;
+}
+} // namespace
+
+void FillChevron(HDC dc, const RECT& rect, ChevronDirection direction, COLORREF color, int dpi)
+{
+    SIZE down = ChevronSize(dpi);
+    const bool horizontal = direction == ChevronDirection::Left || direction == ChevronDirection::Right;
+    // A cell smaller than the chevron (a spin button's half) gets a chevron that fits, one pixel clear.
+    const int alongRoom = (horizontal ? rect.bottom - rect.top : rect.right - rect.left) - 2;
+    const int acrossRoom = (horizontal ? rect.right - rect.left : rect.bottom - rect.top) - 2;
+    if (alongRoom <= 0 || acrossRoom <= 0)
+        return;
+    if (down.cx > alongRoom || down.cy > acrossRoom) {
+        const int scale100 = std::max(1, std::min(alongRoom * 100 / down.cx, acrossRoom * 100 / down.cy));
+        down = SIZE{std::max(3, (down.cx * scale100 / 100) | 1), std::max(2, down.cy * scale100 / 100)};
+    }
+    const int w = down.cx, h = down.cy;
+    const int stroke = std::max(2, (h + 1) / 2); // how far the arms' inner edge is below their outer edge
+    // Pointing down in a w x h box: outer top edge, apex, and the inner edge.
+    const POINT shape[6] = {{0, 0}, {w / 2, w / 2}, {w - 1, 0}, {w - 1, stroke - 1}, {w / 2, h - 1}, {0, stroke - 1}};
+    const int boxW = horizontal ? h : w, boxH = horizontal ? w : h;
+    const int left = rect.left + (rect.right - rect.left - boxW + 1) / 2;
+    const int top = rect.top + (rect.bottom - rect.top - boxH + 1) / 2;
+    POINT points[6];
+    for (int i = 0; i < 6; ++i) {
+        const POINT p = shape[i];
+        switch (direction) {
+        case ChevronDirection::Up: points[i] = {left + p.x, top + (h - 1 - p.y)}; break;
+        case ChevronDirection::Left: points[i] = {left + (h - 1 - p.y), top + p.x}; break;
+        case ChevronDirection::Right: points[i] = {left + p.y, top + p.x}; break;
+        default: points[i] = {left + p.x, top + p.y}; break;
+        }
+    }
+    HPEN pen = CreatePen(PS_SOLID, 1, color);
+    HBRUSH brush = CreateSolidBrush(color);
+    HGDIOBJ oldPen = SelectObject(dc, pen), oldBrush = SelectObject(dc, brush);
+    Polygon(dc, points, 6);
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
+    DeleteObject(pen);
+    DeleteObject(brush);
 }
 
 void DrawChevron(HDC dc, const RECT& cell, ChevronDirection direction, COLORREF ink)
@@ -67,40 +128,17 @@ void DrawChevron(HDC dc, const RECT& cell, ChevronDirection direction, COLORREF 
         g_glyphPainter->arrow(dc, cell, direction, ink);
         return;
     }
-    int size = std::max(4, std::min(RectWidth(cell), RectHeight(cell)) * 2 / 5);
-    int cx = cell.left + RectWidth(cell) / 2, cy = cell.top + RectHeight(cell) / 2;
-    int half = size / 2, quarter = std::max(1, size / 4);
-    POINT v[3];
-    switch (direction) {
-    case ChevronDirection::Up: v[0] = {cx - half, cy + quarter}; v[1] = {cx, cy - quarter}; v[2] = {cx + half, cy + quarter}; break;
-    case ChevronDirection::Down: v[0] = {cx - half, cy - quarter}; v[1] = {cx, cy + quarter}; v[2] = {cx + half, cy - quarter}; break;
-    case ChevronDirection::Left: v[0] = {cx + quarter, cy - half}; v[1] = {cx - quarter, cy}; v[2] = {cx + quarter, cy + half}; break;
-    case ChevronDirection::Right: v[0] = {cx - quarter, cy - half}; v[1] = {cx + quarter, cy}; v[2] = {cx - quarter, cy + half}; break;
-    }
-    HPEN pen = CreatePen(PS_SOLID, std::max(1, size / 5), ink);
-    HGDIOBJ old = SelectObject(dc, pen);
-    Polyline(dc, v, 3);
-    SelectObject(dc, old);
-    DeleteObject(pen);
+    FillChevron(dc, cell, direction, ink, ContextDpiOf(dc));
 }
 
-void DrawArrowHead(HDC dc, const RECT& cell, ChevronDirection direction, COLORREF ink)
+void DrawFieldFrame(HDC dc, const RECT& frame, bool focused, bool enabled)
 {
-    int half = std::max(2, std::min(RectWidth(cell), RectHeight(cell)) / 4);
-    int depth = std::max(2, half * 2 / 3);
-    int cx = cell.left + RectWidth(cell) / 2, cy = cell.top + RectHeight(cell) / 2;
-    POINT v[3];
-    switch (direction) {
-    case ChevronDirection::Up: v[0] = {cx - half, cy + depth / 2}; v[1] = {cx + half, cy + depth / 2}; v[2] = {cx, cy - depth / 2 - 1}; break;
-    case ChevronDirection::Down: v[0] = {cx - half, cy - depth / 2}; v[1] = {cx + half, cy - depth / 2}; v[2] = {cx, cy + depth / 2 + 1}; break;
-    case ChevronDirection::Left: v[0] = {cx + depth / 2, cy - half}; v[1] = {cx + depth / 2, cy + half}; v[2] = {cx - depth / 2 - 1, cy}; break;
-    case ChevronDirection::Right: v[0] = {cx - depth / 2, cy - half}; v[1] = {cx - depth / 2, cy + half}; v[2] = {cx + depth / 2 + 1, cy}; break;
+    if (g_glyphPainter && g_glyphPainter->fieldFrame) {
+        g_glyphPainter->fieldFrame(dc, frame, focused, enabled);
+        return;
     }
-    HBRUSH brush = CreateSolidBrush(ink);
-    HGDIOBJ oldBrush = SelectObject(dc, brush);
-    HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
-    Polygon(dc, v, 3);
-    SelectObject(dc, oldPen);
-    SelectObject(dc, oldBrush);
-    DeleteObject(brush);
+    const COLORREF edge = !enabled ? MixColors(GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNFACE), 50)
+                          : focused ? GetSysColor(COLOR_HIGHLIGHT)
+                                    : GetSysColor(COLOR_BTNSHADOW);
+    FrameSolid(dc, frame, edge);
 }

@@ -11,18 +11,24 @@ void FrameSolid(HDC dc, const RECT& r, COLORREF color);
 void FillFramed(HDC dc, const RECT& r, COLORREF face, COLORREF edge);
 
 enum class ChevronDirection { Up, Down, Left, Right };
-// A chevron centred in the cell, two fifths of the cell's smaller side.
+// The one arrow of combo boxes, scroll bars and spin buttons: a filled chevron sized by the DPI (7 x 6
+// at 96, 11 x 9 at 144, scaled above), made smaller only where the cell has no room for it, centred.
+void FillChevron(HDC dc, const RECT& cell, ChevronDirection direction, COLORREF ink, int dpi);
+// The painter's arrow, else FillChevron at the context's DPI.
 void DrawChevron(HDC dc, const RECT& cell, ChevronDirection direction, COLORREF ink);
-// The arrows and check marks a visual manager draws in its own look, so that every control shows one
+// The arrows, check marks and field frames a visual manager draws in its own look, so that every control shows one
 // arrow and one check mark at every DPI and in every theme. Null members keep the built-in shapes.
 struct FlatGlyphPainter {
     void (*arrow)(HDC dc, const RECT& cell, ChevronDirection direction, COLORREF ink) = nullptr;
     void (*checkMark)(HDC dc, const RECT& box, COLORREF background, COLORREF ink) = nullptr;
+    void (*fieldFrame)(HDC dc, const RECT& frame, bool focused, bool enabled) = nullptr;
 };
 // Null restores the built-in shapes; the painter must outlive its use.
 void SetFlatGlyphPainter(const FlatGlyphPainter* painter);
 const FlatGlyphPainter* GetFlatGlyphPainter();
 // A check mark in the box over its background: the painter's, else a stroke that follows the box.
 void DrawCheckMarkGlyph(HDC dc, const RECT& box, COLORREF background, COLORREF ink);
-// A small filled triangle centred in the cell, pointing the way; its size follows the cell's.
-void DrawArrowHead(HDC dc, const RECT& cell, ChevronDirection direction, COLORREF ink);
+// The frame of a control that has a border or an edge (edits, lists, trees, combo boxes): one line,
+// 1 pixel, whatever the styles ask for (a border, a client edge or both), in the accent colour while
+// the control has the focus: the painter's, else the system colours.
+void DrawFieldFrame(HDC dc, const RECT& frame, bool focused, bool enabled);

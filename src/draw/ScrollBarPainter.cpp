@@ -18,7 +18,7 @@ void PaintArrow(HDC dc, const RECT& cell, Direction direction, bool enabled, boo
     if (enabled && (hot || pressed))
         Fill(dc, cell, GetSysColor(pressed ? COLOR_3DDKSHADOW : COLOR_SCROLLBAR));
     COLORREF ink = !enabled ? GetSysColor(COLOR_BTNSHADOW) : pressed ? GetSysColor(COLOR_BTNHIGHLIGHT) : GetSysColor(COLOR_3DDKSHADOW);
-    DrawArrowHead(dc, cell, direction, ink);
+    DrawChevron(dc, cell, direction, ink);
 }
 
 void PaintThumb(HDC dc, const ScrollBarView& view)

@@ -1,6 +1,7 @@
 #include "draw/WindowSurfaces.h"
 
 #include "core/windowing/WindowHelpers.h"
+#include "draw/FlatShapes.h"
 #include "draw/Gdi.h"
 #include "draw/FrameControls.h"
 #include "draw/GdiInternal.h"
@@ -260,12 +261,20 @@ public:
         RECT all{0, 0, RectWidth(window), RectHeight(window)};
         // A flat frame: the window colour, a 1-pixel outline, the caption's text and glyphs.
         FillRect(dc, &all, GetSysColorBrush(COLOR_WINDOW));
-        if (f.border > 0)
-            FrameRect(dc, &all, GetSysColorBrush(active ? COLOR_ACTIVEBORDER : COLOR_INACTIVEBORDER));
-        if (!IsRectEmpty(&f.caption))
-            PaintCaption(hwnd, dc, f, active);
-        if (!EqualRect(&f.edge, &f.client) && (exStyle & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE)))
-            FrameRect(dc, &f.edge, GetSysColorBrush(COLOR_BTNSHADOW));
+        const bool edged = !EqualRect(&f.edge, &f.client) && (exStyle & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE));
+        if ((style & WS_CHILD) && IsRectEmpty(&f.caption) && (f.border > 0 || edged)) {
+            // A control's frame is one line whether it asks for a border, an edge or both, so that an
+            // edit looks the same in a dialog as anywhere else, and shows the focus the same way.
+            HWND focus = GetFocus();
+            DrawFieldFrame(dc, all, focus && (focus == hwnd || IsChild(hwnd, focus)), IsWindowEnabled(hwnd) != FALSE);
+        } else {
+            if (f.border > 0)
+                FrameRect(dc, &all, GetSysColorBrush(active ? COLOR_ACTIVEBORDER : COLOR_INACTIVEBORDER));
+            if (!IsRectEmpty(&f.caption))
+                PaintCaption(hwnd, dc, f, active);
+            if (edged)
+                FrameRect(dc, &f.edge, GetSysColorBrush(COLOR_BTNSHADOW));
+        }
         for (int bar : {SB_HORZ, SB_VERT}) {
             ScrollBarView view;
             if (GetScrollBarView(hwnd, bar, &view))

@@ -8,6 +8,21 @@
 #include "draw/GdiTypes.h"
 #include "featurepack/CMFCToolTipInfo.h"
 #include "framework/CObject.h"
+#include "framework/Geometry.h"
+#include "platform/base/CStringT.h"
+
+class CMFCRibbonBar;
+class CMFCRibbonBaseElement;
+class CMFCRibbonButton;
+class CMFCRibbonButtonsGroup;
+class CMFCRibbonCaptionButton;
+class CMFCRibbonCategory;
+class CMFCRibbonContextCaption;
+class CMFCRibbonGalleryIcon;
+class CMFCRibbonPanel;
+class CMFCRibbonPanelMenuBar;
+class CMFCRibbonStatusBarPane;
+class CMFCRibbonTab;
 
 class CMFCVisualManager : public CObject {
     DECLARE_DYNCREATE(CMFCVisualManager)
@@ -39,6 +54,57 @@ public:
     virtual void OnDrawComboBorder(HDC dc, const RECT& rect, BOOL disabled, BOOL droppedDown, BOOL highlighted,
                                    void* button);
     virtual void OnDrawEditBorder(HDC dc, const RECT& rect, BOOL disabled, BOOL highlighted, void* button);
+
+    // The ribbon. The hooks that answer a COLORREF give the text colour of what they drew; -1
+    // (0xFFFFFFFF) leaves the colour to the element.
+    virtual COLORREF OnDrawRibbonTabsFrame(HDC dc, CMFCRibbonBar* ribbon, const RECT& rectTabs);
+    virtual void OnDrawRibbonApplicationButton(HDC dc, CMFCRibbonButton* button);
+    virtual void OnDrawRibbonCategory(HDC dc, CMFCRibbonCategory* category, const RECT& rectCategory);
+    virtual COLORREF OnDrawRibbonCategoryTab(HDC dc, CMFCRibbonTab* tab, BOOL active);
+    // The arrow that scrolls the categories' tabs (or a category's panels) left or right.
+    virtual void OnDrawRibbonCategoryScroll(HDC dc, const RECT& rect, BOOL left, BOOL rightToLeft);
+    virtual COLORREF OnDrawRibbonPanel(HDC dc, CMFCRibbonPanel* panel, RECT& rectPanel, const RECT& rectCaption);
+    virtual void OnDrawRibbonPanelCaption(HDC dc, CMFCRibbonPanel* panel, const RECT& rectCaption);
+    // The button a collapsed panel shows in its place, with the panel's large image.
+    virtual void OnDrawRibbonDefaultPaneButton(HDC dc, CMFCRibbonButton* button);
+    virtual void OnDrawRibbonDefaultPaneButtonIndicator(HDC dc, CMFCRibbonButton* button, const RECT& rect,
+                                                        BOOL selected, BOOL highlighted);
+    virtual COLORREF OnFillRibbonButton(HDC dc, CMFCRibbonButton* button);
+    // The edit control of a ribbon edit: its fill, and the colours of its text and selection.
+    virtual void OnFillRibbonEdit(HDC dc, const RECT& rect, BOOL highlighted, BOOL paneHighlighted, BOOL disabled,
+                                  COLORREF& text, COLORREF& selectionBackground, COLORREF& selectionText);
+    virtual void OnDrawRibbonButtonBorder(HDC dc, CMFCRibbonButton* button);
+    virtual void OnDrawRibbonMenuCheckFrame(HDC dc, CMFCRibbonButton* button, const RECT& rect);
+    virtual COLORREF OnFillRibbonMainPanelButton(HDC dc, CMFCRibbonButton* button);
+    virtual void OnDrawRibbonMainPanelButtonBorder(HDC dc, CMFCRibbonButton* button);
+    virtual void OnDrawRibbonCaption(HDC dc, CMFCRibbonBar* ribbon, const RECT& rectCaption, const RECT& rectText);
+    virtual int GetRibbonQuickAccessToolBarChevronOffset();
+    virtual COLORREF GetRibbonQuickAccessToolBarTextColor(BOOL disabled = FALSE);
+    virtual void OnDrawRibbonCaptionButton(HDC dc, CMFCRibbonCaptionButton* button);
+    virtual COLORREF OnDrawRibbonButtonsGroup(HDC dc, CMFCRibbonButtonsGroup* group, const RECT& rectGroup);
+    virtual void OnDrawDefaultRibbonImage(HDC dc, const RECT& rectImage, BOOL disabled = FALSE, BOOL pressed = FALSE,
+                                          BOOL highlighted = FALSE);
+    virtual void OnFillRibbonMenuFrame(HDC dc, const RECT& rect);
+    virtual void OnDrawRibbonRecentFilesFrame(HDC dc, const RECT& rect);
+    virtual void OnDrawRibbonPaletteButton(HDC dc, CMFCRibbonGalleryIcon* icon);
+    virtual void OnDrawRibbonPaletteBorder(HDC dc, const RECT& rectBorder);
+    virtual COLORREF OnDrawRibbonCategoryCaption(HDC dc, CMFCRibbonContextCaption* caption);
+    virtual COLORREF OnDrawRibbonStatusBarPane(HDC dc, CMFCRibbonStatusBarPane* pane);
+    virtual void OnDrawRibbonSliderZoomButton(HDC dc, CMFCRibbonBaseElement* slider, const RECT& rect, BOOL zoomIn,
+                                              BOOL highlighted, BOOL pressed, BOOL disabled);
+    virtual void OnDrawRibbonSliderThumb(HDC dc, CMFCRibbonBaseElement* slider, const RECT& rect, BOOL highlighted,
+                                         BOOL pressed, BOOL disabled);
+    virtual void OnDrawRibbonProgressBar(HDC dc, CMFCRibbonBaseElement* progress, const RECT& rectProgress,
+                                         const RECT& rectChunk, BOOL infinite);
+    virtual void OnFillRibbonQuickAccessToolBarPopup(HDC dc, CMFCRibbonPanelMenuBar* menuBar, const RECT& rect);
+    virtual int GetRibbonPopupBorderSize(const CMFCRibbonPanelMenuBar* menuBar) const;
+    virtual BOOL IsLayeredRibbonKeyTip() const;
+    virtual void OnDrawRibbonKeyTip(HDC dc, CMFCRibbonBaseElement* element, const RECT& rect, const CString& text);
+    virtual void OnDrawRibbonCheckBoxOnList(HDC dc, CMFCRibbonBaseElement* checkBox, const RECT& rect, BOOL selected,
+                                            BOOL highlighted);
+    virtual COLORREF GetRibbonHyperlinkTextColor(CMFCRibbonBaseElement* link);
+    virtual COLORREF GetRibbonStatusBarTextColor();
+    virtual COLORREF GetRibbonEditBackgroundColor(BOOL highlighted, BOOL paneHighlighted, BOOL disabled);
 
     // The framework's look switches, which the program's manager sets in its constructor.
     BOOL m_bMenuFlatLook = FALSE;

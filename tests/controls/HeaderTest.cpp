@@ -5,6 +5,7 @@
 
 #include "controls/CHeaderCtrl.h"
 #include "controls/HeaderStyles.h"
+#include "platform/window/InputRouting.h"
 
 #include <gtest/gtest.h>
 

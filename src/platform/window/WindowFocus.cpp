@@ -4,6 +4,8 @@
 #include "platform/kernel/Sync.h"
 #include "platform/window/MessageCoreInternal.h"
 #include "platform/window/WindowBackend.h"
+#include "platform/window/WindowMessages.h"
+#include "platform/window/WindowPaint.h"
 
 #include <mutex>
 #include <vector>
@@ -11,6 +13,20 @@
 using namespace msgcore;
 
 namespace {
+// A bordered control shows the focus in its frame: the frames of the window that lost or gained it
+// and of the bordered control around it (a combo box around its edit) draw again.
+void RedrawFocusFrames(HWND hwnd)
+{
+    for (int depth = 0; hwnd && IsWindow(hwnd) && depth < 2; ++depth, hwnd = GetParent(hwnd)) {
+        const auto style = DWORD(GetWindowLongPtrW(hwnd, GWL_STYLE));
+        if (!(style & WS_CHILD))
+            return;
+        const auto exStyle = DWORD(GetWindowLongPtrW(hwnd, GWL_EXSTYLE));
+        if ((style & WS_BORDER) || (exStyle & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE)))
+            RedrawWindow(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+    }
+}
+
 // Whether the focus of the window's thread is the window or inside it. Lock held.
 bool HoldsFocus(const Window* w)
 {
@@ -245,6 +261,8 @@ HWND SetFocus(HWND hwnd)
         SendMessageW(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
     if (hwnd)
         SendMessageW(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
+    RedrawFocusFrames(previous);
+    RedrawFocusFrames(hwnd);
     return original;
 }
 

@@ -12,17 +12,6 @@
 
 IMPLEMENT_DYNAMIC(CDialogScroll, CDialog)
 
-namespace {
-BOOL CALLBACK NotifyingButtons(HWND child, LPARAM)
-{
-    char16_t name[16] = {};
-    GetClassNameW(child, name, 16);
-    if (CString(name).CompareNoCase(u"button") == 0)
-        SetWindowLongPtrW(child, GWL_STYLE, GetWindowLongPtrW(child, GWL_STYLE) | BS_NOTIFY);
-    return TRUE;
-}
-} // namespace
-
 CDialogScroll::CDialogScroll(UINT templateId, CWnd* parent) : CDialog(templateId, parent), m_content(GetScreenDpiX())
 {
 }
@@ -35,7 +24,7 @@ BOOL CDialogScroll::OnInitDialog()
     ::GetWindowRect(m_hWnd, &window);
     m_content = ScrollingContent(GetScreenDpiX());
     m_content.SetContentHeight(window.bottom - window.top);
-    EnumChildWindows(m_hWnd, NotifyingButtons, 0);
+    AskButtonsForFocusNotes(m_hWnd);
     CustomScrollBar_Update(m_hWnd);
     return TRUE;
 }
@@ -68,13 +57,9 @@ void CDialogScroll::AdjustScrollHeight(int delta)
 
 void CDialogScroll::ScrollControlIntoView(int id)
 {
-    HWND child = ::GetDlgItem(m_hWnd, id);
-    if (!child)
-        return;
-    RECT r;
-    ::GetWindowRect(child, &r);
-    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&r), 2);
-    ApplyScroll(m_content.BringIntoView(r.top, r.bottom));
+    int top = 0, bottom = 0;
+    if (ChildSpan(m_hWnd, id, top, bottom))
+        ApplyScroll(m_content.BringIntoView(top, bottom));
 }
 
 LRESULT CDialogScroll::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

@@ -1,6 +1,10 @@
 #include "ui/controls/ScrollingContent.h"
 
+#include "controls/ControlStyles.h"
+#include "platform/base/CStringT.h"
+#include "platform/window/MessageCore.h"
 #include "platform/window/ScrollBars.h"
+#include "platform/window/WindowMessages.h"
 #include "platform/window/WindowTypes.h"
 
 #include <algorithm>
@@ -79,4 +83,33 @@ int ScrollingContent::AdjustContent(int delta)
     if (m_position > 0 && m_position > Maximum())
         return Apply(Maximum() - m_position);
     return 0;
+}
+
+namespace {
+BOOL CALLBACK NotifyingButton(HWND child, LPARAM)
+{
+    char16_t name[16] = {};
+    GetClassNameW(child, name, 16);
+    if (CString(name).CompareNoCase(u"button") == 0)
+        SetWindowLongPtrW(child, GWL_STYLE, GetWindowLongPtrW(child, GWL_STYLE) | BS_NOTIFY);
+    return TRUE;
+}
+} // namespace
+
+void AskButtonsForFocusNotes(HWND window)
+{
+    EnumChildWindows(window, NotifyingButton, 0);
+}
+
+bool ChildSpan(HWND window, int id, int& top, int& bottom)
+{
+    HWND child = GetDlgItem(window, id);
+    if (!child)
+        return false;
+    RECT r;
+    GetWindowRect(child, &r);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
+    top = r.top;
+    bottom = r.bottom;
+    return true;
 }

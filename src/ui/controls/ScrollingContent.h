@@ -4,6 +4,8 @@
 // within [0, content height - visible height].
 #pragma once
 
+#include "platform/window/WindowTypes.h"
+
 class ScrollingContent {
 public:
     // The line step is 16 pixels scaled by the DPI.
@@ -21,6 +23,8 @@ public:
     // drops by the growth), stopping at 0; at least as tall as the content it returns to the top. The
     // change of position.
     int Resize(int cy);
+    // The window became cy high; the position stays (a page scrolled by the standard bar).
+    void SetVisibleHeight(int cy) { m_visible = cy; }
     // The change a scroll code (SB_LINEUP .. SB_THUMBTRACK) makes; 0 for codes above 5. Applied.
     int Scroll(int code, int thumbPosition);
     // One line per wheel message, whatever the delta: down for a negative delta. Applied.
@@ -39,3 +43,10 @@ private:
     int m_position = 0;
     int m_lineStep = 16;
 };
+
+// Gives every button of the window BS_NOTIFY, so that a button that gets the focus says so and can be
+// scrolled into view.
+void AskButtonsForFocusNotes(HWND window);
+// The top and bottom of the window's child with the id, in the window's client coordinates; false
+// when there is no such child.
+bool ChildSpan(HWND window, int id, int& top, int& bottom);

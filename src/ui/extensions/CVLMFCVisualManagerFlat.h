@@ -37,6 +37,61 @@ public:
     void OnDrawComboDropButton(HDC dc, const RECT& rect, BOOL disabled, BOOL droppedDown, BOOL highlighted,
                                void* button) override;
 
+    // The ribbon (the framework's look while not flat).
+    COLORREF OnDrawRibbonTabsFrame(HDC dc, CMFCRibbonBar* ribbon, const RECT& rectTabs) override;
+    void OnDrawRibbonApplicationButton(HDC dc, CMFCRibbonButton* button) override;
+    void OnDrawRibbonCategory(HDC dc, CMFCRibbonCategory* category, const RECT& rectCategory) override;
+    COLORREF OnDrawRibbonCategoryTab(HDC dc, CMFCRibbonTab* tab, BOOL active) override;
+    void OnDrawRibbonCategoryScroll(HDC dc, const RECT& rect, BOOL left, BOOL rightToLeft) override;
+    COLORREF OnDrawRibbonPanel(HDC dc, CMFCRibbonPanel* panel, RECT& rectPanel, const RECT& rectCaption) override;
+    void OnDrawRibbonPanelCaption(HDC dc, CMFCRibbonPanel* panel, const RECT& rectCaption) override;
+    void OnDrawRibbonDefaultPaneButton(HDC dc, CMFCRibbonButton* button) override;
+    COLORREF OnFillRibbonButton(HDC dc, CMFCRibbonButton* button) override;
+    void OnFillRibbonEdit(HDC dc, const RECT& rect, BOOL highlighted, BOOL paneHighlighted, BOOL disabled,
+                          COLORREF& text, COLORREF& selectionBackground, COLORREF& selectionText) override;
+    void OnDrawRibbonButtonBorder(HDC dc, CMFCRibbonButton* button) override;
+    void OnDrawRibbonMenuCheckFrame(HDC dc, CMFCRibbonButton* button, const RECT& rect) override;
+    COLORREF OnFillRibbonMainPanelButton(HDC dc, CMFCRibbonButton* button) override;
+    void OnDrawRibbonMainPanelButtonBorder(HDC dc, CMFCRibbonButton* button) override;
+    void OnDrawRibbonCaption(HDC dc, CMFCRibbonBar* ribbon, const RECT& rectCaption, const RECT& rectText) override;
+    int GetRibbonQuickAccessToolBarChevronOffset() override;
+    COLORREF GetRibbonQuickAccessToolBarTextColor(BOOL disabled = FALSE) override;
+    void OnDrawRibbonCaptionButton(HDC dc, CMFCRibbonCaptionButton* button) override;
+    COLORREF OnDrawRibbonButtonsGroup(HDC dc, CMFCRibbonButtonsGroup* group, const RECT& rectGroup) override;
+    void OnFillRibbonMenuFrame(HDC dc, const RECT& rect) override;
+    void OnDrawRibbonRecentFilesFrame(HDC dc, const RECT& rect) override;
+    void OnDrawRibbonPaletteButton(HDC dc, CMFCRibbonGalleryIcon* icon) override;
+    void OnDrawRibbonPaletteBorder(HDC dc, const RECT& rectBorder) override;
+    COLORREF OnDrawRibbonCategoryCaption(HDC dc, CMFCRibbonContextCaption* caption) override;
+    COLORREF OnDrawRibbonStatusBarPane(HDC dc, CMFCRibbonStatusBarPane* pane) override;
+    void OnDrawRibbonSliderZoomButton(HDC dc, CMFCRibbonBaseElement* slider, const RECT& rect, BOOL zoomIn,
+                                      BOOL highlighted, BOOL pressed, BOOL disabled) override;
+    void OnDrawRibbonSliderThumb(HDC dc, CMFCRibbonBaseElement* slider, const RECT& rect, BOOL highlighted,
+                                 BOOL pressed, BOOL disabled) override;
+    void OnDrawRibbonProgressBar(HDC dc, CMFCRibbonBaseElement* progress, const RECT& rectProgress,
+                                 const RECT& rectChunk, BOOL infinite) override;
+    void OnFillRibbonQuickAccessToolBarPopup(HDC dc, CMFCRibbonPanelMenuBar* menuBar, const RECT& rect) override;
+    int GetRibbonPopupBorderSize(const CMFCRibbonPanelMenuBar* menuBar) const override;
+    BOOL IsLayeredRibbonKeyTip() const override;
+    void OnDrawRibbonCheckBoxOnList(HDC dc, CMFCRibbonBaseElement* checkBox, const RECT& rect, BOOL selected,
+                                    BOOL highlighted) override;
+    COLORREF GetRibbonStatusBarTextColor() override;
+    COLORREF GetRibbonEditBackgroundColor(BOOL highlighted, BOOL paneHighlighted, BOOL disabled) override;
+
+    // The colours of a context category's tab and text: for colour 2 the palette's; in high contrast
+    // or on 256 colours or fewer orange and the caption text colour; -1 for every other colour.
+    COLORREF GetContextTabColor(int categoryColor) const;
+    COLORREF GetContextTextColor(int categoryColor) const;
+    // The text drawn for glass with the "BUTTON" theme, the context's text colour 0 while it draws.
+    void DrawRibbonTextOnGlass(HDC dc, const CString& text, const RECT& rect, UINT format, int glowSize,
+                               COLORREF color);
+    // A caption's title: centred when it fits, else cut with an ellipsis; nothing for an empty text.
+    void DrawCaptionText(HDC dc, const RECT& rectText, const CString& text, BOOL active, BOOL rightToLeft,
+                         BOOL onGlass, int glowSize, COLORREF glassColor);
+    // A caption button (SC_CLOSE, SC_MINIMIZE, SC_MAXIMIZE, SC_RESTORE, SC_CONTEXTHELP) in state 0
+    // normal, 1 pressed, 2 hot; small for the buttons of a maximized MDI child.
+    void DrawCaptionButton(HDC dc, const RECT& rect, UINT command, int state, BOOL small, BOOL active);
+
     // Palette hooks of the program's own windows.
     virtual void OnDrawMenuItemHighlight(HDC dc, BOOL disabledItem, const RECT& rect);
     virtual void OnFillPaneBackground(HDC dc, const RECT& rect);
@@ -133,6 +188,9 @@ public:
     BOOL m_bOEW = FALSE, m_bORH = FALSE, m_bOEB = FALSE, m_bOEC = FALSE, m_bOECB = FALSE, m_bODN = FALSE,
          m_bODS = FALSE;
     BOOL m_bDarkWindow = FALSE;
+    // The program's interface style (1 unless start-up sets another): hot buttons other than 1 get a
+    // frame of their own.
+    int m_nInterfaceStyle = 1;
     SIZE m_sizeCheckIcon{11, 9};
     CPen m_penButtonSeparator, m_penMenuSeparator, m_penWhite, m_penBlack;
     CBrush m_brMenuBackground, m_brMenuLabel;

@@ -43,56 +43,20 @@ private:
     HGDIOBJ m_oldPen, m_oldBrush;
 };
 
-// The chevron's width and height pointing down at the DPI: 7 x 6 at 96, 11 x 9 at 144, scaled above.
-SIZE ChevronSize(int dpi)
-{
-    if (dpi < 144)
-        return {7, 6};
-    return {MulDiv(11, dpi, 144) | 1, MulDiv(9, dpi, 144)};
-}
-
-// A filled six-point chevron centred in the rectangle: 1 up, 2 down, 3 left, 4 right. The odd pixel
-// of centring goes to the lower right.
+// A filled chevron: 1 up, 2 down, 3 left, 4 right.
 void FillChevron(HDC dc, const RECT& rect, int direction, COLORREF color, int dpi)
 {
-    SIZE down = ChevronSize(dpi);
-    const bool horizontal = direction == 3 || direction == 4;
-    // A cell smaller than the chevron (a spin button's half) gets a chevron that fits, one pixel clear.
-    const int alongRoom = (horizontal ? rect.bottom - rect.top : rect.right - rect.left) - 2;
-    const int acrossRoom = (horizontal ? rect.right - rect.left : rect.bottom - rect.top) - 2;
-    if (down.cx > alongRoom || down.cy > acrossRoom) {
-        const int scale100 = std::max(1, std::min(alongRoom * 100 / down.cx, acrossRoom * 100 / down.cy));
-        down = SIZE{std::max(3, (down.cx * scale100 / 100) | 1), std::max(2, down.cy * scale100 / 100)};
-    }
-    const int w = down.cx, h = down.cy;
-    const int stroke = std::max(2, (h + 1) / 2); // how far the arms' inner edge is below their outer edge
-    // Pointing down in a w x h box: outer top edge, apex, and the inner edge.
-    POINT shape[6] = {{0, 0}, {w / 2, w / 2}, {w - 1, 0}, {w - 1, stroke - 1}, {w / 2, h - 1}, {0, stroke - 1}};
-    const int boxW = horizontal ? h : w, boxH = horizontal ? w : h;
-    const int left = rect.left + (rect.right - rect.left - boxW + 1) / 2;
-    const int top = rect.top + (rect.bottom - rect.top - boxH + 1) / 2;
-    POINT points[6];
-    for (int i = 0; i < 6; ++i) {
-        const POINT p = shape[i];
-        switch (direction) {
-        case 1: points[i] = {left + p.x, top + (h - 1 - p.y)}; break;
-        case 3: points[i] = {left + (h - 1 - p.y), top + p.x}; break;
-        case 4: points[i] = {left + p.y, top + p.x}; break;
-        default: points[i] = {left + p.x, top + p.y}; break;
-        }
-    }
-    SelectedPenAndBrush tools(dc, CreatePen(PS_SOLID, 1, color), CreateSolidBrush(color));
-    Polygon(dc, points, 6);
+    const ChevronDirection way = direction == 1   ? ChevronDirection::Up
+                                 : direction == 3 ? ChevronDirection::Left
+                                 : direction == 4 ? ChevronDirection::Right
+                                                  : ChevronDirection::Down;
+    ::FillChevron(dc, rect, way, color, dpi);
 }
 
 // The manager's arrows and check marks for every control (installed while a flat manager is active).
 void PaintArrowGlyph(HDC dc, const RECT& cell, ChevronDirection direction, COLORREF ink)
 {
-    const int code = direction == ChevronDirection::Up     ? 1
-                   : direction == ChevronDirection::Down   ? 2
-                   : direction == ChevronDirection::Left   ? 3
-                                                           : 4;
-    FillChevron(dc, cell, code, ink, CVLMFCVisualManagerFlat::ContextDpi(dc));
+    ::FillChevron(dc, cell, direction, ink, CVLMFCVisualManagerFlat::ContextDpi(dc));
 }
 
 void PaintCheckGlyph(HDC dc, const RECT& box, COLORREF background, COLORREF ink)
@@ -101,7 +65,22 @@ void PaintCheckGlyph(HDC dc, const RECT& box, COLORREF background, COLORREF ink)
         m->DrawCheckMark(dc, box, background, ink);
 }
 
-const FlatGlyphPainter kGlyphPainter{PaintArrowGlyph, PaintCheckGlyph};
+// One 1-pixel frame for every bordered control, the accent while it has the focus: the theme's own
+// control colours when they are in force, else the palette's border and the system accent.
+void PaintFieldFrame(HDC dc, const RECT& frame, bool focused, bool enabled)
+{
+    CVLMFCVisualManagerFlat* m = CVLMFCVisualManagerFlat::GetActive();
+    COLORREF edge;
+    if (m && m->m_controlColors.inForce)
+        edge = !enabled ? m->m_controlColors.frameDisabled : focused ? m->m_controlColors.focusFrame : m->m_controlColors.frame;
+    else if (m && !IsHighContrastColors())
+        edge = !enabled ? m->m_clrBorderLight : focused ? GetSysColor(COLOR_HIGHLIGHT) : m->m_clrBorder;
+    else
+        edge = !enabled ? GetSysColor(COLOR_GRAYTEXT) : focused ? GetSysColor(COLOR_HIGHLIGHT) : GetSysColor(COLOR_WINDOWTEXT);
+    FrameSolid(dc, frame, edge);
+}
+
+const FlatGlyphPainter kGlyphPainter{PaintArrowGlyph, PaintCheckGlyph, PaintFieldFrame};
 
 } // namespace
 

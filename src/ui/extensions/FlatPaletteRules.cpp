@@ -88,7 +88,9 @@ const Rule kRules[] = {
     {E(m_clrEditBackgroundCopy), G(255), C(c.L35(44, -44)), G(55), SYS(COLOR_WINDOW)},
     {E(m_clrEditBorder), G(171), C(c.LZ(78, -78)), RGB(68, 68, 71), SYS(COLOR_WINDOWFRAME)},
     {E(m_clrEditBorderDisabled), G(191), C(c.LZ(78, -78)), RGB(120, 120, 123), SYS(COLOR_WINDOWFRAME)},
-    {E(m_clrEditBorderHighlighted), kHotFrame, C(c.L35(56, -56)), RGB(68, 68, 71), SYS(COLOR_HIGHLIGHTTEXT)},
+    // High contrast: the accent, not the highlighted text's colour, which is the window colour the edit
+    // is filled with (a hovered edit would lose its frame).
+    {E(m_clrEditBorderHighlighted), kHotFrame, C(c.L35(56, -56)), RGB(68, 68, 71), SYS(COLOR_HIGHLIGHT)},
     {E(m_clrEditBorderDropped), kHotFrame, C(c.L35(56, -56)), RGB(68, 68, 71), SYS(COLOR_HIGHLIGHT)},
     {E(m_clrEditSelection), SYS(COLOR_HIGHLIGHT), C(GetSysColor(COLOR_HIGHLIGHT)), SYS(COLOR_HIGHLIGHT), SYS(COLOR_HIGHLIGHT)},
     {E(m_clrEditText), G(38), C(c.T), G(230), SYS(COLOR_WINDOWTEXT)},

@@ -3,11 +3,21 @@
 #include "controls/FlatPaint.h"
 #include "draw/Gdi.h"
 #include "draw/GdiText.h"
+#include "featurepack/CMFCRibbonBar.h"
+#include "featurepack/CMFCRibbonButtonsGroup.h"
+#include "featurepack/CMFCRibbonCategory.h"
+#include "featurepack/CMFCRibbonContextCaption.h"
+#include "featurepack/CMFCRibbonEdit.h"
+#include "featurepack/CMFCRibbonGalleryIcon.h"
+#include "featurepack/CMFCRibbonPanel.h"
+#include "featurepack/CMFCRibbonStatusBarPane.h"
 #include "platform/window/SystemColors.h"
 #include "platform/window/WindowTypes.h"
 #include "ui/common/ColorMaths.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 #include "ui/extensions/CustomScrollBarDraw.h"
+
+#include <array>
 
 namespace {
 
@@ -207,6 +217,147 @@ void CheckMarks(Sheet& s)
     }
 }
 
+
+// The ribbon: application button, quick-access tool bar, tabs with a context category, a category
+// with panels of buttons in their states, an edit, a gallery, a collapsed panel, and the status bar.
+void Ribbon(Sheet& s)
+{
+    CVLMFCVisualManagerFlat& m = s.m;
+    const int top = 350;
+    CMFCRibbonBar ribbon;
+    ribbon.SetQuickAccessToolbarOnTop(FALSE);
+    FillSolid(s.dc, s.R(10, top, 500, 150), m.m_clrBarBackground);
+
+    CMFCRibbonButton app;
+    app.SetRect(s.R(10, top, 52, 24));
+    if (s.text) // the hook draws the label itself
+        app.SetDescription(u"File");
+    app.SetHighlighted(TRUE);
+    m.OnDrawRibbonApplicationButton(s.dc, &app);
+
+    CMFCRibbonCategory home, view, context;
+    for (CMFCRibbonCategory* c : {&home, &view, &context})
+        c->SetParentRibbonBar(&ribbon);
+    context.SetTabColor(2);
+    home.GetTab().SetRect(s.R(66, top + 2, 56, 22));
+    view.GetTab().SetRect(s.R(124, top + 2, 56, 22));
+    context.GetTab().SetRect(s.R(190, top + 2, 64, 22));
+    view.GetTab().SetHighlighted(TRUE);
+    CMFCRibbonContextCaption caption(2);
+    caption.SetRect(s.R(186, top - 16, 72, 17));
+    const COLORREF captionText = m.OnDrawRibbonCategoryCaption(s.dc, &caption);
+    s.Text(caption.GetRect(), u"Event", captionText, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    struct { CMFCRibbonCategory* category; BOOL active; const char16_t* label; } tabs[] = {
+        {&home, TRUE, u"Home"}, {&view, FALSE, u"View"}, {&context, FALSE, u"Details"}};
+    const RECT categoryRect = s.R(10, top + 25, 500, 92);
+    m.OnDrawRibbonCategory(s.dc, &home, categoryRect);
+    for (const auto& t : tabs) {
+        const COLORREF color = m.OnDrawRibbonCategoryTab(s.dc, &t.category->GetTab(), t.active);
+        s.Text(t.category->GetTab().GetRect(), t.label, color, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    }
+
+    // Panel "New": a large hot button, a checked one and a pressed split button.
+    CMFCRibbonPanel panelNew, panelFind, panelStyles, panelCollapsed;
+    const int panelTop = top + 27, panelBottom = top + 115;
+    struct Panel { CMFCRibbonPanel* panel; int x, w; const char16_t* caption; } panels[] = {
+        {&panelNew, 12, 176, u"New"}, {&panelFind, 188, 130, u"Find"}, {&panelStyles, 318, 130, u"Show as"},
+        {&panelCollapsed, 448, 60, u"More"}};
+    panelNew.SetHighlighted(TRUE);
+    panelCollapsed.SetCollapsed(TRUE);
+    for (const Panel& p : panels) {
+        p.panel->SetCaption(p.caption);
+        RECT rect = s.R(p.x, panelTop, p.w, panelBottom - panelTop);
+        const RECT captionRect{rect.left, rect.bottom - s.S(18), rect.right, rect.bottom};
+        m.OnDrawRibbonPanel(s.dc, p.panel, rect, captionRect);
+        if (s.text)
+            m.OnDrawRibbonPanelCaption(s.dc, p.panel, captionRect);
+    }
+    struct Button { const char16_t* label; int x, y, w, h; BOOL hot, pressed, checked, disabled; } buttons[] = {
+        {u"Event", 16, 4, 44, 64, TRUE, FALSE, FALSE, FALSE},
+        {u"Task", 62, 4, 54, 20, FALSE, FALSE, TRUE, FALSE},
+        {u"Note", 62, 26, 54, 20, FALSE, TRUE, FALSE, FALSE},
+        {u"Mail", 62, 48, 54, 20, FALSE, FALSE, FALSE, TRUE}};
+    for (const Button& b : buttons) {
+        CMFCRibbonButton button;
+        button.SetRect(s.R(b.x, top + 27 + b.y, b.w, b.h));
+        button.SetHighlighted(b.hot);
+        button.SetPressed(b.pressed);
+        button.SetChecked(b.checked);
+        button.SetDisabled(b.disabled);
+        const COLORREF text = m.OnFillRibbonButton(s.dc, &button);
+        s.Text(button.GetRect(), b.label, text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    }
+    CMFCRibbonButton split;
+    split.SetRect(s.R(120, top + 31, 64, 60));
+    split.SetSplit(s.R(120, top + 31, 64, 36), s.R(120, top + 67, 64, 24), TRUE);
+    split.SetPartsHighlighted(FALSE, TRUE);
+    const COLORREF splitText = m.OnFillRibbonButton(s.dc, &split);
+    s.Text(split.GetMenuRect(), u"More \u25BE", splitText, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+
+    // Panel "Find": a hot edit and a plain one.
+    for (int i = 0; i < 2; ++i) {
+        CMFCRibbonEdit edit;
+        edit.SetRect(s.R(192, top + 33 + i * 26, 122, 22));
+        edit.SetEditRect(s.R(230, top + 34 + i * 26, 82, 20));
+        edit.SetHighlighted(i == 0);
+        m.OnFillRibbonButton(s.dc, &edit);
+        m.OnDrawRibbonButtonBorder(s.dc, &edit);
+        s.Text(edit.GetRect(), i == 0 ? u"Text" : u"In", m.m_clrBarText);
+        COLORREF text = 0, selection = 0, selectionText = 0;
+        RECT inner = edit.GetEditRect();
+        InflateRect(&inner, -1, -1);
+        m.OnFillRibbonEdit(s.dc, inner, i == 0, FALSE, FALSE, text, selection, selectionText);
+        inner.left += s.S(3);
+        s.Text(inner, i == 0 ? u"Dentist" : u"Calendar", text);
+    }
+
+    // Panel "Show as": a gallery of five icons, one hot, one pressed, one separator.
+    const RECT gallery = s.R(322, top + 33, 122, 52);
+    m.OnDrawRibbonPaletteBorder(s.dc, gallery);
+    for (int i = 0; i < 5; ++i) {
+        CMFCRibbonGalleryIcon icon;
+        icon.SetRect(s.R(324 + i * 24, top + 35, 22, 48));
+        icon.SetRowEnds(i == 0, i == 4);
+        icon.SetHighlighted(i == 1);
+        icon.SetPressed(i == 3);
+        icon.SetDisabled(i == 2);
+        m.OnDrawRibbonPaletteButton(s.dc, &icon);
+        if (i != 2) {
+            RECT swatch = icon.GetRect();
+            InflateRect(&swatch, -s.S(5), -s.S(14));
+            FillSolid(s.dc, swatch, std::array<COLORREF, 5>{RGB(90, 140, 220), RGB(230, 160, 40), 0, RGB(200, 60, 60),
+                                                            RGB(100, 170, 90)}[size_t(i)]);
+        }
+    }
+
+    // The collapsed panel's default button, hot.
+    CMFCRibbonButton collapsed;
+    collapsed.SetRect(s.R(452, top + 29, 52, 84));
+    collapsed.SetDefaultPanelButton(TRUE);
+    collapsed.SetImageSize(SIZE{s.S(16), s.S(16)});
+    collapsed.SetHighlighted(TRUE);
+    m.OnDrawRibbonDefaultPaneButton(s.dc, &collapsed);
+
+    // The quick-access tool bar below the ribbon and the status bar with a hot and a checked pane.
+    CMFCRibbonButtonsGroup qat(TRUE);
+    qat.SetParents(&ribbon, nullptr, nullptr);
+    m.OnDrawRibbonButtonsGroup(s.dc, &qat, s.R(10, top + 118, 500, 10));
+    const RECT status = s.R(10, top + 130, 500, 22);
+    FillSolid(s.dc, status, m.m_clrStatusBackground);
+    FillSolid(s.dc, RECT{status.left, status.top, status.right, status.top + 1}, m.m_clrBorder);
+    const char16_t* paneTexts[] = {u"12 items", u"Synchronized", u"Online", u"100 %"};
+    for (int i = 0; i < 4; ++i) {
+        CMFCRibbonStatusBarPane pane;
+        pane.SetRect(s.R(12 + i * 90, top + 131, 86, 21));
+        pane.SetHighlighted(i == 1);
+        pane.SetChecked(i == 2);
+        pane.SetDisabled(i == 3);
+        pane.SetExtended(i == 3);
+        const COLORREF text = m.OnDrawRibbonStatusBarPane(s.dc, &pane);
+        s.Text(pane.GetRect(), paneTexts[i], text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    }
+}
+
 } // namespace
 
 void DrawManagerSheet(HDC dc, CVLMFCVisualManagerFlat& manager, int dpi, bool withText)
@@ -222,5 +373,6 @@ void DrawManagerSheet(HDC dc, CVLMFCVisualManagerFlat& manager, int dpi, bool wi
     PaneCaption(s);
     ScrollBars(s);
     CheckMarks(s);
+    Ribbon(s);
     SelectObject(dc, oldFont);
 }

@@ -1,6 +1,7 @@
 #include "core/paths/Profile.h"
 #include "draw/FlatShapes.h"
 #include "draw/Gdi.h"
+#include "platform/window/SystemColors.h"
 #include "support/draw/DrawTestSupport.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 #include "ui/extensions/CustomScrollBarDraw.h"
@@ -162,6 +163,24 @@ TEST_F(FlatDrawingTest, EveryControlDrawsTheManagersArrowsWhileItIsActive)
     EXPECT_GE(b.top, 10);
     EXPECT_LE(b.bottom, 16);
     EXPECT_GT(b.right - b.left, 2);
+}
+
+TEST_F(FlatDrawingTest, FieldFramesFollowTheThemeAndShowTheFocusInItsAccent)
+{
+    // Every bordered control's frame while the manager is active: the theme's border, the accent while
+    // focused, the light border while disabled (the theme's control colours when those are in force).
+    ASSERT_FALSE(m_manager.m_controlColors.inForce);
+    const struct { bool focused, enabled; COLORREF edge; } cases[] = {
+        {false, true, m_manager.m_clrBorder},
+        {true, true, GetSysColor(COLOR_HIGHLIGHT)},
+        {false, false, m_manager.m_clrBorderLight}};
+    for (const auto& c : cases) {
+        CDrawingSheet sheet(20, 20);
+        DrawFieldFrame(sheet.Dc(), RECT{2, 2, 18, 18}, c.focused, c.enabled);
+        EXPECT_EQ(sheet.Pixel(2, 10), c.edge) << c.focused << c.enabled;
+        EXPECT_EQ(sheet.Pixel(17, 10), c.edge) << c.focused << c.enabled;
+        EXPECT_EQ(sheet.Pixel(3, 10), kWhite) << c.focused << c.enabled;
+    }
 }
 
 TEST(FlatGlyphPainter, TheBuiltInShapesComeBackWithTheManager)

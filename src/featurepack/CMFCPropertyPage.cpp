@@ -1,0 +1,3 @@
+#include "featurepack/CMFCPropertyPage.h"
+
+IMPLEMENT_DYNAMIC(CMFCPropertyPage, CPropertyPage)

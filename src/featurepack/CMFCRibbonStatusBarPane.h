@@ -1,0 +1,17 @@
+// CMFCRibbonStatusBarPane: a pane of the ribbon status bar, in its main area or its extended area
+// on the right.
+#pragma once
+
+#include "featurepack/CMFCRibbonButton.h"
+
+class CMFCRibbonStatusBarPane : public CMFCRibbonButton {
+    DECLARE_DYNAMIC(CMFCRibbonStatusBarPane)
+public:
+    CMFCRibbonStatusBarPane() = default;
+
+    BOOL IsExtended() const { return m_bIsExtended; }
+    void SetExtended(BOOL on) { m_bIsExtended = on; }
+
+private:
+    BOOL m_bIsExtended = FALSE;
+};
