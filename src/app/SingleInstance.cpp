@@ -67,16 +67,18 @@ bool ReadCommandLineRecord(ULONG_PTR id, const uint8_t* data, size_t size, int& 
     if (id != instance::kCommandLineRecordId || size != instance::kRecordSize || !data)
         return false;
     mode = int32_t(uint32_t(data[0]) | uint32_t(data[1]) << 8 | uint32_t(data[2]) << 16 | uint32_t(data[3]) << 24);
+    // The path ends at its terminator, at unit 259 at the latest. A record without one is refused:
+    // cut at the bound, its path could name another file, which would then be imported.
     std::u16string units;
-    // Unit 259 is the terminator whatever the sender wrote.
-    for (int i = 0; i < instance::kMaxRecordPath; ++i) {
+    for (int i = 0; i <= instance::kMaxRecordPath; ++i) {
         const char16_t unit = char16_t(data[4 + 2 * i] | data[5 + 2 * i] << 8);
-        if (!unit)
-            break;
+        if (!unit) {
+            path = CString(units.c_str());
+            return true;
+        }
         units += unit;
     }
-    path = CString(units.c_str());
-    return true;
+    return false;
 }
 
 void RemoveAutostartEntry()

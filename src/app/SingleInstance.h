@@ -50,7 +50,8 @@ private:
 // The 524-byte record of a command-line item: mode (int32 LE), then 260 UTF-16LE units with the path
 // and a terminator. Empty when the path has more than kMaxRecordPath characters.
 std::vector<uint8_t> MakeCommandLineRecord(int mode, const CString& path);
-// The mode and path of a received record; false for a record of another size or identifier.
+// The mode and path of a received record; false for a record of another size or identifier, or whose
+// path has no terminator within its 260 units.
 bool ReadCommandLineRecord(ULONG_PTR id, const uint8_t* data, size_t size, int& mode, CString& path);
 
 // Removes the autostart entry, the value "Quorvane" of the user's key

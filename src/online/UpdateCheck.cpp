@@ -6,9 +6,9 @@
 #include "core/paths/ProgramFolders.h"
 #include "core/paths/ShellLaunch.h"
 #include "core/text/StringConversions.h"
+#include "core/windowing/CWaitCursor.h"
 #include "core/windowing/MessageBoxes.h"
 #include "online/CServiceBase.h"
-#include "platform/window/Cursors.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "platform/window/MessageCore.h"
 
@@ -39,17 +39,6 @@ void OpenUpdatePage(const UpdateCheckInfo& info)
                 FormatPackedVersion(info.programVersion), BuildKind(info));
     ShellExecuteWithLog(FALSE, GetWebSiteAddress() + path, nullptr);
 }
-
-class CScopedWaitCursor {
-public:
-    CScopedWaitCursor() : m_previous(SetCursor(LoadCursor(nullptr, IDC_WAIT))) {}
-    ~CScopedWaitCursor() { SetCursor(m_previous); }
-    CScopedWaitCursor(const CScopedWaitCursor&) = delete;
-    CScopedWaitCursor& operator=(const CScopedWaitCursor&) = delete;
-
-private:
-    HCURSOR m_previous;
-};
 
 } // namespace
 
@@ -116,7 +105,7 @@ void ShowUpdateCheckResult(HWND parent, UpdateCheckInfo& info)
 
 void CheckForUpdatesNow(HWND parent)
 {
-    const CScopedWaitCursor waitCursor;
+    const CWaitCursor waitCursor;
     UpdateCheckInfo info;
     bool beta = false;
     info.programVersion = GetModuleVersion(nullptr, &beta);

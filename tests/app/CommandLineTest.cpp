@@ -32,6 +32,16 @@ TEST(CommandLine, SwitchesGiveTheirItemActionOrActivation)
         {{u"-toast", u"-embedding"}, cmdline::kNoItem, u"", A::Start, true},
         {{u"-toast", u"-Embedding", u"x"}, cmdline::kNoItem, u"", A::Start, false},
         {{u"-toasts", u"-Embedding"}, cmdline::kNoItem, u"", A::Start, false},
+        // One argument from the desktop's file and scheme associations.
+        {{u"/home/a/week.ICS"}, cmdline::kImportICalendar, u"/home/a/week.ICS", A::Start, false},
+        {{u"card.vcf"}, cmdline::kImportVCard, u"card.vcf", A::Start, false},
+        {{u"file:///home/a/my%20cards.vcard"}, cmdline::kImportVCard, u"/home/a/my cards.vcard", A::Start, false},
+        {{u"file:///home/a/caf%C3%A9.ics"}, cmdline::kImportICalendar, u"/home/a/caf\u00e9.ics", A::Start, false},
+        {{u"file://other-host/a.ics"}, cmdline::kNoItem, u"", A::Start, false},
+        {{u"file:///a%2.ics"}, cmdline::kNoItem, u"", A::Start, false},
+        {{u"webcals://example.org/cal"}, cmdline::kSubscribe, u"webcals://example.org/cal", A::Start, false},
+        {{u"list.csv"}, cmdline::kNoItem, u"", A::Start, false}, // the import wizard's, not a start's
+        {{u"notes.txt"}, cmdline::kNoItem, u"", A::Start, false},
     };
     for (const auto& c : cases) {
         std::vector<CString> args;

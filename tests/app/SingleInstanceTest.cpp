@@ -116,7 +116,9 @@ TEST(CommandLineRecord, HoldsModeAndPathWithTheTerminatorInUnit259)
     EXPECT_EQ(mode, 1);
     EXPECT_EQ(back, path);
 
-    std::vector<uint8_t> full(524, 'a'); // no terminator from the sender: unit 259 ends it anyway
+    std::vector<uint8_t> full(524, 'a'); // no terminator from the sender: refused, never cut
+    EXPECT_FALSE(ReadCommandLineRecord(0x10000000, full.data(), full.size(), mode, back));
+    full[4 + 2 * 259] = full[5 + 2 * 259] = 0; // terminated at the bound: 259 units
     ASSERT_TRUE(ReadCommandLineRecord(0x10000000, full.data(), full.size(), mode, back));
     EXPECT_EQ(back.GetLength(), 259);
     EXPECT_FALSE(ReadCommandLineRecord(0x10000001, record.data(), record.size(), mode, back));

@@ -1,0 +1,387 @@
+#include "app/CApp.h"
+
+#include "app/ActivationWait.h"
+#include "app/AppImageResources.h"
+#include "app/CCrashHandler.h"
+#include "app/CMainFrame.h"
+#include "app/FirstRunDefaults.h"
+#include "app/Shutdown.h"
+#include "app/SystemInformation.h"
+#include "core/dates/DateTimeTexts.h"
+#include "core/log/CEventLogHelper.h"
+#include "core/log/CLogMan.h"
+#include "core/log/ProductInfo.h"
+#include "core/log/ProgramLogPath.h"
+#include "core/log/ResultCodes.h"
+#include "core/log/WindowsVersion.h"
+#include "core/paths/PathHelpers.h"
+#include "core/paths/Profile.h"
+#include "core/windowing/CoreWindows.h"
+#include "core/windowing/MessageBoxes.h"
+#include "core/windowing/WindowHelpers.h"
+#include "db/FirebirdRoot.h"
+#include "featurepack/CMFCVisualManager.h"
+#include "online/UpdateCheck.h"
+#include "platform/kernel/ModuleLoader.h"
+#include "platform/window/DataObject.h"
+#include "spelling/CThreadLoadDictionaries.h"
+#include "spelling/SpellingStartup.h"
+#include "ui/common/InterfaceResources.h"
+#include "ui/common/UiImageResources.h"
+#include "ui/extensions/CVLMFCVisualManagerFlat.h"
+
+#include <curl/curl.h>
+
+namespace {
+
+CApp* g_app = nullptr;
+
+// The clipboard formats of the program's drags and copies, registered in this order.
+constexpr const char16_t* kClipboardFormats[] = {u"QRVN_DD_NavTree", u"QRVN_DD_Table", u"QRVN_CB_Format"};
+
+// Codes a failed open at start-up leaves unreported: the program's silent codes.
+bool IsSilentProgramCode(HRESULT code)
+{
+    const DWORD value = DWORD(code);
+    return value >= 0x80040500 && value <= 0x8004052F;
+}
+
+CString QuotedCommandLine(const std::vector<std::string>& args)
+{
+    std::string line = platform::GetProgramFilePath();
+    for (const std::string& arg : args)
+        line += " " + arg;
+    return CString(u"START CMD \"") + CString(platform::Utf8ToUtf16(line).c_str()) + u"\"";
+}
+
+} // namespace
+
+CApp* GetApp()
+{
+    return g_app;
+}
+
+CApp::CApp() : CWinAppEx(product::kName), m_itemManager(this)
+{
+    g_app = this;
+}
+
+CApp::~CApp()
+{
+    if (g_app == this)
+        g_app = nullptr;
+}
+
+void CApp::Step(int number)
+{
+    m_trace.push_back(number);
+}
+
+BOOL CApp::EndStartup(const char* outcome)
+{
+    if (m_startupDone)
+        m_startupDone(outcome);
+    return FALSE;
+}
+
+BOOL CApp::InitInstance()
+{
+    if (m_programPath.empty())
+        m_programPath = platform::GetProgramFilePath();
+
+    Step(1);
+    if (GetWindowsVersionClass() < 4) {
+        MessageBeep(MB_ICONERROR);
+        return EndStartup();
+    }
+    Step(2);
+    CWinAppEx::InitInstance();
+    m_flags |= appflag::kStartingUp;
+    // Step 3: the profile's key ("Velmoor Software") is fixed in the registry paths of the core.
+    Step(3);
+
+    Step(4);
+    {
+        CString folder, name;
+        SplitFilePath(CString(platform::Utf8ToUtf16(m_programPath).c_str()), folder, name);
+        InstallCrashHandler(platform::Utf16ToUtf8(folder.GetString()) + "qrvn-crashreport");
+    }
+
+    Step(5);
+    std::vector<CString> args;
+    for (const std::string& arg : m_args)
+        args.push_back(CString(platform::Utf8ToUtf16(arg).c_str()));
+    m_commandLine = ParseCommandLine(args);
+    if (m_singleInstance.Decide(m_commandLine) == InstanceOutcome::EndStart)
+        return EndStartup(m_singleInstance.IsFirst() ? "ended" : "handed over");
+
+    if (!StartUpThroughOptions() || !StartUpThroughFrame() || !StartUpThroughSession())
+        return EndStartup();
+
+    Step(38);
+    m_flags &= ~appflag::kStartingUp;
+    if (!m_showMainWindow)
+        TrimWorkingSet();
+    QLOG_LINE(CString(u"Start-up done"), 0);
+    if (m_startupDone)
+        m_startupDone("running");
+    return TRUE;
+}
+
+// Steps 6 to 28: options, log, libraries, install folder, settings.
+BOOL CApp::StartUpThroughOptions()
+{
+    Step(6);
+    m_options.Load();
+
+    Step(7);
+    if (m_options.m_logging) {
+        GetAppLog()->OpenOrRotate(GetProgramLogPath(), m_options.m_logCopies);
+        GetAppLog()->m_flushEachLine = GetProfileInt(u"Common", u"LogD", 1) != 0;
+        GetAppLog()->m_includeItemTexts = GetProfileInt(u"Common", u"LogP", 1) != 0;
+    }
+
+    Step(8);
+    QLOG_LINE(QuotedCommandLine(m_args), 0);
+    CString uptime;
+    uptime.Format(u"%lluh", static_cast<unsigned long long>(GetTickCount64() / 3600000));
+    QLOG_LINE(uptime, 0);
+
+    // Step 9: there is no apartment to enter on this platform.
+    Step(9);
+    // Step 10: the desktop's notification service is bound by the display backend, which reports
+    // a missing service in the log itself.
+    Step(10);
+
+    if (m_commandLine.activation) {
+        Step(11);
+        const DWORD waited = WaitForActivation([this](MSG& msg) { return PreTranslateMessage(&msg) != FALSE; });
+        if (waited != kActivationArrived)
+            QLOG_ERROR(HRESULT(waited), CString(u"Activation"));
+        QLOG_ERROR(0, CString(u"EXIT"));
+        return FALSE;
+    }
+
+    Step(12);
+    if (!FindAndRecordInstallFolder()) {
+        ShowErrorCodeMessage(QLOG_ERROR(QRVN_E_MODULE_MISSING, CString(u"The install folder")));
+        return FALSE;
+    }
+    // Step 13: no object linking to initialise; step 14: the rich-text engine is the program's own.
+    Step(13);
+    Step(14);
+
+    Step(15);
+    InitDateTimeFormats();
+    Step(16);
+    WriteSystemInformationBlock(true);
+    Step(17);
+    ApplyFirstRunDefaults();
+    Step(18);
+
+    Step(19);
+    // The screen always has true colours here, so the stored colour scheme decides.
+    const int scheme = int(GetProfileInt(u"Colors", u"T", 1));
+    (void)scheme;
+    Step(20);
+    CMFCVisualManager::SetDefaultManager(RUNTIME_CLASS(CVLMFCVisualManagerFlat));
+    Step(21);
+    RegisterUiImageResources();
+    RegisterAppImageResources();
+    LoadUiResources();
+    LoadSettingsColors();
+    Step(22);
+    for (const char16_t* format : kClipboardFormats)
+        RegisterClipboardFormatW(format);
+    Step(23);
+    m_settings = LoadAppSettings(ReadLocaleWeekFacts());
+    Step(24);
+    QLOG_LINE(CString(GetProfileInt(u"Common", u"IQO", 1) ? u"1" : u"0"), 0);
+    // Step 25: the desktop's proxy settings reach the HTTP library through its own environment.
+    Step(25);
+    Step(26);
+    Step(27);
+    const CURLcode curl = curl_global_init(CURL_GLOBAL_ALL);
+    m_httpLibraryStarted = curl == CURLE_OK;
+    m_options.m_updateCheckState = BYTE(std::min<int>(int(curl), 255));
+    if (curl != CURLE_OK)
+        QLOG_ERROR(HRESULT(curl), CString(u"curl_global_init"));
+    Step(28);
+    if (GetProfileInt(u"Common", u"LEV", 1))
+        CEventLogHelper().LogSystemEvents();
+    else
+        QLOG_LINE(CString(u"EVR"), 2);
+    return TRUE;
+}
+
+// Steps 29 to 35: the hidden frame, the workers and the icon.
+BOOL CApp::StartUpThroughFrame()
+{
+    Step(29);
+    auto* frame = new CMainFrame(*this);
+    if (!frame->CreateHidden()) {
+        delete frame;
+        return FALSE;
+    }
+    m_hiddenFrame = frame;
+    m_pMainWnd = frame;
+    CCoreWindows& windows = GetCoreWindows();
+    windows.windowManager = &m_windowManager;
+    windows.hiddenFrame = frame->GetSafeHwnd();
+    windows.frameworkMainWnd = frame->GetSafeHwnd();
+    if (const DWORD error = m_instanceListener.Start(instance::kTrayClass))
+        QLOG_ERROR(HRESULT_FROM_WIN32(error), CString(u"The listener for a second start"));
+
+    Step(30);
+    StartDictionaries();
+    Step(31);
+    if (m_itemManager.GetBackupThread().Init())
+        m_itemManager.GetBackupThread().Start();
+    Step(32);
+    m_itemManager.PrepareUpdateCheck(RequestLatestVersion);
+    Step(33);
+    if (const HRESULT hr = m_itemManager.LoadSyncModule(); hr != 0) {
+        ShowErrorCodeMessage(QLOG_ERROR(hr, CString(u"The synchronization library")));
+        return FALSE;
+    }
+    Step(34);
+    m_showMainWindow = m_commandLine.mode != cmdline::kNoItem || GetProfileInt(u"Common", u"MSS", 1) != 0;
+    Step(35);
+    frame->UpdateTrayIcon(false);
+    return TRUE;
+}
+
+// Steps 36 and 37: the database session and the command line's item.
+BOOL CApp::StartUpThroughSession()
+{
+    Step(36);
+    OpenDatabaseSession();
+    Step(37);
+    if (m_commandLine.mode != cmdline::kNoItem)
+        OpenCommandLineItem(m_commandLine.mode, m_commandLine.path);
+    return TRUE;
+}
+
+bool CApp::FindAndRecordInstallFolder()
+{
+    if (!FindInstallLayout(m_programPath, m_layout))
+        return false;
+    if (RecordInstallLayout(m_layout) != 0)
+        return false;
+    ConfigureFirebirdRoot(CString(platform::Utf8ToUtf16(m_layout.engineRoot).c_str()));
+    return true;
+}
+
+void CApp::StartDictionaries()
+{
+    try {
+        m_dictionaryLoader = StartSpelling(m_spellChecker);
+    } catch (const std::bad_alloc&) {
+        QLOG_ERROR(E_OUTOFMEMORY, CString(u"The dictionary loader"));
+    }
+}
+
+void CApp::OpenDatabaseSession()
+{
+    const HRESULT hr = m_itemManager.ConnectAtStartUp();
+    if (hr == 0) {
+        m_hiddenFrame->UpdateTrayIcon(true);
+        if (m_showMainWindow)
+            m_hiddenFrame->SendMessage(WM_COMMAND, frame::kRestoreWindow);
+        return;
+    }
+    QLOG_ERROR(hr, CString(u"The database at start-up"));
+    if (m_pendingStartupError == 0 && hr != 1 && !IsSilentProgramCode(hr) && hr != QRVN_E_MESSAGE_SHOWN)
+        m_pendingStartupError = hr;
+    m_itemManager.Disconnect();
+    m_hiddenFrame->SendMessage(WM_COMMAND, frame::kRestoreWindow);
+}
+
+int CApp::ExitInstance()
+{
+    if (m_dictionaryLoader)
+        ExitSpelling(m_spellChecker);
+    m_itemManager.Disconnect();
+    m_itemManager.GetBackupThread().Stop();
+    CExitInstanceParts parts;
+    parts.mailThread = &m_mailThread;
+    parts.instanceListener = &m_instanceListener;
+    parts.singleInstance = &m_singleInstance;
+    parts.httpLibraryStarted = m_httpLibraryStarted;
+    m_httpLibraryStarted = false;
+    const int code = ExitInstanceSteps(parts, [this] { return CWinAppEx::ExitInstance(); });
+    GetCoreWindows() = CCoreWindows();
+    return code;
+}
+
+void CApp::OpenCommandLineItem(int mode, const CString& path)
+{
+    ::OpenCommandLineItem(*this, mode, path);
+}
+
+bool CApp::MainWindowExists()
+{
+    return GetCoreWindows().mainWindow != nullptr;
+}
+
+bool CApp::HasWritableSession()
+{
+    return m_itemManager.IsConnected() && !m_itemManager.GetDbManager().IsReadOnly();
+}
+
+void CApp::BringUpMainWindow()
+{
+    if (m_hiddenFrame)
+        m_hiddenFrame->SendMessage(WM_COMMAND, frame::kRestoreWindow);
+}
+
+HRESULT CApp::ImportFile(int kind, const CString& path)
+{
+    QLOG_LINE(CString(u"Import of a handed-over file waits for the main window: ") + path, 2);
+    return QRVN_E_NOT_IMPLEMENTED;
+}
+
+HRESULT CApp::EnumICalFolders(CInternetCalendarFoldersStorage& subscriptions)
+{
+    return QRVN_E_NOT_IMPLEMENTED;
+}
+
+void CApp::SubscribeToInternetCalendar(const CString& url)
+{
+    QLOG_LINE(CString(u"Subscription waits for the main window: ") + url, 2);
+}
+
+HWND CApp::GetHiddenFrame()
+{
+    return m_hiddenFrame ? m_hiddenFrame->GetSafeHwnd() : nullptr;
+}
+
+HWND CApp::GetMainWindow()
+{
+    return GetCoreWindows().mainWindow;
+}
+
+void CApp::UpdateTrayIcon(bool connected)
+{
+    if (m_hiddenFrame)
+        m_hiddenFrame->UpdateTrayIcon(connected);
+}
+
+void CApp::CloseAllWindows(HRESULT code)
+{
+    ::CloseAllWindows(code, FALSE);
+}
+
+void CApp::SetPendingStartupError(HRESULT code)
+{
+    m_pendingStartupError = code;
+}
+
+void CApp::HiddenFrameDestroyed()
+{
+    // The framework's main window stays set: its end is what ends the message loop.
+    m_hiddenFrame = nullptr;
+    CCoreWindows& windows = GetCoreWindows();
+    windows.hiddenFrame = nullptr;
+    windows.frameworkMainWnd = nullptr;
+}

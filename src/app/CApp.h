@@ -1,0 +1,125 @@
+// CApp: the program's application object. It owns the long-lived managers (the item manager with its
+// database session and workers, the window manager, the options, the spell checker, the support-mail
+// thread), runs the start-up (InitInstance: its steps in their fixed order, each recorded in the
+// start-up trace) and the end (ExitInstance). After a start-up that returned TRUE the framework's
+// message loop runs with the hidden application frame as the main window; the visible main window comes
+// and goes.
+#pragma once
+
+#include "app/AppSettings.h"
+#include "app/CInstanceListener.h"
+#include "app/CommandLine.h"
+#include "app/CommandLineItem.h"
+#include "app/InstallLayout.h"
+#include "app/SingleInstance.h"
+#include "core/log/CGlobalOptionsData.h"
+#include "core/log/CThreadSendEmail.h"
+#include "core/windowing/CWindowManager.h"
+#include "framework/CWinApp.h"
+#include "itemman/CItemObjMan.h"
+#include "itemman/IItemManagerHost.h"
+#include "platform/kernel/KernelObjects.h"
+#include "spelling/CSpellChecker.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CMainFrame;
+class CThreadLoadDictionaries;
+
+namespace appflag {
+constexpr DWORD kStartingUp = 0x01;
+constexpr DWORD kBackupRunning = 0x200;
+constexpr DWORD kSyncRunning = 0x400;
+} // namespace appflag
+
+class CApp : public CWinAppEx, private ICommandLineItemHost, private IItemManagerHost {
+public:
+    CApp();
+    ~CApp() override;
+
+    BOOL InitInstance() override;
+    int ExitInstance() override;
+
+    // Before InitInstance: the arguments after the program's name, and the program's own path (the
+    // process's executable unless a test names another).
+    void SetCommandLine(std::vector<std::string> args) { m_args = std::move(args); }
+    void SetProgramPath(std::string path) { m_programPath = std::move(path); }
+    // Called once when the start-up is over, with what became of it: "running" (the message loop
+    // follows), "handed over" (a copy runs already and got the request) or "ended".
+    void SetStartupDoneHandler(std::function<void(const char*)> handler) { m_startupDone = std::move(handler); }
+
+    // The step numbers the start-up ran, in order.
+    const std::vector<int>& GetStartupTrace() const { return m_trace; }
+    HRESULT GetPendingStartupError() const { return m_pendingStartupError; }
+    void ClearPendingStartupError() { m_pendingStartupError = 0; }
+    bool IsMainWindowToBeShown() const { return m_showMainWindow; }
+    const CAppSettings& GetSettings() const { return m_settings; }
+    const CInstallLayout& GetInstallLayout() const { return m_layout; }
+    CItemObjMan& GetItemManager() { return m_itemManager; }
+    CGlobalOptionsData& GetOptions() { return m_options; }
+    CWindowManager& GetWindowManager() { return m_windowManager; }
+    CMainFrame* GetAppFrame() const { return m_hiddenFrame; }
+    // The frame's window is gone (the frame object deletes itself next).
+    void HiddenFrameDestroyed();
+    DWORD GetFlags() const { return m_flags.load(); }
+    bool IsStartingUp() const { return (m_flags.load() & appflag::kStartingUp) != 0; }
+
+    // A command line item handed over at start or by a second start (import a file, subscribe).
+    void OpenCommandLineItem(int mode, const CString& path);
+
+private:
+    void Step(int number);
+    BOOL EndStartup(const char* outcome = "ended");
+    BOOL StartUpThroughOptions();
+    BOOL StartUpThroughFrame();
+    BOOL StartUpThroughSession();
+    bool FindAndRecordInstallFolder();
+    void StartDictionaries();
+    void OpenDatabaseSession();
+
+    // ICommandLineItemHost
+    bool MainWindowExists() override;
+    bool HasWritableSession() override;
+    void BringUpMainWindow() override;
+    HRESULT ImportFile(int kind, const CString& path) override;
+    HRESULT EnumICalFolders(CInternetCalendarFoldersStorage& subscriptions) override;
+    void SubscribeToInternetCalendar(const CString& url) override;
+
+    // IItemManagerHost: what the item manager needs of the windows while only the frame exists.
+    HWND GetHiddenFrame() override;
+    HWND GetMainWindow() override;
+    void UpdateTrayIcon(bool connected) override;
+    void CloseAllWindows(HRESULT code) override;
+    void SetPendingStartupError(HRESULT code) override;
+
+    // Members in the order of construction.
+    CCriticalSection m_lock;
+    CItemObjMan m_itemManager;
+    CWindowManager m_windowManager;
+    CGlobalOptionsData m_options;
+    CSpellChecker m_spellChecker;
+    CThreadSendEmail m_mailThread;
+
+    std::vector<std::string> m_args;
+    std::string m_programPath;
+    CCommandLineInfo m_commandLine;
+    CSingleInstance m_singleInstance;
+    CInstanceListener m_instanceListener;
+    CInstallLayout m_layout;
+    CAppSettings m_settings;
+    CMainFrame* m_hiddenFrame = nullptr; // deletes itself with its window
+    std::unique_ptr<CThreadLoadDictionaries> m_dictionaryLoader;
+    std::atomic<DWORD> m_flags{0};
+    HRESULT m_pendingStartupError = 0;
+    bool m_showMainWindow = false;
+    bool m_httpLibraryStarted = false;
+    std::vector<int> m_trace;
+    std::function<void(const char*)> m_startupDone;
+};
+
+// The running application object, or null.
+CApp* GetApp();

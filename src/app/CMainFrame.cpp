@@ -1,0 +1,385 @@
+#include "app/CMainFrame.h"
+
+#include "app/CApp.h"
+#include "app/SingleInstance.h"
+#include "app/SystemInformation.h"
+#include "core/log/CLogMan.h"
+#include "core/log/ProductInfo.h"
+#include "core/log/ProgramLogPath.h"
+#include "core/paths/Profile.h"
+#include "core/windowing/CoreWindows.h"
+#include "core/windowing/MessageBoxes.h"
+#include "core/windowing/WindowHelpers.h"
+#include "framework/MenuHandles.h"
+#include "framework/MenuTracking.h"
+#include "framework/WindowClassRegistration.h"
+#include "platform/window/Cursors.h"
+#include "platform/window/HotKeys.h"
+#include "platform/window/Icons.h"
+#include "platform/window/NotifyIcons.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr DWORD kFrameStyle = 0x24000000; // WS_MINIMIZE | WS_CLIPSIBLINGS
+constexpr size_t kMaxTipUnits = 127;
+
+UINT g_taskbarCreated = 0;
+
+int HotKeyIndex(int id)
+{
+    for (size_t i = 0; i < frame::kHotKeys.size(); ++i)
+        if (frame::kHotKeys[i].id == id)
+            return int(i);
+    return -1;
+}
+
+// The window the modal state belongs to (or the enabled pop-up over it), brought to the front: a click
+// on the icon never opens anything while one of the program's dialogs is open.
+bool FrontModalWindow(CWindowManager& manager)
+{
+    if (manager.GetModalCount() < 1)
+        return false;
+    HWND owner = manager.GetModalOwner();
+    if (!owner || !IsWindow(owner))
+        return false;
+    HWND popup = GetLastActivePopup(owner);
+    SetForegroundWindow(popup && IsWindowEnabled(popup) ? popup : owner);
+    return true;
+}
+
+} // namespace
+
+UINT frame::HotKeyModifiers(WORD value)
+{
+    const BYTE flags = BYTE(value >> 8);
+    UINT modifiers = 0;
+    if (flags & 0x01)
+        modifiers |= MOD_SHIFT;
+    if (flags & 0x02)
+        modifiers |= MOD_CONTROL;
+    if (flags & 0x04)
+        modifiers |= MOD_ALT;
+    if (flags & 0x08)
+        modifiers |= MOD_WIN;
+    return modifiers;
+}
+
+namespace {
+
+SYSTEMTIME LocalNow()
+{
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    return now;
+}
+
+} // namespace
+
+CMainFrame::CMainFrame(CApp& app) : m_app(app), m_clock(LocalNow()) {}
+
+CMainFrame::~CMainFrame() = default;
+
+BOOL CMainFrame::CreateHidden()
+{
+    if (!g_taskbarCreated)
+        g_taskbarCreated = RegisterWindowMessageW(instance::kTaskbarCreated);
+    // The framework routes the frame's messages itself; the class's own procedure is the default one.
+    RegisterWindowClassOnce(instance::kTrayClass, ::DefWindowProcW);
+    const RECT empty{0, 0, 0, 0};
+    if (!Create(instance::kTrayClass, u"", kFrameStyle, empty, nullptr, nullptr, WS_EX_TOOLWINDOW))
+        return FALSE;
+    return OnCreateFrame() == 0;
+}
+
+int CMainFrame::OnCreateFrame()
+{
+    for (const frame::HotKeyEntry& entry : frame::kHotKeys)
+        SetHotKey(entry.id, WORD(GetProfileInt(u"Common", entry.key, 0)));
+    UpdateTrayIcon(false);
+    return 0;
+}
+
+CString CMainFrame::TrayTip() const
+{
+    CString tip = m_app.GetItemManager().GetMainWindowTitle();
+    if (tip.IsEmpty())
+        tip = product::kName;
+    return tip.Left(int(kMaxTipUnits));
+}
+
+void CMainFrame::UpdateTrayIcon(bool connected)
+{
+    const UINT iconId = connected ? frame::kIconSession : frame::kIconNoSession;
+    const int cx = MulDiv(16, GetScreenDpiX(), 96);
+    const int cy = MulDiv(16, GetScreenDpiY(), 96);
+    HICON icon = HICON(LoadImageW(nullptr, MAKEINTRESOURCEW(iconId), IMAGE_ICON, cx, cy, LR_DEFAULTCOLOR));
+    NOTIFYICONDATAW data{};
+    data.cbSize = sizeof data;
+    data.hWnd = GetSafeHwnd();
+    data.uID = frame::kTrayIconId;
+    data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    data.uCallbackMessage = frame::kTrayNotify;
+    data.hIcon = icon;
+    const CString tip = TrayTip();
+    std::copy_n(tip.GetString(), std::min<size_t>(size_t(tip.GetLength()), kMaxTipUnits), data.szTip);
+    Shell_NotifyIconW(NIM_ADD, &data);
+    const bool shown = Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;
+    if (shown && !m_iconAdded)
+        QLOG_LINE(CString(u"The notification-area icon is shown"), 0);
+    m_iconAdded = shown;
+    if (icon)
+        DestroyIcon(icon);
+}
+
+void CMainFrame::RemoveTrayIcon()
+{
+    NOTIFYICONDATAW data{};
+    data.cbSize = sizeof data;
+    data.hWnd = GetSafeHwnd();
+    data.uID = frame::kTrayIconId;
+    Shell_NotifyIconW(NIM_DELETE, &data);
+    m_iconAdded = false;
+}
+
+BOOL CMainFrame::SetHotKey(int id, WORD value)
+{
+    const int index = HotKeyIndex(id);
+    if (index < 0)
+        return FALSE;
+    WORD& word = m_hotKeyValues[size_t(index)];
+    if (value == 0) {
+        if (word != 0)
+            UnregisterHotKey(GetSafeHwnd(), id);
+        word = 0;
+        return TRUE;
+    }
+    if ((value & 0x0FFF) == (word & 0x0FFF))
+        return TRUE;
+    if (!RegisterHotKey(GetSafeHwnd(), id, frame::HotKeyModifiers(value), value & 0xFF))
+        return FALSE;
+    word = value;
+    return TRUE;
+}
+
+WORD CMainFrame::GetHotKeyValue(int id) const
+{
+    const int index = HotKeyIndex(id);
+    return index < 0 ? 0 : m_hotKeyValues[size_t(index)];
+}
+
+LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_CLOSE:
+        OnCloseFrame();
+        return 0;
+    case WM_SETFOCUS:
+        return 0;
+    case WM_WINDOWPOSCHANGING:
+        if (auto* position = reinterpret_cast<WINDOWPOS*>(lParam))
+            position->flags &= ~SWP_SHOWWINDOW;
+        return 0;
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == SC_CLOSE)
+            return 0;
+        break;
+    case frame::kTrayNotify:
+        return OnTrayNotify(lParam);
+    case WM_HOTKEY:
+        return OnHotKey(int(wParam));
+    case WM_COPYDATA:
+        return OnCopyData(reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+    case WM_TIMER:
+        OnTimer(UINT_PTR(wParam));
+        return 0;
+    default:
+        if (message == g_taskbarCreated && g_taskbarCreated) {
+            UpdateTrayIcon(m_app.GetItemManager().IsConnected());
+            return 0;
+        }
+        break;
+    }
+    return CFrameWnd::WindowProc(message, wParam, lParam);
+}
+
+BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    switch (LOWORD(wParam)) {
+    case frame::kRestoreWindow:
+        if (m_app.GetWindowManager().GetModalCount() < 1)
+            OnRestoreWindow();
+        return TRUE;
+    case frame::kExit:
+        PostMessageW(GetSafeHwnd(), WM_CLOSE, 0, 0);
+        return TRUE;
+    default:
+        return CFrameWnd::OnCommand(wParam, lParam);
+    }
+}
+
+void CMainFrame::OnRestoreWindow()
+{
+    if (m_openMainWindow) {
+        m_openMainWindow();
+        return;
+    }
+    // No main window of its own yet: the program stays in the notification area, and a start-up
+    // error waiting for the main window is told now.
+    if (const HRESULT pending = m_app.GetPendingStartupError()) {
+        m_app.ClearPendingStartupError();
+        ShowErrorCodeMessage(pending, GetSafeHwnd());
+    }
+}
+
+void CMainFrame::OnCloseFrame()
+{
+    QLOG_LINE(CString(u"The application frame closes"), 0);
+    for (const frame::HotKeyEntry& entry : frame::kHotKeys)
+        SetHotKey(entry.id, 0);
+    RemoveTrayIcon();
+    DestroyWindow();
+}
+
+void CMainFrame::PostNcDestroy()
+{
+    m_app.HiddenFrameDestroyed();
+    CFrameWnd::PostNcDestroy();
+}
+
+void CMainFrame::RestoreFromTray()
+{
+    BringMainWindowToFront(GetSafeHwnd());
+    SendMessage(WM_COMMAND, frame::kRestoreWindow);
+}
+
+LRESULT CMainFrame::OnTrayNotify(LPARAM event)
+{
+    const UINT what = UINT(LOWORD(event));
+    if (what == WM_LBUTTONUP || what == WM_LBUTTONDBLCLK || what == WM_RBUTTONUP || what == NIN_BALLOONUSERCLICK)
+        if (FrontModalWindow(m_app.GetWindowManager()))
+            return 1;
+    const bool singleClick = m_app.GetOptions().m_singleClickTray;
+    switch (what) {
+    case WM_LBUTTONUP:
+        if (singleClick)
+            RestoreFromTray();
+        break;
+    case WM_LBUTTONDBLCLK:
+        if (!singleClick)
+            RestoreFromTray();
+        break;
+    case WM_RBUTTONUP:
+        ShowTrayMenu();
+        break;
+    default:
+        break;
+    }
+    return 1;
+}
+
+void CMainFrame::ShowTrayMenu()
+{
+    HMENU menu = CreatePopupMenu();
+    const bool session = m_app.GetItemManager().IsConnected();
+    // The commands that need windows this program does not have yet are shown, greyed.
+    const UINT unavailable = MF_STRING | MF_GRAYED;
+    AppendMenuW(menu, MF_STRING, frame::kRestoreWindow, u"Restore &Window");
+    AppendMenuW(menu, unavailable, frame::kAdvancedSearch, u"Advanced &Search...");
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu, unavailable, frame::kNewContact, u"New &Contact...");
+    AppendMenuW(menu, unavailable, frame::kNewEvent, u"New &Event...");
+    AppendMenuW(menu, unavailable, frame::kNewNote, u"New &Note...");
+    AppendMenuW(menu, unavailable, frame::kNewTask, u"New &Task...");
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu, session ? MF_STRING : unavailable, frame::kShowReminders, u"Show &Reminders");
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu, unavailable, frame::kAbout, u"&About...");
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu, MF_STRING, frame::kExit, u"E&xit");
+    SetMenuDefaultItem(menu, frame::kRestoreWindow, FALSE);
+
+    BringMainWindowToFront(GetSafeHwnd());
+    POINT at{};
+    GetCursorPos(&at);
+    const HWND self = GetSafeHwnd();
+    const UINT command = UINT(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTALIGN, at.x, at.y, 0, self, nullptr));
+    PostMessageW(self, WM_NULL, 0, 0);
+    DestroyMenu(menu);
+    if (command != 0 && IsWindow(self))
+        SendMessage(WM_COMMAND, command);
+    TrimWorkingSet();
+}
+
+LRESULT CMainFrame::OnHotKey(int id)
+{
+    if (GetTrackedMenuWindows(nullptr, 0) > 0) {
+        QLOG_LINE(CString(u"A hot key while a menu is open"), 2);
+        MessageBeep(MB_ICONWARNING);
+        return 0;
+    }
+    switch (id) {
+    case 125:
+        RestoreFromTray();
+        break;
+    case 126:
+    case 127:
+    case 128:
+    case 129:
+        BringMainWindowToFront(GetSafeHwnd());
+        SendMessage(WM_COMMAND, frame::kNewContact + UINT(id - 126));
+        break;
+    case 130:
+    case 131:
+        if (m_app.GetItemManager().IsConnected())
+            SetForegroundWindow(GetSafeHwnd());
+        break;
+    case 132:
+        SendMessage(WM_COMMAND, frame::kAdvancedSearch);
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+LRESULT CMainFrame::OnCopyData(const COPYDATASTRUCT* copy)
+{
+    if (!copy)
+        return 0;
+    int mode = 0;
+    CString path;
+    if (!ReadCommandLineRecord(copy->dwData, static_cast<const uint8_t*>(copy->lpData), copy->cbData, mode, path)) {
+        QLOG_ERROR(E_INVALIDARG, CString(u"A second start's record"));
+        return 0;
+    }
+    // The start-up opens its own command line's item; a second start's waits until it is done.
+    if (m_app.IsStartingUp() || m_refusalShown) {
+        QLOG_LINE(CString(u"A second start's file is refused while the program starts: ") + path, 2);
+        return 0;
+    }
+    QLOG_LINE(CString(u"A second start hands over: ") + path, 0);
+    m_app.OpenCommandLineItem(mode, path);
+    return 1;
+}
+
+void CMainFrame::OnTimer(UINT_PTR id)
+{
+    if (id == sessiontimer::kStart)
+        UpdateTrayIcon(m_app.GetItemManager().IsConnected());
+    else
+        RunClockChecks();
+    if (id >= sessiontimer::kStart && id <= sessiontimer::kStart + 3)
+        m_app.GetItemManager().OnTimer(GetSafeHwnd(), id - 2);
+}
+
+void CMainFrame::RunClockChecks()
+{
+    const ClockChanges changes = m_clock.Tick(LocalNow(), m_app.GetOptions().m_logRotationHour);
+    if (!changes.rotateLog)
+        return;
+    QLOG_LINE(CString(u"RL"), 0);
+    if (GetAppLog()->OpenOrRotate(GetProgramLogPath(), m_app.GetOptions().m_logCopies))
+        WriteSystemInformationBlock(false);
+}

@@ -1,0 +1,88 @@
+// CMainFrame: the program's hidden application frame. It is never shown and lives from the start-up to
+// the end of the run, also while no main window exists: it owns the notification-area icon with its
+// menu and the global hot keys, hears a second start of the program (its command line record, the
+// "TaskbarCreated" and Restore Window requests), and ends the program when it closes.
+#pragma once
+
+#include "app/ShellClock.h"
+#include "framework/CFrameWnd.h"
+#include "platform/base/CStringT.h"
+
+#include <array>
+#include <functional>
+
+class CApp;
+
+namespace frame {
+constexpr UINT kTrayNotify = WM_USER + 101;
+constexpr UINT kTrayIconId = 12;
+constexpr UINT kIconNoSession = 354;
+constexpr UINT kIconSession = 128;
+constexpr UINT kNewContact = 35090;
+constexpr UINT kNewEvent = 35091;
+constexpr UINT kNewNote = 35092;
+constexpr UINT kNewTask = 35093;
+constexpr UINT kAdvancedSearch = 35240;
+constexpr UINT kShowReminders = 32919;
+constexpr UINT kAbout = 57664;
+constexpr UINT kRestoreWindow = 32818;
+constexpr UINT kExit = 57665;
+constexpr UINT kMinimizeReminders = 32791;
+constexpr UINT kShowReminderWindow = 32897;
+constexpr UINT kStopSound = 34815;
+// The hot keys: id, profile key ("Common"), in the order the frame registers them.
+struct HotKeyEntry {
+    int id;
+    const char16_t* key;
+};
+constexpr std::array<HotKeyEntry, 8> kHotKeys{{{125, u"HKMW"}, {132, u"HKAS"}, {126, u"HKNC"}, {127, u"HKNE"},
+                                                {128, u"HKNN"}, {129, u"HKNT"}, {130, u"HKMA"}, {131, u"HKSA"}}};
+// The modifiers RegisterHotKey takes for the high byte of a stored hot-key value (the hot-key control's
+// shift 0x01, control 0x02, alt 0x04, extended 0x08).
+UINT HotKeyModifiers(WORD value);
+} // namespace frame
+
+class CMainFrame : public CFrameWnd {
+public:
+    explicit CMainFrame(CApp& app);
+    ~CMainFrame() override;
+
+    // Creates the hidden window (class "zt_qrvn_tray_32", tool window, no title, empty rectangle).
+    BOOL CreateHidden();
+
+    // Adds (NIM_ADD then NIM_MODIFY) the icon with the icon and tip of the connected state.
+    void UpdateTrayIcon(bool connected);
+    // Registers, re-registers or unregisters one hot key; FALSE only when a registration failed.
+    BOOL SetHotKey(int id, WORD value);
+    WORD GetHotKeyValue(int id) const;
+
+    // What Restore Window does while the program has no main window of its own: the main window's
+    // code sets it; until then the frame reports a pending start-up error and stays in the tray.
+    void SetMainWindowOpener(std::function<void()> opener) { m_openMainWindow = std::move(opener); }
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    void PostNcDestroy() override;
+
+private:
+    int OnCreateFrame();
+    void OnCloseFrame();
+    LRESULT OnTrayNotify(LPARAM event);
+    LRESULT OnHotKey(int id);
+    LRESULT OnCopyData(const COPYDATASTRUCT* copy);
+    void OnTimer(UINT_PTR id);
+    void RunClockChecks();
+    void OnRestoreWindow();
+    void ShowTrayMenu();
+    void RestoreFromTray();
+    void RemoveTrayIcon();
+    CString TrayTip() const;
+
+    CApp& m_app;
+    std::array<WORD, 8> m_hotKeyValues{}; // by position in kHotKeys
+    CShellClock m_clock;
+    bool m_iconAdded = false;
+    bool m_refusalShown = false;
+    std::function<void()> m_openMainWindow;
+};

@@ -1,0 +1,71 @@
+// qrvn: the program. On an X display the windows, the notification-area icon and the hot keys go
+// through the GTK backend; without one (QRVN_DISPLAY=none, or no display to open) the program runs
+// display-less, which the tests and a server without a desktop use. QRVN_READY_FILE names a file the
+// program writes once its start-up is over ("running", "handed over" or "ended"), so that a script
+// can wait for it.
+#include "app/CApp.h"
+#include "app/InstallLayout.h"
+#include "backend/gtk/CGtkBackend.h"
+#include "controls/MessageBoxWindow.h"
+#include "platform/window/MessageBoxPresenter.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+
+namespace {
+
+bool WantsDisplay()
+{
+    const char* choice = std::getenv("QRVN_DISPLAY");
+    if (choice && std::strcmp(choice, "none") == 0)
+        return false;
+    const char* display = std::getenv("DISPLAY");
+    return display && *display;
+}
+
+void SignalStartupDone(const char* outcome)
+{
+    const char* path = std::getenv("QRVN_READY_FILE");
+    if (!path || !*path)
+        return;
+    const std::string temporary = std::string(path) + ".new";
+    {
+        std::ofstream out(temporary, std::ios::trunc);
+        out << outcome << "\n";
+    }
+    std::rename(temporary.c_str(), path);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Before anything reads a setting: where the machine-wide settings live for this user.
+    ChooseMachineFolders();
+
+    std::unique_ptr<CGtkBackend> backend;
+    CMessageBoxWindowPresenter boxes;
+    IMessageBoxPresenter* previousBoxes = nullptr;
+    if (WantsDisplay()) {
+        std::string error;
+        backend = CGtkBackend::Open(error);
+        if (!backend)
+            std::fprintf(stderr, "qrvn: no display (%s); running without windows\n", error.c_str());
+        else
+            previousBoxes = SetMessageBoxPresenter(&boxes);
+    }
+
+    int code = 0;
+    {
+        CApp app;
+        app.SetCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+        app.SetStartupDoneHandler(SignalStartupDone);
+        code = app.InitInstance() ? app.Run() : app.ExitInstance();
+    }
+    if (backend)
+        SetMessageBoxPresenter(previousBoxes);
+    return code;
+}

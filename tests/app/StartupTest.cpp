@@ -1,0 +1,209 @@
+// The program's start-up in this process, display-less, on a temporary account: its steps in their
+// order, the first start that makes the database, the notification-area icon and the hot keys it
+// registers, a second start's record, and the failures that end the start-up or leave the program
+// without a session.
+#include "app/CApp.h"
+#include "app/CMainFrame.h"
+#include "app/SingleInstance.h"
+#include "core/paths/Profile.h"
+#include "core/paths/ProgramFolders.h"
+#include "platform/window/HotKeys.h"
+#include "platform/window/MessageBoxPresenter.h"
+#include "platform/window/NotifyIcons.h"
+#include "support/TestSupport.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <numeric>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class RecordedTray : public INotifyIconHost {
+public:
+    RecordedTray() : m_previous(SetNotifyIconHost(this)) {}
+    ~RecordedTray() override { SetNotifyIconHost(m_previous); }
+    bool Show(const NotifyIcon& icon) override
+    {
+        shown.push_back(icon);
+        return true;
+    }
+    void Remove(HWND, UINT id) override { removed.push_back(id); }
+    bool ShowBalloon(const NotifyIcon&, const std::u16string&, const std::u16string&, DWORD, UINT) override
+    {
+        return true;
+    }
+    std::vector<NotifyIcon> shown;
+    std::vector<UINT> removed;
+
+private:
+    INotifyIconHost* m_previous;
+};
+
+class RecordedKeys : public IHotKeyGrabber {
+public:
+    RecordedKeys() : m_previous(SetHotKeyGrabber(this)) {}
+    ~RecordedKeys() override { SetHotKeyGrabber(m_previous); }
+    bool Grab(UINT modifiers, UINT vk) override
+    {
+        grabbed.push_back({modifiers, vk});
+        return true;
+    }
+    void Release(UINT modifiers, UINT vk) override { released.push_back({modifiers, vk}); }
+    std::vector<std::pair<UINT, UINT>> grabbed, released;
+
+private:
+    IHotKeyGrabber* m_previous;
+};
+
+std::vector<int> Steps(int first, int last, std::initializer_list<int> without = {})
+{
+    std::vector<int> steps;
+    for (int step = first; step <= last; ++step)
+        if (std::find(without.begin(), without.end(), step) == without.end())
+            steps.push_back(step);
+    return steps;
+}
+
+std::string DefaultDatabase()
+{
+    return platform::Utf16ToUtf8(GetDefaultDatabasePath(GetDefaultDataFolder()).GetString());
+}
+
+struct StartedApp {
+    explicit StartedApp(std::vector<std::string> args = {}, std::string program = QRVN_PROGRAM)
+    {
+        app.SetProgramPath(std::move(program));
+        app.SetCommandLine(std::move(args));
+        started = app.InitInstance();
+    }
+    ~StartedApp()
+    {
+        if (started && app.GetAppFrame())
+            ::SendMessageW(app.GetAppFrame()->GetSafeHwnd(), WM_CLOSE, 0, 0);
+        app.ExitInstance();
+        // The frame's end asked the message loop to end; no loop runs here, so the request goes.
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        }
+    }
+    CApp app;
+    BOOL started = FALSE;
+};
+
+} // namespace
+
+TEST(Startup, AFirstStartRunsEveryStepInOrderMakesTheDatabaseAndLivesInTheTray)
+{
+    testsupport::TempHome home;
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter scoped(boxes);
+    RecordedTray tray;
+    RecordedKeys keys;
+    WriteProfileInt(u"Common", u"MSS", 0);
+    WriteProfileInt(u"Common", u"HKNE", 0x0645); // control + alt + E
+    WriteProfileInt(u"Common", u"HKMW", 0x0951); // shift + Windows + Q
+    ASSERT_FALSE(fs::exists(DefaultDatabase()));
+    {
+        StartedApp run;
+        ASSERT_TRUE(run.started);
+        EXPECT_EQ(run.app.GetStartupTrace(), Steps(1, 38, {11}));
+        EXPECT_FALSE(run.app.IsStartingUp());
+        EXPECT_TRUE(run.app.GetItemManager().IsConnected());
+        EXPECT_EQ(run.app.GetPendingStartupError(), 0);
+        EXPECT_TRUE(boxes.Boxes().empty());
+        EXPECT_TRUE(fs::exists(DefaultDatabase())) << DefaultDatabase();
+        EXPECT_EQ(ReadInstallSetting(u"TemplatePath").IsEmpty(), false);
+
+        // The icon is added without a session, then shown with the session's icon.
+        ASSERT_FALSE(tray.shown.empty());
+        EXPECT_EQ(tray.shown.back().id, frame::kTrayIconId);
+        EXPECT_EQ(tray.shown.back().callbackMessage, frame::kTrayNotify);
+        EXPECT_NE(tray.shown.back().icon, nullptr);
+        // Hot keys in the frame's order, modifiers turned from the hot-key control's bits.
+        ASSERT_EQ(keys.grabbed.size(), 2u);
+        EXPECT_EQ(keys.grabbed[0], std::make_pair(UINT(MOD_SHIFT | MOD_WIN), UINT('Q')));
+        EXPECT_EQ(keys.grabbed[1], std::make_pair(UINT(MOD_CONTROL | MOD_ALT), UINT('E')));
+    }
+    // Closing the frame gave the keys back and removed the icon.
+    EXPECT_EQ(keys.released.size(), 2u);
+    EXPECT_EQ(tray.removed, std::vector<UINT>{frame::kTrayIconId});
+
+    // Started again, it opens the same file.
+    const auto written = fs::last_write_time(DefaultDatabase());
+    StartedApp again;
+    ASSERT_TRUE(again.started);
+    EXPECT_TRUE(again.app.GetItemManager().IsConnected());
+    EXPECT_GE(fs::last_write_time(DefaultDatabase()), written);
+    EXPECT_EQ(fs::directory_iterator(fs::path(DefaultDatabase()).parent_path()) != fs::directory_iterator(), true);
+}
+
+TEST(Startup, WithoutItsInstallFolderTheProgramAsksToBeReinstalledAndEnds)
+{
+    testsupport::TempHome home;
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter scoped(boxes);
+    StartedApp run({}, home.Dir().Path() + "/nowhere/bin/qrvn");
+    EXPECT_FALSE(run.started);
+    EXPECT_EQ(run.app.GetStartupTrace(), Steps(1, 12, {11}));
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, CString(u"Please reinstall the software."));
+}
+
+TEST(Startup, WithoutTheSynchronizationLibraryTheStartUpEndsWithItsMessage)
+{
+    testsupport::TempHome home;
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter scoped(boxes);
+    // An install folder with the template and the engine beside it, but no libqrvnsync.so.
+    const fs::path tree = home.Dir().Path() + "/tree";
+    const fs::path built = fs::path(QRVN_PROGRAM).parent_path().parent_path();
+    fs::create_directories(tree / "bin");
+    fs::create_directory_symlink(built / "template", tree / "template");
+    fs::create_directory_symlink(built / "firebird", tree / "firebird");
+    StartedApp run({}, (tree / "bin" / "qrvn").string());
+    EXPECT_FALSE(run.started);
+    EXPECT_EQ(run.app.GetStartupTrace(), Steps(1, 33, {11}));
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_FALSE(boxes.Boxes()[0].text.IsEmpty());
+}
+
+TEST(Startup, ADatabaseThatCannotBeOpenedLeavesTheProgramRunningAndTellsWhy)
+{
+    testsupport::TempHome home;
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter scoped(boxes);
+    WriteProfileInt(u"Common", u"MSS", 0);
+    const CString missing(platform::Utf8ToUtf16(home.Dir().Path() + "/gone/qrvn.fdb").c_str());
+    WriteProfileString(u"Database", u"R3", missing.GetString());
+    StartedApp run;
+    ASSERT_TRUE(run.started);
+    EXPECT_EQ(run.app.GetStartupTrace(), Steps(1, 38, {11}));
+    EXPECT_FALSE(run.app.GetItemManager().IsConnected());
+    // Until the main window exists, the frame tells the error at once (and only once).
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(run.app.GetPendingStartupError(), 0);
+    EXPECT_FALSE(fs::exists(platform::Utf16ToUtf8(missing.GetString())));
+}
+
+TEST(Startup, ASecondStartsRecordReachesTheFrameAndAnUnterminatedOneIsRefused)
+{
+    testsupport::TempHome home;
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter scoped(boxes);
+    StartedApp run;
+    ASSERT_TRUE(run.started);
+    const HWND frame = run.app.GetAppFrame()->GetSafeHwnd();
+    EXPECT_EQ(FindWindowW(instance::kTrayClass, nullptr), frame);
+
+    std::vector<uint8_t> record = MakeCommandLineRecord(cmdline::kSubscribe, CString(u"webcal://example.org/a.ics"));
+    COPYDATASTRUCT copy{instance::kCommandLineRecordId, DWORD(record.size()), record.data()};
+    EXPECT_EQ(::SendMessageW(frame, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy)), 1);
+    // A record of another size, or another id, is not taken.
+    copy.cbData = DWORD(record.size() - 2);
+    EXPECT_EQ(::SendMessageW(frame, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy)), 0);
+    copy.cbData = DWORD(record.size());
+    copy.dwData = 7;
+    EXPECT_EQ(::SendMessageW(frame, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy)), 0);
+}
