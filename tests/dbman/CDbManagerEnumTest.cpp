@@ -130,7 +130,7 @@ TEST(DbManagerEnum, AListViewReadsEachKindOfItsFoldersOnce)
                                                             {itemkind::kNote, session.noteUid},
                                                             {itemkind::kTask, session.taskUid}}));
     EXPECT_EQ(request.m_currentIndex, request.m_folders.GetSize() - 1);
-    EXPECT_FALSE(Contains(env.Log(), "CDbManagerEnum")) << env.Log();
+    EXPECT_FALSE(Contains(env.Log(), "CDbEnumFamily")) << env.Log();
 }
 
 TEST(DbManagerEnum, AListViewWithoutFoldersOfGroupKindsRunsNoGroupReader)
@@ -149,7 +149,7 @@ TEST(DbManagerEnum, AListViewWithoutFoldersOfGroupKindsRunsNoGroupReader)
     session.InView([&](CDbTransaction& tr) { session.manager.EnumItemsForReport(tr, request); });
     EXPECT_EQ(table.rows, (std::vector<std::pair<int, int>>{{itemkind::kContact, session.contactUid},
                                                             {itemkind::kContact, session.contactUid}}));
-    EXPECT_TRUE(Contains(env.Log(), "CDbManagerEnum")) << env.Log(); // the entry of type 7
+    EXPECT_TRUE(Contains(env.Log(), "CDbEnumFamily")) << env.Log(); // the entry of type 7
 }
 
 TEST(DbManagerEnum, CardViewsReadContactFoldersOnlyAndLogTheRest)
@@ -168,7 +168,7 @@ TEST(DbManagerEnum, CardViewsReadContactFoldersOnlyAndLogTheRest)
         request.m_folders.Add(EnumEntry(session.Folder(foldertype::kContacts), foldertype::kContacts));
         session.InView([&](CDbTransaction& tr) { (session.manager.*c.enumerate)(tr, request); });
         EXPECT_EQ(table.rows, (std::vector<std::pair<int, int>>{{itemkind::kContact, session.contactUid}}));
-        EXPECT_TRUE(Contains(env.Log(), "CDbManagerEnum")) << env.Log(); // the event folder
+        EXPECT_TRUE(Contains(env.Log(), "CDbEnumFamily")) << env.Log(); // the event folder
     }
 }
 
@@ -198,7 +198,7 @@ TEST(DbManagerEnum, ACalendarReadsEventsOnceThenTheLastNotesAndTasksEntries)
     session.InView([&](CDbTransaction& tr) { session.manager.EnumItemsForCalendar(tr, request); });
     EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{itemkind::kEvent, 5}, {itemkind::kNote, 3}, {itemkind::kTask, 4}}));
     EXPECT_EQ(uids, (std::vector<int>{session.eventUid, session.noteUid, session.taskUid}));
-    EXPECT_FALSE(Contains(env.Log(), "CDbManagerEnum")) << env.Log();
+    EXPECT_FALSE(Contains(env.Log(), "CDbEnumFamily")) << env.Log();
 }
 
 TEST(DbManagerEnum, TheDeletedItemsViewReadsEveryEntry)

@@ -380,14 +380,15 @@ TEST(DbManagerItems, WhatABodyThrowsBecomesTheResult)
     const struct {
         const char* what;
         std::function<void()> fail;
-        bool memoryHandler;
+        HRESULT memoryCode;
         HRESULT result;
     } cases[] = {
-        {"status", [] { throw new CDbStatus(static_cast<HRESULT>(0x800405C6)); }, true,
+        {"status", [] { throw new CDbStatus(static_cast<HRESULT>(0x800405C6)); }, QRVN_E_OUT_OF_MEMORY,
          static_cast<HRESULT>(0x800405C6)},
-        {"memory", [] { throw std::bad_alloc(); }, true, E_OUTOFMEMORY},
-        {"memory without handler", [] { throw std::bad_alloc(); }, false, QRVN_E_UNEXPECTED_EXCEPTION},
-        {"anything else", [] { throw 42; }, true, QRVN_E_UNEXPECTED_EXCEPTION},
+        {"memory", [] { throw std::bad_alloc(); }, QRVN_E_OUT_OF_MEMORY, E_OUTOFMEMORY},
+        {"memory without handler", [] { throw std::bad_alloc(); }, QRVN_E_UNEXPECTED_EXCEPTION,
+         QRVN_E_UNEXPECTED_EXCEPTION},
+        {"anything else", [] { throw 42; }, QRVN_E_OUT_OF_MEMORY, QRVN_E_UNEXPECTED_EXCEPTION},
     };
     SessionEnvironment env;
     Session session(env);
@@ -399,7 +400,7 @@ TEST(DbManagerItems, WhatABodyThrowsBecomesTheResult)
                 ExecIn(session.manager.GetConnection(), tr, "DELETE FROM SETTINGS");
                 c.fail();
             },
-            __FILE__, __LINE__, c.memoryHandler);
+            __FILE__, __LINE__, c.memoryCode);
         EXPECT_EQ(hr, c.result) << c.what;
         EXPECT_EQ(QueryInt(session.manager.GetConnection(), "SELECT COUNT(*) FROM SETTINGS"), before) << c.what;
     }
