@@ -113,8 +113,21 @@ END^
 CREATE PROCEDURE D_LOCK (
     UID INTEGER)
 AS
--- Deletes the item's lock row, whoever wrote it; nothing when there is none.
+-- Deletes the item's lock row; nothing when there is none. Only the user who wrote the lock or an
+-- administrator removes it: another user's lock raises LOCKED_ITEM.
+DECLARE VARIABLE HOLDER VARCHAR(31);
+DECLARE VARIABLE RIGHTS INTEGER;
 BEGIN
+    HOLDER = NULL;
+    SELECT SZ_USER_MODIFIED FROM LOCKS WHERE UID = :UID INTO :HOLDER;
+    IF (HOLDER IS NULL) THEN
+        EXIT;
+    IF (HOLDER <> CURRENT_USER) THEN
+    BEGIN
+        EXECUTE PROCEDURE C_PERMISSIONS_U(NULL) RETURNING_VALUES :RIGHTS;
+        IF (BIN_AND(RIGHTS, 512) = 0) THEN
+            EXCEPTION LOCKED_ITEM;
+    END
     DELETE FROM LOCKS WHERE UID = :UID;
 END^
 

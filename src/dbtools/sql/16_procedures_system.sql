@@ -115,8 +115,8 @@ CREATE PROCEDURE C_ACTING_USER (
 RETURNS (
     SZ_USER_ACTING SYSNAME31)
 AS
--- The one rule of privacy between users: whoever is not an administrator (C_PERMISSIONS_U 0x200: SYSDBA
--- or the database owner) acts only as himself. Every procedure a role runs passes each user name it is
+-- The one rule of privacy between users: whoever is not an administrator (C_PERMISSIONS_U 0x200: SYSDBA,
+-- the database owner or a holder of RDB$ADMIN) acts only as himself. Every procedure a role runs passes each user name it is
 -- given that says who acts (reader, owner, creator, modifier) through here first and works with what comes
 -- back: the connection's user (CURRENT_USER) for his own name in any case, for NULL or an empty name; his own
 -- synchronization's name ("#" and his name, which the synchronization writes as the modifier) as it is; any other
@@ -203,13 +203,19 @@ CREATE PROCEDURE C_PERMISSIONS_U (
 RETURNS (
     RESULT INTEGER)
 AS
--- The rights flags as the program keeps them: 0x200 an administrator (the database owner or SYSDBA), 0x10 a
--- read-only user (one who holds the role READER but not STANDARD), otherwise 0. NULL: the current user.
+-- The rights flags as the program keeps them: 0x200 an administrator (the database owner, SYSDBA, or a user
+-- who holds the engine's role RDB$ADMIN in this database, with which he may attach as its administrator at
+-- any time), 0x10 a read-only user (one who holds the role READER but not STANDARD), otherwise 0. NULL: the
+-- current user.
 BEGIN
     IF (SZ_USER IS NULL OR SZ_USER = '') THEN
         SZ_USER = CURRENT_USER;
     RESULT = 0;
-    IF (SZ_USER = 'SYSDBA' OR EXISTS (SELECT 1 FROM MON$DATABASE WHERE MON$OWNER = :SZ_USER)) THEN
+    IF (SZ_USER = 'SYSDBA' OR EXISTS (SELECT 1 FROM MON$DATABASE WHERE MON$OWNER = :SZ_USER) OR
+        (SZ_USER = CURRENT_USER AND CURRENT_ROLE = 'RDB$ADMIN') OR
+        EXISTS (SELECT 1 FROM RDB$USER_PRIVILEGES
+                WHERE RDB$USER = :SZ_USER AND RDB$USER_TYPE = 8 AND RDB$RELATION_NAME = 'RDB$ADMIN' AND
+                      RDB$PRIVILEGE = 'M')) THEN
         RESULT = 512;
     ELSE IF (EXISTS (SELECT 1 FROM RDB$USER_PRIVILEGES
                      WHERE RDB$USER = :SZ_USER AND RDB$RELATION_NAME = 'READER' AND RDB$PRIVILEGE = 'M') AND
@@ -364,6 +370,25 @@ BEGIN
         UPDATE SETTINGS SET BB_PRINT = :BDATA WHERE SZ_USER = :SZ_USER;
 END^
 
+-- Reads the settings row of a user.
+CREATE PROCEDURE G_SETTINGSU (
+    SZ_USER SYSNAME31)
+RETURNS (
+    F_NOTIFY INTEGER,
+    BB_GENERAL BLOB SUB_TYPE 0 SEGMENT SIZE 1,
+    BB_PRINT BLOB SUB_TYPE 0 SEGMENT SIZE 1)
+AS
+-- One row with the user's notification options and settings blobs, none when he has no row (NULL: the current
+-- user). The only way a user reads the settings: the print settings hold the texts he writes into his
+-- headers and footers, so another user's row is an administrator's alone (C_ACTING_USER).
+BEGIN
+    EXECUTE PROCEDURE C_ACTING_USER(SZ_USER) RETURNING_VALUES :SZ_USER;
+    FOR SELECT F_NOTIFY, BB_GENERAL, BB_PRINT FROM SETTINGS WHERE SZ_USER = :SZ_USER
+        INTO :F_NOTIFY, :BB_GENERAL, :BB_PRINT
+    DO
+        SUSPEND;
+END^
+
 -- Database maintenance run after an upgrade, a restore or an import, as F_FLAGS says.
 CREATE PROCEDURE V_OPTIMIZE (
     F_FLAGS INTEGER)
@@ -371,8 +396,10 @@ AS
 -- Recomputes the selectivity of every index of the schema (only for a user who may alter the tables; for
 -- others this step is skipped), puts right the attachment flags of items and stored occurrences (an item
 -- whose flag was wrong gets a new modification stamp), and with F_FLAGS bit 0x1 removes every item lock
--- (after a restore or an upgrade no program can hold one).
+-- (after a restore or an upgrade no program can hold one); for a user who is no administrator only his own,
+-- as D_LOCK does.
 DECLARE VARIABLE INDEX_NAME VARCHAR(63);
+DECLARE VARIABLE RIGHTS INTEGER;
 BEGIN
     FOR SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 INTO :INDEX_NAME DO
     BEGIN
@@ -395,7 +422,10 @@ BEGIN
                                      WHERE C.UID = X.UID AND C.DT_INSTANCE = X.DT_INSTANCE
                                        AND COALESCE(C.FLAG_DELETED, 0) = 0), 1, 0);
     IF (BIN_AND(COALESCE(F_FLAGS, 0), 1) <> 0) THEN
-        DELETE FROM LOCKS;
+    BEGIN
+        EXECUTE PROCEDURE C_PERMISSIONS_U(NULL) RETURNING_VALUES :RIGHTS;
+        DELETE FROM LOCKS WHERE BIN_AND(:RIGHTS, 512) <> 0 OR SZ_USER_MODIFIED = CURRENT_USER;
+    END
 END^
 
 -- Creates the initial data of a new database; it is dropped at the end of creation.
