@@ -100,6 +100,96 @@ BEGIN
     END
 END^
 
+-- The distance of a zone from UTC at a wall-clock time of the zone.
+CREATE PROCEDURE G_ZONE_BIAS (
+    BIN_TZ BLOBBINARY,
+    DT_LOCAL TIMESTAMP)
+RETURNS (
+    BIAS INTEGER)
+AS
+-- BIAS in minutes, UTC = DT_LOCAL + BIAS, as the platform's 172-byte zone record BIN_TZ gives it: the standard
+-- bias, or the daylight bias from the yearly change to daylight time until the change back (each on the nth
+-- weekday of its month at a time of day, the fifth standing for the last; a record that names a year gives
+-- that year's dates). A wall-clock time in the hour a change skips counts as after it, one in the hour the
+-- change back repeats as before it. NULL for a record of another size.
+DECLARE VARIABLE R VARCHAR(172) CHARACTER SET OCTETS;
+DECLARE VARIABLE SIGNED_LONG BIGINT;
+DECLARE VARIABLE STANDARD_BIAS INTEGER;
+DECLARE VARIABLE DAYLIGHT_BIAS INTEGER;
+DECLARE VARIABLE CHANGE INTEGER;
+DECLARE VARIABLE POS INTEGER;
+DECLARE VARIABLE BYTE_AT INTEGER;
+DECLARE VARIABLE CHANGE_YEAR INTEGER;
+DECLARE VARIABLE CHANGE_MONTH INTEGER;
+DECLARE VARIABLE DAY_OF_WEEK INTEGER;
+DECLARE VARIABLE WEEK_OR_DAY INTEGER;
+DECLARE VARIABLE CHANGE_MINUTE INTEGER;
+DECLARE VARIABLE MONTH_FIRST DATE;
+DECLARE VARIABLE DAY_OF_MONTH INTEGER;
+DECLARE VARIABLE LAST_DAY INTEGER;
+DECLARE VARIABLE WHEN_CHANGE TIMESTAMP;
+DECLARE VARIABLE TO_DAYLIGHT TIMESTAMP;
+DECLARE VARIABLE TO_STANDARD TIMESTAMP;
+BEGIN
+    BIAS = NULL;
+    IF (BIN_TZ IS NULL OR DT_LOCAL IS NULL OR OCTET_LENGTH(BIN_TZ) <> 172) THEN
+        EXIT;
+    R = CAST(BIN_TZ AS VARCHAR(172) CHARACTER SET OCTETS);
+    -- The biases: at 0 the zone's, at 84 the standard one, at 168 the daylight one (32 bits with a sign,
+    -- little-endian); the changes to standard time at 68 and to daylight time at 152.
+    POS = 0;
+    WHILE (POS < 3) DO
+    BEGIN
+        BYTE_AT = DECODE(POS, 0, 0, 1, 84, 168);
+        SIGNED_LONG = ASCII_VAL(SUBSTRING(R FROM BYTE_AT + 1 FOR 1)) + 256 * ASCII_VAL(SUBSTRING(R FROM BYTE_AT + 2 FOR 1)) +
+                      65536 * ASCII_VAL(SUBSTRING(R FROM BYTE_AT + 3 FOR 1)) +
+                      16777216 * CAST(ASCII_VAL(SUBSTRING(R FROM BYTE_AT + 4 FOR 1)) AS BIGINT);
+        IF (SIGNED_LONG >= 2147483648) THEN
+            SIGNED_LONG = SIGNED_LONG - 4294967296;
+        IF (POS = 0) THEN
+            BIAS = SIGNED_LONG;
+        ELSE IF (POS = 1) THEN
+            STANDARD_BIAS = SIGNED_LONG;
+        ELSE
+            DAYLIGHT_BIAS = SIGNED_LONG;
+        POS = POS + 1;
+    END
+    DAYLIGHT_BIAS = BIAS + DAYLIGHT_BIAS;
+    BIAS = BIAS + STANDARD_BIAS;
+    -- Each change of the year of DT_LOCAL, from its SYSTEMTIME (year, month, weekday, week or day, hour,
+    -- minute); a zone without a change month keeps its standard bias.
+    CHANGE = 0;
+    WHILE (CHANGE < 2) DO
+    BEGIN
+        POS = IIF(CHANGE = 0, 152, 68);
+        CHANGE_YEAR = ASCII_VAL(SUBSTRING(R FROM POS + 1 FOR 1)) + 256 * ASCII_VAL(SUBSTRING(R FROM POS + 2 FOR 1));
+        CHANGE_MONTH = ASCII_VAL(SUBSTRING(R FROM POS + 3 FOR 1)) + 256 * ASCII_VAL(SUBSTRING(R FROM POS + 4 FOR 1));
+        DAY_OF_WEEK = ASCII_VAL(SUBSTRING(R FROM POS + 5 FOR 1)) + 256 * ASCII_VAL(SUBSTRING(R FROM POS + 6 FOR 1));
+        WEEK_OR_DAY = ASCII_VAL(SUBSTRING(R FROM POS + 7 FOR 1)) + 256 * ASCII_VAL(SUBSTRING(R FROM POS + 8 FOR 1));
+        CHANGE_MINUTE = 60 * (ASCII_VAL(SUBSTRING(R FROM POS + 9 FOR 1)) + 256 * ASCII_VAL(SUBSTRING(R FROM POS + 10 FOR 1))) +
+                        ASCII_VAL(SUBSTRING(R FROM POS + 11 FOR 1)) + 256 * ASCII_VAL(SUBSTRING(R FROM POS + 12 FOR 1));
+        IF (CHANGE_MONTH NOT BETWEEN 1 AND 12 OR (CHANGE_YEAR <> 0 AND CHANGE_YEAR <> EXTRACT(YEAR FROM DT_LOCAL))) THEN
+            EXIT;
+        MONTH_FIRST = CAST(EXTRACT(YEAR FROM DT_LOCAL) || '-' || CHANGE_MONTH || '-1' AS DATE);
+        LAST_DAY = EXTRACT(DAY FROM DATEADD(-1 DAY TO DATEADD(1 MONTH TO MONTH_FIRST)));
+        IF (CHANGE_YEAR <> 0) THEN
+            DAY_OF_MONTH = WEEK_OR_DAY;
+        ELSE
+            DAY_OF_MONTH = 1 + MOD(DAY_OF_WEEK - EXTRACT(WEEKDAY FROM MONTH_FIRST) + 7, 7) + (WEEK_OR_DAY - 1) * 7;
+        WHILE (DAY_OF_MONTH > LAST_DAY) DO
+            DAY_OF_MONTH = DAY_OF_MONTH - 7;
+        WHEN_CHANGE = DATEADD(CHANGE_MINUTE MINUTE TO CAST(DATEADD(DAY_OF_MONTH - 1 DAY TO MONTH_FIRST) AS TIMESTAMP));
+        IF (CHANGE = 0) THEN
+            TO_DAYLIGHT = WHEN_CHANGE;
+        ELSE
+            TO_STANDARD = WHEN_CHANGE;
+        CHANGE = CHANGE + 1;
+    END
+    IF ((TO_DAYLIGHT < TO_STANDARD AND DT_LOCAL >= TO_DAYLIGHT AND DT_LOCAL < TO_STANDARD) OR
+        (TO_DAYLIGHT > TO_STANDARD AND (DT_LOCAL >= TO_DAYLIGHT OR DT_LOCAL < TO_STANDARD))) THEN
+        BIAS = DAYLIGHT_BIAS;
+END^
+
 -- Checks the current user.
 CREATE PROCEDURE C_USER
 AS
