@@ -10,17 +10,20 @@
 #include "core/log/CLogMan.h"
 #include "core/text/StringConversions.h"
 #include "dbman/CDbManager.h"
+#include "exchange/pst/DistributionListMembers.h"
 #include "exchange/pst/PstTexts.h"
 #include "items/CAddressParser.h"
 #include "items/CContactObj.h"
 #include "items/CNamedTextField.h"
 #include "items/CPostalAddress.h"
 #include "platform/images/CRasterImage.h"
+#include "richtext/RichTextConversion.h"
 
 using namespace pstimport;
 
 namespace {
 
+constexpr uint16_t kMessageClass = 0x001A;
 constexpr uint16_t kSensitivity = 0x0036;
 constexpr uint16_t kRtfCompressed = 0x1009;
 constexpr uint16_t kAttachDataBinary = 0x3701;
@@ -204,6 +207,45 @@ void ReadContactPicture(CContactObj& contact, const pst::IPstPropertyBag& attach
         QLOG_ERROR(1, name);
 }
 
+// The members of a distribution list, from its one-off list (or, without one, from the one-off entries among
+// its members' identifiers).
+std::vector<pst::ListMember> ReadListMembers(const pst::IPstFile& file, const pst::IPstPropertyBag& properties)
+{
+    for (uint16_t lid : {pst::kLidDistributionListOneOffMembers, pst::kLidDistributionListMembers}) {
+        const uint16_t id = FindLidProperty(file, properties, lid);
+        if (id != 0 && properties.Type(id) == pst::kTypeMultiBinary)
+            return pst::ReadOneOffMembers(properties.ReadMultiBinary(id));
+    }
+    return {};
+}
+
+// An Outlook distribution list: the program keeps no lists of contacts, so the contact that stands for the
+// list keeps its members in its notes, one "name <address>" a line, before the notes the list had (rtf, the
+// notes as RTF, empty for none; plain text from here on).
+void KeepListMembers(const CContactObj& contact, const pst::IPstFile& file, const pst::IPstPropertyBag& properties,
+                     CStringA& rtf)
+{
+    const std::vector<pst::ListMember> members = ReadListMembers(file, properties);
+    CString log;
+    log.Format(u"distribution list \"%s\": %d members kept in its notes", contact.GetFieldText(contactslot::kFullName).GetString(),
+               int(members.size()));
+    QLOG_LINE(log, 1);
+    if (members.empty())
+        return;
+    CString text;
+    for (const pst::ListMember& member : members) {
+        CString line(member.displayName.c_str(), int(member.displayName.size()));
+        if (!member.address.empty())
+            line += (line.IsEmpty() ? CString() : CString(u" ")) + u"<" +
+                    CString(member.address.c_str(), int(member.address.size())) + u">";
+        text += line + u"\r\n";
+    }
+    CStringA plain;
+    if (!rtf.IsEmpty() && RtfToPlainText(rtf.GetString(), plain, false))
+        text += u"\r\n" + Utf8ToWide(plain.GetString());
+    PlainTextToRtf(text, rtf);
+}
+
 void ImportContactPicture(CContactObj& contact, const pst::IPstMessage& message)
 {
     try {
@@ -330,7 +372,10 @@ void CImportDataFromPST::ImportContact(const pst::IPstMessage& message, int fold
         if (!nameParts && !contact.GetFieldText(contactslot::kFullName).IsEmpty())
             contact.SetFieldText(contactslot::kLastName, contact.GetFieldText(contactslot::kFullName));
         CStringA rtf;
-        if (ReadBodyRtf(rtf, properties))
+        ReadBodyRtf(rtf, properties);
+        if (properties.Has(kMessageClass) && pst::IsDistributionListClass(properties.ReadString(kMessageClass)))
+            KeepListMembers(contact, *m_file, properties, rtf);
+        if (!rtf.IsEmpty())
             contact.SetNotesRtf(rtf);
         ImportContactPicture(contact, message);
     } catch (const std::bad_alloc&) {

@@ -35,7 +35,7 @@ void ReadNotifySetting(CDbDataBase* db, CDbTransaction* tr, DWORD& value)
     CSQLDataGetter row;
     row.AddLongColumn(COLID_F_NOTIFY);
     CDbRowSet rows(db, tr);
-    rows.Open(BuildTableSelectText(row, "SETTINGS", &condition), &condition, row, QDB_SITE);
+    rows.Open(BuildProcedureSelectText(row, "G_SETTINGSU", &condition), &condition, row, QDB_SITE);
     if (!rows.Next(QDB_SITE) || !row.IsNotNull(COLID_F_NOTIFY)) {
         LogNotifySetting(u"Notification options kept: ", value);
     } else {
@@ -65,7 +65,7 @@ HRESULT ReadPrintSettings(CDbDataBase* db, CDbTransaction* tr, CFile& file)
     CSQLDataGetter row;
     row.AddBlobColumn(COLID_BB_PRINT);
     CDbRowSet rows(db, tr);
-    rows.Open(BuildTableSelectText(row, "SETTINGS", &condition), &condition, row, QDB_SITE);
+    rows.Open(BuildProcedureSelectText(row, "G_SETTINGSU", &condition), &condition, row, QDB_SITE);
     if (!rows.Next(QDB_SITE) || !row.IsNotNull(COLID_BB_PRINT))
         return kDbSettingsMissing;
     CBlobData blob;

@@ -1,7 +1,8 @@
 // UserSettingsRows: the SETTINGS row of the connection's own user: its creation, the notification
 // options (F_NOTIFY) and the print settings (BB_PRINT, stored and returned byte for byte). Every
 // function binds SZ_USER to the connection's user name and runs in the caller's transaction
-// (DbCallFrame.h); client failures are thrown as CDbStatus*.
+// (DbCallFrame.h); client failures are thrown as CDbStatus*. The row is read through G_SETTINGSU: the
+// roles may not select the table, which holds every user's row.
 #pragma once
 
 #include "core/log/ResultCodes.h"

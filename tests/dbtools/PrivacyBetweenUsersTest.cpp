@@ -31,10 +31,11 @@ struct User {
     const char16_t* password;
     const char16_t* role;
     const char* text;
+    const char* roleText;
 };
-const User kAdmin = {u"DBA", u"dba-pw", u"", "DBA"};
-const User kWriter = {u"STAN", u"stan-pw", u"STANDARD", "STAN"};
-const User kReader = {u"RITA", u"rita-pw", u"READER", "RITA"};
+const User kAdmin = {u"DBA", u"dba-pw", u"", "DBA", ""};
+const User kWriter = {u"STAN", u"stan-pw", u"STANDARD", "STAN", "STANDARD"};
+const User kReader = {u"RITA", u"rita-pw", u"READER", "RITA", "READER"};
 
 // The private items of one user; every text of them holds "SECRET" and the owner's name.
 struct Owner {
@@ -91,8 +92,13 @@ std::vector<std::string> PrivateItems(const Owner& o)
                          ", '2026-01-01 10:00', '2026-01-01 10:00', " + Quoted(o.name) + ", " + Quoted(o.name) + ")");
     statements.push_back("INSERT INTO ATTACHMENTCONTENT (ID, UID, UID_ATTACH, FLAG_DELETED) VALUES (" + attachment +
                          ", " + std::to_string(o.ItemUid(3)) + ", " + attachment + ", 0)");
-    statements.push_back("UPDATE OR INSERT INTO SETTINGS (SZ_USER, BB_GENERAL) VALUES (" + Quoted(o.name) + ", " +
-                         Quoted("settings of " + o.name) + ") MATCHING (SZ_USER)");
+    statements.push_back("UPDATE OR INSERT INTO SETTINGS (SZ_USER, BB_GENERAL, BB_PRINT) VALUES (" + Quoted(o.name) +
+                         ", " + Quoted("settings of " + o.name) + ", " + Quoted(marker + " page header") +
+                         ") MATCHING (SZ_USER)");
+    // A lock the owner holds on his event (as a program that stopped between its save and the release
+    // would leave it): his alone to release.
+    statements.push_back("INSERT INTO LOCKS (UID, OBJ, SZ_USER_MODIFIED) VALUES (" + std::to_string(o.ItemUid(3)) +
+                         ", 3, " + Quoted(o.name) + ")");
     return statements;
 }
 
@@ -208,6 +214,44 @@ std::vector<Procedure> ProceduresOfTheRoles(CDbDataBase& db)
             procedures.push_back(procedure);
     }
     return procedures;
+}
+
+// A table a role (or everybody) may select, with its text columns.
+struct Table {
+    std::string name;
+    std::vector<std::string> textColumns;
+};
+
+// The tables the role may select directly, from the schema.
+std::vector<Table> TablesOfTheRole(CDbDataBase& db, const std::string& role)
+{
+    std::vector<Table> tables;
+    for (const auto& row : QueryRows(db,
+                                     "SELECT DISTINCT TRIM(RDB$RELATION_NAME) FROM RDB$USER_PRIVILEGES WHERE "
+                                     "RDB$PRIVILEGE = 'S' AND RDB$OBJECT_TYPE = 0 AND RDB$USER IN ('PUBLIC', '" +
+                                         role + "') AND RDB$RELATION_NAME NOT STARTING WITH 'RDB$' AND "
+                                         "RDB$RELATION_NAME NOT STARTING WITH 'MON$' ORDER BY 1",
+                                     1)) {
+        Table table{row[0], {}};
+        for (const auto& column : QueryRows(db,
+                                            "SELECT TRIM(R.RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS R JOIN RDB$FIELDS F "
+                                            "ON F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE WHERE R.RDB$RELATION_NAME = '" +
+                                                row[0] + "' AND F.RDB$FIELD_TYPE IN (14, 37, 261)",
+                                            1))
+            table.textColumns.push_back(column[0]);
+        if (!table.textColumns.empty())
+            tables.push_back(table);
+    }
+    return tables;
+}
+
+// How many rows of the table hold the marker in a text column.
+std::string MarkedRowsStatement(const Table& table, const std::string& marker)
+{
+    std::string condition;
+    for (const std::string& column : table.textColumns)
+        condition += (condition.empty() ? "" : " OR ") + column + " CONTAINING '" + marker + "'";
+    return "SELECT COUNT(*) FROM " + table.name + " WHERE " + condition;
 }
 
 // One call's arguments: the item of the kind (its folder, its attachment) and the user name to pass.
@@ -336,10 +380,6 @@ protected:
         if (!administrator)
             names.push_back(owner.name);
         for (const Procedure& procedure : procedures) {
-            // Left open: the stamp of an item's modification time and modifier, which the triggers also run
-            // with the modifier a row names, checks neither the item's privacy nor the name.
-            if (procedure.name == "U_MODIFIED" || procedure.name == "U_MODIFIED2")
-                continue;
             const std::string before = Fingerprint(m_sysdba, owner);
             for (const std::string& name : names)
                 for (int kind = 3; kind <= 6; ++kind) {
@@ -354,6 +394,15 @@ protected:
                 EXPECT_EQ(Fingerprint(m_sysdba, owner), before)
                     << caller.text << " changed " << owner.name << "'s items through " << procedure.name;
         }
+        // Nor does a table the role may select directly hold the owner's private texts.
+        if (!administrator)
+            for (const Table& table : TablesOfTheRole(m_sysdba, caller.roleText)) {
+                db.TolerateCode(kToleratesEveryCode);
+                const long long leaks = QueryIntQuietly(db, MarkedRowsStatement(table, owner.Marker()), false);
+                db.UntolerateCode(kToleratesEveryCode);
+                EXPECT_LE(leaks, 0) << caller.text << " read " << owner.name << "'s private text in the table "
+                                    << table.name;
+            }
         db.Detach();
     }
 
@@ -405,7 +454,7 @@ TEST_F(PrivacyBetweenUsers, NoUserReadsOrChangesAnotherUsersPrivateItemsThroughA
     CDbDataBase owner;
     ASSERT_EQ(m_server.AttachAs(owner, privacytest::kFile, u"STAN", u"stan-pw", u"STANDARD"), 0) << EngineError(owner);
     for (const privacytest::Procedure& p : procedures)
-        if (p.name == "G_EVENT4EDIT" || p.name == "E_ATTACHMENTS" || p.name == "G_ATTACHMENT")
+        if (p.name == "G_EVENT4EDIT" || p.name == "E_ATTACHMENTS" || p.name == "G_ATTACHMENT" || p.name == "G_SETTINGSU")
             EXPECT_EQ(QueryInt(owner, privacytest::LeakCountStatement(p, {&m_stan, 3, "STAN"}, m_stan.Marker())), 1)
                 << p.name;
     owner.Detach();
@@ -497,4 +546,85 @@ TEST_F(PrivacyBetweenUsers, TheFileReaderHandsOutNoDatabaseAndNoBackup)
                                     folder + "/qrvn-01.fbk", folder + "/backup.bin"})
         EXPECT_EQ(read(path), "") << path;
     stan.Detach();
+}
+
+// The stamp of a change, the item locks, the settings and who counts as an administrator, a row each: the
+// user who runs the statement, the code it gives, and what the database holds afterwards. The rows run in
+// order, each on what the rows before it left.
+TEST_F(PrivacyBetweenUsers, StampsLocksAndSettingsFollowTheRuleAndRdbAdminHoldersAreAdministrators)
+{
+    Exec(m_sysdba, {"CREATE USER ADAM PASSWORD 'adam-pw'", "INSERT INTO USERS (SZ_USER) VALUES ('ADAM')",
+                    "GRANT STANDARD TO ADAM", "GRANT RDB$ADMIN TO ADAM"});
+    std::map<std::string, CDbDataBase> users;
+    const struct {
+        const char* name;
+        const char16_t* user;
+        const char16_t* password;
+        const char16_t* role;
+    } logins[] = {{"DBA", u"DBA", u"dba-pw", u"STANDARD"},
+                  {"STAN", u"STAN", u"stan-pw", u"STANDARD"},
+                  {"RITA", u"RITA", u"rita-pw", u"READER"},
+                  {"ADAM", u"ADAM", u"adam-pw", u"STANDARD"}};
+    for (const auto& login : logins)
+        ASSERT_EQ(m_server.AttachAs(users[login.name], privacytest::kFile, login.user, login.password, login.role), 0)
+            << login.name << " " << EngineError(users[login.name]);
+
+    const std::string dbaEvent = std::to_string(m_dba.ItemUid(3));
+    const std::string stanEvent = std::to_string(m_stan.ItemUid(3));
+    const std::string stanAttachment = std::to_string(m_stan.AttachmentUid());
+    const auto modifierOf = [](const std::string& uid) { return "SELECT SZ_USER_MODIFIED FROM BASE WHERE UID = " + uid; };
+    const auto locksOf = [](const std::string& uid) { return "SELECT COUNT(*) FROM LOCKS WHERE UID = " + uid; };
+    constexpr HRESULT kInvalidPerm = HRESULT(0x80040603);
+    constexpr HRESULT kLockedItem = HRESULT(0x80040604);
+    constexpr HRESULT kPrivateItem = HRESULT(0x80040605);
+    constexpr HRESULT kNoPrivilege = HRESULT(335544352); // the engine's "no permission"
+    const struct {
+        const char* user;
+        std::string sql;
+        HRESULT code;
+        std::string check;
+        std::string expected;
+    } rows[] = {
+        // The stamp names the user himself, or his synchronization, and no one else.
+        {"STAN", "EXECUTE PROCEDURE U_MODIFIED2(" + stanEvent + ", '#STAN')", 0, modifierOf(stanEvent), "#STAN"},
+        {"STAN", "EXECUTE PROCEDURE U_MODIFIED2(" + stanEvent + ", 'DBA')", kInvalidPerm, modifierOf(stanEvent), "#STAN"},
+        {"STAN", "EXECUTE PROCEDURE U_MODIFIED(" + stanEvent + ", 'DBA')", kInvalidPerm, modifierOf(stanEvent), "#STAN"},
+        {"STAN", "EXECUTE PROCEDURE U_MODIFIED(" + stanEvent + ", NULL)", 0, modifierOf(stanEvent), "STAN"},
+        {"STAN", "EXECUTE PROCEDURE U_MODIFIED2(" + dbaEvent + ", NULL)", kPrivateItem,
+         "SELECT COUNT(*) FROM BASE WHERE SZ_USER_MODIFIED = 'STAN' AND UID = " + dbaEvent, "0"},
+        // The triggers stamp with the row's modifier: a new content of his own attachment is his change.
+        {"STAN", "EXECUTE PROCEDURE U_MODIFIED2(" + stanEvent + ", '#STAN')", 0, modifierOf(stanEvent), "#STAN"},
+        {"STAN", "EXECUTE PROCEDURE U_ATTACHMENT(" + stanEvent + ", 3, NULL, " + stanAttachment + ", 3, 'new')", 0,
+         modifierOf(stanEvent), "STAN"},
+        // A lock is released by its holder or an administrator.
+        {"STAN", "EXECUTE PROCEDURE D_LOCK(" + dbaEvent + ")", kLockedItem, locksOf(dbaEvent), "1"},
+        {"DBA", "EXECUTE PROCEDURE D_LOCK(" + stanEvent + ")", 0, locksOf(stanEvent), "0"},
+        {"STAN",
+         "EXECUTE BLOCK AS DECLARE R INTEGER; DECLARE T TIMESTAMP; BEGIN EXECUTE PROCEDURE I_LOCK(" + stanEvent +
+             ", 3, NULL) RETURNING_VALUES :R, :T; EXECUTE PROCEDURE D_LOCK(" + stanEvent + "); END",
+         0, locksOf(stanEvent), "0"},
+        {"STAN", "EXECUTE PROCEDURE V_OPTIMIZE(1)", 0, locksOf(dbaEvent), "1"},
+        // The settings rows: through G_SETTINGSU, each user his own.
+        {"STAN", "SELECT COUNT(*) FROM SETTINGS", kNoPrivilege, "SELECT COUNT(*) FROM SETTINGS", "2"},
+        {"RITA", "SELECT COUNT(*) FROM SETTINGS", kNoPrivilege, "SELECT COUNT(*) FROM SETTINGS", "2"},
+        {"RITA", "EXECUTE BLOCK AS DECLARE B BLOB; BEGIN FOR SELECT BB_PRINT FROM G_SETTINGSU('DBA') INTO :B DO B = NULL; END",
+         kInvalidPerm, "SELECT COUNT(*) FROM SETTINGS", "2"},
+        // A holder of RDB$ADMIN is an administrator whatever role he attached with.
+        {"STAN", "EXECUTE PROCEDURE S_U_PERMISSION(NULL, 'RITA', 1, 0)", kInvalidPerm,
+         "SELECT COUNT(*) FROM S_PERMISSIONS WHERE SZ_USER = 'RITA'", "0"},
+        {"ADAM", "EXECUTE PROCEDURE S_U_PERMISSION(NULL, 'RITA', 1, 0)", 0,
+         "SELECT COUNT(*) FROM S_PERMISSIONS WHERE SZ_USER = 'RITA'", "1"},
+        {"ADAM", "EXECUTE PROCEDURE D_LOCK(" + dbaEvent + ")", 0, locksOf(dbaEvent), "0"},
+        // An administrator's removal of another user's folder stamps that user's private event as it loses
+        // its attachment on the way.
+        {"DBA", "EXECUTE PROCEDURE D_FOLDER(" + std::to_string(m_stan.folderOfKind.at(3)) + ", NULL, 1)", 0,
+         "SELECT COUNT(*) FROM BASE WHERE UID = " + stanEvent, "0"},
+    };
+    for (const auto& row : rows) {
+        CDbDataBase& db = users[row.user];
+        EXPECT_EQ(TryExec(db, row.sql), row.code) << row.user << ": " << row.sql << "\n" << EngineError(db);
+        EXPECT_EQ(QueryText(m_sysdba, row.check), row.expected) << row.user << ": " << row.sql;
+    }
+    for (auto& [name, db] : users)
+        db.Detach();
 }

@@ -53,11 +53,11 @@ TEST_F(RoleRightsTest, TheRolesReadTheItemTablesOnlyThroughTheProcedures)
     };
     const char* itemTables[] = {"EVENTS", "EVENTSX", "CONTACTS", "NOTES", "TASKS", "CATEGORIES", "REMINDERS",
                                 "LINKEDITEMS", "FOLDERS", "FOLDERCONTENT", "CUSTOM_FIELD_VALUE", "ATTACHMENTCONTENT",
-                                "ATTACHMENTS"};
+                                "ATTACHMENTS", "SETTINGS"};
     // The synchronization session (role STANDARD) reads its state and binding rows itself.
     const char* syncTables[] = {"S_DATA", "S_INFO"};
     // Tables the program reads with a SELECT of its own.
-    const char* programTables[] = {"BASE", "SETTINGS", "FOLDER_REMINDER_VALUES", "EVENT_REMINDER_VALUES"};
+    const char* programTables[] = {"BASE", "FOLDER_REMINDER_VALUES", "EVENT_REMINDER_VALUES"};
 
     const struct {
         const char16_t* user;

@@ -79,11 +79,11 @@ TEST(SchemaDatabase, SystemTablesCountTheWholeSchema)
         {"indices", "RDB$INDICES I WHERE RDB$SYSTEM_FLAG = 0 AND NOT EXISTS (SELECT 1 FROM RDB$RELATION_CONSTRAINTS C "
                     "WHERE C.RDB$INDEX_NAME = I.RDB$INDEX_NAME)", 17},
         {"external functions", "RDB$FUNCTIONS WHERE RDB$SYSTEM_FLAG = 0", 12},
-        {"procedures", "RDB$PROCEDURES WHERE RDB$SYSTEM_FLAG = 0", 177},
+        {"procedures", "RDB$PROCEDURES WHERE RDB$SYSTEM_FLAG = 0", 179},
         {"triggers", "RDB$TRIGGERS WHERE RDB$SYSTEM_FLAG = 0", 74},
         {"roles", "RDB$ROLES WHERE RDB$SYSTEM_FLAG = 0", 2},
-        {"input parameters", "RDB$PROCEDURE_PARAMETERS WHERE RDB$PARAMETER_TYPE = 0 AND RDB$SYSTEM_FLAG = 0", 1147},
-        {"result columns", "RDB$PROCEDURE_PARAMETERS WHERE RDB$PARAMETER_TYPE = 1 AND RDB$SYSTEM_FLAG = 0", 1155},
+        {"input parameters", "RDB$PROCEDURE_PARAMETERS WHERE RDB$PARAMETER_TYPE = 0 AND RDB$SYSTEM_FLAG = 0", 1150},
+        {"result columns", "RDB$PROCEDURE_PARAMETERS WHERE RDB$PARAMETER_TYPE = 1 AND RDB$SYSTEM_FLAG = 0", 1159},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Count(db, c.query), c.count) << c.what;

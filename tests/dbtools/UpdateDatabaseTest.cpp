@@ -215,7 +215,7 @@ std::vector<std::string> CheckSchema(CDbDataBase& db)
     for (const auto& row : QueryRows(db,
                                      "SELECT DISTINCT TRIM(RDB$USER), TRIM(RDB$RELATION_NAME) FROM RDB$USER_PRIVILEGES "
                                      "WHERE RDB$USER IN ('READER', 'STANDARD') AND RDB$OBJECT_TYPE = 0 AND "
-                                     "RDB$RELATION_NAME NOT IN ('SETTINGS', 'BASE', 'ATTACHMENTS', "
+                                     "RDB$RELATION_NAME NOT IN ('BASE', 'ATTACHMENTS', "
                                      "'FOLDER_REMINDER_VALUES', 'EVENT_REMINDER_VALUES', 'S_DEVICE', "
                                      "'S_MCATEGORY', 'S_INFO', 'S_DATA') ORDER BY 1, 2",
                                      2))
@@ -280,7 +280,8 @@ TEST_F(UpgradeTest, AnOldDatabaseBecomesCurrentWithItsDataTheOldFileAndABackupKe
         ASSERT_NE(trusting.find(acting), std::string::npos);
         trusting.erase(trusting.find(acting), acting.size());
         Exec(db, {CSchemaSource::MakeAlterText(*reader, trusting), "DROP PROCEDURE G_ATTACHMENT",
-                  "GRANT SELECT ON ATTACHMENTS TO ROLE STANDARD, ROLE READER"});
+                  "GRANT SELECT ON ATTACHMENTS TO ROLE STANDARD, ROLE READER", "DROP PROCEDURE G_SETTINGSU",
+                  "GRANT SELECT ON SETTINGS TO ROLE STANDARD, ROLE READER"});
         db.Detach();
     }
     fs::copy_file(path, path + ".tmp"); // an earlier upgrade's file is replaced
@@ -341,12 +342,16 @@ TEST_F(UpgradeTest, AnOldDatabaseBecomesCurrentWithItsDataTheOldFileAndABackupKe
     EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM CUSTOM_FIELD_DESC"), static_cast<long long>(fieldCount));
     EXPECT_EQ(QueryInt(db, "SELECT VAL FROM CUSTOM_FIELD_DESC WHERE FID = " + std::to_string(int32_t(fieldid::kHomeFax))),
               0);
-    EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM RDB$USER_PRIVILEGES WHERE RDB$RELATION_NAME = 'ATTACHMENTS' AND "
-                           "RDB$USER IN ('READER', 'STANDARD')"),
-              0);
-    EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM RDB$USER_PRIVILEGES WHERE RDB$RELATION_NAME = 'G_ATTACHMENT' AND "
-                           "RDB$USER IN ('READER', 'STANDARD') AND RDB$PRIVILEGE = 'X'"),
-              2);
+    for (const char* table : {"ATTACHMENTS", "SETTINGS"})
+        EXPECT_EQ(QueryInt(db, std::string("SELECT COUNT(*) FROM RDB$USER_PRIVILEGES WHERE RDB$RELATION_NAME = '") +
+                                   table + "' AND RDB$USER IN ('READER', 'STANDARD')"),
+                  0)
+            << table;
+    for (const char* reader : {"G_ATTACHMENT", "G_SETTINGSU"})
+        EXPECT_EQ(QueryInt(db, std::string("SELECT COUNT(*) FROM RDB$USER_PRIVILEGES WHERE RDB$RELATION_NAME = '") +
+                                   reader + "' AND RDB$USER IN ('READER', 'STANDARD') AND RDB$PRIVILEGE = 'X'"),
+                  2)
+            << reader;
     // The same bodies as a new database's (the check compares each with the schema source) and grants.
     EXPECT_EQ(CheckSchema(db), std::vector<std::string>());
     db.Detach();
@@ -358,11 +363,11 @@ TEST_F(UpgradeTest, TheClosingSchemaCheckHoldsForACreatedDatabase)
     CopyCreatedDatabase(path);
     CDbDataBase db;
     ASSERT_EQ(AttachLocal(db, path, kDba), 0);
-    // All 177 procedures of the schema but the two creation drops when it has done with them.
-    EXPECT_EQ(CSchemaSource::GetBuiltIn().Count(SchemaObjectKind::Procedure), 177u);
+    // All 179 procedures of the schema but the two creation drops when it has done with them.
+    EXPECT_EQ(CSchemaSource::GetBuiltIn().Count(SchemaObjectKind::Procedure), 179u);
     EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM RDB$PROCEDURES WHERE RDB$SYSTEM_FLAG = 0 AND RDB$PROCEDURE_NAME "
                            "NOT IN ('GENERATE_DATA', 'I_USER')"),
-              175);
+              177);
     EXPECT_EQ(CheckSchema(db), std::vector<std::string>());
 
     // The check finds an emptied body, a changed body and signature, and a missing grant.

@@ -721,6 +721,15 @@ TEST_F(OutlookDataImport, TheRealFilesAreImportedWhole)
         EXPECT_GE(m_session.Query("SELECT COUNT(*) FROM FOLDERS WHERE FTYPE = 1"), 1) << name;
         (void)messages;
     }
+    // The distribution list (both files hold it) keeps its three members, a contact of the store and two
+    // typed addresses, in the notes of the contact that stands for it.
+    EXPECT_EQ(m_session.Query("SELECT COUNT(*) FROM CONTACTS WHERE NAME_FILEAS = 'test dist list'"), 2);
+    EXPECT_EQ(m_session.QueryText("SELECT FIRST 1 CAST(NOTES_TB AS VARCHAR(1000)) FROM CONTACTS WHERE NAME_FILEAS = "
+                                  "'test dist list'"),
+              "contact name 1 <contact1@rjohnson.id.au>\r\ndist name 1 <dist1@rjohnson.id.au>\r\n"
+              "dist name 2 <dist2@rjohnson.id.au>");
+    EXPECT_TRUE(m_session.Log().find("distribution list \"test dist list\": 3 members kept in its notes") !=
+                std::string::npos);
 }
 
 } // namespace

@@ -226,3 +226,61 @@ TEST(DbItemTransfer, ACopyOfAnOccurrenceIsASingleEventOfThatDay)
     EXPECT_EQ(row(1)[0][0].substr(0, 20), "12-MAR-2030 15:00:00");
     EXPECT_EQ(row(1)[0][1], "Moved");
 }
+
+// A copied occurrence keeps its wall-clock time in the series' zone when a change to or from daylight time
+// lies between the series' first occurrence and it: the copy moves by whole days there, not in UTC.
+TEST(DbItemTransfer, ACopiedOccurrenceKeepsItsWallClockTimeAcrossADaylightSavingChange)
+{
+    WriterDatabase database;
+    const int calendar = database.FolderOfType(3);
+    // Each series: one hour from 10:00 in its zone every day; the occurrence copied is at 10:00 too.
+    const struct {
+        const char* what;
+        const char* zoneId;
+        const char* firstStartUtc;
+        const char* firstEndUtc;
+        const char* firstLocal;
+        int instanceMonth;
+        int instanceDay;
+        const char* copyStartUtc;
+    } cases[] = {
+        {"Berlin, before the change in March", "Europe/Berlin", "2030-03-20 09:00:00", "2030-03-20 10:00:00",
+         "2030-03-20 10:00:00", 3, 27, "2030-03-27 09:00:00"},
+        {"Berlin, across the change in March", "Europe/Berlin", "2030-03-20 09:00:00", "2030-03-20 10:00:00",
+         "2030-03-20 10:00:00", 4, 3, "2030-04-03 08:00:00"},
+        {"Berlin, across the change in October", "Europe/Berlin", "2030-10-16 08:00:00", "2030-10-16 09:00:00",
+         "2030-10-16 10:00:00", 11, 6, "2030-11-06 09:00:00"},
+        {"Sydney, across the change in April", "Australia/Sydney", "2030-03-19 23:00:00", "2030-03-20 00:00:00",
+         "2030-03-20 10:00:00", 4, 10, "2030-04-10 00:00:00"},
+        {"Sydney, across the change in October", "Australia/Sydney", "2030-09-25 00:00:00", "2030-09-25 01:00:00",
+         "2030-09-25 10:00:00", 10, 9, "2030-10-08 23:00:00"},
+    };
+    int uid = kFirstRowItem;
+    for (const auto& c : cases) {
+        dbtest::EventRow row;
+        row.uid = ++uid;
+        row.folder = calendar;
+        row.start = c.firstStartUtc;
+        row.end = c.firstEndUtc;
+        row.recurFlags = 1;
+        row.recurSpan = 1;
+        row.recurStart = std::string("'") + c.firstLocal + "'";
+        row.zone = dbtest::BytesOf(eventtest::Zone(c.zoneId, u"Series zone"));
+        for (const std::string& statement : dbtest::EventStatements(row))
+            database.Exec(statement);
+        CDbTransferItemsParams request;
+        request.m_copy = 1;
+        tagTRANSFER_ITEM_INFO record = Record(row.uid, calendar, calendar);
+        record.hasInstance = 1;
+        record.instanceDate = COleDateTime(2030, c.instanceMonth, c.instanceDay, 10, 0, 0);
+        request.m_items.Add(record);
+        ASSERT_EQ(database.Write([&](CDbDataBase* db, CDbTransaction* tr) { DbExec_C_ITEM2(db, tr, &request); }), 0)
+            << c.what;
+        ASSERT_EQ(request.m_items[0].result, 0) << c.what;
+        const std::string copy = std::to_string(request.m_items[0].newUid);
+        EXPECT_EQ(database.Count(std::string("EVENTS WHERE RECUR_FLAGS = 0 AND DT_START = '") + c.copyStartUtc +
+                                 "' AND DT_END = DATEADD(60 MINUTE TO DT_START) AND UID = " + copy),
+                  1)
+            << c.what << ": " << database.QueryRows("SELECT DT_START FROM EVENTS WHERE UID = " + copy, 1)[0][0];
+    }
+}

@@ -249,8 +249,8 @@ CREATE PROCEDURE U_MODIFIED (
     UID INTEGER,
     SZ_USER_MODIFIED SYSNAME31)
 AS
--- The modification time becomes now (UTC), the modifier the given user (NULL: the current user).
--- An item that does not exist raises INVALID_DAT.
+-- The modification time becomes now (UTC), the modifier the given user (NULL: the current user) as
+-- U_MODIFIED2 allows it. An item that does not exist raises INVALID_DAT.
 DECLARE VARIABLE DT_MODIFIED TIMESTAMP;
 BEGIN
     EXECUTE PROCEDURE U_MODIFIED2(UID, SZ_USER_MODIFIED) RETURNING_VALUES :DT_MODIFIED;
@@ -265,14 +265,27 @@ RETURNS (
 AS
 -- As U_MODIFIED; returns the stamped time as stored: a stamp equal to the row's last one (two stamps
 -- within the same millisecond) is stamped again by the row's trigger, and the caller must hold that one.
+-- The modifier passes C_ACTING_USER (the triggers name the row's modifier, which the statement that changed
+-- the row has set to its own user or left to the current one). Another user's private item is stamped only
+-- for an administrator, whose removal of a folder stamps the items that lose an attachment on the way;
+-- anyone else gets PRIVATE_ITEM.
+DECLARE VARIABLE RIGHTS INTEGER;
 BEGIN
-    IF (SZ_USER_MODIFIED IS NULL OR SZ_USER_MODIFIED = '') THEN
-        SZ_USER_MODIFIED = CURRENT_USER;
+    EXECUTE PROCEDURE C_ACTING_USER(SZ_USER_MODIFIED) RETURNING_VALUES :SZ_USER_MODIFIED;
     EXECUTE PROCEDURE G_TIMESTAMP(0) RETURNING_VALUES :DT_MODIFIED;
-    UPDATE BASE SET DT_MODIFIED = :DT_MODIFIED, SZ_USER_MODIFIED = :SZ_USER_MODIFIED WHERE UID = :UID
+    UPDATE BASE SET DT_MODIFIED = :DT_MODIFIED, SZ_USER_MODIFIED = :SZ_USER_MODIFIED
+    WHERE UID = :UID AND (FLAG_ACCESS IS DISTINCT FROM 1 OR SZ_USER_OWNER = CURRENT_USER)
     RETURNING DT_MODIFIED INTO :DT_MODIFIED;
     IF (ROW_COUNT = 0) THEN
-        EXCEPTION INVALID_DAT;
+    BEGIN
+        IF (NOT EXISTS (SELECT 1 FROM BASE WHERE UID = :UID)) THEN
+            EXCEPTION INVALID_DAT;
+        EXECUTE PROCEDURE C_PERMISSIONS_U(NULL) RETURNING_VALUES :RIGHTS;
+        IF (BIN_AND(RIGHTS, 512) = 0) THEN
+            EXCEPTION PRIVATE_ITEM;
+        UPDATE BASE SET DT_MODIFIED = :DT_MODIFIED, SZ_USER_MODIFIED = :SZ_USER_MODIFIED WHERE UID = :UID
+        RETURNING DT_MODIFIED INTO :DT_MODIFIED;
+    END
 END^
 
 SET TERM ; ^

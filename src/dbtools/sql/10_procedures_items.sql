@@ -113,8 +113,21 @@ END^
 CREATE PROCEDURE D_LOCK (
     UID INTEGER)
 AS
--- Deletes the item's lock row, whoever wrote it; nothing when there is none.
+-- Deletes the item's lock row; nothing when there is none. Only the user who wrote the lock or an
+-- administrator removes it: another user's lock raises LOCKED_ITEM.
+DECLARE VARIABLE HOLDER VARCHAR(31);
+DECLARE VARIABLE RIGHTS INTEGER;
 BEGIN
+    HOLDER = NULL;
+    SELECT SZ_USER_MODIFIED FROM LOCKS WHERE UID = :UID INTO :HOLDER;
+    IF (HOLDER IS NULL) THEN
+        EXIT;
+    IF (HOLDER <> CURRENT_USER) THEN
+    BEGIN
+        EXECUTE PROCEDURE C_PERMISSIONS_U(NULL) RETURNING_VALUES :RIGHTS;
+        IF (BIN_AND(RIGHTS, 512) = 0) THEN
+            EXCEPTION LOCKED_ITEM;
+    END
     DELETE FROM LOCKS WHERE UID = :UID;
 END^
 
@@ -444,10 +457,17 @@ RETURNS (
 AS
 -- C_ITEM, and with DT_INSTANCE the copy of a recurring event as that one occurrence, a single event: the
 -- stored occurrence's times and values where it has them, else the series' moved by the whole days from
--- its first occurrence (in UTC); its attachments and links as the occurrence shows them. HRESULT 1 also
--- for a deleted occurrence.
+-- its first occurrence, in the series' zone (BIN_TZS), so that a timed occurrence keeps its wall-clock time
+-- across a change to or from daylight time; its attachments and links as the occurrence shows them.
+-- HRESULT 1 also for a deleted occurrence.
 DECLARE VARIABLE DELETED_FLAG INTEGER;
 DECLARE VARIABLE DAYS INTEGER;
+DECLARE VARIABLE ALL_DAY INTEGER;
+DECLARE VARIABLE FIRST_START TIMESTAMP;
+DECLARE VARIABLE SERIES_ZONE BLOB SUB_TYPE 0;
+DECLARE VARIABLE FIRST_BIAS INTEGER;
+DECLARE VARIABLE BIAS INTEGER;
+DECLARE VARIABLE SHIFT INTEGER;
 BEGIN
     IF (DT_INSTANCE IS NULL OR OBJ <> 3
         OR NOT EXISTS (SELECT 1 FROM EVENTS WHERE UID = :UID AND RECUR_FLAGS <> 0)) THEN
@@ -479,11 +499,25 @@ BEGIN
         WHERE X.UID = :UID AND X.DT_INSTANCE = :DT_INSTANCE;
     ELSE
     BEGIN
-        SELECT DATEDIFF(DAY FROM CAST(RECUR_START AS DATE) TO CAST(:DT_INSTANCE AS DATE)) FROM EVENTS
-        WHERE UID = :UID INTO :DAYS;
+        SELECT DATEDIFF(DAY FROM CAST(RECUR_START AS DATE) TO CAST(:DT_INSTANCE AS DATE)), ALLDAY, DT_START, BIN_TZS
+        FROM EVENTS WHERE UID = :UID INTO :DAYS, :ALL_DAY, :FIRST_START, :SERIES_ZONE;
+        DAYS = COALESCE(DAYS, 0);
+        -- A timed series stores UTC: the first occurrence's wall-clock time (the zone's distance found at the
+        -- UTC time, then again at the wall-clock time that gives) moves by the days, and the distance at the
+        -- moved time gives its UTC. An all-day series stores its local days.
+        SHIFT = 0;
+        IF (ALL_DAY = 0) THEN
+        BEGIN
+            EXECUTE PROCEDURE G_ZONE_BIAS(SERIES_ZONE, FIRST_START) RETURNING_VALUES :FIRST_BIAS;
+            EXECUTE PROCEDURE G_ZONE_BIAS(SERIES_ZONE, DATEADD(-FIRST_BIAS MINUTE TO FIRST_START)) RETURNING_VALUES :FIRST_BIAS;
+            EXECUTE PROCEDURE G_ZONE_BIAS(SERIES_ZONE, DATEADD(DAYS DAY TO DATEADD(-FIRST_BIAS MINUTE TO FIRST_START)))
+                RETURNING_VALUES :BIAS;
+            SHIFT = COALESCE(BIAS - FIRST_BIAS, 0);
+        END
         INSERT INTO EVENTS (UID, ALLDAY, DT_START, DT_END, SZ_NAME, SZ_LOCATION, PRIORITY, STATUS, FLAG_SHOWTIMEAS,
             SZ_TZIDS, SZ_TZIDE, SZ_TZS, SZ_TZE, BIN_TZS, BIN_TZE, NOTES_RB, NOTES_TB)
-        SELECT :UIDR, ALLDAY, DATEADD(COALESCE(:DAYS, 0) DAY TO DT_START), DATEADD(COALESCE(:DAYS, 0) DAY TO DT_END),
+        SELECT :UIDR, ALLDAY, DATEADD(:SHIFT MINUTE TO DATEADD(:DAYS DAY TO DT_START)),
+            DATEADD(:SHIFT MINUTE TO DATEADD(:DAYS DAY TO DT_END)),
             SZ_NAME, SZ_LOCATION, PRIORITY, STATUS, FLAG_SHOWTIMEAS, SZ_TZIDS, SZ_TZIDE, SZ_TZS, SZ_TZE, BIN_TZS,
             BIN_TZE, NOTES_RB, NOTES_TB
         FROM EVENTS WHERE UID = :UID;

@@ -100,6 +100,96 @@ BEGIN
     END
 END^
 
+-- The distance of a zone from UTC at a wall-clock time of the zone.
+CREATE PROCEDURE G_ZONE_BIAS (
+    BIN_TZ BLOBBINARY,
+    DT_LOCAL TIMESTAMP)
+RETURNS (
+    BIAS INTEGER)
+AS
+-- BIAS in minutes, UTC = DT_LOCAL + BIAS, as the platform's 172-byte zone record BIN_TZ gives it: the standard
+-- bias, or the daylight bias from the yearly change to daylight time until the change back (each on the nth
+-- weekday of its month at a time of day, the fifth standing for the last; a record that names a year gives
+-- that year's dates). A wall-clock time in the hour a change skips counts as after it, one in the hour the
+-- change back repeats as before it. NULL for a record of another size.
+DECLARE VARIABLE R VARCHAR(172) CHARACTER SET OCTETS;
+DECLARE VARIABLE SIGNED_LONG BIGINT;
+DECLARE VARIABLE STANDARD_BIAS INTEGER;
+DECLARE VARIABLE DAYLIGHT_BIAS INTEGER;
+DECLARE VARIABLE CHANGE INTEGER;
+DECLARE VARIABLE POS INTEGER;
+DECLARE VARIABLE BYTE_AT INTEGER;
+DECLARE VARIABLE CHANGE_YEAR INTEGER;
+DECLARE VARIABLE CHANGE_MONTH INTEGER;
+DECLARE VARIABLE DAY_OF_WEEK INTEGER;
+DECLARE VARIABLE WEEK_OR_DAY INTEGER;
+DECLARE VARIABLE CHANGE_MINUTE INTEGER;
+DECLARE VARIABLE MONTH_FIRST DATE;
+DECLARE VARIABLE DAY_OF_MONTH INTEGER;
+DECLARE VARIABLE LAST_DAY INTEGER;
+DECLARE VARIABLE WHEN_CHANGE TIMESTAMP;
+DECLARE VARIABLE TO_DAYLIGHT TIMESTAMP;
+DECLARE VARIABLE TO_STANDARD TIMESTAMP;
+BEGIN
+    BIAS = NULL;
+    IF (BIN_TZ IS NULL OR DT_LOCAL IS NULL OR OCTET_LENGTH(BIN_TZ) <> 172) THEN
+        EXIT;
+    R = CAST(BIN_TZ AS VARCHAR(172) CHARACTER SET OCTETS);
+    -- The biases: at 0 the zone's, at 84 the standard one, at 168 the daylight one (32 bits with a sign,
+    -- little-endian); the changes to standard time at 68 and to daylight time at 152.
+    POS = 0;
+    WHILE (POS < 3) DO
+    BEGIN
+        BYTE_AT = DECODE(POS, 0, 0, 1, 84, 168);
+        SIGNED_LONG = ASCII_VAL(SUBSTRING(R FROM BYTE_AT + 1 FOR 1)) + 256 * ASCII_VAL(SUBSTRING(R FROM BYTE_AT + 2 FOR 1)) +
+                      65536 * ASCII_VAL(SUBSTRING(R FROM BYTE_AT + 3 FOR 1)) +
+                      16777216 * CAST(ASCII_VAL(SUBSTRING(R FROM BYTE_AT + 4 FOR 1)) AS BIGINT);
+        IF (SIGNED_LONG >= 2147483648) THEN
+            SIGNED_LONG = SIGNED_LONG - 4294967296;
+        IF (POS = 0) THEN
+            BIAS = SIGNED_LONG;
+        ELSE IF (POS = 1) THEN
+            STANDARD_BIAS = SIGNED_LONG;
+        ELSE
+            DAYLIGHT_BIAS = SIGNED_LONG;
+        POS = POS + 1;
+    END
+    DAYLIGHT_BIAS = BIAS + DAYLIGHT_BIAS;
+    BIAS = BIAS + STANDARD_BIAS;
+    -- Each change of the year of DT_LOCAL, from its SYSTEMTIME (year, month, weekday, week or day, hour,
+    -- minute); a zone without a change month keeps its standard bias.
+    CHANGE = 0;
+    WHILE (CHANGE < 2) DO
+    BEGIN
+        POS = IIF(CHANGE = 0, 152, 68);
+        CHANGE_YEAR = ASCII_VAL(SUBSTRING(R FROM POS + 1 FOR 1)) + 256 * ASCII_VAL(SUBSTRING(R FROM POS + 2 FOR 1));
+        CHANGE_MONTH = ASCII_VAL(SUBSTRING(R FROM POS + 3 FOR 1)) + 256 * ASCII_VAL(SUBSTRING(R FROM POS + 4 FOR 1));
+        DAY_OF_WEEK = ASCII_VAL(SUBSTRING(R FROM POS + 5 FOR 1)) + 256 * ASCII_VAL(SUBSTRING(R FROM POS + 6 FOR 1));
+        WEEK_OR_DAY = ASCII_VAL(SUBSTRING(R FROM POS + 7 FOR 1)) + 256 * ASCII_VAL(SUBSTRING(R FROM POS + 8 FOR 1));
+        CHANGE_MINUTE = 60 * (ASCII_VAL(SUBSTRING(R FROM POS + 9 FOR 1)) + 256 * ASCII_VAL(SUBSTRING(R FROM POS + 10 FOR 1))) +
+                        ASCII_VAL(SUBSTRING(R FROM POS + 11 FOR 1)) + 256 * ASCII_VAL(SUBSTRING(R FROM POS + 12 FOR 1));
+        IF (CHANGE_MONTH NOT BETWEEN 1 AND 12 OR (CHANGE_YEAR <> 0 AND CHANGE_YEAR <> EXTRACT(YEAR FROM DT_LOCAL))) THEN
+            EXIT;
+        MONTH_FIRST = CAST(EXTRACT(YEAR FROM DT_LOCAL) || '-' || CHANGE_MONTH || '-1' AS DATE);
+        LAST_DAY = EXTRACT(DAY FROM DATEADD(-1 DAY TO DATEADD(1 MONTH TO MONTH_FIRST)));
+        IF (CHANGE_YEAR <> 0) THEN
+            DAY_OF_MONTH = WEEK_OR_DAY;
+        ELSE
+            DAY_OF_MONTH = 1 + MOD(DAY_OF_WEEK - EXTRACT(WEEKDAY FROM MONTH_FIRST) + 7, 7) + (WEEK_OR_DAY - 1) * 7;
+        WHILE (DAY_OF_MONTH > LAST_DAY) DO
+            DAY_OF_MONTH = DAY_OF_MONTH - 7;
+        WHEN_CHANGE = DATEADD(CHANGE_MINUTE MINUTE TO CAST(DATEADD(DAY_OF_MONTH - 1 DAY TO MONTH_FIRST) AS TIMESTAMP));
+        IF (CHANGE = 0) THEN
+            TO_DAYLIGHT = WHEN_CHANGE;
+        ELSE
+            TO_STANDARD = WHEN_CHANGE;
+        CHANGE = CHANGE + 1;
+    END
+    IF ((TO_DAYLIGHT < TO_STANDARD AND DT_LOCAL >= TO_DAYLIGHT AND DT_LOCAL < TO_STANDARD) OR
+        (TO_DAYLIGHT > TO_STANDARD AND (DT_LOCAL >= TO_DAYLIGHT OR DT_LOCAL < TO_STANDARD))) THEN
+        BIAS = DAYLIGHT_BIAS;
+END^
+
 -- Checks the current user.
 CREATE PROCEDURE C_USER
 AS
@@ -115,8 +205,8 @@ CREATE PROCEDURE C_ACTING_USER (
 RETURNS (
     SZ_USER_ACTING SYSNAME31)
 AS
--- The one rule of privacy between users: whoever is not an administrator (C_PERMISSIONS_U 0x200: SYSDBA
--- or the database owner) acts only as himself. Every procedure a role runs passes each user name it is
+-- The one rule of privacy between users: whoever is not an administrator (C_PERMISSIONS_U 0x200: SYSDBA,
+-- the database owner or a holder of RDB$ADMIN) acts only as himself. Every procedure a role runs passes each user name it is
 -- given that says who acts (reader, owner, creator, modifier) through here first and works with what comes
 -- back: the connection's user (CURRENT_USER) for his own name in any case, for NULL or an empty name; his own
 -- synchronization's name ("#" and his name, which the synchronization writes as the modifier) as it is; any other
@@ -203,13 +293,19 @@ CREATE PROCEDURE C_PERMISSIONS_U (
 RETURNS (
     RESULT INTEGER)
 AS
--- The rights flags as the program keeps them: 0x200 an administrator (the database owner or SYSDBA), 0x10 a
--- read-only user (one who holds the role READER but not STANDARD), otherwise 0. NULL: the current user.
+-- The rights flags as the program keeps them: 0x200 an administrator (the database owner, SYSDBA, or a user
+-- who holds the engine's role RDB$ADMIN in this database, with which he may attach as its administrator at
+-- any time), 0x10 a read-only user (one who holds the role READER but not STANDARD), otherwise 0. NULL: the
+-- current user.
 BEGIN
     IF (SZ_USER IS NULL OR SZ_USER = '') THEN
         SZ_USER = CURRENT_USER;
     RESULT = 0;
-    IF (SZ_USER = 'SYSDBA' OR EXISTS (SELECT 1 FROM MON$DATABASE WHERE MON$OWNER = :SZ_USER)) THEN
+    IF (SZ_USER = 'SYSDBA' OR EXISTS (SELECT 1 FROM MON$DATABASE WHERE MON$OWNER = :SZ_USER) OR
+        (SZ_USER = CURRENT_USER AND CURRENT_ROLE = 'RDB$ADMIN') OR
+        EXISTS (SELECT 1 FROM RDB$USER_PRIVILEGES
+                WHERE RDB$USER = :SZ_USER AND RDB$USER_TYPE = 8 AND RDB$RELATION_NAME = 'RDB$ADMIN' AND
+                      RDB$PRIVILEGE = 'M')) THEN
         RESULT = 512;
     ELSE IF (EXISTS (SELECT 1 FROM RDB$USER_PRIVILEGES
                      WHERE RDB$USER = :SZ_USER AND RDB$RELATION_NAME = 'READER' AND RDB$PRIVILEGE = 'M') AND
@@ -364,6 +460,25 @@ BEGIN
         UPDATE SETTINGS SET BB_PRINT = :BDATA WHERE SZ_USER = :SZ_USER;
 END^
 
+-- Reads the settings row of a user.
+CREATE PROCEDURE G_SETTINGSU (
+    SZ_USER SYSNAME31)
+RETURNS (
+    F_NOTIFY INTEGER,
+    BB_GENERAL BLOB SUB_TYPE 0 SEGMENT SIZE 1,
+    BB_PRINT BLOB SUB_TYPE 0 SEGMENT SIZE 1)
+AS
+-- One row with the user's notification options and settings blobs, none when he has no row (NULL: the current
+-- user). The only way a user reads the settings: the print settings hold the texts he writes into his
+-- headers and footers, so another user's row is an administrator's alone (C_ACTING_USER).
+BEGIN
+    EXECUTE PROCEDURE C_ACTING_USER(SZ_USER) RETURNING_VALUES :SZ_USER;
+    FOR SELECT F_NOTIFY, BB_GENERAL, BB_PRINT FROM SETTINGS WHERE SZ_USER = :SZ_USER
+        INTO :F_NOTIFY, :BB_GENERAL, :BB_PRINT
+    DO
+        SUSPEND;
+END^
+
 -- Database maintenance run after an upgrade, a restore or an import, as F_FLAGS says.
 CREATE PROCEDURE V_OPTIMIZE (
     F_FLAGS INTEGER)
@@ -371,8 +486,10 @@ AS
 -- Recomputes the selectivity of every index of the schema (only for a user who may alter the tables; for
 -- others this step is skipped), puts right the attachment flags of items and stored occurrences (an item
 -- whose flag was wrong gets a new modification stamp), and with F_FLAGS bit 0x1 removes every item lock
--- (after a restore or an upgrade no program can hold one).
+-- (after a restore or an upgrade no program can hold one); for a user who is no administrator only his own,
+-- as D_LOCK does.
 DECLARE VARIABLE INDEX_NAME VARCHAR(63);
+DECLARE VARIABLE RIGHTS INTEGER;
 BEGIN
     FOR SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 INTO :INDEX_NAME DO
     BEGIN
@@ -395,7 +512,10 @@ BEGIN
                                      WHERE C.UID = X.UID AND C.DT_INSTANCE = X.DT_INSTANCE
                                        AND COALESCE(C.FLAG_DELETED, 0) = 0), 1, 0);
     IF (BIN_AND(COALESCE(F_FLAGS, 0), 1) <> 0) THEN
-        DELETE FROM LOCKS;
+    BEGIN
+        EXECUTE PROCEDURE C_PERMISSIONS_U(NULL) RETURNING_VALUES :RIGHTS;
+        DELETE FROM LOCKS WHERE BIN_AND(:RIGHTS, 512) <> 0 OR SZ_USER_MODIFIED = CURRENT_USER;
+    END
 END^
 
 -- Creates the initial data of a new database; it is dropped at the end of creation.

@@ -29,6 +29,7 @@ GRANT EXECUTE ON PROCEDURE C_PERMISSIONS TO ROLE STANDARD, ROLE READER^
 GRANT EXECUTE ON PROCEDURE C_PERMISSIONS_UID TO ROLE STANDARD, ROLE READER^
 GRANT EXECUTE ON PROCEDURE I_SETTINGSU TO ROLE STANDARD, ROLE READER^
 GRANT EXECUTE ON PROCEDURE U_SETTINGSU TO ROLE STANDARD, ROLE READER^
+GRANT EXECUTE ON PROCEDURE G_SETTINGSU TO ROLE STANDARD, ROLE READER^
 GRANT EXECUTE ON PROCEDURE E_ATTACHMENTS TO ROLE STANDARD, ROLE READER^
 GRANT EXECUTE ON PROCEDURE G_ATTACHMENT TO ROLE STANDARD, ROLE READER^
 GRANT EXECUTE ON PROCEDURE E_FOLDERTREE TO ROLE STANDARD, ROLE READER^
@@ -186,8 +187,9 @@ GRANT EXECUTE ON PROCEDURE PROCESS_BRANCH_RESTORED TO PROCEDURE M_FOLDER^
 -- Tables the roles may read directly: only those the program itself reads with a SELECT of its own, and none
 -- that holds an item's texts or an attachment's name or content. The item tables and ATTACHMENTS, whose
 -- private items and folder rights the procedures check, are read through the procedures alone (an attachment's
--- content through G_ATTACHMENT). What each role may still select, and why:
---   SETTINGS (both roles): the user's settings rows, which the program reads and parses itself; no item data.
+-- content through G_ATTACHMENT), the settings through G_SETTINGSU (a user's print settings hold the texts he
+-- writes into his headers and footers, and every user's row would be open to all). What each role may still
+-- select, and why:
 --   BASE (both roles): an item's stored modification time, read before a save and by the synchronization
 --     session; the row holds the item's kind, flags, times, users and GUID, no texts.
 --   FOLDER_REMINDER_VALUES, EVENT_REMINDER_VALUES (both roles): the reminder spans (numbers) of folders and
@@ -195,7 +197,6 @@ GRANT EXECUTE ON PROCEDURE PROCESS_BRANCH_RESTORED TO PROCEDURE M_FOLDER^
 --   S_DEVICE, S_INFO, S_DATA (STANDARD): the synchronization accounts (their tokens sealed with the user's own
 --     key), a synchronized folder's state and the binding rows, which the synchronization session reads with
 --     plain selects of their keys, checksums and times.
-GRANT SELECT ON SETTINGS TO ROLE STANDARD, ROLE READER^
 GRANT SELECT ON BASE TO ROLE STANDARD, ROLE READER^
 GRANT SELECT ON FOLDER_REMINDER_VALUES TO ROLE STANDARD, ROLE READER^
 GRANT SELECT ON EVENT_REMINDER_VALUES TO ROLE STANDARD, ROLE READER^

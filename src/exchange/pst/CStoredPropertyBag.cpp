@@ -174,6 +174,11 @@ std::vector<int32_t> CStoredPropertyBag::ReadMultiLong(uint16_t id) const
     return numbers;
 }
 
+std::vector<std::vector<uint8_t>> CStoredPropertyBag::ReadMultiBinary(uint16_t id) const
+{
+    return Multi(id, kTypeMultiBinary);
+}
+
 std::unique_ptr<IPstStream> CStoredPropertyBag::OpenStream(uint16_t id) const
 {
     return std::make_unique<CBytesStream>(Value(id).bytes);

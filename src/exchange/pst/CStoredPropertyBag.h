@@ -33,6 +33,7 @@ public:
     std::vector<std::string> ReadMultiString8(uint16_t id) const override;
     std::vector<std::u16string> ReadMultiUnicode(uint16_t id) const override;
     std::vector<int32_t> ReadMultiLong(uint16_t id) const override;
+    std::vector<std::vector<uint8_t>> ReadMultiBinary(uint16_t id) const override;
     std::unique_ptr<IPstStream> OpenStream(uint16_t id) const override;
 
 private:

@@ -112,7 +112,9 @@ private:
         uint32_t id = 0, type = 0;
         Check("entry type", [&](libpff_error_t** e) { return libpff_record_entry_get_entry_type(entry, &id, e); });
         Check("value type", [&](libpff_error_t** e) { return libpff_record_entry_get_value_type(entry, &type, e); });
-        if (type & kMultiValueFlag)
+        if (type == kTypeMultiBinary)
+            SetMulti(uint16_t(id), uint16_t(type), SplitMultiBinary(LoadData(entry)));
+        else if (type & kMultiValueFlag)
             SetMulti(uint16_t(id), uint16_t(type), LoadMultiValue(entry));
         else
             Set(uint16_t(id), uint16_t(type), LoadData(entry));
@@ -133,6 +135,33 @@ private:
         if (size > 0)
             Check("data", [&](libpff_error_t** e) { return libpff_record_entry_get_data(entry, bytes.data(), size, e); });
         return bytes;
+    }
+
+    // libpff hands out no values of a PT_MV_BINARY property (its count is 0): they are read from the
+    // stored bytes ([MS-PST] 2.3.3.4.2: the count, each value's offset, then the values in order). Bytes
+    // that do not hold that shape give no values.
+    static std::vector<std::vector<uint8_t>> SplitMultiBinary(const std::vector<uint8_t>& bytes)
+    {
+        const auto readLong = [&](size_t at) {
+            return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 |
+                   uint32_t(bytes[at + 3]) << 24;
+        };
+        std::vector<std::vector<uint8_t>> values;
+        if (bytes.size() < 4)
+            return values;
+        const uint32_t count = readLong(0);
+        if (count > (bytes.size() - 4) / 4)
+            return values;
+        std::vector<size_t> offsets;
+        for (uint32_t i = 0; i < count; ++i)
+            offsets.push_back(readLong(4 + 4 * size_t(i)));
+        offsets.push_back(bytes.size());
+        for (uint32_t i = 0; i < count; ++i)
+            if (offsets[i] < 4 + 4 * size_t(count) || offsets[i] > offsets[i + 1])
+                return {};
+        for (uint32_t i = 0; i < count; ++i)
+            values.emplace_back(bytes.begin() + std::ptrdiff_t(offsets[i]), bytes.begin() + std::ptrdiff_t(offsets[i + 1]));
+        return values;
     }
 
     static std::vector<std::vector<uint8_t>> LoadMultiValue(libpff_record_entry_t* entry)

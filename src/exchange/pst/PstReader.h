@@ -89,6 +89,8 @@ public:
     virtual std::vector<std::string> ReadMultiString8(uint16_t id) const = 0;
     virtual std::vector<std::u16string> ReadMultiUnicode(uint16_t id) const = 0;
     virtual std::vector<int32_t> ReadMultiLong(uint16_t id) const = 0;
+    // The values of PT_MV_BINARY, each as its bytes.
+    virtual std::vector<std::vector<uint8_t>> ReadMultiBinary(uint16_t id) const = 0;
     virtual std::unique_ptr<IPstStream> OpenStream(uint16_t id) const = 0;
 
     int32_t ReadLong(uint16_t id) const { return int32_t(uint32_t(ReadFixed(id))); }
