@@ -190,6 +190,31 @@ TEST(TimeZones, ConversionsRefuseWhatIsNoTime)
     }
 }
 
+// A zone record read from the registry or a stored item may hold any biases: one beyond a day from
+// UTC (the sums overflowed 32 bits) is no zone, and converting by it is refused; a day is still one.
+TEST(TimeZones, ConversionsRefuseARecordBeyondADayFromUtc)
+{
+    ScopedTimeZone tz("UTC");
+    const struct { LONG bias, standardBias, daylightBias; bool converts; } cases[] = {
+        {-1440, 0, 0, true},           {1440, 0, 0, true},         {-1441, 0, 0, false},
+        {-60, 0, -1381, false},        {LONG(0x80000000), -43200, 0, false},
+        {0x7FFFFFFF, 0x7FFFFFFF, 0, false},
+    };
+    const SYSTEMTIME noon = St(2024, 6, 1, 12, 0);
+    for (const auto& c : cases) {
+        TIME_ZONE_INFORMATION zone = Record("Europe/Berlin");
+        zone.Bias = c.bias;
+        zone.StandardBias = c.standardBias;
+        zone.DaylightBias = c.daylightBias;
+        SYSTEMTIME out{};
+        SetLastError(0);
+        EXPECT_EQ(bool(SystemTimeToTzSpecificLocalTime(&zone, &noon, &out)), c.converts) << c.bias;
+        EXPECT_EQ(bool(TzSpecificLocalTimeToSystemTime(&zone, &noon, &out)), c.converts) << c.bias;
+        if (!c.converts)
+            EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    }
+}
+
 TEST(TimeZones, LocalFileTimesUseTheOffsetOfTheirOwnInstant)
 {
     ScopedTimeZone tz("Europe/Berlin");

@@ -229,11 +229,27 @@ bool InDaylightByRecord(const TIME_ZONE_INFORMATION& tzi, int64_t start, int64_t
     return start < end ? (t >= start && t < end) : (t >= start || t < end);
 }
 
+// A record's bias and its standard or daylight bias, in milliseconds: added in 64 bits, since a record
+// read from the registry may hold any two numbers.
+int64_t OffsetMs(LONG bias, LONG partBias)
+{
+    return (int64_t(bias) + partBias) * kMsPerMinute;
+}
+
+// Every zone lies within a day of UTC, in standard and in daylight time; a record beyond that (read
+// from the registry or a stored item, where anything may stand) holds no rules to convert by.
+bool HasZoneOffsets(const TIME_ZONE_INFORMATION& tzi)
+{
+    constexpr int64_t kDayMs = 24 * 60 * kMsPerMinute;
+    const int64_t standard = OffsetMs(tzi.Bias, tzi.StandardBias), daylight = OffsetMs(tzi.Bias, tzi.DaylightBias);
+    return standard >= -kDayMs && standard <= kDayMs && daylight >= -kDayMs && daylight <= kDayMs;
+}
+
 // UTC -> local by the record's yearly rules; returns the local milliseconds.
 int64_t UtcToLocalByRecord(const TIME_ZONE_INFORMATION& tzi, int64_t utc)
 {
-    int64_t standardOffset = int64_t(tzi.Bias + tzi.StandardBias) * kMsPerMinute;
-    int64_t daylightOffset = int64_t(tzi.Bias + tzi.DaylightBias) * kMsPerMinute;
+    int64_t standardOffset = OffsetMs(tzi.Bias, tzi.StandardBias);
+    int64_t daylightOffset = OffsetMs(tzi.Bias, tzi.DaylightBias);
     if (!RecordHasDaylight(tzi))
         return utc - standardOffset;
     int year = YearOfMs(utc - standardOffset);
@@ -247,8 +263,8 @@ int64_t UtcToLocalByRecord(const TIME_ZONE_INFORMATION& tzi, int64_t utc)
 // Local -> UTC by the record's yearly rules.
 int64_t LocalToUtcByRecord(const TIME_ZONE_INFORMATION& tzi, int64_t local)
 {
-    int64_t standardOffset = int64_t(tzi.Bias + tzi.StandardBias) * kMsPerMinute;
-    int64_t daylightOffset = int64_t(tzi.Bias + tzi.DaylightBias) * kMsPerMinute;
+    int64_t standardOffset = OffsetMs(tzi.Bias, tzi.StandardBias);
+    int64_t daylightOffset = OffsetMs(tzi.Bias, tzi.DaylightBias);
     if (!RecordHasDaylight(tzi))
         return local + standardOffset;
     int year = YearOfMs(local);
@@ -347,6 +363,10 @@ BOOL Convert(const TIME_ZONE_INFORMATION* zone, const SYSTEMTIME* in, SYSTEMTIME
     int64_t ms = SystemTimeToTicks(*in) / kTicksPerMs;
     auto local = GetLocalZone();
     int64_t result;
+    if (zone && !HasZoneOffsets(*zone)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
     if (!zone || SameZoneRecord(*zone, local->record))
         result = direction == Direction::ToLocal ? UtcToLocalByZone(*local->zone, ms) : LocalToUtcByZone(*local->zone, ms);
     else
