@@ -111,3 +111,15 @@ void CMFCVisualManager::OnDrawEditBorder(HDC dc, const RECT& rect, BOOL disabled
 {
     FrameSolid(dc, rect, GetSysColor(disabled ? COLOR_GRAYTEXT : (highlighted ? COLOR_HIGHLIGHT : COLOR_BTNSHADOW)));
 }
+
+void CMFCVisualManager::OnFillBarBackground(HDC dc, CBasePane*, const RECT& rectClient, const RECT& rectClip, BOOL)
+{
+    FillSolid(dc, IsRectEmpty(&rectClip) ? rectClient : rectClip, GetSysColor(COLOR_BTNFACE));
+}
+
+void CMFCVisualManager::OnDrawSeparator(HDC dc, CBasePane*, const RECT& rect, BOOL horizontal)
+{
+    const int x = (rect.left + rect.right) / 2, y = (rect.top + rect.bottom) / 2;
+    FillSolid(dc, horizontal ? RECT{x, rect.top, x + 1, rect.bottom} : RECT{rect.left, y, rect.right, y + 1},
+              GetSysColor(COLOR_BTNSHADOW));
+}

@@ -11,6 +11,7 @@
 #include "framework/Geometry.h"
 #include "platform/base/CStringT.h"
 
+class CBasePane;
 class CMFCRibbonBar;
 class CMFCRibbonBaseElement;
 class CMFCRibbonButton;
@@ -54,6 +55,13 @@ public:
     virtual void OnDrawComboBorder(HDC dc, const RECT& rect, BOOL disabled, BOOL droppedDown, BOOL highlighted,
                                    void* button);
     virtual void OnDrawEditBorder(HDC dc, const RECT& rect, BOOL disabled, BOOL highlighted, void* button);
+
+    // A bar's background: the client rectangle, the part to paint (empty: all of it), and whether the
+    // non-client area is being painted.
+    virtual void OnFillBarBackground(HDC dc, CBasePane* bar, const RECT& rectClient, const RECT& rectClip,
+                                     BOOL ncArea = FALSE);
+    // A separator on a bar; horizontal: the bar is laid out horizontally (the separator is upright).
+    virtual void OnDrawSeparator(HDC dc, CBasePane* bar, const RECT& rect, BOOL horizontal);
 
     // The ribbon. The hooks that answer a COLORREF give the text colour of what they drew; -1
     // (0xFFFFFFFF) leaves the colour to the element.

@@ -37,6 +37,11 @@ public:
     void OnDrawComboDropButton(HDC dc, const RECT& rect, BOOL disabled, BOOL droppedDown, BOOL highlighted,
                                void* button) override;
 
+    // Bars by their class (the framework's look while not flat or for a bar on a dialog).
+    void OnFillBarBackground(HDC dc, CBasePane* bar, const RECT& rectClient, const RECT& rectClip,
+                             BOOL ncArea = FALSE) override;
+    void OnDrawSeparator(HDC dc, CBasePane* bar, const RECT& rect, BOOL horizontal) override;
+
     // The ribbon (the framework's look while not flat).
     COLORREF OnDrawRibbonTabsFrame(HDC dc, CMFCRibbonBar* ribbon, const RECT& rectTabs) override;
     void OnDrawRibbonApplicationButton(HDC dc, CMFCRibbonButton* button) override;

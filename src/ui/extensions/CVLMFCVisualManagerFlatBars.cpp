@@ -5,6 +5,12 @@
 #include "controls/FlatPaint.h"
 #include "draw/Gdi.h"
 #include "draw/GdiText.h"
+#include "featurepack/CMFCColorBar.h"
+#include "featurepack/CMFCMenuBar.h"
+#include "featurepack/CMFCOutlookBarToolBar.h"
+#include "featurepack/CMFCRibbonPanelMenuBar.h"
+#include "featurepack/CMFCRibbonStatusBar.h"
+#include "featurepack/CPaneDivider.h"
 #include "platform/window/RegionBands.h"
 #include "platform/window/SystemColors.h"
 #include "platform/window/SystemMetrics.h"
@@ -225,4 +231,93 @@ SIZE CVLMFCVisualManagerFlat::GetFrameBorderSize(BOOL reduced) const
 {
     const int less = reduced ? 1 : 0;
     return SIZE{GetSystemMetrics(SM_CYFRAME) - less, GetSystemMetrics(SM_CXFRAME) - less};
+}
+
+void CVLMFCVisualManagerFlat::OnFillBarBackground(HDC dc, CBasePane* bar, const RECT& rectClient,
+                                                  const RECT& rectClip, BOOL ncArea)
+{
+    if (!m_bFlatActive || !bar || bar->IsDialogControl())
+        return CMFCVisualManager::OnFillBarBackground(dc, bar, rectClient, rectClip, ncArea);
+    const RECT& area = IsRectEmpty(&rectClip) ? rectClient : rectClip;
+    if (auto* colorBar = dynamic_cast<CMFCColorBar*>(bar)) {
+        BOOL themed = FALSE;
+        if (colorBar->FillsFlat(themed)) {
+            FillSolid(dc, area, themed ? m_clrMenuBackground : GetSysColor(COLOR_WINDOW));
+            return;
+        }
+    }
+    if (dynamic_cast<CMFCMenuBar*>(bar)) {
+        FillSolid(dc, rectClient, m_clrMenuBarBackground[0]);
+        return;
+    }
+    if (auto* popup = dynamic_cast<CMFCPopupMenuBar*>(bar)) {
+        FillRect(dc, &area, static_cast<HBRUSH>(m_brMenuBackground.GetSafeHandle()));
+        if (const int gutter = popup->GetGutterWidth(); gutter > 0) {
+            const RECT line{rectClient.left, rectClient.top + 1, rectClient.left + gutter, rectClient.bottom - 1};
+            DrawSeparatorLine(dc, line, static_cast<HPEN>(m_penMenuSeparator.GetSafeHandle()), FALSE);
+        }
+        return;
+    }
+    if (dynamic_cast<CMFCRibbonStatusBar*>(bar)) {
+        FillSolid(dc, RECT{rectClient.left, rectClient.top, rectClient.right, rectClient.top + 1}, m_clrBorder);
+        FillSolid(dc, RECT{rectClient.left, rectClient.top + 1, rectClient.right, rectClient.bottom},
+                  m_clrStatusBackground);
+        return;
+    }
+    if (dynamic_cast<CMFCOutlookBarToolBar*>(bar))
+        return;
+    if (dynamic_cast<CMFCRibbonBar*>(bar)) {
+        FillSolid(dc, area, m_clrBarBackground);
+        return;
+    }
+    if (dynamic_cast<CPaneDivider*>(bar)) {
+        OnFillPaneBackground(dc, rectClient);
+        return;
+    }
+    CMFCVisualManager::OnFillBarBackground(dc, bar, rectClient, rectClip, ncArea);
+}
+
+void CVLMFCVisualManagerFlat::OnDrawSeparator(HDC dc, CBasePane* bar, const RECT& rect, BOOL horizontal)
+{
+    if (!m_bFlatActive || !bar || bar->IsDialogControl())
+        return CMFCVisualManager::OnDrawSeparator(dc, bar, rect, horizontal);
+    if (auto* status = dynamic_cast<CMFCRibbonStatusBar*>(bar)) {
+        FillSolid(dc, RECT{rect.left, rect.top - 4, rect.right, rect.bottom + (status->IsCompactLayout() ? 2 : 5)},
+                  m_clrBorder);
+        return;
+    }
+    if (dynamic_cast<CMFCRibbonBar*>(bar)) {
+        FillSolid(dc, rect, m_clrBorder);
+        return;
+    }
+    auto* panelMenu = dynamic_cast<CMFCRibbonPanelMenuBar*>(bar);
+    if (panelMenu && horizontal) {
+        FillSolid(dc, rect, m_clrBorder);
+        return;
+    }
+    if (auto* popup = dynamic_cast<CMFCPopupMenuBar*>(bar); popup && !horizontal) {
+        RECT line = rect;
+        const bool keepsItsPlace = dynamic_cast<CMFCColorBar*>(bar) || (panelMenu && !panelMenu->IsDefaultMenuLook());
+        if (!keepsItsPlace) {
+            // After the image gutter, and to the menu's edge when that is near.
+            line.left = popup->GetGutterWidth() > 0 ? rect.left + popup->GetGutterWidth() + 1 : rect.left;
+            RECT client{};
+            if (bar->m_hWnd && ::GetClientRect(bar->m_hWnd, &client) && client.right > rect.right &&
+                client.right - rect.right < 50)
+                line.right = client.right;
+        }
+        DrawSeparatorLine(dc, line, static_cast<HPEN>(m_penMenuSeparator.GetSafeHandle()), TRUE);
+        return;
+    }
+    RECT line = rect;
+    if (horizontal) {
+        const int fifth = (rect.bottom - rect.top) / 5;
+        line.top += fifth;
+        line.bottom -= fifth;
+    } else {
+        const int fifth = (rect.right - rect.left) / 5;
+        line.left += fifth;
+        line.right -= fifth;
+    }
+    DrawSeparatorLine(dc, line, static_cast<HPEN>(m_penBlack.GetSafeHandle()), !horizontal);
 }
