@@ -10,6 +10,7 @@
 #include "featurepack/CMFCOutlookBarToolBar.h"
 #include "featurepack/CMFCRibbonPanelMenuBar.h"
 #include "featurepack/CMFCRibbonStatusBar.h"
+#include "featurepack/CMenuImages.h"
 #include "featurepack/CPaneDivider.h"
 #include "platform/window/RegionBands.h"
 #include "platform/window/SystemColors.h"
@@ -320,4 +321,117 @@ void CVLMFCVisualManagerFlat::OnDrawSeparator(HDC dc, CBasePane* bar, const RECT
         line.right -= fifth;
     }
     DrawSeparatorLine(dc, line, static_cast<HPEN>(m_penBlack.GetSafeHandle()), !horizontal);
+}
+
+BOOL CVLMFCVisualManagerFlat::IsHighlightWholeMenuItem()
+{
+    return m_bFlatActive ? TRUE : CMFCVisualManager::IsHighlightWholeMenuItem();
+}
+
+COLORREF CVLMFCVisualManagerFlat::GetHighlightedMenuItemTextColor()
+{
+    return m_bFlatActive ? m_clrMenuTextHighlighted : CMFCVisualManager::GetHighlightedMenuItemTextColor();
+}
+
+COLORREF CVLMFCVisualManagerFlat::GetStatusBarPaneTextColor(UINT paneStyle, COLORREF paneColor)
+{
+    if (!m_bFlatActive)
+        return CMFCVisualManager::GetStatusBarPaneTextColor(paneStyle, paneColor);
+    if (paneStyle & kStatusPaneDisabled)
+        return m_clrStatusTextDisabled;
+    return paneColor == 0xFFFFFFFF ? m_clrStatusText : paneColor;
+}
+
+COLORREF CVLMFCVisualManagerFlat::OnFillOutlookPageButton(HDC dc, const RECT& rect, BOOL highlighted, BOOL pressed)
+{
+    if (!m_bFlatActive)
+        return CMFCVisualManager::OnFillOutlookPageButton(dc, rect, highlighted, pressed);
+    return highlighted ? m_clrPageButtonTextHot : pressed ? m_clrPageButtonTextPressed : m_clrPageButtonText;
+}
+
+COLORREF CVLMFCVisualManagerFlat::GetToolbarDisabledTextColor()
+{
+    return m_bFlatActive ? m_clrButtonTextDisabled : CMFCVisualManager::GetToolbarDisabledTextColor();
+}
+
+COLORREF CVLMFCVisualManagerFlat::GetToolbarButtonTextColor(CBasePane* bar, int state, BOOL disabled, BOOL droppedDown,
+                                                           BOOL customizing)
+{
+    if (!m_bFlatActive)
+        return CMFCVisualManager::GetToolbarButtonTextColor(bar, state, disabled, droppedDown, customizing);
+    const bool lit = state == 1 || state == 2 || droppedDown;
+    if (dynamic_cast<CMFCMenuBar*>(bar)) {
+        if (customizing)
+            return m_clrMenuBarText;
+        if (disabled)
+            return m_clrMenuBarTextDisabled;
+        return lit ? m_clrMenuBarTextHighlighted : m_clrMenuBarText;
+    }
+    if (disabled)
+        return m_clrButtonTextDisabled;
+    return lit ? m_clrButtonTextHot : m_clrButtonText;
+}
+
+BOOL CVLMFCVisualManagerFlat::AlwaysHighlight3DTabs()
+{
+    return m_bFlatActive ? TRUE : CMFCVisualManager::AlwaysHighlight3DTabs();
+}
+
+SIZE CVLMFCVisualManagerFlat::GetNcBtnSize(BOOL small)
+{
+    return m_bFlatActive ? SIZE{0, 0} : CMFCVisualManager::GetNcBtnSize(small);
+}
+
+void CVLMFCVisualManagerFlat::AdjustTabTextRect(RECT& rect)
+{
+    if (m_bFlatActive)
+        OffsetRect(&rect, -3, 0);
+}
+
+COLORREF CVLMFCVisualManagerFlat::OnDrawPaneCaption(HDC dc, CBasePane* pane, BOOL active, const RECT& rectCaption,
+                                                    const RECT& rectButtons)
+{
+    if (!m_bFlatActive || (pane && pane->IsDialogControl()))
+        return CMFCVisualManager::OnDrawPaneCaption(dc, pane, active, rectCaption, rectButtons);
+    // Left (below the top two pixels), bottom and right edges in the bar face, then the caption inside.
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    FillSolid(dc, RECT{rectCaption.left, rectCaption.top + 2, rectCaption.left + 1, rectCaption.bottom}, face);
+    FillSolid(dc, RECT{rectCaption.left, rectCaption.bottom - 1, rectCaption.right, rectCaption.bottom}, face);
+    FillSolid(dc, RECT{rectCaption.right - 1, rectCaption.top, rectCaption.right, rectCaption.bottom}, face);
+    FillSolid(dc, RECT{rectCaption.left + 1, rectCaption.top + 1, rectCaption.right - 1, rectCaption.bottom - 1},
+              GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
+    return GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT);
+}
+
+COLORREF CVLMFCVisualManagerFlat::OnFillMiniFrameCaption(HDC dc, const RECT& rectCaption, BOOL active,
+                                                         BOOL holdsToolBar)
+{
+    if (!m_bFlatActive)
+        return CMFCVisualManager::OnFillMiniFrameCaption(dc, rectCaption, active, holdsToolBar);
+    const bool shownActive = active && !holdsToolBar;
+    FillSolid(dc, rectCaption, GetSysColor(shownActive ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
+    return GetSysColor(shownActive ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT);
+}
+
+void CVLMFCVisualManagerFlat::OnDrawMenuItemButton(HDC dc, const RECT& rectButton, BOOL highlighted)
+{
+    if (!m_bFlatActive)
+        return CMFCVisualManager::OnDrawMenuItemButton(dc, rectButton, highlighted);
+    if (!highlighted)
+        FillSolid(dc, RECT{rectButton.left - 1, rectButton.top + 4, rectButton.left, rectButton.bottom - 4},
+                  GetSysColor(COLOR_BTNSHADOW));
+}
+
+void CVLMFCVisualManagerFlat::OnDrawScrollButtons(HDC dc, const RECT& rect, int imageId)
+{
+    if (!m_bFlatActive)
+        return CMFCVisualManager::OnDrawScrollButtons(dc, rect, imageId);
+    CMenuImages::Draw(dc, CMenuImages::IMAGES_IDS(imageId), rect);
+}
+
+void CVLMFCVisualManagerFlat::OnDrawTaskSeparator(HDC dc, const RECT& rect)
+{
+    if (!m_bFlatActive)
+        return CMFCVisualManager::OnDrawTaskSeparator(dc, rect);
+    DrawSeparatorLine(dc, rect, static_cast<HPEN>(m_penMenuSeparator.GetSafeHandle()), TRUE);
 }

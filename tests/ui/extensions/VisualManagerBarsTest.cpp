@@ -130,3 +130,46 @@ TEST_F(FlatBarsTest, SeparatorsByTheBarsClass)
         EXPECT_EQ(sheet.Pixel(5, 15), kBarPaper);
     }
 }
+
+TEST_F(FlatBarsTest, AnswersOfMenusToolBarsPanesAndTabs)
+{
+    CVLMFCVisualManagerFlat& m = m_manager;
+    CMFCMenuBar menuBar;
+    CMFCToolBar toolBar;
+    const struct { const char* name; COLORREF got, expected; } colours[] = {
+        {"highlighted menu item", m.GetHighlightedMenuItemTextColor(), m.m_clrMenuTextHighlighted},
+        {"disabled pane", m.GetStatusBarPaneTextColor(kStatusPaneDisabled, RGB(9, 9, 9)), m.m_clrStatusTextDisabled},
+        {"pane's own colour", m.GetStatusBarPaneTextColor(0, RGB(9, 9, 9)), RGB(9, 9, 9)},
+        {"pane without one", m.GetStatusBarPaneTextColor(0, 0xFFFFFFFF), m.m_clrStatusText},
+        {"menu bar, hot", m.GetToolbarButtonTextColor(&menuBar, 1, FALSE, FALSE, FALSE), m.m_clrMenuBarTextHighlighted},
+        {"menu bar, dropped", m.GetToolbarButtonTextColor(&menuBar, 0, FALSE, TRUE, FALSE), m.m_clrMenuBarTextHighlighted},
+        {"menu bar, customizing", m.GetToolbarButtonTextColor(&menuBar, 1, TRUE, FALSE, TRUE), m.m_clrMenuBarText},
+        {"menu bar, disabled", m.GetToolbarButtonTextColor(&menuBar, 1, TRUE, FALSE, FALSE), m.m_clrMenuBarTextDisabled},
+        {"tool bar, pressed", m.GetToolbarButtonTextColor(&toolBar, 2, FALSE, FALSE, FALSE), m.m_clrButtonTextHot},
+        {"tool bar, plain", m.GetToolbarButtonTextColor(&toolBar, 0, FALSE, FALSE, FALSE), m.m_clrButtonText},
+        {"tool bar, disabled", m.GetToolbarButtonTextColor(&toolBar, 0, TRUE, FALSE, FALSE), m.m_clrButtonTextDisabled},
+        {"Outlook page, hot", m.OnFillOutlookPageButton(nullptr, RECT{}, TRUE, TRUE), m.m_clrPageButtonTextHot},
+        {"Outlook page, pressed", m.OnFillOutlookPageButton(nullptr, RECT{}, FALSE, TRUE), m.m_clrPageButtonTextPressed},
+    };
+    for (const auto& c : colours)
+        EXPECT_EQ(c.got, c.expected) << c.name;
+    EXPECT_TRUE(m.IsHighlightWholeMenuItem());
+    EXPECT_TRUE(m.AlwaysHighlight3DTabs());
+    EXPECT_EQ(m.GetNcBtnSize(FALSE).cx, 0);
+    RECT tab{10, 0, 50, 20};
+    m.AdjustTabTextRect(tab);
+    EXPECT_EQ(tab.left, 7);
+    EXPECT_EQ(tab.right, 47);
+    // A mini frame holding a tool bar shows as inactive.
+    CDrawingSheet sheet(40, 20);
+    EXPECT_EQ(m.OnFillMiniFrameCaption(sheet.Dc(), RECT{0, 0, 40, 20}, TRUE, TRUE), GetSysColor(COLOR_INACTIVECAPTIONTEXT));
+    EXPECT_EQ(sheet.Pixel(20, 10), GetSysColor(COLOR_INACTIVECAPTION));
+    // The menu item's button divider only while the item is not highlighted.
+    CDrawingSheet divider(40, 20);
+    FillSolid(divider.Dc(), RECT{0, 0, 40, 20}, kBarPaper);
+    m.OnDrawMenuItemButton(divider.Dc(), RECT{20, 0, 40, 20}, TRUE);
+    EXPECT_EQ(divider.Pixel(19, 10), kBarPaper);
+    m.OnDrawMenuItemButton(divider.Dc(), RECT{20, 0, 40, 20}, FALSE);
+    EXPECT_EQ(divider.Pixel(19, 10), GetSysColor(COLOR_BTNSHADOW));
+    EXPECT_EQ(divider.Pixel(19, 3), kBarPaper);
+}
