@@ -1,6 +1,7 @@
 // The one look of the controls' small parts: arrows sized by the DPI, the spin buttons of the up-down
 // control and the time picker alike, links underlined, one 1-pixel field frame that shows the focus,
 // an editable combo box apart from a drop-down list, and a check mark that reads at 96 DPI.
+#include "controls/ControlNotify.h"
 #include "controls/ControlPixels.h"
 #include "controls/ControlStyles.h"
 #include "controls/ControlTestParent.h"
@@ -154,4 +155,20 @@ TEST(FlatLook, AComboFieldIsAsHighAsAFourteenUnitEditSoLabelsLineUp)
     DeleteDC(dc);
     const int field = int(SendMessageW(combo, CB_GETITEMHEIGHT, WPARAM(-1), 0)) + 2 * 3;
     EXPECT_EQ(field, MulDiv(tm.tmHeight, 14, 8)); // 14 dialog units: the standard edit's height
+}
+
+TEST(FlatLook, FocusIsTheAccentFrameOnButtonsAndCheckBoxesToo)
+{
+    for (DWORD kind : {DWORD(BS_PUSHBUTTON), DWORD(BS_AUTOCHECKBOX)}) {
+        CTestParent parent;
+        HWND button = parent.Add(WC_BUTTONW, u"Remind me", kind | WS_TABSTOP, 1, RECT{10, 10, 130, 36});
+        NoteKeyboardUse(parent.Hwnd());
+        RECT client;
+        GetClientRect(button, &client);
+        RepaintNow(button);
+        EXPECT_EQ(CountColor(button, client, GetSysColor(COLOR_HIGHLIGHT)), 0) << kind;
+        SetFocus(button);
+        RepaintNow(button);
+        EXPECT_GT(CountColor(button, client, GetSysColor(COLOR_HIGHLIGHT)), 2 * 40) << kind;
+    }
 }
