@@ -172,3 +172,17 @@ TEST(FlatLook, FocusIsTheAccentFrameOnButtonsAndCheckBoxesToo)
         EXPECT_GT(CountColor(button, client, GetSysColor(COLOR_HIGHLIGHT)), 2 * 40) << kind;
     }
 }
+
+TEST(FlatLook, ABorderedPanelDoesNotLightUpAroundAFieldInside)
+{
+    CTestParent parent;
+    HWND panel = parent.Add(WC_STATICW, u"", WS_BORDER, 1, RECT{10, 10, 300, 200});
+    HWND inner = CreateWindowExW(0, WC_STATICW, u"", WS_CHILD | WS_VISIBLE, 10, 10, 250, 150, panel, nullptr, nullptr,
+                                 nullptr);
+    HWND edit = CreateWindowExW(0, WC_EDITW, u"", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 200, 24, inner, nullptr,
+                                nullptr, nullptr);
+    SetFocus(edit);
+    RepaintNow(panel);
+    EXPECT_EQ(ControlPixel(panel, -1, 50), GetSysColor(COLOR_BTNSHADOW));
+    EXPECT_EQ(ControlPixel(edit, -1, 8), GetSysColor(COLOR_HIGHLIGHT));
+}
