@@ -5,6 +5,7 @@
 #include "controls/ControlStyles.h"
 #include "controls/Themes.h"
 #include "core/windowing/WindowHelpers.h"
+#include "draw/FlatShapes.h"
 #include "draw/Gdi.h"
 #include "draw/WindowSurfaces.h"
 #include "draw/GdiText.h"
@@ -139,7 +140,7 @@ void PaintPush(HWND hwnd, HDC dc, const ButtonData* d, const RECT& client, HTHEM
     if (GetFocus() == hwnd && ShowsKeyboardCues(hwnd)) {
         int inset = ScaleToScreen(3);
         RECT focus{client.left + inset, client.top + inset, client.right - inset, client.bottom - inset};
-        DrawFocusRect(dc, &focus);
+        DrawFocusFrame(dc, focus);
     }
 }
 
@@ -175,7 +176,7 @@ void PaintMark(HWND hwnd, HDC dc, const ButtonData* d, const RECT& client, HTHEM
             extent.bottom = extent.top + h;
         }
         RECT focus{extent.left - 1, extent.top, std::min(extent.right + 1, label.right), extent.bottom};
-        DrawFocusRect(dc, &focus);
+        DrawFocusFrame(dc, focus);
     }
 }
 

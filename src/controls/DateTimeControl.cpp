@@ -7,6 +7,7 @@
 #include "controls/FlatPaint.h"
 #include "controls/Themes.h"
 #include "core/windowing/WindowHelpers.h"
+#include "draw/FlatShapes.h"
 #include "draw/Gdi.h"
 #include "draw/GdiText.h"
 #include "draw/WindowSurfaces.h"
@@ -357,7 +358,7 @@ void Paint(HWND hwnd, HDC dc, const PickerData* d)
                             (d->none ? CBS_UNCHECKEDNORMAL : CBS_CHECKEDNORMAL) + phase, &l.check, nullptr);
         if (focused && d->onCheck && ShowsKeyboardCues(hwnd)) {
             RECT focus{l.check.left - 2, l.check.top - 2, l.check.right + 2, l.check.bottom + 2};
-            DrawFocusRect(dc, &focus);
+            DrawFocusFrame(dc, focus);
         }
     }
     PaintFields(hwnd, dc, d, l, focused);

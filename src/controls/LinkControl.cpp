@@ -296,7 +296,7 @@ void Paint(HWND hwnd, HDC dc, LinkData* d)
             if (r.link != d->focused)
                 continue;
             if (!IsRectEmpty(&box) && r.rect.top != box.top) {
-                FrameSolid(dc, box, GetSysColor(COLOR_HIGHLIGHT));
+                DrawFocusFrame(dc, box);
                 box = RECT{};
             }
             if (IsRectEmpty(&box))
@@ -305,7 +305,7 @@ void Paint(HWND hwnd, HDC dc, LinkData* d)
                 UnionRect(&box, &box, &r.rect);
         }
         if (!IsRectEmpty(&box))
-            FrameSolid(dc, box, GetSysColor(COLOR_HIGHLIGHT));
+            DrawFocusFrame(dc, box);
     }
     SelectObject(dc, old);
 }

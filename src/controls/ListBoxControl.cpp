@@ -3,6 +3,7 @@
 #include "controls/ControlData.h"
 #include "controls/ControlNotify.h"
 #include "controls/ControlStyles.h"
+#include "draw/FlatShapes.h"
 #include "draw/Gdi.h"
 #include "draw/GdiText.h"
 #include "draw/WindowSurfaces.h"
@@ -467,7 +468,7 @@ void PaintItem(HWND hwnd, HDC dc, const ListData* d, int index, RECT row, bool f
     DrawTextW(dc, item.text.c_str(), int(item.text.size()), &label, format);
     SetTextColor(dc, text);
     if (caret && Multiple(hwnd))
-        DrawFocusRect(dc, &row);
+        DrawFocusFrame(dc, row);
 }
 
 void Paint(HWND hwnd, HDC dc, ListData* d)

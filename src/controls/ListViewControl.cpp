@@ -8,6 +8,7 @@
 #include "controls/LabelEditor.h"
 #include "controls/ListViewStyles.h"
 #include "core/windowing/WindowHelpers.h"
+#include "draw/FlatShapes.h"
 #include "draw/Gdi.h"
 #include "draw/GdiText.h"
 #include "draw/ImageLists.h"
@@ -1185,7 +1186,7 @@ void PaintRow(HWND hwnd, HDC dc, ListViewData* d, int i, CCustomDrawPaint& cycle
             SelectObject(dc, FontOrDefault(d->font));
     }
     if (i == d->focus && focused && ShowsKeyboardCues(hwnd) && !(r.state & LVIS_SELECTED))
-        DrawFocusRect(dc, fullRow ? &parts.bounds : &parts.label);
+        DrawFocusFrame(dc, fullRow ? parts.bounds : parts.label);
     if (answer & CDRF_NOTIFYPOSTPAINT)
         SendCustomDraw(hwnd, &record.nmcd, CDDS_ITEMPOSTPAINT);
 }

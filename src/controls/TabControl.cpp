@@ -3,6 +3,7 @@
 #include "controls/ControlData.h"
 #include "controls/ControlNotify.h"
 #include "controls/Themes.h"
+#include "draw/FlatShapes.h"
 #include "draw/Gdi.h"
 #include "draw/GdiText.h"
 #include "draw/WindowSurfaces.h"
@@ -140,7 +141,7 @@ void PaintTab(HWND hwnd, HDC dc, const TabData* d, HTHEME theme, int i, const RE
     if (GetFocus() == hwnd && i == d->focused && ShowsKeyboardCues(hwnd)) {
         int inset = ScaleToScreen(3);
         RECT focus{r.left + inset, r.top + inset, r.right - inset, r.bottom - inset};
-        DrawFocusRect(dc, &focus);
+        DrawFocusFrame(dc, focus);
     }
 }
 

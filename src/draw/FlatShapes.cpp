@@ -131,6 +131,11 @@ void DrawChevron(HDC dc, const RECT& cell, ChevronDirection direction, COLORREF 
     FillChevron(dc, cell, direction, ink, ContextDpiOf(dc));
 }
 
+void DrawFocusFrame(HDC dc, const RECT& frame)
+{
+    DrawFieldFrame(dc, frame, true, true);
+}
+
 void DrawFieldFrame(HDC dc, const RECT& frame, bool focused, bool enabled)
 {
     if (g_glyphPainter && g_glyphPainter->fieldFrame) {

@@ -32,3 +32,6 @@ void DrawCheckMarkGlyph(HDC dc, const RECT& box, COLORREF background, COLORREF i
 // 1 pixel, whatever the styles ask for (a border, a client edge or both), in the accent colour while
 // the control has the focus: the painter's, else the system colours.
 void DrawFieldFrame(HDC dc, const RECT& frame, bool focused, bool enabled);
+// The focus on a part of a control (a button's face, a check box's label, a list's row, a tab): the
+// same accent frame as a focused field's, never a dotted rectangle.
+void DrawFocusFrame(HDC dc, const RECT& frame);

@@ -265,8 +265,11 @@ public:
         if ((style & WS_CHILD) && IsRectEmpty(&f.caption) && (f.border > 0 || edged)) {
             // A control's frame is one line whether it asks for a border, an edge or both, so that an
             // edit looks the same in a dialog as anywhere else, and shows the focus the same way.
+            // The focus in the control itself or in its own part (a combo box's edit), not deeper: a
+            // bordered panel does not light up around a field inside it.
             HWND focus = GetFocus();
-            DrawFieldFrame(dc, all, focus && (focus == hwnd || IsChild(hwnd, focus)), IsWindowEnabled(hwnd) != FALSE);
+            const bool focused = focus && (focus == hwnd || GetParent(focus) == hwnd);
+            DrawFieldFrame(dc, all, focused, IsWindowEnabled(hwnd) != FALSE);
         } else {
             if (f.border > 0)
                 FrameRect(dc, &all, GetSysColorBrush(active ? COLOR_ACTIVEBORDER : COLOR_INACTIVEBORDER));

@@ -3,13 +3,13 @@
 // whether the caption is drawn on glass, and the frame window it belongs to.
 #pragma once
 
-#include "framework/CObject.h"
+#include "featurepack/CBasePane.h"
 #include "platform/window/WindowTypes.h"
 
 constexpr DWORD AFX_RIBBONBAR_HIDE_ELEMENTS = 0x0001;
 constexpr DWORD AFX_RIBBONBAR_HIDE_ALL = 0x0002;
 
-class CMFCRibbonBar : public CObject {
+class CMFCRibbonBar : public CBasePane {
     DECLARE_DYNAMIC(CMFCRibbonBar)
 public:
     CMFCRibbonBar() = default;

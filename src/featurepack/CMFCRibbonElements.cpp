@@ -8,6 +8,7 @@
 #include "featurepack/CMFCRibbonGalleryIcon.h"
 #include "featurepack/CMFCRibbonPanel.h"
 #include "featurepack/CMFCRibbonPanelMenuBar.h"
+#include "featurepack/CMFCRibbonStatusBar.h"
 #include "featurepack/CMFCRibbonStatusBarPane.h"
 
 IMPLEMENT_DYNAMIC(CMFCRibbonBaseElement, CObject)
@@ -16,10 +17,11 @@ IMPLEMENT_DYNAMIC(CMFCRibbonEdit, CMFCRibbonButton)
 IMPLEMENT_DYNAMIC(CMFCRibbonTab, CMFCRibbonBaseElement)
 IMPLEMENT_DYNAMIC(CMFCRibbonCategory, CObject)
 IMPLEMENT_DYNAMIC(CMFCRibbonPanel, CObject)
-IMPLEMENT_DYNAMIC(CMFCRibbonBar, CObject)
+IMPLEMENT_DYNAMIC(CMFCRibbonBar, CBasePane)
 IMPLEMENT_DYNAMIC(CMFCRibbonCaptionButton, CMFCRibbonBaseElement)
 IMPLEMENT_DYNAMIC(CMFCRibbonContextCaption, CMFCRibbonBaseElement)
 IMPLEMENT_DYNAMIC(CMFCRibbonGalleryIcon, CMFCRibbonBaseElement)
 IMPLEMENT_DYNAMIC(CMFCRibbonStatusBarPane, CMFCRibbonButton)
 IMPLEMENT_DYNAMIC(CMFCRibbonButtonsGroup, CMFCRibbonBaseElement)
-IMPLEMENT_DYNAMIC(CMFCRibbonPanelMenuBar, CObject)
+IMPLEMENT_DYNAMIC(CMFCRibbonPanelMenuBar, CMFCPopupMenuBar)
+IMPLEMENT_DYNAMIC(CMFCRibbonStatusBar, CMFCRibbonBar)

@@ -2,13 +2,14 @@
 // palette, the quick-access tool bar's menu or a minimized ribbon's category popup.
 #pragma once
 
-#include "framework/CObject.h"
+#include "featurepack/CMFCPopupMenuBar.h"
 
-class CMFCRibbonPanelMenuBar : public CObject {
+class CMFCRibbonPanelMenuBar : public CMFCPopupMenuBar {
     DECLARE_DYNAMIC(CMFCRibbonPanelMenuBar)
 public:
     struct Kind {
         BOOL gallery = FALSE, palette = FALSE, quickAccessMenu = FALSE, categoryPopup = FALSE, parentPanel = FALSE;
+        BOOL defaultMenuLook = FALSE; // drawn as the framework's plain menu, not in the ribbon's look
     };
     CMFCRibbonPanelMenuBar() = default;
     explicit CMFCRibbonPanelMenuBar(const Kind& kind) : m_kind(kind) {}
@@ -18,6 +19,7 @@ public:
     BOOL IsQuickAccessMenu() const { return m_kind.quickAccessMenu; }
     BOOL IsCategoryPopup() const { return m_kind.categoryPopup; }
     BOOL HasParentPanel() const { return m_kind.parentPanel; }
+    BOOL IsDefaultMenuLook() const { return m_kind.defaultMenuLook; }
 
 private:
     Kind m_kind;

@@ -4,6 +4,7 @@
 #include "draw/Gdi.h"
 #include "featurepack/CMenuImages.h"
 #include "platform/window/SystemColors.h"
+#include "platform/window/SystemMetrics.h"
 
 IMPLEMENT_DYNCREATE(CMFCVisualManager, CObject)
 
@@ -110,4 +111,93 @@ void CMFCVisualManager::OnDrawComboBorder(HDC dc, const RECT& rect, BOOL disable
 void CMFCVisualManager::OnDrawEditBorder(HDC dc, const RECT& rect, BOOL disabled, BOOL highlighted, void*)
 {
     FrameSolid(dc, rect, GetSysColor(disabled ? COLOR_GRAYTEXT : (highlighted ? COLOR_HIGHLIGHT : COLOR_BTNSHADOW)));
+}
+
+void CMFCVisualManager::OnFillBarBackground(HDC dc, CBasePane*, const RECT& rectClient, const RECT& rectClip, BOOL)
+{
+    FillSolid(dc, IsRectEmpty(&rectClip) ? rectClient : rectClip, GetSysColor(COLOR_BTNFACE));
+}
+
+void CMFCVisualManager::OnDrawSeparator(HDC dc, CBasePane*, const RECT& rect, BOOL horizontal)
+{
+    const int x = (rect.left + rect.right) / 2, y = (rect.top + rect.bottom) / 2;
+    FillSolid(dc, horizontal ? RECT{x, rect.top, x + 1, rect.bottom} : RECT{rect.left, y, rect.right, y + 1},
+              GetSysColor(COLOR_BTNSHADOW));
+}
+
+BOOL CMFCVisualManager::IsHighlightWholeMenuItem()
+{
+    return FALSE;
+}
+
+COLORREF CMFCVisualManager::GetHighlightedMenuItemTextColor()
+{
+    return GetSysColor(COLOR_HIGHLIGHTTEXT);
+}
+
+COLORREF CMFCVisualManager::GetStatusBarPaneTextColor(UINT paneStyle, COLORREF paneColor)
+{
+    if (paneStyle & kStatusPaneDisabled)
+        return GetSysColor(COLOR_GRAYTEXT);
+    return paneColor == 0xFFFFFFFF ? GetSysColor(COLOR_BTNTEXT) : paneColor;
+}
+
+COLORREF CMFCVisualManager::OnFillOutlookPageButton(HDC dc, const RECT& rect, BOOL highlighted, BOOL pressed)
+{
+    FillSolid(dc, rect, GetSysColor(pressed ? COLOR_BTNSHADOW : highlighted ? COLOR_BTNHIGHLIGHT : COLOR_BTNFACE));
+    return GetSysColor(COLOR_BTNTEXT);
+}
+
+COLORREF CMFCVisualManager::GetToolbarDisabledTextColor()
+{
+    return GetSysColor(COLOR_GRAYTEXT);
+}
+
+COLORREF CMFCVisualManager::GetToolbarButtonTextColor(CBasePane*, int state, BOOL disabled, BOOL, BOOL)
+{
+    if (disabled)
+        return GetToolbarDisabledTextColor();
+    return GetSysColor(state == 0 ? COLOR_BTNTEXT : COLOR_HOTLIGHT);
+}
+
+BOOL CMFCVisualManager::AlwaysHighlight3DTabs()
+{
+    return FALSE;
+}
+
+SIZE CMFCVisualManager::GetNcBtnSize(BOOL small)
+{
+    return SIZE{GetSystemMetrics(small ? SM_CXSMSIZE : SM_CXSIZE), GetSystemMetrics(small ? SM_CYSMSIZE : SM_CYSIZE)};
+}
+
+void CMFCVisualManager::AdjustTabTextRect(RECT&) {}
+
+COLORREF CMFCVisualManager::OnDrawPaneCaption(HDC dc, CBasePane*, BOOL active, const RECT& rectCaption, const RECT&)
+{
+    FillSolid(dc, rectCaption, GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
+    return GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT);
+}
+
+COLORREF CMFCVisualManager::OnFillMiniFrameCaption(HDC dc, const RECT& rectCaption, BOOL active, BOOL)
+{
+    FillSolid(dc, rectCaption, GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
+    return GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT);
+}
+
+void CMFCVisualManager::OnDrawMenuItemButton(HDC dc, const RECT& rectButton, BOOL)
+{
+    FillSolid(dc, RECT{rectButton.left - 1, rectButton.top + 4, rectButton.left, rectButton.bottom - 4},
+              GetSysColor(COLOR_BTNSHADOW));
+}
+
+void CMFCVisualManager::OnDrawScrollButtons(HDC dc, const RECT& rect, int imageId)
+{
+    FillSolid(dc, rect, GetSysColor(COLOR_BTNFACE));
+    CMenuImages::Draw(dc, CMenuImages::IMAGES_IDS(imageId), rect);
+}
+
+void CMFCVisualManager::OnDrawTaskSeparator(HDC dc, const RECT& rect)
+{
+    const int y = rect.top + (rect.bottom - rect.top) / 2;
+    FillSolid(dc, RECT{rect.left, y, rect.right, y + 1}, GetSysColor(COLOR_BTNSHADOW));
 }

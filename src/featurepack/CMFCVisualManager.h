@@ -11,6 +11,7 @@
 #include "framework/Geometry.h"
 #include "platform/base/CStringT.h"
 
+class CBasePane;
 class CMFCRibbonBar;
 class CMFCRibbonBaseElement;
 class CMFCRibbonButton;
@@ -23,6 +24,9 @@ class CMFCRibbonPanel;
 class CMFCRibbonPanelMenuBar;
 class CMFCRibbonStatusBarPane;
 class CMFCRibbonTab;
+
+// A status-bar pane style: the pane is disabled.
+constexpr UINT kStatusPaneDisabled = 0x04000000;
 
 class CMFCVisualManager : public CObject {
     DECLARE_DYNCREATE(CMFCVisualManager)
@@ -54,6 +58,44 @@ public:
     virtual void OnDrawComboBorder(HDC dc, const RECT& rect, BOOL disabled, BOOL droppedDown, BOOL highlighted,
                                    void* button);
     virtual void OnDrawEditBorder(HDC dc, const RECT& rect, BOOL disabled, BOOL highlighted, void* button);
+
+    // A bar's background: the client rectangle, the part to paint (empty: all of it), and whether the
+    // non-client area is being painted.
+    virtual void OnFillBarBackground(HDC dc, CBasePane* bar, const RECT& rectClient, const RECT& rectClip,
+                                     BOOL ncArea = FALSE);
+    // A separator on a bar; horizontal: the bar is laid out horizontally (the separator is upright).
+    virtual void OnDrawSeparator(HDC dc, CBasePane* bar, const RECT& rect, BOOL horizontal);
+
+    // Menus, tool bars, panes, tabs and task panes.
+    // Whether a highlighted menu item is highlighted across its whole row (image gutter included).
+    virtual BOOL IsHighlightWholeMenuItem();
+    virtual COLORREF GetHighlightedMenuItemTextColor();
+    // The text colour of a status-bar pane of the style, whose own colour is paneColor (-1: none).
+    virtual COLORREF GetStatusBarPaneTextColor(UINT paneStyle, COLORREF paneColor);
+    // A page button of the Outlook bar; answers its text colour.
+    virtual COLORREF OnFillOutlookPageButton(HDC dc, const RECT& rect, BOOL highlighted, BOOL pressed);
+    virtual COLORREF GetToolbarDisabledTextColor();
+    // The text colour of a tool-bar button on the bar: state 0 normal, 1 highlighted, 2 pressed; dropped
+    // down (its menu open); customizing (the tool bars are being customized).
+    virtual COLORREF GetToolbarButtonTextColor(CBasePane* bar, int state, BOOL disabled, BOOL droppedDown,
+                                               BOOL customizing);
+    // Whether 3D tab controls highlight the tab under the mouse.
+    virtual BOOL AlwaysHighlight3DTabs();
+    // The size of the buttons drawn in the non-client area.
+    virtual SIZE GetNcBtnSize(BOOL small);
+    // Moves a tab's text rectangle where the look wants it.
+    virtual void AdjustTabTextRect(RECT& rect);
+    // A docked pane's caption; answers its text colour.
+    virtual COLORREF OnDrawPaneCaption(HDC dc, CBasePane* pane, BOOL active, const RECT& rectCaption,
+                                       const RECT& rectButtons);
+    // A floating mini frame's caption; answers its text colour.
+    virtual COLORREF OnFillMiniFrameCaption(HDC dc, const RECT& rectCaption, BOOL active, BOOL holdsToolBar);
+    // The divider between a menu item and its button part.
+    virtual void OnDrawMenuItemButton(HDC dc, const RECT& rectButton, BOOL highlighted);
+    // The scroll button of a tab or bar pointing up or down (the arrow's direction as CMenuImages').
+    virtual void OnDrawScrollButtons(HDC dc, const RECT& rect, int imageId);
+    // A task of a task pane that is a separator.
+    virtual void OnDrawTaskSeparator(HDC dc, const RECT& rect);
 
     // The ribbon. The hooks that answer a COLORREF give the text colour of what they drew; -1
     // (0xFFFFFFFF) leaves the colour to the element.

@@ -1,6 +1,7 @@
 // The one look of the controls' small parts: arrows sized by the DPI, the spin buttons of the up-down
 // control and the time picker alike, links underlined, one 1-pixel field frame that shows the focus,
 // an editable combo box apart from a drop-down list, and a check mark that reads at 96 DPI.
+#include "controls/ControlNotify.h"
 #include "controls/ControlPixels.h"
 #include "controls/ControlStyles.h"
 #include "controls/ControlTestParent.h"
@@ -154,4 +155,34 @@ TEST(FlatLook, AComboFieldIsAsHighAsAFourteenUnitEditSoLabelsLineUp)
     DeleteDC(dc);
     const int field = int(SendMessageW(combo, CB_GETITEMHEIGHT, WPARAM(-1), 0)) + 2 * 3;
     EXPECT_EQ(field, MulDiv(tm.tmHeight, 14, 8)); // 14 dialog units: the standard edit's height
+}
+
+TEST(FlatLook, FocusIsTheAccentFrameOnButtonsAndCheckBoxesToo)
+{
+    for (DWORD kind : {DWORD(BS_PUSHBUTTON), DWORD(BS_AUTOCHECKBOX)}) {
+        CTestParent parent;
+        HWND button = parent.Add(WC_BUTTONW, u"Remind me", kind | WS_TABSTOP, 1, RECT{10, 10, 130, 36});
+        NoteKeyboardUse(parent.Hwnd());
+        RECT client;
+        GetClientRect(button, &client);
+        RepaintNow(button);
+        EXPECT_EQ(CountColor(button, client, GetSysColor(COLOR_HIGHLIGHT)), 0) << kind;
+        SetFocus(button);
+        RepaintNow(button);
+        EXPECT_GT(CountColor(button, client, GetSysColor(COLOR_HIGHLIGHT)), 2 * 40) << kind;
+    }
+}
+
+TEST(FlatLook, ABorderedPanelDoesNotLightUpAroundAFieldInside)
+{
+    CTestParent parent;
+    HWND panel = parent.Add(WC_STATICW, u"", WS_BORDER, 1, RECT{10, 10, 300, 200});
+    HWND inner = CreateWindowExW(0, WC_STATICW, u"", WS_CHILD | WS_VISIBLE, 10, 10, 250, 150, panel, nullptr, nullptr,
+                                 nullptr);
+    HWND edit = CreateWindowExW(0, WC_EDITW, u"", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 200, 24, inner, nullptr,
+                                nullptr, nullptr);
+    SetFocus(edit);
+    RepaintNow(panel);
+    EXPECT_EQ(ControlPixel(panel, -1, 50), GetSysColor(COLOR_BTNSHADOW));
+    EXPECT_EQ(ControlPixel(edit, -1, 8), GetSysColor(COLOR_HIGHLIGHT));
 }

@@ -37,6 +37,28 @@ public:
     void OnDrawComboDropButton(HDC dc, const RECT& rect, BOOL disabled, BOOL droppedDown, BOOL highlighted,
                                void* button) override;
 
+    // Bars by their class (the framework's look while not flat or for a bar on a dialog).
+    void OnFillBarBackground(HDC dc, CBasePane* bar, const RECT& rectClient, const RECT& rectClip,
+                             BOOL ncArea = FALSE) override;
+    void OnDrawSeparator(HDC dc, CBasePane* bar, const RECT& rect, BOOL horizontal) override;
+
+    BOOL IsHighlightWholeMenuItem() override;
+    COLORREF GetHighlightedMenuItemTextColor() override;
+    COLORREF GetStatusBarPaneTextColor(UINT paneStyle, COLORREF paneColor) override;
+    COLORREF OnFillOutlookPageButton(HDC dc, const RECT& rect, BOOL highlighted, BOOL pressed) override;
+    COLORREF GetToolbarDisabledTextColor() override;
+    COLORREF GetToolbarButtonTextColor(CBasePane* bar, int state, BOOL disabled, BOOL droppedDown,
+                                       BOOL customizing) override;
+    BOOL AlwaysHighlight3DTabs() override;
+    SIZE GetNcBtnSize(BOOL small) override;
+    void AdjustTabTextRect(RECT& rect) override;
+    COLORREF OnDrawPaneCaption(HDC dc, CBasePane* pane, BOOL active, const RECT& rectCaption,
+                               const RECT& rectButtons) override;
+    COLORREF OnFillMiniFrameCaption(HDC dc, const RECT& rectCaption, BOOL active, BOOL holdsToolBar) override;
+    void OnDrawMenuItemButton(HDC dc, const RECT& rectButton, BOOL highlighted) override;
+    void OnDrawScrollButtons(HDC dc, const RECT& rect, int imageId) override;
+    void OnDrawTaskSeparator(HDC dc, const RECT& rect) override;
+
     // The ribbon (the framework's look while not flat).
     COLORREF OnDrawRibbonTabsFrame(HDC dc, CMFCRibbonBar* ribbon, const RECT& rectTabs) override;
     void OnDrawRibbonApplicationButton(HDC dc, CMFCRibbonButton* button) override;

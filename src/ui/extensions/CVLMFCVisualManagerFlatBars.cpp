@@ -5,6 +5,13 @@
 #include "controls/FlatPaint.h"
 #include "draw/Gdi.h"
 #include "draw/GdiText.h"
+#include "featurepack/CMFCColorBar.h"
+#include "featurepack/CMFCMenuBar.h"
+#include "featurepack/CMFCOutlookBarToolBar.h"
+#include "featurepack/CMFCRibbonPanelMenuBar.h"
+#include "featurepack/CMFCRibbonStatusBar.h"
+#include "featurepack/CMenuImages.h"
+#include "featurepack/CPaneDivider.h"
 #include "platform/window/RegionBands.h"
 #include "platform/window/SystemColors.h"
 #include "platform/window/SystemMetrics.h"
@@ -225,4 +232,206 @@ SIZE CVLMFCVisualManagerFlat::GetFrameBorderSize(BOOL reduced) const
 {
     const int less = reduced ? 1 : 0;
     return SIZE{GetSystemMetrics(SM_CYFRAME) - less, GetSystemMetrics(SM_CXFRAME) - less};
+}
+
+void CVLMFCVisualManagerFlat::OnFillBarBackground(HDC dc, CBasePane* bar, const RECT& rectClient,
+                                                  const RECT& rectClip, BOOL ncArea)
+{
+    if (!m_bFlatActive || !bar || bar->IsDialogControl())
+        return CMFCVisualManager::OnFillBarBackground(dc, bar, rectClient, rectClip, ncArea);
+    const RECT& area = IsRectEmpty(&rectClip) ? rectClient : rectClip;
+    if (auto* colorBar = dynamic_cast<CMFCColorBar*>(bar)) {
+        BOOL themed = FALSE;
+        if (colorBar->FillsFlat(themed)) {
+            FillSolid(dc, area, themed ? m_clrMenuBackground : GetSysColor(COLOR_WINDOW));
+            return;
+        }
+    }
+    if (dynamic_cast<CMFCMenuBar*>(bar)) {
+        FillSolid(dc, rectClient, m_clrMenuBarBackground[0]);
+        return;
+    }
+    if (auto* popup = dynamic_cast<CMFCPopupMenuBar*>(bar)) {
+        FillRect(dc, &area, static_cast<HBRUSH>(m_brMenuBackground.GetSafeHandle()));
+        if (const int gutter = popup->GetGutterWidth(); gutter > 0) {
+            const RECT line{rectClient.left, rectClient.top + 1, rectClient.left + gutter, rectClient.bottom - 1};
+            DrawSeparatorLine(dc, line, static_cast<HPEN>(m_penMenuSeparator.GetSafeHandle()), FALSE);
+        }
+        return;
+    }
+    if (dynamic_cast<CMFCRibbonStatusBar*>(bar)) {
+        FillSolid(dc, RECT{rectClient.left, rectClient.top, rectClient.right, rectClient.top + 1}, m_clrBorder);
+        FillSolid(dc, RECT{rectClient.left, rectClient.top + 1, rectClient.right, rectClient.bottom},
+                  m_clrStatusBackground);
+        return;
+    }
+    if (dynamic_cast<CMFCOutlookBarToolBar*>(bar))
+        return;
+    if (dynamic_cast<CMFCRibbonBar*>(bar)) {
+        FillSolid(dc, area, m_clrBarBackground);
+        return;
+    }
+    if (dynamic_cast<CPaneDivider*>(bar)) {
+        OnFillPaneBackground(dc, rectClient);
+        return;
+    }
+    CMFCVisualManager::OnFillBarBackground(dc, bar, rectClient, rectClip, ncArea);
+}
+
+void CVLMFCVisualManagerFlat::OnDrawSeparator(HDC dc, CBasePane* bar, const RECT& rect, BOOL horizontal)
+{
+    if (!m_bFlatActive || !bar || bar->IsDialogControl())
+        return CMFCVisualManager::OnDrawSeparator(dc, bar, rect, horizontal);
+    if (auto* status = dynamic_cast<CMFCRibbonStatusBar*>(bar)) {
+        FillSolid(dc, RECT{rect.left, rect.top - 4, rect.right, rect.bottom + (status->IsCompactLayout() ? 2 : 5)},
+                  m_clrBorder);
+        return;
+    }
+    if (dynamic_cast<CMFCRibbonBar*>(bar)) {
+        FillSolid(dc, rect, m_clrBorder);
+        return;
+    }
+    auto* panelMenu = dynamic_cast<CMFCRibbonPanelMenuBar*>(bar);
+    if (panelMenu && horizontal) {
+        FillSolid(dc, rect, m_clrBorder);
+        return;
+    }
+    if (auto* popup = dynamic_cast<CMFCPopupMenuBar*>(bar); popup && !horizontal) {
+        RECT line = rect;
+        const bool keepsItsPlace = dynamic_cast<CMFCColorBar*>(bar) || (panelMenu && !panelMenu->IsDefaultMenuLook());
+        if (!keepsItsPlace) {
+            // After the image gutter, and to the menu's edge when that is near.
+            line.left = popup->GetGutterWidth() > 0 ? rect.left + popup->GetGutterWidth() + 1 : rect.left;
+            RECT client{};
+            if (bar->m_hWnd && ::GetClientRect(bar->m_hWnd, &client) && client.right > rect.right &&
+                client.right - rect.right < 50)
+                line.right = client.right;
+        }
+        DrawSeparatorLine(dc, line, static_cast<HPEN>(m_penMenuSeparator.GetSafeHandle()), TRUE);
+        return;
+    }
+    RECT line = rect;
+    if (horizontal) {
+        const int fifth = (rect.bottom - rect.top) / 5;
+        line.top += fifth;
+        line.bottom -= fifth;
+    } else {
+        const int fifth = (rect.right - rect.left) / 5;
+        line.left += fifth;
+        line.right -= fifth;
+    }
+    DrawSeparatorLine(dc, line, static_cast<HPEN>(m_penBlack.GetSafeHandle()), !horizontal);
+}
+
+BOOL CVLMFCVisualManagerFlat::IsHighlightWholeMenuItem()
+{
+    return m_bFlatActive ? TRUE : CMFCVisualManager::IsHighlightWholeMenuItem();
+}
+
+COLORREF CVLMFCVisualManagerFlat::GetHighlightedMenuItemTextColor()
+{
+    return m_bFlatActive ? m_clrMenuTextHighlighted : CMFCVisualManager::GetHighlightedMenuItemTextColor();
+}
+
+COLORREF CVLMFCVisualManagerFlat::GetStatusBarPaneTextColor(UINT paneStyle, COLORREF paneColor)
+{
+    if (!m_bFlatActive)
+        return CMFCVisualManager::GetStatusBarPaneTextColor(paneStyle, paneColor);
+    if (paneStyle & kStatusPaneDisabled)
+        return m_clrStatusTextDisabled;
+    return paneColor == 0xFFFFFFFF ? m_clrStatusText : paneColor;
+}
+
+COLORREF CVLMFCVisualManagerFlat::OnFillOutlookPageButton(HDC dc, const RECT& rect, BOOL highlighted, BOOL pressed)
+{
+    if (!m_bFlatActive)
+        return CMFCVisualManager::OnFillOutlookPageButton(dc, rect, highlighted, pressed);
+    return highlighted ? m_clrPageButtonTextHot : pressed ? m_clrPageButtonTextPressed : m_clrPageButtonText;
+}
+
+COLORREF CVLMFCVisualManagerFlat::GetToolbarDisabledTextColor()
+{
+    return m_bFlatActive ? m_clrButtonTextDisabled : CMFCVisualManager::GetToolbarDisabledTextColor();
+}
+
+COLORREF CVLMFCVisualManagerFlat::GetToolbarButtonTextColor(CBasePane* bar, int state, BOOL disabled, BOOL droppedDown,
+                                                           BOOL customizing)
+{
+    if (!m_bFlatActive)
+        return CMFCVisualManager::GetToolbarButtonTextColor(bar, state, disabled, droppedDown, customizing);
+    const bool lit = state == 1 || state == 2 || droppedDown;
+    if (dynamic_cast<CMFCMenuBar*>(bar)) {
+        if (customizing)
+            return m_clrMenuBarText;
+        if (disabled)
+            return m_clrMenuBarTextDisabled;
+        return lit ? m_clrMenuBarTextHighlighted : m_clrMenuBarText;
+    }
+    if (disabled)
+        return m_clrButtonTextDisabled;
+    return lit ? m_clrButtonTextHot : m_clrButtonText;
+}
+
+BOOL CVLMFCVisualManagerFlat::AlwaysHighlight3DTabs()
+{
+    return m_bFlatActive ? TRUE : CMFCVisualManager::AlwaysHighlight3DTabs();
+}
+
+SIZE CVLMFCVisualManagerFlat::GetNcBtnSize(BOOL small)
+{
+    return m_bFlatActive ? SIZE{0, 0} : CMFCVisualManager::GetNcBtnSize(small);
+}
+
+void CVLMFCVisualManagerFlat::AdjustTabTextRect(RECT& rect)
+{
+    if (m_bFlatActive)
+        OffsetRect(&rect, -3, 0);
+}
+
+COLORREF CVLMFCVisualManagerFlat::OnDrawPaneCaption(HDC dc, CBasePane* pane, BOOL active, const RECT& rectCaption,
+                                                    const RECT& rectButtons)
+{
+    if (!m_bFlatActive || (pane && pane->IsDialogControl()))
+        return CMFCVisualManager::OnDrawPaneCaption(dc, pane, active, rectCaption, rectButtons);
+    // Left (below the top two pixels), bottom and right edges in the bar face, then the caption inside.
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    FillSolid(dc, RECT{rectCaption.left, rectCaption.top + 2, rectCaption.left + 1, rectCaption.bottom}, face);
+    FillSolid(dc, RECT{rectCaption.left, rectCaption.bottom - 1, rectCaption.right, rectCaption.bottom}, face);
+    FillSolid(dc, RECT{rectCaption.right - 1, rectCaption.top, rectCaption.right, rectCaption.bottom}, face);
+    FillSolid(dc, RECT{rectCaption.left + 1, rectCaption.top + 1, rectCaption.right - 1, rectCaption.bottom - 1},
+              GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
+    return GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT);
+}
+
+COLORREF CVLMFCVisualManagerFlat::OnFillMiniFrameCaption(HDC dc, const RECT& rectCaption, BOOL active,
+                                                         BOOL holdsToolBar)
+{
+    if (!m_bFlatActive)
+        return CMFCVisualManager::OnFillMiniFrameCaption(dc, rectCaption, active, holdsToolBar);
+    const bool shownActive = active && !holdsToolBar;
+    FillSolid(dc, rectCaption, GetSysColor(shownActive ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
+    return GetSysColor(shownActive ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT);
+}
+
+void CVLMFCVisualManagerFlat::OnDrawMenuItemButton(HDC dc, const RECT& rectButton, BOOL highlighted)
+{
+    if (!m_bFlatActive)
+        return CMFCVisualManager::OnDrawMenuItemButton(dc, rectButton, highlighted);
+    if (!highlighted)
+        FillSolid(dc, RECT{rectButton.left - 1, rectButton.top + 4, rectButton.left, rectButton.bottom - 4},
+                  GetSysColor(COLOR_BTNSHADOW));
+}
+
+void CVLMFCVisualManagerFlat::OnDrawScrollButtons(HDC dc, const RECT& rect, int imageId)
+{
+    if (!m_bFlatActive)
+        return CMFCVisualManager::OnDrawScrollButtons(dc, rect, imageId);
+    CMenuImages::Draw(dc, CMenuImages::IMAGES_IDS(imageId), rect);
+}
+
+void CVLMFCVisualManagerFlat::OnDrawTaskSeparator(HDC dc, const RECT& rect)
+{
+    if (!m_bFlatActive)
+        return CMFCVisualManager::OnDrawTaskSeparator(dc, rect);
+    DrawSeparatorLine(dc, rect, static_cast<HPEN>(m_penMenuSeparator.GetSafeHandle()), TRUE);
 }
