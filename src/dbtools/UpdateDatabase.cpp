@@ -122,7 +122,7 @@ private:
     HRESULT AttachTemplate();
     HRESULT MarkUpgrade();
     void RunStepList();
-    void CreateNewProcedures();
+    void CreateNewObjects();
     void RunStatement(const std::string& text, bool mayBeMissing);
     void CompleteSchema();
     HRESULT WriteFinalRecord(CString& info);
@@ -221,27 +221,46 @@ void UpgradeRun::RunStepList()
     }
 }
 
-// A procedure the program added to the schema after the last entry of the step list: the template has it and
-// the copy does not. It is created with the empty body of its declaration; the body comes from the template
-// with the others, and its grants with the schema's in CompleteSchema.
-void UpgradeRun::CreateNewProcedures()
+// What the program added to the schema after the last entry of the step list: the template has it and the copy
+// does not. Domains and tables are created as the schema writes them; procedures and triggers with the empty
+// body of their declaration: their bodies come from the template with the others, and their grants with the
+// schema's in CompleteSchema.
+void UpgradeRun::CreateNewObjects()
 {
-    auto count = [](CDbDataBase& db, CDbTransaction& tr, const std::string& name) {
+    auto count = [](CDbDataBase& db, CDbTransaction& tr, const char* table, const char* column,
+                    const std::string& name) {
         int found = 0;
         QDB_CHECK(db, db.ExecuteForUid(tr.GetHandlePtr(),
-                                       ("SELECT COUNT(*) AS UID FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = '" +
-                                        name + "'")
+                                       ("SELECT COUNT(*) AS UID FROM " + std::string(table) + " WHERE " + column +
+                                        " = '" + name + "'")
                                            .c_str(),
                                        found));
         return found;
     };
     for (const SchemaStatement& statement : CSchemaSource::GetBuiltIn().GetStatements()) {
-        if (statement.kind != SchemaObjectKind::Procedure || count(*m_db, m_tr, statement.name) != 0 ||
-            count(m_template, m_templateTr, statement.name) == 0)
-            continue;
-        RunStatement(CSchemaSource::MakeStubText(statement), false);
+        switch (statement.kind) {
+        case SchemaObjectKind::Domain:
+            if (count(*m_db, m_tr, "RDB$FIELDS", "RDB$FIELD_NAME", statement.name) == 0)
+                RunStatement(statement.text, false);
+            break;
+        case SchemaObjectKind::Table:
+            if (count(*m_db, m_tr, "RDB$RELATIONS", "RDB$RELATION_NAME", statement.name) == 0)
+                RunStatement(statement.text, false);
+            break;
+        case SchemaObjectKind::Procedure:
+            if (count(*m_db, m_tr, "RDB$PROCEDURES", "RDB$PROCEDURE_NAME", statement.name) == 0 &&
+                count(m_template, m_templateTr, "RDB$PROCEDURES", "RDB$PROCEDURE_NAME", statement.name) != 0)
+                RunStatement(CSchemaSource::MakeStubText(statement), false);
+            break;
+        case SchemaObjectKind::Trigger:
+            if (count(*m_db, m_tr, "RDB$TRIGGERS", "RDB$TRIGGER_NAME", statement.name) == 0)
+                RunStatement(CSchemaSource::MakeStubText(statement), false);
+            break;
+        default:
+            break;
+        }
+        CommitRetaining();
     }
-    CommitRetaining();
 }
 
 // What the schema holds beyond the step list: the indices and grants written for the procedure bodies
@@ -291,7 +310,7 @@ HRESULT UpgradeRun::Run()
     if (const HRESULT hr = MarkUpgrade(); hr != 0)
         return hr;
     RunStepList();
-    CreateNewProcedures();
+    CreateNewObjects();
     CString info;
     if (const HRESULT hr = WriteFinalRecord(info); hr != 0)
         return hr;

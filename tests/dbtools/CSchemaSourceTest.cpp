@@ -37,10 +37,10 @@ TEST(CSchemaSource, BuiltInSchemaHoldsEveryObjectOnce)
         size_t count;
     } cases[] = {
         {SchemaObjectKind::Generator, 4},  {SchemaObjectKind::GeneratorValue, 4},
-        {SchemaObjectKind::Domain, 20},    {SchemaObjectKind::Exception, 6},
-        {SchemaObjectKind::Table, 42},     {SchemaObjectKind::Index, 17},
-        {SchemaObjectKind::ExternalFunction, 12}, {SchemaObjectKind::Procedure, 179},
-        {SchemaObjectKind::Trigger, 74},   {SchemaObjectKind::Role, 2},
+        {SchemaObjectKind::Domain, 22},    {SchemaObjectKind::Exception, 6},
+        {SchemaObjectKind::Table, 43},     {SchemaObjectKind::Index, 17},
+        {SchemaObjectKind::ExternalFunction, 12}, {SchemaObjectKind::Procedure, 181},
+        {SchemaObjectKind::Trigger, 80},   {SchemaObjectKind::Role, 2},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Schema().Count(c.kind), c.count) << static_cast<int>(c.kind);
@@ -72,8 +72,8 @@ TEST(CSchemaSource, ObjectsComeInCreationOrder)
     const std::vector<K> expected = {K::Generator, K::GeneratorValue, K::Domain, K::Exception, K::Table,
                                      K::ExternalFunction, K::Procedure, K::Trigger, K::Procedure, K::Role, K::Grant};
     ASSERT_EQ(runs, expected);
-    EXPECT_EQ(runLengths[6], 10u);
-    EXPECT_EQ(runLengths[7], 74u);
+    EXPECT_EQ(runLengths[6], 12u);
+    EXPECT_EQ(runLengths[7], 80u);
     EXPECT_EQ(runLengths[8], 169u);
 
     const std::vector<std::string> procedures = NamesOf(SchemaObjectKind::Procedure);
@@ -89,7 +89,7 @@ TEST(CSchemaSource, ObjectsComeInCreationOrder)
     EXPECT_EQ(NamesOf(SchemaObjectKind::Role), (std::vector<std::string>{"READER", "STANDARD"}));
     const std::vector<std::string> tables = NamesOf(SchemaObjectKind::Table);
     EXPECT_EQ(tables.front(), "USERS");
-    EXPECT_EQ(tables.back(), "S_DATAX");
+    EXPECT_EQ(tables.back(), "SEARCH_TEXTS");
 }
 
 TEST(CSchemaSource, IndicesFollowTheirTables)
@@ -123,8 +123,8 @@ TEST(CSchemaSource, TriggersAreNamedAfterTableAndEventAtPositionZero)
     EXPECT_EQ(tables, (std::vector<std::string>{"USERS", "LOCKS", "LOG", "NOTIFICATIONS", "FOLDEROOTS", "FOLDERS",
                                                 "FOLDERTREE", "FOLDERGROUPS", "FOLDERGROUPCONTENT", "FOLDERCONTENT",
                                                 "ATTACHMENTS", "MCATEGORIES", "BASE", "EVENTS", "EVENTSX", "TASKS",
-                                                "ATTACHMENTCONTENT", "CUSTOM_FIELD_DESC", "S_MCATEGORY",
-                                                "S_ICAL_FOLDER"}));
+                                                "ATTACHMENTCONTENT", "CONTACTS", "CUSTOM_FIELD_VALUE",
+                                                "CUSTOM_FIELD_DESC", "S_MCATEGORY", "S_ICAL_FOLDER"}));
 }
 
 TEST(CSchemaSource, CreationListHasStubBodiesOnly)
@@ -203,7 +203,7 @@ TEST(CSchemaSource, FullAndAlterTextsKeepTheHeader)
     // The engine keeps a trigger's source with its AS: it is not doubled.
     EXPECT_EQ(CSchemaSource::MakeAlterText(*trigger, "AS\nBEGIN END"), "ALTER TRIGGER BASE_AD\nAS\nBEGIN END");
     EXPECT_EQ(CSchemaSource::MakeAlterText(*trigger, "BEGIN END"), "ALTER TRIGGER BASE_AD\nAS\nBEGIN END");
-    EXPECT_EQ(Schema().GetBodyList().size(), 179u + 74u);
+    EXPECT_EQ(Schema().GetBodyList().size(), 181u + 80u);
 }
 
 TEST(CSchemaSource, ParseNamesTheFaultyLine)

@@ -74,17 +74,17 @@ TEST(CreateDatabase, NewDatabaseHoldsTheSchemaWithTheTemplatesBodies)
         const char* query;
         long long count;
     } counts[] = {
-        {"domains", "RDB$FIELDS WHERE RDB$SYSTEM_FLAG = 0 AND RDB$FIELD_NAME NOT STARTING WITH 'RDB$'", 20},
-        {"tables", "RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0", 42},
+        {"domains", "RDB$FIELDS WHERE RDB$SYSTEM_FLAG = 0 AND RDB$FIELD_NAME NOT STARTING WITH 'RDB$'", 22},
+        {"tables", "RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0", 43},
         {"generators", "RDB$GENERATORS WHERE RDB$SYSTEM_FLAG = 0", 4},
         {"exceptions", "RDB$EXCEPTIONS WHERE RDB$SYSTEM_FLAG = 0", 6},
         {"indices", "RDB$INDICES I WHERE RDB$SYSTEM_FLAG = 0 AND NOT EXISTS (SELECT 1 FROM RDB$RELATION_CONSTRAINTS C "
                     "WHERE C.RDB$INDEX_NAME = I.RDB$INDEX_NAME)", 17},
         {"external functions", "RDB$FUNCTIONS WHERE RDB$SYSTEM_FLAG = 0", 12},
-        // 177 less GENERATE_DATA and I_USER, which only creation needs.
-        {"procedures", "RDB$PROCEDURES WHERE RDB$SYSTEM_FLAG = 0", 177},
+        // 181 less GENERATE_DATA and I_USER, which only creation needs.
+        {"procedures", "RDB$PROCEDURES WHERE RDB$SYSTEM_FLAG = 0", 179},
         {"creation-only procedures", "RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME IN ('GENERATE_DATA', 'I_USER')", 0},
-        {"triggers", "RDB$TRIGGERS WHERE RDB$SYSTEM_FLAG = 0", 74},
+        {"triggers", "RDB$TRIGGERS WHERE RDB$SYSTEM_FLAG = 0", 80},
         {"roles", "RDB$ROLES WHERE RDB$SYSTEM_FLAG = 0", 2},
         {"bodies the engine could not compile", "RDB$PROCEDURES WHERE RDB$SYSTEM_FLAG = 0 AND RDB$VALID_BLR <> 1", 0},
         {"trigger bodies the engine could not compile", "RDB$TRIGGERS WHERE RDB$SYSTEM_FLAG = 0 AND RDB$VALID_BLR <> 1",
@@ -107,7 +107,7 @@ TEST(CreateDatabase, NewDatabaseHoldsTheSchemaWithTheTemplatesBodies)
         ASSERT_NE(found, created.end()) << name;
         EXPECT_EQ(found->second, source) << name;
     }
-    EXPECT_EQ(QueryInt(db, "EXECUTE PROCEDURE G_VERSION"), 0x04000000);
+    EXPECT_EQ(QueryInt(db, "EXECUTE PROCEDURE G_VERSION"), 0x04000001);
     EXPECT_EQ(db.Detach(), 0);
 }
 
@@ -237,11 +237,11 @@ TEST(CreateDatabase, TemplatesOfAnotherVersionOrUsedAsADatabaseAreRefused)
         const char16_t* creator;
         HRESULT code;
     } cases[] = {
-        {"newer", 0x04000001, 0x04000001, u"", kDbVersionNewer},
-        {"unfinished upgrade", 0xF4000000, 0x04000000, u"", kDbVersionUpgradeUnfinished},
+        {"newer", kDbSchemaVersion + 1, kDbSchemaVersion + 1, u"", kDbVersionNewer},
+        {"unfinished upgrade", kDbSchemaVersion | kDbUpgradeMark, kDbSchemaVersion, u"", kDbVersionUpgradeUnfinished},
         {"older", 0x03050000, 0x03050000, u"", kDbTemplateMissing},
-        {"closing version", 0x04000000, 0x03050000, u"", kDbIntegrityProblem},
-        {"used as a database", 0x04000000, 0x04000000, u"DBA", kDbIntegrityProblem},
+        {"closing version", kDbSchemaVersion, 0x03050000, u"", kDbIntegrityProblem},
+        {"used as a database", kDbSchemaVersion, kDbSchemaVersion, u"DBA", kDbIntegrityProblem},
     };
     for (const auto& c : cases) {
         CreationEnvironment env;

@@ -72,18 +72,18 @@ TEST(SchemaDatabase, SystemTablesCountTheWholeSchema)
         const char* query;
         long long count;
     } cases[] = {
-        {"domains", "RDB$FIELDS WHERE RDB$SYSTEM_FLAG = 0 AND RDB$FIELD_NAME NOT STARTING WITH 'RDB$'", 20},
-        {"tables", "RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0", 42},
+        {"domains", "RDB$FIELDS WHERE RDB$SYSTEM_FLAG = 0 AND RDB$FIELD_NAME NOT STARTING WITH 'RDB$'", 22},
+        {"tables", "RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0", 43},
         {"generators", "RDB$GENERATORS WHERE RDB$SYSTEM_FLAG = 0", 4},
         {"exceptions", "RDB$EXCEPTIONS WHERE RDB$SYSTEM_FLAG = 0", 6},
         {"indices", "RDB$INDICES I WHERE RDB$SYSTEM_FLAG = 0 AND NOT EXISTS (SELECT 1 FROM RDB$RELATION_CONSTRAINTS C "
                     "WHERE C.RDB$INDEX_NAME = I.RDB$INDEX_NAME)", 17},
         {"external functions", "RDB$FUNCTIONS WHERE RDB$SYSTEM_FLAG = 0", 12},
-        {"procedures", "RDB$PROCEDURES WHERE RDB$SYSTEM_FLAG = 0", 179},
-        {"triggers", "RDB$TRIGGERS WHERE RDB$SYSTEM_FLAG = 0", 74},
+        {"procedures", "RDB$PROCEDURES WHERE RDB$SYSTEM_FLAG = 0", 181},
+        {"triggers", "RDB$TRIGGERS WHERE RDB$SYSTEM_FLAG = 0", 80},
         {"roles", "RDB$ROLES WHERE RDB$SYSTEM_FLAG = 0", 2},
-        {"input parameters", "RDB$PROCEDURE_PARAMETERS WHERE RDB$PARAMETER_TYPE = 0 AND RDB$SYSTEM_FLAG = 0", 1150},
-        {"result columns", "RDB$PROCEDURE_PARAMETERS WHERE RDB$PARAMETER_TYPE = 1 AND RDB$SYSTEM_FLAG = 0", 1159},
+        {"input parameters", "RDB$PROCEDURE_PARAMETERS WHERE RDB$PARAMETER_TYPE = 0 AND RDB$SYSTEM_FLAG = 0", 1152},
+        {"result columns", "RDB$PROCEDURE_PARAMETERS WHERE RDB$PARAMETER_TYPE = 1 AND RDB$SYSTEM_FLAG = 0", 1160},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Count(db, c.query), c.count) << c.what;
@@ -532,7 +532,7 @@ TEST(SchemaDatabase, UtilityProcedures)
 {
     DbaSchemaDatabase db;
     db.AddInitialData();
-    EXPECT_EQ(db.QueryInt("EXECUTE PROCEDURE G_VERSION"), 0x04000000);
+    EXPECT_EQ(db.QueryInt("EXECUTE PROCEDURE G_VERSION"), 0x04000001);
     EXPECT_EQ(db.QueryInt("SELECT COUNT(*) FROM LIST_TO_INTS('12,15, 7 ,,')"), 3);
     EXPECT_EQ(db.QueryInt("SELECT SUM(UID) FROM LIST_TO_INTS('12,15, 7 ,,')"), 34);
     EXPECT_EQ(db.QueryInt("SELECT COUNT(*) FROM LIST_TO_INTS('')"), 0);

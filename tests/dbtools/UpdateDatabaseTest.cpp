@@ -357,17 +357,73 @@ TEST_F(UpgradeTest, AnOldDatabaseBecomesCurrentWithItsDataTheOldFileAndABackupKe
     db.Detach();
 }
 
+TEST_F(UpgradeTest, ADatabaseWithoutSearchTextsGetsThemForItsItems)
+{
+    // The last version without search texts: its readers, triggers and upgrade conversion did not know them.
+    const std::string path = OldDatabase(0x04000000);
+    {
+        CDbDataBase db;
+        ASSERT_EQ(AttachLocal(db, path, kDba), 0);
+        const CSchemaSource& schema = CSchemaSource::GetBuiltIn();
+        std::vector<std::string> undo;
+        for (const char* name : {"E_CONTACTS_REPORT", "E_EVENTS_REPORT", "UPDATE_DB"}) {
+            const SchemaStatement* reader = schema.FindProcedure(name);
+            ASSERT_NE(reader, nullptr) << name;
+            undo.push_back(CSchemaSource::MakeAlterText(*reader, CSchemaSource::GetStubBody(*reader)));
+        }
+        const SchemaStatement* eventsAu = schema.Find(SchemaObjectKind::Trigger, "EVENTS_AU");
+        ASSERT_NE(eventsAu, nullptr);
+        undo.push_back(CSchemaSource::MakeAlterText(*eventsAu, CSchemaSource::GetStubBody(*eventsAu)));
+        for (const char* trigger : {"EVENTS_AI", "CONTACTS_AI", "CONTACTS_AU", "CUSTOM_FIELD_VALUE_AI",
+                                    "CUSTOM_FIELD_VALUE_AU", "CUSTOM_FIELD_VALUE_AD"})
+            undo.push_back(std::string("DROP TRIGGER ") + trigger);
+        for (const char* dropped : {"PROCEDURE U_SEARCH_TEXT", "PROCEDURE C_SEARCH_FOLD", "TABLE SEARCH_TEXTS",
+                                    "DOMAIN SEARCHTEXT", "DOMAIN SEARCHRAW"})
+            undo.push_back(std::string("DROP ") + dropped);
+        Exec(db, undo);
+        const long long contacts =
+            QueryInt(db, "SELECT MIN(UID) FROM FOLDERS WHERE SZ_USER_OWNER = 'DBA' AND FTYPE = 4");
+        const long long events = QueryInt(db, "SELECT MIN(UID) FROM FOLDERS WHERE SZ_USER_OWNER = 'DBA' AND FTYPE = 3");
+        Exec(db, {"INSERT INTO BASE (UID, OBJ, FLAG_LOCKED, FLAG_ACCESS, SZ_USER_OWNER, GUID) VALUES "
+                  "(900001, 4, 0, 0, 'DBA', 'old-contact')",
+                  "INSERT INTO FOLDERCONTENT (UIDFOLDER, UID) VALUES (" + std::to_string(contacts) + ", 900001)",
+                  "INSERT INTO CONTACTS (UID, NAME_LAST, COMPANY) VALUES (900001, 'Keller', 'Zurich Re')",
+                  "INSERT INTO BASE (UID, OBJ, FLAG_LOCKED, FLAG_ACCESS, SZ_USER_OWNER, GUID) VALUES "
+                  "(900002, 3, 0, 0, 'DBA', 'old-event')",
+                  "INSERT INTO FOLDERCONTENT (UIDFOLDER, UID) VALUES (" + std::to_string(events) + ", 900002)",
+                  "INSERT INTO EVENTS (UID, ALLDAY, DT_START, DT_END, PRIORITY, SZ_TZS, BIN_TZS, BIN_TZE, SZ_NAME) "
+                  "VALUES (900002, 0, TIMESTAMP '2026-02-01 09:00:00', TIMESTAMP '2026-02-01 10:00:00', 3, 'UTC', "
+                  "x'00', x'00', 'Trip to Zürich')"});
+        db.Detach();
+    }
+
+    ASSERT_EQ(UpdateDatabase(WidePath(path), CString()), 0) << m_log.Text();
+    CDbDataBase db;
+    ASSERT_EQ(AttachLocal(db, path, kDba), 0);
+    EXPECT_EQ(IdentityOf(db).version, kDbSchemaVersion);
+    EXPECT_EQ(QueryText(db, "SELECT TX FROM SEARCH_TEXTS WHERE UID = 900001").substr(0, 7), "keller\x01");
+    EXPECT_EQ(QueryText(db, "SELECT CAST(RX AS VARCHAR(8000)) FROM SEARCH_TEXTS WHERE UID = 900002"),
+              "Trip to Zürich\x01\x01\x01\x02");
+    EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM SEARCH_TEXTS"),
+              QueryInt(db, "SELECT COUNT(*) FROM BASE WHERE OBJ IN (3, 4)"));
+    // Written after the upgrade, an item gets its text from the triggers the upgrade made.
+    Exec(db, {"UPDATE CONTACTS SET COMPANY = 'Bern AG' WHERE UID = 900001"});
+    EXPECT_NE(QueryText(db, "SELECT TX FROM SEARCH_TEXTS WHERE UID = 900001").find("bern ag"), std::string::npos);
+    EXPECT_EQ(CheckSchema(db), std::vector<std::string>());
+    db.Detach();
+}
+
 TEST_F(UpgradeTest, TheClosingSchemaCheckHoldsForACreatedDatabase)
 {
     const std::string path = m_dir.File("created.fdb");
     CopyCreatedDatabase(path);
     CDbDataBase db;
     ASSERT_EQ(AttachLocal(db, path, kDba), 0);
-    // All 179 procedures of the schema but the two creation drops when it has done with them.
-    EXPECT_EQ(CSchemaSource::GetBuiltIn().Count(SchemaObjectKind::Procedure), 179u);
+    // All 181 procedures of the schema but the two creation drops when it has done with them.
+    EXPECT_EQ(CSchemaSource::GetBuiltIn().Count(SchemaObjectKind::Procedure), 181u);
     EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM RDB$PROCEDURES WHERE RDB$SYSTEM_FLAG = 0 AND RDB$PROCEDURE_NAME "
                            "NOT IN ('GENERATE_DATA', 'I_USER')"),
-              177);
+              179);
     EXPECT_EQ(CheckSchema(db), std::vector<std::string>());
 
     // The check finds an emptied body, a changed body and signature, and a missing grant.
@@ -421,7 +477,7 @@ TEST_F(UpgradeTest, ARefusedUpgradeLeavesTheDatabaseAsItWas)
              ASSERT_EQ(SetDatabaseReadOnly(WidePath(templatePath), false), 0);
              CDbDataBase tdb;
              ASSERT_EQ(AttachLocal(tdb, templatePath), 0);
-             RewriteIdentity(tdb, [](DbIdentityRecord& r) { r.version = 0x04000001; });
+             RewriteIdentity(tdb, [](DbIdentityRecord& r) { r.version = kDbSchemaVersion + 1; });
              tdb.Detach();
              ASSERT_EQ(SetDatabaseReadOnly(WidePath(templatePath), true), 0);
          }},

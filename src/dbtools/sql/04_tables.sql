@@ -752,4 +752,14 @@ CREATE TABLE S_DATAX (
     CONSTRAINT PK_S_DATAX PRIMARY KEY (UIDS, UIDR, DT_INSTANCE),
     CONSTRAINT FK_S_DATAX1 FOREIGN KEY (UIDS) REFERENCES S_FOLDER (UIDS) ON DELETE CASCADE ON UPDATE CASCADE,
     CONSTRAINT FK_S_DATAX2 FOREIGN KEY (UID) REFERENCES BASE (UID) ON DELETE CASCADE ON UPDATE CASCADE)^
+
+-- The search text of each event and contact (U_SEARCH_TEXT keeps it): the fields the search conditions test, then
+-- the character 2 and the values of its additional fields; in TX folded when that leaves plain ASCII, else in RX as
+-- written; both null when the text is longer than 8000 characters.
+CREATE TABLE SEARCH_TEXTS (
+    UID INTEGER NOT NULL,
+    TX SEARCHTEXT,
+    RX SEARCHRAW,
+    CONSTRAINT PK_SEARCH_TEXTS PRIMARY KEY (UID),
+    CONSTRAINT FK_SEARCH_TEXTS FOREIGN KEY (UID) REFERENCES BASE (UID) ON DELETE CASCADE ON UPDATE CASCADE)^
 SET TERM ; ^

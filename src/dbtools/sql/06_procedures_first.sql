@@ -288,4 +288,126 @@ BEGIN
     END
 END^
 
+-- The folded form of a search text, which finds in a folded text what the collation UNICODE_CI_AI finds.
+CREATE PROCEDURE C_SEARCH_FOLD (
+    T TEXTMAX)
+RETURNS (
+    F SEARCHTEXT)
+AS
+-- F is T in lower case with the marks taken off the Latin letters that decompose into an ASCII letter and
+-- combining marks (U+00C0 to U+024F); NULL when that leaves a character that is not ASCII or more than 8000
+-- characters. Where F is not NULL, folding is what CONTAINING under UNICODE_CI_AI does to each character: F is found
+-- by POSITION in a text folded this way (U_SEARCH_TEXT) exactly where that collation finds T in the text.
+DECLARE VARIABLE MARKED VARCHAR(122) CHARACTER SET UTF8;
+DECLARE VARIABLE PLAIN VARCHAR(122) CHARACTER SET UTF8;
+DECLARE VARIABLE PART VARCHAR(8191) CHARACTER SET UTF8;
+DECLARE VARIABLE I INTEGER;
+BEGIN
+    -- The marked letters in UTF-8 bytes (the schema's texts stay ASCII); PLAIN holds each one's letter in its place.
+    MARKED = CAST(x'C3A0C3A1C3A2C3A3C3A4C3A5C3A7C3A8C3A9C3AAC3ABC3ACC3ADC3AEC3AFC3B1C3B2C3B3C3B4C3B5C3B6C3B9C3BAC3BB'
+        || x'C3BCC3BDC3BFC481C483C485C487C489C48BC48DC48FC493C495C497C499C49BC49DC49FC4A1C4A3C4A5C4A9C4ABC4AD'
+        || x'C4AFC4B5C4B7C4BAC4BCC4BEC584C586C588C58DC58FC591C595C597C599C59BC59DC59FC5A1C5A3C5A5C5A9C5ABC5AD'
+        || x'C5AFC5B1C5B3C5B5C5B7C5BAC5BCC5BEC6A1C6B0C78EC790C792C794C796C798C79AC79CC79FC7A1C7A7C7A9C7ABC7AD'
+        || x'C7B0C7B5C7B9C7BBC881C883C885C887C889C88BC88DC88FC891C893C895C897C899C89BC89FC8A7C8A9C8ABC8ADC8AF'
+        || x'C8B1C8B3' AS VARCHAR(122) CHARACTER SET UTF8);
+    PLAIN = 'aaaaaaceeeeiiiinooooouuuuyyaaaccccdeeeeegggghiiiijklllnnnooor'
+        || 'rrssssttuuuuuuwyzzzouaiouuuuuaagkoojgnaaaeeiioorruusthaeooooy';
+    F = NULL;
+    IF (CHAR_LENGTH(T) > 4000) THEN
+        EXIT;
+    PART = LOWER(T);
+    IF (OCTET_LENGTH(PART) > CHAR_LENGTH(PART)) THEN BEGIN
+        I = 1;
+        WHILE (I <= 122) DO BEGIN
+            PART = REPLACE(PART, SUBSTRING(MARKED FROM I FOR 1), SUBSTRING(PLAIN FROM I FOR 1));
+            I = I + 1;
+        END
+    END
+    IF (OCTET_LENGTH(PART) = CHAR_LENGTH(PART) AND CHAR_LENGTH(PART) <= 8000) THEN
+        F = CAST(PART AS VARCHAR(8000) CHARACTER SET ASCII);
+END^
+
+-- Writes an item's search text after the item's row or its additional field values changed.
+CREATE PROCEDURE U_SEARCH_TEXT (
+    UID INTEGER)
+AS
+-- For an event: its subject, location and notes (the fields of C_CONDSTR); for a contact: the fields of
+-- C_CONDSTR_CONTACT's groups in its order, then its notes; each field followed by the character 1; then the
+-- character 2 and the contact's additional field values, each followed by the character 1. The text goes in lower
+-- case into TX when it is plain ASCII (for which lower case is the folded form), else as it is into RX; a text of
+-- more than 8000 characters into neither. An item that is gone loses its row; other kinds have none.
+DECLARE VARIABLE SEP CHAR(1) CHARACTER SET UTF8;
+DECLARE VARIABLE KIND INTEGER;
+DECLARE VARIABLE A TEXTMAX;
+DECLARE VARIABLE B TEXTMAX;
+DECLARE VARIABLE C TEXTMAX;
+DECLARE VARIABLE V TEXTMAX;
+DECLARE VARIABLE NOTES BLOB SUB_TYPE 1;
+DECLARE VARIABLE R VARCHAR(8000) CHARACTER SET UTF8;
+DECLARE VARIABLE TX SEARCHTEXT;
+BEGIN
+    SEP = ASCII_CHAR(1);
+    KIND = NULL;
+    SELECT OBJ FROM BASE WHERE UID = :UID INTO :KIND;
+    A = NULL;
+    IF (KIND = 3) THEN
+        SELECT COALESCE(SZ_NAME, '') || :SEP || COALESCE(SZ_LOCATION, '') || :SEP, '', '', NOTES_TB
+        FROM EVENTS WHERE UID = :UID INTO :A, :B, :C, :NOTES;
+    ELSE IF (KIND = 4) THEN
+        SELECT COALESCE(NAME_LAST, '') || :SEP || COALESCE(NAME_FIRST, '') || :SEP || COALESCE(NAME_MIDDLE, '') || :SEP ||
+               COALESCE(NAME_PREFIX, '') || :SEP || COALESCE(NAME_SUFFIX, '') || :SEP ||
+               COALESCE(NAME_FILEAS, '') || :SEP ||
+               TRIM(TRAILING FROM COALESCE(NULLIF(NAME_PREFIX, '') || ' ', '') || COALESCE(NULLIF(NAME_FIRST, '') || ' ', '')
+                   || COALESCE(NULLIF(NAME_MIDDLE, '') || ' ', '') || COALESCE(NULLIF(NAME_LAST, '') || ' ', '')
+                   || COALESCE(NAME_SUFFIX, '')) || :SEP ||
+               COALESCE(COMPANY, '') || :SEP || COALESCE(PHONE_WORK_1, '') || :SEP || COALESCE(PHONE_WORK_2, '') || :SEP ||
+               COALESCE(PHONE_WORK_FAX, '') || :SEP || COALESCE(PHONE_HOME_1, '') || :SEP ||
+               COALESCE(PHONE_HOME_2, '') || :SEP || COALESCE(PHONE_HOME_FAX, '') || :SEP ||
+               COALESCE(PHONE_OTHER_1, '') || :SEP || COALESCE(PHONE_OTHER_2, '') || :SEP ||
+               COALESCE(PHONE_OTHER_FAX, '') || :SEP || COALESCE(PHONE_MAIN, '') || :SEP ||
+               COALESCE(PHONE_COMPANY, '') || :SEP || COALESCE(PHONE_MOBILE, '') || :SEP ||
+               COALESCE(PHONE_PAGER, '') || :SEP || COALESCE(EMAIL_1, '') || :SEP ||
+               COALESCE(EMAIL_2, '') || :SEP || COALESCE(EMAIL_3, '') || :SEP ||
+               COALESCE(EMAIL_HOME, '') || :SEP || COALESCE(EMAIL_WORK, '') || :SEP,
+               COALESCE(ADDR_WORK_FULL, '') || :SEP || COALESCE(ADDR_WORK_STREET, '') || :SEP ||
+               COALESCE(ADDR_WORK_CITY, '') || :SEP || COALESCE(ADDR_WORK_STATE, '') || :SEP ||
+               COALESCE(ADDR_WORK_ZIP, '') || :SEP || COALESCE(ADDR_WORK_COUNTRY, '') || :SEP ||
+               COALESCE(ADDR_HOME_FULL, '') || :SEP || COALESCE(ADDR_HOME_STREET, '') || :SEP ||
+               COALESCE(ADDR_HOME_CITY, '') || :SEP || COALESCE(ADDR_HOME_STATE, '') || :SEP ||
+               COALESCE(ADDR_HOME_ZIP, '') || :SEP || COALESCE(ADDR_HOME_COUNTRY, '') || :SEP ||
+               COALESCE(ADDR_OTHER_FULL, '') || :SEP || COALESCE(ADDR_OTHER_STREET, '') || :SEP ||
+               COALESCE(ADDR_OTHER_CITY, '') || :SEP || COALESCE(ADDR_OTHER_STATE, '') || :SEP ||
+               COALESCE(ADDR_OTHER_ZIP, '') || :SEP || COALESCE(ADDR_OTHER_COUNTRY, '') || :SEP,
+               COALESCE(JOB_TITLE, '') || :SEP || COALESCE(DEPARTMENT, '') || :SEP || COALESCE(OFFICE, '') || :SEP ||
+               COALESCE(PROFESSION, '') || :SEP || COALESCE(MANAGER_NAME, '') || :SEP ||
+               COALESCE(MANAGER_PHONE, '') || :SEP || COALESCE(ASSISTANT_NAME, '') || :SEP ||
+               COALESCE(ASSISTANT_PHONE, '') || :SEP || COALESCE(NICKNAME, '') || :SEP ||
+               COALESCE(SPOUSE, '') || :SEP || COALESCE(CHILDREN, '') || :SEP || COALESCE(HOBBIES, '') || :SEP ||
+               COALESCE(WEB_1, '') || :SEP || COALESCE(WEB_BLOG, '') || :SEP || COALESCE(WEB_HOME, '') || :SEP ||
+               COALESCE(WEB_PROFILE, '') || :SEP || COALESCE(WEB_WORK, '') || :SEP ||
+               COALESCE(WEB_FACEBOOK, '') || :SEP || COALESCE(WEB_LINKEDIN, '') || :SEP ||
+               COALESCE(WEB_TWITTER, '') || :SEP || COALESCE(IM_GTALK, '') || :SEP ||
+               COALESCE(IM_ICQ, '') || :SEP || COALESCE(IM_JABBER, '') || :SEP || COALESCE(IM_QQ, '') || :SEP ||
+               COALESCE(IM_SKYPE, '') || :SEP || COALESCE(IM_YAHOO, '') || :SEP,
+               NOTES_TB
+        FROM CONTACTS WHERE UID = :UID INTO :A, :B, :C, :NOTES;
+    ELSE IF (KIND IS NOT NULL) THEN
+        EXIT;
+    IF (A IS NULL) THEN BEGIN
+        DELETE FROM SEARCH_TEXTS WHERE UID = :UID;
+        EXIT;
+    END
+    R = NULL;
+    IF (CHAR_LENGTH(A) + CHAR_LENGTH(B) + CHAR_LENGTH(C) + COALESCE(CHAR_LENGTH(NOTES), 0) < 8000) THEN
+        R = A || B || C || CAST(COALESCE(NOTES, '') AS VARCHAR(8000)) || :SEP || ASCII_CHAR(2);
+    FOR SELECT FVALUE || :SEP FROM CUSTOM_FIELD_VALUE WHERE UID = :UID ORDER BY VID INTO :V DO
+        R = IIF(CHAR_LENGTH(R) + CHAR_LENGTH(V) <= 8000, R || V, NULL);
+    TX = NULL;
+    IF (OCTET_LENGTH(R) = CHAR_LENGTH(R)) THEN BEGIN
+        TX = CAST(LOWER(R) AS VARCHAR(8000) CHARACTER SET ASCII);
+        R = NULL;
+    END
+    UPDATE OR INSERT INTO SEARCH_TEXTS (UID, TX, RX) VALUES (:UID, :TX, :R) MATCHING (UID);
+END^
+
 SET TERM ; ^

@@ -328,4 +328,6 @@ GRANT SELECT ON S_RESULT TO PROCEDURE S_D_DEVICE^
 -- The options write a contact group's new resource name and entity tag into its row themselves.
 GRANT SELECT, UPDATE (SZ_ID, SZ_ETAG) ON S_MCATEGORY TO ROLE STANDARD^
 
+-- The search texts.
+GRANT INSERT, UPDATE, DELETE ON SEARCH_TEXTS TO PROCEDURE U_SEARCH_TEXT^
 SET TERM ; ^

@@ -1,0 +1,234 @@
+// The search texts the item triggers keep (SEARCH_TEXTS) and the report readers that look in them first: a
+// table of searches over contacts and events gives the same items with the search texts as with texts that have
+// no folded form (the readers then test every row with the search conditions alone, as they did before there
+// were search texts), on the same database; and the triggers keep the texts through inserts, updates, additional
+// values and deletes.
+#include "support/db/DbTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace dbtest;
+
+namespace {
+
+std::string Quoted(const std::string& text)
+{
+    std::string quoted = "'";
+    for (const char c : text) {
+        quoted += c;
+        if (c == '\'')
+            quoted += '\'';
+    }
+    return quoted + "'";
+}
+
+std::string Literal(const std::string& text) { return text.empty() ? "NULL" : Quoted(text); }
+
+// Contacts and events in DBA's folders, a few of them private to DBA or to ANNA, with texts that fold in every
+// way the collation UNICODE_CI_AI folds and in ways it does not.
+class SearchTextsTest : public ::testing::Test {
+protected:
+    SearchTextsTest()
+    {
+        m_db.Exec({"INSERT INTO USERS (SZ_USER) VALUES ('DBA')", "INSERT INTO USERS (SZ_USER) VALUES ('ANNA')",
+                   "EXECUTE PROCEDURE GENERATE_DATA(0)"});
+        m_contacts = int(m_db.QueryInt("SELECT MIN(UID) FROM FOLDERS WHERE SZ_USER_OWNER = 'DBA' AND FTYPE = 4"));
+        m_events = int(m_db.QueryInt("SELECT MIN(UID) FROM FOLDERS WHERE SZ_USER_OWNER = 'DBA' AND FTYPE = 3"));
+        m_db.Exec({"INSERT INTO MCATEGORIES (UID, SZ_USER, SZ_CATEGORY, ORDN_CONTACT, ORDN_EVENT, ORDN_NOTE, "
+                   "ORDN_TASK, SZ_USER_OWNER) VALUES (9001, 'DBA', 'Clients', 1, 1, 1, 1, 'DBA')",
+                   "INSERT INTO CUSTOM_FIELD_DESC (FID, OBJ, FGROUP, FTYPE, NAME) VALUES (-900, 4, 0, 0, 'Car phone')",
+                   "INSERT INTO CUSTOM_FIELD_DESC (FID, OBJ, FGROUP, FTYPE, NAME) VALUES (-901, 4, 7, 0, 'Shoe size')"});
+        const std::string longNotes = std::string(9000, 'x') + " needle at the end";
+        AddContact(1, "DBA", 0, "NAME_LAST, NAME_FIRST, COMPANY", "'Keller', 'Anna', 'Zürich Instruments'");
+        AddContact(2, "DBA", 0, "NAME_LAST, NAME_FIRST, ADDR_WORK_CITY", "'Moser', 'Beat', 'ZURICH'");
+        AddContact(3, "DBA", 0, "NAME_LAST, ADDR_HOME_STREET", "'Weiß', 'Hauptstraße 5'");
+        AddContact(4, "DBA", 0, "NAME_LAST, NAME_FIRST", "'Żółć', 'Łukasz'");
+        AddContact(5, "DBA", 0, "NAME_LAST, NOTES_TB", "'Dubois', 'Crème brûlée at the CAFÉ'");
+        AddContact(6, "DBA", 0, "NAME_LAST, JOB_TITLE", "'Combining', 'Zu\xCC\x88rich office'");
+        AddContact(7, "DBA", 0, "NAME_LAST, PHONE_WORK_1, PHONE_MOBILE", "'Phones', '+41 44-123 45 67', '0791234567'");
+        AddContact(8, "DBA", 0, "NAME_LAST, NAME_FIRST, NAME_MIDDLE", "'Schmidt', 'Anna', 'Maria'");
+        AddContact(9, "DBA", 0, "NAME_LAST, NOTES_TB", "'Long', " + Quoted(longNotes));
+        AddContact(10, "DBA", 0, "NAME_LAST, ADDR_OTHER_CITY, WEB_1", "'Yilmaz', 'İstanbul', 'http://Example.ORG/Fair'");
+        AddContact(11, "DBA", 1, "NAME_LAST, COMPANY", "'Own private', 'Zurich Re'");
+        AddContact(12, "ANNA", 1, "NAME_LAST, COMPANY", "'Anna private', 'Zürich Fair'");
+        AddContact(13, "ANNA", 0, "NAME_LAST, EMAIL_1", "'Public of Anna', 'anna@zurich.example'");
+        AddContact(14, "DBA", 0, "NAME_LAST, IM_SKYPE, HOBBIES", "'Kelvin', '\xE2\x84\xAAelvin', 'fair play'");
+        m_db.Exec({"INSERT INTO CUSTOM_FIELD_VALUE (VID, UID, FID, FVALUE) VALUES (1, 1000001, -900, '+41 79 555 66 77')",
+                   "INSERT INTO CUSTOM_FIELD_VALUE (VID, UID, FID, FVALUE) VALUES (2, 1000002, -901, 'Size fairview 44')",
+                   "INSERT INTO CUSTOM_FIELD_VALUE (VID, UID, FID, FVALUE) VALUES (3, 1000003, -900, 'Bürotelefon 12')",
+                   "INSERT INTO CATEGORIES (UID, UID_CATEGORY) VALUES (1000001, 9001)",
+                   "INSERT INTO CATEGORIES (UID, UID_CATEGORY) VALUES (1000007, 9001)",
+                   "UPDATE BASE SET DT_CREATED = TIMESTAMP '2025-03-01 10:00:00' WHERE UID IN (1000002, 1000007)"});
+
+        AddEvent(1, "DBA", 0, "'Meeting in Zürich', 'Room 1', 'Bring the fair report'");
+        AddEvent(2, "DBA", 0, "'ZURICH call', NULL, NULL");
+        AddEvent(3, "DBA", 0, "'Strasse', 'Straße 9', 'Crème'");
+        AddEvent(4, "DBA", 0, "'Łódź trip', 'Łódź', 'Lodz'");
+        AddEvent(5, "DBA", 0, "'Fair', 'Hall', " + Quoted(longNotes));
+        AddEvent(6, "DBA", 1, "'Own private zurich', NULL, NULL");
+        AddEvent(7, "ANNA", 1, "'Anna private Zürich', 'fair', NULL");
+        AddEvent(8, "ANNA", 0, "'Public of Anna', 'Zürich', 'zürich notes'");
+        AddEvent(9, "DBA", 0, "'Phone +41 44-123 45 67', 'Tel. 0441234567', NULL");
+        m_db.Exec({"INSERT INTO CATEGORIES (UID, UID_CATEGORY) VALUES (2000001, 9001)",
+                   "INSERT INTO CATEGORIES (UID, UID_CATEGORY) VALUES (2000009, 9001)",
+                   "UPDATE BASE SET DT_CREATED = TIMESTAMP '2025-03-01 10:00:00' WHERE UID IN (2000002, 2000008)"});
+    }
+
+    void AddContact(int n, const std::string& owner, int access, const std::string& columns, const std::string& values)
+    {
+        AddBase(1000000 + n, 4, owner, access, m_contacts);
+        m_db.Exec({"INSERT INTO CONTACTS (UID, " + columns + ") VALUES (" + std::to_string(1000000 + n) + ", " +
+                   values + ")"});
+    }
+
+    void AddEvent(int n, const std::string& owner, int access, const std::string& texts)
+    {
+        AddBase(2000000 + n, 3, owner, access, m_events);
+        m_db.Exec({"INSERT INTO EVENTS (UID, ALLDAY, DT_START, DT_END, PRIORITY, SZ_TZS, BIN_TZS, BIN_TZE, SZ_NAME, "
+                   "SZ_LOCATION, NOTES_TB) VALUES (" + std::to_string(2000000 + n) +
+                   ", 0, TIMESTAMP '2026-02-0" + std::to_string(n) + " 09:00:00', TIMESTAMP '2026-02-0" +
+                   std::to_string(n) + " 10:00:00', 3, 'UTC', x'00', x'00', " + texts + ")"});
+    }
+
+    void AddBase(int uid, int kind, const std::string& owner, int access, int folder)
+    {
+        m_db.Exec({"INSERT INTO BASE (UID, OBJ, FLAG_LOCKED, FLAG_ACCESS, SZ_USER_OWNER, GUID) VALUES (" +
+                       std::to_string(uid) + ", " + std::to_string(kind) + ", 0, " + std::to_string(access) + ", " +
+                       Quoted(owner) + ", 'search-" + std::to_string(uid) + "')",
+                   "INSERT INTO FOLDERCONTENT (UIDFOLDER, UID) VALUES (" + std::to_string(folder) + ", " +
+                       std::to_string(uid) + ")"});
+    }
+
+    struct Search {
+        std::string text;
+        int mode;
+        std::string user = "DBA";
+        int getPrivate = 2;
+        std::string categories;
+        int time = 0; // 1 created
+    };
+
+    std::vector<std::string> Contacts(const Search& s)
+    {
+        const std::string sql =
+            "SELECT UID FROM E_CONTACTS_REPORT(" + std::to_string(m_contacts) + ", NULL, " + Quoted(s.user) + ", " +
+            Literal(s.text) + ", " + std::to_string(s.mode) + ", " + std::to_string(s.time) + ", " +
+            std::to_string(s.time != 0 ? 4 : 0) + ", " + Literal(s.categories) +
+            ", NULL, TIMESTAMP '2025-01-01 00:00:00', TIMESTAMP '2025-06-01 00:00:00', " +
+            std::to_string(s.getPrivate) + ", 0, 0, 0, 0, 0) ORDER BY 1";
+        return Column(sql);
+    }
+
+    std::vector<std::string> Events(const Search& s)
+    {
+        const std::string sql =
+            "SELECT UID FROM E_EVENTS_REPORT(" + std::to_string(m_events) + ", " + Quoted(s.user) + ", " +
+            Literal(s.text) + ", " + std::to_string(s.mode) + ", " + std::to_string(s.time) + ", " +
+            std::to_string(s.time != 0 ? 4 : 0) + ", " + Literal(s.categories) +
+            ", TIMESTAMP '2025-01-01 00:00:00', TIMESTAMP '2025-06-01 00:00:00', TIMESTAMP '2025-01-01 00:00:00', "
+            "TIMESTAMP '2025-06-01 00:00:00', TIMESTAMP '1601-01-01 00:00:00', TIMESTAMP '4001-01-01 00:00:00', "
+            "TIMESTAMP '1601-01-01 00:00:00', TIMESTAMP '4001-01-01 00:00:00', " +
+            std::to_string(s.getPrivate) + ", 0, 0, 0, 0, 0) ORDER BY 1";
+        return Column(sql);
+    }
+
+    std::vector<std::string> Column(const std::string& sql)
+    {
+        std::vector<std::string> uids;
+        for (const auto& row : dbtest::QueryRows(m_db.Db(), sql, 1))
+            uids.push_back(row[0]);
+        return uids;
+    }
+
+    SchemaSourceDatabase m_db;
+    int m_contacts = 0;
+    int m_events = 0;
+};
+
+const std::vector<std::string> kTexts = {
+    "zurich", "ZÜRICH", "Zürich Instr", "zur", "strasse", "straße", "STRAẞE", "łukasz", "lukasz", "zolc",
+    "creme brulee", "CRÈME", "café", "+41 44-123", "44-123 45 67", "0441234567", "41 44", "0791234567",
+    "79 555", "fairview", "fair", "anna maria", "maria schmidt", "istanbul", "example.org/fair", "kelvin",
+    "lodz", "łódź", "needle", "bürotelefon", "buro", "%", "_", "a b", "\x01", "hauptstr"};
+
+TEST_F(SearchTextsTest, EverySearchFindsTheSameItemsWithTheSearchTextsAsWithoutTheirFoldedForms)
+{
+    // Most rows have a folded text, the others a text as written, the longest neither.
+    EXPECT_GT(m_db.QueryInt("SELECT COUNT(*) FROM SEARCH_TEXTS WHERE TX IS NOT NULL"), 5);
+    EXPECT_GT(m_db.QueryInt("SELECT COUNT(*) FROM SEARCH_TEXTS WHERE RX IS NOT NULL"), 5);
+    EXPECT_EQ(m_db.QueryInt("SELECT COUNT(*) FROM SEARCH_TEXTS WHERE TX IS NULL AND RX IS NULL"), 2);
+
+    std::vector<Search> contactSearches, eventSearches;
+    for (const std::string& text : kTexts) {
+        for (const int mode : {0x3F4, 0x3F0, 0x10, 0x20, 0x40, 0x80, 0x100, 0x200, 0x4, 0x24})
+            contactSearches.push_back({text, mode});
+        for (const int mode : {7, 1, 2, 4, 3})
+            eventSearches.push_back({text, mode});
+        contactSearches.push_back({text, 0x3F4, "ANNA"});
+        contactSearches.push_back({text, 0x3F4, "DBA", 0});
+        contactSearches.push_back({text, 0x3F4, "DBA", 2, "9001,"});
+        contactSearches.push_back({text, 0x3F4, "DBA", 2, "", 1});
+        eventSearches.push_back({text, 7, "ANNA"});
+        eventSearches.push_back({text, 7, "DBA", 1});
+        eventSearches.push_back({text, 7, "DBA", 0});
+        eventSearches.push_back({text, 7, "DBA", 2, "9001,"});
+        eventSearches.push_back({text, 7, "DBA", 2, "", 1});
+    }
+    std::vector<std::vector<std::string>> contactsWith, eventsWith;
+    for (const Search& s : contactSearches)
+        contactsWith.push_back(Contacts(s));
+    for (const Search& s : eventSearches)
+        eventsWith.push_back(Events(s));
+
+    // The searches find what they should, not only the same as before.
+    EXPECT_EQ(Contacts({"zurich", 0x3F4}),
+              (std::vector<std::string>{"1000001", "1000002", "1000006", "1000011", "1000013"}));
+    EXPECT_EQ(Contacts({"zurich", 0x3F4, "ANNA"}),
+              (std::vector<std::string>{"1000001", "1000002", "1000006", "1000012", "1000013"}));
+    EXPECT_EQ(Contacts({"44-123 45 67", 0x40}), (std::vector<std::string>{"1000007"}));
+    EXPECT_EQ(Contacts({"79 555", 0x40}), (std::vector<std::string>{"1000001"}));
+    EXPECT_EQ(Contacts({"fairview", 0x3F4}), (std::vector<std::string>{}));
+    EXPECT_EQ(Contacts({"anna maria", 0x10}), (std::vector<std::string>{"1000008"}));
+    EXPECT_EQ(Contacts({"needle", 0x4}), (std::vector<std::string>{"1000009"}));
+    EXPECT_EQ(Events({"zurich", 7}), (std::vector<std::string>{"2000001", "2000002", "2000006", "2000008"}));
+    EXPECT_EQ(Events({"fair", 7, "ANNA"}), (std::vector<std::string>{"2000001", "2000005", "2000007"}));
+
+    m_db.Exec({"UPDATE SEARCH_TEXTS SET TX = NULL, RX = NULL"});
+    for (size_t i = 0; i < contactSearches.size(); ++i)
+        EXPECT_EQ(Contacts(contactSearches[i]), contactsWith[i])
+            << contactSearches[i].text << " mode " << std::hex << contactSearches[i].mode << " as "
+            << contactSearches[i].user;
+    for (size_t i = 0; i < eventSearches.size(); ++i)
+        EXPECT_EQ(Events(eventSearches[i]), eventsWith[i])
+            << eventSearches[i].text << " mode " << eventSearches[i].mode << " as " << eventSearches[i].user;
+}
+
+TEST_F(SearchTextsTest, TheTriggersKeepTheTextThroughChangesOfTheItemAndItsValues)
+{
+    auto text = [&](int uid) {
+        return dbtest::QueryText(m_db.Db(), "SELECT COALESCE(TX, CAST(RX AS VARCHAR(8000)), '-') FROM SEARCH_TEXTS "
+                                            "WHERE UID = " + std::to_string(uid));
+    };
+    const std::string sep = "\x01";
+    EXPECT_EQ(text(2000002), "zurich call" + sep + sep + sep + "\x02");
+    m_db.Exec({"UPDATE EVENTS SET SZ_LOCATION = 'Bern' WHERE UID = 2000002"});
+    EXPECT_EQ(text(2000002), "zurich call" + sep + "bern" + sep + sep + "\x02");
+    m_db.Exec({"UPDATE EVENTS SET SZ_LOCATION = 'Genève' WHERE UID = 2000002"});
+    EXPECT_EQ(text(2000002), "ZURICH call" + sep + "Genève" + sep + sep + "\x02");
+
+    EXPECT_NE(text(1000002).find("\x02size fairview 44" + sep), std::string::npos) << text(1000002);
+    m_db.Exec({"UPDATE CUSTOM_FIELD_VALUE SET FVALUE = 'Size 45' WHERE VID = 2"});
+    EXPECT_NE(text(1000002).find("\x02size 45" + sep), std::string::npos) << text(1000002);
+    m_db.Exec({"DELETE FROM CUSTOM_FIELD_VALUE WHERE VID = 2"});
+    EXPECT_EQ(text(1000002).substr(text(1000002).size() - 1), "\x02");
+
+    m_db.Exec({"DELETE FROM BASE WHERE UID IN (1000002, 2000002)"});
+    EXPECT_EQ(m_db.QueryInt("SELECT COUNT(*) FROM SEARCH_TEXTS WHERE UID IN (1000002, 2000002)"), 0);
+    EXPECT_EQ(m_db.QueryInt("SELECT COUNT(*) FROM SEARCH_TEXTS"),
+              m_db.QueryInt("SELECT COUNT(*) FROM BASE WHERE OBJ IN (3, 4)"));
+}
+
+} // namespace
