@@ -179,10 +179,9 @@ BOOL CApp::StartUpThroughOptions()
     ApplyFirstRunDefaults();
     Step(18);
 
+    // Step 19: the screen always has true colours here, and the interface style is the ribbon; the
+    // flat visual manager reads the stored colour scheme (Colors\T) itself.
     Step(19);
-    // The screen always has true colours here, so the stored colour scheme decides.
-    const int scheme = int(GetProfileInt(u"Colors", u"T", 1));
-    (void)scheme;
     Step(20);
     CMFCVisualManager::SetDefaultManager(RUNTIME_CLASS(CVLMFCVisualManagerFlat));
     Step(21);
