@@ -179,10 +179,9 @@ BOOL CApp::StartUpThroughOptions()
     ApplyFirstRunDefaults();
     Step(18);
 
+    // Step 19: the screen always has true colours here, and the interface style is the ribbon; the
+    // flat visual manager reads the stored colour scheme (Colors\T) itself.
     Step(19);
-    // The screen always has true colours here, so the stored colour scheme decides.
-    const int scheme = int(GetProfileInt(u"Colors", u"T", 1));
-    (void)scheme;
     Step(20);
     CMFCVisualManager::SetDefaultManager(RUNTIME_CLASS(CVLMFCVisualManagerFlat));
     Step(21);
@@ -301,7 +300,9 @@ int CApp::ExitInstance()
 {
     if (m_dictionaryLoader)
         ExitSpelling(m_spellChecker);
-    m_itemManager.Disconnect();
+    // The frame's close ended the session; a start-up that ended early may have left one open.
+    if (m_itemManager.IsConnected())
+        m_itemManager.Disconnect();
     m_itemManager.GetBackupThread().Stop();
     CExitInstanceParts parts;
     parts.mailThread = &m_mailThread;
@@ -337,7 +338,10 @@ void CApp::BringUpMainWindow()
 
 HRESULT CApp::ImportFile(int kind, const CString& path)
 {
+    // The import of a handed-over file runs in the main window, which this program does not have yet:
+    // the user is told rather than left waiting for an import that never comes.
     QLOG_LINE(CString(u"Import of a handed-over file waits for the main window: ") + path, 2);
+    ShowErrorCodeMessage(QRVN_E_NOT_IMPLEMENTED);
     return QRVN_E_NOT_IMPLEMENTED;
 }
 

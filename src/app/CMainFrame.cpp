@@ -238,7 +238,11 @@ void CMainFrame::OnCloseFrame()
     QLOG_LINE(CString(u"The application frame closes"), 0);
     for (const frame::HotKeyEntry& entry : frame::kHotKeys)
         SetHotKey(entry.id, 0);
+    if (HWND mainWindow = GetCoreWindows().mainWindow)
+        ::SendMessageW(mainWindow, WM_CLOSE, 0, 0);
     RemoveTrayIcon();
+    // The session ends with the frame: timers, reminders, the session's threads, then the connection.
+    m_app.GetItemManager().Disconnect();
     DestroyWindow();
 }
 

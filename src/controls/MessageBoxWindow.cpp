@@ -58,35 +58,6 @@ std::u16string WithoutMnemonic(const char16_t* text)
 
 int Scale(int pixels) { return ScaleToScreen(pixels); }
 
-// Flat icons: a disc (error, question, information) or a triangle (warning) with a white glyph.
-void PaintIcon(HDC dc, UINT type, const RECT& r)
-{
-    UINT icon = type & MB_ICONMASK;
-    COLORREF fill = icon == MB_ICONHAND ? RGB(196, 43, 28) : icon == MB_ICONEXCLAMATION ? RGB(234, 162, 0) : RGB(0, 95, 184);
-    const char16_t* glyph = icon == MB_ICONHAND ? u"\u2715" : icon == MB_ICONQUESTION ? u"?" : icon == MB_ICONEXCLAMATION ? u"!" : u"i";
-    HBRUSH brush = CreateSolidBrush(fill);
-    HGDIOBJ oldBrush = SelectObject(dc, brush), oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
-    RECT text = r;
-    if (icon == MB_ICONEXCLAMATION) {
-        POINT triangle[3] = {{(r.left + r.right) / 2, r.top}, {r.right, r.bottom}, {r.left, r.bottom}};
-        Polygon(dc, triangle, 3);
-        text.top += RectHeight(r) / 4;
-    } else {
-        Ellipse(dc, r.left, r.top, r.right + 1, r.bottom + 1);
-    }
-    SelectObject(dc, oldBrush);
-    SelectObject(dc, oldPen);
-    DeleteObject(brush);
-    HFONT font = CreateFontW(-RectHeight(r) * 5 / 8, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, CLEARTYPE_QUALITY,
-                             0, u"Segoe UI");
-    HGDIOBJ oldFont = SelectObject(dc, font);
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, icon == MB_ICONEXCLAMATION ? RGB(32, 32, 32) : RGB(255, 255, 255));
-    DrawTextW(dc, glyph, -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-    SelectObject(dc, oldFont);
-    DeleteObject(font);
-}
-
 void Paint(HWND box, const BoxState* s)
 {
     PAINTSTRUCT ps;
@@ -97,7 +68,7 @@ void Paint(HWND box, const BoxState* s)
     FillRect(dc, &top, GetSysColorBrush(COLOR_WINDOW));
     FillRect(dc, &strip, GetSysColorBrush(COLOR_BTNFACE));
     if (s->request->type & MB_ICONMASK)
-        PaintIcon(dc, s->request->type, s->icon);
+        PaintMessageBoxIcon(dc, s->request->type, s->icon);
     HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(box, WM_GETFONT, 0, 0)));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
@@ -239,6 +210,35 @@ void RunLoop(HWND box, BoxState* s, const std::function<void(HWND)>& onIdle)
     }
 }
 } // namespace
+
+// Flat icons: a disc (error, question, information) or a triangle (warning) with a white glyph.
+void PaintMessageBoxIcon(HDC dc, UINT type, const RECT& r)
+{
+    UINT icon = type & MB_ICONMASK;
+    COLORREF fill = icon == MB_ICONHAND ? RGB(196, 43, 28) : icon == MB_ICONEXCLAMATION ? RGB(234, 162, 0) : RGB(0, 95, 184);
+    const char16_t* glyph = icon == MB_ICONHAND ? u"\u2715" : icon == MB_ICONQUESTION ? u"?" : icon == MB_ICONEXCLAMATION ? u"!" : u"i";
+    HBRUSH brush = CreateSolidBrush(fill);
+    HGDIOBJ oldBrush = SelectObject(dc, brush), oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
+    RECT text = r;
+    if (icon == MB_ICONEXCLAMATION) {
+        POINT triangle[3] = {{(r.left + r.right) / 2, r.top}, {r.right, r.bottom}, {r.left, r.bottom}};
+        Polygon(dc, triangle, 3);
+        text.top += RectHeight(r) / 4;
+    } else {
+        Ellipse(dc, r.left, r.top, r.right + 1, r.bottom + 1);
+    }
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldPen);
+    DeleteObject(brush);
+    HFONT font = CreateFontW(-RectHeight(r) * 5 / 8, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, CLEARTYPE_QUALITY,
+                             0, u"Segoe UI");
+    HGDIOBJ oldFont = SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, icon == MB_ICONEXCLAMATION ? RGB(32, 32, 32) : RGB(255, 255, 255));
+    DrawTextW(dc, glyph, -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(dc, oldFont);
+    DeleteObject(font);
+}
 
 std::vector<int> MessageBoxButtons(UINT type)
 {

@@ -19,6 +19,9 @@ constexpr UINT WM_HELP = 0x0053;
 
 // The buttons of a box type in their order (ids), Help last with MB_HELP.
 std::vector<int> MessageBoxButtons(UINT type);
+// Paints the flat icon of a box type (MB_ICONERROR, ...) into the rectangle: a disc, or a triangle for
+// the warning, with a glyph; other windows that speak like a box (the exit notice) use it too.
+void PaintMessageBoxIcon(HDC dc, UINT type, const RECT& r);
 // The text Ctrl+C copies: caption, text and button names between rules of dashes, CR LF lines.
 std::u16string MessageBoxClipboardText(const MessageBoxRequest& request);
 

@@ -187,7 +187,7 @@ TEST(Startup, ADatabaseThatCannotBeOpenedLeavesTheProgramRunningAndTellsWhy)
     EXPECT_FALSE(fs::exists(platform::Utf16ToUtf8(missing.GetString())));
 }
 
-TEST(Startup, ASecondStartsRecordReachesTheFrameAndAnUnterminatedOneIsRefused)
+TEST(Startup, TheFrameTakesASecondStartsRecordAndOpensOnTheClickTheOptionNames)
 {
     testsupport::TempHome home;
     CScriptedMessageBoxPresenter boxes;
@@ -200,10 +200,32 @@ TEST(Startup, ASecondStartsRecordReachesTheFrameAndAnUnterminatedOneIsRefused)
     std::vector<uint8_t> record = MakeCommandLineRecord(cmdline::kSubscribe, CString(u"webcal://example.org/a.ics"));
     COPYDATASTRUCT copy{instance::kCommandLineRecordId, DWORD(record.size()), record.data()};
     EXPECT_EQ(::SendMessageW(frame, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy)), 1);
-    // A record of another size, or another id, is not taken.
+    // A record of another size, another id, or without a terminator is not taken.
     copy.cbData = DWORD(record.size() - 2);
     EXPECT_EQ(::SendMessageW(frame, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy)), 0);
     copy.cbData = DWORD(record.size());
     copy.dwData = 7;
     EXPECT_EQ(::SendMessageW(frame, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy)), 0);
+    std::vector<uint8_t> unterminated(instance::kRecordSize, 'a');
+    COPYDATASTRUCT bad{instance::kCommandLineRecordId, DWORD(unterminated.size()), unterminated.data()};
+    EXPECT_EQ(::SendMessageW(frame, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&bad)), 0);
+
+    // "SCT" on (the default): a single click opens, a double click does not; off: the other way.
+    int opened = 0;
+    run.app.GetAppFrame()->SetMainWindowOpener([&] { ++opened; });
+    const auto click = [&](UINT event) { ::SendMessageW(frame, frame::kTrayNotify, frame::kTrayIconId, LPARAM(event)); };
+    click(WM_LBUTTONUP);
+    EXPECT_EQ(opened, 1);
+    click(WM_LBUTTONDBLCLK);
+    EXPECT_EQ(opened, 1);
+    run.app.GetOptions().m_singleClickTray = false;
+    click(WM_LBUTTONUP);
+    EXPECT_EQ(opened, 1);
+    click(WM_LBUTTONDBLCLK);
+    EXPECT_EQ(opened, 2);
+    // While a dialog of the program is open, a click opens nothing.
+    run.app.GetWindowManager().BeginModalState(FALSE, frame, 0);
+    click(WM_LBUTTONDBLCLK);
+    EXPECT_EQ(opened, 2);
+    run.app.GetWindowManager().EndModalLevel();
 }

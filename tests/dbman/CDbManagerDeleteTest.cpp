@@ -151,8 +151,8 @@ TEST(DbManagerDelete, APurgeRefusedInATransactionTheCallerCommitsLeavesNoLock)
     Exec(session.manager.GetConnection(), {"CREATE TABLE TEST_HOLDS (UID INTEGER REFERENCES BASE (UID))",
                                            "INSERT INTO TEST_HOLDS VALUES (" + std::to_string(note.GetUid()) + ")"});
     HRESULT refused = 0;
-    ASSERT_EQ(session.manager.RunItemOperation(
-                  TransactionMode::WriteWait,
+    ASSERT_EQ(RunDbTransaction(
+                  session.manager.GetConnection(), TransactionMode::WriteWait,
                   [&](CDbTransaction& tr) {
                       try {
                           session.manager.PurgeItemIn(tr, note.GetUid(), itemkind::kNote, FALSE);

@@ -6,7 +6,7 @@
 #include "app/CApp.h"
 #include "app/InstallLayout.h"
 #include "backend/gtk/CGtkBackend.h"
-#include "controls/MessageBoxWindow.h"
+#include "app/CMessageBoxEx.h"
 #include "platform/window/MessageBoxPresenter.h"
 
 #include <cstdio>
@@ -47,7 +47,7 @@ int main(int argc, char** argv)
     ChooseMachineFolders();
 
     std::unique_ptr<CGtkBackend> backend;
-    CMessageBoxWindowPresenter boxes;
+    CAppMessageBoxPresenter boxes;
     IMessageBoxPresenter* previousBoxes = nullptr;
     if (WantsDisplay()) {
         std::string error;
