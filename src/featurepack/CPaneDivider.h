@@ -1,13 +1,62 @@
-// CPaneDivider: the divider between docked panes; its width is the framework's default at creation.
+// CPaneDivider: the bar between docked panes, dragged with the mouse to share the room between them.
+// An inner divider lies between two panes of one strip and belongs to the strip's container manager;
+// the default divider of a strip lies between the strip and the frame's client area and owns the
+// strip's manager. A drag captures the mouse and moves the divider live, within the offsets the
+// manager allows and in its steps. Its width is the framework's default at creation.
 #pragma once
 
 #include "featurepack/CBasePane.h"
 
+#include <memory>
+
+class CPaneContainerManager;
+
 class CPaneDivider : public CBasePane {
     DECLARE_DYNAMIC(CPaneDivider)
 public:
-    CPaneDivider() = default;
+    CPaneDivider();
+    ~CPaneDivider() override;
 
     // The width of every divider created from now on (4 unless a visual manager changes it).
     static int m_nDefaultWidth;
+
+    // A horizontal divider lies between an upper and a lower pane and moves up and down.
+    BOOL CreateEx(BOOL horizontal, const RECT& rect, CWnd* parent, UINT id, CPaneContainerManager* manager);
+    BOOL IsHorizontal() const { return m_bHorizontal; }
+    int GetWidth() const { return m_nWidth; }
+
+    CPaneContainerManager* GetContainerManager() const { return m_pContainerManager; }
+    // A default divider owns the container manager of its strip.
+    void SetOwnedContainerManager(std::unique_ptr<CPaneContainerManager> manager);
+    BOOL IsDefault() const { return m_pOwnedManager != nullptr; }
+    // Whether a drag is under way.
+    BOOL IsTracking() const { return m_bTracking; }
+
+protected:
+    void OnPaint();
+    void OnLButtonDown(UINT flags, CPoint point);
+    void OnMouseMove(UINT flags, CPoint point);
+    void OnLButtonUp(UINT flags, CPoint point);
+    LRESULT OnSetCursor(WPARAM wParam, LPARAM lParam);
+    LRESULT OnCaptureChanged(WPARAM wParam, LPARAM lParam);
+    LRESULT OnKeyDownMessage(WPARAM wParam, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    // The bounds and step of a drag from where the divider is now.
+    void AskOffsets();
+    // Moves the divider to the offset from where the drag began (snapped and kept within bounds).
+    void MoveTo(int offset);
+    void EndTracking();
+
+    BOOL m_bHorizontal = FALSE;
+    int m_nWidth = 4;
+    CPaneContainerManager* m_pContainerManager = nullptr;
+    std::unique_ptr<CPaneContainerManager> m_pOwnedManager;
+    BOOL m_bTracking = FALSE;
+    POINT m_ptStart{0, 0};
+    int m_nMinOffset = 0;
+    int m_nMaxOffset = 0;
+    int m_nStep = 1;
+    int m_nApplied = 0; // the offset already applied in this drag
 };

@@ -9,7 +9,6 @@
 #include "platform/window/SystemColors.h"
 
 IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
-IMPLEMENT_DYNCREATE(CFrameWndEx, CFrameWnd)
 
 const RECT CFrameWnd::kDefaultRect = {CW_USEDEFAULT, CW_USEDEFAULT, 0, 0};
 

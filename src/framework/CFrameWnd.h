@@ -1,8 +1,7 @@
-// CFrameWnd and CFrameWndEx: the frame of a main or editor window. A frame translates its accelerator
+// CFrameWnd: the frame of a main or editor window. A frame translates its accelerator
 // table before a key reaches the focused window, and routes each command (and command update) first
 // to the focused child, then to the active view, then through its own message map, and last to the
-// application object; the first that handles it ends the routing. The feature pack's frame adds no
-// docking here (the program's own panes come with their classes).
+// application object; the first that handles it ends the routing. The feature pack's CFrameWndEx adds the docking.
 // A frame deletes itself when its window is destroyed; the application's main frame also ends the
 // message loop then.
 #pragma once
@@ -45,10 +44,6 @@ protected:
     HMENU m_hMenu = nullptr;
 
     DECLARE_MESSAGE_MAP()
-};
-
-class CFrameWndEx : public CFrameWnd {
-    DECLARE_DYNCREATE(CFrameWndEx)
 };
 
 // Updates the items of a menu about to open through the target's command routing (their update

@@ -1,0 +1,30 @@
+// CFrameWndEx: the feature pack's frame: a frame with the docking of its panes (CDockingManager).
+#pragma once
+
+#include "featurepack/CDockingManager.h"
+#include "framework/CFrameWnd.h"
+
+#include <memory>
+
+class CFrameWndEx : public CFrameWnd {
+    DECLARE_DYNCREATE(CFrameWndEx)
+public:
+    CFrameWndEx();
+    ~CFrameWndEx() override;
+
+    BOOL EnableDocking(DWORD alignment);
+    BOOL AddPane(CBasePane* pane);
+    BOOL DockPane(CDockablePane* pane, DWORD alignment);
+    void ShowPane(CBasePane* pane, BOOL show, BOOL delay, BOOL activate);
+    virtual void RecalcLayout();
+    CDockingManager* GetDockingManager() { return &m_dockManager; }
+    // The manager of a new strip; frames whose strips insert panes next to each other give their own.
+    virtual std::unique_ptr<CPaneContainerManager> CreatePaneContainerManager();
+
+protected:
+    void OnSize(UINT type, int cx, int cy);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    CDockingManager m_dockManager;
+};
