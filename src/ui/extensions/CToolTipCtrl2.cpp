@@ -178,11 +178,10 @@ void CToolTipCtrl2::Layout(BOOL repaint)
 {
     if (!m_hAnchor || !::IsWindow(m_hAnchor) || !GetSafeHwnd())
         return;
-    SIZE size;
-    {
-        CClientDC dc(m_hWnd);
-        size = Measure(dc.GetSafeHdc());
-    }
+    // The window may have no size (and no surface) yet: a memory context measures alike.
+    HDC dc = CreateCompatibleDC(nullptr);
+    const SIZE size = Measure(dc);
+    DeleteDC(dc);
     RECT rect{0, 0, size.cx, size.cy};
     PlacePopupNextToWindow(m_hAnchor, rect);
     ::SetWindowPos(m_hWnd, HWND_TOPMOST, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
