@@ -68,7 +68,9 @@ BOOL CToolTipCtrl2::PreCreateWindow(CREATESTRUCTW& cs)
 
 void CToolTipCtrl2::ReadMessageFont(LOGFONTW& font) const
 {
+    // The interface font (9 points) at the screen's DPI now, whatever DPI the stock object was made at.
     ::GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(font), &font);
+    font.lfHeight = -MulDiv(9, GetScreenDpiY(), 72);
 }
 
 void CToolTipCtrl2::CreateFonts(const LOGFONTW& font)
@@ -160,7 +162,7 @@ void CToolTipCtrl2::Hide()
 SIZE CToolTipCtrl2::Measure(HDC dc)
 {
     const int icon = Scaled(16), gap = Scaled(2), separator = Scaled(5), margin = Scaled(3);
-    m_header = FormatLongDate(COleDateTime::GetCurrentTime());
+    m_header = FormatLongDate(m_bHeaderDaySet ? m_headerDay : COleDateTime::GetCurrentTime());
     const SIZE header = TextSize(dc, m_fontBold, m_header, kMeasure);
     int width = icon + 2 * gap + 1 + header.cx;
     int height = std::max(icon, int(header.cy)) + separator + gap + 1;
@@ -202,7 +204,7 @@ void CToolTipCtrl2::Draw(HDC dc, const RECT& rect)
 {
     const int icon = Scaled(16), gap = Scaled(2), separator = Scaled(5), margin = Scaled(3);
     if (m_header.IsEmpty())
-        m_header = FormatLongDate(COleDateTime::GetCurrentTime());
+        m_header = FormatLongDate(m_bHeaderDaySet ? m_headerDay : COleDateTime::GetCurrentTime());
     FillSolid(dc, rect, GetSysColor(COLOR_INFOBK));
     FrameSolid(dc, rect, GetSysColor(COLOR_WINDOWFRAME));
     SetBkMode(dc, TRANSPARENT);

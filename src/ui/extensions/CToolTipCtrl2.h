@@ -47,6 +47,13 @@ public:
     // The size Layout gives the window.
     SIZE Measure(HDC dc);
 
+    // The day the header shows (null: today, as the pop-up normally does); for pictures.
+    void SetHeaderDay(const COleDateTime& day)
+    {
+        m_headerDay = day;
+        m_bHeaderDaySet = TRUE;
+    }
+
     static constexpr COLORREF kOverdueColor = 0x000000FF; // RGB(255, 0, 0)
 
 protected:
@@ -65,6 +72,8 @@ private:
     IReminderPopupHost& m_host;
     HWND m_hAnchor = nullptr;
     CString m_header;
+    COleDateTime m_headerDay;
+    BOOL m_bHeaderDaySet = FALSE;
     CFont m_fontNormal, m_fontBold;
     BOOL m_bFontsFixed = FALSE;
     std::vector<Entry> m_entries;

@@ -6,6 +6,7 @@
 #include "platform/window/SystemColors.h"
 #include "support/draw/DrawTestSupport.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
+#include "ui/extensions/LookCompare.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,6 @@
 
 using testsupport::CDrawingSheet;
 using testsupport::LookPath;
-using testsupport::SurfacePixel;
 using testsupport::TempHome;
 
 namespace {
@@ -40,31 +40,6 @@ protected:
     TempHome m_home;
     CVLMFCVisualManagerFlat m_manager;
 };
-
-std::string GoldenPath(const std::string& name)
-{
-    const char* root = std::getenv("QRVN_TEST_DATA");
-    return std::string(root ? root : ".") + "/golden/" + name;
-}
-
-// The number of pixels that differ by more than the tolerance in any channel.
-int DifferingPixels(cairo_surface_t* a, cairo_surface_t* b, int tolerance)
-{
-    const int w = cairo_image_surface_get_width(a), h = cairo_image_surface_get_height(a);
-    if (w != cairo_image_surface_get_width(b) || h != cairo_image_surface_get_height(b))
-        return w * h;
-    int differing = 0;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const COLORREF p = SurfacePixel(a, x, y), q = SurfacePixel(b, x, y);
-            for (int shift : {0, 8, 16})
-                if (std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)) > tolerance) {
-                    ++differing;
-                    break;
-                }
-        }
-    return differing;
-}
 
 } // namespace
 
