@@ -1,13 +1,22 @@
-// CMFCColorBar: a bar of colour swatches, in a pop-up or on its own. A colour bar that wants the flat
-// manager's background (the folder colour bar) says so through FillsFlat.
+// CMFCColorBar: a bar of colour swatches, in a pop-up or on its own: an optional "automatic" button
+// across the top, the colour cells in rows, and an optional button for other colours across the
+// bottom. The mouse and the keyboard (arrows, Enter, Escape) choose; a choice is sent as WM_COMMAND
+// with the bar's command id to the window that opened the bar, which reads GetColor. A colour bar
+// that wants the flat manager's background (the folder colour bar) says so through FillsFlat.
 #pragma once
 
 #include "featurepack/CMFCPopupMenuBar.h"
+
+#include <vector>
 
 class CMFCColorBar : public CMFCPopupMenuBar {
     DECLARE_DYNAMIC(CMFCColorBar)
 public:
     CMFCColorBar() = default;
+    // The colours of the cells, the selected one, the texts of the automatic and other-colours
+    // buttons (empty: none), the automatic colour, the command id and the number of columns (0: 8).
+    CMFCColorBar(const std::vector<COLORREF>& colors, COLORREF selected, LPCWSTR automaticText, LPCWSTR otherText,
+                 COLORREF automaticColor, UINT commandId, int columns = 0);
 
     // TRUE when the flat manager fills the bar: with the menu background when themed, else with the
     // window colour. FALSE leaves the bar to the framework.
@@ -16,4 +25,61 @@ public:
         themed = FALSE;
         return FALSE;
     }
+
+    // A child bar of the parent, or (owner set, style WS_POPUP) a pop-up that closes itself after a
+    // choice or on Escape.
+    BOOL CreateBar(CWnd* parent, const RECT& rect, UINT id, DWORD style = WS_CHILD | WS_VISIBLE);
+    // Opens the bar as a pop-up below the anchor rectangle (screen) for the owner, with the focus.
+    BOOL ShowPopup(CWnd* owner, const RECT& anchor);
+    // The size the bar needs at the screen's DPI.
+    SIZE CalcSize() const;
+
+    COLORREF GetColor() const { return m_color; }
+    void SetColor(COLORREF color) { m_color = color; }
+    UINT GetCommandId() const { return m_nCommandID; }
+    // The cell the keyboard or the mouse is on (-1 none), counted over all buttons in order.
+    int GetHotIndex() const { return m_nHot; }
+    int GetButtonCount() const { return int(m_cells.size()); }
+    // The rectangle of a button (client coordinates).
+    RECT GetButtonRect(int index) const;
+
+    // How the other-colours button chooses; null: the system's colour dialog. The program sets its own.
+    using ColorChooser = int (*)(COLORREF& color, HWND owner);
+    static void SetColorChooser(ColorChooser chooser);
+
+protected:
+    struct Cell {
+        enum Kind { Automatic, Color, Other } kind = Color;
+        COLORREF color = 0;
+        CRect rect;
+    };
+    // A button was chosen: the colour taken, the owner told, a pop-up closed.
+    virtual void OnSendCommand(int index);
+    virtual void DrawCell(HDC dc, const Cell& cell, bool hot, bool selected) const;
+    void Cancel();
+    void Layout();
+    int HitTest(POINT client) const;
+    void SetHot(int index);
+    void MoveHot(int key);
+
+    void OnPaint();
+    void OnMouseMove(UINT flags, CPoint point);
+    void OnLButtonUp(UINT flags, CPoint point);
+    void OnKeyDown(UINT key, UINT repeat, UINT flags);
+    UINT OnGetDlgCode();
+    void OnSize(UINT type, int cx, int cy);
+    void OnKillFocus(CWnd* next);
+    DECLARE_MESSAGE_MAP()
+
+    std::vector<COLORREF> m_colors;
+    std::vector<Cell> m_cells;
+    COLORREF m_color = 0xFFFFFFFF; // -1: none chosen
+    COLORREF m_colorAutomatic = 0;
+    CString m_strAutoColor, m_strOtherColor;
+    UINT m_nCommandID = 0;
+    int m_nNumColumns = 8;
+    int m_nHot = -1;
+    HWND m_hOwner = nullptr;
+    BOOL m_bPopup = FALSE;
+    BOOL m_bClosing = FALSE;
 };

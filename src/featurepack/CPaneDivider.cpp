@@ -7,6 +7,7 @@
 #include "platform/window/Cursors.h"
 #include "platform/window/InputRouting.h"
 #include "draw/WindowSurfaces.h"
+#include "platform/window/SystemColors.h"
 
 #include <algorithm>
 

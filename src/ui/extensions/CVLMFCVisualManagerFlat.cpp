@@ -6,11 +6,13 @@
 #include "draw/FlatShapes.h"
 #include "draw/Gdi.h"
 #include "draw/WindowSurfaces.h"
+#include "featurepack/CMFCColorBar.h"
 #include "featurepack/CMenuImages.h"
 #include "featurepack/CPaneDivider.h"
 #include "platform/window/SystemColors.h"
 #include "platform/window/SystemMetrics.h"
 #include "ui/common/ColorMaths.h"
+#include "ui/common/FontSettings.h"
 #include "ui/extensions/ColorThemeMode.h"
 #include "ui/extensions/FlatPaletteRules.h"
 
@@ -57,6 +59,8 @@ CVLMFCVisualManagerFlat::CVLMFCVisualManagerFlat() : CMFCVisualManager(FALSE)
     ResetColors();
     // One arrow and one check mark for every control, in this manager's look.
     SetFlatGlyphPainter(GlyphPainter());
+    // A colour bar's "Other..." opens the program's colour choice (the system dialog with "SCD").
+    CMFCColorBar::SetColorChooser(PickColor);
 }
 
 CVLMFCVisualManagerFlat::~CVLMFCVisualManagerFlat()

@@ -9,8 +9,10 @@
 #include "draw/CDC.h"
 #include "draw/FlatShapes.h"
 #include "featurepack/CFrameWndEx.h"
+#include "featurepack/CMFCColorBar.h"
 #include "items/ItemFlags.h"
 #include "items/views/CCalendarVisualItem.h"
+#include "platform/window/KeyboardInput.h"
 #include "platform/window/SystemColors.h"
 #include "support/draw/DrawTestSupport.h"
 #include "ui/extensions/CPPToolTip.h"
@@ -300,6 +302,26 @@ void RenderPanesFrame(int dpi, const std::string& path)
     frame.DestroyWindow();
 }
 
+// The colour bar with an automatic and an other-colours button, the third colour selected and the
+// keyboard on the tenth.
+void RenderColorBar(const std::string& path)
+{
+    std::vector<COLORREF> colors;
+    for (int hue = 0; hue < 18; ++hue) {
+        const int r = (hue * 97) % 256, g = (hue * 57 + 80) % 256, b = (hue * 151 + 40) % 256;
+        colors.push_back(RGB(r, g, b));
+    }
+    CWnd owner;
+    ASSERT_TRUE(owner.CreateEx(0, nullptr, u"owner", WS_POPUP | WS_VISIBLE, CRect(0, 0, 50, 50), nullptr, 0));
+    CMFCColorBar bar(colors, colors[2], u"Automatic", u"Other Colors...", RGB(0, 0, 0), 35269, 6);
+    ASSERT_TRUE(bar.ShowPopup(&owner, CRect(10, 10, 60, 30)));
+    for (int i = 0; i < 8; ++i)
+        bar.SendMessage(WM_KEYDOWN, VK_RIGHT, 0);
+    EXPECT_TRUE(testsupport::RenderWindowToPng(bar.m_hWnd, path));
+    bar.SendMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+    owner.DestroyWindow();
+}
+
 class PanesLookTest : public ::testing::Test {
 protected:
     void TearDown() override { SetScreenDpi(96, 96); }
@@ -334,6 +356,7 @@ TEST_F(PanesLookTest, FramesPopupsAndTooltipsOfEveryThemeAt96And144Dpi)
             DrawTooltipSheet(dpi, tooltips);
             EXPECT_TRUE(tooltips->WritePng(LookPath("extensions/" + Name("tooltips", theme, dpi))));
             RenderPanesFrame(dpi, LookPath("extensions/" + Name("frame", theme, dpi)));
+            RenderColorBar(LookPath("extensions/" + Name("colorbar", theme, dpi)));
         }
 }
 
