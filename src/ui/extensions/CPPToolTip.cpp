@@ -685,9 +685,7 @@ void CPPToolTip::Compose(HDC dc, const CRect& windowRect) const
     if (!m_shadow.IsNone() && bits) {
         // The shape as a mask of the canvas's size, then the shadow around it.
         std::vector<unsigned char> mask(size_t(width) * height, 0);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                mask[size_t(y) * width + x] = PtInRegion(shape, x, y) ? 1 : 0;
+        FillTooltipShapeMask(m_placement, m_anchor, mask.data(), width, height);
         PaintTooltipShadow(static_cast<DWORD*>(bits), width, height, mask.data(), m_shadow, m_clrBackground);
     }
     DeleteObject(shape);

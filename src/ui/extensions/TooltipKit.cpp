@@ -29,6 +29,43 @@ TooltipPlacement PlaceTooltip(int code, POINT point, SIZE body, const TooltipAnc
     return p;
 }
 
+namespace {
+
+// The anchor's row at dy from its tip's row: how far it reaches out of the body.
+int AnchorReach(const TooltipAnchor& anchor, int dy)
+{
+    const int half = anchor.width / 2;
+    return anchor.height * (half - std::abs(dy)) / std::max(1, half);
+}
+
+} // namespace
+
+void FillTooltipShapeMask(const TooltipPlacement& p, const TooltipAnchor& anchor, unsigned char* mask, int width,
+                          int height)
+{
+    std::fill(mask, mask + size_t(width) * height, 0);
+    auto span = [&](int y, int left, int right) {
+        if (y < 0 || y >= height)
+            return;
+        left = std::max(0, left);
+        right = std::min(width, right);
+        if (left < right)
+            std::fill(mask + size_t(y) * width + left, mask + size_t(y) * width + right, 1);
+    };
+    for (int y = p.body.top; y < p.body.bottom; ++y)
+        span(y, p.body.left, p.body.right);
+    const int half = anchor.width / 2;
+    for (int dy = -half; dy < half; ++dy) {
+        const int reach = AnchorReach(anchor, dy);
+        if (reach <= 0)
+            continue;
+        if (p.code == kPlaceRightOfCursor)
+            span(p.tip.y + dy, p.body.left - reach, p.body.left);
+        else
+            span(p.tip.y + dy, p.body.right, p.body.right + reach);
+    }
+}
+
 HRGN CreateTooltipRegion(const TooltipPlacement& p, const TooltipAnchor& anchor, const TooltipShadow& shadow,
                          bool withShadow)
 {
@@ -36,7 +73,7 @@ HRGN CreateTooltipRegion(const TooltipPlacement& p, const TooltipAnchor& anchor,
     // The triangle row by row: full width at the body's edge, a point at the tip.
     const int half = anchor.width / 2;
     for (int dy = -half; dy < half; ++dy) {
-        const int reach = anchor.height * (half - std::abs(dy)) / std::max(1, half);
+        const int reach = AnchorReach(anchor, dy);
         if (reach <= 0)
             continue;
         const int y = p.tip.y + dy;

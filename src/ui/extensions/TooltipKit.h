@@ -37,6 +37,10 @@ TooltipPlacement PlaceTooltip(int code, POINT point, SIZE body, const TooltipAnc
 // by the shadow's offset (the caller owns it).
 HRGN CreateTooltipRegion(const TooltipPlacement& placement, const TooltipAnchor& anchor, const TooltipShadow& shadow,
                          bool withShadow);
+// The shape of body and anchor (without the shadow) as a mask of 0 and 1 per pixel of a window-sized
+// bitmap, row by row as the region is made.
+void FillTooltipShapeMask(const TooltipPlacement& placement, const TooltipAnchor& anchor, unsigned char* mask,
+                          int width, int height);
 // Darkens the pixels of the 32-bit top-down bitmap that lie in the shadow of the shape (a mask of 0 and
 // 1 per pixel, same size) but outside it, blending the colour below towards black.
 void PaintTooltipShadow(DWORD* pixels, int width, int height, const unsigned char* shape, const TooltipShadow& shadow,
