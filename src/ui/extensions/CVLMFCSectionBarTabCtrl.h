@@ -1,0 +1,92 @@
+// CVLMFCSectionBarTabCtrl: the content of the sections pane: the section pages (each wrapped in a pane
+// adapter), the information box in a strip above them, and below them the place of the row of section
+// buttons with its customize button. The order of the five sections is kept in the profile
+// ("Sections"/"Order"). The row's buttons are laid out, named and answered here; the tool bar that
+// shows them comes with the program's tool bars.
+#pragma once
+
+#include "featurepack/CMFCBaseTabCtrl.h"
+
+#include <memory>
+#include <vector>
+
+class CDockablePaneAdapter;
+
+// Commands of the row: 0xF203 + n for the n-th section button; 0xF202 the customize command.
+constexpr UINT kSectionButtonFirstCommand = 0xF203;
+constexpr UINT kSectionsCustomizeCommand = 0xF202;
+// The frame's command that opens the sections customization.
+constexpr UINT kCustomizeSectionsFrameCommand = 35173;
+constexpr UINT kInfoBoxControlId = 0xE80C;
+
+struct SectionButton {
+    UINT command;
+    int tab;
+    CString text; // the label and " (Ctrl+n)": its tooltip
+};
+
+struct SectionRowLayout {
+    std::vector<CRect> buttons; // empty for a button in the overflow menu
+    CRect customize;
+    int overflow = 0;           // the last buttons that did not fit
+};
+
+struct SectionMenuItem {
+    UINT command; // 0: a separator
+    CString text;
+};
+
+class CVLMFCSectionBarTabCtrl : public CMFCBaseTabCtrl {
+    DECLARE_DYNAMIC(CVLMFCSectionBarTabCtrl)
+public:
+    CVLMFCSectionBarTabCtrl();
+    ~CVLMFCSectionBarTabCtrl() override;
+
+    BOOL Create(const RECT& rect, CWnd* parent, UINT id);
+    void AddSection(CWnd* page, LPCWSTR label, UINT image, BOOL hidden = FALSE);
+    BOOL SetActiveTab(int tab) override;
+    void RecalcLayout() override;
+    BOOL IsTabDetachable(int tab) const override;
+    // Reads the stored order (falling back to the default for a broken one) and, unless told not to,
+    // activates the section's tab (255: none).
+    void RestoreTabOrder(BOOL noActivation, int section);
+
+    // The section buttons, one per visible tab in tab order.
+    std::vector<SectionButton> GetSectionButtons() const;
+    // A section button was pressed: nothing for the active section (0), else its tab becomes active and
+    // the frame is told (1).
+    int OnSectionButton(int button);
+    // The row laid out in a width: cells from the right, the customize button at the right edge, the
+    // last buttons that do not fit left for the customize menu.
+    SectionRowLayout LayOutSectionRow(int width) const;
+    // The customize button's menu: the buttons that did not fit, a separator, the customize command.
+    std::vector<SectionMenuItem> GetCustomizeMenu(int overflow) const;
+
+    SIZE GetSectionImageSize() const;
+    const CRect& GetPageArea() const { return m_rectPages; }
+    const CRect& GetTopStrip() const { return m_rectTopStrip; }
+    const CRect& GetButtonRowRect() const { return m_rectRow; }
+    CWnd* GetInfoBox() const { return m_pInfoBox; }
+    int GetButtonRowHeight() const;
+
+    BOOL m_bInfoBoxShown = TRUE;
+    BOOL m_bButtonRowShown = TRUE;
+    int m_nPageButtonTextHeight = 0;
+
+protected:
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    void OnSize(UINT type, int cx, int cy);
+    void OnPaint();
+    BOOL OnEraseBkgnd(CDC*) { return TRUE; }
+    DECLARE_MESSAGE_MAP()
+
+private:
+    int TextHeight() const;
+    BOOL Uses2003Style() const;
+
+    CWnd* m_pInfoBox = nullptr;
+    std::vector<std::unique_ptr<CDockablePaneAdapter>> m_adapters;
+    CRect m_rectTopStrip, m_rectPages, m_rectRow;
+    int m_nBorderSize = 0;
+    bool m_bActivatedOnce = false;
+};
