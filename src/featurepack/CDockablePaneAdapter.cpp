@@ -15,6 +15,8 @@ BOOL CDockablePaneAdapter::SetWrappedWnd(CWnd* wnd)
     CRect client;
     GetClientRect(&client);
     wnd->MoveWindow(client);
+    // The adapter's own visibility shows and hides the page from now on.
+    wnd->ShowWindow(SW_SHOWNOACTIVATE);
     return TRUE;
 }
 

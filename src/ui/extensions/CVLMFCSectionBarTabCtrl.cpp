@@ -280,12 +280,15 @@ void CVLMFCSectionBarTabCtrl::OnPaint()
     GetClientRect(&client);
     auto* pane = dynamic_cast<CBasePane*>(FromHandlePermanent(::GetParent(m_hWnd)));
     CMFCVisualManager* manager = CMFCVisualManager::GetInstance();
-    if (manager)
+    // The flat look fills the sections' area with its section colour; others as a bar.
+    auto* flat = dynamic_cast<CVLMFCVisualManagerFlat*>(manager);
+    if (flat)
+        FillSolid(dc.GetSafeHdc(), client, flat->m_clrSection1);
+    else if (manager)
         manager->OnFillBarBackground(dc.GetSafeHdc(), pane, client, client);
     else
         FillSolid(dc.GetSafeHdc(), client, GetSysColor(COLOR_BTNFACE));
     // The strip behind the information box, all but its last pixel row.
-    auto* flat = dynamic_cast<CVLMFCVisualManagerFlat*>(manager);
     CRect strip(client.left, client.top, client.right, m_rectTopStrip.bottom - 1);
     FillSolid(dc.GetSafeHdc(), strip, flat ? flat->m_clrPaneHeader : GetSysColor(COLOR_BTNFACE));
 }

@@ -18,6 +18,8 @@
 #include "ui/extensions/CPPToolTip.h"
 #include "ui/extensions/CToolTipCtrl2.h"
 #include "ui/extensions/CVLDockablePane.h"
+#include "ui/extensions/CVLMFCSectionBar.h"
+#include "ui/extensions/CVLMFCSectionBarTabCtrl.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 #include "ui/extensions/CVLPaneContainerManager.h"
 #include "ui/extensions/LookCompare.h"
@@ -289,14 +291,32 @@ void RenderPanesFrame(int dpi, const std::string& path)
         return panes.back().get();
     };
     auto* navigator = make(u"March 2026", 220, 560, {u"Mo Tu We Th Fr Sa Su", u" 2  3  4  5  6  7  8", u" 9 10 11 12 13 14 15"});
-    auto* folders = make(u"Folders", 220, 200, {u"Calendar", u"Contacts", u"Notes", u"Tasks", u"Ημερολόγιο ομάδας"});
+    // The sections pane below the navigator, its Folders page shown.
+    CVLMFCSectionBar sections;
+    sections.m_b2003Style = 1;
+    ASSERT_TRUE(sections.CreateSectionBar(u"Sections", &frame, CRect(0, 0, S(220), S(260)), 0x100));
+    sections.SetMinSize(CSize(S(60), S(80)));
+    std::vector<std::unique_ptr<CLookPane>> pages;
+    const std::vector<std::pair<const char16_t*, std::vector<CString>>> sectionPages = {
+        {u"Calendar", {u"Calendar", u"Birthdays"}}, {u"Contacts", {u"Contacts"}}, {u"Notes", {u"Notes"}},
+        {u"Tasks", {u"Tasks"}}, {u"Folders", {u"Calendar", u"Contacts", u"Notes", u"Tasks", u"Ημερολόγιο ομάδας"}}};
+    for (const auto& [label, lines] : sectionPages) {
+        auto page = std::make_unique<CLookPane>();
+        EXPECT_TRUE(page->Create(label, &frame, CRect(0, 0, 10, 10), FALSE, 0, WS_CHILD));
+        page->lines = lines;
+        sections.GetTabControl()->AddSection(page.get(), label, UINT(pages.size()));
+        pages.push_back(std::move(page));
+    }
+    sections.GetTabControl()->SetActiveTab(4);
+    CLookPane* folders = nullptr;
     auto* details = make(u"Details", 200, 560, {u"Board meeting", u"Thursday, March 5, 2026", u"9:30 - 11:00"});
     auto* taskPad = make(u"Task Pad", 900, 120, {u"Send the signed contract back", u"File the tax return"});
     frame.DockPane(navigator, CBRS_ALIGN_LEFT);
     frame.DockPane(taskPad, CBRS_ALIGN_BOTTOM);
     frame.DockPane(details, CBRS_ALIGN_RIGHT);
+    (void)folders;
     dynamic_cast<CVLPaneContainerManager*>(frame.GetDockingManager()->FindContainerManager(navigator))
-        ->InsertPane(folders, navigator, CBRS_ALIGN_BOTTOM);
+        ->InsertPane(&sections, navigator, CBRS_ALIGN_BOTTOM);
     frame.RecalcLayout();
     EXPECT_TRUE(testsupport::RenderWindowToPng(frame.m_hWnd, path));
     frame.DestroyWindow();
