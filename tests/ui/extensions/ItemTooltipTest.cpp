@@ -9,6 +9,7 @@
 #include "platform/window/InputRouting.h"
 #include "support/draw/DrawTestSupport.h"
 #include "ui/extensions/IItemTooltipTable.h"
+#include "ui/extensions/ItemTableFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -19,30 +20,12 @@
 #include <vector>
 
 using testsupport::TempHome;
+using tooltiptest::CItemTable;
 
 namespace {
 
 DWORD g_now = 1000;
 DWORD TestClock() { return g_now; }
-
-// A table of drawn items, one row of 30 pixels each, 200 wide.
-class CItemTable : public CWnd, public IItemTooltipTable {
-public:
-    std::vector<std::unique_ptr<CCalendarVisualItem>> items;
-    bool ShowsItemTooltips() const override { return true; }
-    int HitTestItem(POINT client, int& index) const override
-    {
-        index = client.y / 30;
-        return client.x < 200 && index < int(items.size()) ? kTableHitItem : 0;
-    }
-    const CBaseVisualItem* GetVisualItem(int index) const override
-    {
-        return index >= 0 && index < int(items.size()) ? items[index].get() : nullptr;
-    }
-    RECT GetVisualItemRect(int index) const override { return RECT{0, index * 30, 200, index * 30 + 30}; }
-    bool ColorsByFolder(const CBaseVisualItem&) const override { return false; }
-    bool GetFolderColors(int, COLORREF&, COLORREF&) const override { return false; }
-};
 
 std::unique_ptr<CCalendarVisualItem> Event(int uid, const char16_t* caption)
 {

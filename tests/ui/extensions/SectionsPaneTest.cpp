@@ -124,6 +124,7 @@ TEST_F(SectionsPaneTest, TheStoredOrderAndItsFallBack)
         {"2, 2, 4, 4: adjacent repeats", true, 0x04040202, standard},
         {"a sum of 15", true, 0x09030201, standard},
         {"all zero", true, 0, standard},
+        {"9, 1, 2, 0: no repeats, sum 12, tabs that do not exist", true, 0x00020109, standard},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
