@@ -3,6 +3,7 @@
 #include "controls/ControlClock.h"
 #include "controls/ControlData.h"
 #include "controls/ControlNotify.h"
+#include "core/text/StringConversions.h"
 #include "draw/FlatShapes.h"
 #include "draw/Gdi.h"
 #include "draw/GdiText.h"
@@ -45,6 +46,8 @@ struct ToolTipData {
     DWORD shownAt = 0;
     bool wasShowing = false; // the pointer came from a shown tip: the shorter reshow delay applies
     POINT pointer{0, 0};   // screen
+    int tracked = -1;      // the tool its owner tracks (TTM_TRACKACTIVATE)
+    POINT trackAt{0, 0};   // screen (TTM_TRACKPOSITION)
     std::u16string text;   // what shows
 };
 
@@ -75,6 +78,8 @@ int ToolAt(const ToolTipData* d, HWND window, POINT p)
 {
     for (size_t i = 0; i < d->tools.size(); ++i) {
         const TOOLINFOW& t = d->tools[i].info;
+        if (t.uFlags & TTF_TRACK)
+            continue; // shown by its owner, not by the pointer
         if ((t.uFlags & TTF_IDISHWND) ? reinterpret_cast<HWND>(t.uId) == window
                                       : t.hwnd == window && PtInRect(&t.rect, p))
             return int(i);
@@ -129,6 +134,11 @@ UINT TextFormat(HWND hwnd, const ToolTipData* d)
 
 SIZE Margins() { return SIZE{ScaleToScreen(6), ScaleToScreen(3)}; }
 
+bool IsBalloon(HWND hwnd) { return (ControlStyle(hwnd) & TTS_BALLOON) != 0; }
+// A balloon's stem above its body, and its rounder, roomier body.
+int StemHeight() { return ScaleToScreen(12); }
+int BalloonPadding() { return ScaleToScreen(6); }
+
 SIZE MeasureTip(HWND hwnd, const ToolTipData* d)
 {
     // Measured on the screen's context: the hidden tip has no surface of its own yet.
@@ -143,11 +153,17 @@ SIZE MeasureTip(HWND hwnd, const ToolTipData* d)
     SelectObject(dc, old);
     ReleaseDC(nullptr, dc);
     SIZE m = Margins();
+    if (IsBalloon(hwnd))
+        return SIZE{RectWidth(r) + 2 * (m.cx + BalloonPadding()) + 2,
+                    RectHeight(r) + 2 * (m.cy + BalloonPadding()) + 2 + StemHeight()};
     return SIZE{RectWidth(r) + 2 * m.cx + 2, RectHeight(r) + 2 * m.cy + 2};
 }
 
-void Hide(HWND hwnd, ToolTipData* d)
+void Hide(HWND hwnd, ToolTipData* d, bool tracked = false)
 {
+    // A tracked tip goes only when its owner stops tracking it.
+    if (d->shown >= 0 && d->shown == d->tracked && !tracked)
+        return;
     KillTimer(hwnd, kPopTimer);
     if (d->shown < 0)
         return;
@@ -180,7 +196,9 @@ void Show(HWND hwnd, ToolTipData* d, int index)
     DefWindowProcW(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(d->text.c_str())); // what shows, for readers
     SIZE size = MeasureTip(hwnd, d);
     POINT at{d->pointer.x, d->pointer.y + GetSystemMetrics(SM_CYCURSOR) * 2 / 3};
-    if (tool.info.uFlags & TTF_CENTERTIP) {
+    if (index == d->tracked)
+        at = (tool.info.uFlags & TTF_ABSOLUTE) ? d->trackAt : POINT{d->trackAt.x + 1, d->trackAt.y + 1};
+    else if (tool.info.uFlags & TTF_CENTERTIP) {
         RECT r = tool.info.rect;
         if (tool.info.uFlags & TTF_IDISHWND)
             GetClientRect(reinterpret_cast<HWND>(tool.info.uId), &r);
@@ -198,7 +216,8 @@ void Show(HWND hwnd, ToolTipData* d, int index)
         SetWindowPos(hwnd, HWND_TOPMOST, at.x, at.y, size.cx, size.cy, SWP_NOACTIVATE);
     SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
     InvalidateRect(hwnd, nullptr, TRUE);
-    SetTimer(hwnd, kPopTimer, UINT(Delay(d, TTDT_AUTOPOP)), nullptr);
+    if (index != d->tracked)
+        SetTimer(hwnd, kPopTimer, UINT(Delay(d, TTDT_AUTOPOP)), nullptr);
 }
 
 // Looks at the clock: shows the waiting tip once the pointer has rested long enough, hides the shown
@@ -206,6 +225,8 @@ void Show(HWND hwnd, ToolTipData* d, int index)
 void CheckClock(HWND hwnd, ToolTipData* d)
 {
     DWORD now = ControlClockNow();
+    if (d->shown >= 0 && d->shown == d->tracked)
+        return;
     if (d->shown >= 0) {
         if (int(now - d->shownAt) >= Delay(d, TTDT_AUTOPOP)) {
             d->suppressed = d->shown;
@@ -329,10 +350,12 @@ void DeleteTool(HWND hwnd, ToolTipData* d, const TOOLINFOW* info)
     if (index < 0)
         return;
     if (d->shown == index)
-        Hide(hwnd, d);
+        Hide(hwnd, d, true);
     const TOOLINFOW t = d->tools[size_t(index)].info;
     d->tools.erase(d->tools.begin() + index);
-    for (int* slot : {&d->current, &d->shown, &d->suppressed})
+    if (d->tracked == index)
+        d->tracked = -1;
+    for (int* slot : {&d->current, &d->shown, &d->suppressed, &d->tracked})
         *slot = *slot == index ? -1 : *slot > index ? *slot - 1 : *slot;
     bool stillUsed = std::any_of(d->tools.begin(), d->tools.end(), [&](const Tool& o) {
         return (o.info.uFlags & TTF_SUBCLASS) && ToolWindow(o.info) == ToolWindow(t);
@@ -346,8 +369,34 @@ void Paint(HWND hwnd, HDC dc, const ToolTipData* d)
     RECT client;
     GetClientRect(hwnd, &client);
     COLORREF face = d->background != kNoColor ? d->background : GetSysColor(COLOR_WINDOW);
-    FillFramed(dc, client, face, MixColors(GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_WINDOWTEXT), 20));
+    const COLORREF edge = MixColors(GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_WINDOWTEXT), 20);
     SIZE m = Margins();
+    if (IsBalloon(hwnd)) {
+        // The window's own corners around the balloon in the face colour of what lies below is not known:
+        // the balloon is drawn on the tip's face, its body rounded and its stem pointing up at the anchor.
+        const int stem = StemHeight(), pad = BalloonPadding(), radius = ScaleToScreen(12);
+        FillSolid(dc, client, GetSysColor(COLOR_WINDOW));
+        HBRUSH brush = CreateSolidBrush(face);
+        HPEN pen = CreatePen(PS_SOLID, 1, edge);
+        HGDIOBJ oldBrush = SelectObject(dc, brush), oldPen = SelectObject(dc, pen);
+        RoundRect(dc, client.left, client.top + stem, client.right, client.bottom, radius, radius);
+        const POINT tip[] = {{client.left + radius, client.top + stem + 1}, {client.left + radius, client.top},
+                             {client.left + radius + stem, client.top + stem + 1}};
+        Polygon(dc, tip, 3);
+        // The stem opens into the body: no line across its foot.
+        FillSolid(dc, RECT{client.left + radius + 1, client.top + stem, client.left + radius + stem - 1,
+                           client.top + stem + 2},
+                  face);
+        SelectObject(dc, oldBrush);
+        SelectObject(dc, oldPen);
+        DeleteObject(brush);
+        DeleteObject(pen);
+        client.top += stem;
+        m.cx += pad;
+        m.cy += pad;
+    } else {
+        FillFramed(dc, client, face, edge);
+    }
     RECT text{client.left + 1 + m.cx, client.top + 1 + m.cy, client.right - 1 - m.cx, client.bottom - 1 - m.cy};
     HGDIOBJ old = SelectObject(dc, FontOf(d));
     SetBkMode(dc, TRANSPARENT);
@@ -376,10 +425,66 @@ LRESULT ToolInfo(ToolTipData* d, TOOLINFOW* info, bool set)
     return TRUE;
 }
 
+// The wide form of an 8-bit tool; the text lives in the caller's string.
+TOOLINFOW WideToolInfo(const TOOLINFOA& narrow, std::u16string& text)
+{
+    TOOLINFOW wide{};
+    wide.cbSize = sizeof(wide);
+    wide.uFlags = narrow.uFlags;
+    wide.hwnd = narrow.hwnd;
+    wide.uId = narrow.uId;
+    wide.rect = narrow.rect;
+    wide.hinst = narrow.hinst;
+    wide.lParam = narrow.lParam;
+    if (narrow.lpszText == LPSTR_TEXTCALLBACKA) {
+        wide.lpszText = LPSTR_TEXTCALLBACKW;
+    } else if (narrow.lpszText) {
+        text = AnsiToWideStd(narrow.lpszText);
+        wide.lpszText = text.data();
+    }
+    return wide;
+}
+
 LRESULT Handle(HWND hwnd, ToolTipData* d, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case TTM_ADDTOOLW: return AddTool(hwnd, d, reinterpret_cast<const TOOLINFOW*>(lParam));
+    case TTM_ADDTOOLA:
+    case TTM_DELTOOLA:
+    case TTM_UPDATETIPTEXTA: {
+        auto* narrow = reinterpret_cast<const TOOLINFOA*>(lParam);
+        if (!narrow)
+            return 0;
+        std::u16string text;
+        TOOLINFOW wide = WideToolInfo(*narrow, text);
+        const UINT same = message == TTM_ADDTOOLA ? TTM_ADDTOOLW : message == TTM_DELTOOLA ? TTM_DELTOOLW
+                                                                                             : TTM_UPDATETIPTEXTW;
+        return Handle(hwnd, d, same, wParam, reinterpret_cast<LPARAM>(&wide));
+    }
+    case TTM_TRACKACTIVATE: {
+        const int index = FindTool(d, reinterpret_cast<const TOOLINFOW*>(lParam));
+        if (index < 0)
+            return 0;
+        if (wParam) {
+            if (d->shown >= 0 && d->shown != index)
+                Hide(hwnd, d, true);
+            d->tracked = index;
+            Show(hwnd, d, index);
+        } else if (d->tracked == index) {
+            Hide(hwnd, d, true);
+            d->tracked = -1;
+        }
+        return 0;
+    }
+    case TTM_TRACKPOSITION:
+        d->trackAt = POINT{short(LOWORD(lParam)), short(HIWORD(lParam))};
+        if (d->tracked >= 0 && d->shown == d->tracked) {
+            const POINT at = (d->tools[size_t(d->tracked)].info.uFlags & TTF_ABSOLUTE)
+                                 ? d->trackAt
+                                 : POINT{d->trackAt.x + 1, d->trackAt.y + 1};
+            SetWindowPos(hwnd, HWND_TOPMOST, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+        }
+        return 0;
     case TTM_DELTOOLW: DeleteTool(hwnd, d, reinterpret_cast<const TOOLINFOW*>(lParam)); return 0;
     case TTM_NEWTOOLRECTW: {
         auto* info = reinterpret_cast<const TOOLINFOW*>(lParam);
@@ -398,6 +503,7 @@ LRESULT Handle(HWND hwnd, ToolTipData* d, UINT message, WPARAM wParam, LPARAM lP
         SetText(d->tools[size_t(index)], info->lpszText);
         if (d->shown == index) {
             d->text = TextOf(hwnd, d->tools[size_t(index)]);
+            DefWindowProcW(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(d->text.c_str())); // what shows
             InvalidateRect(hwnd, nullptr, TRUE);
         }
         return 0;

@@ -13,6 +13,11 @@
 // - A key or a button press relayed hides the tip, and the tip stays away until the pointer moves
 //   onto another tool; leaving the tool, TTM_POP, TTM_ACTIVATE FALSE and the pop-down delay hide it too.
 // - Without TTS_ALWAYSTIP the tip shows only while the tool's top-level window is active.
+// - A tool with TTF_TRACK shows only while its owner tracks it (TTM_TRACKACTIVATE), at the position it
+//   gives (TTM_TRACKPOSITION: with TTF_ABSOLUTE the tip's corner, else just below and right of the
+//   point); the pointer, clicks, keys and the pop-down delay leave it alone.
+// - TTS_BALLOON draws the tip as a rounded balloon with a stem pointing up at its anchor.
+// - The A forms of adding, removing and updating a tool take 8-bit text (UTF-8, the system's page).
 #pragma once
 
 #include "framework/ControlMessages.h"
@@ -35,6 +40,11 @@ constexpr WPARAM TTDT_RESHOW = 1;
 constexpr WPARAM TTDT_AUTOPOP = 2;
 constexpr WPARAM TTDT_INITIAL = 3;
 constexpr UINT TTM_ACTIVATE = WM_USER + 1;
+constexpr UINT TTM_ADDTOOLA = WM_USER + 4;
+constexpr UINT TTM_DELTOOLA = WM_USER + 5;
+constexpr UINT TTM_UPDATETIPTEXTA = WM_USER + 12;
+constexpr UINT TTM_TRACKACTIVATE = WM_USER + 17;
+constexpr UINT TTM_TRACKPOSITION = WM_USER + 18;
 constexpr UINT TTM_SETDELAYTIME = WM_USER + 3;
 constexpr UINT TTM_RELAYEVENT = WM_USER + 7;
 constexpr UINT TTM_GETTOOLCOUNT = WM_USER + 13;
@@ -77,6 +87,18 @@ struct TOOLINFOW {
     void* lpReserved;
 };
 using TTTOOLINFOW = TOOLINFOW;
+struct TOOLINFOA {
+    UINT cbSize;
+    UINT uFlags;
+    HWND hwnd;
+    UINT_PTR uId;
+    RECT rect;
+    HINSTANCE hinst;
+    LPSTR lpszText;
+    LPARAM lParam;
+    void* lpReserved;
+};
+inline const LPSTR LPSTR_TEXTCALLBACKA = reinterpret_cast<LPSTR>(intptr_t(-1));
 using LPTOOLINFOW = TOOLINFOW*;
 
 struct NMTTDISPINFOW {

@@ -214,3 +214,76 @@ TEST(ToolTip, WindowToolsRelayThemselves)
     tip.DestroyWindow();
     SetControlClock(nullptr);
 }
+
+TEST(ToolTip, ATrackedToolShowsWhereItsOwnerSaysUntilItStopsTracking)
+{
+    SetControlClock(TipClock);
+    TipFixture f;
+    TOOLINFOW info{sizeof(info), TTF_TRACK | TTF_ABSOLUTE, f.owner.Hwnd(), 9, RECT{}, nullptr,
+                   const_cast<LPWSTR>(u"Tracked"), 0, nullptr};
+    ASSERT_TRUE(SendMessageW(f.tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info)));
+    SendMessageW(f.tip, TTM_TRACKPOSITION, 0, MAKELPARAM(300, 200));
+    SendMessageW(f.tip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&info));
+    ASSERT_TRUE(f.Shown());
+    EXPECT_EQ(f.Text(), u"Tracked");
+    RECT r{};
+    GetWindowRect(f.tip, &r);
+    EXPECT_EQ(r.left, 300);
+    EXPECT_EQ(r.top, 200);
+    SendMessageW(f.tip, TTM_TRACKPOSITION, 0, MAKELPARAM(340, 250));
+    GetWindowRect(f.tip, &r);
+    EXPECT_EQ(r.left, 340) << "it follows the position";
+    // The pointer, a key and the pop-down delay leave it alone; its tool's rectangle never shows it.
+    f.Relay(WM_MOUSEMOVE, 500, 500);
+    f.Relay(WM_KEYDOWN, 0, 0, VK_ESCAPE);
+    f.Wait(60000);
+    EXPECT_TRUE(f.Shown());
+    SendMessageW(f.tip, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&info));
+    EXPECT_FALSE(f.Shown());
+    SetControlClock(nullptr);
+}
+
+TEST(ToolTip, TheEightBitFormsAddUpdateAndRemoveATool)
+{
+    SetControlClock(TipClock);
+    TipFixture f;
+    SendMessageW(f.tip, TTM_DELTOOLW, 0, [&] {
+        static TOOLINFOW callback{};
+        callback = TOOLINFOW{sizeof(callback), 0, f.owner.Hwnd(), kToolId, RECT{}, nullptr, nullptr, 0, nullptr};
+        return reinterpret_cast<LPARAM>(&callback);
+    }());
+    char text[] = "Caf\xC3\xA9 opens at 8";
+    TOOLINFOA narrow{sizeof(narrow), 0, f.owner.Hwnd(), 3, RECT{10, 10, 110, 60}, nullptr, text, 0, nullptr};
+    ASSERT_TRUE(SendMessageW(f.tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&narrow)));
+    EXPECT_EQ(SendMessageW(f.tip, TTM_GETTOOLCOUNT, 0, 0), 1);
+    f.Relay(WM_MOUSEMOVE, 20, 20);
+    f.Wait(500);
+    ASSERT_TRUE(f.Shown());
+    EXPECT_EQ(f.Text(), u"Café opens at 8");
+    char later[] = "Closed";
+    narrow.lpszText = later;
+    SendMessageW(f.tip, TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&narrow));
+    EXPECT_EQ(f.Text(), u"Closed");
+    SendMessageW(f.tip, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&narrow));
+    EXPECT_EQ(SendMessageW(f.tip, TTM_GETTOOLCOUNT, 0, 0), 0);
+    EXPECT_FALSE(f.Shown());
+    SetControlClock(nullptr);
+}
+
+TEST(ToolTip, ABalloonIsTallerByItsStemAndKeepsItsText)
+{
+    SetControlClock(TipClock);
+    TipFixture plain, balloon(TTS_ALWAYSTIP | TTS_BALLOON);
+    for (TipFixture* f : {&plain, &balloon}) {
+        f->Relay(WM_MOUSEMOVE, 20, 20);
+        f->Wait(500);
+        ASSERT_TRUE(f->Shown());
+    }
+    RECT a{}, b{};
+    GetWindowRect(plain.tip, &a);
+    GetWindowRect(balloon.tip, &b);
+    EXPECT_GT(b.bottom - b.top, a.bottom - a.top);
+    EXPECT_GT(b.right - b.left, a.right - a.left);
+    EXPECT_EQ(balloon.Text(), u"Tip text");
+    SetControlClock(nullptr);
+}
