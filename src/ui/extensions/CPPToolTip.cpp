@@ -246,7 +246,7 @@ bool CPPToolTip::IsOverTip(POINT screen) const
 
 BOOL CPPToolTip::RelayEvent(const MSG* msg)
 {
-    if (!msg || !GetSafeHwnd())
+    if (!msg || !msg->hwnd || !GetSafeHwnd())
         return FALSE;
     POINT screen{short(LOWORD(msg->lParam)), short(HIWORD(msg->lParam))};
     switch (msg->message) {

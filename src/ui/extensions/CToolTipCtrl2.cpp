@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -125,10 +126,14 @@ void CToolTipCtrl2::AddReminder(const ReminderPopupItem& reminder, BOOL onlyWhen
 {
     if (onlyWhenVisible && !(GetSafeHwnd() && IsWindowVisible()))
         return;
-    Entry entry{reminder, reminder.time < COleDateTime::GetCurrentTime()};
-    auto later = std::find_if(m_entries.begin(), m_entries.end(),
-                              [&](const Entry& e) { return reminder.time < e.item.time; });
-    m_entries.insert(later, std::move(entry));
+    try {
+        Entry entry{reminder, reminder.time < COleDateTime::GetCurrentTime()};
+        auto later = std::find_if(m_entries.begin(), m_entries.end(),
+                                  [&](const Entry& e) { return reminder.time < e.item.time; });
+        m_entries.insert(later, std::move(entry));
+    } catch (const std::bad_alloc&) {
+        return; // without memory the reminder is left out; the pop-up shows the others
+    }
     if (onlyWhenVisible)
         Layout(TRUE);
 }
