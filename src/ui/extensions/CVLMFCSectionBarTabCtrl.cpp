@@ -9,6 +9,7 @@
 #include "framework/CFrameWnd.h"
 #include "platform/window/SystemColors.h"
 #include "platform/window/WindowPaint.h"
+#include "ui/common/ColorMaths.h"
 #include "ui/extensions/CVLMFCSectionBar.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 
@@ -120,6 +121,19 @@ void CVLMFCSectionBarTabCtrl::RecalcLayout()
                            m_rectPages.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
     m_rectRow = row ? CRect(client.left, client.bottom - row, client.right, client.bottom) : CRect();
     Invalidate(FALSE);
+}
+
+void CVLMFCSectionBarTabCtrl::UpdateColors()
+{
+    if (m_pInfoBox && m_pInfoBox->GetSafeHwnd())
+        ::RedrawWindow(m_pInfoBox->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    auto* flat = dynamic_cast<CVLMFCVisualManagerFlat*>(CMFCVisualManager::GetInstance());
+    const COLORREF background = flat ? flat->m_clrSection1 : GetSysColor(COLOR_WINDOW);
+    if (m_bButtonRowShown)
+        m_clrRowBackground = background;
+    m_nGlyphState = IsDarkColor(background) ? 3 : 0;
+    if (GetSafeHwnd())
+        Invalidate(FALSE);
 }
 
 void CVLMFCSectionBarTabCtrl::OnSize(UINT type, int cx, int cy)

@@ -62,6 +62,13 @@ public:
     // The customize button's menu: the buttons that did not fit, a separator, the customize command.
     std::vector<SectionMenuItem> GetCustomizeMenu(int overflow) const;
 
+    // After a change of the visual manager: the information box repaints in the new colours, the row
+    // takes the manager's section colour and the customize button's glyphs turn white on a dark one.
+    void UpdateColors();
+    COLORREF GetButtonRowBackground() const { return m_clrRowBackground; }
+    // The customize button's glyph colour: 0 black, 3 white.
+    int GetCustomizeGlyphState() const { return m_nGlyphState; }
+
     SIZE GetSectionImageSize() const;
     const CRect& GetPageArea() const { return m_rectPages; }
     const CRect& GetTopStrip() const { return m_rectTopStrip; }
@@ -88,5 +95,7 @@ private:
     std::vector<std::unique_ptr<CDockablePaneAdapter>> m_adapters;
     CRect m_rectTopStrip, m_rectPages, m_rectRow;
     int m_nBorderSize = 0;
+    COLORREF m_clrRowBackground = 0xFFFFFFFF;
+    int m_nGlyphState = 0;
     bool m_bActivatedOnce = false;
 };

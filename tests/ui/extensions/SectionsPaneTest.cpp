@@ -7,6 +7,7 @@
 #include "framework/CFrameWnd.h"
 #include "support/draw/DrawTestSupport.h"
 #include "ui/extensions/CVLMFCSectionBarTabCtrl.h"
+#include "ui/extensions/CVLMFCVisualManagerFlat.h"
 
 #include <gtest/gtest.h>
 
@@ -207,4 +208,20 @@ TEST_F(SectionsPaneTest, TheActivePageFillsThePageAreaUnderTheInformationBox)
     EXPECT_FALSE(m_pane->CanAcceptPane(m_pane.get()));
     EXPECT_FALSE(m_pane->CanFloat());
     EXPECT_FALSE(tabs->IsTabDetachable(0));
+}
+
+TEST_F(SectionsPaneTest, AfterAThemeChangeTheRowTakesTheSectionColourAndTheGlyphsTurnWhiteOnDark)
+{
+    CVLMFCVisualManagerFlat manager;
+    MakePane();
+    WriteProfileInt(u"Colors", u"B", 0xFFFFFF);
+    manager.OnUpdateSystemColors();
+    Tabs()->UpdateColors();
+    EXPECT_EQ(Tabs()->GetButtonRowBackground(), manager.m_clrSection1);
+    EXPECT_EQ(Tabs()->GetCustomizeGlyphState(), 0) << "black glyphs on white";
+    WriteProfileInt(u"Colors", u"B", 0);
+    manager.OnUpdateSystemColors();
+    Tabs()->UpdateColors();
+    EXPECT_EQ(Tabs()->GetButtonRowBackground(), manager.m_clrSection1);
+    EXPECT_EQ(Tabs()->GetCustomizeGlyphState(), 3) << "white glyphs on dark";
 }
