@@ -143,7 +143,9 @@ void CToolTipCtrl2::RemoveReminder(const void* item)
     auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.item.item == item; });
     if (it != m_entries.end())
         m_entries.erase(it);
-    Layout(TRUE);
+    // A reminder dismissed while the pop-up is hidden must not bring it up.
+    if (GetSafeHwnd() && IsWindowVisible())
+        Layout(TRUE);
 }
 
 void CToolTipCtrl2::Refresh()

@@ -172,6 +172,8 @@ TEST_F(ReminderPopupTest, EntriesAreOrderedByTimeAndEqualTimesKeepTheirOrder)
     EXPECT_TRUE(m_popup.GetEntries().empty());
     m_popup.AddReminder(first, TRUE);
     EXPECT_TRUE(m_popup.GetEntries().empty()) << "a hidden pop-up takes no additions";
+    m_popup.RemoveReminder(&a);
+    EXPECT_FALSE(m_popup.IsWindowVisible()) << "a removal while hidden does not bring it up";
 }
 
 TEST_F(ReminderPopupTest, AnAnchorAtTheBottomOfTheWorkAreaOpensItAbove)
