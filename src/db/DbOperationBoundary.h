@@ -5,6 +5,7 @@
 #pragma once
 
 #include "db/CDbTransaction.h"
+#include "db/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 #include "core/log/ResultCodes.h"
 
@@ -12,12 +13,12 @@
 
 class CDbDataBase;
 
-HRESULT RunDbOperation(const std::function<HRESULT()>& body, const char* sourceFile, int sourceLine,
+QRVN_DB_EXPORT HRESULT RunDbOperation(const std::function<HRESULT()>& body, const char* sourceFile, int sourceLine,
                        HRESULT memoryCode = QRVN_E_OUT_OF_MEMORY);
 
 // Runs body between the start and the commit of a transaction of the mode on the connection, inside
 // the boundary above. The transaction rolls back on every failure.
-HRESULT RunDbTransaction(CDbDataBase& db, TransactionMode mode, const std::function<void(CDbTransaction&)>& body,
+QRVN_DB_EXPORT HRESULT RunDbTransaction(CDbDataBase& db, TransactionMode mode, const std::function<void(CDbTransaction&)>& body,
                          const char* sourceFile, int sourceLine, HRESULT memoryCode = QRVN_E_OUT_OF_MEMORY);
 
 #define QDB_OPERATION(body) RunDbOperation((body), __FILE__, __LINE__)

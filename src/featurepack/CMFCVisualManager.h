@@ -7,9 +7,10 @@
 #include "controls/Themes.h"
 #include "draw/GdiTypes.h"
 #include "featurepack/CMFCToolTipInfo.h"
+#include "featurepack/LibraryExport.h"
 #include "framework/CObject.h"
 
-class CMFCVisualManager : public CObject {
+class QRVN_FEATUREPACK_EXPORT CMFCVisualManager : public CObject {
     DECLARE_DYNCREATE(CMFCVisualManager)
 public:
     explicit CMFCVisualManager(BOOL temporary = FALSE);

@@ -1,7 +1,9 @@
 // CPaneDivider: the divider between docked panes; its width is the framework's default at creation.
 #pragma once
 
-class CPaneDivider {
+#include "featurepack/LibraryExport.h"
+
+class QRVN_FEATUREPACK_EXPORT CPaneDivider {
 public:
     // The width of every divider created from now on (4 unless a visual manager changes it).
     static int m_nDefaultWidth;

@@ -4,7 +4,9 @@
 // within [0, content height - visible height].
 #pragma once
 
-class ScrollingContent {
+#include "ui/controls/LibraryExport.h"
+
+class QRVN_UICONTROLS_EXPORT ScrollingContent {
 public:
     // The line step is 16 pixels scaled by the DPI.
     explicit ScrollingContent(int dpi = 96);
