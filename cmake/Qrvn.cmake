@@ -115,6 +115,14 @@ function(qrvn_export_macro name objects)
         EXPORT_FILE_NAME ${QRVN_GENERATED_DIR}/${_folder}/LibraryExport.h)
 endfunction()
 
+# qrvn_reuse_platform_pch(<target>): the target compiles with the platform library's precompiled header.
+# The header keeps the visibility it was made with, so the target compiles hidden like the libraries.
+function(qrvn_reuse_platform_pch target)
+    target_precompile_headers(${target} REUSE_FROM qrvn_platform_objects)
+    set_target_properties(${target} PROPERTIES
+        CXX_VISIBILITY_PRESET hidden C_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+endfunction()
+
 # qrvn_add_library(<name> DEPS <targets...> [PRIVATE_DEPS <targets...>] [HEADER_DEPS <targets...>] [ENGINE])
 # A layer library of all sources in the calling folder and its sub-folders. The sources compile once
 # (<name>_objects) into two forms:
@@ -154,6 +162,8 @@ function(qrvn_add_library name)
     if(NOT ARG_ENGINE)
         qrvn_export_macro(${name} ${_objects})
     endif()
+    set_target_properties(${_objects} PROPERTIES
+        CXX_VISIBILITY_PRESET hidden C_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
     target_link_libraries(${_objects} PUBLIC ${_other_deps} PRIVATE ${ARG_PRIVATE_DEPS})
     if(ARG_ENGINE)
         # The layer libraries' compile settings without linking them (the module picks the copies).
@@ -165,7 +175,7 @@ function(qrvn_add_library name)
         target_link_libraries(${_objects} PUBLIC ${_layer_deps})
     endif()
     if(NOT name STREQUAL "qrvn_platform")
-        target_precompile_headers(${_objects} REUSE_FROM qrvn_platform_objects)
+        qrvn_reuse_platform_pch(${_objects})
     endif()
     qrvn_unity_build(${_objects})
     if(QRVN_PLAIN_ENGINE_MODULES)
