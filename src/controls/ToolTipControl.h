@@ -15,6 +15,7 @@
 // - Without TTS_ALWAYSTIP the tip shows only while the tool's top-level window is active.
 #pragma once
 
+#include "controls/LibraryExport.h"
 #include "framework/ControlMessages.h"
 
 constexpr char16_t TOOLTIPS_CLASSW[] = u"tooltips_class32";
@@ -65,7 +66,7 @@ constexpr UINT TTN_NEEDTEXTW = TTN_GETDISPINFOW;
 constexpr UINT TTN_NEEDTEXT = TTN_NEEDTEXTW;
 inline const LPWSTR LPSTR_TEXTCALLBACKW = reinterpret_cast<LPWSTR>(intptr_t(-1));
 
-struct TOOLINFOW {
+struct QRVN_CONTROLS_EXPORT TOOLINFOW {
     UINT cbSize;
     UINT uFlags;
     HWND hwnd;      // the tool's window: where the notifications go
@@ -79,7 +80,7 @@ struct TOOLINFOW {
 using TTTOOLINFOW = TOOLINFOW;
 using LPTOOLINFOW = TOOLINFOW*;
 
-struct NMTTDISPINFOW {
+struct QRVN_CONTROLS_EXPORT NMTTDISPINFOW {
     NMHDR hdr;
     LPWSTR lpszText;
     char16_t szText[80];
@@ -87,7 +88,7 @@ struct NMTTDISPINFOW {
     UINT uFlags;
     LPARAM lParam;
 };
-struct NMTTDISPINFOA {
+struct QRVN_CONTROLS_EXPORT NMTTDISPINFOA {
     NMHDR hdr;
     LPSTR lpszText;
     char szText[80];
@@ -98,5 +99,5 @@ struct NMTTDISPINFOA {
 using TOOLTIPTEXTW = NMTTDISPINFOW;
 using TOOLTIPTEXTA = NMTTDISPINFOA;
 
-LRESULT ToolTipWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-void RegisterToolTipClass();
+QRVN_CONTROLS_EXPORT LRESULT ToolTipWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+QRVN_CONTROLS_EXPORT void RegisterToolTipClass();

@@ -3,9 +3,10 @@
 // of a dialog keeps the framework's look.
 #pragma once
 
+#include "featurepack/LibraryExport.h"
 #include "framework/CWnd.h"
 
-class CBasePane : public CWnd {
+class QRVN_FEATUREPACK_EXPORT CBasePane : public CWnd {
     DECLARE_DYNAMIC(CBasePane)
 public:
     CBasePane() = default;

@@ -3,8 +3,9 @@
 #pragma once
 
 #include "featurepack/CMFCPopupMenuBar.h"
+#include "featurepack/LibraryExport.h"
 
-class CMFCColorBar : public CMFCPopupMenuBar {
+class QRVN_FEATUREPACK_EXPORT CMFCColorBar : public CMFCPopupMenuBar {
     DECLARE_DYNAMIC(CMFCColorBar)
 public:
     CMFCColorBar() = default;

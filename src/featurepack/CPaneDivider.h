@@ -2,8 +2,9 @@
 #pragma once
 
 #include "featurepack/CBasePane.h"
+#include "featurepack/LibraryExport.h"
 
-class CPaneDivider : public CBasePane {
+class QRVN_FEATUREPACK_EXPORT CPaneDivider : public CBasePane {
     DECLARE_DYNAMIC(CPaneDivider)
 public:
     CPaneDivider() = default;
