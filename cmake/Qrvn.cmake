@@ -211,12 +211,12 @@ endfunction()
 # slowest cases take a minute or more on a small, busy machine; sanitized builds run several times slower).
 set(QRVN_TEST_TIMEOUT 300 CACHE STRING "Seconds a test case may run before ctest stops it")
 
-# qrvn_add_tests(<name> DEPS <targets...>)
+# qrvn_add_tests(<name> DEPS <targets...> [RESOURCE_LOCK <resource>])
 # One test program of all test sources in the calling folder (sub-folders with a CMakeLists.txt of
 # their own aside); every test case is its own CTest test, found when ctest runs (so the build never
-# has to run the program).
+# has to run the program). Test programs naming one resource never run two of their cases at once.
 function(qrvn_add_tests name)
-    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "RESOURCE_LOCK" "DEPS" ${ARGN})
     qrvn_collect_sources(_sources ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     if(NOT _sources)
         return()
@@ -233,8 +233,12 @@ function(qrvn_add_tests name)
     target_precompile_headers(${name} PRIVATE <gtest/gtest.h>
         "${CMAKE_SOURCE_DIR}/src/platform/base/PlatformTypes.h" "${CMAKE_SOURCE_DIR}/src/platform/base/CStringT.h"
         "${CMAKE_SOURCE_DIR}/tests/support/TestSupport.h")
+    set(_lock)
+    if(ARG_RESOURCE_LOCK)
+        set(_lock RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+    endif()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-        PROPERTIES TIMEOUT ${QRVN_TEST_TIMEOUT} ENVIRONMENT "QRVN_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR};FIREBIRD=${QRVN_FIREBIRD_ROOT};FIREBIRD_LOCK=${QRVN_FIREBIRD_ROOT}/tmp;FIREBIRD_TMP=${QRVN_FIREBIRD_ROOT}/tmp")
+        PROPERTIES TIMEOUT ${QRVN_TEST_TIMEOUT} ${_lock} ENVIRONMENT "QRVN_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR};FIREBIRD=${QRVN_FIREBIRD_ROOT};FIREBIRD_LOCK=${QRVN_FIREBIRD_ROOT}/tmp;FIREBIRD_TMP=${QRVN_FIREBIRD_ROOT}/tmp")
 endfunction()
 
 # qrvn_add_resources(<target>): the resource scripts (resources/*.rc) of the calling folder compiled by

@@ -112,7 +112,8 @@ TEST(Startup, AFirstStartRunsEveryStepInOrderMakesTheDatabaseAndLivesInTheTray)
         EXPECT_FALSE(run.app.IsStartingUp());
         EXPECT_TRUE(run.app.GetItemManager().IsConnected());
         EXPECT_EQ(run.app.GetPendingStartupError(), 0);
-        EXPECT_TRUE(boxes.Boxes().empty());
+        for (const MessageBoxRequest& box : boxes.Boxes())
+            ADD_FAILURE() << "box: " << platform::Utf16ToUtf8(box.text.GetString());
         EXPECT_TRUE(fs::exists(DefaultDatabase())) << DefaultDatabase();
         EXPECT_EQ(ReadInstallSetting(u"TemplatePath").IsEmpty(), false);
 
