@@ -101,6 +101,28 @@ function(qrvn_write_layers)
     file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/layers.json CONTENT "{${_entries}\n}\n")
 endfunction()
 
+# A shared layer library exports its face only: what its headers that others include declare, marked
+# with its macro QRVN_<NAME>_EXPORT from "<folder>/LibraryExport.h", which configure writes under
+# generated/ in the build folder. Everything else (file-local helpers, private headers' classes, the
+# inline functions compiled where they are used) stays inside the library.
+include(GenerateExportHeader)
+set(QRVN_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
+function(qrvn_export_macro name objects)
+    file(RELATIVE_PATH _folder ${CMAKE_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
+    string(REGEX REPLACE "^qrvn_" "" _short ${name})
+    string(TOUPPER "QRVN_${_short}" _base)
+    generate_export_header(${objects} BASE_NAME ${_base} EXPORT_MACRO_NAME ${_base}_EXPORT
+        EXPORT_FILE_NAME ${QRVN_GENERATED_DIR}/${_folder}/LibraryExport.h)
+endfunction()
+
+# qrvn_reuse_platform_pch(<target>): the target compiles with the platform library's precompiled header.
+# The header keeps the visibility it was made with, so the target compiles hidden like the libraries.
+function(qrvn_reuse_platform_pch target)
+    target_precompile_headers(${target} REUSE_FROM qrvn_platform_objects)
+    set_target_properties(${target} PROPERTIES
+        CXX_VISIBILITY_PRESET hidden C_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+endfunction()
+
 # qrvn_add_library(<name> DEPS <targets...> [PRIVATE_DEPS <targets...>] [HEADER_DEPS <targets...>] [ENGINE])
 # A layer library of all sources in the calling folder and its sub-folders. The sources compile once
 # (<name>_objects) into two forms:
@@ -134,8 +156,14 @@ function(qrvn_add_library name)
 
     set(_objects ${name}_objects)
     add_library(${_objects} OBJECT ${_sources})
-    # src/ is the only include root: every include names its library's folder.
-    target_include_directories(${_objects} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+    # src/ is the only include root: every include names its library's folder; the headers the build
+    # writes (the export macros, the domain widths) lie in the same folders under generated/.
+    target_include_directories(${_objects} PUBLIC ${CMAKE_SOURCE_DIR}/src ${QRVN_GENERATED_DIR})
+    if(NOT ARG_ENGINE)
+        qrvn_export_macro(${name} ${_objects})
+    endif()
+    set_target_properties(${_objects} PROPERTIES
+        CXX_VISIBILITY_PRESET hidden C_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
     target_link_libraries(${_objects} PUBLIC ${_other_deps} PRIVATE ${ARG_PRIVATE_DEPS})
     if(ARG_ENGINE)
         # The layer libraries' compile settings without linking them (the module picks the copies).
@@ -147,7 +175,7 @@ function(qrvn_add_library name)
         target_link_libraries(${_objects} PUBLIC ${_layer_deps})
     endif()
     if(NOT name STREQUAL "qrvn_platform")
-        target_precompile_headers(${_objects} REUSE_FROM qrvn_platform_objects)
+        qrvn_reuse_platform_pch(${_objects})
     endif()
     qrvn_unity_build(${_objects})
     if(QRVN_PLAIN_ENGINE_MODULES)
@@ -156,7 +184,7 @@ function(qrvn_add_library name)
 
     if(ARG_ENGINE)
         add_library(${name} STATIC $<TARGET_OBJECTS:${_objects}>)
-        target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+        target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src ${QRVN_GENERATED_DIR})
         target_link_libraries(${name} PUBLIC ${_other_deps} PRIVATE ${ARG_PRIVATE_DEPS})
         qrvn_record_layer(${name} DEPS ${_layer_deps} HEADER_DEPS ${ARG_HEADER_DEPS})
         return()
@@ -164,7 +192,7 @@ function(qrvn_add_library name)
 
     add_library(${name} SHARED $<TARGET_OBJECTS:${_objects}>)
     target_link_libraries(${name} PUBLIC ${_layer_deps} ${_other_deps} PRIVATE ${ARG_PRIVATE_DEPS})
-    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src ${QRVN_GENERATED_DIR})
     # Every symbol a library uses comes from itself or the libraries below it: a use of a library above
     # fails the link instead of waiting for the program.
     target_link_options(${name} PRIVATE ${QRVN_SHARED_LIBRARY_LINK_CHECK})
@@ -176,7 +204,7 @@ function(qrvn_add_library name)
         list(APPEND _static_deps ${_dep}_static)
     endforeach()
     target_link_libraries(${name}_static PUBLIC ${_static_deps} ${_other_deps} ${ARG_PRIVATE_DEPS})
-    target_include_directories(${name}_static PUBLIC ${CMAKE_SOURCE_DIR}/src)
+    target_include_directories(${name}_static PUBLIC ${CMAKE_SOURCE_DIR}/src ${QRVN_GENERATED_DIR})
 endfunction()
 
 # Seconds a test case may take before ctest stops it: a guard against hangs, not a speed target (the

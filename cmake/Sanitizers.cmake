@@ -58,8 +58,10 @@ function(qrvn_add_plain_twin name sources deps private_deps)
     list(TRANSFORM deps REPLACE "^(qrvn_.+)$" "\\1_plain")
     list(TRANSFORM private_deps REPLACE "^(qrvn_.+)$" "\\1_plain")
     add_library(${name}_plain STATIC EXCLUDE_FROM_ALL ${sources})
-    target_include_directories(${name}_plain PUBLIC ${CMAKE_SOURCE_DIR}/src)
+    target_include_directories(${name}_plain PUBLIC ${CMAKE_SOURCE_DIR}/src ${QRVN_GENERATED_DIR})
     target_link_libraries(${name}_plain PUBLIC ${deps} PRIVATE ${private_deps})
+    set_target_properties(${name}_plain PROPERTIES
+        CXX_VISIBILITY_PRESET hidden C_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
     qrvn_remove_sanitizer(${name}_plain)
 endfunction()
 

@@ -2,4 +2,6 @@
 // resources/appicon.py and embedded. Registered once at start-up with the interface's pictures.
 #pragma once
 
-void RegisterAppImageResources();
+#include "app/LibraryExport.h"
+
+QRVN_APP_EXPORT void RegisterAppImageResources();

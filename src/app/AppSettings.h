@@ -4,12 +4,13 @@
 // program always has.
 #pragma once
 
+#include "app/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 
 #include <array>
 
-struct CAppSettings {
+struct QRVN_APP_EXPORT CAppSettings {
     std::array<bool, 7> workingDays{true, true, true, true, true, true, true}; // day n is bit n of "WD"
     int firstWeekOfYear = 0;  // 0 the week of 1 January, 1 the first full week, 2 the first four-day week
     int firstDayOfWeek = 0;   // 0 Monday .. 6 Sunday
@@ -24,29 +25,29 @@ struct CAppSettings {
 };
 
 // What the user's locale says, as the locale functions report it (-1: unreadable).
-struct CLocaleWeekFacts {
+struct QRVN_APP_EXPORT CLocaleWeekFacts {
     int firstDayOfWeek = -1;  // 0 Monday .. 6 Sunday
     int firstWeekOfYear = -1; // 0 the week of 1 January, 1 the first full week, 2 the first four-day week
 };
 // The user's locale, from ICU.
-CLocaleWeekFacts ReadLocaleWeekFacts();
+QRVN_APP_EXPORT CLocaleWeekFacts ReadLocaleWeekFacts();
 
 // The locale's first week in the program's numbering (0 → 0, 1 → 2, 2 and above → 1, else 0).
-int DefaultFirstWeekOfYear(int localeValue);
+QRVN_APP_EXPORT int DefaultFirstWeekOfYear(int localeValue);
 // The locale's first day, held to 0..6 (negative → 0).
-int DefaultFirstDayOfWeek(int localeValue);
+QRVN_APP_EXPORT int DefaultFirstDayOfWeek(int localeValue);
 // A stored first week outside 0..2 becomes 2; a stored first day outside 0..6 becomes 6.
-int ClampFirstWeekOfYear(int stored);
-int ClampFirstDayOfWeek(int stored);
+QRVN_APP_EXPORT int ClampFirstWeekOfYear(int stored);
+QRVN_APP_EXPORT int ClampFirstDayOfWeek(int stored);
 // Both work times are taken only when end >= start and both are valid times of day; otherwise the
 // previous ones stay. True when they were taken.
-bool TakeWorkTime(DWORD start, DWORD end, DWORD& workStart, DWORD& workEnd);
+QRVN_APP_EXPORT bool TakeWorkTime(DWORD start, DWORD end, DWORD& workStart, DWORD& workEnd);
 // 30 or more → 30; otherwise the value held to 15, down to a multiple of 5, at least 5.
-int ClampTimeScale(int stored);
+QRVN_APP_EXPORT int ClampTimeScale(int stored);
 // The folder colour index the start-up sets: -1 keeps the built-in entry, a palette entry is kept,
 // anything else becomes 0.
-int ChooseFolderColorIndex(int stored, int paletteSize);
+QRVN_APP_EXPORT int ChooseFolderColorIndex(int stored, int paletteSize);
 
 // Reads the settings from the profile ("Common", "Reminders", "Sound") in the program's order, sets
 // the folder colour index, and returns them.
-CAppSettings LoadAppSettings(const CLocaleWeekFacts& locale);
+QRVN_APP_EXPORT CAppSettings LoadAppSettings(const CLocaleWeekFacts& locale);

@@ -11,6 +11,7 @@
 #include "app/CommandLine.h"
 #include "app/CommandLineItem.h"
 #include "app/InstallLayout.h"
+#include "app/LibraryExport.h"
 #include "app/SingleInstance.h"
 #include "core/log/CGlobalOptionsData.h"
 #include "core/log/CThreadSendEmail.h"
@@ -36,7 +37,7 @@ constexpr DWORD kBackupRunning = 0x200;
 constexpr DWORD kSyncRunning = 0x400;
 } // namespace appflag
 
-class CApp : public CWinAppEx, private ICommandLineItemHost, private IItemManagerHost {
+class QRVN_APP_EXPORT CApp : public CWinAppEx, private ICommandLineItemHost, private IItemManagerHost {
 public:
     CApp();
     ~CApp() override;
@@ -122,4 +123,4 @@ private:
 };
 
 // The running application object, or null.
-CApp* GetApp();
+QRVN_APP_EXPORT CApp* GetApp();

@@ -12,6 +12,7 @@
 // the first report to end the process.
 #pragma once
 
+#include "app/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 
 #include <signal.h>
@@ -27,9 +28,9 @@ constexpr DWORD kFatalAppExit = 0x40000015;      // SIGABRT
 } // namespace crashcode
 
 // The code of a signal; stackFault tells a SIGSEGV in the guard area of a stack.
-DWORD CrashCodeForSignal(int signal, bool stackFault);
+QRVN_APP_EXPORT DWORD CrashCodeForSignal(int signal, bool stackFault);
 
-class CCrashHandler {
+class QRVN_APP_EXPORT CCrashHandler {
 public:
     CCrashHandler() = default;
     // Puts back the handlers that were in place before, unless they are guarded.
@@ -61,9 +62,9 @@ private:
 
 // The process's crash handler (a second installation replaces the first). InstallCrashHandler without
 // a path uses the helper beside the program ("qrvn-crashreport" in the program's folder).
-bool InstallCrashHandler();
-bool InstallCrashHandler(const std::string& helperPath);
-CCrashHandler* GetCrashHandler();
-void DeleteCrashHandler();
+QRVN_APP_EXPORT bool InstallCrashHandler();
+QRVN_APP_EXPORT bool InstallCrashHandler(const std::string& helperPath);
+QRVN_APP_EXPORT CCrashHandler* GetCrashHandler();
+QRVN_APP_EXPORT void DeleteCrashHandler();
 // Gives the calling thread its alternate signal stack (threads of the platform get it on their own).
-void PrepareCrashHandlerThread();
+QRVN_APP_EXPORT void PrepareCrashHandlerThread();

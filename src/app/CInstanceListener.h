@@ -7,6 +7,7 @@
 // A socket left behind by a copy that died is replaced; a live one is never taken over.
 #pragma once
 
+#include "app/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 
 #include <string>
@@ -14,7 +15,7 @@
 
 struct CInstanceRequest;
 
-class CInstanceListener {
+class QRVN_APP_EXPORT CInstanceListener {
 public:
     CInstanceListener() = default;
     ~CInstanceListener(); // Stop
@@ -49,4 +50,4 @@ private:
 // A start's request to the running copy that serves the class: 0 with the handler's result;
 // ERROR_FILE_NOT_FOUND when no copy serves it (or it is gone); the refusal's error; or the system
 // error. The call waits as long as the running copy's handler takes.
-DWORD SendToRunningCopy(const std::u16string& className, const CInstanceRequest& request, int64_t& result);
+QRVN_APP_EXPORT DWORD SendToRunningCopy(const std::u16string& className, const CInstanceRequest& request, int64_t& result);

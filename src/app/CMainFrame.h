@@ -4,6 +4,7 @@
 // "TaskbarCreated" and Restore Window requests), and ends the program when it closes.
 #pragma once
 
+#include "app/LibraryExport.h"
 #include "app/ShellClock.h"
 #include "framework/CFrameWnd.h"
 #include "platform/base/CStringT.h"
@@ -31,7 +32,7 @@ constexpr UINT kMinimizeReminders = 32791;
 constexpr UINT kShowReminderWindow = 32897;
 constexpr UINT kStopSound = 34815;
 // The hot keys: id, profile key ("Common"), in the order the frame registers them.
-struct HotKeyEntry {
+struct QRVN_APP_EXPORT HotKeyEntry {
     int id;
     const char16_t* key;
 };
@@ -39,10 +40,10 @@ constexpr std::array<HotKeyEntry, 8> kHotKeys{{{125, u"HKMW"}, {132, u"HKAS"}, {
                                                 {128, u"HKNN"}, {129, u"HKNT"}, {130, u"HKMA"}, {131, u"HKSA"}}};
 // The modifiers RegisterHotKey takes for the high byte of a stored hot-key value (the hot-key control's
 // shift 0x01, control 0x02, alt 0x04, extended 0x08).
-UINT HotKeyModifiers(WORD value);
+QRVN_APP_EXPORT UINT HotKeyModifiers(WORD value);
 } // namespace frame
 
-class CMainFrame : public CFrameWnd {
+class QRVN_APP_EXPORT CMainFrame : public CFrameWnd {
 public:
     explicit CMainFrame(CApp& app);
     ~CMainFrame() override;

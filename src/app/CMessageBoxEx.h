@@ -5,12 +5,13 @@
 // program's message dialog, and the plain box behind the system's, for a program with a display.
 #pragma once
 
+#include "app/LibraryExport.h"
 #include "framework/CWnd.h"
 #include "platform/window/MessageBoxPresenter.h"
 
 #include <functional>
 
-class CMessageBoxEx : public CWnd {
+class QRVN_APP_EXPORT CMessageBoxEx : public CWnd {
 public:
     // A null or empty caption shows the program's name.
     CMessageBoxEx(CWnd* owner, LPCWSTR text, LPCWSTR caption, UINT type);
@@ -35,7 +36,7 @@ private:
     UINT m_type;
 };
 
-class CAppMessageBoxPresenter : public IMessageBoxPresenter {
+class QRVN_APP_EXPORT CAppMessageBoxPresenter : public IMessageBoxPresenter {
 public:
     int Show(const MessageBoxRequest& request) override;
     // The warning sounds belong to the display backend; without one they are counted.

@@ -3,11 +3,12 @@
 // notice again ("Common"/"X" set to 0).
 #pragma once
 
+#include "app/LibraryExport.h"
 #include "framework/CDialog.h"
 
 #include <functional>
 
-class CMessageExitDlg : public CDialog {
+class QRVN_APP_EXPORT CMessageExitDlg : public CDialog {
 public:
     explicit CMessageExitDlg(CWnd* parent = nullptr);
 
@@ -29,4 +30,4 @@ private:
 };
 
 // Shows the exit notice, owned by the hidden application frame, unless the user turned it off.
-void ShowExitNoticeIfWanted(CWnd* appFrame, const std::function<void(HWND dialog)>& onIdle = {});
+QRVN_APP_EXPORT void ShowExitNoticeIfWanted(CWnd* appFrame, const std::function<void(HWND dialog)>& onIdle = {});

@@ -9,6 +9,7 @@
 // failed) is a valid state every user checks.
 #pragma once
 
+#include "app/LibraryExport.h"
 #include "framework/CObject.h"
 #include "platform/base/CStringT.h"
 #include "ui/common/InterfaceResources.h"
@@ -17,7 +18,7 @@
 #include <memory>
 #include <vector>
 
-class CModuleGlobals {
+class QRVN_APP_EXPORT CModuleGlobals {
 public:
     // The slots, in construction order.
     enum class Slot {
@@ -70,4 +71,4 @@ private:
 };
 
 // The program's globals, or null before they are made and after they are gone.
-CModuleGlobals* GetModuleGlobals();
+QRVN_APP_EXPORT CModuleGlobals* GetModuleGlobals();

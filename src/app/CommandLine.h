@@ -4,6 +4,7 @@
 // second are ignored and switches compare without regard to case.
 #pragma once
 
+#include "app/LibraryExport.h"
 #include "platform/base/CStringT.h"
 
 #include <vector>
@@ -19,7 +20,7 @@ constexpr int kSubscribeToo = 4; // taken like kSubscribe; the program never mak
 
 enum class CommandLineAction { Start, Uninstall, Quit };
 
-struct CCommandLineInfo {
+struct QRVN_APP_EXPORT CCommandLineInfo {
     int mode = cmdline::kNoItem;
     CString path;
     CommandLineAction action = CommandLineAction::Start;
@@ -27,6 +28,6 @@ struct CCommandLineInfo {
 };
 
 // The arguments without the program's own name.
-CCommandLineInfo ParseCommandLine(const std::vector<CString>& args);
+QRVN_APP_EXPORT CCommandLineInfo ParseCommandLine(const std::vector<CString>& args);
 // The same from main's argument vector (UTF-8).
-CCommandLineInfo ParseCommandLine(int argc, const char* const* argv);
+QRVN_APP_EXPORT CCommandLineInfo ParseCommandLine(int argc, const char* const* argv);

@@ -4,13 +4,14 @@
 // session are reached through a host that the user interface gives; everything else is decided here.
 #pragma once
 
+#include "app/LibraryExport.h"
 #include "core/text/UrlEncoding.h" // WebcalToHttp
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 
 class CInternetCalendarFoldersStorage;
 
-class ICommandLineItemHost {
+class QRVN_APP_EXPORT ICommandLineItemHost {
 public:
     virtual ~ICommandLineItemHost() = default;
     virtual bool MainWindowExists() = 0;
@@ -25,4 +26,4 @@ public:
 };
 
 // Nothing is returned: every refusal and failure is logged (and shown where the user must know).
-void OpenCommandLineItem(ICommandLineItemHost& host, int mode, const CString& path);
+QRVN_APP_EXPORT void OpenCommandLineItem(ICommandLineItemHost& host, int mode, const CString& path);

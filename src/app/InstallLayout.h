@@ -12,11 +12,12 @@
 // otherwise in the user's own folders, so that a user without those rights can run the program.
 #pragma once
 
+#include "app/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 
 #include <string>
 
-struct CInstallLayout {
+struct QRVN_APP_EXPORT CInstallLayout {
     std::string programFolder; // the install folder ("Path")
     std::string templatePath;  // the template database ("TemplatePath")
     std::string engineRoot;    // the Firebird root the client is pointed at
@@ -24,12 +25,12 @@ struct CInstallLayout {
 
 // Finds the layout of the program at programPath; false when the template database is not beside it
 // (the installation is damaged: "Please reinstall the software.").
-bool FindInstallLayout(const std::string& programPath, CInstallLayout& layout);
+QRVN_APP_EXPORT bool FindInstallLayout(const std::string& programPath, CInstallLayout& layout);
 
 // Points the machine folders at the user's ("$XDG_CONFIG_HOME/quorvane/machine",
 // "$XDG_DATA_HOME/quorvane/machine") unless the environment names them or the system's can be used.
-void ChooseMachineFolders();
+QRVN_APP_EXPORT void ChooseMachineFolders();
 
 // Writes "Path" and "TemplatePath" of the install key; for an installed program it first writes the
 // engine root and names it in layout. 0, or the system error of the first write that failed (logged).
-DWORD RecordInstallLayout(CInstallLayout& layout);
+QRVN_APP_EXPORT DWORD RecordInstallLayout(CInstallLayout& layout);

@@ -15,6 +15,7 @@
 // WM_COPYDATA (sent, never posted) or a registered message.
 #pragma once
 
+#include "app/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 
 #include <cstdint>
@@ -32,7 +33,7 @@ constexpr size_t kMaxRequestSize = kHeaderSize + 2 * kMaxNameUnits + kMaxCopyDat
 
 enum class InstanceRequestKind : uint32_t { Post = 0, Send = 1, FindWindow = 2 };
 
-struct CInstanceRequest {
+struct QRVN_APP_EXPORT CInstanceRequest {
     InstanceRequestKind kind = InstanceRequestKind::Send;
     UINT message = 0;
     std::u16string name; // the registered message's name, or the class of FindWindow
@@ -42,11 +43,11 @@ struct CInstanceRequest {
     std::vector<uint8_t> data;
 };
 
-std::vector<uint8_t> EncodeInstanceRequest(const CInstanceRequest& request);
+QRVN_APP_EXPORT std::vector<uint8_t> EncodeInstanceRequest(const CInstanceRequest& request);
 // 0 with the request; ERROR_INVALID_DATA for a packet too short, of another program or with a
 // length that does not add up; ERROR_BUFFER_OVERFLOW for a name or data above the limits;
 // ERROR_NOT_SUPPORTED for a message the running copy does not take from outside.
-DWORD DecodeInstanceRequest(const uint8_t* packet, size_t size, CInstanceRequest& request);
+QRVN_APP_EXPORT DWORD DecodeInstanceRequest(const uint8_t* packet, size_t size, CInstanceRequest& request);
 
-std::vector<uint8_t> EncodeInstanceReply(int64_t result, DWORD error);
-bool DecodeInstanceReply(const uint8_t* packet, size_t size, int64_t& result, DWORD& error);
+QRVN_APP_EXPORT std::vector<uint8_t> EncodeInstanceReply(int64_t result, DWORD error);
+QRVN_APP_EXPORT bool DecodeInstanceReply(const uint8_t* packet, size_t size, int64_t& result, DWORD& error);

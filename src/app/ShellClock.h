@@ -4,17 +4,18 @@
 // made, so the first tick of a run reports nothing unless the time moved on.
 #pragma once
 
+#include "app/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 #include "platform/dates/Clock.h"
 
-struct ClockChanges {
+struct QRVN_APP_EXPORT ClockChanges {
     bool newMinute = false;
     bool newHour = false;
     bool rotateLog = false;
     bool newDay = false;
 };
 
-class CShellClock {
+class QRVN_APP_EXPORT CShellClock {
 public:
     // now: the local time when the clock is made; an invalid time leaves every field unknown (-1).
     explicit CShellClock(const SYSTEMTIME& now);
@@ -28,4 +29,4 @@ private:
 };
 
 // Day of the year, 1..366; -1 for an invalid date.
-int DayOfYear(const SYSTEMTIME& time);
+QRVN_APP_EXPORT int DayOfYear(const SYSTEMTIME& time);

@@ -4,6 +4,7 @@
 // the start-up gave up). Each release is done when the thing exists; nothing here fails.
 #pragma once
 
+#include "app/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 #include "platform/window/MessageCore.h"
 
@@ -17,12 +18,12 @@ class CThreadSendEmail;
 // closes the item editors without saving (through the procedure the editors give), then sends
 // WM_CLOSE to the visible main window and to the hidden frame (the framework's main window, else the
 // window of the hidden frame's class). Returns when they have handled it.
-void CloseAllWindows(HRESULT code, BOOL noMessage);
+QRVN_APP_EXPORT void CloseAllWindows(HRESULT code, BOOL noMessage);
 // The enumeration procedure that closes one item editor without saving (null: none).
-void SetCloseEditorsProc(WNDENUMPROC procedure);
+QRVN_APP_EXPORT void SetCloseEditorsProc(WNDENUMPROC procedure);
 
 // What the exit steps release; a null part was never made.
-struct CExitInstanceParts {
+struct QRVN_APP_EXPORT CExitInstanceParts {
     CThreadSendEmail* mailThread = nullptr;
     CInstanceListener* instanceListener = nullptr;
     CSingleInstance* singleInstance = nullptr;
@@ -32,4 +33,4 @@ struct CExitInstanceParts {
 // "EXIT"; the support-mail thread stopped without a time limit; the running copy's socket closed and
 // the single-instance lock let go; the HTTP library released; the crash handler removed; "END"; then
 // the framework's own exit, whose result is returned.
-int ExitInstanceSteps(CExitInstanceParts& parts, const std::function<int()>& frameworkExitInstance);
+QRVN_APP_EXPORT int ExitInstanceSteps(CExitInstanceParts& parts, const std::function<int()>& frameworkExitInstance);

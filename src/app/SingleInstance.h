@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/CommandLine.h"
+#include "app/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 
 // Names shared with the running copy.
@@ -27,7 +28,7 @@ enum class InstanceOutcome {
     EndStart,      // the request was handed over, refused or needed nothing more
 };
 
-class CSingleInstance {
+class QRVN_APP_EXPORT CSingleInstance {
 public:
     CSingleInstance() = default;
     ~CSingleInstance(); // Release
@@ -49,11 +50,11 @@ private:
 
 // The 524-byte record of a command-line item: mode (int32 LE), then 260 UTF-16LE units with the path
 // and a terminator. Empty when the path has more than kMaxRecordPath characters.
-std::vector<uint8_t> MakeCommandLineRecord(int mode, const CString& path);
+QRVN_APP_EXPORT std::vector<uint8_t> MakeCommandLineRecord(int mode, const CString& path);
 // The mode and path of a received record; false for a record of another size or identifier, or whose
 // path has no terminator within its 260 units.
-bool ReadCommandLineRecord(ULONG_PTR id, const uint8_t* data, size_t size, int& mode, CString& path);
+QRVN_APP_EXPORT bool ReadCommandLineRecord(ULONG_PTR id, const uint8_t* data, size_t size, int& mode, CString& path);
 
 // Removes the autostart entry, the value "Quorvane" of the user's key
 // Software\Microsoft\Windows\CurrentVersion\Run; a missing value counts as done.
-void RemoveAutostartEntry();
+QRVN_APP_EXPORT void RemoveAutostartEntry();

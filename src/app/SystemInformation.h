@@ -6,19 +6,20 @@
 // the application log and is dropped while it is closed; no item stops the block.
 #pragma once
 
+#include "app/LibraryExport.h"
 #include "platform/base/CStringT.h"
 
 #include <string>
 
 // The block. startUp adds the log file's own line and sets the process's priority to normal; without
 // it (a reopened log) the line of Common\IQO and the system's recent starts and shutdowns end it.
-void WriteSystemInformationBlock(bool startUp);
+QRVN_APP_EXPORT void WriteSystemInformationBlock(bool startUp);
 // A log reopened after a rotation or a resume: "RL CMD" with the command line, the uptime in hours,
 // then the block.
-void WriteSystemInformation();
+QRVN_APP_EXPORT void WriteSystemInformation();
 
 // One line per keyboard layout of the file (XKBLAYOUT with its XKBVARIANT), the first, the one in
 // use, marked with "*"; an error line when the file cannot be read.
-void LogKeyboardLayouts(const std::string& keyboardFile);
+QRVN_APP_EXPORT void LogKeyboardLayouts(const std::string& keyboardFile);
 // "<computer> [<user>] admin|std " and "[RAA]" for a process with the system's full rights.
-CString FormatIdentityLine(const CString& computer, const CString& user, bool administrator, bool elevated);
+QRVN_APP_EXPORT CString FormatIdentityLine(const CString& computer, const CString& user, bool administrator, bool elevated);

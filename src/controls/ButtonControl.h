@@ -7,8 +7,9 @@
 // BN_DOUBLECLICKED with BS_NOTIFY, radio buttons and owner-drawn buttons.
 #pragma once
 
+#include "controls/LibraryExport.h"
 #include "platform/window/MessageCore.h"
 
-LRESULT ButtonWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+QRVN_CONTROLS_EXPORT LRESULT ButtonWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Registers the class (once per process).
-void RegisterButtonClass();
+QRVN_CONTROLS_EXPORT void RegisterButtonClass();

@@ -2,9 +2,10 @@
 #pragma once
 
 #include "controls/ControlStyles.h"
+#include "controls/LibraryExport.h"
 #include "framework/CWnd.h"
 
-class CButton : public CWnd {
+class QRVN_CONTROLS_EXPORT CButton : public CWnd {
     DECLARE_DYNAMIC(CButton)
 public:
     CButton() = default;

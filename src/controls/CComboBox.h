@@ -2,9 +2,10 @@
 #pragma once
 
 #include "controls/ControlStyles.h"
+#include "controls/LibraryExport.h"
 #include "framework/CWnd.h"
 
-class CComboBox : public CWnd {
+class QRVN_CONTROLS_EXPORT CComboBox : public CWnd {
     DECLARE_DYNAMIC(CComboBox)
 public:
     CComboBox() = default;

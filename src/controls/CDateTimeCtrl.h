@@ -2,10 +2,11 @@
 #pragma once
 
 #include "controls/DateTimeControl.h"
+#include "controls/LibraryExport.h"
 #include "framework/CWnd.h"
 #include "platform/dates/COleDateTime.h"
 
-class CDateTimeCtrl : public CWnd {
+class QRVN_CONTROLS_EXPORT CDateTimeCtrl : public CWnd {
     DECLARE_DYNAMIC(CDateTimeCtrl)
 public:
     CDateTimeCtrl() = default;

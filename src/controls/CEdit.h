@@ -2,9 +2,10 @@
 #pragma once
 
 #include "controls/ControlStyles.h"
+#include "controls/LibraryExport.h"
 #include "framework/CWnd.h"
 
-class CEdit : public CWnd {
+class QRVN_CONTROLS_EXPORT CEdit : public CWnd {
     DECLARE_DYNAMIC(CEdit)
 public:
     CEdit() = default;

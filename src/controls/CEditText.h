@@ -7,7 +7,9 @@
 
 #include <string>
 
-class CEditText {
+#include "controls/LibraryExport.h"
+
+class QRVN_CONTROLS_EXPORT CEditText {
 public:
     const std::u16string& Text() const { return m_text; }
     int Length() const { return int(m_text.size()); }

@@ -2,9 +2,10 @@
 #pragma once
 
 #include "controls/HeaderStyles.h"
+#include "controls/LibraryExport.h"
 #include "framework/CWnd.h"
 
-class CHeaderCtrl : public CWnd {
+class QRVN_CONTROLS_EXPORT CHeaderCtrl : public CWnd {
     DECLARE_DYNAMIC(CHeaderCtrl)
 public:
     CHeaderCtrl() = default;

@@ -2,9 +2,10 @@
 #pragma once
 
 #include "controls/HotKeyControl.h"
+#include "controls/LibraryExport.h"
 #include "framework/CWnd.h"
 
-class CHotKeyCtrl : public CWnd {
+class QRVN_CONTROLS_EXPORT CHotKeyCtrl : public CWnd {
     DECLARE_DYNAMIC(CHotKeyCtrl)
 public:
     CHotKeyCtrl() = default;

@@ -1,10 +1,11 @@
 // CLinkCtrl: the framework's object of a "SysLink" control.
 #pragma once
 
+#include "controls/LibraryExport.h"
 #include "controls/LinkControl.h"
 #include "framework/CWnd.h"
 
-class CLinkCtrl : public CWnd {
+class QRVN_CONTROLS_EXPORT CLinkCtrl : public CWnd {
     DECLARE_DYNAMIC(CLinkCtrl)
 public:
     CLinkCtrl() = default;

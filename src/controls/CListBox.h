@@ -2,9 +2,10 @@
 #pragma once
 
 #include "controls/ControlStyles.h"
+#include "controls/LibraryExport.h"
 #include "framework/CWnd.h"
 
-class CListBox : public CWnd {
+class QRVN_CONTROLS_EXPORT CListBox : public CWnd {
     DECLARE_DYNAMIC(CListBox)
 public:
     CListBox() = default;

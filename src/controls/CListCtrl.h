@@ -2,11 +2,12 @@
 #pragma once
 
 #include "controls/CHeaderCtrl.h"
+#include "controls/LibraryExport.h"
 #include "controls/ListViewStyles.h"
 #include "framework/CWnd.h"
 #include "platform/base/CStringT.h"
 
-class CListCtrl : public CWnd {
+class QRVN_CONTROLS_EXPORT CListCtrl : public CWnd {
     DECLARE_DYNAMIC(CListCtrl)
 public:
     CListCtrl() = default;

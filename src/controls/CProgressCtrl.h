@@ -1,10 +1,11 @@
 // CProgressCtrl: the framework's object of a "msctls_progress32" control.
 #pragma once
 
+#include "controls/LibraryExport.h"
 #include "controls/ProgressControl.h"
 #include "framework/CWnd.h"
 
-class CProgressCtrl : public CWnd {
+class QRVN_CONTROLS_EXPORT CProgressCtrl : public CWnd {
     DECLARE_DYNAMIC(CProgressCtrl)
 public:
     CProgressCtrl() = default;

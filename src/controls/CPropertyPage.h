@@ -4,12 +4,13 @@
 // which enables Apply). A page keeps its caption (the tab's text) from the template unless given one.
 #pragma once
 
+#include "controls/LibraryExport.h"
 #include "controls/PropertySheetTypes.h"
 #include "framework/CDialog.h"
 
 class CPropertySheet;
 
-class CPropertyPage : public CDialog {
+class QRVN_CONTROLS_EXPORT CPropertyPage : public CDialog {
     DECLARE_DYNAMIC(CPropertyPage)
 public:
     explicit CPropertyPage(UINT templateId, LPCWSTR caption = nullptr);

@@ -9,6 +9,7 @@
 
 #include "controls/CPropertyPage.h"
 #include "controls/CTabCtrl.h"
+#include "controls/LibraryExport.h"
 #include "controls/PropertySheetTypes.h"
 #include "framework/CDialog.h"
 
@@ -16,12 +17,12 @@
 #include <vector>
 
 // The parts of the platform's sheet header that the program sets.
-struct PROPSHEETHEADERW {
+struct QRVN_CONTROLS_EXPORT PROPSHEETHEADERW {
     DWORD dwFlags = PSH_DEFAULT;
     UINT nStartPage = 0;
 };
 
-class CPropertySheet : public CDialog {
+class QRVN_CONTROLS_EXPORT CPropertySheet : public CDialog {
     DECLARE_DYNAMIC(CPropertySheet)
 public:
     CPropertySheet() = default;

@@ -1,10 +1,11 @@
 // CScrollBar: the framework's object of a "ScrollBar" control.
 #pragma once
 
+#include "controls/LibraryExport.h"
 #include "framework/CWnd.h"
 #include "platform/window/ScrollBars.h"
 
-class CScrollBar : public CWnd {
+class QRVN_CONTROLS_EXPORT CScrollBar : public CWnd {
     DECLARE_DYNAMIC(CScrollBar)
 public:
     CScrollBar() = default;

@@ -1,10 +1,11 @@
 // CSpinButtonCtrl: the framework's object of a "msctls_updown32" control.
 #pragma once
 
+#include "controls/LibraryExport.h"
 #include "controls/UpDownControl.h"
 #include "framework/CWnd.h"
 
-class CSpinButtonCtrl : public CWnd {
+class QRVN_CONTROLS_EXPORT CSpinButtonCtrl : public CWnd {
     DECLARE_DYNAMIC(CSpinButtonCtrl)
 public:
     CSpinButtonCtrl() = default;

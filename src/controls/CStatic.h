@@ -2,11 +2,12 @@
 #pragma once
 
 #include "controls/ControlStyles.h"
+#include "controls/LibraryExport.h"
 #include "draw/GdiTypes.h"
 #include "framework/CWnd.h"
 #include "platform/window/Icons.h"
 
-class CStatic : public CWnd {
+class QRVN_CONTROLS_EXPORT CStatic : public CWnd {
     DECLARE_DYNAMIC(CStatic)
 public:
     CStatic() = default;

@@ -1,10 +1,11 @@
 // CTabCtrl: the framework's object of a "SysTabControl32" control.
 #pragma once
 
+#include "controls/LibraryExport.h"
 #include "controls/TabControl.h"
 #include "framework/CWnd.h"
 
-class CTabCtrl : public CWnd {
+class QRVN_CONTROLS_EXPORT CTabCtrl : public CWnd {
     DECLARE_DYNAMIC(CTabCtrl)
 public:
     CTabCtrl() = default;

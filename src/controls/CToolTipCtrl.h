@@ -1,10 +1,11 @@
 // CToolTipCtrl: the framework's object of a "tooltips_class32" control.
 #pragma once
 
+#include "controls/LibraryExport.h"
 #include "controls/ToolTipControl.h"
 #include "framework/CWnd.h"
 
-class CToolTipCtrl : public CWnd {
+class QRVN_CONTROLS_EXPORT CToolTipCtrl : public CWnd {
     DECLARE_DYNAMIC(CToolTipCtrl)
 public:
     CToolTipCtrl() = default;

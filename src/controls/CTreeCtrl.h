@@ -1,13 +1,14 @@
 // CTreeCtrl: the framework's object of a "SysTreeView32" control.
 #pragma once
 
+#include "controls/LibraryExport.h"
 #include "controls/TreeViewStyles.h"
 #include "framework/CWnd.h"
 #include "platform/base/CStringT.h"
 
 class CEdit;
 
-class CTreeCtrl : public CWnd {
+class QRVN_CONTROLS_EXPORT CTreeCtrl : public CWnd {
     DECLARE_DYNAMIC(CTreeCtrl)
 public:
     CTreeCtrl() = default;

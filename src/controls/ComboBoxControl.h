@@ -9,7 +9,8 @@
 #pragma once
 
 #include "controls/ControlStyles.h"
+#include "controls/LibraryExport.h"
 
-LRESULT ComboBoxWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-void RegisterComboBoxClass();
-BOOL GetComboBoxInfo(HWND combo, COMBOBOXINFO* info);
+QRVN_CONTROLS_EXPORT LRESULT ComboBoxWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+QRVN_CONTROLS_EXPORT void RegisterComboBoxClass();
+QRVN_CONTROLS_EXPORT BOOL GetComboBoxInfo(HWND combo, COMBOBOXINFO* info);

@@ -3,9 +3,10 @@
 // come with every call, as the platform has them from the start.
 #pragma once
 
+#include "controls/LibraryExport.h"
 #include "platform/window/MessageCore.h"
 
-struct INITCOMMONCONTROLSEX {
+struct QRVN_CONTROLS_EXPORT INITCOMMONCONTROLSEX {
     DWORD dwSize;
     DWORD dwICC;
 };
@@ -27,4 +28,4 @@ constexpr DWORD ICC_STANDARD_CLASSES = 0x00004000;
 constexpr DWORD ICC_LINK_CLASS = 0x00008000;
 
 // FALSE for a null pointer or a wrong size.
-BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init);
+QRVN_CONTROLS_EXPORT BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init);

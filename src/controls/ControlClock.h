@@ -3,8 +3,9 @@
 // pass without waiting; the controls' timers only make them look at the clock again.
 #pragma once
 
+#include "controls/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 
-DWORD ControlClockNow();
+QRVN_CONTROLS_EXPORT DWORD ControlClockNow();
 // Null restores the system's tick count.
-void SetControlClock(DWORD (*clock)());
+QRVN_CONTROLS_EXPORT void SetControlClock(DWORD (*clock)());

@@ -14,26 +14,27 @@
 //   top-level window.
 #pragma once
 
+#include "controls/LibraryExport.h"
 #include "framework/ControlMessages.h"
 
 // The programmatic changes that notify, by the message that makes them.
-bool ProgrammaticChangeNotifies(UINT message);
+QRVN_CONTROLS_EXPORT bool ProgrammaticChangeNotifies(UINT message);
 
 // WM_COMMAND with the control's id and the code to its parent.
-void NotifyCommand(HWND control, WORD code);
+QRVN_CONTROLS_EXPORT void NotifyCommand(HWND control, WORD code);
 // The same to another window (a combo box's pop-up list tells its combo box, not its owner).
-void NotifyCommandTo(HWND target, HWND control, WORD code);
+QRVN_CONTROLS_EXPORT void NotifyCommandTo(HWND target, HWND control, WORD code);
 
 // WM_NOTIFY to the parent with the header filled in (sender, id, code); the parent's answer.
-LRESULT NotifyParent(HWND control, UINT code, NMHDR* header);
-LRESULT NotifyParent(HWND control, UINT code); // a bare header
+QRVN_CONTROLS_EXPORT LRESULT NotifyParent(HWND control, UINT code, NMHDR* header);
+QRVN_CONTROLS_EXPORT LRESULT NotifyParent(HWND control, UINT code); // a bare header
 
 // Asks the parent for the control's colours (WM_CTLCOLORBTN, WM_CTLCOLORSTATIC, WM_CTLCOLOREDIT ...);
 // the parent may set the context's text and background colours. Without an answer the context gets
 // the text colour and the brush of the system colours given.
-HBRUSH ControlColors(HWND control, HDC dc, UINT ctlColorMessage, int textColor, int backgroundColor);
+QRVN_CONTROLS_EXPORT HBRUSH ControlColors(HWND control, HDC dc, UINT ctlColorMessage, int textColor, int backgroundColor);
 
 // Focus rectangles and mnemonic underlines: shown after keyboard use in the control's top-level
 // window (a key press, or focus given with no mouse button down).
-bool ShowsKeyboardCues(HWND control);
-void NoteKeyboardUse(HWND control);
+QRVN_CONTROLS_EXPORT bool ShowsKeyboardCues(HWND control);
+QRVN_CONTROLS_EXPORT void NoteKeyboardUse(HWND control);

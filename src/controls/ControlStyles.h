@@ -2,6 +2,7 @@
 // beyond those the framework's dialog manager already speaks, with the platform's values.
 #pragma once
 
+#include "controls/LibraryExport.h"
 #include "framework/ControlMessages.h"
 
 // Class names (the platform's, which templates and the program create by).
@@ -179,7 +180,7 @@ constexpr WORD LBN_SETFOCUS = 4;
 constexpr WORD LBN_KILLFOCUS = 5;
 
 // WM_DELETEITEM's description of an owner-drawn item that goes away.
-struct DELETEITEMSTRUCT {
+struct QRVN_CONTROLS_EXPORT DELETEITEMSTRUCT {
     UINT CtlType;
     UINT CtlID;
     UINT itemID;
@@ -237,7 +238,7 @@ constexpr UINT ODS_COMBOBOXEDIT = 0x1000;
 constexpr DWORD STATE_SYSTEM_PRESSED = 0x00000008;
 constexpr DWORD STATE_SYSTEM_INVISIBLE = 0x00008000;
 
-struct COMBOBOXINFO {
+struct QRVN_CONTROLS_EXPORT COMBOBOXINFO {
     DWORD cbSize;
     RECT rcItem;
     RECT rcButton;

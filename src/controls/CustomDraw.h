@@ -6,6 +6,7 @@
 #pragma once
 
 #include "controls/ControlNotify.h"
+#include "controls/LibraryExport.h"
 #include "draw/GdiTypes.h"
 
 // Drawing stages (dwDrawStage).
@@ -40,7 +41,7 @@ constexpr UINT CDIS_MARKED = 0x0080;
 constexpr UINT CDIS_INDETERMINATE = 0x0100;
 constexpr UINT CDIS_SHOWKEYBOARDCUES = 0x0200;
 
-struct NMCUSTOMDRAW {
+struct QRVN_CONTROLS_EXPORT NMCUSTOMDRAW {
     NMHDR hdr;
     DWORD dwDrawStage;
     HDC hdc;
@@ -51,14 +52,14 @@ struct NMCUSTOMDRAW {
 };
 using LPNMCUSTOMDRAW = NMCUSTOMDRAW*;
 
-struct NMTVCUSTOMDRAW {
+struct QRVN_CONTROLS_EXPORT NMTVCUSTOMDRAW {
     NMCUSTOMDRAW nmcd;
     COLORREF clrText;
     COLORREF clrTextBk;
     int iLevel;
 };
 
-struct NMLVCUSTOMDRAW {
+struct QRVN_CONTROLS_EXPORT NMLVCUSTOMDRAW {
     NMCUSTOMDRAW nmcd;
     COLORREF clrText;
     COLORREF clrTextBk;
@@ -75,11 +76,11 @@ struct NMLVCUSTOMDRAW {
 
 // Sends NM_CUSTOMDRAW for the stage with the record (any of the records above, by its header); the
 // parent's answer.
-LRESULT SendCustomDraw(HWND control, NMCUSTOMDRAW* record, DWORD stage);
+QRVN_CONTROLS_EXPORT LRESULT SendCustomDraw(HWND control, NMCUSTOMDRAW* record, DWORD stage);
 
 // One paint's conversation: the CDDS_PREPAINT answer decides whether items are asked about and
 // whether CDDS_POSTPAINT follows.
-class CCustomDrawPaint {
+class QRVN_CONTROLS_EXPORT CCustomDrawPaint {
 public:
     CCustomDrawPaint(HWND control, HDC dc, const RECT& client);
     bool SkipAll() const { return (m_answer & CDRF_SKIPDEFAULT) != 0; }

@@ -10,6 +10,7 @@
 // value without a word.
 #pragma once
 
+#include "controls/LibraryExport.h"
 #include "framework/ControlMessages.h"
 #include "platform/dates/Clock.h"
 
@@ -46,12 +47,12 @@ constexpr UINT DTN_CLOSEUP = DTN_FIRST2;
 constexpr UINT DTN_DROPDOWN = DTN_FIRST2 - 1;
 constexpr UINT DTN_DATETIMECHANGE = DTN_FIRST2 - 6;
 
-struct NMDATETIMECHANGE {
+struct QRVN_CONTROLS_EXPORT NMDATETIMECHANGE {
     NMHDR nmhdr;
     DWORD dwFlags; // GDT_VALID or GDT_NONE
     SYSTEMTIME st;
 };
 
-LRESULT DateTimeWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+QRVN_CONTROLS_EXPORT LRESULT DateTimeWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Registers the class (once per process), with the month drop-down's.
-void RegisterDateTimeClass();
+QRVN_CONTROLS_EXPORT void RegisterDateTimeClass();

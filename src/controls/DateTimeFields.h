@@ -4,6 +4,7 @@
 // one from typed digits, and keeping a date inside a range.
 #pragma once
 
+#include "controls/LibraryExport.h"
 #include "platform/base/LocaleData.h"
 #include "platform/dates/Clock.h"
 
@@ -11,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-struct DateField {
+struct QRVN_CONTROLS_EXPORT DateField {
     enum Kind { Text, Day, WeekDay, Month, Year };
     Kind kind = Text;
     int letters = 0;        // "d" 1, "dd" 2, "ddd" 3 (a weekday) ...
@@ -21,20 +22,20 @@ struct DateField {
     int Digits() const { return kind == Year ? (letters <= 2 ? 2 : 4) : kind == Text || kind == WeekDay ? 0 : 2; }
 };
 
-std::vector<DateField> ParseDatePicture(std::u16string_view picture);
-std::u16string FieldText(const DateField& field, const SYSTEMTIME& date, const platform::LocaleData& locale);
+QRVN_CONTROLS_EXPORT std::vector<DateField> ParseDatePicture(std::u16string_view picture);
+QRVN_CONTROLS_EXPORT std::u16string FieldText(const DateField& field, const SYSTEMTIME& date, const platform::LocaleData& locale);
 
 // The date of the year, month and day, its day of the week filled in.
-SYSTEMTIME MakeDate(int year, int month, int day);
+QRVN_CONTROLS_EXPORT SYSTEMTIME MakeDate(int year, int month, int day);
 // Date comparison by year, month and day: negative, 0 or positive.
-int CompareDates(const SYSTEMTIME& a, const SYSTEMTIME& b);
+QRVN_CONTROLS_EXPORT int CompareDates(const SYSTEMTIME& a, const SYSTEMTIME& b);
 // The day of the week filled in (0 Sunday).
-SYSTEMTIME WithWeekDay(SYSTEMTIME date);
-SYSTEMTIME ClampDate(const SYSTEMTIME& date, const SYSTEMTIME& first, const SYSTEMTIME& last);
+QRVN_CONTROLS_EXPORT SYSTEMTIME WithWeekDay(SYSTEMTIME date);
+QRVN_CONTROLS_EXPORT SYSTEMTIME ClampDate(const SYSTEMTIME& date, const SYSTEMTIME& first, const SYSTEMTIME& last);
 // The field moved by delta within its cycle (days wrap in the month, months in the year).
-SYSTEMTIME StepField(DateField::Kind kind, SYSTEMTIME date, int delta);
+QRVN_CONTROLS_EXPORT SYSTEMTIME StepField(DateField::Kind kind, SYSTEMTIME date, int delta);
 // The field set to a value; the day is cut to the month's length. False for a value the field
 // never takes (month 13, day 0, day 32).
-bool SetField(DateField::Kind kind, SYSTEMTIME& date, int value);
+QRVN_CONTROLS_EXPORT bool SetField(DateField::Kind kind, SYSTEMTIME& date, int value);
 // A real calendar date (1601..9999).
-bool IsValidDate(const SYSTEMTIME& date);
+QRVN_CONTROLS_EXPORT bool IsValidDate(const SYSTEMTIME& date);

@@ -6,7 +6,8 @@
 // ES_AUTOHSCROLL) and keep the caret's line in view, telling EN_VSCROLL when the user scrolls them.
 #pragma once
 
+#include "controls/LibraryExport.h"
 #include "platform/window/MessageCore.h"
 
-LRESULT EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-void RegisterEditClass();
+QRVN_CONTROLS_EXPORT LRESULT EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+QRVN_CONTROLS_EXPORT void RegisterEditClass();

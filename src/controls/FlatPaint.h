@@ -2,40 +2,41 @@
 // flat look (tints of the system colours, 1-pixel lines, thin chevrons), and their font metrics.
 #pragma once
 
+#include "controls/LibraryExport.h"
 #include "draw/FlatShapes.h" // FillSolid, FrameSolid
 #include "draw/GdiTypes.h"
 #include "platform/window/MessageCore.h"
 
 // a moved toward b by percent (0 = a, 100 = b).
-COLORREF MixColor(COLORREF a, COLORREF b, int percent);
+QRVN_CONTROLS_EXPORT COLORREF MixColor(COLORREF a, COLORREF b, int percent);
 // The colour of quiet lines (dividers, grid lines) against the window colour.
-COLORREF QuietLineColor();
+QRVN_CONTROLS_EXPORT COLORREF QuietLineColor();
 // Tints of selection and hot tracking over the window colour: hot, selected without focus, selected.
-COLORREF HotTint();
-COLORREF InactiveSelectionTint();
+QRVN_CONTROLS_EXPORT COLORREF HotTint();
+QRVN_CONTROLS_EXPORT COLORREF InactiveSelectionTint();
 
 // A chevron pointing up or down, centred in the rectangle, for sort marks.
-void DrawSortChevron(HDC dc, const RECT& r, bool up, COLORREF color);
+QRVN_CONTROLS_EXPORT void DrawSortChevron(HDC dc, const RECT& r, bool up, COLORREF color);
 // A check box in the rectangle, drawn through the button theme; on the selection's accent colour a
 // checked box keeps an edge in the selection's text colour so that it does not melt into the row.
-void DrawCheckBoxGlyph(HDC dc, const RECT& r, bool checked, bool disabled, bool onAccent = false);
+QRVN_CONTROLS_EXPORT void DrawCheckBoxGlyph(HDC dc, const RECT& r, bool checked, bool disabled, bool onAccent = false);
 
 // One half of a spin button (the up-down control's, the date-time picker's): framed, tinted while hot
 // or pressed, with the chevron pointing its way. Halves drawn side by side share their frame line
 // when the second starts on the first one's last pixel.
-void DrawSpinHalf(HDC dc, const RECT& r, ChevronDirection direction, bool enabled, bool hot, bool pressed);
+QRVN_CONTROLS_EXPORT void DrawSpinHalf(HDC dc, const RECT& r, ChevronDirection direction, bool enabled, bool hot, bool pressed);
 
 // The underline of a link: under the text in the selected font drawn at (x, top) and width wide, one
 // pixel thick at 96 DPI and thicker with the DPI, two pixels below the baseline at most, so that it
 // never falls outside the text's cell nor disappears at small sizes. Links draw it themselves
 // rather than through an underlined font, whose line small sizes lose.
-void DrawTextUnderline(HDC dc, int x, int top, int width, COLORREF ink);
+QRVN_CONTROLS_EXPORT void DrawTextUnderline(HDC dc, int x, int top, int width, COLORREF ink);
 
 // The cell height of a font (the stock GUI font for null).
-int FontCellHeight(HFONT font);
+QRVN_CONTROLS_EXPORT int FontCellHeight(HFONT font);
 // The width of a text in a font.
-int TextWidth(HFONT font, const char16_t* text, int length);
+QRVN_CONTROLS_EXPORT int TextWidth(HFONT font, const char16_t* text, int length);
 // A new bold copy of a font (the stock GUI font for null); the caller deletes it.
-HFONT CreateBoldFont(HFONT font);
+QRVN_CONTROLS_EXPORT HFONT CreateBoldFont(HFONT font);
 // The font a control draws with: its own or the stock GUI font.
-HGDIOBJ FontOrDefault(HFONT font);
+QRVN_CONTROLS_EXPORT HGDIOBJ FontOrDefault(HFONT font);

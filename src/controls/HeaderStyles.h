@@ -4,6 +4,7 @@
 #pragma once
 
 #include "controls/ControlStyles.h"
+#include "controls/LibraryExport.h"
 #include "draw/ImageLists.h"
 
 constexpr char16_t WC_HEADERW[] = u"SysHeader32";
@@ -39,7 +40,7 @@ constexpr int HDF_BITMAP = 0x2000;
 constexpr int HDF_STRING = 0x4000;
 constexpr int HDF_OWNERDRAW = 0x8000;
 
-struct HDITEMW {
+struct QRVN_CONTROLS_EXPORT HDITEMW {
     UINT mask;
     int cxy;
     LPWSTR pszText;
@@ -55,7 +56,7 @@ struct HDITEMW {
 };
 using LPHDITEMW = HDITEMW*;
 
-struct HDLAYOUT {
+struct QRVN_CONTROLS_EXPORT HDLAYOUT {
     RECT* prc;          // in: the area to lay out in; out: what is left below the header
     WINDOWPOS* pwpos;   // out: the header's place
 };
@@ -69,7 +70,7 @@ constexpr UINT HHT_BELOW = 0x0200;
 constexpr UINT HHT_TORIGHT = 0x0400;
 constexpr UINT HHT_TOLEFT = 0x0800;
 
-struct HDHITTESTINFO {
+struct QRVN_CONTROLS_EXPORT HDHITTESTINFO {
     POINT pt;
     UINT flags;
     int iItem;
@@ -93,7 +94,7 @@ constexpr UINT HDM_INSERTITEM = HDM_INSERTITEMW;
 constexpr UINT HDM_GETITEM = HDM_GETITEMW;
 constexpr UINT HDM_SETITEM = HDM_SETITEMW;
 
-struct NMHEADERW {
+struct QRVN_CONTROLS_EXPORT NMHEADERW {
     NMHDR hdr;
     int iItem;
     int iButton; // 0 left, 1 right, 2 middle

@@ -7,6 +7,7 @@
 // EN_CHANGE; HKM_SETHOTKEY sends nothing.
 #pragma once
 
+#include "controls/LibraryExport.h"
 #include "framework/ControlMessages.h"
 
 #include <string>
@@ -28,7 +29,7 @@ constexpr WPARAM HKCOMB_SA = 0x0020;
 constexpr WPARAM HKCOMB_CA = 0x0040;
 constexpr WPARAM HKCOMB_SCA = 0x0080;
 
-LRESULT HotKeyWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-void RegisterHotKeyClass();
+QRVN_CONTROLS_EXPORT LRESULT HotKeyWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+QRVN_CONTROLS_EXPORT void RegisterHotKeyClass();
 // The text the control shows for a value ("Ctrl + Shift + A", "None").
-std::u16string HotKeyText(WORD value);
+QRVN_CONTROLS_EXPORT std::u16string HotKeyText(WORD value);

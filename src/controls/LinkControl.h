@@ -8,6 +8,7 @@
 // with the control's focus.
 #pragma once
 
+#include "controls/LibraryExport.h"
 #include "framework/ControlMessages.h"
 
 constexpr char16_t WC_LINK[] = u"SysLink";
@@ -32,7 +33,7 @@ constexpr UINT LM_SETITEM = WM_USER + 0x302;
 constexpr UINT LM_GETITEM = WM_USER + 0x303;
 constexpr UINT LM_GETIDEALSIZE = LM_GETIDEALHEIGHT;
 
-struct LITEM {
+struct QRVN_CONTROLS_EXPORT LITEM {
     UINT mask;
     int iLink;
     UINT state;
@@ -40,14 +41,14 @@ struct LITEM {
     char16_t szID[MAX_LINKID_TEXT];
     char16_t szUrl[L_MAX_URL_LENGTH];
 };
-struct LHITTESTINFO {
+struct QRVN_CONTROLS_EXPORT LHITTESTINFO {
     POINT pt;
     LITEM item;
 };
-struct NMLINK {
+struct QRVN_CONTROLS_EXPORT NMLINK {
     NMHDR hdr;
     LITEM item;
 };
 
-LRESULT LinkWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-void RegisterLinkClass();
+QRVN_CONTROLS_EXPORT LRESULT LinkWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+QRVN_CONTROLS_EXPORT void RegisterLinkClass();

@@ -6,10 +6,11 @@
 // LB_SETCURSEL and LB_SETSEL never notify. LBN_SETFOCUS and LBN_KILLFOCUS come with LBS_NOTIFY.
 #pragma once
 
+#include "controls/LibraryExport.h"
 #include "platform/window/MessageCore.h"
 
-LRESULT ListBoxWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-void RegisterListBoxClass();
+QRVN_CONTROLS_EXPORT LRESULT ListBoxWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+QRVN_CONTROLS_EXPORT void RegisterListBoxClass();
 // The class name of a combo box's drop-down list (LBS_COMBOBOX). Such a list tells its combo box,
 // by WM_COMMAND with these codes, that the mouse released on an item (picked) or outside the list.
 constexpr char16_t kComboListClass[] = u"ComboLBox";

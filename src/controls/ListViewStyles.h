@@ -5,6 +5,7 @@
 
 #include "controls/HeaderStyles.h"
 #include "controls/ItemShared.h"
+#include "controls/LibraryExport.h"
 
 constexpr char16_t WC_LISTVIEWW[] = u"SysListView32";
 
@@ -49,7 +50,7 @@ constexpr UINT LVIS_DROPHILITED = 0x0008;
 constexpr UINT LVIS_OVERLAYMASK = 0x0F00;
 constexpr UINT LVIS_STATEIMAGEMASK = 0xF000;
 
-struct LVITEMW {
+struct QRVN_CONTROLS_EXPORT LVITEMW {
     UINT mask;
     int iItem;
     int iSubItem;
@@ -84,7 +85,7 @@ constexpr int LVCFMT_IMAGE = 0x0800;
 constexpr int LVCFMT_BITMAP_ON_RIGHT = 0x1000;
 constexpr int LVCFMT_COL_HAS_IMAGES = 0x8000;
 
-struct LVCOLUMNW {
+struct QRVN_CONTROLS_EXPORT LVCOLUMNW {
     UINT mask;
     int fmt;
     int cx;
@@ -132,7 +133,7 @@ constexpr UINT LVHT_BELOW = 0x0010;
 constexpr UINT LVHT_TORIGHT = 0x0020;
 constexpr UINT LVHT_TOLEFT = 0x0040;
 
-struct LVHITTESTINFO {
+struct QRVN_CONTROLS_EXPORT LVHITTESTINFO {
     POINT pt;
     UINT flags;
     int iItem;
@@ -146,7 +147,7 @@ constexpr UINT LVFI_STRING = 0x0002;
 constexpr UINT LVFI_PARTIAL = 0x0008;
 constexpr UINT LVFI_WRAP = 0x0020;
 
-struct LVFINDINFOW {
+struct QRVN_CONTROLS_EXPORT LVFINDINFOW {
     UINT flags;
     LPCWSTR psz;
     LPARAM lParam;
@@ -217,7 +218,7 @@ constexpr UINT LVM_GETITEMTEXT = LVM_GETITEMTEXTW;
 constexpr UINT LVM_SETITEMTEXT = LVM_SETITEMTEXTW;
 constexpr UINT LVM_EDITLABEL = LVM_EDITLABELW;
 
-struct NMLISTVIEW {
+struct QRVN_CONTROLS_EXPORT NMLISTVIEW {
     NMHDR hdr;
     int iItem;
     int iSubItem;
@@ -229,7 +230,7 @@ struct NMLISTVIEW {
 };
 using LPNMLISTVIEW = NMLISTVIEW*;
 
-struct NMITEMACTIVATE {
+struct QRVN_CONTROLS_EXPORT NMITEMACTIVATE {
     NMHDR hdr;
     int iItem;
     int iSubItem;
@@ -242,14 +243,14 @@ struct NMITEMACTIVATE {
 };
 using LPNMITEMACTIVATE = NMITEMACTIVATE*;
 
-struct NMLVDISPINFOW {
+struct QRVN_CONTROLS_EXPORT NMLVDISPINFOW {
     NMHDR hdr;
     LVITEMW item;
 };
 using NMLVDISPINFO = NMLVDISPINFOW;
 
 #pragma pack(push, 1)
-struct NMLVKEYDOWN {
+struct QRVN_CONTROLS_EXPORT NMLVKEYDOWN {
     NMHDR hdr;
     WORD wVKey;
     UINT flags;

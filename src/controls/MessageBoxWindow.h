@@ -8,6 +8,7 @@
 // display install it too and drive the box with keys from onIdle.
 #pragma once
 
+#include "controls/LibraryExport.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "platform/window/MessageCore.h"
 
@@ -18,18 +19,18 @@
 constexpr UINT WM_HELP = 0x0053;
 
 // The buttons of a box type in their order (ids), Help last with MB_HELP.
-std::vector<int> MessageBoxButtons(UINT type);
+QRVN_CONTROLS_EXPORT std::vector<int> MessageBoxButtons(UINT type);
 // Paints the flat icon of a box type (MB_ICONERROR, ...) into the rectangle: a disc, or a triangle for
 // the warning, with a glyph; other windows that speak like a box (the exit notice) use it too.
-void PaintMessageBoxIcon(HDC dc, UINT type, const RECT& r);
+QRVN_CONTROLS_EXPORT void PaintMessageBoxIcon(HDC dc, UINT type, const RECT& r);
 // The text Ctrl+C copies: caption, text and button names between rules of dashes, CR LF lines.
-std::u16string MessageBoxClipboardText(const MessageBoxRequest& request);
+QRVN_CONTROLS_EXPORT std::u16string MessageBoxClipboardText(const MessageBoxRequest& request);
 
 // Shows the box modally (its owner's top-level window disabled meanwhile) and returns the id of the
 // button chosen. onIdle, when set, is called with the box each time its queue runs empty.
-int RunMessageBoxWindow(const MessageBoxRequest& request, const std::function<void(HWND box)>& onIdle = {});
+QRVN_CONTROLS_EXPORT int RunMessageBoxWindow(const MessageBoxRequest& request, const std::function<void(HWND box)>& onIdle = {});
 
-class CMessageBoxWindowPresenter : public IMessageBoxPresenter {
+class QRVN_CONTROLS_EXPORT CMessageBoxWindowPresenter : public IMessageBoxPresenter {
 public:
     int Show(const MessageBoxRequest& request) override { return RunMessageBoxWindow(request, onIdle); }
     // The warning sounds belong to the display backend; without one they are counted.

@@ -5,6 +5,7 @@
 // The bar shows its state's colour: the highlight normally, red for PBST_ERROR, amber for PBST_PAUSED.
 #pragma once
 
+#include "controls/LibraryExport.h"
 #include "framework/ControlMessages.h"
 
 constexpr char16_t PROGRESS_CLASSW[] = u"msctls_progress32";
@@ -32,10 +33,10 @@ constexpr WPARAM PBST_NORMAL = 1;
 constexpr WPARAM PBST_ERROR = 2;
 constexpr WPARAM PBST_PAUSED = 3;
 
-struct PBRANGE {
+struct QRVN_CONTROLS_EXPORT PBRANGE {
     int iLow;
     int iHigh;
 };
 
-LRESULT ProgressWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-void RegisterProgressClass();
+QRVN_CONTROLS_EXPORT LRESULT ProgressWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+QRVN_CONTROLS_EXPORT void RegisterProgressClass();

@@ -2,6 +2,7 @@
 // wizards, with the platform's values.
 #pragma once
 
+#include "controls/LibraryExport.h"
 #include "framework/ControlMessages.h"
 
 // Notifications a sheet sends its pages (WM_NOTIFY with a PSHNOTIFY; hwndFrom is the sheet).
@@ -16,7 +17,7 @@ constexpr UINT PSN_WIZNEXT = PSN_FIRST - 7;
 constexpr UINT PSN_WIZFINISH = PSN_FIRST - 8;
 constexpr UINT PSN_QUERYCANCEL = PSN_FIRST - 9;
 
-struct PSHNOTIFY {
+struct QRVN_CONTROLS_EXPORT PSHNOTIFY {
     NMHDR hdr;
     LPARAM lParam; // PSN_APPLY: TRUE for OK, FALSE for Apply
 };

@@ -5,7 +5,8 @@
 // parent.
 #pragma once
 
+#include "controls/LibraryExport.h"
 #include "platform/window/MessageCore.h"
 
-LRESULT StaticWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-void RegisterStaticClass();
+QRVN_CONTROLS_EXPORT LRESULT StaticWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+QRVN_CONTROLS_EXPORT void RegisterStaticClass();

@@ -7,6 +7,7 @@
 // TCN_KEYDOWN; a released press gives NM_CLICK.
 #pragma once
 
+#include "controls/LibraryExport.h"
 #include "draw/ImageLists.h"
 #include "framework/ControlMessages.h"
 
@@ -52,7 +53,7 @@ constexpr UINT TCIF_STATE = 0x0010;
 constexpr DWORD TCIS_BUTTONPRESSED = 0x0001;
 constexpr DWORD TCIS_HIGHLIGHTED = 0x0002;
 
-struct TCITEMW {
+struct QRVN_CONTROLS_EXPORT TCITEMW {
     UINT mask;
     DWORD dwState;
     DWORD dwStateMask;
@@ -68,13 +69,13 @@ constexpr UINT TCHT_ONITEMICON = 0x0002;
 constexpr UINT TCHT_ONITEMLABEL = 0x0004;
 constexpr UINT TCHT_ONITEM = TCHT_ONITEMICON | TCHT_ONITEMLABEL;
 
-struct TCHITTESTINFO {
+struct QRVN_CONTROLS_EXPORT TCHITTESTINFO {
     POINT pt;
     UINT flags;
 };
 
 #pragma pack(push, 1)
-struct NMTCKEYDOWN {
+struct QRVN_CONTROLS_EXPORT NMTCKEYDOWN {
     NMHDR hdr;
     WORD wVKey;
     UINT flags;
@@ -88,6 +89,6 @@ constexpr int TIS_SELECTED = 3;
 constexpr int TIS_DISABLED = 4;
 constexpr int TIS_FOCUSED = 5;
 
-LRESULT TabWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+QRVN_CONTROLS_EXPORT LRESULT TabWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Registers the class (once per process).
-void RegisterTabClass();
+QRVN_CONTROLS_EXPORT void RegisterTabClass();

@@ -5,6 +5,7 @@
 // visual manager restyle every control in one place.
 #pragma once
 
+#include "controls/LibraryExport.h"
 #include "draw/GdiTypes.h"
 #include "platform/window/MessageCore.h"
 
@@ -13,22 +14,22 @@ using HTHEME = ThemeData*;
 
 // The theme of the first known class of a semicolon-separated list ("BUTTON", "COMBOBOX", "EDIT",
 // "TAB", "TREEVIEW", "WINDOW", ignoring case); null for none or while themes are off.
-HTHEME OpenThemeData(HWND window, LPCWSTR classList);
-HRESULT CloseThemeData(HTHEME theme);
+QRVN_CONTROLS_EXPORT HTHEME OpenThemeData(HWND window, LPCWSTR classList);
+QRVN_CONTROLS_EXPORT HRESULT CloseThemeData(HTHEME theme);
 // The theme the controls themselves draw with: the same handles, also while themes are off, since
 // the controls have no other look. Never closed.
-HTHEME OpenControlTheme(LPCWSTR className);
+QRVN_CONTROLS_EXPORT HTHEME OpenControlTheme(LPCWSTR className);
 // Whether the controls draw through the themes (true unless switched off).
-BOOL IsThemeActive();
+QRVN_CONTROLS_EXPORT BOOL IsThemeActive();
 // Switches the themes on or off for the whole process (for a classic look and for tests).
-void SetThemeActive(BOOL active);
+QRVN_CONTROLS_EXPORT void SetThemeActive(BOOL active);
 // E_INVALIDARG for a null theme or a part the theme's class does not draw.
-HRESULT DrawThemeBackground(HTHEME theme, HDC dc, int part, int state, const RECT* rect, const RECT* clip);
+QRVN_CONTROLS_EXPORT HRESULT DrawThemeBackground(HTHEME theme, HDC dc, int part, int state, const RECT* rect, const RECT* clip);
 // The text in the part's colour for the state, with DrawText's format flags; flags2 unused (0).
-HRESULT DrawThemeText(HTHEME theme, HDC dc, int part, int state, LPCWSTR text, int length, DWORD format, DWORD flags2,
+QRVN_CONTROLS_EXPORT HRESULT DrawThemeText(HTHEME theme, HDC dc, int part, int state, LPCWSTR text, int length, DWORD format, DWORD flags2,
                       const RECT* rect);
 // The colour a part's text takes in a state (what DrawThemeText uses).
-COLORREF ThemeTextColor(HTHEME theme, int part, int state);
+QRVN_CONTROLS_EXPORT COLORREF ThemeTextColor(HTHEME theme, int part, int state);
 
 // "BUTTON"
 constexpr int BP_PUSHBUTTON = 1;

@@ -20,6 +20,7 @@
 // - The A forms of adding, removing and updating a tool take 8-bit text (UTF-8, the system's page).
 #pragma once
 
+#include "controls/LibraryExport.h"
 #include "framework/ControlMessages.h"
 
 constexpr char16_t TOOLTIPS_CLASSW[] = u"tooltips_class32";
@@ -75,7 +76,7 @@ constexpr UINT TTN_NEEDTEXTW = TTN_GETDISPINFOW;
 constexpr UINT TTN_NEEDTEXT = TTN_NEEDTEXTW;
 inline const LPWSTR LPSTR_TEXTCALLBACKW = reinterpret_cast<LPWSTR>(intptr_t(-1));
 
-struct TOOLINFOW {
+struct QRVN_CONTROLS_EXPORT TOOLINFOW {
     UINT cbSize;
     UINT uFlags;
     HWND hwnd;      // the tool's window: where the notifications go
@@ -101,7 +102,7 @@ struct TOOLINFOA {
 inline const LPSTR LPSTR_TEXTCALLBACKA = reinterpret_cast<LPSTR>(intptr_t(-1));
 using LPTOOLINFOW = TOOLINFOW*;
 
-struct NMTTDISPINFOW {
+struct QRVN_CONTROLS_EXPORT NMTTDISPINFOW {
     NMHDR hdr;
     LPWSTR lpszText;
     char16_t szText[80];
@@ -109,7 +110,7 @@ struct NMTTDISPINFOW {
     UINT uFlags;
     LPARAM lParam;
 };
-struct NMTTDISPINFOA {
+struct QRVN_CONTROLS_EXPORT NMTTDISPINFOA {
     NMHDR hdr;
     LPSTR lpszText;
     char szText[80];
@@ -120,5 +121,5 @@ struct NMTTDISPINFOA {
 using TOOLTIPTEXTW = NMTTDISPINFOW;
 using TOOLTIPTEXTA = NMTTDISPINFOA;
 
-LRESULT ToolTipWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-void RegisterToolTipClass();
+QRVN_CONTROLS_EXPORT LRESULT ToolTipWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+QRVN_CONTROLS_EXPORT void RegisterToolTipClass();

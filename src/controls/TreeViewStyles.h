@@ -5,6 +5,7 @@
 
 #include "controls/ControlStyles.h"
 #include "controls/ItemShared.h"
+#include "controls/LibraryExport.h"
 #include "draw/ImageLists.h"
 
 struct TreeItemHandle;
@@ -50,7 +51,7 @@ inline HTREEITEM const TVI_FIRST = reinterpret_cast<HTREEITEM>(intptr_t(-0x0FFFF
 inline HTREEITEM const TVI_LAST = reinterpret_cast<HTREEITEM>(intptr_t(-0x0FFFE));
 inline HTREEITEM const TVI_SORT = reinterpret_cast<HTREEITEM>(intptr_t(-0x0FFFD));
 
-struct TVITEMW {
+struct QRVN_CONTROLS_EXPORT TVITEMW {
     UINT mask;
     HTREEITEM hItem;
     UINT state;
@@ -65,7 +66,7 @@ struct TVITEMW {
 using LPTVITEMW = TVITEMW*;
 using TVITEM = TVITEMW;
 
-struct TVITEMEXW {
+struct QRVN_CONTROLS_EXPORT TVITEMEXW {
     UINT mask;
     HTREEITEM hItem;
     UINT state;
@@ -83,7 +84,7 @@ struct TVITEMEXW {
     int iReserved;
 };
 
-struct TVINSERTSTRUCTW {
+struct QRVN_CONTROLS_EXPORT TVINSERTSTRUCTW {
     HTREEITEM hParent;
     HTREEITEM hInsertAfter;
     union {
@@ -107,7 +108,7 @@ constexpr UINT TVHT_BELOW = 0x0200;
 constexpr UINT TVHT_TORIGHT = 0x0400;
 constexpr UINT TVHT_TOLEFT = 0x0800;
 
-struct TVHITTESTINFO {
+struct QRVN_CONTROLS_EXPORT TVHITTESTINFO {
     POINT pt;
     UINT flags;
     HTREEITEM hItem;
@@ -136,7 +137,7 @@ constexpr UINT TVC_BYMOUSE = 0x0001;
 constexpr UINT TVC_BYKEYBOARD = 0x0002;
 
 using PFNTVCOMPARE = int (*)(LPARAM, LPARAM, LPARAM);
-struct TVSORTCB {
+struct QRVN_CONTROLS_EXPORT TVSORTCB {
     HTREEITEM hParent;
     PFNTVCOMPARE lpfnCompare;
     LPARAM lParam;
@@ -144,7 +145,7 @@ struct TVSORTCB {
 using LPTVSORTCB = TVSORTCB*;
 
 enum TVITEMPART { TVGIPR_BUTTON = 0x0001 };
-struct TVGETITEMPARTRECTINFO {
+struct QRVN_CONTROLS_EXPORT TVGETITEMPARTRECTINFO {
     HTREEITEM hti;
     RECT* prc;
     TVITEMPART partID;
@@ -184,7 +185,7 @@ constexpr UINT TVM_GETITEM = TVM_GETITEMW;
 constexpr UINT TVM_SETITEM = TVM_SETITEMW;
 constexpr UINT TVM_EDITLABEL = TVM_EDITLABELW;
 
-struct NMTREEVIEWW {
+struct QRVN_CONTROLS_EXPORT NMTREEVIEWW {
     NMHDR hdr;
     UINT action;
     TVITEMW itemOld;
@@ -195,7 +196,7 @@ using LPNMTREEVIEWW = NMTREEVIEWW*;
 using NMTREEVIEW = NMTREEVIEWW;
 using LPNMTREEVIEW = NMTREEVIEWW*;
 
-struct NMTVDISPINFOW {
+struct QRVN_CONTROLS_EXPORT NMTVDISPINFOW {
     NMHDR hdr;
     TVITEMW item;
 };
@@ -203,7 +204,7 @@ using LPNMTVDISPINFOW = NMTVDISPINFOW*;
 using NMTVDISPINFO = NMTVDISPINFOW;
 
 #pragma pack(push, 1)
-struct NMTVKEYDOWN {
+struct QRVN_CONTROLS_EXPORT NMTVKEYDOWN {
     NMHDR hdr;
     WORD wVKey;
     UINT flags;

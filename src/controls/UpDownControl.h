@@ -11,6 +11,7 @@
 // put the control inside the buddy's old rectangle at that side and narrow the buddy.
 #pragma once
 
+#include "controls/LibraryExport.h"
 #include "framework/ControlMessages.h"
 
 constexpr char16_t UPDOWN_CLASSW[] = u"msctls_updown32";
@@ -42,17 +43,17 @@ constexpr UINT UDN_DELTAPOS = UDN_FIRST - 1;
 constexpr int UD_MAXVAL = 0x7FFF;
 constexpr int UD_MINVAL = -UD_MAXVAL;
 
-struct UDACCEL {
+struct QRVN_CONTROLS_EXPORT UDACCEL {
     UINT nSec;
     UINT nInc;
 };
 
-struct NMUPDOWN {
+struct QRVN_CONTROLS_EXPORT NMUPDOWN {
     NMHDR hdr;
     int iPos;
     int iDelta;
 };
 using NM_UPDOWN = NMUPDOWN;
 
-LRESULT UpDownWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-void RegisterUpDownClass();
+QRVN_CONTROLS_EXPORT LRESULT UpDownWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+QRVN_CONTROLS_EXPORT void RegisterUpDownClass();

@@ -7,6 +7,7 @@
 
 #include "core/log/ResultCodes.h"
 #include "db/CDbStatus.h"
+#include "db/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 
 #include <functional>
@@ -21,7 +22,7 @@ constexpr unsigned kBlobSegmentSize = 0x8000;
 constexpr HRESULT kBlobFileError = QRVN_E_DB_FILE_ERROR;
 
 // A source the blob copy reads from (the attachment stream of the Outlook data-file reader).
-class IBlobSourceStream {
+class QRVN_DB_EXPORT IBlobSourceStream {
 public:
     virtual ~IBlobSourceStream() = default;
     // Back to the first byte.
@@ -31,7 +32,7 @@ public:
     virtual int Read(void* buffer, int count) = 0;
 };
 
-class CBlobData : public CDbStatus {
+class QRVN_DB_EXPORT CBlobData : public CDbStatus {
 public:
     CBlobData() = default;
     ~CBlobData() override;

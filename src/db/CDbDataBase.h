@@ -12,6 +12,7 @@
 #pragma once
 
 #include "db/CDbStatus.h"
+#include "db/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 
@@ -26,7 +27,7 @@ namespace Firebird {
 class ICryptKeyCallback;
 }
 
-class CDbDataBase : public CDbStatus {
+class QRVN_DB_EXPORT CDbDataBase : public CDbStatus {
 public:
     CDbDataBase();
     ~CDbDataBase() override;

@@ -6,12 +6,13 @@
 #pragma once
 
 #include "db/CDbStatus.h"
+#include "db/LibraryExport.h"
 #include "platform/base/CStringT.h"
 
 #include <ibase.h>
 #include <vector>
 
-class CDbService : public CDbStatus {
+class QRVN_DB_EXPORT CDbService : public CDbStatus {
 public:
     CDbService() = default;
     ~CDbService() override;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "db/CDbStatus.h"
+#include "db/LibraryExport.h"
 
 #include <functional>
 #include <ibase.h>
@@ -12,7 +13,7 @@
 // The result of Fetch after the last row.
 constexpr HRESULT kDbFetchNoMoreRows = 100;
 
-class CDbStatement : public CDbStatus {
+class QRVN_DB_EXPORT CDbStatement : public CDbStatus {
 public:
     CDbStatement() = default;
     ~CDbStatement() override;

@@ -12,11 +12,12 @@
 #pragma once
 
 #include "db/CDbDataBase.h"
+#include "db/LibraryExport.h"
 
 #include <string>
 #include <unordered_map>
 
-class CDbStatementCache {
+class QRVN_DB_EXPORT CDbStatementCache {
 public:
     explicit CDbStatementCache(CDbDataBase& db);
     ~CDbStatementCache();

@@ -10,6 +10,7 @@
 // procedure with number n (1..9) reads as 0x80040600 + n through GetCode.
 #pragma once
 
+#include "db/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/Containers.h"
 #include "platform/base/PlatformTypes.h"
@@ -26,7 +27,7 @@ constexpr HRESULT kDbStatusOutOfMemory = 335544430;         // 0x1400006E
 // Tolerates every code when it stands in the tolerated list.
 constexpr int kToleratesEveryCode = -1;
 
-class CDbStatus {
+class QRVN_DB_EXPORT CDbStatus {
 public:
     CDbStatus();
     explicit CDbStatus(HRESULT code);

@@ -4,8 +4,9 @@
 #pragma once
 
 #include "db/CDbStatus.h"
+#include "db/LibraryExport.h"
 
-class CDbStatusWarningDisabler {
+class QRVN_DB_EXPORT CDbStatusWarningDisabler {
 public:
     // Zero codes are ignored.
     CDbStatusWarningDisabler(CDbStatus& status, int code);

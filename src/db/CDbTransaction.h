@@ -8,6 +8,7 @@
 #pragma once
 
 #include "db/CDbStatus.h"
+#include "db/LibraryExport.h"
 
 #include <cstdint>
 
@@ -20,13 +21,13 @@ enum class TransactionMode {
 };
 
 // The transaction parameter block of a mode (bytes of the client's published constants).
-struct TransactionBlock {
+struct QRVN_DB_EXPORT TransactionBlock {
     const char* bytes;
     unsigned short length;
 };
-TransactionBlock GetTransactionBlock(TransactionMode mode);
+QRVN_DB_EXPORT TransactionBlock GetTransactionBlock(TransactionMode mode);
 
-class CDbTransaction : public CDbStatus {
+class QRVN_DB_EXPORT CDbTransaction : public CDbStatus {
 public:
     CDbTransaction() = default;
     ~CDbTransaction() override;

@@ -4,12 +4,13 @@
 // password never reaches the engine changed.
 #pragma once
 
+#include "db/LibraryExport.h"
 #include "platform/base/CStringT.h"
 
 #include <cstdint>
 #include <vector>
 
-class CParameterBlock {
+class QRVN_DB_EXPORT CParameterBlock {
 public:
     CParameterBlock() = default;
     explicit CParameterBlock(std::initializer_list<char> header) : m_bytes(header) {}

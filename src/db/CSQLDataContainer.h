@@ -8,6 +8,7 @@
 // to its declared length in UTF-16 units before it is converted.
 #pragma once
 
+#include "db/LibraryExport.h"
 #include "platform/dates/COleDateTime.h"
 #include "db/CSQLField.h"
 #include "platform/base/CStringT.h"
@@ -18,7 +19,7 @@
 #include <span>
 #include <vector>
 
-class CSQLDataContainer {
+class QRVN_DB_EXPORT CSQLDataContainer {
 public:
     virtual ~CSQLDataContainer();
     CSQLDataContainer(const CSQLDataContainer&) = delete;

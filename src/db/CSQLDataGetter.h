@@ -2,8 +2,9 @@
 #pragma once
 
 #include "db/CSQLDataContainer.h"
+#include "db/LibraryExport.h"
 
-class CSQLDataGetter : public CSQLDataContainer {
+class QRVN_DB_EXPORT CSQLDataGetter : public CSQLDataContainer {
 public:
     CSQLDataGetter() : CSQLDataContainer(0) {}
 };

@@ -2,8 +2,9 @@
 #pragma once
 
 #include "db/CSQLDataContainer.h"
+#include "db/LibraryExport.h"
 
-class CSQLDataSetter : public CSQLDataContainer {
+class QRVN_DB_EXPORT CSQLDataSetter : public CSQLDataContainer {
 public:
     CSQLDataSetter() : CSQLDataContainer(1) {}
 };

@@ -3,6 +3,7 @@
 // itself; texts in a buffer the field owns.
 #pragma once
 
+#include "db/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 
 #include <cstdint>
@@ -22,7 +23,7 @@ enum SQLFieldType : int {
     SQLF_OCTETS = 9,    // input bytes as they are, sent as text of the OCTETS character set
 };
 
-class CSQLField {
+class QRVN_DB_EXPORT CSQLField {
 public:
     CSQLField(int columnId, int type);
     virtual ~CSQLField();

@@ -6,6 +6,7 @@
 enum ColumnId : int {
 #define QRVN_COLUMN(id, identifier, name) COLID_##identifier = id,
 #include "db/ColumnIds.inc"
+#include "db/LibraryExport.h"
 #undef QRVN_COLUMN
 };
 
@@ -14,4 +15,4 @@ constexpr int kLastColumnId = 397;
 
 // The upper-case SQL name of an id ("UID" for 251, "RDB$PASSWD" for 397); null outside 1 to 397.
 // A direct index: the same cost for every id.
-const char* GetColumnIdName(int columnId);
+QRVN_DB_EXPORT const char* GetColumnIdName(int columnId);

@@ -6,6 +6,7 @@
 // are refused with kDbProtocolNotAvailable instead of producing a text the client cannot use.
 #pragma once
 
+#include "db/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 #include "core/log/ResultCodes.h"
@@ -27,18 +28,18 @@ constexpr HRESULT kDbProtocolNotAvailable = QRVN_E_NOT_IMPLEMENTED;
 // opened in-process whatever the protocol says) or TCP. kDbProtocolNotAvailable for named pipes and
 // the "server@file" form, QRVN_E_INVALID_DATA for any other protocol number; both are logged with
 // the protocol and the server.
-HRESULT CheckConnectionProtocol(int protocol, const CString& server);
+QRVN_DB_EXPORT HRESULT CheckConnectionProtocol(int protocol, const CString& server);
 
 // The connection string of a database file: the file alone for protocol 4 or an empty server;
 // "server:file" for TCP when the port is 16040, the server already names a port ("host/3051") or
 // the server is this computer (IsLocalServer); "server/port:file" otherwise. A refused or unknown
 // protocol is logged and gives an empty text.
-CString BuildConnectionString(int protocol, int port, const CString& server, const CString& file);
+QRVN_DB_EXPORT CString BuildConnectionString(int protocol, int port, const CString& server, const CString& file);
 // The same forms naming the server's "service_mgr".
-CString BuildServiceManagerString(int protocol, int port, const CString& server);
+QRVN_DB_EXPORT CString BuildServiceManagerString(int protocol, int port, const CString& server);
 
 // True when a stored database name is a server's ("host:path", "host/port:path") rather than a file
 // of this computer: it does not start with '/', and a ':' follows a host part of more than one
 // character (a one-letter part is a drive of the original platform's paths, not a host) and holds
 // no backslash; a slash in the host part may only lead to a port number.
-bool IsServerDatabaseName(const CString& name);
+QRVN_DB_EXPORT bool IsServerDatabaseName(const CString& name);

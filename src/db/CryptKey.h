@@ -13,6 +13,7 @@
 #pragma once
 
 #include "core/crypto/AesKeySchedule.h"
+#include "db/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 
@@ -27,7 +28,7 @@ namespace Firebird {
 class ICryptKeyCallback;
 }
 
-class CryptKey {
+class QRVN_DB_EXPORT CryptKey {
 public:
     static constexpr int kMaxPasswordLength = 255;
     static constexpr unsigned kKeyScheduleSize = 516;
@@ -77,4 +78,4 @@ private:
 // withdraws its registration on the thread that destroys it; other threads that registered it must
 // withdraw theirs first. statusVector holds ISC_STATUS_LENGTH entries (null: the status is not
 // wanted); returns the library's status (0 on success).
-ISC_STATUS RegisterCryptKeyCallback(ISC_STATUS* statusVector, CryptKey* key);
+QRVN_DB_EXPORT ISC_STATUS RegisterCryptKeyCallback(ISC_STATUS* statusVector, CryptKey* key);

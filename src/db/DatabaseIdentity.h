@@ -16,6 +16,7 @@
 #pragma once
 
 #include "core/log/ResultCodes.h"
+#include "db/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/dates/Clock.h"
 #include "platform/base/PlatformTypes.h"
@@ -44,7 +45,7 @@ constexpr HRESULT kDbVersionNewer = QRVN_E_DB_VERSION_NEWER;
 constexpr HRESULT kDbVersionUpgradeUnfinished = QRVN_E_DB_UPGRADE_UNFINISHED;
 constexpr HRESULT kDbIntegrityProblem = QRVN_E_DB_INTEGRITY;
 
-struct DbIdentityRecord {
+struct QRVN_DB_EXPORT DbIdentityRecord {
     DWORD format = kDbIdentityFormat;
     DWORD version = kDbSchemaVersion;
     FILETIME created{};          // MON$CREATION_DATE of the database file, as the engine reports it
@@ -58,22 +59,22 @@ struct DbIdentityRecord {
 
 // The text form of the record. text is written only on success. Codes: kDbIdentityBuildCipher,
 // kDbIdentityTextLength, 0x8007000E; each logged.
-HRESULT BuildDatabaseIdentityText(const DbIdentityRecord& record, CString& text);
+QRVN_DB_EXPORT HRESULT BuildDatabaseIdentityText(const DbIdentityRecord& record, CString& text);
 // Reads a text form. record is meaningful only on 0. Codes: kDbIdentityUnreadable (not Base64, short,
 // wrong tag or format: a text made with another key fails on the tag), kDbIdentityReadCipher,
 // 0x8007000E; each logged.
-HRESULT ParseDatabaseIdentityText(const CString& text, DbIdentityRecord& record);
+QRVN_DB_EXPORT HRESULT ParseDatabaseIdentityText(const CString& text, DbIdentityRecord& record);
 // Replaces the creation time of the record in text and nothing else. On failure text is left as it
 // was (the caller's stored record must never be lost to a failed re-stamp).
-HRESULT RestampDatabaseIdentityText(CString& text, DWORD createdLow, DWORD createdHigh);
+QRVN_DB_EXPORT HRESULT RestampDatabaseIdentityText(CString& text, DWORD createdLow, DWORD createdHigh);
 
 // The record's bytes before enciphering (padded to a multiple of 16), and the reading of such bytes:
 // 0, or kDbIdentityUnreadable (logged) for a wrong tag or format or bytes that end too early.
-std::vector<BYTE> WriteDatabaseIdentityBytes(const DbIdentityRecord& record);
-HRESULT ReadDatabaseIdentityBytes(const std::vector<BYTE>& bytes, DbIdentityRecord& record);
+QRVN_DB_EXPORT std::vector<BYTE> WriteDatabaseIdentityBytes(const DbIdentityRecord& record);
+QRVN_DB_EXPORT HRESULT ReadDatabaseIdentityBytes(const std::vector<BYTE>& bytes, DbIdentityRecord& record);
 
 // The connection's version check of a decoded record against the database file's creation time:
 // 0; kDbVersionOlder for an older schema, kDbVersionUpgradeUnfinished for a version with the top four
 // bits set, kDbVersionNewer for any other newer one (the detail "found,expected" is logged with each);
 // kDbIntegrityProblem when the closing version or the creation time do not match.
-HRESULT CheckDatabaseIdentity(const DbIdentityRecord& record, const FILETIME& fileCreated);
+QRVN_DB_EXPORT HRESULT CheckDatabaseIdentity(const DbIdentityRecord& record, const FILETIME& fileCreated);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "core/log/ResultCodes.h"
+#include "db/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 
@@ -17,7 +18,7 @@ class CDbDataBase;
 constexpr HRESULT kDbNoPasswordToRemove = QRVN_E_NOT_IMPLEMENTED;
 
 // What the password operations need of the database session.
-class IDatabasePasswordSession {
+class QRVN_DB_EXPORT IDatabasePasswordSession {
 public:
     virtual ~IDatabasePasswordSession() = default;
 
@@ -43,7 +44,7 @@ public:
 // asks for it, the database as it was is kept as a protected copy beside the database file (a failure
 // there is logged only). Nothing changes when the key cannot be set or the reconnection fails: the
 // previous key comes back and the copy is removed.
-HRESULT SetDatabasePassword(IDatabasePasswordSession& session, const CString& password);
+QRVN_DB_EXPORT HRESULT SetDatabasePassword(IDatabasePasswordSession& session, const CString& password);
 
 // Decrypts the database (the engine works on in the background). 0x80040554 without a key.
-HRESULT RemoveDatabasePassword(IDatabasePasswordSession& session);
+QRVN_DB_EXPORT HRESULT RemoveDatabasePassword(IDatabasePasswordSession& session);

@@ -27,9 +27,10 @@
 #include "db/CDbTransaction.h"
 #include "db/CSQLDataGetter.h"
 #include "db/CSQLDataSetter.h"
+#include "db/LibraryExport.h"
 
 // The source position a failure is logged with: the statement function's own.
-struct DbCallSite {
+struct QRVN_DB_EXPORT DbCallSite {
     const char* file;
     int line;
 };
@@ -40,38 +41,38 @@ struct DbCallSite {
 enum class DbFailureLog { StatusEntry, ProcedureMessage };
 
 // "EXECUTE PROCEDURE " + name + "(" + one "?" per parameter + ")"; the bare name without parameters.
-CStringA BuildProcedureCallText(const char* procedure, const CSQLDataContainer* parameters);
+QRVN_DB_EXPORT CStringA BuildProcedureCallText(const char* procedure, const CSQLDataContainer* parameters);
 // "SELECT " + the column names + " FROM " + name, then "(" + the "?" list + ")" with parameters.
-CStringA BuildProcedureSelectText(const CSQLDataContainer& columns, const char* procedure,
+QRVN_DB_EXPORT CStringA BuildProcedureSelectText(const CSQLDataContainer& columns, const char* procedure,
                                   const CSQLDataContainer* parameters);
 // "SELECT " + the column names + " FROM " + table, then " WHERE A=? AND B=?" over the condition
 // fields and " ORDER BY " + orderBy when given.
-CStringA BuildTableSelectText(const CSQLDataContainer& columns, const char* table,
+QRVN_DB_EXPORT CStringA BuildTableSelectText(const CSQLDataContainer& columns, const char* table,
                               const CSQLDataContainer* conditions = nullptr, const char* orderBy = nullptr);
 
 // A one-character text (the action letters 'I', 'U', 'L' ...).
-CString OneCharText(char letter);
+QRVN_DB_EXPORT CString OneCharText(char letter);
 // Binds an optional text: NULL when it is empty, else its first lengthChars units.
-void AddOptionalString(CSQLDataContainer& container, int columnId, int lengthChars, const CString& text);
+QRVN_DB_EXPORT void AddOptionalString(CSQLDataContainer& container, int columnId, int lengthChars, const CString& text);
 // Binds an action letter as a fixed one-character text.
-void AddActionLetter(CSQLDataContainer& container, int columnId, char letter);
+QRVN_DB_EXPORT void AddActionLetter(CSQLDataContainer& container, int columnId, char letter);
 // Binds a date that may be missing (null pointer: NULL), as given.
-void AddOptionalDateTime(CSQLDataContainer& container, int columnId, const COleDateTime* value);
+QRVN_DB_EXPORT void AddOptionalDateTime(CSQLDataContainer& container, int columnId, const COleDateTime* value);
 
 // Allocates and binds a container's descriptor with the fields' own types.
-void BindContainer(CSQLDataContainer& container, DbCallSite site);
+QRVN_DB_EXPORT void BindContainer(CSQLDataContainer& container, DbCallSite site);
 
 // Runs a procedure without result columns.
-void DbExecNoResult(CDbDataBase* db, CDbTransaction* tr, const char* procedure, CSQLDataSetter* parameters,
+QRVN_DB_EXPORT void DbExecNoResult(CDbDataBase* db, CDbTransaction* tr, const char* procedure, CSQLDataSetter* parameters,
                     DbCallSite site, DbFailureLog how = DbFailureLog::StatusEntry);
 // Runs a procedure that returns one row into columns.
-void DbExecOneRow(CDbDataBase* db, CDbTransaction* tr, const char* procedure, CSQLDataSetter* parameters,
+QRVN_DB_EXPORT void DbExecOneRow(CDbDataBase* db, CDbTransaction* tr, const char* procedure, CSQLDataSetter* parameters,
                   CSQLDataGetter& columns, DbCallSite site, DbFailureLog how = DbFailureLog::StatusEntry);
 
 // Runs a statement text of the caller's (a singleton SELECT) into the row's columns, bound by the caller,
 // as CDbDataBase::ExecuteImmediate2 does, through the thread's CDbStatementCache of the connection when
 // there is one. 0 or the code; the connection's status describes a failure (nothing is thrown).
-HRESULT DbRunOneRowText(CDbDataBase* db, CDbTransaction* tr, const CStringA& sql, XSQLDA* input, XSQLDA* output);
+QRVN_DB_EXPORT HRESULT DbRunOneRowText(CDbDataBase* db, CDbTransaction* tr, const CStringA& sql, XSQLDA* input, XSQLDA* output);
 
 // Engine answers that statement functions tell apart.
 constexpr HRESULT kDbStatusUniqueKey = 335544665;    // isc_unique_key_violation: a row with the key exists
@@ -80,20 +81,20 @@ constexpr HRESULT kDbStatusNoRow = 0x14000036;       // isc_stream_eof: a single
 
 // Whether a status vector names a duplicate key (the code may stand anywhere in the vector, as it does
 // when a procedure's insert hit the key).
-bool StatusNamesDuplicateKey(const CDbStatus& status);
+QRVN_DB_EXPORT bool StatusNamesDuplicateKey(const CDbStatus& status);
 // Logs the failed status as `how` says, at the caller's position, and throws a heap copy of it.
-[[noreturn]] void ThrowDbFailure(CDbStatus& status, DbFailureLog how, DbCallSite site);
+[[noreturn]] QRVN_DB_EXPORT void ThrowDbFailure(CDbStatus& status, DbFailureLog how, DbCallSite site);
 
 // Writes count bytes into a new blob of the transaction and gives its id; a failure is logged with
 // the blob's status and thrown.
-ISC_QUAD DbWriteBlob(CDbDataBase* db, CDbTransaction* tr, const void* bytes, size_t count, DbCallSite site);
+QRVN_DB_EXPORT ISC_QUAD DbWriteBlob(CDbDataBase* db, CDbTransaction* tr, const void* bytes, size_t count, DbCallSite site);
 
 // A procedure run once per element of a list: prepared once ("EXECUTE PROCEDURE P(?,..)", dialect 1),
 // then executed with the parameter container's current values as often as needed (change them with
 // the container's Set operations between the executions). Execute answers the code of one execution
 // without throwing, since the callers decide per element; the statement's own failures (allocation,
 // preparation, description, drop) are thrown. Freed by Drop (checked) or by the destructor.
-class CDbElementCall {
+class QRVN_DB_EXPORT CDbElementCall {
 public:
     CDbElementCall(CDbDataBase* db, CDbTransaction* tr) : m_db(db), m_tr(tr) {}
 
@@ -117,7 +118,7 @@ private:
 };
 
 // A statement that returns rows. The statement is freed by Drop (checked) or by the destructor.
-class CDbRowSet {
+class QRVN_DB_EXPORT CDbRowSet {
 public:
     CDbRowSet(CDbDataBase* db, CDbTransaction* tr) : m_db(db), m_tr(tr) {}
 

@@ -5,6 +5,7 @@
 // nowhere else.
 #pragma once
 
+#include "db/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 
 #include <functional>
@@ -16,10 +17,10 @@ constexpr DWORD kDbLockRetryStepMs = 50;
 // Runs attempt until it returns something other than a lock conflict or deadlock or the attempts
 // are used up; before each wait calls onConflict with the number of earlier conflicts of this run
 // (0 for the first) and the result. Returns the last result.
-ISC_STATUS RunWithLockRetry(const std::function<ISC_STATUS()>& attempt,
+QRVN_DB_EXPORT ISC_STATUS RunWithLockRetry(const std::function<ISC_STATUS()>& attempt,
                             const std::function<void(int, ISC_STATUS)>& onConflict);
 
 // The waits of the database layer (lock retries, the encryption poll) go through here, so tests can
 // record them instead of sleeping. An empty function restores the real sleep; returns the old one.
-std::function<void(DWORD)> SetDbSleepForTesting(std::function<void(DWORD)> sleep);
-void DbSleep(DWORD milliseconds);
+QRVN_DB_EXPORT std::function<void(DWORD)> SetDbSleepForTesting(std::function<void(DWORD)> sleep);
+QRVN_DB_EXPORT void DbSleep(DWORD milliseconds);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "db/CDbTransaction.h"
+#include "db/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 #include "core/log/ResultCodes.h"
 
@@ -13,14 +14,14 @@
 
 class CDbDataBase;
 
-HRESULT RunDbOperation(const std::function<HRESULT()>& body, const char* sourceFile, int sourceLine,
+QRVN_DB_EXPORT HRESULT RunDbOperation(const std::function<HRESULT()>& body, const char* sourceFile, int sourceLine,
                        HRESULT memoryCode = QRVN_E_OUT_OF_MEMORY);
 
 // The transaction boundary of every database operation: runs body between the start and the commit of
 // a transaction of the mode on the connection, inside the boundary above. A body that answers a code
 // commits only when it answers 0; another answer rolls the transaction back and is the result. The
 // transaction rolls back on every failure.
-HRESULT RunDbTransaction(CDbDataBase& db, TransactionMode mode, const std::function<HRESULT(CDbTransaction&)>& body,
+QRVN_DB_EXPORT HRESULT RunDbTransaction(CDbDataBase& db, TransactionMode mode, const std::function<HRESULT(CDbTransaction&)>& body,
                          const char* sourceFile, int sourceLine, HRESULT memoryCode = QRVN_E_OUT_OF_MEMORY);
 // The same for a body that only ends by throwing: it commits whenever body returns.
 template <typename Body>

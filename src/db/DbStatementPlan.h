@@ -4,9 +4,10 @@
 #pragma once
 
 #include "db/CDbStatement.h"
+#include "db/LibraryExport.h"
 
 #include <string>
 
 // The plan of the prepared statement (isc_info_sql_get_plan) into plan; the statement's status holds the
 // result. 0, the client's code, or 0x80040553 when the engine's answer does not fit the buffer.
-HRESULT GetStatementPlan(CDbStatement& statement, std::string& plan);
+QRVN_DB_EXPORT HRESULT GetStatementPlan(CDbStatement& statement, std::string& plan);

@@ -4,16 +4,17 @@
 // client reads the variable once when it first starts.
 #pragma once
 
+#include "db/LibraryExport.h"
 #include "platform/base/CStringT.h"
 
 // Names the root folder to use. Has effect only before the first EnsureFirebirdRoot; an empty folder
 // withdraws an earlier choice.
-void ConfigureFirebirdRoot(const CString& folder);
+QRVN_DB_EXPORT void ConfigureFirebirdRoot(const CString& folder);
 
 // Sets FIREBIRD once per process, before any client call: the configured folder when there is one,
 // else FIREBIRD as the environment already has it, else the root the build prepared. Every wrapper
 // that attaches calls it; calling it again changes nothing.
-void EnsureFirebirdRoot();
+QRVN_DB_EXPORT void EnsureFirebirdRoot();
 
 // The folder FIREBIRD names after EnsureFirebirdRoot.
-CString GetFirebirdRoot();
+QRVN_DB_EXPORT CString GetFirebirdRoot();

@@ -5,6 +5,7 @@
 // name are local without any lookup. Failures are logged and give the neutral answer (not local).
 #pragma once
 
+#include "db/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/Containers.h"
 #include "platform/base/PlatformTypes.h"
@@ -12,10 +13,10 @@
 // Port given to reverse look-ups (numeric service), the program's server port.
 constexpr int kLocalServerLookupPort = 16040;
 
-bool IsLocalServer(const CString& server);
+QRVN_DB_EXPORT bool IsLocalServer(const CString& server);
 // A dotted IPv4 address (at most 65 characters are looked at) as the 32-bit value of a socket
 // address (network byte order). False, logged, for anything else.
-bool ParseIPv4Address(const CString& text, ULONG& address);
+QRVN_DB_EXPORT bool ParseIPv4Address(const CString& text, ULONG& address);
 // Appends the text of every IPv4 address of this computer and logs each as its 32-bit value and then
 // their number. False (logged) when no address could be found at all.
-bool GetLocalIPv4Addresses(CStringArray& addresses);
+QRVN_DB_EXPORT bool GetLocalIPv4Addresses(CStringArray& addresses);

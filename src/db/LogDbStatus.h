@@ -9,6 +9,7 @@
 #pragma once
 
 #include "db/CDbStatus.h"
+#include "db/LibraryExport.h"
 
 class CLogMan;
 
@@ -16,19 +17,19 @@ class CLogMan;
 // or the log is null. Otherwise writes an error entry with the mapped code (0x20000000 for 0), the
 // text, and the details followed by "#" and the engine's message text. An engine out-of-memory status
 // adds a line with the machine's physical memory.
-CDbStatus& LogDbStatus(CLogMan* log, CDbStatus& status, const CString& text, const CString& details, int level,
+QRVN_DB_EXPORT CDbStatus& LogDbStatus(CLogMan* log, CDbStatus& status, const CString& text, const CString& details, int level,
                        const char* sourceFile, int sourceLine, BOOL addLocation = TRUE, BOOL endLine = TRUE);
 
 // Logs the status to the application log and throws a heap copy of it (CDbStatus*); the catcher
 // deletes it.
-[[noreturn]] void ThrowDbStatus(CDbStatus& status, const char* sourceFile, int sourceLine);
+[[noreturn]] QRVN_DB_EXPORT void ThrowDbStatus(CDbStatus& status, const char* sourceFile, int sourceLine);
 // Logs the code with the text (and the details, when any) to the application log at the source
 // position and throws a new status carrying the code (CDbStatus*); the catcher deletes it.
-[[noreturn]] void ThrowDbCode(HRESULT code, const CString& text, const CString& details, const char* sourceFile,
+[[noreturn]] QRVN_DB_EXPORT void ThrowDbCode(HRESULT code, const CString& text, const CString& details, const char* sourceFile,
                               int sourceLine);
 
 // ThrowDbStatus when code reports a failure (not 0).
-void ThrowDbStatusOnFailure(CDbStatus& status, HRESULT code, const char* sourceFile, int sourceLine);
+QRVN_DB_EXPORT void ThrowDbStatusOnFailure(CDbStatus& status, HRESULT code, const char* sourceFile, int sourceLine);
 
 #define QLOG_DBSTATUS(status) LogDbStatus(GetAppLog(), (status), CString(), CString(), 3, __FILE__, __LINE__)
 #define QDB_THROW(status) ThrowDbStatus((status), __FILE__, __LINE__)

@@ -4,6 +4,7 @@
 // installed"; the callers log the code whenever it is anything else.
 #pragma once
 
+#include "db/LibraryExport.h"
 #include "platform/base/CStringT.h"
 
 // The codes of the check (plain numbers, not result codes).
@@ -17,9 +18,9 @@ constexpr int kServiceStateUnknown = 114; // any other state, or the question fa
 inline constexpr const char16_t* kFirebirdServerUnit = u"firebird3.0.service";
 
 // The state of the Firebird server's unit.
-int CheckServiceState();
+QRVN_DB_EXPORT int CheckServiceState();
 // The state of one unit. Start and stop in progress are logged as warnings, states without a code of
 // their own and failures of the question as errors, each with the unit's name.
-int QueryServiceStateCode(const CString& unit);
+QRVN_DB_EXPORT int QueryServiceStateCode(const CString& unit);
 // The code of a unit's LoadState, ActiveState and SubState as systemctl reports them.
-int ServiceStateCodeOf(const CString& loadState, const CString& activeState, const CString& subState);
+QRVN_DB_EXPORT int ServiceStateCodeOf(const CString& loadState, const CString& activeState, const CString& subState);

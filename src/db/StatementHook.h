@@ -4,6 +4,7 @@
 // their choice (StatementFault). Nothing runs while none is set; the program never sets one.
 #pragma once
 
+#include "db/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 
 #include <atomic>
@@ -16,18 +17,18 @@ class CDbStatus;
 // that code as if the engine had refused it (nothing is executed; the failure is logged as any other).
 using StatementHookFunction = std::function<HRESULT()>;
 
-void SetStatementHook(StatementHookFunction hook);
+QRVN_DB_EXPORT void SetStatementHook(StatementHookFunction hook);
 // Runs the hook when one is set: its code, or 0.
-HRESULT RunStatementHook();
+QRVN_DB_EXPORT HRESULT RunStatementHook();
 // The statement layer's side of a failing hook: puts the code into the status as the engine reports
 // a failure ([isc_arg_gds, code, isc_arg_end]), logs it with the statement's text and returns it.
-HRESULT FailStatementAsHooked(CDbStatus& status, HRESULT code, const char* sql);
+QRVN_DB_EXPORT HRESULT FailStatementAsHooked(CDbStatus& status, HRESULT code, const char* sql);
 
 // The fault injector: counts the statements the constructing thread runs from now on and fails the
 // n-th (1-based) with the code, once; the statements before and after it run normally. Other threads'
 // statements are neither counted nor failed, unless allThreads (for an operation that runs on a worker
 // thread while the constructing one waits). Clears the hook when it ends.
-class StatementFault {
+class QRVN_DB_EXPORT StatementFault {
 public:
     StatementFault(int n, HRESULT code, bool allThreads = false);
     ~StatementFault();

@@ -3,13 +3,14 @@
 // database manager counts the list before it opens the database for itself.
 #pragma once
 
+#include "db/LibraryExport.h"
 #include "platform/dates/COleDateTime.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/Containers.h"
 
 #include <cstdint>
 
-struct tagUserConnInfo {
+struct QRVN_DB_EXPORT tagUserConnInfo {
     tagUserConnInfo() { attachedAt.SetStatus(COleDateTime::invalid); }
 
     int64_t attachmentId = 0;      // MON$ATTACHMENT_ID

@@ -4,13 +4,14 @@
 // family keeps no state of its own, so a caller makes one over the session where it needs it.
 #pragma once
 
+#include "dbman/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 
 class CDbManager;
 class CCategoryObj;
 class CDbTransaction;
 
-class CDbCategoryFamily {
+class QRVN_DBMAN_EXPORT CDbCategoryFamily {
 public:
     explicit CDbCategoryFamily(CDbManager& session) : m_session(session) {}
 

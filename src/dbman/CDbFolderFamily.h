@@ -5,6 +5,7 @@
 // family keeps no state of its own, so a caller makes one over the session where it needs it.
 #pragma once
 
+#include "dbman/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/Containers.h"
@@ -16,7 +17,7 @@ class CDbFolderGroupObjStorage;
 class CDbTreeFolderElem;
 class CDbTreeFolderStorage;
 
-class CDbFolderFamily {
+class QRVN_DBMAN_EXPORT CDbFolderFamily {
 public:
     explicit CDbFolderFamily(CDbManager& session) : m_session(session) {}
 

@@ -24,6 +24,7 @@
 #include "core/log/ResultCodes.h"
 #include "dbman/CDbManagerBase.h"
 #include "dbman/ConnectionParams.h"
+#include "dbman/LibraryExport.h"
 #include "procs/CDbUserGroupStorage.h"
 #include "procs/CDbUserObj.h"
 #include "db/CryptKey.h"
@@ -112,7 +113,7 @@ constexpr HRESULT kDbItemWithoutUsers = QRVN_E_ITEM_WITHOUT_USERS;
 // transaction with the save's change words (the kind's defaults when both were 0) and throws
 // CDbStatus* on failure.
 using ItemSaveStep = std::function<void(CDbTransaction& tr, DWORD fieldMask, DWORD changeFlags)>;
-struct ItemSaveSteps {
+struct QRVN_DBMAN_EXPORT ItemSaveSteps {
     // An update may lock an item that is in the deleted items (the lock refuses it otherwise).
     bool acceptDeleted = false;
     ItemSaveStep writeItem;
@@ -127,7 +128,7 @@ struct ItemSaveSteps {
     bool writeItemGivesModified = false;
 };
 
-class CDbManager : public CDbManagerBase, public IDbUserDirectory {
+class QRVN_DBMAN_EXPORT CDbManager : public CDbManagerBase, public IDbUserDirectory {
 public:
     explicit CDbManager(IDbSessionHost* host = nullptr);
     ~CDbManager() override;
@@ -550,17 +551,17 @@ private:
 // The callback the client library calls when a registered event fires (on its own thread); connection
 // is the manager's main connection. Copies the update, requeues the request and posts the change
 // message to the connection's target window.
-void DatabaseEventCallback(void* connection, ISC_USHORT length, const ISC_UCHAR* updated);
+QRVN_DBMAN_EXPORT void DatabaseEventCallback(void* connection, ISC_USHORT length, const ISC_UCHAR* updated);
 
 // The temporary file name Reconnect encrypts into: copyPath with its last character replaced by 'a'
 // when it is a digit, else by '0'.
-CString MakeReconnectTempPath(const CString& copyPath);
+QRVN_DBMAN_EXPORT CString MakeReconnectTempPath(const CString& copyPath);
 
 // Copies a file into target, created (or truncated) readable and writable by its owner only, whatever
 // its permissions were: the plain database must not become readable to others on its way into the
 // protected container. False, with errno set, on failure.
-bool CopyFileOwnerOnly(const CString& source, const CString& target);
+QRVN_DBMAN_EXPORT bool CopyFileOwnerOnly(const CString& source, const CString& target);
 
 // Whether an engine status vector names the operating system's "file not found" (an open of a missing
 // database file).
-bool StatusSaysFileNotFound(const ISC_STATUS* vector);
+QRVN_DBMAN_EXPORT bool StatusSaysFileNotFound(const ISC_STATUS* vector);

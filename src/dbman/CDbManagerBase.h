@@ -20,6 +20,7 @@
 #include "db/CDbTransaction.h"
 #include "db/DbOperationBoundary.h"
 #include "dbman/IItemWriter.h"
+#include "dbman/LibraryExport.h"
 #include "procs/CDbUserObj.h"
 #include "platform/dates/COleDateTime.h"
 #include "platform/base/CStringT.h"
@@ -54,20 +55,20 @@ constexpr DWORD kDbRightsAdministrator = 0x200;
 constexpr DWORD kDbRightsReadOnly = 0x10;
 
 // How the notification options purge: days within 1..30 and the two switches.
-struct NotificationPurgeRule {
+struct QRVN_DBMAN_EXPORT NotificationPurgeRule {
     int days = kNotifyMaxDays;
     bool includePublic = false;
     bool includeOthers = false;
 };
-NotificationPurgeRule GetNotificationPurgeRule(DWORD options);
+QRVN_DBMAN_EXPORT NotificationPurgeRule GetNotificationPurgeRule(DWORD options);
 
 // The rights rules of the derived managers: an administrator has 0x200, or is the engine's own
 // administrator "SYSDBA" (exact case); read-only is 0x10.
-bool IsAdministratorRights(DWORD rights, const CString& userName);
-bool IsReadOnlyRights(DWORD rights);
+QRVN_DBMAN_EXPORT bool IsAdministratorRights(DWORD rights, const CString& userName);
+QRVN_DBMAN_EXPORT bool IsReadOnlyRights(DWORD rights);
 
 // The item writer (IItemWriter) is the derived manager's.
-class CDbManagerBase : public IItemWriter {
+class QRVN_DBMAN_EXPORT CDbManagerBase : public IItemWriter {
 public:
     CDbManagerBase();
     CDbManagerBase(const CDbManagerBase&) = delete;

@@ -4,12 +4,13 @@
 // reconnect attaches with the same values after the connection has forgotten its own (a detach does).
 #pragma once
 
+#include "dbman/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 
 class CDbDataBase;
 
-class ConnectionParams {
+class QRVN_DBMAN_EXPORT ConnectionParams {
 public:
     ConnectionParams() = default;
     ConnectionParams(int protocol, int port, const CString& server, const CString& file, const CString& user,

@@ -6,6 +6,7 @@
 // The item manager implements it; a session without a host behaves as a program without windows.
 #pragma once
 
+#include "dbman/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 
@@ -19,14 +20,14 @@ class IPendingReminderTarget;
 // process notifications (a modal dialog of the item manager); a change message that arrives
 // meanwhile is remembered in the pending word (bit 1 the user's own event, bit 2 the second one) and
 // counted. The message handler and the hold can meet on different threads, hence the atomics.
-struct DbNotificationState {
+struct QRVN_DBMAN_EXPORT DbNotificationState {
     std::atomic<LONG> holdCount{0};
     std::atomic<DWORD> pendingFlags{0};
     std::atomic<LONG> missedEvents{0};
 };
 
 // The active view of the visible main window, as the notification reading uses it.
-class IDbNotificationView {
+class QRVN_DBMAN_EXPORT IDbNotificationView {
 public:
     virtual ~IDbNotificationView() = default;
     // The database user whose items the view shows.
@@ -39,7 +40,7 @@ public:
     virtual void UpdatePreview(int flags) = 0;
 };
 
-class IDbSessionHost {
+class QRVN_DBMAN_EXPORT IDbSessionHost {
 public:
     virtual ~IDbSessionHost() = default;
 

@@ -5,6 +5,7 @@
 // events only and answers the other inserts with 0 without writing.
 #pragma once
 
+#include "dbman/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 
 class CBaseObj;
@@ -15,7 +16,7 @@ class CNoteObj;
 class CTaskObj;
 class COleDateTime;
 
-class IItemWriter {
+class QRVN_DBMAN_EXPORT IItemWriter {
 public:
     // Completes and checks an item before it is written (the owner and user rules, the folder).
     virtual HRESULT PrepareItemForSave(CBaseObj& item, int fieldMask, int changeFlags) = 0;

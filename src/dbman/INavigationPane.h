@@ -4,6 +4,7 @@
 // tree and its four folder-group trees, and the manager only walks them.
 #pragma once
 
+#include "dbman/LibraryExport.h"
 #include "items/CFolderInfo.h"
 #include "platform/base/PlatformTypes.h"
 
@@ -15,7 +16,7 @@ constexpr UINT kNavigationItemExpanded = 0x20;
 // The bit of a folder record's flags (and of a folder element's) that marks it expanded in the pane.
 constexpr int kFolderFlagExpanded = 0x4000;
 
-class INavigationTree {
+class QRVN_DBMAN_EXPORT INavigationTree {
 public:
     virtual ~INavigationTree() = default;
 
@@ -35,7 +36,7 @@ public:
     virtual CFolderInfo* GetItemRecord(NavigationTreeItem item) const = 0;
 };
 
-class INavigationPane {
+class QRVN_DBMAN_EXPORT INavigationPane {
 public:
     virtual ~INavigationPane() = default;
 

@@ -11,6 +11,7 @@
 // "BEGIN SUSPEND; END"; any other gets "BEGIN END".
 #pragma once
 
+#include "dbtools/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 
 #include <string>
@@ -32,7 +33,7 @@ enum class SchemaObjectKind {
     Grant,            // GRANT
 };
 
-struct SchemaStatement {
+struct QRVN_DBTOOLS_EXPORT SchemaStatement {
     SchemaObjectKind kind = SchemaObjectKind::Grant;
     std::string name;      // the object's name, upper case as written; a grant has none
     std::string text;      // the statement as written, without its terminator
@@ -44,7 +45,7 @@ struct SchemaStatement {
     int line = 0;          // the line of the statement in it
 };
 
-class CSchemaSource {
+class QRVN_DBTOOLS_EXPORT CSchemaSource {
 public:
     // The schema compiled into the program, read once (on first use, safe from any thread). A fault in the
     // embedded files is logged and leaves the set empty; the tests keep that from ever reaching a build.

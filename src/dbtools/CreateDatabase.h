@@ -12,6 +12,7 @@
 
 #include "db/CDbDataBase.h"
 #include "db/CDbTransaction.h"
+#include "dbtools/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 
@@ -19,23 +20,23 @@
 // options as the user "DBA" (character set UTF8). On success the path becomes the profile value
 // "Database"/"R3" and a line "<account> <path>" goes into the creation log "qrvn_log_dba_info.txt".
 // 0, or the failing step's code (logged; the file no longer exists).
-HRESULT CreateDatabase(const CString& path);
+QRVN_DBTOOLS_EXPORT HRESULT CreateDatabase(const CString& path);
 
 // Creates the file on a connection of its own, makes the schema and the initial rows
 // (DbCreateSchema) and detaches. A failure after the file exists drops it; 0 or the code.
-HRESULT DbCreateDatabase(int protocol, int port, const CString& server, const CString& path, const CString& user,
+QRVN_DBTOOLS_EXPORT HRESULT DbCreateDatabase(int protocol, int port, const CString& server, const CString& path, const CString& user,
                          const CString& password, const CString& role, const CString& characterSet);
 
 // Everything after the file: schema, bodies from the template (attached with the same protocol, port
 // and server), initial rows, and the drop of the creation-only procedures. Every exception becomes the
 // code (a CDbStatus* its code, a memory exception 0x8007000E, anything else 0x80040559); the
 // transactions are rolled back and the template detached on every path. 0 or the code.
-HRESULT DbCreateSchema(CDbDataBase* db, int protocol, int port, const CString& server, const CString& user,
+QRVN_DBTOOLS_EXPORT HRESULT DbCreateSchema(CDbDataBase* db, int protocol, int port, const CString& server, const CString& user,
                        const CString& password, const CString& characterSet);
 
 // GENERATE_DATA with its flags (creation passes 0). Throws on failure.
-void DbExec_GENERATE_DATA(CDbDataBase* db, CDbTransaction* tr, int flags);
+QRVN_DBTOOLS_EXPORT void DbExec_GENERATE_DATA(CDbDataBase* db, CDbTransaction* tr, int flags);
 
 // The position of the first blank or opening parenthesis in the text, or -1 when there is none: the end
 // of a procedure name after its keyword.
-int FindNameEnd(const char* text);
+QRVN_DBTOOLS_EXPORT int FindNameEnd(const char* text);

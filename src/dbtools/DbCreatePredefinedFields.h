@@ -7,13 +7,14 @@
 
 #include "db/CDbDataBase.h"
 #include "db/CDbTransaction.h"
+#include "dbtools/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 
 #include <cstddef>
 
 // One predefined contact field: its field id, its field group (customfieldgroup, CCustomColumnMan.h) and
 // the name its description carries.
-struct PredefinedField {
+struct QRVN_DBTOOLS_EXPORT PredefinedField {
     UINT fieldId;
     int group;
     const char* name;
@@ -21,11 +22,11 @@ struct PredefinedField {
 
 // The table, group by group: the phone fields with a column of their own, then the reserved phone kinds
 // without one; the e-mail, web and messenger addresses; the three postal addresses.
-const PredefinedField* GetPredefinedFields(size_t& count);
+QRVN_DBTOOLS_EXPORT const PredefinedField* GetPredefinedFields(size_t& count);
 
 // Stores the description of every predefined field the database lacks: a contact field (kind 4) of its
 // group, a text (type 1), in use and marked as the program's own (F_SYSTEM 1), which the custom-field
 // manager loads into its predefined list and D_FIELDDESC never removes. A description already stored
 // under a predefined id is left as it is (the user may have hidden it). Creation runs it on the new file,
 // the upgrade on an older one. A failure is thrown as a CDbStatus*.
-void DbCreatePredefinedFields(CDbDataBase* db, CDbTransaction* tr);
+QRVN_DBTOOLS_EXPORT void DbCreatePredefinedFields(CDbDataBase* db, CDbTransaction* tr);

@@ -9,6 +9,7 @@
 
 #include "db/CDbDataBase.h"
 #include "db/CDbTransaction.h"
+#include "dbtools/LibraryExport.h"
 
 #include <string>
 #include <vector>
@@ -17,13 +18,13 @@
 // for each table a body reads, "GRANT EXECUTE ON PROCEDURE <callee> TO PROCEDURE|TRIGGER <name>" for each
 // procedure it calls; empty when every body has its rights. Read in the transaction; a failure is logged
 // and thrown as a CDbStatus*.
-std::vector<std::string> DbFindMissingRoutineGrants(CDbDataBase* db, CDbTransaction* tr);
+QRVN_DBTOOLS_EXPORT std::vector<std::string> DbFindMissingRoutineGrants(CDbDataBase* db, CDbTransaction* tr);
 
 // Gives the bodies the grants that DbFindMissingRoutineGrants names, in the transaction (commit it
 // before the bodies run). A failure is logged and thrown as a CDbStatus*.
-void DbGrantRoutineDependencies(CDbDataBase* db, CDbTransaction* tr);
+QRVN_DBTOOLS_EXPORT void DbGrantRoutineDependencies(CDbDataBase* db, CDbTransaction* tr);
 
 // Takes every right on tables from the roles READER and STANDARD: an older file let them read the item
 // tables directly. The schema's own grants are given again afterwards (the upgrade does). A failure is
 // logged and thrown as a CDbStatus*.
-void DbRevokeRoleTableRights(CDbDataBase* db, CDbTransaction* tr);
+QRVN_DBTOOLS_EXPORT void DbRevokeRoleTableRights(CDbDataBase* db, CDbTransaction* tr);

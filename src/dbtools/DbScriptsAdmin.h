@@ -10,6 +10,7 @@
 #include "core/log/ResultCodes.h"
 #include "db/CDbDataBase.h"
 #include "db/CDbTransaction.h"
+#include "dbtools/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "db/UserConnInfo.h"
 
@@ -24,18 +25,18 @@ inline constexpr const char16_t* kDbAdministratorUser = u"DBA";
 // other user is connected. Each row is also written to the application log while it is open. Returns
 // 0; a failing fetch is logged and ends the list with the rows read so far; a failure to allocate,
 // prepare or execute the query is thrown.
-HRESULT DbListAttachments(CDbDataBase* db, CDbTransaction* tr, CUserConnInfoArray& list);
+QRVN_DBTOOLS_EXPORT HRESULT DbListAttachments(CDbDataBase* db, CDbTransaction* tr, CUserConnInfoArray& list);
 
 // Whether the engine is encrypting or decrypting the pages (MON$CRYPT_PAGE set): its thread for it is
 // listed among the attachments, as a user's attachment of SYSDBA, until it is done. A failure is thrown.
-bool DbIsEngineCrypting(CDbDataBase* db, CDbTransaction* tr);
+QRVN_DBTOOLS_EXPORT bool DbIsEngineCrypting(CDbDataBase* db, CDbTransaction* tr);
 
 // Registers a database user in USERS through I_USER (limit 1, no display name). A user registered
 // already is no failure (0); the procedure's refusal of a further user (its exception number 2) is
 // thrown as kDbTooManyUsers; any other failure is thrown as it is. Returns 0.
-HRESULT DbExec_I_USER(CDbDataBase* db, CDbTransaction* tr, const CString& userName);
+QRVN_DBTOOLS_EXPORT HRESULT DbExec_I_USER(CDbDataBase* db, CDbTransaction* tr, const CString& userName);
 
 // Runs UPDATE_DB for the given database version (the data conversion of an upgrade). Throws on failure.
-void DbExec_UPDATE_DB(CDbDataBase* db, CDbTransaction* tr, int version);
+QRVN_DBTOOLS_EXPORT void DbExec_UPDATE_DB(CDbDataBase* db, CDbTransaction* tr, int version);
 // Drops the procedure UPDATE_DB. Throws on failure.
-void DbDropUpdateDb(CDbDataBase* db, CDbTransaction* tr);
+QRVN_DBTOOLS_EXPORT void DbDropUpdateDb(CDbDataBase* db, CDbTransaction* tr);

@@ -11,6 +11,7 @@
 
 #include "core/log/ResultCodes.h"
 #include "db/CDbDataBase.h"
+#include "dbtools/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 
@@ -25,10 +26,10 @@ constexpr HRESULT kDbStatusRestoreTargetExists = static_cast<HRESULT>(0x140C000E
 // with the key of that password; the key is registered for the calling thread only while the job runs.
 // 0; kDbRestoreFailedAndShown when the restore itself failed; any other code (logged, not shown) when
 // a later step failed.
-HRESULT RestoreDatabase(const CString& backupFile, const CString& databasePath, const CString& restoreTarget,
+QRVN_DBTOOLS_EXPORT HRESULT RestoreDatabase(const CString& backupFile, const CString& databasePath, const CString& restoreTarget,
                         const CString& password);
 
 // The work on the attached restored database, in one write transaction: the identity record in the
 // information row re-stamped with the engine's creation time of the file, then V_OPTIMIZE. 0 or the
 // code (logged); nothing is kept of a failure.
-HRESULT UpdateRestoredDatabase(CDbDataBase* db);
+QRVN_DBTOOLS_EXPORT HRESULT UpdateRestoredDatabase(CDbDataBase* db);

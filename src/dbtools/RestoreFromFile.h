@@ -15,6 +15,7 @@
 // Messages of the run go through the program's message boxes (the dialog's table of messages).
 #pragma once
 
+#include "dbtools/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 
@@ -29,15 +30,15 @@ using RestoreJobRunner = std::function<HRESULT(const CString& backupFile, const 
 
 // Whether the file starts like a password-protected container. fileRead is false when the file cannot
 // be opened. A file shorter than 7 bytes is logged and taken as a plain backup.
-bool IsProtectedBackupFile(const CString& backupFile, bool& fileRead);
+QRVN_DBTOOLS_EXPORT bool IsProtectedBackupFile(const CString& backupFile, bool& fileRead);
 
 // The whole run for the database at databasePath. restoredPassword receives the password of the
 // restored database (the protected backup's password, else empty). Returns 1 when the database file
 // was replaced, else 0 (the failure shown to the user, or the prompt cancelled).
-int RunRestoreFromFile(const CString& backupFile, const CString& databasePath, const BackupPasswordPrompt& askPassword,
+QRVN_DBTOOLS_EXPORT int RunRestoreFromFile(const CString& backupFile, const CString& databasePath, const BackupPasswordPrompt& askPassword,
                        const RestoreJobRunner& runJob, CString& restoredPassword);
 
 // The swap of step 4. previousFile receives the temporary name the previous database file was moved
 // to (empty when there was none). 0, or the platform's error number (logged); after a failure the
 // database path holds what it held before.
-HRESULT ReplaceDatabaseFile(const CString& restoredFile, const CString& databasePath, CString& previousFile);
+QRVN_DBTOOLS_EXPORT HRESULT ReplaceDatabaseFile(const CString& restoredFile, const CString& databasePath, CString& previousFile);

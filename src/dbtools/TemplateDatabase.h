@@ -10,6 +10,7 @@
 #include "core/log/ResultCodes.h"
 #include "db/CDbDataBase.h"
 #include "db/CDbTransaction.h"
+#include "dbtools/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 
@@ -26,12 +27,12 @@ constexpr int kDbTemplateIntegrityId = 0x2FFFF;
 // Reads "TemplatePath" through RGETTEXT on the connection (so on the server's machine) into path and
 // checks that the file exists as seen from this program. 0; kDbTemplatePathEmpty; kDbTemplateMissing
 // (logged with the path). A failing procedure call is thrown.
-HRESULT ReadTemplatePath(CDbDataBase* db, CDbTransaction* tr, CString& path);
+QRVN_DBTOOLS_EXPORT HRESULT ReadTemplatePath(CDbDataBase* db, CDbTransaction* tr, CString& path);
 
 // Attaches the template at path with the given connection mode, port and server as "DBA" in the role
 // "PUBLIC". On failure the engine's message is shown in an error box and kDbTemplateNotAttached is
 // returned.
-HRESULT AttachTemplateDatabase(CDbDataBase& templateDb, int protocol, int port, const CString& server,
+QRVN_DBTOOLS_EXPORT HRESULT AttachTemplateDatabase(CDbDataBase& templateDb, int protocol, int port, const CString& server,
                                const CString& path);
 
 // Checks an attached template in its read transaction: V_INTEGRITY(0x2FFFF) answers 0 and the identity
@@ -39,14 +40,14 @@ HRESULT AttachTemplateDatabase(CDbDataBase& templateDb, int protocol, int port, 
 // creator and reserved texts. 0; kDbIntegrityProblem; kDbTemplateMissing for an older version;
 // kDbVersionNewer or kDbVersionUpgradeUnfinished (top four bits set) for a newer one. A failing
 // procedure call is thrown.
-HRESULT CheckTemplateDatabase(CDbDataBase* templateDb, CDbTransaction* tr);
+QRVN_DBTOOLS_EXPORT HRESULT CheckTemplateDatabase(CDbDataBase* templateDb, CDbTransaction* tr);
 
 // Makes the template at path (the file must not exist): the creation list, every procedure and trigger
 // given its full body, and the information row with a pristine identity record; then checks it as
 // creation will and marks it read-only. 0 or the failing code; a failed build leaves no file behind.
-HRESULT BuildTemplateDatabase(const CString& path);
+QRVN_DBTOOLS_EXPORT HRESULT BuildTemplateDatabase(const CString& path);
 
 // Marks a local database file read-only, or writable again (no other attachment may be open). An
 // installed template lies where users may not write: the engine opens such a file only when the
 // database is read-only, and then refuses every change to it. 0 or the engine's code (logged).
-HRESULT SetDatabaseReadOnly(const CString& path, bool readOnly);
+QRVN_DBTOOLS_EXPORT HRESULT SetDatabaseReadOnly(const CString& path, bool readOnly);

@@ -3,21 +3,22 @@
 // wiping a password text once it has served.
 #pragma once
 
+#include "dbtools/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 
 // Deletes the file when it exists; a failure is logged, not returned (the caller's result stands).
-void DeleteFileIfPresent(const CString& path);
+QRVN_DBTOOLS_EXPORT void DeleteFileIfPresent(const CString& path);
 
 // The name of a file beside path that never equals it: the last character replaced by 'a' when it is a
 // digit, else by '0' ("qrv1F.tmp" gives "qrv1F.tm0").
-CString MakeSiblingFileName(const CString& path);
+QRVN_DBTOOLS_EXPORT CString MakeSiblingFileName(const CString& path);
 
 // Overwrites the characters of a text and empties it.
-void WipeText(CString& text);
+QRVN_DBTOOLS_EXPORT void WipeText(CString& text);
 
 // Puts newFile in place of the file at path: the file at path (when there is one) first moves to keptPath,
 // replacing a file there, then newFile moves to path (across file systems too). When the second move
 // fails the previous file goes back to path, so path is never left empty. 0, or the platform's error
 // number of the failed move (each failure logged as "Failed to move file <from> to <to>").
-DWORD SwapFileIntoPlace(const CString& newFile, const CString& path, const CString& keptPath);
+QRVN_DBTOOLS_EXPORT DWORD SwapFileIntoPlace(const CString& newFile, const CString& path, const CString& keptPath);

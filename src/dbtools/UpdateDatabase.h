@@ -13,6 +13,7 @@
 #include "core/log/ResultCodes.h"
 #include "db/CDbDataBase.h"
 #include "db/CDbTransaction.h"
+#include "dbtools/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 #include "platform/dates/Clock.h"
@@ -25,24 +26,24 @@ constexpr HRESULT kDbUpgradeFileFailure = static_cast<HRESULT>(0x8000FFFF);
 
 // The upgrade of the file at path; password is the database password (empty for a database without
 // one). 0, or the code of the failing step (logged); on failure the file at path is unchanged.
-HRESULT UpdateDatabase(const CString& path, const CString& password);
+QRVN_DBTOOLS_EXPORT HRESULT UpdateDatabase(const CString& path, const CString& password);
 
 // The checks, the step list and the finishing work on an attached copy of a database, whose user is
 // its creator. The template named by the install setting is attached with protocol, port and server (as
 // DBA in the role PUBLIC, like creation does; user, password and character set are those of the copy's
 // connection, which reconnects with its own).
 // 0 or the code (logged); the copy is then partly upgraded and must be thrown away.
-HRESULT UpdateSteps(CDbDataBase* db, int protocol, int port, const CString& server, const CString& user,
+QRVN_DBTOOLS_EXPORT HRESULT UpdateSteps(CDbDataBase* db, int protocol, int port, const CString& server, const CString& user,
                     const CString& password, const CString& characterSet);
 
 // Commits the transaction, detaches, attaches again with the parameters of the last attachment and starts
 // a write transaction on the same object, so that later statements see the committed metadata. Throws.
-void ReconnectForUpgrade(CDbDataBase* db, CDbTransaction* tr);
+QRVN_DBTOOLS_EXPORT void ReconnectForUpgrade(CDbDataBase* db, CDbTransaction* tr);
 
 // UPDATE DBINFO SET DATA1=? WHERE UID=? with UID 1, in the transaction. Throws on failure.
-void DbWriteDbInfoData1(CDbDataBase* db, CDbTransaction* tr, const CString& info);
+QRVN_DBTOOLS_EXPORT void DbWriteDbInfoData1(CDbDataBase* db, CDbTransaction* tr, const CString& info);
 
 // The file name of the upgrade's backup: the database file's name without its extension,
 // "-backup-(YYYY-MM-DD-hhmm).fbk" ("Calendar.fdb" on 5 March 2024 at 09:07 gives
 // "Calendar-backup-(2024-03-05-0907).fbk").
-CString FormatUpgradeBackupName(const CString& databasePath, const SYSTEMTIME& localTime);
+QRVN_DBTOOLS_EXPORT CString FormatUpgradeBackupName(const CString& databasePath, const SYSTEMTIME& localTime);

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "dbtools/CSchemaSource.h"
+#include "dbtools/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 
 #include <map>
@@ -21,13 +22,13 @@
 // The marker text of the list: no statement; the upgrade commits, detaches and attaches again.
 inline constexpr const char* kUpgradeReconnect = "RECONNECT";
 
-struct ProcedureColumn {
+struct QRVN_DBTOOLS_EXPORT ProcedureColumn {
     std::string name;
     std::string type; // as written, a domain or a type ("SYSNAME31", "DOUBLE PRECISION")
     bool operator==(const ProcedureColumn& other) const = default;
 };
 
-struct ProcedureSignature {
+struct QRVN_DBTOOLS_EXPORT ProcedureSignature {
     std::vector<ProcedureColumn> parameters;
     std::vector<ProcedureColumn> results;
     bool operator==(const ProcedureSignature& other) const = default;
@@ -35,9 +36,9 @@ struct ProcedureSignature {
 
 // The lists of a procedure header ("CREATE PROCEDURE NAME (A T, ...) RETURNS (B T, ...)"); false when
 // the header cannot be read.
-bool ParseProcedureSignature(const std::string& header, ProcedureSignature& signature);
+QRVN_DBTOOLS_EXPORT bool ParseProcedureSignature(const std::string& header, ProcedureSignature& signature);
 
-struct UpgradeEntry {
+struct QRVN_DBTOOLS_EXPORT UpgradeEntry {
     DWORD version = 0;
     std::vector<std::string> texts;                 // in order, without the empty text that ends an entry
     std::vector<std::string> statements;            // the texts that are statements of their own (no declaration)
@@ -47,7 +48,7 @@ struct UpgradeEntry {
     std::map<std::string, ProcedureSignature> after;  // lists after the entry, of the created and declared ones
 };
 
-class CUpgradeStepList {
+class QRVN_DBTOOLS_EXPORT CUpgradeStepList {
 public:
     // The list of the built-in schema, made once (safe from any thread); a fault is logged and leaves
     // the list empty, which the tests keep from ever reaching a build.

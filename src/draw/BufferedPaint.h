@@ -6,6 +6,7 @@
 #pragma once
 
 #include "draw/GdiTypes.h"
+#include "draw/LibraryExport.h"
 
 struct BufferedPaintData;
 using HPAINTBUFFER = BufferedPaintData*;
@@ -15,7 +16,7 @@ constexpr int BPBF_DIB = 1;
 constexpr int BPBF_TOPDOWNDIB = 2;
 constexpr int BPBF_TOPDOWNMONODIB = 3;
 
-struct BP_PAINTPARAMS {
+struct QRVN_DRAW_EXPORT BP_PAINTPARAMS {
     DWORD cbSize;
     DWORD dwFlags; // BPPF_ERASE clears the buffer to the target's background colour first
     const RECT* prcExclude;
@@ -24,14 +25,14 @@ struct BP_PAINTPARAMS {
 constexpr DWORD BPPF_ERASE = 0x0001;
 
 // Buffered painting is available between the first init and the last uninit. S_OK.
-HRESULT BufferedPaintInit();
-HRESULT BufferedPaintUnInit();
+QRVN_DRAW_EXPORT HRESULT BufferedPaintInit();
+QRVN_DRAW_EXPORT HRESULT BufferedPaintUnInit();
 // How many times BufferedPaintInit has been called in this process.
-int GetBufferedPaintInitCount();
+QRVN_DRAW_EXPORT int GetBufferedPaintInitCount();
 // Null (and no context) when the service is not initialised, the target is null, the rectangle is
 // empty or buffering is refused; the caller then draws directly on the target.
-HPAINTBUFFER BeginBufferedPaint(HDC target, const RECT* rect, int format, const BP_PAINTPARAMS* params, HDC* bufferDc);
+QRVN_DRAW_EXPORT HPAINTBUFFER BeginBufferedPaint(HDC target, const RECT* rect, int format, const BP_PAINTPARAMS* params, HDC* bufferDc);
 // Copies the buffer onto the target when update is TRUE, then gives the buffer back for reuse.
-HRESULT EndBufferedPaint(HPAINTBUFFER buffer, BOOL updateTarget);
+QRVN_DRAW_EXPORT HRESULT EndBufferedPaint(HPAINTBUFFER buffer, BOOL updateTarget);
 // Refuses every buffer while off (a system without the service, or a test of the direct path).
-void SetBufferedPaintRefused(bool refused);
+QRVN_DRAW_EXPORT void SetBufferedPaintRefused(bool refused);

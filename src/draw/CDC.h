@@ -7,9 +7,10 @@
 #include "draw/FrameControls.h"
 #include "draw/Gdi.h"
 #include "draw/GdiText.h"
+#include "draw/LibraryExport.h"
 #include "platform/base/CStringT.h"
 
-class CDC {
+class QRVN_DRAW_EXPORT CDC {
 public:
     CDC() = default;
     virtual ~CDC();
@@ -100,7 +101,7 @@ private:
 };
 
 // The context of a window's paint (BeginPaint in the constructor, EndPaint in the destructor).
-class CPaintDC : public CDC {
+class QRVN_DRAW_EXPORT CPaintDC : public CDC {
 public:
     explicit CPaintDC(HWND window);
     ~CPaintDC() override;
@@ -111,7 +112,7 @@ private:
 };
 
 // A context of a window's client area (GetDC and ReleaseDC).
-class CClientDC : public CDC {
+class QRVN_DRAW_EXPORT CClientDC : public CDC {
 public:
     explicit CClientDC(HWND window);
     ~CClientDC() override;

@@ -5,8 +5,9 @@
 
 #include "draw/Gdi.h"
 #include "draw/GdiText.h"
+#include "draw/LibraryExport.h"
 
-class CGdiObject {
+class QRVN_DRAW_EXPORT CGdiObject {
 public:
     CGdiObject() = default;
     virtual ~CGdiObject() { DeleteObject(); }
@@ -25,7 +26,7 @@ protected:
     BOOL Take(HGDIOBJ object) { return object ? Attach(object) : FALSE; }
 };
 
-class CPen : public CGdiObject {
+class QRVN_DRAW_EXPORT CPen : public CGdiObject {
 public:
     CPen() = default;
     CPen(int style, int width, COLORREF color) { CreatePen(style, width, color); }
@@ -33,7 +34,7 @@ public:
     operator HPEN() const { return static_cast<HPEN>(m_hObject); }
 };
 
-class CBrush : public CGdiObject {
+class QRVN_DRAW_EXPORT CBrush : public CGdiObject {
 public:
     CBrush() = default;
     explicit CBrush(COLORREF color) { CreateSolidBrush(color); }
@@ -43,7 +44,7 @@ public:
     operator HBRUSH() const { return static_cast<HBRUSH>(m_hObject); }
 };
 
-class CFont : public CGdiObject {
+class QRVN_DRAW_EXPORT CFont : public CGdiObject {
 public:
     BOOL CreateFontIndirect(const LOGFONTW* font) { return !m_hObject && Take(::CreateFontIndirectW(font)); }
     // A font of tenths of a point (as the framework counts) in the face, for the context's DPI (the
@@ -53,7 +54,7 @@ public:
     operator HFONT() const { return static_cast<HFONT>(m_hObject); }
 };
 
-class CBitmap : public CGdiObject {
+class QRVN_DRAW_EXPORT CBitmap : public CGdiObject {
 public:
     BOOL CreateBitmap(int width, int height, UINT planes, UINT bitsPixel, const void* bits)
     {
@@ -67,7 +68,7 @@ public:
     operator HBITMAP() const { return static_cast<HBITMAP>(m_hObject); }
 };
 
-class CRgn : public CGdiObject {
+class QRVN_DRAW_EXPORT CRgn : public CGdiObject {
 public:
     BOOL CreateRectRgn(int l, int t, int r, int b) { return !m_hObject && Take(::CreateRectRgn(l, t, r, b)); }
     BOOL CreateRectRgnIndirect(const RECT* rect) { return !m_hObject && Take(::CreateRectRgnIndirect(rect)); }

@@ -2,10 +2,11 @@
 #pragma once
 
 #include "draw/ImageLists.h"
+#include "draw/LibraryExport.h"
 
 class CDC;
 
-class CImageList {
+class QRVN_DRAW_EXPORT CImageList {
 public:
     CImageList() = default;
     ~CImageList() { DeleteImageList(); }

@@ -3,35 +3,36 @@
 #pragma once
 
 #include "draw/GdiTypes.h"
+#include "draw/LibraryExport.h"
 
 // a moved percent of the way to b.
-COLORREF MixColors(COLORREF a, COLORREF b, int percent);
-void FillSolid(HDC dc, const RECT& r, COLORREF color);
-void FrameSolid(HDC dc, const RECT& r, COLORREF color);
-void FillFramed(HDC dc, const RECT& r, COLORREF face, COLORREF edge);
+QRVN_DRAW_EXPORT COLORREF MixColors(COLORREF a, COLORREF b, int percent);
+QRVN_DRAW_EXPORT void FillSolid(HDC dc, const RECT& r, COLORREF color);
+QRVN_DRAW_EXPORT void FrameSolid(HDC dc, const RECT& r, COLORREF color);
+QRVN_DRAW_EXPORT void FillFramed(HDC dc, const RECT& r, COLORREF face, COLORREF edge);
 
 enum class ChevronDirection { Up, Down, Left, Right };
 // The one arrow of combo boxes, scroll bars and spin buttons: a filled chevron sized by the DPI (7 x 6
 // at 96, 11 x 9 at 144, scaled above), made smaller only where the cell has no room for it, centred.
-void FillChevron(HDC dc, const RECT& cell, ChevronDirection direction, COLORREF ink, int dpi);
+QRVN_DRAW_EXPORT void FillChevron(HDC dc, const RECT& cell, ChevronDirection direction, COLORREF ink, int dpi);
 // The painter's arrow, else FillChevron at the context's DPI.
-void DrawChevron(HDC dc, const RECT& cell, ChevronDirection direction, COLORREF ink);
+QRVN_DRAW_EXPORT void DrawChevron(HDC dc, const RECT& cell, ChevronDirection direction, COLORREF ink);
 // The arrows, check marks and field frames a visual manager draws in its own look, so that every control shows one
 // arrow and one check mark at every DPI and in every theme. Null members keep the built-in shapes.
-struct FlatGlyphPainter {
+struct QRVN_DRAW_EXPORT FlatGlyphPainter {
     void (*arrow)(HDC dc, const RECT& cell, ChevronDirection direction, COLORREF ink) = nullptr;
     void (*checkMark)(HDC dc, const RECT& box, COLORREF background, COLORREF ink) = nullptr;
     void (*fieldFrame)(HDC dc, const RECT& frame, bool focused, bool enabled) = nullptr;
 };
 // Null restores the built-in shapes; the painter must outlive its use.
-void SetFlatGlyphPainter(const FlatGlyphPainter* painter);
-const FlatGlyphPainter* GetFlatGlyphPainter();
+QRVN_DRAW_EXPORT void SetFlatGlyphPainter(const FlatGlyphPainter* painter);
+QRVN_DRAW_EXPORT const FlatGlyphPainter* GetFlatGlyphPainter();
 // A check mark in the box over its background: the painter's, else a stroke that follows the box.
-void DrawCheckMarkGlyph(HDC dc, const RECT& box, COLORREF background, COLORREF ink);
+QRVN_DRAW_EXPORT void DrawCheckMarkGlyph(HDC dc, const RECT& box, COLORREF background, COLORREF ink);
 // The frame of a control that has a border or an edge (edits, lists, trees, combo boxes): one line,
 // 1 pixel, whatever the styles ask for (a border, a client edge or both), in the accent colour while
 // the control has the focus: the painter's, else the system colours.
-void DrawFieldFrame(HDC dc, const RECT& frame, bool focused, bool enabled);
+QRVN_DRAW_EXPORT void DrawFieldFrame(HDC dc, const RECT& frame, bool focused, bool enabled);
 // The focus on a part of a control (a button's face, a check box's label, a list's row, a tab): the
 // same accent frame as a focused field's, never a dotted rectangle.
-void DrawFocusFrame(HDC dc, const RECT& frame);
+QRVN_DRAW_EXPORT void DrawFocusFrame(HDC dc, const RECT& frame);

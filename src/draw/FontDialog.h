@@ -5,6 +5,7 @@
 #pragma once
 
 #include "draw/GdiTypes.h"
+#include "draw/LibraryExport.h"
 
 constexpr DWORD CF_SCREENFONTS = 0x00000001;
 constexpr DWORD CF_INITTOLOGFONTSTRUCT = 0x00000040;
@@ -19,7 +20,7 @@ constexpr WORD ITALIC_FONTTYPE = 0x0200;
 constexpr WORD REGULAR_FONTTYPE = 0x0400;
 constexpr WORD SCREEN_FONTTYPE = 0x2000;
 
-struct CHOOSEFONTW {
+struct QRVN_DRAW_EXPORT CHOOSEFONTW {
     DWORD lStructSize;
     HWND hwndOwner;
     HDC hDC;
@@ -40,4 +41,4 @@ struct CHOOSEFONTW {
 
 // TRUE when a font was chosen (the LOGFONT, size, type and, with CF_EFFECTS, colour set); FALSE
 // when cancelled, without a display, or when the structure is malformed (nothing changed).
-BOOL ChooseFontW(CHOOSEFONTW* request);
+QRVN_DRAW_EXPORT BOOL ChooseFontW(CHOOSEFONTW* request);

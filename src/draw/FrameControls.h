@@ -4,6 +4,7 @@
 #pragma once
 
 #include "draw/GdiTypes.h"
+#include "draw/LibraryExport.h"
 
 constexpr UINT DFC_CAPTION = 1;
 constexpr UINT DFC_MENU = 2;
@@ -41,4 +42,4 @@ constexpr UINT DFCS_FLAT = 0x4000;
 constexpr UINT DFCS_MONO = 0x8000;
 
 // Draws the control in the rectangle (logical coordinates); FALSE for an unknown type.
-BOOL DrawFrameControl(HDC dc, RECT* rect, UINT type, UINT state);
+QRVN_DRAW_EXPORT BOOL DrawFrameControl(HDC dc, RECT* rect, UINT type, UINT state);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "draw/GdiTypes.h"
+#include "draw/LibraryExport.h"
 
 #include <cairo.h>
 
@@ -26,7 +27,7 @@ enum SmoothingMode {
 enum Unit { UnitWorld = 0, UnitDisplay = 1, UnitPixel = 2, UnitPoint = 3, UnitInch = 4, UnitDocument = 5, UnitMillimeter = 6 };
 enum CombineMode { CombineModeReplace = 0, CombineModeIntersect = 1 };
 
-class Color {
+class QRVN_DRAW_EXPORT Color {
 public:
     Color() = default;
     Color(BYTE r, BYTE g, BYTE b) : m_argb(MakeARGB(255, r, g, b)) {}
@@ -44,20 +45,20 @@ private:
     ARGB m_argb = 0xFF000000;
 };
 
-class Pen {
+class QRVN_DRAW_EXPORT Pen {
 public:
     Pen(const Color& color, REAL width = 1) : m_color(color), m_width(width) {}
     Color m_color;
     REAL m_width;
 };
 
-class SolidBrush {
+class QRVN_DRAW_EXPORT SolidBrush {
 public:
     explicit SolidBrush(const Color& color) : m_color(color) {}
     Color m_color;
 };
 
-class GraphicsPath {
+class QRVN_DRAW_EXPORT GraphicsPath {
 public:
     Status AddLine(REAL x1, REAL y1, REAL x2, REAL y2);
     Status AddArc(REAL x, REAL y, REAL width, REAL height, REAL startAngle, REAL sweepAngle);
@@ -82,7 +83,7 @@ private:
     std::vector<Figure> m_figures;
 };
 
-class Graphics {
+class QRVN_DRAW_EXPORT Graphics {
 public:
     explicit Graphics(HDC dc);
     ~Graphics();

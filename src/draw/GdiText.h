@@ -6,21 +6,22 @@
 #pragma once
 
 #include "draw/GdiTypes.h"
+#include "draw/LibraryExport.h"
 
 struct DRAWTEXTPARAMS;
 
-BOOL GetTextMetricsW(HDC dc, TEXTMETRICW* metrics);
-BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int length, SIZE* size);
+QRVN_DRAW_EXPORT BOOL GetTextMetricsW(HDC dc, TEXTMETRICW* metrics);
+QRVN_DRAW_EXPORT BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int length, SIZE* size);
 // Characters of the text that fit maxExtent (fit), and the extent after each (dx, may be null).
-BOOL GetTextExtentExPointW(HDC dc, LPCWSTR text, int length, int maxExtent, int* fit, int* dx, SIZE* size);
-int GetTextFaceW(HDC dc, int count, LPWSTR face);
-BOOL TextOutW(HDC dc, int x, int y, LPCWSTR text, int length);
+QRVN_DRAW_EXPORT BOOL GetTextExtentExPointW(HDC dc, LPCWSTR text, int length, int maxExtent, int* fit, int* dx, SIZE* size);
+QRVN_DRAW_EXPORT int GetTextFaceW(HDC dc, int count, LPWSTR face);
+QRVN_DRAW_EXPORT BOOL TextOutW(HDC dc, int x, int y, LPCWSTR text, int length);
 // One line at the reference point of the text alignment. ETO_OPAQUE fills the rectangle with the
 // background colour, ETO_CLIPPED clips to it. dx (may be null) gives each character's advance in
 // logical units, in place of the font's (pairs of x and y with ETO_PDY). A font with an escapement
 // turns the line about the reference point, counter-clockwise in tenths of a degree; the rectangle
 // stays upright.
-BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT length, const int* dx);
+QRVN_DRAW_EXPORT BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT length, const int* dx);
 
 // DrawText flags.
 constexpr UINT DT_TOP = 0x00000000;
@@ -54,7 +55,7 @@ constexpr UINT DT_PREFIXONLY = 0x00200000;
 // the height of all lines. DT_MODIFYSTRING with an ellipsis writes the text as shown back into the
 // text (which needs room for four more characters than its length; null-terminated). DT_EDITCONTROL
 // shows no partly visible last line and breaks a word wider than the rectangle at a character.
-int DrawTextW(HDC dc, LPCWSTR text, int length, RECT* rect, UINT format);
+QRVN_DRAW_EXPORT int DrawTextW(HDC dc, LPCWSTR text, int length, RECT* rect, UINT format);
 
 inline BOOL GetTextMetrics(HDC dc, TEXTMETRICW* m) { return GetTextMetricsW(dc, m); }
 inline BOOL GetTextExtentPoint32(HDC dc, LPCWSTR t, int n, SIZE* s) { return GetTextExtentPoint32W(dc, t, n, s); }

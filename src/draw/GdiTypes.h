@@ -2,6 +2,7 @@
 // platform's values (they are stored in settings, passed in messages and compared in tests).
 #pragma once
 
+#include "draw/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 #include "platform/window/RegionBands.h"
 #include "platform/window/WindowTypes.h"
@@ -64,7 +65,7 @@ constexpr int PS_COSMETIC = 0x00000000;
 constexpr int PS_GEOMETRIC = 0x00010000;
 constexpr int PS_TYPE_MASK = 0x000F0000;
 
-struct LOGPEN {
+struct QRVN_DRAW_EXPORT LOGPEN {
     UINT lopnStyle;
     POINT lopnWidth; // x is the width
     COLORREF lopnColor;
@@ -83,7 +84,7 @@ constexpr int HS_BDIAGONAL = 3;
 constexpr int HS_CROSS = 4;
 constexpr int HS_DIAGCROSS = 5;
 
-struct LOGBRUSH {
+struct QRVN_DRAW_EXPORT LOGBRUSH {
     UINT lbStyle;
     COLORREF lbColor;
     uintptr_t lbHatch; // HS_ value, or the pattern bitmap
@@ -113,7 +114,7 @@ constexpr BYTE FF_ROMAN = 0x10;
 constexpr BYTE FF_SWISS = 0x20;
 constexpr BYTE FF_MODERN = 0x30;
 
-struct LOGFONTW {
+struct QRVN_DRAW_EXPORT LOGFONTW {
     LONG lfHeight; // negative: character (em) height, positive: cell height, 0: default
     LONG lfWidth;
     LONG lfEscapement;
@@ -131,7 +132,7 @@ struct LOGFONTW {
 };
 using LOGFONT = LOGFONTW;
 
-struct TEXTMETRICW {
+struct QRVN_DRAW_EXPORT TEXTMETRICW {
     LONG tmHeight;
     LONG tmAscent;
     LONG tmDescent;
@@ -163,7 +164,7 @@ constexpr DWORD BI_BITFIELDS = 3;
 constexpr UINT DIB_RGB_COLORS = 0;
 constexpr UINT DIB_PAL_COLORS = 1;
 
-struct BITMAP {
+struct QRVN_DRAW_EXPORT BITMAP {
     LONG bmType;
     LONG bmWidth;
     LONG bmHeight;
@@ -173,7 +174,7 @@ struct BITMAP {
     void* bmBits;
 };
 
-struct BITMAPINFOHEADER {
+struct QRVN_DRAW_EXPORT BITMAPINFOHEADER {
     DWORD biSize;
     LONG biWidth;
     LONG biHeight; // positive: rows from the bottom; negative: rows from the top
@@ -187,19 +188,19 @@ struct BITMAPINFOHEADER {
     DWORD biClrImportant;
 };
 
-struct RGBQUAD {
+struct QRVN_DRAW_EXPORT RGBQUAD {
     BYTE rgbBlue;
     BYTE rgbGreen;
     BYTE rgbRed;
     BYTE rgbReserved;
 };
 
-struct BITMAPINFO {
+struct QRVN_DRAW_EXPORT BITMAPINFO {
     BITMAPINFOHEADER bmiHeader;
     RGBQUAD bmiColors[1];
 };
 
-struct DIBSECTION {
+struct QRVN_DRAW_EXPORT DIBSECTION {
     BITMAP dsBm;
     BITMAPINFOHEADER dsBmih;
     DWORD dsBitfields[3];
@@ -291,7 +292,7 @@ constexpr UINT ETO_CLIPPED = 0x0004;
 constexpr UINT ETO_PDY = 0x2000; // the dx array holds pairs of x and y advances
 
 // Gradients and alpha blending.
-struct TRIVERTEX {
+struct QRVN_DRAW_EXPORT TRIVERTEX {
     LONG x;
     LONG y;
     WORD Red; // 16-bit channels; the high byte counts
@@ -299,13 +300,13 @@ struct TRIVERTEX {
     WORD Blue;
     WORD Alpha;
 };
-struct GRADIENT_RECT {
+struct QRVN_DRAW_EXPORT GRADIENT_RECT {
     ULONG UpperLeft;
     ULONG LowerRight;
 };
 constexpr ULONG GRADIENT_FILL_RECT_H = 0;
 constexpr ULONG GRADIENT_FILL_RECT_V = 1;
-struct BLENDFUNCTION {
+struct QRVN_DRAW_EXPORT BLENDFUNCTION {
     BYTE BlendOp;
     BYTE BlendFlags;
     BYTE SourceConstantAlpha;
@@ -315,7 +316,7 @@ constexpr BYTE AC_SRC_OVER = 0;
 constexpr BYTE AC_SRC_ALPHA = 1;
 
 // Painting.
-struct PAINTSTRUCT {
+struct QRVN_DRAW_EXPORT PAINTSTRUCT {
     HDC hdc;
     BOOL fErase;
     RECT rcPaint;

@@ -5,9 +5,10 @@
 #pragma once
 
 #include "draw/GdiTypes.h"
+#include "draw/LibraryExport.h"
 #include "platform/window/ScrollBars.h"
 
 // Paints the bar in the view's coordinates.
-void PaintScrollBar(HDC dc, const ScrollBarView& view);
+QRVN_DRAW_EXPORT void PaintScrollBar(HDC dc, const ScrollBarView& view);
 // The corner between two scroll bars; with grip, the dots of a window sized from that corner.
-void PaintSizeBox(HDC dc, const RECT& box, bool grip);
+QRVN_DRAW_EXPORT void PaintSizeBox(HDC dc, const RECT& box, bool grip);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "draw/GdiTypes.h"
+#include "draw/LibraryExport.h"
 
 constexpr UINT SW_SCROLLCHILDREN = 0x0001;
 constexpr UINT SW_INVALIDATE = 0x0002;
@@ -11,6 +12,6 @@ constexpr UINT SW_ERASE = 0x0004;
 // The kind of the region that needs drawing (NULLREGION, SIMPLEREGION, COMPLEXREGION), RGN_ERROR for
 // no window. The region and its box are given back when asked for; with SW_INVALIDATE the window
 // is invalidated there.
-int ScrollWindowEx(HWND window, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN updateRegion,
+QRVN_DRAW_EXPORT int ScrollWindowEx(HWND window, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN updateRegion,
                    RECT* updateRect, UINT flags);
-BOOL ScrollWindow(HWND window, int dx, int dy, const RECT* scroll, const RECT* clip);
+QRVN_DRAW_EXPORT BOOL ScrollWindow(HWND window, int dx, int dy, const RECT* scroll, const RECT* clip);

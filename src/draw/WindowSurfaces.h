@@ -7,10 +7,11 @@
 #pragma once
 
 #include "draw/GdiTypes.h"
+#include "draw/LibraryExport.h"
 
 #include <cairo.h>
 
-class IWindowSurfaceFactory {
+class QRVN_DRAW_EXPORT IWindowSurfaceFactory {
 public:
     virtual ~IWindowSurfaceFactory() = default;
     // A new image surface of the size for the top-level window (the caller owns the reference).
@@ -20,17 +21,17 @@ public:
 };
 // Installs the factory (null: the display-less default) and gives the previous one; the caller keeps
 // ownership.
-IWindowSurfaceFactory* SetWindowSurfaceFactory(IWindowSurfaceFactory* factory);
+QRVN_DRAW_EXPORT IWindowSurfaceFactory* SetWindowSurfaceFactory(IWindowSurfaceFactory* factory);
 
 // The backing surface of a window's top-level window, made or resized to the window's size; no
 // reference added. Null for no window or a window of size 0.
-cairo_surface_t* GetWindowSurface(HWND window);
+QRVN_DRAW_EXPORT cairo_surface_t* GetWindowSurface(HWND window);
 
-HDC GetDC(HWND window);   // the client area, clipped to its visible part
-HDC GetWindowDC(HWND window); // the frame: origin at the window's top-left corner, clipped to the frame
-HDC GetDCEx(HWND window, HRGN clip, DWORD flags);
-int ReleaseDC(HWND window, HDC dc);
-HDC BeginPaint(HWND window, PAINTSTRUCT* paint);
-BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
+QRVN_DRAW_EXPORT HDC GetDC(HWND window);   // the client area, clipped to its visible part
+QRVN_DRAW_EXPORT HDC GetWindowDC(HWND window); // the frame: origin at the window's top-left corner, clipped to the frame
+QRVN_DRAW_EXPORT HDC GetDCEx(HWND window, HRGN clip, DWORD flags);
+QRVN_DRAW_EXPORT int ReleaseDC(HWND window, HDC dc);
+QRVN_DRAW_EXPORT HDC BeginPaint(HWND window, PAINTSTRUCT* paint);
+QRVN_DRAW_EXPORT BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
 // A brush of a system colour, owned by the system (deleting it does nothing).
-HBRUSH GetSysColorBrush(int index);
+QRVN_DRAW_EXPORT HBRUSH GetSysColorBrush(int index);

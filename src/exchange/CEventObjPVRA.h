@@ -2,11 +2,12 @@
 // legacy/ImportInterface.h), with the record's hidden flag beside the event.
 #pragma once
 
+#include "exchange/LibraryExport.h"
 #include "items/CEventObj.h"
 
 class CByteStream;
 
-class CEventObjPVRA : public CEventObj {
+class QRVN_EXCHANGE_EXPORT CEventObjPVRA : public CEventObj {
 public:
     ~CEventObjPVRA() override;
 

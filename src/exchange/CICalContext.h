@@ -5,6 +5,7 @@
 // made it. Build it, then check IsICalLibraryLoaded() before using libical.
 #pragma once
 
+#include "exchange/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 #include "platform/dates/COleDateTime.h"
@@ -16,7 +17,7 @@
 #include <optional>
 #include <string>
 
-class CICalContext {
+class QRVN_EXCHANGE_EXPORT CICalContext {
 public:
     // Loads the library and reads the options; succeeds even when the library is missing.
     CICalContext();

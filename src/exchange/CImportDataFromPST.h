@@ -13,6 +13,7 @@
 
 #include "exchange/CImportInfoPST.h"
 #include "exchange/CThreadImportPST.h"
+#include "exchange/LibraryExport.h"
 #include "exchange/pst/PstReader.h"
 #include "platform/base/CStringT.h"
 #include "platform/dates/COleDateTime.h"
@@ -29,7 +30,7 @@ class CDbTransaction;
 class CEventInstance;
 class CEventObj;
 
-class CImportDataFromPST : public IOutlookImporter {
+class QRVN_EXCHANGE_EXPORT CImportDataFromPST : public IOutlookImporter {
 public:
     using FileOpener = std::function<std::unique_ptr<pst::IPstFile>(const CString& path)>;
 
@@ -124,4 +125,4 @@ private:
 };
 
 // The exception of a series whose occurrence starts at the UTC time, or null.
-CEventInstance* FindExceptionByUtcTime(const COleDateTime& utc, CEventObj& event);
+QRVN_EXCHANGE_EXPORT CEventInstance* FindExceptionByUtcTime(const COleDateTime& utc, CEventObj& event);

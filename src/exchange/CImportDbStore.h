@@ -12,6 +12,7 @@
 #pragma once
 
 #include "exchange/IImportItemStore.h"
+#include "exchange/LibraryExport.h"
 #include "items/CBaseObjInfo.h"
 #include "platform/base/CStringT.h"
 
@@ -26,7 +27,7 @@ class IDbUserDirectory;
 class CImportInfoICAL;
 class CKeptReminderStates;
 
-class CImportDbStore : public IImportItemStore {
+class QRVN_EXCHANGE_EXPORT CImportDbStore : public IImportItemStore {
 public:
     // Writes through the manager's connection in the transaction: the program's manager for an
     // import, the synchronization library's for an internet calendar's refresh. users is the session's

@@ -4,6 +4,7 @@
 // the kind and saves it in the caller's transaction; nothing is committed here.
 #pragma once
 
+#include "exchange/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/Containers.h"
 #include "platform/base/PlatformTypes.h"
@@ -50,7 +51,7 @@ enum E_IMPORT_FIELDS : int {
     IMPORT_TASK_COMPLETED = 93,
 };
 
-class CImportInfoCSV {
+class QRVN_EXCHANGE_EXPORT CImportInfoCSV {
 public:
     CImportInfoCSV() = default;
     virtual ~CImportInfoCSV() = default;
@@ -79,7 +80,7 @@ public:
 };
 
 // The readers of the four kinds over a file whose encoding DetectFileEncoding found.
-HRESULT ImportEventsFromCSV(CImportInfoCSV& info, int encoding);
-HRESULT ImportContactsFromCSV(CImportInfoCSV& info, int encoding);
-HRESULT ImportNotesFromCSV(CImportInfoCSV& info, int encoding);
-HRESULT ImportTasksFromCSV(CImportInfoCSV& info, int encoding);
+QRVN_EXCHANGE_EXPORT HRESULT ImportEventsFromCSV(CImportInfoCSV& info, int encoding);
+QRVN_EXCHANGE_EXPORT HRESULT ImportContactsFromCSV(CImportInfoCSV& info, int encoding);
+QRVN_EXCHANGE_EXPORT HRESULT ImportNotesFromCSV(CImportInfoCSV& info, int encoding);
+QRVN_EXCHANGE_EXPORT HRESULT ImportTasksFromCSV(CImportInfoCSV& info, int encoding);

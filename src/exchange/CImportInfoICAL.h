@@ -3,6 +3,7 @@
 // reminder and age choices, the time zones read from VTIMEZONEs, and the run's counters.
 #pragma once
 
+#include "exchange/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/Containers.h"
 #include "platform/dates/COleDateTime.h"
@@ -20,7 +21,7 @@ class IImportItemStore;
 
 // A zone read from a VTIMEZONE (or taken from the system list for it): its rules and its identifier
 // (the TZID), display name and key name.
-struct TIME_ZONE_INFO_EX {
+struct QRVN_EXCHANGE_EXPORT TIME_ZONE_INFO_EX {
     TIME_ZONE_INFORMATION tzi{};
     CString id;
     CString displayName;
@@ -37,7 +38,7 @@ constexpr int kCalendar = 1;
 constexpr int kTasks = 2;
 } // namespace importslot
 
-class CImportInfoICAL {
+class QRVN_EXCHANGE_EXPORT CImportInfoICAL {
 public:
     CImportInfoICAL() = default;
     virtual ~CImportInfoICAL() = default;

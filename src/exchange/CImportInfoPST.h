@@ -2,10 +2,11 @@
 // chosen folders, its display name and the data file's path.
 #pragma once
 
+#include "exchange/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/Containers.h"
 
-class CImportInfoPST {
+class QRVN_EXCHANGE_EXPORT CImportInfoPST {
 public:
     CImportInfoPST() = default;
     virtual ~CImportInfoPST() = default;

@@ -3,6 +3,7 @@
 // of the categories and of the folder tree, the run's options, its base folders and its counters.
 #pragma once
 
+#include "exchange/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 
@@ -13,7 +14,7 @@ class CDbManager;
 class CDbTransaction;
 class CDbTreeFolderElem;
 
-class CImportInfoPVRA {
+class QRVN_EXCHANGE_EXPORT CImportInfoPVRA {
 public:
     CImportInfoPVRA() = default;
     virtual ~CImportInfoPVRA() = default;

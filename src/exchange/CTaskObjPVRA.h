@@ -2,11 +2,12 @@
 // legacy/ImportInterface.h), with the record's hidden flag beside the task.
 #pragma once
 
+#include "exchange/LibraryExport.h"
 #include "items/CTaskObj.h"
 
 class CByteStream;
 
-class CTaskObjPVRA : public CTaskObj {
+class QRVN_EXCHANGE_EXPORT CTaskObjPVRA : public CTaskObj {
 public:
     ~CTaskObjPVRA() override;
 

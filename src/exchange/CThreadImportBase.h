@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/windowing/CThreadBase.h"
+#include "exchange/LibraryExport.h"
 #include "items/CCategoryMan.h"
 #include "items/CCustomColumnMan.h"
 #include "items/CDbTreeFolderElem.h"
@@ -17,7 +18,7 @@
 class CDbManager;
 class CDbTreeFolderStorage;
 
-class CThreadImportBase : public CThreadBase {
+class QRVN_EXCHANGE_EXPORT CThreadImportBase : public CThreadBase {
 public:
     static constexpr BYTE kThreadLetter = 'I';
 
@@ -81,7 +82,7 @@ protected:
 
 // What the user is told after a run that skipped items: how many were imported and skipped, and the
 // first reasons, a line each. Empty when nothing was skipped.
-CString DescribeSkippedItems(const CThreadImportBase::Results& results);
+QRVN_EXCHANGE_EXPORT CString DescribeSkippedItems(const CThreadImportBase::Results& results);
 
 // Which caller runs the import: the wizard's runs also wait on the worker's end signal and log the
 // wait's result.
@@ -89,9 +90,9 @@ enum class ImportRunKind { TableOrFile, Wizard };
 
 // Logs what an import is about to read: the path ("<null>" without one), then its size, attributes and
 // creation time ("0" at error level when the file cannot be examined).
-void LogImportFileStatus(const CString& path);
+QRVN_EXCHANGE_EXPORT void LogImportFileStatus(const CString& path);
 
 // Runs a started-up import worker (Start done; any worker on the thread base, the CSV and Outlook ones
 // included) behind the progress window "Importing items..." and returns its result; a wizard run logs a
 // failure.
-HRESULT RunImportWorker(CThreadBase& worker, HWND owner, ImportRunKind kind);
+QRVN_EXCHANGE_EXPORT HRESULT RunImportWorker(CThreadBase& worker, HWND owner, ImportRunKind kind);

@@ -7,19 +7,20 @@
 #include "core/log/ResultCodes.h"
 #include "core/windowing/CThreadBase.h"
 #include "exchange/CImportInfoCSV.h"
+#include "exchange/LibraryExport.h"
 #include "items/CCategoryMan.h"
 #include "platform/base/CStringT.h"
 #include "platform/window/MessageCore.h"
 
 // What the import wizard hands to the run: the import's description (its file and transaction are
 // the worker's), the user's categories (copied) and the file.
-struct CsvImportRunParams {
+struct QRVN_EXCHANGE_EXPORT CsvImportRunParams {
     CImportInfoCSV description;
     const CCategoryMan* categories = nullptr;
     CString path;
 };
 
-class CThreadImportCSV : public CThreadBase {
+class QRVN_EXCHANGE_EXPORT CThreadImportCSV : public CThreadBase {
 public:
     static constexpr BYTE kThreadLetter = 'I';
     static constexpr HRESULT kNoItems = QRVN_E_CSV_NO_ITEMS;
@@ -45,4 +46,4 @@ private:
 // Runs one import behind the progress window "Importing items..." over the owner and returns the
 // worker's result (logged when not 0). The path and the file's size, attributes and time are logged
 // first.
-HRESULT DoImportCSV(const CsvImportRunParams& params, HWND owner);
+QRVN_EXCHANGE_EXPORT HRESULT DoImportCSV(const CsvImportRunParams& params, HWND owner);

@@ -10,13 +10,14 @@
 #pragma once
 
 #include "exchange/CThreadImportBase.h"
+#include "exchange/LibraryExport.h"
 
 class CCategoryMan;
 class CDbManager;
 class CDbTreeFolderStorage;
 class CICalContext;
 
-class CThreadImportICAL : public CThreadImportBase {
+class QRVN_EXCHANGE_EXPORT CThreadImportICAL : public CThreadImportBase {
 public:
     // The transaction of a run: write, read committed, record version, waits on locks.
     static constexpr char kTransactionBlock[] = {3, 9, 15, 17, 6};
@@ -41,7 +42,7 @@ private:
 };
 
 // What the import wizard's iCalendar run needs: the wizard's choices and the open session's parts.
-struct ICalImportRequest {
+struct QRVN_EXCHANGE_EXPORT ICalImportRequest {
     CString path;                       // the file to import
     int destinationFolderUid = 0;       // the chosen calendar folder; 0 the default one
     bool importReminders = true;
@@ -55,4 +56,4 @@ struct ICalImportRequest {
 
 // The import wizard's run of an iCalendar import: logs the file, runs the worker behind the progress
 // window and returns its result (a failure is logged).
-HRESULT DoImportICAL(const ICalImportRequest& request);
+QRVN_EXCHANGE_EXPORT HRESULT DoImportICAL(const ICalImportRequest& request);

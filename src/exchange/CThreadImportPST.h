@@ -7,6 +7,7 @@
 
 #include "core/windowing/CThreadBase.h"
 #include "exchange/CImportInfoPST.h"
+#include "exchange/LibraryExport.h"
 #include "items/CCategoryMan.h"
 #include "platform/base/Containers.h"
 #include "platform/window/MessageCore.h"
@@ -18,7 +19,7 @@ class CDbManager;
 class CDbTransaction;
 
 // What the worker asks of the importer of Outlook data.
-class IOutlookImporter {
+class QRVN_EXCHANGE_EXPORT IOutlookImporter {
 public:
     virtual ~IOutlookImporter() = default;
     // Prepares the mail-system services; the worker goes on whatever it answers.
@@ -32,7 +33,7 @@ public:
 using OutlookImporterFactory =
     std::function<std::unique_ptr<IOutlookImporter>(CDbManager&, CCategoryMan&, CDbTransaction&)>;
 
-class CThreadImportPST : public CThreadBase {
+class QRVN_EXCHANGE_EXPORT CThreadImportPST : public CThreadBase {
 public:
     static constexpr BYTE kThreadLetter = 'I';
 
@@ -50,7 +51,7 @@ protected:
 
 // What the wizard hands to the run: the manager, the categories (copied), the chosen sources (they must
 // stay alive until the run has ended) and the importer's maker.
-struct OutlookImportRunParams {
+struct QRVN_EXCHANGE_EXPORT OutlookImportRunParams {
     CDbManager* dbManager = nullptr;
     const CCategoryMan* categories = nullptr;
     const CArray<CImportInfoPST>* sources = nullptr;
@@ -58,4 +59,4 @@ struct OutlookImportRunParams {
 };
 
 // Runs the import behind the progress window "Importing items..." and returns the worker's result.
-HRESULT DoImportPST(const OutlookImportRunParams& params, HWND owner);
+QRVN_EXCHANGE_EXPORT HRESULT DoImportPST(const OutlookImportRunParams& params, HWND owner);

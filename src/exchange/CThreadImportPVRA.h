@@ -12,6 +12,7 @@
 #pragma once
 
 #include "exchange/CThreadImportBase.h"
+#include "exchange/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/kernel/ModuleLoader.h"
 #include "platform/window/MessageCore.h"
@@ -26,11 +27,11 @@ class CImportInfoPVRA;
 // The import library's file name, and its full path in the program's installation: the install
 // folder ("Path"), else the folder of the program itself.
 inline constexpr const char16_t* kImportLibraryName = u"libImpPVRA.so";
-CString DefaultImportLibraryPath();
+QRVN_EXCHANGE_EXPORT CString DefaultImportLibraryPath();
 
 // On the file import's worker base: its copies of the categories and the folder tree, its user, its
 // one source path and its run behind the progress window.
-class CThreadImportPVRA : public CThreadImportBase {
+class QRVN_EXCHANGE_EXPORT CThreadImportPVRA : public CThreadImportBase {
 public:
     // The transaction of a run: write, read committed, record version, waits on locks.
     static constexpr char kTransactionBlock[] = {3, 9, 15, 17, 6};
@@ -68,7 +69,7 @@ private:
 };
 
 // What the import wizard's older-product run needs: its choices and the open session's parts.
-struct PvraImportRequest {
+struct QRVN_EXCHANGE_EXPORT PvraImportRequest {
     CString path;                               // the older product's data file
     bool newFolders = false;                    // "Imported from Plovander" with "Calendar" and "Tasks"
     bool perItemType = false;
@@ -84,4 +85,4 @@ struct PvraImportRequest {
 
 // The import wizard's run: logs the file, runs the worker behind the progress window "Importing
 // items..." and returns its result.
-HRESULT ImportFromPVRA(const PvraImportRequest& request);
+QRVN_EXCHANGE_EXPORT HRESULT ImportFromPVRA(const PvraImportRequest& request);

@@ -8,6 +8,7 @@
 #include "core/log/ResultCodes.h"
 #include "exchange/CImportInfoICAL.h"
 #include "exchange/CThreadImportBase.h"
+#include "exchange/LibraryExport.h"
 #include "exchange/vcard/VCard.h"
 
 class CCategoryMan;
@@ -18,13 +19,13 @@ class CDbTreeFolderElem;
 
 // The parse context of a vCard run, with the connection its folders and field definitions are
 // written on.
-class CVCardImportContext : public CImportInfoICAL {
+class QRVN_EXCHANGE_EXPORT CVCardImportContext : public CImportInfoICAL {
 public:
     CDbManager* m_dbManager = nullptr;
     CDbTransaction* m_transaction = nullptr;
 };
 
-class CThreadImportVCARD : public CThreadImportBase {
+class QRVN_EXCHANGE_EXPORT CThreadImportVCARD : public CThreadImportBase {
 public:
     static constexpr HRESULT kNoContactsInFolder = QRVN_E_NO_CONTACTS_IN_FOLDER;
     static constexpr HRESULT kNotFormatted = QRVN_E_VCARD_NOT_FORMATTED;
@@ -44,7 +45,7 @@ private:
 };
 
 // What the import wizard hands to a vCard run.
-struct VCardImportRequest {
+struct QRVN_EXCHANGE_EXPORT VCardImportRequest {
     CDbManager* dbManager = nullptr;
     CDbTreeFolderStorage* folderTree = nullptr; // the application's; the run works on a copy
     const CCategoryMan* categories = nullptr;
@@ -60,20 +61,20 @@ struct VCardImportRequest {
 };
 
 // The wizard's run: the worker behind the progress window; its result.
-HRESULT DoImportVCARD(const VCardImportRequest& request);
+QRVN_EXCHANGE_EXPORT HRESULT DoImportVCARD(const VCardImportRequest& request);
 
 // Imports every vCard file of the folder (".vcf" in any case), in the order of their names, then its
 // subfolders when includeSubfolders is set; links to folders are not followed. 0, or the code of a
 // failure that ends the run.
-HRESULT ImportVCardFolder(CVCardImportContext& context, BOOL includeSubfolders, BOOL keepStructure, const CString& path);
+QRVN_EXCHANGE_EXPORT HRESULT ImportVCardFolder(CVCardImportContext& context, BOOL includeSubfolders, BOOL keepStructure, const CString& path);
 // Imports one file. A file that cannot be opened is skipped (logged) and gives 0; a database or memory
 // failure gives its code.
-HRESULT ImportVCardFile(CVCardImportContext& context, const CString& path);
+QRVN_EXCHANGE_EXPORT HRESULT ImportVCardFile(CVCardImportContext& context, const CString& path);
 // Reads the cards of one open file and stores their contacts. Cards the reader cannot use (badly
 // formatted, without any name) are skipped; 0, or the code of a failure that ends the run.
-HRESULT ImportVCardComponents(CVCardImportContext& context, vcard::Parser* parser);
+QRVN_EXCHANGE_EXPORT HRESULT ImportVCardComponents(CVCardImportContext& context, vcard::Parser* parser);
 // The contacts subfolder of the name under the parent (case does not count), made when missing; the
 // parent itself when it is not in the run's folder tree. Throws CDbStatus* when the database fails.
-int GetOrCreateContactSubfolder(CVCardImportContext& context, int parentUid, const CString& name);
+QRVN_EXCHANGE_EXPORT int GetOrCreateContactSubfolder(CVCardImportContext& context, int parentUid, const CString& name);
 // Records a folder just made in the run's folder-tree copy: 0, or 0x8007000E when it cannot be added.
-HRESULT AddFolderToImportTree(CVCardImportContext& context, int parentUid, const CDbTreeFolderElem& folder);
+QRVN_EXCHANGE_EXPORT HRESULT AddFolderToImportTree(CVCardImportContext& context, int parentUid, const CDbTreeFolderElem& folder);

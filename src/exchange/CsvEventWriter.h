@@ -3,6 +3,7 @@
 // occurrences; every field is UTF-8, quoted (the separator is a comma), each row ends in CR LF.
 #pragma once
 
+#include "exchange/LibraryExport.h"
 #include "platform/base/Containers.h"
 #include "platform/base/PlatformTypes.h"
 #include "platform/dates/COleDateTime.h"
@@ -13,7 +14,7 @@ class CDbTransaction;
 class CEventObj;
 class CFileCSV;
 
-struct CsvExportContext {
+struct QRVN_EXCHANGE_EXPORT CsvExportContext {
     CDbManager* dbManager = nullptr;
     CDbTransaction* transaction = nullptr;
     COleDateTime rangeStart; // the first moment of the range (a date at 00:00)
@@ -27,16 +28,16 @@ struct CsvExportContext {
 // The whole file of one folder: the mark, the header row, then the rows of its events, each event
 // loaded in the context's transaction. Database failures throw CDbStatus* (0x8007000E when no event
 // object can be made), write failures CFileException*.
-HRESULT ExportFolderToCSV(int folderUid, const CsvExportContext& context);
+QRVN_EXCHANGE_EXPORT HRESULT ExportFolderToCSV(int folderUid, const CsvExportContext& context);
 // Loads and writes each listed event in turn.
-HRESULT WriteCsvEvents(const CsvExportContext& context, const CUIntArray& eventUids);
+QRVN_EXCHANGE_EXPORT HRESULT WriteCsvEvents(const CsvExportContext& context, const CUIntArray& eventUids);
 // The mark and the header row. Write failures throw CFileException* (as CFileCSV does).
-HRESULT WriteCsvEventHeader(const CsvExportContext& context);
+QRVN_EXCHANGE_EXPORT HRESULT WriteCsvEventHeader(const CsvExportContext& context);
 // A recurring event: its occurrences in the range, unless its pattern ends before it starts (logged).
-HRESULT WriteCsvEvent(const CsvExportContext& context, CEventObj& event);
+QRVN_EXCHANGE_EXPORT HRESULT WriteCsvEvent(const CsvExportContext& context, CEventObj& event);
 // One row for each occurrence of the event in the range (one for a single event inside it). The row
 // does not depend on the event's user list: a shared occurrence is one occurrence.
-HRESULT WriteCsvOccurrences(const CsvExportContext& context, CEventObj& event);
+QRVN_EXCHANGE_EXPORT HRESULT WriteCsvOccurrences(const CsvExportContext& context, CEventObj& event);
 // One row: the occurrence's nine values.
-HRESULT WriteCsvEventRow(CEventObj& occurrence, const CCategoryMan* categories, char separator, int oem,
+QRVN_EXCHANGE_EXPORT HRESULT WriteCsvEventRow(CEventObj& occurrence, const CCategoryMan* categories, char separator, int oem,
                          CFileCSV& file);

@@ -4,6 +4,7 @@
 // are loaded in. The opener builds it on its stack; it owns nothing.
 #pragma once
 
+#include "exchange/LibraryExport.h"
 #include "platform/base/CStringT.h"
 
 class CCategoryMan;
@@ -13,7 +14,7 @@ class CDbTransaction;
 class CFileCSV;
 class CICalContext;
 
-struct ExportContext {
+struct QRVN_EXCHANGE_EXPORT ExportContext {
     CFileCSV* file = nullptr;              // the open output file, used as a plain file
     CICalContext* ical = nullptr;          // unused by vCard exports
     CDbManager* dbManager = nullptr;       // selection and folder exports only

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/log/ResultCodes.h"
+#include "exchange/LibraryExport.h"
 #include "items/ItemOperationChecks.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
@@ -29,14 +30,14 @@ constexpr HRESULT kVCardLibraryMissing = QRVN_E_VCARD_LIBRARY_MISSING;
 
 // Save As. 0 or the code of the failure (logged); the callers show the message and the file. The
 // category names come from categories (null: no categories are written).
-HRESULT SaveEventAsICalendar(const CString& path, const CEventObj& event, const CEventInstance* occurrence,
+QRVN_EXCHANGE_EXPORT HRESULT SaveEventAsICalendar(const CString& path, const CEventObj& event, const CEventInstance* occurrence,
                              const CCategoryMan* categories = nullptr);
-HRESULT SaveTaskAsICalendar(const CString& path, const CTaskObj& task, const CCategoryMan* categories = nullptr);
-HRESULT SaveNoteAsRtf(const CString& path, const CNoteObj& note);
-HRESULT SaveContactAsVCard(const CString& path, const CContactObj& contact, const CCategoryMan* categories = nullptr);
+QRVN_EXCHANGE_EXPORT HRESULT SaveTaskAsICalendar(const CString& path, const CTaskObj& task, const CCategoryMan* categories = nullptr);
+QRVN_EXCHANGE_EXPORT HRESULT SaveNoteAsRtf(const CString& path, const CNoteObj& note);
+QRVN_EXCHANGE_EXPORT HRESULT SaveContactAsVCard(const CString& path, const CContactObj& contact, const CCategoryMan* categories = nullptr);
 
 // A copy of what a selection export reads of one table row.
-struct CSelectedRow {
+struct QRVN_EXCHANGE_EXPORT CSelectedRow {
     static constexpr DWORD kRecurring = 0x1;  // the item is a recurring series
     static constexpr DWORD kException = 0x2;  // the row shows a stored exception of its series
     static constexpr DWORD kHandled = 0x8;
@@ -54,11 +55,11 @@ struct CSelectedRow {
 
 // Event rows before task rows; among event rows those that show no stored exception first by item
 // id, then the exception rows by date; other rows by item id. True when a goes before b.
-bool CompareSelectedRows(const CSelectedRow& a, const CSelectedRow& b);
+QRVN_EXCHANGE_EXPORT bool CompareSelectedRows(const CSelectedRow& a, const CSelectedRow& b);
 
 // Where a selection export hands the items it found deleted or changed meanwhile, so that the views
 // drop or refresh them (the application's broadcast of changed items).
-class IItemUpdateTarget {
+class QRVN_EXCHANGE_EXPORT IItemUpdateTarget {
 public:
     virtual ~IItemUpdateTarget() = default;
     virtual void UpdateObjects(int operation, CItemRefreshList& items) = 0;
@@ -66,7 +67,7 @@ public:
 
 // What a selection export runs on: the session's manager, the user the table loads items for, the
 // window messages go over, and the target of the update broadcast (may be null).
-struct SelectionExportSession {
+struct QRVN_EXCHANGE_EXPORT SelectionExportSession {
     CDbManager* dbManager = nullptr;
     CString userName;
     HWND parent = nullptr;
@@ -77,7 +78,7 @@ struct SelectionExportSession {
 // the written file; the result is returned for the callers that want it. With calendarLayout a row of
 // a recurring event stands for its occurrence; a list table's row for the whole event, written once
 // however many of its rows are selected.
-HRESULT ExportSelectedItemsToICalendar(const CString& path, std::vector<CSelectedRow> rows, BOOL calendarLayout,
+QRVN_EXCHANGE_EXPORT HRESULT ExportSelectedItemsToICalendar(const CString& path, std::vector<CSelectedRow> rows, BOOL calendarLayout,
                                        const SelectionExportSession& session);
-HRESULT ExportSelectedContactsToVCard(std::vector<CSelectedRow> rows, const CString& path,
+QRVN_EXCHANGE_EXPORT HRESULT ExportSelectedContactsToVCard(std::vector<CSelectedRow> rows, const CString& path,
                                       const SelectionExportSession& session);

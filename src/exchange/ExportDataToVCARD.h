@@ -6,16 +6,17 @@
 #pragma once
 
 #include "exchange/ExportContext.h"
+#include "exchange/LibraryExport.h"
 #include "platform/base/CStringT.h"
 
 // The file member of the context is set to each contact's file in turn.
-void ExportFolderContactsToVCardFiles(int folderUid, const CString& destination, ExportContext& context);
-void ExportContactToVCardFile(int contactUid, const CString& destination, ExportContext& context);
+QRVN_EXCHANGE_EXPORT void ExportFolderContactsToVCardFiles(int folderUid, const CString& destination, ExportContext& context);
+QRVN_EXCHANGE_EXPORT void ExportContactToVCardFile(int contactUid, const CString& destination, ExportContext& context);
 
 // The file name a contact's card is written under, without folder, suffix or extension: the full
 // name, else the company, made a valid file name; "Untitled" when that is empty.
-CString GetContactFileName(const CString& fullName, const CString& company);
+QRVN_EXCHANGE_EXPORT CString GetContactFileName(const CString& fullName, const CString& company);
 // The path of the card file in the destination folder: the name, the suffix, ".vcf"; an existing file
 // is skipped for the next free suffix ("-2", "-3" ...) unless overwrite is set. False when the
 // folder and the name are too long for a path (nothing is built).
-bool BuildContactFilePath(const CString& destination, const CString& name, bool overwrite, CString& path);
+QRVN_EXCHANGE_EXPORT bool BuildContactFilePath(const CString& destination, const CString& name, bool overwrite, CString& path);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "core/windowing/CThreadBase.h"
+#include "exchange/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/dates/COleDateTime.h"
 #include "platform/window/MessageCore.h"
@@ -17,7 +18,7 @@ class CDbManager;
 // What the wizard chose: the session's manager, the folder, the item kind (iCalendar: 3 events or 6
 // tasks), the target (the file; for vCard the destination folder), and for CSV the range (the end is
 // the moment after it).
-struct ExportRunParams {
+struct QRVN_EXCHANGE_EXPORT ExportRunParams {
     CDbManager* dbManager = nullptr;
     int itemKind = 3;
     int folderUid = 0;
@@ -26,7 +27,7 @@ struct ExportRunParams {
     COleDateTime rangeEnd;
 };
 
-class CThreadExportBase : public CThreadBase {
+class QRVN_EXCHANGE_EXPORT CThreadExportBase : public CThreadBase {
 public:
     static constexpr BYTE kThreadLetter = 'E';
     CThreadExportBase();
@@ -38,23 +39,23 @@ protected:
     ExportRunParams m_params;
 };
 
-class CThreadExportICAL : public CThreadExportBase {
+class QRVN_EXCHANGE_EXPORT CThreadExportICAL : public CThreadExportBase {
 protected:
     HRESULT DoWork() override;
 };
 
-class CThreadExportVCARD : public CThreadExportBase {
+class QRVN_EXCHANGE_EXPORT CThreadExportVCARD : public CThreadExportBase {
 protected:
     HRESULT DoWork() override;
 };
 
-class CThreadExportCSV : public CThreadExportBase {
+class QRVN_EXCHANGE_EXPORT CThreadExportCSV : public CThreadExportBase {
 protected:
     HRESULT DoWork() override;
 };
 
 // Run one export behind the progress window over the owner and return the worker's result (logged
 // when not 0). A successful run leaves the stopped progress bar up for the completion pause.
-HRESULT RunICalendarExport(const ExportRunParams& params, HWND owner);
-HRESULT RunVCardExport(const ExportRunParams& params, HWND owner);
-HRESULT DoExportCSV(const ExportRunParams& params, HWND owner);
+QRVN_EXCHANGE_EXPORT HRESULT RunICalendarExport(const ExportRunParams& params, HWND owner);
+QRVN_EXCHANGE_EXPORT HRESULT RunVCardExport(const ExportRunParams& params, HWND owner);
+QRVN_EXCHANGE_EXPORT HRESULT DoExportCSV(const ExportRunParams& params, HWND owner);

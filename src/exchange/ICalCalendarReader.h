@@ -7,6 +7,7 @@
 // run goes on; any other code ends the run.
 #pragma once
 
+#include "exchange/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 #include "platform/dates/COleDateTime.h"
 #include "platform/dates/TimeZones.h"
@@ -20,17 +21,17 @@ class CTaskObj;
 
 // Reads the parser's input (its line source set with icalparser_set_gen_data to an open FILE*).
 // Returns the result of the last calendar, or the first failure code.
-HRESULT ImportICalFromParser(CImportInfoICAL& context, CICalContext& icalContext, icalparser* parser);
+QRVN_EXCHANGE_EXPORT HRESULT ImportICalFromParser(CImportInfoICAL& context, CICalContext& icalContext, icalparser* parser);
 // One parsed VCALENDAR; the caller keeps and frees it.
-HRESULT ImportICalCalendar(CImportInfoICAL& context, CICalContext& icalContext, icalcomponent* calendar);
+QRVN_EXCHANGE_EXPORT HRESULT ImportICalCalendar(CImportInfoICAL& context, CICalContext& icalContext, icalcomponent* calendar);
 // One VEVENT or VTODO into a new item of the holder.
-HRESULT ImportICalComponent(CImportInfoICAL& context, CICalContext& icalContext, icalcomponent* component,
+QRVN_EXCHANGE_EXPORT HRESULT ImportICalComponent(CImportInfoICAL& context, CICalContext& icalContext, icalcomponent* component,
                             CNewObjContainer& holder, int& isException, COleDateTime& instanceDate,
                             DWORD& overrideFlags);
-HRESULT ImportICalTask(CImportInfoICAL& context, CICalContext& icalContext, icalcomponent* component, CTaskObj& task);
+QRVN_EXCHANGE_EXPORT HRESULT ImportICalTask(CImportInfoICAL& context, CICalContext& icalContext, icalcomponent* component, CTaskObj& task);
 // 1 when the zone is known afterwards, 0 when the VTIMEZONE is refused.
-int ImportICalTimeZone(CImportInfoICAL& context, icalcomponent* vtimezone);
+QRVN_EXCHANGE_EXPORT int ImportICalTimeZone(CImportInfoICAL& context, icalcomponent* vtimezone);
 // One STANDARD or DAYLIGHT: 1 when TZOFFSETTO and a DTSTART are present. name is empty without TZNAME;
 // a missing RRULE leaves rule.freq at ICAL_NO_RECURRENCE.
-int ReadICalTimeZoneRule(icalcomponent* observance, icalproperty* offsetFromProperty, int& offsetFrom, int& offsetTo,
+QRVN_EXCHANGE_EXPORT int ReadICalTimeZoneRule(icalcomponent* observance, icalproperty* offsetFromProperty, int& offsetFrom, int& offsetTo,
                          icaltimetype& start, icalrecurrencetype& rule, CString& name);

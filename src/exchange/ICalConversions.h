@@ -6,6 +6,7 @@
 // ICAL_MALFORMEDDATA_ERROR for one without inner component). Nothing here logs.
 #pragma once
 
+#include "exchange/LibraryExport.h"
 #include "items/CBaseAlarmImpl.h"
 #include "platform/base/CStringT.h"
 #include "platform/dates/COleDateTime.h"
@@ -15,29 +16,29 @@
 
 // Removes, in the component and all its sub-components, the X-LIC-ERROR properties of the kinds a
 // reader can live with (no type, a property or value that did not parse, an invalid iTIP method).
-void StripParserErrors(icalcomponent* component);
+QRVN_EXCHANGE_EXPORT void StripParserErrors(icalcomponent* component);
 
 // A null time fails (the zero date). Years up to 1601 read as the zero date; UTC date-times go to the
 // computer's local time; DATE and floating values stay as they are.
-bool ICalTimeToDateTime(const icaltimetype& time, COleDateTime& date);
+QRVN_EXCHANGE_EXPORT bool ICalTimeToDateTime(const icaltimetype& time, COleDateTime& date);
 // days + 7 weeks + hours, minutes, seconds; the sign is ignored. Beyond 3615897 days fails (zero).
-bool ICalDurationToSpan(const icaldurationtype& duration, COleDateTimeSpan& span);
-bool ICalFieldsToDateTime(int year, int month, int day, int hour, int minute, int second, COleDateTime& date);
+QRVN_EXCHANGE_EXPORT bool ICalDurationToSpan(const icaldurationtype& duration, COleDateTimeSpan& span);
+QRVN_EXCHANGE_EXPORT bool ICalFieldsToDateTime(int year, int month, int day, int hour, int minute, int second, COleDateTime& date);
 // The time's fields, moved from UTC into the zone unless the time is a DATE; then the range check.
-bool ICalUtcToZoneTime(const icaltimetype& time, const TIME_ZONE_INFORMATION& zone, COleDateTime& date);
+QRVN_EXCHANGE_EXPORT bool ICalUtcToZoneTime(const icaltimetype& time, const TIME_ZONE_INFORMATION& zone, COleDateTime& date);
 // A property's time in UTC through its TZID, looked up in the property's component and its parent.
-bool ResolvePropertyTimeToUtc(icalproperty* property, icaltimetype& time);
+QRVN_EXCHANGE_EXPORT bool ResolvePropertyTimeToUtc(icalproperty* property, icaltimetype& time);
 
 // The values of every CATEGORIES property joined with ",".
-CStringA GetICalCategories(icalcomponent* component);
-bool IsICalPrivate(icalcomponent* component);
+QRVN_EXCHANGE_EXPORT CStringA GetICalCategories(icalcomponent* component);
+QRVN_EXCHANGE_EXPORT bool IsICalPrivate(icalcomponent* component);
 // 0..100; a missing or negative value reads 0.
-int GetICalPercentComplete(icalcomponent* component);
+QRVN_EXCHANGE_EXPORT int GetICalPercentComplete(icalcomponent* component);
 // The local completion date-time; the zero date when there is none.
-COleDateTime GetICalCompleted(icalcomponent* component);
+QRVN_EXCHANGE_EXPORT COleDateTime GetICalCompleted(icalcomponent* component);
 // The lead times of all VALARMs, ascending, without duplicates (half a second). False when none, or
 // when a VALARM has no TRIGGER (the list keeps what came before).
-bool GetAlarmLeadTimes(icalcomponent* component, CReminderSpanArray& spans);
+QRVN_EXCHANGE_EXPORT bool GetAlarmLeadTimes(icalcomponent* component, CReminderSpanArray& spans);
 
 // The icaltimetype of a COleDateTime's day (DATE).
-icaltimetype ICalDateOf(const COleDateTime& date);
+QRVN_EXCHANGE_EXPORT icaltimetype ICalDateOf(const COleDateTime& date);

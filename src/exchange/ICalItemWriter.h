@@ -8,6 +8,7 @@
 // and pattern dates of a series are in its start zone's time already.
 #pragma once
 
+#include "exchange/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 #include "platform/dates/COleDateTime.h"
 
@@ -20,13 +21,13 @@ class CICalContext;
 class CTaskObj;
 
 // categories may be null (no CATEGORIES written).
-HRESULT FillEventComponent(CICalContext& context, const CCategoryMan* categories, icalcomponent* vevent,
+QRVN_EXCHANGE_EXPORT HRESULT FillEventComponent(CICalContext& context, const CCategoryMan* categories, icalcomponent* vevent,
                            const CEventObj& event, const CEventInstance* exception);
-HRESULT FillTaskComponent(CICalContext& context, const CCategoryMan* categories, icalcomponent* vtodo,
+QRVN_EXCHANGE_EXPORT HRESULT FillTaskComponent(CICalContext& context, const CCategoryMan* categories, icalcomponent* vtodo,
                           const CTaskObj& task);
 
 // A local date-time as a library time: with toUtc converted from the computer's zone and marked UTC,
 // else floating. Never date-only. False for a date-time that is not valid.
-bool DateTimeToICalTime(const COleDateTime& date, bool toUtc, icaltimetype& time);
+QRVN_EXCHANGE_EXPORT bool DateTimeToICalTime(const COleDateTime& date, bool toUtc, icaltimetype& time);
 // A span as a duration before the start (negative flag set): whole days, then hours, minutes, seconds.
-bool SpanToICalDuration(const COleDateTimeSpan& span, icaldurationtype& duration);
+QRVN_EXCHANGE_EXPORT bool SpanToICalDuration(const COleDateTimeSpan& span, icaldurationtype& duration);

@@ -3,13 +3,14 @@
 // move to the first day the rule produces and takes the time of day the rule gives.
 #pragma once
 
+#include "exchange/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 #include "platform/dates/COleDateTime.h"
 #include "platform/dates/TimeZones.h"
 
 #include <libical/ical.h>
 
-struct ICalRulePattern {
+struct QRVN_EXCHANGE_EXPORT ICalRulePattern {
     DWORD flags = 0;
     WORD weekStart = 0; // libical's weekday number (1 Sunday)
     WORD interval = 0;
@@ -28,5 +29,5 @@ constexpr int kInexpressible = -2; // valid, but the pattern cannot express it
 
 // zone: where UTC end dates are converted to. dtstart: the iteration start for COUNT. Every -1 and -2
 // is logged (except for a missing component or inner component) and returned.
-int ReadRecurrenceRule(icalcomponent* component, const TIME_ZONE_INFORMATION& zone, const icaltimetype& dtstart,
+QRVN_EXCHANGE_EXPORT int ReadRecurrenceRule(icalcomponent* component, const TIME_ZONE_INFORMATION& zone, const icaltimetype& dtstart,
                        ICalRulePattern& pattern);

@@ -3,6 +3,7 @@
 // calendar); the fuzz target and the tests count or keep them in memory instead.
 #pragma once
 
+#include "exchange/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 #include "platform/dates/COleDateTime.h"
 
@@ -16,7 +17,7 @@ constexpr int kByTime = 1; // the instance date is a UTC date-time
 constexpr int kByDate = 2; // RECURRENCE-ID was a DATE: the instance date is that day, matched by day
 } // namespace importexception
 
-class IImportItemStore {
+class QRVN_EXCHANGE_EXPORT IImportItemStore {
 public:
     virtual ~IImportItemStore() = default;
     // Creates (uid 0: assigns the uid) or updates a category.

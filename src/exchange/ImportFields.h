@@ -5,6 +5,7 @@
 // without a colon ("930", "1730").
 #pragma once
 
+#include "exchange/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 #include "platform/dates/COleDateTime.h"
@@ -15,7 +16,7 @@ constexpr int kDayMonthYear = 1;
 constexpr int kYearMonthDay = 2;
 } // namespace csvdateorder
 
-class CImportMapCustomFieldsDlg {
+class QRVN_EXCHANGE_EXPORT CImportMapCustomFieldsDlg {
 public:
     // 0 is a column not imported. 1 the title of an event, task or note; 6 to 85 contact fields; 86 to
     // 89 event dates and times; 90 a note's date; 91 to 93 task dates.
@@ -44,7 +45,7 @@ public:
 // 0 and the date at midnight; 0 with the date unchanged for 0/0/0; 0x80040501 for a cell that is
 // empty after trimming, 0x80040503 for a text that is no date in the order (or an unknown order). A
 // year below 10 counts from 2000, below 100 from 1900; years are held to 1753..9999.
-HRESULT ParseImportDate(const CString& cell, int order, COleDateTime& date);
+QRVN_EXCHANGE_EXPORT HRESULT ParseImportDate(const CString& cell, int order, COleDateTime& date);
 // 0 and the time of day on day 0; 0x80040501 for an empty cell, 0x80040503 for a text that is no
 // time. Three or four characters without ":" read as hours and minutes ("930", "1730").
-HRESULT ParseImportTime(const CString& cell, COleDateTime& time);
+QRVN_EXCHANGE_EXPORT HRESULT ParseImportTime(const CString& cell, COleDateTime& time);

@@ -5,6 +5,7 @@
 // kept reminder states back.
 #pragma once
 
+#include "exchange/LibraryExport.h"
 #include "items/CDbTreeFolderElem.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
@@ -16,7 +17,7 @@ class IDbUserDirectory;
 struct icalcomponent_impl;
 typedef struct icalcomponent_impl icalcomponent;
 
-struct ICalFolderImportParams {
+struct QRVN_EXCHANGE_EXPORT ICalFolderImportParams {
     CDbManagerBase* manager = nullptr;
     const IDbUserDirectory* users = nullptr;   // the session's directory (the manager itself)
     CDbTransaction* transaction = nullptr;
@@ -31,4 +32,4 @@ struct ICalFolderImportParams {
 
 // 0, or the first failure of the readers or the database (logged); the caller's transaction then holds
 // part of the calendar and must be rolled back. 0x80040583 without the iCalendar library.
-HRESULT ImportICalIntoFolder(icalcomponent* calendar, ICalFolderImportParams& params);
+QRVN_EXCHANGE_EXPORT HRESULT ImportICalIntoFolder(icalcomponent* calendar, ICalFolderImportParams& params);

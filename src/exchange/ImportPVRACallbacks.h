@@ -5,6 +5,7 @@
 // drops its transaction: nothing of it stays.
 #pragma once
 
+#include "exchange/LibraryExport.h"
 #include "legacy/ImportInterface.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
@@ -13,15 +14,15 @@ class CImportInfoPVRA;
 
 // The item type's name, cleaned: tabs, commas and semicolons become spaces, white space is trimmed at
 // both ends.
-CString CleanItemTypeName(const CString& name);
+QRVN_EXCHANGE_EXPORT CString CleanItemTypeName(const CString& name);
 
 // context is a CImportInfoPVRA. Non-zero lets the library go on.
-int ImportItemTypeCallback(const char16_t* name, int typeFlag, DWORD soundFlags, DWORD pauseMinutes,
+QRVN_EXCHANGE_EXPORT int ImportItemTypeCallback(const char16_t* name, int typeFlag, DWORD soundFlags, DWORD pauseMinutes,
                            DWORD pauseSeconds, const char16_t* soundFile, int background, int text, void* context);
-int ImportRecordCallback(const tagIMPORT_RECORD* record, void* context);
+QRVN_EXCHANGE_EXPORT int ImportRecordCallback(const tagIMPORT_RECORD* record, void* context);
 
 // The folder of one item: baseFolder, or a folder below it for hidden items ("Hidden Events",
 // "Hidden Tasks") or for the events of an item type, found by name (case ignored) in the run's folder
 // tree copy or created. kind is 3 (events) or 6 (tasks). A database failure is thrown as CDbStatus*.
-UINT GetItemTargetFolder(CImportInfoPVRA& context, UINT baseFolder, int kind, bool hidden, const CString& itemTypeName,
+QRVN_EXCHANGE_EXPORT UINT GetItemTargetFolder(CImportInfoPVRA& context, UINT baseFolder, int kind, bool hidden, const CString& itemTypeName,
                          bool perItemType, bool hiddenEventsApart, bool hiddenTasksApart);

@@ -11,6 +11,7 @@
 #include "core/log/CLinkedLibraryBinding.h"
 #include "core/log/ResultCodes.h"
 #include "core/text/ICalReadLine.h"
+#include "exchange/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 
 #include <libical/ical.h>
@@ -32,22 +33,22 @@ constexpr HRESULT kTwoBiases = HRESULT(0x20000000);        // a zone with two ex
 } // namespace ical
 
 // Checks and counts one load; the outcome is in IsICalLibraryLoaded and GetICalLoadError.
-void LoadICalLibrary();
+QRVN_EXCHANGE_EXPORT void LoadICalLibrary();
 // Gives back one load; nothing while not loaded.
-void ReleaseICalLibrary();
-bool IsICalLibraryLoaded();
-int GetICalLoadCount();
+QRVN_EXCHANGE_EXPORT void ReleaseICalLibrary();
+QRVN_EXCHANGE_EXPORT bool IsICalLibraryLoaded();
+QRVN_EXCHANGE_EXPORT int GetICalLoadCount();
 // The result of the latest failed load: the loader's system code (126 when the library is missing),
 // ical::kLibraryMissing or ical::kLibraryVersion. 0 until a load fails.
-DWORD GetICalLoadError();
+QRVN_EXCHANGE_EXPORT DWORD GetICalLoadError();
 
 // What the next loads see, for tests of the failure paths: the library's file missing, a library
 // without the version function, or one that reports another version.
 using ICalLoadFault = LibraryLoadFault;
-void SetICalLoadFaultForTest(ICalLoadFault fault, DWORD reportedVersion = 0);
+QRVN_EXCHANGE_EXPORT void SetICalLoadFaultForTest(ICalLoadFault fault, DWORD reportedVersion = 0);
 
 // A component owned by one scope: freed with icalcomponent_free when it goes.
-struct ICalComponentDeleter {
+struct QRVN_EXCHANGE_EXPORT ICalComponentDeleter {
     void operator()(icalcomponent* component) const { icalcomponent_free(component); }
 };
 using ICalComponentPtr = std::unique_ptr<icalcomponent, ICalComponentDeleter>;

@@ -8,6 +8,7 @@
 // permission to create user-defined fields and the target folder.
 #pragma once
 
+#include "exchange/LibraryExport.h"
 #include "exchange/vcard/VCard.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
@@ -27,21 +28,21 @@ constexpr int kVersion40 = 40;
 
 // 0 when the contact was filled; 1 (logged) when the card has neither N nor FN, so it holds no name to
 // file the contact under; a storing failure of a category (its code, logged), 14 for lack of memory.
-HRESULT ReadContactVCard(CImportInfoICAL& context, vcard::Component* card, CContactObj& contact);
+QRVN_EXCHANGE_EXPORT HRESULT ReadContactVCard(CImportInfoICAL& context, vcard::Component* card, CContactObj& contact);
 
 // 8-bit text as UTF-8 when it is valid UTF-8, else in the legacy code page.
-CString VCardBytesToWide(const char* text);
+QRVN_EXCHANGE_EXPORT CString VCardBytesToWide(const char* text);
 // "\n" and "\N" give LF, "\r" CR, "\t" TAB, a backslash before any other character that character; a
 // backslash at the end ends the text.
-CString UnescapeVCardText(const CString& text);
+QRVN_EXCHANGE_EXPORT CString UnescapeVCardText(const CString& text);
 // The index of the first semicolon not escaped by an odd number of backslashes; -1 when none.
-int FindUnescapedSemicolon(const CString& text, int start = 0);
+QRVN_EXCHANGE_EXPORT int FindUnescapedSemicolon(const CString& text, int start = 0);
 // Family, given, additional names, prefix and suffix into the contact's name fields, then its file-as
 // name and its item name.
-void ParseVCardName(const CString& value, CContactObj& contact);
+QRVN_EXCHANGE_EXPORT void ParseVCardName(const CString& value, CContactObj& contact);
 // Post-office box, extended address, street, locality, region, postal code and country, unescaped.
-std::array<CString, 7> SplitVCardAddress(const CString& value);
-void AddVCardAddress(const CString& value, UINT addressKind, CContactObj& contact);
+QRVN_EXCHANGE_EXPORT std::array<CString, 7> SplitVCardAddress(const CString& value);
+QRVN_EXCHANGE_EXPORT void AddVCardAddress(const CString& value, UINT addressKind, CContactObj& contact);
 
 namespace vcardclass {
 constexpr int kPhone = 0;
@@ -50,15 +51,15 @@ constexpr int kWeb = 2;
 constexpr int kAddress = 4;
 } // namespace vcardclass
 
-struct VCardTypeWords {
+struct QRVN_EXCHANGE_EXPORT VCardTypeWords {
     bool fax = false;
     bool preferred = false;
     CString unrecognised;   // the last word the class has no meaning for
 };
 // The field id the type words of every parameter give for the class (0 when they give none); extra
 // words (a grouped property's label) are read after the parameters.
-UINT ClassifyVCardTypes(vcard::Property* property, int propertyClass, VCardTypeWords& words,
+QRVN_EXCHANGE_EXPORT UINT ClassifyVCardTypes(vcard::Property* property, int propertyClass, VCardTypeWords& words,
                         const CString& extraWords = CString());
 
 // A date of the card's version (vcardmode); false when the text is not one.
-bool ParseVCardDate(const CString& text, int mode, COleDateTime& date);
+QRVN_EXCHANGE_EXPORT bool ParseVCardDate(const CString& text, int mode, COleDateTime& date);

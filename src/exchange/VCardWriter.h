@@ -4,6 +4,7 @@
 // the writer escapes it itself; other values go as they are and the library makes them valid 3.0.
 #pragma once
 
+#include "exchange/LibraryExport.h"
 #include "exchange/vcard/VCard.h"
 #include "platform/base/CStringT.h"
 
@@ -14,11 +15,11 @@ class CCustomColumnMan;
 // The category names come from categories and the names of user-defined messenger fields from
 // columns; either may be null (no CATEGORIES names, no X-AIM or X-MSN). Reports nothing: a property
 // the library cannot make is missing, the others are written.
-void FillContactVCard(vcard::Component* card, const CContactObj& contact, const CCategoryMan* categories,
+QRVN_EXCHANGE_EXPORT void FillContactVCard(vcard::Component* card, const CContactObj& contact, const CCategoryMan* categories,
                       const CCustomColumnMan* columns);
 
 // Puts a backslash before every character of the set in the text, set character by set character
 // (the backslash first in the set, so inserted ones are not doubled).
-void EscapeVCardText(CString& text, const char16_t* set);
+QRVN_EXCHANGE_EXPORT void EscapeVCardText(CString& text, const char16_t* set);
 // The same on UTF-8 text with the set "\,;".
-void EscapeVCardTextA(CStringA& text);
+QRVN_EXCHANGE_EXPORT void EscapeVCardTextA(CStringA& text);

@@ -3,6 +3,7 @@
 // the frame's docking lays them out. A bar used as a control of a dialog keeps the framework's look.
 #pragma once
 
+#include "featurepack/LibraryExport.h"
 #include "framework/CWnd.h"
 
 // The sides a pane may dock to (the framework's bar alignment bits).
@@ -14,7 +15,7 @@ constexpr DWORD CBRS_ALIGN_ANY = 0xF000;
 
 class CPaneDivider;
 
-class CBasePane : public CWnd {
+class QRVN_FEATUREPACK_EXPORT CBasePane : public CWnd {
     DECLARE_DYNAMIC(CBasePane)
 public:
     CBasePane() = default;

@@ -3,10 +3,11 @@
 #pragma once
 
 #include "featurepack/CDockablePane.h"
+#include "featurepack/LibraryExport.h"
 
 class CMFCBaseTabCtrl;
 
-class CBaseTabbedPane : public CDockablePane {
+class QRVN_FEATUREPACK_EXPORT CBaseTabbedPane : public CDockablePane {
     DECLARE_DYNAMIC(CBaseTabbedPane)
 public:
     CBaseTabbedPane() = default;

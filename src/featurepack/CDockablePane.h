@@ -3,8 +3,9 @@
 #pragma once
 
 #include "featurepack/CBasePane.h"
+#include "featurepack/LibraryExport.h"
 
-class CDockablePane : public CBasePane {
+class QRVN_FEATUREPACK_EXPORT CDockablePane : public CBasePane {
     DECLARE_DYNAMIC(CDockablePane)
 public:
     CDockablePane() = default;

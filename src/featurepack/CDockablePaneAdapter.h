@@ -3,8 +3,9 @@
 #pragma once
 
 #include "featurepack/CDockablePane.h"
+#include "featurepack/LibraryExport.h"
 
-class CDockablePaneAdapter : public CDockablePane {
+class QRVN_FEATUREPACK_EXPORT CDockablePaneAdapter : public CDockablePane {
     DECLARE_DYNAMIC(CDockablePaneAdapter)
 public:
     CDockablePaneAdapter() = default;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "featurepack/CBasePane.h"
+#include "featurepack/LibraryExport.h"
 
 #include <vector>
 
@@ -17,7 +18,7 @@ class CPaneContainerManager;
 // The control id of the frame's view, which the layout puts in the client area.
 constexpr UINT AFX_IDW_PANE_FIRST = 0xE900;
 
-class CDockingManager {
+class QRVN_FEATUREPACK_EXPORT CDockingManager {
 public:
     explicit CDockingManager(CFrameWndEx* site) : m_pSite(site) {}
     ~CDockingManager();

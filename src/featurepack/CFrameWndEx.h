@@ -2,11 +2,12 @@
 #pragma once
 
 #include "featurepack/CDockingManager.h"
+#include "featurepack/LibraryExport.h"
 #include "framework/CFrameWnd.h"
 
 #include <memory>
 
-class CFrameWndEx : public CFrameWnd {
+class QRVN_FEATUREPACK_EXPORT CFrameWndEx : public CFrameWnd {
     DECLARE_DYNCREATE(CFrameWndEx)
 public:
     CFrameWndEx();

@@ -4,11 +4,12 @@
 // message AFX_WM_CHANGE_ACTIVE_TAB (tab index, tab window).
 #pragma once
 
+#include "featurepack/LibraryExport.h"
 #include "framework/CWnd.h"
 
 #include <vector>
 
-class CMFCBaseTabCtrl : public CWnd {
+class QRVN_FEATUREPACK_EXPORT CMFCBaseTabCtrl : public CWnd {
     DECLARE_DYNAMIC(CMFCBaseTabCtrl)
 public:
     CMFCBaseTabCtrl() = default;

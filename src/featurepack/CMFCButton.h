@@ -4,9 +4,10 @@
 #pragma once
 
 #include "featurepack/CMenuImages.h"
+#include "featurepack/LibraryExport.h"
 #include "framework/CWnd.h"
 
-class CMFCButton : public CWnd {
+class QRVN_FEATUREPACK_EXPORT CMFCButton : public CWnd {
     DECLARE_DYNAMIC(CMFCButton)
 public:
     CMFCButton() = default;

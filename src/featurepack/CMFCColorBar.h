@@ -6,10 +6,11 @@
 #pragma once
 
 #include "featurepack/CMFCPopupMenuBar.h"
+#include "featurepack/LibraryExport.h"
 
 #include <vector>
 
-class CMFCColorBar : public CMFCPopupMenuBar {
+class QRVN_FEATUREPACK_EXPORT CMFCColorBar : public CMFCPopupMenuBar {
     DECLARE_DYNAMIC(CMFCColorBar)
 public:
     CMFCColorBar() = default;

@@ -2,8 +2,9 @@
 #pragma once
 
 #include "featurepack/CMFCToolBar.h"
+#include "featurepack/LibraryExport.h"
 
-class CMFCMenuBar : public CMFCToolBar {
+class QRVN_FEATUREPACK_EXPORT CMFCMenuBar : public CMFCToolBar {
     DECLARE_DYNAMIC(CMFCMenuBar)
 public:
     CMFCMenuBar() = default;

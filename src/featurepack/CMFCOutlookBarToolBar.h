@@ -2,8 +2,9 @@
 #pragma once
 
 #include "featurepack/CMFCToolBar.h"
+#include "featurepack/LibraryExport.h"
 
-class CMFCOutlookBarToolBar : public CMFCToolBar {
+class QRVN_FEATUREPACK_EXPORT CMFCOutlookBarToolBar : public CMFCToolBar {
     DECLARE_DYNAMIC(CMFCOutlookBarToolBar)
 public:
     CMFCOutlookBarToolBar() = default;

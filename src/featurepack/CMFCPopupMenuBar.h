@@ -3,8 +3,9 @@
 #pragma once
 
 #include "featurepack/CMFCToolBar.h"
+#include "featurepack/LibraryExport.h"
 
-class CMFCPopupMenuBar : public CMFCToolBar {
+class QRVN_FEATUREPACK_EXPORT CMFCPopupMenuBar : public CMFCToolBar {
     DECLARE_DYNAMIC(CMFCPopupMenuBar)
 public:
     CMFCPopupMenuBar() = default;

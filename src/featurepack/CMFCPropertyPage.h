@@ -3,8 +3,9 @@
 #pragma once
 
 #include "controls/CPropertyPage.h"
+#include "featurepack/LibraryExport.h"
 
-class CMFCPropertyPage : public CPropertyPage {
+class QRVN_FEATUREPACK_EXPORT CMFCPropertyPage : public CPropertyPage {
     DECLARE_DYNAMIC(CMFCPropertyPage)
 public:
     explicit CMFCPropertyPage(UINT templateId, LPCWSTR caption = nullptr) : CPropertyPage(templateId, caption) {}

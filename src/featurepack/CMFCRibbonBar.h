@@ -4,12 +4,13 @@
 #pragma once
 
 #include "featurepack/CBasePane.h"
+#include "featurepack/LibraryExport.h"
 #include "platform/window/WindowTypes.h"
 
 constexpr DWORD AFX_RIBBONBAR_HIDE_ELEMENTS = 0x0001;
 constexpr DWORD AFX_RIBBONBAR_HIDE_ALL = 0x0002;
 
-class CMFCRibbonBar : public CBasePane {
+class QRVN_FEATUREPACK_EXPORT CMFCRibbonBar : public CBasePane {
     DECLARE_DYNAMIC(CMFCRibbonBar)
 public:
     CMFCRibbonBar() = default;

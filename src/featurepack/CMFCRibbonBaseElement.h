@@ -3,6 +3,7 @@
 // The ribbon bar's mouse and keyboard tracking sets the states; the manager only asks.
 #pragma once
 
+#include "featurepack/LibraryExport.h"
 #include "framework/CObject.h"
 #include "framework/Geometry.h"
 #include "platform/base/CStringT.h"
@@ -11,7 +12,7 @@ class CMFCRibbonBar;
 class CMFCRibbonCategory;
 class CMFCRibbonPanel;
 
-class CMFCRibbonBaseElement : public CObject {
+class QRVN_FEATUREPACK_EXPORT CMFCRibbonBaseElement : public CObject {
     DECLARE_DYNAMIC(CMFCRibbonBaseElement)
 public:
     CMFCRibbonBaseElement() = default;

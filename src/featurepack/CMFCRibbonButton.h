@@ -4,8 +4,9 @@
 #pragma once
 
 #include "featurepack/CMFCRibbonBaseElement.h"
+#include "featurepack/LibraryExport.h"
 
-class CMFCRibbonButton : public CMFCRibbonBaseElement {
+class QRVN_FEATUREPACK_EXPORT CMFCRibbonButton : public CMFCRibbonBaseElement {
     DECLARE_DYNAMIC(CMFCRibbonButton)
 public:
     CMFCRibbonButton() = default;

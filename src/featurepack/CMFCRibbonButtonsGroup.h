@@ -3,8 +3,9 @@
 #pragma once
 
 #include "featurepack/CMFCRibbonBaseElement.h"
+#include "featurepack/LibraryExport.h"
 
-class CMFCRibbonButtonsGroup : public CMFCRibbonBaseElement {
+class QRVN_FEATUREPACK_EXPORT CMFCRibbonButtonsGroup : public CMFCRibbonBaseElement {
     DECLARE_DYNAMIC(CMFCRibbonButtonsGroup)
 public:
     explicit CMFCRibbonButtonsGroup(BOOL quickAccessToolBar = FALSE) : m_bQuickAccess(quickAccessToolBar) {}

@@ -3,8 +3,9 @@
 #pragma once
 
 #include "featurepack/CMFCRibbonBaseElement.h"
+#include "featurepack/LibraryExport.h"
 
-class CMFCRibbonCaptionButton : public CMFCRibbonBaseElement {
+class QRVN_FEATUREPACK_EXPORT CMFCRibbonCaptionButton : public CMFCRibbonBaseElement {
     DECLARE_DYNAMIC(CMFCRibbonCaptionButton)
 public:
     explicit CMFCRibbonCaptionButton(UINT command = 0, BOOL mdiChild = FALSE)

@@ -3,8 +3,9 @@
 #pragma once
 
 #include "featurepack/CMFCRibbonTab.h"
+#include "featurepack/LibraryExport.h"
 
-class CMFCRibbonCategory : public CObject {
+class QRVN_FEATUREPACK_EXPORT CMFCRibbonCategory : public CObject {
     DECLARE_DYNAMIC(CMFCRibbonCategory)
 public:
     CMFCRibbonCategory() { m_tab.SetParents(nullptr, this, nullptr); }

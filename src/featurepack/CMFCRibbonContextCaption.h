@@ -3,8 +3,9 @@
 #pragma once
 
 #include "featurepack/CMFCRibbonBaseElement.h"
+#include "featurepack/LibraryExport.h"
 
-class CMFCRibbonContextCaption : public CMFCRibbonBaseElement {
+class QRVN_FEATUREPACK_EXPORT CMFCRibbonContextCaption : public CMFCRibbonBaseElement {
     DECLARE_DYNAMIC(CMFCRibbonContextCaption)
 public:
     explicit CMFCRibbonContextCaption(int color = 0) : m_nColor(color) {}

@@ -3,8 +3,9 @@
 #pragma once
 
 #include "featurepack/CMFCRibbonButton.h"
+#include "featurepack/LibraryExport.h"
 
-class CMFCRibbonEdit : public CMFCRibbonButton {
+class QRVN_FEATUREPACK_EXPORT CMFCRibbonEdit : public CMFCRibbonButton {
     DECLARE_DYNAMIC(CMFCRibbonEdit)
 public:
     CMFCRibbonEdit() = default;

@@ -3,8 +3,9 @@
 #pragma once
 
 #include "featurepack/CMFCRibbonBaseElement.h"
+#include "featurepack/LibraryExport.h"
 
-class CMFCRibbonGalleryIcon : public CMFCRibbonBaseElement {
+class QRVN_FEATUREPACK_EXPORT CMFCRibbonGalleryIcon : public CMFCRibbonBaseElement {
     DECLARE_DYNAMIC(CMFCRibbonGalleryIcon)
 public:
     CMFCRibbonGalleryIcon() = default;

@@ -4,8 +4,9 @@
 #pragma once
 
 #include "featurepack/CMFCRibbonBaseElement.h"
+#include "featurepack/LibraryExport.h"
 
-class CMFCRibbonPanel : public CObject {
+class QRVN_FEATUREPACK_EXPORT CMFCRibbonPanel : public CObject {
     DECLARE_DYNAMIC(CMFCRibbonPanel)
 public:
     CMFCRibbonPanel() = default;

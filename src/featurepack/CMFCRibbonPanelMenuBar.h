@@ -3,8 +3,9 @@
 #pragma once
 
 #include "featurepack/CMFCPopupMenuBar.h"
+#include "featurepack/LibraryExport.h"
 
-class CMFCRibbonPanelMenuBar : public CMFCPopupMenuBar {
+class QRVN_FEATUREPACK_EXPORT CMFCRibbonPanelMenuBar : public CMFCPopupMenuBar {
     DECLARE_DYNAMIC(CMFCRibbonPanelMenuBar)
 public:
     struct Kind {

@@ -3,8 +3,9 @@
 #pragma once
 
 #include "featurepack/CMFCRibbonBar.h"
+#include "featurepack/LibraryExport.h"
 
-class CMFCRibbonStatusBar : public CMFCRibbonBar {
+class QRVN_FEATUREPACK_EXPORT CMFCRibbonStatusBar : public CMFCRibbonBar {
     DECLARE_DYNAMIC(CMFCRibbonStatusBar)
 public:
     CMFCRibbonStatusBar() = default;

@@ -3,8 +3,9 @@
 #pragma once
 
 #include "featurepack/CMFCRibbonButton.h"
+#include "featurepack/LibraryExport.h"
 
-class CMFCRibbonStatusBarPane : public CMFCRibbonButton {
+class QRVN_FEATUREPACK_EXPORT CMFCRibbonStatusBarPane : public CMFCRibbonButton {
     DECLARE_DYNAMIC(CMFCRibbonStatusBarPane)
 public:
     CMFCRibbonStatusBarPane() = default;

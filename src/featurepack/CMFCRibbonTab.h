@@ -3,8 +3,9 @@
 #pragma once
 
 #include "featurepack/CMFCRibbonBaseElement.h"
+#include "featurepack/LibraryExport.h"
 
-class CMFCRibbonTab : public CMFCRibbonBaseElement {
+class QRVN_FEATUREPACK_EXPORT CMFCRibbonTab : public CMFCRibbonBaseElement {
     DECLARE_DYNAMIC(CMFCRibbonTab)
 public:
     CMFCRibbonTab() = default;

@@ -3,8 +3,9 @@
 #pragma once
 
 #include "featurepack/CBasePane.h"
+#include "featurepack/LibraryExport.h"
 
-class CMFCToolBar : public CBasePane {
+class QRVN_FEATUREPACK_EXPORT CMFCToolBar : public CBasePane {
     DECLARE_DYNAMIC(CMFCToolBar)
 public:
     CMFCToolBar() = default;

@@ -1,9 +1,10 @@
 // CMFCToolTipInfo: how the framework's tooltips look; the visual manager hands its own out.
 #pragma once
 
+#include "featurepack/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 
-struct CMFCToolTipInfo {
+struct QRVN_FEATUREPACK_EXPORT CMFCToolTipInfo {
     BOOL m_bBalloonTooltip = FALSE;
     BOOL m_bDrawIcon = TRUE;
     BOOL m_bDrawDescription = TRUE;

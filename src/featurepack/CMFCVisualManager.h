@@ -7,6 +7,7 @@
 #include "controls/Themes.h"
 #include "draw/GdiTypes.h"
 #include "featurepack/CMFCToolTipInfo.h"
+#include "featurepack/LibraryExport.h"
 #include "framework/CObject.h"
 #include "framework/Geometry.h"
 #include "platform/base/CStringT.h"
@@ -28,7 +29,7 @@ class CMFCRibbonTab;
 // A status-bar pane style: the pane is disabled.
 constexpr UINT kStatusPaneDisabled = 0x04000000;
 
-class CMFCVisualManager : public CObject {
+class QRVN_FEATUREPACK_EXPORT CMFCVisualManager : public CObject {
     DECLARE_DYNCREATE(CMFCVisualManager)
 public:
     explicit CMFCVisualManager(BOOL temporary = FALSE);

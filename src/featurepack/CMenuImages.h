@@ -3,8 +3,9 @@
 #pragma once
 
 #include "draw/GdiTypes.h"
+#include "featurepack/LibraryExport.h"
 
-class CMenuImages {
+class QRVN_FEATUREPACK_EXPORT CMenuImages {
 public:
     enum IMAGES_IDS { IdArrowDown = 0, IdArrowRight, IdCheck, IdArrowLeft, IdArrowUp };
     enum IMAGE_STATE { ImageBlack = 0, ImageGray, ImageLtGray, ImageWhite, ImageDkGray };

@@ -4,6 +4,7 @@
 // hidden part gives all its room to the other.
 #pragma once
 
+#include "featurepack/LibraryExport.h"
 #include "framework/Geometry.h"
 
 #include <memory>
@@ -11,7 +12,7 @@
 class CBasePane;
 class CPaneDivider;
 
-class CPaneContainer {
+class QRVN_FEATUREPACK_EXPORT CPaneContainer {
 public:
     CPaneContainer(CBasePane* first, CBasePane* second, CPaneDivider* divider);
     ~CPaneContainer();

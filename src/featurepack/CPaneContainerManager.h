@@ -4,6 +4,7 @@
 #pragma once
 
 #include "featurepack/CPaneContainer.h"
+#include "featurepack/LibraryExport.h"
 #include "framework/CObject.h"
 
 #include <memory>
@@ -12,7 +13,7 @@
 class CDockablePane;
 class CWnd;
 
-class CPaneContainerManager : public CObject {
+class QRVN_FEATUREPACK_EXPORT CPaneContainerManager : public CObject {
     DECLARE_DYNAMIC(CPaneContainerManager)
 public:
     CPaneContainerManager();

@@ -6,12 +6,13 @@
 #pragma once
 
 #include "featurepack/CBasePane.h"
+#include "featurepack/LibraryExport.h"
 
 #include <memory>
 
 class CPaneContainerManager;
 
-class CPaneDivider : public CBasePane {
+class QRVN_FEATUREPACK_EXPORT CPaneDivider : public CBasePane {
     DECLARE_DYNAMIC(CPaneDivider)
 public:
     CPaneDivider();

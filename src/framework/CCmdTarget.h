@@ -5,21 +5,22 @@
 #pragma once
 
 #include "framework/CObject.h"
+#include "framework/LibraryExport.h"
 #include "framework/MessageMap.h"
 
 // What OnCmdMsg found, when asked only to look (pExtra and pHandlerInfo of a lookup).
-struct AFX_CMDHANDLERINFO {
+struct QRVN_FRAMEWORK_EXPORT AFX_CMDHANDLERINFO {
     CCmdTarget* pTarget;
     AFX_PMSG pmf;
 };
 
 // The extra data of a WM_NOTIFY command.
-struct AFX_NOTIFY {
+struct QRVN_FRAMEWORK_EXPORT AFX_NOTIFY {
     LRESULT* pResult;
     NMHDR* pNMHDR;
 };
 
-class CCmdTarget : public CObject {
+class QRVN_FRAMEWORK_EXPORT CCmdTarget : public CObject {
     DECLARE_DYNAMIC(CCmdTarget)
 public:
     // nCode: CN_COMMAND (pExtra null), CN_UPDATE_COMMAND_UI (pExtra the CCmdUI*), a WM_COMMAND
@@ -36,5 +37,5 @@ protected:
 };
 
 // Calls a command-map entry's handler by its signature; TRUE when it handled the command.
-BOOL AfxDispatchCmdMsg(CCmdTarget* target, UINT nID, int nCode, AFX_PMSG pfn, void* pExtra, UINT_PTR nSig,
+QRVN_FRAMEWORK_EXPORT BOOL AfxDispatchCmdMsg(CCmdTarget* target, UINT nID, int nCode, AFX_PMSG pfn, void* pExtra, UINT_PTR nSig,
                        AFX_CMDHANDLERINFO* pHandlerInfo);

@@ -4,6 +4,7 @@
 // command handler exists for its id.
 #pragma once
 
+#include "framework/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 #include "platform/window/MessageCore.h"
@@ -11,7 +12,7 @@
 class CCmdTarget;
 class CWnd;
 
-class CCmdUI {
+class QRVN_FRAMEWORK_EXPORT CCmdUI {
 public:
     virtual ~CCmdUI() = default;
 

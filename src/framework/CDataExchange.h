@@ -4,14 +4,15 @@
 // so the dialog stays open.
 #pragma once
 
+#include "framework/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/window/MessageCore.h"
 
 class CWnd;
 
-class CUserException {};
+class QRVN_FRAMEWORK_EXPORT CUserException {};
 
-class CDataExchange {
+class QRVN_FRAMEWORK_EXPORT CDataExchange {
 public:
     CDataExchange(CWnd* dialog, BOOL saveAndValidate) : m_bSaveAndValidate(saveAndValidate), m_pDlgWnd(dialog) {}
 
@@ -28,17 +29,17 @@ public:
 };
 
 // Text of an edit field.
-void DDX_Text(CDataExchange* dx, int id, CString& value);
+QRVN_FRAMEWORK_EXPORT void DDX_Text(CDataExchange* dx, int id, CString& value);
 // A whole number in an edit field; text that is no number tells the user and fails.
-void DDX_Text(CDataExchange* dx, int id, int& value);
+QRVN_FRAMEWORK_EXPORT void DDX_Text(CDataExchange* dx, int id, int& value);
 // A check box's state (0, 1, 2).
-void DDX_Check(CDataExchange* dx, int id, int& value);
+QRVN_FRAMEWORK_EXPORT void DDX_Check(CDataExchange* dx, int id, int& value);
 // The index of the checked radio button in the group that starts with the id (-1 for none).
-void DDX_Radio(CDataExchange* dx, int id, int& value);
+QRVN_FRAMEWORK_EXPORT void DDX_Radio(CDataExchange* dx, int id, int& value);
 
 // Checks of values read from the controls (only when saving).
-void DDV_MaxChars(CDataExchange* dx, const CString& value, int maxChars);
-void DDV_MinMaxInt(CDataExchange* dx, int value, int minValue, int maxValue);
+QRVN_FRAMEWORK_EXPORT void DDV_MaxChars(CDataExchange* dx, const CString& value, int maxChars);
+QRVN_FRAMEWORK_EXPORT void DDV_MinMaxInt(CDataExchange* dx, int value, int minValue, int maxValue);
 
 // The texts of the checks' messages (resource strings of the framework).
 constexpr UINT AFX_IDP_PARSE_INT = 0xF110;

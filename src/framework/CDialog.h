@@ -5,8 +5,9 @@
 #pragma once
 
 #include "framework/CWnd.h"
+#include "framework/LibraryExport.h"
 
-class CDialog : public CWnd {
+class QRVN_FRAMEWORK_EXPORT CDialog : public CWnd {
     DECLARE_DYNAMIC(CDialog)
 public:
     CDialog() = default;

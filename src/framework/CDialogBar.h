@@ -4,8 +4,9 @@
 #pragma once
 
 #include "framework/CWnd.h"
+#include "framework/LibraryExport.h"
 
-class CDialogBar : public CWnd {
+class QRVN_FRAMEWORK_EXPORT CDialogBar : public CWnd {
     DECLARE_DYNAMIC(CDialogBar)
 public:
     // Makes the bar from the template as a visible child of the parent with the id and style bits.

@@ -6,9 +6,10 @@
 
 #include "framework/CDialog.h"
 #include "framework/FindReplace.h"
+#include "framework/LibraryExport.h"
 #include "platform/base/CStringT.h"
 
-class CFindReplaceDialog : public CDialog {
+class QRVN_FRAMEWORK_EXPORT CFindReplaceDialog : public CDialog {
     DECLARE_DYNAMIC(CFindReplaceDialog)
 public:
     CFindReplaceDialog();

@@ -8,8 +8,9 @@
 
 #include "framework/Accelerators.h"
 #include "framework/CWnd.h"
+#include "framework/LibraryExport.h"
 
-class CFrameWnd : public CWnd {
+class QRVN_FRAMEWORK_EXPORT CFrameWnd : public CWnd {
     DECLARE_DYNCREATE(CFrameWnd)
 public:
     CFrameWnd() = default;
@@ -48,4 +49,4 @@ protected:
 
 // Updates the items of a menu about to open through the target's command routing (their update
 // handlers run; items without a handler and without a command handler are disabled).
-void UpdateMenuCommandStates(HMENU menu, CCmdTarget* target, BOOL disableIfNoHandler);
+QRVN_FRAMEWORK_EXPORT void UpdateMenuCommandStates(HMENU menu, CCmdTarget* target, BOOL disableIfNoHandler);

@@ -4,13 +4,14 @@
 // IMPLEMENT_ macros registers itself when its library loads, so CRuntimeClass::FromName finds it.
 #pragma once
 
+#include "framework/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 
 #include <vector>
 
 class CObject;
 
-struct CRuntimeClass {
+struct QRVN_FRAMEWORK_EXPORT CRuntimeClass {
     const char* m_lpszClassName;
     int m_nObjectSize;
     UINT m_wSchema;                  // 0xFFFF for classes that are not serialisable
@@ -30,11 +31,11 @@ struct CRuntimeClass {
 };
 
 // Adds a class to the registry (the IMPLEMENT_ macros make one of these per class).
-struct AFX_CLASSINIT {
+struct QRVN_FRAMEWORK_EXPORT AFX_CLASSINIT {
     explicit AFX_CLASSINIT(const CRuntimeClass* runtimeClass);
 };
 
-class CObject {
+class QRVN_FRAMEWORK_EXPORT CObject {
 public:
     virtual ~CObject() = default;
     virtual const CRuntimeClass* GetRuntimeClass() const;

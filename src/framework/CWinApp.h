@@ -8,13 +8,14 @@
 #pragma once
 
 #include "framework/CCmdTarget.h"
+#include "framework/LibraryExport.h"
 #include "platform/base/CStringT.h"
 
 #include <vector>
 
 class CWnd;
 
-class CWinApp : public CCmdTarget {
+class QRVN_FRAMEWORK_EXPORT CWinApp : public CCmdTarget {
     DECLARE_DYNAMIC(CWinApp)
 public:
     explicit CWinApp(LPCWSTR appName = nullptr);
@@ -51,11 +52,11 @@ private:
 
 // The feature pack's application object (its docking and visual-manager state comes with the classes
 // that use it).
-class CWinAppEx : public CWinApp {
+class QRVN_FRAMEWORK_EXPORT CWinAppEx : public CWinApp {
     DECLARE_DYNAMIC(CWinAppEx)
 public:
     explicit CWinAppEx(LPCWSTR appName = nullptr) : CWinApp(appName) {}
 };
 
-CWinApp* AfxGetApp();
-CWnd* AfxGetMainWnd();
+QRVN_FRAMEWORK_EXPORT CWinApp* AfxGetApp();
+QRVN_FRAMEWORK_EXPORT CWnd* AfxGetMainWnd();

@@ -9,6 +9,7 @@
 
 #include "framework/CCmdTarget.h"
 #include "framework/Geometry.h"
+#include "framework/LibraryExport.h"
 #include "platform/base/CStringT.h"
 
 #include <functional>
@@ -16,7 +17,7 @@
 class CDataExchange;
 class CFrameWnd;
 
-class CWnd : public CCmdTarget {
+class QRVN_FRAMEWORK_EXPORT CWnd : public CCmdTarget {
     DECLARE_DYNCREATE(CWnd)
 public:
     CWnd() = default;
@@ -142,6 +143,6 @@ private:
 };
 
 // The window procedure of every window with a framework object.
-LRESULT AfxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+QRVN_FRAMEWORK_EXPORT LRESULT AfxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // The message the calling thread is handling now (for Default), or null.
-const MSG* AfxGetCurrentMessage();
+QRVN_FRAMEWORK_EXPORT const MSG* AfxGetCurrentMessage();

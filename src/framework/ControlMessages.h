@@ -3,6 +3,7 @@
 // platform's values (stored in templates and compared by the controls).
 #pragma once
 
+#include "framework/LibraryExport.h"
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "platform/window/MessageCore.h"
@@ -103,7 +104,7 @@ constexpr DWORD SS_RIGHT = 0x0002;
 constexpr DWORD SS_NOPREFIX = 0x0080;
 
 // Notifications of common controls.
-struct NMHDR {
+struct QRVN_FRAMEWORK_EXPORT NMHDR {
     HWND hwndFrom;
     UINT_PTR idFrom;
     UINT code;
@@ -118,7 +119,7 @@ constexpr UINT NM_KILLFOCUS = NM_FIRST - 8;
 constexpr UINT NM_CUSTOMDRAW = NM_FIRST - 12;
 constexpr UINT NM_KEYDOWN = NM_FIRST - 15;
 // NM_KEYDOWN: a key a control passes on to its parent.
-struct NMKEY {
+struct QRVN_FRAMEWORK_EXPORT NMKEY {
     NMHDR hdr;
     UINT nVKey;
     UINT uFlags;
@@ -140,7 +141,7 @@ constexpr UINT ODS_CHECKED = 0x0008;
 constexpr UINT ODS_FOCUS = 0x0010;
 constexpr UINT ODS_DEFAULT = 0x0020;
 
-struct DRAWITEMSTRUCT {
+struct QRVN_FRAMEWORK_EXPORT DRAWITEMSTRUCT {
     UINT CtlType;
     UINT CtlID;
     UINT itemID;
@@ -153,7 +154,7 @@ struct DRAWITEMSTRUCT {
 };
 using LPDRAWITEMSTRUCT = DRAWITEMSTRUCT*;
 
-struct MEASUREITEMSTRUCT {
+struct QRVN_FRAMEWORK_EXPORT MEASUREITEMSTRUCT {
     UINT CtlType;
     UINT CtlID;
     UINT itemID;

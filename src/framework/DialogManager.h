@@ -8,6 +8,7 @@
 #pragma once
 
 #include "framework/ControlMessages.h"
+#include "framework/LibraryExport.h"
 #include "framework/Resources.h"
 
 using DLGPROC = INT_PTR (*)(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
@@ -23,27 +24,27 @@ constexpr int IDC_STATIC = -1;
 
 // A dialog from the template; its procedure receives WM_INITDIALOG with the parameter. Null when the
 // dialog or one of its controls cannot be made. Shown when the template's style has WS_VISIBLE.
-HWND CreateDialogIndirectParamW(HINSTANCE instance, const resources::DialogResource* dialogTemplate, HWND parent,
+QRVN_FRAMEWORK_EXPORT HWND CreateDialogIndirectParamW(HINSTANCE instance, const resources::DialogResource* dialogTemplate, HWND parent,
                                 DLGPROC procedure, LPARAM param);
-HWND CreateDialogParamW(HINSTANCE instance, UINT templateId, HWND parent, DLGPROC procedure, LPARAM param);
+QRVN_FRAMEWORK_EXPORT HWND CreateDialogParamW(HINSTANCE instance, UINT templateId, HWND parent, DLGPROC procedure, LPARAM param);
 // Runs the dialog modally (its owner disabled, a message loop of its own) until EndDialog; -1 when
 // it cannot be made.
-INT_PTR DialogBoxParamW(HINSTANCE instance, UINT templateId, HWND parent, DLGPROC procedure, LPARAM param);
-BOOL EndDialog(HWND dialog, INT_PTR result);
-LRESULT DefDlgProcW(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-BOOL IsDialogMessageW(HWND dialog, MSG* msg);
+QRVN_FRAMEWORK_EXPORT INT_PTR DialogBoxParamW(HINSTANCE instance, UINT templateId, HWND parent, DLGPROC procedure, LPARAM param);
+QRVN_FRAMEWORK_EXPORT BOOL EndDialog(HWND dialog, INT_PTR result);
+QRVN_FRAMEWORK_EXPORT LRESULT DefDlgProcW(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+QRVN_FRAMEWORK_EXPORT BOOL IsDialogMessageW(HWND dialog, MSG* msg);
 
-HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous);
-HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous);
+QRVN_FRAMEWORK_EXPORT HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous);
+QRVN_FRAMEWORK_EXPORT HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous);
 // Converts a rectangle in dialog units of the dialog's font into pixels.
-BOOL MapDialogRect(HWND dialog, RECT* rect);
+QRVN_FRAMEWORK_EXPORT BOOL MapDialogRect(HWND dialog, RECT* rect);
 // The dialog units of a font (at the screen's DPI): cx the average width of A-Z and a-z, cy the height.
-SIZE GetDialogBaseUnitsOf(HFONT font);
+QRVN_FRAMEWORK_EXPORT SIZE GetDialogBaseUnitsOf(HFONT font);
 // The client size in pixels that a dialog made from the template gets (its font at the screen's DPI).
-SIZE GetDialogTemplateSize(const resources::DialogResource* dialogTemplate);
+QRVN_FRAMEWORK_EXPORT SIZE GetDialogTemplateSize(const resources::DialogResource* dialogTemplate);
 
-LRESULT SendDlgItemMessageW(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
-BOOL SetDlgItemTextW(HWND dialog, int id, LPCWSTR text);
-BOOL CheckDlgButton(HWND dialog, int id, UINT check);
-UINT IsDlgButtonChecked(HWND dialog, int id);
-BOOL CheckRadioButton(HWND dialog, int first, int last, int check);
+QRVN_FRAMEWORK_EXPORT LRESULT SendDlgItemMessageW(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
+QRVN_FRAMEWORK_EXPORT BOOL SetDlgItemTextW(HWND dialog, int id, LPCWSTR text);
+QRVN_FRAMEWORK_EXPORT BOOL CheckDlgButton(HWND dialog, int id, UINT check);
+QRVN_FRAMEWORK_EXPORT UINT IsDlgButtonChecked(HWND dialog, int id);
+QRVN_FRAMEWORK_EXPORT BOOL CheckRadioButton(HWND dialog, int first, int last, int check);

@@ -2,6 +2,7 @@
 // the ids of its templates and controls.
 #pragma once
 
+#include "framework/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 #include "platform/window/WindowTypes.h"
 
@@ -22,7 +23,7 @@ constexpr DWORD FR_HIDEUPDOWN = 0x00004000;
 constexpr DWORD FR_HIDEMATCHCASE = 0x00008000;
 constexpr DWORD FR_HIDEWHOLEWORD = 0x00010000;
 
-struct FINDREPLACEW {
+struct QRVN_FRAMEWORK_EXPORT FINDREPLACEW {
     DWORD lStructSize;
     HWND hwndOwner;
     void* hInstance;

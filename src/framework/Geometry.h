@@ -3,9 +3,10 @@
 // RECT is wanted.
 #pragma once
 
+#include "framework/LibraryExport.h"
 #include "platform/window/WindowTypes.h"
 
-class CPoint : public POINT {
+class QRVN_FRAMEWORK_EXPORT CPoint : public POINT {
 public:
     CPoint() : POINT{0, 0} {}
     CPoint(int x0, int y0) : POINT{x0, y0} {}
@@ -21,7 +22,7 @@ private:
     static LONG SHORT_OF(LPARAM v) { return static_cast<int16_t>(v & 0xFFFF); }
 };
 
-class CSize : public SIZE {
+class QRVN_FRAMEWORK_EXPORT CSize : public SIZE {
 public:
     CSize() : SIZE{0, 0} {}
     CSize(int cx0, int cy0) : SIZE{cx0, cy0} {}
@@ -29,7 +30,7 @@ public:
     bool operator==(const CSize& o) const { return cx == o.cx && cy == o.cy; }
 };
 
-class CRect : public RECT {
+class QRVN_FRAMEWORK_EXPORT CRect : public RECT {
 public:
     CRect() : RECT{0, 0, 0, 0} {}
     CRect(int l, int t, int r, int b) : RECT{l, t, r, b} {}

@@ -4,6 +4,7 @@
 // Menus are ours: the window that shows them is in CMenuWindow.
 #pragma once
 
+#include "framework/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/window/MessageCore.h"
 
@@ -37,7 +38,7 @@ constexpr UINT MIIM_DATA = 0x0020;
 constexpr UINT MIIM_STRING = 0x0040;
 constexpr UINT MIIM_FTYPE = 0x0100;
 
-struct MENUITEMINFOW {
+struct QRVN_FRAMEWORK_EXPORT MENUITEMINFOW {
     UINT cbSize;
     UINT fMask;
     UINT fType;
@@ -52,30 +53,30 @@ struct MENUITEMINFOW {
     void* hbmpItem;
 };
 
-HMENU CreateMenu();
-HMENU CreatePopupMenu();
-BOOL DestroyMenu(HMENU menu); // with its sub-menus
-BOOL IsMenu(HMENU menu);
+QRVN_FRAMEWORK_EXPORT HMENU CreateMenu();
+QRVN_FRAMEWORK_EXPORT HMENU CreatePopupMenu();
+QRVN_FRAMEWORK_EXPORT BOOL DestroyMenu(HMENU menu); // with its sub-menus
+QRVN_FRAMEWORK_EXPORT BOOL IsMenu(HMENU menu);
 // newItem is the id, or the sub-menu with MF_POPUP; text is the item's text (ignored for separators),
 // or the item data for owner-drawn items.
-BOOL AppendMenuW(HMENU menu, UINT flags, UINT_PTR newItem, LPCWSTR text);
-BOOL InsertMenuW(HMENU menu, UINT position, UINT flags, UINT_PTR newItem, LPCWSTR text);
-BOOL InsertMenuItemW(HMENU menu, UINT item, BOOL byPosition, const MENUITEMINFOW* info);
-BOOL GetMenuItemInfoW(HMENU menu, UINT item, BOOL byPosition, MENUITEMINFOW* info);
-BOOL SetMenuItemInfoW(HMENU menu, UINT item, BOOL byPosition, const MENUITEMINFOW* info);
-BOOL DeleteMenu(HMENU menu, UINT position, UINT flags);
-BOOL RemoveMenu(HMENU menu, UINT position, UINT flags);
-int GetMenuItemCount(HMENU menu);        // -1 for no menu
-UINT GetMenuItemID(HMENU menu, int pos); // -1 for a sub-menu or no item
-HMENU GetSubMenu(HMENU menu, int pos);
-UINT GetMenuState(HMENU menu, UINT item, UINT flags); // -1 for no item
-int GetMenuStringW(HMENU menu, UINT item, LPWSTR buffer, int maxCount, UINT flags);
-BOOL ModifyMenuW(HMENU menu, UINT position, UINT flags, UINT_PTR newItem, LPCWSTR text);
-DWORD CheckMenuItem(HMENU menu, UINT item, UINT check);  // the previous state, -1 for no item
-BOOL EnableMenuItem(HMENU menu, UINT item, UINT enable); // the previous state, -1 for no item
-BOOL CheckMenuRadioItem(HMENU menu, UINT first, UINT last, UINT check, UINT flags);
-BOOL SetMenuDefaultItem(HMENU menu, UINT item, UINT byPosition);
-UINT GetMenuDefaultItem(HMENU menu, UINT byPosition, UINT flags);
+QRVN_FRAMEWORK_EXPORT BOOL AppendMenuW(HMENU menu, UINT flags, UINT_PTR newItem, LPCWSTR text);
+QRVN_FRAMEWORK_EXPORT BOOL InsertMenuW(HMENU menu, UINT position, UINT flags, UINT_PTR newItem, LPCWSTR text);
+QRVN_FRAMEWORK_EXPORT BOOL InsertMenuItemW(HMENU menu, UINT item, BOOL byPosition, const MENUITEMINFOW* info);
+QRVN_FRAMEWORK_EXPORT BOOL GetMenuItemInfoW(HMENU menu, UINT item, BOOL byPosition, MENUITEMINFOW* info);
+QRVN_FRAMEWORK_EXPORT BOOL SetMenuItemInfoW(HMENU menu, UINT item, BOOL byPosition, const MENUITEMINFOW* info);
+QRVN_FRAMEWORK_EXPORT BOOL DeleteMenu(HMENU menu, UINT position, UINT flags);
+QRVN_FRAMEWORK_EXPORT BOOL RemoveMenu(HMENU menu, UINT position, UINT flags);
+QRVN_FRAMEWORK_EXPORT int GetMenuItemCount(HMENU menu);        // -1 for no menu
+QRVN_FRAMEWORK_EXPORT UINT GetMenuItemID(HMENU menu, int pos); // -1 for a sub-menu or no item
+QRVN_FRAMEWORK_EXPORT HMENU GetSubMenu(HMENU menu, int pos);
+QRVN_FRAMEWORK_EXPORT UINT GetMenuState(HMENU menu, UINT item, UINT flags); // -1 for no item
+QRVN_FRAMEWORK_EXPORT int GetMenuStringW(HMENU menu, UINT item, LPWSTR buffer, int maxCount, UINT flags);
+QRVN_FRAMEWORK_EXPORT BOOL ModifyMenuW(HMENU menu, UINT position, UINT flags, UINT_PTR newItem, LPCWSTR text);
+QRVN_FRAMEWORK_EXPORT DWORD CheckMenuItem(HMENU menu, UINT item, UINT check);  // the previous state, -1 for no item
+QRVN_FRAMEWORK_EXPORT BOOL EnableMenuItem(HMENU menu, UINT item, UINT enable); // the previous state, -1 for no item
+QRVN_FRAMEWORK_EXPORT BOOL CheckMenuRadioItem(HMENU menu, UINT first, UINT last, UINT check, UINT flags);
+QRVN_FRAMEWORK_EXPORT BOOL SetMenuDefaultItem(HMENU menu, UINT item, UINT byPosition);
+QRVN_FRAMEWORK_EXPORT UINT GetMenuDefaultItem(HMENU menu, UINT byPosition, UINT flags);
 
 // The item's text as stored (mnemonic ampersand and tab-separated accelerator text included).
-CString GetMenuItemText(HMENU menu, int pos);
+QRVN_FRAMEWORK_EXPORT CString GetMenuItemText(HMENU menu, int pos);

@@ -7,6 +7,7 @@
 // A menu is kept on its monitor, flipping to the other side of the point when it would pass the edge.
 #pragma once
 
+#include "framework/LibraryExport.h"
 #include "framework/MenuHandles.h"
 
 constexpr UINT TPM_LEFTBUTTON = 0x0000;
@@ -21,7 +22,7 @@ constexpr UINT TPM_NONOTIFY = 0x0080;
 constexpr UINT TPM_RETURNCMD = 0x0100;
 constexpr WPARAM MSGF_MENU = 2;
 
-struct TPMPARAMS {
+struct QRVN_FRAMEWORK_EXPORT TPMPARAMS {
     UINT cbSize;
     RECT rcExclude;
 };
@@ -30,9 +31,9 @@ struct TPMPARAMS {
 // tracks it until an item is chosen or the menu is cancelled.
 // With TPM_RETURNCMD the chosen id (0 for none) is returned; otherwise WM_COMMAND is posted to the
 // owner and the result is whether an item was chosen.
-BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, const TPMPARAMS* params);
-BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* rect);
+QRVN_FRAMEWORK_EXPORT BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, const TPMPARAMS* params);
+QRVN_FRAMEWORK_EXPORT BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* rect);
 // Ends the menu being tracked on this thread (as cancelled).
-BOOL EndMenu();
+QRVN_FRAMEWORK_EXPORT BOOL EndMenu();
 // The menu windows of the menu being tracked (outermost first), for tests and the look.
-int GetTrackedMenuWindows(HWND* windows, int count);
+QRVN_FRAMEWORK_EXPORT int GetTrackedMenuWindows(HWND* windows, int count);

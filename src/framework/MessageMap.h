@@ -5,6 +5,7 @@
 #pragma once
 
 #include "framework/ControlMessages.h"
+#include "framework/LibraryExport.h"
 
 #include <bit>
 
@@ -68,7 +69,7 @@ AFX_PMSG AfxPmsgFrom(T pfn)
     return std::bit_cast<AFX_PMSG>(pfn);
 }
 
-struct AFX_MSGMAP_ENTRY {
+struct QRVN_FRAMEWORK_EXPORT AFX_MSGMAP_ENTRY {
     UINT nMessage; // WM_COMMAND, WM_NOTIFY, a window message, or 0xC000+ for a registered one
     UINT nCode;    // command or notification code
     UINT nID;      // first control id (0 for window messages)
@@ -77,7 +78,7 @@ struct AFX_MSGMAP_ENTRY {
     AFX_PMSG pfn;
 };
 
-struct AFX_MSGMAP {
+struct QRVN_FRAMEWORK_EXPORT AFX_MSGMAP {
     const AFX_MSGMAP* (*pfnGetBaseMap)();
     const AFX_MSGMAP_ENTRY* lpEntries;
 };

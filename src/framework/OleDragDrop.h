@@ -7,6 +7,7 @@
 #pragma once
 
 #include "framework/CWnd.h"
+#include "framework/LibraryExport.h"
 #include "platform/window/DataObject.h"
 #include "platform/window/ScrollBars.h"
 
@@ -22,10 +23,10 @@ constexpr HRESULT DRAGDROP_S_USEDEFAULTCURSORS = 0x00040102;
 
 // The effect the keys ask for among the allowed ones: Ctrl copy, Shift move, both link, none the
 // default; NONE when that effect is not allowed.
-DROPEFFECT DropEffectFromKeys(DWORD keyState, DROPEFFECT allowed, DROPEFFECT defaultEffect = DROPEFFECT_MOVE);
+QRVN_FRAMEWORK_EXPORT DROPEFFECT DropEffectFromKeys(DWORD keyState, DROPEFFECT allowed, DROPEFFECT defaultEffect = DROPEFFECT_MOVE);
 
 // Data received by a drop target: the data object of the drag.
-class COleDataObject {
+class QRVN_FRAMEWORK_EXPORT COleDataObject {
 public:
     COleDataObject() = default;
     ~COleDataObject() { Release(); }
@@ -45,7 +46,7 @@ private:
 };
 
 // What a drag's source is asked while the drag runs.
-class COleDropSource {
+class QRVN_FRAMEWORK_EXPORT COleDropSource {
 public:
     virtual ~COleDropSource() = default;
     // Asked at each change of the keys and whenever the drag waits: S_OK goes on, DRAGDROP_S_DROP
@@ -55,7 +56,7 @@ public:
     virtual HRESULT GiveFeedback(DROPEFFECT effect) { return DRAGDROP_S_USEDEFAULTCURSORS; }
 };
 
-class COleDataSource {
+class QRVN_FRAMEWORK_EXPORT COleDataSource {
 public:
     COleDataSource();
     ~COleDataSource();
@@ -75,7 +76,7 @@ private:
     CMemoryDataObject* m_data;
 };
 
-class COleDropTarget {
+class QRVN_FRAMEWORK_EXPORT COleDropTarget {
 public:
     virtual ~COleDropTarget();
     // Accepts drops on the window (until it is destroyed or Revoke).

@@ -4,12 +4,13 @@
 #pragma once
 
 #include "framework/Accelerators.h"
+#include "framework/LibraryExport.h"
 
 #include <cstddef>
 
 namespace resources {
 
-struct DialogItem {
+struct QRVN_FRAMEWORK_EXPORT DialogItem {
     const char16_t* className;
     const char16_t* text;
     UINT id;
@@ -18,7 +19,7 @@ struct DialogItem {
     short x, y, cx, cy;
 };
 
-struct DialogResource {
+struct QRVN_FRAMEWORK_EXPORT DialogResource {
     UINT id;
     DWORD style;
     DWORD exStyle;
@@ -31,34 +32,34 @@ struct DialogResource {
 };
 
 // A menu as a flat list: each popup entry (MF_POPUP) is followed by its items one level deeper.
-struct MenuEntry {
+struct QRVN_FRAMEWORK_EXPORT MenuEntry {
     int depth;
     UINT flags; // MF_ flags
     UINT id;
     const char16_t* text;
 };
 
-struct MenuResource {
+struct QRVN_FRAMEWORK_EXPORT MenuResource {
     UINT id;
     const MenuEntry* entries;
     size_t count;
 };
 
-struct AcceleratorResource {
+struct QRVN_FRAMEWORK_EXPORT AcceleratorResource {
     UINT id;
     const ACCEL* entries;
     size_t count;
 };
 
-void Register(const DialogResource* resource);
-void Register(const MenuResource* resource);
-void Register(const AcceleratorResource* resource);
+QRVN_FRAMEWORK_EXPORT void Register(const DialogResource* resource);
+QRVN_FRAMEWORK_EXPORT void Register(const MenuResource* resource);
+QRVN_FRAMEWORK_EXPORT void Register(const AcceleratorResource* resource);
 
-const DialogResource* FindDialog(UINT id);
-const MenuResource* FindMenu(UINT id);
-const AcceleratorResource* FindAccelerators(UINT id);
+QRVN_FRAMEWORK_EXPORT const DialogResource* FindDialog(UINT id);
+QRVN_FRAMEWORK_EXPORT const MenuResource* FindMenu(UINT id);
+QRVN_FRAMEWORK_EXPORT const AcceleratorResource* FindAccelerators(UINT id);
 
 } // namespace resources
 
 // The menu resource of the id as a new menu (with its sub-menus), or null.
-HMENU LoadMenuW(HINSTANCE instance, UINT id);
+QRVN_FRAMEWORK_EXPORT HMENU LoadMenuW(HINSTANCE instance, UINT id);

@@ -4,6 +4,7 @@
 // editor shows. Plain data: whoever shares one between threads locks around it.
 #pragma once
 
+#include "itemman/LibraryExport.h"
 #include "platform/base/COwningPtrArray.h"
 #include "platform/base/Containers.h"
 #include "platform/base/CStringT.h"
@@ -11,7 +12,7 @@
 
 class CBaseVisualItem;
 
-class CConflictResolutionInfo {
+class QRVN_ITEMMAN_EXPORT CConflictResolutionInfo {
 public:
     CConflictResolutionInfo() = default;
     virtual ~CConflictResolutionInfo();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "itemman/CEditActionSlot.h"
+#include "itemman/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/dates/Clock.h"
 
@@ -13,7 +14,7 @@
 
 constexpr int kEditActionLimit = 20;
 
-class CEditActionManager {
+class QRVN_ITEMMAN_EXPORT CEditActionManager {
 public:
     explicit CEditActionManager(int limit = kEditActionLimit) : m_limit(limit) {}
     CEditActionManager(const CEditActionManager& other);

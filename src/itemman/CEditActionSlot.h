@@ -4,6 +4,7 @@
 #pragma once
 
 #include "itemman/CEditObjInfo.h"
+#include "itemman/LibraryExport.h"
 
 #include <vector>
 
@@ -25,7 +26,7 @@ constexpr int kPasteMove = 12;
 inline bool IsCopy(int type) { return type == kDragCopy || type == kCopyToFolder || type == kPasteCopy; }
 } // namespace editaction
 
-class CEditActionSlot {
+class QRVN_ITEMMAN_EXPORT CEditActionSlot {
 public:
     explicit CEditActionSlot(int type = 0) : m_type(type) {}
 

@@ -8,6 +8,7 @@
 // copies the kept copy too.
 #pragma once
 
+#include "itemman/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 #include "platform/dates/COleDateTime.h"
@@ -31,7 +32,7 @@ constexpr int kPurged = 6;          // deleted for good
 constexpr int kRestored = 7;        // restored out of the deleted items
 } // namespace editcode
 
-class CEditObjInfo {
+class QRVN_ITEMMAN_EXPORT CEditObjInfo {
 public:
     CEditObjInfo() = default;
     // Takes the kept copy (a clone of the item, of the item's kind).

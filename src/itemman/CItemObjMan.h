@@ -23,6 +23,7 @@
 #include "itemman/CEditActionManager.h"
 #include "itemman/CThreadBackup.h"
 #include "itemman/CThreadNotifyChangeFile.h"
+#include "itemman/LibraryExport.h"
 #include "items/CAttachmentOpenFiles.h"
 #include "items/CCategoryMan.h"
 #include "items/CCustomColumnMan.h"
@@ -73,17 +74,17 @@ constexpr HRESULT kItemManOlderDatabase = QRVN_E_DB_VERSION_OLDER;
 
 // Milliseconds until the start timer fires: 0.3 s after the first whole minute that lies at least the
 // base delay (5 s once the system has run for ten minutes, else 60 s) ahead of the local time.
-UINT ComputeStartTimerDelay(const SYSTEMTIME& localTime, ULONGLONG uptimeMs);
+QRVN_ITEMMAN_EXPORT UINT ComputeStartTimerDelay(const SYSTEMTIME& localTime, ULONGLONG uptimeMs);
 
 // The place letter of an item's folder in the save log lines: 'G' Google, 'I' internet calendars, 'L'
 // other folders of the tree, 'U' a folder the tree does not hold.
-char16_t FolderPlaceLetter(const CDbTreeFolderStorage& tree, int folderUid);
+QRVN_ITEMMAN_EXPORT char16_t FolderPlaceLetter(const CDbTreeFolderStorage& tree, int folderUid);
 
 // The codes of a connection that broke (the network error, a lost connection, a failed read or write
 // on it): the operation is retried once the connection is restored.
-bool IsLostConnectionCode(HRESULT hr);
+QRVN_ITEMMAN_EXPORT bool IsLostConnectionCode(HRESULT hr);
 
-class CItemObjMan : public IDbSessionHost {
+class QRVN_ITEMMAN_EXPORT CItemObjMan : public IDbSessionHost {
 public:
     // host: the windows around the manager (null: none, as in a program without windows).
     explicit CItemObjMan(IItemManagerHost* host = nullptr);
@@ -418,11 +419,11 @@ private:
 
 // The navigation section of an item kind index: 0 calendar (3), 1 contacts (4), 2 notes (5), 3 tasks
 // (6); 0 for any other index.
-int ItemTypeToSectionId(int itemKindIndex);
+QRVN_ITEMMAN_EXPORT int ItemTypeToSectionId(int itemKindIndex);
 
 // Scope guards of the item manager's counters: each ends what its construction began (a notification
 // hold, a raised busy counter), also when an exception passes. A null manager does nothing.
-class ReleaseRefreshLock {
+class QRVN_ITEMMAN_EXPORT ReleaseRefreshLock {
 public:
     explicit ReleaseRefreshLock(CItemObjMan* manager) : m_manager(manager)
     {
@@ -441,7 +442,7 @@ private:
     CItemObjMan* m_manager;
 };
 
-class ReleaseBusyCount {
+class QRVN_ITEMMAN_EXPORT ReleaseBusyCount {
 public:
     explicit ReleaseBusyCount(CItemObjMan* manager) : m_manager(manager)
     {

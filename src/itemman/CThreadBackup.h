@@ -19,6 +19,7 @@
 #pragma once
 
 #include "core/log/CLogMan.h"
+#include "itemman/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 #include "platform/dates/COleDateTime.h"
@@ -29,7 +30,7 @@
 class CItemObjMan;
 
 // What a backup needs of the session, taken on the user-interface thread when the thread starts.
-struct BackupSession {
+struct QRVN_ITEMMAN_EXPORT BackupSession {
     bool attached = false;
     CString databasePath; // the local database file
     int protocol = 4;     // 4 embedded, 1 a server on this computer
@@ -41,7 +42,7 @@ struct BackupSession {
     static BackupSession Of(CItemObjMan& manager);
 };
 
-class CThreadBackup {
+class QRVN_ITEMMAN_EXPORT CThreadBackup {
 public:
     // manager: the session the backups are made of (null: set one with SetSession).
     explicit CThreadBackup(CItemObjMan* manager = nullptr);
@@ -119,10 +120,10 @@ private:
 
 // The name parts of backups: the database file's name without folder and extension ("qrvndb" when
 // that is empty), the dated name of a local time, and the numbered name.
-CString BackupBaseName(const CString& databasePath);
-CString DatedBackupName(const CString& base, const SYSTEMTIME& local);
-CString NumberedBackupName(const CString& base, int number);
+QRVN_ITEMMAN_EXPORT CString BackupBaseName(const CString& databasePath);
+QRVN_ITEMMAN_EXPORT CString DatedBackupName(const CString& base, const SYSTEMTIME& local);
+QRVN_ITEMMAN_EXPORT CString NumberedBackupName(const CString& base, int number);
 // Whether the path names a dated backup of base directly inside the folder.
-bool IsDatedBackupOf(const CString& path, const CString& folder, const CString& base);
+QRVN_ITEMMAN_EXPORT bool IsDatedBackupOf(const CString& path, const CString& folder, const CString& base);
 // The per-database key of the profile: the CRC-32 of the lower-cased path, in lower-case hexadecimal.
-CString BackupDatabaseKey(const CString& databasePath);
+QRVN_ITEMMAN_EXPORT CString BackupDatabaseKey(const CString& databasePath);

@@ -15,6 +15,7 @@
 
 #include "db/CDbDataBase.h"
 #include "itemman/CConflictResolutionInfo.h"
+#include "itemman/LibraryExport.h"
 #include "items/CEventObj.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
@@ -30,7 +31,7 @@ class CItemObjMan;
 inline constexpr UINT kConflictSearchDoneMessage = 0x8001; // WM_APP + 1
 
 // What a result was made for: two events with equal keys have the same conflicts.
-struct ConflictSearchKey {
+struct QRVN_ITEMMAN_EXPORT ConflictSearchKey {
     int showTimeAs = -1; // -1: no result yet
     BOOL allDay = FALSE;
     double start = 0;
@@ -47,7 +48,7 @@ struct ConflictSearchKey {
 };
 
 // One running or finished search; owned by the finder's map under the search thread's identifier.
-struct CConflictSearchRequest {
+struct QRVN_ITEMMAN_EXPORT CConflictSearchRequest {
     HANDLE thread = nullptr;
     HANDLE cancelEvent = nullptr;
     // Keeps the connection's attach and detach apart from a cancel that comes from another thread.
@@ -57,7 +58,7 @@ struct CConflictSearchRequest {
     CConflictResolutionInfo result;
 };
 
-class CThreadConflictInfo {
+class QRVN_ITEMMAN_EXPORT CThreadConflictInfo {
 public:
     CThreadConflictInfo();
     virtual ~CThreadConflictInfo();

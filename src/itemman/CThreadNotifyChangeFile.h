@@ -8,13 +8,14 @@
 // from outside.
 #pragma once
 
+#include "itemman/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 #include "platform/files/FolderChangeWatch.h"
 
 class CAttachmentOpenFiles;
 
-class CThreadNotifyChangeFile {
+class QRVN_ITEMMAN_EXPORT CThreadNotifyChangeFile {
 public:
     explicit CThreadNotifyChangeFile(CAttachmentOpenFiles& openFiles);
     virtual ~CThreadNotifyChangeFile();

@@ -4,9 +4,10 @@
 #pragma once
 
 #include "core/windowing/CThreadBase.h"
+#include "itemman/LibraryExport.h"
 #include "platform/base/CStringT.h"
 
-class CThreadRestore : public CThreadBase {
+class QRVN_ITEMMAN_EXPORT CThreadRestore : public CThreadBase {
 public:
     CThreadRestore();
     ~CThreadRestore() override;

@@ -16,6 +16,7 @@
 
 #include "core/log/ResultCodes.h"
 #include "core/sync/SyncEntryPoint.h"
+#include "itemman/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 #include "platform/dates/COleDateTime.h"
@@ -52,7 +53,7 @@ constexpr int kInternetCalendars = 2;
 } // namespace synckind
 
 // The record posted with WM_USER+110.
-struct SyncResultRecord {
+struct QRVN_ITEMMAN_EXPORT SyncResultRecord {
     HRESULT result = 0;
     // Bits 0-1 kind (0 in a failure record no run produced), 2-3 mode (0 automatic, 1 manual, 2 fast),
     // 4-7 the library's change bits 0x100000, 0x10000, 0x1000 and 0x1; 8-15 zero.
@@ -62,13 +63,13 @@ struct SyncResultRecord {
 
 // The result record's flags for a run of the kind (synckind::*) in the mode (syncentry::kMode*) whose
 // library reported the change bits.
-WORD MakeSyncRecordFlags(int kind, int mode, uint32_t changeFlags);
+QRVN_ITEMMAN_EXPORT WORD MakeSyncRecordFlags(int kind, int mode, uint32_t changeFlags);
 
 // The delay of the first automatic run in seconds: "TF" of the profile's "Sync" section when set
 // (clamped to 10..3600), else 10 once the system has run for 600 000 ms, else 60.
-DWORD GetFirstSyncDelaySeconds();
+QRVN_ITEMMAN_EXPORT DWORD GetFirstSyncDelaySeconds();
 
-class CThreadSync {
+class QRVN_ITEMMAN_EXPORT CThreadSync {
 public:
     explicit CThreadSync(CItemObjMan& owner);
     virtual ~CThreadSync();

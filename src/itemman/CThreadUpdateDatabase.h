@@ -4,10 +4,11 @@
 #pragma once
 
 #include "core/windowing/CThreadBase.h"
+#include "itemman/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/window/MessageCore.h"
 
-class CThreadUpdateDatabase : public CThreadBase {
+class QRVN_ITEMMAN_EXPORT CThreadUpdateDatabase : public CThreadBase {
 public:
     CThreadUpdateDatabase();
     ~CThreadUpdateDatabase() override;
@@ -26,4 +27,4 @@ private:
 // Upgrades the database file on the worker behind the progress window over parent (disabled
 // meanwhile), between the log lines "Update DB begin" and "Update DB end". UpdateDatabase's result,
 // logged when it is a failure.
-HRESULT UpdateDatabaseWithProgress(HWND parent, const CString& databasePath, const CString& keyPassword);
+QRVN_ITEMMAN_EXPORT HRESULT UpdateDatabaseWithProgress(HWND parent, const CString& databasePath, const CString& keyPassword);

@@ -7,6 +7,7 @@
 
 #include "core/log/UpdateCheckInfo.h"
 #include "core/windowing/CThreadBase.h"
+#include "itemman/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/window/MessageCore.h"
 #include "platform/window/WindowMessages.h"
@@ -16,7 +17,7 @@
 // The message's wParam that tells of a newer version.
 inline constexpr WPARAM kNewerVersionNotice = 4;
 
-class CThreadUpdates : public CThreadBase {
+class QRVN_ITEMMAN_EXPORT CThreadUpdates : public CThreadBase {
 public:
     using Request = std::function<int(UpdateCheckInfo&)>;
 

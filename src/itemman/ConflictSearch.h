@@ -13,6 +13,7 @@
 
 #include "db/CDbDataBase.h"
 #include "db/CDbTransaction.h"
+#include "itemman/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/dates/COleDateTime.h"
 
@@ -21,7 +22,7 @@
 class CConflictResolutionInfo;
 class CEventObj;
 
-struct ConflictSearchScope {
+struct QRVN_ITEMMAN_EXPORT ConflictSearchScope {
     CString folderGroup;  // the calendar's event folders: "12,15," (none: nothing is counted)
     CString user;         // the connection's user, whose privacy rule applies
     int months = 6;       // how far ahead a recurring event's occurrences are looked at
@@ -32,5 +33,5 @@ struct ConflictSearchScope {
 
 // Adds to result's date lists what the event meets and sets its recurring flag; the period and the
 // validity are the caller's. Throws CDbStatus* when the enumeration fails.
-void SearchEventConflicts(CDbDataBase& db, CDbTransaction& tr, CEventObj& event, const ConflictSearchScope& scope,
+QRVN_ITEMMAN_EXPORT void SearchEventConflicts(CDbDataBase& db, CDbTransaction& tr, CEventObj& event, const ConflictSearchScope& scope,
                           CConflictResolutionInfo& result);

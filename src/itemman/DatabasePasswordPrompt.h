@@ -4,10 +4,11 @@
 // encrypted database with a guessed key.
 #pragma once
 
+#include "itemman/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 
-class IDatabasePasswordPrompt {
+class QRVN_ITEMMAN_EXPORT IDatabasePasswordPrompt {
 public:
     virtual ~IDatabasePasswordPrompt() = default;
     // True with the typed password after OK; false after Cancel.
@@ -15,6 +16,6 @@ public:
 };
 
 // Installs the prompt for the process and returns the previous one (null: Cancel).
-IDatabasePasswordPrompt* SetDatabasePasswordPrompt(IDatabasePasswordPrompt* prompt);
+QRVN_ITEMMAN_EXPORT IDatabasePasswordPrompt* SetDatabasePasswordPrompt(IDatabasePasswordPrompt* prompt);
 // Asks the installed prompt; false (Cancel) without one.
-bool AskDatabasePassword(HWND parent, CString& password);
+QRVN_ITEMMAN_EXPORT bool AskDatabasePassword(HWND parent, CString& password);

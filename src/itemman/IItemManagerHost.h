@@ -4,6 +4,7 @@
 // reaches it.
 #pragma once
 
+#include "itemman/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 #include "platform/dates/COleDateTime.h"
@@ -24,7 +25,7 @@ namespace closereason {
 constexpr int kSessionError = 11;
 } // namespace closereason
 
-class IItemManagerHost {
+class QRVN_ITEMMAN_EXPORT IItemManagerHost {
 public:
     virtual ~IItemManagerHost() = default;
 

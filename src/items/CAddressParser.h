@@ -11,10 +11,11 @@
 // still fills in what it found and returns false; the caller keeps the parts either way.
 #pragma once
 
+#include "items/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 
-class CAddressParser {
+class QRVN_ITEMS_EXPORT CAddressParser {
 public:
     // The text to parse (several lines).
     explicit CAddressParser(const CString& text);
@@ -83,8 +84,8 @@ private:
 // the text before it without trailing blanks and tabs, after the text after it without leading
 // blanks and tabs, result 1. Not found: before is empty, after the whole text without leading blanks
 // and tabs, result 0.
-int SplitAtChar(const CString& text, char16_t ch, CString& before, CString& after, bool fromEnd);
+QRVN_ITEMS_EXPORT int SplitAtChar(const CString& text, char16_t ch, CString& before, CString& after, bool fromEnd);
 // Non-empty, and every character a letter, white space or punctuation.
-bool IsAlphaText(const CString& text);
+QRVN_ITEMS_EXPORT bool IsAlphaText(const CString& text);
 // Non-empty, and every character a decimal digit or white space.
-bool IsDigitText(const CString& text);
+QRVN_ITEMS_EXPORT bool IsDigitText(const CString& text);

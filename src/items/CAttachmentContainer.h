@@ -3,6 +3,7 @@
 // record by record with its item.
 #pragma once
 
+#include "items/LibraryExport.h"
 #include "platform/dates/Clock.h"
 #include "platform/base/Containers.h"
 #include "platform/base/CStringT.h"
@@ -19,7 +20,7 @@ constexpr int kRemoved = 5;           // removed, not yet saved: the record stay
 constexpr int kHiddenInOccurrence = 6; // a series attachment hidden in this occurrence
 } // namespace attachstate
 
-class CAttachmentInfo {
+class QRVN_ITEMS_EXPORT CAttachmentInfo {
 public:
     CAttachmentInfo() = default;
     CAttachmentInfo(const CAttachmentInfo&) = default;
@@ -36,7 +37,7 @@ public:
     CString m_name;            // NAME; the full path of the file for a record about to be inserted
 };
 
-class CAttachmentContainer : public CArray<CAttachmentInfo> {
+class QRVN_ITEMS_EXPORT CAttachmentContainer : public CArray<CAttachmentInfo> {
 public:
     // Records not removed (state other than kRemoved).
     int GetActiveCount() const;

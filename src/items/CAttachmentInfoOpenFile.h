@@ -5,6 +5,7 @@
 #pragma once
 
 #include "items/CAttachmentContainer.h"
+#include "items/LibraryExport.h"
 #include "platform/dates/COleDateTime.h"
 
 // How a writer refused the file on disk.
@@ -15,7 +16,7 @@ constexpr int kTooLarge = 2;
 constexpr int kUnreadable = 3;
 } // namespace attachfile
 
-class CAttachmentInfoOpenFile : public CAttachmentInfo {
+class QRVN_ITEMS_EXPORT CAttachmentInfoOpenFile : public CAttachmentInfo {
 public:
     int m_itemUid = 0;
     int m_itemKind = 0;            // OBJ

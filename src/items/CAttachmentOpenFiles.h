@@ -7,6 +7,7 @@
 #pragma once
 
 #include "items/CAttachmentInfoOpenFile.h"
+#include "items/LibraryExport.h"
 #include "platform/base/Containers.h"
 #include "platform/kernel/Sync.h"
 
@@ -24,7 +25,7 @@ constexpr int kDropped = 5; // to be removed from the list
 // What the passes over changed copies ask of the program: the save-back through the database manager
 // (0, or the code after the user was told), the news of a stored copy for the views and the item's
 // editor, and the window that owns the question.
-class IOpenFileSaveBack {
+class QRVN_ITEMS_EXPORT IOpenFileSaveBack {
 public:
     virtual ~IOpenFileSaveBack() = default;
     virtual HRESULT SaveBack(CAttachmentInfoOpenFile& record) = 0;
@@ -36,7 +37,7 @@ public:
 constexpr UINT kOpenFilesChangedMessage = 0x8000; // WM_APP
 constexpr WPARAM kOpenFilesChangedCode = 8;
 
-class CAttachmentOpenFiles {
+class QRVN_ITEMS_EXPORT CAttachmentOpenFiles {
 public:
     // Replaces the record of the same attachment id, or appends a copy.
     void AddOrUpdate(const CAttachmentInfoOpenFile& record);
@@ -95,4 +96,4 @@ private:
 
 // Two occurrence dates name the same occurrence: the same status, and both null or less than half a
 // second apart.
-bool IsSameOccurrenceDate(const COleDateTime& a, const COleDateTime& b);
+QRVN_ITEMS_EXPORT bool IsSameOccurrenceDate(const COleDateTime& a, const COleDateTime& b);

@@ -7,6 +7,7 @@
 // Dates are local times; a zero date (0.0, valid) means "none". Spans are in days.
 #pragma once
 
+#include "items/LibraryExport.h"
 #include "platform/dates/COleDateTime.h"
 #include "platform/base/Containers.h"
 #include "platform/base/PlatformTypes.h"
@@ -19,7 +20,7 @@ constexpr DWORD kDontShowIfOver = 0x4; // FLAG_DONT_SHOW_IF_OVER
 
 using CReminderSpanArray = CArray<COleDateTimeSpan>;
 
-class CBaseAlarmImpl {
+class QRVN_ITEMS_EXPORT CBaseAlarmImpl {
 public:
     // No reminder, zero dates, no spans; the snooze span is the default snooze option (minutes).
     CBaseAlarmImpl();

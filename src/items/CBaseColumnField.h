@@ -4,9 +4,10 @@
 #pragma once
 
 #include "items/CBaseField.h"
+#include "items/LibraryExport.h"
 #include "platform/dates/Clock.h"
 
-class CBaseColumnField : public CBaseField {
+class QRVN_ITEMS_EXPORT CBaseColumnField : public CBaseField {
 public:
     UINT GetFieldId() const { return m_fieldId; }
     void SetFieldId(UINT fieldId) { m_fieldId = fieldId; }
@@ -19,7 +20,7 @@ protected:
 };
 
 // A date-time cell. A null date shows "None"; a date-only cell shows the date without its time.
-class CDateTimeColumnField : public CBaseColumnField {
+class QRVN_ITEMS_EXPORT CDateTimeColumnField : public CBaseColumnField {
 public:
     CDateTimeColumnField(UINT fieldId, const COleDateTime& value, BOOL dateOnly)
         : CBaseColumnField(fieldId), m_value(value), m_dateOnly(dateOnly) {}
@@ -43,7 +44,7 @@ private:
 };
 
 // A span cell. Empty unless valid, as its item-field twin.
-class CDateTimeSpanColumnField : public CBaseColumnField {
+class QRVN_ITEMS_EXPORT CDateTimeSpanColumnField : public CBaseColumnField {
 public:
     explicit CDateTimeSpanColumnField(UINT fieldId = 0, const COleDateTimeSpan& value = COleDateTimeSpan())
         : CBaseColumnField(fieldId), m_value(value) {}
@@ -60,7 +61,7 @@ private:
 };
 
 // An integer cell; never empty.
-class CIntegerColumnField : public CBaseColumnField {
+class QRVN_ITEMS_EXPORT CIntegerColumnField : public CBaseColumnField {
 public:
     explicit CIntegerColumnField(UINT fieldId = 0, int value = 0) : CBaseColumnField(fieldId), m_value(value) {}
 
@@ -76,7 +77,7 @@ private:
 };
 
 // A text cell; the constructor turns tabs into blanks, as CTextField does.
-class CTextColumnField : public CBaseColumnField {
+class QRVN_ITEMS_EXPORT CTextColumnField : public CBaseColumnField {
 public:
     CTextColumnField(UINT fieldId, const CString& text);
 

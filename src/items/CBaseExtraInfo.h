@@ -2,7 +2,9 @@
 // own state there). The item owns it, clones it with itself and deletes it with itself.
 #pragma once
 
-class CBaseExtraInfo {
+#include "items/LibraryExport.h"
+
+class QRVN_ITEMS_EXPORT CBaseExtraInfo {
 public:
     virtual ~CBaseExtraInfo() = default;
     // A copy of the same class; the caller owns it.

@@ -8,6 +8,7 @@
 // form, any other mode the form with the weekday.
 #pragma once
 
+#include "items/LibraryExport.h"
 #include "platform/dates/COleDateTime.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
@@ -20,7 +21,7 @@ constexpr int kInteger = 3;
 constexpr int kText = 4;
 } // namespace fieldtype
 
-class CBaseField {
+class QRVN_ITEMS_EXPORT CBaseField {
 public:
     virtual ~CBaseField();
     // A new object of the same class and value; null when it cannot be allocated.
@@ -45,7 +46,7 @@ protected:
 };
 
 // A date-time with its status. Empty unless valid.
-class CDateTimeField : public CBaseField, public COleDateTime {
+class QRVN_ITEMS_EXPORT CDateTimeField : public CBaseField, public COleDateTime {
 public:
     explicit CDateTimeField(const COleDateTime& value) : COleDateTime(value) {}
     CBaseField* Clone() const override;
@@ -58,7 +59,7 @@ public:
 };
 
 // A span in days with its status. Empty unless valid.
-class CDateTimeSpanField : public CBaseField, public COleDateTimeSpan {
+class QRVN_ITEMS_EXPORT CDateTimeSpanField : public CBaseField, public COleDateTimeSpan {
 public:
     explicit CDateTimeSpanField(const COleDateTimeSpan& value) : COleDateTimeSpan(value) {}
     CBaseField* Clone() const override;
@@ -70,7 +71,7 @@ public:
 };
 
 // An int32; never empty (0 is a value).
-class CIntegerField : public CBaseField {
+class QRVN_ITEMS_EXPORT CIntegerField : public CBaseField {
 public:
     explicit CIntegerField(int value) : m_value(value) {}
     CBaseField* Clone() const override;
@@ -86,7 +87,7 @@ private:
 
 // A wide text. The constructor turns every tab into a blank (cells are drawn on one line); SetText
 // stores the text unchanged. Empty when the text is.
-class CTextField : public CBaseField, public CString {
+class QRVN_ITEMS_EXPORT CTextField : public CBaseField, public CString {
 public:
     explicit CTextField(const CString& text);
     CBaseField* Clone() const override;

@@ -4,9 +4,10 @@
 #pragma once
 
 #include "items/CBaseField.h"
+#include "items/LibraryExport.h"
 #include "platform/base/COwningPtrArray.h"
 
-class CBaseFieldContainer : public COwningPtrArray<CBaseField> {
+class QRVN_ITEMS_EXPORT CBaseFieldContainer : public COwningPtrArray<CBaseField> {
 public:
     CBaseFieldContainer() = default;
     ~CBaseFieldContainer() override;

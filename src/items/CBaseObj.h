@@ -21,6 +21,7 @@
 #include "items/CExtensionPtr.h"
 #include "items/CLinkedItemContainer.h"
 #include "items/CParticipantContainer.h"
+#include "items/LibraryExport.h"
 #include "platform/dates/Clock.h"
 #include "platform/dates/COleDateTime.h"
 #include "platform/base/CStringT.h"
@@ -43,7 +44,7 @@ struct CItemChangeRecord;
 
 constexpr int kMaxItemNameLength = 255;
 
-class CBaseObj {
+class QRVN_ITEMS_EXPORT CBaseObj {
 public:
     CBaseObj(const CBaseObj&) = delete; // kinds copy through CopyBase, which keeps the kind
     CBaseObj& operator=(const CBaseObj&) = delete;

@@ -2,9 +2,10 @@
 // while it matches imported entries against the items of a folder.
 #pragma once
 
+#include "items/LibraryExport.h"
 #include "platform/base/CStringT.h"
 
-class CBaseObjInfo {
+class QRVN_ITEMS_EXPORT CBaseObjInfo {
 public:
     CBaseObjInfo() = default;
     CBaseObjInfo(const CBaseObjInfo&) = default;

@@ -16,12 +16,13 @@
 // define FormatDescription to return an empty text.
 #pragma once
 
+#include "items/LibraryExport.h"
 #include "platform/dates/COleDateTime.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 #include "core/dates/RecurrenceFlags.h"
 
-class CBaseRecurrenceImpl {
+class QRVN_ITEMS_EXPORT CBaseRecurrenceImpl {
 public:
     virtual ~CBaseRecurrenceImpl();
 
@@ -91,4 +92,4 @@ private:
 // The shortest time between two occurrences of a pattern: daily N days, weekly the smallest distance
 // between selected weekdays (7N days for one weekday, 64000 days for none), monthly 28N days, yearly
 // 336N days and one second, other kinds 0. Invalid beyond +-3615897 days.
-COleDateTimeSpan GetShortestRecurrenceGap(DWORD flags, int interval);
+QRVN_ITEMS_EXPORT COleDateTimeSpan GetShortestRecurrenceGap(DWORD flags, int interval);

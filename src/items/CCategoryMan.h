@@ -9,11 +9,12 @@
 
 #include "items/CCategoryContainer.h"
 #include "items/CCategoryObj.h"
+#include "items/LibraryExport.h"
 #include "platform/base/COwningPtrArray.h"
 
 class CBaseObj;
 
-class CCategoryMan {
+class QRVN_ITEMS_EXPORT CCategoryMan {
 public:
     CCategoryMan() = default;
     CCategoryMan(const CCategoryMan&) = delete; // use Assign

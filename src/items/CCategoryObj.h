@@ -3,6 +3,7 @@
 // Records are copied field by field; the category manager (CCategoryMan) owns them.
 #pragma once
 
+#include "items/LibraryExport.h"
 #include "platform/dates/Clock.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
@@ -24,7 +25,7 @@ constexpr DWORD kForTasks = 0x8000;    // F_TASK
 
 constexpr COLORREF kNoCategoryColor = 0xFF000000;
 
-class CCategoryObj {
+class QRVN_ITEMS_EXPORT CCategoryObj {
 public:
     // Uid, orders, time and flags 0, no colours, empty texts, a sound pause of 30 seconds.
     CCategoryObj() = default;

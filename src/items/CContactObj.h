@@ -18,6 +18,7 @@
 #include "core/text/CByteStream.h"
 #include "items/CNamedTextFieldContainer.h"
 #include "items/CPostalAddressContainer.h"
+#include "items/LibraryExport.h"
 
 class CDbTreeFolderElem;
 class CRasterImage;
@@ -60,7 +61,7 @@ constexpr DWORD kNoPictureColor = 0xFF000000;
 // The longer side of a stored contact picture, in pixels.
 constexpr int kContactPictureSide = 336;
 
-class CContactObj : public CBaseObj {
+class QRVN_ITEMS_EXPORT CContactObj : public CBaseObj {
 public:
     // A contact with 23 empty field slots, no picture and no picture colour.
     CContactObj();
@@ -143,4 +144,4 @@ private:
 };
 
 // The caption of a gender value: 1 "Female", 2 "Male", anything else an empty text.
-CString GetGenderText(int gender);
+QRVN_ITEMS_EXPORT CString GetGenderText(int gender);

@@ -10,6 +10,7 @@
 // the database layer.
 #pragma once
 
+#include "items/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/Containers.h"
 #include "items/ItemFlags.h"
@@ -30,7 +31,7 @@ constexpr int kInstantMessaging = 3;
 constexpr int kAddress = 4;
 } // namespace customfieldgroup
 
-class CCustomColumnMan {
+class QRVN_ITEMS_EXPORT CCustomColumnMan {
 public:
     // One definition (a FIELDDESC row).
     class CCustomColumn {
@@ -142,5 +143,5 @@ private:
 };
 
 // Orders menu entries by name without regard to case, equal names by id: -1 or 1, never 0.
-int CompareFieldNames(const CCustomColumnMan::SELECTOR_MENU_INFO& first,
+QRVN_ITEMS_EXPORT int CompareFieldNames(const CCustomColumnMan::SELECTOR_MENU_INFO& first,
                       const CCustomColumnMan::SELECTOR_MENU_INFO& second);

@@ -3,9 +3,11 @@
 // callback returns.
 #pragma once
 
+#include "items/LibraryExport.h"
+
 class CBaseObj;
 
-class CDbEnumDateNavigatorItemResultData {
+class QRVN_ITEMS_EXPORT CDbEnumDateNavigatorItemResultData {
 public:
     CDbEnumDateNavigatorItemResultData() = default;
     CDbEnumDateNavigatorItemResultData(const CDbEnumDateNavigatorItemResultData&) = default;

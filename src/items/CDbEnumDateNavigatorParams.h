@@ -5,12 +5,13 @@
 
 #include "items/CDbEnumDateNavigatorItemResultData.h"
 #include "items/CFolderInfo.h"
+#include "items/LibraryExport.h"
 #include "platform/base/Containers.h"
 #include "platform/dates/COleDateTime.h"
 
 #include <functional>
 
-class CDbEnumDateNavigatorParams {
+class QRVN_ITEMS_EXPORT CDbEnumDateNavigatorParams {
 public:
     using RowCallback = std::function<int(CDbEnumDateNavigatorItemResultData*)>;
 

@@ -4,9 +4,11 @@
 // that keeps anything of the item copies it.
 #pragma once
 
+#include "items/LibraryExport.h"
+
 class CBaseObj;
 
-class CDbEnumItemResultData {
+class QRVN_ITEMS_EXPORT CDbEnumItemResultData {
 public:
     CDbEnumItemResultData() = default;
     CDbEnumItemResultData(const CDbEnumItemResultData&) = default;

@@ -5,6 +5,7 @@
 
 #include "items/CDbEnumItemResultData.h"
 #include "items/CFolderInfoEx.h"
+#include "items/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/Containers.h"
 #include "platform/dates/COleDateTime.h"
@@ -20,7 +21,7 @@ constexpr int kSeriesOnly = 2;  // events: the recurring ones alone, with their 
 constexpr int kSinglesOnly = 3; // events: the single ones alone
 } // namespace enumfilter
 
-class CDbEnumItemsParams {
+class QRVN_ITEMS_EXPORT CDbEnumItemsParams {
 public:
     using RowCallback = std::function<int(CDbEnumItemResultData*)>;
 

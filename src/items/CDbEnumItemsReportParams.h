@@ -7,6 +7,7 @@
 #pragma once
 
 #include "items/CFolderInfoEx.h"
+#include "items/LibraryExport.h"
 #include "platform/dates/COleDateTime.h"
 #include "platform/base/Containers.h"
 
@@ -16,7 +17,7 @@ class CDbTreeFolderElem;
 class CSearchItemsParams;
 class IReportTable;
 
-class CDbEnumItemsReportParams {
+class QRVN_ITEMS_EXPORT CDbEnumItemsReportParams {
 public:
     // No table, values 0, section 255, the open range 1601-01-01 to 4001-01-01, no filter, no folders,
     // no current entry.
@@ -52,7 +53,7 @@ public:
 
 // The request of the task reports: the task list's constraints, zeroed by the creators before they fill
 // them in.
-class CDbEnumTasksReportParams : public CDbEnumItemsReportParams {
+class QRVN_ITEMS_EXPORT CDbEnumTasksReportParams : public CDbEnumItemsReportParams {
 public:
     ~CDbEnumTasksReportParams() override;
 

@@ -4,8 +4,9 @@
 #pragma once
 
 #include "items/CDbFolderObj.h"
+#include "items/LibraryExport.h"
 
-class CDbFolderGroupObj : public CDbFolderObj {
+class QRVN_ITEMS_EXPORT CDbFolderGroupObj : public CDbFolderObj {
 public:
     CDbFolderGroupObj() = default;
     CDbFolderGroupObj(const CDbFolderGroupObj&) = default;

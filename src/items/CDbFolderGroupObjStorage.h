@@ -3,11 +3,12 @@
 #pragma once
 
 #include "items/CDbFolderGroupObj.h"
+#include "items/LibraryExport.h"
 
 #include <memory>
 #include <vector>
 
-class CDbFolderGroupObjStorage {
+class QRVN_ITEMS_EXPORT CDbFolderGroupObjStorage {
 public:
     CDbFolderGroupObjStorage() = default;
     CDbFolderGroupObjStorage(const CDbFolderGroupObjStorage&) = delete;

@@ -4,10 +4,11 @@
 #pragma once
 
 #include "items/CFolderInfo.h"
+#include "items/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "core/windowing/ColorShades.h"
 
-class CDbFolderObj : public CFolderInfo {
+class QRVN_ITEMS_EXPORT CDbFolderObj : public CFolderInfo {
 public:
     CDbFolderObj() = default;
     CDbFolderObj(const CDbFolderObj&) = default;

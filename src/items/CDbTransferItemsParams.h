@@ -4,13 +4,14 @@
 // one failed record never stops the others.
 #pragma once
 
+#include "items/LibraryExport.h"
 #include "platform/base/Containers.h"
 #include "platform/base/PlatformTypes.h"
 #include "platform/dates/COleDateTime.h"
 #include "platform/dates/Clock.h"
 
 // One item of a transfer. The result starts as the generic failure until the writer sets it.
-struct tagTRANSFER_ITEM_INFO {
+struct QRVN_ITEMS_EXPORT tagTRANSFER_ITEM_INFO {
     HRESULT result = static_cast<HRESULT>(0x80004005);
     int sourceFolderUid = 0;
     int targetFolderUid = 0;
@@ -25,7 +26,7 @@ struct tagTRANSFER_ITEM_INFO {
     FILETIME modified{};
 };
 
-class CDbTransferItemsParams {
+class QRVN_ITEMS_EXPORT CDbTransferItemsParams {
 public:
     virtual ~CDbTransferItemsParams() = default;
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "items/CFolderInfo.h"
+#include "items/LibraryExport.h"
 #include "platform/dates/COleDateTime.h"
 #include "platform/base/CStringT.h"
 #include "core/windowing/ColorShades.h"
@@ -15,7 +16,7 @@
 #include <vector>
 
 // The user's display switches of a folder (FOLDERU), in the order the procedures deliver them.
-struct FolderDisplaySettings {
+struct QRVN_ITEMS_EXPORT FolderDisplaySettings {
     int srm = 0;    // F_SRM
     int sdn = 0;    // F_SDN
     int sag = 0;    // F_SAG
@@ -31,9 +32,9 @@ using ReminderSpanArray = CArray<COleDateTimeSpan>;
 
 // True when both lists are equally long and each pair has the same status and, when valid, values
 // less than half a second apart; null spans are equal, invalid ones never are.
-bool AreReminderSpansEqual(const ReminderSpanArray& first, const ReminderSpanArray& second);
+QRVN_ITEMS_EXPORT bool AreReminderSpansEqual(const ReminderSpanArray& first, const ReminderSpanArray& second);
 
-class CDbTreeFolderElem : public CFolderInfo {
+class QRVN_ITEMS_EXPORT CDbTreeFolderElem : public CFolderInfo {
 public:
     // The values of one folder-tree row.
     struct Row {

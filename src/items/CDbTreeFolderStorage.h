@@ -4,9 +4,10 @@
 #pragma once
 
 #include "items/CDbTreeFolderElem.h"
+#include "items/LibraryExport.h"
 #include "platform/dates/Clock.h"
 
-class CDbTreeFolderStorage : public CDbTreeFolderElem {
+class QRVN_ITEMS_EXPORT CDbTreeFolderStorage : public CDbTreeFolderElem {
 public:
     // Kind 10, flags system and read-only, expanded, black on white, one reminder span of 15 hours,
     // no default folders.

@@ -13,6 +13,7 @@
 // cached here: -1 unknown, 0 fails, 1 passes. Without a search object everything passes.
 #pragma once
 
+#include "items/LibraryExport.h"
 #include "platform/dates/COleDateTime.h"
 #include "platform/base/PlatformTypes.h"
 #include "platform/dates/TimeZones.h"
@@ -21,7 +22,7 @@ class CBaseObj;
 class CEventInstance;
 class CViewFilter;
 
-class CEnumVInstancesInfo {
+class QRVN_ITEMS_EXPORT CEnumVInstancesInfo {
 public:
     // A pass over the item with the search object (null: every item passes). From an event the
     // record takes its all-day flag, whether it recurs and its start zone; from an occurrence object

@@ -15,6 +15,7 @@
 #include "items/CExtensionPtr.h"
 #include "items/CLinkedItemContainer.h"
 #include "items/EventTimes.h"
+#include "items/LibraryExport.h"
 #include "platform/dates/COleDateTime.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
@@ -53,10 +54,10 @@ constexpr int kMaxOccurrenceNotesLength = 4096;
 constexpr BYTE kDefaultPriority = 3;  // 1 highest .. 5 lowest
 constexpr BYTE kDefaultShowTimeAs = 3; // busy
 // Priorities outside 1..5 become the default; event statuses outside 0..3 become 0.
-BYTE ClampPriority(int priority);
-BYTE ClampEventStatus(int status);
+QRVN_ITEMS_EXPORT BYTE ClampPriority(int priority);
+QRVN_ITEMS_EXPORT BYTE ClampEventStatus(int status);
 
-class CEventInstance {
+class QRVN_ITEMS_EXPORT CEventInstance {
 public:
     // Flags 0, override flags kStatus (status 0 overrides), priority 3, status 0, show-time-as 3,
     // zero dates and zones, empty texts and lists.

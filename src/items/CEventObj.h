@@ -21,6 +21,7 @@
 #include "items/CBaseRecurrenceImpl.h"
 #include "items/CEventInstance.h"
 #include "items/COccurrenceStartIndex.h"
+#include "items/LibraryExport.h"
 #include "platform/base/COwningPtrArray.h"
 #include "items/EventTimes.h"
 #include "items/ItemDates.h"
@@ -47,11 +48,11 @@ constexpr int kWholeEvent = 105;
 } // namespace eventstream
 
 // "Free", "Tentative", "Busy", "Out of Office"; empty for any other value.
-CString GetShowTimeAsText(int showTimeAs);
+QRVN_ITEMS_EXPORT CString GetShowTimeAsText(int showTimeAs);
 
 // One occurrence as the visible-occurrence walks see it: its instance date (null: no occurrence yet,
 // the walk starts from the date given) and its stored exception, when it has one.
-struct COccurrenceCursor {
+struct QRVN_ITEMS_EXPORT COccurrenceCursor {
     COleDateTime instanceDate = itemdates::Null();
     CEventInstance* exception = nullptr;
 
@@ -65,7 +66,7 @@ constexpr int kDueOrNext = 1;   // a due reminder, else the next one
 constexpr int kNextUpcoming = 2; // the first reminder at or after the date
 } // namespace remindermode
 
-class CEventObj : public CBaseObj, public CBaseRecurrenceImpl, public CBaseAlarmImpl {
+class QRVN_ITEMS_EXPORT CEventObj : public CBaseObj, public CBaseRecurrenceImpl, public CBaseAlarmImpl {
 public:
     // Priority 3, status 0, busy, timed, start and duration 0.0, zero zones, no pattern, no reminder.
     CEventObj();

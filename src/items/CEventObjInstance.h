@@ -9,12 +9,13 @@
 #pragma once
 
 #include "items/CEventObj.h"
+#include "items/LibraryExport.h"
 
 namespace occurrenceload {
 constexpr DWORD kCountsAge = 0x00000200;
 } // namespace occurrenceload
 
-class CEventObjInstance : public CEventObj {
+class QRVN_ITEMS_EXPORT CEventObjInstance : public CEventObj {
 public:
     // An empty occurrence: no overrides, zero dates.
     CEventObjInstance();

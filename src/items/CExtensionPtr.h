@@ -4,10 +4,11 @@
 #pragma once
 
 #include "items/CBaseExtraInfo.h"
+#include "items/LibraryExport.h"
 
 #include <memory>
 
-class CExtensionPtr {
+class QRVN_ITEMS_EXPORT CExtensionPtr {
 public:
     CExtensionPtr() = default;
     CExtensionPtr(const CExtensionPtr& other) : m_extension(CloneOf(other)) {}

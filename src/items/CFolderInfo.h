@@ -4,6 +4,7 @@
 // The numbers are those of the FOLDERS rows and the folder-tree procedure, so they never change.
 #pragma once
 
+#include "items/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 
 namespace folderflag {
@@ -44,7 +45,7 @@ constexpr int kInternetCalendars = 102; // subscribed internet calendars
 constexpr int kNone = 255;
 } // namespace folderroot
 
-class CFolderInfo {
+class QRVN_ITEMS_EXPORT CFolderInfo {
 public:
     CFolderInfo() = default;
     CFolderInfo(const CFolderInfo&) = default;

@@ -5,9 +5,10 @@
 #pragma once
 
 #include "items/CFolderInfo.h"
+#include "items/LibraryExport.h"
 #include "platform/base/Containers.h"
 
-class CFolderInfoEx : public CFolderInfo {
+class QRVN_ITEMS_EXPORT CFolderInfoEx : public CFolderInfo {
 public:
     CFolderInfoEx() = default;
     explicit CFolderInfoEx(const CFolderInfo& folder) : CFolderInfo(folder) {}

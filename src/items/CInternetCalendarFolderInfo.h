@@ -4,11 +4,12 @@
 // be. Every text starts empty, every number, span and time at zero.
 #pragma once
 
+#include "items/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 #include "platform/dates/COleDateTime.h"
 
-class CInternetCalendarFolderInfo {
+class QRVN_ITEMS_EXPORT CInternetCalendarFolderInfo {
 public:
     CInternetCalendarFolderInfo() = default;
     virtual ~CInternetCalendarFolderInfo() = default;

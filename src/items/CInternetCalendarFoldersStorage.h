@@ -3,12 +3,13 @@
 #pragma once
 
 #include "items/CInternetCalendarFolderInfo.h"
+#include "items/LibraryExport.h"
 #include "platform/base/COwningPtrArray.h"
 #include "platform/base/CStringT.h"
 
 class CDbTreeFolderElem;
 
-class CInternetCalendarFoldersStorage : public COwningPtrArray<CInternetCalendarFolderInfo> {
+class QRVN_ITEMS_EXPORT CInternetCalendarFoldersStorage : public COwningPtrArray<CInternetCalendarFolderInfo> {
 public:
     void RemoveAll() { DeleteAll(); }
     // The first record whose address equals the given one once both are in lower case and without a

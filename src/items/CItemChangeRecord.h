@@ -7,6 +7,7 @@
 // handed unchanged to the stored procedures, so their bits never change.
 #pragma once
 
+#include "items/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 
 class CBaseObj;
@@ -32,7 +33,7 @@ constexpr DWORD kChangeAttachments = 0x2000;
 constexpr DWORD kChangeLinkedItems = 0x4000;
 } // namespace changemask
 
-struct CItemChangeRecord {
+struct QRVN_ITEMS_EXPORT CItemChangeRecord {
     int folderUid = 0;
     DWORD fieldMask = 0;
     DWORD changeFlags = 0;
@@ -42,4 +43,4 @@ struct CItemChangeRecord {
 // The words a save of an item kind uses when the caller passes both as 0 (contact 0xFEFF / 0x2F39,
 // note 0x50 / 0xF39, event 0x7F0 / 0xF7B, task 0xFF0 / 0xF7B). Other kinds: false, words
 // unchanged.
-bool GetDefaultChangeWords(int kind, DWORD& fieldMask, DWORD& changeFlags);
+QRVN_ITEMS_EXPORT bool GetDefaultChangeWords(int kind, DWORD& fieldMask, DWORD& changeFlags);

@@ -4,13 +4,14 @@
 #pragma once
 
 #include "items/CReminderInfo.h"
+#include "items/LibraryExport.h"
 #include "platform/base/CStringT.h"
 
 #include <vector>
 
 class CEventObj;
 
-class CKeptReminderStates {
+class QRVN_ITEMS_EXPORT CKeptReminderStates {
 public:
     // Keeps the event's reminder part under its identifier and content checksum.
     void Keep(const CEventObj& event);

@@ -2,6 +2,7 @@
 // (CLinkedItemInfo) carries a pending operation that the next save carries out.
 #pragma once
 
+#include "items/LibraryExport.h"
 #include "platform/dates/COleDateTime.h"
 #include "platform/base/Containers.h"
 #include "platform/base/PlatformTypes.h"
@@ -14,7 +15,7 @@ constexpr int kRemoved = 2;            // to be deleted, not yet saved
 constexpr int kHiddenInOccurrence = 3; // a link of the series hidden in this occurrence
 } // namespace linkstate
 
-class CLinkedItemInfo {
+class QRVN_ITEMS_EXPORT CLinkedItemInfo {
 public:
     CLinkedItemInfo() = default;
     CLinkedItemInfo(const CLinkedItemInfo&) = default;
@@ -29,7 +30,7 @@ public:
     int m_state = linkstate::kStored;
 };
 
-class CLinkedItemContainer : public CArray<CLinkedItemInfo> {
+class QRVN_ITEMS_EXPORT CLinkedItemContainer : public CArray<CLinkedItemInfo> {
 public:
     // Records not removed (state other than kRemoved).
     int GetActiveCount() const;

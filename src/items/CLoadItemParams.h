@@ -3,6 +3,7 @@
 // that ask the other way round.
 #pragma once
 
+#include "items/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 #include "platform/dates/Clock.h"
 
@@ -10,7 +11,7 @@
 
 class CBaseObj;
 
-class CLoadItemParams {
+class QRVN_ITEMS_EXPORT CLoadItemParams {
 public:
     // Everything 0, the negated flag 1.
     CLoadItemParams() = default;

@@ -4,10 +4,11 @@
 // the text is kept exactly as given: tabs stay.
 #pragma once
 
+#include "items/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 
-class CNamedTextField : public CString {
+class QRVN_ITEMS_EXPORT CNamedTextField : public CString {
 public:
     CNamedTextField() = default;
     CNamedTextField(UINT fieldId, const CString& text) : CString(text), m_fieldId(fieldId) {}

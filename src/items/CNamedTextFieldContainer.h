@@ -3,9 +3,10 @@
 #pragma once
 
 #include "items/CNamedTextField.h"
+#include "items/LibraryExport.h"
 #include "platform/base/COwningPtrArray.h"
 
-class CNamedTextFieldContainer : public COwningPtrArray<CNamedTextField> {
+class QRVN_ITEMS_EXPORT CNamedTextFieldContainer : public COwningPtrArray<CNamedTextField> {
 public:
     CNamedTextFieldContainer() = default;
     ~CNamedTextFieldContainer() override;

@@ -6,6 +6,7 @@
 // allocated the container stays empty: callers test GetObj.
 #pragma once
 
+#include "items/LibraryExport.h"
 #include "platform/dates/COleDateTime.h"
 #include "platform/dates/Clock.h"
 #include "platform/base/CStringT.h"
@@ -18,7 +19,7 @@ class CNoteObj;
 class CTaskObj;
 
 // One item occurrence as a calendar table holds it.
-struct CCalendarOccurrenceRecord {
+struct QRVN_ITEMS_EXPORT CCalendarOccurrenceRecord {
     int kind = 0;
     int uid = 0;
     int folderUid = 0;
@@ -54,7 +55,7 @@ constexpr int kNotes = 2;
 constexpr int kTasks = 3;
 } // namespace mainsection
 
-class CNewObjContainer {
+class QRVN_ITEMS_EXPORT CNewObjContainer {
 public:
     CNewObjContainer() = default;
     // An empty event (3), contact (4), note (5) or task (6); nothing for any other kind.

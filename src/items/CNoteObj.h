@@ -4,8 +4,9 @@
 #pragma once
 
 #include "items/CBaseObj.h"
+#include "items/LibraryExport.h"
 
-class CNoteObj : public CBaseObj {
+class QRVN_ITEMS_EXPORT CNoteObj : public CBaseObj {
 public:
     // A note with a null note date.
     CNoteObj();

@@ -9,6 +9,7 @@
 // holds the entries it was given while another may build newer ones.
 #pragma once
 
+#include "items/LibraryExport.h"
 #include "platform/base/COwningPtrArray.h"
 
 #include <atomic>
@@ -18,7 +19,7 @@
 
 class CEventInstance;
 
-class COccurrenceStartIndex {
+class QRVN_ITEMS_EXPORT COccurrenceStartIndex {
 public:
     struct Entry {
         double start; // the exception's local start on the continuous day scale

@@ -2,9 +2,10 @@
 // exactly, case-sensitively).
 #pragma once
 
+#include "items/LibraryExport.h"
 #include "platform/base/Containers.h"
 
-class CParticipantContainer : public CStringArray {
+class QRVN_ITEMS_EXPORT CParticipantContainer : public CStringArray {
 public:
     // The index of the name, or -1.
     int Find(const CString& name) const;

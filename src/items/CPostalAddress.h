@@ -3,6 +3,7 @@
 // shown (the parts joined by CAddressParser::FormatAddress, or the text as imported).
 #pragma once
 
+#include "items/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 
@@ -17,7 +18,7 @@ constexpr int kStreet = 4;
 constexpr int kCount = 5;
 } // namespace addresspart
 
-class CPostalAddress {
+class QRVN_ITEMS_EXPORT CPostalAddress {
 public:
     CPostalAddress() = default;
     explicit CPostalAddress(UINT fieldId) : m_fieldId(fieldId) {}

@@ -2,10 +2,11 @@
 // named by its field identifier.
 #pragma once
 
+#include "items/LibraryExport.h"
 #include "platform/base/COwningPtrArray.h"
 #include "items/CPostalAddress.h"
 
-class CPostalAddressContainer : public COwningPtrArray<CPostalAddress> {
+class QRVN_ITEMS_EXPORT CPostalAddressContainer : public COwningPtrArray<CPostalAddress> {
 public:
     CPostalAddressContainer() = default;
     ~CPostalAddressContainer() override;

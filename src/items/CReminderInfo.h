@@ -4,9 +4,10 @@
 #pragma once
 
 #include "items/CBaseAlarmImpl.h"
+#include "items/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 
-class CReminderInfo : public CBaseAlarmImpl {
+class QRVN_ITEMS_EXPORT CReminderInfo : public CBaseAlarmImpl {
 public:
     int m_uid = 0;
     DWORD m_crc = 0;

@@ -6,6 +6,7 @@
 
 #include "items/CCategoryContainer.h"
 #include "items/CFolderInfo.h"
+#include "items/LibraryExport.h"
 #include "platform/dates/COleDateTime.h"
 #include "platform/base/Containers.h"
 #include "platform/base/CStringT.h"
@@ -21,9 +22,9 @@ constexpr int kTasks = 6;
 
 // "Search\" followed by the kind's name ("All", "Deleted", "Events", "Contacts", "Notes", "Tasks");
 // "Search\" alone for any other kind.
-CString GetSearchSectionName(int kind);
+QRVN_ITEMS_EXPORT CString GetSearchSectionName(int kind);
 
-class CSearchItemsParams {
+class QRVN_ITEMS_EXPORT CSearchItemsParams {
 public:
     // The search-in choice of the search dialog (mode 2 keeps it under a key of its own).
     static constexpr int kDialogMode = 2;

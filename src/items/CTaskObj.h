@@ -13,6 +13,7 @@
 #include "items/CBaseRecurrenceImpl.h"
 #include "items/CEventInstance.h"
 #include "items/ItemDates.h"
+#include "items/LibraryExport.h"
 
 // Status values of tasks.
 namespace taskstatus {
@@ -31,13 +32,13 @@ constexpr int kSplit = 2;
 } // namespace taskcompletion
 
 // "Not Started", "In Progress", "Completed", "Awaiting", "Postponed"; empty for other values.
-CString GetTaskStatusText(int status);
+QRVN_ITEMS_EXPORT CString GetTaskStatusText(int status);
 // "Urgent", "High", "Normal", "Low", "Lowest" for 1..5; empty for other values.
-CString GetPriorityText(int priority);
+QRVN_ITEMS_EXPORT CString GetPriorityText(int priority);
 // The image of a priority in list rows: 1..5 give 4..0, anything else -1 (no image).
-int GetTaskPriorityImage(int priority);
+QRVN_ITEMS_EXPORT int GetTaskPriorityImage(int priority);
 
-class CTaskObj : public CBaseObj, public CBaseRecurrenceImpl, public CBaseAlarmImpl {
+class QRVN_ITEMS_EXPORT CTaskObj : public CBaseObj, public CBaseRecurrenceImpl, public CBaseAlarmImpl {
 public:
     // Priority 3, status 0, percent 0, null dates, empty texts, no pattern, no reminder.
     CTaskObj();

@@ -7,12 +7,13 @@
 // implement it.
 #pragma once
 
+#include "items/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 
 class CBaseObj;
 class CEventInstance;
 
-class CViewFilter {
+class QRVN_ITEMS_EXPORT CViewFilter {
 public:
     virtual ~CViewFilter() = default;
     // Whether the item (with the exception's values where it overrides them, when one is given)

@@ -2,6 +2,7 @@
 // and initials. Colours are COLORREF values (0x00BBGGRR).
 #pragma once
 
+#include "items/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 
 // The palette's size; every colour differs from kNoPictureColor.
@@ -10,6 +11,6 @@ constexpr int kContactColorCount = 23;
 // A colour of the palette: the first, from the current millisecond modulo 23 onwards, that is not
 // among the last ten chosen, so that contacts made one after another look different. Safe from any
 // thread.
-DWORD PickContactColor();
+QRVN_ITEMS_EXPORT DWORD PickContactColor();
 // The palette colour at index (0..22); 0 outside.
-DWORD GetContactColor(int index);
+QRVN_ITEMS_EXPORT DWORD GetContactColor(int index);

@@ -4,8 +4,10 @@
 // own side, so a damaged or hostile blob never costs more than a thumbnail's worth.
 #pragma once
 
+#include "items/LibraryExport.h"
+
 class CContactObj;
 class CRasterImage;
 
 // False (logged) when there is no picture, the blob is damaged or the picture does not decode.
-bool DecodeContactPicture(const CContactObj& contact, CRasterImage& image, int side);
+QRVN_ITEMS_EXPORT bool DecodeContactPicture(const CContactObj& contact, CRasterImage& image, int side);

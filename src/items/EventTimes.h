@@ -10,6 +10,7 @@
 // decision.
 #pragma once
 
+#include "items/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 #include "platform/dates/COleDateTime.h"
@@ -18,7 +19,7 @@
 class CByteStream;
 
 // One zone of an event.
-struct EventZone {
+struct QRVN_ITEMS_EXPORT EventZone {
     TIME_ZONE_INFORMATION record{}; // BIN_TZS / BIN_TZE
     CString id;                     // SZ_TZIDS / SZ_TZIDE: the zone's key in the zone list
     CString name;                   // SZ_TZS / SZ_TZE: its display name
@@ -27,7 +28,7 @@ struct EventZone {
     CString GetName(BOOL fallback) const;
 };
 
-struct EventTimes {
+struct QRVN_ITEMS_EXPORT EventTimes {
     BOOL allDay = FALSE;       // ALLDAY
     COleDateTime start;        // DT_START, local time
     COleDateTimeSpan duration; // DT_END - DT_START
@@ -52,12 +53,12 @@ struct EventTimes {
 };
 
 // The zone record's standard name as text (at most its 32 characters).
-CString GetZoneStandardName(const TIME_ZONE_INFORMATION& zone);
+QRVN_ITEMS_EXPORT CString GetZoneStandardName(const TIME_ZONE_INFORMATION& zone);
 // Whether a zone record is given and has a standard name: the validating time setters need both zones.
-bool HasZoneStandardName(const TIME_ZONE_INFORMATION* zone);
+QRVN_ITEMS_EXPORT bool HasZoneStandardName(const TIME_ZONE_INFORMATION* zone);
 
 // What the validating time setters of events and stored exceptions refuse first: a date that is not
 // valid or an end before the start, and for an all-day item anything but whole days (at least one)
 // from midnight to midnight.
 enum class EventTimesFault { None, NotValid, NotWholeDays };
-EventTimesFault CheckEventTimes(BOOL allDay, const COleDateTime& start, const COleDateTime& end);
+QRVN_ITEMS_EXPORT EventTimesFault CheckEventTimes(BOOL allDay, const COleDateTime& start, const COleDateTime& end);

@@ -7,6 +7,7 @@
 // fields from taking a program field's place, so they never change.
 #pragma once
 
+#include "items/LibraryExport.h"
 #include "platform/dates/COleDateTime.h"
 #include "platform/base/PlatformTypes.h"
 
@@ -144,19 +145,19 @@ constexpr UINT kGender = 0xF0000022;
 } // namespace fieldid
 
 // True for every identifier of the program's own fields (the four groups above), captioned or not.
-bool IsPredefinedFieldId(UINT id);
+QRVN_ITEMS_EXPORT bool IsPredefinedFieldId(UINT id);
 // True for the 35 regular named texts of contacts (those with a database column).
-bool IsPredefinedHashedFieldId(UINT id);
+QRVN_ITEMS_EXPORT bool IsPredefinedHashedFieldId(UINT id);
 // True for the 6 named texts kept free for the program (telex, radio, callback, ISDN, car, TTY/TDD).
-bool IsReservedFieldId(UINT id);
+QRVN_ITEMS_EXPORT bool IsReservedFieldId(UINT id);
 // True for the contact fields whose value is a text: the name fields 512-520, every named text and
 // the details up to Hobbies (not Birthday, Anniversary or Gender).
-bool IsContactTextFieldId(UINT id);
+QRVN_ITEMS_EXPORT bool IsContactTextFieldId(UINT id);
 // The identifier under which a contact reader keeps the value of a database column (by its column
 // id): the e-mail, web, messenger and phone columns and the three full-address columns; 0 for any
 // other column.
-UINT GetFieldIdOfColumn(int columnId);
+QRVN_ITEMS_EXPORT UINT GetFieldIdOfColumn(int columnId);
 // Orders two dates by month and day alone (the year and the time of day do not count; 29 February
 // is kept): -1 when the first comes earlier in the year, 1 when later, 0 when on the same day or
 // when either date is not valid.
-int CompareDatesByMonthDay(const COleDateTime& first, const COleDateTime& second);
+QRVN_ITEMS_EXPORT int CompareDatesByMonthDay(const COleDateTime& first, const COleDateTime& second);

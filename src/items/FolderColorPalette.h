@@ -5,6 +5,7 @@
 // it back. It is guarded, so the user-interface thread and an import thread may both take entries.
 #pragma once
 
+#include "items/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 
 constexpr int kFolderPaletteSize = 18;
@@ -12,17 +13,17 @@ constexpr int kFolderPaletteSize = 18;
 // The pair of entry 0..17: its background, and its text colour (an automatic text colour is white on a
 // dark background, else the background with a quarter of its lightness). False with both -1 for any
 // other index.
-bool GetColorPaletteEntry(int index, COLORREF& background, COLORREF& text);
+QRVN_ITEMS_EXPORT bool GetColorPaletteEntry(int index, COLORREF& background, COLORREF& text);
 
 // The entry the next new folder or category gets.
-int GetFolderColorIndex();
+QRVN_ITEMS_EXPORT int GetFolderColorIndex();
 // Replaces the index (the application's start-up and the settings reload: a value that names no entry
 // gives 0, -1 leaves the index as it is).
-void SetFolderColorIndex(int index);
+QRVN_ITEMS_EXPORT void SetFolderColorIndex(int index);
 // Moves the index to the next entry (after 17 back to 0) and returns the new index; the caller writes it
 // to the profile (WriteFolderColorIndex).
-int AdvanceFolderColorIndex();
+QRVN_ITEMS_EXPORT int AdvanceFolderColorIndex();
 // Writes the index to the profile value "FCI" of the section "Common".
-void WriteFolderColorIndex(int index);
+QRVN_ITEMS_EXPORT void WriteFolderColorIndex(int index);
 // Forgets the index, so the next read takes the profile value again (tests).
-void ResetFolderColorIndexForTesting();
+QRVN_ITEMS_EXPORT void ResetFolderColorIndexForTesting();

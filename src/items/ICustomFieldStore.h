@@ -9,10 +9,11 @@
 #pragma once
 
 #include "items/CCustomColumnMan.h"
+#include "items/LibraryExport.h"
 
 #include <functional>
 
-class IFieldDescWriter {
+class QRVN_ITEMS_EXPORT IFieldDescWriter {
 public:
     virtual ~IFieldDescWriter() = default;
     // Inserts the definition's row or replaces the row of its field id (I_FIELDDESC: id, object
@@ -21,7 +22,7 @@ public:
     virtual void WriteFieldDesc(const CCustomColumnMan::CCustomColumn& column) = 0;
 };
 
-class ICustomFieldStore {
+class QRVN_ITEMS_EXPORT ICustomFieldStore {
 public:
     virtual ~ICustomFieldStore() = default;
     // Starts a transaction, hands a writer over it to write, and commits when write returns.

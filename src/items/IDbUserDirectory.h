@@ -3,11 +3,12 @@
 // database manager implements it; the items library does not depend on the database layer.
 #pragma once
 
+#include "items/LibraryExport.h"
 #include "platform/base/CStringT.h"
 
 // The levels of one user record that item permissions read. Each comes as the user's own value and
 // an inherited one; the own value applies unless it is -1.
-struct DbUserLevels {
+struct QRVN_ITEMS_EXPORT DbUserLevels {
     int rights = -1;              // the rights level that CBaseObj::IsEditableBy reads
     int inheritedRights = -1;
     int permission = -1;          // the permission value that IsDbUserAllowed reads
@@ -17,7 +18,7 @@ struct DbUserLevels {
     int EffectivePermission() const { return permission != -1 ? permission : inheritedPermission; }
 };
 
-class IDbUserDirectory {
+class QRVN_ITEMS_EXPORT IDbUserDirectory {
 public:
     virtual ~IDbUserDirectory() = default;
     // The user name of the session's main connection (empty before the first connect).
@@ -35,4 +36,4 @@ public:
 
 // True for the connection's own user; otherwise true when the user's record has a permission value
 // other than 0; false when there is no such user.
-bool IsDbUserAllowed(const IDbUserDirectory& manager, const CString& userName);
+QRVN_ITEMS_EXPORT bool IsDbUserAllowed(const IDbUserDirectory& manager, const CString& userName);

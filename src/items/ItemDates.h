@@ -3,19 +3,20 @@
 // bound when there is no earlier or later occurrence; a range from bound to bound is unbounded.
 #pragma once
 
+#include "items/LibraryExport.h"
 #include "platform/dates/COleDateTime.h"
 
 namespace itemdates {
 
 // A date with null status.
-COleDateTime Null();
+QRVN_ITEMS_EXPORT COleDateTime Null();
 // 1601-01-01 00:00:00: nothing lies before it.
-const COleDateTime& RangeStart();
+QRVN_ITEMS_EXPORT const COleDateTime& RangeStart();
 // 4001-01-01 00:00:00: nothing lies after it.
-const COleDateTime& RangeEnd();
+QRVN_ITEMS_EXPORT const COleDateTime& RangeEnd();
 // Whether the date is one of the two bounds (half a second allowed).
-bool IsRangeBound(const COleDateTime& date);
+QRVN_ITEMS_EXPORT bool IsRangeBound(const COleDateTime& date);
 // Whether the range runs from bound to bound.
-bool IsUnboundedRange(const COleDateTime& start, const COleDateTime& end);
+QRVN_ITEMS_EXPORT bool IsUnboundedRange(const COleDateTime& start, const COleDateTime& end);
 
 } // namespace itemdates

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/log/ResultCodes.h"
+#include "items/LibraryExport.h"
 #include "platform/base/COwningPtrArray.h"
 #include "platform/base/PlatformTypes.h"
 #include "platform/dates/Clock.h"
@@ -36,7 +37,7 @@ constexpr int kMoveToFolder = 17;
 
 // Why items were refused, counted over one command. The caller zeroes them before the command;
 // several are counted by the callers themselves.
-struct CRefusalCounters {
+struct QRVN_ITEMS_EXPORT CRefusalCounters {
     int inUse = 0;
     int privateItem = 0;
     int noReadAccess = 0;
@@ -66,17 +67,17 @@ constexpr HRESULT kItemRefused = QRVN_E_ITEMS_REFUSED;
 // Decides on one reloaded item: 0 to go on, kItemRefused to skip it (counted), any other load
 // result unchanged (the command's error). knownModified is the modification time the caller showed
 // (zero: unknown); request (may be null) says which occurrence the command addresses.
-HRESULT CheckItemOperation(HRESULT loadResult, CItemRefreshList* refresh, CRefusalCounters& counters,
+QRVN_ITEMS_EXPORT HRESULT CheckItemOperation(HRESULT loadResult, CItemRefreshList* refresh, CRefusalCounters& counters,
                            const CLoadItemParams* request, int operation, CBaseObj& item,
                            const FILETIME& knownModified);
 
 // Sorts the per-item result of the operation into the counters: kItemRefused for a known refusal,
 // any other code (0 included) unchanged. item may be null.
-HRESULT ClassifyItemOperationError(HRESULT result, CItemRefreshList* refresh, CRefusalCounters& counters,
+QRVN_ITEMS_EXPORT HRESULT ClassifyItemOperationError(HRESULT result, CItemRefreshList* refresh, CRefusalCounters& counters,
                                    int operation, CBaseObj* item);
 
 // Tells the user once what the command could not do: the overall code's own message when it is not
 // kItemRefused, else a warning naming the first reason (singleItem) or summing up, or a beep only
 // when showMessage is 0 or there is no text. Nothing at all when nothing was counted. Returns 1.
-int ReportItemOperationResult(HRESULT overall, const CRefusalCounters& counters, int operation, BOOL singleItem,
+QRVN_ITEMS_EXPORT int ReportItemOperationResult(HRESULT overall, const CRefusalCounters& counters, int operation, BOOL singleItem,
                               BOOL showMessage, HWND parent);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "core/log/ResultCodes.h"
+#include "online/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 
@@ -21,7 +22,7 @@ enum class Source { Contacts, OldContacts, Calendar, Tasks };
 constexpr HRESULT kMessageShown = QRVN_E_MESSAGE_SHOWN;
 } // namespace googlebrowser
 
-class CGoogleAccountBrowser {
+class QRVN_ONLINE_EXPORT CGoogleAccountBrowser {
 public:
     explicit CGoogleAccountBrowser(CServiceGCal& service) : m_service(service) {}
 
@@ -55,4 +56,4 @@ private:
 };
 
 // The text a failed reader shows (its status word is what "Error %#010x." shows).
-CString GoogleReadFailureText(googlebrowser::Source source, HRESULT code, DWORD status);
+QRVN_ONLINE_EXPORT CString GoogleReadFailureText(googlebrowser::Source source, HRESULT code, DWORD status);

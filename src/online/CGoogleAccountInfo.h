@@ -4,6 +4,7 @@
 // (GoogleRecordBlobs.h); the device row and the task-lists etag are not part of that blob.
 #pragma once
 
+#include "online/LibraryExport.h"
 #include "platform/base/CStringT.h"
 
 namespace googleversion {
@@ -12,7 +13,7 @@ constexpr int kOlder = 0x00010001;     // older records; contacts through the ol
 constexpr int kCurrent = 0x00010002;   // current records; contacts through the People API
 } // namespace googleversion
 
-class CGoogleAccountInfo {
+class QRVN_ONLINE_EXPORT CGoogleAccountInfo {
 public:
     CGoogleAccountInfo() = default;
     CGoogleAccountInfo(const CGoogleAccountInfo&) = default;

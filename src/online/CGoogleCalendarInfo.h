@@ -3,9 +3,10 @@
 #pragma once
 
 #include "online/CGoogleFolderInfo.h"
+#include "online/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 
-class CGoogleCalendarInfo : public CGoogleFolderInfo {
+class QRVN_ONLINE_EXPORT CGoogleCalendarInfo : public CGoogleFolderInfo {
 public:
     CGoogleCalendarInfo() { m_itemKind = 3; }
     ~CGoogleCalendarInfo() override = default;

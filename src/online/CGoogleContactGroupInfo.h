@@ -1,11 +1,12 @@
 // CGoogleContactGroupInfo: one contact group of the account, paired with a category.
 #pragma once
 
+#include "online/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 #include "platform/dates/Clock.h"
 
-class CGoogleContactGroupInfo {
+class QRVN_ONLINE_EXPORT CGoogleContactGroupInfo {
 public:
     CGoogleContactGroupInfo() = default;
     virtual ~CGoogleContactGroupInfo() = default;

@@ -4,11 +4,12 @@
 
 #include "online/CGoogleContactGroupInfo.h"
 #include "online/CGoogleFolderInfo.h"
+#include "online/LibraryExport.h"
 
 #include <memory>
 #include <vector>
 
-class CGoogleContactsInfo : public CGoogleFolderInfo {
+class QRVN_ONLINE_EXPORT CGoogleContactsInfo : public CGoogleFolderInfo {
 public:
     CGoogleContactsInfo() = default;
     ~CGoogleContactsInfo() override;

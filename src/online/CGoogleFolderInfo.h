@@ -3,6 +3,7 @@
 // their kind has; owners delete every kind through this class.
 #pragma once
 
+#include "online/LibraryExport.h"
 #include "platform/base/CStringT.h"
 
 namespace googlerole {
@@ -12,7 +13,7 @@ constexpr int kReader = 3;
 constexpr int kFreeBusyReader = 4;
 } // namespace googlerole
 
-class CGoogleFolderInfo {
+class QRVN_ONLINE_EXPORT CGoogleFolderInfo {
 public:
     CGoogleFolderInfo() = default;
     CGoogleFolderInfo(const CGoogleFolderInfo&) = default;

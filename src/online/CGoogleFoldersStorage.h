@@ -7,6 +7,7 @@
 #include "online/CGoogleCalendarInfo.h"
 #include "online/CGoogleContactsInfo.h"
 #include "online/CGoogleFolderInfo.h"
+#include "online/LibraryExport.h"
 #include "platform/base/COwningPtrArray.h"
 #include "platform/base/CStringT.h"
 
@@ -18,7 +19,7 @@ constexpr int kContacts = 4;
 constexpr int kTaskList = 6;
 } // namespace googlekind
 
-class CGoogleFoldersStorage {
+class QRVN_ONLINE_EXPORT CGoogleFoldersStorage {
 public:
     CGoogleFoldersStorage() = default;
     virtual ~CGoogleFoldersStorage() = default;
@@ -46,4 +47,4 @@ public:
 // The order of the options page's folder list, for qsort over an array of CGoogleFolderInfo pointers:
 // records of an unknown kind, the contacts, the calendars (the primary one first, then by access role,
 // name and identifier), the task lists (by name and identifier). Texts compare as lstrcmpW does.
-int CompareGoogleFolders(const void* left, const void* right);
+QRVN_ONLINE_EXPORT int CompareGoogleFolders(const void* left, const void* right);

@@ -15,6 +15,7 @@
 #include "online/CGoogleAccountInfo.h"
 #include "online/CGoogleFoldersStorage.h"
 #include "online/CServiceGCal.h"
+#include "online/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 
@@ -30,14 +31,14 @@ constexpr HRESULT kMessageShown = QRVN_E_MESSAGE_SHOWN;
 } // namespace syncoptions
 
 // The Google identifier of the storage's primary calendar; "" (an error entry is logged) when none.
-CString GetPrimaryCalendarId(const CGoogleFoldersStorage& storage);
+QRVN_ONLINE_EXPORT CString GetPrimaryCalendarId(const CGoogleFoldersStorage& storage);
 // Reader and free/busy reader: the calendar's folder is read-only and never a default folder.
-bool IsReadOnlyGoogleRole(int role);
+QRVN_ONLINE_EXPORT bool IsReadOnlyGoogleRole(int role);
 // The storage's records in the folder list's order (CompareGoogleFolders); those deleted on Google
 // only when asked.
-std::vector<CGoogleFolderInfo*> SortedGoogleFolders(CGoogleFoldersStorage& folders, bool withDeleted);
+QRVN_ONLINE_EXPORT std::vector<CGoogleFolderInfo*> SortedGoogleFolders(CGoogleFoldersStorage& folders, bool withDeleted);
 
-class CGoogleSyncOptions {
+class QRVN_ONLINE_EXPORT CGoogleSyncOptions {
 public:
     // One line of the folder list: the record (owned by the storage) and its check box.
     struct ListEntry {

@@ -4,6 +4,7 @@
 // body cannot expand into all of memory.
 #pragma once
 
+#include "online/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 
@@ -12,7 +13,7 @@
 #include <cstddef>
 #include <memory>
 
-class CGzipDecoder {
+class QRVN_ONLINE_EXPORT CGzipDecoder {
 public:
     static constexpr DWORD kCapacityStep = 65536;
     static constexpr DWORD kDefaultOutputLimit = 256u * 1024 * 1024;
@@ -53,4 +54,4 @@ private:
 
 // Inflates a gzip member into out (exactly the inflated bytes); on failure out is untouched and the
 // failure logged. Nothing for no input.
-void GunzipBuffer(const BYTE* bytes, DWORD length, CStringA& out);
+QRVN_ONLINE_EXPORT void GunzipBuffer(const BYTE* bytes, DWORD length, CStringA& out);

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "items/CInternetCalendarFoldersStorage.h"
+#include "online/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 
@@ -20,9 +21,9 @@ class CDbManager;
 class CDbTreeFolderStorage;
 
 // The compiled-in list, in the service's JSON form.
-const char* GetShippedHolidayList();
+QRVN_ONLINE_EXPORT const char* GetShippedHolidayList();
 
-class CHolidayCalendars {
+class QRVN_ONLINE_EXPORT CHolidayCalendars {
 public:
     class CHolidayInfo {
     public:

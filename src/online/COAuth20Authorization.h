@@ -10,6 +10,7 @@
 // dialog's (user-interface) thread. StopListener returns only after the listener's thread has ended.
 #pragma once
 
+#include "online/LibraryExport.h"
 #include "online/OAuthPkce.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
@@ -28,7 +29,7 @@ constexpr int kFirstPort = 8888;
 constexpr int kLastPort = 8998;
 } // namespace oauthlistener
 
-class COAuth20Authorization {
+class QRVN_ONLINE_EXPORT COAuth20Authorization {
 public:
     explicit COAuth20Authorization(CServiceGCal& service);
     ~COAuth20Authorization();

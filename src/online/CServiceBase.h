@@ -13,6 +13,7 @@
 #include "core/log/ResultCodes.h"
 #include "online/HttpHeaders.h"
 #include "online/HttpTransport.h"
+#include "online/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 
@@ -24,7 +25,7 @@ typedef void CURL;
 
 // A request body: the bytes are the caller's and must outlive the request. data may be null for
 // verbs without a body.
-struct HttpRequestBody {
+struct QRVN_ONLINE_EXPORT HttpRequestBody {
     const char* data = nullptr;
     size_t length = 0;
 };
@@ -77,7 +78,7 @@ constexpr unsigned kBodySizes = 0x800000;
 constexpr unsigned kDiagnosticMode = 0x2830000;
 } // namespace httpdiag
 
-class CServiceBase {
+class QRVN_ONLINE_EXPORT CServiceBase {
 public:
     CServiceBase();
     virtual ~CServiceBase();

@@ -8,10 +8,11 @@
 
 #include "core/log/ResultCodes.h"
 #include "online/CServiceBase.h"
+#include "online/LibraryExport.h"
 
 constexpr HRESULT kGoogleGrantNeeded = QRVN_E_GOOGLE_GRANT_NEEDED;
 
-class CServiceGCal : public CServiceBase {
+class QRVN_ONLINE_EXPORT CServiceGCal : public CServiceBase {
 public:
     CServiceGCal();
 

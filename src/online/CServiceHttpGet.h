@@ -4,9 +4,10 @@
 #pragma once
 
 #include "online/CServiceBase.h"
+#include "online/LibraryExport.h"
 #include "spelling/IHttpGetService.h"
 
-class CServiceHttpGet : public IHttpGetService {
+class QRVN_ONLINE_EXPORT CServiceHttpGet : public IHttpGetService {
 public:
     // The service's settings come from the profile (proxy, gzip, diagnostic log).
     CServiceHttpGet();

@@ -3,6 +3,7 @@
 // holds the rows of one read and owns them.
 #pragma once
 
+#include "online/LibraryExport.h"
 #include "platform/base/COwningPtrArray.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
@@ -14,7 +15,7 @@ constexpr int kNameLength = 255;
 constexpr int kIdLength = 32;
 } // namespace syncdevice
 
-class CSyncDeviceRecord {
+class QRVN_ONLINE_EXPORT CSyncDeviceRecord {
 public:
     CSyncDeviceRecord() : m_data(1024) {}
     virtual ~CSyncDeviceRecord() = default;
@@ -30,7 +31,7 @@ public:
     FILETIME m_created{}; // UTC, as stored
 };
 
-class CSyncDeviceRecordStorage : public COwningPtrArray<CSyncDeviceRecord> {
+class QRVN_ONLINE_EXPORT CSyncDeviceRecordStorage : public COwningPtrArray<CSyncDeviceRecord> {
 public:
     void Clear() { DeleteAll(); }
 };

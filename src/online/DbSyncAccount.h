@@ -8,6 +8,7 @@
 
 #include "db/CDbDataBase.h"
 #include "db/CDbTransaction.h"
+#include "online/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 
@@ -17,22 +18,22 @@ class CSyncDeviceRecordStorage;
 
 // Appends the rows of the connection's user, in the order the query gives them: null texts read empty,
 // a null blob as an empty data file, DT_CREATED as stored (UTC). Rows read before a failure stay.
-void DbExec_S_DEVICE(CDbDataBase* db, CDbTransaction* tr, CSyncDeviceRecordStorage& devices);
+QRVN_ONLINE_EXPORT void DbExec_S_DEVICE(CDbDataBase* db, CDbTransaction* tr, CSyncDeviceRecordStorage& devices);
 // Stores the user's account of the type under the name "Google Account", with the account (null when
 // empty), the device id (null when empty) and the data file's whole content as its blob (null when the
 // file is empty); uid receives the row (0 until the procedure answered).
-void DbExec_S_U_DEVICE(CDbDataBase* db, CDbTransaction* tr, const CString& user, int deviceType,
+QRVN_ONLINE_EXPORT void DbExec_S_U_DEVICE(CDbDataBase* db, CDbTransaction* tr, const CString& user, int deviceType,
                        const CString& account, const CString& deviceId, CFile& data, int& uid);
-void DbExec_S_D_DEVICE(CDbDataBase* db, CDbTransaction* tr, const CString& user, int deviceType, int deviceUid);
+QRVN_ONLINE_EXPORT void DbExec_S_D_DEVICE(CDbDataBase* db, CDbTransaction* tr, const CString& user, int deviceType, int deviceUid);
 // A procedure exception (or a code of the program's procedure-exception range) is logged with its
 // message text; either way the status is thrown with its own code.
-void DbExec_S_S_MODE(CDbDataBase* db, CDbTransaction* tr, int mode);
+QRVN_ONLINE_EXPORT void DbExec_S_S_MODE(CDbDataBase* db, CDbTransaction* tr, int mode);
 // The user's last result of the Google account (the device type is always 1) and its two times in
 // local time (zero when none is stored).
-void DbExec_S_G_RESULT(CDbDataBase* db, CDbTransaction* tr, const CString& user, int& result, FILETIME& syncedRemote,
+QRVN_ONLINE_EXPORT void DbExec_S_G_RESULT(CDbDataBase* db, CDbTransaction* tr, const CString& user, int& result, FILETIME& syncedRemote,
                        FILETIME& syncedLocal);
-void DbExec_S_D_GROUPS(CDbDataBase* db, CDbTransaction* tr, int deviceUid);
-void DbExec_S_D_DATA(CDbDataBase* db, CDbTransaction* tr, int folderRowUid);
+QRVN_ONLINE_EXPORT void DbExec_S_D_GROUPS(CDbDataBase* db, CDbTransaction* tr, int deviceUid);
+QRVN_ONLINE_EXPORT void DbExec_S_D_DATA(CDbDataBase* db, CDbTransaction* tr, int folderRowUid);
 // "UPDATE S_MCATEGORY SET SZ_ID=?,SZ_ETAG=? WHERE UIDS=?" with the group's resource name, etag (null
 // when empty) and stored row.
-void DbExec_S_MCATEGORY(CDbDataBase* db, CDbTransaction* tr, const CGoogleContactGroupInfo& group);
+QRVN_ONLINE_EXPORT void DbExec_S_MCATEGORY(CDbDataBase* db, CDbTransaction* tr, const CGoogleContactGroupInfo& group);

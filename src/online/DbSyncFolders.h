@@ -7,6 +7,7 @@
 #include "core/log/ResultCodes.h"
 #include "db/CDbDataBase.h"
 #include "db/CDbTransaction.h"
+#include "online/LibraryExport.h"
 #include "platform/base/CStringT.h"
 
 class CGoogleContactGroupInfo;
@@ -23,14 +24,14 @@ constexpr HRESULT kRecordNotRead = QRVN_E_INVALID_DATA;
 // (none for the contacts); the record takes the row it is stored under. A calendar whose role is
 // neither owner nor writer is stored read-only. A record that cannot be written is logged and thrown
 // as 0x80004005.
-void DbExec_S_IU_FOLDER(CDbDataBase* db, CDbTransaction* tr, int deviceUid, CGoogleFolderInfo& folder);
-void DbExec_S_D_FOLDER(CDbDataBase* db, CDbTransaction* tr, int folderRowUid);
+QRVN_ONLINE_EXPORT void DbExec_S_IU_FOLDER(CDbDataBase* db, CDbTransaction* tr, int deviceUid, CGoogleFolderInfo& folder);
+QRVN_ONLINE_EXPORT void DbExec_S_D_FOLDER(CDbDataBase* db, CDbTransaction* tr, int folderRowUid);
 // Stores the group for the device row; the group takes its row, folder, category and category name.
-void DbExec_S_I_MCATEGORY(CDbDataBase* db, CDbTransaction* tr, const CString& user, int deviceUid,
+QRVN_ONLINE_EXPORT void DbExec_S_I_MCATEGORY(CDbDataBase* db, CDbTransaction* tr, const CString& user, int deviceUid,
                           CGoogleContactGroupInfo& group);
 // Rebuilds the storage's contacts entry, calendars and task lists from the device row's folder rows
 // (appended; rows of another kind are skipped). A record blob that cannot be decoded is logged and
 // thrown as 0x80040552.
-void DbExec_S_E_FOLDER(CDbDataBase* db, CDbTransaction* tr, int deviceUid, CGoogleFoldersStorage& folders);
+QRVN_ONLINE_EXPORT void DbExec_S_E_FOLDER(CDbDataBase* db, CDbTransaction* tr, int deviceUid, CGoogleFoldersStorage& folders);
 // Appends the device row's contact groups to the contacts entry's groups.
-void DbExec_S_E_MCATEGORY(CDbDataBase* db, CDbTransaction* tr, int deviceUid, CGoogleContactsInfo& contacts);
+QRVN_ONLINE_EXPORT void DbExec_S_E_MCATEGORY(CDbDataBase* db, CDbTransaction* tr, int deviceUid, CGoogleContactsInfo& contacts);

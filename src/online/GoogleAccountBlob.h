@@ -11,12 +11,13 @@
 // the record through ReadAccountRecord and WriteAccountRecord (SyncSettingsStore.h).
 #pragma once
 
+#include "online/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 
 class CFile;
 class CGoogleAccountInfo;
 class CMemFile;
 
-BOOL WriteGoogleAccountInfo(CFile& file, const CGoogleAccountInfo& account);
+QRVN_ONLINE_EXPORT BOOL WriteGoogleAccountInfo(CFile& file, const CGoogleAccountInfo& account);
 // Clears the record first (the kept number stays); an empty file reads as TRUE with no account.
-BOOL ReadGoogleAccountInfo(CMemFile& file, CGoogleAccountInfo& account);
+QRVN_ONLINE_EXPORT BOOL ReadGoogleAccountInfo(CMemFile& file, CGoogleAccountInfo& account);

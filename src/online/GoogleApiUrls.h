@@ -5,21 +5,22 @@
 // Queries are the callers'; their values go through PercentEncode as well.
 #pragma once
 
+#include "online/LibraryExport.h"
 #include "platform/base/CStringT.h"
 
 class CServiceGCal;
 
 // Calendar root + "/calendars/" + the encoded identifier ("a#b@c" -> ".../calendars/a%23b%40c").
-CStringA GetCalendarUrl(const CServiceGCal& service, const CString& calendarId);
+QRVN_ONLINE_EXPORT CStringA GetCalendarUrl(const CServiceGCal& service, const CString& calendarId);
 // GetCalendarUrl + "/events".
-CStringA GetEventsUrl(const CServiceGCal& service, const CString& calendarId);
+QRVN_ONLINE_EXPORT CStringA GetEventsUrl(const CServiceGCal& service, const CString& calendarId);
 // GetEventsUrl + "/" + the encoded event identifier.
-CStringA GetEventUrl(const CServiceGCal& service, const CString& calendarId, const CString& eventId);
+QRVN_ONLINE_EXPORT CStringA GetEventUrl(const CServiceGCal& service, const CString& calendarId, const CString& eventId);
 // People root + the resource name ("people" when empty; its "/" kept, each part encoded) + suffix.
-CStringA GetPeopleUrl(const CServiceGCal& service, const CString& resourceName, const CStringA& suffix);
+QRVN_ONLINE_EXPORT CStringA GetPeopleUrl(const CServiceGCal& service, const CString& resourceName, const CStringA& suffix);
 // People root + "people/me/connections".
-CStringA GetConnectionsUrl(const CServiceGCal& service);
+QRVN_ONLINE_EXPORT CStringA GetConnectionsUrl(const CServiceGCal& service);
 // Tasks root + "/lists/" + the encoded identifier + "/tasks".
-CStringA GetTasksUrl(const CServiceGCal& service, const CString& taskListId);
+QRVN_ONLINE_EXPORT CStringA GetTasksUrl(const CServiceGCal& service, const CString& taskListId);
 // Calendar root + "/users/me/settings/timezone".
-CStringA GetTimeZoneSettingUrl(const CServiceGCal& service);
+QRVN_ONLINE_EXPORT CStringA GetTimeZoneSettingUrl(const CServiceGCal& service);

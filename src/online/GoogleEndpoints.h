@@ -4,9 +4,10 @@
 // which the program and the synchronization library read alike from the profile.
 #pragma once
 
+#include "online/LibraryExport.h"
 #include "platform/base/CStringT.h"
 
-struct GoogleEndpoints {
+struct QRVN_ONLINE_EXPORT GoogleEndpoints {
     // Scheme and host (and port), no trailing "/".
     CStringA accounts = "https://accounts.google.com";
     CStringA api = "https://www.googleapis.com";
@@ -14,10 +15,10 @@ struct GoogleEndpoints {
     CStringA maker = "https://www.velmoor.example";
 };
 
-GoogleEndpoints GetGoogleEndpoints();
-void SetGoogleEndpoints(const GoogleEndpoints& endpoints);
+QRVN_ONLINE_EXPORT GoogleEndpoints GetGoogleEndpoints();
+QRVN_ONLINE_EXPORT void SetGoogleEndpoints(const GoogleEndpoints& endpoints);
 
 // "Sync" profile values "OACI" and "OACS"; the program's registered installed-application client
 // when they are missing or empty.
-CStringA GetOAuthClientId();
-CStringA GetOAuthClientSecret();
+QRVN_ONLINE_EXPORT CStringA GetOAuthClientId();
+QRVN_ONLINE_EXPORT CStringA GetOAuthClientSecret();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/log/ResultCodes.h"
+#include "online/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 
@@ -11,4 +12,4 @@ constexpr HRESULT kGoogleReplyNotJson = QRVN_E_REPLY_NOT_JSON;
 
 // S_OK with whatever texts the reply held (both emptied first), or kGoogleReplyNotJson (logged with
 // the parser's error and the body) for a body that is not JSON.
-HRESULT ParseGoogleErrorReply(const char* body, CString& reason, CString& message);
+QRVN_ONLINE_EXPORT HRESULT ParseGoogleErrorReply(const char* body, CString& reason, CString& message);

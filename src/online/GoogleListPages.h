@@ -9,6 +9,7 @@
 #pragma once
 
 #include "core/log/ResultCodes.h"
+#include "online/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 
@@ -25,18 +26,18 @@ constexpr char kMyContacts[] = "contactGroups/myContacts";
 // Deleted groups, "contactGroups/all" and system groups without members (but "myContacts") are
 // dropped; "myContacts" goes first, the other groups by name (lstrcmpW order, arrival order for equal
 // names).
-HRESULT ReadContactGroupsPage(const char* body, bool firstPage, CGoogleFoldersStorage& storage, CStringA& nextPageToken);
+QRVN_ONLINE_EXPORT HRESULT ReadContactGroupsPage(const char* body, bool firstPage, CGoogleFoldersStorage& storage, CStringA& nextPageToken);
 // One page of the older groups feed ("?alt=json"): only system groups are taken. nextStart receives
 // the index of the next page's first entry, or 0 after the last page; itemsPerPage the page size.
-HRESULT ReadOldContactGroupsPage(const char* body, bool firstPage, CGoogleFoldersStorage& storage, int& nextStart,
+QRVN_ONLINE_EXPORT HRESULT ReadOldContactGroupsPage(const char* body, bool firstPage, CGoogleFoldersStorage& storage, int& nextStart,
                                  int& itemsPerPage);
 // One page of calendarList.list: etag and sync token (the last page's remain), one calendar record per
 // entry (deleted ones with only identifier, etag and the deleted flag; unknown access roles dropped).
-HRESULT ReadCalendarListPage(const char* body, CGoogleFoldersStorage& storage, CStringA& nextPageToken);
+QRVN_ONLINE_EXPORT HRESULT ReadCalendarListPage(const char* body, CGoogleFoldersStorage& storage, CStringA& nextPageToken);
 // The answer for the default task list ("@default"): appended first, primary and selected; an answer
 // that does not parse adds nothing and is no failure. defaultId receives the list's identifier.
-HRESULT ReadDefaultTaskList(const char* body, CGoogleFoldersStorage& storage, CString& defaultId);
+QRVN_ONLINE_EXPORT HRESULT ReadDefaultTaskList(const char* body, CGoogleFoldersStorage& storage, CString& defaultId);
 // One page of tasklists.list: the collection's etag without its quotes, one record per list but the
 // default one.
-HRESULT ReadTaskListsPage(const char* body, const CString& defaultId, CGoogleFoldersStorage& storage,
+QRVN_ONLINE_EXPORT HRESULT ReadTaskListsPage(const char* body, const CString& defaultId, CGoogleFoldersStorage& storage,
                           CStringA& nextPageToken);

@@ -16,6 +16,7 @@
 #pragma once
 
 #include "core/log/ResultCodes.h"
+#include "online/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 
 class CFile;
@@ -31,8 +32,8 @@ constexpr HRESULT kAccountIncomplete = QRVN_E_INVALID_DATA;   // no e-mail or no
 constexpr HRESULT kDataEnded = QRVN_E_INTERNAL;
 } // namespace googleblob
 
-BOOL WriteGoogleCalendarInfo(CFile& file, const CGoogleCalendarInfo& calendar);
+QRVN_ONLINE_EXPORT BOOL WriteGoogleCalendarInfo(CFile& file, const CGoogleCalendarInfo& calendar);
 // The record is not cleared first; an empty file gives FALSE.
-BOOL ReadGoogleCalendarInfo(CMemFile& file, CGoogleCalendarInfo& calendar);
-BOOL WriteGoogleFolderInfo(CFile& file, const CGoogleFolderInfo& folder);
-BOOL ReadGoogleFolderInfo(CMemFile& file, CGoogleFolderInfo& folder);
+QRVN_ONLINE_EXPORT BOOL ReadGoogleCalendarInfo(CMemFile& file, CGoogleCalendarInfo& calendar);
+QRVN_ONLINE_EXPORT BOOL WriteGoogleFolderInfo(CFile& file, const CGoogleFolderInfo& folder);
+QRVN_ONLINE_EXPORT BOOL ReadGoogleFolderInfo(CMemFile& file, CGoogleFolderInfo& folder);

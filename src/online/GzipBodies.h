@@ -8,14 +8,15 @@
 #pragma once
 
 #include "online/HttpHeaders.h"
+#include "online/LibraryExport.h"
 #include "platform/base/CStringT.h"
 
 class CServiceBase;
 
 // True when body was replaced by its compressed form; false (unchanged) for an empty body or a failure.
-bool GzipCompressString(CStringA& body);
+QRVN_ONLINE_EXPORT bool GzipCompressString(CStringA& body);
 // Replaces a compressed body by its inflated bytes; an empty body or a failure leaves it as it is.
-void GzipDecompressString(CStringA& body);
+QRVN_ONLINE_EXPORT void GzipDecompressString(CStringA& body);
 
 // Applies the JSON body rule: headers receives the header lines, body may be compressed. True when it was.
-bool PrepareJsonBody(const CServiceBase& service, CStringA& body, HttpHeaderList& headers);
+QRVN_ONLINE_EXPORT bool PrepareJsonBody(const CServiceBase& service, CStringA& body, HttpHeaderList& headers);

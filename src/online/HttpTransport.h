@@ -4,6 +4,7 @@
 // defaults when it is built; tests replace them to reach a local server and to take the waits.
 #pragma once
 
+#include "online/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 
 #include <cstddef>
@@ -13,7 +14,7 @@
 
 class CGlobalOptionsData;
 
-struct HttpTransportOptions {
+struct QRVN_ONLINE_EXPORT HttpTransportOptions {
     long connectTimeoutSeconds = 30;
     // A transfer that moves less than one byte a second for this long is ended (libcurl code 28).
     long lowSpeedSeconds = 60;
@@ -27,17 +28,17 @@ struct HttpTransportOptions {
     std::vector<std::string> resolve;
 };
 
-struct HttpRetryHooks {
+struct QRVN_ONLINE_EXPORT HttpRetryHooks {
     std::function<void(DWORD milliseconds)> sleep;
     std::function<int()> random;   // 0 and up; the back-off adds random() % 1000 milliseconds
 };
 
 // The defaults new services take (initially: the values above, the real sleep and rand()).
-HttpTransportOptions& DefaultHttpTransportOptions();
-HttpRetryHooks& DefaultHttpRetryHooks();
+QRVN_ONLINE_EXPORT HttpTransportOptions& DefaultHttpTransportOptions();
+QRVN_ONLINE_EXPORT HttpRetryHooks& DefaultHttpRetryHooks();
 
 // libcurl's process-wide set-up, done once whoever asks first; the library stays set up until exit.
-void EnsureHttpLibrary();
+QRVN_ONLINE_EXPORT void EnsureHttpLibrary();
 // The start-up's set-up of libcurl (all features). Its result, capped at 255, becomes the global options'
 // update-check state, which lets update checks run only when it is 0. Returns libcurl's code.
-int StartHttpLibrary(CGlobalOptionsData& options);
+QRVN_ONLINE_EXPORT int StartHttpLibrary(CGlobalOptionsData& options);

@@ -4,12 +4,13 @@
 // item manager and the main window implement it; tests record the calls.
 #pragma once
 
+#include "online/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 
 class CDbTreeFolderStorage;
 class CServiceGCal;
 
-class ISyncOptionsHost {
+class QRVN_ONLINE_EXPORT ISyncOptionsHost {
 public:
     virtual ~ISyncOptionsHost() = default;
 

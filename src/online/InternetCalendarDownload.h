@@ -11,6 +11,7 @@
 #pragma once
 
 #include "core/log/ResultCodes.h"
+#include "online/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 
@@ -32,7 +33,7 @@ constexpr size_t kMaxInternetCalendarBytes = size_t(64) << 20;
 
 // The address to request for a subscription's stored one: webcal(s) as http(s), http and https as they
 // are; empty for any other scheme (file:, ftp:, none).
-CString InternetCalendarRequestAddress(const CString& address);
+QRVN_ONLINE_EXPORT CString InternetCalendarRequestAddress(const CString& address);
 
 // The service must be ready (settings loaded, handle made, user agent built). 0 with *calendar a
 // VCALENDAR component the caller frees with icalcomponent_free, the record's entity tag (when the
@@ -41,9 +42,9 @@ CString InternetCalendarRequestAddress(const CString& address);
 // 0x800407A1 when the host cannot be reached, 0x800407A0 for other failures (status tells which);
 // 0x800407B3 when the answer is no calendar; 0x800700DF when it has more than maxBytes; 0x80040552
 // (nothing sent) when the address is not one InternetCalendarRequestAddress takes.
-HRESULT DownloadInternetCalendar(CInternetCalendarFolderInfo& record, CServiceBase& service,
+QRVN_ONLINE_EXPORT HRESULT DownloadInternetCalendar(CInternetCalendarFolderInfo& record, CServiceBase& service,
                                  icalcomponent** calendar, DWORD& status,
                                  size_t maxBytes = kMaxInternetCalendarBytes);
 // Downloads with a service of its own. False: *calendar holds the calendar to import. True: a message
 // over owner told the outcome (up to date, or a failure) and there is nothing to import.
-bool RefreshInternetCalendar(icalcomponent** calendar, CInternetCalendarFolderInfo& record, HWND owner);
+QRVN_ONLINE_EXPORT bool RefreshInternetCalendar(icalcomponent** calendar, CInternetCalendarFolderInfo& record, HWND owner);

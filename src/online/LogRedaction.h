@@ -4,10 +4,11 @@
 // sent by mail, and a token in them would hand over the user's Google account.
 #pragma once
 
+#include "online/LibraryExport.h"
 #include "platform/base/CStringT.h"
 
 #include <string>
 
 // The text with every secret value replaced by "[<n> characters]".
-std::string RedactSecrets(std::string text);
+QRVN_ONLINE_EXPORT std::string RedactSecrets(std::string text);
 inline CStringA RedactSecrets(const CStringA& text) { return CStringA(RedactSecrets(text.Std())); }

@@ -4,9 +4,10 @@
 // whoever trades the code is the one who asked for it (RFC 7636, method S256).
 #pragma once
 
+#include "online/LibraryExport.h"
 #include "platform/base/CStringT.h"
 
-struct OAuthPkce {
+struct QRVN_ONLINE_EXPORT OAuthPkce {
     CStringA state;          // 32 random bytes, base64url
     CStringA codeVerifier;   // 32 random bytes, base64url (43 characters)
     CStringA codeChallenge;  // base64url of the verifier's SHA-256
@@ -17,6 +18,6 @@ struct OAuthPkce {
 };
 
 // Base64url without padding (RFC 4648 section 5).
-CStringA Base64UrlEncode(const void* bytes, size_t count);
+QRVN_ONLINE_EXPORT CStringA Base64UrlEncode(const void* bytes, size_t count);
 // The S256 challenge of a verifier.
-CStringA PkceChallengeS256(const CStringA& verifier);
+QRVN_ONLINE_EXPORT CStringA PkceChallengeS256(const CStringA& verifier);

@@ -4,14 +4,15 @@
 // user's date format.
 #pragma once
 
+#include "online/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/dates/COleDateTime.h"
 
 // All-day: the date itself ("%Y-%m-%d", no conversion, the time ignored). Otherwise the date in UTC
 // with ".000" milliseconds and "Z".
-CString FormatRfc3339(const COleDateTime& local, bool allDay);
+QRVN_ONLINE_EXPORT CString FormatRfc3339(const COleDateTime& local, bool allDay);
 // A date ("2024-03-05": allDay true, no conversion) or a date and time with a zone: "Z", "+hh:mm",
 // "+hh", "+hhmm" (or "-"). Fractional seconds are dropped. The result is UTC, or local time when
 // toLocal is true. False (date unchanged) for an empty text, a time without a zone, a date or time
 // that does not exist and any other form. At most 63 characters are looked at.
-bool ParseRfc3339(const CString& text, COleDateTime& date, bool& allDay, bool toLocal);
+QRVN_ONLINE_EXPORT bool ParseRfc3339(const CString& text, COleDateTime& date, bool& allDay, bool toLocal);

@@ -7,18 +7,19 @@
 #pragma once
 
 #include "core/log/UpdateCheckInfo.h"
+#include "online/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 
 // Sends the request and fills status and answer (the body is kept also on a failure); returns the
 // status. A failure is logged with the result code, the status and the body.
-int RequestLatestVersion(UpdateCheckInfo& info);
+QRVN_ONLINE_EXPORT int RequestLatestVersion(UpdateCheckInfo& info);
 // Tells the user the outcome over the last active pop-up of parent (may be null) and sets
 // newerAvailable; Yes to a newer version opens the update page for the running version.
-void ShowUpdateCheckResult(HWND parent, UpdateCheckInfo& info);
+QRVN_ONLINE_EXPORT void ShowUpdateCheckResult(HWND parent, UpdateCheckInfo& info);
 // The About box's check: the running program's version and build kind, manual, then both steps
 // above, under the wait cursor.
-void CheckForUpdatesNow(HWND parent);
+QRVN_ONLINE_EXPORT void CheckForUpdatesNow(HWND parent);
 // The About box's update button: the check when the update-check state is 0, else the state logged
 // and "Unable to check for updates." over the dialog, without any request.
-void RunUpdateCheckCommand(HWND dialog, BYTE updateCheckState);
+QRVN_ONLINE_EXPORT void RunUpdateCheckCommand(HWND dialog, BYTE updateCheckState);

@@ -8,8 +8,9 @@
 #include "db/CDbDataBase.h"
 #include "db/CDbTransaction.h"
 #include "items/ICustomFieldStore.h"
+#include "procs/LibraryExport.h"
 
-class CDbCustomFieldStore : public ICustomFieldStore {
+class QRVN_PROCS_EXPORT CDbCustomFieldStore : public ICustomFieldStore {
 public:
     // The connection must outlive the store.
     explicit CDbCustomFieldStore(CDbDataBase& db) : m_db(db) {}

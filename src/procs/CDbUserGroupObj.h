@@ -5,10 +5,11 @@
 
 #include "platform/base/CStringT.h"
 #include "platform/dates/COleDateTime.h"
+#include "procs/LibraryExport.h"
 
 #include <vector>
 
-class CDbUserGroupObj {
+class QRVN_PROCS_EXPORT CDbUserGroupObj {
 public:
     CDbUserGroupObj() = default;
     CDbUserGroupObj(int id, const CString& name, const CString& owner, const COleDateTime& modified, int visible);

@@ -3,11 +3,12 @@
 #pragma once
 
 #include "procs/CDbUserGroupObj.h"
+#include "procs/LibraryExport.h"
 
 #include <memory>
 #include <vector>
 
-class CDbUserGroupStorage {
+class QRVN_PROCS_EXPORT CDbUserGroupStorage {
 public:
     CDbUserGroupStorage() = default;
     virtual ~CDbUserGroupStorage() = default;

@@ -4,8 +4,9 @@
 #pragma once
 
 #include "platform/base/CStringT.h"
+#include "procs/LibraryExport.h"
 
-class CDbUserObj {
+class QRVN_PROCS_EXPORT CDbUserObj {
 public:
     static constexpr int kValueCount = 8;
 

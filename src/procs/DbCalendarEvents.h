@@ -11,6 +11,7 @@
 #include "items/CDbEnumDateNavigatorParams.h"
 #include "items/CDbEnumItemsParams.h"
 #include "platform/base/CStringT.h"
+#include "procs/LibraryExport.h"
 
 #include <memory>
 
@@ -18,17 +19,17 @@
 // the rows of E_EVENTS_CALENDAR_GROUP. Only the long text modes (2 and 3) read that procedure itself; the
 // others read the same rows through E_EVENTS_CALENDAR_VIEW, which hands over of the notes only what the
 // request's notes mode uses. An empty text fails with 0x80040552 before anything runs.
-void DbExec_E_EVENTS_CALENDAR_GROUP(CDbDataBase* db, CDbTransaction* tr, CDbEnumItemsParams* request,
+QRVN_PROCS_EXPORT void DbExec_E_EVENTS_CALENDAR_GROUP(CDbDataBase* db, CDbTransaction* tr, CDbEnumItemsParams* request,
                                     const CString& group);
 // The calendar views' read: the same as DbExec_E_EVENTS_CALENDAR_GROUP.
-void DbExec_E_EVENTS_CALENDAR_VIEW(CDbDataBase* db, CDbTransaction* tr, CDbEnumItemsParams* request,
+QRVN_PROCS_EXPORT void DbExec_E_EVENTS_CALENDAR_VIEW(CDbDataBase* db, CDbTransaction* tr, CDbEnumItemsParams* request,
                                    const CString& group);
 // The rows of DbExec_E_EVENTS_CALENDAR_VIEW for one range after another: the first Read prepares the statement,
 // each later one closes its cursor and executes it again with the new range, so a search over many small
 // ranges pays one preparation. Everything of the request but its range (user, privacy, filter, occurrences,
 // callback; a long-text notes mode reads the short text) is read by the constructor and stays. An empty text fails with
 // 0x80040552 at the first Read. Failures are thrown as CDbStatus*.
-class CDbEventRangeReader {
+class QRVN_PROCS_EXPORT CDbEventRangeReader {
 public:
     CDbEventRangeReader(CDbDataBase* db, CDbTransaction* tr, CDbEnumItemsParams* request, const CString& group);
     ~CDbEventRangeReader();
@@ -49,8 +50,8 @@ private:
 
 // The events of every event folder the user sees; notes are always the short text and categories are
 // always selected (applied when the request wants them); no GUID and no users.
-void DbExec_E_EVENTS_AGENDA(CDbDataBase* db, CDbTransaction* tr, CDbEnumItemsParams* request);
+QRVN_PROCS_EXPORT void DbExec_E_EVENTS_AGENDA(CDbDataBase* db, CDbTransaction* tr, CDbEnumItemsParams* request);
 // The times and recurrence of the events of the connection's user; PARENT is always bound as NULL, so
 // the database chooses the folders. A folder list whose current entry is not an event folder with an
 // identifier fails with 0x80040552.
-void DbExec_E_EVENTS_DN(CDbDataBase* db, CDbTransaction* tr, CDbEnumDateNavigatorParams* request);
+QRVN_PROCS_EXPORT void DbExec_E_EVENTS_DN(CDbDataBase* db, CDbTransaction* tr, CDbEnumDateNavigatorParams* request);

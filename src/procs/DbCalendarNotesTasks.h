@@ -9,8 +9,9 @@
 #include "db/CDbDataBase.h"
 #include "db/CDbTransaction.h"
 #include "items/CDbEnumItemsParams.h"
+#include "procs/LibraryExport.h"
 
-void DbExec_E_NOTES_ALL_CALENDAR(CDbDataBase* db, CDbTransaction* tr, CDbEnumItemsParams* request);
+QRVN_PROCS_EXPORT void DbExec_E_NOTES_ALL_CALENDAR(CDbDataBase* db, CDbTransaction* tr, CDbEnumItemsParams* request);
 // Binds the task option as CONSTRAINTS_INCL_COMPLETED and the option "overdue tasks on today" of the
 // options in force as CONSTRAINTS_SHOW_OVERDUE_TODAY; never selects the GUID.
-void DbExec_E_TASKS_ALL_CALENDAR(CDbDataBase* db, CDbTransaction* tr, CDbEnumItemsParams* request);
+QRVN_PROCS_EXPORT void DbExec_E_TASKS_ALL_CALENDAR(CDbDataBase* db, CDbTransaction* tr, CDbEnumItemsParams* request);

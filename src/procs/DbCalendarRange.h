@@ -9,9 +9,10 @@
 #include "db/CDbTransaction.h"
 #include "items/CDbEnumItemsParams.h"
 #include "platform/base/CStringT.h"
+#include "procs/LibraryExport.h"
 
 // "12,15,": the identifiers of the list's event folders, each followed by a comma.
-CString MakeEventGroupText(const CDbEnumItemsParams& request);
+QRVN_PROCS_EXPORT CString MakeEventGroupText(const CDbEnumItemsParams& request);
 // Runs the event reader when there are event folders, then the note and task readers for their entries
 // when there are any; the request's current folder index is left on the last entry read.
-void DbEnumCalendarRange(CDbDataBase* db, CDbTransaction* tr, CDbEnumItemsParams* request);
+QRVN_PROCS_EXPORT void DbEnumCalendarRange(CDbDataBase* db, CDbTransaction* tr, CDbEnumItemsParams* request);

@@ -12,18 +12,19 @@
 #include "db/CDbTransaction.h"
 #include "platform/dates/COleDateTime.h"
 #include "platform/base/CStringT.h"
+#include "procs/LibraryExport.h"
 
 #include <cstdint>
 
 // One log entry: the item and its kind, the occurrence concerned (null: the item as a whole; bound as
 // given), the action letter and a text (up to 255 characters; empty is stored as NULL). The extra number
 // and the modifier are left to the database (NULL).
-void DbExec_I_LOG2(CDbDataBase* db, CDbTransaction* tr, int uid, int itemKind, const COleDateTime* instance,
+QRVN_PROCS_EXPORT void DbExec_I_LOG2(CDbDataBase* db, CDbTransaction* tr, int uid, int itemKind, const COleDateTime* instance,
                    char action, const CString& text);
 
 // One notification: for the user named (empty: NULL), the item and its kind, the occurrence (null: NULL),
 // the 64-bit mask of what changed, the action letter and a text (up to 31 characters; empty: NULL). The
 // modifier is left to the database. An update ('U') is told through the change log instead: nothing is
 // run for it.
-void DbExec_I_NOTIFICATION(CDbDataBase* db, CDbTransaction* tr, int uid, int itemKind, const COleDateTime* instance,
+QRVN_PROCS_EXPORT void DbExec_I_NOTIFICATION(CDbDataBase* db, CDbTransaction* tr, int uid, int itemKind, const COleDateTime* instance,
                            const CString& user, int64_t changeMask, char action, const CString& text);

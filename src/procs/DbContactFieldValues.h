@@ -8,19 +8,20 @@
 
 #include "db/CDbDataBase.h"
 #include "db/CDbTransaction.h"
+#include "procs/LibraryExport.h"
 
 class CContactObj;
 
 // Stores the additional values and gives each entry its value identifier (0 for an entry the row holds,
 // one without text, or one the procedure refused as a duplicate key). Other failures are thrown.
-void DbExec_I_FIELDVALUE(CDbDataBase* db, CDbTransaction* tr, CContactObj& contact);
-void DbExec_D_FIELDVALUES(CDbDataBase* db, CDbTransaction* tr, int uid);
+QRVN_PROCS_EXPORT void DbExec_I_FIELDVALUE(CDbDataBase* db, CDbTransaction* tr, CContactObj& contact);
+QRVN_PROCS_EXPORT void DbExec_D_FIELDVALUES(CDbDataBase* db, CDbTransaction* tr, int uid);
 // Appends the stored additional values to the contact's lists, in the order stored.
-void DbExec_E_FIELDVALUES(CDbDataBase* db, CDbTransaction* tr, CContactObj& contact);
+QRVN_PROCS_EXPORT void DbExec_E_FIELDVALUES(CDbDataBase* db, CDbTransaction* tr, CContactObj& contact);
 // One order row per entry of every list, in list order (VID NULL for an entry without a value
 // identifier); runs after DbExec_I_FIELDVALUE, which gives the entries their value identifiers.
-void DbExec_I_CONTACT_FIELDORDER(CDbDataBase* db, CDbTransaction* tr, CContactObj& contact);
-void DbExec_D_CONTACT_FIELDORDERS(CDbDataBase* db, CDbTransaction* tr, int uid);
+QRVN_PROCS_EXPORT void DbExec_I_CONTACT_FIELDORDER(CDbDataBase* db, CDbTransaction* tr, CContactObj& contact);
+QRVN_PROCS_EXPORT void DbExec_D_CONTACT_FIELDORDERS(CDbDataBase* db, CDbTransaction* tr, int uid);
 // Puts the entries of each list into the stored order: the n-th order row of a group swaps the first
 // entry with its field and value identifier into position n.
-void DbExec_E_CONTACT_FIELDORDERS(CDbDataBase* db, CDbTransaction* tr, CContactObj& contact);
+QRVN_PROCS_EXPORT void DbExec_E_CONTACT_FIELDORDERS(CDbDataBase* db, CDbTransaction* tr, CContactObj& contact);

@@ -7,6 +7,7 @@
 #include "db/CDbDataBase.h"
 #include "db/CDbTransaction.h"
 #include "procs/DbScriptsItemSave.h" // kDbItemGone
+#include "procs/LibraryExport.h"
 
 class CContactObj;
 class CLoadItemParams;
@@ -16,9 +17,9 @@ class CLoadItemParams;
 // has a full text, the notes (an empty rich text leaves the plain text as it was) and the picture with
 // its date and colour. No row marks the contact deleted and not found (state 0x10000000, load 0x8000) and
 // fails with kDbItemGone.
-void DbExec_G_CONTACT4EDIT(CDbDataBase* db, CDbTransaction* tr, CContactObj& contact);
+QRVN_PROCS_EXPORT void DbExec_G_CONTACT4EDIT(CDbDataBase* db, CDbTransaction* tr, CContactObj& contact);
 
 // The reader, the additional values and the field order, then load flag 0x4000000 when the request's
 // known modification time is set and older than the stored one, the categories, attachments and linked
 // items, and the owner in the user list.
-void DbLoadContactForEdit(CDbDataBase* db, CDbTransaction* tr, CContactObj& contact, const CLoadItemParams* request);
+QRVN_PROCS_EXPORT void DbLoadContactForEdit(CDbDataBase* db, CDbTransaction* tr, CContactObj& contact, const CLoadItemParams* request);

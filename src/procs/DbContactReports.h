@@ -10,6 +10,7 @@
 
 #include "db/CDbDataBase.h"
 #include "db/CDbTransaction.h"
+#include "procs/LibraryExport.h"
 
 #include "platform/base/CStringT.h"
 
@@ -19,16 +20,16 @@ class CDbEnumItemsReportParams;
 // The contact list: the cells of the table's shown fields (the sorted ones are not added), the full name
 // always, and the values of the shown user-defined fields. The request's first-paint count becomes 0 when
 // the table wants no statement tail.
-void DbExec_E_CONTACTS_REPORT(CDbDataBase* db, CDbTransaction* tr, CDbEnumItemsReportParams* request);
+QRVN_PROCS_EXPORT void DbExec_E_CONTACTS_REPORT(CDbDataBase* db, CDbTransaction* tr, CDbEnumItemsReportParams* request);
 // The business cards: seven text cells (full name, file-as, company, job title, work e-mail, work phone,
 // categories), the picture colour and the picture fitted to a square box of 52 pixels at 96 DPI, scaled
 // with the screen DPI (PICTURE_BB1 is read at exactly 96 DPI, PICTURE_BB2 otherwise).
-void DbExec_E_CONTACTS_CARD(CDbDataBase* db, CDbTransaction* tr, CDbEnumItemsReportParams* request);
+QRVN_PROCS_EXPORT void DbExec_E_CONTACTS_CARD(CDbDataBase* db, CDbTransaction* tr, CDbEnumItemsReportParams* request);
 // The simple cards: the same with a box of 38 pixels at 96 DPI.
-void DbExec_E_CONTACTS_CARD_SIMPLE(CDbDataBase* db, CDbTransaction* tr, CDbEnumItemsReportParams* request);
+QRVN_PROCS_EXPORT void DbExec_E_CONTACTS_CARD_SIMPLE(CDbDataBase* db, CDbTransaction* tr, CDbEnumItemsReportParams* request);
 
 // The values of a contact's user-defined fields as E_CONTACTS_REPORT delivers them: records of the field id
 // and the value's length in characters (eight hexadecimal digits each) followed by the value, read while at
 // least 17 characters remain. Each value becomes a text cell of its field, with carriage returns as ", "
 // and trailing blanks and commas removed.
-void AddCustomFieldCells(CBaseVisualItem& item, const CString& records);
+QRVN_PROCS_EXPORT void AddCustomFieldCells(CBaseVisualItem& item, const CString& records);

@@ -15,6 +15,7 @@
 #include "db/CDbTransaction.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
+#include "procs/LibraryExport.h"
 
 class CContactObj;
 
@@ -23,12 +24,12 @@ class CContactObj;
 // a warning with its date ("%m/%d/%Y"), cleared on the contact and stored NULL. A contact without a
 // picture colour gets one of the palette first (ContactColors.h), kept on the contact. user, when given
 // and not empty, names the creator (the synchronization's "#" user); else the database's current user.
-void DbExec_I_CONTACT(CDbDataBase* db, CDbTransaction* tr, CContactObj& contact, const CString* user = nullptr);
+QRVN_PROCS_EXPORT void DbExec_I_CONTACT(CDbDataBase* db, CDbTransaction* tr, CContactObj& contact, const CString* user = nullptr);
 // Updates a stored contact when the change words name something its row holds (first word 0xFEFF,
 // second 0x2F11); otherwise only touches it (V_UPDATE) when the first word is not 0 or the second names
 // anything beside 0x8, and does nothing at all else. The notes are written with the second word's 0x1,
 // the picture with the first word's 0x200 (an empty picture removes the stored one); a new picture is
 // dated now. An update sets load flag 0x100000. The dates are sent as they are. modifier names the
 // modifying user (none: the database's current user).
-void DbExec_U_CONTACT(CDbDataBase* db, CDbTransaction* tr, CContactObj& contact, DWORD fieldMask, DWORD changeFlags,
+QRVN_PROCS_EXPORT void DbExec_U_CONTACT(CDbDataBase* db, CDbTransaction* tr, CContactObj& contact, DWORD fieldMask, DWORD changeFlags,
                       const CString* modifier = nullptr);

@@ -15,6 +15,7 @@
 #include "platform/base/CStringT.h"
 #include "platform/dates/COleDateTime.h"
 #include "platform/dates/Clock.h"
+#include "procs/LibraryExport.h"
 
 class CEventInstance;
 class CEventObj;
@@ -22,20 +23,20 @@ class CEventObj;
 // Inserts the event; it receives its new identifier, its creation and modification time and its own
 // modification time (DT_MODIFIED_E), all local. user names the creator (none or empty: the database's
 // current user), and the deleting user of an event that carries the deleted flag (else the connection's).
-void DbExec_I_EVENT(CDbDataBase* db, CDbTransaction* tr, CEventObj& event, const CString* user);
+QRVN_PROCS_EXPORT void DbExec_I_EVENT(CDbDataBase* db, CDbTransaction* tr, CEventObj& event, const CString* user);
 // Updates a stored event when the change words name something its row holds (first word 0x7F0, second
 // 0xF13); otherwise only touches it (V_UPDATE) when either word names anything outside the second
 // word's 0xC8, and does nothing at all else. An update sets load flag 0x100000 (the save reads the
 // modification time back). modifier names the modifying user (none: the database's current user).
-void DbExec_U_EVENT(CDbDataBase* db, CDbTransaction* tr, CEventObj& event, DWORD fieldMask, DWORD changeFlags,
+QRVN_PROCS_EXPORT void DbExec_U_EVENT(CDbDataBase* db, CDbTransaction* tr, CEventObj& event, DWORD fieldMask, DWORD changeFlags,
                     const CString* modifier = nullptr);
 // Stores one exception of the series (changed or deleted occurrence). The notes are written only with
 // the second word's 0x1 for an exception that overrides them.
-void DbExec_I_EVENTX(CDbDataBase* db, CDbTransaction* tr, CEventObj& series, CEventInstance& exception,
+QRVN_PROCS_EXPORT void DbExec_I_EVENTX(CDbDataBase* db, CDbTransaction* tr, CEventObj& series, CEventInstance& exception,
                      DWORD fieldMask, DWORD changeFlags);
 // Removes stored exceptions of the event: with removeAll every one, else the changed ones (deleted
 // occurrences stay). modified, when given, receives the event's new modification time (local).
-void DbExec_D_EVENTXS(CDbDataBase* db, CDbTransaction* tr, int uid, BOOL removeAll, FILETIME* modified);
+QRVN_PROCS_EXPORT void DbExec_D_EVENTXS(CDbDataBase* db, CDbTransaction* tr, int uid, BOOL removeAll, FILETIME* modified);
 // Removes the stored exception of one instance date; modified as for D_EVENTXS.
-void DbExec_D_EVENTX(CDbDataBase* db, CDbTransaction* tr, int uid, const COleDateTime& instanceDate,
+QRVN_PROCS_EXPORT void DbExec_D_EVENTX(CDbDataBase* db, CDbTransaction* tr, int uid, const COleDateTime& instanceDate,
                      FILETIME* modified);

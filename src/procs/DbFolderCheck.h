@@ -5,6 +5,7 @@
 
 #include "db/CDbDataBase.h"
 #include "db/CDbTransaction.h"
+#include "procs/LibraryExport.h"
 
 // Section: 3 calendar, 4 contacts, 5 notes, 6 tasks. Any non-zero checked value stores 1.
-void DbExec_U_FOLDERCHECK(CDbDataBase* db, CDbTransaction* tr, int section, int folderUid, int checked);
+QRVN_PROCS_EXPORT void DbExec_U_FOLDERCHECK(CDbDataBase* db, CDbTransaction* tr, int section, int folderUid, int checked);

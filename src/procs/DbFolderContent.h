@@ -7,11 +7,12 @@
 #include "db/CDbDataBase.h"
 #include "db/CDbTransaction.h"
 #include "platform/base/Containers.h"
+#include "procs/LibraryExport.h"
 
 // The number of items of the kind (3 events, 4 contacts, 5 notes, 6 tasks) in the folder; 0 for NULL.
-void DbExec_G_FOLDERCONTENT_COUNT(CDbDataBase* db, CDbTransaction* tr, int folderUid, int itemKind, int& count);
+QRVN_PROCS_EXPORT void DbExec_G_FOLDERCONTENT_COUNT(CDbDataBase* db, CDbTransaction* tr, int folderUid, int itemKind, int& count);
 
 // The identifiers of those items, in the order delivered. The array is sized from the count first; a
 // change made by another user between the count and the list may leave entries 0 at the end (fewer rows
 // than counted) or add rows beyond the count, which are appended.
-void DbExec_E_FOLDERCONTENT(CDbDataBase* db, CDbTransaction* tr, int folderUid, int itemKind, CUIntArray& uids);
+QRVN_PROCS_EXPORT void DbExec_E_FOLDERCONTENT(CDbDataBase* db, CDbTransaction* tr, int folderUid, int itemKind, CUIntArray& uids);

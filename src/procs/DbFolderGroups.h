@@ -9,19 +9,20 @@
 #include "db/CDbTransaction.h"
 #include "items/CDbFolderGroupObj.h"
 #include "platform/base/CStringT.h"
+#include "procs/LibraryExport.h"
 
 // Creates the group (its name cut to 255 characters, its section type) and gives it the new uid. A name
 // that one of the user's groups of the section has is no fault: the group is left unsaved (its uid and
 // the two further identifiers 0) and the call returns normally, so that the caller can say so.
-void DbExec_I_FOLDERGROUP(CDbDataBase* db, CDbTransaction* tr, CDbFolderGroupObj& group);
+QRVN_PROCS_EXPORT void DbExec_I_FOLDERGROUP(CDbDataBase* db, CDbTransaction* tr, CDbFolderGroupObj& group);
 // Renames the stored group to its name.
-void DbExec_U_FOLDERGROUP(CDbDataBase* db, CDbTransaction* tr, const CDbFolderGroupObj& group);
+QRVN_PROCS_EXPORT void DbExec_U_FOLDERGROUP(CDbDataBase* db, CDbTransaction* tr, const CDbFolderGroupObj& group);
 // Places the group right after the group precedingUid of its section (0: first; sent as 0).
-void DbExec_M_FOLDERGROUP(CDbDataBase* db, CDbTransaction* tr, int groupUid, int precedingUid);
+QRVN_PROCS_EXPORT void DbExec_M_FOLDERGROUP(CDbDataBase* db, CDbTransaction* tr, int groupUid, int precedingUid);
 // Places the folder in the group right after the group's folder precedingUid (0: first); a folder that
 // the group does not hold joins it.
-void DbExec_M_FOLDER2GROUP(CDbDataBase* db, CDbTransaction* tr, int folderUid, int precedingUid, int groupUid);
+QRVN_PROCS_EXPORT void DbExec_M_FOLDER2GROUP(CDbDataBase* db, CDbTransaction* tr, int folderUid, int precedingUid, int groupUid);
 // Removes the group; its folders stay.
-void DbExec_D_FOLDERGROUP(CDbDataBase* db, CDbTransaction* tr, int groupUid);
+QRVN_PROCS_EXPORT void DbExec_D_FOLDERGROUP(CDbDataBase* db, CDbTransaction* tr, int groupUid);
 // The user's expanded state of the group (any non-zero value sends 1).
-void DbExec_IU_FOLDERGROUPU_EXPAND(CDbDataBase* db, CDbTransaction* tr, int groupUid, int expanded);
+QRVN_PROCS_EXPORT void DbExec_IU_FOLDERGROUPU_EXPAND(CDbDataBase* db, CDbTransaction* tr, int groupUid, int expanded);

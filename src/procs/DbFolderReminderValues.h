@@ -6,6 +6,7 @@
 #include "db/CDbDataBase.h"
 #include "db/CDbTransaction.h"
 #include "items/CDbTreeFolderElem.h"
+#include "procs/LibraryExport.h"
 
 // Appends the folder's reminder spans (days before the start), shortest first. Throws CDbStatus*.
-void DbExec_FOLDER_REMINDER_VALUES(CDbDataBase* db, CDbTransaction* tr, int folderUid, ReminderSpanArray& spans);
+QRVN_PROCS_EXPORT void DbExec_FOLDER_REMINDER_VALUES(CDbDataBase* db, CDbTransaction* tr, int folderUid, ReminderSpanArray& spans);

@@ -9,6 +9,7 @@
 #include "items/CDbFolderGroupObjStorage.h"
 #include "db/CDbTransaction.h"
 #include "items/CDbTreeFolderStorage.h"
+#include "procs/LibraryExport.h"
 
 // Refills the tree and stamps it with the local time now. Rows arrive parents first: a root (PARENT 0)
 // becomes a top-level entry; a folder whose parent has not been delivered is logged and skipped. A
@@ -17,10 +18,10 @@
 // of the user gets the defaults (30 minutes, one reminder 15 minutes before); a duration outside 0..720
 // minutes is clamped unless the folder is all-day. Event folders (type 3) get their default reminder
 // times. The user's default folders of types 3 to 7 are recorded in the storage.
-void DbExec_E_FOLDERTREE(CDbDataBase* db, CDbTransaction* tr, CDbTreeFolderStorage& tree);
+QRVN_PROCS_EXPORT void DbExec_E_FOLDERTREE(CDbDataBase* db, CDbTransaction* tr, CDbTreeFolderStorage& tree);
 
 // Refills the groups and their folders in the order delivered. A hidden group is left out (its folders
 // are still listed); a folder of type 7 must be in the tree (loaded in the same transaction) and is held
 // as a folder of type 4 whose second id is its parent in the tree, otherwise it is logged and skipped.
-void DbExec_E_FOLDERGROUPS(CDbDataBase* db, CDbTransaction* tr, const CDbTreeFolderStorage& tree,
+QRVN_PROCS_EXPORT void DbExec_E_FOLDERGROUPS(CDbDataBase* db, CDbTransaction* tr, const CDbTreeFolderStorage& tree,
                            CDbFolderGroupObjStorage& groups);

@@ -11,6 +11,7 @@
 #include "db/CDbTransaction.h"
 #include "items/CDbTreeFolderElem.h"
 #include "platform/base/CStringT.h"
+#include "procs/LibraryExport.h"
 
 // The procedure's refusal of a name that another folder or group has (its exception DUPLICATE_NAME).
 constexpr HRESULT kDbDuplicateName = QRVN_E_PROC_DUPLICATE_NAME;
@@ -33,24 +34,24 @@ constexpr int kFolderContentSyncClear = 256;
 // times; the final name is then logged as a warning and becomes the element's name. The element's uid
 // becomes the new folder's; a procedure that answers no uid (0 or NULL) is a fault, logged and thrown
 // as 0x80040553, and the element keeps its name and uid.
-void DbExec_I_FOLDER(CDbDataBase* db, CDbTransaction* tr, int parentUid, CDbTreeFolderElem& folder, bool remote);
+QRVN_PROCS_EXPORT void DbExec_I_FOLDER(CDbDataBase* db, CDbTransaction* tr, int parentUid, CDbTreeFolderElem& folder, bool remote);
 // Renames the folder (the name cut to 255 characters). A name that another folder of the same parent has
 // is logged and thrown as 0x80040606 like any other failure; the caller rolls back.
-void DbExec_U_FOLDER(CDbDataBase* db, CDbTransaction* tr, int folderUid, const CString& name);
+QRVN_PROCS_EXPORT void DbExec_U_FOLDER(CDbDataBase* db, CDbTransaction* tr, int folderUid, const CString& name);
 // Moves the folder under the new parent (0: to the top level, sent as NULL).
-void DbExec_M_FOLDER(CDbDataBase* db, CDbTransaction* tr, int folderUid, int parentUid);
+QRVN_PROCS_EXPORT void DbExec_M_FOLDER(CDbDataBase* db, CDbTransaction* tr, int folderUid, int parentUid);
 // Deletes the folder: into the deleted items, or for good (its sub-folders and all their items with it)
 // when permanently is set; the synchronization set-up sets forSync too (FLAGS 1, 16 or 17).
-void DbExec_D_FOLDER(CDbDataBase* db, CDbTransaction* tr, int folderUid, bool permanently, bool forSync);
+QRVN_PROCS_EXPORT void DbExec_D_FOLDER(CDbDataBase* db, CDbTransaction* tr, int folderUid, bool permanently, bool forSync);
 // Removes every item of the folder for good; flags is the caller's reason (kFolderContent...), sent as
 // it is.
-void DbExec_D_FOLDERCONTENT(CDbDataBase* db, CDbTransaction* tr, int folderUid, int flags);
+QRVN_PROCS_EXPORT void DbExec_D_FOLDERCONTENT(CDbDataBase* db, CDbTransaction* tr, int folderUid, int flags);
 // Empties the connection user's Deleted Items folder for good.
-void DbExec_D_DELETEDITEMS(CDbDataBase* db, CDbTransaction* tr);
+QRVN_PROCS_EXPORT void DbExec_D_DELETEDITEMS(CDbDataBase* db, CDbTransaction* tr);
 // The connection user's expanded state of the folder (any non-zero value sends 1).
-void DbExec_IU_FOLDERU_EXPAND(CDbDataBase* db, CDbTransaction* tr, int folderUid, int expanded);
+QRVN_PROCS_EXPORT void DbExec_IU_FOLDERU_EXPAND(CDbDataBase* db, CDbTransaction* tr, int folderUid, int expanded);
 // Makes the folder the connection user's default folder of the folder type (the folder's own type).
-void DbExec_IU_FOLDERDEFAULT(CDbDataBase* db, CDbTransaction* tr, int folderType, int folderUid);
+QRVN_PROCS_EXPORT void DbExec_IU_FOLDERDEFAULT(CDbDataBase* db, CDbTransaction* tr, int folderType, int folderUid);
 
 // Stores the connection user's settings of the element's folder: expanded state, display switches,
 // default duration (whole minutes; NULL when there is none), colours (NULL for -1) and, for a calendar
@@ -58,10 +59,10 @@ void DbExec_IU_FOLDERDEFAULT(CDbDataBase* db, CDbTransaction* tr, int folderType
 // without a background colour first takes the palette entry of the folder colour index (black with white
 // text when the index names none) with the derived shades, kept in the element even when the statement
 // fails; only after the statement succeeded does the index move on (and is written to the profile).
-void DbExec_IU_FOLDERU(CDbDataBase* db, CDbTransaction* tr, CDbTreeFolderElem& folder);
+QRVN_PROCS_EXPORT void DbExec_IU_FOLDERU(CDbDataBase* db, CDbTransaction* tr, CDbTreeFolderElem& folder);
 
 // SZ_STR of IU_FOLDERU: each valid span as whole minutes, joined by ",". A span of d days counts
 // d * 1440 minutes after half a second is added away from zero, cut towards zero.
-CString FormatReminderMinutes(const ReminderSpanArray& spans);
+QRVN_PROCS_EXPORT CString FormatReminderMinutes(const ReminderSpanArray& spans);
 // The whole minutes of a span by the same rule.
-int SpanToWholeMinutes(double days);
+QRVN_PROCS_EXPORT int SpanToWholeMinutes(double days);

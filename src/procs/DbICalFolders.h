@@ -10,6 +10,7 @@
 
 #include "db/CDbDataBase.h"
 #include "db/CDbTransaction.h"
+#include "procs/LibraryExport.h"
 
 class CInternetCalendarFolderInfo;
 class CInternetCalendarFoldersStorage;
@@ -17,14 +18,14 @@ class CKeptReminderStates;
 
 // Reads the subscription of the record's folder into the record. A folder without one is logged (its
 // identifier, then the code) and thrown as 0x80040552.
-void DbExec_S_G_ICAL_FOLDER(CDbDataBase* db, CDbTransaction* tr, CInternetCalendarFolderInfo& subscription);
+QRVN_PROCS_EXPORT void DbExec_S_G_ICAL_FOLDER(CDbDataBase* db, CDbTransaction* tr, CInternetCalendarFolderInfo& subscription);
 // Inserts (identifier 0) or updates the subscription; the record takes the identifier it is stored under.
-void DbExec_S_IU_ICAL_FOLDER(CDbDataBase* db, CDbTransaction* tr, CInternetCalendarFolderInfo& subscription);
+QRVN_PROCS_EXPORT void DbExec_S_IU_ICAL_FOLDER(CDbDataBase* db, CDbTransaction* tr, CInternetCalendarFolderInfo& subscription);
 // Appends a record per subscription of the connection's user to the list (which is not emptied first).
-void DbExec_S_E_ICAL_FOLDER(CDbDataBase* db, CDbTransaction* tr, CInternetCalendarFoldersStorage& subscriptions);
+QRVN_PROCS_EXPORT void DbExec_S_E_ICAL_FOLDER(CDbDataBase* db, CDbTransaction* tr, CInternetCalendarFoldersStorage& subscriptions);
 // Keeps the reminder state of every event of the states' folder as the states' user has it, under the
 // event's identifier and content checksum (an event without a reminder keeps the state "off"). A time
 // zone that is not a 172-byte record is thrown as 0x8000FFFF; stored times the event refuses are
 // logged (the event's identifier, then the code) and thrown as 0x80040552, the states kept before
 // staying.
-void DbExec_S_E_ICAL_REMINDERS(CDbDataBase* db, CDbTransaction* tr, CKeptReminderStates& states);
+QRVN_PROCS_EXPORT void DbExec_S_E_ICAL_REMINDERS(CDbDataBase* db, CDbTransaction* tr, CKeptReminderStates& states);

@@ -5,6 +5,7 @@
 
 #include "db/CDbDataBase.h"
 #include "db/CDbTransaction.h"
+#include "procs/LibraryExport.h"
 
 class CBaseObj;
 class CEventInstance;
@@ -12,6 +13,6 @@ class CEventInstance;
 // Appends the stored attachments to the exception's list when one is given (only when the exception
 // is stored), else to the item's, whose has-attachments flag then follows the list. A row that hides a
 // series attachment in the occurrence marks the list's entry of that attachment and adds nothing.
-void DbExec_E_ATTACHMENTS(CDbDataBase* db, CDbTransaction* tr, CBaseObj& item, CEventInstance* exception);
+QRVN_PROCS_EXPORT void DbExec_E_ATTACHMENTS(CDbDataBase* db, CDbTransaction* tr, CBaseObj& item, CEventInstance* exception);
 // The same for the linked items; the item's has-linked-items flag follows its list.
-void DbExec_E_LINKEDITEMS(CDbDataBase* db, CDbTransaction* tr, CBaseObj& item, CEventInstance* exception);
+QRVN_PROCS_EXPORT void DbExec_E_LINKEDITEMS(CDbDataBase* db, CDbTransaction* tr, CBaseObj& item, CEventInstance* exception);

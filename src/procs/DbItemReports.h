@@ -10,6 +10,7 @@
 #include "db/CDbDataBase.h"
 #include "db/CDbTransaction.h"
 #include "platform/base/CStringT.h"
+#include "procs/LibraryExport.h"
 
 class CDbEnumItemsReportParams;
 
@@ -22,17 +23,17 @@ constexpr DWORD kTask = 0x04000000;  // every task row
 // The events of the folders of group (folder ids each followed by a comma); an empty group is logged and
 // thrown as 0x80040552. Start and End are local times (all-day dates as stored), Start Day the local
 // start's date, Duration the span between them.
-void DbExec_E_EVENTS_REPORT_GROUP(CDbDataBase* db, CDbTransaction* tr, CDbEnumItemsReportParams* request,
+QRVN_PROCS_EXPORT void DbExec_E_EVENTS_REPORT_GROUP(CDbDataBase* db, CDbTransaction* tr, CDbEnumItemsReportParams* request,
                                   const CString& group);
 // The notes of the group's folders; the Notes cell is the text with tabs and carriage returns as blanks,
 // the ends trimmed and runs of blanks collapsed.
-void DbExec_E_NOTES_REPORT_GROUP(CDbDataBase* db, CDbTransaction* tr, CDbEnumItemsReportParams* request,
+QRVN_PROCS_EXPORT void DbExec_E_NOTES_REPORT_GROUP(CDbDataBase* db, CDbTransaction* tr, CDbEnumItemsReportParams* request,
                                  const CString& group);
 // The tasks of the group's folders under the task list's constraints; request must be a
 // CDbEnumTasksReportParams. An open task due before today is marked overdue.
-void DbExec_E_TASKS_REPORT_GROUP(CDbDataBase* db, CDbTransaction* tr, CDbEnumItemsReportParams* request,
+QRVN_PROCS_EXPORT void DbExec_E_TASKS_REPORT_GROUP(CDbDataBase* db, CDbTransaction* tr, CDbEnumItemsReportParams* request,
                                  const CString& group);
 // The deleted items of the folder entry at the request's current index (an index outside the list or an
 // entry without identifier is logged and thrown as 0x80040552). A row not marked deleted is logged with
 // its uid and skipped.
-void DbExec_E_DELETEDITEMS_REPORT(CDbDataBase* db, CDbTransaction* tr, CDbEnumItemsReportParams* request);
+QRVN_PROCS_EXPORT void DbExec_E_DELETEDITEMS_REPORT(CDbDataBase* db, CDbTransaction* tr, CDbEnumItemsReportParams* request);

@@ -12,6 +12,7 @@
 #include "platform/base/CStringT.h"
 #include "platform/dates/Clock.h"
 #include "platform/dates/TimeZones.h"
+#include "procs/LibraryExport.h"
 
 #include <vector>
 
@@ -33,41 +34,41 @@ constexpr int kRichText = 4;  // NOTES_RB with its size SIZEI
 
 // The bytes of the blob column (empty for NULL); initialSize is the size expected, which the reads are
 // sized by (a longer blob is read whole all the same).
-std::vector<BYTE> ReadBlobBytes(CDbDataBase* db, CDbTransaction* tr, CSQLDataGetter& row, int columnId,
+QRVN_PROCS_EXPORT std::vector<BYTE> ReadBlobBytes(CDbDataBase* db, CDbTransaction* tr, CSQLDataGetter& row, int columnId,
                                 unsigned initialSize, DbCallSite site);
 // The time-zone record of a blob column; a blob of another length than 172 bytes is logged and thrown
 // as sizeCode.
-TIME_ZONE_INFORMATION ReadZoneRecord(CDbDataBase* db, CDbTransaction* tr, CSQLDataGetter& row, int columnId,
+QRVN_PROCS_EXPORT TIME_ZONE_INFORMATION ReadZoneRecord(CDbDataBase* db, CDbTransaction* tr, CSQLDataGetter& row, int columnId,
                                      HRESULT sizeCode, DbCallSite site);
 // Adds a zone record column fetched as its bytes with the row (ZoneRecordOf), so that no blob is read
 // for it.
-void AddZoneColumn(CSQLDataGetter& row, int columnId);
+QRVN_PROCS_EXPORT void AddZoneColumn(CSQLDataGetter& row, int columnId);
 // The time-zone record of a column added with AddZoneColumn; a value of another length than 172 bytes
 // (NULL: none) is logged and thrown as sizeCode.
-TIME_ZONE_INFORMATION ZoneRecordOf(const CSQLDataGetter& row, int columnId, HRESULT sizeCode, DbCallSite site);
+QRVN_PROCS_EXPORT TIME_ZONE_INFORMATION ZoneRecordOf(const CSQLDataGetter& row, int columnId, HRESULT sizeCode, DbCallSite site);
 // The user's snooze span of a reminder row's SNOOZE_SPAN (days); NULL gives the option's default.
-COleDateTimeSpan ReadSnoozeSpan(const CSQLDataGetter& row);
+QRVN_PROCS_EXPORT COleDateTimeSpan ReadSnoozeSpan(const CSQLDataGetter& row);
 // A UTC timestamp column as a local file time (NULL reads as the zero file time first).
-FILETIME ReadLocalFileTime(const CSQLDataGetter& row, int columnId);
+QRVN_PROCS_EXPORT FILETIME ReadLocalFileTime(const CSQLDataGetter& row, int columnId);
 // A UTC timestamp column in local time, or as stored for all-day values.
-COleDateTime ReadEventTime(const CSQLDataGetter& row, int columnId, BOOL allDay);
+QRVN_PROCS_EXPORT COleDateTime ReadEventTime(const CSQLDataGetter& row, int columnId, BOOL allDay);
 
 // Adds the notes column of the mode to the column list.
-void AddNotesColumn(CSQLDataGetter& row, int notesMode);
+QRVN_PROCS_EXPORT void AddNotesColumn(CSQLDataGetter& row, int notesMode);
 // Sets the item's notes from the column of the mode: a short or long text cut to 255 or 4096
 // characters, or the rich text (emptied when NOTES_RB is NULL). True when the column held notes (the
 // rich text not NULL; the texts always).
-bool ReadNotes(CDbDataBase* db, CDbTransaction* tr, CSQLDataGetter& row, int notesMode, CBaseObj& item,
+QRVN_PROCS_EXPORT bool ReadNotes(CDbDataBase* db, CDbTransaction* tr, CSQLDataGetter& row, int notesMode, CBaseObj& item,
                DbCallSite site);
 
 // The kept categories of SZ_CATEGORIES (those the known list has; none without a list), the first
 // becoming the primary category.
-void ApplyRowCategories(const CSQLDataGetter& row, const CCategoryMan* known, CBaseObj& item);
+QRVN_PROCS_EXPORT void ApplyRowCategories(const CSQLDataGetter& row, const CCategoryMan* known, CBaseObj& item);
 // The pattern of the RECUR_* columns given to the item when RECUR_FLAGS is not 0 (false otherwise).
 // A NULL RECUR_END reads as the null date with endNullAsNull, else as the zero date.
-bool ApplyRowRecurrence(const CSQLDataGetter& row, CBaseRecurrenceImpl& item, BOOL endNullAsNull = FALSE);
+QRVN_PROCS_EXPORT bool ApplyRowRecurrence(const CSQLDataGetter& row, CBaseRecurrenceImpl& item, BOOL endNullAsNull = FALSE);
 // The task's due and start dates (a start date counts only beside a due date), and either its
 // completion (DT_COMPLETED set) or its status and percentage. True when the task is completed.
-bool ApplyRowTaskDates(const CSQLDataGetter& row, CTaskObj& task);
+QRVN_PROCS_EXPORT bool ApplyRowTaskDates(const CSQLDataGetter& row, CTaskObj& task);
 // The names of SZ_USERS appended to the item's users.
-void ApplyRowUsers(const CSQLDataGetter& row, CBaseObj& item);
+QRVN_PROCS_EXPORT void ApplyRowUsers(const CSQLDataGetter& row, CBaseObj& item);

@@ -9,6 +9,7 @@
 #include "db/CDbDataBase.h"
 #include "db/CDbTransaction.h"
 #include "items/CDbTransferItemsParams.h"
+#include "procs/LibraryExport.h"
 
 // A record whose item could not be locked for the transfer.
 constexpr HRESULT kDbTransferNotPermitted = QRVN_E_NO_MODIFY_PERMISSION;
@@ -17,7 +18,7 @@ constexpr HRESULT kDbTransferInvalid = QRVN_E_INVALID_DATA;
 
 // Copies each record's item (or its occurrence) into the record's target folder under a new GUID; the
 // record receives the new identifier and the copy's modification time (local).
-void DbExec_C_ITEM2(CDbDataBase* db, CDbTransaction* tr, CDbTransferItemsParams* request);
+QRVN_PROCS_EXPORT void DbExec_C_ITEM2(CDbDataBase* db, CDbTransaction* tr, CDbTransferItemsParams* request);
 // Moves each record's item from its source into its target folder with the request's move flags; the
 // record's modification time, which the caller knew (0: none), becomes the new one.
-void DbExec_M_ITEM(CDbDataBase* db, CDbTransaction* tr, CDbTransferItemsParams* request);
+QRVN_PROCS_EXPORT void DbExec_M_ITEM(CDbDataBase* db, CDbTransaction* tr, CDbTransferItemsParams* request);

@@ -9,6 +9,7 @@
 #include "db/CDbDataBase.h"
 #include "db/CDbTransaction.h"
 #include "platform/base/PlatformTypes.h"
+#include "procs/LibraryExport.h"
 
 class CBaseObj;
 class CEventInstance;
@@ -19,14 +20,14 @@ class COleDateTime;
 // item; nothing unless changeFlags has 0x4000 (the links changed). New links (state 1) are inserted,
 // removed ones (state 2) deleted and dropped from the list, unless the procedure kept them as series
 // links hidden in the occurrence (state 3).
-void DbSaveLinkedItems(CDbDataBase* db, CDbTransaction* tr, CBaseObj& item, CEventInstance* exception,
+QRVN_PROCS_EXPORT void DbSaveLinkedItems(CDbDataBase* db, CDbTransaction* tr, CBaseObj& item, CEventInstance* exception,
                        DWORD fieldMask, DWORD changeFlags);
 // Links the record's item to item itemUid, to its occurrence at instanceDate when occurrence is set. A
 // link that is stored already is no failure (the database's refusal stays in the log). The record
 // returns to state 0.
-void DbExec_I_LINKEDITEM(CDbDataBase* db, CDbTransaction* tr, int itemUid, const COleDateTime& instanceDate,
+QRVN_PROCS_EXPORT void DbExec_I_LINKEDITEM(CDbDataBase* db, CDbTransaction* tr, int itemUid, const COleDateTime& instanceDate,
                          int occurrence, CLinkedItemInfo& entry);
 // Takes the link from the item or from the exception's occurrence; a series link that the procedure
 // keeps hidden in the occurrence becomes state 3 with flags 1.
-void DbExec_D_LINKEDITEM(CDbDataBase* db, CDbTransaction* tr, CBaseObj& item, CEventInstance* exception,
+QRVN_PROCS_EXPORT void DbExec_D_LINKEDITEM(CDbDataBase* db, CDbTransaction* tr, CBaseObj& item, CEventInstance* exception,
                          CLinkedItemInfo& entry);

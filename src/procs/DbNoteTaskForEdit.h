@@ -7,6 +7,7 @@
 #include "db/CDbDataBase.h"
 #include "db/CDbTransaction.h"
 #include "procs/DbScriptsItemSave.h" // kDbItemGone
+#include "procs/LibraryExport.h"
 
 class CLoadItemParams;
 class CNoteObj;
@@ -14,12 +15,12 @@ class CTaskObj;
 
 // No row marks the item deleted and not found (state 0x10000000, load 0x8000) and fails with
 // kDbItemGone.
-void DbExec_G_NOTE4EDIT(CDbDataBase* db, CDbTransaction* tr, CNoteObj& note);
+QRVN_PROCS_EXPORT void DbExec_G_NOTE4EDIT(CDbDataBase* db, CDbTransaction* tr, CNoteObj& note);
 // The same for a task; its reminder is read too (a missing snooze span takes the default snooze time
 // of the options in force).
-void DbExec_G_TASK4EDIT(CDbDataBase* db, CDbTransaction* tr, CTaskObj& task);
+QRVN_PROCS_EXPORT void DbExec_G_TASK4EDIT(CDbDataBase* db, CDbTransaction* tr, CTaskObj& task);
 
 // The reader, then load flag 0x4000000 when the request's known modification time is set and older
 // than the stored one, the categories, attachments and linked items, and the owner in the user list.
-void DbLoadNoteForEdit(CDbDataBase* db, CDbTransaction* tr, CNoteObj& note, const CLoadItemParams* request);
-void DbLoadTaskForEdit(CDbDataBase* db, CDbTransaction* tr, CTaskObj& task, const CLoadItemParams* request);
+QRVN_PROCS_EXPORT void DbLoadNoteForEdit(CDbDataBase* db, CDbTransaction* tr, CNoteObj& note, const CLoadItemParams* request);
+QRVN_PROCS_EXPORT void DbLoadTaskForEdit(CDbDataBase* db, CDbTransaction* tr, CTaskObj& task, const CLoadItemParams* request);

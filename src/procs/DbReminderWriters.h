@@ -13,6 +13,7 @@
 #include "db/CDbTransaction.h"
 #include "platform/base/CStringT.h"
 #include "platform/dates/COleDateTime.h"
+#include "procs/LibraryExport.h"
 
 class CBaseObj;
 class CEventObj;
@@ -23,18 +24,18 @@ constexpr DWORD kTaskReminderRearmed = 0x01000000;
 
 // The spans of an event's reminder as SZ_STR: whole minutes (rounded to the half second), in list order,
 // joined by "," without blanks; spans that are not valid are left out.
-CString FormatReminderSpans(const CEventObj& event);
+QRVN_PROCS_EXPORT CString FormatReminderSpans(const CEventObj& event);
 // A reminder time that stands for none: not a valid date, or the zero date.
-bool IsZeroDate(const COleDateTime& date);
+QRVN_PROCS_EXPORT bool IsZeroDate(const COleDateTime& date);
 // The later of the database's clock (G_TIMESTAMP, in local time) and this computer's local time.
-COleDateTime GetReminderNow(CDbDataBase* db, CDbTransaction* tr);
+QRVN_PROCS_EXPORT COleDateTime GetReminderNow(CDbDataBase* db, CDbTransaction* tr);
 
 // Inserts the reminder of a new event or task whose reminder is on; the item's reminder part takes the
 // reminder time and occurrence sent. A recurring event without a next reminder is turned off instead.
-void DbExec_I_REMINDER(CDbDataBase* db, CDbTransaction* tr, CBaseObj& item);
+QRVN_PROCS_EXPORT void DbExec_I_REMINDER(CDbDataBase* db, CDbTransaction* tr, CBaseObj& item);
 // Updates a stored event's reminder when the change words touch it (first word 0x40 or 0x80, second
 // 0x2, 0x40 or 0x80, or the first word's 0x1 with 0x2 or 0x4 for an event not deleted).
-void DbExec_U_REMINDER(CDbDataBase* db, CDbTransaction* tr, CEventObj& event, DWORD fieldMask, DWORD changeFlags);
+QRVN_PROCS_EXPORT void DbExec_U_REMINDER(CDbDataBase* db, CDbTransaction* tr, CEventObj& event, DWORD fieldMask, DWORD changeFlags);
 // Updates a stored task's reminder when the change words touch it (first word 0x40, 0x80 or 0x100,
 // second 0x2, 0x40 or 0x80).
-void DbExec_U_REMINDER_TASK(CDbDataBase* db, CDbTransaction* tr, CTaskObj& task, DWORD fieldMask, DWORD changeFlags);
+QRVN_PROCS_EXPORT void DbExec_U_REMINDER_TASK(CDbDataBase* db, CDbTransaction* tr, CTaskObj& task, DWORD fieldMask, DWORD changeFlags);

@@ -8,12 +8,13 @@
 #include "db/CDbTransaction.h"
 #include "platform/dates/COleDateTime.h"
 #include "procs/IPendingReminderTarget.h"
+#include "procs/LibraryExport.h"
 
 #include <functional>
 
 class CEventObj;
 
-class CDbEnumRemindersParams {
+class QRVN_PROCS_EXPORT CDbEnumRemindersParams {
 public:
     // Stores an event's reminder again (the reminder writer, with the masks 0 and 0x40).
     using ReminderWriter = std::function<void(CDbDataBase*, CDbTransaction*, CEventObj&)>;
@@ -28,4 +29,4 @@ public:
 // every row with a reminder time becomes a pending entry. Repair mode: every event row without a
 // reminder time is loaded for editing (as the connection's user) and handed to the writer; all other
 // rows are skipped.
-void DbExec_E_REMINDERS(CDbDataBase* db, CDbTransaction* tr, CDbEnumRemindersParams* request);
+QRVN_PROCS_EXPORT void DbExec_E_REMINDERS(CDbDataBase* db, CDbTransaction* tr, CDbEnumRemindersParams* request);

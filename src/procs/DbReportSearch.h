@@ -6,6 +6,7 @@
 
 #include "platform/base/CStringT.h"
 #include "platform/dates/COleDateTime.h"
+#include "procs/LibraryExport.h"
 
 class CSearchItemsParams;
 
@@ -17,7 +18,7 @@ enum class SearchMaskKind {
     DeletedItems, // 0x3F3 and 0x3F7; no category or date part counts as a criterion, and no range
 };
 
-struct DbReportSearch {
+struct QRVN_PROCS_EXPORT DbReportSearch {
     int mask = 0;
     CString text;
     int dateField = 0;
@@ -31,7 +32,7 @@ struct DbReportSearch {
 };
 
 // The mask with 0x400 and then 0x800 replaced by the bits they stand for.
-int ExpandSearchMask(int mask, SearchMaskKind kind);
+QRVN_PROCS_EXPORT int ExpandSearchMask(int mask, SearchMaskKind kind);
 
 // Fills values from the filter (none: every value empty). False when the filter asks for nothing a
 // procedure could search with (no text or no mask, no category text, no date condition; for deleted
@@ -40,4 +41,4 @@ int ExpandSearchMask(int mask, SearchMaskKind kind);
 // 1 the day; 2 from the day on (the end 4001-01-01 not converted); 3 up to the end of the day (the start
 // 1601-01-01 not converted); 4 from the first day up to, not including, the second (the one day when
 // both are the same).
-bool ReadReportSearch(const CSearchItemsParams* filter, SearchMaskKind kind, DbReportSearch& values);
+QRVN_PROCS_EXPORT bool ReadReportSearch(const CSearchItemsParams* filter, SearchMaskKind kind, DbReportSearch& values);

@@ -12,6 +12,7 @@
 #include "platform/dates/COleDateTime.h"
 #include "platform/base/CStringT.h"
 #include "platform/dates/Clock.h"
+#include "procs/LibraryExport.h"
 
 class CBaseObj;
 
@@ -30,31 +31,31 @@ constexpr int kDbCategoryLockKind = 150;
 // deleted items as kDbItemDeleted unless acceptDeleted, and with copyModified (a local time, not 0)
 // one stored later than that as kDbItemChangedMeanwhile: these three release the lock row first.
 // Other failures are thrown as they are.
-void DbExec_I_LOCK(CDbDataBase* db, CDbTransaction* tr, int uid, int kind, const COleDateTime& occurrence,
+QRVN_PROCS_EXPORT void DbExec_I_LOCK(CDbDataBase* db, CDbTransaction* tr, int uid, int kind, const COleDateTime& occurrence,
                    BOOL lockOccurrence, BOOL acceptDeleted, int& deletedFlag, const FILETIME* copyModified);
 // I_LOCK for a master category (kind 150), without checks; a lock held elsewhere is kDbItemBusy.
-void DbExec_I_LOCK_CATEGORY(CDbDataBase* db, CDbTransaction* tr, int categoryUid);
+QRVN_PROCS_EXPORT void DbExec_I_LOCK_CATEGORY(CDbDataBase* db, CDbTransaction* tr, int categoryUid);
 // D_LOCK: releases the item's lock.
-void DbExec_D_LOCK(CDbDataBase* db, CDbTransaction* tr, int uid);
+QRVN_PROCS_EXPORT void DbExec_D_LOCK(CDbDataBase* db, CDbTransaction* tr, int uid);
 // V_UPDATE: touches a stored item whose own row this save leaves alone, so other users learn of the
 // change.
-void DbExec_V_UPDATE(CDbDataBase* db, CDbTransaction* tr, int uid);
+QRVN_PROCS_EXPORT void DbExec_V_UPDATE(CDbDataBase* db, CDbTransaction* tr, int uid);
 // X_ITEM: removes the item for good with everything that belongs to it.
-void DbExec_X_ITEM(CDbDataBase* db, CDbTransaction* tr, int uid);
+QRVN_PROCS_EXPORT void DbExec_X_ITEM(CDbDataBase* db, CDbTransaction* tr, int uid);
 // The stored modification time of an item (local time). An item without a row logs kDbItemGone and
 // throws the engine's no-row status (0x14000036).
-void DbExec_BASE(CDbDataBase* db, CDbTransaction* tr, int uid, FILETIME& modified);
+QRVN_PROCS_EXPORT void DbExec_BASE(CDbDataBase* db, CDbTransaction* tr, int uid, FILETIME& modified);
 // U_MODIFIED2: stamps the item as modified now by the connection's user; the new time (local) becomes
 // the item's modification time.
-void DbExec_U_MODIFIED2(CDbDataBase* db, CDbTransaction* tr, CBaseObj& item);
+QRVN_PROCS_EXPORT void DbExec_U_MODIFIED2(CDbDataBase* db, CDbTransaction* tr, CBaseObj& item);
 // I_CATEGORY once per category of the item, prepared once; only when the second change word has the
 // categories bit (0x10) and the item has categories. A link that exists already is no error.
-void DbExec_I_CATEGORY(CDbDataBase* db, CDbTransaction* tr, const CBaseObj& item, DWORD fieldMask, DWORD changeFlags);
+QRVN_PROCS_EXPORT void DbExec_I_CATEGORY(CDbDataBase* db, CDbTransaction* tr, const CBaseObj& item, DWORD fieldMask, DWORD changeFlags);
 // D_CATEGORIES: removes all category links of the item.
-void DbExec_D_CATEGORIES(CDbDataBase* db, CDbTransaction* tr, int uid);
+QRVN_PROCS_EXPORT void DbExec_D_CATEGORIES(CDbDataBase* db, CDbTransaction* tr, int uid);
 // With the categories bit (0x10) of the second change word: the item's links become its category list
 // (D_CATEGORIES, then I_CATEGORY); without it nothing runs.
-void DbReplaceCategories(CDbDataBase* db, CDbTransaction* tr, const CBaseObj& item, DWORD fieldMask,
+QRVN_PROCS_EXPORT void DbReplaceCategories(CDbDataBase* db, CDbTransaction* tr, const CBaseObj& item, DWORD fieldMask,
                          DWORD changeFlags);
 // V_OPTIMIZE with flags 0: the maintenance pass after bulk changes.
-void DbExec_V_OPTIMIZE(CDbDataBase* db, CDbTransaction* tr);
+QRVN_PROCS_EXPORT void DbExec_V_OPTIMIZE(CDbDataBase* db, CDbTransaction* tr);

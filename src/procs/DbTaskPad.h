@@ -9,11 +9,12 @@
 #include "platform/base/Containers.h"
 #include "platform/dates/COleDateTime.h"
 #include "procs/ITaskPadTable.h"
+#include "procs/LibraryExport.h"
 
 class CCategoryMan;
 class CDbTreeFolderElem;
 
-class CDbEnumTaskPadParams {
+class QRVN_PROCS_EXPORT CDbEnumTaskPadParams {
 public:
     ITaskPadTable* m_table = nullptr; // always set
     int m_includeNoDate = 1;          // CONSTRAINTS_INCL_NODATE
@@ -61,4 +62,4 @@ constexpr DWORD kOwner = 0x1000000;
 
 // The column list the reader selects for the table: the fixed columns, those of the shown and the
 // sorting columns' fields, and SZ_NAME last when no Title column asked for it.
-void DbExec_E_TASKS_TASKPAD(CDbDataBase* db, CDbTransaction* tr, CDbEnumTaskPadParams* request);
+QRVN_PROCS_EXPORT void DbExec_E_TASKS_TASKPAD(CDbDataBase* db, CDbTransaction* tr, CDbEnumTaskPadParams* request);

@@ -5,12 +5,13 @@
 
 #include "platform/base/CStringT.h"
 #include "platform/dates/COleDateTime.h"
+#include "procs/LibraryExport.h"
 
 #include <cstdint>
 
 // One reminder that is due: the item (kind 3 event or 6 task), where it lies, the occurrence it belongs
 // to and when it falls due, and the item's name. A new entry holds zeros and an empty name.
-struct tagPENDINGREMINDERINFO {
+struct QRVN_PROCS_EXPORT tagPENDINGREMINDERINFO {
     int32_t kind = 0;
     int32_t uid = 0;
     int32_t folderUid = 0;
@@ -21,7 +22,7 @@ struct tagPENDINGREMINDERINFO {
     CString name;
 };
 
-class IPendingReminderTarget {
+class QRVN_PROCS_EXPORT IPendingReminderTarget {
 public:
     virtual ~IPendingReminderTarget() = default;
     // Takes ownership of the entry.

@@ -5,10 +5,11 @@
 
 #include "items/views/IVisualItemTable.h"
 #include "platform/base/CStringT.h"
+#include "procs/LibraryExport.h"
 
 class CBaseVisualItem;
 
-class ITaskPadTable : public IVisualItemTable {
+class QRVN_PROCS_EXPORT ITaskPadTable : public IVisualItemTable {
 public:
     virtual CString GetUserName() const = 0;
     // Takes ownership of the row; false when the table cannot take it (the row is deleted then).

@@ -8,6 +8,7 @@
 #include "core/log/ResultCodes.h"
 #include "db/CDbDataBase.h"
 #include "db/CDbTransaction.h"
+#include "procs/LibraryExport.h"
 
 class CFile;
 
@@ -17,12 +18,12 @@ constexpr HRESULT kDbSettingsMissing = QRVN_E_ITEM_GONE;
 constexpr int kSettingsBlobPrint = 2;
 
 // I_SETTINGSU: creates the user's settings row.
-void DbExec_I_SETTINGSU(CDbDataBase* db, CDbTransaction* tr);
+QRVN_PROCS_EXPORT void DbExec_I_SETTINGSU(CDbDataBase* db, CDbTransaction* tr);
 // F_NOTIFY into value when the user has a row and the value is not NULL; otherwise value is kept.
 // The value read (or kept) is logged.
-void ReadNotifySetting(CDbDataBase* db, CDbTransaction* tr, DWORD& value);
+QRVN_PROCS_EXPORT void ReadNotifySetting(CDbDataBase* db, CDbTransaction* tr, DWORD& value);
 // U_SETTINGSU: stores the whole file as the user's print settings (a new blob, BTYPE 2).
-void DbExec_U_SETTINGSU(CDbDataBase* db, CDbTransaction* tr, CFile& file);
+QRVN_PROCS_EXPORT void DbExec_U_SETTINGSU(CDbDataBase* db, CDbTransaction* tr, CFile& file);
 // Copies the user's print settings into the file (from its start; the file is left at its start).
 // 0, or kDbSettingsMissing with the file untouched when there is no row or BB_PRINT is NULL.
-HRESULT ReadPrintSettings(CDbDataBase* db, CDbTransaction* tr, CFile& file);
+QRVN_PROCS_EXPORT HRESULT ReadPrintSettings(CDbDataBase* db, CDbTransaction* tr, CFile& file);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "platform/base/PlatformTypes.h"
+#include "richtext/LibraryExport.h"
 #include "richtext/RichTextModel.h"
 
 #include <cstdint>
@@ -27,7 +28,7 @@ enum CharMask : uint32_t {
 };
 
 // Character properties by value; the fonts and colours go into the document's tables as needed.
-struct CharFormatValues {
+struct QRVN_RICHTEXT_EXPORT CharFormatValues {
     RtfFont font;
     int heightTwips = 240;
     bool bold = false, italic = false, strike = false, hidden = false, protect = false;
@@ -44,7 +45,7 @@ enum ParaMask : uint32_t {
 
 constexpr size_t kUndoLimit = 100;
 
-class CRichTextEditCore {
+class QRVN_RICHTEXT_EXPORT CRichTextEditCore {
 public:
     CRichTextEditCore() = default;
 

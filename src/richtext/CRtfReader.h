@@ -13,6 +13,7 @@
 #pragma once
 
 #include "platform/base/PlatformTypes.h"
+#include "richtext/LibraryExport.h"
 #include "richtext/RichTextModel.h"
 
 #include <string_view>
@@ -23,7 +24,7 @@ constexpr int kMaxDepth = 512;
 constexpr size_t kMaxTabStops = 32;
 constexpr size_t kMaxNumberingText = 16;
 
-class CRtfReader {
+class QRVN_RICHTEXT_EXPORT CRtfReader {
 public:
     // Replaces the document with what the bytes hold. S_OK when the document was read to its closing
     // brace, S_FALSE when it was damaged (cut, too deep) and what came before it is the result.
@@ -32,10 +33,10 @@ public:
 
 // Puts each field's result in one piece per paragraph, numbered in the order the pieces appear, as
 // the writer writes them; fields without result text are dropped.
-void RenumberFields(CRichTextDoc& doc);
+QRVN_RICHTEXT_EXPORT void RenumberFields(CRichTextDoc& doc);
 
 // The end of the group that starts at start ("{"): the index just after its closing brace, or npos
 // when the text ends first. Escaped braces and \bin data do not count.
-size_t FindRtfGroupEnd(std::string_view rtf, size_t start);
+QRVN_RICHTEXT_EXPORT size_t FindRtfGroupEnd(std::string_view rtf, size_t start);
 
 } // namespace richtext

@@ -8,13 +8,14 @@
 // Reading what it wrote gives the same document, and writing that again gives the same bytes.
 #pragma once
 
+#include "richtext/LibraryExport.h"
 #include "richtext/RichTextModel.h"
 
 #include <string>
 
 namespace richtext {
 
-class CRtfWriter {
+class QRVN_RICHTEXT_EXPORT CRtfWriter {
 public:
     void Write(const CRichTextDoc& doc, std::string& out);
 };

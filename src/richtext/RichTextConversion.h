@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/base/CStringT.h"
+#include "richtext/LibraryExport.h"
 
 #include <string_view>
 
@@ -13,17 +14,17 @@
 // line break is CR LF and a break at the very end is dropped: the form the database writers and the
 // import sources store. Input that is not RTF is taken as plain text. False only when the conversion
 // could not run (no input, out of memory; logged); out is then not to be used.
-bool RtfToPlainText(const char* rtf, CStringA& out, bool normalise);
+QRVN_RICHTEXT_EXPORT bool RtfToPlainText(const char* rtf, CStringA& out, bool normalise);
 
 // Converts plain text to an RTF document in the note default: 10 point, black, "Segoe UI" ("Tahoma"
 // before Windows Vista). CR LF, CR and LF each end a paragraph. False only when out of memory (logged).
-bool PlainTextToRtf(const CStringW& text, CStringA& out);
+QRVN_RICHTEXT_EXPORT bool PlainTextToRtf(const CStringW& text, CStringA& out);
 
 namespace richtext {
 
 class CRichTextDoc;
 
 // The document PlainTextToRtf writes: one font (face), black text of heightTwips, a paragraph per line.
-CRichTextDoc PlainTextDocument(std::u16string_view text, std::u16string_view face, int heightTwips);
+QRVN_RICHTEXT_EXPORT CRichTextDoc PlainTextDocument(std::u16string_view text, std::u16string_view face, int heightTwips);
 
 } // namespace richtext

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "richtext/LibraryExport.h"
+
 namespace richtext {
 
 // Characters that stand for structure inside run text or in the character view of a range.
@@ -30,14 +32,14 @@ enum class Underline : uint8_t {
 };
 
 // The colour of text or background: automatic (the window's colours) or an RGB value.
-struct RtfColor {
+struct QRVN_RICHTEXT_EXPORT RtfColor {
     bool automatic = true;
     uint8_t red = 0, green = 0, blue = 0;
     bool operator==(const RtfColor&) const = default;
     static RtfColor Rgb(uint8_t r, uint8_t g, uint8_t b) { return RtfColor{false, r, g, b}; }
 };
 
-struct RtfFont {
+struct QRVN_RICHTEXT_EXPORT RtfFont {
     std::u16string face;
     int charset = 0;         // the Windows character set (0 ANSI, 204 Russian ...)
     std::string family = "fnil"; // the family word without the backslash
@@ -45,7 +47,7 @@ struct RtfFont {
     bool operator==(const RtfFont&) const = default;
 };
 
-struct RtfCharFormat {
+struct QRVN_RICHTEXT_EXPORT RtfCharFormat {
     int font = 0;            // index into the font table
     int heightTwips = 240;   // 12 point, the RTF default
     bool bold = false, italic = false, strike = false, hidden = false, protect = false;
@@ -60,7 +62,7 @@ struct RtfCharFormat {
 
 enum class Alignment : uint8_t { Left, Center, Right, Justify };
 
-struct RtfTabStop {
+struct QRVN_RICHTEXT_EXPORT RtfTabStop {
     int position = 0;        // twips
     uint8_t kind = 0;        // 0 left, 1 centre, 2 right, 3 decimal
     bool operator==(const RtfTabStop&) const = default;
@@ -68,7 +70,7 @@ struct RtfTabStop {
 
 enum class Numbering : uint8_t { None, Bullet, Arabic, LowerLetter, UpperLetter, LowerRoman, UpperRoman };
 
-struct RtfParaFormat {
+struct QRVN_RICHTEXT_EXPORT RtfParaFormat {
     Alignment alignment = Alignment::Left;
     int leftIndent = 0, rightIndent = 0, firstIndent = 0; // twips
     int spaceBefore = 0, spaceAfter = 0;                  // twips
@@ -86,13 +88,13 @@ struct RtfParaFormat {
 
 // A field (a hyperlink, mostly): its instruction as written in the RTF ("HYPERLINK \"url\""); its
 // result is the runs that refer to it.
-struct RtfField {
+struct QRVN_RICHTEXT_EXPORT RtfField {
     std::u16string instruction;
     bool operator==(const RtfField&) const = default;
 };
 
 // A run of text in one format, or one picture or object kept as the bytes of its RTF group.
-struct RtfRun {
+struct QRVN_RICHTEXT_EXPORT RtfRun {
     RtfCharFormat format;
     std::u16string text;                       // kObjectChar for an object
     std::shared_ptr<const std::string> object; // the group bytes "{\pict...}" or "{\object...}"
@@ -106,7 +108,7 @@ struct RtfRun {
 
 enum class ParagraphEnd : uint8_t { Paragraph, Cell, Row, Last };
 
-struct RtfParagraph {
+struct QRVN_RICHTEXT_EXPORT RtfParagraph {
     RtfParaFormat format;
     std::vector<RtfRun> runs;
     ParagraphEnd end = ParagraphEnd::Last;
@@ -123,12 +125,12 @@ struct RtfParagraph {
 };
 
 // Where a position falls: the paragraph and the offset inside it (0 to its text length).
-struct RtfPlace {
+struct QRVN_RICHTEXT_EXPORT RtfPlace {
     size_t paragraph = 0;
     int offset = 0;
 };
 
-class CRichTextDoc {
+class QRVN_RICHTEXT_EXPORT CRichTextDoc {
 public:
     CRichTextDoc();
 
@@ -155,6 +157,6 @@ public:
     bool operator==(const CRichTextDoc&) const = default;
 };
 
-void TidyRuns(std::vector<RtfRun>& runs);
+QRVN_RICHTEXT_EXPORT void TidyRuns(std::vector<RtfRun>& runs);
 
 } // namespace richtext

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/base/CStringT.h"
+#include "spelling/LibraryExport.h"
 
 #include <mutex>
 #include <string>
@@ -12,7 +13,7 @@
 
 struct UConverter;
 
-class CCodePageConverter {
+class QRVN_SPELLING_EXPORT CCodePageConverter {
 public:
     CCodePageConverter() = default;
     ~CCodePageConverter();

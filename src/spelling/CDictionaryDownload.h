@@ -13,6 +13,7 @@
 #include "core/log/ResultCodes.h"
 #include "spelling/CSpellChecker.h"
 #include "spelling/IHttpGetService.h"
+#include "spelling/LibraryExport.h"
 
 #include "core/log/ProductInfo.h"
 #include "core/windowing/CThreadBase.h"
@@ -23,7 +24,7 @@
 #include <atomic>
 #include <vector>
 
-class CDictionaryDownload {
+class QRVN_SPELLING_EXPORT CDictionaryDownload {
 public:
     // One dictionary on offer.
     class CDictionaryInfo {
@@ -91,8 +92,8 @@ private:
 
 // The progress runner's job: the download of the dialog's offers (userData: the CDictionaryDownload).
 // Without one it logs 0x80040552 and answers it.
-HRESULT DownloadDictionariesJob(CThreadBase* worker, void* userData);
+QRVN_SPELLING_EXPORT HRESULT DownloadDictionariesJob(CThreadBase* worker, void* userData);
 
 // The size of the drawn check box of an installed offer at a vertical resolution: 96 gives 13, 120
 // 16, 144 and 168 20, 192 and 216 26, 240 and 264 32, 288 40; any other 0 (none drawn).
-int CheckBoxSizeForDpi(int dpi);
+QRVN_SPELLING_EXPORT int CheckBoxSizeForDpi(int dpi);

@@ -16,6 +16,7 @@
 
 #include "spelling/CSpellingDictionary.h"
 #include "spelling/CSpellingDictionaryCustom.h"
+#include "spelling/LibraryExport.h"
 
 #include "platform/base/CStringT.h"
 #include "platform/base/Containers.h"
@@ -27,7 +28,7 @@
 
 class IDictionaryMenu;
 
-class CSpellChecker {
+class QRVN_SPELLING_EXPORT CSpellChecker {
 public:
     // One installed dictionary.
     struct tagDictFileInfo {

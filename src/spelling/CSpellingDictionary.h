@@ -6,6 +6,7 @@
 #pragma once
 
 #include "spelling/CCodePageConverter.h"
+#include "spelling/LibraryExport.h"
 
 #include "platform/base/CStringT.h"
 #include "platform/base/Containers.h"
@@ -15,7 +16,7 @@
 
 class Hunspell;
 
-class CSpellingDictionary {
+class QRVN_SPELLING_EXPORT CSpellingDictionary {
 public:
     CSpellingDictionary();
     ~CSpellingDictionary();

@@ -13,6 +13,7 @@
 #include "core/log/ResultCodes.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
+#include "spelling/LibraryExport.h"
 
 #include <string_view>
 #include <unordered_map>
@@ -20,7 +21,7 @@
 
 class CFileCSV;
 
-class CSpellingDictionaryCustom {
+class QRVN_SPELLING_EXPORT CSpellingDictionaryCustom {
 public:
     // The key of a word: the plain CRC-32 of its UTF-16LE units ("abc" gives 0x1C57DB13).
     static DWORD KeyOf(std::u16string_view word);

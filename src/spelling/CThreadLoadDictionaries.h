@@ -8,10 +8,11 @@
 #include "core/windowing/CThreadBase.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/Containers.h"
+#include "spelling/LibraryExport.h"
 
 class CSpellChecker;
 
-class CThreadLoadDictionaries : public CThreadBase {
+class QRVN_SPELLING_EXPORT CThreadLoadDictionaries : public CThreadBase {
 public:
     static constexpr char kLogLetter = 'D';
 

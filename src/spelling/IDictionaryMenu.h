@@ -4,8 +4,9 @@
 
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
+#include "spelling/LibraryExport.h"
 
-class IDictionaryMenu {
+class QRVN_SPELLING_EXPORT IDictionaryMenu {
 public:
     virtual ~IDictionaryMenu() = default;
     // Inserts an item by position with its command id and text, checked or not.

@@ -5,12 +5,13 @@
 
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
+#include "spelling/LibraryExport.h"
 
 #include <cstddef>
 #include <string>
 #include <vector>
 
-class IHttpGetService {
+class QRVN_SPELLING_EXPORT IHttpGetService {
 public:
     virtual ~IHttpGetService() = default;
 
@@ -31,4 +32,4 @@ constexpr DWORD MakeHttpStatusWord(DWORD transferCode, DWORD httpStatus)
 
 // The request-validation header's value for an address: the upper-case SHA-256 hex of the address's
 // UTF-8 bytes (64 digits). Made here only.
-CStringA MakeRequestValidationValue(const CStringA& url);
+QRVN_SPELLING_EXPORT CStringA MakeRequestValidationValue(const CStringA& url);

@@ -7,13 +7,14 @@
 
 #include "platform/base/CStringT.h"
 #include "platform/base/Containers.h"
+#include "spelling/LibraryExport.h"
 
 #include <memory>
 
 class CSpellChecker;
 class CThreadLoadDictionaries;
 
-struct SpellingStartupPlan {
+struct QRVN_SPELLING_EXPORT SpellingStartupPlan {
     CStringArray dictionaryPaths;  // "Dict" or the locale's choice first, then "Dict2"
     CString wordListPath;
 };
@@ -24,11 +25,11 @@ struct SpellingStartupPlan {
 //    both, en_US in the same order, and failing that the all-users folder's en_US path;
 //  - then "Dict2" when set.
 // The word list is the data folder's "Dictionaries/common.cdict" (the folder is created).
-SpellingStartupPlan PrepareSpellingStartup(CSpellChecker& checker);
+QRVN_SPELLING_EXPORT SpellingStartupPlan PrepareSpellingStartup(CSpellChecker& checker);
 // The locale name the start-up choice looks for: the user's ("de_DE.UTF-8" gives "de_DE").
-CString GetUserDictionaryLocaleName();
+QRVN_SPELLING_EXPORT CString GetUserDictionaryLocaleName();
 
 // Prepares and starts the loader; null (logged) when it could not be started.
-std::unique_ptr<CThreadLoadDictionaries> StartSpelling(CSpellChecker& checker);
+QRVN_SPELLING_EXPORT std::unique_ptr<CThreadLoadDictionaries> StartSpelling(CSpellChecker& checker);
 // The exit routine's spelling step.
-void ExitSpelling(CSpellChecker& checker);
+QRVN_SPELLING_EXPORT void ExitSpelling(CSpellChecker& checker);

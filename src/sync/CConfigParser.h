@@ -10,10 +10,11 @@
 #pragma once
 
 #include "platform/base/CStringT.h"
+#include "sync/LibraryExport.h"
 
 #include <vector>
 
-class CConfigParser {
+class QRVN_SYNC_EXPORT CConfigParser {
 public:
     virtual ~CConfigParser() = default;
 

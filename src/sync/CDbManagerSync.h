@@ -17,6 +17,7 @@
 #include "procs/CDbUserObj.h"
 #include "procs/CDbUserGroupObj.h"
 #include "procs/CDbUserGroupStorage.h"
+#include "sync/LibraryExport.h"
 
 #include <functional>
 #include <vector>
@@ -40,7 +41,7 @@ constexpr int kInternetCalendarDevice = 2;
 } // namespace syncdb
 
 // What SaveSyncResult records of a run.
-struct SyncResultRecord {
+struct QRVN_SYNC_EXPORT SyncResultRecord {
     int deviceType = 0;
     HRESULT result = 0;
     int kind = 0;        // 2: an internet-calendar run
@@ -49,7 +50,7 @@ struct SyncResultRecord {
     FILETIME time{0, 0}; // local time of the run
 };
 
-class CDbManagerSync : public CDbManagerBase, public IDbUserDirectory {
+class QRVN_SYNC_EXPORT CDbManagerSync : public CDbManagerBase, public IDbUserDirectory {
 public:
     CDbManagerSync(const CString& user, int currentFolder);
     ~CDbManagerSync() override;

@@ -11,10 +11,11 @@
 #include "db/CDbService.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
+#include "sync/LibraryExport.h"
 
 #include <vector>
 
-class CFBUserObj {
+class QRVN_SYNC_EXPORT CFBUserObj {
 public:
     CFBUserObj() = default;
     CFBUserObj(const CString& userName, const CString& password, const CString& fullName)
@@ -35,7 +36,7 @@ public:
     CString m_fullName;
 };
 
-class CFBUserManager {
+class QRVN_SYNC_EXPORT CFBUserManager {
 public:
     CFBUserManager() = default;
     virtual ~CFBUserManager() = default;

@@ -5,11 +5,12 @@
 
 #include "core/log/CLogMan.h"
 #include "platform/base/PlatformTypes.h"
+#include "sync/LibraryExport.h"
 
 #include <map>
 #include <mutex>
 
-class CGlobalThreadMap {
+class QRVN_SYNC_EXPORT CGlobalThreadMap {
 public:
     virtual ~CGlobalThreadMap() = default;
 

@@ -4,11 +4,12 @@
 #pragma once
 
 #include "online/CGoogleContactGroupInfo.h"
+#include "sync/LibraryExport.h"
 
 #include <memory>
 #include <vector>
 
-class CGoogleContactGroupMan {
+class QRVN_SYNC_EXPORT CGoogleContactGroupMan {
 public:
     void Add(std::unique_ptr<CGoogleContactGroupInfo> group) { m_groups.push_back(std::move(group)); }
     const std::vector<std::unique_ptr<CGoogleContactGroupInfo>>& Groups() const { return m_groups; }

@@ -7,6 +7,7 @@
 
 #include "items/CBaseExtraInfo.h"
 #include "platform/base/PlatformTypes.h"
+#include "sync/LibraryExport.h"
 
 #include <cstdint>
 
@@ -19,7 +20,7 @@ constexpr BYTE kOrganizerIsAccount = 0x20;
 constexpr BYTE kMissingOnGoogle = 0x80;
 } // namespace syncextra
 
-class CSyncExtraInfo : public CBaseExtraInfo {
+class QRVN_SYNC_EXPORT CSyncExtraInfo : public CBaseExtraInfo {
 public:
     CSyncExtraInfo() = default;
     // Copies every field; a sequence not yet known (negative) becomes 0.

@@ -13,6 +13,7 @@
 #include "platform/base/PlatformTypes.h"
 #include "platform/dates/COleDateTime.h"
 #include "sync/CSyncObj.h"
+#include "sync/LibraryExport.h"
 
 #include <string>
 #include <unordered_map>
@@ -47,14 +48,14 @@ constexpr int kTwoWay = 0;
 constexpr int kToGoogle = 1;
 constexpr int kFromGoogle = 2;
 // Result codes a test of the session counts as harmless.
-bool IsBenign(HRESULT code);
+QRVN_SYNC_EXPORT bool IsBenign(HRESULT code);
 } // namespace syncman
 
 // Minutes of a span for the log: half a second away from zero, then truncated.
-int SyncSpanMinutes(const COleDateTimeSpan& span);
+QRVN_SYNC_EXPORT int SyncSpanMinutes(const COleDateTimeSpan& span);
 
 // One side's change counts of a session.
-struct CSyncCounters {
+struct QRVN_SYNC_EXPORT CSyncCounters {
     CSyncCounters(CSyncManBase* manager_, int kind_) : manager(manager_), kind(kind_) {}
     CSyncManBase* manager = nullptr;
     int kind = 0;
@@ -69,7 +70,7 @@ struct CSyncCounters {
     int spare = 0;
 };
 
-class CSyncManBase {
+class QRVN_SYNC_EXPORT CSyncManBase {
 public:
     // Takes ownership of both storages.
     CSyncManBase(HWND parentWindow, CSyncStorageDatabase* databaseStorage, CSyncStorageBase* googleStorage,

@@ -11,13 +11,14 @@
 
 #include "sync/CSyncManBase.h"
 #include "sync/IGoogleSessionHost.h"
+#include "sync/LibraryExport.h"
 
 namespace syncgoogle {
 // Whole days after which the remote side's mark is too old for an incremental load.
 constexpr int kMaxIncrementalDays = 20;
 } // namespace syncgoogle
 
-class CSyncManGoogle : public CSyncManBase, public IGoogleSessionHost {
+class QRVN_SYNC_EXPORT CSyncManGoogle : public CSyncManBase, public IGoogleSessionHost {
 public:
     // Takes ownership of both storages; a Google storage gets the manager as its session host.
     CSyncManGoogle(HWND parentWindow, CSyncStorageDatabase* databaseStorage, CSyncStorageBase* googleStorage,

@@ -7,6 +7,7 @@
 
 #include "sync/CGoogleContactGroupMan.h"
 #include "sync/CSyncManGoogleItems.h"
+#include "sync/LibraryExport.h"
 
 class CContactObj;
 class IGoogleContactSide;
@@ -20,7 +21,7 @@ constexpr int kDisabledRange = 1;
 constexpr int kSkippedSlots[] = {10, 13};
 } // namespace synccontacts
 
-class CSyncManGoogleContacts : public CSyncManGoogleItems {
+class QRVN_SYNC_EXPORT CSyncManGoogleContacts : public CSyncManGoogleItems {
 public:
     CSyncManGoogleContacts(HWND parentWindow, CSyncStorageDatabase* databaseStorage, CSyncStorageBase* googleStorage,
                            CCategoryMan* categories, CCustomColumnMan* customFields);
@@ -55,6 +56,6 @@ private:
 };
 
 // CRC-32 (initial 0, no final complement) of a contact's picture bytes; 0 without a picture.
-int ContactPhotoChecksum(const CContactObj& contact);
+QRVN_SYNC_EXPORT int ContactPhotoChecksum(const CContactObj& contact);
 // Whether two category lists hold the same categories, whatever their order.
-bool CategoriesEqual(const CBaseObj& first, const CBaseObj& second);
+QRVN_SYNC_EXPORT bool CategoriesEqual(const CBaseObj& first, const CBaseObj& second);

@@ -16,6 +16,7 @@
 
 #include "core/log/ResultCodes.h"
 #include "sync/CSyncManGoogle.h"
+#include "sync/LibraryExport.h"
 
 class CEventInstance;
 class CEventObj;
@@ -39,7 +40,7 @@ constexpr HRESULT kZoneConversion = QRVN_E_ICAL_NOT_FORMATTED;
 constexpr int kLongestReminderMinutes = 40320;
 } // namespace syncevents
 
-class CSyncManGoogleEvents : public CSyncManGoogle {
+class QRVN_SYNC_EXPORT CSyncManGoogleEvents : public CSyncManGoogle {
 public:
     // Takes ownership of both storages and becomes the Google storage's session host.
     CSyncManGoogleEvents(HWND parentWindow, CSyncStorageDatabase* databaseStorage,

@@ -9,8 +9,9 @@
 #pragma once
 
 #include "sync/CSyncManGoogle.h"
+#include "sync/LibraryExport.h"
 
-class CSyncManGoogleItems : public CSyncManGoogle {
+class QRVN_SYNC_EXPORT CSyncManGoogleItems : public CSyncManGoogle {
 public:
     using CSyncManGoogle::CSyncManGoogle;
 
@@ -69,4 +70,4 @@ protected:
 
 // The plain text of an item's description (its RTF converted when it has one); false when the
 // conversion could not run.
-bool GetNotesPlainText(const CBaseObj& item, CString& text);
+QRVN_SYNC_EXPORT bool GetNotesPlainText(const CBaseObj& item, CString& text);

@@ -6,13 +6,14 @@
 #pragma once
 
 #include "sync/CSyncManGoogleItems.h"
+#include "sync/LibraryExport.h"
 
 namespace synctasks {
 // The range mode that switches tasks off.
 constexpr int kDisabledRange = 3;
 } // namespace synctasks
 
-class CSyncManGoogleTasks : public CSyncManGoogleItems {
+class QRVN_SYNC_EXPORT CSyncManGoogleTasks : public CSyncManGoogleItems {
 public:
     CSyncManGoogleTasks(HWND parentWindow, CSyncStorageDatabase* databaseStorage, CSyncStorageBase* googleStorage,
                         CCategoryMan* categories);

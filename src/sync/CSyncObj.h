@@ -9,6 +9,7 @@
 #include "items/CBaseObj.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
+#include "sync/LibraryExport.h"
 
 #include <string>
 
@@ -24,7 +25,7 @@ constexpr int kDumpOnly = 0x40;
 constexpr int kSyncDataChanged = 0x100;
 } // namespace syncstate
 
-class CSyncObj {
+class QRVN_SYNC_EXPORT CSyncObj {
 public:
     CSyncObj() = default;
     // Takes ownership of item (may be null).

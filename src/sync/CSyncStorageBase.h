@@ -9,6 +9,7 @@
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 #include "platform/dates/Clock.h"
+#include "sync/LibraryExport.h"
 
 #include <string>
 
@@ -26,7 +27,7 @@ constexpr int kProviderGoogle = 1;
 constexpr int kProviderDav = 4;
 } // namespace syncside
 
-class CSyncStorageBase {
+class QRVN_SYNC_EXPORT CSyncStorageBase {
 public:
     CSyncStorageBase(int providerType, int side) : providerType(providerType), side(side) {}
     virtual ~CSyncStorageBase() = default;

@@ -13,6 +13,7 @@
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 #include "sync/CSyncStorageBase.h"
+#include "sync/LibraryExport.h"
 
 #include <memory>
 #include <vector>
@@ -43,7 +44,7 @@ constexpr HRESULT kNameTaken = QRVN_E_NAME_EXISTS;
 } // namespace syncdbside
 
 // The folder's S_INFO row as read.
-struct SyncInfoRecord {
+struct QRVN_SYNC_EXPORT SyncInfoRecord {
     int present = 0;
     int direction = 0;
     int mode = 0;
@@ -54,7 +55,7 @@ struct SyncInfoRecord {
     FILETIME localMark{0, 0};  // local time
 };
 
-class CSyncStorageDatabase : public CSyncStorageBase {
+class QRVN_SYNC_EXPORT CSyncStorageDatabase : public CSyncStorageBase {
 public:
     CSyncStorageDatabase(int providerType, int side, CDbManagerSync* manager, CCategoryMan* categories);
 

@@ -18,6 +18,7 @@
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 #include "sync/CSyncStorageBase.h"
+#include "sync/LibraryExport.h"
 
 class CServiceGCal;
 class CSyncObj;
@@ -33,7 +34,7 @@ constexpr HRESULT kCannotConnect = QRVN_E_GOOGLE_CANNOT_CONNECT;
 constexpr int kRequestFailed = 0x10;
 } // namespace googlesync
 
-class CSyncStorageGoogle : public CSyncStorageBase {
+class QRVN_SYNC_EXPORT CSyncStorageGoogle : public CSyncStorageBase {
 public:
     // side is 2 for every Google storage; host and service are not owned and may be null until set.
     CSyncStorageGoogle(int side, const CGoogleAccountInfo& account, CServiceGCal* service, void* ownerObject);

@@ -19,6 +19,7 @@
 #include "sync/CSyncStorageGoogleRecordSave.h"
 #include "sync/GooglePersonContext.h"
 #include "sync/IGoogleContactSide.h"
+#include "sync/LibraryExport.h"
 
 #include <memory>
 #include <string>
@@ -42,7 +43,7 @@ constexpr int kMaxEtagTries = 2;
 constexpr int kPhotoChecksum = 1;
 } // namespace googlecontacts
 
-class CSyncStorageGoogleContacts : public CSyncStorageGoogleRecordSave, public IGoogleContactSide {
+class QRVN_SYNC_EXPORT CSyncStorageGoogleContacts : public CSyncStorageGoogleRecordSave, public IGoogleContactSide {
 public:
     // side is 2; folder is the session's contacts record (not owned, may be null).
     CSyncStorageGoogleContacts(int side, const CGoogleAccountInfo& account, CServiceGCal* service,

@@ -15,6 +15,7 @@
 #include "platform/dates/COleDateTime.h"
 #include "platform/dates/TimeZones.h"
 #include "sync/CSyncStorageGoogle.h"
+#include "sync/LibraryExport.h"
 
 #include <set>
 #include <string>
@@ -60,7 +61,7 @@ constexpr int kEmail = 0x10;
 constexpr int kSms = 0x100;
 } // namespace googleevents
 
-class CSyncStorageGoogleEvents : public CSyncStorageGoogle {
+class QRVN_SYNC_EXPORT CSyncStorageGoogleEvents : public CSyncStorageGoogle {
 public:
     // zones: the zone list the names are looked up in (not owned; the core options' list when null).
     CSyncStorageGoogleEvents(const CGoogleAccountInfo& account, CServiceGCal* service,

@@ -15,6 +15,7 @@
 #include "platform/base/PlatformTypes.h"
 #include "platform/dates/Clock.h"
 #include "sync/CSyncStorageGoogle.h"
+#include "sync/LibraryExport.h"
 
 #include <functional>
 
@@ -31,7 +32,7 @@ constexpr HRESULT kUnknownAction = QRVN_E_INVALID_DATA;
 } // namespace googlesave
 
 // The counts of one save. restricted and the range are the caller's; the save adds to the others.
-struct GoogleSaveCounters {
+struct QRVN_SYNC_EXPORT GoogleSaveCounters {
     int restricted = 0;
     int first = 0;
     int end = 0;
@@ -43,7 +44,7 @@ struct GoogleSaveCounters {
     int failed = 0;
 };
 
-class CSyncStorageGoogleRecordSave : public CSyncStorageGoogle {
+class QRVN_SYNC_EXPORT CSyncStorageGoogleRecordSave : public CSyncStorageGoogle {
 public:
     using CSyncStorageGoogle::CSyncStorageGoogle;
 

@@ -15,6 +15,7 @@
 #include "core/log/ResultCodes.h"
 #include "online/CGoogleFolderInfo.h"
 #include "sync/CSyncStorageGoogleRecordSave.h"
+#include "sync/LibraryExport.h"
 
 #include <cstdint>
 
@@ -26,7 +27,7 @@ constexpr HRESULT kStopped = QRVN_E_SYNC_STOPPED;
 constexpr HRESULT kAnswerIncomplete = QRVN_E_ITEMS_REFUSED;
 } // namespace googletasks
 
-class CSyncStorageGoogleTasks : public CSyncStorageGoogleRecordSave {
+class QRVN_SYNC_EXPORT CSyncStorageGoogleTasks : public CSyncStorageGoogleRecordSave {
 public:
     // side is 2; folder is the session's task-list record (not owned, may be null).
     CSyncStorageGoogleTasks(int side, const CGoogleAccountInfo& account, CServiceGCal* service,

@@ -7,8 +7,9 @@
 #include "core/log/CGlobalOptionsData.h"
 #include "platform/base/PlatformTypes.h"
 #include "sync/CGlobalThreadMap.h"
+#include "sync/LibraryExport.h"
 
-class CWorkerSyncDllApp {
+class QRVN_SYNC_EXPORT CWorkerSyncDllApp {
 public:
     CWorkerSyncDllApp();
     ~CWorkerSyncDllApp();
@@ -33,8 +34,8 @@ private:
 };
 
 // The module's instance; null before the library's start-up and after its exit.
-CWorkerSyncDllApp* GetSyncModule();
-void SetSyncModule(CWorkerSyncDllApp* module);
+QRVN_SYNC_EXPORT CWorkerSyncDllApp* GetSyncModule();
+QRVN_SYNC_EXPORT void SetSyncModule(CWorkerSyncDllApp* module);
 
 // True exactly when the stop event is set. Never waits and never resets it.
-bool IsSyncStopRequested();
+QRVN_SYNC_EXPORT bool IsSyncStopRequested();

@@ -7,10 +7,11 @@
 #include "items/CCategoryMan.h"
 #include "items/CCustomColumnMan.h"
 #include "online/CGoogleContactGroupInfo.h"
+#include "sync/LibraryExport.h"
 
 #include <vector>
 
-struct GooglePersonContext {
+struct QRVN_SYNC_EXPORT GooglePersonContext {
     CCategoryMan* categories = nullptr;
     CCustomColumnMan* customFields = nullptr;
     std::vector<CGoogleContactGroupInfo>* groups = nullptr;

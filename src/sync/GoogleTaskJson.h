@@ -11,6 +11,7 @@
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 #include "sync/CSyncObj.h"
+#include "sync/LibraryExport.h"
 
 namespace taskjson {
 constexpr HRESULT kUnreadable = QRVN_E_REPLY_VALUE_MISSING; // no "id" or "updated", or an unreadable "updated"
@@ -20,11 +21,11 @@ constexpr HRESULT kBadDate = QRVN_E_INVALID_DATA;    // an unreadable "due" or "
 // Fills the record (Google id, update time, notes checksum, Google-side state) and its task, when it
 // has one, from one element of a task list's "items" (a CParserJSON handle). A task deleted on Google
 // gets only its times and the deleted mark. 0, or a code above (logged).
-HRESULT JsonToTask(CSyncObj& record, const void* task);
+QRVN_SYNC_EXPORT HRESULT JsonToTask(CSyncObj& record, const void* task);
 // The body of an insert (no Google id yet) or update request for the record's task. Empty notes, or
 // notes that cannot be converted, are sent as "" and set the record's notes checksum to 0. The record
 // must hold a task.
-HRESULT TaskToJson(CSyncObj& record, CStringA& body);
+QRVN_SYNC_EXPORT HRESULT TaskToJson(CSyncObj& record, CStringA& body);
 // The notes text as both sides checksum it: CR LF and LF become CR, and a CR ends a text that does not
 // end with one (unless it is exactly 131070 characters long).
-CString NormalizeTaskNotes(const CString& text);
+QRVN_SYNC_EXPORT CString NormalizeTaskNotes(const CString& text);

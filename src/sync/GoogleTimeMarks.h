@@ -6,14 +6,15 @@
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 #include "platform/dates/Clock.h"
+#include "sync/LibraryExport.h"
 
 // "2024-03-05T10:01:00.000Z" for a mark of 10:00:59.999.
-CStringA UpdatedMinText(const FILETIME& utcMark);
+QRVN_SYNC_EXPORT CStringA UpdatedMinText(const FILETIME& utcMark);
 // An RFC 3339 timestamp with "Z" or an offset (fraction optional) as a UTC file time with its
 // milliseconds; false (unchanged) otherwise.
-bool ParseUtcFileTime(const CString& text, FILETIME& utc);
+QRVN_SYNC_EXPORT bool ParseUtcFileTime(const CString& text, FILETIME& utc);
 // The server time minus 10 minutes when it is more than 30 whole minutes after updated, else updated.
-FILETIME NextTimeMark(const FILETIME& serverTime, const FILETIME& updated);
+QRVN_SYNC_EXPORT FILETIME NextTimeMark(const FILETIME& serverTime, const FILETIME& updated);
 // a - b in milliseconds.
-long long FileTimeDifferenceMs(const FILETIME& a, const FILETIME& b);
-FILETIME NowUtcFileTime();
+QRVN_SYNC_EXPORT long long FileTimeDifferenceMs(const FILETIME& a, const FILETIME& b);
+QRVN_SYNC_EXPORT FILETIME NowUtcFileTime();

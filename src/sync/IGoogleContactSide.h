@@ -7,10 +7,11 @@
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 #include "sync/CSyncStorageDatabase.h"
+#include "sync/LibraryExport.h"
 
 class CSyncObj;
 
-class IGoogleContactSide {
+class QRVN_SYNC_EXPORT IGoogleContactSide {
 public:
     virtual ~IGoogleContactSide() = default;
 

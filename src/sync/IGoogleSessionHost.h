@@ -6,13 +6,14 @@
 
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
+#include "sync/LibraryExport.h"
 
 #include <vector>
 
 class CCategoryObj;
 class CSyncObj;
 
-class IGoogleSessionHost {
+class QRVN_SYNC_EXPORT IGoogleSessionHost {
 public:
     virtual ~IGoogleSessionHost() = default;
 

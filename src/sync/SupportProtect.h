@@ -5,11 +5,12 @@
 #pragma once
 
 #include "platform/base/PlatformTypes.h"
+#include "sync/LibraryExport.h"
 
 #include <vector>
 
 // Replaces the buffer by its protected form. False when the key or the cipher fails.
-bool ProtectBuffer(std::vector<BYTE>& buffer);
+QRVN_SYNC_EXPORT bool ProtectBuffer(std::vector<BYTE>& buffer);
 // Replaces a protected buffer by the bytes it protects. False for a block that is damaged, was protected
 // by another user, or when the user's key is gone.
-bool UnprotectBuffer(std::vector<BYTE>& buffer);
+QRVN_SYNC_EXPORT bool UnprotectBuffer(std::vector<BYTE>& buffer);

@@ -6,6 +6,7 @@
 #include "core/log/ResultCodes.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
+#include "sync/LibraryExport.h"
 
 namespace syncresult {
 constexpr HRESULT kStopped = QRVN_E_SYNC_STOPPED;
@@ -16,18 +17,18 @@ constexpr HRESULT kOtherVersion = QRVN_E_SYNC_OTHER_VERSION;
 } // namespace syncresult
 
 // The session's last message: its code and text (lines separated by "\n").
-struct SyncSessionMessage {
+struct QRVN_SYNC_EXPORT SyncSessionMessage {
     HRESULT code = 0;
     CString text;
 };
 
 // "Google Calendar", "CardDAV Contacts" ... for kind 3, 4, 6 and provider 1 (Google), 4 (CalDAV and
 // CardDAV) or another; "" for another kind.
-const char16_t* GetSyncServiceName(int kind, int provider);
+QRVN_SYNC_EXPORT const char16_t* GetSyncServiceName(int kind, int provider);
 // The local side's name in the same lines.
-const char16_t* GetDatabaseServiceName(int kind);
-bool IsEmptyText(const CString& text);
-bool EqualTextNoCase(const CString& a, const CString& b);
+QRVN_SYNC_EXPORT const char16_t* GetDatabaseServiceName(int kind);
+QRVN_SYNC_EXPORT bool IsEmptyText(const CString& text);
+QRVN_SYNC_EXPORT bool EqualTextNoCase(const CString& a, const CString& b);
 
 // Writes the result block of a session's code (session null: none) into the calling thread's run log.
-void LogSyncResult(HRESULT code, const SyncSessionMessage* session);
+QRVN_SYNC_EXPORT void LogSyncResult(HRESULT code, const SyncSessionMessage* session);

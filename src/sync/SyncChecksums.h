@@ -6,6 +6,7 @@
 
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
+#include "sync/LibraryExport.h"
 
 class CBaseObj;
 
@@ -17,10 +18,10 @@ constexpr HRESULT kNotesNotConverted = HRESULT(0x80070057);
 // otherwise the CRC-32 of the UTF-8 bytes of their plain text, line ends as CR. Contacts
 // (trimEnds) ignore tabs, blanks and CRs at both ends of the text; events and tasks count them. Notes
 // that cannot be converted log kNotesNotConverted and give 0.
-DWORD ComputeNotesChecksum(const CStringA& notes, bool trimEnds);
+QRVN_SYNC_EXPORT DWORD ComputeNotesChecksum(const CStringA& notes, bool trimEnds);
 // UIDR of a remote id: the CRC-32 of the UTF-16LE units of the id with a-z upper-cased (the C runtime's
 // ordinal upper-casing: other letters keep their case, so "é" and "É" give different keys).
-DWORD ComputeRemoteIdChecksum(const CString& id);
+QRVN_SYNC_EXPORT DWORD ComputeRemoteIdChecksum(const CString& id);
 // The CRC-32 of an item's byte stream in one format (for events: 102 times and recurrence, 103
 // reminders): how the stored data tells which part of an item changed.
-DWORD ComputeStreamChecksum(const CBaseObj& item, int format);
+QRVN_SYNC_EXPORT DWORD ComputeStreamChecksum(const CBaseObj& item, int format);

@@ -7,6 +7,7 @@
 
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
+#include "sync/LibraryExport.h"
 
 // text is emptied first and returned; codes 0 and 1 and the silent codes give an empty text.
-CString& GetSyncErrorMessageText(HRESULT code, CString& text);
+QRVN_SYNC_EXPORT CString& GetSyncErrorMessageText(HRESULT code, CString& text);

@@ -8,6 +8,7 @@
 #include "core/log/ResultCodes.h"
 #include "online/CGoogleContactsInfo.h"
 #include "platform/base/PlatformTypes.h"
+#include "sync/LibraryExport.h"
 
 class CDbManagerSync;
 class CGoogleAccountInfo;
@@ -23,11 +24,11 @@ constexpr HRESULT kValueMissing = QRVN_E_REPLY_VALUE_MISSING;
 constexpr int kClearWholeFolder = 256;
 } // namespace googlefolders
 
-HRESULT UpgradeGoogleAccountRecord(CDbManagerSync& manager, CGoogleAccountInfo& account, CServiceGCal& service,
+QRVN_SYNC_EXPORT HRESULT UpgradeGoogleAccountRecord(CDbManagerSync& manager, CGoogleAccountInfo& account, CServiceGCal& service,
                                    CGoogleFoldersArray& folders);
-HRESULT SyncGoogleFolderLists(CDbManagerSync& manager, CGoogleAccountInfo& account, CServiceGCal& service,
+QRVN_SYNC_EXPORT HRESULT SyncGoogleFolderLists(CDbManagerSync& manager, CGoogleAccountInfo& account, CServiceGCal& service,
                               CGoogleFoldersArray& folders);
 // The older feed's system groups, page by page, into groups (m_resourceName the identifier's last
 // segment, m_name the system group's name). httpStatus receives a failed request's status. A retired
 // feed (HTTP 400, 404 or 410) answers kLegacyFeedGone.
-HRESULT LoadLegacyContactGroups(CServiceGCal& service, CGoogleContactsInfo& groups, DWORD& httpStatus);
+QRVN_SYNC_EXPORT HRESULT LoadLegacyContactGroups(CServiceGCal& service, CGoogleContactsInfo& groups, DWORD& httpStatus);

@@ -12,6 +12,7 @@
 #include "online/CGoogleFolderInfo.h"
 #include "platform/base/COwningPtrArray.h"
 #include "platform/base/PlatformTypes.h"
+#include "sync/LibraryExport.h"
 
 #include <functional>
 #include <map>
@@ -30,7 +31,7 @@ constexpr HRESULT kRestart = QRVN_E_OUT_OF_RESOURCES;
 
 // The selected folders of the user's Google accounts, with the account each belongs to (its S_DEVICE
 // row) and the accounts' records by row.
-class CGoogleFoldersArray : public COwningPtrArray<CGoogleFolderInfo> {
+class QRVN_SYNC_EXPORT CGoogleFoldersArray : public COwningPtrArray<CGoogleFolderInfo> {
 public:
     ~CGoogleFoldersArray() { DeleteAll(); }
     void AddFolder(CGoogleFolderInfo* folder, int deviceRow);
@@ -45,37 +46,37 @@ private:
 };
 
 // The whole run; full is false only in mode FAST. The counters start at 0 in the caller.
-HRESULT RunGoogleSync(HWND window, DWORD version, CDbManagerSync& manager, CCategoryMan& categories,
+QRVN_SYNC_EXPORT HRESULT RunGoogleSync(HWND window, DWORD version, CDbManagerSync& manager, CCategoryMan& categories,
                       CCustomColumnMan& fields, bool full, int& localChanges, int& remoteChanges);
 // The user's Google accounts and their selected folders; account receives the last account's record and
 // the service its tokens.
-HRESULT LoadGoogleAccount(CDbManagerSync& manager, CGoogleAccountInfo& account, CServiceGCal& service,
+QRVN_SYNC_EXPORT HRESULT LoadGoogleAccount(CDbManagerSync& manager, CGoogleAccountInfo& account, CServiceGCal& service,
                           CGoogleFoldersArray& folders);
 
 // One session for one folder: the counts receive the changes of each side (-1 when the session had
 // nothing to do).
-HRESULT SyncGoogleCalendarFolder(HWND window, DWORD version, CDbManagerSync& manager, CCategoryMan& categories,
+QRVN_SYNC_EXPORT HRESULT SyncGoogleCalendarFolder(HWND window, DWORD version, CDbManagerSync& manager, CCategoryMan& categories,
                                  CGoogleAccountInfo& account, CServiceGCal& service, CGoogleFolderInfo& folder,
                                  bool full, int& localCount, int& remoteCount);
-HRESULT SyncGoogleContactsFolder(HWND window, DWORD version, CDbManagerSync& manager, CCategoryMan& categories,
+QRVN_SYNC_EXPORT HRESULT SyncGoogleContactsFolder(HWND window, DWORD version, CDbManagerSync& manager, CCategoryMan& categories,
                                  CCustomColumnMan& fields, CGoogleAccountInfo& account, CServiceGCal& service,
                                  CGoogleFolderInfo& folder, bool full, int& localCount, int& remoteCount);
-HRESULT SyncGoogleTaskListFolder(HWND window, DWORD version, CDbManagerSync& manager, CCategoryMan& categories,
+QRVN_SYNC_EXPORT HRESULT SyncGoogleTaskListFolder(HWND window, DWORD version, CDbManagerSync& manager, CCategoryMan& categories,
                                  CGoogleAccountInfo& account, CServiceGCal& service, CGoogleFolderInfo& folder,
                                  bool full, int& localCount, int& remoteCount);
 
 // A new installation stamp asks the next full run to synchronize all calendar items again ("SAA" 1).
-void CheckInstallStamp();
+QRVN_SYNC_EXPORT void CheckInstallStamp();
 // Logs the zone of the account's calendars ("TZ-G-...") when a calendar is selected; a failed request
 // answers its code, an unreadable answer only logs.
-HRESULT LogGoogleCalendarTimeZone(CDbManagerSync& manager, CServiceGCal& service, CGoogleFoldersArray& folders);
+QRVN_SYNC_EXPORT HRESULT LogGoogleCalendarTimeZone(CDbManagerSync& manager, CServiceGCal& service, CGoogleFoldersArray& folders);
 
 // ---- The folder loop, apart so that it can run with other session runners ----
 
 // One session of a folder with the folder's account record.
 using GoogleFolderRunner = std::function<HRESULT(CGoogleAccountInfo& account, CGoogleFolderInfo& folder,
                                                  int& localCount, int& remoteCount)>;
-struct GoogleFolderRunners {
+struct QRVN_SYNC_EXPORT GoogleFolderRunners {
     GoogleFolderRunner calendar;
     GoogleFolderRunner contacts;
     GoogleFolderRunner taskList;
@@ -83,25 +84,25 @@ struct GoogleFolderRunners {
 // Runs the selected folders in array order, each as the manager's current folder, with its account's
 // tokens in the service. Code 0 adds the session's counts; 1 and the soft codes go on without counting;
 // any other code ends the loop and is answered. Answers the last session's code (0 when none ran).
-HRESULT RunGoogleFolderLoop(CDbManagerSync& manager, CServiceGCal& service, CGoogleAccountInfo& account,
+QRVN_SYNC_EXPORT HRESULT RunGoogleFolderLoop(CDbManagerSync& manager, CServiceGCal& service, CGoogleAccountInfo& account,
                             CGoogleFoldersArray& folders, const GoogleFolderRunners& runners, int& localChanges,
                             int& remoteChanges);
 // The one-shot requests "SAC", "SAA" and "SAT" are consumed by a full run; a value with bit 0x10 stays.
-void ConsumeFullSyncRequests();
+QRVN_SYNC_EXPORT void ConsumeFullSyncRequests();
 // Stores the account record once the service renewed its tokens during the run (the record takes the
 // new access token); failures are logged.
-void StoreRenewedAccount(CDbManagerSync& manager, CGoogleAccountInfo& account, CServiceGCal& service);
+QRVN_SYNC_EXPORT void StoreRenewedAccount(CDbManagerSync& manager, CGoogleAccountInfo& account, CServiceGCal& service);
 
 class CSyncManBase;
 // What the three session runners share once their storages and manager are built: the session runs
 // (an escaping exception becomes 0x80040550 with "Restart %s"), 0x80040702 and 0x80040703 become 0 with
 // both counts -1, any other code gives the storages' change counts; a hard code writes the result block.
 // Destroys the session (and with it both storages).
-HRESULT RunGoogleFolderSession(HWND window, CDbManagerSync& manager, CSyncManBase* session, bool full,
+QRVN_SYNC_EXPORT HRESULT RunGoogleFolderSession(HWND window, CDbManagerSync& manager, CSyncManBase* session, bool full,
                                int& localCount, int& remoteCount);
 class CSyncStorageDatabase;
 // Builds a folder's session over a new database side (newSession builds the kind's Google side and
 // manager, which takes both sides) and runs it as above. Lack of memory while building answers 14.
 using GoogleSessionBuilder = std::function<CSyncManBase*(std::unique_ptr<CSyncStorageDatabase> database)>;
-HRESULT RunNewGoogleFolderSession(HWND window, CDbManagerSync& manager, CCategoryMan& categories, bool full,
+QRVN_SYNC_EXPORT HRESULT RunNewGoogleFolderSession(HWND window, CDbManagerSync& manager, CCategoryMan& categories, bool full,
                                   int& localCount, int& remoteCount, const GoogleSessionBuilder& newSession);

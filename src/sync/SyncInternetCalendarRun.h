@@ -7,6 +7,7 @@
 
 #include "core/log/ResultCodes.h"
 #include "platform/base/PlatformTypes.h"
+#include "sync/LibraryExport.h"
 
 class CCategoryMan;
 class CCustomColumnMan;
@@ -29,17 +30,17 @@ constexpr int kEverySubscription = 2;
 
 // The whole run: answers the run's result code and counts the local changes it made; selection says
 // which subscriptions it takes (icalrun::kDueSubscriptions ...).
-HRESULT RunInternetCalendarSync(HWND window, DWORD programVersion, CDbManagerSync& manager, CCategoryMan& categories,
+QRVN_SYNC_EXPORT HRESULT RunInternetCalendarSync(HWND window, DWORD programVersion, CDbManagerSync& manager, CCategoryMan& categories,
                                 CCustomColumnMan& fields, int selection, int& localChanges);
 
 // The subscriptions of the session's user (S_E_ICAL_FOLDER) appended to the list, in a read
 // transaction. 0, or the failure's code (logged): a database status its code, memory 0x8007000E.
-HRESULT LoadInternetCalendarFolders(CDbManagerSync& manager, CInternetCalendarFoldersStorage& subscriptions);
+QRVN_SYNC_EXPORT HRESULT LoadInternetCalendarFolders(CDbManagerSync& manager, CInternetCalendarFoldersStorage& subscriptions);
 
 // Downloads the subscription's calendar (the service ready) and, when it changed, replaces the folder's
 // events by the file's and stores the subscription's new validators, all in one write transaction.
 // 0 with count set to the events stored; kNothingImported when the server answered "not modified" or
 // the download failed (logged: a failed download never ends the run); else the import's or the
 // database's code (logged, "Unable to update calendar <name>"), nothing changed.
-HRESULT UpdateInternetCalendar(CDbManagerSync& manager, CInternetCalendarFolderInfo& subscription,
+QRVN_SYNC_EXPORT HRESULT UpdateInternetCalendar(CDbManagerSync& manager, CInternetCalendarFolderInfo& subscription,
                                CServiceBase& service, int& count);

@@ -7,6 +7,7 @@
 #include "core/log/ResultCodes.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
+#include "sync/LibraryExport.h"
 
 #include <cstdint>
 
@@ -20,11 +21,11 @@ constexpr HRESULT kDatabaseMissing = QRVN_E_INVALID_DATA;
 constexpr HRESULT kICalMissing = QRVN_E_MODULE_MISSING;
 } // namespace syncrun
 
-uint32_t RunSynchronizeP(HWND window, uint32_t programVersion, const char16_t* server, const char16_t* databasePath,
+QRVN_SYNC_EXPORT uint32_t RunSynchronizeP(HWND window, uint32_t programVersion, const char16_t* server, const char16_t* databasePath,
                          const char16_t* user, const char16_t* password, const char16_t* keyPassword,
                          int32_t protocol, int32_t port, HANDLE logFile, int32_t mode, int32_t googleRun,
                          int32_t onlyNewCalendars, uint32_t* changeFlags, uint64_t* lastSyncTime);
 
 // The run driver: categories and field descriptions, then the run of the kind, its result recorded.
-HRESULT RunEmbeddedSync(HWND window, DWORD programVersion, const CString& user, CDbManagerSync& manager, int mode,
+QRVN_SYNC_EXPORT HRESULT RunEmbeddedSync(HWND window, DWORD programVersion, const CString& user, CDbManagerSync& manager, int mode,
                         int googleRun, int onlyNewCalendars, uint32_t* changeFlags, uint64_t* lastSyncTime);

@@ -9,9 +9,9 @@ using testsupport::Date;
 
 namespace {
 
-constexpr double kSecond = 1.0 / 86400.0;
+constexpr double kOneSecond = 1.0 / 86400.0;
 
-std::string Text(const COleDateTime& dt)
+std::string DateTimeText(const COleDateTime& dt)
 {
     return CStringA(dt.Format(u"%Y-%m-%d %H:%M:%S")).GetString();
 }
@@ -39,12 +39,12 @@ TEST(AddMonthsClampDay, MovesMonthsAndClampsTheDay)
     for (const auto& c : cases) {
         COleDateTime date = c.from;
         bool ok = AddMonthsClampDay(date, c.day, c.months);
-        EXPECT_EQ(ok, c.months != 12 * 8000) << Text(c.from) << " " << c.months;
-        EXPECT_EQ(Text(date), c.result) << Text(c.from) << " " << c.months;
+        EXPECT_EQ(ok, c.months != 12 * 8000) << DateTimeText(c.from) << " " << c.months;
+        EXPECT_EQ(DateTimeText(date), c.result) << DateTimeText(c.from) << " " << c.months;
     }
     COleDateTime date = Date(2024, 5, 10);
     EXPECT_FALSE(AddMonthsClampDay(date, 0, 1));
-    EXPECT_EQ(Text(date), "2024-05-10 00:00:00");
+    EXPECT_EQ(DateTimeText(date), "2024-05-10 00:00:00");
     COleDateTime nullDate;
     nullDate.SetStatus(COleDateTime::null);
     EXPECT_FALSE(AddMonthsClampDay(nullDate, 1, 1));
@@ -59,7 +59,7 @@ TEST(GetAgeInYears, BirthdaysOn29February)
         {Date(2000, 2, 29), 0},  {Date(1999, 1, 1), 0},   {Date(2001, 3, 1), 1},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(GetAgeInYears(leapBirth, c.on), c.age) << Text(c.on);
+        EXPECT_EQ(GetAgeInYears(leapBirth, c.on), c.age) << DateTimeText(c.on);
     EXPECT_EQ(GetAgeInYears(Date(1990, 6, 15), Date(2024, 6, 14)), 33);
     EXPECT_EQ(GetAgeInYears(Date(1990, 6, 15), Date(2024, 6, 15)), 34);
     COleDateTime invalid;
@@ -69,7 +69,7 @@ TEST(GetAgeInYears, BirthdaysOn29February)
 
 TEST(DateParts, DatePartAndTimePartKeepTheirStatus)
 {
-    EXPECT_EQ(Text(GetDatePart(Date(2024, 3, 5, 14, 7, 9))), "2024-03-05 00:00:00");
+    EXPECT_EQ(DateTimeText(GetDatePart(Date(2024, 3, 5, 14, 7, 9))), "2024-03-05 00:00:00");
     COleDateTime nullDate;
     nullDate.SetStatus(COleDateTime::null);
     EXPECT_EQ(GetDatePart(nullDate).GetStatus(), COleDateTime::null);
@@ -81,10 +81,10 @@ TEST(DateParts, DatePartAndTimePartKeepTheirStatus)
 
     COleDateTime date = Date(2024, 3, 5, 1, 2, 3);
     SetTimePart(date, Date(1899, 12, 30, 14, 30, 0));
-    EXPECT_EQ(Text(date), "2024-03-05 14:30:00");
+    EXPECT_EQ(DateTimeText(date), "2024-03-05 14:30:00");
     SetTimePart(date, nullDate);
-    EXPECT_EQ(Text(date), "2024-03-05 14:30:00");
-    EXPECT_EQ(Text(CombineDateAndTime(Date(2024, 3, 6), Date(2000, 1, 1, 8, 15, 0))), "2024-03-06 08:15:00");
+    EXPECT_EQ(DateTimeText(date), "2024-03-05 14:30:00");
+    EXPECT_EQ(DateTimeText(CombineDateAndTime(Date(2024, 3, 6), Date(2000, 1, 1, 8, 15, 0))), "2024-03-06 08:15:00");
 
     EXPECT_TRUE(IsSameDate(Date(2024, 3, 5, 0, 0, 0), Date(2024, 3, 5, 23, 59, 59)));
     EXPECT_FALSE(IsSameDate(Date(2024, 3, 5), Date(2024, 3, 6)));
@@ -96,7 +96,7 @@ TEST(DateParts, DatePartAndTimePartKeepTheirStatus)
 
 TEST(IsWholeDaysSpan, CountsWholeMinutes)
 {
-    EXPECT_TRUE(IsWholeDaysSpan(COleDateTimeSpan(2.0 - 0.4 * kSecond)));
+    EXPECT_TRUE(IsWholeDaysSpan(COleDateTimeSpan(2.0 - 0.4 * kOneSecond)));
     EXPECT_TRUE(IsWholeDaysSpan(COleDateTimeSpan(1.0)));
     EXPECT_FALSE(IsWholeDaysSpan(COleDateTimeSpan(0, 23, 59, 0)));
     EXPECT_FALSE(IsWholeDaysSpan(COleDateTimeSpan(0.0)));
@@ -117,21 +117,21 @@ TEST(GetWeekNumber, RulesAndFirstDays)
     };
     for (const auto& c : cases)
         EXPECT_EQ(GetWeekNumber(c.rule, c.firstDay, 1, c.date), c.week)
-            << "rule " << c.rule << " first " << c.firstDay << " " << Text(c.date);
+            << "rule " << c.rule << " first " << c.firstDay << " " << DateTimeText(c.date);
 }
 
 TEST_F(WorkWeek, WeekStartAndWeekRows)
 {
     m_options.Change([](CCoreOptions& o) { o.firstDayOfWeek = 6; }); // Sunday
-    EXPECT_EQ(Text(GetWeekStart(Date(2024, 3, 6, 10, 0))), "2024-03-03 10:00:00");
-    EXPECT_EQ(Text(GetWeekStart(Date(2024, 3, 3))), "2024-03-03 00:00:00");
+    EXPECT_EQ(DateTimeText(GetWeekStart(Date(2024, 3, 6, 10, 0))), "2024-03-03 10:00:00");
+    EXPECT_EQ(DateTimeText(GetWeekStart(Date(2024, 3, 3))), "2024-03-03 00:00:00");
     EXPECT_EQ(CountWeeksInMonth(Date(2015, 2, 14)), 4); // 1 February 2015 is a Sunday
     EXPECT_EQ(CountWeeksInMonth(Date(2020, 8, 1)), 6);  // starts on a Saturday, 31 days
     EXPECT_EQ(CountWeeksInMonth(Date(2024, 3, 1)), 6);
     EXPECT_EQ(CountWeeksInMonth(Date(2024, 4, 1)), 5);
 
     m_options.Change([](CCoreOptions& o) { o.firstDayOfWeek = 0; }); // Monday
-    EXPECT_EQ(Text(GetWeekStart(Date(2024, 3, 3))), "2024-02-26 00:00:00");
+    EXPECT_EQ(DateTimeText(GetWeekStart(Date(2024, 3, 3))), "2024-02-26 00:00:00");
     EXPECT_EQ(CountWeeksInMonth(Date(2021, 2, 1)), 4); // 1 February 2021 is a Monday
     EXPECT_EQ(CountWeeksInMonth(Date(2021, 1, 1)), 5);
     EXPECT_EQ(CountWeeksInMonth(Date(2024, 3, 1)), 5);
@@ -177,7 +177,7 @@ TEST(CurrentDateTime, TodayAndNowFromThePlatformClock)
     int64_t ticks = platform::kFileTimeUnixEpoch +
                     (int64_t(COleDateTime(st).m_dt - 25569) * 86400 + 14 * 3600 + 7 * 60 + 9) * 10000000 + 7000000;
     platform::SetTestClock([ticks] { return ticks; });
-    EXPECT_EQ(Text(GetCurrentDateTime()), "2024-03-05 14:07:09");
-    EXPECT_EQ(Text(GetCurrentDate()), "2024-03-05 00:00:00");
+    EXPECT_EQ(DateTimeText(GetCurrentDateTime()), "2024-03-05 14:07:09");
+    EXPECT_EQ(DateTimeText(GetCurrentDate()), "2024-03-05 00:00:00");
     platform::SetTestClock(nullptr);
 }

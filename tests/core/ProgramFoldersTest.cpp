@@ -12,7 +12,7 @@
 
 namespace {
 
-std::string Narrow(const CString& text) { return CStringA(text).GetString(); }
+std::string Utf8Text(const CString& text) { return CStringA(text).GetString(); }
 
 void SetInstallValue(LPCWSTR name, LPCWSTR text)
 {
@@ -54,16 +54,16 @@ TEST(ProgramFolders, ProgramFoldersAreMadeBelowTheShellFolders)
     const std::string user = home.Dir().File(".local/share/Velmoor Software/Quorvane");
     const std::string common = home.Dir().File("machine/var/Velmoor Software/Quorvane");
     for (int round = 0; round < 2; ++round) { // a second call finds the folders there
-        EXPECT_EQ(Narrow(GetUserDataFolder()), user);
-        EXPECT_EQ(Narrow(GetCommonDataFolder()), common);
-        EXPECT_EQ(Narrow(GetDefaultDataFolder()), user);
+        EXPECT_EQ(Utf8Text(GetUserDataFolder()), user);
+        EXPECT_EQ(Utf8Text(GetCommonDataFolder()), common);
+        EXPECT_EQ(Utf8Text(GetDefaultDataFolder()), user);
     }
     EXPECT_TRUE(std::filesystem::is_directory(user));
     EXPECT_TRUE(std::filesystem::is_directory(common));
 
     char16_t buffer[kSpecialFolderBuffer];
     EXPECT_TRUE(GetSpecialFolderPath(buffer, CSIDL_LOCAL_APPDATA, true));
-    EXPECT_EQ(Narrow(CString(buffer)), home.Dir().File(".local/state"));
+    EXPECT_EQ(Utf8Text(CString(buffer)), home.Dir().File(".local/state"));
 }
 
 TEST(ProgramFolders, AConfiguredDataFolderIsUsedWhenItCanBeMade)
@@ -72,7 +72,7 @@ TEST(ProgramFolders, AConfiguredDataFolderIsUsedWhenItCanBeMade)
     const std::string configured = home.Dir().File("data");
     ASSERT_TRUE(WriteProfileString(u"Database", u"DDF", CString(configured.c_str())));
     testsupport::CapturedAppLog log;
-    EXPECT_EQ(Narrow(GetDefaultDataFolder()), configured);
+    EXPECT_EQ(Utf8Text(GetDefaultDataFolder()), configured);
     EXPECT_TRUE(std::filesystem::is_directory(configured));
     EXPECT_TRUE(log.Contains(configured)) << "the configured folder is logged";
 }
@@ -85,7 +85,7 @@ TEST(ProgramFolders, AConfiguredFolderThatCannotBeMadeFallsBackToTheDefault)
     for (std::string configured : {home.Dir().File("missing/parent"), home.Dir().File("file"), std::string("relative/data")}) {
         ASSERT_TRUE(WriteProfileString(u"Database", u"DDF", CString(configured.c_str())));
         testsupport::CapturedAppLog log;
-        EXPECT_EQ(Narrow(GetDefaultDataFolder()), user) << configured;
+        EXPECT_EQ(Utf8Text(GetDefaultDataFolder()), user) << configured;
         EXPECT_TRUE(log.Contains(" * ")) << "the failure is logged as an error: " << configured;
     }
     EXPECT_FALSE(std::filesystem::exists("relative/data"));
@@ -95,8 +95,8 @@ TEST(ProgramFolders, DefaultDatabasePath)
 {
     testsupport::TempHome home;
     testsupport::CapturedAppLog log;
-    EXPECT_EQ(Narrow(GetDefaultDatabasePath(CString(home.Dir().Path().c_str()))), home.Dir().File("qrvn.fdb"));
-    EXPECT_EQ(Narrow(GetDefaultDatabasePath(CString((home.Dir().Path() + "/").c_str()))), home.Dir().File("qrvn.fdb"));
+    EXPECT_EQ(Utf8Text(GetDefaultDatabasePath(CString(home.Dir().Path().c_str()))), home.Dir().File("qrvn.fdb"));
+    EXPECT_EQ(Utf8Text(GetDefaultDatabasePath(CString((home.Dir().Path() + "/").c_str()))), home.Dir().File("qrvn.fdb"));
     EXPECT_FALSE(std::filesystem::exists(home.Dir().File("qrvn.fdb"))) << "the file is not created";
     EXPECT_EQ(log.Text(), "");
     EXPECT_EQ(GetDefaultDatabasePath(CString(home.Dir().File("missing").c_str())), CString());
@@ -109,10 +109,10 @@ TEST(ProgramFolders, LogFoldersAndPerUserTextFiles)
     testsupport::TempHome home;
     UserNameOverride user("JSmith");
     const std::string logs = home.Dir().File("machine/var/Velmoor Software/Logs");
-    EXPECT_EQ(Narrow(GetProgramDataFolder(u"qrvn_logs", u"dba")), logs + "/qrvn_logs/dba");
-    EXPECT_EQ(Narrow(GetProgramDataFolder(u"qrvn_logs", u"")), logs + "/qrvn_logs");
+    EXPECT_EQ(Utf8Text(GetProgramDataFolder(u"qrvn_logs", u"dba")), logs + "/qrvn_logs/dba");
+    EXPECT_EQ(Utf8Text(GetProgramDataFolder(u"qrvn_logs", u"")), logs + "/qrvn_logs");
     EXPECT_TRUE(std::filesystem::is_directory(logs + "/qrvn_logs/dba"));
-    EXPECT_EQ(Narrow(GetPerUserTextFilePath(u"qrvn_logs", u"", u"qrvn_log_%s", u"backup")),
+    EXPECT_EQ(Utf8Text(GetPerUserTextFilePath(u"qrvn_logs", u"", u"qrvn_log_%s", u"backup")),
               logs + "/qrvn_logs/qrvn_log_backup_jsmith.txt");
 }
 
@@ -140,17 +140,17 @@ TEST(ProgramFolders, TemporaryFolderAndFiles)
 {
     testsupport::TempDir tmp;
     testsupport::ScopedEnv tmpdir("TMPDIR", tmp.Path());
-    EXPECT_EQ(Narrow(GetTempFolder(u"")), tmp.Path() + "/");
-    EXPECT_EQ(Narrow(GetTempFolder(u"qrvn/sub")), tmp.File("qrvn/sub"));
+    EXPECT_EQ(Utf8Text(GetTempFolder(u"")), tmp.Path() + "/");
+    EXPECT_EQ(Utf8Text(GetTempFolder(u"qrvn/sub")), tmp.File("qrvn/sub"));
     EXPECT_TRUE(std::filesystem::is_directory(tmp.File("qrvn/sub")));
 
     CString first = CreateTempFileName(u"work"), second = CreateTempFileName(u"work");
     ASSERT_FALSE(first.IsEmpty());
     EXPECT_NE(first, second);
-    EXPECT_TRUE(std::filesystem::is_regular_file(Narrow(first)));
-    std::string name = std::filesystem::path(Narrow(first)).filename().string();
+    EXPECT_TRUE(std::filesystem::is_regular_file(Utf8Text(first)));
+    std::string name = std::filesystem::path(Utf8Text(first)).filename().string();
     EXPECT_EQ(name.substr(0, 3), "qrv");
-    EXPECT_EQ(Narrow(first).substr(0, tmp.File("work/").size()), tmp.File("work/"));
+    EXPECT_EQ(Utf8Text(first).substr(0, tmp.File("work/").size()), tmp.File("work/"));
 }
 
 TEST(ProgramFolders, InstallInformation)
@@ -160,7 +160,7 @@ TEST(ProgramFolders, InstallInformation)
     EXPECT_EQ(GetInstallStamp(), CString(u"no"));
     for (const char16_t* folder : {u"/opt/quorvane", u"/opt/quorvane/", u"  /opt/quorvane  "}) {
         SetInstallValue(u"Path", folder);
-        EXPECT_EQ(GetInstalledProgramPath(), CString(u"/opt/quorvane/qrvn")) << Narrow(CString(folder));
+        EXPECT_EQ(GetInstalledProgramPath(), CString(u"/opt/quorvane/qrvn")) << Utf8Text(CString(folder));
     }
     const struct {
         const char16_t* stored;
@@ -174,7 +174,7 @@ TEST(ProgramFolders, InstallInformation)
     };
     for (const auto& s : stamps) {
         SetInstallValue(u"Stamp", s.stored);
-        EXPECT_EQ(GetInstallStamp(), CString(s.stamp)) << Narrow(CString(s.stored));
+        EXPECT_EQ(GetInstallStamp(), CString(s.stamp)) << Utf8Text(CString(s.stored));
     }
     SetInstallValue(u"Stamp", u"231105143059");
     EXPECT_EQ(ReadInstallSetting(u"Stamp"), CString(u"231105143059")) << "first-run detection compares the raw value";

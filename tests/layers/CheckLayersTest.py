@@ -22,9 +22,9 @@ def library(folder, name, source, *link):
 
 
 def run(tree, low_source, low_include, low_links=(), high_source='int High(void) { return 2; }\n',
-        high_include='high/High.h'):
+        high_include='high/High.h', low_header='int Low(void);\n'):
     src = os.path.join(tree, 'src')
-    write(os.path.join(src, 'low', 'Low.h'), 'int Low(void);\n')
+    write(os.path.join(src, 'low', 'Low.h'), low_header)
     write(os.path.join(src, 'high', 'High.h'), '#include "low/Low.h"\nint High(void);\n')
     write(os.path.join(src, 'low', 'Low.c'), f'#include "{low_include}"\n')
     write(os.path.join(src, 'high', 'High.c'), f'#include "{high_include}"\n')
@@ -63,15 +63,22 @@ cases = [
      'int High(void) { return 2; }\nint FillSolid(void) { return 0; }\n',
      'FillSolid is exported by qrvn_high and qrvn_low'),
     ('the clear account codec included outside src/online', 'int Low(void) { return 1; }\n', 'low/Low.h', (), None,
-     'high/High.c:1: include "online/GoogleAccountBlob.h" is private to src/online', 'online/GoogleAccountBlob.h'),
+     'high/High.c:1: include "online/GoogleAccountBlob.h" is private to src/online', {'high_include': 'online/GoogleAccountBlob.h'}),
+    ('one symbol defined twice but hidden in one', 'int Low(void) { return 1; }\n'
+     '__attribute__((visibility("hidden"))) int FillSolid(void) { return 0; }\n', 'low/Low.h', (),
+     'int High(void) { return 2; }\nint FillSolid(void) { return 0; }\n', None),
+    ("Firebird's header in a face", 'int Low(void) { return 1; }\n', 'low/Low.h', (), None,
+     "src/low/Low.h:1: a header outside db and engine includes <ibase.h>", {'low_header': '#include <ibase.h>\nint Low(void);\n'}),
+    ("cairo's header in a face", 'int Low(void) { return 1; }\n', 'low/Low.h', (), None,
+     "src/low/Low.h:1: a header outside draw and backend includes <cairo.h>", {'low_header': '#include <cairo.h>\nint Low(void);\n'}),
 ]
-for what, low_source, include, links, high_source, expected, *high_include in cases:
+for what, low_source, include, links, high_source, expected, *extra in cases:
     with tempfile.TemporaryDirectory() as tree:
         build = os.path.join(tree, 'build')
         links = [link.format(build=build) for link in links]
         args = {'high_source': high_source} if high_source else {}
-        if high_include:
-            args['high_include'] = high_include[0]
+        if extra:
+            args.update(extra[0])
         code, out = run(tree, low_source, include, links, **args)
         if expected is None and (code != 0 or out):
             failures.append(f'{what}: the check failed: {out}')

@@ -8,6 +8,7 @@
 // and monitor rectangles reach the core in device pixels.
 #pragma once
 
+#include "backend/gtk/LibraryExport.h"
 #include "backend/gtk/WheelAccumulator.h"
 #include "draw/WindowSurfaces.h"
 #include "platform/window/WindowBackend.h"
@@ -34,7 +35,7 @@ class CGtkScreenWatch;
 class CGtkDropTarget;
 class CGtkDragSource;
 
-class CGtkBackend : public IWindowBackend, public IWindowSurfaceFactory {
+class QRVN_GTK_EXPORT CGtkBackend : public IWindowBackend, public IWindowSurfaceFactory {
 public:
     // Opens the X11 display (GTK on Wayland goes through XWayland: the program places pop-ups in
     // screen coordinates, warps the pointer and grabs global keys, which Wayland forbids), sets the

@@ -6,6 +6,7 @@
 // the program's own formats are left to their readers, which check them.
 #pragma once
 
+#include "backend/gtk/LibraryExport.h"
 #include "platform/window/DataObject.h"
 
 #include <map>
@@ -15,7 +16,7 @@
 typedef struct _GtkClipboard GtkClipboard;
 typedef struct _GtkSelectionData GtkSelectionData;
 
-class CGtkClipboard : public IClipboardMirror {
+class QRVN_GTK_EXPORT CGtkClipboard : public IClipboardMirror {
 public:
     CGtkClipboard(); // installs itself (GTK must be open)
     ~CGtkClipboard() override;

@@ -9,6 +9,7 @@
 // the program goes on.
 #pragma once
 
+#include "backend/gtk/LibraryExport.h"
 #include "platform/window/NotifyIcons.h"
 
 #include <map>
@@ -17,7 +18,7 @@
 typedef struct _GtkStatusIcon GtkStatusIcon;
 typedef struct _GtkWidget GtkWidget;
 
-class CGtkNotifyIcons : public INotifyIconHost {
+class QRVN_GTK_EXPORT CGtkNotifyIcons : public INotifyIconHost {
 public:
     explicit CGtkNotifyIcons(int scale); // installs itself (GTK must be open)
     ~CGtkNotifyIcons() override;

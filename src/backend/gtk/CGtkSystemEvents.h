@@ -10,12 +10,13 @@
 // clock) gives WM_TIMECHANGE, bus or no bus.
 #pragma once
 
+#include "backend/gtk/LibraryExport.h"
 #include "platform/window/SystemEvents.h"
 
 typedef struct _GDBusConnection GDBusConnection;
 typedef struct _GVariant GVariant;
 
-class CGtkSystemEvents {
+class QRVN_GTK_EXPORT CGtkSystemEvents {
 public:
     CGtkSystemEvents();
     ~CGtkSystemEvents();

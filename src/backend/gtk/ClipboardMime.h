@@ -5,6 +5,7 @@
 // kLargestOffer bytes are refused whole.
 #pragma once
 
+#include "backend/gtk/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 
 #include <string>
@@ -15,9 +16,9 @@ constexpr size_t kLargestOffer = size_t(64) << 20;
 constexpr std::string_view kRegisteredMimePrefix = "application/x-qrvn-";
 
 // The desktop's names for a format, preferred first; empty for a format that stays in the process.
-std::vector<std::string> MimeTypesOfFormat(UINT format);
+QRVN_GTK_EXPORT std::vector<std::string> MimeTypesOfFormat(UINT format);
 // The format of a desktop name; 0 for a name the program does not read. Names of registered formats
 // register the format, as a program that reads it would have.
-UINT FormatOfMimeType(std::string_view mimeType);
+QRVN_GTK_EXPORT UINT FormatOfMimeType(std::string_view mimeType);
 // Whether an offer of this many bytes may be read (logs the refusal once per call).
-bool AcceptOfferSize(size_t bytes, std::string_view mimeType);
+QRVN_GTK_EXPORT bool AcceptOfferSize(size_t bytes, std::string_view mimeType);

@@ -4,15 +4,16 @@
 // keyboard), so Ctrl+C is Ctrl+C on a Cyrillic or Greek layout too, as the platform's layouts make it.
 #pragma once
 
+#include "backend/gtk/LibraryExport.h"
 #include "platform/window/KeyboardInput.h"
 
 #include <cstdint>
 
 // The virtual key of an X key value and hardware key code (evdev codes plus 8, as X gives them); 0
 // for a key the platform has no code for.
-WORD VirtualKeyOf(uint32_t keyval, uint16_t hardwareCode);
+QRVN_GTK_EXPORT WORD VirtualKeyOf(uint32_t keyval, uint16_t hardwareCode);
 // Whether the platform marks the key as extended (lParam bit 24): the right-hand Ctrl and Alt, the
 // navigation block, the arrows, the keypad's Enter and divide.
-bool IsExtendedKey(uint32_t keyval);
+QRVN_GTK_EXPORT bool IsExtendedKey(uint32_t keyval);
 // The set-1 scan code of a hardware key code (evdev codes below 0x80 are the scan codes); 0 for none.
-WORD ScanCodeOf(uint16_t hardwareCode);
+QRVN_GTK_EXPORT WORD ScanCodeOf(uint16_t hardwareCode);

@@ -3,22 +3,23 @@
 // their work areas.
 #pragma once
 
+#include "backend/gtk/LibraryExport.h"
 #include "platform/window/Display.h"
 
 #include <string_view>
 #include <vector>
 
-struct GtkScreenInfo {
+struct QRVN_GTK_EXPORT GtkScreenInfo {
     int scale = 1;
     int dpi = 96;
     std::vector<DisplayMonitor> monitors;
 };
 
 // Reads the default display's screen (GTK must be initialised).
-GtkScreenInfo ReadGtkScreen();
+QRVN_GTK_EXPORT GtkScreenInfo ReadGtkScreen();
 // The Xft.dpi value of an X resource string ("Xft.dpi:\t144\n..."); 0 when it has none or a value
 // outside 24..960.
-double XftDpiOfResources(std::string_view resources);
+QRVN_GTK_EXPORT double XftDpiOfResources(std::string_view resources);
 // Whether a tray host takes XEmbed icons on the default screen (the _NET_SYSTEM_TRAY_S<n> selection
 // has an owner; GTK must be open).
-bool HasXEmbedTray();
+QRVN_GTK_EXPORT bool HasXEmbedTray();

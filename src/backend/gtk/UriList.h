@@ -5,6 +5,7 @@
 // offer gives the files that are sound and never more.
 #pragma once
 
+#include "backend/gtk/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 
 #include <optional>
@@ -17,15 +18,15 @@ constexpr size_t kMaxUriListEntries = 10000;
 
 // The local path a file: URI names, or none when the URI is not one the rules above accept.
 // thisHost is the machine's own name, which a file URI may carry.
-std::optional<std::string> LocalPathOfFileUri(std::string_view uri, std::string_view thisHost);
+QRVN_GTK_EXPORT std::optional<std::string> LocalPathOfFileUri(std::string_view uri, std::string_view thisHost);
 // The file: URI of an absolute path (reserved and non-ASCII bytes percent-encoded).
-std::string FileUriOfPath(std::string_view path);
+QRVN_GTK_EXPORT std::string FileUriOfPath(std::string_view path);
 
 // The accepted paths of a text/uri-list (lines end in CRLF or LF; lines starting with '#' are
 // comments).
-std::vector<std::string> PathsOfUriList(std::string_view uriList, std::string_view thisHost);
+QRVN_GTK_EXPORT std::vector<std::string> PathsOfUriList(std::string_view uriList, std::string_view thisHost);
 // A text/uri-list of the paths of a CF_HDROP block (lines ended by CRLF); empty for a block that is
 // not a sound DROPFILES list.
-std::string UriListOfHdrop(std::string_view hdrop);
+QRVN_GTK_EXPORT std::string UriListOfHdrop(std::string_view hdrop);
 // A CF_HDROP block (wide paths) of UTF-8 paths; empty for no paths.
-std::string HdropOfPaths(const std::vector<std::string>& paths);
+QRVN_GTK_EXPORT std::string HdropOfPaths(const std::vector<std::string>& paths);

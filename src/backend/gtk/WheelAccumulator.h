@@ -5,7 +5,9 @@
 // what was kept, so a wheel answers at once when it changes direction.
 #pragma once
 
-class CWheelAccumulator {
+#include "backend/gtk/LibraryExport.h"
+
+class QRVN_GTK_EXPORT CWheelAccumulator {
 public:
     // Adds one smooth-scroll delta; gives the whole notches it completes (signed, platform sense).
     int AddSmooth(double delta);

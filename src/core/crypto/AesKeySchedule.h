@@ -9,13 +9,14 @@
 // The plug-in reads the bytes as they are, so the layout must never change.
 #pragma once
 
+#include "core/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 
-struct AesKeySchedule {
+struct QRVN_CORE_EXPORT AesKeySchedule {
     uint32_t encRoundKeys[64];
     uint32_t decRoundKeys[64];
     int32_t rounds;
@@ -24,20 +25,20 @@ constexpr size_t kAesKeyScheduleSize = 516;
 static_assert(sizeof(AesKeySchedule) == kAesKeyScheduleSize, "the engine plug-in expects 516 bytes");
 
 // Wipes the key material before freeing it.
-struct AesKeyScheduleDeleter {
+struct QRVN_CORE_EXPORT AesKeyScheduleDeleter {
     void operator()(AesKeySchedule* schedule) const;
 };
 using AesKeySchedulePtr = std::unique_ptr<AesKeySchedule, AesKeyScheduleDeleter>;
 
 // Expands a key of 128, 192 or 256 bits; 0 on success, non-zero (the schedule untouched) for any
 // other length or a null key.
-int AesSetupKeySchedule(AesKeySchedule& schedule, const BYTE* key, int keyBits);
+QRVN_CORE_EXPORT int AesSetupKeySchedule(AesKeySchedule& schedule, const BYTE* key, int keyBits);
 
 // The key a schedule was expanded from (its first round key words); the key length in bytes, or 0
 // when the round count is not 10, 12 or 14. key must hold 32 bytes.
-int AesKeyFromSchedule(const AesKeySchedule& schedule, BYTE* key);
+QRVN_CORE_EXPORT int AesKeyFromSchedule(const AesKeySchedule& schedule, BYTE* key);
 
 // The database key: SHA-256 of the bytes, whose first 16 bytes are expanded as an AES-128 key into a
 // new schedule. True with the schedule; true with a null schedule when only the allocation failed;
 // false when the key could not be made.
-bool CreateAesKeySchedule(AesKeySchedulePtr& schedule, const void* bytes, size_t count);
+QRVN_CORE_EXPORT bool CreateAesKeySchedule(AesKeySchedulePtr& schedule, const void* bytes, size_t count);

@@ -4,12 +4,13 @@
 //    profile key of a database path use it, so its values are stored and must never change.
 #pragma once
 
+#include "core/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 
 #include <cstddef>
 
-DWORD CalcCrc32(const void* bytes, size_t length, bool standard = false);
+QRVN_CORE_EXPORT DWORD CalcCrc32(const void* bytes, size_t length, bool standard = false);
 // Over the UTF-16LE bytes of a zero-terminated text (no terminator); the program uses the plain form.
-DWORD CalcCrc32W(const char16_t* text, bool standard = false);
+QRVN_CORE_EXPORT DWORD CalcCrc32W(const char16_t* text, bool standard = false);
 // Over the bytes of a zero-terminated text (no terminator); the program uses the standard form.
-DWORD CalcCrc32A(const char* text, bool standard = true);
+QRVN_CORE_EXPORT DWORD CalcCrc32A(const char* text, bool standard = true);

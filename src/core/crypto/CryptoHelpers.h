@@ -6,6 +6,7 @@
 // Cipher states are wiped when they are freed. Buffers of the fixed sizes below are the caller's.
 #pragma once
 
+#include "core/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 
 #include <cstddef>
@@ -17,15 +18,15 @@ constexpr size_t kMd5Size = 16;
 constexpr size_t kCipherBlockSize = 16; // AES and Twofish
 
 // True when the cryptographic library is usable (initialises it on the first call).
-bool InitCryptoLibrary();
+QRVN_CORE_EXPORT bool InitCryptoLibrary();
 
 // One-shot digests; false only when the library is unusable (the output is then zero-filled).
-bool CalcSha256(BYTE* digest, const void* bytes, size_t count);
-bool CalcMd5Digest(BYTE* digest, const void* bytes, size_t count);
-bool CalcHmacSha256(BYTE* mac, const void* key, size_t keyLength, const void* bytes, size_t count);
+QRVN_CORE_EXPORT bool CalcSha256(BYTE* digest, const void* bytes, size_t count);
+QRVN_CORE_EXPORT bool CalcMd5Digest(BYTE* digest, const void* bytes, size_t count);
+QRVN_CORE_EXPORT bool CalcHmacSha256(BYTE* mac, const void* key, size_t keyLength, const void* bytes, size_t count);
 
 // SHA-256 over data given in pieces: construct (start), Update, Finish. Finish may be called once.
-class CSha256 {
+class QRVN_CORE_EXPORT CSha256 {
 public:
     CSha256();
     ~CSha256();
@@ -40,7 +41,7 @@ private:
 };
 
 // HMAC-SHA256 over data given in pieces; keys of any length (longer than 64 bytes are hashed first).
-class CHmacSha256 {
+class QRVN_CORE_EXPORT CHmacSha256 {
 public:
     CHmacSha256(const void* key, size_t keyLength);
     ~CHmacSha256();
@@ -55,7 +56,7 @@ private:
 };
 
 // AES on single 16-byte blocks (electronic code book); callers chain blocks themselves.
-class CAesCipher {
+class QRVN_CORE_EXPORT CAesCipher {
 public:
     CAesCipher() = default;
     ~CAesCipher();
@@ -76,23 +77,23 @@ private:
 
 // One block with a key schedule (the schedule's own key, so the result is the one any FIPS-197
 // implementation gives with that schedule). 0 on success, non-zero for a damaged schedule.
-int AesEncryptBlock(const AesKeySchedule& schedule, const BYTE* in, BYTE* out);
-int AesDecryptBlock(const AesKeySchedule& schedule, const BYTE* in, BYTE* out);
+QRVN_CORE_EXPORT int AesEncryptBlock(const AesKeySchedule& schedule, const BYTE* in, BYTE* out);
+QRVN_CORE_EXPORT int AesDecryptBlock(const AesKeySchedule& schedule, const BYTE* in, BYTE* out);
 
 // Twofish with a 128-bit key in electronic code book mode.
 struct TwofishContext;
 // 1 and a new context in *context, or 0 (and null) when the key cannot be set up.
-int CreateTwofishContext(TwofishContext** context, const BYTE* key16);
+QRVN_CORE_EXPORT int CreateTwofishContext(TwofishContext** context, const BYTE* key16);
 // Enciphers (deciphers) count bytes as consecutive 16-byte blocks; in and out may be the same
 // buffer. False when count is not a multiple of 16 or the cipher fails (nothing is then promised
 // of out).
-bool TwofishEncrypt(TwofishContext* context, const BYTE* in, size_t count, BYTE* out);
-bool TwofishDecrypt(TwofishContext* context, const BYTE* in, size_t count, BYTE* out);
+QRVN_CORE_EXPORT bool TwofishEncrypt(TwofishContext* context, const BYTE* in, size_t count, BYTE* out);
+QRVN_CORE_EXPORT bool TwofishDecrypt(TwofishContext* context, const BYTE* in, size_t count, BYTE* out);
 // Wipes and frees a context (null is allowed).
-void FreeTwofishContext(TwofishContext* context);
+QRVN_CORE_EXPORT void FreeTwofishContext(TwofishContext* context);
 
 // Fills the buffer from the library's strong random generator (seeded by the operating system).
-bool GenerateRandomBytes(void* buffer, size_t count);
+QRVN_CORE_EXPORT bool GenerateRandomBytes(void* buffer, size_t count);
 
 // Overwrites memory in a way the compiler may not drop (for keys and plain secrets).
-void SecureWipe(void* buffer, size_t count);
+QRVN_CORE_EXPORT void SecureWipe(void* buffer, size_t count);

@@ -21,6 +21,7 @@
 // cannot be opened (file functions only).
 #pragma once
 
+#include "core/LibraryExport.h"
 #include "core/log/ResultCodes.h" // QRVN_E_WRONG_CONTAINER_PASSWORD: the password did not open the container
 #include "platform/base/PlatformTypes.h"
 
@@ -28,15 +29,15 @@
 
 // Streams the input to its end into a container written to the output. passwordLength counts
 // UTF-16 units (no terminator). On failure the output holds what was written so far.
-HRESULT WriteEncryptedContainer(FILE* input, FILE* output, const char16_t* password, int passwordLength);
+QRVN_CORE_EXPORT HRESULT WriteEncryptedContainer(FILE* input, FILE* output, const char16_t* password, int passwordLength);
 
 // Reads a container from the input and writes the plain data to the output. The data's
 // authentication code can only be checked at the end, so on a non-zero result the output may hold
 // unauthenticated plain data and must be discarded; DecryptFileWithPassword does that itself.
-HRESULT ReadEncryptedContainer(FILE* input, FILE* output, const char16_t* password, int passwordLength);
+QRVN_CORE_EXPORT HRESULT ReadEncryptedContainer(FILE* input, FILE* output, const char16_t* password, int passwordLength);
 
 // File forms (password zero-terminated). The result is written to a new file beside the target and
 // moved over the target only when complete (and, when decrypting, authenticated): on failure the
 // target is left as it was and no partial file remains. Failures are logged.
-HRESULT EncryptFileWithPassword(LPCWSTR sourcePath, LPCWSTR targetPath, LPCWSTR password);
-HRESULT DecryptFileWithPassword(LPCWSTR containerPath, LPCWSTR targetPath, LPCWSTR password);
+QRVN_CORE_EXPORT HRESULT EncryptFileWithPassword(LPCWSTR sourcePath, LPCWSTR targetPath, LPCWSTR password);
+QRVN_CORE_EXPORT HRESULT DecryptFileWithPassword(LPCWSTR containerPath, LPCWSTR targetPath, LPCWSTR password);

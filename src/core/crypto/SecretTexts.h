@@ -10,6 +10,7 @@
 // key file, altered bytes) reads as empty, which the callers treat as a secret that is missing.
 #pragma once
 
+#include "core/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 
@@ -22,18 +23,18 @@ constexpr char16_t kPrefix[] = u"qrvn-sealed:1:";
 } // namespace secrettext
 
 // The key file: $XDG_CONFIG_HOME/quorvane/secret.key (or ~/.config/...).
-std::string GetSecretKeyFilePath();
+QRVN_CORE_EXPORT std::string GetSecretKeyFilePath();
 // An empty text stays empty. False when no key can be had or the cipher fails (logged); sealed is then
 // left as it was, so no secret is ever written in the clear by mistake.
-bool SealSecretText(const CString& clear, CString& sealed);
+QRVN_CORE_EXPORT bool SealSecretText(const CString& clear, CString& sealed);
 // A text without the prefix is given back as it is (true). A sealed text gives its secret, or an empty
 // text and false when it cannot be opened (logged as a warning, never with the text).
-bool OpenSecretText(const CString& stored, CString& clear);
+QRVN_CORE_EXPORT bool OpenSecretText(const CString& stored, CString& clear);
 // The same seal over bytes, for callers that keep binary secrets: nonce | cipher text | tag, with the
 // purpose text bound into the tag (a block sealed for one purpose does not open for another). Sealing
 // makes the user's key when there is none; opening never does. False (logged, sealed/clear untouched)
 // when the key or the cipher fails, or the block is damaged or another user's.
-bool SealSecretBytes(const BYTE* clear, size_t count, const char* purpose, std::vector<BYTE>& sealed);
-bool OpenSecretBytes(const BYTE* sealed, size_t size, const char* purpose, std::vector<BYTE>& clear);
+QRVN_CORE_EXPORT bool SealSecretBytes(const BYTE* clear, size_t count, const char* purpose, std::vector<BYTE>& sealed);
+QRVN_CORE_EXPORT bool OpenSecretBytes(const BYTE* sealed, size_t size, const char* purpose, std::vector<BYTE>& clear);
 // Whether the text is in the sealed form.
-bool IsSealedSecretText(const CString& stored);
+QRVN_CORE_EXPORT bool IsSealedSecretText(const CString& stored);

@@ -8,6 +8,7 @@
 // to the platform's zone names, in section "TZName".
 #pragma once
 
+#include "core/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/Containers.h"
 #include "platform/dates/TimeZones.h"
@@ -15,7 +16,7 @@
 #include <mutex>
 #include <vector>
 
-class CTimeZoneInfoItem {
+class QRVN_CORE_EXPORT CTimeZoneInfoItem {
 public:
     TIME_ZONE_INFORMATION m_tzi{}; // the rules; StandardName as below, DaylightName empty
     CString m_strStandardName;      // the same text as m_tzi.StandardName
@@ -23,7 +24,7 @@ public:
     CString m_strKeyName;           // the zone's key name when it differs (ignoring case) from its standard name
 };
 
-class CTimeZoneInfoStorage {
+class QRVN_CORE_EXPORT CTimeZoneInfoStorage {
 public:
     CTimeZoneInfoStorage() = default;
     virtual ~CTimeZoneInfoStorage();

@@ -5,12 +5,13 @@
 // change no zone: a local file time gives a local date and back.
 #pragma once
 
+#include "core/LibraryExport.h"
 #include "platform/dates/COleDateTime.h"
 
 constexpr DWORD kFileStatusPathLength = 260;
 
 // What GetFileStatusEx reports of a file. Times are local file times (0 when unknown).
-struct CFileStatusEx {
+struct QRVN_CORE_EXPORT CFileStatusEx {
     FILETIME m_ctime{};         // creation (the last write when the file system keeps none)
     FILETIME m_mtime{};         // last write
     FILETIME m_atime{};         // last access (the last write when unknown)
@@ -24,15 +25,15 @@ inline bool IsZeroFileTime(const FILETIME& ft) { return ft.dwLowDateTime == 0 &&
 
 // Whole seconds. A zero file time, or one that cannot be split, gives 1899-12-30 00:00 (value 0,
 // valid); a split time that makes no valid date (after 9999) gives status invalid.
-COleDateTime FileTimeToDateTime(const FILETIME& ft);
+QRVN_CORE_EXPORT COleDateTime FileTimeToDateTime(const FILETIME& ft);
 // A date that is not valid, the zero date ("no date") or one the platform cannot convert (before 1601)
 // gives the invalid file time.
-FILETIME DateTimeToFileTime(const COleDateTime& date);
+QRVN_CORE_EXPORT FILETIME DateTimeToFileTime(const COleDateTime& date);
 // The platform's split of a file time; false for one at or above 2^63.
-bool GetFileTimeAsSystemTime(const FILETIME& ft, SYSTEMTIME& st);
+QRVN_CORE_EXPORT bool GetFileTimeAsSystemTime(const FILETIME& ft, SYSTEMTIME& st);
 // A local file time as UTC text "2024-03-05T13:07:09.250Z"; "zero 1601-01-01T00:00:00.000Z" for 0,
 // "inv 0000-00-00T00:00:00.000Z" when it cannot be split, "<unk>" when it cannot be converted.
-CString FileTimeToIsoText(const FILETIME& ft);
+QRVN_CORE_EXPORT CString FileTimeToIsoText(const FILETIME& ft);
 // Fills the record for a path (shorter than 260 characters); false, logged, on failure, with the last
 // error set where the platform failed.
-bool GetFileStatusEx(const char16_t* path, CFileStatusEx& status);
+QRVN_CORE_EXPORT bool GetFileStatusEx(const char16_t* path, CFileStatusEx& status);

@@ -12,26 +12,27 @@
 // the date is unchanged then, unless the very last step made an invalid date of it.
 #pragma once
 
+#include "core/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/dates/COleDateTime.h"
 #include "platform/dates/TimeZones.h"
 
-COleDateTime LocalToUtcDateTime(const COleDateTime& local);
-COleDateTime UtcToLocalDateTime(const COleDateTime& utc);
-FILETIME LocalToUtcFileTime(const FILETIME& local);
-FILETIME UtcToLocalFileTime(const FILETIME& utc);
+QRVN_CORE_EXPORT COleDateTime LocalToUtcDateTime(const COleDateTime& local);
+QRVN_CORE_EXPORT COleDateTime UtcToLocalDateTime(const COleDateTime& utc);
+QRVN_CORE_EXPORT FILETIME LocalToUtcFileTime(const FILETIME& local);
+QRVN_CORE_EXPORT FILETIME UtcToLocalFileTime(const FILETIME& utc);
 
-bool UtcToZoneTime(const TIME_ZONE_INFORMATION* zone, COleDateTime* date);
-bool ZoneTimeToUtc(const TIME_ZONE_INFORMATION* zone, COleDateTime* date);
-bool ZoneTimeToZoneTime(const TIME_ZONE_INFORMATION* source, const TIME_ZONE_INFORMATION* target, COleDateTime* date);
+QRVN_CORE_EXPORT bool UtcToZoneTime(const TIME_ZONE_INFORMATION* zone, COleDateTime* date);
+QRVN_CORE_EXPORT bool ZoneTimeToUtc(const TIME_ZONE_INFORMATION* zone, COleDateTime* date);
+QRVN_CORE_EXPORT bool ZoneTimeToZoneTime(const TIME_ZONE_INFORMATION* source, const TIME_ZONE_INFORMATION* target, COleDateTime* date);
 // The zone's local time -> the computer's local time, and back.
-bool ZoneTimeToLocalTime(const TIME_ZONE_INFORMATION* zone, COleDateTime* date);
-bool LocalTimeToZoneTime(const TIME_ZONE_INFORMATION* zone, COleDateTime* date);
+QRVN_CORE_EXPORT bool ZoneTimeToLocalTime(const TIME_ZONE_INFORMATION* zone, COleDateTime* date);
+QRVN_CORE_EXPORT bool LocalTimeToZoneTime(const TIME_ZONE_INFORMATION* zone, COleDateTime* date);
 
 // True when biases, transition dates and both names (exactly) are equal.
-bool IsSameTimeZoneInfo(const TIME_ZONE_INFORMATION& a, const TIME_ZONE_INFORMATION& b);
+QRVN_CORE_EXPORT bool IsSameTimeZoneInfo(const TIME_ZONE_INFORMATION& a, const TIME_ZONE_INFORMATION& b);
 
 // The definition of the system's zone of that key name ("W. Europe Standard Time") from its "TZI" value
 // under the machine's time-zone key: biases and transition dates, names empty. False (logged) when the
 // value cannot be read or is not the 44-byte record.
-bool ReadTimeZoneInfo(const CString& zoneKeyName, TIME_ZONE_INFORMATION& zone);
+QRVN_CORE_EXPORT bool ReadTimeZoneInfo(const CString& zoneKeyName, TIME_ZONE_INFORMATION& zone);

@@ -3,6 +3,7 @@
 // change is an atomic operation on the bits concerned, never a read and a write back.
 #pragma once
 
+#include "core/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 
 namespace appflag {
@@ -12,7 +13,7 @@ constexpr LONG kSyncRunning = 0x400;
 } // namespace appflag
 
 // Sets the bits and returns the word as it was before.
-LONG SetAppRunFlags(LONG bits);
+QRVN_CORE_EXPORT LONG SetAppRunFlags(LONG bits);
 // Clears the bits and returns the word as it was before.
-LONG ClearAppRunFlags(LONG bits);
-LONG GetAppRunFlags();
+QRVN_CORE_EXPORT LONG ClearAppRunFlags(LONG bits);
+QRVN_CORE_EXPORT LONG GetAppRunFlags();

@@ -3,11 +3,12 @@
 // null module, is logged, and keeps the system error as the thread's last error for the caller.
 #pragma once
 
+#include "core/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/kernel/ModuleLoader.h"
 #include "platform/base/PlatformTypes.h"
 
-class CDllLoader {
+class QRVN_CORE_EXPORT CDllLoader {
 public:
     // owns: the library is freed by Free and by the destructor; otherwise it is never freed here.
     CDllLoader(LPCWSTR fileName, LPCWSTR folder, BOOL owns);

@@ -4,11 +4,12 @@
 // (with the kernel's version), a shutdown 13; the newest come first, at most a batch of each.
 #pragma once
 
+#include "core/LibraryExport.h"
 #include "platform/base/CStringT.h"
 
 #include <string>
 
-class CEventLogHelper {
+class QRVN_CORE_EXPORT CEventLogHelper {
 public:
     // The login records of the system unless a test names a file.
     explicit CEventLogHelper(const char* recordsPath = nullptr);

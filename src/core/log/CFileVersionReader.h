@@ -4,11 +4,12 @@
 // "ProductName", "FileVersion" and "ProductVersion".
 #pragma once
 
+#include "core/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/kernel/ModuleVersionRecord.h"
 #include "platform/base/PlatformTypes.h"
 
-class CFileVersionReader {
+class QRVN_CORE_EXPORT CFileVersionReader {
 public:
     struct VersionNumbers {
         WORD major = 0, minor = 0, build = 0, revision = 0;

@@ -5,6 +5,7 @@
 // writes. The options pages write a key, the field and a new snapshot together.
 #pragma once
 
+#include "core/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 
@@ -12,7 +13,7 @@
 
 class CTimeZoneInfoStorage;
 
-class CGlobalOptionsData {
+class QRVN_CORE_EXPORT CGlobalOptionsData {
 public:
     CGlobalOptionsData();
     virtual ~CGlobalOptionsData();
@@ -107,5 +108,5 @@ private:
 };
 
 // The application's instance; null until the application sets it.
-CGlobalOptionsData* GetGlobalOptionsData();
-void SetGlobalOptionsData(CGlobalOptionsData* options);
+QRVN_CORE_EXPORT CGlobalOptionsData* GetGlobalOptionsData();
+QRVN_CORE_EXPORT void SetGlobalOptionsData(CGlobalOptionsData* options);

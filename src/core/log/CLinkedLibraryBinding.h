@@ -9,6 +9,7 @@
 // independently. Tests make the next loads fail as a missing, foreign or other-version file would.
 #pragma once
 
+#include "core/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 
@@ -16,7 +17,7 @@
 
 enum class LibraryLoadFault { None, FileMissing, NoVersionFunction, OtherVersion };
 
-class CLinkedLibraryBinding {
+class QRVN_CORE_EXPORT CLinkedLibraryBinding {
 public:
     struct Description {
         const char16_t* name;          // in the log lines of a version mismatch

@@ -5,6 +5,7 @@
 // when it is (re)opened. Any thread may write; a failed write silences the instance for good.
 #pragma once
 
+#include "core/LibraryExport.h"
 #include "platform/files/CFile.h"
 #include "platform/base/CStringT.h"
 #include "platform/dates/Clock.h"
@@ -17,7 +18,7 @@
 class CDbStatus;
 class COleDateTime;
 
-class CLogMan : public CFile {
+class QRVN_CORE_EXPORT CLogMan : public CFile {
 public:
     static constexpr ULONGLONG kRotateSize = 102400;
 
@@ -102,18 +103,18 @@ private:
 };
 
 // The application's log (always present; closed until the program or a test opens it).
-CLogMan* GetAppLog();
+QRVN_CORE_EXPORT CLogMan* GetAppLog();
 
 // "[%s:%d]" of the file name without folders and the line.
-CString FormatSourceLocation(const char* sourceFile, int sourceLine);
+QRVN_CORE_EXPORT CString FormatSourceLocation(const char* sourceFile, int sourceLine);
 // "%#010x" with lower-case digits; "0x00000000" for 0.
-std::u16string FormatHex32(uint32_t value);
+QRVN_CORE_EXPORT std::u16string FormatHex32(uint32_t value);
 // "0x" and 16 lower-case hexadecimal digits.
-std::u16string FormatHex64(uint64_t value);
+QRVN_CORE_EXPORT std::u16string FormatHex64(uint64_t value);
 // Narrow text written as an error line of the application log.
-void LogErrorTextA(const char* text);
+QRVN_CORE_EXPORT void LogErrorTextA(const char* text);
 // The text when the log includes item texts (both flags set), else an empty text.
-CString LogItemText(const CLogMan* log, const CString& text);
+QRVN_CORE_EXPORT CString LogItemText(const CLogMan* log, const CString& text);
 
 // Shorthands that fill in the source position.
 #define QLOG_LINE(text, level) GetAppLog()->WriteLine((text), (level), __FILE__, __LINE__, TRUE, TRUE)

@@ -4,6 +4,7 @@
 // calling thread; every failing step is logged and skipped, so the collection always ends.
 #pragma once
 
+#include "core/LibraryExport.h"
 #include "platform/base/CStringT.h"
 
 // What a collection gathers.
@@ -13,7 +14,7 @@ constexpr int kCurrentLogs = 1;
 constexpr int kAllLogs = 2; // the whole logs folder
 } // namespace preparelogs
 
-class CPrepareLogsData {
+class QRVN_CORE_EXPORT CPrepareLogsData {
 public:
     CPrepareLogsData() = default;
     virtual ~CPrepareLogsData() = default;
@@ -30,4 +31,4 @@ public:
 
 // The work of RunWorkerWithProgress for a collection (the CPrepareLogsData is the user data): 0.
 class CThreadBase;
-HRESULT PrepareLogsWorker(CThreadBase* worker, void* data);
+QRVN_CORE_EXPORT HRESULT PrepareLogsWorker(CThreadBase* worker, void* data);

@@ -4,6 +4,7 @@
 // the user told to attach the file by hand. Every path ends with 0.
 #pragma once
 
+#include "core/LibraryExport.h"
 #include "core/windowing/CThreadBase.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/Containers.h"
@@ -22,7 +23,7 @@ constexpr int kCrashReport = 3;
 // (GetMessage).
 constexpr WPARAM kMailMessageReady = 9;
 
-class CThreadSendEmail : public CThreadBase {
+class QRVN_CORE_EXPORT CThreadSendEmail : public CThreadBase {
 public:
     static constexpr BYTE kThreadLetter = 'E';
     static constexpr DWORD kMailClientWaitMs = 30000;

@@ -6,6 +6,7 @@
 // Values default to the program's own defaults.
 #pragma once
 
+#include "core/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 
@@ -14,7 +15,7 @@
 
 class CTimeZoneInfoStorage;
 
-struct CCoreOptions {
+struct QRVN_CORE_EXPORT CCoreOptions {
     // The application's registry key (the maker's name) and profile name: the profile lives under
     // HKEY_CURRENT_USER\SOFTWARE\<registryKey>\<profileName>.
     const char16_t* registryKey = u"Velmoor Software";
@@ -80,14 +81,14 @@ struct CCoreOptions {
 
 // The options in force (never null). Hold the reference for as long as the values must agree with
 // each other: two calls may see two different snapshots.
-std::shared_ptr<const CCoreOptions> GetCoreOptions();
+QRVN_CORE_EXPORT std::shared_ptr<const CCoreOptions> GetCoreOptions();
 // Makes the options the ones in force (null publishes the defaults). Snapshots taken before stay
 // as they were.
-void PublishCoreOptions(std::shared_ptr<const CCoreOptions> options);
+QRVN_CORE_EXPORT void PublishCoreOptions(std::shared_ptr<const CCoreOptions> options);
 // Publishes a copy of the options in force with the change applied. Changes of two threads are
 // applied one after the other, so neither is lost.
-void ChangeCoreOptions(const std::function<void(CCoreOptions&)>& change);
+QRVN_CORE_EXPORT void ChangeCoreOptions(const std::function<void(CCoreOptions&)>& change);
 // Frees the options state, for a module with a private copy of this library that is about to be
 // unloaded (the state is otherwise never destroyed, so that threads may read it during exit). No
 // call of this file's functions may follow in that copy.
-void ReleaseCoreOptions();
+QRVN_CORE_EXPORT void ReleaseCoreOptions();

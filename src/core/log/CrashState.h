@@ -4,9 +4,11 @@
 // Lock-free atomics, so marking is safe inside a signal handler.
 #pragma once
 
+#include "core/LibraryExport.h"
+
 // True when a crash handler is installed and a crash is being reported.
-bool IsCrashInProgress();
+QRVN_CORE_EXPORT bool IsCrashInProgress();
 // Set by the crash handler once it is installed, cleared when it is removed.
-void SetCrashHandlerInstalled(bool installed);
+QRVN_CORE_EXPORT void SetCrashHandlerInstalled(bool installed);
 // Marks the crash; never cleared (the process ends).
-void MarkCrashInProgress();
+QRVN_CORE_EXPORT void MarkCrashInProgress();

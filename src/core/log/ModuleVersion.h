@@ -7,6 +7,7 @@
 // 'b' or 'r' after the four numbers ("4.1.0.0r").
 #pragma once
 
+#include "core/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/kernel/ModuleVersionRecord.h"
 #include "platform/base/PlatformTypes.h"
@@ -21,25 +22,25 @@
         {product::kVersionMajor, product::kVersionMinor, product::kVersionBuild, product::kVersionRevision}, \
         product::kSpecialBuild, "Velmoor Software", description, "Quorvane")
 
-DWORD PackModuleVersion(WORD major, WORD minor, WORD build, WORD revision);
-bool IsBetaBuild(const CString& specialBuild);
+QRVN_CORE_EXPORT DWORD PackModuleVersion(WORD major, WORD minor, WORD build, WORD revision);
+QRVN_CORE_EXPORT bool IsBetaBuild(const CString& specialBuild);
 
 // "4.1.0.0 release /usr/bin/qrvn": the program file's version, its "SpecialBuild" text and its path.
 // When the version cannot be read, "(0x...)" with the system error stands for the version part; when
 // even the path is unknown the text is only that.
-CString GetProgramVersionText();
+QRVN_CORE_EXPORT CString GetProgramVersionText();
 // The packed file version of a file (null: the program itself); 0 when it cannot be read (logged),
 // with *beta then false. beta may be null.
-DWORD GetModuleVersion(LPCWSTR filePath, bool* beta);
+QRVN_CORE_EXPORT DWORD GetModuleVersion(LPCWSTR filePath, bool* beta);
 // The same for the product version.
-DWORD GetModuleProductVersion(LPCWSTR filePath, bool* beta);
+QRVN_CORE_EXPORT DWORD GetModuleProductVersion(LPCWSTR filePath, bool* beta);
 
 // "4.1.0.0" of a packed version (one byte a part, major first).
-CString FormatPackedVersion(DWORD packed);
+QRVN_CORE_EXPORT CString FormatPackedVersion(DWORD packed);
 // The About box's version line: its template text ("Version ") and the short version ("4.1"), with
 // every ".0.0" removed.
-CString FormatAboutVersionLine(const CString& templateText);
+QRVN_CORE_EXPORT CString FormatAboutVersionLine(const CString& templateText);
 // The About box's version detail: "Version 4.1", two blanks, "File version 4.1.0.0" of the packed
 // file version, and " beta" for a beta build.
-CString FormatAboutVersionDetail(DWORD packedFileVersion, bool beta);
+QRVN_CORE_EXPORT CString FormatAboutVersionDetail(DWORD packedFileVersion, bool beta);
 

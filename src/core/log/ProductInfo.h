@@ -1,6 +1,7 @@
 // ProductInfo: the product's fixed names, used in captions, registry paths, messages and logs.
 #pragma once
 
+#include "core/LibraryExport.h"
 #include "platform/base/CStringT.h"
 
 namespace product {
@@ -9,7 +10,7 @@ inline constexpr const char16_t* kName = u"Quorvane";
 // The maker's name, the first level of the registry profile.
 inline constexpr const char16_t* kCompany = u"Velmoor Software";
 // The support address named in error texts ("contact support at ...").
-const CString& SupportEmail();
+QRVN_CORE_EXPORT const CString& SupportEmail();
 
 // The short name: database file base name, temporary-file prefix, log names.
 inline constexpr const char16_t* kAbbreviation = u"qrvn";

@@ -3,7 +3,8 @@
 // "qrvn_logs", file "qrvn_log_dba_prog_full_<user>.txt" (no "_<user>" when the name cannot be read).
 #pragma once
 
+#include "core/LibraryExport.h"
 #include "platform/base/CStringT.h"
 
 // Empty when the folder is unavailable (logged).
-CString GetProgramLogPath();
+QRVN_CORE_EXPORT CString GetProgramLogPath();

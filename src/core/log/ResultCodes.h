@@ -5,6 +5,7 @@
 // engine's status codes are used unchanged (0x14000000 + n); anything else is a system code.
 #pragma once
 
+#include "core/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 
@@ -37,13 +38,13 @@ constexpr HRESULT StoredProcExceptionCode(int n) { return QRVN_STORED_PROC_EXCEP
 // the user, or there is nothing to tell). unexpected is set to 0, and to 1 when the code is unknown
 // to the program; an unknown code still gives a text (the "unexpected error" message with the code),
 // and an unknown code of the program's or the database's facility also beeps.
-CString GetErrorMessageText(HRESULT code, int& unexpected);
-CString GetErrorMessageText(HRESULT code);
+QRVN_CORE_EXPORT CString GetErrorMessageText(HRESULT code, int& unexpected);
+QRVN_CORE_EXPORT CString GetErrorMessageText(HRESULT code);
 
 // How the text of a code is shown (ResultCodes.inc says what each form means).
 enum class ResultTextForm : uint8_t { None, Silent, Plain, Formatted, ContactSupport, WithHint, CodeWithHint };
 
-struct ResultCodeRow {
+struct QRVN_CORE_EXPORT ResultCodeRow {
     uint32_t value;
     const char* name;
     UINT textId;
@@ -53,7 +54,7 @@ struct ResultCodeRow {
 };
 
 // The table's row of a code, or null for a code the program does not know.
-const ResultCodeRow* FindResultCode(HRESULT code);
+QRVN_CORE_EXPORT const ResultCodeRow* FindResultCode(HRESULT code);
 // The string-table text in the form given (formatted with the code, or followed by the support address);
 // empty for None and Silent. The administrator hint of the hinted forms is the caller's.
-CString FormatResultText(UINT textId, ResultTextForm form, HRESULT code);
+QRVN_CORE_EXPORT CString FormatResultText(UINT textId, ResultTextForm form, HRESULT code);

@@ -4,19 +4,20 @@
 // user (the desktop never tells), 2 failure, 26 no mail helper, 0xFFFFFFFF no recipient.
 #pragma once
 
+#include "core/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/Containers.h"
 #include "platform/base/PlatformTypes.h"
 
 // One attachment: the file's full path and the name to show (may be empty).
-struct tagEMailAttachmentW {
+struct QRVN_CORE_EXPORT tagEMailAttachmentW {
     tagEMailAttachmentW() = default;
     tagEMailAttachmentW(const char16_t* path, const char16_t* name) : m_path(path), m_name(name) {}
     CString m_path;
     CString m_name;
 };
 
-struct tagEMailAttachmentA {
+struct QRVN_CORE_EXPORT tagEMailAttachmentA {
     tagEMailAttachmentA() = default;
     tagEMailAttachmentA(const char* path, const char* name) : m_path(path), m_name(name) {}
     CStringA m_path;
@@ -31,11 +32,11 @@ constexpr DWORD kMailNotAvailable = 26;
 
 // Attachments without a path are left out; one without a name is shown as "file<n>" (n counting the
 // attachments taken), and that name is written back into the record.
-DWORD SendEmailW(HWND owner, const CString& address, const CString& displayName, const CString& subject,
+QRVN_CORE_EXPORT DWORD SendEmailW(HWND owner, const CString& address, const CString& displayName, const CString& subject,
                  const CString& body, CArray<tagEMailAttachmentW>& attachments);
-DWORD SendEmailA(HWND owner, const CStringA& address, const CStringA& displayName, const CStringA& subject,
+QRVN_CORE_EXPORT DWORD SendEmailA(HWND owner, const CStringA& address, const CStringA& displayName, const CStringA& subject,
                  const CStringA& body, CArray<tagEMailAttachmentA>& attachments);
 
 // Whether mails may be handed to the mail program with their attachments at all: the profile's
 // Common\MAPI (default 1) is not 0.
-bool CanUseSimpleMapi();
+QRVN_CORE_EXPORT bool CanUseSimpleMapi();

@@ -3,13 +3,14 @@
 // the item manager that owns the thread; hence the record lives here, below both.
 #pragma once
 
+#include "core/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 
 #include <cstdint>
 
 // One check, zero-filled before use.
-struct UpdateCheckInfo {
+struct QRVN_CORE_EXPORT UpdateCheckInfo {
     int notify = 0;                 // 1 from the automatic thread, which reads it afterwards
     int status = 0;                 // 0: the service answered; else the HTTP or failure status
     uint32_t programVersion = 0;    // one byte a part, major first
@@ -28,9 +29,9 @@ inline constexpr const char16_t* kUpdateProductCode = u"qrvn";
 // decimal numbers as "%d.%d.%d.%d" reads them. packed takes the low byte of each, the first in the
 // most significant byte. Returns how many numbers were read (-1 for an empty text); packed is set only
 // when it is 4.
-struct OfferedVersion {
+struct QRVN_CORE_EXPORT OfferedVersion {
     int numbersRead = -1;
     uint32_t packed = 0;
     int betaMarks = 0;
 };
-OfferedVersion ReadOfferedVersion(const char16_t* answer, CString& normalized);
+QRVN_CORE_EXPORT OfferedVersion ReadOfferedVersion(const char16_t* answer, CString& normalized);

@@ -7,6 +7,7 @@
 // and any system outside that family, so this system is class 7 and gets the newest behaviour.
 #pragma once
 
+#include "core/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 #include "platform/base/SystemInfo.h"
@@ -15,16 +16,16 @@
 constexpr int kVersionTextLength = 260;
 
 // The kernel's version record; false (logged at error level) when it cannot be read.
-bool GetRtlVersion(OSVERSIONINFOEXW& info);
+QRVN_CORE_EXPORT bool GetRtlVersion(OSVERSIONINFOEXW& info);
 // The class of a version record (the table above).
-int WindowsVersionClassOf(const OSVERSIONINFOEXW& info);
+QRVN_CORE_EXPORT int WindowsVersionClassOf(const OSVERSIONINFOEXW& info);
 // The class of the running system, computed once.
-int GetWindowsVersionClass();
+QRVN_CORE_EXPORT int GetWindowsVersionClass();
 // The kernel's own version numbers (6.1.0-18 gives 6, 1, 0, 18); false when they cannot be read.
-bool GetKernelFileVersion(WORD& major, WORD& minor, WORD& build, WORD& revision);
+QRVN_CORE_EXPORT bool GetKernelFileVersion(WORD& major, WORD& minor, WORD& build, WORD& revision);
 // Writes the description into a buffer of kVersionTextLength + 1 characters; nothing (an empty
 // text) when the system cannot be asked, which is logged.
-void GetWindowsVersionText(LPWSTR text);
+QRVN_CORE_EXPORT void GetWindowsVersionText(LPWSTR text);
 // The description of a system: the distribution's name, its word size and the kernel, e.g.
 // "Debian GNU/Linux 12 (bookworm), 64-bit (Linux 6.1.0-18-amd64 x86_64)"; cut to 260 characters.
-CString FormatSystemDescription(const platform::SystemFacts& facts);
+QRVN_CORE_EXPORT CString FormatSystemDescription(const platform::SystemFacts& facts);

@@ -8,6 +8,7 @@
 // locations); an existing location is not moved.
 #pragma once
 
+#include "core/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 
@@ -16,16 +17,16 @@
 
 class IComboBoxItems;
 
-struct CLocationEntry {
+struct QRVN_CORE_EXPORT CLocationEntry {
     int32_t value = 0; // always 0; kept for the stored form
     CString text;
 };
 
 // Case-insensitive order of two location texts; texts equal but for case are ordered exactly.
-int CompareLocations(const CLocationEntry& a, const CLocationEntry& b);
-int CompareLocationTexts(const CString& a, const CString& b);
+QRVN_CORE_EXPORT int CompareLocations(const CLocationEntry& a, const CLocationEntry& b);
+QRVN_CORE_EXPORT int CompareLocationTexts(const CString& a, const CString& b);
 
-class CLocationMan {
+class QRVN_CORE_EXPORT CLocationMan {
 public:
     // The most slots a list has, whatever the option says.
     static constexpr int kMaxLocations = 100;

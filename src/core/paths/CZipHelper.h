@@ -7,9 +7,10 @@
 // non-ASCII names as they were. Links to folders are not followed.
 #pragma once
 
+#include "core/LibraryExport.h"
 #include "platform/base/CStringT.h"
 
-class CZipHelper {
+class QRVN_CORE_EXPORT CZipHelper {
 public:
     CZipHelper() = default;
     virtual ~CZipHelper(); // closes an open archive

@@ -14,19 +14,20 @@
 // Failures are logged with the source "SupportFileTypes"; nothing is shown.
 #pragma once
 
+#include "core/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 
 #include <span>
 
-struct FileTypeAssociation {
+struct QRVN_CORE_EXPORT FileTypeAssociation {
     const char16_t* extension; // or protocol: ".ics", ".vcf", "webcal", "webcals"
     const char16_t* progId;    // "Quorvane.File.ics", "Quorvane.File.vcf", "Quorvane.Url.webcal"
     const char* mimeType;      // "text/calendar", "text/vcard", "x-scheme-handler/webcal", ...
 };
 
 // The four rows, in the order they are associated and restored.
-std::span<const FileTypeAssociation> GetFileTypeAssociations();
+QRVN_CORE_EXPORT std::span<const FileTypeAssociation> GetFileTypeAssociations();
 
 // The desktop entry id of the program's handlers.
 inline constexpr const char* kProgramDesktopEntryId = "quorvane.desktop";
@@ -36,16 +37,16 @@ inline constexpr const char* kProgramDesktopEntryId = "quorvane.desktop";
 // Restore (takeOver false): when the choice is still the ProgID, puts the saved one back (or
 // removes the choice when none was saved); with cleanUp the ProgID also leaves the "Open With" list,
 // whoever holds the choice. An extension outside the table gives false.
-bool SetFileExtProgId(LPCWSTR progId, LPCWSTR extension, bool takeOver, bool cleanUp);
+QRVN_CORE_EXPORT bool SetFileExtProgId(LPCWSTR progId, LPCWSTR extension, bool takeOver, bool cleanUp);
 
 // Writes the program's desktop entry and takes over the four types; true when all four were taken
 // over in this call (false when some already pointed at the program).
-bool AssociateFileTypes(LPCWSTR applicationName);
+QRVN_CORE_EXPORT bool AssociateFileTypes(LPCWSTR applicationName);
 // Puts the earlier choices back for the four types; cleanUp (at uninstall) also takes the program
 // off the "Open With" lists and removes its desktop entry.
-void RestoreFileTypes(bool cleanUp);
+QRVN_CORE_EXPORT void RestoreFileTypes(bool cleanUp);
 
 // The path of the program's desktop entry, and writing it (Name = the application name, Exec = this
 // program with the file or address as its one argument). 0 or the system error number.
-CString GetProgramDesktopEntryPath();
-DWORD WriteProgramDesktopEntry(LPCWSTR applicationName);
+QRVN_CORE_EXPORT CString GetProgramDesktopEntryPath();
+QRVN_CORE_EXPORT DWORD WriteProgramDesktopEntry(LPCWSTR applicationName);

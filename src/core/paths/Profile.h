@@ -4,23 +4,24 @@
 // the default. Integers are REG_DWORD values, texts REG_SZ, byte blocks REG_BINARY.
 #pragma once
 
+#include "core/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 
 #include <vector>
 
 // "SOFTWARE\Velmoor Software\Quorvane": the profile's key under HKEY_CURRENT_USER.
-CString GetProfileRegistryPath();
+QRVN_CORE_EXPORT CString GetProfileRegistryPath();
 
 // The entry's 32-bit number, or the default when it is missing or not a REG_DWORD.
-UINT GetProfileInt(LPCWSTR section, LPCWSTR entry, int defaultValue);
+QRVN_CORE_EXPORT UINT GetProfileInt(LPCWSTR section, LPCWSTR entry, int defaultValue);
 // The entry's text, or the default (empty for null) when it is missing or not a REG_SZ.
-CString GetProfileString(LPCWSTR section, LPCWSTR entry, LPCWSTR defaultValue = nullptr);
+QRVN_CORE_EXPORT CString GetProfileString(LPCWSTR section, LPCWSTR entry, LPCWSTR defaultValue = nullptr);
 // The entry's bytes; false (data emptied) when it is missing or not REG_BINARY.
-bool GetProfileBinary(LPCWSTR section, LPCWSTR entry, std::vector<BYTE>& data);
+QRVN_CORE_EXPORT bool GetProfileBinary(LPCWSTR section, LPCWSTR entry, std::vector<BYTE>& data);
 
 // Writing creates the section when needed; TRUE on success.
-BOOL WriteProfileInt(LPCWSTR section, LPCWSTR entry, int value);
+QRVN_CORE_EXPORT BOOL WriteProfileInt(LPCWSTR section, LPCWSTR entry, int value);
 // A null entry removes the whole section (with everything below it); a null value removes the entry.
-BOOL WriteProfileString(LPCWSTR section, LPCWSTR entry, LPCWSTR value);
-BOOL WriteProfileBinary(LPCWSTR section, LPCWSTR entry, const BYTE* data, UINT size);
+QRVN_CORE_EXPORT BOOL WriteProfileString(LPCWSTR section, LPCWSTR entry, LPCWSTR value);
+QRVN_CORE_EXPORT BOOL WriteProfileBinary(LPCWSTR section, LPCWSTR entry, const BYTE* data, UINT size);

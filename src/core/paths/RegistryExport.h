@@ -5,6 +5,7 @@
 // gets the text back. Lines are never wrapped.
 #pragma once
 
+#include "core/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/registry/Registry.h"
 
@@ -18,9 +19,9 @@ using RegistryValueFilter = std::function<bool(const CString& valueName)>;
 // Writes "REGEDIT4" and the key under the root with everything below it at the file's position:
 // true when all of it was written. An empty path gives false; a key that cannot be opened ends its
 // parent's export with false; what was written before stays in the file.
-bool ExportRegistryKey(HKEY root, const CString& path, CFile& file, const RegistryValueFilter& leaveOut = {});
+QRVN_CORE_EXPORT bool ExportRegistryKey(HKEY root, const CString& path, CFile& file, const RegistryValueFilter& leaveOut = {});
 // The key's section, its values and its sub-keys, below the parent whose full name is parentText.
-bool ExportRegistrySubkey(const CStringA& parentText, HKEY parent, const CString& name, CFile& file,
+QRVN_CORE_EXPORT bool ExportRegistrySubkey(const CStringA& parentText, HKEY parent, const CString& name, CFile& file,
                           const RegistryValueFilter& leaveOut = {});
 // One value line: "name"=data.
-void WriteRegistryValue(CFile& file, const CString& name, DWORD type, const BYTE* data, DWORD length);
+QRVN_CORE_EXPORT void WriteRegistryValue(CFile& file, const CString& name, DWORD type, const BYTE* data, DWORD length);

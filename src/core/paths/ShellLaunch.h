@@ -10,35 +10,36 @@
 // says so.
 #pragma once
 
+#include "core/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 
 // Opens a file or address with its handler. Addresses other than http, https and mailto are
 // opened only when the user confirms (No gives false, logged as cancelled). A failure logs the
 // system error and the file (level 3) and, with showMessage, shows the error over the owner.
-bool ShellExecuteWithLog(BOOL showMessage, LPCWSTR file, HWND owner);
+QRVN_CORE_EXPORT bool ShellExecuteWithLog(BOOL showMessage, LPCWSTR file, HWND owner);
 // Opens one of the program's own files or folders (its logs, a prepared archive) with its handler,
 // without a message and without the question: never pass it text that came from an item.
-bool ShellOpen(LPCWSTR file);
+QRVN_CORE_EXPORT bool ShellOpen(LPCWSTR file);
 // Opens an attachment with its program. When no program is set up for its type and
 // allowOpenWith is set, the file is shown in the file manager for the user to choose one ("Open
 // With"); true only when a program was started.
-bool OpenFileWithShell(LPCWSTR file, bool allowOpenWith);
+QRVN_CORE_EXPORT bool OpenFileWithShell(LPCWSTR file, bool allowOpenWith);
 // Opens a text file (a log, a settings file) in the desktop's text editor.
-void OpenTextFile(LPCWSTR file);
+QRVN_CORE_EXPORT void OpenTextFile(LPCWSTR file);
 // Shows the file selected in a file-manager window of its folder.
-void OpenFolderAndSelectFile(LPCWSTR path);
+QRVN_CORE_EXPORT void OpenFolderAndSelectFile(LPCWSTR path);
 // Whether a mail program is set up: the desktop's handler of mailto: addresses (its desktop entry
 // id in client), else a registered "mailto" open command whose program exists (the command in
 // client). With log set, what was found is logged (level 0) and a missing program at level 2.
-bool GetDefaultMailClient(CString& client, bool log);
+QRVN_CORE_EXPORT bool GetDefaultMailClient(CString& client, bool log);
 
 // Whether a link is opened without asking: an http, https or mailto address.
-bool IsDirectLink(const CString& link);
+QRVN_CORE_EXPORT bool IsDirectLink(const CString& link);
 
 // The "Save As" dialog titled "Browse", starting in the user's documents folder, asking before it
 // replaces a file. filterId and extensionId are string-table ids, or -1: then the extension is the
 // default name's and the filter offers "<EXT> File (*.ext)" and "All Files (*.*)". Returns the full
 // path chosen (also in path), or an empty text when the user cancelled (nothing logged or shown);
 // a failing dialog is logged and, for a general failure or an invalid name, shown.
-CString PromptSaveAsFileName(CString& path, HWND parent, int filterId, int extensionId, const CString& defaultName);
+QRVN_CORE_EXPORT CString PromptSaveAsFileName(CString& path, HWND parent, int filterId, int extensionId, const CString& defaultName);

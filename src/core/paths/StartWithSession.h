@@ -4,21 +4,22 @@
 // value is mirrored to "$XDG_CONFIG_HOME/autostart/quorvane.desktop".
 #pragma once
 
+#include "core/LibraryExport.h"
 #include "platform/base/CStringT.h"
 
 // The Run key below the user's key: string 61518 followed by "Run".
-CString GetStartWithSessionKey();
+QRVN_CORE_EXPORT CString GetStartWithSessionKey();
 // "$XDG_CONFIG_HOME/autostart/quorvane.desktop" (the folder is not created here).
-CString GetAutostartDesktopFilePath();
+QRVN_CORE_EXPORT CString GetAutostartDesktopFilePath();
 
 // Stores the program path in double quotes as the value and writes the autostart file that runs it.
 // 0, or the system error of the registry write or the file (logged); a failed file write leaves the
 // value written.
-long WriteStartWithSession(const CString& programPath);
+QRVN_CORE_EXPORT long WriteStartWithSession(const CString& programPath);
 // Deletes the value and the autostart file; a missing value or file is no failure.
-void RemoveStartWithSession();
+QRVN_CORE_EXPORT void RemoveStartWithSession();
 
 // The Exec value of a desktop entry running the program without arguments: the path quoted as the
 // desktop entry format asks ('"', '`', '$' and '\' escaped inside the quotes, then every '\' of the
 // whole text doubled as a string value needs).
-CString FormatDesktopExecValue(const CString& programPath);
+QRVN_CORE_EXPORT CString FormatDesktopExecValue(const CString& programPath);

@@ -3,6 +3,7 @@
 // name, and the proxy the web requests go through.
 #pragma once
 
+#include "core/LibraryExport.h"
 #include "core/log/ResultCodes.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
@@ -14,16 +15,16 @@ constexpr int kHttp = 1;
 
 // The per-user log file "qrvn_log_dba_sync_full_<user>.txt" (kind 0), "..._sync_http_..." (1) or
 // "..._sync_unk_..." (any other) in the logs folder's "dba" folder; empty when that folder is unknown.
-CString GetSyncLogName(int kind);
+QRVN_CORE_EXPORT CString GetSyncLogName(int kind);
 inline CString GetFullSyncLogName() { return GetSyncLogName(synclog::kFull); }
-CString GetSyncStopEventName();
+QRVN_CORE_EXPORT CString GetSyncStopEventName();
 // 32 upper-case hexadecimal digits of the MD5 of the account with "@" as "%40", upper-cased, in the
 // ANSI code page; empty for an empty account or when no digest can be made (logged).
-CString BuildSyncDeviceId(const CString& account);
+QRVN_CORE_EXPORT CString BuildSyncDeviceId(const CString& account);
 
 constexpr HRESULT kProxyIncomplete = QRVN_E_PROXY_INCOMPLETE;
 
-struct ProxySettings {
+struct QRVN_CORE_EXPORT ProxySettings {
     int mode = 0;            // profile "Sync"/"GSPT": 0 none, 1 the system's, 2 manual
     CString http;            // "host:port" or an address for plain requests
     CString https;
@@ -40,7 +41,7 @@ struct ProxySettings {
 // either case, read as the list "http=...;https=...;socks=..."; manual ones come from "GSPS", "GSPP",
 // "GSPZ" and, with "GSPA", "GSPU" and "GSPW" (a sealed password is opened; one that cannot be
 // opened reads as empty).
-int GetProxySettings(ProxySettings& settings);
+QRVN_CORE_EXPORT int GetProxySettings(ProxySettings& settings);
 // Keeps the manual proxy's password as "GSPW" of section "Sync", sealed (core/crypto/SecretTexts.h);
 // FALSE, with the stored value unchanged, when it cannot be sealed or written.
-BOOL StoreProxyPassword(const CString& password);
+QRVN_CORE_EXPORT BOOL StoreProxyPassword(const CString& password);

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "core/LibraryExport.h"
+
 namespace syncentry {
 // The exported name, for dlsym.
 inline constexpr const char* kSymbolName = "SynchronizeP";
@@ -36,7 +38,7 @@ typedef uint32_t (*SynchronizePFunction)(void* window, uint32_t programVersion, 
                                          int32_t port, void* logFile, int32_t mode, int32_t googleRun,
                                          int32_t onlyNewCalendars, uint32_t* changeFlags, uint64_t* lastSyncTime);
 
-uint32_t SynchronizeP(void* window, uint32_t programVersion, const char16_t* server, const char16_t* databasePath,
+QRVN_CORE_EXPORT uint32_t SynchronizeP(void* window, uint32_t programVersion, const char16_t* server, const char16_t* databasePath,
                       const char16_t* user, const char16_t* password, const char16_t* keyPassword, int32_t protocol,
                       int32_t port, void* logFile, int32_t mode, int32_t googleRun, int32_t onlyNewCalendars,
                       uint32_t* changeFlags, uint64_t* lastSyncTime);

@@ -4,5 +4,7 @@
 
 #include <string_view>
 
+#include "core/LibraryExport.h"
+
 // Whether both texts are the same apart from the case of ASCII letters.
-bool EqualsNoCaseAscii(std::string_view a, std::string_view b);
+QRVN_CORE_EXPORT bool EqualsNoCaseAscii(std::string_view a, std::string_view b);

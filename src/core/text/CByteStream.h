@@ -15,12 +15,13 @@
 // 0): it never frees that buffer. Such a stream is for reading; writing would change the caller's bytes.
 #pragma once
 
+#include "core/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 
 #include <cstddef>
 
-class CByteStream {
+class QRVN_CORE_EXPORT CByteStream {
 public:
     CByteStream();
     virtual ~CByteStream();

@@ -8,10 +8,11 @@
 // Usage: construct with the full name, call Parse once, read the five parts.
 #pragma once
 
+#include "core/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 
-class CNameParser {
+class QRVN_CORE_EXPORT CNameParser {
 public:
     // A null name counts as empty. All parts are empty until Parse.
     explicit CNameParser(LPCWSTR fullName);

@@ -5,12 +5,13 @@
 // value of an unexpected kind reads as the default, 0, null or an empty text, never as garbage.
 #pragma once
 
+#include "core/LibraryExport.h"
 #include "platform/base/CStringT.h"
 
 #include <cstdint>
 #include <memory>
 
-class CParserJSON {
+class QRVN_CORE_EXPORT CParserJSON {
 public:
     CParserJSON();
     virtual ~CParserJSON();

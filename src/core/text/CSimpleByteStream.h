@@ -6,7 +6,9 @@
 
 #include <cstddef>
 
-class CSimpleByteStream {
+#include "core/LibraryExport.h"
+
+class QRVN_CORE_EXPORT CSimpleByteStream {
 public:
     using Ch = char;
     static constexpr int kMinGrowStep = 256;

@@ -2,6 +2,7 @@
 // LoadResourceString, through which every resource text is read.
 #pragma once
 
+#include "core/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 
@@ -9,18 +10,18 @@
 
 namespace stringtable {
 // The text of an id, or null when the table has no such entry. The text lives for the whole run.
-const char16_t* Find(UINT id);
+QRVN_CORE_EXPORT const char16_t* Find(UINT id);
 
 // The strings of a library above the core, compiled from its resources: Find looks in them after
 // the core's own table. The table must live for the whole run.
-struct Entry {
+struct QRVN_CORE_EXPORT Entry {
     UINT id;
     const char16_t* text;
 };
-void AddTable(const Entry* entries, size_t count);
+QRVN_CORE_EXPORT void AddTable(const Entry* entries, size_t count);
 } // namespace stringtable
 
 // The text of a string id. A missing id is logged (the id as the code, level 3) and gives
 // "Unknown resource <id>.\n\nPlease contact support at <support address>.", so a message is
 // never silently empty.
-CString LoadResourceString(UINT id);
+QRVN_CORE_EXPORT CString LoadResourceString(UINT id);

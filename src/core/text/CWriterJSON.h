@@ -5,12 +5,13 @@
 // GetResultString and destroy the writer.
 #pragma once
 
+#include "core/LibraryExport.h"
 #include "core/text/CSimpleByteStream.h"
 
 #include <cstdint>
 #include <memory>
 
-class CWriterJSON {
+class QRVN_CORE_EXPORT CWriterJSON {
 public:
     // The output grows in steps of initialSize bytes, at least 256.
     explicit CWriterJSON(int initialSize = 0);

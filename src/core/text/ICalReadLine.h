@@ -3,6 +3,8 @@
 
 #include <cstddef>
 
+#include "core/LibraryExport.h"
+
 // At most size - 1 bytes up to and including the next line feed, zero-terminated; null at the end of
 // the file or on a read error (fgets' contract). `stream` is an open FILE*.
-char* ICalReadLine(char* buffer, size_t size, void* stream);
+QRVN_CORE_EXPORT char* ICalReadLine(char* buffer, size_t size, void* stream);

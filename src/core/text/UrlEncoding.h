@@ -3,13 +3,14 @@
 // value can never change the address it is put in.
 #pragma once
 
+#include "core/LibraryExport.h"
 #include "platform/base/CStringT.h"
 
 // The address with "webcal:" turned into "http:" and "webcals:" into "https:" (case ignored); any other
 // address as it is.
-CString WebcalToHttp(const CString& address);
+QRVN_CORE_EXPORT CString WebcalToHttp(const CString& address);
 
 // Bytes as they stand (UTF-8 or any other).
-CStringA PercentEncode(const CStringA& bytes);
+QRVN_CORE_EXPORT CStringA PercentEncode(const CStringA& bytes);
 // The text as UTF-8.
-CString PercentEncode(const CString& text);
+QRVN_CORE_EXPORT CString PercentEncode(const CString& text);

@@ -14,12 +14,13 @@
 // may be waiting on.
 #pragma once
 
+#include "core/LibraryExport.h"
 #include "platform/kernel/KernelObjects.h"
 #include "platform/base/PlatformTypes.h"
 
 #include <atomic>
 
-class CThreadBase {
+class QRVN_CORE_EXPORT CThreadBase {
 public:
     // The work. It runs on the worker thread; a long work looks at worker->IsStopRequested() (or
     // waits on GetStopEvent()) and returns early when asked to stop.
@@ -113,4 +114,4 @@ private:
 // Only inside a catch block at the edge of a work: the exception being handled as a result code
 // (0x8007000E for std::bad_alloc and CMemoryException*, else 0x80040559), logged at level 3 with the
 // given source position. A framework exception caught by pointer is freed.
-HRESULT ResultOfWorkException(const char* sourceFile, int sourceLine);
+QRVN_CORE_EXPORT HRESULT ResultOfWorkException(const char* sourceFile, int sourceLine);

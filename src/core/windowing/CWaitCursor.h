@@ -4,9 +4,10 @@
 // changes nothing and does not end the outer one's wait early. User-interface thread only.
 #pragma once
 
+#include "core/LibraryExport.h"
 #include "platform/window/WindowTypes.h"
 
-class CWaitCursor {
+class QRVN_CORE_EXPORT CWaitCursor {
 public:
     CWaitCursor();
     ~CWaitCursor();

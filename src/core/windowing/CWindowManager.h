@@ -8,12 +8,13 @@
 // object, reached through GetCoreWindows().windowManager. User-interface thread only.
 #pragma once
 
+#include "core/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 
 #include <functional>
 #include <vector>
 
-class CWindowManager {
+class QRVN_CORE_EXPORT CWindowManager {
 public:
     CWindowManager();
     virtual ~CWindowManager();
@@ -75,13 +76,13 @@ private:
 
 // Ends one modal level of the program's window manager (nothing without one); the outermost end
 // enables again what the modal state disabled and gives the focus back to the window that had it.
-void EndModalState();
+QRVN_CORE_EXPORT void EndModalState();
 
 // One modal level for the lifetime of the object: the program's window manager's BeginModalState with
 // "disable", the owner and no flag, ended when the scope is left, also by an exception. The level is
 // ended on the manager it was begun on, and only when one was begun: a scope made while the program
 // had no window manager (tools, tests) ends nothing, not even a level begun by someone else meanwhile.
-class EnterModalState {
+class QRVN_CORE_EXPORT EnterModalState {
 public:
     explicit EnterModalState(HWND owner);
     ~EnterModalState();

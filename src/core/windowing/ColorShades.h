@@ -5,6 +5,7 @@
 // match those stored and shown by earlier versions.
 #pragma once
 
+#include "core/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 
 
@@ -13,15 +14,15 @@
 constexpr COLORREF kNoColor = 0xFFFFFFFF;
 
 // One step of HlsToRgb: a channel on the 0..240 scale.
-WORD HueToRgb(WORD n1, WORD n2, WORD hue);
-COLORREF HlsToRgb(WORD hue, WORD lightness, WORD saturation);
-void RgbToHls(COLORREF color, WORD& hue, WORD& lightness, WORD& saturation);
+QRVN_CORE_EXPORT WORD HueToRgb(WORD n1, WORD n2, WORD hue);
+QRVN_CORE_EXPORT COLORREF HlsToRgb(WORD hue, WORD lightness, WORD saturation);
+QRVN_CORE_EXPORT void RgbToHls(COLORREF color, WORD& hue, WORD& lightness, WORD& saturation);
 
 // Light enough for dark text: both luminance forms reach one half.
-bool IsLightColor(COLORREF color);
+QRVN_CORE_EXPORT bool IsLightColor(COLORREF color);
 // The colour with two thirds of its lightness.
-COLORREF GetDarkShade(COLORREF color);
+QRVN_CORE_EXPORT COLORREF GetDarkShade(COLORREF color);
 // The light and the dark shade of a colour; "no colour" and white give the colour itself for both.
 // (Screens are true-colour, so the palette-era rule that leaves 256-colour screens unshaded never
 // applies.)
-void GetColorShades(COLORREF color, COLORREF& lightShade, COLORREF& darkShade);
+QRVN_CORE_EXPORT void GetColorShades(COLORREF color, COLORREF& lightShade, COLORREF& darkShade);

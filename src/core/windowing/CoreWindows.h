@@ -5,13 +5,14 @@
 // (CoreOptions.h), never windows.
 #pragma once
 
+#include "core/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 
 #include <functional>
 
 class CWindowManager;
 
-struct CCoreWindows {
+struct QRVN_CORE_EXPORT CCoreWindows {
     CWindowManager* windowManager = nullptr;
     HWND mainWindow = nullptr;       // the visible main window (null while only the tray icon exists)
     HWND hiddenFrame = nullptr;      // the hidden application frame
@@ -25,4 +26,4 @@ struct CCoreWindows {
     std::function<int(HWND owner)> prepareLogs;
 };
 
-CCoreWindows& GetCoreWindows();
+QRVN_CORE_EXPORT CCoreWindows& GetCoreWindows();

@@ -4,12 +4,13 @@
 // Without a prompt the answer is Cancel, so a file with a password is never read unasked.
 #pragma once
 
+#include "core/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 
 #include <functional>
 
-struct DataFilePasswordRequest {
+struct QRVN_CORE_EXPORT DataFilePasswordRequest {
     CString filePath;
     CString fileTitle;
     // Checks a typed password: 0 when it opens the file. On any other code the prompt tells the user
@@ -17,7 +18,7 @@ struct DataFilePasswordRequest {
     std::function<HRESULT(const CString& typed)> verify;
 };
 
-class IDataFilePasswordPrompt {
+class QRVN_CORE_EXPORT IDataFilePasswordPrompt {
 public:
     virtual ~IDataFilePasswordPrompt() = default;
     // True (and the verified password) after OK; false when the user cancelled.
@@ -25,5 +26,5 @@ public:
 };
 
 // Installs the prompt for the process and returns the previous one (null: cancel every request).
-IDataFilePasswordPrompt* SetDataFilePasswordPrompt(IDataFilePasswordPrompt* prompt);
-IDataFilePasswordPrompt* GetDataFilePasswordPrompt();
+QRVN_CORE_EXPORT IDataFilePasswordPrompt* SetDataFilePasswordPrompt(IDataFilePasswordPrompt* prompt);
+QRVN_CORE_EXPORT IDataFilePasswordPrompt* GetDataFilePasswordPrompt();

@@ -3,9 +3,10 @@
 // use a plain list. Indices count from 0.
 #pragma once
 
+#include "core/LibraryExport.h"
 #include "platform/base/CStringT.h"
 
-class IComboBoxItems {
+class QRVN_CORE_EXPORT IComboBoxItems {
 public:
     virtual ~IComboBoxItems() = default;
 

@@ -4,10 +4,11 @@
 // calls do nothing visible. User-interface thread only.
 #pragma once
 
+#include "core/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 
-class IProgressPresenter {
+class QRVN_CORE_EXPORT IProgressPresenter {
 public:
     // The bar's range and how far one step moves it (it starts again from 0 past the end).
     static constexpr int kRange = 100;
@@ -28,12 +29,12 @@ public:
 };
 
 // Installs the presenter for the process and returns the previous one (null: nothing is shown).
-IProgressPresenter* SetProgressPresenter(IProgressPresenter* presenter);
+QRVN_CORE_EXPORT IProgressPresenter* SetProgressPresenter(IProgressPresenter* presenter);
 // The installed presenter, or one that shows nothing.
-IProgressPresenter& GetProgressPresenter();
+QRVN_CORE_EXPORT IProgressPresenter& GetProgressPresenter();
 
 // Installs a presenter for the lifetime of the object and puts the previous one back.
-class CScopedProgressPresenter {
+class QRVN_CORE_EXPORT CScopedProgressPresenter {
 public:
     explicit CScopedProgressPresenter(IProgressPresenter& presenter) : m_previous(SetProgressPresenter(&presenter)) {}
     ~CScopedProgressPresenter() { SetProgressPresenter(m_previous); }

@@ -3,6 +3,7 @@
 // messages and the progress presenter (ProgressPresenter.h) shows that the program is busy.
 #pragma once
 
+#include "core/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "core/windowing/CThreadBase.h"
 #include "platform/window/MessageCore.h"
@@ -13,11 +14,11 @@
 // (GetWorkerCompletionPause). When WM_QUIT arrives meanwhile the wait ends, the quit is posted again,
 // the worker is asked to stop and waited for, and the result so far is returned (0x80040559 when the
 // work had not finished). flags is handed to the worker unchanged.
-HRESULT RunWorkerWithProgress(HWND owner, const CString& message, CThreadBase::WorkCallback work, void* userData,
+QRVN_CORE_EXPORT HRESULT RunWorkerWithProgress(HWND owner, const CString& message, CThreadBase::WorkCallback work, void* userData,
                               BYTE flags, BOOL disableOwner);
 
 // How a run with progress treats its worker and what it logs.
-struct ProgressRun {
+struct QRVN_CORE_EXPORT ProgressRun {
     BOOL disableOwner = FALSE;
     bool raisePriority = true;     // the worker runs above normal priority
     bool waitForEndSignal = false; // the worker signals its end on its stop event (also waited for)
@@ -29,8 +30,8 @@ struct ProgressRun {
 // The run of RunWorkerWithProgress for a worker the caller made and filled (an import, say): shows
 // the progress (progress that cannot be shown is logged with code 1 and the run goes on),
 // starts the worker once and returns its result when it has ended.
-HRESULT RunThreadWithProgress(HWND owner, const CString& message, CThreadBase& worker, const ProgressRun& run);
+QRVN_CORE_EXPORT HRESULT RunThreadWithProgress(HWND owner, const CString& message, CThreadBase& worker, const ProgressRun& run);
 
 // How long the completed progress bar stays up after a successful work: 2000 ms. Tests shorten it.
-DWORD GetWorkerCompletionPause();
-void SetWorkerCompletionPause(DWORD milliseconds);
+QRVN_CORE_EXPORT DWORD GetWorkerCompletionPause();
+QRVN_CORE_EXPORT void SetWorkerCompletionPause(DWORD milliseconds);

@@ -5,10 +5,11 @@
 // worker that reports to a window cannot lock the owner up; posted messages stay queued.
 #pragma once
 
+#include "core/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 
 #include <functional>
 
 // Waits until the thread has ended. limitMs: INFINITE for no limit; after it, onStuck runs once and
 // the wait goes on. True when the thread ended (or the handle is null), false when a wait failed.
-bool JoinThreadPatiently(HANDLE thread, DWORD limitMs, const std::function<void()>& onStuck);
+QRVN_CORE_EXPORT bool JoinThreadPatiently(HANDLE thread, DWORD limitMs, const std::function<void()>& onStuck);

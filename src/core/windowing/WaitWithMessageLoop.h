@@ -2,6 +2,7 @@
 // dispatching its window messages, so windows stay alive during a long wait.
 #pragma once
 
+#include "core/LibraryExport.h"
 #include "platform/window/MessageCore.h"
 #include "platform/base/PlatformTypes.h"
 
@@ -14,4 +15,4 @@ constexpr DWORD WAIT_QUIT_RECEIVED = 0x1000000F;
 // elapsed; WAIT_QUIT_RECEIVED when WM_QUIT was taken (it is posted again with exit code 1, so the
 // application's own loop still ends); WAIT_FAILED when the wait or its timer failed; any other
 // value of the system wait (an abandoned mutex) as it stands. Failures are logged.
-DWORD WaitWithMessageLoop(const HANDLE* handles, DWORD count, DWORD timeout, DWORD wakeMask);
+QRVN_CORE_EXPORT DWORD WaitWithMessageLoop(const HANDLE* handles, DWORD count, DWORD timeout, DWORD wakeMask);

@@ -12,12 +12,13 @@
 // read two bytes a unit; any other code reads one byte a unit, unconverted.
 #pragma once
 
+#include "exchange/csv/LibraryExport.h"
 #include "platform/files/CFile.h"
 #include "platform/base/PlatformTypes.h"
 
 #include <cstdint>
 
-class CFileCSV : public CFile {
+class QRVN_CSV_EXPORT CFileCSV : public CFile {
 public:
     static constexpr int kReadBufferSize = 2048;
     static constexpr int kFieldBufferChars = 2048;

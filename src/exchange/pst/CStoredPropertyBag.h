@@ -3,13 +3,14 @@
 // into one; tests and benchmarks fill one from tables. Every read checks presence, type and size.
 #pragma once
 
+#include "exchange/pst/LibraryExport.h"
 #include "exchange/pst/PstReader.h"
 
 #include <map>
 
 namespace pst {
 
-class CStoredPropertyBag : public IPstPropertyBag {
+class QRVN_PST_EXPORT CStoredPropertyBag : public IPstPropertyBag {
 public:
     // Stores a value as its bytes; a multi-valued type takes its values instead.
     void Set(uint16_t id, uint16_t type, std::vector<uint8_t> bytes);

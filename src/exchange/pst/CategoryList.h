@@ -4,6 +4,7 @@
 // elements in order, attributes in double quotes, the five XML entities.
 #pragma once
 
+#include "exchange/pst/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 
 #include <string>
@@ -12,15 +13,15 @@
 namespace pst {
 
 // A colour of Outlook's 25 category colours: the background and whether the text is white.
-struct CategoryColor {
+struct QRVN_PST_EXPORT CategoryColor {
     COLORREF background = 0;
     bool whiteText = false;
 };
 
 // The colour of an index 0..24; false for -1 (no colour) and for any other index.
-bool GetCategoryColor(int index, CategoryColor& color);
+QRVN_PST_EXPORT bool GetCategoryColor(int index, CategoryColor& color);
 
-struct ListedCategory {
+struct QRVN_PST_EXPORT ListedCategory {
     std::u16string name;   // entities replaced, tab, comma and semicolon as blanks, trimmed
     bool hasColor = false;
     CategoryColor color;
@@ -29,6 +30,6 @@ struct ListedCategory {
 // The categories of the list in order. An element without a name or a colour attribute, a colour
 // index outside the table other than -1, or an element without its "/>" makes malformed true (the
 // element is left out; a missing "/>" ends the scan).
-std::vector<ListedCategory> ParseCategoryList(const std::string& utf8, bool& malformed);
+QRVN_PST_EXPORT std::vector<ListedCategory> ParseCategoryList(const std::string& utf8, bool& malformed);
 
 } // namespace pst

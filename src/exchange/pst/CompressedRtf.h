@@ -7,6 +7,7 @@
 // and output never exceeds the raw size the header gives.
 #pragma once
 
+#include "exchange/pst/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 
 #include <cstddef>
@@ -22,11 +23,11 @@ constexpr uint32_t kRtfUncompressed = 0x414C454D;  // "MELA"
 // Decompresses into rtf (the bytes as they are, 8-bit). 0, or QRVN_E_INVALID_DATA for a header that
 // does not fit the data, an unknown type, a CRC that does not match or data that ends without its end
 // marker (rtf then empty).
-HRESULT DecompressRtf(const uint8_t* data, size_t size, std::string& rtf);
+QRVN_PST_EXPORT HRESULT DecompressRtf(const uint8_t* data, size_t size, std::string& rtf);
 
 // The body text the import stores: the decompressed bytes up to the raw size, bytes below 0x80 as they
 // are, every byte of 0x80 or more as the RTF escape \'hh (two lower-case digits). A zero byte is
 // dropped and the text goes on after it.
-std::string EscapeRtfBytes(const std::string& bytes);
+QRVN_PST_EXPORT std::string EscapeRtfBytes(const std::string& bytes);
 
 } // namespace pst

@@ -3,6 +3,7 @@
 // and its wastebasket that way).
 #pragma once
 
+#include "exchange/pst/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 
 #include <cstdint>
@@ -20,10 +21,10 @@ constexpr int kFolderKindOther = 255;
 
 // "IPF.Appointment" 3, "IPF.Contact" 4, "IPF.StickyNote" 5, "IPF.Task" 6, compared whole and
 // case-sensitively (a subclass such as "IPF.Contact.Foo" is 255); 255 for anything else.
-int GetFolderItemKind(const std::u16string& containerClass);
+QRVN_PST_EXPORT int GetFolderItemKind(const std::u16string& containerClass);
 
 // The 32-bit node id at byte 20 of a 24-byte entry identifier. 0, or QRVN_E_INVALID_DATA for an
 // identifier too short to hold it or a node id of 0.
-HRESULT ReadEntryIdNodeId(const std::vector<uint8_t>& entryId, uint32_t& nodeId);
+QRVN_PST_EXPORT HRESULT ReadEntryIdNodeId(const std::vector<uint8_t>& entryId, uint32_t& nodeId);
 
 } // namespace pst

@@ -8,6 +8,7 @@
 // one item alike (the item is logged and dropped), so each caller catches at its item's edge.
 #pragma once
 
+#include "exchange/pst/LibraryExport.h"
 #include "platform/base/CStringT.h"
 
 #include <array>
@@ -43,7 +44,7 @@ enum PropertyType : uint16_t {
 };
 
 // A reader failure: its text and the name of its kind, both for the log.
-class CPstError : public std::runtime_error {
+class QRVN_PST_EXPORT CPstError : public std::runtime_error {
 public:
     CPstError(const std::string& text, const char* kind) : std::runtime_error(text), m_kind(kind) {}
     const char* Kind() const { return m_kind; }
@@ -53,7 +54,7 @@ private:
 };
 
 // A file that could not be opened, with the system's error number (2 missing, 13 access denied).
-class CPstOpenFileError : public CPstError {
+class QRVN_PST_EXPORT CPstOpenFileError : public CPstError {
 public:
     CPstOpenFileError(const std::string& text, int errorNumber) : CPstError(text, "open_file_error"), m_error(errorNumber) {}
     int ErrorNumber() const { return m_error; }
@@ -63,7 +64,7 @@ private:
 };
 
 // A stream over a property's bytes.
-class IPstStream {
+class QRVN_PST_EXPORT IPstStream {
 public:
     virtual ~IPstStream() = default;
     // Copies up to size bytes; the count copied, 0 at the end.
@@ -72,7 +73,7 @@ public:
 
 // The properties of a folder, message or attachment. Reading an absent property, or one of another
 // shape than asked, throws CPstError.
-class IPstPropertyBag {
+class QRVN_PST_EXPORT IPstPropertyBag {
 public:
     virtual ~IPstPropertyBag() = default;
     virtual std::vector<uint16_t> PropertyIds() const = 0;
@@ -98,7 +99,7 @@ public:
 };
 
 // A named property: its property-set GUID and a numeric id (LID) or a name.
-struct NamedProperty {
+struct QRVN_PST_EXPORT NamedProperty {
     std::array<uint8_t, 16> guid{};
     bool isString = false;
     uint32_t id = 0;
@@ -106,9 +107,9 @@ struct NamedProperty {
 };
 
 // The PS_MAPI property set, which holds every id below 0x8000.
-extern const std::array<uint8_t, 16> kPsMapi;
+QRVN_PST_EXPORT extern const std::array<uint8_t, 16> kPsMapi;
 
-class IPstNameMap {
+class QRVN_PST_EXPORT IPstNameMap {
 public:
     virtual ~IPstNameMap() = default;
     // For 0x8000 and above the named property behind the id (CPstError for an unknown id); below, the
@@ -118,7 +119,7 @@ public:
 
 class IPstMessage;
 
-class IPstAttachment {
+class QRVN_PST_EXPORT IPstAttachment {
 public:
     virtual ~IPstAttachment() = default;
     virtual const IPstPropertyBag& Properties() const = 0;
@@ -126,7 +127,7 @@ public:
     virtual std::unique_ptr<IPstMessage> OpenEmbeddedMessage() const = 0;
 };
 
-class IPstMessage {
+class QRVN_PST_EXPORT IPstMessage {
 public:
     virtual ~IPstMessage() = default;
     virtual uint32_t NodeId() const = 0;
@@ -136,7 +137,7 @@ public:
     virtual std::unique_ptr<IPstAttachment> Attachment(size_t index) const = 0;
 };
 
-class IPstFolder {
+class QRVN_PST_EXPORT IPstFolder {
 public:
     virtual ~IPstFolder() = default;
     virtual uint32_t NodeId() const = 0;
@@ -151,7 +152,7 @@ public:
     virtual std::unique_ptr<IPstMessage> AssociatedMessage(size_t index) const = 0;
 };
 
-class IPstFile {
+class QRVN_PST_EXPORT IPstFile {
 public:
     virtual ~IPstFile() = default;
     // The message store's display name (may be empty) and properties.
@@ -162,10 +163,10 @@ public:
 };
 
 // The look-up every name map does over the ids it knows.
-NamedProperty LookupNamedProperty(const std::map<uint16_t, NamedProperty>& names, uint16_t id);
+QRVN_PST_EXPORT NamedProperty LookupNamedProperty(const std::map<uint16_t, NamedProperty>& names, uint16_t id);
 
 // Opens a real data file read-only through libpff. CPstOpenFileError for a file that is missing (2)
 // or may not be read (13); CPstError with libpff's text for anything else (not a data file, damaged).
-std::unique_ptr<IPstFile> OpenPstFile(const CString& path);
+QRVN_PST_EXPORT std::unique_ptr<IPstFile> OpenPstFile(const CString& path);
 
 } // namespace pst

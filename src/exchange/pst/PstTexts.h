@@ -5,6 +5,7 @@
 // text keeps one CR for each CR LF; a single-line text gets a blank for each CR LF and each CR.
 #pragma once
 
+#include "exchange/pst/LibraryExport.h"
 #include "exchange/pst/PstReader.h"
 
 #include <string>
@@ -15,6 +16,6 @@ constexpr uint16_t kPropertySubject = 0x0037;
 
 // The caller has tested that the property is there (the reader throws otherwise). A property of any
 // other type logs its id and type and gives an empty text.
-std::u16string ReadPstText(const IPstPropertyBag& properties, uint16_t id, bool multiLine);
+QRVN_PST_EXPORT std::u16string ReadPstText(const IPstPropertyBag& properties, uint16_t id, bool multiLine);
 
 } // namespace pst

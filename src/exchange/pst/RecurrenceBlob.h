@@ -6,6 +6,7 @@
 // 1601-01-01 00:00.
 #pragma once
 
+#include "exchange/pst/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 
 #include <cstddef>
@@ -16,7 +17,7 @@
 namespace pst {
 
 // One modified occurrence; the optional fields are there when their bit of overrideFlags is.
-struct RecurrenceException {
+struct QRVN_PST_EXPORT RecurrenceException {
     uint32_t start = 0, end = 0, originalStart = 0;
     uint16_t overrideFlags = 0;
     std::string subject, location;      // 8-bit, in the system code page (0x0001, 0x0010)
@@ -40,7 +41,7 @@ constexpr uint16_t kSubType = 0x0080;
 constexpr uint16_t kAppointmentColor = 0x0100;
 } // namespace overrideflag
 
-struct RecurrenceBlob {
+struct QRVN_PST_EXPORT RecurrenceBlob {
     uint16_t recurFrequency = 0, patternType = 0, calendarType = 0;
     uint32_t firstDateTime = 0, period = 0, slidingFlag = 0;
     uint32_t patternTypeSpecific = 0;   // day mask (bit 0 Sunday) or day of the month
@@ -63,12 +64,12 @@ constexpr uint16_t kFrequencyDaily = 0x200A;
 // Reads a blob (appointment: with its AppointmentRecurrencePattern part). 0, or QRVN_E_INVALID_DATA
 // with the reason in why: a blob that ends inside a field, versions other than 0x3004 (and 0x3006 for
 // the appointment part), a PatternType of 0x000A or more.
-HRESULT ReadRecurrenceBlob(const uint8_t* data, size_t size, bool appointment, RecurrenceBlob& blob, std::string& why);
+QRVN_PST_EXPORT HRESULT ReadRecurrenceBlob(const uint8_t* data, size_t size, bool appointment, RecurrenceBlob& blob, std::string& why);
 
 // The program's recurrence pattern of a blob: flags (pattern, sub-type, weekday and ordinal bits,
 // 0x4000 regenerating), interval, day of the month and week start (1 Sunday .. 7 Saturday). The range
 // bits are the converter's (they need the occurrences).
-struct RecurrencePattern {
+struct QRVN_PST_EXPORT RecurrencePattern {
     DWORD flags = 0;
     int interval = 0;
     int day = 0;
@@ -79,7 +80,7 @@ struct RecurrencePattern {
 // month-nth pattern whose day mask has not exactly one day; a task with deleted or modified
 // occurrences). startDay is the day of the month of the
 // working start (appointments) or of the pattern start (tasks).
-HRESULT ComputeAppointmentPattern(const RecurrenceBlob& blob, int startDay, RecurrencePattern& pattern, std::string& why);
-HRESULT ComputeTaskPattern(const RecurrenceBlob& blob, int startDay, RecurrencePattern& pattern, std::string& why);
+QRVN_PST_EXPORT HRESULT ComputeAppointmentPattern(const RecurrenceBlob& blob, int startDay, RecurrencePattern& pattern, std::string& why);
+QRVN_PST_EXPORT HRESULT ComputeTaskPattern(const RecurrenceBlob& blob, int startDay, RecurrencePattern& pattern, std::string& why);
 
 } // namespace pst

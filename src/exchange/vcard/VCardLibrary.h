@@ -8,6 +8,7 @@
 
 #include "core/log/CLinkedLibraryBinding.h"
 #include "core/log/ResultCodes.h"
+#include "exchange/vcard/LibraryExport.h"
 #include "exchange/vcard/VCard.h"
 #include "platform/base/PlatformTypes.h"
 
@@ -19,22 +20,22 @@ constexpr HRESULT kLibraryVersion = QRVN_E_VCARD_LIBRARY_VERSION;   // another p
 } // namespace vcard
 
 // Checks and counts one load; callers test IsVCardLibraryLoaded and take GetVCardLoadStatus.
-void LoadVCardLibrary();
+QRVN_VCARD_EXPORT void LoadVCardLibrary();
 // Gives back one load; 1 when it was the last one (the library is unbound), else 0.
-int ReleaseVCardLibrary();
-bool IsVCardLibraryLoaded();
-int GetVCardLoadCount();
+QRVN_VCARD_EXPORT int ReleaseVCardLibrary();
+QRVN_VCARD_EXPORT bool IsVCardLibraryLoaded();
+QRVN_VCARD_EXPORT int GetVCardLoadCount();
 // The code of the latest failed load (126 for a missing file, or one of vcard::kLibrary*); 0 until
 // a load fails, and kept through later successful loads.
-DWORD GetVCardLoadStatus();
+QRVN_VCARD_EXPORT DWORD GetVCardLoadStatus();
 // What the next loads see, for tests of the failure paths.
-void SetVCardLoadFaultForTest(LibraryLoadFault fault, DWORD reportedVersion = 0);
+QRVN_VCARD_EXPORT void SetVCardLoadFaultForTest(LibraryLoadFault fault, DWORD reportedVersion = 0);
 
 // Removes the parser's error properties from the component and every component inside it, except the
 // value errors, which are kept and logged with their type as the code: they mark a property whose
 // value was damaged in the file.
-void RemoveVCardParseErrors(vcard::Component* component);
+QRVN_VCARD_EXPORT void RemoveVCardParseErrors(vcard::Component* component);
 // The texts of all CATEGORIES properties of the card joined with ","; empty when there are none. A
 // missing component sets the library's error number to kBadArgument, one without a card inside to
 // kMalformedData.
-std::string GetVCardCategories(vcard::Component* component);
+QRVN_VCARD_EXPORT std::string GetVCardCategories(vcard::Component* component);

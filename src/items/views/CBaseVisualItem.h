@@ -10,6 +10,7 @@
 #include "items/CBaseColumnField.h"
 #include "items/CCategoryContainer.h"
 #include "items/CCategoryObj.h"
+#include "items/views/LibraryExport.h"
 #include "platform/dates/COleDateTime.h"
 #include "platform/base/COwningPtrArray.h"
 #include "platform/dates/Clock.h"
@@ -44,7 +45,7 @@ constexpr DWORD kNoteOrContact = 0x01000000;     // every note and contact row
 constexpr DWORD kEventOrTask = 0x05000000;       // every event and task row and item
 } // namespace rowflag
 
-class CBaseVisualItem {
+class QRVN_ITEMVIEWS_EXPORT CBaseVisualItem {
 public:
     CBaseVisualItem() = default;
     CBaseVisualItem(const CBaseVisualItem&) = delete; // the cells are owned
@@ -83,7 +84,7 @@ private:
 
 // The flags that note and contact rows take from their item: locked, has attachments, private and
 // has RTF notes, plus kNoteOrContact.
-DWORD GetNoteOrContactRowFlags(const CBaseObj& item);
+QRVN_ITEMVIEWS_EXPORT DWORD GetNoteOrContactRowFlags(const CBaseObj& item);
 
 // The frame of every builder of rows and drawn items: runs build and hands out the row or drawn item it
 // returns (the caller owns it). 1, or 0 and a null item when build makes nothing or memory runs out

@@ -7,9 +7,10 @@
 #pragma once
 
 #include "items/views/CBaseVisualItem.h"
+#include "items/views/LibraryExport.h"
 #include "platform/base/Containers.h"
 
-class CCalendarVisualItem : public CBaseVisualItem {
+class QRVN_ITEMVIEWS_EXPORT CCalendarVisualItem : public CBaseVisualItem {
 public:
     CCalendarVisualItem();
     ~CCalendarVisualItem() override;

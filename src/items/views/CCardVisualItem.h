@@ -4,11 +4,12 @@
 #pragma once
 
 #include "items/views/CBaseVisualItem.h"
+#include "items/views/LibraryExport.h"
 #include "platform/images/CRasterImage.h"
 
 #include <memory>
 
-class CCardVisualItem : public CBaseVisualItem {
+class QRVN_ITEMVIEWS_EXPORT CCardVisualItem : public CBaseVisualItem {
 public:
     CCardVisualItem() = default;
     ~CCardVisualItem() override;

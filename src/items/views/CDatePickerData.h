@@ -5,6 +5,7 @@
 #pragma once
 
 #include "items/views/CDatePickerDay.h"
+#include "items/views/LibraryExport.h"
 #include "platform/dates/COleDateTime.h"
 #include "platform/window/WindowTypes.h"
 
@@ -12,7 +13,7 @@ constexpr int kDatePickerRows = 6;
 constexpr int kDatePickerColumns = 7;
 constexpr int kDatePickerCells = kDatePickerRows * kDatePickerColumns;
 
-class CDatePickerData {
+class QRVN_ITEMVIEWS_EXPORT CDatePickerData {
 public:
     // An empty rectangle, 42 new cells, week numbers 0 and the month 0.0 (valid).
     CDatePickerData() = default;

@@ -5,6 +5,7 @@
 // of them share; else none. A colour of -1 means "none": the navigator then draws with its own.
 #pragma once
 
+#include "items/views/LibraryExport.h"
 #include "platform/dates/COleDateTime.h"
 #include "platform/base/Containers.h"
 #include "platform/base/PlatformTypes.h"
@@ -13,7 +14,7 @@ class CCategoryMan;
 class CDbTreeFolderElem;
 
 // One item on one day; copied by value.
-struct tagVItemInfo {
+struct QRVN_ITEMVIEWS_EXPORT tagVItemInfo {
     int m_reserved = 0;     // always 0
     int m_itemUid = 0;      // the navigator finds the entries of a changed item by it
     int m_folderUid = 0;    // UIDFOLDER
@@ -31,7 +32,7 @@ constexpr DWORD kBlank = 0x10;     // a day of another month this block does not
 // The colour value of a cell or folder without that colour.
 constexpr int kNoDayColor = -1;
 
-class CDatePickerDay {
+class QRVN_ITEMVIEWS_EXPORT CDatePickerDay {
 public:
     // Flags 0, no day (-1), no colours, no items.
     CDatePickerDay() = default;

@@ -3,19 +3,20 @@
 // occurrence, the selected date ranges and the anchor, focus and caret indexes (-1: none).
 #pragma once
 
+#include "items/views/LibraryExport.h"
 #include "platform/dates/COleDateTime.h"
 #include "platform/base/Containers.h"
 #include "platform/base/PlatformTypes.h"
 
 // One selected item occurrence.
-struct tagSELECTEDVITEMINFO {
+struct QRVN_ITEMVIEWS_EXPORT tagSELECTEDVITEMINFO {
     int m_kind = 0;
     int m_uid = 0;
     int m_folderUid = 0;
     COleDateTime m_instanceDate;
 };
 
-struct CViewSelectionInfo {
+struct QRVN_ITEMVIEWS_EXPORT CViewSelectionInfo {
     int m_count = 0;
     int m_occurrenceCount = 0;
     CArray<int, int> m_uids;
@@ -30,6 +31,6 @@ struct CViewSelectionInfo {
 };
 
 // Empties the three lists, zeroes every counter, date and value, then resets the record.
-void InitSelectedItemsInfo(CViewSelectionInfo& info);
+QRVN_ITEMVIEWS_EXPORT void InitSelectedItemsInfo(CViewSelectionInfo& info);
 // Zeroes the counters, frees the lists, zeroes the dates and values, sets the three indexes to -1.
-void ResetSelectedItemsInfo(CViewSelectionInfo& info);
+QRVN_ITEMVIEWS_EXPORT void ResetSelectedItemsInfo(CViewSelectionInfo& info);

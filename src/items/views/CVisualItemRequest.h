@@ -8,6 +8,7 @@
 // (null status when the whole item is meant) and its stored exception, when one exists.
 #pragma once
 
+#include "items/views/LibraryExport.h"
 #include "platform/dates/COleDateTime.h"
 #include "platform/base/Containers.h"
 #include "platform/base/CStringT.h"
@@ -31,7 +32,7 @@ constexpr int kRtf = 4;         // the rich text
 // Display resolution that card pictures are measured in.
 constexpr int kCardBaseDpi = 96;
 
-class CVisualItemRequest {
+class QRVN_ITEMVIEWS_EXPORT CVisualItemRequest {
 public:
     const IVisualItemTable* table = nullptr;
     int notesMode = notesmode::kNone;

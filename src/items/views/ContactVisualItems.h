@@ -4,6 +4,7 @@
 // one cell per column it shows (the full name always among them).
 #pragma once
 
+#include "items/views/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 
 class CBaseVisualItem;
@@ -16,4 +17,4 @@ constexpr int kSmallCardPictureSide = 38;
 
 // A card (large or small, as the table shows them) or a list row; the caller owns it. 0 and a null
 // item when memory runs out.
-BOOL CreateContactVisualItem(const CContactObj& contact, CBaseVisualItem** item, const CVisualItemRequest& request);
+QRVN_ITEMVIEWS_EXPORT BOOL CreateContactVisualItem(const CContactObj& contact, CBaseVisualItem** item, const CVisualItemRequest& request);

@@ -12,6 +12,7 @@
 // occurrence's time cannot be converted from its zone.
 #pragma once
 
+#include "items/views/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 
 class CBaseVisualItem;
@@ -19,5 +20,5 @@ class CEventObj;
 class CTaskObj;
 class CVisualItemRequest;
 
-BOOL CreateEventVisualItem(const CEventObj& event, CBaseVisualItem** item, const CVisualItemRequest& request);
-BOOL CreateTaskVisualItem(const CTaskObj& task, CBaseVisualItem** item, const CVisualItemRequest& request);
+QRVN_ITEMVIEWS_EXPORT BOOL CreateEventVisualItem(const CEventObj& event, CBaseVisualItem** item, const CVisualItemRequest& request);
+QRVN_ITEMVIEWS_EXPORT BOOL CreateTaskVisualItem(const CTaskObj& task, CBaseVisualItem** item, const CVisualItemRequest& request);

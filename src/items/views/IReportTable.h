@@ -5,11 +5,12 @@
 #pragma once
 
 #include "items/views/IVisualItemTable.h"
+#include "items/views/LibraryExport.h"
 #include "platform/base/CStringT.h"
 
 class CBaseVisualItem;
 
-class IReportTable : public IVisualItemTable {
+class QRVN_ITEMVIEWS_EXPORT IReportTable : public IVisualItemTable {
 public:
     // The database user the owning view was bound to; empty without an owner.
     virtual CString GetOwnerUserName() const = 0;

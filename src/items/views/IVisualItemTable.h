@@ -4,10 +4,11 @@
 // contact cards.
 #pragma once
 
+#include "items/views/LibraryExport.h"
 #include "platform/base/Containers.h"
 #include "platform/base/PlatformTypes.h"
 
-class IVisualItemTable {
+class QRVN_ITEMVIEWS_EXPORT IVisualItemTable {
 public:
     virtual ~IVisualItemTable() = default;
 

@@ -3,6 +3,7 @@
 // (ContactVisualItems.h). The tables ask this for every item they show.
 #pragma once
 
+#include "items/views/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 
 class CBaseObj;
@@ -12,4 +13,4 @@ class CVisualItemRequest;
 // The row or drawn item of the item (for an event, of the occurrence the request names); the caller
 // owns it. 0 and a null item for a kind no table shows, when memory runs out, or when the
 // occurrence's time cannot be converted from its zone.
-BOOL CreateVisualItem(const CBaseObj& item, CBaseVisualItem** visualItem, const CVisualItemRequest& request);
+QRVN_ITEMVIEWS_EXPORT BOOL CreateVisualItem(const CBaseObj& item, CBaseVisualItem** visualItem, const CVisualItemRequest& request);

@@ -2,6 +2,8 @@
 // can load the item the row shows.
 #pragma once
 
+#include "items/views/LibraryExport.h"
+
 class CBaseObj;
 class CBaseVisualItem;
 class CNewObjContainer;
@@ -10,4 +12,4 @@ class CNewObjContainer;
 // modification time; a task row flagged completed gives a completed task on the row's Date Completed
 // (a null date without that cell). The held item, or null (the container empty) for a row of a kind
 // that is no item's or when memory runs out.
-CBaseObj* NewObjFromRow(CNewObjContainer& container, const CBaseVisualItem& row);
+QRVN_ITEMVIEWS_EXPORT CBaseObj* NewObjFromRow(CNewObjContainer& container, const CBaseVisualItem& row);

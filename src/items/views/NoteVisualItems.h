@@ -3,6 +3,7 @@
 // with the title, category names and the notes as the table shows them.
 #pragma once
 
+#include "items/views/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 
 class CBaseVisualItem;
@@ -10,4 +11,4 @@ class CNoteObj;
 class CVisualItemRequest;
 
 // The row or entry of the note; the caller owns it. 0 and a null item when memory runs out.
-BOOL CreateNoteVisualItem(const CNoteObj& note, CBaseVisualItem** item, const CVisualItemRequest& request);
+QRVN_ITEMVIEWS_EXPORT BOOL CreateNoteVisualItem(const CNoteObj& note, CBaseVisualItem** item, const CVisualItemRequest& request);

@@ -5,6 +5,7 @@
 // filter lets it pass.
 #pragma once
 
+#include "items/views/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 
 class CEnumVInstancesInfo;
@@ -13,7 +14,7 @@ class CTaskObj;
 // With a range in the pass: whether the dated task shows in the calendar range (where the calendar
 // options place it, unless the pass ignores them); an undated task never does. Without a range the
 // view's filter alone decides.
-BOOL MatchesTaskFilter(const CTaskObj& task, CEnumVInstancesInfo& pass);
+QRVN_ITEMVIEWS_EXPORT BOOL MatchesTaskFilter(const CTaskObj& task, CEnumVInstancesInfo& pass);
 // The task lists' period test: with a range, a dated task due in it (or started before its end); an
 // undated task only in the unbounded range.
-BOOL MatchesTaskPeriodFilter(const CTaskObj& task, CEnumVInstancesInfo& pass);
+QRVN_ITEMVIEWS_EXPORT BOOL MatchesTaskPeriodFilter(const CTaskObj& task, CEnumVInstancesInfo& pass);

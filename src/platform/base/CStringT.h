@@ -5,6 +5,7 @@
 // expect; out-of-range arguments are clamped the way the original class clamps them.
 #pragma once
 
+#include "platform/LibraryExport.h"
 #include "platform/base/FormatArgs.h"
 #include "platform/base/PlatformTypes.h"
 
@@ -21,8 +22,8 @@ using CString = CStringW;
 
 namespace platform {
 // UTF-16 <-> UTF-8, replacing ill-formed input with U+FFFD.
-std::string Utf16ToUtf8(std::u16string_view text);
-std::u16string Utf8ToUtf16(std::string_view text);
+QRVN_PLATFORM_EXPORT std::string Utf16ToUtf8(std::u16string_view text);
+QRVN_PLATFORM_EXPORT std::u16string Utf8ToUtf16(std::string_view text);
 
 template <typename T>
 inline size_t StrLen(const T* p)
@@ -31,15 +32,15 @@ inline size_t StrLen(const T* p)
 }
 
 // Case mapping and case-blind comparison (ICU for UTF-16, ASCII for 8-bit text).
-void MakeUpper(std::u16string& s);
-void MakeLower(std::u16string& s);
-void MakeUpper(std::string& s);
-void MakeLower(std::string& s);
-int CompareNoCase(std::u16string_view a, std::u16string_view b);
-int CompareNoCase(std::string_view a, std::string_view b);
+QRVN_PLATFORM_EXPORT void MakeUpper(std::u16string& s);
+QRVN_PLATFORM_EXPORT void MakeLower(std::u16string& s);
+QRVN_PLATFORM_EXPORT void MakeUpper(std::string& s);
+QRVN_PLATFORM_EXPORT void MakeLower(std::string& s);
+QRVN_PLATFORM_EXPORT int CompareNoCase(std::u16string_view a, std::u16string_view b);
+QRVN_PLATFORM_EXPORT int CompareNoCase(std::string_view a, std::string_view b);
 // Locale-aware comparison (the user's collation; en-US by default).
-int Collate(std::u16string_view a, std::u16string_view b, bool ignoreCase);
-bool IsSpace(char16_t c);
+QRVN_PLATFORM_EXPORT int Collate(std::u16string_view a, std::u16string_view b, bool ignoreCase);
+QRVN_PLATFORM_EXPORT bool IsSpace(char16_t c);
 } // namespace platform
 
 template <typename T>

@@ -2,6 +2,7 @@
 // REG_EXPAND_SZ hold them ("%HOME%/Documents").
 #pragma once
 
+#include "platform/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 
 // Replaces every %NAME% of source with the variable's value (an exact name first, else a name that
@@ -9,4 +10,4 @@
 // number of characters of the result including the terminator; when that is more than size the
 // destination is left untouched and the caller asks again with a larger buffer. 0 with last error 87
 // for a null source.
-DWORD ExpandEnvironmentStringsW(LPCWSTR source, LPWSTR destination, DWORD size);
+QRVN_PLATFORM_EXPORT DWORD ExpandEnvironmentStringsW(LPCWSTR source, LPWSTR destination, DWORD size);

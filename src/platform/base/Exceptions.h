@@ -2,28 +2,29 @@
 // framework does) in a few places and by value in others; each carries a cause code.
 #pragma once
 
+#include "platform/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 
-class CException {
+class QRVN_PLATFORM_EXPORT CException {
 public:
     virtual ~CException() = default;
     // Frees a heap-allocated exception after it was caught by pointer.
     void Delete() { delete this; }
 };
 
-class CMemoryException : public CException {};
-class CNotSupportedException : public CException {};
+class QRVN_PLATFORM_EXPORT CMemoryException : public CException {};
+class QRVN_PLATFORM_EXPORT CNotSupportedException : public CException {};
 // A resource (bitmap, icon, string) could not be loaded or has a form the code cannot use.
-class CResourceException : public CException {};
+class QRVN_PLATFORM_EXPORT CResourceException : public CException {};
 
 // Thrown for invalid arguments to the string and container classes (result E_INVALIDARG).
-class CInvalidArgException : public CException {
+class QRVN_PLATFORM_EXPORT CInvalidArgException : public CException {
 public:
     HRESULT m_hr = E_INVALIDARG;
 };
 
-class CFileException : public CException {
+class QRVN_PLATFORM_EXPORT CFileException : public CException {
 public:
     enum Cause {
         none = 0, genericException = 1, fileNotFound = 2, badPath = 3, tooManyOpenFiles = 4,
@@ -40,7 +41,7 @@ public:
     CString m_strFileName;
 };
 
-class CArchiveException : public CException {
+class QRVN_PLATFORM_EXPORT CArchiveException : public CException {
 public:
     enum Cause { none = 0, genericException = 1, readOnly = 2, endOfFile = 3, writeOnly = 4, badIndex = 5,
                  badClass = 6, badSchema = 7 };
@@ -49,8 +50,8 @@ public:
     CString m_strFileName;
 };
 
-[[noreturn]] void AfxThrowMemoryException();
-[[noreturn]] void AfxThrowInvalidArgException();
-[[noreturn]] void AfxThrowResourceException();
-[[noreturn]] void AfxThrowFileException(int cause, LONG osError = -1, const CString& fileName = CString());
-[[noreturn]] void AfxThrowArchiveException(int cause, const CString& fileName = CString());
+[[noreturn]] QRVN_PLATFORM_EXPORT void AfxThrowMemoryException();
+[[noreturn]] QRVN_PLATFORM_EXPORT void AfxThrowInvalidArgException();
+[[noreturn]] QRVN_PLATFORM_EXPORT void AfxThrowResourceException();
+[[noreturn]] QRVN_PLATFORM_EXPORT void AfxThrowFileException(int cause, LONG osError = -1, const CString& fileName = CString());
+[[noreturn]] QRVN_PLATFORM_EXPORT void AfxThrowArchiveException(int cause, const CString& fileName = CString());

@@ -9,12 +9,14 @@
 #include <string_view>
 #include <type_traits>
 
+#include "platform/LibraryExport.h"
+
 template <typename T>
 class CStringT;
 
 namespace platform {
 
-struct FormatArg {
+struct QRVN_PLATFORM_EXPORT FormatArg {
     enum class Kind : uint8_t { None, Signed, Unsigned, Double, Wide, Narrow, Pointer };
     Kind kind = Kind::None;
     uint8_t size = 0; // bytes of an integer argument
@@ -65,12 +67,12 @@ template <size_t N>
 FormatArg MakeFormatArg(const char16_t (&v)[N]) { return FormatArg::Wide(v); }
 template <size_t N>
 FormatArg MakeFormatArg(const char (&v)[N]) { return FormatArg::Narrow(v); }
-FormatArg MakeFormatArg(const CStringT<char16_t>& s);
-FormatArg MakeFormatArg(const CStringT<char>& s);
+QRVN_PLATFORM_EXPORT FormatArg MakeFormatArg(const CStringT<char16_t>& s);
+QRVN_PLATFORM_EXPORT FormatArg MakeFormatArg(const CStringT<char>& s);
 
 // Appends the formatted text to out. Conversions: d i u o x X c C s S f F e E g G a A p %, flags
 // "-+ 0#", width and precision (also "*"), size prefixes hh h l ll L I I32 I64 z j t w.
-void FormatInto(std::u16string& out, const char16_t* format, const FormatArg* args, size_t count);
-void FormatInto(std::string& out, const char* format, const FormatArg* args, size_t count);
+QRVN_PLATFORM_EXPORT void FormatInto(std::u16string& out, const char16_t* format, const FormatArg* args, size_t count);
+QRVN_PLATFORM_EXPORT void FormatInto(std::string& out, const char* format, const FormatArg* args, size_t count);
 
 } // namespace platform

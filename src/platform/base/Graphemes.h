@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/LibraryExport.h"
+
 // The last boundary at or before position (0 for 0; the text's length for a position past it).
-size_t GraphemeBoundaryAtOrBefore(const std::u16string& text, size_t position);
+QRVN_PLATFORM_EXPORT size_t GraphemeBoundaryAtOrBefore(const std::u16string& text, size_t position);
 // The first boundary after position (the text's length when there is none).
-size_t GraphemeBoundaryAfter(const std::u16string& text, size_t position);
+QRVN_PLATFORM_EXPORT size_t GraphemeBoundaryAfter(const std::u16string& text, size_t position);

@@ -2,9 +2,10 @@
 // from the kernel's random source.
 #pragma once
 
+#include "platform/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 
-struct GUID {
+struct QRVN_PLATFORM_EXPORT GUID {
     uint32_t Data1;
     uint16_t Data2;
     uint16_t Data3;
@@ -24,4 +25,4 @@ inline bool operator==(const GUID& a, const GUID& b)
 }
 
 // S_OK with a new random GUID; HRESULT_FROM_WIN32 of the system error when no random bytes can be had.
-HRESULT CoCreateGuid(GUID* guid);
+QRVN_PLATFORM_EXPORT HRESULT CoCreateGuid(GUID* guid);

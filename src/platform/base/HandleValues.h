@@ -7,11 +7,13 @@
 
 #include <cstdint>
 
+#include "platform/LibraryExport.h"
+
 namespace platform {
 
 // A fresh handle value, never handed out before in this process: above 4 GiB (so no pointer-sized
 // handle reads as a small integer or an ATOM) and a multiple of 8 (the low bits stay free, as
 // callers of the original platform sometimes assume). Thread-safe.
-uintptr_t NewHandleValue();
+QRVN_PLATFORM_EXPORT uintptr_t NewHandleValue();
 
 } // namespace platform

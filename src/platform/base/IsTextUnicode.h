@@ -11,6 +11,7 @@
 // of scripts with many high bytes (a few CJK characters) are not recognized.
 #pragma once
 
+#include "platform/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 
 constexpr int IS_TEXT_UNICODE_ASCII16 = 0x0001;
@@ -20,4 +21,4 @@ constexpr int IS_TEXT_UNICODE_REVERSE_STATISTICS = 0x0020;
 
 // size is in bytes. tests (may be null: all four tests) names the tests to run and receives the
 // ones that passed.
-BOOL IsTextUnicode(const void* buffer, int size, int* tests);
+QRVN_PLATFORM_EXPORT BOOL IsTextUnicode(const void* buffer, int size, int* tests);

@@ -6,17 +6,19 @@
 #include <string>
 #include <string_view>
 
+#include "platform/LibraryExport.h"
+
 namespace platform {
 
 inline constexpr const char* kDefaultLegacyCharset = "windows-1252";
 
 // Decodes 8-bit bytes. windows-1252 maps every byte (its five unassigned bytes become the C1 controls
 // of the same value), so nothing is lost; an unknown charset name gives an empty text.
-std::u16string LegacyBytesToWide(std::string_view bytes, const char* charset = kDefaultLegacyCharset);
+QRVN_PLATFORM_EXPORT std::u16string LegacyBytesToWide(std::string_view bytes, const char* charset = kDefaultLegacyCharset);
 
 // Encodes text in the 8-bit page. Characters the page lacks become '?', as the original platform's
 // default character; the result is false when that happened (or the charset is unknown), so callers
 // can tell a lossless conversion from a lossy one.
-bool WideToLegacyBytes(std::u16string_view text, std::string& bytes, const char* charset = kDefaultLegacyCharset);
+QRVN_PLATFORM_EXPORT bool WideToLegacyBytes(std::u16string_view text, std::string& bytes, const char* charset = kDefaultLegacyCharset);
 
 } // namespace platform

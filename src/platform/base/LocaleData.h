@@ -7,6 +7,7 @@
 // "C" until the program switches it to the user's locale, as the C library does.
 #pragma once
 
+#include "platform/LibraryExport.h"
 #include "platform/dates/Clock.h"
 #include "platform/base/PlatformTypes.h"
 
@@ -16,7 +17,7 @@
 
 namespace platform {
 
-struct LocaleData {
+struct QRVN_PLATFORM_EXPORT LocaleData {
     std::string name;                 // BCP 47 tag, e.g. "en-US"
     std::u16string dayNames[7];       // Sunday first
     std::u16string dayAbbrevs[7];     // Sunday first
@@ -36,23 +37,23 @@ struct LocaleData {
 };
 
 // The locale name in force for the user: a test override, else LC_ALL, LC_TIME, LANG; en-US by default.
-std::string GetUserLocaleName();
+QRVN_PLATFORM_EXPORT std::string GetUserLocaleName();
 // Replaces the user's locale for tests ("de-DE", "en_GB" ...); an empty name returns to the environment.
-void SetUserLocaleOverride(const std::string& name);
+QRVN_PLATFORM_EXPORT void SetUserLocaleOverride(const std::string& name);
 
 // Locale data, built once per locale and shared; never null (an unknown locale gives ICU's fallback).
-std::shared_ptr<const LocaleData> GetLocaleData(const std::string& name);
-std::shared_ptr<const LocaleData> GetUserLocaleData();
+QRVN_PLATFORM_EXPORT std::shared_ptr<const LocaleData> GetLocaleData(const std::string& name);
+QRVN_PLATFORM_EXPORT std::shared_ptr<const LocaleData> GetUserLocaleData();
 // The fixed data of the C runtime's "C" locale (English names, MM/dd/yy, HH:mm:ss).
-std::shared_ptr<const LocaleData> GetCLocaleData();
+QRVN_PLATFORM_EXPORT std::shared_ptr<const LocaleData> GetCLocaleData();
 
 // The C runtime's time locale: "C"/"POSIX" for the C locale, "" or ".ACP" for the user's locale, or a
 // locale name. Returns false (nothing changed) for a name ICU does not know.
-bool SetCrtTimeLocale(const std::string& name);
-std::shared_ptr<const LocaleData> GetCrtTimeLocaleData();
+QRVN_PLATFORM_EXPORT bool SetCrtTimeLocale(const std::string& name);
+QRVN_PLATFORM_EXPORT std::shared_ptr<const LocaleData> GetCrtTimeLocaleData();
 
 // Renders a picture in the platform's notation. Date letters (d M y g) and time letters (h H m s t)
 // are both honoured; text in single quotes is copied ('' gives one quote).
-std::u16string FormatPicture(const LocaleData& locale, const SYSTEMTIME& st, std::u16string_view picture);
+QRVN_PLATFORM_EXPORT std::u16string FormatPicture(const LocaleData& locale, const SYSTEMTIME& st, std::u16string_view picture);
 
 } // namespace platform

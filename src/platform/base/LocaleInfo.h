@@ -4,6 +4,7 @@
 // types the program uses are listed below.
 #pragma once
 
+#include "platform/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 #include "platform/base/TextMapping.h" // LCID, LOCALE_USER_DEFAULT
 
@@ -22,4 +23,4 @@ constexpr LCID LOCALE_SYSTEM_DEFAULT = 0x0800;
 // written; with size 0 returns the size needed. 0 with last error 122 when the buffer is too small,
 // 1004 for an unknown type, 87 for a locale other than 0, LOCALE_USER_DEFAULT or
 // LOCALE_SYSTEM_DEFAULT and 1168 when ICU knows no name for the locale.
-int GetLocaleInfoW(LCID locale, LCTYPE type, LPWSTR data, int size);
+QRVN_PLATFORM_EXPORT int GetLocaleInfoW(LCID locale, LCTYPE type, LPWSTR data, int size);

@@ -1,9 +1,10 @@
 // MemoryStatus: the machine's memory figures in the original platform's record.
 #pragma once
 
+#include "platform/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 
-struct MEMORYSTATUSEX {
+struct QRVN_PLATFORM_EXPORT MEMORYSTATUSEX {
     DWORD dwLength;           // set by the caller to sizeof(MEMORYSTATUSEX)
     DWORD dwMemoryLoad;       // percent of physical memory in use
     ULONGLONG ullTotalPhys;
@@ -17,4 +18,4 @@ struct MEMORYSTATUSEX {
 
 // Fills the record from the kernel (bytes). FALSE with ERROR_INVALID_PARAMETER when dwLength is not
 // the record's size, or with the system's error when the figures cannot be read.
-BOOL GlobalMemoryStatusEx(MEMORYSTATUSEX* status);
+QRVN_PLATFORM_EXPORT BOOL GlobalMemoryStatusEx(MEMORYSTATUSEX* status);

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/LibraryExport.h"
+
 using BOOL = int;
 using BYTE = uint8_t;
 using WORD = uint16_t;
@@ -116,11 +118,11 @@ constexpr DWORD ERROR_CANCELLED = 1223;
 constexpr DWORD ERROR_NOT_FOUND = 1168;
 
 // The calling thread's last system error, as the original platform keeps it.
-DWORD GetLastError();
-void SetLastError(DWORD error);
+QRVN_PLATFORM_EXPORT DWORD GetLastError();
+QRVN_PLATFORM_EXPORT void SetLastError(DWORD error);
 // Maps a POSIX errno to the system error number above; values without a counterpart give
 // ERROR_GEN_FAILURE (31).
-DWORD Win32ErrorFromErrno(int err);
+QRVN_PLATFORM_EXPORT DWORD Win32ErrorFromErrno(int err);
 
 constexpr WORD LOWORD(uintptr_t v) { return static_cast<WORD>(v & 0xFFFF); }
 constexpr WORD HIWORD(uintptr_t v) { return static_cast<WORD>((v >> 16) & 0xFFFF); }

@@ -4,8 +4,9 @@
 // the general COM failures (0x80004005); anything else has no text.
 #pragma once
 
+#include "platform/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 
 // The text of a system code, or an empty text when the system has none.
-CString GetSystemErrorText(DWORD code);
+QRVN_PLATFORM_EXPORT CString GetSystemErrorText(DWORD code);

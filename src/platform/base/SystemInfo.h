@@ -3,6 +3,7 @@
 // distribution's description from os-release).
 #pragma once
 
+#include "platform/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 
@@ -17,13 +18,13 @@ constexpr DWORD ERROR_BUFFER_OVERFLOW = 111;
 // The account name of the process's user into a buffer of *size characters. On success *size is the
 // length including the terminator; FALSE with ERROR_INSUFFICIENT_BUFFER and the size needed in *size
 // when the buffer is too small.
-BOOL GetUserNameW(LPWSTR buffer, DWORD* size);
+QRVN_PLATFORM_EXPORT BOOL GetUserNameW(LPWSTR buffer, DWORD* size);
 // The computer's host name without its domain, cut to MAX_COMPUTERNAME_LENGTH characters. On success
 // *size is the length without terminator; FALSE with ERROR_BUFFER_OVERFLOW and the size needed.
-BOOL GetComputerNameW(LPWSTR buffer, DWORD* size);
+QRVN_PLATFORM_EXPORT BOOL GetComputerNameW(LPWSTR buffer, DWORD* size);
 
 // The kernel's version record in the original platform's shape.
-struct OSVERSIONINFOEXW {
+struct QRVN_PLATFORM_EXPORT OSVERSIONINFOEXW {
     DWORD dwOSVersionInfoSize;
     DWORD dwMajorVersion;
     DWORD dwMinorVersion;
@@ -47,12 +48,12 @@ constexpr BYTE VER_NT_WORKSTATION = 1;
 // Fills the record from the kernel: major, minor and build are the first three numbers of the kernel
 // release ("6.1.0-18-amd64" gives 6, 1, 0), the platform id is VER_PLATFORM_LINUX, the product type a
 // workstation. STATUS_UNSUCCESSFUL when the kernel cannot be asked.
-NTSTATUS RtlGetVersion(OSVERSIONINFOEXW* info);
+QRVN_PLATFORM_EXPORT NTSTATUS RtlGetVersion(OSVERSIONINFOEXW* info);
 
 namespace platform {
 
 // What the system says about itself.
-struct SystemFacts {
+struct QRVN_PLATFORM_EXPORT SystemFacts {
     std::string osPrettyName; // os-release PRETTY_NAME, e.g. "Debian GNU/Linux 12 (bookworm)"
     std::string osName;       // NAME
     std::string osVersion;    // VERSION
@@ -62,16 +63,16 @@ struct SystemFacts {
 };
 
 // Reads os-release (/etc/os-release, else /usr/lib/os-release) and uname; false when uname fails.
-bool ReadSystemFacts(SystemFacts& facts);
+QRVN_PLATFORM_EXPORT bool ReadSystemFacts(SystemFacts& facts);
 // Applies the NAME=value lines of an os-release text (quotes and backslash escapes removed).
-void ParseOsRelease(std::string_view text, SystemFacts& facts);
+QRVN_PLATFORM_EXPORT void ParseOsRelease(std::string_view text, SystemFacts& facts);
 // 64 for a 64-bit machine name (x86_64, aarch64, ...), 32 for a 32-bit one (i686, armv7l, ...), 0
 // when unknown.
-int MachineBits(std::string_view machine);
+QRVN_PLATFORM_EXPORT int MachineBits(std::string_view machine);
 // The first numbers of a kernel release ("6.1.0-18-amd64" gives 6, 1, 0, 18); missing ones are 0.
-void ParseKernelRelease(std::string_view release, WORD numbers[4]);
+QRVN_PLATFORM_EXPORT void ParseKernelRelease(std::string_view release, WORD numbers[4]);
 
 // Replaces the account name that GetUserNameW reports (for tests); nullopt restores the real one.
-void SetUserNameForTesting(const std::optional<std::string>& name);
+QRVN_PLATFORM_EXPORT void SetUserNameForTesting(const std::optional<std::string>& name);
 
 } // namespace platform

@@ -7,13 +7,15 @@
 #include <string>
 #include <sys/types.h>
 
+#include "platform/LibraryExport.h"
+
 namespace platform {
 
 // The login name and the home folder of a user account; nullopt when the system knows no such account,
 // the entry lacks the field, or the look-up fails.
-std::optional<std::string> LookUpUserName(uid_t uid);
-std::optional<std::string> LookUpUserHome(uid_t uid);
+QRVN_PLATFORM_EXPORT std::optional<std::string> LookUpUserName(uid_t uid);
+QRVN_PLATFORM_EXPORT std::optional<std::string> LookUpUserHome(uid_t uid);
 // The name of a group; nullopt as above.
-std::optional<std::string> LookUpGroupName(gid_t gid);
+QRVN_PLATFORM_EXPORT std::optional<std::string> LookUpGroupName(gid_t gid);
 
 } // namespace platform

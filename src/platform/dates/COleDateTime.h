@@ -15,6 +15,7 @@
 // C runtime's time locale (see LocaleData.h), "#" flag included.
 #pragma once
 
+#include "platform/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/dates/Clock.h"
 #include "platform/base/PlatformTypes.h"
@@ -30,7 +31,7 @@ constexpr double kDateTolerance = 5.787037037037037e-6;
 
 class COleDateTimeSpan;
 
-class COleDateTime {
+class QRVN_PLATFORM_EXPORT COleDateTime {
 public:
     enum DateTimeStatus { valid = 0, invalid = 1, null = 2 };
 
@@ -107,7 +108,7 @@ private:
     bool Split(SYSTEMTIME& st, int* dayOfYear = nullptr) const;
 };
 
-class COleDateTimeSpan {
+class QRVN_PLATFORM_EXPORT COleDateTimeSpan {
 public:
     enum DateTimeSpanStatus { valid = 0, invalid = 1, null = 2 };
     static constexpr double kMaxSpan = 3615897.0;
@@ -158,9 +159,9 @@ private:
 
 namespace platform {
 // Calendar helpers shared by the date code (proleptic Gregorian calendar).
-bool IsLeapYear(int year);
-int DaysInMonth(int year, int month);
+QRVN_PLATFORM_EXPORT bool IsLeapYear(int year);
+QRVN_PLATFORM_EXPORT int DaysInMonth(int year, int month);
 // Days from 1899-12-30 to the given date (negative before it).
-int64_t DaysFromCivil(int year, int month, int day);
-void CivilFromDays(int64_t days, int& year, int& month, int& day);
+QRVN_PLATFORM_EXPORT int64_t DaysFromCivil(int year, int month, int day);
+QRVN_PLATFORM_EXPORT void CivilFromDays(int64_t days, int& year, int& month, int& day);
 } // namespace platform

@@ -3,14 +3,15 @@
 // intervals; this one a test may replace.
 #pragma once
 
+#include "platform/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 
 #include <functional>
 
 // Milliseconds since the system started (the test uptime when one is set).
-ULONGLONG GetSystemUptime();
+QRVN_PLATFORM_EXPORT ULONGLONG GetSystemUptime();
 
 namespace platform {
 // Replaces the uptime; an empty function restores the real one.
-void SetTestUptime(std::function<ULONGLONG()> uptime);
+QRVN_PLATFORM_EXPORT void SetTestUptime(std::function<ULONGLONG()> uptime);
 } // namespace platform

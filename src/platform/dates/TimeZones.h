@@ -17,6 +17,7 @@
 // in the repeated hour as the first (daylight) occurrence.
 #pragma once
 
+#include "platform/LibraryExport.h"
 #include "platform/dates/Clock.h"
 #include "platform/base/PlatformTypes.h"
 
@@ -25,7 +26,7 @@
 #include <utility>
 #include <vector>
 
-struct TIME_ZONE_INFORMATION {
+struct QRVN_PLATFORM_EXPORT TIME_ZONE_INFORMATION {
     LONG Bias;
     WCHAR StandardName[32];
     SYSTEMTIME StandardDate;
@@ -41,19 +42,19 @@ constexpr DWORD TIME_ZONE_ID_DAYLIGHT = 2;
 constexpr DWORD TIME_ZONE_ID_INVALID = 0xFFFFFFFF;
 
 // The computer's current zone record, with the state it is in now.
-DWORD GetTimeZoneInformation(TIME_ZONE_INFORMATION* tzi);
+QRVN_PLATFORM_EXPORT DWORD GetTimeZoneInformation(TIME_ZONE_INFORMATION* tzi);
 // Zone null = the computer's zone. FALSE with ERROR_INVALID_PARAMETER for a SYSTEMTIME that is not a
 // real date and time in 1601..30827.
-BOOL SystemTimeToTzSpecificLocalTime(const TIME_ZONE_INFORMATION* zone, const SYSTEMTIME* utc, SYSTEMTIME* local);
-BOOL TzSpecificLocalTimeToSystemTime(const TIME_ZONE_INFORMATION* zone, const SYSTEMTIME* local, SYSTEMTIME* utc);
+QRVN_PLATFORM_EXPORT BOOL SystemTimeToTzSpecificLocalTime(const TIME_ZONE_INFORMATION* zone, const SYSTEMTIME* utc, SYSTEMTIME* local);
+QRVN_PLATFORM_EXPORT BOOL TzSpecificLocalTimeToSystemTime(const TIME_ZONE_INFORMATION* zone, const SYSTEMTIME* local, SYSTEMTIME* utc);
 // File times of the computer's zone, with the offset in force at the converted instant.
-BOOL FileTimeToLocalFileTime(const FILETIME* utc, FILETIME* local);
-BOOL LocalFileTimeToFileTime(const FILETIME* local, FILETIME* utc);
+QRVN_PLATFORM_EXPORT BOOL FileTimeToLocalFileTime(const FILETIME* utc, FILETIME* local);
+QRVN_PLATFORM_EXPORT BOOL LocalFileTimeToFileTime(const FILETIME* local, FILETIME* utc);
 
 namespace platform {
 
 // One zone of the system's list, in the shape the original platform's zone database has.
-struct SystemTimeZone {
+struct QRVN_PLATFORM_EXPORT SystemTimeZone {
     std::u16string keyName;      // the zone's name: "W. Europe Standard Time"
     std::u16string standardName; // "Std": the standard-time name (mostly the key name)
     std::u16string displayName;  // "Display": "(UTC+01:00) Central European Time (Berlin)"
@@ -62,30 +63,30 @@ struct SystemTimeZone {
 };
 
 // Every zone the platform knows by a zone name; empty when ICU's mapping data is missing.
-std::vector<SystemTimeZone> EnumSystemTimeZones();
+QRVN_PLATFORM_EXPORT std::vector<SystemTimeZone> EnumSystemTimeZones();
 
 // "TZI" layout: Bias, StandardBias, DaylightBias (32-bit little-endian), StandardDate, DaylightDate
 // (16-byte SYSTEMTIMEs). Parse fails (false) unless exactly 44 bytes are given.
-std::vector<BYTE> MakeTziBytes(const TIME_ZONE_INFORMATION& tzi);
-bool ParseTziBytes(const std::vector<BYTE>& bytes, TIME_ZONE_INFORMATION& tzi);
+QRVN_PLATFORM_EXPORT std::vector<BYTE> MakeTziBytes(const TIME_ZONE_INFORMATION& tzi);
+QRVN_PLATFORM_EXPORT bool ParseTziBytes(const std::vector<BYTE>& bytes, TIME_ZONE_INFORMATION& tzi);
 
 // A name field of a zone record up to its terminator (all 32 units when it has none).
-std::u16string_view ZoneRecordName(const WCHAR (&name)[32]);
+QRVN_PLATFORM_EXPORT std::u16string_view ZoneRecordName(const WCHAR (&name)[32]);
 // True when the biases and the transition dates are equal (the names are not compared).
-bool SameZoneRules(const TIME_ZONE_INFORMATION& a, const TIME_ZONE_INFORMATION& b);
+QRVN_PLATFORM_EXPORT bool SameZoneRules(const TIME_ZONE_INFORMATION& a, const TIME_ZONE_INFORMATION& b);
 // True when the rules and both names (exactly) are equal.
-bool SameZoneRecord(const TIME_ZONE_INFORMATION& a, const TIME_ZONE_INFORMATION& b);
+QRVN_PLATFORM_EXPORT bool SameZoneRecord(const TIME_ZONE_INFORMATION& a, const TIME_ZONE_INFORMATION& b);
 
 // The record of a tzdata zone ("Australia/Sydney") with the given names; false for an unknown zone.
-bool MakeZoneRecord(const std::string& ianaId, const std::u16string& standardName, const std::u16string& daylightName,
+QRVN_PLATFORM_EXPORT bool MakeZoneRecord(const std::string& ianaId, const std::u16string& standardName, const std::u16string& daylightName,
                     TIME_ZONE_INFORMATION& tzi);
 // The zone name of a tzdata zone ("Europe/Berlin" -> "W. Europe Standard Time"); empty when none.
-std::u16string ZoneNameForIanaId(const std::string& ianaId);
+QRVN_PLATFORM_EXPORT std::u16string ZoneNameForIanaId(const std::string& ianaId);
 // Every tzdata zone name (aliases included) that has a zone name, with that name, sorted by tzdata name.
-std::vector<std::pair<std::string, std::u16string>> EnumZoneNameMapping();
+QRVN_PLATFORM_EXPORT std::vector<std::pair<std::string, std::u16string>> EnumZoneNameMapping();
 // The tzdata zone of the computer ("Europe/Berlin").
-std::string GetLocalIanaZoneId();
+QRVN_PLATFORM_EXPORT std::string GetLocalIanaZoneId();
 // Forgets the computer's zone so the next call detects it again (TZ changes are noticed anyway).
-void RefreshLocalTimeZone();
+QRVN_PLATFORM_EXPORT void RefreshLocalTimeZone();
 
 } // namespace platform

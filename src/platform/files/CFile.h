@@ -5,11 +5,12 @@
 // argument of Open.
 #pragma once
 
+#include "platform/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/PlatformTypes.h"
 
-class CFile {
+class QRVN_PLATFORM_EXPORT CFile {
 public:
     enum OpenFlags : UINT {
         modeRead = 0x0000, modeWrite = 0x0001, modeReadWrite = 0x0002,

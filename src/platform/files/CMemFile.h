@@ -3,11 +3,12 @@
 // the object goes.
 #pragma once
 
+#include "platform/LibraryExport.h"
 #include "platform/files/CFile.h"
 
 #include <vector>
 
-class CMemFile : public CFile {
+class QRVN_PLATFORM_EXPORT CMemFile : public CFile {
 public:
     // growBytes: the step the buffer grows by (at least 1).
     explicit CMemFile(UINT growBytes = 1024);

@@ -11,6 +11,7 @@
 // run; the files are written atomically (a temporary file in the same folder, then a rename).
 #pragma once
 
+#include "platform/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 
 #include <string>
@@ -19,12 +20,12 @@
 namespace platform {
 
 // $XDG_CONFIG_HOME/mimeapps.list and $XDG_DATA_HOME/applications.
-std::string GetUserMimeAppsListPath();
-std::string GetUserApplicationsFolder();
+QRVN_PLATFORM_EXPORT std::string GetUserMimeAppsListPath();
+QRVN_PLATFORM_EXPORT std::string GetUserApplicationsFolder();
 
 // A mimeapps.list file, edited in place: lines, groups and comments the program does not touch stay
 // as they were.
-class MimeAppsList {
+class QRVN_PLATFORM_EXPORT MimeAppsList {
 public:
     // Reads the file; a missing file is an empty list. 0 or the system error number.
     DWORD Load(const std::string& path);
@@ -54,35 +55,35 @@ private:
 };
 
 // The entries of a desktop-entry list value ("a.desktop;b.desktop;" gives a.desktop and b.desktop).
-std::vector<std::string> SplitDesktopIdList(const std::string& value);
+QRVN_PLATFORM_EXPORT std::vector<std::string> SplitDesktopIdList(const std::string& value);
 
 // Writes a file atomically with the given mode, creating its folder; 0 or the system error number.
-DWORD WriteFileAtomically(const std::string& path, const std::string& content, unsigned mode);
+QRVN_PLATFORM_EXPORT DWORD WriteFileAtomically(const std::string& path, const std::string& content, unsigned mode);
 
 // Quotes one argument for the Exec key of a desktop entry (the entry's string escaping included).
-std::string QuoteDesktopExecArgument(const std::string& argument);
+QRVN_PLATFORM_EXPORT std::string QuoteDesktopExecArgument(const std::string& argument);
 
 // The desktop's choice for a MIME type (xdg-mime query default): the desktop entry's id, "" when
 // there is none. 0 or the system error number of running xdg-mime. Where xdg-mime is not installed,
 // the choice is read from the mimeapps.list files themselves (the user's, then the system's): the
 // first listed entry whose desktop file exists.
-DWORD QueryDefaultApplication(const std::string& mimeType, std::string& desktopId);
+QRVN_PLATFORM_EXPORT DWORD QueryDefaultApplication(const std::string& mimeType, std::string& desktopId);
 // The MIME type of a file (xdg-mime query filetype); 0 or the system error number.
-DWORD QueryFileMimeType(const std::string& path, std::string& mimeType);
+QRVN_PLATFORM_EXPORT DWORD QueryFileMimeType(const std::string& path, std::string& mimeType);
 // The file of a desktop entry id in $XDG_DATA_HOME/applications or the applications folders of
 // $XDG_DATA_DIRS ("" when none is found).
-std::string FindDesktopEntryFile(const std::string& desktopId);
+QRVN_PLATFORM_EXPORT std::string FindDesktopEntryFile(const std::string& desktopId);
 // A key's value in the [Desktop Entry] group of a desktop entry file ("" when absent).
-std::string ReadDesktopEntryValue(const std::string& file, const std::string& key);
+QRVN_PLATFORM_EXPORT std::string ReadDesktopEntryValue(const std::string& file, const std::string& key);
 
 // Splits the Exec value of a desktop entry into its arguments: the entry's string escapes (\s \n \t
 // \r \\) undone, blanks separating, double-quoted arguments with \" \` \$ \\ inside. Field codes
 // ("%u", "%%" ...) stay as they are written, for the caller to expand. False for an unterminated
 // quote or an empty value.
-bool SplitDesktopExec(const std::string& exec, std::vector<std::string>& argv);
+QRVN_PLATFORM_EXPORT bool SplitDesktopExec(const std::string& exec, std::vector<std::string>& argv);
 
 // A local path as a file: address, every byte outside the unreserved characters and "/" escaped.
-std::string FileUriFromPath(const std::string& path);
+QRVN_PLATFORM_EXPORT std::string FileUriFromPath(const std::string& path);
 
 } // namespace platform
 
@@ -93,4 +94,4 @@ constexpr LONG SHCNE_ASSOCCHANGED = 0x08000000;
 constexpr UINT SHCNF_IDLIST = 0x0000;
 constexpr UINT SHCNF_FLUSH = 0x1000;
 constexpr UINT SHCNF_FLUSHNOWAIT = 0x3000;
-void SHChangeNotify(LONG eventId, UINT flags, const void* item1, const void* item2);
+QRVN_PLATFORM_EXPORT void SHChangeNotify(LONG eventId, UINT flags, const void* item1, const void* item2);

@@ -9,6 +9,7 @@
 // extension when the chosen name has none.
 #pragma once
 
+#include "platform/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 #include "platform/window/WindowTypes.h"
@@ -18,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-struct OPENFILENAMEW {
+struct QRVN_PLATFORM_EXPORT OPENFILENAMEW {
     DWORD lStructSize;
     HWND hwndOwner;
     HINSTANCE hInstance;
@@ -63,15 +64,15 @@ constexpr DWORD FNERR_BUFFERTOOSMALL = 0x3003;
 
 // TRUE with the path in lpstrFile when the user chose one; FALSE on cancel or error (see
 // CommDlgExtendedError, which this thread keeps until the next dialog).
-BOOL GetSaveFileNameW(OPENFILENAMEW* ofn);
-DWORD CommDlgExtendedError();
+QRVN_PLATFORM_EXPORT BOOL GetSaveFileNameW(OPENFILENAMEW* ofn);
+QRVN_PLATFORM_EXPORT DWORD CommDlgExtendedError();
 
-struct FileDialogFilter {
+struct QRVN_PLATFORM_EXPORT FileDialogFilter {
     CString description; // "vCard File (*.vcf)"
     CString pattern;     // "*.vcf"
 };
 
-struct FileDialogRequest {
+struct QRVN_PLATFORM_EXPORT FileDialogRequest {
     HWND owner = nullptr;
     CString title;
     std::vector<FileDialogFilter> filters;
@@ -82,14 +83,14 @@ struct FileDialogRequest {
     DWORD flags = 0;          // OFN_ flags
 };
 
-struct FileDialogAnswer {
+struct QRVN_PLATFORM_EXPORT FileDialogAnswer {
     bool accepted = false; // OK with a path
     CString path;          // the full path chosen
     int filterIndex = 0;   // the filter chosen (0: unchanged)
     DWORD error = 0;       // when not accepted: 0 cancel, else a CDERR_/FNERR_ code
 };
 
-class IFileDialogPresenter {
+class QRVN_PLATFORM_EXPORT IFileDialogPresenter {
 public:
     virtual ~IFileDialogPresenter() = default;
     // Shows the "Save As" dialog modally and returns the user's answer.
@@ -98,11 +99,11 @@ public:
 
 // Installs a presenter for the whole process and returns the one it replaces (null for the default
 // one); null puts the default back. The caller keeps the presenter alive while it is installed.
-IFileDialogPresenter* SetFileDialogPresenter(IFileDialogPresenter* presenter);
-IFileDialogPresenter& GetFileDialogPresenter();
+QRVN_PLATFORM_EXPORT IFileDialogPresenter* SetFileDialogPresenter(IFileDialogPresenter* presenter);
+QRVN_PLATFORM_EXPORT IFileDialogPresenter& GetFileDialogPresenter();
 
 // For tests: records every request; answers with the queued answers in order, then as cancelled.
-class CScriptedFileDialogPresenter : public IFileDialogPresenter {
+class QRVN_PLATFORM_EXPORT CScriptedFileDialogPresenter : public IFileDialogPresenter {
 public:
     FileDialogAnswer ShowSaveDialog(const FileDialogRequest& request) override;
 
@@ -116,7 +117,7 @@ private:
     std::vector<FileDialogRequest> m_requests;
 };
 
-class CScopedFileDialogPresenter {
+class QRVN_PLATFORM_EXPORT CScopedFileDialogPresenter {
 public:
     explicit CScopedFileDialogPresenter(IFileDialogPresenter& presenter)
         : m_previous(SetFileDialogPresenter(&presenter)) {}

@@ -4,6 +4,7 @@
 // original platform's error number (3 path not found, 5 access denied, 183 already exists ...).
 #pragma once
 
+#include "platform/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 
@@ -15,20 +16,20 @@ constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
 
 // Creates one folder; its parent must exist. FALSE with last error 183 when the name exists (as a
 // folder or a file), 3 when the parent is missing.
-BOOL CreateDirectoryW(LPCWSTR path, void* securityAttributes);
+QRVN_PLATFORM_EXPORT BOOL CreateDirectoryW(LPCWSTR path, void* securityAttributes);
 // Creates a folder with all missing parents. Returns 0, 183 (ERROR_ALREADY_EXISTS) when the folder
 // was there already, 80 (ERROR_FILE_EXISTS) when a file has the name, 161 (ERROR_BAD_PATHNAME) for a
 // relative path, else the system error.
-int SHCreateDirectoryExW(HWND owner, LPCWSTR path, void* securityAttributes);
+QRVN_PLATFORM_EXPORT int SHCreateDirectoryExW(HWND owner, LPCWSTR path, void* securityAttributes);
 // FILE_ATTRIBUTE_DIRECTORY for a folder, FILE_ATTRIBUTE_NORMAL for a file (plus READONLY when the
 // process may not write it, HIDDEN for a name starting with a dot); INVALID_FILE_ATTRIBUTES with the
 // last error set when the path does not exist.
-DWORD GetFileAttributesW(LPCWSTR path);
+QRVN_PLATFORM_EXPORT DWORD GetFileAttributesW(LPCWSTR path);
 
 // The temporary folder ($TMPDIR, else /tmp) with a trailing separator. Returns its length without
 // the terminator, or the size needed (terminator included) when the buffer is too small.
-DWORD GetTempPathW(DWORD bufferLength, LPWSTR buffer);
+QRVN_PLATFORM_EXPORT DWORD GetTempPathW(DWORD bufferLength, LPWSTR buffer);
 // Builds folder + separator + the first three characters of the prefix + a hexadecimal number +
 // ".tmp" into name (MAX_PATH characters). With unique 0 the number is chosen so that the file is new,
 // and the empty file is created; otherwise the name is only built. Returns the number, 0 on failure.
-UINT GetTempFileNameW(LPCWSTR folder, LPCWSTR prefix, UINT unique, LPWSTR name);
+QRVN_PLATFORM_EXPORT UINT GetTempFileNameW(LPCWSTR folder, LPCWSTR prefix, UINT unique, LPWSTR name);

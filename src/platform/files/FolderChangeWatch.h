@@ -3,12 +3,13 @@
 // watching thread waits; any thread may stop it. Sub-folders are not watched.
 #pragma once
 
+#include "platform/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 
 #include <atomic>
 
-class CFolderChangeWatch {
+class QRVN_PLATFORM_EXPORT CFolderChangeWatch {
 public:
     enum class Wake { Changed, Stopped, Failed };
 
@@ -37,4 +38,4 @@ private:
 // Creates the folder for the user alone (0700). An existing one must be a real folder (not a
 // symbolic link) owned by the user; other users' rights on it are taken away. FALSE with the last
 // error set (5, access denied, for a link or a folder of another user).
-BOOL CreatePrivateFolder(const CString& folder);
+QRVN_PLATFORM_EXPORT BOOL CreatePrivateFolder(const CString& folder);

@@ -13,6 +13,7 @@
 // two QRVN_MACHINE_* variables at temporary folders.
 #pragma once
 
+#include "platform/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 
@@ -36,32 +37,32 @@ constexpr DWORD SHGFP_TYPE_CURRENT = 0;
 // E_INVALIDARG for an unknown folder id; E_FAIL for a documents folder that does not exist (without
 // CSIDL_FLAG_CREATE); HRESULT_FROM_WIN32 of the system error when a folder cannot be created or the
 // path does not fit. The window and token arguments are accepted and ignored.
-HRESULT SHGetFolderPathW(HWND owner, int folder, HANDLE token, DWORD flags, LPWSTR path);
+QRVN_PLATFORM_EXPORT HRESULT SHGetFolderPathW(HWND owner, int folder, HANDLE token, DWORD flags, LPWSTR path);
 
 namespace platform {
 // The folders behind the ids above, as UTF-8 paths without a trailing separator (not created here).
-std::string GetHomeFolder();
-std::string GetUserConfigHome();  // $XDG_CONFIG_HOME or ~/.config
-std::string GetUserDataHome();    // $XDG_DATA_HOME or ~/.local/share
-std::string GetUserStateHome();   // $XDG_STATE_HOME or ~/.local/state
-std::string GetUserCacheHome();   // $XDG_CACHE_HOME or ~/.cache
-std::string GetDocumentsFolder(); // XDG_DOCUMENTS_DIR of $XDG_CONFIG_HOME/user-dirs.dirs, or ~/Documents
-std::string GetMachineConfigFolder(); // $QRVN_MACHINE_CONFIG_DIR or /etc/quorvane
-std::string GetMachineDataFolder();   // $QRVN_MACHINE_DATA_DIR or /var/lib/quorvane
+QRVN_PLATFORM_EXPORT std::string GetHomeFolder();
+QRVN_PLATFORM_EXPORT std::string GetUserConfigHome();  // $XDG_CONFIG_HOME or ~/.config
+QRVN_PLATFORM_EXPORT std::string GetUserDataHome();    // $XDG_DATA_HOME or ~/.local/share
+QRVN_PLATFORM_EXPORT std::string GetUserStateHome();   // $XDG_STATE_HOME or ~/.local/state
+QRVN_PLATFORM_EXPORT std::string GetUserCacheHome();   // $XDG_CACHE_HOME or ~/.cache
+QRVN_PLATFORM_EXPORT std::string GetDocumentsFolder(); // XDG_DOCUMENTS_DIR of $XDG_CONFIG_HOME/user-dirs.dirs, or ~/Documents
+QRVN_PLATFORM_EXPORT std::string GetMachineConfigFolder(); // $QRVN_MACHINE_CONFIG_DIR or /etc/quorvane
+QRVN_PLATFORM_EXPORT std::string GetMachineDataFolder();   // $QRVN_MACHINE_DATA_DIR or /var/lib/quorvane
 // The user's folder for objects that last as long as the login (lock files): $XDG_RUNTIME_DIR, or
 // the fallback folder when it is not set.
-std::string GetUserRuntimeFolder();
+QRVN_PLATFORM_EXPORT std::string GetUserRuntimeFolder();
 // /tmp/quorvane-runtime-<uid>: a name every user can know, so the caller makes sure it is private
 // (PreparePrivateFolder) before putting anything there.
-std::string GetUserRuntimeFallbackFolder();
+QRVN_PLATFORM_EXPORT std::string GetUserRuntimeFallbackFolder();
 
 // Creates a folder and its missing parents with the given mode; 0 or the system error number.
-DWORD CreateFolderChain(const std::string& path, unsigned mode);
+QRVN_PLATFORM_EXPORT DWORD CreateFolderChain(const std::string& path, unsigned mode);
 // Makes sure that only the user can reach the folder: a missing one is created with mode 0700 (its
 // parent must exist). 0; ERROR_ACCESS_DENIED when the path is a link, not a folder, someone else's
 // folder or a folder that the group or others may enter; or the system error number.
-DWORD PreparePrivateFolder(const std::string& path);
+QRVN_PLATFORM_EXPORT DWORD PreparePrivateFolder(const std::string& path);
 // The program's private folder in the runtime folder (<runtime>/quorvane), prepared as above (the
 // fallback runtime folder too): 0 with the folder, or the error of PreparePrivateFolder.
-DWORD PrepareProgramRuntimeFolder(std::string& folder);
+QRVN_PLATFORM_EXPORT DWORD PrepareProgramRuntimeFolder(std::string& folder);
 } // namespace platform

@@ -4,9 +4,10 @@
 // blanks around names and values are dropped; lines starting with ";" are comments.
 #pragma once
 
+#include "platform/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 
 // Copies the value (or the default when the file, section or key is missing) into the buffer, cut to
 // size - 1 characters and terminated. Returns the number of characters copied.
-DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValue, LPWSTR buffer, DWORD size,
+QRVN_PLATFORM_EXPORT DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValue, LPWSTR buffer, DWORD size,
                                LPCWSTR fileName);

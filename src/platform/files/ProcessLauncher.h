@@ -8,6 +8,7 @@
 // which records what would be run and answers from a script, so no test ever starts a real program.
 #pragma once
 
+#include "platform/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 
 #include <functional>
@@ -19,14 +20,14 @@ namespace platform {
 
 using ArgumentVector = std::vector<std::string>; // argv[0] is the program's name
 
-struct ProcessResult {
+struct QRVN_PLATFORM_EXPORT ProcessResult {
     int exitCode = 0;   // the program's exit status; 128 + n when it ended by signal n
     std::string output; // its standard output (at most kMaxProcessOutput bytes)
 };
 
 constexpr size_t kMaxProcessOutput = 64 * 1024;
 
-class IProcessLauncher {
+class QRVN_PLATFORM_EXPORT IProcessLauncher {
 public:
     virtual ~IProcessLauncher() = default;
     // Starts the program and returns at once; its end is collected in the background. 0, or the
@@ -40,12 +41,12 @@ public:
 
 // Installs a launcher for the whole process and returns the one it replaces (null for the real
 // one); null puts the real launcher back. The caller keeps the launcher alive while it is installed.
-IProcessLauncher* SetProcessLauncher(IProcessLauncher* launcher);
-IProcessLauncher& GetProcessLauncher();
+QRVN_PLATFORM_EXPORT IProcessLauncher* SetProcessLauncher(IProcessLauncher* launcher);
+QRVN_PLATFORM_EXPORT IProcessLauncher& GetProcessLauncher();
 
 // For tests: records every Start and Run. Start answers startResult; Run answers with onRun when
 // set, else with exit code 0 and no output.
-class CRecordingProcessLauncher : public IProcessLauncher {
+class QRVN_PLATFORM_EXPORT CRecordingProcessLauncher : public IProcessLauncher {
 public:
     DWORD Start(const ArgumentVector& argv) override;
     DWORD Run(const ArgumentVector& argv, DWORD timeoutMs, ProcessResult& result) override;
@@ -64,7 +65,7 @@ private:
 };
 
 // Installs a launcher for the lifetime of the object and restores the previous one.
-class CScopedProcessLauncher {
+class QRVN_PLATFORM_EXPORT CScopedProcessLauncher {
 public:
     explicit CScopedProcessLauncher(IProcessLauncher& launcher) : m_previous(SetProcessLauncher(&launcher)) {}
     ~CScopedProcessLauncher() { SetProcessLauncher(m_previous); }

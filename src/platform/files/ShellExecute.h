@@ -21,10 +21,11 @@
 // for the answer), else opens the folder with xdg-open.
 #pragma once
 
+#include "platform/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 #include "platform/window/WindowTypes.h"
 
-struct SHELLEXECUTEINFOW {
+struct QRVN_PLATFORM_EXPORT SHELLEXECUTEINFOW {
     DWORD cbSize;
     ULONG fMask;
     HWND hwnd;
@@ -57,7 +58,7 @@ constexpr int SE_STARTED = 42;
 
 constexpr DWORD ERROR_NO_ASSOCIATION = 1155;
 
-BOOL ShellExecuteExW(SHELLEXECUTEINFOW* info);
+QRVN_PLATFORM_EXPORT BOOL ShellExecuteExW(SHELLEXECUTEINFOW* info);
 // The number hInstApp carries.
 inline INT_PTR ShellInstanceValue(HINSTANCE instance) { return reinterpret_cast<INT_PTR>(instance); }
 
@@ -68,9 +69,9 @@ using PCIDLIST_ABSOLUTE = const ITEMIDLIST*;
 using PCUITEMID_CHILD_ARRAY = const ITEMIDLIST* const*;
 
 // Null when the path is empty or names nothing that exists. Free the list with ILFree.
-PIDLIST_ABSOLUTE ILCreateFromPathW(LPCWSTR path);
-void ILFree(PIDLIST_ABSOLUTE list);
+QRVN_PLATFORM_EXPORT PIDLIST_ABSOLUTE ILCreateFromPathW(LPCWSTR path);
+QRVN_PLATFORM_EXPORT void ILFree(PIDLIST_ABSOLUTE list);
 // With no items, shows the item of the list selected in its folder. S_OK, or HRESULT_FROM_WIN32 of
 // the error of the last way tried; E_INVALIDARG for a null list. Items and flags are not supported
 // (E_NOTIMPL when given).
-HRESULT SHOpenFolderAndSelectItems(PCIDLIST_ABSOLUTE folder, UINT count, PCUITEMID_CHILD_ARRAY items, DWORD flags);
+QRVN_PLATFORM_EXPORT HRESULT SHOpenFolderAndSelectItems(PCIDLIST_ABSOLUTE folder, UINT count, PCUITEMID_CHILD_ARRAY items, DWORD flags);

@@ -4,6 +4,7 @@
 // file manager can restore them; without it they are deleted for good. Nothing is ever shown.
 #pragma once
 
+#include "platform/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 
 constexpr UINT FO_MOVE = 0x0001;
@@ -16,7 +17,7 @@ constexpr FILEOP_FLAGS FOF_NOCONFIRMATION = 0x0010;
 constexpr FILEOP_FLAGS FOF_ALLOWUNDO = 0x0040;
 constexpr FILEOP_FLAGS FOF_NOERRORUI = 0x0400;
 
-struct SHFILEOPSTRUCTW {
+struct QRVN_PLATFORM_EXPORT SHFILEOPSTRUCTW {
     HWND hwnd;
     UINT wFunc;
     LPCWSTR pFrom; // one or more paths, each NUL-terminated, the list ending with a second NUL
@@ -30,4 +31,4 @@ struct SHFILEOPSTRUCTW {
 // Only FO_DELETE is supported (others give ERROR_NOT_SUPPORTED). Returns 0 when every path was
 // deleted, else the system error of the first that failed (2 for a path that does not exist); the
 // paths after it are left alone.
-int SHFileOperationW(SHFILEOPSTRUCTW* operation);
+QRVN_PLATFORM_EXPORT int SHFileOperationW(SHFILEOPSTRUCTW* operation);

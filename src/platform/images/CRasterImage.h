@@ -7,6 +7,7 @@
 // as it was and keeps the reason in GetLastError.
 #pragma once
 
+#include "platform/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 
 #include <cstddef>
@@ -32,12 +33,12 @@ constexpr int kBicubic = 4;
 // What a resampling filter reads beyond the edges: the edge pixels repeated.
 constexpr int kImageOverflowRepeat = 5;
 
-struct RgbaPixel {
+struct QRVN_PLATFORM_EXPORT RgbaPixel {
     BYTE r = 0, g = 0, b = 0, a = 0;
     bool operator==(const RgbaPixel&) const = default;
 };
 
-class CRasterImage {
+class QRVN_PLATFORM_EXPORT CRasterImage {
 public:
     // Larger pictures are refused, so a small file cannot claim gigabytes of memory.
     static constexpr size_t kMaxPixels = size_t(64) * 1024 * 1024;

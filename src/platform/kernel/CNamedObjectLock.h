@@ -7,12 +7,13 @@
 // Names are per user ("Local\" and "Global\" alike): the runtime folder is the user's own.
 #pragma once
 
+#include "platform/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 
 #include <memory>
 #include <string>
 
-class CNamedObjectLock {
+class QRVN_PLATFORM_EXPORT CNamedObjectLock {
 public:
     ~CNamedObjectLock(); // the process lets go of the name
     CNamedObjectLock(const CNamedObjectLock&) = delete;

@@ -9,6 +9,7 @@
 // There is no way to end a thread from outside: a thread ends by returning from its function.
 #pragma once
 
+#include "platform/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 #include "platform/kernel/Sync.h" // GetCurrentThreadId
 
@@ -43,7 +44,7 @@ constexpr int THREAD_PRIORITY_TIME_CRITICAL = 15;
 constexpr int THREAD_PRIORITY_ERROR_RETURN = 0x7FFFFFFF;
 
 // A 64-bit value with its two halves, as the platform's timer calls take it.
-union LARGE_INTEGER {
+union QRVN_PLATFORM_EXPORT LARGE_INTEGER {
     struct {
         DWORD LowPart;
         LONG HighPart;
@@ -56,67 +57,67 @@ using LPTHREAD_START_ROUTINE = DWORD (*)(void* parameter);
 using PTIMERAPCROUTINE = void (*)(void* arg, DWORD timerLow, DWORD timerHigh);
 
 // Pseudo handles of the calling process and thread (not closed, valid only for the caller).
-HANDLE GetCurrentProcess();
-HANDLE GetCurrentThread();
+QRVN_PLATFORM_EXPORT HANDLE GetCurrentProcess();
+QRVN_PLATFORM_EXPORT HANDLE GetCurrentThread();
 
-BOOL CloseHandle(HANDLE handle);
+QRVN_PLATFORM_EXPORT BOOL CloseHandle(HANDLE handle);
 
 // Events. A manual-reset event stays signalled until reset; an auto-reset event releases one
 // waiter and resets itself. A name already in use gives the existing event and ERROR_ALREADY_EXISTS.
-HANDLE CreateEventW(SECURITY_ATTRIBUTES* attributes, BOOL manualReset, BOOL initialState, LPCWSTR name);
+QRVN_PLATFORM_EXPORT HANDLE CreateEventW(SECURITY_ATTRIBUTES* attributes, BOOL manualReset, BOOL initialState, LPCWSTR name);
 inline HANDLE CreateEvent(SECURITY_ATTRIBUTES* a, BOOL manualReset, BOOL initialState, LPCWSTR name)
 {
     return CreateEventW(a, manualReset, initialState, name);
 }
-HANDLE OpenEventW(DWORD access, BOOL inherit, LPCWSTR name);
-BOOL SetEvent(HANDLE event);
-BOOL ResetEvent(HANDLE event);
+QRVN_PLATFORM_EXPORT HANDLE OpenEventW(DWORD access, BOOL inherit, LPCWSTR name);
+QRVN_PLATFORM_EXPORT BOOL SetEvent(HANDLE event);
+QRVN_PLATFORM_EXPORT BOOL ResetEvent(HANDLE event);
 
 // Mutexes: owned by one thread at a time, re-entrant for the owner. A mutex whose owner ends without
 // releasing it is given to the next waiter with WAIT_ABANDONED_0 + index. A named mutex that only
 // another process of the user has gives ERROR_ALREADY_EXISTS (and no initial ownership) as well; the
 // name stays taken until every process has closed its handles or ended. A name that cannot be made
 // known to other processes fails (null, the error of CNamedObjectLock::Join).
-HANDLE CreateMutexW(SECURITY_ATTRIBUTES* attributes, BOOL initialOwner, LPCWSTR name);
+QRVN_PLATFORM_EXPORT HANDLE CreateMutexW(SECURITY_ATTRIBUTES* attributes, BOOL initialOwner, LPCWSTR name);
 inline HANDLE CreateMutex(SECURITY_ATTRIBUTES* a, BOOL initialOwner, LPCWSTR name)
 {
     return CreateMutexW(a, initialOwner, name);
 }
-BOOL ReleaseMutex(HANDLE mutex); // ERROR_NOT_OWNER when the caller does not own it
+QRVN_PLATFORM_EXPORT BOOL ReleaseMutex(HANDLE mutex); // ERROR_NOT_OWNER when the caller does not own it
 
-HANDLE CreateSemaphoreW(SECURITY_ATTRIBUTES* attributes, LONG initialCount, LONG maximumCount, LPCWSTR name);
-BOOL ReleaseSemaphore(HANDLE semaphore, LONG releaseCount, LONG* previousCount); // ERROR_TOO_MANY_POSTS above maximum
+QRVN_PLATFORM_EXPORT HANDLE CreateSemaphoreW(SECURITY_ATTRIBUTES* attributes, LONG initialCount, LONG maximumCount, LPCWSTR name);
+QRVN_PLATFORM_EXPORT BOOL ReleaseSemaphore(HANDLE semaphore, LONG releaseCount, LONG* previousCount); // ERROR_TOO_MANY_POSTS above maximum
 
 // Waitable timers. The due time is relative when negative (100-ns units from now) and absolute
 // when positive (UTC FILETIME ticks); period is in milliseconds, 0 for a one-shot timer. Setting
 // a timer unsignals it. Completion routines are not supported (ERROR_NOT_SUPPORTED).
-HANDLE CreateWaitableTimerW(SECURITY_ATTRIBUTES* attributes, BOOL manualReset, LPCWSTR name);
+QRVN_PLATFORM_EXPORT HANDLE CreateWaitableTimerW(SECURITY_ATTRIBUTES* attributes, BOOL manualReset, LPCWSTR name);
 inline HANDLE CreateWaitableTimer(SECURITY_ATTRIBUTES* a, BOOL manualReset, LPCWSTR name)
 {
     return CreateWaitableTimerW(a, manualReset, name);
 }
-BOOL SetWaitableTimer(HANDLE timer, const LARGE_INTEGER* dueTime, LONG period, PTIMERAPCROUTINE completion,
+QRVN_PLATFORM_EXPORT BOOL SetWaitableTimer(HANDLE timer, const LARGE_INTEGER* dueTime, LONG period, PTIMERAPCROUTINE completion,
                       void* completionArg, BOOL resume);
-BOOL CancelWaitableTimer(HANDLE timer);
+QRVN_PLATFORM_EXPORT BOOL CancelWaitableTimer(HANDLE timer);
 
 // Threads. The handle is signalled when the thread function has returned; its result is the exit
 // code. With CREATE_SUSPENDED the function starts at the first ResumeThread. The thread id (the
 // kernel's id, as GetCurrentThreadId gives it) is valid on return.
-HANDLE CreateThread(SECURITY_ATTRIBUTES* attributes, size_t stackSize, LPTHREAD_START_ROUTINE start,
+QRVN_PLATFORM_EXPORT HANDLE CreateThread(SECURITY_ATTRIBUTES* attributes, size_t stackSize, LPTHREAD_START_ROUTINE start,
                     void* parameter, DWORD flags, DWORD* threadId);
 // Runs first in every thread that CreateThread starts, before the thread function (the crash handler
 // gives each thread its signal stack there). One observer per process; null removes it.
-void SetThreadStartObserver(void (*observer)());
-DWORD ResumeThread(HANDLE thread); // previous suspend count, (DWORD)-1 on failure
-BOOL GetExitCodeThread(HANDLE thread, DWORD* exitCode); // STILL_ACTIVE while running
-DWORD GetThreadId(HANDLE thread);
+QRVN_PLATFORM_EXPORT void SetThreadStartObserver(void (*observer)());
+QRVN_PLATFORM_EXPORT DWORD ResumeThread(HANDLE thread); // previous suspend count, (DWORD)-1 on failure
+QRVN_PLATFORM_EXPORT BOOL GetExitCodeThread(HANDLE thread, DWORD* exitCode); // STILL_ACTIVE while running
+QRVN_PLATFORM_EXPORT DWORD GetThreadId(HANDLE thread);
 // The priority is kept with the thread and reported back; the scheduler runs all of the program's
 // threads at the user's normal priority (raising it needs rights a user does not have).
-int GetThreadPriority(HANDLE thread);
-BOOL SetThreadPriority(HANDLE thread, int priority);
+QRVN_PLATFORM_EXPORT int GetThreadPriority(HANDLE thread);
+QRVN_PLATFORM_EXPORT BOOL SetThreadPriority(HANDLE thread, int priority);
 
 // Waits. A wait on a handle that is not a waitable object fails with ERROR_INVALID_HANDLE; more than
 // MAXIMUM_WAIT_OBJECTS handles, none, or the same handle twice with waitAll fail with
 // ERROR_INVALID_PARAMETER.
-DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
-DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds);
+QRVN_PLATFORM_EXPORT DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
+QRVN_PLATFORM_EXPORT DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds);

@@ -10,6 +10,7 @@
 // for a missing symbol. GetLoadErrorText gives the loader's own explanation of the last failure.
 #pragma once
 
+#include "platform/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 
@@ -23,23 +24,23 @@ constexpr DWORD DONT_RESOLVE_DLL_REFERENCES = 0x00000001;
 constexpr DWORD LOAD_LIBRARY_AS_DATAFILE = 0x00000002;
 
 // Null on failure (last error set). Loading a library twice counts it twice; FreeLibrary undoes one.
-HMODULE LoadLibraryW(LPCWSTR fileName);
+QRVN_PLATFORM_EXPORT HMODULE LoadLibraryW(LPCWSTR fileName);
 // Flags are accepted for compatibility; the library is always loaded fully (RTLD_NOW).
-HMODULE LoadLibraryExW(LPCWSTR fileName, HANDLE reserved, DWORD flags);
-BOOL FreeLibrary(HMODULE module);
-FARPROC GetProcAddress(HMODULE module, const char* procName);
+QRVN_PLATFORM_EXPORT HMODULE LoadLibraryExW(LPCWSTR fileName, HANDLE reserved, DWORD flags);
+QRVN_PLATFORM_EXPORT BOOL FreeLibrary(HMODULE module);
+QRVN_PLATFORM_EXPORT FARPROC GetProcAddress(HMODULE module, const char* procName);
 // Sets (or with null or "" clears) the extra search folder. Process-wide, as on the original.
-BOOL SetDllDirectoryW(LPCWSTR folder);
+QRVN_PLATFORM_EXPORT BOOL SetDllDirectoryW(LPCWSTR folder);
 // The extra search folder, empty when none is set.
-CString GetDllDirectory();
+QRVN_PLATFORM_EXPORT CString GetDllDirectory();
 // The full path of a loaded module, or of the program itself for a null module, into a buffer of
 // size characters. Returns the length copied; when the path does not fit it is cut, the result is
 // size and the last error is ERROR_INSUFFICIENT_BUFFER. 0 on failure.
-DWORD GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size);
+QRVN_PLATFORM_EXPORT DWORD GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size);
 
 namespace platform {
 // The loader's explanation of this thread's last failed load (dlerror text), empty when none.
-CString GetLoadErrorText();
+QRVN_PLATFORM_EXPORT CString GetLoadErrorText();
 // The program's own file path (UTF-8), empty when it cannot be read.
-std::string GetProgramFilePath();
+QRVN_PLATFORM_EXPORT std::string GetProgramFilePath();
 } // namespace platform

@@ -9,17 +9,18 @@
 // and a checksum, so it is read from the file itself, loaded or not (ReadModuleVersionRecord).
 #pragma once
 
+#include "platform/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 
 #include <string>
 
 namespace platform {
 
-struct ModuleVersionNumbers {
+struct QRVN_PLATFORM_EXPORT ModuleVersionNumbers {
     uint16_t major, minor, build, revision;
 };
 
-struct ModuleVersionRecord {
+struct QRVN_PLATFORM_EXPORT ModuleVersionRecord {
     char marker[16];
     uint32_t recordSize;
     uint32_t checksum;              // RecordChecksum of the fields below
@@ -77,7 +78,7 @@ constexpr ModuleVersionRecord MakeModuleVersionRecord(ModuleVersionNumbers file,
 
 // Finds the record in a file. False with error set to the system error (2 for a missing file) or to
 // ERROR_RESOURCE_TYPE_NOT_FOUND (1813) when the file holds no valid record.
-bool ReadModuleVersionRecord(const std::string& path, ModuleVersionRecord& record, DWORD& error);
+QRVN_PLATFORM_EXPORT bool ReadModuleVersionRecord(const std::string& path, ModuleVersionRecord& record, DWORD& error);
 
 } // namespace platform
 

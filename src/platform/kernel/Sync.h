@@ -1,13 +1,14 @@
 // Sync: critical sections, interlocked operations and thread ids of the original platform.
 #pragma once
 
+#include "platform/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 
 #include <atomic>
 #include <mutex>
 
 // A recursive lock, as the platform's critical section may be entered again by its owner.
-class CCriticalSection {
+class QRVN_PLATFORM_EXPORT CCriticalSection {
 public:
     BOOL Lock() { m_mutex.lock(); return TRUE; }
     BOOL Unlock() { m_mutex.unlock(); return TRUE; }
@@ -18,7 +19,7 @@ private:
 };
 
 // Holds a critical section for its lifetime.
-class CSingleLock {
+class QRVN_PLATFORM_EXPORT CSingleLock {
 public:
     explicit CSingleLock(CCriticalSection* section, BOOL initialLock = FALSE) : m_section(section)
     {
@@ -61,6 +62,6 @@ inline LONG InterlockedCompareExchange(std::atomic<LONG>* v, LONG value, LONG co
 }
 
 // The kernel's id of the calling thread.
-DWORD GetCurrentThreadId();
-DWORD GetCurrentProcessId();
-void Sleep(DWORD milliseconds);
+QRVN_PLATFORM_EXPORT DWORD GetCurrentThreadId();
+QRVN_PLATFORM_EXPORT DWORD GetCurrentProcessId();
+QRVN_PLATFORM_EXPORT void Sleep(DWORD milliseconds);

@@ -15,6 +15,7 @@
 // parameter, 234 more data, 259 no more items, 1009 a hive file that cannot be parsed.
 #pragma once
 
+#include "platform/LibraryExport.h"
 #include "platform/dates/Clock.h"
 #include "platform/base/PlatformTypes.h"
 
@@ -70,42 +71,42 @@ constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
 
 // Opening and closing. A sub-key path may name several levels ("A\B\C"); a null or empty path
 // opens the key itself again. A path starting with a backslash gives ERROR_BAD_PATHNAME.
-LSTATUS RegOpenKeyW(HKEY key, LPCWSTR subKey, PHKEY result);  // all access rights
-LSTATUS RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD options, REGSAM access, PHKEY result);
-LSTATUS RegCreateKeyW(HKEY key, LPCWSTR subKey, PHKEY result); // all access rights
+QRVN_PLATFORM_EXPORT LSTATUS RegOpenKeyW(HKEY key, LPCWSTR subKey, PHKEY result);  // all access rights
+QRVN_PLATFORM_EXPORT LSTATUS RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD options, REGSAM access, PHKEY result);
+QRVN_PLATFORM_EXPORT LSTATUS RegCreateKeyW(HKEY key, LPCWSTR subKey, PHKEY result); // all access rights
 // Creates the missing levels of the path; disposition tells whether the last one was new.
-LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR keyClass, DWORD options, REGSAM access,
+QRVN_PLATFORM_EXPORT LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR keyClass, DWORD options, REGSAM access,
                         void* securityAttributes, PHKEY result, DWORD* disposition);
 // Closing a root is allowed and does nothing; an unknown handle gives ERROR_INVALID_HANDLE.
-LSTATUS RegCloseKey(HKEY key);
+QRVN_PLATFORM_EXPORT LSTATUS RegCloseKey(HKEY key);
 
 // Values. A null or empty name is the key's unnamed value. Query: with data null the size alone is
 // reported; a buffer that is too small gives ERROR_MORE_DATA with the size needed. Data is returned
 // as it was stored (a text without terminator stays without one).
-LSTATUS RegQueryValueExW(HKEY key, LPCWSTR name, DWORD* reserved, DWORD* type, BYTE* data, DWORD* dataSize);
-LSTATUS RegSetValueExW(HKEY key, LPCWSTR name, DWORD reserved, DWORD type, const BYTE* data, DWORD dataSize);
-LSTATUS RegDeleteValueW(HKEY key, LPCWSTR name);
+QRVN_PLATFORM_EXPORT LSTATUS RegQueryValueExW(HKEY key, LPCWSTR name, DWORD* reserved, DWORD* type, BYTE* data, DWORD* dataSize);
+QRVN_PLATFORM_EXPORT LSTATUS RegSetValueExW(HKEY key, LPCWSTR name, DWORD reserved, DWORD type, const BYTE* data, DWORD dataSize);
+QRVN_PLATFORM_EXPORT LSTATUS RegDeleteValueW(HKEY key, LPCWSTR name);
 
 // Deleting keys: RegDeleteKeyW refuses a key that has sub-keys (ERROR_ACCESS_DENIED); RegDeleteTreeW
 // deletes the sub-key with everything below it, or with a null sub-key everything below the key.
-LSTATUS RegDeleteKeyW(HKEY key, LPCWSTR subKey);
-LSTATUS RegDeleteTreeW(HKEY key, LPCWSTR subKey);
+QRVN_PLATFORM_EXPORT LSTATUS RegDeleteKeyW(HKEY key, LPCWSTR subKey);
+QRVN_PLATFORM_EXPORT LSTATUS RegDeleteTreeW(HKEY key, LPCWSTR subKey);
 
 // Enumeration: names in a buffer of *nameLength characters (terminator included); on return
 // *nameLength holds the length without terminator. ERROR_NO_MORE_ITEMS past the end. The class and
 // last-write time are not kept (empty and zero).
-LSTATUS RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, DWORD* nameLength, DWORD* reserved, LPWSTR keyClass,
+QRVN_PLATFORM_EXPORT LSTATUS RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, DWORD* nameLength, DWORD* reserved, LPWSTR keyClass,
                       DWORD* classLength, FILETIME* lastWriteTime);
-LSTATUS RegEnumValueW(HKEY key, DWORD index, LPWSTR name, DWORD* nameLength, DWORD* reserved, DWORD* type, BYTE* data,
+QRVN_PLATFORM_EXPORT LSTATUS RegEnumValueW(HKEY key, DWORD index, LPWSTR name, DWORD* nameLength, DWORD* reserved, DWORD* type, BYTE* data,
                       DWORD* dataSize);
 // Numbers and longest lengths (names in characters without terminator, data in bytes) of a key.
-LSTATUS RegQueryInfoKeyW(HKEY key, LPWSTR keyClass, DWORD* classLength, DWORD* reserved, DWORD* subKeys,
+QRVN_PLATFORM_EXPORT LSTATUS RegQueryInfoKeyW(HKEY key, LPWSTR keyClass, DWORD* classLength, DWORD* reserved, DWORD* subKeys,
                          DWORD* maxSubKeyLength, DWORD* maxClassLength, DWORD* values, DWORD* maxValueNameLength,
                          DWORD* maxValueLength, DWORD* securityDescriptorSize, FILETIME* lastWriteTime);
 // Changes are on disk when each call returns; flushing only checks the handle.
-LSTATUS RegFlushKey(HKEY key);
+QRVN_PLATFORM_EXPORT LSTATUS RegFlushKey(HKEY key);
 
 namespace platform {
 // The hive file behind a root (HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE); empty for the other roots.
-std::string GetRegistryHivePath(HKEY root);
+QRVN_PLATFORM_EXPORT std::string GetRegistryHivePath(HKEY root);
 } // namespace platform

@@ -23,6 +23,7 @@
 // overwritten.
 #pragma once
 
+#include "platform/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 
 #include <map>
@@ -34,13 +35,13 @@
 
 namespace platform {
 
-struct RegistryValue {
+struct QRVN_PLATFORM_EXPORT RegistryValue {
     std::u16string name; // "" = the key's unnamed value
     DWORD type = 0;
     std::string data;    // the value's bytes exactly as they were set
 };
 
-struct RegistryKeyInfo {
+struct QRVN_PLATFORM_EXPORT RegistryKeyInfo {
     DWORD subKeys = 0;
     DWORD maxSubKeyLength = 0;   // characters, no terminator
     DWORD values = 0;
@@ -48,7 +49,7 @@ struct RegistryKeyInfo {
     DWORD maxValueLength = 0;     // bytes
 };
 
-class RegistryStore {
+class QRVN_PLATFORM_EXPORT RegistryStore {
 public:
     using KeyPath = std::vector<std::u16string>;
 
@@ -108,9 +109,9 @@ private:
 
 // The key names of a path below a root ("A\\B" gives A and B); empty names (a doubled or a trailing
 // backslash) are left out.
-std::vector<std::u16string> SplitKeyPath(std::u16string_view path);
+QRVN_PLATFORM_EXPORT std::vector<std::u16string> SplitKeyPath(std::u16string_view path);
 
 // The one store of a hive file in this process (made on first use).
-std::shared_ptr<RegistryStore> GetRegistryStore(const std::string& filePath, unsigned fileMode, unsigned folderMode);
+QRVN_PLATFORM_EXPORT std::shared_ptr<RegistryStore> GetRegistryStore(const std::string& filePath, unsigned fileMode, unsigned folderMode);
 
 } // namespace platform

@@ -3,13 +3,14 @@
 // Tests install a presenter that answers.
 #pragma once
 
+#include "platform/LibraryExport.h"
 #include "platform/window/MessageCore.h"
 
 constexpr DWORD CC_RGBINIT = 0x00000001;
 constexpr DWORD CC_FULLOPEN = 0x00000002;
 constexpr DWORD CC_ANYCOLOR = 0x00000100;
 
-struct CHOOSECOLORW {
+struct QRVN_PLATFORM_EXPORT CHOOSECOLORW {
     DWORD lStructSize;
     HWND hwndOwner;
     HWND hInstance;
@@ -21,7 +22,7 @@ struct CHOOSECOLORW {
     LPCWSTR lpTemplateName;
 };
 
-class IColorDialogPresenter {
+class QRVN_PLATFORM_EXPORT IColorDialogPresenter {
 public:
     virtual ~IColorDialogPresenter() = default;
     // Shows the dialog; TRUE when the user chose a colour (rgbResult and the custom colours set).
@@ -30,7 +31,7 @@ public:
 
 // Installs a presenter (null: none, every request cancelled); returns the previous one. The caller
 // keeps the presenter alive while it is installed.
-IColorDialogPresenter* SetColorDialogPresenter(IColorDialogPresenter* presenter);
+QRVN_PLATFORM_EXPORT IColorDialogPresenter* SetColorDialogPresenter(IColorDialogPresenter* presenter);
 
 // TRUE when a colour was chosen; FALSE when cancelled or the request is malformed.
-BOOL ChooseColorW(CHOOSECOLORW* request);
+QRVN_PLATFORM_EXPORT BOOL ChooseColorW(CHOOSECOLORW* request);

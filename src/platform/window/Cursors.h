@@ -5,6 +5,7 @@
 // arrows over the sizing edges and the arrow elsewhere.
 #pragma once
 
+#include "platform/LibraryExport.h"
 #include "platform/window/MessageCore.h"
 
 // Standard cursor ids (the platform's values), passed as MAKEINTRESOURCEW-style names.
@@ -25,13 +26,13 @@
 
 // The standard cursor of the id (the same handle every time); null with ERROR_RESOURCE_NAME_NOT_FOUND
 // for an id that is no standard cursor, or for an instance's own cursors, which the program has none of.
-HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name);
+QRVN_PLATFORM_EXPORT HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name);
 inline HCURSOR LoadCursor(HINSTANCE instance, LPCWSTR name) { return LoadCursorW(instance, name); }
 // The id of a standard cursor (32512 for the arrow ...), 0 for any other cursor and for null.
-UINT StandardCursorId(HCURSOR cursor);
+QRVN_PLATFORM_EXPORT UINT StandardCursorId(HCURSOR cursor);
 
 // Sets the pointer's cursor (null: none) and gives the previous one.
-HCURSOR SetCursor(HCURSOR cursor);
-HCURSOR GetCursor();
+QRVN_PLATFORM_EXPORT HCURSOR SetCursor(HCURSOR cursor);
+QRVN_PLATFORM_EXPORT HCURSOR GetCursor();
 // Where the pointer is, in screen coordinates: the last position input was routed for.
-BOOL GetCursorPos(POINT* point);
+QRVN_PLATFORM_EXPORT BOOL GetCursorPos(POINT* point);

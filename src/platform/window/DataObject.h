@@ -3,6 +3,7 @@
 // The clipboard here is the process's own; a display backend can connect it to the system's.
 #pragma once
 
+#include "platform/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 #include "platform/window/WindowTypes.h"
@@ -22,7 +23,7 @@ constexpr UINT CF_HDROP = 15;
 using CLIPFORMAT = WORD;
 
 // CF_HDROP: this header, then the paths (UTF-16 when fWide), each ended by a NUL, and one more NUL.
-struct DROPFILES {
+struct QRVN_PLATFORM_EXPORT DROPFILES {
     DWORD pFiles; // offset of the first path from the start of the block
     POINT pt;
     BOOL fNC;
@@ -31,24 +32,24 @@ struct DROPFILES {
 
 // Formats named by programs, numbered like registered window messages (the same name, case ignored,
 // gives the same number in 0xC000..0xFFFF); 0 for an empty name.
-UINT RegisterClipboardFormatW(LPCWSTR name);
+QRVN_PLATFORM_EXPORT UINT RegisterClipboardFormatW(LPCWSTR name);
 // The name a registered format was first registered under; its length, 0 for a format of the system
 // or one never registered.
-int GetClipboardFormatNameW(UINT format, LPWSTR buffer, int maxCount);
+QRVN_PLATFORM_EXPORT int GetClipboardFormatNameW(UINT format, LPWSTR buffer, int maxCount);
 
 // Global memory: a movable block with a lock count. GlobalFree gives null on success.
 constexpr UINT GMEM_FIXED = 0x0000;
 constexpr UINT GMEM_MOVEABLE = 0x0002;
 constexpr UINT GMEM_ZEROINIT = 0x0040;
 constexpr UINT GHND = GMEM_MOVEABLE | GMEM_ZEROINIT;
-HGLOBAL GlobalAlloc(UINT flags, size_t bytes);
-void* GlobalLock(HGLOBAL memory);
-BOOL GlobalUnlock(HGLOBAL memory);
-size_t GlobalSize(HGLOBAL memory);
-HGLOBAL GlobalFree(HGLOBAL memory);
+QRVN_PLATFORM_EXPORT HGLOBAL GlobalAlloc(UINT flags, size_t bytes);
+QRVN_PLATFORM_EXPORT void* GlobalLock(HGLOBAL memory);
+QRVN_PLATFORM_EXPORT BOOL GlobalUnlock(HGLOBAL memory);
+QRVN_PLATFORM_EXPORT size_t GlobalSize(HGLOBAL memory);
+QRVN_PLATFORM_EXPORT HGLOBAL GlobalFree(HGLOBAL memory);
 
 // Reference counting of the objects below.
-struct IUnknown {
+struct QRVN_PLATFORM_EXPORT IUnknown {
     virtual ULONG AddRef() = 0;
     virtual ULONG Release() = 0;
 
@@ -62,7 +63,7 @@ constexpr DWORD TYMED_HGLOBAL = 1;
 constexpr DWORD TYMED_FILE = 2;
 constexpr DWORD TYMED_ISTREAM = 4;
 
-struct FORMATETC {
+struct QRVN_PLATFORM_EXPORT FORMATETC {
     CLIPFORMAT cfFormat;
     void* ptd;
     DWORD dwAspect;
@@ -70,7 +71,7 @@ struct FORMATETC {
     DWORD tymed;
 };
 
-struct STGMEDIUM {
+struct QRVN_PLATFORM_EXPORT STGMEDIUM {
     DWORD tymed;
     HGLOBAL hGlobal;
     IUnknown* pUnkForRelease; // non-null: the source keeps the memory; release through it
@@ -80,18 +81,18 @@ constexpr HRESULT DV_E_FORMATETC = static_cast<HRESULT>(0x80040064);
 constexpr HRESULT DV_E_TYMED = static_cast<HRESULT>(0x80040069);
 
 // A source of data in one or more formats.
-struct IDataObject : IUnknown {
+struct QRVN_PLATFORM_EXPORT IDataObject : IUnknown {
     virtual HRESULT GetData(const FORMATETC* format, STGMEDIUM* medium) = 0;
     virtual HRESULT QueryGetData(const FORMATETC* format) = 0;
 };
 
 // Frees the medium's memory, or hands it back to its source.
-void ReleaseStgMedium(STGMEDIUM* medium);
+QRVN_PLATFORM_EXPORT void ReleaseStgMedium(STGMEDIUM* medium);
 
 // A data object of byte blocks per format. GetData gives a copy the caller owns, unless the object
 // was made to keep ownership (then the medium names the object for its release, and the memory is
 // the object's until then).
-class CMemoryDataObject : public IDataObject {
+class QRVN_PLATFORM_EXPORT CMemoryDataObject : public IDataObject {
 public:
     explicit CMemoryDataObject(bool keepOwnership = false);
     ULONG AddRef() override;
@@ -114,19 +115,19 @@ private:
 
 // The clipboard: open it (the window is remembered as its owner), empty it, set blocks (the
 // clipboard takes the memory), read them (the memory stays the clipboard's), close it.
-BOOL OpenClipboard(HWND owner);
-BOOL CloseClipboard();
-BOOL EmptyClipboard();
-HANDLE SetClipboardData(UINT format, HANDLE memory);
-HANDLE GetClipboardData(UINT format);
-BOOL IsClipboardFormatAvailable(UINT format);
+QRVN_PLATFORM_EXPORT BOOL OpenClipboard(HWND owner);
+QRVN_PLATFORM_EXPORT BOOL CloseClipboard();
+QRVN_PLATFORM_EXPORT BOOL EmptyClipboard();
+QRVN_PLATFORM_EXPORT HANDLE SetClipboardData(UINT format, HANDLE memory);
+QRVN_PLATFORM_EXPORT HANDLE GetClipboardData(UINT format);
+QRVN_PLATFORM_EXPORT BOOL IsClipboardFormatAvailable(UINT format);
 // A data object holding a copy of the clipboard's current content (release it when done).
-HRESULT OleGetClipboard(IDataObject** data);
+QRVN_PLATFORM_EXPORT HRESULT OleGetClipboard(IDataObject** data);
 
 // The desktop's clipboard, as a display backend connects it. The process clipboard stays the one the
 // program works with: what the program puts there is offered to other programs, and what another
 // program put on the desktop's clipboard since is read into it when the program opens it.
-class IClipboardMirror {
+class QRVN_PLATFORM_EXPORT IClipboardMirror {
 public:
     virtual ~IClipboardMirror() = default;
     // The program changed the clipboard (its opener closed it): offer these formats to other programs,
@@ -137,6 +138,6 @@ public:
     virtual bool TakeForeign(std::map<UINT, std::string>& formats) = 0;
 };
 // Installs the mirror (null: none) and gives back the previous one; the caller keeps ownership.
-IClipboardMirror* SetClipboardMirror(IClipboardMirror* mirror);
+QRVN_PLATFORM_EXPORT IClipboardMirror* SetClipboardMirror(IClipboardMirror* mirror);
 // The bytes of a format on the process clipboard, without opening it; false when it is not there.
-bool ReadClipboardBytes(UINT format, std::string& bytes);
+QRVN_PLATFORM_EXPORT bool ReadClipboardBytes(UINT format, std::string& bytes);

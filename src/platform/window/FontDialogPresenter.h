@@ -4,11 +4,12 @@
 // installed presenter (no display) every request is cancelled; tests install one that answers.
 #pragma once
 
+#include "platform/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 #include "platform/window/WindowTypes.h"
 
-struct FontDialogChoice {
+struct QRVN_PLATFORM_EXPORT FontDialogChoice {
     CString face;           // the family name; empty: the chooser's default
     int pointTenths = 100;  // the size in tenths of a point
     LONG weight = 400;      // 100 (thin) to 900 (black); 400 regular, 700 bold
@@ -18,7 +19,7 @@ struct FontDialogChoice {
     COLORREF color = 0;
 };
 
-struct FontDialogRequest {
+struct QRVN_PLATFORM_EXPORT FontDialogRequest {
     HWND owner = nullptr;
     FontDialogChoice font;  // in: shown first; out: the user's choice
     bool effects = false;   // underline, strike-out and colour are part of the choice
@@ -26,7 +27,7 @@ struct FontDialogRequest {
     int maxPoints = 0;
 };
 
-class IFontDialogPresenter {
+class QRVN_PLATFORM_EXPORT IFontDialogPresenter {
 public:
     virtual ~IFontDialogPresenter() = default;
     // Shows the dialog modally; true when the user chose a font (request.font holds it).
@@ -35,6 +36,6 @@ public:
 
 // Installs a presenter (null: none, every request cancelled); returns the previous one. The caller
 // keeps the presenter alive while it is installed.
-IFontDialogPresenter* SetFontDialogPresenter(IFontDialogPresenter* presenter);
+QRVN_PLATFORM_EXPORT IFontDialogPresenter* SetFontDialogPresenter(IFontDialogPresenter* presenter);
 // The installed presenter, or null.
-IFontDialogPresenter* GetFontDialogPresenter();
+QRVN_PLATFORM_EXPORT IFontDialogPresenter* GetFontDialogPresenter();

@@ -4,6 +4,7 @@
 // only DeliverHotKey (a test) makes the message.
 #pragma once
 
+#include "platform/LibraryExport.h"
 #include "platform/window/MessageCore.h"
 
 constexpr UINT WM_HOTKEY = 0x0312;
@@ -16,7 +17,7 @@ constexpr DWORD ERROR_HOTKEY_ALREADY_REGISTERED = 1409;
 constexpr DWORD ERROR_HOTKEY_NOT_REGISTERED = 1419;
 
 // Grabs of the desktop's keys, supplied by a display backend.
-class IHotKeyGrabber {
+class QRVN_PLATFORM_EXPORT IHotKeyGrabber {
 public:
     virtual ~IHotKeyGrabber() = default;
     // Takes the key with the modifiers (MOD_ bits without MOD_NOREPEAT) for the program; false when
@@ -25,14 +26,14 @@ public:
     virtual void Release(UINT modifiers, UINT vk) = 0;
 };
 // Installs the grabber (null: none) and gives back the previous one; the caller keeps ownership.
-IHotKeyGrabber* SetHotKeyGrabber(IHotKeyGrabber* grabber);
+QRVN_PLATFORM_EXPORT IHotKeyGrabber* SetHotKeyGrabber(IHotKeyGrabber* grabber);
 
 // FALSE with ERROR_HOTKEY_ALREADY_REGISTERED when the key is registered already (by any window of
 // the process) or another program holds it, ERROR_INVALID_WINDOW_HANDLE for a window of another
 // thread or none. The same id for the same window replaces the earlier key.
-BOOL RegisterHotKey(HWND window, int id, UINT modifiers, UINT vk);
+QRVN_PLATFORM_EXPORT BOOL RegisterHotKey(HWND window, int id, UINT modifiers, UINT vk);
 // FALSE with ERROR_HOTKEY_NOT_REGISTERED when the window has no key of the id.
-BOOL UnregisterHotKey(HWND window, int id);
+QRVN_PLATFORM_EXPORT BOOL UnregisterHotKey(HWND window, int id);
 // A grabbed key was pressed: posts WM_HOTKEY (id, MAKELPARAM(modifiers, vk)) to the window that
 // registered it; FALSE when none did.
-BOOL DeliverHotKey(UINT modifiers, UINT vk);
+QRVN_PLATFORM_EXPORT BOOL DeliverHotKey(UINT modifiers, UINT vk);

@@ -5,6 +5,7 @@
 // ERROR_RESOURCE_NAME_NOT_FOUND, which callers treat as "no icon".
 #pragma once
 
+#include "platform/LibraryExport.h"
 #include "platform/images/CRasterImage.h"
 #include "platform/window/WindowTypes.h"
 
@@ -24,21 +25,21 @@ inline LPCWSTR MAKEINTRESOURCEW(UINT id)
 }
 
 // Makes the icon id loadable (the resource code, when it knows the program's pictures).
-void RegisterIconResource(UINT id);
+QRVN_PLATFORM_EXPORT void RegisterIconResource(UINT id);
 // Registers an encoded picture (PNG, GIF or JPEG) under the id, as an icon and a bitmap resource. The
 // bytes must stay valid (they are the program's embedded data).
-void RegisterImageResource(UINT id, const BYTE* data, size_t size);
+QRVN_PLATFORM_EXPORT void RegisterImageResource(UINT id, const BYTE* data, size_t size);
 // Decodes the picture of an image resource; false (ERROR_RESOURCE_NAME_NOT_FOUND) for none.
-bool LoadImageResource(UINT id, CRasterImage& image);
+QRVN_PLATFORM_EXPORT bool LoadImageResource(UINT id, CRasterImage& image);
 // An icon of a picture's size and pixels.
-HICON CreateIconFromImage(const CRasterImage& image);
+QRVN_PLATFORM_EXPORT HICON CreateIconFromImage(const CRasterImage& image);
 // The pixels of an icon; false for an icon without pixels or no icon.
-bool GetIconImage(HICON icon, CRasterImage& image);
+QRVN_PLATFORM_EXPORT bool GetIconImage(HICON icon, CRasterImage& image);
 // Loads an icon of a registered id at the size asked (32 x 32 for 0 with LR_DEFAULTSIZE, else the
 // size given; a picture of another size is resampled). Only IMAGE_ICON and ids (no names) are
 // supported here; the drawing library loads bitmaps (LoadBitmapResource).
-HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, UINT flags);
-HICON CreateIconOfSize(int cx, int cy);
-BOOL DestroyIcon(HICON icon);
+QRVN_PLATFORM_EXPORT HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, UINT flags);
+QRVN_PLATFORM_EXPORT HICON CreateIconOfSize(int cx, int cy);
+QRVN_PLATFORM_EXPORT BOOL DestroyIcon(HICON icon);
 // The width and height of an icon; FALSE for no icon.
-BOOL GetIconSize(HICON icon, SIZE* size);
+QRVN_PLATFORM_EXPORT BOOL GetIconSize(HICON icon, SIZE* size);

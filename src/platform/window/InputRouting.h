@@ -13,10 +13,11 @@
 // move over one sets the cursor with HTERROR.
 #pragma once
 
+#include "platform/LibraryExport.h"
 #include "platform/window/MessageCore.h"
 
 
-struct PointerEvent {
+struct QRVN_PLATFORM_EXPORT PointerEvent {
     enum Kind { Move, Press, Release, Wheel, HorizontalWheel } kind = Move;
     int button = 0;     // 0 left, 1 right, 2 middle
     POINT screen{0, 0};
@@ -27,20 +28,20 @@ struct PointerEvent {
 };
 
 // Routes the event; FALSE when no window is under the pointer and none has the capture.
-BOOL RouteInputEvent(const PointerEvent& event);
+QRVN_PLATFORM_EXPORT BOOL RouteInputEvent(const PointerEvent& event);
 
 // The window under a screen point: visible, enabled children preferred to their parents.
-HWND WindowFromPoint(POINT point);
+QRVN_PLATFORM_EXPORT HWND WindowFromPoint(POINT point);
 
-HWND SetCapture(HWND window); // the previous capture window
-BOOL ReleaseCapture();
-HWND GetCapture();
+QRVN_PLATFORM_EXPORT HWND SetCapture(HWND window); // the previous capture window
+QRVN_PLATFORM_EXPORT BOOL ReleaseCapture();
+QRVN_PLATFORM_EXPORT HWND GetCapture();
 
 constexpr DWORD TME_HOVER = 0x00000001;
 constexpr DWORD TME_LEAVE = 0x00000002;
 constexpr DWORD HOVER_DEFAULT = 0xFFFFFFFF; // the system's hover time, 400 ms
 constexpr DWORD TME_CANCEL = 0x80000000;
-struct TRACKMOUSEEVENT {
+struct QRVN_PLATFORM_EXPORT TRACKMOUSEEVENT {
     DWORD cbSize;
     DWORD dwFlags;
     HWND hwndTrack;
@@ -48,11 +49,11 @@ struct TRACKMOUSEEVENT {
 };
 // TME_LEAVE and TME_HOVER, each for one window at a time and ended by its message; TME_CANCEL ends
 // the kinds given for the window.
-BOOL TrackMouseEvent(TRACKMOUSEEVENT* track);
+QRVN_PLATFORM_EXPORT BOOL TrackMouseEvent(TRACKMOUSEEVENT* track);
 
 // The clock of hovering, in milliseconds (null: GetTickCount). Waiting threads look at it when they
 // look at their queue.
-void SetInputClock(DWORD (*clock)());
+QRVN_PLATFORM_EXPORT void SetInputClock(DWORD (*clock)());
 
-UINT GetDoubleClickTime();
-BOOL SetDoubleClickTime(UINT milliseconds); // 0 restores 500
+QRVN_PLATFORM_EXPORT UINT GetDoubleClickTime();
+QRVN_PLATFORM_EXPORT BOOL SetDoubleClickTime(UINT milliseconds); // 0 restores 500

@@ -8,6 +8,7 @@
 // and the Shift, Ctrl and Caps Lock state at the press.
 #pragma once
 
+#include "platform/LibraryExport.h"
 #include "platform/window/MessageCore.h"
 
 // Virtual-key codes (the platform's values).
@@ -76,7 +77,7 @@ constexpr WORD VK_OEM_7 = 0xDE;      // '"
 // lParam bit of WM_SYSKEYDOWN and WM_SYSCHAR: Alt was held.
 constexpr LPARAM KF_ALTDOWN_LPARAM = LPARAM(1) << 29;
 
-struct KeyEvent {
+struct QRVN_PLATFORM_EXPORT KeyEvent {
     enum Kind { Down, Up } kind = Down;
     WORD vk = 0;
     // The character the key makes with the modifiers held, as the display's keyboard layout says
@@ -93,22 +94,22 @@ struct KeyEvent {
 };
 
 // Routes the event; FALSE when no window takes it (no foreground window, or a disabled target).
-BOOL RouteKeyEvent(const KeyEvent& event);
+QRVN_PLATFORM_EXPORT BOOL RouteKeyEvent(const KeyEvent& event);
 
 // Key state as input has been routed: the high bit (negative value) while the key is down, the low
 // bit toggled by each press (Caps Lock, Num Lock). Shift, Ctrl and Alt are down while either of
 // their left or right keys is. Mouse buttons count as keys (VK_LBUTTON ...).
-SHORT GetKeyState(int vk);
+QRVN_PLATFORM_EXPORT SHORT GetKeyState(int vk);
 // The same state (the core has no separate physical state): the high bit while the key is down.
-SHORT GetAsyncKeyState(int vk);
+QRVN_PLATFORM_EXPORT SHORT GetAsyncKeyState(int vk);
 // The 256 key bytes (0x80 down, 0x01 toggled), read or set as a whole: a backend that learns the
 // keyboard's state from the desktop, or a test that holds Ctrl or Shift while it posts key messages.
-BOOL GetKeyboardState(BYTE* state);
-BOOL SetKeyboardState(const BYTE* state);
+QRVN_PLATFORM_EXPORT BOOL GetKeyboardState(BYTE* state);
+QRVN_PLATFORM_EXPORT BOOL SetKeyboardState(const BYTE* state);
 // Forgets every held key and toggle (a backend that lost the keyboard; tests).
-void ResetKeyboardState();
+QRVN_PLATFORM_EXPORT void ResetKeyboardState();
 
 // The focus window tells where its text caret is (a rectangle in its client coordinates, where
 // composed text goes in): the display's input method places its candidate list and composition
 // pop-ups there. Ignored from a window without the focus.
-void SetInputMethodCaret(HWND window, const RECT& caret);
+QRVN_PLATFORM_EXPORT void SetInputMethodCaret(HWND window, const RECT& caret);

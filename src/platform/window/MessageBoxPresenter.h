@@ -7,6 +7,7 @@
 // script.
 #pragma once
 
+#include "platform/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 
@@ -74,7 +75,7 @@ constexpr int IDCONTINUE = 11;
 // (the one that offers the three-button and cancel forms).
 enum class MessageBoxKind { System, ProgramDialog };
 
-struct MessageBoxRequest {
+struct QRVN_PLATFORM_EXPORT MessageBoxRequest {
     MessageBoxKind kind = MessageBoxKind::System;
     HWND owner = nullptr;
     CString text;
@@ -82,7 +83,7 @@ struct MessageBoxRequest {
     UINT type = MB_OK;
 };
 
-class IMessageBoxPresenter {
+class QRVN_PLATFORM_EXPORT IMessageBoxPresenter {
 public:
     virtual ~IMessageBoxPresenter() = default;
     // Shows the box modally and returns the id of the button chosen (IDOK, IDYES, ...).
@@ -93,25 +94,25 @@ public:
 
 // The answer of a box nobody sees: the button that closing the box gives (OK, Cancel), No for
 // Yes/No, Abort for Abort/Retry/Ignore (never Retry: with nobody to fix the cause it would loop).
-int DefaultMessageBoxAnswer(UINT type);
+QRVN_PLATFORM_EXPORT int DefaultMessageBoxAnswer(UINT type);
 
 // Installs a presenter for the whole process and returns the one it replaces (null for the
 // default presenter); null puts the default presenter back. The caller keeps ownership and keeps
 // the presenter alive while it is installed.
-IMessageBoxPresenter* SetMessageBoxPresenter(IMessageBoxPresenter* presenter);
-IMessageBoxPresenter& GetMessageBoxPresenter();
+QRVN_PLATFORM_EXPORT IMessageBoxPresenter* SetMessageBoxPresenter(IMessageBoxPresenter* presenter);
+QRVN_PLATFORM_EXPORT IMessageBoxPresenter& GetMessageBoxPresenter();
 
 // The system's message box. A null caption gives "Error", as the original system does.
-int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
-BOOL MessageBeep(UINT type);
+QRVN_PLATFORM_EXPORT int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
+QRVN_PLATFORM_EXPORT BOOL MessageBeep(UINT type);
 // The program's own message dialog (owner, text, caption, box type), shown modally; returns the
 // button id. It is a window of the user interface; until that exists it is presented here.
-int ShowProgramMessageDialog(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
+QRVN_PLATFORM_EXPORT int ShowProgramMessageDialog(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
 
 // A presenter for tests: records every box and beep; answers with the queued replies in order,
 // then with DefaultMessageBoxAnswer. onShow, when set, runs while the box is "up" (to observe
 // state at that moment) and its result, when non-zero, is the answer.
-class CScriptedMessageBoxPresenter : public IMessageBoxPresenter {
+class QRVN_PLATFORM_EXPORT CScriptedMessageBoxPresenter : public IMessageBoxPresenter {
 public:
     int Show(const MessageBoxRequest& request) override;
     void Beep(UINT type) override;
@@ -131,7 +132,7 @@ private:
 };
 
 // Installs a presenter for the lifetime of the object and restores the previous one.
-class CScopedMessageBoxPresenter {
+class QRVN_PLATFORM_EXPORT CScopedMessageBoxPresenter {
 public:
     explicit CScopedMessageBoxPresenter(IMessageBoxPresenter& presenter)
         : m_previous(SetMessageBoxPresenter(&presenter)) {}

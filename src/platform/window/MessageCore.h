@@ -10,6 +10,7 @@
 // top-level windows; without one everything works headless.
 #pragma once
 
+#include "platform/LibraryExport.h"
 #include "platform/kernel/KernelObjects.h"
 #include "platform/base/PlatformTypes.h"
 #include "platform/window/WindowMessages.h"
@@ -22,7 +23,7 @@ using WNDPROC = LRESULT (*)(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 using TIMERPROC = void (*)(HWND window, UINT message, UINT_PTR id, DWORD tickCount);
 using WNDENUMPROC = BOOL (*)(HWND window, LPARAM lParam);
 
-struct MSG {
+struct QRVN_PLATFORM_EXPORT MSG {
     HWND hwnd;
     UINT message;
     WPARAM wParam;
@@ -31,7 +32,7 @@ struct MSG {
     POINT pt;
 };
 
-struct WNDCLASSEXW {
+struct QRVN_PLATFORM_EXPORT WNDCLASSEXW {
     UINT cbSize;
     UINT style;
     WNDPROC lpfnWndProc;
@@ -46,7 +47,7 @@ struct WNDCLASSEXW {
     HICON hIconSm;
 };
 
-struct CREATESTRUCTW {
+struct QRVN_PLATFORM_EXPORT CREATESTRUCTW {
     void* lpCreateParams;
     HINSTANCE hInstance;
     HMENU hMenu;
@@ -62,13 +63,13 @@ struct CREATESTRUCTW {
 };
 
 // The data of WM_COPYDATA: a number the two sides agree on, and a block of bytes.
-struct COPYDATASTRUCT {
+struct QRVN_PLATFORM_EXPORT COPYDATASTRUCT {
     ULONG_PTR dwData;
     DWORD cbData;
     void* lpData;
 };
 
-struct WINDOWPOS {
+struct QRVN_PLATFORM_EXPORT WINDOWPOS {
     HWND hwnd;
     HWND hwndInsertAfter;
     int x;
@@ -80,7 +81,7 @@ struct WINDOWPOS {
 
 // WM_GETMINMAXINFO: the sizes a window may take. The sender fills in the defaults (the screen for the
 // maximised size, the system's smallest tracking size) and the window may change them.
-struct MINMAXINFO {
+struct QRVN_PLATFORM_EXPORT MINMAXINFO {
     POINT ptReserved;
     POINT ptMaxSize;
     POINT ptMaxPosition;
@@ -90,14 +91,14 @@ struct MINMAXINFO {
 
 // Window classes. Class names compare without regard to case. The class "Static" with
 // DefWindowProcW is always there, for windows that only hold a rectangle and a text.
-ATOM RegisterClassExW(const WNDCLASSEXW* windowClass); // 0 and ERROR_CLASS_ALREADY_EXISTS for a taken name
-BOOL UnregisterClassW(LPCWSTR className, HINSTANCE instance);
-BOOL GetClassInfoExW(HINSTANCE instance, LPCWSTR className, WNDCLASSEXW* windowClass);
+QRVN_PLATFORM_EXPORT ATOM RegisterClassExW(const WNDCLASSEXW* windowClass); // 0 and ERROR_CLASS_ALREADY_EXISTS for a taken name
+QRVN_PLATFORM_EXPORT BOOL UnregisterClassW(LPCWSTR className, HINSTANCE instance);
+QRVN_PLATFORM_EXPORT BOOL GetClassInfoExW(HINSTANCE instance, LPCWSTR className, WNDCLASSEXW* windowClass);
 
 // Creation and destruction. A child window (WS_CHILD) needs a parent and takes hMenu as its control
 // id; any other window takes the parent as its owner. WM_NCCREATE then WM_CREATE are sent; -1 from
 // WM_CREATE (or FALSE from WM_NCCREATE) destroys the window and gives null. WS_VISIBLE shows it.
-HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y, int width,
+QRVN_PLATFORM_EXPORT HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y, int width,
                      int height, HWND parent, HMENU menu, HINSTANCE instance, void* param);
 inline HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
                            int width, int height, HWND parent, HMENU menu, HINSTANCE instance, void* param)
@@ -106,114 +107,114 @@ inline HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName,
 }
 // Destroys the window, its owned windows and its children (WM_DESTROY from the top down, then
 // WM_NCDESTROY). Only the thread that created the window may destroy it (ERROR_ACCESS_DENIED).
-BOOL DestroyWindow(HWND window);
-BOOL IsWindow(HWND window);
+QRVN_PLATFORM_EXPORT BOOL DestroyWindow(HWND window);
+QRVN_PLATFORM_EXPORT BOOL IsWindow(HWND window);
 
-LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT CallWindowProcW(WNDPROC procedure, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+QRVN_PLATFORM_EXPORT LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+QRVN_PLATFORM_EXPORT LRESULT CallWindowProcW(WNDPROC procedure, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // State.
-BOOL ShowWindow(HWND window, int command); // whether the window was visible before
-BOOL IsWindowVisible(HWND window);         // the window and all its parents are visible
-BOOL IsIconic(HWND window);
-BOOL IsZoomed(HWND window);
-BOOL EnableWindow(HWND window, BOOL enable); // whether the window was disabled before
-BOOL IsWindowEnabled(HWND window);
+QRVN_PLATFORM_EXPORT BOOL ShowWindow(HWND window, int command); // whether the window was visible before
+QRVN_PLATFORM_EXPORT BOOL IsWindowVisible(HWND window);         // the window and all its parents are visible
+QRVN_PLATFORM_EXPORT BOOL IsIconic(HWND window);
+QRVN_PLATFORM_EXPORT BOOL IsZoomed(HWND window);
+QRVN_PLATFORM_EXPORT BOOL EnableWindow(HWND window, BOOL enable); // whether the window was disabled before
+QRVN_PLATFORM_EXPORT BOOL IsWindowEnabled(HWND window);
 // Keyboard focus of the calling thread. SetFocus gives the previous focus window, or null (no change)
 // for a window of another thread or a destroyed one.
-HWND SetFocus(HWND window);
-HWND GetFocus();
+QRVN_PLATFORM_EXPORT HWND SetFocus(HWND window);
+QRVN_PLATFORM_EXPORT HWND GetFocus();
 // Activation: the active top-level window of the calling thread, and the process's foreground
 // window. Activating a window makes it the last active pop-up of its owners.
-HWND SetActiveWindow(HWND window);
-HWND GetActiveWindow();
-BOOL SetForegroundWindow(HWND window);
-HWND GetForegroundWindow();
-HWND GetLastActivePopup(HWND window);
-BOOL BringWindowToTop(HWND window);
+QRVN_PLATFORM_EXPORT HWND SetActiveWindow(HWND window);
+QRVN_PLATFORM_EXPORT HWND GetActiveWindow();
+QRVN_PLATFORM_EXPORT BOOL SetForegroundWindow(HWND window);
+QRVN_PLATFORM_EXPORT HWND GetForegroundWindow();
+QRVN_PLATFORM_EXPORT HWND GetLastActivePopup(HWND window);
+QRVN_PLATFORM_EXPORT BOOL BringWindowToTop(HWND window);
 
 // Relations. GetParent gives the parent of a child window and the owner of any other window.
-HWND GetParent(HWND window);
-HWND SetParent(HWND window, HWND newParent);
-HWND GetWindow(HWND window, UINT relation);
-HWND GetAncestor(HWND window, UINT flags);
-HWND GetTopWindow(HWND window); // first child, or the topmost top-level window for null
-BOOL IsChild(HWND parent, HWND window);
-HWND GetDlgItem(HWND dialog, int id);
-int GetDlgCtrlID(HWND window);
-HWND GetDesktopWindow();
+QRVN_PLATFORM_EXPORT HWND GetParent(HWND window);
+QRVN_PLATFORM_EXPORT HWND SetParent(HWND window, HWND newParent);
+QRVN_PLATFORM_EXPORT HWND GetWindow(HWND window, UINT relation);
+QRVN_PLATFORM_EXPORT HWND GetAncestor(HWND window, UINT flags);
+QRVN_PLATFORM_EXPORT HWND GetTopWindow(HWND window); // first child, or the topmost top-level window for null
+QRVN_PLATFORM_EXPORT BOOL IsChild(HWND parent, HWND window);
+QRVN_PLATFORM_EXPORT HWND GetDlgItem(HWND dialog, int id);
+QRVN_PLATFORM_EXPORT int GetDlgCtrlID(HWND window);
+QRVN_PLATFORM_EXPORT HWND GetDesktopWindow();
 // Top-level windows of the process (of one thread) in z-order, and all descendants of a window.
-BOOL EnumWindows(WNDENUMPROC procedure, LPARAM lParam);
-BOOL EnumThreadWindows(DWORD threadId, WNDENUMPROC procedure, LPARAM lParam);
-BOOL EnumChildWindows(HWND parent, WNDENUMPROC procedure, LPARAM lParam);
-DWORD GetWindowThreadProcessId(HWND window, DWORD* processId);
+QRVN_PLATFORM_EXPORT BOOL EnumWindows(WNDENUMPROC procedure, LPARAM lParam);
+QRVN_PLATFORM_EXPORT BOOL EnumThreadWindows(DWORD threadId, WNDENUMPROC procedure, LPARAM lParam);
+QRVN_PLATFORM_EXPORT BOOL EnumChildWindows(HWND parent, WNDENUMPROC procedure, LPARAM lParam);
+QRVN_PLATFORM_EXPORT DWORD GetWindowThreadProcessId(HWND window, DWORD* processId);
 // The first window, top-level first and then message-only, whose class name (case ignored) and
 // text (exactly) match; a null class or text matches any. Null when there is none.
-HWND FindWindowW(LPCWSTR className, LPCWSTR windowName);
+QRVN_PLATFORM_EXPORT HWND FindWindowW(LPCWSTR className, LPCWSTR windowName);
 
 // Class name, text, long values and properties.
-int GetClassNameW(HWND window, LPWSTR buffer, int maxCount); // length copied, 0 on failure
-int GetWindowTextW(HWND window, LPWSTR buffer, int maxCount);
-int GetWindowTextLengthW(HWND window);
-BOOL SetWindowTextW(HWND window, LPCWSTR text);
-LONG_PTR GetWindowLongPtrW(HWND window, int index);
-LONG_PTR SetWindowLongPtrW(HWND window, int index, LONG_PTR value); // previous value
-BOOL SetPropW(HWND window, LPCWSTR name, HANDLE data);
-HANDLE GetPropW(HWND window, LPCWSTR name);
-HANDLE RemovePropW(HWND window, LPCWSTR name);
+QRVN_PLATFORM_EXPORT int GetClassNameW(HWND window, LPWSTR buffer, int maxCount); // length copied, 0 on failure
+QRVN_PLATFORM_EXPORT int GetWindowTextW(HWND window, LPWSTR buffer, int maxCount);
+QRVN_PLATFORM_EXPORT int GetWindowTextLengthW(HWND window);
+QRVN_PLATFORM_EXPORT BOOL SetWindowTextW(HWND window, LPCWSTR text);
+QRVN_PLATFORM_EXPORT LONG_PTR GetWindowLongPtrW(HWND window, int index);
+QRVN_PLATFORM_EXPORT LONG_PTR SetWindowLongPtrW(HWND window, int index, LONG_PTR value); // previous value
+QRVN_PLATFORM_EXPORT BOOL SetPropW(HWND window, LPCWSTR name, HANDLE data);
+QRVN_PLATFORM_EXPORT HANDLE GetPropW(HWND window, LPCWSTR name);
+QRVN_PLATFORM_EXPORT HANDLE RemovePropW(HWND window, LPCWSTR name);
 // Calls the procedure for each property (name as first set, or the integer atom) until it gives
 // FALSE; that value, or the last one, or -1 for a window without properties. Properties stay until
 // the window's WM_NCDESTROY has run.
 using PROPENUMPROCW = BOOL (*)(HWND window, LPCWSTR name, HANDLE data);
-int EnumPropsW(HWND window, PROPENUMPROCW procedure);
+QRVN_PLATFORM_EXPORT int EnumPropsW(HWND window, PROPENUMPROCW procedure);
 
 // Geometry. Without a display a window has no frame: its client area is its whole rectangle.
 // Positions of top-level windows are screen coordinates, those of child windows are relative to the
 // parent's client area.
-BOOL GetWindowRect(HWND window, RECT* rect);   // screen coordinates
-BOOL GetClientRect(HWND window, RECT* rect);   // left and top 0
-BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
-BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
-BOOL ClientToScreen(HWND window, POINT* point);
-BOOL ScreenToClient(HWND window, POINT* point);
-int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count);
+QRVN_PLATFORM_EXPORT BOOL GetWindowRect(HWND window, RECT* rect);   // screen coordinates
+QRVN_PLATFORM_EXPORT BOOL GetClientRect(HWND window, RECT* rect);   // left and top 0
+QRVN_PLATFORM_EXPORT BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
+QRVN_PLATFORM_EXPORT BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
+QRVN_PLATFORM_EXPORT BOOL ClientToScreen(HWND window, POINT* point);
+QRVN_PLATFORM_EXPORT BOOL ScreenToClient(HWND window, POINT* point);
+QRVN_PLATFORM_EXPORT int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count);
 // A batch of window moves that is applied at once by EndDeferWindowPos; a failing DeferWindowPos
 // abandons the batch (its handle is no longer valid).
-HDWP BeginDeferWindowPos(int count);
-HDWP DeferWindowPos(HDWP batch, HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
-BOOL EndDeferWindowPos(HDWP batch);
+QRVN_PLATFORM_EXPORT HDWP BeginDeferWindowPos(int count);
+QRVN_PLATFORM_EXPORT HDWP DeferWindowPos(HDWP batch, HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
+QRVN_PLATFORM_EXPORT BOOL EndDeferWindowPos(HDWP batch);
 
 // Messages.
 // Posts to the window's thread (null window: the calling thread; HWND_BROADCAST: every top-level
 // window). FALSE with ERROR_INVALID_WINDOW_HANDLE for no window, ERROR_NOT_ENOUGH_QUOTA when the
 // queue holds 10000 messages.
-BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+QRVN_PLATFORM_EXPORT BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Posts a message without a window; the thread must have a queue (it has one after its first
 // message call), else ERROR_INVALID_THREAD_ID.
-BOOL PostThreadMessageW(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam);
+QRVN_PLATFORM_EXPORT BOOL PostThreadMessageW(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam);
 // Runs the window procedure, on the window's own thread; 0 for no window or when the window's
 // thread ends before it answers.
-LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+QRVN_PLATFORM_EXPORT LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Runs the window procedure at once on the own thread; for another thread's window queues the
 // message as sent and returns without waiting.
-BOOL SendNotifyMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+QRVN_PLATFORM_EXPORT BOOL SendNotifyMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 constexpr UINT SMTO_NORMAL = 0x0000;
 constexpr UINT SMTO_BLOCK = 0x0001;
 constexpr UINT SMTO_ABORTIFHUNG = 0x0002;
 // As SendMessageW with a limit; 0 with ERROR_TIMEOUT when the window's thread does not answer in time.
-LRESULT SendMessageTimeoutW(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT flags, UINT timeout,
+QRVN_PLATFORM_EXPORT LRESULT SendMessageTimeoutW(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT flags, UINT timeout,
                             DWORD_PTR* result);
 // Whether the calling thread is running a message another thread sent.
-BOOL InSendMessage();
+QRVN_PLATFORM_EXPORT BOOL InSendMessage();
 // Ends the message loop of the calling thread: WM_QUIT with the exit code comes when the posted
 // messages before it are taken.
-void PostQuitMessage(int exitCode);
+QRVN_PLATFORM_EXPORT void PostQuitMessage(int exitCode);
 // The same number for the same name (case ignored), in 0xC000..0xFFFF; 0 for an empty name.
-UINT RegisterWindowMessageW(LPCWSTR name);
+QRVN_PLATFORM_EXPORT UINT RegisterWindowMessageW(LPCWSTR name);
 
 // Takes the next message: sent messages are run first, then posted ones, then WM_QUIT, then WM_TIMER.
 // GetMessageW waits and gives 0 for WM_QUIT, -1 for a filter window that is no window.
-BOOL GetMessageW(MSG* msg, HWND window, UINT filterMin, UINT filterMax);
+QRVN_PLATFORM_EXPORT BOOL GetMessageW(MSG* msg, HWND window, UINT filterMin, UINT filterMax);
 constexpr UINT PM_NOREMOVE = 0x0000;
 constexpr UINT PM_REMOVE = 0x0001;
 constexpr UINT PM_NOYIELD = 0x0002;
@@ -222,10 +223,10 @@ constexpr UINT PM_QS_INPUT = 0x1C07u << 16;
 constexpr UINT PM_QS_POSTMESSAGE = (0x0008u | 0x0010u | 0x0100u) << 16;
 constexpr UINT PM_QS_PAINT = 0x0020u << 16;
 constexpr UINT PM_QS_SENDMESSAGE = 0x0040u << 16;
-BOOL PeekMessageW(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags);
-BOOL TranslateMessage(const MSG* msg);
-LRESULT DispatchMessageW(const MSG* msg);
-BOOL WaitMessage();
+QRVN_PLATFORM_EXPORT BOOL PeekMessageW(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags);
+QRVN_PLATFORM_EXPORT BOOL TranslateMessage(const MSG* msg);
+QRVN_PLATFORM_EXPORT LRESULT DispatchMessageW(const MSG* msg);
+QRVN_PLATFORM_EXPORT BOOL WaitMessage();
 // Queue state bits (wake masks).
 constexpr UINT QS_KEY = 0x0001;
 constexpr UINT QS_MOUSEMOVE = 0x0002;
@@ -244,24 +245,24 @@ constexpr UINT QS_INPUT = QS_MOUSE | QS_KEY | QS_RAWINPUT | QS_TOUCH | QS_POINTE
 constexpr UINT QS_ALLEVENTS = QS_INPUT | QS_POSTMESSAGE | QS_TIMER | QS_PAINT | QS_HOTKEY;
 constexpr UINT QS_ALLINPUT = QS_INPUT | QS_POSTMESSAGE | QS_TIMER | QS_PAINT | QS_HOTKEY | QS_SENDMESSAGE;
 // High word: the kinds of input in the queue; low word: the same (all counted as new).
-DWORD GetQueueStatus(UINT flags);
+QRVN_PLATFORM_EXPORT DWORD GetQueueStatus(UINT flags);
 constexpr DWORD MWMO_WAITALL = 0x0001;
 constexpr DWORD MWMO_ALERTABLE = 0x0002;
 constexpr DWORD MWMO_INPUTAVAILABLE = 0x0004;
 // Waits for the objects (any, or with waitAll all of them together with input) and for queue input
 // of the wake mask: WAIT_OBJECT_0 + count when input is there. Input counts while it stays in the
 // queue, whether or not it was seen before, so a loop that takes one message per wake misses none.
-DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds,
+QRVN_PLATFORM_EXPORT DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds,
                                 DWORD wakeMask);
-DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD milliseconds, DWORD wakeMask,
+QRVN_PLATFORM_EXPORT DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD milliseconds, DWORD wakeMask,
                                   DWORD flags);
 
 // Timers of the calling thread. With a window the id is the caller's and replaces a timer of the same
 // window and id; without one a new id is made. The interval is raised to 10 ms. WM_TIMER is
 // generated when the queue has nothing else, at most one pending per timer; with a procedure
 // DispatchMessageW calls it.
-UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC procedure);
-BOOL KillTimer(HWND window, UINT_PTR id);
+QRVN_PLATFORM_EXPORT UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC procedure);
+QRVN_PLATFORM_EXPORT BOOL KillTimer(HWND window, UINT_PTR id);
 
 // Unsuffixed names as the original headers map them.
 inline ATOM RegisterClassEx(const WNDCLASSEXW* c) { return RegisterClassExW(c); }

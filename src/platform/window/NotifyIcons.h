@@ -4,6 +4,7 @@
 // icon's version asks for. Without a backend the icons exist only in the table.
 #pragma once
 
+#include "platform/LibraryExport.h"
 #include "platform/base/Guid.h"
 #include "platform/window/MessageCore.h"
 
@@ -31,7 +32,7 @@ constexpr UINT NIN_SELECT = WM_USER + 0;
 constexpr UINT NIN_BALLOONSHOW = WM_USER + 2;
 constexpr UINT NIN_BALLOONUSERCLICK = WM_USER + 5;
 
-struct NOTIFYICONDATAW {
+struct QRVN_PLATFORM_EXPORT NOTIFYICONDATAW {
     DWORD cbSize;
     HWND hWnd;
     UINT uID;
@@ -53,7 +54,7 @@ struct NOTIFYICONDATAW {
 };
 
 // One icon as the core keeps it.
-struct NotifyIcon {
+struct QRVN_PLATFORM_EXPORT NotifyIcon {
     HWND window = nullptr;
     UINT id = 0;
     UINT callbackMessage = 0;
@@ -63,7 +64,7 @@ struct NotifyIcon {
 };
 
 // The desktop's side, supplied by a display backend. Called on the thread that changed the icon.
-class INotifyIconHost {
+class QRVN_PLATFORM_EXPORT INotifyIconHost {
 public:
     virtual ~INotifyIconHost() = default;
     virtual bool Show(const NotifyIcon& icon) = 0; // added or changed
@@ -73,15 +74,15 @@ public:
                              DWORD flags, UINT timeout) = 0;
 };
 // Installs the host (null: none) and gives back the previous one; the caller keeps ownership.
-INotifyIconHost* SetNotifyIconHost(INotifyIconHost* host);
+QRVN_PLATFORM_EXPORT INotifyIconHost* SetNotifyIconHost(INotifyIconHost* host);
 
-BOOL Shell_NotifyIconW(DWORD message, NOTIFYICONDATAW* data);
+QRVN_PLATFORM_EXPORT BOOL Shell_NotifyIconW(DWORD message, NOTIFYICONDATAW* data);
 inline BOOL Shell_NotifyIcon(DWORD message, NOTIFYICONDATAW* data) { return Shell_NotifyIconW(message, data); }
 
 // The user did something with an icon (mouseMessage: WM_LBUTTONUP, WM_RBUTTONUP, WM_LBUTTONDBLCLK,
 // WM_CONTEXTMENU, NIN_SELECT ...; at: screen position): posts the icon's callback message, wParam
 // the id and lParam the message (version 4: wParam the position, lParam the message and the id).
 // FALSE for no such icon.
-BOOL DeliverNotifyIconEvent(HWND window, UINT id, UINT mouseMessage, POINT at);
+QRVN_PLATFORM_EXPORT BOOL DeliverNotifyIconEvent(HWND window, UINT id, UINT mouseMessage, POINT at);
 // The tip as kept: at most 127 UTF-16 units, never ending inside a surrogate pair.
-std::u16string CutNotifyIconTip(const WCHAR* tip);
+QRVN_PLATFORM_EXPORT std::u16string CutNotifyIconTip(const WCHAR* tip);

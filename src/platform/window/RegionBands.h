@@ -5,6 +5,7 @@
 // window core computes update and visible regions with it; the drawing library wraps it as HRGN.
 #pragma once
 
+#include "platform/LibraryExport.h"
 #include "platform/window/WindowTypes.h"
 
 #include <vector>
@@ -20,7 +21,7 @@ constexpr int NULLREGION = 1;
 constexpr int SIMPLEREGION = 2;
 constexpr int COMPLEXREGION = 3;
 
-class RegionBands {
+class QRVN_PLATFORM_EXPORT RegionBands {
 public:
     struct Span {
         LONG left, right;

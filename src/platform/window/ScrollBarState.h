@@ -3,9 +3,10 @@
 // share it, and with it the one implementation of ScrollBars.h.
 #pragma once
 
+#include "platform/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 
-struct ScrollBarState {
+struct QRVN_PLATFORM_EXPORT ScrollBarState {
     int min = 0;
     int max = 0;
     UINT page = 0;

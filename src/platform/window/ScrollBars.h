@@ -15,6 +15,7 @@
 // ApplyScrollInfo and ReadScrollInfo, so a subclassed control sees them.
 #pragma once
 
+#include "platform/LibraryExport.h"
 #include "platform/window/MessageCore.h"
 #include "platform/window/ScrollBarState.h"
 
@@ -81,7 +82,7 @@ constexpr UINT SBM_GETSCROLLINFO = 0x00EA;
 constexpr WPARAM SC_VSCROLL = 0xF070;
 constexpr WPARAM SC_HSCROLL = 0xF080;
 
-struct SCROLLINFO {
+struct QRVN_PLATFORM_EXPORT SCROLLINFO {
     UINT cbSize;
     UINT fMask;
     int nMin;
@@ -94,22 +95,22 @@ using LPSCROLLINFO = SCROLLINFO*;
 using LPCSCROLLINFO = const SCROLLINFO*;
 
 // bar: SB_HORZ, SB_VERT or SB_CTL. The position after the change.
-int SetScrollInfo(HWND window, int bar, LPCSCROLLINFO info, BOOL redraw);
+QRVN_PLATFORM_EXPORT int SetScrollInfo(HWND window, int bar, LPCSCROLLINFO info, BOOL redraw);
 // FALSE when the bar has no information yet (never set, and the window lacks the bar's style).
-BOOL GetScrollInfo(HWND window, int bar, LPSCROLLINFO info);
-int SetScrollPos(HWND window, int bar, int pos, BOOL redraw); // the previous position
-int GetScrollPos(HWND window, int bar);
-BOOL SetScrollRange(HWND window, int bar, int minPos, int maxPos, BOOL redraw);
-BOOL GetScrollRange(HWND window, int bar, int* minPos, int* maxPos);
+QRVN_PLATFORM_EXPORT BOOL GetScrollInfo(HWND window, int bar, LPSCROLLINFO info);
+QRVN_PLATFORM_EXPORT int SetScrollPos(HWND window, int bar, int pos, BOOL redraw); // the previous position
+QRVN_PLATFORM_EXPORT int GetScrollPos(HWND window, int bar);
+QRVN_PLATFORM_EXPORT BOOL SetScrollRange(HWND window, int bar, int minPos, int maxPos, BOOL redraw);
+QRVN_PLATFORM_EXPORT BOOL GetScrollRange(HWND window, int bar, int* minPos, int* maxPos);
 // SB_HORZ, SB_VERT, SB_BOTH: the frame bars by the window's style; SB_CTL shows or hides the control.
-BOOL ShowScrollBar(HWND window, int bar, BOOL show);
+QRVN_PLATFORM_EXPORT BOOL ShowScrollBar(HWND window, int bar, BOOL show);
 // ESB_ flags for SB_HORZ, SB_VERT, SB_BOTH or SB_CTL; FALSE when nothing changed.
-BOOL EnableScrollBar(HWND window, UINT bar, UINT arrows);
+QRVN_PLATFORM_EXPORT BOOL EnableScrollBar(HWND window, UINT bar, UINT arrows);
 
 // The one implementation behind the functions above and the control's SBM_ messages.
-int ApplyScrollInfo(HWND window, int bar, LPCSCROLLINFO info, BOOL redraw);
-BOOL ReadScrollInfo(HWND window, int bar, LPSCROLLINFO info);
-BOOL ApplyScrollArrows(HWND window, int bar, UINT arrows);
+QRVN_PLATFORM_EXPORT int ApplyScrollInfo(HWND window, int bar, LPCSCROLLINFO info, BOOL redraw);
+QRVN_PLATFORM_EXPORT BOOL ReadScrollInfo(HWND window, int bar, LPSCROLLINFO info);
+QRVN_PLATFORM_EXPORT BOOL ApplyScrollArrows(HWND window, int bar, UINT arrows);
 
 // The parts of a bar; each part's code is the scroll code it sends.
 constexpr int kScrollPartNone = -1;
@@ -120,7 +121,7 @@ constexpr int kScrollPartPageAfter = SB_PAGEDOWN;
 constexpr int kScrollPartThumb = SB_THUMBTRACK;
 
 // A bar laid out in a rectangle; the thumb is empty when the bar is disabled or too short for it.
-struct ScrollBarLayout {
+struct QRVN_PLATFORM_EXPORT ScrollBarLayout {
     bool vertical = true;
     RECT bar{};
     RECT arrowBefore{};
@@ -131,14 +132,14 @@ struct ScrollBarLayout {
 // Whether the bar scrolls: not both arrows disabled.
 inline bool ScrollBarEnabled(const ScrollBarState& s) { return s.disabledArrows != ESB_DISABLE_BOTH; }
 // thumbPos: the position the thumb shows (trackPos while dragged).
-ScrollBarLayout LayoutScrollBar(const RECT& bar, bool vertical, const ScrollBarState& state, int thumbPos);
-int ScrollBarPartAt(const ScrollBarLayout& layout, POINT point);
+QRVN_PLATFORM_EXPORT ScrollBarLayout LayoutScrollBar(const RECT& bar, bool vertical, const ScrollBarState& state, int thumbPos);
+QRVN_PLATFORM_EXPORT int ScrollBarPartAt(const ScrollBarLayout& layout, POINT point);
 // The position a thumb whose leading edge is at the coordinate (along the bar) stands for.
-int ScrollPosFromThumb(const ScrollBarLayout& layout, const ScrollBarState& state, int thumbStart);
+QRVN_PLATFORM_EXPORT int ScrollPosFromThumb(const ScrollBarLayout& layout, const ScrollBarState& state, int thumbStart);
 
 // What a painter needs of one bar: where it is (window coordinates for the frame bars, client
 // coordinates for a control), its state, and the part pressed or under the pointer.
-struct ScrollBarView {
+struct QRVN_PLATFORM_EXPORT ScrollBarView {
     ScrollBarState state;
     ScrollBarLayout layout;
     bool enabled = true;
@@ -146,14 +147,14 @@ struct ScrollBarView {
     int hot = kScrollPartNone;
 };
 // FALSE when the window does not show the bar.
-BOOL GetScrollBarView(HWND window, int bar, ScrollBarView* view);
+QRVN_PLATFORM_EXPORT BOOL GetScrollBarView(HWND window, int bar, ScrollBarView* view);
 
 // Runs the press on a bar at the screen point until the button is released (DefWindowProc's
 // SC_VSCROLL / SC_HSCROLL, the control's WM_LBUTTONDOWN).
-void TrackScrollBar(HWND window, int bar, POINT screenPoint);
+QRVN_PLATFORM_EXPORT void TrackScrollBar(HWND window, int bar, POINT screenPoint);
 // The part under the pointer, for the hot look (kScrollPartNone when the pointer left the bar).
-void SetScrollBarHot(HWND window, int bar, int part);
+QRVN_PLATFORM_EXPORT void SetScrollBarHot(HWND window, int bar, int part);
 // The part held down, for the pressed look (kScrollPartNone: none); the tracking of a press sets it.
-void SetScrollBarPressed(HWND window, int bar, int part);
+QRVN_PLATFORM_EXPORT void SetScrollBarPressed(HWND window, int bar, int part);
 // The scroll code of a key on a focused scroll-bar control, or -1 for a key it does not use.
-int ScrollCodeOfKey(WPARAM key);
+QRVN_PLATFORM_EXPORT int ScrollCodeOfKey(WPARAM key);

@@ -3,6 +3,7 @@
 // scheme; the drawing library makes brushes of the colours.
 #pragma once
 
+#include "platform/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 
 constexpr int COLOR_SCROLLBAR = 0;
@@ -43,7 +44,7 @@ constexpr int COLOR_BTNHILIGHT = COLOR_BTNHIGHLIGHT;
 constexpr int kSystemColorCount = 31;
 
 // The colour of an index; 0 for an index beyond the table.
-COLORREF GetSysColor(int index);
+QRVN_PLATFORM_EXPORT COLORREF GetSysColor(int index);
 // The high-contrast scheme (white on black) in place of the standard one.
-void SetHighContrastColors(bool on);
-bool IsHighContrastColors();
+QRVN_PLATFORM_EXPORT void SetHighContrastColors(bool on);
+QRVN_PLATFORM_EXPORT bool IsHighContrastColors();

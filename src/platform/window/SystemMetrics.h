@@ -3,6 +3,7 @@
 // primary monitor.
 #pragma once
 
+#include "platform/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 
 constexpr int SM_CXSCREEN = 0;
@@ -55,8 +56,8 @@ constexpr int SM_CYFOCUSBORDER = 84;
 constexpr int SM_CXPADDEDBORDER = 92;
 
 // The metric at the system DPI; 0 for an index the system does not know.
-int GetSystemMetrics(int index);
+QRVN_PLATFORM_EXPORT int GetSystemMetrics(int index);
 // The same at a DPI of the caller's.
-int GetSystemMetricsForDpi(int index, UINT dpi);
-void SetSystemDpi(UINT dpi); // 0 restores 96
-UINT GetDpiForSystem();
+QRVN_PLATFORM_EXPORT int GetSystemMetricsForDpi(int index, UINT dpi);
+QRVN_PLATFORM_EXPORT void SetSystemDpi(UINT dpi); // 0 restores 96
+QRVN_PLATFORM_EXPORT UINT GetDpiForSystem();

@@ -4,11 +4,12 @@
 // notifications go nowhere and windows exist only in memory.
 #pragma once
 
+#include "platform/LibraryExport.h"
 #include "platform/window/MessageCore.h"
 
 struct IDataObject;
 
-class IWindowBackend {
+class QRVN_PLATFORM_EXPORT IWindowBackend {
 public:
     virtual ~IWindowBackend() = default;
 
@@ -69,11 +70,11 @@ public:
 
 // Installs the backend for the process (null: none) and gives back the previous one. The caller keeps
 // ownership. Install before the first window is created.
-IWindowBackend* SetWindowBackend(IWindowBackend* backend);
-IWindowBackend* GetWindowBackend();
+QRVN_PLATFORM_EXPORT IWindowBackend* SetWindowBackend(IWindowBackend* backend);
+QRVN_PLATFORM_EXPORT IWindowBackend* GetWindowBackend();
 
 // Queues an input message (keyboard, mouse, paint) for the window's thread; queueStatus is its QS_
 // kind, which a wake mask selects. FALSE when the window does not exist.
-BOOL QueueInputMessage(const MSG& msg, UINT queueStatus);
+QRVN_PLATFORM_EXPORT BOOL QueueInputMessage(const MSG& msg, UINT queueStatus);
 // Wakes every thread waiting for messages, so it looks at its queue and the backend again.
-void WakeMessageQueues();
+QRVN_PLATFORM_EXPORT void WakeMessageQueues();

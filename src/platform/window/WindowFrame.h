@@ -4,6 +4,7 @@
 // area's calculation, hit-testing and the drawing of the frame.
 #pragma once
 
+#include "platform/LibraryExport.h"
 #include "platform/window/WindowTypes.h"
 
 // WM_NCHITTEST results.
@@ -32,7 +33,7 @@ constexpr LRESULT HTCLOSE = 20;
 
 // The parts of a frame in window coordinates ((0, 0) is the window's top-left corner). Empty
 // rectangles for parts the styles do not have.
-struct FrameLayout {
+struct QRVN_PLATFORM_EXPORT FrameLayout {
     int border = 0;      // thickness of the outer frame
     bool sizing = false; // the border sizes the window
     RECT caption{};
@@ -47,13 +48,13 @@ struct FrameLayout {
     RECT client{};
 };
 
-FrameLayout LayoutFrame(DWORD style, DWORD exStyle, int width, int height);
+QRVN_PLATFORM_EXPORT FrameLayout LayoutFrame(DWORD style, DWORD exStyle, int width, int height);
 // The frame's thickness on each side (left, top, right, bottom).
-RECT FrameThickness(DWORD style, DWORD exStyle);
+QRVN_PLATFORM_EXPORT RECT FrameThickness(DWORD style, DWORD exStyle);
 // What the screen point is over, for a window of the styles at the screen rectangle (HTSIZE for the
 // corner between two scroll bars).
-LRESULT NonClientHitTest(DWORD style, DWORD exStyle, const RECT& window, POINT point);
+QRVN_PLATFORM_EXPORT LRESULT NonClientHitTest(DWORD style, DWORD exStyle, const RECT& window, POINT point);
 
 // The caption button (HTCLOSE, HTMINBUTTON, HTMAXBUTTON) held down on the window's frame while the
 // pointer is over it, for the frame's painter; HTNOWHERE for none.
-LRESULT GetPressedFrameButton(HWND window);
+QRVN_PLATFORM_EXPORT LRESULT GetPressedFrameButton(HWND window);

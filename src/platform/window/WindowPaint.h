@@ -6,6 +6,7 @@
 // DefWindowProc calls for WM_PAINT and WM_ERASEBKGND; without one a default WM_PAINT only validates.
 #pragma once
 
+#include "platform/LibraryExport.h"
 #include "platform/window/MessageCore.h"
 #include "platform/window/RegionBands.h"
 #include "platform/window/WindowTypes.h"
@@ -25,7 +26,7 @@ constexpr UINT RDW_FRAME = 0x0400;
 constexpr UINT RDW_NOFRAME = 0x0800;
 
 // Drawing of the windows, supplied by the drawing library.
-class IPaintHost {
+class QRVN_PLATFORM_EXPORT IPaintHost {
 public:
     virtual ~IPaintHost() = default;
     // DefWindowProc's WM_PAINT: begins and ends a paint, which validates and erases.
@@ -40,42 +41,42 @@ public:
     // DefWindowProc's WM_PRINTCLIENT: the window's own painting, directed into the context.
     virtual void PrintClient(HWND window, HDC dc) = 0;
 };
-IPaintHost* SetPaintHost(IPaintHost* host); // gives the previous one
-IPaintHost* GetPaintHost();
+QRVN_PLATFORM_EXPORT IPaintHost* SetPaintHost(IPaintHost* host); // gives the previous one
+QRVN_PLATFORM_EXPORT IPaintHost* GetPaintHost();
 
-BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase); // null rectangle: the whole client area
-BOOL ValidateRect(HWND window, const RECT* rect);
+QRVN_PLATFORM_EXPORT BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase); // null rectangle: the whole client area
+QRVN_PLATFORM_EXPORT BOOL ValidateRect(HWND window, const RECT* rect);
 // Area in client coordinates; null for the whole client area. Children follow RDW_ALLCHILDREN or
 // RDW_NOCHILDREN, else they are included unless the window has WS_CLIPCHILDREN. RDW_UPDATENOW paints
 // the windows concerned before returning.
-BOOL RedrawWindowArea(HWND window, const RECT* rect, const RegionBands* area, UINT flags);
+QRVN_PLATFORM_EXPORT BOOL RedrawWindowArea(HWND window, const RECT* rect, const RegionBands* area, UINT flags);
 inline BOOL RedrawWindow(HWND window, const RECT* rect, std::nullptr_t, UINT flags)
 {
     return RedrawWindowArea(window, rect, nullptr, flags);
 }
 // Sends WM_PAINT at once when the window has something to draw.
-BOOL UpdateWindow(HWND window);
+QRVN_PLATFORM_EXPORT BOOL UpdateWindow(HWND window);
 // The bounding rectangle of the update region (empty when there is nothing to draw); TRUE when there
 // is something. With erase, the background is erased first as the platform does.
-BOOL GetUpdateRect(HWND window, RECT* rect, BOOL erase);
+QRVN_PLATFORM_EXPORT BOOL GetUpdateRect(HWND window, RECT* rect, BOOL erase);
 // The update region in client coordinates.
-int GetUpdateRegionBands(HWND window, RegionBands* area);
+QRVN_PLATFORM_EXPORT int GetUpdateRegionBands(HWND window, RegionBands* area);
 
 // For the drawing library. Takes and validates the window's update region (client coordinates) and
 // whether the background is to be erased.
-BOOL TakeUpdateRegion(HWND window, RegionBands* area, bool* erase);
+QRVN_PLATFORM_EXPORT BOOL TakeUpdateRegion(HWND window, RegionBands* area, bool* erase);
 // Whether the window's frame waits for WM_NCPAINT (BeginPaint sends it; the paint clears it).
-BOOL NeedsFramePaint(HWND window);
+QRVN_PLATFORM_EXPORT BOOL NeedsFramePaint(HWND window);
 // The frame of a window (its rectangle less the client area) in window coordinates.
-BOOL GetFrameRegion(HWND window, RegionBands* area);
+QRVN_PLATFORM_EXPORT BOOL GetFrameRegion(HWND window, RegionBands* area);
 // The part of the client area that is on screen (client coordinates): inside every ancestor's
 // client area, without visible children when clipChildren is set (or the window has
 // WS_CLIPCHILDREN), without visible siblings above it that have WS_CLIPSIBLINGS. Empty for a
 // window that is not visible.
-BOOL GetVisibleRegion(HWND window, bool clipChildren, RegionBands* area);
+QRVN_PLATFORM_EXPORT BOOL GetVisibleRegion(HWND window, bool clipChildren, RegionBands* area);
 // The same with the children's part said explicitly (Never: what a child's frame may draw on).
 enum class ChildClip { Never, ByStyle, Always };
-BOOL GetVisibleArea(HWND window, ChildClip children, RegionBands* area);
+QRVN_PLATFORM_EXPORT BOOL GetVisibleArea(HWND window, ChildClip children, RegionBands* area);
 // The top-level window a window's pixels belong to, and the offset of its client area in that
 // window's rectangle.
-HWND GetPaintRoot(HWND window, POINT* clientOffset);
+QRVN_PLATFORM_EXPORT HWND GetPaintRoot(HWND window, POINT* clientOffset);

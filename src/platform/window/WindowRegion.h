@@ -4,6 +4,7 @@
 // shows a layered pop-up see-through where a compositor can blend it.
 #pragma once
 
+#include "platform/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 #include "platform/window/RegionBands.h"
 #include "platform/window/WindowTypes.h"
@@ -11,9 +12,9 @@
 // Gives the window the shape, in window coordinates (from the top-left corner of its frame); null
 // takes the shape away (the whole rectangle again). With redraw, a visible window repaints. FALSE
 // when the window does not exist.
-BOOL SetWindowRegion(HWND window, const RegionBands* shape, BOOL redraw);
+QRVN_PLATFORM_EXPORT BOOL SetWindowRegion(HWND window, const RegionBands* shape, BOOL redraw);
 // The window's shape; false when it has none (or does not exist).
-bool GetWindowRegion(HWND window, RegionBands& shape);
+QRVN_PLATFORM_EXPORT bool GetWindowRegion(HWND window, RegionBands& shape);
 
 constexpr DWORD LWA_COLORKEY = 0x00000001;
 constexpr DWORD LWA_ALPHA = 0x00000002;
@@ -21,6 +22,6 @@ constexpr DWORD LWA_ALPHA = 0x00000002;
 // Sets the opacity of a window with WS_EX_LAYERED (0 invisible, 255 opaque) when flags hold LWA_ALPHA.
 // A colour key is not kept: the backends show no pixel see-through by its colour. FALSE when the window
 // does not exist or is not layered.
-BOOL SetLayeredWindowAttributes(HWND window, COLORREF key, BYTE alpha, DWORD flags);
+QRVN_PLATFORM_EXPORT BOOL SetLayeredWindowAttributes(HWND window, COLORREF key, BYTE alpha, DWORD flags);
 // The window's opacity: 255 unless set.
-BYTE GetLayeredWindowAlpha(HWND window);
+QRVN_PLATFORM_EXPORT BYTE GetLayeredWindowAlpha(HWND window);

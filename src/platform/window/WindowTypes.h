@@ -2,19 +2,20 @@
 // share. Kept apart from the message core so that drawing code can use them alone.
 #pragma once
 
+#include "platform/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 
-struct POINT {
+struct QRVN_PLATFORM_EXPORT POINT {
     LONG x;
     LONG y;
 };
 
-struct SIZE {
+struct QRVN_PLATFORM_EXPORT SIZE {
     LONG cx;
     LONG cy;
 };
 
-struct RECT {
+struct QRVN_PLATFORM_EXPORT RECT {
     LONG left;
     LONG top;
     LONG right;
@@ -40,13 +41,13 @@ using ATOM = WORD;
 inline LONG RectWidth(const RECT& r) { return r.right - r.left; }
 inline LONG RectHeight(const RECT& r) { return r.bottom - r.top; }
 
-BOOL SetRect(RECT* rect, int left, int top, int right, int bottom);
-BOOL OffsetRect(RECT* rect, int dx, int dy);
-BOOL InflateRect(RECT* rect, int dx, int dy); // negative amounts shrink
-BOOL IsRectEmpty(const RECT* rect);
-BOOL PtInRect(const RECT* rect, POINT point);
-BOOL EqualRect(const RECT* a, const RECT* b);
-BOOL IntersectRect(RECT* result, const RECT* a, const RECT* b);
-BOOL UnionRect(RECT* result, const RECT* a, const RECT* b);
+QRVN_PLATFORM_EXPORT BOOL SetRect(RECT* rect, int left, int top, int right, int bottom);
+QRVN_PLATFORM_EXPORT BOOL OffsetRect(RECT* rect, int dx, int dy);
+QRVN_PLATFORM_EXPORT BOOL InflateRect(RECT* rect, int dx, int dy); // negative amounts shrink
+QRVN_PLATFORM_EXPORT BOOL IsRectEmpty(const RECT* rect);
+QRVN_PLATFORM_EXPORT BOOL PtInRect(const RECT* rect, POINT point);
+QRVN_PLATFORM_EXPORT BOOL EqualRect(const RECT* a, const RECT* b);
+QRVN_PLATFORM_EXPORT BOOL IntersectRect(RECT* result, const RECT* a, const RECT* b);
+QRVN_PLATFORM_EXPORT BOOL UnionRect(RECT* result, const RECT* a, const RECT* b);
 // a * b / c rounded half away from zero; -1 when c is 0 (as the platform's MulDiv).
-int MulDiv(int a, int b, int c);
+QRVN_PLATFORM_EXPORT int MulDiv(int a, int b, int c);

@@ -3,29 +3,30 @@
 #pragma once
 
 #include "draw/GdiTypes.h"
+#include "ui/common/LibraryExport.h"
 
 // A 32-bit bitmap's header (the 40-byte header and three colour masks) and its rows (bottom-up) in
 // new memory the caller frees with delete[]; FALSE (nothing allocated) for any other bit depth.
-struct BITMAPINFO32 {
+struct QRVN_UICOMMON_EXPORT BITMAPINFO32 {
     BITMAPINFOHEADER header;
     DWORD masks[3];
 };
-BOOL GetBitmapBits32(HDC dc, HBITMAP bitmap, BITMAPINFO32** header, BYTE** bits, DWORD* size);
+QRVN_UICOMMON_EXPORT BOOL GetBitmapBits32(HDC dc, HBITMAP bitmap, BITMAPINFO32** header, BYTE** bits, DWORD* size);
 
 // Turns a 32-bit bitmap grey and more transparent in place: blue, green and red become their average,
 // alpha is divided by the factor (at least 1.5). A bitmap of another depth logs an error and throws
 // CResourceException.
-void MakeDisabledBitmap(HBITMAP bitmap, double factor);
+QRVN_UICOMMON_EXPORT void MakeDisabledBitmap(HBITMAP bitmap, double factor);
 // Tints every pixel: with g = (R + G + B) / 3, each channel becomes (g * 110 + colour channel * 145)
 // / 256. Returns the colour of pixel (0, 0) afterwards (CLR_INVALID for no bitmap).
-COLORREF TintBitmap(HBITMAP bitmap, COLORREF color);
+QRVN_UICOMMON_EXPORT COLORREF TintBitmap(HBITMAP bitmap, COLORREF color);
 // A new 32-bit DIB section copy in which every pixel with alpha takes the colour and keeps its alpha.
 // When the bitmap is selected into the context, a 1 x 1 bitmap stands in during the copy.
-HBITMAP RecolorBitmap32(HBITMAP bitmap, COLORREF color, HDC dc);
+QRVN_UICOMMON_EXPORT HBITMAP RecolorBitmap32(HBITMAP bitmap, COLORREF color, HDC dc);
 
 // A packed device-independent bitmap (header with the compression, colour table for 8 bits or
 // fewer, rows) in movable global memory; null on failure.
-HGLOBAL BitmapToPackedDib(HBITMAP bitmap, DWORD compression, HPALETTE palette);
+QRVN_UICOMMON_EXPORT HGLOBAL BitmapToPackedDib(HBITMAP bitmap, DWORD compression, HPALETTE palette);
 
 // Invalidates the frame between the outer and the inner rectangle (client coordinates).
-void RedrawFrameDifference(HWND window, const RECT& outer, const RECT& inner);
+QRVN_UICOMMON_EXPORT void RedrawFrameDifference(HWND window, const RECT& outer, const RECT& inner);

@@ -4,12 +4,13 @@
 #pragma once
 
 #include "platform/base/PlatformTypes.h"
+#include "ui/common/LibraryExport.h"
 
 // 0xFF000000: no colour of the theme's own (the visual manager's default applies).
 constexpr COLORREF kNoThemeColor = 0xFF000000;
 constexpr int kColorThemeCount = 25;
 
-struct ColorThemeEntry {
+struct QRVN_UICOMMON_EXPORT ColorThemeEntry {
     COLORREF key;
     COLORREF accent;        // replaces the default accent, or kNoThemeColor
     COLORREF secondColor;   // replaces a border or marker colour, or kNoThemeColor
@@ -18,6 +19,6 @@ struct ColorThemeEntry {
 };
 
 // The entry at index 0..24.
-const ColorThemeEntry& GetColorThemeEntry(int index);
+QRVN_UICOMMON_EXPORT const ColorThemeEntry& GetColorThemeEntry(int index);
 // The first entry whose key is the colour, with its index; null and kColorThemeCount when none is.
-const ColorThemeEntry* FindColorTheme(COLORREF key, int* index = nullptr);
+QRVN_UICOMMON_EXPORT const ColorThemeEntry* FindColorTheme(COLORREF key, int* index = nullptr);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/base/PlatformTypes.h"
+#include "ui/common/LibraryExport.h"
 
 constexpr int kFixedNameCount = 585;
 constexpr int kFixedNameEmpty = 584;
@@ -14,4 +15,4 @@ constexpr int kFixedNameNavTreeFormat = 34;   // "QRVN_DD_NavTree"
 constexpr int kFixedNameBaseWindowClass = 36; // "zt_qrvn_base_32"
 
 // The name of the number; the empty name for numbers outside 0..583.
-const char16_t* GetFixedName(int index);
+QRVN_UICOMMON_EXPORT const char16_t* GetFixedName(int index);

@@ -10,6 +10,7 @@
 #include "draw/CGdiObject.h"
 #include "draw/ImageLists.h"
 #include "platform/window/Icons.h"
+#include "ui/common/LibraryExport.h"
 
 // Show-time-as values.
 constexpr int kShowTimeAsFree = 1;
@@ -28,7 +29,7 @@ constexpr UINT kGlyphStripIds[3] = {5209, 5210, 5211};
 constexpr SIZE kGlyphCells[3] = {{14, 11}, {18, 15}, {25, 20}};
 constexpr int kGlyphCount = 18;
 
-class PV_DATA {
+class QRVN_UICOMMON_EXPORT PV_DATA {
 public:
     PV_DATA();
     virtual ~PV_DATA();
@@ -53,23 +54,23 @@ public:
 };
 
 // The instance in use (the one made last that still exists), or null.
-PV_DATA* GetUiResources();
+QRVN_UICOMMON_EXPORT PV_DATA* GetUiResources();
 
 // Fills the high-contrast flag, CCST, the cursors, icon sizes, image lists 1 to 3 and the glyph strips.
-void LoadUiResources();
+QRVN_UICOMMON_EXPORT void LoadUiResources();
 // Reads the colours from the profile and rebuilds the tentative brush and the legend image list.
-void LoadSettingsColors();
+QRVN_UICOMMON_EXPORT void LoadSettingsColors();
 
 // Draws one glyph of the strip of the size class (11, 15, 20; 10 or less the smallest, above 20 the
 // largest; 12 to 19 other than 15 nothing) in the colour, the size class as its height.
-void DrawGlyphBySize(HDC dc, int glyph, int x, int y, int width, int sizeClass, int clipWidth, COLORREF color);
+QRVN_UICOMMON_EXPORT void DrawGlyphBySize(HDC dc, int glyph, int x, int y, int width, int sizeClass, int clipWidth, COLORREF color);
 // A legend box: a 1-pixel frame in the frame colour around the state's fill.
-void DrawShowTimeAsSample(HDC dc, int showTimeAs, int x, int y, int width, int height, COLORREF frameColor);
+QRVN_UICOMMON_EXPORT void DrawShowTimeAsSample(HDC dc, int showTimeAs, int x, int y, int width, int height, COLORREF frameColor);
 // The show-time-as bar of an item.
-void FillPatternBackground(BOOL drawFrame, BOOL separator, BOOL useItemColor, COLORREF itemColor, const RECT& rect,
+QRVN_UICOMMON_EXPORT void FillPatternBackground(BOOL drawFrame, BOOL separator, BOOL useItemColor, COLORREF itemColor, const RECT& rect,
                            HDC dc, int showTimeAs);
 // A pattern brush of the 5 x 5 tentative pattern, white and silver mapped to the two colours (the
 // caller owns it).
-HBRUSH CreateTentativePatternBrush(COLORREF white, COLORREF silver);
+QRVN_UICOMMON_EXPORT HBRUSH CreateTentativePatternBrush(COLORREF white, COLORREF silver);
 // A monochrome bitmap of a picture resource: dark pixels 0 (the glyph), light ones 1.
-HBITMAP LoadMonochromeBitmap(UINT id);
+QRVN_UICOMMON_EXPORT HBITMAP LoadMonochromeBitmap(UINT id);

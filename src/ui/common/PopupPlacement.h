@@ -5,8 +5,9 @@
 #pragma once
 
 #include "platform/window/MessageCore.h"
+#include "ui/common/LibraryExport.h"
 
 // The rectangle (left and top 0, its size as right and bottom) moved to screen coordinates.
-void PlacePopupNextToWindow(HWND anchor, RECT& rect);
+QRVN_UICOMMON_EXPORT void PlacePopupNextToWindow(HWND anchor, RECT& rect);
 // The same for an anchor rectangle within bounds.
-void PlacePopupNextToRect(const RECT& anchor, const RECT& bounds, RECT& rect);
+QRVN_UICOMMON_EXPORT void PlacePopupNextToRect(const RECT& anchor, const RECT& bounds, RECT& rect);

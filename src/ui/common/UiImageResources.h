@@ -3,4 +3,6 @@
 // or an image list.
 #pragma once
 
-void RegisterUiImageResources();
+#include "ui/common/LibraryExport.h"
+
+QRVN_UICOMMON_EXPORT void RegisterUiImageResources();

@@ -7,13 +7,14 @@
 #include "core/log/ResultCodes.h"
 #include "framework/CWnd.h"
 #include "ui/controls/COleDropTargetObject.h"
+#include "ui/controls/LibraryExport.h"
 
 // The code of a paste a window does not take (the next format is tried).
 constexpr HRESULT kPasteNotTaken = QRVN_E_MISSING_ARGUMENT;
 // The code of a paste that failed with an exception of the framework.
 constexpr HRESULT kPasteFailed = QRVN_E_OUT_OF_RESOURCES;
 
-class CBaseWnd : public CWnd, public COleDropTargetImpl {
+class QRVN_UICONTROLS_EXPORT CBaseWnd : public CWnd, public COleDropTargetImpl {
     DECLARE_DYNCREATE(CBaseWnd)
 public:
     CBaseWnd() = default;

@@ -4,9 +4,10 @@
 #pragma once
 
 #include "framework/CDialog.h"
+#include "ui/controls/LibraryExport.h"
 #include "ui/controls/ScrollingContent.h"
 
-class CDialogScroll : public CDialog {
+class QRVN_UICONTROLS_EXPORT CDialogScroll : public CDialog {
     DECLARE_DYNAMIC(CDialogScroll)
 public:
     CDialogScroll(UINT templateId, CWnd* parent);

@@ -5,8 +5,9 @@
 #pragma once
 
 #include "framework/CDialog.h"
+#include "ui/controls/LibraryExport.h"
 
-class CDialogSpecial : public CDialog {
+class QRVN_UICONTROLS_EXPORT CDialogSpecial : public CDialog {
     DECLARE_DYNAMIC(CDialogSpecial)
 public:
     CDialogSpecial(UINT templateId, CWnd* parent = nullptr);

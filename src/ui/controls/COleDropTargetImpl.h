@@ -4,10 +4,11 @@
 #pragma once
 
 #include "framework/OleDragDrop.h"
+#include "ui/controls/LibraryExport.h"
 
 constexpr WORD kNoDragScroll = 0xFFFF;
 
-class COleDropTargetImpl {
+class QRVN_UICONTROLS_EXPORT COleDropTargetImpl {
 public:
     virtual ~COleDropTargetImpl() = default;
     virtual DROPEFFECT OnDragEnter(COleDataObject* data, DWORD keyState, CPoint point) = 0;

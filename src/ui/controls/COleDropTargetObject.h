@@ -5,8 +5,9 @@
 #pragma once
 
 #include "ui/controls/COleDropTargetImpl.h"
+#include "ui/controls/LibraryExport.h"
 
-class COleDropTargetObject : public COleDropTarget {
+class QRVN_UICONTROLS_EXPORT COleDropTargetObject : public COleDropTarget {
 public:
     COleDropTargetImpl* m_pImpl = nullptr;
 
@@ -29,7 +30,7 @@ private:
 };
 
 // COleDropSourceObject: the drop source of a drag a window starts; the window hears the feedback.
-class COleDropSourceObject : public COleDropSource {
+class QRVN_UICONTROLS_EXPORT COleDropSourceObject : public COleDropSource {
 public:
     explicit COleDropSourceObject(COleDropTargetImpl* impl) : m_pImpl(impl) {}
     HRESULT GiveFeedback(DROPEFFECT effect) override;

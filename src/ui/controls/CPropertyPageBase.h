@@ -4,10 +4,11 @@
 #pragma once
 
 #include "controls/CPropertyPage.h"
+#include "ui/controls/LibraryExport.h"
 
 constexpr UINT kPageActivatedMessage = 0x0401; // WM_USER + 1, wParam 1
 
-class CPropertyPageBase : public CPropertyPage {
+class QRVN_UICONTROLS_EXPORT CPropertyPageBase : public CPropertyPage {
     DECLARE_DYNAMIC(CPropertyPageBase)
 public:
     explicit CPropertyPageBase(UINT templateId) : CPropertyPage(templateId) {}

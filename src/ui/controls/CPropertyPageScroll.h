@@ -5,12 +5,13 @@
 #pragma once
 
 #include "featurepack/CMFCPropertyPage.h"
+#include "ui/controls/LibraryExport.h"
 #include "ui/controls/ScrollingContent.h"
 
 // The control of the options dialog whose rectangle the pages take.
 constexpr int kOptionsPageFrameId = 1474;
 
-class CPropertyPageScroll : public CMFCPropertyPage {
+class QRVN_UICONTROLS_EXPORT CPropertyPageScroll : public CMFCPropertyPage {
     DECLARE_DYNAMIC(CPropertyPageScroll)
 public:
     explicit CPropertyPageScroll(UINT templateId, LPCWSTR caption = nullptr);

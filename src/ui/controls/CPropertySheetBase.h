@@ -3,8 +3,9 @@
 #pragma once
 
 #include "controls/CPropertySheet.h"
+#include "ui/controls/LibraryExport.h"
 
-class CPropertySheetBase : public CPropertySheet {
+class QRVN_UICONTROLS_EXPORT CPropertySheetBase : public CPropertySheet {
     DECLARE_DYNAMIC(CPropertySheetBase)
 public:
     CPropertySheetBase() = default;

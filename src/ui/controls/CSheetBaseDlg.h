@@ -5,10 +5,11 @@
 
 #include "ui/controls/CDialogSpecial.h"
 #include "ui/controls/CPropertySheetBase.h"
+#include "ui/controls/LibraryExport.h"
 
 #include <initializer_list>
 
-class CSheetBaseDlg : public CDialogSpecial {
+class QRVN_UICONTROLS_EXPORT CSheetBaseDlg : public CDialogSpecial {
     DECLARE_DYNAMIC(CSheetBaseDlg)
 public:
     CSheetBaseDlg(UINT templateId, CPropertySheetBase* sheet, CWnd* parent = nullptr);

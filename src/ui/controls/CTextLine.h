@@ -5,8 +5,9 @@
 #pragma once
 
 #include "controls/CStatic.h"
+#include "ui/controls/LibraryExport.h"
 
-class CTextLine : public CStatic {
+class QRVN_UICONTROLS_EXPORT CTextLine : public CStatic {
     DECLARE_DYNAMIC(CTextLine)
 public:
     CTextLine() = default;

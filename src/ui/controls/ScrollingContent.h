@@ -5,8 +5,9 @@
 #pragma once
 
 #include "platform/window/WindowTypes.h"
+#include "ui/controls/LibraryExport.h"
 
-class ScrollingContent {
+class QRVN_UICONTROLS_EXPORT ScrollingContent {
 public:
     // The line step is 16 pixels scaled by the DPI.
     explicit ScrollingContent(int dpi = 96);
@@ -46,7 +47,7 @@ private:
 
 // Gives every button of the window BS_NOTIFY, so that a button that gets the focus says so and can be
 // scrolled into view.
-void AskButtonsForFocusNotes(HWND window);
+QRVN_UICONTROLS_EXPORT void AskButtonsForFocusNotes(HWND window);
 // The top and bottom of the window's child with the id, in the window's client coordinates; false
 // when there is no such child.
-bool ChildSpan(HWND window, int id, int& top, int& bottom);
+QRVN_UICONTROLS_EXPORT bool ChildSpan(HWND window, int id, int& top, int& bottom);

@@ -11,11 +11,12 @@
 #include "draw/CGdiObject.h"
 #include "framework/CWnd.h"
 #include "ui/extensions/ItemTooltipRecord.h"
+#include "ui/extensions/LibraryExport.h"
 #include "ui/extensions/TooltipKit.h"
 
 class IItemTooltipTable;
 
-class CPPToolTip : public CWnd {
+class QRVN_UIEXTENSIONS_EXPORT CPPToolTip : public CWnd {
 public:
     enum State { kIdle = 0, kShowing = 1, kShown = 2, kHiding = 3 };
     // The behaviour bits: forget the item when hidden, follow the mouse, restart the auto-pop time on

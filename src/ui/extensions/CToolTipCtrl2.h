@@ -9,11 +9,12 @@
 #include "draw/CGdiObject.h"
 #include "framework/CWnd.h"
 #include "ui/extensions/IReminderPopupHost.h"
+#include "ui/extensions/LibraryExport.h"
 
 #include <memory>
 #include <vector>
 
-class CToolTipCtrl2 : public CWnd {
+class QRVN_UIEXTENSIONS_EXPORT CToolTipCtrl2 : public CWnd {
 public:
     explicit CToolTipCtrl2(IReminderPopupHost& host);
     ~CToolTipCtrl2() override;

@@ -5,8 +5,9 @@
 #pragma once
 
 #include "featurepack/CDockablePane.h"
+#include "ui/extensions/LibraryExport.h"
 
-class CVLDockablePane : public CDockablePane {
+class QRVN_UIEXTENSIONS_EXPORT CVLDockablePane : public CDockablePane {
     DECLARE_DYNAMIC(CVLDockablePane)
 public:
     CVLDockablePane() = default;

@@ -6,13 +6,14 @@
 #pragma once
 
 #include "featurepack/CBaseTabbedPane.h"
+#include "ui/extensions/LibraryExport.h"
 
 #include <memory>
 #include <vector>
 
 class CVLMFCSectionBarTabCtrl;
 
-class CVLMFCSectionBar : public CBaseTabbedPane {
+class QRVN_UIEXTENSIONS_EXPORT CVLMFCSectionBar : public CBaseTabbedPane {
     DECLARE_DYNAMIC(CVLMFCSectionBar)
 public:
     CVLMFCSectionBar();

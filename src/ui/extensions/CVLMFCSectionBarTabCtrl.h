@@ -6,6 +6,7 @@
 #pragma once
 
 #include "featurepack/CMFCBaseTabCtrl.h"
+#include "ui/extensions/LibraryExport.h"
 
 #include <memory>
 #include <vector>
@@ -19,24 +20,24 @@ constexpr UINT kSectionsCustomizeCommand = 0xF202;
 constexpr UINT kCustomizeSectionsFrameCommand = 35173;
 constexpr UINT kInfoBoxControlId = 0xE80C;
 
-struct SectionButton {
+struct QRVN_UIEXTENSIONS_EXPORT SectionButton {
     UINT command;
     int tab;
     CString text; // the label and " (Ctrl+n)": its tooltip
 };
 
-struct SectionRowLayout {
+struct QRVN_UIEXTENSIONS_EXPORT SectionRowLayout {
     std::vector<CRect> buttons; // empty for a button in the overflow menu
     CRect customize;
     int overflow = 0;           // the last buttons that did not fit
 };
 
-struct SectionMenuItem {
+struct QRVN_UIEXTENSIONS_EXPORT SectionMenuItem {
     UINT command; // 0: a separator
     CString text;
 };
 
-class CVLMFCSectionBarTabCtrl : public CMFCBaseTabCtrl {
+class QRVN_UIEXTENSIONS_EXPORT CVLMFCSectionBarTabCtrl : public CMFCBaseTabCtrl {
     DECLARE_DYNAMIC(CVLMFCSectionBarTabCtrl)
 public:
     CVLMFCSectionBarTabCtrl();

@@ -12,16 +12,17 @@
 #include "draw/CGdiObject.h"
 #include "featurepack/CMFCVisualManager.h"
 #include "ui/extensions/FlatPalette.h"
+#include "ui/extensions/LibraryExport.h"
 
 #include <map>
 
 // The colours the drawn scroll bars paint with, resolved once per update (the white theme and high
 // contrast, whose palette leaves the bars' entries empty, get colours of their own).
-struct ScrollBarLook {
+struct QRVN_UIEXTENSIONS_EXPORT ScrollBarLook {
     COLORREF channel, thumb, thumbHot, thumbPressed, arrowHot, arrowPressed, glyph, glyphPressed, glyphDisabled;
 };
 
-class CVLMFCVisualManagerFlat : public CMFCVisualManager, public FlatPalette {
+class QRVN_UIEXTENSIONS_EXPORT CVLMFCVisualManagerFlat : public CMFCVisualManager, public FlatPalette {
     DECLARE_DYNCREATE(CVLMFCVisualManagerFlat)
 public:
     CVLMFCVisualManagerFlat();

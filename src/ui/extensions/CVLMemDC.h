@@ -5,10 +5,11 @@
 
 #include "draw/BufferedPaint.h"
 #include "draw/CDC.h"
+#include "ui/extensions/LibraryExport.h"
 
 class CWnd;
 
-class CVLMemDC {
+class QRVN_UIEXTENSIONS_EXPORT CVLMemDC {
 public:
     // The window's whole client area, widened by its scroll positions so that content drawn past the
     // client area through a moved origin is buffered too.

@@ -4,8 +4,9 @@
 #pragma once
 
 #include "featurepack/CPaneContainerManager.h"
+#include "ui/extensions/LibraryExport.h"
 
-class CVLPaneContainerManager : public CPaneContainerManager {
+class QRVN_UIEXTENSIONS_EXPORT CVLPaneContainerManager : public CPaneContainerManager {
     DECLARE_DYNAMIC(CVLPaneContainerManager)
 public:
     CVLPaneContainerManager() = default;

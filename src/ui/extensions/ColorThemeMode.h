@@ -3,9 +3,11 @@
 // sets it on every colour update.
 #pragma once
 
+#include "ui/extensions/LibraryExport.h"
+
 constexpr int kColorThemeCustom = 0;
 constexpr int kColorThemeWhite = 1;
 constexpr int kColorThemeDark = 2;
 
-int GetColorThemeMode();
-void SetColorThemeMode(int mode);
+QRVN_UIEXTENSIONS_EXPORT int GetColorThemeMode();
+QRVN_UIEXTENSIONS_EXPORT void SetColorThemeMode(int mode);

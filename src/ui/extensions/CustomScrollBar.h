@@ -12,9 +12,10 @@
 #pragma once
 
 #include "platform/window/ScrollBars.h"
+#include "ui/extensions/LibraryExport.h"
 
 // One bar of a window.
-struct CustomScrollBarBar {
+struct QRVN_UIEXTENSIONS_EXPORT CustomScrollBarBar {
     DWORD flags = 0;     // ESB_DISABLE_LTUP (1), ESB_DISABLE_RTDN (2), kBarWanted (8)
     int shown = 0;       // wanted and fitted at the last frame layout
     SCROLLINFO info{};
@@ -27,7 +28,7 @@ struct CustomScrollBarBar {
 };
 
 // The engine's state of a window (the window property "VL_SB_ExtraInfo").
-struct CustomScrollBarState {
+struct QRVN_UIEXTENSIONS_EXPORT CustomScrollBarState {
     WNDPROC savedProc = nullptr;
     CustomScrollBarBar horz, vert;
     int dragging = 0;
@@ -49,7 +50,7 @@ constexpr UINT kScrollRepeatMs = 55;
 constexpr UINT kScrollHotMs = 20;
 
 // The press, drag and hot state shared by all windows (one mouse presses one bar at a time).
-struct CustomScrollBarTracking {
+struct QRVN_UIEXTENSIONS_EXPORT CustomScrollBarTracking {
     HWND window = nullptr;
     UINT scrollMessage = 0;
     int clickedBar = -1, clickedPart = -1, shownPressedPart = -1, lastPressHit = -1;
@@ -62,25 +63,25 @@ struct CustomScrollBarTracking {
     int dragThumbLength = 0, dragThumbStart = 0, grabOffset = 0, trackedPos = -1, lastCoord = -1;
     POINT lastPointer{-1, -1}; // screen
 };
-const CustomScrollBarTracking& CustomScrollBar_GetTracking();
+QRVN_UIEXTENSIONS_EXPORT const CustomScrollBarTracking& CustomScrollBar_GetTracking();
 
 // 1 installed; 0 when the window has the engine already.
-int CustomScrollBar_Install(HWND window, BOOL notifyParent, BOOL parentDraws, BOOL releaseCaptureOnShow);
+QRVN_UIEXTENSIONS_EXPORT int CustomScrollBar_Install(HWND window, BOOL notifyParent, BOOL parentDraws, BOOL releaseCaptureOnShow);
 // 0, or E_FAIL when the window has no engine.
-HRESULT CustomScrollBar_Uninstall(HWND window);
+QRVN_UIEXTENSIONS_EXPORT HRESULT CustomScrollBar_Uninstall(HWND window);
 // The window's state, or null without the engine.
-CustomScrollBarState* CustomScrollBar_GetState(HWND window);
-BOOL CustomScrollBar_GetInfo(HWND window, int bar, LPSCROLLINFO info, UINT mask);
+QRVN_UIEXTENSIONS_EXPORT CustomScrollBarState* CustomScrollBar_GetState(HWND window);
+QRVN_UIEXTENSIONS_EXPORT BOOL CustomScrollBar_GetInfo(HWND window, int bar, LPSCROLLINFO info, UINT mask);
 // The position after the change; page and position are clamped as SetScrollInfo does.
-int CustomScrollBar_SetInfo(HWND window, int bar, LPCSCROLLINFO info);
+QRVN_UIEXTENSIONS_EXPORT int CustomScrollBar_SetInfo(HWND window, int bar, LPCSCROLLINFO info);
 // The previous position.
-int CustomScrollBar_SetVertPos(HWND window, int position);
-BOOL CustomScrollBar_Show(HWND window, int bar, BOOL show);
-BOOL CustomScrollBar_Enable(HWND window, int bar, UINT arrows);
+QRVN_UIEXTENSIONS_EXPORT int CustomScrollBar_SetVertPos(HWND window, int position);
+QRVN_UIEXTENSIONS_EXPORT BOOL CustomScrollBar_Show(HWND window, int bar, BOOL show);
+QRVN_UIEXTENSIONS_EXPORT BOOL CustomScrollBar_Enable(HWND window, int bar, UINT arrows);
 // The flat style with hot tracking for SB_HORZ, SB_VERT or SB_BOTH; 0 without the engine.
-BOOL CustomScrollBar_SetStyle(HWND window, int bar);
+QRVN_UIEXTENSIONS_EXPORT BOOL CustomScrollBar_SetStyle(HWND window, int bar);
 // Both bars and the size box into the context (window coordinates); 0 without the engine.
-BOOL CustomScrollBar_PaintInto(HWND window, HDC dc);
+QRVN_UIEXTENSIONS_EXPORT BOOL CustomScrollBar_PaintInto(HWND window, HDC dc);
 // A bar's rectangle in screen coordinates (empty when not shown).
-RECT CustomScrollBar_BarRect(HWND window, int bar);
-LRESULT CustomScrollBar_WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+QRVN_UIEXTENSIONS_EXPORT RECT CustomScrollBar_BarRect(HWND window, int bar);
+QRVN_UIEXTENSIONS_EXPORT LRESULT CustomScrollBar_WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

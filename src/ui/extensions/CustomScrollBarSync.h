@@ -4,9 +4,10 @@
 #pragma once
 
 #include "platform/window/MessageCore.h"
+#include "ui/extensions/LibraryExport.h"
 
 // Installs or removes the drawn bars as the manager wants, then synchronizes them.
-void CustomScrollBar_Update(HWND window);
+QRVN_UIEXTENSIONS_EXPORT void CustomScrollBar_Update(HWND window);
 // With ODS on: the window's standard vertical and horizontal scroll information (a page of 0 as an
 // empty range) handed to the drawn bars. Nothing with ODS off.
-void CustomScrollBar_SyncFromWindow(HWND window);
+QRVN_UIEXTENSIONS_EXPORT void CustomScrollBar_SyncFromWindow(HWND window);

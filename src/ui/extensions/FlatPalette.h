@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/base/PlatformTypes.h"
+#include "ui/extensions/LibraryExport.h"
 
 constexpr COLORREF kNoPaletteColor = 0xFF000000;
 constexpr COLORREF kPaletteResetMarker = 0x00010181;
@@ -13,7 +14,7 @@ constexpr COLORREF kControlColorMarker = 0x004080FE;
 
 // The colours every themed control paints itself from, owned by the visual manager; controls keep a
 // pointer and never copy it. All 0 while the set is not in force (white theme, high contrast).
-struct ControlColorSet {
+struct QRVN_UIEXTENSIONS_EXPORT ControlColorSet {
     DWORD inForce;
     COLORREF window, windowDisabled, selection, pressed, focusFrame, frame, frameDisabled, frameHot, frameUnread;
     COLORREF text, textDisabled, selectionText, face, faceDisabled, faceHot, facePressed;
@@ -23,7 +24,7 @@ struct ControlColorSet {
 };
 static_assert(sizeof(ControlColorSet) == 36 * 4);
 
-struct FlatPalette {
+struct QRVN_UIEXTENSIONS_EXPORT FlatPalette {
     // Frame, ribbon and buttons.
     COLORREF m_clrBorder, m_clrBorderLight, m_clrBarBackground, m_clrActiveTab, m_clrCategoryBackground;
     COLORREF m_clrBarText, m_clrBarTextHighlighted, m_clrBarTextDisabled;

@@ -4,13 +4,14 @@
 #pragma once
 
 #include "platform/base/PlatformTypes.h"
+#include "ui/extensions/LibraryExport.h"
 
 class CBaseVisualItem;
 
 // The hit code of a point on an item.
 constexpr int kTableHitItem = 5;
 
-class IItemTooltipTable {
+class QRVN_UIEXTENSIONS_EXPORT IItemTooltipTable {
 public:
     virtual ~IItemTooltipTable() = default;
     virtual bool ShowsItemTooltips() const = 0;

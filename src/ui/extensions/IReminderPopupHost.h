@@ -5,11 +5,12 @@
 
 #include "platform/base/CStringT.h"
 #include "platform/dates/COleDateTime.h"
+#include "ui/extensions/LibraryExport.h"
 
 #include <vector>
 
 // One of today's reminders as the pop-up lists it.
-struct ReminderPopupItem {
+struct QRVN_UIEXTENSIONS_EXPORT ReminderPopupItem {
     int kind = 3;              // item kind (3 event)
     const void* item = nullptr; // the reminder's item: the key for removal
     UINT folder = 0;
@@ -19,13 +20,13 @@ struct ReminderPopupItem {
 };
 
 // The colours of a row: fill, frame and text.
-struct ReminderRowColors {
+struct QRVN_UIEXTENSIONS_EXPORT ReminderRowColors {
     COLORREF fill = 0;
     COLORREF frame = 0;
     COLORREF text = 0;
 };
 
-class IReminderPopupHost {
+class QRVN_UIEXTENSIONS_EXPORT IReminderPopupHost {
 public:
     virtual ~IReminderPopupHost() = default;
     virtual bool HasMainFrame() const = 0;

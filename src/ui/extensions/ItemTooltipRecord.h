@@ -5,12 +5,13 @@
 #include "framework/Geometry.h"
 #include "platform/base/CStringT.h"
 #include "platform/dates/COleDateTime.h"
+#include "ui/extensions/LibraryExport.h"
 
 #include <vector>
 
 class CBaseVisualItem;
 
-struct ItemTooltipRecord {
+struct QRVN_UIEXTENSIONS_EXPORT ItemTooltipRecord {
     HWND table = nullptr;
     int toolIndex = -1;
     int kind = 0;      // 3 event, 4 contact, 5 note, 6 task
