@@ -409,6 +409,15 @@ TEST_F(UpgradeTest, ADatabaseWithoutSearchTextsGetsThemForItsItems)
     // Written after the upgrade, an item gets its text from the triggers the upgrade made.
     Exec(db, {"UPDATE CONTACTS SET COMPANY = 'Bern AG' WHERE UID = 900001"});
     EXPECT_NE(QueryText(db, "SELECT TX FROM SEARCH_TEXTS WHERE UID = 900001").find("bern ag"), std::string::npos);
+    // The folding's letters outside ASCII reach the copied body's source as the schema writes them (the check
+    // below compares every body), not as the question marks of a connection without a character set.
+    EXPECT_NE(QueryText(db, "SELECT RDB$PROCEDURE_SOURCE FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = "
+                            "'C_SEARCH_FOLD'")
+                  .find("'\xC3\xA0\xC3\xA1\xC3\xA2"),
+              std::string::npos);
+    EXPECT_EQ(QueryText(db, "EXECUTE BLOCK RETURNS (F VARCHAR(100)) AS BEGIN "
+                            "EXECUTE PROCEDURE C_SEARCH_FOLD('Šárka Ȳ') RETURNING_VALUES :F; SUSPEND; END"),
+              "sarka y");
     EXPECT_EQ(CheckSchema(db), std::vector<std::string>());
     db.Detach();
 }
