@@ -331,7 +331,8 @@ AS
 -- C_CONDSTR_CONTACT's groups in its order, then its notes; each field followed by the character 1; then the
 -- character 2 and the contact's additional field values, each followed by the character 1. The text goes in lower
 -- case into TX when it is plain ASCII (for which lower case is the folded form), else as it is into RX; a text of
--- more than 8000 characters into neither. An item that is gone loses its row; other kinds have none.
+-- more than 8000 characters into neither. An item that is gone loses its row; other kinds have none. The triggers
+-- EVENTS_AU and CONTACTS_AU call it only when one of the fields read here changes: they list the same fields.
 DECLARE VARIABLE SEP CHAR(1) CHARACTER SET UTF8;
 DECLARE VARIABLE KIND INTEGER;
 DECLARE VARIABLE A TEXTMAX;
