@@ -422,6 +422,62 @@ TEST_F(UpgradeTest, ADatabaseWithoutSearchTextsGetsThemForItsItems)
     db.Detach();
 }
 
+TEST_F(UpgradeTest, ADatabaseOfTheFirstSearchTextsGetsTheTriggersThatWriteThemOnlyWhenTheyChange)
+{
+    // The first version with search texts wrote an item's text again on every change of the item.
+    const std::string path = OldDatabase(0x04000001);
+    const auto textVersion = [](CDbDataBase& db) {
+        return QueryInt(db, "SELECT RDB$RECORD_VERSION FROM SEARCH_TEXTS WHERE UID = 900001");
+    };
+    {
+        CDbDataBase db;
+        ASSERT_EQ(AttachLocal(db, path, kDba), 0);
+        const CSchemaSource& schema = CSchemaSource::GetBuiltIn();
+        const SchemaStatement* writer = schema.FindProcedure("U_SEARCH_TEXT");
+        const SchemaStatement* eventsAu = schema.FindTrigger("EVENTS_AU");
+        const SchemaStatement* contactsAu = schema.FindTrigger("CONTACTS_AU");
+        ASSERT_TRUE(writer && eventsAu && contactsAu);
+        std::string oldWriter = writer->body;
+        const size_t from = oldWriter.find("    -- A text as it stands");
+        const size_t to = oldWriter.find("END", oldWriter.find("INSERT INTO SEARCH_TEXTS", from));
+        ASSERT_TRUE(from != std::string::npos && to != std::string::npos);
+        oldWriter.replace(from, to - from,
+                          "    UPDATE OR INSERT INTO SEARCH_TEXTS (UID, TX, RX) VALUES (:UID, :TX, :R) MATCHING (UID);\n");
+        Exec(db, {CSchemaSource::MakeAlterText(*writer, oldWriter),
+                  CSchemaSource::MakeAlterText(*eventsAu, "BEGIN\n    EXECUTE PROCEDURE U_MODIFIED(NEW.UID, "
+                                                          "NEW.SZ_USER_MODIFIED);\n    EXECUTE PROCEDURE "
+                                                          "U_SEARCH_TEXT(NEW.UID);\nEND"),
+                  CSchemaSource::MakeAlterText(*contactsAu, "BEGIN\n    EXECUTE PROCEDURE U_SEARCH_TEXT(NEW.UID);\nEND")});
+        const long long contacts =
+            QueryInt(db, "SELECT MIN(UID) FROM FOLDERS WHERE SZ_USER_OWNER = 'DBA' AND FTYPE = 4");
+        Exec(db, {"INSERT INTO BASE (UID, OBJ, FLAG_LOCKED, FLAG_ACCESS, SZ_USER_OWNER, GUID) VALUES "
+                  "(900001, 4, 0, 0, 'DBA', 'old-contact')",
+                  "INSERT INTO FOLDERCONTENT (UIDFOLDER, UID) VALUES (" + std::to_string(contacts) + ", 900001)",
+                  "INSERT INTO CONTACTS (UID, NAME_LAST, COMPANY) VALUES (900001, 'Keller', 'Zurich Re')"});
+        // The old bodies are the ones in place: a change the text does not hold writes it again.
+        const long long before = textVersion(db);
+        Exec(db, {"UPDATE CONTACTS SET GENDER = 2 WHERE UID = 900001"});
+        EXPECT_NE(textVersion(db), before);
+        db.Detach();
+    }
+
+    ASSERT_EQ(UpdateDatabase(WidePath(path), CString()), 0) << m_log.Text();
+    CDbDataBase db;
+    ASSERT_EQ(AttachLocal(db, path, kDba), 0);
+    EXPECT_EQ(IdentityOf(db).version, kDbSchemaVersion);
+    EXPECT_EQ(QueryInt(db, "EXECUTE PROCEDURE G_VERSION"), kDbSchemaVersion);
+    // Every body as the schema writes it, and the text the item had is kept.
+    EXPECT_EQ(CheckSchema(db), std::vector<std::string>());
+    EXPECT_EQ(QueryText(db, "SELECT TX FROM SEARCH_TEXTS WHERE UID = 900001").substr(0, 7), "keller\x01");
+    const long long before = textVersion(db);
+    Exec(db, {"UPDATE CONTACTS SET GENDER = 1 WHERE UID = 900001"});
+    EXPECT_EQ(textVersion(db), before);
+    Exec(db, {"UPDATE CONTACTS SET COMPANY = 'Bern AG' WHERE UID = 900001"});
+    EXPECT_NE(textVersion(db), before);
+    EXPECT_NE(QueryText(db, "SELECT TX FROM SEARCH_TEXTS WHERE UID = 900001").find("bern ag"), std::string::npos);
+    db.Detach();
+}
+
 TEST_F(UpgradeTest, TheClosingSchemaCheckHoldsForACreatedDatabase)
 {
     const std::string path = m_dir.File("created.fdb");
