@@ -217,7 +217,10 @@ TEST_F(SearchTextsTest, TheTriggersKeepTheTextThroughChangesOfTheItemAndItsValue
     m_db.Exec({"UPDATE EVENTS SET SZ_LOCATION = 'Bern' WHERE UID = 2000002"});
     EXPECT_EQ(text(2000002), "zurich call" + sep + "bern" + sep + sep + "\x02");
     m_db.Exec({"UPDATE EVENTS SET SZ_LOCATION = 'Genève' WHERE UID = 2000002"});
-    EXPECT_EQ(text(2000002), "ZURICH call" + sep + "Genève" + sep + sep + "\x02");
+    // Marked letters are folded too where the search folds them.
+    EXPECT_EQ(text(2000002), "zurich call" + sep + "geneve" + sep + sep + "\x02");
+    m_db.Exec({"UPDATE EVENTS SET SZ_LOCATION = 'Łódź' WHERE UID = 2000002"});
+    EXPECT_EQ(text(2000002), "ZURICH call" + sep + "Łódź" + sep + sep + "\x02");
 
     EXPECT_NE(text(1000002).find("\x02size fairview 44" + sep), std::string::npos) << text(1000002);
     m_db.Exec({"UPDATE CUSTOM_FIELD_VALUE SET FVALUE = 'Size 45' WHERE VID = 2"});

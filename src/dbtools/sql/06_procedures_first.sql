@@ -329,8 +329,8 @@ CREATE PROCEDURE U_SEARCH_TEXT (
 AS
 -- For an event: its subject, location and notes (the fields of C_CONDSTR); for a contact: the fields of
 -- C_CONDSTR_CONTACT's groups in its order, then its notes; each field followed by the character 1; then the
--- character 2 and the contact's additional field values, each followed by the character 1. The text goes in lower
--- case into TX when it is plain ASCII (for which lower case is the folded form), else as it is into RX; a text of
+-- character 2 and the contact's additional field values, each followed by the character 1. The text goes folded
+-- into TX when it has a folded form (C_SEARCH_FOLD; lower case for plain ASCII), else as it is into RX; a text of
 -- more than 8000 characters into neither. An item that is gone loses its row; other kinds have none. The triggers
 -- EVENTS_AU and CONTACTS_AU call it only when one of the fields read here changes: they list the same fields.
 DECLARE VARIABLE SEP CHAR(1) CHARACTER SET UTF8;
@@ -400,10 +400,13 @@ BEGIN
     FOR SELECT FVALUE || :SEP FROM CUSTOM_FIELD_VALUE WHERE UID = :UID ORDER BY VID INTO :V DO
         R = IIF(CHAR_LENGTH(R) + CHAR_LENGTH(V) <= 8000, R || V, NULL);
     TX = NULL;
-    IF (OCTET_LENGTH(R) = CHAR_LENGTH(R)) THEN BEGIN
+    IF (OCTET_LENGTH(R) = CHAR_LENGTH(R)) THEN
         TX = CAST(LOWER(R) AS VARCHAR(8000) CHARACTER SET ASCII);
+    ELSE
+        -- A marked text folded as the search's text is: its hits match outright, not field by field.
+        EXECUTE PROCEDURE C_SEARCH_FOLD(R) RETURNING_VALUES :TX;
+    IF (TX IS NOT NULL) THEN
         R = NULL;
-    END
     -- A text as it stands is not written again: a new version of the row costs more than the comparison.
     UPDATE SEARCH_TEXTS SET TX = :TX, RX = :R
     WHERE UID = :UID AND (TX IS DISTINCT FROM :TX OR RX IS DISTINCT FROM :R);
