@@ -2,7 +2,9 @@
 // E_EVENTS_REPORT_GROUP, whose procedures test every row with the search conditions) over 20,000
 // contacts and 20,000 events in one folder each, beside the same lists read without a search. The
 // database is made from the schema source, as the database tests make theirs; every run ends with the
-// rows the table receives and the rows per second the procedure looks at.
+// rows the table receives and the rows per second the procedure looks at. Beside them, what keeping the search
+// texts costs a write: new contacts and events, and changes of a field that no search looks at, each with the
+// search texts' triggers active and inactive.
 #include "db/CDbStatus.h"
 #include "db/CDbTransaction.h"
 #include "items/CDbEnumItemsReportParams.h"
@@ -19,6 +21,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -31,13 +34,14 @@ struct BenchDatabase {
     int events = 0;
 };
 
-// Rows of 20,000 contacts and events; every hundredth one carries the word the search looks for, in its
-// company or the event's location.
-std::string FillItems(int contacts, int events)
+// Rows of `count` contacts and events from number `first` on; every hundredth one carries the word the search
+// looks for, in its company or the event's location.
+std::string FillItems(int contacts, int events, int first = 0, int count = kItems)
 {
-    const std::string n = std::to_string(kItems);
-    return "EXECUTE BLOCK AS DECLARE I INTEGER = 0; DECLARE S TIMESTAMP; BEGIN "
-           "WHILE (I < " + n + ") DO BEGIN "
+    const std::string from = std::to_string(first);
+    const std::string to = std::to_string(first + count);
+    return "EXECUTE BLOCK AS DECLARE I INTEGER = " + from + "; DECLARE S TIMESTAMP; BEGIN "
+           "WHILE (I < " + to + ") DO BEGIN "
            "INSERT INTO BASE (UID, OBJ, FLAG_LOCKED, FLAG_ACCESS, SZ_USER_OWNER, GUID) VALUES ("
            "1000000 + :I, 4, 0, 0, 'DBA', 'bench-c-' || :I); "
            "INSERT INTO FOLDERCONTENT (UIDFOLDER, UID) VALUES (" + std::to_string(contacts) + ", 1000000 + :I); "
@@ -167,10 +171,65 @@ void BM_ContactTextSearch(benchmark::State& state) { ContactList(state, u"zurich
 void BM_EventListAll(benchmark::State& state) { EventList(state, nullptr); }
 void BM_EventTextSearch(benchmark::State& state) { EventList(state, u"zurich"); }
 
+// The triggers that keep the search texts of items and their additional values.
+constexpr const char* kSearchTextTriggers[] = {"EVENTS_AI", "EVENTS_AU", "CONTACTS_AI", "CONTACTS_AU"};
+
+void SetSearchTextTriggers(BenchDatabase& database, bool active)
+{
+    std::vector<std::string> statements;
+    for (const char* name : kSearchTextTriggers)
+        statements.push_back(std::string("ALTER TRIGGER ") + name + (active ? " ACTIVE" : " INACTIVE"));
+    database.schema.Exec(statements);
+}
+
+// Runs a statement per iteration as the database's owner and takes it back; `perItem` items each time.
+void RunWrite(benchmark::State& state, const std::string& sql, int perItem)
+{
+    BenchDatabase& database = Database();
+    const bool active = state.range(0) != 0;
+    SetSearchTextTriggers(database, active);
+    CDbDataBase& db = database.schema.Db();
+    for (auto _ : state) {
+        CDbTransaction tr;
+        tr.Start(db.GetHandlePtr(), TransactionMode::WriteNoWait);
+        if (db.ExecuteImmediate(tr.GetHandlePtr(), sql.c_str()) != 0) {
+            state.SkipWithError("the write failed");
+            tr.Rollback();
+            break;
+        }
+        tr.Rollback();
+    }
+    SetSearchTextTriggers(database, true);
+    state.SetItemsProcessed(int64_t(perItem) * int64_t(state.iterations()));
+}
+
+// A thousand items a write: the milliseconds of an iteration are the microseconds of an item.
+constexpr int kWrites = 1000;
+
+// New contacts and events, each with its base and folder rows; an item is one contact or one event.
+void BM_InsertItems(benchmark::State& state)
+{
+    BenchDatabase& database = Database();
+    RunWrite(state, FillItems(database.contacts, database.events, kItems, kWrites / 2), kWrites);
+}
+
+// A field no search looks at changes (the priority, the gender): the search texts stay as they are.
+void BM_UpdateUnsearchedField(benchmark::State& state)
+{
+    RunWrite(state,
+             "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < " + std::to_string(kWrites / 2) +
+                 ") DO BEGIN UPDATE EVENTS SET PRIORITY = 2 WHERE UID = 2000000 + :I; "
+                 "UPDATE CONTACTS SET GENDER = 1 WHERE UID = 1000000 + :I; I = I + 1; END END",
+             kWrites);
+}
+
 BENCHMARK(BM_ContactListAll)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ContactTextSearch)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EventListAll)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EventTextSearch)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Argument: 1 with the search texts' triggers active, 0 without them.
+BENCHMARK(BM_InsertItems)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UpdateUnsearchedField)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

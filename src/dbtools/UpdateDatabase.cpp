@@ -314,10 +314,13 @@ HRESULT UpgradeRun::Run()
     CString info;
     if (const HRESULT hr = WriteFinalRecord(info); hr != 0)
         return hr;
-    CommitRetaining();
+    // The bodies are read from the template as UTF-8 and written in the same: through the upgrade's own
+    // character set the engine would store a "?" for every letter outside ASCII in their sources.
+    const CString characterSet = m_db->m_characterSet;
+    ReconnectForUpgrade(m_db, &m_tr, kDbCharacterSet);
     DbCopyProcedureBodies(m_db, &m_template, &m_templateTr, &m_tr);
     DbCopyTriggerBodies(m_db, &m_template, &m_templateTr, &m_tr);
-    CommitRetaining();
+    ReconnectForUpgrade(m_db, &m_tr, characterSet);
     CompleteSchema();
     DbExec_UPDATE_DB(m_db, &m_tr, int(m_record.version));
     // Files of earlier versions lack some or all of the descriptions a new database starts with.
@@ -369,12 +372,13 @@ void DbWriteDbInfoData1(CDbDataBase* db, CDbTransaction* tr, const CString& info
         QDB_THROW(statement);
 }
 
-void ReconnectForUpgrade(CDbDataBase* db, CDbTransaction* tr)
+void ReconnectForUpgrade(CDbDataBase* db, CDbTransaction* tr, const CString& otherCharacterSet)
 {
     const int protocol = db->GetProtocol();
     const int port = db->GetPort();
     const CString server = db->GetServer(), file = db->GetFile(), user = db->GetUser(),
-                  password = db->GetPassword(), role = db->m_role, characterSet = db->m_characterSet;
+                  password = db->GetPassword(), role = db->m_role,
+                  characterSet = otherCharacterSet.IsEmpty() ? db->m_characterSet : otherCharacterSet;
     QDB_CHECK(*tr, tr->Commit());
     QDB_CHECK(*db, db->Detach());
     QDB_CHECK(*db, db->Attach(db->m_status, protocol, port, server, file, user, password, role, characterSet));

@@ -36,9 +36,10 @@ QRVN_DBTOOLS_EXPORT HRESULT UpdateDatabase(const CString& path, const CString& p
 QRVN_DBTOOLS_EXPORT HRESULT UpdateSteps(CDbDataBase* db, int protocol, int port, const CString& server, const CString& user,
                     const CString& password, const CString& characterSet);
 
-// Commits the transaction, detaches, attaches again with the parameters of the last attachment and starts
-// a write transaction on the same object, so that later statements see the committed metadata. Throws.
-QRVN_DBTOOLS_EXPORT void ReconnectForUpgrade(CDbDataBase* db, CDbTransaction* tr);
+// Commits the transaction, detaches, attaches again with the parameters of the last attachment (with another
+// character set when one is given) and starts a write transaction on the same object, so that later statements
+// see the committed metadata. Throws.
+void ReconnectForUpgrade(CDbDataBase* db, CDbTransaction* tr, const CString& characterSet = CString());
 
 // UPDATE DBINFO SET DATA1=? WHERE UID=? with UID 1, in the transaction. Throws on failure.
 QRVN_DBTOOLS_EXPORT void DbWriteDbInfoData1(CDbDataBase* db, CDbTransaction* tr, const CString& info);

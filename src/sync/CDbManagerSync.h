@@ -27,8 +27,8 @@ class CContactObj;
 class CTaskObj;
 
 namespace syncdb {
-// The schema version this library works with (4.0.0.1).
-constexpr DWORD kSchemaVersion = 0x04000001;
+// The schema version this library works with (4.0.0.2).
+constexpr DWORD kSchemaVersion = 0x04000002;
 constexpr HRESULT kDatabaseOlder = QRVN_E_DB_VERSION_OLDER;
 constexpr HRESULT kDatabaseNewer = QRVN_E_DB_VERSION_NEWER;
 constexpr HRESULT kKeyNotMade = HRESULT(0x8000FFFF);

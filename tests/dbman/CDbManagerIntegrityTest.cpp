@@ -67,7 +67,7 @@ TEST(DbManagerIntegrity, TheCreatorsNameIsComparedWithoutCase)
         << env.Log();
     DWORD decoded = 0;
     EXPECT_EQ(manager.CheckIntegrity(&decoded), 0);
-    EXPECT_EQ(decoded, 0x04000001u);
+    EXPECT_EQ(decoded, 0x04000002u);
     EXPECT_EQ(manager.m_ownerName, CString(u"DBA"));
 }
 
@@ -133,13 +133,13 @@ TEST(DbManagerIntegrity, TheIdentityRecordMustMatchTheProgram)
         HRESULT result;
         DWORD decoded;
     } cases[] = {
-        {"older", [](DbIdentityRecord& r) { r.version = 0x03050000; }, kDbVersionOlder, 0x03050000},
-        {"newer", [](DbIdentityRecord& r) { r.version = 0x04000002; }, kDbVersionNewer, 0x04000002},
+        {"older", [](DbIdentityRecord& r) { r.version = 0x04000001; }, kDbVersionOlder, 0x04000001},
+        {"newer", [](DbIdentityRecord& r) { r.version = 0x04000003; }, kDbVersionNewer, 0x04000003},
         {"unfinished upgrade", [](DbIdentityRecord& r) { r.version = 0xF0000000; }, kDbVersionUpgradeUnfinished,
          0xF0000000},
         {"closing version", [](DbIdentityRecord& r) { r.closingVersion = 0x03000000; }, kDbIntegrityProblem,
-         0x04000001},
-        {"creation time", [](DbIdentityRecord& r) { r.created.dwLowDateTime += 1; }, kDbIntegrityProblem, 0x04000001},
+         0x04000002},
+        {"creation time", [](DbIdentityRecord& r) { r.created.dwLowDateTime += 1; }, kDbIntegrityProblem, 0x04000002},
     };
     SessionEnvironment env;
     CDbManager manager;

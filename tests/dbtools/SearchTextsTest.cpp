@@ -217,7 +217,10 @@ TEST_F(SearchTextsTest, TheTriggersKeepTheTextThroughChangesOfTheItemAndItsValue
     m_db.Exec({"UPDATE EVENTS SET SZ_LOCATION = 'Bern' WHERE UID = 2000002"});
     EXPECT_EQ(text(2000002), "zurich call" + sep + "bern" + sep + sep + "\x02");
     m_db.Exec({"UPDATE EVENTS SET SZ_LOCATION = 'Genève' WHERE UID = 2000002"});
-    EXPECT_EQ(text(2000002), "ZURICH call" + sep + "Genève" + sep + sep + "\x02");
+    // Marked letters are folded too where the search folds them.
+    EXPECT_EQ(text(2000002), "zurich call" + sep + "geneve" + sep + sep + "\x02");
+    m_db.Exec({"UPDATE EVENTS SET SZ_LOCATION = 'Łódź' WHERE UID = 2000002"});
+    EXPECT_EQ(text(2000002), "ZURICH call" + sep + "Łódź" + sep + sep + "\x02");
 
     EXPECT_NE(text(1000002).find("\x02size fairview 44" + sep), std::string::npos) << text(1000002);
     m_db.Exec({"UPDATE CUSTOM_FIELD_VALUE SET FVALUE = 'Size 45' WHERE VID = 2"});
@@ -229,6 +232,47 @@ TEST_F(SearchTextsTest, TheTriggersKeepTheTextThroughChangesOfTheItemAndItsValue
     EXPECT_EQ(m_db.QueryInt("SELECT COUNT(*) FROM SEARCH_TEXTS WHERE UID IN (1000002, 2000002)"), 0);
     EXPECT_EQ(m_db.QueryInt("SELECT COUNT(*) FROM SEARCH_TEXTS"),
               m_db.QueryInt("SELECT COUNT(*) FROM BASE WHERE OBJ IN (3, 4)"));
+}
+
+TEST_F(SearchTextsTest, AChangeThatLeavesTheTextAsItIsWritesNoNewVersionOfIt)
+{
+    // The transaction that wrote a row's version: a write leaves its own number there.
+    auto version = [&](int uid) {
+        return m_db.QueryInt("SELECT RDB$RECORD_VERSION FROM SEARCH_TEXTS WHERE UID = " + std::to_string(uid));
+    };
+    auto text = [&](int uid) {
+        return dbtest::QueryText(m_db.Db(), "SELECT COALESCE(TX, CAST(RX AS VARCHAR(8000)), '-') FROM SEARCH_TEXTS "
+                                            "WHERE UID = " + std::to_string(uid));
+    };
+    struct Change {
+        int uid;
+        std::string update;
+        bool rewrites;
+    };
+    const Change changes[] = {
+        {2000001, "UPDATE EVENTS SET PRIORITY = 1, DT_END = DT_END + 1 WHERE UID = 2000001", false},
+        {2000001, "UPDATE EVENTS SET SZ_LOCATION = 'Room 1', NOTES_TB = 'Bring the fair report' WHERE UID = 2000001",
+         false},
+        {2000001, "UPDATE EVENTS SET NOTES_TB = 'Bring the fair report and the map' WHERE UID = 2000001", true},
+        {1000007, "UPDATE CONTACTS SET GENDER = 2, BIRTHDAY = TIMESTAMP '1980-05-01 00:00:00' WHERE UID = 1000007",
+         false},
+        {1000007, "UPDATE CONTACTS SET PHONE_MOBILE = '0791234567' WHERE UID = 1000007", false},
+        {1000007, "UPDATE CONTACTS SET HOBBIES = 'Chess' WHERE UID = 1000007", true},
+        {1000007, "UPDATE CONTACTS SET NOTES_TB = 'Call in the morning' WHERE UID = 1000007", true},
+        // A field the text holds changes in case alone: its folded text stays as it was.
+        {1000011, "UPDATE CONTACTS SET COMPANY = UPPER(COMPANY) WHERE UID = 1000011", false},
+        {1000001, "UPDATE CUSTOM_FIELD_VALUE SET FVALUE = '+41 79 555 66 77' WHERE VID = 1", false},
+        {1000001, "UPDATE CUSTOM_FIELD_VALUE SET FVALUE = '+41 79 555 66 78' WHERE VID = 1", true},
+    };
+    for (const Change& change : changes) {
+        const long long before = version(change.uid);
+        const std::string textBefore = text(change.uid);
+        m_db.Exec({change.update});
+        EXPECT_EQ(version(change.uid) != before, change.rewrites) << change.update;
+        EXPECT_EQ(text(change.uid) != textBefore, change.rewrites) << change.update;
+    }
+    EXPECT_NE(text(1000007).find("chess"), std::string::npos);
+    EXPECT_NE(text(1000001).find("66 78"), std::string::npos);
 }
 
 } // namespace

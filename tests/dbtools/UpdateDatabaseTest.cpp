@@ -402,14 +402,88 @@ TEST_F(UpgradeTest, ADatabaseWithoutSearchTextsGetsThemForItsItems)
     ASSERT_EQ(AttachLocal(db, path, kDba), 0);
     EXPECT_EQ(IdentityOf(db).version, kDbSchemaVersion);
     EXPECT_EQ(QueryText(db, "SELECT TX FROM SEARCH_TEXTS WHERE UID = 900001").substr(0, 7), "keller\x01");
-    EXPECT_EQ(QueryText(db, "SELECT CAST(RX AS VARCHAR(8000)) FROM SEARCH_TEXTS WHERE UID = 900002"),
-              "Trip to Zürich\x01\x01\x01\x02");
+    EXPECT_EQ(QueryText(db, "SELECT TX FROM SEARCH_TEXTS WHERE UID = 900002"), "trip to zurich\x01\x01\x01\x02");
     EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM SEARCH_TEXTS"),
               QueryInt(db, "SELECT COUNT(*) FROM BASE WHERE OBJ IN (3, 4)"));
     // Written after the upgrade, an item gets its text from the triggers the upgrade made.
     Exec(db, {"UPDATE CONTACTS SET COMPANY = 'Bern AG' WHERE UID = 900001"});
     EXPECT_NE(QueryText(db, "SELECT TX FROM SEARCH_TEXTS WHERE UID = 900001").find("bern ag"), std::string::npos);
+    // The folding's letters outside ASCII reach the copied body's source as the schema writes them (the check
+    // below compares every body), not as the question marks of a connection without a character set.
+    EXPECT_NE(QueryText(db, "SELECT RDB$PROCEDURE_SOURCE FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = "
+                            "'C_SEARCH_FOLD'")
+                  .find("'\xC3\xA0\xC3\xA1\xC3\xA2"),
+              std::string::npos);
+    EXPECT_EQ(QueryText(db, "EXECUTE BLOCK RETURNS (F VARCHAR(100)) AS BEGIN "
+                            "EXECUTE PROCEDURE C_SEARCH_FOLD('Šárka Ȳ') RETURNING_VALUES :F; SUSPEND; END"),
+              "sarka y");
     EXPECT_EQ(CheckSchema(db), std::vector<std::string>());
+    db.Detach();
+}
+
+TEST_F(UpgradeTest, ADatabaseOfTheFirstSearchTextsGetsTheTriggersThatWriteThemOnlyWhenTheyChange)
+{
+    // The first version with search texts wrote an item's text again on every change of the item.
+    const std::string path = OldDatabase(0x04000001);
+    const auto textVersion = [](CDbDataBase& db) {
+        return QueryInt(db, "SELECT RDB$RECORD_VERSION FROM SEARCH_TEXTS WHERE UID = 900001");
+    };
+    {
+        CDbDataBase db;
+        ASSERT_EQ(AttachLocal(db, path, kDba), 0);
+        const CSchemaSource& schema = CSchemaSource::GetBuiltIn();
+        const SchemaStatement* writer = schema.FindProcedure("U_SEARCH_TEXT");
+        const SchemaStatement* eventsAu = schema.FindTrigger("EVENTS_AU");
+        const SchemaStatement* contactsAu = schema.FindTrigger("CONTACTS_AU");
+        ASSERT_TRUE(writer && eventsAu && contactsAu);
+        // Its writer kept a text with marked letters as written.
+        const size_t tail = writer->body.find("    TX = NULL;");
+        ASSERT_NE(tail, std::string::npos);
+        const std::string oldWriter =
+            writer->body.substr(0, tail) +
+            "    TX = NULL;\n    IF (OCTET_LENGTH(R) = CHAR_LENGTH(R)) THEN BEGIN\n"
+            "        TX = CAST(LOWER(R) AS VARCHAR(8000) CHARACTER SET ASCII);\n        R = NULL;\n    END\n"
+            "    UPDATE OR INSERT INTO SEARCH_TEXTS (UID, TX, RX) VALUES (:UID, :TX, :R) MATCHING (UID);\nEND";
+        Exec(db, {CSchemaSource::MakeAlterText(*writer, oldWriter),
+                  CSchemaSource::MakeAlterText(*eventsAu, "BEGIN\n    EXECUTE PROCEDURE U_MODIFIED(NEW.UID, "
+                                                          "NEW.SZ_USER_MODIFIED);\n    EXECUTE PROCEDURE "
+                                                          "U_SEARCH_TEXT(NEW.UID);\nEND"),
+                  CSchemaSource::MakeAlterText(*contactsAu, "BEGIN\n    EXECUTE PROCEDURE U_SEARCH_TEXT(NEW.UID);\nEND")});
+        const long long contacts =
+            QueryInt(db, "SELECT MIN(UID) FROM FOLDERS WHERE SZ_USER_OWNER = 'DBA' AND FTYPE = 4");
+        Exec(db, {"INSERT INTO BASE (UID, OBJ, FLAG_LOCKED, FLAG_ACCESS, SZ_USER_OWNER, GUID) VALUES "
+                  "(900001, 4, 0, 0, 'DBA', 'old-contact')",
+                  "INSERT INTO FOLDERCONTENT (UIDFOLDER, UID) VALUES (" + std::to_string(contacts) + ", 900001)",
+                  "INSERT INTO CONTACTS (UID, NAME_LAST, COMPANY) VALUES (900001, 'Keller', 'Zurich Re')",
+                  "INSERT INTO BASE (UID, OBJ, FLAG_LOCKED, FLAG_ACCESS, SZ_USER_OWNER, GUID) VALUES "
+                  "(900002, 4, 0, 0, 'DBA', 'old-marked')",
+                  "INSERT INTO FOLDERCONTENT (UIDFOLDER, UID) VALUES (" + std::to_string(contacts) + ", 900002)",
+                  "INSERT INTO CONTACTS (UID, NAME_LAST, COMPANY) VALUES (900002, 'Müller', 'Genève SA')"});
+        EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM SEARCH_TEXTS WHERE UID = 900002 AND TX IS NULL"), 1);
+        // The old bodies are the ones in place: a change the text does not hold writes it again.
+        const long long before = textVersion(db);
+        Exec(db, {"UPDATE CONTACTS SET GENDER = 2 WHERE UID = 900001"});
+        EXPECT_NE(textVersion(db), before);
+        db.Detach();
+    }
+
+    ASSERT_EQ(UpdateDatabase(WidePath(path), CString()), 0) << m_log.Text();
+    CDbDataBase db;
+    ASSERT_EQ(AttachLocal(db, path, kDba), 0);
+    EXPECT_EQ(IdentityOf(db).version, kDbSchemaVersion);
+    EXPECT_EQ(QueryInt(db, "EXECUTE PROCEDURE G_VERSION"), kDbSchemaVersion);
+    // Every body as the schema writes it, and the text the item had is kept.
+    EXPECT_EQ(CheckSchema(db), std::vector<std::string>());
+    EXPECT_EQ(QueryText(db, "SELECT TX FROM SEARCH_TEXTS WHERE UID = 900001").substr(0, 7), "keller\x01");
+    // The text with marked letters is folded as a new one would be.
+    EXPECT_EQ(QueryText(db, "SELECT TX FROM SEARCH_TEXTS WHERE UID = 900002").substr(0, 7), "muller\x01");
+    EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM SEARCH_TEXTS WHERE RX IS NOT NULL"), 0);
+    const long long before = textVersion(db);
+    Exec(db, {"UPDATE CONTACTS SET GENDER = 1 WHERE UID = 900001"});
+    EXPECT_EQ(textVersion(db), before);
+    Exec(db, {"UPDATE CONTACTS SET COMPANY = 'Bern AG' WHERE UID = 900001"});
+    EXPECT_NE(textVersion(db), before);
+    EXPECT_NE(QueryText(db, "SELECT TX FROM SEARCH_TEXTS WHERE UID = 900001").find("bern ag"), std::string::npos);
     db.Detach();
 }
 

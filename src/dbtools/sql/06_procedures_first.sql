@@ -303,13 +303,9 @@ DECLARE VARIABLE PLAIN VARCHAR(122) CHARACTER SET UTF8;
 DECLARE VARIABLE PART VARCHAR(8191) CHARACTER SET UTF8;
 DECLARE VARIABLE I INTEGER;
 BEGIN
-    -- The marked letters in UTF-8 bytes (the schema's texts stay ASCII); PLAIN holds each one's letter in its place.
-    MARKED = CAST(x'C3A0C3A1C3A2C3A3C3A4C3A5C3A7C3A8C3A9C3AAC3ABC3ACC3ADC3AEC3AFC3B1C3B2C3B3C3B4C3B5C3B6C3B9C3BAC3BB'
-        || x'C3BCC3BDC3BFC481C483C485C487C489C48BC48DC48FC493C495C497C499C49BC49DC49FC4A1C4A3C4A5C4A9C4ABC4AD'
-        || x'C4AFC4B5C4B7C4BAC4BCC4BEC584C586C588C58DC58FC591C595C597C599C59BC59DC59FC5A1C5A3C5A5C5A9C5ABC5AD'
-        || x'C5AFC5B1C5B3C5B5C5B7C5BAC5BCC5BEC6A1C6B0C78EC790C792C794C796C798C79AC79CC79FC7A1C7A7C7A9C7ABC7AD'
-        || x'C7B0C7B5C7B9C7BBC881C883C885C887C889C88BC88DC88FC891C893C895C897C899C89BC89FC8A7C8A9C8ABC8ADC8AF'
-        || x'C8B1C8B3' AS VARCHAR(122) CHARACTER SET UTF8);
+    -- The marked letters; PLAIN holds each one's letter in its place.
+    MARKED = 'àáâãäåçèéêëìíîïñòóôõöùúûüýÿāăąćĉċčďēĕėęěĝğġģĥĩīĭįĵķĺļľńņňōŏőŕ'
+        || 'ŗřśŝşšţťũūŭůűųŵŷźżžơưǎǐǒǔǖǘǚǜǟǡǧǩǫǭǰǵǹǻȁȃȅȇȉȋȍȏȑȓȕȗșțȟȧȩȫȭȯȱȳ';
     PLAIN = 'aaaaaaceeeeiiiinooooouuuuyyaaaccccdeeeeegggghiiiijklllnnnooor'
         || 'rrssssttuuuuuuwyzzzouaiouuuuuaagkoojgnaaaeeiioorruusthaeooooy';
     F = NULL;
@@ -333,9 +329,10 @@ CREATE PROCEDURE U_SEARCH_TEXT (
 AS
 -- For an event: its subject, location and notes (the fields of C_CONDSTR); for a contact: the fields of
 -- C_CONDSTR_CONTACT's groups in its order, then its notes; each field followed by the character 1; then the
--- character 2 and the contact's additional field values, each followed by the character 1. The text goes in lower
--- case into TX when it is plain ASCII (for which lower case is the folded form), else as it is into RX; a text of
--- more than 8000 characters into neither. An item that is gone loses its row; other kinds have none.
+-- character 2 and the contact's additional field values, each followed by the character 1. The text goes folded
+-- into TX when it has a folded form (C_SEARCH_FOLD; lower case for plain ASCII), else as it is into RX; a text of
+-- more than 8000 characters into neither. An item that is gone loses its row; other kinds have none. The triggers
+-- EVENTS_AU and CONTACTS_AU call it only when one of the fields read here changes: they list the same fields.
 DECLARE VARIABLE SEP CHAR(1) CHARACTER SET UTF8;
 DECLARE VARIABLE KIND INTEGER;
 DECLARE VARIABLE A TEXTMAX;
@@ -403,11 +400,18 @@ BEGIN
     FOR SELECT FVALUE || :SEP FROM CUSTOM_FIELD_VALUE WHERE UID = :UID ORDER BY VID INTO :V DO
         R = IIF(CHAR_LENGTH(R) + CHAR_LENGTH(V) <= 8000, R || V, NULL);
     TX = NULL;
-    IF (OCTET_LENGTH(R) = CHAR_LENGTH(R)) THEN BEGIN
+    IF (OCTET_LENGTH(R) = CHAR_LENGTH(R)) THEN
         TX = CAST(LOWER(R) AS VARCHAR(8000) CHARACTER SET ASCII);
+    ELSE
+        -- A marked text folded as the search's text is: its hits match outright, not field by field.
+        EXECUTE PROCEDURE C_SEARCH_FOLD(R) RETURNING_VALUES :TX;
+    IF (TX IS NOT NULL) THEN
         R = NULL;
-    END
-    UPDATE OR INSERT INTO SEARCH_TEXTS (UID, TX, RX) VALUES (:UID, :TX, :R) MATCHING (UID);
+    -- A text as it stands is not written again: a new version of the row costs more than the comparison.
+    UPDATE SEARCH_TEXTS SET TX = :TX, RX = :R
+    WHERE UID = :UID AND (TX IS DISTINCT FROM :TX OR RX IS DISTINCT FROM :R);
+    IF (ROW_COUNT = 0 AND NOT EXISTS (SELECT 1 FROM SEARCH_TEXTS WHERE UID = :UID)) THEN
+        INSERT INTO SEARCH_TEXTS (UID, TX, RX) VALUES (:UID, :TX, :R);
 END^
 
 SET TERM ; ^

@@ -601,9 +601,9 @@ END^
 CREATE PROCEDURE G_VERSION RETURNS (
     VER INTEGER)
 AS
--- 0x04000001: 4.0.0.1.
+-- 0x04000002: 4.0.0.2.
 BEGIN
-    VER = 67108865;
+    VER = 67108866;
 END^
 
 -- Converts the data of a database of an older version (VER) during an upgrade; the upgrade drops it, creates it
@@ -619,8 +619,9 @@ AS
 -- REMINDERS.REMINDER_SPAN (days) and a folder's default span in FOLDERU.REMINDER_SPAN (minutes); they become
 -- rows of EVENT_REMINDER_VALUES (under DBA, where the spans of every user are kept) and FOLDER_REMINDER_VALUES
 -- (days). A column the file never had is skipped, so the old columns are read through EXECUTE STATEMENT. Before
--- 4.0.0.1 (0x04000001) there were no search texts: every event and contact gets its own (U_SEARCH_TEXT). NUM is
--- not used (the upgrade passes 0).
+-- 4.0.0.1 (0x04000001) there were no search texts: every event and contact gets its own (U_SEARCH_TEXT); before
+-- 4.0.0.2 a text with marked letters was kept as written: it is folded now where it can be. NUM is not used (the
+-- upgrade passes 0).
 DECLARE VARIABLE ITEM_UID INTEGER;
 DECLARE VARIABLE ITEM_USER VARCHAR(31);
 DECLARE VARIABLE SPAN DOUBLE PRECISION;
@@ -656,6 +657,9 @@ BEGIN
             VALUES (:ITEM_UID, :ITEM_USER, :SPAN / 1440e0) MATCHING (UID, SZ_USER, REMINDER_SPAN);
     IF (VER < 67108865) THEN
         FOR SELECT UID FROM BASE WHERE OBJ IN (3, 4) INTO :ITEM_UID DO
+            EXECUTE PROCEDURE U_SEARCH_TEXT(:ITEM_UID);
+    ELSE IF (VER < 67108866) THEN
+        FOR SELECT UID FROM SEARCH_TEXTS WHERE RX IS NOT NULL INTO :ITEM_UID DO
             EXECUTE PROCEDURE U_SEARCH_TEXT(:ITEM_UID);
 END^
 
