@@ -13,6 +13,10 @@ void DeleteFileIfPresent(const CString& path);
 // digit, else by '0' ("qrv1F.tmp" gives "qrv1F.tm0").
 CString MakeSiblingFileName(const CString& path);
 
+// Copies the file from to to, replacing a file there. false with the platform's error number on failure
+// (not logged: the caller names the step).
+bool CopyDatabaseFile(const CString& from, const CString& to, DWORD& error);
+
 // Overwrites the characters of a text and empties it.
 void WipeText(CString& text);
 
