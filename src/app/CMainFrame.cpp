@@ -1,5 +1,6 @@
 #include "app/CMainFrame.h"
 
+#include "app/CAboutDialog.h"
 #include "app/CApp.h"
 #include "app/SingleInstance.h"
 #include "app/SystemInformation.h"
@@ -195,6 +196,8 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         OnTimer(UINT_PTR(wParam));
         return 0;
     default:
+        if (LRESULT result = 0; HandleSystemEvent(message, wParam, lParam, result))
+            return result;
         if (message == g_taskbarCreated && g_taskbarCreated) {
             UpdateTrayIcon(m_app.GetItemManager().IsConnected());
             return 0;
@@ -213,6 +216,9 @@ BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     case frame::kExit:
         PostMessageW(GetSafeHwnd(), WM_CLOSE, 0, 0);
+        return TRUE;
+    case frame::kAbout:
+        ShowAboutBox(GetCoreWindows().mainWindow);
         return TRUE;
     default:
         return CFrameWnd::OnCommand(wParam, lParam);
@@ -299,7 +305,7 @@ void CMainFrame::ShowTrayMenu()
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     AppendMenuW(menu, session ? MF_STRING : unavailable, frame::kShowReminders, u"Show &Reminders");
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    AppendMenuW(menu, unavailable, frame::kAbout, u"&About...");
+    AppendMenuW(menu, MF_STRING, frame::kAbout, u"&About...");
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     AppendMenuW(menu, MF_STRING, frame::kExit, u"E&xit");
     SetMenuDefaultItem(menu, frame::kRestoreWindow, FALSE);
@@ -370,6 +376,11 @@ LRESULT CMainFrame::OnCopyData(const COPYDATASTRUCT* copy)
 
 void CMainFrame::OnTimer(UINT_PTR id)
 {
+    // A timer that fires late while the computer sleeps does nothing.
+    if (m_app.GetFlags() & appflag::kSuspended) {
+        QLOG_LINE(CString(u"A timer while suspended"), 2);
+        return;
+    }
     if (id == sessiontimer::kStart)
         UpdateTrayIcon(m_app.GetItemManager().IsConnected());
     else

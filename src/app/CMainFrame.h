@@ -73,6 +73,17 @@ private:
     LRESULT OnCopyData(const COPYDATASTRUCT* copy);
     void OnTimer(UINT_PTR id);
     void RunClockChecks();
+    // The system's broadcasts (CMainFrameSystemEvents.cpp).
+    bool HandleSystemEvent(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    void OnTimeChange();
+    LRESULT OnQueryEndSession(LPARAM flags);
+    void OnEndSession(BOOL ending, LPARAM flags);
+    void OnPowerBroadcast(WPARAM event, LPARAM data);
+    void OnSuspend();
+    void OnResume(WPARAM event);
+    void OnSettingChange(WPARAM what, LPARAM section);
+    void OnDisplayChange(WPARAM bitsPerPixel, LPARAM size);
+    void OnThemeChanged();
     void OnRestoreWindow();
     void ShowTrayMenu();
     void RestoreFromTray();
@@ -84,5 +95,6 @@ private:
     CShellClock m_clock;
     bool m_iconAdded = false;
     bool m_refusalShown = false;
+    int m_screenColors = 0; // counted at the last settings change
     std::function<void()> m_openMainWindow;
 };

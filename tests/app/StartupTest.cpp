@@ -5,11 +5,13 @@
 #include "app/CApp.h"
 #include "app/CMainFrame.h"
 #include "app/SingleInstance.h"
+#include "core/log/ProgramLogPath.h"
 #include "core/paths/Profile.h"
 #include "core/paths/ProgramFolders.h"
 #include "platform/window/HotKeys.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "platform/window/NotifyIcons.h"
+#include "platform/window/SystemEvents.h"
 #include "support/TestSupport.h"
 
 #include <filesystem>
@@ -229,4 +231,54 @@ TEST(Startup, TheFrameTakesASecondStartsRecordAndOpensOnTheClickTheOptionNames)
     click(WM_LBUTTONDBLCLK);
     EXPECT_EQ(opened, 2);
     run.app.GetWindowManager().EndModalLevel();
+}
+
+TEST(Startup, TheFrameSleepsWithTheComputerAndEndsWithTheUsersSession)
+{
+    testsupport::TempHome home;
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter scoped(boxes);
+    RecordedTray tray;
+    StartedApp run;
+    ASSERT_TRUE(run.started);
+    const HWND frame = run.app.GetAppFrame()->GetSafeHwnd();
+    const auto log = [] { return testsupport::ReadFileBytes(platform::Utf16ToUtf8(GetProgramLogPath().GetString())); };
+
+    // Settings changes: the frequent ones are not even logged.
+    ::SendMessageW(frame, WM_SETTINGCHANGE, 20, 0);
+    ::SendMessageW(frame, WM_SETTINGCHANGE, SPI_SETNONCLIENTMETRICS, 0);
+    ::SendMessageW(frame, WM_DISPLAYCHANGE, 24, MAKELPARAM(1920, 1080));
+    EXPECT_EQ(log().find("SettingChange: 0x14"), std::string::npos);
+    EXPECT_NE(log().find("SettingChange: 0x2a <null>"), std::string::npos);
+    EXPECT_NE(log().find("DisplayChange: 24 1920x1080"), std::string::npos);
+
+    // Asleep, the timers and a clock change do nothing; the log file is closed over the sleep.
+    ::SendMessageW(frame, WM_POWERBROADCAST, PBT_APMSUSPEND, 0);
+    EXPECT_TRUE(run.app.GetFlags() & appflag::kSuspended);
+    EXPECT_NE(log().find("SUSPEND"), std::string::npos);
+    const size_t iconsShown = tray.shown.size();
+    ::SendMessageW(frame, WM_TIMER, sessiontimer::kStart, 0);
+    ::SendMessageW(frame, WM_TIMECHANGE, 0, 0);
+    EXPECT_EQ(tray.shown.size(), iconsShown);
+    EXPECT_EQ(log().find("The clock was set"), std::string::npos);
+
+    ::SendMessageW(frame, WM_POWERBROADCAST, PBT_APMRESUMESUSPEND, 0);
+    EXPECT_FALSE(run.app.GetFlags() & appflag::kSuspended);
+    EXPECT_TRUE(run.app.GetItemManager().IsConnected());
+    EXPECT_NE(log().find("RESUME"), std::string::npos);
+    ::SendMessageW(frame, WM_TIMER, sessiontimer::kStart, 0);
+    EXPECT_GT(tray.shown.size(), iconsShown);
+    ::SendMessageW(frame, WM_TIMECHANGE, 0, 0);
+    EXPECT_NE(log().find("The clock was set: "), std::string::npos);
+    ::SendMessageW(frame, WM_POWERBROADCAST, PBT_APMRESUMESUSPEND, 0);
+    EXPECT_NE(log().find("A resume without a suspend"), std::string::npos);
+
+    // The session may end; when it does not end after all, the program stays; when it ends, it closes.
+    EXPECT_EQ(::SendMessageW(frame, WM_QUERYENDSESSION, 0, 0), TRUE);
+    ::SendMessageW(frame, WM_ENDSESSION, FALSE, 0);
+    EXPECT_NE(run.app.GetAppFrame(), nullptr);
+    ::SendMessageW(frame, WM_ENDSESSION, TRUE, 0);
+    EXPECT_EQ(run.app.GetAppFrame(), nullptr);
+    EXPECT_FALSE(run.app.GetItemManager().IsConnected());
+    EXPECT_EQ(tray.removed, (std::vector<UINT>{frame::kTrayIconId}));
 }
