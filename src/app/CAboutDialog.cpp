@@ -59,7 +59,10 @@ BOOL CAboutDialog::OnInitDialog()
     const int side = GetSystemMetrics(SM_CXICON);
     if (HICON icon = HICON(LoadImageW(nullptr, MAKEINTRESOURCEW(kAboutIconId), IMAGE_ICON, side, side, 0)))
         GetDlgItem(IDC_ABOUT_ICON)->SendMessage(STM_SETICON, WPARAM(icon));
-    return TRUE;
+    // Return closes the box: the focus starts on OK, not on the update check that comes first in the
+    // tab order.
+    GotoDlgCtrl(GetDlgItem(IDOK));
+    return FALSE;
 }
 
 // The version line two points larger than the dialog's font; the product name as large and bold.
