@@ -11,6 +11,7 @@
 #include "core/windowing/CoreWindows.h"
 #include "core/windowing/MessageBoxes.h"
 #include "core/windowing/WindowHelpers.h"
+#include "itemman/CThreadSync.h"
 #include "framework/MenuHandles.h"
 #include "framework/MenuTracking.h"
 #include "framework/WindowClassRegistration.h"
@@ -25,6 +26,9 @@ namespace {
 
 constexpr DWORD kFrameStyle = 0x24000000; // WS_MINIMIZE | WS_CLIPSIBLINGS
 constexpr size_t kMaxTipUnits = 127;
+// The icon's events when its balloon goes away unclicked.
+constexpr UINT kBalloonHidden = WM_USER + 3;
+constexpr UINT kBalloonTimedOut = WM_USER + 4;
 
 UINT g_taskbarCreated = 0;
 
@@ -193,8 +197,15 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_COPYDATA:
         return OnCopyData(reinterpret_cast<const COPYDATASTRUCT*>(lParam));
     case WM_TIMER:
-        OnTimer(UINT_PTR(wParam));
+        if (UINT_PTR(wParam) == frame::kBalloonTimer)
+            EndBalloon();
+        else
+            OnTimer(UINT_PTR(wParam));
         return 0;
+    case WM_APP:
+        return OnAppMessage(wParam, lParam);
+    case syncmsg::kResult:
+        return OnSyncFinished(wParam, lParam);
     default:
         if (LRESULT result = 0; HandleSystemEvent(message, wParam, lParam, result))
             return result;
@@ -282,6 +293,13 @@ LRESULT CMainFrame::OnTrayNotify(LPARAM event)
         break;
     case WM_RBUTTONUP:
         ShowTrayMenu();
+        break;
+    case NIN_BALLOONUSERCLICK:
+        OnBalloonClick();
+        break;
+    case kBalloonHidden:
+    case kBalloonTimedOut:
+        EndBalloon();
         break;
     default:
         break;

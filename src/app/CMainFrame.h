@@ -30,6 +30,8 @@ constexpr UINT kExit = 57665;
 constexpr UINT kMinimizeReminders = 32791;
 constexpr UINT kShowReminderWindow = 32897;
 constexpr UINT kStopSound = 34815;
+// The one-shot timer that ends a balloon after its time-out.
+constexpr UINT_PTR kBalloonTimer = 7;
 // The hot keys: id, profile key ("Common"), in the order the frame registers them.
 struct HotKeyEntry {
     int id;
@@ -41,6 +43,13 @@ constexpr std::array<HotKeyEntry, 8> kHotKeys{{{125, u"HKMW"}, {132, u"HKAS"}, {
 // shift 0x01, control 0x02, alt 0x04, extended 0x08).
 UINT HotKeyModifiers(WORD value);
 } // namespace frame
+
+// What the balloon shown last tells of.
+namespace balloon {
+constexpr int kNone = 0;
+constexpr int kSync = 1;
+constexpr int kUpdate = 2;
+} // namespace balloon
 
 class CMainFrame : public CFrameWnd {
 public:
@@ -59,6 +68,11 @@ public:
     // What Restore Window does while the program has no main window of its own: the main window's
     // code sets it; until then the frame reports a pending start-up error and stays in the tray.
     void SetMainWindowOpener(std::function<void()> opener) { m_openMainWindow = std::move(opener); }
+
+    // A balloon of the notification-area icon (title cut to 63 units, text to 255), unless one is up:
+    // then nothing (0). kind: balloon::kSync or kUpdate, which a click on it acts on.
+    BOOL ShowBalloon(int kind, DWORD flags, const CString& title, const CString& text);
+    int GetBalloonKind() const { return m_balloonKind; }
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -84,6 +98,14 @@ private:
     void OnSettingChange(WPARAM what, LPARAM section);
     void OnDisplayChange(WPARAM bitsPerPixel, LPARAM size);
     void OnThemeChanged();
+    // The workers' messages and the balloons (CMainFrameNotices.cpp).
+    LRESULT OnAppMessage(WPARAM what, LPARAM data);
+    void DecideUpdateCheck();
+    void OnUpdateResult(LPARAM status);
+    LRESULT OnSyncFinished(WPARAM kind, LPARAM record);
+    void EndBalloon();
+    void OnBalloonClick();
+    void OnSyncBalloonClick();
     void OnRestoreWindow();
     void ShowTrayMenu();
     void RestoreFromTray();
@@ -96,5 +118,7 @@ private:
     bool m_iconAdded = false;
     bool m_refusalShown = false;
     int m_screenColors = 0; // counted at the last settings change
+    int m_balloonKind = balloon::kNone;
+    HRESULT m_lastSyncResult = 0;
     std::function<void()> m_openMainWindow;
 };

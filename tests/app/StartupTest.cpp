@@ -7,6 +7,7 @@
 #include "app/SingleInstance.h"
 #include "core/log/ProgramLogPath.h"
 #include "core/paths/Profile.h"
+#include "core/paths/SyncSupport.h"
 #include "core/paths/ProgramFolders.h"
 #include "platform/window/HotKeys.h"
 #include "platform/window/MessageBoxPresenter.h"
@@ -281,4 +282,58 @@ TEST(Startup, TheFrameSleepsWithTheComputerAndEndsWithTheUsersSession)
     EXPECT_EQ(run.app.GetAppFrame(), nullptr);
     EXPECT_FALSE(run.app.GetItemManager().IsConnected());
     EXPECT_EQ(tray.removed, (std::vector<UINT>{frame::kTrayIconId}));
+}
+
+TEST(Startup, OneBalloonAtATimeAndAClickOnASyncBalloonOpensTheLogOrSaysItIsGone)
+{
+    testsupport::TempHome home;
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter scoped(boxes);
+    struct BalloonTray : RecordedTray {
+        bool ShowBalloon(const NotifyIcon&, const std::u16string& title, const std::u16string& text, DWORD flags,
+                         UINT timeout) override
+        {
+            balloons.push_back({title, text, flags, timeout});
+            return true;
+        }
+        struct Balloon {
+            std::u16string title, text;
+            DWORD flags;
+            UINT timeout;
+        };
+        std::vector<Balloon> balloons;
+    } tray;
+    StartedApp run;
+    ASSERT_TRUE(run.started);
+    CMainFrame& frame = *run.app.GetAppFrame();
+
+    EXPECT_TRUE(frame.ShowBalloon(balloon::kSync, 0x22, u"Google Calendar", u"Unable to connect to Google."));
+    EXPECT_FALSE(frame.ShowBalloon(balloon::kUpdate, 0x21, u"New update is available", u"Quorvane 4.2"));
+    ASSERT_EQ(tray.balloons.size(), 1u);
+    EXPECT_EQ(tray.balloons[0].title, u"Google Calendar");
+    EXPECT_EQ(tray.balloons[0].flags, 0x22u);
+    EXPECT_EQ(tray.balloons[0].timeout, 10000u);
+
+    // The click takes the balloon: the synchronization log is gone, so the user is told so.
+    std::error_code ignored;
+    fs::remove(platform::Utf16ToUtf8(GetFullSyncLogName().GetString()), ignored);
+    ::SendMessageW(frame.GetSafeHwnd(), frame::kTrayNotify, frame::kTrayIconId, LPARAM(NIN_BALLOONUSERCLICK));
+    EXPECT_EQ(frame.GetBalloonKind(), balloon::kNone);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text.Find(u"The file does not exist.\n\n"), 0);
+    // A click without a balloon only beeps.
+    ::SendMessageW(frame.GetSafeHwnd(), frame::kTrayNotify, frame::kTrayIconId, LPARAM(NIN_BALLOONUSERCLICK));
+    EXPECT_EQ(boxes.Boxes().size(), 1u);
+
+    // A balloon's time-out frees the place for the next one.
+    EXPECT_TRUE(frame.ShowBalloon(balloon::kUpdate, 0x21, u"New update is available", u"Quorvane 4.2"));
+    ::SendMessageW(frame.GetSafeHwnd(), WM_TIMER, frame::kBalloonTimer, 0);
+    EXPECT_EQ(frame.GetBalloonKind(), balloon::kNone);
+    EXPECT_TRUE(frame.ShowBalloon(balloon::kSync, 0x22, u"Google Calendar", u"Authorization failed."));
+    EXPECT_EQ(tray.balloons.size(), 3u);
+
+    // "CU" 0: no automatic update check, ever.
+    WriteProfileInt(u"Common", u"CU", 0);
+    ::SendMessageW(frame.GetSafeHwnd(), WM_APP, 3, 0);
+    EXPECT_EQ(GetProfileInt(u"Common", u"CU", 1), 0u);
 }
