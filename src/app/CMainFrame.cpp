@@ -84,7 +84,7 @@ SYSTEMTIME LocalNow()
 
 CMainFrame::CMainFrame(CApp& app) : m_app(app), m_clock(LocalNow()) {}
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame() { WipeKeptConnection(); }
 
 BOOL CMainFrame::CreateHidden()
 {

@@ -73,6 +73,9 @@ public:
     // then nothing (0). kind: balloon::kSync or kUpdate, which a click on it acts on.
     BOOL ShowBalloon(int kind, DWORD flags, const CString& title, const CString& text);
     int GetBalloonKind() const { return m_balloonKind; }
+    // Whether the session was closed for a switch of the user and waits to be reopened.
+    bool IsSessionLocked() const { return m_sessionLocked; }
+    bool HoldsKeptConnection() const { return !m_keptPassword.IsEmpty() || !m_keptKeyPassword.IsEmpty(); }
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -98,6 +101,8 @@ private:
     void OnSettingChange(WPARAM what, LPARAM section);
     void OnDisplayChange(WPARAM bitsPerPixel, LPARAM size);
     void OnThemeChanged();
+    void OnSessionChange(WPARAM event);
+    void WipeKeptConnection();
     // The workers' messages and the balloons (CMainFrameNotices.cpp).
     LRESULT OnAppMessage(WPARAM what, LPARAM data);
     void DecideUpdateCheck();
@@ -119,6 +124,11 @@ private:
     bool m_refusalShown = false;
     int m_screenColors = 0; // counted at the last settings change
     int m_balloonKind = balloon::kNone;
+    // While the user is switched away: the session was closed, and what reopens it is kept here until
+    // the user comes back (then wiped).
+    bool m_sessionLocked = false;
+    CString m_keptPassword;
+    CString m_keptKeyPassword;
     HRESULT m_lastSyncResult = 0;
     std::function<void()> m_openMainWindow;
 };

@@ -10,6 +10,7 @@
 #include "core/windowing/CoreWindows.h"
 #include "draw/Gdi.h"
 #include "draw/WindowSurfaces.h"
+#include "dbtools/TemporaryFiles.h"
 #include "itemman/CThreadSync.h"
 #include "itemman/CThreadUpdates.h"
 #include "platform/window/SystemEvents.h"
@@ -23,6 +24,9 @@ constexpr DWORD kStopWaitMs = 1000;
 // Setting changes that come often and mean nothing to the program: neither logged nor acted on.
 constexpr WPARAM kQuietSettings[] = {20, 75, 8203};
 constexpr LPARAM kEndSessionCloseApp = 0x00000001;
+// A remote session's events, beside the console's of the system-event header.
+constexpr WPARAM kRemoteConnect = 0x3;
+constexpr WPARAM kRemoteDisconnect = 0x4;
 
 void Warn(const CString& text) { QLOG_LINE(text, 2); }
 
@@ -73,6 +77,9 @@ bool CMainFrame::HandleSystemEvent(UINT message, WPARAM wParam, LPARAM lParam, L
     case WM_THEMECHANGED:
         OnThemeChanged();
         result = 1;
+        return true;
+    case WM_WTSSESSION_CHANGE:
+        OnSessionChange(wParam);
         return true;
     default:
         return false;
@@ -200,4 +207,46 @@ void CMainFrame::OnDisplayChange(WPARAM bitsPerPixel, LPARAM size)
 void CMainFrame::OnThemeChanged()
 {
     Warn(u"THEMECHANGED");
+}
+
+void CMainFrame::OnSessionChange(WPARAM event)
+{
+    CGlobalOptionsData& options = m_app.GetOptions();
+    if (!options.m_sessionNotifications)
+        return;
+    CString entry;
+    entry.Format(u"Session change %u", unsigned(event));
+    QLOG_LINE(entry, 0);
+    CItemObjMan& items = m_app.GetItemManager();
+    if (event == WTS_CONSOLE_DISCONNECT || event == kRemoteDisconnect) {
+        // The user switched away: another user of this computer may open the same database file.
+        options.m_sessionState = 1;
+        if (items.IsConnected()) {
+            m_sessionLocked = true;
+            m_keptPassword = items.GetDbManager().GetConnectionParams().GetPassword();
+            m_keptKeyPassword = items.GetDbManager().GetCryptKeyPassword();
+            items.Disconnect();
+            UpdateTrayIcon(false);
+        }
+        options.m_sessionState = 16;
+    } else if (event == WTS_CONSOLE_CONNECT || event == kRemoteConnect) {
+        options.m_sessionState = 17;
+        if (m_sessionLocked) {
+            const HRESULT hr = items.OpenDatabase(m_keptPassword, m_keptKeyPassword, m_keptPassword.IsEmpty());
+            WipeKeptConnection();
+            if (hr == 0)
+                UpdateTrayIcon(true);
+            else
+                items.GetDbManager().Disconnect(FALSE);
+        }
+        m_sessionLocked = false;
+        options.m_sessionState = 0;
+    }
+}
+
+// The kept password and key are secrets: overwritten, not only dropped, once they have served.
+void CMainFrame::WipeKeptConnection()
+{
+    WipeText(m_keptPassword);
+    WipeText(m_keptKeyPassword);
 }

@@ -284,7 +284,7 @@ TEST(Startup, TheFrameSleepsWithTheComputerAndEndsWithTheUsersSession)
     EXPECT_EQ(tray.removed, (std::vector<UINT>{frame::kTrayIconId}));
 }
 
-TEST(Startup, OneBalloonAtATimeAndAClickOnASyncBalloonOpensTheLogOrSaysItIsGone)
+TEST(Startup, TheStatisticsWaitForTheStartTimerAndOneBalloonShowsAtATime)
 {
     testsupport::TempHome home;
     CScriptedMessageBoxPresenter boxes;
@@ -306,6 +306,11 @@ TEST(Startup, OneBalloonAtATimeAndAClickOnASyncBalloonOpensTheLogOrSaysItIsGone)
     StartedApp run;
     ASSERT_TRUE(run.started);
     CMainFrame& frame = *run.app.GetAppFrame();
+    const auto log = [] { return testsupport::ReadFileBytes(platform::Utf16ToUtf8(GetProgramLogPath().GetString())); };
+    // The database's statistics wait for the start timer: the start-up does not count every row.
+    EXPECT_EQ(log().find("; 2 items "), std::string::npos);
+    ::SendMessageW(frame.GetSafeHwnd(), WM_TIMER, sessiontimer::kStart, 0);
+    EXPECT_NE(log().find("; 2 items "), std::string::npos);
 
     EXPECT_TRUE(frame.ShowBalloon(balloon::kSync, 0x22, u"Google Calendar", u"Unable to connect to Google."));
     EXPECT_FALSE(frame.ShowBalloon(balloon::kUpdate, 0x21, u"New update is available", u"Quorvane 4.2"));
@@ -336,4 +341,33 @@ TEST(Startup, OneBalloonAtATimeAndAClickOnASyncBalloonOpensTheLogOrSaysItIsGone)
     WriteProfileInt(u"Common", u"CU", 0);
     ::SendMessageW(frame.GetSafeHwnd(), WM_APP, 3, 0);
     EXPECT_EQ(GetProfileInt(u"Common", u"CU", 1), 0u);
+}
+
+TEST(Startup, ASwitchOfTheUserClosesTheSessionAndTheReturnReopensItAndWipesWhatWasKept)
+{
+    testsupport::TempHome home;
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter scoped(boxes);
+    RecordedTray tray;
+    StartedApp run;
+    ASSERT_TRUE(run.started);
+    CMainFrame& frame = *run.app.GetAppFrame();
+    ASSERT_TRUE(run.app.GetItemManager().IsConnected());
+
+    ::SendMessageW(frame.GetSafeHwnd(), WM_WTSSESSION_CHANGE, WTS_CONSOLE_DISCONNECT, 0);
+    EXPECT_FALSE(run.app.GetItemManager().IsConnected());
+    EXPECT_TRUE(frame.IsSessionLocked());
+    EXPECT_EQ(run.app.GetOptions().m_sessionState, 16);
+
+    ::SendMessageW(frame.GetSafeHwnd(), WM_WTSSESSION_CHANGE, WTS_CONSOLE_CONNECT, 0);
+    EXPECT_TRUE(run.app.GetItemManager().IsConnected());
+    EXPECT_FALSE(frame.IsSessionLocked());
+    EXPECT_FALSE(frame.HoldsKeptConnection());
+    EXPECT_EQ(run.app.GetOptions().m_sessionState, 0);
+    EXPECT_TRUE(boxes.Boxes().empty());
+
+    // With "UFUS" off the program does not follow the user's switches.
+    run.app.GetOptions().m_sessionNotifications = 0;
+    ::SendMessageW(frame.GetSafeHwnd(), WM_WTSSESSION_CHANGE, WTS_CONSOLE_DISCONNECT, 0);
+    EXPECT_TRUE(run.app.GetItemManager().IsConnected());
 }
