@@ -1,6 +1,7 @@
 #include "app/CAboutDialog.h"
 
 #include "app/AppResourceIds.h"
+#include "app/DialogLines.h"
 #include "controls/ButtonControl.h"
 #include "controls/ControlStyles.h"
 #include "controls/StaticControl.h"
@@ -53,8 +54,8 @@ BOOL CAboutDialog::OnInitDialog()
     m_windowBrush = CreateSolidBrush(GetSysColor(COLOR_WINDOW));
     SetDlgItemText(IDC_ABOUT_VERSION, FormatAboutVersionLine(GetDlgItem(IDC_ABOUT_VERSION)->GetWindowText()));
     MakeFonts();
-    StretchLine(IDC_ABOUT_TOP_LINE);
-    StretchLine(IDC_ABOUT_BOTTOM_LINE);
+    StretchToRightEdge(m_hWnd, int(IDC_ABOUT_TOP_LINE));
+    StretchToRightEdge(m_hWnd, int(IDC_ABOUT_BOTTOM_LINE));
     SetDlgItemText(IDC_ABOUT_LEGAL, LoadResourceString(IDS_ABOUT_LEGAL));
     const int side = GetSystemMetrics(SM_CXICON);
     if (HICON icon = HICON(LoadImageW(nullptr, MAKEINTRESOURCEW(kAboutIconId), IMAGE_ICON, side, side, 0)))
@@ -86,20 +87,6 @@ void CAboutDialog::MakeFonts()
         GetDlgItem(IDC_ABOUT_NAME)->SendMessage(WM_SETFONT, WPARAM(HFONT(m_nameFont.m_hObject)));
 }
 
-// The separators run from their left edge to the dialog's right edge, whatever its width in pixels.
-void CAboutDialog::StretchLine(unsigned id)
-{
-    CWnd* line = GetDlgItem(id);
-    if (!line)
-        return;
-    RECT client{}, r{};
-    ::GetClientRect(m_hWnd, &client);
-    ::GetWindowRect(line->m_hWnd, &r);
-    POINT topLeft{r.left, r.top};
-    ::ScreenToClient(m_hWnd, &topLeft);
-    ::SetWindowPos(line->m_hWnd, nullptr, topLeft.x, topLeft.y, client.right - topLeft.x, r.bottom - r.top,
-                   SWP_NOZORDER | SWP_NOACTIVATE);
-}
 
 LRESULT CAboutDialog::OnCtlColorStatic(WPARAM dc, LPARAM control)
 {

@@ -23,7 +23,6 @@ protected:
 
 private:
     void MakeFonts();
-    void StretchLine(unsigned id);
     void DeleteGdiObjects();
 
     CFont m_versionFont;

@@ -1,6 +1,7 @@
 #include "app/CDumpDlg.h"
 
 #include "app/AppResourceIds.h"
+#include "app/DialogLines.h"
 #include "app/CMainFrame.h"
 #include "controls/ButtonControl.h"
 #include "controls/ControlStyles.h"
@@ -55,8 +56,8 @@ BOOL CDumpDlg::OnInitDialog()
         }
     }
     m_windowBrush = CreateSolidBrush(GetSysColor(COLOR_WINDOW));
-    StretchLine(IDC_CRASH_TOP_LINE);
-    StretchLine(IDC_CRASH_BOTTOM_LINE);
+    StretchToRightEdge(m_hWnd, int(IDC_CRASH_TOP_LINE));
+    StretchToRightEdge(m_hWnd, int(IDC_CRASH_BOTTOM_LINE));
     const int side = GetSystemMetrics(SM_CXICON);
     if (HICON icon = HICON(LoadImageW(nullptr, MAKEINTRESOURCEW(frame::kIconSession), IMAGE_ICON, side, side,
                                       LR_DEFAULTCOLOR)))
@@ -65,21 +66,6 @@ BOOL CDumpDlg::OnInitDialog()
     return TRUE;
 }
 
-// The lines run under the band and above the buttons from edge to edge, whatever the dialog's width in
-// pixels turned out to be.
-void CDumpDlg::StretchLine(unsigned id)
-{
-    CWnd* line = GetDlgItem(id);
-    if (!line)
-        return;
-    RECT client{}, r{};
-    ::GetClientRect(m_hWnd, &client);
-    ::GetWindowRect(line->m_hWnd, &r);
-    POINT topLeft{r.left, r.top};
-    ::ScreenToClient(m_hWnd, &topLeft);
-    ::SetWindowPos(line->m_hWnd, nullptr, 0, topLeft.y, client.right, r.bottom - r.top,
-                   SWP_NOZORDER | SWP_NOACTIVATE);
-}
 
 // The report is ready before the dialog comes up: the wait text only covers the moment the window takes
 // to appear.

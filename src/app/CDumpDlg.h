@@ -30,7 +30,6 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    void StretchLine(unsigned id);
 
     CFont m_boldFont;
     HBRUSH m_windowBrush = nullptr;
