@@ -32,6 +32,8 @@ class CThreadLoadDictionaries;
 
 namespace appflag {
 constexpr DWORD kStartingUp = 0x01;
+constexpr DWORD kLongOperation = 0x04; // a long operation runs (an import, a restore ...)
+constexpr DWORD kLongOperation2 = 0x08;
 constexpr DWORD kSuspended = 0x10;
 constexpr DWORD kBackupRunning = 0x200;
 constexpr DWORD kSyncRunning = 0x400;

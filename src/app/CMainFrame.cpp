@@ -382,14 +382,38 @@ LRESULT CMainFrame::OnCopyData(const COPYDATASTRUCT* copy)
         QLOG_ERROR(E_INVALIDARG, CString(u"A second start's record"));
         return 0;
     }
+    // While one refusal is on screen, a further start only brings it to the front.
+    if (m_refusalShown) {
+        if (HWND owner = GetActiveOwnerWindow())
+            SetForegroundWindow(owner);
+        return 0;
+    }
     // The start-up opens its own command line's item; a second start's waits until it is done.
-    if (m_app.IsStartingUp() || m_refusalShown) {
+    if (m_app.IsStartingUp()) {
+        BringMainWindowToFront(GetSafeHwnd());
+        MessageBeep(MB_ICONWARNING);
         QLOG_LINE(CString(u"A second start's file is refused while the program starts: ") + path, 2);
         return 0;
     }
-    QLOG_LINE(CString(u"A second start hands over: ") + path, 0);
-    m_app.OpenCommandLineItem(mode, path);
-    return 1;
+    CWindowManager& windows = m_app.GetWindowManager();
+    const bool busy = (m_app.GetFlags() & (appflag::kLongOperation | appflag::kLongOperation2)) != 0;
+    if (!busy && windows.GetModalCount() <= 0) {
+        QLOG_LINE(CString(u"A second start hands over: ") + path, 0);
+        m_app.OpenCommandLineItem(mode, path);
+        return 1;
+    }
+    m_refusalShown = true;
+    if (windows.GetModalCount() >= 1) {
+        FrontModalWindow(windows);
+        HWND owner = windows.GetModalOwner();
+        HWND popup = owner ? ::GetLastActivePopup(owner) : nullptr;
+        WarningMessageBox(u"A dialog box is open. Close it and try again.",
+                          popup && ::IsWindowEnabled(popup) ? popup : GetActiveOwnerWindow());
+    } else {
+        WarningMessageBox(u"The program is busy. Please try again later.", GetActiveOwnerWindow());
+    }
+    m_refusalShown = false;
+    return 0;
 }
 
 void CMainFrame::OnTimer(UINT_PTR id)

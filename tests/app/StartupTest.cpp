@@ -227,11 +227,32 @@ TEST(Startup, TheFrameTakesASecondStartsRecordAndOpensOnTheClickTheOptionNames)
     EXPECT_EQ(opened, 1);
     click(WM_LBUTTONDBLCLK);
     EXPECT_EQ(opened, 2);
-    // While a dialog of the program is open, a click opens nothing.
+    // While a dialog of the program is open, a click opens nothing, and a second start is told why; a
+    // third start while that box is up gets no second box.
     run.app.GetWindowManager().BeginModalState(FALSE, frame, 0);
     click(WM_LBUTTONDBLCLK);
     EXPECT_EQ(opened, 2);
+    boxes.Clear();
+    copy.dwData = instance::kCommandLineRecordId;
+    int nested = -1;
+    boxes.onShow = [&](const MessageBoxRequest&) {
+        if (nested == -1)
+            nested = int(::SendMessageW(frame, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy)));
+        return IDOK;
+    };
+    EXPECT_EQ(::SendMessageW(frame, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy)), 0);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, CString(u"A dialog box is open. Close it and try again."));
+    EXPECT_EQ(nested, 0);
     run.app.GetWindowManager().EndModalLevel();
+    // A long operation: the program is busy.
+    boxes.onShow = nullptr;
+    boxes.Clear();
+    run.app.SetFlags(appflag::kLongOperation);
+    EXPECT_EQ(::SendMessageW(frame, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy)), 0);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, CString(u"The program is busy. Please try again later."));
+    run.app.ClearFlags(appflag::kLongOperation);
 }
 
 TEST(Startup, TheFrameSleepsWithTheComputerAndEndsWithTheUsersSession)
