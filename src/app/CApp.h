@@ -33,6 +33,9 @@ class CThreadLoadDictionaries;
 
 namespace appflag {
 constexpr DWORD kStartingUp = 0x01;
+constexpr DWORD kLongOperation = 0x04; // a long operation runs (an import, a restore ...)
+constexpr DWORD kLongOperation2 = 0x08;
+constexpr DWORD kSuspended = 0x10;
 constexpr DWORD kBackupRunning = 0x200;
 constexpr DWORD kSyncRunning = 0x400;
 } // namespace appflag
@@ -67,6 +70,8 @@ public:
     // The frame's window is gone (the frame object deletes itself next).
     void HiddenFrameDestroyed();
     DWORD GetFlags() const { return m_flags.load(); }
+    void SetFlags(DWORD flags) { m_flags |= flags; }
+    void ClearFlags(DWORD flags) { m_flags &= ~flags; }
     bool IsStartingUp() const { return (m_flags.load() & appflag::kStartingUp) != 0; }
 
     // A command line item handed over at start or by a second start (import a file, subscribe).

@@ -1,5 +1,6 @@
 #include "app/CMainFrame.h"
 
+#include "app/CAboutDialog.h"
 #include "app/CApp.h"
 #include "app/SingleInstance.h"
 #include "app/SystemInformation.h"
@@ -10,6 +11,7 @@
 #include "core/windowing/CoreWindows.h"
 #include "core/windowing/MessageBoxes.h"
 #include "core/windowing/WindowHelpers.h"
+#include "itemman/CThreadSync.h"
 #include "framework/MenuHandles.h"
 #include "framework/MenuTracking.h"
 #include "framework/WindowClassRegistration.h"
@@ -24,6 +26,9 @@ namespace {
 
 constexpr DWORD kFrameStyle = 0x24000000; // WS_MINIMIZE | WS_CLIPSIBLINGS
 constexpr size_t kMaxTipUnits = 127;
+// The icon's events when its balloon goes away unclicked.
+constexpr UINT kBalloonHidden = WM_USER + 3;
+constexpr UINT kBalloonTimedOut = WM_USER + 4;
 
 UINT g_taskbarCreated = 0;
 
@@ -79,7 +84,7 @@ SYSTEMTIME LocalNow()
 
 CMainFrame::CMainFrame(CApp& app) : m_app(app), m_clock(LocalNow()) {}
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame() { WipeKeptConnection(); }
 
 BOOL CMainFrame::CreateHidden()
 {
@@ -192,9 +197,18 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_COPYDATA:
         return OnCopyData(reinterpret_cast<const COPYDATASTRUCT*>(lParam));
     case WM_TIMER:
-        OnTimer(UINT_PTR(wParam));
+        if (UINT_PTR(wParam) == frame::kBalloonTimer)
+            EndBalloon();
+        else
+            OnTimer(UINT_PTR(wParam));
         return 0;
+    case WM_APP:
+        return OnAppMessage(wParam, lParam);
+    case syncmsg::kResult:
+        return OnSyncFinished(wParam, lParam);
     default:
+        if (LRESULT result = 0; HandleSystemEvent(message, wParam, lParam, result))
+            return result;
         if (message == g_taskbarCreated && g_taskbarCreated) {
             UpdateTrayIcon(m_app.GetItemManager().IsConnected());
             return 0;
@@ -213,6 +227,9 @@ BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     case frame::kExit:
         PostMessageW(GetSafeHwnd(), WM_CLOSE, 0, 0);
+        return TRUE;
+    case frame::kAbout:
+        ShowAboutBox(GetCoreWindows().mainWindow);
         return TRUE;
     default:
         return CFrameWnd::OnCommand(wParam, lParam);
@@ -277,6 +294,13 @@ LRESULT CMainFrame::OnTrayNotify(LPARAM event)
     case WM_RBUTTONUP:
         ShowTrayMenu();
         break;
+    case NIN_BALLOONUSERCLICK:
+        OnBalloonClick();
+        break;
+    case kBalloonHidden:
+    case kBalloonTimedOut:
+        EndBalloon();
+        break;
     default:
         break;
     }
@@ -299,7 +323,7 @@ void CMainFrame::ShowTrayMenu()
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     AppendMenuW(menu, session ? MF_STRING : unavailable, frame::kShowReminders, u"Show &Reminders");
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    AppendMenuW(menu, unavailable, frame::kAbout, u"&About...");
+    AppendMenuW(menu, MF_STRING, frame::kAbout, u"&About...");
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     AppendMenuW(menu, MF_STRING, frame::kExit, u"E&xit");
     SetMenuDefaultItem(menu, frame::kRestoreWindow, FALSE);
@@ -358,18 +382,47 @@ LRESULT CMainFrame::OnCopyData(const COPYDATASTRUCT* copy)
         QLOG_ERROR(E_INVALIDARG, CString(u"A second start's record"));
         return 0;
     }
+    // While one refusal is on screen, a further start only brings it to the front.
+    if (m_refusalShown) {
+        if (HWND owner = GetActiveOwnerWindow())
+            SetForegroundWindow(owner);
+        return 0;
+    }
     // The start-up opens its own command line's item; a second start's waits until it is done.
-    if (m_app.IsStartingUp() || m_refusalShown) {
+    if (m_app.IsStartingUp()) {
+        BringMainWindowToFront(GetSafeHwnd());
+        MessageBeep(MB_ICONWARNING);
         QLOG_LINE(CString(u"A second start's file is refused while the program starts: ") + path, 2);
         return 0;
     }
-    QLOG_LINE(CString(u"A second start hands over: ") + path, 0);
-    m_app.OpenCommandLineItem(mode, path);
-    return 1;
+    CWindowManager& windows = m_app.GetWindowManager();
+    const bool busy = (m_app.GetFlags() & (appflag::kLongOperation | appflag::kLongOperation2)) != 0;
+    if (!busy && windows.GetModalCount() <= 0) {
+        QLOG_LINE(CString(u"A second start hands over: ") + path, 0);
+        m_app.OpenCommandLineItem(mode, path);
+        return 1;
+    }
+    m_refusalShown = true;
+    if (windows.GetModalCount() >= 1) {
+        FrontModalWindow(windows);
+        HWND owner = windows.GetModalOwner();
+        HWND popup = owner ? ::GetLastActivePopup(owner) : nullptr;
+        WarningMessageBox(u"A dialog box is open. Close it and try again.",
+                          popup && ::IsWindowEnabled(popup) ? popup : GetActiveOwnerWindow());
+    } else {
+        WarningMessageBox(u"The program is busy. Please try again later.", GetActiveOwnerWindow());
+    }
+    m_refusalShown = false;
+    return 0;
 }
 
 void CMainFrame::OnTimer(UINT_PTR id)
 {
+    // A timer that fires late while the computer sleeps does nothing.
+    if (m_app.GetFlags() & appflag::kSuspended) {
+        QLOG_LINE(CString(u"A timer while suspended"), 2);
+        return;
+    }
     if (id == sessiontimer::kStart)
         UpdateTrayIcon(m_app.GetItemManager().IsConnected());
     else

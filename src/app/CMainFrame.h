@@ -31,6 +31,8 @@ constexpr UINT kExit = 57665;
 constexpr UINT kMinimizeReminders = 32791;
 constexpr UINT kShowReminderWindow = 32897;
 constexpr UINT kStopSound = 34815;
+// The one-shot timer that ends a balloon after its time-out.
+constexpr UINT_PTR kBalloonTimer = 7;
 // The hot keys: id, profile key ("Common"), in the order the frame registers them.
 struct QRVN_APP_EXPORT HotKeyEntry {
     int id;
@@ -43,7 +45,14 @@ constexpr std::array<HotKeyEntry, 8> kHotKeys{{{125, u"HKMW"}, {132, u"HKAS"}, {
 QRVN_APP_EXPORT UINT HotKeyModifiers(WORD value);
 } // namespace frame
 
-class QRVN_APP_EXPORT CMainFrame : public CFrameWnd {
+// What the balloon shown last tells of.
+namespace balloon {
+constexpr int kNone = 0;
+constexpr int kSync = 1;
+constexpr int kUpdate = 2;
+} // namespace balloon
+
+class CMainFrame : public CFrameWnd {
 public:
     explicit CMainFrame(CApp& app);
     ~CMainFrame() override;
@@ -61,6 +70,14 @@ public:
     // code sets it; until then the frame reports a pending start-up error and stays in the tray.
     void SetMainWindowOpener(std::function<void()> opener) { m_openMainWindow = std::move(opener); }
 
+    // A balloon of the notification-area icon (title cut to 63 units, text to 255), unless one is up:
+    // then nothing (0). kind: balloon::kSync or kUpdate, which a click on it acts on.
+    BOOL ShowBalloon(int kind, DWORD flags, const CString& title, const CString& text);
+    int GetBalloonKind() const { return m_balloonKind; }
+    // Whether the session was closed for a switch of the user and waits to be reopened.
+    bool IsSessionLocked() const { return m_sessionLocked; }
+    bool HoldsKeptConnection() const { return !m_keptPassword.IsEmpty() || !m_keptKeyPassword.IsEmpty(); }
+
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -74,6 +91,27 @@ private:
     LRESULT OnCopyData(const COPYDATASTRUCT* copy);
     void OnTimer(UINT_PTR id);
     void RunClockChecks();
+    // The system's broadcasts (CMainFrameSystemEvents.cpp).
+    bool HandleSystemEvent(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    void OnTimeChange();
+    LRESULT OnQueryEndSession(LPARAM flags);
+    void OnEndSession(BOOL ending, LPARAM flags);
+    void OnPowerBroadcast(WPARAM event, LPARAM data);
+    void OnSuspend();
+    void OnResume(WPARAM event);
+    void OnSettingChange(WPARAM what, LPARAM section);
+    void OnDisplayChange(WPARAM bitsPerPixel, LPARAM size);
+    void OnThemeChanged();
+    void OnSessionChange(WPARAM event);
+    void WipeKeptConnection();
+    // The workers' messages and the balloons (CMainFrameNotices.cpp).
+    LRESULT OnAppMessage(WPARAM what, LPARAM data);
+    void DecideUpdateCheck();
+    void OnUpdateResult(LPARAM status);
+    LRESULT OnSyncFinished(WPARAM kind, LPARAM record);
+    void EndBalloon();
+    void OnBalloonClick();
+    void OnSyncBalloonClick();
     void OnRestoreWindow();
     void ShowTrayMenu();
     void RestoreFromTray();
@@ -85,5 +123,13 @@ private:
     CShellClock m_clock;
     bool m_iconAdded = false;
     bool m_refusalShown = false;
+    int m_screenColors = 0; // counted at the last settings change
+    int m_balloonKind = balloon::kNone;
+    // While the user is switched away: the session was closed, and what reopens it is kept here until
+    // the user comes back (then wiped).
+    bool m_sessionLocked = false;
+    CString m_keptPassword;
+    CString m_keptKeyPassword;
+    HRESULT m_lastSyncResult = 0;
     std::function<void()> m_openMainWindow;
 };

@@ -45,6 +45,19 @@ struct EditData {
 };
 
 bool IsMultiLine(HWND hwnd) { return (ControlStyle(hwnd) & ES_MULTILINE) != 0; }
+
+// A multi-line edit that takes Return still leaves Tab (without Ctrl) and Escape to its dialog, so the
+// focus moves on and the dialog closes from the keyboard as from any other field. lParam of
+// WM_GETDLGCODE: the message the dialog asks about, or 0.
+bool LeavesKeyToDialog(LPARAM lParam)
+{
+    const MSG* msg = reinterpret_cast<const MSG*>(lParam);
+    if (!msg || msg->message != WM_KEYDOWN)
+        return false;
+    if (msg->wParam == WPARAM(VK_ESCAPE))
+        return true;
+    return msg->wParam == WPARAM(VK_TAB) && !(GetKeyState(VK_CONTROL) & 0x8000);
+}
 bool IsReadOnly(HWND hwnd) { return (ControlStyle(hwnd) & ES_READONLY) != 0; }
 
 int LeftMargin(const EditData* d) { return d->leftMargin >= 0 ? d->leftMargin : ScaleToScreen(3); }
@@ -782,7 +795,7 @@ LRESULT EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_GETDLGCODE: {
         LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-        if (IsMultiLine(hwnd) && (ControlStyle(hwnd) & ES_WANTRETURN))
+        if (IsMultiLine(hwnd) && (ControlStyle(hwnd) & ES_WANTRETURN) && !LeavesKeyToDialog(lParam))
             code |= DLGC_WANTALLKEYS;
         return code;
     }

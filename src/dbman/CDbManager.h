@@ -185,6 +185,13 @@ public:
     HRESULT SetDatabasePassword(const CString& password);
     HRESULT RemoveDatabasePassword();
 
+    // The database statistics Connect writes to the log count every table's rows, which takes long on
+    // a large database and is not needed to show anything: with deferral on, Connect leaves them to
+    // ReadPendingStatistics.
+    void DeferStatistics(bool defer) { m_deferStatistics = defer; }
+    // The statistics a deferring Connect left, once; nothing when none wait. 0 or the code (logged).
+    HRESULT ReadPendingStatistics();
+
     DWORD GetRights() const { return m_rights; }
     // Reads the session user's rights word again from the role the server granted this attachment:
     // STANDARD (or the database's owner or SYSDBA, who hold every role) gives 0x221, any other (a role
@@ -488,6 +495,8 @@ public:
 
 protected:
     DWORD m_rights = 0;
+    bool m_deferStatistics = false;
+    bool m_statisticsPending = false;
     CArray<CDbUserObj> m_users;
     CDbUserGroupStorage m_userGroups;
     CryptKey m_cryptKey;

@@ -270,6 +270,7 @@ HRESULT CDbManager::Connect(const CString& server, const CString& file, const CS
 {
     if (lastError)
         *lastError = 0;
+    m_statisticsPending = false;
     const std::shared_ptr<const CCoreOptions> options = GetCoreOptions();
     const ConnectionParams params(options->dbConnectionProtocol, options->dbPort, server, file, user, password, role,
                                   characterSet);
@@ -316,6 +317,19 @@ HRESULT CDbManager::Connect(const CString& server, const CString& file, const CS
     line.Format(u"Connected to database %s (%s)%s %s", params.GetConnectionString().GetString(), user.GetString(),
                 IsReadOnly() ? u"[R]" : u"", kAccessWord);
     QLOG_LINE(line, 0);
+    if (m_deferStatistics) {
+        m_statisticsPending = true;
+        return 0;
+    }
+    int count = 0;
+    return ReadDatabaseStatistics(count);
+}
+
+HRESULT CDbManager::ReadPendingStatistics()
+{
+    if (!m_statisticsPending || !GetConnection().IsAttached())
+        return 0;
+    m_statisticsPending = false;
     int count = 0;
     return ReadDatabaseStatistics(count);
 }

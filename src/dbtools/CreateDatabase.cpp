@@ -22,6 +22,7 @@
 #include "core/paths/ProgramFolders.h"
 #include "core/log/ResultCodes.h"
 #include "platform/base/SystemInfo.h"
+#include "dbtools/CTemplateCopy.h"
 #include "dbtools/TemplateDatabase.h"
 
 #include <algorithm>
@@ -100,6 +101,7 @@ private:
     int m_port;
     CString m_server;
     CString m_user;
+    CTemplateCopy m_templateCopy;  // outlives the connection to it
     CDbDataBase m_template;
     CDbTransaction m_tr;
     CDbTransaction m_templateTr;
@@ -117,7 +119,10 @@ HRESULT SchemaCreation::Run()
     QDB_CHECK(m_tr, m_tr.Commit());
     QDB_CHECK(m_tr, m_tr.Start(m_db->GetHandlePtr(), TransactionMode::WriteNoWait));
 
-    if (const HRESULT hr = AttachTemplateDatabase(m_template, m_protocol, m_port, m_server, templatePath); hr != 0)
+    CString attachPath;
+    if (const HRESULT hr = m_templateCopy.Prepare(m_protocol, templatePath, attachPath); hr != 0)
+        return hr;
+    if (const HRESULT hr = AttachTemplateDatabase(m_template, m_protocol, m_port, m_server, attachPath); hr != 0)
         return hr;
     QDB_CHECK(m_templateTr, m_templateTr.Start(m_template.GetHandlePtr(), TransactionMode::ReadNoWait));
     if (const HRESULT hr = CheckTemplateDatabase(&m_template, &m_templateTr); hr != 0)
@@ -186,6 +191,7 @@ void SchemaCreation::Finish()
     m_templateTr.Rollback();
     if (m_template.IsAttached() && m_template.Detach() != 0)
         QLOG_ERROR(m_template.m_code, u"Detaching the template database");
+    m_templateCopy.Remove();
 }
 
 void DropNewDatabase(CDbDataBase& db, const CString& path)

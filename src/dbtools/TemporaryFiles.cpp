@@ -3,7 +3,11 @@
 #include "core/crypto/CryptoHelpers.h"
 #include "core/log/CLogMan.h"
 #include "core/paths/PathHelpers.h"
+#include "core/text/StringConversions.h"
 #include "platform/files/FileMove.h"
+
+#include <filesystem>
+#include <system_error>
 
 void DeleteFileIfPresent(const CString& path)
 {
@@ -18,6 +22,16 @@ CString MakeSiblingFileName(const CString& path)
     if (last >= 0)
         name.SetAt(last, (name[last] >= u'0' && name[last] <= u'9') ? u'a' : u'0');
     return name;
+}
+
+bool CopyDatabaseFile(const CString& from, const CString& to, DWORD& error)
+{
+    std::error_code failure;
+    std::filesystem::copy_file(std::string(WideToUtf8(from.GetString()).GetString()),
+                               std::string(WideToUtf8(to.GetString()).GetString()),
+                               std::filesystem::copy_options::overwrite_existing, failure);
+    error = DWORD(failure.value());
+    return !failure;
 }
 
 void WipeText(CString& text)

@@ -14,6 +14,10 @@ QRVN_DBTOOLS_EXPORT void DeleteFileIfPresent(const CString& path);
 // digit, else by '0' ("qrv1F.tmp" gives "qrv1F.tm0").
 QRVN_DBTOOLS_EXPORT CString MakeSiblingFileName(const CString& path);
 
+// Copies the file from to to, replacing a file there. false with the platform's error number on failure
+// (not logged: the caller names the step).
+bool CopyDatabaseFile(const CString& from, const CString& to, DWORD& error);
+
 // Overwrites the characters of a text and empties it.
 QRVN_DBTOOLS_EXPORT void WipeText(CString& text);
 

@@ -24,6 +24,7 @@
 #include "dbtools/DbScriptsAdmin.h"
 #include "dbtools/DbWriteDbInfo.h"
 #include "dbtools/SupportDatabaseAdmin.h"
+#include "dbtools/CTemplateCopy.h"
 #include "dbtools/TemplateDatabase.h"
 #include "dbtools/TemporaryFiles.h"
 #include "dbtools/UpgradeStepList.h"
@@ -58,16 +59,6 @@ HRESULT FailFileStep(const CString& what, const CString& from, const CString& to
 {
     QLOG_ERROR(HRESULT(error), what + u" " + from + u" to " + to);
     return kDbUpgradeFileFailure;
-}
-
-bool CopyDatabaseFile(const CString& from, const CString& to, DWORD& error)
-{
-    std::error_code failure;
-    std::filesystem::copy_file(std::string(WideToUtf8(from.GetString()).GetString()),
-                               std::string(WideToUtf8(to.GetString()).GetString()),
-                               std::filesystem::copy_options::overwrite_existing, failure);
-    error = DWORD(failure.value());
-    return !failure;
 }
 
 // The folder the upgrade's backup goes to: the machine-wide setting, else the data folder's "Backup"
@@ -131,6 +122,7 @@ private:
     int m_protocol;
     int m_port;
     CString m_server;
+    CTemplateCopy m_templateCopy;  // outlives the connection to it
     CDbDataBase m_template;
     CDbTransaction m_tr;
     CDbTransaction m_templateTr;
@@ -166,7 +158,10 @@ HRESULT UpgradeRun::AttachTemplate()
     if (const HRESULT hr = ReadTemplatePath(m_db, &m_tr, templatePath); hr != 0)
         return hr;
     QLOG_LINE(templatePath, 0);
-    if (const HRESULT hr = AttachTemplateDatabase(m_template, m_protocol, m_port, m_server, templatePath); hr != 0)
+    CString attachPath;
+    if (const HRESULT hr = m_templateCopy.Prepare(m_protocol, templatePath, attachPath); hr != 0)
+        return hr;
+    if (const HRESULT hr = AttachTemplateDatabase(m_template, m_protocol, m_port, m_server, attachPath); hr != 0)
         return hr;
     QDB_CHECK(m_templateTr, m_templateTr.Start(m_template.GetHandlePtr(), TransactionMode::ReadNoWait));
     return CheckTemplateDatabase(&m_template, &m_templateTr);
@@ -342,6 +337,7 @@ void UpgradeRun::Finish()
     m_templateTr.Rollback();
     if (m_template.IsAttached() && m_template.Detach() != 0)
         QLOG_ERROR(m_template.m_code, u"Detaching the template database");
+    m_templateCopy.Remove();
 }
 
 } // namespace

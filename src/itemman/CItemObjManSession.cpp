@@ -311,7 +311,10 @@ HRESULT CItemObjMan::OpenDatabase(const CString& password, const CString& keyPas
 
 HRESULT CItemObjMan::ConnectAtStartUp()
 {
+    // The start-up shows the program first; the database's statistics follow with the start timer.
+    m_db.DeferStatistics(true);
     const HRESULT hr = OpenDatabase(CString(), CString(), TRUE);
+    m_db.DeferStatistics(false);
     if (hr != 0)
         m_db.Disconnect(FALSE);
     return hr;

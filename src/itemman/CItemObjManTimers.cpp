@@ -115,6 +115,7 @@ void CItemObjMan::OnStartTimer(HWND frame)
     CString line;
     line.Format(u"Periodic timer %u ms", period);
     QLOG_LINE(line, 0);
+    m_db.ReadPendingStatistics();
     Host().SetRemindersRunning(true);
     if (const HRESULT hr = Host().CheckDueReminders(1); FAILED(hr)) {
         ReleaseBusyCount busy(this);

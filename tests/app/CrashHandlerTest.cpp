@@ -1,6 +1,7 @@
 // Real crashes of a child program (CrashProbe) with the real report helper: the child ends with 255
 // and leaves the dump, the system lines in the program's log and the bug-report archive. The desktop's
-// file manager is a fake first in PATH that records the folders it was asked to open.
+// file manager and mail program are fakes first in PATH that record what they were handed; the real
+// helper runs without a display, the answering one puts up the crash dialog and answers it by keys.
 #include "app/CCrashHandler.h"
 #include "app/CrashReport.h"
 #include "core/log/CrashState.h"
@@ -46,13 +47,22 @@ class CrashSetting {
 public:
     CrashSetting()
         : m_tmp("TMPDIR", m_home.Dir().File("tmp")),
-          m_path("PATH", m_home.Dir().File("bin") + ":" + std::string(std::getenv("PATH") ? std::getenv("PATH") : ""))
+          m_path("PATH", m_home.Dir().File("bin") + ":" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "")),
+          m_display("QRVN_DISPLAY", "none")
     {
         std::filesystem::create_directories(m_home.Dir().File("tmp"));
         std::filesystem::create_directories(m_home.Dir().File("bin"));
         const std::string fake = m_home.Dir().File("bin/xdg-open");
         testsupport::WriteFileBytes(fake, "#!/bin/sh\necho \"$@\" >> '" + m_home.Dir().File("opened") + "'\n");
         ::chmod(fake.c_str(), 0755);
+        // The desktop's mail program: xdg-mime names it, xdg-email records what it is handed.
+        const std::string mime = m_home.Dir().File("bin/xdg-mime");
+        testsupport::WriteFileBytes(mime, "#!/bin/sh\n[ \"$3\" = x-scheme-handler/mailto ] && echo mail.desktop\nexit 0\n");
+        ::chmod(mime.c_str(), 0755);
+        const std::string email = m_home.Dir().File("bin/xdg-email");
+        testsupport::WriteFileBytes(email, "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done >> '" +
+                                               m_home.Dir().File("mailed") + "'\n");
+        ::chmod(email.c_str(), 0755);
     }
     CrashOutcome Crash(const char* how, const char* helper = QRVN_CRASH_REPORT_HELPER)
     {
@@ -64,6 +74,7 @@ public:
         outcome.status = probe.Wait(&outcome.output);
         return outcome;
     }
+    std::string Mailed() const { return testsupport::ReadFileBytes(m_home.Dir().File("mailed")); }
     std::string Opened() const { return testsupport::ReadFileBytes(m_home.Dir().File("opened")); }
     std::string Log() const { return testsupport::ReadFileBytes(platform::Utf16ToUtf8(GetProgramLogPath().GetString())); }
     // The bug-report archives in the staging folder.
@@ -82,6 +93,7 @@ private:
     testsupport::TempHome m_home;
     testsupport::ScopedEnv m_tmp;
     testsupport::ScopedEnv m_path;
+    testsupport::ScopedEnv m_display;
 };
 
 bool EndedWith255(int status)
@@ -129,6 +141,36 @@ TEST(CrashHandler, ACrashingChildEndsWith255AndLeavesDumpLogLinesAndArchive)
         EXPECT_EQ(told, c.message) << c.how << "\n" << outcome.output;
         if (c.message)
             EXPECT_NE(outcome.output.find(archives[0]), std::string::npos) << outcome.output;
+    }
+}
+
+TEST(CrashHandler, TheCrashDialogMailsTheDescriptionWithTheArchiveOrClosesWithoutMail)
+{
+    for (const char* description : {"I saved a meeting", ""}) {
+        testsupport::ScopedEnv typed("QRVN_TEST_CRASH_DESCRIPTION", description);
+        CrashSetting setting;
+        const CrashOutcome outcome = setting.Crash("null", QRVN_ANSWERING_REPORT_HELPER);
+        EXPECT_TRUE(EndedWith255(outcome.status)) << outcome.output;
+        EXPECT_NE(outcome.output.find("caption: Quorvane - Application Error\nwait shown: 0\n"
+                                      "focus on the description: 1\n"),
+                  std::string::npos)
+            << outcome.output;
+        // The dialog stands in for the crash message.
+        EXPECT_EQ(outcome.output.find("We have saved some diagnostic information"), std::string::npos);
+        const std::vector<std::string> archives = setting.Archives();
+        ASSERT_EQ(archives.size(), 1u) << outcome.output;
+        const std::string mailed = setting.Mailed();
+        const std::string log = setting.Log();
+        if (*description) {
+            EXPECT_NE(mailed.find("--attach\n" + archives[0] + "\n"), std::string::npos) << mailed;
+            EXPECT_NE(mailed.find("--subject\n[Bug Report] Quorvane "), std::string::npos) << mailed;
+            EXPECT_NE(mailed.find("\nI saved a meeting\n"), std::string::npos) << mailed;
+            EXPECT_NE(mailed.find(" C0000005 ["), std::string::npos) << mailed;
+            EXPECT_NE(log.find("I saved a meeting"), std::string::npos) << log;
+        } else {
+            EXPECT_TRUE(mailed.empty()) << mailed;
+            EXPECT_NE(log.find("Cancel"), std::string::npos) << log;
+        }
     }
 }
 

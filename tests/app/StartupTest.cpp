@@ -5,11 +5,14 @@
 #include "app/CApp.h"
 #include "app/CMainFrame.h"
 #include "app/SingleInstance.h"
+#include "core/log/ProgramLogPath.h"
 #include "core/paths/Profile.h"
+#include "core/paths/SyncSupport.h"
 #include "core/paths/ProgramFolders.h"
 #include "platform/window/HotKeys.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "platform/window/NotifyIcons.h"
+#include "platform/window/SystemEvents.h"
 #include "support/TestSupport.h"
 
 #include <filesystem>
@@ -224,9 +227,168 @@ TEST(Startup, TheFrameTakesASecondStartsRecordAndOpensOnTheClickTheOptionNames)
     EXPECT_EQ(opened, 1);
     click(WM_LBUTTONDBLCLK);
     EXPECT_EQ(opened, 2);
-    // While a dialog of the program is open, a click opens nothing.
+    // While a dialog of the program is open, a click opens nothing, and a second start is told why; a
+    // third start while that box is up gets no second box.
     run.app.GetWindowManager().BeginModalState(FALSE, frame, 0);
     click(WM_LBUTTONDBLCLK);
     EXPECT_EQ(opened, 2);
+    boxes.Clear();
+    copy.dwData = instance::kCommandLineRecordId;
+    int nested = -1;
+    boxes.onShow = [&](const MessageBoxRequest&) {
+        if (nested == -1)
+            nested = int(::SendMessageW(frame, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy)));
+        return IDOK;
+    };
+    EXPECT_EQ(::SendMessageW(frame, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy)), 0);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, CString(u"A dialog box is open. Close it and try again."));
+    EXPECT_EQ(nested, 0);
     run.app.GetWindowManager().EndModalLevel();
+    // A long operation: the program is busy.
+    boxes.onShow = nullptr;
+    boxes.Clear();
+    run.app.SetFlags(appflag::kLongOperation);
+    EXPECT_EQ(::SendMessageW(frame, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy)), 0);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, CString(u"The program is busy. Please try again later."));
+    run.app.ClearFlags(appflag::kLongOperation);
+}
+
+TEST(Startup, TheFrameSleepsWithTheComputerAndEndsWithTheUsersSession)
+{
+    testsupport::TempHome home;
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter scoped(boxes);
+    RecordedTray tray;
+    StartedApp run;
+    ASSERT_TRUE(run.started);
+    const HWND frame = run.app.GetAppFrame()->GetSafeHwnd();
+    const auto log = [] { return testsupport::ReadFileBytes(platform::Utf16ToUtf8(GetProgramLogPath().GetString())); };
+
+    // Settings changes: the frequent ones are not even logged.
+    ::SendMessageW(frame, WM_SETTINGCHANGE, 20, 0);
+    ::SendMessageW(frame, WM_SETTINGCHANGE, SPI_SETNONCLIENTMETRICS, 0);
+    ::SendMessageW(frame, WM_DISPLAYCHANGE, 24, MAKELPARAM(1920, 1080));
+    EXPECT_EQ(log().find("SettingChange: 0x14"), std::string::npos);
+    EXPECT_NE(log().find("SettingChange: 0x2a <null>"), std::string::npos);
+    EXPECT_NE(log().find("DisplayChange: 24 1920x1080"), std::string::npos);
+
+    // Asleep, the timers and a clock change do nothing; the log file is closed over the sleep.
+    ::SendMessageW(frame, WM_POWERBROADCAST, PBT_APMSUSPEND, 0);
+    EXPECT_TRUE(run.app.GetFlags() & appflag::kSuspended);
+    EXPECT_NE(log().find("SUSPEND"), std::string::npos);
+    const size_t iconsShown = tray.shown.size();
+    ::SendMessageW(frame, WM_TIMER, sessiontimer::kStart, 0);
+    ::SendMessageW(frame, WM_TIMECHANGE, 0, 0);
+    EXPECT_EQ(tray.shown.size(), iconsShown);
+    EXPECT_EQ(log().find("The clock was set"), std::string::npos);
+
+    ::SendMessageW(frame, WM_POWERBROADCAST, PBT_APMRESUMESUSPEND, 0);
+    EXPECT_FALSE(run.app.GetFlags() & appflag::kSuspended);
+    EXPECT_TRUE(run.app.GetItemManager().IsConnected());
+    EXPECT_NE(log().find("RESUME"), std::string::npos);
+    ::SendMessageW(frame, WM_TIMER, sessiontimer::kStart, 0);
+    EXPECT_GT(tray.shown.size(), iconsShown);
+    ::SendMessageW(frame, WM_TIMECHANGE, 0, 0);
+    EXPECT_NE(log().find("The clock was set: "), std::string::npos);
+    ::SendMessageW(frame, WM_POWERBROADCAST, PBT_APMRESUMESUSPEND, 0);
+    EXPECT_NE(log().find("A resume without a suspend"), std::string::npos);
+
+    // The session may end; when it does not end after all, the program stays; when it ends, it closes.
+    EXPECT_EQ(::SendMessageW(frame, WM_QUERYENDSESSION, 0, 0), TRUE);
+    ::SendMessageW(frame, WM_ENDSESSION, FALSE, 0);
+    EXPECT_NE(run.app.GetAppFrame(), nullptr);
+    ::SendMessageW(frame, WM_ENDSESSION, TRUE, 0);
+    EXPECT_EQ(run.app.GetAppFrame(), nullptr);
+    EXPECT_FALSE(run.app.GetItemManager().IsConnected());
+    EXPECT_EQ(tray.removed, (std::vector<UINT>{frame::kTrayIconId}));
+}
+
+TEST(Startup, TheStatisticsWaitForTheStartTimerAndOneBalloonShowsAtATime)
+{
+    testsupport::TempHome home;
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter scoped(boxes);
+    struct BalloonTray : RecordedTray {
+        bool ShowBalloon(const NotifyIcon&, const std::u16string& title, const std::u16string& text, DWORD flags,
+                         UINT timeout) override
+        {
+            balloons.push_back({title, text, flags, timeout});
+            return true;
+        }
+        struct Balloon {
+            std::u16string title, text;
+            DWORD flags;
+            UINT timeout;
+        };
+        std::vector<Balloon> balloons;
+    } tray;
+    StartedApp run;
+    ASSERT_TRUE(run.started);
+    CMainFrame& frame = *run.app.GetAppFrame();
+    const auto log = [] { return testsupport::ReadFileBytes(platform::Utf16ToUtf8(GetProgramLogPath().GetString())); };
+    // The database's statistics wait for the start timer: the start-up does not count every row.
+    EXPECT_EQ(log().find("; 2 items "), std::string::npos);
+    ::SendMessageW(frame.GetSafeHwnd(), WM_TIMER, sessiontimer::kStart, 0);
+    EXPECT_NE(log().find("; 2 items "), std::string::npos);
+
+    EXPECT_TRUE(frame.ShowBalloon(balloon::kSync, 0x22, u"Google Calendar", u"Unable to connect to Google."));
+    EXPECT_FALSE(frame.ShowBalloon(balloon::kUpdate, 0x21, u"New update is available", u"Quorvane 4.2"));
+    ASSERT_EQ(tray.balloons.size(), 1u);
+    EXPECT_EQ(tray.balloons[0].title, u"Google Calendar");
+    EXPECT_EQ(tray.balloons[0].flags, 0x22u);
+    EXPECT_EQ(tray.balloons[0].timeout, 10000u);
+
+    // The click takes the balloon: the synchronization log is gone, so the user is told so.
+    std::error_code ignored;
+    fs::remove(platform::Utf16ToUtf8(GetFullSyncLogName().GetString()), ignored);
+    ::SendMessageW(frame.GetSafeHwnd(), frame::kTrayNotify, frame::kTrayIconId, LPARAM(NIN_BALLOONUSERCLICK));
+    EXPECT_EQ(frame.GetBalloonKind(), balloon::kNone);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text.Find(u"The file does not exist.\n\n"), 0);
+    // A click without a balloon only beeps.
+    ::SendMessageW(frame.GetSafeHwnd(), frame::kTrayNotify, frame::kTrayIconId, LPARAM(NIN_BALLOONUSERCLICK));
+    EXPECT_EQ(boxes.Boxes().size(), 1u);
+
+    // A balloon's time-out frees the place for the next one.
+    EXPECT_TRUE(frame.ShowBalloon(balloon::kUpdate, 0x21, u"New update is available", u"Quorvane 4.2"));
+    ::SendMessageW(frame.GetSafeHwnd(), WM_TIMER, frame::kBalloonTimer, 0);
+    EXPECT_EQ(frame.GetBalloonKind(), balloon::kNone);
+    EXPECT_TRUE(frame.ShowBalloon(balloon::kSync, 0x22, u"Google Calendar", u"Authorization failed."));
+    EXPECT_EQ(tray.balloons.size(), 3u);
+
+    // "CU" 0: no automatic update check, ever.
+    WriteProfileInt(u"Common", u"CU", 0);
+    ::SendMessageW(frame.GetSafeHwnd(), WM_APP, 3, 0);
+    EXPECT_EQ(GetProfileInt(u"Common", u"CU", 1), 0u);
+}
+
+TEST(Startup, ASwitchOfTheUserClosesTheSessionAndTheReturnReopensItAndWipesWhatWasKept)
+{
+    testsupport::TempHome home;
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter scoped(boxes);
+    RecordedTray tray;
+    StartedApp run;
+    ASSERT_TRUE(run.started);
+    CMainFrame& frame = *run.app.GetAppFrame();
+    ASSERT_TRUE(run.app.GetItemManager().IsConnected());
+
+    ::SendMessageW(frame.GetSafeHwnd(), WM_WTSSESSION_CHANGE, WTS_CONSOLE_DISCONNECT, 0);
+    EXPECT_FALSE(run.app.GetItemManager().IsConnected());
+    EXPECT_TRUE(frame.IsSessionLocked());
+    EXPECT_EQ(run.app.GetOptions().m_sessionState, 16);
+
+    ::SendMessageW(frame.GetSafeHwnd(), WM_WTSSESSION_CHANGE, WTS_CONSOLE_CONNECT, 0);
+    EXPECT_TRUE(run.app.GetItemManager().IsConnected());
+    EXPECT_FALSE(frame.IsSessionLocked());
+    EXPECT_FALSE(frame.HoldsKeptConnection());
+    EXPECT_EQ(run.app.GetOptions().m_sessionState, 0);
+    EXPECT_TRUE(boxes.Boxes().empty());
+
+    // With "UFUS" off the program does not follow the user's switches.
+    run.app.GetOptions().m_sessionNotifications = 0;
+    ::SendMessageW(frame.GetSafeHwnd(), WM_WTSSESSION_CHANGE, WTS_CONSOLE_DISCONNECT, 0);
+    EXPECT_TRUE(run.app.GetItemManager().IsConnected());
 }

@@ -270,3 +270,29 @@ TEST(Edit, DeleteKeysInAReadOnlyFieldChangeNothing)
         EXPECT_FALSE(SendMessageW(edit, EM_CANUNDO, 0, 0));
     }
 }
+
+TEST(Edit, AMultiLineFieldThatTakesReturnLeavesTabAndEscapeToItsDialog)
+{
+    CTestParent parent;
+    HWND edit = parent.Add(WC_EDITW, u"", ES_MULTILINE | ES_WANTRETURN, kId, RECT{10, 10, 130, 60});
+    const struct {
+        WPARAM key;
+        bool control;
+        bool wantsAll;
+    } cases[] = {
+        {VK_RETURN, false, true}, {VK_TAB, false, false}, {VK_TAB, true, true},
+        {VK_ESCAPE, false, false}, {'A', false, true},
+    };
+    for (const auto& c : cases) {
+        BYTE state[256] = {};
+        if (c.control)
+            state[VK_CONTROL] = 0x80;
+        SetKeyboardState(state);
+        MSG msg{edit, WM_KEYDOWN, c.key, 0, 0, {}};
+        const LRESULT code = SendMessageW(edit, WM_GETDLGCODE, c.key, LPARAM(&msg));
+        EXPECT_EQ((code & DLGC_WANTALLKEYS) != 0, c.wantsAll) << c.key << " " << c.control;
+    }
+    BYTE none[256] = {};
+    SetKeyboardState(none);
+    EXPECT_NE(SendMessageW(edit, WM_GETDLGCODE, 0, 0) & DLGC_WANTALLKEYS, 0);
+}

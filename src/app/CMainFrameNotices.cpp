@@ -1,0 +1,220 @@
+// The hidden frame's part that hears the workers: the end of a synchronization run, the update check
+// (when it is due and what it found), the watcher of opened attachments; and the balloons of the
+// notification-area icon through which it tells the user.
+#include "app/CApp.h"
+#include "app/CMainFrame.h"
+#include "app/ShellClock.h"
+#include "app/ShellNotices.h"
+#include "core/log/CLogMan.h"
+#include "core/paths/PathHelpers.h"
+#include "core/paths/Profile.h"
+#include "core/paths/ProgramFolders.h"
+#include "core/paths/ShellLaunch.h"
+#include "core/paths/SyncSupport.h"
+#include "core/windowing/MessageBoxes.h"
+#include "itemman/CThreadSync.h"
+#include "itemman/CThreadUpdates.h"
+#include "platform/window/NotifyIcons.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace {
+
+constexpr WPARAM kUpdateCheckDue = 3;
+constexpr WPARAM kAttachmentsChanged = 8;
+constexpr LPARAM kIgnoredUpdateStatus = 0x10000000;
+constexpr DWORD kSyncBalloonFlags = NIIF_WARNING | 0x20; // with the large icon
+constexpr DWORD kUpdateBalloonFlags = NIIF_INFO | 0x20;
+constexpr UINT kBalloonTimeoutMs = 10000;
+constexpr int kBalloonTitleUnits = 63;
+constexpr int kBalloonTextUnits = 255;
+constexpr HRESULT kGoogleListed = HRESULT(0x8004070E);
+
+// The automatic update check is decided once a run, however often the session opens.
+std::atomic<int> g_updateDecisions{0};
+
+SYSTEMTIME Today()
+{
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    return now;
+}
+
+} // namespace
+
+LRESULT CMainFrame::OnAppMessage(WPARAM what, LPARAM data)
+{
+    switch (what) {
+    case kUpdateCheckDue:
+        DecideUpdateCheck();
+        break;
+    case kNewerVersionNotice:
+        OnUpdateResult(data);
+        break;
+    case kAttachmentsChanged:
+        m_app.GetItemManager().ProcessModifiedFiles();
+        break;
+    default: {
+        CString text;
+        text.Format(u"An application message %u", unsigned(what));
+        QLOG_ERROR(E_INVALIDARG, text);
+        break;
+    }
+    }
+    return 0;
+}
+
+void CMainFrame::DecideUpdateCheck()
+{
+    if (g_updateDecisions++ != 0)
+        return;
+    const int lastDay = int(GetProfileInt(u"Common", u"CU", 1));
+    if (lastDay == 0)
+        return; // automatic checks are off
+    const int today = DayOfYear(Today());
+    if (lastDay == today)
+        return;
+    CString text;
+    text.Format(u"Automatic update check on day %d", today);
+    QLOG_LINE(text, 0);
+    WriteProfileInt(u"Common", u"CU", today);
+    m_app.GetItemManager().GetUpdateThread().Start();
+}
+
+void CMainFrame::OnUpdateResult(LPARAM status)
+{
+    if (status == kIgnoredUpdateStatus)
+        return;
+    UpdateCheckInfo info;
+    info.notify = int(status);
+    if (!m_app.GetItemManager().GetUpdateInfo(info) || !info.newerAvailable)
+        return;
+    CString version(info.answer);
+    version.MakeLower();
+    const SYSTEMTIME today = Today();
+    int days = 0;
+    if (!info.manual && AnnouncedRecently(GetProfileString(u"Common", u"UV", u""), GetProfileString(u"Common", u"UD", u""),
+                                          version, today, days)) {
+        CString text;
+        text.Format(u"The newer version was announced %d days ago", days);
+        QLOG_LINE(text, 0);
+        return;
+    }
+    if (info.status != 0) {
+        QLOG_ERROR(HRESULT(info.status), u"Update check");
+        return;
+    }
+    ShowBalloon(balloon::kUpdate, kUpdateBalloonFlags, u"New update is available",
+                FormatUpdateNoticeText(version) + u"\nClick here for details.");
+    const CString date = FormatNoticeDate(today);
+    WriteProfileString(u"Common", u"UD", date);
+    WriteProfileString(u"Common", u"UV", version);
+    QLOG_LINE(u"Announced " + version + u" on " + date, 0);
+}
+
+LRESULT CMainFrame::OnSyncFinished(WPARAM kind, LPARAM)
+{
+    CItemObjMan& items = m_app.GetItemManager();
+    const SyncResultRecord record = items.GetSyncThread().CopyResultRecord();
+    const bool google = (kind & 3) == synckind::kGoogle;
+    WORD flags = record.flags;
+    if (flags & 0x20) {
+        QLOG_LINE(u"The run changed categories", 0);
+        items.ReloadCategories();
+        flags |= 0x80;
+    }
+    if (flags & 0x10) {
+        QLOG_LINE(u"The run changed folders", 0);
+        items.RefreshSyncSchedule();
+    }
+    if (flags & 0x40) {
+        QLOG_LINE(u"The run changed the custom fields", 0);
+        items.ReloadCustomFields();
+    }
+    if (flags & 0x80)
+        QLOG_LINE(u"The run changed items", 0);
+
+    m_lastSyncResult = record.result;
+    if (google && record.result == kGoogleListed)
+        QLOG_ERROR(record.result, u"Google synchronization");
+    const SyncEndNotice notice = DecideSyncEndNotice(record.result, google, CString(record.text));
+    if (notice.clearResult)
+        m_lastSyncResult = 0;
+    if (notice.statusOnly) {
+        QLOG_LINE(CString(u"A skipped run"), 2);
+        return 0;
+    }
+    if (notice.show && m_app.GetOptions().m_syncResultNotice)
+        ShowBalloon(balloon::kSync, kSyncBalloonFlags, notice.title, notice.text + u"\nClick here for details.");
+    return 0;
+}
+
+BOOL CMainFrame::ShowBalloon(int kind, DWORD flags, const CString& title, const CString& text)
+{
+    if (m_balloonKind != balloon::kNone)
+        return 0; // one balloon at a time: a further one is dropped, not queued
+    NOTIFYICONDATAW data{};
+    data.cbSize = sizeof data;
+    data.hWnd = GetSafeHwnd();
+    data.uID = frame::kTrayIconId;
+    data.uFlags = NIF_INFO;
+    std::copy_n(title.GetString(), std::min(title.GetLength(), kBalloonTitleUnits), data.szInfoTitle);
+    std::copy_n(text.GetString(), std::min(text.GetLength(), kBalloonTextUnits), data.szInfo);
+    data.dwInfoFlags = flags;
+    data.uTimeout = kBalloonTimeoutMs;
+    const BOOL shown = Shell_NotifyIconW(NIM_MODIFY, &data);
+    m_balloonKind = kind;
+    // Whatever the desktop says of the balloon's end, it is over after its time-out.
+    SetTimer(frame::kBalloonTimer, kBalloonTimeoutMs, nullptr);
+    return shown;
+}
+
+void CMainFrame::EndBalloon()
+{
+    m_balloonKind = balloon::kNone;
+    KillTimer(frame::kBalloonTimer);
+}
+
+void CMainFrame::OnBalloonClick()
+{
+    const int kind = m_balloonKind;
+    EndBalloon();
+    if (kind == balloon::kSync) {
+        OnSyncBalloonClick();
+    } else if (kind == balloon::kUpdate) {
+        QLOG_LINE(u"The update notice was clicked", 0);
+        const UpdateCheckInfo& info = m_app.GetItemManager().GetUpdateThread().GetInfo();
+        if (info.newerAvailable)
+            ShellExecuteWithLog(TRUE, GetProductInfoUrl(u"update"), GetSafeHwnd());
+    } else {
+        QLOG_LINE(u"A balloon click without a balloon", 2);
+        MessageBeep(MB_ICONWARNING);
+    }
+}
+
+void CMainFrame::OnSyncBalloonClick()
+{
+    if (m_lastSyncResult == QRVN_E_SYNC_LIBRARY_MISSING || m_lastSyncResult == QRVN_E_SYNC_EXPORT_MISSING) {
+        QLOG_ERROR(m_lastSyncResult, u"The synchronization library");
+        ShowErrorCodeMessage(QRVN_E_MODULE_MISSING, GetSafeHwnd());
+        return;
+    }
+    if (m_lastSyncResult == QRVN_E_GOOGLE_GRANT_NEEDED) {
+        ShowWarningCodeMessage(m_lastSyncResult, GetSafeHwnd());
+        return;
+    }
+    const CString log = GetFullSyncLogName();
+    if (FileExists(log)) {
+        OpenTextFile(log);
+    } else {
+        QLOG_LINE(log, 0);
+        WarningMessageBox(u"The file does not exist.\n\n" + log, GetSafeHwnd());
+    }
+    if (m_lastSyncResult == QRVN_E_SYNC_SOME_PROBLEMS) {
+        CString text;
+        text.Format(u"To help us solve the synchronization problems, please send the file %s to %s.",
+                    log.GetString(), product::SupportEmail().GetString());
+        ShowMessageBox(GetSafeHwnd(), text, product::kName, MB_ICONINFORMATION);
+    }
+}
