@@ -415,7 +415,12 @@ void CMFCRibbonBar::RecalcLayout()
             tab.SetRect(CRect());
             continue;
         }
-        const int w = TextExtent(dc, category->GetName()).cx + 2 * RibbonScale(12);
+        CString name = category->GetName();
+        name.Remove(u'&');
+        int w = TextExtent(dc, name).cx + 2 * RibbonScale(12);
+        // A context category's tab is as wide as its caption's text.
+        if (const CMFCRibbonContextCaption* caption = FindContextCaption(category->GetContextID()))
+            w = std::max<int>(w, TextExtent(dc, caption->GetText()).cx + 2 * RibbonScale(8));
         tab.SetRect(CRect(x, tabsTop, x + w, tabsTop + m_nTabsHeight));
         if (CMFCRibbonContextCaption* caption = FindContextCaption(category->GetContextID())) {
             if (caption->IsVisible() && captionHeight) {
@@ -596,8 +601,10 @@ void CMFCRibbonBar::DoPaint(HDC dc)
                 text = tabsText == COLORREF(-1) ? GetSysColor(COLOR_BTNTEXT) : tabsText;
             const COLORREF old = SetTextColor(dc, text);
             CRect r = tab.GetRect();
-            DrawTextW(dc, category->GetName().GetString(), category->GetName().GetLength(), &r,
-                      DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+            CString name = category->GetName();
+            name.Remove(u'&');
+            DrawTextW(dc, name.GetString(), name.GetLength(), &r,
+                      DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
             SetTextColor(dc, old);
         }
     }

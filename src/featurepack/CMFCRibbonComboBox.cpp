@@ -126,8 +126,10 @@ void CMFCRibbonComboBox::OnDraw(HDC dc)
         return;
     CMFCVisualManager* manager = CMFCVisualManager::GetInstance();
     COLORREF text = manager ? manager->OnFillRibbonButton(dc, this) : COLORREF(-1);
+    // The field is filled; the label takes the bar's button text.
     if (text == COLORREF(-1))
-        text = GetSysColor(m_bIsDisabled ? COLOR_GRAYTEXT : COLOR_BTNTEXT);
+        text = manager ? manager->GetRibbonQuickAccessToolBarTextColor(m_bIsDisabled)
+                       : GetSysColor(m_bIsDisabled ? COLOR_GRAYTEXT : COLOR_BTNTEXT);
     const COLORREF oldText = SetTextColor(dc, text);
     const int oldMode = SetBkMode(dc, TRANSPARENT);
     CRect label(m_rect.left + RibbonScale(3), m_rect.top, m_rectEdit.left - RibbonScale(3), m_rect.bottom);

@@ -261,10 +261,16 @@ void CMFCRibbonSeparator::OnDraw(HDC dc)
     CMFCVisualManager* manager = CMFCVisualManager::GetInstance();
     if (!manager)
         return;
+    // A one-pixel line through the middle of the element's room.
     CRect line = m_rect;
-    if (m_bHorizontal)
+    if (m_bHorizontal) {
         line.DeflateRect(RibbonScale(2), 0);
-    else
+        line.top = m_rect.CenterPoint().y;
+        line.bottom = line.top + 1;
+    } else {
         line.DeflateRect(0, RibbonScale(2));
+        line.left = m_rect.CenterPoint().x;
+        line.right = line.left + 1;
+    }
     manager->OnDrawSeparator(dc, m_pRibbonBar, line, !m_bHorizontal);
 }

@@ -99,11 +99,17 @@ void CMFCRibbonQuickAccessCustomizeButton::OnDraw(HDC dc)
 {
     if (m_rect.IsRectEmpty())
         return;
-    if (CMFCVisualManager* manager = CMFCVisualManager::GetInstance())
-        manager->OnFillRibbonButton(dc, this);
+    CMFCVisualManager* manager = CMFCVisualManager::GetInstance();
+    COLORREF text = manager ? manager->OnFillRibbonButton(dc, this) : COLORREF(-1);
+    // The arrow in the tool bar's text colour: it sits on the caption or the bar, not on the button.
+    if (text == COLORREF(-1) && manager)
+        text = manager->GetRibbonQuickAccessToolBarTextColor(FALSE);
     CRect arrow = m_rect;
     arrow.top += RibbonScale(2);
-    CMenuImages::Draw(dc, CMenuImages::IdArrowDown, arrow, CMenuImages::ImageBlack);
+    if (text == COLORREF(-1))
+        CMenuImages::Draw(dc, CMenuImages::IdArrowDown, arrow, CMenuImages::ImageBlack);
+    else
+        CMenuImages::DrawInColor(dc, CMenuImages::IdArrowDown, arrow, text);
     if (CMFCVisualManager* manager = CMFCVisualManager::GetInstance())
         manager->OnDrawRibbonButtonBorder(dc, this);
 }

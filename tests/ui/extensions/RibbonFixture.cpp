@@ -27,15 +27,17 @@ CRibbonFrame::~CRibbonFrame()
     delete ribbon;
 }
 
-BOOL CRibbonFrame::Open(const RECT& rect)
+BOOL CRibbonFrame::Open(const RECT& rect, DWORD style)
 {
-    if (!Create(nullptr, u"Quorvane", WS_OVERLAPPEDWINDOW, rect))
+    if (!Create(nullptr, u"Calendar - Quorvane", style, rect))
         return FALSE;
     ribbon = new CVLMFCRibbonBar(466, 467);
     if (!ribbon->Create(this))
         return FALSE;
     FillRibbon();
     ShowWindow(SW_SHOW);
+    ::SetActiveWindow(m_hWnd);
+    ::SetFocus(m_hWnd);
     PlaceRibbon();
     PumpMessages();
     return TRUE;

@@ -25,7 +25,7 @@ public:
     CRibbonFrame();
     ~CRibbonFrame() override;
     // The frame at the screen rectangle with its ribbon; FALSE when either fails.
-    BOOL Open(const RECT& rect = RECT{40, 40, 1000, 400});
+    BOOL Open(const RECT& rect = RECT{40, 40, 1000, 400}, DWORD style = WS_OVERLAPPEDWINDOW);
 
     CVLMFCRibbonBar* ribbon = nullptr;
     std::vector<UINT> commands;
