@@ -9,6 +9,8 @@
 #include "featurepack/CMFCRibbonButton.h"
 #include "featurepack/CMFCRibbonCategory.h"
 #include "featurepack/CMFCRibbonPanelMenu.h"
+#include "featurepack/CMFCRibbonStatusBar.h"
+#include "ui/extensions/CVLMFCRibbonProgress.h"
 #include "framework/MenuTracking.h"
 #include "platform/window/MessageCore.h"
 #include "platform/window/SystemMetrics.h"
@@ -111,6 +113,24 @@ void Scenes(const LookTheme& theme, int dpi, const std::function<void(const char
         SendPointer(PointerEvent::Press, frame.ScreenPoint(menuPart));
         SendPointer(PointerEvent::Release, frame.ScreenPoint(menuPart));
         EXPECT_TRUE(script.Done()) << "the split button's menu did not open";
+    }
+    {
+        // The status bar's synchronization element with a warning, then running.
+        CRibbonFrame frame;
+        ASSERT_TRUE(frame.Open(RECT{40, 40, 40 + MulDiv(500, dpi, 96), 40 + MulDiv(60, dpi, 96)}, WS_POPUP));
+        frame.ribbon->ShowWindow(SW_HIDE);
+        CMFCRibbonStatusBar status;
+        ASSERT_TRUE(status.Create(&frame));
+        auto* element = new CVLMFCRibbonProgress(MulDiv(100, dpi, 96), MulDiv(18, dpi, 96));
+        status.AddExtendedElement(element);
+        element->Create(&status);
+        ::MoveWindow(status.GetSafeHwnd(), 0, MulDiv(30, dpi, 96), MulDiv(500, dpi, 96),
+                     status.CalcFixedLayout(FALSE, TRUE).cy, TRUE);
+        element->SetProgressState(TRUE, u"Synchronization failed 15.12.2026 23:10", TRUE, &status);
+        write("status-warning", frame.GetSafeHwnd());
+        element->StartProgress(&status);
+        element->SetProgressPos(40);
+        write("status-running", frame.GetSafeHwnd());
     }
     {
         // Too narrow: the panels shrink and collapse.
