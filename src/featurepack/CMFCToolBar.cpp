@@ -47,12 +47,8 @@ void CMFCToolBarButton::OnDraw(HDC dc, CMFCToolBar* bar, BOOL highlighted)
         return;
     }
     const BOOL pressed = (m_nStyle & TBBS_PRESSED) != 0, disabled = (m_nStyle & TBBS_DISABLED) != 0;
-    if ((highlighted || pressed || (m_nStyle & TBBS_CHECKED)) && !disabled) {
-        HBRUSH brush = CreateSolidBrush(GetSysColor(pressed ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
-        FillRect(dc, &m_rect, brush);
-        DeleteObject(brush);
-        FrameRect(dc, &m_rect, HBRUSH(GetStockObject(GRAY_BRUSH)));
-    }
+    if (!disabled && manager)
+        manager->OnFillToolBarButton(dc, bar, m_rect, pressed ? 2 : highlighted ? 1 : 0, (m_nStyle & TBBS_CHECKED) != 0);
     if (m_iImage >= 0) {
         const CSize image = bar->GetLockedImages().GetImageSize();
         bar->GetLockedImages().Draw(dc, m_iImage,

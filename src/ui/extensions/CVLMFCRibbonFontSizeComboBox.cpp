@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-IMPLEMENT_DYNCREATE(CVLMFCRibbonFontSizeComboBox, CMFCRibbonComboBox)
+IMPLEMENT_DYNCREATE(CVLMFCRibbonFontSizeComboBox, CVLMFCRibbonComboBox)
 
 namespace {
 constexpr int kSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};

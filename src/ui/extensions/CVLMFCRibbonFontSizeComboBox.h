@@ -2,14 +2,14 @@
 // 8 to 72 and the steps of the grow-font and shrink-font commands.
 #pragma once
 
-#include "featurepack/CMFCRibbonComboBox.h"
+#include "ui/extensions/CVLMFCRibbonComboBox.h"
 
-class CVLMFCRibbonFontSizeComboBox : public CMFCRibbonComboBox {
+class CVLMFCRibbonFontSizeComboBox : public CVLMFCRibbonComboBox {
     DECLARE_DYNCREATE(CVLMFCRibbonFontSizeComboBox)
 public:
     CVLMFCRibbonFontSizeComboBox() = default;
     CVLMFCRibbonFontSizeComboBox(UINT id, BOOL hasEditBox = TRUE, int width = -1, LPCWSTR label = nullptr)
-        : CMFCRibbonComboBox(id, hasEditBox, width, label)
+        : CVLMFCRibbonComboBox(id, hasEditBox, width, label)
     {
     }
 

@@ -10,7 +10,10 @@
 #include "featurepack/CMFCRibbonCategory.h"
 #include "featurepack/CMFCRibbonPanelMenu.h"
 #include "featurepack/CMFCRibbonStatusBar.h"
+#include "ui/extensions/CVLMFCRibbonFontSizeComboBox.h"
 #include "ui/extensions/CVLMFCRibbonProgress.h"
+#include "ui/extensions/CVLMFCToolBar.h"
+#include "framework/MenuHandles.h"
 #include "framework/MenuTracking.h"
 #include "platform/window/MessageCore.h"
 #include "platform/window/SystemMetrics.h"
@@ -131,6 +134,55 @@ void Scenes(const LookTheme& theme, int dpi, const std::function<void(const char
         element->StartProgress(&status);
         element->SetProgressPos(40);
         write("status-running", frame.GetSafeHwnd());
+    }
+    {
+        // The font-size list dropped (the program's list), a tool bar, a menu bar with a menu open.
+        CRibbonFrame frame;
+        ASSERT_TRUE(frame.Open(rect, WS_POPUP));
+        CVLMFCVisualManagerFlat::GetActive()->m_bODS = TRUE;
+        auto* size = static_cast<CVLMFCRibbonFontSizeComboBox*>(frame.Element(kFontSize));
+        size->DropDownList();
+        if (CVLMFCDropDownListBox* list = size->GetDropList())
+            write("drop-list", list->GetSafeHwnd());
+        CVLMFCVisualManagerFlat::GetActive()->m_bODS = FALSE;
+
+        frame.ribbon->ShowWindow(SW_HIDE);
+        CVLMFCMenuBar menuBar;
+        ASSERT_TRUE(menuBar.Create(&frame));
+        HMENU menu = CreateMenu(), file = CreatePopupMenu();
+        AppendMenuW(file, MF_STRING, 42001, u"&New Event\tCtrl+N");
+        AppendMenuW(file, MF_STRING | MF_CHECKED, 42002, u"Show &Preview");
+        AppendMenuW(file, MF_SEPARATOR, 0, nullptr);
+        AppendMenuW(file, MF_STRING, 42003, u"E&xit");
+        AppendMenuW(menu, MF_POPUP, UINT_PTR(file), u"&File");
+        AppendMenuW(menu, MF_POPUP, UINT_PTR(CreatePopupMenu()), u"&Edit");
+        AppendMenuW(menu, MF_POPUP, UINT_PTR(CreatePopupMenu()), u"&View");
+        menuBar.CreateFromMenu(menu);
+        ::MoveWindow(menuBar.GetSafeHwnd(), 0, 0, rect.right - rect.left, menuBar.GetRowHeight(), TRUE);
+        CVLMFCToolBar toolBar;
+        ASSERT_TRUE(toolBar.Create(&frame));
+        toolBar.InsertButton(new CMFCToolBarButton(43001, -1, u"New"));
+        toolBar.InsertButton(new CMFCToolBarButton(43002, -1, u"Open"));
+        auto* separator = new CMFCToolBarButton(0);
+        separator->m_nStyle = TBBS_SEPARATOR;
+        toolBar.InsertButton(separator);
+        toolBar.InsertButton(new CMFCToolBarButton(43003, -1, u"Delete"));
+        ::MoveWindow(toolBar.GetSafeHwnd(), 0, menuBar.GetRowHeight(), rect.right - rect.left,
+                     toolBar.CalcFixedLayout(FALSE, TRUE).cy, TRUE);
+        toolBar.AdjustLayout();
+        write("tool-bar", frame.GetSafeHwnd());
+        CKeyScript script;
+        frame.onIdle = [&] { script.Next(); };
+        script.Press(VK_DOWN).Act([&] {
+            HWND windows[1] = {};
+            if (GetTrackedMenuWindows(windows, 1) > 0) {
+                write("menu-bar", frame.GetSafeHwnd());
+                write("menu-bar-popup", windows[0]);
+            }
+            ::PostMessageW(frame.GetSafeHwnd(), WM_KEYDOWN, VK_ESCAPE, 0);
+        });
+        menuBar.OpenMenu(0);
+        DestroyMenu(menu);
     }
     {
         // Too narrow: the panels shrink and collapse.
