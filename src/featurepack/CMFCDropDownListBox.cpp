@@ -70,6 +70,9 @@ BOOL CMFCDropDownListBox::Track(CPoint screenPoint, CWnd* owner, BOOL upwards)
         HighlightItem(m_iPendingSel);
     ::ShowWindow(m_hWnd, SW_SHOWNOACTIVATE);
     ::UpdateWindow(m_hWnd);
+    // The keys go to the list while it is open.
+    m_hFocusBefore = ::GetFocus();
+    ::SetFocus(m_hWnd);
     ::SetCapture(m_hWnd);
     return TRUE;
 }
@@ -114,6 +117,8 @@ void CMFCDropDownListBox::Close(int chosen)
     if (::GetCapture() == m_hWnd)
         ::ReleaseCapture();
     ::ShowWindow(m_hWnd, SW_HIDE);
+    if (::GetFocus() == m_hWnd && m_hFocusBefore && ::IsWindow(m_hFocusBefore))
+        ::SetFocus(m_hFocusBefore);
     if (onClose)
         onClose(chosen);
 }

@@ -51,4 +51,5 @@ protected:
     int m_iHighlighted = -1, m_iPendingSel = -1, m_nOffset = 0, m_nRowHeight = 0, m_nVisibleHeight = 0;
     int m_nMinWidth = 0, m_nMaxHeight = 300, m_nMinHeight = 0;
     BOOL m_bUpwards = FALSE, m_window = FALSE, m_bClosing = FALSE;
+    HWND m_hFocusBefore = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "draw/WindowSurfaces.h"
 #include "featurepack/CContextMenuManager.h"
 #include "featurepack/CMFCRibbonCategory.h"
+#include "featurepack/CMFCRibbonComboBox.h"
 #include "featurepack/CMFCRibbonPanel.h"
 #include "featurepack/CMFCRibbonPanelMenu.h"
 #include "featurepack/CMFCVisualManager.h"
@@ -1036,6 +1037,11 @@ BOOL CMFCRibbonBar::TranslateFrameKey(const MSG* msg)
     }
     if (msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN || msg->message == WM_SYSCHAR)
         altAlone = FALSE;
+    // Ctrl+F1 minimizes or restores the ribbon.
+    if (msg->message == WM_KEYDOWN && msg->wParam == VK_F1 && (GetKeyState(VK_CONTROL) & 0x8000)) {
+        SetMinimized(!IsMinimized());
+        return TRUE;
+    }
     return FALSE;
 }
 
@@ -1098,6 +1104,8 @@ BOOL CMFCRibbonBar::OnChar(UINT character)
                 ShowElementMenu(button);
             else if (element == m_QAToolbar.GetCustomizeButton())
                 ShowQuickAccessCustomizeMenu();
+            else if (auto* combo = dynamic_cast<CMFCRibbonComboBox*>(element); combo && !combo->IsDisabled())
+                combo->DropDownList();
             else if (!element->IsDisabled()) {
                 CloseCategoryPopup();
                 element->NotifyCommand();

@@ -1,6 +1,6 @@
 // The program's drop-down list of ribbon combo boxes: its scroll range, one row a page, the wheel by
 // whole notches, arrows off when nothing scrolls, and the combo box dropping it while "ODS" is on.
-#include "ui/extensions/RibbonFixture.h"
+#include "RibbonSheet.h"
 
 #include "core/paths/Profile.h"
 #include "framework/MenuTracking.h"
@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 using namespace testsupport;
+using namespace gallery;
 
 namespace {
 

@@ -2,7 +2,7 @@
 // check box, the quick-access tool bar above and below, the "Search Tools" context category,
 // minimized with a category pop-up, print preview and a button's menu, in white, dark and "Majorelle
 // blue" at 96 and 144 DPI; golden images of the white and dark ribbon at 96 DPI.
-#include "ui/extensions/RibbonFixture.h"
+#include "RibbonSheet.h"
 
 #include "core/paths/Profile.h"
 #include "featurepack/CContextMenuManager.h"
@@ -31,6 +31,7 @@
 #include <string>
 
 using namespace testsupport;
+using namespace gallery;
 
 namespace {
 

@@ -10,13 +10,14 @@
 #include "support/TestSupport.h"
 #include "ui/extensions/CVLMFCRibbonProgress.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
-#include "ui/extensions/RibbonFixture.h"
+#include "RibbonSheet.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 using namespace testsupport;
+using namespace gallery;
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The program's tool bar and menu bar on a frame: erasing by the owner's switch, the hot button when
 // the pointer leaves a focused bar, loading a second bitmap, the menu bar's row height and its
 // keyboard.
-#include "ui/extensions/RibbonFixture.h"
+#include "RibbonSheet.h"
 
 #include "core/paths/Profile.h"
 #include "draw/Gdi.h"
@@ -24,6 +24,7 @@
 #include <vector>
 
 using namespace testsupport;
+using namespace gallery;
 
 namespace {
 

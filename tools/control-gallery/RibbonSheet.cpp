@@ -1,4 +1,4 @@
-#include "ui/extensions/RibbonFixture.h"
+#include "RibbonSheet.h"
 
 #include "featurepack/CMFCRibbonCategory.h"
 #include "featurepack/CMFCRibbonComboBox.h"
@@ -13,7 +13,7 @@
 #include "ui/extensions/CVLMFCRibbonCheckBox.h"
 #include "ui/extensions/CVLMFCRibbonFontSizeComboBox.h"
 
-namespace testsupport {
+namespace gallery {
 
 CRibbonFrame::CRibbonFrame()
 {
@@ -181,4 +181,4 @@ void SendPointer(int kind, POINT screen, int button, int wheel)
     PumpMessages();
 }
 
-} // namespace testsupport
+} // namespace gallery

@@ -1,6 +1,7 @@
-// A frame with the program's ribbon filled like a window of the program's: categories of large and
-// small buttons, a split button, a disabled button, combo boxes, check boxes, a "Search Tools"
-// context category and a quick-access tool bar; commands it receives are recorded.
+// CRibbonFrame: a frame with the program's ribbon filled like a window of the program's: categories of
+// large and small buttons, a split button, a disabled button, combo boxes, check boxes, a "Search
+// Tools" context category and a quick-access tool bar; the commands it receives are recorded. The
+// gallery shows it; the tests and journeys drive it display-less.
 #pragma once
 
 #include "featurepack/CMFCRibbonButton.h"
@@ -11,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-namespace testsupport {
+namespace gallery {
 
 // Commands of the sample ribbon.
 enum SampleCommand : UINT {
@@ -53,4 +54,4 @@ void PumpMessages();
 // A pointer event at the screen point.
 void SendPointer(int kind, POINT screen, int button = 0, int wheel = 0);
 
-} // namespace testsupport
+} // namespace gallery
