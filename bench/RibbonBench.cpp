@@ -12,6 +12,7 @@
 #include "ui/extensions/CVLMFCRibbonButton.h"
 #include "ui/extensions/CVLMFCRibbonCategory.h"
 #include "ui/extensions/CVLMFCRibbonCheckBox.h"
+#include "ui/extensions/CVLMFCRibbonFontNameComboBox.h"
 #include "ui/extensions/CVLMFCRibbonFontSizeComboBox.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 
@@ -23,6 +24,7 @@
 #include <string>
 
 QRVN_BENCH_AIM("BM_RibbonSwitchLayOutAndPaint144", "cpu_time < 8");
+QRVN_BENCH_AIM("BM_FontNameBoxRebuild", "cpu_time < 20");
 
 namespace {
 
@@ -109,6 +111,21 @@ void BM_RibbonSwitchLayOutAndPaint144(benchmark::State& state)
     SetSystemDpi(0);
 }
 BENCHMARK(BM_RibbonSwitchLayOutAndPaint144)->Unit(benchmark::kMillisecond);
+
+// The font-name box filled again from the program-wide font list (the machine's faces; the count is
+// reported).
+void BM_FontNameBoxRebuild(benchmark::State& state)
+{
+    EnsureFontList();
+    CVLMFCRibbonFontNameComboBox box(60000);
+    BYTE charSet = 1;
+    for (auto _ : state) {
+        charSet = charSet == 1 ? 0 : 1; // changed arguments fill it again
+        box.RebuildFonts(7, charSet, 0);
+    }
+    state.counters["faces"] = double(box.GetCount());
+}
+BENCHMARK(BM_FontNameBoxRebuild)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -11,6 +11,7 @@
 #include "support/draw/DrawTestSupport.h"
 #include "ui/extensions/CVLMFCRibbonButton.h"
 #include "ui/extensions/CVLMFCRibbonCheckBox.h"
+#include "ui/extensions/CVLMFCRibbonFontNameComboBox.h"
 #include "ui/extensions/CVLMFCRibbonFontSizeComboBox.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 
@@ -223,4 +224,26 @@ TEST_F(RibbonElementsTest, CheckBoxScalesItsBoxWithTheDpi)
         box.SetRect(CRect(0, 0, 100, 40));
         EXPECT_EQ(box.GetBoxRect().Size(), CSize(side, side)) << dpi;
     }
+}
+
+TEST_F(RibbonElementsTest, FontFacesByCharacterCode)
+{
+    std::vector<std::u16string> faces = {u"liberation", u"Zapf", u"DejaVu Sans", u"Ärial", u"Arial", u"abc"};
+    CVLMFCRibbonFontNameComboBox::SortFaces(faces);
+    EXPECT_EQ(faces, (std::vector<std::u16string>{u"Arial", u"DejaVu Sans", u"Zapf", u"abc", u"liberation", u"Ärial"}));
+
+    CVLMFCRibbonFontNameComboBox box(9);
+    box.RebuildFonts();
+    ASSERT_GT(box.GetCount(), 0) << "the machine has scalable fonts";
+    for (int i = 0; i < box.GetCount(); ++i) {
+        EXPECT_NE(box.GetItem(i)[0], u'@');
+        EXPECT_NE(box.GetItemData(i), DWORD_PTR(0));
+        if (i > 0)
+            EXPECT_LT(std::u16string(box.GetItem(i - 1).GetString()), std::u16string(box.GetItem(i).GetString()));
+    }
+    EXPECT_EQ(box.GetTextIndent(), 4);
+    // Unchanged arguments keep the list; the list's records stay the program's.
+    const DWORD_PTR first = box.GetItemData(0);
+    box.RebuildFonts();
+    EXPECT_EQ(box.GetItemData(0), first);
 }
