@@ -1,19 +1,41 @@
-// CMFCRibbonBar: the ribbon as the visual manager sees it when it draws the caption, the tabs and
+// CMFCRibbonBar: the ribbon. As the visual manager sees it when it draws the caption, the tabs and
 // the quick-access tool bar: minimized or wholly hidden, where the quick-access tool bar sits,
 // whether the caption is drawn on glass, and the frame window it belongs to.
+// As a window it holds its categories (one active), the application button, the quick-access tool
+// bar (above the tabs in the caption it replaces, or below the ribbon), context captions over the
+// tabs of context categories, and elements at the right end of the tab row. It lays them out,
+// paints them through the visual manager, tracks the pointer (the element under it highlighted, a
+// pressed element runs its command when released on it), switches tabs by the wheel, shows key tips
+// on Alt and F10, pops a category up under its tab while minimized, offers its context menu on a
+// right click and keeps its quick-access commands and state in the profile.
 #pragma once
 
 #include "featurepack/CBasePane.h"
-#include "featurepack/LibraryExport.h"
+#include "featurepack/CMFCRibbonCaptionButton.h"
+#include "featurepack/CMFCRibbonContextCaption.h"
+#include "featurepack/CMFCRibbonQuickAccessToolBar.h"
 #include "platform/window/WindowTypes.h"
+
+#include <memory>
+#include <vector>
+
+class CMFCRibbonButton;
+class CMFCRibbonCategory;
+class CMFCRibbonPanelMenu;
 
 constexpr DWORD AFX_RIBBONBAR_HIDE_ELEMENTS = 0x0001;
 constexpr DWORD AFX_RIBBONBAR_HIDE_ALL = 0x0002;
+constexpr UINT AFX_IDW_RIBBON_BAR = 0xE806;
+constexpr DWORD CBRS_TOP = 0x2800;
+// The ribbon's context-menu commands (negative command numbers in the menu).
+constexpr int idRibbonMinimize = -107, idRibbonRestore = -108, idRibbonQatBelow = -103, idRibbonQatAbove = -104,
+              idRibbonQatAdd = -105, idRibbonQatRemove = -106, idRibbonCustomize = -102, idRibbonQatCustomize = -2;
 
 class QRVN_FEATUREPACK_EXPORT CMFCRibbonBar : public CBasePane {
     DECLARE_DYNAMIC(CMFCRibbonBar)
 public:
-    CMFCRibbonBar() = default;
+    explicit CMFCRibbonBar(BOOL replaceFrameCaption = TRUE);
+    ~CMFCRibbonBar() override;
 
     // The categories are hidden until a tab is clicked.
     BOOL IsMinimized() const { return (m_dwHideFlags & AFX_RIBBONBAR_HIDE_ELEMENTS) != 0; }
@@ -39,6 +61,156 @@ public:
     void SetCaptionHeight(int height) { m_nCaptionHeight = height; }
     void SetParentFrame(HWND frame) { m_hParentFrame = frame; }
     void SetVisible(BOOL on) { m_bVisible = on; }
+
+    // The window, a child of the frame at its top.
+    virtual BOOL Create(CWnd* parent, DWORD style = WS_CHILD | WS_VISIBLE | CBRS_TOP, UINT id = AFX_IDW_RIBBON_BAR);
+
+    // Categories. A category of the runtime class (CMFCRibbonCategory when null) added at the index
+    // (-1: the end, before the hidden quick-access-only category when there is one).
+    CMFCRibbonCategory* AddCategory(LPCWSTR name, UINT smallImages, UINT largeImages, SIZE smallImage = {16, 16},
+                                    SIZE largeImage = {32, 32}, int index = -1, const CRuntimeClass* runtimeClass = nullptr);
+    // Takes a category made elsewhere over (its class decided by its maker).
+    CMFCRibbonCategory* AddCategory(CMFCRibbonCategory* category, int index = -1);
+    int GetCategoryCount() const { return int(m_arCategories.size()); }
+    CMFCRibbonCategory* GetCategory(int i) const;
+    int GetCategoryIndex(const CMFCRibbonCategory* category) const;
+    CMFCRibbonCategory* GetActiveCategory() const { return m_pActiveCategory; }
+    virtual BOOL SetActiveCategory(CMFCRibbonCategory* category, BOOL force = FALSE);
+    void ShowCategory(int index, BOOL show = TRUE);
+    // The context categories of the id shown or hidden (their caption with them).
+    void ShowContextCategories(UINT contextId, BOOL show = TRUE);
+    BOOL ActivateContextCategory(UINT contextId);
+    std::vector<std::unique_ptr<CMFCRibbonContextCaption>>& GetContextCaptions() { return m_arContextCaptions; }
+    CMFCRibbonContextCaption* FindContextCaption(UINT contextId) const;
+    // The element of the command anywhere on the ribbon (categories first, then the tab row).
+    CMFCRibbonBaseElement* FindByID(UINT id, BOOL visibleOnly = FALSE) const;
+
+    // The application button (not owned) and its size.
+    void SetApplicationButton(CMFCRibbonButton* button, SIZE size);
+    CMFCRibbonButton* GetApplicationButton() const { return m_pMainButton; }
+    // Elements at the right end of the tab row (owned).
+    void AddToTabs(CMFCRibbonBaseElement* element);
+
+    // The quick-access tool bar.
+    CMFCRibbonQuickAccessToolBar& GetQuickAccessToolbar() { return m_QAToolbar; }
+    void SetQuickAccessDefaultState(const CMFCRibbonQuickAccessToolBarDefaultState& state);
+    // The commands shown (each found on the ribbon; unknown ones skipped).
+    void SetQuickAccessCommands(const std::vector<UINT>& commands, BOOL recalc = TRUE);
+    std::vector<UINT> GetQuickAccessCommands() const;
+    BOOL AddToQuickAccessToolbar(UINT command);
+    BOOL RemoveFromQuickAccessToolbar(UINT command);
+    void SetQuickAccessToolbarOnTopAndLayOut(BOOL onTop);
+
+    // Minimized (only the tabs) or restored.
+    void SetMinimized(BOOL minimized);
+    // The element highlighted and the one the left button went down on.
+    CMFCRibbonBaseElement* GetHighlighted() const { return m_pHighlighted; }
+    CMFCRibbonBaseElement* GetPressed() const { return m_pPressed; }
+    // Forgets an element about to be destroyed.
+    void ForgetElement(const CMFCRibbonBaseElement* element);
+
+    // Print preview: while on, the print-preview category stands alone.
+    void EnablePrintPreview(BOOL enable = TRUE) { m_bIsPrintPreview = enable; }
+    BOOL IsPrintPreviewEnabled() const { return m_bIsPrintPreview; }
+    void SetPrintPreviewMode(BOOL on);
+    BOOL IsPrintPreviewMode() const { return m_bPrintPreviewMode; }
+    CMFCRibbonCategory* GetPrintPreviewCategory() const { return m_pPrintPreviewCategory; }
+
+    // Key tips: shown on Alt and F10; a tab's keys open its category, then its elements' keys run them.
+    void ShowKeyTips(BOOL show);
+    BOOL AreKeyTipsShown() const { return m_nKeyTipsLevel != 0; }
+    // The key tips shown now: each element with its keys.
+    std::vector<std::pair<CMFCRibbonBaseElement*, CString>> GetShownKeyTips() const;
+
+    // The category shown as a pop-up under its tab while the ribbon is minimized (null: none).
+    CMFCRibbonPanelMenu* GetCategoryPopup() const { return m_pCategoryPopup.get(); }
+    void CloseCategoryPopup();
+
+    // The ribbon's state in the profile section: the quick-access commands, its place, minimized.
+    BOOL SaveState(LPCWSTR section);
+    BOOL LoadState(LPCWSTR section);
+
+    // Layout.
+    virtual void RecalcLayout();
+    virtual CSize CalcFixedLayout(BOOL stretch, BOOL horizontal);
+    virtual CSize CalcQuickAccessToolbarSize(HDC dc);
+    virtual CMFCRibbonCategory* AddPrintPreviewCategory() { return nullptr; }
+    // The tab row, the caption and the category rectangles of the last layout.
+    CRect GetTabsRect() const { return m_rectTabs; }
+    CRect GetCaptionRect() const { return m_rectCaption; }
+    CRect GetSysMenuRect() const { return m_rectSysMenu; }
+    CRect GetCaptionTextRect() const { return m_rectCaptionText; }
+    // The element under the client point (tabs, quick-access buttons, caption buttons included).
+    CMFCRibbonBaseElement* HitTest(CPoint point, BOOL checkActiveCategory = TRUE) const;
+    // The window the category's elements are shown in: the pop-up while it shows the category.
+    HWND GetCategoryWindow(const CMFCRibbonCategory* category) const;
+    // Opens a collapsed panel's elements as a pop-up under its button.
+    void OpenPanelPopup(CMFCRibbonPanel* panel);
+    // Offers a frame's key to the ribbon (Alt and F10 show key tips); TRUE when the ribbon took it.
+    BOOL TranslateFrameKey(const MSG* msg);
+    // The caption's height (the frame's caption it replaces).
+    virtual int GetCaptionHeightFor() const;
+    // The font the ribbon lays out and draws its texts with.
+    HFONT GetFont() const;
+
+    // The context menu on a right click (or the customize button); TRUE when it ran a command.
+    virtual BOOL OnShowRibbonContextMenu(CWnd* window, int x, int y, CMFCRibbonBaseElement* hit);
+    // The customize button's menu opened at the element.
+    void ShowQuickAccessCustomizeMenu();
+    // The element's drop-down menu (its sub-items), tracked below it; the chosen command runs.
+    virtual void ShowElementMenu(CMFCRibbonButton* button);
+
+    // Paints the ribbon into the DC as it stands (the look pictures use it too).
+    virtual void DoPaint(HDC dc);
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    virtual void OnPaint();
+    virtual BOOL OnEraseBkgnd(HDC dc);
+    virtual void OnMouseMove(UINT flags, CPoint point);
+    virtual void OnMouseLeave();
+    virtual void OnLButtonDown(UINT flags, CPoint point);
+    virtual void OnLButtonUp(UINT flags, CPoint point);
+    virtual void OnLButtonDblClk(UINT flags, CPoint point);
+    virtual void OnRButtonUp(UINT flags, CPoint point);
+    virtual BOOL OnMouseWheel(UINT flags, short delta, CPoint screenPoint);
+    virtual BOOL OnKeyDown(UINT key);
+    virtual BOOL OnChar(UINT character);
+    virtual BOOL OnSysKey(UINT message, UINT key);
+    // The frame's layout after the ribbon changed its height.
+    void RecalcFrameLayout();
+    // Highlights the element (null: none), redrawing the two that changed.
+    void SetHighlighted(CMFCRibbonBaseElement* element, CPoint point);
+    void DrawKeyTips(HDC dc);
+    void OpenCategoryPopup(CMFCRibbonCategory* category);
+    // The next visible category from the active one (direction +1 right, -1 left).
+    CMFCRibbonCategory* NextVisibleCategory(int direction) const;
+    // The context menu built for the hit element: the customize button's list, or the tool bar's place
+    // and minimizing (the framework's menu; the program's ribbon builds its own).
+    virtual HMENU BuildContextMenu(CMFCRibbonBaseElement* hit, BOOL fromCustomizeButton);
+    // Runs a command of the context menu for the hit element; TRUE when handled.
+    virtual BOOL RunContextCommand(int command, CMFCRibbonBaseElement* hit, BOOL& relayout);
+
+    std::vector<std::unique_ptr<CMFCRibbonCategory>> m_arCategories;
+    std::vector<std::unique_ptr<CMFCRibbonContextCaption>> m_arContextCaptions;
+    std::vector<std::unique_ptr<CMFCRibbonBaseElement>> m_arTabElements;
+    CMFCRibbonCategory* m_pActiveCategory = nullptr;
+    CMFCRibbonCategory* m_pPrintPreviewCategory = nullptr;
+    CMFCRibbonCategory* m_pActiveBeforePreview = nullptr;
+    CMFCRibbonButton* m_pMainButton = nullptr;
+    CSize m_sizeMainButton;
+    CMFCRibbonQuickAccessToolBar m_QAToolbar;
+    CMFCRibbonCaptionButton m_CaptionButtons[3];
+    CMFCRibbonBaseElement* m_pHighlighted = nullptr;
+    CMFCRibbonBaseElement* m_pPressed = nullptr;
+    std::unique_ptr<CMFCRibbonPanelMenu> m_pCategoryPopup;
+    CRect m_rectTabs, m_rectCaption, m_rectCaptionText, m_rectSysMenu, m_rectCategory;
+    int m_nTabsHeight = 0, m_nCategoryHeight = 0;
+    int m_nKeyTipsLevel = 0; // 0 none, 1 the tabs' and the tool bar's, 2 the active category's
+    BOOL m_bTracked = FALSE, m_bIsPrintPreview = TRUE, m_bPrintPreviewMode = FALSE;
+    HFONT m_hFont = nullptr;
+    CString m_strTypedKeys;
+    BOOL m_bAltAlone = FALSE;
 
 private:
     DWORD m_dwHideFlags = 0;

@@ -1,6 +1,7 @@
 // The run-time classes of the ribbon's elements.
 #include "featurepack/CMFCRibbonBar.h"
 #include "featurepack/CMFCRibbonButtonsGroup.h"
+#include "featurepack/CMFCRibbonComboBox.h"
 #include "featurepack/CMFCRibbonCaptionButton.h"
 #include "featurepack/CMFCRibbonCategory.h"
 #include "featurepack/CMFCRibbonContextCaption.h"
@@ -8,6 +9,7 @@
 #include "featurepack/CMFCRibbonGalleryIcon.h"
 #include "featurepack/CMFCRibbonPanel.h"
 #include "featurepack/CMFCRibbonPanelMenuBar.h"
+#include "featurepack/CMFCRibbonSeparator.h"
 #include "featurepack/CMFCRibbonStatusBar.h"
 #include "featurepack/CMFCRibbonStatusBarPane.h"
 
@@ -25,3 +27,8 @@ IMPLEMENT_DYNAMIC(CMFCRibbonStatusBarPane, CMFCRibbonButton)
 IMPLEMENT_DYNAMIC(CMFCRibbonButtonsGroup, CMFCRibbonBaseElement)
 IMPLEMENT_DYNAMIC(CMFCRibbonPanelMenuBar, CMFCPopupMenuBar)
 IMPLEMENT_DYNAMIC(CMFCRibbonStatusBar, CMFCRibbonBar)
+IMPLEMENT_DYNAMIC(CMFCRibbonComboBox, CMFCRibbonEdit)
+IMPLEMENT_DYNAMIC(CMFCRibbonCheckBox, CMFCRibbonButton)
+IMPLEMENT_DYNAMIC(CMFCRibbonSeparator, CMFCRibbonBaseElement)
+IMPLEMENT_DYNAMIC(CMFCRibbonQuickAccessToolBar, CMFCRibbonButtonsGroup)
+IMPLEMENT_DYNAMIC(CMFCRibbonQuickAccessCustomizeButton, CMFCRibbonButton)

@@ -201,3 +201,13 @@ void CMFCVisualManager::OnDrawTaskSeparator(HDC dc, const RECT& rect)
     const int y = rect.top + (rect.bottom - rect.top) / 2;
     FillSolid(dc, RECT{rect.left, y, rect.right, y + 1}, GetSysColor(COLOR_BTNSHADOW));
 }
+
+void CMFCVisualManager::OnFillToolBarButton(HDC dc, CBasePane*, const RECT& rect, int state, BOOL checked)
+{
+    if (state == 0 && !checked)
+        return;
+    HBRUSH brush = CreateSolidBrush(GetSysColor(state == 2 ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
+    FillRect(dc, &rect, brush);
+    DeleteObject(brush);
+    FrameRect(dc, &rect, HBRUSH(GetStockObject(GRAY_BRUSH)));
+}

@@ -80,6 +80,8 @@ public:
     // down (its menu open); customizing (the tool bars are being customized).
     virtual COLORREF GetToolbarButtonTextColor(CBasePane* bar, int state, BOOL disabled, BOOL droppedDown,
                                                BOOL customizing);
+    // A tool-bar or menu-bar button's fill: state 1 highlighted, 2 pressed; checked.
+    virtual void OnFillToolBarButton(HDC dc, CBasePane* bar, const RECT& rect, int state, BOOL checked);
     // Whether 3D tab controls highlight the tab under the mouse.
     virtual BOOL AlwaysHighlight3DTabs();
     // The size of the buttons drawn in the non-client area.

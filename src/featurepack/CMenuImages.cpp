@@ -33,6 +33,11 @@ COLORREF CMenuImages::GetColor(IMAGE_STATE state)
 
 void CMenuImages::Draw(HDC dc, IMAGES_IDS id, const RECT& rect, IMAGE_STATE state)
 {
+    DrawInColor(dc, id, rect, StateColor(state));
+}
+
+void CMenuImages::DrawInColor(HDC dc, IMAGES_IDS id, const RECT& rect, COLORREF color)
+{
     // A filled arrow head, half as high as it is wide, at least 7 pixels wide.
     const int height = rect.bottom - rect.top, width = rect.right - rect.left;
     const int size = std::max(7, (std::min(width, height) * 7 / 16) | 1);
@@ -45,7 +50,6 @@ void CMenuImages::Draw(HDC dc, IMAGES_IDS id, const RECT& rect, IMAGE_STATE stat
     case IdArrowRight: p[0] = {cx - depth / 2, cy - half}; p[1] = {cx - depth / 2, cy + half}; p[2] = {cx - depth / 2 + half, cy}; break;
     default: p[0] = {cx - half, cy - depth / 2}; p[1] = {cx + half, cy - depth / 2}; p[2] = {cx, cy - depth / 2 + half}; break;
     }
-    const COLORREF color = StateColor(state);
     HPEN pen = CreatePen(PS_SOLID, 1, color);
     HBRUSH brush = CreateSolidBrush(color);
     HGDIOBJ oldPen = SelectObject(dc, pen), oldBrush = SelectObject(dc, brush);

@@ -15,4 +15,6 @@ public:
     static COLORREF GetColor(IMAGE_STATE state);
     // The glyph centred in the rectangle, its size by the rectangle's height.
     static void Draw(HDC dc, IMAGES_IDS id, const RECT& rect, IMAGE_STATE state = ImageBlack);
+    // The glyph in a colour of its own.
+    static void DrawInColor(HDC dc, IMAGES_IDS id, const RECT& rect, COLORREF color);
 };

@@ -2,6 +2,7 @@
 // bars on screen, at the desktop's DPI, for
 // looking at them as a user would (hover, press, type, resize). Exits when the window is closed.
 #include "ControlSheet.h"
+#include "RibbonSheet.h"
 #include "ThemedListSheet.h"
 
 #include "backend/gtk/CGtkBackend.h"
@@ -20,8 +21,14 @@ int main()
     CControlSheet sheet(backend->Dpi(), POINT{40 * backend->Scale(), 40 * backend->Scale()});
     // Beside it, a long list with drawn scroll bars; keys 1, 2, 3 switch white, dark, "Majorelle blue".
     CThemedListSheet list(backend->Dpi(), POINT{780 * backend->Scale(), 40 * backend->Scale()});
+    // Below them, a frame with the program's ribbon (Alt or F10 for its key tips).
+    gallery::CRibbonFrame ribbon;
+    const int scale = backend->Scale();
+    ribbon.Open(RECT{40 * scale, 560 * scale, 1000 * scale, 820 * scale});
     MSG msg;
     while (IsWindow(sheet.Hwnd()) && GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (CWnd::WalkPreTranslateTree(nullptr, &msg))
+            continue;
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }

@@ -50,6 +50,7 @@ public:
     COLORREF GetToolbarDisabledTextColor() override;
     COLORREF GetToolbarButtonTextColor(CBasePane* bar, int state, BOOL disabled, BOOL droppedDown,
                                        BOOL customizing) override;
+    void OnFillToolBarButton(HDC dc, CBasePane* bar, const RECT& rect, int state, BOOL checked) override;
     BOOL AlwaysHighlight3DTabs() override;
     SIZE GetNcBtnSize(BOOL small) override;
     void AdjustTabTextRect(RECT& rect) override;

@@ -435,3 +435,16 @@ void CVLMFCVisualManagerFlat::OnDrawTaskSeparator(HDC dc, const RECT& rect)
         return CMFCVisualManager::OnDrawTaskSeparator(dc, rect);
     DrawSeparatorLine(dc, rect, static_cast<HPEN>(m_penMenuSeparator.GetSafeHandle()), TRUE);
 }
+
+void CVLMFCVisualManagerFlat::OnFillToolBarButton(HDC dc, CBasePane* bar, const RECT& rect, int state, BOOL checked)
+{
+    if (!m_bFlatActive)
+        return CMFCVisualManager::OnFillToolBarButton(dc, bar, rect, state, checked);
+    // A menu-bar title lit like a menu item; a tool-bar button like the manager's buttons.
+    if (dynamic_cast<CMFCMenuBar*>(bar)) {
+        if (state != 0)
+            OnDrawMenuItemHighlight(dc, FALSE, rect);
+        return;
+    }
+    OnFillButtonInterior(dc, rect, state, checked, FALSE, TRUE);
+}

@@ -1,0 +1,16 @@
+// FontFamilies: the scalable font families the screen offers, as fontconfig lists them: each family's
+// first name, whether its fonts are OpenType (CFF) or Type 1 outlines, and whether it is a symbol font
+// (no Latin capital letters).
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct ScreenFontFamily {
+    std::u16string face;
+    bool postScriptOutlines = false;
+    bool symbol = false;
+};
+
+// Each family once, in fontconfig's order.
+std::vector<ScreenFontFamily> ListScreenFontFamilies();

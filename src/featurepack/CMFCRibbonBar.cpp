@@ -1,0 +1,1165 @@
+#include "featurepack/CMFCRibbonBar.h"
+
+#include "core/paths/Profile.h"
+#include "draw/Gdi.h"
+#include "draw/GdiText.h"
+#include "draw/WindowSurfaces.h"
+#include "featurepack/CContextMenuManager.h"
+#include "featurepack/CMFCRibbonCategory.h"
+#include "featurepack/CMFCRibbonComboBox.h"
+#include "featurepack/CMFCRibbonPanel.h"
+#include "featurepack/CMFCRibbonPanelMenu.h"
+#include "featurepack/CMFCVisualManager.h"
+#include "framework/ControlMessages.h"
+#include "framework/MenuTracking.h"
+#include "platform/window/Cursors.h"
+#include "platform/window/InputRouting.h"
+#include "platform/window/KeyboardInput.h"
+#include "platform/window/MessageCore.h"
+#include "platform/window/SystemColors.h"
+#include "platform/window/SystemMetrics.h"
+#include "platform/window/WindowMessages.h"
+#include "platform/window/WindowPaint.h"
+
+#include <algorithm>
+
+namespace {
+CPoint PointOf(LPARAM lParam)
+{
+    return CPoint(int16_t(LOWORD(WPARAM(lParam))), int16_t(HIWORD(WPARAM(lParam))));
+}
+
+CSize TextExtent(HDC dc, const CString& text)
+{
+    SIZE size{0, 0};
+    GetTextExtentPoint32W(dc, text.GetString(), text.GetLength(), &size);
+    return CSize(size.cx, size.cy);
+}
+
+// The DC of the ribbon's window with its font, for measuring.
+class CRibbonDC {
+public:
+    explicit CRibbonDC(const CMFCRibbonBar& bar) : m_window(bar.GetSafeHwnd())
+    {
+        m_dc = GetDC(m_window);
+        m_old = SelectObject(m_dc, bar.GetFont());
+    }
+    ~CRibbonDC()
+    {
+        SelectObject(m_dc, m_old);
+        ReleaseDC(m_window, m_dc);
+    }
+    operator HDC() const { return m_dc; }
+
+private:
+    HWND m_window;
+    HDC m_dc;
+    HGDIOBJ m_old;
+};
+} // namespace
+
+CMFCRibbonBar::CMFCRibbonBar(BOOL replaceFrameCaption) : m_bReplaceFrameCaption(replaceFrameCaption)
+{
+    m_QAToolbar.SetParents(this, nullptr, nullptr);
+    m_QAToolbar.SetParentsOfButtons(this);
+    const UINT captionCommands[3] = {SC_MINIMIZE, SC_MAXIMIZE, SC_CLOSE};
+    for (int i = 0; i < 3; ++i) {
+        m_CaptionButtons[i].~CMFCRibbonCaptionButton();
+        new (&m_CaptionButtons[i]) CMFCRibbonCaptionButton(captionCommands[i]);
+        m_CaptionButtons[i].SetParents(this, nullptr, nullptr);
+    }
+}
+
+CMFCRibbonBar::~CMFCRibbonBar()
+{
+    m_pCategoryPopup.reset();
+    if (m_hFont)
+        DeleteObject(m_hFont);
+}
+
+BOOL CMFCRibbonBar::Create(CWnd* parent, DWORD style, UINT id)
+{
+    if (!parent || !parent->GetSafeHwnd())
+        return FALSE;
+    if (!CreateEx(0, nullptr, u"Ribbon", (style | WS_CHILD | WS_CLIPSIBLINGS) & ~0x3800u, CRect(0, 0, 0, 0), parent,
+                  id))
+        return FALSE;
+    m_hParentFrame = parent->GetSafeHwnd();
+    RecalcLayout();
+    return TRUE;
+}
+
+HFONT CMFCRibbonBar::GetFont() const
+{
+    if (!m_hFont) {
+        // The message font at the screen's DPI: the ribbon's labels read like the dialogs'.
+        LOGFONTW font{};
+        GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(font), &font);
+        const_cast<CMFCRibbonBar*>(this)->m_hFont = CreateFontIndirectW(&font);
+    }
+    return m_hFont;
+}
+
+CMFCRibbonCategory* CMFCRibbonBar::AddCategory(LPCWSTR name, UINT, UINT, SIZE smallImage, SIZE largeImage, int index,
+                                               const CRuntimeClass* runtimeClass)
+{
+    if (!name)
+        return nullptr;
+    CMFCRibbonCategory* category = nullptr;
+    if (runtimeClass) {
+        CObject* made = runtimeClass->CreateObject();
+        category = dynamic_cast<CMFCRibbonCategory*>(made);
+        if (!category) {
+            delete made;
+            return nullptr;
+        }
+        category->SetName(name);
+        category->GetSmallImages().SetImageSize(CSize(RibbonScale(smallImage.cx), RibbonScale(smallImage.cy)));
+        category->GetLargeImages().SetImageSize(CSize(RibbonScale(largeImage.cx), RibbonScale(largeImage.cy)));
+    } else {
+        category = new CMFCRibbonCategory(this, name, smallImage, largeImage);
+    }
+    return AddCategory(category, index);
+}
+
+CMFCRibbonCategory* CMFCRibbonBar::AddCategory(CMFCRibbonCategory* category, int index)
+{
+    if (!category)
+        return nullptr;
+    category->SetParentRibbonBar(this);
+    // At the end means before the print-preview category, which stays last.
+    const int end = GetCategoryCount() - (m_pPrintPreviewCategory && category != m_pPrintPreviewCategory ? 1 : 0);
+    if (index < 0 || index > end)
+        index = end;
+    m_arCategories.emplace(m_arCategories.begin() + index, category);
+    if (!m_pActiveCategory && category->IsVisible() && category->GetContextID() == 0)
+        m_pActiveCategory = category;
+    return category;
+}
+
+CMFCRibbonCategory* CMFCRibbonBar::GetCategory(int i) const
+{
+    return i >= 0 && i < GetCategoryCount() ? m_arCategories[size_t(i)].get() : nullptr;
+}
+
+int CMFCRibbonBar::GetCategoryIndex(const CMFCRibbonCategory* category) const
+{
+    for (int i = 0; i < GetCategoryCount(); ++i)
+        if (m_arCategories[size_t(i)].get() == category)
+            return i;
+    return -1;
+}
+
+BOOL CMFCRibbonBar::SetActiveCategory(CMFCRibbonCategory* category, BOOL force)
+{
+    if (!category || (!category->IsVisible() && !force) || GetCategoryIndex(category) < 0)
+        return FALSE;
+    if (category == m_pActiveCategory && !force)
+        return TRUE;
+    SetHighlighted(nullptr, CPoint(-1, -1));
+    m_pActiveCategory = category;
+    RecalcLayout();
+    if (m_hWnd)
+        ::InvalidateRect(m_hWnd, nullptr, TRUE);
+    return TRUE;
+}
+
+void CMFCRibbonBar::ShowCategory(int index, BOOL show)
+{
+    if (CMFCRibbonCategory* category = GetCategory(index))
+        category->SetVisible(show);
+}
+
+void CMFCRibbonBar::ShowContextCategories(UINT contextId, BOOL show)
+{
+    for (const auto& category : m_arCategories)
+        if (category->GetContextID() == contextId) {
+            category->SetVisible(show);
+            if (!show && category.get() == m_pActiveCategory)
+                m_pActiveCategory = NextVisibleCategory(-1);
+        }
+    if (CMFCRibbonContextCaption* caption = FindContextCaption(contextId))
+        caption->SetVisible(show);
+}
+
+BOOL CMFCRibbonBar::ActivateContextCategory(UINT contextId)
+{
+    for (const auto& category : m_arCategories)
+        if (category->GetContextID() == contextId && category->IsVisible())
+            return SetActiveCategory(category.get());
+    return FALSE;
+}
+
+CMFCRibbonContextCaption* CMFCRibbonBar::FindContextCaption(UINT contextId) const
+{
+    for (const auto& caption : m_arContextCaptions)
+        if (caption->GetContextID() == contextId)
+            return caption.get();
+    return nullptr;
+}
+
+CMFCRibbonBaseElement* CMFCRibbonBar::FindByID(UINT id, BOOL visibleOnly) const
+{
+    for (const auto& category : m_arCategories) {
+        if (visibleOnly && !category->IsVisible())
+            continue;
+        if (CMFCRibbonBaseElement* element = category->FindByID(id))
+            return element;
+    }
+    for (const auto& element : m_arTabElements)
+        if (element->GetID() == id)
+            return element.get();
+    return nullptr;
+}
+
+void CMFCRibbonBar::SetApplicationButton(CMFCRibbonButton* button, SIZE size)
+{
+    m_pMainButton = button;
+    m_sizeMainButton = size;
+    if (button)
+        button->SetParents(this, nullptr, nullptr);
+}
+
+void CMFCRibbonBar::AddToTabs(CMFCRibbonBaseElement* element)
+{
+    if (!element)
+        return;
+    element->SetParents(this, nullptr, nullptr);
+    m_arTabElements.emplace_back(element);
+}
+
+void CMFCRibbonBar::SetQuickAccessDefaultState(const CMFCRibbonQuickAccessToolBarDefaultState& state)
+{
+    m_QAToolbar.SetDefaultState(state);
+    std::vector<UINT> shown;
+    for (size_t i = 0; i < state.m_arCommands.size(); ++i)
+        if (i >= state.m_arVisibleState.size() || state.m_arVisibleState[i])
+            shown.push_back(state.m_arCommands[i]);
+    SetQuickAccessCommands(shown, FALSE);
+}
+
+void CMFCRibbonBar::SetQuickAccessCommands(const std::vector<UINT>& commands, BOOL recalc)
+{
+    while (m_QAToolbar.GetCount() > 1) {
+        ForgetElement(m_QAToolbar.GetButton(0));
+        m_QAToolbar.RemoveButton(0);
+    }
+    for (UINT command : commands)
+        if (const CMFCRibbonBaseElement* element = FindByID(command))
+            m_QAToolbar.AddCopyOf(*element);
+    if (recalc)
+        RecalcLayout();
+}
+
+std::vector<UINT> CMFCRibbonBar::GetQuickAccessCommands() const
+{
+    return m_QAToolbar.GetCommands();
+}
+
+BOOL CMFCRibbonBar::AddToQuickAccessToolbar(UINT command)
+{
+    const CMFCRibbonBaseElement* element = FindByID(command);
+    return element && m_QAToolbar.AddCopyOf(*element);
+}
+
+BOOL CMFCRibbonBar::RemoveFromQuickAccessToolbar(UINT command)
+{
+    return m_QAToolbar.RemoveCommand(command);
+}
+
+void CMFCRibbonBar::SetQuickAccessToolbarOnTopAndLayOut(BOOL onTop)
+{
+    m_bQuickAccessToolbarOnTop = onTop;
+    RecalcLayout();
+    RecalcFrameLayout();
+}
+
+void CMFCRibbonBar::SetMinimized(BOOL minimized)
+{
+    CloseCategoryPopup();
+    m_dwHideFlags = minimized ? (m_dwHideFlags | AFX_RIBBONBAR_HIDE_ELEMENTS) : (m_dwHideFlags & ~AFX_RIBBONBAR_HIDE_ELEMENTS);
+    RecalcLayout();
+    RecalcFrameLayout();
+}
+
+void CMFCRibbonBar::ForgetElement(const CMFCRibbonBaseElement* element)
+{
+    if (m_pHighlighted == element)
+        m_pHighlighted = nullptr;
+    if (m_pPressed == element)
+        m_pPressed = nullptr;
+}
+
+void CMFCRibbonBar::SetPrintPreviewMode(BOOL on)
+{
+    if (on == m_bPrintPreviewMode)
+        return;
+    if (on && !m_pPrintPreviewCategory)
+        RecalcLayout();
+    if (!m_pPrintPreviewCategory)
+        return;
+    m_bPrintPreviewMode = on;
+    if (on) {
+        m_pActiveBeforePreview = m_pActiveCategory;
+        m_pPrintPreviewCategory->SetVisible(TRUE);
+        m_pActiveCategory = m_pPrintPreviewCategory;
+    } else {
+        m_pPrintPreviewCategory->SetVisible(FALSE);
+        m_pActiveCategory = m_pActiveBeforePreview ? m_pActiveBeforePreview : NextVisibleCategory(1);
+    }
+    RecalcLayout();
+    if (m_hWnd)
+        ::InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+HWND CMFCRibbonBar::GetCategoryWindow(const CMFCRibbonCategory* category) const
+{
+    if (m_pCategoryPopup && m_pCategoryPopup->GetSafeHwnd() &&
+        (m_pCategoryPopup->GetCategory() == category || m_pCategoryPopup->GetPanel()))
+        return m_pCategoryPopup->GetSafeHwnd();
+    return m_hWnd;
+}
+
+int CMFCRibbonBar::GetCaptionHeightFor() const
+{
+    return GetSystemMetrics(SM_CYCAPTION) + 1;
+}
+
+CSize CMFCRibbonBar::CalcQuickAccessToolbarSize(HDC dc)
+{
+    return m_QAToolbar.GetRegularSize(dc);
+}
+
+CSize CMFCRibbonBar::CalcFixedLayout(BOOL, BOOL)
+{
+    if (!m_hWnd)
+        return CSize(32767, 0);
+    CRibbonDC dc(*this);
+    int row = 0, caption = 0;
+    CMFCRibbonCategory::GetRowMetrics(dc, row, caption);
+    const int captionHeight = m_bReplaceFrameCaption ? GetCaptionHeightFor() : 0;
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    const int tabs = metrics.tmHeight + RibbonScale(8);
+    int height = captionHeight + tabs;
+    height += IsMinimized() ? 1 : CMFCRibbonCategory::GetCategoryHeight(dc);
+    if (!IsQuickAccessToolbarInCaption())
+        height += CalcQuickAccessToolbarSize(dc).cy + RibbonScale(4);
+    if (m_dwHideFlags & AFX_RIBBONBAR_HIDE_ALL)
+        height = captionHeight;
+    return CSize(32767, height);
+}
+
+void CMFCRibbonBar::RecalcLayout()
+{
+    if (!m_hWnd)
+        return;
+    if (m_bIsPrintPreview && !m_pPrintPreviewCategory) {
+        m_pPrintPreviewCategory = AddPrintPreviewCategory();
+        if (m_pPrintPreviewCategory)
+            m_pPrintPreviewCategory->SetVisible(m_bPrintPreviewMode);
+    }
+    CRibbonDC dc(*this);
+    CRect client;
+    ::GetClientRect(m_hWnd, &client);
+    const int width = client.Width();
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    m_nTabsHeight = metrics.tmHeight + RibbonScale(8);
+    const int captionHeight = m_bReplaceFrameCaption ? GetCaptionHeightFor() : 0;
+    m_nCaptionHeight = captionHeight;
+    m_rectCaption = CRect(0, 0, width, captionHeight);
+
+    // The caption: the system-menu square, the quick-access tool bar, the title, the three buttons.
+    int buttonsLeft = width;
+    for (int i = 2; i >= 0; --i) {
+        const int w = captionHeight ? captionHeight * 3 / 2 : 0;
+        m_CaptionButtons[i].SetRect(captionHeight ? CRect(buttonsLeft - w, 0, buttonsLeft, captionHeight) : CRect());
+        buttonsLeft -= w;
+    }
+    m_rectSysMenu = captionHeight ? CRect(0, 0, captionHeight, captionHeight) : CRect();
+    const CSize qat = CalcQuickAccessToolbarSize(dc);
+    const int tabsTop = captionHeight;
+    int bottom = tabsTop + m_nTabsHeight;
+    if (IsQuickAccessToolbarInCaption()) {
+        const int left = m_rectSysMenu.right + RibbonScale(2);
+        m_QAToolbar.SetRect(CRect(left, (captionHeight - qat.cy) / 2, left + qat.cx, (captionHeight + qat.cy) / 2));
+        m_nQuickAccessRight = m_QAToolbar.GetRect().right;
+    }
+    m_rectCaptionText = CRect(IsQuickAccessToolbarInCaption() ? m_QAToolbar.GetRect().right + RibbonScale(14)
+                                                              : m_rectSysMenu.right,
+                              0, buttonsLeft, captionHeight);
+
+    // The tab row: the application button, the tabs, the elements at its right end.
+    int x = RibbonScale(2);
+    if (m_pMainButton) {
+        const CSize size(RibbonScale(m_sizeMainButton.cx), std::min(RibbonScale(m_sizeMainButton.cy), m_nTabsHeight));
+        m_pMainButton->SetRect(CRect(x, tabsTop + (m_nTabsHeight - size.cy) / 2, x + size.cx,
+                                     tabsTop + (m_nTabsHeight + size.cy) / 2));
+        x += size.cx + RibbonScale(4);
+    }
+    m_rectTabs = CRect(x, tabsTop, width, tabsTop + m_nTabsHeight);
+    int right = width - RibbonScale(2);
+    for (auto it = m_arTabElements.rbegin(); it != m_arTabElements.rend(); ++it) {
+        const CSize size = (*it)->GetSize(dc);
+        (*it)->SetRect(CRect(right - size.cx, tabsTop + (m_nTabsHeight - size.cy) / 2, right,
+                             tabsTop + (m_nTabsHeight + size.cy) / 2));
+        (*it)->OnAfterChangeRect(dc);
+        right -= size.cx;
+    }
+    for (auto& caption : m_arContextCaptions)
+        caption->SetRect(CRect());
+    for (const auto& category : m_arCategories) {
+        CMFCRibbonTab& tab = category->GetTab();
+        const BOOL shown = category->IsVisible() && (!m_bPrintPreviewMode || category.get() == m_pPrintPreviewCategory);
+        if (!shown) {
+            tab.SetRect(CRect());
+            continue;
+        }
+        CString name = category->GetName();
+        name.Remove(u'&');
+        int w = TextExtent(dc, name).cx + 2 * RibbonScale(12);
+        // A context category's tab is as wide as its caption's text.
+        if (const CMFCRibbonContextCaption* caption = FindContextCaption(category->GetContextID()))
+            w = std::max<int>(w, TextExtent(dc, caption->GetText()).cx + 2 * RibbonScale(8));
+        tab.SetRect(CRect(x, tabsTop, x + w, tabsTop + m_nTabsHeight));
+        if (CMFCRibbonContextCaption* caption = FindContextCaption(category->GetContextID())) {
+            if (caption->IsVisible() && captionHeight) {
+                CRect r = caption->GetRect();
+                caption->SetRect(r.IsRectEmpty() ? CRect(x, 0, x + w, captionHeight)
+                                                 : CRect(r.left, 0, x + w, captionHeight));
+            }
+        }
+        x += w;
+    }
+    if (!m_pActiveCategory || !m_pActiveCategory->IsVisible())
+        m_pActiveCategory = NextVisibleCategory(1);
+
+    // The active category under the tabs, or a line where it would be.
+    const int categoryHeight = IsMinimized() ? 1 : CMFCRibbonCategory::GetCategoryHeight(dc);
+    m_rectCategory = CRect(0, bottom, width, bottom + categoryHeight);
+    if (m_pActiveCategory) {
+        if (IsMinimized())
+            m_pActiveCategory->SetRect(m_rectCategory);
+        else
+            m_pActiveCategory->RecalcLayout(dc, m_rectCategory);
+    }
+    bottom = m_rectCategory.bottom;
+    if (!IsQuickAccessToolbarInCaption()) {
+        const int h = qat.cy + RibbonScale(4);
+        m_QAToolbar.SetRect(CRect(0, bottom, std::max<int>(width, qat.cx), bottom + h));
+        m_nQuickAccessRight = 0;
+        CRect inner(RibbonScale(4), bottom + RibbonScale(2), RibbonScale(4) + qat.cx, bottom + RibbonScale(2) + qat.cy);
+        m_QAToolbar.SetRect(inner);
+        m_QAToolbar.OnAfterChangeRect(dc);
+        m_QAToolbar.SetRect(CRect(0, bottom, width, bottom + h));
+    } else {
+        m_QAToolbar.OnAfterChangeRect(dc);
+    }
+}
+
+void CMFCRibbonBar::RecalcFrameLayout()
+{
+    if (!m_hWnd || !m_hParentFrame)
+        return;
+    // The frame moves its children after the ribbon's new height (WM_SIZE with its client size).
+    RECT frame;
+    ::GetClientRect(m_hParentFrame, &frame);
+    ::SendMessageW(m_hParentFrame, WM_SIZE, 0, LPARAM(MAKELONG(WORD(frame.right), WORD(frame.bottom))));
+    ::InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+CMFCRibbonCategory* CMFCRibbonBar::NextVisibleCategory(int direction) const
+{
+    const int count = GetCategoryCount();
+    int index = GetCategoryIndex(m_pActiveCategory);
+    for (int step = 0; step < count; ++step) {
+        index = index < 0 ? (direction > 0 ? 0 : count - 1) : index + direction;
+        if (index < 0 || index >= count)
+            return nullptr;
+        CMFCRibbonCategory* category = m_arCategories[size_t(index)].get();
+        if (category->IsVisible() && !category->GetTab().GetRect().IsRectEmpty())
+            return category;
+        if (category->IsVisible() && !m_hWnd)
+            return category;
+    }
+    return nullptr;
+}
+
+CMFCRibbonBaseElement* CMFCRibbonBar::HitTest(CPoint point, BOOL checkActiveCategory) const
+{
+    if (!IsQuickAccessToolbarInCaption() || m_QAToolbar.GetRect().PtInRect(point))
+        if (CMFCRibbonBaseElement* hit = const_cast<CMFCRibbonQuickAccessToolBar&>(m_QAToolbar).HitTest(point))
+            return hit;
+    for (const auto& button : m_CaptionButtons)
+        if (button.GetRect().PtInRect(point))
+            return const_cast<CMFCRibbonCaptionButton*>(&button);
+    if (m_pMainButton && m_pMainButton->GetRect().PtInRect(point))
+        return m_pMainButton;
+    for (const auto& element : m_arTabElements)
+        if (CMFCRibbonBaseElement* hit = element->HitTest(point))
+            return hit;
+    for (const auto& category : m_arCategories)
+        if (category->GetTab().GetRect().PtInRect(point))
+            return &category->GetTab();
+    if (checkActiveCategory && m_pActiveCategory && !IsMinimized() && m_rectCategory.PtInRect(point))
+        return m_pActiveCategory->HitTest(point);
+    return nullptr;
+}
+
+LRESULT CMFCRibbonBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_PAINT: OnPaint(); return 0;
+    case WM_ERASEBKGND: return OnEraseBkgnd(reinterpret_cast<HDC>(wParam));
+    case WM_SIZE: RecalcLayout(); ::InvalidateRect(m_hWnd, nullptr, TRUE); return 0;
+    case WM_MOUSEMOVE: OnMouseMove(UINT(wParam), PointOf(lParam)); return 0;
+    case WM_MOUSELEAVE: OnMouseLeave(); return 0;
+    case WM_LBUTTONDOWN: OnLButtonDown(UINT(wParam), PointOf(lParam)); return 0;
+    case WM_LBUTTONUP: OnLButtonUp(UINT(wParam), PointOf(lParam)); return 0;
+    case WM_LBUTTONDBLCLK: OnLButtonDblClk(UINT(wParam), PointOf(lParam)); return 0;
+    case WM_RBUTTONUP: OnRButtonUp(UINT(wParam), PointOf(lParam)); return 0;
+    case WM_MOUSEWHEEL:
+        if (OnMouseWheel(UINT(LOWORD(wParam)), short(HIWORD(wParam)), PointOf(lParam)))
+            return 0;
+        break;
+    case WM_KEYDOWN:
+        if (OnKeyDown(UINT(wParam)))
+            return 0;
+        break;
+    case WM_CHAR:
+        if (OnChar(UINT(wParam)))
+            return 0;
+        break;
+    case WM_KILLFOCUS:
+        if (m_nKeyTipsLevel)
+            ShowKeyTips(FALSE);
+        break;
+    case kRibbonClosePopup: CloseCategoryPopup(); return 0;
+    case WM_ENTERIDLE:
+        // The frame sees the idle time of the ribbon's menus as of its own.
+        if (m_hParentFrame)
+            return ::SendMessageW(m_hParentFrame, message, wParam, lParam);
+        break;
+    case WM_CAPTURECHANGED:
+        if (m_pPressed && HWND(lParam) != m_hWnd) {
+            m_pPressed->SetPressed(FALSE);
+            m_pPressed->Redraw();
+            m_pPressed = nullptr;
+        }
+        break;
+    default: break;
+    }
+    return CBasePane::WindowProc(message, wParam, lParam);
+}
+
+BOOL CMFCRibbonBar::OnEraseBkgnd(HDC)
+{
+    return TRUE;
+}
+
+void CMFCRibbonBar::OnPaint()
+{
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(m_hWnd, &paint);
+    DoPaint(dc);
+    EndPaint(m_hWnd, &paint);
+}
+
+void CMFCRibbonBar::DoPaint(HDC dc)
+{
+    CRect client;
+    ::GetClientRect(m_hWnd, &client);
+    HGDIOBJ oldFont = SelectObject(dc, GetFont());
+    const int oldMode = SetBkMode(dc, TRANSPARENT);
+    CMFCVisualManager* manager = CMFCVisualManager::GetInstance();
+    if (manager)
+        manager->OnFillBarBackground(dc, this, client, client);
+    if (manager && m_bReplaceFrameCaption) {
+        CString title;
+        if (m_hParentFrame) {
+            char16_t buffer[256] = {};
+            ::GetWindowTextW(m_hParentFrame, buffer, 256);
+            title = buffer;
+        }
+        manager->OnDrawRibbonCaption(dc, this, m_rectCaption, m_rectCaptionText);
+        for (auto& button : m_CaptionButtons)
+            manager->OnDrawRibbonCaptionButton(dc, &button);
+        for (auto& caption : m_arContextCaptions)
+            if (caption->IsVisible())
+                caption->OnDraw(dc);
+    }
+    if (m_pActiveCategory && !IsMinimized())
+        m_pActiveCategory->OnDraw(dc);
+    if (manager) {
+        const COLORREF tabsText = manager->OnDrawRibbonTabsFrame(dc, this, m_rectTabs);
+        for (const auto& category : m_arCategories) {
+            CMFCRibbonTab& tab = category->GetTab();
+            if (tab.GetRect().IsRectEmpty())
+                continue;
+            COLORREF text = manager->OnDrawRibbonCategoryTab(dc, &tab, category.get() == m_pActiveCategory);
+            if (text == COLORREF(-1))
+                text = tabsText == COLORREF(-1) ? GetSysColor(COLOR_BTNTEXT) : tabsText;
+            const COLORREF old = SetTextColor(dc, text);
+            CRect r = tab.GetRect();
+            CString name = category->GetName();
+            name.Remove(u'&');
+            DrawTextW(dc, name.GetString(), name.GetLength(), &r,
+                      DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+            SetTextColor(dc, old);
+        }
+    }
+    for (const auto& element : m_arTabElements)
+        element->OnDraw(dc);
+    m_QAToolbar.OnDraw(dc);
+    if (m_pMainButton && manager) {
+        manager->OnDrawRibbonApplicationButton(dc, m_pMainButton);
+        m_pMainButton->OnDraw(dc);
+    }
+    DrawKeyTips(dc);
+    SetBkMode(dc, oldMode);
+    SelectObject(dc, oldFont);
+}
+
+void CMFCRibbonBar::SetHighlighted(CMFCRibbonBaseElement* element, CPoint point)
+{
+    if (element == m_pHighlighted) {
+        if (element)
+            element->OnMouseMove(point);
+        return;
+    }
+    CMFCRibbonBaseElement* old = m_pHighlighted;
+    m_pHighlighted = element;
+    if (old) {
+        old->SetHighlighted(FALSE);
+        if (CMFCRibbonPanel* panel = old->GetParentPanel(); panel && panel->GetHighlighted() == old && !element)
+            panel->ClearHighlight();
+        old->Redraw();
+    }
+    if (element) {
+        element->SetHighlighted(TRUE);
+        element->OnMouseMove(point);
+        element->Redraw();
+    }
+}
+
+void CMFCRibbonBar::OnMouseMove(UINT, CPoint point)
+{
+    if (!m_bTracked) {
+        TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, m_hWnd, 0};
+        m_bTracked = ::TrackMouseEvent(&track);
+    }
+    CMFCRibbonPanel* panel = (m_pActiveCategory && !IsMinimized() && m_rectCategory.PtInRect(point))
+                                 ? m_pActiveCategory->PanelFromPoint(point)
+                                 : nullptr;
+    // Panels track their own elements; leaving one clears its highlight.
+    if (m_pActiveCategory && !IsMinimized())
+        for (int i = 0; i < m_pActiveCategory->GetPanelCount(); ++i) {
+            CMFCRibbonPanel* other = m_pActiveCategory->GetPanel(i);
+            if (other != panel && other->IsHighlighted()) {
+                CMFCRibbonBaseElement* left = other->GetHighlighted();
+                other->Highlight(FALSE, point);
+                if (left == m_pHighlighted)
+                    m_pHighlighted = nullptr;
+            }
+        }
+    if (panel) {
+        CMFCRibbonBaseElement* before = m_pHighlighted;
+        if (before && before->GetParentPanel() != panel)
+            SetHighlighted(nullptr, point);
+        panel->Highlight(TRUE, point);
+        m_pHighlighted = panel->GetHighlighted();
+        return;
+    }
+    CMFCRibbonBaseElement* hit = HitTest(point, FALSE);
+    SetHighlighted(hit, point);
+}
+
+void CMFCRibbonBar::OnMouseLeave()
+{
+    m_bTracked = FALSE;
+    OnMouseMove(0, CPoint(-1, -1));
+}
+
+void CMFCRibbonBar::OnLButtonDown(UINT, CPoint point)
+{
+    CloseCategoryPopup();
+    CMFCRibbonBaseElement* hit = HitTest(point);
+    if (!hit) {
+        // The caption, where no element is, moves the frame.
+        if (m_rectCaption.PtInRect(point) && m_hParentFrame)
+            ::PostMessageW(m_hParentFrame, WM_SYSCOMMAND, SC_MOVE | 2, 0);
+        return;
+    }
+    if (auto* tab = dynamic_cast<CMFCRibbonTab*>(hit)) {
+        CMFCRibbonCategory* category = tab->GetParentCategory();
+        if (IsMinimized())
+            OpenCategoryPopup(category);
+        else
+            SetActiveCategory(category);
+        return;
+    }
+    if (auto* caption = dynamic_cast<CMFCRibbonCaptionButton*>(hit)) {
+        if (m_hParentFrame)
+            ::PostMessageW(m_hParentFrame, WM_SYSCOMMAND, caption->GetID(), 0);
+        return;
+    }
+    if (hit->IsDisabled())
+        return;
+    ::SetCapture(m_hWnd);
+    m_pPressed = hit;
+    hit->SetPressed(TRUE);
+    hit->Redraw();
+    hit->OnLButtonDown(point);
+    auto* button = dynamic_cast<CMFCRibbonButton*>(hit);
+    if (button && button->HasMenu() && button->GetSubItemCount() > 0 &&
+        (!button->HasSeparateMenuPart() || button->GetMenuRect().PtInRect(point))) {
+        ::ReleaseCapture();
+        ShowElementMenu(button);
+    } else if (button && button->IsDefaultPanelButton() && button->GetParentPanel()) {
+        ::ReleaseCapture();
+        OpenPanelPopup(button->GetParentPanel());
+    }
+}
+
+void CMFCRibbonBar::OnLButtonUp(UINT, CPoint point)
+{
+    // Taken before the capture goes: losing it forgets the pressed element.
+    CMFCRibbonBaseElement* pressed = m_pPressed;
+    m_pPressed = nullptr;
+    if (::GetCapture() == m_hWnd)
+        ::ReleaseCapture();
+    if (!pressed)
+        return;
+    pressed->SetPressed(FALSE);
+    pressed->Redraw();
+    if (HitTest(point) == pressed)
+        pressed->OnLButtonUp(point);
+}
+
+void CMFCRibbonBar::OnLButtonDblClk(UINT, CPoint point)
+{
+    // A double click on a tab minimizes or restores the ribbon.
+    if (dynamic_cast<CMFCRibbonTab*>(HitTest(point, FALSE)))
+        SetMinimized(!IsMinimized());
+}
+
+void CMFCRibbonBar::OnRButtonUp(UINT, CPoint point)
+{
+    CPoint screen = point;
+    ::ClientToScreen(m_hWnd, &screen);
+    OnShowRibbonContextMenu(this, screen.x, screen.y, HitTest(point));
+}
+
+BOOL CMFCRibbonBar::OnMouseWheel(UINT, short delta, CPoint)
+{
+    if (!m_pActiveCategory || IsMinimized() || m_nKeyTipsLevel || m_pCategoryPopup)
+        return FALSE;
+    HWND focus = ::GetFocus();
+    if (focus && (focus == m_hWnd || ::IsChild(m_hWnd, focus)))
+        return FALSE;
+    const int steps = delta / WHEEL_DELTA;
+    CMFCRibbonCategory* target = m_pActiveCategory;
+    for (int i = 0; i < std::abs(steps); ++i) {
+        CMFCRibbonCategory* saved = m_pActiveCategory;
+        m_pActiveCategory = target;
+        CMFCRibbonCategory* next = NextVisibleCategory(steps > 0 ? -1 : 1);
+        m_pActiveCategory = saved;
+        if (!next)
+            break;
+        target = next;
+    }
+    if (target != m_pActiveCategory)
+        SetActiveCategory(target);
+    return TRUE;
+}
+
+void CMFCRibbonBar::OpenCategoryPopup(CMFCRibbonCategory* category)
+{
+    CloseCategoryPopup();
+    if (!category)
+        return;
+    m_pActiveCategory = category;
+    category->GetTab().SetDroppedDown(TRUE);
+    m_pCategoryPopup = std::make_unique<CMFCRibbonPanelMenu>(this, category, nullptr);
+    CPoint topLeft(0, m_rectTabs.bottom);
+    ::ClientToScreen(m_hWnd, &topLeft);
+    CRect client;
+    ::GetClientRect(m_hWnd, &client);
+    if (!m_pCategoryPopup->Show(topLeft, client.Width()))
+        CloseCategoryPopup();
+    ::InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+void CMFCRibbonBar::OpenPanelPopup(CMFCRibbonPanel* panel)
+{
+    CloseCategoryPopup();
+    if (!panel)
+        return;
+    m_pCategoryPopup = std::make_unique<CMFCRibbonPanelMenu>(this, panel->GetParentCategory(), panel);
+    CPoint topLeft(panel->GetDefaultButton().GetRect().left, panel->GetDefaultButton().GetRect().bottom);
+    ::ClientToScreen(m_hWnd, &topLeft);
+    if (!m_pCategoryPopup->Show(topLeft, 0))
+        CloseCategoryPopup();
+}
+
+void CMFCRibbonBar::CloseCategoryPopup()
+{
+    if (!m_pCategoryPopup)
+        return;
+    std::unique_ptr<CMFCRibbonPanelMenu> popup = std::move(m_pCategoryPopup);
+    if (popup->GetCategory())
+        popup->GetCategory()->GetTab().SetDroppedDown(FALSE);
+    if (popup->GetSafeHwnd())
+        popup->DestroyWindow();
+    popup.reset();
+    // The pop-up laid the elements out in its own window: back to the ribbon's layout.
+    if (m_pHighlighted)
+        m_pHighlighted->SetHighlighted(FALSE);
+    m_pHighlighted = nullptr;
+    m_pPressed = nullptr;
+    RecalcLayout();
+    if (m_hWnd)
+        ::InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+void CMFCRibbonBar::ShowElementMenu(CMFCRibbonButton* button)
+{
+    HMENU menu = CreatePopupMenu();
+    for (int i = 0; i < button->GetSubItemCount(); ++i) {
+        CMFCRibbonBaseElement* item = button->GetSubItem(i);
+        if (item->GetID() == 0 && item->GetText().IsEmpty())
+            AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        else
+            AppendMenuW(menu, MF_STRING | (item->IsDisabled() ? MF_GRAYED : 0) | (item->IsChecked() ? MF_CHECKED : 0),
+                        item->GetID(), item->GetText().GetString());
+    }
+    button->SetDroppedDown(TRUE);
+    button->Redraw();
+    CPoint at(button->GetRect().left, button->GetRect().bottom);
+    ::ClientToScreen(button->GetParentWnd(), &at);
+    HWND owner = m_hWnd;
+    const UINT chosen = UINT(TrackPopupMenuEx(menu, TPM_RETURNCMD | TPM_LEFTBUTTON | TPM_NONOTIFY, at.x, at.y, owner,
+                                              nullptr));
+    DestroyMenu(menu);
+    if (!::IsWindow(owner))
+        return;
+    button->SetDroppedDown(FALSE);
+    button->SetPressed(FALSE);
+    if (m_pPressed == button)
+        m_pPressed = nullptr;
+    button->Redraw();
+    if (chosen && m_hParentFrame)
+        ::PostMessageW(m_hParentFrame, WM_COMMAND, WPARAM(chosen), 0);
+}
+
+HMENU CMFCRibbonBar::BuildContextMenu(CMFCRibbonBaseElement* hit, BOOL fromCustomizeButton)
+{
+    HMENU menu = CreatePopupMenu();
+    if (hit && hit->IsQATMode() && !fromCustomizeButton && hit->GetID() != 0)
+        AppendMenuW(menu, MF_STRING, UINT_PTR(idRibbonQatRemove), u"&Remove from Quick Access Toolbar");
+    else if (hit && !hit->IsQATMode() && hit->GetID() != 0 && !m_QAToolbar.FindCommand(hit->GetID())) {
+        std::unique_ptr<CMFCRibbonBaseElement> probe(hit->CreateQuickAccessCopy());
+        if (probe)
+            AppendMenuW(menu, MF_STRING, UINT_PTR(idRibbonQatAdd), u"&Add to Quick Access Toolbar");
+    }
+    if (GetMenuItemCount(menu) > 0)
+        AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    if (IsQuickAccessToolbarOnTop())
+        AppendMenuW(menu, MF_STRING, UINT_PTR(idRibbonQatBelow), u"&Show Quick Access Toolbar Below the Ribbon");
+    else
+        AppendMenuW(menu, MF_STRING, UINT_PTR(idRibbonQatAbove), u"&Show Quick Access Toolbar Above the Ribbon");
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu, MF_STRING | (IsMinimized() ? MF_CHECKED : 0),
+                UINT_PTR(IsMinimized() ? idRibbonRestore : idRibbonMinimize), u"Mi&nimize the Ribbon");
+    return menu;
+}
+
+BOOL CMFCRibbonBar::RunContextCommand(int command, CMFCRibbonBaseElement* hit, BOOL& relayout)
+{
+    relayout = FALSE;
+    switch (command) {
+    case idRibbonRestore: SetMinimized(FALSE); return TRUE;
+    case idRibbonMinimize: SetMinimized(TRUE); return TRUE;
+    case idRibbonQatRemove:
+        if (!hit)
+            return FALSE;
+        relayout = RemoveFromQuickAccessToolbar(hit->GetID());
+        return TRUE;
+    case idRibbonQatAdd:
+        if (!hit)
+            return FALSE;
+        relayout = AddToQuickAccessToolbar(hit->GetID());
+        return TRUE;
+    case idRibbonQatAbove: m_bQuickAccessToolbarOnTop = TRUE; relayout = TRUE; return TRUE;
+    case idRibbonQatBelow: m_bQuickAccessToolbarOnTop = FALSE; relayout = TRUE; return TRUE;
+    default: break;
+    }
+    if (command < 0 && command != idRibbonCustomize && command != idRibbonQatCustomize) {
+        const UINT id = UINT(-command);
+        if (!RemoveFromQuickAccessToolbar(id))
+            AddToQuickAccessToolbar(id);
+        relayout = TRUE;
+        return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL CMFCRibbonBar::OnShowRibbonContextMenu(CWnd* window, int x, int y, CMFCRibbonBaseElement* hit)
+{
+    CContextMenuManager* manager = CContextMenuManager::GetInstance();
+    if (!manager || !window)
+        return FALSE;
+    if (m_nKeyTipsLevel)
+        ShowKeyTips(FALSE);
+    const BOOL fromCustomize = hit && hit == m_QAToolbar.GetCustomizeButton();
+    HMENU menu = BuildContextMenu(hit, fromCustomize);
+    HWND self = m_hWnd;
+    const int command = int(manager->TrackPopupMenu(menu, x, y, this));
+    DestroyMenu(menu);
+    if (!::IsWindow(self))
+        return FALSE;
+    BOOL relayout = FALSE;
+    if (!command || !RunContextCommand(command, hit, relayout))
+        return FALSE;
+    if (relayout) {
+        RecalcLayout();
+        RecalcFrameLayout();
+    }
+    return TRUE;
+}
+
+void CMFCRibbonBar::ShowQuickAccessCustomizeMenu()
+{
+    CMFCRibbonBaseElement* button = m_QAToolbar.GetCustomizeButton();
+    CPoint at(button->GetRect().left, button->GetRect().bottom);
+    ::ClientToScreen(m_hWnd, &at);
+    button->SetPressed(FALSE);
+    if (m_pPressed == button)
+        m_pPressed = nullptr;
+    if (::GetCapture() == m_hWnd)
+        ::ReleaseCapture();
+    OnShowRibbonContextMenu(this, at.x, at.y, button);
+}
+
+std::vector<std::pair<CMFCRibbonBaseElement*, CString>> CMFCRibbonBar::GetShownKeyTips() const
+{
+    std::vector<std::pair<CMFCRibbonBaseElement*, CString>> tips;
+    if (m_nKeyTipsLevel == 1) {
+        if (m_pMainButton && !m_pMainButton->GetKeys().IsEmpty())
+            tips.emplace_back(m_pMainButton, m_pMainButton->GetKeys());
+        for (int i = 0; i + 1 < m_QAToolbar.GetCount(); ++i) {
+            CString keys;
+            keys.Format(u"%d", i + 1);
+            tips.emplace_back(m_QAToolbar.GetButton(i), keys);
+        }
+        for (const auto& category : m_arCategories)
+            if (!category->GetTab().GetRect().IsRectEmpty() && !category->GetTab().GetKeys().IsEmpty())
+                tips.emplace_back(&category->GetTab(), category->GetTab().GetKeys());
+        for (const auto& element : m_arTabElements)
+            if (!element->GetKeys().IsEmpty())
+                tips.emplace_back(element.get(), element->GetKeys());
+    } else if (m_nKeyTipsLevel == 2 && m_pActiveCategory) {
+        for (int p = 0; p < m_pActiveCategory->GetPanelCount(); ++p) {
+            CMFCRibbonPanel* panel = m_pActiveCategory->GetPanel(p);
+            if (panel->IsCollapsed()) {
+                tips.emplace_back(&panel->GetDefaultButton(), CString(u"z") + panel->GetCaption().Left(1).MakeLower());
+                continue;
+            }
+            for (int i = 0; i < panel->GetCount(); ++i) {
+                CMFCRibbonBaseElement* element = panel->GetElement(i);
+                if (!element->GetKeys().IsEmpty() && !element->GetRect().IsRectEmpty())
+                    tips.emplace_back(element, element->GetKeys());
+            }
+        }
+    }
+    return tips;
+}
+
+void CMFCRibbonBar::ShowKeyTips(BOOL show)
+{
+    m_strTypedKeys.Empty();
+    const int before = m_nKeyTipsLevel;
+    m_nKeyTipsLevel = show ? 1 : 0;
+    if (show && !before)
+        ::SetFocus(m_hWnd);
+    else if (!show && before && ::GetFocus() == m_hWnd && m_hParentFrame)
+        ::SetFocus(m_hParentFrame);
+    if (m_hWnd)
+        ::InvalidateRect(m_hWnd, nullptr, TRUE);
+    if (m_pCategoryPopup && m_pCategoryPopup->GetSafeHwnd())
+        ::InvalidateRect(m_pCategoryPopup->GetSafeHwnd(), nullptr, TRUE);
+}
+
+void CMFCRibbonBar::DrawKeyTips(HDC dc)
+{
+    CMFCVisualManager* manager = CMFCVisualManager::GetInstance();
+    if (!manager || !m_nKeyTipsLevel)
+        return;
+    for (const auto& [element, keys] : GetShownKeyTips()) {
+        if (m_nKeyTipsLevel == 2 && m_pCategoryPopup)
+            continue; // drawn by the pop-up
+        const CSize size = TextExtent(dc, keys);
+        const CRect r = element->GetRect();
+        const int w = size.cx + RibbonScale(8), h = size.cy + RibbonScale(2);
+        const int top = m_nKeyTipsLevel == 2 ? r.bottom - h / 2 - RibbonScale(4) : r.bottom - h / 2;
+        CRect tip(r.CenterPoint().x - w / 2, top, r.CenterPoint().x - w / 2 + w, top + h);
+        manager->OnDrawRibbonKeyTip(dc, element, tip, keys);
+    }
+}
+
+BOOL CMFCRibbonBar::TranslateFrameKey(const MSG* msg)
+{
+    if (!m_hWnd || !::IsWindowVisible(m_hWnd))
+        return FALSE;
+    BOOL& altAlone = m_bAltAlone;
+    if (msg->message == WM_SYSKEYDOWN && msg->wParam == VK_MENU) {
+        altAlone = !(msg->lParam & (1 << 30)); // not a repeat
+        return FALSE;
+    }
+    if (msg->message == WM_SYSKEYDOWN && msg->wParam == VK_F10) {
+        altAlone = FALSE;
+        ShowKeyTips(!m_nKeyTipsLevel);
+        return TRUE;
+    }
+    if (msg->message == WM_SYSKEYUP && msg->wParam == VK_MENU) {
+        const BOOL toggle = altAlone;
+        altAlone = FALSE;
+        if (toggle) {
+            ShowKeyTips(!m_nKeyTipsLevel);
+            return TRUE;
+        }
+        return FALSE;
+    }
+    if (msg->message == WM_SYSCOMMAND && (msg->wParam & 0xFFF0) == SC_KEYMENU && msg->lParam == 0) {
+        ShowKeyTips(!m_nKeyTipsLevel);
+        return TRUE;
+    }
+    if (msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN || msg->message == WM_SYSCHAR)
+        altAlone = FALSE;
+    // Ctrl+F1 minimizes or restores the ribbon.
+    if (msg->message == WM_KEYDOWN && msg->wParam == VK_F1 && (GetKeyState(VK_CONTROL) & 0x8000)) {
+        SetMinimized(!IsMinimized());
+        return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL CMFCRibbonBar::OnKeyDown(UINT key)
+{
+    if (!m_nKeyTipsLevel)
+        return FALSE;
+    switch (key) {
+    case VK_ESCAPE:
+        if (m_nKeyTipsLevel == 2) {
+            CloseCategoryPopup();
+            m_nKeyTipsLevel = 1;
+            ::InvalidateRect(m_hWnd, nullptr, TRUE);
+        } else {
+            ShowKeyTips(FALSE);
+        }
+        return TRUE;
+    case VK_LEFT:
+    case VK_RIGHT:
+        if (m_nKeyTipsLevel == 1 && !IsMinimized())
+            if (CMFCRibbonCategory* next = NextVisibleCategory(key == VK_LEFT ? -1 : 1))
+                SetActiveCategory(next);
+        return TRUE;
+    default: return FALSE;
+    }
+}
+
+BOOL CMFCRibbonBar::OnChar(UINT character)
+{
+    if (!m_nKeyTipsLevel)
+        return FALSE;
+    CString& typed = m_strTypedKeys;
+    typed += CString(char16_t(character)).MakeLower();
+    BOOL prefix = FALSE;
+    for (const auto& [element, keys] : GetShownKeyTips()) {
+        CString lower = keys;
+        lower.MakeLower();
+        if (lower == typed) {
+            typed.Empty();
+            if (auto* tab = dynamic_cast<CMFCRibbonTab*>(element)) {
+                CMFCRibbonCategory* category = tab->GetParentCategory();
+                if (IsMinimized())
+                    OpenCategoryPopup(category);
+                else
+                    SetActiveCategory(category);
+                m_nKeyTipsLevel = 2;
+                ::InvalidateRect(m_hWnd, nullptr, TRUE);
+                if (m_pCategoryPopup)
+                    ::InvalidateRect(m_pCategoryPopup->GetSafeHwnd(), nullptr, TRUE);
+                return TRUE;
+            }
+            auto* button = dynamic_cast<CMFCRibbonButton*>(element);
+            if (button && button->IsDefaultPanelButton()) {
+                ShowKeyTips(FALSE);
+                OpenPanelPopup(button->GetParentPanel());
+                return TRUE;
+            }
+            ShowKeyTips(FALSE);
+            if (button && button->HasMenu() && button->GetSubItemCount() > 0)
+                ShowElementMenu(button);
+            else if (element == m_QAToolbar.GetCustomizeButton())
+                ShowQuickAccessCustomizeMenu();
+            else if (auto* combo = dynamic_cast<CMFCRibbonComboBox*>(element); combo && !combo->IsDisabled())
+                combo->DropDownList();
+            else if (!element->IsDisabled()) {
+                CloseCategoryPopup();
+                element->NotifyCommand();
+            }
+            return TRUE;
+        }
+        if (lower.Left(typed.GetLength()) == typed)
+            prefix = TRUE;
+    }
+    if (!prefix) {
+        typed.Empty();
+        MessageBeep(0);
+    }
+    return TRUE;
+}
+
+BOOL CMFCRibbonBar::OnSysKey(UINT, UINT)
+{
+    return FALSE;
+}
+
+BOOL CMFCRibbonBar::SaveState(LPCWSTR section)
+{
+    CString commands;
+    for (UINT id : GetQuickAccessCommands()) {
+        CString one;
+        one.Format(u"%u,", id);
+        commands += one;
+    }
+    return WriteProfileString(section, u"QuickAccess", commands.GetString()) &&
+           WriteProfileInt(section, u"QuickAccessBelow", IsQuickAccessToolbarOnTop() ? 0 : 1) &&
+           WriteProfileInt(section, u"Minimized", IsMinimized() ? 1 : 0);
+}
+
+BOOL CMFCRibbonBar::LoadState(LPCWSTR section)
+{
+    if (GetProfileInt(section, u"Minimized", -1) == -1)
+        return FALSE;
+    const CString commands = GetProfileString(section, u"QuickAccess", u"");
+    std::vector<UINT> ids;
+    int start = 0;
+    for (int comma = commands.Find(u',', 0); comma >= 0; comma = commands.Find(u',', start)) {
+        const CString one = commands.Mid(start, comma - start);
+        start = comma + 1;
+        UINT id = 0;
+        for (int i = 0; i < one.GetLength() && one[i] >= u'0' && one[i] <= u'9'; ++i)
+            id = id * 10 + UINT(one[i] - u'0');
+        if (id)
+            ids.push_back(id);
+    }
+    SetQuickAccessCommands(ids, FALSE);
+    m_bQuickAccessToolbarOnTop = GetProfileInt(section, u"QuickAccessBelow", 0) == 0;
+    const BOOL minimized = GetProfileInt(section, u"Minimized", 0) != 0;
+    m_dwHideFlags = minimized ? (m_dwHideFlags | AFX_RIBBONBAR_HIDE_ELEMENTS) : (m_dwHideFlags & ~AFX_RIBBONBAR_HIDE_ELEMENTS);
+    RecalcLayout();
+    return TRUE;
+}

@@ -1,0 +1,74 @@
+// CMFCRibbonComboBox: a combo box on the ribbon: a label, a field (editable or not) and a drop-down
+// arrow; its list of items (each a text and a data value) drops down under it. Choosing an item
+// selects it, shows its text and runs the element's command.
+#pragma once
+
+#include "featurepack/CMFCRibbonEdit.h"
+
+#include <vector>
+
+class CMFCRibbonComboBox : public CMFCRibbonEdit {
+    DECLARE_DYNAMIC(CMFCRibbonComboBox)
+public:
+    CMFCRibbonComboBox() = default;
+    CMFCRibbonComboBox(UINT id, BOOL hasEditBox = TRUE, int width = -1, LPCWSTR label = nullptr, int image = -1);
+    ~CMFCRibbonComboBox() override { CMFCRibbonComboBox::ClearData(); }
+
+    int AddItem(LPCWSTR text, DWORD_PTR data = 0);
+    int GetCount() const { return int(m_items.size()); }
+    CString GetItem(int index) const;
+    DWORD_PTR GetItemData(int index) const;
+    int FindItem(LPCWSTR text) const;
+    BOOL SelectItem(int index);
+    BOOL SelectItem(DWORD_PTR data);
+    int GetCurSel() const { return m_nCurSel; }
+    virtual void RemoveAllItems();
+    // The item data the box owns are freed here (none in the framework's box).
+    virtual void ClearData() {}
+    const CString& GetEditText() const { return m_strEdit; }
+    void SetEditText(LPCWSTR text);
+    BOOL HasEditBox() const { return m_bHasEditBox; }
+    void SetDropDownHeight(int height) { m_nDropDownHeight = height; }
+    int GetDropDownHeight() const { return m_nDropDownHeight; }
+    int GetWidth() const { return RibbonScale(m_nWidth); }
+    void SetWidth(int width) { m_nWidth = width; }
+    BOOL IsResizeDropDownList() const { return m_bResizeDropDownList; }
+    void EnableDropDownListResize(BOOL on = TRUE) { m_bResizeDropDownList = on; }
+    // Whether the field keeps its border when not highlighted.
+    BOOL m_bAlwaysDrawBorder = TRUE;
+
+    CSize GetRegularSize(HDC dc) override;
+    CSize GetIntermediateSize(HDC dc) override { return GetRegularSize(dc); }
+    CSize GetCompactSize(HDC dc) override;
+    void OnAfterChangeRect(HDC dc) override;
+    void OnDraw(HDC dc) override;
+    void OnLButtonDown(CPoint point) override;
+    void OnLButtonUp(CPoint) override {}
+    // Drops the list of items down; the framework's list is a menu of the items.
+    virtual void DropDownList();
+
+protected:
+    struct Item {
+        CString text;
+        DWORD_PTR data;
+    };
+    std::vector<Item> m_items;
+    int m_nCurSel = -1, m_nWidth = 108, m_nDropDownHeight = 315;
+    BOOL m_bHasEditBox = TRUE, m_bResizeDropDownList = TRUE;
+    CString m_strEdit;
+};
+
+// CMFCRibbonCheckBox: a check box on the ribbon: the box and the label right of it.
+class CMFCRibbonCheckBox : public CMFCRibbonButton {
+    DECLARE_DYNAMIC(CMFCRibbonCheckBox)
+public:
+    CMFCRibbonCheckBox() = default;
+    CMFCRibbonCheckBox(UINT id, LPCWSTR text) : CMFCRibbonButton(id, text) {}
+
+    CSize GetRegularSize(HDC dc) override;
+    CSize GetIntermediateSize(HDC dc) override { return GetRegularSize(dc); }
+    CSize GetCompactSize(HDC dc) override { return GetRegularSize(dc); }
+    void OnDraw(HDC dc) override;
+    // The box's side at this DPI.
+    virtual int GetBoxSize() const;
+};

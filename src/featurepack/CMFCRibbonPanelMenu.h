@@ -1,0 +1,42 @@
+// CMFCRibbonPanelMenu: a pop-up of the ribbon: a minimized ribbon's category under its tab, or a
+// collapsed panel's elements under its button. It takes the pointer while open; a click outside it,
+// Escape or a command run from it closes it.
+#pragma once
+
+#include "framework/CWnd.h"
+
+// Posted to the ribbon by a pop-up that closes itself.
+constexpr UINT kRibbonClosePopup = 0x0400 + 0x5A1;
+
+class CMFCRibbonBar;
+class CMFCRibbonBaseElement;
+class CMFCRibbonCategory;
+class CMFCRibbonPanel;
+
+class CMFCRibbonPanelMenu : public CWnd {
+    DECLARE_DYNAMIC(CMFCRibbonPanelMenu)
+public:
+    CMFCRibbonPanelMenu(CMFCRibbonBar* ribbon, CMFCRibbonCategory* category, CMFCRibbonPanel* panel);
+    ~CMFCRibbonPanelMenu() override;
+
+    // Shows the pop-up with its top-left corner at the screen point, the width given (0: its own).
+    BOOL Show(CPoint screenTopLeft, int width);
+    CMFCRibbonCategory* GetCategory() const { return m_pCategory; }
+    CMFCRibbonPanel* GetPanel() const { return m_pPanel; }
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void PostNcDestroy() override;
+
+private:
+    void Paint();
+    void Track(CPoint point);
+    void Close();
+    CMFCRibbonBaseElement* HitTest(CPoint point) const;
+
+    CMFCRibbonBar* m_pRibbon;
+    CMFCRibbonCategory* m_pCategory;
+    CMFCRibbonPanel* m_pPanel;
+    CMFCRibbonBaseElement* m_pPressed = nullptr;
+    BOOL m_bClosing = FALSE;
+};

@@ -1,0 +1,57 @@
+// CMFCRibbonQuickAccessToolBar: the quick-access tool bar: copies of ribbon buttons the user put
+// there, and the customize button last, which opens the list of the default commands. Its default
+// state is the list of commands it offers, each shown or not at first.
+#pragma once
+
+#include "featurepack/CMFCRibbonButton.h"
+#include "featurepack/CMFCRibbonButtonsGroup.h"
+
+#include <vector>
+
+class CMFCRibbonQuickAccessToolBarDefaultState {
+public:
+    void AddCommand(UINT command, BOOL visible = TRUE)
+    {
+        m_arCommands.push_back(command);
+        m_arVisibleState.push_back(visible);
+    }
+    void RemoveAll()
+    {
+        m_arCommands.clear();
+        m_arVisibleState.clear();
+    }
+    std::vector<UINT> m_arCommands;
+    std::vector<BOOL> m_arVisibleState;
+};
+
+// The button at the end of the quick-access tool bar that opens its customize menu.
+class CMFCRibbonQuickAccessCustomizeButton : public CMFCRibbonButton {
+    DECLARE_DYNAMIC(CMFCRibbonQuickAccessCustomizeButton)
+public:
+    CMFCRibbonQuickAccessCustomizeButton();
+    CSize GetRegularSize(HDC dc) override;
+    CSize GetCompactSize(HDC dc) override { return GetRegularSize(dc); }
+    void OnDraw(HDC dc) override;
+    void OnLButtonDown(CPoint point) override;
+    void OnLButtonUp(CPoint) override {}
+};
+
+class CMFCRibbonQuickAccessToolBar : public CMFCRibbonButtonsGroup {
+    DECLARE_DYNAMIC(CMFCRibbonQuickAccessToolBar)
+public:
+    CMFCRibbonQuickAccessToolBar();
+
+    const CMFCRibbonQuickAccessToolBarDefaultState& GetDefaultState() const { return m_DefaultState; }
+    void SetDefaultState(const CMFCRibbonQuickAccessToolBarDefaultState& state) { m_DefaultState = state; }
+    // The command's button (its copy), null when the command is not on the bar.
+    CMFCRibbonBaseElement* FindCommand(UINT command) const;
+    // Adds a copy of the element before the customize button; FALSE when it cannot be added or is there.
+    BOOL AddCopyOf(const CMFCRibbonBaseElement& element);
+    BOOL RemoveCommand(UINT command);
+    std::vector<UINT> GetCommands() const;
+    // The customize button is always last.
+    CMFCRibbonQuickAccessCustomizeButton* GetCustomizeButton() const;
+
+private:
+    CMFCRibbonQuickAccessToolBarDefaultState m_DefaultState;
+};
