@@ -102,9 +102,19 @@ LRESULT CCustomComboListBox::OnNcPaint(WPARAM, LPARAM)
     return result;
 }
 
-HBRUSH CCustomComboListBox::CtlColor(CDC*, UINT)
+// Owner-drawn lists paint every item through the combo box; a list that paints its own items (an
+// editable combo's) takes the set's colours here.
+HBRUSH CCustomComboListBox::CtlColor(CDC* dc, UINT)
 {
-    return m_pColors ? static_cast<HBRUSH>(GetStockObject(NULL_BRUSH)) : nullptr;
+    if (!m_pColors)
+        return nullptr;
+    if (GetStyle() & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE))
+        return static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
+    dc->SetTextColor(m_pColors->text);
+    dc->SetBkColor(m_pColors->window);
+    m_brush.DeleteObject();
+    m_brush.CreateSolidBrush(m_pColors->window);
+    return m_brush;
 }
 
 LRESULT CCustomComboListBox::OnScrollChange(WPARAM, LPARAM)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "controls/CListBox.h"
+#include "draw/CGdiObject.h"
 #include "framework/MessageMap.h"
 
 struct ControlColorSet;
@@ -35,4 +36,5 @@ private:
 
     const ControlColorSet* m_pColors = nullptr;
     CCustomComboBox* m_pCombo = nullptr;
+    CBrush m_brush; // the items' background while the list paints them itself
 };

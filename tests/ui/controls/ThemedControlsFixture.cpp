@@ -1,7 +1,10 @@
 #include "ui/controls/ThemedControlsFixture.h"
 
 #include "controls/CommonControls.h"
+#include "core/dates/DateTimeTexts.h"
 #include "draw/WindowSurfaces.h"
+#include "draw/FlatShapes.h"
+#include "draw/Gdi.h"
 #include "framework/MenuHandles.h"
 #include "framework/MenuTracking.h"
 #include "platform/window/InputRouting.h"
@@ -56,6 +59,21 @@ BOOL CRecordingFrame::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
 
 LRESULT CRecordingFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_ERASEBKGND && background != COLORREF(-1)) {
+        RECT client;
+        GetClientRect(&client);
+        FillSolid(reinterpret_cast<HDC>(wParam), client, background);
+        return 1;
+    }
+    // The plain labels (no framework object) take the theme's colours.
+    if (message == WM_CTLCOLORSTATIC && text != COLORREF(-1) && !FromHandlePermanent(reinterpret_cast<HWND>(lParam))) {
+        SetTextColor(reinterpret_cast<HDC>(wParam), text);
+        SetBkColor(reinterpret_cast<HDC>(wParam), background);
+        if (m_labelBrush)
+            DeleteObject(m_labelBrush);
+        m_labelBrush = CreateSolidBrush(background);
+        return reinterpret_cast<LRESULT>(m_labelBrush);
+    }
     if (message == WM_INITMENUPOPUP && onMenu)
         onMenu(reinterpret_cast<HMENU>(wParam));
     if (message == WM_ENTERIDLE || message == WM_KICKIDLE) {
@@ -70,6 +88,7 @@ void ThemedControlsTest::SetUp()
 {
     INITCOMMONCONTROLSEX init{sizeof(init), ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&init);
+    InitDateTimeFormats();
     ApplyTheme(0);
     PointerEvent away; // the pointer over none of the controls
     away.screen = POINT{1200, 900};

@@ -29,6 +29,8 @@ public:
     std::vector<Note> notes;
     testsupport::CKeyScript script;
     std::function<void(HMENU)> onMenu; // each pop-up menu as it opens
+    // The background and the labels' text colour, as a dialog of the theme has them (-1: the system's).
+    COLORREF background = COLORREF(-1), text = COLORREF(-1);
     // The WM_COMMAND notes of the id and code; the WM_NOTIFY ones.
     int Count(UINT id, UINT code) const;
     int CountNotify(UINT id, UINT code) const;
@@ -40,6 +42,9 @@ protected:
     // A handler, so that the frame's menu updates leave the split button's entry as the button made it.
     void OnSnoozeUntil() {}
     DECLARE_MESSAGE_MAP()
+
+private:
+    HBRUSH m_labelBrush = nullptr; // the labels' (one theme per frame)
 };
 
 class ThemedControlsTest : public ::testing::Test {
