@@ -15,7 +15,13 @@
 #include "ui/controls/CCustomButton.h"
 #include "ui/controls/CCustomButtonSplit.h"
 #include "ui/controls/CCustomCheckBox.h"
+#include "ui/common/ColorThemeTable.h"
+#include "ui/common/InterfaceResources.h"
+#include "ui/common/UiImageResources.h"
 #include "ui/controls/CCustomComboBoxPeriodCtrl.h"
+#include "ui/controls/CCustomComboBoxPriorityCtrl.h"
+#include "ui/controls/CCustomComboBoxShowTimeAsCtrl.h"
+#include "ui/controls/CCustomComboBoxThemePicker.h"
 #include "ui/controls/CCustomComboBoxTimeCtrl.h"
 #include "ui/controls/CCustomEdit.h"
 #include "ui/controls/CFieldSelectorButton.h"
@@ -224,6 +230,29 @@ protected:
             c->SetTime(COleDateTime(1899, 12, 30, 14, 30, 0));
             return Themed(std::move(c), colors);
         });
+        const DWORD picture = WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS;
+        sheet.AddRow(u"Priority", [&](RECT r, UINT id) {
+            auto c = std::make_unique<CCustomComboBoxPriorityCtrl>();
+            r.bottom += sheet.S(150);
+            c->Create(picture, r, parent, id);
+            c->SetCurSel(int(id % 5));
+            return Themed(std::move(c), colors);
+        });
+        sheet.AddRow(u"Show as", [&](RECT r, UINT id) {
+            auto c = std::make_unique<CCustomComboBoxShowTimeAsCtrl>();
+            r.bottom += sheet.S(150);
+            c->Create(picture, r, parent, id);
+            c->SetCurSel(int(id % 4));
+            return Themed(std::move(c), colors);
+        });
+        sheet.AddRow(u"Theme", [&](RECT r, UINT id) {
+            auto c = std::make_unique<CCustomComboBoxThemePicker>();
+            r.bottom += sheet.S(250);
+            c->Create(picture, r, parent, id);
+            c->Fill(TRUE);
+            c->SelectTheme(GetColorThemeEntry(int(id % 7)).key);
+            return Themed(std::move(c), colors);
+        });
         sheet.AddRow(u"Edit", [&](RECT r, UINT id) {
             auto c = std::make_unique<CCustomEdit>();
             c->CreateEx(WS_EX_CLIENTEDGE, u"Edit", u"Συνάντηση με τον Γιώργο", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL,
@@ -279,6 +308,10 @@ int DifferingPixels(cairo_surface_t* a, cairo_surface_t* b, int tolerance)
 
 TEST_F(CustomControlsLookTest, SheetsOfEveryThemeAt96And144Dpi)
 {
+    PV_DATA resources;
+    RegisterUiImageResources();
+    LoadUiResources();
+    LoadSettingsColors();
     for (const Theme& theme : kThemes) {
         ApplyTheme(theme.base);
         for (int dpi : {96, 144}) {
@@ -286,7 +319,7 @@ TEST_F(CustomControlsLookTest, SheetsOfEveryThemeAt96And144Dpi)
             CSheet sheet(m_frame, dpi, theme.themed ? Colors() : nullptr);
             m_frame.background = theme.themed ? m_manager.m_clrDialogBarBackground : GetSysColor(COLOR_BTNFACE);
             m_frame.text = theme.themed ? m_manager.m_clrDialogBarText : GetSysColor(COLOR_BTNTEXT);
-            Resize(sheet.S(800), sheet.S(420));
+            Resize(sheet.S(800), sheet.S(560));
             m_frame.SetWindowText(u"");
             FillSheet(sheet);
             sheet.Labels();

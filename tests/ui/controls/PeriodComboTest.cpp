@@ -51,13 +51,6 @@ protected:
     CScriptedMessageBoxPresenter m_boxes;
     CScopedMessageBoxPresenter m_install{m_boxes};
 };
-
-std::u16string Text(CComboBox& combo, int index)
-{
-    CString text;
-    combo.GetLBText(index, text);
-    return std::u16string(text.GetString());
-}
 } // namespace
 
 TEST_F(PeriodComboTest, TheStandardListRunsFromFiveMinutesToSevenDaysThenOther)
@@ -69,16 +62,16 @@ TEST_F(PeriodComboTest, TheStandardListRunsFromFiveMinutesToSevenDaysThenOther)
                                   u"Other..."};
     ASSERT_EQ(m_combo.GetCount(), 16);
     for (int i = 0; i < 16; ++i)
-        EXPECT_EQ(Text(m_combo, i), expected[i]) << i;
+        EXPECT_EQ(ItemText(m_combo, i), expected[i]) << i;
     EXPECT_EQ(m_combo.GetItemData(5), PeriodItemData(1, kPeriodHours));
     EXPECT_EQ(m_combo.GetItemData(15), 0u);
     EXPECT_EQ(m_combo.GetCurSel(), 0);
 
     FillPeriodComboBox(TRUE, u"None", &m_combo, TRUE);
     ASSERT_EQ(m_combo.GetCount(), 18);
-    EXPECT_EQ(Text(m_combo, 0), u"None");
+    EXPECT_EQ(ItemText(m_combo, 0), u"None");
     EXPECT_EQ(m_combo.GetItemData(0), 0u);
-    EXPECT_EQ(Text(m_combo, 1), u"0 minutes");
+    EXPECT_EQ(ItemText(m_combo, 1), u"0 minutes");
 }
 
 TEST_F(PeriodComboTest, AChosenPeriodBecomesTheValueAndOtherOnlyExplains)

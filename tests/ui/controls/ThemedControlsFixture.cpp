@@ -1,5 +1,6 @@
 #include "ui/controls/ThemedControlsFixture.h"
 
+#include "controls/CComboBox.h"
 #include "controls/CommonControls.h"
 #include "core/dates/DateTimeTexts.h"
 #include "draw/WindowSurfaces.h"
@@ -139,6 +140,13 @@ void ThemedControlsTest::Pump()
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
+}
+
+std::u16string ItemText(CComboBox& combo, int index)
+{
+    CString text;
+    combo.GetLBText(index, text);
+    return std::u16string(text.GetString());
 }
 
 bool Near(COLORREF a, COLORREF b, int tolerance)

@@ -12,7 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
+
+class CComboBox;
 
 namespace themedtest {
 
@@ -66,6 +69,8 @@ protected:
     CRecordingFrame m_frame;
 };
 
+// The text of a combo box's list entry.
+std::u16string ItemText(CComboBox& combo, int index);
 // Channels apart by at most the tolerance.
 bool Near(COLORREF a, COLORREF b, int tolerance = 24);
 

@@ -37,13 +37,6 @@ void LoadZones(CTimeZoneInfoStorage& storage)
                          Entry(-330, u"Chennai Standard Time", u"(UTC+05:30) Chennai"),
                          Entry(-540, u"Tokyo Standard Time", u"(UTC+09:00) Osaka, Sapporo, Tokyo")});
 }
-
-std::u16string Text(CComboBox& combo, int index)
-{
-    CString text;
-    combo.GetLBText(index, text);
-    return std::u16string(text.GetString());
-}
 } // namespace
 
 TEST_F(ThemedControlsTest, AnUnlistedZoneGetsOneCustomEntryAfterTheZonesOfItsOffset)
@@ -63,22 +56,22 @@ TEST_F(ThemedControlsTest, AnUnlistedZoneGetsOneCustomEntryAfterTheZonesOfItsOff
 
     const int index = combo.SelectZone(u"", Zone(-330, u"India Standard Time"));
     EXPECT_EQ(index, 5);
-    EXPECT_EQ(Text(combo, 5), u"(UTC+05:30) India Time");
-    EXPECT_EQ(Text(combo, 4), u"(UTC+05:30) Sri Jayawardenepura");
-    EXPECT_EQ(Text(combo, 6), u"(UTC+09:00) Osaka, Sapporo, Tokyo");
+    EXPECT_EQ(ItemText(combo, 5), u"(UTC+05:30) India Time");
+    EXPECT_EQ(ItemText(combo, 4), u"(UTC+05:30) Sri Jayawardenepura");
+    EXPECT_EQ(ItemText(combo, 6), u"(UTC+09:00) Osaka, Sapporo, Tokyo");
     ASSERT_NE(combo.GetSelectedZone(), nullptr);
     EXPECT_EQ(combo.GetSelectedZone()->m_tzi.Bias, -330);
 
     // Another unlisted zone replaces it; the same one again selects it.
     EXPECT_EQ(combo.SelectZone(u"Somewhere west", Zone(600, u"Hawaiian Standard Time")), 0);
     EXPECT_EQ(combo.GetCount(), 7);
-    EXPECT_EQ(Text(combo, 0), u"Somewhere west");
+    EXPECT_EQ(ItemText(combo, 0), u"Somewhere west");
     EXPECT_EQ(combo.SelectZone(u"", Zone(600, u"Hawaiian Standard Time")), 0);
     EXPECT_EQ(combo.GetCount(), 7);
     EXPECT_EQ(combo.GetCustomIndex(), 0);
     int customs = 0;
     for (int i = 0; i < combo.GetCount(); ++i)
-        customs += Text(combo, i).find(u"India") != std::u16string::npos ? 1 : 0;
+        customs += ItemText(combo, i).find(u"India") != std::u16string::npos ? 1 : 0;
     EXPECT_EQ(customs, 0);
 }
 
