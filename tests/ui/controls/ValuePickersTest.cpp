@@ -1,13 +1,16 @@
 // The priority, show-time-as and colour-theme pickers: their fixed lists, their pictures, and the
-// theme picker's custom entry.
+// theme picker's custom entry; the themed link and static controls' background.
 #include "ui/controls/ThemedControlsFixture.h"
 
 #include "platform/window/SystemColors.h"
+#include "support/draw/DrawTestSupport.h"
 #include "ui/common/ColorThemeTable.h"
 #include "ui/common/InterfaceResources.h"
 #include "ui/controls/CCustomComboBoxPriorityCtrl.h"
 #include "ui/controls/CCustomComboBoxShowTimeAsCtrl.h"
 #include "ui/controls/CCustomComboBoxThemePicker.h"
+#include "ui/controls/CCustomLinkCtrl.h"
+#include "ui/controls/CCustomStatic.h"
 #include "ui/extensions/FlatPalette.h"
 
 #include <string>
@@ -91,4 +94,28 @@ TEST_F(ThemedControlsTest, AnUnknownColourSelectsTheCustomEntryWhichTakesIt)
     EXPECT_EQ(ItemText(picker, picker.GetCurSel()), u"White (default)");
     ::SetFocus(m_frame.m_hWnd);
     EXPECT_EQ(Pixel(picker, 100, 3 + height / 2 + 2), GetSysColor(COLOR_WINDOW));
+}
+
+TEST_F(ThemedControlsTest, ThemedLinksAndStaticsEraseInTheOwnersColourOnlyWhileTheSetIsInForce)
+{
+    CCustomLinkCtrl link;
+    CCustomStatic label;
+    ASSERT_TRUE(link.Create(u"<a href=\"https://example.org\">Open</a>", WS_CHILD | WS_VISIBLE, RECT{10, 10, 110, 30},
+                            &m_frame, 801));
+    ASSERT_TRUE(label.Create(u"Label", WS_CHILD | WS_VISIBLE, RECT{10, 40, 110, 60}, &m_frame, 802));
+    ControlColorSet colors = *Colors();
+    const COLORREF owner = RGB(10, 80, 160);
+    for (CWnd* control : {static_cast<CWnd*>(&link), static_cast<CWnd*>(&label)}) {
+        testsupport::CDrawingSheet sheet(100, 20);
+        colors.inForce = 0;
+        if (control == &link)
+            link.SetColors(&colors, owner);
+        else
+            label.SetColors(&colors, owner);
+        EXPECT_EQ(control->SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(sheet.Dc())), 1);
+        EXPECT_EQ(sheet.Pixel(50, 10), RGB(255, 255, 255));
+        colors.inForce = 1;
+        EXPECT_EQ(control->SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(sheet.Dc())), 1);
+        EXPECT_EQ(sheet.Pixel(50, 10), owner);
+    }
 }
