@@ -257,6 +257,8 @@ void PaintField(HWND hwnd, HDC dc, ComboData* d)
         int sel = Selection(d);
         bool highlight = d->focused && !d->dropped;
         if (ComboOwnerDrawn(hwnd)) {
+            // The owner draws in the combo's font, as it does the list's items.
+            SelectObject(dc, d->font ? static_cast<HGDIOBJ>(d->font) : GetStockObject(DEFAULT_GUI_FONT));
             DRAWITEMSTRUCT di{};
             di.CtlType = ODT_COMBOBOX;
             di.CtlID = UINT(GetDlgCtrlID(hwnd));

@@ -23,6 +23,7 @@
 #include "ui/controls/CCustomComboBoxShowTimeAsCtrl.h"
 #include "ui/controls/CCustomComboBoxThemePicker.h"
 #include "ui/controls/CCustomComboBoxTimeCtrl.h"
+#include "ui/controls/CCustomDateTimeCtrl.h"
 #include "ui/controls/CCustomEdit.h"
 #include "ui/controls/CFieldSelectorButton.h"
 
@@ -253,6 +254,14 @@ protected:
             c->SelectTheme(GetColorThemeEntry(int(id % 7)).key);
             return Themed(std::move(c), colors);
         });
+        sheet.AddRow(u"Date", [&](RECT r, UINT id) {
+            auto c = std::make_unique<CCustomDateTimeCtrl>();
+            c->Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | DTS_SHOWNONE, r, parent, id);
+            c->SetDateTime(COleDateTime(2026, 12, 24, 0, 0, 0));
+            if (id % 10 == kNormal)
+                c->SetTime(static_cast<const SYSTEMTIME*>(nullptr)); // no date: the last one greyed
+            return Themed(std::move(c), colors);
+        });
         sheet.AddRow(u"Edit", [&](RECT r, UINT id) {
             auto c = std::make_unique<CCustomEdit>();
             c->CreateEx(WS_EX_CLIENTEDGE, u"Edit", u"Συνάντηση με τον Γιώργο", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL,
@@ -319,7 +328,7 @@ TEST_F(CustomControlsLookTest, SheetsOfEveryThemeAt96And144Dpi)
             CSheet sheet(m_frame, dpi, theme.themed ? Colors() : nullptr);
             m_frame.background = theme.themed ? m_manager.m_clrDialogBarBackground : GetSysColor(COLOR_BTNFACE);
             m_frame.text = theme.themed ? m_manager.m_clrDialogBarText : GetSysColor(COLOR_BTNTEXT);
-            Resize(sheet.S(800), sheet.S(560));
+            Resize(sheet.S(800), sheet.S(600));
             m_frame.SetWindowText(u"");
             FillSheet(sheet);
             sheet.Labels();
