@@ -2,6 +2,7 @@
 // bars on screen, at the desktop's DPI, for
 // looking at them as a user would (hover, press, type, resize). Exits when the window is closed.
 #include "ControlSheet.h"
+#include "PickerSheet.h"
 #include "ThemedListSheet.h"
 
 #include "backend/gtk/CGtkBackend.h"
@@ -20,6 +21,8 @@ int main()
     CControlSheet sheet(backend->Dpi(), POINT{40 * backend->Scale(), 40 * backend->Scale()});
     // Beside it, a long list with drawn scroll bars; keys 1, 2, 3 switch white, dark, "Majorelle blue".
     CThemedListSheet list(backend->Dpi(), POINT{780 * backend->Scale(), 40 * backend->Scale()});
+    // Below it, the value pickers of an event (start time, reminder, date) in the dark theme.
+    CPickerSheet pickers(backend->Dpi(), POINT{780 * backend->Scale(), 560 * backend->Scale()});
     MSG msg;
     while (IsWindow(sheet.Hwnd()) && GetMessageW(&msg, nullptr, 0, 0) > 0) {
         TranslateMessage(&msg);
