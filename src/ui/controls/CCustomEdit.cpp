@@ -10,6 +10,7 @@
 #include "platform/window/InputRouting.h"
 #include "platform/window/WindowPaint.h"
 #include "ui/common/DrawingHelpers.h"
+#include "ui/controls/CCustomComboBox.h"
 #include "ui/controls/ThemedControlState.h"
 #include "ui/extensions/FlatPalette.h"
 
@@ -101,13 +102,22 @@ LRESULT CCustomEdit::OnFocusChange(WPARAM, LPARAM)
     return result;
 }
 
+// The frame that shows the pointer is the edit's own, or that of the combo box the edit belongs to.
+void CCustomEdit::RedrawHotFrame()
+{
+    RedrawWindow(m_hWnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+    CWnd* parent = CWnd::FromHandlePermanent(::GetParent(m_hWnd));
+    if (parent && parent->IsKindOf(RUNTIME_CLASS(CCustomComboBox)))
+        parent->Invalidate(FALSE);
+}
+
 void CCustomEdit::OnMouseMove(UINT, CPoint)
 {
     Default();
     if (m_pColors && !m_trackingLeave) {
         TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, m_hWnd, 0};
         m_trackingLeave = TrackMouseEvent(&track) != FALSE;
-        RedrawWindow(m_hWnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+        RedrawHotFrame();
     }
 }
 
@@ -116,7 +126,7 @@ LRESULT CCustomEdit::OnMouseLeave(WPARAM, LPARAM)
     m_trackingLeave = false;
     const LRESULT result = Default();
     if (m_pColors)
-        RedrawWindow(m_hWnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+        RedrawHotFrame();
     return result;
 }
 

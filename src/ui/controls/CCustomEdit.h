@@ -51,6 +51,7 @@ private:
     // The frame colour for the state: disabled, focused, hot (pointer over the field), else plain.
     COLORREF FrameColor() const;
     void PaintFrame();
+    void RedrawHotFrame();
 
     CBrush m_brush;
     CBrush m_brushDisabled; // the disabled field's, which a set may give a colour of its own

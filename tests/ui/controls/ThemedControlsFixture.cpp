@@ -119,6 +119,16 @@ COLORREF ThemedControlsTest::Pixel(HWND control, int x, int y)
     return testsupport::SurfacePixel(GetWindowSurface(top), r.left - t.left + x, r.top - t.top + y);
 }
 
+COLORREF ThemedControlsTest::PaintedPixel(HWND control, int x, int y)
+{
+    HWND top = GetAncestor(control, GA_ROOT);
+    RedrawWindow(top, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    RECT r, t;
+    GetWindowRect(control, &r);
+    GetWindowRect(top, &t);
+    return testsupport::SurfacePixel(GetWindowSurface(top), r.left - t.left + x, r.top - t.top + y);
+}
+
 std::vector<COLORREF> ThemedControlsTest::Pixels(HWND control)
 {
     HWND top = GetAncestor(control, GA_ROOT);

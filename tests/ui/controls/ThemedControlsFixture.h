@@ -59,6 +59,8 @@ protected:
     const ControlColorSet* Colors() const { return &m_manager.m_controlColors; }
     // A control's pixel at a point of its window rectangle, after repainting the whole frame.
     COLORREF Pixel(HWND control, int x, int y);
+    // The pixel as the windows last painted it, after what is waiting to be painted (nothing more).
+    COLORREF PaintedPixel(HWND control, int x, int y);
     // Every pixel of the control's window rectangle, row by row.
     std::vector<COLORREF> Pixels(HWND control);
     // Runs the frame's messages until none is left.

@@ -190,3 +190,22 @@ TEST_F(ThemedControlsTest, EditCommandsAreEnabledAsTheFieldAllows)
     edit.OnCmdMsg(ID_EDIT_REDO, CN_COMMAND, nullptr, nullptr); // does nothing
     EXPECT_EQ(edit.GetWindowText(), CString(u"Meeting room"));
 }
+
+TEST_F(ThemedControlsTest, AnEditableComboTurnsHotWhenThePointerEntersItsEdit)
+{
+    CCustomComboBox combo;
+    ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWN, RECT{10, 10, 170, 200}, &m_frame, kComboId));
+    combo.SetColors(Colors());
+    RECT r;
+    combo.GetWindowRect(&r);
+    const int middle = (r.bottom - r.top) / 2;
+    EXPECT_TRUE(Near(Pixel(combo, 0, middle), Colors()->frame));
+    RECT edit;
+    combo.GetEdit().GetWindowRect(&edit);
+    PointerEvent move;
+    move.screen = POINT{edit.left + 5, edit.top + 3};
+    RouteInputEvent(move);
+    Pump();
+    // Only what the move itself asked to repaint is painted.
+    EXPECT_TRUE(Near(PaintedPixel(combo, 0, middle), Colors()->frameHot));
+}
