@@ -361,9 +361,11 @@ LRESULT OnListOwnerDraw(HWND hwnd, UINT message, LPARAM lParam)
 {
     UINT id = UINT(GetDlgCtrlID(hwnd));
     if (message == WM_DRAWITEM) {
+        // The item is the combo box's, as its owner and the combo's own reflection expect.
         auto* di = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
         di->CtlType = ODT_COMBOBOX;
         di->CtlID = id;
+        di->hwndItem = hwnd;
     } else if (message == WM_MEASUREITEM) {
         auto* mi = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
         mi->CtlType = ODT_COMBOBOX;

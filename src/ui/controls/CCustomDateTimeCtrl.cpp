@@ -31,6 +31,7 @@ BEGIN_MESSAGE_MAP(CCustomDateTimeCtrl, CDateTimeCtrl)
     ON_MESSAGE(WM_KILLFOCUS, OnKillFocusMessage)
     ON_WM_ENABLE()
     ON_WM_DESTROY()
+    ON_MESSAGE(WM_SETFONT, OnSetFont)
 END_MESSAGE_MAP()
 
 namespace {
@@ -124,10 +125,16 @@ void CCustomDateTimeCtrl::InitFormat(BOOL withWeekday)
         m_nCheckWidth = 0;
         m_nCurrentField = kFirst;
     }
+    MeasureFields();
+}
+
+// The cells of the fields in the window's font (again whenever the font changes).
+void CCustomDateTimeCtrl::MeasureFields()
+{
     HDC dc = GetDC(m_hWnd);
     HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessage(WM_GETFONT)));
     int weekday = 0;
-    for (int day = 1; withWeekday && day <= 7; ++day) {
+    for (int day = 1; m_bWithWeekday && day <= 7; ++day) {
         const CString text = COleDateTime(2020, 1, day, 0, 0, 0).Format(u"%a ");
         RECT r{0, 0, 0, 0};
         DrawTextW(dc, text, text.GetLength(), &r, DT_CALCRECT | DT_SINGLELINE);
@@ -143,6 +150,13 @@ void CCustomDateTimeCtrl::InitFormat(BOOL withWeekday)
     m_widths[4] = UINT(RectWidth(separator));
     SelectObject(dc, oldFont);
     ReleaseDC(m_hWnd, dc);
+}
+
+LRESULT CCustomDateTimeCtrl::OnSetFont(WPARAM, LPARAM)
+{
+    const LRESULT result = Default();
+    MeasureFields();
+    return result;
 }
 
 void CCustomDateTimeCtrl::SetDateTime(const COleDateTime& date)

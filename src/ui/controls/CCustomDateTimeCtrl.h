@@ -52,11 +52,13 @@ protected:
     LRESULT OnKillFocusMessage(WPARAM wParam, LPARAM lParam);
     void OnEnable(BOOL enable);
     void OnDestroy();
+    LRESULT OnSetFont(WPARAM wParam, LPARAM lParam);
 
     DECLARE_MESSAGE_MAP()
 
 private:
     void SetUp();
+    void MeasureFields();
     void CreateButton();
     // The calendar's date taken: the last date and the control's; unchanged follows the success.
     void TakeDate(const COleDateTime& date);

@@ -24,6 +24,7 @@
 #include "ui/controls/CCustomComboBoxThemePicker.h"
 #include "ui/controls/CCustomComboBoxTimeCtrl.h"
 #include "ui/controls/CCustomDateTimeCtrl.h"
+#include "ui/controls/CCustomComboBoxTimeZonesCtrl.h"
 #include "ui/controls/CCustomEdit.h"
 #include "ui/controls/CFieldSelectorButton.h"
 
@@ -90,7 +91,7 @@ public:
 
     // The frame's picture with each row's focused and hot samples taken in their state, and the list
     // of the dropped combo box pasted over it.
-    bool Write(const std::string& path, CComboBox* dropped)
+    bool Write(const std::string& path, std::vector<CComboBox*> droppedOnes)
     {
         RECT area;
         GetWindowRect(m_frame.m_hWnd, &area);
@@ -113,7 +114,8 @@ public:
             Away();
         }
         ::SetFocus(m_frame.m_hWnd);
-        if (dropped) {
+        // Each list opened in turn over the picture (one is open at a time on a screen).
+        for (CComboBox* dropped : droppedOnes) {
             dropped->ShowDropDown(TRUE);
             COMBOBOXINFO info{};
             info.cbSize = sizeof(info);
@@ -198,6 +200,22 @@ protected:
         SetScreenDpi(96, 96);
         ThemedControlsTest::TearDown();
     }
+    // A few zones around the custom entry of the zone row.
+    void LoadZones()
+    {
+        auto entry = [](LONG bias, const char16_t* name, const char16_t* display) {
+            TIME_ZONE_INFORMATION tzi{};
+            tzi.Bias = bias;
+            std::u16string n(name);
+            std::copy(n.begin(), n.end(), tzi.StandardName);
+            return platform::SystemTimeZone{name, name, display, platform::MakeTziBytes(tzi), ""};
+        };
+        m_zones.LoadEntries({entry(0, u"GMT Standard Time", u"(UTC+00:00) Dublin, Edinburgh, Lisbon, London"),
+                             entry(-300, u"Pakistan Standard Time", u"(UTC+05:00) Islamabad, Karachi"),
+                             entry(-330, u"Sri Lanka Standard Time", u"(UTC+05:30) Sri Jayawardenepura"),
+                             entry(-540, u"Tokyo Standard Time", u"(UTC+09:00) Osaka, Sapporo, Tokyo")});
+    }
+    CTimeZoneInfoStorage m_zones;
     void Resize(int width, int height)
     {
         SetDisplayMonitors({DisplayMonitor{RECT{0, 0, width + 400, height + 600}, RECT{0, 0, width + 400, height + 600}, true}});
@@ -262,6 +280,18 @@ protected:
                 c->SetTime(static_cast<const SYSTEMTIME*>(nullptr)); // no date: the last one greyed
             return Themed(std::move(c), colors);
         });
+        sheet.AddRow(u"Zone", [&](RECT r, UINT id) {
+            auto c = std::make_unique<CCustomComboBoxTimeZonesCtrl>();
+            r.bottom += sheet.S(120);
+            c->Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL, r, parent, id);
+            c->Fill(&m_zones);
+            TIME_ZONE_INFORMATION india{};
+            india.Bias = -330;
+            std::u16string name(u"India Standard Time");
+            std::copy(name.begin(), name.end(), india.StandardName);
+            c->SelectZone(u"", india); // a custom entry among the listed zones
+            return Themed(std::move(c), colors);
+        });
         sheet.AddRow(u"Edit", [&](RECT r, UINT id) {
             auto c = std::make_unique<CCustomEdit>();
             c->CreateEx(WS_EX_CLIENTEDGE, u"Edit", u"Συνάντηση με τον Γιώργο", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL,
@@ -318,6 +348,7 @@ int DifferingPixels(cairo_surface_t* a, cairo_surface_t* b, int tolerance)
 TEST_F(CustomControlsLookTest, SheetsOfEveryThemeAt96And144Dpi)
 {
     PV_DATA resources;
+    LoadZones();
     RegisterUiImageResources();
     LoadUiResources();
     LoadSettingsColors();
@@ -328,15 +359,20 @@ TEST_F(CustomControlsLookTest, SheetsOfEveryThemeAt96And144Dpi)
             CSheet sheet(m_frame, dpi, theme.themed ? Colors() : nullptr);
             m_frame.background = theme.themed ? m_manager.m_clrDialogBarBackground : GetSysColor(COLOR_BTNFACE);
             m_frame.text = theme.themed ? m_manager.m_clrDialogBarText : GetSysColor(COLOR_BTNTEXT);
-            Resize(sheet.S(800), sheet.S(600));
+            Resize(sheet.S(800), sheet.S(640));
             m_frame.SetWindowText(u"");
             FillSheet(sheet);
             sheet.Labels();
             const std::string name = std::string("custom-") + theme.name + "-" + std::to_string(dpi) + ".png";
             const std::string path = testsupport::LookPath("controls/" + name);
             std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-            // The period combo's list, open over the rows below it.
-            EXPECT_TRUE(sheet.Write(path, static_cast<CComboBox*>(sheet.At(1, kNormal)))) << name;
+            // The lists of the period, show-time-as and theme pickers and of the zones, open over the rows
+            // below them.
+            EXPECT_TRUE(sheet.Write(path, {static_cast<CComboBox*>(sheet.At(1, kNormal)),
+                                           static_cast<CComboBox*>(sheet.At(4, kFocused)),
+                                           static_cast<CComboBox*>(sheet.At(5, kHot)),
+                                           static_cast<CComboBox*>(sheet.At(7, kFocused))}))
+                << name;
         }
     }
 }
@@ -362,7 +398,7 @@ TEST_F(CustomControlsLookTest, GoldenClosedCombosWhiteAndDarkAt96Dpi)
             });
         const std::string name = std::string("custom-combos-") + theme.name + "-96.png";
         const std::string actual = testsupport::LookPath("controls/" + name);
-        ASSERT_TRUE(sheet.Write(actual, nullptr));
+        ASSERT_TRUE(sheet.Write(actual, {}));
         const std::string golden = GoldenPath(name);
         if (update) {
             std::filesystem::create_directories(std::filesystem::path(golden).parent_path());

@@ -119,3 +119,23 @@ TEST_F(ThemedControlsTest, ThemedLinksAndStaticsEraseInTheOwnersColourOnlyWhileT
         EXPECT_EQ(sheet.Pixel(50, 10), owner);
     }
 }
+
+TEST_F(ThemedControlsTest, TheOpenListOfAPickerDrawsItsItemsThroughThePicker)
+{
+    PV_DATA resources;
+    LoadSettingsColors();
+    CCustomComboBoxShowTimeAsCtrl combo;
+    ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_VSCROLL,
+                             RECT{10, 10, 160, 200}, &m_frame, 705));
+    combo.SetColors(Colors());
+    combo.ShowDropDown(TRUE);
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof(info);
+    combo.GetComboBoxInfo(&info);
+    const int row = int(combo.SendMessage(CB_GETITEMHEIGHT, 0));
+    // The third entry (Busy): its swatch in the busy colour, its background the theme's.
+    const int swatchX = 4 + row / 3, y = 2 * row + row / 2 + 1;
+    EXPECT_EQ(Pixel(info.hwndList, swatchX, y), resources.m_busyColor);
+    EXPECT_EQ(Pixel(info.hwndList, 140, 2 * row + 2), Colors()->window);
+    combo.ShowDropDown(FALSE);
+}
