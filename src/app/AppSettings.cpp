@@ -86,13 +86,6 @@ bool TakeWorkTime(DWORD start, DWORD end, DWORD& workStart, DWORD& workEnd)
     return true;
 }
 
-int ClampTimeScale(int stored)
-{
-    if (stored >= 30)
-        return 30;
-    return std::max(std::min(stored, 15) / 5 * 5, 5);
-}
-
 int ChooseFolderColorIndex(int stored, int paletteSize)
 {
     if (stored == -1)
@@ -121,7 +114,7 @@ CAppSettings LoadAppSettings(const CLocaleWeekFacts& locale)
     if (!TakeWorkTime(start, end, settings.workStart, settings.workEnd))
         QLOG_LINE(CString(u"The stored work time is not valid; 08:00-17:00 kept"), 2);
 
-    settings.timeScaleMinutes = ClampTimeScale(int(GetProfileInt(u"Common", u"TCI", 30)));
+    settings.timeScaleMinutes = GetTimeScaleMinutes();
     settings.reminderFlags = GetProfileInt(u"Reminders", u"RF", 0xC100);
     settings.reminderSoundFile = ChooseReminderSound(GetProfileString(u"Sound", u"", u""));
     settings.soundFlags = WORD(GetProfileInt(u"Sound", u"SF", 2));

@@ -3,6 +3,7 @@
 #include "controls/ControlData.h"
 #include "controls/ControlNotify.h"
 #include "controls/ControlStyles.h"
+#include "controls/CustomDraw.h"
 #include "controls/Themes.h"
 #include "core/windowing/WindowHelpers.h"
 #include "draw/FlatShapes.h"
@@ -127,12 +128,28 @@ int MarkState(HWND hwnd, const ButtonData* d)
     return base + phase;
 }
 
+// Over its face a push button asks its parent, as the system's themed buttons do, so that an owner
+// may draw it in a look of its own (CDRF_SKIPDEFAULT: no caption, no focus); TRUE when the owner did.
+bool OwnerDrewPush(HWND hwnd, HDC dc, const ButtonData* d, const RECT& client)
+{
+    NMCUSTOMDRAW record{};
+    record.hdc = dc;
+    record.rc = client;
+    record.uItemState = (d->pushed ? CDIS_SELECTED : 0) | (GetFocus() == hwnd ? CDIS_FOCUS : 0) |
+                        (d->hot ? CDIS_HOT : 0) | (IsWindowEnabled(hwnd) ? 0 : CDIS_DISABLED) |
+                        (ButtonKind(hwnd) == BS_DEFPUSHBUTTON ? CDIS_DEFAULT : 0) |
+                        (ShowsKeyboardCues(hwnd) ? CDIS_SHOWKEYBOARDCUES : 0);
+    return (SendCustomDraw(hwnd, &record, CDDS_PREPAINT) & CDRF_SKIPDEFAULT) != 0;
+}
+
 void PaintPush(HWND hwnd, HDC dc, const ButtonData* d, const RECT& client, HTHEME theme)
 {
     HBRUSH back = ControlColors(hwnd, dc, WM_CTLCOLORBTN, COLOR_BTNTEXT, COLOR_BTNFACE);
     FillRect(dc, &client, back);
     int state = PushState(hwnd, d);
     DrawThemeBackground(theme, dc, BP_PUSHBUTTON, state, &client, nullptr);
+    if (OwnerDrewPush(hwnd, dc, d, client))
+        return;
     std::u16string text = ControlText(hwnd);
     RECT label = client;
     UINT format = HorizontalAlign(ControlStyle(hwnd), DT_CENTER) | DT_VCENTER | DT_SINGLELINE | PrefixFlag(hwnd);

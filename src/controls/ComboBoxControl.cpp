@@ -31,7 +31,18 @@ struct ComboData {
     int fieldItemHeight = 0; // 0: from the font
     int droppedWidth = 0;
     int selectionAtDrop = -1;
+    bool writingEdit = false; // the combo box itself is writing the edit's text
 };
+
+// The combo box's own writes of its edit's text are no user edits: the edit's change notifications
+// stay inside (CBN_EDITCHANGE and CBN_EDITUPDATE follow typing only).
+LRESULT WriteEditText(ComboData* d, const char16_t* text)
+{
+    d->writingEdit = true;
+    LRESULT result = SendMessageW(d->edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+    d->writingEdit = false;
+    return result;
+}
 
 DWORD Kind(HWND hwnd) { return ControlStyle(hwnd) & 0x3; }
 bool HasEdit(HWND hwnd) { return Kind(hwnd) == CBS_DROPDOWN || Kind(hwnd) == CBS_SIMPLE; }
@@ -121,7 +132,7 @@ void ShowSelectionInEdit(ComboData* d)
         return;
     int sel = Selection(d);
     std::u16string text = sel >= 0 ? ItemText(d, sel) : std::u16string();
-    SetWindowTextW(d->edit, text.c_str());
+    WriteEditText(d, text.c_str());
     SendMessageW(d->edit, EM_SETSEL, 0, -1);
 }
 
@@ -246,6 +257,8 @@ void PaintField(HWND hwnd, HDC dc, ComboData* d)
         int sel = Selection(d);
         bool highlight = d->focused && !d->dropped;
         if (ComboOwnerDrawn(hwnd)) {
+            // The owner draws in the combo's font, as it does the list's items.
+            SelectObject(dc, d->font ? static_cast<HGDIOBJ>(d->font) : GetStockObject(DEFAULT_GUI_FONT));
             DRAWITEMSTRUCT di{};
             di.CtlType = ODT_COMBOBOX;
             di.CtlID = UINT(GetDlgCtrlID(hwnd));
@@ -309,8 +322,14 @@ LRESULT OnChildCommand(HWND hwnd, ComboData* d, WPARAM wParam, LPARAM lParam)
     WORD code = HIWORD(wParam);
     if (from && from == d->edit) {
         switch (code) {
-        case EN_CHANGE: NotifyCommand(hwnd, CBN_EDITCHANGE); break;
-        case EN_UPDATE: NotifyCommand(hwnd, CBN_EDITUPDATE); break;
+        case EN_CHANGE:
+            if (!d->writingEdit)
+                NotifyCommand(hwnd, CBN_EDITCHANGE);
+            break;
+        case EN_UPDATE:
+            if (!d->writingEdit)
+                NotifyCommand(hwnd, CBN_EDITUPDATE);
+            break;
         case EN_SETFOCUS:
             d->focused = true;
             InvalidateRect(hwnd, nullptr, FALSE); // the frame shows the focus
@@ -342,9 +361,11 @@ LRESULT OnListOwnerDraw(HWND hwnd, UINT message, LPARAM lParam)
 {
     UINT id = UINT(GetDlgCtrlID(hwnd));
     if (message == WM_DRAWITEM) {
+        // The item is the combo box's, as its owner and the combo's own reflection expect.
         auto* di = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
         di->CtlType = ODT_COMBOBOX;
         di->CtlID = id;
+        di->hwndItem = hwnd;
     } else if (message == WM_MEASUREITEM) {
         auto* mi = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
         mi->CtlType = ODT_COMBOBOX;
@@ -367,7 +388,7 @@ LRESULT ComboMessage(HWND hwnd, ComboData* d, UINT message, WPARAM wParam, LPARA
     case CB_RESETCONTENT:
         ToList(d, LB_RESETCONTENT, 0, 0);
         if (d->edit)
-            SetWindowTextW(d->edit, u"");
+            WriteEditText(d, u"");
         RedrawControl(hwnd);
         return CB_OKAY;
     case CB_GETCOUNT: return ToList(d, LB_GETCOUNT, 0, 0);
@@ -458,7 +479,7 @@ LRESULT ComboBoxWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     case WM_SIZE: LayoutChildren(hwnd, d); RedrawControl(hwnd); return 0;
     case WM_SETTEXT:
         if (d->edit)
-            return SendMessageW(d->edit, WM_SETTEXT, wParam, lParam);
+            return WriteEditText(d, reinterpret_cast<const char16_t*>(lParam));
         return DefWindowProcW(hwnd, message, wParam, lParam);
     case WM_GETTEXT:
     case WM_GETTEXTLENGTH:

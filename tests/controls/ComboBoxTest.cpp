@@ -256,3 +256,15 @@ TEST(ComboBox, ASubclassedChildEditSeesTheKeys)
     EXPECT_EQ(std::u16string(text), u"elderberry");
     SetWindowLongPtrW(f.info.hwndItem, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_editProc));
 }
+
+TEST(ComboBox, TheEditableCombosOwnWritesAreNoEditChanges)
+{
+    ComboFixture f(CBS_DROPDOWN);
+    SendMessageW(f.combo, CB_SETCURSEL, 2, 0);
+    SendMessageW(f.combo, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"typed by the program"));
+    SendMessageW(f.combo, CB_RESETCONTENT, 0, 0);
+    EXPECT_EQ(Describe(f.parent.Notes()), Describe({}));
+    // Typing still tells.
+    SendMessageW(f.info.hwndItem, WM_CHAR, u'x', 0);
+    EXPECT_EQ(Describe(f.parent.Notes()), Describe(Codes({CBN_EDITUPDATE, CBN_EDITCHANGE})));
+}

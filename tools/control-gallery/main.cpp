@@ -2,6 +2,7 @@
 // bars on screen, at the desktop's DPI, for
 // looking at them as a user would (hover, press, type, resize). Exits when the window is closed.
 #include "ControlSheet.h"
+#include "PickerSheet.h"
 #include "RibbonSheet.h"
 #include "ThemedListSheet.h"
 
@@ -25,6 +26,8 @@ int main()
     gallery::CRibbonFrame ribbon;
     const int scale = backend->Scale();
     ribbon.Open(RECT{40 * scale, 560 * scale, 1000 * scale, 820 * scale});
+    // Beside the ribbon, the value pickers of an event (start time, reminder, date) in the dark theme.
+    CPickerSheet pickers(backend->Dpi(), POINT{1020 * backend->Scale(), 560 * backend->Scale()});
     MSG msg;
     while (IsWindow(sheet.Hwnd()) && GetMessageW(&msg, nullptr, 0, 0) > 0) {
         if (CWnd::WalkPreTranslateTree(nullptr, &msg))

@@ -218,9 +218,14 @@ const CTimeZoneInfoItem* CTimeZoneInfoStorage::FindByRules(const TIME_ZONE_INFOR
 
 CString CTimeZoneInfoStorage::GetDisplayName(const TIME_ZONE_INFORMATION& tzi) const
 {
-    CString standardName = NameOf(tzi.StandardName);
-    if (const CTimeZoneInfoItem* item = FindByName(standardName))
+    if (const CTimeZoneInfoItem* item = FindByName(NameOf(tzi.StandardName)))
         return item->m_strDisplayName;
+    return FormatUnlistedZoneName(tzi);
+}
+
+CString CTimeZoneInfoStorage::FormatUnlistedZoneName(const TIME_ZONE_INFORMATION& tzi)
+{
+    CString standardName = NameOf(tzi.StandardName);
     LONG bias = tzi.Bias < 0 ? -tzi.Bias : tzi.Bias;
     CString text;
     text.Format(u"(UTC%c%02d:%02d) ", tzi.Bias <= 0 ? u'+' : u'-', int(bias / 60), int(bias % 60));

@@ -57,6 +57,9 @@ public:
     // The listed zone's display name, else "(UTC+hh:mm) " and the standard name with "Standard Time"
     // replaced by "Time".
     CString GetDisplayName(const TIME_ZONE_INFORMATION& tzi) const;
+    // The name of a zone that is not listed: "(UTC+hh:mm) " and the standard name with "Standard
+    // Time" replaced by "Time" (logged).
+    static CString FormatUnlistedZoneName(const TIME_ZONE_INFORMATION& tzi);
 
     int GetCount() const { return int(m_zones.size()); }
     const CTimeZoneInfoItem* GetAt(int index) const { return m_zones.at(size_t(index)); }

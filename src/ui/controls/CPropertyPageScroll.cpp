@@ -8,6 +8,7 @@
 #include "draw/ScrollWindow.h"
 #include "draw/WindowSurfaces.h"
 #include "framework/ControlMessages.h"
+#include "platform/window/ScrollBars.h"
 #include "platform/window/SystemColors.h"
 #include "platform/window/WindowMessages.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"

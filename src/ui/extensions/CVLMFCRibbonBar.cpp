@@ -1,9 +1,9 @@
 #include "ui/extensions/CVLMFCRibbonBar.h"
 
-#include "featurepack/CFrameWndEx.h"
 #include "core/text/CStringTable.h"
 #include "draw/Gdi.h"
 #include "draw/GdiText.h"
+#include "featurepack/CFrameWndEx.h"
 #include "featurepack/CMFCRibbonButtonsGroup.h"
 #include "featurepack/CMFCRibbonCategory.h"
 #include "featurepack/CMFCRibbonComboBox.h"

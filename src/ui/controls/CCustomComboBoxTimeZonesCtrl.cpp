@@ -1,0 +1,3 @@
+#include "ui/controls/CCustomComboBoxTimeZonesCtrl.h"
+
+IMPLEMENT_DYNAMIC(CCustomComboBoxTimeZonesCtrl, CCustomComboBox)

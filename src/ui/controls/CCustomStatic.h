@@ -1,0 +1,26 @@
+// CCustomStatic: a static control of the editor bars and detail panes that erases its background in the
+// owner's colour while the visual manager's control colour set is in force; otherwise the standard
+// static control.
+#pragma once
+
+#include "controls/CStatic.h"
+#include "framework/MessageMap.h"
+
+struct ControlColorSet;
+
+class CCustomStatic : public CStatic {
+    DECLARE_DYNAMIC(CCustomStatic)
+public:
+    CCustomStatic() = default;
+
+    virtual void SetColors(const ControlColorSet* colors, COLORREF background);
+
+protected:
+    BOOL OnEraseBkgnd(CDC* dc);
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    COLORREF m_clrBackground = COLORREF(-1);
+    const ControlColorSet* m_pColors = nullptr;
+};

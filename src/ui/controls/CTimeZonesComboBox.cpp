@@ -1,0 +1,3 @@
+#include "ui/controls/CTimeZonesComboBox.h"
+
+IMPLEMENT_DYNAMIC(CTimeZonesComboBox, CComboBox)

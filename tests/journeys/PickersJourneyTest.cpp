@@ -1,0 +1,156 @@
+// A person fills an event's start time, reminder and date with the mouse and keys: types "730" and
+// then "+1 hour" as the start, "1.5 days" as the reminder, and a date digit by digit; then the same by
+// keyboard alone. What the owner heard is checked after each step.
+#include "PickerSheet.h"
+
+#include "core/paths/Profile.h"
+#include "platform/base/LocaleData.h"
+#include "platform/window/InputRouting.h"
+#include "platform/window/KeyboardInput.h"
+#include "platform/window/MessageCore.h"
+#include "platform/window/WindowMessages.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using testsupport::TempHome;
+
+namespace {
+
+// As the program's loop does: the windows from the focus up to its top-level window see each message
+// first (PreTranslateMessage).
+void PumpPickers()
+{
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.hwnd && CWnd::WalkPreTranslateTree(GetAncestor(msg.hwnd, GA_ROOT), &msg))
+            continue;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+void ClickPicker(HWND window, int x, int y)
+{
+    RECT r;
+    GetWindowRect(window, &r);
+    PointerEvent e;
+    e.screen = POINT{r.left + x, r.top + y};
+    RouteInputEvent(e);
+    e.kind = PointerEvent::Press;
+    RouteInputEvent(e);
+    e.kind = PointerEvent::Release;
+    RouteInputEvent(e);
+    PumpPickers();
+}
+
+void PickerKey(WORD vk, char16_t character = 0)
+{
+    KeyEvent down;
+    down.vk = vk;
+    down.character = character;
+    RouteKeyEvent(down);
+    KeyEvent up = down;
+    up.kind = KeyEvent::Up;
+    RouteKeyEvent(up);
+    PumpPickers();
+}
+
+void TypePicker(const char16_t* text)
+{
+    for (const char16_t* c = text; *c; ++c) {
+        const char16_t upper = (*c >= u'a' && *c <= u'z') ? char16_t(*c - 32) : *c;
+        const WORD vk = (upper >= u'A' && upper <= u'Z') || (upper >= u'0' && upper <= u'9') ? WORD(upper)
+                        : *c == u' '                                                       ? WORD(VK_SPACE)
+                        : *c == u'.'                                                       ? WORD(0xBE)
+                        : *c == u'+'                                                       ? WORD(0xBB)
+                                                                                           : WORD(0);
+        PickerKey(vk, *c);
+    }
+}
+
+// Empties a combo box's edit field by keys: Ctrl is not needed, End and Backspaces do it.
+void ClearPicker(int length)
+{
+    PickerKey(VK_END);
+    for (int i = 0; i < length; ++i)
+        PickerKey(VK_BACK, u'\b');
+}
+
+std::string TimeValue(CCustomComboBoxTimeCtrl& time)
+{
+    COleDateTime value;
+    if (!time.GetTime(value))
+        return "none";
+    return std::to_string(value.GetHour()) + ":" + std::to_string(value.GetMinute());
+}
+
+} // namespace
+
+TEST(PickersJourney, StartTimeReminderAndDateByMouseAndKeysThenByKeysAlone)
+{
+    TempHome home;
+    platform::SetUserLocaleOverride("en-US");
+    WriteProfileInt(u"Colors", u"B", 0);
+    CPickerSheet sheet(96, POINT{60, 60});
+    PumpPickers();
+    HWND timeEdit = sheet.m_time.GetEdit().m_hWnd, reminderEdit = sheet.m_reminder.GetEdit().m_hWnd;
+
+    // The start: "730" typed over the time, then the reminder field clicked.
+    ClickPicker(timeEdit, 20, 8);
+    ASSERT_EQ(GetFocus(), timeEdit);
+    ClearPicker(12);
+    TypePicker(u"730");
+    ClickPicker(reminderEdit, 20, 8);
+    EXPECT_EQ(TimeValue(sheet.m_time), "7:30");
+    ASSERT_EQ(sheet.m_timeChanges.size(), 1u);
+    EXPECT_EQ(sheet.m_timeChanges[0].kind, 0);
+    EXPECT_EQ(sheet.m_timeChanges[0].minutes, -90);
+
+    // "+1 hour": the owner moves the start itself; the field keeps its time.
+    ClickPicker(timeEdit, 20, 8);
+    ClearPicker(12);
+    TypePicker(u"+1 hour");
+    ClickPicker(reminderEdit, 20, 8);
+    ASSERT_EQ(sheet.m_timeChanges.size(), 2u);
+    EXPECT_EQ(sheet.m_timeChanges[1].kind, 1);
+    EXPECT_EQ(sheet.m_timeChanges[1].minutes, 60);
+
+    // The reminder: "1.5 days", Enter commits it and shows it in its own words.
+    ClearPicker(12);
+    TypePicker(u"1.5 days");
+    PickerKey(VK_RETURN, u'\r');
+    COleDateTimeSpan reminder;
+    ASSERT_TRUE(sheet.m_reminder.GetPeriod(reminder));
+    EXPECT_EQ(reminder.GetTotalMinutes(), 36 * 60);
+    EXPECT_EQ(sheet.m_reminderChanges, 1);
+    EXPECT_EQ(sheet.m_reminder.GetWindowText(), CString(u"1.5 days"));
+
+    // The date, by keys in its fields, reported once when the field is left.
+    sheet.m_date.SetDateTime(COleDateTime(2026, 12, 24, 0, 0, 0));
+    ClickPicker(sheet.m_date.m_hWnd, 12, 12);
+    ASSERT_EQ(GetFocus(), sheet.m_date.m_hWnd);
+    PickerKey(VK_HOME);
+    PickerKey(VK_RIGHT);
+    TypePicker(u"31");
+    ClickPicker(reminderEdit, 20, 8);
+    EXPECT_EQ(sheet.m_dateCommits, 1);
+    COleDateTime date;
+    ASSERT_TRUE(sheet.m_date.GetTime(date));
+    EXPECT_EQ(date.GetDay(), 31);
+
+    // By keys alone: the start field takes "1415" and Enter in the reminder commits "2 h".
+    sheet.m_time.SetFocus();
+    PumpPickers();
+    ClearPicker(12);
+    TypePicker(u"1415");
+    sheet.m_reminder.SetFocus(); // Tab, as the editor's dialog moves the focus
+    PumpPickers();
+    EXPECT_EQ(TimeValue(sheet.m_time), "14:15");
+    ClearPicker(12);
+    TypePicker(u"2 h");
+    PickerKey(VK_RETURN, u'\r');
+    ASSERT_TRUE(sheet.m_reminder.GetPeriod(reminder));
+    EXPECT_EQ(reminder.GetTotalMinutes(), 120);
+    platform::SetUserLocaleOverride("");
+}

@@ -1,0 +1,68 @@
+#include "PickerSheet.h"
+
+#include "controls/CommonControls.h"
+#include "core/dates/DateTimeTexts.h"
+#include "draw/Gdi.h"
+#include "draw/GdiText.h"
+#include "ui/extensions/CVLMFCVisualManagerFlat.h"
+
+#include <cmath>
+
+namespace {
+constexpr UINT kTimeId = 11, kReminderId = 12, kDateId = 13;
+}
+
+CPickerSheet::CPickerSheet(int dpi, POINT origin)
+{
+    INITCOMMONCONTROLSEX init{sizeof(init), ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&init);
+    InitDateTimeFormats();
+    m_manager = CVLMFCVisualManagerFlat::GetActive();
+    if (!m_manager) {
+        m_manager = new CVLMFCVisualManagerFlat();
+        m_ownsManager = true;
+        m_manager->OnUpdateSystemColors();
+    }
+    // The white theme's controls are the plain ones: its colour set is empty.
+    const ControlColorSet* colors = m_manager->m_bThemeOptions ? &m_manager->m_controlColors : nullptr;
+    auto s = [dpi](int v) { return MulDiv(v, dpi, 96); };
+    CreateEx(0, nullptr, u"Pickers", WS_POPUP | WS_VISIBLE | WS_CAPTION,
+             RECT{origin.x, origin.y, origin.x + s(420), origin.y + s(200)}, nullptr, 0);
+    m_font = CreateFontW(-MulDiv(9, dpi, 72), 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, u"Segoe UI");
+    m_time.m_bRelativeInput = TRUE;
+    m_time.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWN | WS_VSCROLL, RECT{s(20), s(20), s(180), s(220)}, this,
+                  kTimeId);
+    m_reminder.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWN | WS_VSCROLL, RECT{s(20), s(70), s(180), s(270)},
+                      this, kReminderId);
+    FillPeriodComboBox(FALSE, nullptr, &m_reminder, FALSE);
+    m_reminder.SetPeriod(COleDateTimeSpan(0, 0, 15, 0));
+    m_date.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, RECT{s(20), s(120), s(180), s(144)}, this, kDateId);
+    for (CWnd* control : {static_cast<CWnd*>(&m_time), static_cast<CWnd*>(&m_reminder), static_cast<CWnd*>(&m_date)})
+        control->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(m_font), TRUE);
+    m_time.SetColors(colors);
+    m_reminder.SetColors(colors);
+    m_date.SetColors(colors);
+    m_time.SetTime(COleDateTime(1899, 12, 30, 9, 0, 0));
+}
+
+CPickerSheet::~CPickerSheet()
+{
+    DestroyWindow();
+    DeleteObject(m_font);
+    if (m_ownsManager)
+        delete m_manager;
+}
+
+BOOL CPickerSheet::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+    if (header->idFrom == kTimeId && header->code == kTimeComboChanged) {
+        const auto* change = reinterpret_cast<const NMTIMECOMBO*>(lParam);
+        m_timeChanges.push_back(TimeChange{change->kind, int(std::lround(change->span * 24 * 60))});
+    } else if (header->idFrom == kReminderId && header->code == kPeriodChanged) {
+        ++m_reminderChanges;
+    } else if (header->idFrom == kDateId && header->code == DTN_CLOSEUP) {
+        ++m_dateCommits;
+    }
+    return CWnd::OnNotify(wParam, lParam, result);
+}

@@ -1,0 +1,41 @@
+// CPickerSheet: a top-level window with the themed value pickers an event editor uses (start time
+// with shifts allowed, reminder period, date) in the flat manager's theme. The gallery shows it;
+// the journeys drive it display-less and read what its owner heard.
+#pragma once
+
+#include "framework/CWnd.h"
+#include "ui/controls/CCustomComboBoxPeriodCtrl.h"
+#include "ui/controls/CCustomComboBoxTimeCtrl.h"
+#include "ui/controls/CCustomDateTimeCtrl.h"
+
+#include <vector>
+
+class CVLMFCVisualManagerFlat;
+
+class CPickerSheet : public CWnd {
+public:
+    struct TimeChange {
+        int kind;
+        int minutes;
+    };
+
+    // At the screen position (device pixels), shown at once; makes the flat visual manager when none
+    // is active.
+    CPickerSheet(int dpi, POINT origin);
+    ~CPickerSheet() override;
+
+    CCustomComboBoxTimeCtrl m_time;
+    CCustomComboBoxPeriodCtrl m_reminder;
+    CCustomDateTimeCtrl m_date;
+    std::vector<TimeChange> m_timeChanges;
+    int m_reminderChanges = 0;
+    int m_dateCommits = 0;
+
+protected:
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+
+private:
+    CVLMFCVisualManagerFlat* m_manager = nullptr;
+    bool m_ownsManager = false;
+    HFONT m_font = nullptr;
+};
