@@ -35,3 +35,6 @@ HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
 // Where the pointer is, in screen coordinates: the last position input was routed for.
 BOOL GetCursorPos(POINT* point);
+// Moves the pointer to the screen point: the core takes it as the pointer's position at once, and a
+// display backend moves the real pointer where the desktop lets it (IWindowBackend::PointerWarped).
+BOOL SetCursorPos(int x, int y);

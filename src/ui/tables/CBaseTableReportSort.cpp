@@ -1,0 +1,246 @@
+// The report tables' sorting: the compare rules of every field kind, the sorting columns a table keeps
+// (only fields the program or the custom fields know), and sorting by a header click.
+#include "ui/tables/CBaseTableReport.h"
+
+#include "items/CCustomColumnMan.h"
+#include "items/FieldIds.h"
+#include "items/ItemFlags.h"
+#include "platform/window/Cursors.h"
+#include "platform/window/KeyboardInput.h"
+#include "ui/tables/ColumnHeaderItems.h"
+
+#include <algorithm>
+
+namespace {
+
+enum class FieldKind { Number, Date, Span, DayOfYear, Text, Other };
+
+FieldKind KindOfField(UINT id)
+{
+    switch (id) {
+    case 6: case 259: case 1028: case 1029: case 0xF0000022:
+        return FieldKind::Number;
+    case 10: case 17: case 256: case 257: case 768: case 1025: case 1026: case 1027: case 1280: case 1536:
+    case 1537: case 1538: case 0xF0000020: case 0xF0000021:
+        return FieldKind::Date;
+    case 258: case 1539:
+        return FieldKind::Span;
+    case 260:
+        return FieldKind::DayOfYear;
+    case 9: case 13: case 15: case 16: case 18: case 19: case 1281:
+        return FieldKind::Text;
+    default:
+        break;
+    }
+    if (id >= 512 && id <= 520)
+        return FieldKind::Text;
+    if ((id >= 0xF0000000 && id <= 0xF0000004) || (id >= 0xF0000007 && id <= 0xF000000B) ||
+        (id >= 0xF000000E && id <= 0xF0000012) || (id >= 0xF0000015 && id <= 0xF000001F))
+        return FieldKind::Text;
+    // The whole addresses are no text to sort by.
+    if (id == 0x0CB7742E || id == 0x88F5C627 || id == 0x91FF7B5E)
+        return FieldKind::Other;
+    if (IsPredefinedHashedFieldId(id) || IsReservedFieldId(id))
+        return FieldKind::Text;
+    return FieldKind::Other;
+}
+
+int Sign(double value)
+{
+    return value < 0 ? -1 : value > 0 ? 1 : 0;
+}
+
+int FlagDifference(const CBaseVisualItem& l, const CBaseVisualItem& r, DWORD flag)
+{
+    return int(l.HasFlags(flag)) - int(r.HasFlags(flag));
+}
+
+int CompareDates(const COleDateTime& l, const COleDateTime& r)
+{
+    const bool lSet = l.GetStatus() == COleDateTime::valid, rSet = r.GetStatus() == COleDateTime::valid;
+    if (!lSet || !rSet)
+        return int(lSet) - int(rSet);
+    return Sign(double(l) - double(r));
+}
+
+double FileTimeDays(const FILETIME& time)
+{
+    return double((uint64_t(time.dwHighDateTime) << 32) | time.dwLowDateTime);
+}
+
+int CompareFieldValues(UINT id, const CBaseVisualItem& l, const CBaseVisualItem& r)
+{
+    const FieldKind kind = KindOfField(id);
+    if (kind == FieldKind::Other) {
+        const CCustomColumnMan* custom = GetFieldNameCustomColumns();
+        if (!custom || !custom->IsBuiltInFieldId(id))
+            return 0;
+    }
+    const CBaseColumnField* lf = l.FindField(id);
+    const CBaseColumnField* rf = r.FindField(id);
+    if (!lf || !rf)
+        return int(lf != nullptr) - int(rf != nullptr);
+    switch (kind) {
+    case FieldKind::Number:
+        return lf->GetInteger() - rf->GetInteger();
+    case FieldKind::Date:
+        return CompareDates(lf->GetDateTime(), rf->GetDateTime());
+    case FieldKind::Span:
+        return Sign(double(lf->GetDateTimeSpan()) - double(rf->GetDateTimeSpan()));
+    case FieldKind::DayOfYear: {
+        const COleDateTime a = lf->GetDateTime(), b = rf->GetDateTime();
+        if (a.GetStatus() != COleDateTime::valid || b.GetStatus() != COleDateTime::valid)
+            return CompareDates(a, b);
+        return CompareDatesByMonthDay(a, b);
+    }
+    default:
+        return lf->GetText().CompareNoCase(rf->GetText());
+    }
+}
+
+int CompareByField(UINT id, const CBaseVisualItem& l, const CBaseVisualItem& r)
+{
+    switch (id) {
+    case fieldid::kIcon:
+        return l.m_kind - r.m_kind;
+    case fieldid::kRecurring:
+        return FlagDifference(l, r, rowflag::kRecurring);
+    case fieldid::kReminder: {
+        int b = FlagDifference(l, r, rowflag::kReminder);
+        if (b == 0 && l.HasFlags(rowflag::kReminder)) {
+            const DWORD snoozed = rowflag::kReminder | rowflag::kReminderSnoozed;
+            b = int((l.m_flags & snoozed) == snoozed) - int((r.m_flags & snoozed) == snoozed);
+            if (b == 0 && l.FindField(fieldid::kReminderTime))
+                b = CompareFieldValues(fieldid::kReminderTime, l, r);
+        }
+        return b;
+    }
+    case fieldid::kNotesIcon:
+        return FlagDifference(l, r, rowflag::kHasNotes);
+    case fieldid::kLocked:
+        return FlagDifference(l, r, rowflag::kLocked);
+    case fieldid::kModified:
+    case fieldid::kDeleted:
+        return Sign(FileTimeDays(l.m_modified) - FileTimeDays(r.m_modified));
+    case fieldid::kTitleName:
+        return l.GetDisplayText().CompareNoCase(r.GetDisplayText());
+    case fieldid::kComplete:
+        return FlagDifference(l, r, rowflag::kTaskCompleted);
+    default:
+        return CompareFieldValues(id, l, r);
+    }
+}
+
+bool IsSortableField(UINT id)
+{
+    if (IsPredefinedFieldId(id))
+        return true;
+    const CCustomColumnMan* custom = GetFieldNameCustomColumns();
+    return custom && custom->IsBuiltInFieldId(id);
+}
+
+} // namespace
+
+int CompareReportRows(const std::vector<CSortingColumnInfo>& columns, const CBaseVisualItem& left,
+                      const CBaseVisualItem& right)
+{
+    for (const CSortingColumnInfo& column : columns) {
+        const int b = CompareByField(UINT(column.m_nColumn), left, right);
+        if (b != 0)
+            return column.m_nDirection == kSortDescending ? -b : b;
+    }
+    const int byId = left.m_uid < right.m_uid ? -1 : left.m_uid > right.m_uid ? 1 : 0;
+    const int firstDirection = columns.empty() ? kSortAscending : columns.front().m_nDirection;
+    return firstDirection == kSortDescending ? -byId : byId;
+}
+
+void CBaseTableReport::SortItems()
+{
+    std::vector<CBaseVisualItem*>& rows = m_items.Slots();
+    if (rows.size() < 2)
+        return;
+    const std::vector<CSortingColumnInfo>& columns = m_sortingColumns;
+    std::sort(rows.begin(), rows.end(), [&columns](const CBaseVisualItem* l, const CBaseVisualItem* r) {
+        return CompareReportRows(columns, *l, *r) < 0;
+    });
+}
+
+void CBaseTableReport::GetDefaultSortingColumn(int, CSortingColumnInfo& column, CUIntArray& fieldIds)
+{
+    column.m_nColumn = 0;
+    column.m_nDirection = kSortAscending;
+    fieldIds.RemoveAll();
+}
+
+void CBaseTableReport::GetDefaultSortingColumns(std::vector<CSortingColumnInfo>& columns)
+{
+    CSortingColumnInfo column;
+    CUIntArray ids;
+    GetDefaultSortingColumn(0, column, ids);
+    if (column.m_nColumn != 0)
+        columns.assign(1, column);
+}
+
+void CBaseTableReport::GetSortFieldIds(CUIntArray& ids)
+{
+    CSortingColumnInfo column;
+    GetDefaultSortingColumn(1, column, ids);
+}
+
+void CBaseTableReport::SetSortingColumns(const std::vector<CSortingColumnInfo>& columns, BOOL save, BOOL resort)
+{
+    std::vector<CSortingColumnInfo> kept;
+    for (const CSortingColumnInfo& column : columns)
+        if (IsSortableField(UINT(column.m_nColumn)))
+            SetSortingColumn(kept, column.m_nColumn, column.m_nDirection);
+    m_sortingColumns = kept;
+    if (m_header.m_hWnd)
+        m_header.SetSortMarks(m_sortingColumns);
+    if (save)
+        WriteStoredSortingColumns(SectionName(), m_sortingColumns);
+    if (!resort || m_items.GetSize() < 2)
+        return;
+    std::unique_ptr<CBaseVisualItem> focus, anchor;
+    if (const CBaseVisualItem* item = GetVisualItem(m_nFocusIndex))
+        focus.reset(item->Clone());
+    if (const CBaseVisualItem* item = GetVisualItem(m_nAnchorIndex))
+        anchor.reset(item->Clone());
+    Relayout(TRUE);
+    m_nFocusIndex = std::max(0, FindVisualItemIndex(focus.get()));
+    m_nAnchorIndex = std::max(0, FindVisualItemIndex(anchor.get()));
+    EnsureVisible(GetVisualItem(m_nFocusIndex), 0);
+    InvalidateAll();
+}
+
+void CBaseTableReport::SortByColumn(int headerIndex, int direction)
+{
+    SortByColumn(headerIndex, direction, (GetKeyState(VK_SHIFT) & 0x8000) != 0);
+}
+
+void CBaseTableReport::SortByColumn(int headerIndex, int direction, bool shift)
+{
+    HCURSOR old = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    CHeaderCtrlEx::ColumnSortInfo info = m_header.GetColumnSortInfo(headerIndex);
+    if (info.direction == -1) {
+        for (const CSortingColumnInfo& column : m_sortingColumns)
+            if (UINT(column.m_nColumn) == info.fieldId)
+                info.direction = column.m_nDirection;
+    }
+    int newDirection = kSortAscending;
+    if (direction == -1)
+        newDirection = info.direction == kSortAscending ? kSortDescending : kSortAscending;
+    else if (direction == 1)
+        newDirection = kSortDescending;
+    std::vector<CSortingColumnInfo> columns;
+    if (shift) {
+        columns = m_sortingColumns;
+        SetSortingColumn(columns, int(info.fieldId), newDirection);
+    } else {
+        CSortingColumnInfo column;
+        column.m_nColumn = int(info.fieldId);
+        column.m_nDirection = newDirection;
+        columns.push_back(column);
+    }
+    SetSortingColumns(columns, TRUE, TRUE);
+    SetCursor(old);
+}
