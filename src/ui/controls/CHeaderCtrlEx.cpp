@@ -59,6 +59,12 @@ void HorizontalLine(HDC dc, int x1, int x2, int y, COLORREF color)
 
 } // namespace
 
+int FlatGlyphOfImage(int image)
+{
+    static const int kGlyphs[18] = {0, 1, 4, 3, 9, 5, 6, 16, 4, 2, 10, 11, 4, 13, 10, 10, 9, 9};
+    return image >= 0 && image < 18 ? kGlyphs[image] : image;
+}
+
 int DrawHeaderSortArrow(HDC dc, int x, const RECT& item, bool ascending, COLORREF color)
 {
     if (item.right - x < kArrowWidth)
@@ -225,7 +231,7 @@ void CHeaderCtrlEx::DrawFlatItem(HDC dc, int index, const RECT& itemRect, bool p
     if (item.fmt & HDF_IMAGE) {
         const int x = content.left + (content.right - content.left - m_nImageWidth) / 2;
         const int y = content.top + (content.bottom - content.top - m_nImageHeight + 1) / 2;
-        DrawGlyphBySize(dc, int(item.lParam >> 16), x, y, m_nImageWidth, m_nImageHeight, m_nImageWidth, m_clrText);
+        DrawGlyphBySize(dc, FlatGlyphOfImage(int(item.lParam >> 16)), x, y, m_nImageWidth, m_nImageHeight, m_nImageWidth, m_clrText);
     } else {
         const int marks = item.fmt & (HDF_SORTUP | HDF_SORTDOWN);
         HGDIOBJ old = nullptr;

@@ -74,6 +74,10 @@ private:
     CFont m_boldFont;
 };
 
+// The glyph of our flat strips (src/ui/common/resources/images) that draws a column image or cell glyph
+// number of the tables (image 2 the reminder bell, 9 the lock, 14 to 17 the priorities ...).
+int FlatGlyphOfImage(int image);
+
 // The one-pixel sort arrow of a header item: five lines 1..9 pixels long (ascending: the short one on
 // top) around x + 4, vertically centred in the item (descending one pixel lower); nothing when fewer
 // than 9 pixels remain to the item's right edge. Returns the width it took (9, or 0).

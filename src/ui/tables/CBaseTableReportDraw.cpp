@@ -298,7 +298,7 @@ void CBaseTableReport::DrawIconCell(HDC dc, const RECT& cell, const CBaseVisualI
     const int glyph = IconGlyph(*item, fieldId, color, IsDarkColor(background));
     if (glyph < 0)
         return;
-    DrawGlyphBySize(dc, glyph, fieldId == fieldid::kAttachment ? x - 1 : x, y, glyphWidth, glyphHeight, glyphWidth,
+    DrawGlyphBySize(dc, FlatGlyphOfImage(glyph), fieldId == fieldid::kAttachment ? x - 1 : x, y, glyphWidth, glyphHeight, glyphWidth,
                     color);
 }
 

@@ -1,5 +1,6 @@
 #include "support/tables/EventListTable.h"
 
+#include "core/dates/DateTimeTexts.h"
 #include "items/CEventObj.h"
 #include "items/FieldIds.h"
 #include "items/views/CVisualItemRequest.h"
@@ -54,13 +55,15 @@ const Sample kSamples[] = {
     {u"Public holiday", u"", 3, 0, 0, true, 3, 0, kHomeFolder, false},
     {u"Release 4.2 sign-off", u"Board room", 3, 16, 30, false, 5, 1, kWorkFolder, false},
     {u"Yoga", u"Studio 2", 4, 18, 75, false, 4, 3, kHomeFolder, true},
-    {u"田中さんと打ち合わせ", u"東京オフィス", 4, 10, 60, false, 3, 2, kWorkFolder, false},
+    {u"Встреча с Анной Кузнецовой", u"Москва, офис", 4, 10, 60, false, 3, 2, kWorkFolder, false},
 };
 
 } // namespace
 
 EventListTable::EventListTable()
 {
+    // The program sets its date pictures up at start-up; the cells' dates need them.
+    InitDateTimeFormats();
     m_nViewKind = 63; // "Events"
     m_nTableType = tabletype::kEvents;
     const struct { UINT uid; const char16_t* name; COLORREF color; DWORD flags; } kinds[] = {
