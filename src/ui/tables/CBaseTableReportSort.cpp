@@ -9,7 +9,11 @@
 #include "platform/window/KeyboardInput.h"
 #include "ui/tables/ColumnHeaderItems.h"
 
+#include <unicode/uchar.h>
+#include <unicode/ustring.h>
+
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -139,19 +143,147 @@ bool IsSortableField(UINT id)
     return custom && custom->IsBuiltInFieldId(id);
 }
 
+// The values a sort compares, taken from each row once before the sort: each sorting column's cell
+// and its number or date, and its text case-folded (comparing folded texts unit by unit orders them as
+// the case-insensitive comparison of the texts does), so the many comparisons of a sort read no cell
+// through a lookup and fold no text again.
+class SortKeys {
+public:
+    SortKeys(const std::vector<CSortingColumnInfo>& columns, const std::vector<CBaseVisualItem*>& rows)
+        : m_columns(columns), m_rows(rows), m_keys(rows.size() * columns.size())
+    {
+        const CCustomColumnMan* custom = GetFieldNameCustomColumns();
+        for (const CSortingColumnInfo& column : columns) {
+            const UINT id = UINT(column.m_nColumn);
+            FieldKind kind = KindOfField(id);
+            if (kind == FieldKind::Other && custom && custom->IsBuiltInFieldId(id))
+                kind = FieldKind::Text;
+            m_kinds.push_back(kind);
+        }
+        for (size_t r = 0; r < rows.size(); ++r)
+            for (size_t c = 0; c < columns.size(); ++c)
+                Take(*rows[r], UINT(columns[c].m_nColumn), m_kinds[c], m_keys[r * columns.size() + c]);
+    }
+
+    // Negative when row l comes first; never 0 for rows of two items.
+    int Compare(size_t l, size_t r) const
+    {
+        for (size_t c = 0; c < m_columns.size(); ++c) {
+            const int b = CompareColumn(c, l, r);
+            if (b != 0)
+                return m_columns[c].m_nDirection == kSortDescending ? -b : b;
+        }
+        const int lUid = m_rows[l]->m_uid, rUid = m_rows[r]->m_uid;
+        const int byId = lUid < rUid ? -1 : lUid > rUid ? 1 : 0;
+        const int firstDirection = m_columns.empty() ? kSortAscending : m_columns.front().m_nDirection;
+        return firstDirection == kSortDescending ? -byId : byId;
+    }
+
+private:
+    struct Key {
+        const CBaseColumnField* field = nullptr;
+        double value = 0;   // number, date or span; for a date, set says whether it is valid
+        bool set = false;
+        std::u16string folded;
+    };
+
+    static std::u16string Fold(const CString& text)
+    {
+        std::u16string folded(size_t(text.GetLength()) * 3 + 1, u'\0');
+        UErrorCode status = U_ZERO_ERROR;
+        const int32_t length = u_strFoldCase(folded.data(), int32_t(folded.size()), text.GetString(),
+                                             text.GetLength(), U_FOLD_CASE_DEFAULT, &status);
+        folded.resize(U_SUCCESS(status) ? size_t(length) : 0);
+        return folded;
+    }
+
+    static bool ComparesItself(UINT id)
+    {
+        switch (id) {
+        case fieldid::kIcon: case fieldid::kRecurring: case fieldid::kReminder: case fieldid::kNotesIcon:
+        case fieldid::kLocked: case fieldid::kModified: case fieldid::kDeleted: case fieldid::kComplete:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    static void Take(const CBaseVisualItem& row, UINT id, FieldKind kind, Key& key)
+    {
+        if (id == fieldid::kTitleName) {
+            key.folded = Fold(row.GetDisplayText());
+            return;
+        }
+        if (ComparesItself(id))
+            return;
+        key.field = row.FindField(id);
+        if (!key.field)
+            return;
+        switch (kind) {
+        case FieldKind::Number:
+            key.value = key.field->GetInteger();
+            break;
+        case FieldKind::Date: {
+            const COleDateTime date = key.field->GetDateTime();
+            key.set = date.GetStatus() == COleDateTime::valid;
+            key.value = double(date);
+            break;
+        }
+        case FieldKind::Span:
+            key.value = double(key.field->GetDateTimeSpan());
+            break;
+        case FieldKind::Text:
+            key.folded = Fold(key.field->GetText());
+            break;
+        default:
+            break;
+        }
+    }
+
+    int CompareColumn(size_t c, size_t l, size_t r) const
+    {
+        const UINT id = UINT(m_columns[c].m_nColumn);
+        if (ComparesItself(id))
+            return CompareByField(id, *m_rows[l], *m_rows[r]);
+        const Key& a = m_keys[l * m_columns.size() + c];
+        const Key& b = m_keys[r * m_columns.size() + c];
+        if (id == fieldid::kTitleName)
+            return a.folded.compare(b.folded) < 0 ? -1 : a.folded == b.folded ? 0 : 1;
+        if (m_kinds[c] == FieldKind::Other)
+            return 0;
+        if (!a.field || !b.field)
+            return int(a.field != nullptr) - int(b.field != nullptr);
+        switch (m_kinds[c]) {
+        case FieldKind::Number:
+            return int(a.value) - int(b.value);
+        case FieldKind::Date:
+            if (!a.set || !b.set)
+                return int(a.set) - int(b.set);
+            return Sign(a.value - b.value);
+        case FieldKind::Span:
+            return Sign(a.value - b.value);
+        case FieldKind::DayOfYear:
+            return CompareFieldValues(id, *m_rows[l], *m_rows[r]);
+        default: {
+            const int order = a.folded.compare(b.folded);
+            return order < 0 ? -1 : order > 0 ? 1 : 0;
+        }
+        }
+    }
+
+    const std::vector<CSortingColumnInfo>& m_columns;
+    const std::vector<CBaseVisualItem*>& m_rows;
+    std::vector<FieldKind> m_kinds;
+    std::vector<Key> m_keys;
+};
+
 } // namespace
 
 int CompareReportRows(const std::vector<CSortingColumnInfo>& columns, const CBaseVisualItem& left,
                       const CBaseVisualItem& right)
 {
-    for (const CSortingColumnInfo& column : columns) {
-        const int b = CompareByField(UINT(column.m_nColumn), left, right);
-        if (b != 0)
-            return column.m_nDirection == kSortDescending ? -b : b;
-    }
-    const int byId = left.m_uid < right.m_uid ? -1 : left.m_uid > right.m_uid ? 1 : 0;
-    const int firstDirection = columns.empty() ? kSortAscending : columns.front().m_nDirection;
-    return firstDirection == kSortDescending ? -byId : byId;
+    const std::vector<CBaseVisualItem*> rows{const_cast<CBaseVisualItem*>(&left), const_cast<CBaseVisualItem*>(&right)};
+    return SortKeys(columns, rows).Compare(0, 1);
 }
 
 void CBaseTableReport::SortItems()
@@ -159,10 +291,15 @@ void CBaseTableReport::SortItems()
     std::vector<CBaseVisualItem*>& rows = m_items.Slots();
     if (rows.size() < 2)
         return;
-    const std::vector<CSortingColumnInfo>& columns = m_sortingColumns;
-    std::sort(rows.begin(), rows.end(), [&columns](const CBaseVisualItem* l, const CBaseVisualItem* r) {
-        return CompareReportRows(columns, *l, *r) < 0;
-    });
+    const SortKeys keys(m_sortingColumns, rows);
+    std::vector<size_t> order(rows.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&keys](size_t l, size_t r) { return keys.Compare(l, r) < 0; });
+    std::vector<CBaseVisualItem*> sorted(rows.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        sorted[i] = rows[order[i]];
+    rows.swap(sorted);
 }
 
 void CBaseTableReport::GetDefaultSortingColumn(int, CSortingColumnInfo& column, CUIntArray& fieldIds)
