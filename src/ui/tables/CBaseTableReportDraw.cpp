@@ -19,6 +19,9 @@
 #include "ui/common/InterfaceResources.h"
 
 #include <algorithm>
+#include <climits>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -349,6 +352,40 @@ BOOL CBaseTableReport::GetCellText(const CBaseVisualItem* item, UINT fieldId, CS
     return TRUE;
 }
 
+namespace {
+
+// A text's width from the advances of its characters, each measured once per font: never much below
+// the shaped width (kerning and ligatures only narrow a line of these scripts), so it tells which
+// texts can be the widest. -1 for a text of other scripts, which is measured as a whole.
+class AdvanceEstimate {
+public:
+    explicit AdvanceEstimate(HDC dc) : m_dc(dc) {}
+    int Width(HFONT font, const CString& text)
+    {
+        int width = 0;
+        for (int i = 0; i < text.GetLength(); ++i) {
+            const char16_t c = text[i];
+            if (c >= 0x0300 && !(c >= 0x0370 && c < 0x0530))
+                return -1;
+            const uint64_t key = (uint64_t(reinterpret_cast<uintptr_t>(font)) << 16) | c;
+            auto found = m_advances.find(key);
+            if (found == m_advances.end()) {
+                SIZE size{};
+                GetTextExtentPoint32W(m_dc, &c, 1, &size);
+                found = m_advances.emplace(key, int(size.cx)).first;
+            }
+            width += found->second;
+        }
+        return width;
+    }
+
+private:
+    HDC m_dc;
+    std::unordered_map<uint64_t, int> m_advances;
+};
+
+} // namespace
+
 int CBaseTableReport::AutoSizeColumn(UINT fieldId, const CString& headerText)
 {
     HDC dc = GetDC(m_hWnd);
@@ -356,8 +393,18 @@ int CBaseTableReport::AutoSizeColumn(UINT fieldId, const CString& headerText)
     SIZE extent{};
     GetTextExtentPoint32W(dc, headerText.GetString(), headerText.GetLength(), &extent);
     const int header = extent.cx;
-    int widest = 0;
-    HFONT current = nullptr;
+
+    // Each row's text and the width its boxes add; the widest is measured exactly among the texts
+    // whose estimate could reach it, widest estimate first.
+    struct Candidate {
+        int estimate;
+        int extra;
+        HFONT font;
+        CString text;
+    };
+    std::vector<Candidate> candidates;
+    candidates.reserve(size_t(m_items.GetSize()));
+    AdvanceEstimate advances(dc);
     for (const CBaseVisualItem* item : m_items) {
         CString text;
         if (!GetCellText(item, fieldId, text)) {
@@ -365,18 +412,25 @@ int CBaseTableReport::AutoSizeColumn(UINT fieldId, const CString& headerText)
             ReleaseDC(m_hWnd, dc);
             return 18;
         }
-        HFONT font = GetItemFont(item, FALSE);
-        if (font != current) {
-            SelectObject(dc, font);
-            current = font;
-        }
-        GetTextExtentPoint32W(dc, text.GetString(), text.GetLength(), &extent);
-        int width = extent.cx;
+        int extra = 0;
         if (fieldId == fieldid::kFolder && m_bFolderColorBox)
-            width += m_nColorBoxSize + 3;
+            extra += m_nColorBoxSize + 3;
         if (fieldId == fieldid::kCategories && item->m_categories.GetSize() > 1)
-            width += (m_nColorBoxSize + 1) * item->m_categories.GetSize() + 3;
-        widest = std::max(widest, width);
+            extra += (m_nColorBoxSize + 1) * item->m_categories.GetSize() + 3;
+        HFONT font = GetItemFont(item, FALSE);
+        SelectObject(dc, font);
+        const int estimate = advances.Width(font, text);
+        candidates.push_back({estimate < 0 ? INT_MAX : estimate + extra, extra, font, text});
+    }
+    std::sort(candidates.begin(), candidates.end(),
+              [](const Candidate& a, const Candidate& b) { return a.estimate > b.estimate; });
+    int widest = 0;
+    for (const Candidate& c : candidates) {
+        if (c.estimate != INT_MAX && c.estimate + c.estimate / 10 + 4 < widest)
+            break;
+        SelectObject(dc, c.font);
+        GetTextExtentPoint32W(dc, c.text.GetString(), c.text.GetLength(), &extent);
+        widest = std::max(widest, int(extent.cx) + c.extra);
     }
     SelectObject(dc, old);
     ReleaseDC(m_hWnd, dc);
