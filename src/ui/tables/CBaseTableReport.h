@@ -130,6 +130,9 @@ public:
     CString GetRowToolText(int id);
     // Selects every row that is neither hidden nor unplaced (Ctrl+A).
     void SelectAll();
+    // The Sort Order dialog's result: the fields to show join the columns (default widths) at the end,
+    // then the keys become the sorting columns, saved and sorted.
+    void ApplySortOrder(const std::vector<CSortingColumnInfo>& keys, const std::vector<UINT>& fieldsToShow);
     // Restores the default columns.
     void ResetColumns();
     void RefreshColumnTitles(const std::map<UINT, UINT>& replacements);

@@ -16,6 +16,7 @@
 #include "platform/window/ScrollBars.h"
 #include "platform/window/WindowMessages.h"
 #include "ui/extensions/CustomScrollBar.h"
+#include "ui/tables/CFieldSortOrderDlg.h"
 #include "ui/tables/ColumnHeaderItems.h"
 
 #include <algorithm>
@@ -28,6 +29,7 @@ constexpr UINT kSortAscendingCommand = 32917;
 constexpr UINT kSortDescendingCommand = 32918;
 constexpr UINT kRemoveColumnCommand = 34748;
 constexpr UINT kSelectAllCommand = 57642;
+constexpr UINT kSortOrderCommand = 34927;
 constexpr int kHeaderMenuPosition = 9;
 
 bool KeyHeld(int key)
@@ -827,6 +829,12 @@ LRESULT CBaseTableReport::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         case kRemoveColumnCommand:
             RemoveMenuColumn();
             return 0;
+        case kSortOrderCommand: {
+            CFieldSortOrderDlg dialog(this, this);
+            if (dialog.DoModal() == IDOK)
+                ApplySortOrder(dialog.m_sortingColumns, dialog.m_fieldsToShow);
+            return 0;
+        }
         case kSelectAllCommand:
             if (m_items.GetSize() > 0)
                 SelectAll();

@@ -381,3 +381,18 @@ void CBaseTableReport::SortByColumn(int headerIndex, int direction, bool shift)
     SetSortingColumns(columns, TRUE, TRUE);
     SetCursor(old);
 }
+
+void CBaseTableReport::ApplySortOrder(const std::vector<CSortingColumnInfo>& keys, const std::vector<UINT>& fieldsToShow)
+{
+    if (!fieldsToShow.empty()) {
+        CDisplayingColumnInfoArray layout;
+        GetColumnLayout(layout);
+        for (UINT id : fieldsToShow) {
+            HDITEMW item{};
+            if (BuildColumnHeaderItem(id, item))
+                layout.push_back({id, item.cxy});
+        }
+        SetColumnLayout(layout);
+    }
+    SetSortingColumns(keys, TRUE, TRUE);
+}

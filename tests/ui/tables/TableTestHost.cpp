@@ -1,5 +1,6 @@
 #include "ui/tables/TableTestHost.h"
 
+#include "controls/CommonControls.h"
 #include "framework/ControlMessages.h"
 #include "platform/window/WindowMessages.h"
 
@@ -31,6 +32,8 @@ std::vector<int>& CTableHost::Notifications()
 CTableHost::CTableHost(int x, int y, int width, int height)
 {
     static const bool registered = [] {
+        INITCOMMONCONTROLSEX init{sizeof(init), ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES};
+        InitCommonControlsEx(&init);
         WNDCLASSEXW wc{};
         wc.cbSize = sizeof(wc);
         wc.lpfnWndProc = HostProc;
