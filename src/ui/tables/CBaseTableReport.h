@@ -95,6 +95,13 @@ public:
     // no fields and the sorting column {0, ascending}.
     virtual void GetDefaultSortingColumn(int selector, CSortingColumnInfo& column, CUIntArray& fieldIds);
     virtual void InsertColumns();
+    // The fields a printed table of this list can show; until printing gives its own, the fields the
+    // table can show (column set of kind 1).
+    virtual void GetPrintTableFieldIds(CUIntArray& fieldIds)
+    {
+        CSortingColumnInfo column;
+        GetDefaultSortingColumn(1, column, fieldIds);
+    }
     // max(widest cell, header text + 10) + 5, in the rows' fonts.
     virtual int AutoSizeColumn(UINT fieldId, const CString& headerText);
     virtual CString GetItemFieldText(const CBaseVisualItem* item, UINT fieldId) { return CString(); }

@@ -16,6 +16,7 @@
 #include "platform/window/ScrollBars.h"
 #include "platform/window/WindowMessages.h"
 #include "ui/extensions/CustomScrollBar.h"
+#include "ui/tables/CFieldChooserDlg.h"
 #include "ui/tables/CFieldSortOrderDlg.h"
 #include "ui/tables/ColumnHeaderItems.h"
 
@@ -30,6 +31,7 @@ constexpr UINT kSortDescendingCommand = 32918;
 constexpr UINT kRemoveColumnCommand = 34748;
 constexpr UINT kSelectAllCommand = 57642;
 constexpr UINT kSortOrderCommand = 34927;
+constexpr UINT kAddColumnsCommand = 34779;
 constexpr int kHeaderMenuPosition = 9;
 
 bool KeyHeld(int key)
@@ -829,6 +831,16 @@ LRESULT CBaseTableReport::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         case kRemoveColumnCommand:
             RemoveMenuColumn();
             return 0;
+        case kAddColumnsCommand: {
+            CFieldChooserDlg dialog(FALSE, this, this);
+            GetColumnLayout(dialog.m_columns);
+            if (dialog.DoModal() == IDOK) {
+                SetColumnLayout(dialog.m_columns);
+                SaveSettings();
+                NotifyOwnerColumnsChanged();
+            }
+            return 0;
+        }
         case kSortOrderCommand: {
             CFieldSortOrderDlg dialog(this, this);
             if (dialog.DoModal() == IDOK)

@@ -3,6 +3,7 @@
 #include "core/text/CStringTable.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "ui/tables/CBaseTableReport.h"
+#include "ui/tables/CFieldChooserDlg.h"
 #include "ui/tables/ColumnHeaderItems.h"
 
 #include <algorithm>
@@ -11,26 +12,9 @@ namespace {
 
 constexpr UINT kFirstFieldList = 1006;
 constexpr UINT kClearAllButton = 1053;
-constexpr UINT kIconSuffix = 58258; // " ( icon )"
 constexpr char16_t kNone[] = u"(none)";
 constexpr char16_t kNotShownQuestion[] =
     u"The field \"%s\" that you want to sort by is not shown in the view. Do you want to show it?";
-
-// The name a field is offered by: its column name, " ( icon )" after an image column's; empty for a field
-// without a name.
-CString OfferedName(UINT fieldId)
-{
-    char16_t text[80] = {};
-    HDITEMW item{};
-    item.pszText = text;
-    item.cchTextMax = 80;
-    if (!BuildColumnHeaderItem(fieldId, item))
-        return CString();
-    CString name(text);
-    if (item.fmt & HDF_IMAGE)
-        name += LoadResourceString(kIconSuffix);
-    return name;
-}
 
 } // namespace
 
@@ -61,7 +45,7 @@ BOOL CFieldSortOrderDlg::OnInitDialog()
         };
         std::vector<Offered> fields;
         for (UINT id : offered) {
-            CString name = OfferedName(id);
+            CString name = GetColumnListName(id);
             if (!name.IsEmpty())
                 fields.push_back({id, name});
         }
@@ -73,7 +57,7 @@ BOOL CFieldSortOrderDlg::OnInitDialog()
         for (const CSortingColumnInfo& key : m_table->GetSortingColumns()) {
             if (keys == kLevels)
                 break;
-            const int index = m_fields[keys].FindStringExact(-1, OfferedName(UINT(key.m_nColumn)).GetString());
+            const int index = m_fields[keys].FindStringExact(-1, GetColumnListName(UINT(key.m_nColumn)).GetString());
             if (index < 0)
                 continue;
             m_fields[keys].SetCurSel(index);
