@@ -200,7 +200,9 @@ protected:
     void DeleteAllColumns();
     int HeaderItemWidth(int index);
     void LayOutHeader();
+    // The divider line of a column being resized, in XOR: on the window, or into a paint's context.
     void DrawTrackingLine(int x);
+    void DrawTrackingLine(HDC dc, int x);
     int SumColumnWidths();
 
 };

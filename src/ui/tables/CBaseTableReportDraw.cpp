@@ -121,7 +121,7 @@ void CBaseTableReport::Draw(HDC dc)
     Fill(dc, rows, m_clrBackground);
     RestoreDC(dc, saved);
     if (m_nTrackingLine >= 0)
-        DrawTrackingLine(m_nTrackingLine);
+        DrawTrackingLine(dc, m_nTrackingLine);
 }
 
 void CBaseTableReport::DrawItem(HDC dc, int index, CBaseVisualItem* item, const RECT& rowRect)

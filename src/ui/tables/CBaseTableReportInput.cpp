@@ -565,15 +565,20 @@ void CBaseTableReport::RemoveMenuColumn()
     SaveSettings();
 }
 
-void CBaseTableReport::DrawTrackingLine(int x)
+void CBaseTableReport::DrawTrackingLine(HDC dc, int x)
 {
-    HDC dc = GetDC(m_hWnd);
     RECT client;
     ::GetClientRect(m_hWnd, &client);
     const int old = SetROP2(dc, R2_NOTXORPEN);
     MoveToEx(dc, x, 0, nullptr);
     LineTo(dc, x, client.bottom);
     SetROP2(dc, old);
+}
+
+void CBaseTableReport::DrawTrackingLine(int x)
+{
+    HDC dc = GetDC(m_hWnd);
+    DrawTrackingLine(dc, x);
     ReleaseDC(m_hWnd, dc);
 }
 
@@ -681,6 +686,13 @@ BOOL CBaseTableReport::OnHeaderNotify(NMHDR* header, LRESULT* result)
         SaveSettings();
         return TRUE;
     }
+    case HDN_ITEMCHANGINGW:
+        // Whatever the pointer did, no column ends narrower than the resizing's stop.
+        if (notice->pitem && (notice->pitem->mask & HDI_WIDTH) && notice->pitem->cxy < kMinimumColumnWidth) {
+            *result = TRUE;
+            return TRUE;
+        }
+        return FALSE;
     case HDN_ITEMCLICKW:
         SortByColumn(notice->iItem, -1);
         return TRUE;
