@@ -24,6 +24,7 @@
 #include "platform/window/WindowPaint.h"
 #include "platform/window/WindowRegion.h"
 
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
 #include <sys/eventfd.h>
@@ -576,6 +577,27 @@ void CGtkBackend::WindowActivated(HWND window)
     TopLevel* top = Find(window);
     if (top && gtk_widget_get_visible(top->widget) && !IsPopUp(window))
         gtk_window_present_with_time(GTK_WINDOW(top->widget), GDK_CURRENT_TIME);
+}
+
+// Only X11 lets a program move the pointer; on Wayland it stays where the user has it.
+void CGtkBackend::PointerWarped(POINT screen)
+{
+    GdkDisplay* display = gdk_display_get_default();
+    if (!display || !GDK_IS_X11_DISPLAY(display))
+        return;
+    for (auto& entry : m_topLevels) {
+        RECT outer;
+        GetWindowRect(entry.first, &outer);
+        GdkWindow* w = gtk_widget_get_window(entry.second->widget);
+        if (!w || !PtInRect(&outer, screen))
+            continue;
+        int originX = 0, originY = 0;
+        gdk_window_get_origin(w, &originX, &originY);
+        GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
+        gdk_device_warp(pointer, gdk_window_get_screen(w), originX + (screen.x - outer.left) / m_scale,
+                        originY + (screen.y - outer.top) / m_scale);
+        return;
+    }
 }
 
 void CGtkBackend::CursorChanged(HCURSOR cursor)

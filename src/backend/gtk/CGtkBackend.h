@@ -56,6 +56,7 @@ public:
     void WindowAlphaChanged(HWND window) override;
     void WindowActivated(HWND window) override;
     void CursorChanged(HCURSOR cursor) override;
+    void PointerWarped(POINT screen) override;
     void CaptureChanged(HWND window) override;
     void InputMethodCaretMoved(HWND window, const RECT& screenCaret) override;
     bool RunWindowManagerSizeMove(HWND window, WPARAM command, POINT start) override;

@@ -1,9 +1,11 @@
-// CBaseVisualItem: the row of a list table for one item (occurrence): who the item is (kind, folder,
-// uid, name, modification time), how it is coloured (the primary category, its font index and
-// colour), its date value (tasks: the due date), a flag word the table draws icons and styles from,
-// its categories, and one cell per filled column (CBaseColumnField.h), owned by the row.
+// CBaseVisualItem: the drawn record of one item occurrence in a table: its rectangle in the table's
+// client coordinates (empty while not placed), who the item is (kind, folder, uid, name, modification
+// time), which occurrence it shows (the start date and its status), how it is coloured (the primary
+// category, its font index and colour), its date value (tasks: the due date), the item flags the table
+// draws icons and styles from, the state flags the table keeps (selection, focus, hidden ...), its
+// categories, and one cell per filled column (CBaseColumnField.h), owned by the record.
 //
-// Drawn calendar items (CCalendarVisualItem) and contact cards (CCardVisualItem) are rows with more
+// Drawn calendar items (CCalendarVisualItem) and contact cards (CCardVisualItem) are records with more
 // members. CreateVisualItem (ItemVisualItems.h) fills them for each item kind.
 #pragma once
 
@@ -17,6 +19,7 @@
 #include "platform/base/CStringT.h"
 #include "platform/base/MemoryBoundary.h"
 #include "platform/base/PlatformTypes.h"
+#include "platform/window/WindowTypes.h"
 
 class CBaseObj;
 class CCategoryMan;
@@ -43,17 +46,64 @@ constexpr DWORD kTaskCompleted = 0x00040000;
 constexpr DWORD kTaskOverdue = 0x00080000;
 constexpr DWORD kNoteOrContact = 0x01000000;     // every note and contact row
 constexpr DWORD kEventOrTask = 0x05000000;       // every event and task row and item
+constexpr DWORD kPast = 0x00400000;             // the occurrence lies in the past
 } // namespace rowflag
 
-class QRVN_ITEMVIEWS_EXPORT CBaseVisualItem {
+// The state flags the tables set on their visual items.
+namespace visualstate {
+constexpr DWORD kFocused = 0x1;       // the table has the focus (set with kSelected on a selected item)
+constexpr DWORD kSelected = 0x2;
+constexpr DWORD kHidden = 0x4;        // not drawn, not hit (dragged items, rows of a collapsed group)
+constexpr DWORD kNotPlaced = 0x8;     // no room in the layout; also: already handled by an item command
+constexpr DWORD kRemove = 0x10;       // marked for removal
+constexpr DWORD kNotPrinted = 0x20;
+constexpr DWORD kCollapsed = 0x40;    // a collapsed group row
+} // namespace visualstate
+
+// The item type that stands for every type in the tables' queries.
+constexpr int kAnyItemKind = 2;
+// Half a second in days: two occurrence starts closer than this are the same.
+constexpr double kSameOccurrenceDays = 5.787037037037037e-6;
+
+class CBaseVisualItem : public RECT {
 public:
-    CBaseVisualItem() = default;
-    CBaseVisualItem(const CBaseVisualItem&) = delete; // the cells are owned
-    CBaseVisualItem& operator=(const CBaseVisualItem&) = delete;
+    CBaseVisualItem() : RECT{0, 0, 0, 0} {}
+    // Copies the record with clones of the other's cells (Copy).
+    CBaseVisualItem(const CBaseVisualItem& other);
+    CBaseVisualItem& operator=(const CBaseVisualItem&) = delete; // Copy says what it copies
     virtual ~CBaseVisualItem();
 
-    // Appends a cell and takes ownership; a null cell stands for one that could not be made.
-    void AddField(CBaseColumnField* field) { m_fields.Add(field); }
+    // A new record of this record's own class with the same contents; the caller owns it.
+    virtual CBaseVisualItem* Clone() const;
+    virtual BOOL IsGroupItem() const { return FALSE; }
+    virtual BOOL IsAgendaItem() const { return FALSE; }
+    virtual BOOL IsCalendarItem() const { return FALSE; }
+    virtual BOOL IsCardItem() const { return FALSE; }
+    virtual BOOL IsReminderItem() const { return FALSE; }
+    // Appends a cell and takes ownership; a null cell stands for one that could not be made. False
+    // (and the cell deleted) when the array cannot grow.
+    virtual bool AddField(CBaseColumnField* field);
+    // The item's main text: the Full Name of a contact, the Title of an event, note or task, the Title
+    // (Name) of anything else; empty when the record has no such cell.
+    virtual CString GetDisplayText() const;
+
+    // Takes the other record's values, cells cloned; nothing happens when other is this record.
+    void Copy(const CBaseVisualItem& other);
+    void RemoveAllFields() { m_fields.DeleteAll(); }
+    // Whether both records show the same item occurrence: the same uid and start status, and either
+    // both starts null (the item as a whole) or both valid and less than half a second apart. A record
+    // with an invalid start is never the same, not even as itself.
+    bool IsSameOccurrence(const CBaseVisualItem& other) const;
+    bool IsSameOccurrence(int uid, const COleDateTime& start) const;
+    // The cell's date, or the default when the record has no such cell.
+    COleDateTime GetFieldDateTime(UINT fieldId, const COleDateTime& defaultDate) const;
+    // The cell's text, or an empty text.
+    CString GetFieldText(UINT fieldId) const;
+
+    bool HasState(DWORD mask) const { return (m_state & mask) != 0; }
+    bool IsRectEmpty() const { return left >= right || top >= bottom; }
+    int Height() const { return bottom - top; }
+    void SetRect(int l, int t, int r, int b) { left = l, top = t, right = r, bottom = b; }
     int GetFieldCount() const { return m_fields.GetSize(); }
     CBaseColumnField* GetFieldAt(int index) const { return m_fields.GetAt(index); }
     // The first cell of the column, or null.
@@ -66,7 +116,8 @@ public:
 
     bool HasFlags(DWORD mask) const { return (m_flags & mask) != 0; }
 
-    int m_kind = 0;
+    int m_kind = kAnyItemKind;     // 3 event, 4 contact, 5 note, 6 task
+    int m_spareIndex = -1;         // kept for the tables that group their rows
     int m_folderUid = 0;
     int m_uid = 0;
     CString m_name;
@@ -75,7 +126,9 @@ public:
     UINT m_categoryUid = 0;
     COLORREF m_categoryColor = kNoCategoryColor;
     COleDateTime m_date;            // the row's date value (tasks: the due date)
-    DWORD m_flags = 0;
+    DWORD m_flags = 0;              // rowflag
+    DWORD m_state = 0;              // itemstate
+    COleDateTime m_start;           // the occurrence shown; null for the item as a whole
     CCategoryContainer m_categories;
 
 private:

@@ -13,7 +13,13 @@
 class QRVN_ITEMVIEWS_EXPORT CCalendarVisualItem : public CBaseVisualItem {
 public:
     CCalendarVisualItem();
+    CCalendarVisualItem(const CCalendarVisualItem&) = default;
     ~CCalendarVisualItem() override;
+
+    CBaseVisualItem* Clone() const override { return new CCalendarVisualItem(*this); }
+    BOOL IsCalendarItem() const override { return TRUE; }
+    // The caption the block shows.
+    CString GetDisplayText() const override { return m_caption; }
 
     bool IsAllDay() const { return HasFlags(rowflag::kAllDay); }
 

@@ -12,7 +12,12 @@
 class QRVN_ITEMVIEWS_EXPORT CCardVisualItem : public CBaseVisualItem {
 public:
     CCardVisualItem() = default;
+    // Copies the record with its own copy of the thumbnail.
+    CCardVisualItem(const CCardVisualItem& other);
     ~CCardVisualItem() override;
+
+    CBaseVisualItem* Clone() const override { return new CCardVisualItem(*this); }
+    BOOL IsCardItem() const override { return TRUE; }
 
     const CRasterImage* GetThumbnail() const { return m_thumbnail.get(); }
     void SetThumbnail(std::unique_ptr<CRasterImage> thumbnail) { m_thumbnail = std::move(thumbnail); }

@@ -210,6 +210,7 @@ CBaseVisualItem* BuildEventRow(const CEventObj& event, const EventOccurrence& oc
     auto row = std::make_unique<CBaseVisualItem>();
     row->TakeItemIdentity(event, request.categories);
     row->m_kind = itemkind::kEvent;
+    row->m_start = occurrence.start;
     row->m_name = occurrence.name;
     CUIntArray ids = request.GetRowFieldIds();
     for (UINT id : ids) {
@@ -272,6 +273,7 @@ CCalendarVisualItem* BuildEventCalendarItem(const CEventObj& event, const EventO
     auto item = std::make_unique<CCalendarVisualItem>();
     item->TakeItemIdentity(event, request.categories);
     item->m_kind = itemkind::kEvent;
+    item->m_start = occurrence.start;
     item->m_name = occurrence.name;
     item->m_categories.Copy(event.GetCategories());
     item->m_instanceDate = occurrence.instanceDate;

@@ -79,6 +79,15 @@ HCURSOR GetCursor()
     return Cursors().current;
 }
 
+BOOL SetCursorPos(int x, int y)
+{
+    const POINT point{x, y};
+    SetLastPointerPosition(point);
+    if (auto* backend = Backend())
+        backend->PointerWarped(point);
+    return TRUE;
+}
+
 BOOL GetCursorPos(POINT* point)
 {
     if (!point) {

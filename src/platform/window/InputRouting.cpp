@@ -203,6 +203,12 @@ POINT LastPointerPosition()
     return State().lastPoint;
 }
 
+void SetLastPointerPosition(POINT point)
+{
+    std::lock_guard<std::mutex> lock(State().lock);
+    State().lastPoint = point;
+}
+
 void PostDueInput()
 {
     HWND window = nullptr;

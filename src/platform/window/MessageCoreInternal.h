@@ -271,6 +271,8 @@ bool IsAltDown();
 // due by the passing of time (hover): posts what is due, and tells how long until the next (INFINITE
 // for nothing).
 POINT LastPointerPosition();
+// The pointer moved without an input event (SetCursorPos).
+void SetLastPointerPosition(POINT point);
 void PostDueInput();
 DWORD MillisecondsUntilDueInput();
 

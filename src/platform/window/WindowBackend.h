@@ -29,6 +29,8 @@ public:
     // The cursor the pointer shows changed (SetCursor); null hides it. StandardCursorId tells which
     // of the standard shapes it is.
     virtual void CursorChanged(HCURSOR /*cursor*/) {}
+    // The program moved the pointer to the screen point (SetCursorPos).
+    virtual void PointerWarped(POINT /*screen*/) {}
     // The mouse capture moved to the window (SetCapture) or went (null), on the capturing thread: a
     // display gives the capture the pointer's events wherever it is, also outside the program's windows.
     virtual void CaptureChanged(HWND /*window*/) {}

@@ -1,0 +1,15 @@
+// CAddInstanceParams: what adding the occurrences of one item to one table needs: the table that takes
+// the drawn items, the view's filter (null: every occurrence) and the view's notes-text mode.
+#pragma once
+
+class CBaseTable;
+class CViewFilter;
+
+class CAddInstanceParams {
+public:
+    virtual ~CAddInstanceParams() = default;
+
+    CBaseTable* m_table = nullptr;
+    const CViewFilter* m_filter = nullptr;
+    int m_notesMode = 0;
+};

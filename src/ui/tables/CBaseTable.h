@@ -1,0 +1,321 @@
+// CBaseTable: the drawn window that shows items in every view: the report (list) tables, the card
+// tables, the calendar grids, the agenda, the pads and the print tables. It owns the visual items of
+// its view (CBaseVisualItem, in drawing order), the folders whose items it shows, the sorting columns,
+// its fonts and colours and the display settings of its profile section (GetKindName); it keeps the
+// selection, the mouse capture, the start of a drag, the context menu request and the notifications
+// to its parent, and declares as virtual operations everything the derived tables lay out, draw and
+// hit-test their own way. Operations without behaviour here do nothing (or answer "none") until a
+// derived table gives them one.
+//
+// Settings, fonts and colours are in CBaseTableSettings.cpp; a view hands the table the application's
+// categories and folder tree (SetItemSources), which the item colours and the folder boxes read.
+#pragma once
+
+#include "core/windowing/ColorShades.h"
+#include "draw/CGdiObject.h"
+#include "items/CFolderInfo.h"
+#include "items/views/CBaseVisualItem.h"
+#include "ui/common/CCategoryFontMan.h"
+#include "ui/controls/CBaseWnd.h"
+#include "ui/controls/SortingColumns.h"
+#include "platform/window/DropFiles.h"
+#include "platform/window/SystemMetrics.h"
+#include "ui/tables/CVisualItemArray.h"
+
+#include <vector>
+
+class CCategoryMan;
+class CDbTreeFolderStorage;
+class CReloadItemsParamsNEW;
+
+// The answer of a paste the table base does not support.
+constexpr HRESULT kTablePasteNotSupported = static_cast<HRESULT>(0x80040554);
+
+// The table types (m_nTableType).
+namespace tabletype {
+constexpr int kMultiDay = 1;
+constexpr int kWeekAgendaPrint = 2;
+constexpr int kMonth = 3;
+constexpr int kAgenda = 4;
+constexpr int kContacts = 5;
+constexpr int kBusinessCards = 6;
+constexpr int kPeople = 7;
+constexpr int kEvents = 8;
+constexpr int kNotes = 9;
+constexpr int kTasks = 10;
+constexpr int kDeletedItems = 11;
+constexpr int kSearch = 12;
+constexpr int kLinkedItems = 13;
+constexpr int kAgendaPad = 14;
+constexpr int kTaskPad = 15;
+constexpr int kReminders = 16;
+constexpr int kPrintOptions = 17;
+} // namespace tabletype
+
+// Hit-test codes of HitTest.
+namespace tablehit {
+constexpr int kNothing = 0;
+constexpr int kItem = 5;
+constexpr int kHorzScrollBar = 9;
+constexpr int kVertScrollBar = 10;
+constexpr int kGroupHeader = 22;
+} // namespace tablehit
+
+// The sort directions (the header's sort-mark bits).
+constexpr int kSortAscending = 1024;
+constexpr int kSortDescending = 512;
+
+// One saved selected (or focused) occurrence: 24 bytes as the views keep them around a reload.
+struct tagSELECTEDVITEMINFOEX {
+    int uid;
+    int matchOccurrence; // 0: matched by uid alone (tasks in the task list and the task pad)
+    double start;
+    int startStatus;
+    DWORD state;         // the item's state & 3; 0 in the focus and anchor records
+};
+static_assert(sizeof(tagSELECTEDVITEMINFOEX) == 24, "the saved selection record is 24 bytes");
+
+// What printing hands the table (its print style and the style's profile section, and the kind of
+// the view printed from when that view is a calendar view, else 0).
+struct CTablePrintJob {
+    int style = 0;
+    CString section;
+    int calendarViewKind = 0;
+};
+
+class CBaseTable : public CBaseWnd {
+    DECLARE_DYNCREATE(CBaseTable)
+public:
+    CBaseTable();
+    ~CBaseTable() override;
+
+    // CBaseWnd operations.
+    HRESULT PasteText(COleDataObject* data, int value) override { return kTablePasteNotSupported; }
+    HRESULT PasteItems(COleDataObject* data, int value) override { return kTablePasteNotSupported; }
+
+    // The table's own operations, in the order the derived tables override them.
+    virtual void SetFocusIndex(int index) { m_nFocusIndex = index; }
+    virtual void SetAnchorIndex(int index) { m_nAnchorIndex = index; }
+    virtual void SetCellSelection(int first, int last, BOOL redraw) {}
+    virtual void UpdateLayoutMetrics() {}
+    virtual COleDateTime GetDayDate(int cell) { return COleDateTime(); }
+    virtual COleDateTimeSpan GetCellSpan(int from, int to) { return COleDateTimeSpan(); }
+    virtual int HitTestItem(CPoint point) { return -1; }
+    virtual void GetItemRect(int index, RECT& rect);
+    virtual BOOL GetVisualItemRect(const CBaseVisualItem* item, RECT& rect);
+    virtual void InvalidateItem(const CBaseVisualItem* item);
+    virtual void DeleteAllVisualItems();
+    virtual void RemoveVisualItemsOfType(int kind);
+    virtual void ApplyItemStateChange() {}
+    virtual void Layout(HDC dc) {}
+    virtual void SortItems() {}
+    virtual int SelectItem(const CBaseVisualItem* item) { return -1; }
+    virtual void EnsureVisible(const CBaseVisualItem* item, int mode) {}
+    virtual BOOL AddVisualItem(CBaseVisualItem* item);
+    virtual BOOL CanPaste() { return FALSE; }
+    virtual void Draw(HDC dc) {}
+    virtual BOOL ShowsItemTooltips() { return FALSE; }
+    virtual void OnOptionsChanged(const CReloadItemsParamsNEW* request);
+    virtual void RefreshFonts();
+    virtual void ClearAll();
+    virtual BOOL IsInplaceEditing() { return FALSE; }
+    virtual CBaseTable* AsCalendarTable() { return nullptr; }
+    virtual CBaseTable* AsCalendarTable2() { return AsCalendarTable(); }
+    virtual CBaseTable* AsAgendaTable() { return nullptr; }
+    virtual CBaseTable* AsAgendaTable2() { return AsAgendaTable(); }
+    virtual CBaseTable* AsReportTable() { return nullptr; }
+    virtual CBaseTable* AsReportTable2() { return AsReportTable(); }
+    virtual CBaseTable* AsBusinessCardTable() { return nullptr; }
+    virtual CBaseTable* AsBusinessCardTable2() { return AsBusinessCardTable(); }
+    virtual CBaseTable* AsPeopleTable() { return nullptr; }
+    virtual CBaseTable* AsPeopleTable2() { return AsPeopleTable(); }
+    virtual int GetDayCount() { return 0; }
+    virtual void GetStartDate(COleDateTime& date) { date = COleDateTime(); }
+    virtual int GetPeriodDays() { return -1; }
+    virtual CWnd* GetViewWnd();
+    // Shows the context menu of the position at the screen point (the item commands' business).
+    virtual void NotifyParent(int popup, int x, int y) {}
+    virtual LRESULT SendNotify(int code);
+    virtual void NotifyKeyDown(UINT key, UINT flags);
+    virtual void ReservedHook() {}
+    virtual void OnFocusGained() {}
+    virtual void OnFocusLost() {}
+    virtual void UpdateScrollBars() {}
+    virtual int HitTest(CPoint point, int* index) { return tablehit::kNothing; }
+    virtual void UpdateHorzScroll(int bar, int position) {}
+    virtual void ReloadSettings();
+    virtual void OnFolderRemoved(int folderUid);
+    virtual BOOL RemoveItemVisuals(int uid, const COleDateTime& start, BOOL matchOccurrence, BOOL updateOthers,
+                                   const FILETIME& modified);
+    virtual BOOL RemoveVisualItemsWithFlags(DWORD mask);
+    virtual int RemoveVisualItem(int index);
+    virtual HFONT GetDefaultFont() { return GetItemFont(nullptr, FALSE); }
+    virtual int GetContextMenuId(CPoint point) { return -1; }
+    virtual void GetFocusDate(COleDateTime& date) { date = COleDateTime(); }
+    virtual void EndDrag() {}
+    virtual void MoveFocusByKey(UINT key) {}
+    virtual void OnItemDoubleClick(UINT keys, int x, int y) {}
+    virtual void OnItemButtonDown(UINT keys, int x, int y) {}
+    virtual void OnItemButtonUp(UINT keys, int x, int y) {}
+    virtual void OnItemRightButtonDown(UINT keys, int x, int y) {}
+    virtual void RequestNewItem() {}
+    virtual void OpenSelectedItem();
+    virtual void InvalidateAll();
+    virtual void GetContentRect(RECT& rect);
+    virtual void CreateFonts(HDC dc, const CString& section);
+    virtual void CalcRowMetrics(HDC dc) {}
+    virtual void UpdateColors();
+    virtual void UpdateScrollBarStyle() {}
+    virtual void UpdateNowMarker() {}
+    virtual void UpdateToday() {}
+    virtual void GetShownPeriod(COleDateTime& from, COleDateTime& to) {}
+    virtual void Destroy();
+    virtual int GetSelectedObjects(CVisualItemList& list, int kind, BOOL distinctOccurrences);
+    virtual int GetObjectsOfType(CVisualItemList& list, int kind, BOOL distinctOccurrences);
+    virtual CBaseVisualItem* FindVisualItem(int uid, const COleDateTime& start);
+    virtual CBaseVisualItem* FindVisualItemById(int uid);
+    virtual void ScheduleDetailsUpdate() {}
+    virtual int GetDisplayedItemCount();
+    virtual void Relayout(BOOL sortFirst) {}
+    virtual void GetSortFieldIds(CUIntArray& ids) {}
+    virtual void GetDefaultSortingColumns(std::vector<CSortingColumnInfo>& columns) {}
+    virtual const std::vector<CSortingColumnInfo>& GetSortingColumns() { return m_sortingColumns; }
+    virtual void SetSortingColumns(const std::vector<CSortingColumnInfo>& columns, BOOL save, BOOL resort);
+    virtual HFONT GetItemFont(const CBaseVisualItem* item, BOOL plain);
+    virtual HFONT GetItemFontEx(const CBaseVisualItem* item, BOOL plain);
+    // Fills what the item's colours say; hasColor 1 when the item has colours of its own.
+    virtual void GetItemColors(HDC dc, const CBaseVisualItem* item, BOOL& hasColor, COLORREF& text, COLORREF& fill,
+                               COLORREF& frame, COLORREF& gradient1, COLORREF& gradient2);
+    virtual void DrawItem(HDC dc, int index, CBaseVisualItem* item, const RECT& rect) {}
+    virtual BOOL IsPrintTable() { return FALSE; }
+    virtual HRESULT PrintContent(HDC dc, const RECT& rect, CTablePrintJob& job) { return S_OK; }
+    virtual void InitForPrinting(const CTablePrintJob& job);
+    virtual void PreparePrinting(HDC printerDc, CTablePrintJob& job);
+    virtual BOOL IsCalendarTable() { return FALSE; }
+    virtual BOOL IsAgendaTable() { return FALSE; }
+    virtual BOOL IsBusinessCardTable() { return FALSE; }
+    virtual BOOL IsPeopleTable() { return FALSE; }
+    virtual BOOL IsReportTable() { return FALSE; }
+    virtual void LoadSettings(int loadColumns);
+    virtual void SaveSettings() {}
+    virtual void InitNewItem(CBaseObj* item, const COleDateTime& from, const COleDateTime& to) {}
+    virtual HRESULT EndInplaceEdit(BOOL commit) { return S_OK; }
+    virtual void* GetDbManager() { return nullptr; }
+    virtual void* GetItemDbManager() { return nullptr; }
+    virtual int GetAccessLevel() { return 0; }
+    virtual CString GetUserName() { return CString(); }
+    virtual HGLOBAL CopyAsText(CVisualItemList& list) { return nullptr; }
+    virtual BOOL ImportDroppedFiles(HDROP drop) { return FALSE; }
+    virtual BOOL StartDrag(int kind) { return FALSE; }
+    virtual void GetTitle(CString& title) { title.Empty(); }
+    virtual void GetTitleForRange(CString& title, const COleDateTime& from, const COleDateTime& to) { GetTitle(title); }
+
+    // The visual item at the index, or null.
+    CBaseVisualItem* GetVisualItem(int index) const;
+    int GetVisualItemCount() const { return m_items.GetSize(); }
+    int GetSelectedCount() const;
+    // The first selected item that is neither hidden nor unplaced, or -1.
+    int GetFirstSelectedIndex() const;
+    // Whether something is selected and every selected item shows one and the same occurrence.
+    BOOL IsSingleItemSelected() const;
+    // The first item showing the same occurrence as the item, or -1.
+    int FindVisualItemIndex(const CBaseVisualItem* item) const;
+    // The item of a saved occurrence (by uid alone when the record's match flag is 0), or -1.
+    int FindOccurrenceIndex(const tagSELECTEDVITEMINFOEX& record) const;
+    // Sets the state bits under the mask to those of the value on every item of the uid (of the
+    // occurrence with matchOccurrence); true when any changed (those redrawn when asked).
+    BOOL ModifyItemFlags(int uid, const COleDateTime& start, BOOL matchOccurrence, DWORD value, DWORD mask,
+                         BOOL redraw);
+    // The same for every item that is neither hidden nor unplaced.
+    BOOL ModifyAllItemFlags(DWORD value, DWORD mask, BOOL redraw);
+    BOOL InvalidateSelected();
+    BOOL InvalidateFolderItems(int folderUid);
+    BOOL InvalidateNoteItems();
+    BOOL InvalidateTaskItems();
+    void SaveSelection(std::vector<tagSELECTEDVITEMINFOEX>& selection, tagSELECTEDVITEMINFOEX& focus,
+                       tagSELECTEDVITEMINFOEX& anchor);
+    void RestoreSelection(const std::vector<tagSELECTEDVITEMINFOEX>& selection, const tagSELECTEDVITEMINFOEX& focus,
+                          const tagSELECTEDVITEMINFOEX& anchor);
+    // True when no folder of the list takes items: all read-only, none a note or task folder (8, 9).
+    BOOL AreAllFoldersReadOnly() const;
+    // Report, business-card and people tables keep a focus and an anchor instead of a hot item.
+    BOOL IsReportLike() { return IsReportTable() || IsBusinessCardTable() || IsPeopleTable(); }
+    // Where the rows begin: the report tables' header height, 0 for the others.
+    virtual int GetHeaderHeight() { return 0; }
+    // The drag threshold: the system's horizontal drag distance, or 3 when that is 2 or less.
+    static int DragThreshold() { return DragThresholdOf(GetSystemMetrics(SM_CXDRAG)); }
+    static int DragThresholdOf(int dragDistance) { return dragDistance <= 2 ? 3 : dragDistance; }
+
+    // The application's categories and folder tree, read by the item colours (either may be null).
+    void SetItemSources(const CCategoryMan* categories, CDbTreeFolderStorage* folders)
+    {
+        m_pCategories = categories;
+        m_pFolderTree = folders;
+    }
+
+    int m_nSpare = 0;
+    BOOL m_bDimPastItems = FALSE;
+    BOOL m_bUseCategoryColors = TRUE;
+    BOOL m_bUseFolderColors = FALSE;
+    BOOL m_bUseFolderColorsForEvents = FALSE;
+    BOOL m_bUseFolderColorsForAllTypes = TRUE;
+    COLORREF m_clrBackground = kNoColor;
+    COLORREF m_clrText = kNoColor;
+    COLORREF m_clrContrast = kNoColor;
+    COLORREF m_clrShaded = kNoColor;
+    int m_nFocusIndex = 0;
+    int m_nAnchorIndex = 0;
+    int m_nFontHeight = 16;
+    CArray<CFolderInfo> m_folders;
+    CVisualItemArray m_items;
+    std::vector<CSortingColumnInfo> m_sortingColumns;
+    COleDropTargetObject m_dropTarget;
+    int m_nDragSpare = 0;
+    int m_nDragLoopValue = 0;
+    BOOL m_bDropHandled = FALSE;
+    int m_nDragOverState = 0;
+    int m_nClickState = 0;      // report tables: 0 none, 1 select on button up, 2 deselect on button up
+    BOOL m_bButtonDown = FALSE;
+    BOOL m_bSecondPress = FALSE;
+    CPoint m_ptButtonDown;
+    DWORD m_dwCopyFlags = 0;    // 0x4: the copy in progress wants text
+    int m_nTableType = 0;
+    BOOL m_bGradient = TRUE;
+    int m_nHotIndex = -1;
+    int m_nOptionC = 1;
+    int m_nReserved1 = 0;
+    int m_nReserved2 = 0;
+    BOOL m_bShowStartTime = FALSE;
+    BOOL m_bShowEndTime = FALSE;
+    BOOL m_bShowCategories = FALSE;
+    BOOL m_bShowLocation = TRUE;
+    BOOL m_bShowNotes = FALSE;
+    BOOL m_bShowAvailability = TRUE;
+    int m_nLayoutFlag1 = 1;
+    int m_nLayoutFlag2 = 1;
+    int m_nReducedFontPercent = 0;
+    int m_nSpare2 = 0;
+    int m_nOptionTIE = 0;
+    int m_layoutValues[4] = {0, 5, 4, 5};
+    BOOL m_bSettingsLoaded = FALSE;
+    CFont m_fontNormal;
+    CFont m_fontBold;
+    CCategoryFontMan m_categoryFonts; // the default font set and the font sets of categories by id
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Reads the sorting columns of "SFA" in the section; false when there is no such value.
+    static bool ReadStoredSortingColumns(const CString& section, std::vector<CSortingColumnInfo>& columns);
+    static void WriteStoredSortingColumns(const CString& section, const std::vector<CSortingColumnInfo>& columns);
+    // The profile section of the table's settings.
+    CString SectionName();
+
+    const CCategoryMan* m_pCategories = nullptr;
+    CDbTreeFolderStorage* m_pFolderTree = nullptr;
+
+private:
+    void OnMouseMoveBase(UINT keys, CPoint point);
+    void OnContextMenuRequest(HWND window, CPoint screen);
+    BOOL OnMouseWheel(int delta, CPoint screen);
+    HFONT ChooseItemFont(const CBaseVisualItem* item, BOOL plain, bool reduced);
+};

@@ -1,0 +1,175 @@
+// Pictures of the event list for the eye, in build/look/tables at 96 and 144 DPI, in the white, dark
+// and a custom theme: twelve columns (glyph columns, category and folder boxes, a long subject, Greek
+// and Cyrillic names) sorted on two keys, a selection and a hot row in each selection style, and the
+// resize line. Golden images of the list in white and dark at 96 DPI guard the drawing.
+#include "core/paths/Profile.h"
+#include "core/windowing/WindowHelpers.h"
+#include "draw/WindowSurfaces.h"
+#include "featurepack/CMFCVisualManager.h"
+#include "items/FieldIds.h"
+#include "support/TestSupport.h"
+#include "support/draw/DrawTestSupport.h"
+#include "support/tables/EventListTable.h"
+#include "ui/common/InterfaceResources.h"
+#include "ui/common/UiImageResources.h"
+#include "ui/extensions/CVLMFCVisualManagerFlat.h"
+#include "ui/tables/TableTestHost.h"
+
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+using namespace tabletest;
+
+namespace {
+
+struct Theme {
+    const char* name;
+    COLORREF base;
+};
+const Theme kThemes[] = {{"white", 0xFFFFFF}, {"dark", 0}, {"custom", 0x00C1474E}};
+
+std::string GoldenPath(const std::string& name)
+{
+    const char* root = std::getenv("QRVN_TEST_DATA");
+    return std::string(root ? root : ".") + "/golden/" + name;
+}
+
+// A picture's path under build/look/tables (the folder made).
+std::string Look(const std::string& name)
+{
+    const std::string path = testsupport::LookPath("tables/" + name);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    return path;
+}
+
+int DifferingPixels(cairo_surface_t* a, cairo_surface_t* b, int tolerance)
+{
+    const int w = cairo_image_surface_get_width(a), h = cairo_image_surface_get_height(a);
+    if (w != cairo_image_surface_get_width(b) || h != cairo_image_surface_get_height(b))
+        return w * h;
+    int differing = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const COLORREF p = testsupport::SurfacePixel(a, x, y), q = testsupport::SurfacePixel(b, x, y);
+            for (int shift : {0, 8, 16})
+                if (std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)) > tolerance) {
+                    ++differing;
+                    break;
+                }
+        }
+    return differing;
+}
+
+class TablesLook : public ::testing::Test {
+protected:
+    void SetUp() override { RegisterUiImageResources(); }
+    void TearDown() override
+    {
+        SetScreenDpi(96, 96);
+        CMFCVisualManager::DestroyInstance();
+    }
+
+    // The list in a host window of the theme, DPI and selection style, hot row 5, rows 2 and 3
+    // selected (the focus on 3) in a focused table.
+    std::unique_ptr<EventListTable> OpenList(const Theme& theme, int dpi, int style)
+    {
+        WriteProfileString(u"Events", nullptr, nullptr); // widths stored at another DPI
+        WriteProfileInt(u"Colors", u"B", int(theme.base));
+        WriteProfileInt(u"Common", u"LSM", style);
+        SetScreenDpi(dpi, dpi);
+        CMFCVisualManager::SetDefaultManager(RUNTIME_CLASS(CVLMFCVisualManagerFlat));
+        m_resources = std::make_unique<PV_DATA>();
+        LoadUiResources();
+        LoadSettingsColors();
+        m_host = std::make_unique<CTableHost>(0, 0, MulDiv(960, dpi, 96), MulDiv(330, dpi, 96));
+        auto table = std::make_unique<EventListTable>();
+        RECT client;
+        GetClientRect(m_host->Hwnd(), &client);
+        EXPECT_TRUE(table->CreateEx(0, CBaseWnd::BaseClassName(), u"", WS_CHILD | WS_VISIBLE | WS_VSCROLL, client,
+                                    m_host->Wnd(), 1));
+        table->RefreshFonts();
+        table->FillEvents(14);
+        CSortingColumnInfo folder, start;
+        folder.m_nColumn = fieldid::kFolder;
+        folder.m_nDirection = kSortAscending;
+        start.m_nColumn = fieldid::kStart;
+        start.m_nDirection = kSortDescending;
+        table->SetSortingColumns({folder, start}, FALSE, TRUE);
+        table->Relayout(TRUE);
+        table->SetFocus();
+        table->SelectRange(2, 3, FALSE);
+        table->SetFocusIndex(3);
+        table->m_nAnchorIndex = 2;
+        table->m_nHotRow = 5;
+        table->InvalidateAll();
+        return table;
+    }
+
+    testsupport::TempHome m_home;
+    std::unique_ptr<PV_DATA> m_resources;
+    std::unique_ptr<CTableHost> m_host;
+};
+
+} // namespace
+
+TEST_F(TablesLook, EventListInEveryThemeStyleAndDpi)
+{
+    for (const Theme& theme : kThemes)
+        for (int dpi : {96, 144})
+            for (int style : {0, 1, 2}) {
+                auto table = OpenList(theme, dpi, style);
+                const std::string name = std::string("event-list-") + theme.name + "-style" + std::to_string(style) +
+                                         "-" + std::to_string(dpi) + ".png";
+                EXPECT_TRUE(testsupport::RenderWindowToPng(m_host->Hwnd(), Look(name)));
+                EXPECT_GT(table->GetHeaderHeight(), 0);
+                table->DestroyWindow();
+                m_host.reset();
+            }
+}
+
+TEST_F(TablesLook, TheResizeLine)
+{
+    for (int dpi : {96, 144}) {
+        auto table = OpenList(kThemes[0], dpi, 1);
+        RECT column;
+        table->GetHeader().GetItemRect(5, &column);
+        table->OnBeginTrack(5);
+        table->OnTrack(column.right - MulDiv(60, dpi, 96));
+        table->InvalidateAll();
+        EXPECT_TRUE(testsupport::RenderWindowToPng(
+            m_host->Hwnd(), Look("resize-line-" + std::to_string(dpi) + ".png")));
+        table->OnEndTrack(5, column.right - column.left - MulDiv(60, dpi, 96));
+        table->DestroyWindow();
+        m_host.reset();
+    }
+}
+
+TEST_F(TablesLook, GoldenListsWhiteAndDark)
+{
+    const bool update = std::getenv("QRVN_UPDATE_GOLDENS") != nullptr;
+    for (const Theme& theme : {kThemes[0], kThemes[1]}) {
+        auto table = OpenList(theme, 96, 1);
+        const std::string picture = Look(std::string("golden-list-") + theme.name + ".png");
+        ASSERT_TRUE(testsupport::RenderWindowToPng(m_host->Hwnd(), picture));
+        const std::string golden = GoldenPath(std::string("event-list-") + theme.name + "-96.png");
+        if (update) {
+            std::filesystem::create_directories(std::filesystem::path(golden).parent_path());
+            std::filesystem::copy_file(picture, golden, std::filesystem::copy_options::overwrite_existing);
+        } else {
+            cairo_surface_t* expected = cairo_image_surface_create_from_png(golden.c_str());
+            cairo_surface_t* actual = cairo_image_surface_create_from_png(picture.c_str());
+            ASSERT_EQ(cairo_surface_status(expected), CAIRO_STATUS_SUCCESS) << golden;
+            EXPECT_LE(DifferingPixels(actual, expected, 8), 200) << theme.name;
+            cairo_surface_destroy(expected);
+            cairo_surface_destroy(actual);
+        }
+        table->DestroyWindow();
+        m_host.reset();
+    }
+}
