@@ -4,6 +4,7 @@
 // program always has.
 #pragma once
 
+#include "app/LibraryExport.h"
 #include "core/dates/TimeScale.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
@@ -41,7 +42,7 @@ QRVN_APP_EXPORT int ClampFirstWeekOfYear(int stored);
 QRVN_APP_EXPORT int ClampFirstDayOfWeek(int stored);
 // Both work times are taken only when end >= start and both are valid times of day; otherwise the
 // previous ones stay. True when they were taken.
-bool TakeWorkTime(DWORD start, DWORD end, DWORD& workStart, DWORD& workEnd);
+QRVN_APP_EXPORT bool TakeWorkTime(DWORD start, DWORD end, DWORD& workStart, DWORD& workEnd);
 // The folder colour index the start-up sets: -1 keeps the built-in entry, a palette entry is kept,
 // anything else becomes 0.
 QRVN_APP_EXPORT int ChooseFolderColorIndex(int stored, int paletteSize);

@@ -4,10 +4,11 @@
 // window, or modeless on the desktop while the program has none.
 #pragma once
 
+#include "app/LibraryExport.h"
 #include "draw/CGdiObject.h"
 #include "ui/controls/CDialogSpecial.h"
 
-class CAboutDialog : public CDialogSpecial {
+class QRVN_APP_EXPORT CAboutDialog : public CDialogSpecial {
 public:
     explicit CAboutDialog(CWnd* owner = nullptr);
     ~CAboutDialog() override;
@@ -32,4 +33,4 @@ private:
 
 // The About command. With an owner (the main window) the box is modal over it; without one it is made
 // modeless and deletes itself when closed. Either way the program's modal state covers the call.
-void ShowAboutBox(HWND owner);
+QRVN_APP_EXPORT void ShowAboutBox(HWND owner);

@@ -4,12 +4,13 @@
 // RunCrashDialog puts it behind the crash report (SetCrashReportDialog).
 #pragma once
 
+#include "app/LibraryExport.h"
 #include "draw/CGdiObject.h"
 #include "framework/CDialog.h"
 
 #include <functional>
 
-class CDumpDlg : public CDialog {
+class QRVN_APP_EXPORT CDumpDlg : public CDialog {
 public:
     CDumpDlg(const CString& productName, const CString& archivePath, CWnd* owner = nullptr);
 
@@ -39,5 +40,5 @@ private:
 
 // The crash dialog as the crash report asks for it: true when the user asks to send, with the
 // description. onIdle is the tests' way to answer the dialog without a display.
-bool RunCrashDialog(const CString& productName, const CString& archivePath, CString& description,
+QRVN_APP_EXPORT bool RunCrashDialog(const CString& productName, const CString& archivePath, CString& description,
                     const std::function<void(HWND dialog)>& onIdle = {});

@@ -52,7 +52,7 @@ constexpr int kSync = 1;
 constexpr int kUpdate = 2;
 } // namespace balloon
 
-class CMainFrame : public CFrameWnd {
+class QRVN_APP_EXPORT CMainFrame : public CFrameWnd {
 public:
     explicit CMainFrame(CApp& app);
     ~CMainFrame() override;

@@ -4,10 +4,11 @@
 // rule that the automatic check announces one version at most once in 14 days.
 #pragma once
 
+#include "app/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 
-struct SyncEndNotice {
+struct QRVN_APP_EXPORT SyncEndNotice {
     bool clearResult = false; // the run counts as a success: the last result becomes 0
     bool show = false;        // a balloon tells of the run (when the user wants one)
     bool statusOnly = false;  // logged only: no message and no status change either
@@ -17,17 +18,17 @@ struct SyncEndNotice {
 
 // The notice of a run that ended with code; google: the run was a Google synchronization; title: the
 // run's own title (the record's text).
-SyncEndNotice DecideSyncEndNotice(HRESULT code, bool google, const CString& title);
+QRVN_APP_EXPORT SyncEndNotice DecideSyncEndNotice(HRESULT code, bool google, const CString& title);
 
 // "Quorvane 4.2.1.0 Beta" for "4.2.1.0b": the product name, a blank, the version without its "b"s and
 // " Beta" when it had any.
-CString FormatUpdateNoticeText(const CString& version);
+QRVN_APP_EXPORT CString FormatUpdateNoticeText(const CString& version);
 
 // Whether the automatic check already announced this version (lower-case) less than 14 days before
 // today: "UV" equals it ignoring case and "UD" holds a valid "%Y-%m-%d" date at most 13 days back.
 // days receives the distance in days when the date is valid.
-bool AnnouncedRecently(const CString& lastVersion, const CString& lastDate, const CString& version,
+QRVN_APP_EXPORT bool AnnouncedRecently(const CString& lastVersion, const CString& lastDate, const CString& version,
                        const SYSTEMTIME& today, int& days);
 
 // "%Y-%m-%d" of a date.
-CString FormatNoticeDate(const SYSTEMTIME& day);
+QRVN_APP_EXPORT CString FormatNoticeDate(const SYSTEMTIME& day);

@@ -88,7 +88,7 @@ struct QRVN_CONTROLS_EXPORT TOOLINFOW {
     void* lpReserved;
 };
 using TTTOOLINFOW = TOOLINFOW;
-struct TOOLINFOA {
+struct QRVN_CONTROLS_EXPORT TOOLINFOA {
     UINT cbSize;
     UINT uFlags;
     HWND hwnd;

@@ -5,10 +5,11 @@
 // (its path is the server's, and the server shares it between attachments).
 #pragma once
 
+#include "dbtools/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 
-class CTemplateCopy {
+class QRVN_DBTOOLS_EXPORT CTemplateCopy {
 public:
     CTemplateCopy() = default;
     ~CTemplateCopy();

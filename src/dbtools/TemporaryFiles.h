@@ -16,7 +16,7 @@ QRVN_DBTOOLS_EXPORT CString MakeSiblingFileName(const CString& path);
 
 // Copies the file from to to, replacing a file there. false with the platform's error number on failure
 // (not logged: the caller names the step).
-bool CopyDatabaseFile(const CString& from, const CString& to, DWORD& error);
+QRVN_DBTOOLS_EXPORT bool CopyDatabaseFile(const CString& from, const CString& to, DWORD& error);
 
 // Overwrites the characters of a text and empties it.
 QRVN_DBTOOLS_EXPORT void WipeText(CString& text);

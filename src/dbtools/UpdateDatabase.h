@@ -39,7 +39,7 @@ QRVN_DBTOOLS_EXPORT HRESULT UpdateSteps(CDbDataBase* db, int protocol, int port,
 // Commits the transaction, detaches, attaches again with the parameters of the last attachment (with another
 // character set when one is given) and starts a write transaction on the same object, so that later statements
 // see the committed metadata. Throws.
-void ReconnectForUpgrade(CDbDataBase* db, CDbTransaction* tr, const CString& characterSet = CString());
+QRVN_DBTOOLS_EXPORT void ReconnectForUpgrade(CDbDataBase* db, CDbTransaction* tr, const CString& characterSet = CString());
 
 // UPDATE DBINFO SET DATA1=? WHERE UID=? with UID 1, in the transaction. Throws on failure.
 QRVN_DBTOOLS_EXPORT void DbWriteDbInfoData1(CDbDataBase* db, CDbTransaction* tr, const CString& info);

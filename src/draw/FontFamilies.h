@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
-struct ScreenFontFamily {
+#include "draw/LibraryExport.h"
+
+struct QRVN_DRAW_EXPORT ScreenFontFamily {
     std::u16string face;
     bool postScriptOutlines = false;
     bool symbol = false;
 };
 
 // Each family once, in fontconfig's order.
-std::vector<ScreenFontFamily> ListScreenFontFamilies();
+QRVN_DRAW_EXPORT std::vector<ScreenFontFamily> ListScreenFontFamilies();

@@ -3,11 +3,12 @@
 // start-up); constructing one makes it the application's, destroying it leaves none.
 #pragma once
 
+#include "featurepack/LibraryExport.h"
 #include "framework/MenuHandles.h"
 
 class CWnd;
 
-class CContextMenuManager {
+class QRVN_FEATUREPACK_EXPORT CContextMenuManager {
 public:
     CContextMenuManager();
     ~CContextMenuManager();

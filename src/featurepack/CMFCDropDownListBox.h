@@ -3,12 +3,13 @@
 // Enter chooses a row, Escape or a click elsewhere cancels.
 #pragma once
 
+#include "featurepack/LibraryExport.h"
 #include "framework/CWnd.h"
 
 #include <functional>
 #include <vector>
 
-class CMFCDropDownListBox : public CWnd {
+class QRVN_FEATUREPACK_EXPORT CMFCDropDownListBox : public CWnd {
     DECLARE_DYNAMIC(CMFCDropDownListBox)
 public:
     CMFCDropDownListBox() = default;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "draw/GdiTypes.h"
+#include "featurepack/LibraryExport.h"
 #include "framework/CObject.h"
 #include "framework/Geometry.h"
 #include "platform/base/CStringT.h"
@@ -126,6 +127,6 @@ protected:
 };
 
 // The DPI of the screen the ribbon scales its sizes by.
-int RibbonDpi();
+QRVN_FEATUREPACK_EXPORT int RibbonDpi();
 // n pixels at 96 DPI scaled to the screen.
-int RibbonScale(int n);
+QRVN_FEATUREPACK_EXPORT int RibbonScale(int n);

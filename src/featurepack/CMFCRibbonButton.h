@@ -14,7 +14,7 @@
 
 class CMFCToolBarImages;
 
-class CMFCRibbonButton : public CMFCRibbonBaseElement {
+class QRVN_FEATUREPACK_EXPORT CMFCRibbonButton : public CMFCRibbonBaseElement {
     DECLARE_DYNAMIC(CMFCRibbonButton)
 public:
     CMFCRibbonButton() = default;

@@ -4,10 +4,11 @@
 #pragma once
 
 #include "featurepack/CMFCRibbonEdit.h"
+#include "featurepack/LibraryExport.h"
 
 #include <vector>
 
-class CMFCRibbonComboBox : public CMFCRibbonEdit {
+class QRVN_FEATUREPACK_EXPORT CMFCRibbonComboBox : public CMFCRibbonEdit {
     DECLARE_DYNAMIC(CMFCRibbonComboBox)
 public:
     CMFCRibbonComboBox() = default;
@@ -59,7 +60,7 @@ protected:
 };
 
 // CMFCRibbonCheckBox: a check box on the ribbon: the box and the label right of it.
-class CMFCRibbonCheckBox : public CMFCRibbonButton {
+class QRVN_FEATUREPACK_EXPORT CMFCRibbonCheckBox : public CMFCRibbonButton {
     DECLARE_DYNAMIC(CMFCRibbonCheckBox)
 public:
     CMFCRibbonCheckBox() = default;

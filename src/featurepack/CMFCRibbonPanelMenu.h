@@ -3,6 +3,7 @@
 // Escape or a command run from it closes it.
 #pragma once
 
+#include "featurepack/LibraryExport.h"
 #include "framework/CWnd.h"
 
 // Posted to the ribbon by a pop-up that closes itself.
@@ -13,7 +14,7 @@ class CMFCRibbonBaseElement;
 class CMFCRibbonCategory;
 class CMFCRibbonPanel;
 
-class CMFCRibbonPanelMenu : public CWnd {
+class QRVN_FEATUREPACK_EXPORT CMFCRibbonPanelMenu : public CWnd {
     DECLARE_DYNAMIC(CMFCRibbonPanelMenu)
 public:
     CMFCRibbonPanelMenu(CMFCRibbonBar* ribbon, CMFCRibbonCategory* category, CMFCRibbonPanel* panel);

@@ -5,10 +5,11 @@
 
 #include "featurepack/CMFCRibbonButton.h"
 #include "featurepack/CMFCRibbonButtonsGroup.h"
+#include "featurepack/LibraryExport.h"
 
 #include <vector>
 
-class CMFCRibbonQuickAccessToolBarDefaultState {
+class QRVN_FEATUREPACK_EXPORT CMFCRibbonQuickAccessToolBarDefaultState {
 public:
     void AddCommand(UINT command, BOOL visible = TRUE)
     {
@@ -25,7 +26,7 @@ public:
 };
 
 // The button at the end of the quick-access tool bar that opens its customize menu.
-class CMFCRibbonQuickAccessCustomizeButton : public CMFCRibbonButton {
+class QRVN_FEATUREPACK_EXPORT CMFCRibbonQuickAccessCustomizeButton : public CMFCRibbonButton {
     DECLARE_DYNAMIC(CMFCRibbonQuickAccessCustomizeButton)
 public:
     CMFCRibbonQuickAccessCustomizeButton();
@@ -36,7 +37,7 @@ public:
     void OnLButtonUp(CPoint) override {}
 };
 
-class CMFCRibbonQuickAccessToolBar : public CMFCRibbonButtonsGroup {
+class QRVN_FEATUREPACK_EXPORT CMFCRibbonQuickAccessToolBar : public CMFCRibbonButtonsGroup {
     DECLARE_DYNAMIC(CMFCRibbonQuickAccessToolBar)
 public:
     CMFCRibbonQuickAccessToolBar();

@@ -3,8 +3,9 @@
 #pragma once
 
 #include "featurepack/CMFCRibbonBaseElement.h"
+#include "featurepack/LibraryExport.h"
 
-class CMFCRibbonSeparator : public CMFCRibbonBaseElement {
+class QRVN_FEATUREPACK_EXPORT CMFCRibbonSeparator : public CMFCRibbonBaseElement {
     DECLARE_DYNAMIC(CMFCRibbonSeparator)
 public:
     explicit CMFCRibbonSeparator(BOOL horizontal = FALSE) : m_bHorizontal(horizontal) {}

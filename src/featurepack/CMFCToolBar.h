@@ -7,6 +7,7 @@
 
 #include "featurepack/CBasePane.h"
 #include "featurepack/CMFCToolBarImages.h"
+#include "featurepack/LibraryExport.h"
 
 #include <memory>
 #include <vector>
@@ -18,7 +19,7 @@ constexpr UINT TBBS_SEPARATOR = 0x0008;
 
 class CMFCToolBar;
 
-class CMFCToolBarButton {
+class QRVN_FEATUREPACK_EXPORT CMFCToolBarButton {
 public:
     CMFCToolBarButton(UINT id = 0, int image = -1, LPCWSTR text = nullptr) : m_nID(id), m_iImage(image)
     {

@@ -5,11 +5,12 @@
 
 #include "draw/GdiTypes.h"
 #include "draw/ImageLists.h"
+#include "featurepack/LibraryExport.h"
 #include "framework/Geometry.h"
 
 #include <vector>
 
-class CMFCToolBarImages {
+class QRVN_FEATUREPACK_EXPORT CMFCToolBarImages {
 public:
     CMFCToolBarImages() = default;
     ~CMFCToolBarImages() { Clear(); }

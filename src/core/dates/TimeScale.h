@@ -2,7 +2,9 @@
 // 15 or 30 minutes.
 #pragma once
 
+#include "core/LibraryExport.h"
+
 // 30 or more → 30; otherwise the value held to 15, down to a multiple of 5, at least 5.
-int ClampTimeScale(int stored);
+QRVN_CORE_EXPORT int ClampTimeScale(int stored);
 // The step the profile holds, held to the steps above (30 when it holds none).
-int GetTimeScaleMinutes();
+QRVN_CORE_EXPORT int GetTimeScaleMinutes();

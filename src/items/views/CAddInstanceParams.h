@@ -2,10 +2,12 @@
 // the drawn items, the view's filter (null: every occurrence) and the view's notes-text mode.
 #pragma once
 
+#include "items/views/LibraryExport.h"
+
 class CBaseTable;
 class CViewFilter;
 
-class CAddInstanceParams {
+class QRVN_ITEMVIEWS_EXPORT CAddInstanceParams {
 public:
     virtual ~CAddInstanceParams() = default;
 

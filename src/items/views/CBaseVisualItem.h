@@ -65,7 +65,7 @@ constexpr int kAnyItemKind = 2;
 // Half a second in days: two occurrence starts closer than this are the same.
 constexpr double kSameOccurrenceDays = 5.787037037037037e-6;
 
-class CBaseVisualItem : public RECT {
+class QRVN_ITEMVIEWS_EXPORT CBaseVisualItem : public RECT {
 public:
     CBaseVisualItem() : RECT{0, 0, 0, 0} {}
     // Copies the record with clones of the other's cells (Copy).

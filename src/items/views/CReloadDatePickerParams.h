@@ -3,11 +3,12 @@
 // it repaints at once, and an open transaction it may read its day marks in (null: its own).
 #pragma once
 
+#include "items/views/LibraryExport.h"
 #include "platform/dates/COleDateTime.h"
 
 class CDbTransaction;
 
-class CReloadDatePickerParams {
+class QRVN_ITEMVIEWS_EXPORT CReloadDatePickerParams {
 public:
     CReloadDatePickerParams() { m_date.SetStatus(COleDateTime::null); }
     virtual ~CReloadDatePickerParams() = default;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "items/CFolderInfo.h"
+#include "items/views/LibraryExport.h"
 #include "platform/base/Containers.h"
 #include "platform/dates/COleDateTime.h"
 
@@ -15,7 +16,7 @@ constexpr int kIncremental = 1; // the request's folders not yet shown are added
 constexpr int kShown = 2;       // the folders the tables already show
 } // namespace reloadfolders
 
-class CReloadItemsParamsNEW {
+class QRVN_ITEMVIEWS_EXPORT CReloadItemsParamsNEW {
 public:
     CReloadItemsParamsNEW();
     virtual ~CReloadItemsParamsNEW() = default;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "items/CBaseObj.h"
+#include "items/views/LibraryExport.h"
 #include "platform/base/COwningPtrArray.h"
 
 // The operation codes of the announcements the tables and views send or test.
@@ -17,7 +18,7 @@ constexpr int kCopiedToFolder = 16;
 constexpr int kMovedToFolder = 17;
 } // namespace updateop
 
-class CUpdateObjectsParams {
+class QRVN_ITEMVIEWS_EXPORT CUpdateObjectsParams {
 public:
     CUpdateObjectsParams(int operation, int notifyReminders, int notifyEditors)
         : m_operation(operation), m_notifyReminders(notifyReminders), m_notifyEditors(notifyEditors)

@@ -35,7 +35,7 @@ QRVN_PLATFORM_EXPORT UINT StandardCursorId(HCURSOR cursor);
 QRVN_PLATFORM_EXPORT HCURSOR SetCursor(HCURSOR cursor);
 QRVN_PLATFORM_EXPORT HCURSOR GetCursor();
 // Where the pointer is, in screen coordinates: the last position input was routed for.
-BOOL GetCursorPos(POINT* point);
+QRVN_PLATFORM_EXPORT BOOL GetCursorPos(POINT* point);
 // Moves the pointer to the screen point: the core takes it as the pointer's position at once, and a
 // display backend moves the real pointer where the desktop lets it (IWindowBackend::PointerWarped).
-BOOL SetCursorPos(int x, int y);
+QRVN_PLATFORM_EXPORT BOOL SetCursorPos(int x, int y);

@@ -5,11 +5,12 @@
 #pragma once
 
 #include "draw/Gdi.h"
+#include "ui/common/LibraryExport.h"
 
 #include <map>
 #include <memory>
 
-class CCategoryFontObj {
+class QRVN_UICOMMON_EXPORT CCategoryFontObj {
 public:
     CCategoryFontObj() = default;
     CCategoryFontObj(const CCategoryFontObj&) = delete; // the fonts are owned
@@ -39,7 +40,7 @@ private:
     HFONT m_smallStruckOut = nullptr;
 };
 
-class CCategoryFontMan {
+class QRVN_UICOMMON_EXPORT CCategoryFontMan {
 public:
     CCategoryFontMan() = default;
     CCategoryFontMan(const CCategoryFontMan&) = delete;

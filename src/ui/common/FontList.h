@@ -5,12 +5,13 @@
 
 #include "draw/GdiTypes.h"
 #include "platform/base/CStringT.h"
+#include "ui/common/LibraryExport.h"
 
 #include <map>
 #include <memory>
 #include <string>
 
-struct CFontRecord {
+struct QRVN_UICOMMON_EXPORT CFontRecord {
     HFONT hFont = nullptr; // owned by the list
     BYTE kind = 1;          // 2 for OpenType and Type 1 fonts, else 1
     BYTE symbol = 0;        // a symbol font
@@ -21,5 +22,5 @@ struct CFontRecord {
 using FontList = std::map<std::u16string, std::unique_ptr<CFontRecord>>;
 
 // Fills the list once; nothing when it has entries.
-void EnsureFontList();
-const FontList& GetFontList();
+QRVN_UICOMMON_EXPORT void EnsureFontList();
+QRVN_UICOMMON_EXPORT const FontList& GetFontList();

@@ -4,12 +4,13 @@
 
 #include "framework/CWnd.h"
 #include "framework/MessageMap.h"
+#include "ui/controls/LibraryExport.h"
 
 struct ControlColorSet;
 
 constexpr UINT kComboButtonId = 742;
 
-class CComboBtn : public CWnd {
+class QRVN_UICONTROLS_EXPORT CComboBtn : public CWnd {
     DECLARE_DYNAMIC(CComboBtn)
 public:
     CComboBtn() = default;

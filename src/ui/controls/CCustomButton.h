@@ -8,10 +8,11 @@
 #include "controls/CustomDraw.h"
 #include "draw/GdiText.h"
 #include "framework/MessageMap.h"
+#include "ui/controls/LibraryExport.h"
 
 struct ControlColorSet;
 
-class CCustomButton : public CButton {
+class QRVN_UICONTROLS_EXPORT CCustomButton : public CButton {
     DECLARE_DYNAMIC(CCustomButton)
 public:
     CCustomButton() = default;

@@ -5,10 +5,11 @@
 #pragma once
 
 #include "ui/controls/CCustomButton.h"
+#include "ui/controls/LibraryExport.h"
 
 constexpr UINT ID_SNOOZE_UNTIL = 35226;
 
-class CCustomButtonSplit : public CCustomButton {
+class QRVN_UICONTROLS_EXPORT CCustomButtonSplit : public CCustomButton {
     DECLARE_DYNAMIC(CCustomButtonSplit)
 public:
     CCustomButtonSplit() { m_bDrawText = FALSE; }

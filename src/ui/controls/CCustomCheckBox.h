@@ -6,10 +6,11 @@
 
 #include "controls/CButton.h"
 #include "framework/MessageMap.h"
+#include "ui/controls/LibraryExport.h"
 
 struct ControlColorSet;
 
-class CCustomCheckBox : public CButton {
+class QRVN_UICONTROLS_EXPORT CCustomCheckBox : public CButton {
     DECLARE_DYNAMIC(CCustomCheckBox)
 public:
     CCustomCheckBox() = default;

@@ -9,10 +9,11 @@
 #include "framework/MessageMap.h"
 #include "ui/controls/CCustomComboListBox.h"
 #include "ui/controls/CCustomEdit.h"
+#include "ui/controls/LibraryExport.h"
 
 struct ControlColorSet;
 
-class CCustomComboBox : public CComboBox {
+class QRVN_UICONTROLS_EXPORT CCustomComboBox : public CComboBox {
     DECLARE_DYNAMIC(CCustomComboBox)
 public:
     CCustomComboBox() = default;

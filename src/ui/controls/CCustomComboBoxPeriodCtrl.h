@@ -6,6 +6,7 @@
 
 #include "platform/dates/COleDateTime.h"
 #include "ui/controls/CCustomComboBox.h"
+#include "ui/controls/LibraryExport.h"
 
 constexpr UINT IDS_PERIOD_ANY_INTERVAL = 59272;
 // The notification code of an accepted value.
@@ -19,9 +20,9 @@ constexpr uintptr_t PeriodItemData(int count, PeriodUnit unit) { return uintptr_
 
 // Empties the combo box and fills it: the first text with data 0 (when asked), the standard periods
 // (0 minutes only when asked), then "Other..." with data 0; selects the first entry.
-void FillPeriodComboBox(BOOL addFirst, LPCWSTR firstText, CComboBox* combo, BOOL includeZero);
+QRVN_UICONTROLS_EXPORT void FillPeriodComboBox(BOOL addFirst, LPCWSTR firstText, CComboBox* combo, BOOL includeZero);
 
-class CCustomComboBoxPeriodCtrl : public CCustomComboBox {
+class QRVN_UICONTROLS_EXPORT CCustomComboBoxPeriodCtrl : public CCustomComboBox {
     DECLARE_DYNAMIC(CCustomComboBoxPeriodCtrl)
 public:
     CCustomComboBoxPeriodCtrl() = default;

@@ -3,8 +3,9 @@
 #pragma once
 
 #include "ui/controls/CPictureComboBox.h"
+#include "ui/controls/LibraryExport.h"
 
-class CCustomComboBoxPriorityCtrl : public CPictureComboBox {
+class QRVN_UICONTROLS_EXPORT CCustomComboBoxPriorityCtrl : public CPictureComboBox {
     DECLARE_DYNAMIC(CCustomComboBoxPriorityCtrl)
 public:
     CCustomComboBoxPriorityCtrl() = default;

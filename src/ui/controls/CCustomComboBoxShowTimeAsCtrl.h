@@ -3,8 +3,9 @@
 #pragma once
 
 #include "ui/controls/CPictureComboBox.h"
+#include "ui/controls/LibraryExport.h"
 
-class CCustomComboBoxShowTimeAsCtrl : public CPictureComboBox {
+class QRVN_UICONTROLS_EXPORT CCustomComboBoxShowTimeAsCtrl : public CPictureComboBox {
     DECLARE_DYNAMIC(CCustomComboBoxShowTimeAsCtrl)
 public:
     CCustomComboBoxShowTimeAsCtrl() = default;

@@ -4,8 +4,9 @@
 #pragma once
 
 #include "ui/controls/CCustomComboBox.h"
+#include "ui/controls/LibraryExport.h"
 
-class CCustomComboBoxThemePicker : public CCustomComboBox {
+class QRVN_UICONTROLS_EXPORT CCustomComboBoxThemePicker : public CCustomComboBox {
     DECLARE_DYNAMIC(CCustomComboBoxThemePicker)
 public:
     CCustomComboBoxThemePicker() = default;

@@ -7,12 +7,13 @@
 
 #include "platform/dates/COleDateTime.h"
 #include "ui/controls/CCustomComboBox.h"
+#include "ui/controls/LibraryExport.h"
 
 #include <cstddef>
 
 // What the owner hears (NMHDR code 3): kind 0 a new time with the span from the previous one; kind 1
 // a typed shift with + or -; kind 2 one with > or <. The span is in days, negative for - and <.
-struct NMTIMECOMBO {
+struct QRVN_UICONTROLS_EXPORT NMTIMECOMBO {
     NMHDR hdr;
     int kind;
     double span;
@@ -25,7 +26,7 @@ static_assert(offsetof(NMTIMECOMBO, span) == (sizeof(NMHDR) + sizeof(int) + 7) /
 constexpr UINT kTimeComboChanged = 3;
 enum TimeComboChange { kTimeSet = 0, kTimeShift = 1, kTimeShiftFromStart = 2 };
 
-class CCustomComboBoxTimeCtrl : public CCustomComboBox {
+class QRVN_UICONTROLS_EXPORT CCustomComboBoxTimeCtrl : public CCustomComboBox {
     DECLARE_DYNAMIC(CCustomComboBoxTimeCtrl)
 public:
     CCustomComboBoxTimeCtrl() = default;

@@ -4,8 +4,9 @@
 
 #include "ui/controls/CCustomComboBox.h"
 #include "ui/controls/CTimeZoneComboList.h"
+#include "ui/controls/LibraryExport.h"
 
-class CCustomComboBoxTimeZonesCtrl : public CCustomComboBox {
+class QRVN_UICONTROLS_EXPORT CCustomComboBoxTimeZonesCtrl : public CCustomComboBox {
     DECLARE_DYNAMIC(CCustomComboBoxTimeZonesCtrl)
 public:
     CCustomComboBoxTimeZonesCtrl() = default;

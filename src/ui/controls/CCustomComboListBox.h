@@ -7,11 +7,12 @@
 #include "controls/CListBox.h"
 #include "draw/CGdiObject.h"
 #include "framework/MessageMap.h"
+#include "ui/controls/LibraryExport.h"
 
 struct ControlColorSet;
 class CCustomComboBox;
 
-class CCustomComboListBox : public CListBox {
+class QRVN_UICONTROLS_EXPORT CCustomComboListBox : public CListBox {
     DECLARE_DYNAMIC(CCustomComboListBox)
 public:
     CCustomComboListBox() = default;

@@ -11,12 +11,13 @@
 #include "platform/base/Containers.h"
 #include "ui/controls/CComboBtn.h"
 #include "ui/controls/DatePickerPopup.h"
+#include "ui/controls/LibraryExport.h"
 
 #include <memory>
 
 struct ControlColorSet;
 
-class CCustomDateTimeCtrl : public CDateTimeCtrl {
+class QRVN_UICONTROLS_EXPORT CCustomDateTimeCtrl : public CDateTimeCtrl {
     DECLARE_DYNAMIC(CCustomDateTimeCtrl)
 public:
     CCustomDateTimeCtrl() = default;

@@ -7,10 +7,11 @@
 #include "controls/CEdit.h"
 #include "draw/CGdiObject.h"
 #include "framework/MessageMap.h"
+#include "ui/controls/LibraryExport.h"
 
 struct ControlColorSet;
 
-class CCustomEdit : public CEdit {
+class QRVN_UICONTROLS_EXPORT CCustomEdit : public CEdit {
     DECLARE_DYNAMIC(CCustomEdit)
 public:
     CCustomEdit() = default;

@@ -5,10 +5,11 @@
 
 #include "controls/CLinkCtrl.h"
 #include "framework/MessageMap.h"
+#include "ui/controls/LibraryExport.h"
 
 struct ControlColorSet;
 
-class CCustomLinkCtrl : public CLinkCtrl {
+class QRVN_UICONTROLS_EXPORT CCustomLinkCtrl : public CLinkCtrl {
     DECLARE_DYNAMIC(CCustomLinkCtrl)
 public:
     CCustomLinkCtrl() = default;

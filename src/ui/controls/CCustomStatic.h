@@ -5,10 +5,11 @@
 
 #include "controls/CStatic.h"
 #include "framework/MessageMap.h"
+#include "ui/controls/LibraryExport.h"
 
 struct ControlColorSet;
 
-class CCustomStatic : public CStatic {
+class QRVN_UICONTROLS_EXPORT CCustomStatic : public CStatic {
     DECLARE_DYNAMIC(CCustomStatic)
 public:
     CCustomStatic() = default;

@@ -3,8 +3,9 @@
 #pragma once
 
 #include "ui/controls/CCustomButton.h"
+#include "ui/controls/LibraryExport.h"
 
-class CFieldSelectorButton : public CCustomButton {
+class QRVN_UICONTROLS_EXPORT CFieldSelectorButton : public CCustomButton {
     DECLARE_DYNAMIC(CFieldSelectorButton)
 public:
     CFieldSelectorButton() { m_nTextAlign = 0; }

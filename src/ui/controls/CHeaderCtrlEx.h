@@ -8,11 +8,12 @@
 
 #include "controls/CHeaderCtrl.h"
 #include "draw/CGdiObject.h"
+#include "ui/controls/LibraryExport.h"
 #include "ui/controls/SortingColumns.h"
 
 #include <vector>
 
-class CHeaderCtrlEx : public CHeaderCtrl {
+class QRVN_UICONTROLS_EXPORT CHeaderCtrlEx : public CHeaderCtrl {
     DECLARE_DYNAMIC(CHeaderCtrlEx)
 public:
     CHeaderCtrlEx();
@@ -76,9 +77,9 @@ private:
 
 // The glyph of our flat strips (src/ui/common/resources/images) that draws a column image or cell glyph
 // number of the tables (image 2 the reminder bell, 9 the lock, 14 to 17 the priorities ...).
-int FlatGlyphOfImage(int image);
+QRVN_UICONTROLS_EXPORT int FlatGlyphOfImage(int image);
 
 // The one-pixel sort arrow of a header item: five lines 1..9 pixels long (ascending: the short one on
 // top) around x + 4, vertically centred in the item (descending one pixel lower); nothing when fewer
 // than 9 pixels remain to the item's right edge. Returns the width it took (9, or 0).
-int DrawHeaderSortArrow(HDC dc, int x, const RECT& item, bool ascending, COLORREF color);
+QRVN_UICONTROLS_EXPORT int DrawHeaderSortArrow(HDC dc, int x, const RECT& item, bool ascending, COLORREF color);

@@ -4,8 +4,9 @@
 #pragma once
 
 #include "ui/controls/CCustomComboBox.h"
+#include "ui/controls/LibraryExport.h"
 
-class CPictureComboBox : public CCustomComboBox {
+class QRVN_UICONTROLS_EXPORT CPictureComboBox : public CCustomComboBox {
     DECLARE_DYNAMIC(CPictureComboBox)
 public:
     // Creates the combo box and fills its list.

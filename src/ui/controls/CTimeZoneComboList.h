@@ -4,10 +4,11 @@
 #pragma once
 
 #include "core/dates/CTimeZoneInfoStorage.h"
+#include "ui/controls/LibraryExport.h"
 
 class CComboBox;
 
-class CTimeZoneComboList {
+class QRVN_UICONTROLS_EXPORT CTimeZoneComboList {
 public:
     CTimeZoneComboList() = default;
     CTimeZoneComboList(const CTimeZoneComboList&) = delete;

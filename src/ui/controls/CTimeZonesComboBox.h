@@ -3,8 +3,9 @@
 
 #include "controls/CComboBox.h"
 #include "ui/controls/CTimeZoneComboList.h"
+#include "ui/controls/LibraryExport.h"
 
-class CTimeZonesComboBox : public CComboBox {
+class QRVN_UICONTROLS_EXPORT CTimeZonesComboBox : public CComboBox {
     DECLARE_DYNAMIC(CTimeZonesComboBox)
 public:
     CTimeZonesComboBox() = default;

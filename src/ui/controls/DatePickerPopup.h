@@ -6,6 +6,7 @@
 
 #include "platform/dates/COleDateTime.h"
 #include "framework/ControlMessages.h" // NMHDR
+#include "ui/controls/LibraryExport.h"
 
 #include <functional>
 #include <memory>
@@ -13,12 +14,12 @@
 constexpr UINT kDatePickerId = 741;
 enum DatePickerCode : UINT { kDatePickerChosen = 1, kDatePickerCancelled = 2, kDatePickerChoosing = 3 };
 
-struct NMDATEPICK {
+struct QRVN_UICONTROLS_EXPORT NMDATEPICK {
     NMHDR hdr;
     DATE date;
 };
 
-class IDatePickerPopup {
+class QRVN_UICONTROLS_EXPORT IDatePickerPopup {
 public:
     virtual ~IDatePickerPopup() = default;
     virtual HWND GetHwnd() const = 0;
@@ -30,8 +31,8 @@ public:
 using DatePickerFactory =
     std::function<std::unique_ptr<IDatePickerPopup>(HWND field, BOOL systemLook, BOOL weekNumbers)>;
 // Installs the factory (an empty one removes it); the previous one is returned.
-DatePickerFactory SetDatePickerFactory(DatePickerFactory factory);
-const DatePickerFactory& GetDatePickerFactory();
+QRVN_UICONTROLS_EXPORT DatePickerFactory SetDatePickerFactory(DatePickerFactory factory);
+QRVN_UICONTROLS_EXPORT const DatePickerFactory& GetDatePickerFactory();
 // Set while a field's calendar is open: frames keep their caption active meanwhile.
-bool IsDatePickerOpen();
-void SetDatePickerOpen(bool open);
+QRVN_UICONTROLS_EXPORT bool IsDatePickerOpen();
+QRVN_UICONTROLS_EXPORT void SetDatePickerOpen(bool open);

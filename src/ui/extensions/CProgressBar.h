@@ -3,8 +3,9 @@
 #pragma once
 
 #include "controls/CProgressCtrl.h"
+#include "ui/extensions/LibraryExport.h"
 
-class CProgressBar : public CProgressCtrl {
+class QRVN_UIEXTENSIONS_EXPORT CProgressBar : public CProgressCtrl {
     DECLARE_DYNCREATE(CProgressBar)
 public:
     CProgressBar() = default;

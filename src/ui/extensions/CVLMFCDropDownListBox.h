@@ -5,8 +5,9 @@
 
 #include "controls/CScrollBar.h"
 #include "featurepack/CMFCDropDownListBox.h"
+#include "ui/extensions/LibraryExport.h"
 
-class CVLMFCDropDownListBox : public CMFCDropDownListBox {
+class QRVN_UIEXTENSIONS_EXPORT CVLMFCDropDownListBox : public CMFCDropDownListBox {
     DECLARE_DYNAMIC(CVLMFCDropDownListBox)
 public:
     CVLMFCDropDownListBox() = default;

@@ -11,10 +11,11 @@
 #include "featurepack/CMFCRibbonBar.h"
 #include "featurepack/CMFCRibbonButton.h"
 #include "featurepack/CMFCToolBarImages.h"
+#include "ui/extensions/LibraryExport.h"
 
 class CMFCRibbonButtonsGroup;
 
-class CVLMFCRibbonBar : public CMFCRibbonBar {
+class QRVN_UIEXTENSIONS_EXPORT CVLMFCRibbonBar : public CMFCRibbonBar {
     DECLARE_DYNAMIC(CVLMFCRibbonBar)
 public:
     CVLMFCRibbonBar(UINT qatImagesAbove, UINT qatImagesBelow);
@@ -48,7 +49,7 @@ protected:
 };
 
 // The application button: the visual manager's drawing is all that shows; a double click does nothing.
-class CVLMFCRibbonApplicationButton : public CMFCRibbonButton {
+class QRVN_UIEXTENSIONS_EXPORT CVLMFCRibbonApplicationButton : public CMFCRibbonButton {
     DECLARE_DYNAMIC(CVLMFCRibbonApplicationButton)
 public:
     CVLMFCRibbonApplicationButton() = default;
@@ -58,10 +59,10 @@ public:
 };
 
 // The command text of a string resource: the part after its first line break, without ampersands.
-CString GetRibbonCommandText(UINT commandId);
+QRVN_UIEXTENSIONS_EXPORT CString GetRibbonCommandText(UINT commandId);
 // The category's image sets reloaded from the bitmap strips at the sizes (nothing for no category).
-void LoadRibbonCategoryImages(CMFCRibbonCategory* category, UINT largeResource, UINT smallResource,
+QRVN_UIEXTENSIONS_EXPORT void LoadRibbonCategoryImages(CMFCRibbonCategory* category, UINT largeResource, UINT smallResource,
                               int largeSourceWidth, int largeSourceHeight, int largeWidth, int largeHeight,
                               int smallSourceWidth, int smallSourceHeight, int smallWidth, int smallHeight);
-BOOL SetImagesFromImageList(CMFCToolBarImages& images, HIMAGELIST list, int width, int height);
-BOOL SetButtonsGroupImages(CMFCRibbonButtonsGroup* group, HIMAGELIST list);
+QRVN_UIEXTENSIONS_EXPORT BOOL SetImagesFromImageList(CMFCToolBarImages& images, HIMAGELIST list, int width, int height);
+QRVN_UIEXTENSIONS_EXPORT BOOL SetButtonsGroupImages(CMFCRibbonButtonsGroup* group, HIMAGELIST list);

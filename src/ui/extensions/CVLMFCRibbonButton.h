@@ -4,8 +4,9 @@
 #pragma once
 
 #include "featurepack/CMFCRibbonButton.h"
+#include "ui/extensions/LibraryExport.h"
 
-class CVLMFCRibbonButton : public CMFCRibbonButton {
+class QRVN_UIEXTENSIONS_EXPORT CVLMFCRibbonButton : public CMFCRibbonButton {
     DECLARE_DYNCREATE(CVLMFCRibbonButton)
 public:
     CVLMFCRibbonButton() : m_bWrapText(TRUE) {}
@@ -27,7 +28,7 @@ protected:
 
 // The collapse/expand button at the right end of the tab row (command 35225): its second icon and
 // its texts while the ribbon is collapsed.
-class CVLMFCRibbonButtonToggleState : public CVLMFCRibbonButton {
+class QRVN_UIEXTENSIONS_EXPORT CVLMFCRibbonButtonToggleState : public CVLMFCRibbonButton {
     DECLARE_DYNCREATE(CVLMFCRibbonButtonToggleState)
 public:
     CVLMFCRibbonButtonToggleState();
@@ -48,7 +49,7 @@ private:
 
 // The items of the application menu and of the buttons' drop-down menus: no images outside the
 // quick-access tool bar, menu margins, a check box for a checked item, a sub-menu arrow.
-class CVLMFCRibbonButtonMenuItem : public CVLMFCRibbonButton {
+class QRVN_UIEXTENSIONS_EXPORT CVLMFCRibbonButtonMenuItem : public CVLMFCRibbonButton {
     DECLARE_DYNCREATE(CVLMFCRibbonButtonMenuItem)
 public:
     CVLMFCRibbonButtonMenuItem() = default;
@@ -69,7 +70,7 @@ private:
 };
 
 // The large "New Items", "New Folder" and "Customize View" buttons, at least as wide as asked.
-class CVLMFCRibbonButtonNewItems : public CVLMFCRibbonButton {
+class QRVN_UIEXTENSIONS_EXPORT CVLMFCRibbonButtonNewItems : public CVLMFCRibbonButton {
     DECLARE_DYNCREATE(CVLMFCRibbonButtonNewItems)
 public:
     CVLMFCRibbonButtonNewItems() = default;
@@ -84,7 +85,7 @@ private:
 };
 
 // Undo and redo: the tooltip names the action.
-class CVLMFCRibbonButtonUndoRedo : public CMFCRibbonButton {
+class QRVN_UIEXTENSIONS_EXPORT CVLMFCRibbonButtonUndoRedo : public CMFCRibbonButton {
     DECLARE_DYNCREATE(CVLMFCRibbonButtonUndoRedo)
 public:
     CVLMFCRibbonButtonUndoRedo() = default;

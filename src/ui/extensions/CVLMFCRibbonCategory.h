@@ -3,8 +3,9 @@
 #pragma once
 
 #include "featurepack/CMFCRibbonCategory.h"
+#include "ui/extensions/LibraryExport.h"
 
-class CVLMFCRibbonCategory : public CMFCRibbonCategory {
+class QRVN_UIEXTENSIONS_EXPORT CVLMFCRibbonCategory : public CMFCRibbonCategory {
     DECLARE_DYNCREATE(CVLMFCRibbonCategory)
 public:
     CVLMFCRibbonCategory() = default;

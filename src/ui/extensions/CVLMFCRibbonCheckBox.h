@@ -3,8 +3,9 @@
 #pragma once
 
 #include "featurepack/CMFCRibbonComboBox.h"
+#include "ui/extensions/LibraryExport.h"
 
-class CVLMFCRibbonCheckBox : public CMFCRibbonCheckBox {
+class QRVN_UIEXTENSIONS_EXPORT CVLMFCRibbonCheckBox : public CMFCRibbonCheckBox {
     DECLARE_DYNCREATE(CVLMFCRibbonCheckBox)
 public:
     CVLMFCRibbonCheckBox() = default;

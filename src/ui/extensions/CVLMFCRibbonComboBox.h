@@ -4,10 +4,11 @@
 
 #include "featurepack/CMFCRibbonComboBox.h"
 #include "ui/extensions/CVLMFCDropDownListBox.h"
+#include "ui/extensions/LibraryExport.h"
 
 #include <memory>
 
-class CVLMFCRibbonComboBox : public CMFCRibbonComboBox {
+class QRVN_UIEXTENSIONS_EXPORT CVLMFCRibbonComboBox : public CMFCRibbonComboBox {
     DECLARE_DYNCREATE(CVLMFCRibbonComboBox)
 public:
     CVLMFCRibbonComboBox() = default;

@@ -4,10 +4,11 @@
 
 #include "ui/common/FontList.h"
 #include "ui/extensions/CVLMFCRibbonComboBox.h"
+#include "ui/extensions/LibraryExport.h"
 
 #include <vector>
 
-class CVLMFCRibbonFontNameComboBox : public CVLMFCRibbonComboBox {
+class QRVN_UIEXTENSIONS_EXPORT CVLMFCRibbonFontNameComboBox : public CVLMFCRibbonComboBox {
     DECLARE_DYNCREATE(CVLMFCRibbonFontNameComboBox)
 public:
     CVLMFCRibbonFontNameComboBox() = default;

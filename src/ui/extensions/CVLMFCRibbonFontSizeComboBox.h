@@ -3,8 +3,9 @@
 #pragma once
 
 #include "ui/extensions/CVLMFCRibbonComboBox.h"
+#include "ui/extensions/LibraryExport.h"
 
-class CVLMFCRibbonFontSizeComboBox : public CVLMFCRibbonComboBox {
+class QRVN_UIEXTENSIONS_EXPORT CVLMFCRibbonFontSizeComboBox : public CVLMFCRibbonComboBox {
     DECLARE_DYNCREATE(CVLMFCRibbonFontSizeComboBox)
 public:
     CVLMFCRibbonFontSizeComboBox() = default;

@@ -7,11 +7,12 @@
 #include "featurepack/CMFCRibbonBaseElement.h"
 #include "featurepack/CMFCRibbonStatusBarPane.h"
 #include "ui/extensions/CProgressBar.h"
+#include "ui/extensions/LibraryExport.h"
 
 constexpr UINT kSyncProgressCommand = 35276;
 constexpr UINT kShowSyncLogCommand = 34799;
 
-class CVLMFCRibbonProgress : public CMFCRibbonBaseElement {
+class QRVN_UIEXTENSIONS_EXPORT CVLMFCRibbonProgress : public CMFCRibbonBaseElement {
     DECLARE_DYNCREATE(CVLMFCRibbonProgress)
 public:
     CVLMFCRibbonProgress() : CVLMFCRibbonProgress(18, 18) { m_nID = 0; }
@@ -46,7 +47,7 @@ private:
     CString m_strToolTip;
 };
 
-class CVLMFCRibbonStatusBarPane : public CMFCRibbonStatusBarPane {
+class QRVN_UIEXTENSIONS_EXPORT CVLMFCRibbonStatusBarPane : public CMFCRibbonStatusBarPane {
     DECLARE_DYNCREATE(CVLMFCRibbonStatusBarPane)
 public:
     CVLMFCRibbonStatusBarPane() = default;

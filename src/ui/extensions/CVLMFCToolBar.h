@@ -6,8 +6,9 @@
 
 #include "featurepack/CMFCMenuBar.h"
 #include "featurepack/CMFCToolBar.h"
+#include "ui/extensions/LibraryExport.h"
 
-class CVLMFCToolBar : public CMFCToolBar {
+class QRVN_UIEXTENSIONS_EXPORT CVLMFCToolBar : public CMFCToolBar {
     DECLARE_DYNCREATE(CVLMFCToolBar)
 public:
     CVLMFCToolBar() = default;
@@ -32,7 +33,7 @@ protected:
     const BOOL* m_pEraseSwitch = nullptr;
 };
 
-class CVLMFCMenuBar : public CMFCMenuBar {
+class QRVN_UIEXTENSIONS_EXPORT CVLMFCMenuBar : public CMFCMenuBar {
     DECLARE_DYNCREATE(CVLMFCMenuBar)
 public:
     CVLMFCMenuBar() = default;

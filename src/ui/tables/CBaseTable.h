@@ -21,6 +21,7 @@
 #include "platform/window/DropFiles.h"
 #include "platform/window/SystemMetrics.h"
 #include "ui/tables/CVisualItemArray.h"
+#include "ui/tables/LibraryExport.h"
 
 #include <vector>
 
@@ -66,7 +67,7 @@ constexpr int kSortAscending = 1024;
 constexpr int kSortDescending = 512;
 
 // One saved selected (or focused) occurrence: 24 bytes as the views keep them around a reload.
-struct tagSELECTEDVITEMINFOEX {
+struct QRVN_UITABLES_EXPORT tagSELECTEDVITEMINFOEX {
     int uid;
     int matchOccurrence; // 0: matched by uid alone (tasks in the task list and the task pad)
     double start;
@@ -77,13 +78,13 @@ static_assert(sizeof(tagSELECTEDVITEMINFOEX) == 24, "the saved selection record 
 
 // What printing hands the table (its print style and the style's profile section, and the kind of
 // the view printed from when that view is a calendar view, else 0).
-struct CTablePrintJob {
+struct QRVN_UITABLES_EXPORT CTablePrintJob {
     int style = 0;
     CString section;
     int calendarViewKind = 0;
 };
 
-class CBaseTable : public CBaseWnd {
+class QRVN_UITABLES_EXPORT CBaseTable : public CBaseWnd {
     DECLARE_DYNCREATE(CBaseTable)
 public:
     CBaseTable();

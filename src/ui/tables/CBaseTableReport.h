@@ -12,9 +12,10 @@
 
 #include "ui/controls/CHeaderCtrlEx.h"
 #include "ui/tables/CBaseTable.h"
+#include "ui/tables/LibraryExport.h"
 
 // A column of a layout: its field and its width in pixels.
-struct CDisplayingColumnInfo {
+struct QRVN_UITABLES_EXPORT CDisplayingColumnInfo {
     UINT fieldId;
     int width;
     bool operator==(const CDisplayingColumnInfo& o) const { return fieldId == o.fieldId && width == o.width; }
@@ -23,18 +24,18 @@ using CDisplayingColumnInfoArray = std::vector<CDisplayingColumnInfo>;
 
 // The row metrics of a list table for m = max(font height + descent / 2, icon size): the row height,
 // the glyph size class and the selection frame's thickness.
-struct ReportRowMetrics {
+struct QRVN_UITABLES_EXPORT ReportRowMetrics {
     int rowHeight;
     int glyphWidth;
     int glyphHeight;
     int frameThickness;
 };
-ReportRowMetrics ComputeReportRowMetrics(int m, int selectionStyle, int dpi);
+QRVN_UITABLES_EXPORT ReportRowMetrics ComputeReportRowMetrics(int m, int selectionStyle, int dpi);
 
 // The header's control id in every list table.
 constexpr UINT kReportHeaderId = 740;
 
-class CBaseTableReport : public CBaseTable {
+class QRVN_UITABLES_EXPORT CBaseTableReport : public CBaseTable {
     DECLARE_DYNCREATE(CBaseTableReport)
 public:
     CBaseTableReport();
@@ -209,5 +210,5 @@ protected:
 
 // The report compare of two rows by the table's sorting columns, then by item id: negative when left
 // comes first; never 0 for rows of two items.
-int CompareReportRows(const std::vector<CSortingColumnInfo>& columns, const CBaseVisualItem& left,
+QRVN_UITABLES_EXPORT int CompareReportRows(const std::vector<CSortingColumnInfo>& columns, const CBaseVisualItem& left,
                       const CBaseVisualItem& right);

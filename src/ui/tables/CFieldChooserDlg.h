@@ -8,8 +8,9 @@
 #include "controls/CListCtrl.h"
 #include "framework/CDialog.h"
 #include "ui/tables/CBaseTableReport.h"
+#include "ui/tables/LibraryExport.h"
 
-class CFieldChooserDlg : public CDialog {
+class QRVN_UITABLES_EXPORT CFieldChooserDlg : public CDialog {
 public:
     static constexpr UINT kTemplateId = 226;
 
@@ -43,4 +44,4 @@ private:
 
 // The name a column is listed by: its field name, " ( icon )" after an image column's; empty for an
 // unknown field.
-CString GetColumnListName(UINT fieldId);
+QRVN_UITABLES_EXPORT CString GetColumnListName(UINT fieldId);

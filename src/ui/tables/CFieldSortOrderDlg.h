@@ -8,12 +8,13 @@
 #include "controls/CComboBox.h"
 #include "framework/CDialog.h"
 #include "ui/controls/SortingColumns.h"
+#include "ui/tables/LibraryExport.h"
 
 #include <vector>
 
 class CBaseTable;
 
-class CFieldSortOrderDlg : public CDialog {
+class QRVN_UITABLES_EXPORT CFieldSortOrderDlg : public CDialog {
 public:
     static constexpr UINT kTemplateId = 30825;
     static constexpr int kLevels = 4;

@@ -5,16 +5,17 @@
 
 #include "items/views/CBaseVisualItem.h"
 #include "platform/base/COwningPtrArray.h"
+#include "ui/tables/LibraryExport.h"
 
 #include <vector>
 
-class CVisualItemArray : public COwningPtrArray<CBaseVisualItem> {
+class QRVN_UITABLES_EXPORT CVisualItemArray : public COwningPtrArray<CBaseVisualItem> {
 public:
     // The slots themselves, for sorting in place.
     std::vector<CBaseVisualItem*>& Slots() { return m_items; }
 };
 
-class CVisualItemList {
+class QRVN_UITABLES_EXPORT CVisualItemList {
 public:
     explicit CVisualItemList(bool owns) : m_owns(owns) {}
     CVisualItemList(const CVisualItemList&) = delete;

@@ -7,6 +7,7 @@
 
 #include "controls/HeaderStyles.h"
 #include "platform/base/CStringT.h"
+#include "ui/tables/LibraryExport.h"
 
 class CCustomColumnMan;
 
@@ -15,17 +16,17 @@ constexpr int kImageColumnWidth = 18;
 constexpr int kCustomColumnWidth = 130;
 
 // Fills the item for the field at the screen's vertical DPI (see BuildColumnHeaderItemAtDpi).
-bool BuildColumnHeaderItem(UINT fieldId, HDITEMW& item);
+QRVN_UITABLES_EXPORT bool BuildColumnHeaderItem(UINT fieldId, HDITEMW& item);
 // Fills mask, cxy, fmt, lParam, iImage (-1), iOrder (-1) and the text, cut to the caller's buffer of
 // cchTextMax characters (a terminator always fits). False for an unknown field: the item then has only
 // mask 15, lParam and iImage/iOrder set.
-bool BuildColumnHeaderItemAtDpi(UINT fieldId, HDITEMW& item, int dpi);
+QRVN_UITABLES_EXPORT bool BuildColumnHeaderItemAtDpi(UINT fieldId, HDITEMW& item, int dpi);
 // The field's display name, or empty for an unknown field.
-CString GetFieldDisplayName(UINT fieldId);
+QRVN_UITABLES_EXPORT CString GetFieldDisplayName(UINT fieldId);
 // The field id of a header item: the low 16 bits of lParam for an image column, else lParam.
-UINT HeaderItemFieldId(const HDITEMW& item);
+QRVN_UITABLES_EXPORT UINT HeaderItemFieldId(const HDITEMW& item);
 
 // The user's custom contact fields of the open database, which name the fields the table does not
 // know (null: none). The application sets it when it loads the definitions.
-void SetFieldNameCustomColumns(const CCustomColumnMan* columns);
-const CCustomColumnMan* GetFieldNameCustomColumns();
+QRVN_UITABLES_EXPORT void SetFieldNameCustomColumns(const CCustomColumnMan* columns);
+QRVN_UITABLES_EXPORT const CCustomColumnMan* GetFieldNameCustomColumns();
