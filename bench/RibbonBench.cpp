@@ -4,6 +4,7 @@
 #include "core/paths/Profile.h"
 #include "draw/Gdi.h"
 #include "draw/WindowSurfaces.h"
+#include "featurepack/CFrameWndEx.h"
 #include "featurepack/CMFCRibbonCategory.h"
 #include "framework/CFrameWnd.h"
 #include "platform/window/MessageCore.h"

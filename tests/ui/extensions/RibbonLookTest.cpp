@@ -15,6 +15,7 @@
 #include "ui/extensions/CVLMFCToolBar.h"
 #include "framework/MenuHandles.h"
 #include "framework/MenuTracking.h"
+#include "platform/window/InputRouting.h"
 #include "platform/window/MessageCore.h"
 #include "platform/window/SystemMetrics.h"
 #include "support/TestSupport.h"

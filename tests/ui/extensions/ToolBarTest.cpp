@@ -4,6 +4,7 @@
 #include "RibbonSheet.h"
 
 #include "core/paths/Profile.h"
+#include "draw/FlatShapes.h"
 #include "draw/Gdi.h"
 #include "featurepack/CFrameWndEx.h"
 #include "framework/MenuHandles.h"
