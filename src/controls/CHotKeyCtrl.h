@@ -8,6 +8,7 @@ class CHotKeyCtrl : public CWnd {
     DECLARE_DYNAMIC(CHotKeyCtrl)
 public:
     CHotKeyCtrl() = default;
+    using CWnd::Create;
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
     void SetHotKey(WORD virtualKey, WORD modifiers) { SendMessage(HKM_SETHOTKEY, MAKEWORD(BYTE(virtualKey), BYTE(modifiers))); }
     DWORD GetHotKey() const { return DWORD(SendMessage(HKM_GETHOTKEY)); }

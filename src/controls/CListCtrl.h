@@ -11,6 +11,7 @@ class CListCtrl : public CWnd {
 public:
     CListCtrl() = default;
     ~CListCtrl() override;
+    using CWnd::Create;
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
 
     int InsertColumn(int column, const LVCOLUMNW* info)
