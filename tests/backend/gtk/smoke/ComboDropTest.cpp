@@ -21,11 +21,14 @@ constexpr int kComboId = 40;
 constexpr int kEditId = 41;
 
 std::vector<std::pair<int, int>> g_notes; // (control id, notification code) in order
+int g_parentReleases = 0;                  // button releases on the parent's own area
 
 LRESULT ComboParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_COMMAND && lParam)
         g_notes.emplace_back(LOWORD(wParam), HIWORD(wParam));
+    if (message == WM_LBUTTONUP)
+        ++g_parentReleases;
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
@@ -88,11 +91,19 @@ TEST(GtkComboBox, AQuickClickPicksTheItemUnderItOnEveryDrop)
         EXPECT_EQ(g_notes, expected) << "item " << item;
     }
 
-    // The press after a choice goes where it is: the edit beside takes the focus, the combo keeps its
-    // choice.
+    // The press after a choice goes where it is: the edit beside takes the focus; presses far from the
+    // combo (the window's empty corners, below where the list was) leave its choice alone.
     desktop.X().Click(ScreenMiddle(edit).x, ScreenMiddle(edit).y);
     EXPECT_TRUE(PumpUntil([&] { return GetFocus() == edit; }));
-    EXPECT_EQ(Selection(combo), 4);
+    RECT client;
+    GetClientRect(window, &client);
+    for (POINT far : {POINT{client.right - 6, client.bottom - 6}, POINT{30, client.bottom - 6}}) {
+        ClientToScreen(window, &far);
+        const int releases = g_parentReleases;
+        desktop.X().Click(far.x, far.y);
+        EXPECT_TRUE(PumpUntil([&] { return g_parentReleases > releases; })) << "the press was swallowed";
+        EXPECT_EQ(Selection(combo), 4) << far.x << "," << far.y;
+    }
     EXPECT_FALSE(Dropped(combo));
     DestroyWindow(window);
 }
