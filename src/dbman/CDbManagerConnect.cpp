@@ -316,8 +316,9 @@ HRESULT CDbManager::Connect(const CString& server, const CString& file, const CS
     line.Format(u"Connected to database %s (%s)%s %s", params.GetConnectionString().GetString(), user.GetString(),
                 IsReadOnly() ? u"[R]" : u"", kAccessWord);
     QLOG_LINE(line, 0);
-    int count = 0;
-    return ReadDatabaseStatistics(count);
+    // The statistics line (counts of whole tables, a third of a second on a large database) is left
+    // to the session's start timer: nothing on the first screen needs it.
+    return 0;
 }
 
 void CDbManager::MakeProtectedCopy(const CString& password, const CString& copyPath)

@@ -103,6 +103,9 @@ void CItemObjMan::OnStartTimer(HWND frame)
 {
     KillTimer(frame, sessiontimer::kStart);
     m_startTimer = 0;
+    // The database's statistics for the log, read once the main window is up (a failure is logged).
+    int items = 0;
+    m_db.ReadDatabaseStatistics(items);
     m_updateTimer = SetTimer(frame, sessiontimer::kUpdate, sessiontimer::kUpdateDelay, nullptr);
     if (m_updateTimer == 0)
         QLOG_ERROR(kItemManTimersFailed, u"Update timer");
