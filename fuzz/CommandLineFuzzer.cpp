@@ -1,8 +1,8 @@
 // Fuzzes the program's command line (a desktop entry, a browser handing over a webcal: address or a
 // file manager decides it): the input is the argument vector, arguments separated by zero bytes. Both
 // readers (main's UTF-8 vector and the program's texts) agree; an item is one of the kinds the
-// running copy carries out, with the second argument as its path, and a subscription's webcal: address
-// turns into a web address.
+// running copy carries out, with the second argument as its path (or the only one, as the desktop
+// hands it over), and a subscription's webcal: address turns into a web address.
 #include "app/CommandLine.h"
 #include "fuzz/FuzzInput.h"
 
@@ -38,7 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                info.activation == fromMain.activation);
     FUZZ_CHECK(info.mode >= cmdline::kNoItem && info.mode <= cmdline::kSubscribe);
     if (info.mode != cmdline::kNoItem) {
-        FUZZ_CHECK(texts.size() >= 2 && info.path == texts[1]);
+        // A switch and its path, or the one item the desktop hands over (a file:// address decoded).
+        FUZZ_CHECK(texts.size() >= 2 ? info.path == texts[1] : texts.size() == 1 && !info.path.IsEmpty());
+        if (info.mode == cmdline::kSubscribe && texts.size() == 1)
+            FUZZ_CHECK(info.path == texts[0]);
         FUZZ_CHECK(info.action == CommandLineAction::Start);
     }
     if (info.mode == cmdline::kSubscribe) {

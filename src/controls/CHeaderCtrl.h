@@ -9,6 +9,7 @@ class QRVN_CONTROLS_EXPORT CHeaderCtrl : public CWnd {
     DECLARE_DYNAMIC(CHeaderCtrl)
 public:
     CHeaderCtrl() = default;
+    using CWnd::Create;
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
     int GetItemCount() const { return int(SendMessage(HDM_GETITEMCOUNT)); }
     int InsertItem(int index, HDITEMW* item) { return int(SendMessage(HDM_INSERTITEMW, WPARAM(index), reinterpret_cast<LPARAM>(item))); }

@@ -9,6 +9,7 @@ class QRVN_CONTROLS_EXPORT CHotKeyCtrl : public CWnd {
     DECLARE_DYNAMIC(CHotKeyCtrl)
 public:
     CHotKeyCtrl() = default;
+    using CWnd::Create;
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
     void SetHotKey(WORD virtualKey, WORD modifiers) { SendMessage(HKM_SETHOTKEY, MAKEWORD(BYTE(virtualKey), BYTE(modifiers))); }
     DWORD GetHotKey() const { return DWORD(SendMessage(HKM_GETHOTKEY)); }

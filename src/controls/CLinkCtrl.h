@@ -9,6 +9,7 @@ class QRVN_CONTROLS_EXPORT CLinkCtrl : public CWnd {
     DECLARE_DYNAMIC(CLinkCtrl)
 public:
     CLinkCtrl() = default;
+    using CWnd::Create;
     BOOL Create(LPCWSTR markup, DWORD style, const RECT& rect, CWnd* parent, UINT id);
     BOOL SetItem(LITEM* item) { return BOOL(SendMessage(LM_SETITEM, 0, reinterpret_cast<LPARAM>(item))); }
     BOOL GetItem(LITEM* item) const { return BOOL(SendMessage(LM_GETITEM, 0, reinterpret_cast<LPARAM>(item))); }

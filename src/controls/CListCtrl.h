@@ -12,6 +12,7 @@ class QRVN_CONTROLS_EXPORT CListCtrl : public CWnd {
 public:
     CListCtrl() = default;
     ~CListCtrl() override;
+    using CWnd::Create;
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
 
     int InsertColumn(int column, const LVCOLUMNW* info)

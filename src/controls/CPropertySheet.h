@@ -53,6 +53,7 @@ public:
 
     // A sheet inside another window: no buttons; the caller places it. The style by default
     // WS_CHILD | WS_VISIBLE | WS_TABSTOP | DS_CONTROL.
+    using CDialog::Create;
     BOOL Create(CWnd* parent, DWORD style = DWORD(-1), DWORD exStyle = 0);
     BOOL OnInitDialog() override;
     BOOL PreTranslateMessage(MSG* msg) override;

@@ -9,6 +9,7 @@ class QRVN_CONTROLS_EXPORT CSpinButtonCtrl : public CWnd {
     DECLARE_DYNAMIC(CSpinButtonCtrl)
 public:
     CSpinButtonCtrl() = default;
+    using CWnd::Create;
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
     void SetRange(short low, short high) { SendMessage(UDM_SETRANGE, 0, MAKELONG(WORD(high), WORD(low))); }
     void SetRange32(int low, int high) { SendMessage(UDM_SETRANGE32, WPARAM(low), LPARAM(high)); }

@@ -9,6 +9,7 @@ class QRVN_CONTROLS_EXPORT CTabCtrl : public CWnd {
     DECLARE_DYNAMIC(CTabCtrl)
 public:
     CTabCtrl() = default;
+    using CWnd::Create;
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
     // The new tab's index, -1 on failure.
     LONG InsertItem(int index, LPCWSTR text, LPARAM param = 0);

@@ -10,6 +10,7 @@ class QRVN_CONTROLS_EXPORT CToolTipCtrl : public CWnd {
 public:
     CToolTipCtrl() = default;
     // A top-most pop-up owned by the parent's window.
+    using CWnd::Create;
     BOOL Create(CWnd* parent, DWORD style = 0);
     // A tool: a rectangle of the window with an id, or (no rectangle, id 0) the whole window by its
     // handle. LPSTR_TEXTCALLBACKW asks the window for the text each time.

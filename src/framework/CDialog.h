@@ -19,6 +19,7 @@ public:
     // Runs the dialog modally; the id it ended with (IDOK, IDCANCEL ...), -1 when it cannot be made.
     virtual INT_PTR DoModal();
     // Makes the dialog modeless (shown when the template says WS_VISIBLE).
+    using CWnd::Create;
     virtual BOOL Create(UINT templateId, CWnd* parent = nullptr);
     void EndDialog(int result);
 

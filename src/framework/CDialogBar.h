@@ -10,6 +10,7 @@ class QRVN_FRAMEWORK_EXPORT CDialogBar : public CWnd {
     DECLARE_DYNAMIC(CDialogBar)
 public:
     // Makes the bar from the template as a visible child of the parent with the id and style bits.
+    using CWnd::Create;
     BOOL Create(CWnd* parent, UINT templateId, UINT style, UINT id);
     // Updates the controls through the target's routing.
     virtual void OnUpdateCmdUI(CCmdTarget* target, BOOL disableIfNoHandler);

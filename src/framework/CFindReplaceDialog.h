@@ -19,6 +19,7 @@ public:
 
     // Makes the dialog (find only, or find and replace) with the texts and FR_ flags, owned by the
     // parent, which receives the requests. FALSE when the window cannot be made.
+    using CDialog::Create;
     BOOL Create(BOOL findDialogOnly, LPCWSTR findWhat, LPCWSTR replaceWith = nullptr, DWORD flags = FR_DOWN,
                 CWnd* parent = nullptr);
     // The dialog behind a FINDMSGSTRINGW message's lParam; null for a record of no dialog.

@@ -20,6 +20,7 @@ public:
     HACCEL m_hAccelTable = nullptr;
 
     // Creates the frame as a top-level window (the framework's frame class for a null class name).
+    using CWnd::Create;
     BOOL Create(LPCWSTR className, LPCWSTR title, DWORD style = WS_OVERLAPPEDWINDOW, const RECT& rect = kDefaultRect,
                 CWnd* parent = nullptr, LPCWSTR menuName = nullptr, DWORD exStyle = 0);
     // Creates the frame and loads the accelerator table and menu of the resource id (either may be

@@ -24,14 +24,6 @@ const char16_t* BuildKind(const UpdateCheckInfo& info)
     return info.beta ? u"beta" : u"rel";
 }
 
-void StoreAnswer(UpdateCheckInfo& info, const CStringA& body)
-{
-    const CString text = AnsiToWide(body.GetString());
-    const size_t units = std::min<size_t>(size_t(text.GetLength()), kAnswerUnits);
-    std::copy_n(text.GetString(), units, info.answer);
-    info.answer[units] = 0;
-}
-
 void OpenUpdatePage(const UpdateCheckInfo& info)
 {
     CString path;
@@ -41,6 +33,14 @@ void OpenUpdatePage(const UpdateCheckInfo& info)
 }
 
 } // namespace
+
+void StoreUpdateAnswer(UpdateCheckInfo& info, const CStringA& body)
+{
+    const CString text = AnsiToWide(body.GetString());
+    const size_t units = std::min<size_t>(size_t(text.GetLength()), kAnswerUnits);
+    std::copy_n(text.GetString(), units, info.answer);
+    info.answer[units] = 0;
+}
 
 int RequestLatestVersion(UpdateCheckInfo& info)
 {
@@ -64,7 +64,7 @@ int RequestLatestVersion(UpdateCheckInfo& info)
         QLOG_LINE(line + AnsiToWide(body.GetString()), 3);
     }
     info.status = int(status);
-    StoreAnswer(info, body);
+    StoreUpdateAnswer(info, body);
     return info.status;
 }
 

@@ -623,6 +623,43 @@ TEST(DbManagerEvents, DeletingFromAnOccurrenceOnEndsTheSeriesBeforeIt)
     EXPECT_EQ(session.Count("LOCKS"), 0);
 }
 
+// The cut stores the series as a whole again: occurrences changed before it (and after it) lose their
+// changes and are the series' again, occurrences deleted stay deleted, before the cut as after it (a
+// series lengthened later does not bring back what the user deleted).
+TEST(DbManagerEvents, DeletingFromAnOccurrenceOnDropsTheChangedOccurrencesAndKeepsTheDeletedOnes)
+{
+    SessionEnvironment env;
+    EventSession session(env);
+    std::unique_ptr<CEventObj> event = session.StoredSeries();
+    const COleDateTime changedBefore(2030, 3, 11, 10, 0, 0), deletedBefore(2030, 3, 13, 10, 0, 0);
+    const COleDateTime cut(2030, 3, 15, 10, 0, 0);
+    const COleDateTime changedAfter(2030, 3, 16, 10, 0, 0), deletedAfter(2030, 3, 18, 10, 0, 0);
+    for (const COleDateTime& day : {changedBefore, changedAfter}) {
+        event->GetException(day, TRUE)->SetName(TRUE, u"Changed");
+        ASSERT_EQ(session.manager.SaveEvent(*event, day, TRUE, 0x7F0, 0xF7B), 0) << env.Log();
+    }
+    for (const COleDateTime& day : {deletedBefore, deletedAfter})
+        ASSERT_EQ(session.manager.DeleteEvent(*event, day, TRUE, FALSE, FALSE), 0) << env.Log();
+    const std::string uid = UidText(*event);
+    ASSERT_EQ(session.Count("EVENTSX WHERE UID = " + uid), 4);
+
+    ASSERT_EQ(session.manager.DeleteEvent(*event, cut, FALSE, TRUE, FALSE), 0) << env.Log();
+    EXPECT_EQ(session.Count("EVENTSX WHERE FLAG_DELETED = 0 AND UID = " + uid), 0);
+    EXPECT_EQ(session.Count("EVENTSX WHERE FLAG_DELETED = 1 AND UID = " + uid), 2);
+    std::unique_ptr<CEventObj> loaded = session.Load(event->GetUid());
+    EXPECT_EQ(Text(loaded->GetEndDate()), Text(cut - COleDateTimeSpan(1.0)));
+    EXPECT_EQ(loaded->FindException(changedBefore), nullptr) << "the changed occurrence is the series' again";
+    EXPECT_EQ(loaded->FindException(changedAfter), nullptr);
+    for (const COleDateTime& day : {deletedBefore, deletedAfter}) {
+        const CEventInstance* deleted = loaded->FindException(day);
+        ASSERT_NE(deleted, nullptr) << Text(day);
+        EXPECT_TRUE(deleted->IsDeleted()) << Text(day);
+    }
+    EXPECT_TRUE(loaded->IsOccurrenceDate(changedBefore));
+    EXPECT_FALSE(loaded->IsOccurrenceDate(changedAfter));
+    EXPECT_EQ(session.Count("LOCKS"), 0);
+}
+
 TEST(DbManagerEvents, AnEventIsRemovedForGoodAlsoFromTheDeletedItems)
 {
     SessionEnvironment env;

@@ -75,11 +75,13 @@ TEST(ItemObjManTimers, OpeningArmsTheStartTimerAndItArmsThePeriodicOne)
     ItemManSession session(env);
     ASSERT_TRUE(session.item.IsConnected());
     EXPECT_TRUE(Contains(env.Log(), "Start timer 91300 ms")) << env.Log();
+    EXPECT_FALSE(Contains(env.Log(), "1 users ")) << "the statistics wait for the start timer";
 
     session.item.GetDbManager().GetConnection().SetEventsEnabled(false);
     session.host.calls.clear();
     EXPECT_EQ(session.item.OnTimer(session.frame.Window(), sessiontimer::kStart - 2), 1);
     EXPECT_TRUE(Contains(env.Log(), "Periodic timer 5000 ms")) << env.Log();
+    EXPECT_TRUE(Contains(env.Log(), "; 2 items ")) << env.Log();
     EXPECT_EQ(session.host.Count("running:1"), 1);
     EXPECT_EQ(session.host.Count("remindertimer"), 0) << "right after a boot the periodic work waits";
     EXPECT_TRUE(KillTimer(session.frame.Window(), sessiontimer::kPeriodic)) << "timer 4 runs";

@@ -41,12 +41,14 @@ bool IsTopLevel(HWND window)
     return IsWindow(window) && !(GetWindowLongPtrW(window, GWL_STYLE) & WS_CHILD);
 }
 
-// Menus, drop-down lists and tooltips: pop-ups without a caption, placed by the program itself.
+// Menus, drop-down lists and tooltips: pop-ups without a caption, placed by the program itself. A
+// border alone (half of WS_CAPTION's bits, as a dropped list has) is no caption.
 bool IsPopUp(HWND window)
 {
     LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
     LONG_PTR exStyle = GetWindowLongPtrW(window, GWL_EXSTYLE);
-    return (style & WS_POPUP) && !(style & WS_CAPTION) && ((exStyle & WS_EX_TOOLWINDOW) || (exStyle & WS_EX_TOPMOST));
+    return (style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION &&
+           ((exStyle & WS_EX_TOOLWINDOW) || (exStyle & WS_EX_TOPMOST));
 }
 
 POINT DevicePoint(const TopLevel& top, double xRoot, double yRoot)
@@ -210,7 +212,10 @@ gboolean OnFocusIn(GtkWidget*, GdkEventFocus*, gpointer data)
 {
     auto* top = static_cast<TopLevel*>(data);
     gtk_im_context_focus_in(top->im);
-    if (GetForegroundWindow() != top->window && IsWindowEnabled(top->window))
+    // A pop-up (a dropped list, a menu) leaves the activation where it is: where the keyboard follows
+    // the pointer (an X server without a window manager), the pointer's arrival over a dropped list
+    // would otherwise activate it and close it under the click that was to pick.
+    if (GetForegroundWindow() != top->window && IsWindowEnabled(top->window) && !IsPopUp(top->window))
         SetForegroundWindow(top->window);
     return FALSE;
 }
