@@ -9,6 +9,7 @@
 #include "db/ConnectionStrings.h"
 #include "db/DbLockRetry.h"
 #include "db/DbOperationBoundary.h"
+#include "db/DbRowDescriptor.h"
 #include "db/FirebirdRoot.h"
 #include "db/LogDbStatus.h"
 #include "core/windowing/MessageBoxes.h"
@@ -448,12 +449,14 @@ HRESULT CDbDataBase::CancelEvents(BOOL keepName)
     return hr;
 }
 
-HRESULT CDbDataBase::ExecuteImmediate(isc_tr_handle* transaction, const char* sql, XSQLDA* input)
+HRESULT CDbDataBase::ExecuteImmediate(isc_tr_handle* transaction, const char* sql, DbRowDescriptor* input)
 {
     if (const HRESULT hooked = RunStatementHook())
         return FailStatementAsHooked(*this, hooked, sql);
     m_code = HRESULT(RunWithLockRetry(
-        [&] { return isc_dsql_execute_immediate(m_status, &m_hDb, transaction, 0, sql, kSqlDialect, input); },
+        [&] {
+            return isc_dsql_execute_immediate(m_status, &m_hDb, transaction, 0, sql, kSqlDialect, ToXsqlda(input));
+        },
         [&](int, ISC_STATUS result) {
             QLOG_LINE(CString(FormatHex32(uint32_t(result)).c_str()) + u" " + AnsiToWide(sql), 2);
         }));
@@ -463,7 +466,8 @@ HRESULT CDbDataBase::ExecuteImmediate(isc_tr_handle* transaction, const char* sq
     return m_code;
 }
 
-HRESULT CDbDataBase::ExecuteImmediate2(isc_tr_handle* transaction, const char* sql, XSQLDA* input, XSQLDA* output)
+HRESULT CDbDataBase::ExecuteImmediate2(isc_tr_handle* transaction, const char* sql, DbRowDescriptor* input,
+                                       DbRowDescriptor* output)
 {
     if (const HRESULT hooked = RunStatementHook())
         return FailStatementAsHooked(*this, hooked, sql);
@@ -473,7 +477,8 @@ HRESULT CDbDataBase::ExecuteImmediate2(isc_tr_handle* transaction, const char* s
             // A retry starts from a clean vector; the last failure's stays for the log.
             if (attempts++ > 0)
                 ClearStatusVector();
-            return isc_dsql_exec_immed2(m_status, &m_hDb, transaction, 0, sql, kSqlDialect, input, output);
+            return isc_dsql_exec_immed2(m_status, &m_hDb, transaction, 0, sql, kSqlDialect, ToXsqlda(input),
+                                        ToXsqlda(output));
         },
         [&](int earlierWarnings, ISC_STATUS result) {
             CString warning;
@@ -504,7 +509,7 @@ HRESULT CDbDataBase::PrepareStatement(isc_tr_handle* transaction, const char* sq
 }
 
 HRESULT CDbDataBase::ExecutePrepared(isc_tr_handle* transaction, isc_stmt_handle& statement, const char* sql,
-                                     XSQLDA* input, XSQLDA* output)
+                                     DbRowDescriptor* input, DbRowDescriptor* output)
 {
     if (const HRESULT hooked = RunStatementHook())
         return FailStatementAsHooked(*this, hooked, sql);
@@ -513,7 +518,7 @@ HRESULT CDbDataBase::ExecutePrepared(isc_tr_handle* transaction, isc_stmt_handle
         [&] {
             if (attempts++ > 0)
                 ClearStatusVector();
-            return isc_dsql_execute2(m_status, transaction, &statement, 1, input, output);
+            return isc_dsql_execute2(m_status, transaction, &statement, 1, ToXsqlda(input), ToXsqlda(output));
         },
         [&](int earlierWarnings, ISC_STATUS result) {
             CString warning;
@@ -546,7 +551,7 @@ HRESULT CDbDataBase::ExecuteForUid(isc_tr_handle* transaction, const char* sql, 
         return GetAppLog()->LogError(m_code, CString(), CString(), 3, __FILE__, __LINE__);
     }
     row.BindSQLDA(1);
-    if (ExecuteImmediate2(transaction, sql, nullptr, row.GetSQLDA()) == 0)
+    if (ExecuteImmediate2(transaction, sql, nullptr, row.GetRowDescriptor()) == 0)
         uid = row.GetLong(COLID_UID, 0);
     return m_code;
 }
@@ -580,7 +585,7 @@ HRESULT CDbDataBase::GetCryptState()
                 AfxThrowMemoryException();
             row.BindSQLDA(1);
             const CStringA sql = "SELECT " + row.FormatParameterList(TRUE, FALSE, ",") + " FROM MON$DATABASE";
-            if (ExecuteImmediate2(transaction.GetHandlePtr(), sql.GetString(), nullptr, row.GetSQLDA()) != 0)
+            if (ExecuteImmediate2(transaction.GetHandlePtr(), sql.GetString(), nullptr, row.GetRowDescriptor()) != 0)
                 QDB_THROW(*this);
             const int64_t pages = row.GetInt64(COLID_MON_PAGES);
             const int64_t cryptPage = row.GetInt64(COLID_MON_CRYPT_PAGE);

@@ -12,13 +12,13 @@
 #pragma once
 
 #include "db/CDbStatus.h"
+#include "db/DbClientTypes.h"
 #include "db/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 
 #include <chrono>
 #include <condition_variable>
-#include <ibase.h>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -43,13 +43,13 @@ public:
                    const CString& password, const CString& role, const CString& characterSet);
     // Attaches with user, password, character set and role. 0x80040552 when a value is too long for the
     // parameter block (255 bytes of UTF-8).
-    HRESULT Attach(ISC_STATUS* status, int protocol, int port, const CString& server, const CString& file,
+    HRESULT Attach(DbStatusWord* status, int protocol, int port, const CString& server, const CString& file,
                    const CString& user, const CString& password, const CString& role, const CString& characterSet);
     // Attaches again with the kept parameters; on failure the old (dead) handle stays, marked lost.
     HRESULT Reattach();
     // Cancels the events and detaches (only the events when the connection was lost); forgets the kept
     // parameters. 0 when nothing was attached.
-    HRESULT Detach(ISC_STATUS* status);
+    HRESULT Detach(DbStatusWord* status);
     HRESULT Detach() { return Detach(m_status); }
     // Deletes the attached database's file and ends the attachment.
     HRESULT Drop();
@@ -61,12 +61,12 @@ public:
     // Registers the change events: the attached user's name, and a second name unless it is empty or
     // the user's own name in any letter case. Queues them with the event callback (SetEventCallback).
     HRESULT RegisterEvents(const CString& secondName, int unused, void* context);
-    HRESULT QueueEvents(ISC_EVENT_CALLBACK callback, void* context);
+    HRESULT QueueEvents(DbEventCallback callback, void* context);
     // Cancels a queued request and releases the event buffers; the second name is forgotten unless
     // keepName is set.
     HRESULT CancelEvents(BOOL keepName);
     // The callback RegisterEvents queues (the database manager's).
-    void SetEventCallback(ISC_EVENT_CALLBACK callback) { m_eventCallback = callback; }
+    void SetEventCallback(DbEventCallback callback) { m_eventCallback = callback; }
     // The window the event callback posts the change message to (none: nothing is posted), and whether
     // the connection uses the engine's events at all (off: RegisterEvents queues nothing and changes are
     // polled). The client library's thread reads both together under the events lock, so they are set
@@ -76,19 +76,19 @@ public:
     bool AreEventsEnabled() const;
 
     // A statement without a statement handle, SQL dialect 3, lock conflicts retried.
-    HRESULT ExecuteImmediate(isc_tr_handle* transaction, const char* sql, XSQLDA* input = nullptr);
+    HRESULT ExecuteImmediate(DbHandle* transaction, const char* sql, DbRowDescriptor* input = nullptr);
     // The same for a statement that returns one row into output.
-    HRESULT ExecuteImmediate2(isc_tr_handle* transaction, const char* sql, XSQLDA* input, XSQLDA* output);
+    HRESULT ExecuteImmediate2(DbHandle* transaction, const char* sql, DbRowDescriptor* input, DbRowDescriptor* output);
     // The prepared form of the two above, for statements run again and again (CDbStatementCache): sql is
     // prepared into a new statement handle of the connection, dialect 3; ExecutePrepared runs it with
     // the immediate form's lock retries, status and logging (sql names the statement in the log; output
     // null: no row is wanted). FreePrepared drops the handle; a failure there is logged only.
-    HRESULT PrepareStatement(isc_tr_handle* transaction, const char* sql, isc_stmt_handle& statement);
-    HRESULT ExecutePrepared(isc_tr_handle* transaction, isc_stmt_handle& statement, const char* sql, XSQLDA* input,
-                            XSQLDA* output);
-    void FreePrepared(isc_stmt_handle& statement);
+    HRESULT PrepareStatement(DbHandle* transaction, const char* sql, DbHandle& statement);
+    HRESULT ExecutePrepared(DbHandle* transaction, DbHandle& statement, const char* sql, DbRowDescriptor* input,
+                            DbRowDescriptor* output);
+    void FreePrepared(DbHandle& statement);
     // Runs a statement returning the integer column UID; uid is 0 when it failed or the value is NULL.
-    HRESULT ExecuteForUid(isc_tr_handle* transaction, const char* sql, int& uid);
+    HRESULT ExecuteForUid(DbHandle* transaction, const char* sql, int& uid);
 
     // Starts the encryption of the database with the program's crypt plug-in (its key comes through
     // the key callback, registered before).
@@ -106,7 +106,7 @@ public:
     static bool BuildAttachBlock(const CString& user, const CString& password, const CString& role,
                                  const CString& characterSet, std::vector<char>& block);
 
-    isc_db_handle* GetHandlePtr() { return &m_hDb; }
+    DbHandle* GetHandlePtr() { return &m_hDb; }
     bool IsAttached() const { return m_hDb != 0; }
     const CString& GetUser() const { return m_user; }
     const CString& GetPassword() const { return m_password; }
@@ -118,43 +118,43 @@ public:
     int GetEventNameCount() const { return m_eventNameCount; }
     // The queued request's id (0: none), read under the events lock: a delivery spends it and queues
     // the request again on the client library's thread.
-    ISC_LONG GetEventId() const;
+    int GetEventId() const;
     // The buffers isc_event_block made: the event callback copies the engine's update into the result
     // buffer and reads the counts from both (isc_event_counts).
-    ISC_UCHAR* GetEventBuffer() const { return m_eventBuffer; }
-    ISC_UCHAR* GetResultBuffer() const { return m_resultBuffer; }
+    unsigned char* GetEventBuffer() const { return m_eventBuffer; }
+    unsigned char* GetResultBuffer() const { return m_resultBuffer; }
     short GetEventBufferLength() const { return m_eventBufferLength; }
     // Called by event callbacks (on a thread of the client library): copies the engine's update into the
     // result buffer under the events lock, so a cancel on the owning thread never frees the buffer while
     // it is being written. Returns false when no buffer is there any more (the request was cancelled).
-    bool StoreEventResult(ISC_USHORT length, const ISC_UCHAR* updated);
+    bool StoreEventResult(unsigned short length, const unsigned char* updated);
 
     // What one delivery of the engine left for the callback to act on, read under the events lock so
     // the callback touches nothing of the connection once it has let go of the lock.
     struct EventDelivery {
-        ISC_ULONG counts[20] = {}; // per registered name, since the last reading
+        unsigned int counts[20] = {}; // per registered name, since the last reading
         short nameCount = 0;
         bool enabled = false;
         HWND notifyWindow = nullptr;
-        isc_db_handle handle = 0;
+        DbHandle handle = 0;
     };
     // The whole work of an event callback on the connection, under the events lock: stores the update,
     // reads the counts (kept in m_lastEventCounts) and queues the request again with callback and
     // context. Returns false when the request was cancelled meanwhile (or is being cancelled): then
     // nothing is queued and the delivery is to be ignored.
-    bool DeliverEventUpdate(ISC_USHORT length, const ISC_UCHAR* updated, ISC_EVENT_CALLBACK callback, void* context,
-                            EventDelivery& delivery);
+    bool DeliverEventUpdate(unsigned short length, const unsigned char* updated, DbEventCallback callback,
+                            void* context, EventDelivery& delivery);
     // Takes up the counts the last delivery left (so they are not reported twice), under the events
     // lock. False when no events are registered.
-    bool TakeEventCounts(ISC_ULONG counts[20]);
+    bool TakeEventCounts(unsigned int counts[20]);
 
-    isc_db_handle m_hDb = 0;
+    DbHandle m_hDb = 0;
     int m_protocol = 0;
     int m_port = 0;
     CString m_server, m_file, m_user, m_password, m_role, m_characterSet;
-    ISC_LONG m_eventId = 0;
-    ISC_UCHAR* m_eventBuffer = nullptr;
-    ISC_UCHAR* m_resultBuffer = nullptr;
+    int m_eventId = 0;
+    unsigned char* m_eventBuffer = nullptr;
+    unsigned char* m_resultBuffer = nullptr;
     short m_eventBufferLength = 0;
     short m_eventNameCount = 0;
     int m_lastEventCounts[2] = {0, 0}; // kept by the event callback: the user's own event, the second
@@ -162,7 +162,7 @@ public:
     BYTE m_connectionLost = 0;        // the handle is dead: Detach does not call the client
 
 private:
-    HRESULT RegisterKeyCallbackForThisThread(ISC_STATUS* status);
+    HRESULT RegisterKeyCallbackForThisThread(DbStatusWord* status);
     void WithdrawKeyCallbackForThisThread();
     void KeepParameters(int protocol, int port, const CString& server, const CString& file, const CString& user,
                         const CString& password, const CString& role, const CString& characterSet);
@@ -171,10 +171,10 @@ private:
     void ReleaseEventBuffersLocked();
     void NoteEventAnswerLocked();
     void WaitForEventDeliveryToSettle();
-    HRESULT QueueEventsLocked(ISC_EVENT_CALLBACK callback, void* context);
+    HRESULT QueueEventsLocked(DbEventCallback callback, void* context);
     HRESULT ReportCreateFailure(const CString& connection, const CString& user, const CString& characterSet);
 
-    ISC_EVENT_CALLBACK m_eventCallback = nullptr;
+    DbEventCallback m_eventCallback = nullptr;
     mutable std::mutex m_eventBufferLock; // guards the event buffers, the request id, the notify window
                                           // and the events switch between the owner and the callback thread
     HWND m_notifyWindow = nullptr;        // the database manager's event callback posts to it

@@ -1,5 +1,7 @@
 #include "db/CDbStatementCache.h"
 
+#include "db/DbRowDescriptor.h"
+
 namespace {
 
 thread_local CDbStatementCache* t_innermost = nullptr;
@@ -35,7 +37,8 @@ void CDbStatementCache::FreeAll()
     m_statements.clear();
 }
 
-HRESULT CDbStatementCache::Execute(isc_tr_handle* transaction, const char* sql, XSQLDA* input, XSQLDA* output)
+HRESULT CDbStatementCache::Execute(isc_tr_handle* transaction, const char* sql, DbRowDescriptor* input,
+                                   DbRowDescriptor* output)
 {
     if (*m_db.GetHandlePtr() != m_attachment) {
         FreeAll();

@@ -29,7 +29,7 @@ public:
 
     // Runs sql (output null: no row is wanted) as CDbDataBase::ExecuteImmediate2 would; 0 or the code,
     // with the connection's status describing a failure.
-    HRESULT Execute(isc_tr_handle* transaction, const char* sql, XSQLDA* input, XSQLDA* output);
+    HRESULT Execute(DbHandle* transaction, const char* sql, DbRowDescriptor* input, DbRowDescriptor* output);
 
     // How many texts are held prepared.
     size_t GetPreparedCount() const { return m_statements.size(); }
@@ -39,6 +39,6 @@ private:
 
     CDbDataBase& m_db;
     CDbStatementCache* m_outer;
-    isc_db_handle m_attachment = 0; // the handle the statements were prepared on
-    std::unordered_map<std::string, isc_stmt_handle> m_statements;
+    DbHandle m_attachment = 0; // the handle the statements were prepared on
+    std::unordered_map<std::string, DbHandle> m_statements;
 };

@@ -3,6 +3,7 @@
 #include "core/log/CLogMan.h"
 #include "core/log/ResultCodes.h"
 #include "core/text/StringConversions.h"
+#include "db/DbRowDescriptor.h"
 
 #include <cstring>
 
@@ -83,6 +84,17 @@ HRESULT CDbStatus::MapProcedureException(HRESULT code, const ISC_STATUS* vector)
         vector[3] > 0 && vector[3] < 10)
         return StoredProcExceptionCode(int(vector[3]));
     return code;
+}
+
+bool CDbStatus::VectorHasSystemError(const ISC_STATUS* vector, ISC_STATUS errorNumber)
+{
+    for (int i = 0; i < ISC_STATUS_LENGTH - 1 && vector[i] != isc_arg_end;) {
+        const ISC_STATUS kind = vector[i];
+        if ((kind == isc_arg_unix || kind == isc_arg_win32) && vector[i + 1] == errorNumber)
+            return true;
+        i += kind == isc_arg_cstring ? 3 : 2;
+    }
+    return false;
 }
 
 HRESULT CDbStatus::GetCode() const { return MapProcedureException(m_code, m_status); }

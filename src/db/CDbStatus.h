@@ -10,18 +10,20 @@
 // procedure with number n (1..9) reads as 0x80040600 + n through GetCode.
 #pragma once
 
+#include "db/DbClientTypes.h"
 #include "db/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/Containers.h"
 #include "platform/base/PlatformTypes.h"
 
-#include <ibase.h>
 
 // The engine's status for an exception raised by a stored procedure or trigger.
 constexpr HRESULT kDbStatusProcedureException = 335544517; // 0x140000C5
 // Lock conflict (isc_lock_conflict) and deadlock (isc_deadlock): retried by the statement layer.
 constexpr HRESULT kDbStatusLockConflict = 335544345;        // 0x14000019
 constexpr HRESULT kDbStatusDeadlock = 335544336;            // 0x14000010
+// The user lacks the right to a table, view or procedure (isc_no_priv).
+constexpr HRESULT kDbStatusNoPrivilege = 335544352;         // 0x14000020
 // The engine ran out of memory.
 constexpr HRESULT kDbStatusOutOfMemory = 335544430;         // 0x1400006E
 // Tolerates every code when it stands in the tolerated list.
@@ -50,10 +52,13 @@ public:
     // m_code with a stored-procedure exception 1..9 mapped to 0x80040600 + n.
     HRESULT GetCode() const;
     // The mapping on its own: [1, 0x140000C5, 4, n, ...] with 0 < n < 10 gives 0x80040600 + n.
-    static HRESULT MapProcedureException(HRESULT code, const ISC_STATUS* vector);
+    static HRESULT MapProcedureException(HRESULT code, const DbStatusWord* vector);
+    // Whether the vector carries the operating system's error number after a failure: the engine adds
+    // it as this system's error, a server on the original platform as its own.
+    static bool VectorHasSystemError(const DbStatusWord* vector, DbStatusWord errorNumber);
 
     // The messages of a status vector, joined by the separator; empty when m_code is a program code.
-    void FormatStatusVector(CString& text, const ISC_STATUS* vector, char16_t separator = u'\n') const;
+    void FormatStatusVector(CString& text, const DbStatusWord* vector, char16_t separator = u'\n') const;
     // The messages of the object's own vector joined by line feeds, or by blanks (one-line form).
     CString GetErrorText() const;
     CString GetErrorTextLine() const;
@@ -68,7 +73,7 @@ public:
     void ClearStatusVector();
 
     HRESULT m_code = 0;
-    ISC_STATUS_ARRAY m_status;
+    DbStatusVector m_status;
 
 private:
     CArray<int, int> m_tolerated;

@@ -1,5 +1,7 @@
 #include "db/CDbTransaction.h"
 
+#include <ibase.h>
+
 namespace {
 
 // isc_tpb_version3, then write (9) or read (8), read committed (15) with record versions (17) or

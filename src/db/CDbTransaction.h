@@ -35,8 +35,8 @@ public:
     CDbTransaction& operator=(const CDbTransaction&) = delete;
 
     // Starts a transaction over one database with a parameter block.
-    HRESULT Start(isc_db_handle* database, unsigned short blockLength, const char* block);
-    HRESULT Start(isc_db_handle* database, TransactionMode mode);
+    HRESULT Start(DbHandle* database, unsigned short blockLength, const char* block);
+    HRESULT Start(DbHandle* database, TransactionMode mode);
     // Commits; the handle is cleared on success.
     HRESULT Commit();
     // Commits and keeps the transaction open.
@@ -45,7 +45,7 @@ public:
     HRESULT Rollback();
 
     bool IsOpen() const { return m_hTr != 0; }
-    isc_tr_handle* GetHandlePtr() { return &m_hTr; }
+    DbHandle* GetHandlePtr() { return &m_hTr; }
 
-    isc_tr_handle m_hTr = 0;
+    DbHandle m_hTr = 0;
 };

@@ -14,6 +14,8 @@
 #include "platform/base/CStringT.h"
 #include "platform/dates/Clock.h"
 
+#include "db/DbRowDescriptor.h"
+
 #include <ibase.h>
 #include <memory>
 #include <span>
@@ -36,6 +38,8 @@ public:
     // as fixed text either way). FALSE for a field of an unknown type (later entries stay unbound).
     BOOL BindSQLDA(int setTypes);
     XSQLDA* GetSQLDA() const { return m_sqlda; }
+    // The same descriptor as the connection's statements without a handle take it.
+    DbRowDescriptor* GetRowDescriptor() const { return ToRowDescriptor(m_sqlda); }
 
     int GetFieldCount() const { return int(m_fields.size()); }
     CSQLField* GetField(int index) const;

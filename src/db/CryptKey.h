@@ -13,11 +13,10 @@
 #pragma once
 
 #include "core/crypto/AesKeySchedule.h"
+#include "db/DbClientTypes.h"
 #include "db/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
-
-#include <ibase.h>
 
 #include <cstdint>
 #include <memory>
@@ -76,6 +75,6 @@ private:
 // withdraws the calling thread's registration. Call it on the thread that attaches, before it
 // attaches, and keep the key alive as long as attachments made with it are open. A key that dies
 // withdraws its registration on the thread that destroys it; other threads that registered it must
-// withdraw theirs first. statusVector holds ISC_STATUS_LENGTH entries (null: the status is not
+// withdraw theirs first. statusVector holds kDbStatusVectorLength entries (null: the status is not
 // wanted); returns the library's status (0 on success).
-QRVN_DB_EXPORT ISC_STATUS RegisterCryptKeyCallback(ISC_STATUS* statusVector, CryptKey* key);
+QRVN_DB_EXPORT DbStatusWord RegisterCryptKeyCallback(DbStatusWord* statusVector, CryptKey* key);

@@ -4,6 +4,7 @@
 #include "core/log/ResultCodes.h"
 #include "db/CBlobData.h"
 #include "db/CDbStatementCache.h"
+#include "db/DbRowDescriptor.h"
 #include "db/LogDbStatus.h"
 #include "platform/base/Exceptions.h"
 
@@ -112,19 +113,19 @@ void DbExecNoResult(CDbDataBase* db, CDbTransaction* tr, const char* procedure, 
         input = parameters->GetSQLDA();
     }
     if (CDbStatementCache* cache = CDbStatementCache::OfThread(db)) {
-        if (cache->Execute(tr->GetHandlePtr(), sql.GetString(), input, nullptr) != 0)
+        if (cache->Execute(tr->GetHandlePtr(), sql.GetString(), ToRowDescriptor(input), nullptr) != 0)
             ThrowDbFailure(*db, how, site);
         return;
     }
-    if (db->ExecuteImmediate(tr->GetHandlePtr(), sql.GetString(), input) != 0)
+    if (db->ExecuteImmediate(tr->GetHandlePtr(), sql.GetString(), ToRowDescriptor(input)) != 0)
         ThrowDbFailure(*db, how, site);
 }
 
 HRESULT DbRunOneRowText(CDbDataBase* db, CDbTransaction* tr, const CStringA& sql, XSQLDA* input, XSQLDA* output)
 {
     if (CDbStatementCache* cache = CDbStatementCache::OfThread(db))
-        return cache->Execute(tr->GetHandlePtr(), sql.GetString(), input, output);
-    return db->ExecuteImmediate2(tr->GetHandlePtr(), sql.GetString(), input, output);
+        return cache->Execute(tr->GetHandlePtr(), sql.GetString(), ToRowDescriptor(input), ToRowDescriptor(output));
+    return db->ExecuteImmediate2(tr->GetHandlePtr(), sql.GetString(), ToRowDescriptor(input), ToRowDescriptor(output));
 }
 
 void DbExecOneRow(CDbDataBase* db, CDbTransaction* tr, const char* procedure, CSQLDataSetter* parameters,

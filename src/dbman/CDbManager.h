@@ -560,7 +560,7 @@ private:
 // The callback the client library calls when a registered event fires (on its own thread); connection
 // is the manager's main connection. Copies the update, requeues the request and posts the change
 // message to the connection's target window.
-QRVN_DBMAN_EXPORT void DatabaseEventCallback(void* connection, ISC_USHORT length, const ISC_UCHAR* updated);
+QRVN_DBMAN_EXPORT void DatabaseEventCallback(void* connection, unsigned short length, const unsigned char* updated);
 
 // The temporary file name Reconnect encrypts into: copyPath with its last character replaced by 'a'
 // when it is a digit, else by '0'.
@@ -573,4 +573,4 @@ QRVN_DBMAN_EXPORT bool CopyFileOwnerOnly(const CString& source, const CString& t
 
 // Whether an engine status vector names the operating system's "file not found" (an open of a missing
 // database file).
-QRVN_DBMAN_EXPORT bool StatusSaysFileNotFound(const ISC_STATUS* vector);
+QRVN_DBMAN_EXPORT bool StatusSaysFileNotFound(const DbStatusWord* vector);

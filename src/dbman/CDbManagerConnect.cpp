@@ -125,19 +125,11 @@ bool CopyFileOwnerOnly(const CString& source, const CString& target)
     return ok;
 }
 
-bool StatusSaysFileNotFound(const ISC_STATUS* vector)
+bool StatusSaysFileNotFound(const DbStatusWord* vector)
 {
-    // The engine passes the operating system's error after the open failure: isc_arg_unix on this
-    // system, isc_arg_win32 from a server on the original platform (2 is "file not found" on both).
-    constexpr ISC_STATUS kFileNotFound = ENOENT;
+    // 2 is "file not found" on this system and on the original platform, whose servers we may reach.
     static_assert(ENOENT == 2);
-    for (int i = 0; i < ISC_STATUS_LENGTH - 1 && vector[i] != isc_arg_end;) {
-        const ISC_STATUS kind = vector[i];
-        if ((kind == isc_arg_unix || kind == isc_arg_win32) && vector[i + 1] == kFileNotFound)
-            return true;
-        i += kind == isc_arg_cstring ? 3 : 2;
-    }
-    return false;
+    return CDbStatus::VectorHasSystemError(vector, ENOENT);
 }
 
 CString MakeReconnectTempPath(const CString& copyPath)

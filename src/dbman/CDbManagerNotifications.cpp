@@ -99,7 +99,7 @@ NotificationRow ReadRow(const CSQLDataGetter& row)
 
 UINT CDbManager::GetNotifyMessage() { return RegisterWindowMessageW(kNotifyMessageName); }
 
-void DatabaseEventCallback(void* connection, ISC_USHORT length, const ISC_UCHAR* updated)
+void DatabaseEventCallback(void* connection, unsigned short length, const unsigned char* updated)
 {
     if (length == 0 || connection == nullptr)
         return;
@@ -141,7 +141,7 @@ HRESULT CDbManager::ProcessDatabaseEvents(int fromMessage, WPARAM flags)
     bool readSecond = false;
     if (GetConnection().AreEventsEnabled()) {
         // Takes up the counts the callback left, so they are not reported twice.
-        ISC_ULONG counts[kMaxEventCounts] = {};
+        unsigned int counts[kMaxEventCounts] = {};
         GetConnection().TakeEventCounts(counts);
         if (GetConnection().GetEventId() == 0)
             return 0;

@@ -52,7 +52,7 @@ void CDbManager::RegisterKeyForAttaching()
 {
     // Through the key's own registration, which the key withdraws when it dies: the client library
     // must never be left with the callback of a destroyed manager for this thread.
-    ISC_STATUS_ARRAY status{};
+    DbStatusVector status{};
     if (RegisterCryptKeyCallback(status, &m_cryptKey) != 0) {
         CDbStatus failed{HRESULT(status[1])};
         std::copy(std::begin(status), std::end(status), failed.m_status);
@@ -69,8 +69,8 @@ HRESULT CDbManager::SetCryptKey(const CString& password)
         m_cryptKey.Clear();
         usable = false;
     }
-    ISC_STATUS_ARRAY status{};
-    const ISC_STATUS registered = RegisterCryptKeyCallback(status, &m_cryptKey);
+    DbStatusVector status{};
+    const DbStatusWord registered = RegisterCryptKeyCallback(status, &m_cryptKey);
     if (registered != 0) {
         CDbStatus failed{HRESULT(registered)};
         std::copy(std::begin(status), std::end(status), failed.m_status);

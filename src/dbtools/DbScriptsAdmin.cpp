@@ -144,7 +144,7 @@ HRESULT DbExec_I_USER(CDbDataBase* db, CDbTransaction* tr, const CString& userNa
     // Both answers below are expected ones: keep them out of the log until they are judged.
     db->TolerateCode(kDbStatusUniqueKeyViolation);
     db->TolerateCode(QRVN_E_PROC_INVALID_ITEMS);
-    const HRESULT executed = db->ExecuteImmediate(tr->GetHandlePtr(), sql.GetString(), parameters.GetSQLDA());
+    const HRESULT executed = db->ExecuteImmediate(tr->GetHandlePtr(), sql.GetString(), parameters.GetRowDescriptor());
     db->UntolerateCode(kDbStatusUniqueKeyViolation);
     db->UntolerateCode(QRVN_E_PROC_INVALID_ITEMS);
     if (executed == 0 || db->m_code == kDbStatusUniqueKeyViolation)

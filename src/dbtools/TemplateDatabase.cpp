@@ -17,6 +17,7 @@
 #include "core/log/ResultCodes.h"
 #include "core/text/StringConversions.h"
 
+#include <ibase.h>
 #include <string>
 
 namespace {

@@ -40,7 +40,7 @@ constexpr DWORD kOccurrenceKept = exceptionchange::kDeletedInChange;
 bool IsEntryRefusal(HRESULT code)
 {
     return IsProgramCode(code) || code == kDbStatusLockConflict || code == kDbStatusDeadlock ||
-           code == HRESULT(isc_no_priv);
+           code == kDbStatusNoPrivilege;
 }
 
 // A task stored back with both words 0 and "folder only" writes its state and reminder.

@@ -131,7 +131,7 @@ void DbExec_D_MCATEGORY(CDbDataBase* db, CDbTransaction* tr, int categoryUid)
     {
         // The check of the call is made here, so that a refusal of the procedure is logged once.
         CDbStatusWarningDisabler quiet(*db, kToleratesEveryCode);
-        result = db->ExecuteImmediate(tr->GetHandlePtr(), sql.GetString(), parameters.GetSQLDA());
+        result = db->ExecuteImmediate(tr->GetHandlePtr(), sql.GetString(), parameters.GetRowDescriptor());
     }
     if (result == 0)
         return;

@@ -4,6 +4,7 @@
 #include "db/DbCallFrame.h"
 #include "items/CContactObj.h"
 #include "items/FieldIds.h"
+#include "procs/ContactAddressColumns.h"
 #include "procs/DbContactFieldValues.h"
 #include "procs/DbItemForEdit.h"
 #include "procs/DbItemRows.h"
@@ -17,13 +18,13 @@ namespace {
 constexpr int kPlainNotesLength = 255;
 constexpr unsigned kPictureReadStep = 32768;
 
-struct SlotColumn {
+struct EditSlotColumn {
     int slot;
     int column;
     int width;
 };
 
-constexpr SlotColumn kTextSlots[] = {
+constexpr EditSlotColumn kTextSlots[] = {
     {contactslot::kLastName, COLID_NAME_LAST, kName127},     {contactslot::kFirstName, COLID_NAME_FIRST, kName127},
     {contactslot::kMiddleName, COLID_NAME_MIDDLE, kName127}, {contactslot::kPrefix, COLID_NAME_PREFIX, kName127},
     {contactslot::kSuffix, COLID_NAME_SUFFIX, kName127},     {contactslot::kFileAs, COLID_NAME_FILEAS, kName255},
@@ -48,25 +49,6 @@ constexpr int kPhoneColumns[] = {COLID_PHONE_WORK_1,  COLID_PHONE_WORK_2,    COL
                                  COLID_PHONE_OTHER_FAX, COLID_PHONE_MAIN,    COLID_PHONE_COMPANY,  COLID_PHONE_MOBILE,
                                  COLID_PHONE_PAGER};
 
-// An address kind's part columns in addresspart order (country, postal code, state, city, street) and
-// its full text.
-struct AddressColumns {
-    int parts[addresspart::kCount];
-    int fullText;
-};
-
-constexpr AddressColumns kAddressColumns[] = {
-    {{COLID_ADDR_WORK_COUNTRY, COLID_ADDR_WORK_ZIP, COLID_ADDR_WORK_STATE, COLID_ADDR_WORK_CITY,
-      COLID_ADDR_WORK_STREET},
-     COLID_ADDR_WORK_FULL},
-    {{COLID_ADDR_HOME_COUNTRY, COLID_ADDR_HOME_ZIP, COLID_ADDR_HOME_STATE, COLID_ADDR_HOME_CITY,
-      COLID_ADDR_HOME_STREET},
-     COLID_ADDR_HOME_FULL},
-    {{COLID_ADDR_OTHER_COUNTRY, COLID_ADDR_OTHER_ZIP, COLID_ADDR_OTHER_STATE, COLID_ADDR_OTHER_CITY,
-      COLID_ADDR_OTHER_STREET},
-     COLID_ADDR_OTHER_FULL},
-};
-
 template <size_t N>
 void AddTextColumns(CSQLDataGetter& row, const int (&columns)[N], int width)
 {
@@ -77,7 +59,7 @@ void AddTextColumns(CSQLDataGetter& row, const int (&columns)[N], int width)
 void DeclareContactColumns(CSQLDataGetter& row)
 {
     AddEditIdentityColumns(row);
-    for (const SlotColumn& slot : kTextSlots)
+    for (const EditSlotColumn& slot : kTextSlots)
         row.AddStringColumn(slot.column, slot.width);
     row.AddDateTimeColumn(COLID_BIRTHDAY);
     row.AddDateTimeColumn(COLID_ANNIVERSARY);
@@ -109,7 +91,7 @@ void AppendNamedTexts(const CSQLDataGetter& row, const int (&columns)[N], CNamed
 
 void ApplyTypedFields(const CSQLDataGetter& row, CContactObj& contact)
 {
-    for (const SlotColumn& slot : kTextSlots)
+    for (const EditSlotColumn& slot : kTextSlots)
         if (row.IsNotNull(slot.column))
             contact.SetFieldText(slot.slot, row.GetString(slot.column));
     if (row.IsNotNull(COLID_BIRTHDAY))

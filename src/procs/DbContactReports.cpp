@@ -31,7 +31,6 @@
 
 namespace {
 
-constexpr int kListLength = 1023;
 constexpr int kNotesLength = 255;
 constexpr int kShownTextLength = 255;
 constexpr int kCustomRecordHead = 16;
@@ -67,7 +66,7 @@ constexpr ContactColumn kContactColumns[] = {
     {fieldid::kAttachment, COLID_FLAG_ATTACH, 0, Cell::AttachFlag},
     {fieldid::kCreated, COLID_DT_CREATED, 0, Cell::Created},
     {fieldid::kOwner, COLID_SZ_USER_OWNER, kSysName31, Cell::Text},
-    {fieldid::kCategories, COLID_SZ_CATEGORIES, kListLength, Cell::Categories},
+    {fieldid::kCategories, COLID_SZ_CATEGORIES, kText1023, Cell::Categories},
     {fieldid::kNotes, COLID_NOTES_TT, kNotesLength, Cell::Notes},
     {fieldid::kLastName, COLID_NAME_LAST, kName127, Cell::Text},
     {fieldid::kFirstName, COLID_NAME_FIRST, kName127, Cell::Text},
@@ -443,7 +442,7 @@ void RunCards(CDbDataBase* db, CDbTransaction* tr, CDbEnumItemsReportParams& req
     for (UINT id : {fieldid::kFullName, fieldid::kFileAs, fieldid::kCompany, fieldid::kJobTitle, fieldid::kWorkEmail,
                     fieldid::kWorkPhone})
         AddContactColumn(row, *FindContactField(id));
-    row.AddStringColumn(COLID_SZ_CATEGORIES, kListLength);
+    row.AddStringColumn(COLID_SZ_CATEGORIES, kText1023);
 
     CSQLDataSetter parameters;
     AddContactSearch(parameters, entry, table, search);

@@ -14,6 +14,7 @@
 #include "platform/dates/Clock.h"
 #include "platform/images/CRasterImage.h"
 #include "platform/images/ImageScaling.h"
+#include "procs/ContactAddressColumns.h"
 #include "procs/DbItemNotes.h"
 #include "procs/DbItemWriterValues.h"
 #include "procs/DbScriptsItemSave.h"
@@ -74,25 +75,6 @@ constexpr ListColumn kListColumns[] = {
     {ContactList::Phones, COLID_PHONE_OTHER_2, kName127}, {ContactList::Phones, COLID_PHONE_OTHER_FAX, kName127},
     {ContactList::Phones, COLID_PHONE_MAIN, kName127},   {ContactList::Phones, COLID_PHONE_COMPANY, kName127},
     {ContactList::Phones, COLID_PHONE_MOBILE, kName127}, {ContactList::Phones, COLID_PHONE_PAGER, kName127},
-};
-
-// An address kind's columns in the row's order: country, postal code, state, city, street (the
-// addresspart numbers 0 to 4), then the full text.
-struct AddressColumns {
-    int parts[5];
-    int fullText;
-};
-
-constexpr AddressColumns kAddressColumns[] = {
-    {{COLID_ADDR_WORK_COUNTRY, COLID_ADDR_WORK_ZIP, COLID_ADDR_WORK_STATE, COLID_ADDR_WORK_CITY,
-      COLID_ADDR_WORK_STREET},
-     COLID_ADDR_WORK_FULL},
-    {{COLID_ADDR_HOME_COUNTRY, COLID_ADDR_HOME_ZIP, COLID_ADDR_HOME_STATE, COLID_ADDR_HOME_CITY,
-      COLID_ADDR_HOME_STREET},
-     COLID_ADDR_HOME_FULL},
-    {{COLID_ADDR_OTHER_COUNTRY, COLID_ADDR_OTHER_ZIP, COLID_ADDR_OTHER_STATE, COLID_ADDR_OTHER_CITY,
-      COLID_ADDR_OTHER_STREET},
-     COLID_ADDR_OTHER_FULL},
 };
 
 const CNamedTextFieldContainer& ListOf(const CContactObj& contact, ContactList list)

@@ -12,6 +12,7 @@
 #include "items/FieldIds.h"
 #include "items/ItemFlags.h"
 #include "items/views/IReportTable.h"
+#include "procs/DbItemRows.h"
 #include "procs/DbReportRows.h"
 #include "procs/DomainWidths.h"
 
@@ -21,8 +22,6 @@
 
 namespace {
 
-constexpr int kListLength = 1023;
-constexpr int kShortNotesLength = 255;
 constexpr int kLongNotesLength = 1023;
 constexpr int kLong = -1;
 constexpr int kDate = -2;
@@ -38,21 +37,21 @@ constexpr FieldColumn kEventColumns[] = {
     {fieldid::kNotesIcon, COLID_F_NOTES, kLong},    {fieldid::kPriority, COLID_PRIORITY, kLong},
     {fieldid::kAttachment, COLID_FLAG_ATTACH, kLong}, {fieldid::kCreated, COLID_DT_CREATED, kDate},
     {fieldid::kOwner, COLID_SZ_USER_OWNER, kSysName31}, {fieldid::kTitle, COLID_SZ_NAME, kName255},
-    {fieldid::kLocation, COLID_SZ_LOCATION, kLocation250}, {fieldid::kCategories, COLID_SZ_CATEGORIES, kListLength},
+    {fieldid::kLocation, COLID_SZ_LOCATION, kLocation250}, {fieldid::kCategories, COLID_SZ_CATEGORIES, kText1023},
     {fieldid::kNotes, COLID_NOTES_TT, kShortNotesLength}, {fieldid::kStart, COLID_DT_START, kDate},
     {fieldid::kEnd, COLID_DT_END, kDate},
 };
 constexpr FieldColumn kNoteColumns[] = {
     {fieldid::kNotesIcon, COLID_F_NOTES, kLong},    {fieldid::kAttachment, COLID_FLAG_ATTACH, kLong},
     {fieldid::kCreated, COLID_DT_CREATED, kDate},   {fieldid::kOwner, COLID_SZ_USER_OWNER, kSysName31},
-    {fieldid::kTitle, COLID_SZ_NAME, kName255},     {fieldid::kCategories, COLID_SZ_CATEGORIES, kListLength},
+    {fieldid::kTitle, COLID_SZ_NAME, kName255},     {fieldid::kCategories, COLID_SZ_CATEGORIES, kText1023},
     {fieldid::kNoteDate, COLID_DT_START, kDate},
 };
 constexpr FieldColumn kTaskColumns[] = {
     {fieldid::kNotesIcon, COLID_F_NOTES, kLong},     {fieldid::kPriority, COLID_PRIORITY, kLong},
     {fieldid::kAttachment, COLID_FLAG_ATTACH, kLong}, {fieldid::kCreated, COLID_DT_CREATED, kDate},
     {fieldid::kOwner, COLID_SZ_USER_OWNER, kSysName31}, {fieldid::kTitle, COLID_SZ_NAME, kName255},
-    {fieldid::kLocation, COLID_SZ_LOCATION, kLocation250}, {fieldid::kCategories, COLID_SZ_CATEGORIES, kListLength},
+    {fieldid::kLocation, COLID_SZ_LOCATION, kLocation250}, {fieldid::kCategories, COLID_SZ_CATEGORIES, kText1023},
     {fieldid::kNotes, COLID_NOTES_TT, kShortNotesLength}, {fieldid::kStartDate, COLID_DT_START, kDate},
     {fieldid::kDateCompleted, COLID_DT_COMPLETED, kDate}, {fieldid::kTaskStatus, COLID_STATUS, kLong},
     {fieldid::kPercentComplete, COLID_PERCENTAGE, kLong},
@@ -60,7 +59,7 @@ constexpr FieldColumn kTaskColumns[] = {
 constexpr FieldColumn kDeletedColumns[] = {
     {fieldid::kNotesIcon, COLID_F_NOTES, kLong},    {fieldid::kAttachment, COLID_FLAG_ATTACH, kLong},
     {fieldid::kCreated, COLID_DT_CREATED, kDate},   {fieldid::kOwner, COLID_SZ_USER_OWNER, kSysName31},
-    {fieldid::kTitleName, COLID_SZ_NAME, kName255}, {fieldid::kCategories, COLID_SZ_CATEGORIES, kListLength},
+    {fieldid::kTitleName, COLID_SZ_NAME, kName255}, {fieldid::kCategories, COLID_SZ_CATEGORIES, kText1023},
     {fieldid::kNotes, COLID_NOTES_TT, kShortNotesLength},
 };
 

@@ -20,7 +20,6 @@ static_assert(sizeof(TIME_ZONE_INFORMATION) == kZoneRecordSize, "a stored zone r
 
 namespace {
 
-constexpr int kShortNotesLength = 255;
 constexpr int kLongNotesReadLength = 8191;
 constexpr int kLongNotesKeptLength = 4096;
 

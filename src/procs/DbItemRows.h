@@ -21,6 +21,9 @@ class CBaseRecurrenceImpl;
 class CCategoryMan;
 class CTaskObj;
 
+// The short notes column (NOTES_TT): the first characters of the notes a list shows.
+constexpr int kShortNotesLength = 255;
+
 // The size of a stored time-zone record, and the code of a stored record of another size.
 constexpr int kZoneRecordSize = 172;
 constexpr HRESULT kZoneRecordSizeWrong = static_cast<HRESULT>(0x8000FFFF);

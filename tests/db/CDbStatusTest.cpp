@@ -6,6 +6,7 @@
 #include "core/log/CLogMan.h"
 
 #include <gtest/gtest.h>
+#include <ibase.h>
 
 using testsupport::CapturedAppLog;
 

@@ -45,7 +45,7 @@ std::vector<size_t> QueryBlobSegments(CDbDataBase& db, const std::string& sql, s
     row.AllocSQLDA();
     row.BindSQLDA(1);
     EXPECT_EQ(tr.Start(db.GetHandlePtr(), TransactionMode::ReadNoWait), 0);
-    EXPECT_EQ(db.ExecuteImmediate2(tr.GetHandlePtr(), sql.c_str(), nullptr, row.GetSQLDA()), 0)
+    EXPECT_EQ(db.ExecuteImmediate2(tr.GetHandlePtr(), sql.c_str(), nullptr, row.GetRowDescriptor()), 0)
         << sql << "\n" << dbtest::EngineError(db);
     if (!row.IsNotNull(COLID_BDATA))
         return segments;

@@ -2,7 +2,8 @@
 """The layer check on a small tree of its own: two libraries, "low" below "high", built for real, and
 "online" (headers only) below "high" too. A clean tree passes; each break of the chain (an include or a
 link upward, a drawing library linked below the drawing layer, a symbol exported by both, the online
-library's private account codec included outside it) fails the check with its own line."""
+library's private account codec included outside it, Firebird's header read by a header of db's face)
+fails the check with its own line."""
 import json, os, subprocess, sys, tempfile
 
 check = sys.argv[1]
@@ -22,7 +23,7 @@ def library(folder, name, source, *link):
 
 
 def run(tree, low_source, low_include, low_links=(), high_source='int High(void) { return 2; }\n',
-        high_include='high/High.h', low_header='int Low(void);\n'):
+        high_include='high/High.h', low_header='int Low(void);\n', db_files=None):
     src = os.path.join(tree, 'src')
     write(os.path.join(src, 'low', 'Low.h'), low_header)
     write(os.path.join(src, 'high', 'High.h'), '#include "low/Low.h"\nint High(void);\n')
@@ -31,6 +32,10 @@ def run(tree, low_source, low_include, low_links=(), high_source='int High(void)
     write(os.path.join(src, 'online', 'GoogleAccountBlob.h'), 'int ReadAccount(void);\n')
     write(os.path.join(src, 'online', 'sub', 'Account.c'), '#include "online/GoogleAccountBlob.h"\n')
     write(os.path.join(tree, 'tests', 'online', 'AccountTest.c'), '#include "online/GoogleAccountBlob.h"\n')
+    # The client layer's row descriptor reads Firebird's header as a private header of db may.
+    write(os.path.join(src, 'db', 'DbRowDescriptor.h'), '#include <ibase.h>\n')
+    for name, text in (db_files or {}).items():
+        write(os.path.join(src, 'db', name), text)
     build = os.path.join(tree, 'build')
     os.makedirs(build, exist_ok=True)
     high = library(build, 'qrvn_high', high_source)
@@ -41,6 +46,8 @@ def run(tree, low_source, low_include, low_links=(), high_source='int High(void)
                       'header_deps': []},
         'qrvn_online': {'folder': 'online', 'type': 'SHARED_LIBRARY', 'file': os.path.join(build, 'unbuilt.so'),
                         'deps': [], 'header_deps': []},
+        'qrvn_db': {'folder': 'db', 'type': 'SHARED_LIBRARY', 'file': os.path.join(build, 'unbuilt.so'),
+                    'deps': [], 'header_deps': []},
     }
     write(os.path.join(build, 'layers.json'), json.dumps(layers))
     result = subprocess.run([check, build, '--source', tree], capture_output=True, text=True)
@@ -68,7 +75,11 @@ cases = [
      '__attribute__((visibility("hidden"))) int FillSolid(void) { return 0; }\n', 'low/Low.h', (),
      'int High(void) { return 2; }\nint FillSolid(void) { return 0; }\n', None),
     ("Firebird's header in a face", 'int Low(void) { return 1; }\n', 'low/Low.h', (), None,
-     "src/low/Low.h:1: a header outside db and engine includes <ibase.h>", {'low_header': '#include <ibase.h>\nint Low(void);\n'}),
+     "src/low/Low.h:1: a header outside engine and the private headers of db includes <ibase.h>",
+     {'low_header': '#include <ibase.h>\nint Low(void);\n'}),
+    ("Firebird's header in a header of db's face", 'int Low(void) { return 1; }\n', 'low/Low.h', (), None,
+     "src/db/CDbDataBase.h:1: a header outside engine and the private headers of db includes <ibase.h>",
+     {'db_files': {'CDbDataBase.h': '#include <ibase.h>\n'}}),
     ("cairo's header in a face", 'int Low(void) { return 1; }\n', 'low/Low.h', (), None,
      "src/low/Low.h:1: a header outside draw and backend includes <cairo.h>", {'low_header': '#include <cairo.h>\nint Low(void);\n'}),
 ]

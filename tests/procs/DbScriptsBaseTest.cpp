@@ -55,7 +55,7 @@ void WriteInfoRow(dbtest::SchemaSourceDatabase& database, const CString& data1)
     BindContainer(values, QDB_SITE);
     ASSERT_EQ(session.Db()->ExecuteImmediate(session.Tr()->GetHandlePtr(),
                                              "INSERT INTO DBINFO (UID, DATA1, DATA2) VALUES (?, ?, ?)",
-                                             values.GetSQLDA()),
+                                             values.GetRowDescriptor()),
               0)
         << CStringA(session.Db()->GetErrorText()).GetString();
     session.Commit();

@@ -21,7 +21,7 @@ bool QueryRow(CDbDataBase& db, const std::string& sql, CSQLDataGetter& row)
     row.BindSQLDA(1);
     CDbTransaction tr;
     EXPECT_EQ(tr.Start(db.GetHandlePtr(), TransactionMode::ReadNoWait), 0);
-    const HRESULT hr = db.ExecuteImmediate2(tr.GetHandlePtr(), sql.c_str(), nullptr, row.GetSQLDA());
+    const HRESULT hr = db.ExecuteImmediate2(tr.GetHandlePtr(), sql.c_str(), nullptr, row.GetRowDescriptor());
     EXPECT_EQ(hr, 0) << sql << "\n" << EngineError(db);
     EXPECT_EQ(tr.Commit(), 0);
     return hr == 0;
