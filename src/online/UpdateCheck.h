@@ -12,7 +12,7 @@
 #include "platform/base/PlatformTypes.h"
 
 // Keeps the service's body as the answer: from the 8-bit code page, at most 127 characters.
-void StoreUpdateAnswer(UpdateCheckInfo& info, const CStringA& body);
+QRVN_ONLINE_EXPORT void StoreUpdateAnswer(UpdateCheckInfo& info, const CStringA& body);
 // Sends the request and fills status and answer (the body is kept also on a failure); returns the
 // status. A failure is logged with the result code, the status and the body.
 QRVN_ONLINE_EXPORT int RequestLatestVersion(UpdateCheckInfo& info);
