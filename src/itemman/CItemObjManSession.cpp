@@ -140,6 +140,9 @@ HRESULT CItemObjMan::ConnectWithPrompts(const CString& server, const CString& pa
     };
     CString key = keyPassword;
     m_db.SetCryptKey(key);
+    // The database's statistics for the log wait for the session's start timer: nothing the first
+    // paint shows needs them, and on a large database they cost a third of a second.
+    m_db.DeferStatistics(true);
     for (;;) {
         HRESULT lastError = 0;
         // A server database goes to the client library as its connection string: the library reaches
@@ -311,10 +314,7 @@ HRESULT CItemObjMan::OpenDatabase(const CString& password, const CString& keyPas
 
 HRESULT CItemObjMan::ConnectAtStartUp()
 {
-    // The start-up shows the program first; the database's statistics follow with the start timer.
-    m_db.DeferStatistics(true);
     const HRESULT hr = OpenDatabase(CString(), CString(), TRUE);
-    m_db.DeferStatistics(false);
     if (hr != 0)
         m_db.Disconnect(FALSE);
     return hr;
