@@ -30,7 +30,6 @@ struct ButtonData {
 
 DWORD ButtonKind(HWND hwnd) { return ControlStyle(hwnd) & BS_TYPEMASK; }
 
-bool IsPush(DWORD kind) { return kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON; }
 bool IsRadio(DWORD kind) { return kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON; }
 bool IsCheck(DWORD kind) { return kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX || kind == BS_3STATE || kind == BS_AUTO3STATE; }
 bool Is3State(DWORD kind) { return kind == BS_3STATE || kind == BS_AUTO3STATE; }

@@ -22,8 +22,6 @@ struct StaticData {
     HANDLE image = nullptr; // icon or bitmap, by the style
 };
 
-DWORD StaticKind(HWND hwnd) { return ControlStyle(hwnd) & SS_TYPEMASK; }
-
 bool IsText(DWORD kind)
 {
     return kind == SS_LEFT || kind == SS_CENTER || kind == SS_RIGHT || kind == SS_SIMPLE || kind == SS_LEFTNOWORDWRAP;

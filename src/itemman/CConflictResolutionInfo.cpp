@@ -17,6 +17,8 @@ void CopyDates(const CArray<COleDateTime>& from, CArray<COleDateTime>& to)
 
 } // namespace
 
+CConflictResolutionInfo::CConflictResolutionInfo() = default;
+
 CConflictResolutionInfo::~CConflictResolutionInfo()
 {
     DeleteItems();

@@ -14,7 +14,8 @@ class CBaseVisualItem;
 
 class QRVN_ITEMMAN_EXPORT CConflictResolutionInfo {
 public:
-    CConflictResolutionInfo() = default;
+    // Out of line, like the destructor: the rows' class is complete only there.
+    CConflictResolutionInfo();
     virtual ~CConflictResolutionInfo();
     CConflictResolutionInfo(const CConflictResolutionInfo&) = delete;
     CConflictResolutionInfo& operator=(const CConflictResolutionInfo&) = delete;
