@@ -10,8 +10,11 @@ namespace testsupport {
 
 std::string LookPath(const std::string& name)
 {
-    std::filesystem::create_directories(QRVN_LOOK_DIR);
-    return std::string(QRVN_LOOK_DIR) + "/" + name;
+    // The name may hold a subsystem's folder ("extensions/ribbon-..."): the picture must not depend on
+    // another test having made that folder first.
+    const std::string path = std::string(QRVN_LOOK_DIR) + "/" + name;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    return path;
 }
 
 bool RenderWindowToPng(HWND window, const std::string& path)
