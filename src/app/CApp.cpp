@@ -4,6 +4,7 @@
 #include "app/AppImageResources.h"
 #include "app/CCrashHandler.h"
 #include "app/CMainFrame.h"
+#include "app/CToastLibrary.h"
 #include "app/FirstRunDefaults.h"
 #include "app/Shutdown.h"
 #include "app/SystemInformation.h"
@@ -149,9 +150,8 @@ BOOL CApp::StartUpThroughOptions()
 
     // Step 9: there is no apartment to enter on this platform.
     Step(9);
-    // Step 10: the desktop's notification service is bound by the display backend, which reports
-    // a missing service in the log itself.
     Step(10);
+    BindNotifications();
 
     if (m_commandLine.activation) {
         Step(11);
@@ -296,6 +296,18 @@ void CApp::OpenDatabaseSession()
     m_hiddenFrame->SendMessage(WM_COMMAND, frame::kRestoreWindow);
 }
 
+// The desktop's notification service, when the session has one; without it the balloons serve.
+void CApp::BindNotifications()
+{
+    CToastLibrary& toasts = GetToastLibrary();
+    if (m_notificationsBound || !toasts.Bind("Quorvane"))
+        return;
+    m_notificationsBound = true;
+    const HRESULT hr = toasts.InitializeWinRT(product::kName, u"VelmoorSoftware.Quorvane.AppID.NoVersion");
+    if (hr != S_OK)
+        QLOG_ERROR(hr, CString(u"The notification service"));
+}
+
 int CApp::ExitInstance()
 {
     if (m_dictionaryLoader)
@@ -311,6 +323,10 @@ int CApp::ExitInstance()
     parts.httpLibraryStarted = m_httpLibraryStarted;
     m_httpLibraryStarted = false;
     const int code = ExitInstanceSteps(parts, [this] { return CWinAppEx::ExitInstance(); });
+    if (m_notificationsBound) {
+        m_notificationsBound = false;
+        GetToastLibrary().Release();
+    }
     GetCoreWindows() = CCoreWindows();
     return code;
 }

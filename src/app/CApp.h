@@ -80,6 +80,7 @@ public:
 private:
     void Step(int number);
     BOOL EndStartup(const char* outcome = "ended");
+    void BindNotifications();
     BOOL StartUpThroughOptions();
     BOOL StartUpThroughFrame();
     BOOL StartUpThroughSession();
@@ -123,6 +124,7 @@ private:
     HRESULT m_pendingStartupError = 0;
     bool m_showMainWindow = false;
     bool m_httpLibraryStarted = false;
+    bool m_notificationsBound = false;
     std::vector<int> m_trace;
     std::function<void(const char*)> m_startupDone;
 };

@@ -103,6 +103,7 @@ int CMainFrame::OnCreateFrame()
     for (const frame::HotKeyEntry& entry : frame::kHotKeys)
         SetHotKey(entry.id, WORD(GetProfileInt(u"Common", entry.key, 0)));
     UpdateTrayIcon(false);
+    ListenToNotifications(true);
     return 0;
 }
 
@@ -192,6 +193,10 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     case frame::kTrayNotify:
         return OnTrayNotify(lParam);
+    case frame::kToastClicked:
+        if (!FrontModalWindow(m_app.GetWindowManager()))
+            OnNoticeClick(int(wParam));
+        return 0;
     case WM_HOTKEY:
         return OnHotKey(int(wParam));
     case WM_COPYDATA:
@@ -265,6 +270,7 @@ void CMainFrame::OnCloseFrame()
 
 void CMainFrame::PostNcDestroy()
 {
+    ListenToNotifications(false);
     m_app.HiddenFrameDestroyed();
     CFrameWnd::PostNcDestroy();
 }

@@ -16,6 +16,8 @@ class CApp;
 
 namespace frame {
 constexpr UINT kTrayNotify = WM_USER + 101;
+// A desktop notification of the program was clicked: wParam the balloon kind it told of.
+constexpr UINT kToastClicked = WM_USER + 102;
 constexpr UINT kTrayIconId = 12;
 constexpr UINT kIconNoSession = 354;
 constexpr UINT kIconSession = 128;
@@ -74,6 +76,10 @@ public:
     // then nothing (0). kind: balloon::kSync or kUpdate, which a click on it acts on.
     BOOL ShowBalloon(int kind, DWORD flags, const CString& title, const CString& text);
     int GetBalloonKind() const { return m_balloonKind; }
+    // Tells the user of a synchronization result (balloon::kSync) or an available update (kUpdate):
+    // as a desktop notification when the notification service is bound, else (or when the service
+    // fails) as a balloon with "Click here for details.". A click on either acts on the kind.
+    BOOL ShowNotice(int kind, DWORD flags, const CString& title, const CString& text);
     // Whether the session was closed for a switch of the user and waits to be reopened.
     bool IsSessionLocked() const { return m_sessionLocked; }
     bool HoldsKeptConnection() const { return !m_keptPassword.IsEmpty() || !m_keptKeyPassword.IsEmpty(); }
@@ -111,6 +117,8 @@ private:
     LRESULT OnSyncFinished(WPARAM kind, LPARAM record);
     void EndBalloon();
     void OnBalloonClick();
+    void OnNoticeClick(int kind);
+    void ListenToNotifications(bool listen);
     void OnSyncBalloonClick();
     void OnRestoreWindow();
     void ShowTrayMenu();

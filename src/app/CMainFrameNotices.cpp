@@ -5,6 +5,7 @@
 #include "app/CMainFrame.h"
 #include "app/ShellClock.h"
 #include "app/ShellNotices.h"
+#include "app/CToastLibrary.h"
 #include "core/log/CLogMan.h"
 #include "core/paths/PathHelpers.h"
 #include "core/paths/Profile.h"
@@ -105,8 +106,7 @@ void CMainFrame::OnUpdateResult(LPARAM status)
         QLOG_ERROR(HRESULT(info.status), u"Update check");
         return;
     }
-    ShowBalloon(balloon::kUpdate, kUpdateBalloonFlags, u"New update is available",
-                FormatUpdateNoticeText(version) + u"\nClick here for details.");
+    ShowNotice(balloon::kUpdate, kUpdateBalloonFlags, u"New update is available", FormatUpdateNoticeText(version));
     const CString date = FormatNoticeDate(today);
     WriteProfileString(u"Common", u"UD", date);
     WriteProfileString(u"Common", u"UV", version);
@@ -146,8 +146,36 @@ LRESULT CMainFrame::OnSyncFinished(WPARAM kind, LPARAM)
         return 0;
     }
     if (notice.show && m_app.GetOptions().m_syncResultNotice)
-        ShowBalloon(balloon::kSync, kSyncBalloonFlags, notice.title, notice.text + u"\nClick here for details.");
+        ShowNotice(balloon::kSync, kSyncBalloonFlags, notice.title, notice.text);
     return 0;
+}
+
+BOOL CMainFrame::ShowNotice(int kind, DWORD flags, const CString& title, const CString& text)
+{
+    CToastLibrary& toasts = GetToastLibrary();
+    if (toasts.IsBound() && toasts.IsInitialised()) {
+        const bool sync = kind == balloon::kSync;
+        // A failed clear is logged by the library; the new notification goes out all the same.
+        toasts.ClearNotificationsByGroup(sync ? u"sync" : u"update");
+        const HRESULT shown =
+            sync ? toasts.ShowSyncQueryNotification(u"qrvn", title, text + u" Click here for details.")
+                 : toasts.ShowUpdateQueryNotification(u"qrvn", title, text + u" is now available for downloading.");
+        if (SUCCEEDED(shown))
+            return TRUE;
+    }
+    return ShowBalloon(kind, flags, title, text + u"\nClick here for details.");
+}
+
+void CMainFrame::ListenToNotifications(bool listen)
+{
+    std::function<void(const CString&)> handler;
+    if (listen) {
+        const HWND window = GetSafeHwnd();
+        handler = [window](const CString& group) {
+            ::PostMessageW(window, frame::kToastClicked, group == u"sync" ? balloon::kSync : balloon::kUpdate, 0);
+        };
+    }
+    GetToastLibrary().SetActivationHandler(std::move(handler));
 }
 
 BOOL CMainFrame::ShowBalloon(int kind, DWORD flags, const CString& title, const CString& text)
@@ -180,6 +208,11 @@ void CMainFrame::OnBalloonClick()
 {
     const int kind = m_balloonKind;
     EndBalloon();
+    OnNoticeClick(kind);
+}
+
+void CMainFrame::OnNoticeClick(int kind)
+{
     if (kind == balloon::kSync) {
         OnSyncBalloonClick();
     } else if (kind == balloon::kUpdate) {

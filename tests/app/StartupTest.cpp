@@ -4,6 +4,7 @@
 // without a session.
 #include "app/CApp.h"
 #include "app/CMainFrame.h"
+#include "app/FakeNotificationService.h"
 #include "app/SingleInstance.h"
 #include "core/log/ProgramLogPath.h"
 #include "core/paths/Profile.h"
@@ -391,4 +392,54 @@ TEST(Startup, ASwitchOfTheUserClosesTheSessionAndTheReturnReopensItAndWipesWhatW
     run.app.GetOptions().m_sessionNotifications = 0;
     ::SendMessageW(frame.GetSafeHwnd(), WM_WTSSESSION_CHANGE, WTS_CONSOLE_DISCONNECT, 0);
     EXPECT_TRUE(run.app.GetItemManager().IsConnected());
+}
+
+TEST(Startup, WithANotificationServiceTheNoticesAreNotificationsAndBalloonsFollowWhenItFails)
+{
+    FakeNotificationService service;
+    ASSERT_TRUE(service.Start());
+    testsupport::TempHome home;
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter scoped(boxes);
+    struct BalloonTray : RecordedTray {
+        bool ShowBalloon(const NotifyIcon&, const std::u16string& title, const std::u16string& text, DWORD,
+                         UINT) override
+        {
+            balloons.push_back(title + u"|" + text);
+            return true;
+        }
+        std::vector<std::u16string> balloons;
+    } tray;
+    StartedApp run;
+    ASSERT_TRUE(run.started);
+    CMainFrame& frame = *run.app.GetAppFrame();
+
+    // The synchronization result goes to the service, not to a balloon; its click opens the log.
+    EXPECT_TRUE(frame.ShowNotice(balloon::kSync, 0x22, u"Google Calendar", u"Unable to connect to Google."));
+    EXPECT_TRUE(tray.balloons.empty());
+    EXPECT_EQ(frame.GetBalloonKind(), balloon::kNone);
+    auto shown = service.ShownNotifications();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].summary, "Google Calendar");
+    EXPECT_EQ(shown[0].body, "Unable to connect to Google. Click here for details.");
+    std::error_code ignored;
+    fs::remove(platform::Utf16ToUtf8(GetFullSyncLogName().GetString()), ignored);
+    service.Click(shown[0].id);
+    ASSERT_TRUE(PumpNotificationsUntil([&] { return !boxes.Boxes().empty(); }));
+    EXPECT_EQ(boxes.Boxes()[0].text.Find(u"The file does not exist.\n\n"), 0);
+
+    // The update notice: a later one of the same kind replaces the earlier notification.
+    EXPECT_TRUE(frame.ShowNotice(balloon::kUpdate, 0x21, u"New update is available", u"Quorvane 4.2"));
+    EXPECT_TRUE(frame.ShowNotice(balloon::kUpdate, 0x21, u"New update is available", u"Quorvane 4.3"));
+    shown = service.ShownNotifications();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[2].body, "Quorvane 4.3 is now available for downloading.");
+    ASSERT_TRUE(PumpNotificationsUntil([&] { return !service.ClosedNotifications().empty(); }));
+    EXPECT_EQ(service.ClosedNotifications()[0], shown[1].id);
+
+    // A service that refuses: the balloon follows.
+    service.RefuseNotifications(true);
+    EXPECT_TRUE(frame.ShowNotice(balloon::kSync, 0x22, u"Google Calendar", u"Authorization failed."));
+    EXPECT_EQ(tray.balloons, std::vector<std::u16string>{u"Google Calendar|Authorization failed.\nClick here for details."});
+    EXPECT_EQ(frame.GetBalloonKind(), balloon::kSync);
 }
