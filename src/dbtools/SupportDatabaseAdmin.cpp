@@ -273,12 +273,11 @@ HRESULT RunServiceAction(int protocol, const CString& server, int port, const CS
     return QLOG_ERROR(QRVN_E_UNEXPECTED_EXCEPTION, context);
 }
 
-bool LogBackupServiceLine(const CStringA& line)
+// A line of the utility's verbose progress ("gbak:writing privilege for user DBA"): one for every object and
+// table, thousands for the schema alone. What else it says (errors, warnings, its last line) tells of the run.
+bool IsProgressLine(const CStringA& line)
 {
-    CString text;
-    const bool failed = ReadBackupServiceLine(line, text);
-    QLOG_LINE(text, 0);
-    return failed;
+    return line.Find("gbak:") >= 0 && line.Find("ERROR") < 0 && line.Find("WARNING") < 0;
 }
 
 // A backup or restore run of the utility, verbose, that counts only when it reached its last line.
@@ -288,16 +287,35 @@ HRESULT RunBackupAction(int protocol, const CString& server, int port, const CSt
     GiveTheUtilityNoTerminal();
     block.AddFlag(char(isc_spb_verbose));
     bool done = false;
+    // The progress lines are counted, not logged one by one: each log line is flushed to the disk, and a
+    // backup with its verifying restore wrote some 17,000 of them. The last one is logged when the run
+    // fails, so the log still says how far it got.
+    int progressLines = 0;
+    CString lastProgress;
     const HRESULT hr = RunServiceAction(
         protocol, server, port, user, password, block, kBackupAnswerSize,
         [&](const CStringA& line) {
-            if (line.Find(doneLine) >= 0) {
+            const bool last = line.Find(doneLine) >= 0;
+            if (last) {
                 done = true;
                 lastLine = line;
             }
-            return LogBackupServiceLine(line);
+            CString text;
+            const bool failed = ReadBackupServiceLine(line, text);
+            if (failed || last || !IsProgressLine(line)) {
+                QLOG_LINE(text, 0);
+            } else {
+                ++progressLines;
+                lastProgress = text;
+            }
+            return failed;
         },
         context);
+    CString count;
+    count.Format(u"%d progress lines of the utility", progressLines);
+    QLOG_LINE(count, 0);
+    if ((hr != 0 || !done) && !lastProgress.IsEmpty())
+        QLOG_LINE(u"The utility's last progress line: " + lastProgress, 0);
     if (hr != 0)
         return hr;
     if (!done)

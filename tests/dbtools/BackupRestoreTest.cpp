@@ -128,6 +128,12 @@ TEST_F(BackupTest, APlainBackupRestoresIntoANewFileAndLeavesNoTemporaryFiles)
     ASSERT_EQ(Restore(backup, restored), 0);
     EXPECT_EQ(MarkerOf(restored), kMarker);
     EXPECT_EQ(m_tmp.LeftFiles(), std::vector<std::string>());
+    // The utility's closing lines are logged; its progress, a line per object, only counted.
+    EXPECT_TRUE(m_log.Contains("closing file, committing, and finishing.")) << m_log.Text();
+    EXPECT_TRUE(m_log.Contains("finishing, closing, and going home"));
+    EXPECT_TRUE(m_log.Contains(" progress lines of the utility"));
+    EXPECT_FALSE(m_log.Contains("writing privilege for")) << m_log.Text();
+    EXPECT_FALSE(m_log.Contains("The utility's last progress line"));
 }
 
 TEST_F(BackupTest, AProtectedBackupIsAContainerUnderTheBackupPassword)
@@ -175,6 +181,8 @@ TEST_F(BackupTest, ABackupCutShortFailsTheRestoreAndLeavesNoFile)
     EXPECT_EQ(Restore(cut, m_dir.File("cut.fdb")), HRESULT_FROM_WIN32(ERROR_HANDLE_EOF)) << m_log.Text();
     EXPECT_FALSE(fs::exists(m_dir.File("cut.fdb")));
     EXPECT_TRUE(m_log.Contains("The backup file ended before its data"));
+    // How far the restore got is in the log.
+    EXPECT_TRUE(m_log.Contains("The utility's last progress line: ")) << m_log.Text();
     EXPECT_EQ(m_tmp.LeftFiles(), std::vector<std::string>());
 }
 
