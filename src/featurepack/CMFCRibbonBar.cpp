@@ -6,7 +6,10 @@
 #include "draw/WindowSurfaces.h"
 #include "featurepack/CContextMenuManager.h"
 #include "featurepack/CMFCRibbonCategory.h"
+#include "featurepack/CMFCRibbonColorButton.h"
 #include "featurepack/CMFCRibbonComboBox.h"
+#include "featurepack/CMFCRibbonRichEditCtrl.h"
+#include "featurepack/CMFCRibbonSeparator.h"
 #include "featurepack/CMFCRibbonPanel.h"
 #include "featurepack/CMFCRibbonPanelMenu.h"
 #include "featurepack/CMFCVisualManager.h"
@@ -22,6 +25,10 @@
 #include "platform/window/WindowPaint.h"
 
 #include <algorithm>
+
+namespace {
+constexpr UINT kRibbonEndKeyboardFocus = kRibbonClosePopup + 1;
+}
 
 namespace {
 CPoint PointOf(LPARAM lParam)
@@ -156,6 +163,8 @@ BOOL CMFCRibbonBar::SetActiveCategory(CMFCRibbonCategory* category, BOOL force)
         return FALSE;
     if (category == m_pActiveCategory && !force)
         return TRUE;
+    CloseElementEdit(nullptr);
+    SetKeyboardFocus(nullptr);
     SetHighlighted(nullptr, CPoint(-1, -1));
     m_pActiveCategory = category;
     RecalcLayout();
@@ -288,6 +297,74 @@ void CMFCRibbonBar::ForgetElement(const CMFCRibbonBaseElement* element)
         m_pHighlighted = nullptr;
     if (m_pPressed == element)
         m_pPressed = nullptr;
+    if (m_pFocused == element)
+        m_pFocused = nullptr;
+}
+
+void CMFCRibbonBar::SetKeyboardFocus(CMFCRibbonBaseElement* element)
+{
+    if (element == m_pFocused)
+        return;
+    CMFCRibbonBaseElement* old = m_pFocused;
+    m_pFocused = element;
+    if (old) {
+        old->SetFocused(FALSE);
+        old->OnSetFocus(FALSE);
+        old->Redraw();
+    }
+    if (!element)
+        return;
+    element->SetFocused(TRUE);
+    auto* edit = dynamic_cast<CMFCRibbonEdit*>(element);
+    if (!edit || !edit->HasEditBox()) {
+        HWND window = element->GetParentWnd();
+        if (window && ::GetFocus() != window)
+            ::SetFocus(window);
+    }
+    element->OnSetFocus(TRUE);
+    element->Redraw();
+}
+
+void CMFCRibbonBar::MoveKeyboardFocus(int direction)
+{
+    CMFCRibbonCategory* category = m_pFocused ? m_pFocused->GetParentCategory() : m_pActiveCategory;
+    if (!category)
+        return;
+    std::vector<CMFCRibbonBaseElement*> order;
+    for (int p = 0; p < category->GetPanelCount(); ++p) {
+        CMFCRibbonPanel* panel = category->GetPanel(p);
+        for (int i = 0; i < panel->GetCount(); ++i) {
+            CMFCRibbonBaseElement* element = panel->GetElement(i);
+            if (element->IsVisible() && !element->IsDisabled() && !element->GetRect().IsRectEmpty() &&
+                !dynamic_cast<CMFCRibbonSeparator*>(element))
+                order.push_back(element);
+        }
+    }
+    if (order.empty())
+        return;
+    const auto at = std::find(order.begin(), order.end(), m_pFocused);
+    const int count = int(order.size());
+    int next = direction < 0 ? count - 1 : 0;
+    if (at != order.end())
+        next = (int(at - order.begin()) + (direction < 0 ? -1 : 1) + count) % count;
+    SetKeyboardFocus(order[size_t(next)]);
+}
+
+void CMFCRibbonBar::EndKeyboardFocusLater()
+{
+    if (m_hWnd)
+        ::PostMessageW(m_hWnd, kRibbonEndKeyboardFocus, 0, 0);
+}
+
+void CMFCRibbonBar::CloseElementEdit(const CMFCRibbonBaseElement* except)
+{
+    HWND focus = ::GetFocus();
+    auto* edit = dynamic_cast<CMFCRibbonRichEditCtrl*>(CWnd::FromHandlePermanent(focus));
+    if (!edit || &edit->GetOwnerRibbonEdit() == except)
+        return;
+    if (m_pFocused == &edit->GetOwnerRibbonEdit())
+        SetKeyboardFocus(nullptr);
+    edit->GetOwnerRibbonEdit().EndEditing(TRUE);
 }
 
 void CMFCRibbonBar::SetPrintPreviewMode(BOOL on)
@@ -536,6 +613,7 @@ LRESULT CMFCRibbonBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             ShowKeyTips(FALSE);
         break;
     case kRibbonClosePopup: CloseCategoryPopup(); return 0;
+    case kRibbonEndKeyboardFocus: SetKeyboardFocus(nullptr); return 0;
     case WM_ENTERIDLE:
         // The frame sees the idle time of the ribbon's menus as of its own.
         if (m_hParentFrame)
@@ -685,6 +763,9 @@ void CMFCRibbonBar::OnLButtonDown(UINT, CPoint point)
 {
     CloseCategoryPopup();
     CMFCRibbonBaseElement* hit = HitTest(point);
+    CloseElementEdit(hit);
+    if (m_pFocused && m_pFocused != hit)
+        SetKeyboardFocus(nullptr);
     if (!hit) {
         // The caption, where no element is, moves the frame.
         if (m_rectCaption.PtInRect(point) && m_hParentFrame)
@@ -1047,6 +1128,8 @@ BOOL CMFCRibbonBar::TranslateFrameKey(const MSG* msg)
 
 BOOL CMFCRibbonBar::OnKeyDown(UINT key)
 {
+    if (!m_nKeyTipsLevel && m_pFocused)
+        return OnFocusedElementKey(key);
     if (!m_nKeyTipsLevel)
         return FALSE;
     switch (key) {
@@ -1066,6 +1149,48 @@ BOOL CMFCRibbonBar::OnKeyDown(UINT key)
                 SetActiveCategory(next);
         return TRUE;
     default: return FALSE;
+    }
+}
+
+BOOL CMFCRibbonBar::OnFocusedElementKey(UINT key)
+{
+    CMFCRibbonBaseElement* element = m_pFocused;
+    switch (key) {
+    case VK_TAB: MoveKeyboardFocus((GetKeyState(VK_SHIFT) & 0x8000) ? -1 : 1); return TRUE;
+    case VK_ESCAPE:
+        SetKeyboardFocus(nullptr);
+        if (m_hParentFrame)
+            ::SetFocus(m_hParentFrame);
+        return TRUE;
+    case VK_RETURN:
+    case VK_SPACE:
+        SetKeyboardFocus(nullptr);
+        if (m_hParentFrame)
+            ::SetFocus(m_hParentFrame);
+        RunElementByKey(element);
+        return TRUE;
+    default: return FALSE;
+    }
+}
+
+void CMFCRibbonBar::RunElementByKey(CMFCRibbonBaseElement* element)
+{
+    auto* button = dynamic_cast<CMFCRibbonButton*>(element);
+    if (button && button->IsDefaultPanelButton()) {
+        OpenPanelPopup(button->GetParentPanel());
+        return;
+    }
+    if (button && button->HasMenu() && button->GetSubItemCount() > 0)
+        ShowElementMenu(button);
+    else if (auto* color = dynamic_cast<CMFCRibbonColorButton*>(element); color && !color->IsDisabled())
+        color->OnShowPopupMenu();
+    else if (element == m_QAToolbar.GetCustomizeButton())
+        ShowQuickAccessCustomizeMenu();
+    else if (auto* combo = dynamic_cast<CMFCRibbonComboBox*>(element); combo && !combo->IsDisabled())
+        combo->DropDownList();
+    else if (!element->IsDisabled()) {
+        CloseCategoryPopup();
+        element->NotifyCommand();
     }
 }
 
@@ -1093,23 +1218,14 @@ BOOL CMFCRibbonBar::OnChar(UINT character)
                     ::InvalidateRect(m_pCategoryPopup->GetSafeHwnd(), nullptr, TRUE);
                 return TRUE;
             }
-            auto* button = dynamic_cast<CMFCRibbonButton*>(element);
-            if (button && button->IsDefaultPanelButton()) {
-                ShowKeyTips(FALSE);
-                OpenPanelPopup(button->GetParentPanel());
+            ShowKeyTips(FALSE);
+            // An edit reached by its key tip takes the typing, with the ribbon's keyboard focus.
+            if (auto* edit = dynamic_cast<CMFCRibbonEdit*>(element);
+                edit && edit->HasEditBox() && !edit->IsDisabled() && !edit->GetRect().IsRectEmpty()) {
+                SetKeyboardFocus(edit);
                 return TRUE;
             }
-            ShowKeyTips(FALSE);
-            if (button && button->HasMenu() && button->GetSubItemCount() > 0)
-                ShowElementMenu(button);
-            else if (element == m_QAToolbar.GetCustomizeButton())
-                ShowQuickAccessCustomizeMenu();
-            else if (auto* combo = dynamic_cast<CMFCRibbonComboBox*>(element); combo && !combo->IsDisabled())
-                combo->DropDownList();
-            else if (!element->IsDisabled()) {
-                CloseCategoryPopup();
-                element->NotifyCommand();
-            }
+            RunElementByKey(element);
             return TRUE;
         }
         if (lower.Left(typed.GetLength()) == typed)

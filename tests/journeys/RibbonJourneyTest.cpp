@@ -1,13 +1,14 @@
 // A person works the ribbon of the gallery's frame: switches categories by click and by key tips,
 // collapses the ribbon and opens a category as a pop-up, removes a quick-access button by a right
 // click, moves that bar below the ribbon and picks a font size; then the same by the keyboard alone
-// (the bar's place and its buttons stay mouse-only: its context menu has no key).
+// (the bar's place and its buttons stay mouse-only: its context menu has no key), and types a size.
 #include "RibbonSheet.h"
 
 #include "core/paths/Profile.h"
 #include "featurepack/CContextMenuManager.h"
 #include "featurepack/CMFCRibbonCategory.h"
 #include "featurepack/CMFCRibbonPanelMenu.h"
+#include "featurepack/CMFCRibbonRichEditCtrl.h"
 #include "platform/window/InputRouting.h"
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/MessageCore.h"
@@ -125,9 +126,9 @@ TEST_F(RibbonJourney, ByMouseAndKeyTips)
     EXPECT_FALSE(Ribbon().IsQuickAccessToolbarOnTop());
     EXPECT_GT(Ribbon().GetQuickAccessToolbar().GetRect().top, Ribbon().GetTabsRect().bottom);
 
-    // The font size picked from its list.
+    // The font size picked from its list, dropped by its arrow (a click on the field types in it).
     frame.commands.clear();
-    Click(frame.ScreenPointOf(SizeBox()));
+    Click(frame.ScreenPoint(SizeBox()->GetMenuRect().CenterPoint()));
     CVLMFCDropDownListBox* list = SizeBox()->GetDropList();
     ASSERT_TRUE(list);
     RECT listRect;
@@ -166,11 +167,14 @@ TEST_F(RibbonJourney, ByKeyboardAlone)
     Key(WM_KEYDOWN, VK_F1, true);
     EXPECT_FALSE(Ribbon().IsMinimized());
 
-    // The font size: its key tip drops the list, Down and Enter pick the next size.
+    // The font size: its key tip opens its field, Down drops the list, Down and Enter pick the next size.
     Alt();
     Type(u"h");
     frame.commands.clear();
     Type(u"fs");
+    ASSERT_TRUE(SizeBox()->GetEditWnd());
+    EXPECT_EQ(::GetFocus(), SizeBox()->GetEditWnd()->GetSafeHwnd());
+    Key(WM_KEYDOWN, VK_DOWN);
     CVLMFCDropDownListBox* list = SizeBox()->GetDropList();
     ASSERT_TRUE(list);
     EXPECT_EQ(::GetFocus(), list->GetSafeHwnd());
@@ -179,4 +183,17 @@ TEST_F(RibbonJourney, ByKeyboardAlone)
     EXPECT_EQ(int(SizeBox()->GetItemData(SizeBox()->GetCurSel())), 11);
     EXPECT_EQ(frame.commands, std::vector<UINT>{kFontSize});
     EXPECT_FALSE(Ribbon().AreKeyTipsShown());
+
+    // A size typed into the field; Tab leaves it for the next element, whose Enter runs it.
+    frame.commands.clear();
+    ::SetFocus(frame.GetSafeHwnd());
+    Alt();
+    Type(u"h");
+    Type(u"fs");
+    Type(u"16");
+    Key(WM_KEYDOWN, VK_TAB);
+    EXPECT_EQ(SizeBox()->GetEditText(), CString(u"16"));
+    EXPECT_EQ(int(SizeBox()->GetItemData(SizeBox()->GetCurSel())), 16);
+    Key(WM_KEYDOWN, VK_RETURN);
+    EXPECT_EQ(frame.commands, std::vector<UINT>{kFind});
 }

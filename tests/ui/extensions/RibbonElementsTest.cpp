@@ -3,6 +3,7 @@
 // steps and the check box's size.
 #include "core/paths/Profile.h"
 #include "draw/Gdi.h"
+#include "draw/FlatShapes.h"
 #include "draw/GdiText.h"
 #include "featurepack/CMFCRibbonBar.h"
 #include "platform/window/Icons.h"
