@@ -2,11 +2,17 @@
 
 #include "featurepack/CMFCRibbonBar.h"
 #include "framework/CWnd.h"
+#include "platform/window/Display.h"
 #include "platform/window/MessageCore.h"
 #include "ui/extensions/CVLMFCRibbonRichEditCtrl.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 
 IMPLEMENT_DYNCREATE(CVLMFCRibbonComboBox, CMFCRibbonComboBox)
+
+namespace {
+// The framework's size of a resize grip at 96 DPI; the list's gripper is twice that.
+constexpr int kResizeGripSize = 6;
+} // namespace
 
 CVLMFCRibbonComboBox::~CVLMFCRibbonComboBox() = default;
 
@@ -99,10 +105,19 @@ void CVLMFCRibbonComboBox::DropDownList()
             NotifyCommand();
         }
     };
+    const int gripper = IsResizeDropDownList() ? 2 * RibbonScale(kResizeGripSize) : 0;
+    m_pList->EnableVerticalResize(gripper);
     CPoint at(m_rectEdit.IsRectEmpty() ? m_rect.left : m_rectEdit.left, m_rect.bottom);
     ::ClientToScreen(window, &at);
+    // No room below on the screen: the list opens upwards from the element's top, its gripper on top.
+    CPoint top(at.x, m_rect.top);
+    ::ClientToScreen(window, &top);
+    MONITORINFO info{sizeof(info), {}, {}, 0};
+    const int tallest = RibbonScale(m_nDropDownHeight) + gripper + 2;
+    const BOOL upwards = GetMonitorInfoW(MonitorFromPoint(at, 2), &info) && at.y + tallest > info.rcWork.bottom &&
+                         top.y - tallest >= info.rcWork.top;
     m_bIsDroppedDown = TRUE;
-    if (!m_pList->Track(at, CWnd::FromHandle(window)))
+    if (!m_pList->Track(upwards ? top : at, CWnd::FromHandle(window), upwards))
         m_bIsDroppedDown = FALSE;
     Redraw();
 }
