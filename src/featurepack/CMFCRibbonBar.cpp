@@ -327,11 +327,18 @@ void CMFCRibbonBar::SetKeyboardFocus(CMFCRibbonBaseElement* element)
 
 void CMFCRibbonBar::MoveKeyboardFocus(int direction)
 {
-    CMFCRibbonCategory* category = m_pFocused ? m_pFocused->GetParentCategory() : m_pActiveCategory;
-    if (!category)
-        return;
     std::vector<CMFCRibbonBaseElement*> order;
-    for (int p = 0; p < category->GetPanelCount(); ++p) {
+    if (m_pFocused && m_pFocused->IsQATMode()) {
+        // Round the quick-access tool bar, its customize button included.
+        for (int i = 0; i < m_QAToolbar.GetCount(); ++i)
+            if (CMFCRibbonBaseElement* element = m_QAToolbar.GetButton(i);
+                element->IsVisible() && !element->GetRect().IsRectEmpty())
+                order.push_back(element);
+    }
+    CMFCRibbonCategory* category = m_pFocused ? m_pFocused->GetParentCategory() : m_pActiveCategory;
+    if (!order.empty())
+        category = nullptr;
+    for (int p = 0; category && p < category->GetPanelCount(); ++p) {
         CMFCRibbonPanel* panel = category->GetPanel(p);
         for (int i = 0; i < panel->GetCount(); ++i) {
             CMFCRibbonBaseElement* element = panel->GetElement(i);
@@ -348,6 +355,21 @@ void CMFCRibbonBar::MoveKeyboardFocus(int direction)
     if (at != order.end())
         next = (int(at - order.begin()) + (direction < 0 ? -1 : 1) + count) % count;
     SetKeyboardFocus(order[size_t(next)]);
+}
+
+BOOL CMFCRibbonBar::ShowFocusedContextMenu()
+{
+    CMFCRibbonBaseElement* element = m_pFocused;
+    if (!element || !m_hWnd)
+        return FALSE;
+    // The menu takes the keyboard; the element is no longer the ribbon's focus (it may go with the menu).
+    SetKeyboardFocus(nullptr);
+    CPoint at(element->GetRect().left, element->GetRect().bottom);
+    ::ClientToScreen(m_hWnd, &at);
+    const BOOL ran = OnShowRibbonContextMenu(this, at.x, at.y, element);
+    if (::IsWindow(m_hWnd) && m_hParentFrame && ::GetFocus() == m_hWnd)
+        ::SetFocus(m_hParentFrame);
+    return ran;
 }
 
 void CMFCRibbonBar::EndKeyboardFocusLater()
@@ -614,6 +636,13 @@ LRESULT CMFCRibbonBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     case kRibbonClosePopup: CloseCategoryPopup(); return 0;
     case kRibbonEndKeyboardFocus: SetKeyboardFocus(nullptr); return 0;
+    case WM_CONTEXTMENU:
+        // From the keyboard (no position): the focused element's menu.
+        if (lParam == -1 && m_pFocused) {
+            ShowFocusedContextMenu();
+            return 0;
+        }
+        break;
     case WM_ENTERIDLE:
         // The frame sees the idle time of the ribbon's menus as of its own.
         if (m_hParentFrame)
@@ -1098,6 +1127,17 @@ BOOL CMFCRibbonBar::TranslateFrameKey(const MSG* msg)
         altAlone = !(msg->lParam & (1 << 30)); // not a repeat
         return FALSE;
     }
+    const BOOL contextKey = (msg->message == WM_SYSKEYDOWN && msg->wParam == VK_F10 && (GetKeyState(VK_SHIFT) & 0x8000)) ||
+                            (msg->message == WM_KEYDOWN && msg->wParam == VK_APPS);
+    if (contextKey) {
+        altAlone = FALSE;
+        // Shift+F10 and the menu key open the focused element's context menu; without one the
+        // frame's own context menu is left to run.
+        if (!m_pFocused)
+            return FALSE;
+        ShowFocusedContextMenu();
+        return TRUE;
+    }
     if (msg->message == WM_SYSKEYDOWN && msg->wParam == VK_F10) {
         altAlone = FALSE;
         ShowKeyTips(!m_nKeyTipsLevel);
@@ -1140,6 +1180,18 @@ BOOL CMFCRibbonBar::OnKeyDown(UINT key)
             ::InvalidateRect(m_hWnd, nullptr, TRUE);
         } else {
             ShowKeyTips(FALSE);
+        }
+        return TRUE;
+    case VK_TAB:
+        // From the tabs' key tips into the quick-access tool bar, one button at a time.
+        if (m_nKeyTipsLevel == 1 && m_QAToolbar.GetCount() > 0) {
+            ShowKeyTips(FALSE);
+            for (int i = 0; i < m_QAToolbar.GetCount(); ++i)
+                if (CMFCRibbonBaseElement* element = m_QAToolbar.GetButton(i);
+                    element->IsVisible() && !element->GetRect().IsRectEmpty()) {
+                    SetKeyboardFocus(element);
+                    break;
+                }
         }
         return TRUE;
     case VK_LEFT:

@@ -116,6 +116,8 @@ public:
     void MoveKeyboardFocus(int direction);
     // Ends the keyboard focus once the window focus has settled (asked while the focus moves).
     void EndKeyboardFocusLater();
+    // The context menu of the element with the keyboard focus, under it (Shift+F10, the menu key).
+    BOOL ShowFocusedContextMenu();
 
     // Print preview: while on, the print-preview category stands alone.
     void EnablePrintPreview(BOOL enable = TRUE) { m_bIsPrintPreview = enable; }
