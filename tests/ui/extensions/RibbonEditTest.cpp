@@ -5,6 +5,7 @@
 #include "RibbonSheet.h"
 
 #include "core/paths/Profile.h"
+#include "draw/WindowSurfaces.h"
 #include "featurepack/CMFCColorBar.h"
 #include "featurepack/CMFCRibbonCategory.h"
 #include "featurepack/CMFCRibbonPanel.h"
@@ -16,6 +17,7 @@
 #include "platform/window/RichEditFormat.h"
 #include "platform/window/WindowMessages.h"
 #include "support/TestSupport.h"
+#include "support/draw/DrawTestSupport.h"
 #include "ui/extensions/CVLMFCRibbonColorButton.h"
 #include "ui/extensions/CVLMFCRibbonFontSizeComboBox.h"
 #include "ui/extensions/CVLMFCRibbonRichEditCtrl.h"
@@ -265,6 +267,10 @@ TEST_F(RibbonEditTest, ColourPopupCommandsReachTheFrameWhoseRibbonHoldsTheButton
     const std::vector<COLORREF>& palette = color->GetPalette();
     const size_t red = size_t(std::find(palette.begin(), palette.end(), RGB(255, 0, 0)) - palette.begin());
     ASSERT_LT(red + 1, palette.size());
+    // The bar paints its cells (on a tool bar's base it once painted only its background).
+    ::RedrawWindow(bar->GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    const CPoint cell = CRect(bar->GetButtonRect(int(red) + 2)).CenterPoint(); // after "Automatic": the cell after red
+    EXPECT_EQ(testsupport::SurfacePixel(GetWindowSurface(bar->GetSafeHwnd()), cell.x, cell.y), palette[red + 1]);
     Key(WM_KEYDOWN, VK_RIGHT);
     Key(WM_KEYDOWN, VK_RETURN);
     EXPECT_EQ(frame.commands, std::vector<UINT>{kColor});
