@@ -16,6 +16,7 @@
 #include "ui/extensions/CVLMFCRibbonFontSizeComboBox.h"
 #include "ui/extensions/CVLMFCRibbonProgress.h"
 #include "ui/extensions/CVLMFCToolBar.h"
+#include "ui/extensions/CVLMFCToolBarMenuButton.h"
 #include "framework/MenuHandles.h"
 #include "framework/MenuTracking.h"
 #include "platform/window/InputRouting.h"
@@ -172,6 +173,7 @@ void Scenes(const LookTheme& theme, int dpi, const std::function<void(const char
         separator->m_nStyle = TBBS_SEPARATOR;
         toolBar.InsertButton(separator);
         toolBar.InsertButton(new CMFCToolBarButton(43003, -1, u"Delete"));
+        toolBar.InsertButton(new CVLMFCToolBarMenuButton(43004, nullptr, -1, u"View"));
         ::MoveWindow(toolBar.GetSafeHwnd(), 0, menuBar.GetRowHeight(), rect.right - rect.left,
                      toolBar.CalcFixedLayout(FALSE, TRUE).cy, TRUE);
         toolBar.AdjustLayout();
