@@ -1,5 +1,6 @@
 // The ribbon on one core at 144 DPI: 21 categories holding 150 elements in all (large and small
-// buttons, split buttons, combo boxes, check boxes), a tab switched, laid out and painted in full.
+// buttons, split buttons, combo boxes, check boxes), a tab switched, laid out and painted in full;
+// the font list and the font-name box of 500 faces; a scroll step of a drop list of 500 rows.
 #include "BenchAims.h"
 #include "core/paths/Profile.h"
 #include "draw/Gdi.h"
@@ -9,6 +10,11 @@
 #include "framework/CFrameWnd.h"
 #include "platform/window/MessageCore.h"
 #include "platform/window/SystemMetrics.h"
+#include "platform/window/ScrollBars.h"
+#include "platform/window/WindowMessages.h"
+#include "platform/window/WindowPaint.h"
+#include "ui/common/FontList.h"
+#include "ui/extensions/CVLMFCDropDownListBox.h"
 #include "ui/extensions/CVLMFCRibbonBar.h"
 #include "ui/extensions/CVLMFCRibbonButton.h"
 #include "ui/extensions/CVLMFCRibbonCategory.h"
@@ -26,6 +32,8 @@
 
 QRVN_BENCH_AIM("BM_RibbonSwitchLayOutAndPaint144", "cpu_time < 8");
 QRVN_BENCH_AIM("BM_FontNameBoxRebuild", "cpu_time < 20");
+QRVN_BENCH_AIM("BM_FontListFill500", "cpu_time < 20");
+QRVN_BENCH_AIM("BM_DropListScrollStep", "cpu_time < 2");
 
 namespace {
 
@@ -113,11 +121,26 @@ void BM_RibbonSwitchLayOutAndPaint144(benchmark::State& state)
 }
 BENCHMARK(BM_RibbonSwitchLayOutAndPaint144)->Unit(benchmark::kMillisecond);
 
-// The font-name box filled again from the program-wide font list (the machine's faces; the count is
-// reported).
+// 500 faces: the machine's own, then more under made-up names (of a machine's kinds) until there are
+// 500, listed in place of the screen's.
+void FillFiveHundredFaces()
+{
+    std::vector<ScreenFontFamily> faces = ListScreenFontFamilies();
+    const size_t own = faces.size();
+    for (size_t i = 0; faces.size() < 500; ++i) {
+        ScreenFontFamily made = own ? faces[i % own] : ScreenFontFamily{u"Face", false, false};
+        const std::string suffix = " " + std::to_string(i);
+        made.face += std::u16string(suffix.begin(), suffix.end());
+        faces.push_back(made);
+    }
+    ResetFontList();
+    FillFontList(faces);
+}
+
+// The font-name box filled again from the program-wide font list of 500 faces (the count is reported).
 void BM_FontNameBoxRebuild(benchmark::State& state)
 {
-    EnsureFontList();
+    FillFiveHundredFaces();
     CVLMFCRibbonFontNameComboBox box(60000);
     BYTE charSet = 1;
     for (auto _ : state) {
@@ -127,6 +150,51 @@ void BM_FontNameBoxRebuild(benchmark::State& state)
     state.counters["faces"] = double(box.GetCount());
 }
 BENCHMARK(BM_FontNameBoxRebuild)->Unit(benchmark::kMillisecond);
+
+// The program-wide list made for 500 faces (a font record each).
+void BM_FontListFill500(benchmark::State& state)
+{
+    for (auto _ : state)
+        FillFiveHundredFaces();
+    state.counters["faces"] = double(GetFontList().size());
+}
+BENCHMARK(BM_FontListFill500)->Unit(benchmark::kMillisecond);
+
+// One scroll step of the program's drop list of 500 rows at 144 DPI, the list painted again.
+void BM_DropListScrollStep(benchmark::State& state)
+{
+    BenchHome home;
+    SetSystemDpi(144);
+    WriteProfileInt(u"Colors", u"B", 0xFFFFFF);
+    CVLMFCVisualManagerFlat manager;
+    manager.OnUpdateSystemColors();
+    manager.m_bODS = TRUE;
+    CBenchFrame frame;
+    frame.Create(nullptr, u"Bench", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 900));
+    CVLMFCDropDownListBox list;
+    for (int i = 0; i < 500; ++i) {
+        CString text;
+        text.Format(u"Row %d", i);
+        list.AddString(text.GetString());
+    }
+    list.SetMaxHeight(MulDiv(315, 144, 96));
+    list.EnableVerticalResize(MulDiv(12, 144, 96));
+    list.Track(CPoint(10, 10), &frame);
+    HWND bar = list.GetScrollBarCtrl().GetSafeHwnd();
+    int step = 0;
+    for (auto _ : state) {
+        // Down the list and back up, a row a step.
+        const WPARAM code = (step++ / 400) % 2 ? SB_LINEUP : SB_LINEDOWN;
+        ::SendMessageW(list.GetSafeHwnd(), WM_VSCROLL, code, LPARAM(bar));
+        ::UpdateWindow(list.GetSafeHwnd());
+    }
+    state.counters["rows"] = double(list.GetCount());
+    list.Close(-1);
+    list.DestroyWindow();
+    frame.DestroyWindow();
+    SetSystemDpi(0);
+}
+BENCHMARK(BM_DropListScrollStep)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -254,6 +254,7 @@ void CMFCColorBar::OnSendCommand(int index)
     } else {
         m_color = cell.kind == Cell::Automatic ? m_colorAutomatic : cell.color;
     }
+    OnColorTaken();
     const UINT command = m_nCommandID;
     HWND self = m_hWnd;
     if (m_bPopup) {

@@ -56,6 +56,8 @@ protected:
     };
     // A button was chosen: the colour taken, the owner told, a pop-up closed.
     virtual void OnSendCommand(int index);
+    // The colour was taken (GetColor has it) and the owner is about to be told.
+    virtual void OnColorTaken() {}
     virtual void DrawCell(HDC dc, const Cell& cell, bool hot, bool selected) const;
     void Cancel();
     void Layout();

@@ -1,11 +1,14 @@
 // CMFCDropDownListBox: the list that drops down under a ribbon combo box: rows of the combo's items
 // in a pop-up, the selection highlighted, scrolled by its bar, the wheel and the keys; a click or
-// Enter chooses a row, Escape or a click elsewhere cancels.
+// Enter chooses a row, Escape or a click elsewhere cancels. With vertical resizing on, a gripper
+// strip (at the bottom, at the top of a list that opens upwards) drags the list taller or shorter
+// and wider, its other edge staying where it is.
 #pragma once
 
 #include "featurepack/LibraryExport.h"
 #include "framework/CWnd.h"
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -33,6 +36,12 @@ public:
     virtual BOOL Track(CPoint screenPoint, CWnd* owner, BOOL upwards = FALSE);
     // Moves the highlight to the row.
     virtual void HighlightItem(int row);
+    // A gripper strip of the height (0: none) before Track.
+    void EnableVerticalResize(int gripperHeight) { m_nGripper = std::max(0, gripperHeight); }
+    // The gripper's rectangle in client coordinates (empty without one).
+    CRect GetGripperRect() const;
+    BOOL IsGripperAtTop() const { return m_nGripper > 0 && m_bUpwards; }
+    BOOL WasResized() const { return m_bResized; }
     // The row chosen (-1: cancelled) goes here, then the list closes.
     std::function<void(int)> onClose;
     void Close(int chosen);
@@ -45,12 +54,21 @@ protected:
     // Scrolls so that the first visible row is the offset.
     virtual void SetOffset(int offset);
     virtual void OnAfterCreate() {}
+    // The list's size changed by its gripper (the rows' area is the visible height now).
+    virtual void OnAfterResize() {}
+    // The gripper dragged to the screen point: the new size, the fixed edge kept.
+    void ResizeTo(CPoint screenPoint);
+    // The top of the first row shown (below a gripper at the top).
+    int RowsTop() const { return 1 + (IsGripperAtTop() ? m_nGripper : 0); }
     void Paint();
+    virtual void DrawGripper(HDC dc, const CRect& rect);
     int RowFromPoint(CPoint point) const;
 
     std::vector<CString> m_items;
     int m_iHighlighted = -1, m_iPendingSel = -1, m_nOffset = 0, m_nRowHeight = 0, m_nVisibleHeight = 0;
-    int m_nMinWidth = 0, m_nMaxHeight = 300, m_nMinHeight = 0;
-    BOOL m_bUpwards = FALSE, m_window = FALSE, m_bClosing = FALSE;
+    int m_nMinWidth = 0, m_nMaxHeight = 300, m_nMinHeight = 0, m_nGripper = 0;
+    BOOL m_bUpwards = FALSE, m_window = FALSE, m_bClosing = FALSE, m_bResizing = FALSE, m_bResized = FALSE;
+    // The screen edge that stays while the gripper is dragged (the bottom of an upward list).
+    int m_nFixedEdge = 0;
     HWND m_hFocusBefore = nullptr;
 };

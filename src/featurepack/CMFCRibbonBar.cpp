@@ -6,7 +6,10 @@
 #include "draw/WindowSurfaces.h"
 #include "featurepack/CContextMenuManager.h"
 #include "featurepack/CMFCRibbonCategory.h"
+#include "featurepack/CMFCRibbonColorButton.h"
 #include "featurepack/CMFCRibbonComboBox.h"
+#include "featurepack/CMFCRibbonRichEditCtrl.h"
+#include "featurepack/CMFCRibbonSeparator.h"
 #include "featurepack/CMFCRibbonPanel.h"
 #include "featurepack/CMFCRibbonPanelMenu.h"
 #include "featurepack/CMFCVisualManager.h"
@@ -22,6 +25,10 @@
 #include "platform/window/WindowPaint.h"
 
 #include <algorithm>
+
+namespace {
+constexpr UINT kRibbonEndKeyboardFocus = kRibbonClosePopup + 1;
+}
 
 namespace {
 CPoint PointOf(LPARAM lParam)
@@ -156,6 +163,8 @@ BOOL CMFCRibbonBar::SetActiveCategory(CMFCRibbonCategory* category, BOOL force)
         return FALSE;
     if (category == m_pActiveCategory && !force)
         return TRUE;
+    CloseElementEdit(nullptr);
+    SetKeyboardFocus(nullptr);
     SetHighlighted(nullptr, CPoint(-1, -1));
     m_pActiveCategory = category;
     RecalcLayout();
@@ -288,6 +297,96 @@ void CMFCRibbonBar::ForgetElement(const CMFCRibbonBaseElement* element)
         m_pHighlighted = nullptr;
     if (m_pPressed == element)
         m_pPressed = nullptr;
+    if (m_pFocused == element)
+        m_pFocused = nullptr;
+}
+
+void CMFCRibbonBar::SetKeyboardFocus(CMFCRibbonBaseElement* element)
+{
+    if (element == m_pFocused)
+        return;
+    CMFCRibbonBaseElement* old = m_pFocused;
+    m_pFocused = element;
+    if (old) {
+        old->SetFocused(FALSE);
+        old->OnSetFocus(FALSE);
+        old->Redraw();
+    }
+    if (!element)
+        return;
+    element->SetFocused(TRUE);
+    auto* edit = dynamic_cast<CMFCRibbonEdit*>(element);
+    if (!edit || !edit->HasEditBox()) {
+        HWND window = element->GetParentWnd();
+        if (window && ::GetFocus() != window)
+            ::SetFocus(window);
+    }
+    element->OnSetFocus(TRUE);
+    element->Redraw();
+}
+
+void CMFCRibbonBar::MoveKeyboardFocus(int direction)
+{
+    std::vector<CMFCRibbonBaseElement*> order;
+    if (m_pFocused && m_pFocused->IsQATMode()) {
+        // Round the quick-access tool bar, its customize button included.
+        for (int i = 0; i < m_QAToolbar.GetCount(); ++i)
+            if (CMFCRibbonBaseElement* element = m_QAToolbar.GetButton(i);
+                element->IsVisible() && !element->GetRect().IsRectEmpty())
+                order.push_back(element);
+    }
+    CMFCRibbonCategory* category = m_pFocused ? m_pFocused->GetParentCategory() : m_pActiveCategory;
+    if (!order.empty())
+        category = nullptr;
+    for (int p = 0; category && p < category->GetPanelCount(); ++p) {
+        CMFCRibbonPanel* panel = category->GetPanel(p);
+        for (int i = 0; i < panel->GetCount(); ++i) {
+            CMFCRibbonBaseElement* element = panel->GetElement(i);
+            if (element->IsVisible() && !element->IsDisabled() && !element->GetRect().IsRectEmpty() &&
+                !dynamic_cast<CMFCRibbonSeparator*>(element))
+                order.push_back(element);
+        }
+    }
+    if (order.empty())
+        return;
+    const auto at = std::find(order.begin(), order.end(), m_pFocused);
+    const int count = int(order.size());
+    int next = direction < 0 ? count - 1 : 0;
+    if (at != order.end())
+        next = (int(at - order.begin()) + (direction < 0 ? -1 : 1) + count) % count;
+    SetKeyboardFocus(order[size_t(next)]);
+}
+
+BOOL CMFCRibbonBar::ShowFocusedContextMenu()
+{
+    CMFCRibbonBaseElement* element = m_pFocused;
+    if (!element || !m_hWnd)
+        return FALSE;
+    // The menu takes the keyboard; the element is no longer the ribbon's focus (it may go with the menu).
+    SetKeyboardFocus(nullptr);
+    CPoint at(element->GetRect().left, element->GetRect().bottom);
+    ::ClientToScreen(m_hWnd, &at);
+    const BOOL ran = OnShowRibbonContextMenu(this, at.x, at.y, element);
+    if (::IsWindow(m_hWnd) && m_hParentFrame && ::GetFocus() == m_hWnd)
+        ::SetFocus(m_hParentFrame);
+    return ran;
+}
+
+void CMFCRibbonBar::EndKeyboardFocusLater()
+{
+    if (m_hWnd)
+        ::PostMessageW(m_hWnd, kRibbonEndKeyboardFocus, 0, 0);
+}
+
+void CMFCRibbonBar::CloseElementEdit(const CMFCRibbonBaseElement* except)
+{
+    HWND focus = ::GetFocus();
+    auto* edit = dynamic_cast<CMFCRibbonRichEditCtrl*>(CWnd::FromHandlePermanent(focus));
+    if (!edit || &edit->GetOwnerRibbonEdit() == except)
+        return;
+    if (m_pFocused == &edit->GetOwnerRibbonEdit())
+        SetKeyboardFocus(nullptr);
+    edit->GetOwnerRibbonEdit().EndEditing(TRUE);
 }
 
 void CMFCRibbonBar::SetPrintPreviewMode(BOOL on)
@@ -536,6 +635,14 @@ LRESULT CMFCRibbonBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             ShowKeyTips(FALSE);
         break;
     case kRibbonClosePopup: CloseCategoryPopup(); return 0;
+    case kRibbonEndKeyboardFocus: SetKeyboardFocus(nullptr); return 0;
+    case WM_CONTEXTMENU:
+        // From the keyboard (no position): the focused element's menu.
+        if (lParam == -1 && m_pFocused) {
+            ShowFocusedContextMenu();
+            return 0;
+        }
+        break;
     case WM_ENTERIDLE:
         // The frame sees the idle time of the ribbon's menus as of its own.
         if (m_hParentFrame)
@@ -685,6 +792,9 @@ void CMFCRibbonBar::OnLButtonDown(UINT, CPoint point)
 {
     CloseCategoryPopup();
     CMFCRibbonBaseElement* hit = HitTest(point);
+    CloseElementEdit(hit);
+    if (m_pFocused && m_pFocused != hit)
+        SetKeyboardFocus(nullptr);
     if (!hit) {
         // The caption, where no element is, moves the frame.
         if (m_rectCaption.PtInRect(point) && m_hParentFrame)
@@ -1017,6 +1127,17 @@ BOOL CMFCRibbonBar::TranslateFrameKey(const MSG* msg)
         altAlone = !(msg->lParam & (1 << 30)); // not a repeat
         return FALSE;
     }
+    const BOOL contextKey = (msg->message == WM_SYSKEYDOWN && msg->wParam == VK_F10 && (GetKeyState(VK_SHIFT) & 0x8000)) ||
+                            (msg->message == WM_KEYDOWN && msg->wParam == VK_APPS);
+    if (contextKey) {
+        altAlone = FALSE;
+        // Shift+F10 and the menu key open the focused element's context menu; without one the
+        // frame's own context menu is left to run.
+        if (!m_pFocused)
+            return FALSE;
+        ShowFocusedContextMenu();
+        return TRUE;
+    }
     if (msg->message == WM_SYSKEYDOWN && msg->wParam == VK_F10) {
         altAlone = FALSE;
         ShowKeyTips(!m_nKeyTipsLevel);
@@ -1047,6 +1168,8 @@ BOOL CMFCRibbonBar::TranslateFrameKey(const MSG* msg)
 
 BOOL CMFCRibbonBar::OnKeyDown(UINT key)
 {
+    if (!m_nKeyTipsLevel && m_pFocused)
+        return OnFocusedElementKey(key);
     if (!m_nKeyTipsLevel)
         return FALSE;
     switch (key) {
@@ -1059,6 +1182,18 @@ BOOL CMFCRibbonBar::OnKeyDown(UINT key)
             ShowKeyTips(FALSE);
         }
         return TRUE;
+    case VK_TAB:
+        // From the tabs' key tips into the quick-access tool bar, one button at a time.
+        if (m_nKeyTipsLevel == 1 && m_QAToolbar.GetCount() > 0) {
+            ShowKeyTips(FALSE);
+            for (int i = 0; i < m_QAToolbar.GetCount(); ++i)
+                if (CMFCRibbonBaseElement* element = m_QAToolbar.GetButton(i);
+                    element->IsVisible() && !element->GetRect().IsRectEmpty()) {
+                    SetKeyboardFocus(element);
+                    break;
+                }
+        }
+        return TRUE;
     case VK_LEFT:
     case VK_RIGHT:
         if (m_nKeyTipsLevel == 1 && !IsMinimized())
@@ -1066,6 +1201,48 @@ BOOL CMFCRibbonBar::OnKeyDown(UINT key)
                 SetActiveCategory(next);
         return TRUE;
     default: return FALSE;
+    }
+}
+
+BOOL CMFCRibbonBar::OnFocusedElementKey(UINT key)
+{
+    CMFCRibbonBaseElement* element = m_pFocused;
+    switch (key) {
+    case VK_TAB: MoveKeyboardFocus((GetKeyState(VK_SHIFT) & 0x8000) ? -1 : 1); return TRUE;
+    case VK_ESCAPE:
+        SetKeyboardFocus(nullptr);
+        if (m_hParentFrame)
+            ::SetFocus(m_hParentFrame);
+        return TRUE;
+    case VK_RETURN:
+    case VK_SPACE:
+        SetKeyboardFocus(nullptr);
+        if (m_hParentFrame)
+            ::SetFocus(m_hParentFrame);
+        RunElementByKey(element);
+        return TRUE;
+    default: return FALSE;
+    }
+}
+
+void CMFCRibbonBar::RunElementByKey(CMFCRibbonBaseElement* element)
+{
+    auto* button = dynamic_cast<CMFCRibbonButton*>(element);
+    if (button && button->IsDefaultPanelButton()) {
+        OpenPanelPopup(button->GetParentPanel());
+        return;
+    }
+    if (button && button->HasMenu() && button->GetSubItemCount() > 0)
+        ShowElementMenu(button);
+    else if (auto* color = dynamic_cast<CMFCRibbonColorButton*>(element); color && !color->IsDisabled())
+        color->OnShowPopupMenu();
+    else if (element == m_QAToolbar.GetCustomizeButton())
+        ShowQuickAccessCustomizeMenu();
+    else if (auto* combo = dynamic_cast<CMFCRibbonComboBox*>(element); combo && !combo->IsDisabled())
+        combo->DropDownList();
+    else if (!element->IsDisabled()) {
+        CloseCategoryPopup();
+        element->NotifyCommand();
     }
 }
 
@@ -1093,23 +1270,14 @@ BOOL CMFCRibbonBar::OnChar(UINT character)
                     ::InvalidateRect(m_pCategoryPopup->GetSafeHwnd(), nullptr, TRUE);
                 return TRUE;
             }
-            auto* button = dynamic_cast<CMFCRibbonButton*>(element);
-            if (button && button->IsDefaultPanelButton()) {
-                ShowKeyTips(FALSE);
-                OpenPanelPopup(button->GetParentPanel());
+            ShowKeyTips(FALSE);
+            // An edit reached by its key tip takes the typing, with the ribbon's keyboard focus.
+            if (auto* edit = dynamic_cast<CMFCRibbonEdit*>(element);
+                edit && edit->HasEditBox() && !edit->IsDisabled() && !edit->GetRect().IsRectEmpty()) {
+                SetKeyboardFocus(edit);
                 return TRUE;
             }
-            ShowKeyTips(FALSE);
-            if (button && button->HasMenu() && button->GetSubItemCount() > 0)
-                ShowElementMenu(button);
-            else if (element == m_QAToolbar.GetCustomizeButton())
-                ShowQuickAccessCustomizeMenu();
-            else if (auto* combo = dynamic_cast<CMFCRibbonComboBox*>(element); combo && !combo->IsDisabled())
-                combo->DropDownList();
-            else if (!element->IsDisabled()) {
-                CloseCategoryPopup();
-                element->NotifyCommand();
-            }
+            RunElementByKey(element);
             return TRUE;
         }
         if (lower.Left(typed.GetLength()) == typed)

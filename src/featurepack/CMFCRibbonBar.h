@@ -108,6 +108,16 @@ public:
     CMFCRibbonBaseElement* GetPressed() const { return m_pPressed; }
     // Forgets an element about to be destroyed.
     void ForgetElement(const CMFCRibbonBaseElement* element);
+    // The ribbon's keyboard focus: the element Tab, Enter and Escape act on (null: none). An edit
+    // given it opens its edit window; the ribbon takes the window focus for the other elements.
+    void SetKeyboardFocus(CMFCRibbonBaseElement* element);
+    CMFCRibbonBaseElement* GetKeyboardFocus() const { return m_pFocused; }
+    // Moves the keyboard focus on to the next enabled element of its category (-1: back), round.
+    void MoveKeyboardFocus(int direction);
+    // Ends the keyboard focus once the window focus has settled (asked while the focus moves).
+    void EndKeyboardFocusLater();
+    // The context menu of the element with the keyboard focus, under it (Shift+F10, the menu key).
+    BOOL ShowFocusedContextMenu();
 
     // Print preview: while on, the print-preview category stands alone.
     void EnablePrintPreview(BOOL enable = TRUE) { m_bIsPrintPreview = enable; }
@@ -177,11 +187,17 @@ protected:
     virtual BOOL OnKeyDown(UINT key);
     virtual BOOL OnChar(UINT character);
     virtual BOOL OnSysKey(UINT message, UINT key);
+    // Tab, Shift+Tab, Enter, Space and Escape while an element has the ribbon's keyboard focus.
+    BOOL OnFocusedElementKey(UINT key);
+    // What the element's key tip or Enter does: its menu, its list, its pop-up or its command.
+    void RunElementByKey(CMFCRibbonBaseElement* element);
     // The frame's layout after the ribbon changed its height.
     void RecalcFrameLayout();
     // Highlights the element (null: none), redrawing the two that changed.
     void SetHighlighted(CMFCRibbonBaseElement* element, CPoint point);
     void DrawKeyTips(HDC dc);
+    // Closes an element's edit window that has the focus, unless it is the element's own.
+    void CloseElementEdit(const CMFCRibbonBaseElement* except);
     void OpenCategoryPopup(CMFCRibbonCategory* category);
     // The next visible category from the active one (direction +1 right, -1 left).
     CMFCRibbonCategory* NextVisibleCategory(int direction) const;
@@ -203,6 +219,7 @@ protected:
     CMFCRibbonCaptionButton m_CaptionButtons[3];
     CMFCRibbonBaseElement* m_pHighlighted = nullptr;
     CMFCRibbonBaseElement* m_pPressed = nullptr;
+    CMFCRibbonBaseElement* m_pFocused = nullptr;
     std::unique_ptr<CMFCRibbonPanelMenu> m_pCategoryPopup;
     CRect m_rectTabs, m_rectCaption, m_rectCaptionText, m_rectSysMenu, m_rectCategory;
     int m_nTabsHeight = 0, m_nCategoryHeight = 0;

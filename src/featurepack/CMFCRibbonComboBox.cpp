@@ -25,8 +25,8 @@ CSize LabelSize(HDC dc, const CString& text)
 } // namespace
 
 CMFCRibbonComboBox::CMFCRibbonComboBox(UINT id, BOOL hasEditBox, int width, LPCWSTR label, int image)
-    : m_bHasEditBox(hasEditBox)
 {
+    m_bHasEditBox = hasEditBox;
     m_nID = id;
     m_nSmallImageIndex = image;
     if (width > 0)
@@ -85,12 +85,6 @@ void CMFCRibbonComboBox::RemoveAllItems()
     m_nCurSel = -1;
 }
 
-void CMFCRibbonComboBox::SetEditText(LPCWSTR text)
-{
-    m_strEdit = text ? text : u"";
-    Redraw();
-}
-
 CSize CMFCRibbonComboBox::GetRegularSize(HDC dc)
 {
     const CSize label = LabelSize(dc, m_strText);
@@ -118,6 +112,19 @@ void CMFCRibbonComboBox::OnAfterChangeRect(HDC)
     m_rectMenu.left = m_rectEdit.right - RibbonScale(15);
     m_rectCommand = m_rectEdit;
     m_rectCommand.right = m_rectMenu.left;
+    PlaceEditWindow();
+}
+
+CRect CMFCRibbonComboBox::GetEditWindowRect() const
+{
+    CRect rect = m_rectCommand;
+    rect.DeflateRect(RibbonScale(1), RibbonScale(1));
+    return rect;
+}
+
+void CMFCRibbonComboBox::OnEditTextKept()
+{
+    m_nCurSel = FindItem(m_strEdit.GetString());
 }
 
 void CMFCRibbonComboBox::OnDraw(HDC dc)
@@ -157,10 +164,13 @@ void CMFCRibbonComboBox::OnDraw(HDC dc)
     SetTextColor(dc, oldText);
 }
 
-void CMFCRibbonComboBox::OnLButtonDown(CPoint)
+void CMFCRibbonComboBox::OnLButtonDown(CPoint point)
 {
-    if (!m_bIsDisabled)
-        DropDownList();
+    if (m_bIsDisabled)
+        return;
+    if (m_bHasEditBox && m_rectCommand.PtInRect(point) && StartEditing())
+        return;
+    DropDownList();
 }
 
 void CMFCRibbonComboBox::DropDownList()

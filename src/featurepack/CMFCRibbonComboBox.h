@@ -26,9 +26,6 @@ public:
     virtual void RemoveAllItems();
     // The item data the box owns are freed here (none in the framework's box).
     virtual void ClearData() {}
-    const CString& GetEditText() const { return m_strEdit; }
-    void SetEditText(LPCWSTR text);
-    BOOL HasEditBox() const { return m_bHasEditBox; }
     void SetDropDownHeight(int height) { m_nDropDownHeight = height; }
     int GetDropDownHeight() const { return m_nDropDownHeight; }
     int GetWidth() const { return RibbonScale(m_nWidth); }
@@ -43,8 +40,11 @@ public:
     CSize GetCompactSize(HDC dc) override;
     void OnAfterChangeRect(HDC dc) override;
     void OnDraw(HDC dc) override;
+    // A click on an editable field opens the edit window there; elsewhere the list drops.
     void OnLButtonDown(CPoint point) override;
     void OnLButtonUp(CPoint) override {}
+    // The typed text selects the item of that text (none when no item has it).
+    void OnEditTextKept() override;
     // Drops the list of items down; the framework's list is a menu of the items.
     virtual void DropDownList();
 
@@ -54,9 +54,10 @@ protected:
         DWORD_PTR data;
     };
     std::vector<Item> m_items;
+    CRect GetEditWindowRect() const override;
+
     int m_nCurSel = -1, m_nWidth = 108, m_nDropDownHeight = 315;
-    BOOL m_bHasEditBox = TRUE, m_bResizeDropDownList = TRUE;
-    CString m_strEdit;
+    BOOL m_bResizeDropDownList = TRUE;
 };
 
 // CMFCRibbonCheckBox: a check box on the ribbon: the box and the label right of it.

@@ -1,13 +1,14 @@
 // A person works the ribbon of the gallery's frame: switches categories by click and by key tips,
 // collapses the ribbon and opens a category as a pop-up, removes a quick-access button by a right
 // click, moves that bar below the ribbon and picks a font size; then the same by the keyboard alone
-// (the bar's place and its buttons stay mouse-only: its context menu has no key).
+// (Tab from the key tips into the quick-access bar, Shift+F10 for its context menu), and types a size.
 #include "RibbonSheet.h"
 
 #include "core/paths/Profile.h"
 #include "featurepack/CContextMenuManager.h"
 #include "featurepack/CMFCRibbonCategory.h"
 #include "featurepack/CMFCRibbonPanelMenu.h"
+#include "featurepack/CMFCRibbonRichEditCtrl.h"
 #include "platform/window/InputRouting.h"
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/MessageCore.h"
@@ -44,11 +45,13 @@ protected:
         SendPointer(PointerEvent::Release, at, button);
     }
     // A key as the frame's message loop hands it on: offered to the frame first.
-    void Key(UINT message, WPARAM key, bool control = false)
+    void Key(UINT message, WPARAM key, bool control = false, bool shift = false)
     {
         BYTE state[256] = {};
         if (control)
             state[VK_CONTROL] = 0x80;
+        if (shift)
+            state[VK_SHIFT] = 0x80;
         SetKeyboardState(state);
         MSG msg{::GetFocus(), message, key, 0};
         if (!CWnd::WalkPreTranslateTree(nullptr, &msg))
@@ -125,9 +128,9 @@ TEST_F(RibbonJourney, ByMouseAndKeyTips)
     EXPECT_FALSE(Ribbon().IsQuickAccessToolbarOnTop());
     EXPECT_GT(Ribbon().GetQuickAccessToolbar().GetRect().top, Ribbon().GetTabsRect().bottom);
 
-    // The font size picked from its list.
+    // The font size picked from its list, dropped by its arrow (a click on the field types in it).
     frame.commands.clear();
-    Click(frame.ScreenPointOf(SizeBox()));
+    Click(frame.ScreenPoint(SizeBox()->GetMenuRect().CenterPoint()));
     CVLMFCDropDownListBox* list = SizeBox()->GetDropList();
     ASSERT_TRUE(list);
     RECT listRect;
@@ -166,11 +169,32 @@ TEST_F(RibbonJourney, ByKeyboardAlone)
     Key(WM_KEYDOWN, VK_F1, true);
     EXPECT_FALSE(Ribbon().IsMinimized());
 
-    // The font size: its key tip drops the list, Down and Enter pick the next size.
+    // The quick-access bar: Tab from the key tips reaches its buttons; Shift+F10 opens the context
+    // menu of the one with the focus, whose first item removes it and whose next moves the bar below.
+    Alt();
+    Key(WM_KEYDOWN, VK_TAB);
+    Key(WM_KEYDOWN, VK_TAB);
+    ASSERT_EQ(Ribbon().GetKeyboardFocus(), Ribbon().GetQuickAccessToolbar().FindCommand(kRedo));
+    script.Press(VK_DOWN).Press(VK_RETURN);
+    Key(WM_SYSKEYDOWN, VK_F10, false, true);
+    EXPECT_EQ(Ribbon().GetQuickAccessCommands(), std::vector<UINT>{kUndo});
+    Alt();
+    Key(WM_KEYDOWN, VK_TAB);
+    ASSERT_EQ(Ribbon().GetKeyboardFocus(), Ribbon().GetQuickAccessToolbar().FindCommand(kUndo));
+    script.Press(VK_DOWN).Press(VK_DOWN).Press(VK_RETURN);
+    Key(WM_KEYDOWN, VK_APPS);
+    EXPECT_FALSE(Ribbon().IsQuickAccessToolbarOnTop());
+    EXPECT_GT(Ribbon().GetQuickAccessToolbar().GetRect().top, Ribbon().GetTabsRect().bottom);
+    EXPECT_EQ(Ribbon().GetKeyboardFocus(), nullptr);
+
+    // The font size: its key tip opens its field, Down drops the list, Down and Enter pick the next size.
     Alt();
     Type(u"h");
     frame.commands.clear();
     Type(u"fs");
+    ASSERT_TRUE(SizeBox()->GetEditWnd());
+    EXPECT_EQ(::GetFocus(), SizeBox()->GetEditWnd()->GetSafeHwnd());
+    Key(WM_KEYDOWN, VK_DOWN);
     CVLMFCDropDownListBox* list = SizeBox()->GetDropList();
     ASSERT_TRUE(list);
     EXPECT_EQ(::GetFocus(), list->GetSafeHwnd());
@@ -179,4 +203,18 @@ TEST_F(RibbonJourney, ByKeyboardAlone)
     EXPECT_EQ(int(SizeBox()->GetItemData(SizeBox()->GetCurSel())), 11);
     EXPECT_EQ(frame.commands, std::vector<UINT>{kFontSize});
     EXPECT_FALSE(Ribbon().AreKeyTipsShown());
+
+    // A size typed into the field; Tab leaves it for the next element, whose Enter runs it.
+    frame.commands.clear();
+    ::SetFocus(frame.GetSafeHwnd());
+    Alt();
+    Type(u"h");
+    Type(u"fs");
+    ASSERT_EQ(Ribbon().GetKeyboardFocus(), SizeBox());
+    Type(u"16");
+    Key(WM_KEYDOWN, VK_TAB);
+    EXPECT_EQ(SizeBox()->GetEditText(), CString(u"16"));
+    EXPECT_EQ(int(SizeBox()->GetItemData(SizeBox()->GetCurSel())), 16);
+    Key(WM_KEYDOWN, VK_RETURN);
+    EXPECT_EQ(frame.commands, std::vector<UINT>{kFind});
 }

@@ -11,6 +11,7 @@
 #include "ui/extensions/CVLMFCRibbonButton.h"
 #include "ui/extensions/CVLMFCRibbonCategory.h"
 #include "ui/extensions/CVLMFCRibbonCheckBox.h"
+#include "ui/extensions/CVLMFCRibbonColorButton.h"
 #include "ui/extensions/CVLMFCRibbonFontSizeComboBox.h"
 
 namespace gallery {
@@ -84,6 +85,11 @@ void CRibbonFrame::FillRibbon()
     arrange->Add(new CVLMFCRibbonButton(kMonth, u"Month\nm", 2, 2, TRUE));
     CMFCRibbonPanel* zoom = view->AddPanel(u"Zoom");
     zoom->Add(new CVLMFCRibbonButton(kZoom, u"Zoom\nz", 3, 3, TRUE));
+    CMFCRibbonPanel* colors = view->AddPanel(u"Colour");
+    auto* color = new CVLMFCRibbonColorButton(kColor, u"Colour\nc", 4, RGB(255, 0, 0));
+    color->EnableAutomaticButton(u"Automatic", RGB(0, 0, 0));
+    color->EnableOtherButton(u"More Colours...");
+    colors->Add(color);
 
     ribbon->AddSearchCategory(kSearchContext, SIZE{16, 16}, SIZE{32, 32});
     CMFCRibbonCategory* search = ribbon->GetCategory(ribbon->GetCategoryCount() - 2);

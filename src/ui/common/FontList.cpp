@@ -1,6 +1,5 @@
 #include "ui/common/FontList.h"
 
-#include "draw/FontFamilies.h"
 #include "draw/Gdi.h"
 #include "platform/window/SystemMetrics.h"
 
@@ -20,11 +19,22 @@ CFontRecord::~CFontRecord()
 
 void EnsureFontList()
 {
+    if (List().empty())
+        FillFontList(ListScreenFontFamilies());
+}
+
+void ResetFontList()
+{
+    List().clear();
+}
+
+void FillFontList(const std::vector<ScreenFontFamily>& families)
+{
     FontList& list = List();
     if (!list.empty())
         return;
     const int height = MulDiv(15, int(GetDpiForSystem()), 72);
-    for (const ScreenFontFamily& family : ListScreenFontFamilies()) {
+    for (const ScreenFontFamily& family : families) {
         if (family.face.empty() || family.face[0] == u'@' || list.count(family.face))
             continue;
         auto record = std::make_unique<CFontRecord>();

@@ -3,6 +3,7 @@
 // whether it is a symbol font). The font-name boxes list it.
 #pragma once
 
+#include "draw/FontFamilies.h"
 #include "draw/GdiTypes.h"
 #include "platform/base/CStringT.h"
 #include "ui/common/LibraryExport.h"
@@ -10,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct QRVN_UICOMMON_EXPORT CFontRecord {
     HFONT hFont = nullptr; // owned by the list
@@ -21,6 +23,11 @@ struct QRVN_UICOMMON_EXPORT CFontRecord {
 
 using FontList = std::map<std::u16string, std::unique_ptr<CFontRecord>>;
 
-// Fills the list once; nothing when it has entries.
+// Fills the list once from the screen's faces; nothing when it has entries.
 QRVN_UICOMMON_EXPORT void EnsureFontList();
 QRVN_UICOMMON_EXPORT const FontList& GetFontList();
+// Fills the list from the given faces in place of the screen's (the same faces left out); nothing
+// when it has entries. Benchmarks and tests use it to list more faces than the machine has.
+QRVN_UICOMMON_EXPORT void FillFontList(const std::vector<ScreenFontFamily>& families);
+// Empties the list (its fonts destroyed): the next fill starts again. Only while no box shows it.
+QRVN_UICOMMON_EXPORT void ResetFontList();

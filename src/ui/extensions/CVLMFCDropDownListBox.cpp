@@ -44,6 +44,11 @@ void CVLMFCDropDownListBox::UpdateScrollBar()
     CRect client;
     ::GetClientRect(m_hWnd, &client);
     client.DeflateRect(1, 1);
+    // Beside the rows only: the gripper keeps its strip across the whole width.
+    if (IsGripperAtTop())
+        client.top += m_nGripper;
+    else
+        client.bottom -= m_nGripper;
     const CRect strip(client.right - GetSystemMetrics(SM_CXVSCROLL), client.top, client.right, client.bottom);
     if (m_wndScroll.GetSafeHwnd())
         ::MoveWindow(m_wndScroll.GetSafeHwnd(), strip.left, strip.top, strip.Width(), strip.Height(), TRUE);

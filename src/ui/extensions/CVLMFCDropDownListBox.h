@@ -29,6 +29,11 @@ protected:
     void OnKeyDown(UINT key) override;
     void OnMouseWheel(short delta) override;
     void OnAfterCreate() override { UpdateScrollBar(); }
+    void OnAfterResize() override
+    {
+        UpdateScrollBar();
+        OnVScroll(SB_THUMBTRACK, m_nOffset);
+    }
     void OnVScroll(UINT code, int position);
     void MoveOffset(int offset);
 

@@ -1,5 +1,7 @@
 // CVLMFCRibbonComboBox: the program's ribbon combo box: while the "ODS" switch is on its list drops in
-// the program's own list window, with the same items and selection.
+// the program's own list window, with the same items and selection. Its edit window is the program's
+// (the flat manager's field colours); losing the ribbon's keyboard focus gives the window focus back
+// to the ribbon or the menu it sits in, and never takes it from another application's window.
 #pragma once
 
 #include "featurepack/CMFCRibbonComboBox.h"
@@ -19,9 +21,17 @@ public:
     ~CVLMFCRibbonComboBox() override;
 
     void DropDownList() override;
+    CMFCRibbonRichEditCtrl* CreateEdit(DWORD style, CWnd* parent) override;
+    void OnAfterChangeRect(HDC dc) override;
+    void OnSetFocus(BOOL on) override;
+    BOOL StartEditing() override;
     // The program's list while it is (or was last) dropped; null before.
     CVLMFCDropDownListBox* GetDropList() const { return m_pList.get(); }
 
 private:
+    // The manager's colours given to the edit window the first time it exists after a layout.
+    void ColorEditOnce();
+
     std::unique_ptr<CVLMFCDropDownListBox> m_pList;
+    BOOL m_bColorsSet = FALSE;
 };

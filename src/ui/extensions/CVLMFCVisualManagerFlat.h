@@ -101,6 +101,8 @@ public:
                                     BOOL highlighted) override;
     COLORREF GetRibbonStatusBarTextColor() override;
     COLORREF GetRibbonEditBackgroundColor(BOOL highlighted, BOOL paneHighlighted, BOOL disabled) override;
+    void OnDrawDefaultRibbonImage(HDC dc, const RECT& rectImage, BOOL disabled = FALSE, BOOL pressed = FALSE,
+                                  BOOL highlighted = FALSE) override;
 
     // The colours of a context category's tab and text: for colour 2 the palette's; in high contrast
     // or on 256 colours or fewer orange and the caption text colour; -1 for every other colour.

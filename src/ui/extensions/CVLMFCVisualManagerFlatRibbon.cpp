@@ -613,6 +613,17 @@ COLORREF CVLMFCVisualManagerFlat::GetRibbonEditBackgroundColor(BOOL highlighted,
     return highlighted ? m_clrEditBackgroundHighlighted : m_clrEditBackground;
 }
 
+void CVLMFCVisualManagerFlat::OnDrawDefaultRibbonImage(HDC dc, const RECT& rectImage, BOOL disabled, BOOL pressed,
+                                                       BOOL highlighted)
+{
+    if (!m_bFlatActive)
+        return CMFCVisualManager::OnDrawDefaultRibbonImage(dc, rectImage, disabled, pressed, highlighted);
+    // The stand-in square takes the labels' colour, so it shows on a dark bar as on a light one.
+    RECT r = rectImage;
+    InflateRect(&r, -2, -2);
+    FrameSolid(dc, r, disabled ? m_clrBarTextDisabled : highlighted ? m_clrBarTextHighlighted : m_clrBarText);
+}
+
 void CVLMFCVisualManagerFlat::DrawRibbonTextOnGlass(HDC dc, const CString& text, const RECT& rect, UINT format, int,
                                                     COLORREF color)
 {

@@ -1,9 +1,11 @@
 // The program's drop-down list of ribbon combo boxes: its scroll range, one row a page, the wheel by
-// whole notches, arrows off when nothing scrolls, and the combo box dropping it while "ODS" is on.
+// whole notches, arrows off when nothing scrolls, the combo box dropping it while "ODS" is on, and
+// its gripper making it taller with the other edge staying.
 #include "RibbonSheet.h"
 
 #include "core/paths/Profile.h"
 #include "framework/MenuTracking.h"
+#include "platform/window/InputRouting.h"
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/MessageCore.h"
 #include "platform/window/WindowMessages.h"
@@ -138,4 +140,68 @@ TEST_F(DropListTest, WithOdsTheComboDropsTheProgramsListWithTheSameItemsAndSelec
     size->DropDownList();
     EXPECT_EQ(menus, 1);
     EXPECT_EQ(size->GetDropList(), list) << "the program's list stays as it was";
+}
+
+TEST_F(DropListTest, TheGripperDragsTheListTallerWithItsOtherEdgeStaying)
+{
+    for (const BOOL upwards : {TRUE, FALSE}) {
+        CVLMFCDropDownListBox list;
+        for (int i = 0; i < 30; ++i) {
+            CString text;
+            text.Format(u"Row %d", i);
+            list.AddString(text.GetString());
+        }
+        list.SetCurSel(0);
+        list.SetMaxHeight(5 * 22);
+        list.EnableVerticalResize(12);
+        ASSERT_TRUE(list.Track(CPoint(100, 400), &frame, upwards));
+        EXPECT_EQ(list.IsGripperAtTop(), upwards);
+        RECT before;
+        ::GetWindowRect(list.GetSafeHwnd(), &before);
+        const int visible = list.GetVisibleHeight(), nMax = list.GetScrollMax();
+        const CRect gripper = list.GetGripperRect();
+        ASSERT_EQ(gripper.Height(), 12);
+        POINT grip = gripper.CenterPoint();
+        ::ClientToScreen(list.GetSafeHwnd(), &grip);
+        // Up for a list that opens upwards, down for one that opens downwards: three rows more.
+        const int by = 3 * list.GetRowHeight() * (upwards ? -1 : 1);
+        SendPointer(PointerEvent::Move, grip);
+        SendPointer(PointerEvent::Press, grip);
+        SendPointer(PointerEvent::Move, POINT{grip.x, grip.y + by / 2});
+        SendPointer(PointerEvent::Move, POINT{grip.x, grip.y + by});
+        SendPointer(PointerEvent::Release, POINT{grip.x, grip.y + by});
+        RECT after;
+        ::GetWindowRect(list.GetSafeHwnd(), &after);
+        EXPECT_TRUE(list.WasResized());
+        EXPECT_TRUE(::IsWindowVisible(list.GetSafeHwnd())) << "dragging the gripper keeps the list open";
+        EXPECT_EQ(list.GetCurSel(), 0) << "and chooses nothing";
+        // The moving edge follows the pointer.
+        if (upwards) {
+            EXPECT_EQ(after.bottom, before.bottom) << "the bottom edge stays";
+            EXPECT_EQ(after.top, grip.y + by) << "the top edge moves up";
+        } else {
+            EXPECT_EQ(after.top, before.top);
+            EXPECT_EQ(after.bottom, grip.y + by);
+        }
+        const int grown = (after.bottom - after.top) - (before.bottom - before.top);
+        EXPECT_GT(grown, 2 * list.GetRowHeight());
+        EXPECT_EQ(list.GetVisibleHeight(), visible + grown);
+        EXPECT_EQ(list.GetScrollMax(), CVLMFCDropDownListBox::ScrollMax(30, list.GetRowHeight(), visible + grown));
+        EXPECT_LT(list.GetScrollMax(), nMax) << "fewer rows to scroll";
+        // The scroll bar lies beside the rows, not over the gripper.
+        RECT bar;
+        ::GetWindowRect(list.GetScrollBarCtrl().GetSafeHwnd(), &bar);
+        POINT gripTop{0, list.GetGripperRect().top}, gripBottom{0, list.GetGripperRect().bottom};
+        ::ClientToScreen(list.GetSafeHwnd(), &gripTop);
+        ::ClientToScreen(list.GetSafeHwnd(), &gripBottom);
+        EXPECT_TRUE(bar.top >= gripBottom.y || bar.bottom <= gripTop.y);
+        // Never shorter than a row.
+        grip = list.GetGripperRect().CenterPoint();
+        ::ClientToScreen(list.GetSafeHwnd(), &grip);
+        SendPointer(PointerEvent::Press, grip);
+        SendPointer(PointerEvent::Move, POINT{grip.x, upwards ? after.bottom + 50 : after.top - 50});
+        SendPointer(PointerEvent::Release, POINT{grip.x, upwards ? after.bottom + 50 : after.top - 50});
+        EXPECT_GE(list.GetVisibleHeight(), list.GetRowHeight());
+        list.Close(-1);
+    }
 }

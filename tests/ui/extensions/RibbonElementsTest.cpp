@@ -3,12 +3,14 @@
 // steps and the check box's size.
 #include "core/paths/Profile.h"
 #include "draw/Gdi.h"
+#include "draw/FlatShapes.h"
 #include "draw/GdiText.h"
 #include "featurepack/CMFCRibbonBar.h"
 #include "platform/window/Icons.h"
 #include "platform/window/SystemMetrics.h"
 #include "support/TestSupport.h"
 #include "support/draw/DrawTestSupport.h"
+#include "ui/common/FontList.h"
 #include "ui/extensions/CVLMFCRibbonButton.h"
 #include "ui/extensions/CVLMFCRibbonCheckBox.h"
 #include "ui/extensions/CVLMFCRibbonFontNameComboBox.h"
@@ -246,4 +248,23 @@ TEST_F(RibbonElementsTest, FontFacesByCharacterCode)
     const DWORD_PTR first = box.GetItemData(0);
     box.RebuildFonts();
     EXPECT_EQ(box.GetItemData(0), first);
+}
+
+TEST_F(RibbonElementsTest, FontListFilledFromGivenFacesLeavesOutTheSameFaces)
+{
+    ResetFontList();
+    FillFontList({{u"beta", false, false}, {u"@Vertical", false, false}, {u"Beta", true, false},
+                  {u"Beta", false, false}, {u"", false, false}, {u"Symbols", false, true}});
+    EnsureFontList(); // filled already: the screen's faces do not come in
+    CVLMFCRibbonFontNameComboBox box(9);
+    box.RebuildFonts(7, 0, 0);
+    ASSERT_EQ(box.GetCount(), 3);
+    EXPECT_EQ(box.GetItem(0), CString(u"Beta"));
+    EXPECT_EQ(box.GetItem(1), CString(u"Symbols"));
+    EXPECT_EQ(box.GetItem(2), CString(u"beta"));
+    EXPECT_EQ(reinterpret_cast<const CFontRecord*>(box.GetItemData(0))->kind, 2) << "the first of a name stays";
+    EXPECT_EQ(reinterpret_cast<const CFontRecord*>(box.GetItemData(1))->symbol, 1);
+    box.RemoveAllItems();
+    ResetFontList();
+    EXPECT_TRUE(GetFontList().empty());
 }

@@ -1,18 +1,22 @@
 // The ribbon as people see it, in build/look/extensions/ribbon-*: every kind of button, combo and
 // check box, the quick-access tool bar above and below, the "Search Tools" context category,
-// minimized with a category pop-up, print preview and a button's menu, in white, dark and "Majorelle
-// blue" at 96 and 144 DPI; golden images of the white and dark ribbon at 96 DPI.
+// minimized with a category pop-up, print preview and a button's menu, the size field open for
+// typing, the colour button and its pop-up, in white, dark and "Majorelle blue" at 96 and 144 DPI;
+// golden images of the white and dark ribbon at 96 DPI.
 #include "RibbonSheet.h"
 
 #include "core/paths/Profile.h"
 #include "featurepack/CContextMenuManager.h"
+#include "featurepack/CMFCColorBar.h"
 #include "featurepack/CMFCRibbonButton.h"
+#include "featurepack/CMFCRibbonColorButton.h"
 #include "featurepack/CMFCRibbonCategory.h"
 #include "featurepack/CMFCRibbonPanelMenu.h"
 #include "featurepack/CMFCRibbonStatusBar.h"
 #include "ui/extensions/CVLMFCRibbonFontSizeComboBox.h"
 #include "ui/extensions/CVLMFCRibbonProgress.h"
 #include "ui/extensions/CVLMFCToolBar.h"
+#include "ui/extensions/CVLMFCToolBarMenuButton.h"
 #include "framework/MenuHandles.h"
 #include "framework/MenuTracking.h"
 #include "platform/window/InputRouting.h"
@@ -169,6 +173,7 @@ void Scenes(const LookTheme& theme, int dpi, const std::function<void(const char
         separator->m_nStyle = TBBS_SEPARATOR;
         toolBar.InsertButton(separator);
         toolBar.InsertButton(new CMFCToolBarButton(43003, -1, u"Delete"));
+        toolBar.InsertButton(new CVLMFCToolBarMenuButton(43004, nullptr, -1, u"View"));
         ::MoveWindow(toolBar.GetSafeHwnd(), 0, menuBar.GetRowHeight(), rect.right - rect.left,
                      toolBar.CalcFixedLayout(FALSE, TRUE).cy, TRUE);
         toolBar.AdjustLayout();
@@ -185,6 +190,23 @@ void Scenes(const LookTheme& theme, int dpi, const std::function<void(const char
         });
         menuBar.OpenMenu(0);
         DestroyMenu(menu);
+    }
+    {
+        // The size field open for typing; the View category with the colour button, and its pop-up.
+        CRibbonFrame frame;
+        ASSERT_TRUE(frame.Open(rect, WS_POPUP));
+        auto* size = static_cast<CVLMFCRibbonFontSizeComboBox*>(frame.Element(kFontSize));
+        size->StartEditing();
+        write("edit-field", frame.GetSafeHwnd());
+        size->EndEditing(FALSE);
+        frame.ribbon->SetActiveCategory(frame.ribbon->GetCategory(1));
+        write("view-colour", frame.GetSafeHwnd());
+        auto* color = static_cast<CMFCRibbonColorButton*>(frame.Element(kColor));
+        color->OnShowPopupMenu();
+        if (CMFCColorBar* bar = color->GetColorBar(); bar && bar->GetSafeHwnd()) {
+            write("colour-popup", bar->GetSafeHwnd());
+            ::SendMessageW(bar->GetSafeHwnd(), WM_KEYDOWN, VK_ESCAPE, 0);
+        }
     }
     {
         // Too narrow: the panels shrink and collapse.

@@ -1,28 +1,36 @@
 // The program's tool bar and menu bar on a frame: erasing by the owner's switch, the hot button when
 // the pointer leaves a focused bar, loading a second bitmap, the menu bar's row height and its
-// keyboard.
+// keyboard, the menu button's arrow colour and its plain view-mode menu.
 #include "RibbonSheet.h"
 
 #include "core/paths/Profile.h"
 #include "draw/FlatShapes.h"
 #include "draw/Gdi.h"
+#include "draw/WindowSurfaces.h"
 #include "featurepack/CFrameWndEx.h"
 #include "framework/MenuHandles.h"
+#include "framework/MenuTracking.h"
+#include "framework/Resources.h"
 #include "platform/window/Icons.h"
 #include "platform/window/InputRouting.h"
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/MessageCore.h"
 #include "platform/window/SystemMetrics.h"
 #include "platform/window/WindowMessages.h"
+#include "platform/window/WindowPaint.h"
 #include "support/TestSupport.h"
 #include "support/draw/DrawTestSupport.h"
 #include "support/framework/KeyScript.h"
 #include "ui/extensions/CVLMFCToolBar.h"
+#include "ui/extensions/CVLMFCToolBarMenuButton.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 
 #include <gtest/gtest.h>
 
 #include <cairo.h>
+#include <functional>
+#include <iterator>
+#include <string>
 #include <vector>
 
 using namespace testsupport;
@@ -232,4 +240,126 @@ TEST_F(ToolBarTest, MenuBarRowsAreTallerAndItTakesTheKeyboard)
     EXPECT_EQ(::GetFocus(), frame.GetSafeHwnd());
     frame.menuBar = nullptr;
     DestroyMenu(menu);
+}
+
+namespace {
+// The program's tool bar whose menus' idle time drives a key script.
+class CScriptedToolBar : public CVLMFCToolBar {
+public:
+    std::function<void()> onIdle;
+    std::vector<UINT> commands;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_ENTERIDLE && onIdle) {
+            onIdle();
+            return 0;
+        }
+        if (message == WM_COMMAND)
+            commands.push_back(UINT(LOWORD(wParam)));
+        return CVLMFCToolBar::WindowProc(message, wParam, lParam);
+    }
+};
+
+// Menu 367: the context menu, then the view modes.
+void RegisterViewModeMenu()
+{
+    static const resources::MenuEntry entries[] = {
+        {0, MF_POPUP, 0, u"Context"},      {1, MF_STRING, 35131, u"&Open"},        {0, MF_POPUP, 0, u"View"},
+        {1, MF_STRING, 35127, u"Large Icons"}, {1, MF_STRING, 35128, u"Small Icons"}, {1, MF_STRING, 35129, u"List"},
+        {1, MF_STRING, 35130, u"Details"}};
+    static const resources::MenuResource menu{kViewModeMenuResource, entries, std::size(entries)};
+    resources::Register(&menu);
+}
+
+// The darkest and the lightest pixel of the rectangle on the surface.
+std::pair<int, int> DarkestAndLightest(cairo_surface_t* surface, const RECT& r)
+{
+    int dark = 255 * 3, light = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) {
+            const COLORREF c = SurfacePixel(surface, x, y);
+            const int sum = GetRValue(c) + GetGValue(c) + GetBValue(c);
+            dark = std::min(dark, sum);
+            light = std::max(light, sum);
+        }
+    return {dark, light};
+}
+} // namespace
+
+TEST_F(ToolBarTest, MenuButtonArrowFollowsTheButtonTextColour)
+{
+    // The manager's button text colour decides: a dark one gives a black arrow, a light one white.
+    const struct {
+        COLORREF buttonText;
+        BOOL disabled;
+        const char* expected;
+    } cases[] = {{RGB(30, 30, 30), FALSE, "black"}, {RGB(235, 235, 235), FALSE, "white"}, {RGB(30, 30, 30), TRUE, "grey"}};
+    const COLORREF before = m_manager.m_clrButtonText;
+    for (const auto& c : cases) {
+        m_manager.m_clrButtonText = c.buttonText;
+        CVLMFCToolBar menuBar;
+        ASSERT_TRUE(menuBar.Create(&frame));
+        auto* button = new CVLMFCToolBarMenuButton(41010, nullptr, -1, u"View");
+        if (c.disabled)
+            button->m_nStyle |= TBBS_DISABLED;
+        menuBar.InsertButton(button);
+        ::MoveWindow(menuBar.GetSafeHwnd(), 0, 120, 300, menuBar.CalcFixedLayout(FALSE, TRUE).cy, TRUE);
+        menuBar.AdjustLayout();
+        ::RedrawWindow(frame.GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        // The arrow's part, away from the button's edges, on the frame's surface.
+        const CRect rect = button->Rect();
+        POINT origin{0, 0};
+        ::ClientToScreen(menuBar.GetSafeHwnd(), &origin);
+        RECT window;
+        ::GetWindowRect(frame.GetSafeHwnd(), &window);
+        const int dx = origin.x - window.left, dy = origin.y - window.top;
+        const RECT arrow{dx + rect.right - 9, dy + rect.top + rect.Height() / 3, dx + rect.right - 2,
+                         dy + rect.bottom - rect.Height() / 3};
+        const auto [dark, light] = DarkestAndLightest(GetWindowSurface(frame.GetSafeHwnd()), arrow);
+        const std::string kind = c.expected;
+        if (kind == "black")
+            EXPECT_LE(dark, 3 * 60) << "a black arrow (the menu images' black, near black)";
+        else if (kind == "white")
+            EXPECT_EQ(light, 255 * 3) << "a white arrow";
+        else
+            EXPECT_EQ(dark, 3 * 128) << "a grey arrow when disabled";
+        menuBar.DestroyWindow();
+    }
+    m_manager.m_clrButtonText = before;
+}
+
+TEST_F(ToolBarTest, MenuButtonShowsThePlainViewModeMenuAndSendsTheChoiceToTheBar)
+{
+    CScriptedToolBar viewBar;
+    ASSERT_TRUE(viewBar.Create(&frame));
+    auto* button = new CVLMFCToolBarMenuButton(41011, nullptr, -1, u"&View ");
+    viewBar.InsertButton(button);
+    ::MoveWindow(viewBar.GetSafeHwnd(), 0, 120, 300, viewBar.CalcFixedLayout(FALSE, TRUE).cy, TRUE);
+    viewBar.AdjustLayout();
+    POINT at = button->Rect().CenterPoint();
+    ::ClientToScreen(viewBar.GetSafeHwnd(), &at);
+
+    // Without the menu resource there is nothing to show: the button is pressed like any other.
+    EXPECT_FALSE(button->OpenPopupMenu(&viewBar));
+
+    RegisterViewModeMenu();
+    CKeyScript script;
+    viewBar.onIdle = [&] { script.Next(); };
+    std::vector<std::u16string> shown;
+    script.Check([&] {
+        HWND windows[1] = {};
+        EXPECT_EQ(GetTrackedMenuWindows(windows, 1), 1);
+        EXPECT_TRUE(button->IsPopupOpen());
+    });
+    script.Press(VK_DOWN).Press(VK_DOWN).Press(VK_DOWN).Press(VK_RETURN);
+    SendPointer(PointerEvent::Move, at);
+    SendPointer(PointerEvent::Press, at);
+    SendPointer(PointerEvent::Release, at);
+    EXPECT_TRUE(script.Done());
+    EXPECT_FALSE(button->IsPopupOpen());
+    EXPECT_EQ(viewBar.commands, std::vector<UINT>{35129}) << "the third view mode, sent to the tool bar";
+    EXPECT_TRUE(frame.commands.empty()) << "the press that opened the menu runs nothing itself";
+    viewBar.DestroyWindow();
 }

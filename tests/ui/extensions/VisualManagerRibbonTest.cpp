@@ -163,6 +163,22 @@ TEST_F(FlatRibbonTest, AHotEditKeepsAVisibleFrameInEveryTheme)
     }
 }
 
+TEST_F(FlatRibbonTest, TheStandInImageShowsOnTheBarInEveryTheme)
+{
+    // A button without an image of its own shows a framed square in the labels' colour, never a
+    // near-black frame on the dark theme's black bar.
+    for (COLORREF base : {COLORREF(0xFFFFFF), COLORREF(0), COLORREF(0x00C1474E)}) {
+        Theme(base);
+        CDrawingSheet sheet(40, 40);
+        FillSolid(sheet.Dc(), RECT{0, 0, 40, 40}, m->m_clrBarBackground);
+        m->OnDrawDefaultRibbonImage(sheet.Dc(), RECT{4, 4, 36, 36});
+        EXPECT_EQ(sheet.Pixel(6, 20), m->m_clrBarText) << std::hex << base;
+        EXPECT_EQ(sheet.Pixel(20, 20), m->m_clrBarBackground) << std::hex << base;
+        m->OnDrawDefaultRibbonImage(sheet.Dc(), RECT{4, 4, 36, 36}, TRUE);
+        EXPECT_EQ(sheet.Pixel(6, 20), m->m_clrBarTextDisabled) << std::hex << base;
+    }
+}
+
 TEST_F(FlatRibbonTest, TabsSelectedHotPlainAndInAMinimizedRibbon)
 {
     CMFCRibbonBar ribbon;
