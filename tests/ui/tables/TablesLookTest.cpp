@@ -7,6 +7,8 @@
 #include "draw/WindowSurfaces.h"
 #include "featurepack/CMFCVisualManager.h"
 #include "items/FieldIds.h"
+#include "platform/window/Cursors.h"
+#include "platform/window/SystemMetrics.h"
 #include "support/TestSupport.h"
 #include "support/draw/DrawTestSupport.h"
 #include "support/tables/EventListTable.h"
@@ -80,6 +82,9 @@ protected:
     std::unique_ptr<EventListTable> OpenList(const Theme& theme, int dpi, int style)
     {
         WriteProfileString(u"Events", nullptr, nullptr); // widths stored at another DPI
+        // The header lights the item under the pointer: the pointer rests away from the list, wherever
+        // the tests before left it.
+        SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
         WriteProfileInt(u"Colors", u"B", int(theme.base));
         WriteProfileInt(u"Common", u"LSM", style);
         SetScreenDpi(dpi, dpi);
