@@ -13,6 +13,8 @@
 #include "ui/extensions/CVLDockablePane.h"
 #include "ui/extensions/CVLMFCSectionBar.h"
 #include "ui/extensions/CVLMFCSectionBarTabCtrl.h"
+#include "ui/extensions/CVLMFCSectionBarToolBar.h"
+#include "ui/extensions/CVLOutlookCustomizeButton.h"
 
 #include <gtest/gtest.h>
 
@@ -74,11 +76,14 @@ TEST(PanesAndTooltipJourney, SectionsNarrowedPaneDividerAndAnEventsTooltip)
     CVLMFCSectionBar& sections = sheet.Sections();
     CVLMFCSectionBarTabCtrl& tabs = *sections.GetTabControl();
 
-    // Through the sections with their buttons' commands, as the row sends them.
-    for (const SectionButton& button : tabs.GetSectionButtons()) {
-        tabs.SendMessage(WM_COMMAND, button.command, 0);
-        Pump(sheet);
-        EXPECT_EQ(tabs.GetActiveTab(), button.tab);
+    // Through the sections with a click on each button of the row.
+    CVLMFCSectionBarToolBar& buttonRow = *tabs.GetButtonRow();
+    const std::vector<SectionButton> buttons = tabs.GetSectionButtons();
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        POINT at = buttonRow.GetButton(int(i))->Rect().CenterPoint();
+        ::ClientToScreen(buttonRow.m_hWnd, &at);
+        Drag(sheet, at, at);
+        EXPECT_EQ(tabs.GetActiveTab(), buttons[i].tab);
         EXPECT_EQ(sections.GetWindowText(), ActiveLabel(tabs));
     }
 
@@ -94,6 +99,10 @@ TEST(PanesAndTooltipJourney, SectionsNarrowedPaneDividerAndAnEventsTooltip)
     ASSERT_GE(row.overflow, 1);
     const std::vector<SectionMenuItem> menu = tabs.GetCustomizeMenu(row.overflow);
     EXPECT_EQ(menu.back().text, CString(u"Customize Sections Pane..."));
+    EXPECT_EQ(buttonRow.GetCustomizeButton()->GetHiddenButtons().size(),
+              size_t(tabs.LayOutSectionRow(tabs.GetButtonRowRect().Width()).overflow))
+        << "the row's customize button holds them";
+    EXPECT_TRUE(buttonRow.GetButton(int(buttons.size()) - 1)->Rect().IsRectEmpty());
     tabs.SendMessage(WM_COMMAND, menu.front().command, 0);
     Pump(sheet);
     EXPECT_EQ(ActiveLabel(tabs), menu.front().text);

@@ -139,6 +139,7 @@ CDockingSheet::CDockingSheet(POINT origin) : m_parts(std::make_unique<Parts>())
         p.sections.GetTabControl()->AddSection(page.get(), label, UINT(p.pages.size()));
         p.pages.push_back(std::move(page));
     }
+    p.sections.GetTabControl()->SetImages();
     p.sections.GetTabControl()->RestoreTabOrder(TRUE, 255);
     p.sections.GetTabControl()->SetActiveTab(0);
     p.frame.DockPane(&p.month, CBRS_ALIGN_LEFT);

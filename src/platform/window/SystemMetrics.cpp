@@ -5,9 +5,36 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <string>
 
 namespace {
 std::atomic<UINT> g_dpi{96};
+
+constexpr const char* kLogindSessions = "/run/systemd/sessions/";
+std::mutex g_sessionFolderLock;
+std::string g_sessionFolder = kLogindSessions;
+
+// logind keeps each session's state in a file named by the session; REMOTE=1 marks one over the
+// network. A session id that could leave the folder is not read.
+bool IsRemoteSession()
+{
+    const char* session = std::getenv("XDG_SESSION_ID");
+    if (!session || !*session || std::string(session).find('/') != std::string::npos)
+        return false;
+    std::string folder;
+    {
+        std::lock_guard<std::mutex> lock(g_sessionFolderLock);
+        folder = g_sessionFolder;
+    }
+    std::ifstream state(folder + session);
+    for (std::string line; std::getline(state, line);)
+        if (line == "REMOTE=1")
+            return true;
+    return false;
+}
 
 // Windows 10's metrics at 96 DPI, by index; 0 where the index is not a size that scales.
 int Base(int index)
@@ -44,6 +71,8 @@ int Base(int index)
 
 int GetSystemMetricsForDpi(int index, UINT dpi)
 {
+    if (index == SM_REMOTESESSION)
+        return IsRemoteSession() ? 1 : 0;
     if (index == SM_CXSCREEN || index == SM_CYSCREEN) {
         MONITORINFO info{sizeof(MONITORINFO), {}, {}, 0};
         GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, 1), &info);
@@ -69,4 +98,10 @@ void SetSystemDpi(UINT dpi)
 UINT GetDpiForSystem()
 {
     return g_dpi;
+}
+
+void SetLogindSessionFolder(const char* folder)
+{
+    std::lock_guard<std::mutex> lock(g_sessionFolderLock);
+    g_sessionFolder = folder ? folder : kLogindSessions;
 }

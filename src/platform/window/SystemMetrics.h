@@ -54,6 +54,9 @@ constexpr int SM_CYMENUCHECK = 72;
 constexpr int SM_CXFOCUSBORDER = 83;
 constexpr int SM_CYFOCUSBORDER = 84;
 constexpr int SM_CXPADDEDBORDER = 92;
+// Nonzero when the program runs in a session over the network (logind's Remote of the session named by
+// XDG_SESSION_ID): windows leave out what costs much to send, such as shadows.
+constexpr int SM_REMOTESESSION = 0x1000;
 
 // The metric at the system DPI; 0 for an index the system does not know.
 QRVN_PLATFORM_EXPORT int GetSystemMetrics(int index);
@@ -61,3 +64,6 @@ QRVN_PLATFORM_EXPORT int GetSystemMetrics(int index);
 QRVN_PLATFORM_EXPORT int GetSystemMetricsForDpi(int index, UINT dpi);
 QRVN_PLATFORM_EXPORT void SetSystemDpi(UINT dpi); // 0 restores 96
 QRVN_PLATFORM_EXPORT UINT GetDpiForSystem();
+// Where logind keeps its sessions' state files (null: its own folder, /run/systemd/sessions/); tests
+// give their own.
+QRVN_PLATFORM_EXPORT void SetLogindSessionFolder(const char* folder);

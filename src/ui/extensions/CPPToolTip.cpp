@@ -27,8 +27,6 @@
 #include "ui/extensions/IItemTooltipTable.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -46,11 +44,6 @@ int DpiScaled(int value) { return MulDiv(value, GetScreenDpiY(), 96); }
 constexpr UINT kWrap = DT_WORDBREAK | DT_NOPREFIX | DT_END_ELLIPSIS | DT_EDITCONTROL;
 
 DWORD (*g_clock)() = nullptr;
-std::string& SessionStateFolder()
-{
-    static std::string folder = "/run/systemd/sessions/";
-    return folder;
-}
 DWORD Now() { return g_clock ? g_clock() : GetTickCount(); }
 // A running deadline is never 0, which means "not running".
 DWORD Deadline(DWORD delay)
@@ -113,7 +106,7 @@ void CPPToolTip::SetClock(DWORD (*clock)()) { g_clock = clock; }
 CPPToolTip::CPPToolTip()
 {
     RegisterWindowClassOnce(kItemTipClass, ::DefWindowProcW, nullptr, 0, kItemTipSaveBits);
-    if (IsRemoteSession())
+    if (GetSystemMetrics(SM_REMOTESESSION))
         m_shadow.offsetX = m_shadow.offsetY = 0;
 }
 
@@ -121,21 +114,6 @@ CPPToolTip::~CPPToolTip()
 {
     if (GetSafeHwnd())
         DestroyWindow();
-}
-
-void CPPToolTip::SetSessionStateFolder(const char* folder) { SessionStateFolder() = folder ? folder : "/run/systemd/sessions/"; }
-
-bool CPPToolTip::IsRemoteSession()
-{
-    // logind keeps each session's state in a file; REMOTE=1 marks a session over the network.
-    const char* session = std::getenv("XDG_SESSION_ID");
-    if (!session || !*session || std::string(session).find('/') != std::string::npos)
-        return false;
-    std::ifstream state(SessionStateFolder() + session);
-    for (std::string line; std::getline(state, line);)
-        if (line == "REMOTE=1")
-            return true;
-    return false;
 }
 
 int CPPToolTip::Scaled(int value) const { return MulDiv(value, GetScreenDpiY(), 96); }

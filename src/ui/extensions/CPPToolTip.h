@@ -41,11 +41,8 @@ public:
 
     State GetState() const { return m_state; }
     const ItemTooltipRecord& GetItem() const { return m_item; }
+    // No shadow in a remote session (the platform's SM_REMOTESESSION).
     bool HasShadow() const { return !m_shadow.IsNone(); }
-    // Whether the session is remote (logind's Remote of the session): no shadow then.
-    static bool IsRemoteSession();
-    // Where logind keeps the sessions' state (null: its own folder); tests give their own.
-    static void SetSessionStateFolder(const char* folder);
 
     // Measuring and drawing of a record (the window's own path, and pictures).
     SIZE Measure(HDC dc, ItemTooltipRecord& item) const;

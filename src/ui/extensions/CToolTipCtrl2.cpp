@@ -44,6 +44,27 @@ int LineHeight(HDC dc, HFONT font)
     return tm.tmHeight;
 }
 
+
+// The header's state icon at the size: the program's own icons (128 with a database open, 354
+// without). The inactive state's id names the move cursor among the shared pictures, so that state
+// shows the program's icon in grey.
+HICON LoadHeaderIcon(UINT id, int size)
+{
+    if (id != kIconInactive)
+        return HICON(LoadImageW(nullptr, MAKEINTRESOURCEW(id), IMAGE_ICON, size, size, 0));
+    CRasterImage picture;
+    if (!LoadImageResource(kIconActive, picture))
+        return nullptr;
+    for (int y = 0; y < picture.GetHeight(); ++y)
+        for (int x = 0; x < picture.GetWidth(); ++x) {
+            RgbaPixel p = picture.GetPixel(x, y);
+            const BYTE grey = BYTE((p.r * 30 + p.g * 59 + p.b * 11) / 100 / 2 + 80);
+            picture.SetPixel(x, y, RgbaPixel{grey, grey, grey, p.a});
+        }
+    if ((picture.GetWidth() != size || picture.GetHeight() != size) && !picture.Resample2(size, size))
+        return nullptr;
+    return CreateIconFromImage(picture);
+}
 } // namespace
 
 BEGIN_MESSAGE_MAP(CToolTipCtrl2, CWnd)
@@ -225,7 +246,7 @@ void CToolTipCtrl2::Draw(HDC dc, const RECT& rect)
     // The header: the state icon and today's date in bold, centred on one line.
     const SIZE header = TextSize(dc, m_fontBold, m_header, kMeasure);
     const int line = std::max(icon, int(header.cy));
-    if (HICON picture = HICON(LoadImageW(nullptr, MAKEINTRESOURCEW(GetHeaderIconId()), IMAGE_ICON, icon, icon, 0))) {
+    if (HICON picture = LoadHeaderIcon(GetHeaderIconId(), icon)) {
         DrawIconEx(dc, content.left, content.top + (line - icon) / 2, picture, icon, icon, 0, nullptr, DI_NORMAL);
         DestroyIcon(picture);
     }

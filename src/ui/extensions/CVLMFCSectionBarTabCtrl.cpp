@@ -10,7 +10,9 @@
 #include "platform/window/SystemColors.h"
 #include "platform/window/WindowPaint.h"
 #include "ui/common/ColorMaths.h"
+#include "ui/common/ImageListHelpers.h"
 #include "ui/extensions/CVLMFCSectionBar.h"
+#include "ui/extensions/CVLMFCSectionBarToolBar.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 
 #include <algorithm>
@@ -26,12 +28,18 @@ END_MESSAGE_MAP()
 
 namespace {
 constexpr UINT kDefaultOrder = 0x04030201;
+constexpr UINT kSectionImages = 822;
+constexpr COLORREF kSectionImagesMask = RGB(255, 0, 255);
 } // namespace
 
 CVLMFCSectionBarTabCtrl::CVLMFCSectionBarTabCtrl() = default;
 
 CVLMFCSectionBarTabCtrl::~CVLMFCSectionBarTabCtrl()
 {
+    if (m_row && m_row->GetSafeHwnd())
+        m_row->DestroyWindow();
+    if (m_hImages)
+        ImageList_Destroy(m_hImages);
     for (auto& adapter : m_adapters)
         if (adapter->GetSafeHwnd())
             adapter->DestroyWindow();
@@ -59,6 +67,9 @@ BOOL CVLMFCSectionBarTabCtrl::Create(const RECT& rect, CWnd* parent, UINT id)
     if (!CWnd::Create(nullptr, u"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, rect, parent, id))
         return FALSE;
     m_nPageButtonTextHeight = TextHeight() + 5;
+    m_row = std::make_unique<CVLMFCSectionBarToolBar>();
+    if (!m_row->CreateRow(this))
+        m_row.reset();
     if (m_bInfoBoxShown)
         if (auto* pane = dynamic_cast<CVLMFCSectionBar*>(parent))
             if ((m_pInfoBox = pane->CreateInfoBox(this)) != nullptr && m_pInfoBox->GetSafeHwnd()) {
@@ -80,6 +91,47 @@ void CVLMFCSectionBarTabCtrl::AddSection(CWnd* page, LPCWSTR label, UINT image, 
     m_adapters.push_back(std::move(adapter));
     if (hidden)
         ShowTab(GetTabsNum() - 1, FALSE);
+    RebuildToolBar();
+}
+
+void CVLMFCSectionBarTabCtrl::SetImages()
+{
+    if (!Uses2003Style())
+        return;
+    const SIZE size = GetSectionImageSize();
+    HIMAGELIST list = nullptr;
+    if (LoadImageListScaled(list, kSectionImages, kSectionImagesMask, 16, 16, size.cx, size.cy)) {
+        if (m_hImages)
+            ImageList_Destroy(m_hImages);
+        m_hImages = list;
+    } else if (list) {
+        ImageList_Destroy(list);
+    }
+    RecalcLayout();
+}
+
+HICON CVLMFCSectionBarTabCtrl::GetSectionIcon(int tab) const
+{
+    if (!m_hImages || tab < 0 || tab >= GetTabsNum())
+        return nullptr;
+    const UINT image = m_tabs[size_t(tab)].image;
+    if (image >= UINT(ImageList_GetImageCount(m_hImages)))
+        return nullptr;
+    return ImageList_GetIcon(m_hImages, int(image), 0);
+}
+
+COLORREF CVLMFCSectionBarTabCtrl::RowBackground() const
+{
+    auto* flat = dynamic_cast<CVLMFCVisualManagerFlat*>(CMFCVisualManager::GetInstance());
+    return flat ? flat->m_clrSection1 : GetSysColor(COLOR_WINDOW);
+}
+
+void CVLMFCSectionBarTabCtrl::RebuildToolBar()
+{
+    if (!m_row || !m_row->GetSafeHwnd())
+        return;
+    m_row->m_clrBackground = m_clrRowBackground;
+    m_row->Rebuild(m_nGlyphState);
 }
 
 BOOL CVLMFCSectionBarTabCtrl::IsTabDetachable(int tab) const
@@ -121,19 +173,31 @@ void CVLMFCSectionBarTabCtrl::RecalcLayout()
                            m_rectPages.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
     m_rectRow = row ? CRect(client.left, client.bottom - row, client.right, client.bottom) : CRect();
     Invalidate(FALSE);
+    if (!m_row || !m_row->GetSafeHwnd())
+        return;
+    if (!row) {
+        m_row->ShowWindow(SW_HIDE);
+        return;
+    }
+    m_clrRowBackground = RowBackground();
+    m_nGlyphState = IsDarkColor(m_clrRowBackground) ? 3 : 0;
+    ::SetWindowPos(m_row->m_hWnd, nullptr, m_rectRow.left, m_rectRow.top, m_rectRow.Width(), m_rectRow.Height(),
+                   SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    RebuildToolBar();
 }
 
 void CVLMFCSectionBarTabCtrl::UpdateColors()
 {
     if (m_pInfoBox && m_pInfoBox->GetSafeHwnd())
         ::RedrawWindow(m_pInfoBox->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
-    auto* flat = dynamic_cast<CVLMFCVisualManagerFlat*>(CMFCVisualManager::GetInstance());
-    const COLORREF background = flat ? flat->m_clrSection1 : GetSysColor(COLOR_WINDOW);
+    const COLORREF background = RowBackground();
     if (m_bButtonRowShown)
         m_clrRowBackground = background;
     m_nGlyphState = IsDarkColor(background) ? 3 : 0;
     if (GetSafeHwnd())
         Invalidate(FALSE);
+    if (m_bButtonRowShown)
+        RebuildToolBar();
 }
 
 void CVLMFCSectionBarTabCtrl::OnSize(UINT type, int cx, int cy)
@@ -152,6 +216,8 @@ BOOL CVLMFCSectionBarTabCtrl::SetActiveTab(int tab)
         before->ShowWindow(SW_HIDE);
     m_iActiveTab = tab;
     RecalcLayout();
+    if (m_row && m_row->GetSafeHwnd())
+        m_row->UpdateChecks();
     CWnd* page = GetTabWnd(tab);
     if (page && page->GetSafeHwnd()) {
         page->ShowWindow(SW_SHOWNOACTIVATE);
@@ -193,6 +259,7 @@ void CVLMFCSectionBarTabCtrl::RestoreTabOrder(BOOL noActivation, int section)
     for (int n : numbers)
         order.push_back(n - 1);
     SetTabsOrder(order);
+    RebuildToolBar();
     if (noActivation)
         return;
     if (section != 255)

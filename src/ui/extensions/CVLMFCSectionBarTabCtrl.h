@@ -1,10 +1,11 @@
 // CVLMFCSectionBarTabCtrl: the content of the sections pane: the section pages (each wrapped in a pane
 // adapter), the information box in a strip above them, and below them the place of the row of section
 // buttons with its customize button. The order of the five sections is kept in the profile
-// ("Sections"/"Order"). The row's buttons are laid out, named and answered here; the tool bar that
-// shows them comes with the program's tool bars.
+// ("Sections"/"Order"). The row's buttons are laid out, named and answered here and shown by the row
+// window CVLMFCSectionBarToolBar (control id 0xE830).
 #pragma once
 
+#include "draw/ImageLists.h"
 #include "featurepack/CMFCBaseTabCtrl.h"
 #include "ui/extensions/LibraryExport.h"
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 class CDockablePaneAdapter;
+class CVLMFCSectionBarToolBar;
 
 // Commands of the row: 0xF203 + n for the n-th section button; 0xF202 the customize command.
 constexpr UINT kSectionButtonFirstCommand = 0xF203;
@@ -48,6 +50,13 @@ public:
     BOOL SetActiveTab(int tab) override;
     void RecalcLayout() override;
     BOOL IsTabDetachable(int tab) const override;
+    // The section pictures (bitmap strip 822, 16 x 16 cells on magenta), scaled to the screen's DPI.
+    void SetImages();
+    // The row's buttons again from the sections in tab order.
+    void RebuildToolBar();
+    CVLMFCSectionBarToolBar* GetButtonRow() const { return m_row.get(); }
+    // A copy of the tab's picture (null: none); the caller owns it.
+    HICON GetSectionIcon(int tab) const;
     // Reads the stored order (falling back to the default for a broken one) and, unless told not to,
     // activates the section's tab (255: none).
     void RestoreTabOrder(BOOL noActivation, int section);
@@ -92,7 +101,11 @@ private:
     int TextHeight() const;
     BOOL Uses2003Style() const;
 
+    COLORREF RowBackground() const;
+
     CWnd* m_pInfoBox = nullptr;
+    std::unique_ptr<CVLMFCSectionBarToolBar> m_row;
+    HIMAGELIST m_hImages = nullptr;
     std::vector<std::unique_ptr<CDockablePaneAdapter>> m_adapters;
     CRect m_rectTopStrip, m_rectPages, m_rectRow;
     int m_nBorderSize = 0;

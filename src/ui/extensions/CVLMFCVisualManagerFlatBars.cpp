@@ -31,6 +31,12 @@ void FrameAndFill(HDC dc, const RECT& rect, COLORREF frame, COLORREF fill)
     InflateRect(&inside, -1, -1);
     FillSolid(dc, inside, fill);
 }
+
+// A palette entry, or the fall-back for an entry without a colour or not computed yet.
+COLORREF Themed(COLORREF entry, COLORREF fallBack)
+{
+    return entry == kNoPaletteColor || entry == kPaletteResetMarker ? fallBack : entry;
+}
 } // namespace
 
 void CVLMFCVisualManagerFlat::DrawSeparatorLine(HDC dc, const RECT& rect, HPEN pen, BOOL horizontal)
@@ -394,13 +400,17 @@ COLORREF CVLMFCVisualManagerFlat::OnDrawPaneCaption(HDC dc, CBasePane* pane, BOO
     if (!m_bFlatActive || (pane && pane->IsDialogControl()))
         return CMFCVisualManager::OnDrawPaneCaption(dc, pane, active, rectCaption, rectButtons);
     // Left (below the top two pixels), bottom and right edges in the bar face, then the caption inside.
-    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    // The colours are the theme's, so that a dark theme reaches the captions too; the system's caption
+    // colours stay for an entry the theme leaves without one (high contrast).
+    const COLORREF face = Themed(m_clrBarBackground, GetSysColor(COLOR_BTNFACE));
     FillSolid(dc, RECT{rectCaption.left, rectCaption.top + 2, rectCaption.left + 1, rectCaption.bottom}, face);
     FillSolid(dc, RECT{rectCaption.left, rectCaption.bottom - 1, rectCaption.right, rectCaption.bottom}, face);
     FillSolid(dc, RECT{rectCaption.right - 1, rectCaption.top, rectCaption.right, rectCaption.bottom}, face);
-    FillSolid(dc, RECT{rectCaption.left + 1, rectCaption.top + 1, rectCaption.right - 1, rectCaption.bottom - 1},
-              GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
-    return GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT);
+    const COLORREF fill = active ? Themed(m_clrPaneSelection, GetSysColor(COLOR_ACTIVECAPTION))
+                                 : Themed(m_clrPaneHeader, GetSysColor(COLOR_INACTIVECAPTION));
+    FillSolid(dc, RECT{rectCaption.left + 1, rectCaption.top + 1, rectCaption.right - 1, rectCaption.bottom - 1}, fill);
+    return active ? Themed(m_clrPaneSelectionText, GetSysColor(COLOR_CAPTIONTEXT))
+                  : Themed(m_clrPaneHeaderText, GetSysColor(COLOR_INACTIVECAPTIONTEXT));
 }
 
 COLORREF CVLMFCVisualManagerFlat::OnFillMiniFrameCaption(HDC dc, const RECT& rectCaption, BOOL active,

@@ -7,6 +7,8 @@
 #include "items/ItemFlags.h"
 #include "items/views/CCalendarVisualItem.h"
 #include "platform/window/InputRouting.h"
+#include "platform/window/SystemMetrics.h"
+#include "support/TestSupport.h"
 #include "support/draw/DrawTestSupport.h"
 #include "ui/extensions/IItemTooltipTable.h"
 #include "ui/extensions/ItemTableFixture.h"
@@ -268,18 +270,12 @@ TEST_F(ItemTooltipTest, ARemoteSessionHasNoShadow)
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "qrvn-sessions";
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "c7") << "UID=1000\nREMOTE=1\nSERVICE=sshd\n";
-    const char* before = std::getenv("XDG_SESSION_ID");
-    const std::string kept = before ? before : "";
-    setenv("XDG_SESSION_ID", "c7", 1);
-    CPPToolTip::SetSessionStateFolder((folder.string() + "/").c_str());
     {
+        testsupport::ScopedEnv session("XDG_SESSION_ID", "c7");
+        SetLogindSessionFolder((folder.string() + "/").c_str());
         CPPToolTip remote;
         EXPECT_FALSE(remote.HasShadow());
+        SetLogindSessionFolder(nullptr);
     }
-    CPPToolTip::SetSessionStateFolder(nullptr);
-    if (before)
-        setenv("XDG_SESSION_ID", kept.c_str(), 1);
-    else
-        unsetenv("XDG_SESSION_ID");
     std::filesystem::remove_all(folder);
 }

@@ -15,6 +15,7 @@
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/SystemColors.h"
 #include "support/draw/DrawTestSupport.h"
+#include "ui/common/UiImageResources.h"
 #include "ui/extensions/CPPToolTip.h"
 #include "ui/extensions/CToolTipCtrl2.h"
 #include "ui/extensions/CVLDockablePane.h"
@@ -307,6 +308,7 @@ void RenderPanesFrame(int dpi, const std::string& path)
         sections.GetTabControl()->AddSection(page.get(), label, UINT(pages.size()));
         pages.push_back(std::move(page));
     }
+    sections.GetTabControl()->SetImages();
     sections.GetTabControl()->SetActiveTab(4);
     CLookPane* folders = nullptr;
     auto* details = make(u"Details", 200, 560, {u"Board meeting", u"Thursday, March 5, 2026", u"9:30 - 11:00"});
@@ -318,6 +320,30 @@ void RenderPanesFrame(int dpi, const std::string& path)
     dynamic_cast<CVLPaneContainerManager*>(frame.GetDockingManager()->FindContainerManager(navigator))
         ->InsertPane(&sections, navigator, CBRS_ALIGN_BOTTOM);
     frame.RecalcLayout();
+    EXPECT_TRUE(testsupport::RenderWindowToPng(frame.m_hWnd, path));
+    frame.DestroyWindow();
+}
+
+// The sections pane alone, too narrow for its row: the last buttons wait in the customize menu.
+void RenderNarrowSections(int dpi, const std::string& path)
+{
+    auto S = [dpi](int n) { return MulDiv(n, dpi, 96); };
+    CLookFrame frame;
+    ASSERT_TRUE(frame.CreateEx(0, nullptr, u"Narrow", WS_POPUP | WS_VISIBLE, CRect(0, 0, S(110), S(200)), nullptr, 0));
+    CVLMFCSectionBar sections;
+    sections.m_b2003Style = 1;
+    ASSERT_TRUE(sections.CreateSectionBar(u"Sections", &frame, CRect(0, 0, S(110), S(200)), 0x100));
+    std::vector<std::unique_ptr<CLookPane>> pages;
+    for (const char16_t* label : {u"Calendar", u"Contacts", u"Notes", u"Tasks", u"Folders"}) {
+        auto page = std::make_unique<CLookPane>();
+        EXPECT_TRUE(page->Create(label, &frame, CRect(0, 0, 10, 10), FALSE, 0, WS_CHILD));
+        page->lines = {label};
+        sections.GetTabControl()->AddSection(page.get(), label, UINT(pages.size()));
+        pages.push_back(std::move(page));
+    }
+    sections.GetTabControl()->SetImages();
+    sections.GetTabControl()->SetActiveTab(1);
+    EXPECT_GT(sections.GetTabControl()->LayOutSectionRow(sections.GetTabControl()->GetButtonRowRect().Width()).overflow, 0);
     EXPECT_TRUE(testsupport::RenderWindowToPng(frame.m_hWnd, path));
     frame.DestroyWindow();
 }
@@ -347,6 +373,8 @@ protected:
     void TearDown() override { SetScreenDpi(96, 96); }
     void Apply(const PaneTheme& theme, int dpi)
     {
+        // The interface pictures: the sections' strip.
+        RegisterUiImageResources();
         InitDateTimeFormats();
         SetScreenDpi(dpi, dpi);
         WriteProfileInt(u"Colors", u"B", int(theme.base));
@@ -376,6 +404,7 @@ TEST_F(PanesLookTest, FramesPopupsAndTooltipsOfEveryThemeAt96And144Dpi)
             DrawTooltipSheet(dpi, tooltips);
             EXPECT_TRUE(tooltips->WritePng(LookPath("extensions/" + Name("tooltips", theme, dpi))));
             RenderPanesFrame(dpi, LookPath("extensions/" + Name("frame", theme, dpi)));
+            RenderNarrowSections(dpi, LookPath("extensions/" + Name("sections-narrow", theme, dpi)));
             RenderColorBar(LookPath("extensions/" + Name("colorbar", theme, dpi)));
         }
 }

@@ -3,14 +3,27 @@
 // information box the navigation pane gives, and the page shown for the active section.
 #include "ui/extensions/CVLMFCSectionBar.h"
 
+#include "RibbonSheet.h"
 #include "core/paths/Profile.h"
+#include "core/windowing/WindowHelpers.h"
 #include "framework/CFrameWnd.h"
+#include "framework/MenuHandles.h"
+#include "framework/MenuTracking.h"
+#include "platform/window/InputRouting.h"
+#include "platform/window/KeyboardInput.h"
+#include "platform/window/MessageCore.h"
+#include "platform/window/WindowMessages.h"
 #include "support/draw/DrawTestSupport.h"
+#include "support/framework/KeyScript.h"
+#include "ui/common/UiImageResources.h"
 #include "ui/extensions/CVLMFCSectionBarTabCtrl.h"
+#include "ui/extensions/CVLMFCSectionBarToolBar.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
+#include "ui/extensions/CVLOutlookCustomizeButton.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -25,8 +38,13 @@ class CRecordingFrame : public CFrameWnd {
 public:
     std::vector<std::pair<WPARAM, LPARAM>> tabChanges;
     std::vector<UINT> commands;
+    std::function<void()> onIdle; // a menu's loop waits
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
+        if (message == WM_ENTERIDLE && onIdle) {
+            onIdle();
+            return 0;
+        }
         if (message == CMFCBaseTabCtrl::GetChangeActiveTabMessage()) {
             tabChanges.emplace_back(wParam, lParam);
             return 0;
@@ -224,4 +242,131 @@ TEST_F(SectionsPaneTest, AfterAThemeChangeTheRowTakesTheSectionColourAndTheGlyph
     Tabs()->UpdateColors();
     EXPECT_EQ(Tabs()->GetButtonRowBackground(), manager.m_clrSection1);
     EXPECT_EQ(Tabs()->GetCustomizeGlyphState(), 3) << "white glyphs on dark";
+}
+
+TEST_F(SectionsPaneTest, TheButtonRowShowsTheSectionsAndAClickSwitchesThem)
+{
+    WriteProfileInt(u"Sections", u"Order", 0x01020304); // Tasks, Notes, Contacts, Calendar, Folders
+    MakePane();
+    CVLMFCSectionBarToolBar* row = Tabs()->GetButtonRow();
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->GetDlgCtrlID(), int(CVLMFCSectionBarToolBar::kControlId));
+    EXPECT_EQ(::GetParent(row->GetSafeHwnd()), Tabs()->GetSafeHwnd());
+    CRect placed;
+    row->GetWindowRect(&placed);
+    Tabs()->ScreenToClient(&placed);
+    EXPECT_EQ(placed, Tabs()->GetButtonRowRect()) << "along the bottom, full width";
+    ASSERT_EQ(row->GetCount(), 6) << "five sections and the customize button";
+    EXPECT_EQ(row->GetButtonTip(2), CString(u"Contacts (Ctrl+3)"));
+    EXPECT_EQ(row->GetButtonTab(0), 3) << "Tasks first";
+    EXPECT_NE(row->GetCustomizeButton(), nullptr);
+    auto checked = [&] {
+        std::vector<int> on;
+        for (int i = 0; i < row->GetCount(); ++i)
+            if (row->GetButton(i)->m_nStyle & TBBS_CHECKED)
+                on.push_back(i);
+        return on;
+    };
+    EXPECT_EQ(checked(), std::vector<int>{3}) << "Calendar, the section shown";
+
+    // A click on the Notes button: the page changes, the frame is told, the check moves.
+    auto screenOf = [&](int i) {
+        POINT p = row->GetButton(i)->Rect().CenterPoint();
+        ::ClientToScreen(row->GetSafeHwnd(), &p);
+        return p;
+    };
+    gallery::SendPointer(PointerEvent::Move, screenOf(1));
+    gallery::SendPointer(PointerEvent::Press, screenOf(1));
+    gallery::SendPointer(PointerEvent::Release, screenOf(1));
+    gallery::PumpMessages();
+    EXPECT_EQ(Tabs()->GetActiveTab(), 2);
+    ASSERT_EQ(m_frame.tabChanges.size(), 1u);
+    EXPECT_EQ(checked(), std::vector<int>{1});
+    // Again on the same button: nothing.
+    gallery::SendPointer(PointerEvent::Press, screenOf(1));
+    gallery::SendPointer(PointerEvent::Release, screenOf(1));
+    gallery::PumpMessages();
+    EXPECT_EQ(m_frame.tabChanges.size(), 1u);
+}
+
+TEST_F(SectionsPaneTest, ANarrowRowPutsTheLastButtonsIntoTheCustomizeButtonsMenu)
+{
+    MakePane(90);
+    CVLMFCSectionBarToolBar* row = Tabs()->GetButtonRow();
+    ASSERT_NE(row, nullptr);
+    CVLOutlookCustomizeButton* customize = row->GetCustomizeButton();
+    ASSERT_NE(customize, nullptr);
+    const SectionRowLayout layout = Tabs()->LayOutSectionRow(Tabs()->GetButtonRowRect().Width());
+    ASSERT_GE(layout.overflow, 1);
+    EXPECT_TRUE(row->GetButton(4)->Rect().IsRectEmpty()) << "Folders does not fit";
+    EXPECT_FALSE(row->GetButton(0)->Rect().IsRectEmpty());
+    EXPECT_EQ(customize->Rect().right, Tabs()->GetButtonRowRect().Width());
+    HMENU menu = customize->CreatePopupMenu();
+    ASSERT_EQ(GetMenuItemCount(menu), layout.overflow + 2);
+    EXPECT_EQ(GetMenuItemText(menu, layout.overflow - 1), CString(u"Folders"));
+    EXPECT_EQ(GetMenuItemText(menu, layout.overflow + 1), CString(u"Customize Sections Pane..."));
+    DestroyMenu(menu);
+
+    // A click on the customize button opens its menu; Down to the last section left out, Enter.
+    POINT at = customize->Rect().CenterPoint();
+    ::ClientToScreen(row->GetSafeHwnd(), &at);
+    testsupport::CKeyScript script;
+    int menus = 0;
+    script.Check([&] {
+        HWND windows[1] = {};
+        menus = GetTrackedMenuWindows(windows, 1);
+    });
+    auto key = [](WPARAM k) {
+        return [k] {
+            HWND windows[1] = {};
+            if (GetTrackedMenuWindows(windows, 1) == 1)
+                ::PostMessageW(windows[0], WM_KEYDOWN, k, 0);
+        };
+    };
+    for (int i = 0; i < layout.overflow; ++i)
+        script.Act(key(VK_DOWN));
+    script.Act(key(VK_RETURN));
+    int idles = 0;
+    m_frame.onIdle = [&] {
+        if (++idles > 50 || !script.Next())
+            EndMenu(); // never left waiting
+    };
+    gallery::SendPointer(PointerEvent::Move, at);
+    gallery::SendPointer(PointerEvent::Press, at);
+    gallery::SendPointer(PointerEvent::Release, at);
+    gallery::PumpMessages();
+    m_frame.onIdle = nullptr;
+    EXPECT_EQ(menus, 1);
+    EXPECT_TRUE(script.Done()) << idles;
+    EXPECT_EQ(Tabs()->GetActiveTab(), 4) << "Folders, picked from the menu";
+    ASSERT_EQ(m_frame.tabChanges.size(), 1u);
+}
+
+TEST_F(SectionsPaneTest, TheRowsPicturesAndGlyphsFollowTheDpiAndTheTheme)
+{
+    RegisterUiImageResources();
+    CVLMFCVisualManagerFlat manager;
+    for (const int dpi : {96, 144}) {
+        SCOPED_TRACE(dpi);
+        SetScreenDpi(dpi, dpi);
+        for (const COLORREF base : {COLORREF(0xFFFFFF), COLORREF(0)}) {
+            WriteProfileInt(u"Colors", u"B", int(base));
+            manager.OnUpdateSystemColors();
+            TearDown();
+            SetUp();
+            MakePane();
+            Tabs()->SetImages();
+            CVLMFCSectionBarToolBar* row = Tabs()->GetButtonRow();
+            EXPECT_EQ(row->GetLockedImages().GetCount(), 5);
+            EXPECT_EQ(row->GetLockedImages().GetImageSize().cx, MulDiv(16, dpi, 96));
+            EXPECT_EQ(row->m_clrBackground, manager.m_clrSection1);
+            EXPECT_EQ(row->GetCustomizeButton()->m_nGlyphState, base == 0 ? 3 : 0);
+            // The Calendar picture: blue inside its page.
+            testsupport::CDrawingSheet sheet(64, 64);
+            row->GetLockedImages().Draw(sheet.Dc(), 0, CPoint(0, 0));
+            const COLORREF header = sheet.Pixel(MulDiv(8, dpi, 96), MulDiv(4, dpi, 96));
+            EXPECT_GT(GetBValue(header), GetRValue(header) + 60) << "a blue calendar page";
+        }
+    }
+    SetScreenDpi(96, 96);
 }

@@ -9,6 +9,7 @@
 #include "featurepack/CPaneDivider.h"
 #include "platform/window/SystemColors.h"
 #include "support/draw/DrawTestSupport.h"
+#include "ui/common/ColorMaths.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 
 #include <gtest/gtest.h>
@@ -172,4 +173,28 @@ TEST_F(FlatBarsTest, AnswersOfMenusToolBarsPanesAndTabs)
     m.OnDrawMenuItemButton(divider.Dc(), RECT{20, 0, 40, 20}, FALSE);
     EXPECT_EQ(divider.Pixel(19, 10), GetSysColor(COLOR_BTNSHADOW));
     EXPECT_EQ(divider.Pixel(19, 3), kBarPaper);
+}
+
+// A pane's caption follows the theme: in the dark one it is dark with light text, not the system's
+// light caption.
+TEST_F(FlatBarsTest, PaneCaptionsFollowTheTheme)
+{
+    CVLMFCVisualManagerFlat& m = m_manager;
+    for (const COLORREF base : {COLORREF(0xFFFFFF), COLORREF(0), COLORREF(0x00C1474E)}) {
+        SCOPED_TRACE(base);
+        WriteProfileInt(u"Colors", u"B", int(base));
+        m.OnUpdateSystemColors();
+        CDrawingSheet sheet(80, 22);
+        FillSolid(sheet.Dc(), RECT{0, 0, 80, 22}, kBarPaper);
+        const RECT caption{0, 0, 80, 22};
+        EXPECT_EQ(m.OnDrawPaneCaption(sheet.Dc(), nullptr, FALSE, caption, RECT{}), m.m_clrPaneHeaderText);
+        EXPECT_EQ(sheet.Pixel(40, 11), m.m_clrPaneHeader);
+        EXPECT_EQ(sheet.Pixel(79, 11), m.m_clrBarBackground) << "the right edge in the bar face";
+        EXPECT_EQ(m.OnDrawPaneCaption(sheet.Dc(), nullptr, TRUE, caption, RECT{}), m.m_clrPaneSelectionText);
+        EXPECT_EQ(sheet.Pixel(40, 11), m.m_clrPaneSelection);
+        if (base == 0) {
+            EXPECT_TRUE(IsDarkColor(m.m_clrPaneHeader)) << "a dark caption in the dark theme";
+            EXPECT_FALSE(IsDarkColor(m.m_clrPaneHeaderText)) << "with light text";
+        }
+    }
 }

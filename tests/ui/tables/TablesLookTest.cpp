@@ -1,17 +1,22 @@
 // Pictures of the event list for the eye, in build/look/tables at 96 and 144 DPI, in the white, dark
 // and a custom theme: twelve columns (glyph columns, category and folder boxes, a long subject, Greek
-// and Cyrillic names) sorted on two keys, a selection and a hot row in each selection style, and the
-// resize line. Golden images of the list in white and dark at 96 DPI guard the drawing.
+// and Cyrillic names) sorted on two keys, a selection and a hot row in each selection style, the resize
+// line and a header tooltip. Golden images of the list in white and dark at 96 DPI guard the drawing.
 #include "core/paths/Profile.h"
+#include "controls/CToolTipCtrl.h"
+#include "controls/ToolTipControl.h"
 #include "core/windowing/WindowHelpers.h"
 #include "draw/WindowSurfaces.h"
 #include "featurepack/CMFCVisualManager.h"
 #include "items/FieldIds.h"
+#include "platform/window/Cursors.h"
+#include "platform/window/SystemMetrics.h"
 #include "support/TestSupport.h"
 #include "support/draw/DrawTestSupport.h"
 #include "support/tables/EventListTable.h"
 #include "ui/common/InterfaceResources.h"
 #include "ui/common/UiImageResources.h"
+#include "ui/controls/CHeaderCtrlEx.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 #include "ui/tables/TableTestHost.h"
 
@@ -80,6 +85,9 @@ protected:
     std::unique_ptr<EventListTable> OpenList(const Theme& theme, int dpi, int style)
     {
         WriteProfileString(u"Events", nullptr, nullptr); // widths stored at another DPI
+        // The header lights the item under the pointer: the pointer rests away from the list, wherever
+        // the tests before left it.
+        SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
         WriteProfileInt(u"Colors", u"B", int(theme.base));
         WriteProfileInt(u"Common", u"LSM", style);
         SetScreenDpi(dpi, dpi);
@@ -148,6 +156,57 @@ TEST_F(TablesLook, TheResizeLine)
         table->DestroyWindow();
         m_host.reset();
     }
+}
+
+// The header's tooltip ("Sort by: Location") shown by a tooltip control below the item under the
+// pointer, painted onto the list where it would stand.
+TEST_F(TablesLook, AHeaderTooltip)
+{
+    for (const Theme& theme : kThemes)
+        for (int dpi : {96, 144}) {
+            auto table = OpenList(theme, dpi, 1);
+            CHeaderCtrlEx& header = table->GetHeader();
+            RECT item;
+            header.GetItemRect(6, &item);
+            POINT at{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+            RECT tool{};
+            const int id = header.ToolHitTest(at, tool);
+            ASSERT_GT(id, 0);
+            const CString text = header.GetToolTipText(id);
+            EXPECT_EQ(text.Left(9), CString(u"Sort by: "));
+            CToolTipCtrl tip;
+            ASSERT_TRUE(tip.Create(&header));
+            TOOLINFOW info{sizeof(TOOLINFOW), TTF_TRACK | TTF_ABSOLUTE, header.GetSafeHwnd(), UINT_PTR(id), tool,
+                           nullptr, const_cast<LPWSTR>(text.GetString()), 0, nullptr};
+            tip.SendMessage(TTM_ADDTOOLW, 0, LPARAM(&info));
+            POINT below{at.x, item.bottom + MulDiv(4, dpi, 96)};
+            ::ClientToScreen(header.GetSafeHwnd(), &below);
+            tip.SendMessage(TTM_TRACKPOSITION, 0, MAKELPARAM(WORD(below.x), WORD(below.y)));
+            tip.SendMessage(TTM_TRACKACTIVATE, TRUE, LPARAM(&info));
+            ASSERT_TRUE(tip.IsWindowVisible());
+            const std::string list = Look("header-tooltip-list.png"), alone = Look("header-tooltip-tip.png");
+            ASSERT_TRUE(testsupport::RenderWindowToPng(m_host->Hwnd(), list));
+            ASSERT_TRUE(testsupport::RenderWindowToPng(tip.GetSafeHwnd(), alone));
+            RECT tipRect, hostRect;
+            ::GetWindowRect(tip.GetSafeHwnd(), &tipRect);
+            ::GetWindowRect(m_host->Hwnd(), &hostRect);
+            cairo_surface_t* picture = cairo_image_surface_create_from_png(list.c_str());
+            cairo_surface_t* overlay = cairo_image_surface_create_from_png(alone.c_str());
+            cairo_t* cr = cairo_create(picture);
+            cairo_set_source_surface(cr, overlay, tipRect.left - hostRect.left, tipRect.top - hostRect.top);
+            cairo_paint(cr);
+            cairo_destroy(cr);
+            const std::string name =
+                std::string("header-tooltip-") + theme.name + "-" + std::to_string(dpi) + ".png";
+            EXPECT_EQ(cairo_surface_write_to_png(picture, Look(name).c_str()), CAIRO_STATUS_SUCCESS);
+            cairo_surface_destroy(overlay);
+            cairo_surface_destroy(picture);
+            std::filesystem::remove(list);
+            std::filesystem::remove(alone);
+            tip.DestroyWindow();
+            table->DestroyWindow();
+            m_host.reset();
+        }
 }
 
 TEST_F(TablesLook, GoldenListsWhiteAndDark)
