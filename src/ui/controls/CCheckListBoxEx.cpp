@@ -9,6 +9,7 @@
 #include "ui/common/DrawingHelpers.h"
 #include "ui/common/ItemHeights.h"
 #include "ui/controls/CCheckListBoxItemData.h"
+#include "ui/extensions/CVLMFCVisualManagerFlat.h"
 
 #include <algorithm>
 
@@ -19,6 +20,14 @@ namespace {
 constexpr UINT kDisabledCheck = 0x4; // DrawThemedCheckBox's flag
 constexpr COLORREF kDisabledText = 0x808080;
 constexpr COLORREF kTextLikeBackground = 0xC0C0C0;
+
+// The theme's control colours while a theme other than the plain one is in force, else null (the
+// system colours).
+const ControlColorSet* ThemeColors()
+{
+    const CVLMFCVisualManagerFlat* manager = CVLMFCVisualManagerFlat::GetActive();
+    return manager && manager->m_controlColors.inForce ? &manager->m_controlColors : nullptr;
+}
 
 // Two one-pixel rings on the rectangle's edge.
 void DrawDoubleFrame(HDC dc, RECT rect, COLORREF color)
@@ -339,6 +348,18 @@ LRESULT CCheckListBoxEx::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 BOOL CCheckListBoxEx::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
     switch (message) {
+    case WM_CTLCOLORLISTBOX:
+        if (const ControlColorSet* colors = ThemeColors()) {
+            const bool enabled = IsWindowEnabled();
+            SetTextColor(reinterpret_cast<HDC>(wParam), enabled ? colors->text : colors->textDisabled);
+            SetBkColor(reinterpret_cast<HDC>(wParam), enabled ? colors->window : colors->windowDisabled);
+            m_background.DeleteObject();
+            m_background.CreateSolidBrush(enabled ? colors->window : colors->windowDisabled);
+            if (result)
+                *result = reinterpret_cast<LRESULT>(HBRUSH(m_background));
+            return TRUE;
+        }
+        return CListBox::OnChildNotify(message, wParam, lParam, result);
     case WM_DRAWITEM:
         PreDrawItem(reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
         break;
@@ -369,16 +390,18 @@ void CCheckListBoxEx::GetItemColors(const DRAWITEMSTRUCT& drawItem, COLORREF& te
         }
     }
     const int index = int(drawItem.itemID);
+    const ControlColorSet* colors = ThemeColors();
+    const COLORREF window = colors ? colors->window : GetSysColor(COLOR_WINDOW);
     if (!IsWindowEnabled() || (index >= 0 && !IsEnabled(index))) {
-        text = kDisabledText;
-        background = GetSysColor(COLOR_WINDOW);
+        text = colors ? colors->textDisabled : kDisabledText;
+        background = window;
     } else if (selected) {
-        text = GetSysColor(COLOR_HIGHLIGHTTEXT);
-        background = GetSysColor(COLOR_HIGHLIGHT);
+        text = colors ? colors->selectionText : GetSysColor(COLOR_HIGHLIGHTTEXT);
+        background = colors ? colors->selection : GetSysColor(COLOR_HIGHLIGHT);
         return;
     } else {
-        text = GetSysColor(COLOR_WINDOWTEXT);
-        background = GetSysColor(COLOR_WINDOW);
+        text = colors ? colors->text : GetSysColor(COLOR_WINDOWTEXT);
+        background = window;
     }
     if (text == background)
         text = kTextLikeBackground;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "controls/CListBox.h"
+#include "draw/CGdiObject.h"
 #include "ui/controls/LibraryExport.h"
 
 class CCheckListBoxItemData;
@@ -87,4 +88,5 @@ private:
     int m_textHeight = 0;
     UINT m_checkStyle = 0;
     BOOL m_plainSelection = TRUE;
+    CBrush m_background; // the theme's, while one is in force
 };
