@@ -5,6 +5,7 @@
 #include "draw/Gdi.h"
 #include "draw/GdiText.h"
 #include "draw/WindowSurfaces.h"
+#include "platform/window/InputRouting.h"
 #include "platform/window/SystemColors.h"
 #include "platform/window/WindowFrame.h"
 #include "platform/window/WindowPaint.h"
