@@ -1,0 +1,53 @@
+#include "ui/controls/CEditRO.h"
+
+#include "draw/FlatShapes.h"
+#include "draw/Gdi.h"
+#include "draw/WindowSurfaces.h"
+#include "platform/window/SystemColors.h"
+#include "platform/window/WindowPaint.h"
+#include "ui/controls/ColorFrameShade.h"
+
+IMPLEMENT_DYNAMIC(CEditRO, CEdit)
+
+CEditRO::CEditRO()
+    : m_background(GetSysColor(COLOR_BTNFACE)), m_text(GetSysColor(COLOR_BTNTEXT)), m_border(GetSysColor(COLOR_BTNSHADOW))
+{
+}
+
+COLORREF CEditRO::SetColors(COLORREF background, COLORREF text)
+{
+    m_background = background;
+    m_text = text;
+    m_colorsSet = TRUE;
+    m_border = GetColorFrameShade(background);
+    if (m_hWnd)
+        RedrawWindow(m_hWnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE);
+    return m_border;
+}
+
+// The border on the window's edge, the rest of the frame in the background; the client area, centred
+// in the window, is the field's own.
+void CEditRO::PaintBorder()
+{
+    HDC dc = GetWindowDC(m_hWnd);
+    RECT window{}, client{};
+    GetWindowRect(&window);
+    GetClientRect(&client);
+    const RECT frame{0, 0, RectWidth(window), RectHeight(window)};
+    OffsetRect(&client, (RectWidth(frame) - RectWidth(client)) / 2, (RectHeight(frame) - RectHeight(client)) / 2);
+    const int saved = SaveDC(dc);
+    ExcludeClipRect(dc, client.left, client.top, client.right, client.bottom);
+    FillSolid(dc, frame, m_background);
+    FrameSolid(dc, frame, m_border);
+    RestoreDC(dc, saved);
+    ReleaseDC(m_hWnd, dc);
+}
+
+LRESULT CEditRO::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCPAINT && m_colorsSet) {
+        PaintBorder();
+        return 0;
+    }
+    return CEdit::WindowProc(message, wParam, lParam);
+}

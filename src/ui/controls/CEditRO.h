@@ -1,0 +1,29 @@
+// CEditRO: the read-only field of the item editors and detail panes that, once given a background and
+// a text colour, draws its one-pixel border in a shade of the background (the field painters derive
+// from it and paint their own content). Without colours it is the plain edit.
+#pragma once
+
+#include "controls/CEdit.h"
+#include "ui/controls/LibraryExport.h"
+
+class QRVN_UICONTROLS_EXPORT CEditRO : public CEdit {
+    DECLARE_DYNAMIC(CEditRO)
+public:
+    CEditRO();
+
+    // Returns the border colour derived from the background.
+    COLORREF SetColors(COLORREF background, COLORREF text);
+    BOOL HasColors() const { return m_colorsSet; }
+    COLORREF GetBackgroundColor() const { return m_background; }
+    COLORREF GetTextColor() const { return m_text; }
+    COLORREF GetBorderColor() const { return m_border; }
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void PaintBorder();
+
+    BOOL m_colorsSet = FALSE;
+    COLORREF m_background;
+    COLORREF m_text;
+    COLORREF m_border;
+};
