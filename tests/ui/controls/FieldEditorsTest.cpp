@@ -2,11 +2,16 @@
 // read-only field's border in a shade of its background.
 #include "ui/controls/CEditInplace.h"
 #include "ui/controls/CEditRO.h"
+#include "ui/controls/CEditShowTimeAsRO.h"
 #include "ui/controls/ColorFrameShade.h"
 #include "ui/controls/ThemedControlsFixture.h"
 
 #include "platform/window/InputRouting.h"
+#include "ui/common/InterfaceResources.h"
+#include "ui/common/UiImageResources.h"
 #include "platform/window/KeyboardInput.h"
+
+#include <set>
 
 using namespace themedtest;
 
@@ -106,6 +111,48 @@ TEST_F(ThemedControlsTest, AReadOnlyFieldDrawsItsBorderInAShadeOfItsBackground)
         EXPECT_TRUE(Near(Pixel(field, 100, 0), border, 2));
         EXPECT_TRUE(Near(Pixel(field, 1, 12), background, 2));
     }
+}
+
+// Each state's swatch: the free colour (white unless the settings say otherwise) for 0 and 1, the
+// hatch for "tentative" (two colours inside), the busy and out-of-office colours.
+TEST_F(ThemedControlsTest, TheShowTimeAsFieldFillsItsSwatchByState)
+{
+    PV_DATA resources;
+    RegisterUiImageResources();
+    LoadUiResources();
+    LoadSettingsColors();
+    CEditShowTimeAsRO field;
+    ASSERT_TRUE(field.CreateEx(WS_EX_CLIENTEDGE, u"Edit", u"Busy", WS_CHILD | WS_VISIBLE | ES_READONLY,
+                               RECT{10, 10, 210, 34}, &m_frame, 80));
+    field.SetColors(RGB(255, 255, 255), RGB(0, 0, 0));
+    const RECT swatch = field.SwatchRect();
+    ASSERT_FALSE(IsRectEmpty(&swatch));
+    RECT window, client{};
+    field.GetClientRect(&client);
+    EXPECT_EQ((RectHeight(client) - RectHeight(swatch)) % 2, 0); // centred exactly
+    EXPECT_EQ(swatch.top - client.top, client.bottom - swatch.bottom);
+    field.GetWindowRect(&window);
+    POINT origin{0, 0};
+    ClientToScreen(field.m_hWnd, &origin);
+    const int dx = origin.x - window.left, dy = origin.y - window.top;
+    auto inside = [&](int x, int y) { return Pixel(field, dx + swatch.left + x, dy + swatch.top + y); };
+    struct Case {
+        int value;
+        COLORREF fill;
+    };
+    for (const Case& c : {Case{0, resources.m_freeColor}, Case{kShowTimeAsFree, resources.m_freeColor},
+                          Case{kShowTimeAsBusy, resources.m_busyColor}, Case{kShowTimeAsOutOfOffice, resources.m_outOfOfficeColor}}) {
+        field.SetShowTimeAs(c.value);
+        EXPECT_TRUE(Near(inside(RectWidth(swatch) / 2, RectHeight(swatch) / 2), c.fill, 4)) << c.value;
+        EXPECT_TRUE(Near(inside(0, RectHeight(swatch) / 2), GetSysColor(COLOR_BTNTEXT), 4)) << c.value;
+    }
+    EXPECT_EQ(resources.m_freeColor, RGB(255, 255, 255));
+    field.SetShowTimeAs(kShowTimeAsTentative);
+    std::set<COLORREF> seen;
+    for (int y = 1; y < RectHeight(swatch) - 1; ++y)
+        for (int x = 1; x < RectWidth(swatch) - 1; ++x)
+            seen.insert(inside(x, y));
+    EXPECT_GE(seen.size(), 2u) << "the tentative swatch is hatched";
 }
 
 } // namespace fieldeditorstest
