@@ -3,6 +3,7 @@
 #include "ui/controls/CEditInplace.h"
 #include "ui/controls/CEditRO.h"
 #include "ui/controls/CEditShowTimeAsRO.h"
+#include "ui/controls/CEditTreeItem.h"
 #include "ui/controls/ColorFrameShade.h"
 #include "ui/controls/ThemedControlsFixture.h"
 
@@ -153,6 +154,83 @@ TEST_F(ThemedControlsTest, TheShowTimeAsFieldFillsItsSwatchByState)
         for (int x = 1; x < RectWidth(swatch) - 1; ++x)
             seen.insert(inside(x, y));
     EXPECT_GE(seen.size(), 2u) << "the tentative swatch is hatched";
+}
+
+// An edit that counts the presses it receives.
+class CCountingEdit : public CEdit {
+public:
+    int presses = 0;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN)
+            ++presses;
+        return CEdit::WindowProc(message, wParam, lParam);
+    }
+};
+
+void PumpTranslated(HWND top)
+{
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (CWnd::WalkPreTranslateTree(top, &msg))
+            continue;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+void Press(HWND control, int x, int y, DWORD time)
+{
+    RECT r;
+    GetWindowRect(control, &r);
+    for (PointerEvent::Kind kind : {PointerEvent::Move, PointerEvent::Press, PointerEvent::Release}) {
+        PointerEvent e;
+        e.kind = kind;
+        e.time = time;
+        e.screen = POINT{r.left + x, r.top + y};
+        RouteInputEvent(e);
+    }
+}
+
+// A press on another control ends the renaming, and that control never sees the press; presses in the
+// editor stay the editor's.
+TEST_F(ThemedControlsTest, TheTreeLabelEditorEndsOnAPressElsewhereThatGoesNoFurther)
+{
+    CKeyRecorder pane;
+    ASSERT_TRUE(pane.Create(nullptr, u"", WS_CHILD | WS_VISIBLE, RECT{0, 0, 400, 150}, &m_frame, 77));
+    CEditTreeItem editor;
+    ASSERT_TRUE(editor.Create(WS_CHILD | WS_GROUP | ES_AUTOHSCROLL | WS_VISIBLE | WS_BORDER, RECT{10, 10, 200, 34}, &pane,
+                              CEditTreeItem::kControlId));
+    int item = 0;
+    editor.SetTreeItem(&item);
+    editor.SetWindowText(u"Projects");
+    CCountingEdit other;
+    ASSERT_TRUE(other.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, RECT{10, 200, 200, 224}, &m_frame, 78));
+    SetActiveWindow(m_frame.m_hWnd);
+    editor.SetFocus();
+    PumpTranslated(m_frame);
+
+    Press(editor, 40, 12, 1000);
+    PumpTranslated(m_frame);
+    EXPECT_TRUE(pane.heard.empty());
+    KeyEvent enter;
+    enter.vk = VK_RETURN;
+    RouteKeyEvent(enter);
+    enter.kind = KeyEvent::Up;
+    RouteKeyEvent(enter);
+    PumpTranslated(m_frame);
+    using Heard = CKeyRecorder::Heard;
+    EXPECT_EQ(pane.heard, (std::vector<Heard>{{NM_KEYDOWN, VK_RETURN}}));
+
+    Press(other, 20, 10, 3000);
+    PumpTranslated(m_frame);
+    EXPECT_EQ(other.presses, 0);
+    ASSERT_FALSE(pane.heard.empty());
+    EXPECT_EQ(pane.heard.back(), (Heard{NM_KILLFOCUS, 0}));
+    editor.DestroyWindow();
+    EXPECT_EQ(editor.GetTreeItem(), nullptr);
 }
 
 } // namespace fieldeditorstest
