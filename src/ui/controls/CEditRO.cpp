@@ -2,10 +2,13 @@
 
 #include "draw/FlatShapes.h"
 #include "draw/Gdi.h"
+#include "draw/GdiText.h"
 #include "draw/WindowSurfaces.h"
 #include "platform/window/SystemColors.h"
 #include "platform/window/WindowPaint.h"
 #include "ui/controls/ColorFrameShade.h"
+
+#include <algorithm>
 
 IMPLEMENT_DYNAMIC(CEditRO, CEdit)
 
@@ -43,11 +46,46 @@ void CEditRO::PaintBorder()
     ReleaseDC(m_hWnd, dc);
 }
 
+COLORREF CEditRO::FillContent(HDC dc)
+{
+    RECT client{};
+    GetClientRect(&client);
+    const COLORREF background = m_colorsSet ? m_background : GetSysColor(COLOR_BTNFACE);
+    FillSolid(dc, client, background);
+    if (m_colorsSet)
+        SetTextColor(dc, m_text);
+    SetBkColor(dc, background);
+    return background;
+}
+
+void CEditRO::DrawContentText(HDC dc, int x)
+{
+    RECT area{};
+    GetClientRect(&area);
+    const CString text = GetWindowText();
+    HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessage(WM_GETFONT)));
+    TEXTMETRICW metrics{};
+    GetTextMetrics(dc, &metrics);
+    const int y = area.top + std::max(0, (RectHeight(area) - int(metrics.tmHeight)) / 2) - 1;
+    area.left = x;
+    ExtTextOut(dc, x, y, ETO_CLIPPED | ETO_OPAQUE, &area, text.GetString(), UINT(text.GetLength()), nullptr);
+    SelectObject(dc, oldFont);
+}
+
 LRESULT CEditRO::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_NCPAINT && m_colorsSet) {
         PaintBorder();
         return 0;
     }
+    if (PaintsContent() && message == WM_PAINT) {
+        PAINTSTRUCT paint{};
+        HDC dc = BeginPaint(m_hWnd, &paint);
+        PaintContent(dc);
+        EndPaint(m_hWnd, &paint);
+        return 0;
+    }
+    if (PaintsContent() && message == WM_ERASEBKGND)
+        return 1;
     return CEdit::WindowProc(message, wParam, lParam);
 }

@@ -21,6 +21,14 @@ public:
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void PaintBorder();
+    // A field that paints its own content says so and paints it into the client area.
+    virtual bool PaintsContent() const { return false; }
+    virtual void PaintContent(HDC) {}
+    // Fills the client area with the field's background (the button face without colours) and sets the
+    // text colours; returns the background.
+    COLORREF FillContent(HDC dc);
+    // The window text from x to the right edge, opaque and clipped, one pixel above the middle.
+    void DrawContentText(HDC dc, int x);
 
     BOOL m_colorsSet = FALSE;
     COLORREF m_background;

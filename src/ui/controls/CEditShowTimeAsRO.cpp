@@ -1,13 +1,9 @@
 #include "ui/controls/CEditShowTimeAsRO.h"
 
-#include "draw/FlatShapes.h"
 #include "draw/Gdi.h"
-#include "draw/GdiText.h"
 #include "draw/WindowSurfaces.h"
 #include "platform/window/SystemColors.h"
 #include "ui/common/InterfaceResources.h"
-
-#include <algorithm>
 
 IMPLEMENT_DYNAMIC(CEditShowTimeAsRO, CEditRO)
 
@@ -33,55 +29,12 @@ RECT CEditShowTimeAsRO::SwatchRect() const
     return RECT{client.left + gap, top, client.left + gap + side, top + side};
 }
 
-void CEditShowTimeAsRO::Paint(HDC dc)
+void CEditShowTimeAsRO::PaintContent(HDC dc)
 {
-    RECT client{};
-    GetClientRect(&client);
-    const COLORREF background = m_colorsSet ? m_background : GetSysColor(COLOR_BTNFACE);
-    FillSolid(dc, client, background);
-    if (m_colorsSet)
-        SetTextColor(dc, m_text);
-    SetBkColor(dc, background);
-
+    FillContent(dc);
     const RECT swatch = SwatchRect();
-    FrameSolid(dc, swatch, GetSysColor(COLOR_BTNTEXT));
-    RECT inside = swatch;
-    InflateRect(&inside, -1, -1);
-    const PV_DATA* resources = GetUiResources();
-    if (m_showTimeAs == kShowTimeAsTentative && resources && resources->m_tentativeBrush.m_hObject) {
-        SetBrushOrgEx(dc, 0, 0, nullptr);
-        FillRect(dc, &inside, resources->m_tentativeBrush);
-    } else {
-        COLORREF fill = resources ? resources->m_freeColor : RGB(255, 255, 255);
-        if (resources && m_showTimeAs == kShowTimeAsBusy)
-            fill = resources->m_busyColor;
-        else if (resources && m_showTimeAs == kShowTimeAsOutOfOffice)
-            fill = resources->m_outOfOfficeColor;
-        FillSolid(dc, inside, fill);
-    }
-
-    const CString text = GetWindowText();
-    HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessage(WM_GETFONT)));
-    TEXTMETRICW metrics{};
-    GetTextMetrics(dc, &metrics);
-    const int gap = swatch.left - client.left;
-    RECT area = client;
-    area.left = client.left + 2 * gap + RectWidth(swatch) + 2;
-    const int y = client.top + std::max(0, (RectHeight(client) - int(metrics.tmHeight)) / 2) - 1;
-    ExtTextOut(dc, area.left, y, ETO_CLIPPED | ETO_OPAQUE, &area, text.GetString(), UINT(text.GetLength()), nullptr);
-    SelectObject(dc, oldFont);
-}
-
-LRESULT CEditShowTimeAsRO::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_PAINT) {
-        PAINTSTRUCT paint{};
-        HDC dc = BeginPaint(m_hWnd, &paint);
-        Paint(dc);
-        EndPaint(m_hWnd, &paint);
-        return 0;
-    }
-    if (message == WM_ERASEBKGND)
-        return 1;
-    return CEditRO::WindowProc(message, wParam, lParam);
+    DrawShowTimeAsSample(dc, m_showTimeAs, swatch.left, swatch.top, RectWidth(swatch), RectHeight(swatch),
+                         GetSysColor(COLOR_BTNTEXT));
+    const int gap = swatch.left;
+    DrawContentText(dc, 2 * gap + RectWidth(swatch) + 2);
 }

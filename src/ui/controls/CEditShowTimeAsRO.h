@@ -15,10 +15,10 @@ public:
     RECT SwatchRect() const;
 
 protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    bool PaintsContent() const override { return true; }
+    void PaintContent(HDC dc) override;
 
 private:
-    void Paint(HDC dc);
 
     int m_showTimeAs = 0;
 };

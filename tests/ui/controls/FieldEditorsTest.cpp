@@ -1,6 +1,7 @@
 // The in-place editor (its keys and focus loss told to the parent, no line break in the text) and the
 // read-only field's border in a shade of its background.
 #include "ui/controls/CEditInplace.h"
+#include "ui/controls/CEditPriorityRO.h"
 #include "ui/controls/CEditRO.h"
 #include "ui/controls/CEditShowTimeAsRO.h"
 #include "ui/controls/CEditTreeItem.h"
@@ -154,6 +155,42 @@ TEST_F(ThemedControlsTest, TheShowTimeAsFieldFillsItsSwatchByState)
         for (int x = 1; x < RectWidth(swatch) - 1; ++x)
             seen.insert(inside(x, y));
     EXPECT_GE(seen.size(), 2u) << "the tentative swatch is hatched";
+}
+
+// The mark before the name: red arrows up for urgent, blue down for lowest, none without a priority;
+// the name starts after the mark's cell.
+TEST_F(ThemedControlsTest, ThePriorityFieldShowsTheMarkOfItsPriority)
+{
+    CEditPriorityRO field;
+    ASSERT_TRUE(field.CreateEx(WS_EX_CLIENTEDGE, u"Edit", u"Urgent", WS_CHILD | WS_VISIBLE | ES_READONLY,
+                               RECT{10, 10, 210, 34}, &m_frame, 81));
+    field.SetColors(RGB(255, 255, 255), RGB(0, 0, 0));
+    const RECT mark = field.MarkRect();
+    RECT window;
+    field.GetWindowRect(&window);
+    POINT origin{0, 0};
+    ClientToScreen(field.m_hWnd, &origin);
+    const int dx = origin.x - window.left, dy = origin.y - window.top;
+    auto count = [&](auto test) {
+        const std::vector<COLORREF> pixels = Pixels(field);
+        int n = 0;
+        for (int y = mark.top; y < mark.bottom; ++y)
+            for (int x = mark.left; x < mark.right; ++x) {
+                const COLORREF p = pixels[size_t((y + dy) * RectWidth(window) + x + dx)];
+                n += test(GetRValue(p), GetGValue(p), GetBValue(p)) ? 1 : 0;
+            }
+        return n;
+    };
+    auto reddish = [](int r, int g, int b) { return r > 150 && g < 100 && b < 100; };
+    auto bluish = [](int r, int g, int b) { return b > 150 && r < 100; };
+    field.SetPriority(1);
+    EXPECT_GT(count(reddish), 8);
+    EXPECT_EQ(count(bluish), 0);
+    field.SetPriority(5);
+    EXPECT_GT(count(bluish), 8);
+    EXPECT_EQ(count(reddish), 0);
+    field.SetPriority(0);
+    EXPECT_EQ(count([](int r, int g, int b) { return r < 240 || g < 240 || b < 240; }), 0);
 }
 
 // An edit that counts the presses it receives.
