@@ -23,6 +23,8 @@ COLORREF CEditRO::SetColors(COLORREF background, COLORREF text)
     m_text = text;
     m_colorsSet = TRUE;
     m_border = GetColorFrameShade(background);
+    m_brush.DeleteObject();
+    m_brush.CreateSolidBrush(background);
     if (m_hWnd)
         RedrawWindow(m_hWnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE);
     return m_border;
@@ -44,6 +46,18 @@ void CEditRO::PaintBorder()
     FrameSolid(dc, frame, m_border);
     RestoreDC(dc, saved);
     ReleaseDC(m_hWnd, dc);
+}
+
+BOOL CEditRO::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    if (m_colorsSet && (message == WM_CTLCOLOREDIT || message == WM_CTLCOLORSTATIC)) {
+        SetTextColor(reinterpret_cast<HDC>(wParam), m_text);
+        SetBkColor(reinterpret_cast<HDC>(wParam), m_background);
+        if (result)
+            *result = reinterpret_cast<LRESULT>(HBRUSH(m_brush));
+        return TRUE;
+    }
+    return CEdit::OnChildNotify(message, wParam, lParam, result);
 }
 
 COLORREF CEditRO::FillContent(HDC dc)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "controls/CEdit.h"
+#include "draw/CGdiObject.h"
 #include "ui/controls/LibraryExport.h"
 
 class QRVN_UICONTROLS_EXPORT CEditRO : public CEdit {
@@ -20,6 +21,8 @@ public:
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The text of a coloured field takes its colours.
+    BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     void PaintBorder();
     // A field that paints its own content says so and paints it into the client area.
     virtual bool PaintsContent() const { return false; }
@@ -34,4 +37,5 @@ protected:
     COLORREF m_background;
     COLORREF m_text;
     COLORREF m_border;
+    CBrush m_brush; // the background's, while colours are set
 };

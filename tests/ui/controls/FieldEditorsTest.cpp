@@ -112,6 +112,7 @@ TEST_F(ThemedControlsTest, AReadOnlyFieldDrawsItsBorderInAShadeOfItsBackground)
         EXPECT_TRUE(Near(Pixel(field, 0, 12), border, 2));
         EXPECT_TRUE(Near(Pixel(field, 100, 0), border, 2));
         EXPECT_TRUE(Near(Pixel(field, 1, 12), background, 2));
+        EXPECT_TRUE(Near(Pixel(field, 180, 12), background, 2)) << "the text's field takes the background too";
     }
 }
 

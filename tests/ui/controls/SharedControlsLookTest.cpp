@@ -14,8 +14,12 @@
 #include "ui/controls/CCheckListBoxItemData.h"
 #include "ui/controls/CColorCheckBox.h"
 #include "ui/controls/CEditSearchCtrl.h"
+#include "ui/controls/CEditPriorityRO.h"
 #include "ui/controls/CEditSearchDialogBar.h"
+#include "ui/controls/CEditShowTimeAsRO.h"
 #include "ui/controls/CProgressDlg.h"
+#include "ui/common/InterfaceResources.h"
+#include "ui/common/UiImageResources.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -112,6 +116,10 @@ protected:
 
 TEST_F(SharedControlsLookTest, SheetsOfEveryThemeAt96And144Dpi)
 {
+    PV_DATA resources;
+    RegisterUiImageResources();
+    LoadUiResources();
+    LoadSettingsColors();
     for (const Theme& theme : kThemes)
         for (int dpi : {96, 144}) {
             Begin(theme, dpi, 1040, 420);
@@ -153,6 +161,26 @@ TEST_F(SharedControlsLookTest, SheetsOfEveryThemeAt96And144Dpi)
             bar.InitSearchBar();
             bar.MoveWindow(RECT{S(740), S(10), S(1000), S(36)});
             bar.GetEdit().SetWindowText(u"Konferenz");
+
+            // The read-only fields: priority, show time as (tentative's hatch), a plain coloured one.
+            Label(8, 294, u"Fields");
+            auto& priority = Keep(std::make_unique<CEditPriorityRO>());
+            priority.CreateEx(WS_EX_CLIENTEDGE, u"Edit", u"Urgent", WS_CHILD | WS_VISIBLE | ES_READONLY,
+                              RECT{S(110), S(290), S(330), S(314)}, &m_frame, 540);
+            priority.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(m_font), TRUE);
+            priority.SetColors(m_frame.background, m_frame.text);
+            priority.SetPriority(1);
+            auto& showAs = Keep(std::make_unique<CEditShowTimeAsRO>());
+            showAs.CreateEx(WS_EX_CLIENTEDGE, u"Edit", u"Tentative", WS_CHILD | WS_VISIBLE | ES_READONLY,
+                            RECT{S(340), S(290), S(560), S(314)}, &m_frame, 541);
+            showAs.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(m_font), TRUE);
+            showAs.SetColors(m_frame.background, m_frame.text);
+            showAs.SetShowTimeAs(kShowTimeAsTentative);
+            auto& plain = Keep(std::make_unique<CEditRO>());
+            plain.CreateEx(WS_EX_CLIENTEDGE, u"Edit", u"Persönlich", WS_CHILD | WS_VISIBLE | ES_READONLY,
+                           RECT{S(570), S(290), S(790), S(314)}, &m_frame, 542);
+            plain.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(m_font), TRUE);
+            plain.SetColors(0x3C8CFF, 0x000000);
 
             SearchRow(200);
             Label(110, 240, u"cue text");
