@@ -22,12 +22,12 @@ constexpr UINT kDisabledCheck = 0x4; // DrawThemedCheckBox's flag
 constexpr COLORREF kDisabledText = 0x808080;
 constexpr COLORREF kTextLikeBackground = 0xC0C0C0;
 
-// The theme's control colours while a theme other than the plain one is in force, else null (the
+// The theme's control colours in the dark and the custom themes, else null (the white theme's are the
 // system colours).
 const ControlColorSet* ThemeColors()
 {
     const CVLMFCVisualManagerFlat* manager = CVLMFCVisualManagerFlat::GetActive();
-    return manager && manager->m_controlColors.inForce ? &manager->m_controlColors : nullptr;
+    return manager && manager->m_bThemeOptions ? &manager->m_controlColors : nullptr;
 }
 
 // Two one-pixel rings on the rectangle's edge.
