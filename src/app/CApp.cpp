@@ -29,6 +29,7 @@
 #include "spelling/SpellingStartup.h"
 #include "ui/common/InterfaceResources.h"
 #include "ui/common/UiImageResources.h"
+#include "ui/controls/CProgressDlgPresenter.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 
 #include <curl/curl.h>
@@ -189,6 +190,8 @@ BOOL CApp::StartUpThroughOptions()
     RegisterAppImageResources();
     LoadUiResources();
     LoadSettingsColors();
+    // Long runs of this thread (backup, restore, import ...) show the progress dialog.
+    SetProgressPresenter(&GetProgressDlgPresenter());
     Step(22);
     for (const char16_t* format : kClipboardFormats)
         RegisterClipboardFormatW(format);
@@ -328,6 +331,7 @@ int CApp::ExitInstance()
         GetToastLibrary().Release();
     }
     GetCoreWindows() = CCoreWindows();
+    SetProgressPresenter(nullptr);
     return code;
 }
 

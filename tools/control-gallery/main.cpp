@@ -4,6 +4,7 @@
 #include "ControlSheet.h"
 #include "PickerSheet.h"
 #include "RibbonSheet.h"
+#include "SharedControlsSheet.h"
 #include "ThemedListSheet.h"
 
 #include "backend/gtk/CGtkBackend.h"
@@ -28,6 +29,8 @@ int main()
     ribbon.Open(RECT{40 * scale, 560 * scale, 1000 * scale, 820 * scale});
     // Beside the ribbon, the value pickers of an event (start time, reminder, date) in the dark theme.
     CPickerSheet pickers(backend->Dpi(), POINT{1020 * backend->Scale(), 560 * backend->Scale()});
+    // Below the pickers, a check list of categories under a search bar.
+    CSharedControlsSheet lists(backend->Dpi(), POINT{1020 * backend->Scale(), 780 * backend->Scale()});
     MSG msg;
     while (IsWindow(sheet.Hwnd()) && GetMessageW(&msg, nullptr, 0, 0) > 0) {
         if (CWnd::WalkPreTranslateTree(nullptr, &msg))

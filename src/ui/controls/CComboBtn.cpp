@@ -5,6 +5,7 @@
 #include "draw/FlatShapes.h"
 #include "draw/FrameControls.h"
 #include "draw/Gdi.h"
+#include "platform/window/Cursors.h"
 #include "platform/window/InputRouting.h"
 #include "platform/window/SystemColors.h"
 #include "platform/window/WindowPaint.h"

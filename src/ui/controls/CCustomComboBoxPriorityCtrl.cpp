@@ -10,11 +10,10 @@
 
 IMPLEMENT_DYNAMIC(CCustomComboBoxPriorityCtrl, CPictureComboBox)
 
-namespace {
 // The priority mark (the program's own flat picture): two, one or no arrows up in red for urgent,
 // high and normal (a short bar), one or two down in blue for low and lowest; lighter on a dark
 // window background.
-void DrawPriorityMark(HDC dc, const RECT& cell, int image, COLORREF background, bool disabled)
+void CCustomComboBoxPriorityCtrl::DrawMark(HDC dc, const RECT& cell, int image, COLORREF background, bool disabled)
 {
     const bool dark = image >= 5;
     const int level = image % 5; // 4 urgent ... 0 lowest
@@ -42,7 +41,6 @@ void DrawPriorityMark(HDC dc, const RECT& cell, int image, COLORREF background, 
     FillChevron(dc, RECT{cell.left, cell.top + 1, cell.right, cell.top + half + 1}, way, ink, dpi);
     FillChevron(dc, RECT{cell.left, cell.top + half - 1, cell.right, cell.bottom - 1}, way, ink, dpi);
 }
-} // namespace
 
 int CCustomComboBoxPriorityCtrl::MarkOf(int priority, COLORREF window)
 {
@@ -68,7 +66,7 @@ void CCustomComboBoxPriorityCtrl::DrawItem(LPDRAWITEMSTRUCT drawItem)
         const int x = drawItem->rcItem.left + Scaled(field ? 1 : 3);
         const int y = drawItem->rcItem.top + (RectHeight(drawItem->rcItem) - size) / 2;
         if (image >= 0)
-            DrawPriorityMark(drawItem->hDC, RECT{x, y, x + size, y + size}, image, GetBkColor(drawItem->hDC),
+            DrawMark(drawItem->hDC, RECT{x, y, x + size, y + size}, image, GetBkColor(drawItem->hDC),
                              (drawItem->itemState & ODS_DISABLED) != 0);
         DrawLabel(*drawItem, x + size + Scaled(3));
     }

@@ -15,4 +15,6 @@ public:
     // The mark of a priority: 4 (urgent) to 0 (lowest), 5 more on a dark window background; -1 for
     // no priority.
     static int MarkOf(int priority, COLORREF window);
+    // Draws a mark (MarkOf) in the cell over the background, faded when disabled.
+    static void DrawMark(HDC dc, const RECT& cell, int mark, COLORREF background, bool disabled);
 };

@@ -4,6 +4,7 @@
 #include "draw/FlatShapes.h"
 #include "draw/Gdi.h"
 #include "draw/GdiText.h"
+#include "draw/WindowSurfaces.h"
 #include "platform/window/SystemColors.h"
 #include "ui/common/ColorMaths.h"
 #include "ui/common/ColorThemeTable.h"

@@ -5,6 +5,7 @@
 #include "draw/FlatShapes.h"
 #include "draw/Gdi.h"
 #include "draw/GdiText.h"
+#include "draw/WindowSurfaces.h"
 #include "platform/base/LocaleData.h"
 #include "platform/window/Display.h"
 #include "platform/window/InputRouting.h"

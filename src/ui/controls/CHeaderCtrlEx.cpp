@@ -7,6 +7,7 @@
 #include "draw/CDC.h"
 #include "draw/Gdi.h"
 #include "draw/GdiText.h"
+#include "draw/WindowSurfaces.h"
 #include "platform/window/Cursors.h"
 #include "platform/window/InputRouting.h"
 #include "platform/window/SystemColors.h"

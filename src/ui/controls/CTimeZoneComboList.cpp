@@ -3,6 +3,7 @@
 #include "controls/CComboBox.h"
 #include "draw/Gdi.h"
 #include "draw/GdiText.h"
+#include "draw/WindowSurfaces.h"
 #include "platform/window/SystemMetrics.h"
 
 #include <algorithm>

@@ -1,0 +1,79 @@
+#include "ui/controls/CProgressDlg.h"
+
+#include "core/log/CLogMan.h"
+#include "platform/window/SystemMetrics.h"
+
+BEGIN_MESSAGE_MAP(CProgressDlg, CDialog)
+    ON_WM_TIMER()
+    ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+namespace {
+
+// Centres the window over the owner's window rectangle, or over the screen without one.
+void CentreOver(HWND window, HWND owner)
+{
+    RECT own{}, area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    GetWindowRect(window, &own);
+    if (owner)
+        GetWindowRect(owner, &area);
+    const int width = own.right - own.left, height = own.bottom - own.top;
+    const int x = area.left + ((area.right - area.left) - width) / 2;
+    const int y = area.top + ((area.bottom - area.top) - height) / 2;
+    SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+} // namespace
+
+bool CProgressDlg::CreateAndShow(CWnd* parent, const CString& text)
+{
+    m_pParentWnd = parent;
+    if (!Create(m_nIDHelp, parent) || !m_hWnd) {
+        GetAppLog()->LogError(kCreateFailed, CString(u"ProgressDlg"), CString(), 3, __FILE__, __LINE__, TRUE, TRUE);
+        return false;
+    }
+    SetDlgItemText(kTextId, text.GetString());
+    CentreOver(m_hWnd, parent ? parent->m_hWnd : nullptr);
+    ShowWindow(SW_SHOWNORMAL);
+    UpdateWindow();
+    // The window and its controls are drawn before the job blocks the thread; nothing else is taken
+    // from the queue, so no input or command runs while the job is half done.
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE))
+        DispatchMessageW(&msg);
+    return true;
+}
+
+BOOL CProgressDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    if (HWND bar = ::GetDlgItem(m_hWnd, kBarId); bar && m_bar.SubclassWindow(bar)) {
+        m_bar.SendMessage(PBM_SETRANGE, 0, MAKELPARAM(0, 100));
+        m_bar.SetStep(1);
+        m_bar.ModifyStyle(PBS_SMOOTH, PBS_MARQUEE);
+        m_bar.SetMarquee(TRUE, 0);
+        m_bar.ShowWindow(SW_SHOW);
+    }
+    m_stepTimer = SetTimer(kStepTimer, kStepPeriod);
+    return TRUE;
+}
+
+void CProgressDlg::OnTimer(UINT_PTR id)
+{
+    if (id == kStepTimer && m_bar.m_hWnd)
+        m_bar.StepIt();
+    Default();
+}
+
+void CProgressDlg::Stop()
+{
+    if (m_stepTimer && m_hWnd)
+        KillTimer(m_stepTimer);
+    m_stepTimer = 0;
+}
+
+void CProgressDlg::OnDestroy()
+{
+    CDialog::OnDestroy();
+    Stop();
+}
