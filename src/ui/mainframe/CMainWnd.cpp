@@ -9,6 +9,7 @@
 #include "framework/CWinApp.h"
 #include "core/log/CLogMan.h"
 #include "core/paths/Profile.h"
+#include "core/windowing/CoreWindows.h"
 #include "platform/window/Display.h"
 #include "platform/window/SystemMetrics.h"
 #include "ui/extensions/CNavigateActionManager.h"
@@ -239,12 +240,16 @@ void CMainWnd::OnDestroy()
     SetFocusedChild(nullptr);
     if (GetMainFrame() == this)
         SetMainFrame(nullptr);
+    if (GetCoreWindows().mainWindow == m_hWnd)
+        GetCoreWindows().mainWindow = nullptr;
     KillTimer(mainwnd::kFocusTimer);
 }
 
 void CMainWnd::PostNcDestroy()
 {
-    // The object belongs to whoever made it (the program's opener or a test).
+    // The program's window goes with its window; a test that owns the object clears m_bAutoDelete.
+    if (m_bAutoDelete)
+        delete this;
 }
 
 void CMainWnd::SaveWindowState()
@@ -305,6 +310,8 @@ void CMainWnd::RestoreWindow()
         if (m_ribbon)
             m_ribbon->LoadState(GetProfileRegistryPath().GetString());
         LoadPaneStates();
+        if (m_host.IsDatabaseOpen())
+            RestorePaneVisibility();
         if (!(m_stateFlags & mainwnd::kLayoutSuspended)) {
             CRect client;
             GetClientRect(&client);
@@ -340,6 +347,21 @@ void CMainWnd::LoadPaneStates()
         m_support->LoadState(free);
     if (m_canvas)
         m_canvas->LoadState(free);
+}
+
+void CMainWnd::RestorePaneVisibility()
+{
+    if (m_sectionsBar)
+        ShowPane(m_sectionsBar->GetPane(), GetProfileInt(u"Sections", u"V", 1) != 0, TRUE, FALSE);
+    if (m_navigation)
+        ShowPane(m_navigation->GetPane(), m_navigation->GetShownOnLoad(), TRUE, FALSE);
+    if (const int section = GetActiveSection()) {
+        if (m_support)
+            m_support->RecalcLayout(GetProfileInt(GetSectionProfileKey(section).GetString(), u"SB", 1) != 0, FALSE, FALSE);
+        SetStateFlag(mainwnd::kDatabaseShown, true);
+        ApplySectionPanePlacement(section);
+    }
+    RecalcLayout();
 }
 
 void CMainWnd::ShowMainPanes(BOOL show)

@@ -205,6 +205,8 @@ private:
     void ActivateSectionManager(int section, int category, CChangeActiveSectionParams* request);
     void FinishSwitch(BOOL focus, CChangeActiveSectionParams* request);
     void ShowMainPanes(BOOL show);
+    // The panes as their saved states and the section's settings say (a window restored in place).
+    void RestorePaneVisibility();
     void LoadPaneStates();
     void CyclePane(bool forward);
     void MoveBackOrForward(bool back);
@@ -225,6 +227,8 @@ private:
     HICON m_hIconSmall = nullptr;
     BOOL m_ownLayout = FALSE;
     BOOL m_inRecalcLayout = FALSE;
+    // The client width of the last layout (what the panes and the canvas were placed in).
+    int m_lastLayoutWidth = 0;
     CMainRibbonStatusBar m_statusBar;
     BOOL m_sectionsBarOn = TRUE;
     int m_sectionsBarWidth = 0;

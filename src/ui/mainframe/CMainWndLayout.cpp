@@ -93,6 +93,11 @@ void CMainWnd::RecalcLayout()
         return;
     m_inRecalcLayout = TRUE;
     CFrameWndEx::RecalcLayout();
+    if (!(m_stateFlags & mainwnd::kInSize)) {
+        CRect client;
+        GetClientRect(&client);
+        m_lastLayoutWidth = client.Width();
+    }
     if (m_printPreview && m_printPreview->GetSafeHwnd()) {
         CRect area;
         GetClientRect(&area);
@@ -198,10 +203,9 @@ BOOL CMainWnd::LayoutPanes(int width, int height, const CWnd* divider)
 
     SendMessage(WM_SETREDRAW, FALSE);
     m_ownLayout = TRUE;
-    const int sections = m_sectionsBar ? PaneWidth(m_sectionsBar->GetPane()) : 0;
-    auto paneWithSplitter = [&](CWnd* pane) { return IsPaneVisible(pane) ? PaneWidth(pane) + Splitter() : 0; };
-    const int supportWidth = m_support->IsPaneVisible() ? m_support->GetPaneWidth() + Splitter() : 0;
-    const int fixed = sections + paneWithSplitter(navigation) + supportWidth + (previewRight ? paneWithSplitter(preview) : 0);
+    // Everything beside the canvas as the last layout placed it (panes, their dividers, the sections
+    // bar), so the dividers are counted exactly.
+    const int fixed = std::max(0, m_lastLayoutWidth - canvasRect.Width());
     const int canvasNeeded = inSize && previewRight ? canvasRect.Width() : mainwnd::kMinCanvasWidth;
     int overflow = fixed + canvasNeeded - width;
 
@@ -221,6 +225,8 @@ BOOL CMainWnd::LayoutPanes(int width, int height, const CWnd* divider)
                 } else {
                     MovePaneDivider(preview, spare);
                     overflow = fixed - spare + mainwnd::kMinCanvasWidth - width;
+                    if (overflow <= 0)
+                        overflow = 0;
                 }
             }
         }
@@ -297,6 +303,8 @@ void CMainWnd::OnSize(UINT type, int cx, int cy)
         m_canvas->GetWnd()->Invalidate();
     if (type != SIZE_MINIMIZED && m_support)
         m_support->OnMainWndSize();
+    if (type != SIZE_MINIMIZED)
+        m_lastLayoutWidth = cx;
     if (type == SIZE_RESTORED)
         TrackNormalRect();
     else if (type == SIZE_MAXIMIZED)
@@ -412,8 +420,8 @@ void CMainWnd::OnPreviewPane()
     if (!m_preview || !CanShowPreview(section))
         return;
     if (IsPaneVisible(m_preview->GetPane())) {
-        m_preview->SaveState(GetSectionProfileKey(section));
         HidePreview();
+        m_preview->SaveState(GetSectionProfileKey(section));
         return;
     }
     int width = 0, height = 0;
@@ -525,7 +533,8 @@ void CMainWnd::OnPreviewOff()
 {
     if (!m_preview)
         return;
-    m_preview->SaveState(GetSectionProfileKey(GetActiveSection()));
+    // Saved once hidden, so the section remembers the pane switched off.
     HidePreview();
+    m_preview->SaveState(GetSectionProfileKey(GetActiveSection()));
     RecalcLayout();
 }

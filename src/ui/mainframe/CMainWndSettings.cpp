@@ -90,4 +90,13 @@ void CMainWnd::ApplySectionPanePlacement(int section)
     GetClientRect(&client);
     LayoutPanes(client.Width(), client.Height(), nullptr);
     RecalcLayout();
+    // The canvas gets exactly its stored size where the window leaves room for it.
+    if (show && IsPaneVisible(pane)) {
+        CRect now;
+        m_canvas->GetWnd()->GetWindowRect(&now);
+        const int offset = right ? width - now.Width() : height - now.Height();
+        const int room = right ? PaneWidth(pane) - int(minimum.cx) : PaneHeight(pane) - int(minimum.cy);
+        if (offset != 0 && offset <= room)
+            MovePaneDivider(pane, offset);
+    }
 }

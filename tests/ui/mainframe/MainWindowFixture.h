@@ -143,6 +143,7 @@ protected:
     {
         m_host.hidden.messages.clear();
         m_window = std::make_unique<CMainWnd>(m_host);
+        m_window->m_bAutoDelete = FALSE;
         EXPECT_TRUE(m_window->CreateMainWindow());
         if (restore) {
             m_window->SetStateFlag(mainwnd::kLayoutSuspended, false);

@@ -70,6 +70,7 @@ TEST_F(MainWindowTest, AStoredPlacementOf44BytesOnAMonitorIsRestored)
     for (const auto& c : cases) {
         store(c.placement, c.size);
         m_window = std::make_unique<CMainWnd>(m_host);
+        m_window->m_bAutoDelete = FALSE;
         ASSERT_TRUE(m_window->CreateMainWindow());
         ::SetWindowPos(m_window->GetSafeHwnd(), nullptr, 10, 10, 700, 600, SWP_NOZORDER);
         m_window->RestoreWindow();
