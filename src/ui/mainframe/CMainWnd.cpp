@@ -110,7 +110,8 @@ int CMainWnd::OnCreate(CREATESTRUCTW* cs)
     m_sectionsBarWidth = m_sectionsBarOn ? ScaleY(ISectionsBar::kBaseWidth) : 0;
 
     IMainWindowParts* parts = GetMainWindowParts();
-    CPlainMainWindowParts plain([this](int uid, CFolderInfo& folder) { return m_host.FindFolder(uid, folder) != FALSE; });
+    CPlainMainWindowParts plain([this](int uid, CFolderInfo& folder) { return m_host.FindFolder(uid, folder) != FALSE; },
+                                [this](int folderType) { return m_host.GetDefaultFolder(folderType); });
     if (!parts)
         parts = &plain;
     m_canvas = parts->CreateCanvas(*this);
@@ -161,6 +162,7 @@ int CMainWnd::OnCreate(CREATESTRUCTW* cs)
     // The window opens in the stored section only once a database is open; without one it shows the
     // Data category alone.
     if (m_host.IsDatabaseOpen()) {
+        m_navigation->ReloadFolders(TRUE, m_host.GetDbManager(), 1);
         SetStateFlag(mainwnd::kDatabaseShown, true);
         SetStateFlag(mainwnd::kSwitchingSection, true);
         ActivateSection(ReadStartSection(), TRUE, nullptr);
@@ -230,6 +232,22 @@ void CMainWnd::OnClose()
     DestroyWindow();
     if (!underPreview && GetProfileInt(u"Common", u"X", 1) != 0)
         m_host.ShowExitNotice();
+}
+
+void CMainWnd::TakeDownForExit()
+{
+    if (ICanvasView* view = GetActiveView(); view && view->IsSearchResults())
+        m_canvas->EndSearch(TRUE, FALSE);
+    if (m_host.IsDatabaseOpen() && m_navigation)
+        m_navigation->StoreTreeState();
+    SaveWindowState();
+    if (GetActiveSection() == section::kFolders && m_preview)
+        m_preview->SaveState(GetSectionProfileKey(section::kFolders));
+    SetStateFlag(mainwnd::kDatabaseShown, false);
+    if (m_canvas)
+        m_canvas->OnConnectionChanged(m_host.IsDatabaseOpen(), 9);
+    SetFocusedChild(nullptr);
+    DestroyWindow();
 }
 
 void CMainWnd::OnDestroy()

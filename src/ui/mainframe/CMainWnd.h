@@ -113,6 +113,8 @@ public:
 
     // Shows the window from its saved placement (the hidden frame's Restore Window).
     void RestoreWindow();
+    // The program ends: the window's state is saved and the window goes, without the exit notice.
+    void TakeDownForExit();
     int SectionFromCommand(UINT command);
     void SwitchSection(int section, CChangeActiveSectionParams* request);
 

@@ -80,6 +80,17 @@ struct Item {
     const char16_t* label;
 };
 
+// A panel named "Name\nkeys": the name shows, the keys are the collapsed panel's key tip.
+CMFCRibbonPanel* AddPanel(CMFCRibbonCategory* category, const char16_t* label)
+{
+    const CString whole(label);
+    const int split = whole.Find(u'\n');
+    CMFCRibbonPanel* panel = category->AddPanel(split < 0 ? label : whole.Left(split).GetString());
+    if (panel && split >= 0)
+        panel->GetDefaultButton().SetKeys(whole.Mid(split + 1));
+    return panel;
+}
+
 void AddMenuItems(CMFCRibbonButton* button, std::initializer_list<Item> items)
 {
     for (const Item& item : items) {
@@ -179,7 +190,7 @@ void AddSectionViewButtons(CMFCRibbonPanel* panel, int section, bool viewCategor
 
 void AddLayoutPanel(CMFCRibbonCategory* category)
 {
-    CMFCRibbonPanel* layout = category->AddPanel(u"Layout\nzl");
+    CMFCRibbonPanel* layout = AddPanel(category, u"Layout\nzl");
     layout->Add(new CMFCRibbonButton(35150, u"Navigation Pane\ng", 1, 1));
     auto* preview = new CVLMFCRibbonButton(35155, u"Preview Pane\ns", 2, 2, TRUE);
     AddMenuItems(preview, {{35156, u"Right\nr"}, {35157, u"Bottom\nb"}, {35158, u"Off\no"}});
@@ -309,17 +320,17 @@ int CMainWnd::BuildRibbon()
     // The Home categories of calendar, contacts, notes, tasks and deleted items (1..5).
     for (int index = 1; index <= 5; ++index) {
         CMFCRibbonCategory* category = m_categories[size_t(index)];
-        CMFCRibbonPanel* create = category->AddPanel(u"New\nzn");
+        CMFCRibbonPanel* create = AddPanel(category, u"New\nzn");
         auto* newItems = new CVLMFCRibbonButtonNewItems(35089, u"New Items\nn", 0, 0, newItemsWidth);
         AddNewItemsMenu(newItems);
         create->Add(newItems);
-        CMFCRibbonPanel* view = category->AddPanel(u"View\nzv");
+        CMFCRibbonPanel* view = AddPanel(category, u"View\nzv");
         if (index == 1)
             AddCalendarViewButtons(view, true);
         else
             AddSectionViewButtons(view, index, false);
         if (index == 1) {
-            CMFCRibbonPanel* actions = category->AddPanel(u"Actions\nza");
+            CMFCRibbonPanel* actions = AddPanel(category, u"Actions\nza");
             auto* internet = new CVLMFCRibbonButton(35167, u"Internet Calendar\ns", 11, 11, TRUE);
             AddMenuItems(internet, {{35169, u"Add &Holidays..."}, {35168, u"&Subscribe to Internet Calendar..."}});
             internet->SetDefaultCommand(FALSE);
@@ -333,22 +344,22 @@ int CMainWnd::BuildRibbon()
         CMFCRibbonCategory* item = m_categories[6];
         auto* newItems = new CVLMFCRibbonButtonNewItems(35089, u"New Items\nn", -1, 0, newItemsWidth);
         AddNewItemsMenu(newItems);
-        item->AddPanel(u"New\nzn")->Add(newItems);
-        CMFCRibbonPanel* actions = item->AddPanel(u"Actions\nza");
+        AddPanel(item, u"New\nzn")->Add(newItems);
+        CMFCRibbonPanel* actions = AddPanel(item, u"Actions\nza");
         actions->Add(new CMFCRibbonButton(32811, u"Delete\nd", -1, 1));
         actions->Add(new CMFCRibbonButton(35222, u"Move to Folder\nm", -1, 3));
         actions->Add(new CMFCRibbonButton(35223, u"Copy to Folder\nc", -1, 4));
-        CMFCRibbonPanel* clipboard = item->AddPanel(u"Clipboard\nzc");
+        CMFCRibbonPanel* clipboard = AddPanel(item, u"Clipboard\nzc");
         clipboard->Add(new CMFCRibbonButton(57637, u"Paste\nv", -1, 2));
         clipboard->Add(new CMFCRibbonButton(57635, u"\nx", 1, -1));
         clipboard->Add(new CMFCRibbonButton(57634, u"\nc", 0, -1));
 
         CMFCRibbonCategory* folder = m_categories[8];
-        folder->AddPanel(u"New\nzn")->Add(new CVLMFCRibbonButtonNewItems(35161, u"New Folder\nn", 0, 0, newItemsWidth));
-        CMFCRibbonPanel* folderActions = folder->AddPanel(u"Actions\nza");
+        AddPanel(folder, u"New\nzn")->Add(new CVLMFCRibbonButtonNewItems(35161, u"New Folder\nn", 0, 0, newItemsWidth));
+        CMFCRibbonPanel* folderActions = AddPanel(folder, u"Actions\nza");
         folderActions->Add(new CMFCRibbonButton(35163, u"Move Folder\nm", 2, -1));
         folderActions->Add(new CMFCRibbonButton(35164, u"Delete Folder\nd", 3, -1));
-        folder->AddPanel(u"Properties\nzp")->Add(new CMFCRibbonButton(35057, u"Properties\np", -1, 1));
+        AddPanel(folder, u"Properties\nzp")->Add(new CMFCRibbonButton(35057, u"Properties\np", -1, 1));
     }
 
     // The View categories (9..13).
@@ -358,9 +369,9 @@ int CMainWnd::BuildRibbon()
         auto* customizeView =
             new CVLMFCRibbonButtonNewItems(32808, u"Customize View\nz", -1, customizeImage[index - 9], newItemsWidth);
         AddCustomizeMenu(customizeView);
-        category->AddPanel(u"View\nzv")->Add(customizeView);
+        AddPanel(category, u"View\nzv")->Add(customizeView);
         if (index == 9) {
-            CMFCRibbonPanel* current = category->AddPanel(u"Current View\nzw");
+            CMFCRibbonPanel* current = AddPanel(category, u"Current View\nzw");
             auto* scale = new CVLMFCRibbonButton(0, u"Time Scale\nt", -1, -1, TRUE);
             AddMenuItems(scale, {{32794, u"60 Minutes\n0"}, {32795, u"30 Minutes\n3"}, {32796, u"15 Minutes\n1"},
                                  {32797, u"10 Minutes\nm"}, {32798, u"6 Minutes\n6"}, {32799, u"5 Minutes\n5"}});
@@ -370,15 +381,15 @@ int CMainWnd::BuildRibbon()
             current->Add(scale);
             current->Add(new CVLMFCRibbonCheckBox(34867, u"Working Hours Only\no"));
             current->Add(new CVLMFCRibbonCheckBox(32810, u"Include Past Items\np"));
-            AddCalendarViewButtons(category->AddPanel(u"View Mode\nzv"), false);
+            AddCalendarViewButtons(AddPanel(category, u"View Mode\nzv"), false);
         } else {
-            AddSectionViewButtons(category->AddPanel(index == 10 ? u"View\nzv" : u"View Mode\nzv"), index - 8, true);
+            AddSectionViewButtons(AddPanel(category, index == 10 ? u"View\nzv" : u"View Mode\nzv"), index - 8, true);
         }
         AddLayoutPanel(category);
     }
 
     // Data (14).
-    m_categories[kDataCategory]->AddPanel(u"Actions\nza")->Add(
+    AddPanel(m_categories[kDataCategory], u"Actions\nza")->Add(
         new CVLMFCRibbonButtonNewItems(34802, u"Open...\no", 0, 0, newItemsWidth));
 
     // The search tools (15..19).
@@ -386,13 +397,13 @@ int CMainWnd::BuildRibbon()
                                     u"All Task Folders\nsa", u"All Deleted Folders\nsa"};
     for (int index = 15; index <= 19; ++index) {
         CMFCRibbonCategory* category = m_categories[size_t(index)];
-        CMFCRibbonPanel* scope = category->AddPanel(u"Scope\nzs");
+        CMFCRibbonPanel* scope = AddPanel(category, u"Scope\nzs");
         scope->Add(index == 19 ? new CMFCRibbonButton(kSearchScope, u"Current Folder\nsf", 3, -1)
                                : new CMFCRibbonButton(kSearchScope, u"Selected Folders\nsf", 5, -1));
         scope->Add(new CMFCRibbonButton(35189, u"Subfolders\nss", 4, -1));
         scope->Add(new CMFCRibbonButton(35190, allFolders[index - 15], 6 + index - 15, -1));
         if (index != 17) {
-            CMFCRibbonPanel* refine = category->AddPanel(u"Refine\nzr");
+            CMFCRibbonPanel* refine = AddPanel(category, u"Refine\nzr");
             std::vector<Item> boxes;
             if (index == 15 || index == 18)
                 boxes = {{35191, u"Title\nrt"}, {35192, u"Location\nrl"}, {35193, u"Notes\nrn"}};
@@ -405,18 +416,18 @@ int CMainWnd::BuildRibbon()
             for (const Item& box : boxes)
                 refine->Add(new CMFCRibbonCheckBox(box.id, box.label));
         }
-        CMFCRibbonPanel* options = category->AddPanel(u"Options\nzo");
+        CMFCRibbonPanel* options = AddPanel(category, u"Options\nzo");
         auto* recent = new CVLMFCRibbonButton(35207, u"Recent Searches\nor", 0, 0, TRUE);
         recent->AddSubItem(new CMFCRibbonButton(35210, u"No Recent Searches"));
         recent->SetDefaultCommand(FALSE);
         options->Add(recent);
         options->AddSeparator();
         options->Add(new CMFCRibbonButton(35240, u"Advanced Search\nas", 1, 1));
-        category->AddPanel(u"Close\nzc")->Add(new CMFCRibbonButton(35209, u"Close Search\ncs", 2, 2));
+        AddPanel(category, u"Close\nzc")->Add(new CMFCRibbonButton(35209, u"Close Search\ncs", 2, 2));
     }
 
     // The quick-access-only category (20), never shown.
-    CMFCRibbonPanel* hidden = m_categories[kQuickAccessOnly]->AddPanel(u"QAT Only");
+    CMFCRibbonPanel* hidden = AddPanel(m_categories[kQuickAccessOnly], u"QAT Only");
     hidden->Add(new CVLMFCRibbonButtonUndoRedo(34970, u"Undo", 0));
     hidden->Add(new CVLMFCRibbonButtonUndoRedo(34971, u"Redo", 1));
     const Item quick[] = {{34972, u"Print"}, {34973, u"Print Preview"}, {34974, u"Advanced Search..."},
@@ -435,6 +446,8 @@ int CMainWnd::BuildRibbon()
     m_ribbon->SetQuickAccessDefaultState(state);
 
     ApplyTooltipSetting();
+    // The caption row is the ribbon's now.
+    ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     return 1;
 }
 

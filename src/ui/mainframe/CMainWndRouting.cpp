@@ -14,6 +14,7 @@
 #include "framework/CCmdUI.h"
 #include "platform/window/InputRouting.h"
 #include "platform/window/KeyboardInput.h"
+#include "platform/window/SystemMetrics.h"
 #include "ui/extensions/CChangeActiveSectionParams.h"
 #include "ui/extensions/CNavigateActionManager.h"
 #include "ui/extensions/CPPToolTip.h"
@@ -161,6 +162,16 @@ LRESULT CMainWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         info->ptMinTrackSize.y = std::max<LONG>(info->ptMinTrackSize.y, m_minHeight);
         return 0;
     }
+    case WM_NCCALCSIZE:
+        // The ribbon draws the caption with the quick access tool bar and the window's buttons.
+        if (m_ribbon && m_ribbon->GetSafeHwnd() && m_ribbon->IsReplaceFrameCaption() &&
+            (GetStyle() & WS_CAPTION) == WS_CAPTION) {
+            const LRESULT result = CFrameWndEx::WindowProc(message, wParam, lParam);
+            if (auto* rect = reinterpret_cast<RECT*>(lParam))
+                rect->top -= ::GetSystemMetrics(SM_CYCAPTION);
+            return result;
+        }
+        break;
     case WM_QUERYENDSESSION:
         SaveWindowState();
         return TRUE;
@@ -207,7 +218,7 @@ BOOL CMainWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
         request.m_date = date;
         request.m_openFlag = 0;
         if (GetActiveSection() == section::kFolders) {
-            if (const int calendar = m_host.GetDefaultCalendarFolder()) {
+            if (const int calendar = m_host.GetDefaultFolder(foldertype::kEvents)) {
                 view->PublishFolderSelection(TRUE, FALSE);
                 if (m_navigation)
                     m_navigation->SelectFolder(calendar);

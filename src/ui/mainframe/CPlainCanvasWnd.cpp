@@ -1,5 +1,6 @@
 #include "ui/mainframe/CPlainCanvasWnd.h"
 
+#include "core/paths/Profile.h"
 #include "draw/CDC.h"
 #include "items/views/CReloadItemsParamsNEW.h"
 #include "ui/extensions/CChangeActiveSectionParams.h"
@@ -45,10 +46,17 @@ HRESULT CPlainCanvasWnd::ActivateSectionManager(int section, CChangeActiveSectio
 {
     m_calls.push_back(Numbered(u"activate", section));
     m_section = section;
+    CArray<CFolderInfo>& folders = m_folders[size_t(section)];
     if (request && request->m_folders.GetSize() > 0) {
-        m_folders[size_t(section)].RemoveAll();
+        folders.RemoveAll();
         for (int i = 0; i < request->m_folders.GetSize(); ++i)
-            m_folders[size_t(section)].Add(request->m_folders[i]);
+            folders.Add(request->m_folders[i]);
+    } else {
+        // The view shows what the navigation pane's tree of the section has chosen.
+        CArray<CFolderInfo> chosen;
+        m_frame.GetActiveFolders(chosen);
+        if (chosen.GetSize() > 0)
+            folders.Copy(chosen);
     }
     return S_OK;
 }
@@ -83,6 +91,9 @@ HRESULT CPlainCanvasWnd::ReloadSection(const CReloadItemsParamsNEW& reload, CCha
 void CPlainCanvasWnd::OnConnectionChanged(BOOL connected, int reason)
 {
     m_calls.push_back(Numbered(connected ? u"connected" : u"disconnected", reason));
+    // The main window closes: the section is the one the next window opens in.
+    if (reason == 9 && m_section)
+        WriteProfileInt(u"Common", u"LSect", m_section);
     if (reason == 9 || !connected)
         m_section = 0;
 }

@@ -14,7 +14,7 @@ std::unique_ptr<ISectionsBar> CPlainMainWindowParts::CreateSectionsBar(IMainFram
 
 std::unique_ptr<INavigationBar> CPlainMainWindowParts::CreateNavigationBar(IMainFrame&)
 {
-    return std::make_unique<CPlainNavigationBar>(m_finder);
+    return std::make_unique<CPlainNavigationBar>(m_finder, m_defaults);
 }
 
 std::unique_ptr<ISupportBarManager> CPlainMainWindowParts::CreateSupportBarManager(IMainFrame&)

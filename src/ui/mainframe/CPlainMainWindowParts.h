@@ -8,7 +8,10 @@
 
 class QRVN_UIMAINFRAME_EXPORT CPlainMainWindowParts : public IMainWindowParts {
 public:
-    explicit CPlainMainWindowParts(FolderFinder finder = {}) : m_finder(std::move(finder)) {}
+    explicit CPlainMainWindowParts(FolderFinder finder = {}, DefaultFolderFinder defaults = {})
+        : m_finder(std::move(finder)), m_defaults(std::move(defaults))
+    {
+    }
 
     std::unique_ptr<ICanvasWnd> CreateCanvas(IMainFrame& frame) override;
     std::unique_ptr<ISectionsBar> CreateSectionsBar(IMainFrame& frame) override;
@@ -18,4 +21,5 @@ public:
 
 private:
     FolderFinder m_finder;
+    DefaultFolderFinder m_defaults;
 };

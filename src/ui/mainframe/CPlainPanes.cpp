@@ -1,7 +1,12 @@
 #include "ui/mainframe/CPlainPanes.h"
 
 #include "core/paths/Profile.h"
+#include "draw/CDC.h"
 #include "featurepack/CFrameWndEx.h"
+#include "platform/window/SystemColors.h"
+#include "platform/window/SystemMetrics.h"
+#include "ui/extensions/CVLMFCVisualManagerFlat.h"
+#include "ui/mainframe/MainFrameSettings.h"
 #include "ui/extensions/IMainFrame.h"
 
 #include <algorithm>
@@ -28,8 +33,45 @@ const char16_t* SectionName(int section)
 
 } // namespace
 
+int CPlainSectionsPane::ButtonHeight()
+{
+    return MulDiv(45, int(GetDpiForSystem()), 96);
+}
+
+LRESULT CPlainSectionsPane::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_LBUTTONDOWN && m_order) {
+        const int index = int(short(HIWORD(lParam))) / ButtonHeight();
+        if (index >= 0 && index < int(m_order->size()))
+            if (IMainFrame* frame = GetMainFrame())
+                frame->ActivateSection((*m_order)[size_t(index)], FALSE, nullptr);
+        return 0;
+    }
+    if (message == WM_PAINT && m_order) {
+        CPaintDC dc(m_hWnd);
+        CRect client;
+        GetClientRect(&client);
+        FillWithWindowBackground(&dc, client);
+        const CVLMFCVisualManagerFlat* manager = CVLMFCVisualManagerFlat::GetActive();
+        dc.SetBkMode(TRANSPARENT);
+        const int height = ButtonHeight();
+        for (size_t i = 0; i < m_order->size(); ++i) {
+            CRect button(client.left, int(i) * height, client.right, int(i + 1) * height);
+            const bool active = m_active && *m_active == (*m_order)[i];
+            if (active && manager)
+                dc.FillSolidRect(&button, manager->m_clrHighlight);
+            dc.SetTextColor(manager ? manager->m_clrBarText : ::GetSysColor(COLOR_WINDOWTEXT));
+            dc.DrawText(CString(SectionName((*m_order)[i])), &button, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+        }
+        return 0;
+    }
+    return CPlainPane::WindowProc(message, wParam, lParam);
+}
+
 BOOL CPlainSectionsBar::Create(CFrameWndEx* frame, int width, BOOL visible)
 {
+    m_pane.m_order = &m_order;
+    m_pane.m_active = &m_active;
     return m_pane.CreatePane(u"Sections", frame, CRect(0, 0, std::max(width, 1), 300), kControlId, CSize(width, 100),
                              visible);
 }
@@ -39,6 +81,8 @@ BOOL CPlainSectionsBar::SetActiveSection(int section)
     if (std::find(m_order.begin(), m_order.end(), section) == m_order.end())
         return FALSE;
     m_active = section;
+    if (m_pane.GetSafeHwnd())
+        m_pane.Invalidate();
     return TRUE;
 }
 
@@ -105,6 +149,17 @@ BOOL CPlainNavigationBar::SelectSectionFolder(int section, int folderUid)
         return FALSE;
     m_selected[size_t(section)] = folder;
     return TRUE;
+}
+
+void CPlainNavigationBar::ReloadFolders(BOOL connected, CDbManager*, int)
+{
+    m_loaded = connected;
+    for (int section = section::kFolders; section <= section::kTasks; ++section) {
+        m_selected[size_t(section)] = CFolderInfo();
+        if (connected && m_defaults)
+            if (const int uid = m_defaults(section == section::kFolders ? foldertype::kEvents : section))
+                SelectSectionFolder(section, uid);
+    }
 }
 
 void CPlainNavigationBar::SaveState()

@@ -15,6 +15,21 @@
 
 // Looks a folder up in the application's folder tree; false when it does not exist.
 using FolderFinder = std::function<bool(int uid, CFolderInfo& folder)>;
+// The default folder of a folder type; 0 when none.
+using DefaultFolderFinder = std::function<int(int folderType)>;
+
+// The sections bar's pane: a button per section, one under the other; a click switches the main
+// window to that section.
+class QRVN_UIMAINFRAME_EXPORT CPlainSectionsPane : public CPlainPane {
+public:
+    const std::array<int, 5>* m_order = nullptr;
+    const int* m_active = nullptr;
+    // The height of one button at the screen's DPI.
+    static int ButtonHeight();
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
 
 class QRVN_UIMAINFRAME_EXPORT CPlainSectionsBar : public ISectionsBar {
 public:
@@ -27,14 +42,17 @@ public:
     int GetActiveSection() const { return m_active; }
 
 private:
-    CPlainPane m_pane;
+    CPlainSectionsPane m_pane;
     std::array<int, 5> m_order{3, 4, 5, 6, 2};
     int m_active = 0;
 };
 
 class QRVN_UIMAINFRAME_EXPORT CPlainNavigationBar : public INavigationBar {
 public:
-    explicit CPlainNavigationBar(FolderFinder finder) : m_finder(std::move(finder)) {}
+    CPlainNavigationBar(FolderFinder finder, DefaultFolderFinder defaults)
+        : m_finder(std::move(finder)), m_defaults(std::move(defaults))
+    {
+    }
     static constexpr int kMinWidth = 150;
 
     BOOL Create(CFrameWndEx* frame, const RECT& rect, UINT id) override;
@@ -50,7 +68,8 @@ public:
     BOOL SelectFolder(int folderUid) override;
     BOOL SelectSectionFolder(int section, int folderUid) override;
     void SyncScrollBars() override {}
-    void ReloadFolders(BOOL connected, CDbManager*, int) override { m_loaded = connected; }
+    // Each section's tree selects the default folder of its kind (the folders section the calendar's).
+    void ReloadFolders(BOOL connected, CDbManager*, int) override;
     void StoreTreeState() override {}
     BOOL IsExtended() const override { return m_extended; }
     void SetExtendedWidth(BOOL extend) override { m_extended = extend; }
@@ -61,6 +80,7 @@ public:
 
 private:
     FolderFinder m_finder;
+    DefaultFolderFinder m_defaults;
     CPlainPane m_pane;
     std::array<int, 5> m_tabs{3, 4, 5, 6, 2};
     int m_activeTab = -1;

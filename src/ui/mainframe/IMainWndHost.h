@@ -39,8 +39,8 @@ public:
     virtual void CloseSessionOnError(HRESULT code) = 0;
     // The folder of the application's folder tree; FALSE when it does not exist.
     virtual BOOL FindFolder(int folderUid, CFolderInfo& folder) = 0;
-    // The database's default calendar folder; 0 when none.
-    virtual int GetDefaultCalendarFolder() = 0;
+    // The database's default folder of a folder type (3 events ... 6 tasks); 0 when none.
+    virtual int GetDefaultFolder(int folderType) = 0;
     // A modal state of the program is active (dialogs open).
     virtual BOOL IsModalStateActive() = 0;
 };

@@ -80,7 +80,13 @@ public:
         folder = found->second;
         return TRUE;
     }
-    int GetDefaultCalendarFolder() override { return folders.count(11) ? 11 : 0; }
+    int GetDefaultFolder(int folderType) override
+    {
+        for (const auto& [uid, folder] : folders)
+            if (folder.m_folderType == folderType)
+                return uid;
+        return 0;
+    }
     BOOL IsModalStateActive() override { return FALSE; }
 
     void AddFolder(int uid, int folderType, int flags = 0)

@@ -55,7 +55,7 @@ TEST_F(MainWindowTest, EachSectionShowsItsCategories)
         {35112, section::kNotes, {3, 6, 8, 11}},
         {35113, section::kTasks, {4, 6, 8, 12}},
         {35110, section::kCalendar, {1, 6, 8, 9}},
-        {35114, section::kFolders, {7}}, // no folder selected: the Empty category
+        {35114, section::kFolders, {1, 6, 8, 9}}, // the default calendar folder selected
     };
     for (const auto& c : cases) {
         Command(c.command);
