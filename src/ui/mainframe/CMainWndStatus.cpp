@@ -19,6 +19,7 @@ BOOL CMainWnd::CreateStatusBar()
     items->SetID(statuspane::kItems);
     items->SetText(u"");
     m_statusBar.AddElement(items, u"Displayed Items");
+    items->SetText(u""); // the label names the pane; the pane itself starts empty
     m_statusBar.AddElement(new CMFCRibbonSeparator(), nullptr);
 
     auto* progress = new CVLMFCRibbonProgress(100, 18);
@@ -37,6 +38,7 @@ BOOL CMainWnd::CreateStatusBar()
     auto* sync = new CVLMFCRibbonStatusBarPane();
     sync->SetID(statuspane::kSyncNow);
     m_statusBar.AddExtendedElement(sync, u"Synchronization with Google");
+    sync->SetText(u"");
     return TRUE;
 }
 

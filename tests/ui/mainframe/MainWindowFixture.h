@@ -155,7 +155,7 @@ protected:
             m_window->SetStateFlag(mainwnd::kLayoutSuspended, false);
             ::SetWindowPos(m_window->GetSafeHwnd(), nullptr, 40, 30, 1280, 800, SWP_NOZORDER | SWP_NOACTIVATE);
             m_window->RestoreWindow();
-            m_window->UpdateNavigationPane(m_host.open, 2);
+            m_window->UpdateNavigationPane(m_host.open, m_host.open ? 2 : 1);
         }
         return *m_window;
     }
