@@ -1,4 +1,5 @@
 #include "app/CApp.h"
+#include "app/MainWindowOpener.h"
 
 #include "app/ActivationWait.h"
 #include "app/AppImageResources.h"
@@ -227,6 +228,7 @@ BOOL CApp::StartUpThroughFrame()
     }
     m_hiddenFrame = frame;
     m_pMainWnd = frame;
+    InstallMainWindowOpener(*this, *frame);
     CCoreWindows& windows = GetCoreWindows();
     windows.windowManager = &m_windowManager;
     windows.hiddenFrame = frame->GetSafeHwnd();

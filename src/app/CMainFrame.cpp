@@ -1,4 +1,5 @@
 #include "app/CMainFrame.h"
+#include "app/MainWindowOpener.h"
 
 #include "app/CAboutDialog.h"
 #include "app/CApp.h"
@@ -260,8 +261,7 @@ void CMainFrame::OnCloseFrame()
     QLOG_LINE(CString(u"The application frame closes"), 0);
     for (const frame::HotKeyEntry& entry : frame::kHotKeys)
         SetHotKey(entry.id, 0);
-    if (HWND mainWindow = GetCoreWindows().mainWindow)
-        ::SendMessageW(mainWindow, WM_CLOSE, 0, 0);
+    TakeDownMainWindow();
     RemoveTrayIcon();
     // The session ends with the frame: timers, reminders, the session's threads, then the connection.
     m_app.GetItemManager().Disconnect();

@@ -56,6 +56,34 @@ void CDockingManager::ShowPane(CBasePane* pane, BOOL show, BOOL delay)
         RecalcLayout();
 }
 
+BOOL CDockingManager::RedockPane(const CDockablePane* pane, DWORD alignment, int extent)
+{
+    const auto found = std::find_if(m_strips.begin(), m_strips.end(), [&](const Strip& strip) {
+        return strip.divider->GetContainerManager()->Contains(pane);
+    });
+    if (found == m_strips.end() || !(m_dwEnabledAlignment & alignment))
+        return FALSE;
+    Strip strip = *found;
+    m_strips.erase(found);
+    strip.alignment = alignment;
+    strip.extent = extent;
+    strip.divider->SetHorizontal(!IsVertical(alignment));
+    m_strips.push_back(strip);
+    const_cast<CDockablePane*>(pane)->SetCurrentAlignment(alignment);
+    RecalcLayout();
+    return TRUE;
+}
+
+void CDockingManager::SetStripExtent(const CDockablePane* pane, int extent)
+{
+    for (Strip& strip : m_strips)
+        if (strip.divider->GetContainerManager()->Contains(pane)) {
+            strip.extent = extent;
+            RecalcLayout();
+            return;
+        }
+}
+
 CPaneContainerManager* CDockingManager::FindContainerManager(const CDockablePane* pane) const
 {
     for (const Strip& strip : m_strips)
@@ -85,6 +113,7 @@ void CDockingManager::RecalcLayout()
         return;
     CRect area;
     m_pSite->GetClientRect(&area);
+    m_pSite->AdjustDockingArea(area);
     for (Strip& strip : m_strips) {
         CPaneContainerManager* manager = strip.divider->GetContainerManager();
         if (!manager->IsVisible()) {

@@ -30,6 +30,11 @@ public:
     // Docks an added pane in a new strip on the side (a CBRS_ALIGN_ bit docking is enabled for).
     BOOL DockPane(CDockablePane* pane, DWORD alignment);
     void ShowPane(CBasePane* pane, BOOL show, BOOL delay);
+    // Moves the strip that holds the docked pane to another side, laid out last, with that extent
+    // (the preview pane going from the right to the bottom); FALSE when the pane is not docked.
+    BOOL RedockPane(const CDockablePane* pane, DWORD alignment, int extent);
+    // The extent of the strip that holds the pane.
+    void SetStripExtent(const CDockablePane* pane, int extent);
     void RecalcLayout();
 
     const CRect& GetClientAreaRect() const { return m_rectClientArea; }

@@ -21,6 +21,9 @@ public:
     CDockingManager* GetDockingManager() { return &m_dockManager; }
     // The manager of a new strip; frames whose strips insert panes next to each other give their own.
     virtual std::unique_ptr<CPaneContainerManager> CreatePaneContainerManager();
+    // The part of the client area the docking lays panes out in; frames with bars of their own at the
+    // top or bottom (a ribbon, a status bar) take them off.
+    virtual void AdjustDockingArea(CRect& area) {}
 
 protected:
     void OnSize(UINT type, int cx, int cy);

@@ -24,6 +24,8 @@ public:
     // A horizontal divider lies between an upper and a lower pane and moves up and down.
     BOOL CreateEx(BOOL horizontal, const RECT& rect, CWnd* parent, UINT id, CPaneContainerManager* manager);
     BOOL IsHorizontal() const { return m_bHorizontal; }
+    // A strip docked again on another side turns its divider.
+    void SetHorizontal(BOOL on) { m_bHorizontal = on; }
     int GetWidth() const { return m_nWidth; }
 
     CPaneContainerManager* GetContainerManager() const { return m_pContainerManager; }

@@ -501,6 +501,42 @@ TEST_F(InputRouting, EscapePutsADraggedWindowBackAndAMoveWithoutTheButtonEndsWit
     Pump();
 }
 
+TEST_F(InputRouting, TheWindowMenusMoveAndSizeFollowTheArrowKeys)
+{
+    HWND w = Top(100, 100);
+    Pump();
+    RECT before{};
+    GetWindowRect(w, &before);
+    const auto key = [](WORD vk) { return [vk] { RouteKeyEvent(KeyEvent{KeyEvent::Down, vk}); }; };
+    {
+        testsupport::CScriptedDisplay display;
+        display.Add(key(VK_LEFT));
+        display.Add(key(VK_LEFT));
+        display.Add(key(VK_DOWN));
+        display.Add(key(VK_RETURN));
+        SendMessageW(w, WM_SYSCOMMAND, SC_MOVE, MAKELONG(140, 110));
+    }
+    RECT r{};
+    GetWindowRect(w, &r);
+    EXPECT_EQ(r.left, before.left - 16);
+    EXPECT_EQ(r.top, before.top + 8);
+    EXPECT_EQ(r.right - r.left, before.right - before.left);
+    {
+        // Size: the first arrow chooses the edge.
+        testsupport::CScriptedDisplay display;
+        display.Add(key(VK_RIGHT));
+        display.Add(key(VK_RIGHT));
+        display.Add(key(VK_RETURN));
+        SendMessageW(w, WM_SYSCOMMAND, SC_SIZE, MAKELONG(140, 110));
+    }
+    RECT sized{};
+    GetWindowRect(w, &sized);
+    EXPECT_EQ(sized.left, r.left);
+    EXPECT_EQ(sized.right - sized.left, r.right - r.left + 16);
+    EXPECT_EQ(GetCapture(), nullptr);
+    Pump();
+}
+
 TEST_F(InputRouting, ADoubleClickOnTheCaptionMaximisesWhateverTheClass)
 {
     HWND w = Top(100, 100); // a class without CS_DBLCLKS

@@ -21,6 +21,7 @@
 #include "platform/window/InputRouting.h"
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/MessageCore.h"
+#include "platform/window/SystemMetrics.h"
 #include "platform/window/WindowPaint.h"
 #include "platform/window/WindowRegion.h"
 
@@ -499,6 +500,17 @@ void CGtkBackend::WindowShown(HWND window, bool visible)
     TopLevel* top = Find(window);
     if (!top)
         return;
+    if (visible && (GetWindowLongPtrW(window, GWL_STYLE) & WS_THICKFRAME)) {
+        // The smallest size the window takes (WM_GETMINMAXINFO) reaches the window manager, so a drag
+        // of the desktop's own frame stops there too.
+        MINMAXINFO info{};
+        info.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+        SendMessageW(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+        GdkGeometry hints{};
+        hints.min_width = std::max<int>(1, (info.ptMinTrackSize.x + m_scale - 1) / m_scale);
+        hints.min_height = std::max<int>(1, (info.ptMinTrackSize.y + m_scale - 1) / m_scale);
+        gtk_window_set_geometry_hints(GTK_WINDOW(top->widget), nullptr, &hints, GDK_HINT_MIN_SIZE);
+    }
     if (visible)
         gtk_widget_show(top->widget);
     else

@@ -159,8 +159,10 @@ MINMAXINFO QueryMinMaxInfo(HWND hwnd)
 void RunSizeMoveLoop(HWND hwnd, WPARAM command, POINT start)
 {
     const bool move = (command & 0xFFF0) == SC_MOVE;
-    const WPARAM edge = command & 0x000F;
-    if (IsZoomed(hwnd) || IsIconic(hwnd) || (!move && (edge < WMSZ_LEFT || edge > WMSZ_BOTTOMRIGHT)))
+    WPARAM edge = command & 0x000F;
+    // Size from the keyboard (the window menu's Size): the first arrow key chooses the edge.
+    const bool edgeByKey = !move && edge == 0;
+    if (IsZoomed(hwnd) || IsIconic(hwnd) || (!move && !edgeByKey && (edge < WMSZ_LEFT || edge > WMSZ_BOTTOMRIGHT)))
         return;
     RECT original{};
     GetWindowRect(hwnd, &original);
@@ -180,6 +182,21 @@ void RunSizeMoveLoop(HWND hwnd, WPARAM command, POINT start)
         }
         if (msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN)
             break;
+        if (msg.message == WM_KEYDOWN && msg.wParam >= VK_LEFT && msg.wParam <= VK_DOWN) {
+            // The arrows move the window, or its edge, by steps of 8 pixels.
+            constexpr int kStep = 8;
+            const WPARAM key = msg.wParam;
+            if (edgeByKey && edge == 0)
+                edge = key == VK_LEFT ? WMSZ_LEFT : key == VK_RIGHT ? WMSZ_RIGHT : key == VK_UP ? WMSZ_TOP : WMSZ_BOTTOM;
+            last.x += key == VK_LEFT ? -kStep : key == VK_RIGHT ? kStep : 0;
+            last.y += key == VK_UP ? -kStep : key == VK_DOWN ? kStep : 0;
+            RECT r = Tracked(original, edge, move, last.x - start.x, last.y - start.y, limits);
+            SendMessageW(hwnd, move ? WM_MOVING : WM_SIZING, move ? 0 : edge, reinterpret_cast<LPARAM>(&r));
+            PlaceAt(hwnd, r, move);
+            continue;
+        }
+        if (edgeByKey && edge == 0 && IsMouseMessage(msg.message) && !EndsTheDrag(msg.message))
+            continue; // no edge chosen yet
         if (!IsMouseMessage(msg.message)) {
             if (msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST) {
                 TranslateMessage(&msg);

@@ -1,0 +1,107 @@
+#include "app/MainWindowOpener.h"
+
+#include "app/CApp.h"
+#include "app/CMainFrame.h"
+#include "app/CMessageExitDlg.h"
+#include "app/Shutdown.h"
+#include "core/log/CGlobalOptionsData.h"
+#include "core/windowing/CoreWindows.h"
+#include "core/windowing/MessageBoxes.h"
+#include "itemman/CItemObjMan.h"
+#include "items/CDbTreeFolderStorage.h"
+#include "ui/mainframe/CMainWnd.h"
+#include "ui/mainframe/IMainWndHost.h"
+
+#include <memory>
+
+namespace {
+
+class CAppMainWndHost : public IMainWndHost {
+public:
+    CAppMainWndHost(CApp& app, CMainFrame& frame) : m_app(app), m_frame(frame) {}
+
+    BOOL IsDatabaseOpen() override { return m_app.GetItemManager().IsConnected(); }
+    CDbManager* GetDbManager() override { return IsDatabaseOpen() ? &m_app.GetItemManager().GetDbManager() : nullptr; }
+    CString GetTitleText() override { return m_app.GetItemManager().GetMainWindowTitle(); }
+    void GetSyncStatus(CString& text, HRESULT& lastResult) override
+    {
+        text = m_app.GetItemManager().GetSyncStatusText();
+        lastResult = text.Find(u"failed") >= 0 ? E_FAIL : S_OK;
+    }
+    BOOL CanSynchronize() override { return IsDatabaseOpen(); }
+    HWND GetHiddenFrame() override { return m_frame.GetSafeHwnd(); }
+    // No item editor window exists in the program yet; none can refuse.
+    BOOL CloseEditors() override { return TRUE; }
+    BOOL IsStartingUp() override { return m_app.IsStartingUp(); }
+    int GetSessionState() override { return m_app.GetOptions().m_sessionState; }
+    int TakeNavigationHint() override
+    {
+        const int hint = m_app.GetOptions().m_navigationState;
+        m_app.GetOptions().m_navigationState = 0xFF;
+        return hint;
+    }
+    void ShowExitNotice() override { ShowExitNoticeIfWanted(&m_frame); }
+    void CloseSessionOnError(HRESULT code) override { CloseAllWindows(code, FALSE); }
+    BOOL FindFolder(int uid, CFolderInfo& folder) override
+    {
+        const CDbTreeFolderElem* found = m_app.GetItemManager().GetFolderTreeStorage().FindByUid(uid);
+        if (!found)
+            return FALSE;
+        folder = *found;
+        return TRUE;
+    }
+    int GetDefaultFolder(int folderType) override
+    {
+        return IsDatabaseOpen() ? m_app.GetItemManager().GetFolderTreeStorage().GetDefaultFolderUid(folderType) : 0;
+    }
+    BOOL IsModalStateActive() override { return m_app.GetWindowManager().GetModalCount() > 0; }
+
+private:
+    CApp& m_app;
+    CMainFrame& m_frame;
+};
+
+void OpenMainWindow(CAppMainWndHost& host, CApp& app)
+{
+    CCoreWindows& windows = GetCoreWindows();
+    if (windows.mainWindow && ::IsWindow(windows.mainWindow)) {
+        if (auto* existing = dynamic_cast<CMainWnd*>(CWnd::FromHandlePermanent(windows.mainWindow)))
+            existing->RestoreWindow();
+        return;
+    }
+    auto* window = new CMainWnd(host);
+    if (!window->CreateMainWindow()) {
+        if (!window->GetSafeHwnd())
+            delete window; // a window that was never made does not delete itself
+        return;
+    }
+    windows.mainWindow = window->GetSafeHwnd();
+    window->SetStateFlag(mainwnd::kLayoutSuspended, false);
+    window->RestoreWindow();
+    window->UpdateNavigationPane(app.GetItemManager().IsConnected(), 1);
+    // A start-up error that waited for the main window is told now, over it.
+    if (const HRESULT pending = app.GetPendingStartupError()) {
+        app.ClearPendingStartupError();
+        ShowErrorCodeMessage(pending, window->GetSafeHwnd());
+    }
+}
+
+} // namespace
+
+void InstallMainWindowOpener(CApp& app, CMainFrame& frame)
+{
+    static std::unique_ptr<CAppMainWndHost> host;
+    host = std::make_unique<CAppMainWndHost>(app, frame);
+    frame.SetMainWindowOpener([&app] { OpenMainWindow(*host, app); });
+}
+
+void TakeDownMainWindow()
+{
+    const HWND open = GetCoreWindows().mainWindow;
+    if (!open || !::IsWindow(open))
+        return;
+    if (auto* window = dynamic_cast<CMainWnd*>(CWnd::FromHandlePermanent(open)))
+        window->TakeDownForExit();
+    else
+        ::SendMessageW(open, WM_CLOSE, 0, 0);
+}

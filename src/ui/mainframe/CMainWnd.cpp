@@ -1,0 +1,449 @@
+// The main window's object, creation, closing, destruction, placement and title.
+#include "ui/mainframe/CMainWnd.h"
+
+#include "platform/window/Cursors.h"
+#include "platform/window/Icons.h"
+#include "platform/window/NotifyIcons.h"
+#include "platform/window/SystemEvents.h"
+#include "platform/window/WindowPaint.h"
+#include "framework/CWinApp.h"
+#include "core/log/CLogMan.h"
+#include "core/paths/Profile.h"
+#include "core/windowing/CoreWindows.h"
+#include "platform/window/Display.h"
+#include "platform/window/SystemMetrics.h"
+#include "ui/extensions/CNavigateActionManager.h"
+#include "ui/extensions/CPPToolTip.h"
+#include "ui/extensions/CVLMFCRibbonBar.h"
+#include "ui/extensions/ICanvasView.h"
+#include "ui/extensions/ICanvasWnd.h"
+#include "ui/extensions/IDetailsBar.h"
+#include "ui/extensions/IMainWindowParts.h"
+#include "ui/extensions/INavigationBar.h"
+#include "ui/extensions/ISectionsBar.h"
+#include "ui/extensions/ISupportBarManager.h"
+#include "ui/mainframe/CPlainMainWindowParts.h"
+#include "ui/mainframe/IMainWndHost.h"
+#include "ui/mainframe/MainFrameSettings.h"
+
+#include <algorithm>
+
+IMPLEMENT_DYNAMIC(CMainWnd, CFrameWndEx)
+
+namespace {
+
+constexpr const char16_t* kWindowClass = u"zt_qrvn_main_32";
+constexpr const char16_t* kWindowSection = u"Window";
+constexpr const char16_t* kPlacementEntry = u"Item0";
+
+int ScaleY(int pixels)
+{
+    return MulDiv(pixels, int(GetDpiForSystem()), 96);
+}
+
+BOOL TallestWorkArea(HMONITOR monitor, HDC, RECT*, LPARAM data)
+{
+    MONITORINFO info{};
+    info.cbSize = sizeof(info);
+    if (GetMonitorInfoW(monitor, &info))
+        *reinterpret_cast<int*>(data) = std::max<int>(*reinterpret_cast<int*>(data), info.rcWork.bottom - info.rcWork.top);
+    return TRUE;
+}
+
+} // namespace
+
+CMainWnd::CMainWnd(IMainWndHost& host) : m_host(host)
+{
+    // Pane layout waits until the window has been restored and shown.
+    m_stateFlags = mainwnd::kLayoutSuspended;
+}
+
+CMainWnd::~CMainWnd()
+{
+    if (m_hIconLarge)
+        ::DestroyIcon(m_hIconLarge);
+    if (m_hIconSmall)
+        ::DestroyIcon(m_hIconSmall);
+    if (GetMainFrame() == this)
+        SetMainFrame(nullptr);
+}
+
+BOOL CMainWnd::CreateMainWindow()
+{
+    if (!Create(kWindowClass, m_host.GetTitleText().GetString(), WS_OVERLAPPEDWINDOW, kDefaultRect, nullptr))
+        return FALSE;
+    m_hAccelTable = CreateMainAccelerators();
+    return TRUE;
+}
+
+BOOL CMainWnd::PreCreateWindow(CREATESTRUCTW& cs)
+{
+    WNDCLASSEXW existing{};
+    existing.cbSize = sizeof(existing);
+    if (!::GetClassInfoExW(nullptr, kWindowClass, &existing)) {
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof(wc);
+        wc.lpfnWndProc = AfxWndProc;
+        wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+        wc.lpszClassName = kWindowClass;
+        if (!::RegisterClassExW(&wc)) {
+            QLOG_ERROR(E_FAIL, CString());
+            return FALSE;
+        }
+    }
+    cs.style |= WS_OVERLAPPEDWINDOW | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+    cs.lpszClass = kWindowClass;
+    if (!CFrameWndEx::PreCreateWindow(cs))
+        return FALSE;
+    cs.dwExStyle = 0;
+    return TRUE;
+}
+
+int CMainWnd::OnCreate(CREATESTRUCTW* cs)
+{
+    if (Default() == -1)
+        return -1;
+    SetMainFrame(this);
+
+    m_sectionsBarOn = GetProfileInt(u"Sections", u"S", 1) != 0;
+    const BOOL sectionsVisible = m_sectionsBarOn ? GetProfileInt(u"Sections", u"V", 1) != 0 : TRUE;
+    m_sectionsBarWidth = m_sectionsBarOn ? ScaleY(ISectionsBar::kBaseWidth) : 0;
+
+    IMainWindowParts* parts = GetMainWindowParts();
+    CPlainMainWindowParts plain([this](int uid, CFolderInfo& folder) { return m_host.FindFolder(uid, folder) != FALSE; },
+                                [this](int folderType) { return m_host.GetDefaultFolder(folderType); });
+    if (!parts)
+        parts = &plain;
+    m_canvas = parts->CreateCanvas(*this);
+    if (!m_canvas || !m_canvas->Create(this, ICanvasWnd::kControlId))
+        return -1;
+
+    EnableDocking(CBRS_ALIGN_ANY);
+    if (!CreateStatusBar())
+        return -1;
+    if (BuildRibbon() == -1)
+        return -1;
+
+    int tallest = 0;
+    EnumDisplayMonitors(nullptr, nullptr, TallestWorkArea, reinterpret_cast<LPARAM>(&tallest));
+    CString line;
+    line.Format(u"Tallest work area: %d", tallest);
+    QLOG_LINE(line, 4);
+
+    if (m_sectionsBarOn) {
+        m_sectionsBar = parts->CreateSectionsBar(*this);
+        if (!m_sectionsBar || !m_sectionsBar->Create(this, m_sectionsBarWidth, sectionsVisible))
+            return -1;
+        DockPane(m_sectionsBar->GetPane(), CBRS_ALIGN_LEFT);
+    }
+
+    CRect client;
+    GetClientRect(&client);
+    const int navigationWidth = std::min(ScaleY(200), (client.Width() - m_sectionsBarWidth) / 5);
+    m_navigation = parts->CreateNavigationBar(*this);
+    if (!m_navigation || !m_navigation->Create(this, CRect(0, 0, std::max(navigationWidth, 1), tallest), INavigationBar::kControlId))
+        return -1;
+    DockPane(m_navigation->GetPane(), CBRS_ALIGN_LEFT);
+
+    m_support = parts->CreateSupportBarManager(*this);
+    if (!m_support || !m_support->Create(this))
+        return -1;
+
+    const int previewWidth = std::max(ScaleY(300), (client.Width() - m_sectionsBarWidth) / 4);
+    m_preview = parts->CreateDetailsBar(*this);
+    if (!m_preview || !m_preview->Create(this, CRect(0, 0, previewWidth, tallest), IDetailsBar::kControlId))
+        return -1;
+    DockPane(m_preview->GetPane(), CBRS_ALIGN_RIGHT);
+
+    m_tooltip = std::make_unique<CPPToolTip>();
+    if (!m_tooltip->Create(this))
+        return -1;
+
+    // The window opens in the stored section only once a database is open; without one it shows the
+    // Data category alone.
+    if (m_host.IsDatabaseOpen()) {
+        m_navigation->ReloadFolders(TRUE, m_host.GetDbManager(), 1);
+        SetStateFlag(mainwnd::kDatabaseShown, true);
+        SetStateFlag(mainwnd::kSwitchingSection, true);
+        ActivateSection(ReadStartSection(), TRUE, nullptr);
+        SetStateFlag(mainwnd::kSwitchingSection, false);
+        UpdateSyncStatusText();
+    } else {
+        ShowRibbonCategories(14);
+    }
+    return 0;
+}
+
+int CMainWnd::ReadStartSection()
+{
+    int section = int(GetProfileInt(u"Common", u"SSect", 255));
+    if (section == 255)
+        section = int(GetProfileInt(u"Common", u"LSect", 3));
+    if (section < section::kFolders || section > section::kTasks) {
+        CString text;
+        text.Format(u"Unknown start section %d", section);
+        QLOG_LINE(text, 2);
+        section = section::kCalendar;
+    }
+    return section;
+}
+
+void CMainWnd::OnClose()
+{
+    if (HWND hidden = m_host.GetHiddenFrame())
+        ::SendMessageW(hidden, ::RegisterWindowMessageW(u"TaskbarCreated"), 0, 0);
+
+    if (ICanvasView* view = GetActiveView()) {
+        view->EndInPlaceEdit(FALSE);
+        if (view->IsSearchResults())
+            m_canvas->EndSearch(FALSE, FALSE);
+        else
+            view->RememberFolderSelection();
+    }
+    if (GetProfileInt(u"Common", u"MCN", 0) != 0) {
+        GetForwardHistory().RemoveAll();
+        GetBackHistory().RemoveAll();
+    }
+
+    const bool underPreview = m_printPreview != nullptr;
+    if (!underPreview) {
+        const bool keepRunning = GetProfileInt(u"Common", u"MCT", 1) != 0 || (m_stateFlags & mainwnd::kClosingToTray);
+        if (keepRunning) {
+            if (m_host.IsDatabaseOpen() && m_navigation)
+                m_navigation->StoreTreeState();
+            SaveWindowState();
+            UpdateNavigationPane(m_host.IsDatabaseOpen(), 9);
+            if (m_ribbon && m_ribbon->GetSafeHwnd())
+                m_ribbon->ShowWindow(SW_HIDE);
+        } else {
+            if (m_navigation && m_navigation->IsExtended())
+                m_navigation->SetExtendedWidth(FALSE);
+            if (!m_host.CloseEditors())
+                return;
+            if (m_ribbon && m_ribbon->GetSafeHwnd())
+                m_ribbon->ShowWindow(SW_HIDE);
+            SetFocusedChild(nullptr);
+            if (HWND hidden = m_host.GetHiddenFrame())
+                ::SendMessageW(hidden, WM_CLOSE, 0, 0);
+            return;
+        }
+    }
+    SetFocusedChild(nullptr);
+    DestroyWindow();
+    if (!underPreview && GetProfileInt(u"Common", u"X", 1) != 0)
+        m_host.ShowExitNotice();
+}
+
+void CMainWnd::TakeDownForExit()
+{
+    if (ICanvasView* view = GetActiveView(); view && view->IsSearchResults())
+        m_canvas->EndSearch(TRUE, FALSE);
+    if (m_host.IsDatabaseOpen() && m_navigation)
+        m_navigation->StoreTreeState();
+    SaveWindowState();
+    if (GetActiveSection() == section::kFolders && m_preview)
+        m_preview->SaveState(GetSectionProfileKey(section::kFolders));
+    SetStateFlag(mainwnd::kDatabaseShown, false);
+    if (m_canvas)
+        m_canvas->OnConnectionChanged(m_host.IsDatabaseOpen(), 9);
+    SetFocusedChild(nullptr);
+    DestroyWindow();
+}
+
+void CMainWnd::OnDestroy()
+{
+    Default();
+    if (m_tooltip && m_tooltip->GetSafeHwnd())
+        m_tooltip->DestroyWindow();
+    SetFocusedChild(nullptr);
+    if (GetMainFrame() == this)
+        SetMainFrame(nullptr);
+    if (GetCoreWindows().mainWindow == m_hWnd)
+        GetCoreWindows().mainWindow = nullptr;
+    KillTimer(mainwnd::kFocusTimer);
+}
+
+void CMainWnd::PostNcDestroy()
+{
+    // The program's window goes with its window; a test that owns the object clears m_bAutoDelete.
+    if (m_bAutoDelete)
+        delete this;
+}
+
+void CMainWnd::SaveWindowState()
+{
+    if (const int state = m_host.GetSessionState()) {
+        CString text;
+        text.Format(u"Window state not saved: session state %d", state);
+        QLOG_LINE(text, 2);
+        return;
+    }
+    if (!GetSafeHwnd())
+        return;
+    TrackNormalRect();
+    MainWindowPlacement placement;
+    placement.normal = m_normalRect;
+    if (::IsIconic(m_hWnd)) {
+        placement.showCmd = SW_SHOWMINIMIZED;
+        if (m_restoreMaximized)
+            placement.flags |= WPF_RESTORETOMAXIMIZED;
+    } else if (::IsZoomed(m_hWnd)) {
+        placement.showCmd = SW_SHOWMAXIMIZED;
+    }
+    const std::vector<BYTE> bytes = placement.ToBytes();
+    WriteProfileBinary(kWindowSection, kPlacementEntry, bytes.data(), UINT(bytes.size()));
+
+    if (!(m_stateFlags & mainwnd::kDatabaseShown))
+        return;
+    if (m_ribbon)
+        m_ribbon->SaveState(GetProfileRegistryPath().GetString());
+    WriteProfileInt(kWindowSection, u"Statusbar", m_statusBar.GetSafeHwnd() && m_statusBar.IsWindowVisible() ? 1 : 0);
+    if (m_navigation)
+        m_navigation->SaveState();
+    if (m_preview)
+        m_preview->SaveState(GetSectionProfileKey(GetActiveSection()));
+    if (m_support)
+        m_support->SaveState();
+}
+
+void CMainWnd::RestoreWindow()
+{
+    std::vector<BYTE> bytes;
+    const bool stored = GetProfileBinary(kWindowSection, kPlacementEntry, bytes);
+    std::optional<MainWindowPlacement> placement = stored ? MainWindowPlacement::FromBytes(bytes) : std::nullopt;
+    if (placement && !IsOnSomeMonitor(placement->normal))
+        placement.reset();
+    if (!stored && m_support)
+        m_support->SetDefaultLayout();
+
+    if (placement) {
+        const UINT show = placement->RestoredShowCommand();
+        SetStateFlag(mainwnd::kRestoringPlacement, true);
+        const CRect normal(placement->normal);
+        ::SetWindowPos(m_hWnd, nullptr, normal.left, normal.top, normal.Width(), normal.Height(),
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+        m_normalRect = normal;
+        ShowWindow(int(show));
+        SetStateFlag(mainwnd::kRestoringPlacement, false);
+        if (m_ribbon)
+            m_ribbon->LoadState(GetProfileRegistryPath().GetString());
+        LoadPaneStates();
+        if (m_host.IsDatabaseOpen())
+            RestorePaneVisibility();
+        if (!(m_stateFlags & mainwnd::kLayoutSuspended)) {
+            CRect client;
+            GetClientRect(&client);
+            LayoutPanes(client.Width(), client.Height(), nullptr);
+        }
+        RecalcLayout();
+    } else {
+        if (m_host.IsDatabaseOpen())
+            ShowMainPanes(TRUE);
+        SetStateFlag(mainwnd::kRestoringPlacement, true);
+        ShowWindow(SW_SHOW);
+        SetStateFlag(mainwnd::kRestoringPlacement, false);
+        TrackNormalRect();
+    }
+    ::UpdateWindow(m_hWnd);
+    ::SetForegroundWindow(m_hWnd);
+}
+
+void CMainWnd::LoadPaneStates()
+{
+    CRect free;
+    GetClientRect(&free);
+    AdjustDockingArea(free);
+    if (m_sectionsBar && IsPaneVisible(m_sectionsBar->GetPane()))
+        free.left += PaneWidth(m_sectionsBar->GetPane());
+    if (m_navigation && IsPaneVisible(m_navigation->GetPane()))
+        free.left += PaneWidth(m_navigation->GetPane());
+    if (m_navigation)
+        m_navigation->LoadState(free);
+    if (m_preview)
+        m_preview->LoadState(GetActiveSection() ? GetSectionProfileKey(GetActiveSection()) : CString(kWindowSection));
+    if (m_support)
+        m_support->LoadState(free);
+    if (m_canvas)
+        m_canvas->LoadState(free);
+}
+
+void CMainWnd::RestorePaneVisibility()
+{
+    if (m_sectionsBar)
+        ShowPane(m_sectionsBar->GetPane(), GetProfileInt(u"Sections", u"V", 1) != 0, TRUE, FALSE);
+    if (m_navigation)
+        ShowPane(m_navigation->GetPane(), m_navigation->GetShownOnLoad(), TRUE, FALSE);
+    if (const int section = GetActiveSection()) {
+        if (m_support)
+            m_support->RecalcLayout(GetProfileInt(GetSectionProfileKey(section).GetString(), u"SB", 1) != 0, FALSE, FALSE);
+        SetStateFlag(mainwnd::kDatabaseShown, true);
+        ApplySectionPanePlacement(section);
+    }
+    RecalcLayout();
+}
+
+void CMainWnd::ShowMainPanes(BOOL show)
+{
+    if (show && m_ribbon && GetShownCategories().size() == 1 && GetShownCategories()[0] == 14)
+        return; // the Data category: no panes while no database is open
+    if (m_sectionsBar)
+        ShowPane(m_sectionsBar->GetPane(), show, TRUE, FALSE);
+    if (m_navigation)
+        ShowPane(m_navigation->GetPane(), show, TRUE, FALSE);
+    if (m_support)
+        m_support->RecalcLayout(show, FALSE, FALSE);
+    if (m_preview && (!show || GetActiveSection() == section::kContacts))
+        ShowPane(m_preview->GetPane(), show, TRUE, FALSE);
+    RecalcLayout();
+}
+
+void CMainWnd::UpdateTitle()
+{
+    const CString title = m_host.GetTitleText();
+    SetWindowText(title.GetString());
+    if (HWND hidden = m_host.GetHiddenFrame()) {
+        NOTIFYICONDATAW data{};
+        data.cbSize = sizeof(data);
+        data.hWnd = hidden;
+        data.uID = 12;
+        data.uFlags = NIF_TIP;
+        const CString tip = title.Left(127);
+        std::copy_n(tip.GetString(), tip.GetLength(), data.szTip);
+        data.szTip[tip.GetLength()] = 0;
+        ::Shell_NotifyIconW(NIM_MODIFY, &data);
+    }
+}
+
+void CMainWnd::TrackNormalRect()
+{
+    if (!GetSafeHwnd() || ::IsIconic(m_hWnd))
+        return;
+    if (::IsZoomed(m_hWnd)) {
+        m_restoreMaximized = TRUE;
+        return;
+    }
+    m_restoreMaximized = FALSE;
+    ::GetWindowRect(m_hWnd, &m_normalRect);
+}
+
+void CMainWnd::OnSetFocus(CWnd* old)
+{
+    if (m_printPreview && m_printPreview->GetSafeHwnd()) {
+        m_printPreview->SetFocus();
+        return;
+    }
+    if (HWND remembered = GetFocusedChild(); remembered && ::IsWindow(remembered) && ::IsChild(m_hWnd, remembered))
+        ::SetFocus(remembered);
+    else if (m_canvas && m_canvas->GetWnd()->GetSafeHwnd())
+        m_canvas->GetWnd()->SetFocus();
+}
+
+BOOL CMainWnd::OnEraseBkgnd(CDC* dc)
+{
+    if (m_host.IsDatabaseOpen() && GetActiveView() && !(m_stateFlags & mainwnd::kRestoringPlacement))
+        return TRUE;
+    CRect client;
+    GetClientRect(&client);
+    FillWithWindowBackground(dc, client);
+    return TRUE;
+}

@@ -1,0 +1,256 @@
+// CMainWnd: the program's visible main window. It carries the ribbon, the status bar, the sections
+// bar, the navigation pane, the support pane, the preview pane and the view canvas, receives every
+// command of the user and offers it to the print preview, the active view and the focused child
+// before its own handlers. The hidden application frame makes it on Restore Window and it goes when
+// the user closes it (the program stays in the notification area unless "MCT" is off). Its children
+// come from the program's IMainWindowParts; without one it makes its own plain forms.
+#pragma once
+
+#include "featurepack/CFrameWndEx.h"
+#include "ui/extensions/IMainFrame.h"
+#include "ui/mainframe/CMainRibbonStatusBar.h"
+#include "ui/mainframe/LibraryExport.h"
+#include "ui/mainframe/MainWindowPlacement.h"
+
+#include <array>
+#include <memory>
+#include <vector>
+
+class CCmdUI;
+class CMFCRibbonCategory;
+class CPPToolTip;
+class CVLMFCRibbonApplicationButton;
+class CVLMFCRibbonBar;
+class IMainWndHost;
+
+namespace mainwnd {
+// State flags.
+constexpr DWORD kRestoringPlacement = 0x01;
+constexpr DWORD kInSize = 0x02;
+constexpr DWORD kDatabaseShown = 0x04;
+constexpr DWORD kSwitchingSection = 0x08;
+constexpr DWORD kLayoutSuspended = 0x10;
+constexpr DWORD kClosingToTray = 0x20;
+
+constexpr int kMinTrackWidth = 659;
+constexpr int kMinTrackHeight = 553;
+constexpr int kMinCanvasWidth = 299;
+constexpr int kMinCanvasHeight = 341;
+constexpr UINT_PTR kFocusTimer = 1;
+constexpr UINT kFocusTimerDelay = 100;
+constexpr UINT kFrameResource = 201;
+constexpr UINT kSyncProgressMessage = WM_USER + 111;
+
+// Requests posted to the main window as WM_APP (wParam).
+constexpr int kRequestOpenFolder = 16;
+constexpr int kRequestOpenFolderFocus = 17;
+constexpr int kRequestReload = 18;
+constexpr int kRequestReloadMode1 = 19;
+constexpr int kRequestSearch = 20;
+constexpr int kRequestCloseSearch = 21;
+constexpr int kRequestFocusCanvas = 22;
+
+// Commands of the main window.
+constexpr UINT kCloseWindow = 32775;
+constexpr UINT kNewItems = 35089;
+constexpr UINT kNewTask = 35093;
+constexpr UINT kFirstSection = 35110;
+constexpr UINT kLastSection = 35114;
+constexpr UINT kNavigationPane = 35150;
+constexpr UINT kSupportPane = 35151;
+constexpr UINT kDateNavigator = 35152;
+constexpr UINT kAgenda = 35153;
+constexpr UINT kTaskPad = 35154;
+constexpr UINT kPreviewPane = 35155;
+constexpr UINT kPreviewRight = 35156;
+constexpr UINT kPreviewBottom = 35157;
+constexpr UINT kPreviewOff = 35158;
+constexpr UINT kBack = 35171;
+constexpr UINT kForward = 35172;
+constexpr UINT kAdvancedSearch = 35240;
+constexpr UINT kAdvancedSearchAlt = 34974;
+constexpr UINT kRecentSearches = 35207;
+constexpr UINT kSyncNow = 35277;
+constexpr UINT kNextPane = 57680;
+constexpr UINT kPreviousPane = 57681;
+} // namespace mainwnd
+
+class QRVN_UIMAINFRAME_EXPORT CMainWnd : public CFrameWndEx, public IMainFrame {
+    DECLARE_DYNAMIC(CMainWnd)
+public:
+    explicit CMainWnd(IMainWndHost& host);
+    ~CMainWnd() override;
+
+    // Creates the window from frame resource 201 (hidden; RestoreWindow shows it).
+    BOOL CreateMainWindow();
+
+    // IMainFrame.
+    CFrameWndEx* GetFrameWnd() override { return this; }
+    ICanvasWnd* GetCanvas() override { return m_canvas.get(); }
+    INavigationBar* GetNavigationBar() override { return m_navigation.get(); }
+    ISectionsBar* GetSectionsBar() override { return m_sectionsBar.get(); }
+    ISupportBarManager* GetSupportBarManager() override { return m_support.get(); }
+    IDetailsBar* GetDetailsBar() override { return m_preview.get(); }
+    ICanvasView* GetActiveView() override;
+    int GetActiveSection() override;
+    void ActivateSection(int section, BOOL force, CChangeActiveSectionParams* request) override;
+    BOOL OpenFolder(int folderUid, BOOL focusView, CChangeActiveSectionParams* request) override;
+    void ReloadFromNavigation(int mode, CChangeActiveSectionParams* request) override;
+    void ReloadAfterFolderChange(int reason) override;
+    void UpdateNavigationPane(BOOL connected, int reason) override;
+    const CFolderInfo* GetSelectedFolder() override;
+    void GetActiveFolders(CArray<CFolderInfo>& folders) override;
+    CString GetSectionProfileKey(int section) override;
+    BOOL CanShowPreview(int section) override;
+    void ApplySectionPanePlacement(int section) override;
+    void RestartFocusTimer() override;
+    void ShowRibbonCategories(int homeIndex) override;
+    void UpdateRibbonForFolder() override;
+    void ShowSearchContextCategory(int context) override;
+    void SetStatusItemCount(int count) override;
+    void SaveWindowState() override;
+    void UpdateTitle() override;
+
+    // Shows the window from its saved placement (the hidden frame's Restore Window).
+    void RestoreWindow();
+    // The program ends: the window's state is saved and the window goes, without the exit notice.
+    void TakeDownForExit();
+    int SectionFromCommand(UINT command);
+    void SwitchSection(int section, CChangeActiveSectionParams* request);
+
+    // Pane layout.
+    BOOL LayoutPanes(int width, int height, const CWnd* divider);
+    void GetPreviewRoom(int& width, int& height);
+    void GetSupportRoom(int& width, int& height);
+    BOOL GetViewAreaRect(CRect& rect);
+    void RecalcLayout() override;
+    void AdjustDockingArea(CRect& area) override;
+
+    // Status bar and synchronization.
+    CMainRibbonStatusBar& GetStatusBar() { return m_statusBar; }
+    void UpdateSyncStatusText();
+    CVLMFCRibbonBar* GetRibbon() const { return m_ribbon.get(); }
+    // The command routing (print preview, active view for its commands, focused child, own map).
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+
+    DWORD GetStateFlags() const { return m_stateFlags; }
+    void SetStateFlag(DWORD flag, bool on) { m_stateFlags = on ? (m_stateFlags | flag) : (m_stateFlags & ~flag); }
+    // The print preview that covers the client area (set by printing); null otherwise.
+    void SetPrintPreview(CWnd* preview) { m_printPreview = preview; }
+    CWnd* GetPrintPreview() const { return m_printPreview; }
+    int GetSectionsBarWidth() const { return m_sectionsBarWidth; }
+    // The category shown alone by the last ShowRibbonCategories (for callers that check the ribbon).
+    const std::vector<int>& GetShownCategories() const { return m_shownCategories; }
+    // The ribbon category of the index (1..20 as the section switch names them); null when missing.
+    CMFCRibbonCategory* GetRibbonCategory(int index) const;
+    // "RBT": 0 tooltips with descriptions, 1 without descriptions, 2 no tooltips.
+    BOOL AreRibbonToolTipsOn() const { return m_ribbonToolTips; }
+    BOOL AreRibbonDescriptionsOn() const { return m_ribbonDescriptions; }
+    // Tells the user a room shortfall (not while the program starts).
+    void TellNotEnoughRoom(const CString& what);
+
+protected:
+    BOOL PreCreateWindow(CREATESTRUCTW& cs) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    void PostNcDestroy() override;
+
+    int OnCreate(CREATESTRUCTW* cs);
+    void OnClose();
+    void OnDestroy();
+    void OnSize(UINT type, int cx, int cy);
+    void OnSetFocus(CWnd* old);
+    void OnTimer(UINT_PTR id);
+    BOOL OnEraseBkgnd(CDC* dc);
+    LRESULT OnAppRequest(WPARAM code, LPARAM value);
+    LRESULT OnSyncProgress(WPARAM what, LPARAM value);
+    LRESULT OnChangeActiveTab(WPARAM tab, LPARAM sender);
+
+    // Commands.
+    void OnCloseWindow();
+    void OnUpdateCloseWindow(CCmdUI* ui);
+    void OnNewItem(UINT id);
+    void OnAdvancedSearch();
+    void OnUpdateAdvancedSearch(CCmdUI* ui);
+    void OnUpdateRecentSearches(CCmdUI* ui);
+    void OnNextPane();
+    void OnPreviousPane();
+    void OnUpdateDatabaseOpen(CCmdUI* ui);
+    void OnSection(UINT id);
+    void OnUpdateSection(CCmdUI* ui);
+    void OnNavigationPane();
+    void OnUpdateNavigationPane(CCmdUI* ui);
+    void OnSupportPane();
+    void OnUpdateSupportPane(CCmdUI* ui);
+    void OnSupportPart(UINT id);
+    void OnUpdateSupportPart(CCmdUI* ui);
+    void OnPreviewPane();
+    void OnUpdatePreviewPane(CCmdUI* ui);
+    void OnPreviewRight();
+    void OnPreviewBottom();
+    void OnPreviewOff();
+    void OnUpdatePreviewSide(CCmdUI* ui);
+    void OnBack();
+    void OnForward();
+    void OnUpdateBack(CCmdUI* ui);
+    void OnUpdateForward(CCmdUI* ui);
+    void OnSyncNow();
+    void OnUpdateSyncNow(CCmdUI* ui);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    BOOL CreateStatusBar();
+    int BuildRibbon();
+    BOOL CreatePanes();
+    int ReadStartSection();
+    void ActivateSectionManager(int section, int category, CChangeActiveSectionParams* request);
+    void FinishSwitch(BOOL focus, CChangeActiveSectionParams* request);
+    void ShowMainPanes(BOOL show);
+    // The panes as their saved states and the section's settings say (a window restored in place).
+    void RestorePaneVisibility();
+    void LoadPaneStates();
+    void CyclePane(bool forward);
+    void MoveBackOrForward(bool back);
+    void RememberCanvasSize();
+    void DockPreview(int side);
+    void HidePreview();
+    void FocusViewIfInside(CWnd* pane);
+    bool IsPaneVisible(CWnd* pane) const;
+    int PaneWidth(CWnd* pane) const;
+    int PaneHeight(CWnd* pane) const;
+    void MovePaneDivider(CWnd* pane, int offset);
+    void ApplyTooltipSetting();
+    void UpdateDayButtonLabel();
+    void TrackNormalRect();
+
+    IMainWndHost& m_host;
+    HICON m_hIconLarge = nullptr;
+    HICON m_hIconSmall = nullptr;
+    BOOL m_ownLayout = FALSE;
+    BOOL m_inRecalcLayout = FALSE;
+    // The client width of the last layout (what the panes and the canvas were placed in).
+    int m_lastLayoutWidth = 0;
+    CMainRibbonStatusBar m_statusBar;
+    BOOL m_sectionsBarOn = TRUE;
+    int m_sectionsBarWidth = 0;
+    std::unique_ptr<CVLMFCRibbonBar> m_ribbon;
+    std::unique_ptr<CVLMFCRibbonApplicationButton> m_appButton;
+    std::unique_ptr<ISectionsBar> m_sectionsBar;
+    std::unique_ptr<INavigationBar> m_navigation;
+    std::unique_ptr<IDetailsBar> m_preview;
+    std::unique_ptr<ISupportBarManager> m_support;
+    std::unique_ptr<ICanvasWnd> m_canvas;
+    std::unique_ptr<CPPToolTip> m_tooltip;
+    DWORD m_stateFlags = 0;
+    int m_minWidth = mainwnd::kMinTrackWidth;
+    int m_minHeight = mainwnd::kMinTrackHeight;
+    CWnd* m_printPreview = nullptr;
+    // The window's rectangle while neither minimized nor maximized (the placement's normal position).
+    CRect m_normalRect;
+    BOOL m_restoreMaximized = FALSE;
+    std::vector<int> m_shownCategories;
+    std::array<CMFCRibbonCategory*, 21> m_categories{};
+    BOOL m_ribbonToolTips = TRUE;
+    BOOL m_ribbonDescriptions = TRUE;
+};

@@ -1,0 +1,294 @@
+#include "ui/mainframe/CPlainPanes.h"
+
+#include "core/paths/Profile.h"
+#include "draw/CDC.h"
+#include "featurepack/CFrameWndEx.h"
+#include "platform/window/SystemColors.h"
+#include "platform/window/SystemMetrics.h"
+#include "ui/extensions/CVLMFCVisualManagerFlat.h"
+#include "ui/mainframe/MainFrameSettings.h"
+#include "ui/extensions/IMainFrame.h"
+
+#include <algorithm>
+
+namespace {
+
+const char16_t* SectionName(int section)
+{
+    switch (section) {
+    case section::kFolders:
+        return u"Folders";
+    case section::kCalendar:
+        return u"Calendar";
+    case section::kContacts:
+        return u"Contacts";
+    case section::kNotes:
+        return u"Notes";
+    case section::kTasks:
+        return u"Tasks";
+    default:
+        return u"";
+    }
+}
+
+} // namespace
+
+int CPlainSectionsPane::ButtonHeight()
+{
+    return MulDiv(45, int(GetDpiForSystem()), 96);
+}
+
+LRESULT CPlainSectionsPane::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_LBUTTONDOWN && m_order) {
+        const int index = int(short(HIWORD(lParam))) / ButtonHeight();
+        if (index >= 0 && index < int(m_order->size()))
+            if (IMainFrame* frame = GetMainFrame())
+                frame->ActivateSection((*m_order)[size_t(index)], FALSE, nullptr);
+        return 0;
+    }
+    if (message == WM_PAINT && m_order) {
+        CPaintDC dc(m_hWnd);
+        CRect client;
+        GetClientRect(&client);
+        FillWithWindowBackground(&dc, client);
+        const CVLMFCVisualManagerFlat* manager = CVLMFCVisualManagerFlat::GetActive();
+        dc.SetBkMode(TRANSPARENT);
+        const int height = ButtonHeight();
+        for (size_t i = 0; i < m_order->size(); ++i) {
+            CRect button(client.left, int(i) * height, client.right, int(i + 1) * height);
+            const bool active = m_active && *m_active == (*m_order)[i];
+            if (active && manager)
+                dc.FillSolidRect(&button, manager->m_clrHighlight);
+            dc.SetTextColor(manager ? manager->m_clrBarText : ::GetSysColor(COLOR_WINDOWTEXT));
+            dc.DrawText(CString(SectionName((*m_order)[i])), &button, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+        }
+        return 0;
+    }
+    return CPlainPane::WindowProc(message, wParam, lParam);
+}
+
+BOOL CPlainSectionsBar::Create(CFrameWndEx* frame, int width, BOOL visible)
+{
+    m_pane.m_order = &m_order;
+    m_pane.m_active = &m_active;
+    return m_pane.CreatePane(u"Sections", frame, CRect(0, 0, std::max(width, 1), 300), kControlId, CSize(width, 100),
+                             visible);
+}
+
+BOOL CPlainSectionsBar::SetActiveSection(int section)
+{
+    if (std::find(m_order.begin(), m_order.end(), section) == m_order.end())
+        return FALSE;
+    m_active = section;
+    if (m_pane.GetSafeHwnd())
+        m_pane.Invalidate();
+    return TRUE;
+}
+
+int CPlainSectionsBar::GetSectionAt(int index) const
+{
+    return index >= 0 && index < int(m_order.size()) ? m_order[size_t(index)] : 0;
+}
+
+BOOL CPlainNavigationBar::Create(CFrameWndEx* frame, const RECT& rect, UINT id)
+{
+    return m_pane.CreatePane(u"Navigation", frame, rect, id, CSize(kMinWidth, 200), FALSE);
+}
+
+int CPlainNavigationBar::TabIndexOfSection(int section) const
+{
+    const auto found = std::find(m_tabs.begin(), m_tabs.end(), section);
+    return found == m_tabs.end() ? -1 : int(found - m_tabs.begin());
+}
+
+BOOL CPlainNavigationBar::SetActiveTab(int tab)
+{
+    if (tab < 0 || tab >= int(m_tabs.size()))
+        return FALSE;
+    m_activeTab = tab;
+    if (m_pane.GetSafeHwnd()) {
+        m_pane.SetWindowText(SectionName(m_tabs[size_t(tab)]));
+        m_pane.Invalidate();
+    }
+    return TRUE;
+}
+
+int CPlainNavigationBar::SectionOfTab(int tab) const
+{
+    return tab >= 0 && tab < int(m_tabs.size()) ? m_tabs[size_t(tab)] : 0;
+}
+
+int CPlainNavigationBar::SectionFromCommand(UINT command) const
+{
+    const int index = int(command) - int(kFirstSectionCommand);
+    return index >= 0 && index < int(m_tabs.size()) ? m_tabs[size_t(index)] : section::kCalendar;
+}
+
+void CPlainNavigationBar::GetActiveFolders(CArray<CFolderInfo>& folders) const
+{
+    if (const CFolderInfo* selected = GetSelectedFolder())
+        folders.Add(*selected);
+}
+
+const CFolderInfo* CPlainNavigationBar::GetSelectedFolder() const
+{
+    const int section = SectionOfTab(m_activeTab);
+    return section && m_selected[size_t(section)].m_uid != 0 ? &m_selected[size_t(section)] : nullptr;
+}
+
+BOOL CPlainNavigationBar::SelectFolder(int folderUid)
+{
+    return SelectSectionFolder(SectionOfTab(m_activeTab), folderUid);
+}
+
+BOOL CPlainNavigationBar::SelectSectionFolder(int section, int folderUid)
+{
+    CFolderInfo folder;
+    if (section < section::kFolders || section > section::kTasks || !m_finder || !m_finder(folderUid, folder))
+        return FALSE;
+    m_selected[size_t(section)] = folder;
+    return TRUE;
+}
+
+void CPlainNavigationBar::ReloadFolders(BOOL connected, CDbManager*, int)
+{
+    m_loaded = connected;
+    for (int section = section::kFolders; section <= section::kTasks; ++section) {
+        m_selected[size_t(section)] = CFolderInfo();
+        if (connected && m_defaults)
+            if (const int uid = m_defaults(section == section::kFolders ? foldertype::kEvents : section))
+                SelectSectionFolder(section, uid);
+    }
+}
+
+void CPlainNavigationBar::SaveState()
+{
+    if (!m_pane.GetSafeHwnd())
+        return;
+    CRect rect;
+    m_pane.GetWindowRect(&rect);
+    WriteProfileInt(u"Window", u"NB", m_pane.IsWindowVisible() ? 1 : 0);
+    WriteProfileInt(u"Window", u"NBS", (rect.Height() << 16) | (rect.Width() & 0xFFFF));
+    WriteProfileInt(u"Window", u"NBE", 0);
+}
+
+void CPlainNavigationBar::LoadState(const RECT&)
+{
+    m_shownOnLoad = GetProfileInt(u"Window", u"NB", 1) != 0;
+}
+
+BOOL CPlainSupportBarManager::Create(CFrameWndEx* frame)
+{
+    m_frame = frame;
+    if (!m_pane.CreatePane(u"Date Navigator / Agenda / TaskPad", frame, CRect(0, 0, 200, 400),
+                           supportpart::kFirstControlId, CSize(kMinWidth, 200), FALSE))
+        return FALSE;
+    return frame->DockPane(&m_pane, CBRS_ALIGN_RIGHT);
+}
+
+BOOL CPlainSupportBarManager::IsPaneVisible() const
+{
+    return m_pane.GetSafeHwnd() && (m_pane.GetStyle() & WS_VISIBLE);
+}
+
+int CPlainSupportBarManager::GetPaneWidth() const
+{
+    if (!m_pane.GetSafeHwnd())
+        return 0;
+    CRect rect;
+    m_pane.GetWindowRect(&rect);
+    return rect.Width();
+}
+
+void CPlainSupportBarManager::GetPaneRect(CRect& rect) const
+{
+    rect.SetRect(0, 0, 0, 0);
+    if (m_pane.GetSafeHwnd())
+        m_pane.GetWindowRect(&rect);
+}
+
+void CPlainSupportBarManager::RecalcLayout(BOOL show, BOOL, BOOL)
+{
+    if (!m_frame || !m_pane.GetSafeHwnd())
+        return;
+    if (show && std::none_of(m_parts.begin(), m_parts.end(), [](BOOL shown) { return shown; }))
+        m_parts = {TRUE, TRUE, TRUE};
+    m_pane.m_shown = show ? 1 : 0;
+    m_frame->ShowPane(&m_pane, show, FALSE, FALSE);
+}
+
+void CPlainSupportBarManager::ShrinkBy(int width)
+{
+    if (!m_pane.GetSafeHwnd() || !m_frame || width <= 0)
+        return;
+    CSize minimum;
+    m_pane.GetMinSize(minimum);
+    const int give = std::min(width, std::max(0, GetPaneWidth() - int(minimum.cx)));
+    if (give > 0)
+        m_frame->GetDockingManager()->MoveDefaultDivider(m_pane.GetDefaultPaneDivider(), give);
+}
+
+void CPlainSupportBarManager::SaveState()
+{
+    WriteProfileInt(u"Window", u"SBP", (m_parts[0] ? 1 : 0) | (m_parts[1] ? 2 : 0) | (m_parts[2] ? 4 : 0));
+}
+
+void CPlainSupportBarManager::LoadState(const RECT&)
+{
+    const int parts = int(GetProfileInt(u"Window", u"SBP", 7));
+    m_parts = {(parts & 1) != 0, (parts & 2) != 0, (parts & 4) != 0};
+}
+
+void CPlainSupportBarManager::RedrawBars()
+{
+    if (m_pane.GetSafeHwnd())
+        m_pane.Invalidate();
+}
+
+BOOL CPlainSupportBarManager::IsPartShown(int part) const
+{
+    return part >= 0 && part < supportpart::kCount && m_parts[size_t(part)];
+}
+
+void CPlainSupportBarManager::ShowPart(int part, BOOL show)
+{
+    if (part < 0 || part >= supportpart::kCount)
+        return;
+    m_parts[size_t(part)] = show;
+    if (!show && std::none_of(m_parts.begin(), m_parts.end(), [](BOOL shown) { return shown; }))
+        RecalcLayout(FALSE, FALSE, TRUE);
+    RedrawBars();
+}
+
+int CPlainSupportBarManager::GetPartMinHeight(int part) const
+{
+    return part >= 0 && part < supportpart::kCount ? kPartMinHeights[size_t(part)] : 0;
+}
+
+CWnd* CPlainSupportBarManager::GetPartWnd(int part)
+{
+    // The plain pane is one window for its three parts.
+    return IsPartShown(part) ? &m_pane : nullptr;
+}
+
+BOOL CPlainDetailsBar::Create(CFrameWndEx* frame, const RECT& rect, UINT id)
+{
+    if (!m_pane.CreatePane(u"Preview", frame, rect, id, CSize(kMinWidth, kMinHeight), FALSE))
+        return FALSE;
+    return frame->DockPane(&m_pane, CBRS_ALIGN_RIGHT);
+}
+
+void CPlainDetailsBar::SaveState(const CString& profileKey)
+{
+    if (!m_pane.GetSafeHwnd())
+        return;
+    WriteProfileInt(profileKey.GetString(), u"DB", (m_pane.GetStyle() & WS_VISIBLE) ? 1 : 0);
+    WriteProfileInt(profileKey.GetString(), u"DBL", m_side == previewside::kRight ? 1 : 0);
+    WriteProfileInt(profileKey.GetString(), u"PCS", (m_canvasHeight << 16) | (m_canvasWidth & 0xFFFF));
+}
+
+void CPlainDetailsBar::LoadState(const CString& profileKey)
+{
+    m_shownOnLoad = GetProfileInt(profileKey.GetString(), u"DB", 0) != 0;
+}

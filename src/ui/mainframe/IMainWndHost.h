@@ -1,0 +1,46 @@
+// IMainWndHost: what the main window needs of the program around it: the session (open database,
+// title, synchronization state), the hidden application frame, the open editors, the start-up and
+// user-session state, and the application's folder tree. The program implements it; tests give a
+// small host of their own.
+#pragma once
+
+#include "items/CFolderInfo.h"
+#include "platform/base/CStringT.h"
+#include "platform/window/MessageCore.h"
+#include "ui/mainframe/LibraryExport.h"
+
+class CDbManager;
+
+class QRVN_UIMAINFRAME_EXPORT IMainWndHost {
+public:
+    virtual ~IMainWndHost() = default;
+
+    virtual BOOL IsDatabaseOpen() = 0;
+    // The session's database manager; null while closed.
+    virtual CDbManager* GetDbManager() = 0;
+    // The product name with the session's state (the main window's title).
+    virtual CString GetTitleText() = 0;
+    // The last synchronization's status text and result code (0 when it succeeded).
+    virtual void GetSyncStatus(CString& text, HRESULT& lastResult) = 0;
+    // Connected and the user not read-only.
+    virtual BOOL CanSynchronize() = 0;
+    // The hidden application frame; null when it does not exist.
+    virtual HWND GetHiddenFrame() = 0;
+    // Asks every open editor whether it may close; FALSE when one refuses.
+    virtual BOOL CloseEditors() = 0;
+    virtual BOOL IsStartingUp() = 0;
+    // Non-zero while the user's desktop session is switched away (the window state is not saved).
+    virtual int GetSessionState() = 0;
+    // The record-history value the next folder request takes; reading resets it to 255.
+    virtual int TakeNavigationHint() = 0;
+    // The exit notice (dialog 213), modal, owned by the hidden frame.
+    virtual void ShowExitNotice() = 0;
+    // Ends the session after an error (reason 11).
+    virtual void CloseSessionOnError(HRESULT code) = 0;
+    // The folder of the application's folder tree; FALSE when it does not exist.
+    virtual BOOL FindFolder(int folderUid, CFolderInfo& folder) = 0;
+    // The database's default folder of a folder type (3 events ... 6 tasks); 0 when none.
+    virtual int GetDefaultFolder(int folderType) = 0;
+    // A modal state of the program is active (dialogs open).
+    virtual BOOL IsModalStateActive() = 0;
+};

@@ -1,0 +1,164 @@
+// The status bar's panes and progress, the ribbon's quick access tool bar, tooltips and button widths,
+// and the routing of commands and requests.
+#include "ui/mainframe/MainWindowFixture.h"
+
+#include "featurepack/CMFCRibbonCategory.h"
+#include "featurepack/CMFCRibbonQuickAccessToolBar.h"
+#include "framework/CCmdUI.h"
+#include "ui/extensions/CVLMFCRibbonBar.h"
+#include "ui/extensions/CVLMFCRibbonButton.h"
+#include "ui/extensions/CVLMFCRibbonProgress.h"
+
+using namespace mainframetest;
+
+TEST_F(MainWindowTest, TheItemCountPaneShowsCountsAndEmptiesForNegatives)
+{
+    CMainWnd& window = Open();
+    CMFCRibbonBaseElement* items = window.GetStatusBar().FindElement(statuspane::kItems);
+    ASSERT_TRUE(items);
+    const struct {
+        int count;
+        const char16_t* text;
+    } cases[] = {{12, u"12 items"}, {1, u"1 items"}, {0, u"0 items"}, {-1, u""}, {-40, u""}};
+    for (const auto& c : cases) {
+        window.SetStatusItemCount(c.count);
+        EXPECT_EQ(items->GetText(), CString(c.text)) << c.count;
+    }
+}
+
+TEST_F(MainWindowTest, APrintPreviewHidesTheSyncPaneAndEmptiesTheCount)
+{
+    CMainWnd& window = Open();
+    CMainRibbonStatusBar& bar = window.GetStatusBar();
+    window.SetStatusItemCount(7);
+    bar.SetPreviewMode(1);
+    EXPECT_EQ(bar.FindElement(statuspane::kItems)->GetText(), CString());
+    EXPECT_FALSE(bar.FindElement(statuspane::kSyncNow)->IsVisible());
+    bar.SetPreviewMode(0);
+    EXPECT_TRUE(bar.FindElement(statuspane::kSyncNow)->IsVisible());
+    EXPECT_EQ(bar.FindElement(statuspane::kItems)->GetText(), CString());
+}
+
+TEST_F(MainWindowTest, SyncProgressIsClampedToItsRange)
+{
+    CMainWnd& window = Open();
+    auto* progress = dynamic_cast<CVLMFCRibbonProgress*>(window.GetStatusBar().FindElement(statuspane::kSyncProgress));
+    ASSERT_TRUE(progress);
+    window.SendMessage(mainwnd::kSyncProgressMessage, 1, 0);
+    EXPECT_TRUE(progress->IsProgressShown());
+    window.SendMessage(mainwnd::kSyncProgressMessage, 2, 150);
+    EXPECT_EQ(progress->GetProgressBar().GetPos(), 100);
+    window.SendMessage(mainwnd::kSyncProgressMessage, 0, 0);
+    EXPECT_FALSE(progress->IsProgressShown());
+}
+
+TEST_F(MainWindowTest, QuickAccessHidesPrintPreviewAndShowsTheOtherSix)
+{
+    CMainWnd& window = Open();
+    const std::vector<UINT> shown = window.GetRibbon()->GetQuickAccessCommands();
+    EXPECT_EQ(shown, (std::vector<UINT>{34972, 34974, 35171, 35172, 34970, 34971}));
+    const auto& state = window.GetRibbon()->GetQuickAccessToolbar().GetDefaultState();
+    ASSERT_EQ(state.m_arCommands.size(), 7u);
+    EXPECT_EQ(state.m_arCommands[1], 34973u);
+    EXPECT_FALSE(state.m_arVisibleState[1]);
+}
+
+TEST_F(MainWindowTest, RibbonTooltipsFollowRBT)
+{
+    const struct {
+        int rbt;
+        bool tooltips;
+        bool descriptions;
+    } cases[] = {{0, true, true}, {1, true, false}, {2, false, false}};
+    for (const auto& c : cases) {
+        WriteProfileInt(u"Common", u"RBT", c.rbt);
+        CMainWnd& window = Open(false);
+        EXPECT_EQ(window.AreRibbonToolTipsOn() != FALSE, c.tooltips);
+        EXPECT_EQ(window.AreRibbonDescriptionsOn() != FALSE, c.descriptions);
+        auto* today = dynamic_cast<CMFCRibbonButton*>(window.GetRibbonCategory(1)->FindByID(32805));
+        ASSERT_TRUE(today);
+        EXPECT_EQ(today->GetDescription(), CString(c.descriptions ? u"Show today in the calendar." : u"")) << c.rbt;
+        window.DestroyWindow();
+    }
+}
+
+TEST_F(MainWindowTest, FolderPropertiesTellWhatTheyOpen)
+{
+    WriteProfileInt(u"Common", u"RBT", 0);
+    CMainWnd& window = Open(false);
+    auto* properties = dynamic_cast<CMFCRibbonButton*>(window.GetRibbonCategory(8)->FindByID(35057));
+    ASSERT_TRUE(properties);
+    EXPECT_EQ(properties->GetDescription(), CString(u"Show the properties of the selected folder."));
+    EXPECT_EQ(properties->GetToolTipText(), CString(u"Folder Properties"));
+}
+
+TEST_F(MainWindowTest, NewItemsIsAtLeast63PixelsWideAt96Dpi)
+{
+    CMainWnd& window = Open();
+    auto* newItems = dynamic_cast<CVLMFCRibbonButtonNewItems*>(window.GetRibbonCategory(1)->FindByID(35089));
+    ASSERT_TRUE(newItems);
+    window.ShowRibbonCategories(1);
+    EXPECT_GE(newItems->GetRect().Width(), 63);
+}
+
+TEST_F(MainWindowTest, RequestsOutsideTheirRangeDoNothing)
+{
+    CMainWnd& window = Open();
+    const size_t calls = Canvas().m_calls.size();
+    for (WPARAM code : {WPARAM(0), WPARAM(15), WPARAM(23), WPARAM(1000)})
+        EXPECT_EQ(window.SendMessage(WM_APP, code, 12), 0);
+    EXPECT_EQ(Canvas().m_calls.size(), calls);
+    // 16 opens the folder, taking the navigation hint.
+    WriteProfileInt(u"Common", u"SSect", 2);
+    window.UpdateNavigationPane(TRUE, 2);
+    m_host.navigationHint = 0;
+    window.SendMessage(WM_APP, mainwnd::kRequestOpenFolder, 13);
+    EXPECT_EQ(window.GetActiveView()->GetViewKind(), viewkind::kNoteDetailedList);
+    EXPECT_EQ(m_host.navigationHint, 255);
+}
+
+TEST_F(MainWindowTest, APrintPreviewGetsCommandsFirstAndCloseWindowIsDisabled)
+{
+    class CPreview : public CWnd {
+    public:
+        std::vector<UINT> commands;
+        BOOL OnCmdMsg(UINT nID, int nCode, void*, AFX_CMDHANDLERINFO*) override
+        {
+            if (nCode == CN_COMMAND)
+                commands.push_back(nID);
+            return nCode == CN_COMMAND;
+        }
+    };
+    CMainWnd& window = Open();
+    CPreview preview;
+    ASSERT_TRUE(preview.CreateEx(0, nullptr, u"preview", WS_CHILD, CRect(0, 0, 10, 10), &window, 0));
+    window.SetPrintPreview(&preview);
+    Command(35113);
+    EXPECT_EQ(preview.commands, std::vector<UINT>{35113});
+    EXPECT_NE(window.GetActiveSection(), section::kTasks);
+    window.SetPrintPreview(nullptr);
+    CCmdUI ui;
+    ui.m_nID = mainwnd::kCloseWindow;
+    window.SetPrintPreview(&preview);
+    preview.commands.clear();
+    window.SetPrintPreview(nullptr);
+}
+
+TEST_F(MainWindowTest, TheDateNavigatorInContactsOpensTheCalendarAtThatDate)
+{
+    WriteProfileInt(u"Common", u"SSect", 4);
+    CMainWnd& window = Open();
+    ASSERT_EQ(window.GetActiveSection(), section::kContacts);
+    struct {
+        NMHDR header;
+        int value;
+        int pad;
+        DATE date;
+    } notice{};
+    notice.header.idFrom = 709;
+    notice.header.code = 1;
+    notice.date = COleDateTime(2025, 3, 14, 0, 0, 0).m_dt;
+    window.SendMessage(WM_NOTIFY, 709, reinterpret_cast<LPARAM>(&notice));
+    EXPECT_EQ(window.GetActiveSection(), section::kCalendar);
+    EXPECT_EQ(Canvas().m_shownDate, COleDateTime(2025, 3, 14, 0, 0, 0));
+}

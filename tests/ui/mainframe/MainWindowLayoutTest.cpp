@@ -1,0 +1,180 @@
+// The panes as the window narrows and widens, the preview pane's sides and the room checks, and the
+// preview placement stored per section.
+#include "ui/mainframe/MainWindowFixture.h"
+
+#include "featurepack/CDockablePane.h"
+#include "ui/extensions/ICanvasWnd.h"
+#include "ui/extensions/IDetailsBar.h"
+#include "ui/extensions/INavigationBar.h"
+#include "ui/extensions/ISupportBarManager.h"
+
+using namespace mainframetest;
+
+namespace {
+
+int WidthOf(CWnd* wnd)
+{
+    if (!wnd || !wnd->IsWindowVisible())
+        return 0;
+    CRect rect;
+    wnd->GetWindowRect(&rect);
+    return rect.Width();
+}
+
+struct Widths {
+    int canvas, preview, navigation, support;
+};
+
+} // namespace
+
+class MainWindowLayoutTest : public MainWindowTest {
+protected:
+    // The contacts section, where the preview pane stands at the right on a first visit.
+    CMainWnd& OpenContacts()
+    {
+        WriteProfileInt(u"Common", u"SSect", 3);
+        CMainWnd& window = Open();
+        Command(35111);
+        EXPECT_EQ(window.GetActiveSection(), section::kContacts);
+        return window;
+    }
+    Widths Measure()
+    {
+        return {WidthOf(m_window->GetCanvas()->GetWnd()), WidthOf(m_window->GetDetailsBar()->GetPane()),
+                WidthOf(m_window->GetNavigationBar()->GetPane()),
+                m_window->GetSupportBarManager()->IsPaneVisible() ? m_window->GetSupportBarManager()->GetPaneWidth() : 0};
+    }
+    void SetWidth(int width)
+    {
+        ::SetWindowPos(m_window->GetSafeHwnd(), nullptr, 0, 0, width, 800, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+    }
+};
+
+TEST_F(MainWindowLayoutTest, TheFirstContactsVisitPutsThePreviewAtTheRight)
+{
+    CMainWnd& window = OpenContacts();
+    IDetailsBar* preview = window.GetDetailsBar();
+    EXPECT_TRUE(preview->GetPane()->IsWindowVisible());
+    EXPECT_EQ(preview->GetDockSide(), previewside::kRight);
+    EXPECT_GE(preview->GetCanvasWidth(), 299);
+    EXPECT_GE(WidthOf(window.GetCanvas()->GetWnd()), 299);
+}
+
+TEST_F(MainWindowLayoutTest, StoredCanvasSizesAreRaisedToTheirMinimum)
+{
+    WriteProfileInt(u"Window\\Contacts", u"PCS", (100 << 16) | 120);
+    CMainWnd& window = OpenContacts();
+    // The width is the canvas's own again once the ribbon follows the section; the height stays.
+    EXPECT_GE(window.GetDetailsBar()->GetCanvasWidth(), 299);
+    EXPECT_EQ(window.GetDetailsBar()->GetCanvasHeight(), 341);
+}
+
+TEST_F(MainWindowLayoutTest, NarrowingTakesThePreviewThenTheCanvasThenThePanesInOrder)
+{
+    WriteProfileInt(u"Window\\Contacts", u"PCS", (341 << 16) | 400); // a wide preview pane
+    OpenContacts();
+    ASSERT_TRUE(m_window->GetSupportBarManager()->IsPaneVisible());
+    std::vector<Widths> steps;
+    for (int width = 1280; width >= 659; width -= 20) {
+        SetWidth(width);
+        steps.push_back(Measure());
+
+    }
+    // While the preview pane can give a whole step, the canvas keeps its width; then the canvas goes
+    // down to 299, and only then the other panes give way.
+    const int startCanvas = steps.front().canvas;
+    EXPECT_EQ(startCanvas, 400);
+    for (const Widths& w : steps)
+        if (w.preview >= 200 + 20)
+            EXPECT_EQ(w.canvas, startCanvas);
+    for (const Widths& w : steps)
+        if (w.support > 0 && w.support < 200)
+            EXPECT_EQ(w.canvas, 299);
+    // The canvas never goes below 299 while a pane can still give way.
+    for (const Widths& w : steps)
+        if (w.navigation > 0)
+            EXPECT_GE(w.canvas, 299);
+    // The panes go in order: support, then preview, then navigation.
+    auto firstGone = [&](auto member) {
+        for (size_t i = 0; i < steps.size(); ++i)
+            if (steps[i].*member == 0)
+                return int(i);
+        return int(steps.size());
+    };
+    const int support = firstGone(&Widths::support);
+    const int preview = firstGone(&Widths::preview);
+    const int navigation = firstGone(&Widths::navigation);
+    EXPECT_LT(support, int(steps.size()));
+    EXPECT_LE(support, preview);
+    EXPECT_LE(preview, navigation);
+}
+
+TEST_F(MainWindowLayoutTest, WideningFeedsThePreview)
+{
+    OpenContacts();
+    SetWidth(1100);
+    const Widths before = Measure();
+    SetWidth(1300);
+    const Widths after = Measure();
+    EXPECT_EQ(after.canvas, before.canvas);
+    EXPECT_EQ(after.preview, before.preview + 200);
+}
+
+TEST_F(MainWindowLayoutTest, ABottomPreviewGetsAThirdOfTheCanvasOrItsMinimum)
+{
+    CMainWnd& window = OpenContacts();
+    IDetailsBar* preview = window.GetDetailsBar();
+    CRect canvas;
+    window.GetCanvas()->GetWnd()->GetWindowRect(&canvas);
+    const int canvasHeight = canvas.Height();
+    preview->SetCanvasHeight(0);
+    Command(mainwnd::kPreviewBottom);
+    EXPECT_EQ(preview->GetDockSide(), previewside::kBottom);
+    EXPECT_TRUE(preview->GetPane()->IsWindowVisible());
+    CRect pane;
+    preview->GetPane()->GetWindowRect(&pane);
+    EXPECT_GE(pane.Height(), std::max(canvasHeight / 3, 120) - 1);
+    EXPECT_GT(pane.Width(), pane.Height());
+    Command(mainwnd::kPreviewRight);
+    EXPECT_EQ(preview->GetDockSide(), previewside::kRight);
+    Command(mainwnd::kPreviewOff);
+    EXPECT_FALSE(preview->GetPane()->IsWindowVisible());
+    EXPECT_EQ(GetProfileInt(u"Window\\Contacts", u"DB", 9), 0u);
+}
+
+TEST_F(MainWindowLayoutTest, TaskPadNeedsRoomAndTellsWhenThereIsNone)
+{
+    CMainWnd& window = OpenContacts();
+    ISupportBarManager* support = window.GetSupportBarManager();
+    ASSERT_TRUE(support->IsPaneVisible());
+    Command(mainwnd::kTaskPad); // shown: hidden now
+    EXPECT_FALSE(support->IsPartShown(supportpart::kTaskPad));
+    ::SetWindowPos(window.GetSafeHwnd(), nullptr, 0, 0, 1280, 560, SWP_NOZORDER | SWP_NOMOVE);
+    Command(mainwnd::kTaskPad);
+    EXPECT_FALSE(support->IsPartShown(supportpart::kTaskPad));
+    ASSERT_EQ(m_boxes.texts.size(), 1u);
+    EXPECT_EQ(m_boxes.texts[0], CString(u"There is not enough room to show TaskPad. Please resize the main window."));
+    ::SetWindowPos(window.GetSafeHwnd(), nullptr, 0, 0, 1280, 900, SWP_NOZORDER | SWP_NOMOVE);
+    Command(mainwnd::kTaskPad);
+    EXPECT_TRUE(support->IsPartShown(supportpart::kTaskPad));
+    // Hiding the last shown part hides the pane.
+    Command(mainwnd::kDateNavigator);
+    Command(mainwnd::kAgenda);
+    Command(mainwnd::kTaskPad);
+    EXPECT_FALSE(support->IsPaneVisible());
+}
+
+TEST_F(MainWindowLayoutTest, F3WithoutRoomWarnsExceptWhileStarting)
+{
+    CMainWnd& window = OpenContacts();
+    Command(mainwnd::kPreviewOff);
+    ::SetWindowPos(window.GetSafeHwnd(), nullptr, 0, 0, 659, 553, SWP_NOZORDER | SWP_NOMOVE);
+    m_host.startingUp = TRUE;
+    Command(mainwnd::kPreviewPane);
+    EXPECT_TRUE(m_boxes.texts.empty());
+    m_host.startingUp = FALSE;
+    Command(mainwnd::kPreviewPane);
+    ASSERT_EQ(m_boxes.texts.size(), 1u);
+    EXPECT_EQ(m_boxes.texts[0], CString(u"There is not enough room to show the Preview pane. Please resize the main window."));
+    EXPECT_FALSE(window.GetDetailsBar()->GetPane()->IsWindowVisible());
+}

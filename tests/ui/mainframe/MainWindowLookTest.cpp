@@ -1,0 +1,93 @@
+// Pictures of the main window for the eye in build/look/mainframe at 96 and 144 DPI in the white, dark
+// and "Majorelle blue" themes: each section at 1280 x 800, without a database, the ribbon minimized,
+// narrowed until panes give way, the preview pane at the bottom, and synchronizing.
+#include "ui/mainframe/MainWindowFixture.h"
+
+#include "core/dates/DateTimeTexts.h"
+#include "core/windowing/WindowHelpers.h"
+#include "platform/window/WindowPaint.h"
+#include "support/draw/DrawTestSupport.h"
+#include "ui/extensions/CVLMFCRibbonBar.h"
+
+#include <string>
+
+using namespace mainframetest;
+
+namespace {
+
+struct LookTheme {
+    const char* name;
+    COLORREF base;
+};
+// Majorelle blue is RGB(96, 80, 220).
+const LookTheme kLookThemes[] = {{"white", 0xFFFFFF}, {"dark", 0}, {"majorelle", RGB(96, 80, 220)}};
+
+} // namespace
+
+class MainWindowLookTest : public MainWindowTest {
+protected:
+    void Apply(const LookTheme& theme, int dpi)
+    {
+        InitDateTimeFormats();
+        SetScreenDpi(dpi, dpi);
+        WriteProfileInt(u"Colors", u"B", int(theme.base));
+        m_manager.OnUpdateSystemColors();
+    }
+    void TearDown() override
+    {
+        SetScreenDpi(96, 96);
+        MainWindowTest::TearDown();
+    }
+    void Shoot(const std::string& what, const LookTheme& theme, int dpi)
+    {
+        ::RedrawWindow(m_window->GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_ERASE);
+        const std::string name = "mainframe/" + what + "-" + theme.name + "-" + std::to_string(dpi) + ".png";
+        EXPECT_TRUE(testsupport::RenderWindowToPng(m_window->GetSafeHwnd(), testsupport::LookPath(name))) << name;
+    }
+    void Close()
+    {
+        m_window->DestroyWindow();
+        m_window.reset();
+    }
+};
+
+TEST_F(MainWindowLookTest, TheWindowInEverySectionAndStateOfEveryThemeAt96And144Dpi)
+{
+    for (const LookTheme& theme : kLookThemes)
+        for (int dpi : {96, 144}) {
+            Apply(theme, dpi);
+            m_host.open = TRUE;
+            WriteProfileString(u"Window", nullptr, nullptr); // every picture from the same start
+            WriteProfileInt(u"Common", u"SSect", 3);
+            CMainWnd& window = Open();
+            window.SetStatusItemCount(42);
+            const struct {
+                UINT command;
+                const char* name;
+            } sections[] = {{35110, "calendar"}, {35111, "contacts"}, {35112, "notes"}, {35113, "tasks"},
+                            {35114, "folders"}};
+            for (const auto& s : sections) {
+                Command(s.command);
+                Shoot(std::string("section-") + s.name, theme, dpi);
+            }
+            Command(35111);
+            Command(mainwnd::kPreviewBottom);
+            Shoot("preview-bottom", theme, dpi);
+            Command(mainwnd::kPreviewRight);
+            window.SendMessage(mainwnd::kSyncProgressMessage, 1, 0);
+            window.SendMessage(mainwnd::kSyncProgressMessage, 2, 60);
+            Shoot("synchronizing", theme, dpi);
+            window.SendMessage(mainwnd::kSyncProgressMessage, 0, 0);
+            window.GetRibbon()->SetMinimized(TRUE);
+            Shoot("ribbon-minimized", theme, dpi);
+            window.GetRibbon()->SetMinimized(FALSE);
+            ::SetWindowPos(window.GetSafeHwnd(), nullptr, 0, 0, 760, 800, SWP_NOZORDER | SWP_NOMOVE);
+            Shoot("narrowed", theme, dpi);
+            Close();
+
+            m_host.open = FALSE;
+            Open();
+            Shoot("no-database", theme, dpi);
+            Close();
+        }
+}

@@ -1,0 +1,164 @@
+// Section switching, the ribbon's categories per section, opening folders, the database closing and
+// opening again, and the Back and Forward commands.
+#include "ui/mainframe/MainWindowFixture.h"
+
+#include "featurepack/CMFCRibbonCategory.h"
+#include "featurepack/CDockablePane.h"
+#include "ui/extensions/CChangeActiveSectionParams.h"
+#include "ui/extensions/CVLMFCRibbonBar.h"
+#include "ui/extensions/IDetailsBar.h"
+#include "ui/extensions/INavigationBar.h"
+#include "ui/extensions/ISectionsBar.h"
+
+#include <algorithm>
+
+using namespace mainframetest;
+
+namespace {
+
+std::vector<int> VisibleCategories(CMainWnd& window)
+{
+    std::vector<int> shown;
+    for (int i = 1; i <= 19; ++i)
+        if (window.GetRibbonCategory(i) && window.GetRibbonCategory(i)->IsVisible())
+            shown.push_back(i);
+    return shown;
+}
+
+} // namespace
+
+TEST_F(MainWindowTest, TheActiveSectionsCommandDoesNothing)
+{
+    WriteProfileInt(u"Common", u"LSect", 3);
+    CMainWnd& window = Open();
+    ASSERT_EQ(window.GetActiveSection(), section::kCalendar);
+    GetBackHistory().RemoveAll();
+    const size_t calls = Canvas().m_calls.size();
+    Command(35110); // Ctrl+1: the first button, the calendar
+    EXPECT_EQ(Canvas().m_calls.size(), calls);
+    EXPECT_TRUE(GetBackHistory().IsEmpty());
+    Command(35113); // Ctrl+4: tasks
+    EXPECT_EQ(window.GetActiveSection(), section::kTasks);
+    EXPECT_EQ(GetBackHistory().GetCount(), 1);
+    EXPECT_EQ(GetBackHistory().GetHead()->m_kind, section::kCalendar);
+}
+
+TEST_F(MainWindowTest, EachSectionShowsItsCategories)
+{
+    CMainWnd& window = Open();
+    const struct {
+        UINT command;
+        int section;
+        std::vector<int> categories;
+    } cases[] = {
+        {35111, section::kContacts, {2, 6, 8, 10}},
+        {35112, section::kNotes, {3, 6, 8, 11}},
+        {35113, section::kTasks, {4, 6, 8, 12}},
+        {35110, section::kCalendar, {1, 6, 8, 9}},
+        {35114, section::kFolders, {1, 6, 8, 9}}, // the default calendar folder selected
+    };
+    for (const auto& c : cases) {
+        Command(c.command);
+        EXPECT_EQ(window.GetActiveSection(), c.section);
+        EXPECT_EQ(VisibleCategories(window), c.categories) << c.section;
+    }
+    Command(35111);
+    EXPECT_EQ(window.GetRibbon()->GetActiveCategory(), window.GetRibbonCategory(2));
+}
+
+TEST_F(MainWindowTest, AnUnexpectedCategoryIsLoggedAndShownAlone)
+{
+    CMainWnd& window = Open();
+    window.ShowRibbonCategories(6);
+    EXPECT_EQ(VisibleCategories(window), std::vector<int>{6});
+    EXPECT_FALSE(window.GetRibbonCategory(20)->IsVisible());
+}
+
+TEST_F(MainWindowTest, ClosingTheDatabaseLeavesDataAloneAndOpeningItBringsThePanesBack)
+{
+    CMainWnd& window = Open();
+    CDockablePane* navigation = window.GetNavigationBar()->GetPane();
+    EXPECT_TRUE(navigation->IsWindowVisible());
+    m_host.open = FALSE;
+    window.UpdateNavigationPane(FALSE, 3);
+    EXPECT_EQ(VisibleCategories(window), std::vector<int>{14});
+    EXPECT_FALSE(navigation->IsWindowVisible());
+    EXPECT_FALSE(window.GetSectionsBar()->GetPane()->IsWindowVisible());
+    EXPECT_FALSE(window.GetDetailsBar()->GetPane()->IsWindowVisible());
+    m_host.open = TRUE;
+    WriteProfileInt(u"Common", u"SSect", 5);
+    window.UpdateNavigationPane(TRUE, 2);
+    EXPECT_EQ(window.GetActiveSection(), section::kNotes);
+    EXPECT_TRUE(navigation->IsWindowVisible());
+    EXPECT_TRUE(window.GetSectionsBar()->GetPane()->IsWindowVisible());
+    EXPECT_EQ(VisibleCategories(window), (std::vector<int>{3, 6, 8, 11}));
+}
+
+TEST_F(MainWindowTest, OpeningAFolderReloadsOrSwitchesTheFoldersView)
+{
+    WriteProfileInt(u"Common", u"SSect", 2);
+    CMainWnd& window = Open();
+    ASSERT_EQ(window.GetActiveSection(), section::kFolders);
+    CChangeActiveSectionParams request;
+    EXPECT_FALSE(window.OpenFolder(999, FALSE, &request));
+    // A contact folder: the contacts view of the folders section, with its categories.
+    ASSERT_TRUE(window.OpenFolder(12, FALSE, &request));
+    EXPECT_EQ(window.GetActiveView()->GetViewKind(), viewkind::kContactList);
+    EXPECT_EQ(VisibleCategories(window), (std::vector<int>{2, 6, 8, 10}));
+    EXPECT_EQ(window.GetSectionProfileKey(section::kFolders), CString(u"Window\\Folders\\Contacts"));
+    EXPECT_TRUE(window.CanShowPreview(section::kFolders));
+    // The previous place is in the history.
+    EXPECT_EQ(GetBackHistory().GetCount(), 1);
+    // Deleted items.
+    ASSERT_TRUE(window.OpenFolder(16, FALSE, &request));
+    EXPECT_EQ(VisibleCategories(window), (std::vector<int>{5, 6, 8, 13}));
+}
+
+TEST_F(MainWindowTest, BackThenForwardReturnsToWhereBackStarted)
+{
+    CMainWnd& window = Open();
+    window.ActivateSection(section::kCalendar, TRUE, nullptr);
+    Command(35111); // contacts
+    window.GetNavigationBar()->SelectFolder(12);
+    window.ReloadFromNavigation(0, nullptr);
+    Command(35112); // notes
+    ASSERT_EQ(window.GetActiveSection(), section::kNotes);
+    ASSERT_EQ(GetBackHistory().GetCount(), 2);
+    EXPECT_TRUE(::IsWindowEnabled(window.GetSafeHwnd()));
+
+    Command(mainwnd::kBack);
+    EXPECT_EQ(window.GetActiveSection(), section::kContacts);
+    EXPECT_EQ(GetForwardHistory().GetCount(), 1);
+    Command(mainwnd::kForward);
+    EXPECT_EQ(window.GetActiveSection(), section::kNotes);
+    Command(mainwnd::kBack);
+    Command(mainwnd::kBack);
+    EXPECT_EQ(window.GetActiveSection(), section::kCalendar);
+    EXPECT_TRUE(GetBackHistory().IsEmpty());
+    Command(mainwnd::kBack); // nothing left: nothing changes
+    EXPECT_EQ(window.GetActiveSection(), section::kCalendar);
+}
+
+TEST_F(MainWindowTest, BackToADeletedFolderStillSwitchesTheSection)
+{
+    CMainWnd& window = Open();
+    window.ActivateSection(section::kCalendar, TRUE, nullptr);
+    CArray<CFolderInfoEx> gone;
+    CFolderInfoEx folder;
+    folder.m_uid = 4242;
+    gone.Add(folder);
+    GetBackHistory().Push(section::kContacts, gone);
+    Command(mainwnd::kBack);
+    EXPECT_EQ(window.GetActiveSection(), section::kContacts);
+    EXPECT_TRUE(GetForwardHistory().IsEmpty()); // the place left is not recorded
+}
+
+TEST_F(MainWindowTest, SectionProfileKeys)
+{
+    CMainWnd& window = Open();
+    EXPECT_EQ(window.GetSectionProfileKey(3), CString(u"Window\\Calendar"));
+    EXPECT_EQ(window.GetSectionProfileKey(4), CString(u"Window\\Contacts"));
+    EXPECT_EQ(window.GetSectionProfileKey(9), CString(u"Window\\Unknown"));
+    // The folders section without an active folders view.
+    EXPECT_EQ(window.GetSectionProfileKey(2), CString(u"Window\\Folders\\Calendar"));
+}
