@@ -4,6 +4,7 @@
 #include "framework/CWnd.h"
 #include "platform/window/Display.h"
 #include "platform/window/MessageCore.h"
+#include "platform/window/WindowPaint.h"
 #include "ui/extensions/CVLMFCRibbonRichEditCtrl.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 
