@@ -212,12 +212,16 @@ int CCustomComboBoxCategoriesCtrl::CompareItem(const CategoryListEntry& first, c
 
 int CCustomComboBoxCategoriesCtrl::InsertEntry(std::unique_ptr<CategoryListEntry> entry)
 {
-    // The list compares each standing entry with the new one; the new one goes before the first that
-    // sorts after it.
-    const int count = GetCount();
-    int index = 0;
-    while (index < count && CompareItem(*EntryAt(index), *entry) <= 0)
-        ++index;
+    // The new entry goes before the first standing one that sorts after it; the list is in order, so
+    // that one is found by halving.
+    int index = 0, end = GetCount();
+    while (index < end) {
+        const int middle = (index + end) / 2;
+        if (CompareItem(*EntryAt(middle), *entry) <= 0)
+            index = middle + 1;
+        else
+            end = middle;
+    }
     CategoryListEntry* record = entry.get();
     m_records.push_back(std::move(entry));
     index = int(SendMessage(CB_INSERTSTRING, WPARAM(index), reinterpret_cast<LPARAM>(record)));
