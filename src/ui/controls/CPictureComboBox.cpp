@@ -1,6 +1,7 @@
 #include "ui/controls/CPictureComboBox.h"
 
 #include "core/windowing/WindowHelpers.h"
+#include "draw/FlatShapes.h"
 #include "draw/Gdi.h"
 #include "draw/GdiText.h"
 #include "framework/CDialog.h"
