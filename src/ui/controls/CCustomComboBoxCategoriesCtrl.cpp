@@ -105,7 +105,9 @@ LRESULT CCustomListBoxCategories::OnButtonDown(WPARAM wParam, LPARAM lParam)
     if (short(LOWORD(lParam)) < m_pOwner->GetCheckColumn()) {
         m_pOwner->ToggleEntry(index, TRUE);
         m_pOwner->EnsureApply();
+        // The release comes here wherever the pointer goes meanwhile, and is kept from the list.
         m_bSwallowRelease = TRUE;
+        SetCapture(m_hWnd);
         return 0;
     }
     m_bPressed = TRUE;
@@ -116,6 +118,8 @@ LRESULT CCustomListBoxCategories::OnButtonUp(WPARAM wParam, LPARAM lParam)
 {
     if (m_bSwallowRelease) {
         m_bSwallowRelease = FALSE;
+        if (GetCapture() == m_hWnd)
+            ReleaseCapture();
         return 0;
     }
     if (m_bPressed) {
@@ -378,6 +382,7 @@ void CCustomComboBoxCategoriesCtrl::OnDropDown()
         m_categoryList.SetApplyPresent(FALSE);
     }
     SyncListScrollBars();
+    m_categoryList.ResetClicks();
     m_categoryList.SetArmed(FALSE);
 }
 

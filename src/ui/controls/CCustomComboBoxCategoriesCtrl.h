@@ -46,6 +46,8 @@ public:
     // list opened, so that the press that opened it cannot toggle an entry under it.
     BOOL IsArmed() const { return m_bArmed; }
     void SetArmed(BOOL armed) { m_bArmed = armed; }
+    // Forgets a click of the last opening that never saw its release.
+    void ResetClicks() { m_bPressed = m_bSwallowRelease = FALSE; }
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

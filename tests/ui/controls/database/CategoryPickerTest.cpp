@@ -176,6 +176,24 @@ TEST_F(CategoryPickerTest, ANameClickTogglesAndClosesTheClearEntryUnchecksAll)
     EXPECT_EQ(m_picker.GetFieldText(), CString(u"No Category"));
 }
 
+TEST_F(CategoryPickerTest, ACheckCellPressReleasedOutsideTheListLeavesTheNextClickItsOwn)
+{
+    Open();
+    Route(PointerEvent::Move, ListPoint(IndexOf(m_alpha), true));
+    Route(PointerEvent::Press, ListPoint(IndexOf(m_alpha), true));
+    EXPECT_TRUE(Checked(m_alpha));
+    RECT list;
+    m_picker.GetCategoryList().GetWindowRect(&list);
+    Route(PointerEvent::Move, POINT{list.right + 40, list.top + 10});
+    Route(PointerEvent::Release, POINT{list.right + 40, list.top + 10});
+    EXPECT_NE(GetCapture(), m_picker.GetCategoryList().m_hWnd);
+    // The next click on a name toggles it and closes the list, as any name click does.
+    Click(ListPoint(IndexOf(m_beta), false));
+    EXPECT_FALSE(m_picker.IsDroppedDown());
+    EXPECT_TRUE(Checked(m_beta));
+    EXPECT_TRUE(Checked(m_alpha));
+}
+
 TEST_F(CategoryPickerTest, UntilThePointerLeavesTheComboClicksGetTheListsOwnHandling)
 {
     // Opened from the keyboard: the pointer comes to the list without having been on the combo box,
