@@ -1,12 +1,16 @@
 // The themed controls on one core: a closed themed combo box repainted (its field, frame, selection
-// text and arrow through the buffered paint), beside the plain combo box for reference.
+// text and arrow through the buffered paint), beside the plain combo box for reference; the category
+// picker filled with 300 categories, opened and its list painted.
 #include "BenchAims.h"
 
 #include "controls/CommonControls.h"
 #include "core/paths/Profile.h"
 #include "framework/CWnd.h"
 #include "platform/window/WindowPaint.h"
+#include "items/CCategoryMan.h"
+#include "items/ItemFlags.h"
 #include "ui/controls/CCustomComboBox.h"
+#include "ui/controls/CCustomComboBoxCategoriesCtrl.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 
 #include <benchmark/benchmark.h>
@@ -17,6 +21,7 @@
 
 QRVN_BENCH_AIM("BM_ClosedThemedComboPaint", "cpu_time < 300");
 QRVN_BENCH_REFERENCE("BM_ClosedThemedComboPaint", "BM_ClosedPlainComboPaint");
+QRVN_BENCH_AIM("BM_CategoryPickerOpenAndPaint", "cpu_time < 10000");
 
 namespace {
 
@@ -59,6 +64,52 @@ void BM_ClosedThemedComboPaint(benchmark::State& state) { PaintClosedCombo(state
 void BM_ClosedPlainComboPaint(benchmark::State& state) { PaintClosedCombo(state, false); }
 BENCHMARK(BM_ClosedThemedComboPaint)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ClosedPlainComboPaint)->Unit(benchmark::kMicrosecond);
+
+// Filling the picker (as an editor opens), dropping its list and painting it, then closing it.
+void BM_CategoryPickerOpenAndPaint(benchmark::State& state)
+{
+    BenchHome home;
+    INITCOMMONCONTROLSEX init{sizeof(init), ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&init);
+    WriteProfileInt(u"Colors", u"B", 0);
+    CVLMFCVisualManagerFlat manager;
+    manager.OnUpdateSystemColors();
+    CCategoryMan categories;
+    CUIntArray checked;
+    for (UINT uid = 1; uid <= 300; ++uid) {
+        auto* category = new CCategoryObj;
+        category->m_uid = uid;
+        CString name;
+        name.Format(u"Category %03u of the events", (uid * 7919u) % 1000u);
+        category->SetName(name);
+        category->m_orderEvent = int(uid);
+        category->m_flags = categoryflag::kForEvents | (uid % 3 ? categoryflag::kColor : 0);
+        category->m_background = RGB(uid % 200, 80, 160);
+        category->m_text = RGB(255, 255, 255);
+        categories.Add(category);
+        if (uid % 50 == 0)
+            checked.Add(uid);
+    }
+    CWnd parent;
+    parent.CreateEx(0, nullptr, u"", WS_POPUP | WS_VISIBLE, RECT{0, 0, 300, 100}, nullptr, 0);
+    CCustomComboBoxCategoriesCtrl picker;
+    picker.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL, RECT{10, 10, 260, 300}, &parent, 100);
+    picker.SetColors(&manager.m_controlColors);
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof(info);
+    picker.GetComboBoxInfo(&info);
+    for (auto _ : state) {
+        picker.FillCategories(categories, 3, FALSE);
+        picker.SetCheckedCategories(categories, nullptr, checked);
+        picker.ShowDropDown(TRUE);
+        RedrawWindow(info.hwndList, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
+        picker.ShowDropDown(FALSE);
+        RedrawWindow(picker.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    }
+    picker.DestroyWindow();
+    parent.DestroyWindow();
+}
+BENCHMARK(BM_CategoryPickerOpenAndPaint)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

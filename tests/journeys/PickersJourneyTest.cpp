@@ -154,3 +154,78 @@ TEST(PickersJourney, StartTimeReminderAndDateByMouseAndKeysThenByKeysAlone)
     EXPECT_EQ(reminder.GetTotalMinutes(), 120);
     platform::SetUserLocaleOverride("");
 }
+
+namespace {
+
+// A point of the open category list: the check cell or the name of an entry.
+POINT CategoryListPoint(CCustomComboBoxCategoriesCtrl& picker, int index, bool checkCell)
+{
+    CWnd& list = picker.GetCategoryList();
+    const int height = int(list.SendMessage(LB_GETITEMHEIGHT));
+    const int top = int(list.SendMessage(LB_GETTOPINDEX));
+    POINT p{checkCell ? picker.GetCheckColumn() / 2 : picker.GetCheckColumn() + 30, (index - top) * height + height / 2};
+    ::ClientToScreen(list.m_hWnd, &p);
+    return p;
+}
+
+void PointerAt(POINT p, PointerEvent::Kind kind)
+{
+    PointerEvent e;
+    e.kind = kind;
+    e.screen = p;
+    RouteInputEvent(e);
+    PumpPickers();
+}
+
+void ClickAt(POINT p)
+{
+    PointerAt(p, PointerEvent::Move);
+    PointerAt(p, PointerEvent::Press);
+    PointerAt(p, PointerEvent::Release);
+}
+
+} // namespace
+
+TEST(PickersJourney, TwoCategoriesTickedWithTheMouseThenChangedByKeys)
+{
+    TempHome home;
+    platform::SetUserLocaleOverride("en-US");
+    WriteProfileInt(u"Colors", u"B", 0);
+    CPickerSheet sheet(96, POINT{60, 60});
+    PumpPickers();
+    CCustomComboBoxCategoriesCtrl& picker = sheet.m_categories;
+    EXPECT_EQ(picker.GetFieldText(), CString(u"No Category"));
+
+    // The field opens its list; the pointer goes down into it and ticks "Business" and "Holiday".
+    ClickPicker(picker.m_hWnd, 30, 8);
+    ASSERT_TRUE(picker.IsDroppedDown());
+    ClickAt(CategoryListPoint(picker, 0, true));
+    ClickAt(CategoryListPoint(picker, 2, true));
+    EXPECT_TRUE(picker.IsDroppedDown());
+    EXPECT_EQ(sheet.m_categoryChanges, 2);
+    ASSERT_EQ(picker.GetCount(), 7); // five categories, "Apply", "Clear All Categories"
+    ClickAt(CategoryListPoint(picker, 5, false)); // "Apply"
+    EXPECT_FALSE(picker.IsDroppedDown());
+    EXPECT_EQ(picker.GetFieldText(), CString(u"Business, Holiday"));
+
+    // By keys alone: F4 opens the list again (without "Apply"), space unticks "Business", Enter on
+    // "Family" ticks it and closes.
+    picker.SetFocus();
+    PumpPickers();
+    PickerKey(VK_F4);
+    ASSERT_TRUE(picker.IsDroppedDown());
+    EXPECT_EQ(picker.GetCount(), 6);
+    PickerKey(VK_HOME);
+    PickerKey(VK_SPACE, u' ');
+    EXPECT_TRUE(picker.IsDroppedDown());
+    PickerKey(VK_DOWN);
+    PickerKey(VK_RETURN, u'\r');
+    EXPECT_FALSE(picker.IsDroppedDown());
+    EXPECT_EQ(picker.GetFieldText(), CString(u"Family, Holiday"));
+    int primary = 0;
+    CUIntArray uids;
+    picker.GetCheckedCategories(primary, uids, nullptr);
+    ASSERT_EQ(uids.GetSize(), 2);
+    EXPECT_EQ(primary, 2);
+    platform::SetUserLocaleOverride("");
+}

@@ -56,3 +56,17 @@ TEST(GetLocaleInfoW, EnglishLanguageNameOfTheUsersAndTheSystemsLocale)
     EXPECT_GT(GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SENGLANGUAGE, name, 64), 0);
     EXPECT_EQ(CString(name), CString(u"German"));
 }
+
+TEST(GetLocaleInfoW, ListSeparatorStaysApartFromTheDecimalSeparator)
+{
+    const struct {
+        const char* locale;
+        const char16_t* separator;
+    } cases[] = {{"en_US", u","}, {"en_GB", u","}, {"de_DE", u";"}, {"fr_FR", u";"}, {"ja_JP", u","}};
+    for (const auto& c : cases) {
+        ScopedUserLocale scope(c.locale);
+        char16_t value[8] = {};
+        EXPECT_EQ(GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SLIST, value, 8), 2) << c.locale;
+        EXPECT_EQ(CString(value), CString(c.separator)) << c.locale;
+    }
+}

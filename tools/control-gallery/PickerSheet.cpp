@@ -4,13 +4,34 @@
 #include "core/dates/DateTimeTexts.h"
 #include "draw/Gdi.h"
 #include "draw/GdiText.h"
+#include "items/ItemFlags.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 
 #include <cmath>
 
 namespace {
-constexpr UINT kTimeId = 11, kReminderId = 12, kDateId = 13;
+constexpr UINT kTimeId = 11, kReminderId = 12, kDateId = 13, kCategoriesId = 14;
+
+void AddSampleCategories(CCategoryMan& list)
+{
+    const struct {
+        const char16_t* name;
+        COLORREF background;
+    } samples[] = {{u"Business", RGB(70, 120, 200)}, {u"Family", RGB(220, 120, 40)}, {u"Holiday", RGB(60, 160, 90)},
+                   {u"Personal", kNoCategoryColor}, {u"Travel", kNoCategoryColor}};
+    UINT uid = 1;
+    for (const auto& sample : samples) {
+        auto* category = new CCategoryObj;
+        category->m_uid = uid;
+        category->m_orderEvent = int(uid++);
+        category->SetName(sample.name);
+        category->m_flags = categoryflag::kForEvents | (sample.background != kNoCategoryColor ? categoryflag::kColor : 0);
+        category->m_background = sample.background;
+        category->m_text = RGB(255, 255, 255);
+        list.Add(category);
+    }
 }
+} // namespace
 
 CPickerSheet::CPickerSheet(int dpi, POINT origin)
 {
@@ -37,8 +58,14 @@ CPickerSheet::CPickerSheet(int dpi, POINT origin)
     FillPeriodComboBox(FALSE, nullptr, &m_reminder, FALSE);
     m_reminder.SetPeriod(COleDateTimeSpan(0, 0, 15, 0));
     m_date.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, RECT{s(20), s(120), s(180), s(144)}, this, kDateId);
-    for (CWnd* control : {static_cast<CWnd*>(&m_time), static_cast<CWnd*>(&m_reminder), static_cast<CWnd*>(&m_date)})
+    m_categories.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL, RECT{s(210), s(20), s(400), s(220)}, this,
+                        kCategoriesId);
+    for (CWnd* control : {static_cast<CWnd*>(&m_time), static_cast<CWnd*>(&m_reminder), static_cast<CWnd*>(&m_date),
+                          static_cast<CWnd*>(&m_categories)})
         control->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(m_font), TRUE);
+    AddSampleCategories(m_categoryList);
+    m_categories.FillCategories(m_categoryList, 3, FALSE);
+    m_categories.SetColors(colors);
     m_time.SetColors(colors);
     m_reminder.SetColors(colors);
     m_date.SetColors(colors);
@@ -51,6 +78,13 @@ CPickerSheet::~CPickerSheet()
     DeleteObject(m_font);
     if (m_ownsManager)
         delete m_manager;
+}
+
+BOOL CPickerSheet::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (LOWORD(wParam) == kCategoriesId && HIWORD(wParam) == CBN_SELCHANGE)
+        ++m_categoryChanges;
+    return CWnd::OnCommand(wParam, lParam);
 }
 
 BOOL CPickerSheet::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)

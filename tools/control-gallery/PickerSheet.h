@@ -1,9 +1,11 @@
 // CPickerSheet: a top-level window with the themed value pickers an event editor uses (start time
-// with shifts allowed, reminder period, date) in the flat manager's theme. The gallery shows it;
+// with shifts allowed, reminder period, date, categories) in the flat manager's theme. The gallery shows it;
 // the journeys drive it display-less and read what its owner heard.
 #pragma once
 
 #include "framework/CWnd.h"
+#include "items/CCategoryMan.h"
+#include "ui/controls/CCustomComboBoxCategoriesCtrl.h"
 #include "ui/controls/CCustomComboBoxPeriodCtrl.h"
 #include "ui/controls/CCustomComboBoxTimeCtrl.h"
 #include "ui/controls/CCustomDateTimeCtrl.h"
@@ -27,12 +29,16 @@ public:
     CCustomComboBoxTimeCtrl m_time;
     CCustomComboBoxPeriodCtrl m_reminder;
     CCustomDateTimeCtrl m_date;
+    CCategoryMan m_categoryList; // a few categories of events, with and without colours
+    CCustomComboBoxCategoriesCtrl m_categories;
+    int m_categoryChanges = 0;
     std::vector<TimeChange> m_timeChanges;
     int m_reminderChanges = 0;
     int m_dateCommits = 0;
 
 protected:
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
 private:
     CVLMFCVisualManagerFlat* m_manager = nullptr;

@@ -2,6 +2,7 @@
 
 #include "platform/base/LocaleData.h"
 
+#include <unicode/dcfmtsym.h>
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
@@ -44,6 +45,19 @@ std::u16string EnglishLanguageName(const std::string& localeName)
     return std::u16string(display.getBuffer(), size_t(display.length()));
 }
 
+// A list's items must stay apart from decimals, which is why a comma-decimal locale lists with ";".
+std::u16string ListSeparator(const std::string& localeName)
+{
+    std::string name(localeName);
+    std::replace(name.begin(), name.end(), '-', '_');
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::DecimalFormatSymbols symbols(icu::Locale(name.c_str()), status);
+    if (U_FAILURE(status))
+        return u",";
+    const icu::UnicodeString decimal = symbols.getSymbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol);
+    return decimal == icu::UnicodeString(u",") ? u";" : u",";
+}
+
 } // namespace
 
 int GetLocaleInfoW(LCID locale, LCTYPE type, LPWSTR data, int size)
@@ -52,12 +66,14 @@ int GetLocaleInfoW(LCID locale, LCTYPE type, LPWSTR data, int size)
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    if (type != LOCALE_SENGCOUNTRY && type != LOCALE_SENGLANGUAGE) {
+    if (type != LOCALE_SENGCOUNTRY && type != LOCALE_SENGLANGUAGE && type != LOCALE_SLIST) {
         SetLastError(kErrorInvalidFlags);
         return 0;
     }
     const std::string localeName = platform::GetUserLocaleName();
-    std::u16string value = type == LOCALE_SENGCOUNTRY ? EnglishCountryName(localeName) : EnglishLanguageName(localeName);
+    std::u16string value = type == LOCALE_SLIST         ? ListSeparator(localeName)
+                           : type == LOCALE_SENGCOUNTRY ? EnglishCountryName(localeName)
+                                                        : EnglishLanguageName(localeName);
     if (value.empty()) {
         SetLastError(ERROR_NOT_FOUND);
         return 0;

@@ -18,6 +18,9 @@
 #include "ui/common/ColorThemeTable.h"
 #include "ui/common/InterfaceResources.h"
 #include "ui/common/UiImageResources.h"
+#include "items/CCategoryMan.h"
+#include "items/ItemFlags.h"
+#include "ui/controls/CCustomComboBoxCategoriesCtrl.h"
 #include "ui/controls/CCustomComboBoxPeriodCtrl.h"
 #include "ui/controls/CCustomComboBoxPriorityCtrl.h"
 #include "ui/controls/CCustomComboBoxShowTimeAsCtrl.h"
@@ -216,6 +219,28 @@ protected:
                              entry(-540, u"Tokyo Standard Time", u"(UTC+09:00) Osaka, Sapporo, Tokyo")});
     }
     CTimeZoneInfoStorage m_zones;
+    // Categories of events with and without colours of their own, one with a Greek name.
+    void LoadCategories()
+    {
+        const struct {
+            const char16_t* name;
+            COLORREF background; // kNoCategoryColor: none of its own
+        } list[] = {{u"Business", RGB(70, 120, 200)}, {u"Family", RGB(220, 120, 40)}, {u"Holiday", RGB(60, 160, 90)},
+                    {u"Οικογένεια και φίλοι", RGB(170, 60, 150)}, {u"Personal", kNoCategoryColor},
+                    {u"Suppliers and their very long category name", RGB(200, 60, 60)}, {u"Travel", kNoCategoryColor}};
+        UINT uid = 1;
+        for (const auto& c : list) {
+            auto* category = new CCategoryObj;
+            category->m_uid = uid;
+            category->SetName(c.name);
+            category->m_orderEvent = int(uid++);
+            category->m_flags = categoryflag::kForEvents | (c.background != kNoCategoryColor ? categoryflag::kColor : 0);
+            category->m_background = c.background;
+            category->m_text = RGB(255, 255, 255);
+            m_categories.Add(category);
+        }
+    }
+    CCategoryMan m_categories;
     void Resize(int width, int height)
     {
         SetDisplayMonitors({DisplayMonitor{RECT{0, 0, width + 400, height + 600}, RECT{0, 0, width + 400, height + 600}, true}});
@@ -323,6 +348,19 @@ protected:
             c->SetCheck(id % 2 ? BST_CHECKED : BST_UNCHECKED);
             return std::unique_ptr<CWnd>(std::move(c));
         });
+        sheet.AddRow(u"Categories", [&](RECT r, UINT id) {
+            auto c = std::make_unique<CCustomComboBoxCategoriesCtrl>();
+            r.bottom += sheet.S(220);
+            c->Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL, r, parent, id);
+            c->FillCategories(m_categories, 3, FALSE);
+            CUIntArray checked;
+            for (UINT uid : {1u, 4u, 5u})
+                checked.Add(uid);
+            if (id % 10 == kFocused)
+                checked.SetSize(1); // one category with colours of its own colours the whole field
+            c->SetCheckedCategories(m_categories, nullptr, checked);
+            return Themed(std::move(c), colors);
+        });
     }
 };
 
@@ -349,6 +387,7 @@ TEST_F(CustomControlsLookTest, SheetsOfEveryThemeAt96And144Dpi)
 {
     PV_DATA resources;
     LoadZones();
+    LoadCategories();
     RegisterUiImageResources();
     LoadUiResources();
     LoadSettingsColors();
@@ -359,7 +398,7 @@ TEST_F(CustomControlsLookTest, SheetsOfEveryThemeAt96And144Dpi)
             CSheet sheet(m_frame, dpi, theme.themed ? Colors() : nullptr);
             m_frame.background = theme.themed ? m_manager.m_clrDialogBarBackground : GetSysColor(COLOR_BTNFACE);
             m_frame.text = theme.themed ? m_manager.m_clrDialogBarText : GetSysColor(COLOR_BTNTEXT);
-            Resize(sheet.S(800), sheet.S(640));
+            Resize(sheet.S(800), sheet.S(800));
             m_frame.SetWindowText(u"");
             FillSheet(sheet);
             sheet.Labels();
@@ -371,7 +410,8 @@ TEST_F(CustomControlsLookTest, SheetsOfEveryThemeAt96And144Dpi)
             EXPECT_TRUE(sheet.Write(path, {static_cast<CComboBox*>(sheet.At(1, kNormal)),
                                            static_cast<CComboBox*>(sheet.At(4, kFocused)),
                                            static_cast<CComboBox*>(sheet.At(5, kHot)),
-                                           static_cast<CComboBox*>(sheet.At(7, kFocused))}))
+                                           static_cast<CComboBox*>(sheet.At(7, kFocused)),
+                                           static_cast<CComboBox*>(sheet.At(13, kNormal))}))
                 << name;
         }
     }
