@@ -1,0 +1,98 @@
+// CBaseTableCalendar: the table base of the calendar grids (the month table, the multi-day tables, the
+// week-agenda print table). It owns the cells (the first shown date and the number of cells, each a
+// day here, a time slot in the tables that divide days), the selected cells (anchor and focus cell),
+// and what every calendar table shares: the order of its drawn items, the dates a new item takes from
+// the selected cells, and the drawn items of an item's occurrences within the shown dates.
+//
+// Order, new items and occurrences are in CBaseTableCalendarOrder.cpp.
+#pragma once
+
+#include "items/views/IVisualItemTable.h"
+#include "ui/tables/CBaseTable.h"
+#include "ui/views/LibraryExport.h"
+
+class CAddInstanceParams;
+class CBaseTableCalendar;
+class CCalendarVisualItem;
+class CEnumVInstancesInfo;
+
+// What the month and multi-day views' item enumeration hands the table for every item it delivers.
+struct QRVN_UIVIEWS_EXPORT CAddLoadedItemRecord {
+    CBaseTableCalendar* table = nullptr;
+    CBaseObj* item = nullptr;
+    int contextValue = 0; // the notes mode of the drawn items
+};
+
+class QRVN_UIVIEWS_EXPORT CBaseTableCalendar : public CBaseTable, public IVisualItemTable {
+public:
+    CBaseTableCalendar();
+    ~CBaseTableCalendar() override;
+
+    // ---- Cells ----
+
+    // Shows cellCount cells from the first date (its date part); the selection is emptied.
+    void SetShownDates(const COleDateTime& firstDate, int cellCount);
+    const COleDateTime& GetFirstShownDate() const { return m_firstDate; }
+    int GetCellCount() const { return m_cellCount; }
+    int GetAnchorCell() const { return m_nAnchorCell; }
+    int GetFocusCell() const { return m_nFocusCell; }
+    // Sets anchor and focus cell as they are (the raw input keeps them within the cells).
+    void SetSelectedCells(int anchor, int focus)
+    {
+        m_nAnchorCell = anchor;
+        m_nFocusCell = focus;
+    }
+
+    // CBaseTable: a cell is a day here.
+    COleDateTime GetDayDate(int cell) override;
+    COleDateTimeSpan GetCellSpan(int from, int to) override;
+    int GetDayCount() override { return m_cellCount; }
+    void GetStartDate(COleDateTime& date) override { date = m_firstDate; }
+    BOOL IsCalendarTable() override { return TRUE; }
+    CBaseTable* AsCalendarTable() override { return this; }
+
+    // ---- Order of the drawn items ----
+
+    // Sorts the drawn items (CompareItems); the focus item keeps the focus.
+    void SortItems() override;
+    // The order of two drawn items: negative, 0 or positive.
+    int CompareItems(const CBaseVisualItem& a, const CBaseVisualItem& b) const;
+    void GetSortFieldIds(CUIntArray& ids) override;
+    void GetDefaultSortingColumns(std::vector<CSortingColumnInfo>& columns) override;
+    // Predefined fields but Start, End and Duration (no list: Title ascending); saved as "SFA"
+    // with save, the items re-laid out in the new order with resort.
+    void SetSortingColumns(const std::vector<CSortingColumnInfo>& columns, BOOL save, BOOL resort) override;
+
+    // ---- New items and occurrences ----
+
+    // The table base's values, then, without a date, the selected cells' dates.
+    void InitNewItem(CBaseObj* item, const COleDateTime* date, BOOL wholeDays) override;
+    // From the first shown date for the cells' days, within 1601-01-01 and 4001-01-01.
+    void GetShownPeriod(COleDateTime& from, COleDateTime& to) override;
+    // Limits the pass to the shown dates.
+    void GetShownPeriod(CEnumVInstancesInfo& pass);
+    // Adds a drawn item for every occurrence of the item within the shown dates; true when any was.
+    BOOL AddItemOccurrences(CBaseObj& item, const CAddInstanceParams& params);
+    // The item enumeration's callback: an occurrence held in memory first takes the place of the
+    // drawn items shown for it (a deleted one only removes them); then every occurrence in the shown
+    // dates is added. 1.
+    static int AddLoadedItemToTable(const CAddLoadedItemRecord& record);
+    // Removes the drawn items of one occurrence (by its instance date); true when any was.
+    BOOL RemoveOccurrenceVisuals(int uid, const COleDateTime& instanceDate);
+
+    // IVisualItemTable: drawn items, no columns; the sorting columns' fields.
+    bool IsListTable() const override { return false; }
+    void GetColumnFieldIds(CUIntArray& ids) const override { ids.RemoveAll(); }
+    void GetSortingFieldIds(CUIntArray& ids) const override;
+
+protected:
+    // The drawn calendar item of an occurrence for this table; null when the item makes none.
+    CCalendarVisualItem* MakeCalendarItem(const CBaseObj& item, const CEnumVInstancesInfo& pass, int notesMode);
+    // The new event's dates from the selected cells.
+    void InitNewEventFromCells(CEventObj& event, BOOL wholeDays, int low, int high);
+
+    COleDateTime m_firstDate;
+    int m_cellCount = 0;
+    int m_nAnchorCell = -1;
+    int m_nFocusCell = -1;
+};
