@@ -23,6 +23,15 @@ struct QRVN_UIVIEWS_EXPORT CAddLoadedItemRecord {
     int contextValue = 0; // the notes mode of the drawn items
 };
 
+// The box a note or task glyph takes beside a caption and the glyph's size in it, by font size.
+struct QRVN_UIVIEWS_EXPORT CalendarGlyphBox {
+    int box;
+    int glyph;
+};
+
+// Bits of the calendar tables' drawing options.
+constexpr DWORD kDrawAvailabilityBar = 0x1;
+
 class QRVN_UIVIEWS_EXPORT CBaseTableCalendar : public CBaseTable, public IVisualItemTable {
 public:
     CBaseTableCalendar();
@@ -80,6 +89,27 @@ public:
     // Removes the drawn items of one occurrence (by its instance date); true when any was.
     BOOL RemoveOccurrenceVisuals(int uid, const COleDateTime& instanceDate);
 
+    // ---- Drawing (CBaseTableCalendarDraw.cpp) ----
+
+    // Paints one drawn item in its rectangle: fill, availability bar, glyph, caption, end time,
+    // notes and frame (the selection frame while focused or editing in place).
+    void DrawItem(HDC dc, int index, CBaseVisualItem* item, const RECT& rect) override;
+    BOOL IsInplaceEditing() override { return m_bInplaceEditing; }
+    // The row height of the default font: its text height and 4 pixels.
+    void CalcRowMetrics(HDC dc) override;
+    // The table base's colours and the selection frame in the theme's accent.
+    void UpdateColors() override;
+    // 14/11 below a font of 18 pixels, 18/15 below 25, else 25/20.
+    static CalendarGlyphBox GlyphBoxForFontSize(int fontSize);
+    COLORREF GetSelectionFrameColor() const;
+
+    int m_nRowHeight = 16;
+    BOOL m_bSwapColors = FALSE;
+    DWORD m_dwDrawOptions = 0;
+    COLORREF m_clrSelectionFrame = kNoColor;
+    BOOL m_bCentreAllDayCaptions = FALSE; // "ADC"
+    BOOL m_bInplaceEditing = FALSE;
+
     // IVisualItemTable: drawn items, no columns; the sorting columns' fields.
     bool IsListTable() const override { return false; }
     void GetColumnFieldIds(CUIntArray& ids) const override { ids.RemoveAll(); }
@@ -88,6 +118,9 @@ public:
 protected:
     // The drawn calendar item of an occurrence for this table; null when the item makes none.
     CCalendarVisualItem* MakeCalendarItem(const CBaseObj& item, const CEnumVInstancesInfo& pass, int notesMode);
+    // The end time at the right of a piece that reaches into another day, when it fits; the text
+    // rectangle then ends before it.
+    void DrawEndTime(HDC dc, const CCalendarVisualItem& item, RECT& textRect, UINT& flags);
     // The new event's dates from the selected cells.
     void InitNewEventFromCells(CEventObj& event, BOOL wholeDays, int low, int high);
 
