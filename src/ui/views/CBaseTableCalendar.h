@@ -15,6 +15,7 @@ class CAddInstanceParams;
 class CBaseTableCalendar;
 class CCalendarVisualItem;
 class CEnumVInstancesInfo;
+class ICalendarPrintJob;
 
 // What the month and multi-day views' item enumeration hands the table for every item it delivers.
 struct QRVN_UIVIEWS_EXPORT CAddLoadedItemRecord {
@@ -109,6 +110,27 @@ public:
     COLORREF m_clrSelectionFrame = kNoColor;
     BOOL m_bCentreAllDayCaptions = FALSE; // "ADC"
     BOOL m_bInplaceEditing = FALSE;
+
+    // ---- Printing (CBaseTableCalendarPrint.cpp) ----
+
+    // The table base's print settings, then "ADC" of the print style (the "Calendar" one by default).
+    void InitForPrinting(const CTablePrintJob& job) override;
+    // Appends copies of the item to the list: one per cell it spans (pieces flagged as continued,
+    // clipped to their day), else one; nothing when the list holds the occurrence already (a task
+    // once at all). True when copies were appended.
+    static BOOL SplitItemByCells(CBaseTableCalendar& table, const CCalendarVisualItem& item, CVisualItemList& list);
+    // The printed list of the job's current page under day headings; the height left below it.
+    int LayoutDetailsPage(HDC dc, const RECT& rect, ICalendarPrintJob& job);
+    // One item's line at the top of the rectangle (its top moves down); false when it does not fit.
+    BOOL LayoutDetailsLine(HDC dc, CBaseVisualItem& item, RECT& rect, ICalendarPrintJob& job);
+    // The heading text with a 4-unit rule under it when asked; the height used.
+    static int DrawDayHeading(HDC dc, const RECT& rect, HFONT font, const CString& text, BOOL rule);
+    // A printed item's colours by the colour mode: its own (in grey) when it has them, else black on white.
+    void GetPrintColors(HDC dc, const CBaseVisualItem& item, int colorMode, COLORREF& text, COLORREF& background);
+    // The grey of the colour's luminance (0.2126 red, 0.7152 green, 0.0722 blue).
+    static COLORREF PrintGrey(COLORREF color);
+    // The cells one printed piece of a multi-day table spans.
+    virtual int GetCellStep() { return 1; }
 
     // IVisualItemTable: drawn items, no columns; the sorting columns' fields.
     bool IsListTable() const override { return false; }
