@@ -1,0 +1,65 @@
+// ICanvasView: the active view of the canvas as the main window reaches it: its kind, its search
+// mode, what it remembers and publishes of its folders, its preview and the calendar commands the
+// main window passes on. The view base of the view library implements it.
+#pragma once
+
+#include "items/CFolderInfo.h"
+#include "platform/base/Containers.h"
+#include "platform/dates/COleDateTime.h"
+#include "ui/extensions/LibraryExport.h"
+
+class CWnd;
+
+// View kinds (1..15) as the main window tells them apart.
+namespace viewkind {
+constexpr int kDays = 1;
+constexpr int kWorkWeek = 2;
+constexpr int kFullWeek = 3;
+constexpr int kMonth = 4;
+constexpr int kContactCards = 5;
+constexpr int kContactSimple = 6;
+constexpr int kContactPhone = 7;
+constexpr int kNoteSnippets = 8;
+constexpr int kNoteSimpleList = 9;
+constexpr int kContactList = 10;
+constexpr int kAgenda = 11;
+constexpr int kNoteDetailedList = 12;
+constexpr int kTasks = 13;
+constexpr int kDeletedItems = 14;
+constexpr int kEventList = 15;
+} // namespace viewkind
+
+class QRVN_UIEXTENSIONS_EXPORT ICanvasView {
+public:
+    virtual ~ICanvasView() = default;
+
+    // The view's window: commands routed to the active view and the new-item commands go to it.
+    virtual CWnd* GetViewWnd() = 0;
+    virtual int GetViewKind() const = 0;
+    virtual BOOL IsCalendarView() const = 0;
+    // The view shows search results (its search-mode flag).
+    virtual BOOL IsSearchResults() const = 0;
+    // Remembers the selected item and scroll position of its report table across a reload.
+    virtual void RememberFolderSelection() = 0;
+    // Records the place the user leaves: back non-zero pushes onto the back history (emptying the
+    // forward history first when clearForward is non-zero too), zero onto the forward history.
+    virtual void PublishFolderSelection(BOOL back, BOOL clearForward) = 0;
+    // The folders the view's active table shows.
+    virtual void GetFolderSelection(CArray<CFolderInfo>& folders) = 0;
+    // The folders the view shows become its caption.
+    virtual void UpdateFolderCaption() = 0;
+    // Shows the focused table's selected item in the preview pane.
+    virtual void UpdatePreview() = 0;
+    // Ends an in-place edit of the active table; (FALSE) hides the editor and drops the typed text.
+    virtual void EndInPlaceEdit(BOOL save) = 0;
+    // Switches redrawing of the active table off and on around a ribbon change.
+    virtual void SetTableRedraw(BOOL on) = 0;
+    // A calendar view shows the date the date navigator chose (code 1 or 3).
+    virtual void ShowDate(int code, const COleDateTime& date) = 0;
+    // Items dragged onto a date of the date navigator (drop effect 1 or 2); FALSE when the drop failed.
+    virtual BOOL DropItems(const COleDateTime& date, int dropEffect) = 0;
+    // A view showing search results only refreshes itself after a folder change.
+    virtual void Refresh() = 0;
+    // Writes the view's item count into the status bar.
+    virtual void UpdateStatusBarCount() = 0;
+};

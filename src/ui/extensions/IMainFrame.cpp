@@ -1,0 +1,26 @@
+#include "ui/extensions/IMainFrame.h"
+
+namespace {
+IMainFrame* g_mainFrame = nullptr;
+HWND g_focusedChild = nullptr;
+} // namespace
+
+IMainFrame* GetMainFrame()
+{
+    return g_mainFrame;
+}
+
+void SetMainFrame(IMainFrame* frame)
+{
+    g_mainFrame = frame;
+}
+
+HWND GetFocusedChild()
+{
+    return g_focusedChild;
+}
+
+void SetFocusedChild(HWND child)
+{
+    g_focusedChild = child;
+}
