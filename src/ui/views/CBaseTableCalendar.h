@@ -24,6 +24,21 @@ struct QRVN_UIVIEWS_EXPORT CAddLoadedItemRecord {
     int contextValue = 0; // the notes mode of the drawn items
 };
 
+// Hit-test codes of the calendar tables' HitTest.
+namespace calhit {
+constexpr int kNothing = 0;
+constexpr int kCell = 1;
+constexpr int kCellHeading = 2;  // a month cell's heading, the area above a multi-day grid
+constexpr int kMoreItems = 4;    // the more-items mark of a month cell
+constexpr int kItem = 5;
+constexpr int kMoveStrip = 6;    // the left strip of a timed item
+constexpr int kLeftEdge = 7;     // edges of an all-day or multi-day bar
+constexpr int kRightEdge = 8;
+constexpr int kWeekNumbers = 12; // the month table's week-number column
+constexpr int kTopEdge = 20;     // edges of a timed event
+constexpr int kBottomEdge = 21;
+} // namespace calhit
+
 // The box a note or task glyph takes beside a caption and the glyph's size in it, by font size.
 struct QRVN_UIVIEWS_EXPORT CalendarGlyphBox {
     int box;
@@ -46,12 +61,54 @@ public:
     int GetCellCount() const { return m_cellCount; }
     int GetAnchorCell() const { return m_nAnchorCell; }
     int GetFocusCell() const { return m_nFocusCell; }
-    // Sets anchor and focus cell as they are (the raw input keeps them within the cells).
+    // Sets anchor and focus cell and selects the cells between them.
     void SetSelectedCells(int anchor, int focus)
     {
         m_nAnchorCell = anchor;
         m_nFocusCell = focus;
+        SetCellSelection(anchor, focus, TRUE);
     }
+    // The anchor and focus cells; the cell states change only through SetCellSelection.
+    void SetFocusIndex(int cell) override { m_nFocusCell = cell; }
+    void SetAnchorIndex(int cell) override { m_nAnchorCell = cell; }
+    // Selects the cells from the lower to the higher of the two (cut to the cells); -1 for either
+    // clears every cell. With redraw the cells whose state changes are invalidated.
+    void SetCellSelection(int anchor, int focus, BOOL redraw) override;
+    bool IsCellSelected(int cell) const
+    {
+        return cell >= 0 && cell < int(m_cellStates.size()) && (m_cellStates[size_t(cell)] & 1) != 0;
+    }
+    int GetSelectedCellCount() const;
+    // "SCS": the week rows or days a view keeps visible before a date it moves to (0..3).
+    int GetContextRows() const { return m_nContextRows; }
+
+    // ---- Geometry the grids supply, and raw input (CBaseTableCalendarInput.cpp) ----
+
+    // The cell under the point, or -1; outside set when the point lies outside every cell.
+    virtual int HitTestCell(CPoint point, BOOL* outside) { return -1; }
+    // A cell's rectangle: part 2 is what its selection redraws, part 4 what holds its items.
+    virtual void GetCellRect(int cell, RECT& rect, int part) { rect = RECT{0, 0, 0, 0}; }
+    // Shift+click: the focus cell moves, the anchor stays.
+    virtual void ExtendSelectionTo(int cell) { SetFocusIndex(cell); }
+    virtual void SelectDayColumn(int cell) {}
+    // False for a continuation piece that does not start the shown period.
+    virtual BOOL CanFocusItem(const CCalendarVisualItem& item);
+    // Whether the session's user may only read (the view answers; double clicks then beep).
+    virtual BOOL IsReadOnlyUser() { return FALSE; }
+    int HitTestItem(CPoint point) override;
+    void LoadSettings(int loadColumns) override;
+    void RefreshFonts() override;
+    void ClearAll() override;
+    void OnItemButtonDown(UINT keys, int x, int y) override;
+    void OnItemButtonUp(UINT keys, int x, int y) override;
+    void OnItemDoubleClick(UINT keys, int x, int y) override;
+    // Command 35091 (a new event) to the main window.
+    void RequestNewItem() override;
+    // Tab and Shift+Tab: the next or previous item that can take the focus, else the cells.
+    void FocusNextItem() { FocusItemStep(true); }
+    void FocusPreviousItem() { FocusItemStep(false); }
+    // Marks the items whose end has passed (once each) while past items are dimmed; true when any.
+    BOOL MarkEndedItems();
 
     // CBaseTable: a cell is a day here.
     COleDateTime GetDayDate(int cell) override;
@@ -138,6 +195,18 @@ public:
     void GetSortingFieldIds(CUIntArray& ids) const override;
 
 protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The table's handling of a key; true when it took it.
+    bool OnKeyDown(UINT key);
+    void FocusItemStep(bool forward);
+    void ClearItemSelection();
+    // Selects and focuses the occurrence of the item at the index.
+    void SelectItemAt(int index);
+    // The cells again after an item change: none while an item has the focus (unless kept).
+    void ReselectCells();
+    void SendToMainWindow(UINT command);
+    void StopMinuteTimer();
+
     // The drawn calendar item of an occurrence for this table; null when the item makes none.
     CCalendarVisualItem* MakeCalendarItem(const CBaseObj& item, const CEnumVInstancesInfo& pass, int notesMode);
     // The end time at the right of a piece that reaches into another day, when it fits; the text
@@ -150,4 +219,9 @@ protected:
     int m_cellCount = 0;
     int m_nAnchorCell = -1;
     int m_nFocusCell = -1;
+    std::vector<BYTE> m_cellStates; // 1 selected; 2 the cell has more items than fit (month)
+    int m_nContextRows = 1;         // "SCS"
+    BOOL m_bKeepCells = FALSE;      // the cells stay selected while an item has the focus
+    UINT_PTR m_nMinuteTimer = 0;
+    int m_nEdgeDragMode = 0;        // the edge pressed (7, 8, 20, 21) until the drag starts
 };

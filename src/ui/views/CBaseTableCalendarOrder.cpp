@@ -189,6 +189,7 @@ void CBaseTableCalendar::SetSortingColumns(const std::vector<CSortingColumnInfo>
 
 CBaseTableCalendar::CBaseTableCalendar()
 {
+    m_nFocusIndex = -1;
     GetDefaultSortingColumns(m_sortingColumns);
 }
 
@@ -198,6 +199,7 @@ void CBaseTableCalendar::SetShownDates(const COleDateTime& firstDate, int cellCo
 {
     m_firstDate = GetDatePart(firstDate);
     m_cellCount = std::max(0, cellCount);
+    m_cellStates.assign(size_t(m_cellCount), 0);
     m_nAnchorCell = m_nFocusCell = -1;
 }
 
