@@ -115,6 +115,8 @@ public:
     COleDateTimeSpan GetCellSpan(int from, int to) override;
     int GetDayCount() override { return m_cellCount; }
     void GetStartDate(COleDateTime& date) override { date = m_firstDate; }
+    // The date of the focus cell (the first shown date without one).
+    void GetFocusDate(COleDateTime& date) override { date = m_nFocusCell >= 0 ? GetDayDate(m_nFocusCell) : m_firstDate; }
     BOOL IsCalendarTable() override { return TRUE; }
     CBaseTable* AsCalendarTable() override { return this; }
 
