@@ -3,6 +3,8 @@
 // the items whose end has passed.
 #include "ui/views/CBaseTableCalendar.h"
 
+#include "ui/views/CBaseViewWnd.h"
+
 #include "core/dates/DateTimeUtils.h"
 #include "core/log/CGlobalOptionsData.h"
 #include "core/paths/Profile.h"
@@ -43,10 +45,7 @@ bool IsItemHit(int code)
 
 void CBaseTableCalendar::SendToMainWindow(UINT command)
 {
-    CWnd* main = AfxGetMainWnd();
-    HWND target = main ? main->m_hWnd : (m_hWnd ? GetAncestor(m_hWnd, GA_ROOT) : nullptr);
-    if (target)
-        ::SendMessageW(target, WM_COMMAND, command, 0);
+    CBaseViewWnd::SendToMainWindow(m_hWnd, command);
 }
 
 void CBaseTableCalendar::SetCellSelection(int anchor, int focus, BOOL redraw)

@@ -48,6 +48,12 @@ CBaseTable* CBaseViewWnd::GetActiveTable()
     return m_tables.empty() ? nullptr : m_tables.front();
 }
 
+void CBaseViewWnd::ClearActiveTable()
+{
+    if (CBaseTable* table = GetActiveTable())
+        table->DeleteAllVisualItems();
+}
+
 void CBaseViewWnd::LayoutTables(int width, int height, BOOL repaint)
 {
     const int count = int(m_tables.size());
@@ -81,11 +87,11 @@ CString CBaseViewWnd::FormatLoadLogLine(BOOL sessionOpened, BOOL relayout, int f
     return line;
 }
 
-void CBaseViewWnd::SendToMainWindow(UINT command)
+void CBaseViewWnd::SendToMainWindow(HWND from, UINT command)
 {
     CWnd* main = AfxGetMainWnd();
-    HWND target = main ? main->m_hWnd : (m_hWnd ? GetAncestor(m_hWnd, GA_ROOT) : nullptr);
-    if (target && target != m_hWnd)
+    HWND target = main ? main->m_hWnd : (from ? GetAncestor(from, GA_ROOT) : nullptr);
+    if (target && target != from)
         ::SendMessageW(target, WM_COMMAND, command, 0);
 }
 

@@ -41,6 +41,11 @@ public:
     // right edge.
     virtual void LayoutTables(int width, int height, BOOL repaint);
     virtual BOOL IsCalendarView() { return FALSE; }
+    // The view shows search results.
+    BOOL IsSearchResults() const { return m_bSearchResults; }
+    void SetSearchResults(BOOL on) { m_bSearchResults = on; }
+    // Empties the active table's drawn items.
+    void ClearActiveTable();
 
     // The new-item command of a view kind: events for the calendar views, notes, tasks, else contacts.
     static UINT NewItemCommandOfKind(int viewKind);
@@ -49,11 +54,14 @@ public:
     static CString FormatLoadLogLine(BOOL sessionOpened, BOOL relayout, int folderSource, int viewKind, int folders,
                                      int drawnItems, int milliseconds);
 
+    // Sends a command to the program's main window (the window's top-level window without one).
+    static void SendToMainWindow(HWND from, UINT command);
+
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-    // Sends a command to the program's main window (the top-level window without one).
-    void SendToMainWindow(UINT command);
+    void SendToMainWindow(UINT command) { SendToMainWindow(m_hWnd, command); }
 
     int m_nKind = 0;
+    BOOL m_bSearchResults = FALSE;
     std::vector<CBaseTable*> m_tables;
 };

@@ -46,7 +46,7 @@ class DrawTable : public CBaseTableCalendar {
 public:
     DrawTable()
     {
-        m_nViewKind = 66; // the week view
+        m_nViewKind = 70; // the week view
         m_nTableType = tabletype::kMultiDay;
     }
     using CBaseTable::SectionName;

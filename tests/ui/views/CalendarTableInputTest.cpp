@@ -36,7 +36,7 @@ public:
     BOOL readOnly = FALSE;
     GridTable()
     {
-        m_nViewKind = 67; // the month view
+        m_nViewKind = 73; // the month view
         m_nTableType = tabletype::kMonth;
         SetShownDates(COleDateTime(2024, 3, 4, 0, 0, 0), 7);
     }

@@ -115,7 +115,7 @@ TEST_F(CalendarView, NewItemsOfTheViewsKind)
 
 TEST_F(CalendarView, DayViewStepsAWeekWithinTheLimits)
 {
-    m_view.SetKind(1, 66);
+    m_view.SetKind(1, 68);
     CBaseTableCalendar& table = AddTable(tabletype::kMultiDay, COleDateTime(1601, 1, 7, 0, 0, 0), 1);
     table.SetSelectedCells(0, 0);
     Command(calendarcommand::kStepBack);
@@ -137,7 +137,7 @@ TEST_F(CalendarView, DayViewStepsAWeekWithinTheLimits)
 
 TEST_F(CalendarView, MonthViewStepsAYearKeepingTheDay)
 {
-    m_view.SetKind(4, 67);
+    m_view.SetKind(4, 73);
     CBaseTableCalendar& table = AddTable(tabletype::kMonth, COleDateTime(2024, 2, 26, 0, 0, 0), 42);
     table.SetSelectedCells(34, 34); // 2024-03-31
     Command(calendarcommand::kStepBack);
@@ -150,7 +150,7 @@ TEST_F(CalendarView, MonthViewStepsAYearKeepingTheDay)
 
 TEST_F(CalendarView, WeekViewsStepByPeriodsAndBrowserKeysBySingleSteps)
 {
-    m_view.SetKind(3, 66);
+    m_view.SetKind(3, 70);
     AddTable(tabletype::kMultiDay, COleDateTime(2024, 3, 4, 0, 0, 0), 7);
     Command(calendarcommand::kStepBack);
     Command(calendarcommand::kStepForward);
@@ -167,7 +167,7 @@ TEST_F(CalendarView, WeekViewsStepByPeriodsAndBrowserKeysBySingleSteps)
 
 TEST_F(CalendarView, GoToThisDayWantsOneSelectedCell)
 {
-    m_view.SetKind(3, 66);
+    m_view.SetKind(3, 70);
     CBaseTableCalendar& table = AddTable(tabletype::kMultiDay, COleDateTime(2024, 3, 4, 0, 0, 0), 7);
     table.SetSelectedCells(1, 2);
     EXPECT_FALSE(m_view.CanGoToThisDay());
