@@ -24,6 +24,14 @@ struct QRVN_UIVIEWS_EXPORT CAddLoadedItemRecord {
     int contextValue = 0; // the notes mode of the drawn items
 };
 
+// What the order of drawn items reads of the options and the clock: whether open tasks count from
+// tomorrow on ("MOT"), and tomorrow's date.
+struct QRVN_UIVIEWS_EXPORT CalendarSortClock {
+    bool overdueTasksOnToday = true;
+    COleDateTime tomorrow;
+    static CalendarSortClock Now();
+};
+
 // Hit-test codes of the calendar tables' HitTest.
 namespace calhit {
 constexpr int kNothing = 0;
@@ -126,6 +134,7 @@ public:
     void SortItems() override;
     // The order of two drawn items: negative, 0 or positive.
     int CompareItems(const CBaseVisualItem& a, const CBaseVisualItem& b) const;
+    int CompareItems(const CBaseVisualItem& a, const CBaseVisualItem& b, const CalendarSortClock& clock) const;
     void GetSortFieldIds(CUIntArray& ids) override;
     void GetDefaultSortingColumns(std::vector<CSortingColumnInfo>& columns) override;
     // Predefined fields but Start, End and Duration (no list: Title ascending); saved as "SFA"

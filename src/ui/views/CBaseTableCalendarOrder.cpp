@@ -90,7 +90,18 @@ const COleDateTime& LastStartDay()
 
 } // namespace
 
+CalendarSortClock CalendarSortClock::Now()
+{
+    return {GetCoreOptions()->overdueTasksOnToday, GetCurrentDate() + COleDateTimeSpan(1.0)};
+}
+
 int CBaseTableCalendar::CompareItems(const CBaseVisualItem& a, const CBaseVisualItem& b) const
+{
+    return CompareItems(a, b, CalendarSortClock::Now());
+}
+
+int CBaseTableCalendar::CompareItems(const CBaseVisualItem& a, const CBaseVisualItem& b,
+                                     const CalendarSortClock& clock) const
 {
     // Items hidden while dragged go last. Two of them fall through to the rest of the order, so that
     // the comparison stays consistent and the sort cannot leave its range.
@@ -105,11 +116,9 @@ int CBaseTableCalendar::CompareItems(const CBaseVisualItem& a, const CBaseVisual
     if (bars != 0)
         return bars;
 
-    const bool overdueOnToday = GetCoreOptions()->overdueTasksOnToday;
-    const COleDateTime tomorrow = GetCurrentDate() + COleDateTimeSpan(1.0);
     COleDateTime startA, endA, startB, endB;
-    SortTimes(a, ca, overdueOnToday, tomorrow, startA, endA);
-    SortTimes(b, cb, overdueOnToday, tomorrow, startB, endB);
+    SortTimes(a, ca, clock.overdueTasksOnToday, clock.tomorrow, startA, endA);
+    SortTimes(b, cb, clock.overdueTasksOnToday, clock.tomorrow, startB, endB);
     if (std::fabs(startA.m_dt - startB.m_dt) >= kSameOccurrenceDays)
         return Sign(startA.m_dt - startB.m_dt);
     if (std::fabs(endA.m_dt - endB.m_dt) >= kSameOccurrenceDays)
@@ -141,8 +150,11 @@ void CBaseTableCalendar::SortItems()
         return;
     const CBaseVisualItem* focus = GetVisualItem(m_nFocusIndex);
     std::unique_ptr<CBaseVisualItem> focusCopy(focus ? focus->Clone() : nullptr);
-    std::stable_sort(slots.begin(), slots.end(),
-                     [this](const CBaseVisualItem* a, const CBaseVisualItem* b) { return CompareItems(*a, *b) < 0; });
+    // The options and today are read once for the whole sort.
+    const CalendarSortClock clock = CalendarSortClock::Now();
+    std::stable_sort(slots.begin(), slots.end(), [this, &clock](const CBaseVisualItem* a, const CBaseVisualItem* b) {
+        return CompareItems(*a, *b, clock) < 0;
+    });
     if (focusCopy)
         m_nFocusIndex = FindVisualItemIndex(focusCopy.get());
 }

@@ -110,6 +110,19 @@ TEST_F(TableNewItemTest, FolderSettingsGiveDurationReminderAndAllDay)
     EXPECT_FALSE(allDay.IsReminderOn());
 }
 
+TEST_F(TableNewItemTest, AnAllDayFolderWithAShortDurationGivesAWholeDay)
+{
+    // A duration of part of a day is no all-day frame: the event would be left without times.
+    m_tree.FindByUid(kAllDayFolderUid)->m_defaultDuration = COleDateTimeSpan(0, 1, 30, 0);
+    const COleDateTime given(2024, 7, 1, 15, 0, 0);
+    CEventObj event;
+    event.SetFolderUid(kAllDayFolderUid);
+    m_table.InitNewItem(&event, &given, FALSE);
+    EXPECT_TRUE(event.IsAllDay());
+    EXPECT_EQ(event.GetStart(), COleDateTime(2024, 7, 1, 0, 0, 0));
+    EXPECT_EQ(event.GetEndTime(), COleDateTime(2024, 7, 2, 0, 0, 0));
+}
+
 TEST_F(TableNewItemTest, DatesAreKeptWithinTheProgramsBounds)
 {
     const COleDateTime late(4001, 6, 1, 0, 0, 0);

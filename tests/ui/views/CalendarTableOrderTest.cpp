@@ -95,6 +95,21 @@ TEST_F(CalendarTableTest, LongerItemsFirstAllDayBarsBeforeTimedItemsHiddenItemsL
     EXPECT_EQ(m_table.GetVisualItem(m_table.m_nFocusIndex)->m_uid, 1);
 }
 
+TEST_F(CalendarTableTest, TwoHiddenItemsCompareConsistently)
+{
+    // Both hidden while dragged: the order must not answer "after" both ways, or sorting could run
+    // past the array.
+    CCalendarVisualItem* a = Drawn(1, At(4, 9), At(4, 10), u"a");
+    CCalendarVisualItem* b = Drawn(2, At(4, 9), At(4, 10), u"b");
+    a->m_state |= visualstate::kHidden;
+    b->m_state |= visualstate::kHidden;
+    m_table.AddVisualItem(a);
+    m_table.AddVisualItem(b);
+    EXPECT_EQ(m_table.CompareItems(*a, *b), -m_table.CompareItems(*b, *a));
+    EXPECT_EQ(m_table.CompareItems(*a, *a), 0);
+    EXPECT_LT(m_table.CompareItems(*a, *b), 0);
+}
+
 TEST_F(CalendarTableTest, OpenTasksCountFromTomorrowWhenOverdueTasksShowOnToday)
 {
     ScopedClock clock(2024, 3, 4, 8);
