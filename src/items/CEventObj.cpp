@@ -20,8 +20,8 @@ constexpr UINT IDS_TIMES_FROM_TO = 59584;   // "from %s to %s"
 
 constexpr double kOneDay = 1.0;
 
-// The computer's zone with the id (its key in the zone list) and display name of its entry there;
-// both texts stay empty when the list is not loaded or has no such entry.
+} // namespace
+
 EventZone GetCurrentZoneEntry()
 {
     EventZone zone;
@@ -38,8 +38,6 @@ EventZone GetCurrentZoneEntry()
     }
     return zone;
 }
-
-} // namespace
 
 CString GetShowTimeAsText(int showTimeAs)
 {

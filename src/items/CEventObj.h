@@ -50,6 +50,10 @@ constexpr int kWholeEvent = 105;
 // "Free", "Tentative", "Busy", "Out of Office"; empty for any other value.
 QRVN_ITEMS_EXPORT CString GetShowTimeAsText(int showTimeAs);
 
+// The computer's zone with the id (its key in the zone list) and display name of its entry there;
+// both texts stay empty when the list is not loaded or has no such entry.
+QRVN_ITEMS_EXPORT EventZone GetCurrentZoneEntry();
+
 // One occurrence as the visible-occurrence walks see it: its instance date (null: no occurrence yet,
 // the walk starts from the date given) and its stored exception, when it has one.
 struct QRVN_ITEMS_EXPORT COccurrenceCursor {

@@ -22,6 +22,12 @@ public:
     CString GetDisplayText() const override { return m_caption; }
 
     bool IsAllDay() const { return HasFlags(rowflag::kAllDay); }
+    // The text drawn for the item: with times shown and not all-day, the start time (unless the
+    // piece continues an earlier one) and "-" with the end time (with the end shown, unless the
+    // piece continues later or the item reaches into another day, and only when start and end
+    // differ); the subject (tabs as blanks); the age; "; " and the location when it is shown.
+    CString BuildCaption(BOOL showTimes, BOOL showEndTime, BOOL showLocation, BOOL startContinues,
+                         BOOL endContinues) const;
 
     const CString& GetNotesText() const { return m_notesText; }
     const CStringA& GetNotesRtf() const { return m_notesRtf; }
@@ -37,6 +43,8 @@ public:
     COleDateTime m_begin;
     COleDateTime m_end;
     int m_age = -1;                 // the age counted for the occurrence; -1 none
+    int m_firstCell = -1;           // the table's cells the item covers (set by the layout)
+    int m_lastCell = -1;
     BYTE m_showTimeAs = 0;
     BYTE m_status = 0;
     BYTE m_priority = 0;            // tasks

@@ -27,6 +27,8 @@
 
 class CCategoryMan;
 class CDbTreeFolderStorage;
+class CEventObj;
+class IDbUserDirectory;
 class CReloadItemsParamsNEW;
 
 // The answer of a paste the table base does not support.
@@ -75,6 +77,15 @@ struct QRVN_UITABLES_EXPORT tagSELECTEDVITEMINFOEX {
     DWORD state;         // the item's state & 3; 0 in the focus and anchor records
 };
 static_assert(sizeof(tagSELECTEDVITEMINFOEX) == 24, "the saved selection record is 24 bytes");
+
+// The options that give a new item its starting values ("DD", "NSF", "DCT").
+struct QRVN_UITABLES_EXPORT TableNewItemOptions {
+    int defaultEventMinutes = 30;
+    int newEventAvailability = 1; // 2: new events show as free; 1: shared ones do; else busy
+    bool deleteCompletedTasks = false;
+    // The application's global options, or these defaults before they are loaded.
+    static TableNewItemOptions FromGlobalOptions();
+};
 
 // What printing hands the table (its print style and the style's profile section, and the kind of
 // the view printed from when that view is a calendar view, else 0).
@@ -199,7 +210,13 @@ public:
     virtual BOOL IsReportTable() { return FALSE; }
     virtual void LoadSettings(int loadColumns);
     virtual void SaveSettings() {}
-    virtual void InitNewItem(CBaseObj* item, const COleDateTime& from, const COleDateTime& to) {}
+    // The starting values of a new item whose folder is set: the users of the view; an event's start
+    // at the date (or the next half hour), the folder's all-day switch, duration and reminder, the
+    // computer's zone and the show-time-as rule; a note's or task's date. The calendar tables use
+    // their selected cells and the whole-days flag.
+    virtual void InitNewItem(CBaseObj* item, const COleDateTime* date, BOOL wholeDays);
+    // The session's users, which a new item's owner is checked against (the view's); null before.
+    virtual const IDbUserDirectory* GetUserDirectory() { return nullptr; }
     virtual HRESULT EndInplaceEdit(BOOL commit) { return S_OK; }
     virtual void* GetDbManager() { return nullptr; }
     virtual void* GetItemDbManager() { return nullptr; }
@@ -308,6 +325,13 @@ protected:
     // Reads the sorting columns of "SFA" in the section; false when there is no such value.
     static bool ReadStoredSortingColumns(const CString& section, std::vector<CSortingColumnInfo>& columns);
     static void WriteStoredSortingColumns(const CString& section, const std::vector<CSortingColumnInfo>& columns);
+    virtual TableNewItemOptions GetNewItemOptions() { return TableNewItemOptions::FromGlobalOptions(); }
+    // Free or busy for a new event by the "NSF" rule and the event's sharing.
+    static BYTE NewEventShowTimeAs(const CBaseObj& event, int newEventAvailability);
+    // The date part, kept within 1601-01-01 and 4000-12-31.
+    static COleDateTime ClampNewItemDay(const COleDateTime& date);
+    // Stores the times in the computer's zone (an all-day frame over whole days); false when refused.
+    static bool SetNewEventTimes(CEventObj& event, BOOL allDay, const COleDateTime& start, const COleDateTime& end);
     // The profile section of the table's settings.
     CString SectionName();
 

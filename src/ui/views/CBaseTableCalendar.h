@@ -1,0 +1,238 @@
+// CBaseTableCalendar: the table base of the calendar grids (the month table, the multi-day tables, the
+// week-agenda print table). It owns the cells (the first shown date and the number of cells, each a
+// day here, a time slot in the tables that divide days), the selected cells (anchor and focus cell),
+// and what every calendar table shares: the order of its drawn items, the dates a new item takes from
+// the selected cells, and the drawn items of an item's occurrences within the shown dates.
+//
+// Order, new items and occurrences are in CBaseTableCalendarOrder.cpp.
+#pragma once
+
+#include "items/views/IVisualItemTable.h"
+#include "ui/tables/CBaseTable.h"
+#include "ui/views/LibraryExport.h"
+
+class CAddInstanceParams;
+class CBaseTableCalendar;
+class CCalendarVisualItem;
+class CEnumVInstancesInfo;
+class ICalendarPrintJob;
+
+// What the month and multi-day views' item enumeration hands the table for every item it delivers.
+struct QRVN_UIVIEWS_EXPORT CAddLoadedItemRecord {
+    CBaseTableCalendar* table = nullptr;
+    CBaseObj* item = nullptr;
+    int contextValue = 0; // the notes mode of the drawn items
+};
+
+// What the order of drawn items reads of the options and the clock: whether open tasks count from
+// tomorrow on ("MOT"), and tomorrow's date.
+struct QRVN_UIVIEWS_EXPORT CalendarSortClock {
+    bool overdueTasksOnToday = true;
+    COleDateTime tomorrow;
+    static CalendarSortClock Now();
+};
+
+// Hit-test codes of the calendar tables' HitTest.
+namespace calhit {
+constexpr int kNothing = 0;
+constexpr int kCell = 1;
+constexpr int kCellHeading = 2;  // a month cell's heading, the area above a multi-day grid
+constexpr int kMoreItems = 4;    // the more-items mark of a month cell
+constexpr int kItem = 5;
+constexpr int kMoveStrip = 6;    // the left strip of a timed item
+constexpr int kLeftEdge = 7;     // edges of an all-day or multi-day bar
+constexpr int kRightEdge = 8;
+constexpr int kWeekNumbers = 12; // the month table's week-number column
+constexpr int kTopEdge = 20;     // edges of a timed event
+constexpr int kBottomEdge = 21;
+} // namespace calhit
+
+// The box a note or task glyph takes beside a caption and the glyph's size in it, by font size.
+struct QRVN_UIVIEWS_EXPORT CalendarGlyphBox {
+    int box;
+    int glyph;
+};
+
+// Bits of the calendar tables' drawing options.
+constexpr DWORD kDrawAvailabilityBar = 0x1;
+
+class QRVN_UIVIEWS_EXPORT CBaseTableCalendar : public CBaseTable, public IVisualItemTable {
+public:
+    CBaseTableCalendar();
+    ~CBaseTableCalendar() override;
+
+    // ---- Cells ----
+
+    // Shows cellCount cells from the first date (its date part); the selection is emptied.
+    void SetShownDates(const COleDateTime& firstDate, int cellCount);
+    const COleDateTime& GetFirstShownDate() const { return m_firstDate; }
+    int GetCellCount() const { return m_cellCount; }
+    int GetAnchorCell() const { return m_nAnchorCell; }
+    int GetFocusCell() const { return m_nFocusCell; }
+    // Sets anchor and focus cell and selects the cells between them.
+    void SetSelectedCells(int anchor, int focus)
+    {
+        m_nAnchorCell = anchor;
+        m_nFocusCell = focus;
+        SetCellSelection(anchor, focus, TRUE);
+    }
+    // The anchor and focus cells; the cell states change only through SetCellSelection.
+    void SetFocusIndex(int cell) override { m_nFocusCell = cell; }
+    void SetAnchorIndex(int cell) override { m_nAnchorCell = cell; }
+    // Selects the cells from the lower to the higher of the two (cut to the cells); -1 for either
+    // clears every cell. With redraw the cells whose state changes are invalidated.
+    void SetCellSelection(int anchor, int focus, BOOL redraw) override;
+    bool IsCellSelected(int cell) const
+    {
+        return cell >= 0 && cell < int(m_cellStates.size()) && (m_cellStates[size_t(cell)] & 1) != 0;
+    }
+    int GetSelectedCellCount() const;
+    // "SCS": the week rows or days a view keeps visible before a date it moves to (0..3).
+    int GetContextRows() const { return m_nContextRows; }
+
+    // ---- Geometry the grids supply, and raw input (CBaseTableCalendarInput.cpp) ----
+
+    // The cell under the point, or -1; outside set when the point lies outside every cell.
+    virtual int HitTestCell(CPoint point, BOOL* outside) { return -1; }
+    // A cell's rectangle: part 2 is what its selection redraws, part 4 what holds its items.
+    virtual void GetCellRect(int cell, RECT& rect, int part) { rect = RECT{0, 0, 0, 0}; }
+    // Shift+click: the focus cell moves, the anchor stays.
+    virtual void ExtendSelectionTo(int cell) { SetFocusIndex(cell); }
+    virtual void SelectDayColumn(int cell) {}
+    // False for a continuation piece that does not start the shown period.
+    virtual BOOL CanFocusItem(const CCalendarVisualItem& item);
+    // Whether the session's user may only read (the view answers; double clicks then beep).
+    virtual BOOL IsReadOnlyUser() { return FALSE; }
+    int HitTestItem(CPoint point) override;
+    void LoadSettings(int loadColumns) override;
+    void RefreshFonts() override;
+    void ClearAll() override;
+    void OnItemButtonDown(UINT keys, int x, int y) override;
+    void OnItemButtonUp(UINT keys, int x, int y) override;
+    void OnItemDoubleClick(UINT keys, int x, int y) override;
+    // Command 35091 (a new event) to the main window.
+    void RequestNewItem() override;
+    // Tab and Shift+Tab: the next or previous item that can take the focus, else the cells.
+    void FocusNextItem() { FocusItemStep(true); }
+    void FocusPreviousItem() { FocusItemStep(false); }
+    // Marks the items whose end has passed (once each) while past items are dimmed; true when any.
+    BOOL MarkEndedItems();
+
+    // CBaseTable: a cell is a day here.
+    COleDateTime GetDayDate(int cell) override;
+    COleDateTimeSpan GetCellSpan(int from, int to) override;
+    int GetDayCount() override { return m_cellCount; }
+    void GetStartDate(COleDateTime& date) override { date = m_firstDate; }
+    // The date of the focus cell (the first shown date without one).
+    void GetFocusDate(COleDateTime& date) override { date = m_nFocusCell >= 0 ? GetDayDate(m_nFocusCell) : m_firstDate; }
+    BOOL IsCalendarTable() override { return TRUE; }
+    CBaseTable* AsCalendarTable() override { return this; }
+
+    // ---- Order of the drawn items ----
+
+    // Sorts the drawn items (CompareItems); the focus item keeps the focus.
+    void SortItems() override;
+    // The order of two drawn items: negative, 0 or positive.
+    int CompareItems(const CBaseVisualItem& a, const CBaseVisualItem& b) const;
+    int CompareItems(const CBaseVisualItem& a, const CBaseVisualItem& b, const CalendarSortClock& clock) const;
+    void GetSortFieldIds(CUIntArray& ids) override;
+    void GetDefaultSortingColumns(std::vector<CSortingColumnInfo>& columns) override;
+    // Predefined fields but Start, End and Duration (no list: Title ascending); saved as "SFA"
+    // with save, the items re-laid out in the new order with resort.
+    void SetSortingColumns(const std::vector<CSortingColumnInfo>& columns, BOOL save, BOOL resort) override;
+
+    // ---- New items and occurrences ----
+
+    // The table base's values, then, without a date, the selected cells' dates.
+    void InitNewItem(CBaseObj* item, const COleDateTime* date, BOOL wholeDays) override;
+    // From the first shown date for the cells' days, within 1601-01-01 and 4001-01-01.
+    void GetShownPeriod(COleDateTime& from, COleDateTime& to) override;
+    // Limits the pass to the shown dates.
+    void GetShownPeriod(CEnumVInstancesInfo& pass);
+    // Adds a drawn item for every occurrence of the item within the shown dates; true when any was.
+    BOOL AddItemOccurrences(CBaseObj& item, const CAddInstanceParams& params);
+    // The item enumeration's callback: an occurrence held in memory first takes the place of the
+    // drawn items shown for it (a deleted one only removes them); then every occurrence in the shown
+    // dates is added. 1.
+    static int AddLoadedItemToTable(const CAddLoadedItemRecord& record);
+    // Removes the drawn items of one occurrence (by its instance date); true when any was.
+    BOOL RemoveOccurrenceVisuals(int uid, const COleDateTime& instanceDate);
+
+    // ---- Drawing (CBaseTableCalendarDraw.cpp) ----
+
+    // Paints one drawn item in its rectangle: fill, availability bar, glyph, caption, end time,
+    // notes and frame (the selection frame while focused or editing in place).
+    void DrawItem(HDC dc, int index, CBaseVisualItem* item, const RECT& rect) override;
+    BOOL IsInplaceEditing() override { return m_bInplaceEditing; }
+    // The row height of the default font: its text height and 4 pixels.
+    void CalcRowMetrics(HDC dc) override;
+    // The table base's colours and the selection frame in the theme's accent.
+    void UpdateColors() override;
+    // 14/11 below a font of 18 pixels, 18/15 below 25, else 25/20.
+    static CalendarGlyphBox GlyphBoxForFontSize(int fontSize);
+    COLORREF GetSelectionFrameColor() const;
+
+    int m_nRowHeight = 16;
+    BOOL m_bSwapColors = FALSE;
+    DWORD m_dwDrawOptions = 0;
+    COLORREF m_clrSelectionFrame = kNoColor;
+    BOOL m_bCentreAllDayCaptions = FALSE; // "ADC"
+    BOOL m_bInplaceEditing = FALSE;
+
+    // ---- Printing (CBaseTableCalendarPrint.cpp) ----
+
+    // The table base's print settings, then "ADC" of the print style (the "Calendar" one by default).
+    void InitForPrinting(const CTablePrintJob& job) override;
+    // Appends copies of the item to the list: one per cell it spans (pieces flagged as continued,
+    // clipped to their day), else one; nothing when the list holds the occurrence already (a task
+    // once at all). True when copies were appended.
+    static BOOL SplitItemByCells(CBaseTableCalendar& table, const CCalendarVisualItem& item, CVisualItemList& list);
+    // The printed list of the job's current page under day headings; the height left below it.
+    int LayoutDetailsPage(HDC dc, const RECT& rect, ICalendarPrintJob& job);
+    // One item's line at the top of the rectangle (its top moves down); false when it does not fit.
+    BOOL LayoutDetailsLine(HDC dc, CBaseVisualItem& item, RECT& rect, ICalendarPrintJob& job);
+    // The heading text with a 4-unit rule under it when asked; the height used.
+    static int DrawDayHeading(HDC dc, const RECT& rect, HFONT font, const CString& text, BOOL rule);
+    // A printed item's colours by the colour mode: its own (in grey) when it has them, else black on white.
+    void GetPrintColors(HDC dc, const CBaseVisualItem& item, int colorMode, COLORREF& text, COLORREF& background);
+    // The grey of the colour's luminance (0.2126 red, 0.7152 green, 0.0722 blue).
+    static COLORREF PrintGrey(COLORREF color);
+    // The cells one printed piece of a multi-day table spans.
+    virtual int GetCellStep() { return 1; }
+
+    // IVisualItemTable: drawn items, no columns; the sorting columns' fields.
+    bool IsListTable() const override { return false; }
+    void GetColumnFieldIds(CUIntArray& ids) const override { ids.RemoveAll(); }
+    void GetSortingFieldIds(CUIntArray& ids) const override;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The table's handling of a key; true when it took it.
+    bool OnKeyDown(UINT key);
+    void FocusItemStep(bool forward);
+    void ClearItemSelection();
+    // Selects and focuses the occurrence of the item at the index.
+    void SelectItemAt(int index);
+    // The cells again after an item change: none while an item has the focus (unless kept).
+    void ReselectCells();
+    void SendToMainWindow(UINT command);
+    void StopMinuteTimer();
+
+    // The drawn calendar item of an occurrence for this table; null when the item makes none.
+    CCalendarVisualItem* MakeCalendarItem(const CBaseObj& item, const CEnumVInstancesInfo& pass, int notesMode);
+    // The end time at the right of a piece that reaches into another day, when it fits; the text
+    // rectangle then ends before it.
+    void DrawEndTime(HDC dc, const CCalendarVisualItem& item, RECT& textRect, UINT& flags);
+    // The new event's dates from the selected cells.
+    void InitNewEventFromCells(CEventObj& event, BOOL wholeDays, int low, int high);
+
+    COleDateTime m_firstDate;
+    int m_cellCount = 0;
+    int m_nAnchorCell = -1;
+    int m_nFocusCell = -1;
+    std::vector<BYTE> m_cellStates; // 1 selected; 2 the cell has more items than fit (month)
+    int m_nContextRows = 1;         // "SCS"
+    BOOL m_bKeepCells = FALSE;      // the cells stay selected while an item has the focus
+    UINT_PTR m_nMinuteTimer = 0;
+    int m_nEdgeDragMode = 0;        // the edge pressed (7, 8, 20, 21) until the drag starts
+};

@@ -1,0 +1,209 @@
+#include "ui/views/CBaseViewCalendar.h"
+
+#include "core/dates/DateTimeUtils.h"
+#include "items/ItemDates.h"
+#include "items/views/CCalendarVisualItem.h"
+#include "platform/window/Cursors.h"
+#include "platform/window/InputRouting.h"
+#include "platform/window/MessageBoxPresenter.h"
+#include "platform/window/MessageCore.h"
+#include "platform/window/WindowMessages.h"
+#include "ui/views/CBaseTableCalendar.h"
+#include "ui/views/CBaseViewWnd.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr UINT kGoToDayViewCommand = 35291;
+constexpr int kViewDays = 1;
+constexpr int kViewWorkWeek = 2;
+constexpr int kViewFullWeek = 3;
+constexpr int kViewMonth = 4;
+
+// The browser keys' application commands (WM_APPCOMMAND, the command in the high word of lParam
+// without the device bits).
+constexpr UINT kAppCommandMessage = 0x0319;
+constexpr int kBrowserBackward = 1;
+constexpr int kBrowserForward = 2;
+int AppCommandOf(LPARAM lParam)
+{
+    return int(HIWORD(lParam) & ~0xF000);
+}
+
+// A date on or before a limit includes the limit itself (half a second).
+bool OnOrBefore(const COleDateTime& date, const COleDateTime& limit)
+{
+    return date.m_dt < limit.m_dt + kSameOccurrenceDays;
+}
+
+COleDateTime NotBefore1601(const COleDateTime& date)
+{
+    return date < itemdates::RangeStart() ? itemdates::RangeStart() : date;
+}
+
+} // namespace
+
+CBaseTableCalendar* CBaseViewCalendar::GetCalendarTable()
+{
+    CBaseTable* table = GetActiveTable();
+    CBaseTable* calendar = table ? table->AsCalendarTable() : nullptr;
+    return static_cast<CBaseTableCalendar*>(calendar);
+}
+
+COleDateTime CBaseViewCalendar::GetFirstVisibleDate()
+{
+    CBaseTable* first = GetTable(0);
+    if (!first)
+        return GetCurrentDate();
+    COleDateTime date;
+    first->GetFocusDate(date);
+    return date;
+}
+
+COleDateTime CBaseViewCalendar::GetFirstShownDate()
+{
+    CBaseTableCalendar* table = GetCalendarTable();
+    return table ? table->GetFirstShownDate() : GetFirstVisibleDate();
+}
+
+COleDateTime CBaseViewCalendar::GetShownEndDate()
+{
+    CBaseTableCalendar* table = GetCalendarTable();
+    return table ? table->GetFirstShownDate() + COleDateTimeSpan(double(table->GetDayCount())) : GetFirstVisibleDate();
+}
+
+void CBaseViewCalendar::StepBack()
+{
+    CBaseTableCalendar* table = GetCalendarTable();
+    if (!table)
+        return;
+    const COleDateTime first = table->GetFirstShownDate();
+    switch (m_nKind) {
+    case kViewDays: {
+        if (OnOrBefore(first, itemdates::RangeStart())) {
+            MessageBeep(MB_ICONWARNING);
+            return;
+        }
+        ShowDate(showdatereason::kChosenDate, NotBefore1601(table->GetDayDate(table->GetFocusCell()) - COleDateTimeSpan(7.0)),
+                 NotBefore1601(first - COleDateTimeSpan(7.0)));
+        return;
+    }
+    case kViewWorkWeek:
+    case kViewFullWeek:
+        if (OnOrBefore(first, itemdates::RangeStart()))
+            MessageBeep(MB_ICONWARNING);
+        else
+            ShowPreviousPeriod(FALSE);
+        return;
+    case kViewMonth: {
+        COleDateTime focus;
+        table->GetFocusDate(focus);
+        if (OnOrBefore(focus, itemdates::RangeStart())) {
+            MessageBeep(MB_ICONWARNING);
+            return;
+        }
+        AddMonthsClampDay(focus, focus.GetDay(), -12);
+        focus = NotBefore1601(focus);
+        ShowDate(showdatereason::kChosenDate, focus, focus);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void CBaseViewCalendar::StepForward()
+{
+    CBaseTableCalendar* table = GetCalendarTable();
+    if (!table)
+        return;
+    switch (m_nKind) {
+    case kViewDays: {
+        const COleDateTime first = table->GetFirstShownDate() + COleDateTimeSpan(7.0);
+        const COleDateTime focus = table->GetDayDate(table->GetFocusCell()) + COleDateTimeSpan(7.0);
+        if (OnOrBefore(first + COleDateTimeSpan(double(table->GetDayCount())), itemdates::RangeEnd()))
+            ShowDate(showdatereason::kChosenDate, focus, first);
+        else
+            MessageBeep(MB_ICONWARNING);
+        return;
+    }
+    case kViewWorkWeek:
+    case kViewFullWeek:
+        ShowNextPeriod(FALSE);
+        return;
+    case kViewMonth: {
+        COleDateTime focus;
+        table->GetFocusDate(focus);
+        AddMonthsClampDay(focus, focus.GetDay(), 12);
+        COleDateTime nextMonth(focus.GetYear(), focus.GetMonth(), 1, 0, 0, 0);
+        AddMonthsClampDay(nextMonth, 1, 1);
+        if (OnOrBefore(nextMonth, itemdates::RangeEnd()))
+            ShowDate(showdatereason::kChosenDate, focus, focus);
+        else
+            MessageBeep(MB_ICONWARNING);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+BOOL CBaseViewCalendar::CanGoToThisDay()
+{
+    CBaseTableCalendar* table = GetCalendarTable();
+    return table && table->GetSelectedCellCount() == 1;
+}
+
+int CBaseViewCalendar::CompareCalendarPrintItems(const CCalendarVisualItem& a, const CCalendarVisualItem& b)
+{
+    if (a.m_begin.GetStatus() != b.m_begin.GetStatus() || a.m_begin.m_dt != b.m_begin.m_dt)
+        return a.m_begin < b.m_begin ? -1 : 1;
+    if (a.m_end.GetStatus() != b.m_end.GetStatus() || a.m_end.m_dt != b.m_end.m_dt)
+        return a.m_end < b.m_end ? 1 : -1;
+    const int caption = a.m_caption.CompareNoCase(b.m_caption);
+    if (caption != 0)
+        return caption < 0 ? -1 : 1;
+    return a.m_uid >= b.m_uid ? 1 : -1;
+}
+
+LRESULT CBaseViewCalendar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_COMMAND && HIWORD(wParam) == 0) {
+        switch (LOWORD(wParam)) {
+        case calendarcommand::kStepBack:
+            StepBack();
+            return 0;
+        case calendarcommand::kStepForward:
+            StepForward();
+            return 0;
+        case calendarcommand::kGoToToday: {
+            const COleDateTime today = GetCurrentDate();
+            ShowDate(showdatereason::kToday, today, today);
+            return 0;
+        }
+        case calendarcommand::kGoToThisDay:
+            if (CanGoToThisDay())
+                SendToMainWindow(kGoToDayViewCommand);
+            return 0;
+        default:
+            break;
+        }
+    }
+    if (message == kAppCommandMessage) {
+        POINT cursor{};
+        GetCursorPos(&cursor);
+        const HWND under = WindowFromPoint(cursor);
+        const int command = AppCommandOf(lParam);
+        if (under && (under == m_hWnd || IsChild(m_hWnd, under)) &&
+            (command == kBrowserBackward || command == kBrowserForward)) {
+            if (command == kBrowserBackward)
+                ShowPreviousPeriod(TRUE);
+            else
+                ShowNextPeriod(TRUE);
+            return TRUE;
+        }
+    }
+    return CBaseViewWnd::WindowProc(message, wParam, lParam);
+}

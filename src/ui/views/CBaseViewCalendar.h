@@ -1,0 +1,60 @@
+// CBaseViewCalendar: the base of the views that show dates in calendar tables (day, week and month
+// views, the agenda, the calendar print windows). It steps back and forward by Alt+Up and Alt+Down
+// within the calendar's limits (1601-01-01 to 4001-01-01, a warning beep at them), takes the browser
+// back and forward keys as single steps, goes to today, enables "Go to This Day" for one selected
+// cell, answers the dates the section managers and the date navigator ask for, and orders drawn
+// items for printing. Moving by periods and showing a date belong to each concrete view.
+#pragma once
+
+#include "ui/views/CBaseViewWnd.h"
+
+class CBaseTableCalendar;
+class CCalendarVisualItem;
+
+// The calendar views' commands.
+namespace calendarcommand {
+constexpr UINT kStepBack = 34792;     // Alt+Up
+constexpr UINT kStepForward = 34793;  // Alt+Down
+constexpr UINT kGoToToday = 32805;    // Ctrl+T
+constexpr UINT kGoToDate = 32806;     // Ctrl+G
+constexpr UINT kGoToThisDay = 32812;
+} // namespace calendarcommand
+
+// Why a calendar view shows a date.
+namespace showdatereason {
+constexpr int kToday = 1;
+constexpr int kChosenDate = 2; // a date chosen, or a step of a week or a year
+} // namespace showdatereason
+
+class QRVN_UIVIEWS_EXPORT CBaseViewCalendar : public CBaseViewWnd {
+public:
+    BOOL IsCalendarView() override { return TRUE; }
+
+    // One period back or forward (single: the smallest step of the view).
+    virtual void ShowPreviousPeriod(BOOL single) = 0;
+    virtual void ShowNextPeriod(BOOL single) = 0;
+    // Brings the target date into view with the hint date as the focus.
+    virtual void ShowDate(int reason, const COleDateTime& hint, const COleDateTime& target) = 0;
+
+    // The active calendar table's first shown date, else GetFirstVisibleDate.
+    virtual COleDateTime GetFirstShownDate();
+    // The day after the active calendar table's last shown day, else GetFirstVisibleDate.
+    virtual COleDateTime GetShownEndDate();
+    // The focus date of the first table; today before the view has a table.
+    virtual COleDateTime GetFirstVisibleDate();
+    virtual COleDateTime GetNavigatorDate() { return GetFirstShownDate(); }
+
+    // Alt+Up and Alt+Down: a week (day view), a period (week views), a year (month view).
+    void StepBack();
+    void StepForward();
+    // Whether "Go to This Day" is enabled: the active table is a calendar table with one selected cell.
+    BOOL CanGoToThisDay();
+
+    // The order of calendar drawn items in print: start, the longer first, caption, id.
+    static int CompareCalendarPrintItems(const CCalendarVisualItem& a, const CCalendarVisualItem& b);
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The active table as a calendar table, or null.
+    CBaseTableCalendar* GetCalendarTable();
+};

@@ -1,0 +1,125 @@
+#include "ui/views/CBaseViewWnd.h"
+
+#include "framework/CWinApp.h"
+#include "platform/window/InputRouting.h"
+#include "platform/window/MessageCore.h"
+#include "platform/window/WindowFrame.h"
+#include "platform/window/WindowMessages.h"
+#include "ui/tables/CBaseTable.h"
+
+#include <algorithm>
+
+namespace {
+constexpr int kCommonSection = 43;
+} // namespace
+
+CBaseViewWnd::CBaseViewWnd()
+{
+    m_nViewKind = kCommonSection;
+}
+
+CBaseViewWnd::~CBaseViewWnd() = default;
+
+void CBaseViewWnd::SetKind(int viewKind, int sectionId)
+{
+    m_nKind = viewKind;
+    m_nViewKind = sectionId;
+}
+
+void CBaseViewWnd::AddTable(CBaseTable* table)
+{
+    if (!table)
+        return;
+    table->m_nViewKind = m_nViewKind;
+    m_tables.push_back(table);
+}
+
+CBaseTable* CBaseViewWnd::GetTable(int index) const
+{
+    return index >= 0 && index < int(m_tables.size()) ? m_tables[size_t(index)] : nullptr;
+}
+
+CBaseTable* CBaseViewWnd::GetActiveTable()
+{
+    const HWND focus = ::GetFocus();
+    for (CBaseTable* table : m_tables)
+        if (table->m_hWnd && table->m_hWnd == focus)
+            return table;
+    return m_tables.empty() ? nullptr : m_tables.front();
+}
+
+void CBaseViewWnd::ClearActiveTable()
+{
+    if (CBaseTable* table = GetActiveTable())
+        table->DeleteAllVisualItems();
+}
+
+void CBaseViewWnd::LayoutTables(int width, int height, BOOL repaint)
+{
+    const int count = int(m_tables.size());
+    if (count == 0)
+        return;
+    const int each = width / count;
+    for (int i = 0; i < count; ++i) {
+        const int left = i * each;
+        const int right = i == count - 1 ? width : left + each;
+        if (m_tables[size_t(i)]->m_hWnd)
+            ::MoveWindow(m_tables[size_t(i)]->m_hWnd, left, 0, right - left, height, repaint);
+    }
+}
+
+UINT CBaseViewWnd::NewItemCommandOfKind(int viewKind)
+{
+    switch (viewKind) {
+    case 1: case 2: case 3: case 4: case 11: case 15: return newitemcommand::kEvent;
+    case 8: case 9: case 12: return newitemcommand::kNote;
+    case 13: return newitemcommand::kTask;
+    default: return newitemcommand::kContact;
+    }
+}
+
+CString CBaseViewWnd::FormatLoadLogLine(BOOL sessionOpened, BOOL relayout, int folderSource, int viewKind, int folders,
+                                        int drawnItems, int milliseconds)
+{
+    CString line;
+    line.Format(u"%d,%d,%d,%d,[%d,%d],%d", sessionOpened ? 1 : 0, relayout ? 1 : 0, folderSource, viewKind, folders,
+                drawnItems, milliseconds);
+    return line;
+}
+
+void CBaseViewWnd::SendToMainWindow(HWND from, UINT command)
+{
+    CWnd* main = AfxGetMainWnd();
+    HWND target = main ? main->m_hWnd : (from ? GetAncestor(from, GA_ROOT) : nullptr);
+    if (target && target != from)
+        ::SendMessageW(target, WM_COMMAND, command, 0);
+}
+
+LRESULT CBaseViewWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_SIZE: {
+        const LRESULT result = CBaseWnd::WindowProc(message, wParam, lParam);
+        const int width = LOWORD(lParam), height = HIWORD(lParam);
+        if (width != 0 && height != 0)
+            LayoutTables(width, height, TRUE);
+        return result;
+    }
+    case WM_SETFOCUS: {
+        const LRESULT result = CBaseWnd::WindowProc(message, wParam, lParam);
+        CBaseTable* table = GetActiveTable();
+        ::SetFocus(table ? table->m_hWnd : nullptr);
+        return result;
+    }
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_COMMAND:
+        if (HIWORD(wParam) == 0 && LOWORD(wParam) == newitemcommand::kNewItems) {
+            SendToMainWindow(NewItemCommandOfKind(m_nKind));
+            return 0;
+        }
+        return CBaseWnd::WindowProc(message, wParam, lParam);
+    default:
+        return CBaseWnd::WindowProc(message, wParam, lParam);
+    }
+}
