@@ -1,4 +1,5 @@
 // The flat manager's bar backgrounds and separators by the bar's class, pixel by pixel.
+#include "controls/ToolTipControl.h"
 #include "core/paths/Profile.h"
 #include "draw/FlatShapes.h"
 #include "featurepack/CMFCColorBar.h"
@@ -9,6 +10,7 @@
 #include "featurepack/CPaneDivider.h"
 #include "platform/window/SystemColors.h"
 #include "support/draw/DrawTestSupport.h"
+#include "ui/common/ColorMaths.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 
 #include <gtest/gtest.h>
@@ -131,6 +133,25 @@ TEST_F(FlatBarsTest, SeparatorsByTheBarsClass)
     }
 }
 
+// The standard controls' tooltips take the theme's tooltip colours: dark with light text in the dark
+// theme.
+TEST_F(FlatBarsTest, StandardTooltipsFollowTheTheme)
+{
+    for (const COLORREF base : {COLORREF(0xFFFFFF), COLORREF(0), COLORREF(0x00C1474E)}) {
+        SCOPED_TRACE(base);
+        WriteProfileInt(u"Colors", u"B", int(base));
+        m_manager.OnUpdateSystemColors();
+        const ToolTipColors tip = ToolTipThemeColors();
+        EXPECT_EQ(tip.face, m_manager.m_ToolTipParams.m_clrFill);
+        EXPECT_EQ(tip.text, m_manager.m_ToolTipParams.m_clrText);
+        EXPECT_EQ(tip.edge, m_manager.m_ToolTipParams.m_clrBorder);
+        if (base == 0) {
+            EXPECT_TRUE(IsDarkColor(tip.face)) << "a dark tooltip in the dark theme";
+            EXPECT_FALSE(IsDarkColor(tip.text)) << "with light text";
+        }
+    }
+}
+
 TEST_F(FlatBarsTest, AnswersOfMenusToolBarsPanesAndTabs)
 {
     CVLMFCVisualManagerFlat& m = m_manager;
@@ -173,3 +194,4 @@ TEST_F(FlatBarsTest, AnswersOfMenusToolBarsPanesAndTabs)
     EXPECT_EQ(divider.Pixel(19, 10), GetSysColor(COLOR_BTNSHADOW));
     EXPECT_EQ(divider.Pixel(19, 3), kBarPaper);
 }
+
