@@ -4,6 +4,7 @@
 #include "controls/ControlData.h"
 #include "controls/ControlNotify.h"
 #include "core/text/StringConversions.h"
+#include "core/windowing/WindowHelpers.h"
 #include "draw/FlatShapes.h"
 #include "draw/Gdi.h"
 #include "draw/GdiText.h"
@@ -39,6 +40,10 @@ struct ToolTipData {
     int maxWidth = -1;
     COLORREF background = kNoColor, textColor = kNoColor;
     HFONT font = nullptr;
+    // Without a font of its owner's, the tip's own at the screen's DPI: the stock font keeps the DPI
+    // it was first asked at.
+    mutable HFONT ownFont = nullptr;
+    mutable int ownFontDpi = 0;
     int current = -1;      // the tool under the pointer
     int shown = -1;        // the tool whose tip shows
     int suppressed = -1;   // a click or key hid this tool's tip; it stays away while the pointer stays
@@ -122,7 +127,34 @@ std::u16string TextOf(HWND hwnd, Tool& tool)
     return text;
 }
 
-HFONT FontOf(const ToolTipData* d) { return d->font ? d->font : HFONT(GetStockObject(DEFAULT_GUI_FONT)); }
+ToolTipColors& ThemeColors()
+{
+    static ToolTipColors colors;
+    return colors;
+}
+
+// The owner's colour, else the theme's, else the system's.
+COLORREF TipColor(COLORREF own, COLORREF themed, int system)
+{
+    return own != kNoColor ? own : themed != kNoColor ? themed : GetSysColor(system);
+}
+
+HFONT FontOf(const ToolTipData* d)
+{
+    if (d->font)
+        return d->font;
+    const int dpi = GetScreenDpiY();
+    if (!d->ownFont || d->ownFontDpi != dpi) {
+        LOGFONTW lf{};
+        GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(lf), &lf);
+        lf.lfHeight = -MulDiv(9, dpi, 72);
+        if (d->ownFont)
+            DeleteObject(d->ownFont);
+        d->ownFont = CreateFontIndirectW(&lf);
+        d->ownFontDpi = dpi;
+    }
+    return d->ownFont;
+}
 
 UINT TextFormat(HWND hwnd, const ToolTipData* d)
 {
@@ -368,14 +400,16 @@ void Paint(HWND hwnd, HDC dc, const ToolTipData* d)
 {
     RECT client;
     GetClientRect(hwnd, &client);
-    COLORREF face = d->background != kNoColor ? d->background : GetSysColor(COLOR_WINDOW);
-    const COLORREF edge = MixColors(GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_WINDOWTEXT), 20);
+    const ToolTipColors& theme = ThemeColors();
+    COLORREF face = TipColor(d->background, theme.face, COLOR_WINDOW);
+    const COLORREF edge = theme.edge != kNoColor ? theme.edge
+                                                 : MixColors(GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_WINDOWTEXT), 20);
     SIZE m = Margins();
     if (IsBalloon(hwnd)) {
         // The window's own corners around the balloon in the face colour of what lies below is not known:
         // the balloon is drawn on the tip's face, its body rounded and its stem pointing up at the anchor.
         const int stem = StemHeight(), pad = BalloonPadding(), radius = ScaleToScreen(12);
-        FillSolid(dc, client, GetSysColor(COLOR_WINDOW));
+        FillSolid(dc, client, TipColor(kNoColor, theme.face, COLOR_WINDOW));
         HBRUSH brush = CreateSolidBrush(face);
         HPEN pen = CreatePen(PS_SOLID, 1, edge);
         HGDIOBJ oldBrush = SelectObject(dc, brush), oldPen = SelectObject(dc, pen);
@@ -400,7 +434,7 @@ void Paint(HWND hwnd, HDC dc, const ToolTipData* d)
     RECT text{client.left + 1 + m.cx, client.top + 1 + m.cy, client.right - 1 - m.cx, client.bottom - 1 - m.cy};
     HGDIOBJ old = SelectObject(dc, FontOf(d));
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, d->textColor != kNoColor ? d->textColor : GetSysColor(COLOR_INFOTEXT));
+    SetTextColor(dc, TipColor(d->textColor, theme.text, COLOR_INFOTEXT));
     std::u16string shown = d->text;
     if (d->maxWidth < 0)
         std::replace_if(shown.begin(), shown.end(), [](char16_t c) { return c == u'\r' || c == u'\n'; }, u' ');
@@ -580,6 +614,9 @@ LRESULT Handle(HWND hwnd, ToolTipData* d, UINT message, WPARAM wParam, LPARAM lP
                 Unsubclass(hwnd, ToolWindow(t.info));
         KillTimer(hwnd, kShowTimer);
         KillTimer(hwnd, kPopTimer);
+        if (d->ownFont)
+            DeleteObject(d->ownFont);
+        d->ownFont = nullptr;
         return 0;
     default: return DefWindowProcW(hwnd, message, wParam, lParam);
     }
@@ -593,5 +630,9 @@ LRESULT ToolTipWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return DefWindowProcW(hwnd, message, wParam, lParam);
     return Handle(hwnd, d, message, wParam, lParam);
 }
+
+void SetToolTipThemeColors(const ToolTipColors& colors) { ThemeColors() = colors; }
+
+ToolTipColors ToolTipThemeColors() { return ThemeColors(); }
 
 void RegisterToolTipClass() { RegisterWindowClassOnce(TOOLTIPS_CLASSW, ToolTipWindowProc, nullptr, kControlDataBytes); }

@@ -21,6 +21,7 @@
 #pragma once
 
 #include "controls/LibraryExport.h"
+#include "draw/GdiTypes.h"
 #include "framework/ControlMessages.h"
 
 constexpr char16_t TOOLTIPS_CLASSW[] = u"tooltips_class32";
@@ -120,6 +121,17 @@ struct QRVN_CONTROLS_EXPORT NMTTDISPINFOA {
 };
 using TOOLTIPTEXTW = NMTTDISPINFOW;
 using TOOLTIPTEXTA = NMTTDISPINFOA;
+
+// The colours a tooltip takes where its owner set none (TTM_SETTIPBKCOLOR, TTM_SETTIPTEXTCOLOR): the
+// visual manager hands its theme's out, so that a dark theme reaches the tooltips too; an entry left
+// CLR_NONE falls back to the system's colours.
+struct QRVN_CONTROLS_EXPORT ToolTipColors {
+    COLORREF face = CLR_NONE;
+    COLORREF text = CLR_NONE;
+    COLORREF edge = CLR_NONE;
+};
+QRVN_CONTROLS_EXPORT void SetToolTipThemeColors(const ToolTipColors& colors);
+QRVN_CONTROLS_EXPORT ToolTipColors ToolTipThemeColors();
 
 QRVN_CONTROLS_EXPORT LRESULT ToolTipWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 QRVN_CONTROLS_EXPORT void RegisterToolTipClass();

@@ -7,7 +7,11 @@
 #include "controls/ControlClock.h"
 #include "controls/ControlStyles.h"
 #include "controls/ToolTipControl.h"
+#include "core/windowing/WindowHelpers.h"
+#include "draw/Gdi.h"
+#include "draw/WindowSurfaces.h"
 #include "platform/window/KeyboardInput.h"
+#include "support/draw/DrawTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -285,5 +289,67 @@ TEST(ToolTip, ABalloonIsTallerByItsStemAndKeepsItsText)
     EXPECT_GT(b.bottom - b.top, a.bottom - a.top);
     EXPECT_GT(b.right - b.left, a.right - a.left);
     EXPECT_EQ(balloon.Text(), u"Tip text");
+    SetControlClock(nullptr);
+}
+
+// Without an owner's font the tip's text follows the screen's DPI, also after the stock font was first
+// made at another one.
+TEST(ToolTip, TextGrowsWithTheDpi)
+{
+    SetControlClock(TipClock);
+    SetScreenDpi(96, 96);
+    GetStockObject(DEFAULT_GUI_FONT); // made at 96 DPI and kept
+    auto shownHeight = [](int dpi) {
+        SetScreenDpi(dpi, dpi);
+        TipFixture f;
+        f.Relay(WM_MOUSEMOVE, 20, 20);
+        f.Wait(500);
+        EXPECT_TRUE(f.Shown()) << dpi;
+        RECT r{};
+        GetWindowRect(f.tip, &r);
+        return r.bottom - r.top;
+    };
+    const int at96 = shownHeight(96), at144 = shownHeight(144);
+    SetScreenDpi(96, 96);
+    SetControlClock(nullptr);
+    EXPECT_GE(at144 * 100, at96 * 140) << at96 << " px at 96 DPI, " << at144 << " px at 144";
+    EXPECT_LE(at144 * 100, at96 * 160) << at96 << " px at 96 DPI, " << at144 << " px at 144";
+}
+
+// The theme's colours reach a tip whose owner set none; the owner's own colours still win, and
+// without theme colours the system's stay.
+TEST(ToolTip, ColoursComeFromTheOwnerThenTheThemeThenTheSystem)
+{
+    SetControlClock(TipClock);
+    const COLORREF darkFace = RGB(32, 32, 32), lightText = RGB(240, 240, 240), edge = RGB(90, 90, 90);
+    struct Case {
+        const char* name;
+        ToolTipColors theme;
+        COLORREF ownFace;
+        COLORREF face, border;
+    } cases[] = {
+        {"the dark theme's", {darkFace, lightText, edge}, CLR_NONE, darkFace, edge},
+        {"the owner's face over the theme's", {darkFace, lightText, edge}, RGB(255, 255, 225), RGB(255, 255, 225), edge},
+        {"no theme: the system's", {}, CLR_NONE, GetSysColor(COLOR_WINDOW), CLR_NONE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetToolTipThemeColors(c.theme);
+        TipFixture f;
+        if (c.ownFace != CLR_NONE)
+            SendMessageW(f.tip, TTM_SETTIPBKCOLOR, c.ownFace, 0);
+        f.Relay(WM_MOUSEMOVE, 20, 20);
+        f.Wait(500);
+        ASSERT_TRUE(f.Shown());
+        UpdateWindow(f.tip);
+        RECT r{};
+        GetClientRect(f.tip, &r);
+        cairo_surface_t* surface = GetWindowSurface(f.tip);
+        ASSERT_NE(surface, nullptr);
+        EXPECT_EQ(testsupport::SurfacePixel(surface, 1, r.bottom / 2), c.face) << "the face inside the edge";
+        if (c.border != CLR_NONE)
+            EXPECT_EQ(testsupport::SurfacePixel(surface, 0, r.bottom / 2), c.border) << "the edge";
+    }
+    SetToolTipThemeColors(ToolTipColors{});
     SetControlClock(nullptr);
 }

@@ -1,5 +1,6 @@
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 
+#include "controls/ToolTipControl.h"
 #include "core/log/CLogMan.h"
 #include "core/paths/Profile.h"
 #include "core/windowing/WindowHelpers.h"
@@ -70,6 +71,7 @@ CVLMFCVisualManagerFlat::~CVLMFCVisualManagerFlat()
         SetFlatGlyphPainter(nullptr);
     if (m_hThemeEdit)
         CloseThemeData(m_hThemeEdit);
+    SetToolTipThemeColors(ToolTipColors{});
 }
 
 CVLMFCVisualManagerFlat* CVLMFCVisualManagerFlat::GetActive()
@@ -81,6 +83,7 @@ void CVLMFCVisualManagerFlat::ResetColors()
 {
     m_ToolTipParams = CMFCToolTipInfo();
     m_bToolTipParams = FALSE;
+    SetToolTipThemeColors(ToolTipColors{});
     ResetFlatPalette(*this);
     m_fontCaption.DeleteObject();
     m_fontMarlett.DeleteObject();
@@ -212,6 +215,8 @@ void CVLMFCVisualManagerFlat::OnUpdateSystemColors()
     }
     m_ToolTipParams.m_clrFillGradient = m_ToolTipParams.m_clrFill;
     m_bToolTipParams = TRUE;
+    // The standard controls' tooltips take the same colours.
+    SetToolTipThemeColors(ToolTipColors{m_ToolTipParams.m_clrFill, m_ToolTipParams.m_clrText, m_ToolTipParams.m_clrBorder});
     m_bFlatActive = TRUE;
 
     m_bDarkWindow = IsDarkColor(highContrast ? GetSysColor(COLOR_WINDOW) : m_clrCalBackground);

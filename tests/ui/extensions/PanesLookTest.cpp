@@ -3,6 +3,7 @@
 // the reminder pop-up with six entries and its three empty states, and the item tooltip of an event
 // with five reminders and notes, a recurring event, an overdue task, a note and a contact. Goldens:
 // the pop-up and the tooltips, white, 96 DPI.
+#include "controls/ToolTipControl.h"
 #include "core/dates/DateTimeTexts.h"
 #include "core/paths/Profile.h"
 #include "core/windowing/WindowHelpers.h"
@@ -368,6 +369,26 @@ void RenderColorBar(const std::string& path)
     owner.DestroyWindow();
 }
 
+// The standard tooltip of a section button, as its owner leaves it: the theme's colours and the
+// font at the screen's DPI.
+void RenderStandardTooltip(const std::string& path)
+{
+    CWnd owner;
+    ASSERT_TRUE(owner.CreateEx(0, nullptr, u"owner", WS_POPUP | WS_VISIBLE, CRect(0, 0, 50, 50), nullptr, 0));
+    RegisterToolTipClass();
+    HWND tip = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0,
+                               0, 0, owner.m_hWnd, nullptr, nullptr, nullptr);
+    ASSERT_NE(tip, nullptr);
+    TOOLINFOW info{sizeof(info), TTF_TRACK | TTF_ABSOLUTE, owner.m_hWnd, 1, RECT{0, 0, 50, 50}, nullptr,
+                   const_cast<LPWSTR>(u"Calendar (Ctrl+1)"), 0, nullptr};
+    SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+    SendMessageW(tip, TTM_TRACKPOSITION, 0, MAKELPARAM(20, 20));
+    SendMessageW(tip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&info));
+    EXPECT_TRUE(testsupport::RenderWindowToPng(tip, path));
+    DestroyWindow(tip);
+    owner.DestroyWindow();
+}
+
 class PanesLookTest : public ::testing::Test {
 protected:
     void TearDown() override { SetScreenDpi(96, 96); }
@@ -406,6 +427,7 @@ TEST_F(PanesLookTest, FramesPopupsAndTooltipsOfEveryThemeAt96And144Dpi)
             RenderPanesFrame(dpi, LookPath("extensions/" + Name("frame", theme, dpi)));
             RenderNarrowSections(dpi, LookPath("extensions/" + Name("sections-narrow", theme, dpi)));
             RenderColorBar(LookPath("extensions/" + Name("colorbar", theme, dpi)));
+            RenderStandardTooltip(LookPath("extensions/" + Name("standard-tooltip", theme, dpi)));
         }
 }
 

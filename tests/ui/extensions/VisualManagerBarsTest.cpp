@@ -1,4 +1,5 @@
 // The flat manager's bar backgrounds and separators by the bar's class, pixel by pixel.
+#include "controls/ToolTipControl.h"
 #include "core/paths/Profile.h"
 #include "draw/FlatShapes.h"
 #include "featurepack/CMFCColorBar.h"
@@ -129,6 +130,25 @@ TEST_F(FlatBarsTest, SeparatorsByTheBarsClass)
         EXPECT_EQ(sheet.Pixel(10, 15), RGB(0, 0, 0));
         EXPECT_EQ(sheet.Pixel(10, 3), kBarPaper);
         EXPECT_EQ(sheet.Pixel(5, 15), kBarPaper);
+    }
+}
+
+// The standard controls' tooltips take the theme's tooltip colours: dark with light text in the dark
+// theme.
+TEST_F(FlatBarsTest, StandardTooltipsFollowTheTheme)
+{
+    for (const COLORREF base : {COLORREF(0xFFFFFF), COLORREF(0), COLORREF(0x00C1474E)}) {
+        SCOPED_TRACE(base);
+        WriteProfileInt(u"Colors", u"B", int(base));
+        m_manager.OnUpdateSystemColors();
+        const ToolTipColors tip = ToolTipThemeColors();
+        EXPECT_EQ(tip.face, m_manager.m_ToolTipParams.m_clrFill);
+        EXPECT_EQ(tip.text, m_manager.m_ToolTipParams.m_clrText);
+        EXPECT_EQ(tip.edge, m_manager.m_ToolTipParams.m_clrBorder);
+        if (base == 0) {
+            EXPECT_TRUE(IsDarkColor(tip.face)) << "a dark tooltip in the dark theme";
+            EXPECT_FALSE(IsDarkColor(tip.text)) << "with light text";
+        }
     }
 }
 
