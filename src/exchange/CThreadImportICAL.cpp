@@ -54,7 +54,7 @@ public:
             icalparser_free(m_parser);
         m_parser = nullptr;
         if (m_file && std::fclose(m_file) != 0)
-            QLOG_ERROR(ical::kInternalError, CString());
+            QLOG_ERROR(QRVN_E_INTERNAL, CString());
         m_file = nullptr;
     }
     icalparser* Parser() const { return m_parser; }
@@ -98,7 +98,7 @@ HRESULT CThreadImportICAL::DoWork()
 {
     CICalContext icalContext;
     if (!IsICalLibraryLoaded())
-        return QLOG_ERROR(ical::kLibraryMissing, CString());
+        return QLOG_ERROR(QRVN_E_ICAL_LIBRARY_MISSING, CString());
     // The transaction and any open file are gone (rolled back, closed) before a failure is logged.
     try {
         return ImportFiles(icalContext);
@@ -109,7 +109,7 @@ HRESULT CThreadImportICAL::DoWork()
         delete status;
         return QLOG_ERROR(code, CString());
     } catch (...) {
-        return QLOG_ERROR(ical::kPresetResult, CString());
+        return QLOG_ERROR(QRVN_E_UNEXPECTED_EXCEPTION, CString());
     }
 }
 
@@ -155,7 +155,7 @@ HRESULT CThreadImportICAL::ImportFiles(CICalContext& icalContext)
             if (!HoldsItems(file.Parser())) {
                 if (context.m_storedItemCount == -1)
                     context.m_storedItemCount = 0;
-                GetAppLog()->LogError(ical::kNoItems, CString(), CString(), kWarning, __FILE__, __LINE__);
+                GetAppLog()->LogError(QRVN_E_NO_ITEMS_IN_FILE, CString(), CString(), kWarning, __FILE__, __LINE__);
                 read = false;
             }
             std::rewind(file.File());
@@ -174,14 +174,14 @@ HRESULT CThreadImportICAL::ImportFiles(CICalContext& icalContext)
             return QLOG_ERROR_DETAILS(hr, CString(), path);
     }
     if (context.m_storedItemCount == -1)
-        return QLOG_ERROR(ical::kNotFormatted, CString());
+        return QLOG_ERROR(QRVN_E_ICAL_NOT_FORMATTED, CString());
     m_results.skippedItemCount = context.m_skippedItemCount;
     m_results.skipReasons.RemoveAll();
     m_results.skipReasons.Append(context.m_skipReasons);
     if (context.m_storedItemCount == 0 && context.m_skippedItemCount > 0)
-        return QLOG_ERROR(ical::kEveryItemSkipped, DescribeSkippedItems(m_results));
+        return QLOG_ERROR(QRVN_E_NO_ITEM_IMPORTED, DescribeSkippedItems(m_results));
     if (context.m_storedItemCount == 0)
-        return QLOG_ERROR(ical::kNoItems, CString());
+        return QLOG_ERROR(QRVN_E_NO_ITEMS_IN_FILE, CString());
 
     QLOG_LINE(CString(u"opt"), kInfo);
     DbExec_V_OPTIMIZE(&m_dbManager->GetConnection(), &transaction);
