@@ -16,6 +16,7 @@
 #include "items/CFolderInfo.h"
 #include "platform/files/CFile.h"
 #include "procs/DbScriptsItemSave.h"
+#include "exchange/ImportConstants.h"
 
 #include <libical/ical.h>
 
@@ -23,9 +24,10 @@
 #include <cstdio>
 #include <new>
 
+using namespace importvalue;
+
 namespace {
 
-constexpr HRESULT kOutOfMemory = 14;
 constexpr int kInfo = 1;
 constexpr int kWarning = 2;
 
