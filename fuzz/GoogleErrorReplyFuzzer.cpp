@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string body = input.TakeRestAsText();
     CString reason = u"x", message = u"x";
     const HRESULT hr = ParseGoogleErrorReply(body.c_str(), reason, message);
-    FUZZ_CHECK(hr == S_OK || hr == kGoogleReplyNotJson);
+    FUZZ_CHECK(hr == S_OK || hr == QRVN_E_REPLY_NOT_JSON);
     if (hr != S_OK)
         FUZZ_CHECK(reason.IsEmpty() && message.IsEmpty());
     return 0;

@@ -39,8 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     storage.remindersRead = (mode & 2) ? 0x111 : 0x1;
     CSyncObj record(3, 0, CString(), (mode & 4) ? nullptr : new CEventObj);
     HRESULT hr = (mode & 8) ? storage.ReadEventInstance(&record, root, nullptr) : storage.ReadEvent(record, root);
-    FUZZ_CHECK(hr == 0 || hr == googleevents::kMalformed || hr == googleevents::kSkipped ||
-               hr == googleevents::kNotRepresentable);
+    FUZZ_CHECK(hr == 0 || hr == QRVN_E_REPLY_VALUE_MISSING || hr == QRVN_E_ITEMS_REFUSED ||
+               hr == QRVN_E_ICAL_NOT_FORMATTED);
     FUZZ_CHECK(size_t(record.id.GetLength()) <= body.size());
     return 0;
 }

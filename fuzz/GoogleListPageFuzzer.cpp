@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         hr = ReadTaskListsPage(body.c_str(), CString(u"@default"), storage, next);
         break;
     }
-    FUZZ_CHECK(hr == S_OK || hr == googlelists::kUnparsable || hr == googlelists::kMemberMissing);
+    FUZZ_CHECK(hr == S_OK || hr == QRVN_E_INVALID_DATA || hr == QRVN_E_REPLY_VALUE_MISSING);
     FUZZ_CHECK(size_t(next.GetLength()) <= body.size());
     return 0;
 }

@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (task) {
         CSyncObj record(6, 0, CString(), new CTaskObj());
         const HRESULT hr = JsonToTask(record, root);
-        FUZZ_CHECK(hr == 0 || hr == taskjson::kUnreadable || hr == taskjson::kBadDate);
+        FUZZ_CHECK(hr == 0 || hr == QRVN_E_REPLY_VALUE_MISSING || hr == QRVN_E_INVALID_DATA);
         CStringA out;
         FUZZ_CHECK(TaskToJson(record, out) == 0);
         return 0;
@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static Run run;
     CSyncObj record(4, 0, CString(), new CContactObj());
     const HRESULT hr = JsonToPerson(record, root, run.context);
-    FUZZ_CHECK(hr == 0 || hr == personjson::kUnreadable);
+    FUZZ_CHECK(hr == 0 || hr == QRVN_E_REPLY_VALUE_MISSING);
     CStringA out;
     FUZZ_CHECK(PersonToJson(record, run.context, out) == 0);
     return 0;

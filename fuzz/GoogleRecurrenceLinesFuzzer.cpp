@@ -67,8 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     auto* event = new CEventObj;
     CSyncObj record(3, 0, CString(), event);
     const HRESULT hr = storage.ReadEvent(record, root);
-    FUZZ_CHECK(hr == 0 || hr == googleevents::kMalformed || hr == googleevents::kSkipped ||
-               hr == googleevents::kNotRepresentable);
+    FUZZ_CHECK(hr == 0 || hr == QRVN_E_REPLY_VALUE_MISSING || hr == QRVN_E_ITEMS_REFUSED ||
+               hr == QRVN_E_ICAL_NOT_FORMATTED);
     if (hr == 0)
         FUZZ_CHECK(event->GetStart().GetStatus() == COleDateTime::valid);
     return 0;

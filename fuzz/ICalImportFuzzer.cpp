@@ -55,6 +55,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const HRESULT hr = ImportICalFromParser(context, icalContext, parser);
     icalparser_free(parser);
     std::fclose(stream);
-    FUZZ_CHECK(hr == S_OK || hr == ical::kItemSkipped || hr == ical::kNotFormatted || hr == ical::kNotSupported);
+    FUZZ_CHECK(hr == S_OK || hr == QRVN_E_ITEMS_REFUSED || hr == QRVN_E_ICAL_NOT_FORMATTED || hr == QRVN_E_ICAL_NOT_SUPPORTED);
     return 0;
 }

@@ -29,7 +29,7 @@ HRESULT CBlobData::Open(isc_db_handle* database, isc_tr_handle* transaction, ISC
     m_code = HRESULT(isc_open_blob2(m_status, database, transaction, &m_hBlob, blobId, 0, nullptr));
     CheckAndLog(nullptr);
     if (m_code != 0) {
-        GetAppLog()->LogError(kBlobFileError, CString(), CString(), 3, __FILE__, __LINE__);
+        GetAppLog()->LogError(QRVN_E_DB_FILE_ERROR, CString(), CString(), 3, __FILE__, __LINE__);
         GetAppLog()->LogError(m_code, CString(), CString(), 3, __FILE__, __LINE__);
     }
     return m_code;
@@ -40,7 +40,7 @@ HRESULT CBlobData::Create(isc_db_handle* database, isc_tr_handle* transaction, I
     m_code = HRESULT(isc_create_blob2(m_status, database, transaction, &m_hBlob, blobId, 0, nullptr));
     CheckAndLog(nullptr);
     if (m_code != 0) {
-        GetAppLog()->LogError(kBlobFileError, CString(), CString(), 3, __FILE__, __LINE__);
+        GetAppLog()->LogError(QRVN_E_DB_FILE_ERROR, CString(), CString(), 3, __FILE__, __LINE__);
         GetAppLog()->LogError(m_code, CString(), CString(), 3, __FILE__, __LINE__);
     }
     return m_code;
@@ -67,7 +67,7 @@ HRESULT CBlobData::Close()
 
 HRESULT CBlobData::FileFailed()
 {
-    m_code = kBlobFileError;
+    m_code = QRVN_E_DB_FILE_ERROR;
     return GetAppLog()->LogError(m_code, CString(), CString(), 3, __FILE__, __LINE__);
 }
 

@@ -18,8 +18,6 @@ class CFile;
 
 // The most the client moves in one segment.
 constexpr unsigned kBlobSegmentSize = 0x8000;
-// A blob could not be copied to or from its file.
-constexpr HRESULT kBlobFileError = QRVN_E_DB_FILE_ERROR;
 
 // A source the blob copy reads from (the attachment stream of the Outlook data-file reader).
 class QRVN_DB_EXPORT IBlobSourceStream {

@@ -19,7 +19,7 @@ HRESULT CheckConnectionProtocol(int protocol, const CString& server)
 {
     if (OpensFileInProcess(protocol, server) || protocol == kDbProtocolTcp)
         return 0;
-    const HRESULT code = (protocol == kDbProtocolNamedPipe || protocol == kDbProtocolSpx) ? kDbProtocolNotAvailable
+    const HRESULT code = (protocol == kDbProtocolNamedPipe || protocol == kDbProtocolSpx) ? QRVN_E_NOT_IMPLEMENTED
                                                                                           : QRVN_E_INVALID_DATA;
     CString details;
     details.Format(u"Connection protocol %d is not available (server %s)", protocol, server.GetString());

@@ -3,7 +3,7 @@
 // ("server:file", "server/port:file"). A server that is this computer is always reached without an
 // explicit port. Protocols 2 and 3 are the named-pipe ("\\server\file") and "server@file" forms of
 // the original platform: stored settings may still hold them, but they have no meaning here, so they
-// are refused with kDbProtocolNotAvailable instead of producing a text the client cannot use.
+// are refused with QRVN_E_NOT_IMPLEMENTED instead of producing a text the client cannot use.
 #pragma once
 
 #include "db/LibraryExport.h"
@@ -21,11 +21,9 @@ constexpr int kDbDefaultPort = 16040;
 inline constexpr const char16_t* kDbCharacterSet = u"UTF8";
 // The service manager's name in a service-manager connection string.
 inline constexpr const char16_t* kServiceManagerName = u"service_mgr";
-// A connection protocol of the original platform that this system cannot use.
-constexpr HRESULT kDbProtocolNotAvailable = QRVN_E_NOT_IMPLEMENTED;
 
 // 0 when a connection with these settings can be made here: protocol 4, an empty server (the file is
-// opened in-process whatever the protocol says) or TCP. kDbProtocolNotAvailable for named pipes and
+// opened in-process whatever the protocol says) or TCP. QRVN_E_NOT_IMPLEMENTED for named pipes and
 // the "server@file" form, QRVN_E_INVALID_DATA for any other protocol number; both are logged with
 // the protocol and the server.
 QRVN_DB_EXPORT HRESULT CheckConnectionProtocol(int protocol, const CString& server);

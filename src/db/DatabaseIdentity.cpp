@@ -207,10 +207,10 @@ HRESULT EncodeRecord(const DbIdentityRecord& record, CString& text)
 {
     std::vector<BYTE> bytes = WriteDatabaseIdentityBytes(record);
     if (!RunIdentityCipher(bytes, true))
-        return LogIdentityError(kDbIdentityBuildCipher, u"Database identity record: cipher", __FILE__, __LINE__);
+        return LogIdentityError(QRVN_E_ENCIPHER_FAILED, u"Database identity record: cipher", __FILE__, __LINE__);
     const std::string encoded = Base64EncodeToString(bytes.data(), bytes.size());
     if (encoded.empty() || encoded.size() > size_t(kDbIdentityMaxTextLength))
-        return LogIdentityError(kDbIdentityTextLength, u"Database identity record: text length", __FILE__, __LINE__);
+        return LogIdentityError(QRVN_E_OUT_OF_RESOURCES, u"Database identity record: text length", __FILE__, __LINE__);
     text = CString(encoded.c_str());
     return 0;
 }
@@ -219,9 +219,9 @@ HRESULT DecodeRecord(const CString& text, DbIdentityRecord& record)
 {
     std::vector<BYTE> bytes;
     if (FAILED(Base64DecodeToBytes(std::string(CStringA(text).GetString()), bytes)) || bytes.empty())
-        return LogIdentityError(kDbIdentityUnreadable, u"Database identity record: not Base64", __FILE__, __LINE__);
+        return LogIdentityError(QRVN_E_INTERNAL, u"Database identity record: not Base64", __FILE__, __LINE__);
     if (!RunIdentityCipher(bytes, false))
-        return LogIdentityError(kDbIdentityReadCipher, u"Database identity record: cipher", __FILE__, __LINE__);
+        return LogIdentityError(QRVN_E_DECIPHER_FAILED, u"Database identity record: cipher", __FILE__, __LINE__);
     return ReadDatabaseIdentityBytes(bytes, record);
 }
 
@@ -251,9 +251,9 @@ HRESULT ReadDatabaseIdentityBytes(const std::vector<BYTE>& bytes, DbIdentityReco
     RecordReader reader(bytes);
     DWORD tag = 0;
     if (!reader.Dword(tag) || tag != kIdentityTag)
-        return LogIdentityError(kDbIdentityUnreadable, u"Database identity record: wrong tag", __FILE__, __LINE__);
+        return LogIdentityError(QRVN_E_INTERNAL, u"Database identity record: wrong tag", __FILE__, __LINE__);
     if (!reader.Dword(record.format) || record.format != kDbIdentityFormat)
-        return LogIdentityError(kDbIdentityUnreadable,
+        return LogIdentityError(QRVN_E_INTERNAL,
                                 CString(u"Database identity record: format ") + FormatHex32(record.format).c_str(),
                                 __FILE__, __LINE__);
     if (!reader.Dword(record.version) || !reader.Dword(record.created.dwLowDateTime) ||
@@ -261,7 +261,7 @@ HRESULT ReadDatabaseIdentityBytes(const std::vector<BYTE>& bytes, DbIdentityReco
         !reader.Text(record.reservedText1) || !reader.Date(record.reservedDate1) ||
         !reader.Date(record.reservedDate2) ||
         !reader.Text(record.reservedText2) || !reader.Dword(record.closingVersion) || !reader.Skip(kReservedBlockSize))
-        return LogIdentityError(kDbIdentityUnreadable, u"Database identity record cut short", __FILE__, __LINE__);
+        return LogIdentityError(QRVN_E_INTERNAL, u"Database identity record cut short", __FILE__, __LINE__);
     return 0;
 }
 
@@ -300,20 +300,20 @@ HRESULT CheckDatabaseIdentity(const DbIdentityRecord& record, const FILETIME& fi
 {
     CString details;
     if (record.version != kDbSchemaVersion) {
-        HRESULT code = kDbVersionNewer;
+        HRESULT code = QRVN_E_DB_VERSION_NEWER;
         if (record.version < kDbSchemaVersion)
-            code = kDbVersionOlder;
+            code = QRVN_E_DB_VERSION_OLDER;
         else if ((record.version & kDbUpgradeMark) == kDbUpgradeMark)
-            code = kDbVersionUpgradeUnfinished;
+            code = QRVN_E_DB_UPGRADE_UNFINISHED;
         details.Format(u"%#010x,%#010x", record.version, kDbSchemaVersion);
         return GetAppLog()->LogError(code, CString(), details, 3, __FILE__, __LINE__);
     }
     if (record.closingVersion != kDbSchemaVersion) {
         details.Format(u"%#010x,%#010x", record.closingVersion, kDbSchemaVersion);
-        return GetAppLog()->LogError(kDbIntegrityProblem, CString(), details, 3, __FILE__, __LINE__);
+        return GetAppLog()->LogError(QRVN_E_DB_INTEGRITY, CString(), details, 3, __FILE__, __LINE__);
     }
     if (record.created.dwLowDateTime != fileCreated.dwLowDateTime ||
         record.created.dwHighDateTime != fileCreated.dwHighDateTime)
-        return GetAppLog()->LogError(kDbIntegrityProblem, u"Creation time differs", CString(), 3, __FILE__, __LINE__);
+        return GetAppLog()->LogError(QRVN_E_DB_INTEGRITY, u"Creation time differs", CString(), 3, __FILE__, __LINE__);
     return 0;
 }

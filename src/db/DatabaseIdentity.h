@@ -34,17 +34,6 @@ constexpr int kDbIdentityReservedTextLength = 64;
 // Longest text form (DATA1 holds 1023 characters).
 constexpr int kDbIdentityMaxTextLength = 1022;
 
-// Result codes of the record functions.
-constexpr HRESULT kDbIdentityTextLength = QRVN_E_OUT_OF_RESOURCES;   // empty or too long
-constexpr HRESULT kDbIdentityUnreadable = QRVN_E_INTERNAL;   // bad bytes, tag or format
-constexpr HRESULT kDbIdentityBuildCipher = QRVN_E_ENCIPHER_FAILED;  // key or enciphering
-constexpr HRESULT kDbIdentityReadCipher = QRVN_E_DECIPHER_FAILED;   // key or deciphering
-// Results of the version check.
-constexpr HRESULT kDbVersionOlder = QRVN_E_DB_VERSION_OLDER;
-constexpr HRESULT kDbVersionNewer = QRVN_E_DB_VERSION_NEWER;
-constexpr HRESULT kDbVersionUpgradeUnfinished = QRVN_E_DB_UPGRADE_UNFINISHED;
-constexpr HRESULT kDbIntegrityProblem = QRVN_E_DB_INTEGRITY;
-
 struct QRVN_DB_EXPORT DbIdentityRecord {
     DWORD format = kDbIdentityFormat;
     DWORD version = kDbSchemaVersion;
@@ -57,11 +46,11 @@ struct QRVN_DB_EXPORT DbIdentityRecord {
     DWORD closingVersion = kDbSchemaVersion;
 };
 
-// The text form of the record. text is written only on success. Codes: kDbIdentityBuildCipher,
-// kDbIdentityTextLength, 0x8007000E; each logged.
+// The text form of the record. text is written only on success. Codes: QRVN_E_ENCIPHER_FAILED,
+// QRVN_E_OUT_OF_RESOURCES, 0x8007000E; each logged.
 QRVN_DB_EXPORT HRESULT BuildDatabaseIdentityText(const DbIdentityRecord& record, CString& text);
-// Reads a text form. record is meaningful only on 0. Codes: kDbIdentityUnreadable (not Base64, short,
-// wrong tag or format: a text made with another key fails on the tag), kDbIdentityReadCipher,
+// Reads a text form. record is meaningful only on 0. Codes: QRVN_E_INTERNAL (not Base64, short,
+// wrong tag or format: a text made with another key fails on the tag), QRVN_E_DECIPHER_FAILED,
 // 0x8007000E; each logged.
 QRVN_DB_EXPORT HRESULT ParseDatabaseIdentityText(const CString& text, DbIdentityRecord& record);
 // Replaces the creation time of the record in text and nothing else. On failure text is left as it
@@ -69,12 +58,12 @@ QRVN_DB_EXPORT HRESULT ParseDatabaseIdentityText(const CString& text, DbIdentity
 QRVN_DB_EXPORT HRESULT RestampDatabaseIdentityText(CString& text, DWORD createdLow, DWORD createdHigh);
 
 // The record's bytes before enciphering (padded to a multiple of 16), and the reading of such bytes:
-// 0, or kDbIdentityUnreadable (logged) for a wrong tag or format or bytes that end too early.
+// 0, or QRVN_E_INTERNAL (logged) for a wrong tag or format or bytes that end too early.
 QRVN_DB_EXPORT std::vector<BYTE> WriteDatabaseIdentityBytes(const DbIdentityRecord& record);
 QRVN_DB_EXPORT HRESULT ReadDatabaseIdentityBytes(const std::vector<BYTE>& bytes, DbIdentityRecord& record);
 
 // The connection's version check of a decoded record against the database file's creation time:
-// 0; kDbVersionOlder for an older schema, kDbVersionUpgradeUnfinished for a version with the top four
-// bits set, kDbVersionNewer for any other newer one (the detail "found,expected" is logged with each);
-// kDbIntegrityProblem when the closing version or the creation time do not match.
+// 0; QRVN_E_DB_VERSION_OLDER for an older schema, QRVN_E_DB_UPGRADE_UNFINISHED for a version with the top four
+// bits set, QRVN_E_DB_VERSION_NEWER for any other newer one (the detail "found,expected" is logged with each);
+// QRVN_E_DB_INTEGRITY when the closing version or the creation time do not match.
 QRVN_DB_EXPORT HRESULT CheckDatabaseIdentity(const DbIdentityRecord& record, const FILETIME& fileCreated);

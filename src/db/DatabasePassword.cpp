@@ -67,7 +67,7 @@ HRESULT SetDatabasePassword(IDatabasePasswordSession& session, const CString& pa
 HRESULT RemoveDatabasePassword(IDatabasePasswordSession& session)
 {
     if (!session.HasCryptKey())
-        return QLOG_ERROR(kDbNoPasswordToRemove, u"RemoveDatabasePassword");
+        return QLOG_ERROR(QRVN_E_NOT_IMPLEMENTED, u"RemoveDatabasePassword");
     CDbDataBase& db = session.GetConnection();
     return QDB_OPERATION([&]() -> HRESULT {
         CDbTransaction transaction;

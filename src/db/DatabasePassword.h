@@ -14,9 +14,6 @@
 
 class CDbDataBase;
 
-// Removing a password without holding one.
-constexpr HRESULT kDbNoPasswordToRemove = QRVN_E_NOT_IMPLEMENTED;
-
 // What the password operations need of the database session.
 class QRVN_DB_EXPORT IDatabasePasswordSession {
 public:

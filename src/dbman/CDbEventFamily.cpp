@@ -139,7 +139,7 @@ void CDbEventFamily::InsertEventIn(CDbTransaction& tr, CEventObj& event, DWORD f
     ApplyEventDefaults(fieldMask, changeFlags);
     ItemSaveSteps steps = m_session.AttachmentAndLinkSteps(event);
     steps.writeItem = [this, &event](CDbTransaction& t, DWORD, DWORD) {
-        RequireEventUsers(event, kDbItemWithoutUsers);
+        RequireEventUsers(event, QRVN_E_ITEM_WITHOUT_USERS);
         DbExec_I_EVENT(&m_session.GetConnection(), &t, event, nullptr);
     };
     steps.writeItemGivesModified = true;
@@ -190,7 +190,7 @@ void CDbEventFamily::InsertExceptionsIn(CDbTransaction& tr, CEventObj& event, DW
 void CDbEventFamily::UpdateEventIn(CDbTransaction& tr, CEventObj& event, DWORD fieldMask, DWORD changeFlags)
 {
     ApplyEventDefaults(fieldMask, changeFlags);
-    RequireEventUsers(event, kDbItemWithoutUsers);
+    RequireEventUsers(event, QRVN_E_ITEM_WITHOUT_USERS);
     m_session.PrepareItemForSave(event, int(fieldMask), int(changeFlags));
     const int entryUid = event.GetUid();
     const FILETIME copyModified = event.GetModified();

@@ -48,16 +48,6 @@ class CInternetCalendarFoldersStorage;
 class CLoadItemParams;
 
 // Results of the session operations (texts in the string table).
-constexpr HRESULT kDbErrorShown = QRVN_E_DB_ERROR_SHOWN;          // silent: the user has been told
-constexpr HRESULT kDbLoginRefusedShown = QRVN_E_DB_LOGIN_UNDEFINED;
-constexpr HRESULT kDbIncompatibleVersion = QRVN_E_MODULE_MISSING;
-constexpr HRESULT kDbMissingCryptKey = QRVN_E_PASSWORD_NEEDED;
-constexpr HRESULT kDbCryptKeyRefused = QRVN_E_PASSWORD_REFUSED;
-constexpr HRESULT kDbLibraryVersionMismatch = QRVN_E_DB_LIBRARY_VERSION;
-constexpr HRESULT kDbEventsNotRegistered = QRVN_E_EVENTS_NOT_REGISTERED;
-constexpr HRESULT kDbSameUserSignedOn = QRVN_E_DB_SAME_USER_SIGNED_ON;
-constexpr HRESULT kDbShutdownAnnounced = QRVN_E_DB_SHUTDOWN;
-constexpr HRESULT kDbSaveDeclined = QRVN_E_CANCELLED;        // silent: the user declined
 constexpr HRESULT kDbKeyPasswordUnusable = static_cast<HRESULT>(0x8000FFFF);
 // Engine status codes the session tells apart.
 constexpr HRESULT kDbStatusIoError = 0x14000018;            // isc_io_error
@@ -99,13 +89,9 @@ namespace itemsaveflag {
 constexpr DWORD kReadBackModified = 0x00100000;
 } // namespace itemsaveflag
 
-// A delete or a save that must move an item into the deleted items finds no deleted-items folder.
-constexpr HRESULT kDbNoDeletedItemsFolder = QRVN_E_DB_INTEGRITY;
 // The change words of a task stored again after one of its occurrences was deleted.
 constexpr DWORD kTaskWordsFieldMask = 0xFF0;
 constexpr DWORD kTaskWordsChangeFlags = 0xF7B;
-// An event or a task to be stored has nobody in its user list.
-constexpr HRESULT kDbItemWithoutUsers = QRVN_E_ITEM_WITHOUT_USERS;
 
 // The kind-specific steps of an item save (the save families give each kind's): the kind's insert or
 // update procedure (an insert's writes the new uid into the item), its own child rows, and the

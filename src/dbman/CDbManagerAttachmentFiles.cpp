@@ -75,7 +75,7 @@ HRESULT CDbManager::WriteAttachmentFileIn(CDbTransaction& tr, CAttachmentInfoOpe
         WarningMessageBox(kItemDeletedText);
         GetAppLog()->WriteLine(UidText(u"The attachment's item %d has been deleted", record.m_itemUid), 3, __FILE__,
                                __LINE__);
-        return kDbSaveDeclined;
+        return QRVN_E_CANCELLED;
     }
 
     const bool removed = record.m_verifyResult == 3 ||
@@ -85,7 +85,7 @@ HRESULT CDbManager::WriteAttachmentFileIn(CDbTransaction& tr, CAttachmentInfoOpe
                                __FILE__, __LINE__);
         if (Ask(kAttachmentRemovedQuestion, MB_YESNO) != IDYES) {
             record.m_state = attachstate::kRemoved;
-            return kDbSaveDeclined;
+            return QRVN_E_CANCELLED;
         }
         record.m_uid = 0;
         record.m_verifyResult = kVerifyAnswered;
@@ -114,7 +114,7 @@ HRESULT CDbManager::WriteAttachmentFileIn(CDbTransaction& tr, CAttachmentInfoOpe
                 DbExec_I_ATTACHMENT(&GetConnection(), &tr, record);
                 break;
             default:
-                return kDbSaveDeclined;
+                return QRVN_E_CANCELLED;
             }
         } else {
             DbExec_U_ATTACHMENT(&GetConnection(), &tr, record);
@@ -129,7 +129,7 @@ HRESULT CDbManager::WriteAttachmentFileIn(CDbTransaction& tr, CAttachmentInfoOpe
     }
     if (record.m_uid == 0 || record.m_state == attachstate::kRemoved) {
         WarningMessageBox(kCannotSaveText);
-        return kDbSaveDeclined;
+        return QRVN_E_CANCELLED;
     }
     return 0;
 }

@@ -157,7 +157,7 @@ HRESULT CDbManagerBase::ReadDatabaseVersion(DWORD& version, bool refuseOtherUser
             CUserConnInfoArray attachments;
             DbListAttachments(&m_db, &tr, attachments);
             if (refuseOtherUsers && attachments.GetSize() > 1) {
-                refused = QLOG_ERROR(kDbInUse, CString());
+                refused = QLOG_ERROR(QRVN_E_DB_IN_USE, CString());
                 return;
             }
             QLOG_LINE(u"open", 0);

@@ -47,9 +47,6 @@ constexpr DWORD kNotifyPurgePublic = 0x00000200;
 constexpr DWORD kNotifyPurgeOthers = 0x00000400;
 constexpr int kNotifyMaxDays = 30;
 
-// The database is open in another session ("Unable to open the database because it is already in use.").
-constexpr HRESULT kDbInUse = QRVN_E_DB_IN_USE;
-
 // The rights bits of a signed-on user.
 constexpr DWORD kDbRightsAdministrator = 0x200;
 constexpr DWORD kDbRightsReadOnly = 0x10;
@@ -112,7 +109,7 @@ public:
     HRESULT ReadDatabaseStatistics(int& count);
     // The schema version of the database (G_VERSION), read only while no other session has it open:
     // when the attachment list (DbListAttachments: the administrator's attachments count as one) holds
-    // more than one, kDbInUse. The engine's own task on the file (encrypting or decrypting it after
+    // more than one, QRVN_E_DB_IN_USE. The engine's own task on the file (encrypting or decrypting it after
     // another connection asked for it), whose thread is listed as an attachment, is waited for first, up
     // to 30 s. A session of a shared database passes refuseOtherUsers false: there the
     // other users' attachments are expected (they are still listed in the log). version is 0 unless it

@@ -160,7 +160,7 @@ HRESULT CDbManager::QueryServer(const ConnectionParams& params, HRESULT* lastErr
                     implementation.GetString());
         QLOG_LINE(line, 0);
         if (!ServerMatchesClient(serverVersion, clientVersion) || privateBuild != kDefaultClientLibraryMarker)
-            return QLOG_ERROR(kDbIncompatibleVersion, u"Incompatible version.");
+            return QLOG_ERROR(QRVN_E_MODULE_MISSING, u"Incompatible version.");
         return 0;
     }
     if (lastError)
@@ -176,12 +176,12 @@ HRESULT CDbManager::QueryServer(const ConnectionParams& params, HRESULT* lastErr
     if (hr == kDbStatusShutdown) {
         ShowWarningCodeMessage(hr);
     } else if (hr == kDbStatusLoginRefused) {
-        QLOG_ERROR(kDbLoginRefusedShown, CString());
-        ShowWarningCodeMessage(kDbLoginRefusedShown);
+        QLOG_ERROR(QRVN_E_DB_LOGIN_UNDEFINED, CString());
+        ShowWarningCodeMessage(QRVN_E_DB_LOGIN_UNDEFINED);
     } else {
         WarningMessageBoxWithLogs(errorText.IsEmpty() ? message : errorText);
     }
-    return kDbErrorShown;
+    return QRVN_E_DB_ERROR_SHOWN;
 }
 
 HRESULT CDbManager::AttachMain(const ConnectionParams& params, HRESULT* lastError, BOOL interactive)
@@ -203,9 +203,9 @@ HRESULT CDbManager::AttachMain(const ConnectionParams& params, HRESULT* lastErro
     if (lastError)
         *lastError = hr;
     if (hr == kDbStatusCryptKeyText && statusText.Find(kCryptKeyMissingText) == 0)
-        return GetAppLog()->LogError(kDbMissingCryptKey, statusText, CString(), 2, __FILE__, __LINE__);
+        return GetAppLog()->LogError(QRVN_E_PASSWORD_NEEDED, statusText, CString(), 2, __FILE__, __LINE__);
     if (hr == kDbStatusCryptRefused)
-        return GetAppLog()->LogError(kDbCryptKeyRefused, statusText, CString(), 2, __FILE__, __LINE__);
+        return GetAppLog()->LogError(QRVN_E_PASSWORD_REFUSED, statusText, CString(), 2, __FILE__, __LINE__);
     CString message;
     message.Format(u"Failed to connect to database %s %s (%s) %s", params.GetConnectionString().GetString(),
                    LocationWord(params.GetServer()), params.GetUser().GetString(), kAccessWord);
@@ -219,7 +219,7 @@ HRESULT CDbManager::AttachMain(const ConnectionParams& params, HRESULT* lastErro
             message = u"The server cannot find the database specified.";
         ErrorMessageBoxWithLogs(message + LoadResourceString(kIdsContactAdministrator));
     }
-    return kDbErrorShown;
+    return QRVN_E_DB_ERROR_SHOWN;
 }
 
 HRESULT CDbManager::CheckOpenedDatabaseVersion()
@@ -234,9 +234,9 @@ HRESULT CDbManager::CheckOpenedDatabaseVersion()
     if (found < kDbOldestOpenableVersion)
         return QLOG_ERROR(QRVN_E_INVALID_DATA, detail);
     if (found < kDbSchemaVersion)
-        return QLOG_ERROR(kDbVersionOlder, detail);
+        return QLOG_ERROR(QRVN_E_DB_VERSION_OLDER, detail);
     if (found > kDbSchemaVersion)
-        return QLOG_ERROR(kDbVersionNewer, detail);
+        return QLOG_ERROR(QRVN_E_DB_VERSION_NEWER, detail);
     return 0;
 }
 
@@ -287,7 +287,7 @@ HRESULT CDbManager::Connect(const CString& server, const CString& file, const CS
 
     DWORD decodedVersion = 0;
     if (const HRESULT hr = CheckIntegrity(&decodedVersion); hr != 0) {
-        if (hr == kDbIntegrityProblem) {
+        if (hr == QRVN_E_DB_INTEGRITY) {
             CString line;
             line.Format(u"%#010x", unsigned(decodedVersion));
             QLOG_LINE(line, 2);
@@ -377,7 +377,7 @@ HRESULT CDbManager::Reconnect(BOOL logIt, BOOL detachFirst, const CString& passw
     if (!IsAnswered(queried))
         return QLOG_ERROR_DETAILS(queried, m_connection.GetServiceManagerString(), errorText);
     if (!ServerMatchesClient(serverVersion, clientVersion))
-        return QLOG_ERROR(kDbIncompatibleVersion, serverVersion + u"," + clientVersion);
+        return QLOG_ERROR(QRVN_E_MODULE_MISSING, serverVersion + u"," + clientVersion);
 
     RegisterKeyForAttaching();
     // A lost attachment is replaced (its dead handle stays when that fails); a detached one is made anew.
@@ -394,11 +394,11 @@ HRESULT CDbManager::Reconnect(BOOL logIt, BOOL detachFirst, const CString& passw
     DWORD decodedVersion = 0;
     if (const HRESULT hr = CheckIntegrity(&decodedVersion); hr != 0) {
         QLOG_ERROR(hr, CString());
-        return QLOG_ERROR(kDbIntegrityProblem, CString());
+        return QLOG_ERROR(QRVN_E_DB_INTEGRITY, CString());
     }
     if (!RegisterEvents(secondName, 0, NotifyWindow())) {
         GetConnection().m_hDb = 0;
-        return QLOG_ERROR(kDbEventsNotRegistered, CString());
+        return QLOG_ERROR(QRVN_E_EVENTS_NOT_REGISTERED, CString());
     }
     // Without the event connection nothing tells the program what changed while it was away.
     if (!GetConnection().AreEventsEnabled())

@@ -66,11 +66,11 @@ void CDbManager::MoveToDeletedItemsIn(CDbTransaction& tr, int deletedFolderUid, 
     if (deletedFolderUid != 0) {
         folder = tree ? tree->FindByUid(deletedFolderUid) : nullptr;
         if (folder == nullptr || !IsDeletedItemsFolderElem(*folder))
-            QDB_THROW_CODE(kDbNoDeletedItemsFolder, FormatItemNumber(deletedFolderUid));
+            QDB_THROW_CODE(QRVN_E_DB_INTEGRITY, FormatItemNumber(deletedFolderUid));
     } else {
         folder = tree ? tree->GetDefaultFolder(foldertype::kAnyItem, false) : nullptr;
         if (folder == nullptr)
-            QDB_THROW_CODE(kDbNoDeletedItemsFolder, FormatItemNumber(foldertype::kAnyItem));
+            QDB_THROW_CODE(QRVN_E_DB_INTEGRITY, FormatItemNumber(foldertype::kAnyItem));
     }
 
     CDbTransferItemsParams request;

@@ -39,10 +39,10 @@ HRESULT CDbManager::CheckIntegrity(DWORD* decodedVersion)
             if (answer.retCode != 0) {
                 CString text;
                 text.Format(u"Database integrity problem: %#010x", unsigned(answer.retCode));
-                return QLOG_ERROR(kDbIntegrityProblem, text);
+                return QLOG_ERROR(QRVN_E_DB_INTEGRITY, text);
             }
             if (answer.version != kDbFunctionLibraryVersion)
-                return QLOG_ERROR_DETAILS(kDbLibraryVersionMismatch, CString(),
+                return QLOG_ERROR_DETAILS(QRVN_E_DB_LIBRARY_VERSION, CString(),
                                           FormatVersionPair(DWORD(answer.version), DWORD(kDbFunctionLibraryVersion)));
             CheckDatabaseVersion(answer.owner, answer.info, answer.date, &decoded);
             return CheckCreator(answer.owner);
@@ -53,7 +53,7 @@ HRESULT CDbManager::CheckIntegrity(DWORD* decodedVersion)
 HRESULT CDbManager::CheckCreator(const CString& creator)
 {
     if (creator.IsEmpty())
-        return QLOG_ERROR(kDbIntegrityProblem, u"No creator");
+        return QLOG_ERROR(QRVN_E_DB_INTEGRITY, u"No creator");
     const CString user = GetConnection().GetUser();
     // The database must be one the program's administrator made. The administrator's own connection
     // must also be the creator's; any other user of a multi-user database reaches it through the
@@ -63,7 +63,7 @@ HRESULT CDbManager::CheckCreator(const CString& creator)
     if (madeByAdministrator && (userIsCreator || IsMultiUserConnection()))
         return 0;
     GetAppLog()->WriteLine(creator + u"," + user, 2, __FILE__, __LINE__);
-    return QLOG_ERROR(kDbIntegrityProblem, creator);
+    return QLOG_ERROR(QRVN_E_DB_INTEGRITY, creator);
 }
 
 void CDbManager::CheckDatabaseVersion(const CString& creator, const CString& info, const FILETIME& created,

@@ -251,7 +251,7 @@ HRESULT CDbManager::ReadNotifications(CDbTransaction& tr, const CString& name, i
         if (r.action == u'L') {
             CString text;
             text.Format(kSameUserText, GetConnection().GetUser().GetString(), r.text.GetString());
-            QLOG_ERROR(kDbSameUserSignedOn, text);
+            QLOG_ERROR(QRVN_E_DB_SAME_USER_SIGNED_ON, text);
             try {
                 rows.Drop(QDB_SITE);
             } catch (CDbStatus* status) {
@@ -259,13 +259,13 @@ HRESULT CDbManager::ReadNotifications(CDbTransaction& tr, const CString& name, i
             }
             tr.Rollback();
             if (m_host)
-                m_host->CloseSessionOnError(kDbSameUserSignedOn);
+                m_host->CloseSessionOnError(QRVN_E_DB_SAME_USER_SIGNED_ON);
             ErrorMessageBoxWithLogs(text + kConnectionClosedText);
-            return kDbSameUserSignedOn;
+            return QRVN_E_DB_SAME_USER_SIGNED_ON;
         }
         if (r.action == u'S') {
             GetConnection().CancelEvents(FALSE);
-            return QLOG_ERROR(kDbShutdownAnnounced, CString());
+            return QLOG_ERROR(QRVN_E_DB_SHUTDOWN, CString());
         }
         if (r.action == u'V' || r.action == u'G')
             QLOG_LINE(CString(r.action), 0);

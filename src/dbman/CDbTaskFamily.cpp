@@ -24,7 +24,7 @@ constexpr DWORD kTaskWriterChangeFlags = 0x20F7B;
 void CheckHasUsers(const CTaskObj& task)
 {
     if (task.GetUsers().IsEmpty())
-        QDB_THROW_CODE(kDbItemWithoutUsers, task.GetGuid());
+        QDB_THROW_CODE(QRVN_E_ITEM_WITHOUT_USERS, task.GetGuid());
 }
 
 } // namespace

@@ -19,13 +19,13 @@ HRESULT CTemplateCopy::Prepare(int protocol, const CString& templatePath, CStrin
     const CString folder = GetTempFolder(CString());
     WCHAR name[MAX_PATH] = {};
     if (folder.IsEmpty() || GetTempFileNameW(folder, u"qtd", 0, name) == 0)
-        return QLOG_ERROR(kDbTemplateMissing, u"No temporary file for a copy of " + templatePath);
+        return QLOG_ERROR(QRVN_E_MODULE_MISSING, u"No temporary file for a copy of " + templatePath);
     m_copy = name;
     DWORD error = 0;
     if (!CopyDatabaseFile(templatePath, m_copy, error)) {
         QLOG_ERROR(HRESULT(error), u"Failed to copy file " + templatePath + u" to " + m_copy);
         Remove();
-        return QLOG_ERROR(kDbTemplateMissing, templatePath);
+        return QLOG_ERROR(QRVN_E_MODULE_MISSING, templatePath);
     }
     attachPath = m_copy;
     return 0;

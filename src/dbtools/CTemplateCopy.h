@@ -17,7 +17,7 @@ public:
     CTemplateCopy& operator=(const CTemplateCopy&) = delete;
 
     // The path to attach for the template at templatePath: for the embedded engine (kDbProtocolLocal)
-    // a fresh copy, else templatePath itself. 0, or kDbTemplateMissing when no copy can be made
+    // a fresh copy, else templatePath itself. 0, or QRVN_E_MODULE_MISSING when no copy can be made
     // (logged with the paths; no file is left behind).
     HRESULT Prepare(int protocol, const CString& templatePath, CString& attachPath);
 

@@ -151,7 +151,7 @@ HRESULT DbExec_I_USER(CDbDataBase* db, CDbTransaction* tr, const CString& userNa
         return 0;
     if (db->GetCode() == QRVN_E_PROC_INVALID_ITEMS) {
         QLOG_DBSTATUS(*db);
-        QDB_THROW_CODE(kDbTooManyUsers, userName);
+        QDB_THROW_CODE(QRVN_E_TOO_MANY_USERS, userName);
     }
     QDB_THROW(*db);
 }

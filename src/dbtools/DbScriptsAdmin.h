@@ -14,8 +14,6 @@
 #include "platform/base/CStringT.h"
 #include "db/UserConnInfo.h"
 
-// The database refuses a further user ("Access Denied: Too many users.").
-constexpr HRESULT kDbTooManyUsers = QRVN_E_TOO_MANY_USERS;
 // The program's own administrative user: all its attachments count as one.
 inline constexpr const char16_t* kDbAdministratorUser = u"DBA";
 
@@ -33,7 +31,7 @@ QRVN_DBTOOLS_EXPORT bool DbIsEngineCrypting(CDbDataBase* db, CDbTransaction* tr)
 
 // Registers a database user in USERS through I_USER (limit 1, no display name). A user registered
 // already is no failure (0); the procedure's refusal of a further user (its exception number 2) is
-// thrown as kDbTooManyUsers; any other failure is thrown as it is. Returns 0.
+// thrown as QRVN_E_TOO_MANY_USERS; any other failure is thrown as it is. Returns 0.
 QRVN_DBTOOLS_EXPORT HRESULT DbExec_I_USER(CDbDataBase* db, CDbTransaction* tr, const CString& userName);
 
 // Runs UPDATE_DB for the given database version (the data conversion of an upgrade). Throws on failure.

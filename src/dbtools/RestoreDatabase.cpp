@@ -82,7 +82,7 @@ HRESULT RestoreDatabase(const CString& backupFile, const CString& databasePath, 
         QLOG_LINE(restoreTarget, 3);
         QLOG_ERROR(restored, u"Failed to restore database from " + subject);
         ShowRestoreFailure(restored, targetExisted);
-        return kDbRestoreFailedAndShown;
+        return QRVN_E_DB_ERROR_SHOWN;
     }
     CryptKey key;
     const HRESULT hr = FinishRestoredDatabase(restoreTarget, password, key);

@@ -15,16 +15,13 @@
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 
-// The restore service failed; the user has been shown "Unable to restore database." (with "The
-// database file already exists." when the target was there already). A silent code.
-constexpr HRESULT kDbRestoreFailedAndShown = QRVN_E_DB_ERROR_SHOWN;
 // The backup utility's status for a restore target that exists already.
 constexpr HRESULT kDbStatusRestoreTargetExists = static_cast<HRESULT>(0x140C000E);
 
 // Restores backupFile into restoreTarget (which must not exist); databasePath is the path the file
 // will finally have and appears in messages only. A non-empty password encrypts the restored database
 // with the key of that password; the key is registered for the calling thread only while the job runs.
-// 0; kDbRestoreFailedAndShown when the restore itself failed; any other code (logged, not shown) when
+// 0; QRVN_E_DB_ERROR_SHOWN when the restore itself failed; any other code (logged, not shown) when
 // a later step failed.
 QRVN_DBTOOLS_EXPORT HRESULT RestoreDatabase(const CString& backupFile, const CString& databasePath, const CString& restoreTarget,
                         const CString& password);

@@ -133,7 +133,7 @@ int RunRestoreFromFile(const CString& backupFile, const CString& databasePath, c
     if (hr != 0) {
         WipeText(restoredPassword);
         DeleteFileIfPresent(restoreTarget);
-        if (hr != kDbRestoreFailedAndShown)
+        if (hr != QRVN_E_DB_ERROR_SHOWN)
             ErrorMessageBoxWithLogs(u"Unable to restore database.");
         return 0;
     }

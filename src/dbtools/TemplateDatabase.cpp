@@ -45,11 +45,11 @@ HRESULT CheckTemplateVersion(DWORD version)
         return 0;
     QLOG_LINE(VersionPair(version), 2);
     if (version > kDbSchemaVersion) {
-        const HRESULT code = (version & kDbUpgradeMark) == kDbUpgradeMark ? kDbVersionUpgradeUnfinished : kDbVersionNewer;
+        const HRESULT code = (version & kDbUpgradeMark) == kDbUpgradeMark ? QRVN_E_DB_UPGRADE_UNFINISHED : QRVN_E_DB_VERSION_NEWER;
         return QLOG_ERROR(code, CString());
     }
-    QLOG_ERROR(kDbVersionOlder, CString());
-    return QLOG_ERROR(kDbTemplateMissing, CString());
+    QLOG_ERROR(QRVN_E_DB_VERSION_OLDER, CString());
+    return QLOG_ERROR(QRVN_E_MODULE_MISSING, CString());
 }
 
 // A template is pristine: made by the build, never used as a database (no creator, nothing reserved).
@@ -59,10 +59,10 @@ HRESULT CheckTemplateIdentity(const DbIdentityRecord& record)
         return hr;
     if (record.closingVersion != kDbSchemaVersion) {
         QLOG_LINE(VersionPair(record.closingVersion), 2);
-        return QLOG_ERROR(kDbIntegrityProblem, u"Closing version of the template");
+        return QLOG_ERROR(QRVN_E_DB_INTEGRITY, u"Closing version of the template");
     }
     if (!record.creator.IsEmpty() || !record.reservedText1.IsEmpty() || !record.reservedText2.IsEmpty())
-        return QLOG_ERROR(kDbIntegrityProblem, u"The template has been used: " + record.creator);
+        return QLOG_ERROR(QRVN_E_DB_INTEGRITY, u"The template has been used: " + record.creator);
     return 0;
 }
 
@@ -115,9 +115,9 @@ HRESULT ReadTemplatePath(CDbDataBase* db, CDbTransaction* tr, CString& path)
     DbExec_RGETTEXT(db, tr, kRegistryRootLocalMachine, GetProgramRegistryPath(nullptr, u"Install"), u"TemplatePath",
                     path);
     if (path.IsEmpty())
-        return QLOG_ERROR(kDbTemplatePathEmpty, u"TemplatePath");
+        return QLOG_ERROR(QRVN_E_TEMPLATE_PATH_EMPTY, u"TemplatePath");
     if (!FileExists(path))
-        return QLOG_ERROR(kDbTemplateMissing, path);
+        return QLOG_ERROR(QRVN_E_MODULE_MISSING, path);
     QLOG_LINE(u"Template database: " + path, 0);
     return 0;
 }
@@ -132,7 +132,7 @@ HRESULT AttachTemplateDatabase(CDbDataBase& templateDb, int protocol, int port, 
     if (message.IsEmpty())
         message = GetErrorMessageText(templateDb.m_code);
     ErrorMessageBoxWithLogs(message);
-    return QLOG_ERROR(kDbTemplateNotAttached, path);
+    return QLOG_ERROR(QRVN_E_DB_ERROR_SHOWN, path);
 }
 
 HRESULT CheckTemplateDatabase(CDbDataBase* templateDb, CDbTransaction* tr)
@@ -142,11 +142,11 @@ HRESULT CheckTemplateDatabase(CDbDataBase* templateDb, CDbTransaction* tr)
     if (answer.retCode != 0) {
         CString text;
         text.Format(u"Database integrity problem: %#010x", answer.retCode);
-        return QLOG_ERROR(kDbIntegrityProblem, text);
+        return QLOG_ERROR(QRVN_E_DB_INTEGRITY, text);
     }
     DbIdentityRecord record;
     if (const HRESULT hr = ParseDatabaseIdentityText(answer.info, record); hr != 0)
-        return QLOG_ERROR(kDbIntegrityProblem, u"The template's identity record cannot be read");
+        return QLOG_ERROR(QRVN_E_DB_INTEGRITY, u"The template's identity record cannot be read");
     return CheckTemplateIdentity(record);
 }
 

@@ -14,31 +14,24 @@
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 
-// The setting "TemplatePath" is empty or missing.
-constexpr HRESULT kDbTemplatePathEmpty = QRVN_E_TEMPLATE_PATH_EMPTY;
-// The template file does not exist, or its schema is older than the program's ("Please reinstall the
-// software.").
-constexpr HRESULT kDbTemplateMissing = QRVN_E_MODULE_MISSING;
-// The template could not be attached; the engine's message has been shown (a silent code).
-constexpr HRESULT kDbTemplateNotAttached = QRVN_E_DB_ERROR_SHOWN;
 // The identifier V_INTEGRITY is asked with for a template.
 constexpr int kDbTemplateIntegrityId = 0x2FFFF;
 
 // Reads "TemplatePath" through RGETTEXT on the connection (so on the server's machine) into path and
-// checks that the file exists as seen from this program. 0; kDbTemplatePathEmpty; kDbTemplateMissing
+// checks that the file exists as seen from this program. 0; QRVN_E_TEMPLATE_PATH_EMPTY; QRVN_E_MODULE_MISSING
 // (logged with the path). A failing procedure call is thrown.
 QRVN_DBTOOLS_EXPORT HRESULT ReadTemplatePath(CDbDataBase* db, CDbTransaction* tr, CString& path);
 
 // Attaches the template at path with the given connection mode, port and server as "DBA" in the role
-// "PUBLIC". On failure the engine's message is shown in an error box and kDbTemplateNotAttached is
+// "PUBLIC". On failure the engine's message is shown in an error box and QRVN_E_DB_ERROR_SHOWN is
 // returned.
 QRVN_DBTOOLS_EXPORT HRESULT AttachTemplateDatabase(CDbDataBase& templateDb, int protocol, int port, const CString& server,
                                const CString& path);
 
 // Checks an attached template in its read transaction: V_INTEGRITY(0x2FFFF) answers 0 and the identity
 // record decodes with the program's schema version as version and closing version and with empty
-// creator and reserved texts. 0; kDbIntegrityProblem; kDbTemplateMissing for an older version;
-// kDbVersionNewer or kDbVersionUpgradeUnfinished (top four bits set) for a newer one. A failing
+// creator and reserved texts. 0; QRVN_E_DB_INTEGRITY; QRVN_E_MODULE_MISSING for an older version;
+// QRVN_E_DB_VERSION_NEWER or QRVN_E_DB_UPGRADE_UNFINISHED (top four bits set) for a newer one. A failing
 // procedure call is thrown.
 QRVN_DBTOOLS_EXPORT HRESULT CheckTemplateDatabase(CDbDataBase* templateDb, CDbTransaction* tr);
 

@@ -137,17 +137,17 @@ HRESULT UpgradeRun::CheckCopy()
     DbExec_V_INTEGRITY(m_db, &m_tr, kDbTemplateIntegrityId, answer);
     // Without an information text there is nothing to decode: the record is unreadable.
     if (answer.retCode != 0)
-        return QLOG_ERROR(kDbIdentityUnreadable, u"The database has no identity record");
+        return QLOG_ERROR(QRVN_E_INTERNAL, u"The database has no identity record");
     if (const HRESULT hr = ParseDatabaseIdentityText(answer.info, m_record); hr != 0)
         return hr;
     m_companion = answer.companion;
     QLOG_LINE(Hex32Pair(m_record.version, kDbSchemaVersion), 2);
     if (m_record.version >= kDbSchemaVersion)
-        return QLOG_ERROR(kDbUpgradeNotOlder, Hex32Pair(m_record.version, kDbSchemaVersion));
+        return QLOG_ERROR(QRVN_E_DB_FILE_ERROR, Hex32Pair(m_record.version, kDbSchemaVersion));
     if (m_record.creator != m_db->GetUser()) {
         CString text;
         text.Format(u"Only database creator '%s' can update the database.", m_record.creator.GetString());
-        return QLOG_ERROR(kDbIntegrityProblem, text);
+        return QLOG_ERROR(QRVN_E_DB_INTEGRITY, text);
     }
     return 0;
 }

@@ -19,8 +19,6 @@
 #include "platform/dates/Clock.h"
 #include "platform/window/MessageCore.h"
 
-// The database is not older than the program.
-constexpr HRESULT kDbUpgradeNotOlder = QRVN_E_DB_FILE_ERROR;
 // File handling of the upgrade failed (and was logged).
 constexpr HRESULT kDbUpgradeFileFailure = static_cast<HRESULT>(0x8000FFFF);
 

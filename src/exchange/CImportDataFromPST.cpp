@@ -1,4 +1,5 @@
 #include "exchange/CImportDataFromPST.h"
+#include "exchange/ImportPstShared.h"
 
 #include "core/log/CLogMan.h"
 #include "core/log/CoreOptions.h"
@@ -18,20 +19,21 @@
 #include "items/CCategoryObj.h"
 #include "items/CDbTreeFolderElem.h"
 #include "items/CFolderInfo.h"
+#include "exchange/ImportConstants.h"
 
 #include <algorithm>
+
+using namespace importvalue;
+using namespace pstimport;
 
 namespace {
 
 constexpr uint16_t kIpmSubtreeEntryId = 0x35E0;
 constexpr uint16_t kWastebasketEntryId = 0x35E3;
-constexpr uint16_t kMessageClass = 0x001A;
 constexpr uint16_t kRoamingXmlStream = 0x7C08;
 constexpr uint16_t kSubfolders = 0x360A;
 constexpr uint16_t kContainerClass = 0x3613;
 constexpr HRESULT kNoSuchFile = 2;
-constexpr int kFolderTakesNoItems = 1;
-constexpr int kWarningLevel = 2;
 constexpr int kErrorLevel = 3;
 
 CString Wide(const std::u16string& text) { return CString(text.c_str(), int(text.size())); }

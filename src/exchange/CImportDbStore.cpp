@@ -24,18 +24,18 @@
 #include "procs/DbEventForEdit.h"
 #include "procs/DbFolderCheck.h"
 #include "richtext/RichTextConversion.h"
+#include "exchange/ImportConstants.h"
 
 #include <memory>
 
+using namespace importvalue;
+
 namespace {
 
-// The calendar section of the folder lists, whose checked folders the calendar shows.
-constexpr int kCalendarSection = 3;
 constexpr int kMaxSourceNameInFolderName = 240;
 constexpr int kMaxEventsOnlyNotesLength = 4096;
 constexpr DWORD kReminderStateFlags = reminderflag::kOn | reminderflag::kSnoozed | reminderflag::kDontShowIfOver;
 constexpr HRESULT kInvalidArgument = static_cast<HRESULT>(0x80070057);
-constexpr int kWarningLevel = 2;
 
 std::u16string UidKey(const CString& uid)
 {

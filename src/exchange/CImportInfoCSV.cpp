@@ -26,16 +26,18 @@
 #include "platform/dates/SystemTimeCalls.h"
 #include "platform/dates/TimeZones.h"
 #include "procs/DbCategories.h"
+#include "exchange/ImportConstants.h"
 
 #include <cmath>
 #include <memory>
 #include <new>
 #include <vector>
 
+using namespace importvalue;
+
 namespace {
 
 constexpr HRESULT kCsvImportNoMemory = 14; // ERROR_OUTOFMEMORY
-constexpr double kHalfSecond = 0.5 / 86400.0;
 
 // New categories go straight into the import's transaction.
 class CsvCategoryStore : public IImportItemStore {

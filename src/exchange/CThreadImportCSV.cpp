@@ -85,7 +85,7 @@ HRESULT CThreadImportCSV::Import(CDbTransaction& tr)
     }
     if (m_description.m_importedCount <= 0) {
         tr.Rollback();
-        return QLOG_ERROR(kNoItems, m_path);
+        return QLOG_ERROR(QRVN_E_CSV_NO_ITEMS, m_path);
     }
     DbExec_V_OPTIMIZE(&m_description.m_dbManager->GetConnection(), &tr);
     if (tr.Commit() != 0)

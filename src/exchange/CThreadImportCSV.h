@@ -23,7 +23,6 @@ struct QRVN_EXCHANGE_EXPORT CsvImportRunParams {
 class QRVN_EXCHANGE_EXPORT CThreadImportCSV : public CThreadBase {
 public:
     static constexpr BYTE kThreadLetter = 'I';
-    static constexpr HRESULT kNoItems = QRVN_E_CSV_NO_ITEMS;
 
     CThreadImportCSV();
     ~CThreadImportCSV() override;

@@ -16,6 +16,7 @@
 #include "items/CFolderInfo.h"
 #include "platform/files/CFile.h"
 #include "procs/DbScriptsItemSave.h"
+#include "exchange/ImportConstants.h"
 
 #include <libical/ical.h>
 
@@ -23,9 +24,10 @@
 #include <cstdio>
 #include <new>
 
+using namespace importvalue;
+
 namespace {
 
-constexpr HRESULT kOutOfMemory = 14;
 constexpr int kInfo = 1;
 constexpr int kWarning = 2;
 
@@ -54,7 +56,7 @@ public:
             icalparser_free(m_parser);
         m_parser = nullptr;
         if (m_file && std::fclose(m_file) != 0)
-            QLOG_ERROR(ical::kInternalError, CString());
+            QLOG_ERROR(QRVN_E_INTERNAL, CString());
         m_file = nullptr;
     }
     icalparser* Parser() const { return m_parser; }
@@ -98,7 +100,7 @@ HRESULT CThreadImportICAL::DoWork()
 {
     CICalContext icalContext;
     if (!IsICalLibraryLoaded())
-        return QLOG_ERROR(ical::kLibraryMissing, CString());
+        return QLOG_ERROR(QRVN_E_ICAL_LIBRARY_MISSING, CString());
     // The transaction and any open file are gone (rolled back, closed) before a failure is logged.
     try {
         return ImportFiles(icalContext);
@@ -109,7 +111,7 @@ HRESULT CThreadImportICAL::DoWork()
         delete status;
         return QLOG_ERROR(code, CString());
     } catch (...) {
-        return QLOG_ERROR(ical::kPresetResult, CString());
+        return QLOG_ERROR(QRVN_E_UNEXPECTED_EXCEPTION, CString());
     }
 }
 
@@ -155,7 +157,7 @@ HRESULT CThreadImportICAL::ImportFiles(CICalContext& icalContext)
             if (!HoldsItems(file.Parser())) {
                 if (context.m_storedItemCount == -1)
                     context.m_storedItemCount = 0;
-                GetAppLog()->LogError(ical::kNoItems, CString(), CString(), kWarning, __FILE__, __LINE__);
+                GetAppLog()->LogError(QRVN_E_NO_ITEMS_IN_FILE, CString(), CString(), kWarning, __FILE__, __LINE__);
                 read = false;
             }
             std::rewind(file.File());
@@ -174,14 +176,14 @@ HRESULT CThreadImportICAL::ImportFiles(CICalContext& icalContext)
             return QLOG_ERROR_DETAILS(hr, CString(), path);
     }
     if (context.m_storedItemCount == -1)
-        return QLOG_ERROR(ical::kNotFormatted, CString());
+        return QLOG_ERROR(QRVN_E_ICAL_NOT_FORMATTED, CString());
     m_results.skippedItemCount = context.m_skippedItemCount;
     m_results.skipReasons.RemoveAll();
     m_results.skipReasons.Append(context.m_skipReasons);
     if (context.m_storedItemCount == 0 && context.m_skippedItemCount > 0)
-        return QLOG_ERROR(ical::kEveryItemSkipped, DescribeSkippedItems(m_results));
+        return QLOG_ERROR(QRVN_E_NO_ITEM_IMPORTED, DescribeSkippedItems(m_results));
     if (context.m_storedItemCount == 0)
-        return QLOG_ERROR(ical::kNoItems, CString());
+        return QLOG_ERROR(QRVN_E_NO_ITEMS_IN_FILE, CString());
 
     QLOG_LINE(CString(u"opt"), kInfo);
     DbExec_V_OPTIMIZE(&m_dbManager->GetConnection(), &transaction);

@@ -20,16 +20,16 @@
 #include "platform/kernel/ModuleLoader.h"
 #include "procs/DbFolderCheck.h"
 #include "procs/DbScriptsItemSave.h"
+#include "exchange/ImportConstants.h"
+
+using namespace importvalue;
 
 namespace {
 
-constexpr HRESULT kOutOfMemory = 14;
 constexpr DWORD kModuleNotFound = ERROR_MOD_NOT_FOUND;
 constexpr DWORD kNeededLibraryMissing = ERROR_DLL_NOT_FOUND;
 constexpr const char* kExportName = "DoImpPVRA2QRVN";
-constexpr int kInfo = 0;
-constexpr int kFolderTakesNoItems = 1;
-constexpr int kCalendarSection = 3;
+constexpr int kRunLogLevel = 0;
 
 bool IsFullPath(const CString& path)
 {
@@ -93,7 +93,7 @@ HRESULT CThreadImportPVRA::DoWork()
     CString version;
     version.Format(u"%08x %s", unsigned(GetModuleVersion(m_libraryPath.GetString(), nullptr)),
                    m_libraryPath.GetString());
-    QLOG_LINE(version, kInfo);
+    QLOG_LINE(version, kRunLogLevel);
     return RunDbOperation([&]() { return ImportWithLibrary(library.GetModule()); }, __FILE__, __LINE__, kOutOfMemory);
 }
 
@@ -105,7 +105,7 @@ HRESULT CThreadImportPVRA::ImportWithLibrary(HMODULE library)
 
     CImportInfoPVRA context;
     CDbTransaction transaction; // rolls back on the way out unless committed
-    QLOG_LINE(CString(u"start"), kInfo);
+    QLOG_LINE(CString(u"start"), kRunLogLevel);
     if (FAILED(m_dbManager->StartTransaction(transaction, sizeof kTransactionBlock, kTransactionBlock)))
         throw new CDbStatus(transaction);
     context.m_dbManager = m_dbManager;
@@ -122,21 +122,21 @@ HRESULT CThreadImportPVRA::ImportWithLibrary(HMODULE library)
         return hr;
 
     const CString source = m_sourcePaths.GetSize() > 0 ? m_sourcePaths[0] : CString();
-    QLOG_LINE(CString(kExportName) + u" " + source, kInfo);
+    QLOG_LINE(CString(kExportName) + u" " + source, kRunLogLevel);
     const HRESULT result = import(nullptr, importrecord::kInterfaceVersion, ImportRecordCallback,
                                   ImportItemTypeCallback, &context, source.GetString(), AppLogDescriptor(), '1');
     if (result != 0) {
         QLOG_ERROR(result, CString(kExportName));
         return QLOG_ERROR(QRVN_E_IMPORT_FAILED, source);
     }
-    QLOG_LINE(CString(u"opt"), kInfo);
+    QLOG_LINE(CString(u"opt"), kRunLogLevel);
     DbExec_V_OPTIMIZE(&m_dbManager->GetConnection(), &transaction);
     if (FAILED(transaction.Commit()))
         throw new CDbStatus(transaction);
     CString counts;
     counts.Format(u"%d,%d", context.m_eventCount, context.m_taskCount);
-    QLOG_LINE(counts, kInfo);
-    QLOG_LINE(CString(u"end"), kInfo);
+    QLOG_LINE(counts, kRunLogLevel);
+    QLOG_LINE(CString(u"end"), kRunLogLevel);
     return 0;
 }
 

@@ -126,7 +126,7 @@ HRESULT ImportCard(CVCardImportContext& context, vcard::Component* card)
 {
     auto contact = std::make_unique<CContactObj>();
     const HRESULT read = ReadContactVCard(context, card, *contact);
-    if (read == CThreadImportVCARD::kNotFormatted || read == QRVN_E_VCARD_BAD_FORMAT || read == kVCardNoName)
+    if (read == QRVN_E_VCARD_NOT_FORMATTED || read == QRVN_E_VCARD_BAD_FORMAT || read == kVCardNoName)
         return 0; // the reader logged why; the file goes on
     if (read != 0)
         return QLOG_ERROR(read, CString());
@@ -180,7 +180,7 @@ HRESULT CThreadImportVCARD::DoWork()
 {
     VCardLibraryHold library;
     if (!IsVCardLibraryLoaded())
-        return QLOG_ERROR(vcard::kLibraryMissing, u"vCard library");
+        return QLOG_ERROR(QRVN_E_VCARD_LIBRARY_MISSING, u"vCard library");
     return RunDbOperation(
         [&]() -> HRESULT {
             CDbTransaction tr; // rolls back on the way out unless committed
@@ -215,7 +215,7 @@ HRESULT CThreadImportVCARD::Run(CDbTransaction& tr)
     const int target = FindTargetFolder();
     if (target == 0) {
         tr.Rollback();
-        return QLOG_ERROR(kNoTargetFolder, CString());
+        return QLOG_ERROR(QRVN_E_DB_INTEGRITY, CString());
     }
     CVCardImportContext context;
     CImportDbStore store(context, *m_dbManager, *m_dbManager, tr, m_userName);
@@ -241,9 +241,9 @@ HRESULT CThreadImportVCARD::Run(CDbTransaction& tr)
         }
     }
     if (hr == 0 && context.m_storedItemCount < 0)
-        hr = QLOG_ERROR(m_folderMode ? kNoContactsInFolder : kNotFormatted, CString());
+        hr = QLOG_ERROR(m_folderMode ? QRVN_E_NO_CONTACTS_IN_FOLDER : QRVN_E_VCARD_NOT_FORMATTED, CString());
     if (hr == 0 && context.m_storedItemCount == 0)
-        hr = QLOG_ERROR(kNoItems, CString());
+        hr = QLOG_ERROR(QRVN_E_VCARD_NO_ITEMS, CString());
     if (hr != 0) {
         tr.Rollback();
         return hr;

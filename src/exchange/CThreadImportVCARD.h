@@ -27,10 +27,6 @@ public:
 
 class QRVN_EXCHANGE_EXPORT CThreadImportVCARD : public CThreadImportBase {
 public:
-    static constexpr HRESULT kNoContactsInFolder = QRVN_E_NO_CONTACTS_IN_FOLDER;
-    static constexpr HRESULT kNotFormatted = QRVN_E_VCARD_NOT_FORMATTED;
-    static constexpr HRESULT kNoItems = QRVN_E_VCARD_NO_ITEMS;
-    static constexpr HRESULT kNoTargetFolder = QRVN_E_DB_INTEGRITY;
 
     using CThreadBase::Run; // the thread's own; the private Run below is the import's
 

@@ -44,13 +44,13 @@ public:
     ~VCardLibraryLoad() { ReleaseVCardLibrary(); }
     HRESULT Failure() const
     {
-        return IsVCardLibraryLoaded() ? 0 : LibraryFailure(GetVCardLoadStatus(), kVCardLibraryMissing);
+        return IsVCardLibraryLoaded() ? 0 : LibraryFailure(GetVCardLoadStatus(), QRVN_E_VCARD_LIBRARY_MISSING);
     }
 };
 
 HRESULT ICalFailure()
 {
-    return IsICalLibraryLoaded() ? 0 : LibraryFailure(GetICalLoadError(), kICalLibraryMissing);
+    return IsICalLibraryLoaded() ? 0 : LibraryFailure(GetICalLoadError(), QRVN_E_ICAL_LIBRARY_MISSING);
 }
 
 // Writes the file beside the path and puts it in place when the body succeeded.
@@ -132,7 +132,7 @@ std::unique_ptr<CBaseObj> LoadRowItem(const ExportContext& context, const CSelec
         return item;
     const HRESULT hr = CheckItemOperation(loaded, &state->refresh, state->counters, &request, itemop::kOpen, *item,
                                           row.modified);
-    if (hr == kItemRefused)
+    if (hr == QRVN_E_ITEMS_REFUSED)
         return nullptr;
     if (hr != 0)
         QDB_THROW_CODE(hr, item->GetName());

@@ -24,10 +24,6 @@ class CEventObj;
 class CNoteObj;
 class CTaskObj;
 
-// The result of a library that is not there: 1157 and 126 (file missing) become the program's codes.
-constexpr HRESULT kICalLibraryMissing = QRVN_E_ICAL_LIBRARY_MISSING;
-constexpr HRESULT kVCardLibraryMissing = QRVN_E_VCARD_LIBRARY_MISSING;
-
 // Save As. 0 or the code of the failure (logged); the callers show the message and the file. The
 // category names come from categories (null: no categories are written).
 QRVN_EXCHANGE_EXPORT HRESULT SaveEventAsICalendar(const CString& path, const CEventObj& event, const CEventInstance* occurrence,

@@ -73,7 +73,7 @@ HRESULT CThreadExportICAL::DoWork()
 {
     CICalContext ical; // its end gives the library load back
     if (!IsICalLibraryLoaded())
-        return QLOG_ERROR(ical::kLibraryMissing, u"libical");
+        return QLOG_ERROR(QRVN_E_ICAL_LIBRARY_MISSING, u"libical");
     return ExportToFile(
         m_params,
         [&](CDbTransaction& tr, CFileCSV& file) {
@@ -98,7 +98,7 @@ HRESULT CThreadExportVCARD::DoWork()
         ~Release() { ReleaseVCardLibrary(); }
     } release;
     if (!IsVCardLibraryLoaded())
-        return QLOG_ERROR(vcard::kLibraryMissing, u"vCard library");
+        return QLOG_ERROR(QRVN_E_VCARD_LIBRARY_MISSING, u"vCard library");
     return RunExportTransaction(
         *m_params.dbManager,
         [&](CDbTransaction& tr) {

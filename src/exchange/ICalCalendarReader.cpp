@@ -33,7 +33,7 @@ namespace {
 
 bool IsSkipCode(HRESULT hr)
 {
-    return hr == S_OK || hr == ical::kItemSkipped || hr == ical::kNotFormatted || hr == ical::kNotSupported;
+    return hr == S_OK || hr == QRVN_E_ITEMS_REFUSED || hr == QRVN_E_ICAL_NOT_FORMATTED || hr == QRVN_E_ICAL_NOT_SUPPORTED;
 }
 
 bool IsVersionOne(icalcomponent* calendar)
@@ -104,8 +104,8 @@ CString SkipReason(CImportInfoICAL& context, icalcomponent* component, HRESULT h
 {
     CString reason = context.m_refusalReason;
     if (reason.IsEmpty())
-        reason = hr == ical::kNotSupported ? u"a rule the program cannot keep"
-                 : hr == ical::kItemSkipped ? u"a rule without occurrences"
+        reason = hr == QRVN_E_ICAL_NOT_SUPPORTED ? u"a rule the program cannot keep"
+                 : hr == QRVN_E_ITEMS_REFUSED ? u"a rule without occurrences"
                                             : u"a value that cannot be read";
     const char* summary = icalcomponent_get_summary(component);
     const CString name =
@@ -282,7 +282,7 @@ HRESULT ReadTaskRule(icalcomponent* component, CTaskObj& task, const TaskDates& 
     if (task.HasTaskStartDate()) {
         pattern.start = task.GetTaskStartDate();
         if (!DateTimeToICalTime(pattern.start, false, iterationStart))
-            return QLOG_ERROR(ical::kItemSkipped, task.GetStoredName());
+            return QLOG_ERROR(QRVN_E_ITEMS_REFUSED, task.GetStoredName());
     } else {
         // Without a start the series runs from its due date.
         pattern.start = task.HasDueDate() ? task.GetDueDate() : COleDateTime(0.0);
@@ -292,12 +292,12 @@ HRESULT ReadTaskRule(icalcomponent* component, CTaskObj& task, const TaskDates& 
         return S_OK;
     if (read != icalrule::kRead) {
         WarnAndRefuse(component);
-        return read == icalrule::kInexpressible ? ical::kNotSupported : ical::kNotFormatted;
+        return read == icalrule::kInexpressible ? QRVN_E_ICAL_NOT_SUPPORTED : QRVN_E_ICAL_NOT_FORMATTED;
     }
     pattern.start = GetDatePart(pattern.start);
     pattern.end = GetDatePart(pattern.end);
     if ((pattern.flags & recur::kKindMask) == recur::kYearly && pattern.interval != 1)
-        return ical::kNotSupported;
+        return QRVN_E_ICAL_NOT_SUPPORTED;
     if (task.IsCompleted())
         task.ClearCompleted();
     if (pattern.flags & recur::kEndsAfterCount) {
@@ -308,7 +308,7 @@ HRESULT ReadTaskRule(icalcomponent* component, CTaskObj& task, const TaskDates& 
     }
     if ((pattern.flags & recur::kHasEnd) && pattern.end < pattern.start) {
         QLOG_ERROR(0, pattern.start.Format() + u" - " + pattern.end.Format());
-        return QLOG_ERROR(ical::kItemSkipped, task.GetStoredName());
+        return QLOG_ERROR(QRVN_E_ITEMS_REFUSED, task.GetStoredName());
     }
     task.SetRecurrence(pattern.flags, BYTE(pattern.weekStart), pattern.interval, BYTE(pattern.dayOfMonth),
                        pattern.count, pattern.start, pattern.end);
@@ -506,7 +506,7 @@ HRESULT ImportICalFromParser(CImportInfoICAL& context, CICalContext& icalContext
 HRESULT ImportICalCalendar(CImportInfoICAL& context, CICalContext& icalContext, icalcomponent* calendar)
 {
     if (IsVersionOne(calendar))
-        return QLOG_ERROR(ical::kNotFormatted, u"1.0");
+        return QLOG_ERROR(QRVN_E_ICAL_NOT_FORMATTED, u"1.0");
     StripParserErrors(calendar);
     SetReferenceYear(icalContext, calendar);
     try {
@@ -519,7 +519,7 @@ HRESULT ImportICalCalendar(CImportInfoICAL& context, CICalContext& icalContext, 
         delete status;
         return QLOG_ERROR(code, CString());
     } catch (...) {
-        return QLOG_ERROR(ical::kInternalError, CString());
+        return QLOG_ERROR(QRVN_E_INTERNAL, CString());
     }
 }
 
@@ -538,7 +538,7 @@ HRESULT ImportICalComponent(CImportInfoICAL& context, CICalContext& icalContext,
     case ICAL_VTODO_COMPONENT: {
         if (context.m_eventsOnly) {
             GetAppLog()->LogError(1, CString(), CString(), 2, __FILE__, __LINE__);
-            return ical::kItemSkipped;
+            return QRVN_E_ITEMS_REFUSED;
         }
         CTaskObj* task = holder.NewTask();
         if (!task)
@@ -548,7 +548,7 @@ HRESULT ImportICalComponent(CImportInfoICAL& context, CICalContext& icalContext,
     }
     default:
         QLOG_ERROR(HRESULT(icalcomponent_isa(component)), CString());
-        return ical::kItemSkipped;
+        return QRVN_E_ITEMS_REFUSED;
     }
 }
 

@@ -91,7 +91,7 @@ bool SetEventTimes(CEventObj& event, BOOL allDay, const COleDateTime& start, con
 
 HRESULT Skip(const CString& name)
 {
-    return QLOG_ERROR(ical::kItemSkipped, name);
+    return QLOG_ERROR(QRVN_E_ITEMS_REFUSED, name);
 }
 
 // A second RRULE: the same rule written twice is one rule; another one cannot be kept beside the
@@ -128,7 +128,7 @@ HRESULT ReadEventRule(CImportInfoICAL& context, icalcomponent* component, CEvent
     }
     if (read != icalrule::kRead) {
         WarnAndRefuse(component);
-        return read == icalrule::kInexpressible ? ical::kNotSupported : ical::kNotFormatted;
+        return read == icalrule::kInexpressible ? QRVN_E_ICAL_NOT_SUPPORTED : QRVN_E_ICAL_NOT_FORMATTED;
     }
     COleDateTime first;
     if (!FindFirstRecurrenceDate(pattern.start, pattern.interval, pattern.dayOfMonth, pattern.start.GetMonth(),

@@ -148,7 +148,7 @@ HRESULT Unsupported(const RuleOwner& owner)
 
 HRESULT Inexpressible()
 {
-    return QLOG_ERROR(ical::kItemSkipped, CString());
+    return QLOG_ERROR(QRVN_E_ITEMS_REFUSED, CString());
 }
 
 bool OrdinalOf(DWORD flags, short& ordinal)

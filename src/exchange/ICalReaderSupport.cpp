@@ -99,7 +99,7 @@ HRESULT WarnAndRefuse(icalcomponent* component)
 {
     const char* text = component ? icalcomponent_as_ical_string(component) : nullptr;
     QLOG_LINE(DecodeICalText(text), 2);
-    return ical::kNotFormatted;
+    return QRVN_E_ICAL_NOT_FORMATTED;
 }
 
 int ReadICalNumber(const CString& text)
@@ -138,7 +138,7 @@ HRESULT ApplyCategoryNames(CImportInfoICAL& context, CBaseObj& item, const CStri
     } catch (const std::bad_alloc&) {
         hr = HRESULT(14);
     } catch (...) {
-        hr = ical::kPresetResult;
+        hr = QRVN_E_UNEXPECTED_EXCEPTION;
     }
     if (FAILED(hr))
         QLOG_ERROR(hr, CString());
@@ -162,7 +162,7 @@ void ApplyItemTypeCategory(CImportInfoICAL& context, CBaseObj& item, const CStri
     try {
         hr = ApplyCategory(context, item, name.Left(63), kindFlag, false);
     } catch (...) {
-        hr = ical::kPresetResult;
+        hr = QRVN_E_UNEXPECTED_EXCEPTION;
     }
     if (FAILED(hr))
         QLOG_ERROR(hr, CString());

@@ -13,7 +13,7 @@ HRESULT ImportICalIntoFolder(icalcomponent* calendar, ICalFolderImportParams& pa
 {
     CICalContext icalContext;
     if (!IsICalLibraryLoaded())
-        return QLOG_ERROR(ical::kLibraryMissing, CString());
+        return QLOG_ERROR(QRVN_E_ICAL_LIBRARY_MISSING, CString());
     CImportInfoICAL context;
     CImportDbStore store(context, *params.manager, *params.users, *params.transaction, params.userName);
     store.m_keptReminders = params.keptReminders;

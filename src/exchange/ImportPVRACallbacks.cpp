@@ -25,16 +25,15 @@
 #include "procs/DbCategories.h"
 #include "procs/DbFolderCheck.h"
 #include "procs/DbFolders.h"
+#include "exchange/ImportConstants.h"
+
+using namespace importvalue;
 
 namespace {
 
-constexpr HRESULT kOutOfMemory = 14;
 constexpr DWORD kBothItemKinds = categoryflag::kForEvents | categoryflag::kForTasks;
 constexpr WORD kSoundSet = 0x1000;
 constexpr WORD kSoundFileKept = 0x2;
-constexpr int kCalendarSection = 3;
-// Set on a task while it is stored by an import.
-constexpr DWORD kImportingTask = 0x10000;
 
 // Runs a callback's body at the edge of a database operation: every exception is logged (out of memory
 // as 14, a database failure with its code) and answered with 0, which stops the library.

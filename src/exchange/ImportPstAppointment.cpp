@@ -24,11 +24,9 @@
 
 namespace {
 
-constexpr uint16_t kImportance = 0x0017;
 constexpr uint16_t kLidIsRecurring = 0x0005;
 constexpr uint16_t kLidIsException = 0x000A;
 constexpr uint16_t kLidBusyStatus = 0x8205;
-constexpr uint16_t kLidLocation = 0x8208;
 constexpr uint16_t kLidStartWhole = 0x820D;
 constexpr uint16_t kLidEndWhole = 0x820E;
 constexpr uint16_t kLidDuration = 0x8213;
@@ -40,9 +38,6 @@ constexpr uint16_t kLidZoneDescription = 0x8234;
 constexpr uint16_t kLidZoneStartDisplay = 0x825E;
 constexpr uint16_t kLidZoneEndDisplay = 0x825F;
 constexpr uint16_t kLidReminderDelta = 0x8501;
-constexpr uint16_t kLidReminderSet = 0x8503;
-constexpr uint16_t kLidPrivate = 0x8506;
-constexpr int kAccessPrivate = 17;
 constexpr double kLargestSpanDays = 3615897.0;
 
 const CTimeZoneInfoStorage* ZoneList()

@@ -23,16 +23,9 @@ using namespace pstimport;
 
 namespace {
 
-constexpr uint16_t kMessageClass = 0x001A;
 constexpr uint16_t kSensitivity = 0x0036;
-constexpr uint16_t kRtfCompressed = 0x1009;
-constexpr uint16_t kAttachDataBinary = 0x3701;
 constexpr uint16_t kAttachExtension = 0x3703;
-constexpr uint16_t kAttachMethod = 0x3705;
-constexpr uint16_t kAttachLongFilename = 0x3707;
-constexpr uint16_t kAttachmentContactPhoto = 0x7FFF;
 constexpr uint16_t kLidContactItemData = 0x8007;
-constexpr int kAccessPrivate = 17;
 constexpr HRESULT kUnexpected = static_cast<HRESULT>(0x8000FFFF);
 constexpr UINT kWorkAddress = 0x91FF7B5E;
 constexpr UINT kHomeAddress = 0x88F5C627;

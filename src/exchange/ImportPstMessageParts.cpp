@@ -2,6 +2,7 @@
 // named properties, its body as RTF, its categories and its attachments (with those of the exception
 // messages a series carries).
 #include "exchange/CImportDataFromPST.h"
+#include "exchange/ImportPstShared.h"
 
 #include "core/dates/DateTimeUtils.h"
 #include "core/dates/FileTimes.h"
@@ -21,25 +22,22 @@
 #include "platform/files/CMemFile.h"
 #include "procs/DbAttachmentWriters.h"
 #include "richtext/RichTextConversion.h"
+#include "exchange/ImportConstants.h"
+
+using namespace importvalue;
+using namespace pstimport;
 
 namespace {
 
-constexpr uint16_t kRtfCompressed = 0x1009;
 constexpr uint16_t kBody = 0x1000;
-constexpr uint16_t kImportance = 0x0017;
-constexpr uint16_t kAttachDataBinary = 0x3701;
-constexpr uint16_t kAttachMethod = 0x3705;
-constexpr uint16_t kAttachLongFilename = 0x3707;
 constexpr uint16_t kAttachFlags = 0x3714;
 constexpr uint16_t kAttachmentFlags = 0x7FFD;
 constexpr uint16_t kAttachmentHidden = 0x7FFE;
-constexpr uint16_t kAttachmentContactPhoto = 0x7FFF;
 constexpr uint16_t kLidExceptionReplaceTime = 0x8228;
 constexpr int32_t kMethodByValue = 1;
 constexpr int32_t kMethodEmbedded = 5;
 constexpr int32_t kRenderedInBody = 0x4;
 constexpr int32_t kExceptionAttachment = 0x2;
-constexpr int kWarningLevel = 2;
 
 void Warn(HRESULT code, const CString& text, const char* file, int line)
 {

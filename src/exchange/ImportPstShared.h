@@ -34,6 +34,20 @@ int PriorityOfImportance(int32_t importance);
 uint16_t FindLidProperty(const pst::IPstFile& file, const pst::IPstPropertyBag& properties, uint16_t lid);
 
 namespace pstimport {
+// Property tags and named-property LIDs more than one converter reads.
+inline constexpr uint16_t kImportance = 0x0017;
+inline constexpr uint16_t kMessageClass = 0x001A;
+inline constexpr uint16_t kRtfCompressed = 0x1009;
+inline constexpr uint16_t kAttachDataBinary = 0x3701;
+inline constexpr uint16_t kAttachMethod = 0x3705;
+inline constexpr uint16_t kAttachLongFilename = 0x3707;
+inline constexpr uint16_t kAttachmentContactPhoto = 0x7FFF;
+inline constexpr uint16_t kLidLocation = 0x8208;
+inline constexpr uint16_t kLidReminderSet = 0x8503;
+inline constexpr uint16_t kLidPrivate = 0x8506;
+// The access level of a private item.
+inline constexpr int kAccessPrivate = 17;
+
 // A FILETIME property as a date (a zero FILETIME gives the date 0).
 COleDateTime ReadFileTimeDate(const pst::IPstPropertyBag& properties, uint16_t id);
 // Minutes since 1601-01-01 as a date.

@@ -16,14 +16,15 @@
 #include "items/CTaskObj.h"
 #include "items/ItemFlags.h"
 #include "richtext/RichTextConversion.h"
+#include "exchange/ImportConstants.h"
 
 #include <cstring>
 
+using namespace importvalue;
 using namespace pstimport;
 
 namespace {
 
-constexpr uint16_t kImportance = 0x0017;
 constexpr uint16_t kLidTaskStatus = 0x8101;
 constexpr uint16_t kLidPercentComplete = 0x8102;
 constexpr uint16_t kLidTaskStartDate = 0x8104;
@@ -33,13 +34,7 @@ constexpr uint16_t kLidTaskDateCompleted = 0x810F;
 constexpr uint16_t kLidTaskRecurrence = 0x8116;
 constexpr uint16_t kLidTaskComplete = 0x811C;
 constexpr uint16_t kLidTaskFRecurring = 0x8126;
-constexpr uint16_t kLidLocation = 0x8208;
 constexpr uint16_t kLidReminderTime = 0x8502;
-constexpr uint16_t kLidReminderSet = 0x8503;
-constexpr uint16_t kLidPrivate = 0x8506;
-constexpr int kAccessPrivate = 17;
-// Set on a task while the import stores it.
-constexpr DWORD kImportingTask = 0x10000;
 // Outlook's "no date" for task dates: 4501-01-01 as a FILETIME with these low bits and no high ones.
 constexpr uint64_t kNoTaskDate = 0x5AE980E0;
 

@@ -17,7 +17,7 @@ constexpr DWORD LinkedLibraryVersion()
 CLinkedLibraryBinding& Binding()
 {
     static CLinkedLibraryBinding binding({u"libical", u"libical.so.3", ical::kExpectedVersion, LinkedLibraryVersion(),
-                                          ical::kLibraryMissing, ical::kLibraryVersion});
+                                          QRVN_E_ICAL_LIBRARY_MISSING, QRVN_E_ICAL_LIBRARY_VERSION});
     return binding;
 }
 

@@ -20,15 +20,6 @@
 
 namespace ical {
 constexpr DWORD kExpectedVersion = 0xF1000000;
-constexpr HRESULT kLibraryMissing = QRVN_E_ICAL_LIBRARY_MISSING;   // no version function: not our library
-constexpr HRESULT kLibraryVersion = QRVN_E_ICAL_LIBRARY_VERSION;   // another version
-constexpr HRESULT kNotFormatted = QRVN_E_ICAL_NOT_FORMATTED;     // data not readable
-constexpr HRESULT kNotSupported = QRVN_E_ICAL_NOT_SUPPORTED;     // a rule the program cannot express
-constexpr HRESULT kNoItems = QRVN_E_NO_ITEMS_IN_FILE;
-constexpr HRESULT kEveryItemSkipped = QRVN_E_NO_ITEM_IMPORTED; // items there, none readable
-constexpr HRESULT kItemSkipped = QRVN_E_ITEMS_REFUSED;      // skipped, nothing shown to the user
-constexpr HRESULT kInternalError = QRVN_E_INTERNAL;
-constexpr HRESULT kPresetResult = QRVN_E_UNEXPECTED_EXCEPTION;
 constexpr HRESULT kTwoBiases = HRESULT(0x20000000);        // a zone with two extra biases
 } // namespace ical
 
@@ -39,7 +30,7 @@ QRVN_EXCHANGE_EXPORT void ReleaseICalLibrary();
 QRVN_EXCHANGE_EXPORT bool IsICalLibraryLoaded();
 QRVN_EXCHANGE_EXPORT int GetICalLoadCount();
 // The result of the latest failed load: the loader's system code (126 when the library is missing),
-// ical::kLibraryMissing or ical::kLibraryVersion. 0 until a load fails.
+// QRVN_E_ICAL_LIBRARY_MISSING or QRVN_E_ICAL_LIBRARY_VERSION. 0 until a load fails.
 QRVN_EXCHANGE_EXPORT DWORD GetICalLoadError();
 
 // What the next loads see, for tests of the failure paths: the library's file missing, a library

@@ -11,15 +11,17 @@
 #include "platform/base/Exceptions.h"
 #include "platform/dates/TimeZones.h"
 #include "richtext/RichTextConversion.h"
+#include "exchange/ImportConstants.h"
 
 #include <cmath>
 
 namespace pvrarecord {
 
+using namespace importvalue;
+
 namespace {
 
 constexpr size_t kMarkerBytes = 4;
-constexpr double kHalfSecond = 0.5 / 86400.0;
 
 [[noreturn]] void Refuse(int cause, const char* sourceFile, int sourceLine)
 {

@@ -65,13 +65,6 @@ constexpr UINT kPeriodicPolling = 5000;
 constexpr UINT kUpdateDelay = 60000;
 } // namespace sessiontimer
 
-// The silent code of an operation the user declined (or could not) resume after a lost connection,
-// and of an open the user cancelled.
-constexpr HRESULT kItemManConnectionNotRestored = QRVN_E_DB_ERROR_SHOWN;
-constexpr HRESULT kItemManOpenCancelled = QRVN_E_MESSAGE_SHOWN;
-constexpr HRESULT kItemManTimersFailed = QRVN_E_OUT_OF_RESOURCES;
-constexpr HRESULT kItemManOlderDatabase = QRVN_E_DB_VERSION_OLDER;
-
 // Milliseconds until the start timer fires: 0.3 s after the first whole minute that lies at least the
 // base delay (5 s once the system has run for ten minutes, else 60 s) ahead of the local time.
 QRVN_ITEMMAN_EXPORT UINT ComputeStartTimerDelay(const SYSTEMTIME& localTime, ULONGLONG uptimeMs);

@@ -108,7 +108,7 @@ HRESULT CItemObjMan::RunReminderAction(CNewObjContainer& holder, CItemRefreshLis
             break;
         GetAppLog()->LogError(hr, CString(), CString(), 2, __FILE__, __LINE__);
         if (RestoreConnection(nullptr) == 0)
-            return kItemManConnectionNotRestored;
+            return QRVN_E_DB_ERROR_SHOWN;
     }
     if (hr == 0) {
         AppendReminderCopy(changed, *item);

@@ -68,7 +68,7 @@ HRESULT CItemObjMan::RunWithRetry(const std::function<HRESULT()>& call, const st
             return GetAppLog()->LogError(hr, CString(), CString(), 3, sourceFile, sourceLine);
         GetAppLog()->LogError(hr, CString(), CString(), 2, sourceFile, sourceLine);
         if (RestoreConnection(nullptr) == 0)
-            return kItemManConnectionNotRestored;
+            return QRVN_E_DB_ERROR_SHOWN;
         if (putBack)
             putBack();
     }

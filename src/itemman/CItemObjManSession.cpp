@@ -48,7 +48,7 @@ constexpr UINT kIdsPasswordIncorrect = 61557;
 constexpr HRESULT kFileNotFound = 2;
 constexpr HRESULT kUnexpected = static_cast<HRESULT>(0x8000FFFF);
 constexpr HRESULT kReconnectGivesUp[] = {static_cast<HRESULT>(0x80040551), static_cast<HRESULT>(0x800405A2),
-                                          kDbEventsNotRegistered};
+                                          QRVN_E_EVENTS_NOT_REGISTERED};
 // The rights bit masked while the stored notifications are offered at open.
 constexpr DWORD kRightsNotificationBit = 0x100;
 
@@ -119,7 +119,7 @@ HRESULT CItemObjMan::ResolveDatabasePath(BOOL silent, CString& server, CString& 
                     path.GetString());
     if (MessageBoxW(Host().GetMainWindow(), question.GetString(), product::kName, MB_YESNO | MB_ICONWARNING) != IDYES) {
         QLOG_LINE(u"The user declined to create " + path, 2);
-        return kItemManOpenCancelled;
+        return QRVN_E_MESSAGE_SHOWN;
     }
     return CreateDatabase(path);
 }
@@ -132,7 +132,7 @@ HRESULT CItemObjMan::ConnectWithPrompts(const CString& server, const CString& pa
         CString typed;
         if (!AskDatabasePassword(owner, typed)) {
             QLOG_ERROR(kFileNotFound, u"Database password not given");
-            return kItemManOpenCancelled;
+            return QRVN_E_MESSAGE_SHOWN;
         }
         m_db.SetCryptKey(typed);
         WipeText(typed);
@@ -151,30 +151,30 @@ HRESULT CItemObjMan::ConnectWithPrompts(const CString& server, const CString& pa
                                         &lastError, silent ? FALSE : TRUE);
         if (hr == 0)
             return 0;
-        if (hr == kDbMissingCryptKey) {
+        if (hr == QRVN_E_PASSWORD_NEEDED) {
             if (const HRESULT asked = askPassword(); asked != 0)
                 return asked;
             continue;
         }
-        if (hr == kDbCryptKeyRefused) {
+        if (hr == QRVN_E_PASSWORD_REFUSED) {
             WarningMessageBox(LoadResourceString(kIdsPasswordIncorrect), owner);
             m_db.SetCryptKey(CString());
             if (const HRESULT asked = askPassword(); asked != 0)
                 return asked;
             continue;
         }
-        if (hr == kItemManOlderDatabase && !server.IsEmpty()) {
+        if (hr == QRVN_E_DB_VERSION_OLDER && !server.IsEmpty()) {
             // The upgrade works on a file of this computer; a served database is upgraded where it lies.
             return QLOG_ERROR(hr, path);
         }
-        if (hr == kItemManOlderDatabase && silent) {
+        if (hr == QRVN_E_DB_VERSION_OLDER && silent) {
             if (m_db.HasCryptKey()) {
                 m_pendingKeyPassword = m_db.GetCryptKeyPassword();
                 m_db.SetCryptKey(CString());
             }
             return GetAppLog()->LogError(hr, path, CString(), 2, __FILE__, __LINE__);
         }
-        if (hr == kItemManOlderDatabase) {
+        if (hr == QRVN_E_DB_VERSION_OLDER) {
             CString kept;
             if (m_db.HasCryptKey()) {
                 kept = m_db.GetCryptKeyPassword();
@@ -228,7 +228,7 @@ HRESULT CItemObjMan::RegisterSessionEvents()
         QLOG_LINE(u"Success", 0);
         return 0;
     }
-    QLOG_ERROR(kDbEventsNotRegistered, CString());
+    QLOG_ERROR(QRVN_E_EVENTS_NOT_REGISTERED, CString());
     m_db.GetConnection().SetEventsEnabled(false);
     m_restoring = 1;
     QLOG_LINE(u"Disable the secondary connection", 2);
@@ -236,7 +236,7 @@ HRESULT CItemObjMan::RegisterSessionEvents()
     m_restoring = 0;
     if (hr != 0)
         return QLOG_ERROR(hr, u"Reconnect without the secondary connection");
-    Host().SetPendingStartupError(kDbEventsNotRegistered);
+    Host().SetPendingStartupError(QRVN_E_EVENTS_NOT_REGISTERED);
     return 0;
 }
 
@@ -252,7 +252,7 @@ HRESULT CItemObjMan::FinishOpen()
     }
     if (!StartTimers()) {
         m_db.SetConnected(0);
-        return QLOG_ERROR(kItemManTimersFailed, u"Timers");
+        return QLOG_ERROR(QRVN_E_OUT_OF_RESOURCES, u"Timers");
     }
     const DWORD rights = m_db.GetRights();
     m_db.SetRights(rights & ~kRightsNotificationBit);
@@ -288,7 +288,7 @@ HRESULT CItemObjMan::OpenDatabase(const CString& password, const CString& keyPas
     CString server, path;
     if (const HRESULT hr = ResolveDatabasePath(silent, server, path); hr != 0) {
         WipeText(key);
-        return hr == kItemManOpenCancelled ? hr : QLOG_ERROR(hr, path);
+        return hr == QRVN_E_MESSAGE_SHOWN ? hr : QLOG_ERROR(hr, path);
     }
     long long size = -1;
     WIN32_FILE_ATTRIBUTE_DATA status{};
@@ -348,7 +348,7 @@ void CItemObjMan::CloseAfterLostConnection()
 {
     m_restoring = 0;
     m_db.m_closedAfterLoss = 1;
-    Host().CloseSessionOnError(kItemManConnectionNotRestored, closereason::kSessionError);
+    Host().CloseSessionOnError(QRVN_E_DB_ERROR_SHOWN, closereason::kSessionError);
 }
 
 int CItemObjMan::RestoreConnection(HWND window)
@@ -375,7 +375,7 @@ int CItemObjMan::RestoreConnection(HWND window)
                 return 1;
             }
             CString text = u"Unable to restore connection.";
-            if (hr == kDbEventsNotRegistered) {
+            if (hr == QRVN_E_EVENTS_NOT_REGISTERED) {
                 const CString detail = GetErrorMessageText(hr);
                 if (!detail.IsEmpty())
                     text += u"\n\n" + detail;

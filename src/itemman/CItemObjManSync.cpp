@@ -92,7 +92,7 @@ void CItemObjMan::SyncNow(BOOL ask)
     }
     if (ask)
         WarningMessageBox(u"There are no Google folders selected for synchronization.", GetActiveOwnerWindow());
-    GetAppLog()->LogError(synccode::kNothingToSync, u"No Google folders are synchronized", CString(), 2, __FILE__, __LINE__);
+    GetAppLog()->LogError(QRVN_E_ITEMS_REFUSED, u"No Google folders are synchronized", CString(), 2, __FILE__, __LINE__);
 }
 
 void CItemObjMan::SyncInternetCalendarsNow(int value)
@@ -101,7 +101,7 @@ void CItemObjMan::SyncInternetCalendarsNow(int value)
         m_syncThread->SyncInternetCalendarsNow(value);
         return;
     }
-    GetAppLog()->LogError(synccode::kNothingToSync, u"No internet calendars are subscribed", CString(), 2, __FILE__,
+    GetAppLog()->LogError(QRVN_E_ITEMS_REFUSED, u"No internet calendars are subscribed", CString(), 2, __FILE__,
                           __LINE__);
 }
 

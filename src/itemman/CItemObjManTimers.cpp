@@ -105,11 +105,11 @@ void CItemObjMan::OnStartTimer(HWND frame)
     m_startTimer = 0;
     m_updateTimer = SetTimer(frame, sessiontimer::kUpdate, sessiontimer::kUpdateDelay, nullptr);
     if (m_updateTimer == 0)
-        QLOG_ERROR(kItemManTimersFailed, u"Update timer");
+        QLOG_ERROR(QRVN_E_OUT_OF_RESOURCES, u"Update timer");
     const UINT period = m_db.GetConnection().AreEventsEnabled() ? sessiontimer::kPeriodicWithEvents : sessiontimer::kPeriodicPolling;
     m_periodicTimer = SetTimer(frame, sessiontimer::kPeriodic, period, nullptr);
     if (m_periodicTimer == 0) {
-        Host().CloseAllWindows(QLOG_ERROR(kItemManTimersFailed, u"Periodic timer"));
+        Host().CloseAllWindows(QLOG_ERROR(QRVN_E_OUT_OF_RESOURCES, u"Periodic timer"));
         return;
     }
     CString line;

@@ -165,7 +165,7 @@ HRESULT CItemObjMan::UndoLastAction(BOOL undo, CItemRefreshList& changed)
             break;
         // Declined: the step has left its list already and goes with its holder.
         if (RestoreConnection(nullptr) == 0)
-            return kItemManConnectionNotRestored;
+            return QRVN_E_DB_ERROR_SHOWN;
     }
     if (hr != 0 && hr != QRVN_S_NOTHING_DONE) {
         // Nothing of the step was stored: it stays where it was, to be tried again.
@@ -181,7 +181,7 @@ HRESULT CItemObjMan::UndoLastAction(BOOL undo, CItemRefreshList& changed)
             target.PushSlot(std::move(step));
     }
     if (counters.AnyCounted())
-        ReportItemOperationResult(kItemRefused, counters, undo ? itemop::kUndo : itemop::kRedo, FALSE, TRUE,
+        ReportItemOperationResult(QRVN_E_ITEMS_REFUSED, counters, undo ? itemop::kUndo : itemop::kRedo, FALSE, TRUE,
                                   Host().GetMainWindow());
     return hr;
 }

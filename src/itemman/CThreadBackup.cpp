@@ -35,7 +35,6 @@ constexpr const char16_t* kSection = u"Backup";
 constexpr const char16_t* kSlotPrefix = u"QRVN";
 constexpr const char16_t* kSlotIndex = u"QRVN-I";
 constexpr int kMaxSlots = 15;
-constexpr HRESULT kBackupFailed = QRVN_E_MISSING_ARGUMENT;          // 0x80040501: the reason is in the log
 constexpr HRESULT kHandleFailure = 6;
 constexpr int kMinPeriod = 60;
 constexpr int kMaxPeriod = 43200;
@@ -536,7 +535,7 @@ HRESULT CThreadBackup::MakeTemporaryFile(const CString& folder, const CString& b
     }
     if (FileExists(temporary) && !DeleteFileW(temporary)) {
         LogBothError(HRESULT(GetLastError()), u"Failed to delete file " + temporary, __LINE__);
-        return LogBothError(kBackupFailed, u"Backup failed. Unable to delete file.", __LINE__);
+        return LogBothError(QRVN_E_MISSING_ARGUMENT, u"Backup failed. Unable to delete file.", __LINE__);
     }
     return 0;
 }
@@ -567,7 +566,7 @@ HRESULT CThreadBackup::DoBackup()
     CString folder = PrepareFolder();
     if (folder.IsEmpty() || !DirectoryExists(folder)) {
         LogBoth(folder, 3, __LINE__);
-        return LogBothError(kBackupFailed, u"Backup failed. No backup folder.", __LINE__);
+        return LogBothError(QRVN_E_MISSING_ARGUMENT, u"Backup failed. No backup folder.", __LINE__);
     }
     if (!m_session.attached) {
         GetAppLog()->LogError(QRVN_S_NOTHING_DONE, u"No database session", CString(), 1, __FILE__, __LINE__, TRUE, TRUE);
@@ -583,7 +582,7 @@ HRESULT CThreadBackup::DoBackup()
         sizeText = u"-1";
     QLOG_LINE(u"DB-QRVN " + database + u" " + sizeText, 0);
     if (!found || !FileExists(database))
-        return LogBothError(kBackupFailed, u"Backup failed. No database.", __LINE__);
+        return LogBothError(QRVN_E_MISSING_ARGUMENT, u"Backup failed. No database.", __LINE__);
 
     const CString base = BackupBaseName(database);
     folder = WithSeparator(folder);
@@ -624,7 +623,7 @@ HRESULT CThreadBackup::DoBackup()
         LogBothError(HRESULT(GetLastError()), u"Failed to rename file " + temporary + u" to " + target, __LINE__);
         // It lies in the backup folder: a failed backup leaves the folder as it was.
         DeleteFileW(temporary);
-        return LogBothError(kBackupFailed, u"Backup failed.", __LINE__);
+        return LogBothError(QRVN_E_MISSING_ARGUMENT, u"Backup failed.", __LINE__);
     }
     if (settings.dated)
         RingDatedBackups(base, target, settings.limit);

@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr HRESULT kNoCurrentUser = QRVN_E_MISSING_ARGUMENT;
-constexpr HRESULT kNoRequest = QRVN_E_INVALID_DATA;
 // How long StopAll waits for a search before it says so in the log (it waits on).
 constexpr DWORD kStopReportMs = 20000;
 // How often a stopping search's statement is cancelled again until its thread ends.
@@ -311,7 +309,7 @@ void CThreadConflictInfo::Run()
         CSingleLock lock(&m_lock, TRUE);
         const auto found = m_requests.find(threadId);
         if (found == m_requests.end()) {
-            Post(kNoRequest, threadId);
+            Post(QRVN_E_INVALID_DATA, threadId);
             return;
         }
         request = found->second.get();
@@ -357,7 +355,7 @@ HRESULT CThreadConflictInfo::Search(CDbDataBase& connection, CEventObj& event, C
                                     HANDLE cancelEvent)
 {
     if (event.GetCurrentUser().IsEmpty())
-        return QLOG_ERROR(kNoCurrentUser, u"The event has no current user");
+        return QLOG_ERROR(QRVN_E_MISSING_ARGUMENT, u"The event has no current user");
     ConflictSearchScope scope;
     {
         CSingleLock lock(&m_lock, TRUE);

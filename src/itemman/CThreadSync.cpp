@@ -132,8 +132,8 @@ HRESULT CThreadSync::Load(HWND resultWindow)
     CString path = folder;
     // A relative folder would be looked up from the current folder, which others may write to.
     if (!IsFullPath(folder) || !AppendPath(path, CString(syncentry::kLibraryName)) || !FileExists(path)) {
-        QLOG_ERROR(synccode::kLibraryMissing, path);
-        return QLOG_ERROR(synccode::kBindFailed, CString());
+        QLOG_ERROR(QRVN_E_SYNC_LIBRARY_MISSING, path);
+        return QLOG_ERROR(QRVN_E_MODULE_MISSING, CString());
     }
 
     bool fileBeta = false;
@@ -147,12 +147,12 @@ HRESULT CThreadSync::Load(HWND resultWindow)
         QLOG_LINE(u"The synchronization library's version does not match: " + productVersion + u" (" + fileVersion +
                       u"), expected " + product::kVersionText,
                   3);
-        return QLOG_ERROR(synccode::kBindFailed, path);
+        return QLOG_ERROR(QRVN_E_MODULE_MISSING, path);
     }
 
     auto library = std::make_unique<CDllLoader>(path.GetString(), nullptr, TRUE);
     if (!library->GetModule())
-        return QLOG_ERROR(synccode::kBindFailed, path); // the loader logged the system error
+        return QLOG_ERROR(QRVN_E_MODULE_MISSING, path); // the loader logged the system error
     SetLastError(0);
     auto entry = reinterpret_cast<SynchronizePFunction>(GetProcAddress(*library, syncentry::kSymbolName));
     if (!entry) {
@@ -160,8 +160,8 @@ HRESULT CThreadSync::Load(HWND resultWindow)
         GetAppLog()->LogError(HRESULT_FROM_WIN32(error), CString(syncentry::kSymbolName), platform::GetLoadErrorText(), 3,
                               __FILE__, __LINE__);
         if (error == kErrorProcNotFound)
-            QLOG_ERROR(synccode::kExportMissing, path);
-        return QLOG_ERROR(synccode::kBindFailed, path);
+            QLOG_ERROR(QRVN_E_SYNC_EXPORT_MISSING, path);
+        return QLOG_ERROR(QRVN_E_MODULE_MISSING, path);
     }
     m_library = std::move(library);
     m_entryPoint = entry;
@@ -538,22 +538,22 @@ HRESULT CThreadSync::CheckConnection(int mode)
     text.Format(u"Synchronization skipped - no connection %d", failure);
     QLOG_LINE(text, 2);
     if (mode == syncentry::kModeManual)
-        return QLOG_ERROR(synccode::kNoConnection, CString());
+        return QLOG_ERROR(QRVN_E_NO_CONNECTION, CString());
     return 1;
 }
 
 void CThreadSync::SetStatusText(HRESULT result, int kind, uint64_t syncTime)
 {
     CSingleLock lock(&m_lock, TRUE);
-    if (result == 0 || result == synccode::kNothingToSync) {
+    if (result == 0 || result == QRVN_E_ITEMS_REFUSED) {
         if (kind == synckind::kGoogle) {
             m_statusText.Empty();
             if (syncTime != 0)
                 m_statusText = FormatSyncTime(FileTimeToDateTime(platform::TicksToFileTime(int64_t(syncTime))));
         }
-    } else if (result == synccode::kSomeProblems) {
+    } else if (result == QRVN_E_SYNC_SOME_PROBLEMS) {
         m_statusText = kSomeProblems;
-    } else if (result == synccode::kSyncWarning) {
+    } else if (result == QRVN_E_SYNC_SKIPPED) {
         GetAppLog()->LogError(result, u"Synchronization finished with warnings", CString(), 2, __FILE__, __LINE__);
     } else {
         m_statusText = kSyncFailed;

@@ -36,13 +36,6 @@ constexpr UINT kProgress = WM_USER + 111; // wParam 1 a manual Google run begins
 } // namespace syncmsg
 
 namespace synccode {
-constexpr HRESULT kBindFailed = QRVN_E_MODULE_MISSING;
-constexpr HRESULT kLibraryMissing = QRVN_E_SYNC_LIBRARY_MISSING;
-constexpr HRESULT kExportMissing = QRVN_E_SYNC_EXPORT_MISSING;
-constexpr HRESULT kSomeProblems = QRVN_E_SYNC_SOME_PROBLEMS;
-constexpr HRESULT kSyncWarning = QRVN_E_SYNC_SKIPPED;
-constexpr HRESULT kNoConnection = QRVN_E_NO_CONNECTION;
-constexpr HRESULT kNothingToSync = QRVN_E_ITEMS_REFUSED;
 constexpr HRESULT kObjectsMissing = 6;
 } // namespace synccode
 

@@ -51,7 +51,7 @@ HRESULT RefuseAsChanged(CItemRefreshList* refresh, CRefusalCounters& counters, c
 {
     AppendCopy(refresh, item);
     ++counters.modifiedElsewhere;
-    return kItemRefused;
+    return QRVN_E_ITEMS_REFUSED;
 }
 
 // The addressed occurrence was deleted elsewhere: the views get the occurrence as it now is.
@@ -60,7 +60,7 @@ HRESULT RefuseDeletedOccurrence(CItemRefreshList* refresh, CRefusalCounters& cou
 {
     ++counters.occurrenceDeleted;
     if (!refresh)
-        return kItemRefused;
+        return QRVN_E_ITEMS_REFUSED;
     if (item.HasLoadFlags(itemload::kChangedSinceKnown)) {
         AppendCopy(refresh, item);
     } else {
@@ -68,7 +68,7 @@ HRESULT RefuseDeletedOccurrence(CItemRefreshList* refresh, CRefusalCounters& cou
         occurrence->InitFromSeries(static_cast<const CEventObj&>(item), COleDateTime(request.m_occurrenceDate));
         AppendCopy(refresh, *occurrence);
     }
-    return kItemRefused;
+    return QRVN_E_ITEMS_REFUSED;
 }
 
 bool ToleratesChangeElsewhere(int operation)
@@ -96,7 +96,7 @@ HRESULT CheckReloadedItem(CItemRefreshList* refresh, CRefusalCounters& counters,
         if (operation != itemop::kDelete)
             ++counters.deleted;
         AppendCopy(refresh, item);
-        return kItemRefused;
+        return QRVN_E_ITEMS_REFUSED;
     }
     if (Ticks(knownModified) == 0 || Ticks(knownModified) >= Ticks(item.GetModified()))
         return 0;
@@ -272,16 +272,16 @@ HRESULT CheckItemOperation(HRESULT loadResult, CItemRefreshList* refresh, CRefus
         ++counters.noReadAccess;
         MarkGone(item);
         AppendCopy(refresh, item);
-        return kItemRefused;
+        return QRVN_E_ITEMS_REFUSED;
     }
     if (loadResult == QRVN_E_ITEM_GONE) {
         if (operation != itemop::kDelete)
             ++counters.deleted;
         MarkGone(item);
         AppendCopy(refresh, item);
-        return kItemRefused;
+        return QRVN_E_ITEMS_REFUSED;
     }
-    return CountCommonRefusal(loadResult, counters) ? kItemRefused : loadResult;
+    return CountCommonRefusal(loadResult, counters) ? QRVN_E_ITEMS_REFUSED : loadResult;
 }
 
 HRESULT ClassifyItemOperationError(HRESULT result, CItemRefreshList* refresh, CRefusalCounters& counters,
@@ -292,7 +292,7 @@ HRESULT ClassifyItemOperationError(HRESULT result, CItemRefreshList* refresh, CR
             ++counters.noMovePermission;
         else
             ++counters.cannotSave;
-        return kItemRefused;
+        return QRVN_E_ITEMS_REFUSED;
     }
     if (result == QRVN_E_ITEM_GONE) {
         if (operation != itemop::kDelete)
@@ -301,23 +301,23 @@ HRESULT ClassifyItemOperationError(HRESULT result, CItemRefreshList* refresh, CR
             MarkGone(*item);
             AppendCopy(refresh, *item);
         }
-        return kItemRefused;
+        return QRVN_E_ITEMS_REFUSED;
     }
     if (result == QRVN_E_ITEM_DELETED) {
         ++counters.deleted;
-        return kItemRefused;
+        return QRVN_E_ITEMS_REFUSED;
     }
     if (result == QRVN_E_ITEM_CHANGED_ELSEWHERE) {
         ++counters.modifiedElsewhere;
-        return kItemRefused;
+        return QRVN_E_ITEMS_REFUSED;
     }
-    return result != 0 && CountCommonRefusal(result, counters) ? kItemRefused : result;
+    return result != 0 && CountCommonRefusal(result, counters) ? QRVN_E_ITEMS_REFUSED : result;
 }
 
 int ReportItemOperationResult(HRESULT overall, const CRefusalCounters& counters, int operation, BOOL singleItem,
                               BOOL showMessage, HWND parent)
 {
-    if (overall != kItemRefused) {
+    if (overall != QRVN_E_ITEMS_REFUSED) {
         ShowErrorCodeMessage(overall, parent);
         return 1;
     }

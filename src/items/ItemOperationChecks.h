@@ -61,23 +61,20 @@ struct QRVN_ITEMS_EXPORT CRefusalCounters {
 // Copies of the items whose views must show their current state after the command.
 using CItemRefreshList = COwningPtrArray<CBaseObj>;
 
-// The result the command skips an item with (reported at the end).
-constexpr HRESULT kItemRefused = QRVN_E_ITEMS_REFUSED;
-
-// Decides on one reloaded item: 0 to go on, kItemRefused to skip it (counted), any other load
+// Decides on one reloaded item: 0 to go on, QRVN_E_ITEMS_REFUSED to skip it (counted), any other load
 // result unchanged (the command's error). knownModified is the modification time the caller showed
 // (zero: unknown); request (may be null) says which occurrence the command addresses.
 QRVN_ITEMS_EXPORT HRESULT CheckItemOperation(HRESULT loadResult, CItemRefreshList* refresh, CRefusalCounters& counters,
                            const CLoadItemParams* request, int operation, CBaseObj& item,
                            const FILETIME& knownModified);
 
-// Sorts the per-item result of the operation into the counters: kItemRefused for a known refusal,
+// Sorts the per-item result of the operation into the counters: QRVN_E_ITEMS_REFUSED for a known refusal,
 // any other code (0 included) unchanged. item may be null.
 QRVN_ITEMS_EXPORT HRESULT ClassifyItemOperationError(HRESULT result, CItemRefreshList* refresh, CRefusalCounters& counters,
                                    int operation, CBaseObj* item);
 
 // Tells the user once what the command could not do: the overall code's own message when it is not
-// kItemRefused, else a warning naming the first reason (singleItem) or summing up, or a beep only
+// QRVN_E_ITEMS_REFUSED, else a warning naming the first reason (singleItem) or summing up, or a beep only
 // when showMessage is 0 or there is no text. Nothing at all when nothing was counted. Returns 1.
 QRVN_ITEMS_EXPORT int ReportItemOperationResult(HRESULT overall, const CRefusalCounters& counters, int operation, BOOL singleItem,
                               BOOL showMessage, HWND parent);

@@ -187,6 +187,6 @@ HRESULT CGoogleAccountBrowser::ReadOldContactGroups(CGoogleFoldersStorage& stora
     if (hr == HRESULT(0x800407B7))
         return hr;
     ShowFailure(googlebrowser::Source::OldContacts, hr, status, owner);
-    QLOG_ERROR(googlebrowser::kMessageShown, CString());
-    return googlebrowser::kMessageShown;
+    QLOG_ERROR(QRVN_E_MESSAGE_SHOWN, CString());
+    return QRVN_E_MESSAGE_SHOWN;
 }

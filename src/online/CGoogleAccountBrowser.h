@@ -19,7 +19,6 @@ class CServiceGCal;
 
 namespace googlebrowser {
 enum class Source { Contacts, OldContacts, Calendar, Tasks };
-constexpr HRESULT kMessageShown = QRVN_E_MESSAGE_SHOWN;
 } // namespace googlebrowser
 
 class QRVN_ONLINE_EXPORT CGoogleAccountBrowser {

@@ -172,7 +172,7 @@ int CGoogleSyncOptions::ApplyChanges(HWND owner)
         const HRESULT hr = SaveSyncSettings();
         if (hr != S_OK) {
             QLOG_ERROR(hr, CString());
-            if (hr != syncoptions::kMessageShown)
+            if (hr != QRVN_E_MESSAGE_SHOWN)
                 ErrorMessageBox(u"Unable to save synchronization settings.", owner);
             return 0;
         }
@@ -297,7 +297,7 @@ void CGoogleSyncOptions::OnGrantAccess(HWND owner)
                 old.To(m_service);
                 m_account = copy;
                 m_askDefaultFolders = 0;
-                if (hr != syncoptions::kMessageShown)
+                if (hr != QRVN_E_MESSAGE_SHOWN)
                     ErrorMessageBox(u"Unable to revoke access.", owner);
                 return;
             }
@@ -358,7 +358,7 @@ void CGoogleSyncOptions::OnRevokeAccess(HWND owner)
         QLOG_ERROR(hr, CString());
         saved.To(m_service);
         m_account = copy;
-        if (hr != syncoptions::kMessageShown)
+        if (hr != QRVN_E_MESSAGE_SHOWN)
             ErrorMessageBox(u"Unable to revoke access.", owner);
     } else {
         m_changed = m_accessPresent = m_accessExpired = 0;

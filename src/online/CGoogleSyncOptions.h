@@ -26,10 +26,6 @@ class CDbManager;
 class CDbTransaction;
 class ISyncOptionsHost;
 
-namespace syncoptions {
-constexpr HRESULT kMessageShown = QRVN_E_MESSAGE_SHOWN;
-} // namespace syncoptions
-
 // The Google identifier of the storage's primary calendar; "" (an error entry is logged) when none.
 QRVN_ONLINE_EXPORT CString GetPrimaryCalendarId(const CGoogleFoldersStorage& storage);
 // Reader and free/busy reader: the calendar's folder is read-only and never a default folder.

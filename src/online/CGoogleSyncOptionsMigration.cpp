@@ -81,7 +81,7 @@ int CGoogleSyncOptions::UpgradeContactGroups(HWND owner)
         const bool retired = read == QRVN_E_HTTP_BAD_REQUEST || (FAILED(read) && (status == 400 || status == 404 || status == 410));
         if (FAILED(read) && !retired) {
             WarningMessageBox(GoogleReadFailureText(googlebrowser::Source::OldContacts, read, status), owner);
-            read = googlebrowser::kMessageShown;
+            read = QRVN_E_MESSAGE_SHOWN;
         }
         if (retired) {
             QLOG_ERROR(read, CString());

@@ -106,7 +106,7 @@ HRESULT CHolidayCalendars::LoadHolidayList(DWORD& status)
                       Utf8ToWide(body.GetString()),
                   0);
         const DWORD transport = status >> 24;
-        return QLOG_ERROR(transport == 6 || transport == 7 ? httpresult::kNoConnection : httpresult::kTransportFailure,
+        return QLOG_ERROR(transport == 6 || transport == 7 ? QRVN_E_NO_CONNECTION : QRVN_E_HTTP_TRANSPORT,
                           CString());
     }
     return ReadHolidayList(body.GetString());

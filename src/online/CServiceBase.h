@@ -31,41 +31,6 @@ struct QRVN_ONLINE_EXPORT HttpRequestBody {
 };
 
 namespace httpresult {
-constexpr HRESULT kInvalidRequest = QRVN_E_INVALID_DATA;
-constexpr HRESULT kUnexpected = QRVN_E_UNEXPECTED_EXCEPTION;
-constexpr HRESULT kClockSkew = QRVN_E_CLOCK_SKEW;
-constexpr HRESULT kHttpFailure = QRVN_E_HTTP_FAILURE;
-constexpr HRESULT kNotJson = QRVN_E_REPLY_NOT_JSON;
-constexpr HRESULT kInvalidGrant = QRVN_E_GOOGLE_INVALID_GRANT;
-constexpr HRESULT kAccessTokenRejected = QRVN_E_GOOGLE_TOKEN_REJECTED;
-constexpr HRESULT kInvalidSequence = QRVN_E_GOOGLE_INVALID_SEQUENCE;
-constexpr HRESULT kRateLimit = QRVN_E_GOOGLE_RATE_LIMIT;
-constexpr HRESULT kQuota = QRVN_E_GOOGLE_QUOTA;
-constexpr HRESULT kServiceUnavailable = QRVN_E_GOOGLE_SERVICE_UNAVAILABLE;
-constexpr HRESULT kForbidden = QRVN_E_GOOGLE_FORBIDDEN;
-constexpr HRESULT kDeleted = QRVN_E_GOOGLE_DELETED;
-constexpr HRESULT kNotFound = QRVN_E_GOOGLE_NOT_FOUND;
-constexpr HRESULT kCannotModifyEvent = QRVN_E_GOOGLE_CANNOT_MODIFY_EVENT;
-constexpr HRESULT kInternalFailure = QRVN_E_GOOGLE_INTERNAL_FAILURE;
-constexpr HRESULT kBackendError = QRVN_E_GOOGLE_BACKEND_ERROR;
-constexpr HRESULT kUpdatedMinTooLongAgo = QRVN_E_GOOGLE_UPDATED_MIN_TOO_OLD;
-constexpr HRESULT kInvalidResourceId = QRVN_E_GOOGLE_INVALID_RESOURCE_ID;
-constexpr HRESULT kDeprecatedGroup = QRVN_E_GOOGLE_DEPRECATED_GROUP;
-constexpr HRESULT kEtagsMismatch = QRVN_E_GOOGLE_ETAGS_MISMATCH;
-constexpr HRESULT kSyncTokenExpired = QRVN_E_GOOGLE_SYNC_TOKEN_EXPIRED;
-constexpr HRESULT kPersonEtagChanged = QRVN_E_GOOGLE_PERSON_ETAG_CHANGED;
-constexpr HRESULT kAlreadyExists = QRVN_E_GOOGLE_ALREADY_EXISTS;
-constexpr HRESULT kInsufficientPermissions = QRVN_E_GOOGLE_INSUFFICIENT_PERMISSIONS;
-constexpr HRESULT kTransportFailure = QRVN_E_HTTP_TRANSPORT;
-constexpr HRESULT kNoConnection = QRVN_E_NO_CONNECTION;
-constexpr HRESULT kMovedPermanently = QRVN_E_HTTP_MOVED_PERMANENTLY;
-constexpr HRESULT kFound = QRVN_E_HTTP_FOUND;
-constexpr HRESULT kNotModified = QRVN_E_HTTP_NOT_MODIFIED;
-constexpr HRESULT kSeeOther = QRVN_E_HTTP_SEE_OTHER;
-constexpr HRESULT kTemporaryRedirect = QRVN_E_HTTP_TEMPORARY_REDIRECT;
-constexpr HRESULT kPermanentRedirect = QRVN_E_HTTP_PERMANENT_REDIRECT;
-constexpr HRESULT kBadRequest = QRVN_E_HTTP_BAD_REQUEST;
-constexpr HRESULT kUnauthorized = QRVN_E_HTTP_UNAUTHORIZED;
 // The response body announced or reached more than the transport's maxResponseBytes.
 constexpr HRESULT kResponseTooLarge = HRESULT(0x800700DF);
 } // namespace httpresult

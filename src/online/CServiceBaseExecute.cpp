@@ -37,8 +37,8 @@ bool IsRedirectStatus(DWORD status)
 
 bool IsRedirectResult(HRESULT result)
 {
-    return result == kMovedPermanently || result == kFound || result == kSeeOther || result == kTemporaryRedirect ||
-           result == kPermanentRedirect;
+    return result == QRVN_E_HTTP_MOVED_PERMANENTLY || result == QRVN_E_HTTP_FOUND || result == QRVN_E_HTTP_SEE_OTHER || result == QRVN_E_HTTP_TEMPORARY_REDIRECT ||
+           result == QRVN_E_HTTP_PERMANENT_REDIRECT;
 }
 
 bool IsAuthorizationLine(const CStringA& line)
@@ -55,37 +55,37 @@ struct GoogleErrorRow {
 
 // Reasons compared exactly; a message part must occur in the message.
 constexpr GoogleErrorRow kGoogleErrors[] = {
-    {400, u"invalid", u"Invalid sequence value.", kInvalidSequence},
-    {400, u"invalid", u"Invalid resource id value.", kInvalidResourceId},
+    {400, u"invalid", u"Invalid sequence value.", QRVN_E_GOOGLE_INVALID_SEQUENCE},
+    {400, u"invalid", u"Invalid resource id value.", QRVN_E_GOOGLE_INVALID_RESOURCE_ID},
     {400, u"FAILED_PRECONDITION",
-     u"Sync token is expired. Clear local cache and retry call without the sync token.", kSyncTokenExpired},
+     u"Sync token is expired. Clear local cache and retry call without the sync token.", QRVN_E_GOOGLE_SYNC_TOKEN_EXPIRED},
     {400, u"FAILED_PRECONDITION",
      u"Request person.etag is different than the current person.etag. Clear local cache and get the latest person.",
-     kPersonEtagChanged},
+     QRVN_E_GOOGLE_PERSON_ETAG_CHANGED},
     {400, u"INVALID_ARGUMENT", u"Cannot add contacts to deprecated system contact group resource name ",
-     kDeprecatedGroup},
-    {400, u"invalid_grant", nullptr, kInvalidGrant},
-    {403, u"forbidden", nullptr, kForbidden},
-    {403, u"rateLimitExceeded", nullptr, kRateLimit},
-    {403, u"cannotModifyEvent", nullptr, kCannotModifyEvent},
-    {403, u"quotaExceeded", nullptr, kQuota},
-    {403, u"insufficientPermissions", nullptr, kInsufficientPermissions},
-    {404, u"notFound", nullptr, kNotFound},
-    {404, u"NOT_FOUND", nullptr, kNotFound},
-    {409, u"ALREADY_EXISTS", nullptr, kAlreadyExists},
-    {410, u"deleted", nullptr, kDeleted},
-    {410, u"updatedMinTooLongAgo", nullptr, kUpdatedMinTooLongAgo},
-    {500, u"internal_failure", nullptr, kInternalFailure},
-    {500, u"backendError", nullptr, kBackendError},
-    {503, u"backendError", nullptr, kServiceUnavailable},
-    {503, u"UNAVAILABLE", nullptr, kServiceUnavailable},
+     QRVN_E_GOOGLE_DEPRECATED_GROUP},
+    {400, u"invalid_grant", nullptr, QRVN_E_GOOGLE_INVALID_GRANT},
+    {403, u"forbidden", nullptr, QRVN_E_GOOGLE_FORBIDDEN},
+    {403, u"rateLimitExceeded", nullptr, QRVN_E_GOOGLE_RATE_LIMIT},
+    {403, u"cannotModifyEvent", nullptr, QRVN_E_GOOGLE_CANNOT_MODIFY_EVENT},
+    {403, u"quotaExceeded", nullptr, QRVN_E_GOOGLE_QUOTA},
+    {403, u"insufficientPermissions", nullptr, QRVN_E_GOOGLE_INSUFFICIENT_PERMISSIONS},
+    {404, u"notFound", nullptr, QRVN_E_GOOGLE_NOT_FOUND},
+    {404, u"NOT_FOUND", nullptr, QRVN_E_GOOGLE_NOT_FOUND},
+    {409, u"ALREADY_EXISTS", nullptr, QRVN_E_GOOGLE_ALREADY_EXISTS},
+    {410, u"deleted", nullptr, QRVN_E_GOOGLE_DELETED},
+    {410, u"updatedMinTooLongAgo", nullptr, QRVN_E_GOOGLE_UPDATED_MIN_TOO_OLD},
+    {500, u"internal_failure", nullptr, QRVN_E_GOOGLE_INTERNAL_FAILURE},
+    {500, u"backendError", nullptr, QRVN_E_GOOGLE_BACKEND_ERROR},
+    {503, u"backendError", nullptr, QRVN_E_GOOGLE_SERVICE_UNAVAILABLE},
+    {503, u"UNAVAILABLE", nullptr, QRVN_E_GOOGLE_SERVICE_UNAVAILABLE},
 };
 
 HRESULT GoogleErrorResult(DWORD status, const CString& reason, const CString& message)
 {
     // The People API answers a rate limit with 429 whatever the reason; it is retried like 403's.
     if (status == 429)
-        return kRateLimit;
+        return QRVN_E_GOOGLE_RATE_LIMIT;
     for (const GoogleErrorRow& row : kGoogleErrors) {
         if (row.status != status || reason != row.reason)
             continue;
@@ -94,24 +94,24 @@ HRESULT GoogleErrorResult(DWORD status, const CString& reason, const CString& me
         if (!row.messagePart || (exact ? message == row.messagePart : message.Find(row.messagePart) >= 0))
             return row.result;
     }
-    return kHttpFailure;
+    return QRVN_E_HTTP_FAILURE;
 }
 
 HRESULT StatusResult(DWORD status, const CStringA& body)
 {
     switch (status) {
-    case 301: return kMovedPermanently;
-    case 302: return kFound;
-    case 303: return kSeeOther;
-    case 304: return kNotModified;
-    case 307: return kTemporaryRedirect;
-    case 308: return kPermanentRedirect;
-    case 400: return kBadRequest;
-    case 401: return kAccessTokenRejected;
-    case 404: return kNotFound;
-    case 412: return body == "Etags mismatch" ? kEtagsMismatch : kHttpFailure;
-    case 429: return kRateLimit;
-    default: return kHttpFailure;
+    case 301: return QRVN_E_HTTP_MOVED_PERMANENTLY;
+    case 302: return QRVN_E_HTTP_FOUND;
+    case 303: return QRVN_E_HTTP_SEE_OTHER;
+    case 304: return QRVN_E_HTTP_NOT_MODIFIED;
+    case 307: return QRVN_E_HTTP_TEMPORARY_REDIRECT;
+    case 308: return QRVN_E_HTTP_PERMANENT_REDIRECT;
+    case 400: return QRVN_E_HTTP_BAD_REQUEST;
+    case 401: return QRVN_E_GOOGLE_TOKEN_REJECTED;
+    case 404: return QRVN_E_GOOGLE_NOT_FOUND;
+    case 412: return body == "Etags mismatch" ? QRVN_E_GOOGLE_ETAGS_MISMATCH : QRVN_E_HTTP_FAILURE;
+    case 429: return QRVN_E_GOOGLE_RATE_LIMIT;
+    default: return QRVN_E_HTTP_FAILURE;
     }
 }
 
@@ -184,7 +184,7 @@ HRESULT CServiceBase::ExecuteWithRetry(const char* verb, const CStringA& address
                 continue;
             }
             status = previousStatus;
-            const HRESULT last = result == S_OK ? kUnexpected : result;
+            const HRESULT last = result == S_OK ? QRVN_E_UNEXPECTED_EXCEPTION : result;
             return QLOG_ERROR(last, CString());
         }
         if (outResult != result)
@@ -193,7 +193,7 @@ HRESULT CServiceBase::ExecuteWithRetry(const char* verb, const CStringA& address
                       3);
         if (responseHeaders)
             *responseHeaders = std::move(headers);
-        const HRESULT quiet = QuietOnNotModified() ? kNotModified : kUpdatedMinTooLongAgo;
+        const HRESULT quiet = QuietOnNotModified() ? QRVN_E_HTTP_NOT_MODIFIED : QRVN_E_GOOGLE_UPDATED_MIN_TOO_OLD;
         if (outResult == quiet)
             return outResult;
         return QLOG_ERROR(outResult, CString());
@@ -249,7 +249,7 @@ HRESULT CServiceBase::ExecuteOnce(const char* verb, const CStringA& address, con
 {
     if (!m_handle) {
         status = 0x20000;
-        return QLOG_ERROR(kUnexpected, CString());
+        return QLOG_ERROR(QRVN_E_UNEXPECTED_EXCEPTION, CString());
     }
     curl_easy_reset(m_handle);
     char errorBuffer[CURL_ERROR_SIZE] = {};
@@ -300,7 +300,7 @@ HRESULT CServiceBase::ExecuteOnce(const char* verb, const CStringA& address, con
         status = 0x10000;
         curl_slist_free_all(requestHeaders);
         curl_slist_free_all(static_cast<curl_slist*>(resolveList));
-        return QLOG_ERROR(kInvalidRequest, Text(method));
+        return QLOG_ERROR(QRVN_E_INVALID_DATA, Text(method));
     }
     if (upload)
         curl_easy_setopt(m_handle, CURLOPT_READFUNCTION, &CServiceBase::ReadBodyCallback);
@@ -315,7 +315,7 @@ HRESULT CServiceBase::ExecuteOnce(const char* verb, const CStringA& address, con
 
     if (outcome == 0) {
         dateText = FindHeaderValue(responseHeaders, "date: ", true);
-        return CheckServerClock(verb, address, dateText) ? S_OK : kClockSkew;
+        return CheckServerClock(verb, address, dateText) ? S_OK : QRVN_E_CLOCK_SKEW;
     }
     const DWORD curlCode = outcome >> 24;
     if (curlCode == CURLE_FILESIZE_EXCEEDED)
@@ -324,8 +324,8 @@ HRESULT CServiceBase::ExecuteOnce(const char* verb, const CStringA& address, con
         QLOG_ERROR(HRESULT(outcome), CString());
         const HRESULT result = curlCode == CURLE_COULDNT_RESOLVE_HOST || curlCode == CURLE_COULDNT_CONNECT ||
                                        curlCode == CURLE_SSL_CONNECT_ERROR
-                                   ? kNoConnection
-                                   : kTransportFailure;
+                                   ? QRVN_E_NO_CONNECTION
+                                   : QRVN_E_HTTP_TRANSPORT;
         return QLOG_ERROR(result, CString());
     }
     return MapHttpFailure(outcome, address, responseHeaders, responseBody);
@@ -338,14 +338,14 @@ HRESULT CServiceBase::MapHttpFailure(DWORD httpStatus, const CStringA& address, 
     const CString where = Number(httpStatus) + u" ";
     if (contentType.Find("application/json") >= 0) {
         if (body.IsEmpty())
-            return kUnexpected;
+            return QRVN_E_UNEXPECTED_EXCEPTION;
         CString reason, message;
         if (ParseGoogleErrorReply(body.GetString(), reason, message) != S_OK)
-            return kNotJson;
+            return QRVN_E_REPLY_NOT_JSON;
         HRESULT result;
         if (httpStatus == 401) {
             const CStringA challenge = FindHeaderValue(headers, "www-authenticate: ", true);
-            result = challenge.IsEmpty() ? kUnauthorized : kAccessTokenRejected;
+            result = challenge.IsEmpty() ? QRVN_E_HTTP_UNAUTHORIZED : QRVN_E_GOOGLE_TOKEN_REJECTED;
             if (!challenge.IsEmpty()) {
                 const int error = challenge.Find("error=");
                 message += u" " + Text(error < 0 ? std::string() : challenge.Mid(error).Std());
@@ -354,19 +354,19 @@ HRESULT CServiceBase::MapHttpFailure(DWORD httpStatus, const CStringA& address, 
             result = GoogleErrorResult(httpStatus, reason, message);
         }
         if (reason == u"FAILED_PRECONDITION" && httpStatus == 400) {
-            QLOG_LINE(where + FormatHex32(uint32_t(kUnexpected)).c_str() + u" " + Text(address.Std()), 3);
+            QLOG_LINE(where + FormatHex32(uint32_t(QRVN_E_UNEXPECTED_EXCEPTION)).c_str() + u" " + Text(address.Std()), 3);
             return result;
         }
-        const bool error = result == kInvalidResourceId || result == kUnauthorized || result == kHttpFailure;
+        const bool error = result == QRVN_E_GOOGLE_INVALID_RESOURCE_ID || result == QRVN_E_HTTP_UNAUTHORIZED || result == QRVN_E_HTTP_FAILURE;
         QLOG_LINE(where + FormatHex32(uint32_t(result)).c_str() + u" " + reason + u" " + Text(WideToUtf8(message.GetString()).Std()) +
                       u" " + Text(address.Std()),
                   error ? 3 : 2);
         return result;
     }
-    const HRESULT result = contentType.Find("application/xml") >= 0 ? kHttpFailure : StatusResult(httpStatus, body);
-    if (result == kNotModified)
+    const HRESULT result = contentType.Find("application/xml") >= 0 ? QRVN_E_HTTP_FAILURE : StatusResult(httpStatus, body);
+    if (result == QRVN_E_HTTP_NOT_MODIFIED)
         return result;   // an unchanged download is an answer, not a failure
-    const bool warning = httpStatus == 401 || httpStatus == 404 || result == kEtagsMismatch;
+    const bool warning = httpStatus == 401 || httpStatus == 404 || result == QRVN_E_GOOGLE_ETAGS_MISMATCH;
     QLOG_LINE(where + FormatHex32(uint32_t(result)).c_str() + u" " + Text(address.Std()) + u" " +
                   Text(body.Left(512).Std()),
               warning ? 2 : 3);
@@ -477,22 +477,22 @@ bool CServiceBase::ShouldRetry(HRESULT result, HRESULT, int attempt, const HttpH
     if (!IsRedirectResult(result))
         return false;
     if (attempt > 2) {
-        QLOG_ERROR(kNoConnection, CString());
+        QLOG_ERROR(QRVN_E_NO_CONNECTION, CString());
         return false;
     }
     if (responseHeaders.empty()) {
-        QLOG_LINE(CString(FormatHex32(uint32_t(kInvalidRequest)).c_str()), 2);
+        QLOG_LINE(CString(FormatHex32(uint32_t(QRVN_E_INVALID_DATA)).c_str()), 2);
         return false;
     }
     const CStringA location = ResolveLocation(address, FindHeaderValue(responseHeaders, "location: ", true));
     if (location.IsEmpty()) {
         // Sending again to an empty address could only fail later and less clearly.
-        QLOG_LINE(CString(FormatHex32(uint32_t(kInvalidRequest)).c_str()), 2);
-        outResult = kInvalidRequest;
+        QLOG_LINE(CString(FormatHex32(uint32_t(QRVN_E_INVALID_DATA)).c_str()), 2);
+        outResult = QRVN_E_INVALID_DATA;
         return false;
     }
     if (location == address) {
-        QLOG_LINE(CString(FormatHex32(uint32_t(kInvalidRequest)).c_str()) + u" " + Text(address.Std()), 2);
+        QLOG_LINE(CString(FormatHex32(uint32_t(QRVN_E_INVALID_DATA)).c_str()) + u" " + Text(address.Std()), 2);
         return false;
     }
     address = location;

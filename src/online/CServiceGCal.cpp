@@ -146,7 +146,7 @@ HRESULT CServiceGCal::PostTokenRequest(const CStringA& form, const HttpHeaderLis
     }
     if (FindHeaderValue(headers, "content-type: ", true).Find("application/json") < 0) {
         QLOG_LINE(Redacted(reply), 0);
-        return QLOG_ERROR(kGoogleGrantNeeded, CString());
+        return QLOG_ERROR(QRVN_E_GOOGLE_GRANT_NEEDED, CString());
     }
     return S_OK;
 }
@@ -155,7 +155,7 @@ HRESULT CServiceGCal::ExchangeAuthorizationCode(const CStringA& code, const CStr
                                                 const CStringA& codeVerifier)
 {
     if (!EnsureHandle())
-        return QLOG_ERROR(kUnexpected, CString());
+        return QLOG_ERROR(QRVN_E_UNEXPECTED_EXCEPTION, CString());
     BuildUserAgent();
     const CStringA formBase = "code=" + PercentEncode(code) + "&client_id=" + PercentEncode(GetOAuthClientId()) +
                           "&client_secret=" + PercentEncode(GetOAuthClientSecret()) + "&redirect_uri=" +
@@ -175,13 +175,13 @@ HRESULT CServiceGCal::ExchangeAuthorizationCode(const CStringA& code, const CStr
         QLOG_LINE(Utf8ToWide(parser.GetParseError()) + u" : " + CString(std::to_string(parser.GetErrorOffset()).c_str()) +
                       u" " + Redacted(reply),
                   0);
-        return QLOG_ERROR(kGoogleGrantNeeded, CString());
+        return QLOG_ERROR(QRVN_E_GOOGLE_GRANT_NEEDED, CString());
     }
     const char* access = CParserJSON::GetStringA(root, "access_token");
     const char* refresh = CParserJSON::GetStringA(root, "refresh_token");
     if (!access || !*access || !refresh || !*refresh) {
         QLOG_LINE(Redacted(reply), 0);
-        return QLOG_ERROR(kGoogleGrantNeeded, CString());
+        return QLOG_ERROR(QRVN_E_GOOGLE_GRANT_NEEDED, CString());
     }
     m_account.Empty();
     m_accessToken = access;
@@ -210,12 +210,12 @@ HRESULT CServiceGCal::RefreshAccessToken()
         QLOG_LINE(Utf8ToWide(parser.GetParseError()) + u" : " + CString(std::to_string(parser.GetErrorOffset()).c_str()) +
                       u" " + Redacted(reply),
                   0);
-        return QLOG_ERROR(kGoogleGrantNeeded, CString());
+        return QLOG_ERROR(QRVN_E_GOOGLE_GRANT_NEEDED, CString());
     }
     const char* access = CParserJSON::GetStringA(root, "access_token");
     if (!access || !*access) {
         QLOG_LINE(Redacted(reply), 0);
-        return QLOG_ERROR(kGoogleGrantNeeded, CString());
+        return QLOG_ERROR(QRVN_E_GOOGLE_GRANT_NEEDED, CString());
     }
     m_accessToken = access;
     BuildUserAgent();
@@ -252,11 +252,11 @@ bool CServiceGCal::ShouldRetry(HRESULT result, HRESULT previous, int attempt, co
         QLOG_LINE(Redacted(address), 2);
     const bool post = std::string(CurrentVerb()) == "POST";
     switch (result) {
-    case kAccessTokenRejected: {
+    case QRVN_E_GOOGLE_TOKEN_REJECTED: {
         // The token endpoint itself refusing us cannot be mended by asking it again.
         if (m_inTokenRequest)
             return false;
-        if (previous == kAccessTokenRejected) {
+        if (previous == QRVN_E_GOOGLE_TOKEN_REJECTED) {
             QLOG_ERROR(result, CString());
             return false;
         }
@@ -267,30 +267,30 @@ bool CServiceGCal::ShouldRetry(HRESULT result, HRESULT previous, int attempt, co
         }
         return true;
     }
-    case kRateLimit:
-    case kQuota: {
+    case QRVN_E_GOOGLE_RATE_LIMIT:
+    case QRVN_E_GOOGLE_QUOTA: {
         if (attempt > 5)
             return false;
         const long long asked = RetryAfterMilliseconds(responseHeaders);
         BackOff(asked >= 0 ? DWORD(asked) : DWORD(1000u << (attempt - 1)));
         return true;
     }
-    case kServiceUnavailable:
-    case kBackendError:
-    case kInternalFailure:
+    case QRVN_E_GOOGLE_SERVICE_UNAVAILABLE:
+    case QRVN_E_GOOGLE_BACKEND_ERROR:
+    case QRVN_E_GOOGLE_INTERNAL_FAILURE:
         // The server may have created the resource before failing; sending it again could make two.
         if (post || attempt > 2)
             return false;
         BackOff(DWORD(((1u << (attempt - 1)) + unsigned(attempt)) * 1000u));
         return true;
-    case kNoConnection:
+    case QRVN_E_NO_CONNECTION:
         if (attempt > 2) {
             QLOG_ERROR(result, CString());
             return false;
         }
         BackOff(DWORD(1000u << (attempt - 1)));
         return true;
-    case kUpdatedMinTooLongAgo:
+    case QRVN_E_GOOGLE_UPDATED_MIN_TOO_OLD:
         QLOG_LINE(CString(FormatHex32(uint32_t(result)).c_str()), 2);
         return false;
     default:
@@ -304,7 +304,7 @@ HRESULT CServiceGCal::RevokeToken(const CStringA& token)
     if (token.IsEmpty())
         return S_OK;
     if (!EnsureHandle())
-        return QLOG_ERROR(kUnexpected, CString());
+        return QLOG_ERROR(QRVN_E_UNEXPECTED_EXCEPTION, CString());
     BuildUserAgent();
     const CStringA form = "token=" + PercentEncode(token);
     const HttpHeaderList extra;

@@ -10,8 +10,6 @@
 #include "online/CServiceBase.h"
 #include "online/LibraryExport.h"
 
-constexpr HRESULT kGoogleGrantNeeded = QRVN_E_GOOGLE_GRANT_NEEDED;
-
 class QRVN_ONLINE_EXPORT CServiceGCal : public CServiceBase {
 public:
     CServiceGCal();

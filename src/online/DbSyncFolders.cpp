@@ -57,7 +57,7 @@ void ReadRowBlob(CDbDataBase* db, CDbTransaction* tr, CSQLDataGetter& row, CMemF
 
 void ThrowUndecodable(const CString& googleId)
 {
-    ThrowDbCode(syncfolders::kRecordNotRead, u"A stored Google folder record cannot be read", googleId, __FILE__,
+    ThrowDbCode(QRVN_E_INVALID_DATA, u"A stored Google folder record cannot be read", googleId, __FILE__,
                 __LINE__);
 }
 

@@ -17,7 +17,6 @@ class CGoogleFoldersStorage;
 
 namespace syncfolders {
 constexpr HRESULT kRecordNotWritten = HRESULT(0x80004005);
-constexpr HRESULT kRecordNotRead = QRVN_E_INVALID_DATA;
 } // namespace syncfolders
 
 // Stores the record's folder row for the device row: a calendar's or task list's record as its blob

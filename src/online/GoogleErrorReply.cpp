@@ -50,8 +50,8 @@ HRESULT ParseGoogleErrorReply(const char* body, CString& reason, CString& messag
         const char* error = parser.GetParseError();
         QLOG_LINE(Utf8ToWide(error ? error : "") + u" : " + CString(std::to_string(parser.GetErrorOffset()).c_str()),
                   0);
-        QLOG_ERROR(kGoogleReplyNotJson, Utf8ToWide(body ? body : ""));
-        return kGoogleReplyNotJson;
+        QLOG_ERROR(QRVN_E_REPLY_NOT_JSON, Utf8ToWide(body ? body : ""));
+        return QRVN_E_REPLY_NOT_JSON;
     }
     const void* error = CParserJSON::GetSubObject(root, "error");
     if (CParserJSON::IsObject(error))

@@ -8,8 +8,6 @@
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 
-constexpr HRESULT kGoogleReplyNotJson = QRVN_E_REPLY_NOT_JSON;
-
-// S_OK with whatever texts the reply held (both emptied first), or kGoogleReplyNotJson (logged with
+// S_OK with whatever texts the reply held (both emptied first), or QRVN_E_REPLY_NOT_JSON (logged with
 // the parser's error and the body) for a body that is not JSON.
 QRVN_ONLINE_EXPORT HRESULT ParseGoogleErrorReply(const char* body, CString& reason, CString& message);

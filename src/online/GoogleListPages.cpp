@@ -21,15 +21,15 @@ HRESULT Unparsable(const Json& parser, const char* body)
 {
     CString text;
     text.Format(u"%hs : %d", parser.GetParseError() ? parser.GetParseError() : "", parser.GetErrorOffset());
-    GetAppLog()->LogError(googlelists::kUnparsable, text, Utf8ToWide(body ? body : ""), 3, __FILE__, __LINE__);
-    return googlelists::kUnparsable;
+    GetAppLog()->LogError(QRVN_E_INVALID_DATA, text, Utf8ToWide(body ? body : ""), 3, __FILE__, __LINE__);
+    return QRVN_E_INVALID_DATA;
 }
 
 HRESULT Missing(const char* member, int line)
 {
-    GetAppLog()->LogError(googlelists::kMemberMissing, CString(u"Missing or malformed: ") + Utf8ToWide(member),
+    GetAppLog()->LogError(QRVN_E_REPLY_VALUE_MISSING, CString(u"Missing or malformed: ") + Utf8ToWide(member),
                           CString(), 3, __FILE__, line);
-    return googlelists::kMemberMissing;
+    return QRVN_E_REPLY_VALUE_MISSING;
 }
 
 void LogEntries(const void* array)
@@ -278,9 +278,9 @@ HRESULT ReadOldContactGroupsPage(const char* body, bool firstPage, CGoogleFolder
         return Unparsable(parser, body);
     const void* feed = Json::GetSubObject(root, "feed");
     if (!Json::IsObject(feed)) {
-        GetAppLog()->LogError(googlelists::kMemberMissing, CString(u"No feed"), Json::WriteDocument(root), 3, __FILE__,
+        GetAppLog()->LogError(QRVN_E_REPLY_VALUE_MISSING, CString(u"No feed"), Json::WriteDocument(root), 3, __FILE__,
                               __LINE__);
-        return googlelists::kMemberMissing;
+        return QRVN_E_REPLY_VALUE_MISSING;
     }
     if (firstPage || !storage.m_contacts)
         storage.m_contacts = NewContactsRecord();
@@ -297,8 +297,8 @@ HRESULT ReadOldContactGroupsPage(const char* body, bool firstPage, CGoogleFolder
             return Missing("id.$t", __LINE__);
         const char* slash = std::strrchr(id, '/');
         if (slash == nullptr) {
-            QLOG_ERROR(googlelists::kUnparsable, Utf8ToWide(id));
-            return googlelists::kUnparsable;
+            QLOG_ERROR(QRVN_E_INVALID_DATA, Utf8ToWide(id));
+            return QRVN_E_INVALID_DATA;
         }
         auto group = std::make_unique<CGoogleContactGroupInfo>();
         group->m_systemGroup = 1;

@@ -16,8 +16,6 @@
 class CGoogleFoldersStorage;
 
 namespace googlelists {
-constexpr HRESULT kUnparsable = QRVN_E_INVALID_DATA;
-constexpr HRESULT kMemberMissing = QRVN_E_REPLY_VALUE_MISSING;
 constexpr char kMyContacts[] = "contactGroups/myContacts";
 } // namespace googlelists
 

@@ -33,7 +33,7 @@ BOOL Guarded(const std::function<BOOL()>& work)
         LogCode(DWORD(kOutOfMemory));
     } catch (CException* e) {
         e->Delete();
-        LogCode(DWORD(googleblob::kDataEnded));
+        LogCode(DWORD(QRVN_E_INTERNAL));
     }
     return FALSE;
 }
@@ -114,7 +114,7 @@ BOOL ReadAccountFields(CByteStream& stream, CGoogleAccountInfo& account)
 BOOL WriteGoogleAccountInfo(CFile& file, const CGoogleAccountInfo& account)
 {
     if (account.m_email.IsEmpty() || account.m_accessToken.IsEmpty() || account.m_refreshToken.IsEmpty()) {
-        LogCode(DWORD(googleblob::kAccountIncomplete), 2);
+        LogCode(DWORD(QRVN_E_INVALID_DATA), 2);
         return FALSE;
     }
     return Guarded([&] {

@@ -28,8 +28,6 @@ namespace googleblob {
 constexpr DWORD kAccountMarker = 0x00100128;
 constexpr DWORD kCalendarMarker = 0x00300128;
 constexpr DWORD kFolderMarker = 0x00600128;
-constexpr HRESULT kAccountIncomplete = QRVN_E_INVALID_DATA;   // no e-mail or no tokens: not written
-constexpr HRESULT kDataEnded = QRVN_E_INTERNAL;
 } // namespace googleblob
 
 QRVN_ONLINE_EXPORT BOOL WriteGoogleCalendarInfo(CFile& file, const CGoogleCalendarInfo& calendar);

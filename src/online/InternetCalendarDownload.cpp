@@ -53,7 +53,7 @@ icalcomponent* ParseCalendar(const CInternetCalendarFolderInfo& record, const CS
     if (component != nullptr)
         icalcomponent_free(component);
     LogAnswer(record, body);
-    QLOG_ERROR(icaldownload::kNotACalendar, CString());
+    QLOG_ERROR(QRVN_E_NOT_A_CALENDAR, CString());
     return nullptr;
 }
 
@@ -85,7 +85,7 @@ HRESULT DownloadInternetCalendar(CInternetCalendarFolderInfo& record, CServiceBa
     // The stored address is outside input: nothing but a web address is ever requested.
     const CString address = InternetCalendarRequestAddress(record.m_url);
     if (address.IsEmpty())
-        return QLOG_ERROR(icaldownload::kRefusedAddress, record.m_url);
+        return QLOG_ERROR(QRVN_E_INVALID_DATA, record.m_url);
     const HttpHeaderList headers = ConditionalHeaders(record, service);
     const COleDateTime requested = COleDateTime::GetCurrentTime();
     HttpHeaderList responseHeaders;
@@ -96,7 +96,7 @@ HRESULT DownloadInternetCalendar(CInternetCalendarFolderInfo& record, CServiceBa
                                           &responseHeaders, body, finalAddress, dateText, status);
     service.TransportOptions().maxResponseBytes = usualLimit;
     const CStringA etag = FindHeaderValue(responseHeaders, "etag: ", true);
-    if (hr == icaldownload::kNotModified)
+    if (hr == QRVN_E_HTTP_NOT_MODIFIED)
         return hr;
     if (hr == QRVN_E_GOOGLE_TOKEN_REJECTED) {
         LogAnswer(record, body);
@@ -121,7 +121,7 @@ HRESULT DownloadInternetCalendar(CInternetCalendarFolderInfo& record, CServiceBa
     }
     icalcomponent* component = ParseCalendar(record, body);
     if (component == nullptr)
-        return icaldownload::kNotACalendar;
+        return QRVN_E_NOT_A_CALENDAR;
     if (!etag.IsEmpty())
         record.m_etag = AnsiToWide(etag.GetString());
     record.m_lastUpdate = DateTimeToFileTime(DownloadTime(dateText, requested));
@@ -145,7 +145,7 @@ bool RefreshInternetCalendar(icalcomponent** calendar, CInternetCalendarFolderIn
     switch (hr) {
     case S_OK:
         return false;
-    case icaldownload::kNotModified:
+    case QRVN_E_HTTP_NOT_MODIFIED:
         InfoMessageBox(u"The calendar is up to date.", owner);
         return true;
     case QRVN_E_HTTP_TRANSPORT:
@@ -156,7 +156,7 @@ bool RefreshInternetCalendar(icalcomponent** calendar, CInternetCalendarFolderIn
         text = u"Cannot add the internet calendar to Quorvane.\nMake sure you have an active internet connection and "
                u"the calendar link is valid.";
         break;
-    case icaldownload::kNotACalendar:
+    case QRVN_E_NOT_A_CALENDAR:
         text = u"Unable to get calendar data from the link.  Make sure the link is a valid calendar link.";
         break;
     default:

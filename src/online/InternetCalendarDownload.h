@@ -23,10 +23,7 @@ struct icalcomponent_impl;
 typedef struct icalcomponent_impl icalcomponent;
 
 namespace icaldownload {
-constexpr HRESULT kNotModified = QRVN_E_HTTP_NOT_MODIFIED;
-constexpr HRESULT kNotACalendar = QRVN_E_NOT_A_CALENDAR;
 constexpr HRESULT kTooLarge = HRESULT(0x800700DF);   // ERROR_FILE_TOO_LARGE
-constexpr HRESULT kRefusedAddress = QRVN_E_INVALID_DATA; // a scheme other than http(s) and webcal(s)
 } // namespace icaldownload
 
 constexpr size_t kMaxInternetCalendarBytes = size_t(64) << 20;

@@ -119,7 +119,7 @@ void AddEventColumns(CSQLDataGetter& row, const EventColumns& columns)
 {
     GetAppLog()->LogError(HRESULT(row.GetLong(COLID_UID)), CString(u"Times refused"), CString(), 3, file, line, TRUE,
                           TRUE);
-    ThrowDbCode(kDbIntegrityProblem, CString(u"Stored event times refused"), CString(), file, line);
+    ThrowDbCode(QRVN_E_DB_INTEGRITY, CString(u"Stored event times refused"), CString(), file, line);
 }
 
 void SetTimesOf(CEventObj& event, const CSQLDataGetter& row, const TIME_ZONE_INFORMATION* zone)
@@ -250,7 +250,7 @@ std::unique_ptr<CEventObj> MakeEventOfRow(CDbDataBase* db, CDbTransaction* tr, C
     const bool series = !row.IsNotNull(COLID_DT_INSTANCE);
     if (!series && row.GetLong(COLID_FLAG_DELETED) != 0)
         return MakeDeletedOccurrence(row);
-    const TIME_ZONE_INFORMATION zone = ZoneRecordOf(row, COLID_BIN_TZS, kDbIntegrityProblem, QDB_SITE);
+    const TIME_ZONE_INFORMATION zone = ZoneRecordOf(row, COLID_BIN_TZS, QRVN_E_DB_INTEGRITY, QDB_SITE);
     if (series)
         return MakeSeries(db, tr, row, request, columns, zone, accessCode, foreign);
     return MakeOccurrence(db, tr, row, request, columns, zone, accessCode, foreign);
@@ -271,7 +271,7 @@ std::unique_ptr<CEventObj> MakeNavigatorEvent(const CSQLDataGetter& row)
     const bool series = !row.IsNotNull(COLID_DT_INSTANCE);
     if (!series && row.GetLong(COLID_FLAG_DELETED) != 0)
         return MakeDeletedOccurrence(row);
-    const TIME_ZONE_INFORMATION zone = ZoneRecordOf(row, COLID_BIN_TZS, kDbIntegrityProblem, QDB_SITE);
+    const TIME_ZONE_INFORMATION zone = ZoneRecordOf(row, COLID_BIN_TZS, QRVN_E_DB_INTEGRITY, QDB_SITE);
     if (series) {
         auto event = std::make_unique<CEventObj>();
         SetIdentityOf(*event, row);

@@ -6,7 +6,7 @@
 
 #include "db/CDbDataBase.h"
 #include "db/CDbTransaction.h"
-#include "procs/DbScriptsItemSave.h" // kDbItemGone
+#include "procs/DbScriptsItemSave.h" // QRVN_E_ITEM_GONE
 #include "procs/LibraryExport.h"
 
 class CContactObj;
@@ -16,7 +16,7 @@ class CLoadItemParams;
 // web and messenger addresses of the row in that order, the work, home and other address of the row that
 // has a full text, the notes (an empty rich text leaves the plain text as it was) and the picture with
 // its date and colour. No row marks the contact deleted and not found (state 0x10000000, load 0x8000) and
-// fails with kDbItemGone.
+// fails with QRVN_E_ITEM_GONE.
 QRVN_PROCS_EXPORT void DbExec_G_CONTACT4EDIT(CDbDataBase* db, CDbTransaction* tr, CContactObj& contact);
 
 // The reader, the additional values and the field order, then load flag 0x4000000 when the request's

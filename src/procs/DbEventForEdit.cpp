@@ -190,7 +190,7 @@ void DbExec_G_EVENT4EDIT(CDbDataBase* db, CDbTransaction* tr, CEventObj& event)
     if (!rows.Next(QDB_SITE)) {
         event.SetLoadFlags(itemload::kGone);
         event.SetStateFlags(itemstate::kDeleted);
-        QDB_THROW_CODE(kDbItemGone, CString(u"The item doesn't exist in the database. It has been deleted."));
+        QDB_THROW_CODE(QRVN_E_ITEM_GONE, CString(u"The item doesn't exist in the database. It has been deleted."));
     }
     ApplySeriesRow(db, tr, event, row);
     rows.Drop(QDB_SITE);
@@ -224,7 +224,7 @@ void DbExec_E_INSTANCES4EDIT(CDbDataBase* db, CDbTransaction* tr, CEventObj& eve
             const RowTimes times = ReadRowTimes(db, tr, row);
             if (!occurrence.SetTimes(times.allDay, times.start, times.end, &times.startZone, &times.endZone,
                                      times.startId, times.endId, times.startName, times.endName))
-                ThrowRefusedEventTimes(event.GetUid(), kDbIntegrityProblem, __FILE__, __LINE__);
+                ThrowRefusedEventTimes(event.GetUid(), QRVN_E_DB_INTEGRITY, __FILE__, __LINE__);
             if (row.GetLong(COLID_FLAG_ATTACH) != 0)
                 occurrence.SetStateFlags(exceptionstate::kHasAttachments);
         }
@@ -277,7 +277,7 @@ void DbExec_G_INSTANCE4EDIT(CDbDataBase* db, CDbTransaction* tr, const CEventObj
     const RowTimes times = ReadRowTimes(db, tr, row);
     if (!occurrence.SetTimes(times.allDay, times.start, times.end, &times.startZone, &times.endZone, times.startId,
                              times.endId, times.startName, times.endName))
-        ThrowRefusedEventTimes(series.GetUid(), kDbIntegrityProblem, __FILE__, __LINE__);
+        ThrowRefusedEventTimes(series.GetUid(), QRVN_E_DB_INTEGRITY, __FILE__, __LINE__);
     if (row.IsNotNull(COLID_PRIORITY))
         occurrence.SetPriority(TRUE, row.GetLong(COLID_PRIORITY));
     if (row.IsNotNull(COLID_STATUS))

@@ -15,10 +15,10 @@ void DbExec_I_FOLDERGROUP(CDbDataBase* db, CDbTransaction* tr, CDbFolderGroupObj
     CSQLDataGetter row;
     row.AddLongColumn(COLID_UID);
     try {
-        CDbStatusWarningDisabler expected(*db, int(kDbDuplicateName));
+        CDbStatusWarningDisabler expected(*db, int(QRVN_E_PROC_DUPLICATE_NAME));
         DbExecOneRow(db, tr, "I_FOLDERGROUP", &parameters, row, QDB_SITE);
     } catch (CDbStatus* status) {
-        if (status->GetCode() != kDbDuplicateName)
+        if (status->GetCode() != QRVN_E_PROC_DUPLICATE_NAME)
             throw; // logged where it failed
         delete status;
         // The name exists: the caller tells the user, nothing was stored.

@@ -90,15 +90,15 @@ void DbExec_I_FOLDER(CDbDataBase* db, CDbTransaction* tr, int parentUid, CDbTree
     CString name = requested;
     for (int number = kFirstRenameNumber;; ++number) {
         try {
-            CDbStatusWarningDisabler expected(*db, int(kDbDuplicateName));
+            CDbStatusWarningDisabler expected(*db, int(QRVN_E_PROC_DUPLICATE_NAME));
             DbExecOneRow(db, tr, "I_FOLDER", &parameters, row, QDB_SITE);
             break;
         } catch (CDbStatus* status) {
-            if (status->GetCode() != kDbDuplicateName)
+            if (status->GetCode() != QRVN_E_PROC_DUPLICATE_NAME)
                 throw; // logged where it failed
             // A procedure that refuses every name would otherwise keep the caller's thread for ever.
             if (number - kFirstRenameNumber >= kMaxFolderRenames) {
-                status->UntolerateCode(int(kDbDuplicateName));
+                status->UntolerateCode(int(QRVN_E_PROC_DUPLICATE_NAME));
                 QLOG_DBSTATUS(*status);
                 throw;
             }
@@ -125,13 +125,13 @@ void DbExec_U_FOLDER(CDbDataBase* db, CDbTransaction* tr, int folderUid, const C
     parameters.AddLong(COLID_UID, folderUid);
     parameters.AddString(COLID_SZ_NAME, kName255, name);
     // The refusal of a taken name is logged here, once, with this position, like any other failure.
-    CDbStatusWarningDisabler expected(*db, int(kDbDuplicateName));
+    CDbStatusWarningDisabler expected(*db, int(QRVN_E_PROC_DUPLICATE_NAME));
     try {
         DbExecNoResult(db, tr, "U_FOLDER", &parameters, QDB_SITE);
     } catch (CDbStatus* status) {
-        if (status->GetCode() != kDbDuplicateName)
+        if (status->GetCode() != QRVN_E_PROC_DUPLICATE_NAME)
             throw;
-        status->UntolerateCode(int(kDbDuplicateName));
+        status->UntolerateCode(int(QRVN_E_PROC_DUPLICATE_NAME));
         QLOG_DBSTATUS(*status);
         throw;
     }

@@ -13,8 +13,6 @@
 #include "platform/base/CStringT.h"
 #include "procs/LibraryExport.h"
 
-// The procedure's refusal of a name that another folder or group has (its exception DUPLICATE_NAME).
-constexpr HRESULT kDbDuplicateName = QRVN_E_PROC_DUPLICATE_NAME;
 // FLAGS of I_FOLDER: the folder mirrors a remote calendar (internet calendar, holidays, synchronization).
 constexpr int kFolderCreateRemote = 16;
 // How many numbered names a new folder tries before its taken name is reported (0x80040606).

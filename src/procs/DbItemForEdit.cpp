@@ -36,7 +36,7 @@ void FetchEditRow(const char* procedure, CBaseObj& item, CSQLDataGetter& row, CD
     if (!rows.Next(QDB_SITE)) {
         item.SetLoadFlags(kNotFound);
         item.SetStateFlags(itemstate::kDeleted);
-        QDB_THROW_CODE(kDbItemGone, CString(u"The item doesn't exist in the database. It has been deleted."));
+        QDB_THROW_CODE(QRVN_E_ITEM_GONE, CString(u"The item doesn't exist in the database. It has been deleted."));
     }
 }
 

@@ -15,7 +15,7 @@ class CLoadItemParams;
 // UIDFOLDER, the lock, owner and access flags, the times, the four users and GUID.
 void AddEditIdentityColumns(CSQLDataGetter& row);
 // Runs the reader for the item's current user and uid and fetches its one row; no row marks the item
-// deleted and not found (state 0x10000000, load 0x8000) and throws kDbItemGone.
+// deleted and not found (state 0x10000000, load 0x8000) and throws QRVN_E_ITEM_GONE.
 void FetchEditRow(const char* procedure, CBaseObj& item, CSQLDataGetter& row, CDbRowSet& rows);
 // The folder, the state flags (reset, then locked and deleted), the owner and access load flags, the
 // times in local time, the users and GUID.

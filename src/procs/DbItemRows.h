@@ -7,7 +7,7 @@
 #include "db/CDbDataBase.h"
 #include "db/CDbTransaction.h"
 #include "db/CSQLDataGetter.h"
-#include "db/DatabaseIdentity.h" // kDbIntegrityProblem, the code of stored values the program cannot take
+#include "db/DatabaseIdentity.h" // QRVN_E_DB_INTEGRITY, the code of stored values the program cannot take
 #include "db/DbCallFrame.h"
 #include "platform/base/CStringT.h"
 #include "platform/dates/Clock.h"

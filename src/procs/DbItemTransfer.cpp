@@ -24,7 +24,7 @@ bool LockRecord(CDbDataBase* db, CDbTransaction* tr, tagTRANSFER_ITEM_INFO& reco
         delete status;
         CString text;
         text.Format(u"%d", record.uid);
-        record.result = QLOG_ERROR(kDbTransferNotPermitted, text);
+        record.result = QLOG_ERROR(QRVN_E_NO_MODIFY_PERMISSION, text);
         return false;
     }
 }
@@ -43,8 +43,8 @@ HRESULT UnknownAnswer(int answer)
 {
     CString number;
     number.Format(u"%d", answer);
-    QLOG_ERROR(kDbItemGone, number);
-    return kDbItemGone;
+    QLOG_ERROR(QRVN_E_ITEM_GONE, number);
+    return QRVN_E_ITEM_GONE;
 }
 
 void LogRefusal(const tagTRANSFER_ITEM_INFO& record)
@@ -61,7 +61,7 @@ HRESULT CopyAnswer(int answer)
     switch (answer) {
     case 0: return 0;
     case 4:
-    case 5: return kDbTransferInvalid;
+    case 5: return QRVN_E_INVALID_DATA;
     default: return UnknownAnswer(answer);
     }
 }
@@ -70,13 +70,13 @@ HRESULT MoveAnswer(int answer)
 {
     switch (answer) {
     case 0: return 0;
-    case 1: return kDbItemGone;
-    case 2: return kDbItemDeleted;
+    case 1: return QRVN_E_ITEM_GONE;
+    case 2: return QRVN_E_ITEM_DELETED;
     case 3:
-    case 5: return kDbItemChangedMeanwhile;
+    case 5: return QRVN_E_ITEM_CHANGED_ELSEWHERE;
     case 4:
     case 6:
-    case 7: return kDbTransferInvalid;
+    case 7: return QRVN_E_INVALID_DATA;
     default: return UnknownAnswer(answer);
     }
 }

@@ -11,11 +11,6 @@
 #include "items/CDbTransferItemsParams.h"
 #include "procs/LibraryExport.h"
 
-// A record whose item could not be locked for the transfer.
-constexpr HRESULT kDbTransferNotPermitted = QRVN_E_NO_MODIFY_PERMISSION;
-// The procedure found the request invalid ("The data is invalid.").
-constexpr HRESULT kDbTransferInvalid = QRVN_E_INVALID_DATA;
-
 // Copies each record's item (or its occurrence) into the record's target folder under a new GUID; the
 // record receives the new identifier and the copy's modification time (local).
 QRVN_PROCS_EXPORT void DbExec_C_ITEM2(CDbDataBase* db, CDbTransaction* tr, CDbTransferItemsParams* request);

@@ -54,6 +54,6 @@ void RunRefusingTakenName(CDbDataBase* db, std::initializer_list<HRESULT> takenC
             delete status;
         }
     }
-    GetAppLog()->LogError(kDbNameTaken, CString(), engineText, 3, site.file, site.line);
-    throw tolerateInThrown ? new CDbStatus(kDbNameTaken, true) : new CDbStatus(kDbNameTaken);
+    GetAppLog()->LogError(QRVN_E_NAME_EXISTS, CString(), engineText, 3, site.file, site.line);
+    throw tolerateInThrown ? new CDbStatus(QRVN_E_NAME_EXISTS, true) : new CDbStatus(QRVN_E_NAME_EXISTS);
 }

@@ -11,12 +11,11 @@
 #include <initializer_list>
 
 constexpr HRESULT kDbStatusUniqueKeyViolation = 335544665; // 0x14000259
-constexpr HRESULT kDbNameTaken = QRVN_E_NAME_EXISTS;
 
 // Runs call, which executes one statement on the connection. A failure whose code (CDbStatus::GetCode)
 // is one of takenCodes is an answer, not a fault: the engine's entry is kept out of the log, one entry of
-// kDbNameTaken (with the engine's text as details) is written at the site, and a new CDbStatus* carrying
-// kDbNameTaken is thrown, with that code tolerated when tolerateInThrown is set (the catcher then does
+// QRVN_E_NAME_EXISTS (with the engine's text as details) is written at the site, and a new CDbStatus* carrying
+// QRVN_E_NAME_EXISTS is thrown, with that code tolerated when tolerateInThrown is set (the catcher then does
 // not log it again). Every other failure leaves call unchanged.
 void RunRefusingTakenName(CDbDataBase* db, std::initializer_list<HRESULT> takenCodes, bool tolerateInThrown,
                           const std::function<void()>& call, DbCallSite site);

@@ -6,7 +6,7 @@
 
 #include "db/CDbDataBase.h"
 #include "db/CDbTransaction.h"
-#include "procs/DbScriptsItemSave.h" // kDbItemGone
+#include "procs/DbScriptsItemSave.h" // QRVN_E_ITEM_GONE
 #include "procs/LibraryExport.h"
 
 class CLoadItemParams;
@@ -14,7 +14,7 @@ class CNoteObj;
 class CTaskObj;
 
 // No row marks the item deleted and not found (state 0x10000000, load 0x8000) and fails with
-// kDbItemGone.
+// QRVN_E_ITEM_GONE.
 QRVN_PROCS_EXPORT void DbExec_G_NOTE4EDIT(CDbDataBase* db, CDbTransaction* tr, CNoteObj& note);
 // The same for a task; its reminder is read too (a missing snooze span takes the default snooze time
 // of the options in force).

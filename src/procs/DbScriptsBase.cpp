@@ -163,7 +163,7 @@ HRESULT DbExec_G_MCATEGORY(CDbDataBase* db, CDbTransaction* tr, CCategoryObj& ca
     CDbRowSet rows(db, tr);
     rows.Open(BuildProcedureSelectText(row, "G_MCATEGORY", &parameters), &parameters, row, QDB_SITE);
     if (!rows.Next(QDB_SITE))
-        return kDbCategoryDeleted;
+        return QRVN_E_CATEGORY_GONE;
     MapCategoryRow(row, category);
     return 0;
 }

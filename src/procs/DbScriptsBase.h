@@ -14,8 +14,6 @@
 
 class CCategoryObj;
 
-// Code of DbExec_G_MCATEGORY for a category that is no longer in the database.
-constexpr HRESULT kDbCategoryDeleted = QRVN_E_CATEGORY_GONE;
 // Root number of RGETTEXT for the server machine's local-machine registry root.
 constexpr int kRegistryRootLocalMachine = 2;
 
@@ -55,5 +53,5 @@ QRVN_PROCS_EXPORT void DbExec_G_NOTIFICATIONS_COUNT(CDbDataBase* db, CDbTransact
 // G_DBSTAT: a count; the statistics text is written to the log.
 QRVN_PROCS_EXPORT void DbExec_G_DBSTAT(CDbDataBase* db, CDbTransaction* tr, int& count);
 // G_MCATEGORY: reloads one category (its uid is the input) for the connection's user. 0, or
-// kDbCategoryDeleted with the category left as it was.
+// QRVN_E_CATEGORY_GONE with the category left as it was.
 QRVN_PROCS_EXPORT HRESULT DbExec_G_MCATEGORY(CDbDataBase* db, CDbTransaction* tr, CCategoryObj& category);

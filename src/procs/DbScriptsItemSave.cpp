@@ -24,7 +24,7 @@ CString UidText(int uid)
     return text;
 }
 
-// Runs I_LOCK; a lock row of another transaction is thrown as kDbItemBusy (logged as that code only).
+// Runs I_LOCK; a lock row of another transaction is thrown as QRVN_E_RECORD_BUSY (logged as that code only).
 void ExecuteLock(CDbDataBase* db, CDbTransaction* tr, CSQLDataSetter& parameters, CSQLDataGetter& row, int uid)
 {
     try {
@@ -34,7 +34,7 @@ void ExecuteLock(CDbDataBase* db, CDbTransaction* tr, CSQLDataSetter& parameters
         if (!StatusNamesDuplicateKey(*status))
             throw;
         delete status;
-        QDB_THROW_CODE(kDbItemBusy, UidText(uid));
+        QDB_THROW_CODE(QRVN_E_RECORD_BUSY, UidText(uid));
     }
 }
 
@@ -53,18 +53,18 @@ void DbExec_I_LOCK(CDbDataBase* db, CDbTransaction* tr, int uid, int kind, const
     ExecuteLock(db, tr, parameters, row, uid);
     if (!row.IsNotNull(COLID_DT_MODIFIED)) {
         DbExec_D_LOCK(db, tr, uid);
-        QDB_THROW_CODE(kDbItemGone, UidText(uid));
+        QDB_THROW_CODE(QRVN_E_ITEM_GONE, UidText(uid));
     }
     deletedFlag = row.GetLong(COLID_FLAG_RBIN);
     if (deletedFlag != 0 && !acceptDeleted) {
         DbExec_D_LOCK(db, tr, uid);
-        QDB_THROW_CODE(kDbItemDeleted, UidText(uid));
+        QDB_THROW_CODE(QRVN_E_ITEM_DELETED, UidText(uid));
     }
     if (copyModified != nullptr && Ticks(*copyModified) != 0) {
         const FILETIME stored = UtcToLocalFileTime(row.GetFileTime(COLID_DT_MODIFIED));
         if (Ticks(*copyModified) < Ticks(stored)) {
             DbExec_D_LOCK(db, tr, uid);
-            QDB_THROW_CODE(kDbItemChangedMeanwhile, UidText(uid));
+            QDB_THROW_CODE(QRVN_E_ITEM_CHANGED_ELSEWHERE, UidText(uid));
         }
     }
 }
@@ -119,7 +119,7 @@ void DbExec_BASE(CDbDataBase* db, CDbTransaction* tr, int uid, FILETIME& modifie
     }
     if (code != 0) {
         if (code == kDbStatusNoRow)
-            QLOG_ERROR(kDbItemGone, UidText(uid));
+            QLOG_ERROR(QRVN_E_ITEM_GONE, UidText(uid));
         QDB_THROW(*db);
     }
     modified = UtcToLocalFileTime(row.GetFileTime(COLID_DT_MODIFIED));

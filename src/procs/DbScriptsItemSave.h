@@ -16,24 +16,18 @@
 
 class CBaseObj;
 
-// Why an item lock was refused.
-constexpr HRESULT kDbItemBusy = QRVN_E_RECORD_BUSY;        // "The record is busy. Please try again later."
-constexpr HRESULT kDbItemGone = QRVN_E_ITEM_GONE;        // the item no longer exists
-constexpr HRESULT kDbItemDeleted = QRVN_E_ITEM_DELETED;     // the item is in the deleted items
-constexpr HRESULT kDbItemChangedMeanwhile = QRVN_E_ITEM_CHANGED_ELSEWHERE; // stored later than the caller's copy
-
 // The kind under which a master category is locked.
 constexpr int kDbCategoryLockKind = 150;
 
 // I_LOCK: locks the item (lockOccurrence 0: the whole item, the occurrence date is not sent) or one
 // occurrence of it. deletedFlag receives FLAG_RBIN. A lock row that another transaction has written is
-// thrown as kDbItemBusy (no lock taken); an item that no longer exists as kDbItemGone, one in the
-// deleted items as kDbItemDeleted unless acceptDeleted, and with copyModified (a local time, not 0)
-// one stored later than that as kDbItemChangedMeanwhile: these three release the lock row first.
+// thrown as QRVN_E_RECORD_BUSY (no lock taken); an item that no longer exists as QRVN_E_ITEM_GONE, one in the
+// deleted items as QRVN_E_ITEM_DELETED unless acceptDeleted, and with copyModified (a local time, not 0)
+// one stored later than that as QRVN_E_ITEM_CHANGED_ELSEWHERE: these three release the lock row first.
 // Other failures are thrown as they are.
 QRVN_PROCS_EXPORT void DbExec_I_LOCK(CDbDataBase* db, CDbTransaction* tr, int uid, int kind, const COleDateTime& occurrence,
                    BOOL lockOccurrence, BOOL acceptDeleted, int& deletedFlag, const FILETIME* copyModified);
-// I_LOCK for a master category (kind 150), without checks; a lock held elsewhere is kDbItemBusy.
+// I_LOCK for a master category (kind 150), without checks; a lock held elsewhere is QRVN_E_RECORD_BUSY.
 QRVN_PROCS_EXPORT void DbExec_I_LOCK_CATEGORY(CDbDataBase* db, CDbTransaction* tr, int categoryUid);
 // D_LOCK: releases the item's lock.
 QRVN_PROCS_EXPORT void DbExec_D_LOCK(CDbDataBase* db, CDbTransaction* tr, int uid);
@@ -42,7 +36,7 @@ QRVN_PROCS_EXPORT void DbExec_D_LOCK(CDbDataBase* db, CDbTransaction* tr, int ui
 QRVN_PROCS_EXPORT void DbExec_V_UPDATE(CDbDataBase* db, CDbTransaction* tr, int uid);
 // X_ITEM: removes the item for good with everything that belongs to it.
 QRVN_PROCS_EXPORT void DbExec_X_ITEM(CDbDataBase* db, CDbTransaction* tr, int uid);
-// The stored modification time of an item (local time). An item without a row logs kDbItemGone and
+// The stored modification time of an item (local time). An item without a row logs QRVN_E_ITEM_GONE and
 // throws the engine's no-row status (0x14000036).
 QRVN_PROCS_EXPORT void DbExec_BASE(CDbDataBase* db, CDbTransaction* tr, int uid, FILETIME& modified);
 // U_MODIFIED2: stamps the item as modified now by the connection's user; the new time (local) becomes

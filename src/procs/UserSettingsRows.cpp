@@ -67,7 +67,7 @@ HRESULT ReadPrintSettings(CDbDataBase* db, CDbTransaction* tr, CFile& file)
     CDbRowSet rows(db, tr);
     rows.Open(BuildProcedureSelectText(row, "G_SETTINGSU", &condition), &condition, row, QDB_SITE);
     if (!rows.Next(QDB_SITE) || !row.IsNotNull(COLID_BB_PRINT))
-        return kDbSettingsMissing;
+        return QRVN_E_ITEM_GONE;
     CBlobData blob;
     if (blob.ReadToFile(db->GetHandlePtr(), tr->GetHandlePtr(), row.GetBlobId(COLID_BB_PRINT), file) != 0)
         QDB_THROW(blob);

@@ -12,8 +12,6 @@
 
 class CFile;
 
-// The code ReadPrintSettings gives when the user has no print settings.
-constexpr HRESULT kDbSettingsMissing = QRVN_E_ITEM_GONE;
 // BTYPE of the print settings blob in U_SETTINGSU.
 constexpr int kSettingsBlobPrint = 2;
 
@@ -25,5 +23,5 @@ QRVN_PROCS_EXPORT void ReadNotifySetting(CDbDataBase* db, CDbTransaction* tr, DW
 // U_SETTINGSU: stores the whole file as the user's print settings (a new blob, BTYPE 2).
 QRVN_PROCS_EXPORT void DbExec_U_SETTINGSU(CDbDataBase* db, CDbTransaction* tr, CFile& file);
 // Copies the user's print settings into the file (from its start; the file is left at its start).
-// 0, or kDbSettingsMissing with the file untouched when there is no row or BB_PRINT is NULL.
+// 0, or QRVN_E_ITEM_GONE with the file untouched when there is no row or BB_PRINT is NULL.
 QRVN_PROCS_EXPORT HRESULT ReadPrintSettings(CDbDataBase* db, CDbTransaction* tr, CFile& file);

@@ -80,7 +80,7 @@ bool CDictionaryDownload::IsValidFilePair(const CString& firstName, const CStrin
 HRESULT CDictionaryDownload::FailedRequestCode(DWORD status) const
 {
     DWORD transfer = TransferCodeOf(status);
-    HRESULT code = transfer == 6 || transfer == 7 ? kNotConnected : kRequestFailed;
+    HRESULT code = transfer == 6 || transfer == 7 ? QRVN_E_NO_CONNECTION : QRVN_E_HTTP_TRANSPORT;
     CString text;
     text.Format(u"Request failed, status word %#010x", status);
     return LogSpellingError(kDownloadSource, code, text, __LINE__);
@@ -92,7 +92,7 @@ HRESULT CDictionaryDownload::LoadDictionaryList(DWORD& status)
     m_offers.clear();
     const CString address = m_serviceAddress + kListPath;
     if (!IsAllowedAddress(address))
-        return LogSpellingError(kDownloadSource, kRequestFailed, u"Refused address " + address, __LINE__);
+        return LogSpellingError(kDownloadSource, QRVN_E_HTTP_TRANSPORT, u"Refused address " + address, __LINE__);
     const CStringA url = WideToUtf8(address);
     std::vector<CStringA> headers{CStringA("VL-VAL: ") + MakeRequestValidationValue(url)};
     std::string body;
@@ -187,7 +187,7 @@ int CDictionaryDownload::DownloadSelected()
             ok = false;
         }
         if (!ok) {
-            LogSpellingError(kDownloadSource, kRequestFailed, u"The dictionary was not downloaded: " + offer.url1 + u" " + offer.url2,
+            LogSpellingError(kDownloadSource, QRVN_E_HTTP_TRANSPORT, u"The dictionary was not downloaded: " + offer.url1 + u" " + offer.url2,
                        __LINE__);
             failed = 1;
             continue;
@@ -200,7 +200,7 @@ int CDictionaryDownload::DownloadSelected()
 HRESULT CDictionaryDownload::DownloadFile(const CString& address, const CString& path)
 {
     if (!IsAllowedAddress(address))
-        return LogSpellingError(kDownloadSource, kRequestFailed, u"Refused address " + address, __LINE__);
+        return LogSpellingError(kDownloadSource, QRVN_E_HTTP_TRANSPORT, u"Refused address " + address, __LINE__);
     DWORD status = 0;
     std::string body;
     HRESULT hr = m_service.Get(WideToUtf8(address), {}, kMaxBody, status, body);

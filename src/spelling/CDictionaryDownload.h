@@ -36,8 +36,6 @@ public:
         CString name;       // its locale name
     };
 
-    static constexpr HRESULT kRequestFailed = QRVN_E_HTTP_TRANSPORT;
-    static constexpr HRESULT kNotConnected = QRVN_E_NO_CONNECTION;
     static constexpr size_t kMaxBody = 64u * 1024u * 1024u;
     static constexpr const char16_t* kListPath = u"/download/dictionaries/list";
     static constexpr const char16_t* kSomeFailedText = u"Unable to download some of the selected dictionaries.";
@@ -52,8 +50,8 @@ public:
     // The folder downloads go to (the data folder's dictionaries folder by default).
     void SetTargetFolder(const CString& folder) { m_targetFolder = folder; }
 
-    // Requests and parses the list: 0 with the offers filled (in the answer's order), kNotConnected
-    // when the server could not be reached (transfer code 6 or 7), kRequestFailed for any other failed
+    // Requests and parses the list: 0 with the offers filled (in the answer's order), QRVN_E_NO_CONNECTION
+    // when the server could not be reached (transfer code 6 or 7), QRVN_E_HTTP_TRANSPORT for any other failed
     // request, 0x80040552 when the answer is not JSON. status receives the status word.
     HRESULT LoadDictionaryList(DWORD& status);
     // Marks the offers whose name is an installed dictionary's locale name (both normalized).
@@ -66,7 +64,7 @@ public:
     HRESULT DownloadCheckedDictionaries(HWND owner, const std::vector<int>& checked, CString& warning);
     // The worker's job: downloads every offer; 1 when any failed, else 0. A failed offer leaves no file.
     int DownloadSelected();
-    // Downloads one address into a file (replaced when it exists): 0, kNotConnected or kRequestFailed
+    // Downloads one address into a file (replaced when it exists): 0, QRVN_E_NO_CONNECTION or QRVN_E_HTTP_TRANSPORT
     // for a failed or refused request, 1 when the file cannot be written.
     HRESULT DownloadFile(const CString& address, const CString& path);
 

@@ -112,7 +112,7 @@ HRESULT CDbManagerSync::CheckVersion()
     if (version == syncdb::kSchemaVersion)
         return 0;
     SYNC_LOG_LINE(Hex(syncdb::kSchemaVersion), 0);
-    return SYNC_LOG_ERROR(version < syncdb::kSchemaVersion ? syncdb::kDatabaseOlder : syncdb::kDatabaseNewer,
+    return SYNC_LOG_ERROR(version < syncdb::kSchemaVersion ? QRVN_E_DB_VERSION_OLDER : QRVN_E_DB_VERSION_NEWER,
                           u"Incompatible version of database.");
 }
 

@@ -29,12 +29,7 @@ class CTaskObj;
 namespace syncdb {
 // The schema version this library works with (4.0.0.2).
 constexpr DWORD kSchemaVersion = 0x04000002;
-constexpr HRESULT kDatabaseOlder = QRVN_E_DB_VERSION_OLDER;
-constexpr HRESULT kDatabaseNewer = QRVN_E_DB_VERSION_NEWER;
 constexpr HRESULT kKeyNotMade = HRESULT(0x8000FFFF);
-constexpr HRESULT kNoCurrentUser = QRVN_E_MISSING_ARGUMENT;
-constexpr HRESULT kNoUsers = QRVN_E_ITEM_WITHOUT_USERS;
-constexpr HRESULT kUnknownKind = QRVN_E_INVALID_DATA;
 // Result devices of S_U_RESULT / S_G_RESULT.
 constexpr int kGoogleDevice = 1;
 constexpr int kInternetCalendarDevice = 2;

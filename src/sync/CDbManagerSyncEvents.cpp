@@ -49,7 +49,7 @@ HRESULT CDbManagerSync::PrepareItemForSave(CBaseObj& item, int, int changeFlags)
 {
     if (item.GetUid() == 0 && m_currentFolder != 0)
         item.SetFolderUid(m_currentFolder);
-    ApplyItemUserRules(item, changeFlags, syncdb::kNoCurrentUser);
+    ApplyItemUserRules(item, changeFlags, QRVN_E_MISSING_ARGUMENT);
     return 0;
 }
 
@@ -67,7 +67,7 @@ HRESULT CDbManagerSync::UpdateEvent(CDbTransaction* tr, CEventObj* event, const 
     event->SetRealReminderTime(COleDateTime());
     PrepareItemForSave(*event, int(kInsertFieldMask), int(kInsertChangeFlags));
     if (!IsSharedWithAll(*event) && event->GetUsers().GetSize() == 0)
-        QDB_THROW_CODE(syncdb::kNoUsers, event->GetStoredName());
+        QDB_THROW_CODE(QRVN_E_ITEM_WITHOUT_USERS, event->GetStoredName());
     if (IsDbUserAllowed(*this, event->GetCurrentUser()))
         event->SetLoadFlags(itemload::kUserAllowed);
     else
@@ -114,7 +114,7 @@ void CDbManagerSync::SaveEventIn(CDbTransaction& tr, CEventObj& event, bool& loc
     if (event.GetUid() == 0) {
         // Checked before anything adds the owner: an event nobody may see is Google's data error.
         if (event.GetUsers().GetSize() == 0 && event.GetAccessCode() != itemaccess::kCodeSharedWithAll)
-            QDB_THROW_CODE(syncdb::kNoUsers, event.GetStoredName());
+            QDB_THROW_CODE(QRVN_E_ITEM_WITHOUT_USERS, event.GetStoredName());
         DbExec_I_EVENT(&GetConnection(), &tr, event, &m_modifier);
         // An event stored without a GUID got a new one from the database: the binding keeps it.
         if (event.GetGuid().IsEmpty())

@@ -40,7 +40,7 @@ constexpr DWORD kRowWritten = 0x00100000;
 HRESULT CDbManagerSync::SaveSyncItem(CDbTransaction& tr, int kind, CBaseObj& item)
 {
     if (item.GetCurrentUser().IsEmpty())
-        return syncdb::kNoCurrentUser;
+        return QRVN_E_MISSING_ARGUMENT;
     const int entryUid = item.GetUid();
     bool locked = false;
     try {
@@ -51,7 +51,7 @@ HRESULT CDbManagerSync::SaveSyncItem(CDbTransaction& tr, int kind, CBaseObj& ite
         else if (kind == 6)
             SaveTaskIn(tr, static_cast<CTaskObj&>(item), locked);
         else
-            return SYNC_LOG_ERROR(syncdb::kUnknownKind, CString());
+            return SYNC_LOG_ERROR(QRVN_E_INVALID_DATA, CString());
     } catch (CDbStatus* status) {
         // Logged where it failed; the caller decides whether it is the record's refusal or the session's end.
         const HRESULT code = status->GetCode();

@@ -151,35 +151,35 @@ CSyncObj* CSyncManBase::FindSyncRecordById(const CString& id) { return m_remoteI
 
 // ---- The slots a kind replaces ----
 
-HRESULT CSyncManBase::LoadSettings() { return syncman::kNotImplemented; }
-HRESULT CSyncManBase::BeginSession(int) { return syncman::kNotImplemented; }
-HRESULT CSyncManBase::SyncKindExtras() { return syncman::kNotImplemented; }
+HRESULT CSyncManBase::LoadSettings() { return QRVN_E_NOT_IMPLEMENTED; }
+HRESULT CSyncManBase::BeginSession(int) { return QRVN_E_NOT_IMPLEMENTED; }
+HRESULT CSyncManBase::SyncKindExtras() { return QRVN_E_NOT_IMPLEMENTED; }
 HRESULT CSyncManBase::PrepareRemoteStorage() { return 0; }
-HRESULT CSyncManBase::SyncContacts(CSyncCounters&, CSyncCounters&) { return syncman::kNotImplemented; }
-HRESULT CSyncManBase::ResyncContacts(CSyncCounters&, CSyncCounters&) { return syncman::kNotImplemented; }
-HRESULT CSyncManBase::SyncEvents(CSyncCounters&, CSyncCounters&) { return syncman::kNotImplemented; }
-HRESULT CSyncManBase::ResyncEvents(CSyncCounters&, CSyncCounters&) { return syncman::kNotImplemented; }
-HRESULT CSyncManBase::SyncTasks(CSyncCounters&, CSyncCounters&) { return syncman::kNotImplemented; }
-HRESULT CSyncManBase::ResyncTasks(CSyncCounters&, CSyncCounters&) { return syncman::kNotImplemented; }
+HRESULT CSyncManBase::SyncContacts(CSyncCounters&, CSyncCounters&) { return QRVN_E_NOT_IMPLEMENTED; }
+HRESULT CSyncManBase::ResyncContacts(CSyncCounters&, CSyncCounters&) { return QRVN_E_NOT_IMPLEMENTED; }
+HRESULT CSyncManBase::SyncEvents(CSyncCounters&, CSyncCounters&) { return QRVN_E_NOT_IMPLEMENTED; }
+HRESULT CSyncManBase::ResyncEvents(CSyncCounters&, CSyncCounters&) { return QRVN_E_NOT_IMPLEMENTED; }
+HRESULT CSyncManBase::SyncTasks(CSyncCounters&, CSyncCounters&) { return QRVN_E_NOT_IMPLEMENTED; }
+HRESULT CSyncManBase::ResyncTasks(CSyncCounters&, CSyncCounters&) { return QRVN_E_NOT_IMPLEMENTED; }
 
 HRESULT CSyncManBase::SyncRecordTwoWay(CDbDataBase*, CDbTransaction*, const CString&, int, CSyncObj&)
 {
-    return syncman::kNotImplemented;
+    return QRVN_E_NOT_IMPLEMENTED;
 }
 
 HRESULT CSyncManBase::SyncRecordOneWayFromGoogle(CDbDataBase*, CDbTransaction*, const CString&, int, CSyncObj&)
 {
-    return syncman::kNotImplemented;
+    return QRVN_E_NOT_IMPLEMENTED;
 }
 
 HRESULT CSyncManBase::ResyncRecord(CDbDataBase*, CDbTransaction*, const CString&, int, CSyncObj&)
 {
-    return syncman::kNotImplemented;
+    return QRVN_E_NOT_IMPLEMENTED;
 }
 
 HRESULT CSyncManBase::ResyncRecordOneWay(CDbDataBase*, CDbTransaction*, const CString&, int, CSyncObj&)
 {
-    return syncman::kNotImplemented;
+    return QRVN_E_NOT_IMPLEMENTED;
 }
 
 HRESULT CSyncManBase::LoadSyncInfo(int forKind)
@@ -191,10 +191,10 @@ HRESULT CSyncManBase::LoadSyncInfo(int forKind)
     return 0;
 }
 
-HRESULT CSyncManBase::SaveAccountData(int) { return syncman::kNotImplemented; }
-HRESULT CSyncManBase::EndSession() { return syncman::kNotImplemented; }
+HRESULT CSyncManBase::SaveAccountData(int) { return QRVN_E_NOT_IMPLEMENTED; }
+HRESULT CSyncManBase::EndSession() { return QRVN_E_NOT_IMPLEMENTED; }
 HRESULT CSyncManBase::PrepareKind(int) { return 0; }
-HRESULT CSyncManBase::CheckForChanges(int) { return syncman::kNotImplemented; }
+HRESULT CSyncManBase::CheckForChanges(int) { return QRVN_E_NOT_IMPLEMENTED; }
 
 HRESULT CSyncManBase::ReadModifiedDatabaseRecords(int forKind) { return databaseStorage->ReadModifiedRecords(forKind); }
 
@@ -211,7 +211,7 @@ HRESULT CSyncManBase::AddRecord(CSyncObj*) { return 0; }
 int CSyncManBase::UpdateRecordState(CSyncObj*, CSyncObj*) { return 0; }
 int CSyncManBase::CompareItems(CSyncObj&, CSyncObj&) { return 0; }
 HRESULT CSyncManBase::MergeRecord(CSyncObj&, CSyncObj&) { return 0; }
-HRESULT CSyncManBase::MergeRemoteData(CSyncObj&, CSyncObj&) { return syncman::kNotImplemented; }
+HRESULT CSyncManBase::MergeRemoteData(CSyncObj&, CSyncObj&) { return QRVN_E_NOT_IMPLEMENTED; }
 
 HRESULT CSyncManBase::DecideChangedPair(CSyncObj& local, CSyncObj& remote)
 {
@@ -227,13 +227,13 @@ HRESULT CSyncManBase::DecideChangedPair(CSyncObj& local, CSyncObj& remote)
         return MergeRemoteData(local, remote);
     return 0;
 }
-HRESULT CSyncManBase::BindRestRecords(int) { return syncman::kNotImplemented; }
+HRESULT CSyncManBase::BindRestRecords(int) { return QRVN_E_NOT_IMPLEMENTED; }
 
 HRESULT CSyncManBase::SaveMasterCategory(CCategoryObj& category)
 {
     CDbManagerSync* manager = databaseStorage ? databaseStorage->GetDbManager() : nullptr;
     if (!manager)
-        return SYNC_LOG_ERROR(syncman::kNotImplemented, CString());
+        return SYNC_LOG_ERROR(QRVN_E_NOT_IMPLEMENTED, CString());
     return SYNC_LOG_ERROR(manager->SaveMasterCategory(category), CString());
 }
 
@@ -300,7 +300,7 @@ void CSyncManBase::SetSyncTime(int side, const FILETIME& mark)
 
 void CSyncManBase::SetError(HRESULT code, const CString& text)
 {
-    if (code == syncman::kNotice) {
+    if (code == QRVN_E_SYNC_NOTICE) {
         SYNC_LOG_LINE(ErrorCodeText(code) + u" " + text, 0);
         return;
     }
@@ -365,7 +365,7 @@ void CSyncManBase::CopyRemoteState(CSyncObj& local, CSyncObj& remote, int merge)
 HRESULT CSyncManBase::RunRecordPass(CDbDataBase* db, CDbTransaction* tr, const CString& user, int forKind)
 {
     if (direction == syncman::kToGoogle)
-        return SYNC_LOG_ERROR(syncman::kNotImplemented, CString());
+        return SYNC_LOG_ERROR(QRVN_E_NOT_IMPLEMENTED, CString());
     for (CSyncObj* record : remoteRecords) {
         const HRESULT hr = direction == syncman::kFromGoogle ? ResyncRecordOneWay(db, tr, user, forKind, *record)
                                                              : ResyncRecord(db, tr, user, forKind, *record);
@@ -381,7 +381,7 @@ HRESULT CSyncManBase::CheckStop(HRESULT code, int sourceLine)
 {
     if (!IsSyncStopRequested())
         return code;
-    return SyncLogError(syncman::kStopped, CString(), __FILE__, sourceLine);
+    return SyncLogError(QRVN_E_SYNC_STOPPED, CString(), __FILE__, sourceLine);
 }
 
 CString CSyncManBase::ServiceName() const
@@ -404,7 +404,7 @@ HRESULT CSyncManBase::RunSession()
     } catch (const std::bad_alloc&) {
         return SYNC_LOG_ERROR(syncman::kOutOfMemory, CString());
     }
-    if (hr == syncman::kNothingToSync || hr == syncman::kDisabled || hr == syncman::kSkipped)
+    if (hr == QRVN_E_NOTHING_TO_SYNC || hr == QRVN_E_SYNC_DISABLED || hr == QRVN_E_SYNC_SKIPPED)
         return hr;
     return SYNC_LOG_ERROR(hr, CString());
 }
@@ -421,7 +421,7 @@ HRESULT CSyncManBase::Run()
             return SYNC_LOG_ERROR(hr, CString());
         connectInBeginSession = 0;
         const HRESULT checked = CheckForChanges(kind);
-        if (checked == syncman::kNothingToSync || checked == syncman::kDisabled)
+        if (checked == QRVN_E_NOTHING_TO_SYNC || checked == QRVN_E_SYNC_DISABLED)
             return checked;
         if (checked == 0)
             checkPending = 0;
@@ -442,11 +442,11 @@ HRESULT CSyncManBase::Run()
 
     if (checkPending) {
         const HRESULT checked = CheckForChanges(kind);
-        if (checked == syncman::kDisabled) {
+        if (checked == QRVN_E_SYNC_DISABLED) {
             WriteFrame(u" synchronization disabled");
             return checked;
         }
-        if (checked == syncman::kNothingToSync) {
+        if (checked == QRVN_E_NOTHING_TO_SYNC) {
             CSyncCounters local(this, kind);
             CSyncCounters remote(this, kind);
             LogSessionSummary(local, remote);
@@ -466,7 +466,7 @@ HRESULT CSyncManBase::Run()
 
     CSyncCounters local(this, kind);
     CSyncCounters remote(this, kind);
-    HRESULT synced = syncman::kNotImplemented;
+    HRESULT synced = QRVN_E_NOT_IMPLEMENTED;
     if (kind == 3)
         synced = SyncEvents(local, remote);
     else if (kind == 4)
@@ -479,11 +479,11 @@ HRESULT CSyncManBase::Run()
         return SYNC_LOG_ERROR(synced, CString());
 
     if (remote.unsent != 0) {
-        lastError = syncman::kUnsent;
+        lastError = QRVN_E_GOOGLE_UNSENT;
         SYNC_LOG_ERROR(lastError, CString());
     }
     if (remote.failed != 0) {
-        lastError = syncman::kFailed;
+        lastError = QRVN_E_GOOGLE_FAILED;
         SYNC_LOG_ERROR(lastError, CString());
     }
 

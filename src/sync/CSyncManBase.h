@@ -29,14 +29,6 @@ class CSyncStorageBase;
 class CSyncStorageDatabase;
 
 namespace syncman {
-constexpr HRESULT kNothingToSync = QRVN_E_NOTHING_TO_SYNC;
-constexpr HRESULT kDisabled = QRVN_E_SYNC_DISABLED;
-constexpr HRESULT kNotice = QRVN_E_SYNC_NOTICE;
-constexpr HRESULT kUnsent = QRVN_E_GOOGLE_UNSENT;
-constexpr HRESULT kFailed = QRVN_E_GOOGLE_FAILED;
-constexpr HRESULT kSkipped = QRVN_E_SYNC_SKIPPED;
-constexpr HRESULT kStopped = QRVN_E_SYNC_STOPPED;
-constexpr HRESULT kNotImplemented = QRVN_E_NOT_IMPLEMENTED;
 constexpr HRESULT kOutOfMemory = 14;
 // CompareItems: the two items are equal.
 constexpr int kItemsEqual = 7;
@@ -207,7 +199,7 @@ public:
 protected:
     // The records' list entry for the remote side (owned), indexed like the local one.
     void AppendRemoteRecord(CSyncObj* record);
-    // Non-zero when the stop event is set: the code is replaced by kStopped and logged.
+    // Non-zero when the stop event is set: the code is replaced by QRVN_E_SYNC_STOPPED and logged.
     HRESULT CheckStop(HRESULT code, int sourceLine);
     CString ServiceName() const;
     void WriteFrame(const CString& middle);

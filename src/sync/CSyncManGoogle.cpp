@@ -155,12 +155,12 @@ HRESULT CSyncManGoogle::SaveAccountData(int forKind)
 HRESULT CSyncManGoogle::CheckForChanges(int forKind)
 {
     if (forKind != 3 && forKind != 4 && forKind != 6)
-        return syncman::kNotImplemented;
+        return QRVN_E_NOT_IMPLEMENTED;
     const bool disabled = (forKind == 3 && rangeMode == 3) || (forKind == 4 && rangeMode == 1) ||
                           (forKind == 6 && rangeMode == 3);
     if (disabled) {
-        SYNC_LOG_LINE(CString(FormatHex32(uint32_t(syncman::kDisabled)).c_str()), 2);
-        return syncman::kDisabled;
+        SYNC_LOG_LINE(CString(FormatHex32(uint32_t(QRVN_E_SYNC_DISABLED)).c_str()), 2);
+        return QRVN_E_SYNC_DISABLED;
     }
     if (GetKindFullLoad(forKind))
         return 0;
@@ -172,11 +172,11 @@ HRESULT CSyncManGoogle::CheckForChanges(int forKind)
             return 0;
     } else {
         if (!fullRun)
-            return syncman::kNothingToSync;
+            return QRVN_E_NOTHING_TO_SYNC;
         if (direction == syncman::kToGoogle) {
             LogSessionHeader(forKind);
             SYNC_LOG_LINE(u"--", 0);
-            return syncman::kNothingToSync;
+            return QRVN_E_NOTHING_TO_SYNC;
         }
         if (IsSyncDiagnosticMode())
             return 0;
@@ -188,7 +188,7 @@ HRESULT CSyncManGoogle::CheckForChanges(int forKind)
         return 0;
     LogSessionHeader(forKind);
     SYNC_LOG_LINE(u"--", 0);
-    return syncman::kNothingToSync;
+    return QRVN_E_NOTHING_TO_SYNC;
 }
 
 bool CSyncManGoogle::IsMarkTooOld(const FILETIME& mark, const COleDateTime& now)

@@ -179,8 +179,8 @@ HRESULT CSyncManGoogleContacts::PrepareKind(int forKind)
         contactsFullLoad = 1;
         return 0;
     }
-    SYNC_LOG_LINE(CString(FormatHex32(uint32_t(syncman::kSkipped)).c_str()), 2);
-    return syncman::kSkipped;
+    SYNC_LOG_LINE(CString(FormatHex32(uint32_t(QRVN_E_SYNC_SKIPPED)).c_str()), 2);
+    return QRVN_E_SYNC_SKIPPED;
 }
 
 HRESULT CSyncManGoogleContacts::SyncContacts(CSyncCounters& local, CSyncCounters& remote)
@@ -435,7 +435,7 @@ HRESULT CSyncManGoogleContacts::SyncKindExtras()
         return SYNC_LOG_ERROR(hr, text);
     }
     if (IsSyncStopRequested())
-        return SYNC_LOG_ERROR(syncman::kStopped, CString());
+        return SYNC_LOG_ERROR(QRVN_E_SYNC_STOPPED, CString());
     std::u16string stored;
     GetRemoteSecondaryToken(stored);
     const CString token = contactsFullLoad ? CString() : CString(stored.c_str());
@@ -444,7 +444,7 @@ HRESULT CSyncManGoogleContacts::SyncKindExtras()
     bool complete = false;
     IGoogleContactSide* side = ContactSide();
     if (fullRun || categoriesChanged) {
-        const HRESULT hr = side ? side->LoadContactGroups(google, token, newToken, complete) : syncman::kNotImplemented;
+        const HRESULT hr = side ? side->LoadContactGroups(google, token, newToken, complete) : QRVN_E_NOT_IMPLEMENTED;
         if (hr == QRVN_E_SYNC_NOTICE)
             return SYNC_LOG_ERROR(hr, CString());
         if (hr != 0) {
@@ -457,7 +457,7 @@ HRESULT CSyncManGoogleContacts::SyncKindExtras()
         SYNC_LOG_LINE(u"Fast update", 0);
     }
     if (PlanGroups(local, google, complete)) {
-        if (const HRESULT hr = side ? side->SaveContactGroups(local) : syncman::kNotImplemented; hr != 0) {
+        if (const HRESULT hr = side ? side->SaveContactGroups(local) : QRVN_E_NOT_IMPLEMENTED; hr != 0) {
             CString text;
             text.Format(u"Cannot save data to %s...", ServiceName().GetString());
             return SYNC_LOG_ERROR(hr, text);

@@ -156,7 +156,7 @@ HRESULT CSyncManGoogleEvents::AddBoundPartners()
                     AppendLocalRecord(local);
                     const HRESULT itemLoaded =
                         databaseStorage->LoadRecordItem(manager->GetSyncDb(), &tr, user, 3, *local);
-                    if (itemLoaded == syncdbside::kItemGone) {
+                    if (itemLoaded == QRVN_E_ITEM_GONE) {
                         delete local->item;
                         local->item = nullptr;
                     } else if (itemLoaded != 0 && loaded == 0) {
@@ -212,7 +212,7 @@ HRESULT CSyncManGoogleEvents::SyncEvents(CSyncCounters& local, CSyncCounters& re
     ShowProgressText(text);
     SYNC_LOG_LINE(text, 0);
     if (const HRESULT hr = ReadModifiedGoogleRecords(kind); hr != 0) {
-        if (hr == googlesync::kNoConnection)
+        if (hr == QRVN_E_SYNC_NOTICE)
             return hr;
         text.Format(u"Cannot load data from %s...", googleName.GetString());
         SetError(hr, text);
@@ -244,7 +244,7 @@ HRESULT CSyncManGoogleEvents::SyncEvents(CSyncCounters& local, CSyncCounters& re
         const HRESULT hr = direction == syncman::kFromGoogle
                                ? SyncRecordOneWayFromGoogle(nullptr, nullptr, user, kind, record)
                                : SyncRecordTwoWay(nullptr, nullptr, user, kind, record);
-        if (hr != 0 && hr != syncdbside::kItemGone)
+        if (hr != 0 && hr != QRVN_E_ITEM_GONE)
             return SYNC_LOG_ERROR(hr, CString());
     }
     text.Format(u"Loaded data from %s: %d", GetDatabaseServiceName(kind), int(localRecords.size()));
@@ -313,7 +313,7 @@ HRESULT CSyncManGoogleEvents::ResyncEvents(CSyncCounters&, CSyncCounters& remote
     conflictPolicy = syncman::kGoogleWins;
 
     if (const HRESULT hr = ReadModifiedGoogleRecords(3); hr != 0) {
-        if (hr == googlesync::kNoConnection)
+        if (hr == QRVN_E_SYNC_NOTICE)
             return hr;
         CString text;
         text.Format(u"Cannot load appointments from %s...", ServiceName().GetString());

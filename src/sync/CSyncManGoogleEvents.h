@@ -31,11 +31,6 @@ constexpr int kHintPartialSave = 0x200000;
 constexpr int kSameCore = 1;
 constexpr int kSameReminders = 2;
 constexpr int kSameExceptions = 4;
-// An event gone on Google (a reload found nothing).
-constexpr HRESULT kNotOnGoogle = QRVN_E_GOOGLE_NOT_FOUND;
-constexpr HRESULT kUnexpected = QRVN_E_INVALID_DATA;
-constexpr HRESULT kNoPlainText = QRVN_E_ITEMS_REFUSED;
-constexpr HRESULT kZoneConversion = QRVN_E_ICAL_NOT_FORMATTED;
 // The longest reminder span the event writing sends: 28 days.
 constexpr int kLongestReminderMinutes = 40320;
 } // namespace syncevents

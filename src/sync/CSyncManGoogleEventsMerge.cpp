@@ -132,7 +132,7 @@ bool CSyncManGoogleEvents::SameDescription(const CStringA& rtfA, const CString& 
 {
     CStringA a, b;
     if (!PlainText(rtfA, textA, a) || !PlainText(rtfB, textB, b)) {
-        SYNC_LOG_ERROR(syncevents::kNoPlainText, CString());
+        SYNC_LOG_ERROR(QRVN_E_ITEMS_REFUSED, CString());
         return false;
     }
     return a == b;
@@ -301,7 +301,7 @@ int CSyncManGoogleEvents::UpdateLocalEvent(CSyncObj& local, CSyncObj& remote, bo
             const CEventInstance* google = theirs->GetExceptionAt(i);
             CEventInstance* stored = mine->GetException(google->GetInstanceDate(), TRUE);
             if (!stored)
-                throw new CDbStatus(syncevents::kUnexpected, true);
+                throw new CDbStatus(QRVN_E_INVALID_DATA, true);
             CopyException(*google, *stored, *mine);
         }
     } else {
@@ -365,11 +365,11 @@ int CSyncManGoogleEvents::MergeExceptions(CEventObj& local, const CEventObj& goo
     if (!local.IsRecurring()) {
         CString text;
         text.Format(u"%d %s", local.GetUid(), local.GetStoredName().GetString());
-        SYNC_LOG_ERROR(syncevents::kUnexpected, text);
+        SYNC_LOG_ERROR(QRVN_E_INVALID_DATA, text);
         return 0;
     }
     if (!google.IsRecurring()) {
-        SYNC_LOG_ERROR(syncevents::kUnexpected, google.GetStoredName());
+        SYNC_LOG_ERROR(QRVN_E_INVALID_DATA, google.GetStoredName());
         return 0;
     }
     const uint64_t localMark = MergeTicks(GetSyncTime(syncside::kDatabase));
@@ -380,7 +380,7 @@ int CSyncManGoogleEvents::MergeExceptions(CEventObj& local, const CEventObj& goo
         if (!local.IsOccurrenceDate(theirs.GetInstanceDate())) {
             CString text;
             text.Format(u"%d %s", local.GetUid(), local.GetStoredName().GetString());
-            SYNC_LOG_ERROR(syncevents::kUnexpected, text);
+            SYNC_LOG_ERROR(QRVN_E_INVALID_DATA, text);
             return 0;
         }
         CEventInstance* mine = local.GetException(theirs.GetInstanceDate(), TRUE);

@@ -82,7 +82,7 @@ HRESULT CSyncManGoogleEvents::LoadItemIfMissing(CDbDataBase* db, CDbTransaction*
         if (hr == 0)
             hr = run;
     }
-    if (hr == syncdbside::kItemGone) {
+    if (hr == QRVN_E_ITEM_GONE) {
         SYNC_LOG_LINE(CString(u"The local event is gone: ") + record.guid, 2);
         return hr;
     }
@@ -105,7 +105,7 @@ HRESULT CSyncManGoogleEvents::ReloadBeforeBinding(CSyncObj& local, CSyncObj& rem
 {
     finished = false;
     const HRESULT reloaded = ReloadPartial(remote, 2, __LINE__);
-    if (reloaded == syncevents::kNotOnGoogle) {
+    if (reloaded == QRVN_E_GOOGLE_NOT_FOUND) {
         // Bound with what was read; the local event is not written from it.
         local.localAction = syncstate::kNone;
         return 0;
@@ -129,7 +129,7 @@ HRESULT CSyncManGoogleEvents::SyncRecordTwoWay(CDbDataBase* db, CDbTransaction* 
                                                CSyncObj& record)
 {
     if (IsSyncStopRequested())
-        return SYNC_LOG_ERROR(syncman::kStopped, CString());
+        return SYNC_LOG_ERROR(QRVN_E_SYNC_STOPPED, CString());
     CSyncObj& local = record;
     if (local.id.IsEmpty())
         return 0;
@@ -238,7 +238,7 @@ HRESULT CSyncManGoogleEvents::SyncRecordTwoWay(CDbDataBase* db, CDbTransaction* 
                         local.syncDataAction = syncstate::kUpdate;
                         break;
                     default:
-                        return SYNC_LOG_ERROR(syncevents::kUnexpected, local.id);
+                        return SYNC_LOG_ERROR(QRVN_E_INVALID_DATA, local.id);
                     }
                 }
             } else if (localState == syncstate::kChanged) {
@@ -368,7 +368,7 @@ HRESULT CSyncManGoogleEvents::SyncRecordTwoWay(CDbDataBase* db, CDbTransaction* 
             local.syncDataAction = syncstate::kDelete;
         }
     } else {
-        return SYNC_LOG_ERROR(syncevents::kUnexpected, local.id);
+        return SYNC_LOG_ERROR(QRVN_E_INVALID_DATA, local.id);
     }
     MarkHandled(local);
     return 0;
@@ -380,7 +380,7 @@ HRESULT CSyncManGoogleEvents::SyncRecordOneWayFromGoogle(CDbDataBase* db, CDbTra
                                                          int, CSyncObj& local)
 {
     if (IsSyncStopRequested())
-        return SYNC_LOG_ERROR(syncman::kStopped, CString());
+        return SYNC_LOG_ERROR(QRVN_E_SYNC_STOPPED, CString());
     if (local.id.IsEmpty())
         return 0;
     const bool full = CSyncManBase::IsFullSyncRequired();
@@ -433,7 +433,7 @@ HRESULT CSyncManGoogleEvents::SyncRecordOneWayFromGoogle(CDbDataBase* db, CDbTra
             const int merged = MergeExceptions(*EventOf(local), *EventOf(remote), true, false);
             if (merged == 0) {
                 const HRESULT reloaded = ReloadPartial(remote, 2, __LINE__);
-                if (reloaded == syncevents::kNotOnGoogle) {
+                if (reloaded == QRVN_E_GOOGLE_NOT_FOUND) {
                     MarkHandled(local);
                     MarkHandled(remote);
                     local.localAction = syncstate::kDelete;
@@ -561,7 +561,7 @@ HRESULT CSyncManGoogleEvents::ResyncRecord(CDbDataBase* db, CDbTransaction* tr, 
 HRESULT CSyncManGoogleEvents::BindRestRecords(int)
 {
     if (IsSyncStopRequested())
-        return SYNC_LOG_ERROR(syncman::kStopped, CString());
+        return SYNC_LOG_ERROR(QRVN_E_SYNC_STOPPED, CString());
     const bool resyncRunning = (passFlags & 1) != 0;
     CDbManagerSync* manager = databaseStorage->GetDbManager();
     const CString user = manager ? manager->GetSyncUserName() : CString();
@@ -634,7 +634,7 @@ HRESULT CSyncManGoogleEvents::BindRestRecords(int)
                 MarkHandled(remote);
                 continue;
             }
-            if (reloaded == syncevents::kNotOnGoogle || IsSoftCode(reloaded)) {
+            if (reloaded == QRVN_E_GOOGLE_NOT_FOUND || IsSoftCode(reloaded)) {
                 if (reloaded != 0) {
                     LogReadRecord(2, u"READ", remote, remote.remoteState, __FILE__, __LINE__);
                     MarkHandled(remote);

@@ -292,7 +292,7 @@ HRESULT CSyncManGoogleItems::ResyncRecord(CDbDataBase* db, CDbTransaction* tr, c
 HRESULT CSyncManGoogleItems::BindRestRecords(int forKind)
 {
     if (IsSyncStopRequested())
-        return SYNC_LOG_ERROR(syncman::kStopped, CString());
+        return SYNC_LOG_ERROR(QRVN_E_SYNC_STOPPED, CString());
     for (size_t i = 0; i < remoteRecords.size(); ++i) {
         CSyncObj& google = *remoteRecords[i];
         if (google.stateFlags & syncstate::kHandled)
@@ -379,7 +379,7 @@ HRESULT CSyncManGoogleItems::RunItemsSession(CSyncCounters& local, CSyncCounters
     ShowProgressText(loading);
     SYNC_LOG_LINE(loading, 0);
     if (const HRESULT hr = ReadModifiedGoogleRecords(kind); hr != 0) {
-        if (hr == syncman::kNotice)
+        if (hr == QRVN_E_SYNC_NOTICE)
             return hr;
         const CString text = FormatItemsText(u"Cannot load data from %s...", googleName);
         SetError(hr, text);
@@ -467,7 +467,7 @@ HRESULT CSyncManGoogleItems::RunItemsResync(CSyncCounters&, CSyncCounters& remot
     sessionFullSync = 0;
     conflictPolicy = syncman::kGoogleWins;
     if (const HRESULT hr = ReadModifiedGoogleRecords(kind); hr != 0) {
-        if (hr == syncman::kNotice)
+        if (hr == QRVN_E_SYNC_NOTICE)
             return hr;
         const CString text = FormatItemsText(cannotLoad, ServiceName());
         SetError(hr, text);

@@ -29,18 +29,7 @@ class CEventInstance;
 struct CSyncCounters;
 
 namespace syncdbside {
-constexpr HRESULT kNotPrepared = QRVN_E_INVALID_DATA;
-constexpr HRESULT kItemGone = QRVN_E_ITEM_GONE;
-constexpr HRESULT kItemGoneToo = QRVN_E_ITEM_DELETED;
-constexpr HRESULT kUniqueKey = QRVN_E_DB_UNIQUE_KEY;
-constexpr HRESULT kNoPermission = QRVN_E_PROC_NO_PERMISSION;
-constexpr HRESULT kLocked = QRVN_E_PROC_ITEM_LOCKED;
-constexpr HRESULT kModified = QRVN_E_ITEM_CHANGED_ELSEWHERE;
-constexpr HRESULT kNotUser = QRVN_E_MISSING_ARGUMENT;
-constexpr HRESULT kBindingRefused = QRVN_E_PROC_INVALID_ITEMS;
 constexpr HRESULT kGeneric = HRESULT(0x80004005);
-// A renamed contact group whose new name another category holds.
-constexpr HRESULT kNameTaken = QRVN_E_NAME_EXISTS;
 } // namespace syncdbside
 
 // The folder's S_INFO row as read.

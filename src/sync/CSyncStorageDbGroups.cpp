@@ -136,10 +136,10 @@ void CSyncStorageDatabase::UpdateContactGroupIn(CDbTransaction& tr, CGoogleConta
         DbExecOneRow(m_manager->GetSyncDb(), &tr, "S_U_MCATEGORY", &parameters, row, QDB_SITE);
     } catch (CDbStatus* status) {
         const HRESULT code = status->GetCode();
-        if (code != syncdbside::kUniqueKey)
+        if (code != QRVN_E_DB_UNIQUE_KEY)
             throw;
         delete status;
-        QDB_THROW_CODE(syncdbside::kNameTaken, group.m_name);
+        QDB_THROW_CODE(QRVN_E_NAME_EXISTS, group.m_name);
     }
     // The database keeps a category's name when another category holds the new one: the rename did not
     // happen, and the group must not be stored as renamed.
@@ -148,7 +148,7 @@ void CSyncStorageDatabase::UpdateContactGroupIn(CDbTransaction& tr, CGoogleConta
     wanted = wanted.Left(kCategoryText);
     const CString kept = row.GetString(COLID_SZ_TEXT);
     if (row.GetLong(COLID_UIDR) != 0 && !wanted.IsEmpty() && kept != wanted)
-        QDB_THROW_CODE(syncdbside::kNameTaken, group.m_name);
+        QDB_THROW_CODE(QRVN_E_NAME_EXISTS, group.m_name);
     // UIDD answers the group's account, not its row: the group keeps its own row.
     group.m_folder = row.GetLong(COLID_UIDFOLDER);
     group.m_category = row.GetLong(COLID_UIDR);

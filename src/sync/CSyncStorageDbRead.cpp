@@ -178,7 +178,7 @@ HRESULT CSyncStorageDatabase::PrepareFolder()
     if (hr != 0)
         return DB_LOG_ERROR(hr, CString());
     if (!paired)
-        return DB_LOG_ERROR(syncdbside::kNotPrepared, u"The folder is not synchronized with the account");
+        return DB_LOG_ERROR(QRVN_E_INVALID_DATA, u"The folder is not synchronized with the account");
     return 0;
 }
 
@@ -200,11 +200,11 @@ HRESULT CSyncStorageDatabase::CheckForChanges(int kind, int& changed)
 {
     changed = 1;
     if (kind != 3 && kind != 4 && kind != 6)
-        return DB_LOG_ERROR(syncdbside::kNotPrepared, CString());
+        return DB_LOG_ERROR(QRVN_E_INVALID_DATA, CString());
     if (m_folderSyncId == 0)
-        return DB_LOG_ERROR(syncdbside::kNotPrepared, CString());
+        return DB_LOG_ERROR(QRVN_E_INVALID_DATA, CString());
     if (owner && owner->IsFullSyncRequired() && !owner->fullRun)
-        return DB_LOG_ERROR(syncdbside::kNotPrepared, CString());
+        return DB_LOG_ERROR(QRVN_E_INVALID_DATA, CString());
     int answer = 1;
     const HRESULT hr = RunDbTransaction(
         m_manager->GetConnection(), TransactionMode::ReadNoWait,
@@ -252,7 +252,7 @@ void CSyncStorageDatabase::ApplyKindSwitches(int kind)
 HRESULT CSyncStorageDatabase::ApplyProfileSwitches(int kind)
 {
     if (kind != 3 && kind != 4 && kind != 6)
-        return DB_LOG_ERROR(syncman::kNotImplemented, CString());
+        return DB_LOG_ERROR(QRVN_E_NOT_IMPLEMENTED, CString());
     const HRESULT hr = RunDbTransaction(
         m_manager->GetConnection(), TransactionMode::WriteNoWait, [&](CDbTransaction&) { ApplyKindSwitches(kind); },
         syncdbside::kLogSource, __LINE__);
@@ -290,7 +290,7 @@ void CSyncStorageDatabase::ReadSyncInfoIn(CDbTransaction& tr, SyncInfoRecord& in
 HRESULT CSyncStorageDatabase::LoadSyncInfo(int kind)
 {
     if (m_folderSyncId == 0)
-        return DB_LOG_ERROR(syncdbside::kNotPrepared, CString());
+        return DB_LOG_ERROR(QRVN_E_INVALID_DATA, CString());
     SyncInfoRecord info;
     if (const HRESULT hr = RunDbTransaction(
             m_manager->GetConnection(), TransactionMode::WriteNoWait,
@@ -314,7 +314,7 @@ HRESULT CSyncStorageDatabase::LoadSyncInfo(int kind)
         stored.Format(u"%d", info.direction);
         DB_LOG_LINE(stored, 2);
         if (!manager.fullRun)
-            return DB_LOG_ERROR(syncdbside::kNotPrepared, u"The folder's direction changed");
+            return DB_LOG_ERROR(QRVN_E_INVALID_DATA, u"The folder's direction changed");
         if (!full)
             DB_LOG_LINE(u"syncall", 2);
         full = true;
@@ -364,7 +364,7 @@ HRESULT CSyncStorageDatabase::LoadRecordItem(CDbDataBase* db, CDbTransaction* tr
         return DB_LOG_ERROR(syncman::kOutOfMemory, CString());
     }
     if (!item)
-        return DB_LOG_ERROR(syncman::kNotImplemented, CString());
+        return DB_LOG_ERROR(QRVN_E_NOT_IMPLEMENTED, CString());
     item->SetUid(record.localUid);
     delete record.item;
     record.item = item;
@@ -384,7 +384,7 @@ HRESULT CSyncStorageDatabase::LoadRecordItem(CDbDataBase* db, CDbTransaction* tr
         status->CheckAndLog();
         const HRESULT code = status->GetCode();
         delete status;
-        if (code == syncdbside::kItemGone)
+        if (code == QRVN_E_ITEM_GONE)
             return code;
         return DB_LOG_ERROR(code, CString());
     }
@@ -395,9 +395,9 @@ HRESULT CSyncStorageDatabase::ReadKindRows(CDbTransaction& tr, int kind, int& mo
 {
     CSyncManBase& manager = *owner;
     if (m_folderSyncId == 0)
-        return DB_LOG_ERROR(syncdbside::kNotPrepared, CString());
+        return DB_LOG_ERROR(QRVN_E_INVALID_DATA, CString());
     if (manager.IsFullSyncRequired() && !manager.fullRun)
-        return DB_LOG_ERROR(syncdbside::kNotPrepared, CString());
+        return DB_LOG_ERROR(QRVN_E_INVALID_DATA, CString());
     // Records made before the enumeration (the partners of Google's changes) take their rows.
     const bool reuse = !manager.LocalRecords().empty();
     const int flags = manager.IsFullSyncRequired() ? 1 : !manager.fullRun ? 2 : 0;
@@ -419,7 +419,7 @@ HRESULT CSyncStorageDatabase::ReadKindRows(CDbTransaction& tr, int kind, int& mo
     const bool diagnostic = IsSyncDiagnosticMode();
     while (rowSet.Next(QDB_SITE)) {
         if (IsSyncStopRequested())
-            return DB_LOG_ERROR(syncman::kStopped, CString());
+            return DB_LOG_ERROR(QRVN_E_SYNC_STOPPED, CString());
         ++rows;
         const int uid = row.GetLong(COLID_UID);
         const int uidr = row.GetLong(COLID_UIDR);
@@ -452,7 +452,7 @@ HRESULT CSyncStorageDatabase::ReadKindRows(CDbTransaction& tr, int kind, int& mo
         if (record->localUid != 0 && record->localState != syncstate::kDeleted &&
             (uidr == 0 || manager.IsFullSyncRequired() || record->localState != syncstate::kUnchanged)) {
             const HRESULT hr = LoadRecordItem(db, &tr, user, kind, *record);
-            if (hr == syncdbside::kItemGone) {
+            if (hr == QRVN_E_ITEM_GONE) {
                 delete record->item;
                 record->item = nullptr;
             } else if (hr != 0) {
@@ -481,10 +481,10 @@ HRESULT CSyncStorageDatabase::ReadKindRows(CDbTransaction& tr, int kind, int& mo
         if (kind == 3 && manager.direction == syncman::kFromGoogle)
             handed = manager.SyncRecordOneWayFromGoogle(db, &tr, user, kind, *record);
         else if (kind == 3 && manager.direction == syncman::kToGoogle)
-            handed = syncman::kNotImplemented;
+            handed = QRVN_E_NOT_IMPLEMENTED;
         else
             handed = manager.SyncRecordTwoWay(db, &tr, user, kind, *record);
-        if (handed != 0 && handed != syncdbside::kItemGone)
+        if (handed != 0 && handed != QRVN_E_ITEM_GONE)
             return DB_LOG_ERROR(handed, CString());
     }
     rowSet.Drop(QDB_SITE);

@@ -97,7 +97,7 @@ HRESULT CSyncStorageDatabase::UpdateDatabase(CDbTransaction& tr, CSyncCounters& 
             break;
         case syncstate::kAdd: {
             HRESULT hr = SaveRecordItem(tr, kind, *record);
-            for (int repeat = 0; hr == syncdbside::kUniqueKey && repeat < kDuplicateGuidRepeats; ++repeat) {
+            for (int repeat = 0; hr == QRVN_E_DB_UNIQUE_KEY && repeat < kDuplicateGuidRepeats; ++repeat) {
                 DB_LOG_ERROR(hr, record->item ? record->item->GetGuid() : record->guid);
                 record->guid = CString();
                 if (record->item)
@@ -119,22 +119,22 @@ HRESULT CSyncStorageDatabase::UpdateDatabase(CDbTransaction& tr, CSyncCounters& 
                 manager.LogRecordOperation(0, u"UPDATE", *record, record->localAction, syncdbside::kLogSource, __LINE__);
                 ++counters.updated;
                 ++appliedChanges;
-            } else if (hr == syncdbside::kNotUser) {
+            } else if (hr == QRVN_E_MISSING_ARGUMENT) {
                 LogIgnored(u"UPDATE (IGNORED)", *record, record->localAction, __LINE__);
                 record->syncDataAction = syncstate::kUpdate;
-            } else if (hr == syncdbside::kNoPermission) {
+            } else if (hr == QRVN_E_PROC_NO_PERMISSION) {
                 LogIgnored(u"UPDATE (IGNORED - NO PERMISSION)", *record, record->localAction, __LINE__);
                 record->syncDataAction = syncstate::kUpdate;
-            } else if (hr == syncdbside::kLocked) {
+            } else if (hr == QRVN_E_PROC_ITEM_LOCKED) {
                 LogIgnored(u"UPDATE (IGNORED - LOCKED BY ANOTHER USER)", *record, record->localAction, __LINE__);
                 record->syncDataAction = syncstate::kUpdate;
-            } else if (hr == syncdbside::kModified) {
+            } else if (hr == QRVN_E_ITEM_CHANGED_ELSEWHERE) {
                 LogIgnored(u"UPDATE (IGNORED - MODIFIED RECORD)", *record, record->localAction, __LINE__);
                 record->syncDataAction = syncstate::kUpdate;
-            } else if (hr == syncdbside::kItemGone || hr == syncdbside::kItemGoneToo) {
+            } else if (hr == QRVN_E_ITEM_GONE || hr == QRVN_E_ITEM_DELETED) {
                 LogIgnored(u"UPDATE (IGNORED - DELETED RECORD)", *record, record->localAction, __LINE__);
                 record->syncDataAction = syncstate::kNone;
-            } else if (hr == syncdbside::kUniqueKey) {
+            } else if (hr == QRVN_E_DB_UNIQUE_KEY) {
                 LogIgnored(u"UPDATE (IGNORED - KEY VIOLATION)", *record, record->localAction, __LINE__);
                 DB_LOG_ERROR(hr, record->item ? record->item->GetGuid() : record->guid);
                 record->syncDataAction = syncstate::kDelete;
@@ -145,19 +145,19 @@ HRESULT CSyncStorageDatabase::UpdateDatabase(CDbTransaction& tr, CSyncCounters& 
         }
         case syncstate::kDelete: {
             const HRESULT hr = DeleteRecordItem(tr, kind, *record);
-            if (hr == 0 || hr == syncdbside::kItemGone || hr == syncdbside::kItemGoneToo) {
+            if (hr == 0 || hr == QRVN_E_ITEM_GONE || hr == QRVN_E_ITEM_DELETED) {
                 manager.LogRecordOperation(0, u"DELETE", *record, record->localAction, syncdbside::kLogSource, __LINE__);
                 record->localState = syncstate::kDeleted;
                 record->syncDataAction = syncstate::kDelete;
                 ++counters.deleted;
                 ++appliedChanges;
-            } else if (hr == syncdbside::kNoPermission || hr == syncdbside::kLocked) {
-                LogIgnored(hr == syncdbside::kLocked ? u"DELETE (IGNORED - LOCKED BY ANOTHER USER)"
+            } else if (hr == QRVN_E_PROC_NO_PERMISSION || hr == QRVN_E_PROC_ITEM_LOCKED) {
+                LogIgnored(hr == QRVN_E_PROC_ITEM_LOCKED ? u"DELETE (IGNORED - LOCKED BY ANOTHER USER)"
                                                      : u"DELETE (IGNORED - NO PERMISSION)",
                            *record, record->localAction, __LINE__);
                 record->localState = syncstate::kDeleted;
                 record->syncDataAction = syncstate::kDelete;
-            } else if (hr == syncdbside::kModified) {
+            } else if (hr == QRVN_E_ITEM_CHANGED_ELSEWHERE) {
                 LogIgnored(u"UPDATE (IGNORED - MODIFIED RECORD)", *record, record->localAction, __LINE__);
                 record->syncDataAction = syncstate::kDelete;
             } else {
@@ -181,7 +181,7 @@ HRESULT CSyncStorageDatabase::SaveRecordItem(CDbTransaction& tr, int kind, CSync
         return 0;
     }
     if (IsSyncStopRequested())
-        return DB_LOG_ERROR(syncman::kStopped, CString());
+        return DB_LOG_ERROR(QRVN_E_SYNC_STOPPED, CString());
     if (owner)
         owner->ShowProgressItem(record.item->GetStoredName());
     // An item that came from Google belongs to the synchronizing user.
@@ -191,8 +191,8 @@ HRESULT CSyncStorageDatabase::SaveRecordItem(CDbTransaction& tr, int kind, CSync
     }
     const bool isNew = record.item->GetUid() == 0;
     const HRESULT hr = m_manager->SaveSyncItem(tr, kind, *record.item);
-    if (hr == syncdbside::kNotUser || hr == syncdbside::kItemGone || hr == syncdbside::kItemGoneToo ||
-        hr == syncdbside::kNoPermission || hr == syncdbside::kLocked || (hr == syncdbside::kUniqueKey && isNew))
+    if (hr == QRVN_E_MISSING_ARGUMENT || hr == QRVN_E_ITEM_GONE || hr == QRVN_E_ITEM_DELETED ||
+        hr == QRVN_E_PROC_NO_PERMISSION || hr == QRVN_E_PROC_ITEM_LOCKED || (hr == QRVN_E_DB_UNIQUE_KEY && isNew))
         return hr;
     if (hr != 0)
         return DB_LOG_ERROR(hr, CString());
@@ -223,7 +223,7 @@ HRESULT CSyncStorageDatabase::DeleteRecordItem(CDbTransaction& tr, int kind, CSy
         return 0;
     }
     // The item is kept: a refusal is the record's outcome, anything else the session's failure.
-    if (hr == syncdbside::kNoPermission || hr == syncdbside::kItemGone || hr == syncdbside::kItemGoneToo)
+    if (hr == QRVN_E_PROC_NO_PERMISSION || hr == QRVN_E_ITEM_GONE || hr == QRVN_E_ITEM_DELETED)
         return hr;
     return DB_LOG_ERROR(hr, CString());
 }
@@ -256,7 +256,7 @@ HRESULT CSyncStorageDatabase::UpdateSyncData(CDbTransaction& tr, int kind)
         HRESULT hr = 0;
         if (record->syncDataAction == syncstate::kAdd || record->syncDataAction == syncstate::kUpdate) {
             hr = WriteSyncData(tr, kind, record->localUid, *record);
-            if (hr == syncdbside::kBindingRefused) {
+            if (hr == QRVN_E_PROC_INVALID_ITEMS) {
                 DB_LOG_LINE(BindingText(*record), 3);
                 continue;
             }
@@ -346,10 +346,10 @@ HRESULT CSyncStorageDatabase::WriteSyncData(CDbTransaction& tr, int kind, int lo
         DbExecNoResult(db, &tr, "S_U_DATA", &parameters, QDB_SITE);
     } catch (CDbStatus* status) {
         const HRESULT code = status->GetCode();
-        if (code != syncdbside::kBindingRefused && code != HRESULT(0x14000092))
+        if (code != QRVN_E_PROC_INVALID_ITEMS && code != HRESULT(0x14000092))
             throw;
         delete status;
-        return DB_LOG_ERROR(syncdbside::kBindingRefused, BindingText(record));
+        return DB_LOG_ERROR(QRVN_E_PROC_INVALID_ITEMS, BindingText(record));
     }
     if (kind == 3 && withUid && record.item) {
         auto& event = static_cast<CEventObj&>(*record.item);
@@ -366,7 +366,7 @@ HRESULT CSyncStorageDatabase::WriteOccurrenceSyncData(CDbTransaction& tr, int ke
 {
     auto* extra = dynamic_cast<CSyncExtraInfo*>(exception.GetExtension());
     if (!extra)
-        return DB_LOG_ERROR(syncdbside::kNotPrepared, u"An occurrence without its synchronization data");
+        return DB_LOG_ERROR(QRVN_E_INVALID_DATA, u"An occurrence without its synchronization data");
     const DWORD checksum = exception.ComputeCrc(eventstream::kException);
     extra->m_occurrenceChecksum = checksum;
     CSQLDataSetter parameters;

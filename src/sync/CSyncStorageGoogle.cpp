@@ -61,7 +61,7 @@ HRESULT CSyncStorageGoogle::LoadSettings()
     return 0;
 }
 
-HRESULT CSyncStorageGoogle::SaveChanges(int, int) { return googlesync::kNotAvailable; }
+HRESULT CSyncStorageGoogle::SaveChanges(int, int) { return QRVN_E_NOT_IMPLEMENTED; }
 
 void CSyncStorageGoogle::SetRemoteFolder(const CString& id, const CString& name, int readOnlyFlag)
 {
@@ -90,7 +90,7 @@ HRESULT CSyncStorageGoogle::ApplyChanges(int)
         return 0;
     }
     if (writeLocked && !(host && host->IsFullSyncRequired()))
-        return QLOG_ERROR(googlesync::kNotAvailable, CString(u"The settings were not read: nothing is written"));
+        return QLOG_ERROR(QRVN_E_NOT_IMPLEMENTED, CString(u"The settings were not read: nothing is written"));
     const HRESULT hr = SaveChanges(0, int(records.size()));
     if (hr != 0)
         return QLOG_ERROR(hr, CString(u"SaveChanges"));
@@ -112,10 +112,10 @@ HRESULT CSyncStorageGoogle::HandleRequestError(HRESULT code, DWORD status, CSync
                                  ? CString(u"Please connect to the internet to synchronize data with Google.")
                                  : CString(u"Unable to connect to Google Contacts.");
         if (host)
-            host->ReportError(googlesync::kCannotConnect, text);
-        result = googlesync::kNoConnection;
+            host->ReportError(QRVN_E_GOOGLE_CANNOT_CONNECT, text);
+        result = QRVN_E_SYNC_NOTICE;
     } else if (code == HRESULT(0x80040716) || code == HRESULT(0x8004071B) || code == HRESULT(0x8004071C)) {
-        result = googlesync::kServiceUnavailable;
+        result = QRVN_E_GOOGLE_UNAVAILABLE;
     }
     CString text;
     GetSyncErrorMessageText(result, text);

@@ -25,11 +25,6 @@ class CSyncObj;
 class IGoogleSessionHost;
 
 namespace googlesync {
-constexpr HRESULT kNotAvailable = QRVN_E_NOT_IMPLEMENTED;
-constexpr HRESULT kUnparsable = QRVN_E_INVALID_DATA;
-constexpr HRESULT kNoConnection = QRVN_E_SYNC_NOTICE;
-constexpr HRESULT kServiceUnavailable = QRVN_E_GOOGLE_UNAVAILABLE;
-constexpr HRESULT kCannotConnect = QRVN_E_GOOGLE_CANNOT_CONNECT;
 // recordFlags[1]: the record's request failed or was skipped.
 constexpr int kRequestFailed = 0x10;
 } // namespace googlesync

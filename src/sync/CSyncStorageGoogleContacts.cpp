@@ -117,9 +117,9 @@ HRESULT CSyncStorageGoogleContacts::CheckForChanges(int, int& changed)
     const CStringA url = GetConnectionsUrl(*service) + "?personFields=metadata" + kContactSource + "&pageSize=1" +
                          "&syncToken=" + EncodedToken(m_syncToken);
     ListPage page;
-    const HRESULT hr = ReadListPage(url, page, googlecontacts::kNotJson, true);
+    const HRESULT hr = ReadListPage(url, page, QRVN_E_REPLY_NOT_JSON, true);
     SaveAccountIfChanged();
-    if (hr == httpresult::kSyncTokenExpired) {
+    if (hr == QRVN_E_GOOGLE_SYNC_TOKEN_EXPIRED) {
         // The next load reads everything and brings a new token.
         m_syncToken.clear();
         return 0;
@@ -156,13 +156,13 @@ HRESULT CSyncStorageGoogleContacts::LoadPeople()
     size_t taken = 0;
     FILETIME serverTime{};
     const PageWalk walk{u"Loading data from Google Contacts...", u"Processing data from Google Contacts...",
-                        googlecontacts::kNotJson, true};
+                        QRVN_E_REPLY_NOT_JSON, true};
     const auto takePage = [this, &incremental, &taken](const ListPage& page, bool&) {
         const void* root = page.root;
         const CString pageToken = Json::GetStringW(root, "nextPageToken");
         const CString nextSyncToken = Json::GetStringW(root, "nextSyncToken");
         if (pageToken.IsEmpty() && nextSyncToken.IsEmpty())
-            return QLOG_ERROR(googlecontacts::kUnreadable, CString(u"nextPageToken, nextSyncToken"));
+            return QLOG_ERROR(QRVN_E_REPLY_VALUE_MISSING, CString(u"nextPageToken, nextSyncToken"));
         const void* connections = Json::GetSubObject(root, "connections");
         QLOG_LINE(Number(Json::GetInt(root, "totalPeople", -1)), 0);
         QLOG_LINE(Number(Json::GetInt(root, "totalItems", -1)), 0);
@@ -176,7 +176,7 @@ HRESULT CSyncStorageGoogleContacts::LoadPeople()
     };
     HRESULT hr = WalkPages(incremental ? full + "&syncToken=" + EncodedToken(m_syncToken) : full, walk, takePage,
                            serverTime);
-    if (hr == httpresult::kSyncTokenExpired && incremental) {
+    if (hr == QRVN_E_GOOGLE_SYNC_TOKEN_EXPIRED && incremental) {
         // The full load brings every person again: what the token's pages gave goes first, or the
         // session would hold those persons twice.
         DropTakenRecords(taken);
@@ -197,7 +197,7 @@ HRESULT CSyncStorageGoogleContacts::TakePeople(const void* connections, bool inc
         const void* person = Json::GetArrayObject(connections, i);
         if (!Json::IsObject(person)) {
             QLOG_LINE(Json::WriteDocument(connections), 3);
-            return QLOG_ERROR(googlecontacts::kUnreadable, CString(u"connections"));
+            return QLOG_ERROR(QRVN_E_REPLY_VALUE_MISSING, CString(u"connections"));
         }
         auto record = std::make_unique<CSyncObj>(kContactKind, 0, CString(), new CContactObj);
         HRESULT hr = JsonToPerson(*record, person, context);
@@ -240,13 +240,13 @@ HRESULT CSyncStorageGoogleContacts::LoadRecords(int, int& changed)
     if (IsZeroFileTime(nextTimeMark))
         return 0;
     if (m_syncToken.empty())
-        return QLOG_ERROR(googlesync::kUnparsable, CString(u"no sync token"));
+        return QLOG_ERROR(QRVN_E_INVALID_DATA, CString(u"no sync token"));
     const CStringA base = GetConnectionsUrl(*service) + "?personFields=metadata" + kContactSource + "&pageSize=" +
                           std::to_string(itemsPerRequest).c_str() + "&requestSyncToken=true&syncToken=" +
                           EncodedToken(m_syncToken);
     // An unreadable "Date" does not stop the check: the time stays zero and the next run loads fully.
     const PageWalk walk{u"Loading data from Google Contacts...", u"Processing updated data from Google Contacts...",
-                        googlecontacts::kNotJson, false};
+                        QRVN_E_REPLY_NOT_JSON, false};
     CString listEnd;
     const HRESULT hr = CheckListedEntries(
         base, walk, "connections",
@@ -263,22 +263,22 @@ HRESULT CSyncStorageGoogleContacts::CheckListedPerson(const void* person, const 
 {
     if (!Json::IsObject(person)) {
         QLOG_LINE(Json::WriteDocument(connections), 3);
-        return QLOG_ERROR(googlecontacts::kUnreadable, CString(u"connections"));
+        return QLOG_ERROR(QRVN_E_REPLY_VALUE_MISSING, CString(u"connections"));
     }
     const CString resourceName = Json::GetStringW(person, "resourceName");
     if (resourceName.IsEmpty())
-        return QLOG_ERROR(googlecontacts::kUnreadable, CString(u"resourceName"));
+        return QLOG_ERROR(QRVN_E_REPLY_VALUE_MISSING, CString(u"resourceName"));
     QLOG_LINE(resourceName, 0);
     const CString etag = Json::GetStringW(person, "etag");
     if (etag.IsEmpty())
-        return QLOG_ERROR(googlecontacts::kUnreadable, CString(u"etag: ") + resourceName);
+        return QLOG_ERROR(QRVN_E_REPLY_VALUE_MISSING, CString(u"etag: ") + resourceName);
     const bool deleted = Json::GetBool(Json::GetSubObject(person, "metadata"), "deleted", 0) != 0;
     unsigned sources = 0;
     FILETIME updated{};
     if (const void* source = ContactSource(person, sources)) {
         const CString text = Json::GetStringW(source, "updateTime");
         if (text.IsEmpty() || !ParseUtcTimestampToFileTime(text, updated))
-            return QLOG_ERROR(googlecontacts::kUnreadable, CString(u"updateTime: ") + text);
+            return QLOG_ERROR(QRVN_E_REPLY_VALUE_MISSING, CString(u"updateTime: ") + text);
     }
     if (sources > 1)
         QLOG_LINE(Json::WriteDocument(Json::GetSubObject(Json::GetSubObject(person, "metadata"), "sources")), 2);

@@ -29,11 +29,7 @@ class CCategoryMan;
 class CCustomColumnMan;
 
 namespace googlecontacts {
-constexpr HRESULT kNotJson = QRVN_E_REPLY_NOT_JSON;
-constexpr HRESULT kUnreadable = QRVN_E_REPLY_VALUE_MISSING;
-constexpr HRESULT kNoResourceName = QRVN_E_ITEMS_REFUSED;
 constexpr HRESULT kNotAContact = HRESULT(0x8000FFFF);
-constexpr HRESULT kStopped = QRVN_E_SYNC_STOPPED;
 constexpr HRESULT kOutOfMemory = 14;
 // The most requests one update may send while Google refuses deprecated groups.
 constexpr int kMaxDeprecatedGroupTries = 20;

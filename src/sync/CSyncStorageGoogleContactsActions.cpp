@@ -70,7 +70,7 @@ HRESULT CSyncStorageGoogleContacts::ReadPersonMetadata(CSyncObj& record, const v
     if (!metadata)
         return 0;
     if (Json::GetBool(metadata, "deleted", 0))
-        QLOG_ERROR(googlecontacts::kUnreadable, CString(u"deleted: ") + record.id);
+        QLOG_ERROR(QRVN_E_REPLY_VALUE_MISSING, CString(u"deleted: ") + record.id);
     const void* sources = Json::GetSubObject(metadata, "sources");
     const unsigned count = Json::GetArraySize(sources);
     if (count > 1)
@@ -82,7 +82,7 @@ HRESULT CSyncStorageGoogleContacts::ReadPersonMetadata(CSyncObj& record, const v
         const CString text = Json::GetStringW(source, "updateTime");
         FILETIME updated{};
         if (text.IsEmpty() || !ParseUtcTimestampToFileTime(text, updated))
-            return QLOG_ERROR(googlecontacts::kUnreadable, CString(u"updateTime: ") + text);
+            return QLOG_ERROR(QRVN_E_REPLY_VALUE_MISSING, CString(u"updateTime: ") + text);
         record.remoteChangeTime = updated;
         if (creation && record.item) {
             if (IsEmptyTime(record.item->GetCreated()))
@@ -100,7 +100,7 @@ HRESULT CSyncStorageGoogleContacts::CreateContact(CSyncObj& record, DWORD* outSt
     if (outStatus)
         *outStatus = 0;
     if (IsSyncStopRequested())
-        return QLOG_ERROR(googlecontacts::kStopped, CString(u"create"));
+        return QLOG_ERROR(QRVN_E_SYNC_STOPPED, CString(u"create"));
     if (!service)
         return E_POINTER;
     CStringA json;
@@ -118,16 +118,16 @@ HRESULT CSyncStorageGoogleContacts::CreateContact(CSyncObj& record, DWORD* outSt
     CParserJSON parser;
     const void* root = nullptr;
     if (!parser.Parse(response.GetString(), &root) || !Json::IsObject(root))
-        return QLOG_ERROR(googlecontacts::kNotJson, Utf8ToWide(response.GetString()));
+        return QLOG_ERROR(QRVN_E_REPLY_NOT_JSON, Utf8ToWide(response.GetString()));
     const CString resourceName = Json::GetStringW(root, "resourceName");
     if (resourceName.IsEmpty())
-        return QLOG_ERROR(googlecontacts::kUnreadable, CString(u"resourceName"));
+        return QLOG_ERROR(QRVN_E_REPLY_VALUE_MISSING, CString(u"resourceName"));
     QLOG_LINE(resourceName, 0);
     // Bound at once: whatever else the answer lacks, the person exists and must not be created twice.
     record.id = resourceName;
     const CString etag = Json::GetStringW(root, "etag");
     if (etag.IsEmpty())
-        return QLOG_ERROR(googlecontacts::kUnreadable, CString(u"etag"));
+        return QLOG_ERROR(QRVN_E_REPLY_VALUE_MISSING, CString(u"etag"));
     record.etag = etag;
     hr = ReadPersonMetadata(record, root, true);
     if (hr != 0)
@@ -147,7 +147,7 @@ HRESULT CSyncStorageGoogleContacts::UpdateContact(CSyncObj& record, DWORD* outSt
     if (outStatus)
         *outStatus = 0;
     if (IsSyncStopRequested())
-        return QLOG_ERROR(googlecontacts::kStopped, CString(u"update"));
+        return QLOG_ERROR(QRVN_E_SYNC_STOPPED, CString(u"update"));
     if (!service)
         return E_POINTER;
     HRESULT hr = 0;
@@ -172,17 +172,17 @@ HRESULT CSyncStorageGoogleContacts::UpdateContact(CSyncObj& record, DWORD* outSt
             *outStatus = status;
         if (hr == 0)
             break;
-        if (hr == httpresult::kDeprecatedGroup) {
+        if (hr == QRVN_E_GOOGLE_DEPRECATED_GROUP) {
             QLOG_ERROR(hr, record.id);
             if (++attempt > googlecontacts::kMaxDeprecatedGroupTries)
                 return QLOG_ERROR(hr, CString(std::to_string(attempt).c_str()));
             QLOG_LINE(CString(std::to_string(attempt).c_str()), 0);
             hr = DropDeprecatedGroup(record, response);
-            if (hr == httpresult::kNotJson)
+            if (hr == QRVN_E_REPLY_NOT_JSON)
                 return HandleRequestError(hr, status, &record, &sent);
             if (hr != 0)
                 return hr;
-        } else if (hr == httpresult::kPersonEtagChanged) {
+        } else if (hr == QRVN_E_GOOGLE_PERSON_ETAG_CHANGED) {
             if (++attempt > googlecontacts::kMaxEtagTries)
                 return QLOG_ERROR(hr, CString(std::to_string(attempt).c_str()));
             CString etag;
@@ -203,10 +203,10 @@ HRESULT CSyncStorageGoogleContacts::UpdateContact(CSyncObj& record, DWORD* outSt
     CParserJSON parser;
     const void* root = nullptr;
     if (!parser.Parse(response.GetString(), &root) || !Json::IsObject(root))
-        return QLOG_ERROR(googlecontacts::kNotJson, Utf8ToWide(response.GetString()));
+        return QLOG_ERROR(QRVN_E_REPLY_NOT_JSON, Utf8ToWide(response.GetString()));
     const CString etag = Json::GetStringW(root, "etag");
     if (etag.IsEmpty())
-        return QLOG_ERROR(googlecontacts::kUnreadable, CString(u"etag: ") + record.id);
+        return QLOG_ERROR(QRVN_E_REPLY_VALUE_MISSING, CString(u"etag: ") + record.id);
     record.etag = etag;
     hr = ReadPersonMetadata(record, root, false);
     if (hr != 0)
@@ -219,7 +219,7 @@ HRESULT CSyncStorageGoogleContacts::DropDeprecatedGroup(CSyncObj& record, const 
 {
     CString reason, message;
     if (ParseGoogleErrorReply(response.GetString(), reason, message) != 0)
-        return httpresult::kNotJson;
+        return QRVN_E_REPLY_NOT_JSON;
     const CString resourceName = DeprecatedGroupName(message);
     CContactObj* contact = record.item ? record.item->AsContact() : nullptr;
     bool removed = false;
@@ -238,7 +238,7 @@ HRESULT CSyncStorageGoogleContacts::DropDeprecatedGroup(CSyncObj& record, const 
     }
     if (!removed) {
         QLOG_LINE(Utf8ToWide(response.GetString()), 3);
-        return QLOG_ERROR(googlesync::kUnparsable, resourceName);
+        return QLOG_ERROR(QRVN_E_INVALID_DATA, resourceName);
     }
     return 0;
 }
@@ -257,7 +257,7 @@ HRESULT CSyncStorageGoogleContacts::CreateContactGroup(CGoogleContactGroupInfo& 
     if (group.m_categoryName.IsEmpty())
         return QLOG_ERROR(QRVN_E_ITEMS_REFUSED, CString(u"A contact group without a name"));
     if (IsSyncStopRequested())
-        return QLOG_ERROR(googlecontacts::kStopped, CString(u"create group"));
+        return QLOG_ERROR(QRVN_E_SYNC_STOPPED, CString(u"create group"));
     if (!service)
         return E_POINTER;
     QLOG_LINE(group.m_categoryName, 0);
@@ -276,14 +276,14 @@ HRESULT CSyncStorageGoogleContacts::CreateContactGroup(CGoogleContactGroupInfo& 
     CParserJSON parser;
     const void* root = nullptr;
     if (!parser.Parse(response.GetString(), &root) || !Json::IsObject(root))
-        return QLOG_ERROR(googlecontacts::kNotJson, Utf8ToWide(response.GetString()));
+        return QLOG_ERROR(QRVN_E_REPLY_NOT_JSON, Utf8ToWide(response.GetString()));
     const CString groupType = Json::GetStringW(root, "groupType");
     if (groupType.IsEmpty())
-        return QLOG_ERROR(googlecontacts::kUnreadable, CString(u"groupType"));
+        return QLOG_ERROR(QRVN_E_REPLY_VALUE_MISSING, CString(u"groupType"));
     QLOG_LINE(groupType, 0);
     const CString resourceName = Json::GetStringW(root, "resourceName");
     if (resourceName.IsEmpty())
-        return QLOG_ERROR(googlecontacts::kUnreadable, CString(u"resourceName"));
+        return QLOG_ERROR(QRVN_E_REPLY_VALUE_MISSING, CString(u"resourceName"));
     QLOG_LINE(resourceName, 0);
     group.m_resourceName = resourceName;
     group.m_etag = Json::GetStringW(root, "etag");
@@ -293,21 +293,21 @@ HRESULT CSyncStorageGoogleContacts::CreateContactGroup(CGoogleContactGroupInfo& 
     const CString updateTime = Json::GetStringW(metadata, "updateTime");
     FILETIME updated{};
     if (updateTime.IsEmpty() || !ParseUtcTimestampToFileTime(updateTime, updated))
-        return QLOG_ERROR(googlecontacts::kUnreadable, CString(u"updateTime: ") + updateTime);
+        return QLOG_ERROR(QRVN_E_REPLY_VALUE_MISSING, CString(u"updateTime: ") + updateTime);
     group.m_modified = updated;
     if (Json::GetBool(metadata, "deleted", 0) || Json::GetBool(root, "deleted", 0)) {
         group.m_deleted = 1;
-        return QLOG_ERROR(googlesync::kUnparsable, Utf8ToWide(response.GetString()));
+        return QLOG_ERROR(QRVN_E_INVALID_DATA, Utf8ToWide(response.GetString()));
     }
     return 0;
 }
 
 HRESULT CSyncStorageGoogleContacts::UpdateContactGroup(CGoogleContactGroupInfo& group)
 {
-    return QLOG_ERROR(googlesync::kNotAvailable, group.m_resourceName);
+    return QLOG_ERROR(QRVN_E_NOT_IMPLEMENTED, group.m_resourceName);
 }
 
 HRESULT CSyncStorageGoogleContacts::DeleteContactGroup(CGoogleContactGroupInfo& group)
 {
-    return QLOG_ERROR(googlesync::kNotAvailable, group.m_resourceName);
+    return QLOG_ERROR(QRVN_E_NOT_IMPLEMENTED, group.m_resourceName);
 }

@@ -73,11 +73,11 @@ HRESULT CSyncStorageGoogleContacts::LoadContactGroups(GoogleContactGroupList& gr
         const void* root = nullptr;
         if (!parser.Parse(body.GetString(), &root)) {
             QLOG_LINE(CString(Utf8ToWide(parser.GetParseError())) + u" : " + Decimal(parser.GetErrorOffset()), 0);
-            return QLOG_ERROR(googlecontacts::kNotJson, Utf8ToWide(body.GetString()));
+            return QLOG_ERROR(QRVN_E_REPLY_NOT_JSON, Utf8ToWide(body.GetString()));
         }
         const CString syncToken = Json::GetStringW(root, "nextSyncToken");
         if (syncToken.IsEmpty())
-            return QLOG_ERROR(googlecontacts::kUnreadable, CString(u"nextSyncToken"));
+            return QLOG_ERROR(QRVN_E_REPLY_VALUE_MISSING, CString(u"nextSyncToken"));
         newToken = syncToken;
         const CString pageToken = Json::GetStringW(root, "nextPageToken");
         const void* list = Json::GetSubObject(root, "contactGroups");
@@ -85,7 +85,7 @@ HRESULT CSyncStorageGoogleContacts::LoadContactGroups(GoogleContactGroupList& gr
         if (count == 0)
             return 0;
         if (!Json::HasMember(root, "totalItems"))
-            return QLOG_ERROR(googlecontacts::kUnreadable, CString(u"totalItems"));
+            return QLOG_ERROR(QRVN_E_REPLY_VALUE_MISSING, CString(u"totalItems"));
         QLOG_LINE(Decimal(Json::GetInt(root, "totalItems", 0)), 0);
         QLOG_LINE(Decimal(count) + u" entries read", 0);
         for (unsigned i = 0; i < count; ++i) {
@@ -109,23 +109,23 @@ HRESULT CSyncStorageGoogleContacts::ReadContactGroup(const void* entry, CGoogleC
 {
     const CString type = Json::GetStringW(entry, "groupType");
     if (type.IsEmpty())
-        return QLOG_ERROR(googlecontacts::kUnreadable, CString(u"groupType"));
+        return QLOG_ERROR(QRVN_E_REPLY_VALUE_MISSING, CString(u"groupType"));
     QLOG_LINE(type, 0);
     if (type == u"SYSTEM_CONTACT_GROUP") {
         group.m_systemGroup = 1;
     } else if (type == u"GROUP_TYPE_UNSPECIFIED") {
         QLOG_LINE(Json::WriteDocument(entry), 2);
     } else if (type != u"USER_CONTACT_GROUP") {
-        return QLOG_ERROR(googlecontacts::kUnreadable, type);
+        return QLOG_ERROR(QRVN_E_REPLY_VALUE_MISSING, type);
     }
     group.m_resourceName = Json::GetStringW(entry, "resourceName");
     if (group.m_resourceName.IsEmpty())
-        return QLOG_ERROR(googlecontacts::kUnreadable, CString(u"resourceName"));
+        return QLOG_ERROR(QRVN_E_REPLY_VALUE_MISSING, CString(u"resourceName"));
     QLOG_LINE(group.m_resourceName, 0);
     if (const void* metadata = Json::GetSubObject(entry, "metadata")) {
         const CString updateTime = Json::GetStringW(metadata, "updateTime");
         if (updateTime.IsEmpty() || !ParseUtcTimestampToFileTime(updateTime, group.m_modified))
-            return QLOG_ERROR(googlecontacts::kUnreadable, CString(u"updateTime: ") + updateTime);
+            return QLOG_ERROR(QRVN_E_REPLY_VALUE_MISSING, CString(u"updateTime: ") + updateTime);
         group.m_deleted = Json::GetBool(metadata, "deleted", 0) ? 1 : 0;
     }
     if (group.m_deleted)
@@ -133,7 +133,7 @@ HRESULT CSyncStorageGoogleContacts::ReadContactGroup(const void* entry, CGoogleC
     group.m_etag = Json::GetStringW(entry, "etag");
     group.m_name = Json::GetStringW(entry, "formattedName");
     if (group.m_name.IsEmpty())
-        return QLOG_ERROR(googlecontacts::kUnreadable, CString(u"formattedName: ") + group.m_resourceName);
+        return QLOG_ERROR(QRVN_E_REPLY_VALUE_MISSING, CString(u"formattedName: ") + group.m_resourceName);
     QLOG_LINE(group.m_name, 0);
     const int members = Json::GetInt(entry, "memberCount", -1);
     QLOG_LINE(Decimal(members), 0);
@@ -162,7 +162,7 @@ HRESULT CSyncStorageGoogleContacts::SaveContactGroups(GoogleContactGroupList& gr
             hr = DeleteContactGroup(group);
             done = u"DELETED GROUP ";
         } else {
-            return QLOG_ERROR(googlesync::kUnparsable, Decimal(action));
+            return QLOG_ERROR(QRVN_E_INVALID_DATA, Decimal(action));
         }
         if (hr == 0) {
             QLOG_LINE(CString(done) + group.m_categoryName + u" " + group.m_resourceName, 0);
@@ -173,16 +173,16 @@ HRESULT CSyncStorageGoogleContacts::SaveContactGroups(GoogleContactGroupList& gr
         CString line;
         line.Format(u"%#010x ", unsigned(hr));
         line += text + u" " + group.m_resourceName + u" " + group.m_categoryName + u" " + group.m_name;
-        const bool tolerated = hr == googlecontacts::kNoResourceName || hr == httpresult::kForbidden ||
-                               hr == httpresult::kNotFound || hr == httpresult::kCannotModifyEvent ||
-                               (action == syncstate::kAdd && hr == httpresult::kAlreadyExists);
+        const bool tolerated = hr == QRVN_E_ITEMS_REFUSED || hr == QRVN_E_GOOGLE_FORBIDDEN ||
+                               hr == QRVN_E_GOOGLE_NOT_FOUND || hr == QRVN_E_GOOGLE_CANNOT_MODIFY_EVENT ||
+                               (action == syncstate::kAdd && hr == QRVN_E_GOOGLE_ALREADY_EXISTS);
         if (tolerated) {
             QLOG_LINE(line, 2);
             group.m_rowAction = 0;
             continue;
         }
         QLOG_LINE(line, 3);
-        if (hr != googlecontacts::kNoResourceName)
+        if (hr != QRVN_E_ITEMS_REFUSED)
             return QLOG_ERROR(hr, CString(u"contact groups"));
     }
     return 0;

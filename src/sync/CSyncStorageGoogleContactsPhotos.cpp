@@ -77,7 +77,7 @@ HRESULT CSyncStorageGoogleContacts::FetchPhoto(CSyncObj& record, DWORD* outStatu
     if (outStatus)
         *outStatus = 0;
     if (record.id.IsEmpty())
-        return QLOG_ERROR(googlecontacts::kNoResourceName, CString(u"photo"));
+        return QLOG_ERROR(QRVN_E_ITEMS_REFUSED, CString(u"photo"));
     CContactObj* contact = record.item ? record.item->AsContact() : nullptr;
     if (!contact)
         return QLOG_ERROR(googlecontacts::kNotAContact, record.id);
@@ -121,7 +121,7 @@ HRESULT CSyncStorageGoogleContacts::FetchPhoto(CSyncObj& record, DWORD* outStatu
     if (!contact->SetPicture(image)) {
         // The picture is replaced only by one that could be stored.
         contact->SetPictureBytes(kept.data(), kept.size());
-        QLOG_ERROR(googlesync::kUnparsable, CString(u"0"));
+        QLOG_ERROR(QRVN_E_INVALID_DATA, CString(u"0"));
     }
     return 0;
 }
@@ -133,7 +133,7 @@ HRESULT CSyncStorageGoogleContacts::UpdatePhoto(CSyncObj& record, DWORD* outStat
     if (photoChanged)
         *photoChanged = 0;
     if (record.id.IsEmpty())
-        return QLOG_ERROR(googlecontacts::kNoResourceName, CString(u"photo"));
+        return QLOG_ERROR(QRVN_E_ITEMS_REFUSED, CString(u"photo"));
     const CContactObj* contact = record.item ? record.item->AsContact() : nullptr;
     if (!contact)
         return QLOG_ERROR(googlecontacts::kNotAContact, record.id);
@@ -148,7 +148,7 @@ HRESULT CSyncStorageGoogleContacts::UpdatePhoto(CSyncObj& record, DWORD* outStat
     HRESULT hr = 0;
     if (contact->HasPicture()) {
         if (contact->GetPictureSize() < kPictureHeaderSize)
-            return QLOG_ERROR(googlesync::kUnparsable, CString(u"picture header"));
+            return QLOG_ERROR(QRVN_E_INVALID_DATA, CString(u"picture header"));
         const CStringA json = PhotoBody(contact->GetPictureData() + kPictureHeaderSize,
                                         contact->GetPictureSize() - kPictureHeaderSize);
         hr = Send("PATCH", GetPeopleUrl(*service, record.id, ":updateContactPhoto"), json, response, dateText, status,
@@ -166,11 +166,11 @@ HRESULT CSyncStorageGoogleContacts::UpdatePhoto(CSyncObj& record, DWORD* outStat
     CParserJSON parser;
     const void* root = nullptr;
     if (!parser.Parse(response.GetString(), &root))
-        return QLOG_ERROR(googlecontacts::kNotJson, Utf8ToWide(response.GetString()));
+        return QLOG_ERROR(QRVN_E_REPLY_NOT_JSON, Utf8ToWide(response.GetString()));
     const void* person = Json::GetSubObject(root, "person");
     const CString etag = Json::GetStringW(person, "etag");
     if (!person || etag.IsEmpty())
-        return QLOG_ERROR(googlecontacts::kUnreadable, CString(u"person.etag: ") + record.id);
+        return QLOG_ERROR(QRVN_E_REPLY_VALUE_MISSING, CString(u"person.etag: ") + record.id);
     record.etag = etag;
     if (!contact->HasPicture()) {
         record.photoUrl.Empty();
@@ -183,7 +183,7 @@ HRESULT CSyncStorageGoogleContacts::UpdatePhoto(CSyncObj& record, DWORD* outStat
             QLOG_LINE(Json::WriteDocument(photos), 2);
         const CString photoUrl = Json::GetStringW(photo, "url");
         if (photoUrl.IsEmpty())
-            return QLOG_ERROR(googlecontacts::kUnreadable, CString(u"photos.url: ") + record.id);
+            return QLOG_ERROR(QRVN_E_REPLY_VALUE_MISSING, CString(u"photos.url: ") + record.id);
         record.photoUrl = photoUrl;
     }
     hr = ReadPersonMetadata(record, person, false);
@@ -209,10 +209,10 @@ HRESULT CSyncStorageGoogleContacts::GetPersonEtag(CSyncObj& record, CString& eta
     CParserJSON parser;
     const void* root = nullptr;
     if (!parser.Parse(body.GetString(), &root))
-        return QLOG_ERROR(googlecontacts::kNotJson, Utf8ToWide(body.GetString()));
+        return QLOG_ERROR(QRVN_E_REPLY_NOT_JSON, Utf8ToWide(body.GetString()));
     const CString value = Json::GetStringW(root, "etag");
     if (value.IsEmpty())
-        return QLOG_ERROR(googlecontacts::kUnreadable, CString(u"etag: ") + record.id);
+        return QLOG_ERROR(QRVN_E_REPLY_VALUE_MISSING, CString(u"etag: ") + record.id);
     etag = value;
     return 0;
 }

@@ -149,11 +149,11 @@ HRESULT CSyncStorageGoogleEvents::MergeExceptionDates(CBaseObj& first, const CBa
     CEventObj* target = first.AsEvent();
     const CEventObj* source = second.AsEvent();
     if (!target || !target->IsRecurring()) {
-        QLOG_ERROR(syncevents::kUnexpected, CString(std::to_string(first.GetUid()).c_str()) + u" " + first.GetGuid());
+        QLOG_ERROR(QRVN_E_INVALID_DATA, CString(std::to_string(first.GetUid()).c_str()) + u" " + first.GetGuid());
         return 0;
     }
     if (!source || !source->IsRecurring()) {
-        QLOG_ERROR(syncevents::kUnexpected, second.GetGuid());
+        QLOG_ERROR(QRVN_E_INVALID_DATA, second.GetGuid());
         return 0;
     }
     // Dates of another series' pattern would be occurrences the first series does not have.
@@ -165,7 +165,7 @@ HRESULT CSyncStorageGoogleEvents::MergeExceptionDates(CBaseObj& first, const CBa
         if (target->FindException(date))
             continue;
         if (!target->GetException(date, TRUE)) {
-            QLOG_ERROR(syncevents::kUnexpected, LogDateText(date) + u" " + target->GetGuid());
+            QLOG_ERROR(QRVN_E_INVALID_DATA, LogDateText(date) + u" " + target->GetGuid());
             break;
         }
         ++inserted;
@@ -210,8 +210,8 @@ HRESULT CSyncStorageGoogleEvents::PrepareRemoteSession()
     if (!path.IsEmpty() && FileExists(path)) {
         if (DetectComputerTimeZone())
             return 0;
-        return QLOG_ERROR(googlesync::kUnparsable, CString(u"computer time zone"));
+        return QLOG_ERROR(QRVN_E_INVALID_DATA, CString(u"computer time zone"));
     }
     QLOG_ERROR(HRESULT(ERROR_FILE_NOT_FOUND), path);
-    return QLOG_ERROR(googleevents::kNoMappingFile, CString(u"tzi.ini"));
+    return QLOG_ERROR(QRVN_E_MODULE_MISSING, CString(u"tzi.ini"));
 }

@@ -29,12 +29,6 @@ class CTimeZoneInfoStorage;
 class CWriterJSON;
 
 namespace googleevents {
-constexpr HRESULT kMalformed = QRVN_E_REPLY_VALUE_MISSING;
-constexpr HRESULT kSkipped = QRVN_E_ITEMS_REFUSED;
-constexpr HRESULT kNotRepresentable = QRVN_E_ICAL_NOT_FORMATTED;
-constexpr HRESULT kNotJson = QRVN_E_REPLY_NOT_JSON;
-constexpr HRESULT kUnknownRole = QRVN_E_GOOGLE_FORBIDDEN;
-constexpr HRESULT kNoMappingFile = QRVN_E_MODULE_MISSING;
 // CSyncObj::flags of an event record.
 constexpr int kStartIsDate = 0x1;
 constexpr int kStartChanged = 0x2;

@@ -64,24 +64,24 @@ HRESULT CSyncStorageGoogleEvents::ReadEventInstance(CSyncObj* record, const void
         if (accessCode != 3 && accessCode != 4) {
             if (!cancelled)
                 QLOG_LINE(status, 3);
-            return EventFailure(googleevents::kSkipped, id, __FILE__, __LINE__);
+            return EventFailure(QRVN_E_ITEMS_REFUSED, id, __FILE__, __LINE__);
         }
     } else {
         const void* original = Json::GetSubObject(resource, "originalStartTime");
         if (!original) {
             LogResource(resource);
-            return EventFailure(googleevents::kMalformed, CString(u"originalStartTime"), __FILE__, __LINE__);
+            return EventFailure(QRVN_E_REPLY_VALUE_MISSING, CString(u"originalStartTime"), __FILE__, __LINE__);
         }
         originalZoneName = Json::GetStringW(original, "timeZone");
         const CString text = EventTimeValue(original);
         if (text.IsEmpty())
-            return EventFailure(googleevents::kMalformed, CString(u"originalStartTime"), __FILE__, __LINE__);
+            return EventFailure(QRVN_E_REPLY_VALUE_MISSING, CString(u"originalStartTime"), __FILE__, __LINE__);
         if (!ParseRfc3339(text, originalStart, originalIsDate, true))
-            return EventFailure(googleevents::kMalformed, text, __FILE__, __LINE__);
+            return EventFailure(QRVN_E_REPLY_VALUE_MISSING, text, __FILE__, __LINE__);
     }
     if (record && !seriesId.IsEmpty() && record->id != seriesId) {
         if (!standAlone || !record->id.IsEmpty())
-            return EventFailure(googleevents::kMalformed, record->id + u" " + seriesId, __FILE__, __LINE__);
+            return EventFailure(QRVN_E_REPLY_VALUE_MISSING, record->id + u" " + seriesId, __FILE__, __LINE__);
         record->id = seriesId;
     }
     if (record && standAlone)
@@ -93,19 +93,19 @@ HRESULT CSyncStorageGoogleEvents::ReadEventInstance(CSyncObj* record, const void
     if (!record) {
         exception = exceptionOut ? *exceptionOut : nullptr;
         if (!exception)
-            return EventFailure(googleevents::kSkipped, id, __FILE__, __LINE__);
+            return EventFailure(QRVN_E_ITEMS_REFUSED, id, __FILE__, __LINE__);
         exception->SetInstanceDate(originalStart);
     } else {
         if (!series) {
             LogResource(resource);
-            return EventFailure(googleevents::kSkipped, id, __FILE__, __LINE__);
+            return EventFailure(QRVN_E_ITEMS_REFUSED, id, __FILE__, __LINE__);
         }
         COleDateTime instanceDate = originalStart;
         if (standAlone) {
             if (!originalIsDate)
                 instanceDate = LocalToUtcDateTime(originalStart);
         } else if (!series->IsAllDay() && !LocalTimeToZoneTime(&series->GetStartZone(), &instanceDate)) {
-            return EventFailure(googleevents::kNotRepresentable, id, __FILE__, __LINE__);
+            return EventFailure(QRVN_E_ICAL_NOT_FORMATTED, id, __FILE__, __LINE__);
         }
         if (standAlone) {
             if (GSRF)
@@ -113,11 +113,11 @@ HRESULT CSyncStorageGoogleEvents::ReadEventInstance(CSyncObj* record, const void
         } else if (!series->IsRecurring()) {
             if (!cancelled)
                 QLOG_LINE(CString(u"NOR ") + id + u" " + status, 2);
-            return googleevents::kSkipped;
+            return QRVN_E_ITEMS_REFUSED;
         } else if (!series->IsOccurrenceDate(instanceDate)) {
             QLOG_LINE(CString(u"MISMATCH ") + id + u" " + LogDateText(instanceDate) + u" " + originalZoneName, 2);
-            GetAppLog()->LogError(googleevents::kSkipped, id, CString(), 2, __FILE__, __LINE__, TRUE, TRUE);
-            return googleevents::kSkipped;
+            GetAppLog()->LogError(QRVN_E_ITEMS_REFUSED, id, CString(), 2, __FILE__, __LINE__, TRUE, TRUE);
+            return QRVN_E_ITEMS_REFUSED;
         }
         if (CEventInstance* stored = series->FindException(instanceDate)) {
             if (stored->IsDeleted() && !cancelled) {
@@ -125,7 +125,7 @@ HRESULT CSyncStorageGoogleEvents::ReadEventInstance(CSyncObj* record, const void
                 series->RemoveException(instanceDate);
             } else {
                 QLOG_LINE(CString(u"0x80040503 ") + id + u" " + LogDateText(instanceDate), 2);
-                return googleevents::kSkipped;
+                return QRVN_E_ITEMS_REFUSED;
             }
         }
         const bool existed = series->FindException(instanceDate) != nullptr;
@@ -139,7 +139,7 @@ HRESULT CSyncStorageGoogleEvents::ReadEventInstance(CSyncObj* record, const void
         exception = series->GetException(instanceDate, TRUE);
         if (!exception) {
             LogResource(resource);
-            return EventFailure(googleevents::kSkipped, id, __FILE__, __LINE__);
+            return EventFailure(QRVN_E_ITEMS_REFUSED, id, __FILE__, __LINE__);
         }
         if (standAlone && !existed)
             exception->SetChangeFlags(kInstanceDateNotLocal);
@@ -161,7 +161,7 @@ HRESULT CSyncStorageGoogleEvents::ReadEventInstance(CSyncObj* record, const void
     FILETIME modified{};
     if (!updated.IsEmpty()) {
         if (!ParseUtcTimestampToFileTime(updated, modified))
-            return EventFailure(googleevents::kMalformed, updated, __FILE__, __LINE__);
+            return EventFailure(QRVN_E_REPLY_VALUE_MISSING, updated, __FILE__, __LINE__);
     } else if (host && host->IsFullSyncRequired()) {
         modified = DateTimeToFileTime(GetCurrentDateTime());
     } else {
@@ -236,5 +236,5 @@ HRESULT CSyncStorageGoogleEvents::ReadEventInstance(CSyncObj* record, const void
     }
     QLOG_LINE(CString(u"0x80040503 ") + LogDateText(start) + u" " + LogDateText(end), 2);
     LogResource(resource);
-    return EventFailure(googleevents::kMalformed, id, __FILE__, __LINE__);
+    return EventFailure(QRVN_E_REPLY_VALUE_MISSING, id, __FILE__, __LINE__);
 }

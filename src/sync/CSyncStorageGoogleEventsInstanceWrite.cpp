@@ -67,13 +67,13 @@ HRESULT CSyncStorageGoogleEvents::BuildInstanceBody(CSyncObj& record, CEventInst
     body.Empty();
     const CEventObj* series = record.item ? record.item->AsEvent() : nullptr;
     if (!series)
-        return EventFailure(googleevents::kSkipped, CString(u"no series"), __FILE__, __LINE__);
+        return EventFailure(QRVN_E_ITEMS_REFUSED, CString(u"no series"), __FILE__, __LINE__);
     const bool dateForm = (record.flags & googleevents::kStartIsDate) != 0;
     if (dateForm != (series->IsAllDay() != FALSE))
         QLOG_LINE(CString(dateForm ? u"1 " : u"0 ") + (series->IsAllDay() ? u"1" : u"0"), 2);
     COleDateTime original;
     if (!OriginalStart(*series, occurrence, dateForm, original))
-        return EventFailure(googleevents::kSkipped, CString(u"originalStartTime"), __FILE__, __LINE__);
+        return EventFailure(QRVN_E_ITEMS_REFUSED, CString(u"originalStartTime"), __FILE__, __LINE__);
     const CString seriesZone = GoogleZoneName(series->GetStartZone());
 
     CWriterJSON writer;
@@ -120,7 +120,7 @@ HRESULT CSyncStorageGoogleEvents::BuildInstanceBody(CSyncObj& record, CEventInst
     if (!rtf.IsEmpty()) {
         CStringA plain;
         if (!RtfToPlainText(rtf.GetString(), plain, true))
-            return EventFailure(googleevents::kSkipped, CString(u"description"), __FILE__, __LINE__);
+            return EventFailure(QRVN_E_ITEMS_REFUSED, CString(u"description"), __FILE__, __LINE__);
         description = Utf8ToWide(plain.GetString());
         description.Replace(u"\r", u"\n");
     }
@@ -172,7 +172,7 @@ HRESULT CSyncStorageGoogleEvents::UpdateGoogleInstance(CSyncObj& record, CEventI
         *outStatus = 0;
     CStringA suffix;
     if (record.id.IsEmpty() || !InstanceSuffix(record, occurrence, suffix))
-        return EventFailure(googlesync::kUnparsable, CString(u"no id"), __FILE__, __LINE__);
+        return EventFailure(QRVN_E_INVALID_DATA, CString(u"no id"), __FILE__, __LINE__);
     CStringA body;
     HRESULT hr = BuildInstanceBody(record, occurrence, body);
     if (hr != 0)
@@ -194,10 +194,10 @@ HRESULT CSyncStorageGoogleEvents::UpdateGoogleInstance(CSyncObj& record, CEventI
     CParserJSON parser;
     const void* root = nullptr;
     if (!parser.Parse(response.GetString(), &root))
-        return EventFailure(googleevents::kNotJson, Utf8ToWide(response.GetString()), __FILE__, __LINE__);
+        return EventFailure(QRVN_E_REPLY_NOT_JSON, Utf8ToWide(response.GetString()), __FILE__, __LINE__);
     FILETIME updated{};
     if (!ParseUtcTimestampToFileTime(CParserJSON::GetStringW(root, "updated"), updated))
-        return EventFailure(googleevents::kSkipped, CString(u"updated"), __FILE__, __LINE__);
+        return EventFailure(QRVN_E_ITEMS_REFUSED, CString(u"updated"), __FILE__, __LINE__);
     extra->m_googleModified = updated;
     if (CParserJSON::HasMember(root, "sequence"))
         extra->m_sequence = CParserJSON::GetInt(root, "sequence", 0);
@@ -212,14 +212,14 @@ HRESULT CSyncStorageGoogleEvents::DeleteGoogleInstance(CSyncObj& record, CEventI
         *outStatus = 0;
     CStringA suffix;
     if (record.id.IsEmpty() || !InstanceSuffix(record, occurrence, suffix))
-        return EventFailure(googlesync::kUnparsable, CString(u"no id"), __FILE__, __LINE__);
+        return EventFailure(QRVN_E_INVALID_DATA, CString(u"no id"), __FILE__, __LINE__);
     const CStringA url = GetEventUrl(*service, collectionId, record.id + u"_" + Utf8ToWide(suffix.GetString()));
     CStringA response, dateText;
     DWORD status = 0;
     HRESULT hr = Send("DELETE", url, CStringA(), record, response, dateText, status, false);
     if (outStatus)
         *outStatus = status;
-    if (hr == httpresult::kDeleted) {
+    if (hr == QRVN_E_GOOGLE_DELETED) {
         // Already gone on Google: what the delete wanted.
         hr = 0;
         if (outStatus)
@@ -256,7 +256,7 @@ void CSyncStorageGoogleEvents::CheckStartChanged(CSyncObj& record, const CEventI
     bool dateOnly = false;
     if (text.IsEmpty() || !ParseRfc3339(text, google, dateOnly, true)) {
         LogResource(resource);
-        GetAppLog()->LogError(googleevents::kSkipped, text, CString(), 3, __FILE__, __LINE__, TRUE, TRUE);
+        GetAppLog()->LogError(QRVN_E_ITEMS_REFUSED, text, CString(), 3, __FILE__, __LINE__, TRUE, TRUE);
         return;
     }
     const COleDateTime local = occurrence ? occurrence->GetStart() : event->GetStart();
@@ -276,13 +276,13 @@ HRESULT CSyncStorageGoogleEvents::SaveGoogleExceptions(CSyncObj& record, DWORD* 
     if (outStatus)
         *outStatus = 0;
     if (record.id.IsEmpty())
-        return EventFailure(googlesync::kUnparsable, CString(u"no id"), __FILE__, __LINE__);
+        return EventFailure(QRVN_E_INVALID_DATA, CString(u"no id"), __FILE__, __LINE__);
     CEventObj* series = record.item ? record.item->AsEvent() : nullptr;
     if (!series || !series->IsRecurring())
         return 0;
     const bool sendAll = (record.recordFlags[0] & (googleevents::kHintAllOccurrences | googleevents::kHintSendOccurrences)) != 0;
     HRESULT result = 0;
-    for (int i = 0; i < series->GetExceptionCount() && (result == 0 || result == googleevents::kSkipped); ++i) {
+    for (int i = 0; i < series->GetExceptionCount() && (result == 0 || result == QRVN_E_ITEMS_REFUSED); ++i) {
         CEventInstance* occurrence = series->GetExceptionAt(i);
         if (!occurrence)
             continue;
@@ -311,7 +311,7 @@ HRESULT CSyncStorageGoogleEvents::SaveGoogleExceptions(CSyncObj& record, DWORD* 
         }
         if (outStatus)
             *outStatus = status;
-        if (hr == googleevents::kSkipped) {
+        if (hr == QRVN_E_ITEMS_REFUSED) {
             GetAppLog()->LogError(hr, record.id, CString(), 2, __FILE__, __LINE__, TRUE, TRUE);
             continue;
         }

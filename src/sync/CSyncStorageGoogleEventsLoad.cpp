@@ -65,7 +65,7 @@ HRESULT CSyncStorageGoogleEvents::ReadServerTime(const CStringA& dateText, FILET
     COleDateTime local;
     if (dateText.IsEmpty() || !ParseHttpDate(dateText.GetString(), local)) {
         QLOG_LINE(Utf8ToWide(dateText.GetString()), 3);
-        return EventFailure(googlesync::kUnparsable, CString(u"Date"), __FILE__, __LINE__);
+        return EventFailure(QRVN_E_INVALID_DATA, CString(u"Date"), __FILE__, __LINE__);
     }
     serverTime = LocalToUtcFileTime(DateTimeToFileTime(local));
     return 0;
@@ -112,7 +112,7 @@ HRESULT CSyncStorageGoogleEvents::CheckForChanges(int, int& changed)
     CParserJSON parser;
     const void* root = nullptr;
     if (!parser.Parse(body.GetString(), &root))
-        return EventFailure(googleevents::kNotJson, Utf8ToWide(body.GetString()), __FILE__, __LINE__);
+        return EventFailure(QRVN_E_REPLY_NOT_JSON, Utf8ToWide(body.GetString()), __FILE__, __LINE__);
     FILETIME newMark{};
     result = ReadCalendarMark(root, serverTime, newMark);
     if (result != 0)
@@ -142,7 +142,7 @@ HRESULT CSyncStorageGoogleEvents::LoadEvents()
         CStringA body, dateText;
         DWORD status = 0;
         HRESULT hr = Get(url, body, dateText, status);
-        if (hr == httpresult::kUpdatedMinTooLongAgo && !(host && host->IsFullSyncRequired())) {
+        if (hr == QRVN_E_GOOGLE_UPDATED_MIN_TOO_OLD && !(host && host->IsFullSyncRequired())) {
             // Google keeps changes for a limited time only: read the whole calendar instead.
             const int at = first.Find("&updatedMin=");
             const int next = at < 0 ? -1 : first.Find("&", at + 1);
@@ -166,7 +166,7 @@ HRESULT CSyncStorageGoogleEvents::LoadEvents()
         CParserJSON parser;
         const void* root = nullptr;
         if (!parser.Parse(body.GetString(), &root) || !Json::IsObject(root))
-            return EventFailure(googleevents::kNotJson, Utf8ToWide(body.GetString()), __FILE__, __LINE__);
+            return EventFailure(QRVN_E_REPLY_NOT_JSON, Utf8ToWide(body.GetString()), __FILE__, __LINE__);
         hr = ReadPage(root, serverTime, newMark);
         if (hr != 0)
             return hr;
@@ -183,11 +183,11 @@ HRESULT CSyncStorageGoogleEvents::ReadCalendarMark(const void* root, const FILET
 {
     const CString updated = Json::GetStringW(root, "updated");
     if (updated.IsEmpty())
-        return EventFailure(googlesync::kUnparsable, CString(u"updated"), __FILE__, __LINE__);
+        return EventFailure(QRVN_E_INVALID_DATA, CString(u"updated"), __FILE__, __LINE__);
     QLOG_LINE(updated, 0);
     FILETIME updatedTime{};
     if (!ParseUtcFileTime(updated, updatedTime))
-        return EventFailure(googlesync::kUnparsable, updated, __FILE__, __LINE__);
+        return EventFailure(QRVN_E_INVALID_DATA, updated, __FILE__, __LINE__);
     newMark = NextTimeMark(serverTime, updatedTime);
     return 0;
 }
@@ -196,7 +196,7 @@ HRESULT CSyncStorageGoogleEvents::ReadPage(const void* root, const FILETIME& ser
 {
     const CString role = Json::GetStringW(root, "accessRole");
     if (role.IsEmpty()) {
-        EventFailure(googlesync::kUnparsable, CString(u"accessRole"), __FILE__, __LINE__);
+        EventFailure(QRVN_E_INVALID_DATA, CString(u"accessRole"), __FILE__, __LINE__);
     } else {
         accessRole = role;
         const HRESULT roleRead = ClassifyRole(role);
@@ -238,7 +238,7 @@ bool IsOccurrenceResource(const void* element)
 
 bool Passes(HRESULT result)
 {
-    return result == 0 || result == googleevents::kSkipped;
+    return result == 0 || result == QRVN_E_ITEMS_REFUSED;
 }
 
 } // namespace
@@ -253,9 +253,9 @@ HRESULT CSyncStorageGoogleEvents::ReadItems(const void* items)
         std::unique_ptr<CSyncObj> record(NewEventRecord());
         HRESULT hr = ReadEvent(*record, element);
         if (hr != 0) {
-            if (hr == googleevents::kMalformed) {
+            if (hr == QRVN_E_REPLY_VALUE_MISSING) {
                 LogResource(element);
-                hr = googleevents::kSkipped;
+                hr = QRVN_E_ITEMS_REFUSED;
             }
             if (!record->id.IsEmpty()) {
                 if (!m_failedSeries.insert(record->id.Std()).second)
@@ -284,21 +284,21 @@ HRESULT CSyncStorageGoogleEvents::ReadItems(const void* items)
             if (series->remoteState == syncstate::kDeleted)
                 continue;
             hr = ReadEventInstance(series, element, nullptr);
-            if (hr == googleevents::kMalformed) {
+            if (hr == QRVN_E_REPLY_VALUE_MISSING) {
                 LogResource(element);
-                hr = googleevents::kSkipped;
+                hr = QRVN_E_ITEMS_REFUSED;
             } else if (!Passes(hr)) {
                 QLOG_ERROR(hr, seriesId);
             }
         } else if (series || m_failedSeries.count(seriesId.Std())) {
-            hr = EventFailure(googleevents::kSkipped, seriesId, __FILE__, __LINE__);
+            hr = EventFailure(QRVN_E_ITEMS_REFUSED, seriesId, __FILE__, __LINE__);
         } else {
             std::unique_ptr<CSyncObj> record(NewEventRecord());
             record->stateFlags |= syncstate::kStandAloneOccurrence;
             hr = ReadEventInstance(record.get(), element, nullptr);
-            if (hr == googleevents::kMalformed) {
+            if (hr == QRVN_E_REPLY_VALUE_MISSING) {
                 LogResource(element);
-                hr = googleevents::kSkipped;
+                hr = QRVN_E_ITEMS_REFUSED;
             } else if (!Passes(hr)) {
                 QLOG_ERROR(hr, seriesId);
             }
@@ -365,10 +365,10 @@ HRESULT CSyncStorageGoogleEvents::LoadRecords(int, int& fullLoadNeeded)
         CParserJSON parser;
         const void* root = nullptr;
         if (!parser.Parse(body.GetString(), &root) || !Json::IsObject(root))
-            return EventFailure(googleevents::kNotJson, Utf8ToWide(body.GetString()), __FILE__, __LINE__);
+            return EventFailure(QRVN_E_REPLY_NOT_JSON, Utf8ToWide(body.GetString()), __FILE__, __LINE__);
         const CString role = Json::GetStringW(root, "accessRole");
         if (role.IsEmpty()) {
-            EventFailure(googlesync::kUnparsable, CString(u"accessRole"), __FILE__, __LINE__);
+            EventFailure(QRVN_E_INVALID_DATA, CString(u"accessRole"), __FILE__, __LINE__);
         } else {
             if (role != accessRole && !accessRole.IsEmpty())
                 QLOG_LINE(accessRole + u" - " + role, 2);
@@ -383,7 +383,7 @@ HRESULT CSyncStorageGoogleEvents::LoadRecords(int, int& fullLoadNeeded)
             if (hr != 0)
                 return hr;
         } else {
-            EventFailure(googlesync::kUnparsable, CString(u"updated"), __FILE__, __LINE__);
+            EventFailure(QRVN_E_INVALID_DATA, CString(u"updated"), __FILE__, __LINE__);
         }
         if (const void* reminders = Json::GetSubObject(root, "defaultReminders")) {
             CReminderSpanArray spans;
@@ -414,12 +414,12 @@ HRESULT CSyncStorageGoogleEvents::CheckListedItem(const void* item, int& fullLoa
 {
     CString id = Json::GetStringW(item, "id");
     if (id.IsEmpty())
-        return EventFailure(googleevents::kSkipped, CString(u"id"), __FILE__, __LINE__);
+        return EventFailure(QRVN_E_ITEMS_REFUSED, CString(u"id"), __FILE__, __LINE__);
     const CString updatedText = Json::GetStringW(item, "updated");
     FILETIME updated{};
     const bool hasUpdated = Json::HasMember(item, "updated");
     if (hasUpdated && !ParseUtcTimestampToFileTime(updatedText, updated))
-        return EventFailure(googleevents::kSkipped, updatedText, __FILE__, __LINE__);
+        return EventFailure(QRVN_E_ITEMS_REFUSED, updatedText, __FILE__, __LINE__);
     const int sequence = Json::GetInt(item, "sequence", -1);
     const CString seriesId = Json::GetStringW(item, "recurringEventId");
     COleDateTime instanceDate;
@@ -428,7 +428,7 @@ HRESULT CSyncStorageGoogleEvents::CheckListedItem(const void* item, int& fullLoa
         const CString text = EventTimeValue(Json::GetSubObject(item, "originalStartTime"));
         bool dateOnly = false;
         if (text.IsEmpty() || !ParseRfc3339(text, instanceDate, dateOnly, true))
-            return EventFailure(googleevents::kSkipped, CString(u"originalStartTime"), __FILE__, __LINE__);
+            return EventFailure(QRVN_E_ITEMS_REFUSED, CString(u"originalStartTime"), __FILE__, __LINE__);
     }
     CSyncObj* local = host ? host->FindLocalRecord(id) : nullptr;
     if (!local) {
@@ -471,7 +471,7 @@ HRESULT CSyncStorageGoogleEvents::ClassifyRole(const CString& role)
         QLOG_LINE(CString(u"The Google Calendar includes only free/busy status."), 2);
         return 0;
     }
-    return EventFailure(googleevents::kUnknownRole, role, __FILE__, __LINE__);
+    return EventFailure(QRVN_E_GOOGLE_FORBIDDEN, role, __FILE__, __LINE__);
 }
 
 HRESULT CSyncStorageGoogleEvents::ReadModifiedRecords(int)
@@ -549,7 +549,7 @@ HRESULT CSyncStorageGoogleEvents::GetJson(const CStringA& url, CParserJSON& pars
         return EventFailure(HandleRequestError(hr, status, nullptr, &text), CString(), __FILE__, __LINE__);
     }
     if (!parser.Parse(body.GetString(), &root))
-        return EventFailure(googleevents::kNotJson, Utf8ToWide(body.GetString()), __FILE__, __LINE__);
+        return EventFailure(QRVN_E_REPLY_NOT_JSON, Utf8ToWide(body.GetString()), __FILE__, __LINE__);
     return 0;
 }
 
@@ -557,7 +557,7 @@ HRESULT CSyncStorageGoogleEvents::ReloadRecord(CSyncObj& record, int showDeleted
 {
     httpStatus = 0;
     if (record.id.IsEmpty())
-        return EventFailure(googleevents::kSkipped, CString(u"no id"), __FILE__, __LINE__);
+        return EventFailure(QRVN_E_ITEMS_REFUSED, CString(u"no id"), __FILE__, __LINE__);
     record.stateFlags = 0;
     record.recordFlags[0] = 0;
     if (record.item)
@@ -569,9 +569,9 @@ HRESULT CSyncStorageGoogleEvents::ReloadRecord(CSyncObj& record, int showDeleted
         return hr;
     hr = ReadEvent(record, root);
     if (hr != 0) {
-        if (hr == googleevents::kMalformed) {
+        if (hr == QRVN_E_REPLY_VALUE_MISSING) {
             LogResource(root);
-            hr = googleevents::kSkipped;
+            hr = QRVN_E_ITEMS_REFUSED;
         }
         return EventFailure(hr, record.id, __FILE__, __LINE__);
     }
@@ -580,7 +580,7 @@ HRESULT CSyncStorageGoogleEvents::ReloadRecord(CSyncObj& record, int showDeleted
         return 0;
     const CString uid = Json::GetStringW(root, "iCalUID");
     if (uid.IsEmpty())
-        return EventFailure(googleevents::kSkipped, CString(u"iCalUID"), __FILE__, __LINE__);
+        return EventFailure(QRVN_E_ITEMS_REFUSED, CString(u"iCalUID"), __FILE__, __LINE__);
     CStringA url = GetEventsUrl(*service, collectionId) + "?iCalUID=" + PercentEncode(WideToUtf8(uid.GetString()));
     if (showDeleted)
         url += "&showDeleted=true";
@@ -595,7 +595,7 @@ HRESULT CSyncStorageGoogleEvents::ReloadRecord(CSyncObj& record, int showDeleted
         if (Json::GetStringW(element, "recurringEventId").IsEmpty())
             continue;
         hr = ReadEventInstance(&record, element, nullptr);
-        if (hr == googleevents::kMalformed)
+        if (hr == QRVN_E_REPLY_VALUE_MISSING)
             LogResource(element);
         else if (!Passes(hr))
             return EventFailure(hr, record.id, __FILE__, __LINE__);

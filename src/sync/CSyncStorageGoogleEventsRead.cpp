@@ -74,7 +74,7 @@ HRESULT CSyncStorageGoogleEvents::ReadEvent(CSyncObj& record, const void* resour
     const CString id = MemberText(resource, "id");
     if (id.IsEmpty()) {
         LogResource(resource);
-        return EventFailure(googleevents::kMalformed, CString(u"id"), __FILE__, __LINE__);
+        return EventFailure(QRVN_E_REPLY_VALUE_MISSING, CString(u"id"), __FILE__, __LINE__);
     }
     record.id = id;
     CEventObj* event = record.item ? record.item->AsEvent() : nullptr;
@@ -85,7 +85,7 @@ HRESULT CSyncStorageGoogleEvents::ReadEvent(CSyncObj& record, const void* resour
         if (created == kUnreadableCreated) {
             GetAppLog()->LogError(HRESULT(0x80040501), created, CString(), 2, __FILE__, __LINE__, TRUE, TRUE);
         } else if (!ParseUtcTimestampToFileTime(created, createdTime)) {
-            return EventFailure(googleevents::kMalformed, created, __FILE__, __LINE__);
+            return EventFailure(QRVN_E_REPLY_VALUE_MISSING, created, __FILE__, __LINE__);
         } else if (event) {
             event->SetCreated(createdTime);
         }
@@ -93,11 +93,11 @@ HRESULT CSyncStorageGoogleEvents::ReadEvent(CSyncObj& record, const void* resour
     const CString updated = MemberText(resource, "updated");
     if (updated.IsEmpty()) {
         LogResource(resource);
-        return EventFailure(googleevents::kMalformed, CString(u"updated"), __FILE__, __LINE__);
+        return EventFailure(QRVN_E_REPLY_VALUE_MISSING, CString(u"updated"), __FILE__, __LINE__);
     }
     FILETIME updatedTime{0, 0};
     if (!ParseUtcTimestampToFileTime(updated, updatedTime))
-        return EventFailure(googleevents::kMalformed, updated, __FILE__, __LINE__);
+        return EventFailure(QRVN_E_REPLY_VALUE_MISSING, updated, __FILE__, __LINE__);
     record.remoteChangeTime = updatedTime;
     if (event) {
         if (IsZeroFileTime(event->GetCreated()))
@@ -118,7 +118,7 @@ HRESULT CSyncStorageGoogleEvents::ReadEvent(CSyncObj& record, const void* resour
         // A calendar that shows only free and busy times leaves the organizer out; any other lacks it
         // only in a resource that is not whole.
         LogResource(resource);
-        return EventFailure(googleevents::kMalformed, CString(u"organizer"), __FILE__, __LINE__);
+        return EventFailure(QRVN_E_REPLY_VALUE_MISSING, CString(u"organizer"), __FILE__, __LINE__);
     }
     if (Json::GetBool(resource, "guestsCanModify", 0))
         record.flags |= googleevents::kGuestsCanModify;
@@ -207,7 +207,7 @@ HRESULT CSyncStorageGoogleEvents::ReadResourceTimes(const void* resource, Resour
         const void* member = Json::GetSubObject(resource, names[i]);
         if (!member) {
             LogResource(resource);
-            return EventFailure(googleevents::kMalformed, CString(names[i]), __FILE__, __LINE__);
+            return EventFailure(QRVN_E_REPLY_VALUE_MISSING, CString(names[i]), __FILE__, __LINE__);
         }
         const CString zoneName = MemberText(member, "timeZone");
         if (!zoneName.IsEmpty())
@@ -217,11 +217,11 @@ HRESULT CSyncStorageGoogleEvents::ReadResourceTimes(const void* resource, Resour
         const CString text = EventTimeValue(member);
         if (text.IsEmpty()) {
             LogResource(resource);
-            return EventFailure(googleevents::kMalformed, CString(names[i]), __FILE__, __LINE__);
+            return EventFailure(QRVN_E_REPLY_VALUE_MISSING, CString(names[i]), __FILE__, __LINE__);
         }
         // A date stays a calendar day; an instant becomes local time.
         if (!ParseRfc3339(text, values[i].date, values[i].dateOnly, true))
-            return EventFailure(googleevents::kMalformed, text, __FILE__, __LINE__);
+            return EventFailure(QRVN_E_REPLY_VALUE_MISSING, text, __FILE__, __LINE__);
     }
     return 0;
 }
@@ -240,7 +240,7 @@ HRESULT CSyncStorageGoogleEvents::ReadTimes(CSyncObj& record, CEventObj& event, 
     if (start.GetStatus() != COleDateTime::valid || end.GetStatus() != COleDateTime::valid ||
         double(start) - double(end) > halfSecond) {
         LogResource(resource);
-        return EventFailure(googleevents::kMalformed, start.Format(u"%m/%d/%Y %H:%M:%S") + u" > " +
+        return EventFailure(QRVN_E_REPLY_VALUE_MISSING, start.Format(u"%m/%d/%Y %H:%M:%S") + u" > " +
                                                   end.Format(u"%m/%d/%Y %H:%M:%S"), __FILE__, __LINE__);
     }
     // All-day is what the times say, not the form Google wrote them in.
@@ -249,7 +249,7 @@ HRESULT CSyncStorageGoogleEvents::ReadTimes(CSyncObj& record, CEventObj& event, 
     if (!event.SetTimes(allDay, start, end, &values[0].zone, &values[1].zone, CString(), CString(), CString(),
                         CString())) {
         LogResource(resource);
-        return EventFailure(googleevents::kSkipped, CString(u"times"), __FILE__, __LINE__);
+        return EventFailure(QRVN_E_ITEMS_REFUSED, CString(u"times"), __FILE__, __LINE__);
     }
     return 0;
 }

@@ -135,7 +135,7 @@ void ApplyExDates(CSyncObj& record, CEventObj& event, icalcomponent* component)
             continue;
         COleDateTime date;
         if (!ExDateToSeriesTime(p, event, date)) {
-            EventFailure(googleevents::kNotRepresentable, event.GetStoredName(), __FILE__, __LINE__);
+            EventFailure(QRVN_E_ICAL_NOT_FORMATTED, event.GetStoredName(), __FILE__, __LINE__);
             return;
         }
         // A date names the day: the occurrence keeps the series' time of day.
@@ -152,12 +152,12 @@ HRESULT CSyncStorageGoogleEvents::ReadRecurrence(CSyncObj& record, CEventObj& ev
 {
     if (!Json::IsArray(recurrence)) {
         LogResource(resource);
-        return EventFailure(googleevents::kMalformed, CString(u"recurrence"), __FILE__, __LINE__);
+        return EventFailure(QRVN_E_REPLY_VALUE_MISSING, CString(u"recurrence"), __FILE__, __LINE__);
     }
     const auto reject = [&](const CString& detail, const CStringA& line) {
-        EventFailure(googleevents::kNotRepresentable, detail, __FILE__, __LINE__);
+        EventFailure(QRVN_E_ICAL_NOT_FORMATTED, detail, __FILE__, __LINE__);
         QLOG_LINE(CString(u"0x80040585 ") + record.id + u" " + Utf8ToWide(line.GetString()), 3);
-        return googleevents::kSkipped;
+        return QRVN_E_ITEMS_REFUSED;
     };
     bool ruleRead = false;
     CStringA lastLine;
@@ -167,7 +167,7 @@ HRESULT CSyncStorageGoogleEvents::ReadRecurrence(CSyncObj& record, CEventObj& ev
         const char* text = Json::GetStringA(element);
         if (!text || !*text) {
             LogResource(resource);
-            return EventFailure(googleevents::kMalformed, CString(u"recurrence line"), __FILE__, __LINE__);
+            return EventFailure(QRVN_E_REPLY_VALUE_MISSING, CString(u"recurrence line"), __FILE__, __LINE__);
         }
         const CStringA line(text);
         lastLine = line;
@@ -180,14 +180,14 @@ HRESULT CSyncStorageGoogleEvents::ReadRecurrence(CSyncObj& record, CEventObj& ev
             const Component parsed = ParseLine(line);
             if (!parsed) {
                 LogResource(resource);
-                return EventFailure(googleevents::kMalformed, Utf8ToWide(text), __FILE__, __LINE__);
+                return EventFailure(QRVN_E_REPLY_VALUE_MISSING, Utf8ToWide(text), __FILE__, __LINE__);
             }
             const std::vector<icalcomponent*> components = EventComponents(parsed.get());
             if (components.size() > 1)
                 return reject(event.GetStoredName(), line);
             if (components.empty()) {
                 QLOG_LINE(record.id, 2);
-                return EventFailure(googleevents::kMalformed, Utf8ToWide(text), __FILE__, __LINE__);
+                return EventFailure(QRVN_E_REPLY_VALUE_MISSING, Utf8ToWide(text), __FILE__, __LINE__);
             }
             const HRESULT hr = ApplyRule(record, event, components.front(), line, resource);
             if (hr != 0)
@@ -200,12 +200,12 @@ HRESULT CSyncStorageGoogleEvents::ReadRecurrence(CSyncObj& record, CEventObj& ev
         }
     }
     if (!ruleRead)
-        return EventFailure(googleevents::kMalformed, Utf8ToWide(lastLine.GetString()), __FILE__, __LINE__);
+        return EventFailure(QRVN_E_REPLY_VALUE_MISSING, Utf8ToWide(lastLine.GetString()), __FILE__, __LINE__);
     for (const CStringA& line : exdates) {
         const Component parsed = ParseLine(line);
         if (!parsed) {
             QLOG_LINE(Utf8ToWide(line.GetString()), 3);
-            return EventFailure(googleevents::kMalformed, Utf8ToWide(line.GetString()), __FILE__, __LINE__);
+            return EventFailure(QRVN_E_REPLY_VALUE_MISSING, Utf8ToWide(line.GetString()), __FILE__, __LINE__);
         }
         for (icalcomponent* component : EventComponents(parsed.get()))
             ApplyExDates(record, event, component);
@@ -217,9 +217,9 @@ HRESULT CSyncStorageGoogleEvents::ApplyRule(CSyncObj& record, CEventObj& event, 
                                             const CStringA& line, const void* resource)
 {
     const auto reject = [&](const CString& detail) {
-        EventFailure(googleevents::kNotRepresentable, detail, __FILE__, __LINE__);
+        EventFailure(QRVN_E_ICAL_NOT_FORMATTED, detail, __FILE__, __LINE__);
         QLOG_LINE(CString(u"0x80040585 ") + record.id + u" " + Utf8ToWide(line.GetString()), 3);
-        return googleevents::kSkipped;
+        return QRVN_E_ITEMS_REFUSED;
     };
     const bool allDay = event.IsAllDay() != FALSE;
     const TIME_ZONE_INFORMATION zone = event.GetStartZone();
@@ -227,7 +227,7 @@ HRESULT CSyncStorageGoogleEvents::ApplyRule(CSyncObj& record, CEventObj& event, 
     pattern.start = event.GetStart();
     if (!allDay && !LocalTimeToZoneTime(&zone, &pattern.start)) {
         LogResource(resource);
-        return EventFailure(googleevents::kNotRepresentable, event.GetStoredName(), __FILE__, __LINE__);
+        return EventFailure(QRVN_E_ICAL_NOT_FORMATTED, event.GetStoredName(), __FILE__, __LINE__);
     }
     const COleDateTime zoneStart = pattern.start;
     const int read = ReadRecurrenceRule(component, zone, ZoneStart(zoneStart, allDay), pattern);
@@ -248,7 +248,7 @@ HRESULT CSyncStorageGoogleEvents::ApplyRule(CSyncObj& record, CEventObj& event, 
     COleDateTime localFirst = firstOccurrence;
     if (!allDay && !ZoneTimeToLocalTime(&zone, &localFirst)) {
         LogResource(resource);
-        return EventFailure(googleevents::kSkipped, event.GetStoredName(), __FILE__, __LINE__);
+        return EventFailure(QRVN_E_ITEMS_REFUSED, event.GetStoredName(), __FILE__, __LINE__);
     }
     const double halfSecond = 0.5 / 86400.0;
     if (std::fabs(double(localFirst) - double(event.GetStart())) > halfSecond) {
@@ -260,7 +260,7 @@ HRESULT CSyncStorageGoogleEvents::ApplyRule(CSyncObj& record, CEventObj& event, 
                             event.GetStartZoneId(), event.GetEndZoneId(), event.GetStartZoneName(FALSE),
                             event.GetEndZoneName(FALSE))) {
             LogResource(resource);
-            return EventFailure(googleevents::kSkipped, event.GetStoredName(), __FILE__, __LINE__);
+            return EventFailure(QRVN_E_ITEMS_REFUSED, event.GetStoredName(), __FILE__, __LINE__);
         }
     }
     DWORD flags = pattern.flags;

@@ -66,18 +66,18 @@ HRESULT CSyncStorageGoogleEvents::ReadBack(CSyncObj& record, const CStringA& res
     CParserJSON parser;
     const void* root = nullptr;
     if (!parser.Parse(response.GetString(), &root) || !Json::IsObject(root))
-        return EventFailure(googleevents::kNotJson, Utf8ToWide(response.GetString()), __FILE__, __LINE__);
+        return EventFailure(QRVN_E_REPLY_NOT_JSON, Utf8ToWide(response.GetString()), __FILE__, __LINE__);
     if (insert) {
         const CString id = Json::GetStringW(root, "id");
         if (id.IsEmpty())
-            return EventFailure(googleevents::kSkipped, CString(u"id"), __FILE__, __LINE__);
+            return EventFailure(QRVN_E_ITEMS_REFUSED, CString(u"id"), __FILE__, __LINE__);
         // Bound at once: whatever else the answer lacks, the next run must find this event by its id
         // instead of sending it again.
         record.id = id;
     }
     FILETIME updated{};
     if (!ParseUtcTimestampToFileTime(Json::GetStringW(root, "updated"), updated))
-        return EventFailure(googleevents::kSkipped, CString(u"updated"), __FILE__, __LINE__);
+        return EventFailure(QRVN_E_ITEMS_REFUSED, CString(u"updated"), __FILE__, __LINE__);
     record.remoteChangeTime = updated;
     if (Json::HasMember(root, "sequence"))
         record.sequence = Json::GetInt(root, "sequence", 0);
@@ -86,7 +86,7 @@ HRESULT CSyncStorageGoogleEvents::ReadBack(CSyncObj& record, const CStringA& res
     record.colorId = BYTE(ParseColorId(Json::GetStringW(root, "colorId")));
     const void* organizer = Json::GetSubObject(root, "organizer");
     if (!organizer)
-        return EventFailure(googleevents::kMalformed, CString(u"organizer"), __FILE__, __LINE__);
+        return EventFailure(QRVN_E_REPLY_VALUE_MISSING, CString(u"organizer"), __FILE__, __LINE__);
     record.flags = Json::GetBool(organizer, "self", 0) ? (record.flags | googleevents::kOrganizerIsSelf)
                                                        : (record.flags & ~googleevents::kOrganizerIsSelf);
     const auto flag = [&record](int bit, bool on) { record.flags = on ? (record.flags | bit) : (record.flags & ~bit); };
@@ -153,7 +153,7 @@ HRESULT CSyncStorageGoogleEvents::GetGoogleSequence(CSyncObj& record, int& seque
     CParserJSON parser;
     const void* root = nullptr;
     if (!parser.Parse(response.GetString(), &root) || !Json::HasMember(root, "sequence"))
-        return EventFailure(googleevents::kNotJson, Utf8ToWide(response.GetString()), __FILE__, __LINE__);
+        return EventFailure(QRVN_E_REPLY_NOT_JSON, Utf8ToWide(response.GetString()), __FILE__, __LINE__);
     sequence = Json::GetInt(root, "sequence", 0);
     return 0;
 }
@@ -176,7 +176,7 @@ HRESULT CSyncStorageGoogleEvents::PutWholeEvent(CSyncObj& record, bool restore, 
     if (outStatus)
         *outStatus = 0;
     if (record.id.IsEmpty())
-        return EventFailure(googlesync::kUnparsable, CString(u"no id"), __FILE__, __LINE__);
+        return EventFailure(QRVN_E_INVALID_DATA, CString(u"no id"), __FILE__, __LINE__);
     CStringA body;
     HRESULT hr = BuildEventBody(record, body);
     if (hr != 0)
@@ -190,7 +190,7 @@ HRESULT CSyncStorageGoogleEvents::PutWholeEvent(CSyncObj& record, bool restore, 
     CStringA response, dateText;
     DWORD status = 0;
     hr = Send("PUT", url, body, record, response, dateText, status, false);
-    if (hr == httpresult::kInvalidSequence) {
+    if (hr == QRVN_E_GOOGLE_INVALID_SEQUENCE) {
         // Google holds a later sequence number: take it and send the event once more. The body is
         // built again through the writer, so the number stands where Google reads it.
         int sequence = 0;
@@ -206,18 +206,18 @@ HRESULT CSyncStorageGoogleEvents::PutWholeEvent(CSyncObj& record, bool restore, 
     }
     if (outStatus)
         *outStatus = status;
-    if (restore && hr == httpresult::kNotFound) {
+    if (restore && hr == QRVN_E_GOOGLE_NOT_FOUND) {
         // Nothing left on Google to restore: the event goes there again as a new one.
         record.id.Empty();
         record.flags = 0;
         record.stateFlags = 0;
         record.remoteState = syncstate::kDeleted;
         record.remoteAction = syncstate::kAdd;
-        GetAppLog()->LogError(googleevents::kSkipped, CString(u"not on Google"), CString(), 2, __FILE__, __LINE__,
+        GetAppLog()->LogError(QRVN_E_ITEMS_REFUSED, CString(u"not on Google"), CString(), 2, __FILE__, __LINE__,
                               TRUE, TRUE);
-        return googleevents::kSkipped;
+        return QRVN_E_ITEMS_REFUSED;
     }
-    if (hr == httpresult::kDeleted) {
+    if (hr == QRVN_E_GOOGLE_DELETED) {
         // Deleted on Google meanwhile: the binding goes, and the local copy follows Google's delete.
         record.id.Empty();
         record.flags = 0;
@@ -226,12 +226,12 @@ HRESULT CSyncStorageGoogleEvents::PutWholeEvent(CSyncObj& record, bool restore, 
         record.localAction = syncstate::kDelete;
         record.remoteState = syncstate::kUnknown;
         record.remoteAction = syncstate::kNone;
-        GetAppLog()->LogError(googleevents::kSkipped, CString(u"deleted on Google"), CString(), 2, __FILE__, __LINE__,
+        GetAppLog()->LogError(QRVN_E_ITEMS_REFUSED, CString(u"deleted on Google"), CString(), 2, __FILE__, __LINE__,
                               TRUE, TRUE);
-        return googleevents::kSkipped;
+        return QRVN_E_ITEMS_REFUSED;
     }
     if (FAILED(hr)) {
-        if (hr == httpresult::kForbidden || hr == httpresult::kCannotModifyEvent) {
+        if (hr == QRVN_E_GOOGLE_FORBIDDEN || hr == QRVN_E_GOOGLE_CANNOT_MODIFY_EVENT) {
             CString line;
             line.Format(u"%#010x %u %d ", unsigned(hr), unsigned(status), record.localUid);
             QLOG_LINE(line + record.id, 2);
@@ -291,7 +291,7 @@ HRESULT CSyncStorageGoogleEvents::SaveOverDeletion(CSyncObj& record)
         const HRESULT hr = RestoreGoogleEvent(record, nullptr);
         if (hr == 0)
             QLOG_LINE(CString(u"RESTORE ") + record.id, 0);
-        if (hr != googleevents::kSkipped || record.remoteAction != syncstate::kAdd)
+        if (hr != QRVN_E_ITEMS_REFUSED || record.remoteAction != syncstate::kAdd)
             return hr;
         return InsertGoogleEvent(record, nullptr);
     }
@@ -323,7 +323,7 @@ HRESULT CSyncStorageGoogleEvents::SaveChanges(int first, int end)
                                       });
     // A calendar the account may only read refuses writes; with nothing to write there is no refusal.
     if (anyWrite && (accessCode == 3 || accessCode == 4))
-        return EventFailure(googleevents::kUnknownRole, accessRole, __FILE__, __LINE__);
+        return EventFailure(QRVN_E_GOOGLE_FORBIDDEN, accessRole, __FILE__, __LINE__);
     HRESULT result = 0;
     for (int i = first; i < end && i < int(records.size()); ++i) {
         CSyncObj* record = records[size_t(i)];

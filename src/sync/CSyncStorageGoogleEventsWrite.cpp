@@ -163,7 +163,7 @@ HRESULT CSyncStorageGoogleEvents::WriteRecurrence(CSyncObj& record, const CEvent
     icalrecurrencetype rule;
     icalrecurrencetype_clear(&rule);
     if (!FillRule(event, rule))
-        return EventFailure(googleevents::kSkipped, CString(u"pattern"), __FILE__, __LINE__);
+        return EventFailure(QRVN_E_ITEMS_REFUSED, CString(u"pattern"), __FILE__, __LINE__);
     const DWORD flags = event.GetRecurrenceFlags();
     if (flags & recur::kEndsAfterCount) {
         rule.count = event.GetOccurrenceCount();
@@ -183,7 +183,7 @@ HRESULT CSyncStorageGoogleEvents::WriteRecurrence(CSyncObj& record, const CEvent
         // In the start zone's time: UNTIL of a timed series is that occurrence's instant in UTC.
         COleDateTime localLast = last;
         if (!allDay && !ZoneTimeToLocalTime(&event.GetStartZone(), &localLast))
-            return EventFailure(googleevents::kSkipped, CString(u"UNTIL"), __FILE__, __LINE__);
+            return EventFailure(QRVN_E_ITEMS_REFUSED, CString(u"UNTIL"), __FILE__, __LINE__);
         rule.until = DateOrUtc(allDay ? last : localLast, allDay);
     }
     icalcomponent_add_property(component.get(), icalproperty_new_rrule(rule));
@@ -193,7 +193,7 @@ HRESULT CSyncStorageGoogleEvents::WriteRecurrence(CSyncObj& record, const CEvent
     const size_t lineEnd = at == std::string::npos ? std::string::npos : text.find("\r\n", at);
     if (text.rfind(begin, 0) != 0 || text.size() < end.size() || text.compare(text.size() - end.size(), end.size(), end) ||
         lineEnd == std::string::npos || lineEnd == at + 6)
-        return EventFailure(googleevents::kSkipped, Utf8ToWide(text.c_str()), __FILE__, __LINE__);
+        return EventFailure(QRVN_E_ITEMS_REFUSED, Utf8ToWide(text.c_str()), __FILE__, __LINE__);
     writer.Name("recurrence");
     writer.StartArray();
     const std::string line = text.substr(at, lineEnd - at);
@@ -266,7 +266,7 @@ HRESULT CSyncStorageGoogleEvents::BuildEventBody(CSyncObj& record, CStringA& bod
     body.Empty();
     const CEventObj* event = record.item ? record.item->AsEvent() : nullptr;
     if (!event)
-        return EventFailure(googleevents::kSkipped, CString(u"no event"), __FILE__, __LINE__);
+        return EventFailure(QRVN_E_ITEMS_REFUSED, CString(u"no event"), __FILE__, __LINE__);
     const bool allDay = event->IsAllDay() != FALSE;
     const CString startZone = GoogleZoneName(event->GetStartZone());
     const CString endZone = platform::ZoneRecordName(event->GetStartZone().StandardName) ==
@@ -277,7 +277,7 @@ HRESULT CSyncStorageGoogleEvents::BuildEventBody(CSyncObj& record, CStringA& bod
     if (!event->GetNotesRtf().IsEmpty()) {
         CStringA plain;
         if (!RtfToPlainText(event->GetNotesRtf().GetString(), plain, true))
-            return EventFailure(googleevents::kSkipped, CString(u"description"), __FILE__, __LINE__);
+            return EventFailure(QRVN_E_ITEMS_REFUSED, CString(u"description"), __FILE__, __LINE__);
         description = Utf8ToWide(plain.GetString());
         description.Replace(u"\r", u"\n");
     }

@@ -14,13 +14,13 @@
 
 namespace {
 
-bool IsSettledAsGone(HRESULT code) { return code == httpresult::kNotFound; }
+bool IsSettledAsGone(HRESULT code) { return code == QRVN_E_GOOGLE_NOT_FOUND; }
 
 // The codes with which a re-creation's delete still lets the record be added anew.
 bool ToleratedOnRecreate(HRESULT code, HRESULT kindCode)
 {
-    return code == googlesave::kQuietSkip || code == httpresult::kForbidden || code == httpresult::kNotFound ||
-           code == httpresult::kCannotModifyEvent || (kindCode != 0 && code == kindCode);
+    return code == QRVN_E_ITEMS_REFUSED || code == QRVN_E_GOOGLE_FORBIDDEN || code == QRVN_E_GOOGLE_NOT_FOUND ||
+           code == QRVN_E_GOOGLE_CANNOT_MODIFY_EVENT || (kindCode != 0 && code == kindCode);
 }
 
 CString OutcomeLine(HRESULT code, DWORD status, const CSyncObj& record, bool withId)
@@ -111,14 +111,14 @@ HRESULT CSyncStorageGoogleRecordSave::DeleteForRecreation(CSyncObj& record, Goog
     if (hr == 0) {
         LogOperation(0, u"DELETE", record, syncstate::kDelete, __LINE__);
         record.recordFlags[1] |= googlesave::kDoneOnGoogle;
-    } else if (hr == httpresult::kDeleted || ToleratedOnRecreate(hr, Kind().toleratedOnRecreate)) {
+    } else if (hr == QRVN_E_GOOGLE_DELETED || ToleratedOnRecreate(hr, Kind().toleratedOnRecreate)) {
         record.recordFlags[1] &= ~googlesync::kRequestFailed;
-        if (hr == httpresult::kDeleted)
+        if (hr == QRVN_E_GOOGLE_DELETED)
             record.syncDataAction = syncstate::kDelete;
         QLOG_LINE(OutcomeLine(hr, status, record, true), 2);
         LogOperation(2, u"DELETE", record, syncstate::kDelete, __LINE__);
         ++counters.skipped;
-    } else if (hr == googlesync::kServiceUnavailable) {
+    } else if (hr == QRVN_E_GOOGLE_UNAVAILABLE) {
         QLOG_LINE(OutcomeLine(hr, status, record, false), 3);
         return hr;
     } else {
@@ -145,7 +145,7 @@ HRESULT CSyncStorageGoogleRecordSave::SaveRecords(GoogleSaveCounters& counters, 
     std::vector<CSyncObj*>& records = host->GoogleRecords();
     HRESULT last = 0;
     for (int i = counters.first; i < counters.end && i < int(records.size()); ++i) {
-        if (last != 0 && last != googlesave::kQuietSkip)
+        if (last != 0 && last != QRVN_E_ITEMS_REFUSED)
             return QLOG_ERROR(last, CString(u"The save stops"));
         CSyncObj* record = records[size_t(i)];
         if (!record || !Selected(*record, counters) ||
@@ -155,7 +155,7 @@ HRESULT CSyncStorageGoogleRecordSave::SaveRecords(GoogleSaveCounters& counters, 
     }
     if (owner)
         owner->ShowProgressItem(CString());
-    if (last == googlesave::kQuietSkip)
+    if (last == QRVN_E_ITEMS_REFUSED)
         return 0;
     if (last != 0)
         QLOG_ERROR(last, CString(u"The save stops"));
@@ -173,7 +173,7 @@ HRESULT CSyncStorageGoogleRecordSave::SaveRecord(CSyncObj& record, GoogleSaveCou
                                                           : nullptr;
     if (!word) {
         record.recordFlags[1] |= googlesync::kRequestFailed;
-        return QLOG_ERROR(googlesave::kUnknownAction, CString(std::to_string(int(action)).c_str()));
+        return QLOG_ERROR(QRVN_E_INVALID_DATA, CString(std::to_string(int(action)).c_str()));
     }
     ShowItem(record);
     DWORD status = 0;
@@ -200,7 +200,7 @@ HRESULT CSyncStorageGoogleRecordSave::SaveRecord(CSyncObj& record, GoogleSaveCou
         ++counters.skipped;
         return 0;
     }
-    if (hr == googlesync::kServiceUnavailable) {
+    if (hr == QRVN_E_GOOGLE_UNAVAILABLE) {
         QLOG_LINE(OutcomeLine(hr, status, record, false), 3);
         return hr;
     }
@@ -251,7 +251,7 @@ HRESULT CSyncStorageGoogleRecordSave::DeleteItem(const CStringA& url, CSyncObj& 
     if (FAILED(hr)) {
         const CString text = Utf8ToWide(response.GetString());
         const HRESULT mapped = HandleRequestError(hr, status, &record, &text);
-        if (hr == httpresult::kNotFound &&
+        if (hr == QRVN_E_GOOGLE_NOT_FOUND &&
             (record.remoteAction == syncstate::kDelete || (host && host->IsFullSyncRequired()))) {
             // Already gone: that is what the deletion wanted.
             record.syncDataAction = syncstate::kDelete;
@@ -278,7 +278,7 @@ HRESULT CSyncStorageGoogleRecordSave::ReadListPage(const CStringA& url, ListPage
     if (!ReadLocalServerTime(dateText, page.serverTime)) {
         QLOG_LINE(Utf8ToWide(dateText.GetString()), 3);
         if (dateRequired)
-            return QLOG_ERROR(googlesync::kUnparsable, CString(u"Date"));
+            return QLOG_ERROR(QRVN_E_INVALID_DATA, CString(u"Date"));
     }
     if (!page.parser.Parse(page.body.GetString(), &page.root)) {
         CString where;

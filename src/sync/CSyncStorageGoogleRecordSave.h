@@ -27,8 +27,6 @@ constexpr int kRecreate = 0x2000000;
 constexpr int kSelected = 0x200000 | 0x400000;
 // CSyncObj::recordFlags[1]: done on Google.
 constexpr int kDoneOnGoogle = 0x10000000;
-constexpr HRESULT kQuietSkip = QRVN_E_ITEMS_REFUSED;
-constexpr HRESULT kUnknownAction = QRVN_E_INVALID_DATA;
 } // namespace googlesave
 
 // The counts of one save. restricted and the range are the caller's; the save adds to the others.

@@ -70,7 +70,7 @@ CSyncStorageGoogleTasks::~CSyncStorageGoogleTasks() = default;
 const CSyncStorageGoogleRecordSave::SaveKind& CSyncStorageGoogleTasks::Kind() const
 {
     // A task list may answer "invalid resource id" for a task it dropped: the task is added anew.
-    static const SaveKind kind{u"Updating Google Tasks...", httpresult::kInvalidResourceId};
+    static const SaveKind kind{u"Updating Google Tasks...", QRVN_E_GOOGLE_INVALID_RESOURCE_ID};
     return kind;
 }
 
@@ -112,7 +112,7 @@ HRESULT CSyncStorageGoogleTasks::CheckForChanges(int, int& changed)
     const CStringA url = TasksUrl() + "?maxResults=1" + UpdatedMin(mark) +
                          "&showDeleted=true&showHidden=true&fields=items(id)";
     ListPage page;
-    const HRESULT hr = ReadListPage(url, page, googletasks::kNotJson, true);
+    const HRESULT hr = ReadListPage(url, page, QRVN_E_REPLY_NOT_JSON, true);
     SaveAccountIfChanged();
     if (page.requestFailed) {
         CString line;
@@ -151,7 +151,7 @@ HRESULT CSyncStorageGoogleTasks::LoadTasks()
     FILETIME serverTime{};
     uint64_t newest = 0;
     const PageWalk walk{u"Loading data from Google Tasks...", u"Processing data from Google Tasks...",
-                        googletasks::kNotJson, true};
+                        QRVN_E_REPLY_NOT_JSON, true};
     const HRESULT hr = WalkPages(base, walk, [this, &newest](const ListPage& page, bool&) {
         const void* items = Json::GetSubObject(page.root, "items");
         const unsigned count = Json::GetArraySize(items);
@@ -173,7 +173,7 @@ HRESULT CSyncStorageGoogleTasks::TakeTask(const void* element, const void* items
 {
     if (!Json::IsObject(element)) {
         QLOG_LINE(JsonText(items), 3);
-        return QLOG_ERROR(googletasks::kUnreadable, CString(u"items"));
+        return QLOG_ERROR(QRVN_E_REPLY_VALUE_MISSING, CString(u"items"));
     }
     auto record = std::make_unique<CSyncObj>(kTaskKind, 0, CString(), new CTaskObj);
     const HRESULT read = JsonToTask(*record, element);
@@ -224,15 +224,15 @@ HRESULT CSyncStorageGoogleTasks::CheckListedTask(const void* element, const void
 {
     if (!Json::IsObject(element)) {
         QLOG_LINE(JsonText(items), 3);
-        return QLOG_ERROR(googletasks::kUnreadable, CString(u"items"));
+        return QLOG_ERROR(QRVN_E_REPLY_VALUE_MISSING, CString(u"items"));
     }
     const CString id = Json::GetStringW(element, "id");
     if (id.IsEmpty())
-        return QLOG_ERROR(googletasks::kUnreadable, CString(u"id"));
+        return QLOG_ERROR(QRVN_E_REPLY_VALUE_MISSING, CString(u"id"));
     const CString updatedText = Json::GetStringW(element, "updated");
     FILETIME updated{};
     if (updatedText.IsEmpty() || !ParseUtcTimestampToFileTime(updatedText, updated))
-        return QLOG_ERROR(googletasks::kUnreadable, CString(u"updated: ") + updatedText);
+        return QLOG_ERROR(QRVN_E_REPLY_VALUE_MISSING, CString(u"updated: ") + updatedText);
     const bool deleted = Json::GetBool(element, "deleted", 0) != 0;
     newest = std::max(newest, FileTimeTicks(updated));
     const CSyncObj* local = host ? host->FindLocalRecord(id) : nullptr;
@@ -261,7 +261,7 @@ HRESULT CSyncStorageGoogleTasks::Write(CSyncObj& record, DWORD* outStatus, bool 
     if (outStatus)
         *outStatus = 0;
     if (IsSyncStopRequested())
-        return QLOG_ERROR(googletasks::kStopped, CString(insert ? u"insert" : u"update"));
+        return QLOG_ERROR(QRVN_E_SYNC_STOPPED, CString(insert ? u"insert" : u"update"));
     if (!service)
         return E_POINTER;
     CStringA json;
@@ -289,11 +289,11 @@ HRESULT CSyncStorageGoogleTasks::ReadWriteAnswer(CSyncObj& record, const CString
     CParserJSON parser;
     const void* root = nullptr;
     if (!parser.Parse(response.GetString(), &root) || !Json::IsObject(root))
-        return QLOG_ERROR(googletasks::kNotJson, Utf8ToWide(response.GetString()));
+        return QLOG_ERROR(QRVN_E_REPLY_NOT_JSON, Utf8ToWide(response.GetString()));
     if (insert) {
         const CString id = Json::GetStringW(root, "id");
         if (id.IsEmpty())
-            return QLOG_ERROR(googletasks::kAnswerIncomplete, CString(u"id"));
+            return QLOG_ERROR(QRVN_E_ITEMS_REFUSED, CString(u"id"));
         record.id = id;
         if (diagnostic)
             QLOG_LINE(id, 0);
@@ -301,7 +301,7 @@ HRESULT CSyncStorageGoogleTasks::ReadWriteAnswer(CSyncObj& record, const CString
     const CString updatedText = Json::GetStringW(root, "updated");
     FILETIME updated{};
     if (updatedText.IsEmpty() || !ParseUtcTimestampToFileTime(updatedText, updated))
-        return QLOG_ERROR(googletasks::kAnswerIncomplete, CString(u"updated: ") + updatedText);
+        return QLOG_ERROR(QRVN_E_ITEMS_REFUSED, CString(u"updated: ") + updatedText);
     record.remoteChangeTime = updated;
     return 0;
 }

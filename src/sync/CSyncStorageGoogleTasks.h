@@ -20,11 +20,7 @@
 #include <cstdint>
 
 namespace googletasks {
-constexpr HRESULT kNotJson = QRVN_E_REPLY_NOT_JSON;
-constexpr HRESULT kUnreadable = QRVN_E_REPLY_VALUE_MISSING;
 constexpr HRESULT kNotJsonInCheck = HRESULT(0x80004001);
-constexpr HRESULT kStopped = QRVN_E_SYNC_STOPPED;
-constexpr HRESULT kAnswerIncomplete = QRVN_E_ITEMS_REFUSED;
 } // namespace googletasks
 
 class QRVN_SYNC_EXPORT CSyncStorageGoogleTasks : public CSyncStorageGoogleRecordSave {

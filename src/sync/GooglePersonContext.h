@@ -18,10 +18,7 @@ struct QRVN_SYNC_EXPORT GooglePersonContext {
 };
 
 namespace personjson {
-constexpr HRESULT kUnreadable = QRVN_E_REPLY_VALUE_MISSING; // no "resourceName" or "etag", or an unreadable update time
-constexpr HRESULT kNoItem = QRVN_E_INVALID_DATA;
 constexpr HRESULT kFailed = HRESULT(0x8000FFFF);
-constexpr HRESULT kEmptyGroupName = QRVN_E_ITEMS_REFUSED;
 constexpr HRESULT kNotesNotConverted = HRESULT(0x80070057);
 // Custom field groups of the typed lists.
 constexpr int kPhoneGroup = 0, kEmailGroup = 1, kWebGroup = 2, kMessengerGroup = 3, kAddressGroup = 4;

@@ -288,7 +288,7 @@ HRESULT ReadMetadata(CSyncObj& record, CContactObj& contact, const void* person,
         const CString updated = CParserJSON::GetStringW(source, "updateTime");
         FILETIME time{0, 0};
         if (updated.IsEmpty() || !ParseUtcTimestampToFileTime(updated, time))
-            return Fail(personjson::kUnreadable, u"An unreadable update time: " + updated, __LINE__);
+            return Fail(QRVN_E_REPLY_VALUE_MISSING, u"An unreadable update time: " + updated, __LINE__);
         if (contact.GetCreated().dwLowDateTime == 0 && contact.GetCreated().dwHighDateTime == 0)
             contact.SetCreated(time);
         contact.SetModified(time);
@@ -573,15 +573,15 @@ HRESULT JsonToPerson(CSyncObj& record, const void* person, const GooglePersonCon
 {
     CContactObj* contact = record.item ? record.item->AsContact() : nullptr;
     if (!contact)
-        return Fail(personjson::kNoItem, u"A contact record without its contact", __LINE__);
+        return Fail(QRVN_E_INVALID_DATA, u"A contact record without its contact", __LINE__);
     const CString resourceName = CParserJSON::GetStringW(person, "resourceName");
     if (resourceName.IsEmpty())
-        return Fail(personjson::kUnreadable, u"A person without \"resourceName\"", __LINE__);
+        return Fail(QRVN_E_REPLY_VALUE_MISSING, u"A person without \"resourceName\"", __LINE__);
     record.SetIdText(resourceName.GetString());
     Info(u"Person " + resourceName, __LINE__);
     const CString etag = CParserJSON::GetStringW(person, "etag");
     if (etag.IsEmpty())
-        return Fail(personjson::kUnreadable, u"A person without \"etag\": " + resourceName, __LINE__);
+        return Fail(QRVN_E_REPLY_VALUE_MISSING, u"A person without \"etag\": " + resourceName, __LINE__);
     record.etag = etag;
     bool deleted = false;
     if (const HRESULT hr = ReadMetadata(record, *contact, person, deleted); hr != 0 || deleted)
@@ -610,7 +610,7 @@ HRESULT JsonToPerson(CSyncObj& record, const void* person, const GooglePersonCon
 HRESULT ContactGroupToJson(const CString& groupName, CStringA& out)
 {
     if (groupName.IsEmpty())
-        return Fail(personjson::kEmptyGroupName, u"A contact group without a name", __LINE__);
+        return Fail(QRVN_E_ITEMS_REFUSED, u"A contact group without a name", __LINE__);
     try {
         CWriterJSON writer(0);
         writer.StartObject();

@@ -71,14 +71,14 @@ HRESULT JsonToTask(CSyncObj& record, const void* task)
     CTaskObj* item = record.item ? record.item->AsTask() : nullptr;
     const CString id = CParserJSON::GetStringW(task, "id");
     if (id.IsEmpty())
-        return LogFailure(taskjson::kUnreadable, u"A task without \"id\"", __LINE__);
+        return LogFailure(QRVN_E_REPLY_VALUE_MISSING, u"A task without \"id\"", __LINE__);
     record.SetIdText(id.GetString());
     const CString updated = CParserJSON::GetStringW(task, "updated");
     if (updated.IsEmpty())
-        return LogFailure(taskjson::kUnreadable, u"A task without \"updated\": " + id, __LINE__);
+        return LogFailure(QRVN_E_REPLY_VALUE_MISSING, u"A task without \"updated\": " + id, __LINE__);
     FILETIME updateTime{0, 0};
     if (!ParseUtcTimestampToFileTime(updated, updateTime))
-        return LogFailure(taskjson::kUnreadable, u"An unreadable \"updated\": " + updated, __LINE__);
+        return LogFailure(QRVN_E_REPLY_VALUE_MISSING, u"An unreadable \"updated\": " + updated, __LINE__);
     if (item) {
         if (item->GetCreated().dwLowDateTime == 0 && item->GetCreated().dwHighDateTime == 0)
             item->SetCreated(updateTime);
@@ -98,13 +98,13 @@ HRESULT JsonToTask(CSyncObj& record, const void* task)
     if (!due.IsEmpty()) {
         COleDateTime dueDate;
         if (!ReadUtcDate(due, dueDate))
-            return LogFailure(taskjson::kBadDate, u"An unreadable \"due\": " + due, __LINE__);
+            return LogFailure(QRVN_E_INVALID_DATA, u"An unreadable \"due\": " + due, __LINE__);
         item->SetDueDate(dueDate);
     }
     COleDateTime completedDate; // the zero date when Google gives none
     const CString completed = CParserJSON::GetStringW(task, "completed");
     if (!completed.IsEmpty() && !ReadUtcDate(completed, completedDate))
-        return LogFailure(taskjson::kBadDate, u"An unreadable \"completed\": " + completed, __LINE__);
+        return LogFailure(QRVN_E_INVALID_DATA, u"An unreadable \"completed\": " + completed, __LINE__);
     if (CParserJSON::GetStringW(task, "status") == u"completed")
         item->MarkCompleted(completedDate);
 
@@ -128,7 +128,7 @@ HRESULT TaskToJson(CSyncObj& record, CStringA& body)
 {
     const CTaskObj* task = record.item ? record.item->AsTask() : nullptr;
     if (!task)
-        return LogFailure(taskjson::kBadDate, u"A task record without its task", __LINE__);
+        return LogFailure(QRVN_E_INVALID_DATA, u"A task record without its task", __LINE__);
     CWriterJSON writer(0);
     writer.StartObject();
     if (!record.IsIdEmpty())

@@ -13,11 +13,6 @@
 #include "sync/CSyncObj.h"
 #include "sync/LibraryExport.h"
 
-namespace taskjson {
-constexpr HRESULT kUnreadable = QRVN_E_REPLY_VALUE_MISSING; // no "id" or "updated", or an unreadable "updated"
-constexpr HRESULT kBadDate = QRVN_E_INVALID_DATA;    // an unreadable "due" or "completed"
-} // namespace taskjson
-
 // Fills the record (Google id, update time, notes checksum, Google-side state) and its task, when it
 // has one, from one element of a task list's "items" (a CParserJSON handle). A task deleted on Google
 // gets only its times and the deleted mark. 0, or a code above (logged).

@@ -66,16 +66,16 @@ bool EqualTextNoCase(const CString& a, const CString& b) { return a.CompareNoCas
 
 void LogSyncResult(HRESULT code, const SyncSessionMessage* session)
 {
-    if (code == syncresult::kStopped) {
+    if (code == QRVN_E_SYNC_STOPPED) {
         Line(u"STOPPED");
         return;
     }
-    if (code == syncresult::kSkipped) {
+    if (code == QRVN_E_SYNC_SKIPPED) {
         Line(u"SKIPPED");
         return;
     }
     CString text;
-    if (code == syncresult::kSessionMessage) {
+    if (code == QRVN_E_SYNC_NOTICE) {
         if (session && session->code != 0)
             SyncLogError(session->code, CString(), kSource, __LINE__);
     } else {
@@ -84,23 +84,23 @@ void LogSyncResult(HRESULT code, const SyncSessionMessage* session)
     if (session) {
         CString block;
         if (!session->text.IsEmpty()) {
-            if (code != syncresult::kSessionMessage)
+            if (code != QRVN_E_SYNC_NOTICE)
                 Line(text);
             block = u"### " + Replaced(session->text, u"\n", u"\n### ");
         }
         WriteFrame(block.IsEmpty() ? text : block, !block.IsEmpty());
-        if (code == syncresult::kSessionMessage && session->code != 0)
+        if (code == QRVN_E_SYNC_NOTICE && session->code != 0)
             code = session->code;
     } else {
         Line(text);
     }
-    if (code == syncresult::kQuiet)
+    if (code == QRVN_E_GOOGLE_CANNOT_CONNECT)
         return;
     Line(u" ");
     CString failed;
     failed.Format(u"Synchronization failed [%#010x]", uint32_t(code));
     Line(failed);
-    if (code == syncresult::kOtherVersion) {
+    if (code == QRVN_E_SYNC_OTHER_VERSION) {
         Line(u"   -- Unable to work with calendar data file created by another version of the program.");
         CString update;
         update.Format(u"      Update %s or contact support at %s", product::kName, product::SupportEmail().GetString());

@@ -8,14 +8,6 @@
 #include "platform/base/PlatformTypes.h"
 #include "sync/LibraryExport.h"
 
-namespace syncresult {
-constexpr HRESULT kStopped = QRVN_E_SYNC_STOPPED;
-constexpr HRESULT kSkipped = QRVN_E_SYNC_SKIPPED;
-constexpr HRESULT kSessionMessage = QRVN_E_SYNC_NOTICE; // the session's own message says what failed
-constexpr HRESULT kQuiet = QRVN_E_GOOGLE_CANNOT_CONNECT;          // no "Synchronization failed" line
-constexpr HRESULT kOtherVersion = QRVN_E_SYNC_OTHER_VERSION;
-} // namespace syncresult
-
 // The session's last message: its code and text (lines separated by "\n").
 struct QRVN_SYNC_EXPORT SyncSessionMessage {
     HRESULT code = 0;

@@ -125,7 +125,7 @@ HRESULT LoadLegacyContactGroups(CServiceGCal& service, CGoogleContactsInfo& grou
             FOLDERS_LOG_LINE(line, 3);
             // The retired feed answers with one of these; its groups are gone with it.
             if (status == 400 || status == 404 || status == 410)
-                return FOLDERS_LOG_ERROR(googlefolders::kLegacyFeedGone, CString());
+                return FOLDERS_LOG_ERROR(QRVN_E_HTTP_BAD_REQUEST, CString());
             return FOLDERS_LOG_ERROR(hr, CString());
         }
         CGoogleFoldersStorage page;
@@ -151,7 +151,7 @@ HRESULT UpgradeGoogleAccountRecord(CDbManagerSync& manager, CGoogleAccountInfo& 
         return 0;
     FOLDERS_LOG_LINE(FormatHexLine(DWORD(account.m_recordVersion)), 2);
     if (account.m_recordVersion != googleversion::kOlder)
-        return FOLDERS_LOG_ERROR(googlefolders::kUnreadable, FormatHexLine(DWORD(account.m_recordVersion)));
+        return FOLDERS_LOG_ERROR(QRVN_E_INVALID_DATA, FormatHexLine(DWORD(account.m_recordVersion)));
 
     CGoogleContactsInfo stored;
     CGoogleContactsInfo legacy;
@@ -168,7 +168,7 @@ HRESULT UpgradeGoogleAccountRecord(CDbManagerSync& manager, CGoogleAccountInfo& 
             return FOLDERS_LOG_ERROR(hr, CannotText(u"Cannot load data from %s...", u"Database"));
         DWORD status = 0;
         hr = LoadLegacyContactGroups(service, legacy, status);
-        if (hr == googlefolders::kLegacyFeedGone) {
+        if (hr == QRVN_E_HTTP_BAD_REQUEST) {
             FOLDERS_LOG_LINE(FormatHexLine(DWORD(hr)), 2);
             CGoogleAccountInfo upgraded;
             std::vector<BYTE> bytes;
@@ -195,7 +195,7 @@ HRESULT UpgradeGoogleAccountRecord(CDbManagerSync& manager, CGoogleAccountInfo& 
         for (const auto& group : stored.m_groups) {
             CString resourceName;
             if (!MapLegacyGroup(*group, legacy, resourceName))
-                return FOLDERS_LOG_ERROR(googlefolders::kUnreadable, group->m_resourceName + u" " + group->m_name);
+                return FOLDERS_LOG_ERROR(QRVN_E_INVALID_DATA, group->m_resourceName + u" " + group->m_name);
             group->m_resourceName = resourceName;
             group->m_etag.Empty();
         }

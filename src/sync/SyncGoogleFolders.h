@@ -16,10 +16,6 @@ class CGoogleFoldersArray;
 class CServiceGCal;
 
 namespace googlefolders {
-// The older feed answered that it is no longer offered: the contacts folder is cleared instead.
-constexpr HRESULT kLegacyFeedGone = QRVN_E_HTTP_BAD_REQUEST;
-constexpr HRESULT kUnreadable = QRVN_E_INVALID_DATA;
-constexpr HRESULT kValueMissing = QRVN_E_REPLY_VALUE_MISSING;
 // D_FOLDERCONTENT's flags: every item of the folder, for good.
 constexpr int kClearWholeFolder = 256;
 } // namespace googlefolders
@@ -30,5 +26,5 @@ QRVN_SYNC_EXPORT HRESULT SyncGoogleFolderLists(CDbManagerSync& manager, CGoogleA
                               CGoogleFoldersArray& folders);
 // The older feed's system groups, page by page, into groups (m_resourceName the identifier's last
 // segment, m_name the system group's name). httpStatus receives a failed request's status. A retired
-// feed (HTTP 400, 404 or 410) answers kLegacyFeedGone.
+// feed (HTTP 400, 404 or 410) answers QRVN_E_HTTP_BAD_REQUEST.
 QRVN_SYNC_EXPORT HRESULT LoadLegacyContactGroups(CServiceGCal& service, CGoogleContactsInfo& groups, DWORD& httpStatus);

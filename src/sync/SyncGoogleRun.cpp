@@ -231,7 +231,7 @@ HRESULT RunGoogleFolderLoop(CDbManagerSync& manager, CServiceGCal& service, CGoo
                                            : folder->m_itemKind == 6 ? &runners.taskList
                                                                      : nullptr;
         last = runner && *runner ? (*runner)(folderAccount, *folder, localCount, remoteCount)
-                                 : RUN_LOG_ERROR(googlerun::kUnknownKind, folder->m_googleId);
+                                 : RUN_LOG_ERROR(QRVN_E_INVALID_DATA, folder->m_googleId);
         // Tokens renewed during the session belong to this folder's account.
         StoreRenewedAccount(manager, folderAccount, service);
         if (last == 0) {
@@ -260,14 +260,14 @@ HRESULT RunGoogleFolderSession(HWND window, CDbManagerSync& manager, CSyncManBas
     } catch (const std::bad_alloc&) {
         throw;
     } catch (...) {
-        hr = RUN_LOG_ERROR(googlerun::kRestart, CString());
+        hr = RUN_LOG_ERROR(QRVN_E_OUT_OF_RESOURCES, CString());
         CString text;
         text.Format(u"Restart %s", product::kName);
-        session->SetError(googlerun::kRestart, text);
+        session->SetError(QRVN_E_OUT_OF_RESOURCES, text);
         if (window && !IsWindowEnabled(window))
             EnableWindow(window, TRUE);
     }
-    if (hr == syncman::kNothingToSync || hr == syncman::kDisabled) {
+    if (hr == QRVN_E_NOTHING_TO_SYNC || hr == QRVN_E_SYNC_DISABLED) {
         localCount = -1;
         remoteCount = -1;
         hr = 0;
@@ -313,7 +313,7 @@ HRESULT RunGoogleSync(HWND window, DWORD version, CDbManagerSync& manager, CCate
             return RUN_LOG_ERROR(hr, CString());
         if (allowed == 0) {
             RUN_LOG_LINE(u"Synchronization with Google is turned off for this user", 0);
-            return RUN_LOG_ERROR(syncdbside::kNoPermission, CString());
+            return RUN_LOG_ERROR(QRVN_E_PROC_NO_PERMISSION, CString());
         }
         CGoogleFoldersArray folders;
         CGoogleAccountInfo account;

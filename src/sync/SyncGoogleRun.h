@@ -24,9 +24,7 @@ class CDbManagerSync;
 class CServiceGCal;
 
 namespace googlerun {
-constexpr HRESULT kUnknownKind = QRVN_E_INVALID_DATA;
 constexpr HRESULT kOutOfMemory = 14;
-constexpr HRESULT kRestart = QRVN_E_OUT_OF_RESOURCES;
 } // namespace googlerun
 
 // The selected folders of the user's Google accounts, with the account each belongs to (its S_DEVICE

@@ -144,13 +144,13 @@ HRESULT UpdateInternetCalendar(CDbManagerSync& manager, CInternetCalendarFolderI
     DownloadedCalendar calendar;
     DWORD status = 0;
     const HRESULT fetched = DownloadInternetCalendar(downloaded, service, &calendar.component, status);
-    if (fetched == icaldownload::kNotModified) {
+    if (fetched == QRVN_E_HTTP_NOT_MODIFIED) {
         SYNC_LOG_LINE(u"Not Modified", kInfo);
-        return icalrun::kNothingImported;
+        return QRVN_E_MISSING_ARGUMENT;
     }
     if (fetched != 0) {
         SYNC_LOG_ERROR(fetched, subscription.m_url);
-        return icalrun::kNothingImported;
+        return QRVN_E_MISSING_ARGUMENT;
     }
     try {
         CDbTransaction tr;
@@ -192,7 +192,7 @@ HRESULT RunInternetCalendarSync(HWND, DWORD, CDbManagerSync& manager, CCategoryM
         HRESULT result = 0;
         for (CInternetCalendarFolderInfo* subscription : subscriptions) {
             if (IsSyncStopRequested())
-                return SYNC_LOG_ERROR(icalrun::kStopped, CString());
+                return SYNC_LOG_ERROR(QRVN_E_SYNC_STOPPED, CString());
             if (!IsDue(*subscription, selection))
                 continue;
             int count = -1;
@@ -203,7 +203,7 @@ HRESULT RunInternetCalendarSync(HWND, DWORD, CDbManagerSync& manager, CCategoryM
                 SYNC_LOG_LINE(line, kInfo);
                 if (count != -1)
                     localChanges += count;
-            } else if (hr == icalrun::kNothingImported) {
+            } else if (hr == QRVN_E_MISSING_ARGUMENT) {
                 continue;
             } else if (syncman::IsBenign(hr)) {
                 CString warning;

@@ -17,10 +17,6 @@ class CInternetCalendarFoldersStorage;
 class CServiceBase;
 
 namespace icalrun {
-// UpdateInternetCalendar: nothing was imported (the file is unchanged or could not be downloaded).
-constexpr HRESULT kNothingImported = QRVN_E_MISSING_ARGUMENT;
-// The run was stopped through the stop object before a calendar.
-constexpr HRESULT kStopped = QRVN_E_SYNC_STOPPED;
 // Which subscriptions a run updates: those whose own interval has passed, those never updated (any other
 // non-zero value too), or every one (the user's "update now").
 constexpr int kDueSubscriptions = 0;
@@ -39,7 +35,7 @@ QRVN_SYNC_EXPORT HRESULT LoadInternetCalendarFolders(CDbManagerSync& manager, CI
 
 // Downloads the subscription's calendar (the service ready) and, when it changed, replaces the folder's
 // events by the file's and stores the subscription's new validators, all in one write transaction.
-// 0 with count set to the events stored; kNothingImported when the server answered "not modified" or
+// 0 with count set to the events stored; QRVN_E_MISSING_ARGUMENT when the server answered "not modified" or
 // the download failed (logged: a failed download never ends the run); else the import's or the
 // database's code (logged, "Unable to update calendar <name>"), nothing changed.
 QRVN_SYNC_EXPORT HRESULT UpdateInternetCalendar(CDbManagerSync& manager, CInternetCalendarFolderInfo& subscription,

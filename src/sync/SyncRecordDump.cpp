@@ -329,7 +329,7 @@ void CSyncManBase::LogSessionSummary(CSyncCounters& local, CSyncCounters& remote
             counts.Format(u"%d %d", remote.unsent, remote.failed);
             SYNC_LOG_LINE(counts, 3);
             SYNC_LOG_LINE(u" ", 0);
-            SYNC_LOG_ERROR(syncman::kUnsent, u"Cannot send all changes to Google Calendar");
+            SYNC_LOG_ERROR(QRVN_E_GOOGLE_UNSENT, u"Cannot send all changes to Google Calendar");
         }
         SYNC_LOG_LINE(u" ", 0);
         SYNC_LOG_LINE(line, 0);

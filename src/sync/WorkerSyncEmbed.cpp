@@ -81,10 +81,10 @@ HRESULT CheckConnectAndRun(HWND window, DWORD programVersion, const CString& ser
                            uint32_t* changeFlags, uint64_t* lastSyncTime)
 {
     if (path.IsEmpty() || !FileExists(path))
-        return SYNC_LOG_ERROR(syncrun::kDatabaseMissing, path);
+        return SYNC_LOG_ERROR(QRVN_E_INVALID_DATA, path);
     const CWorkerSyncDllApp* module = GetSyncModule();
     if (!module || !module->IsICalLoaded())
-        return SYNC_LOG_ERROR(syncrun::kICalMissing, CString());
+        return SYNC_LOG_ERROR(QRVN_E_MODULE_MISSING, CString());
     if (const HRESULT hr = manager.SetCryptKey(keyPassword); hr != 0)
         return SYNC_LOG_ERROR(hr, CString());
     HRESULT lastError = 0;
@@ -203,7 +203,7 @@ uint32_t RunSynchronizeP(HWND window, uint32_t programVersion, const char16_t* s
             module->Options().m_serverPort = port;
         }
         if (const HRESULT hr = AttachSyncLog(logFile, 's'); hr != 0 || !log.IsOpen()) {
-            result = SYNC_LOG_ERROR(syncrun::kLogNotAttached, CString());
+            result = SYNC_LOG_ERROR(QRVN_E_LOG_NOT_ATTACHED, CString());
         } else {
             WriteLogBanner(1, programVersion);
             LogSettings(programVersion, serverText, pathText, userText, passwordText);

@@ -15,12 +15,6 @@ class CCategoryMan;
 class CCustomColumnMan;
 class CDbManagerSync;
 
-namespace syncrun {
-constexpr HRESULT kLogNotAttached = QRVN_E_LOG_NOT_ATTACHED;
-constexpr HRESULT kDatabaseMissing = QRVN_E_INVALID_DATA;
-constexpr HRESULT kICalMissing = QRVN_E_MODULE_MISSING;
-} // namespace syncrun
-
 QRVN_SYNC_EXPORT uint32_t RunSynchronizeP(HWND window, uint32_t programVersion, const char16_t* server, const char16_t* databasePath,
                          const char16_t* user, const char16_t* password, const char16_t* keyPassword,
                          int32_t protocol, int32_t port, HANDLE logFile, int32_t mode, int32_t googleRun,

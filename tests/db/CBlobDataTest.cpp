@@ -190,7 +190,7 @@ TEST_F(Blobs, ReadingReplacesTheFileFromItsStartAndAnUnreadableFileIsAFileError)
     CFile readOnly(CString(path.c_str()), CFile::modeRead);
     testsupport::CapturedAppLog log;
     CBlobData failing;
-    EXPECT_EQ(failing.ReadToFile(database.Db().GetHandlePtr(), tr.GetHandlePtr(), &id, readOnly), kBlobFileError);
+    EXPECT_EQ(failing.ReadToFile(database.Db().GetHandlePtr(), tr.GetHandlePtr(), &id, readOnly), QRVN_E_DB_FILE_ERROR);
     EXPECT_NE(log.Text().find("0x800405a0"), std::string::npos) << log.Text();
 }
 

@@ -46,8 +46,8 @@ TEST(ConnectionStrings, ProtocolsWithoutMeaningHereAreRefusedWithTheirCode)
     EXPECT_EQ(BuildConnectionString(kDbProtocolNamedPipe, 0, u"srv", u"file"), CString());
     EXPECT_EQ(BuildConnectionString(kDbProtocolSpx, 0, u"srv", u"file"), CString());
     EXPECT_EQ(BuildServiceManagerString(kDbProtocolSpx, 0, u"srv"), CString());
-    EXPECT_EQ(CheckConnectionProtocol(kDbProtocolNamedPipe, u"srv"), kDbProtocolNotAvailable);
-    EXPECT_EQ(CheckConnectionProtocol(kDbProtocolSpx, u"srv"), kDbProtocolNotAvailable);
+    EXPECT_EQ(CheckConnectionProtocol(kDbProtocolNamedPipe, u"srv"), QRVN_E_NOT_IMPLEMENTED);
+    EXPECT_EQ(CheckConnectionProtocol(kDbProtocolSpx, u"srv"), QRVN_E_NOT_IMPLEMENTED);
     EXPECT_EQ(CheckConnectionProtocol(9, u"srv"), QRVN_E_INVALID_DATA);
     EXPECT_EQ(CheckConnectionProtocol(kDbProtocolTcp, u"srv"), 0);
     EXPECT_EQ(CheckConnectionProtocol(kDbProtocolNamedPipe, CString()), 0); // the file is opened in-process
@@ -62,11 +62,11 @@ TEST(ConnectionStrings, AnAttachWithARefusedProtocolNeverReachesTheClient)
     CDbDataBase db;
     EXPECT_EQ(db.Attach(db.m_status, kDbProtocolNamedPipe, 0, u"srv", CString(dir.File("q.fdb").c_str()), u"SYSDBA",
                         u"masterkey", CString(), u"UTF8"),
-              kDbProtocolNotAvailable);
+              QRVN_E_NOT_IMPLEMENTED);
     EXPECT_FALSE(db.IsAttached());
     EXPECT_EQ(db.Create(kDbProtocolSpx, 0, u"srv", CString(dir.File("q.fdb").c_str()), u"SYSDBA", u"masterkey",
                         CString(), u"UTF8"),
-              kDbProtocolNotAvailable);
+              QRVN_E_NOT_IMPLEMENTED);
     EXPECT_FALSE(std::filesystem::exists(dir.File("q.fdb")));
 }
 

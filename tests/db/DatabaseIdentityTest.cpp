@@ -122,7 +122,7 @@ TEST(DatabaseIdentity, ATextTooLongForTheColumnIsRefused)
     DbIdentityRecord record = NewDatabaseRecord(u"DBA");
     record.reservedText1 = CString(u'x', 600); // 900 bytes: more than 1022 Base64 characters
     CString text(u"unchanged");
-    EXPECT_EQ(BuildDatabaseIdentityText(record, text), kDbIdentityTextLength);
+    EXPECT_EQ(BuildDatabaseIdentityText(record, text), QRVN_E_OUT_OF_RESOURCES);
     EXPECT_EQ(text, CString(u"unchanged"));
 }
 
@@ -130,24 +130,24 @@ TEST(DatabaseIdentity, UnreadableTextsGiveTheirCodes)
 {
     testsupport::CapturedAppLog log;
     DbIdentityRecord record;
-    EXPECT_EQ(ParseDatabaseIdentityText(CString(), record), kDbIdentityUnreadable);
-    EXPECT_EQ(ParseDatabaseIdentityText(u"not base64!", record), kDbIdentityUnreadable);
+    EXPECT_EQ(ParseDatabaseIdentityText(CString(), record), QRVN_E_INTERNAL);
+    EXPECT_EQ(ParseDatabaseIdentityText(u"not base64!", record), QRVN_E_INTERNAL);
     // Whole blocks of another cipher text: the tag does not come out.
     BYTE noise[64];
     for (size_t i = 0; i < sizeof noise; ++i)
         noise[i] = BYTE(i * 37 + 11);
     EXPECT_EQ(ParseDatabaseIdentityText(CString(Base64EncodeToString(noise, sizeof noise).c_str()), record),
-              kDbIdentityUnreadable);
+              QRVN_E_INTERNAL);
     // Not a whole number of cipher blocks.
     EXPECT_EQ(ParseDatabaseIdentityText(CString(Base64EncodeToString(noise, 20).c_str()), record),
-              kDbIdentityReadCipher);
+              QRVN_E_DECIPHER_FAILED);
     // A record cut short after its first block.
     CString text;
     ASSERT_EQ(BuildDatabaseIdentityText(NewDatabaseRecord(u"DBA"), text), 0);
     std::vector<BYTE> bytes = DecodedBytes(text);
     bytes.resize(32);
     EXPECT_EQ(ParseDatabaseIdentityText(CString(Base64EncodeToString(bytes.data(), bytes.size()).c_str()), record),
-              kDbIdentityUnreadable);
+              QRVN_E_INTERNAL);
     EXPECT_NE(log.Text().find("0x80040553"), std::string::npos);
 }
 
@@ -165,7 +165,7 @@ TEST(DatabaseIdentity, AnotherKeysRecordFailsOnTheTag)
     FreeTwofishContext(context);
     DbIdentityRecord record;
     EXPECT_EQ(ParseDatabaseIdentityText(CString(Base64EncodeToString(bytes.data(), bytes.size()).c_str()), record),
-              kDbIdentityUnreadable);
+              QRVN_E_INTERNAL);
     EXPECT_NE(log.Text().find("wrong tag"), std::string::npos) << log.Text();
 }
 
@@ -194,7 +194,7 @@ TEST(DatabaseIdentity, AFailedRestampKeepsTheStoredText)
 {
     testsupport::CapturedAppLog log;
     CString text(u"QUJD"); // Base64, but no record
-    EXPECT_EQ(RestampDatabaseIdentityText(text, 1, 2), kDbIdentityReadCipher);
+    EXPECT_EQ(RestampDatabaseIdentityText(text, 1, 2), QRVN_E_DECIPHER_FAILED);
     EXPECT_EQ(text, CString(u"QUJD"));
 }
 
@@ -209,12 +209,12 @@ TEST(DatabaseIdentity, VersionCheckGivesTheCodeOfEachMismatch)
         HRESULT code;
     } cases[] = {
         {kDbSchemaVersion, kDbSchemaVersion, created, 0},
-        {0x03050000, kDbSchemaVersion, created, kDbVersionOlder},
-        {0x04010000, kDbSchemaVersion, created, kDbVersionNewer},
-        {kDbSchemaVersion | kDbUpgradeMark, kDbSchemaVersion, created, kDbVersionUpgradeUnfinished},
-        {0x03050000 | kDbUpgradeMark, kDbSchemaVersion, created, kDbVersionUpgradeUnfinished},
-        {kDbSchemaVersion, 0x03050000, created, kDbIntegrityProblem},
-        {kDbSchemaVersion, kDbSchemaVersion, FILETIME{0x89ABCDEF, 0x01DA1235}, kDbIntegrityProblem},
+        {0x03050000, kDbSchemaVersion, created, QRVN_E_DB_VERSION_OLDER},
+        {0x04010000, kDbSchemaVersion, created, QRVN_E_DB_VERSION_NEWER},
+        {kDbSchemaVersion | kDbUpgradeMark, kDbSchemaVersion, created, QRVN_E_DB_UPGRADE_UNFINISHED},
+        {0x03050000 | kDbUpgradeMark, kDbSchemaVersion, created, QRVN_E_DB_UPGRADE_UNFINISHED},
+        {kDbSchemaVersion, 0x03050000, created, QRVN_E_DB_INTEGRITY},
+        {kDbSchemaVersion, kDbSchemaVersion, FILETIME{0x89ABCDEF, 0x01DA1235}, QRVN_E_DB_INTEGRITY},
     };
     for (const auto& c : cases) {
         DbIdentityRecord record = NewDatabaseRecord(u"DBA");
@@ -280,10 +280,10 @@ TEST(DatabaseIdentity, TheKeyTextIsASettingWhoseDefaultReadsEveryDatabase)
     EXPECT_EQ(sameKey, written);
 
     useKeyText("another site's text");
-    EXPECT_EQ(ParseDatabaseIdentityText(written, record), kDbIdentityUnreadable);
+    EXPECT_EQ(ParseDatabaseIdentityText(written, record), QRVN_E_INTERNAL);
     CString otherSite;
     ASSERT_EQ(BuildDatabaseIdentityText(NewDatabaseRecord(u"DBA"), otherSite), 0);
     EXPECT_EQ(ParseDatabaseIdentityText(otherSite, record), 0);
     PublishCoreOptions(before);
-    EXPECT_EQ(ParseDatabaseIdentityText(otherSite, record), kDbIdentityUnreadable);
+    EXPECT_EQ(ParseDatabaseIdentityText(otherSite, record), QRVN_E_INTERNAL);
 }

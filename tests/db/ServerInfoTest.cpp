@@ -61,7 +61,7 @@ TEST(ServerInfo, ARefusedProtocolGivesAnErrorAndNoVersions)
     CString serverVersion(u"before"), implementation, error;
     EXPECT_EQ(QueryServerInfo(kDbProtocolNamedPipe, 0, u"srv", u"SYSDBA", u"masterkey", serviceVersion, serverVersion,
                               implementation, error),
-              kDbProtocolNotAvailable);
+              QRVN_E_NOT_IMPLEMENTED);
     EXPECT_EQ(error, CString(u"Function not implemented."));
     EXPECT_EQ(serviceVersion, -1);
     EXPECT_EQ(serverVersion, CString(u"before"));

@@ -73,7 +73,7 @@ TEST(DbManagerBaseOperations, TheVersionIsReadWhileNoOtherUserHasTheDatabase)
     CDbDataBase other;
     AttachAs(other, path, u"ANNA");
     version = 12345;
-    EXPECT_EQ(manager.ReadDatabaseVersion(version), kDbInUse);
+    EXPECT_EQ(manager.ReadDatabaseVersion(version), QRVN_E_DB_IN_USE);
     EXPECT_EQ(version, 0u);
     EXPECT_EQ(other.Detach(), 0);
     ASSERT_EQ(manager.ReadDatabaseVersion(version), 0);

@@ -141,7 +141,7 @@ TEST(DbManagerConcurrentSaves, TheSecondSaveOfOneLoadedItemWaitsIsRefusedAndSucc
     EXPECT_EQ(annaSave.wait_for(std::chrono::seconds(0)), std::future_status::timeout) << "the save waits";
     release.Open();
     EXPECT_EQ(adminSave.get(), 0) << env.Log();
-    EXPECT_EQ(annaSave.get(), kDbItemChangedMeanwhile) << env.Log();
+    EXPECT_EQ(annaSave.get(), QRVN_E_ITEM_CHANGED_ELSEWHERE) << env.Log();
 
     CContactObj reloaded;
     ASSERT_EQ(itemsaves::LoadContact(anna.manager, original.GetUid(), reloaded), 0) << env.Log();
@@ -211,7 +211,7 @@ TEST(DbManagerConcurrentSaves, EightWritersReloadingOnConflictsLoseNoUpdate)
                         ++outcome.changes[uid];
                         break;
                     }
-                    if (hr != kDbItemChangedMeanwhile && hr != kDbItemBusy) {
+                    if (hr != QRVN_E_ITEM_CHANGED_ELSEWHERE && hr != QRVN_E_RECORD_BUSY) {
                         outcome.failures.push_back("save " + std::to_string(hr));
                         break;
                     }
@@ -306,7 +306,7 @@ TEST(DbManagerConcurrentSaves, FourWritersOfOneItemOnAnEmbeddedFileAllFinish)
                 copy.SetFieldText(contactslot::kCompany, mark + u" Ltd");
                 copy.SetFieldText(contactslot::kHobbies, mark + u" reads");
                 outcome.last = itemsaves::SaveContact(*managers[size_t(w)], copy);
-                if (outcome.last != kDbItemChangedMeanwhile && outcome.last != kDbItemBusy)
+                if (outcome.last != QRVN_E_ITEM_CHANGED_ELSEWHERE && outcome.last != QRVN_E_RECORD_BUSY)
                     return;
             }
         });

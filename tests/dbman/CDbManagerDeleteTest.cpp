@@ -96,7 +96,7 @@ TEST(DbManagerDelete, WithoutADeletedItemsFolderNothingMoves)
     const int notes = note.GetFolderUid();
     // A folder that is not a deleted-items folder is refused, as is a missing one.
     for (const int named : {notes, 987654}) {
-        EXPECT_EQ(MoveToDeletedItems(session, named, note), kDbNoDeletedItemsFolder) << named;
+        EXPECT_EQ(MoveToDeletedItems(session, named, note), QRVN_E_DB_INTEGRITY) << named;
         EXPECT_EQ(session.StoredFolder(note.GetUid()), notes);
         EXPECT_FALSE(note.HasStateFlags(itemstate::kDeleted));
     }
@@ -105,7 +105,7 @@ TEST(DbManagerDelete, WithoutADeletedItemsFolderNothingMoves)
     ASSERT_NE(deletedItems, 0);
     CDbTreeFolderElem* parent = session.tree.FindByUid(deletedItems)->GetParent();
     ASSERT_TRUE(parent->DeleteChild(deletedItems));
-    EXPECT_EQ(MoveToDeletedItems(session, 0, note), kDbNoDeletedItemsFolder);
+    EXPECT_EQ(MoveToDeletedItems(session, 0, note), QRVN_E_DB_INTEGRITY);
     EXPECT_EQ(session.StoredFolder(note.GetUid()), notes);
     EXPECT_FALSE(note.HasStateFlags(itemstate::kDeleted));
 }
@@ -135,7 +135,7 @@ TEST(DbManagerDelete, PurgingAnItemThatIsGoneFailsWithoutALockLeft)
     SessionEnvironment env;
     ItemSession session(env);
     for (const BOOL passThrough : {TRUE, FALSE}) {
-        EXPECT_EQ(Purge(session, 424242, itemkind::kNote, passThrough), kDbItemGone);
+        EXPECT_EQ(Purge(session, 424242, itemkind::kNote, passThrough), QRVN_E_ITEM_GONE);
         EXPECT_EQ(session.Count("LOCKS", 424242), 0);
     }
 }

@@ -281,7 +281,7 @@ TEST(DbManagerEvents, ARestoreFromAStaleCopyIsRefused)
     event->SetName(u"Changed meanwhile");
     ASSERT_EQ(session.manager.SaveEvent(*event, COleDateTime(), FALSE, 0x7F0, kKeepExceptions), 0);
 
-    EXPECT_EQ(session.manager.SaveEvent(*stale, kMovedDay, TRUE, 0x4, 0), kDbItemChangedMeanwhile);
+    EXPECT_EQ(session.manager.SaveEvent(*stale, kMovedDay, TRUE, 0x4, 0), QRVN_E_ITEM_CHANGED_ELSEWHERE);
     EXPECT_EQ(session.Count("EVENTSX WHERE UID = " + UidText(*event)), 1);
     EXPECT_EQ(session.Count("LOCKS"), 0);
 }

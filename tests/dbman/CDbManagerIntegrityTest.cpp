@@ -81,7 +81,7 @@ TEST(DbManagerIntegrity, AnotherUserOfALocalFileIsNotTheCreator)
         Exec(admin.GetConnection(), {"INSERT INTO USERS (SZ_USER) VALUES ('ANNA')", "GRANT STANDARD TO ANNA"});
     }
     CDbManager manager;
-    EXPECT_EQ(ConnectLocal(manager, path, u"ANNA"), kDbIntegrityProblem) << env.Log();
+    EXPECT_EQ(ConnectLocal(manager, path, u"ANNA"), QRVN_E_DB_INTEGRITY) << env.Log();
     EXPECT_TRUE(Contains(env.Log(), "DBA,ANNA")) << env.Log();
     EXPECT_EQ(manager.GetRights(), 0u);
 }
@@ -91,7 +91,7 @@ TEST(DbManagerIntegrity, ADatabaseMadeByAnotherUserIsRefusedEvenToItsCreator)
     SessionEnvironment env;
     const std::string path = NewDatabaseOfSysdba(env);
     CDbManager creator;
-    EXPECT_EQ(ConnectLocal(creator, path, dbtest::kSysdba), kDbIntegrityProblem) << env.Log();
+    EXPECT_EQ(ConnectLocal(creator, path, dbtest::kSysdba), QRVN_E_DB_INTEGRITY) << env.Log();
     EXPECT_TRUE(Contains(env.Log(), "SYSDBA,SYSDBA")) << env.Log();
     EXPECT_EQ(creator.GetRights(), 0u);
 }
@@ -119,7 +119,7 @@ TEST(DbManagerIntegrity, ADatabaseMadeByAnotherUserIsRefusedThroughAServer)
     const CString serverName(("127.0.0.1/" + std::to_string(server.Port())).c_str());
     EXPECT_EQ(admin.Connect(serverName, CString(server.File("made.fdb").c_str()), kAdmin, u"dba-pw", kStandardRole,
                             u"UTF8", 1, &lastError, FALSE),
-              kDbIntegrityProblem)
+              QRVN_E_DB_INTEGRITY)
         << env.Log();
     EXPECT_TRUE(Contains(env.Log(), "SYSDBA,DBA")) << env.Log();
     EXPECT_EQ(admin.GetRights(), 0u);
@@ -133,13 +133,13 @@ TEST(DbManagerIntegrity, TheIdentityRecordMustMatchTheProgram)
         HRESULT result;
         DWORD decoded;
     } cases[] = {
-        {"older", [](DbIdentityRecord& r) { r.version = 0x04000001; }, kDbVersionOlder, 0x04000001},
-        {"newer", [](DbIdentityRecord& r) { r.version = 0x04000003; }, kDbVersionNewer, 0x04000003},
-        {"unfinished upgrade", [](DbIdentityRecord& r) { r.version = 0xF0000000; }, kDbVersionUpgradeUnfinished,
+        {"older", [](DbIdentityRecord& r) { r.version = 0x04000001; }, QRVN_E_DB_VERSION_OLDER, 0x04000001},
+        {"newer", [](DbIdentityRecord& r) { r.version = 0x04000003; }, QRVN_E_DB_VERSION_NEWER, 0x04000003},
+        {"unfinished upgrade", [](DbIdentityRecord& r) { r.version = 0xF0000000; }, QRVN_E_DB_UPGRADE_UNFINISHED,
          0xF0000000},
-        {"closing version", [](DbIdentityRecord& r) { r.closingVersion = 0x03000000; }, kDbIntegrityProblem,
+        {"closing version", [](DbIdentityRecord& r) { r.closingVersion = 0x03000000; }, QRVN_E_DB_INTEGRITY,
          0x04000002},
-        {"creation time", [](DbIdentityRecord& r) { r.created.dwLowDateTime += 1; }, kDbIntegrityProblem, 0x04000002},
+        {"creation time", [](DbIdentityRecord& r) { r.created.dwLowDateTime += 1; }, QRVN_E_DB_INTEGRITY, 0x04000002},
     };
     SessionEnvironment env;
     CDbManager manager;
@@ -166,11 +166,11 @@ TEST(DbManagerIntegrity, AMissingInformationRowIsAnIntegrityProblem)
     ASSERT_EQ(ConnectLocal(manager, env.NewDatabase()), 0);
     Exec(manager.GetConnection(), {"DELETE FROM DBINFO WHERE UID = 1"});
     DWORD decoded = 7;
-    EXPECT_EQ(manager.CheckIntegrity(&decoded), kDbIntegrityProblem);
+    EXPECT_EQ(manager.CheckIntegrity(&decoded), QRVN_E_DB_INTEGRITY);
     EXPECT_EQ(decoded, 0u);
     EXPECT_TRUE(Contains(env.Log(), "Database integrity problem: 0x00000001")) << env.Log();
     // A reconnect reports every failure of the check as the integrity problem.
-    EXPECT_EQ(manager.Reconnect(FALSE, FALSE, CString(), CString()), kDbIntegrityProblem);
+    EXPECT_EQ(manager.Reconnect(FALSE, FALSE, CString(), CString()), QRVN_E_DB_INTEGRITY);
 }
 
 TEST(DbManagerIntegrity, AnotherFunctionLibraryAsksForANewInstallation)
@@ -183,7 +183,7 @@ TEST(DbManagerIntegrity, AnotherFunctionLibraryAsksForANewInstallation)
           "DT_DATE TIMESTAMP, UIDD INTEGER, DATA1 TEXT1023, DATA2 TEXT1023) AS BEGIN RETCODE = 0; VER = 50659329; "
           "SZ_OWNER = 'DBA'; END"});
     DWORD decoded = 7;
-    EXPECT_EQ(manager.CheckIntegrity(&decoded), kDbLibraryVersionMismatch);
+    EXPECT_EQ(manager.CheckIntegrity(&decoded), QRVN_E_DB_LIBRARY_VERSION);
     EXPECT_EQ(decoded, 0u);
     EXPECT_TRUE(Contains(env.Log(), "0x03050001,0x03050000")) << env.Log();
 }

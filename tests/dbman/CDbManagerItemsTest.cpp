@@ -349,14 +349,14 @@ TEST(DbManagerItems, TheLockRefusesBusyGoneDeletedAndNewerItems)
     const std::unique_ptr<CNoteObj> busy = session.StoredNote();
     Exec(db, {"INSERT INTO LOCKS (UID, OBJ, SZ_USER_MODIFIED) VALUES (" + std::to_string(busy->GetUid()) +
                   ", 5, 'ANNA')"});
-    EXPECT_EQ(update(*busy), kDbItemBusy);
+    EXPECT_EQ(update(*busy), QRVN_E_RECORD_BUSY);
     EXPECT_EQ(QueryText(db, "SELECT SZ_USER_MODIFIED FROM LOCKS WHERE UID = " + std::to_string(busy->GetUid())),
               "ANNA");
 
     // In the deleted items: refused unless the save accepts it.
     const std::unique_ptr<CNoteObj> deleted = session.StoredNote();
     Exec(db, {"UPDATE BASE SET SZ_USER_DELETED = 'DBA' WHERE UID = " + std::to_string(deleted->GetUid())});
-    EXPECT_EQ(update(*deleted), kDbItemDeleted);
+    EXPECT_EQ(update(*deleted), QRVN_E_ITEM_DELETED);
     EXPECT_EQ(session.Count("LOCKS", deleted->GetUid()), 0);
 
     // Changed by someone else after this copy was read.
@@ -364,13 +364,13 @@ TEST(DbManagerItems, TheLockRefusesBusyGoneDeletedAndNewerItems)
     FILETIME older = newer->GetModified();
     older.dwHighDateTime -= 1;
     newer->SetModified(older);
-    EXPECT_EQ(update(*newer), kDbItemChangedMeanwhile);
+    EXPECT_EQ(update(*newer), QRVN_E_ITEM_CHANGED_ELSEWHERE);
     EXPECT_EQ(session.Count("LOCKS", newer->GetUid()), 0);
 
     // Removed meanwhile.
     const std::unique_ptr<CNoteObj> gone = session.StoredNote();
     Exec(db, {"DELETE FROM FOLDERCONTENT WHERE UID = " + std::to_string(gone->GetUid())});
-    EXPECT_EQ(update(*gone), kDbItemGone);
+    EXPECT_EQ(update(*gone), QRVN_E_ITEM_GONE);
     EXPECT_EQ(session.Count("LOCKS", gone->GetUid()), 0);
     EXPECT_EQ(session.Count("BASE", gone->GetUid()), 0);
 }

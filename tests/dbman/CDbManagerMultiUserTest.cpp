@@ -113,8 +113,8 @@ TEST(DbManagerMultiUser, ASecondSignOnOfTheSameUserEndsTheFirstSession)
     ASSERT_EQ(shared.Connect(second, kAdmin, kAdminPassword), 0) << env.Log();
     std::vector<HRESULT> results;
     EXPECT_TRUE(target.ProcessUntil(first, [&] { return !host.closedWith.empty(); }, &results)) << env.Log();
-    EXPECT_EQ(host.closedWith, std::vector<HRESULT>{kDbSameUserSignedOn});
-    EXPECT_EQ(std::count(results.begin(), results.end(), kDbSameUserSignedOn), 1);
+    EXPECT_EQ(host.closedWith, std::vector<HRESULT>{QRVN_E_DB_SAME_USER_SIGNED_ON});
+    EXPECT_EQ(std::count(results.begin(), results.end(), QRVN_E_DB_SAME_USER_SIGNED_ON), 1);
     ASSERT_EQ(env.Boxes().Boxes().size(), 1u);
     EXPECT_TRUE(CStringA(env.Boxes().Boxes()[0].text).Find("User with the same name 'DBA' has connected") == 0);
     EXPECT_FALSE(first.GetConnection().IsAttached());

@@ -141,8 +141,8 @@ TEST(DbManagerNotifications, AnotherSignOnOfTheSameUserClosesTheSession)
     PollingSession session(env);
     const int before = session.manager.m_ownLastNumber;
     Exec(session.manager.GetConnection(), {Notify("DBA", 1, 1000, 'L', "'host-b'"), Notify("DBA", 2, 5, 'U')});
-    EXPECT_EQ(session.manager.ProcessDatabaseEvents(0, 0), kDbSameUserSignedOn);
-    EXPECT_EQ(session.host.closedWith, std::vector<HRESULT>{kDbSameUserSignedOn});
+    EXPECT_EQ(session.manager.ProcessDatabaseEvents(0, 0), QRVN_E_DB_SAME_USER_SIGNED_ON);
+    EXPECT_EQ(session.host.closedWith, std::vector<HRESULT>{QRVN_E_DB_SAME_USER_SIGNED_ON});
     ASSERT_EQ(env.Boxes().Boxes().size(), 1u);
     EXPECT_EQ(env.Boxes().Boxes()[0].text,
               CString(u"User with the same name 'DBA' has connected to the database from computer 'host-b'.\n\n"
@@ -171,7 +171,7 @@ TEST(DbManagerNotifications, AShutdownEndsTheReading)
     ASSERT_EQ(ConnectLocal(manager, env.NewDatabase()), 0);
     ASSERT_EQ(manager.RegisterEvents(CString(), 0, nullptr), 1);
     Exec(manager.GetConnection(), {Notify("DBA", 1, 1000, 'S')});
-    EXPECT_EQ(manager.ProcessDatabaseEvents(0, 0), kDbShutdownAnnounced);
+    EXPECT_EQ(manager.ProcessDatabaseEvents(0, 0), QRVN_E_DB_SHUTDOWN);
     EXPECT_EQ(manager.GetConnection().GetEventId(), 0);
 }
 
@@ -232,7 +232,7 @@ TEST(DbManagerNotifications, ItemRowsActOnlyForTheUsersOwnView)
         Exec(session.manager.GetConnection(), {Notify("DBA", 1, 5, 'S')});
         if (c.isPublic)
             Exec(session.manager.GetConnection(), {"UPDATE NOTIFICATIONS SET FLAG_PUBLIC = 1 WHERE UID = 1"});
-        EXPECT_EQ(session.manager.ProcessDatabaseEvents(0, 0), c.acts ? kDbShutdownAnnounced : 0)
+        EXPECT_EQ(session.manager.ProcessDatabaseEvents(0, 0), c.acts ? QRVN_E_DB_SHUTDOWN : 0)
             << (c.viewUser ? CStringA(c.viewUser).GetString() : "no view") << " " << c.isPublic << c.showsReminders;
     }
 }

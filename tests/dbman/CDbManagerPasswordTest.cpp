@@ -78,7 +78,7 @@ TEST(DbManagerPassword, SetAndRemoveOnTheConnectedDatabase)
 
         CDbManager manager;
         ASSERT_EQ(ConnectLocal(manager, path), 0) << env.Log();
-        EXPECT_EQ(manager.RemoveDatabasePassword(), kDbNoPasswordToRemove) << "no key yet";
+        EXPECT_EQ(manager.RemoveDatabasePassword(), QRVN_E_NOT_IMPLEMENTED) << "no key yet";
         ASSERT_EQ(manager.SetDatabasePassword(kPassword), 0) << env.Log();
         ASSERT_EQ(manager.GetConnection().GetCryptState(), 0);
         // The session goes on, on its new attachment.
@@ -99,7 +99,7 @@ TEST(DbManagerPassword, SetAndRemoveOnTheConnectedDatabase)
             EXPECT_EQ(ConnectWithKey(plain, nullptr), 0) << "the copy needs no key";
         }
 
-        EXPECT_EQ(ConnectWithKey(path, nullptr), kDbMissingCryptKey);
+        EXPECT_EQ(ConnectWithKey(path, nullptr), QRVN_E_PASSWORD_NEEDED);
         ASSERT_EQ(ConnectLocal(manager, path), 0) << "the manager keeps its key";
         ASSERT_EQ(manager.RemoveDatabasePassword(), 0) << env.Log();
         ASSERT_EQ(manager.GetConnection().GetCryptState(), 0);

@@ -277,12 +277,12 @@ TEST(DbManagerSave, AnItemWithoutCurrentUserOrATaskWithoutUsersIsRefused)
     CTaskObj task = NewItem<CTaskObj>(session, itemkind::kTask, u"Unshared");
     task.SetSharing(itemaccess::kSharingAllUsers);
     task.SetGuid(u"task-without-users");
-    EXPECT_EQ(session.manager.SaveTask(task, 0, 0), kDbItemWithoutUsers);
+    EXPECT_EQ(session.manager.SaveTask(task, 0, 0), QRVN_E_ITEM_WITHOUT_USERS);
     EXPECT_EQ(CountByGuid(session, task.GetGuid()), 0);
     // As the second task of one edit it takes the first with it.
     CTaskObj first = NewItem<CTaskObj>(session, itemkind::kTask, u"First of two");
     first.SetGuid(u"first-of-two");
-    EXPECT_EQ(session.manager.SaveTask(first, 0, 0, &task, 0, 0), kDbItemWithoutUsers);
+    EXPECT_EQ(session.manager.SaveTask(first, 0, 0, &task, 0, 0), QRVN_E_ITEM_WITHOUT_USERS);
     EXPECT_EQ(CountByGuid(session, first.GetGuid()), 0);
     // A stored task whose users were all taken away.
     CTaskObj stored = NewItem<CTaskObj>(session, itemkind::kTask, u"Shared");
@@ -293,7 +293,7 @@ TEST(DbManagerSave, AnItemWithoutCurrentUserOrATaskWithoutUsersIsRefused)
     emptied.SetFolderUid(stored.GetFolderUid());
     emptied.SetModified(stored.GetModified());
     emptied.SetName(u"Renamed");
-    EXPECT_EQ(session.manager.SaveTask(emptied, 0, 0), kDbItemWithoutUsers);
+    EXPECT_EQ(session.manager.SaveTask(emptied, 0, 0), QRVN_E_ITEM_WITHOUT_USERS);
     EXPECT_EQ(Reload<CTaskObj>(session, stored.GetUid(), DbLoadTaskForEdit).GetName(), CString(u"Shared"));
     EXPECT_EQ(session.Count("LOCKS", stored.GetUid()), 0);
 }
@@ -319,7 +319,7 @@ TEST(DbManagerSave, ACompletedTaskToBeDeletedEndsInTheDeletedItems)
     second.SetGuid(u"task-nowhere-to-go");
     second.MarkCompleted(COleDateTime(2030, 4, 14, 0, 0, 0));
     second.SetStateFlags(itemstate::kTaskDeleteCompleted);
-    EXPECT_EQ(session.manager.SaveTask(second, 0, 0), kDbNoDeletedItemsFolder);
+    EXPECT_EQ(session.manager.SaveTask(second, 0, 0), QRVN_E_DB_INTEGRITY);
     EXPECT_EQ(CountByGuid(session, second.GetGuid()), 0);
 }
 

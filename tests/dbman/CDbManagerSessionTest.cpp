@@ -130,7 +130,7 @@ TEST(DbManagerSession, ALocalFileInUseByAnotherUserIsRefused)
                            CString(), u"UTF8"),
               0);
     CDbManager manager;
-    EXPECT_EQ(ConnectLocal(manager, path), kDbInUse) << env.Log();
+    EXPECT_EQ(ConnectLocal(manager, path), QRVN_E_DB_IN_USE) << env.Log();
     EXPECT_EQ(manager.GetRights(), 0u);
     manager.Disconnect(FALSE);
     EXPECT_EQ(other.Detach(), 0);
@@ -151,7 +151,7 @@ TEST(DbManagerSession, AMissingFileIsReportedAsSuch)
         EXPECT_TRUE(env.Boxes().Boxes().empty());
     }
     CDbManager manager;
-    EXPECT_EQ(ConnectLocal(manager, missing, kAdmin, kStandardRole, TRUE), kDbErrorShown);
+    EXPECT_EQ(ConnectLocal(manager, missing, kAdmin, kStandardRole, TRUE), QRVN_E_DB_ERROR_SHOWN);
     ASSERT_EQ(env.Boxes().Boxes().size(), 1u);
     EXPECT_EQ(env.Boxes().Boxes()[0].text, CString(u"The server cannot find the database specified.\n\n"
                                                    u"Please contact your database administrator."));
@@ -178,7 +178,7 @@ TEST(DbManagerSession, AnUnreachableServerIsExplainedOnce)
     HRESULT lastError = 0;
     EXPECT_EQ(manager.Connect(u"127.0.0.1", u"/nowhere/x.fdb", kAdmin, u"pw", kStandardRole, u"UTF8", 1, &lastError,
                               TRUE),
-              kDbErrorShown);
+              QRVN_E_DB_ERROR_SHOWN);
     EXPECT_EQ(lastError, kDbStatusNetworkError);
     ASSERT_EQ(env.Boxes().Boxes().size(), 1u);
     EXPECT_EQ(env.Boxes().Boxes()[0].text,
@@ -204,7 +204,7 @@ TEST(DbManagerSession, AnotherClientLibraryIsIncompatible)
     CDbManager manager;
     const HRESULT hr = ConnectLocal(manager, path);
     SetClientLibraryMarker(CString());
-    EXPECT_EQ(hr, kDbIncompatibleVersion);
+    EXPECT_EQ(hr, QRVN_E_MODULE_MISSING);
     EXPECT_FALSE(manager.GetConnection().IsAttached());
     EXPECT_TRUE(Contains(env.Log(), "Incompatible version."));
 }
@@ -360,7 +360,7 @@ TEST(DbManagerSession, AnEncryptedDatabaseOpensOnlyWithItsKey)
     {
         CDbManager manager;
         HRESULT lastError = 0;
-        EXPECT_EQ(ConnectLocal(manager, path, kAdmin, kStandardRole, TRUE, &lastError), kDbMissingCryptKey);
+        EXPECT_EQ(ConnectLocal(manager, path, kAdmin, kStandardRole, TRUE, &lastError), QRVN_E_PASSWORD_NEEDED);
         EXPECT_EQ(lastError, kDbStatusCryptKeyText);
         // The caller asks for the password: nothing is shown here.
         EXPECT_TRUE(env.Boxes().Boxes().empty());
@@ -370,7 +370,7 @@ TEST(DbManagerSession, AnEncryptedDatabaseOpensOnlyWithItsKey)
         ASSERT_EQ(manager.SetCryptKey(u"open says me"), 0);
         HRESULT lastError = 0;
         const HRESULT hr = ConnectLocal(manager, path, kAdmin, kStandardRole, TRUE, &lastError);
-        EXPECT_EQ(hr, kDbCryptKeyRefused) << std::hex << hr; // the engine refuses a wrong key
+        EXPECT_EQ(hr, QRVN_E_PASSWORD_REFUSED) << std::hex << hr; // the engine refuses a wrong key
         EXPECT_TRUE(env.Boxes().Boxes().empty());
     }
     CDbManager manager;

@@ -309,7 +309,7 @@ TEST_F(RestoreJobTest, ARestoreOverAnExistingFileIsShownAndKeepsThatFile)
     const std::string database = MakeProgramDatabase("Calendar.fdb");
     const std::string backup = BackupOf(database);
     const std::string target = MakeMarkedDatabase("existing.fdb");
-    EXPECT_EQ(RestoreDatabase(W(backup), W(database), W(target), CString()), kDbRestoreFailedAndShown) << m_log.Text();
+    EXPECT_EQ(RestoreDatabase(W(backup), W(database), W(target), CString()), QRVN_E_DB_ERROR_SHOWN) << m_log.Text();
     const std::vector<MessageBoxRequest> boxes = m_boxes.Boxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, CString(u"Unable to restore database.\n\nThe database file already exists.")) << m_log.Text();
@@ -320,7 +320,7 @@ TEST_F(RestoreJobTest, ARestoreOverAnExistingFileIsShownAndKeepsThatFile)
     m_boxes.Clear();
     WriteFile(m_dir.File("short.fbk"), "abc");
     EXPECT_EQ(RestoreDatabase(W(m_dir.File("short.fbk")), W(database), W(m_dir.File("new.fdb")), CString()),
-              kDbRestoreFailedAndShown);
+              QRVN_E_DB_ERROR_SHOWN);
     ASSERT_EQ(m_boxes.Boxes().size(), 1u);
     EXPECT_EQ(m_boxes.Boxes()[0].text, CString(u"Unable to restore database."));
     EXPECT_FALSE(fs::exists(m_dir.File("new.fdb")));

@@ -197,15 +197,15 @@ TEST(CreateDatabase, NewDatabaseHoldsTheInitialRows)
 
 TEST(CreateDatabase, TemplatePathProblemsFailWithTheirCodesAndLeaveNothing)
 {
-    const HRESULT kNotAttached = kDbTemplateNotAttached;
+    const HRESULT kNotAttached = QRVN_E_DB_ERROR_SHOWN;
     const struct {
         const char* what;
         int setting; // 0 no setting, 1 a missing file, 2 a file that is no database
         HRESULT code;
         size_t boxes;
     } cases[] = {
-        {"no setting", 0, kDbTemplatePathEmpty, 0},
-        {"missing file", 1, kDbTemplateMissing, 0},
+        {"no setting", 0, QRVN_E_TEMPLATE_PATH_EMPTY, 0},
+        {"missing file", 1, QRVN_E_MODULE_MISSING, 0},
         {"not a database", 2, kNotAttached, 1},
     };
     for (const auto& c : cases) {
@@ -237,11 +237,11 @@ TEST(CreateDatabase, TemplatesOfAnotherVersionOrUsedAsADatabaseAreRefused)
         const char16_t* creator;
         HRESULT code;
     } cases[] = {
-        {"newer", kDbSchemaVersion + 1, kDbSchemaVersion + 1, u"", kDbVersionNewer},
-        {"unfinished upgrade", kDbSchemaVersion | kDbUpgradeMark, kDbSchemaVersion, u"", kDbVersionUpgradeUnfinished},
-        {"older", 0x03050000, 0x03050000, u"", kDbTemplateMissing},
-        {"closing version", kDbSchemaVersion, 0x03050000, u"", kDbIntegrityProblem},
-        {"used as a database", kDbSchemaVersion, kDbSchemaVersion, u"DBA", kDbIntegrityProblem},
+        {"newer", kDbSchemaVersion + 1, kDbSchemaVersion + 1, u"", QRVN_E_DB_VERSION_NEWER},
+        {"unfinished upgrade", kDbSchemaVersion | kDbUpgradeMark, kDbSchemaVersion, u"", QRVN_E_DB_UPGRADE_UNFINISHED},
+        {"older", 0x03050000, 0x03050000, u"", QRVN_E_MODULE_MISSING},
+        {"closing version", kDbSchemaVersion, 0x03050000, u"", QRVN_E_DB_INTEGRITY},
+        {"used as a database", kDbSchemaVersion, kDbSchemaVersion, u"DBA", QRVN_E_DB_INTEGRITY},
     };
     for (const auto& c : cases) {
         CreationEnvironment env;
@@ -261,7 +261,7 @@ TEST(CreateDatabase, TemplatesOfAnotherVersionOrUsedAsADatabaseAreRefused)
     CreationEnvironment env;
     ExecOnFile(env.TemplatePath(), {"DELETE FROM DBINFO"});
     const std::string path = env.Dir().File("new.fdb");
-    EXPECT_EQ(CreateDatabase(CString(path.c_str())), kDbIntegrityProblem);
+    EXPECT_EQ(CreateDatabase(CString(path.c_str())), QRVN_E_DB_INTEGRITY);
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 

@@ -113,7 +113,7 @@ TEST(DbExec_I_USER, RegistersOnceAndRefusesASecondOrdinaryUser)
     EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM USERS"), 3);
     // The database is made for one ordinary user.
     EXPECT_EQ(RunInWriteTransaction(db, [](CDbDataBase* d, CDbTransaction* t) { DbExec_I_USER(d, t, u"ALICE"); }),
-              kDbTooManyUsers);
+              QRVN_E_TOO_MANY_USERS);
     EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM USERS"), 3);
     EXPECT_EQ(db.Detach(), 0);
 }

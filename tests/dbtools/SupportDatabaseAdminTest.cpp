@@ -118,7 +118,7 @@ TEST(SupportDatabaseAdmin, AFailedRunIsReportedWithTheFlagClear)
     int state = -1;
     EXPECT_EQ(GetDatabaseShutdownState(kDbProtocolNamedPipe, u"server", kDbDefaultPort, u"/x.fdb", kUser, CString(),
                                        state),
-              kDbProtocolNotAvailable);
+              QRVN_E_NOT_IMPLEMENTED);
     EXPECT_EQ(state, 0);
 }
 

@@ -61,6 +61,6 @@ TEST(TemplateCopy, OnlyTheEmbeddedEngineReadsACopyAndTheCopyGoesWithTheObject)
 
     CTemplateCopy missing;
     EXPECT_EQ(missing.Prepare(kDbProtocolLocal, CString(env.Dir().File("none.fdb").c_str()), attachPath),
-              kDbTemplateMissing);
+              QRVN_E_MODULE_MISSING);
     EXPECT_TRUE(IsEmptyFolder(temp));
 }

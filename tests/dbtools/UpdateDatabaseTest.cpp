@@ -538,14 +538,14 @@ TEST_F(UpgradeTest, ARefusedUpgradeLeavesTheDatabaseAsItWas)
         std::function<void(CDbDataBase&)> prepare;
         std::function<void()> prepareTemplate;
     } cases[] = {
-        {"another creator", kDbIntegrityProblem,
+        {"another creator", QRVN_E_DB_INTEGRITY,
          [](CDbDataBase& db) { RewriteIdentity(db, [](DbIdentityRecord& r) { r.creator = u"OTHER"; }); }, nullptr},
-        {"no identity record", kDbIdentityUnreadable, [](CDbDataBase& db) { Exec(db, {"UPDATE DBINFO SET DATA1 = ''"}); },
+        {"no identity record", QRVN_E_INTERNAL, [](CDbDataBase& db) { Exec(db, {"UPDATE DBINFO SET DATA1 = ''"}); },
          nullptr},
-        {"not older", kDbUpgradeNotOlder,
+        {"not older", QRVN_E_DB_FILE_ERROR,
          [](CDbDataBase& db) { RewriteIdentity(db, [](DbIdentityRecord& r) { r.version = kDbSchemaVersion; }); },
          nullptr},
-        {"newer template", kDbVersionNewer, nullptr,
+        {"newer template", QRVN_E_DB_VERSION_NEWER, nullptr,
          [this] {
              const std::string templatePath = m_home.Dir().File("template.fdb");
              ASSERT_EQ(SetDatabaseReadOnly(WidePath(templatePath), false), 0);

@@ -271,7 +271,7 @@ TEST(ImportDbStore, ADatabaseFailureEndsTheRunWithTheDatabasesCode)
     run.context.m_targetFolders[1] = 987654; // no such folder
     const HRESULT hr = run.Run(Calendar(Event("a", "20300303T090000Z") + Event("b", "20300304T090000Z")));
     EXPECT_TRUE(FAILED(hr));
-    EXPECT_NE(hr, ical::kInternalError) << "the database's own code, not the reader's catch-all";
+    EXPECT_NE(hr, QRVN_E_INTERNAL) << "the database's own code, not the reader's catch-all";
     EXPECT_EQ(session.Query("SELECT COUNT(*) FROM EVENTS"), 0);
 }
 

@@ -57,7 +57,7 @@ TEST_F(ICalCalendarReader, VCalendarOneIsRefused)
 {
     ImportRun run("BEGIN:VCALENDAR\r\nVERSION:1.0 \r\nBEGIN:VEVENT\r\nUID:a\r\nDTSTART:20250303T100000Z\r\n"
                   "END:VEVENT\r\nEND:VCALENDAR\r\n");
-    EXPECT_EQ(run.result, ical::kNotFormatted);
+    EXPECT_EQ(run.result, QRVN_E_ICAL_NOT_FORMATTED);
     EXPECT_EQ(run.store.items.size(), 0u);
     EXPECT_TRUE(m_log.Contains("1.0"));
 }

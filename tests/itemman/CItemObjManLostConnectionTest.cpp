@@ -147,7 +147,7 @@ TEST(ItemObjManLostConnection, DecliningToRestoreClosesTheSessionWithWarningsOnl
     const size_t logBefore = env.Log().size();
     {
         KillAtStatement kill(served.Server(), 3);
-        EXPECT_EQ(session.item.SaveEvent(event, COleDateTime(), FALSE, 0, 0), kItemManConnectionNotRestored);
+        EXPECT_EQ(session.item.SaveEvent(event, COleDateTime(), FALSE, 0, 0), QRVN_E_DB_ERROR_SHOWN);
     }
     const std::string log = env.Log().substr(logBefore);
     EXPECT_TRUE(Contains(log, " W 0x14000196")) << log;
@@ -172,7 +172,7 @@ TEST(ItemObjManLostConnection, ATakenEventPortLeavesTheSessionPolling)
     ServedDatabase served(env, "RemoteAuxPort = " + std::to_string(taken.Port()) + "\n");
     ASSERT_TRUE(served.Ready()) << served.Server().Failure();
     ASSERT_EQ(session.item.OpenDatabase(kAdminPassword, CString(), FALSE), 0) << env.Log();
-    EXPECT_EQ(session.host.pendingError, kDbEventsNotRegistered);
+    EXPECT_EQ(session.host.pendingError, QRVN_E_EVENTS_NOT_REGISTERED);
     EXPECT_TRUE(session.item.IsConnected());
     EXPECT_FALSE(session.item.GetDbManager().GetConnection().AreEventsEnabled());
     EXPECT_TRUE(Contains(env.Log(), "Disable the secondary connection")) << env.Log();

@@ -65,7 +65,7 @@ TEST(ItemObjManSession, TheProfilesDatabasePathInEachForm)
     } cases[] = {
         {Setting::EmptyDefaultExists, TRUE, 0, 0, true},  {Setting::EmptyNoDefault, TRUE, 0, 0, true},
         {Setting::Exists, TRUE, 0, 0, true},             {Setting::MissingSilent, TRUE, kFileNotFound, 0, false},
-        {Setting::MissingDeclined, FALSE, kItemManOpenCancelled, 1, false},
+        {Setting::MissingDeclined, FALSE, QRVN_E_MESSAGE_SHOWN, 1, false},
         {Setting::MissingCreated, FALSE, 0, 1, true},
     };
     for (const auto& c : cases) {
@@ -156,7 +156,7 @@ TEST(ItemObjManSession, AnEncryptedDatabaseAsksForItsPassword)
     ScriptedPasswordPrompt prompt;
 
     // No dialog to answer: Cancel.
-    EXPECT_EQ(session.item.OpenDatabase(CString(), CString(), FALSE), kItemManOpenCancelled);
+    EXPECT_EQ(session.item.OpenDatabase(CString(), CString(), FALSE), QRVN_E_MESSAGE_SHOWN);
     EXPECT_EQ(prompt.asked, 1) << "asked once, cancelled";
 
     // A wrong password is told and asked again; the right one opens.
@@ -189,7 +189,7 @@ TEST(ItemObjManSession, AnOlderDatabaseIsUpgradedByTheNextInteractiveOpen)
         db.Detach();
     }
 
-    EXPECT_EQ(session.item.OpenDatabase(CString(), u"kept key", TRUE), kItemManOlderDatabase) << env.Log();
+    EXPECT_EQ(session.item.OpenDatabase(CString(), u"kept key", TRUE), QRVN_E_DB_VERSION_OLDER) << env.Log();
     EXPECT_FALSE(session.item.IsConnected());
     EXPECT_TRUE(session.item.HasPendingKeyPassword()) << "the key password waits for the next open";
     session.item.GetDbManager().Disconnect(FALSE);

@@ -558,7 +558,7 @@ TEST(ItemObjManUndo, AConnectionCutInTheMiddleOfAStepLosesNothing)
             EXPECT_EQ(NoteName(manager, first.GetUid()), "Call back");
             EXPECT_EQ(NoteName(manager, second.GetUid()), "Write up");
         } else {
-            EXPECT_EQ(hr, kItemManConnectionNotRestored);
+            EXPECT_EQ(hr, QRVN_E_DB_ERROR_SHOWN);
             EXPECT_TRUE(manager.GetUndoList().IsEmpty());
             EXPECT_TRUE(manager.GetRedoList().IsEmpty());
             CDbDataBase check;

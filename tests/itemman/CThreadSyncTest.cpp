@@ -83,7 +83,7 @@ TEST(SyncThreadBinding, ALibraryUnderARelativeInstallFolderIsNotBound)
     UseInstallFolder("good");
     {
         SyncSession session(env, false);
-        EXPECT_EQ(session.item.LoadSyncModule(), synccode::kBindFailed);
+        EXPECT_EQ(session.item.LoadSyncModule(), QRVN_E_MODULE_MISSING);
         EXPECT_FALSE(session.item.GetSyncThread().IsLoaded());
     }
     EXPECT_EQ(::chdir(previous), 0);
@@ -98,9 +98,9 @@ TEST(SyncThreadBinding, OnlyTheRightVersionWithItsExportIsBound)
         HRESULT result;
         std::vector<std::string> logged; // in this order
     } cases[] = {
-        {"missing", synccode::kBindFailed, {"0x80040700", "0x80040551"}},
-        {"beta", synccode::kBindFailed, {"4.1.0.0b (4.1.0.0b)", "0x80040551"}},
-        {"noexport", synccode::kBindFailed, {"0x80040701", "0x80040551"}},
+        {"missing", QRVN_E_MODULE_MISSING, {"0x80040700", "0x80040551"}},
+        {"beta", QRVN_E_MODULE_MISSING, {"4.1.0.0b (4.1.0.0b)", "0x80040551"}},
+        {"noexport", QRVN_E_MODULE_MISSING, {"0x80040701", "0x80040551"}},
         {"good", 0, {"4.1.0.0r (4.1.0.0r)", "INIT 4.1.0.0r (4.1.0.0r)"}},
     };
     for (const auto& c : cases) {

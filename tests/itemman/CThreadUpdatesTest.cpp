@@ -129,7 +129,7 @@ TEST(RestoreThread, TheRestoreJobRunsOnItsWorker)
     ASSERT_TRUE(thread.StartOnce());
     EXPECT_EQ(WaitForSingleObject(thread.GetThreadHandle(), 120000), WAIT_OBJECT_0);
     // A backup that does not exist: the restore service fails and the user is told.
-    EXPECT_EQ(thread.GetResult(), kDbRestoreFailedAndShown);
+    EXPECT_EQ(thread.GetResult(), QRVN_E_DB_ERROR_SHOWN);
     EXPECT_FALSE(env.Boxes().Boxes().empty());
     EXPECT_NE(env.Log().find("[R]"), std::string::npos) << env.Log();
 }

@@ -56,25 +56,25 @@ TEST(ItemOperationChecks, TheReloadedItemDecidesWhetherTheOperationGoesOn)
     const auto series = [](CEventObj& e) { MakeSeriesWithDeletedOccurrence(e); };
     const Case cases[] = {
         {"deleting what is already deleted: silent, but the views catch up", deleted, itemop::kDelete, kShown,
-         COleDateTime(), kItemRefused, {}, true},
+         COleDateTime(), QRVN_E_ITEMS_REFUSED, {}, true},
         {"restoring a deleted item goes on", deleted, itemop::kRestore, kShown, COleDateTime(), 0, {}, false},
-        {"saving a deleted item is refused", deleted, itemop::kSave, kShown, COleDateTime(), kItemRefused,
+        {"saving a deleted item is refused", deleted, itemop::kSave, kShown, COleDateTime(), QRVN_E_ITEMS_REFUSED,
          {&CRefusalCounters::deleted}, true},
         {"an unknown shown time never refuses", unchanged, itemop::kSave, kUnknown, COleDateTime(), 0, {}, false},
         {"opening an item changed elsewhere goes on", unchanged, itemop::kOpen, kShown, COleDateTime(), 0, {},
          false},
         {"saving an item changed elsewhere is refused", unchanged, itemop::kSave, kShown, COleDateTime(),
-         kItemRefused, {&CRefusalCounters::modifiedElsewhere}, true},
+         QRVN_E_ITEMS_REFUSED, {&CRefusalCounters::modifiedElsewhere}, true},
         {"locking a locked item changed elsewhere goes on", locked, itemop::kLock, kShown, COleDateTime(), 0, {},
          false},
         {"categories on a locked item changed elsewhere are refused", locked, itemop::kCategories, kShown,
-         COleDateTime(), kItemRefused, {&CRefusalCounters::locked, &CRefusalCounters::modifiedElsewhere}, true},
+         COleDateTime(), QRVN_E_ITEMS_REFUSED, {&CRefusalCounters::locked, &CRefusalCounters::modifiedElsewhere}, true},
         {"an occurrence deleted elsewhere is refused", series, itemop::kSave, kShown, Date(2025, 3, 5, 9),
-         kItemRefused, {&CRefusalCounters::occurrenceDeleted}, true},
+         QRVN_E_ITEMS_REFUSED, {&CRefusalCounters::occurrenceDeleted}, true},
         {"a reminder on an occurrence still in the pattern goes on", series, itemop::kReminder, kShown,
          Date(2025, 3, 6, 9), 0, {}, false},
         {"a reminder on a date the pattern no longer has is refused", series, itemop::kReminder, kShown,
-         Date(2025, 3, 6, 11), kItemRefused, {&CRefusalCounters::modifiedElsewhere}, true},
+         Date(2025, 3, 6, 11), QRVN_E_ITEMS_REFUSED, {&CRefusalCounters::modifiedElsewhere}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -105,10 +105,10 @@ TEST(ItemOperationChecks, ALockedItemChangedElsewhereCountsBothReasonsAndTheChan
     task.SetStateFlags(itemstate::kLocked);
     task.SetModified(kLater);
     CRefusalCounters counters;
-    EXPECT_EQ(CheckItemOperation(0, nullptr, counters, nullptr, itemop::kSave, task, kShown), kItemRefused);
+    EXPECT_EQ(CheckItemOperation(0, nullptr, counters, nullptr, itemop::kSave, task, kShown), QRVN_E_ITEMS_REFUSED);
     EXPECT_EQ(counters.locked, 1);
     EXPECT_EQ(counters.modifiedElsewhere, 1);
-    ReportItemOperationResult(kItemRefused, counters, itemop::kSave, TRUE, TRUE, nullptr);
+    ReportItemOperationResult(QRVN_E_ITEMS_REFUSED, counters, itemop::kSave, TRUE, TRUE, nullptr);
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].text, CString(u"The item has been modified."));
 }
@@ -124,21 +124,21 @@ TEST(ItemOperationChecks, LoadAndOperationCodesAreSortedIntoTheirCounters)
         bool markedGone;
     };
     const Case cases[] = {
-        {HRESULT(0x80040604), true, itemop::kSave, kItemRefused, &CRefusalCounters::locked, false},
-        {HRESULT(0x80040603), true, itemop::kSave, kItemRefused, &CRefusalCounters::noReadAccess, true},
-        {HRESULT(0x80040605), true, itemop::kSave, kItemRefused, &CRefusalCounters::privateItem, false},
-        {HRESULT(0x800405B2), true, itemop::kSave, kItemRefused, &CRefusalCounters::inUse, false},
-        {HRESULT(0x800405C0), true, itemop::kSave, kItemRefused, &CRefusalCounters::deleted, true},
-        {HRESULT(0x800405C0), true, itemop::kDelete, kItemRefused, nullptr, true},
-        {HRESULT(0x80040510), true, itemop::kSave, kItemRefused, nullptr, false},
+        {HRESULT(0x80040604), true, itemop::kSave, QRVN_E_ITEMS_REFUSED, &CRefusalCounters::locked, false},
+        {HRESULT(0x80040603), true, itemop::kSave, QRVN_E_ITEMS_REFUSED, &CRefusalCounters::noReadAccess, true},
+        {HRESULT(0x80040605), true, itemop::kSave, QRVN_E_ITEMS_REFUSED, &CRefusalCounters::privateItem, false},
+        {HRESULT(0x800405B2), true, itemop::kSave, QRVN_E_ITEMS_REFUSED, &CRefusalCounters::inUse, false},
+        {HRESULT(0x800405C0), true, itemop::kSave, QRVN_E_ITEMS_REFUSED, &CRefusalCounters::deleted, true},
+        {HRESULT(0x800405C0), true, itemop::kDelete, QRVN_E_ITEMS_REFUSED, nullptr, true},
+        {HRESULT(0x80040510), true, itemop::kSave, QRVN_E_ITEMS_REFUSED, nullptr, false},
         {HRESULT(0x80004005), true, itemop::kSave, HRESULT(0x80004005), nullptr, false},
-        {HRESULT(0x80040603), false, itemop::kMoveToFolder, kItemRefused, &CRefusalCounters::noMovePermission, false},
-        {HRESULT(0x80040603), false, itemop::kDropMove, kItemRefused, &CRefusalCounters::noMovePermission, false},
-        {HRESULT(0x80040603), false, itemop::kSave, kItemRefused, &CRefusalCounters::cannotSave, false},
-        {HRESULT(0x800405C0), false, itemop::kSave, kItemRefused, &CRefusalCounters::deleted, true},
-        {HRESULT(0x800405C1), false, itemop::kDelete, kItemRefused, &CRefusalCounters::deleted, false},
-        {HRESULT(0x800405C5), false, itemop::kSave, kItemRefused, &CRefusalCounters::modifiedElsewhere, false},
-        {HRESULT(1), false, itemop::kSave, kItemRefused, nullptr, false},
+        {HRESULT(0x80040603), false, itemop::kMoveToFolder, QRVN_E_ITEMS_REFUSED, &CRefusalCounters::noMovePermission, false},
+        {HRESULT(0x80040603), false, itemop::kDropMove, QRVN_E_ITEMS_REFUSED, &CRefusalCounters::noMovePermission, false},
+        {HRESULT(0x80040603), false, itemop::kSave, QRVN_E_ITEMS_REFUSED, &CRefusalCounters::cannotSave, false},
+        {HRESULT(0x800405C0), false, itemop::kSave, QRVN_E_ITEMS_REFUSED, &CRefusalCounters::deleted, true},
+        {HRESULT(0x800405C1), false, itemop::kDelete, QRVN_E_ITEMS_REFUSED, &CRefusalCounters::deleted, false},
+        {HRESULT(0x800405C5), false, itemop::kSave, QRVN_E_ITEMS_REFUSED, &CRefusalCounters::modifiedElsewhere, false},
+        {HRESULT(1), false, itemop::kSave, QRVN_E_ITEMS_REFUSED, nullptr, false},
         {HRESULT(0), false, itemop::kSave, HRESULT(0), nullptr, false},
         {HRESULT(0x80004005), false, itemop::kSave, HRESULT(0x80004005), nullptr, false},
     };
@@ -200,7 +200,7 @@ TEST(ItemOperationChecks, TheReportNamesTheFirstReasonSumsUpOrOnlyBeeps)
         CScopedMessageBoxPresenter scope(boxes);
         CRefusalCounters counters;
         counters.*c.counted = 1;
-        EXPECT_EQ(ReportItemOperationResult(kItemRefused, counters, c.operation, c.single, c.show, nullptr), 1);
+        EXPECT_EQ(ReportItemOperationResult(QRVN_E_ITEMS_REFUSED, counters, c.operation, c.single, c.show, nullptr), 1);
         if (c.text) {
             ASSERT_EQ(boxes.Boxes().size(), 1u);
             EXPECT_EQ(boxes.Boxes()[0].text, CString(c.text));
@@ -218,7 +218,7 @@ TEST(ItemOperationChecks, NothingCountedIsSilentAndAHardErrorShowsItsOwnMessage)
     CScriptedMessageBoxPresenter boxes;
     CScopedMessageBoxPresenter scope(boxes);
     CRefusalCounters none;
-    ReportItemOperationResult(kItemRefused, none, itemop::kSave, TRUE, TRUE, nullptr);
+    ReportItemOperationResult(QRVN_E_ITEMS_REFUSED, none, itemop::kSave, TRUE, TRUE, nullptr);
     ReportItemOperationResult(0, none, itemop::kSave, TRUE, TRUE, nullptr);
     EXPECT_TRUE(boxes.Boxes().empty());
     EXPECT_TRUE(boxes.Beeps().empty());

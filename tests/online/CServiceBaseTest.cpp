@@ -53,24 +53,24 @@ TEST(ServiceBase, FailuresMapToTheirResultCodes)
         std::vector<std::pair<std::string, std::string>> headers;
         HRESULT result;
     } cases[] = {
-        {403, FakeGoogleServer::GoogleErrorBody(403, "rateLimitExceeded", "Rate Limit Exceeded"), json, {}, kRateLimit},
-        {403, FakeGoogleServer::GoogleErrorBody(403, "somethingNew", ""), json, {}, kHttpFailure},
-        {404, FakeGoogleServer::GoogleErrorBody(404, "notFound", "Not Found"), json, {}, kNotFound},
-        {410, FakeGoogleServer::GoogleErrorBody(410, "deleted", ""), json, {}, kDeleted},
-        {503, FakeGoogleServer::GoogleErrorBody(503, "backendError", ""), json, {}, kServiceUnavailable},
-        {400, FakeGoogleServer::GoogleErrorBody(400, "invalid", "Invalid sequence value."), json, {}, kInvalidSequence},
-        {400, "{\"error\": \"invalid_grant\"}", json, {}, kInvalidGrant},
-        {401, FakeGoogleServer::GoogleErrorBody(401, "authError", ""), json, {{"WWW-Authenticate", "Bearer error=\"invalid_token\""}}, kAccessTokenRejected},
-        {401, FakeGoogleServer::GoogleErrorBody(401, "authError", ""), json, {}, kUnauthorized},
-        {429, FakeGoogleServer::GoogleErrorBody(429, "RESOURCE_EXHAUSTED", ""), json, {}, kRateLimit},
-        {500, "", json, {}, kUnexpected},
-        {500, "<html>not json</html>", json, {}, kNotJson},
-        {412, "Etags mismatch", "text/plain", {}, kEtagsMismatch},
-        {412, "etags mismatch", "text/plain", {}, kHttpFailure},
-        {400, "bad", "text/html", {}, kBadRequest},
-        {401, "no", "text/html", {}, kAccessTokenRejected},
-        {404, "<feed/>", "application/xml", {}, kHttpFailure},
-        {500, "oops", "text/html", {}, kHttpFailure},
+        {403, FakeGoogleServer::GoogleErrorBody(403, "rateLimitExceeded", "Rate Limit Exceeded"), json, {}, QRVN_E_GOOGLE_RATE_LIMIT},
+        {403, FakeGoogleServer::GoogleErrorBody(403, "somethingNew", ""), json, {}, QRVN_E_HTTP_FAILURE},
+        {404, FakeGoogleServer::GoogleErrorBody(404, "notFound", "Not Found"), json, {}, QRVN_E_GOOGLE_NOT_FOUND},
+        {410, FakeGoogleServer::GoogleErrorBody(410, "deleted", ""), json, {}, QRVN_E_GOOGLE_DELETED},
+        {503, FakeGoogleServer::GoogleErrorBody(503, "backendError", ""), json, {}, QRVN_E_GOOGLE_SERVICE_UNAVAILABLE},
+        {400, FakeGoogleServer::GoogleErrorBody(400, "invalid", "Invalid sequence value."), json, {}, QRVN_E_GOOGLE_INVALID_SEQUENCE},
+        {400, "{\"error\": \"invalid_grant\"}", json, {}, QRVN_E_GOOGLE_INVALID_GRANT},
+        {401, FakeGoogleServer::GoogleErrorBody(401, "authError", ""), json, {{"WWW-Authenticate", "Bearer error=\"invalid_token\""}}, QRVN_E_GOOGLE_TOKEN_REJECTED},
+        {401, FakeGoogleServer::GoogleErrorBody(401, "authError", ""), json, {}, QRVN_E_HTTP_UNAUTHORIZED},
+        {429, FakeGoogleServer::GoogleErrorBody(429, "RESOURCE_EXHAUSTED", ""), json, {}, QRVN_E_GOOGLE_RATE_LIMIT},
+        {500, "", json, {}, QRVN_E_UNEXPECTED_EXCEPTION},
+        {500, "<html>not json</html>", json, {}, QRVN_E_REPLY_NOT_JSON},
+        {412, "Etags mismatch", "text/plain", {}, QRVN_E_GOOGLE_ETAGS_MISMATCH},
+        {412, "etags mismatch", "text/plain", {}, QRVN_E_HTTP_FAILURE},
+        {400, "bad", "text/html", {}, QRVN_E_HTTP_BAD_REQUEST},
+        {401, "no", "text/html", {}, QRVN_E_GOOGLE_TOKEN_REJECTED},
+        {404, "<feed/>", "application/xml", {}, QRVN_E_HTTP_FAILURE},
+        {500, "oops", "text/html", {}, QRVN_E_HTTP_FAILURE},
     };
     FakeGoogleServer server;
     PlainService service;
@@ -100,7 +100,7 @@ TEST(ServiceBase, NotModifiedIsQuietForThePlainServiceOnly)
         gcal.EnsureHandle();
         CServiceBase& service = google ? static_cast<CServiceBase&>(gcal) : plain;
         const auto out = onlinetest::Send(service, "GET", server.Url("/cal.ics"), nullptr, {"If-None-Match: \"v1\""});
-        EXPECT_EQ(out.result, kNotModified);
+        EXPECT_EQ(out.result, QRVN_E_HTTP_NOT_MODIFIED);
         EXPECT_EQ(out.status, 304u);
         EXPECT_EQ(log.Contains("0x800407b2"), google);
     }
@@ -113,12 +113,12 @@ TEST(ServiceBase, RefusedVerbsAndMissingHandleFailWithoutTransfer)
     for (const auto& [verb, body] : std::initializer_list<std::pair<const char*, const char*>>{
              {"post", "a=1"}, {"POST", nullptr}, {"FETCH", nullptr}}) {
         const auto out = onlinetest::Send(service, verb, server.Url("/x"), body);
-        EXPECT_EQ(out.result, kInvalidRequest) << verb;
+        EXPECT_EQ(out.result, QRVN_E_INVALID_DATA) << verb;
         EXPECT_EQ(out.status, 0x10000u) << verb;
     }
     CServiceBase noHandle;
     const auto out = onlinetest::Send(noHandle, "GET", server.Url("/x"));
-    EXPECT_EQ(out.result, kUnexpected);
+    EXPECT_EQ(out.result, QRVN_E_UNEXPECTED_EXCEPTION);
     EXPECT_EQ(out.status, 0x20000u);
     EXPECT_EQ(server.RequestCount(), 0u);
 }
@@ -141,7 +141,7 @@ TEST(ServiceBase, TransportFailuresCarryTheLibcurlCode)
     PlainService service;
     const auto refused = onlinetest::Send(service, "GET",
                                           "http://127.0.0.1:" + std::to_string(testsupport::LocalHttpServer::UnusedPort()) + "/");
-    EXPECT_EQ(refused.result, kNoConnection);
+    EXPECT_EQ(refused.result, QRVN_E_NO_CONNECTION);
     EXPECT_EQ(refused.status, 0x07000000u);
 
     FakeGoogleServer server;
@@ -150,14 +150,14 @@ TEST(ServiceBase, TransportFailuresCarryTheLibcurlCode)
     cut.cutMidBody = true;
     server.PushFault(cut);
     const auto partial = onlinetest::Send(service, "GET", server.Url("/big"));
-    EXPECT_EQ(partial.result, kTransportFailure);
+    EXPECT_EQ(partial.result, QRVN_E_HTTP_TRANSPORT);
     EXPECT_EQ(partial.status, 18u * 0x1000000u + 200u);
 
     FakeGoogleServer::Fault stall;
     stall.stall = true;
     server.PushFault(stall);
     const auto stalled = onlinetest::Send(service, "GET", server.Url("/big"));
-    EXPECT_EQ(stalled.result, kTransportFailure);
+    EXPECT_EQ(stalled.result, QRVN_E_HTTP_TRANSPORT);
     EXPECT_EQ(stalled.status >> 24, 28u);
 }
 
@@ -216,9 +216,9 @@ TEST(ServiceBase, RedirectsAreFollowedTwiceAtMost)
         HRESULT result;
         size_t requests;
     } cases[] = {
-        {3, server.Url("/next"), kFound, 3},          // the third redirect ends the request
-        {1, server.Url("/here"), kFound, 1},          // a redirect to itself is not followed
-        {1, "", kInvalidRequest, 1},                  // nowhere to go
+        {3, server.Url("/next"), QRVN_E_HTTP_FOUND, 3},          // the third redirect ends the request
+        {1, server.Url("/here"), QRVN_E_HTTP_FOUND, 1},          // a redirect to itself is not followed
+        {1, "", QRVN_E_INVALID_DATA, 1},                  // nowhere to go
     };
     for (const auto& c : cases) {
         testsupport::CapturedAppLog log;
@@ -255,8 +255,8 @@ TEST(ServiceBase, PeersAndHostNamesAreVerified)
         HRESULT result;
     } cases[] = {
         {"fake.google.test", &ca.CaFile(), S_OK},
-        {"other.google.test", &ca.CaFile(), kTransportFailure},   // the certificate names another host
-        {"fake.google.test", &otherCa.CaFile(), kTransportFailure},
+        {"other.google.test", &ca.CaFile(), QRVN_E_HTTP_TRANSPORT},   // the certificate names another host
+        {"fake.google.test", &otherCa.CaFile(), QRVN_E_HTTP_TRANSPORT},
     };
     for (const auto& c : cases) {
         PlainService service;

@@ -61,13 +61,13 @@ TEST(ServiceGCal, BackOffFollowsTheResultKind)
         std::vector<DWORD> sleeps;
     } cases[] = {
         {"rate limit, sixth try succeeds", 403, "rateLimitExceeded", 5, S_OK, {1000, 2000, 4000, 8000, 16000}},
-        {"rate limit, six answers", 403, "rateLimitExceeded", 6, kRateLimit, {1000, 2000, 4000, 8000, 16000}},
-        {"quota", 403, "quotaExceeded", 6, kQuota, {1000, 2000, 4000, 8000, 16000}},
-        {"backend error", 503, "backendError", 3, kServiceUnavailable, {2000, 4000}},
-        {"internal failure", 500, "internal_failure", 3, kInternalFailure, {2000, 4000}},
+        {"rate limit, six answers", 403, "rateLimitExceeded", 6, QRVN_E_GOOGLE_RATE_LIMIT, {1000, 2000, 4000, 8000, 16000}},
+        {"quota", 403, "quotaExceeded", 6, QRVN_E_GOOGLE_QUOTA, {1000, 2000, 4000, 8000, 16000}},
+        {"backend error", 503, "backendError", 3, QRVN_E_GOOGLE_SERVICE_UNAVAILABLE, {2000, 4000}},
+        {"internal failure", 500, "internal_failure", 3, QRVN_E_GOOGLE_INTERNAL_FAILURE, {2000, 4000}},
         {"People's 429", 429, "RESOURCE_EXHAUSTED", 1, S_OK, {1000}},
-        {"too long ago", 410, "updatedMinTooLongAgo", 1, kUpdatedMinTooLongAgo, {}},
-        {"unknown", 403, "forbidden", 1, kForbidden, {}},
+        {"too long ago", 410, "updatedMinTooLongAgo", 1, QRVN_E_GOOGLE_UPDATED_MIN_TOO_OLD, {}},
+        {"unknown", 403, "forbidden", 1, QRVN_E_GOOGLE_FORBIDDEN, {}},
     };
     FakeGoogleServer server;
     server.SetResource("/calendar/v3/users/me/calendarList", "{\"items\": []}");
@@ -109,7 +109,7 @@ TEST(ServiceGCal, RetryAfterIsHonoured)
     fault.headers = {{"Retry-After", "86400"}};   // not waited for a day
     server.PushFault(fault);
     GoogleService service;
-    EXPECT_EQ(onlinetest::Send(service, "GET", server.Url("/x")).result, kNotFound);
+    EXPECT_EQ(onlinetest::Send(service, "GET", server.Url("/x")).result, QRVN_E_GOOGLE_NOT_FOUND);
     EXPECT_EQ(service.sleeps, (std::vector<DWORD>{7000, 120000}));
 }
 
@@ -118,7 +118,7 @@ TEST(ServiceGCal, NoConnectionIsTriedThreeTimes)
     GoogleService service;
     const auto out = onlinetest::Send(service, "GET",
                                       "http://127.0.0.1:" + std::to_string(testsupport::LocalHttpServer::UnusedPort()) + "/");
-    EXPECT_EQ(out.result, kNoConnection);
+    EXPECT_EQ(out.result, QRVN_E_NO_CONNECTION);
     EXPECT_EQ(out.status, 0x07000000u);
     EXPECT_EQ(service.sleeps, (std::vector<DWORD>{1000, 2000}));
 }
@@ -129,7 +129,7 @@ TEST(ServiceGCal, CreatingPostIsNotSentAgainAfterServerError)
     server.PushGoogleError(503, "backendError");
     server.PushGoogleError(500, "backendError");
     GoogleService service;
-    for (const HRESULT expected : {kServiceUnavailable, kBackendError}) {
+    for (const HRESULT expected : {QRVN_E_GOOGLE_SERVICE_UNAVAILABLE, QRVN_E_GOOGLE_BACKEND_ERROR}) {
         const size_t before = server.RequestCount();
         const auto out = onlinetest::Send(service, "POST", server.Url("/calendar/v3/calendars/x/events"), "{}");
         EXPECT_EQ(out.result, expected);
@@ -140,7 +140,7 @@ TEST(ServiceGCal, CreatingPostIsNotSentAgainAfterServerError)
     server.PushFault(cut);
     const size_t before = server.RequestCount();
     EXPECT_EQ(onlinetest::Send(service, "POST", server.Url("/calendar/v3/calendars/x/events"), "{}").result,
-              kTransportFailure);
+              QRVN_E_HTTP_TRANSPORT);
     EXPECT_EQ(server.RequestCount() - before, 1u);
     EXPECT_TRUE(service.sleeps.empty());
 }
@@ -176,8 +176,8 @@ TEST(ServiceGCal, RejectedTokenIsRenewedOnce)
         int faults;   // 401 answers queued; the token request takes the second one
         HRESULT result;
     } cases[] = {
-        {"two rejections, one refresh", 3, kAccessTokenRejected},
-        {"refresh answered 401 starts none", 2, kAccessTokenRejected},
+        {"two rejections, one refresh", 3, QRVN_E_GOOGLE_TOKEN_REJECTED},
+        {"refresh answered 401 starts none", 2, QRVN_E_GOOGLE_TOKEN_REJECTED},
     };
     for (const auto& c : cases) {
         GoogleService service;
@@ -224,10 +224,10 @@ TEST(ServiceGCal, CodeExchangeStoresBothTokensOrNothing)
         std::string contentType;
         HRESULT result;
     } cases[] = {
-        {"no refresh token", 200, "{\"access_token\": \"ya29.only\"}", "application/json", kGoogleGrantNeeded},
-        {"not JSON", 200, "{\"access_token\": ", "application/json", kGoogleGrantNeeded},
-        {"not a JSON answer", 200, "access_token=x&refresh_token=y", "text/plain", kGoogleGrantNeeded},
-        {"refused code", 400, "{\"error\": \"invalid_grant\"}", "application/json", kInvalidGrant},
+        {"no refresh token", 200, "{\"access_token\": \"ya29.only\"}", "application/json", QRVN_E_GOOGLE_GRANT_NEEDED},
+        {"not JSON", 200, "{\"access_token\": ", "application/json", QRVN_E_GOOGLE_GRANT_NEEDED},
+        {"not a JSON answer", 200, "access_token=x&refresh_token=y", "text/plain", QRVN_E_GOOGLE_GRANT_NEEDED},
+        {"refused code", 400, "{\"error\": \"invalid_grant\"}", "application/json", QRVN_E_GOOGLE_INVALID_GRANT},
     };
     for (const auto& c : cases) {
         GoogleService service;
@@ -255,7 +255,7 @@ TEST(ServiceGCal, ClockMoreThanFiveMinutesAwayFails)
         const char* host;
         HRESULT result;
     } cases[] = {
-        {360, "127.0.0.1", kClockSkew}, {-360, "127.0.0.1", kClockSkew}, {359, "127.0.0.1", S_OK},
+        {360, "127.0.0.1", QRVN_E_CLOCK_SKEW}, {-360, "127.0.0.1", QRVN_E_CLOCK_SKEW}, {359, "127.0.0.1", S_OK},
         {-359, "127.0.0.1", S_OK}, {3600, "lh3.googleusercontent.com", S_OK},   // stored content is never checked
     };
     for (const auto& c : cases) {

@@ -20,7 +20,7 @@ TEST(GoogleErrorReply, ReasonAndMessageComeFromEitherReplyForm)
         {R"({"error":{"message":"m","status":"S","errors":null}})", S_OK, u"S", u"m", 0},
         {R"({"error":{"message":"m","status":"S","errors":7}})", S_OK, u"", u"m", 0},
         {R"({"error":"invalid_grant","error_description":"Bad Request"})", S_OK, u"invalid_grant", u"", 0},
-        {"<html>502 Bad Gateway</html>", kGoogleReplyNotJson, u"", u"", 2},
+        {"<html>502 Bad Gateway</html>", QRVN_E_REPLY_NOT_JSON, u"", u"", 2},
     };
     for (const auto& c : cases) {
         testsupport::CapturedAppLog log;

@@ -75,13 +75,13 @@ TEST(GoogleListPages, ContactGroupsWithoutWhatIsRequiredEndTheReading)
         std::string body;
         HRESULT code;
     } cases[] = {
-        {GroupsPage({Group("OTHER_GROUP", "contactGroups/1", "x")}), googlelists::kMemberMissing},
-        {GroupsPage({R"({"resourceName":"contactGroups/1","formattedName":"x"})"}), googlelists::kMemberMissing},
+        {GroupsPage({Group("OTHER_GROUP", "contactGroups/1", "x")}), QRVN_E_REPLY_VALUE_MISSING},
+        {GroupsPage({R"({"resourceName":"contactGroups/1","formattedName":"x"})"}), QRVN_E_REPLY_VALUE_MISSING},
         {GroupsPage({R"({"groupType":"USER_CONTACT_GROUP","resourceName":"contactGroups/1","formattedName":"x",)"
                      R"("metadata":{"updateTime":"yesterday"}})"}),
-         googlelists::kMemberMissing},
-        {R"({"nextSyncToken":"s","contactGroups":[]})", googlelists::kMemberMissing},
-        {"{not json", googlelists::kUnparsable},
+         QRVN_E_REPLY_VALUE_MISSING},
+        {R"({"nextSyncToken":"s","contactGroups":[]})", QRVN_E_REPLY_VALUE_MISSING},
+        {"{not json", QRVN_E_INVALID_DATA},
     };
     for (const auto& c : cases) {
         CGoogleFoldersStorage storage;
@@ -183,9 +183,9 @@ TEST(GoogleListPages, TheOlderFeedTakesSystemGroupsPageByPage)
     EXPECT_EQ(storage.m_contacts->m_groups[0]->m_name, u"Contacts");
     ASSERT_EQ(ReadOldContactGroupsPage(page(26, "").c_str(), false, storage, next, perPage), S_OK);
     EXPECT_EQ(next, 0);
-    EXPECT_EQ(ReadOldContactGroupsPage(R"({"entries":[]})", true, storage, next, perPage), googlelists::kMemberMissing);
+    EXPECT_EQ(ReadOldContactGroupsPage(R"({"entries":[]})", true, storage, next, perPage), QRVN_E_REPLY_VALUE_MISSING);
     EXPECT_EQ(ReadOldContactGroupsPage(page(1, R"({"id":{"$t":"noslash"},"gContact$systemGroup":{"id":"Friends"}})")
                                            .c_str(),
                                        true, storage, next, perPage),
-              googlelists::kUnparsable);
+              QRVN_E_INVALID_DATA);
 }

@@ -107,7 +107,7 @@ TEST(InternetCalendarDownload, NotModifiedLeavesTheSubscriptionAsItWas)
     CInternetCalendarFolderInfo record = Record(server, 5, u"\"v9\"", COleDateTime(2030, 1, 1, 0, 0, 0));
     const FILETIME before = record.m_lastUpdate;
     const Download outcome = Fetch(record);
-    EXPECT_EQ(outcome.result, icaldownload::kNotModified);
+    EXPECT_EQ(outcome.result, QRVN_E_HTTP_NOT_MODIFIED);
     EXPECT_FALSE(outcome.calendar);
     EXPECT_EQ(record.m_etag, u"\"v9\"");
     EXPECT_TRUE(SameTime(record.m_lastUpdate, before));
@@ -122,7 +122,7 @@ TEST(InternetCalendarDownload, ACalendarUpdatesTheValidatorsAndAnythingElseDoesN
     CInternetCalendarFolderInfo record = Record(server, 5, u"\"v1\"", COleDateTime(2030, 1, 1, 0, 0, 0));
     const FILETIME before = record.m_lastUpdate;
     Download outcome = Fetch(record);
-    EXPECT_EQ(outcome.result, icaldownload::kNotACalendar);
+    EXPECT_EQ(outcome.result, QRVN_E_NOT_A_CALENDAR);
     EXPECT_EQ(record.m_etag, u"\"v1\"");   // the next request still asks with the last good tag
     EXPECT_TRUE(SameTime(record.m_lastUpdate, before));
 

@@ -227,14 +227,14 @@ TEST_F(DbCalendarEvents, AZoneRecordOfAnotherSizeFailsTheEnumeration)
         CDbEnumItemsParams request = WeekRequest(m_seen);
         request.m_rangeStart = c.week;
         request.m_rangeEnd = c.week + COleDateTimeSpan(7.0);
-        EXPECT_EQ(ReadGroup(m_database, request, GroupOf(m_calendar)), kDbIntegrityProblem) << c.size;
+        EXPECT_EQ(ReadGroup(m_database, request, GroupOf(m_calendar)), QRVN_E_DB_INTEGRITY) << c.size;
         HRESULT code = 0;
         m_database.InTransaction(
             [&](CDbDataBase* db, CDbTransaction* tr) {
                 code = dbtest::CodeOf([&] { DbExec_E_EVENTS_CALENDAR_VIEW(db, tr, &request, GroupOf(m_calendar)); });
             },
             true, TransactionMode::ReadNoWait);
-        EXPECT_EQ(code, kDbIntegrityProblem) << c.size;
+        EXPECT_EQ(code, QRVN_E_DB_INTEGRITY) << c.size;
         EXPECT_TRUE(m_seen.empty()) << c.size;
     }
 }

@@ -167,7 +167,7 @@ TEST(DbContactForEdit, AContactThatIsGoneIsMarkedDeleted)
     testsupport::CapturedAppLog log;
     HRESULT code = 0;
     const CContactObj gone = Load(database, 424242, nullptr, &code);
-    EXPECT_EQ(code, kDbItemGone);
+    EXPECT_EQ(code, QRVN_E_ITEM_GONE);
     EXPECT_EQ(gone.GetLoadFlags() & 0x8000, 0x8000u);
     EXPECT_EQ(gone.GetStateFlags() & itemstate::kDeleted, itemstate::kDeleted);
 }

@@ -75,7 +75,7 @@ TEST_F(DbEventForEdit, AMissingEventIsMarkedDeletedAndNotFound)
 {
     CEventObj event(4711);
     event.SetCurrentUser(u"DBA");
-    EXPECT_EQ(Load(event, nullptr), kDbItemGone);
+    EXPECT_EQ(Load(event, nullptr), QRVN_E_ITEM_GONE);
     EXPECT_TRUE(event.HasLoadFlags(0x8000));
     EXPECT_TRUE(event.HasStateFlags(itemstate::kDeleted));
 }
@@ -156,7 +156,7 @@ TEST_F(DbEventForEdit, AnotherUsersPrivateEventIsNotThereForTheUser)
 {
     m_database.Exec("UPDATE BASE SET FLAG_ACCESS = 1 WHERE UID = " + std::to_string(kSeries));
     CEventObj event = Event();
-    EXPECT_EQ(Load(event, nullptr), kDbItemGone);
+    EXPECT_EQ(Load(event, nullptr), QRVN_E_ITEM_GONE);
     // Nor does the session's user read it under its owner's name: he acts as himself alone.
     CEventObj asOwner(kSeries);
     asOwner.SetCurrentUser(u"BOB");

@@ -122,7 +122,7 @@ TEST(DbFolderGroupWriters, RenamingOntoATakenNameOfTheSectionFails)
         group.m_uid = trips;
         return database.Write([&](CDbDataBase* db, CDbTransaction* tr) { DbExec_U_FOLDERGROUP(db, tr, group); });
     };
-    EXPECT_EQ(rename(u"my calendars"), kDbDuplicateName);
+    EXPECT_EQ(rename(u"my calendars"), QRVN_E_PROC_DUPLICATE_NAME);
     EXPECT_EQ(AdminText(database, "SELECT SZ_NAME FROM FOLDERGROUPS WHERE UID = " + Uid(trips)), "Trips");
     EXPECT_EQ(rename(u"My Contacts"), 0); // a group of another section
     EXPECT_EQ(AdminText(database, "SELECT SZ_NAME FROM FOLDERGROUPS WHERE UID = " + Uid(trips)), "My Contacts");

@@ -163,7 +163,7 @@ TEST(DbFolderWriters, ATakenNameOfFullLengthEndsWithinTheBoundOfNumberedNames)
     // With that one taken too, the writer gives up with the procedure's refusal, logged, and nothing is stored.
     testsupport::CapturedAppLog log;
     CDbTreeFolderElem refused = Folder(fullName, foldertype::kEvents);
-    EXPECT_EQ(Create(database, calendar, refused), kDbDuplicateName);
+    EXPECT_EQ(Create(database, calendar, refused), QRVN_E_PROC_DUPLICATE_NAME);
     EXPECT_EQ(refused.m_uid, 0);
     EXPECT_EQ(refused.GetName(), fullName);
     EXPECT_EQ(database.Count("FOLDERTREE WHERE PARENT = " + Uid(calendar)), kMaxFolderRenames + 1);
@@ -201,7 +201,7 @@ TEST(DbFolderWriters, RenamingOntoATakenNameFailsAndChangesNothing)
     };
 
     testsupport::CapturedAppLog log;
-    EXPECT_EQ(rename(home, u"wORK"), kDbDuplicateName);
+    EXPECT_EQ(rename(home, u"wORK"), QRVN_E_PROC_DUPLICATE_NAME);
     EXPECT_EQ(AdminText(database, "SELECT SZ_NAME FROM FOLDERS WHERE UID = " + Uid(home)), "Home");
     EXPECT_TRUE(log.Contains("0x80040606")) << log.Text();
     EXPECT_TRUE(log.Contains("DbFolders.cpp")) << log.Text();
@@ -236,7 +236,7 @@ TEST(DbFolderWriters, MovesGoBelowTheNewParentOrToTheTopLevel)
     EXPECT_EQ(move(calendar, trips), kInvalidArgument);
     NewFolder(database, calendar, u"PARIS", foldertype::kEvents);
     const int other = NewFolder(database, 0, u"Paris", foldertype::kEvents);
-    EXPECT_EQ(move(other, calendar), kDbDuplicateName);
+    EXPECT_EQ(move(other, calendar), QRVN_E_PROC_DUPLICATE_NAME);
     EXPECT_EQ(ParentOf(database, other), PersonalRoot(database));
 }
 

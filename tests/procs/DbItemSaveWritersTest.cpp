@@ -44,7 +44,7 @@ TEST(DbItemSaveWriters, ALockRefusesAStaleCopyAndPassesTheStoredTime)
     } cases[] = {
         {COleDateTime(2030, 1, 1, 10, 0, 0), 0},                      // the stored time itself
         {COleDateTime(2030, 1, 1, 11, 0, 0), 0},                      // a later copy
-        {COleDateTime(2030, 1, 1, 9, 59, 0), kDbItemChangedMeanwhile}, // changed since it was loaded
+        {COleDateTime(2030, 1, 1, 9, 59, 0), QRVN_E_ITEM_CHANGED_ELSEWHERE}, // changed since it was loaded
         {COleDateTime(0.0), 0},                                        // no known time: not checked
     };
     for (const auto& c : cases) {
@@ -62,7 +62,7 @@ TEST(DbItemSaveWriters, AMissingItemLeavesNoLockAndADeletedOneIsLockableOnlyWhen
     EXPECT_EQ(database.Write([&](CDbDataBase* db, CDbTransaction* tr) {
         int deleted = 0;
         DbExec_I_LOCK(db, tr, 4711, 3, COleDateTime(), FALSE, TRUE, deleted, nullptr);
-    }), kDbItemGone);
+    }), QRVN_E_ITEM_GONE);
     EXPECT_TRUE(log.Contains("0x800405c0")) << log.Text();
     // The refusal released the row in the same transaction: committing it leaves none.
     database.Write([](CDbDataBase* db, CDbTransaction* tr) {
@@ -76,7 +76,7 @@ TEST(DbItemSaveWriters, AMissingItemLeavesNoLockAndADeletedOneIsLockableOnlyWhen
     EXPECT_EQ(database.Count("LOCKS"), 0);
 
     database.Exec("UPDATE BASE SET SZ_USER_DELETED = 'DBA' WHERE UID = " + std::to_string(uid));
-    EXPECT_EQ(Lock(database, uid, FALSE, nullptr), kDbItemDeleted);
+    EXPECT_EQ(Lock(database, uid, FALSE, nullptr), QRVN_E_ITEM_DELETED);
     int deleted = 0;
     EXPECT_EQ(Lock(database, uid, TRUE, nullptr, &deleted), 0); // removal for good and transfers
     EXPECT_EQ(deleted, 1);
@@ -88,7 +88,7 @@ TEST(DbItemSaveWriters, ALockHeldElsewhereIsBusyAndNoLockIsTakenOrReleased)
     const int uid = StoredEvent(database);
     database.Exec("INSERT INTO LOCKS (UID, OBJ, SZ_USER_MODIFIED) VALUES (" + std::to_string(uid) + ", 3, 'BOB')");
     testsupport::CapturedAppLog log;
-    EXPECT_EQ(Lock(database, uid, FALSE, nullptr), kDbItemBusy);
+    EXPECT_EQ(Lock(database, uid, FALSE, nullptr), QRVN_E_RECORD_BUSY);
     EXPECT_EQ(database.Count("LOCKS WHERE SZ_USER_MODIFIED = 'BOB'"), 1); // the other lock stays
     EXPECT_TRUE(log.Contains("0x800405b2")) << log.Text();
     EXPECT_FALSE(log.Contains("0x14000199")) << log.Text(); // the expected engine answer is not an error
@@ -100,7 +100,7 @@ TEST(DbItemSaveWriters, ACategoryLockIsKind150)
     ASSERT_EQ(database.Write([](CDbDataBase* db, CDbTransaction* tr) { DbExec_I_LOCK_CATEGORY(db, tr, 7001); }), 0);
     EXPECT_EQ(database.Count("LOCKS WHERE UID = 7001 AND OBJ = 150 AND DT_INSTANCE IS NULL"), 1);
     EXPECT_EQ(database.Write([](CDbDataBase* db, CDbTransaction* tr) { DbExec_I_LOCK_CATEGORY(db, tr, 7001); }),
-              kDbItemBusy);
+              QRVN_E_RECORD_BUSY);
 }
 
 TEST(DbItemSaveWriters, TheReadBackOfAVanishedItemTellsItsCodeAndThrowsTheEngines)

@@ -61,9 +61,9 @@ TEST(DbItemTransfer, EachMoveAnswerBecomesItsRecordsResult)
         int answer;
         HRESULT expected;
     } cases[] = {
-        {0, 0}, {1, kDbItemGone}, {2, kDbItemDeleted}, {3, kDbItemChangedMeanwhile},
-        {4, kDbTransferInvalid}, {5, kDbItemChangedMeanwhile}, {6, kDbTransferInvalid}, {7, kDbTransferInvalid},
-        {9, kDbItemGone},
+        {0, 0}, {1, QRVN_E_ITEM_GONE}, {2, QRVN_E_ITEM_DELETED}, {3, QRVN_E_ITEM_CHANGED_ELSEWHERE},
+        {4, QRVN_E_INVALID_DATA}, {5, QRVN_E_ITEM_CHANGED_ELSEWHERE}, {6, QRVN_E_INVALID_DATA}, {7, QRVN_E_INVALID_DATA},
+        {9, QRVN_E_ITEM_GONE},
     };
     const int folder = database.FolderOfType(3);
     CDbTransferItemsParams request;
@@ -80,7 +80,7 @@ TEST(DbItemTransfer, EachMoveAnswerBecomesItsRecordsResult)
         EXPECT_EQ(request.m_items[i++].result, c.expected) << c.answer;
     EXPECT_EQ(eventtest::Text(FileTimeToDateTime(request.m_items[0].modified)), "2030-05-05 12:00:00");
     EXPECT_EQ(request.m_items[i++].result, 0);                  // DT_FROM NULL
-    EXPECT_EQ(request.m_items[i++].result, kDbTransferInvalid); // DT_FROM sent
+    EXPECT_EQ(request.m_items[i++].result, QRVN_E_INVALID_DATA); // DT_FROM sent
     EXPECT_TRUE(log.Contains("0x800405c0 9")) << log.Text();
     EXPECT_EQ(database.Count("LOCKS"), 0);
 }
@@ -99,9 +99,9 @@ TEST(DbItemTransfer, CopyAnswersFourAndFiveAreInvalidData)
     ASSERT_EQ(database.Write([&](CDbDataBase* db, CDbTransaction* tr) { DbExec_C_ITEM2(db, tr, &request); }), 0);
     EXPECT_EQ(request.m_items[0].result, 0);
     EXPECT_EQ(request.m_items[0].newUid, 77);
-    EXPECT_EQ(request.m_items[1].result, kDbTransferInvalid);
-    EXPECT_EQ(request.m_items[2].result, kDbTransferInvalid);
-    EXPECT_EQ(request.m_items[3].result, kDbItemGone);
+    EXPECT_EQ(request.m_items[1].result, QRVN_E_INVALID_DATA);
+    EXPECT_EQ(request.m_items[2].result, QRVN_E_INVALID_DATA);
+    EXPECT_EQ(request.m_items[3].result, QRVN_E_ITEM_GONE);
 }
 
 TEST(DbItemTransfer, AMoveIntoTheDeletedItemsMarksTheItemAndOneOutOfThemClearsTheMark)
@@ -136,11 +136,11 @@ TEST(DbItemTransfer, AMoveIntoTheDeletedItemsMarksTheItemAndOneOutOfThemClearsTh
         FILETIME known;
         HRESULT expected;
     } cases[] = {
-        {deletedItems, contacts, FILETIME{}, kDbTransferInvalid},                                   // wrong kind
-        {deletedItems, calendar, DateTimeToFileTime(COleDateTime(2020, 1, 1, 0, 0, 0)), kDbItemChangedMeanwhile},
-        {calendar, calendar, FILETIME{}, kDbItemDeleted}, // deleted since the caller saw it in the calendar
+        {deletedItems, contacts, FILETIME{}, QRVN_E_INVALID_DATA},                                   // wrong kind
+        {deletedItems, calendar, DateTimeToFileTime(COleDateTime(2020, 1, 1, 0, 0, 0)), QRVN_E_ITEM_CHANGED_ELSEWHERE},
+        {calendar, calendar, FILETIME{}, QRVN_E_ITEM_DELETED}, // deleted since the caller saw it in the calendar
         {deletedItems, calendar, stored, 0},
-        {deletedItems, calendar, FILETIME{}, kDbItemChangedMeanwhile}, // no longer where the caller saw it
+        {deletedItems, calendar, FILETIME{}, QRVN_E_ITEM_CHANGED_ELSEWHERE}, // no longer where the caller saw it
     };
     for (const auto& c : cases) {
         CDbTransferItemsParams back;
@@ -173,7 +173,7 @@ TEST(DbItemTransfer, ACopyOfThreeItemsSkipsTheOneLockedElsewhere)
         request.m_items.Add(Record(event.GetUid(), calendar, calendar));
     request.m_items[2].categoryUid = writertest::kCategoryHome;
     ASSERT_EQ(database.Write([&](CDbDataBase* db, CDbTransaction* tr) { DbExec_C_ITEM2(db, tr, &request); }), 0);
-    EXPECT_EQ(request.m_items[1].result, kDbTransferNotPermitted);
+    EXPECT_EQ(request.m_items[1].result, QRVN_E_NO_MODIFY_PERMISSION);
     EXPECT_EQ(request.m_items[1].newUid, 0);
     for (int i : {0, 2}) {
         const tagTRANSFER_ITEM_INFO& record = request.m_items[i];

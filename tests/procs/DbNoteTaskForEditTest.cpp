@@ -56,7 +56,7 @@ TEST(DbNoteTaskForEdit, AMissingItemIsMarkedDeletedAndNotFound)
     CNoteObj note;
     note.SetUid(4711);
     note.SetCurrentUser(u"DBA");
-    EXPECT_EQ(LoadNote(database, note, nullptr), kDbItemGone);
+    EXPECT_EQ(LoadNote(database, note, nullptr), QRVN_E_ITEM_GONE);
     EXPECT_EQ(note.GetLoadFlags() & 0x8000u, 0x8000u);
     EXPECT_TRUE(note.HasStateFlags(itemstate::kDeleted));
     CTaskObj task(4711);
@@ -65,7 +65,7 @@ TEST(DbNoteTaskForEdit, AMissingItemIsMarkedDeletedAndNotFound)
     database.InTransaction([&](CDbDataBase* db, CDbTransaction* tr) {
         code = dbtest::CodeOf([&] { DbLoadTaskForEdit(db, tr, task, nullptr); });
     });
-    EXPECT_EQ(code, kDbItemGone);
+    EXPECT_EQ(code, QRVN_E_ITEM_GONE);
     EXPECT_TRUE(task.HasStateFlags(itemstate::kDeleted));
 }
 

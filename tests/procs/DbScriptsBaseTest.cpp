@@ -219,7 +219,7 @@ TEST(DbScriptsBase, ADeletedCategoryLeavesTheRecordAsItWas)
     category.m_uid = 4711;
     category.SetName(u"Kept");
     category.m_flags = categoryflag::kForEvents;
-    EXPECT_EQ(DbExec_G_MCATEGORY(session.Db(), session.Tr(), category), kDbCategoryDeleted);
+    EXPECT_EQ(DbExec_G_MCATEGORY(session.Db(), session.Tr(), category), QRVN_E_CATEGORY_GONE);
     EXPECT_EQ(category.GetName(), CString(u"Kept"));
     EXPECT_EQ(category.m_flags, categoryflag::kForEvents);
 }

@@ -77,10 +77,10 @@ TEST_F(UserSettingsRows, MissingPrintSettingsLeaveTheFileAsItWas)
     CFile file(files.WFile("defaults.bin"), CFile::modeReadWrite);
     HRESULT hr = 0;
     InTransaction([&](CDbDataBase* db, CDbTransaction* tr) { hr = ReadPrintSettings(db, tr, file); });
-    EXPECT_EQ(hr, kDbSettingsMissing); // no row
+    EXPECT_EQ(hr, QRVN_E_ITEM_GONE); // no row
     InTransaction([](CDbDataBase* db, CDbTransaction* tr) { DbExec_I_SETTINGSU(db, tr); });
     InTransaction([&](CDbDataBase* db, CDbTransaction* tr) { hr = ReadPrintSettings(db, tr, file); });
-    EXPECT_EQ(hr, kDbSettingsMissing); // a row whose BB_PRINT is NULL
+    EXPECT_EQ(hr, QRVN_E_ITEM_GONE); // a row whose BB_PRINT is NULL
     file.Close();
     EXPECT_EQ(testsupport::ReadFileBytes(files.File("defaults.bin")), "defaults");
 }

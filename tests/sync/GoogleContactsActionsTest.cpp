@@ -155,7 +155,7 @@ TEST(GoogleContactsActions, DeprecatedGroupsStopTheUpdateAfterTwentyRequests)
         session.AddGroup(Utf8ToWide(group.c_str()).GetString(), u"Gone", UINT(700 + i), 1);
         ContactOf(*record).GetCategories().Add(UINT(700 + i));
     }
-    EXPECT_EQ(session.storage->UpdateContact(*record, nullptr), httpresult::kDeprecatedGroup);
+    EXPECT_EQ(session.storage->UpdateContact(*record, nullptr), QRVN_E_GOOGLE_DEPRECATED_GROUP);
     EXPECT_EQ(Requests(session.server.Requests(), "PATCH").size(), 20u);
 }
 
@@ -234,7 +234,7 @@ TEST(GoogleContactsActions, GroupsAreCreatedAndAnExistingNameIsTolerated)
     }
     // Google has a group named "Friends" already; updating a group is not available.
     groups[2]->m_googleAction = syncstate::kUpdate;
-    EXPECT_EQ(session.storage->SaveContactGroups(groups), googlesync::kNotAvailable);
+    EXPECT_EQ(session.storage->SaveContactGroups(groups), QRVN_E_NOT_IMPLEMENTED);
     EXPECT_FALSE(groups[0]->m_resourceName.IsEmpty());
     EXPECT_FALSE(IsZeroFileTime(groups[0]->m_modified));
     EXPECT_EQ(groups[0]->m_rowAction, syncstate::kAdd);
@@ -275,9 +275,9 @@ TEST(GoogleContactsActions, AStoppedRunSendsNoWrite)
     CSyncObj* updated = session.Record("people/c1", syncstate::kUpdate);
     CGoogleContactGroupInfo group;
     group.m_categoryName = u"Chess";
-    EXPECT_EQ(session.storage->CreateContact(*created, nullptr), googlecontacts::kStopped);
-    EXPECT_EQ(session.storage->UpdateContact(*updated, nullptr), googlecontacts::kStopped);
-    EXPECT_EQ(session.storage->CreateContactGroup(group, nullptr), googlecontacts::kStopped);
+    EXPECT_EQ(session.storage->CreateContact(*created, nullptr), QRVN_E_SYNC_STOPPED);
+    EXPECT_EQ(session.storage->UpdateContact(*updated, nullptr), QRVN_E_SYNC_STOPPED);
+    EXPECT_EQ(session.storage->CreateContactGroup(group, nullptr), QRVN_E_SYNC_STOPPED);
     EXPECT_EQ(session.server.RequestCount(), 0u);
     ResetEvent(module.GetStopEvent());
     module.ExitInstance();

@@ -132,7 +132,7 @@ TEST(GoogleContactsStorage, APersonThatCannotBeReadFailsTheLoad)
         fault.status = 200;
         fault.body = page;
         session.server.PushFault(fault);
-        EXPECT_EQ(session.storage->LoadPeople(), googlecontacts::kUnreadable) << page;
+        EXPECT_EQ(session.storage->LoadPeople(), QRVN_E_REPLY_VALUE_MISSING) << page;
         EXPECT_TRUE(Token(session).empty());
         EXPECT_TRUE(IsZeroFileTime(session.storage->nextTimeMark));
     }

@@ -92,20 +92,20 @@ TEST(GoogleEventRead, TimesDecideAllDayAndAnEndBeforeTheStartIsMalformed)
     CSyncObj backwards;
     EXPECT_EQ(reader.Read(Resource("", "{\"dateTime\":\"2024-03-05T11:00:00Z\"}",
                                    "{\"dateTime\":\"2024-03-05T10:00:00Z\"}"), backwards),
-              googleevents::kMalformed);
+              QRVN_E_REPLY_VALUE_MISSING);
 }
 
 TEST(GoogleEventRead, MissingMembersAndTheOrganizerRule)
 {
     EventReader reader;
     const struct { std::string json; HRESULT result; } cases[] = {
-        {"{\"updated\":\"2024-03-01T08:00:00.000Z\"}", googleevents::kMalformed},
+        {"{\"updated\":\"2024-03-01T08:00:00.000Z\"}", QRVN_E_REPLY_VALUE_MISSING},
         {"{\"id\":\"x\",\"updated\":\"\",\"organizer\":{},\"start\":{\"date\":\"2024-03-05\"},"
-         "\"end\":{\"date\":\"2024-03-06\"}}", googleevents::kMalformed},
+         "\"end\":{\"date\":\"2024-03-06\"}}", QRVN_E_REPLY_VALUE_MISSING},
         {"{\"id\":\"x\",\"updated\":\"2024-03-01T08:00:00.000Z\",\"start\":{\"date\":\"2024-03-05\"},"
-         "\"end\":{\"date\":\"2024-03-06\"}}", googleevents::kMalformed},
+         "\"end\":{\"date\":\"2024-03-06\"}}", QRVN_E_REPLY_VALUE_MISSING},
         {"{\"id\":\"x\",\"updated\":\"2024-03-01T08:00:00.000Z\",\"organizer\":{},\"end\":{\"date\":\"2024-03-06\"}}",
-         googleevents::kMalformed},
+         QRVN_E_REPLY_VALUE_MISSING},
     };
     for (const auto& c : cases) {
         CSyncObj record;
@@ -199,12 +199,12 @@ TEST(GoogleEventRead, AWeeklyRuleMovesTheStartToItsFirstDayAndAnExdateOnlyArrayF
 
         CSyncObj onlyExdate;
         EXPECT_EQ(reader.Read(Resource("\"recurrence\":[\"EXDATE:20240311T100000Z\"]"), onlyExdate),
-                  googleevents::kMalformed);
+                  QRVN_E_REPLY_VALUE_MISSING);
         CSyncObj notArray;
-        EXPECT_EQ(reader.Read(Resource("\"recurrence\":\"RRULE:FREQ=DAILY\""), notArray), googleevents::kMalformed);
+        EXPECT_EQ(reader.Read(Resource("\"recurrence\":\"RRULE:FREQ=DAILY\""), notArray), QRVN_E_REPLY_VALUE_MISSING);
         CSyncObj endsBeforeStart;
         EXPECT_EQ(reader.Read(Resource("\"recurrence\":[\"RRULE:FREQ=DAILY;UNTIL=20240301T000000Z\"]"), endsBeforeStart),
-                  googleevents::kSkipped);
+                  QRVN_E_ITEMS_REFUSED);
     }
 }
 
@@ -258,7 +258,7 @@ TEST(GoogleEventRead, TheWholeResourceIsLoggedOnlyInDiagnosticMode)
         EventReader reader;
         reader.storage->diagnostic = diagnostic;
         CSyncObj record;
-        EXPECT_EQ(reader.Read(secret, record), googleevents::kMalformed);
+        EXPECT_EQ(reader.Read(secret, record), QRVN_E_REPLY_VALUE_MISSING);
         EXPECT_EQ(log.Contains("Private matter"), diagnostic == 1) << diagnostic;
         EXPECT_TRUE(log.Contains("ev9"));
     }

@@ -138,7 +138,7 @@ TEST(GoogleEventWrite, RecurrenceRulesAndPatternsThatCannotBeWritten)
                                                    recur::kTuesday,
                                                1, 1, 0, 0, COleDateTime(2024, 3, 5, 10, 0, 0), COleDateTime());
     CStringA body;
-    EXPECT_EQ(writer.storage->BuildEventBody(*nextToLast, body), googleevents::kSkipped);
+    EXPECT_EQ(writer.storage->BuildEventBody(*nextToLast, body), QRVN_E_ITEMS_REFUSED);
     EXPECT_TRUE(body.IsEmpty());
 }
 
@@ -214,7 +214,7 @@ TEST(GoogleEventWrite, AnInsertIsBoundAsSoonAsItsIdIsReadAndAnUnknownOutcomeIsMa
     noOrganizer.status = 200;
     noOrganizer.body = "{\"id\":\"made1\",\"updated\":\"2024-03-05T08:00:00.000Z\",\"sequence\":0}";
     writer.server.PushFault(noOrganizer);
-    EXPECT_EQ(writer.storage->InsertGoogleEvent(*record, nullptr), googleevents::kMalformed);
+    EXPECT_EQ(writer.storage->InsertGoogleEvent(*record, nullptr), QRVN_E_REPLY_VALUE_MISSING);
     EXPECT_EQ(record->id, CString(u"made1"));
     // Bound: a second save does not send it again.
     const size_t before = writer.server.RequestCount();
@@ -348,7 +348,7 @@ TEST(GoogleEventWrite, AnUpdateOfAnEventDeletedOnGoogleLetsTheLocalCopyFollow)
     ASSERT_EQ(writer.storage->InsertGoogleEvent(*record, nullptr), 0);
     writer.calendar.Delete(kWriteCalendar, CStringA(record->id).GetString());
     record->remoteAction = syncstate::kUpdate;
-    EXPECT_EQ(writer.storage->UpdateGoogleEvent(*record, nullptr), googleevents::kSkipped);
+    EXPECT_EQ(writer.storage->UpdateGoogleEvent(*record, nullptr), QRVN_E_ITEMS_REFUSED);
     EXPECT_TRUE(record->id.IsEmpty());
     EXPECT_EQ(record->localAction, syncstate::kDelete);
     EXPECT_EQ(record->remoteAction, syncstate::kNone);

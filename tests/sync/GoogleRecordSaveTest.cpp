@@ -91,7 +91,7 @@ TEST(GoogleRecordSave, AFailedAdditionStopsThePassBeforeTheNextRecord)
     FakeGoogleServer::Fault pass;  // the first insert goes through unchanged
     session.server.PushFault(pass);
     session.server.PushGoogleError(403, "forbidden", "Forbidden");
-    EXPECT_EQ(session.taskStorage.ApplyChanges(6), httpresult::kForbidden);
+    EXPECT_EQ(session.taskStorage.ApplyChanges(6), QRVN_E_GOOGLE_FORBIDDEN);
     EXPECT_FALSE(first->id.IsEmpty());
     EXPECT_EQ(first->syncDataAction, syncstate::kAdd);
     EXPECT_TRUE(first->recordFlags[1] & googlesave::kDoneOnGoogle);
@@ -148,7 +148,7 @@ TEST(GoogleRecordSave, AnInvalidResourceIdIsToleratedForTasksAndFatalForContacts
         CSyncObj* record = session.Contact(syncstate::kUpdate, "people/c77");
         record->recordFlags[0] = googlesave::kSecondPass | googlesave::kRecreate;
         session.server.PushGoogleError(400, "invalid", "Invalid resource id value.");
-        EXPECT_EQ(session.contactStorage.ApplyChanges(4), httpresult::kInvalidResourceId);
+        EXPECT_EQ(session.contactStorage.ApplyChanges(4), QRVN_E_GOOGLE_INVALID_RESOURCE_ID);
         EXPECT_EQ(session.contactStorage.saveCounters.failed, 1);
         EXPECT_EQ(session.Writes("POST"), 0u);
     }

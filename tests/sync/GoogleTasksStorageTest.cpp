@@ -323,8 +323,8 @@ TEST(GoogleTasksStorage, AStoppedRunSendsNoInsertOrUpdate)
     ASSERT_TRUE(SetEvent(module.GetStopEvent()));
     CSyncObj* added = session.Pending(syncstate::kAdd, "", u"New");
     CSyncObj* changed = session.Pending(syncstate::kUpdate, "t1", u"Changed");
-    EXPECT_EQ(session.storage->InsertTask(*added, nullptr), googletasks::kStopped);
-    EXPECT_EQ(session.storage->UpdateTask(*changed, nullptr), googletasks::kStopped);
+    EXPECT_EQ(session.storage->InsertTask(*added, nullptr), QRVN_E_SYNC_STOPPED);
+    EXPECT_EQ(session.storage->UpdateTask(*changed, nullptr), QRVN_E_SYNC_STOPPED);
     EXPECT_EQ(session.server.RequestCount(), 0u);
     ResetEvent(module.GetStopEvent());
     module.ExitInstance();

@@ -248,7 +248,7 @@ TEST_F(InternetCalendarRun, AStopBetweenCalendarsEndsTheRunBeforeTheNext)
     const int first = Subscribe("First", "/a.ics", kNever, 1);
     const int second = Subscribe("Second", "/b.ics", kNever, 1);
 
-    EXPECT_EQ(Run(1), icalrun::kStopped);
+    EXPECT_EQ(Run(1), QRVN_E_SYNC_STOPPED);
     EXPECT_EQ(Events(first), 3);
     EXPECT_EQ(Events(second), 0);
     EXPECT_EQ(RequestedPaths(), std::vector<std::string>{"/a.ics"});

@@ -223,7 +223,7 @@ int TestEventsManager::CompareItems(CSyncObj& local, CSyncObj& remote)
 HRESULT TestEventsManager::MergeRemoteData(CSyncObj& local, CSyncObj& remote)
 {
     if (!local.item || !remote.item)
-        return syncman::kNotImplemented;
+        return QRVN_E_NOT_IMPLEMENTED;
     local.item->SetName(remote.item->GetStoredName());
     local.localAction = syncstate::kUpdate;
     return 1;

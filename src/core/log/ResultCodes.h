@@ -58,3 +58,5 @@ QRVN_CORE_EXPORT const ResultCodeRow* FindResultCode(HRESULT code);
 // The string-table text in the form given (formatted with the code, or followed by the support address);
 // empty for None and Silent. The administrator hint of the hinted forms is the caller's.
 QRVN_CORE_EXPORT CString FormatResultText(UINT textId, ResultTextForm form, HRESULT code);
+
+#include "core/log/ResultCodeOldNames.h"

@@ -81,7 +81,7 @@ int ReadManualProxy(ProxySettings& settings, const CString& syncKey)
     const DWORD port = RegReadDword(HKEY_CURRENT_USER, syncKey, u"GSPP", 0);
     if (server.IsEmpty() || port == 0) {
         QLOG_LINE(server + u":" + CString(std::to_string(port).c_str()), 3);
-        QLOG_ERROR(kProxyIncomplete, CString());
+        QLOG_ERROR(QRVN_E_PROXY_INCOMPLETE, CString());
         return 0;
     }
     const CString address = server + u":" + CString(std::to_string(port).c_str());
@@ -146,7 +146,7 @@ int GetProxySettings(ProxySettings& settings)
         return ReadManualProxy(settings, syncKey);
     default:
         QLOG_LINE(CString(std::to_string(settings.mode).c_str()), 3);
-        QLOG_ERROR(kProxyIncomplete, CString());
+        QLOG_ERROR(QRVN_E_PROXY_INCOMPLETE, CString());
         return 0;
     }
 }

@@ -22,8 +22,6 @@ QRVN_CORE_EXPORT CString GetSyncStopEventName();
 // ANSI code page; empty for an empty account or when no digest can be made (logged).
 QRVN_CORE_EXPORT CString BuildSyncDeviceId(const CString& account);
 
-constexpr HRESULT kProxyIncomplete = QRVN_E_PROXY_INCOMPLETE;
-
 struct QRVN_CORE_EXPORT ProxySettings {
     int mode = 0;            // profile "Sync"/"GSPT": 0 none, 1 the system's, 2 manual
     CString http;            // "host:port" or an address for plain requests

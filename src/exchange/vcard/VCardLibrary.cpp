@@ -8,8 +8,8 @@ namespace {
 CLinkedLibraryBinding& Binding()
 {
     static CLinkedLibraryBinding binding({u"vCard library", u"libqrvn_vcard", DWORD(vcard::kParserVersion),
-                                          DWORD(vcard::parser_version()), vcard::kLibraryMissing,
-                                          vcard::kLibraryVersion});
+                                          DWORD(vcard::parser_version()), QRVN_E_VCARD_LIBRARY_MISSING,
+                                          QRVN_E_VCARD_LIBRARY_VERSION});
     return binding;
 }
 

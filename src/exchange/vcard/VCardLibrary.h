@@ -14,11 +14,6 @@
 
 #include <string>
 
-namespace vcard {
-constexpr HRESULT kLibraryMissing = QRVN_E_VCARD_LIBRARY_MISSING;   // no parser version function
-constexpr HRESULT kLibraryVersion = QRVN_E_VCARD_LIBRARY_VERSION;   // another parser version
-} // namespace vcard
-
 // Checks and counts one load; callers test IsVCardLibraryLoaded and take GetVCardLoadStatus.
 QRVN_VCARD_EXPORT void LoadVCardLibrary();
 // Gives back one load; 1 when it was the last one (the library is unbound), else 0.

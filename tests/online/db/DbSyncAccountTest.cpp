@@ -233,7 +233,7 @@ TEST(DbSyncAccount, FoldersOfAnUnknownAccountAreRefusedAndUndecodableBlobsFail)
     database.Exec("INSERT INTO S_FOLDER (UIDD, UIDS, OBJ, SZ_ID, BDATA) VALUES (" + Text(uid) + ", 9002, 6, 'x', 'junk')");
     CGoogleFoldersStorage folders;
     EXPECT_EQ(RunInSession(database, [&](CDbDataBase* db, CDbTransaction* tr) { DbExec_S_E_FOLDER(db, tr, uid, folders); }),
-              syncfolders::kRecordNotRead);
+              QRVN_E_INVALID_DATA);
 }
 
 TEST(DbSyncAccount, ContactGroupsGetAHiddenCategoryAndAFolderBelowTheContacts)
