@@ -18,7 +18,7 @@ class CCategoryMan;
 class CCustomComboBoxCategoriesCtrl;
 
 // One entry of the list: a category, or a special entry (uid -1, never checked).
-struct CategoryListEntry {
+struct QRVN_UICONTROLS_EXPORT CategoryListEntry {
     BOOL checked = FALSE;
     int uid = -1;
     int order = -1;          // the category's display order for the control's item kind
