@@ -59,4 +59,3 @@ QRVN_CORE_EXPORT const ResultCodeRow* FindResultCode(HRESULT code);
 // empty for None and Silent. The administrator hint of the hinted forms is the caller's.
 QRVN_CORE_EXPORT CString FormatResultText(UINT textId, ResultTextForm form, HRESULT code);
 
-#include "core/log/ResultCodeOldNames.h"

@@ -90,26 +90,26 @@ HRESULT CBaseWnd::PasteData(COleDataObject* data, int value, int, int)
 {
     PasteScope scope(data);
     if (!data)
-        return kPasteNotTaken;
+        return QRVN_E_MISSING_ARGUMENT;
     try {
         static const UINT itemsFormat = RegisterClipboardFormatW(GetFixedName(kFixedNameClipboardFormat));
         if (data->IsDataAvailable(CLIPFORMAT(itemsFormat))) {
             const HRESULT hr = PasteItems(data, value);
-            if (hr != kPasteNotTaken)
+            if (hr != QRVN_E_MISSING_ARGUMENT)
                 return hr;
         }
         if (data->IsDataAvailable(CF_UNICODETEXT) || data->IsDataAvailable(CF_TEXT)) {
             const HRESULT hr = PasteText(data, value);
-            if (hr != kPasteNotTaken)
+            if (hr != QRVN_E_MISSING_ARGUMENT)
                 return hr;
         }
         if (data->IsDataAvailable(CF_HDROP))
             return PasteFiles(data, value);
-        return kPasteNotTaken;
+        return QRVN_E_MISSING_ARGUMENT;
     } catch (CException* e) {
         e->Delete();
-        QLOG_ERROR(kPasteFailed, CString());
-        return kPasteFailed;
+        QLOG_ERROR(QRVN_E_OUT_OF_RESOURCES, CString());
+        return QRVN_E_OUT_OF_RESOURCES;
     }
 }
 

@@ -9,10 +9,6 @@
 #include "ui/controls/COleDropTargetObject.h"
 #include "ui/controls/LibraryExport.h"
 
-// The code of a paste a window does not take (the next format is tried).
-constexpr HRESULT kPasteNotTaken = QRVN_E_MISSING_ARGUMENT;
-// The code of a paste that failed with an exception of the framework.
-constexpr HRESULT kPasteFailed = QRVN_E_OUT_OF_RESOURCES;
 
 class QRVN_UICONTROLS_EXPORT CBaseWnd : public CWnd, public COleDropTargetImpl {
     DECLARE_DYNCREATE(CBaseWnd)
@@ -27,12 +23,13 @@ public:
     virtual int GetScrollOrigin(POINT& origin) { return 0; }
     virtual int OnScroll(int codes, int position) { return 0; }
     virtual HGLOBAL BuildClipboardData() { return nullptr; }
-    virtual HRESULT PasteText(COleDataObject* data, int value) { return kPasteNotTaken; }
-    virtual HRESULT PasteItems(COleDataObject* data, int value) { return kPasteNotTaken; }
-    virtual HRESULT PasteFiles(COleDataObject* data, int value) { return kPasteNotTaken; }
+    virtual HRESULT PasteText(COleDataObject* data, int value) { return QRVN_E_MISSING_ARGUMENT; }
+    virtual HRESULT PasteItems(COleDataObject* data, int value) { return QRVN_E_MISSING_ARGUMENT; }
+    virtual HRESULT PasteFiles(COleDataObject* data, int value) { return QRVN_E_MISSING_ARGUMENT; }
     virtual COleDataSource* CreateDataSource(BOOL forDrag, int value) { return nullptr; }
     // Pastes from the data object, or the clipboard's when null: items, then text, then files, each
-    // tried while the one before answers kPasteNotTaken; kPasteFailed (logged) on a framework exception.
+    // tried while the one before answers QRVN_E_MISSING_ARGUMENT (the format is not taken);
+    // QRVN_E_OUT_OF_RESOURCES (logged) on a framework exception.
     virtual HRESULT PasteData(COleDataObject* data, int value, int unused1 = 0, int unused2 = 0);
 
     DROPEFFECT OnDragEnter(COleDataObject*, DWORD, CPoint) override { return DROPEFFECT_NONE; }

@@ -93,23 +93,23 @@ TEST(CBaseWnd, PasteTakesItemsThenTextThenFiles)
         EXPECT_EQ(window.calls, (std::vector<std::string>{"items"}));
     }
     window.calls.clear();
-    window.itemsAnswer = kPasteNotTaken;
+    window.itemsAnswer = QRVN_E_MISSING_ARGUMENT;
     {
         DataWith all({ItemsFormat(), CF_UNICODETEXT, CF_HDROP});
-        window.textAnswer = kPasteNotTaken;
+        window.textAnswer = QRVN_E_MISSING_ARGUMENT;
         EXPECT_EQ(window.PasteData(&all.data, 0), S_OK);
         EXPECT_EQ(window.calls, (std::vector<std::string>{"items", "text", "files"}));
     }
     window.calls.clear();
     {
         DataWith none({CF_TEXT + 100});
-        EXPECT_EQ(window.PasteData(&none.data, 0), kPasteNotTaken);
+        EXPECT_EQ(window.PasteData(&none.data, 0), QRVN_E_MISSING_ARGUMENT);
         EXPECT_TRUE(window.calls.empty());
     }
     {
         DataWith text({CF_TEXT});
         window.throwInText = true;
-        EXPECT_EQ(window.PasteData(&text.data, 0), kPasteFailed); // the exception stays inside
+        EXPECT_EQ(window.PasteData(&text.data, 0), QRVN_E_OUT_OF_RESOURCES); // the exception stays inside
     }
 }
 
