@@ -403,36 +403,34 @@ LRESULT CCustomComboBoxCategoriesCtrl::OnMouseLeave(WPARAM wParam, LPARAM lParam
     return result;
 }
 
-void CCustomComboBoxCategoriesCtrl::OnListEnter()
+// Enter and Space on the selected entry: the last one clears every check, "Apply" does nothing here, a
+// category toggles. Answers whether a category was toggled.
+BOOL CCustomComboBoxCategoriesCtrl::ToggleSelectedByKey()
 {
     const int index = GetCurSel();
     const int count = GetCount();
     if (index < 0)
-        return;
+        return FALSE;
     if (index == count - 1) {
         UncheckAll();
-        return;
+        return FALSE;
     }
     if (m_categoryList.IsApplyPresent() && index == count - 2)
-        return;
+        return FALSE;
     ToggleEntry(index, TRUE);
-    ShowDropDown(FALSE);
+    return TRUE;
+}
+
+void CCustomComboBoxCategoriesCtrl::OnListEnter()
+{
+    if (ToggleSelectedByKey())
+        ShowDropDown(FALSE);
 }
 
 void CCustomComboBoxCategoriesCtrl::OnListSpace()
 {
-    const int index = GetCurSel();
-    const int count = GetCount();
-    if (index < 0)
-        return;
-    if (index == count - 1) {
-        UncheckAll();
-        return;
-    }
-    if (m_categoryList.IsApplyPresent() && index == count - 2)
-        return;
-    ToggleEntry(index, TRUE);
-    EnsureApply();
+    if (ToggleSelectedByKey())
+        EnsureApply();
 }
 
 BOOL CCustomComboBoxCategoriesCtrl::PreTranslateMessage(MSG* msg)

@@ -93,6 +93,7 @@ public:
     void ToggleEntry(int index, BOOL notify);
     void UncheckAll();
     // The list's Enter and space actions while it is open.
+    BOOL ToggleSelectedByKey();
     void OnListEnter();
     void OnListSpace();
     // "Apply" joins the list after the first toggle in an open list.

@@ -122,6 +122,7 @@ public:
     BOOL LayoutPanes(int width, int height, const CWnd* divider);
     void GetPreviewRoom(int& width, int& height);
     void GetSupportRoom(int& width, int& height);
+    int WidthBesideNavigationAndCanvas(const CRect& client);
     BOOL GetViewAreaRect(CRect& rect);
     void RecalcLayout() override;
     void AdjustDockingArea(CRect& area) override;

@@ -123,14 +123,11 @@ BOOL CMainWnd::GetViewAreaRect(CRect& rect)
     return TRUE;
 }
 
-void CMainWnd::GetPreviewRoom(int& width, int& height)
+// The client's width less the sections bar, the navigation pane at its smallest and the canvas at its
+// smallest with their dividers: what the panes on the right may take.
+int CMainWnd::WidthBesideNavigationAndCanvas(const CRect& client)
 {
-    width = height = 0;
-    if (!m_ribbon || !m_statusBar.GetSafeHwnd() || !m_navigation || !m_preview)
-        return;
-    CRect client;
-    GetClientRect(&client);
-    width = client.Width();
+    int width = client.Width();
     if (m_sectionsBar && IsPaneVisible(m_sectionsBar->GetPane()))
         width -= PaneWidth(m_sectionsBar->GetPane());
     if (IsPaneVisible(m_navigation->GetPane())) {
@@ -138,7 +135,17 @@ void CMainWnd::GetPreviewRoom(int& width, int& height)
         m_navigation->GetPane()->GetMinSize(minimum);
         width -= minimum.cx + Splitter();
     }
-    width -= mainwnd::kMinCanvasWidth + Splitter();
+    return width - mainwnd::kMinCanvasWidth - Splitter();
+}
+
+void CMainWnd::GetPreviewRoom(int& width, int& height)
+{
+    width = height = 0;
+    if (!m_ribbon || !m_statusBar.GetSafeHwnd() || !m_navigation || !m_preview)
+        return;
+    CRect client;
+    GetClientRect(&client);
+    width = WidthBesideNavigationAndCanvas(client);
     if (m_support && m_support->IsPaneVisible()) {
         CSize minimum;
         m_support->GetMinSize(minimum);
@@ -156,15 +163,7 @@ void CMainWnd::GetSupportRoom(int& width, int& height)
         return;
     CRect client;
     GetClientRect(&client);
-    width = client.Width();
-    if (m_sectionsBar && IsPaneVisible(m_sectionsBar->GetPane()))
-        width -= PaneWidth(m_sectionsBar->GetPane());
-    if (IsPaneVisible(m_navigation->GetPane())) {
-        CSize minimum;
-        m_navigation->GetPane()->GetMinSize(minimum);
-        width -= minimum.cx + Splitter();
-    }
-    width -= mainwnd::kMinCanvasWidth + Splitter();
+    width = WidthBesideNavigationAndCanvas(client);
     if (IsPaneVisible(m_preview->GetPane()) && m_preview->GetDockSide() == previewside::kRight) {
         CSize minimum;
         m_preview->GetPane()->GetMinSize(minimum);
