@@ -23,6 +23,7 @@
 #include "core/windowing/WindowHelpers.h"
 #include "db/FirebirdRoot.h"
 #include "featurepack/CMFCVisualManager.h"
+#include "itemman/CThreadSync.h"
 #include "online/UpdateCheck.h"
 #include "platform/kernel/ModuleLoader.h"
 #include "platform/window/DataObject.h"
@@ -67,6 +68,16 @@ CApp* GetApp()
 CApp::CApp() : CWinAppEx(product::kName), m_itemManager(this)
 {
     g_app = this;
+    m_itemBroadcast.SetSyncWake([this] {
+        if (m_itemManager.HasGoogleSyncFolders() && m_options.m_syncAfterChanges != 0)
+            m_itemManager.GetSyncThread().NotifyLocalChange();
+    });
+}
+
+HRESULT CApp::UpdateObjects(CUpdateObjectsParams& notice)
+{
+    m_itemBroadcast.Broadcast(notice);
+    return 0;
 }
 
 CApp::~CApp()

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "app/AppSettings.h"
+#include "app/CItemBroadcast.h"
 #include "app/CInstanceListener.h"
 #include "app/CommandLine.h"
 #include "app/CommandLineItem.h"
@@ -30,6 +31,7 @@
 
 class CMainFrame;
 class CThreadLoadDictionaries;
+class CUpdateObjectsParams;
 
 namespace appflag {
 constexpr DWORD kStartingUp = 0x01;
@@ -74,6 +76,11 @@ public:
     void ClearFlags(DWORD flags) { m_flags &= ~flags; }
     bool IsStartingUp() const { return (m_flags.load() & appflag::kStartingUp) != 0; }
 
+    // Passes a change of items to every window and service that shows items (CItemBroadcast); the
+    // windows and services that come and go register with GetItemBroadcast. Always 0: callers ignore it.
+    HRESULT UpdateObjects(CUpdateObjectsParams& notice);
+    CItemBroadcast& GetItemBroadcast() { return m_itemBroadcast; }
+
     // A command line item handed over at start or by a second start (import a file, subscribe).
     void OpenCommandLineItem(int mode, const CString& path);
 
@@ -110,6 +117,7 @@ private:
     CGlobalOptionsData m_options;
     CSpellChecker m_spellChecker;
     CThreadSendEmail m_mailThread;
+    CItemBroadcast m_itemBroadcast;
 
     std::vector<std::string> m_args;
     std::string m_programPath;

@@ -10,6 +10,7 @@
 #include "core/paths/Profile.h"
 #include "core/windowing/MessageBoxes.h"
 #include "core/windowing/WindowHelpers.h"
+#include "draw/Gdi.h"
 #include "draw/WindowSurfaces.h"
 #include "framework/CDataExchange.h"
 #include "platform/window/Icons.h"

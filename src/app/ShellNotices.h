@@ -7,6 +7,7 @@
 #include "app/LibraryExport.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
+#include "platform/dates/Clock.h"
 
 struct QRVN_APP_EXPORT SyncEndNotice {
     bool clearResult = false; // the run counts as a success: the last result becomes 0

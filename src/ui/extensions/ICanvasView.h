@@ -8,6 +8,7 @@
 #include "platform/dates/COleDateTime.h"
 #include "ui/extensions/LibraryExport.h"
 
+class CUpdateObjectsParams;
 class CWnd;
 
 // View kinds (1..15) as the main window tells them apart.
@@ -62,4 +63,6 @@ public:
     virtual void Refresh() = 0;
     // Writes the view's item count into the status bar.
     virtual void UpdateStatusBarCount() = 0;
+    // The program's item-change broadcast: the view shows the changed items as they are now.
+    virtual void OnItemsChanged(CUpdateObjectsParams& notice) {}
 };

@@ -12,6 +12,7 @@
 
 class CChangeActiveSectionParams;
 class CFrameWndEx;
+class CUpdateObjectsParams;
 class ICanvasView;
 class ICanvasWnd;
 class IDetailsBar;
@@ -69,6 +70,9 @@ public:
 
     virtual void SaveWindowState() = 0;
     virtual void UpdateTitle() = 0;
+
+    // The program's item-change broadcast: the views and panes show the changed items as they are now.
+    virtual void OnItemsChanged(CUpdateObjectsParams& notice) {}
 };
 
 // The child window that last reported getting the focus (NM_SETFOCUS); the main window gives it the

@@ -8,6 +8,7 @@
 
 class CDbManager;
 class CFrameWndEx;
+class CUpdateObjectsParams;
 class CWnd;
 
 namespace supportpart {
@@ -38,6 +39,8 @@ public:
     virtual void Reload(BOOL connected, CDbManager* db, int reason) = 0;
     virtual void RedrawBars() = 0;
     virtual void OnSysColorChange() = 0;
+    // The program's item-change broadcast: the date navigator, agenda and TaskPad show the changed items.
+    virtual void OnItemsChanged(CUpdateObjectsParams& notice) {}
 
     // The parts (supportpart::).
     virtual BOOL IsPartShown(int part) const = 0;

@@ -397,6 +397,17 @@ void CMainWnd::ShowMainPanes(BOOL show)
     RecalcLayout();
 }
 
+void CMainWnd::OnItemsChanged(CUpdateObjectsParams& notice)
+{
+    if (ICanvasView* view = GetActiveView()) {
+        view->OnItemsChanged(notice);
+        if (m_preview && IsPaneVisible(m_preview->GetPane()))
+            view->UpdatePreview();
+    }
+    if (m_support)
+        m_support->OnItemsChanged(notice);
+}
+
 void CMainWnd::UpdateTitle()
 {
     const CString title = m_host.GetTitleText();

@@ -110,6 +110,7 @@ public:
     void SetStatusItemCount(int count) override;
     void SaveWindowState() override;
     void UpdateTitle() override;
+    void OnItemsChanged(CUpdateObjectsParams& notice) override;
 
     // Shows the window from its saved placement (the hidden frame's Restore Window).
     void RestoreWindow();

@@ -4,6 +4,8 @@
 
 #include "featurepack/CMFCRibbonCategory.h"
 #include "featurepack/CDockablePane.h"
+#include "items/CTaskObj.h"
+#include "items/views/CUpdateObjectsParams.h"
 #include "ui/extensions/CChangeActiveSectionParams.h"
 #include "ui/extensions/CVLMFCRibbonBar.h"
 #include "ui/extensions/IDetailsBar.h"
@@ -161,4 +163,18 @@ TEST_F(MainWindowTest, SectionProfileKeys)
     EXPECT_EQ(window.GetSectionProfileKey(9), CString(u"Window\\Unknown"));
     // The folders section without an active folders view.
     EXPECT_EQ(window.GetSectionProfileKey(2), CString(u"Window\\Folders\\Calendar"));
+}
+
+TEST_F(MainWindowTest, AChangeOfItemsReachesTheActiveView)
+{
+    WriteProfileInt(u"Common", u"SSect", section::kTasks);
+    CMainWnd& window = Open();
+    ASSERT_EQ(window.GetActiveSection(), section::kTasks);
+    Canvas().m_calls.clear();
+    CUpdateObjectsParams notice(updateop::kSaved, 1, 1);
+    notice.m_items.Add(new CTaskObj(7));
+    // The open main window is the program's: the broadcast reaches it through GetMainFrame.
+    ASSERT_EQ(GetMainFrame(), &window);
+    GetMainFrame()->OnItemsChanged(notice);
+    EXPECT_EQ(Canvas().m_calls, (std::vector<CString>{u"items changed"}));
 }
