@@ -10,6 +10,7 @@
 #include "itemman/CItemObjMan.h"
 #include "itemman/IItemManagerHost.h"
 #include "platform/window/MessageCore.h"
+#include "procs/IPendingReminderTarget.h"
 #include "support/TestSupport.h"
 
 #include "BenchAims.h"
@@ -25,7 +26,22 @@ namespace {
 
 QRVN_BENCH_AIM("BM_OpenDatabase", "real_time < 300");
 
-// The windows the session needs: a hidden frame for its timers.
+// The reminder manager's list as far as the open fills it: the entries are counted and dropped.
+class CountingReminderList : public IPendingReminderTarget {
+public:
+    void AddPending(tagPENDINGREMINDERINFO* entry) override
+    {
+        delete entry;
+        ++m_count;
+    }
+    int GetPendingCount() const override { return m_count; }
+    void Clear() { m_count = 0; }
+
+private:
+    int m_count = 0;
+};
+
+// The windows the session needs: a hidden frame for its timers, and the list of pending reminders.
 class BenchHost : public IItemManagerHost {
 public:
     BenchHost()
@@ -39,6 +55,9 @@ public:
     }
     ~BenchHost() override { DestroyWindow(m_frame); }
     HWND GetHiddenFrame() override { return m_frame; }
+    IPendingReminderTarget* GetReminderList() override { return &reminders; }
+
+    CountingReminderList reminders;
 
 private:
     HWND m_frame = nullptr;
@@ -69,6 +88,8 @@ void BM_OpenDatabase(benchmark::State& state)
             break;
         }
         state.PauseTiming();
+        state.counters["reminders"] = host.reminders.GetPendingCount();
+        host.reminders.Clear();
         manager.Disconnect();
         state.ResumeTiming();
     }

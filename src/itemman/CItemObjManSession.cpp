@@ -205,7 +205,9 @@ HRESULT CItemObjMan::LoadSessionCaches()
     if (const HRESULT hr = m_db.LoadCustomFieldDescriptions(m_customColumns); hr != 0)
         return QLOG_ERROR(hr, u"Custom fields");
     m_locations.Load(m_db.GetDatabasePath());
-    if (!m_db.IsReadOnly())
+    // Without a list to fill (no reminder manager) the rows would be read only to be dropped: in a
+    // database with thousands of past-due reminders that is most of the open.
+    if (!m_db.IsReadOnly() && Host().GetReminderList() != nullptr)
         if (const HRESULT hr = m_db.LoadReminders(Host().GetReminderLoadLimit()); hr != 0)
             return QLOG_ERROR(hr, u"Reminders");
     return 0;

@@ -11,10 +11,14 @@
 #include "items/CNewObjContainer.h"
 #include "items/CTaskObj.h"
 #include "items/ItemFlags.h"
+#include "procs/IPendingReminderTarget.h"
 #include "support/db/DbQueries.h"
 #include "support/items/EventTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 using namespace itemmantest;
 using namespace sessiontest;
@@ -74,6 +78,33 @@ std::unique_ptr<CBaseObj> ReloadStored(CItemObjMan& manager, const CBaseObj& ite
 }
 
 } // namespace
+
+TEST(ItemObjManReminders, OpeningFillsTheReminderListWhenThereIsOne)
+{
+    class List : public IPendingReminderTarget {
+    public:
+        void AddPending(tagPENDINGREMINDERINFO* entry) override { entries.emplace_back(entry); }
+        int GetPendingCount() const override { return int(entries.size()); }
+        std::vector<std::unique_ptr<tagPENDINGREMINDERINFO>> entries;
+    };
+    StoppedClock clock;
+    SessionEnvironment env;
+    ItemManSession session(env);
+    const COleDateTime now = GetCurrentDateTime();
+    EventWithReminder(session.item, now + ReminderMinutes(25), {15}, false);
+    session.item.Disconnect();
+    // Without a list the open reads no reminders; with one it gets the pending reminder.
+    ASSERT_EQ(session.item.OpenDatabase(CString(), CString(), TRUE), 0) << env.Log();
+    session.item.Disconnect();
+    List list;
+    session.host.reminderList = &list;
+    ASSERT_EQ(session.item.OpenDatabase(CString(), CString(), TRUE), 0) << env.Log();
+    session.item.Disconnect();
+    session.host.reminderList = nullptr;
+    ASSERT_EQ(list.GetPendingCount(), 1);
+    EXPECT_EQ(list.entries[0]->name, CString(u"Dentist"));
+    EXPECT_EQ(list.entries[0]->kind, itemkind::kEvent);
+}
 
 TEST(ItemObjManReminders, AcceptingAnEventReminderKeepsItOnlyWhileItsLastReminderIsAhead)
 {

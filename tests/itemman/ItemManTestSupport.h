@@ -38,6 +38,7 @@ public:
     void OnReminderTimer() override { Record("remindertimer"); }
     void RefreshReminders(int) override { Record("refresh"); }
     void ReminderItemChanged(CBaseObj&, const COleDateTime&, BOOL) override { Record("reminder"); }
+    IPendingReminderTarget* GetReminderList() override { return reminderList; }
 
     void Record(const std::string& call) { calls.push_back(call); }
     // How often the call was recorded.
@@ -45,6 +46,7 @@ public:
 
     HWND frame = nullptr;
     HRESULT pendingError = 0;
+    IPendingReminderTarget* reminderList = nullptr; // the reminder manager's list, when a test gives one
     std::vector<std::string> calls;
 };
 
