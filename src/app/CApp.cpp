@@ -319,7 +319,7 @@ void CApp::BindNotifications()
     if (m_notificationsBound || !toasts.Bind("Quorvane"))
         return;
     m_notificationsBound = true;
-    const HRESULT hr = toasts.InitializeWinRT(product::kName, u"VelmoorSoftware.Quorvane.AppID.NoVersion");
+    const HRESULT hr = toasts.InitializeWinRT(product::kName, kToastAppId);
     if (hr != S_OK)
         QLOG_ERROR(hr, CString(u"The notification service"));
 }

@@ -99,7 +99,18 @@ HRESULT CToastLibrary::ShowUpdateQueryNotification(const CString& tag, const CSt
     return Show("update", tag, title, text);
 }
 
-HRESULT CToastLibrary::Show(const char* group, const CString& tag, const CString& title, const CString& text)
+HRESULT CToastLibrary::ShowSimpleNotification(HWND, const CString&, const CString& title, const CString& location,
+                                              const CString& timeRange)
+{
+    CString text = location;
+    if (!text.IsEmpty() && !timeRange.IsEmpty())
+        text += u"\n";
+    text += timeRange;
+    return Show("reminder", u"qrvn", title, text, false);
+}
+
+HRESULT CToastLibrary::Show(const char* group, const CString& tag, const CString& title, const CString& text,
+                            bool clickable)
 {
     if (!m_bound)
         return E_UNEXPECTED;
@@ -109,7 +120,8 @@ HRESULT CToastLibrary::Show(const char* group, const CString& tag, const CString
     notify_notification_set_category(note, platform::Utf16ToUtf8(tag.GetString()).c_str());
     notify_notification_set_timeout(note, kToastTimeoutMs);
     // A click on the body is the service's "default" action.
-    notify_notification_add_action(note, "default", "Click here for details.", OnDefaultAction, this, nullptr);
+    if (clickable)
+        notify_notification_add_action(note, "default", "Click here for details.", OnDefaultAction, this, nullptr);
     g_signal_connect(note, "closed", G_CALLBACK(OnClosed), this);
     GError* error = nullptr;
     if (!notify_notification_show(note, &error)) {

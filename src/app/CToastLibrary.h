@@ -9,11 +9,15 @@
 
 #include "app/LibraryExport.h"
 #include "platform/base/CStringT.h"
+#include "platform/base/PlatformTypes.h"
 
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
+
+// The application identifier the program's notifications carry.
+inline constexpr const char16_t* kToastAppId = u"VelmoorSoftware.Quorvane.AppID.NoVersion";
 
 class QRVN_APP_EXPORT CToastLibrary {
 public:
@@ -41,6 +45,12 @@ public:
     // tag: the program's tag ("qrvn"), kept as the notification's category hint.
     HRESULT ShowSyncQueryNotification(const CString& tag, const CString& title, const CString& text);
     HRESULT ShowUpdateQueryNotification(const CString& tag, const CString& title, const CString& text);
+    // A reminder's notification (group "reminder"): the title, then the location and the time range as
+    // the lines of its text (an empty one left out). It has no click action: the reminder window is
+    // where reminders are answered. The window and application identifier name the asker; the service
+    // knows the program by the name it was bound with. 0 when shown, else an error code.
+    HRESULT ShowSimpleNotification(HWND window, const CString& appId, const CString& title, const CString& location,
+                                   const CString& timeRange);
     // Closes every notification of the group still shown: 0, or the service's error.
     HRESULT ClearNotificationsByGroup(const CString& group);
 
@@ -52,7 +62,8 @@ public:
     void Closed(void* notification);
 
 private:
-    HRESULT Show(const char* group, const CString& tag, const CString& title, const CString& text);
+    HRESULT Show(const char* group, const CString& tag, const CString& title, const CString& text,
+                 bool clickable = true);
 
     bool m_bound = false;
     bool m_initialised = false;
