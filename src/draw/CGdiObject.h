@@ -68,6 +68,17 @@ public:
     operator HBITMAP() const { return static_cast<HBITMAP>(m_hObject); }
 };
 
+class QRVN_DRAW_EXPORT CPalette : public CGdiObject {
+public:
+    BOOL CreatePalette(const LOGPALETTE* palette) { return !m_hObject && Take(::CreatePalette(palette)); }
+    UINT GetPaletteEntries(UINT start, UINT count, PALETTEENTRY* entries) const
+    {
+        return ::GetPaletteEntries(*this, start, count, entries);
+    }
+    int GetEntryCount() const { return int(::GetPaletteEntries(*this, 0, 0, nullptr)); }
+    operator HPALETTE() const { return static_cast<HPALETTE>(m_hObject); }
+};
+
 class QRVN_DRAW_EXPORT CRgn : public CGdiObject {
 public:
     BOOL CreateRectRgn(int l, int t, int r, int b) { return !m_hObject && Take(::CreateRectRgn(l, t, r, b)); }

@@ -28,6 +28,11 @@ QRVN_DRAW_EXPORT HFONT CreateFontW(int height, int width, int escapement, int or
                   DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
                   DWORD pitchAndFamily, LPCWSTR faceName);
 QRVN_DRAW_EXPORT HGDIOBJ GetStockObject(int index);
+// A palette of the logical palette's entries (none without entries); GetObjectW gives its entry count
+// as a WORD.
+QRVN_DRAW_EXPORT HPALETTE CreatePalette(const LOGPALETTE* palette);
+// Copies up to count entries from start; the number copied (with a null buffer the palette's size).
+QRVN_DRAW_EXPORT UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* entries);
 // Deleting a stock object does nothing and succeeds.
 QRVN_DRAW_EXPORT BOOL DeleteObject(HGDIOBJ object);
 // Bytes copied (LOGPEN, LOGBRUSH, LOGFONTW, BITMAP or DIBSECTION); with a null buffer the size.

@@ -41,6 +41,7 @@ struct GdiObject {
     LOGFONTW font{};
     std::shared_ptr<BitmapData> bitmap;
     RegionBands region;
+    std::vector<PALETTEENTRY> palette;
     int stockIndex = -1; // DC_BRUSH and DC_PEN take the context's colours
 };
 

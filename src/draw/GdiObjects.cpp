@@ -259,6 +259,30 @@ BOOL DeleteObject(HGDIOBJ handle)
     return TRUE;
 }
 
+HPALETTE CreatePalette(const LOGPALETTE* palette)
+{
+    if (!palette || palette->palNumEntries == 0)
+        return nullptr;
+    auto o = MakeObject(OBJ_PAL);
+    o->palette.assign(palette->palPalEntry, palette->palPalEntry + palette->palNumEntries);
+    return static_cast<HPALETTE>(AddObject(o));
+}
+
+UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* entries)
+{
+    auto o = FindObject(palette, OBJ_PAL);
+    if (!o)
+        return 0;
+    const UINT size = UINT(o->palette.size());
+    if (!entries)
+        return size;
+    if (start >= size)
+        return 0;
+    const UINT copied = std::min(count, size - start);
+    std::copy_n(o->palette.begin() + start, copied, entries);
+    return copied;
+}
+
 DWORD GetObjectType(HGDIOBJ handle)
 {
     if (auto o = FindObject(handle))
@@ -284,6 +308,10 @@ int GetObjectW(HGDIOBJ handle, int size, void* buffer)
     case OBJ_PEN: return copy(&o->pen, sizeof(LOGPEN));
     case OBJ_BRUSH: return copy(&o->brush, sizeof(LOGBRUSH));
     case OBJ_FONT: return copy(&o->font, sizeof(LOGFONTW));
+    case OBJ_PAL: {
+        const WORD count = WORD(o->palette.size());
+        return copy(&count, sizeof(count));
+    }
     case OBJ_BITMAP: {
         const BitmapData& b = *o->bitmap;
         DIBSECTION ds{};

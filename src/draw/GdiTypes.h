@@ -195,6 +195,20 @@ struct QRVN_DRAW_EXPORT RGBQUAD {
     BYTE rgbReserved;
 };
 
+// A logical palette: its version (0x300) and entries, as CreatePalette takes it.
+struct QRVN_DRAW_EXPORT PALETTEENTRY {
+    BYTE peRed;
+    BYTE peGreen;
+    BYTE peBlue;
+    BYTE peFlags;
+};
+
+struct QRVN_DRAW_EXPORT LOGPALETTE {
+    WORD palVersion;
+    WORD palNumEntries;
+    PALETTEENTRY palPalEntry[1];
+};
+
 struct QRVN_DRAW_EXPORT BITMAPINFO {
     BITMAPINFOHEADER bmiHeader;
     RGBQUAD bmiColors[1];

@@ -3,6 +3,7 @@
 #include "draw/CDC.h"
 #include "draw/FlatShapes.h"
 #include "draw/WindowSurfaces.h"
+#include "featurepack/CMFCColorMenuButton.h"
 #include "featurepack/CMFCVisualManager.h"
 #include "platform/window/ColorDialog.h"
 #include "platform/window/Display.h"
@@ -25,6 +26,7 @@ constexpr int kLabelExtra = 7;
 BEGIN_MESSAGE_MAP(CMFCColorBar, CMFCPopupMenuBar)
     ON_WM_PAINT()
     ON_WM_MOUSEMOVE()
+    ON_WM_LBUTTONDOWN()
     ON_WM_LBUTTONUP()
     ON_WM_KEYDOWN()
     ON_WM_GETDLGCODE()
@@ -41,12 +43,56 @@ CMFCColorBar::CMFCColorBar(const std::vector<COLORREF>& colors, COLORREF selecte
       m_nCommandID(commandId), m_nNumColumns(columns > 0 ? columns : 8)
 {
     m_nGutterWidth = 0; // cells, no images
+    CMFCColorBar::Rebuild();
+}
+
+std::vector<COLORREF> CMFCColorBar::GetDefaultColors()
+{
+    return {RGB(0, 0, 0),       RGB(153, 51, 0),    RGB(51, 51, 0),     RGB(0, 51, 0),      RGB(0, 51, 102),
+            RGB(0, 0, 128),     RGB(51, 51, 153),   RGB(51, 51, 51),    RGB(128, 0, 0),     RGB(255, 102, 0),
+            RGB(128, 128, 0),   RGB(0, 128, 0),     RGB(0, 128, 128),   RGB(0, 0, 255),     RGB(102, 102, 153),
+            RGB(128, 128, 128), RGB(255, 0, 0),     RGB(255, 153, 0),   RGB(153, 204, 0),   RGB(51, 153, 102),
+            RGB(51, 204, 204),  RGB(51, 102, 255),  RGB(128, 0, 128),   RGB(153, 153, 153), RGB(255, 0, 255),
+            RGB(255, 204, 0),   RGB(255, 255, 0),   RGB(0, 255, 0),     RGB(0, 255, 255),   RGB(0, 204, 255),
+            RGB(153, 51, 102),  RGB(192, 192, 192), RGB(255, 153, 204), RGB(255, 204, 153), RGB(255, 255, 153),
+            RGB(204, 255, 204), RGB(204, 255, 255), RGB(153, 204, 255), RGB(204, 153, 255), RGB(255, 255, 255)};
+}
+
+void CMFCColorBar::Rebuild()
+{
+    m_cells.clear();
+    m_nHot = -1;
     if (!m_strAutoColor.IsEmpty())
-        m_cells.push_back(Cell{Cell::Automatic, automaticColor, {}});
+        m_cells.push_back(Cell{Cell::Automatic, m_colorAutomatic, {}});
     for (COLORREF c : m_colors)
         m_cells.push_back(Cell{Cell::Color, c, {}});
     if (!m_strOtherColor.IsEmpty())
         m_cells.push_back(Cell{Cell::Other, 0, {}});
+    if (m_hWnd) {
+        AdjustLocations();
+        Invalidate(FALSE);
+    }
+}
+
+void CMFCColorBar::SetPopupHost(CWnd* menu, CMFCColorMenuButton* button)
+{
+    m_pPopupMenu = menu;
+    m_pParentBtn = button;
+}
+
+int CMFCColorBar::SelectedIndex() const
+{
+    for (size_t i = 0; i < m_cells.size(); ++i)
+        if (m_cells[i].kind == Cell::Color && !m_cells[i].hidden && m_cells[i].color == m_color)
+            return int(i);
+    return -1;
+}
+
+void CMFCColorBar::HotSelected()
+{
+    const int selected = SelectedIndex();
+    if (selected >= 0)
+        SetHot(selected);
 }
 
 SIZE CMFCColorBar::CalcSize() const
@@ -59,7 +105,7 @@ SIZE CMFCColorBar::CalcSize() const
     return SIZE{2 * margin + cell * m_nNumColumns - 1, height};
 }
 
-void CMFCColorBar::Layout()
+void CMFCColorBar::AdjustLocations()
 {
     const int cell = ColorBarScaled(kCell) + 1, label = ColorBarScaled(kCell) + kLabelExtra;
     const int margin = ColorBarScaled(kBarMargin);
@@ -67,6 +113,10 @@ void CMFCColorBar::Layout()
     GetClientRect(&client);
     int y = margin, column = 0;
     for (Cell& c : m_cells) {
+        if (c.hidden) {
+            c.rect = CRect();
+            continue;
+        }
         if (c.kind == Cell::Color) {
             c.rect = CRect(margin + column * cell, y, margin + (column + 1) * cell - 1, y + cell - 1);
             if (++column == m_nNumColumns) {
@@ -99,7 +149,7 @@ BOOL CMFCColorBar::CreateBar(CWnd* parent, const RECT& rect, UINT id, DWORD styl
     if (!CWnd::CreateEx(m_bPopup ? WS_EX_TOPMOST | WS_EX_TOOLWINDOW : 0, nullptr, u"", style, rect,
                         m_bPopup ? nullptr : parent, m_bPopup ? 0 : id))
         return FALSE;
-    Layout();
+    AdjustLocations();
     return TRUE;
 }
 
@@ -115,10 +165,7 @@ BOOL CMFCColorBar::ShowPopup(CWnd* owner, const RECT& anchor)
     m_bClosing = FALSE;
     if (!CreateBar(nullptr, rect, 0, WS_POPUP | WS_VISIBLE | WS_BORDER))
         return FALSE;
-    // The keyboard starts on the selected colour.
-    for (size_t i = 0; i < m_cells.size(); ++i)
-        if (m_cells[i].kind == Cell::Color && m_cells[i].color == m_color)
-            m_nHot = int(i);
+    HotSelected();
     ::SetFocus(m_hWnd);
     return TRUE;
 }
@@ -126,7 +173,7 @@ BOOL CMFCColorBar::ShowPopup(CWnd* owner, const RECT& anchor)
 int CMFCColorBar::HitTest(POINT client) const
 {
     for (size_t i = 0; i < m_cells.size(); ++i)
-        if (::PtInRect(&m_cells[i].rect, client))
+        if (!m_cells[i].hidden && ::PtInRect(&m_cells[i].rect, client))
             return int(i);
     return -1;
 }
@@ -139,9 +186,18 @@ void CMFCColorBar::SetHot(int index)
     Invalidate(FALSE);
 }
 
-void CMFCColorBar::OnSize(UINT, int, int) { Layout(); }
+void CMFCColorBar::OnSize(UINT, int, int) { AdjustLocations(); }
 
 void CMFCColorBar::OnMouseMove(UINT, CPoint point) { SetHot(HitTest(point)); }
+
+void CMFCColorBar::OnLButtonDown(UINT, CPoint point)
+{
+    // With the mouse captured for a pop-up, a press outside it is the user turning away.
+    CRect client;
+    GetClientRect(&client);
+    if (!client.PtInRect(point))
+        Cancel();
+}
 
 void CMFCColorBar::OnLButtonUp(UINT, CPoint point)
 {
@@ -172,19 +228,22 @@ void CMFCColorBar::MoveHot(int key)
         const int firstColor = m_strAutoColor.IsEmpty() ? 0 : 1;
         const int colors = int(m_colors.size());
         const int down = key == VK_DOWN ? 1 : -1;
-        if (now.kind == Cell::Color) {
+        const int other = m_strOtherColor.IsEmpty() ? -1 : firstColor + colors;
+        if (now.kind == Cell::Color && m_nHot - firstColor < colors) {
             const int i = m_nHot - firstColor + down * m_nNumColumns;
             if (i >= 0 && i < colors)
                 next = firstColor + i;
             else
-                next = down > 0 ? (m_strOtherColor.IsEmpty() ? m_nHot : count - 1) : (firstColor ? 0 : m_nHot);
+                next = down > 0 ? (other < 0 ? m_nHot : other) : (firstColor ? 0 : m_nHot);
         } else if (now.kind == Cell::Automatic) {
             next = down > 0 && colors ? firstColor : m_nHot;
         } else {
             next = down < 0 && colors ? firstColor + ((colors - 1) / m_nNumColumns) * m_nNumColumns : m_nHot;
         }
     }
-    SetHot(std::clamp(next, 0, count - 1));
+    next = std::clamp(next, 0, count - 1);
+    if (!m_cells[size_t(next)].hidden)
+        SetHot(next);
 }
 
 void CMFCColorBar::OnKeyDown(UINT key, UINT, UINT)
@@ -209,19 +268,41 @@ void CMFCColorBar::OnKeyDown(UINT key, UINT, UINT)
     }
 }
 
-void CMFCColorBar::OnKillFocus(CWnd*)
+void CMFCColorBar::OnKillFocus(CWnd* next)
 {
     // A pop-up goes when the user turns to something else.
-    if (m_bPopup && !m_bClosing)
+    if (m_bClosing)
+        return;
+    if (m_bPopup)
         Cancel();
+    else if (m_pPopupMenu && (!next || (next->GetSafeHwnd() != m_pPopupMenu->GetSafeHwnd() &&
+                                        !::IsChild(m_pPopupMenu->GetSafeHwnd(), next->GetSafeHwnd()))))
+        Cancel();
+}
+
+BOOL CMFCColorBar::ClosePopup()
+{
+    if (m_bClosing && !m_bPopup && !m_pPopupMenu)
+        return FALSE;
+    if (m_pPopupMenu) {
+        m_bClosing = TRUE;
+        if (::IsWindow(m_pPopupMenu->GetSafeHwnd()))
+            m_pPopupMenu->DestroyWindow();
+        return TRUE;
+    }
+    if (m_bPopup) {
+        m_bClosing = TRUE;
+        DestroyWindow();
+        return TRUE;
+    }
+    return FALSE;
 }
 
 void CMFCColorBar::Cancel()
 {
-    if (!m_bPopup || m_bClosing)
+    if (m_bClosing || (!m_bPopup && !m_pPopupMenu))
         return;
-    m_bClosing = TRUE;
-    DestroyWindow();
+    ClosePopup();
 }
 
 void CMFCColorBar::OnSendCommand(int index)
@@ -255,14 +336,14 @@ void CMFCColorBar::OnSendCommand(int index)
         m_color = cell.kind == Cell::Automatic ? m_colorAutomatic : cell.color;
     }
     OnColorTaken();
+    if (m_pParentBtn)
+        m_pParentBtn->SetColor(m_color);
+    CMFCColorMenuButton::SetColorByCmdID(m_nCommandID, m_color);
     const UINT command = m_nCommandID;
     HWND self = m_hWnd;
-    if (m_bPopup) {
-        m_bClosing = TRUE;
-        DestroyWindow();
-    } else {
+    // Nothing of the bar is touched once its pop-up is closed.
+    if (!ClosePopup())
         Invalidate(FALSE);
-    }
     if (owner && ::IsWindow(owner))
         ::SendMessageW(owner, WM_COMMAND, MAKEWPARAM(command, 0), LPARAM(self));
 }
@@ -296,21 +377,30 @@ void CMFCColorBar::DrawCell(HDC dc, const Cell& cell, bool hot, bool selected) c
         text.left = swatch.right;
     }
     const CString& label = cell.kind == Cell::Automatic ? m_strAutoColor : m_strOtherColor;
-    SetBkMode(dc, TRANSPARENT);
     // The label in the manager's colours for bar buttons, in the interface font at the screen's DPI.
     CMFCVisualManager* manager = CMFCVisualManager::GetInstance();
     const COLORREF colour = !manager ? GetSysColor(hot ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT)
                             : hot    ? manager->GetHighlightedMenuItemTextColor()
                                      : manager->GetToolbarButtonTextColor(const_cast<CMFCColorBar*>(this), 0, FALSE,
                                                                           FALSE, FALSE);
-    SetTextColor(dc, colour);
+    DrawLabel(dc, text, label, colour);
+}
+
+void CMFCColorBar::DrawLabel(HDC dc, const CRect& rect, const CString& label, COLORREF colour) const
+{
+    // The interface font at the screen's DPI, one line, cut with an ellipsis.
     LOGFONTW face{};
     ::GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(face), &face);
     face.lfHeight = -MulDiv(9, int(GetDpiForSystem()), 72);
     HFONT font = CreateFontIndirectW(&face);
     HGDIOBJ old = SelectObject(dc, font);
-    DrawTextW(dc, label.GetString(), label.GetLength(), &text,
+    const int oldMode = SetBkMode(dc, TRANSPARENT);
+    const COLORREF oldText = SetTextColor(dc, colour);
+    CRect r = rect;
+    DrawTextW(dc, label.GetString(), label.GetLength(), &r,
               DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+    SetTextColor(dc, oldText);
+    SetBkMode(dc, oldMode);
     SelectObject(dc, old);
     DeleteObject(font);
 }
@@ -324,10 +414,8 @@ void CMFCColorBar::OnPaint()
         manager->OnFillBarBackground(dc.GetSafeHdc(), this, client, client);
     else
         ::FillRect(dc.GetSafeHdc(), &client, GetSysColorBrush(COLOR_MENU));
-    bool selectedShown = false;
-    for (size_t i = 0; i < m_cells.size(); ++i) {
-        const bool selected = !selectedShown && m_cells[i].kind == Cell::Color && m_cells[i].color == m_color;
-        selectedShown = selectedShown || selected;
-        DrawCell(dc.GetSafeHdc(), m_cells[i], int(i) == m_nHot, selected);
-    }
+    const int selected = SelectedIndex();
+    for (size_t i = 0; i < m_cells.size(); ++i)
+        if (!m_cells[i].hidden)
+            DrawCell(dc.GetSafeHdc(), m_cells[i], int(i) == m_nHot, int(i) == selected);
 }

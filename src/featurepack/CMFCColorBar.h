@@ -2,13 +2,17 @@
 // across the top, the colour cells in rows, and an optional button for other colours across the
 // bottom. The mouse and the keyboard (arrows, Enter, Escape) choose; a choice is sent as WM_COMMAND
 // with the bar's command id to the window that opened the bar, which reads GetColor. A colour bar
-// that wants the flat manager's background (the folder colour bar) says so through FillsFlat.
+// that wants the flat manager's background (the folder colour bar) says so through FillsFlat. Inside a
+// colour pop-up menu (CMFCColorPopupMenu) a choice or Escape closes the menu, and a choice becomes the
+// colour of the menu button that opened it.
 #pragma once
 
 #include "featurepack/CMFCPopupMenuBar.h"
 #include "featurepack/LibraryExport.h"
 
 #include <vector>
+
+class CMFCColorMenuButton;
 
 class QRVN_FEATUREPACK_EXPORT CMFCColorBar : public CMFCPopupMenuBar {
     DECLARE_DYNAMIC(CMFCColorBar)
@@ -33,7 +37,21 @@ public:
     // Opens the bar as a pop-up below the anchor rectangle (screen) for the owner, with the focus.
     BOOL ShowPopup(CWnd* owner, const RECT& anchor);
     // The size the bar needs at the screen's DPI.
-    SIZE CalcSize() const;
+    virtual SIZE CalcSize() const;
+    // Makes the buttons again from the colours and texts (the constructor has made them once).
+    virtual void Rebuild();
+    // Places the buttons in the client rectangle.
+    virtual void AdjustLocations();
+    // The bar is the content of a pop-up menu: a choice or a cancel closes the menu, and a choice
+    // becomes the colour of the button (may be null) that opened it.
+    void SetPopupHost(CWnd* menu, CMFCColorMenuButton* button);
+    // The window that receives the bar's command.
+    void SetCommandTarget(HWND target) { m_hOwner = target; }
+    HWND GetCommandTarget() const { return m_hOwner; }
+    // The keyboard starts on the selected colour's cell.
+    void HotSelected();
+    // The framework's forty colours, five rows of eight, as colour buttons offer them by default.
+    static std::vector<COLORREF> GetDefaultColors();
 
     COLORREF GetColor() const { return m_color; }
     void SetColor(COLORREF color) { m_color = color; }
@@ -53,20 +71,30 @@ protected:
         enum Kind { Automatic, Color, Other } kind = Color;
         COLORREF color = 0;
         CRect rect;
+        COLORREF text = 0xFF000000; // a cell's own text colour (0xFF000000: none)
+        bool checked = false;        // drawn as the selected colour by bars that mark it themselves
+        bool hidden = false;         // laid out nowhere, never hit
     };
     // A button was chosen: the colour taken, the owner told, a pop-up closed.
     virtual void OnSendCommand(int index);
     // The colour was taken (GetColor has it) and the owner is about to be told.
     virtual void OnColorTaken() {}
     virtual void DrawCell(HDC dc, const Cell& cell, bool hot, bool selected) const;
+    // A label button's text in the colour, centred on one line in the interface font.
+    void DrawLabel(HDC dc, const CRect& rect, const CString& label, COLORREF colour) const;
+    // Closes a pop-up (or the pop-up menu holding the bar) without a choice.
     void Cancel();
-    void Layout();
+    // Closes the pop-up or the menu holding the bar after a choice; TRUE when one was closed.
+    BOOL ClosePopup();
+    // The cell of the selected colour that HotSelected and the painting mark; -1 none.
+    virtual int SelectedIndex() const;
     int HitTest(POINT client) const;
     void SetHot(int index);
     void MoveHot(int key);
 
     void OnPaint();
     void OnMouseMove(UINT flags, CPoint point);
+    void OnLButtonDown(UINT flags, CPoint point);
     void OnLButtonUp(UINT flags, CPoint point);
     void OnKeyDown(UINT key, UINT repeat, UINT flags);
     UINT OnGetDlgCode();
@@ -85,4 +113,6 @@ protected:
     HWND m_hOwner = nullptr;
     BOOL m_bPopup = FALSE;
     BOOL m_bClosing = FALSE;
+    CWnd* m_pPopupMenu = nullptr;                 // the pop-up menu holding the bar
+    CMFCColorMenuButton* m_pParentBtn = nullptr; // the button that opened that menu
 };

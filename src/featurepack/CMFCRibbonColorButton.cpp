@@ -14,19 +14,6 @@
 IMPLEMENT_DYNAMIC(CMFCRibbonColorButton, CMFCRibbonButton)
 
 namespace {
-// The framework's forty colours, five rows of eight.
-std::vector<COLORREF> DefaultPalette()
-{
-    return {RGB(0, 0, 0),       RGB(153, 51, 0),    RGB(51, 51, 0),     RGB(0, 51, 0),      RGB(0, 51, 102),
-            RGB(0, 0, 128),     RGB(51, 51, 153),   RGB(51, 51, 51),    RGB(128, 0, 0),     RGB(255, 102, 0),
-            RGB(128, 128, 0),   RGB(0, 128, 0),     RGB(0, 128, 128),   RGB(0, 0, 255),     RGB(102, 102, 153),
-            RGB(128, 128, 128), RGB(255, 0, 0),     RGB(255, 153, 0),   RGB(153, 204, 0),   RGB(51, 153, 102),
-            RGB(51, 204, 204),  RGB(51, 102, 255),  RGB(128, 0, 128),   RGB(153, 153, 153), RGB(255, 0, 255),
-            RGB(255, 204, 0),   RGB(255, 255, 0),   RGB(0, 255, 0),     RGB(0, 255, 255),   RGB(0, 204, 255),
-            RGB(153, 51, 102),  RGB(192, 192, 192), RGB(255, 153, 204), RGB(255, 204, 153), RGB(255, 255, 153),
-            RGB(204, 255, 204), RGB(204, 255, 255), RGB(153, 204, 255), RGB(204, 153, 255), RGB(255, 255, 255)};
-}
-
 // The pop-up's pick becomes the button's before the frame hears of it.
 class CRibbonColorBar : public CMFCColorBar {
 public:
@@ -46,12 +33,12 @@ private:
 } // namespace
 
 CMFCRibbonColorButton::CMFCRibbonColorButton(UINT id, LPCWSTR text, int smallImage, COLORREF color)
-    : CMFCRibbonButton(id, text, smallImage), m_Color(color), m_Colors(DefaultPalette())
+    : CMFCRibbonButton(id, text, smallImage), m_Color(color), m_Colors(CMFCColorBar::GetDefaultColors())
 {
     m_bHasMenu = TRUE;
 }
 
-CMFCRibbonColorButton::CMFCRibbonColorButton() : m_Colors(DefaultPalette())
+CMFCRibbonColorButton::CMFCRibbonColorButton() : m_Colors(CMFCColorBar::GetDefaultColors())
 {
     m_bHasMenu = TRUE;
 }

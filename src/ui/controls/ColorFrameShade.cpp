@@ -2,13 +2,21 @@
 
 #include "core/windowing/ColorShades.h"
 
-COLORREF GetColorFrameShade(COLORREF background)
+COLORREF GetColorLightShade(COLORREF color)
 {
     WORD hue = 0, lightness = 0, saturation = 0;
-    RgbToHls(background, hue, lightness, saturation);
-    if (IsLightColor(background))
-        lightness = WORD(2 * lightness / 3);
-    else
-        lightness = lightness >= 242 ? 240 : WORD(lightness / 2 + 120);
-    return HlsToRgb(hue, lightness, saturation);
+    RgbToHls(color, hue, lightness, saturation);
+    return HlsToRgb(hue, lightness >= 242 ? 240 : WORD(lightness / 2 + 120), saturation);
+}
+
+COLORREF GetColorDarkShade(COLORREF color)
+{
+    WORD hue = 0, lightness = 0, saturation = 0;
+    RgbToHls(color, hue, lightness, saturation);
+    return HlsToRgb(hue, WORD(2 * lightness / 3), saturation);
+}
+
+COLORREF GetColorFrameShade(COLORREF background)
+{
+    return IsLightColor(background) ? GetColorDarkShade(background) : GetColorLightShade(background);
 }

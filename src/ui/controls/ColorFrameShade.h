@@ -8,3 +8,6 @@
 
 // Dark backgrounds get lightness L / 2 + 120 (240 from L 242 up), light ones 2 L / 3 (0..240 scale).
 QRVN_UICONTROLS_EXPORT COLORREF GetColorFrameShade(COLORREF background);
+// The two shades on their own: lightness L / 2 + 120 (240 from L 242 up), and 2 L / 3.
+QRVN_UICONTROLS_EXPORT COLORREF GetColorLightShade(COLORREF color);
+QRVN_UICONTROLS_EXPORT COLORREF GetColorDarkShade(COLORREF color);

@@ -373,6 +373,9 @@ COLORREF CVLMFCVisualManagerFlat::GetToolbarButtonTextColor(CBasePane* bar, int 
             return m_clrMenuBarTextDisabled;
         return lit ? m_clrMenuBarTextHighlighted : m_clrMenuBarText;
     }
+    // A colour bar lies on the menu background, in pop-ups or on its own.
+    if (dynamic_cast<CMFCColorBar*>(bar))
+        return disabled ? m_clrMenuTextDisabled : lit ? m_clrMenuTextHighlighted : m_clrMenuText;
     if (disabled)
         return m_clrButtonTextDisabled;
     return lit ? m_clrButtonTextHot : m_clrButtonText;

@@ -11,6 +11,8 @@
 #include "draw/FlatShapes.h"
 #include "featurepack/CFrameWndEx.h"
 #include "featurepack/CMFCColorBar.h"
+#include "featurepack/CMFCColorMenuButton.h"
+#include "featurepack/CMFCColorPopupMenu.h"
 #include "items/ItemFlags.h"
 #include "items/views/CCalendarVisualItem.h"
 #include "platform/window/KeyboardInput.h"
@@ -22,6 +24,7 @@
 #include "ui/extensions/CVLDockablePane.h"
 #include "ui/extensions/CVLMFCSectionBar.h"
 #include "ui/extensions/CVLMFCSectionBarTabCtrl.h"
+#include "ui/extensions/CVLMFCToolBar.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 #include "ui/extensions/CVLPaneContainerManager.h"
 #include "ui/extensions/LookCompare.h"
@@ -369,6 +372,36 @@ void RenderColorBar(const std::string& path)
     owner.DestroyWindow();
 }
 
+// A tool bar with a colour menu button, and the button's colour pop-up menu open under it with the
+// keyboard two cells on from the button's colour.
+void RenderColorMenu(const std::string& barPath, const std::string& menuPath)
+{
+    CWnd frame;
+    const int width = MulDiv(260, int(GetDpiForSystem()), 96);
+    ASSERT_TRUE(frame.CreateEx(0, nullptr, u"frame", WS_POPUP | WS_VISIBLE, CRect(0, 0, width, 60), nullptr, 0));
+    CVLMFCToolBar toolBar;
+    ASSERT_TRUE(toolBar.Create(&frame));
+    toolBar.InsertButton(new CMFCToolBarButton(43001, -1, u"Bold"));
+    auto* fill = new CMFCColorMenuButton(43002, u"Fill");
+    fill->EnableAutomaticButton(u"Automatic", RGB(0, 0, 0));
+    fill->EnableOtherButton(u"More Colors...");
+    fill->SetColor(RGB(255, 153, 0));
+    toolBar.InsertButton(fill);
+    ::MoveWindow(toolBar.GetSafeHwnd(), 0, 0, width, toolBar.CalcFixedLayout(FALSE, TRUE).cy, TRUE);
+    toolBar.AdjustLayout();
+    ::MoveWindow(frame.m_hWnd, 0, 0, width, toolBar.CalcFixedLayout(FALSE, TRUE).cy, TRUE);
+    ASSERT_TRUE(fill->OnClick(&toolBar));
+    CMFCColorPopupMenu* menu = fill->GetPopupMenu();
+    ASSERT_NE(menu, nullptr);
+    menu->GetMenuBar()->SendMessage(WM_KEYDOWN, VK_RIGHT, 0);
+    menu->GetMenuBar()->SendMessage(WM_KEYDOWN, VK_RIGHT, 0);
+    EXPECT_TRUE(testsupport::RenderWindowToPng(frame.m_hWnd, barPath));
+    EXPECT_TRUE(testsupport::RenderWindowToPng(menu->m_hWnd, menuPath));
+    menu->GetMenuBar()->SendMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+    toolBar.DestroyWindow();
+    frame.DestroyWindow();
+}
+
 // The standard tooltip of a section button, as its owner leaves it: the theme's colours and the
 // font at the screen's DPI.
 void RenderStandardTooltip(const std::string& path)
@@ -427,6 +460,8 @@ TEST_F(PanesLookTest, FramesPopupsAndTooltipsOfEveryThemeAt96And144Dpi)
             RenderPanesFrame(dpi, LookPath("extensions/" + Name("frame", theme, dpi)));
             RenderNarrowSections(dpi, LookPath("extensions/" + Name("sections-narrow", theme, dpi)));
             RenderColorBar(LookPath("extensions/" + Name("colorbar", theme, dpi)));
+            RenderColorMenu(LookPath("extensions/" + Name("colormenu-bar", theme, dpi)),
+                            LookPath("extensions/" + Name("colormenu", theme, dpi)));
             RenderStandardTooltip(LookPath("extensions/" + Name("standard-tooltip", theme, dpi)));
         }
 }
