@@ -58,6 +58,18 @@ std::u16string ListSeparator(const std::string& localeName)
     return decimal == icu::UnicodeString(u",") ? u";" : u",";
 }
 
+std::u16string GroupSeparator(const std::string& localeName)
+{
+    std::string name(localeName);
+    std::replace(name.begin(), name.end(), '-', '_');
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::DecimalFormatSymbols symbols(icu::Locale(name.c_str()), status);
+    if (U_FAILURE(status))
+        return u",";
+    const icu::UnicodeString group = symbols.getSymbol(icu::DecimalFormatSymbols::kGroupingSeparatorSymbol);
+    return std::u16string(group.getBuffer(), size_t(group.length()));
+}
+
 } // namespace
 
 int GetLocaleInfoW(LCID locale, LCTYPE type, LPWSTR data, int size)
@@ -66,12 +78,13 @@ int GetLocaleInfoW(LCID locale, LCTYPE type, LPWSTR data, int size)
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    if (type != LOCALE_SENGCOUNTRY && type != LOCALE_SENGLANGUAGE && type != LOCALE_SLIST) {
+    if (type != LOCALE_SENGCOUNTRY && type != LOCALE_SENGLANGUAGE && type != LOCALE_SLIST && type != LOCALE_STHOUSAND) {
         SetLastError(kErrorInvalidFlags);
         return 0;
     }
     const std::string localeName = platform::GetUserLocaleName();
     std::u16string value = type == LOCALE_SLIST         ? ListSeparator(localeName)
+                           : type == LOCALE_STHOUSAND   ? GroupSeparator(localeName)
                            : type == LOCALE_SENGCOUNTRY ? EnglishCountryName(localeName)
                                                         : EnglishLanguageName(localeName);
     if (value.empty()) {
