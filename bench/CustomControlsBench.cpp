@@ -44,14 +44,24 @@ struct BenchHome {
     std::string home;
 };
 
+// The controls, and the flat visual manager in the dark theme, under a temporary home.
+struct DarkTheme {
+    DarkTheme() { manager.OnUpdateSystemColors(); }
+    static bool Prepare()
+    {
+        INITCOMMONCONTROLSEX init{sizeof(init), ICC_STANDARD_CLASSES};
+        InitCommonControlsEx(&init);
+        return WriteProfileInt(u"Colors", u"B", 0) != FALSE;
+    }
+    BenchHome home;
+    bool prepared = Prepare(); // after the home, before the manager
+    CVLMFCVisualManagerFlat manager;
+};
+
 void PaintClosedCombo(benchmark::State& state, bool themed)
 {
-    BenchHome home;
-    INITCOMMONCONTROLSEX init{sizeof(init), ICC_STANDARD_CLASSES};
-    InitCommonControlsEx(&init);
-    WriteProfileInt(u"Colors", u"B", 0);
-    CVLMFCVisualManagerFlat manager;
-    manager.OnUpdateSystemColors();
+    DarkTheme theme;
+    CVLMFCVisualManagerFlat& manager = theme.manager;
     CWnd parent;
     parent.CreateEx(0, nullptr, u"", WS_POPUP | WS_VISIBLE, RECT{0, 0, 300, 100}, nullptr, 0);
     CCustomComboBox combo;
@@ -74,12 +84,8 @@ BENCHMARK(BM_ClosedPlainComboPaint)->Unit(benchmark::kMicrosecond);
 // Filling the picker (as an editor opens), dropping its list and painting it, then closing it.
 void BM_CategoryPickerOpenAndPaint(benchmark::State& state)
 {
-    BenchHome home;
-    INITCOMMONCONTROLSEX init{sizeof(init), ICC_STANDARD_CLASSES};
-    InitCommonControlsEx(&init);
-    WriteProfileInt(u"Colors", u"B", 0);
-    CVLMFCVisualManagerFlat manager;
-    manager.OnUpdateSystemColors();
+    DarkTheme theme;
+    CVLMFCVisualManagerFlat& manager = theme.manager;
     CCategoryMan categories;
     CUIntArray checked;
     for (UINT uid = 1; uid <= 300; ++uid) {
@@ -150,12 +156,8 @@ void BuildFolderTree(CDbTreeFolderStorage& tree)
 
 void DropFolderPicker(benchmark::State& state, bool changeEachTime)
 {
-    BenchHome home;
-    INITCOMMONCONTROLSEX init{sizeof(init), ICC_STANDARD_CLASSES};
-    InitCommonControlsEx(&init);
-    WriteProfileInt(u"Colors", u"B", 0);
-    CVLMFCVisualManagerFlat manager;
-    manager.OnUpdateSystemColors();
+    DarkTheme theme;
+    CVLMFCVisualManagerFlat& manager = theme.manager;
     CDbTreeFolderStorage tree;
     BuildFolderTree(tree);
     FILETIME stamp{1, 0};

@@ -45,29 +45,29 @@ std::u16string EnglishLanguageName(const std::string& localeName)
     return std::u16string(display.getBuffer(), size_t(display.length()));
 }
 
-// A list's items must stay apart from decimals, which is why a comma-decimal locale lists with ";".
-std::u16string ListSeparator(const std::string& localeName)
+// A symbol of the locale's number format, or the fallback when ICU has none.
+std::u16string NumberSymbol(const std::string& localeName, icu::DecimalFormatSymbols::ENumberFormatSymbol symbol,
+                            const char16_t* fallback)
 {
     std::string name(localeName);
     std::replace(name.begin(), name.end(), '-', '_');
     UErrorCode status = U_ZERO_ERROR;
     const icu::DecimalFormatSymbols symbols(icu::Locale(name.c_str()), status);
     if (U_FAILURE(status))
-        return u",";
-    const icu::UnicodeString decimal = symbols.getSymbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol);
-    return decimal == icu::UnicodeString(u",") ? u";" : u",";
+        return fallback;
+    const icu::UnicodeString value = symbols.getSymbol(symbol);
+    return std::u16string(value.getBuffer(), size_t(value.length()));
+}
+
+// A list's items must stay apart from decimals, which is why a comma-decimal locale lists with ";".
+std::u16string ListSeparator(const std::string& localeName)
+{
+    return NumberSymbol(localeName, icu::DecimalFormatSymbols::kDecimalSeparatorSymbol, u".") == u"," ? u";" : u",";
 }
 
 std::u16string GroupSeparator(const std::string& localeName)
 {
-    std::string name(localeName);
-    std::replace(name.begin(), name.end(), '-', '_');
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::DecimalFormatSymbols symbols(icu::Locale(name.c_str()), status);
-    if (U_FAILURE(status))
-        return u",";
-    const icu::UnicodeString group = symbols.getSymbol(icu::DecimalFormatSymbols::kGroupingSeparatorSymbol);
-    return std::u16string(group.getBuffer(), size_t(group.length()));
+    return NumberSymbol(localeName, icu::DecimalFormatSymbols::kGroupingSeparatorSymbol, u",");
 }
 
 } // namespace

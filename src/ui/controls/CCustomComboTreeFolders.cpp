@@ -165,21 +165,13 @@ BOOL CCustomComboTreeFolders::SelectFolder(int uid)
         EnsureVisible(found->second);
         return TRUE;
     }
-    HTREEITEM item = GetRootItem();
-    while (item) {
+    for (HTREEITEM item = GetRootItem(); item; item = GetNextItemInOrder(item)) {
         const CFolderInfo* folder = GetItemFolder(item);
         if (folder && folder->m_uid == uid) {
             SelectItem(item);
             EnsureVisible(item);
             return TRUE;
         }
-        HTREEITEM next = GetChildItem(item);
-        while (!next && item) {
-            next = GetNextSiblingItem(item);
-            if (!next)
-                item = GetParentItem(item);
-        }
-        item = next;
     }
     return FALSE;
 }

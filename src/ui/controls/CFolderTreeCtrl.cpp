@@ -14,6 +14,7 @@
 #include "ui/common/ControlItemHeights.h"
 #include "ui/common/DrawingHelpers.h"
 #include "ui/common/InterfaceResources.h"
+#include "ui/controls/ControlFrame.h"
 #include "ui/controls/FolderTreeSource.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 #include "ui/extensions/CustomScrollBar.h"
@@ -187,25 +188,26 @@ const CFolderInfo* CFolderTreeCtrl::GetItemFolder(HTREEITEM item) const
     return item ? reinterpret_cast<const CFolderInfo*>(GetItemData(item)) : nullptr;
 }
 
+HTREEITEM CFolderTreeCtrl::GetNextItemInOrder(HTREEITEM item) const
+{
+    if (HTREEITEM child = GetChildItem(item))
+        return child;
+    for (; item; item = GetParentItem(item))
+        if (HTREEITEM sibling = GetNextSiblingItem(item))
+            return sibling;
+    return nullptr;
+}
+
 int CFolderTreeCtrl::GetContentWidth() const
 {
     if (m_contentWidth >= 0)
         return m_contentWidth;
     int widest = 0;
     const int extra = m_margins[1] + m_margins[2] + m_glyphSize.cx;
-    // Depth first over every item, collapsed branches included.
-    HTREEITEM item = GetRootItem();
-    while (item) {
+    for (HTREEITEM item = GetRootItem(); item; item = GetNextItemInOrder(item)) {
         RECT text{};
         const int right = GetItemRect(item, &text, TRUE) ? int(text.right) : 0;
         widest = std::max(widest, right + extra);
-        HTREEITEM next = GetChildItem(item);
-        while (!next && item) {
-            next = GetNextSiblingItem(item);
-            if (!next)
-                item = GetParentItem(item);
-        }
-        item = next;
     }
     m_contentWidth = widest;
     return widest;
@@ -236,33 +238,7 @@ HBRUSH CFolderTreeCtrl::CtlColor(CDC*, UINT)
 
 void CFolderTreeCtrl::PaintBorder(HDC windowDc)
 {
-    RECT window, client;
-    GetWindowRect(&window);
-    GetClientRect(&client);
-    ::ClientToScreen(m_hWnd, reinterpret_cast<POINT*>(&client.left));
-    ::ClientToScreen(m_hWnd, reinterpret_cast<POINT*>(&client.right));
-    OffsetRect(&client, -window.left, -window.top);
-    const CustomScrollBarState* drawn = CustomScrollBar_GetState(m_hWnd);
-    auto shown = [&](int bar, DWORD style) {
-        if (GetStyle() & style)
-            return true;
-        SCROLLINFO info{sizeof(info), SIF_ALL, 0, 0, 0, 0, 0};
-        return drawn && CustomScrollBar_GetInfo(m_hWnd, bar, &info, SIF_ALL) && info.nPage != 0 &&
-               int(info.nPage) < info.nMax;
-    };
-    if (shown(SB_VERT, WS_VSCROLL))
-        client.right += GetSystemMetrics(SM_CXVSCROLL);
-    if (shown(SB_HORZ, WS_HSCROLL))
-        client.bottom += GetSystemMetrics(SM_CYHSCROLL);
-    const RECT frame{0, 0, RectWidth(window), RectHeight(window)};
-    HRGN outer = CreateRectRgnIndirect(&frame);
-    HRGN inner = CreateRectRgnIndirect(&client);
-    CombineRgn(outer, outer, inner, RGN_DIFF);
-    HBRUSH brush = CreateSolidBrush(m_pScheme ? m_pScheme->frame : GetSysColor(COLOR_WINDOWFRAME));
-    FillRgn(windowDc, outer, brush);
-    DeleteObject(brush);
-    DeleteObject(inner);
-    DeleteObject(outer);
+    PaintFrameOutsideClient(m_hWnd, windowDc, m_pScheme ? m_pScheme->frame : GetSysColor(COLOR_WINDOWFRAME));
 }
 
 LRESULT CFolderTreeCtrl::OnNcPaint(WPARAM, LPARAM)

@@ -34,6 +34,9 @@ public:
     // Bold font, glyphs, row height, colour box and indent from the control's font and DPI; success.
     BOOL InitMetrics();
 
+    // The item after this one depth first (its first child, else the next sibling of it or of its
+    // nearest ancestor that has one), collapsed branches included; null after the last.
+    HTREEITEM GetNextItemInOrder(HTREEITEM item) const;
     // The folder record of an item, or null.
     const CFolderInfo* GetItemFolder(HTREEITEM item) const;
     SIZE GetBoxSize() const { return m_boxSize; }

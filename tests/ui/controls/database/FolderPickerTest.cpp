@@ -126,20 +126,6 @@ protected:
         m_picker.ShowTree(TRUE);
         Pump();
     }
-    static void Route(PointerEvent::Kind kind, POINT at)
-    {
-        PointerEvent e;
-        e.kind = kind;
-        e.screen = at;
-        RouteInputEvent(e);
-        Pump();
-    }
-    void Click(POINT at)
-    {
-        Route(PointerEvent::Move, at);
-        Route(PointerEvent::Press, at);
-        Route(PointerEvent::Release, at);
-    }
     POINT PointOn(int uid)
     {
         HTREEITEM item = ItemOf(uid);
@@ -212,7 +198,7 @@ TEST_F(FolderPickerTest, AClickOnADeepFolderChoosesItAndShowsItsPath)
 {
     Open();
     ASSERT_TRUE(m_picker.IsDroppedDown());
-    Click(PointOn(m_greek));
+    ClickAt(PointOn(m_greek));
     EXPECT_FALSE(m_picker.IsDroppedDown());
     EXPECT_EQ(m_picker.GetFolder(), m_greek);
     EXPECT_EQ(Chosen(), 1);
@@ -228,7 +214,7 @@ TEST_F(FolderPickerTest, AClickOnADeepFolderChoosesItAndShowsItsPath)
 TEST_F(FolderPickerTest, AnAncestorOfAnotherTypeBeepsByClickAndByEnter)
 {
     Open();
-    Click(PointOn(m_archive));
+    ClickAt(PointOn(m_archive));
     EXPECT_TRUE(m_picker.IsDroppedDown());
     EXPECT_EQ(m_boxes.Beeps(), std::vector<UINT>{MB_ICONWARNING});
     EXPECT_TRUE(Tree().SelectFolder(m_archive));
@@ -257,7 +243,7 @@ TEST_F(FolderPickerTest, KeysOutsideClicksAndFocusLossCloseWithoutAChoice)
         {"Esc", [&] { Key(WM_KEYDOWN, VK_ESCAPE); }, kFolderPickerId},
         {"F4", [&] { Key(WM_KEYDOWN, VK_F4); }, kFolderPickerId},
         {"Alt+Down", [&] { Key(WM_SYSKEYDOWN, VK_DOWN); }, kFolderPickerId},
-        {"outside click", [&] { Click(POINT{390, 300}); }, kFolderPickerId},
+        {"outside click", [&] { ClickAt(POINT{390, 300}); }, kFolderPickerId},
         {"Tab", [&] { Key(WM_KEYDOWN, VK_TAB); }, kFieldAfterId},
         {"Shift+Tab",
          [&] {
@@ -372,22 +358,6 @@ TEST_F(FolderPickerTest, AllFoldersModeNamesTheRootAfterTheType)
     EXPECT_FALSE(m_picker.SelectFolder(987654));
 }
 
-// A window's picture pasted into the sheet at its place on the screen.
-void Paste(cairo_t* cr, HWND window, const RECT& area)
-{
-    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    HWND top = GetAncestor(window, GA_ROOT);
-    RECT r, t;
-    GetWindowRect(window, &r);
-    GetWindowRect(top, &t);
-    cairo_save(cr);
-    cairo_rectangle(cr, r.left - area.left, r.top - area.top, RectWidth(r), RectHeight(r));
-    cairo_clip(cr);
-    cairo_set_source_surface(cr, GetWindowSurface(top), t.left - area.left, t.top - area.top);
-    cairo_paint(cr);
-    cairo_restore(cr);
-}
-
 // For the eye: build/look/controls/custom-folders-<theme>-<dpi>.png, the picker showing a coloured
 // deep folder with its tree open below it (coloured boxes, a collapsed and expanded branches, the
 // long Greek name), a second picker with the colour square instead of the filled field, and a
@@ -445,8 +415,8 @@ TEST_F(FolderPickerTest, PicturesOfTheOpenTreeInEveryThemeAt96And144Dpi)
             m_frame.GetWindowRect(&area);
             cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_RGB24, RectWidth(area), RectHeight(area));
             cairo_t* cr = cairo_create(out);
-            Paste(cr, m_frame.m_hWnd, area);
-            Paste(cr, Tree().m_hWnd, area);
+            PasteWindow(cr, m_frame.m_hWnd, area);
+            PasteWindow(cr, Tree().m_hWnd, area);
             cairo_destroy(cr);
             const std::string name = std::string("custom-folders-") + theme.name + "-" + std::to_string(dpi) + ".png";
             const std::string path = testsupport::LookPath("controls/" + name);
