@@ -129,6 +129,9 @@ BOOL CFolderTreeCtrl::InitMetrics()
         m_glyphSize = SIZE{cx, cy};
     else
         m_glyphSize = SIZE{0, 0};
+    // The row height is measured without the box list of an earlier measuring, which would make the
+    // rows grow at every font change.
+    SetImageList(nullptr, TVSIL_NORMAL);
     const int dpi = Dpi();
     const int gap = MakeEven(MulDiv(2, dpi, 96));
     const int itemHeight = MakeEven(std::max(int(m_glyphSize.cy) + gap + 8, AdjustTreeItemHeight(m_hWnd)));
@@ -138,7 +141,6 @@ BOOL CFolderTreeCtrl::InitMetrics()
     m_boxOffset = POINT{0, (itemHeight - box) / 2};
     for (int& margin : m_margins)
         margin = MulDiv(4, GetScreenDpiX(), 96);
-    SetImageList(nullptr, TVSIL_NORMAL);
     if (m_normalImages)
         ImageList_Destroy(m_normalImages);
     m_normalImages = ImageList_Create(box, box, ILC_COLOR32, 0, 0);

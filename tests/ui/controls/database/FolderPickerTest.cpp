@@ -338,6 +338,30 @@ TEST_F(FolderPickerTest, TheTreeRefillsOnlyUnderANewStampAndClearsAFolderDeleted
     EXPECT_FALSE(Lists(m_greek));
 }
 
+// The rows fit the folder glyphs of the screen's DPI, and a font given again after the DPI changed
+// back measures them afresh (not from the boxes of the larger DPI).
+TEST_F(FolderPickerTest, RowsFollowTheDpiWhenTheFontIsGivenAgain)
+{
+    RegisterUiImageResources();
+    HFONT font = CreateFontW(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, u"Segoe UI");
+    std::vector<int> heights;
+    for (int dpi : {96, 144, 96}) {
+        SetScreenDpi(dpi, dpi);
+        PV_DATA resources; // reads the screen's DPI when made
+        LoadUiResources();
+        m_picker.SendMessage(WM_SETFONT, WPARAM(font), FALSE);
+        m_picker.SendMessage(WM_SETFONT, WPARAM(font), FALSE);
+        heights.push_back(Tree().GetItemHeight());
+        EXPECT_EQ(Tree().GetBoxSize().cy, heights.back() - MulDiv(2, dpi, 96) - (MulDiv(2, dpi, 96) % 2)) << dpi;
+    }
+    EXPECT_GE(heights[0], 16 + 2 + 8); // the 16-pixel glyph, the gap and the margin
+    EXPECT_GT(heights[1], heights[0]);
+    EXPECT_EQ(heights[2], heights[0]);
+    SetScreenDpi(96, 96);
+    m_picker.SendMessage(WM_SETFONT, 0, FALSE);
+    DeleteObject(font);
+}
+
 TEST_F(FolderPickerTest, AllFoldersModeNamesTheRootAfterTheType)
 {
     m_picker.SetFolderType(3, TRUE, FALSE);
