@@ -168,7 +168,13 @@ protected:
 
 TEST_F(FolderPickerTest, TheTreeListsTheTypesFoldersAndTheirAncestorsOnly)
 {
+    // The item manager's stamp stays 0 until the folders first change: the first drop-down fills all
+    // the same.
+    const FILETIME never{0, 0};
+    SetFolderTreeSource(&m_tree, &never);
     Open();
+    EXPECT_EQ(Tree().GetFillCount(), 1);
+    SetFolderTreeSource(&m_tree, &m_stamp);
     for (int uid : {m_calendar, m_projects, m_quarter, m_greek, m_archive, m_oldEvents})
         EXPECT_TRUE(Lists(uid)) << uid;
     EXPECT_FALSE(Lists(m_gone));   // deleted
