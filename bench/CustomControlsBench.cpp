@@ -1,6 +1,7 @@
 // The themed controls on one core: a closed themed combo box repainted (its field, frame, selection
 // text and arrow through the buffered paint), beside the plain combo box for reference; the category
-// picker filled with 300 categories, opened and its list painted.
+// picker filled with 300 categories, opened and its list painted; the folder picker over 2,000 folders
+// dropped down after the folder tree changed (filled and painted) and again without a change.
 #include "BenchAims.h"
 
 #include "controls/CommonControls.h"
@@ -11,6 +12,9 @@
 #include "items/ItemFlags.h"
 #include "ui/controls/CCustomComboBox.h"
 #include "ui/controls/CCustomComboBoxCategoriesCtrl.h"
+#include "ui/controls/CCustomComboBoxFoldersCtrl.h"
+#include "ui/controls/FolderTreeSource.h"
+#include "items/CDbTreeFolderStorage.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 
 #include <benchmark/benchmark.h>
@@ -22,6 +26,8 @@
 QRVN_BENCH_AIM("BM_ClosedThemedComboPaint", "cpu_time < 300");
 QRVN_BENCH_REFERENCE("BM_ClosedThemedComboPaint", "BM_ClosedPlainComboPaint");
 QRVN_BENCH_AIM("BM_CategoryPickerOpenAndPaint", "cpu_time < 10000");
+QRVN_BENCH_AIM("BM_FolderPickerDropAfterChange", "cpu_time < 25000");
+QRVN_BENCH_AIM("BM_FolderPickerDropUnchanged", "cpu_time < 3000");
 
 namespace {
 
@@ -38,14 +44,24 @@ struct BenchHome {
     std::string home;
 };
 
+// The controls, and the flat visual manager in the dark theme, under a temporary home.
+struct DarkTheme {
+    DarkTheme() { manager.OnUpdateSystemColors(); }
+    static bool Prepare()
+    {
+        INITCOMMONCONTROLSEX init{sizeof(init), ICC_STANDARD_CLASSES};
+        InitCommonControlsEx(&init);
+        return WriteProfileInt(u"Colors", u"B", 0) != FALSE;
+    }
+    BenchHome home;
+    bool prepared = Prepare(); // after the home, before the manager
+    CVLMFCVisualManagerFlat manager;
+};
+
 void PaintClosedCombo(benchmark::State& state, bool themed)
 {
-    BenchHome home;
-    INITCOMMONCONTROLSEX init{sizeof(init), ICC_STANDARD_CLASSES};
-    InitCommonControlsEx(&init);
-    WriteProfileInt(u"Colors", u"B", 0);
-    CVLMFCVisualManagerFlat manager;
-    manager.OnUpdateSystemColors();
+    DarkTheme theme;
+    CVLMFCVisualManagerFlat& manager = theme.manager;
     CWnd parent;
     parent.CreateEx(0, nullptr, u"", WS_POPUP | WS_VISIBLE, RECT{0, 0, 300, 100}, nullptr, 0);
     CCustomComboBox combo;
@@ -68,12 +84,8 @@ BENCHMARK(BM_ClosedPlainComboPaint)->Unit(benchmark::kMicrosecond);
 // Filling the picker (as an editor opens), dropping its list and painting it, then closing it.
 void BM_CategoryPickerOpenAndPaint(benchmark::State& state)
 {
-    BenchHome home;
-    INITCOMMONCONTROLSEX init{sizeof(init), ICC_STANDARD_CLASSES};
-    InitCommonControlsEx(&init);
-    WriteProfileInt(u"Colors", u"B", 0);
-    CVLMFCVisualManagerFlat manager;
-    manager.OnUpdateSystemColors();
+    DarkTheme theme;
+    CVLMFCVisualManagerFlat& manager = theme.manager;
     CCategoryMan categories;
     CUIntArray checked;
     for (UINT uid = 1; uid <= 300; ++uid) {
@@ -110,6 +122,71 @@ void BM_CategoryPickerOpenAndPaint(benchmark::State& state)
     parent.DestroyWindow();
 }
 BENCHMARK(BM_CategoryPickerOpenAndPaint)->Unit(benchmark::kMicrosecond);
+
+// 2,000 calendar folders: 40 under the calendar folder, each with 49 below it.
+void BuildFolderTree(CDbTreeFolderStorage& tree)
+{
+    int uid = 100;
+    auto make = [&](int kind, int type, const CString& name) {
+        CDbTreeFolderElem::Row row;
+        row.uid = uid++;
+        row.kind = kind;
+        row.folderType = type;
+        row.rootType = folderroot::kAllFolders;
+        row.backgroundColor = RGB(uid % 200, 120, 60);
+        row.textColor = RGB(255, 255, 255);
+        row.name = name;
+        return new CDbTreeFolderElem(row);
+    };
+    CDbTreeFolderElem* all = make(folderkind::kRootEntry, foldertype::kRootEntry, u"All Folders");
+    tree.AddChild(all);
+    CDbTreeFolderElem* calendar = make(folderkind::kFolder, foldertype::kEvents, u"Calendar");
+    all->AddChild(calendar);
+    for (int i = 0; i < 40; ++i) {
+        CString name;
+        name.Format(u"Project %02d", i);
+        CDbTreeFolderElem* project = make(folderkind::kFolder, foldertype::kEvents, name);
+        calendar->AddChild(project);
+        for (int j = 0; j < 49; ++j) {
+            name.Format(u"Meeting series %02d of project %02d", j, i);
+            project->AddChild(make(folderkind::kFolder, foldertype::kEvents, name));
+        }
+    }
+}
+
+void DropFolderPicker(benchmark::State& state, bool changeEachTime)
+{
+    DarkTheme theme;
+    CVLMFCVisualManagerFlat& manager = theme.manager;
+    CDbTreeFolderStorage tree;
+    BuildFolderTree(tree);
+    FILETIME stamp{1, 0};
+    SetFolderTreeSource(&tree, &stamp);
+    CWnd parent;
+    parent.CreateEx(0, nullptr, u"", WS_POPUP | WS_VISIBLE, RECT{0, 0, 300, 100}, nullptr, 0);
+    CCustomComboBoxFoldersCtrl picker;
+    picker.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL, RECT{10, 10, 260, 300}, &parent, 100);
+    picker.SetColors(&manager.m_controlColors);
+    picker.SetFolderType(foldertype::kEvents, FALSE, FALSE);
+    picker.SelectFolder(1500);
+    picker.ShowTree(TRUE);
+    picker.ShowTree(FALSE);
+    for (auto _ : state) {
+        if (changeEachTime)
+            ++stamp.dwLowDateTime;
+        picker.ShowTree(TRUE);
+        RedrawWindow(picker.GetTree().m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
+        picker.ShowTree(FALSE);
+    }
+    picker.DestroyWindow();
+    parent.DestroyWindow();
+    SetFolderTreeSource(nullptr, nullptr);
+}
+
+void BM_FolderPickerDropAfterChange(benchmark::State& state) { DropFolderPicker(state, true); }
+void BM_FolderPickerDropUnchanged(benchmark::State& state) { DropFolderPicker(state, false); }
+BENCHMARK(BM_FolderPickerDropAfterChange)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FolderPickerDropUnchanged)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

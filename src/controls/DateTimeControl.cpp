@@ -16,6 +16,7 @@
 #include "platform/window/SystemColors.h"
 
 #include <algorithm>
+#include <cwctype>
 #include <string>
 #include <vector>
 
@@ -40,11 +41,15 @@ struct PickerData {
 
 bool HasCheck(HWND hwnd) { return (ControlStyle(hwnd) & DTS_SHOWNONE) != 0; }
 bool UpDown(HWND hwnd) { return (ControlStyle(hwnd) & DTS_UPDOWN) != 0; }
+// The time format (0x9) apart from the century date with arrows (0xD), which shares its bits.
+bool TimeFormat(HWND hwnd) { return (ControlStyle(hwnd) & (DTS_TIMEFORMAT | DTS_LONGDATEFORMAT)) == DTS_TIMEFORMAT; }
 
 std::u16string DefaultPicture(HWND hwnd)
 {
     auto locale = platform::GetUserLocaleData();
     DWORD style = ControlStyle(hwnd);
+    if (TimeFormat(hwnd))
+        return locale->timeFormat;
     if ((style & DTS_SHORTDATECENTURYFORMAT) == DTS_SHORTDATECENTURYFORMAT) {
         std::u16string picture = locale->shortDate;
         size_t at = picture.find(u"yy");
@@ -127,7 +132,7 @@ void NotifyChange(HWND hwnd, const PickerData* d)
 void Change(HWND hwnd, PickerData* d, const SYSTEMTIME& value, bool none)
 {
     SYSTEMTIME kept = ClampDate(value, d->first, d->last);
-    bool changed = none != d->none || (!none && CompareDates(kept, d->value) != 0);
+    bool changed = none != d->none || (!none && (CompareDates(kept, d->value) != 0 || CompareTimes(kept, d->value) != 0));
     if (!none)
         d->value = kept;
     d->none = none;
@@ -208,11 +213,27 @@ void TypeDigit(HWND hwnd, PickerData* d, char16_t digit)
         }
     }
     Change(hwnd, d, next, false);
-    int largest = f->kind == DateField::Month ? 12 : 31;
-    if (int(d->typed.size()) >= f->Digits() || number * 10 > largest) {
+    if (int(d->typed.size()) >= f->Digits() || number * 10 > f->Largest()) {
         d->typed.clear();
         MoveSelection(hwnd, d, 1);
     }
+}
+
+// A letter in the AM/PM field: the first letter of a designator takes that half of the day.
+void TypeLetter(HWND hwnd, PickerData* d, char16_t letter)
+{
+    const DateField* f = CurrentField(d);
+    if (!f || f->kind != DateField::AmPm)
+        return;
+    auto locale = platform::GetUserLocaleData();
+    auto first = [](const std::u16string& text) { return text.empty() ? u'\0' : char16_t(std::towupper(text[0])); };
+    const char16_t typed = char16_t(std::towupper(letter));
+    const int half = typed == first(locale->am) ? 0 : typed == first(locale->pm) ? 1 : -1;
+    SYSTEMTIME next = d->value;
+    if (half < 0 || !SetField(DateField::AmPm, next, half))
+        return;
+    Change(hwnd, d, next, false);
+    MoveSelection(hwnd, d, 1);
 }
 
 void Step(HWND hwnd, PickerData* d, int delta)
@@ -235,6 +256,14 @@ void EndOfField(HWND hwnd, PickerData* d, bool last)
         value = last ? platform::DaysInMonth(next.wYear, next.wMonth) : 1;
     else if (f->kind == DateField::Month)
         value = last ? 12 : 1;
+    else if (f->kind == DateField::Hour12)
+        value = last ? 11 : 12; // the half's first hour is 12
+    else if (f->kind == DateField::Hour24)
+        value = last ? 23 : 0;
+    else if (f->kind == DateField::Minute || f->kind == DateField::Second)
+        value = last ? 59 : 0;
+    else if (f->kind == DateField::AmPm)
+        value = last ? 1 : 0;
     else
         value = last ? d->last.wYear : d->first.wYear;
     SetField(f->kind == DateField::WeekDay ? DateField::Day : f->kind, next, value);
@@ -388,7 +417,8 @@ LRESULT SetTime(HWND hwnd, PickerData* d, WPARAM flag, const SYSTEMTIME* in)
             return FALSE;
         d->none = true;
     } else {
-        if (!in || !IsValidDate(*in) || CompareDates(*in, d->first) < 0 || CompareDates(*in, d->last) > 0)
+        if (!in || !IsValidDate(*in) || in->wHour > 23 || in->wMinute > 59 || in->wSecond > 59 ||
+            CompareDates(*in, d->first) < 0 || CompareDates(*in, d->last) > 0)
             return FALSE;
         d->value = WithWeekDay(*in);
         d->none = false;
@@ -456,8 +486,13 @@ LRESULT Mouse(HWND hwnd, PickerData* d, UINT message, LPARAM lParam)
 
 void Create(HWND hwnd, PickerData* d)
 {
-    GetLocalTime(&d->value);
-    d->value = MakeDate(d->value.wYear, d->value.wMonth, d->value.wDay);
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    d->value = MakeDate(now.wYear, now.wMonth, now.wDay);
+    if (TimeFormat(hwnd)) { // a time field starts at the minute
+        d->value.wHour = now.wHour;
+        d->value.wMinute = now.wMinute;
+    }
     SetPicture(hwnd, d, DefaultPicture(hwnd));
 }
 } // namespace
@@ -501,6 +536,8 @@ LRESULT DateTimeWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     case WM_CHAR:
         if (wParam >= u'0' && wParam <= u'9')
             TypeDigit(hwnd, d, char16_t(wParam));
+        else
+            TypeLetter(hwnd, d, char16_t(wParam));
         return 0;
     case WM_LBUTTONDOWN:
     case WM_MOUSEMOVE:

@@ -1,9 +1,11 @@
 // DateTimeControl: the "SysDateTimePick32" window class, a date field of the locale's short (or
-// long, or a set) picture: an optional check box (DTS_SHOWNONE: no date while unchecked), the fields
+// long, or a set) picture, or with DTS_TIMEFORMAT a time field of the locale's time picture (hours,
+// minutes, seconds and AM/PM in the locale's order, always with arrows): an optional check box (DTS_SHOWNONE: no date while unchecked), the fields
 // in the picture's order, and a drop-down button that opens a plain month (DateDropDown) or, with
 // DTS_UPDOWN, arrows of its own. The keys: Left and Right move between fields, Up and Down step the
 // field within its cycle, Home and End take its first and last value, digits type it (the field is
-// taken when complete, a number it cannot hold starts again with the last digit), Space toggles the
+// taken when complete, a number it cannot hold starts again with the last digit), the first letter
+// of the AM or PM designator sets the half of the day, Space toggles the
 // check box, F4 and Alt+Down open the month. Every value stays within the range (1601-01-01 to
 // 9999-12-31 unless DTM_SETRANGE narrows it), a typed one clamped into it.
 // DTN_DATETIMECHANGE reports a change the user made and only a change; DTM_SETSYSTEMTIME changes the
@@ -22,6 +24,7 @@ constexpr DWORD DTS_SHOWNONE = 0x0002;
 constexpr DWORD DTS_SHORTDATEFORMAT = 0x0000;
 constexpr DWORD DTS_LONGDATEFORMAT = 0x0004;
 constexpr DWORD DTS_SHORTDATECENTURYFORMAT = 0x000C;
+constexpr DWORD DTS_TIMEFORMAT = 0x0009; // includes DTS_UPDOWN
 constexpr DWORD DTS_RIGHTALIGN = 0x0020;
 
 // Messages.

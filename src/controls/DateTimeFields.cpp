@@ -11,6 +11,11 @@ DateField::Kind KindOf(char16_t letter, int count)
     case u'd': return count >= 3 ? DateField::WeekDay : DateField::Day;
     case u'M': return DateField::Month;
     case u'y': return DateField::Year;
+    case u'h': return DateField::Hour12;
+    case u'H': return DateField::Hour24;
+    case u'm': return DateField::Minute;
+    case u's': return DateField::Second;
+    case u't': return DateField::AmPm;
     default: return DateField::Text;
     }
 }
@@ -64,7 +69,7 @@ std::vector<DateField> ParseDatePicture(std::u16string_view picture)
             AppendText(fields, Quoted(picture, i));
             continue;
         }
-        if (c != u'd' && c != u'M' && c != u'y') {
+        if (std::u16string_view(u"dMyhHmst").find(c) == std::u16string_view::npos) {
             AppendText(fields, picture.substr(i, 1));
             ++i;
             continue;
@@ -73,7 +78,8 @@ std::vector<DateField> ParseDatePicture(std::u16string_view picture)
         while (end < picture.size() && picture[end] == c)
             ++end;
         int count = int(end - i);
-        fields.push_back(DateField{KindOf(c, count), std::min(count, c == u'y' ? 5 : 4), {}});
+        const int most = c == u'y' ? 5 : c == u'd' || c == u'M' ? 4 : 2;
+        fields.push_back(DateField{KindOf(c, count), std::min(count, most), {}});
         i = end;
     }
     return fields;
@@ -89,6 +95,14 @@ std::u16string FieldText(const DateField& f, const SYSTEMTIME& d, const platform
             return f.letters == 3 ? locale.monthAbbrevs[(d.wMonth + 11) % 12] : locale.monthNames[(d.wMonth + 11) % 12];
         return Number(d.wMonth, f.letters);
     case DateField::Year: return f.letters <= 2 ? Number(d.wYear % 100, f.letters) : Number(d.wYear, 1);
+    case DateField::Hour12: return Number(d.wHour % 12 == 0 ? 12 : d.wHour % 12, f.letters);
+    case DateField::Hour24: return Number(d.wHour, f.letters);
+    case DateField::Minute: return Number(d.wMinute, f.letters);
+    case DateField::Second: return Number(d.wSecond, f.letters);
+    case DateField::AmPm: {
+        const std::u16string& marker = d.wHour < 12 ? locale.am : locale.pm;
+        return f.letters == 1 ? marker.substr(0, 1) : marker;
+    }
     default: return f.text;
     }
 }
@@ -100,6 +114,27 @@ SYSTEMTIME MakeDate(int year, int month, int day)
     d.wMonth = WORD(month);
     d.wDay = WORD(day);
     return WithWeekDay(d);
+}
+
+int DateField::Largest() const
+{
+    switch (kind) {
+    case Day: return 31;
+    case Month: return 12;
+    case Year: return 9999;
+    case Hour12: return 12;
+    case Hour24: return 23;
+    case Minute:
+    case Second: return 59;
+    default: return 0;
+    }
+}
+
+int CompareTimes(const SYSTEMTIME& a, const SYSTEMTIME& b)
+{
+    const int first = (a.wHour * 60 + a.wMinute) * 60 + a.wSecond;
+    const int second = (b.wHour * 60 + b.wMinute) * 60 + b.wSecond;
+    return first < second ? -1 : first > second ? 1 : 0;
 }
 
 int CompareDates(const SYSTEMTIME& a, const SYSTEMTIME& b)
@@ -146,6 +181,14 @@ SYSTEMTIME StepField(DateField::Kind kind, SYSTEMTIME d, int delta)
         d.wYear = WORD(std::clamp(int(d.wYear) + delta, 1601, 9999));
         d.wDay = WORD(std::min<int>(d.wDay, platform::DaysInMonth(d.wYear, d.wMonth)));
         break;
+    case DateField::Hour12:
+    case DateField::Hour24: d.wHour = WORD(((d.wHour + delta) % 24 + 24) % 24); break;
+    case DateField::Minute: d.wMinute = WORD(((d.wMinute + delta) % 60 + 60) % 60); break;
+    case DateField::Second: d.wSecond = WORD(((d.wSecond + delta) % 60 + 60) % 60); break;
+    case DateField::AmPm:
+        if (delta % 2)
+            d.wHour = WORD((d.wHour + 12) % 24);
+        break;
     default: break;
     }
     return WithWeekDay(d);
@@ -170,6 +213,27 @@ bool SetField(DateField::Kind kind, SYSTEMTIME& d, int value)
             return false;
         d.wYear = WORD(std::max(value, 1601));
         d.wDay = WORD(std::min<int>(d.wDay, platform::DaysInMonth(d.wYear, d.wMonth)));
+        break;
+    case DateField::Hour12:
+        if (value < 1 || value > 12)
+            return false;
+        d.wHour = WORD(value % 12 + (d.wHour >= 12 ? 12 : 0));
+        break;
+    case DateField::Hour24:
+        if (value < 0 || value > 23)
+            return false;
+        d.wHour = WORD(value);
+        break;
+    case DateField::Minute:
+    case DateField::Second:
+        if (value < 0 || value > 59)
+            return false;
+        (kind == DateField::Minute ? d.wMinute : d.wSecond) = WORD(value);
+        break;
+    case DateField::AmPm:
+        if (value != 0 && value != 1)
+            return false;
+        d.wHour = WORD(d.wHour % 12 + (value ? 12 : 0));
         break;
     default: return false;
     }

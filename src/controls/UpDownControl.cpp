@@ -8,6 +8,7 @@
 #include "draw/Gdi.h"
 #include "draw/WindowSurfaces.h"
 #include "framework/WindowClassRegistration.h"
+#include "platform/base/LocaleInfo.h"
 #include "platform/window/InputRouting.h"
 #include "platform/window/ScrollBars.h"
 #include "platform/window/SystemColors.h"
@@ -68,6 +69,13 @@ RECT ArrowRect(HWND hwnd, int arrow)
     return r;
 }
 
+// The locale's digit-group separator, "," when it names none.
+std::u16string GroupSeparator()
+{
+    char16_t buffer[8] = {};
+    return GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STHOUSAND, buffer, 8) > 1 ? std::u16string(buffer) : u",";
+}
+
 std::u16string FormatNumber(HWND hwnd, const UpDownData* d)
 {
     if (d->base == 16) {
@@ -76,10 +84,12 @@ std::u16string FormatNumber(HWND hwnd, const UpDownData* d)
         return std::u16string(buffer, buffer + strlen(buffer));
     }
     std::string digits = std::to_string(d->pos < 0 ? -int64_t(d->pos) : int64_t(d->pos));
+    const bool grouped = !(ControlStyle(hwnd) & UDS_NOTHOUSANDS);
+    const std::u16string separator = grouped && digits.size() > 3 ? GroupSeparator() : std::u16string();
     std::u16string text;
     for (size_t i = 0; i < digits.size(); ++i) {
-        if (i && (digits.size() - i) % 3 == 0 && !(ControlStyle(hwnd) & UDS_NOTHOUSANDS))
-            text += u',';
+        if (i && (digits.size() - i) % 3 == 0 && grouped)
+            text += separator;
         text += char16_t(digits[i]);
     }
     return d->pos < 0 ? u"-" + text : text;
@@ -91,9 +101,11 @@ bool ReadBuddy(HWND hwnd, const UpDownData* d, int* value)
     if (!d->buddy || !(ControlStyle(hwnd) & UDS_SETBUDDYINT))
         return false;
     std::u16string text = ControlText(d->buddy);
+    const std::u16string separator = GroupSeparator();
     std::string digits;
     for (char16_t c : text)
-        if (c != u',' && c != u' ' && c != u'\u00A0' && c < 0x80)
+        if (c != u',' && c != u' ' && c != u'\u00A0' && c != u'\u202F' && separator.find(c) == std::u16string::npos &&
+            c < 0x80)
             digits += char(c);
     if (digits.empty())
         return false;

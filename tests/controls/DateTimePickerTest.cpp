@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -170,4 +171,118 @@ TEST(DateTimePicker, SetTimeRefusesWhatTheControlCannotHold)
     EXPECT_TRUE(parent.Notes().empty());
     picker.DestroyWindow();
     host.Detach();
+}
+
+namespace {
+std::string TimeText(const SYSTEMTIME& st)
+{
+    char text[16];
+    snprintf(text, sizeof text, "%02u:%02u:%02u", st.wHour, st.wMinute, st.wSecond);
+    return text;
+}
+
+// A time field of the locale's time picture, at 09:05:00 on a known day.
+HWND TimePicker(CTestParent& parent)
+{
+    HWND picker = parent.Add(DATETIMEPICK_CLASSW, u"", WS_TABSTOP | DTS_TIMEFORMAT, kPicker, RECT{10, 10, 210, 34});
+    SYSTEMTIME start = MakeDate(2025, 3, 14);
+    start.wHour = 9;
+    start.wMinute = 5;
+    SendMessageW(picker, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&start));
+    SetFocus(picker);
+    return picker;
+}
+
+SYSTEMTIME ValueOf(HWND picker)
+{
+    SYSTEMTIME st{};
+    SendMessageW(picker, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&st));
+    return st;
+}
+} // namespace
+
+TEST(DateTimePicker, TimePicturesGiveHoursMinutesSecondsAndTheHalfOfTheDay)
+{
+    std::vector<DateField::Kind> kinds;
+    for (const DateField& f : ParseDatePicture(u"h:mm:ss tt"))
+        kinds.push_back(f.kind);
+    EXPECT_EQ(kinds, (std::vector<DateField::Kind>{DateField::Hour12, DateField::Text, DateField::Minute, DateField::Text,
+                                                   DateField::Second, DateField::Text, DateField::AmPm}));
+    const platform::LocaleData english;
+    SYSTEMTIME t = MakeDate(2025, 3, 14);
+    t.wHour = 0;
+    t.wMinute = 7;
+    const auto fields = ParseDatePicture(u"h:mm tt HH");
+    EXPECT_EQ(FieldText(fields[0], t, english), u"12"); // midnight on a 12-hour clock
+    EXPECT_EQ(FieldText(fields[2], t, english), u"07");
+    EXPECT_EQ(FieldText(fields[4], t, english), u"AM");
+    EXPECT_EQ(FieldText(fields[6], t, english), u"00");
+    // Stepping wraps within the day, minute and hour; the half of the day flips by twelve hours.
+    EXPECT_EQ(StepField(DateField::Hour12, t, -1).wHour, 23);
+    EXPECT_EQ(StepField(DateField::Minute, t, -8).wMinute, 59);
+    EXPECT_EQ(StepField(DateField::AmPm, t, 1).wHour, 12);
+    // A 12-hour value keeps the half of the day; 12 is its first hour.
+    t.wHour = 15;
+    EXPECT_TRUE(SetField(DateField::Hour12, t, 12));
+    EXPECT_EQ(t.wHour, 12);
+    EXPECT_FALSE(SetField(DateField::Hour12, t, 13));
+    EXPECT_FALSE(SetField(DateField::Hour24, t, 24));
+    EXPECT_FALSE(SetField(DateField::Minute, t, 60));
+}
+
+// Digits type the fields in the locale's time order; a number a field cannot hold starts again with
+// the last digit, a field is left when no further digit fits; "a" and "p" choose the half of the day.
+TEST(DateTimePicker, TypedTimesFollowTheLocaleOrderAndClock)
+{
+    const struct {
+        const char* locale;
+        const char16_t* typed;
+        const char* time;
+    } cases[] = {
+        {"en-US", u"7" u"30" u"45" u"p", "19:30:45"},
+        {"en-US", u"12" u"00" u"00" u"a", "00:00:00"},
+        {"en-US", u"13", "03:05:00"}, // 13 is no 12-hour value: the 3 starts again, then the minutes
+        {"de-DE", u"19" u"30", "19:30:00"},
+        {"de-DE", u"7" u"9", "07:09:00"}, // no hour starts with 7 and a digit: the 9 is the minutes
+    };
+    for (const auto& c : cases) {
+        PickerLocale locale(c.locale);
+        CTestParent parent;
+        HWND picker = TimePicker(parent);
+        TypeDigits(picker, c.typed);
+        EXPECT_EQ(TimeText(ValueOf(picker)), c.time) << c.locale;
+        EXPECT_EQ(DateText(ValueOf(picker)), "2025-3-14") << c.locale;
+    }
+}
+
+TEST(DateTimePicker, TimeFieldsStepWithKeysAndArrowsAndReportEveryChange)
+{
+    PickerLocale locale("en-US");
+    CTestParent parent;
+    HWND picker = TimePicker(parent);
+    KeyDown(picker, VK_UP); // the hour
+    EXPECT_EQ(TimeText(ValueOf(picker)), "10:05:00");
+    KeyDown(picker, VK_RIGHT);
+    KeyDown(picker, VK_DOWN); // the minute
+    EXPECT_EQ(TimeText(ValueOf(picker)), "10:04:00");
+    KeyDown(picker, VK_END);
+    EXPECT_EQ(TimeText(ValueOf(picker)), "10:59:00");
+    KeyDown(picker, VK_RIGHT);
+    KeyDown(picker, VK_RIGHT); // the half of the day
+    KeyDown(picker, VK_UP);
+    EXPECT_EQ(TimeText(ValueOf(picker)), "22:59:00");
+    EXPECT_EQ(parent.Notes().size(), 4u);
+    for (const Note& note : parent.Notes())
+        EXPECT_EQ(note.code, kChange);
+    // The time format always has arrows: the upper one steps the current field up.
+    RECT client;
+    GetClientRect(picker, &client);
+    LPARAM upper = MAKELPARAM(client.right - 4, client.top + 3);
+    SendMessageW(picker, WM_LBUTTONDOWN, MK_LBUTTON, upper);
+    SendMessageW(picker, WM_LBUTTONUP, 0, upper);
+    EXPECT_EQ(TimeText(ValueOf(picker)), "10:59:00");
+    // A time the day has not is refused.
+    SYSTEMTIME bad = MakeDate(2025, 3, 14);
+    bad.wHour = 24;
+    EXPECT_FALSE(SendMessageW(picker, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&bad)));
 }

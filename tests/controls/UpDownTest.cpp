@@ -8,6 +8,7 @@
 #include "controls/ControlClock.h"
 #include "controls/ControlStyles.h"
 #include "controls/UpDownControl.h"
+#include "platform/base/LocaleData.h"
 #include "platform/window/InputRouting.h"
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/ScrollBars.h"
@@ -179,4 +180,34 @@ TEST(UpDown, BuddyPlacementNumbersAndRanges)
     EXPECT_EQ(SendMessageW(updown, UDM_GETACCEL, 3, reinterpret_cast<LPARAM>(back)), 2);
     EXPECT_EQ(back[1].nInc, 10u);
     wrapper.Detach();
+}
+
+// The buddy's digit groups are the locale's: "." in German, none at all with UDS_NOTHOUSANDS, and
+// a number written with them is read back.
+TEST(UpDown, TheBuddysThousandsSeparatorIsTheLocales)
+{
+    const struct {
+        const char* locale;
+        DWORD style;
+        const char16_t* shown;
+    } cases[] = {
+        {"en-US", 0, u"12,345"},
+        {"de-DE", 0, u"12.345"},
+        {"de-DE", UDS_NOTHOUSANDS, u"12345"},
+        {"en-US", UDS_NOTHOUSANDS, u"12345"},
+    };
+    for (const auto& c : cases) {
+        platform::SetUserLocaleOverride(c.locale);
+        CNotifyRecorder parent;
+        HWND buddy = parent.Add(WC_EDITW, u"", WS_BORDER, kBuddyId, RECT{10, 10, 110, 34});
+        HWND updown = parent.Add(UPDOWN_CLASSW, u"", UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | c.style, kUpDownId,
+                                 RECT{0, 0, 17, 24});
+        SendMessageW(updown, UDM_SETRANGE32, 0, 100000);
+        SendMessageW(updown, UDM_SETPOS32, 0, 12345);
+        EXPECT_EQ(TextOfWindow(buddy), std::u16string(c.shown)) << c.locale << " " << c.style;
+        SendMessageW(updown, UDM_SETPOS32, 0, 7);
+        SetWindowTextW(buddy, c.shown);
+        EXPECT_EQ(SendMessageW(updown, UDM_GETPOS32, 0, 0), 12345) << c.locale << " " << c.style;
+        platform::SetUserLocaleOverride("");
+    }
 }

@@ -1,6 +1,7 @@
 // A person fills an event's start time, reminder and date with the mouse and keys: types "730" and
 // then "+1 hour" as the start, "1.5 days" as the reminder, and a date digit by digit; then the same by
-// keyboard alone. What the owner heard is checked after each step.
+// keyboard alone; ticks categories, takes a date from the month opened by Alt+Down, and picks a deep
+// calendar folder with the mouse and another by keys. What the owner heard is checked after each step.
 #include "PickerSheet.h"
 
 #include "core/paths/Profile.h"
@@ -10,6 +11,7 @@
 #include "platform/window/MessageCore.h"
 #include "platform/window/WindowMessages.h"
 #include "support/TestSupport.h"
+#include "ui/controls/DatePickerPopup.h"
 
 #include <gtest/gtest.h>
 
@@ -228,4 +230,152 @@ TEST(PickersJourney, TwoCategoriesTickedWithTheMouseThenChangedByKeys)
     ASSERT_EQ(uids.GetSize(), 2);
     EXPECT_EQ(primary, 2);
     platform::SetUserLocaleOverride("");
+}
+
+namespace {
+// The centre of a folder's row in the open tree, relative to the tree window.
+POINT FolderRow(CCustomComboTreeFolders& tree, int uid)
+{
+    for (HTREEITEM item = tree.GetRootItem(); item; item = tree.GetNextVisibleItem(item)) {
+        if (tree.GetItemFolder(item)->m_uid != uid)
+            continue;
+        RECT text{}, window{}, client{};
+        tree.GetItemRect(item, &text, TRUE);
+        POINT p{(text.left + text.right) / 2, (text.top + text.bottom) / 2};
+        ::ClientToScreen(tree.m_hWnd, &p);
+        tree.GetWindowRect(&window);
+        return POINT{p.x - window.left, p.y - window.top};
+    }
+    ADD_FAILURE() << "folder " << uid << " is not listed";
+    return POINT{0, 0};
+}
+
+// Alt held while Down is pressed.
+void PressAltDown()
+{
+    KeyEvent alt;
+    alt.vk = VK_MENU;
+    RouteKeyEvent(alt);
+    PickerKey(VK_DOWN);
+    alt.kind = KeyEvent::Up;
+    RouteKeyEvent(alt);
+    PumpPickers();
+}
+} // namespace
+
+namespace {
+// Stands in for the month calendar until the calendar library installs its own: Right and Left move
+// the marked day (code 3), Enter chooses it (code 1), Escape cancels (code 2).
+class CStandInMonth : public CWnd, public IDatePickerPopup {
+public:
+    explicit CStandInMonth(HWND field) : m_field(field)
+    {
+        CreateEx(WS_EX_TOOLWINDOW, nullptr, u"", WS_POPUP, RECT{0, 0, 220, 160}, CWnd::FromHandle(field), kDatePickerId);
+    }
+    ~CStandInMonth() override { DestroyWindow(); }
+    HWND GetHwnd() const override { return m_hWnd; }
+    BOOL SetDate(const COleDateTime& date) override
+    {
+        m_date = date;
+        return TRUE;
+    }
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message != WM_KEYDOWN)
+            return CWnd::WindowProc(message, wParam, lParam);
+        if (wParam == VK_RIGHT || wParam == VK_LEFT) {
+            m_date += COleDateTimeSpan(wParam == VK_RIGHT ? 1 : -1, 0, 0, 0);
+            Tell(kDatePickerChoosing);
+        } else if (wParam == VK_RETURN) {
+            Tell(kDatePickerChosen);
+        } else if (wParam == VK_ESCAPE) {
+            Tell(kDatePickerCancelled);
+        }
+        return 0;
+    }
+
+private:
+    void Tell(UINT code)
+    {
+        NMDATEPICK record{{m_hWnd, kDatePickerId, code}, DATE(m_date)};
+        ::SendMessageW(m_field, WM_NOTIFY, kDatePickerId, reinterpret_cast<LPARAM>(&record));
+    }
+    HWND m_field;
+    COleDateTime m_date;
+};
+} // namespace
+
+// The date from its month: Alt+Down opens it at the field's date, two days on and Enter take it.
+TEST(PickersJourney, ADateChosenFromTheMonthOpenedByAltDown)
+{
+    TempHome home;
+    WriteProfileInt(u"Colors", u"B", 0);
+    SetDatePickerFactory([](HWND field, BOOL, BOOL) { return std::unique_ptr<IDatePickerPopup>(new CStandInMonth(field)); });
+    {
+        CPickerSheet sheet(96, POINT{60, 60});
+        PumpPickers();
+        sheet.m_date.SetDateTime(COleDateTime(2026, 12, 24, 0, 0, 0));
+        ClickPicker(sheet.m_date.m_hWnd, 12, 12);
+        PressAltDown();
+        ASSERT_NE(sheet.m_date.GetCalendar(), nullptr);
+        ASSERT_TRUE(IsWindowVisible(sheet.m_date.GetCalendar()->GetHwnd()));
+        PickerKey(VK_RIGHT);
+        PickerKey(VK_RIGHT);
+        PickerKey(VK_RETURN, u'\r');
+        EXPECT_FALSE(IsWindowVisible(sheet.m_date.GetCalendar()->GetHwnd()));
+        COleDateTime date;
+        ASSERT_TRUE(sheet.m_date.GetTime(date));
+        EXPECT_EQ(date.GetDay(), 26);
+        EXPECT_EQ(sheet.m_dateCommits, 1);
+        EXPECT_EQ(GetFocus(), sheet.m_date.m_hWnd);
+    }
+    SetDatePickerFactory(nullptr);
+}
+
+TEST(PickersJourney, ADeepFolderPickedWithTheMouseThenAnotherByKeys)
+{
+    TempHome home;
+    WriteProfileInt(u"Colors", u"B", 0);
+    CPickerSheet sheet(96, POINT{60, 60});
+    PumpPickers();
+    CCustomComboBoxFoldersCtrl& picker = sheet.m_folder;
+    CCustomComboTreeFolders& tree = picker.GetTree();
+    ASSERT_EQ(picker.GetFolder(), 2);
+
+    // A click opens the tree; a click on the notes folder (no calendar) beeps and keeps it open; a
+    // click on the deep "Launch" takes it.
+    ClickPicker(picker.m_hWnd, 20, 8);
+    ASSERT_TRUE(picker.IsDroppedDown());
+    const POINT launch = FolderRow(tree, 5);
+    ClickPicker(tree.m_hWnd, launch.x, launch.y);
+    EXPECT_FALSE(picker.IsDroppedDown());
+    EXPECT_EQ(picker.GetFolder(), 5);
+    EXPECT_EQ(sheet.m_folderChoices, 1);
+    CString text;
+    picker.GetLBText(0, text);
+    EXPECT_EQ(text, CString(u"Launch - [Personal Folders/Calendar/Work/Projects]"));
+
+    // By keys: Alt+Down opens the tree at the chosen folder; Up three times passes "Projects" and
+    // "Work" to "Holidays" (sorted before "Work"), Enter takes it.
+    picker.SetFocus();
+    PumpPickers();
+    PressAltDown();
+    ASSERT_TRUE(picker.IsDroppedDown());
+    ASSERT_EQ(GetFocus(), tree.m_hWnd);
+    for (int i = 0; i < 3; ++i)
+        PickerKey(VK_UP);
+    EXPECT_EQ(tree.GetSelectedFolderInfo()->m_uid, 6);
+    PickerKey(VK_RETURN, u'\r');
+    EXPECT_FALSE(picker.IsDroppedDown());
+    EXPECT_EQ(picker.GetFolder(), 6);
+    EXPECT_EQ(sheet.m_folderChoices, 2);
+    EXPECT_EQ(GetFocus(), picker.m_hWnd);
+    // Escape closes it again without a choice.
+    PressAltDown();
+    ASSERT_TRUE(picker.IsDroppedDown());
+    PickerKey(VK_ESCAPE);
+    EXPECT_FALSE(picker.IsDroppedDown());
+    EXPECT_EQ(picker.GetFolder(), 6);
 }

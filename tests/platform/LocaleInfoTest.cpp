@@ -70,3 +70,17 @@ TEST(GetLocaleInfoW, ListSeparatorStaysApartFromTheDecimalSeparator)
         EXPECT_EQ(CString(value), CString(c.separator)) << c.locale;
     }
 }
+
+TEST(GetLocaleInfoW, ThousandsSeparatorIsTheLocalesDigitGroupSeparator)
+{
+    const struct {
+        const char* locale;
+        const char16_t* separator;
+    } cases[] = {{"en_US", u","}, {"de_DE", u"."}, {"fr_FR", u"\u202F"}, {"de_CH", u"\u2019"}};
+    for (const auto& c : cases) {
+        ScopedUserLocale scope(c.locale);
+        char16_t value[8] = {};
+        EXPECT_EQ(GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STHOUSAND, value, 8), 2) << c.locale;
+        EXPECT_EQ(CString(value), CString(c.separator)) << c.locale;
+    }
+}

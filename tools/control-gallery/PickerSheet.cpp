@@ -5,12 +5,13 @@
 #include "draw/Gdi.h"
 #include "draw/GdiText.h"
 #include "items/ItemFlags.h"
+#include "ui/controls/FolderTreeSource.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 
 #include <cmath>
 
 namespace {
-constexpr UINT kTimeId = 11, kReminderId = 12, kDateId = 13, kCategoriesId = 14;
+constexpr UINT kTimeId = 11, kReminderId = 12, kDateId = 13, kCategoriesId = 14, kFolderId = 15;
 
 void AddSampleCategories(CCategoryMan& list)
 {
@@ -30,6 +31,33 @@ void AddSampleCategories(CCategoryMan& list)
         category->m_text = RGB(255, 255, 255);
         list.Add(category);
     }
+}
+CDbTreeFolderElem* AddSampleFolder(CDbTreeFolderElem& parent, int uid, int kind, int type, const char16_t* name,
+                                   COLORREF background)
+{
+    CDbTreeFolderElem::Row row;
+    row.uid = uid;
+    row.kind = kind;
+    row.folderType = type;
+    row.rootType = folderroot::kAllFolders;
+    row.backgroundColor = background;
+    row.textColor = background == kNoColor ? kNoColor : RGB(255, 255, 255);
+    row.name = name;
+    auto* folder = new CDbTreeFolderElem(row);
+    parent.AddChild(folder);
+    return folder;
+}
+
+void AddSampleFolders(CDbTreeFolderStorage& tree)
+{
+    CDbTreeFolderElem* personal =
+        AddSampleFolder(tree, 1, folderkind::kRootEntry, foldertype::kRootEntry, u"Personal Folders", kNoColor);
+    CDbTreeFolderElem* calendar = AddSampleFolder(*personal, 2, folderkind::kFolder, foldertype::kEvents, u"Calendar", kNoColor);
+    CDbTreeFolderElem* work = AddSampleFolder(*calendar, 3, folderkind::kFolder, foldertype::kEvents, u"Work", RGB(70, 120, 200));
+    CDbTreeFolderElem* projects = AddSampleFolder(*work, 4, folderkind::kFolder, foldertype::kEvents, u"Projects", kNoColor);
+    AddSampleFolder(*projects, 5, folderkind::kFolder, foldertype::kEvents, u"Launch", RGB(60, 160, 90));
+    AddSampleFolder(*calendar, 6, folderkind::kFolder, foldertype::kEvents, u"Holidays", RGB(220, 120, 40));
+    AddSampleFolder(*personal, 7, folderkind::kFolder, foldertype::kNotes, u"Notes", kNoColor);
 }
 } // namespace
 
@@ -60,8 +88,12 @@ CPickerSheet::CPickerSheet(int dpi, POINT origin)
     m_date.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, RECT{s(20), s(120), s(180), s(144)}, this, kDateId);
     m_categories.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL, RECT{s(210), s(20), s(400), s(220)}, this,
                         kCategoriesId);
+    AddSampleFolders(m_folderTree);
+    SetFolderTreeSource(&m_folderTree, &m_folderStamp);
+    m_folder.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL, RECT{s(210), s(70), s(400), s(270)}, this, kFolderId);
+    m_folder.SetFolderType(foldertype::kEvents, FALSE, FALSE);
     for (CWnd* control : {static_cast<CWnd*>(&m_time), static_cast<CWnd*>(&m_reminder), static_cast<CWnd*>(&m_date),
-                          static_cast<CWnd*>(&m_categories)})
+                          static_cast<CWnd*>(&m_categories), static_cast<CWnd*>(&m_folder)})
         control->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(m_font), TRUE);
     AddSampleCategories(m_categoryList);
     m_categories.FillCategories(m_categoryList, 3, FALSE);
@@ -69,12 +101,15 @@ CPickerSheet::CPickerSheet(int dpi, POINT origin)
     m_time.SetColors(colors);
     m_reminder.SetColors(colors);
     m_date.SetColors(colors);
+    m_folder.SetColors(colors);
+    m_folder.SelectFolder(2);
     m_time.SetTime(COleDateTime(1899, 12, 30, 9, 0, 0));
 }
 
 CPickerSheet::~CPickerSheet()
 {
     DestroyWindow();
+    SetFolderTreeSource(nullptr, nullptr);
     DeleteObject(m_font);
     if (m_ownsManager)
         delete m_manager;
@@ -84,6 +119,8 @@ BOOL CPickerSheet::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     if (LOWORD(wParam) == kCategoriesId && HIWORD(wParam) == CBN_SELCHANGE)
         ++m_categoryChanges;
+    if (LOWORD(wParam) == kFolderId && HIWORD(wParam) == CBN_SELENDOK)
+        ++m_folderChoices;
     return CWnd::OnCommand(wParam, lParam);
 }
 

@@ -1,11 +1,14 @@
 // CPickerSheet: a top-level window with the themed value pickers an event editor uses (start time
-// with shifts allowed, reminder period, date, categories) in the flat manager's theme. The gallery shows it;
+// with shifts allowed, reminder period, date, categories, the calendar folder over a small folder tree
+// of its own) in the flat manager's theme. The gallery shows it;
 // the journeys drive it display-less and read what its owner heard.
 #pragma once
 
 #include "framework/CWnd.h"
 #include "items/CCategoryMan.h"
+#include "items/CDbTreeFolderStorage.h"
 #include "ui/controls/CCustomComboBoxCategoriesCtrl.h"
+#include "ui/controls/CCustomComboBoxFoldersCtrl.h"
 #include "ui/controls/CCustomComboBoxPeriodCtrl.h"
 #include "ui/controls/CCustomComboBoxTimeCtrl.h"
 #include "ui/controls/CCustomDateTimeCtrl.h"
@@ -31,7 +34,12 @@ public:
     CCustomDateTimeCtrl m_date;
     CCategoryMan m_categoryList; // a few categories of events, with and without colours
     CCustomComboBoxCategoriesCtrl m_categories;
+    // Personal Folders > Calendar > Work > Projects > Launch, and Calendar > Holidays; Notes.
+    CDbTreeFolderStorage m_folderTree;
+    FILETIME m_folderStamp{1, 0};
+    CCustomComboBoxFoldersCtrl m_folder;
     int m_categoryChanges = 0;
+    int m_folderChoices = 0;
     std::vector<TimeChange> m_timeChanges;
     int m_reminderChanges = 0;
     int m_dateCommits = 0;

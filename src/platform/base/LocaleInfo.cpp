@@ -45,17 +45,29 @@ std::u16string EnglishLanguageName(const std::string& localeName)
     return std::u16string(display.getBuffer(), size_t(display.length()));
 }
 
-// A list's items must stay apart from decimals, which is why a comma-decimal locale lists with ";".
-std::u16string ListSeparator(const std::string& localeName)
+// A symbol of the locale's number format, or the fallback when ICU has none.
+std::u16string NumberSymbol(const std::string& localeName, icu::DecimalFormatSymbols::ENumberFormatSymbol symbol,
+                            const char16_t* fallback)
 {
     std::string name(localeName);
     std::replace(name.begin(), name.end(), '-', '_');
     UErrorCode status = U_ZERO_ERROR;
     const icu::DecimalFormatSymbols symbols(icu::Locale(name.c_str()), status);
     if (U_FAILURE(status))
-        return u",";
-    const icu::UnicodeString decimal = symbols.getSymbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol);
-    return decimal == icu::UnicodeString(u",") ? u";" : u",";
+        return fallback;
+    const icu::UnicodeString value = symbols.getSymbol(symbol);
+    return std::u16string(value.getBuffer(), size_t(value.length()));
+}
+
+// A list's items must stay apart from decimals, which is why a comma-decimal locale lists with ";".
+std::u16string ListSeparator(const std::string& localeName)
+{
+    return NumberSymbol(localeName, icu::DecimalFormatSymbols::kDecimalSeparatorSymbol, u".") == u"," ? u";" : u",";
+}
+
+std::u16string GroupSeparator(const std::string& localeName)
+{
+    return NumberSymbol(localeName, icu::DecimalFormatSymbols::kGroupingSeparatorSymbol, u",");
 }
 
 } // namespace
@@ -66,12 +78,13 @@ int GetLocaleInfoW(LCID locale, LCTYPE type, LPWSTR data, int size)
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    if (type != LOCALE_SENGCOUNTRY && type != LOCALE_SENGLANGUAGE && type != LOCALE_SLIST) {
+    if (type != LOCALE_SENGCOUNTRY && type != LOCALE_SENGLANGUAGE && type != LOCALE_SLIST && type != LOCALE_STHOUSAND) {
         SetLastError(kErrorInvalidFlags);
         return 0;
     }
     const std::string localeName = platform::GetUserLocaleName();
     std::u16string value = type == LOCALE_SLIST         ? ListSeparator(localeName)
+                           : type == LOCALE_STHOUSAND   ? GroupSeparator(localeName)
                            : type == LOCALE_SENGCOUNTRY ? EnglishCountryName(localeName)
                                                         : EnglishLanguageName(localeName);
     if (value.empty()) {

@@ -19,6 +19,8 @@ constexpr LCTYPE LOCALE_SENGLANGUAGE = 0x00001001;
 constexpr LCTYPE LOCALE_SENGLISHLANGUAGENAME = LOCALE_SENGLANGUAGE;
 // The separator of the items of a list: ";" where the locale writes decimals with a comma, else ",".
 constexpr LCTYPE LOCALE_SLIST = 0x0000000C;
+// The separator of digit groups in numbers ("," in en-US, "." in de-DE, a no-break space in fr-FR).
+constexpr LCTYPE LOCALE_STHOUSAND = 0x0000000F;
 constexpr LCID LOCALE_SYSTEM_DEFAULT = 0x0800;
 
 // Writes the value with its terminator into data (size characters) and returns the characters

@@ -7,6 +7,7 @@
 #include "platform/window/SystemMetrics.h"
 #include "platform/window/WindowPaint.h"
 #include "ui/controls/CCustomComboBox.h"
+#include "ui/controls/ControlFrame.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 #include "ui/extensions/CustomScrollBar.h"
 #include "ui/extensions/CustomScrollBarSync.h"
@@ -64,32 +65,7 @@ BOOL CCustomComboListBox::OnEraseBkgnd(CDC* dc)
 
 void CCustomComboListBox::PaintBorder(HDC windowDc)
 {
-    RECT window, client;
-    GetWindowRect(&window);
-    GetClientRect(&client);
-    ::ClientToScreen(m_hWnd, reinterpret_cast<POINT*>(&client.left));
-    ::ClientToScreen(m_hWnd, reinterpret_cast<POINT*>(&client.right));
-    OffsetRect(&client, -window.left, -window.top);
-    const CustomScrollBarState* drawn = CustomScrollBar_GetState(m_hWnd);
-    auto shown = [&](int bar, DWORD style) {
-        if (!drawn)
-            return (GetStyle() & style) != 0;
-        SCROLLINFO info{sizeof(info), SIF_ALL, 0, 0, 0, 0, 0};
-        return CustomScrollBar_GetInfo(m_hWnd, bar, &info, SIF_ALL) && info.nPage != 0 && int(info.nPage) < info.nMax;
-    };
-    if (shown(SB_VERT, WS_VSCROLL))
-        client.right += GetSystemMetrics(SM_CXVSCROLL);
-    if (shown(SB_HORZ, WS_HSCROLL))
-        client.bottom += GetSystemMetrics(SM_CYHSCROLL);
-    const RECT frame{0, 0, RectWidth(window), RectHeight(window)};
-    HRGN outer = CreateRectRgnIndirect(&frame);
-    HRGN inner = CreateRectRgnIndirect(&client);
-    CombineRgn(outer, outer, inner, RGN_DIFF);
-    HBRUSH brush = CreateSolidBrush(m_pColors->frame);
-    FillRgn(windowDc, outer, brush);
-    DeleteObject(brush);
-    DeleteObject(inner);
-    DeleteObject(outer);
+    PaintFrameOutsideClient(m_hWnd, windowDc, m_pColors->frame);
 }
 
 LRESULT CCustomComboListBox::OnNcPaint(WPARAM, LPARAM)

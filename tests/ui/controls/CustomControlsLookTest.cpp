@@ -101,11 +101,11 @@ public:
         cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_RGB24, RectWidth(area), RectHeight(area));
         cairo_t* cr = cairo_create(out);
         Away();
-        Paste(cr, m_frame.m_hWnd, area);
+        PasteWindow(cr, m_frame.m_hWnd, area);
         for (const Row& row : m_rows) {
             CWnd& focused = *row.controls[kFocused];
             ::SetFocus(focused.m_hWnd);
-            Paste(cr, focused.m_hWnd, area);
+            PasteWindow(cr, focused.m_hWnd, area);
             CWnd& hot = *row.controls[kHot];
             RECT r;
             hot.GetWindowRect(&r);
@@ -113,7 +113,7 @@ public:
             move.screen = POINT{r.left + S(12), r.top + S(8)};
             RouteInputEvent(move);
             ThemedControlsTest_Pump();
-            Paste(cr, hot.m_hWnd, area);
+            PasteWindow(cr, hot.m_hWnd, area);
             Away();
         }
         ::SetFocus(m_frame.m_hWnd);
@@ -123,8 +123,8 @@ public:
             COMBOBOXINFO info{};
             info.cbSize = sizeof(info);
             dropped->GetComboBoxInfo(&info);
-            Paste(cr, dropped->m_hWnd, area);
-            Paste(cr, info.hwndList, area);
+            PasteWindow(cr, dropped->m_hWnd, area);
+            PasteWindow(cr, info.hwndList, area);
             dropped->ShowDropDown(FALSE);
         }
         cairo_destroy(cr);
@@ -158,20 +158,6 @@ private:
         away.screen = POINT{S(2000), S(2000)};
         RouteInputEvent(away);
         ThemedControlsTest_Pump();
-    }
-    static void Paste(cairo_t* cr, HWND window, const RECT& area)
-    {
-        RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-        HWND top = GetAncestor(window, GA_ROOT);
-        RECT r, t;
-        GetWindowRect(window, &r);
-        GetWindowRect(top, &t);
-        cairo_save(cr);
-        cairo_rectangle(cr, r.left - area.left, r.top - area.top, RectWidth(r), RectHeight(r));
-        cairo_clip(cr);
-        cairo_set_source_surface(cr, GetWindowSurface(top), t.left - area.left, t.top - area.top);
-        cairo_paint(cr);
-        cairo_restore(cr);
     }
 
     CRecordingFrame& m_frame;

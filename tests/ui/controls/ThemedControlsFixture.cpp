@@ -152,6 +152,37 @@ void ThemedControlsTest::Pump()
     }
 }
 
+void ThemedControlsTest::RoutePointer(PointerEvent::Kind kind, POINT at)
+{
+    PointerEvent e;
+    e.kind = kind;
+    e.screen = at;
+    RouteInputEvent(e);
+    Pump();
+}
+
+void ThemedControlsTest::ClickAt(POINT at)
+{
+    RoutePointer(PointerEvent::Move, at);
+    RoutePointer(PointerEvent::Press, at);
+    RoutePointer(PointerEvent::Release, at);
+}
+
+void PasteWindow(cairo_t* cr, HWND window, const RECT& area)
+{
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    HWND top = GetAncestor(window, GA_ROOT);
+    RECT r, t;
+    GetWindowRect(window, &r);
+    GetWindowRect(top, &t);
+    cairo_save(cr);
+    cairo_rectangle(cr, r.left - area.left, r.top - area.top, RectWidth(r), RectHeight(r));
+    cairo_clip(cr);
+    cairo_set_source_surface(cr, GetWindowSurface(top), t.left - area.left, t.top - area.top);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
 std::u16string ItemText(CComboBox& combo, int index)
 {
     CString text;

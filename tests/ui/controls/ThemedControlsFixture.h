@@ -9,6 +9,9 @@
 #include "support/framework/KeyScript.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 
+#include "platform/window/InputRouting.h"
+
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -65,6 +68,10 @@ protected:
     std::vector<COLORREF> Pixels(HWND control);
     // Runs the frame's messages until none is left.
     static void Pump();
+    // The pointer event at a screen point, then the messages it caused.
+    static void RoutePointer(PointerEvent::Kind kind, POINT at);
+    // A move to the point, a press and a release there.
+    static void ClickAt(POINT at);
 
     testsupport::TempHome m_home;
     CVLMFCVisualManagerFlat m_manager;
@@ -73,6 +80,8 @@ protected:
 
 // The text of a combo box's list entry.
 std::u16string ItemText(CComboBox& combo, int index);
+// A window's picture, repainted, pasted into a sheet of the area (screen coordinates) at its place.
+void PasteWindow(cairo_t* cr, HWND window, const RECT& area);
 // Channels apart by at most the tolerance.
 bool Near(COLORREF a, COLORREF b, int tolerance = 24);
 

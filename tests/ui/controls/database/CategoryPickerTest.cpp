@@ -70,31 +70,17 @@ protected:
         ::ClientToScreen(list.m_hWnd, &p);
         return p;
     }
-    static void Route(PointerEvent::Kind kind, POINT at)
-    {
-        PointerEvent e;
-        e.kind = kind;
-        e.screen = at;
-        RouteInputEvent(e);
-        Pump();
-    }
-    void Click(POINT at)
-    {
-        Route(PointerEvent::Move, at);
-        Route(PointerEvent::Press, at);
-        Route(PointerEvent::Release, at);
-    }
     // Opens the list; when arming, the pointer rests on the combo box and then leaves it for the list.
     void Open(bool arm = true)
     {
         RECT r;
         m_picker.GetWindowRect(&r);
         if (arm)
-            Route(PointerEvent::Move, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+            RoutePointer(PointerEvent::Move, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
         m_picker.ShowDropDown(TRUE);
         Pump();
         if (arm)
-            Route(PointerEvent::Move, ListPoint(0, false));
+            RoutePointer(PointerEvent::Move, ListPoint(0, false));
     }
     // Scrolls the open list so that the entry is its first row.
     void ScrollTo(int index) { m_picker.GetCategoryList().SendMessage(LB_SETTOPINDEX, WPARAM(index)); }
@@ -135,17 +121,17 @@ TEST_F(CategoryPickerTest, CheckCellClicksKeepTheListOpenWithOneApplyThatReopeni
 {
     const int count = m_picker.GetCount();
     Open();
-    Click(ListPoint(IndexOf(m_alpha), true));
+    ClickAt(ListPoint(IndexOf(m_alpha), true));
     EXPECT_TRUE(m_picker.IsDroppedDown());
     EXPECT_TRUE(Checked(m_alpha));
     EXPECT_EQ(m_picker.GetCount(), count + 1);
     EXPECT_EQ(reinterpret_cast<CategoryListEntry*>(m_picker.GetItemData(count - 1))->name, CString(u"Apply"));
-    Click(ListPoint(IndexOf(m_gamma), true));
+    ClickAt(ListPoint(IndexOf(m_gamma), true));
     EXPECT_TRUE(m_picker.IsDroppedDown());
     EXPECT_TRUE(Checked(m_gamma));
     EXPECT_EQ(m_picker.GetCount(), count + 1); // still one "Apply"
     EXPECT_EQ(SelChanges(), 2);
-    Click(ListPoint(IndexOf(m_alpha), true)); // and off again
+    ClickAt(ListPoint(IndexOf(m_alpha), true)); // and off again
     EXPECT_FALSE(Checked(m_alpha));
 
     m_picker.ShowDropDown(FALSE);
@@ -158,15 +144,15 @@ TEST_F(CategoryPickerTest, CheckCellClicksKeepTheListOpenWithOneApplyThatReopeni
 TEST_F(CategoryPickerTest, ANameClickTogglesAndClosesTheClearEntryUnchecksAll)
 {
     Open();
-    Click(ListPoint(IndexOf(m_beta), false));
+    ClickAt(ListPoint(IndexOf(m_beta), false));
     EXPECT_FALSE(m_picker.IsDroppedDown());
     EXPECT_TRUE(Checked(m_beta));
     EXPECT_EQ(m_picker.GetFieldText(), CString(u"Beta"));
 
     Open();
-    Click(ListPoint(IndexOf(m_gamma), true));
+    ClickAt(ListPoint(IndexOf(m_gamma), true));
     ScrollTo(m_picker.GetCount() - 1);
-    Click(ListPoint(m_picker.GetCount() - 1, false));
+    ClickAt(ListPoint(m_picker.GetCount() - 1, false));
     EXPECT_FALSE(m_picker.IsDroppedDown());
     int primary = -1;
     CUIntArray uids;
@@ -179,16 +165,16 @@ TEST_F(CategoryPickerTest, ANameClickTogglesAndClosesTheClearEntryUnchecksAll)
 TEST_F(CategoryPickerTest, ACheckCellPressReleasedOutsideTheListLeavesTheNextClickItsOwn)
 {
     Open();
-    Route(PointerEvent::Move, ListPoint(IndexOf(m_alpha), true));
-    Route(PointerEvent::Press, ListPoint(IndexOf(m_alpha), true));
+    RoutePointer(PointerEvent::Move, ListPoint(IndexOf(m_alpha), true));
+    RoutePointer(PointerEvent::Press, ListPoint(IndexOf(m_alpha), true));
     EXPECT_TRUE(Checked(m_alpha));
     RECT list;
     m_picker.GetCategoryList().GetWindowRect(&list);
-    Route(PointerEvent::Move, POINT{list.right + 40, list.top + 10});
-    Route(PointerEvent::Release, POINT{list.right + 40, list.top + 10});
+    RoutePointer(PointerEvent::Move, POINT{list.right + 40, list.top + 10});
+    RoutePointer(PointerEvent::Release, POINT{list.right + 40, list.top + 10});
     EXPECT_NE(GetCapture(), m_picker.GetCategoryList().m_hWnd);
     // The next click on a name toggles it and closes the list, as any name click does.
-    Click(ListPoint(IndexOf(m_beta), false));
+    ClickAt(ListPoint(IndexOf(m_beta), false));
     EXPECT_FALSE(m_picker.IsDroppedDown());
     EXPECT_TRUE(Checked(m_beta));
     EXPECT_TRUE(Checked(m_alpha));
