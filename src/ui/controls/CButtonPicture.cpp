@@ -14,6 +14,10 @@
 #include "ui/extensions/CVLMemDC.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 IMPLEMENT_DYNAMIC(CButtonPicture, CButton)
 
 BEGIN_MESSAGE_MAP(CButtonPicture, CButton)
@@ -33,21 +37,33 @@ Gdiplus::Color Opaque(COLORREF color)
     return c;
 }
 
-// The picture as the drawing takes it: 32-bit with premultiplied alpha.
-HBITMAP PremultipliedBitmap(const CRasterImage& image)
+// The part of the picture a w x h button shows (drawn centred at its own size, so no more than its
+// middle w x h), as the drawing takes it: 32-bit with premultiplied alpha.
+HBITMAP VisibleBitmap(const CRasterImage& image, int w, int h)
 {
-    CRasterImage copy = image;
-    for (int y = 0; y < copy.GetHeight(); ++y)
-        for (int x = 0; x < copy.GetWidth(); ++x) {
-            RgbaPixel p = copy.GetPixel(x, y);
-            if (p.a == 255)
-                continue;
-            p.r = BYTE(p.r * p.a / 255);
-            p.g = BYTE(p.g * p.a / 255);
-            p.b = BYTE(p.b * p.a / 255);
-            copy.SetPixel(x, y, p);
+    const int width = std::min(w, image.GetWidth()), height = std::min(h, image.GetHeight());
+    if (width <= 0 || height <= 0)
+        return nullptr;
+    const int left = (image.GetWidth() - width) / 2, top = (image.GetHeight() - height) / 2;
+    BITMAPINFO info{};
+    info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!bitmap)
+        return nullptr;
+    auto* out = static_cast<uint32_t*>(bits);
+    const std::vector<RgbaPixel>& pixels = image.Pixels();
+    for (int y = 0; y < height; ++y) {
+        const RgbaPixel* row = pixels.data() + size_t(top + y) * size_t(image.GetWidth()) + size_t(left);
+        for (int x = 0; x < width; ++x) {
+            const RgbaPixel p = row[x];
+            const uint32_t a = p.a;
+            out[size_t(y) * size_t(width) + size_t(x)] =
+                a << 24 | (p.r * a / 255) << 16 | (p.g * a / 255) << 8 | (p.b * a / 255);
         }
-    return CreateBitmapFromImage(copy);
+    }
+    cairo_surface_mark_dirty(GetBitmapSurface(bitmap));
+    return bitmap;
 }
 } // namespace
 
@@ -215,12 +231,19 @@ void CButtonPicture::DrawItem(LPDRAWITEMSTRUCT drawItem)
         }
         graphics.SetClip(&circle);
         if (image) {
-            if (!*bitmap)
-                *bitmap = PremultipliedBitmap(*image);
+            if (m_bitmapSize.cx != width || m_bitmapSize.cy != height) {
+                ForgetBitmap(m_pictureBitmap);
+                ForgetBitmap(m_fallbackBitmap);
+            }
+            if (!*bitmap) {
+                *bitmap = VisibleBitmap(*image, width, height);
+                m_bitmapSize = SIZE{width, height};
+            }
+            const int shownWidth = std::min(width, image->GetWidth()), shownHeight = std::min(height, image->GetHeight());
             if (*bitmap)
-                graphics.DrawImage(*bitmap, Gdiplus::REAL(item.left + (width - image->GetWidth()) / 2),
-                                   Gdiplus::REAL(item.top + (height - image->GetHeight()) / 2),
-                                   Gdiplus::REAL(image->GetWidth()), Gdiplus::REAL(image->GetHeight()));
+                graphics.DrawImage(*bitmap, Gdiplus::REAL(item.left + (width - shownWidth) / 2),
+                                   Gdiplus::REAL(item.top + (height - shownHeight) / 2), Gdiplus::REAL(shownWidth),
+                                   Gdiplus::REAL(shownHeight));
         }
         graphics.ResetClip();
         if (!image && !m_initials.IsEmpty()) {

@@ -65,4 +65,5 @@ private:
     // The images as drawn (premultiplied), made at the first paint after a change.
     HBITMAP m_fallbackBitmap = nullptr;
     HBITMAP m_pictureBitmap = nullptr;
+    SIZE m_bitmapSize{0, 0}; // the button's size the bitmaps were cut for
 };
