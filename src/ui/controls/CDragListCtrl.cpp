@@ -13,13 +13,14 @@
 #include "platform/window/SystemMetrics.h"
 #include "platform/window/WindowPaint.h"
 #include "ui/common/FixedNameTable.h"
+#include "ui/extensions/FlatPalette.h"
 
 #include <algorithm>
 #include <vector>
 
-IMPLEMENT_DYNAMIC(CDragListCtrl, CListCtrl)
+IMPLEMENT_DYNAMIC(CDragListCtrl, CCustomListCtrl)
 
-BEGIN_MESSAGE_MAP(CDragListCtrl, CListCtrl)
+BEGIN_MESSAGE_MAP(CDragListCtrl, CCustomListCtrl)
     ON_NOTIFY_REFLECT(LVN_BEGINDRAG, OnBeginDrag)
     ON_NOTIFY_REFLECT(NM_CLICK, OnClick)
 END_MESSAGE_MAP()
@@ -45,7 +46,7 @@ void CDragListCtrl::RegisterDropTarget()
 
 void CDragListCtrl::PreSubclassWindow()
 {
-    CListCtrl::PreSubclassWindow();
+    CCustomListCtrl::PreSubclassWindow();
     RegisterDropTarget();
 }
 
@@ -53,7 +54,7 @@ LRESULT CDragListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_DESTROY)
         m_dropTarget.Revoke(); // a window made again under this object registers afresh
-    const LRESULT result = CListCtrl::WindowProc(message, wParam, lParam);
+    const LRESULT result = CCustomListCtrl::WindowProc(message, wParam, lParam);
     if (message == WM_CREATE && result != -1)
         RegisterDropTarget();
     else if (message == WM_PAINT && !m_indicator.IsRectEmpty())
@@ -103,7 +104,7 @@ void CDragListCtrl::OnClick(NMHDR* header, LRESULT* result)
 void CDragListCtrl::FillIndicator()
 {
     HDC dc = ::GetDC(m_hWnd);
-    HBRUSH brush = CreateSolidBrush(GetSysColor(COLOR_WINDOWTEXT));
+    HBRUSH brush = CreateSolidBrush(GetColors() ? GetColors()->text : GetSysColor(COLOR_WINDOWTEXT));
     FillRect(dc, &m_indicator, brush);
     DeleteObject(brush);
     ::ReleaseDC(m_hWnd, dc);
@@ -202,7 +203,8 @@ void CDragListCtrl::OnDragLeave()
 
 int CDragListCtrl::MoveRow(int from, int position)
 {
-    const int columns = std::max(1, GetHeaderCtrl() ? GetHeaderCtrl()->GetItemCount() : 1);
+    HWND header = reinterpret_cast<HWND>(SendMessage(LVM_GETHEADER));
+    const int columns = std::max(1, header ? int(::SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 1);
     std::vector<CString> texts;
     for (int column = 0; column < columns; ++column)
         texts.push_back(GetItemText(from, column));

@@ -4,11 +4,12 @@
 // scrolls the list a line at once and again after the drop target's delay. A moved row keeps the text
 // of every column, its state (check included), image and item data; the owner then hears
 // WM_NOTIFY code kRowMoved with the row's new index (NMDRAGLISTMOVE). A press on a row's check box
-// also selects and focuses that row.
+// also selects and focuses that row. Given a control colour set it is themed, its line in the set's
+// text colour.
 #pragma once
 
-#include "controls/CListCtrl.h"
 #include "framework/MessageMap.h"
+#include "ui/controls/CCustomListCtrl.h"
 #include "ui/controls/COleDropTargetObject.h"
 #include "ui/controls/LibraryExport.h"
 
@@ -17,7 +18,7 @@ struct NMDRAGLISTMOVE {
     int iNewIndex; // where the moved row is now
 };
 
-class QRVN_UICONTROLS_EXPORT CDragListCtrl : public CListCtrl, public COleDropTargetImpl {
+class QRVN_UICONTROLS_EXPORT CDragListCtrl : public CCustomListCtrl, public COleDropTargetImpl {
     DECLARE_DYNAMIC(CDragListCtrl)
 public:
     static constexpr UINT kRowMoved = 1;

@@ -67,6 +67,7 @@ protected:
                                            RECT{0, 0, S(width) + 400, S(height) + 600}, true}});
         m_frame.MoveWindow(RECT{0, 0, S(width), S(height)});
         const bool themed = theme.base != 0xFFFFFF;
+        m_themed = themed;
         m_frame.background = themed ? m_manager.m_clrDialogBarBackground : GetSysColor(COLOR_BTNFACE);
         m_frame.text = themed ? m_manager.m_clrDialogBarText : GetSysColor(COLOR_BTNTEXT);
         if (m_font)
@@ -135,6 +136,8 @@ protected:
                     RECT{S(110), S(y), S(330), S(y + 130)}, &m_frame, 550);
         list.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(m_font), TRUE);
         list.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_CHECKBOXES);
+        if (m_themed)
+            list.SetColors(Colors(), m_frame.background);
         list.InsertColumn(0, u"Column", LVCFMT_LEFT, S(190));
         int row = 0;
         for (const char16_t* text : {u"Start", u"Subject", u"Ορισμός", u"Location", u"Categories"}) {
@@ -199,6 +202,7 @@ protected:
     }
 
     int m_dpi = 96;
+    bool m_themed = false;
     HFONT m_font = nullptr;
     std::vector<std::unique_ptr<CWnd>> m_windows;
     std::vector<HWND> m_labels;
