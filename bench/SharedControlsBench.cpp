@@ -1,6 +1,7 @@
 // The check list on one core: a list of 1,000 entries (checked, unchecked and indeterminate ones,
 // some with their own colours) filling a tall window, painted whole; the contact picture button, 96
-// pixels wide, showing a 512 x 512 photo: repainted, and the photo given and painted.
+// pixels wide, showing a 512 x 512 photo: repainted, and the photo given and painted; the pop-up menus'
+// images (normal and disabled) loaded at 144 DPI.
 #include "BenchAims.h"
 
 #include "controls/CommonControls.h"
@@ -9,6 +10,9 @@
 #include "platform/window/WindowPaint.h"
 #include "ui/controls/CButtonPicture.h"
 #include "ui/controls/CCheckListBoxEx.h"
+#include "ui/controls/CPopupMenuImageManager.h"
+#include "ui/common/UiImageResources.h"
+#include "core/windowing/WindowHelpers.h"
 #include "ui/controls/CCheckListBoxItemData.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 
@@ -20,6 +24,7 @@
 
 QRVN_BENCH_AIM("BM_CheckListPaint", "cpu_time < 8000");
 QRVN_BENCH_AIM("BM_PictureCirclePaint", "cpu_time < 3000");
+QRVN_BENCH_AIM("BM_MenuImagesLoad144", "cpu_time < 15000");
 
 namespace {
 
@@ -109,6 +114,18 @@ void BM_PictureCircleFirstPaint(benchmark::State& state)
     PaintPictureCircle(state, true);
 }
 BENCHMARK(BM_PictureCircleFirstPaint)->Unit(benchmark::kMicrosecond);
+
+void BM_MenuImagesLoad144(benchmark::State& state)
+{
+    BenchHome home;
+    RegisterUiImageResources();
+    SetScreenDpi(144, 144);
+    CPopupMenuImageManager images;
+    for (auto _ : state)
+        images.Load(TRUE);
+    SetScreenDpi(96, 96);
+}
+BENCHMARK(BM_MenuImagesLoad144)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -25,6 +25,7 @@
 #include "ui/controls/CEditPriorityRO.h"
 #include "ui/controls/CEditSearchDialogBar.h"
 #include "ui/controls/CEditShowTimeAsRO.h"
+#include "ui/controls/CPopupMenuImageManager.h"
 #include "ui/controls/CProgressDlg.h"
 #include "ui/common/InterfaceResources.h"
 #include "ui/common/UiImageResources.h"
@@ -175,13 +176,16 @@ protected:
         folder.SetColors(m_frame.background, m_frame.text);
         folder.SetFolder(&folders, 77);
 
-        // Photo, placeholder, initials in Latin and Greek.
+        CircleRow(360, y + 70);
+    }
+    // Photo, placeholder, initials in Latin and Greek: 96-pixel circles from (left, y).
+    void CircleRow(int left, int y)
+    {
         for (int i = 0; i < 4; ++i) {
             auto& button = Keep(std::make_unique<CButtonPicture>());
             button.m_bInitialsMode = i >= 2;
-            const int x = 360 + i * 110;
-            button.Create(u"", WS_CHILD | WS_VISIBLE, RECT{S(x), S(y + 70), S(x) + S(96), S(y + 70) + S(96)}, &m_frame,
-                          UINT(560 + i));
+            const int x = left + i * 110;
+            button.Create(u"", WS_CHILD | WS_VISIBLE, RECT{S(x), S(y), S(x) + S(96), S(y) + S(96)}, &m_frame, UINT(560 + i));
             button.SetBackground(TRUE, m_frame.background);
             if (i == 0) {
                 CRasterImage photo = Photo(S(96) + S(20));
@@ -308,6 +312,22 @@ TEST_F(SharedControlsLookTest, SheetsOfEveryThemeAt96And144Dpi)
             DragAndPictureRow(340, categories, folders);
             Write(std::string("shared-") + theme.name + "-" + std::to_string(dpi) + ".png");
 
+            // The menu images on the theme's menu background: normal above, disabled below.
+            CPopupMenuImageManager images;
+            images.Load(TRUE);
+            const int cell = images.GetImageSize().cx + S(8);
+            testsupport::CDrawingSheet menu(cell * CPopupMenuImageManager::kImageCount + S(8), cell * 2 + S(8), dpi);
+            HBRUSH menuBrush = CreateSolidBrush(m_manager.m_clrMenuBackground);
+            RECT all{0, 0, cell * CPopupMenuImageManager::kImageCount + S(8), cell * 2 + S(8)};
+            FillRect(menu.Dc(), &all, menuBrush);
+            DeleteObject(menuBrush);
+            for (int i = 0; i < CPopupMenuImageManager::kImageCount; ++i) {
+                images.DrawImage(menu.Dc(), i, S(8) + i * cell, S(8), ILD_TRANSPARENT);
+                images.DrawDisabledImage(menu.Dc(), i, S(8) + i * cell, S(8) + cell, ILD_TRANSPARENT);
+            }
+            EXPECT_TRUE(menu.WritePng(testsupport::LookPath(std::string("controls/shared-menu-images-") + theme.name + "-" +
+                                                            std::to_string(dpi) + ".png")));
+
             // The progress dialog over the frame, as a long job shows it.
             CProgressDlg progress;
             ASSERT_TRUE(progress.CreateAndShow(&m_frame, CString(u"Backing up database...")));
@@ -337,14 +357,12 @@ int DifferingPixels(cairo_surface_t* a, cairo_surface_t* b, int tolerance)
     return differing;
 }
 
-// The search edit's four states guard its frame, buttons, glyphs and cue text.
-TEST_F(SharedControlsLookTest, GoldenSearchEditStatesWhiteAt96Dpi)
+// Compares the picture written under the name with its golden image (or makes the golden anew when
+// QRVN_UPDATE_GOLDENS is set).
+void ExpectGolden(const std::string& actual, const std::string& name)
 {
-    Begin(kThemes[0], 96, 1040, 40);
-    SearchRow(8);
-    const std::string actual = Write("shared-search-white-96.png");
     const char* root = std::getenv("QRVN_TEST_DATA");
-    const std::string golden = std::string(root ? root : ".") + "/golden/shared-search-white-96.png";
+    const std::string golden = std::string(root ? root : ".") + "/golden/" + name;
     if (std::getenv("QRVN_UPDATE_GOLDENS")) {
         std::filesystem::copy_file(actual, golden, std::filesystem::copy_options::overwrite_existing);
         return;
@@ -355,6 +373,23 @@ TEST_F(SharedControlsLookTest, GoldenSearchEditStatesWhiteAt96Dpi)
     EXPECT_LE(DifferingPixels(seen, expected, 8), 20);
     cairo_surface_destroy(seen);
     cairo_surface_destroy(expected);
+}
+
+// The search edit's four states guard its frame, buttons, glyphs and cue text.
+TEST_F(SharedControlsLookTest, GoldenSearchEditStatesWhiteAt96Dpi)
+{
+    Begin(kThemes[0], 96, 1040, 40);
+    SearchRow(8);
+    ExpectGolden(Write("shared-search-white-96.png"), "shared-search-white-96.png");
+}
+
+// The picture button's circle with a photo, the placeholder and initials guard its drawing.
+TEST_F(SharedControlsLookTest, GoldenPictureCirclesWhiteAt96Dpi)
+{
+    RegisterUiImageResources();
+    Begin(kThemes[0], 96, 460, 116);
+    CircleRow(10, 10);
+    ExpectGolden(Write("shared-circles-white-96.png"), "shared-circles-white-96.png");
 }
 
 } // namespace sharedlooktest
