@@ -100,7 +100,7 @@ void RescaleGlyphStrip(HBITMAP& bitmap, int cellWidth, int cellHeight, int targe
     bitmap = scaled;
 }
 
-bool LoadRecoloredPicture(CRasterImage& picture, int dpi, COLORREF color)
+bool LoadPlaceholderImage(CRasterImage& picture, int dpi, COLORREF color)
 {
     HBITMAP source = LoadBitmapResource(kRecolorPictureResource);
     if (!source)

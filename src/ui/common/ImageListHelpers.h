@@ -7,7 +7,7 @@
 #include "ui/common/LibraryExport.h"
 
 // Resource ids of the pictures these helpers load themselves.
-constexpr UINT kRecolorPictureResource = 805; // 112 x 112
+constexpr UINT kRecolorPictureResource = 805; // 112 x 112, the contact placeholder
 constexpr UINT kGlyphStripResource = 822;     // 80 x 16, cells of 16 x 16
 
 // The icon at the source size, converted and scaled by the rule when the target differs; null when it
@@ -23,8 +23,9 @@ QRVN_UICOMMON_EXPORT BOOL RescaleImageList(HIMAGELIST& list, int sourceWidth, in
 // Reloads the glyph strip resource scaled to (cells x target width) x target height as a 32-bit
 // bitmap in place of the given one; nothing when the sizes are equal.
 QRVN_UICOMMON_EXPORT void RescaleGlyphStrip(HBITMAP& bitmap, int cellWidth, int cellHeight, int targetWidth, int targetHeight);
-// Loads the recolourable picture, recolours it and puts it into the picture scaled by dpi / 96.
-QRVN_UICOMMON_EXPORT bool LoadRecoloredPicture(CRasterImage& picture, int dpi, COLORREF color);
+// Loads the contact placeholder (a head and shoulders), recolours it and puts it into the picture
+// scaled by dpi / 96.
+QRVN_UICOMMON_EXPORT bool LoadPlaceholderImage(CRasterImage& picture, int dpi, COLORREF color);
 
 // Image 0 of the list as a silhouette in the foreground colour over the pixels (its mask ANDed black,
 // then ORed with the colours); the context's colours are restored.

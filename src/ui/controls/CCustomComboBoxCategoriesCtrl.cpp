@@ -14,6 +14,7 @@
 #include "platform/window/SystemColors.h"
 #include "ui/common/DrawingHelpers.h"
 #include "ui/common/ItemHeights.h"
+#include "ui/controls/CategoryFieldDrawing.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 #include "ui/extensions/CustomScrollBarSync.h"
 #include "ui/extensions/FlatPalette.h"
@@ -49,19 +50,6 @@ std::unique_ptr<CategoryListEntry> CategoryEntry(const CCategoryObj& category, i
     entry->text = category.m_text;
     entry->name = category.GetName();
     return entry;
-}
-
-// The first character of the locale's list separator and a space; "," where the locale has none.
-CString NameSeparator()
-{
-    char16_t value[8] = {};
-    char16_t first = u',';
-    if (GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SLIST, value, 8) > 1 && value[0] != u' ')
-        first = value[0];
-    CString separator;
-    separator += first;
-    separator += u' ';
-    return separator;
 }
 
 void DrawEntryText(HDC dc, const CString& text, RECT area, COLORREF color)
@@ -317,7 +305,7 @@ CString CCustomComboBoxCategoriesCtrl::GetFieldText() const
     const std::vector<const CategoryListEntry*> checked = CheckedInDisplayOrder();
     if (checked.empty())
         return LoadResourceString(m_bLabels ? IDS_CATEGORIES_NO_LABELS : IDS_CATEGORIES_NONE);
-    const CString separator = NameSeparator();
+    const CString separator = CategoryNameSeparator();
     CString text;
     for (const CategoryListEntry* entry : checked) {
         if (!text.IsEmpty())
@@ -480,18 +468,10 @@ void CCustomComboBoxCategoriesCtrl::DrawField(const DRAWITEMSTRUCT& drawItem)
             text = checked[0]->text;
         }
     } else if (!m_bLabels && !checked.empty()) {
-        const int width = MulDiv(7, Dpi(), 96);
-        int x = field.left + 2;
-        for (const CategoryListEntry* entry : checked) {
-            const RECT square{x, field.top + 2, x + width, field.bottom - 2};
-            const bool windowColoured = !m_pColors && entry->background == GetSysColor(COLOR_WINDOW);
-            if (entry->ownColors && !windowColoured)
-                FillSolid(dc, square, entry->background);
-            else
-                FrameSolid(dc, square, outline);
-            x += width + 2;
-        }
-        start = x;
+        std::vector<CategorySquare> squares;
+        for (const CategoryListEntry* entry : checked)
+            squares.push_back({entry->ownColors != FALSE, entry->background});
+        start = DrawCategorySquares(dc, field, Dpi(), squares, outline, !m_pColors) + 2;
     }
     RECT label{start + 4, field.top, field.right, field.bottom};
     DrawEntryText(dc, GetFieldText(), label, text);

@@ -86,6 +86,31 @@ void CEditRO::DrawContentText(HDC dc, int x)
     SelectObject(dc, oldFont);
 }
 
+void CEditRO::DrawEllipsisText(HDC dc, int x, COLORREF color)
+{
+    RECT area{};
+    GetClientRect(&area);
+    area.left = x;
+    const CString text = GetWindowText();
+    HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessage(WM_GETFONT)));
+    const int oldMode = SetBkMode(dc, TRANSPARENT);
+    const COLORREF oldColor = SetTextColor(dc, color);
+    DrawTextW(dc, text.GetString(), text.GetLength(), &area, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
+    SetTextColor(dc, oldColor);
+    SetBkMode(dc, oldMode);
+    SelectObject(dc, oldFont);
+}
+
+COLORREF CEditRO::FieldBackground() const
+{
+    return m_colorsSet ? m_background : GetSysColor(COLOR_BTNFACE);
+}
+
+COLORREF CEditRO::FieldText() const
+{
+    return m_colorsSet ? m_text : GetSysColor(COLOR_BTNTEXT);
+}
+
 LRESULT CEditRO::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_NCPAINT && m_colorsSet) {

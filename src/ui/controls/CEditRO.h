@@ -32,6 +32,12 @@ protected:
     COLORREF FillContent(HDC dc);
     // The window text from x to the right edge, opaque and clipped, one pixel above the middle.
     void DrawContentText(HDC dc, int x);
+    // The window text from x to the right edge in the colour, transparent, on one line centred
+    // vertically, ending in an ellipsis when it does not fit.
+    void DrawEllipsisText(HDC dc, int x, COLORREF color);
+    // The field's own colours: its background and text once given, else the button face's.
+    COLORREF FieldBackground() const;
+    COLORREF FieldText() const;
 
     BOOL m_colorsSet = FALSE;
     COLORREF m_background;

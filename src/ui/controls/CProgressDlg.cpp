@@ -1,7 +1,10 @@
 #include "ui/controls/CProgressDlg.h"
 
 #include "core/log/CLogMan.h"
+#include "draw/Gdi.h"
+#include "framework/ControlMessages.h"
 #include "platform/window/SystemMetrics.h"
+#include "ui/extensions/CVLMFCVisualManagerFlat.h"
 
 BEGIN_MESSAGE_MAP(CProgressDlg, CDialog)
     ON_WM_TIMER()
@@ -44,6 +47,38 @@ bool CProgressDlg::CreateAndShow(CWnd* parent, const CString& text)
     return true;
 }
 
+bool CProgressDlg::TakeThemeColors()
+{
+    const CVLMFCVisualManagerFlat* manager = CVLMFCVisualManagerFlat::GetActive();
+    if (!manager || manager->m_clrDialogBarBackground == COLORREF(-1))
+        return false;
+    m_background.DeleteObject();
+    m_backgroundColor = manager->m_clrDialogBarBackground;
+    m_background.CreateSolidBrush(m_backgroundColor);
+    m_text = manager->m_clrDialogBarText;
+    // The themes with a palette of their own give the bar's track the colour of their fields.
+    if (m_bar.m_hWnd && manager->m_controlColors.window != 0)
+        m_bar.SendMessage(PBM_SETBKCOLOR, 0, LPARAM(manager->m_controlColors.window));
+    return true;
+}
+
+LRESULT CProgressDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if ((message == WM_CTLCOLORDLG || message == WM_CTLCOLORSTATIC) && m_background.m_hObject) {
+        HDC dc = reinterpret_cast<HDC>(wParam);
+        SetBkColor(dc, m_backgroundColor);
+        SetTextColor(dc, m_text);
+        return reinterpret_cast<LRESULT>(m_background.m_hObject);
+    }
+    if (message == WM_ERASEBKGND && m_background.m_hObject) {
+        RECT client{};
+        ::GetClientRect(m_hWnd, &client);
+        FillRect(reinterpret_cast<HDC>(wParam), &client, static_cast<HBRUSH>(m_background.m_hObject));
+        return TRUE;
+    }
+    return CDialog::WindowProc(message, wParam, lParam);
+}
+
 BOOL CProgressDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
@@ -54,6 +89,7 @@ BOOL CProgressDlg::OnInitDialog()
         m_bar.SetMarquee(TRUE, 0);
         m_bar.ShowWindow(SW_SHOW);
     }
+    TakeThemeColors();
     m_stepTimer = SetTimer(kStepTimer, kStepPeriod);
     return TRUE;
 }

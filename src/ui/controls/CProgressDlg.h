@@ -1,10 +1,12 @@
 // CProgressDlg: the captionless "please wait" window shown while the user-interface thread does a long
-// job (backing up, restoring, importing ...): one line of text over an endless marquee bar. It has no
+// job (backing up, restoring, importing ...): one line of text over an endless marquee bar, in the
+// colours of the visual manager's dialogs (dark in the dark theme). It has no
 // button and cannot be cancelled; the caller destroys it when the job ends. Order of use: construct,
 // CreateAndShow, the job, Stop, DestroyWindow.
 #pragma once
 
 #include "controls/CProgressCtrl.h"
+#include "draw/CGdiObject.h"
 #include "framework/CDialog.h"
 #include "ui/controls/LibraryExport.h"
 
@@ -34,11 +36,18 @@ public:
     BOOL OnInitDialog() override;
 
 protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnTimer(UINT_PTR id);
     void OnDestroy();
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The manager's dialog colours into the brush and the bar; false without the flat manager.
+    bool TakeThemeColors();
+
     UINT_PTR m_stepTimer = 0;
+    COLORREF m_text = 0;
+    COLORREF m_backgroundColor = 0;
+    CBrush m_background; // the theme's, while the flat manager draws
     CProgressCtrl m_bar;
 };

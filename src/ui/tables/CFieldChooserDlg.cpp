@@ -87,6 +87,7 @@ BOOL CFieldChooserDlg::OnInitDialog()
     m_list.GetClientRect(&client);
     m_list.InsertColumn(0, u"Column", LVCFMT_LEFT, client.right - GetSystemMetrics(SM_CXVSCROLL));
     m_list.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_CHECKBOXES);
+    m_list.SetIndicatorRectCode(LVIR_LABEL);
     const bool contactsMode = m_table && m_table->m_nTableType == tabletype::kContacts;
 
     CDisplayingColumnInfoArray shown;
@@ -131,18 +132,6 @@ void CFieldChooserDlg::SelectRow(int row)
     m_list.EnsureVisible(row, FALSE);
 }
 
-void CFieldChooserDlg::MoveRow(int from, int to)
-{
-    const CString text = m_list.GetItemText(from, 0);
-    const bool checked = m_list.GetCheck(from) != FALSE;
-    const uintptr_t data = m_list.GetItemData(from);
-    m_list.DeleteItem(from);
-    const int row = m_list.InsertItem(to, text.GetString());
-    m_list.SetItemData(row, data);
-    m_list.SetCheck(row, checked);
-    SelectRow(row);
-}
-
 void CFieldChooserDlg::MoveUp()
 {
     const int row = SelectedRow();
@@ -152,7 +141,7 @@ void CFieldChooserDlg::MoveUp()
         MessageBeep(MB_ICONWARNING);
         return;
     }
-    MoveRow(row, row - 1);
+    SelectRow(m_list.MoveRow(row, row - 1));
 }
 
 void CFieldChooserDlg::MoveDown()
@@ -164,7 +153,7 @@ void CFieldChooserDlg::MoveDown()
         MessageBeep(MB_ICONWARNING);
         return;
     }
-    MoveRow(row, row + 1);
+    SelectRow(m_list.MoveRow(row, row + 2));
 }
 
 void CFieldChooserDlg::Restore()

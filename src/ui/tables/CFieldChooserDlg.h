@@ -1,12 +1,12 @@
 // CFieldChooserDlg: the "Show Columns" dialog (226): every column a list can show, the shown ones first
-// and checked in the table's order, then the others unchecked by name; Move Up and Move Down reorder,
-// Restore brings back the table's default columns. On OK the column list holds the checked columns in
-// the list's order (the title column alone when none is checked). In print mode the offered fields are
+// and checked in the table's order, then the others unchecked by name; Move Up, Move Down and dragging a
+// row reorder, Restore brings back the table's default columns. On OK the column list holds the checked
+// columns in the list's order (the title column alone when none is checked). In print mode the offered fields are
 // those of the printed table.
 #pragma once
 
-#include "controls/CListCtrl.h"
 #include "framework/CDialog.h"
+#include "ui/controls/CDragListCtrl.h"
 #include "ui/tables/CBaseTableReport.h"
 #include "ui/tables/LibraryExport.h"
 
@@ -21,7 +21,7 @@ public:
     void MoveUp();
     void MoveDown();
     void Restore();
-    CListCtrl& List() { return m_list; }
+    CDragListCtrl& List() { return m_list; }
 
     // In: the table's columns; while open also the offered ones; after OK: the shown columns in order.
     CDisplayingColumnInfoArray m_columns;
@@ -33,13 +33,12 @@ private:
     void AddRow(int index, bool checked);
     // Appends the fields of the list that are not columns yet, unchecked and sorted by name.
     void AddOfferedFields(const CUIntArray& fieldIds, bool contactsMode);
-    void MoveRow(int from, int to);
     void SelectRow(int row);
     int SelectedRow() const;
 
     BOOL m_printMode;
     CBaseTableReport* m_table;
-    CListCtrl m_list;
+    CDragListCtrl m_list;
 };
 
 // The name a column is listed by: its field name, " ( icon )" after an image column's; empty for an

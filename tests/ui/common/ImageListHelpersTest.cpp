@@ -137,7 +137,7 @@ TEST(RescaleGlyphStrip, ScalesTheWholeStripOrLeavesEqualSizes)
     DeleteObject(bitmap);
 }
 
-TEST(LoadRecoloredPicture, RecoloursAndScalesByTheDpi)
+TEST(LoadPlaceholderImage, RecoloursAndScalesByTheDpi)
 {
     CRasterImage source;
     source.Create(112, 112, RgbaPixel{0, 0, 0, 0});
@@ -146,7 +146,7 @@ TEST(LoadRecoloredPicture, RecoloursAndScalesByTheDpi)
             source.SetPixel(x, y, RgbaPixel{1, 2, 3, 255});
     Register(kRecolorPictureResource, source);
     CRasterImage picture;
-    ASSERT_TRUE(LoadRecoloredPicture(picture, 144, RGB(200, 10, 20)));
+    ASSERT_TRUE(LoadPlaceholderImage(picture, 144, RGB(200, 10, 20)));
     EXPECT_EQ(picture.GetWidth(), 168);
     RgbaPixel middle = picture.GetPixel(82, 82);
     EXPECT_EQ(middle.a, 255);

@@ -71,6 +71,29 @@ TEST_F(ProgressDlgTest, ShowsItsTextDrawnBeforeAnyQueuedInputRuns)
     EXPECT_EQ(m_frame.Count(kQueuedCommand, BN_CLICKED), 1);
 }
 
+// In the dark theme it takes the manager's dialog colours: a dark face with light text.
+TEST_F(ProgressDlgTest, FollowsTheDarkTheme)
+{
+    ApplyTheme(0);
+    CProgressDlg dialog;
+    ASSERT_TRUE(dialog.CreateAndShow(&m_frame, CString(u"Restoring database...")));
+    EXPECT_EQ(testsupport::SurfacePixel(GetWindowSurface(dialog.m_hWnd), 3, 3), m_manager.m_clrDialogBarBackground);
+    EXPECT_LT(GetRValue(m_manager.m_clrDialogBarBackground), 96);
+    RECT line{}, window{};
+    dialog.GetDlgItem(CProgressDlg::kTextId)->GetWindowRect(&line);
+    dialog.GetWindowRect(&window);
+    OffsetRect(&line, -window.left, -window.top);
+    int light = 0;
+    for (int y = line.top; y < line.bottom; ++y)
+        for (int x = line.left; x < line.right; ++x) {
+            const COLORREF pixel = testsupport::SurfacePixel(GetWindowSurface(dialog.m_hWnd), x, y);
+            light += (GetRValue(pixel) + GetGValue(pixel) + GetBValue(pixel)) > 3 * 160 ? 1 : 0;
+        }
+    EXPECT_GT(light, 20) << "light letters";
+    dialog.Stop();
+    dialog.DestroyWindow();
+}
+
 TEST_F(ProgressDlgTest, StepTimerStepsTheBarAndEndsWithStopOrDestruction)
 {
     for (bool stopFirst : {true, false}) {

@@ -1,6 +1,7 @@
 // Pictures of the check list, the coloured check boxes, the search edit in its states, the search bar
 // and the progress dialog, in the white, dark and "Majorelle blue" themes at 96 and 144 DPI
-// (build/look/controls/shared-*.png), and a golden image of the search edit's states in white at 96.
+// (build/look/controls/shared-*.png) with the drag list's line, the category and folder fields and the
+// picture buttons (photo, placeholder, initials), and a golden image of the search edit's states in white at 96.
 #include "ui/controls/ThemedControlsFixture.h"
 
 #include "core/windowing/WindowHelpers.h"
@@ -10,13 +11,21 @@
 #include "platform/window/SystemColors.h"
 #include "platform/window/WindowPaint.h"
 #include "support/draw/DrawTestSupport.h"
+#include "items/CCategoryMan.h"
+#include "items/CDbTreeFolderElem.h"
+#include "ui/common/FixedNameTable.h"
+#include "ui/controls/CButtonPicture.h"
 #include "ui/controls/CCheckListBoxEx.h"
 #include "ui/controls/CCheckListBoxItemData.h"
 #include "ui/controls/CColorCheckBox.h"
+#include "ui/controls/CDragListCtrl.h"
+#include "ui/controls/CEditCategoriesRO.h"
+#include "ui/controls/CEditFolderRO.h"
 #include "ui/controls/CEditSearchCtrl.h"
 #include "ui/controls/CEditPriorityRO.h"
 #include "ui/controls/CEditSearchDialogBar.h"
 #include "ui/controls/CEditShowTimeAsRO.h"
+#include "ui/controls/CPopupMenuImageManager.h"
 #include "ui/controls/CProgressDlg.h"
 #include "ui/common/InterfaceResources.h"
 #include "ui/common/UiImageResources.h"
@@ -59,6 +68,7 @@ protected:
                                            RECT{0, 0, S(width) + 400, S(height) + 600}, true}});
         m_frame.MoveWindow(RECT{0, 0, S(width), S(height)});
         const bool themed = theme.base != 0xFFFFFF;
+        m_themed = themed;
         m_frame.background = themed ? m_manager.m_clrDialogBarBackground : GetSysColor(COLOR_BTNFACE);
         m_frame.text = themed ? m_manager.m_clrDialogBarText : GetSysColor(COLOR_BTNTEXT);
         if (m_font)
@@ -100,6 +110,93 @@ protected:
         SearchEdit(570, y, u"Müller", CEditSearchCtrl::kSearched, 503);
         SearchEdit(800, y, u"ann", 0, 504).SetFocus();
     }
+    // A made-up photo: a sky, a sun and a hill.
+    static CRasterImage Photo(int side)
+    {
+        CRasterImage photo;
+        photo.Create(side, side);
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) {
+                const int dx = x - side / 3, dy = y - side / 3;
+                RgbaPixel p{BYTE(90 + 100 * y / side), BYTE(150 + 60 * y / side), 235, 255};
+                if (dx * dx + dy * dy < side * side / 36)
+                    p = RgbaPixel{255, 200, 60, 255};
+                if (y > side * 2 / 3 - (x * (side - x)) / (4 * side))
+                    p = RgbaPixel{60, BYTE(140 + 40 * x / side), 70, 255};
+                photo.SetPixel(x, y, p);
+            }
+        return photo;
+    }
+    // The row of this later controls at y: a drag list with its line, the category and folder
+    // fields, and the picture buttons.
+    void DragAndPictureRow(int y, CCategoryMan& categories, CDbTreeFolderElem& folders)
+    {
+        Label(8, y + 4, u"Drag list");
+        auto& list = Keep(std::make_unique<CDragListCtrl>());
+        list.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOCOLUMNHEADER,
+                    RECT{S(110), S(y), S(330), S(y + 130)}, &m_frame, 550);
+        list.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(m_font), TRUE);
+        list.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_CHECKBOXES);
+        if (m_themed)
+            list.SetColors(Colors(), m_frame.background);
+        list.InsertColumn(0, u"Column", LVCFMT_LEFT, S(190));
+        int row = 0;
+        for (const char16_t* text : {u"Start", u"Subject", u"Ορισμός", u"Location", u"Categories"}) {
+            list.InsertItem(row, text);
+            list.SetCheck(row, row < 3);
+            ++row;
+        }
+        list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        COleDataSource rows;
+        rows.CacheData(CLIPFORMAT(RegisterClipboardFormatW(GetFixedName(kFixedNameNavTreeFormat))), "", 0);
+        COleDataObject data;
+        data.Attach(rows.GetDataObject(), FALSE);
+        RECT second{};
+        list.GetItemRect(2, &second, LVIR_BOUNDS);
+        list.GetDropTarget().OnDragEnter(&list, &data, 0, CPoint(S(60), second.bottom - 2));
+
+        Label(360, y + 4, u"Categories");
+        auto& field = Keep(std::make_unique<CEditCategoriesRO>());
+        field.CreateEx(WS_EX_CLIENTEDGE, u"Edit", u"", WS_CHILD | WS_VISIBLE | ES_READONLY,
+                       RECT{S(440), S(y), S(700), S(y + 24)}, &m_frame, 551);
+        field.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(m_font), TRUE);
+        field.SetColors(m_frame.background, m_frame.text);
+        field.SetCategories(&categories, {1, 2, 3});
+        auto& one = Keep(std::make_unique<CEditCategoriesRO>());
+        one.CreateEx(WS_EX_CLIENTEDGE, u"Edit", u"", WS_CHILD | WS_VISIBLE | ES_READONLY,
+                     RECT{S(720), S(y), S(900), S(y + 24)}, &m_frame, 552);
+        one.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(m_font), TRUE);
+        one.SetColors(m_frame.background, m_frame.text);
+        one.SetCategories(&categories, {1});
+        Label(360, y + 38, u"Folder");
+        auto& folder = Keep(std::make_unique<CEditFolderRO>());
+        folder.CreateEx(WS_EX_CLIENTEDGE, u"Edit", u"", WS_CHILD | WS_VISIBLE | ES_READONLY,
+                        RECT{S(440), S(y + 34), S(700), S(y + 58)}, &m_frame, 553);
+        folder.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(m_font), TRUE);
+        folder.SetColors(m_frame.background, m_frame.text);
+        folder.SetFolder(&folders, 77);
+
+        CircleRow(360, y + 70);
+    }
+    // Photo, placeholder, initials in Latin and Greek: 96-pixel circles from (left, y).
+    void CircleRow(int left, int y)
+    {
+        for (int i = 0; i < 4; ++i) {
+            auto& button = Keep(std::make_unique<CButtonPicture>());
+            button.m_bInitialsMode = i >= 2;
+            const int x = left + i * 110;
+            button.Create(u"", WS_CHILD | WS_VISIBLE, RECT{S(x), S(y), S(x) + S(96), S(y) + S(96)}, &m_frame, UINT(560 + i));
+            button.SetBackground(TRUE, m_frame.background);
+            if (i == 0) {
+                CRasterImage photo = Photo(S(96) + S(20));
+                button.SetImage(&photo);
+            } else if (i == 1) {
+                button.UpdatePlaceholder();
+            } else {
+                button.SetInitials(CString(i == 2 ? u"ÉK" : u"ΑΒ"), i == 2 ? RGB(0, 120, 90) : RGB(150, 60, 160));
+            }
+        }
+    }
     std::string Write(const std::string& name)
     {
         const std::string path = testsupport::LookPath("controls/" + name);
@@ -109,6 +206,7 @@ protected:
     }
 
     int m_dpi = 96;
+    bool m_themed = false;
     HFONT m_font = nullptr;
     std::vector<std::unique_ptr<CWnd>> m_windows;
     std::vector<HWND> m_labels;
@@ -120,9 +218,33 @@ TEST_F(SharedControlsLookTest, SheetsOfEveryThemeAt96And144Dpi)
     RegisterUiImageResources();
     LoadUiResources();
     LoadSettingsColors();
+    CCategoryMan categories;
+    const struct {
+        UINT uid;
+        const char16_t* name;
+        COLORREF background;
+    } kinds[] = {{1, u"Business", RGB(200, 60, 50)}, {2, u"Κρίσιμο", RGB(60, 140, 200)}, {3, u"Ideas", 0}};
+    for (const auto& kind : kinds) {
+        auto* category = new CCategoryObj;
+        category->m_uid = kind.uid;
+        category->SetName(kind.name);
+        category->m_flags = kind.background ? categoryflag::kColor : 0;
+        category->m_background = kind.background;
+        category->m_text = RGB(255, 255, 255);
+        categories.Add(category);
+    }
+    CDbTreeFolderElem folders;
+    folders.m_kind = folderkind::kRootEntry;
+    folders.SetName(u"Calendar");
+    auto* projects = new CDbTreeFolderElem;
+    projects->m_uid = 77;
+    projects->m_kind = folderkind::kFolder;
+    projects->SetName(u"Projekte Süd");
+    projects->SetColors(RGB(255, 255, 255), RGB(40, 110, 70), RGB(30, 80, 50));
+    folders.AddChild(projects);
     for (const Theme& theme : kThemes)
         for (int dpi : {96, 144}) {
-            Begin(theme, dpi, 1040, 420);
+            Begin(theme, dpi, 1040, 560);
             // A check list with checked, indeterminate, disabled and coloured entries.
             Label(8, 14, u"Check list");
             auto& list = Keep(std::make_unique<CCheckListBoxEx>());
@@ -187,7 +309,24 @@ TEST_F(SharedControlsLookTest, SheetsOfEveryThemeAt96And144Dpi)
             Label(340, 240, u"typed");
             Label(570, 240, u"searched");
             Label(800, 240, u"focused");
+            DragAndPictureRow(340, categories, folders);
             Write(std::string("shared-") + theme.name + "-" + std::to_string(dpi) + ".png");
+
+            // The menu images on the theme's menu background: normal above, disabled below.
+            CPopupMenuImageManager images;
+            images.Load(TRUE);
+            const int cell = images.GetImageSize().cx + S(8);
+            testsupport::CDrawingSheet menu(cell * CPopupMenuImageManager::kImageCount + S(8), cell * 2 + S(8), dpi);
+            HBRUSH menuBrush = CreateSolidBrush(m_manager.m_clrMenuBackground);
+            RECT all{0, 0, cell * CPopupMenuImageManager::kImageCount + S(8), cell * 2 + S(8)};
+            FillRect(menu.Dc(), &all, menuBrush);
+            DeleteObject(menuBrush);
+            for (int i = 0; i < CPopupMenuImageManager::kImageCount; ++i) {
+                images.DrawImage(menu.Dc(), i, S(8) + i * cell, S(8), ILD_TRANSPARENT);
+                images.DrawDisabledImage(menu.Dc(), i, S(8) + i * cell, S(8) + cell, ILD_TRANSPARENT);
+            }
+            EXPECT_TRUE(menu.WritePng(testsupport::LookPath(std::string("controls/shared-menu-images-") + theme.name + "-" +
+                                                            std::to_string(dpi) + ".png")));
 
             // The progress dialog over the frame, as a long job shows it.
             CProgressDlg progress;
@@ -218,14 +357,12 @@ int DifferingPixels(cairo_surface_t* a, cairo_surface_t* b, int tolerance)
     return differing;
 }
 
-// The search edit's four states guard its frame, buttons, glyphs and cue text.
-TEST_F(SharedControlsLookTest, GoldenSearchEditStatesWhiteAt96Dpi)
+// Compares the picture written under the name with its golden image (or makes the golden anew when
+// QRVN_UPDATE_GOLDENS is set).
+void ExpectGolden(const std::string& actual, const std::string& name)
 {
-    Begin(kThemes[0], 96, 1040, 40);
-    SearchRow(8);
-    const std::string actual = Write("shared-search-white-96.png");
     const char* root = std::getenv("QRVN_TEST_DATA");
-    const std::string golden = std::string(root ? root : ".") + "/golden/shared-search-white-96.png";
+    const std::string golden = std::string(root ? root : ".") + "/golden/" + name;
     if (std::getenv("QRVN_UPDATE_GOLDENS")) {
         std::filesystem::copy_file(actual, golden, std::filesystem::copy_options::overwrite_existing);
         return;
@@ -236,6 +373,23 @@ TEST_F(SharedControlsLookTest, GoldenSearchEditStatesWhiteAt96Dpi)
     EXPECT_LE(DifferingPixels(seen, expected, 8), 20);
     cairo_surface_destroy(seen);
     cairo_surface_destroy(expected);
+}
+
+// The search edit's four states guard its frame, buttons, glyphs and cue text.
+TEST_F(SharedControlsLookTest, GoldenSearchEditStatesWhiteAt96Dpi)
+{
+    Begin(kThemes[0], 96, 1040, 40);
+    SearchRow(8);
+    ExpectGolden(Write("shared-search-white-96.png"), "shared-search-white-96.png");
+}
+
+// The picture button's circle with a photo, the placeholder and initials guard its drawing.
+TEST_F(SharedControlsLookTest, GoldenPictureCirclesWhiteAt96Dpi)
+{
+    RegisterUiImageResources();
+    Begin(kThemes[0], 96, 460, 116);
+    CircleRow(10, 10);
+    ExpectGolden(Write("shared-circles-white-96.png"), "shared-circles-white-96.png");
 }
 
 } // namespace sharedlooktest
