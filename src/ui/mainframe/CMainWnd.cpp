@@ -10,6 +10,7 @@
 #include "core/log/CLogMan.h"
 #include "core/paths/Profile.h"
 #include "core/windowing/CoreWindows.h"
+#include "core/windowing/WindowHelpers.h"
 #include "platform/window/Display.h"
 #include "platform/window/SystemMetrics.h"
 #include "ui/extensions/CNavigateActionManager.h"
@@ -25,6 +26,7 @@
 #include "ui/mainframe/CPlainMainWindowParts.h"
 #include "ui/mainframe/IMainWndHost.h"
 #include "ui/mainframe/MainFrameSettings.h"
+#include "ui/mainframe/MainWindowIcons.h"
 
 #include <algorithm>
 
@@ -171,6 +173,10 @@ int CMainWnd::OnCreate(CREATESTRUCTW* cs)
     } else {
         ShowRibbonCategories(14);
     }
+
+    HICON large = nullptr, small = nullptr;
+    LoadIconPair(kProgramIcon, &large, &small);
+    SetWindowIcons(m_hWnd, large, small);
     return 0;
 }
 
@@ -261,6 +267,7 @@ void CMainWnd::OnDestroy()
     if (GetCoreWindows().mainWindow == m_hWnd)
         GetCoreWindows().mainWindow = nullptr;
     KillTimer(mainwnd::kFocusTimer);
+    SetWindowIcons(m_hWnd, nullptr, nullptr); // destroys the window's two icons
 }
 
 void CMainWnd::PostNcDestroy()
