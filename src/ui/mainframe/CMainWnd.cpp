@@ -8,6 +8,7 @@
 #include "platform/window/WindowPaint.h"
 #include "framework/CWinApp.h"
 #include "core/log/CLogMan.h"
+#include "core/log/CoreOptions.h"
 #include "core/paths/Profile.h"
 #include "core/windowing/CoreWindows.h"
 #include "core/windowing/WindowHelpers.h"
@@ -87,6 +88,7 @@ BOOL CMainWnd::PreCreateWindow(CREATESTRUCTW& cs)
         wc.cbSize = sizeof(wc);
         wc.lpfnWndProc = AfxWndProc;
         wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+        wc.hIcon = HICON(::LoadImageW(nullptr, MAKEINTRESOURCEW(kProgramIcon), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
         wc.lpszClassName = kWindowClass;
         if (!::RegisterClassExW(&wc)) {
             QLOG_ERROR(E_FAIL, CString());
@@ -105,6 +107,9 @@ int CMainWnd::OnCreate(CREATESTRUCTW* cs)
 {
     if (Default() == -1)
         return -1;
+    // A right-to-left language mirrors the window: the panes docked at the left lie at the right.
+    if (GetCoreOptions()->rightToLeftLayout)
+        ::SetWindowLongPtrW(m_hWnd, GWL_EXSTYLE, GetExStyle() | WS_EX_LAYOUTRTL);
     SetMainFrame(this);
 
     m_sectionsBarOn = GetProfileInt(u"Sections", u"S", 1) != 0;

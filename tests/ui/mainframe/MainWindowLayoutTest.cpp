@@ -1,9 +1,10 @@
 // The panes as the window narrows and widens, the preview pane's sides and the room checks, and the
-// preview placement stored per section.
+// preview placement stored per section, and the sides mirrored for a right-to-left language.
 #include "ui/mainframe/MainWindowFixture.h"
 
 #include "featurepack/CDockablePane.h"
 #include "platform/window/WindowFrame.h"
+#include "support/ScopedCoreOptions.h"
 #include "support/ScriptedDisplay.h"
 #include "ui/mainframe/CPlainPanes.h"
 #include "ui/extensions/ICanvasWnd.h"
@@ -231,4 +232,30 @@ TEST_F(MainWindowLayoutTest, F3WithoutRoomWarnsExceptWhileStarting)
     ASSERT_EQ(m_boxes.texts.size(), 1u);
     EXPECT_EQ(m_boxes.texts[0], CString(u"There is not enough room to show the Preview pane. Please resize the main window."));
     EXPECT_FALSE(window.GetDetailsBar()->GetPane()->IsWindowVisible());
+}
+
+TEST_F(MainWindowLayoutTest, RightToLeftMirrorsThePanesAroundTheCanvas)
+{
+    for (const bool rightToLeft : {false, true}) {
+        ScopedCoreOptions options([&](CCoreOptions& o) { o.rightToLeftLayout = rightToLeft; });
+        CMainWnd& window = OpenContacts();
+        EXPECT_EQ((window.GetExStyle() & WS_EX_LAYOUTRTL) != 0, rightToLeft);
+        CRect canvas, navigation, preview;
+        window.GetCanvas()->GetWnd()->GetWindowRect(&canvas);
+        window.GetNavigationBar()->GetPane()->GetWindowRect(&navigation);
+        window.GetDetailsBar()->GetPane()->GetWindowRect(&preview);
+        if (rightToLeft) {
+            EXPECT_GE(navigation.left, canvas.right) << "the navigation pane at the right";
+            EXPECT_LE(preview.right, canvas.left) << "the preview pane at the left";
+        } else {
+            EXPECT_LE(navigation.right, canvas.left);
+            EXPECT_GE(preview.left, canvas.right);
+        }
+        // The panes still give way in their order as the window narrows.
+        SetWidth(800);
+        const Widths narrow = Measure();
+        EXPECT_GE(narrow.canvas, 299) << rightToLeft;
+        window.DestroyWindow();
+        m_window.reset();
+    }
 }
