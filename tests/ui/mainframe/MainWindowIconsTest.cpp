@@ -53,7 +53,7 @@ int PixelsOfColourInLargeImage(CMFCRibbonButton& button, COLORREF color, int dpi
 
 } // namespace
 
-TEST_F(MainWindowTest, RibbonIconsTakeTheThemesTextColour)
+TEST_F(MainWindowTest, RibbonIconsTakeTheThemesTextColourAndTheAccentWhenHot)
 {
     for (const COLORREF base : {COLORREF(0xFFFFFF), COLORREF(0)}) {
         WriteProfileInt(u"Colors", u"B", int(base));
@@ -63,6 +63,10 @@ TEST_F(MainWindowTest, RibbonIconsTakeTheThemesTextColour)
         ASSERT_NE(newItems, nullptr);
         // A 32-pixel document outline: dozens of pixels of the solid text colour.
         EXPECT_GT(PixelsOfColourInLargeImage(*newItems, m_manager.m_clrBarText, 96), 30) << std::hex << base;
+        // Under the pointer the icon takes the accent of the hot frame around it.
+        newItems->SetHighlighted(TRUE);
+        EXPECT_GT(PixelsOfColourInLargeImage(*newItems, m_manager.m_clrHighlightBorder, 96), 30) << std::hex << base;
+        newItems->SetHighlighted(FALSE);
         window.DestroyWindow();
         m_window.reset();
     }
