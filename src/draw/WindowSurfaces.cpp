@@ -319,19 +319,27 @@ public:
             {f.closeButton, DFCS_CAPTIONCLOSE},
         };
         const LRESULT pressed = GetPressedFrameButton(hwnd);
+        const LRESULT hot = pressed == HTNOWHERE ? GetHotFrameButton(hwnd) : HTNOWHERE;
         for (const auto& b : buttons) {
             if (IsRectEmpty(&b.r))
                 continue;
+            const auto isButton = [&](LRESULT part) {
+                return (part == HTCLOSE && b.kind == DFCS_CAPTIONCLOSE) || (part == HTMINBUTTON && b.kind == DFCS_CAPTIONMIN) ||
+                       (part == HTMAXBUTTON && (b.kind == DFCS_CAPTIONMAX || b.kind == DFCS_CAPTIONRESTORE));
+            };
+            const bool isPressed = isButton(pressed), isHot = isButton(hot);
             UINT pushed = 0;
-            if ((pressed == HTCLOSE && b.kind == DFCS_CAPTIONCLOSE) || (pressed == HTMINBUTTON && b.kind == DFCS_CAPTIONMIN) ||
-                (pressed == HTMAXBUTTON && (b.kind == DFCS_CAPTIONMAX || b.kind == DFCS_CAPTIONRESTORE))) {
-                // Windows 10's pushed caption buttons: grey, and red under the close glyph.
-                HBRUSH fill = CreateSolidBrush(IsHighContrastColors() ? GetSysColor(COLOR_HIGHLIGHT)
-                                               : b.kind == DFCS_CAPTIONCLOSE ? RGB(241, 112, 122)
-                                                                             : RGB(204, 204, 204));
+            if (isPressed || isHot) {
+                // Windows 10's caption buttons: grey when pushed and light grey under the pointer,
+                // red under the close glyph (deeper when pushed).
+                const bool closing = b.kind == DFCS_CAPTIONCLOSE;
+                const COLORREF color = IsHighContrastColors() ? GetSysColor(COLOR_HIGHLIGHT)
+                                       : isPressed          ? (closing ? RGB(241, 112, 122) : RGB(204, 204, 204))
+                                                            : (closing ? RGB(232, 17, 35) : RGB(229, 229, 229));
+                HBRUSH fill = CreateSolidBrush(color);
                 FillRect(dc, &b.r, fill);
                 DeleteObject(fill);
-                pushed = DFCS_PUSHED;
+                pushed = isPressed ? DFCS_PUSHED : DFCS_HOT;
             }
             // The glyph is drawn in a square of 2/3 of the caption's height, as Windows 10 sizes it.
             RECT r = b.r;

@@ -107,6 +107,14 @@ int CDockingManager::MinExtent(const Strip& strip) const
     return IsVertical(strip.alignment) ? size.cx : size.cy;
 }
 
+DWORD CDockingManager::ShownAlignment(const Strip& strip) const
+{
+    const bool mirrored = m_pSite && m_pSite->GetSafeHwnd() && (m_pSite->GetExStyle() & WS_EX_LAYOUTRTL) != 0;
+    if (!mirrored || !IsVertical(strip.alignment))
+        return strip.alignment;
+    return strip.alignment == CBRS_ALIGN_LEFT ? CBRS_ALIGN_RIGHT : CBRS_ALIGN_LEFT;
+}
+
 void CDockingManager::RecalcLayout()
 {
     if (!m_pSite->GetSafeHwnd())
@@ -124,7 +132,7 @@ void CDockingManager::RecalcLayout()
         const int room = (IsVertical(strip.alignment) ? area.Width() : area.Height()) - width;
         const int extent = std::max(0, std::min(std::max(strip.extent, MinExtent(strip)), room));
         CRect band = area, bar = area;
-        switch (strip.alignment) {
+        switch (ShownAlignment(strip)) {
         case CBRS_ALIGN_LEFT:
             band.right = area.left + extent;
             bar.left = band.right;
@@ -170,7 +178,8 @@ void CDockingManager::GetMinMaxOffset(const CPaneDivider* divider, int& minOffse
     const int now = IsVertical(strip->alignment) ? band.Width() : band.Height();
     const int shrink = std::max(0, now - MinExtent(*strip));
     const int grow = IsVertical(strip->alignment) ? m_rectClientArea.Width() : m_rectClientArea.Height();
-    if (strip->alignment == CBRS_ALIGN_LEFT || strip->alignment == CBRS_ALIGN_TOP) {
+    const DWORD shown = ShownAlignment(*strip);
+    if (shown == CBRS_ALIGN_LEFT || shown == CBRS_ALIGN_TOP) {
         minOffset = -shrink;
         maxOffset = grow;
     } else {
@@ -185,7 +194,8 @@ void CDockingManager::MoveDefaultDivider(const CPaneDivider* divider, int offset
         if (strip.divider == divider) {
             const CRect& band = strip.divider->GetContainerManager()->GetRootContainer()->GetRect();
             const int now = IsVertical(strip.alignment) ? band.Width() : band.Height();
-            const bool growsWithOffset = strip.alignment == CBRS_ALIGN_LEFT || strip.alignment == CBRS_ALIGN_TOP;
+            const DWORD shown = ShownAlignment(strip);
+            const bool growsWithOffset = shown == CBRS_ALIGN_LEFT || shown == CBRS_ALIGN_TOP;
             strip.extent = now + (growsWithOffset ? offset : -offset);
             RecalcLayout();
             return;

@@ -3,7 +3,8 @@
 // frame, the next its side of what is left, and so on. Each strip is as wide (left, right) or as high
 // (top, bottom) as it was made or dragged, at least its panes' minimum; its default divider separates
 // it from the client area; a strip whose panes are all hidden takes no room. What is left is the
-// client area, where the frame's first pane window (the view) goes.
+// client area, where the frame's first pane window (the view) goes. A frame laid out right to left
+// (WS_EX_LAYOUTRTL) mirrors the sides: a strip docked left lies at the right.
 #pragma once
 
 #include "featurepack/CBasePane.h"
@@ -54,6 +55,8 @@ private:
     };
     const Strip* FindStrip(const CPaneDivider* divider) const;
     static bool IsVertical(DWORD alignment) { return alignment == CBRS_ALIGN_LEFT || alignment == CBRS_ALIGN_RIGHT; }
+    // The side a strip takes on screen: left and right swapped in a right-to-left frame.
+    DWORD ShownAlignment(const Strip& strip) const;
     int MinExtent(const Strip& strip) const;
 
     CFrameWndEx* m_pSite;

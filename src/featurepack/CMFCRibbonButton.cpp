@@ -201,7 +201,8 @@ void CMFCRibbonButton::DrawImage(HDC dc, RibbonImageType type, CRect rectImage)
     const CMFCToolBarImages* images = ImageSet(large);
     if (images && images->Draw(dc, index, rectImage.TopLeft()))
         return;
-    if (CMFCVisualManager* manager = CMFCVisualManager::GetInstance())
+    CMFCVisualManager* manager = CMFCVisualManager::GetInstance();
+    if (manager && !manager->OnDrawRibbonButtonImage(dc, this, CRect(rectImage.TopLeft(), size), large))
         manager->OnDrawDefaultRibbonImage(dc, CRect(rectImage.TopLeft(), size), m_bIsDisabled, m_bIsPressed,
                                           m_bIsHighlighted);
 }

@@ -129,6 +129,9 @@ public:
     virtual COLORREF OnDrawRibbonButtonsGroup(HDC dc, CMFCRibbonButtonsGroup* group, const RECT& rectGroup);
     virtual void OnDrawDefaultRibbonImage(HDC dc, const RECT& rectImage, BOOL disabled = FALSE, BOOL pressed = FALSE,
                                           BOOL highlighted = FALSE);
+    // Draws the picture of a button that has none of its own (the program's command pictures); FALSE
+    // leaves the stand-in of OnDrawDefaultRibbonImage to be drawn.
+    virtual BOOL OnDrawRibbonButtonImage(HDC dc, CMFCRibbonButton* button, const RECT& rectImage, BOOL large);
     virtual void OnFillRibbonMenuFrame(HDC dc, const RECT& rect);
     virtual void OnDrawRibbonRecentFilesFrame(HDC dc, const RECT& rect);
     virtual void OnDrawRibbonPaletteButton(HDC dc, CMFCRibbonGalleryIcon* icon);

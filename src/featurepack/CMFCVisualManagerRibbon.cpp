@@ -171,6 +171,11 @@ void CMFCVisualManager::OnDrawDefaultRibbonImage(HDC dc, const RECT& rectImage, 
     FrameSolid(dc, r, GetSysColor(disabled ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
 }
 
+BOOL CMFCVisualManager::OnDrawRibbonButtonImage(HDC, CMFCRibbonButton*, const RECT&, BOOL)
+{
+    return FALSE;
+}
+
 void CMFCVisualManager::OnFillRibbonMenuFrame(HDC dc, const RECT& rect)
 {
     FillSolid(dc, rect, GetSysColor(COLOR_MENU));

@@ -26,7 +26,7 @@ bool Recorded(UINT m)
     case WM_NCHITTEST: case WM_MOUSEACTIVATE: case WM_SETCURSOR: case WM_ACTIVATE: case WM_LBUTTONDOWN:
     case WM_LBUTTONUP: case WM_LBUTTONDBLCLK: case WM_MOUSEMOVE: case WM_MOUSELEAVE: case WM_NCLBUTTONDOWN:
     case WM_CAPTURECHANGED: case WM_MOUSEHOVER: case WM_MOUSEWHEEL: case WM_MOUSEHWHEEL: case WM_SYSCOMMAND:
-    case WM_ENTERSIZEMOVE: case WM_EXITSIZEMOVE: case WM_SIZING: case WM_MOVING: case WM_CLOSE:
+    case WM_ENTERSIZEMOVE: case WM_EXITSIZEMOVE: case WM_SIZING: case WM_MOVING: case WM_CLOSE: case WM_NCMOUSELEAVE:
         return true;
     default:
         return false;
@@ -247,6 +247,42 @@ TEST_F(InputRouting, LeavingATrackedWindowGivesOneMouseLeave)
     Pump();
     std::vector<UINT> m = MessagesOf(a);
     EXPECT_EQ(std::count(m.begin(), m.end(), WM_MOUSELEAVE), 1);
+}
+
+TEST_F(InputRouting, CaptionButtonsLightUnderThePointerAndTheFrameHearsWhenItLeaves)
+{
+    HWND w = Top(100, 100);
+    Pump();
+    RECT r{};
+    GetWindowRect(w, &r);
+    const POINT close{r.right - 10, r.top + 12}, caption{r.left + 60, r.top + 12},
+        client{(r.left + r.right) / 2, (r.top + r.bottom) / 2}, away{r.right + 300, r.bottom + 300};
+    ASSERT_EQ(SendMessageW(w, WM_NCHITTEST, 0, MAKELONG(close.x, close.y)), HTCLOSE);
+    auto moveTo = [](POINT p) {
+        RouteInputEvent(PointerEvent{PointerEvent::Move, 0, p, 0, 0});
+        Pump();
+    };
+    auto leaves = [&] {
+        std::vector<UINT> m = MessagesOf(w);
+        return std::count(m.begin(), m.end(), WM_NCMOUSELEAVE);
+    };
+    g_seen.clear();
+    moveTo(close);
+    EXPECT_EQ(GetHotFrameButton(w), HTCLOSE);
+    moveTo(caption); // another part of the frame: the button goes out, the frame is still tracked
+    EXPECT_EQ(GetHotFrameButton(w), HTNOWHERE);
+    moveTo(close);
+    EXPECT_EQ(GetHotFrameButton(w), HTCLOSE);
+    moveTo(client); // into the client area: the frame hears it once
+    EXPECT_EQ(GetHotFrameButton(w), HTNOWHERE);
+    EXPECT_EQ(leaves(), 1);
+    moveTo(close);
+    EXPECT_EQ(GetHotFrameButton(w), HTCLOSE);
+    moveTo(away); // off the window
+    EXPECT_EQ(GetHotFrameButton(w), HTNOWHERE);
+    EXPECT_EQ(leaves(), 2);
+    moveTo(away);
+    EXPECT_EQ(leaves(), 2);
 }
 
 TEST_F(InputRouting, DisabledWindowsGetNothingAndAModalPopupComesForwardWithABeep)

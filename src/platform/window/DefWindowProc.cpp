@@ -103,6 +103,7 @@ void NonClientMoveDefault(HWND hwnd, WPARAM hit, LPARAM lParam)
         }
         SetScrollBarHot(hwnd, bar, part);
     }
+    ShowHotFrameButton(hwnd, LRESULT(hit));
 }
 
 // A press on the frame: the caption moves the window, the sizing edges size it, the caption buttons
@@ -314,6 +315,9 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_NCMOUSEMOVE:
         NonClientMoveDefault(hwnd, wParam, lParam);
+        return 0;
+    case WM_NCMOUSELEAVE:
+        ShowHotFrameButton(hwnd, HTNOWHERE);
         return 0;
     case WM_NCLBUTTONDBLCLK:
         if (LRESULT(wParam) == HTCAPTION && (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_MAXIMIZEBOX))

@@ -18,6 +18,7 @@ struct RoutingState {
     std::mutex lock;
     HWND capture = nullptr;
     HWND tracked = nullptr;
+    HWND trackedFrame = nullptr; // TME_NONCLIENT: the window whose frame the pointer is over
     struct {
         HWND window = nullptr;
         DWORD time = 0;  // how long the pointer must rest
@@ -110,6 +111,21 @@ bool IsDoubleClick(HWND target, const PointerEvent& e)
     else
         last = {target, e.button, e.time, e.screen};
     return twice;
+}
+
+// The pointer is over the window at the hit (null: over none): a tracked frame it left hears of it.
+void LeaveTrackedFrame(HWND now, LRESULT hit)
+{
+    HWND left = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(State().lock);
+        if (State().trackedFrame && (State().trackedFrame != now || hit == HTCLIENT)) {
+            left = State().trackedFrame;
+            State().trackedFrame = nullptr;
+        }
+    }
+    if (left)
+        PostMessageW(left, WM_NCMOUSELEAVE, 0, 0);
 }
 
 void LeaveTrackedWindow(HWND now)
@@ -257,8 +273,10 @@ BOOL RouteInputEvent(const PointerEvent& e)
     if (!target)
         target = WindowFromPoint(e.screen);
     LeaveTrackedWindow(target);
-    if (!target)
+    if (!target) {
+        LeaveTrackedFrame(nullptr, HTNOWHERE);
         return FALSE;
+    }
     {
         std::lock_guard<std::mutex> lock(State().lock);
         if (e.kind == PointerEvent::Press)
@@ -279,6 +297,7 @@ BOOL RouteInputEvent(const PointerEvent& e)
         return TRUE;
     }
     LRESULT hit = captured ? HTCLIENT : SendMessageW(target, WM_NCHITTEST, 0, screen);
+    LeaveTrackedFrame(target, hit);
     // The frame makes double clicks whatever the class (a double click on the caption maximises).
     bool doubleClick = e.kind == PointerEvent::Press && (hit != HTCLIENT || WantsDoubleClicks(target)) &&
                        IsDoubleClick(target, e);
@@ -359,10 +378,11 @@ BOOL TrackMouseEvent(TRACKMOUSEEVENT* track)
     RoutingState& s = State();
     bool cancel = (track->dwFlags & TME_CANCEL) != 0;
     if (track->dwFlags & TME_LEAVE) {
+        HWND& tracked = (track->dwFlags & TME_NONCLIENT) ? s.trackedFrame : s.tracked;
         if (!cancel)
-            s.tracked = track->hwndTrack;
-        else if (s.tracked == track->hwndTrack)
-            s.tracked = nullptr;
+            tracked = track->hwndTrack;
+        else if (tracked == track->hwndTrack)
+            tracked = nullptr;
     }
     if (track->dwFlags & TME_HOVER) {
         if (!cancel) {

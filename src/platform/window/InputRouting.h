@@ -6,7 +6,8 @@
 // coordinates over the client area and as a non-client message elsewhere. Presses become double
 // clicks when they come within the double-click time and distance: on the frame always, over the
 // client area for classes with CS_DBLCLKS only. A
-// window tracking the pointer's leaving gets one WM_MOUSELEAVE; one tracking its hovering gets one
+// window tracking the pointer's leaving gets one WM_MOUSELEAVE (WM_NCMOUSELEAVE for its frame); one
+// tracking its hovering gets one
 // WM_MOUSEHOVER when the pointer rests for the hover time (measured by the input clock, which tests
 // replace). The wheel goes to the focus window (WM_MOUSEWHEEL, WM_MOUSEHWHEEL), and DefWindowProc
 // passes it on to the parent while nobody handles it. A disabled window gets no mouse message; a
@@ -40,6 +41,7 @@ QRVN_PLATFORM_EXPORT HWND GetCapture();
 constexpr DWORD TME_HOVER = 0x00000001;
 constexpr DWORD TME_LEAVE = 0x00000002;
 constexpr DWORD HOVER_DEFAULT = 0xFFFFFFFF; // the system's hover time, 400 ms
+constexpr DWORD TME_NONCLIENT = 0x00000010;
 constexpr DWORD TME_CANCEL = 0x80000000;
 struct QRVN_PLATFORM_EXPORT TRACKMOUSEEVENT {
     DWORD cbSize;
@@ -48,7 +50,9 @@ struct QRVN_PLATFORM_EXPORT TRACKMOUSEEVENT {
     DWORD dwHoverTime;
 };
 // TME_LEAVE and TME_HOVER, each for one window at a time and ended by its message; TME_CANCEL ends
-// the kinds given for the window.
+// the kinds given for the window. TME_LEAVE with TME_NONCLIENT tracks the window's frame instead: one
+// WM_NCMOUSELEAVE when the pointer goes into its client area or off the window (the caption buttons
+// of a frame go out with it).
 QRVN_PLATFORM_EXPORT BOOL TrackMouseEvent(TRACKMOUSEEVENT* track);
 
 // The clock of hovering, in milliseconds (null: GetTickCount). Waiting threads look at it when they

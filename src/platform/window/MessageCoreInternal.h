@@ -290,5 +290,7 @@ MINMAXINFO QueryMinMaxInfo(HWND hwnd);
 void RunSizeMoveLoop(HWND hwnd, WPARAM command, POINT start);
 // A press on a caption button: the command comes when the button is released over the same button.
 void TrackCaptionButton(HWND hwnd, LRESULT hit);
+// Lights the caption button the pointer is over on the window's frame (HTNOWHERE or another part: none).
+void ShowHotFrameButton(HWND hwnd, LRESULT hit);
 
 } // namespace msgcore

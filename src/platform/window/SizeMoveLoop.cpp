@@ -250,6 +250,43 @@ void TrackCaptionButton(HWND hwnd, LRESULT hit)
 }
 } // namespace msgcore
 
+namespace msgcore {
+PressedButton& Hot()
+{
+    static PressedButton* p = new PressedButton;
+    return *p;
+}
+
+void ShowHotFrameButton(HWND hwnd, LRESULT hit)
+{
+    const bool button = hit == HTCLOSE || hit == HTMINBUTTON || hit == HTMAXBUTTON;
+    HWND before = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(Hot().lock);
+        if (Hot().window == (button ? hwnd : nullptr) && (!button || Hot().hit == hit))
+            return;
+        before = Hot().window;
+        Hot().window = button ? hwnd : nullptr;
+        Hot().hit = button ? hit : HTNOWHERE;
+    }
+    if (button) {
+        // The frame hears when the pointer leaves it, and the button goes out then.
+        TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE | TME_NONCLIENT, hwnd, 0};
+        TrackMouseEvent(&track);
+    }
+    if (before && before != hwnd && IsWindow(before))
+        RedrawWindow(before, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+    if (IsWindow(hwnd))
+        RedrawWindow(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+}
+} // namespace msgcore
+
+LRESULT GetHotFrameButton(HWND hwnd)
+{
+    std::lock_guard<std::mutex> lock(Hot().lock);
+    return hwnd && Hot().window == hwnd ? Hot().hit : HTNOWHERE;
+}
+
 LRESULT GetPressedFrameButton(HWND hwnd)
 {
     std::lock_guard<std::mutex> lock(Pressed().lock);

@@ -58,3 +58,6 @@ QRVN_PLATFORM_EXPORT LRESULT NonClientHitTest(DWORD style, DWORD exStyle, const 
 // The caption button (HTCLOSE, HTMINBUTTON, HTMAXBUTTON) held down on the window's frame while the
 // pointer is over it, for the frame's painter; HTNOWHERE for none.
 QRVN_PLATFORM_EXPORT LRESULT GetPressedFrameButton(HWND window);
+// The caption button the pointer is over (not pressed), lit by the frame's painter; HTNOWHERE for
+// none. It goes out when the pointer leaves the button, into the client area or off the window.
+QRVN_PLATFORM_EXPORT LRESULT GetHotFrameButton(HWND window);

@@ -103,6 +103,7 @@ public:
     COLORREF GetRibbonEditBackgroundColor(BOOL highlighted, BOOL paneHighlighted, BOOL disabled) override;
     void OnDrawDefaultRibbonImage(HDC dc, const RECT& rectImage, BOOL disabled = FALSE, BOOL pressed = FALSE,
                                   BOOL highlighted = FALSE) override;
+    BOOL OnDrawRibbonButtonImage(HDC dc, CMFCRibbonButton* button, const RECT& rectImage, BOOL large) override;
 
     // The colours of a context category's tab and text: for colour 2 the palette's; in high contrast
     // or on 256 colours or fewer orange and the caption text colour; -1 for every other colour.
@@ -224,6 +225,10 @@ public:
     BYTE m_nTopMargin = 0, m_nBottomMargin = 0;
 
 private:
+    // The dark and custom themes draw the caption row in the bar's colours (the white theme keeps the
+    // system's caption).
+    bool IsCaptionThemed() const;
+    void DrawThemedCaptionButton(HDC dc, const RECT& rect, UINT command, int state, BOOL active);
     void ReadThemeSwitches(int mode);
     void FillSystemDependentEntries(bool highContrast);
     void ApplyCustomOverrides();

@@ -23,6 +23,8 @@
 #include "platform/window/SystemColors.h"
 #include "platform/window/SystemMetrics.h"
 #include "platform/window/WindowMessages.h"
+#include "ui/common/CCommandIcons.h"
+#include "ui/common/CSymbolicIcons.h"
 #include "ui/common/ColorMaths.h"
 #include "ui/extensions/ColorThemeMode.h"
 
@@ -372,7 +374,9 @@ void CVLMFCVisualManagerFlat::OnDrawRibbonCaption(HDC dc, CMFCRibbonBar* ribbon,
         band.left -= GetSystemMetrics(SM_CYFRAME) - 1;
         band.right += GetSystemMetrics(SM_CYFRAME) - 1;
         // Themes on this platform have no caption part: both ways end in the caption colours.
-        if (!m_hThemeWindow || FAILED(DrawThemeBackground(m_hThemeWindow, dc, 1, active ? 1 : 2, &band, nullptr))) {
+        if (IsCaptionThemed())
+            FillSolid(dc, band, m_clrBarBackground);
+        else if (!m_hThemeWindow || FAILED(DrawThemeBackground(m_hThemeWindow, dc, 1, active ? 1 : 2, &band, nullptr))) {
             TRIVERTEX v[2] = {};
             const COLORREF from = GetSysColor(active ? COLOR_GRADIENTACTIVECAPTION : COLOR_GRADIENTINACTIVECAPTION);
             const COLORREF to = GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
@@ -624,6 +628,30 @@ void CVLMFCVisualManagerFlat::OnDrawDefaultRibbonImage(HDC dc, const RECT& rectI
     FrameSolid(dc, r, disabled ? m_clrBarTextDisabled : highlighted ? m_clrBarTextHighlighted : m_clrBarText);
 }
 
+BOOL CVLMFCVisualManagerFlat::OnDrawRibbonButtonImage(HDC dc, CMFCRibbonButton* button, const RECT& rectImage,
+                                                      BOOL)
+{
+    if (!button)
+        return FALSE;
+    // A status bar pane shows its text, and a button that only opens a menu names no command: without
+    // a picture of their own both show nothing rather than the stand-in square.
+    if (!CCommandIcons::Find(button->GetID()))
+        return m_bFlatActive && (button->GetID() == 0 || dynamic_cast<CMFCRibbonStatusBarPane*>(button) != nullptr);
+    // The command's symbolic icon in the labels' colour; the accent marks a hot or checked button, as
+    // the frame around it does.
+    const bool disabled = button->IsDisabled();
+    const bool marked = !disabled && (IsHot(*button) || button->IsChecked());
+    COLORREF color = disabled ? m_clrBarTextDisabled : m_clrBarText;
+    if (m_bFlatActive && marked && IsColor(m_clrHighlightBorder))
+        color = m_clrHighlightBorder;
+    else if (!m_bFlatActive)
+        color = GetSysColor(disabled ? COLOR_GRAYTEXT : COLOR_BTNTEXT);
+    const int side = std::min(rectImage.right - rectImage.left, rectImage.bottom - rectImage.top);
+    // A missing icon leaves the frame empty: the button still works and shows its label.
+    CCommandIcons::Draw(dc, button->GetID(), rectImage, side, color);
+    return TRUE;
+}
+
 void CVLMFCVisualManagerFlat::DrawRibbonTextOnGlass(HDC dc, const CString& text, const RECT& rect, UINT format, int,
                                                     COLORREF color)
 {
@@ -655,9 +683,40 @@ void CVLMFCVisualManagerFlat::DrawCaptionText(HDC dc, const RECT& rectText, cons
         DrawRibbonTextOnGlass(dc, text, rect, format, glowSize, glassColor);
         return;
     }
-    const COLORREF old = SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+    const COLORREF color = IsCaptionThemed() ? (active ? m_clrTabText : m_clrTabTextDisabled)
+                                             : GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT);
+    const COLORREF old = SetTextColor(dc, color);
     DrawTextW(dc, text.GetString(), text.GetLength(), &rect, format);
     SetTextColor(dc, old);
+}
+
+bool CVLMFCVisualManagerFlat::IsCaptionThemed() const
+{
+    return m_bFlatActive && GetColorThemeMode() != kColorThemeWhite;
+}
+
+void CVLMFCVisualManagerFlat::DrawThemedCaptionButton(HDC dc, const RECT& rect, UINT command, int state, BOOL active)
+{
+    const bool close = command == UINT(SC_CLOSE);
+    // The close button turns red under the pointer, as every desktop's does; the others take the
+    // theme's hot and pressed fills.
+    if (state == 1)
+        FillSolid(dc, rect, close ? RGB(241, 112, 122) : m_clrPressed);
+    else if (state == 2)
+        FillSolid(dc, rect, close ? RGB(232, 17, 35) : m_clrHighlight);
+    const LPCWSTR name = close                            ? u"window-close"
+                         : command == UINT(SC_MINIMIZE)   ? u"window-minimize"
+                         : command == UINT(SC_MAXIMIZE)   ? u"window-maximize"
+                         : command == UINT(SC_RESTORE)    ? u"window-restore"
+                                                          : u"help-about";
+    const COLORREF glyph = close && state != 0 ? RGB(255, 255, 255)
+                           : state == 2        ? m_clrBarTextHighlighted
+                           : active            ? m_clrTabText
+                                               : m_clrTabTextDisabled;
+    // The theme's window icons are drawn on a 16-pixel grid: that size scaled, within the button.
+    const int side = std::min<int>(MulDiv(16, GetDeviceCaps(dc, LOGPIXELSY), 96),
+                                   std::min<int>(rect.right - rect.left, rect.bottom - rect.top));
+    CSymbolicIcons::Instance().Draw(dc, name, rect, side, glyph);
 }
 
 void CVLMFCVisualManagerFlat::DrawCaptionButton(HDC dc, const RECT& rect, UINT command, int state, BOOL small,
@@ -679,6 +738,10 @@ void CVLMFCVisualManagerFlat::DrawCaptionButton(HDC dc, const RECT& rect, UINT c
             kind = &k;
     if (!kind)
         return;
+    if (IsCaptionThemed()) {
+        DrawThemedCaptionButton(dc, rect, command, state, active);
+        return;
+    }
     if (m_hThemeWindow) {
         const int part = small ? kind->smallPart : kind->part;
         if (part == 0)

@@ -8,8 +8,10 @@
 #include "platform/window/WindowPaint.h"
 #include "framework/CWinApp.h"
 #include "core/log/CLogMan.h"
+#include "core/log/CoreOptions.h"
 #include "core/paths/Profile.h"
 #include "core/windowing/CoreWindows.h"
+#include "core/windowing/WindowHelpers.h"
 #include "platform/window/Display.h"
 #include "platform/window/SystemMetrics.h"
 #include "ui/extensions/CNavigateActionManager.h"
@@ -25,6 +27,7 @@
 #include "ui/mainframe/CPlainMainWindowParts.h"
 #include "ui/mainframe/IMainWndHost.h"
 #include "ui/mainframe/MainFrameSettings.h"
+#include "ui/mainframe/MainWindowIcons.h"
 
 #include <algorithm>
 
@@ -85,6 +88,7 @@ BOOL CMainWnd::PreCreateWindow(CREATESTRUCTW& cs)
         wc.cbSize = sizeof(wc);
         wc.lpfnWndProc = AfxWndProc;
         wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+        wc.hIcon = HICON(::LoadImageW(nullptr, MAKEINTRESOURCEW(kProgramIcon), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
         wc.lpszClassName = kWindowClass;
         if (!::RegisterClassExW(&wc)) {
             QLOG_ERROR(E_FAIL, CString());
@@ -103,6 +107,9 @@ int CMainWnd::OnCreate(CREATESTRUCTW* cs)
 {
     if (Default() == -1)
         return -1;
+    // A right-to-left language mirrors the window: the panes docked at the left lie at the right.
+    if (GetCoreOptions()->rightToLeftLayout)
+        ::SetWindowLongPtrW(m_hWnd, GWL_EXSTYLE, GetExStyle() | WS_EX_LAYOUTRTL);
     SetMainFrame(this);
 
     m_sectionsBarOn = GetProfileInt(u"Sections", u"S", 1) != 0;
@@ -171,6 +178,10 @@ int CMainWnd::OnCreate(CREATESTRUCTW* cs)
     } else {
         ShowRibbonCategories(14);
     }
+
+    HICON large = nullptr, small = nullptr;
+    LoadIconPair(kProgramIcon, &large, &small);
+    SetWindowIcons(m_hWnd, large, small);
     return 0;
 }
 
@@ -261,6 +272,7 @@ void CMainWnd::OnDestroy()
     if (GetCoreWindows().mainWindow == m_hWnd)
         GetCoreWindows().mainWindow = nullptr;
     KillTimer(mainwnd::kFocusTimer);
+    SetWindowIcons(m_hWnd, nullptr, nullptr); // destroys the window's two icons
 }
 
 void CMainWnd::PostNcDestroy()

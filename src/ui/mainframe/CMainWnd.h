@@ -73,6 +73,9 @@ constexpr UINT kRecentSearches = 35207;
 constexpr UINT kSyncNow = 35277;
 constexpr UINT kNextPane = 57680;
 constexpr UINT kPreviousPane = 57681;
+// The commands the active view gets before anyone else (time scale, today, past items, working hours
+// ...), after a print preview.
+QRVN_UIMAINFRAME_EXPORT bool IsActiveViewCommand(UINT id);
 } // namespace mainwnd
 
 class QRVN_UIMAINFRAME_EXPORT CMainWnd : public CFrameWndEx, public IMainFrame {

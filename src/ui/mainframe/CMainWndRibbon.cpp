@@ -22,6 +22,7 @@
 #include "ui/extensions/CVLMFCRibbonCheckBox.h"
 #include "ui/extensions/ICanvasWnd.h"
 #include "ui/extensions/IDetailsBar.h"
+#include "ui/mainframe/MainWindowIcons.h"
 
 #include <algorithm>
 #include <iterator>
@@ -237,6 +238,7 @@ CMFCRibbonCategory* CMainWnd::GetRibbonCategory(int index) const
 
 int CMainWnd::BuildRibbon()
 {
+    RegisterMainWindowCommandIcons();
     const int newItemsWidth = m_sectionsBarWidth > 0 ? m_sectionsBarWidth - 12 : 0;
     m_ribbon = std::make_unique<CVLMFCRibbonBar>(466, 467);
     m_ribbon->SetWindows7Look(TRUE);

@@ -34,13 +34,6 @@ namespace {
 
 constexpr UINT kKeyTipTimer = 60442;
 
-// The commands the active view answers before the focused child.
-bool IsActiveViewCommand(UINT id)
-{
-    return (id >= 32794 && id <= 32799) || id == 32805 || id == 32806 || id == 32810 || id == 34792 || id == 34793 ||
-           id == 34867;
-}
-
 UINT ChangeActiveTabMessage()
 {
     static const UINT message = ::RegisterWindowMessageW(u"AFX_WM_ONCHANGE_ACTIVE_TAB");
@@ -48,6 +41,13 @@ UINT ChangeActiveTabMessage()
 }
 
 } // namespace
+
+// The commands the active view answers before the focused child.
+bool mainwnd::IsActiveViewCommand(UINT id)
+{
+    return (id >= 32794 && id <= 32799) || id == 32805 || id == 32806 || id == 32810 || id == 34792 || id == 34793 ||
+           id == 34867;
+}
 
 BEGIN_MESSAGE_MAP(CMainWnd, CFrameWndEx)
     ON_WM_CREATE()
@@ -98,7 +98,7 @@ BOOL CMainWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* p
     if (m_printPreview && m_printPreview->GetSafeHwnd() && m_printPreview->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
         return TRUE;
     const bool command = nCode == CN_COMMAND || nCode == CN_UPDATE_COMMAND_UI;
-    if (command && IsActiveViewCommand(nID))
+    if (command && mainwnd::IsActiveViewCommand(nID))
         if (ICanvasView* view = GetActiveView())
             if (CWnd* wnd = view->GetViewWnd(); wnd && wnd != this && wnd->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
                 return TRUE;

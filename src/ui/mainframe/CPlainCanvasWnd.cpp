@@ -6,6 +6,7 @@
 #include "ui/extensions/CChangeActiveSectionParams.h"
 #include "ui/extensions/CNavigateActionManager.h"
 #include "ui/extensions/IMainFrame.h"
+#include "ui/mainframe/CMainWnd.h"
 #include "ui/mainframe/MainFrameSettings.h"
 
 namespace {
@@ -181,4 +182,12 @@ LRESULT CPlainCanvasWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     return CWnd::WindowProc(message, wParam, lParam);
+}
+
+BOOL CPlainCanvasWnd::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo)
+{
+    if (code != CN_COMMAND || !mainwnd::IsActiveViewCommand(id))
+        return CWnd::OnCmdMsg(id, code, extra, handlerInfo);
+    m_viewCommands.push_back(id);
+    return TRUE;
 }

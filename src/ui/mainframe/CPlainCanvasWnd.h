@@ -22,6 +22,8 @@ public:
     // What the canvas was asked, in order ("activate 3", "finish", "reload 2 [12]", "end search" ...).
     std::vector<CString> m_calls;
     int m_viewReloads = 0;
+    // The view's commands it carried out, in order (a plain view handles every one it is given).
+    std::vector<UINT> m_viewCommands;
 
     // ICanvasWnd.
     BOOL Create(CWnd* parent, UINT id) override;
@@ -73,6 +75,8 @@ public:
     CString m_searchText;
     BOOL m_searching = FALSE;
     COleDateTime m_shownDate;
+
+    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -5,8 +5,8 @@
 #include "core/paths/Profile.h"
 #include "platform/window/SystemColors.h"
 #include "support/draw/DrawTestSupport.h"
+#include "support/draw/GoldenCompare.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
-#include "ui/extensions/LookCompare.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,9 @@
 #include <string>
 
 using testsupport::CDrawingSheet;
+using testsupport::CompareWithGolden;
+using testsupport::DifferingPixels;
+using testsupport::GoldenPath;
 using testsupport::LookPath;
 using testsupport::TempHome;
 

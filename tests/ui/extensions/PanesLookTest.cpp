@@ -18,6 +18,7 @@
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/SystemColors.h"
 #include "support/draw/DrawTestSupport.h"
+#include "support/draw/GoldenCompare.h"
 #include "ui/common/UiImageResources.h"
 #include "ui/extensions/CPPToolTip.h"
 #include "ui/extensions/CToolTipCtrl2.h"
@@ -27,7 +28,6 @@
 #include "ui/extensions/CVLMFCToolBar.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 #include "ui/extensions/CVLPaneContainerManager.h"
-#include "ui/extensions/LookCompare.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +38,7 @@
 #include <vector>
 
 using testsupport::CDrawingSheet;
+using testsupport::CompareWithGolden;
 using testsupport::LookPath;
 using testsupport::TempHome;
 

@@ -162,3 +162,41 @@ TEST_F(MainWindowTest, TheDateNavigatorInContactsOpensTheCalendarAtThatDate)
     EXPECT_EQ(window.GetActiveSection(), section::kCalendar);
     EXPECT_EQ(Canvas().m_shownDate, COleDateTime(2025, 3, 14, 0, 0, 0));
 }
+
+TEST_F(MainWindowTest, ViewCommandsGoToTheActiveViewAndCopyToTheFocusedChild)
+{
+    // A child that has the focus, as a table or a field would, records the commands it is offered.
+    class CFocusedChild : public CWnd {
+    public:
+        std::vector<UINT> commands;
+        BOOL OnCmdMsg(UINT nID, int nCode, void*, AFX_CMDHANDLERINFO*) override
+        {
+            if (nCode != CN_COMMAND)
+                return FALSE;
+            commands.push_back(nID);
+            return TRUE;
+        }
+    };
+    CMainWnd& window = Open();
+    CFocusedChild child;
+    ASSERT_TRUE(child.CreateEx(0, nullptr, u"focused", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), &window, 0));
+    child.SetFocus();
+    ASSERT_EQ(::GetFocus(), child.GetSafeHwnd());
+
+    const struct {
+        UINT id;
+        bool toView;
+    } routes[] = {{32794, true},  {32795, true},  {32796, true},  {32797, true},  {32798, true},  {32799, true},
+                  {32805, true},  {32806, true},  {32810, true},  {34792, true},  {34793, true},  {34867, true},
+                  {57634, false}, {57637, false}, {32793, false}, {32800, false}, {34868, false}};
+    for (const auto& route : routes) {
+        Canvas().m_viewCommands.clear();
+        child.commands.clear();
+        Command(route.id);
+        EXPECT_EQ(Canvas().m_viewCommands, route.toView ? std::vector<UINT>{route.id} : std::vector<UINT>{})
+            << route.id;
+        // The view answers its commands; the rest (Ctrl+C's copy among them) reach the focused child.
+        EXPECT_EQ(child.commands, route.toView ? std::vector<UINT>{} : std::vector<UINT>{route.id}) << route.id;
+    }
+    child.DestroyWindow();
+}

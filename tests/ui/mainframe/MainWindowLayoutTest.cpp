@@ -1,8 +1,12 @@
 // The panes as the window narrows and widens, the preview pane's sides and the room checks, and the
-// preview placement stored per section.
+// preview placement stored per section, and the sides mirrored for a right-to-left language.
 #include "ui/mainframe/MainWindowFixture.h"
 
 #include "featurepack/CDockablePane.h"
+#include "platform/window/WindowFrame.h"
+#include "support/ScopedCoreOptions.h"
+#include "support/ScriptedDisplay.h"
+#include "ui/mainframe/CPlainPanes.h"
 #include "ui/extensions/ICanvasWnd.h"
 #include "ui/extensions/IDetailsBar.h"
 #include "ui/extensions/INavigationBar.h"
@@ -109,6 +113,57 @@ TEST_F(MainWindowLayoutTest, NarrowingTakesThePreviewThenTheCanvasThenThePanesIn
     EXPECT_LE(preview, navigation);
 }
 
+TEST_F(MainWindowLayoutTest, OneLargeNarrowingTakesTheCanvasFirstThenThePreview)
+{
+    WriteProfileInt(u"Window\\Contacts", u"PCS", (341 << 16) | 600); // canvas 600 wide
+    OpenContacts();
+    const Widths before = Measure();
+    ASSERT_GT(before.preview, CPlainDetailsBar::kMinWidth);
+    // More than the preview can give above its minimum, less than the canvas has above 299: the canvas
+    // alone narrows and the preview keeps its width.
+    const int step = before.preview - CPlainDetailsBar::kMinWidth + 20;
+    ASSERT_GE(before.canvas - step, 299);
+    SetWidth(1280 - step);
+    const Widths canvasOnly = Measure();
+    EXPECT_EQ(canvasOnly.canvas, before.canvas - step);
+    EXPECT_EQ(canvasOnly.preview, before.preview);
+    EXPECT_EQ(canvasOnly.navigation, before.navigation);
+    // More than the canvas can give: the canvas goes to 299 and the preview pane to its minimum; what
+    // they gave beyond the narrowing stays with the canvas, and the navigation pane keeps its width.
+    const int shrink = (canvasOnly.canvas - 299) + 10;
+    SetWidth(1280 - step - shrink);
+    const Widths both = Measure();
+    EXPECT_EQ(both.preview, CPlainDetailsBar::kMinWidth);
+    EXPECT_GE(both.canvas, 299);
+    EXPECT_LT(both.canvas, canvasOnly.canvas);
+    EXPECT_EQ(both.canvas + both.preview, canvasOnly.canvas + canvasOnly.preview - shrink);
+    EXPECT_EQ(both.navigation, before.navigation);
+}
+
+TEST_F(MainWindowLayoutTest, ARawFrameDragStopsAt659By553)
+{
+    CMainWnd& window = OpenContacts();
+    Pump();
+    CRect rect;
+    window.GetWindowRect(&rect);
+    // The pointer takes the bottom-right corner of the frame and drags it far past the smallest size.
+    const POINT corner{rect.right - 1, rect.bottom - 1};
+    ASSERT_EQ(window.SendMessage(WM_NCHITTEST, 0, MAKELONG(corner.x, corner.y)), LRESULT(HTBOTTOMRIGHT));
+    const POINT far{rect.left + 100, rect.top + 100};
+    testsupport::CScriptedDisplay display;
+    display.Add(PointerEvent::Press, corner);
+    display.Add(PointerEvent::Move, POINT{corner.x - 300, corner.y - 100});
+    display.Add(PointerEvent::Move, far);
+    display.Add(PointerEvent::Release, far);
+    Pump();
+    window.GetWindowRect(&rect);
+    EXPECT_EQ(rect.Width(), 659);
+    EXPECT_EQ(rect.Height(), 553);
+    // The panes made room in their order and the canvas kept its minimum.
+    const Widths after = Measure();
+    EXPECT_GE(after.canvas, 299);
+}
+
 TEST_F(MainWindowLayoutTest, WideningFeedsThePreview)
 {
     OpenContacts();
@@ -177,4 +232,30 @@ TEST_F(MainWindowLayoutTest, F3WithoutRoomWarnsExceptWhileStarting)
     ASSERT_EQ(m_boxes.texts.size(), 1u);
     EXPECT_EQ(m_boxes.texts[0], CString(u"There is not enough room to show the Preview pane. Please resize the main window."));
     EXPECT_FALSE(window.GetDetailsBar()->GetPane()->IsWindowVisible());
+}
+
+TEST_F(MainWindowLayoutTest, RightToLeftMirrorsThePanesAroundTheCanvas)
+{
+    for (const bool rightToLeft : {false, true}) {
+        ScopedCoreOptions options([&](CCoreOptions& o) { o.rightToLeftLayout = rightToLeft; });
+        CMainWnd& window = OpenContacts();
+        EXPECT_EQ((window.GetExStyle() & WS_EX_LAYOUTRTL) != 0, rightToLeft);
+        CRect canvas, navigation, preview;
+        window.GetCanvas()->GetWnd()->GetWindowRect(&canvas);
+        window.GetNavigationBar()->GetPane()->GetWindowRect(&navigation);
+        window.GetDetailsBar()->GetPane()->GetWindowRect(&preview);
+        if (rightToLeft) {
+            EXPECT_GE(navigation.left, canvas.right) << "the navigation pane at the right";
+            EXPECT_LE(preview.right, canvas.left) << "the preview pane at the left";
+        } else {
+            EXPECT_LE(navigation.right, canvas.left);
+            EXPECT_GE(preview.left, canvas.right);
+        }
+        // The panes still give way in their order as the window narrows.
+        SetWidth(800);
+        const Widths narrow = Measure();
+        EXPECT_GE(narrow.canvas, 299) << rightToLeft;
+        window.DestroyWindow();
+        m_window.reset();
+    }
 }

@@ -1,12 +1,19 @@
 // Pictures of the main window for the eye in build/look/mainframe at 96 and 144 DPI in the white, dark
 // and "Majorelle blue" themes: each section at 1280 x 800, without a database, the ribbon minimized,
-// narrowed until panes give way, the preview pane at the bottom, and synchronizing.
+// narrowed until panes give way, the preview pane at the bottom, synchronizing, and the application
+// menu open (the File button clicked with the pointer); golden images of
+// the calendar section in the white and dark themes at 96 and 144 DPI guard the drawing.
 #include "ui/mainframe/MainWindowFixture.h"
 
 #include "core/dates/DateTimeTexts.h"
 #include "core/windowing/WindowHelpers.h"
+#include "platform/window/InputRouting.h"
+#include "platform/window/KeyboardInput.h"
 #include "platform/window/WindowPaint.h"
+#include "support/ScriptedDisplay.h"
 #include "support/draw/DrawTestSupport.h"
+#include "support/draw/GoldenCompare.h"
+#include "featurepack/CMFCRibbonButton.h"
 #include "ui/extensions/CVLMFCRibbonBar.h"
 
 #include <string>
@@ -88,6 +95,64 @@ TEST_F(MainWindowLookTest, TheWindowInEverySectionAndStateOfEveryThemeAt96And144
             m_host.open = FALSE;
             Open();
             Shoot("no-database", theme, dpi);
+            Close();
+        }
+}
+
+TEST_F(MainWindowLookTest, GoldenWindowWhiteAndDarkAt96And144Dpi)
+{
+    // A handful of pixels may differ (anti-aliasing of the text); a moved bar or a lost icon does not.
+    constexpr int kTolerance = 8, kMaxDiffering = 40;
+    for (const LookTheme& theme : {kLookThemes[0], kLookThemes[1]})
+        for (int dpi : {96, 144}) {
+            Apply(theme, dpi);
+            WriteProfileString(u"Window", nullptr, nullptr);
+            WriteProfileInt(u"Common", u"SSect", 3);
+            CMainWnd& window = Open();
+            window.SetStatusItemCount(42);
+            Command(35110);
+            const std::string name = std::string("mainframe-") + theme.name + "-" + std::to_string(dpi) + ".png";
+            const std::string rendered = testsupport::LookPath("mainframe/golden-" + name);
+            ::RedrawWindow(window.GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_ERASE);
+            ASSERT_TRUE(testsupport::RenderWindowToPng(window.GetSafeHwnd(), rendered));
+            cairo_surface_t* picture = cairo_image_surface_create_from_png(rendered.c_str());
+            const int differing = testsupport::CompareWithGolden(picture, name, kTolerance);
+            cairo_surface_destroy(picture);
+            EXPECT_GE(differing, 0) << testsupport::GoldenPath(name);
+            EXPECT_LE(differing, kMaxDiffering) << name << ": see " << rendered;
+            Close();
+        }
+}
+
+TEST_F(MainWindowLookTest, TheApplicationMenuOpenInEveryThemeAt96And144Dpi)
+{
+    for (const LookTheme& theme : kLookThemes)
+        for (int dpi : {96, 144}) {
+            Apply(theme, dpi);
+            CMainWnd& window = Open();
+            Pump();
+            CVLMFCRibbonBar* ribbon = window.GetRibbon();
+            const CRect file = ribbon->GetApplicationButton()->GetRect();
+            POINT at{file.CenterPoint().x, file.CenterPoint().y};
+            ::ClientToScreen(ribbon->GetSafeHwnd(), &at);
+            bool shot = false;
+            testsupport::CScriptedDisplay display;
+            display.Add(PointerEvent::Press, at);
+            display.Add(PointerEvent::Release, at);
+            display.Add([&] {
+                // The menu is open now: the window with it, then the menu's own window.
+                HWND menu = ::FindWindowW(u"QrvnPopupMenu", nullptr);
+                if (!menu)
+                    return;
+                const std::string suffix = std::string("-") + theme.name + "-" + std::to_string(dpi) + ".png";
+                EXPECT_TRUE(testsupport::RenderWindowToPng(menu, testsupport::LookPath("mainframe/application-menu" + suffix)));
+                shot = true;
+            });
+            display.Add([] { RouteKeyEvent(KeyEvent{KeyEvent::Down, VK_ESCAPE}); });
+            display.Add([] { RouteKeyEvent(KeyEvent{KeyEvent::Up, VK_ESCAPE}); });
+            for (int i = 0; i < 8; ++i)
+                Pump();
+            EXPECT_TRUE(shot) << theme.name << " " << dpi;
             Close();
         }
 }

@@ -1,11 +1,11 @@
-#include "ui/extensions/LookCompare.h"
+#include "support/draw/GoldenCompare.h"
 
 #include "support/draw/DrawTestSupport.h"
 
 #include <cstdlib>
 #include <filesystem>
 
-using testsupport::SurfacePixel;
+namespace testsupport {
 
 std::string GoldenPath(const std::string& name)
 {
@@ -44,3 +44,5 @@ int CompareWithGolden(cairo_surface_t* picture, const std::string& name, int tol
     cairo_surface_destroy(expected);
     return result;
 }
+
+} // namespace testsupport

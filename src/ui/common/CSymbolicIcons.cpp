@@ -1,0 +1,230 @@
+#include "ui/common/CSymbolicIcons.h"
+
+#include "core/log/CLogMan.h"
+#include "draw/ImageLists.h"
+#include "platform/images/CRasterImage.h"
+#include "platform/window/Icons.h"
+
+#include <cairo.h>
+#include <librsvg/rsvg.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <system_error>
+
+namespace {
+
+// Themes searched in order: the desktop's symbolic set, then the fallback every desktop installs.
+constexpr const char* kIconThemes[] = {"Adwaita", "hicolor"};
+
+std::vector<std::string> DefaultFolders()
+{
+    std::vector<std::string> folders;
+    const char* dataHome = getenv("XDG_DATA_HOME");
+    const char* home = getenv("HOME");
+    if (dataHome && *dataHome)
+        folders.push_back(std::string(dataHome) + "/icons");
+    else if (home && *home)
+        folders.push_back(std::string(home) + "/.local/share/icons");
+    const char* dataDirs = getenv("XDG_DATA_DIRS");
+    std::stringstream dirs((dataDirs && *dataDirs) ? dataDirs : "/usr/local/share:/usr/share");
+    for (std::string dir; std::getline(dirs, dir, ':');) {
+        if (!dir.empty())
+            folders.push_back(dir + "/icons");
+    }
+    return folders;
+}
+
+// A plain file-name stem: no folder parts, nothing hidden, nothing that reaches outside the themes.
+bool IsPlainName(const std::string& name)
+{
+    if (name.empty() || name.size() > 200 || name[0] == '.')
+        return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+               c == '+' || c == '.';
+    });
+}
+
+// The file names a name may have, best first: the symbolic form (mirrored first for right-to-left, in
+// both spellings themes use), then the name as given.
+std::vector<std::string> Candidates(const std::string& name, bool rightToLeft)
+{
+    constexpr std::string_view kSuffix = "-symbolic";
+    const bool symbolic = name.size() > kSuffix.size() && name.ends_with(kSuffix);
+    const std::string stem = symbolic ? name.substr(0, name.size() - kSuffix.size()) : name;
+    std::vector<std::string> files;
+    if (rightToLeft) {
+        files.push_back(stem + "-symbolic-rtl.svg");
+        files.push_back(stem + "-rtl-symbolic.svg");
+    }
+    files.push_back(stem + "-symbolic.svg");
+    if (!symbolic)
+        files.push_back(stem + ".svg");
+    return files;
+}
+
+// Renders the file at the side and lays the colour through its coverage; false when librsvg refuses it.
+bool RenderColored(const std::string& file, int side, COLORREF color, CRasterImage& image)
+{
+    GError* error = nullptr;
+    RsvgHandle* handle = rsvg_handle_new_from_file(file.c_str(), &error);
+    if (!handle) {
+        if (error)
+            g_error_free(error);
+        return false;
+    }
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side, side);
+    cairo_t* cr = cairo_create(surface);
+    const RsvgRectangle viewport{0, 0, double(side), double(side)};
+    cairo_push_group(cr);
+    const bool rendered = rsvg_handle_render_document(handle, cr, &viewport, &error);
+    cairo_pattern_t* coverage = cairo_pop_group(cr);
+    if (rendered) {
+        cairo_set_source_rgb(cr, GetRValue(color) / 255.0, GetGValue(color) / 255.0, GetBValue(color) / 255.0);
+        cairo_mask(cr, coverage);
+    }
+    cairo_pattern_destroy(coverage);
+    cairo_destroy(cr);
+    g_object_unref(handle);
+    if (error)
+        g_error_free(error);
+    cairo_surface_flush(surface);
+    bool ok = rendered && image.Create(side, side, RgbaPixel{0, 0, 0, 0});
+    if (ok) {
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        for (int y = 0; y < side; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * stride);
+            for (int x = 0; x < side; ++x) {
+                const BYTE alpha = BYTE(row[x] >> 24);
+                if (alpha != 0)
+                    image.SetPixel(x, y, RgbaPixel{GetRValue(color), GetGValue(color), GetBValue(color), alpha});
+            }
+        }
+    }
+    cairo_surface_destroy(surface);
+    return ok;
+}
+
+} // namespace
+
+CSymbolicIcons& CSymbolicIcons::Instance()
+{
+    static CSymbolicIcons icons;
+    return icons;
+}
+
+CSymbolicIcons::CSymbolicIcons() : m_folders(DefaultFolders()) {}
+
+CSymbolicIcons::~CSymbolicIcons()
+{
+    ClearLocked();
+}
+
+void CSymbolicIcons::ClearLocked()
+{
+    for (auto& [key, icon] : m_icons)
+        DestroyIcon(icon);
+    m_icons.clear();
+    m_files.clear();
+}
+
+void CSymbolicIcons::SetSearchFolders(std::vector<std::string> folders)
+{
+    std::lock_guard guard(m_lock);
+    ClearLocked();
+    m_folders = folders.empty() ? DefaultFolders() : std::move(folders);
+}
+
+size_t CSymbolicIcons::GetCachedCount() const
+{
+    std::lock_guard guard(m_lock);
+    return m_icons.size();
+}
+
+std::string CSymbolicIcons::ResolveFile(const std::string& name, bool rightToLeft)
+{
+    const auto known = m_files.find({name, rightToLeft});
+    if (known != m_files.end())
+        return known->second;
+    std::string found;
+    const std::vector<std::string> candidates = Candidates(name, rightToLeft);
+    std::error_code ec;
+    for (const std::string& candidate : candidates) {
+        for (const char* theme : kIconThemes) {
+            for (const std::string& folder : m_folders) {
+                // Symbolic icons live in the scalable tree, one folder per context (actions, places ...).
+                const std::filesystem::path scalable = std::filesystem::path(folder) / theme / "scalable";
+                for (const auto& context : std::filesystem::directory_iterator(scalable, ec)) {
+                    const std::filesystem::path file = context.path() / candidate;
+                    if (std::filesystem::is_regular_file(file, ec)) {
+                        found = file.string();
+                        break;
+                    }
+                }
+                if (!found.empty())
+                    break;
+            }
+            if (!found.empty())
+                break;
+        }
+        if (!found.empty())
+            break;
+    }
+    m_files[{name, rightToLeft}] = found;
+    return found;
+}
+
+std::string CSymbolicIcons::FindIconFile(LPCWSTR name, bool rightToLeft)
+{
+    const std::string utf8 = name ? std::string(CStringA(CString(name)).GetString()) : std::string();
+    if (!IsPlainName(utf8))
+        return {};
+    std::lock_guard guard(m_lock);
+    return ResolveFile(utf8, rightToLeft);
+}
+
+HRESULT CSymbolicIcons::GetIcon(LPCWSTR name, int side, COLORREF color, HICON* icon, bool rightToLeft)
+{
+    if (icon)
+        *icon = nullptr;
+    const std::string utf8 = name ? std::string(CStringA(CString(name)).GetString()) : std::string();
+    if (!icon || !IsPlainName(utf8) || side < 1 || side > kMaxSide)
+        return E_INVALIDARG;
+    color &= 0xFFFFFF;
+    std::lock_guard guard(m_lock);
+    const Key key{utf8, side, color, rightToLeft};
+    if (const auto cached = m_icons.find(key); cached != m_icons.end()) {
+        *icon = cached->second;
+        return S_OK;
+    }
+    const std::string file = ResolveFile(utf8, rightToLeft);
+    if (file.empty())
+        return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+    CRasterImage image;
+    if (!RenderColored(file, side, color, image)) {
+        const HRESULT hr = HRESULT_FROM_WIN32(ERROR_INVALID_DATA);
+        QLOG_ERROR(hr, CString(u"The icon file cannot be rendered: ") + CString(file.c_str()));
+        return hr;
+    }
+    HICON made = CreateIconFromImage(image);
+    if (!made)
+        return E_OUTOFMEMORY;
+    m_icons.emplace(key, made);
+    *icon = made;
+    return S_OK;
+}
+
+HRESULT CSymbolicIcons::Draw(HDC dc, LPCWSTR name, const RECT& rect, int side, COLORREF color, bool rightToLeft)
+{
+    HICON icon = nullptr;
+    const HRESULT hr = GetIcon(name, side, color, &icon, rightToLeft);
+    if (FAILED(hr))
+        return hr;
+    const int x = rect.left + (rect.right - rect.left - side) / 2;
+    const int y = rect.top + (rect.bottom - rect.top - side) / 2;
+    return DrawIconEx(dc, x, y, icon, side, side, 0, nullptr, DI_NORMAL) ? S_OK : E_FAIL;
+}

@@ -1,0 +1,59 @@
+// CSymbolicIcons: the desktop's symbolic icons by their freedesktop names (edit-copy, go-previous ...),
+// found in the installed icon themes (Adwaita, then hicolor) under the XDG data folders, rendered with
+// librsvg at the device size asked and coloured in one colour, so they stay crisp at every DPI and take
+// the theme's text or accent colour. Rendered icons are kept per name, size, colour and direction for
+// the life of the process (a window set shows a few hundred at most). A name no theme holds gives a
+// clear result code and no icon; callers draw nothing in its place.
+#pragma once
+
+#include "platform/base/PlatformTypes.h"
+#include "platform/window/WindowTypes.h"
+#include "ui/common/LibraryExport.h"
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <tuple>
+#include <vector>
+
+class QRVN_UICOMMON_EXPORT CSymbolicIcons {
+public:
+    // Largest side rendered: far above any button at 400 % and small enough that a wrong size costs
+    // little memory.
+    static constexpr int kMaxSide = 512;
+
+    static CSymbolicIcons& Instance();
+
+    // The icon of the name, side x side device pixels, every pixel in the colour with the icon's own
+    // coverage as alpha; rightToLeft prefers the theme's mirrored form where it has one. The icon stays
+    // owned by the cache. S_OK; E_INVALIDARG for an empty name, one that is not a plain file name or a
+    // side outside 1..kMaxSide; HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) when no theme holds the name;
+    // HRESULT_FROM_WIN32(ERROR_INVALID_DATA) when its file cannot be rendered. *icon is null on failure.
+    HRESULT GetIcon(LPCWSTR name, int side, COLORREF color, HICON* icon, bool rightToLeft = false);
+    // Draws the icon centred in the rectangle at the side; the result as GetIcon's, nothing drawn on
+    // failure.
+    HRESULT Draw(HDC dc, LPCWSTR name, const RECT& rect, int side, COLORREF color, bool rightToLeft = false);
+    // The file the name resolves to (empty when none), for the tests and the log.
+    std::string FindIconFile(LPCWSTR name, bool rightToLeft = false);
+
+    // The icon data folders searched, in order (the XDG data folders' "icons"; an empty list restores
+    // those); setting them empties the cache.
+    void SetSearchFolders(std::vector<std::string> folders);
+    size_t GetCachedCount() const;
+
+    CSymbolicIcons(const CSymbolicIcons&) = delete;
+    CSymbolicIcons& operator=(const CSymbolicIcons&) = delete;
+
+private:
+    CSymbolicIcons();
+    ~CSymbolicIcons();
+
+    using Key = std::tuple<std::string, int, COLORREF, bool>;
+    std::string ResolveFile(const std::string& name, bool rightToLeft);
+    void ClearLocked();
+
+    mutable std::mutex m_lock;
+    std::vector<std::string> m_folders;
+    std::map<std::pair<std::string, bool>, std::string> m_files; // name and direction -> file ("" for none)
+    std::map<Key, HICON> m_icons;
+};
