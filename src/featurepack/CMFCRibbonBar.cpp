@@ -8,10 +8,12 @@
 #include "featurepack/CMFCRibbonCategory.h"
 #include "featurepack/CMFCRibbonColorButton.h"
 #include "featurepack/CMFCRibbonComboBox.h"
+#include "featurepack/CMFCRibbonMainPanel.h"
 #include "featurepack/CMFCRibbonRichEditCtrl.h"
 #include "featurepack/CMFCRibbonSeparator.h"
 #include "featurepack/CMFCRibbonPanel.h"
 #include "featurepack/CMFCRibbonPanelMenu.h"
+#include "featurepack/CMFCToolTipCtrl.h"
 #include "featurepack/CMFCVisualManager.h"
 #include "framework/ControlMessages.h"
 #include "framework/MenuTracking.h"
@@ -25,9 +27,12 @@
 #include "platform/window/WindowPaint.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 constexpr UINT kRibbonEndKeyboardFocus = kRibbonClosePopup + 1;
+// The tooltip's one tool: the highlighted element's rectangle.
+constexpr UINT_PTR kToolTipTool = 1;
 }
 
 namespace {
@@ -80,6 +85,7 @@ CMFCRibbonBar::CMFCRibbonBar(BOOL replaceFrameCaption) : m_bReplaceFrameCaption(
 CMFCRibbonBar::~CMFCRibbonBar()
 {
     m_pCategoryPopup.reset();
+    m_pToolTip.reset();
     if (m_hFont)
         DeleteObject(m_hFont);
 }
@@ -92,8 +98,68 @@ BOOL CMFCRibbonBar::Create(CWnd* parent, DWORD style, UINT id)
                   id))
         return FALSE;
     m_hParentFrame = parent->GetSafeHwnd();
+    m_pToolTip = std::make_unique<CMFCToolTipCtrl>();
+    if (!m_pToolTip->Create(this, TTS_ALWAYSTIP | TTS_NOPREFIX))
+        m_pToolTip.reset();
+    else
+        m_pToolTip->SetFixedWidth(m_nTooltipWidthRegular, m_nTooltipWidthLargeImage);
     RecalcLayout();
     return TRUE;
+}
+
+void CMFCRibbonBar::EnableToolTips(BOOL enable, BOOL enableDescription)
+{
+    m_bToolTip = enable;
+    m_bToolTipDescr = enableDescription;
+    if (!enable && m_pToolTip)
+        m_pToolTip->Pop();
+}
+
+void CMFCRibbonBar::SetTooltipFixedWidth(int regular, int largeImage)
+{
+    m_nTooltipWidthRegular = regular;
+    m_nTooltipWidthLargeImage = largeImage;
+    if (m_pToolTip)
+        m_pToolTip->SetFixedWidth(regular, largeImage);
+}
+
+void CMFCRibbonBar::UpdateToolTipTool()
+{
+    CMFCRibbonBaseElement* element = m_pHighlighted;
+    // Tabs name their category already; the tip of a disabled element would only repeat it.
+    if (element && (dynamic_cast<CMFCRibbonTab*>(element) || element->IsDisabled()))
+        element = nullptr;
+    if (element == m_pTipElement || !m_pToolTip)
+        return;
+    m_pTipElement = element;
+    // A new tool, not a moved one: the pointer rests on it from now before its tip shows.
+    m_pToolTip->DelTool(this, kToolTipTool);
+    if (element) {
+        const CRect rect = element->GetRect();
+        m_pToolTip->AddTool(this, LPSTR_TEXTCALLBACKW, &rect, kToolTipTool);
+    }
+}
+
+void CMFCRibbonBar::OnNeedToolTipText(NMHDR* header)
+{
+    auto* info = reinterpret_cast<NMTTDISPINFOW*>(header);
+    info->szText[0] = 0;
+    info->lpszText = info->szText;
+    CMFCRibbonBaseElement* element = m_pTipElement;
+    if (!m_bToolTip || !element || !m_pToolTip || m_nKeyTipsLevel || m_pCategoryPopup)
+        return;
+    m_strTipText = element->GetToolTipText();
+    if (m_strTipText.IsEmpty())
+        return;
+    m_pToolTip->SetDescription(m_bToolTipDescr ? element->GetDescription() : CString());
+    m_pToolTip->SetLargeImageTip(element->CanBeLarge() && element->IsLargeMode());
+    // The tips of a category's elements open below the ribbon, where they cover none of its buttons.
+    CPoint at(element->GetRect().left, element->GetRect().bottom);
+    if (element->GetParentCategory() && element->GetParentCategory() == m_pActiveCategory && !element->IsQATMode())
+        at.y = std::max(int(at.y), int(m_rectCategory.bottom));
+    ::ClientToScreen(m_hWnd, &at);
+    m_pToolTip->SetLocation(at);
+    info->lpszText = const_cast<LPWSTR>(m_strTipText.GetString());
 }
 
 HFONT CMFCRibbonBar::GetFont() const
@@ -218,6 +284,8 @@ CMFCRibbonBaseElement* CMFCRibbonBar::FindByID(UINT id, BOOL visibleOnly) const
     for (const auto& element : m_arTabElements)
         if (element->GetID() == id)
             return element.get();
+    if (m_pMainCategory)
+        return m_pMainCategory->FindByID(id);
     return nullptr;
 }
 
@@ -227,6 +295,60 @@ void CMFCRibbonBar::SetApplicationButton(CMFCRibbonButton* button, SIZE size)
     m_sizeMainButton = size;
     if (button)
         button->SetParents(this, nullptr, nullptr);
+}
+
+CMFCRibbonCategory* CMFCRibbonBar::AddMainCategory(LPCWSTR name, UINT, UINT, SIZE smallImage, SIZE largeImage)
+{
+    if (m_pMainCategory)
+        for (int p = 0; p < m_pMainCategory->GetPanelCount(); ++p)
+            for (int i = 0; i < m_pMainCategory->GetPanel(p)->GetCount(); ++i)
+                ForgetElement(m_pMainCategory->GetPanel(p)->GetElement(i));
+    m_pMainCategory = std::make_unique<CMFCRibbonCategory>(this, name ? name : u"", smallImage, largeImage);
+    m_pMainCategory->SetTabVisible(FALSE);
+    m_pMainCategory->TakePanel(new CMFCRibbonMainPanel(name ? name : u""));
+    return m_pMainCategory.get();
+}
+
+CMFCRibbonMainPanel* CMFCRibbonBar::GetMainPanel() const
+{
+    if (!m_pMainCategory)
+        return nullptr;
+    for (int p = 0; p < m_pMainCategory->GetPanelCount(); ++p)
+        if (auto* panel = dynamic_cast<CMFCRibbonMainPanel*>(m_pMainCategory->GetPanel(p)))
+            return panel;
+    return nullptr;
+}
+
+CMFCRibbonPanelMenu* CMFCRibbonBar::GetApplicationMenu() const
+{
+    return m_pCategoryPopup && m_pCategoryPopup->GetPanel() && m_pCategoryPopup->GetPanel() == GetMainPanel()
+               ? m_pCategoryPopup.get()
+               : nullptr;
+}
+
+void CMFCRibbonBar::ShowApplicationMenu()
+{
+    if (!m_pMainButton)
+        return;
+    CMFCRibbonMainPanel* panel = GetMainPanel();
+    if (!panel) {
+        if (m_pMainButton->GetSubItemCount() > 0)
+            ShowElementMenu(m_pMainButton);
+        return;
+    }
+    CloseCategoryPopup();
+    m_pCategoryPopup = std::make_unique<CMFCRibbonPanelMenu>(this, m_pMainCategory.get(), panel);
+    CPoint topLeft(m_pMainButton->GetRect().left, m_pMainButton->GetRect().bottom);
+    ::ClientToScreen(m_hWnd, &topLeft);
+    m_pMainButton->SetDroppedDown(TRUE);
+    m_pMainButton->Redraw();
+    if (!m_pCategoryPopup->Show(topLeft, 0)) {
+        CloseCategoryPopup();
+        return;
+    }
+    // The arrows, Enter and Escape reach the menu through the ribbon.
+    if (::GetFocus() != m_hWnd)
+        ::SetFocus(m_hWnd);
 }
 
 void CMFCRibbonBar::AddToTabs(CMFCRibbonBaseElement* element)
@@ -293,6 +415,11 @@ void CMFCRibbonBar::SetMinimized(BOOL minimized)
 
 void CMFCRibbonBar::ForgetElement(const CMFCRibbonBaseElement* element)
 {
+    if (m_pTipElement == element) {
+        m_pTipElement = nullptr;
+        if (m_pToolTip)
+            m_pToolTip->DelTool(this, kToolTipTool);
+    }
     if (m_pHighlighted == element)
         m_pHighlighted = nullptr;
     if (m_pPressed == element)
@@ -413,6 +540,9 @@ void CMFCRibbonBar::SetPrintPreviewMode(BOOL on)
 
 HWND CMFCRibbonBar::GetCategoryWindow(const CMFCRibbonCategory* category) const
 {
+    // The application button, the tab row and the quick-access tool bar belong to no category.
+    if (!category)
+        return m_hWnd;
     if (m_pCategoryPopup && m_pCategoryPopup->GetSafeHwnd() &&
         (m_pCategoryPopup->GetCategory() == category || m_pCategoryPopup->GetPanel()))
         return m_pCategoryPopup->GetSafeHwnd();
@@ -608,6 +738,36 @@ CMFCRibbonBaseElement* CMFCRibbonBar::HitTest(CPoint point, BOOL checkActiveCate
 
 LRESULT CMFCRibbonBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // The tooltip sees the pointer once the highlight (and so its tool) has followed it; a press or
+    // a key hides it.
+    struct RelayToTip {
+        CMFCRibbonBar* bar;
+        MSG msg;
+        ~RelayToTip()
+        {
+            if (::IsWindow(msg.hwnd) && bar->m_pToolTip && bar->m_pToolTip->GetSafeHwnd()) {
+                bar->UpdateToolTipTool();
+                bar->m_pToolTip->RelayEvent(&msg);
+            }
+        }
+    };
+    std::optional<RelayToTip> relay;
+    switch (message) {
+    case WM_MOUSEMOVE: case WM_MOUSELEAVE: case WM_LBUTTONDOWN: case WM_RBUTTONDOWN: case WM_LBUTTONDBLCLK:
+    case WM_KEYDOWN: case WM_SYSKEYDOWN:
+        relay.emplace(RelayToTip{this, MSG{m_hWnd, message, wParam, lParam, 0, {0, 0}}});
+        break;
+    case WM_NOTIFY: {
+        auto* header = reinterpret_cast<NMHDR*>(lParam);
+        if (header && m_pToolTip && header->hwndFrom == m_pToolTip->GetSafeHwnd()) {
+            if (header->code == TTN_GETDISPINFOW)
+                OnNeedToolTipText(header);
+            return 0;
+        }
+        break;
+    }
+    default: break;
+    }
     switch (message) {
     case WM_PAINT: OnPaint(); return 0;
     case WM_ERASEBKGND: return OnEraseBkgnd(reinterpret_cast<HDC>(wParam));
@@ -816,6 +976,10 @@ void CMFCRibbonBar::OnLButtonDown(UINT, CPoint point)
     }
     if (hit->IsDisabled())
         return;
+    if (hit == m_pMainButton && GetMainPanel()) {
+        ShowApplicationMenu();
+        return;
+    }
     ::SetCapture(m_hWnd);
     m_pPressed = hit;
     hit->SetPressed(TRUE);
@@ -917,9 +1081,16 @@ void CMFCRibbonBar::CloseCategoryPopup()
 {
     if (!m_pCategoryPopup)
         return;
+    const BOOL wasApplicationMenu = GetApplicationMenu() != nullptr;
     std::unique_ptr<CMFCRibbonPanelMenu> popup = std::move(m_pCategoryPopup);
     if (popup->GetCategory())
         popup->GetCategory()->GetTab().SetDroppedDown(FALSE);
+    if (m_pMainButton && m_pMainButton->IsDroppedDown()) {
+        m_pMainButton->SetDroppedDown(FALSE);
+        m_pMainButton->SetPressed(FALSE);
+        if (m_pPressed == m_pMainButton)
+            m_pPressed = nullptr;
+    }
     if (popup->GetSafeHwnd())
         popup->DestroyWindow();
     popup.reset();
@@ -931,6 +1102,9 @@ void CMFCRibbonBar::CloseCategoryPopup()
     RecalcLayout();
     if (m_hWnd)
         ::InvalidateRect(m_hWnd, nullptr, TRUE);
+    // The focus the menu borrowed goes back to the frame, unless key tips or an element still hold it.
+    if (wasApplicationMenu && m_nKeyTipsLevel == 0 && !m_pFocused && m_hWnd && ::GetFocus() == m_hWnd && m_hParentFrame)
+        ::SetFocus(m_hParentFrame);
 }
 
 void CMFCRibbonBar::ShowElementMenu(CMFCRibbonButton* button)
@@ -946,7 +1120,10 @@ void CMFCRibbonBar::ShowElementMenu(CMFCRibbonButton* button)
     }
     button->SetDroppedDown(TRUE);
     button->Redraw();
-    CPoint at(button->GetRect().left, button->GetRect().bottom);
+    // An item of the application menu opens its items beside it, any other button below it.
+    const BOOL beside = button->GetParentPanel() && button->GetParentPanel()->IsMainPanel();
+    CPoint at = beside ? CPoint(button->GetRect().right, button->GetRect().top)
+                       : CPoint(button->GetRect().left, button->GetRect().bottom);
     ::ClientToScreen(button->GetParentWnd(), &at);
     HWND owner = m_hWnd;
     const UINT chosen = UINT(TrackPopupMenuEx(menu, TPM_RETURNCMD | TPM_LEFTBUTTON | TPM_NONOTIFY, at.x, at.y, owner,
@@ -959,6 +1136,8 @@ void CMFCRibbonBar::ShowElementMenu(CMFCRibbonButton* button)
     if (m_pPressed == button)
         m_pPressed = nullptr;
     button->Redraw();
+    if (chosen && GetApplicationMenu())
+        CloseCategoryPopup();
     if (chosen && m_hParentFrame)
         ::PostMessageW(m_hParentFrame, WM_COMMAND, WPARAM(chosen), 0);
 }
@@ -1069,6 +1248,10 @@ std::vector<std::pair<CMFCRibbonBaseElement*, CString>> CMFCRibbonBar::GetShownK
         for (const auto& element : m_arTabElements)
             if (!element->GetKeys().IsEmpty())
                 tips.emplace_back(element.get(), element->GetKeys());
+    } else if (m_nKeyTipsLevel == 2 && GetApplicationMenu()) {
+        for (CMFCRibbonBaseElement* element : GetMainPanel()->GetMenuElements())
+            if (!element->GetKeys().IsEmpty() && !element->GetRect().IsRectEmpty())
+                tips.emplace_back(element, element->GetKeys());
     } else if (m_nKeyTipsLevel == 2 && m_pActiveCategory) {
         for (int p = 0; p < m_pActiveCategory->GetPanelCount(); ++p) {
             CMFCRibbonPanel* panel = m_pActiveCategory->GetPanel(p);
@@ -1168,6 +1351,12 @@ BOOL CMFCRibbonBar::TranslateFrameKey(const MSG* msg)
 
 BOOL CMFCRibbonBar::OnKeyDown(UINT key)
 {
+    // The application menu takes the arrows, Enter and Escape while it is open.
+    if (CMFCRibbonPanelMenu* menu = GetApplicationMenu(); menu && menu->OnMenuKey(key)) {
+        if (key == VK_ESCAPE && m_nKeyTipsLevel)
+            m_nKeyTipsLevel = 1;
+        return TRUE;
+    }
     if (!m_nKeyTipsLevel && m_pFocused)
         return OnFocusedElementKey(key);
     if (!m_nKeyTipsLevel)
@@ -1227,6 +1416,16 @@ BOOL CMFCRibbonBar::OnFocusedElementKey(UINT key)
 
 void CMFCRibbonBar::RunElementByKey(CMFCRibbonBaseElement* element)
 {
+    if (element == m_pMainButton && GetMainPanel()) {
+        // The menu's own key tips show at once: a letter runs its item.
+        ShowApplicationMenu();
+        if (GetApplicationMenu()) {
+            m_nKeyTipsLevel = 2;
+            ::SetFocus(m_hWnd);
+            ::InvalidateRect(m_pCategoryPopup->GetSafeHwnd(), nullptr, TRUE);
+        }
+        return;
+    }
     auto* button = dynamic_cast<CMFCRibbonButton*>(element);
     if (button && button->IsDefaultPanelButton()) {
         OpenPanelPopup(button->GetParentPanel());

@@ -21,7 +21,9 @@
 
 class CMFCRibbonButton;
 class CMFCRibbonCategory;
+class CMFCRibbonMainPanel;
 class CMFCRibbonPanelMenu;
+class CMFCToolTipCtrl;
 
 constexpr DWORD AFX_RIBBONBAR_HIDE_ELEMENTS = 0x0001;
 constexpr DWORD AFX_RIBBONBAR_HIDE_ALL = 0x0002;
@@ -88,6 +90,17 @@ public:
     // The application button (not owned) and its size.
     void SetApplicationButton(CMFCRibbonButton* button, SIZE size);
     CMFCRibbonButton* GetApplicationButton() const { return m_pMainButton; }
+    // The application menu: a category without a tab whose main panel (a plain one to begin with, which
+    // the owner may replace) drops from the application button.
+    CMFCRibbonCategory* AddMainCategory(LPCWSTR name, UINT smallImages, UINT largeImages, SIZE smallImage = {16, 16},
+                                        SIZE largeImage = {32, 32});
+    CMFCRibbonCategory* GetMainCategory() const { return m_pMainCategory.get(); }
+    // The main category's first main panel (null: none).
+    CMFCRibbonMainPanel* GetMainPanel() const;
+    // Drops the application menu from its button (the button's own items when there is no main panel).
+    void ShowApplicationMenu();
+    // The application menu while it is open.
+    CMFCRibbonPanelMenu* GetApplicationMenu() const;
     // Elements at the right end of the tab row (owned).
     void AddToTabs(CMFCRibbonBaseElement* element);
 
@@ -135,6 +148,19 @@ public:
     // The category shown as a pop-up under its tab while the ribbon is minimized (null: none).
     CMFCRibbonPanelMenu* GetCategoryPopup() const { return m_pCategoryPopup.get(); }
     void CloseCategoryPopup();
+
+    // Tooltips of the element under the pointer: its tooltip text as the title and, when descriptions
+    // are on, its description under it. The fixed widths (0: as wide as the texts) hold for tips with a
+    // description, the second for elements shown with large images.
+    void EnableToolTips(BOOL enable = TRUE, BOOL enableDescription = TRUE);
+    BOOL IsToolTipEnabled() const { return m_bToolTip; }
+    BOOL IsToolTipDescrEnabled() const { return m_bToolTipDescr; }
+    void SetTooltipFixedWidth(int regular, int largeImage);
+    int GetTooltipFixedWidthRegular() const { return m_nTooltipWidthRegular; }
+    int GetTooltipFixedWidthLargeImage() const { return m_nTooltipWidthLargeImage; }
+    CMFCToolTipCtrl* GetToolTip() const { return m_pToolTip.get(); }
+    // The element whose tip the pointer would show now (null: none).
+    CMFCRibbonBaseElement* GetToolTipElement() const { return m_pTipElement; }
 
     // The ribbon's state in the profile section: the quick-access commands, its place, minimized.
     BOOL SaveState(LPCWSTR section);
@@ -196,6 +222,10 @@ protected:
     // Highlights the element (null: none), redrawing the two that changed.
     void SetHighlighted(CMFCRibbonBaseElement* element, CPoint point);
     void DrawKeyTips(HDC dc);
+    // The tooltip's one tool follows the highlighted element.
+    void UpdateToolTipTool();
+    // Fills the tooltip's text request for the element under the pointer.
+    void OnNeedToolTipText(NMHDR* header);
     // Closes an element's edit window that has the focus, unless it is the element's own.
     void CloseElementEdit(const CMFCRibbonBaseElement* except);
     void OpenCategoryPopup(CMFCRibbonCategory* category);
@@ -208,6 +238,7 @@ protected:
     virtual BOOL RunContextCommand(int command, CMFCRibbonBaseElement* hit, BOOL& relayout);
 
     std::vector<std::unique_ptr<CMFCRibbonCategory>> m_arCategories;
+    std::unique_ptr<CMFCRibbonCategory> m_pMainCategory;
     std::vector<std::unique_ptr<CMFCRibbonContextCaption>> m_arContextCaptions;
     std::vector<std::unique_ptr<CMFCRibbonBaseElement>> m_arTabElements;
     CMFCRibbonCategory* m_pActiveCategory = nullptr;
@@ -228,6 +259,11 @@ protected:
     HFONT m_hFont = nullptr;
     CString m_strTypedKeys;
     BOOL m_bAltAlone = FALSE;
+    std::unique_ptr<CMFCToolTipCtrl> m_pToolTip;
+    CMFCRibbonBaseElement* m_pTipElement = nullptr;
+    CString m_strTipText;
+    BOOL m_bToolTip = TRUE, m_bToolTipDescr = TRUE;
+    int m_nTooltipWidthRegular = 0, m_nTooltipWidthLargeImage = 0;
 
 private:
     DWORD m_dwHideFlags = 0;

@@ -5,6 +5,7 @@
 // golden images of the white and dark ribbon at 96 DPI.
 #include "RibbonSheet.h"
 
+#include "controls/ControlClock.h"
 #include "core/paths/Profile.h"
 #include "featurepack/CContextMenuManager.h"
 #include "featurepack/CMFCColorBar.h"
@@ -13,6 +14,7 @@
 #include "featurepack/CMFCRibbonCategory.h"
 #include "featurepack/CMFCRibbonPanelMenu.h"
 #include "featurepack/CMFCRibbonStatusBar.h"
+#include "featurepack/CMFCToolTipCtrl.h"
 #include "ui/extensions/CVLMFCRibbonFontSizeComboBox.h"
 #include "ui/extensions/CVLMFCRibbonProgress.h"
 #include "ui/extensions/CVLMFCToolBar.h"
@@ -63,6 +65,9 @@ protected:
     CContextMenuManager m_menus;
 };
 
+DWORD g_lookNow = 900000;
+DWORD LookClock() { return g_lookNow; }
+
 // Every scene of one theme and DPI, each written by the writer (frame window or pop-up).
 void Scenes(const LookTheme& theme, int dpi, const std::function<void(const char*, HWND)>& write)
 {
@@ -75,6 +80,29 @@ void Scenes(const LookTheme& theme, int dpi, const std::function<void(const char
         frame.Element(kShowPreview)->SetChecked(TRUE);
         write("home", frame.GetSafeHwnd());
         filter->SetHighlighted(FALSE);
+
+        // The tooltip of the button the pointer rests on, with its description, below the ribbon.
+        SetControlClock(&LookClock);
+        SendPointer(PointerEvent::Move, frame.ScreenPointOf(filter));
+        g_lookNow += 1000;
+        ::SendMessageW(frame.ribbon->GetToolTip()->GetSafeHwnd(), WM_TIMER, 1, 0);
+        if (::IsWindowVisible(frame.ribbon->GetToolTip()->GetSafeHwnd()))
+            write("tooltip", frame.ribbon->GetToolTip()->GetSafeHwnd());
+        SendPointer(PointerEvent::Move, frame.ScreenPoint(POINT{1, 1}));
+        SetControlClock(nullptr);
+
+        // The application menu dropped from its button, an item highlighted.
+        const POINT app = frame.ScreenPointOf(frame.ribbon->GetApplicationButton());
+        SendPointer(PointerEvent::Press, app);
+        SendPointer(PointerEvent::Release, app);
+        if (CMFCRibbonPanelMenu* menu = frame.ribbon->GetApplicationMenu()) {
+            menu->OnMenuKey(VK_DOWN);
+            menu->OnMenuKey(VK_DOWN);
+            menu->OnMenuKey(VK_DOWN);
+            write("application-menu", menu->GetSafeHwnd());
+            menu->OnMenuKey(VK_ESCAPE);
+        }
+        PumpMessages();
 
         frame.ribbon->ShowContextCategories(kSearchContext, TRUE);
         frame.ribbon->ActivateContextCategory(kSearchContext);
