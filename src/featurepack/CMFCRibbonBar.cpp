@@ -8,6 +8,7 @@
 #include "featurepack/CMFCRibbonCategory.h"
 #include "featurepack/CMFCRibbonColorButton.h"
 #include "featurepack/CMFCRibbonComboBox.h"
+#include "featurepack/CMFCRibbonGallery.h"
 #include "featurepack/CMFCRibbonMainPanel.h"
 #include "featurepack/CMFCRibbonRichEditCtrl.h"
 #include "featurepack/CMFCRibbonSeparator.h"
@@ -28,6 +29,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace {
 constexpr UINT kRibbonEndKeyboardFocus = kRibbonClosePopup + 1;
@@ -336,19 +338,30 @@ void CMFCRibbonBar::ShowApplicationMenu()
             ShowElementMenu(m_pMainButton);
         return;
     }
-    CloseCategoryPopup();
-    m_pCategoryPopup = std::make_unique<CMFCRibbonPanelMenu>(this, m_pMainCategory.get(), panel);
     CPoint topLeft(m_pMainButton->GetRect().left, m_pMainButton->GetRect().bottom);
     ::ClientToScreen(m_hWnd, &topLeft);
-    m_pMainButton->SetDroppedDown(TRUE);
-    m_pMainButton->Redraw();
-    if (!m_pCategoryPopup->Show(topLeft, 0)) {
-        CloseCategoryPopup();
-        return;
+    OpenPopupPanel(panel, topLeft, m_pMainButton);
+}
+
+BOOL CMFCRibbonBar::OpenPopupPanel(CMFCRibbonPanel* panel, CPoint screenTopLeft, CMFCRibbonButton* dropper)
+{
+    CloseCategoryPopup();
+    if (!panel)
+        return FALSE;
+    m_pCategoryPopup = std::make_unique<CMFCRibbonPanelMenu>(this, panel->GetParentCategory(), panel);
+    m_pPopupDropper = dropper;
+    if (dropper) {
+        dropper->SetDroppedDown(TRUE);
+        dropper->Redraw();
     }
-    // The arrows, Enter and Escape reach the menu through the ribbon.
+    if (!m_pCategoryPopup->Show(screenTopLeft, 0)) {
+        CloseCategoryPopup();
+        return FALSE;
+    }
+    // The arrows, Enter and Escape reach the pop-up through the ribbon.
     if (::GetFocus() != m_hWnd)
         ::SetFocus(m_hWnd);
+    return TRUE;
 }
 
 void CMFCRibbonBar::AddToTabs(CMFCRibbonBaseElement* element)
@@ -426,6 +439,8 @@ void CMFCRibbonBar::ForgetElement(const CMFCRibbonBaseElement* element)
         m_pPressed = nullptr;
     if (m_pFocused == element)
         m_pFocused = nullptr;
+    if (m_pPopupDropper == element)
+        m_pPopupDropper = nullptr;
 }
 
 void CMFCRibbonBar::SetKeyboardFocus(CMFCRibbonBaseElement* element)
@@ -980,6 +995,10 @@ void CMFCRibbonBar::OnLButtonDown(UINT, CPoint point)
         ShowApplicationMenu();
         return;
     }
+    if (auto* gallery = dynamic_cast<CMFCRibbonGallery*>(hit)) {
+        gallery->DropDown();
+        return;
+    }
     ::SetCapture(m_hWnd);
     m_pPressed = hit;
     hit->SetPressed(TRUE);
@@ -1085,10 +1104,10 @@ void CMFCRibbonBar::CloseCategoryPopup()
     std::unique_ptr<CMFCRibbonPanelMenu> popup = std::move(m_pCategoryPopup);
     if (popup->GetCategory())
         popup->GetCategory()->GetTab().SetDroppedDown(FALSE);
-    if (m_pMainButton && m_pMainButton->IsDroppedDown()) {
-        m_pMainButton->SetDroppedDown(FALSE);
-        m_pMainButton->SetPressed(FALSE);
-        if (m_pPressed == m_pMainButton)
+    if (CMFCRibbonButton* dropper = std::exchange(m_pPopupDropper, nullptr)) {
+        dropper->SetDroppedDown(FALSE);
+        dropper->SetPressed(FALSE);
+        if (m_pPressed == dropper)
             m_pPressed = nullptr;
     }
     if (popup->GetSafeHwnd())
@@ -1351,8 +1370,10 @@ BOOL CMFCRibbonBar::TranslateFrameKey(const MSG* msg)
 
 BOOL CMFCRibbonBar::OnKeyDown(UINT key)
 {
-    // The application menu takes the arrows, Enter and Escape while it is open.
-    if (CMFCRibbonPanelMenu* menu = GetApplicationMenu(); menu && menu->OnMenuKey(key)) {
+    // A panel's pop-up (the application menu, a gallery's palette, a collapsed panel) takes the arrows,
+    // Enter and Escape while it is open.
+    if (CMFCRibbonPanelMenu* menu = m_pCategoryPopup && m_pCategoryPopup->GetPanel() ? m_pCategoryPopup.get() : nullptr;
+        menu && menu->OnMenuKey(key)) {
         if (key == VK_ESCAPE && m_nKeyTipsLevel)
             m_nKeyTipsLevel = 1;
         return TRUE;
@@ -1431,7 +1452,9 @@ void CMFCRibbonBar::RunElementByKey(CMFCRibbonBaseElement* element)
         OpenPanelPopup(button->GetParentPanel());
         return;
     }
-    if (button && button->HasMenu() && button->GetSubItemCount() > 0)
+    if (auto* gallery = dynamic_cast<CMFCRibbonGallery*>(element))
+        gallery->DropDown();
+    else if (button && button->HasMenu() && button->GetSubItemCount() > 0)
         ShowElementMenu(button);
     else if (auto* color = dynamic_cast<CMFCRibbonColorButton*>(element); color && !color->IsDisabled())
         color->OnShowPopupMenu();

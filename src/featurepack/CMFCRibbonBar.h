@@ -101,6 +101,9 @@ public:
     void ShowApplicationMenu();
     // The application menu while it is open.
     CMFCRibbonPanelMenu* GetApplicationMenu() const;
+    // Opens the panel as a pop-up at the screen point, dropped from the button (shown dropped down
+    // while it is open); FALSE when it could not open.
+    BOOL OpenPopupPanel(CMFCRibbonPanel* panel, CPoint screenTopLeft, CMFCRibbonButton* dropper);
     // Elements at the right end of the tab row (owned).
     void AddToTabs(CMFCRibbonBaseElement* element);
 
@@ -252,6 +255,7 @@ protected:
     CMFCRibbonBaseElement* m_pPressed = nullptr;
     CMFCRibbonBaseElement* m_pFocused = nullptr;
     std::unique_ptr<CMFCRibbonPanelMenu> m_pCategoryPopup;
+    CMFCRibbonButton* m_pPopupDropper = nullptr;
     CRect m_rectTabs, m_rectCaption, m_rectCaptionText, m_rectSysMenu, m_rectCategory;
     int m_nTabsHeight = 0, m_nCategoryHeight = 0;
     int m_nKeyTipsLevel = 0; // 0 none, 1 the tabs' and the tool bar's, 2 the active category's

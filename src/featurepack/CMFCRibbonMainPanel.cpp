@@ -2,7 +2,6 @@
 
 #include "draw/Gdi.h"
 #include "draw/GdiText.h"
-#include "featurepack/CMFCRibbonSeparator.h"
 #include "featurepack/CMFCVisualManager.h"
 #include "platform/window/SystemColors.h"
 
@@ -103,28 +102,12 @@ CSize CMFCRibbonMainPanel::Reposition(HDC dc, CPoint topLeft)
 
 void CMFCRibbonMainPanel::DrawMenu(HDC dc)
 {
-    for (int i = 0; i < GetCount(); ++i)
-        GetElement(i)->OnDraw(dc);
+    CMFCRibbonPanel::DrawMenu(dc);
     if (m_rectRecent.IsRectEmpty())
         return;
-    CMFCVisualManager* manager = CMFCVisualManager::GetInstance();
-    if (manager)
+    if (CMFCVisualManager* manager = CMFCVisualManager::GetInstance())
         manager->OnDrawRibbonRecentFilesFrame(dc, m_rectRecent);
-    // The label in the menu's text colour, a line under it.
-    CRect label = m_rectRecentLabel;
-    label.left += RibbonScale(8);
-    // The colour of a plain item of the menu, asked of an item that is neither highlighted nor disabled.
-    CMFCRibbonButton plain(0, u"");
-    const COLORREF text = manager ? manager->OnFillRibbonMainPanelButton(dc, &plain) : GetSysColor(COLOR_MENUTEXT);
-    const COLORREF old = SetTextColor(dc, text);
-    DrawTextW(dc, m_strRecentLabel.GetString(), m_strRecentLabel.GetLength(), &label,
-              DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
-    SetTextColor(dc, old);
-    // The line under the label is the menu's own separator.
-    CMFCRibbonSeparator line(TRUE);
-    line.SetRect(CRect(m_rectRecentLabel.left + RibbonScale(4), m_rectRecentLabel.bottom - RibbonScale(2),
-                       m_rectRecentLabel.right - RibbonScale(2), m_rectRecentLabel.bottom + RibbonScale(1)));
-    line.OnDraw(dc);
+    DrawMenuLabel(dc, m_rectRecentLabel, m_strRecentLabel);
     for (const auto& file : m_arRecent)
         file->OnDraw(dc);
 }

@@ -29,10 +29,10 @@ public:
 
     // Lays the menu out from the point: the items' column, then the right column; the whole size.
     virtual CSize Reposition(HDC dc, CPoint topLeft);
-    // Draws the items and the right column.
-    void DrawMenu(HDC dc);
-    // Every element of the menu the pointer and the keys reach, in order.
-    std::vector<CMFCRibbonBaseElement*> GetMenuElements() const;
+    CSize RepositionMenu(HDC dc, CPoint topLeft) override { return Reposition(dc, topLeft); }
+    // The items and the right column.
+    void DrawMenu(HDC dc) override;
+    std::vector<CMFCRibbonBaseElement*> GetMenuElements() const override;
     CRect GetMenuRect() const { return m_rectMenu; }
     CRect GetRecentFilesRect() const { return m_rectRecent; }
 

@@ -5,7 +5,6 @@
 #include "draw/WindowSurfaces.h"
 #include "featurepack/CMFCRibbonBar.h"
 #include "featurepack/CMFCRibbonCategory.h"
-#include "featurepack/CMFCRibbonMainPanel.h"
 #include "featurepack/CMFCRibbonSeparator.h"
 #include "featurepack/CMFCVisualManager.h"
 #include "platform/window/InputRouting.h"
@@ -46,8 +45,7 @@ BOOL CMFCRibbonPanelMenu::Show(CPoint screenTopLeft, int width)
     CSize size;
     if (m_pPanel) {
         const int border = RibbonScale(2);
-        auto* main = dynamic_cast<CMFCRibbonMainPanel*>(m_pPanel);
-        size = main ? main->Reposition(dc, CPoint(border, border)) : m_pPanel->RepositionAsMenu(dc, CPoint(border, border));
+        size = m_pPanel->RepositionMenu(dc, CPoint(border, border));
         size.cx += 2 * border;
         size.cy += 2 * border;
     } else {
@@ -66,13 +64,7 @@ BOOL CMFCRibbonPanelMenu::Show(CPoint screenTopLeft, int width)
 
 std::vector<CMFCRibbonBaseElement*> CMFCRibbonPanelMenu::Items() const
 {
-    if (auto* main = dynamic_cast<CMFCRibbonMainPanel*>(m_pPanel))
-        return main->GetMenuElements();
-    std::vector<CMFCRibbonBaseElement*> items;
-    if (m_pPanel)
-        for (int i = 0; i < m_pPanel->GetCount(); ++i)
-            items.push_back(m_pPanel->GetElement(i));
-    return items;
+    return m_pPanel ? m_pPanel->GetMenuElements() : std::vector<CMFCRibbonBaseElement*>();
 }
 
 CMFCRibbonBaseElement* CMFCRibbonPanelMenu::HitTest(CPoint point) const
@@ -98,11 +90,7 @@ void CMFCRibbonPanelMenu::Paint()
     if (m_pPanel) {
         if (manager)
             manager->OnFillRibbonMenuFrame(dc, client);
-        if (auto* main = dynamic_cast<CMFCRibbonMainPanel*>(m_pPanel))
-            main->DrawMenu(dc);
-        else
-            for (int i = 0; i < m_pPanel->GetCount(); ++i)
-                m_pPanel->GetElement(i)->OnDraw(dc);
+        m_pPanel->DrawMenu(dc);
         if (manager && m_pRibbon->AreKeyTipsShown())
             for (const auto& [element, keys] : m_pRibbon->GetShownKeyTips()) {
                 SIZE size{0, 0};

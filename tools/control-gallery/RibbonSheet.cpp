@@ -2,6 +2,7 @@
 
 #include "featurepack/CMFCRibbonCategory.h"
 #include "featurepack/CMFCRibbonComboBox.h"
+#include "featurepack/CMFCRibbonGallery.h"
 #include "featurepack/CMFCRibbonSeparator.h"
 #include "framework/ControlMessages.h"
 #include "platform/window/InputRouting.h"
@@ -111,6 +112,15 @@ void CRibbonFrame::FillRibbon()
     arrange->Add(new CVLMFCRibbonButton(kMonth, u"Month\nm", 2, 2, TRUE));
     CMFCRibbonPanel* zoom = view->AddPanel(u"Zoom");
     zoom->Add(new CVLMFCRibbonButton(kZoom, u"Zoom\nz", 3, 3, TRUE));
+    // A gallery of card layouts in two groups: its first row on the ribbon, the rest in its palette.
+    CMFCRibbonPanel* layouts = view->AddPanel(u"Card Layout");
+    auto* cards = new CMFCRibbonGallery(kCardLayout, u"Card Layout\nl", 5, 5, SIZE{32, 32}, 10);
+    cards->AddGroup(u"Business Cards", 6);
+    cards->AddGroup(u"Address Labels", 4);
+    cards->SetIconsInRow(3);
+    cards->SetPaletteIconsInRow(4);
+    cards->SelectItem(1);
+    layouts->Add(cards);
     CMFCRibbonPanel* colors = view->AddPanel(u"Colour");
     auto* color = new CVLMFCRibbonColorButton(kColor, u"Colour\nc", 4, RGB(255, 0, 0));
     color->EnableAutomaticButton(u"Automatic", RGB(0, 0, 0));

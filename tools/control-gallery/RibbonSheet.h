@@ -19,7 +19,7 @@ namespace gallery {
 enum SampleCommand : UINT {
     kNewEvent = 40001, kNewTask, kNewContact, kDelete, kReply, kForward, kDisabled, kFind, kFilter, kSort, kDay,
     kWeek, kMonth, kZoom, kShowPreview, kSearchClose, kSearchOptions, kFontSize, kColor, kAdvancedSearch, kOptions,
-    kPrint, kPrintPreview, kImport, kExport, kHelpTopics, kAbout, kExit, kUndo = 34970, kRedo = 34971,
+    kPrint, kPrintPreview, kImport, kExport, kHelpTopics, kAbout, kExit, kCardLayout, kUndo = 34970, kRedo = 34971,
 };
 constexpr UINT kSearchContext = 35183;
 

@@ -12,6 +12,7 @@
 #include "featurepack/CMFCRibbonButton.h"
 #include "featurepack/CMFCRibbonColorButton.h"
 #include "featurepack/CMFCRibbonCategory.h"
+#include "featurepack/CMFCRibbonGallery.h"
 #include "featurepack/CMFCRibbonPanelMenu.h"
 #include "featurepack/CMFCRibbonStatusBar.h"
 #include "featurepack/CMFCToolTipCtrl.h"
@@ -229,6 +230,13 @@ void Scenes(const LookTheme& theme, int dpi, const std::function<void(const char
         size->EndEditing(FALSE);
         frame.ribbon->SetActiveCategory(frame.ribbon->GetCategory(1));
         write("view-colour", frame.GetSafeHwnd());
+        // The gallery's palette dropped from its button.
+        auto* cards = static_cast<CMFCRibbonGallery*>(frame.Element(kCardLayout));
+        cards->DropDown();
+        if (CMFCRibbonPanelMenu* palette = frame.ribbon->GetCategoryPopup()) {
+            write("gallery-palette", palette->GetSafeHwnd());
+            frame.ribbon->CloseCategoryPopup();
+        }
         auto* color = static_cast<CMFCRibbonColorButton*>(frame.Element(kColor));
         color->OnShowPopupMenu();
         if (CMFCColorBar* bar = color->GetColorBar(); bar && bar->GetSafeHwnd()) {
