@@ -627,7 +627,10 @@ void CMFCRibbonBar::RecalcLayout()
     int bottom = tabsTop + m_nTabsHeight;
     if (IsQuickAccessToolbarInCaption()) {
         const int left = m_rectSysMenu.right + RibbonScale(2);
-        m_QAToolbar.SetRect(CRect(left, (captionHeight - qat.cy) / 2, left + qat.cx, (captionHeight + qat.cy) / 2));
+        // Never over the caption buttons, with a little of the title left: the rest overflows.
+        const int room = std::max(0, buttonsLeft - RibbonScale(48) - left);
+        m_QAToolbar.SetRect(CRect(left, (captionHeight - qat.cy) / 2, left + std::min(int(qat.cx), room),
+                                  (captionHeight + qat.cy) / 2));
         m_nQuickAccessRight = m_QAToolbar.GetRect().right;
     }
     m_rectCaptionText = CRect(IsQuickAccessToolbarInCaption() ? m_QAToolbar.GetRect().right + RibbonScale(14)
@@ -811,6 +814,10 @@ LRESULT CMFCRibbonBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     case kRibbonClosePopup: CloseCategoryPopup(); return 0;
     case kRibbonEndKeyboardFocus: SetKeyboardFocus(nullptr); return 0;
+    case kRibbonQuickAccessCustomize:
+        CloseCategoryPopup();
+        ShowQuickAccessCustomizeMenu(FALSE);
+        return 0;
     case WM_CONTEXTMENU:
         // From the keyboard (no position): the focused element's menu.
         if (lParam == -1 && m_pFocused) {
@@ -1237,9 +1244,31 @@ BOOL CMFCRibbonBar::OnShowRibbonContextMenu(CWnd* window, int x, int y, CMFCRibb
     return TRUE;
 }
 
-void CMFCRibbonBar::ShowQuickAccessCustomizeMenu()
+CMFCRibbonPanelMenu* CMFCRibbonBar::GetQuickAccessOverflow() const
 {
-    CMFCRibbonBaseElement* button = m_QAToolbar.GetCustomizeButton();
+    return m_pCategoryPopup && m_pCategoryPopup->GetPanel() &&
+                   m_pCategoryPopup->GetPanel() == m_QAToolbar.GetOverflowPanel()
+               ? m_pCategoryPopup.get()
+               : nullptr;
+}
+
+void CMFCRibbonBar::ShowQuickAccessCustomizeMenu(BOOL overflowFirst)
+{
+    CMFCRibbonQuickAccessCustomizeButton* button = m_QAToolbar.GetCustomizeButton();
+    if (overflowFirst && button->HasOverflow()) {
+        if (::GetCapture() == m_hWnd)
+            ::ReleaseCapture();
+        button->SetPressed(FALSE);
+        if (m_pPressed == button)
+            m_pPressed = nullptr;
+        CPoint at(button->GetRect().left, button->GetRect().bottom);
+        ::ClientToScreen(m_hWnd, &at);
+        CMFCRibbonPanel* panel = m_QAToolbar.MakeOverflowPanel();
+        if (OpenPopupPanel(panel, at, button))
+            for (int i = 0; i < panel->GetCount(); ++i)
+                panel->GetElement(i)->SetParentWnd(m_pCategoryPopup->GetSafeHwnd());
+        return;
+    }
     CPoint at(button->GetRect().left, button->GetRect().bottom);
     ::ClientToScreen(m_hWnd, &at);
     button->SetPressed(FALSE);

@@ -194,8 +194,11 @@ public:
 
     // The context menu on a right click (or the customize button); TRUE when it ran a command.
     virtual BOOL OnShowRibbonContextMenu(CWnd* window, int x, int y, CMFCRibbonBaseElement* hit);
-    // The customize button's menu opened at the element.
-    void ShowQuickAccessCustomizeMenu();
+    // The customize button's menu opened at the element; while buttons of the tool bar overflow, the
+    // pop-up of those buttons first (unless overflowFirst is off).
+    void ShowQuickAccessCustomizeMenu(BOOL overflowFirst = TRUE);
+    // The pop-up of the tool bar's overflowing buttons while it is open.
+    CMFCRibbonPanelMenu* GetQuickAccessOverflow() const;
     // The element's drop-down menu (its sub-items), tracked below it; the chosen command runs.
     virtual void ShowElementMenu(CMFCRibbonButton* button);
 

@@ -11,6 +11,8 @@
 
 // Posted to the ribbon by a pop-up that closes itself.
 constexpr UINT kRibbonClosePopup = 0x0400 + 0x5A1;
+// Posted to the ribbon by the overflow pop-up's customize button: close the pop-up, open the menu.
+constexpr UINT kRibbonQuickAccessCustomize = 0x0400 + 0x5A3;
 
 class CMFCRibbonBar;
 class CMFCRibbonBaseElement;

@@ -249,6 +249,16 @@ void Scenes(const LookTheme& theme, int dpi, const std::function<void(const char
         CRibbonFrame narrow;
         ASSERT_TRUE(narrow.Open(RECT{40, 40, 40 + MulDiv(250, dpi, 96), 40 + MulDiv(200, dpi, 96)}, WS_POPUP));
         write("narrow", narrow.GetSafeHwnd());
+        // More quick-access buttons than the caption holds: the chevron, and the pop-up of the rest.
+        for (UINT command : {kFind, kReply, kForward, kDelete, kZoom})
+            narrow.ribbon->AddToQuickAccessToolbar(command);
+        narrow.ribbon->RecalcLayout();
+        write("qat-overflow-bar", narrow.GetSafeHwnd());
+        narrow.ribbon->ShowQuickAccessCustomizeMenu();
+        if (CMFCRibbonPanelMenu* popup = narrow.ribbon->GetQuickAccessOverflow()) {
+            write("qat-overflow", popup->GetSafeHwnd());
+            narrow.ribbon->CloseCategoryPopup();
+        }
     }
 }
 
