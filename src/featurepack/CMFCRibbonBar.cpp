@@ -28,13 +28,10 @@
 #include "platform/window/WindowPaint.h"
 
 #include <algorithm>
-#include <optional>
 #include <utility>
 
 namespace {
 constexpr UINT kRibbonEndKeyboardFocus = kRibbonClosePopup + 1;
-// The tooltip's one tool: the highlighted element's rectangle.
-constexpr UINT_PTR kToolTipTool = 1;
 }
 
 namespace {
@@ -134,12 +131,8 @@ void CMFCRibbonBar::UpdateToolTipTool()
     if (element == m_pTipElement || !m_pToolTip)
         return;
     m_pTipElement = element;
-    // A new tool, not a moved one: the pointer rests on it from now before its tip shows.
-    m_pToolTip->DelTool(this, kToolTipTool);
-    if (element) {
-        const CRect rect = element->GetRect();
-        m_pToolTip->AddTool(this, LPSTR_TEXTCALLBACKW, &rect, kToolTipTool);
-    }
+    const CRect rect = element ? element->GetRect() : CRect();
+    m_pToolTip->FollowPart(this, element ? &rect : nullptr);
 }
 
 void CMFCRibbonBar::OnNeedToolTipText(NMHDR* header)
@@ -431,7 +424,7 @@ void CMFCRibbonBar::ForgetElement(const CMFCRibbonBaseElement* element)
     if (m_pTipElement == element) {
         m_pTipElement = nullptr;
         if (m_pToolTip)
-            m_pToolTip->DelTool(this, kToolTipTool);
+            m_pToolTip->FollowPart(this, nullptr);
     }
     if (m_pHighlighted == element)
         m_pHighlighted = nullptr;
@@ -760,21 +753,20 @@ LRESULT CMFCRibbonBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     // a key hides it.
     struct RelayToTip {
         CMFCRibbonBar* bar;
-        MSG msg;
+        HWND window;
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
         ~RelayToTip()
         {
-            if (::IsWindow(msg.hwnd) && bar->m_pToolTip && bar->m_pToolTip->GetSafeHwnd()) {
+            if (CMFCToolTipCtrl::WatchesMessage(message) && ::IsWindow(window) && bar->m_pToolTip &&
+                bar->m_pToolTip->GetSafeHwnd()) {
                 bar->UpdateToolTipTool();
-                bar->m_pToolTip->RelayEvent(&msg);
+                bar->m_pToolTip->RelayOwnerMessage(window, message, wParam, lParam);
             }
         }
-    };
-    std::optional<RelayToTip> relay;
+    } relay{this, m_hWnd, message, wParam, lParam};
     switch (message) {
-    case WM_MOUSEMOVE: case WM_MOUSELEAVE: case WM_LBUTTONDOWN: case WM_RBUTTONDOWN: case WM_LBUTTONDBLCLK:
-    case WM_KEYDOWN: case WM_SYSKEYDOWN:
-        relay.emplace(RelayToTip{this, MSG{m_hWnd, message, wParam, lParam, 0, {0, 0}}});
-        break;
     case WM_NOTIFY: {
         auto* header = reinterpret_cast<NMHDR*>(lParam);
         if (header && m_pToolTip && header->hwndFrom == m_pToolTip->GetSafeHwnd()) {

@@ -197,6 +197,30 @@ void CMFCToolTipCtrl::OnDrawSeparator(HDC dc, int x1, int x2, int y)
     FillSolid(dc, CRect(x1, y, x2, y + 1), line);
 }
 
+void CMFCToolTipCtrl::FollowPart(CWnd* owner, const RECT* part)
+{
+    DelTool(owner, kPartTool);
+    if (part)
+        AddTool(owner, LPSTR_TEXTCALLBACKW, part, kPartTool);
+}
+
+BOOL CMFCToolTipCtrl::WatchesMessage(UINT message)
+{
+    switch (message) {
+    case WM_MOUSEMOVE: case WM_MOUSELEAVE: case WM_LBUTTONDOWN: case WM_RBUTTONDOWN: case WM_LBUTTONDBLCLK:
+    case WM_KEYDOWN: case WM_SYSKEYDOWN: return TRUE;
+    default: return FALSE;
+    }
+}
+
+void CMFCToolTipCtrl::RelayOwnerMessage(HWND owner, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!WatchesMessage(message) || !m_hWnd)
+        return;
+    MSG msg{owner, message, wParam, lParam, 0, {0, 0}};
+    RelayEvent(&msg);
+}
+
 CSize CMFCToolTipCtrl::CalcSize()
 {
     HDC dc = GetDC(nullptr);

@@ -33,6 +33,14 @@ public:
     void SetLocation(CPoint screenPoint) { m_ptLocation = screenPoint; }
     // The size the tip takes for its label and description.
     CSize CalcSize();
+    // The owner's one tool, which follows the part under the pointer (null: none). Each part is a new
+    // tool, so the pointer rests on it anew before its tip shows; the owner answers TTN_NEEDTEXT.
+    void FollowPart(CWnd* owner, const RECT* part);
+    // Hands the owner's message on when it is one the tip watches (pointer moves and leaving,
+    // presses, keys).
+    void RelayOwnerMessage(HWND owner, UINT message, WPARAM wParam, LPARAM lParam);
+    static BOOL WatchesMessage(UINT message);
+    static constexpr UINT_PTR kPartTool = 1;
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
