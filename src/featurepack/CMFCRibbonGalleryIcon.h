@@ -20,6 +20,8 @@ public:
     BOOL NotifyCommand() override;
     void OnDraw(HDC dc) override;
     BOOL IsChecked() const override;
+    // The selected icon looks pressed, so the palette shows which one is chosen.
+    BOOL IsPressed() const override { return m_bIsPressed || IsChecked(); }
 
     BOOL IsFirst() const { return m_bIsFirst; }
     BOOL IsLast() const { return m_bIsLast; }
