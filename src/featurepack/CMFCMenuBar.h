@@ -11,7 +11,7 @@
 class QRVN_FEATUREPACK_EXPORT CMFCMenuBar : public CMFCToolBar {
     DECLARE_DYNAMIC(CMFCMenuBar)
 public:
-    CMFCMenuBar() = default;
+    CMFCMenuBar() { m_bShowTips = FALSE; }
 
     // The titles of the menu's top items (the menu stays the caller's).
     BOOL CreateFromMenu(HMENU menu);

@@ -8,10 +8,13 @@
 #include "featurepack/CMFCRibbonCategory.h"
 #include "featurepack/CMFCRibbonColorButton.h"
 #include "featurepack/CMFCRibbonComboBox.h"
+#include "featurepack/CMFCRibbonGallery.h"
+#include "featurepack/CMFCRibbonMainPanel.h"
 #include "featurepack/CMFCRibbonRichEditCtrl.h"
 #include "featurepack/CMFCRibbonSeparator.h"
 #include "featurepack/CMFCRibbonPanel.h"
 #include "featurepack/CMFCRibbonPanelMenu.h"
+#include "featurepack/CMFCToolTipCtrl.h"
 #include "featurepack/CMFCVisualManager.h"
 #include "framework/ControlMessages.h"
 #include "framework/MenuTracking.h"
@@ -25,6 +28,7 @@
 #include "platform/window/WindowPaint.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 constexpr UINT kRibbonEndKeyboardFocus = kRibbonClosePopup + 1;
@@ -80,6 +84,7 @@ CMFCRibbonBar::CMFCRibbonBar(BOOL replaceFrameCaption) : m_bReplaceFrameCaption(
 CMFCRibbonBar::~CMFCRibbonBar()
 {
     m_pCategoryPopup.reset();
+    m_pToolTip.reset();
     if (m_hFont)
         DeleteObject(m_hFont);
 }
@@ -92,8 +97,64 @@ BOOL CMFCRibbonBar::Create(CWnd* parent, DWORD style, UINT id)
                   id))
         return FALSE;
     m_hParentFrame = parent->GetSafeHwnd();
+    m_pToolTip = std::make_unique<CMFCToolTipCtrl>();
+    if (!m_pToolTip->Create(this, TTS_ALWAYSTIP | TTS_NOPREFIX))
+        m_pToolTip.reset();
+    else
+        m_pToolTip->SetFixedWidth(m_nTooltipWidthRegular, m_nTooltipWidthLargeImage);
     RecalcLayout();
     return TRUE;
+}
+
+void CMFCRibbonBar::EnableToolTips(BOOL enable, BOOL enableDescription)
+{
+    m_bToolTip = enable;
+    m_bToolTipDescr = enableDescription;
+    if (!enable && m_pToolTip)
+        m_pToolTip->Pop();
+}
+
+void CMFCRibbonBar::SetTooltipFixedWidth(int regular, int largeImage)
+{
+    m_nTooltipWidthRegular = regular;
+    m_nTooltipWidthLargeImage = largeImage;
+    if (m_pToolTip)
+        m_pToolTip->SetFixedWidth(regular, largeImage);
+}
+
+void CMFCRibbonBar::UpdateToolTipTool()
+{
+    CMFCRibbonBaseElement* element = m_pHighlighted;
+    // Tabs name their category already; the tip of a disabled element would only repeat it.
+    if (element && (dynamic_cast<CMFCRibbonTab*>(element) || element->IsDisabled()))
+        element = nullptr;
+    if (element == m_pTipElement || !m_pToolTip)
+        return;
+    m_pTipElement = element;
+    const CRect rect = element ? element->GetRect() : CRect();
+    m_pToolTip->FollowPart(this, element ? &rect : nullptr);
+}
+
+void CMFCRibbonBar::OnNeedToolTipText(NMHDR* header)
+{
+    auto* info = reinterpret_cast<NMTTDISPINFOW*>(header);
+    info->szText[0] = 0;
+    info->lpszText = info->szText;
+    CMFCRibbonBaseElement* element = m_pTipElement;
+    if (!m_bToolTip || !element || !m_pToolTip || m_nKeyTipsLevel || m_pCategoryPopup)
+        return;
+    m_strTipText = element->GetToolTipText();
+    if (m_strTipText.IsEmpty())
+        return;
+    m_pToolTip->SetDescription(m_bToolTipDescr ? element->GetDescription() : CString());
+    m_pToolTip->SetLargeImageTip(element->CanBeLarge() && element->IsLargeMode());
+    // The tips of a category's elements open below the ribbon, where they cover none of its buttons.
+    CPoint at(element->GetRect().left, element->GetRect().bottom);
+    if (element->GetParentCategory() && element->GetParentCategory() == m_pActiveCategory && !element->IsQATMode())
+        at.y = std::max(int(at.y), int(m_rectCategory.bottom));
+    ::ClientToScreen(m_hWnd, &at);
+    m_pToolTip->SetLocation(at);
+    info->lpszText = const_cast<LPWSTR>(m_strTipText.GetString());
 }
 
 HFONT CMFCRibbonBar::GetFont() const
@@ -218,6 +279,8 @@ CMFCRibbonBaseElement* CMFCRibbonBar::FindByID(UINT id, BOOL visibleOnly) const
     for (const auto& element : m_arTabElements)
         if (element->GetID() == id)
             return element.get();
+    if (m_pMainCategory)
+        return m_pMainCategory->FindByID(id);
     return nullptr;
 }
 
@@ -227,6 +290,71 @@ void CMFCRibbonBar::SetApplicationButton(CMFCRibbonButton* button, SIZE size)
     m_sizeMainButton = size;
     if (button)
         button->SetParents(this, nullptr, nullptr);
+}
+
+CMFCRibbonCategory* CMFCRibbonBar::AddMainCategory(LPCWSTR name, UINT, UINT, SIZE smallImage, SIZE largeImage)
+{
+    if (m_pMainCategory)
+        for (int p = 0; p < m_pMainCategory->GetPanelCount(); ++p)
+            for (int i = 0; i < m_pMainCategory->GetPanel(p)->GetCount(); ++i)
+                ForgetElement(m_pMainCategory->GetPanel(p)->GetElement(i));
+    m_pMainCategory = std::make_unique<CMFCRibbonCategory>(this, name ? name : u"", smallImage, largeImage);
+    m_pMainCategory->SetTabVisible(FALSE);
+    m_pMainCategory->TakePanel(new CMFCRibbonMainPanel(name ? name : u""));
+    return m_pMainCategory.get();
+}
+
+CMFCRibbonMainPanel* CMFCRibbonBar::GetMainPanel() const
+{
+    if (!m_pMainCategory)
+        return nullptr;
+    for (int p = 0; p < m_pMainCategory->GetPanelCount(); ++p)
+        if (auto* panel = dynamic_cast<CMFCRibbonMainPanel*>(m_pMainCategory->GetPanel(p)))
+            return panel;
+    return nullptr;
+}
+
+CMFCRibbonPanelMenu* CMFCRibbonBar::GetApplicationMenu() const
+{
+    return m_pCategoryPopup && m_pCategoryPopup->GetPanel() && m_pCategoryPopup->GetPanel() == GetMainPanel()
+               ? m_pCategoryPopup.get()
+               : nullptr;
+}
+
+void CMFCRibbonBar::ShowApplicationMenu()
+{
+    if (!m_pMainButton)
+        return;
+    CMFCRibbonMainPanel* panel = GetMainPanel();
+    if (!panel) {
+        if (m_pMainButton->GetSubItemCount() > 0)
+            ShowElementMenu(m_pMainButton);
+        return;
+    }
+    CPoint topLeft(m_pMainButton->GetRect().left, m_pMainButton->GetRect().bottom);
+    ::ClientToScreen(m_hWnd, &topLeft);
+    OpenPopupPanel(panel, topLeft, m_pMainButton);
+}
+
+BOOL CMFCRibbonBar::OpenPopupPanel(CMFCRibbonPanel* panel, CPoint screenTopLeft, CMFCRibbonButton* dropper)
+{
+    CloseCategoryPopup();
+    if (!panel)
+        return FALSE;
+    m_pCategoryPopup = std::make_unique<CMFCRibbonPanelMenu>(this, panel->GetParentCategory(), panel);
+    m_pPopupDropper = dropper;
+    if (dropper) {
+        dropper->SetDroppedDown(TRUE);
+        dropper->Redraw();
+    }
+    if (!m_pCategoryPopup->Show(screenTopLeft, 0)) {
+        CloseCategoryPopup();
+        return FALSE;
+    }
+    // The arrows, Enter and Escape reach the pop-up through the ribbon.
+    if (::GetFocus() != m_hWnd)
+        ::SetFocus(m_hWnd);
+    return TRUE;
 }
 
 void CMFCRibbonBar::AddToTabs(CMFCRibbonBaseElement* element)
@@ -293,12 +421,19 @@ void CMFCRibbonBar::SetMinimized(BOOL minimized)
 
 void CMFCRibbonBar::ForgetElement(const CMFCRibbonBaseElement* element)
 {
+    if (m_pTipElement == element) {
+        m_pTipElement = nullptr;
+        if (m_pToolTip)
+            m_pToolTip->FollowPart(this, nullptr);
+    }
     if (m_pHighlighted == element)
         m_pHighlighted = nullptr;
     if (m_pPressed == element)
         m_pPressed = nullptr;
     if (m_pFocused == element)
         m_pFocused = nullptr;
+    if (m_pPopupDropper == element)
+        m_pPopupDropper = nullptr;
 }
 
 void CMFCRibbonBar::SetKeyboardFocus(CMFCRibbonBaseElement* element)
@@ -413,6 +548,9 @@ void CMFCRibbonBar::SetPrintPreviewMode(BOOL on)
 
 HWND CMFCRibbonBar::GetCategoryWindow(const CMFCRibbonCategory* category) const
 {
+    // The application button, the tab row and the quick-access tool bar belong to no category.
+    if (!category)
+        return m_hWnd;
     if (m_pCategoryPopup && m_pCategoryPopup->GetSafeHwnd() &&
         (m_pCategoryPopup->GetCategory() == category || m_pCategoryPopup->GetPanel()))
         return m_pCategoryPopup->GetSafeHwnd();
@@ -482,7 +620,10 @@ void CMFCRibbonBar::RecalcLayout()
     int bottom = tabsTop + m_nTabsHeight;
     if (IsQuickAccessToolbarInCaption()) {
         const int left = m_rectSysMenu.right + RibbonScale(2);
-        m_QAToolbar.SetRect(CRect(left, (captionHeight - qat.cy) / 2, left + qat.cx, (captionHeight + qat.cy) / 2));
+        // Never over the caption buttons, with a little of the title left: the rest overflows.
+        const int room = std::max(0, buttonsLeft - RibbonScale(48) - left);
+        m_QAToolbar.SetRect(CRect(left, (captionHeight - qat.cy) / 2, left + std::min(int(qat.cx), room),
+                                  (captionHeight + qat.cy) / 2));
         m_nQuickAccessRight = m_QAToolbar.GetRect().right;
     }
     m_rectCaptionText = CRect(IsQuickAccessToolbarInCaption() ? m_QAToolbar.GetRect().right + RibbonScale(14)
@@ -608,6 +749,35 @@ CMFCRibbonBaseElement* CMFCRibbonBar::HitTest(CPoint point, BOOL checkActiveCate
 
 LRESULT CMFCRibbonBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // The tooltip sees the pointer once the highlight (and so its tool) has followed it; a press or
+    // a key hides it.
+    struct RelayToTip {
+        CMFCRibbonBar* bar;
+        HWND window;
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+        ~RelayToTip()
+        {
+            if (CMFCToolTipCtrl::WatchesMessage(message) && ::IsWindow(window) && bar->m_pToolTip &&
+                bar->m_pToolTip->GetSafeHwnd()) {
+                bar->UpdateToolTipTool();
+                bar->m_pToolTip->RelayOwnerMessage(window, message, wParam, lParam);
+            }
+        }
+    } relay{this, m_hWnd, message, wParam, lParam};
+    switch (message) {
+    case WM_NOTIFY: {
+        auto* header = reinterpret_cast<NMHDR*>(lParam);
+        if (header && m_pToolTip && header->hwndFrom == m_pToolTip->GetSafeHwnd()) {
+            if (header->code == TTN_GETDISPINFOW)
+                OnNeedToolTipText(header);
+            return 0;
+        }
+        break;
+    }
+    default: break;
+    }
     switch (message) {
     case WM_PAINT: OnPaint(); return 0;
     case WM_ERASEBKGND: return OnEraseBkgnd(reinterpret_cast<HDC>(wParam));
@@ -636,6 +806,10 @@ LRESULT CMFCRibbonBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     case kRibbonClosePopup: CloseCategoryPopup(); return 0;
     case kRibbonEndKeyboardFocus: SetKeyboardFocus(nullptr); return 0;
+    case kRibbonQuickAccessCustomize:
+        CloseCategoryPopup();
+        ShowQuickAccessCustomizeMenu(FALSE);
+        return 0;
     case WM_CONTEXTMENU:
         // From the keyboard (no position): the focused element's menu.
         if (lParam == -1 && m_pFocused) {
@@ -816,6 +990,14 @@ void CMFCRibbonBar::OnLButtonDown(UINT, CPoint point)
     }
     if (hit->IsDisabled())
         return;
+    if (hit == m_pMainButton && GetMainPanel()) {
+        ShowApplicationMenu();
+        return;
+    }
+    if (auto* gallery = dynamic_cast<CMFCRibbonGallery*>(hit)) {
+        gallery->DropDown();
+        return;
+    }
     ::SetCapture(m_hWnd);
     m_pPressed = hit;
     hit->SetPressed(TRUE);
@@ -917,9 +1099,16 @@ void CMFCRibbonBar::CloseCategoryPopup()
 {
     if (!m_pCategoryPopup)
         return;
+    const BOOL wasApplicationMenu = GetApplicationMenu() != nullptr;
     std::unique_ptr<CMFCRibbonPanelMenu> popup = std::move(m_pCategoryPopup);
     if (popup->GetCategory())
         popup->GetCategory()->GetTab().SetDroppedDown(FALSE);
+    if (CMFCRibbonButton* dropper = std::exchange(m_pPopupDropper, nullptr)) {
+        dropper->SetDroppedDown(FALSE);
+        dropper->SetPressed(FALSE);
+        if (m_pPressed == dropper)
+            m_pPressed = nullptr;
+    }
     if (popup->GetSafeHwnd())
         popup->DestroyWindow();
     popup.reset();
@@ -931,6 +1120,9 @@ void CMFCRibbonBar::CloseCategoryPopup()
     RecalcLayout();
     if (m_hWnd)
         ::InvalidateRect(m_hWnd, nullptr, TRUE);
+    // The focus the menu borrowed goes back to the frame, unless key tips or an element still hold it.
+    if (wasApplicationMenu && m_nKeyTipsLevel == 0 && !m_pFocused && m_hWnd && ::GetFocus() == m_hWnd && m_hParentFrame)
+        ::SetFocus(m_hParentFrame);
 }
 
 void CMFCRibbonBar::ShowElementMenu(CMFCRibbonButton* button)
@@ -946,7 +1138,10 @@ void CMFCRibbonBar::ShowElementMenu(CMFCRibbonButton* button)
     }
     button->SetDroppedDown(TRUE);
     button->Redraw();
-    CPoint at(button->GetRect().left, button->GetRect().bottom);
+    // An item of the application menu opens its items beside it, any other button below it.
+    const BOOL beside = button->GetParentPanel() && button->GetParentPanel()->IsMainPanel();
+    CPoint at = beside ? CPoint(button->GetRect().right, button->GetRect().top)
+                       : CPoint(button->GetRect().left, button->GetRect().bottom);
     ::ClientToScreen(button->GetParentWnd(), &at);
     HWND owner = m_hWnd;
     const UINT chosen = UINT(TrackPopupMenuEx(menu, TPM_RETURNCMD | TPM_LEFTBUTTON | TPM_NONOTIFY, at.x, at.y, owner,
@@ -959,6 +1154,8 @@ void CMFCRibbonBar::ShowElementMenu(CMFCRibbonButton* button)
     if (m_pPressed == button)
         m_pPressed = nullptr;
     button->Redraw();
+    if (chosen && GetApplicationMenu())
+        CloseCategoryPopup();
     if (chosen && m_hParentFrame)
         ::PostMessageW(m_hParentFrame, WM_COMMAND, WPARAM(chosen), 0);
 }
@@ -1039,9 +1236,31 @@ BOOL CMFCRibbonBar::OnShowRibbonContextMenu(CWnd* window, int x, int y, CMFCRibb
     return TRUE;
 }
 
-void CMFCRibbonBar::ShowQuickAccessCustomizeMenu()
+CMFCRibbonPanelMenu* CMFCRibbonBar::GetQuickAccessOverflow() const
 {
-    CMFCRibbonBaseElement* button = m_QAToolbar.GetCustomizeButton();
+    return m_pCategoryPopup && m_pCategoryPopup->GetPanel() &&
+                   m_pCategoryPopup->GetPanel() == m_QAToolbar.GetOverflowPanel()
+               ? m_pCategoryPopup.get()
+               : nullptr;
+}
+
+void CMFCRibbonBar::ShowQuickAccessCustomizeMenu(BOOL overflowFirst)
+{
+    CMFCRibbonQuickAccessCustomizeButton* button = m_QAToolbar.GetCustomizeButton();
+    if (overflowFirst && button->HasOverflow()) {
+        if (::GetCapture() == m_hWnd)
+            ::ReleaseCapture();
+        button->SetPressed(FALSE);
+        if (m_pPressed == button)
+            m_pPressed = nullptr;
+        CPoint at(button->GetRect().left, button->GetRect().bottom);
+        ::ClientToScreen(m_hWnd, &at);
+        CMFCRibbonPanel* panel = m_QAToolbar.MakeOverflowPanel();
+        if (OpenPopupPanel(panel, at, button))
+            for (int i = 0; i < panel->GetCount(); ++i)
+                panel->GetElement(i)->SetParentWnd(m_pCategoryPopup->GetSafeHwnd());
+        return;
+    }
     CPoint at(button->GetRect().left, button->GetRect().bottom);
     ::ClientToScreen(m_hWnd, &at);
     button->SetPressed(FALSE);
@@ -1069,6 +1288,10 @@ std::vector<std::pair<CMFCRibbonBaseElement*, CString>> CMFCRibbonBar::GetShownK
         for (const auto& element : m_arTabElements)
             if (!element->GetKeys().IsEmpty())
                 tips.emplace_back(element.get(), element->GetKeys());
+    } else if (m_nKeyTipsLevel == 2 && GetApplicationMenu()) {
+        for (CMFCRibbonBaseElement* element : GetMainPanel()->GetMenuElements())
+            if (!element->GetKeys().IsEmpty() && !element->GetRect().IsRectEmpty())
+                tips.emplace_back(element, element->GetKeys());
     } else if (m_nKeyTipsLevel == 2 && m_pActiveCategory) {
         for (int p = 0; p < m_pActiveCategory->GetPanelCount(); ++p) {
             CMFCRibbonPanel* panel = m_pActiveCategory->GetPanel(p);
@@ -1168,6 +1391,14 @@ BOOL CMFCRibbonBar::TranslateFrameKey(const MSG* msg)
 
 BOOL CMFCRibbonBar::OnKeyDown(UINT key)
 {
+    // A panel's pop-up (the application menu, a gallery's palette, a collapsed panel) takes the arrows,
+    // Enter and Escape while it is open.
+    if (CMFCRibbonPanelMenu* menu = m_pCategoryPopup && m_pCategoryPopup->GetPanel() ? m_pCategoryPopup.get() : nullptr;
+        menu && menu->OnMenuKey(key)) {
+        if (key == VK_ESCAPE && m_nKeyTipsLevel)
+            m_nKeyTipsLevel = 1;
+        return TRUE;
+    }
     if (!m_nKeyTipsLevel && m_pFocused)
         return OnFocusedElementKey(key);
     if (!m_nKeyTipsLevel)
@@ -1227,12 +1458,24 @@ BOOL CMFCRibbonBar::OnFocusedElementKey(UINT key)
 
 void CMFCRibbonBar::RunElementByKey(CMFCRibbonBaseElement* element)
 {
+    if (element == m_pMainButton && GetMainPanel()) {
+        // The menu's own key tips show at once: a letter runs its item.
+        ShowApplicationMenu();
+        if (GetApplicationMenu()) {
+            m_nKeyTipsLevel = 2;
+            ::SetFocus(m_hWnd);
+            ::InvalidateRect(m_pCategoryPopup->GetSafeHwnd(), nullptr, TRUE);
+        }
+        return;
+    }
     auto* button = dynamic_cast<CMFCRibbonButton*>(element);
     if (button && button->IsDefaultPanelButton()) {
         OpenPanelPopup(button->GetParentPanel());
         return;
     }
-    if (button && button->HasMenu() && button->GetSubItemCount() > 0)
+    if (auto* gallery = dynamic_cast<CMFCRibbonGallery*>(element))
+        gallery->DropDown();
+    else if (button && button->HasMenu() && button->GetSubItemCount() > 0)
         ShowElementMenu(button);
     else if (auto* color = dynamic_cast<CMFCRibbonColorButton*>(element); color && !color->IsDisabled())
         color->OnShowPopupMenu();

@@ -21,7 +21,9 @@
 
 class CMFCRibbonButton;
 class CMFCRibbonCategory;
+class CMFCRibbonMainPanel;
 class CMFCRibbonPanelMenu;
+class CMFCToolTipCtrl;
 
 constexpr DWORD AFX_RIBBONBAR_HIDE_ELEMENTS = 0x0001;
 constexpr DWORD AFX_RIBBONBAR_HIDE_ALL = 0x0002;
@@ -88,6 +90,20 @@ public:
     // The application button (not owned) and its size.
     void SetApplicationButton(CMFCRibbonButton* button, SIZE size);
     CMFCRibbonButton* GetApplicationButton() const { return m_pMainButton; }
+    // The application menu: a category without a tab whose main panel (a plain one to begin with, which
+    // the owner may replace) drops from the application button.
+    CMFCRibbonCategory* AddMainCategory(LPCWSTR name, UINT smallImages, UINT largeImages, SIZE smallImage = {16, 16},
+                                        SIZE largeImage = {32, 32});
+    CMFCRibbonCategory* GetMainCategory() const { return m_pMainCategory.get(); }
+    // The main category's first main panel (null: none).
+    CMFCRibbonMainPanel* GetMainPanel() const;
+    // Drops the application menu from its button (the button's own items when there is no main panel).
+    void ShowApplicationMenu();
+    // The application menu while it is open.
+    CMFCRibbonPanelMenu* GetApplicationMenu() const;
+    // Opens the panel as a pop-up at the screen point, dropped from the button (shown dropped down
+    // while it is open); FALSE when it could not open.
+    BOOL OpenPopupPanel(CMFCRibbonPanel* panel, CPoint screenTopLeft, CMFCRibbonButton* dropper);
     // Elements at the right end of the tab row (owned).
     void AddToTabs(CMFCRibbonBaseElement* element);
 
@@ -136,6 +152,19 @@ public:
     CMFCRibbonPanelMenu* GetCategoryPopup() const { return m_pCategoryPopup.get(); }
     void CloseCategoryPopup();
 
+    // Tooltips of the element under the pointer: its tooltip text as the title and, when descriptions
+    // are on, its description under it. The fixed widths (0: as wide as the texts) hold for tips with a
+    // description, the second for elements shown with large images.
+    void EnableToolTips(BOOL enable = TRUE, BOOL enableDescription = TRUE);
+    BOOL IsToolTipEnabled() const { return m_bToolTip; }
+    BOOL IsToolTipDescrEnabled() const { return m_bToolTipDescr; }
+    void SetTooltipFixedWidth(int regular, int largeImage);
+    int GetTooltipFixedWidthRegular() const { return m_nTooltipWidthRegular; }
+    int GetTooltipFixedWidthLargeImage() const { return m_nTooltipWidthLargeImage; }
+    CMFCToolTipCtrl* GetToolTip() const { return m_pToolTip.get(); }
+    // The element whose tip the pointer would show now (null: none).
+    CMFCRibbonBaseElement* GetToolTipElement() const { return m_pTipElement; }
+
     // The ribbon's state in the profile section: the quick-access commands, its place, minimized.
     BOOL SaveState(LPCWSTR section);
     BOOL LoadState(LPCWSTR section);
@@ -165,8 +194,11 @@ public:
 
     // The context menu on a right click (or the customize button); TRUE when it ran a command.
     virtual BOOL OnShowRibbonContextMenu(CWnd* window, int x, int y, CMFCRibbonBaseElement* hit);
-    // The customize button's menu opened at the element.
-    void ShowQuickAccessCustomizeMenu();
+    // The customize button's menu opened at the element; while buttons of the tool bar overflow, the
+    // pop-up of those buttons first (unless overflowFirst is off).
+    void ShowQuickAccessCustomizeMenu(BOOL overflowFirst = TRUE);
+    // The pop-up of the tool bar's overflowing buttons while it is open.
+    CMFCRibbonPanelMenu* GetQuickAccessOverflow() const;
     // The element's drop-down menu (its sub-items), tracked below it; the chosen command runs.
     virtual void ShowElementMenu(CMFCRibbonButton* button);
 
@@ -196,6 +228,10 @@ protected:
     // Highlights the element (null: none), redrawing the two that changed.
     void SetHighlighted(CMFCRibbonBaseElement* element, CPoint point);
     void DrawKeyTips(HDC dc);
+    // The tooltip's one tool follows the highlighted element.
+    void UpdateToolTipTool();
+    // Fills the tooltip's text request for the element under the pointer.
+    void OnNeedToolTipText(NMHDR* header);
     // Closes an element's edit window that has the focus, unless it is the element's own.
     void CloseElementEdit(const CMFCRibbonBaseElement* except);
     void OpenCategoryPopup(CMFCRibbonCategory* category);
@@ -208,6 +244,7 @@ protected:
     virtual BOOL RunContextCommand(int command, CMFCRibbonBaseElement* hit, BOOL& relayout);
 
     std::vector<std::unique_ptr<CMFCRibbonCategory>> m_arCategories;
+    std::unique_ptr<CMFCRibbonCategory> m_pMainCategory;
     std::vector<std::unique_ptr<CMFCRibbonContextCaption>> m_arContextCaptions;
     std::vector<std::unique_ptr<CMFCRibbonBaseElement>> m_arTabElements;
     CMFCRibbonCategory* m_pActiveCategory = nullptr;
@@ -221,6 +258,7 @@ protected:
     CMFCRibbonBaseElement* m_pPressed = nullptr;
     CMFCRibbonBaseElement* m_pFocused = nullptr;
     std::unique_ptr<CMFCRibbonPanelMenu> m_pCategoryPopup;
+    CMFCRibbonButton* m_pPopupDropper = nullptr;
     CRect m_rectTabs, m_rectCaption, m_rectCaptionText, m_rectSysMenu, m_rectCategory;
     int m_nTabsHeight = 0, m_nCategoryHeight = 0;
     int m_nKeyTipsLevel = 0; // 0 none, 1 the tabs' and the tool bar's, 2 the active category's
@@ -228,6 +266,11 @@ protected:
     HFONT m_hFont = nullptr;
     CString m_strTypedKeys;
     BOOL m_bAltAlone = FALSE;
+    std::unique_ptr<CMFCToolTipCtrl> m_pToolTip;
+    CMFCRibbonBaseElement* m_pTipElement = nullptr;
+    CString m_strTipText;
+    BOOL m_bToolTip = TRUE, m_bToolTipDescr = TRUE;
+    int m_nTooltipWidthRegular = 0, m_nTooltipWidthLargeImage = 0;
 
 private:
     DWORD m_dwHideFlags = 0;

@@ -25,11 +25,21 @@ CSize CMFCRibbonBaseElement::GetSize(HDC dc)
     return GetRegularSize(dc);
 }
 
+CString RibbonShownText(const CString& text)
+{
+    CString shown;
+    for (int i = 0; i < text.GetLength(); ++i) {
+        if (text[i] != u'&')
+            shown += text[i];
+        else if (i + 1 < text.GetLength() && text[i + 1] == u'&')
+            shown += text[++i];
+    }
+    return shown;
+}
+
 CString CMFCRibbonBaseElement::GetToolTipText() const
 {
-    CString text = m_strText;
-    text.Remove(u'&');
-    return text;
+    return RibbonShownText(m_strText);
 }
 
 void CMFCRibbonBaseElement::OnLButtonUp(CPoint point)

@@ -126,6 +126,9 @@ protected:
     HWND m_hParentWnd = nullptr;
 };
 
+// An element's label as shown: a lone ampersand marks the key and is dropped, a doubled one stands
+// for itself.
+QRVN_FEATUREPACK_EXPORT CString RibbonShownText(const CString& text);
 // The DPI of the screen the ribbon scales its sizes by.
 QRVN_FEATUREPACK_EXPORT int RibbonDpi();
 // n pixels at 96 DPI scaled to the screen.

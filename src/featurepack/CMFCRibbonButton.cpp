@@ -31,9 +31,7 @@ CSize TextSize(HDC dc, const CString& text)
 // The label as shown: without its mnemonic marks.
 CString Shown(const CString& text)
 {
-    CString shown = text;
-    shown.Remove(u'&');
-    return shown;
+    return RibbonShownText(text);
 }
 } // namespace
 

@@ -39,6 +39,28 @@ void CMFCRibbonCategory::SetParentRibbonBar(CMFCRibbonBar* bar)
         panel->SetParentRibbonBar(bar);
 }
 
+CMFCRibbonPanel* CMFCRibbonCategory::TakePanel(CMFCRibbonPanel* panel)
+{
+    if (!panel)
+        return nullptr;
+    panel->SetParentCategory(this);
+    panel->SetParentRibbonBar(m_pRibbonBar);
+    m_arPanels.emplace_back(panel);
+    m_nLastWidth = -1;
+    return panel;
+}
+
+void CMFCRibbonCategory::RemovePanel(int index)
+{
+    if (index < 0 || index >= int(m_arPanels.size()))
+        return;
+    if (m_pRibbonBar)
+        for (int i = 0; i < m_arPanels[size_t(index)]->GetCount(); ++i)
+            m_pRibbonBar->ForgetElement(m_arPanels[size_t(index)]->GetElement(i));
+    m_arPanels.erase(m_arPanels.begin() + index);
+    m_nLastWidth = -1;
+}
+
 CMFCRibbonPanel* CMFCRibbonCategory::AddPanel(LPCWSTR name, HICON icon)
 {
     if (!name)

@@ -22,6 +22,10 @@ public:
     void SetName(LPCWSTR name);
     // Adds a panel of the framework's class; null for a null name.
     CMFCRibbonPanel* AddPanel(LPCWSTR name, HICON icon = nullptr);
+    // Takes a panel made elsewhere over (the application menu's of the program's class).
+    CMFCRibbonPanel* TakePanel(CMFCRibbonPanel* panel);
+    // Deletes the panel at the index.
+    void RemovePanel(int index);
     int GetPanelCount() const { return int(m_arPanels.size()); }
     CMFCRibbonPanel* GetPanel(int i) const { return m_arPanels[size_t(i)].get(); }
     CMFCToolBarImages& GetSmallImages() { return m_SmallImages; }

@@ -13,8 +13,7 @@
 namespace {
 CSize LabelSize(HDC dc, const CString& text)
 {
-    CString shown = text;
-    shown.Remove(u'&');
+    const CString shown = RibbonShownText(text);
     SIZE size{0, 0};
     if (!shown.IsEmpty())
         GetTextExtentPoint32W(dc, shown.GetString(), shown.GetLength(), &size);

@@ -7,6 +7,7 @@
 #include "featurepack/CMFCRibbonSeparator.h"
 #include "featurepack/CMFCVisualManager.h"
 #include "platform/window/MessageCore.h"
+#include "platform/window/SystemColors.h"
 #include "platform/window/WindowPaint.h"
 
 #include <algorithm>
@@ -155,6 +156,38 @@ CSize CMFCRibbonPanel::RepositionAsMenu(HDC dc, CPoint topLeft)
     }
     m_rect = CRect(topLeft.x, topLeft.y, topLeft.x + width, y);
     return CSize(width, y - topLeft.y);
+}
+
+void CMFCRibbonPanel::DrawMenu(HDC dc)
+{
+    for (const auto& element : m_arElements)
+        element->OnDraw(dc);
+}
+
+std::vector<CMFCRibbonBaseElement*> CMFCRibbonPanel::GetMenuElements() const
+{
+    std::vector<CMFCRibbonBaseElement*> elements;
+    for (const auto& element : m_arElements)
+        elements.push_back(element.get());
+    return elements;
+}
+
+void CMFCRibbonPanel::DrawMenuLabel(HDC dc, const CRect& rect, const CString& text)
+{
+    CMFCVisualManager* manager = CMFCVisualManager::GetInstance();
+    // The colour of a plain item of the menu, asked of an item that is neither highlighted nor disabled.
+    CMFCRibbonButton plain(0, u"");
+    const COLORREF color = manager ? manager->OnFillRibbonMainPanelButton(dc, &plain) : GetSysColor(COLOR_MENUTEXT);
+    const COLORREF old = SetTextColor(dc, color);
+    CRect label = rect;
+    label.left += RibbonScale(8);
+    DrawTextW(dc, text.GetString(), text.GetLength(), &label, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+    SetTextColor(dc, old);
+    // The line under the label is the menu's own separator.
+    CMFCRibbonSeparator line(TRUE);
+    line.SetRect(CRect(rect.left + RibbonScale(4), rect.bottom - RibbonScale(2), rect.right - RibbonScale(2),
+                       rect.bottom + RibbonScale(1)));
+    line.OnDraw(dc);
 }
 
 void CMFCRibbonPanel::OnDraw(HDC dc)

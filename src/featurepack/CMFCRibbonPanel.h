@@ -38,6 +38,11 @@ public:
     virtual void Reposition(HDC dc, CPoint topLeft, int level, int rowsHeight, int captionHeight);
     // Lays the elements out one under the other from the point (the panel as a pop-up).
     CSize RepositionAsMenu(HDC dc, CPoint topLeft);
+    // The panel as a pop-up: its layout from the point (the size it takes), its drawing, and the
+    // elements the pointer and the keys reach in it, in order.
+    virtual CSize RepositionMenu(HDC dc, CPoint topLeft) { return RepositionAsMenu(dc, topLeft); }
+    virtual void DrawMenu(HDC dc);
+    virtual std::vector<CMFCRibbonBaseElement*> GetMenuElements() const;
     int GetLevel() const { return m_nLevel; }
     void OnDraw(HDC dc);
     CMFCRibbonBaseElement* HitTest(CPoint point);
@@ -73,6 +78,8 @@ public:
     }
 
 protected:
+    // A label of a pop-up's group (recent files, a gallery's group): its text, a separator line under it.
+    static void DrawMenuLabel(HDC dc, const CRect& rect, const CString& text);
     // Redraws the element in its window.
     virtual void RedrawElement(CMFCRibbonBaseElement* element);
     // The element the pointer highlights (null: none).

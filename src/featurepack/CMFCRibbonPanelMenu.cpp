@@ -5,12 +5,15 @@
 #include "draw/WindowSurfaces.h"
 #include "featurepack/CMFCRibbonBar.h"
 #include "featurepack/CMFCRibbonCategory.h"
+#include "featurepack/CMFCRibbonSeparator.h"
 #include "featurepack/CMFCVisualManager.h"
 #include "platform/window/InputRouting.h"
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/MessageCore.h"
 #include "platform/window/WindowMessages.h"
 #include "platform/window/WindowPaint.h"
+
+#include <algorithm>
 
 IMPLEMENT_DYNAMIC(CMFCRibbonPanelMenu, CWnd)
 
@@ -42,7 +45,7 @@ BOOL CMFCRibbonPanelMenu::Show(CPoint screenTopLeft, int width)
     CSize size;
     if (m_pPanel) {
         const int border = RibbonScale(2);
-        size = m_pPanel->RepositionAsMenu(dc, CPoint(border, border));
+        size = m_pPanel->RepositionMenu(dc, CPoint(border, border));
         size.cx += 2 * border;
         size.cy += 2 * border;
     } else {
@@ -59,11 +62,16 @@ BOOL CMFCRibbonPanelMenu::Show(CPoint screenTopLeft, int width)
     return TRUE;
 }
 
+std::vector<CMFCRibbonBaseElement*> CMFCRibbonPanelMenu::Items() const
+{
+    return m_pPanel ? m_pPanel->GetMenuElements() : std::vector<CMFCRibbonBaseElement*>();
+}
+
 CMFCRibbonBaseElement* CMFCRibbonPanelMenu::HitTest(CPoint point) const
 {
     if (m_pPanel) {
-        for (int i = 0; i < m_pPanel->GetCount(); ++i)
-            if (CMFCRibbonBaseElement* hit = m_pPanel->GetElement(i)->HitTest(point))
+        for (CMFCRibbonBaseElement* item : Items())
+            if (CMFCRibbonBaseElement* hit = item->HitTest(point))
                 return hit;
         return nullptr;
     }
@@ -82,8 +90,16 @@ void CMFCRibbonPanelMenu::Paint()
     if (m_pPanel) {
         if (manager)
             manager->OnFillRibbonMenuFrame(dc, client);
-        for (int i = 0; i < m_pPanel->GetCount(); ++i)
-            m_pPanel->GetElement(i)->OnDraw(dc);
+        m_pPanel->DrawMenu(dc);
+        if (manager && m_pRibbon->AreKeyTipsShown())
+            for (const auto& [element, keys] : m_pRibbon->GetShownKeyTips()) {
+                SIZE size{0, 0};
+                GetTextExtentPoint32W(dc, keys.GetString(), keys.GetLength(), &size);
+                const CRect r = element->GetRect();
+                const int w = size.cx + RibbonScale(8), h = size.cy + RibbonScale(2);
+                CRect tip(r.left + RibbonScale(4), r.bottom - h, r.left + RibbonScale(4) + w, r.bottom);
+                manager->OnDrawRibbonKeyTip(dc, element, tip, keys);
+            }
     } else {
         m_pCategory->OnDraw(dc);
         // The key tips of the category's elements while the ribbon shows its second level.
@@ -101,18 +117,87 @@ void CMFCRibbonPanelMenu::Paint()
     EndPaint(m_hWnd, &paint);
 }
 
+void CMFCRibbonPanelMenu::HighlightItem(CMFCRibbonBaseElement* item)
+{
+    for (CMFCRibbonBaseElement* element : Items()) {
+        const BOOL on = element == item && !element->IsDisabled();
+        if (element->IsHighlighted() != on) {
+            element->SetHighlighted(on);
+            element->Redraw();
+        }
+    }
+}
+
+CMFCRibbonBaseElement* CMFCRibbonPanelMenu::GetHighlighted() const
+{
+    for (CMFCRibbonBaseElement* element : Items())
+        if (element->IsHighlighted())
+            return element;
+    return nullptr;
+}
+
+void CMFCRibbonPanelMenu::RunItem(CMFCRibbonBaseElement* item)
+{
+    auto* button = dynamic_cast<CMFCRibbonButton*>(item);
+    if (button && button->HasMenu() && button->GetSubItemCount() > 0) {
+        m_pRibbon->ShowElementMenu(button);
+        return;
+    }
+    if (item->IsDisabled() || item->GetID() == 0 || item->GetID() == UINT(-1))
+        return;
+    // The command runs after the pop-up is gone.
+    item->NotifyCommand();
+    Close();
+}
+
+BOOL CMFCRibbonPanelMenu::OnMenuKey(UINT key)
+{
+    if (!m_pPanel || m_bClosing)
+        return FALSE;
+    std::vector<CMFCRibbonBaseElement*> reachable;
+    for (CMFCRibbonBaseElement* item : Items())
+        if (!item->IsDisabled() && item->IsVisible() && !item->GetRect().IsRectEmpty() &&
+            !item->IsKindOf(RUNTIME_CLASS(CMFCRibbonSeparator)))
+            reachable.push_back(item);
+    CMFCRibbonBaseElement* current = GetHighlighted();
+    const auto at = std::find(reachable.begin(), reachable.end(), current);
+    switch (key) {
+    case VK_ESCAPE: Close(); return TRUE;
+    case VK_UP:
+    case VK_DOWN:
+    case VK_HOME:
+    case VK_END: {
+        if (reachable.empty())
+            return TRUE;
+        const int n = int(reachable.size());
+        int index = 0;
+        if (key == VK_END || (key == VK_UP && at == reachable.end()))
+            index = n - 1;
+        else if (key == VK_HOME || at == reachable.end())
+            index = 0;
+        else
+            index = (int(at - reachable.begin()) + (key == VK_DOWN ? 1 : n - 1)) % n;
+        HighlightItem(reachable[size_t(index)]);
+        return TRUE;
+    }
+    case VK_RIGHT:
+        if (auto* button = dynamic_cast<CMFCRibbonButton*>(current);
+            button && button->HasMenu() && button->GetSubItemCount() > 0)
+            RunItem(button);
+        return TRUE;
+    case VK_RETURN:
+    case VK_SPACE:
+        if (current)
+            RunItem(current);
+        return TRUE;
+    default: return FALSE;
+    }
+}
+
 void CMFCRibbonPanelMenu::Track(CPoint point)
 {
     if (m_pPanel) {
-        CMFCRibbonBaseElement* hit = HitTest(point);
-        for (int i = 0; i < m_pPanel->GetCount(); ++i) {
-            CMFCRibbonBaseElement* element = m_pPanel->GetElement(i);
-            const BOOL on = element == hit && !element->IsDisabled();
-            if (element->IsHighlighted() != on) {
-                element->SetHighlighted(on);
-                element->Redraw();
-            }
-        }
+        HighlightItem(HitTest(point));
         return;
     }
     CMFCRibbonPanel* panel = m_pCategory->PanelFromPoint(point);
@@ -150,6 +235,12 @@ LRESULT CMFCRibbonPanelMenu::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
             return 0;
         }
         CMFCRibbonBaseElement* hit = HitTest(point);
+        if (auto* button = dynamic_cast<CMFCRibbonButton*>(hit); m_pPanel && button && !button->IsDisabled() &&
+                                                                  button->HasMenu() && button->GetSubItemCount() > 0) {
+            // An item with items of its own opens them beside it at once.
+            RunItem(button);
+            return 0;
+        }
         if (hit && !hit->IsDisabled()) {
             m_pPressed = hit;
             hit->SetPressed(TRUE);
@@ -175,8 +266,9 @@ LRESULT CMFCRibbonPanelMenu::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
         return 0;
     }
     case WM_KEYDOWN:
-        if (wParam == VK_ESCAPE) {
-            Close();
+        if (m_pPanel ? OnMenuKey(UINT(wParam)) : wParam == VK_ESCAPE) {
+            if (!m_pPanel)
+                Close();
             return 0;
         }
         break;

@@ -1,13 +1,18 @@
-// CMFCRibbonPanelMenu: a pop-up of the ribbon: a minimized ribbon's category under its tab, or a
-// collapsed panel's elements under its button. It takes the pointer while open; a click outside it,
-// Escape or a command run from it closes it.
+// CMFCRibbonPanelMenu: a pop-up of the ribbon: a minimized ribbon's category under its tab, a
+// collapsed panel's elements under its button, or the application menu under its button. It takes
+// the pointer while open; a click outside it, Escape or a command run from it closes it. The arrows
+// move through a panel's items, Enter runs the highlighted one.
 #pragma once
 
 #include "featurepack/LibraryExport.h"
 #include "framework/CWnd.h"
 
+#include <vector>
+
 // Posted to the ribbon by a pop-up that closes itself.
 constexpr UINT kRibbonClosePopup = 0x0400 + 0x5A1;
+// Posted to the ribbon by the overflow pop-up's customize button: close the pop-up, open the menu.
+constexpr UINT kRibbonQuickAccessCustomize = 0x0400 + 0x5A3;
 
 class CMFCRibbonBar;
 class CMFCRibbonBaseElement;
@@ -24,6 +29,10 @@ public:
     BOOL Show(CPoint screenTopLeft, int width);
     CMFCRibbonCategory* GetCategory() const { return m_pCategory; }
     CMFCRibbonPanel* GetPanel() const { return m_pPanel; }
+    // A key for a panel's items (Up, Down, Home, End, Right, Enter, Space, Escape); TRUE when taken.
+    BOOL OnMenuKey(UINT key);
+    // The panel's item highlighted now (null: none).
+    CMFCRibbonBaseElement* GetHighlighted() const;
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -34,6 +43,11 @@ private:
     void Track(CPoint point);
     void Close();
     CMFCRibbonBaseElement* HitTest(CPoint point) const;
+    // The panel's items the pointer and the keys reach.
+    std::vector<CMFCRibbonBaseElement*> Items() const;
+    void HighlightItem(CMFCRibbonBaseElement* item);
+    // Runs the item: its own menu, else its command after the pop-up is gone.
+    void RunItem(CMFCRibbonBaseElement* item);
 
     CMFCRibbonBar* m_pRibbon;
     CMFCRibbonCategory* m_pCategory;

@@ -3,8 +3,12 @@
 #include "draw/Gdi.h"
 #include "draw/GdiText.h"
 #include "featurepack/CMFCRibbonBar.h"
+#include "featurepack/CMFCRibbonPanel.h"
+#include "featurepack/CMFCRibbonPanelMenu.h"
 #include "featurepack/CMFCVisualManager.h"
 #include "featurepack/CMenuImages.h"
+#include "platform/window/MessageCore.h"
+#include "platform/window/SystemColors.h"
 
 #include <algorithm>
 
@@ -107,22 +111,119 @@ void CMFCRibbonQuickAccessCustomizeButton::OnDraw(HDC dc)
     CRect arrow = m_rect;
     arrow.top += RibbonScale(2);
     if (text == COLORREF(-1))
-        CMenuImages::Draw(dc, CMenuImages::IdArrowDown, arrow, CMenuImages::ImageBlack);
-    else
-        CMenuImages::DrawInColor(dc, CMenuImages::IdArrowDown, arrow, text);
+        text = GetSysColor(COLOR_BTNTEXT);
+    if (m_bOverflow) {
+        // A chevron over the arrow: more buttons wait behind it.
+        CRect chevron(arrow.left, m_rect.top, arrow.right, m_rect.top + m_rect.Height() / 2);
+        CRect first = chevron, second = chevron;
+        first.right = chevron.CenterPoint().x + RibbonScale(1);
+        second.left = chevron.CenterPoint().x - RibbonScale(1);
+        CMenuImages::DrawInColor(dc, CMenuImages::IdArrowRight, first, text);
+        CMenuImages::DrawInColor(dc, CMenuImages::IdArrowRight, second, text);
+        arrow.top = chevron.bottom - RibbonScale(2);
+    }
+    CMenuImages::DrawInColor(dc, CMenuImages::IdArrowDown, arrow, text);
     if (CMFCVisualManager* manager = CMFCVisualManager::GetInstance())
         manager->OnDrawRibbonButtonBorder(dc, this);
 }
 
 void CMFCRibbonQuickAccessCustomizeButton::OnLButtonDown(CPoint)
 {
-    if (m_pRibbonBar)
+    if (!m_pRibbonBar)
+        return;
+    // From the overflow pop-up: the menu opens once the pop-up is gone.
+    if (m_bInOverflowPopup)
+        ::PostMessageW(m_pRibbonBar->GetSafeHwnd(), kRibbonQuickAccessCustomize, 0, 0);
+    else
         m_pRibbonBar->ShowQuickAccessCustomizeMenu();
 }
 
 CMFCRibbonQuickAccessToolBar::CMFCRibbonQuickAccessToolBar() : CMFCRibbonButtonsGroup(TRUE)
 {
     AddButton(new CMFCRibbonQuickAccessCustomizeButton());
+}
+
+CMFCRibbonQuickAccessToolBar::~CMFCRibbonQuickAccessToolBar() = default;
+
+namespace {
+// The overflow pop-up: the buttons side by side, as on the tool bar.
+class COverflowPanel : public CMFCRibbonPanel {
+public:
+    CSize RepositionMenu(HDC dc, CPoint topLeft) override
+    {
+        int x = topLeft.x, height = 0;
+        for (int i = 0; i < GetCount(); ++i)
+            height = std::max<int>(height, GetElement(i)->GetSize(dc).cy);
+        for (int i = 0; i < GetCount(); ++i) {
+            CMFCRibbonBaseElement* element = GetElement(i);
+            const CSize size = element->GetSize(dc);
+            element->SetRect(CRect(x, topLeft.y, x + size.cx, topLeft.y + height));
+            element->OnAfterChangeRect(dc);
+            x += size.cx;
+        }
+        m_rect = CRect(topLeft.x, topLeft.y, x, topLeft.y + height);
+        return m_rect.Size();
+    }
+};
+} // namespace
+
+void CMFCRibbonQuickAccessToolBar::OnAfterChangeRect(HDC dc)
+{
+    CMFCRibbonQuickAccessCustomizeButton* customize = GetCustomizeButton();
+    const CSize custom = customize->GetSize(dc);
+    const int limit = m_rect.right - custom.cx;
+    int x = m_rect.left;
+    BOOL overflow = FALSE;
+    for (int i = 0; i + 1 < GetCount(); ++i) {
+        CMFCRibbonBaseElement* button = GetButton(i);
+        if (!button->IsVisible()) {
+            button->SetRect(CRect());
+            continue;
+        }
+        const CSize size = button->GetSize(dc);
+        const int top = m_rect.top + (m_rect.Height() - size.cy) / 2;
+        // Once one has no room, the later ones wait behind the chevron too: the order stays.
+        if (!overflow && x + size.cx <= limit) {
+            button->SetRect(CRect(x, top, x + size.cx, top + size.cy));
+            x += size.cx;
+        } else {
+            overflow = TRUE;
+            button->SetRect(CRect());
+        }
+        button->OnAfterChangeRect(dc);
+    }
+    customize->SetOverflow(overflow);
+    const int top = m_rect.top + (m_rect.Height() - custom.cy) / 2;
+    customize->SetRect(x + custom.cx <= m_rect.right ? CRect(x, top, x + custom.cx, top + custom.cy) : CRect());
+    customize->OnAfterChangeRect(dc);
+}
+
+std::vector<CMFCRibbonBaseElement*> CMFCRibbonQuickAccessToolBar::GetOverflowButtons() const
+{
+    std::vector<CMFCRibbonBaseElement*> buttons;
+    for (int i = 0; i + 1 < GetCount(); ++i)
+        if (GetButton(i)->IsVisible() && GetButton(i)->GetRect().IsRectEmpty())
+            buttons.push_back(GetButton(i));
+    return buttons;
+}
+
+CMFCRibbonPanel* CMFCRibbonQuickAccessToolBar::MakeOverflowPanel()
+{
+    if (m_pOverflow && m_pRibbonBar)
+        for (int i = 0; i < m_pOverflow->GetCount(); ++i)
+            m_pRibbonBar->ForgetElement(m_pOverflow->GetElement(i));
+    m_pOverflow = std::make_unique<COverflowPanel>();
+    m_pOverflow->SetParentRibbonBar(m_pRibbonBar);
+    for (CMFCRibbonBaseElement* button : GetOverflowButtons())
+        if (CMFCRibbonBaseElement* copy = button->CreateQuickAccessCopy()) {
+            m_pOverflow->Add(copy);
+            copy->SetQATMode(TRUE);
+            copy->SetCompactMode(TRUE);
+        }
+    auto* customize = new CMFCRibbonQuickAccessCustomizeButton();
+    customize->SetInOverflowPopup(TRUE);
+    m_pOverflow->Add(customize);
+    return m_pOverflow.get();
 }
 
 CMFCRibbonQuickAccessCustomizeButton* CMFCRibbonQuickAccessToolBar::GetCustomizeButton() const

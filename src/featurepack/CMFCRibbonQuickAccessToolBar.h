@@ -7,7 +7,11 @@
 #include "featurepack/CMFCRibbonButtonsGroup.h"
 #include "featurepack/LibraryExport.h"
 
+#include <memory>
+
 #include <vector>
+
+class CMFCRibbonPanel;
 
 class QRVN_FEATUREPACK_EXPORT CMFCRibbonQuickAccessToolBarDefaultState {
 public:
@@ -30,17 +34,26 @@ class QRVN_FEATUREPACK_EXPORT CMFCRibbonQuickAccessCustomizeButton : public CMFC
     DECLARE_DYNAMIC(CMFCRibbonQuickAccessCustomizeButton)
 public:
     CMFCRibbonQuickAccessCustomizeButton();
+    // Buttons of the tool bar had no room: the button shows a chevron and opens them first.
+    BOOL HasOverflow() const { return m_bOverflow; }
+    void SetOverflow(BOOL on) { m_bOverflow = on; }
+    // The copy at the end of the overflow pop-up, which opens the customize menu itself.
+    void SetInOverflowPopup(BOOL on) { m_bInOverflowPopup = on; }
     CSize GetRegularSize(HDC dc) override;
     CSize GetCompactSize(HDC dc) override { return GetRegularSize(dc); }
     void OnDraw(HDC dc) override;
     void OnLButtonDown(CPoint point) override;
     void OnLButtonUp(CPoint) override {}
+
+private:
+    BOOL m_bOverflow = FALSE, m_bInOverflowPopup = FALSE;
 };
 
 class QRVN_FEATUREPACK_EXPORT CMFCRibbonQuickAccessToolBar : public CMFCRibbonButtonsGroup {
     DECLARE_DYNAMIC(CMFCRibbonQuickAccessToolBar)
 public:
     CMFCRibbonQuickAccessToolBar();
+    ~CMFCRibbonQuickAccessToolBar() override;
 
     const CMFCRibbonQuickAccessToolBarDefaultState& GetDefaultState() const { return m_DefaultState; }
     void SetDefaultState(const CMFCRibbonQuickAccessToolBarDefaultState& state) { m_DefaultState = state; }
@@ -52,7 +65,17 @@ public:
     std::vector<UINT> GetCommands() const;
     // The customize button is always last.
     CMFCRibbonQuickAccessCustomizeButton* GetCustomizeButton() const;
+    // Places the buttons that fit before the customize button, which keeps its room; the others
+    // have none and overflow.
+    void OnAfterChangeRect(HDC dc) override;
+    // The shown buttons that had no room.
+    std::vector<CMFCRibbonBaseElement*> GetOverflowButtons() const;
+    // A pop-up panel of copies of the overflowing buttons, in a row, with a customize button last
+    // (owned by the tool bar until the next one is made).
+    CMFCRibbonPanel* MakeOverflowPanel();
+    CMFCRibbonPanel* GetOverflowPanel() const { return m_pOverflow.get(); }
 
 private:
     CMFCRibbonQuickAccessToolBarDefaultState m_DefaultState;
+    std::unique_ptr<CMFCRibbonPanel> m_pOverflow;
 };

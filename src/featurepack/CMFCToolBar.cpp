@@ -66,13 +66,51 @@ void CMFCToolBarButton::OnDraw(HDC dc, CMFCToolBar* bar, BOOL highlighted)
     SetTextColor(dc, old);
 }
 
-CMFCToolBar::~CMFCToolBar() = default;
+CMFCToolBar::~CMFCToolBar()
+{
+    m_pToolTip.reset();
+}
 
 BOOL CMFCToolBar::Create(CWnd* parent, DWORD style, UINT id)
 {
     if (!parent || !CreateEx(0, nullptr, u"", style | WS_CHILD, CRect(0, 0, 0, 0), parent, id))
         return FALSE;
+    if (m_bShowTips) {
+        m_pToolTip = std::make_unique<CMFCToolTipCtrl>();
+        if (!m_pToolTip->Create(this, TTS_ALWAYSTIP | TTS_NOPREFIX))
+            m_pToolTip.reset();
+    }
     return TRUE;
+}
+
+void CMFCToolBar::RemoveAllButtons()
+{
+    m_arButtons.clear();
+    m_iHot = -1;
+    UpdateToolTipTool();
+}
+
+CString CMFCToolBar::GetButtonTipText(int index) const
+{
+    if (index < 0 || index >= GetCount())
+        return CString();
+    CString text = RibbonShownText(m_arButtons[size_t(index)]->m_strText);
+    // An accelerator after a tab is the menu's business.
+    if (const int tab = text.Find(u'\t'); tab >= 0)
+        text = text.Left(tab);
+    return text;
+}
+
+void CMFCToolBar::UpdateToolTipTool()
+{
+    if (!m_pToolTip || !m_pToolTip->GetSafeHwnd())
+        return;
+    const int button = m_iHot >= 0 && m_iHot < GetCount() ? m_iHot : -1;
+    if (button == m_iTipButton)
+        return;
+    m_iTipButton = button;
+    const CRect rect = button >= 0 ? m_arButtons[size_t(button)]->m_rect : CRect();
+    m_pToolTip->FollowPart(this, button >= 0 ? &rect : nullptr);
 }
 
 BOOL CMFCToolBar::LoadToolBar(UINT resourceId, const std::vector<UINT>& commands, int imageWidth, BOOL locked)
@@ -171,6 +209,34 @@ BOOL CMFCToolBar::TranslateChar(UINT)
 
 LRESULT CMFCToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // The tooltip sees the pointer once the hot button (and so its tool) has followed it.
+    struct RelayToTip {
+        CMFCToolBar* bar;
+        HWND window;
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+        ~RelayToTip()
+        {
+            if (CMFCToolTipCtrl::WatchesMessage(message) && ::IsWindow(window) && bar->m_pToolTip) {
+                bar->UpdateToolTipTool();
+                bar->m_pToolTip->RelayOwnerMessage(window, message, wParam, lParam);
+            }
+        }
+    } relay{this, m_hWnd, message, wParam, lParam};
+    if (message == WM_NOTIFY && m_pToolTip) {
+        auto* header = reinterpret_cast<NMHDR*>(lParam);
+        if (header && header->hwndFrom == m_pToolTip->GetSafeHwnd()) {
+            if (header->code == TTN_GETDISPINFOW) {
+                auto* info = reinterpret_cast<NMTTDISPINFOW*>(header);
+                m_strTipText = GetButtonTipText(m_iTipButton);
+                m_pToolTip->SetDescription(CString());
+                info->szText[0] = 0;
+                info->lpszText = const_cast<LPWSTR>(m_strTipText.GetString());
+            }
+            return 0;
+        }
+    }
     switch (message) {
     case WM_PAINT:
     case WM_ERASEBKGND:

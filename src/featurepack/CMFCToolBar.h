@@ -7,6 +7,7 @@
 
 #include "featurepack/CBasePane.h"
 #include "featurepack/CMFCToolBarImages.h"
+#include "featurepack/CMFCToolTipCtrl.h"
 #include "featurepack/LibraryExport.h"
 
 #include <memory>
@@ -55,7 +56,7 @@ public:
                              BOOL locked = TRUE);
     // Takes the button over (at the end).
     void InsertButton(CMFCToolBarButton* button);
-    void RemoveAllButtons() { m_arButtons.clear(); m_iHot = -1; }
+    void RemoveAllButtons();
     int GetCount() const { return int(m_arButtons.size()); }
     CMFCToolBarButton* GetButton(int i) const { return m_arButtons[size_t(i)].get(); }
     int CommandToIndex(UINT id) const;
@@ -72,6 +73,8 @@ public:
     virtual BOOL TranslateChar(UINT character);
     // The framework keeps the highlight of a focused bar while the pointer is over no button.
     BOOL m_bKeepHighlightOnFocus = TRUE;
+    // The tip of the button the pointer rests on: its text (null before the window exists).
+    CMFCToolTipCtrl* GetToolTip() const { return m_pToolTip.get(); }
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -85,6 +88,12 @@ protected:
     virtual void OnLButtonUp(UINT flags, CPoint point);
     // Makes the button hot (-1: none), redrawing the two that changed.
     void OnChangeHot(int index);
+    // The tip's text of the button (its text without the key's ampersand; empty: no tip).
+    virtual CString GetButtonTipText(int index) const;
+    // The tooltip's one tool follows the hot button.
+    void UpdateToolTipTool();
+    // Bars whose buttons say all themselves (the menu bar's titles) show no tips.
+    BOOL m_bShowTips = TRUE;
     void RedrawButton(int index);
 
     std::vector<std::unique_ptr<CMFCToolBarButton>> m_arButtons;
@@ -92,4 +101,7 @@ protected:
     UINT m_nResourceID = 0;
     int m_iHot = -1, m_iPressed = -1;
     BOOL m_bTracked = FALSE;
+    std::unique_ptr<CMFCToolTipCtrl> m_pToolTip;
+    int m_iTipButton = -1;
+    CString m_strTipText;
 };

@@ -1,6 +1,8 @@
 #include "featurepack/CMFCVisualManager.h"
 
 #include "controls/FlatPaint.h"
+#include "controls/ToolTipControl.h"
+#include "draw/FlatShapes.h"
 #include "draw/Gdi.h"
 #include "featurepack/CMenuImages.h"
 #include "platform/window/SystemColors.h"
@@ -82,6 +84,15 @@ BOOL CMFCVisualManager::GetToolTipInfo(CMFCToolTipInfo& params, UINT)
 {
     params = CMFCToolTipInfo();
     return FALSE;
+}
+
+void CMFCVisualManager::OnFillTooltip(HDC dc, CWnd*, const RECT& rect, COLORREF& text, COLORREF& line)
+{
+    // The theme's tooltip colours where the theme gives them, else the system's.
+    const ToolTipColors theme = ToolTipThemeColors();
+    FillSolid(dc, rect, theme.face != CLR_NONE ? theme.face : GetSysColor(COLOR_INFOBK));
+    text = theme.text != CLR_NONE ? theme.text : GetSysColor(COLOR_INFOTEXT);
+    line = theme.edge != CLR_NONE ? theme.edge : GetSysColor(COLOR_WINDOWFRAME);
 }
 
 int CMFCVisualManager::GetSmartDockingTheme()

@@ -13,6 +13,7 @@
 #include "platform/base/CStringT.h"
 
 class CBasePane;
+class CWnd;
 class CMFCRibbonBar;
 class CMFCRibbonBaseElement;
 class CMFCRibbonButton;
@@ -49,6 +50,8 @@ public:
     virtual void OnUpdateSystemColors();
     // The tooltip look for a kind of tooltip; FALSE: the framework's default look.
     virtual BOOL GetToolTipInfo(CMFCToolTipInfo& params, UINT type = 0);
+    // The background of a framework tooltip whose look names no fill; sets its text and border colours.
+    virtual void OnFillTooltip(HDC dc, CWnd* toolTip, const RECT& rect, COLORREF& text, COLORREF& line);
     // 1: the VS 2005 style of docking markers, 2: the VS 2008 style.
     virtual int GetSmartDockingTheme();
     // The fill of a ribbon context category of the colour (1..7); (COLORREF)-1 for the default.

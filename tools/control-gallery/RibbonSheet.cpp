@@ -2,6 +2,7 @@
 
 #include "featurepack/CMFCRibbonCategory.h"
 #include "featurepack/CMFCRibbonComboBox.h"
+#include "featurepack/CMFCRibbonGallery.h"
 #include "featurepack/CMFCRibbonSeparator.h"
 #include "framework/ControlMessages.h"
 #include "platform/window/InputRouting.h"
@@ -10,6 +11,7 @@
 #include "platform/window/WindowPaint.h"
 #include "ui/extensions/CVLMFCRibbonButton.h"
 #include "ui/extensions/CVLMFCRibbonCategory.h"
+#include "ui/extensions/CVLMFCRibbonPanel.h"
 #include "ui/extensions/CVLMFCRibbonCheckBox.h"
 #include "ui/extensions/CVLMFCRibbonColorButton.h"
 #include "ui/extensions/CVLMFCRibbonFontSizeComboBox.h"
@@ -50,6 +52,28 @@ void CRibbonFrame::FillRibbon()
     m_appButton->SetText(u"\nf");
     m_appButton->SetDescription(u"File");
     ribbon->SetApplicationButton(m_appButton.get(), SIZE{45, 20});
+    // The application menu as the program builds it, with the framework's recent-files column beside it.
+    CMFCRibbonCategory* file = ribbon->AddMainCategory(u"File", 0, 0);
+    file->RemovePanel(0);
+    auto* menu = static_cast<CVLMFCRibbonMainPanel*>(file->TakePanel(new CVLMFCRibbonMainPanel(u"File")));
+    menu->Add(new CVLMFCRibbonButtonMenuItem(kAdvancedSearch, u"Advanced Search...\ns", 0));
+    menu->Add(new CVLMFCRibbonButtonMenuItem(kOptions, u"Options...\no"));
+    menu->AddSeparator();
+    menu->Add(new CVLMFCRibbonButtonMenuItem(kPrint, u"Print...\np", 2));
+    menu->Add(new CVLMFCRibbonButtonMenuItem(kPrintPreview, u"Print Preview\nw", 3));
+    menu->AddSeparator();
+    menu->Add(new CVLMFCRibbonButtonMenuItem(kImport, u"Import...\ni", 4));
+    menu->Add(new CVLMFCRibbonButtonMenuItem(kExport, u"Export...\ne", 5));
+    menu->AddSeparator();
+    auto* help = new CVLMFCRibbonButtonMenuItem(UINT(-1), u"Help\nh");
+    help->AddSubItem(new CVLMFCRibbonButtonMenuItem(kHelpTopics, u"Help Topics\nh"));
+    help->AddSubItem(new CVLMFCRibbonButtonMenuItem(kAbout, u"About...\na"));
+    menu->Add(help);
+    menu->AddSeparator();
+    menu->Add(new CVLMFCRibbonButtonMenuItem(kExit, u"Exit\nx", 9));
+    menu->AddRecentFilesList(u"Recent Calendars", 240);
+    menu->SetRecentFiles({u"/home/anna/Calendars/Family.ics", u"/home/anna/Work/Team & Projects.ics",
+                          u"/home/anna/Downloads/Feiertage Österreich 2027.ics", u"/home/anna/Праздники России.ics"});
 
     auto* home = static_cast<CVLMFCRibbonCategory*>(
         ribbon->AddCategory(u"Home\nh", 0, 0, SIZE{16, 16}, SIZE{32, 32}, -1, RUNTIME_CLASS(CVLMFCRibbonCategory)));
@@ -74,7 +98,10 @@ void CRibbonFrame::FillRibbon()
     find->Add(new CVLMFCRibbonButton(kFind, u"Find\nfi", 6, -1, TRUE));
     find->Add(new CVLMFCRibbonCheckBox(kShowPreview, u"Preview\np"));
     find->AddSeparator();
-    find->Add(new CVLMFCRibbonButton(kFilter, u"Filter Items\nfl", 7, 7, TRUE));
+    auto* filter = new CVLMFCRibbonButton(kFilter, u"Filter Items\nfl", 7, 7, TRUE);
+    filter->SetToolTipText(u"Filter Items");
+    filter->SetDescription(u"Show only the items of the current view that match the words you type.");
+    find->Add(filter);
     find->Add(new CVLMFCRibbonButton(kSort, u"Sort\ns", 8, 8, FALSE));
 
     auto* view = static_cast<CVLMFCRibbonCategory*>(
@@ -85,6 +112,15 @@ void CRibbonFrame::FillRibbon()
     arrange->Add(new CVLMFCRibbonButton(kMonth, u"Month\nm", 2, 2, TRUE));
     CMFCRibbonPanel* zoom = view->AddPanel(u"Zoom");
     zoom->Add(new CVLMFCRibbonButton(kZoom, u"Zoom\nz", 3, 3, TRUE));
+    // A gallery of card layouts in two groups: its first row on the ribbon, the rest in its palette.
+    CMFCRibbonPanel* layouts = view->AddPanel(u"Card Layout");
+    auto* cards = new CMFCRibbonGallery(kCardLayout, u"Card Layout\nl", 5, 5, SIZE{32, 32}, 10);
+    cards->AddGroup(u"Business Cards", 6);
+    cards->AddGroup(u"Address Labels", 4);
+    cards->SetIconsInRow(3);
+    cards->SetPaletteIconsInRow(4);
+    cards->SelectItem(1);
+    layouts->Add(cards);
     CMFCRibbonPanel* colors = view->AddPanel(u"Colour");
     auto* color = new CVLMFCRibbonColorButton(kColor, u"Colour\nc", 4, RGB(255, 0, 0));
     color->EnableAutomaticButton(u"Automatic", RGB(0, 0, 0));
@@ -110,6 +146,9 @@ void CRibbonFrame::FillRibbon()
     state.AddCommand(kNewEvent, FALSE);
     ribbon->SetQuickAccessDefaultState(state);
     ribbon->SetActiveCategory(home);
+    // As the program's windows set them: titles with descriptions, 178 pixels wide at 96 DPI.
+    ribbon->EnableToolTips(TRUE, TRUE);
+    ribbon->SetTooltipFixedWidth(RibbonScale(178), RibbonScale(178));
 }
 
 void CRibbonFrame::PlaceRibbon()

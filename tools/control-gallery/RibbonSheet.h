@@ -18,7 +18,8 @@ namespace gallery {
 // Commands of the sample ribbon.
 enum SampleCommand : UINT {
     kNewEvent = 40001, kNewTask, kNewContact, kDelete, kReply, kForward, kDisabled, kFind, kFilter, kSort, kDay,
-    kWeek, kMonth, kZoom, kShowPreview, kSearchClose, kSearchOptions, kFontSize, kColor, kUndo = 34970, kRedo = 34971,
+    kWeek, kMonth, kZoom, kShowPreview, kSearchClose, kSearchOptions, kFontSize, kColor, kAdvancedSearch, kOptions,
+    kPrint, kPrintPreview, kImport, kExport, kHelpTopics, kAbout, kExit, kCardLayout, kUndo = 34970, kRedo = 34971,
 };
 constexpr UINT kSearchContext = 35183;
 

@@ -128,8 +128,7 @@ void CVLMFCRibbonButtonMenuItem::SetMenuMargins()
 
 CSize CVLMFCRibbonButtonMenuItem::LabelSize(HDC dc) const
 {
-    CString shown = m_strText;
-    shown.Remove(u'&');
+    const CString shown = RibbonShownText(m_strText);
     SIZE size{0, 0};
     if (!shown.IsEmpty())
         GetTextExtentPoint32W(dc, shown.GetString(), shown.GetLength(), &size);
@@ -219,8 +218,7 @@ void CVLMFCRibbonButtonMenuItem::OnDraw(HDC dc)
             manager->OnDrawRibbonMenuCheckFrame(dc, this, box);
         manager->DrawMenuCheckGlyph(dc, box);
     }
-    CString shown = m_strText;
-    shown.Remove(u'&');
+    const CString shown = RibbonShownText(m_strText);
     CRect label = m_rect;
     label.left += m_szMargin.cx + ScaleX(4);
     DrawTextW(dc, shown.GetString(), shown.GetLength(), &label, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX);

@@ -11,7 +11,7 @@
 
 IMPLEMENT_DYNCREATE(CVLMFCRibbonCategory, CMFCRibbonCategory)
 IMPLEMENT_DYNCREATE(CVLMFCRibbonPanel, CMFCRibbonPanel)
-IMPLEMENT_DYNCREATE(CVLMFCRibbonMainPanel, CMFCRibbonPanel)
+IMPLEMENT_DYNCREATE(CVLMFCRibbonMainPanel, CMFCRibbonMainPanel)
 IMPLEMENT_DYNCREATE(CVLMFCRibbonContextCaption, CMFCRibbonContextCaption)
 
 CVLMFCRibbonCategory::~CVLMFCRibbonCategory()
@@ -46,14 +46,22 @@ CMFCRibbonBaseElement* CVLMFCRibbonPanel::HighlightTarget(CPoint point)
 
 CVLMFCRibbonMainPanel::CVLMFCRibbonMainPanel()
 {
-    SetMainPanel(TRUE);
+    m_szMargin = CSize(0, 0);
+    m_nTopMargin = 1;
+}
+
+CVLMFCRibbonMainPanel::CVLMFCRibbonMainPanel(LPCWSTR name) : CMFCRibbonMainPanel(name)
+{
+    m_szMargin = CSize(0, 0);
+    m_nTopMargin = 1;
 }
 
 CSize CVLMFCRibbonMainPanel::Reposition(HDC dc, CPoint topLeft)
 {
+    // Set again at every layout: the items start flush left, one pixel below the menu's top.
     m_szMargin = CSize(0, 0);
     m_nTopMargin = 1;
-    return RepositionAsMenu(dc, CPoint(topLeft.x + m_szMargin.cx, topLeft.y + m_nTopMargin));
+    return CMFCRibbonMainPanel::Reposition(dc, topLeft);
 }
 
 CRect CVLMFCRibbonContextCaption::GetTextRect() const

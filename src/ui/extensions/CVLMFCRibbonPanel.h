@@ -2,8 +2,10 @@
 // and a change of the panel's own highlight redraws only the elements whose highlight changed.
 #pragma once
 
+#include "featurepack/CMFCRibbonMainPanel.h"
 #include "featurepack/CMFCRibbonPanel.h"
 #include "featurepack/CMFCRibbonSeparator.h"
+#include "ui/extensions/LibraryExport.h"
 
 class CVLMFCRibbonPanel : public CMFCRibbonPanel {
     DECLARE_DYNCREATE(CVLMFCRibbonPanel)
@@ -18,14 +20,13 @@ protected:
 
 // CVLMFCRibbonMainPanel: the application menu's panel, its items flush with its left edge and one
 // pixel below its top.
-class CVLMFCRibbonMainPanel : public CMFCRibbonPanel {
+class QRVN_UIEXTENSIONS_EXPORT CVLMFCRibbonMainPanel : public CMFCRibbonMainPanel {
     DECLARE_DYNCREATE(CVLMFCRibbonMainPanel)
 public:
     CVLMFCRibbonMainPanel();
+    explicit CVLMFCRibbonMainPanel(LPCWSTR name);
 
-    // The menu's items laid out one under the other from the margins.
-    CSize Reposition(HDC dc, CPoint topLeft);
+    CSize Reposition(HDC dc, CPoint topLeft) override;
+    // A line across the menu between groups of items.
     void AddSeparator() { Add(new CMFCRibbonSeparator(TRUE)); }
-    CSize m_szMargin{0, 0};
-    int m_nTopMargin = 1;
 };

@@ -10,6 +10,7 @@
 #include "framework/CWinApp.h"
 #include "core/log/CLogMan.h"
 #include "core/paths/Profile.h"
+#include "core/windowing/WindowHelpers.h"
 #include "featurepack/CMFCRibbonCategory.h"
 #include "featurepack/CMFCRibbonComboBox.h"
 #include "featurepack/CMFCRibbonPanel.h"
@@ -458,6 +459,12 @@ void CMainWnd::ApplyTooltipSetting()
     const int setting = int(GetProfileInt(u"Common", u"RBT", 0));
     m_ribbonToolTips = setting != 2;
     m_ribbonDescriptions = setting == 0;
+    // The ribbon's own switches, and its tips 178 pixels wide at 96 DPI.
+    if (m_ribbon) {
+        m_ribbon->EnableToolTips(m_ribbonToolTips, m_ribbonDescriptions);
+        const int width = MulDiv(178, GetScreenDpiX(), 96);
+        m_ribbon->SetTooltipFixedWidth(width, width);
+    }
     for (int index = 1; index <= kQuickAccessOnly; ++index)
         if (CMFCRibbonCategory* category = m_categories[size_t(index)])
             for (int p = 0; p < category->GetPanelCount(); ++p)

@@ -16,6 +16,7 @@
 #include "platform/window/MessageCore.h"
 #include "platform/window/RichEditFormat.h"
 #include "platform/window/WindowMessages.h"
+#include "platform/window/WindowPaint.h"
 #include "support/TestSupport.h"
 #include "support/draw/DrawTestSupport.h"
 #include "ui/extensions/CVLMFCRibbonColorButton.h"

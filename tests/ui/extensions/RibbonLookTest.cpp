@@ -5,14 +5,17 @@
 // golden images of the white and dark ribbon at 96 DPI.
 #include "RibbonSheet.h"
 
+#include "controls/ControlClock.h"
 #include "core/paths/Profile.h"
 #include "featurepack/CContextMenuManager.h"
 #include "featurepack/CMFCColorBar.h"
 #include "featurepack/CMFCRibbonButton.h"
 #include "featurepack/CMFCRibbonColorButton.h"
 #include "featurepack/CMFCRibbonCategory.h"
+#include "featurepack/CMFCRibbonGallery.h"
 #include "featurepack/CMFCRibbonPanelMenu.h"
 #include "featurepack/CMFCRibbonStatusBar.h"
+#include "featurepack/CMFCToolTipCtrl.h"
 #include "ui/extensions/CVLMFCRibbonFontSizeComboBox.h"
 #include "ui/extensions/CVLMFCRibbonProgress.h"
 #include "ui/extensions/CVLMFCToolBar.h"
@@ -63,6 +66,9 @@ protected:
     CContextMenuManager m_menus;
 };
 
+DWORD g_lookNow = 900000;
+DWORD LookClock() { return g_lookNow; }
+
 // Every scene of one theme and DPI, each written by the writer (frame window or pop-up).
 void Scenes(const LookTheme& theme, int dpi, const std::function<void(const char*, HWND)>& write)
 {
@@ -75,6 +81,29 @@ void Scenes(const LookTheme& theme, int dpi, const std::function<void(const char
         frame.Element(kShowPreview)->SetChecked(TRUE);
         write("home", frame.GetSafeHwnd());
         filter->SetHighlighted(FALSE);
+
+        // The tooltip of the button the pointer rests on, with its description, below the ribbon.
+        SetControlClock(&LookClock);
+        SendPointer(PointerEvent::Move, frame.ScreenPointOf(filter));
+        g_lookNow += 1000;
+        ::SendMessageW(frame.ribbon->GetToolTip()->GetSafeHwnd(), WM_TIMER, 1, 0);
+        if (::IsWindowVisible(frame.ribbon->GetToolTip()->GetSafeHwnd()))
+            write("tooltip", frame.ribbon->GetToolTip()->GetSafeHwnd());
+        SendPointer(PointerEvent::Move, frame.ScreenPoint(POINT{1, 1}));
+        SetControlClock(nullptr);
+
+        // The application menu dropped from its button, an item highlighted.
+        const POINT app = frame.ScreenPointOf(frame.ribbon->GetApplicationButton());
+        SendPointer(PointerEvent::Press, app);
+        SendPointer(PointerEvent::Release, app);
+        if (CMFCRibbonPanelMenu* menu = frame.ribbon->GetApplicationMenu()) {
+            menu->OnMenuKey(VK_DOWN);
+            menu->OnMenuKey(VK_DOWN);
+            menu->OnMenuKey(VK_DOWN);
+            write("application-menu", menu->GetSafeHwnd());
+            menu->OnMenuKey(VK_ESCAPE);
+        }
+        PumpMessages();
 
         frame.ribbon->ShowContextCategories(kSearchContext, TRUE);
         frame.ribbon->ActivateContextCategory(kSearchContext);
@@ -201,6 +230,13 @@ void Scenes(const LookTheme& theme, int dpi, const std::function<void(const char
         size->EndEditing(FALSE);
         frame.ribbon->SetActiveCategory(frame.ribbon->GetCategory(1));
         write("view-colour", frame.GetSafeHwnd());
+        // The gallery's palette dropped from its button.
+        auto* cards = static_cast<CMFCRibbonGallery*>(frame.Element(kCardLayout));
+        cards->DropDown();
+        if (CMFCRibbonPanelMenu* palette = frame.ribbon->GetCategoryPopup()) {
+            write("gallery-palette", palette->GetSafeHwnd());
+            frame.ribbon->CloseCategoryPopup();
+        }
         auto* color = static_cast<CMFCRibbonColorButton*>(frame.Element(kColor));
         color->OnShowPopupMenu();
         if (CMFCColorBar* bar = color->GetColorBar(); bar && bar->GetSafeHwnd()) {
@@ -213,6 +249,16 @@ void Scenes(const LookTheme& theme, int dpi, const std::function<void(const char
         CRibbonFrame narrow;
         ASSERT_TRUE(narrow.Open(RECT{40, 40, 40 + MulDiv(250, dpi, 96), 40 + MulDiv(200, dpi, 96)}, WS_POPUP));
         write("narrow", narrow.GetSafeHwnd());
+        // More quick-access buttons than the caption holds: the chevron, and the pop-up of the rest.
+        for (UINT command : {kFind, kReply, kForward, kDelete, kZoom})
+            narrow.ribbon->AddToQuickAccessToolbar(command);
+        narrow.ribbon->RecalcLayout();
+        write("qat-overflow-bar", narrow.GetSafeHwnd());
+        narrow.ribbon->ShowQuickAccessCustomizeMenu();
+        if (CMFCRibbonPanelMenu* popup = narrow.ribbon->GetQuickAccessOverflow()) {
+            write("qat-overflow", popup->GetSafeHwnd());
+            narrow.ribbon->CloseCategoryPopup();
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 // keyboard, the menu button's arrow colour and its plain view-mode menu.
 #include "RibbonSheet.h"
 
+#include "controls/ControlClock.h"
 #include "core/paths/Profile.h"
 #include "draw/FlatShapes.h"
 #include "draw/Gdi.h"
@@ -362,4 +363,36 @@ TEST_F(ToolBarTest, MenuButtonShowsThePlainViewModeMenuAndSendsTheChoiceToTheBar
     EXPECT_EQ(viewBar.commands, std::vector<UINT>{35129}) << "the third view mode, sent to the tool bar";
     EXPECT_TRUE(frame.commands.empty()) << "the press that opened the menu runs nothing itself";
     viewBar.DestroyWindow();
+}
+
+namespace {
+DWORD g_barNow = 700000;
+DWORD BarClock() { return g_barNow; }
+} // namespace
+
+// A button the pointer rests on shows its text as a tip (without the key's ampersand); the menu
+// bar's titles show none.
+TEST_F(ToolBarTest, ButtonsShowTheirTextAsTipsAndTheMenuBarNone)
+{
+    SetControlClock(&BarClock);
+    bar.InsertButton(new CMFCToolBarButton(43003, -1, u"&Delete"));
+    bar.AdjustLayout();
+    ASSERT_NE(bar.GetToolTip(), nullptr);
+    HWND tip = bar.GetToolTip()->GetSafeHwnd();
+    SendPointer(PointerEvent::Move, ScreenOf(bar.GetCount() - 1));
+    g_barNow += 1000;
+    ::SendMessageW(tip, WM_TIMER, 1, 0);
+    EXPECT_TRUE(::IsWindowVisible(tip));
+    char16_t text[64] = {};
+    ::GetWindowTextW(tip, text, 64);
+    EXPECT_EQ(std::u16string(text), u"Delete");
+    // A button without text has nothing to show.
+    SendPointer(PointerEvent::Move, ScreenOf(0));
+    g_barNow += 1000;
+    ::SendMessageW(tip, WM_TIMER, 1, 0);
+    EXPECT_FALSE(::IsWindowVisible(tip));
+    SetControlClock(nullptr);
+    CMFCMenuBar menuBar;
+    ASSERT_TRUE(menuBar.Create(&frame));
+    EXPECT_EQ(menuBar.GetToolTip(), nullptr);
 }

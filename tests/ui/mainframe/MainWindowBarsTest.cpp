@@ -2,6 +2,7 @@
 // and the routing of commands and requests.
 #include "ui/mainframe/MainWindowFixture.h"
 
+#include "core/windowing/WindowHelpers.h"
 #include "featurepack/CMFCRibbonCategory.h"
 #include "featurepack/CMFCRibbonQuickAccessToolBar.h"
 #include "framework/CCmdUI.h"
@@ -75,6 +76,9 @@ TEST_F(MainWindowTest, RibbonTooltipsFollowRBT)
         CMainWnd& window = Open(false);
         EXPECT_EQ(window.AreRibbonToolTipsOn() != FALSE, c.tooltips);
         EXPECT_EQ(window.AreRibbonDescriptionsOn() != FALSE, c.descriptions);
+        EXPECT_EQ(window.GetRibbon()->IsToolTipEnabled() != FALSE, c.tooltips);
+        EXPECT_EQ(window.GetRibbon()->IsToolTipDescrEnabled() != FALSE, c.descriptions);
+        EXPECT_EQ(window.GetRibbon()->GetTooltipFixedWidthRegular(), MulDiv(178, GetScreenDpiX(), 96));
         auto* today = dynamic_cast<CMFCRibbonButton*>(window.GetRibbonCategory(1)->FindByID(32805));
         ASSERT_TRUE(today);
         EXPECT_EQ(today->GetDescription(), CString(c.descriptions ? u"Show today in the calendar." : u"")) << c.rbt;
