@@ -22,11 +22,11 @@ constexpr int kContactPhone = 7;
 constexpr int kNoteSnippets = 8;
 constexpr int kNoteSimpleList = 9;
 constexpr int kContactList = 10;
-constexpr int kAgenda = 11;
+constexpr int kEventList = 11;
 constexpr int kNoteDetailedList = 12;
 constexpr int kTasks = 13;
 constexpr int kDeletedItems = 14;
-constexpr int kEventList = 15;
+constexpr int kAgenda = 15;
 } // namespace viewkind
 
 class QRVN_UIEXTENSIONS_EXPORT ICanvasView {

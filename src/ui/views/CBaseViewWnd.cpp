@@ -5,6 +5,10 @@
 #include "platform/window/MessageCore.h"
 #include "platform/window/WindowFrame.h"
 #include "platform/window/WindowMessages.h"
+#include "dbman/CDbManager.h"
+#include "items/CFolderInfoEx.h"
+#include "ui/extensions/CNavigateActionManager.h"
+#include "ui/extensions/IMainFrame.h"
 #include "ui/tables/CBaseTable.h"
 
 #include <algorithm>
@@ -52,6 +56,60 @@ void CBaseViewWnd::ClearActiveTable()
 {
     if (CBaseTable* table = GetActiveTable())
         table->DeleteAllVisualItems();
+}
+
+int CBaseViewWnd::GetItemCount()
+{
+    CBaseTable* table = GetActiveTable();
+    return table ? table->GetVisualItemCount() : 0;
+}
+
+void CBaseViewWnd::GetFolderSelection(CArray<CFolderInfo>& folders)
+{
+    folders.RemoveAll();
+    if (IMainFrame* frame = GetMainFrame())
+        frame->GetActiveFolders(folders);
+    if (folders.GetSize() == 0)
+        if (CBaseTable* table = GetActiveTable())
+            folders.Copy(table->m_folders);
+}
+
+void CBaseViewWnd::PublishFolderSelection(BOOL back, BOOL clearForward)
+{
+    CBaseTable* table = GetActiveTable();
+    if (!table || m_nSection < 2 || m_nSection > 6)
+        return;
+    CArray<CFolderInfoEx> folders;
+    for (int i = 0; i < table->m_folders.GetSize(); ++i)
+        folders.Add(CFolderInfoEx(table->m_folders[i]));
+    if (back) {
+        if (clearForward)
+            GetForwardHistory().RemoveAll();
+        GetBackHistory().Push(m_nSection, folders);
+    } else {
+        GetForwardHistory().Push(m_nSection, folders);
+    }
+}
+
+void CBaseViewWnd::EndInPlaceEdit(BOOL save)
+{
+    if (CBaseTable* table = GetActiveTable())
+        table->EndInplaceEdit(save);
+}
+
+void CBaseViewWnd::SetTableRedraw(BOOL on)
+{
+    if (CBaseTable* table = GetActiveTable(); table && table->m_hWnd)
+        ::SendMessageW(table->m_hWnd, WM_SETREDRAW, on, 0);
+}
+
+void CBaseViewWnd::UpdateStatusBarCount()
+{
+    IMainFrame* frame = GetMainFrame();
+    if (!frame)
+        return;
+    CDbManager* db = GetDbManager();
+    frame->SetStatusItemCount(db && db->m_connected ? GetItemCount() : -1);
 }
 
 void CBaseViewWnd::LayoutTables(int width, int height, BOOL repaint)
