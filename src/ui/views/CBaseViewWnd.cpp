@@ -6,7 +6,9 @@
 #include "platform/window/WindowFrame.h"
 #include "platform/window/WindowMessages.h"
 #include "dbman/CDbManager.h"
+#include "items/CDbTreeFolderStorage.h"
 #include "items/CFolderInfoEx.h"
+#include "itemman/CItemObjMan.h"
 #include "ui/extensions/CNavigateActionManager.h"
 #include "ui/extensions/IMainFrame.h"
 #include "ui/tables/CBaseTable.h"
@@ -72,6 +74,14 @@ void CBaseViewWnd::GetFolderSelection(CArray<CFolderInfo>& folders)
     if (folders.GetSize() == 0)
         if (CBaseTable* table = GetActiveTable())
             folders.Copy(table->m_folders);
+    // Without a navigation pane to choose, the section shows its default folder.
+    if (folders.GetSize() == 0 && m_pItems && m_pItems->IsConnected()) {
+        const int type = m_nSection >= section::kContacts && m_nSection <= section::kTasks ? m_nSection
+                                                                                            : foldertype::kEvents;
+        CDbTreeFolderStorage& tree = m_pItems->GetFolderTreeStorage();
+        if (const CDbTreeFolderElem* folder = tree.FindByUid(tree.GetDefaultFolderUid(type)))
+            folders.Add(*folder);
+    }
 }
 
 void CBaseViewWnd::PublishFolderSelection(BOOL back, BOOL clearForward)

@@ -30,15 +30,8 @@
 
 namespace {
 
-constexpr HRESULT kConnectionLost = static_cast<HRESULT>(0x14000191);
-constexpr HRESULT kConnectionShutDown = static_cast<HRESULT>(0x140001A5);
 // Load flag of an item whose whole content was saved (not only its reminder state).
 constexpr DWORD kLoadSavedWhole = 0x02000000;
-
-bool IsConnectionLoss(HRESULT code)
-{
-    return code == kConnectionLost || code == kConnectionShutDown;
-}
 
 bool IsCompletedTask(const CBaseObj& item)
 {
@@ -95,7 +88,9 @@ HRESULT CBaseViewWnd::ReloadItems(const CReloadItemsParamsNEW& request)
     for (;;) {
         WaitCursor wait;
         hr = LoadItemsInTransaction(request);
-        if (!IsConnectionLoss(hr))
+        // The item manager's own test of a broken connection: a server that went away mid-statement
+        // answers with a read or write error of the connection.
+        if (!IsLostConnectionCode(hr))
             break;
         GetAppLog()->LogError(hr, CString(u"The connection was lost while the view loaded its items"), CString(), 2,
                               __FILE__, __LINE__, TRUE, TRUE);

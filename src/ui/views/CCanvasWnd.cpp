@@ -42,9 +42,7 @@ void SetDayButtonLabel(int days)
     CFrameWndEx* wnd = frame ? frame->GetFrameWnd() : nullptr;
     if (!wnd || !wnd->GetSafeHwnd())
         return;
-    CString label(u"Day");
-    if (days != 1)
-        label.Format(u"%d Days", days);
+    const CString label = CCanvasWnd::DayButtonLabel(days);
     for (HWND child = ::GetWindow(wnd->m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
         auto* ribbon = dynamic_cast<CMFCRibbonBar*>(CWnd::FromHandlePermanent(child));
         if (!ribbon)
@@ -126,6 +124,14 @@ CCalendarSectionManager* CCanvasWnd::CalendarManager()
     return m_manager && m_manager->GetSection() == section::kCalendar
                ? static_cast<CCalendarSectionManager*>(m_manager.get())
                : nullptr;
+}
+
+CString CCanvasWnd::DayButtonLabel(int days)
+{
+    CString label(u"Day");
+    if (days != 1)
+        label.Format(u"%d Days", days);
+    return label;
 }
 
 CString CCanvasWnd::ViewCaption(int viewType)

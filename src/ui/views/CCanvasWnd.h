@@ -63,6 +63,8 @@ public:
     // The session's context for a user (empty: the session's own user); no items without a session.
     CViewContext SessionContext(const CString& userName) const;
     BOOL IsSessionOpen() const;
+    // The ribbon's day button for a day count: "Day" for 1, else "%d Days".
+    static CString DayButtonLabel(int days);
     // The caption the header shows for a view type.
     static CString ViewCaption(int viewType);
 
