@@ -6,6 +6,9 @@
 #include "platform/window/WindowFrame.h"
 #include "platform/window/WindowMessages.h"
 #include "dbman/CDbManager.h"
+#include "draw/CDC.h"
+#include "platform/window/SystemColors.h"
+#include "ui/extensions/CVLMFCVisualManagerFlat.h"
 #include "items/CDbTreeFolderStorage.h"
 #include "items/CFolderInfoEx.h"
 #include "itemman/CItemObjMan.h"
@@ -38,6 +41,8 @@ void CBaseViewWnd::AddTable(CBaseTable* table)
         return;
     table->m_nViewKind = m_nViewKind;
     m_tables.push_back(table);
+    if (table->m_hWnd)
+        table->RefreshFonts();
 }
 
 CBaseTable* CBaseViewWnd::GetTable(int index) const
@@ -181,6 +186,15 @@ LRESULT CBaseViewWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_ERASEBKGND:
         return 1;
+    case WM_PAINT: {
+        // What the tables leave uncovered takes the theme's view background.
+        CPaintDC dc(m_hWnd);
+        CRect client;
+        GetClientRect(&client);
+        const CVLMFCVisualManagerFlat* manager = CVLMFCVisualManagerFlat::GetActive();
+        dc.FillSolidRect(&client, manager ? manager->m_clrBarBackground : ::GetSysColor(COLOR_WINDOW));
+        return 0;
+    }
     case WM_COMMAND:
         if (HIWORD(wParam) == 0 && LOWORD(wParam) == newitemcommand::kNewItems) {
             SendToMainWindow(NewItemCommandOfKind(m_nKind));

@@ -7,6 +7,7 @@
 #include "dbman/CDbManager.h"
 #include "draw/CDC.h"
 #include "featurepack/CFrameWndEx.h"
+#include "framework/CCmdUI.h"
 #include "featurepack/CMFCRibbonBar.h"
 #include "featurepack/CMFCRibbonCategory.h"
 #include "itemman/CItemObjMan.h"
@@ -155,7 +156,11 @@ void CCanvasWnd::SetUpHeader()
 {
     CBaseViewWnd* view = m_manager ? m_manager->GetActiveView() : nullptr;
     const int type = view ? view->GetViewKind() : 0;
-    m_infoPane.SetUpForView(type, ViewCaption(type));
+    CString caption = ViewCaption(type);
+    if (type == 1)
+        if (CCalendarSectionManager* calendar = CalendarManager())
+            caption = DayButtonLabel(calendar->MultiDayView().GetDayCount());
+    m_infoPane.SetUpForView(type, caption);
     if (IsCalendarType(type))
         m_infoPane.SetCueText(u"Search Events (Ctrl+F)");
 }
@@ -535,6 +540,42 @@ HRESULT CCanvasWnd::SetTaskFilter(int filter)
     if (view->m_hWnd)
         ::SetFocus(view->m_hWnd);
     return 0;
+}
+
+// ---- View commands ----
+
+BOOL CCanvasWnd::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo)
+{
+    if (id < kFirstViewCommand || id > kLastViewCommand || handlerInfo)
+        return CBaseWnd::OnCmdMsg(id, code, extra, handlerInfo);
+    if (code == CN_UPDATE_COMMAND_UI) {
+        auto* ui = static_cast<CCmdUI*>(extra);
+        CBaseViewWnd* view = m_manager ? m_manager->GetActiveView() : nullptr;
+        UINT current = 0;
+        switch (view ? view->GetViewKind() : 0) {
+        case 1: current = 35291; break;
+        case 2: current = 35292; break;
+        case 3: current = 35293; break;
+        case 4: current = 35294; break;
+        case 11: current = 35296; break;
+        case 15: current = 35295; break;
+        default: break;
+        }
+        ui->Enable(current != 0);
+        ui->SetCheck(current == id ? 1 : 0);
+        return TRUE;
+    }
+    if (code != CN_COMMAND)
+        return CBaseWnd::OnCmdMsg(id, code, extra, handlerInfo);
+    switch (id) {
+    case 35291: ShowDayView(CCalendarSectionManager::StoredDayCount()); break;
+    case 35292: ShowWorkWeekView(); break;
+    case 35293: ShowFullWeekView(); break;
+    case 35294: ShowMonthView(); break;
+    case 35295: ShowAgendaView(); break;
+    default: ShowEventListView(); break;
+    }
+    return TRUE;
 }
 
 // ---- Window ----

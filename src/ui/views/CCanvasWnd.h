@@ -63,6 +63,12 @@ public:
     // The session's context for a user (empty: the session's own user); no items without a session.
     CViewContext SessionContext(const CString& userName) const;
     BOOL IsSessionOpen() const;
+    // The calendar's view commands 35291 Day, 35292 Work Week, 35293 Week, 35294 Month, 35295 Agenda and
+    // 35296 List, and their update: with an active view, the command of its kind is checked and all
+    // six enabled; otherwise all are unchecked and disabled.
+    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;
+    static constexpr UINT kFirstViewCommand = 35291;
+    static constexpr UINT kLastViewCommand = 35296;
     // The ribbon's day button for a day count: "Day" for 1, else "%d Days".
     static CString DayButtonLabel(int days);
     // The caption the header shows for a view type.

@@ -8,6 +8,7 @@
 
 #include "ui/views/CBaseTableCalendar.h"
 #include "ui/views/CBaseViewCalendar.h"
+#include "ui/views/CStandInCalendarTable.h"
 #include "ui/views/CStandInListView.h"
 
 #include <memory>
@@ -33,7 +34,7 @@ public:
     explicit CStandInCalendarView(int tableType);
     void SetDayCount(int days) { m_nDays = days; }
     int GetDayCount() const { return m_nDays; }
-    CBaseTableCalendar& Table() { return m_table; }
+    CStandInCalendarTable& Table() { return m_table; }
     void ShowPreviousPeriod(BOOL single) override;
     void ShowNextPeriod(BOOL single) override;
     void ShowDate(int reason, const COleDateTime& hint, const COleDateTime& target) override;
@@ -44,7 +45,7 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    CBaseTableCalendar m_table;
+    CStandInCalendarTable m_table;
     int m_nDays = 1;
 };
 
