@@ -115,6 +115,11 @@ public:
     // The active table's number of drawn items.
     virtual int GetItemCount();
 
+    // The installed customization sheet for the active report, people or card table (nothing
+    // without one); on OK the table reloads its settings and, when the sheet asks, the items are read
+    // again. False when nothing was customized.
+    virtual BOOL CustomizeView();
+
     // ---- ICanvasView ----
     CWnd* GetViewWnd() override { return this; }
     BOOL IsCalendarView() const override { return const_cast<CBaseViewWnd*>(this)->IsCalendarView(); }

@@ -5,6 +5,7 @@
 #include "core/log/CGlobalOptionsData.h"
 #include "core/log/CLogMan.h"
 #include "core/log/ResultCodes.h"
+#include "core/windowing/CWindowManager.h"
 #include "db/CDbTransaction.h"
 #include "dbman/CDbManager.h"
 #include "itemman/CItemObjMan.h"
@@ -23,6 +24,7 @@
 #include "platform/window/WindowFrame.h"
 #include "ui/tables/CBaseTable.h"
 #include "ui/views/CBaseTableCalendar.h"
+#include "ui/views/ICustomizeViewSheet.h"
 #include "ui/views/ViewSession.h"
 
 #include <chrono>
@@ -147,6 +149,26 @@ HRESULT CBaseViewWnd::ReloadShownFolders(BOOL sessionOpened)
     return hr;
 }
 
+BOOL CBaseViewWnd::CustomizeView()
+{
+    ICustomizeViewSheet* sheet = GetCustomizeViewSheet();
+    CBaseTable* active = GetActiveTable();
+    CBaseTable* table = !active ? nullptr
+                        : active->AsReportTable()     ? active->AsReportTable()
+                        : active->AsPeopleTable()     ? active->AsPeopleTable()
+                                                      : active->AsBusinessCardTable();
+    if (!sheet || !table)
+        return FALSE;
+    EnterModalState modal(m_hWnd);
+    bool reload = false;
+    if (!sheet->Run(*this, m_nViewKind, *table, reload))
+        return FALSE;
+    table->ReloadSettings();
+    if (reload)
+        ReloadShownFolders(FALSE);
+    return TRUE;
+}
+
 void CBaseViewWnd::Refresh()
 {
     ReloadShownFolders(FALSE);
@@ -248,7 +270,7 @@ BOOL CBaseViewWnd::AcceptsItem(const CBaseObj& item)
     if (!IsCalendarView() || !IsCompletedTask(item))
         return TRUE;
     const CGlobalOptionsData* options = GetGlobalOptionsData();
-    return options && options->m_stc != 0;
+    return !options || options->m_stc != 0; // shown unless the option says otherwise
 }
 
 BOOL CBaseViewWnd::AddItemOccurrences(CBaseTable& table, CBaseObj& item, const CAddInstanceParams& params)
