@@ -359,7 +359,7 @@ COleDateTime CCalendarSectionManager::SwitchDate(const COleDateTime* date)
 }
 
 BOOL CCalendarSectionManager::SwitchTo(CWnd* canvas, CStandInCalendarView& target, UINT id, int days,
-                                       const COleDateTime& date, BOOL sessionOpened)
+                                       const COleDateTime& date, BOOL sessionOpened, BOOL modeChanged)
 {
     CBaseViewWnd* previous = m_pActiveView;
     if (previous && previous->m_hWnd)
@@ -377,6 +377,8 @@ BOOL CCalendarSectionManager::SwitchTo(CWnd* canvas, CStandInCalendarView& targe
     CReloadItemsParamsNEW request;
     request.m_section = m_nSection;
     request.m_sessionOpened = sessionOpened;
+    request.m_viewCreated = modeChanged;
+    request.m_reloadSettings = modeChanged;
     request.m_relayout = 1;
     request.m_focusDate = date;
     request.m_folderSource = reloadfolders::kExactly;
@@ -414,7 +416,7 @@ BOOL CCalendarSectionManager::ShowMultiDayView(CWnd* canvas, int days, int mode,
     if (m_pActiveView == &m_multiDay && !modeChanged && m_multiDay.GetFirstShownDate() == first)
         return TRUE;
     m_multiDay.SetKind(index + 1, kinds[index]);
-    return SwitchTo(canvas, m_multiDay, kMultiDayId + UINT(index), count, first, modeChanged);
+    return SwitchTo(canvas, m_multiDay, kMultiDayId + UINT(index), count, first, FALSE, modeChanged);
 }
 
 BOOL CCalendarSectionManager::ShowMonthView(CWnd* canvas, const COleDateTime* date)
@@ -422,7 +424,7 @@ BOOL CCalendarSectionManager::ShowMonthView(CWnd* canvas, const COleDateTime* da
     const COleDateTime first = std::max(GetDatePart(SwitchDate(date)), itemdates::RangeStart());
     if (m_pActiveView == &m_month && m_month.GetFirstShownDate() == first)
         return TRUE;
-    return SwitchTo(canvas, m_month, kMonthId, m_month.GetDayCount(), first, m_pActiveView != &m_month);
+    return SwitchTo(canvas, m_month, kMonthId, m_month.GetDayCount(), first, m_pActiveView != &m_month, FALSE);
 }
 
 BOOL CCalendarSectionManager::ShowAgendaView(CWnd* canvas, const COleDateTime* date, int days)
@@ -433,7 +435,7 @@ BOOL CCalendarSectionManager::ShowAgendaView(CWnd* canvas, const COleDateTime* d
         WriteProfileInt(u"Calendar\\Agenda", u"MDN", count);
     if (m_pActiveView == &m_agenda && m_agenda.GetFirstShownDate() == first && m_agenda.GetDayCount() == count)
         return TRUE;
-    return SwitchTo(canvas, m_agenda, kAgendaId, count, first, m_pActiveView != &m_agenda);
+    return SwitchTo(canvas, m_agenda, kAgendaId, count, first, m_pActiveView != &m_agenda, FALSE);
 }
 
 BOOL CCalendarSectionManager::ShowEventListView(CWnd* canvas)
@@ -444,7 +446,7 @@ BOOL CCalendarSectionManager::ShowEventListView(CWnd* canvas)
         m_nPreviousType = m_pActiveView->GetViewKind();
         m_nPreviousDays = m_nPreviousType == kDays ? m_multiDay.GetDayCount() : 0;
     }
-    return SwitchTo(canvas, m_eventList, kEventListId, 1, SwitchDate(nullptr), m_pActiveView != &m_eventList);
+    return SwitchTo(canvas, m_eventList, kEventListId, 1, SwitchDate(nullptr), m_pActiveView != &m_eventList, FALSE);
 }
 
 void CCalendarSectionManager::Deactivate()

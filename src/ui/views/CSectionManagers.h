@@ -137,10 +137,11 @@ private:
     // The date a switch starts from: the given one, else the active calendar view's, else today.
     COleDateTime SwitchDate(const COleDateTime* date);
     // Makes the target the active view showing days from the date: created when it has no window,
-    // given the context, reloaded; the old view is emptied and hidden. False (the session's error
-    // reaction run) when the reload failed.
+    // given the context, reloaded (the request's session-opened flag, and view-created and
+    // reload-settings when the mode changed); the old view is emptied and hidden. False (the
+    // session's error reaction run) when the reload failed.
     BOOL SwitchTo(CWnd* canvas, CStandInCalendarView& target, UINT id, int days, const COleDateTime& date,
-                  BOOL sessionOpened);
+                  BOOL sessionOpened, BOOL modeChanged);
 
     CStandInCalendarView m_multiDay;
     CStandInCalendarView m_month;

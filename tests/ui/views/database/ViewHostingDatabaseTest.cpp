@@ -148,6 +148,7 @@ TEST_F(ViewHosting, TheViewsUserKeepsItsOwnAccessLevelOnEveryRoad)
 {
     CDbManager& db = m_session.item.GetDbManager();
     const int own = AccessLevelOf(db, db.GetSessionUserName());
+    EXPECT_EQ(own, 5) << "the database's owner, as its user record says";
     EXPECT_EQ(AccessLevelOf(db, u"NOBODY"), kLowestAccessLevel);
     EXPECT_EQ(ViewUserOf(db, u"NOBODY"), db.GetSessionUserName());
 
@@ -169,6 +170,16 @@ TEST_F(ViewHosting, TheWeekShowsTheStoredEventsAndTakesChangedOnesWithoutReading
     ASSERT_EQ(m_canvas.ActivateSectionManager(section::kCalendar, nullptr), 0);
     ASSERT_EQ(m_canvas.ShowDayView(1), 0);
     EXPECT_EQ(Drawn(), 1) << m_env.Log();
+    // The load's line: session opened, relayout, folder source, view kind, [folders, drawn items], ms.
+    EXPECT_NE(m_env.Log().find("0,1,0,1,[1,1],"), std::string::npos) << m_env.Log();
+    CReloadItemsParamsNEW prepareOnly;
+    prepareOnly.m_loadItems = 0;
+    prepareOnly.m_folderSource = reloadfolders::kShown;
+    const size_t before = m_env.Log().size();
+    EXPECT_EQ(View()->ReloadItems(prepareOnly), 0);
+    EXPECT_EQ(m_env.Log().find(",[", before), std::string::npos) << "no line when no items are loaded";
+    ASSERT_EQ(View()->ReloadShownFolders(FALSE), 0);
+    EXPECT_EQ(Drawn(), 1);
 
     CUpdateObjectsParams changes(updateop::kSaved, 0, 0);
     auto* lunch = new CEventObj(NewEvent(m_session.item, u"Lunch", today + COleDateTimeSpan(0, 12, 0, 0),
