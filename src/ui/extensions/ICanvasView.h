@@ -8,6 +8,7 @@
 #include "platform/dates/COleDateTime.h"
 #include "ui/extensions/LibraryExport.h"
 
+class CUpdateObjectsParams;
 class CWnd;
 
 // View kinds (1..15) as the main window tells them apart.
@@ -62,4 +63,7 @@ public:
     virtual void Refresh() = 0;
     // Writes the view's item count into the status bar.
     virtual void UpdateStatusBarCount() = 0;
+    // The program's broadcast of changed items reaches the active view here: its drawn items of
+    // those items are renewed from the announcement alone. A view that shows no items ignores it.
+    virtual void OnItemsChanged(const CUpdateObjectsParams& changes) {}
 };

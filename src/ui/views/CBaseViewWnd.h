@@ -75,7 +75,7 @@ public:
     // The entry of the program's broadcast of changed items: the drawn items of each changed item are
     // removed and added again from the item's own occurrences (operation 5 only refreshes their
     // reminder state), keeping the selection. Nothing is read from the database.
-    void OnItemsChanged(const CUpdateObjectsParams& changes);
+    void OnItemsChanged(const CUpdateObjectsParams& changes) override;
     // Bit 0 when any table changed.
     int ProcessChangedItems(const CUpdateObjectsParams& changes);
     // With check: deleted items, items of folders no table shows and items AcceptsItem refuses are
