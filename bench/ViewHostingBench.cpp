@@ -1,6 +1,7 @@
 // A calendar table of six weeks filled with the occurrences of 1,000 events (a hundred weekly and
-// daily series among them) and sorted, as a reload does once the items are in memory; and 500 drawn
-// items painted on a 96-DPI sheet. CPU time of one core. The reload's database road (the item
+// daily series among them) and sorted, as a reload does once the items are in memory; one changed
+// event taken through a view's change road among 2,000 drawn items; and 500 drawn items painted on a
+// 96-DPI sheet. CPU time of one core. The reload's database road (the item
 // manager reading the range) is not part of this measure.
 #include "BenchAims.h"
 
@@ -10,11 +11,13 @@
 #include "items/ItemFlags.h"
 #include "items/views/CAddInstanceParams.h"
 #include "items/views/CCalendarVisualItem.h"
+#include "items/views/CUpdateObjectsParams.h"
 #include "support/TestSupport.h"
 #include "support/draw/DrawTestSupport.h"
 #include "ui/common/InterfaceResources.h"
 #include "ui/common/UiImageResources.h"
 #include "ui/views/CBaseTableCalendar.h"
+#include "ui/views/CBaseViewWnd.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,6 +26,7 @@
 
 QRVN_BENCH_AIM("BM_FillSixWeeks", "cpu_time < 100");
 QRVN_BENCH_AIM("BM_Draw500Items", "cpu_time < 8");
+QRVN_BENCH_AIM("BM_ChangeOneAmong2000", "cpu_time < 2");
 
 namespace {
 
@@ -71,6 +75,43 @@ void BM_FillSixWeeks(benchmark::State& state)
     state.counters["drawn"] = double(drawn);
 }
 BENCHMARK(BM_FillSixWeeks)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+void BM_ChangeOneAmong2000(benchmark::State& state)
+{
+    testsupport::TempHome home;
+    TIME_ZONE_INFORMATION zone{};
+    GetTimeZoneInformation(&zone);
+    MonthTable table;
+    CFolderInfo folder;
+    folder.m_uid = 7;
+    folder.m_folderType = foldertype::kEvents;
+    table.m_folders.Add(folder);
+    CAddInstanceParams params;
+    auto single = [&zone](int uid, int hour) {
+        CEventObj event;
+        event.SetUid(uid);
+        event.SetFolderUid(7);
+        event.SetName(u"Review");
+        const COleDateTime start = COleDateTime(2024, 2, 26, 0, 0, 0) + COleDateTimeSpan(uid % 42, hour, 0, 0);
+        event.SetTimes(FALSE, start, start + COleDateTimeSpan(0, 1, 0, 0), &zone, &zone, u"", u"", u"", u"");
+        return event;
+    };
+    for (int uid = 1; uid <= 2000; ++uid) {
+        CEventObj event = single(uid, 8 + uid % 9);
+        table.AddItemOccurrences(event, params);
+    }
+    table.SortItems();
+    CBaseViewWnd view;
+    view.AddTable(&table);
+    int hour = 8;
+    for (auto _ : state) {
+        CUpdateObjectsParams changes(updateop::kSaved, 0, 0);
+        changes.m_items.Add(new CEventObj(single(1000, hour = hour == 8 ? 9 : 8)));
+        view.OnItemsChanged(changes);
+    }
+    state.counters["drawn"] = double(table.GetVisualItemCount());
+}
+BENCHMARK(BM_ChangeOneAmong2000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_Draw500Items(benchmark::State& state)
 {

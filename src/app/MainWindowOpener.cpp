@@ -1,6 +1,7 @@
 #include "app/MainWindowOpener.h"
 
 #include "app/CApp.h"
+#include "app/CAppMainWindowParts.h"
 #include "app/CMainFrame.h"
 #include "app/CMessageExitDlg.h"
 #include "app/Shutdown.h"
@@ -10,6 +11,7 @@
 #include "itemman/CItemObjMan.h"
 #include "items/CDbTreeFolderStorage.h"
 #include "ui/mainframe/CMainWnd.h"
+#include "ui/extensions/IMainWindowParts.h"
 #include "ui/mainframe/IMainWndHost.h"
 
 #include <memory>
@@ -92,6 +94,12 @@ void InstallMainWindowOpener(CApp& app, CMainFrame& frame)
 {
     static std::unique_ptr<CAppMainWndHost> host;
     host = std::make_unique<CAppMainWndHost>(app, frame);
+    // The main window's canvas is the view library's; its panes stay plain until theirs land.
+    static std::unique_ptr<CAppMainWindowParts> parts;
+    parts = std::make_unique<CAppMainWindowParts>(
+        app.GetItemManager(), [](int uid, CFolderInfo& folder) { return host->FindFolder(uid, folder) != FALSE; },
+        [](int folderType) { return host->GetDefaultFolder(folderType); });
+    SetMainWindowParts(parts.get());
     frame.SetMainWindowOpener([&app] { OpenMainWindow(*host, app); });
 }
 

@@ -23,11 +23,11 @@ constexpr int kContactPhone = 7;
 constexpr int kNoteSnippets = 8;
 constexpr int kNoteSimpleList = 9;
 constexpr int kContactList = 10;
-constexpr int kAgenda = 11;
+constexpr int kEventList = 11;
 constexpr int kNoteDetailedList = 12;
 constexpr int kTasks = 13;
 constexpr int kDeletedItems = 14;
-constexpr int kEventList = 15;
+constexpr int kAgenda = 15;
 } // namespace viewkind
 
 class QRVN_UIEXTENSIONS_EXPORT ICanvasView {
@@ -63,6 +63,7 @@ public:
     virtual void Refresh() = 0;
     // Writes the view's item count into the status bar.
     virtual void UpdateStatusBarCount() = 0;
-    // The program's item-change broadcast: the view shows the changed items as they are now.
-    virtual void OnItemsChanged(CUpdateObjectsParams& notice) {}
+    // The program's broadcast of changed items reaches the active view here: its drawn items of
+    // those items are renewed from the announcement alone. A view that shows no items ignores it.
+    virtual void OnItemsChanged(const CUpdateObjectsParams& changes) {}
 };

@@ -98,6 +98,10 @@ BOOL CMainWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* p
     if (m_printPreview && m_printPreview->GetSafeHwnd() && m_printPreview->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
         return TRUE;
     const bool command = nCode == CN_COMMAND || nCode == CN_UPDATE_COMMAND_UI;
+    // The calendar's view commands (Day .. List) are the canvas's.
+    if (command && nID >= 35291 && nID <= 35296 && m_canvas && m_canvas->GetWnd() != this &&
+        m_canvas->GetWnd()->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
     if (command && mainwnd::IsActiveViewCommand(nID))
         if (ICanvasView* view = GetActiveView())
             if (CWnd* wnd = view->GetViewWnd(); wnd && wnd != this && wnd->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))

@@ -70,7 +70,7 @@ public:
     BOOL DropItems(const COleDateTime&, int) override { return TRUE; }
     void Refresh() override { m_calls.push_back(u"refresh"); }
     void UpdateStatusBarCount() override;
-    void OnItemsChanged(CUpdateObjectsParams&) override { m_calls.push_back(u"items changed"); }
+    void OnItemsChanged(const CUpdateObjectsParams&) override { m_calls.push_back(u"items changed"); }
 
     CString m_searchText;
     BOOL m_searching = FALSE;

@@ -1,5 +1,8 @@
 #include "ui/views/CBaseViewCalendar.h"
 
+#include "core/windowing/CWindowManager.h"
+#include "ui/views/IGoToDatePrompt.h"
+
 #include "core/dates/DateTimeUtils.h"
 #include "items/ItemDates.h"
 #include "items/views/CCalendarVisualItem.h"
@@ -150,6 +153,19 @@ void CBaseViewCalendar::StepForward()
     }
 }
 
+BOOL CBaseViewCalendar::GoToDate()
+{
+    IGoToDatePrompt* prompt = GetGoToDatePrompt();
+    if (!prompt)
+        return FALSE;
+    EnterModalState modal(m_hWnd);
+    COleDateTime date = GetFirstVisibleDate();
+    if (!prompt->AskDate(m_hWnd, date) || date.GetStatus() != COleDateTime::valid)
+        return FALSE;
+    ShowDate(showdatereason::kChosenDate, date, date);
+    return TRUE;
+}
+
 BOOL CBaseViewCalendar::CanGoToThisDay()
 {
     CBaseTableCalendar* table = GetCalendarTable();
@@ -183,6 +199,9 @@ LRESULT CBaseViewCalendar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
             ShowDate(showdatereason::kToday, today, today);
             return 0;
         }
+        case calendarcommand::kGoToDate:
+            GoToDate();
+            return 0;
         case calendarcommand::kGoToThisDay:
             if (CanGoToThisDay())
                 SendToMainWindow(kGoToDayViewCommand);

@@ -47,6 +47,10 @@ public:
     // Alt+Up and Alt+Down: a week (day view), a period (week views), a year (month view).
     void StepBack();
     void StepForward();
+    // Ctrl+G: the installed go-to-date prompt opens with GetFirstVisibleDate; on OK the view shows the
+    // chosen date. False when there is no prompt or it was cancelled (the view unchanged).
+    BOOL GoToDate();
+    using CBaseViewWnd::ShowDate;
     // Whether "Go to This Day" is enabled: the active table is a calendar table with one selected cell.
     BOOL CanGoToThisDay();
 

@@ -5,6 +5,15 @@
 #include "platform/window/MessageCore.h"
 #include "platform/window/WindowFrame.h"
 #include "platform/window/WindowMessages.h"
+#include "dbman/CDbManager.h"
+#include "draw/CDC.h"
+#include "platform/window/SystemColors.h"
+#include "ui/extensions/CVLMFCVisualManagerFlat.h"
+#include "items/CDbTreeFolderStorage.h"
+#include "items/CFolderInfoEx.h"
+#include "itemman/CItemObjMan.h"
+#include "ui/extensions/CNavigateActionManager.h"
+#include "ui/extensions/IMainFrame.h"
 #include "ui/tables/CBaseTable.h"
 
 #include <algorithm>
@@ -32,6 +41,8 @@ void CBaseViewWnd::AddTable(CBaseTable* table)
         return;
     table->m_nViewKind = m_nViewKind;
     m_tables.push_back(table);
+    if (table->m_hWnd)
+        table->RefreshFonts();
 }
 
 CBaseTable* CBaseViewWnd::GetTable(int index) const
@@ -52,6 +63,68 @@ void CBaseViewWnd::ClearActiveTable()
 {
     if (CBaseTable* table = GetActiveTable())
         table->DeleteAllVisualItems();
+}
+
+int CBaseViewWnd::GetItemCount()
+{
+    CBaseTable* table = GetActiveTable();
+    return table ? table->GetVisualItemCount() : 0;
+}
+
+void CBaseViewWnd::GetFolderSelection(CArray<CFolderInfo>& folders)
+{
+    folders.RemoveAll();
+    if (IMainFrame* frame = GetMainFrame())
+        frame->GetActiveFolders(folders);
+    if (folders.GetSize() == 0)
+        if (CBaseTable* table = GetActiveTable())
+            folders.Copy(table->m_folders);
+    // Without a navigation pane to choose, the section shows its default folder.
+    if (folders.GetSize() == 0 && m_pItems && m_pItems->IsConnected()) {
+        const int type = m_nSection >= section::kContacts && m_nSection <= section::kTasks ? m_nSection
+                                                                                            : foldertype::kEvents;
+        CDbTreeFolderStorage& tree = m_pItems->GetFolderTreeStorage();
+        if (const CDbTreeFolderElem* folder = tree.FindByUid(tree.GetDefaultFolderUid(type)))
+            folders.Add(*folder);
+    }
+}
+
+void CBaseViewWnd::PublishFolderSelection(BOOL back, BOOL clearForward)
+{
+    CBaseTable* table = GetActiveTable();
+    if (!table || m_nSection < 2 || m_nSection > 6)
+        return;
+    CArray<CFolderInfoEx> folders;
+    for (int i = 0; i < table->m_folders.GetSize(); ++i)
+        folders.Add(CFolderInfoEx(table->m_folders[i]));
+    if (back) {
+        if (clearForward)
+            GetForwardHistory().RemoveAll();
+        GetBackHistory().Push(m_nSection, folders);
+    } else {
+        GetForwardHistory().Push(m_nSection, folders);
+    }
+}
+
+void CBaseViewWnd::EndInPlaceEdit(BOOL save)
+{
+    if (CBaseTable* table = GetActiveTable())
+        table->EndInplaceEdit(save);
+}
+
+void CBaseViewWnd::SetTableRedraw(BOOL on)
+{
+    if (CBaseTable* table = GetActiveTable(); table && table->m_hWnd)
+        ::SendMessageW(table->m_hWnd, WM_SETREDRAW, on, 0);
+}
+
+void CBaseViewWnd::UpdateStatusBarCount()
+{
+    IMainFrame* frame = GetMainFrame();
+    if (!frame)
+        return;
+    CDbManager* db = GetDbManager();
+    frame->SetStatusItemCount(db && db->m_connected ? GetItemCount() : -1);
 }
 
 void CBaseViewWnd::LayoutTables(int width, int height, BOOL repaint)
@@ -113,6 +186,15 @@ LRESULT CBaseViewWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_ERASEBKGND:
         return 1;
+    case WM_PAINT: {
+        // What the tables leave uncovered takes the theme's view background.
+        CPaintDC dc(m_hWnd);
+        CRect client;
+        GetClientRect(&client);
+        const CVLMFCVisualManagerFlat* manager = CVLMFCVisualManagerFlat::GetActive();
+        dc.FillSolidRect(&client, manager ? manager->m_clrBarBackground : ::GetSysColor(COLOR_WINDOW));
+        return 0;
+    }
     case WM_COMMAND:
         if (HIWORD(wParam) == 0 && LOWORD(wParam) == newitemcommand::kNewItems) {
             SendToMainWindow(NewItemCommandOfKind(m_nKind));

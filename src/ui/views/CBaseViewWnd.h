@@ -2,15 +2,28 @@
 // which one is active (the focused one, else the first), gives the focus on to it, and turns the
 // view's "New Items" command into the new item of its kind. The view kind (1..15) and the profile
 // section of its settings are set by the section manager that makes the view.
+//
+// A view shows the items of one database user with that user's access level (SetContext). Its items
+// come by two roads: ReloadItems reads them in one transaction of their own (repeated after a lost
+// connection is restored), and OnItemsChanged takes the program's announcement of changed items and
+// touches only their drawn items. The reload and change roads are in CBaseViewWndReload.cpp.
 #pragma once
 
 #include "platform/dates/COleDateTime.h"
 #include "ui/controls/CBaseWnd.h"
+#include "ui/extensions/ICanvasView.h"
 #include "ui/views/LibraryExport.h"
 
 #include <vector>
 
+class CAddInstanceParams;
+class CBaseObj;
 class CBaseTable;
+class CDbManager;
+class CDbTransaction;
+class CItemObjMan;
+class CReloadItemsParamsNEW;
+class CUpdateObjectsParams;
 
 // The new-item commands of the views.
 namespace newitemcommand {
@@ -21,14 +34,67 @@ constexpr UINT kNote = 35092;
 constexpr UINT kTask = 35093;
 } // namespace newitemcommand
 
-class QRVN_UIVIEWS_EXPORT CBaseViewWnd : public CBaseWnd {
+class QRVN_UIVIEWS_EXPORT CBaseViewWnd : public CBaseWnd, public ICanvasView {
 public:
     CBaseViewWnd();
     ~CBaseViewWnd() override;
 
     // The view kind and the profile section of its settings (handed to every table added).
     void SetKind(int viewKind, int sectionId);
-    int GetViewKind() const { return m_nKind; }
+    int GetViewKind() const override { return m_nKind; }
+
+    // ---- The session the view shows ----
+
+    // The item manager (null: no session), the user whose items the view shows and that user's
+    // access level (AccessLevelOf in ViewSession.h).
+    void SetContext(CItemObjMan* items, const CString& userName, int accessLevel);
+    void ClearContext() { SetContext(nullptr, CString(), 0); }
+    CItemObjMan* GetItemManager() const { return m_pItems; }
+    // The session's database manager; null without a session.
+    CDbManager* GetDbManager() const;
+    int GetAccessLevel() const { return m_nAccessLevel; }
+    const CString& GetUserName() const { return m_strUserName; }
+
+    // ---- Reload road (CBaseViewWndReload.cpp) ----
+
+    // Loads the view's items in a transaction of their own; after a lost connection (0x14000191,
+    // 0x140001A5) the item manager asks the user to restore it and the load runs again, 0x800405A1
+    // (silent) when the user declines. 0 or the load's code.
+    HRESULT ReloadItems(const CReloadItemsParamsNEW& request);
+    // One load: a read-committed transaction around LoadItems; never throws (memory 0x8007000E, a
+    // database status its code, anything else 0x80040559, each logged).
+    HRESULT LoadItemsInTransaction(const CReloadItemsParamsNEW& request);
+    // Reads the view's items into its tables; throws CDbStatus* on a database failure.
+    virtual void LoadItems(CDbTransaction& tr, const CReloadItemsParamsNEW& request) {}
+    // Reloads the folders of GetFolderSelection; a result that is not a success is handled
+    // (HandleReloadResult). The result.
+    HRESULT ReloadShownFolders(BOOL sessionOpened);
+
+    // ---- Change road (CBaseViewWndReload.cpp) ----
+
+    // The entry of the program's broadcast of changed items: the drawn items of each changed item are
+    // removed and added again from the item's own occurrences (operation 5 only refreshes their
+    // reminder state), keeping the selection. Nothing is read from the database.
+    void OnItemsChanged(const CUpdateObjectsParams& changes) override;
+    // Bit 0 when any table changed.
+    int ProcessChangedItems(const CUpdateObjectsParams& changes);
+    // With check: deleted items, items of folders no table shows and items AcceptsItem refuses are
+    // not added. Bit 0 when any drawn item was added or removed.
+    int AddItemToTables(BOOL check, CBaseObj& item, int notesMode);
+    // The drawn items of the uid (of the occurrence at instanceDate when given) leave every table; the
+    // ones kept take the modification stamp. True when any was removed.
+    BOOL RemoveItemFromTables(int uid, const COleDateTime* instanceDate, const FILETIME& modified);
+    // A completed task stays in a calendar view only while "STC" shows completed tasks.
+    virtual BOOL AcceptsItem(const CBaseObj& item);
+    // The drawn items of the item's occurrences within the table's shown period.
+    virtual BOOL AddItemOccurrences(CBaseTable& table, CBaseObj& item, const CAddInstanceParams& params);
+    // Operation 5: the reminder flags of the item's drawn items in the active table. True when any.
+    BOOL UpdateItemState(const CBaseObj& item);
+    // Whether a table shows the item's folder.
+    BOOL IsItemShown(const CBaseObj& item) const;
+    // 2 for a calendar view that shows notes' texts, else 1.
+    virtual int GetNotesTextMode() { return 1; }
+    virtual BOOL IsPrintView() { return FALSE; }
 
     // Takes a table the view shows (the view does not own it); it gets the view's settings section.
     void AddTable(CBaseTable* table);
@@ -42,10 +108,34 @@ public:
     virtual void LayoutTables(int width, int height, BOOL repaint);
     virtual BOOL IsCalendarView() { return FALSE; }
     // The view shows search results.
-    BOOL IsSearchResults() const { return m_bSearchResults; }
+    BOOL IsSearchResults() const override { return m_bSearchResults; }
     void SetSearchResults(BOOL on) { m_bSearchResults = on; }
     // Empties the active table's drawn items.
     void ClearActiveTable();
+    // The active table's number of drawn items.
+    virtual int GetItemCount();
+
+    // The installed customization sheet for the active report, people or card table (nothing
+    // without one); on OK the table reloads its settings and, when the sheet asks, the items are read
+    // again. False when nothing was customized.
+    virtual BOOL CustomizeView();
+
+    // ---- ICanvasView ----
+    CWnd* GetViewWnd() override { return this; }
+    BOOL IsCalendarView() const override { return const_cast<CBaseViewWnd*>(this)->IsCalendarView(); }
+    void RememberFolderSelection() override {}
+    void PublishFolderSelection(BOOL back, BOOL clearForward) override;
+    // The folders the navigation pane has chosen for the section, else the folders the tables show.
+    void GetFolderSelection(CArray<CFolderInfo>& folders) override;
+    void UpdateFolderCaption() override {}
+    void UpdatePreview() override {}
+    void EndInPlaceEdit(BOOL save) override;
+    void SetTableRedraw(BOOL on) override;
+    void ShowDate(int code, const COleDateTime& date) override {}
+    BOOL DropItems(const COleDateTime& date, int dropEffect) override { return FALSE; }
+    // Reloads the shown folders and takes the focus.
+    void Refresh() override;
+    void UpdateStatusBarCount() override;
 
     // The new-item command of a view kind: events for the calendar views, notes, tasks, else contacts.
     static UINT NewItemCommandOfKind(int viewKind);
@@ -64,4 +154,12 @@ protected:
     int m_nKind = 0;
     BOOL m_bSearchResults = FALSE;
     std::vector<CBaseTable*> m_tables;
+    CItemObjMan* m_pItems = nullptr;
+    CString m_strUserName;
+    int m_nAccessLevel = 0;
+    int m_nSection = 255; // the section the view belongs to (its reloads' section number)
+
+public:
+    void SetSection(int section) { m_nSection = section; }
+    int GetSection() const { return m_nSection; }
 };

@@ -10,6 +10,13 @@
 #include "platform/window/WindowMessages.h"
 #include "ui/extensions/CChangeActiveSectionParams.h"
 #include "ui/extensions/IMainFrame.h"
+#include "db/CDbTransaction.h"
+#include "dbman/CDbManager.h"
+#include "itemman/CItemObjMan.h"
+#include "items/CDbEnumItemsParams.h"
+#include "items/CFolderInfoEx.h"
+#include "items/views/CReloadItemsParamsNEW.h"
+#include "ui/views/ViewSession.h"
 
 #include <algorithm>
 
@@ -67,6 +74,46 @@ void CStandInCalendarView::ShowDate(int, const COleDateTime& hint, const COleDat
     m_table.SetShownDates(std::max(target, itemdates::RangeStart()), m_nDays);
     const int cell = std::clamp(int(double(GetDatePart(hint) - m_table.GetFirstShownDate())), 0, m_nDays - 1);
     m_table.SetSelectedCells(cell, cell);
+}
+
+void CStandInCalendarView::LoadItems(CDbTransaction& tr, const CReloadItemsParamsNEW& request)
+{
+    CDbManager* db = GetDbManager();
+    if (!db)
+        return;
+    if (request.m_folderSource != reloadfolders::kShown)
+        m_table.m_folders.Copy(request.m_folders);
+    if (request.m_focusDate.GetStatus() == COleDateTime::valid && request.m_focusDate.m_dt != 0)
+        ShowDate(showdatereason::kChosenDate, request.m_focusDate, request.m_focusDate);
+    m_table.DeleteAllVisualItems();
+    if (!request.m_loadItems)
+        return;
+    m_table.SetItemSources(&GetItemManager()->GetCategoryMan(), &GetItemManager()->GetFolderTreeStorage());
+    CDbEnumItemsParams enumeration;
+    enumeration.m_user = GetUserName();
+    m_table.GetShownPeriod(enumeration.m_rangeStart, enumeration.m_rangeEnd);
+    enumeration.m_privateMode = 1;
+    enumeration.m_wantReminders = 1;
+    enumeration.m_wantCategories = 1;
+    enumeration.m_wantOccurrences = 1;
+    enumeration.m_notesMode = GetNotesTextMode();
+    enumeration.m_section = section::kCalendar;
+    enumeration.m_categories = &GetItemManager()->GetCategoryMan();
+    for (int i = 0; i < m_table.m_folders.GetSize(); ++i)
+        enumeration.m_folders.Add(CFolderInfoEx(m_table.m_folders[i]));
+    CBaseTableCalendar* table = &m_table;
+    const int notesMode = enumeration.m_notesMode;
+    enumeration.m_callback = [table, notesMode](CDbEnumItemResultData* row) {
+        CAddLoadedItemRecord record;
+        record.table = table;
+        record.item = row->m_item;
+        record.contextValue = notesMode;
+        CBaseTableCalendar::AddLoadedItemToTable(record);
+        return 0;
+    };
+    db->EnumItemsForCalendar(tr, enumeration);
+    m_table.SortItems();
+    m_table.InvalidateAll();
 }
 
 LRESULT CStandInCalendarView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -141,6 +188,101 @@ void CBaseSectionManager::Deactivate()
     m_pActiveView = nullptr;
 }
 
+HRESULT CBaseSectionManager::ReloadView(const CReloadItemsParamsNEW& request, BOOL focus)
+{
+    if (!m_pActiveView)
+        return 0;
+    const HRESULT hr = m_pActiveView->ReloadItems(request);
+    if (hr == 1 || (hr != 0 && IsReloadSuccess(hr)))
+        GetAppLog()->LogError(hr, CString(u"The view was not reloaded"), CString(), 2, __FILE__, __LINE__, TRUE, TRUE);
+    else if (hr != 0)
+        QLOG_ERROR(hr, CString(u"The view could not be reloaded"));
+    if (m_pActiveView->m_hWnd) {
+        CRect client;
+        m_pActiveView->GetClientRect(&client);
+        if (!client.IsRectEmpty())
+            ::RedrawWindow(m_pActiveView->m_hWnd, nullptr, nullptr,
+                           RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_ERASE | RDW_INVALIDATE);
+        if (focus)
+            ::SetFocus(m_pActiveView->m_hWnd);
+    }
+    return 0;
+}
+
+void CBaseSectionManager::SetViewContext(const CViewContext& context)
+{
+    m_context = context;
+    if (m_pActiveView)
+        context.ApplyTo(*m_pActiveView);
+}
+
+// ---- List manager ----
+
+namespace {
+
+ListViewKind ListKindOfSection(int section)
+{
+    switch (section) {
+    case section::kContacts: return ListViewKind::OfFolderType(foldertype::kContacts);
+    case section::kNotes: return ListViewKind::OfFolderType(foldertype::kNotes);
+    case section::kTasks: return ListViewKind::OfFolderType(foldertype::kTasks);
+    default: return ListViewKind::OfFolderType(foldertype::kEvents);
+    }
+}
+
+constexpr UINT kListViewId = 718;
+
+} // namespace
+
+CListSectionManager::CListSectionManager(int section)
+    : CBaseSectionManager(section), m_view(ListKindOfSection(section).viewKind, ListKindOfSection(section).sectionId,
+                                            ListKindOfSection(section).tableType)
+{
+}
+
+CListSectionManager::~CListSectionManager()
+{
+    if (m_view.m_hWnd)
+        m_view.DestroyWindow();
+}
+
+BOOL CListSectionManager::ActivateView(CWnd* canvas, CChangeActiveSectionParams*, int)
+{
+    if (!m_view.m_hWnd && !CreateViewWindow(m_view, canvas, kListViewId))
+        return FALSE;
+    m_view.SetSection(m_nSection);
+    m_context.ApplyTo(m_view);
+    m_pActiveView = &m_view;
+    return TRUE;
+}
+
+HRESULT CListSectionManager::ReloadView(const CReloadItemsParamsNEW& request, BOOL focus)
+{
+    // The folders section shows the list of the kind of the one folder it opens.
+    if (m_nSection == section::kFolders && request.m_folders.GetSize() == 1 &&
+        request.m_folderSource != reloadfolders::kShown) {
+        const ListViewKind kind = ListViewKind::OfFolderType(request.m_folders[0].m_folderType);
+        m_view.SetListKind(kind.viewKind, kind.sectionId, kind.tableType);
+    }
+    return CBaseSectionManager::ReloadView(request, focus);
+}
+
+BOOL CListSectionManager::SetListViewType(int viewType)
+{
+    const bool contacts = viewType == 5 || viewType == 6 || viewType == 7 || viewType == 10;
+    const bool notes = viewType == 8 || viewType == 9 || viewType == 12;
+    if ((m_nSection == section::kContacts && !contacts) || (m_nSection == section::kNotes && !notes) ||
+        (m_nSection != section::kContacts && m_nSection != section::kNotes))
+        return FALSE;
+    const ListViewKind kind = ListKindOfSection(m_nSection);
+    static const int kContactSections[11] = {0, 0, 0, 0, 0, 61, 62, 60, 0, 0, 59};
+    static const int kNoteSections[13] = {0, 0, 0, 0, 0, 0, 0, 0, 64, 65, 0, 0, 66};
+    m_view.SetKind(viewType, contacts ? kContactSections[viewType] : kNoteSections[viewType]);
+    m_view.Table().m_nViewKind = contacts ? kContactSections[viewType] : kNoteSections[viewType];
+    m_view.Table().m_nTableType = kind.tableType;
+    return TRUE;
+}
+
 // ---- Calendar manager ----
 
 CCalendarSectionManager::CCalendarSectionManager()
@@ -189,6 +331,8 @@ BOOL CCalendarSectionManager::ActivateView(CWnd* canvas, CChangeActiveSectionPar
     case kAgenda: view = &m_agenda, id = kAgendaId, days = m_agenda.GetDayCount(); break;
     default: break;
     }
+    view->SetSection(m_nSection);
+    m_context.ApplyTo(*view);
     if (view->m_hWnd) {
         m_pActiveView = view;
         return TRUE;
@@ -205,14 +349,61 @@ BOOL CCalendarSectionManager::ActivateView(CWnd* canvas, CChangeActiveSectionPar
     return TRUE;
 }
 
+COleDateTime CCalendarSectionManager::SwitchDate(const COleDateTime* date)
+{
+    if (date && date->GetStatus() == COleDateTime::valid)
+        return *date;
+    if (m_pActiveView && m_pActiveView->IsCalendarView())
+        return static_cast<CBaseViewCalendar*>(m_pActiveView)->GetFirstVisibleDate();
+    return GetCurrentDate();
+}
+
+BOOL CCalendarSectionManager::SwitchTo(CWnd* canvas, CStandInCalendarView& target, UINT id, int days,
+                                       const COleDateTime& date, BOOL sessionOpened, BOOL modeChanged)
+{
+    CBaseViewWnd* previous = m_pActiveView;
+    if (previous && previous->m_hWnd)
+        previous->EndInPlaceEdit(TRUE);
+    const bool existed = target.m_hWnd != nullptr;
+    if (!existed && !CreateViewWindow(target, canvas, id)) {
+        CloseSessionOnError(m_context.items, kViewNotCreated, kViewSessionError, TRUE);
+        return FALSE;
+    }
+    target.SetSection(m_nSection);
+    m_context.ApplyTo(target);
+    target.SetDayCount(days);
+    target.ShowDate(showdatereason::kChosenDate, date, date);
+
+    CReloadItemsParamsNEW request;
+    request.m_section = m_nSection;
+    request.m_sessionOpened = sessionOpened;
+    request.m_viewCreated = modeChanged;
+    request.m_reloadSettings = modeChanged;
+    request.m_relayout = 1;
+    request.m_focusDate = date;
+    request.m_folderSource = reloadfolders::kExactly;
+    target.GetFolderSelection(request.m_folders);
+    const HRESULT hr = target.ReloadItems(request);
+    if (!HandleReloadResult(m_context.items, hr, target.m_hWnd))
+        return FALSE;
+    if (previous != &target) {
+        if (previous && previous->m_hWnd) {
+            previous->ClearActiveTable();
+            ::ShowWindow(previous->m_hWnd, SW_HIDE);
+        }
+        m_pActiveView = &target;
+        ::ShowWindow(target.m_hWnd, SW_SHOW);
+        target.UpdateStatusBarCount();
+        ::SetFocus(target.m_hWnd);
+    } else {
+        ::RedrawWindow(target.m_hWnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_ERASE | RDW_INVALIDATE);
+    }
+    return TRUE;
+}
+
 BOOL CCalendarSectionManager::ShowMultiDayView(CWnd* canvas, int days, int mode, const COleDateTime* date)
 {
-    COleDateTime first = GetCurrentDate();
-    if (date && date->GetStatus() == COleDateTime::valid)
-        first = *date;
-    else if (m_pActiveView && m_pActiveView->IsCalendarView())
-        first = static_cast<CBaseViewCalendar*>(m_pActiveView)->GetFirstVisibleDate();
-    first = std::max(GetDatePart(first), itemdates::RangeStart());
+    COleDateTime first = std::max(GetDatePart(SwitchDate(date)), itemdates::RangeStart());
     const int count = mode == kDays ? std::clamp(days, 1, 14) : 7;
     const COleDateTime lastDay = first + COleDateTimeSpan(double(count - 1));
     if (lastDay >= itemdates::RangeEnd()) {
@@ -221,24 +412,47 @@ BOOL CCalendarSectionManager::ShowMultiDayView(CWnd* canvas, int days, int mode,
     }
     const int kinds[] = {kDayKind, kWorkWeekKind, kWeekKind};
     const int index = std::clamp(mode, kDays, kWeek) - 1;
+    const bool modeChanged = m_multiDay.GetViewKind() != index + 1 || m_multiDay.GetDayCount() != count;
+    if (m_pActiveView == &m_multiDay && !modeChanged && m_multiDay.GetFirstShownDate() == first)
+        return TRUE;
     m_multiDay.SetKind(index + 1, kinds[index]);
-    if (!m_multiDay.m_hWnd && !CreateViewWindow(m_multiDay, canvas, kMultiDayId + UINT(index)))
-        return FALSE;
-    m_multiDay.SetDayCount(count);
-    m_multiDay.ShowDate(showdatereason::kChosenDate, first, first);
-    if (m_pActiveView != &m_multiDay) {
-        if (m_pActiveView && m_pActiveView->m_hWnd) {
-            m_pActiveView->ClearActiveTable();
-            ::ShowWindow(m_pActiveView->m_hWnd, SW_HIDE);
-        }
-        m_pActiveView = &m_multiDay;
-        ::ShowWindow(m_multiDay.m_hWnd, SW_SHOW);
+    return SwitchTo(canvas, m_multiDay, kMultiDayId + UINT(index), count, first, FALSE, modeChanged);
+}
+
+BOOL CCalendarSectionManager::ShowMonthView(CWnd* canvas, const COleDateTime* date)
+{
+    const COleDateTime first = std::max(GetDatePart(SwitchDate(date)), itemdates::RangeStart());
+    if (m_pActiveView == &m_month && m_month.GetFirstShownDate() == first)
+        return TRUE;
+    return SwitchTo(canvas, m_month, kMonthId, m_month.GetDayCount(), first, m_pActiveView != &m_month, FALSE);
+}
+
+BOOL CCalendarSectionManager::ShowAgendaView(CWnd* canvas, const COleDateTime* date, int days)
+{
+    const COleDateTime first = std::max(GetDatePart(SwitchDate(date)), itemdates::RangeStart());
+    const int count = days == -1 ? m_agenda.GetDayCount() : std::max(1, days);
+    if (days != -1)
+        WriteProfileInt(u"Calendar\\Agenda", u"MDN", count);
+    if (m_pActiveView == &m_agenda && m_agenda.GetFirstShownDate() == first && m_agenda.GetDayCount() == count)
+        return TRUE;
+    return SwitchTo(canvas, m_agenda, kAgendaId, count, first, m_pActiveView != &m_agenda, FALSE);
+}
+
+BOOL CCalendarSectionManager::ShowEventListView(CWnd* canvas)
+{
+    if (m_pActiveView == &m_eventList && !m_eventList.IsSearchResults())
+        return TRUE;
+    if (m_pActiveView && m_pActiveView != &m_eventList && m_pActiveView->IsCalendarView()) {
+        m_nPreviousType = m_pActiveView->GetViewKind();
+        m_nPreviousDays = m_nPreviousType == kDays ? m_multiDay.GetDayCount() : 0;
     }
-    return TRUE;
+    return SwitchTo(canvas, m_eventList, kEventListId, 1, SwitchDate(nullptr), m_pActiveView != &m_eventList, FALSE);
 }
 
 void CCalendarSectionManager::Deactivate()
 {
+    m_nPreviousType = 0;
+    m_nPreviousDays = 0;
     for (CStandInCalendarView* view : {&m_multiDay, &m_month, &m_agenda, &m_eventList})
         if (view != m_pActiveView && view->m_hWnd)
             view->DestroyWindow();

@@ -8,11 +8,24 @@
 
 #include "ui/views/CBaseTableCalendar.h"
 #include "ui/views/CBaseViewCalendar.h"
+#include "ui/views/CStandInCalendarTable.h"
+#include "ui/views/CStandInListView.h"
 
 #include <memory>
 
 class CChangeActiveSectionParams;
+class CItemObjMan;
+class CReloadItemsParamsNEW;
 class CWnd;
+
+// The session a section's views are set up with: the item manager (null: no session), the user whose
+// items they show and that user's access level.
+struct QRVN_UIVIEWS_EXPORT CViewContext {
+    CItemObjMan* items = nullptr;
+    CString userName;
+    int accessLevel = 0;
+    void ApplyTo(CBaseViewWnd& view) const { view.SetContext(items, userName, accessLevel); }
+};
 
 // A calendar view standing in for the views still to come: one calendar table of the view's type
 // showing the view's number of days from the date it is asked to show.
@@ -21,16 +34,18 @@ public:
     explicit CStandInCalendarView(int tableType);
     void SetDayCount(int days) { m_nDays = days; }
     int GetDayCount() const { return m_nDays; }
-    CBaseTableCalendar& Table() { return m_table; }
+    CStandInCalendarTable& Table() { return m_table; }
     void ShowPreviousPeriod(BOOL single) override;
     void ShowNextPeriod(BOOL single) override;
     void ShowDate(int reason, const COleDateTime& hint, const COleDateTime& target) override;
+    // The events (and calendar notes and tasks) of the view's folders within the shown days.
+    void LoadItems(CDbTransaction& tr, const CReloadItemsParamsNEW& request) override;
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    CBaseTableCalendar m_table;
+    CStandInCalendarTable m_table;
     int m_nDays = 1;
 };
 
@@ -49,6 +64,12 @@ public:
     // Stores the selected folder ("LF"), the view type ("LView", not for search results of the
     // calendar section) and the section ("Common"/"LSect"), empties and destroys the active view.
     virtual void Deactivate();
+    // The active view reloads (failures logged: 1 and the silent codes as warnings), is redrawn and,
+    // when asked, takes the focus. 0.
+    virtual HRESULT ReloadView(const CReloadItemsParamsNEW& request, BOOL focus);
+    // The context of every view the manager sets up from now on, and of its active view.
+    void SetViewContext(const CViewContext& context);
+    const CViewContext& GetViewContext() const { return m_context; }
 
     // The profile section of a section number's folder ("Folders" ... "Tasks"), and of a view type's
     // last view ("Contacts", "Notes", "Tasks", "DeletedItems", else "Calendar").
@@ -61,6 +82,25 @@ protected:
 
     int m_nSection;
     CBaseViewWnd* m_pActiveView = nullptr;
+    CViewContext m_context;
+};
+
+// The manager of a section the list views will serve (2 folders, 4 contacts, 5 notes, 6 tasks): one
+// stand-in list view of the kind its section and opened folder ask for.
+class QRVN_UIVIEWS_EXPORT CListSectionManager : public CBaseSectionManager {
+public:
+    explicit CListSectionManager(int section);
+    ~CListSectionManager() override;
+
+    BOOL ActivateView(CWnd* canvas, CChangeActiveSectionParams* request, int viewType) override;
+    HRESULT ReloadView(const CReloadItemsParamsNEW& request, BOOL focus) override;
+    CStandInListView& ListView() { return m_view; }
+    // Contacts 5, 6, 7, 10 and notes 8, 9, 12 show one list until their own views land; the view
+    // takes the type asked for. False when the section shows no such kind.
+    BOOL SetListViewType(int viewType);
+
+private:
+    CStandInListView m_view;
 };
 
 class QRVN_UIVIEWS_EXPORT CCalendarSectionManager : public CBaseSectionManager {
@@ -74,6 +114,14 @@ public:
     // the date (null: the active calendar view's first visible date, else today), kept within the
     // calendar: a last day on or after 4001-01-01 moves the start back, with a beep.
     BOOL ShowMultiDayView(CWnd* canvas, int days, int mode, const COleDateTime* date);
+    // The month, agenda (days -1: unchanged) and event list views at the date (null as above).
+    BOOL ShowMonthView(CWnd* canvas, const COleDateTime* date);
+    BOOL ShowAgendaView(CWnd* canvas, const COleDateTime* date, int days);
+    BOOL ShowEventListView(CWnd* canvas);
+
+    // The view type (and day count of a day view) a search left, to return to when it ends; 0 none.
+    int m_nPreviousType = 0;
+    int m_nPreviousDays = 0;
 
     // The view type to open: the requested one, else "Calendar"/"SView", else "Calendar"/"LView" (4).
     static int ViewTypeToOpen(int requested);
@@ -86,6 +134,15 @@ public:
     CStandInCalendarView& EventListView() { return m_eventList; }
 
 private:
+    // The date a switch starts from: the given one, else the active calendar view's, else today.
+    COleDateTime SwitchDate(const COleDateTime* date);
+    // Makes the target the active view showing days from the date: created when it has no window,
+    // given the context, reloaded (the request's session-opened flag, and view-created and
+    // reload-settings when the mode changed); the old view is emptied and hidden. False (the
+    // session's error reaction run) when the reload failed.
+    BOOL SwitchTo(CWnd* canvas, CStandInCalendarView& target, UINT id, int days, const COleDateTime& date,
+                  BOOL sessionOpened, BOOL modeChanged);
+
     CStandInCalendarView m_multiDay;
     CStandInCalendarView m_month;
     CStandInCalendarView m_agenda;

@@ -1,0 +1,20 @@
+// CAppMainWindowParts: the program's maker of the main window's children: the view library's canvas
+// over the application's item manager; the panes whose libraries have not landed yet keep the main
+// window's plain forms.
+#pragma once
+
+#include "ui/mainframe/CPlainMainWindowParts.h"
+
+class CItemObjMan;
+
+class CAppMainWindowParts : public CPlainMainWindowParts {
+public:
+    CAppMainWindowParts(CItemObjMan& items, FolderFinder finder, DefaultFolderFinder defaults)
+        : CPlainMainWindowParts(std::move(finder), std::move(defaults)), m_items(items)
+    {
+    }
+    std::unique_ptr<ICanvasWnd> CreateCanvas(IMainFrame& frame) override;
+
+private:
+    CItemObjMan& m_items;
+};

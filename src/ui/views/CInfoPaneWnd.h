@@ -1,0 +1,46 @@
+// CInfoPaneWnd: the header bar above the view (control id 59398). Until the search issue gives it
+// its search box and view tools it is a plain bar of its fixed height that shows the caption of the
+// view below it and knows whether the view is searching.
+#pragma once
+
+#include "ui/controls/CBaseWnd.h"
+#include "ui/extensions/IInfoPane.h"
+#include "ui/views/LibraryExport.h"
+
+class QRVN_UIVIEWS_EXPORT CInfoPaneWnd : public CBaseWnd, public IInfoPane {
+public:
+    static constexpr UINT kControlId = 59398;
+    // The tool bar's height and the 10 pixels below it, at 96 DPI.
+    static constexpr int kBaseHeight = 24 + 10;
+
+    BOOL Create(CWnd* parent);
+    // The height at the screen's DPI.
+    static int FixedHeight();
+    // The caption of the view type the bar was last set up for.
+    void SetUpForView(int viewType, const CString& caption);
+    int GetViewType() const { return m_nViewType; }
+    const CString& GetCaption() const { return m_strCaption; }
+    void SetSearchText(const CString& text) { m_strSearchText = text; }
+    const CString& GetSearchText() const { return m_strSearchText; }
+    void SetCueText(const CString& text) { m_strCueText = text; }
+    int GetSearchMode() const { return m_nSearchMode; }
+
+    // IInfoPane.
+    BOOL IsPaneVisible() const override;
+    int GetPaneHeight() const override { return FixedHeight(); }
+    void SetSearchMode(int mode) override { m_nSearchMode = mode; }
+    void RefreshSearchPrompt() override {}
+    void UpdateColors(BOOL) override;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void Paint(HDC dc);
+
+    int m_nViewType = 0;
+    int m_nSearchMode = 0;
+    CString m_strCaption;
+    CString m_strSearchText;
+    CString m_strCueText;
+};
