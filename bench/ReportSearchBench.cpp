@@ -77,12 +77,16 @@ BenchDatabase& Database()
     return *database;
 }
 
-// A list showing the name columns that counts the rows it is given.
+// A list showing the given columns that counts the rows it is given.
 class CountingTable : public IReportTable {
 public:
-    explicit CountingTable(UINT nameField) : m_nameField(nameField) {}
+    explicit CountingTable(std::vector<UINT> fields) : m_fields(std::move(fields)) {}
     bool IsListTable() const override { return true; }
-    void GetColumnFieldIds(CUIntArray& ids) const override { ids.Add(m_nameField); }
+    void GetColumnFieldIds(CUIntArray& ids) const override
+    {
+        for (UINT id : m_fields)
+            ids.Add(id);
+    }
     void GetSortingFieldIds(CUIntArray&) const override {}
     CString GetOwnerUserName() const override { return u"DBA"; }
     bool AddVisualItem(CBaseVisualItem* item) override
@@ -94,7 +98,7 @@ public:
     int64_t rows = 0;
 
 private:
-    UINT m_nameField;
+    std::vector<UINT> m_fields;
 };
 
 template <class Read>
@@ -139,10 +143,16 @@ CSearchItemsParams TextFilter(const char16_t* text)
     return filter;
 }
 
-void ContactList(benchmark::State& state, const char16_t* text)
+// The columns a contact list shows by default.
+const std::vector<UINT> kUsualContactColumns = {
+    fieldid::kIcon,         fieldid::kLocked,      fieldid::kNotesIcon, fieldid::kAttachment, fieldid::kFileAs,
+    fieldid::kFirstName,    fieldid::kLastName,    fieldid::kCompany,   fieldid::kPrimaryEmail, fieldid::kMobilePhone,
+    fieldid::kWorkPhone,    fieldid::kHomePhone,   fieldid::kCategories, fieldid::kCreated,   fieldid::kModified};
+
+void ContactList(benchmark::State& state, const char16_t* text, std::vector<UINT> columns = {fieldid::kFullName})
 {
     BenchDatabase& database = Database();
-    CountingTable table(fieldid::kFullName);
+    CountingTable table(std::move(columns));
     const CSearchItemsParams filter = TextFilter(text);
     CDbEnumItemsReportParams request = ListRequest(table, 4, filter, text);
     CFolderInfoEx entry;
@@ -157,7 +167,7 @@ void ContactList(benchmark::State& state, const char16_t* text)
 void EventList(benchmark::State& state, const char16_t* text)
 {
     BenchDatabase& database = Database();
-    CountingTable table(fieldid::kTitle);
+    CountingTable table({fieldid::kTitle});
     const CSearchItemsParams filter = TextFilter(text);
     CDbEnumItemsReportParams request = ListRequest(table, 3, filter, text);
     const CString group = CString(std::to_string(database.events).c_str()) + u",";
@@ -168,6 +178,14 @@ void EventList(benchmark::State& state, const char16_t* text)
 
 void BM_ContactListAll(benchmark::State& state) { ContactList(state, nullptr); }
 void BM_ContactTextSearch(benchmark::State& state) { ContactList(state, u"zurich"); }
+// The default columns; with the notes text beside them every field of a contact is read.
+void BM_ContactListUsualColumns(benchmark::State& state) { ContactList(state, nullptr, kUsualContactColumns); }
+void BM_ContactListWithNotesText(benchmark::State& state)
+{
+    std::vector<UINT> columns = kUsualContactColumns;
+    columns.push_back(fieldid::kNotes);
+    ContactList(state, nullptr, columns);
+}
 void BM_EventListAll(benchmark::State& state) { EventList(state, nullptr); }
 void BM_EventTextSearch(benchmark::State& state) { EventList(state, u"zurich"); }
 
@@ -225,6 +243,8 @@ void BM_UpdateUnsearchedField(benchmark::State& state)
 
 BENCHMARK(BM_ContactListAll)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ContactTextSearch)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ContactListUsualColumns)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ContactListWithNotesText)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EventListAll)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EventTextSearch)->Unit(benchmark::kMillisecond)->UseRealTime();
 // Argument: 1 with the search texts' triggers active, 0 without them.

@@ -159,6 +159,18 @@ const ContactColumn* FindContactColumn(int column)
     return nullptr;
 }
 
+// The columns E_CONTACTS_LIST gives: those of the usual contact and phone lists.
+constexpr int kNarrowListColumns[] = {COLID_NAME_LAST,    COLID_NAME_FIRST,    COLID_NAME_MIDDLE,  COLID_NAME_PREFIX,
+                                COLID_NAME_SUFFIX,  COLID_NAME_FILEAS,   COLID_NAME_FULL,    COLID_COMPANY,
+                                COLID_JOB_TITLE,    COLID_EMAIL_1,       COLID_PHONE_WORK_1, COLID_PHONE_WORK_FAX,
+                                COLID_PHONE_HOME_1, COLID_PHONE_OTHER_1, COLID_PHONE_MOBILE, COLID_SZ_CATEGORIES,
+                                COLID_FLAG_ATTACH,  COLID_F_NOTES,       COLID_DT_CREATED,   COLID_DT_MODIFIED};
+
+bool IsNarrowListColumn(int column)
+{
+    return std::find(std::begin(kNarrowListColumns), std::end(kNarrowListColumns), column) != std::end(kNarrowListColumns);
+}
+
 bool NeedsNoColumn(UINT field)
 {
     return field == fieldid::kIcon || field == fieldid::kLocked || field == fieldid::kFolder ||
@@ -189,12 +201,17 @@ CString GroupText(const CFolderInfoEx& entry)
 }
 
 // The parameters both procedures start with: the folder, the groups, the user and the search values.
-void AddContactSearch(CSQLDataSetter& parameters, const CFolderInfoEx& entry, const IReportTable& table,
-                      const DbReportSearch& search)
+void AddFolderAndUser(CSQLDataSetter& parameters, const CFolderInfoEx& entry, const IReportTable& table)
 {
     parameters.AddLong(COLID_PARENT, entry.GetTargetFolderId());
     AddOptionalString(parameters, COLID_SZ_GROUP, kTextMax, GroupText(entry));
     AddReportUser(parameters, table);
+}
+
+void AddContactSearch(CSQLDataSetter& parameters, const CFolderInfoEx& entry, const IReportTable& table,
+                      const DbReportSearch& search)
+{
+    AddFolderAndUser(parameters, entry, table);
     AddSearchParameters(parameters, search, true);
 }
 
@@ -310,6 +327,28 @@ void AddContactColumn(CSQLDataGetter& row, const ContactColumn& entry)
         row.AddLongColumn(entry.column);
 }
 
+// Without a search text and user-defined fields, a list showing only the usual columns is read through
+// E_CONTACTS_LIST, whose narrow rows cost a fraction of the report's, which carry every field of a contact.
+bool ListProcedureSuffices(const CSQLDataGetter& row, const DbReportSearch& search, const CString& customList)
+{
+    if (!customList.IsEmpty() || (!search.text.IsEmpty() && search.mask != 0))
+        return false;
+    for (int i = 0; i < row.GetFieldCount(); ++i) {
+        const int column = row.GetField(i)->m_columnId;
+        if (FindContactColumn(column) != nullptr && !IsNarrowListColumn(column))
+            return false;
+    }
+    return true;
+}
+
+// The list procedure's search values: the report's without the text and its field groups.
+void AddListSearch(CSQLDataSetter& parameters, const CFolderInfoEx& entry, const IReportTable& table,
+                   const DbReportSearch& search)
+{
+    AddFolderAndUser(parameters, entry, table);
+    AddSearchConditionParameters(parameters, search);
+}
+
 void RunCards(CDbDataBase* db, CDbTransaction* tr, CDbEnumItemsReportParams& request, int baseBox);
 
 } // namespace
@@ -344,15 +383,20 @@ void DbExec_E_CONTACTS_REPORT(CDbDataBase* db, CDbTransaction* tr, CDbEnumItemsR
         row.AddBlobColumn(COLID_EXTRA_TB);
     }
 
+    const bool listOnly = ListProcedureSuffices(row, search, customList);
     CSQLDataSetter parameters;
-    AddContactSearch(parameters, entry, table, search);
-    AddOptionalString(parameters, COLID_S_EXTRA, kTextMax, customList);
+    if (listOnly)
+        AddListSearch(parameters, entry, table, search);
+    else
+        AddContactSearch(parameters, entry, table, search);
+    if (!listOnly)
+        AddOptionalString(parameters, COLID_S_EXTRA, kTextMax, customList);
     parameters.AddDateTime(COLID_S_DT_S_U, search.startUtc);
     parameters.AddDateTime(COLID_S_DT_E_U, search.endUtc);
     AddViewParameters(parameters, *request, HasFieldId(fields, fieldid::kCategories), true);
 
     const bool folderCell = HasFieldId(fields, fieldid::kFolder);
-    CStringA sql = BuildProcedureSelectText(row, "E_CONTACTS_REPORT", &parameters);
+    CStringA sql = BuildProcedureSelectText(row, listOnly ? "E_CONTACTS_LIST" : "E_CONTACTS_REPORT", &parameters);
     if (!tail.IsEmpty())
         sql += WideToUtf8(tail.GetString());
     FetchReportRows(db, tr, sql, parameters, row, table, [&] {

@@ -111,9 +111,16 @@ void AddSearchParameters(CSQLDataSetter& parameters, const DbReportSearch& searc
     parameters.AddString(COLID_SZ_STR, kSearchTextLength, search.text);
     parameters.AddLong(COLID_S_MODE, search.mask);
     if (withDates) {
-        parameters.AddLong(COLID_S_TIME, search.dateField);
-        parameters.AddLong(COLID_S_COND, search.condition);
+        AddSearchConditionParameters(parameters, search);
+        return;
     }
+    AddOptionalString(parameters, COLID_S_CATEGORIES, kCategoryTextLength, search.categories);
+}
+
+void AddSearchConditionParameters(CSQLDataSetter& parameters, const DbReportSearch& search)
+{
+    parameters.AddLong(COLID_S_TIME, search.dateField);
+    parameters.AddLong(COLID_S_COND, search.condition);
     AddOptionalString(parameters, COLID_S_CATEGORIES, kCategoryTextLength, search.categories);
 }
 

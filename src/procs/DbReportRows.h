@@ -47,6 +47,8 @@ void AppendReportRow(IReportTable& table, std::unique_ptr<CBaseVisualItem> item)
 void AddReportUser(CSQLDataSetter& parameters, const IReportTable& table);
 // SZ_STR, S_MODE, and with dates S_TIME and S_COND; then S_CATEGORIES (NULL when empty).
 void AddSearchParameters(CSQLDataSetter& parameters, const DbReportSearch& search, bool withDates);
+// S_TIME, S_COND and S_CATEGORIES (NULL when empty): the search values that need no text.
+void AddSearchConditionParameters(CSQLDataSetter& parameters, const DbReportSearch& search);
 // GET_PRIVATE, GET_CATEGORIES, UID_FILTER, UID_FILTER_TYPE, and with the section STYPE and F_SELECT.
 void AddViewParameters(CSQLDataSetter& parameters, const CDbEnumItemsReportParams& request, bool categories,
                        bool withSection);

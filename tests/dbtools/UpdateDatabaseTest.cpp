@@ -327,9 +327,9 @@ TEST_F(UpgradeTest, AnOldDatabaseBecomesCurrentWithItsDataTheOldFileAndABackupKe
               11);
     EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM MCATEGORIES"),
               QueryInt(db, "SELECT COUNT(*) FROM MCATEGORIES WHERE ORDN_EVENT IS NOT NULL"));
-    EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = 'E_EVENTS_CALENDAR_VIEW' "
-                           "AND RDB$VALID_BLR = 1"),
-              1);
+    EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME IN ('E_EVENTS_CALENDAR_VIEW', "
+                           "'E_CONTACTS_LIST') AND RDB$VALID_BLR = 1"),
+              2);
     // Every predefined field is described again, and the one the user hid stays hidden.
     size_t fieldCount = 0;
     const PredefinedField* fields = GetPredefinedFields(fieldCount);
@@ -493,11 +493,11 @@ TEST_F(UpgradeTest, TheClosingSchemaCheckHoldsForACreatedDatabase)
     CopyCreatedDatabase(path);
     CDbDataBase db;
     ASSERT_EQ(AttachLocal(db, path, kDba), 0);
-    // All 181 procedures of the schema but the two creation drops when it has done with them.
-    EXPECT_EQ(CSchemaSource::GetBuiltIn().Count(SchemaObjectKind::Procedure), 181u);
+    // All 182 procedures of the schema but the two creation drops when it has done with them.
+    EXPECT_EQ(CSchemaSource::GetBuiltIn().Count(SchemaObjectKind::Procedure), 182u);
     EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM RDB$PROCEDURES WHERE RDB$SYSTEM_FLAG = 0 AND RDB$PROCEDURE_NAME "
                            "NOT IN ('GENERATE_DATA', 'I_USER')"),
-              179);
+              180);
     EXPECT_EQ(CheckSchema(db), std::vector<std::string>());
 
     // The check finds an emptied body, a changed body and signature, and a missing grant.

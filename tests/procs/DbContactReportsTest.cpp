@@ -340,3 +340,88 @@ TEST(DbContactReports, AnotherUsersPrivateContactIsNeverListed)
         EXPECT_EQ(Uids(table), listed) << c.privateMode;
     }
 }
+
+// A list of the usual columns is read through a narrower procedure than one that shows any other field: both
+// give the same rows with the same cells, whatever the privacy, category and search values.
+TEST(DbContactReports, TheUsualColumnsReadTheSameRowsAsTheFullReport)
+{
+    WriterDatabase database;
+    CContactObj anna = Contact(database, u"Miller", u"Anna");
+    anna.SetFieldText(contactslot::kCompany, u"Zürich Instruments");
+    anna.SetFieldText(contactslot::kFileAs, u"Miller, Anna");
+    const int withNotes = Insert(database, anna);
+    CContactObj bob = Contact(database, u"Stone", u"Bob");
+    const int plain = Insert(database, bob);
+    CContactObj carol = Contact(database, u"Lee", u"Carol");
+    const int mine = Insert(database, carol);
+    CContactObj dan = Contact(database, u"Gone", u"Dan");
+    const int deleted = Insert(database, dan);
+    const auto uid = [](int value) { return std::to_string(value); };
+    database.Exec("UPDATE CONTACTS SET NOTES_TB = 'Met at the fair' WHERE UID = " + uid(withNotes));
+    database.Exec("UPDATE CONTACTS SET NOTES_TB = '' WHERE UID = " + uid(plain));
+    database.Exec("UPDATE BASE SET FLAG_ACCESS = 1, FLAG_ATTACH = 1 WHERE UID = " + uid(mine));
+    database.Exec("UPDATE BASE SET SZ_USER_DELETED = 'DBA' WHERE UID = " + uid(deleted));
+    for (const int category : {7002, 7001})
+        database.Exec("INSERT INTO CATEGORIES (UID, UID_CATEGORY) VALUES (" + uid(withNotes) + ", " +
+                      std::to_string(category) + ")");
+    database.Exec("INSERT INTO CATEGORIES (UID, UID_CATEGORY) VALUES (" + uid(mine) + ", 7002)");
+
+    const std::vector<UINT> usual = {fieldid::kIcon,         fieldid::kLocked,      fieldid::kNotesIcon,
+                                     fieldid::kAttachment,   fieldid::kFileAs,      fieldid::kFirstName,
+                                     fieldid::kLastName,     fieldid::kCompany,     fieldid::kPrimaryEmail,
+                                     fieldid::kMobilePhone,  fieldid::kWorkPhone,   fieldid::kHomePhone,
+                                     fieldid::kCategories,   fieldid::kCreated,     fieldid::kModified};
+    std::vector<UINT> wider = usual;
+    wider.push_back(fieldid::kNotes);
+    const struct {
+        const char* name;
+        int privateMode;
+        int filterKind;
+        const char16_t* categories;
+        std::vector<int> expected;
+    } cases[] = {
+        {"everything", 2, 0, nullptr, {withNotes, plain, mine}},
+        {"no private contacts", 0, 0, nullptr, {withNotes, plain}},
+        {"category filter", 2, 1, nullptr, {withNotes}},
+        {"searched categories", 2, 0, u"7002,", {withNotes, mine}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportTable list(usual);
+        ReportTable full(wider);
+        CSearchItemsParams filter;
+        if (c.categories != nullptr) {
+            filter.m_searchText.Empty();
+            filter.m_categoryIdText = c.categories;
+        }
+        for (ReportTable* table : {&list, &full}) {
+            CDbEnumItemsReportParams request = Request(*table, database.FolderOfType(4));
+            request.m_privateMode = c.privateMode;
+            request.m_filterKind = c.filterKind;
+            request.m_filterUid = 7001;
+            request.m_filter = c.categories != nullptr ? &filter : nullptr;
+            ASSERT_EQ(Read(database, DbExec_E_CONTACTS_REPORT, request), 0);
+        }
+        std::vector<int> expected = c.expected;
+        std::sort(expected.begin(), expected.end());
+        ASSERT_EQ(Uids(list), expected);
+        ASSERT_EQ(Uids(full), expected);
+        for (const auto& row : list.m_rows) {
+            const CBaseVisualItem& other = full.Row(row->m_uid);
+            EXPECT_EQ(row->m_flags, other.m_flags) << row->m_uid;
+            EXPECT_EQ(row->m_categoryUid, other.m_categoryUid) << row->m_uid;
+            EXPECT_EQ(row->GetFieldCount() + 1, other.GetFieldCount()) << row->m_uid; // the notes text
+            for (int i = 0; i < row->GetFieldCount(); ++i) {
+                const CBaseField* cell = row->GetFieldAt(i);
+                const UINT id = static_cast<const CBaseColumnField*>(cell)->GetFieldId();
+                const CBaseField* same = other.FindField(id);
+                ASSERT_NE(same, nullptr) << id;
+                EXPECT_EQ(cell->Format(0), same->Format(0)) << row->m_uid << " field " << id;
+            }
+        }
+        if (std::string(c.name) == "everything") { // an empty notes text is no notes
+            EXPECT_TRUE(list.Row(withNotes).HasFlags(rowflag::kHasNotes));
+            EXPECT_FALSE(list.Row(plain).HasFlags(rowflag::kHasNotes));
+        }
+    }
+}

@@ -444,6 +444,95 @@ BEGIN
     END
 END^
 
+-- The contacts of a folder for the report list when it shows only the columns of the usual contact and phone
+-- lists and no text is searched: the rows E_CONTACTS_REPORT gives for the same folder, groups, user, privacy,
+-- category, filter and time values, with those columns alone. A list of 20,000 contacts is read several times faster
+-- than through the report, whose rows carry every field of a contact.
+CREATE PROCEDURE E_CONTACTS_LIST (
+    PARENT INTEGER,
+    SZ_GROUP TEXTMAX,
+    SZ_USER SYSNAME31,
+    S_TIME INTEGER,
+    S_COND INTEGER,
+    S_CATEGORIES TEXTMAX,
+    S_DT_S_U TIMESTAMP,
+    S_DT_E_U TIMESTAMP,
+    GET_PRIVATE INTEGER,
+    GET_CATEGORIES INTEGER,
+    UID_FILTER INTEGER,
+    UID_FILTER_TYPE INTEGER,
+    STYPE INTEGER,
+    F_SELECT INTEGER)
+RETURNS (
+    UID INTEGER,
+    UID_CATEGORY INTEGER,
+    FLAG_LOCKED INTEGER,
+    FLAG_OWNER INTEGER,
+    FLAG_ACCESS INTEGER,
+    DT_CREATED TIMESTAMP,
+    DT_MODIFIED TIMESTAMP,
+    SZ_USER_OWNER SYSNAME31,
+    NAME_LAST NAME127,
+    NAME_FIRST NAME127,
+    NAME_MIDDLE NAME127,
+    NAME_PREFIX NAME127,
+    NAME_SUFFIX NAME127,
+    NAME_FILEAS NAME255,
+    NAME_FULL NAME767,
+    COMPANY NAME127,
+    JOB_TITLE NAME127,
+    EMAIL_1 NAME127,
+    PHONE_WORK_1 NAME127,
+    PHONE_WORK_FAX NAME127,
+    PHONE_HOME_1 NAME127,
+    PHONE_OTHER_1 NAME127,
+    PHONE_MOBILE NAME127,
+    SZ_CATEGORIES TEXT1023,
+    FLAG_ATTACH INTEGER,
+    F_NOTES INTEGER)
+AS
+DECLARE VARIABLE CATEGORY INTEGER;
+BEGIN
+    EXECUTE PROCEDURE C_ACTING_USER(SZ_USER) RETURNING_VALUES :SZ_USER;
+    FOR SELECT B.UID, B.FLAG_LOCKED, B.FLAG_ACCESS, B.DT_CREATED, B.DT_MODIFIED, B.SZ_USER_OWNER, B.FLAG_ATTACH,
+               K.NAME_LAST, K.NAME_FIRST, K.NAME_MIDDLE, K.NAME_PREFIX, K.NAME_SUFFIX, K.NAME_FILEAS, K.COMPANY,
+               K.JOB_TITLE, K.EMAIL_1, K.PHONE_WORK_1, K.PHONE_WORK_FAX, K.PHONE_HOME_1, K.PHONE_OTHER_1,
+               K.PHONE_MOBILE, IIF(COALESCE(OCTET_LENGTH(K.NOTES_TB), 0) > 0, 1, 0)
+        FROM FOLDERCONTENT C JOIN BASE B ON B.UID = C.UID JOIN CONTACTS K ON K.UID = C.UID
+        WHERE C.UIDFOLDER = :PARENT AND B.SZ_USER_DELETED || '' IS NULL
+          AND (B.FLAG_ACCESS <> 1 OR (:GET_PRIVATE IN (1, 2) AND B.SZ_USER_OWNER = :SZ_USER))
+          AND (COALESCE(:SZ_GROUP, '') = ''
+               OR EXISTS (SELECT 1 FROM CATEGORIES G WHERE G.UID = B.UID
+                          AND POSITION(',' || G.UID_CATEGORY || ',' IN ',' || :SZ_GROUP) > 0))
+          AND (:UID_FILTER_TYPE IS DISTINCT FROM 1
+               OR EXISTS (SELECT 1 FROM CATEGORIES G WHERE G.UID = B.UID AND G.UID_CATEGORY = :UID_FILTER))
+          AND (COALESCE(:S_CATEGORIES, '') = ''
+               OR EXISTS (SELECT 1 FROM CATEGORIES G WHERE G.UID = B.UID
+                          AND POSITION(',' || G.UID_CATEGORY || ',' IN ',' || :S_CATEGORIES) > 0))
+          AND (COALESCE(:S_COND, 0) = 0 OR COALESCE(:S_TIME, 0) = 0
+               OR (:S_TIME = 1 AND B.DT_CREATED >= :S_DT_S_U AND B.DT_CREATED < :S_DT_E_U)
+               OR (:S_TIME = 2 AND B.DT_MODIFIED >= :S_DT_S_U AND B.DT_MODIFIED < :S_DT_E_U))
+        INTO :UID, :FLAG_LOCKED, :FLAG_ACCESS, :DT_CREATED, :DT_MODIFIED, :SZ_USER_OWNER, :FLAG_ATTACH,
+             :NAME_LAST, :NAME_FIRST, :NAME_MIDDLE, :NAME_PREFIX, :NAME_SUFFIX, :NAME_FILEAS, :COMPANY,
+             :JOB_TITLE, :EMAIL_1, :PHONE_WORK_1, :PHONE_WORK_FAX, :PHONE_HOME_1, :PHONE_OTHER_1,
+             :PHONE_MOBILE, :F_NOTES
+    DO BEGIN
+        FLAG_OWNER = IIF(SZ_USER_OWNER = SZ_USER, 1, 0);
+        NAME_FULL = TRIM(TRAILING FROM COALESCE(NULLIF(NAME_PREFIX, '') || ' ', '')
+                || COALESCE(NULLIF(NAME_FIRST, '') || ' ', '') || COALESCE(NULLIF(NAME_MIDDLE, '') || ' ', '')
+                || COALESCE(NULLIF(NAME_LAST, '') || ' ', '') || COALESCE(NAME_SUFFIX, ''));
+        UID_CATEGORY = NULL;
+        SZ_CATEGORIES = NULL;
+        SELECT MIN(UID_CATEGORY) FROM CATEGORIES WHERE UID = :UID INTO :UID_CATEGORY;
+        IF (GET_CATEGORIES <> 0) THEN BEGIN
+            SZ_CATEGORIES = '';
+            FOR SELECT UID_CATEGORY FROM CATEGORIES WHERE UID = :UID ORDER BY 1 INTO :CATEGORY DO
+                SZ_CATEGORIES = SZ_CATEGORIES || CATEGORY || ',';
+        END
+        SUSPEND;
+    END
+END^
+
 -- The contacts of a folder (PARENT) for the business-card view, for a contact-group entry only those in the
 -- categories listed in SZ_GROUP, with search, condition and category options: names, company, job title, e-mail
 -- addresses, phone numbers, categories and the picture.
