@@ -32,6 +32,7 @@
 #include "ui/common/InterfaceResources.h"
 #include "ui/common/UiImageResources.h"
 #include "ui/controls/CProgressDlgPresenter.h"
+#include "ui/controls/FolderTreeSource.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 
 #include <curl/curl.h>
@@ -129,6 +130,8 @@ BOOL CApp::InitInstance()
     if (m_singleInstance.Decide(m_commandLine) == InstanceOutcome::EndStart)
         return EndStartup(m_singleInstance.IsFirst() ? "ended" : "handed over");
 
+    // The folder pickers of every window read the item manager's folder tree.
+    SetFolderTreeSource(&m_itemManager.GetFolderTreeStorage(), &m_itemManager.GetFolderTreeStamp());
     if (!StartUpThroughOptions() || !StartUpThroughFrame() || !StartUpThroughSession())
         return EndStartup();
 
@@ -332,6 +335,7 @@ int CApp::ExitInstance()
     if (m_itemManager.IsConnected())
         m_itemManager.Disconnect();
     m_itemManager.GetBackupThread().Stop();
+    SetFolderTreeSource(nullptr, nullptr);
     CExitInstanceParts parts;
     parts.mailThread = &m_mailThread;
     parts.instanceListener = &m_instanceListener;

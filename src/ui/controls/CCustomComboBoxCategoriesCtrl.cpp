@@ -8,6 +8,7 @@
 #include "draw/FlatShapes.h"
 #include "draw/Gdi.h"
 #include "draw/GdiText.h"
+#include "draw/WindowSurfaces.h"
 #include "items/CCategoryMan.h"
 #include "platform/base/LocaleInfo.h"
 #include "platform/window/InputRouting.h"

@@ -13,7 +13,7 @@
 #include "ui/controls/COleDropTargetObject.h"
 #include "ui/controls/LibraryExport.h"
 
-struct NMDRAGLISTMOVE {
+struct QRVN_UICONTROLS_EXPORT NMDRAGLISTMOVE {
     NMHDR hdr;     // the list's window and control id, code CDragListCtrl::kRowMoved
     int iNewIndex; // where the moved row is now
 };

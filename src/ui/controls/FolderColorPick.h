@@ -16,7 +16,7 @@ constexpr UINT ID_CHANGE_FOLDER_COLORS = 35269;
 constexpr UINT WM_FOLDER_COLOR_MENU_CLOSED = 0x0400 + 102; // WM_USER + 102
 constexpr COLORREF kNoColorPicked = 0xFF000000;
 
-struct FolderColorPick {
+struct QRVN_UICONTROLS_EXPORT FolderColorPick {
     COLORREF background = kNoColorPicked;
     COLORREF text = kNoColorPicked;
     bool customChosen = false; // "Custom Colors..." was pressed

@@ -7,7 +7,7 @@
 #include "featurepack/CMFCRibbonSeparator.h"
 #include "ui/extensions/LibraryExport.h"
 
-class CVLMFCRibbonPanel : public CMFCRibbonPanel {
+class QRVN_UIEXTENSIONS_EXPORT CVLMFCRibbonPanel : public CMFCRibbonPanel {
     DECLARE_DYNCREATE(CVLMFCRibbonPanel)
 public:
     CVLMFCRibbonPanel() = default;

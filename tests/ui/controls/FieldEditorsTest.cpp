@@ -9,6 +9,7 @@
 #include "ui/controls/ThemedControlsFixture.h"
 
 #include "platform/window/InputRouting.h"
+#include "platform/window/SystemColors.h"
 #include "ui/common/InterfaceResources.h"
 #include "ui/common/UiImageResources.h"
 #include "platform/window/KeyboardInput.h"

@@ -11,6 +11,7 @@
 #include "platform/window/InputRouting.h"
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/MessageCore.h"
+#include "platform/window/WindowPaint.h"
 #include "platform/window/WindowMessages.h"
 #include "support/TestSupport.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
