@@ -1,5 +1,7 @@
 #include "db/CBlobData.h"
 
+#include "db/DbRowDescriptor.h"
+
 #include "platform/files/CFile.h"
 #include "core/log/CLogMan.h"
 
@@ -24,9 +26,9 @@ CBlobData::~CBlobData()
     }
 }
 
-HRESULT CBlobData::Open(isc_db_handle* database, isc_tr_handle* transaction, ISC_QUAD* blobId)
+HRESULT CBlobData::Open(DbHandle* database, DbHandle* transaction, DbBlobId* blobId)
 {
-    m_code = HRESULT(isc_open_blob2(m_status, database, transaction, &m_hBlob, blobId, 0, nullptr));
+    m_code = HRESULT(isc_open_blob2(m_status, database, transaction, &m_hBlob, ToIscQuad(blobId), 0, nullptr));
     CheckAndLog(nullptr);
     if (m_code != 0) {
         GetAppLog()->LogError(QRVN_E_DB_FILE_ERROR, CString(), CString(), 3, __FILE__, __LINE__);
@@ -35,9 +37,9 @@ HRESULT CBlobData::Open(isc_db_handle* database, isc_tr_handle* transaction, ISC
     return m_code;
 }
 
-HRESULT CBlobData::Create(isc_db_handle* database, isc_tr_handle* transaction, ISC_QUAD* blobId)
+HRESULT CBlobData::Create(DbHandle* database, DbHandle* transaction, DbBlobId* blobId)
 {
-    m_code = HRESULT(isc_create_blob2(m_status, database, transaction, &m_hBlob, blobId, 0, nullptr));
+    m_code = HRESULT(isc_create_blob2(m_status, database, transaction, &m_hBlob, ToIscQuad(blobId), 0, nullptr));
     CheckAndLog(nullptr);
     if (m_code != 0) {
         GetAppLog()->LogError(QRVN_E_DB_FILE_ERROR, CString(), CString(), 3, __FILE__, __LINE__);
@@ -90,7 +92,7 @@ HRESULT CBlobData::ReadOpenBlob(char* buffer, unsigned short size,
     return GetAppLog()->LogError(m_code, CString(), CString(), 3, __FILE__, __LINE__);
 }
 
-HRESULT CBlobData::ReadToFile(isc_db_handle* database, isc_tr_handle* transaction, ISC_QUAD* blobId, CFile& file)
+HRESULT CBlobData::ReadToFile(DbHandle* database, DbHandle* transaction, DbBlobId* blobId, CFile& file)
 {
     try {
         file.SeekToBegin();
@@ -109,7 +111,7 @@ HRESULT CBlobData::ReadToFile(isc_db_handle* database, isc_tr_handle* transactio
     }
 }
 
-HRESULT CBlobData::ReadToBytes(isc_db_handle* database, isc_tr_handle* transaction, ISC_QUAD* blobId,
+HRESULT CBlobData::ReadToBytes(DbHandle* database, DbHandle* transaction, DbBlobId* blobId,
                                std::vector<BYTE>& bytes, unsigned sizeHint)
 {
     bytes.clear();
@@ -123,7 +125,7 @@ HRESULT CBlobData::ReadToBytes(isc_db_handle* database, isc_tr_handle* transacti
     });
 }
 
-HRESULT CBlobData::WriteFromFile(isc_db_handle* database, isc_tr_handle* transaction, ISC_QUAD* blobId, CFile& file)
+HRESULT CBlobData::WriteFromFile(DbHandle* database, DbHandle* transaction, DbBlobId* blobId, CFile& file)
 {
     try {
         file.SeekToBegin();
@@ -145,7 +147,7 @@ HRESULT CBlobData::WriteFromFile(isc_db_handle* database, isc_tr_handle* transac
     }
 }
 
-HRESULT CBlobData::WriteBuffer(isc_db_handle* database, isc_tr_handle* transaction, ISC_QUAD* blobId, ULONG count,
+HRESULT CBlobData::WriteBuffer(DbHandle* database, DbHandle* transaction, DbBlobId* blobId, ULONG count,
                                const void* bytes)
 {
     if (Create(database, transaction, blobId) != 0)
@@ -162,7 +164,7 @@ HRESULT CBlobData::WriteBuffer(isc_db_handle* database, isc_tr_handle* transacti
     return Close();
 }
 
-HRESULT CBlobData::WriteFromPstStream(isc_db_handle* database, isc_tr_handle* transaction, ISC_QUAD* blobId,
+HRESULT CBlobData::WriteFromPstStream(DbHandle* database, DbHandle* transaction, DbBlobId* blobId,
                                       IBlobSourceStream& stream, ULONGLONG& written)
 {
     try {

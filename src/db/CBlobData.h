@@ -7,11 +7,11 @@
 
 #include "core/log/ResultCodes.h"
 #include "db/CDbStatus.h"
+#include "db/DbClientTypes.h"
 #include "db/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 
 #include <functional>
-#include <ibase.h>
 #include <vector>
 
 class CFile;
@@ -38,29 +38,29 @@ public:
     CBlobData& operator=(const CBlobData&) = delete;
 
     // Copies the blob into the open file from its start; the file is left at its start.
-    HRESULT ReadToFile(isc_db_handle* database, isc_tr_handle* transaction, ISC_QUAD* blobId, CFile& file);
+    HRESULT ReadToFile(DbHandle* database, DbHandle* transaction, DbBlobId* blobId, CFile& file);
     // Copies the blob into bytes (replacing what they held), reading through a buffer of sizeHint + 1
     // bytes (at most a segment): a blob of the size the caller expects takes one read and the end, and
     // no large buffer is filled for a small blob read row by row.
-    HRESULT ReadToBytes(isc_db_handle* database, isc_tr_handle* transaction, ISC_QUAD* blobId,
+    HRESULT ReadToBytes(DbHandle* database, DbHandle* transaction, DbBlobId* blobId,
                         std::vector<BYTE>& bytes, unsigned sizeHint);
     // Creates a blob of the file's whole contents and gives its id.
-    HRESULT WriteFromFile(isc_db_handle* database, isc_tr_handle* transaction, ISC_QUAD* blobId, CFile& file);
+    HRESULT WriteFromFile(DbHandle* database, DbHandle* transaction, DbBlobId* blobId, CFile& file);
     // Creates a blob of count bytes (an empty blob for 0).
-    HRESULT WriteBuffer(isc_db_handle* database, isc_tr_handle* transaction, ISC_QUAD* blobId, ULONG count,
+    HRESULT WriteBuffer(DbHandle* database, DbHandle* transaction, DbBlobId* blobId, ULONG count,
                         const void* bytes);
     // Creates a blob of the whole stream and gives the number of bytes written.
-    HRESULT WriteFromPstStream(isc_db_handle* database, isc_tr_handle* transaction, ISC_QUAD* blobId,
+    HRESULT WriteFromPstStream(DbHandle* database, DbHandle* transaction, DbBlobId* blobId,
                                IBlobSourceStream& stream, ULONGLONG& written);
 
-    isc_blob_handle m_hBlob = 0;
+    DbHandle m_hBlob = 0;
 
 private:
-    HRESULT Open(isc_db_handle* database, isc_tr_handle* transaction, ISC_QUAD* blobId);
+    HRESULT Open(DbHandle* database, DbHandle* transaction, DbBlobId* blobId);
     // Reads the open blob to its end through the buffer, handing each piece to take; closes it at the end.
     // A read failure is logged and returned.
     HRESULT ReadOpenBlob(char* buffer, unsigned short size, const std::function<void(const char*, unsigned)>& take);
-    HRESULT Create(isc_db_handle* database, isc_tr_handle* transaction, ISC_QUAD* blobId);
+    HRESULT Create(DbHandle* database, DbHandle* transaction, DbBlobId* blobId);
     HRESULT PutSegment(const char* bytes, unsigned count);
     HRESULT Close();
     HRESULT FileFailed();

@@ -2,6 +2,7 @@
 
 #include "core/log/CLogMan.h"
 #include "db/DbLockRetry.h"
+#include "db/DbRowDescriptor.h"
 #include "db/StatementHook.h"
 
 #include <atomic>
@@ -68,7 +69,7 @@ CDbStatement::~CDbStatement()
         Drop();
 }
 
-HRESULT CDbStatement::Allocate(isc_db_handle* database)
+HRESULT CDbStatement::Allocate(DbHandle* database)
 {
     if (m_hStmt != 0)
         Drop();
@@ -77,23 +78,23 @@ HRESULT CDbStatement::Allocate(isc_db_handle* database)
     return m_code;
 }
 
-HRESULT CDbStatement::Prepare(isc_tr_handle* transaction, const char* sql, XSQLDA* output)
+HRESULT CDbStatement::Prepare(DbHandle* transaction, const char* sql, DbRowDescriptor* output)
 {
-    m_code = HRESULT(isc_dsql_prepare(m_status, transaction, &m_hStmt, 0, sql, kPrepareDialect, output));
+    m_code = HRESULT(isc_dsql_prepare(m_status, transaction, &m_hStmt, 0, sql, kPrepareDialect, ToXsqlda(output)));
     CheckAndLogSql(sql);
     return m_code;
 }
 
-HRESULT CDbStatement::Describe(XSQLDA* descriptor)
+HRESULT CDbStatement::Describe(DbRowDescriptor* descriptor)
 {
-    m_code = HRESULT(isc_dsql_describe(m_status, &m_hStmt, kDescriptorVersion, descriptor));
+    m_code = HRESULT(isc_dsql_describe(m_status, &m_hStmt, kDescriptorVersion, ToXsqlda(descriptor)));
     CheckAndLog(nullptr);
     return m_code;
 }
 
-HRESULT CDbStatement::DescribeBind(XSQLDA* descriptor)
+HRESULT CDbStatement::DescribeBind(DbRowDescriptor* descriptor)
 {
-    m_code = HRESULT(isc_dsql_describe_bind(m_status, &m_hStmt, kDescriptorVersion, descriptor));
+    m_code = HRESULT(isc_dsql_describe_bind(m_status, &m_hStmt, kDescriptorVersion, ToXsqlda(descriptor)));
     CheckAndLog(nullptr);
     return m_code;
 }
@@ -111,20 +112,20 @@ HRESULT CDbStatement::ExecuteWithRetry(const std::function<ISC_STATUS()>& call)
     return m_code;
 }
 
-HRESULT CDbStatement::Execute(isc_tr_handle* transaction, XSQLDA* input)
+HRESULT CDbStatement::Execute(DbHandle* transaction, DbRowDescriptor* input)
 {
-    return ExecuteWithRetry([&] { return isc_dsql_execute(m_status, transaction, &m_hStmt, kDescriptorVersion, input); });
+    return ExecuteWithRetry([&] { return isc_dsql_execute(m_status, transaction, &m_hStmt, kDescriptorVersion, ToXsqlda(input)); });
 }
 
-HRESULT CDbStatement::Execute2(isc_tr_handle* transaction, XSQLDA* input, XSQLDA* output)
+HRESULT CDbStatement::Execute2(DbHandle* transaction, DbRowDescriptor* input, DbRowDescriptor* output)
 {
     return ExecuteWithRetry(
-        [&] { return isc_dsql_execute2(m_status, transaction, &m_hStmt, kDescriptorVersion, input, output); });
+        [&] { return isc_dsql_execute2(m_status, transaction, &m_hStmt, kDescriptorVersion, ToXsqlda(input), ToXsqlda(output)); });
 }
 
-HRESULT CDbStatement::Fetch(XSQLDA* output)
+HRESULT CDbStatement::Fetch(DbRowDescriptor* output)
 {
-    m_code = HRESULT(isc_dsql_fetch(m_status, &m_hStmt, kDescriptorVersion, output));
+    m_code = HRESULT(isc_dsql_fetch(m_status, &m_hStmt, kDescriptorVersion, ToXsqlda(output)));
     if (m_code == kDbFetchNoMoreRows)
         return m_code;
     CheckAndLog(nullptr);

@@ -5,10 +5,10 @@
 #pragma once
 
 #include "db/CDbStatus.h"
+#include "db/DbClientTypes.h"
 #include "db/LibraryExport.h"
 
 #include <functional>
-#include <ibase.h>
 
 // The result of Fetch after the last row.
 constexpr HRESULT kDbFetchNoMoreRows = 100;
@@ -21,16 +21,16 @@ public:
     CDbStatement& operator=(const CDbStatement&) = delete;
 
     // Drops a statement still held, then allocates a new one on the database.
-    HRESULT Allocate(isc_db_handle* database);
+    HRESULT Allocate(DbHandle* database);
     // Prepares the zero-terminated text and fills the output descriptor when one is given.
-    HRESULT Prepare(isc_tr_handle* transaction, const char* sql, XSQLDA* output = nullptr);
-    HRESULT Describe(XSQLDA* descriptor);
-    HRESULT DescribeBind(XSQLDA* descriptor);
-    HRESULT Execute(isc_tr_handle* transaction, XSQLDA* input = nullptr);
+    HRESULT Prepare(DbHandle* transaction, const char* sql, DbRowDescriptor* output = nullptr);
+    HRESULT Describe(DbRowDescriptor* descriptor);
+    HRESULT DescribeBind(DbRowDescriptor* descriptor);
+    HRESULT Execute(DbHandle* transaction, DbRowDescriptor* input = nullptr);
     // For statements that return one row (EXECUTE PROCEDURE with output values).
-    HRESULT Execute2(isc_tr_handle* transaction, XSQLDA* input, XSQLDA* output);
+    HRESULT Execute2(DbHandle* transaction, DbRowDescriptor* input, DbRowDescriptor* output);
     // 0 for a row, 100 (unlogged) after the last one.
-    HRESULT Fetch(XSQLDA* output);
+    HRESULT Fetch(DbRowDescriptor* output);
     // Closes the open cursor and keeps the prepared statement, so it can be executed again with other
     // parameter values without being prepared anew.
     HRESULT CloseCursor();
@@ -38,8 +38,8 @@ public:
 
     bool IsAllocated() const { return m_hStmt != 0; }
 
-    isc_stmt_handle m_hStmt = 0;
+    DbHandle m_hStmt = 0;
 
 private:
-    HRESULT ExecuteWithRetry(const std::function<ISC_STATUS()>& call);
+    HRESULT ExecuteWithRetry(const std::function<DbStatusWord()>& call);
 };

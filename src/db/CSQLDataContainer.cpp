@@ -1,7 +1,9 @@
 #include "db/CSQLDataContainer.h"
 
 #include "core/log/CLogMan.h"
+#include "db/CSQLField.h"
 #include "db/ColumnIds.h"
+#include "db/DbRowDescriptor.h"
 #include "platform/base/Exceptions.h"
 #include "db/IscTimestamp.h"
 #include "core/log/ResultCodes.h"
@@ -108,9 +110,9 @@ CSQLDataContainer::~CSQLDataContainer() { FreeDescriptor(); }
 
 void CSQLDataContainer::FreeDescriptor()
 {
-    std::free(m_sqlda);
+    std::free(m_descriptor);
     std::free(m_indicators);
-    m_sqlda = nullptr;
+    m_descriptor = nullptr;
     m_indicators = nullptr;
 }
 
@@ -123,28 +125,35 @@ CSQLField* CSQLDataContainer::GetField(int index) const
     return m_fields[size_t(index)].get();
 }
 
+int CSQLDataContainer::GetColumnIdAt(int index) const
+{
+    const CSQLField* field = GetField(index);
+    return field ? field->m_columnId : -1;
+}
+
 BOOL CSQLDataContainer::AllocSQLDA()
 {
     FreeDescriptor();
     const int n = GetFieldCount();
-    m_sqlda = static_cast<XSQLDA*>(std::calloc(1, XSQLDA_LENGTH(n)));
+    XSQLDA* sqlda = static_cast<XSQLDA*>(std::calloc(1, XSQLDA_LENGTH(n)));
+    m_descriptor = ToRowDescriptor(sqlda);
     m_indicators = static_cast<short*>(std::calloc(size_t(n > 0 ? n : 1), sizeof(short)));
-    if (m_sqlda == nullptr || m_indicators == nullptr) {
+    if (sqlda == nullptr || m_indicators == nullptr) {
         FreeDescriptor();
         return FALSE;
     }
-    m_sqlda->version = SQLDA_VERSION1;
-    m_sqlda->sqln = ISC_SHORT(n);
+    sqlda->version = SQLDA_VERSION1;
+    sqlda->sqln = ISC_SHORT(n);
     return TRUE;
 }
 
 BOOL CSQLDataContainer::BindSQLDA(int setTypes)
 {
     m_setTypes = setTypes;
-    if (m_sqlda == nullptr)
+    if (m_descriptor == nullptr)
         return FALSE;
-    if (m_sqlda->sqld == 0)
-        m_sqlda->sqld = m_sqlda->sqln;
+    if (ToXsqlda(m_descriptor)->sqld == 0)
+        ToXsqlda(m_descriptor)->sqld = ToXsqlda(m_descriptor)->sqln;
     for (int i = 0; i < GetFieldCount(); ++i)
         if (!BindField(i))
             return FALSE;
@@ -153,10 +162,10 @@ BOOL CSQLDataContainer::BindSQLDA(int setTypes)
 
 BOOL CSQLDataContainer::BindField(int index)
 {
-    if (m_sqlda == nullptr || index >= m_sqlda->sqln)
+    if (m_descriptor == nullptr || index >= ToXsqlda(m_descriptor)->sqln)
         return FALSE;
     CSQLField& field = *m_fields[size_t(index)];
-    XSQLVAR& entry = m_sqlda->sqlvar[index];
+    XSQLVAR& entry = ToXsqlda(m_descriptor)->sqlvar[index];
     const int type = DescriptorType(field.m_type, m_input);
     if (type == 0) {
         GetAppLog()->LogError(QRVN_E_INVALID_DATA, CString(), CString(), 3, __FILE__, __LINE__);
@@ -211,7 +220,7 @@ BOOL CSQLDataContainer::BindField(int index)
 void CSQLDataContainer::Rebind(const CSQLField& field)
 {
     const int index = IndexOf(&field);
-    if (m_sqlda != nullptr && index >= 0 && index < m_sqlda->sqln)
+    if (m_descriptor != nullptr && index >= 0 && index < ToXsqlda(m_descriptor)->sqln)
         BindField(index);
 }
 
@@ -262,7 +271,7 @@ int CSQLDataContainer::IndexOf(const CSQLField* field) const
 bool CSQLDataContainer::IsNullValue(const CSQLField* field) const
 {
     const int index = IndexOf(field);
-    if (m_indicators != nullptr && index >= 0 && m_sqlda != nullptr && index < m_sqlda->sqln)
+    if (m_indicators != nullptr && index >= 0 && m_descriptor != nullptr && index < ToXsqlda(m_descriptor)->sqln)
         return m_indicators[index] < 0;
     return field->m_isNull != 0;
 }
@@ -322,9 +331,9 @@ void CSQLDataContainer::AddFileTime(int columnId, const FILETIME& value, int isN
     Append(columnId, SQLF_TIMESTAMP).SetValue(&timestamp, sizeof timestamp, isNull);
 }
 
-void CSQLDataContainer::AddBlobId(int columnId, const ISC_QUAD* blobId, int isNull)
+void CSQLDataContainer::AddBlobId(int columnId, const DbBlobId* blobId, int isNull)
 {
-    const ISC_QUAD id = blobId ? *blobId : ISC_QUAD{0, 0};
+    const DbBlobId id = blobId ? *blobId : DbBlobId{0, 0};
     Append(columnId, SQLF_BLOBID).SetValue(&id, sizeof id, isNull);
 }
 
@@ -374,10 +383,10 @@ void CSQLDataContainer::SetDateTime(int columnId, const COleDateTime& value, int
     Rebind(field);
 }
 
-void CSQLDataContainer::SetBlobId(int columnId, const ISC_QUAD* blobId, int isNull)
+void CSQLDataContainer::SetBlobId(int columnId, const DbBlobId* blobId, int isNull)
 {
     CSQLField& field = FieldOf(columnId);
-    const ISC_QUAD id = blobId ? *blobId : ISC_QUAD{0, 0};
+    const DbBlobId id = blobId ? *blobId : DbBlobId{0, 0};
     field.SetValue(&id, sizeof id, isNull);
     Rebind(field);
 }
@@ -489,7 +498,7 @@ FILETIME CSQLDataContainer::GetFileTime(int columnId, const FILETIME& defaultVal
     return IscTimestampToFileTime(&field->AsTimestamp());
 }
 
-ISC_QUAD* CSQLDataContainer::GetBlobId(int columnId)
+DbBlobId* CSQLDataContainer::GetBlobId(int columnId)
 {
     const int index = FindField(columnId);
     return index < 0 ? nullptr : m_fields[size_t(index)]->AsBlobId();

@@ -10,16 +10,16 @@
 
 #include "db/LibraryExport.h"
 #include "platform/dates/COleDateTime.h"
-#include "db/CSQLField.h"
 #include "platform/base/CStringT.h"
 #include "platform/dates/Clock.h"
 
-#include "db/DbRowDescriptor.h"
+#include "db/DbClientTypes.h"
 
-#include <ibase.h>
 #include <memory>
 #include <span>
 #include <vector>
+
+class CSQLField;
 
 class QRVN_DB_EXPORT CSQLDataContainer {
 public:
@@ -37,12 +37,13 @@ public:
     // lengths; without, the types a Describe filled in stay (texts of a parameter container are bound
     // as fixed text either way). FALSE for a field of an unknown type (later entries stay unbound).
     BOOL BindSQLDA(int setTypes);
-    XSQLDA* GetSQLDA() const { return m_sqlda; }
-    // The same descriptor as the connection's statements without a handle take it.
-    DbRowDescriptor* GetRowDescriptor() const { return ToRowDescriptor(m_sqlda); }
+    // The descriptor the statements take (null before AllocSQLDA).
+    DbRowDescriptor* GetRowDescriptor() const { return m_descriptor; }
 
     int GetFieldCount() const { return int(m_fields.size()); }
     CSQLField* GetField(int index) const;
+    // The column id of the field at index (a row loop over the columns); -1 outside the list.
+    int GetColumnIdAt(int index) const;
     int IsInput() const { return m_input; }
 
     // The text of a parameter or column list over fields first .. first+count-1 (count 0: all from
@@ -64,7 +65,7 @@ public:
     void AddDateTime(int columnId, const COleDateTime& value, int isNull = 0);
     void AddFileTime(int columnId, const FILETIME& value, int isNull = 0);
     // A null blob id pointer stores a zero id.
-    void AddBlobId(int columnId, const ISC_QUAD* blobId, int isNull = 0);
+    void AddBlobId(int columnId, const DbBlobId* blobId, int isNull = 0);
     // Bytes as they are (zone records and other small binary values bound to a blob parameter): the
     // engine makes the blob itself, so no blob is created, written and closed through the client.
     void AddOctets(int columnId, const void* bytes, int length, int isNull = 0);
@@ -77,7 +78,7 @@ public:
     // field's descriptor entry follows the new value.
     void SetLong(int columnId, int32_t value, int isNull = 0);
     void SetDateTime(int columnId, const COleDateTime& value, int isNull = 0);
-    void SetBlobId(int columnId, const ISC_QUAD* blobId, int isNull = 0);
+    void SetBlobId(int columnId, const DbBlobId* blobId, int isNull = 0);
     void SetString(int columnId, const CString& text);
     void SetText(int columnId, const CString& text);
 
@@ -104,7 +105,7 @@ public:
     COleDateTime GetDateTime(int columnId, BOOL nullAsNull = TRUE, const COleDateTime& defaultValue = COleDateTime()) const;
     FILETIME GetFileTime(int columnId, const FILETIME& defaultValue = FILETIME{0, 0}) const;
     // The field's blob id whether NULL or not.
-    ISC_QUAD* GetBlobId(int columnId);
+    DbBlobId* GetBlobId(int columnId);
     CString GetString(int columnId, const CString& defaultValue = CString()) const;
     // Fixed text without its trailing white space; empty when NULL.
     CString GetText(int columnId) const;
@@ -133,7 +134,7 @@ private:
 
     int m_input;
     int m_setTypes = 0;
-    XSQLDA* m_sqlda = nullptr;
+    DbRowDescriptor* m_descriptor = nullptr;
     std::vector<std::unique_ptr<CSQLField>> m_fields;
     short* m_indicators = nullptr;
 };

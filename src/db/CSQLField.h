@@ -3,6 +3,7 @@
 // itself; texts in a buffer the field owns.
 #pragma once
 
+#include "db/DbClientTypes.h"
 #include "db/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 
@@ -47,7 +48,7 @@ public:
     int64_t AsInt64() const { return m_value.i64; }
     double AsDouble() const { return m_value.d; }
     const ISC_TIMESTAMP& AsTimestamp() const { return m_value.ts; }
-    ISC_QUAD* AsBlobId() { return &m_value.quad; }
+    DbBlobId* AsBlobId() { return &m_value.quad; }
 
     int m_columnId;
     int m_type;
@@ -57,7 +58,7 @@ public:
         int64_t i64;
         double d;
         ISC_TIMESTAMP ts;
-        ISC_QUAD quad;
+        DbBlobId quad;
         unsigned char bytes[8];
     } m_value{};
     void* m_data;         // &m_value, or the owned text buffer (null for a null text parameter)

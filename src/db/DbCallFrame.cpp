@@ -46,9 +46,9 @@ void ThrowDbFailure(CDbStatus& status, DbFailureLog how, DbCallSite site)
     ThrowDbStatus(status, site.file, site.line);
 }
 
-ISC_QUAD DbWriteBlob(CDbDataBase* db, CDbTransaction* tr, const void* bytes, size_t count, DbCallSite site)
+DbBlobId DbWriteBlob(CDbDataBase* db, CDbTransaction* tr, const void* bytes, size_t count, DbCallSite site)
 {
-    ISC_QUAD id{};
+    DbBlobId id{};
     CBlobData blob;
     if (blob.WriteBuffer(db->GetHandlePtr(), tr->GetHandlePtr(), &id, ULONG(count), bytes) != 0)
         ThrowDbStatus(blob, site.file, site.line);
@@ -107,38 +107,38 @@ void DbExecNoResult(CDbDataBase* db, CDbTransaction* tr, const char* procedure, 
                     DbCallSite site, DbFailureLog how)
 {
     const CStringA sql = BuildProcedureCallText(procedure, parameters);
-    XSQLDA* input = nullptr;
+    DbRowDescriptor* input = nullptr;
     if (HasFields(parameters)) {
         BindContainer(*parameters, site);
-        input = parameters->GetSQLDA();
+        input = parameters->GetRowDescriptor();
     }
     if (CDbStatementCache* cache = CDbStatementCache::OfThread(db)) {
-        if (cache->Execute(tr->GetHandlePtr(), sql.GetString(), ToRowDescriptor(input), nullptr) != 0)
+        if (cache->Execute(tr->GetHandlePtr(), sql.GetString(), input, nullptr) != 0)
             ThrowDbFailure(*db, how, site);
         return;
     }
-    if (db->ExecuteImmediate(tr->GetHandlePtr(), sql.GetString(), ToRowDescriptor(input)) != 0)
+    if (db->ExecuteImmediate(tr->GetHandlePtr(), sql.GetString(), input) != 0)
         ThrowDbFailure(*db, how, site);
 }
 
-HRESULT DbRunOneRowText(CDbDataBase* db, CDbTransaction* tr, const CStringA& sql, XSQLDA* input, XSQLDA* output)
+HRESULT DbRunOneRowText(CDbDataBase* db, CDbTransaction* tr, const CStringA& sql, DbRowDescriptor* input, DbRowDescriptor* output)
 {
     if (CDbStatementCache* cache = CDbStatementCache::OfThread(db))
-        return cache->Execute(tr->GetHandlePtr(), sql.GetString(), ToRowDescriptor(input), ToRowDescriptor(output));
-    return db->ExecuteImmediate2(tr->GetHandlePtr(), sql.GetString(), ToRowDescriptor(input), ToRowDescriptor(output));
+        return cache->Execute(tr->GetHandlePtr(), sql.GetString(), input, output);
+    return db->ExecuteImmediate2(tr->GetHandlePtr(), sql.GetString(), input, output);
 }
 
 void DbExecOneRow(CDbDataBase* db, CDbTransaction* tr, const char* procedure, CSQLDataSetter* parameters,
                   CSQLDataGetter& columns, DbCallSite site, DbFailureLog how)
 {
     const CStringA sql = BuildProcedureCallText(procedure, parameters);
-    XSQLDA* input = nullptr;
+    DbRowDescriptor* input = nullptr;
     if (HasFields(parameters)) {
         BindContainer(*parameters, site);
-        input = parameters->GetSQLDA();
+        input = parameters->GetRowDescriptor();
     }
     BindContainer(columns, site);
-    if (DbRunOneRowText(db, tr, sql, input, columns.GetSQLDA()) != 0)
+    if (DbRunOneRowText(db, tr, sql, input, columns.GetRowDescriptor()) != 0)
         ThrowDbFailure(*db, how, site);
 }
 
@@ -150,24 +150,24 @@ void CDbElementCall::Prepare(const char* procedure, CSQLDataSetter& parameters, 
     const CStringA sql = BuildProcedureCallText(procedure, &parameters);
     if (m_statement.Allocate(m_db->GetHandlePtr()) != 0)
         ThrowDbStatus(m_statement, site.file, site.line);
-    XSQLDA* output = nullptr;
+    DbRowDescriptor* output = nullptr;
     if (columns != nullptr) {
         if (!columns->AllocSQLDA())
             AfxThrowMemoryException();
-        output = columns->GetSQLDA();
+        output = columns->GetRowDescriptor();
     }
     if (m_statement.Prepare(m_tr->GetHandlePtr(), sql.GetString(), output) != 0)
         ThrowDbStatus(m_statement, site.file, site.line);
     if (HasFields(&parameters)) {
         if (!parameters.AllocSQLDA())
             AfxThrowMemoryException();
-        if (m_statement.DescribeBind(parameters.GetSQLDA()) != 0)
+        if (m_statement.DescribeBind(parameters.GetRowDescriptor()) != 0)
             ThrowDbStatus(m_statement, site.file, site.line);
         if (!parameters.BindSQLDA(1))
             ThrowDbCode(QRVN_E_INVALID_DATA, u"Statement parameters cannot be bound", CString(), site.file, site.line);
     }
     if (columns != nullptr) {
-        if (m_statement.Describe(columns->GetSQLDA()) != 0)
+        if (m_statement.Describe(columns->GetRowDescriptor()) != 0)
             ThrowDbStatus(m_statement, site.file, site.line);
         if (!columns->BindSQLDA(1))
             ThrowDbCode(QRVN_E_INVALID_DATA, u"Statement columns cannot be bound", CString(), site.file, site.line);
@@ -176,9 +176,9 @@ void CDbElementCall::Prepare(const char* procedure, CSQLDataSetter& parameters, 
 
 HRESULT CDbElementCall::Execute()
 {
-    XSQLDA* input = HasFields(m_parameters) ? m_parameters->GetSQLDA() : nullptr;
+    DbRowDescriptor* input = HasFields(m_parameters) ? m_parameters->GetRowDescriptor() : nullptr;
     if (m_columns != nullptr)
-        return m_statement.Execute2(m_tr->GetHandlePtr(), input, m_columns->GetSQLDA());
+        return m_statement.Execute2(m_tr->GetHandlePtr(), input, m_columns->GetRowDescriptor());
     return m_statement.Execute(m_tr->GetHandlePtr(), input);
 }
 
@@ -201,17 +201,17 @@ void CDbRowSet::Open(const CStringA& sql, CSQLDataSetter* parameters, CSQLDataGe
         ThrowDbStatus(m_statement, site.file, site.line);
     if (!columns.AllocSQLDA())
         AfxThrowMemoryException();
-    if (m_statement.Prepare(m_tr->GetHandlePtr(), sql.GetString(), columns.GetSQLDA()) != 0)
+    if (m_statement.Prepare(m_tr->GetHandlePtr(), sql.GetString(), columns.GetRowDescriptor()) != 0)
         ThrowDbStatus(m_statement, site.file, site.line);
     m_input = nullptr;
     if (HasFields(parameters)) {
         if (!parameters->AllocSQLDA())
             AfxThrowMemoryException();
-        if (m_statement.DescribeBind(parameters->GetSQLDA()) != 0)
+        if (m_statement.DescribeBind(parameters->GetRowDescriptor()) != 0)
             ThrowDbStatus(m_statement, site.file, site.line);
         if (!parameters->BindSQLDA(1))
             ThrowDbCode(QRVN_E_INVALID_DATA, u"Statement parameters cannot be bound", CString(), site.file, site.line);
-        m_input = parameters->GetSQLDA();
+        m_input = parameters->GetRowDescriptor();
     }
     if (!columns.BindSQLDA(1))
         ThrowDbCode(QRVN_E_INVALID_DATA, u"Statement columns cannot be bound", CString(), site.file, site.line);
@@ -229,7 +229,7 @@ void CDbRowSet::Rerun(DbCallSite site)
 
 bool CDbRowSet::Next(DbCallSite site)
 {
-    const HRESULT code = m_statement.Fetch(m_columns->GetSQLDA());
+    const HRESULT code = m_statement.Fetch(m_columns->GetRowDescriptor());
     if (code == 0)
         return true;
     if (code == kDbFetchNoMoreRows)
@@ -239,7 +239,7 @@ bool CDbRowSet::Next(DbCallSite site)
 
 void CDbRowSet::FetchOne(DbCallSite site)
 {
-    if (m_statement.Fetch(m_columns->GetSQLDA()) != 0)
+    if (m_statement.Fetch(m_columns->GetRowDescriptor()) != 0)
         ThrowDbStatus(m_statement, site.file, site.line);
 }
 

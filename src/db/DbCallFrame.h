@@ -72,7 +72,7 @@ QRVN_DB_EXPORT void DbExecOneRow(CDbDataBase* db, CDbTransaction* tr, const char
 // Runs a statement text of the caller's (a singleton SELECT) into the row's columns, bound by the caller,
 // as CDbDataBase::ExecuteImmediate2 does, through the thread's CDbStatementCache of the connection when
 // there is one. 0 or the code; the connection's status describes a failure (nothing is thrown).
-QRVN_DB_EXPORT HRESULT DbRunOneRowText(CDbDataBase* db, CDbTransaction* tr, const CStringA& sql, XSQLDA* input, XSQLDA* output);
+QRVN_DB_EXPORT HRESULT DbRunOneRowText(CDbDataBase* db, CDbTransaction* tr, const CStringA& sql, DbRowDescriptor* input, DbRowDescriptor* output);
 
 // Engine answers that statement functions tell apart.
 constexpr HRESULT kDbStatusUniqueKey = 335544665;    // isc_unique_key_violation: a row with the key exists
@@ -87,7 +87,7 @@ QRVN_DB_EXPORT bool StatusNamesDuplicateKey(const CDbStatus& status);
 
 // Writes count bytes into a new blob of the transaction and gives its id; a failure is logged with
 // the blob's status and thrown.
-QRVN_DB_EXPORT ISC_QUAD DbWriteBlob(CDbDataBase* db, CDbTransaction* tr, const void* bytes, size_t count, DbCallSite site);
+QRVN_DB_EXPORT DbBlobId DbWriteBlob(CDbDataBase* db, CDbTransaction* tr, const void* bytes, size_t count, DbCallSite site);
 
 // A procedure run once per element of a list: prepared once ("EXECUTE PROCEDURE P(?,..)", dialect 1),
 // then executed with the parameter container's current values as often as needed (change them with
@@ -143,6 +143,6 @@ private:
     CDbDataBase* m_db;
     CDbTransaction* m_tr;
     CSQLDataGetter* m_columns = nullptr;
-    XSQLDA* m_input = nullptr; // the parameters' descriptor, bound by Open
+    DbRowDescriptor* m_input = nullptr; // the parameters' descriptor, bound by Open
     CDbStatement m_statement;
 };

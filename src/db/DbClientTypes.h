@@ -15,3 +15,10 @@ using DbEventCallback = void (*)(void* context, unsigned short length, const uns
 
 // The client's extended row descriptor (version 1), opaque outside the sources that fill it.
 struct DbRowDescriptor;
+
+// A blob's id as the client gives and takes it (8 bytes): kept and bound, never looked into. A zeroed
+// id ({}) is no blob.
+struct DbBlobId {
+    std::int32_t high;
+    std::uint32_t low;
+};

@@ -7,6 +7,7 @@
 
 #include <ibase.h>
 
+#include <cstddef>
 #include <type_traits>
 
 static_assert(std::is_same_v<DbStatusWord, ISC_STATUS>);
@@ -18,6 +19,15 @@ static_assert(std::is_same_v<DbEventCallback, ISC_EVENT_CALLBACK>);
 // The event buffers, counts and request id of the connection (CDbDataBase) under their plain names.
 static_assert(std::is_same_v<ISC_LONG, int> && std::is_same_v<ISC_ULONG, unsigned int> &&
               std::is_same_v<ISC_UCHAR, unsigned char> && std::is_same_v<ISC_USHORT, unsigned short>);
+
+// A blob id is the client's quad under our name.
+static_assert(sizeof(DbBlobId) == sizeof(ISC_QUAD) && offsetof(DbBlobId, high) == offsetof(ISC_QUAD, gds_quad_high) &&
+              offsetof(DbBlobId, low) == offsetof(ISC_QUAD, gds_quad_low));
+
+inline ISC_QUAD* ToIscQuad(DbBlobId* id)
+{
+    return reinterpret_cast<ISC_QUAD*>(id);
+}
 
 inline XSQLDA* ToXsqlda(DbRowDescriptor* descriptor)
 {

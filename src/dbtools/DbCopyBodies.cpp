@@ -90,7 +90,7 @@ private:
     size_t m_position = 0;
 };
 
-std::string ReadSource(CDbDataBase* templateDb, CDbTransaction* templateTr, ISC_QUAD* blobId)
+std::string ReadSource(CDbDataBase* templateDb, CDbTransaction* templateTr, DbBlobId* blobId)
 {
     CMemoryBlobFile file;
     CBlobData blob;

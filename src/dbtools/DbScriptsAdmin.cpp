@@ -100,7 +100,7 @@ HRESULT DbListAttachments(CDbDataBase* db, CDbTransaction* tr, CUserConnInfoArra
     rows.Open(BuildTableSelectText(row, "MON$ATTACHMENTS"), nullptr, row, QDB_SITE);
     bool administratorListed = false;
     for (;;) {
-        const HRESULT fetched = rows.Statement().Fetch(row.GetSQLDA());
+        const HRESULT fetched = rows.Statement().Fetch(row.GetRowDescriptor());
         if (fetched == kDbFetchNoMoreRows)
             break;
         if (fetched != 0) {

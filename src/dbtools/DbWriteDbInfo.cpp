@@ -27,7 +27,7 @@ void DbWriteDbInfo(CDbDataBase* db, CDbTransaction* tr, const CString& info, con
 
     CDbStatement statement;
     if (statement.Allocate(db->GetHandlePtr()) != 0 || statement.Prepare(tr->GetHandlePtr(), sql.GetString()) != 0 ||
-        statement.Execute(tr->GetHandlePtr(), parameters.GetSQLDA()) != 0 || statement.Drop() != 0)
+        statement.Execute(tr->GetHandlePtr(), parameters.GetRowDescriptor()) != 0 || statement.Drop() != 0)
         QDB_THROW(statement);
 }
 

@@ -364,7 +364,7 @@ void DbWriteDbInfoData1(CDbDataBase* db, CDbTransaction* tr, const CString& info
     CDbStatement statement;
     if (statement.Allocate(db->GetHandlePtr()) != 0 ||
         statement.Prepare(tr->GetHandlePtr(), "UPDATE DBINFO SET DATA1=? WHERE UID=?") != 0 ||
-        statement.Execute(tr->GetHandlePtr(), parameters.GetSQLDA()) != 0 || statement.Drop() != 0)
+        statement.Execute(tr->GetHandlePtr(), parameters.GetRowDescriptor()) != 0 || statement.Drop() != 0)
         QDB_THROW(statement);
 }
 

@@ -76,7 +76,7 @@ void DbExec_S_U_DEVICE(CDbDataBase* db, CDbTransaction* tr, const CString& user,
                        const CString& account, const CString& deviceId, CFile& data, int& uid)
 {
     uid = 0;
-    ISC_QUAD blobId{};
+    DbBlobId blobId{};
     const bool hasData = data.GetLength() != 0;
     if (hasData) {
         data.SeekToBegin();
@@ -154,6 +154,6 @@ void DbExec_S_MCATEGORY(CDbDataBase* db, CDbTransaction* tr, const CGoogleContac
     BindContainer(values, QDB_SITE);
     CDbStatement statement;
     if (statement.Allocate(db->GetHandlePtr()) != 0 || statement.Prepare(tr->GetHandlePtr(), sql.GetString()) != 0 ||
-        statement.Execute(tr->GetHandlePtr(), values.GetSQLDA()) != 0 || statement.Drop() != 0)
+        statement.Execute(tr->GetHandlePtr(), values.GetRowDescriptor()) != 0 || statement.Drop() != 0)
         ThrowDbStatus(statement, __FILE__, __LINE__);
 }

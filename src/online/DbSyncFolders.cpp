@@ -113,7 +113,7 @@ void ReadFolderRow(CDbDataBase* db, CDbTransaction* tr, CSQLDataGetter& row, CGo
 void DbExec_S_IU_FOLDER(CDbDataBase* db, CDbTransaction* tr, int deviceUid, CGoogleFolderInfo& folder)
 {
     CMemFile file(kFolderBlobGrowth);
-    ISC_QUAD blobId{};
+    DbBlobId blobId{};
     const bool hasBlob = WriteRecordBlob(folder, file);
     if (hasBlob)
         blobId = DbWriteBlob(db, tr, file.GetBytes().data(), file.GetBytes().size(), QDB_SITE);

@@ -79,9 +79,9 @@ bool WithinLimit(CAttachmentInfoOpenFile& record, const CFile& file)
     return false;
 }
 
-ISC_QUAD WriteFileBlob(CDbDataBase* db, CDbTransaction* tr, CFile& file, DbCallSite site)
+DbBlobId WriteFileBlob(CDbDataBase* db, CDbTransaction* tr, CFile& file, DbCallSite site)
 {
-    ISC_QUAD id{};
+    DbBlobId id{};
     CBlobData blob;
     if (blob.WriteFromFile(db->GetHandlePtr(), tr->GetHandlePtr(), &id, file) != 0)
         ThrowDbStatus(blob, site.file, site.line);
@@ -173,7 +173,7 @@ void DbExec_I_ATTACHMENT(CDbDataBase* db, CDbTransaction* tr, CAttachmentInfoOpe
     if (!RecordFileExists(record))
         return;
     CFile file;
-    ISC_QUAD blob{};
+    DbBlobId blob{};
     const bool stored = record.m_type == 1;
     if (stored) {
         if (!OpenRecordFile(record, file) || !WithinLimit(record, file))
@@ -201,7 +201,7 @@ void DbExec_I_ATTACHMENT(CDbDataBase* db, CDbTransaction* tr, CAttachmentInfoOpe
 {
     data.Seek(0, CFile::begin);
     record.m_size = DWORD(data.GetLength());
-    ISC_QUAD blob = WriteFileBlob(db, tr, data, QDB_SITE);
+    DbBlobId blob = WriteFileBlob(db, tr, data, QDB_SITE);
     CSQLDataSetter parameters;
     parameters.AddLong(COLID_UID, record.m_itemUid);
     AddInstanceDate(parameters, record.m_instanceDate, RecordOccurrence(record));
@@ -226,7 +226,7 @@ void DbExec_U_ATTACHMENT(CDbDataBase* db, CDbTransaction* tr, CAttachmentInfoOpe
     if (!WithinLimit(record, file))
         return;
     record.m_size = DWORD(file.GetLength());
-    const ISC_QUAD blob = WriteFileBlob(db, tr, file, QDB_SITE);
+    const DbBlobId blob = WriteFileBlob(db, tr, file, QDB_SITE);
     CSQLDataSetter parameters;
     parameters.AddLong(COLID_UID, record.m_itemUid);
     parameters.AddLong(COLID_OBJ, record.m_itemKind);

@@ -403,7 +403,7 @@ void DbExec_E_CONTACTS_REPORT(CDbDataBase* db, CDbTransaction* tr, CDbEnumItemsR
         auto item = std::make_unique<CBaseVisualItem>();
         TakeRowIdentity(*item, row, itemkind::kContact, folderUid, *request);
         for (int i = 0; i < row.GetFieldCount(); ++i) {
-            const int column = row.GetField(i)->m_columnId;
+            const int column = row.GetColumnIdAt(i);
             if (column == COLID_FLAG_OWNER)
                 ApplyFlagColumn(*item, row, column, reportrow::kOwner);
             else if (column == COLID_FLAG_LOCKED)

@@ -161,9 +161,9 @@ void AddContactRow(CSQLDataSetter& parameters, const CContactObj& contact, const
 }
 
 struct PictureBlobs {
-    ISC_QUAD picture{};
-    ISC_QUAD small{};
-    ISC_QUAD large{};
+    DbBlobId picture{};
+    DbBlobId small{};
+    DbBlobId large{};
     bool pictureNull = true;
     bool smallNull = true;
     bool largeNull = true;
@@ -192,7 +192,7 @@ bool EncodeRendering(const CRasterImage& image, int format, CByteStream& stream)
     return true;
 }
 
-void WriteRendering(CDbDataBase* db, CDbTransaction* tr, const CRasterImage& image, int format, ISC_QUAD& blob,
+void WriteRendering(CDbDataBase* db, CDbTransaction* tr, const CRasterImage& image, int format, DbBlobId& blob,
                     bool& isNull, DbCallSite site)
 {
     CByteStream stream;

@@ -11,8 +11,8 @@
 class CBaseObj;
 
 struct DbNotesBlobs {
-    ISC_QUAD rtf{};
-    ISC_QUAD text{};
+    DbBlobId rtf{};
+    DbBlobId text{};
     bool rtfNull = true;
     bool textNull = true;
 };

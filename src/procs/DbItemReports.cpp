@@ -184,7 +184,7 @@ void ApplyColumns(CBaseVisualItem& item, const CSQLDataGetter& row, ReportKind k
                   const CDbEnumItemsReportParams& request)
 {
     for (int i = 0; i < row.GetFieldCount(); ++i)
-        ApplyColumn(item, row, row.GetField(i)->m_columnId, kind, allDay, request);
+        ApplyColumn(item, row, row.GetColumnIdAt(i), kind, allDay, request);
 }
 
 const CDateTimeColumnField* DateCell(const CBaseVisualItem& item, UINT field)

@@ -115,7 +115,7 @@ void DbExec_BASE(CDbDataBase* db, CDbTransaction* tr, int uid, FILETIME& modifie
     {
         // A vanished item is told by its own code first; the engine's status follows as for any failure.
         CDbStatusWarningDisabler quiet(*db, int(kDbStatusNoRow));
-        code = DbRunOneRowText(db, tr, sql, condition.GetSQLDA(), row.GetSQLDA());
+        code = DbRunOneRowText(db, tr, sql, condition.GetRowDescriptor(), row.GetRowDescriptor());
     }
     if (code != 0) {
         if (code == kDbStatusNoRow)

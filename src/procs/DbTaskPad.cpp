@@ -143,7 +143,7 @@ std::unique_ptr<CBaseVisualItem> MakePadRow(const CSQLDataGetter& row, const CDb
     item->m_categoryFontIndex =
         request.m_categories != nullptr ? request.m_categories->FindIndex(item->m_categoryUid) : -1;
     for (int i = 0; i < row.GetFieldCount(); ++i)
-        ApplyColumn(*item, row, row.GetField(i)->m_columnId, request);
+        ApplyColumn(*item, row, row.GetColumnIdAt(i), request);
     if (folderCell) {
         // A folder the tree does not know (removed by another user since the tree was read) gives no cell.
         const CDbTreeFolderElem* folder =

@@ -47,7 +47,7 @@ void ReadNotifySetting(CDbDataBase* db, CDbTransaction* tr, DWORD& value)
 
 void DbExec_U_SETTINGSU(CDbDataBase* db, CDbTransaction* tr, CFile& file)
 {
-    ISC_QUAD blobId{};
+    DbBlobId blobId{};
     CBlobData blob;
     if (blob.WriteFromFile(db->GetHandlePtr(), tr->GetHandlePtr(), &blobId, file) != 0)
         QDB_THROW(blob);

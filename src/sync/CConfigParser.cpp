@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr const char* kSource = "ConfigParser";
+constexpr const char* kConfigParserSource = "ConfigParser";
 
 struct Entry {
     CString key;
@@ -39,10 +39,10 @@ void LogFileError(int error, const CString& path, const char16_t* what, int line
 {
     CString text;
     text.Format(u"errno %d: %s", error, path.GetString());
-    SyncLogError(HRESULT(error), text, kSource, line);
+    SyncLogError(HRESULT(error), text, kConfigParserSource, line);
     CString message;
     message.Format(what, path.GetString());
-    SyncLogLine(message, 3, kSource, line);
+    SyncLogLine(message, 3, kConfigParserSource, line);
 }
 
 // The file's bytes as text: a UTF-16 byte-order mark makes it UTF-16, anything else is UTF-8 (its own
@@ -115,7 +115,7 @@ bool CConfigParser::Save(const CString& path)
     for (const CString& line : m_lines) {
         const std::string bytes = WideToUtf8Std(line) + "\n";
         if (std::fwrite(bytes.data(), 1, bytes.size(), stream) != bytes.size()) {
-            SyncLogLine(line, 3, kSource, __LINE__);
+            SyncLogLine(line, 3, kConfigParserSource, __LINE__);
             LogFileError(errno, path, u"Cannot write to file %s", __LINE__);
             written = false;
             break;

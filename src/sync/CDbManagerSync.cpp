@@ -55,7 +55,7 @@ HRESULT CDbManagerSync::SetCryptKey(const CString& password)
         m_key.Clear();
         made = false;
     }
-    ISC_STATUS_ARRAY status = {};
+    DbStatusVector status = {};
     const HRESULT registered = HRESULT(RegisterCryptKeyCallback(status, &m_key));
     SYNC_LOG_ERROR(registered, CString());
     GetConnection().SetCryptKeyCallback(m_key.GetCallbackInterface());

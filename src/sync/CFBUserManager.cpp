@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr const char* kSource = "DbFbUserManager";
+constexpr const char* kUserManagerSource = "DbFbUserManager";
 constexpr int kNamePartLength = 32;
 constexpr size_t kActionBlockSize = 256;
 constexpr size_t kGetUserBlockSize = 64;
@@ -85,7 +85,7 @@ public:
             return ReadText(text);
         default:
             // Items of unknown size cannot be stepped over: the rest of the list is left unread.
-            SyncLogError(HRESULT(BYTE(tag)), u"Unknown item in the user list", kSource, __LINE__);
+            SyncLogError(HRESULT(BYTE(tag)), u"Unknown item in the user list", kUserManagerSource, __LINE__);
             return false;
         }
     }
@@ -140,12 +140,12 @@ bool IsHiddenUser(const CString& name)
 HRESULT CatchCode(CDbStatus* status, int line)
 {
     const HRESULT code = status->GetCode();
-    LogDbStatus(GetAppLog(), *status, CString(), CString(), 3, kSource, line);
+    LogDbStatus(GetAppLog(), *status, CString(), CString(), 3, kUserManagerSource, line);
     delete status;
     return code;
 }
 
-void LogUnexpected(int line) { SyncLogError(QRVN_E_UNEXPECTED_EXCEPTION, CString(), kSource, line); }
+void LogUnexpected(int line) { SyncLogError(QRVN_E_UNEXPECTED_EXCEPTION, CString(), kUserManagerSource, line); }
 
 } // namespace
 
@@ -170,7 +170,7 @@ HRESULT CFBUserManager::Detach()
 {
     const HRESULT result = m_service.Detach();
     if (result != 0)
-        SyncLogError(result, u"The service manager did not detach", kSource, __LINE__);
+        SyncLogError(result, u"The service manager did not detach", kUserManagerSource, __LINE__);
     return result;
 }
 
@@ -187,7 +187,7 @@ HRESULT CFBUserManager::RunUserAction(const CString& service, const CString& adm
                     CString text;
                     text.Format(u"The full name of %s is cut: its last %d characters are not stored",
                                 user.m_userName.GetString(), cut);
-                    SyncLogLine(text, 2, kSource, __LINE__);
+                    SyncLogLine(text, 2, kUserManagerSource, __LINE__);
                 }
                 block.AddText(char(isc_spb_sec_firstname), first);
                 block.AddText(char(isc_spb_sec_middlename), middle);
@@ -198,7 +198,7 @@ HRESULT CFBUserManager::RunUserAction(const CString& service, const CString& adm
         }
         if (!block.Fits())
             return SyncLogError(QRVN_E_INVALID_DATA, u"The user's texts do not fit the request: " + user.m_userName,
-                                kSource, __LINE__);
+                                kUserManagerSource, __LINE__);
         if (Attach(service, admin, password) != 0)
             QDB_THROW(m_service);
         const std::string& bytes = block.Bytes();
@@ -212,7 +212,7 @@ HRESULT CFBUserManager::RunUserAction(const CString& service, const CString& adm
         for (int pos = 0; pos < kActionAnswerSize && answer[pos] != isc_info_end;) {
             const char tag = answer[pos++];
             if (tag != isc_info_svc_line || pos + 2 > kActionAnswerSize) {
-                SyncLogError(HRESULT(BYTE(tag)), u"Unexpected item in the service's answer", kSource, __LINE__);
+                SyncLogError(HRESULT(BYTE(tag)), u"Unexpected item in the service's answer", kUserManagerSource, __LINE__);
                 result = 1;
                 break;
             }
@@ -225,7 +225,7 @@ HRESULT CFBUserManager::RunUserAction(const CString& service, const CString& adm
                 break;
             }
             const std::string line(answer + pos, size_t(std::min(length, kMaxReplyLine)));
-            SyncLogLine(Utf8ToWide(line.c_str()), 3, kSource, __LINE__);
+            SyncLogLine(Utf8ToWide(line.c_str()), 3, kUserManagerSource, __LINE__);
             result = 1;
             pos += length;
         }
@@ -253,7 +253,7 @@ HRESULT CFBUserManager::AddOrUpdateUser(const CString& service, const CString& a
     Detach();
     const HRESULT modified = RunUserAction(service, admin, password, isc_action_svc_modify_user, user);
     if (modified != 0)
-        SyncLogError(modified, u"The existing user could not be updated: " + user.m_userName, kSource, __LINE__);
+        SyncLogError(modified, u"The existing user could not be updated: " + user.m_userName, kUserManagerSource, __LINE__);
     return modified;
 }
 
@@ -273,14 +273,14 @@ HRESULT CFBUserManager::GetUser(const CString& service, const CString& admin, co
                                 CFBUserObj& user)
 {
     if (user.m_userName.IsEmpty())
-        return SyncLogError(QRVN_E_INVALID_DATA, u"No user name to read", kSource, __LINE__);
+        return SyncLogError(QRVN_E_INVALID_DATA, u"No user name to read", kUserManagerSource, __LINE__);
     const CString wanted = user.m_userName;
     user.m_userName.Empty();
     try {
         RequestBlock block(char(isc_action_svc_display_user), kGetUserBlockSize);
         block.AddText(char(isc_spb_sec_username), wanted);
         if (!block.Fits())
-            return SyncLogError(QRVN_E_INVALID_DATA, u"The user name does not fit the request: " + wanted, kSource,
+            return SyncLogError(QRVN_E_INVALID_DATA, u"The user name does not fit the request: " + wanted, kUserManagerSource,
                                 __LINE__);
         if (Attach(service, admin, password) != 0)
             QDB_THROW(m_service);
@@ -342,7 +342,7 @@ HRESULT CFBUserManager::EnumUsers(const CString& service, const CString& admin, 
                 CString text;
                 text.Format(u"The user list may not have fitted: %d bytes of %d", length, kEnumAnswerSize);
                 Detach();
-                return SyncLogError(QRVN_E_DB_INTEGRITY, text, kSource, __LINE__);
+                return SyncLogError(QRVN_E_DB_INTEGRITY, text, kUserManagerSource, __LINE__);
             }
             UserParts parts;
             auto complete = [&]() {

@@ -8,6 +8,7 @@
 #include "sync/CSyncStorageDatabase.h"
 #include "sync/CSyncStorageGoogle.h"
 #include "sync/CSyncStorageGoogleContacts.h"
+#include "sync/GooglePersonContext.h"
 #include "sync/IGoogleContactSide.h"
 #include "sync/SupportSync.h"
 #include "sync/SyncLog.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr const char16_t* kMyContacts = u"contactGroups/myContacts";
+using personjson::kMyContactsGroup;
 constexpr const char16_t* kAllContacts = u"contactGroups/all";
 
 bool IsSkippedSlot(int index)
@@ -118,7 +119,7 @@ void TakePicture(CSyncObj& local, CContactObj& mine, const CContactObj& theirs)
 bool IsUnnamedRemoteSystemGroup(const CGoogleContactGroupInfo& group)
 {
     return group.m_systemGroup &&
-           ((group.m_resourceName == kMyContacts && group.m_memberCount == 0) || group.m_resourceName == kAllContacts);
+           ((group.m_resourceName == kMyContactsGroup && group.m_memberCount == 0) || group.m_resourceName == kAllContacts);
 }
 
 } // namespace
@@ -311,8 +312,8 @@ bool CSyncManGoogleContacts::PlanGroups(GoogleContactGroupList& local, GoogleCon
     };
     // myContacts first, then by name as the program's lists sort them.
     std::stable_sort(google.begin(), google.end(), [](const auto& a, const auto& b) {
-        const bool aFirst = a->m_resourceName == kMyContacts;
-        const bool bFirst = b->m_resourceName == kMyContacts;
+        const bool aFirst = a->m_resourceName == kMyContactsGroup;
+        const bool bFirst = b->m_resourceName == kMyContactsGroup;
         if (aFirst != bFirst)
             return aFirst;
         return a->m_name.Collate(b->m_name.GetString()) < 0;

@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr double kHalfSecond = 5.787037037037037e-6;
+constexpr double kMergeHalfSecond = 5.787037037037037e-6;
 // The event's texts were trimmed for the content test.
 constexpr DWORD kTextsNormalized = 0x8000000;
 
@@ -36,19 +36,19 @@ bool SameDate(const COleDateTime& a, const COleDateTime& b)
         return false;
     if (!aValid)
         return a.GetStatus() == b.GetStatus();
-    return std::fabs(double(a) - double(b)) < kHalfSecond;
+    return std::fabs(double(a) - double(b)) < kMergeHalfSecond;
 }
 
 bool SameSpan(const COleDateTimeSpan& a, const COleDateTimeSpan& b)
 {
-    return std::fabs(double(a) - double(b)) < kHalfSecond;
+    return std::fabs(double(a) - double(b)) < kMergeHalfSecond;
 }
 
 // Whole minutes of a reminder span, half a second away from zero, capped at 28 days.
 int CappedMinutes(const COleDateTimeSpan& span)
 {
     const double days = double(span);
-    const double rounded = days + (days < 0 ? -kHalfSecond : kHalfSecond);
+    const double rounded = days + (days < 0 ? -kMergeHalfSecond : kMergeHalfSecond);
     const int minutes = int(rounded * 1440.0);
     return std::min(minutes, syncevents::kLongestReminderMinutes);
 }
@@ -56,7 +56,7 @@ int CappedMinutes(const COleDateTimeSpan& span)
 int SpanMinutes(const COleDateTimeSpan& span)
 {
     const double days = double(span);
-    return int((days + (days < 0 ? -kHalfSecond : kHalfSecond)) * 1440.0);
+    return int((days + (days < 0 ? -kMergeHalfSecond : kMergeHalfSecond)) * 1440.0);
 }
 
 // A difference in show-time-as counts only towards free: Google knows only free and busy.

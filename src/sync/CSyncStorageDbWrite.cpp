@@ -308,7 +308,7 @@ HRESULT CSyncStorageDatabase::WriteSyncData(CDbTransaction& tr, int kind, int lo
         for (int i = 0; i < 3; ++i)
             checksums[i] = record.partChecksums[i];
     }
-    ISC_QUAD sourceBlob{};
+    DbBlobId sourceBlob{};
     const bool hasSource = !record.source.IsEmpty();
     if (hasSource) {
         const std::string bytes = platform::Utf16ToUtf8(record.source.GetString());
@@ -437,7 +437,7 @@ void CSyncStorageDatabase::WriteDeviceDataIn(CDbTransaction& tr, const CString& 
                                              const std::vector<BYTE>& accountRecord)
 {
     CDbDataBase* db = m_manager->GetSyncDb();
-    const ISC_QUAD blob = DbWriteBlob(db, &tr, accountRecord.data(), accountRecord.size(), QDB_SITE);
+    const DbBlobId blob = DbWriteBlob(db, &tr, accountRecord.data(), accountRecord.size(), QDB_SITE);
     CSQLDataSetter parameters;
     parameters.AddString(COLID_SZ_USER, kSysName31, user);
     parameters.AddLong(COLID_DEVICETYPE, providerType);

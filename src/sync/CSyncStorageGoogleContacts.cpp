@@ -15,6 +15,7 @@
 #include "sync/CSyncObj.h"
 #include "sync/GoogleLocalMarks.h"
 #include "sync/GooglePersonJson.h"
+#include "sync/GoogleTimeMarks.h"
 #include "sync/IGoogleSessionHost.h"
 
 #include <memory>
@@ -52,11 +53,6 @@ const void* ContactSource(const void* person, unsigned& count)
             return source;
     }
     return nullptr;
-}
-
-bool SameTime(const FILETIME& a, const FILETIME& b)
-{
-    return a.dwLowDateTime == b.dwLowDateTime && a.dwHighDateTime == b.dwHighDateTime;
 }
 
 } // namespace
@@ -289,7 +285,7 @@ HRESULT CSyncStorageGoogleContacts::CheckListedPerson(const void* person, const 
     }
     local->etag = etag;
     const bool unchanged = deleted ? local->localState == syncstate::kDeleted
-                                   : SameTime(local->remoteChangeTime, updated);
+                                   : SameTimeMark(local->remoteChangeTime, updated);
     if (!unchanged)
         changed = 1;
     return 0;

@@ -10,6 +10,7 @@
 #include "online/CServiceGCal.h"
 #include "online/HttpDates.h"
 #include "sync/CSyncObj.h"
+#include "sync/GooglePersonContext.h"
 #include "sync/SyncErrorMessages.h"
 
 #include <memory>
@@ -19,7 +20,7 @@ using Json = CParserJSON;
 
 namespace {
 
-constexpr char16_t kMyContacts[] = u"contactGroups/myContacts";
+using personjson::kMyContactsGroup;
 
 CString Decimal(long long value)
 {
@@ -30,7 +31,7 @@ CString Decimal(long long value)
 // first one named greater, after those named the same.
 void InsertGroup(GoogleContactGroupList& groups, std::unique_ptr<CGoogleContactGroupInfo> group, bool& myContactsPlaced)
 {
-    if (!myContactsPlaced && group->m_systemGroup && group->m_resourceName == kMyContacts) {
+    if (!myContactsPlaced && group->m_systemGroup && group->m_resourceName == kMyContactsGroup) {
         groups.insert(groups.begin(), std::move(group));
         myContactsPlaced = true;
         return;
@@ -56,7 +57,7 @@ HRESULT CSyncStorageGoogleContacts::LoadContactGroups(GoogleContactGroupList& gr
         base += "&syncToken=" + PercentEncode(WideToUtf8(token.GetString()));
     bool myContactsPlaced = false;
     for (const auto& group : groups)
-        myContactsPlaced = myContactsPlaced || (group && group->m_systemGroup && group->m_resourceName == kMyContacts);
+        myContactsPlaced = myContactsPlaced || (group && group->m_systemGroup && group->m_resourceName == kMyContactsGroup);
     CStringA url = base;
     for (;;) {
         CStringA body, dateText;

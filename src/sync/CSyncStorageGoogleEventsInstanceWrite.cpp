@@ -28,7 +28,7 @@ namespace {
 
 constexpr BYTE kOccurrenceCancelled = 0x10;
 
-void WriteText(CWriterJSON& writer, const char* name, const CString& value)
+void WriteInstanceText(CWriterJSON& writer, const char* name, const CString& value)
 {
     writer.Name(name);
     writer.String(WideToUtf8(value.GetString()).GetString());
@@ -78,12 +78,12 @@ HRESULT CSyncStorageGoogleEvents::BuildInstanceBody(CSyncObj& record, CEventInst
 
     CWriterJSON writer;
     writer.StartObject();
-    WriteText(writer, "recurringEventId", record.id);
+    WriteInstanceText(writer, "recurringEventId", record.id);
     writer.Name("originalStartTime");
     writer.StartObject();
     if (!dateForm)
-        WriteText(writer, "timeZone", seriesZone);
-    WriteText(writer, dateForm ? "date" : "dateTime", FormatRfc3339(original, dateForm));
+        WriteInstanceText(writer, "timeZone", seriesZone);
+    WriteInstanceText(writer, dateForm ? "date" : "dateTime", FormatRfc3339(original, dateForm));
     writer.EndObject();
     if (occurrence.IsDeleted()) {
         writer.Name("status");
@@ -102,18 +102,18 @@ HRESULT CSyncStorageGoogleEvents::BuildInstanceBody(CSyncObj& record, CEventInst
         writer.Name(name);
         writer.StartObject();
         if (!allDay)
-            WriteText(writer, "timeZone", zone);
-        WriteText(writer, allDay ? "date" : "dateTime", FormatRfc3339(local, allDay));
+            WriteInstanceText(writer, "timeZone", zone);
+        WriteInstanceText(writer, allDay ? "date" : "dateTime", FormatRfc3339(local, allDay));
         writer.EndObject();
     };
     time("start", occurrence.GetStart(), startZone);
     time("end", occurrence.GetEndTime(), endZone);
     const CString name = series->GetOccurrenceName(&occurrence);
     if (!name.IsEmpty())
-        WriteText(writer, "summary", name);
+        WriteInstanceText(writer, "summary", name);
     const CString location = series->GetOccurrenceLocation(&occurrence);
     if (!location.IsEmpty())
-        WriteText(writer, "location", location);
+        WriteInstanceText(writer, "location", location);
     auto* extra = dynamic_cast<CSyncExtraInfo*>(occurrence.GetExtension());
     const CStringA rtf = series->GetOccurrenceNotesRtf(&occurrence);
     CString description;
@@ -125,7 +125,7 @@ HRESULT CSyncStorageGoogleEvents::BuildInstanceBody(CSyncObj& record, CEventInst
         description.Replace(u"\r", u"\n");
     }
     if (!description.IsEmpty())
-        WriteText(writer, "description", description);
+        WriteInstanceText(writer, "description", description);
     else if (extra)
         extra->m_descriptionChecksum = 0;
     const BYTE showTimeAs = series->GetOccurrenceShowTimeAs(&occurrence);
@@ -143,7 +143,7 @@ HRESULT CSyncStorageGoogleEvents::BuildInstanceBody(CSyncObj& record, CEventInst
             writer.Int(extra->m_sequence);
         }
         if (extra->m_colour != 0)
-            WriteText(writer, "colorId", CString(std::to_string(int(extra->m_colour)).c_str()));
+            WriteInstanceText(writer, "colorId", CString(std::to_string(int(extra->m_colour)).c_str()));
         const bool fromSeries = extra->m_sequence < 0;
         const bool canModify = fromSeries ? (record.flags & googleevents::kGuestsCanModify) : extra->TestFlags(0x2);
         const bool canInvite = fromSeries ? (record.flags & googleevents::kGuestsCanInvite) : extra->TestFlags(0x4);

@@ -14,6 +14,7 @@
 #include "sync/CWorkerSyncDllApp.h"
 #include "sync/GoogleLocalMarks.h"
 #include "sync/GoogleTaskJson.h"
+#include "sync/GoogleTimeMarks.h"
 #include "sync/IGoogleSessionHost.h"
 
 #include <algorithm>
@@ -50,11 +51,6 @@ CStringA UpdatedMin(const FILETIME& localMark)
 CString JsonText(const void* value)
 {
     return Json::WriteDocument(value);
-}
-
-bool SameTime(const FILETIME& a, const FILETIME& b)
-{
-    return a.dwLowDateTime == b.dwLowDateTime && a.dwHighDateTime == b.dwHighDateTime;
 }
 
 } // namespace
@@ -240,7 +236,7 @@ HRESULT CSyncStorageGoogleTasks::CheckListedTask(const void* element, const void
         changed = 1;
         return 0;
     }
-    const bool unchanged = SameTime(local->remoteChangeTime, updated) ||
+    const bool unchanged = SameTimeMark(local->remoteChangeTime, updated) ||
                            (deleted && local->localState == syncstate::kDeleted);
     if (!unchanged)
         changed = 1;

@@ -3,6 +3,7 @@
 #include "db/ColumnIds.h"
 #include "db/DbCallFrame.h"
 #include "procs/DbItemRows.h"
+#include "procs/DomainWidths.h"
 
 namespace {
 
@@ -10,7 +11,6 @@ constexpr int kKeyPathLength = 1023;
 constexpr int kValueNameLength = 255;
 constexpr int kTextLength = 1023;
 constexpr int kFileNameLength = 260;
-constexpr int kUserNameLength = 31;
 constexpr unsigned kBlobSegment = 32768;
 
 void AddRegistryPlace(CSQLDataSetter& parameters, int root, const CString& keyPath, const CString& valueName)
@@ -66,7 +66,7 @@ HRESULT DbExec_RGETFILE(CDbDataBase* db, CDbTransaction* tr, const CString& file
 int DbExec_S_G_PERMISSION(CDbDataBase* db, CDbTransaction* tr, const CString& user, int deviceType)
 {
     CSQLDataSetter parameters;
-    parameters.AddString(COLID_SZ_USER, kUserNameLength, user);
+    parameters.AddString(COLID_SZ_USER, kSysName31, user);
     parameters.AddLong(COLID_DEVICETYPE, deviceType);
     CSQLDataGetter row;
     row.AddLongColumn(COLID_F_ACCESS);

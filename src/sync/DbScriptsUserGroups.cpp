@@ -6,10 +6,10 @@
 #include "db/ColumnIds.h"
 #include "db/DbCallFrame.h"
 #include "db/LogDbStatus.h"
+#include "procs/DomainWidths.h"
 
 namespace {
 
-constexpr int kUserNameLength = 31;
 constexpr int kGroupNameLength = 63;
 constexpr int kDisplayNameLength = 96;
 constexpr HRESULT kForeignKey = 335544466;
@@ -55,7 +55,7 @@ HRESULT ExecAnsweringExceptions(CDbDataBase* db, CDbTransaction* tr, const char*
 // The engine's names are at most 31 bytes of UTF-8.
 bool IsIdentifier(const CString& name)
 {
-    if (name.IsEmpty() || WideToUtf8(name.GetString()).GetLength() > kUserNameLength)
+    if (name.IsEmpty() || WideToUtf8(name.GetString()).GetLength() > kSysName31)
         return false;
     for (int i = 0; i < name.GetLength(); ++i) {
         if (name[i] < 0x20 || name[i] == 0x7F)
@@ -84,7 +84,7 @@ void DbExec_E_GROUPS(CDbDataBase* db, CDbTransaction* tr, CDbUserGroupStorage& g
 {
     CSQLDataGetter row;
     row.AddLongColumn(COLID_UID);
-    row.AddStringColumn(COLID_SZ_USER, kUserNameLength);
+    row.AddStringColumn(COLID_SZ_USER, kSysName31);
     row.AddStringColumn(COLID_SZ_GROUP, kGroupNameLength);
     row.AddDateTimeColumn(COLID_DT_MODIFIED);
     row.AddLongColumn(COLID_F_VISIBLE);
@@ -105,7 +105,7 @@ void DbExec_GROUPUSERS(CDbDataBase* db, CDbTransaction* tr, CDbUserGroupObj& gro
     CSQLDataSetter condition;
     condition.AddLong(COLID_UID, group.m_id);
     CSQLDataGetter row;
-    row.AddStringColumn(COLID_SZ_USER, kUserNameLength);
+    row.AddStringColumn(COLID_SZ_USER, kSysName31);
     CDbRowSet rows(db, tr);
     rows.Open(BuildTableSelectText(row, "GROUPUSERS", &condition), &condition, row, QDB_SITE);
     while (rows.Next(QDB_SITE))
@@ -118,7 +118,7 @@ HRESULT DbExec_G_GROUP(CDbDataBase* db, CDbTransaction* tr, CDbUserGroupObj& gro
     CSQLDataSetter parameters;
     parameters.AddLong(COLID_UID, group.m_id);
     CSQLDataGetter row;
-    row.AddStringColumn(COLID_SZ_USER, kUserNameLength);
+    row.AddStringColumn(COLID_SZ_USER, kSysName31);
     row.AddStringColumn(COLID_SZ_GROUP, kGroupNameLength);
     row.AddDateTimeColumn(COLID_DT_MODIFIED);
     row.AddLongColumn(COLID_F_VISIBLE);
@@ -144,7 +144,7 @@ HRESULT DbExec_I_GROUP(CDbDataBase* db, CDbTransaction* tr, CDbUserGroupObj& gro
 {
     CSQLDataSetter parameters;
     parameters.AddLong(COLID_UID, group.m_id);
-    parameters.AddString(COLID_SZ_USER, kUserNameLength, owner);
+    parameters.AddString(COLID_SZ_USER, kSysName31, owner);
     parameters.AddString(COLID_SZ_GROUP, kGroupNameLength, group.m_name);
     CSQLDataGetter row;
     row.AddLongColumn(COLID_UIDR);
@@ -166,7 +166,7 @@ void DbExec_I_GROUPUSER(CDbDataBase* db, CDbTransaction* tr, const CDbUserGroupO
 {
     CSQLDataSetter parameters;
     parameters.AddLong(COLID_UID, group.m_id);
-    parameters.AddString(COLID_SZ_USER, kUserNameLength, CString());
+    parameters.AddString(COLID_SZ_USER, kSysName31, CString());
     CDbElementCall call(db, tr);
     call.Prepare("I_GROUPUSER", parameters, nullptr, QDB_SITE);
     call.Statement().TolerateCode(int(kForeignKey));
@@ -187,7 +187,7 @@ void DbExec_I_GROUPU(CDbDataBase* db, CDbTransaction* tr, int groupId, const CSt
 {
     CSQLDataSetter parameters;
     parameters.AddLong(COLID_UID, groupId);
-    parameters.AddString(COLID_SZ_USER, kUserNameLength, user);
+    parameters.AddString(COLID_SZ_USER, kSysName31, user);
     parameters.AddLong(COLID_F_VISIBLE, visible ? 1 : 0);
     DbExecNoResult(db, tr, "I_GROUPU", &parameters, QDB_SITE);
 }
@@ -195,7 +195,7 @@ void DbExec_I_GROUPU(CDbDataBase* db, CDbTransaction* tr, int groupId, const CSt
 void DbExec_E_USERRIGHTS(CDbDataBase* db, CDbTransaction* tr, std::vector<CDbUserObj>& users)
 {
     CUserRightsColumns row;
-    row.AddStringColumn(COLID_SZ_USER, kUserNameLength);
+    row.AddStringColumn(COLID_SZ_USER, kSysName31);
     row.AddStringColumn(COLID_SZ_NAME, kDisplayNameLength);
     row.AddLongColumn(COLID_F_VISIBLE);
     row.AddLongColumn(COLID_RIGHTS);
@@ -228,7 +228,7 @@ HRESULT DbExec_D_PARTICIPANT2(CDbDataBase* db, CDbTransaction* tr, int itemId, c
 {
     CSQLDataSetter parameters;
     parameters.AddLong(COLID_UID, itemId);
-    parameters.AddString(COLID_SZ_USER, kUserNameLength, CString());
+    parameters.AddString(COLID_SZ_USER, kSysName31, CString());
     CDbElementCall call(db, tr);
     call.Prepare("D_PARTICIPANT2", parameters, nullptr, QDB_SITE);
     HRESULT result = 0;
@@ -248,7 +248,7 @@ HRESULT DbExec_D_PARTICIPANT2(CDbDataBase* db, CDbTransaction* tr, int itemId, c
 void DbExec_I_PERMISSIONS(CDbDataBase* db, CDbTransaction* tr, const CString& user, int access, int accessOthers)
 {
     CSQLDataSetter parameters;
-    parameters.AddString(COLID_SZ_USER, kUserNameLength, user);
+    parameters.AddString(COLID_SZ_USER, kSysName31, user);
     parameters.AddLong(COLID_F_ACCESS, access, access == -1 ? 1 : 0);
     parameters.AddLong(COLID_F_ACCESS_U, accessOthers == -1 ? 1 : accessOthers);
     DbExecNoResult(db, tr, "I_PERMISSIONS", &parameters, QDB_SITE);

@@ -4,14 +4,16 @@
 #include "core/text/StringConversions.h"
 #include "items/CAddressParser.h"
 #include "items/FieldIds.h"
-#include "sync/SyncLog.h"
+#include "sync/GooglePersonLog.h"
 
 #include <string>
 
 namespace {
 
-constexpr const char* kSource = "Storage_Google_Contacts_JSON";
 constexpr int kMaxLabel = 63;
+
+using personjson::Warn;
+using personjson::WriteText;
 
 struct TypeName {
     UINT fieldId;
@@ -47,13 +49,6 @@ constexpr TypeName kWebWords[] = {
     {fieldid::kWorkPage, "work"}, {fieldid::kHomePage, "home"}, {fieldid::kBlog, "blog"},
     {fieldid::kProfile, "profile"}, {fieldid::kWebPage, "other"},
 };
-
-void WriteText(CWriterJSON& writer, const char* name, const CString& text)
-{
-    const std::string bytes = WideToUtf8Std(text);
-    writer.Name(name);
-    writer.String(bytes.c_str(), unsigned(bytes.size()));
-}
 
 template <size_t N>
 CString TypeOf(UINT fieldId, const TypeName (&table)[N], const GooglePersonContext& context)
@@ -137,8 +132,6 @@ void WriteAddresses(CWriterJSON& writer, const CPostalAddressContainer& addresse
 }
 
 // ---- Reading ----
-
-void Warn(const CString& text, int line) { SyncLogLine(text, 2, kSource, line); }
 
 void WarnArray(const char* name, const void* array, int line)
 {

@@ -2,20 +2,19 @@
 
 #include "core/text/CParserJSON.h"
 #include "core/text/StringConversions.h"
-#include "sync/SyncLog.h"
+#include "sync/GooglePersonLog.h"
 
 #include <string>
 
 namespace {
 
-constexpr const char* kSource = "Storage_Google_Contacts_JSON";
-constexpr char16_t kMyContacts[] = u"contactGroups/myContacts";
-constexpr char16_t kStarred[] = u"contactGroups/starred";
 // The category of the default group: hidden and the default.
 constexpr DWORD kDefaultGroupFlags = 0x200 | 0x400;
 
-void Warn(const CString& text, int line) { SyncLogLine(text, 2, kSource, line); }
-void Error(const CString& text, int line) { SyncLogLine(text, 3, kSource, line); }
+using personjson::Error;
+using personjson::Warn;
+using personjson::kMyContactsGroup;
+using personjson::kStarredGroup;
 
 CGoogleContactGroupInfo* FindByCategory(const GooglePersonContext& context, UINT category)
 {
@@ -129,8 +128,8 @@ void WriteMemberships(CWriterJSON& writer, CContactObj& contact, CSyncObj& recor
         if (!group)
             continue;
         // A new person can only be put into the system groups Google lets a client choose.
-        if (record.IsIdEmpty() && group->m_systemGroup && group->m_resourceName != kMyContacts &&
-            group->m_resourceName != kStarred) {
+        if (record.IsIdEmpty() && group->m_systemGroup && group->m_resourceName != kMyContactsGroup &&
+            group->m_resourceName != kStarredGroup) {
             Warn(u"A new contact is not put into " + group->m_resourceName, __LINE__);
             continue;
         }
@@ -144,7 +143,7 @@ void WriteMemberships(CWriterJSON& writer, CContactObj& contact, CSyncObj& recor
     text.Format(u"The contact %d (%s) belongs to no contact group: it goes into My Contacts", contact.GetUid(),
                 contact.BuildFullName().GetString());
     Warn(text, __LINE__);
-    WriteMembership(writer, opened, CString(kMyContacts));
+    WriteMembership(writer, opened, CString(kMyContactsGroup));
     writer.EndArray();
     if (!record.IsIdEmpty())
         AddDefaultGroupCategory(contact, record, context);

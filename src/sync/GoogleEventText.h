@@ -9,7 +9,7 @@
 #include "platform/dates/COleDateTime.h"
 
 // Every "\r\n" and then every "\n" becomes "\r"; a text that is not empty and not 131070 characters
-// long gets a final "\r" unless it ends in one.
+// long gets a final "\r" unless it ends in one. Task notes and a person's biography are kept alike.
 CString NormaliseDescription(const CString& text);
 // The plain CRC-32 (initial 0, no inversion) of the text's UTF-8 bytes; 0 for an empty text.
 DWORD DescriptionChecksum(const CString& normalised);

@@ -18,6 +18,9 @@ struct QRVN_SYNC_EXPORT GooglePersonContext {
 };
 
 namespace personjson {
+// The resource names of the two system groups a person's memberships treat apart.
+inline constexpr char16_t kMyContactsGroup[] = u"contactGroups/myContacts";
+inline constexpr char16_t kStarredGroup[] = u"contactGroups/starred";
 constexpr HRESULT kFailed = HRESULT(0x8000FFFF);
 constexpr HRESULT kNotesNotConverted = HRESULT(0x80070057);
 // Custom field groups of the typed lists.

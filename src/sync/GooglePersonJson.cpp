@@ -11,19 +11,19 @@
 #include "richtext/RichTextConversion.h"
 #include "sync/GoogleContactLists.h"
 #include "sync/GoogleContactMemberships.h"
-#include "sync/SyncLog.h"
+#include "sync/GoogleEventText.h"
+#include "sync/GooglePersonLog.h"
 
 #include <string>
 
 namespace {
 
-constexpr const char* kSource = "Storage_Google_Contacts_JSON";
 constexpr int kMaxItemName = 255;
-constexpr int kUnterminatedLength = 131070;
 
-void Warn(const CString& text, int line) { SyncLogLine(text, 2, kSource, line); }
-void Info(const CString& text, int line) { SyncLogLine(text, 0, kSource, line); }
-HRESULT Fail(HRESULT code, const CString& text, int line) { return SyncLogError(code, text, kSource, line); }
+using personjson::Fail;
+using personjson::Info;
+using personjson::Warn;
+using personjson::WriteText;
 
 void WarnMember(const char* name, const void* value, int line)
 {
@@ -31,13 +31,6 @@ void WarnMember(const char* name, const void* value, int line)
 }
 
 // ---- Writing ----
-
-void WriteText(CWriterJSON& writer, const char* name, const CString& text)
-{
-    const std::string bytes = WideToUtf8Std(text);
-    writer.Name(name);
-    writer.String(bytes.c_str(), unsigned(bytes.size()));
-}
 
 void WriteTextIfAny(CWriterJSON& writer, const char* name, const CString& text)
 {
@@ -319,10 +312,7 @@ void ReadBiography(CSyncObj& record, CContactObj& contact, const void* person)
     }
     if (!taken || text.IsEmpty())
         return;
-    text.Replace(u"\r\n", u"\r");
-    text.Replace(u'\n', u'\r');
-    if (text.GetLength() != kUnterminatedLength && text[text.GetLength() - 1] != u'\r')
-        text += u'\r';
+    text = NormaliseDescription(text);
     CStringA rtf;
     if (PlainTextToRtf(text, rtf))
         contact.SetNotesRtf(rtf);

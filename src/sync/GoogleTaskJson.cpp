@@ -10,6 +10,7 @@
 #include "items/ItemFlags.h"
 #include "online/HttpDates.h"
 #include "richtext/RichTextConversion.h"
+#include "sync/GoogleEventText.h"
 #include "sync/SyncLog.h"
 
 #include <cstdio>
@@ -17,11 +18,10 @@
 
 namespace {
 
-constexpr const char* kSource = "Storage_Google_Tasks_JSON";
+constexpr const char* kTaskJsonSource = "Storage_Google_Tasks_JSON";
 constexpr int kMaxName = 255;
-constexpr int kUnterminatedLength = 131070;
 
-HRESULT LogFailure(HRESULT code, const CString& text, int line) { return SyncLogError(code, text, kSource, line); }
+HRESULT LogFailure(HRESULT code, const CString& text, int line) { return SyncLogError(code, text, kTaskJsonSource, line); }
 
 // The calendar date of a Google time in UTC: the date as written when it ends in "Z", else the UTC
 // form of the parsed local time. False when the text is no time stamp.
@@ -58,12 +58,7 @@ void WriteMember(CWriterJSON& writer, const char* name, const CStringA& value)
 
 CString NormalizeTaskNotes(const CString& text)
 {
-    CString normal = text;
-    normal.Replace(u"\r\n", u"\r");
-    normal.Replace(u'\n', u'\r');
-    if (!normal.IsEmpty() && normal.GetLength() != kUnterminatedLength && normal[normal.GetLength() - 1] != u'\r')
-        normal += u'\r';
-    return normal;
+    return NormaliseDescription(text);
 }
 
 HRESULT JsonToTask(CSyncObj& record, const void* task)

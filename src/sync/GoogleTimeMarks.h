@@ -15,6 +15,11 @@ QRVN_SYNC_EXPORT CStringA UpdatedMinText(const FILETIME& utcMark);
 QRVN_SYNC_EXPORT bool ParseUtcFileTime(const CString& text, FILETIME& utc);
 // The server time minus 10 minutes when it is more than 30 whole minutes after updated, else updated.
 QRVN_SYNC_EXPORT FILETIME NextTimeMark(const FILETIME& serverTime, const FILETIME& updated);
+// Two marks are the same only to the last tick (the stored change time against Google's "updated").
+inline bool SameTimeMark(const FILETIME& a, const FILETIME& b)
+{
+    return a.dwLowDateTime == b.dwLowDateTime && a.dwHighDateTime == b.dwHighDateTime;
+}
 // a - b in milliseconds.
 QRVN_SYNC_EXPORT long long FileTimeDifferenceMs(const FILETIME& a, const FILETIME& b);
 QRVN_SYNC_EXPORT FILETIME NowUtcFileTime();

@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr const char* kSource = "SupportProtect";
+constexpr const char* kProtectSource = "SupportProtect";
 // Bound into every protected block, so a sealed token text cannot be taken for one and back.
 constexpr char kPurpose[] = "qrvn-protected-data:1";
 
@@ -15,7 +15,7 @@ bool ProtectBuffer(std::vector<BYTE>& buffer)
 {
     std::vector<BYTE> sealed;
     if (!SealSecretBytes(buffer.data(), buffer.size(), kPurpose, sealed)) {
-        SyncLogError(HRESULT(0x80040552), u"The data cannot be protected", kSource, __LINE__);
+        SyncLogError(HRESULT(0x80040552), u"The data cannot be protected", kProtectSource, __LINE__);
         return false;
     }
     buffer.swap(sealed);
@@ -26,7 +26,7 @@ bool UnprotectBuffer(std::vector<BYTE>& buffer)
 {
     std::vector<BYTE> clear;
     if (!OpenSecretBytes(buffer.data(), buffer.size(), kPurpose, clear)) {
-        SyncLogError(HRESULT(0x80040552), u"The data cannot be unprotected", kSource, __LINE__);
+        SyncLogError(HRESULT(0x80040552), u"The data cannot be unprotected", kProtectSource, __LINE__);
         return false;
     }
     buffer.swap(clear);

@@ -8,10 +8,10 @@
 
 namespace {
 
-constexpr const char* kSource = "SupportSync";
+constexpr const char* kSupportSource = "SupportSync";
 constexpr int kFrameWidth = 84;
 
-void Line(const CString& text) { SyncLogLine(text, 0, kSource, __LINE__); }
+void Line(const CString& text) { SyncLogLine(text, 0, kSupportSource, __LINE__); }
 
 CString Replaced(CString text, const char16_t* from, const char16_t* to)
 {
@@ -77,7 +77,7 @@ void LogSyncResult(HRESULT code, const SyncSessionMessage* session)
     CString text;
     if (code == QRVN_E_SYNC_NOTICE) {
         if (session && session->code != 0)
-            SyncLogError(session->code, CString(), kSource, __LINE__);
+            SyncLogError(session->code, CString(), kSupportSource, __LINE__);
     } else {
         text = CodeText(code);
     }

@@ -31,12 +31,12 @@ constexpr const char* kLogSource = "WorkerSyncEmbed";
 constexpr const char16_t* kSyncSection = u"Sync";
 // "SAC", "SAA", "SAT" with this bit are standing requests that no run consumes.
 constexpr UINT kStandingRequest = 0x10;
-constexpr size_t kAccountFileStep = 1024;
+constexpr size_t kAccountRecordStep = 1024;
 
 #define RUN_LOG_LINE(text, level) SyncLogLine((text), (level), kLogSource, __LINE__)
 #define RUN_LOG_ERROR(code, text) SyncLogError((code), (text), kLogSource, __LINE__)
 
-bool IsSoftCode(HRESULT code)
+bool IsSoftSessionCode(HRESULT code)
 {
     const uint32_t value = uint32_t(code);
     return code == 1 || (value >= 0x80040500u && value <= 0x8004052Fu);
@@ -107,7 +107,7 @@ void StoreRenewedAccount(CDbManagerSync& manager, CGoogleAccountInfo& account, C
     CString email, accessToken, refreshToken;
     service.GetTokens(email, accessToken, refreshToken);
     account.m_accessToken = accessToken;
-    CMemFile file(kAccountFileStep);
+    CMemFile file(kAccountRecordStep);
     if (!WriteAccountRecord(file, account)) {
         RUN_LOG_ERROR(E_FAIL, CString());
         return;
@@ -241,7 +241,7 @@ HRESULT RunGoogleFolderLoop(CDbManagerSync& manager, CServiceGCal& service, CGoo
             }
             continue;
         }
-        if (IsSoftCode(last))
+        if (IsSoftSessionCode(last))
             continue;
         RUN_LOG_ERROR(last, CString());
         break;
@@ -279,7 +279,7 @@ HRESULT RunGoogleFolderSession(HWND window, CDbManagerSync& manager, CSyncManBas
     CDbDataBase* db = manager.GetSyncDb();
     while (db->GetToleratedCodes().GetSize() > 0)
         db->UntolerateCode(db->GetToleratedCodes()[0]);
-    if (hr != 0 && !IsSoftCode(hr)) {
+    if (hr != 0 && !IsSoftSessionCode(hr)) {
         SyncSessionMessage message;
         message.code = session->GetLastError();
         message.text = session->GetLastErrorText();

@@ -38,7 +38,7 @@ constexpr int kError = 3;
 // Write, read committed, record versions, no wait.
 constexpr char kWriteBlock[] = {3, 9, 15, 17, 7};
 
-const CString& BannerRule()
+const CString& CalendarBannerRule()
 {
     static const CString rule(u'=', 61);
     return rule;
@@ -182,9 +182,9 @@ HRESULT RunInternetCalendarSync(HWND, DWORD, CDbManagerSync& manager, CCategoryM
             return SYNC_LOG_ERROR(hr, CString());
         if (subscriptions.GetSize() == 0)
             return 0;
-        SYNC_LOG_LINE(BannerRule(), kInfo);
+        SYNC_LOG_LINE(CalendarBannerRule(), kInfo);
         SYNC_LOG_LINE(u"Internet Calendars synchronization started", kInfo);
-        SYNC_LOG_LINE(BannerRule(), kInfo);
+        SYNC_LOG_LINE(CalendarBannerRule(), kInfo);
         service.LoadSettings();
         service.EnsureHandle();
         service.BuildUserAgent();
@@ -223,10 +223,10 @@ HRESULT RunInternetCalendarSync(HWND, DWORD, CDbManagerSync& manager, CCategoryM
             changes.Format(u"%d", localChanges);
             SYNC_LOG_LINE(changes, kInfo);
         }
-        SYNC_LOG_LINE(BannerRule(), kInfo);
+        SYNC_LOG_LINE(CalendarBannerRule(), kInfo);
         SYNC_LOG_LINE(u"Internet Calendars synchronization complete " + COleDateTime::GetCurrentTime().Format(u"%c"),
                       kInfo);
-        SYNC_LOG_LINE(BannerRule(), kInfo);
+        SYNC_LOG_LINE(CalendarBannerRule(), kInfo);
         return result;
     } catch (const std::bad_alloc&) {
         return SYNC_LOG_ERROR(kRunOutOfMemory, CString());

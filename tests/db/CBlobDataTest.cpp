@@ -4,6 +4,7 @@
 #include "db/CSQLDataGetter.h"
 #include "db/CSQLDataSetter.h"
 #include "db/ColumnIds.h"
+#include "db/DbRowDescriptor.h"
 #include "support/db/DbTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -25,11 +26,11 @@ std::string Pattern(size_t size)
 }
 
 // Segment count and longest segment of a stored blob, as the engine reports them.
-void BlobShape(isc_db_handle* db, isc_tr_handle* tr, ISC_QUAD* id, long& segments, long& longest)
+void BlobShape(isc_db_handle* db, isc_tr_handle* tr, DbBlobId* id, long& segments, long& longest)
 {
     ISC_STATUS_ARRAY status{};
     isc_blob_handle blob = 0;
-    ASSERT_EQ(isc_open_blob2(status, db, tr, &blob, id, 0, nullptr), 0);
+    ASSERT_EQ(isc_open_blob2(status, db, tr, &blob, ToIscQuad(id), 0, nullptr), 0);
     const char items[] = {isc_info_blob_num_segments, isc_info_blob_max_segment};
     char answer[64] = {};
     ASSERT_EQ(isc_blob_info(status, &blob, sizeof items, items, sizeof answer, answer), 0);
@@ -70,7 +71,7 @@ protected:
     void SetUp() override { database.Exec({"CREATE TABLE T (UID INTEGER, BDATA BLOB SUB_TYPE 0)"}); }
 
     // Stores the blob in a row, reads the row back and copies the blob into a file.
-    std::string StoreAndReadBack(int uid, ISC_QUAD id, CDbTransaction& tr)
+    std::string StoreAndReadBack(int uid, DbBlobId id, CDbTransaction& tr)
     {
         CSQLDataSetter values;
         values.AddLong(COLID_UID, uid);
@@ -80,7 +81,7 @@ protected:
         CDbStatement insert;
         EXPECT_EQ(insert.Allocate(database.Db().GetHandlePtr()), 0);
         EXPECT_EQ(insert.Prepare(tr.GetHandlePtr(), "INSERT INTO T (UID, BDATA) VALUES (?, ?)"), 0);
-        EXPECT_EQ(insert.Execute(tr.GetHandlePtr(), values.GetSQLDA()), 0);
+        EXPECT_EQ(insert.Execute(tr.GetHandlePtr(), values.GetRowDescriptor()), 0);
 
         CSQLDataSetter key;
         key.AddLong(COLID_UID, uid);
@@ -93,8 +94,8 @@ protected:
         CDbStatement select;
         EXPECT_EQ(select.Allocate(database.Db().GetHandlePtr()), 0);
         EXPECT_EQ(select.Prepare(tr.GetHandlePtr(), "SELECT BDATA FROM T WHERE UID = ?"), 0);
-        EXPECT_EQ(select.Execute(tr.GetHandlePtr(), key.GetSQLDA()), 0);
-        EXPECT_EQ(select.Fetch(row.GetSQLDA()), 0);
+        EXPECT_EQ(select.Execute(tr.GetHandlePtr(), key.GetRowDescriptor()), 0);
+        EXPECT_EQ(select.Fetch(row.GetRowDescriptor()), 0);
         EXPECT_TRUE(row.IsNotNull(COLID_BDATA));
 
         const std::string path = database.Dir().File("out" + std::to_string(uid));
@@ -124,7 +125,7 @@ TEST_F(Blobs, BuffersOfEverySizeRoundTripInWholeSegments)
     int uid = 0;
     for (const auto& c : cases) {
         const std::string bytes = Pattern(c.size);
-        ISC_QUAD id{};
+        DbBlobId id{};
         CBlobData writer;
         ASSERT_EQ(writer.WriteBuffer(database.Db().GetHandlePtr(), tr.GetHandlePtr(), &id, ULONG(bytes.size()),
                                      bytes.data()),
@@ -149,7 +150,7 @@ TEST_F(Blobs, FileAndStreamSourcesRoundTrip)
 
     CFile source(CString(sourcePath.c_str()), CFile::modeRead);
     source.Seek(500, CFile::begin); // the whole file is copied wherever it stands
-    ISC_QUAD fromFile{};
+    DbBlobId fromFile{};
     CBlobData fileWriter;
     ASSERT_EQ(fileWriter.WriteFromFile(database.Db().GetHandlePtr(), tr.GetHandlePtr(), &fromFile, source), 0);
     EXPECT_EQ(source.GetPosition(), 0u);
@@ -157,7 +158,7 @@ TEST_F(Blobs, FileAndStreamSourcesRoundTrip)
 
     MemoryStream stream(bytes);
     stream.m_position = 1234;
-    ISC_QUAD fromStream{};
+    DbBlobId fromStream{};
     ULONGLONG written = 0;
     CBlobData streamWriter;
     ASSERT_EQ(streamWriter.WriteFromPstStream(database.Db().GetHandlePtr(), tr.GetHandlePtr(), &fromStream, stream,
@@ -172,7 +173,7 @@ TEST_F(Blobs, ReadingReplacesTheFileFromItsStartAndAnUnreadableFileIsAFileError)
 {
     CDbTransaction tr;
     ASSERT_EQ(tr.Start(database.Db().GetHandlePtr(), TransactionMode::WriteWait), 0);
-    ISC_QUAD empty{};
+    DbBlobId empty{};
     CBlobData writer;
     ASSERT_EQ(writer.WriteBuffer(database.Db().GetHandlePtr(), tr.GetHandlePtr(), &empty, 0, nullptr), 0);
     const std::string path = database.Dir().File("target.bin");
@@ -185,7 +186,7 @@ TEST_F(Blobs, ReadingReplacesTheFileFromItsStartAndAnUnreadableFileIsAFileError)
 
     // A file opened for reading only cannot take the blob's bytes.
     const std::string bytes = Pattern(10);
-    ISC_QUAD id{};
+    DbBlobId id{};
     ASSERT_EQ(writer.WriteBuffer(database.Db().GetHandlePtr(), tr.GetHandlePtr(), &id, 10, bytes.data()), 0);
     CFile readOnly(CString(path.c_str()), CFile::modeRead);
     testsupport::CapturedAppLog log;
@@ -200,7 +201,7 @@ TEST_F(Blobs, OpeningAMissingBlobIsReportedTwice)
     ASSERT_EQ(tr.Start(database.Db().GetHandlePtr(), TransactionMode::ReadNoWait), 0);
     const std::string path = database.Dir().File("never.bin");
     CFile target(CString(path.c_str()), CFile::modeCreate | CFile::modeReadWrite);
-    ISC_QUAD bogus{0x7FFF, 0x7FFFFF};
+    DbBlobId bogus{0x7FFF, 0x7FFFFF};
     testsupport::CapturedAppLog log;
     CBlobData reader;
     const HRESULT hr = reader.ReadToFile(database.Db().GetHandlePtr(), tr.GetHandlePtr(), &bogus, target);
@@ -219,7 +220,7 @@ TEST_F(Blobs, ReadingIntoBytesGivesTheWholeBlobWhateverSizeWasExpected)
     ASSERT_EQ(tr.Start(database.Db().GetHandlePtr(), TransactionMode::WriteWait), 0);
     for (const auto& c : cases) {
         const std::string bytes = Pattern(c.size);
-        ISC_QUAD id{};
+        DbBlobId id{};
         CBlobData writer;
         ASSERT_EQ(writer.WriteBuffer(database.Db().GetHandlePtr(), tr.GetHandlePtr(), &id, ULONG(bytes.size()),
                                      bytes.data()),
@@ -231,7 +232,7 @@ TEST_F(Blobs, ReadingIntoBytesGivesTheWholeBlobWhateverSizeWasExpected)
         EXPECT_EQ(reader.m_hBlob, 0u);
         EXPECT_EQ(std::string(read.begin(), read.end()), bytes) << c.size << " " << c.hint;
     }
-    ISC_QUAD bogus{0x7FFF, 0x7FFFFF};
+    DbBlobId bogus{0x7FFF, 0x7FFFFF};
     std::vector<BYTE> read;
     CBlobData reader;
     {

@@ -58,7 +58,7 @@ protected:
         const CStringA sql = BuildTableSelectText(row, "T", &condition);
         BindContainer(condition, QDB_SITE);
         BindContainer(row, QDB_SITE);
-        const HRESULT code = DbRunOneRowText(&m_database.Db(), &m_tr, sql, condition.GetSQLDA(), row.GetSQLDA());
+        const HRESULT code = DbRunOneRowText(&m_database.Db(), &m_tr, sql, condition.GetRowDescriptor(), row.GetRowDescriptor());
         found = row.GetLong(COLID_UID);
         return code;
     }

@@ -1,7 +1,9 @@
 #include "db/CDbStatement.h"
 #include "db/CSQLDataGetter.h"
 #include "db/CSQLDataSetter.h"
+#include "db/CSQLField.h"
 #include "db/ColumnIds.h"
+#include "db/DbRowDescriptor.h"
 #include "support/db/DbTestSupport.h"
 #include "platform/base/Exceptions.h"
 #include "core/text/StringConversions.h"
@@ -26,7 +28,7 @@ CString Repeat(const char16_t* unit, int count)
     return text;
 }
 
-const XSQLVAR& Entry(const CSQLDataContainer& container, int index) { return container.GetSQLDA()->sqlvar[index]; }
+const XSQLVAR& Entry(const CSQLDataContainer& container, int index) { return ToXsqlda(container.GetRowDescriptor())->sqlvar[index]; }
 
 } // namespace
 
@@ -165,7 +167,7 @@ protected:
         CDbStatement statement;
         ASSERT_EQ(statement.Allocate(database.Db().GetHandlePtr()), 0);
         ASSERT_EQ(statement.Prepare(tr.GetHandlePtr(), sql.GetString()), 0);
-        ASSERT_EQ(statement.Execute(tr.GetHandlePtr(), values.GetSQLDA()), 0) << CStringA(statement.GetErrorText()).GetString();
+        ASSERT_EQ(statement.Execute(tr.GetHandlePtr(), values.GetRowDescriptor()), 0) << CStringA(statement.GetErrorText()).GetString();
         ASSERT_EQ(tr.Commit(), 0);
     }
 
@@ -181,8 +183,8 @@ protected:
         ASSERT_EQ(statement.Allocate(database.Db().GetHandlePtr()), 0);
         ASSERT_EQ(statement.Prepare(tr.GetHandlePtr(), sql.GetString()), 0);
         ASSERT_EQ(statement.Execute(tr.GetHandlePtr()), 0);
-        ASSERT_EQ(statement.Fetch(row.GetSQLDA()), 0) << CStringA(statement.GetErrorText()).GetString();
-        EXPECT_EQ(statement.Fetch(row.GetSQLDA()), kDbFetchNoMoreRows);
+        ASSERT_EQ(statement.Fetch(row.GetRowDescriptor()), 0) << CStringA(statement.GetErrorText()).GetString();
+        EXPECT_EQ(statement.Fetch(row.GetRowDescriptor()), kDbFetchNoMoreRows);
     }
 
     EmptyDatabase database;
@@ -286,14 +288,14 @@ TEST_F(SQLDataRoundTrip, DescribedColumnsNeverOverrunTheirBuffers)
     ASSERT_EQ(tr.Start(database.Db().GetHandlePtr(), TransactionMode::ReadNoWait), 0);
     CDbStatement statement;
     ASSERT_EQ(statement.Allocate(database.Db().GetHandlePtr()), 0);
-    ASSERT_EQ(statement.Prepare(tr.GetHandlePtr(), "SELECT NAME FROM T", row.GetSQLDA()), 0);
+    ASSERT_EQ(statement.Prepare(tr.GetHandlePtr(), "SELECT NAME FROM T", row.GetRowDescriptor()), 0);
     EXPECT_EQ(Entry(row, 0).sqllen, 40); // the engine describes 10 characters of 4 bytes
     ASSERT_TRUE(row.BindSQLDA(0));
     EXPECT_EQ(Entry(row, 0).sqllen, 8);
     ASSERT_EQ(statement.Execute(tr.GetHandlePtr()), 0);
     testsupport::CapturedAppLog log;
     // The value does not fit: the engine refuses it instead of writing past the buffer.
-    EXPECT_NE(statement.Fetch(row.GetSQLDA()), 0);
+    EXPECT_NE(statement.Fetch(row.GetRowDescriptor()), 0);
 }
 
 namespace {
@@ -370,5 +372,5 @@ TEST_F(SQLDataRoundTrip, BlobColumnsReadAsBytesComeBackWholeAndLongerOnesFailThe
     ASSERT_EQ(statement.Prepare(tr.GetHandlePtr(), sql.GetString()), 0);
     ASSERT_EQ(statement.Execute(tr.GetHandlePtr()), 0);
     testsupport::CapturedAppLog log;
-    EXPECT_NE(statement.Fetch(narrow.GetSQLDA()), 0);
+    EXPECT_NE(statement.Fetch(narrow.GetRowDescriptor()), 0);
 }

@@ -2,6 +2,7 @@
 // prepared with "?" for the body's variables, is served by the indices written for it, and no stream of
 // EVENTS, TASKS or NOTES is read in full (NATURAL), whatever the number of items.
 #include "db/CDbStatement.h"
+#include "db/DbRowDescriptor.h"
 #include "db/DbStatementPlan.h"
 #include "db/CDbTransaction.h"
 #include "dbtools/CSchemaSource.h"

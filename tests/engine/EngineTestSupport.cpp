@@ -2,6 +2,7 @@
 
 #include "db/CSQLDataGetter.h"
 #include "db/ColumnIds.h"
+#include "db/DbRowDescriptor.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,7 @@ std::vector<size_t> QueryBlobSegments(CDbDataBase& db, const std::string& sql, s
         return segments;
     ISC_STATUS_ARRAY status{};
     isc_blob_handle blob = 0;
-    if (isc_open_blob2(status, db.GetHandlePtr(), tr.GetHandlePtr(), &blob, row.GetBlobId(COLID_BDATA), 0, nullptr)) {
+    if (isc_open_blob2(status, db.GetHandlePtr(), tr.GetHandlePtr(), &blob, ToIscQuad(row.GetBlobId(COLID_BDATA)), 0, nullptr)) {
         ADD_FAILURE() << "the blob does not open";
         return segments;
     }

@@ -5,6 +5,7 @@
 #include "db/ColumnIds.h"
 #include "db/ConnectionStrings.h"
 #include "db/DbCallFrame.h"
+#include "db/DbRowDescriptor.h"
 
 #include <gtest/gtest.h>
 
