@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "db/LibraryExport.h"
+
 using DbStatusWord = std::intptr_t;                         // one entry of a status vector
 inline constexpr int kDbStatusVectorLength = 20;            // entries of a status vector
 using DbStatusVector = DbStatusWord[kDbStatusVectorLength]; // a status vector
@@ -18,7 +20,7 @@ struct DbRowDescriptor;
 
 // A blob's id as the client gives and takes it (8 bytes): kept and bound, never looked into. A zeroed
 // id ({}) is no blob.
-struct DbBlobId {
+struct QRVN_DB_EXPORT DbBlobId {
     std::int32_t high;
     std::uint32_t low;
 };

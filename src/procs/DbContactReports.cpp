@@ -334,7 +334,7 @@ bool ListProcedureSuffices(const CSQLDataGetter& row, const DbReportSearch& sear
     if (!customList.IsEmpty() || (!search.text.IsEmpty() && search.mask != 0))
         return false;
     for (int i = 0; i < row.GetFieldCount(); ++i) {
-        const int column = row.GetField(i)->m_columnId;
+        const int column = row.GetColumnIdAt(i);
         if (FindContactColumn(column) != nullptr && !IsNarrowListColumn(column))
             return false;
     }
