@@ -39,7 +39,7 @@ TEST(CSchemaSource, BuiltInSchemaHoldsEveryObjectOnce)
         {SchemaObjectKind::Generator, 4},  {SchemaObjectKind::GeneratorValue, 4},
         {SchemaObjectKind::Domain, 22},    {SchemaObjectKind::Exception, 6},
         {SchemaObjectKind::Table, 43},     {SchemaObjectKind::Index, 17},
-        {SchemaObjectKind::ExternalFunction, 12}, {SchemaObjectKind::Procedure, 181},
+        {SchemaObjectKind::ExternalFunction, 12}, {SchemaObjectKind::Procedure, 182},
         {SchemaObjectKind::Trigger, 80},   {SchemaObjectKind::Role, 2},
     };
     for (const auto& c : cases) {
@@ -74,7 +74,7 @@ TEST(CSchemaSource, ObjectsComeInCreationOrder)
     ASSERT_EQ(runs, expected);
     EXPECT_EQ(runLengths[6], 12u);
     EXPECT_EQ(runLengths[7], 80u);
-    EXPECT_EQ(runLengths[8], 169u);
+    EXPECT_EQ(runLengths[8], 170u);
 
     const std::vector<std::string> procedures = NamesOf(SchemaObjectKind::Procedure);
     const std::vector<std::string> first(procedures.begin(), procedures.begin() + 10);
@@ -203,7 +203,7 @@ TEST(CSchemaSource, FullAndAlterTextsKeepTheHeader)
     // The engine keeps a trigger's source with its AS: it is not doubled.
     EXPECT_EQ(CSchemaSource::MakeAlterText(*trigger, "AS\nBEGIN END"), "ALTER TRIGGER BASE_AD\nAS\nBEGIN END");
     EXPECT_EQ(CSchemaSource::MakeAlterText(*trigger, "BEGIN END"), "ALTER TRIGGER BASE_AD\nAS\nBEGIN END");
-    EXPECT_EQ(Schema().GetBodyList().size(), 181u + 80u);
+    EXPECT_EQ(Schema().GetBodyList().size(), 182u + 80u);
 }
 
 TEST(CSchemaSource, ParseNamesTheFaultyLine)
