@@ -111,6 +111,10 @@ struct DeleteFixture {
             EXPECT_EQ(Items().SaveEvent(*event, COleDateTime(), FALSE, 0, 0), 0) << env.Log();
             return;
         }
+        if (CTaskObj* task = item.AsTask()) {
+            EXPECT_EQ(Items().SaveTask(*task, 0, 0), 0) << env.Log();
+            return;
+        }
         CNewObjContainer holder(item);
         EXPECT_EQ(Items().SaveItem(holder, COleDateTime(), FALSE, 0, 0), 0) << env.Log();
         item.SetUid(holder.GetObj()->GetUid());
@@ -353,5 +357,92 @@ TEST(TableDelete, TheLastOccurrencesTakeTheSeries)
     const CEditActionManager& undo = f.Items().GetUndoList();
     ASSERT_EQ(undo.GetCount(), 1);
     ASSERT_EQ(undo.GetHead()->m_entries.size(), 1u);
-    EXPECT_EQ(undo.GetHead()->m_entries[0].m_code, editcode::kDeleted);
+    EXPECT_EQ(undo.GetHead()->m_entries[0].m_code, editcode::kDeleted) << f.env.Log();
+}
+
+// With "ask before deleting" off nothing asks, but a recurring event in a calendar still gets the
+// occurrence question, and a list asks about a recurring event's series; "No" keeps it.
+TEST(TableDelete, RecurringRowsAreAskedAboutEvenWithoutTheQuestion)
+{
+    AskBeforeDeleting option(false);
+    {
+        DeleteFixture f(tabletype::kMultiDay, TRUE);
+        const COleDateTime monday(2026, 3, 2, 9, 0, 0);
+        CEventObj event = DailyEvent(f, monday);
+        f.Row(event, rowflag::kRecurring, monday);
+        f.host.answer = recurringanswer::kCancel;
+        f.table.OnDeleteItems();
+        EXPECT_TRUE(f.BoxTexts().empty());
+        EXPECT_EQ(f.host.asked, std::vector<int>{itemkind::kEvent});
+        EXPECT_EQ(f.host.offered, std::vector<bool>{false});
+        EXPECT_EQ(f.FolderOf(event.GetUid()), event.GetFolderUid());
+    }
+    {
+        DeleteFixture f(tabletype::kEvents);
+        const COleDateTime monday(2026, 3, 2, 9, 0, 0);
+        CEventObj first = DailyEvent(f, monday);
+        CEventObj second = DailyEvent(f, monday);
+        f.Row(first, rowflag::kRecurring);
+        f.Row(second, rowflag::kRecurring);
+        f.host.simpleAnswer = IDNO;
+        f.table.OnDeleteItems();
+        EXPECT_EQ(f.host.asked, (std::vector<int>{0, 0}));
+        EXPECT_EQ(f.host.offered, (std::vector<bool>{true, true}));
+        EXPECT_EQ(f.FolderOf(first.GetUid()), first.GetFolderUid());
+        EXPECT_TRUE(f.Items().GetUndoList().IsEmpty());
+    }
+}
+
+// A locked row among others is refused and reported once; the others go.
+TEST(TableDelete, ALockedRowIsRefusedAndReportedOnce)
+{
+    AskBeforeDeleting option(false);
+    DeleteFixture f;
+    CNoteObj locked = f.Saved<CNoteObj>(u"Locked");
+    CNoteObj free = f.Saved<CNoteObj>(u"Free");
+    f.Row(locked, rowflag::kLocked);
+    f.Row(free);
+    EXPECT_EQ(f.table.GetCommandHost(), &f.host);
+    f.table.OnDeleteItems();
+    EXPECT_EQ(f.FolderOf(locked.GetUid()), locked.GetFolderUid());
+    EXPECT_NE(f.FolderOf(free.GetUid()), free.GetFolderUid());
+    ASSERT_EQ(f.BoxTexts().size(), 1u) << f.env.Log();
+    ASSERT_EQ(f.Items().GetUndoList().GetCount(), 1);
+    EXPECT_EQ(f.Items().GetUndoList().GetHead()->m_entries.size(), 1u);
+}
+
+// One occurrence of a recurring task: the stored task becomes that occurrence and goes into the deleted
+// items, the rest of the series goes on as a new task; undo brings the first back and removes the second.
+TEST(TableDelete, ATaskOccurrenceSplitsOffTheRestOfTheSeries)
+{
+    AskBeforeDeleting option(false);
+    DeleteFixture f(tabletype::kTasks);
+    const COleDateTime due(2026, 3, 2, 0, 0, 0);
+    CTaskObj task;
+    task.SetCurrentUser(u"DBA");
+    task.SetUserOwner(u"DBA");
+    task.AddUser(u"DBA");
+    task.SetFolderUid(f.DefaultFolder(itemkind::kTask));
+    task.SetName(u"Water the plants");
+    task.SetDueDate(due);
+    task.SetRecurrence(recur::kDaily | recur::kIntervalForm, 1, 1, 0, 0, due, COleDateTime());
+    f.Save(task);
+    f.Row(task, rowflag::kRecurring, due);
+    f.host.answer = recurringanswer::kOccurrence;
+    f.table.OnDeleteItems();
+    EXPECT_EQ(f.host.asked, std::vector<int>{itemkind::kTask});
+    EXPECT_NE(f.FolderOf(task.GetUid()), task.GetFolderUid()) << f.env.Log();
+    EXPECT_EQ(f.Query("SELECT COUNT(*) FROM TASKS"), 2);
+    const CEditActionManager& undo = f.Items().GetUndoList();
+    ASSERT_EQ(undo.GetCount(), 1);
+    ASSERT_EQ(undo.GetHead()->m_entries.size(), 2u);
+    EXPECT_EQ(undo.GetHead()->m_entries[0].m_code, editcode::kDeleted) << f.env.Log();
+    EXPECT_EQ(undo.GetHead()->m_entries[1].m_code, editcode::kCreated);
+    const int added = undo.GetHead()->m_entries[1].GetItemUid();
+    ASSERT_NE(added, task.GetUid());
+
+    CItemRefreshList changed;
+    EXPECT_EQ(f.Items().UndoLastAction(TRUE, changed), 0) << f.env.Log();
+    EXPECT_EQ(f.FolderOf(task.GetUid()), task.GetFolderUid());
+    EXPECT_FALSE(f.Exists(added));
 }
