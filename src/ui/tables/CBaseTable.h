@@ -286,6 +286,11 @@ public:
     // one undo step (or, after anything deleted for good, empties both undo lists), announces what
     // changed and reports refusals once. The last result code.
     HRESULT DeleteItems(CTableDeleteRequest& request);
+    // Lock Item (35306, lock 1) and Unlock Item (35308, lock 0) on the selected rows.
+    void OnLockItem(BOOL lock);
+    // Locks (or unlocks) the items of the rows not locked (or unlocked) yet, as one "Editing" undo step;
+    // refusals (an item locked by another user, changed meanwhile) are reported once. The last code.
+    HRESULT SetItemsLocked(BOOL lock, CVisualItemList& rows);
 
     // The application's categories and folder tree, read by the item colours (either may be null).
     void SetItemSources(const CCategoryMan* categories, CDbTreeFolderStorage* folders)

@@ -26,14 +26,15 @@
 #include "items/views/CUpdateObjectsParams.h"
 #include "platform/window/KeyboardInput.h"
 #include "ui/tables/ITableCommandHost.h"
+#include "ui/tables/TableRowMarks.h"
 
 #include <vector>
 
 namespace {
 
-// Rows the deletion has dealt with (visualstate::kNotPlaced) or refused (visualstate::kRemove).
-constexpr DWORD kRowHandled = visualstate::kNotPlaced;
-constexpr DWORD kRowRefused = visualstate::kRemove;
+using tablerow::kHandled;
+using tablerow::kRefused;
+using tablerow::MarkSeriesRowsHandled;
 // The first change word of a deleted occurrence (the occurrence as a whole).
 constexpr DWORD kOccurrenceDeleted = 0x3;
 // Set on an event while a save writes its exceptions with it (the deleted occurrences).
@@ -59,14 +60,6 @@ void MarkOccurrenceDeleted(CEventObj& event, const COleDateTime& instanceDate)
 }
 
 void AppendChanged(CUpdateObjectsParams& notice, const CBaseObj& item) { notice.m_items.Add(item.Clone()); }
-
-// The later rows of the same item are dealt with: its series was deleted, or it is gone or refused.
-void MarkSeriesRowsHandled(CVisualItemList& rows, int from, int uid)
-{
-    for (int i = from + 1; i < rows.GetSize(); ++i)
-        if (rows.GetAt(i)->m_uid == uid)
-            rows.GetAt(i)->m_state |= kRowHandled;
-}
 
 // The rows show local times; the event keeps its occurrences by instance date in its own zone.
 COleDateTime InstanceDateOf(const CEventObj& event, const CBaseVisualItem& row)
@@ -123,7 +116,7 @@ HRESULT TableDeletion::Run()
     CVisualItemList& rows = m_request.rows;
     const bool inDeletedTable = m_table.m_nTableType == tabletype::kDeletedItems;
     for (const CBaseVisualItem* row : rows) {
-        if (!IsRecurringRow(*row) || row->HasFlags(rowflag::kReadOnlyFolder) || row->HasState(kRowRefused) ||
+        if (!IsRecurringRow(*row) || row->HasFlags(rowflag::kReadOnlyFolder) || row->HasState(kRefused) ||
             (row->HasFlags(rowflag::kLocked) && !inDeletedTable))
             continue;
         if (row->m_kind == itemkind::kEvent)
@@ -134,14 +127,14 @@ HRESULT TableDeletion::Run()
 
     for (int i = 0; i < rows.GetSize(); ++i) {
         CBaseVisualItem& row = *rows.GetAt(i);
-        if (row.HasState(kRowHandled | kRowRefused))
+        if (row.HasState(kHandled | kRefused))
             continue;
         if (row.HasFlags(rowflag::kReadOnlyFolder) || (row.HasFlags(rowflag::kLocked) && !inDeletedTable)) {
             if (row.HasFlags(rowflag::kReadOnlyFolder))
                 ++m_counters.noRowPermission;
             else
                 ++m_counters.locked;
-            row.m_state |= kRowRefused;
+            row.m_state |= kRefused;
             m_last = QRVN_E_ITEMS_REFUSED;
             continue;
         }
@@ -273,7 +266,7 @@ HRESULT TableDeletion::LoadForDelete(int index, CNewObjContainer& holder, CLoadI
         CheckItemOperation(loaded, &m_notice.m_items, m_counters, &load, itemop::kDelete, item, row.m_modified);
     if (checked == QRVN_E_ITEMS_REFUSED) {
         MarkSeriesRowsHandled(m_request.rows, index, row.m_uid);
-        row.m_state |= kRowRefused;
+        row.m_state |= kRefused;
         m_last = checked;
         return QRVN_S_NOTHING_DONE;
     }
@@ -318,9 +311,9 @@ HRESULT TableDeletion::DeleteOccurrences(int index, CEventObj& event)
     // The later occurrences of the same event in this request go in the same save and the same entry.
     for (int i = index + 1; i < rows.GetSize(); ++i) {
         CBaseVisualItem& later = *rows.GetAt(i);
-        if (later.m_uid != event.GetUid() || later.HasState(kRowHandled | kRowRefused))
+        if (later.m_uid != event.GetUid() || later.HasState(kHandled | kRefused))
             continue;
-        later.m_state |= kRowHandled;
+        later.m_state |= kHandled;
         const COleDateTime date = InstanceDateOf(event, later);
         CEditStepRecorder::KeepOccurrence(entry, event, date);
         const int result = event.DeleteOccurrence(date);

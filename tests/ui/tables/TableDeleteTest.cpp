@@ -115,11 +115,11 @@ struct DeleteFixture {
             EXPECT_EQ(Items().SaveTask(*task, 0, 0), 0) << env.Log();
             return;
         }
-        CNewObjContainer holder(item);
-        EXPECT_EQ(Items().SaveItem(holder, COleDateTime(), FALSE, 0, 0), 0) << env.Log();
-        item.SetUid(holder.GetObj()->GetUid());
-        item.SetGuid(holder.GetObj()->GetGuid());
-        item.SetModified(holder.GetObj()->GetModified());
+        if (CNoteObj* note = item.AsNote()) {
+            EXPECT_EQ(Items().SaveNote(*note, 0, 0), 0) << env.Log();
+            return;
+        }
+        EXPECT_EQ(Items().SaveContact(*item.AsContact(), 0, 0), 0) << env.Log();
     }
     // A selected row of the item (of one occurrence when start is given).
     CBaseVisualItem* Row(const CBaseObj& item, DWORD flags = 0, const COleDateTime& start = COleDateTime())
@@ -445,4 +445,40 @@ TEST(TableDelete, ATaskOccurrenceSplitsOffTheRestOfTheSeries)
     EXPECT_EQ(f.Items().UndoLastAction(TRUE, changed), 0) << f.env.Log();
     EXPECT_EQ(f.FolderOf(task.GetUid()), task.GetFolderUid());
     EXPECT_FALSE(f.Exists(added));
+}
+
+// Lock takes only the unlocked rows, as one "Editing" step that undo takes back; unlock the locked ones.
+TEST(TableChange, LockingTakesOnlyTheUnlockedItems)
+{
+    DeleteFixture f;
+    CNoteObj locked = f.Saved<CNoteObj>(u"Locked");
+    locked.SetStateFlags(itemstate::kLocked);
+    f.Save(locked);
+    CNoteObj open = f.Saved<CNoteObj>(u"Open");
+    f.Row(*f.Reload(locked), rowflag::kLocked);
+    f.Row(open);
+    const auto isLocked = [&](const CNoteObj& note) { return f.Reload(note)->HasStateFlags(itemstate::kLocked); };
+    ASSERT_TRUE(isLocked(locked));
+
+    f.table.OnLockItem(TRUE);
+    EXPECT_TRUE(isLocked(open)) << f.env.Log();
+    const CEditActionManager& undo = f.Items().GetUndoList();
+    ASSERT_EQ(undo.GetCount(), 1);
+    EXPECT_EQ(undo.GetActionName(), CString(u"Editing"));
+    ASSERT_EQ(undo.GetHead()->m_entries.size(), 1u);
+    EXPECT_EQ(undo.GetHead()->m_entries[0].GetItemUid(), open.GetUid());
+    EXPECT_EQ(f.host.announced, std::vector<int>{open.GetUid()});
+
+    CItemRefreshList changed;
+    EXPECT_EQ(f.Items().UndoLastAction(TRUE, changed), 0) << f.env.Log();
+    EXPECT_FALSE(isLocked(open));
+    EXPECT_TRUE(isLocked(locked));
+
+    f.table.DeleteAllVisualItems();
+    f.Row(*f.Reload(locked), rowflag::kLocked);
+    f.Row(*f.Reload(open));
+    f.table.OnLockItem(FALSE);
+    EXPECT_FALSE(isLocked(locked)) << f.env.Log();
+    EXPECT_FALSE(isLocked(open));
+    EXPECT_TRUE(f.BoxTexts().empty());
 }
