@@ -291,6 +291,12 @@ public:
     // Locks (or unlocks) the items of the rows not locked (or unlocked) yet, as one "Editing" undo step;
     // refusals (an item locked by another user, changed meanwhile) are reported once. The last code.
     HRESULT SetItemsLocked(BOOL lock, CVisualItemList& rows);
+    // Free, Tentative, Busy, Out of Office (34891 to 34894) on the selected event rows.
+    void OnShowTimeAs(UINT commandId);
+    // Sets show-time-as (1 Free, 2 Tentative, 3 Busy, 4 Out of Office) on the events whose value differs:
+    // the series, or, for a recurring row in a calendar as the user answers (in lists: an occurrence
+    // row), the occurrence, every selected occurrence of one event in one save. One "Editing" step.
+    HRESULT SetShowTimeAs(int value, CVisualItemList& rows);
 
     // The application's categories and folder tree, read by the item colours (either may be null).
     void SetItemSources(const CCategoryMan* categories, CDbTreeFolderStorage* folders)

@@ -7,6 +7,8 @@
 #include "core/log/ResultCodes.h"
 #include "itemman/CEditStepRecorder.h"
 #include "itemman/CItemObjMan.h"
+#include "items/CEventInstance.h"
+#include "items/CEventObj.h"
 #include "items/CItemChangeRecord.h"
 #include "items/CLoadItemParams.h"
 #include "items/CNewObjContainer.h"
@@ -17,6 +19,7 @@
 #include "ui/tables/TableRowMarks.h"
 
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -25,11 +28,17 @@ struct ItemChange {
     int operation = itemop::kOther;
     DWORD fieldMask = 0;
     DWORD changeFlags = 0;
-    // Whether the command takes the row at all.
-    std::function<bool(const CBaseVisualItem&)> takes;
-    // Changes the loaded item; false when it needs no change.
-    std::function<bool(CBaseObj&)> change;
+    // Rows of locked items are refused before loading.
+    bool refuseLocked = false;
+    // Whether the command takes the row at all (it may ask which occurrence).
+    std::function<bool(CBaseVisualItem&)> takes;
+    // Changes the loaded item of the row at the index (occurrences are kept in the entry); false when it
+    // needs no change.
+    std::function<bool(CBaseObj&, int, CEditObjInfo&)> change;
 };
+
+// Set on an event whose changed occurrences the save writes with it.
+constexpr DWORD kSavingChangedOccurrences = 0x00010000;
 
 // The shared pattern: load, check, keep, change, save, record; then announce, report and push the step.
 HRESULT ChangeRows(CBaseTable& table, ITableCommandHost& host, CItemObjMan& items, CVisualItemList& rows,
@@ -54,6 +63,11 @@ HRESULT ChangeRows(CBaseTable& table, ITableCommandHost& host, CItemObjMan& item
         }
         if (!command.takes(row))
             continue;
+        if (command.refuseLocked && row.HasFlags(rowflag::kLocked)) {
+            ++counters.locked;
+            last = QRVN_E_ITEMS_REFUSED;
+            continue;
+        }
         CNewObjContainer holder(row.m_kind);
         CBaseObj* item = holder.GetObj();
         if (item == nullptr) {
@@ -78,9 +92,16 @@ HRESULT ChangeRows(CBaseTable& table, ITableCommandHost& host, CItemObjMan& item
             continue;
         }
         CEditObjInfo entry = CEditStepRecorder::Before(*item, command.fieldMask, command.changeFlags);
-        if (!command.change(*item))
+        if (!command.change(*item, i, entry))
             continue;
-        const HRESULT saved = items.SaveItem(holder, COleDateTime(), FALSE, command.fieldMask, command.changeFlags);
+        HRESULT saved = 0;
+        if (CEventObj* event = item->AsEvent(); event != nullptr && item->HasLoadFlags(kSavingChangedOccurrences)) {
+            saved = items.SaveEvent(*event, COleDateTime(), FALSE,
+                                    command.fieldMask | changemask::kFieldSeriesUnchanged, command.changeFlags);
+            item->ClearLoadFlags(kSavingChangedOccurrences);
+        } else {
+            saved = items.SaveItem(holder, COleDateTime(), FALSE, command.fieldMask, command.changeFlags);
+        }
         if (saved != 0) {
             last = ClassifyItemOperationError(saved, &notice.m_items, counters, command.operation, item);
             if (last != QRVN_E_ITEMS_REFUSED)
@@ -114,8 +135,8 @@ HRESULT CBaseTable::SetItemsLocked(BOOL lock, CVisualItemList& rows)
     ItemChange command;
     command.operation = itemop::kLock;
     command.changeFlags = changemask::kChangeLocked;
-    command.takes = [lock](const CBaseVisualItem& row) { return row.HasFlags(rowflag::kLocked) != (lock != FALSE); };
-    command.change = [lock](CBaseObj& item) {
+    command.takes = [lock](CBaseVisualItem& row) { return row.HasFlags(rowflag::kLocked) != (lock != FALSE); };
+    command.change = [lock](CBaseObj& item, int, CEditObjInfo&) {
         if (item.HasStateFlags(itemstate::kLocked) == (lock != FALSE))
             return false;
         if (lock)
@@ -136,4 +157,95 @@ void CBaseTable::OnLockItem(BOOL lock)
     CVisualItemList rows(true);
     if (GetSelectedObjects(rows, kAnyItemKind, FALSE) > 0)
         SetItemsLocked(lock, rows);
+}
+
+HRESULT CBaseTable::SetShowTimeAs(int value, CVisualItemList& rows)
+{
+    CItemObjMan* items = m_pCommandHost ? m_pCommandHost->GetItemManager() : nullptr;
+    if (items == nullptr)
+        return QRVN_S_NOTHING_DONE;
+    const bool calendar = IsCalendarTable() != FALSE;
+    int recurringRows = 0;
+    for (const CBaseVisualItem* row : rows)
+        if (row->m_kind == itemkind::kEvent && row->HasFlags(rowflag::kRecurring) && !row->HasFlags(rowflag::kLocked))
+            ++recurringRows;
+    // Rows whose occurrence (not series) changes; the answer kept through the apply-to-all check box.
+    std::vector<char> occurrenceRows(size_t(rows.GetSize()), 0);
+    int remembered = -1;
+    ITableCommandHost& host = *m_pCommandHost;
+
+    ItemChange command;
+    command.operation = itemop::kShowTimeAs;
+    command.fieldMask = changemask::kFieldShowTimeAs;
+    command.changeFlags = 0x8;
+    command.refuseLocked = true;
+    command.takes = [&](CBaseVisualItem& row) {
+        if (row.m_kind != itemkind::kEvent)
+            return false;
+        if (!row.HasFlags(rowflag::kRecurring) || row.HasFlags(rowflag::kLocked))
+            return true;
+        int answer = recurringanswer::kOccurrence;
+        if (!calendar) {
+            answer = row.HasFlags(rowflag::kOccurrence) ? recurringanswer::kOccurrence : recurringanswer::kSeries;
+        } else if (remembered == -2) {
+            return false;
+        } else if (remembered >= 0) {
+            answer = remembered;
+        } else {
+            BOOL applyToAll = FALSE;
+            answer = host.AskRecurringAction(recurringmode::kModify, itemkind::kEvent, row.GetDisplayText(),
+                                             recurringRows > 1, applyToAll);
+            if (applyToAll)
+                remembered = answer == recurringanswer::kCancel ? -2 : answer;
+        }
+        if (answer == recurringanswer::kCancel)
+            return false;
+        for (int i = 0; i < rows.GetSize(); ++i)
+            if (rows.GetAt(i) == &row)
+                occurrenceRows[size_t(i)] = answer != recurringanswer::kSeries;
+        return true;
+    };
+    command.change = [&](CBaseObj& item, int index, CEditObjInfo& entry) {
+        CEventObj& event = *item.AsEvent();
+        if (!occurrenceRows[size_t(index)]) {
+            if (event.GetShowTimeAs() == value)
+                return false;
+            event.SetShowTimeAs(BYTE(value));
+            return true;
+        }
+        // This occurrence and every later selected one of the same event change in one save.
+        bool changed = false;
+        for (int i = index; i < rows.GetSize(); ++i) {
+            CBaseVisualItem& row = *rows.GetAt(i);
+            if (row.m_uid != event.GetUid() ||
+                (i > index && (row.HasState(tablerow::kHandled | tablerow::kRefused) || !row.HasFlags(rowflag::kRecurring))))
+                continue;
+            row.m_state |= tablerow::kHandled;
+            COleDateTime date = row.m_start;
+            if (!event.IsAllDay() && !event.GetTimes().LocalToStartZone(date))
+                date = row.m_start;
+            CEventInstance* exception = event.GetException(date, TRUE);
+            if (exception == nullptr || event.GetOccurrenceShowTimeAs(exception) == value)
+                continue;
+            CEditStepRecorder::KeepOccurrence(entry, event, date);
+            exception->SetShowTimeAs(TRUE, BYTE(value));
+            exception->SetChangeFlags(exceptionchange::kChanged);
+            changed = true;
+        }
+        if (changed)
+            event.SetLoadFlags(kSavingChangedOccurrences);
+        return changed;
+    };
+    return ChangeRows(*this, host, *items, rows, command);
+}
+
+void CBaseTable::OnShowTimeAs(UINT commandId)
+{
+    CItemObjMan* items = m_pCommandHost ? m_pCommandHost->GetItemManager() : nullptr;
+    if (items == nullptr || commandId < 34891 || commandId > 34894)
+        return;
+    ReleaseRefreshLock hold(items);
+    CVisualItemList rows(true);
+    if (GetSelectedObjects(rows, itemkind::kEvent, TRUE) > 0)
+        SetShowTimeAs(int(commandId) - 34890, rows);
 }

@@ -23,6 +23,7 @@ constexpr int kFollowing = 2;   // "Delete this and all &future occurrences."
 // The modes of the occurrence question.
 namespace recurringmode {
 constexpr int kDelete = 1;
+constexpr int kModify = 2;
 } // namespace recurringmode
 
 class QRVN_UITABLES_EXPORT ITableCommandHost {

@@ -482,3 +482,62 @@ TEST(TableChange, LockingTakesOnlyTheUnlockedItems)
     EXPECT_FALSE(isLocked(open));
     EXPECT_TRUE(f.BoxTexts().empty());
 }
+
+// "Busy" changes only the events that are not busy yet; undo gives them their old value back.
+TEST(TableChange, ShowTimeAsChangesOnlyTheDifferingEvents)
+{
+    DeleteFixture f(tabletype::kEvents);
+    const COleDateTime monday(2026, 3, 2, 9, 0, 0);
+    CEventObj busy = DailyEvent(f, monday);
+    busy.ClearRecurrence();
+    busy.SetShowTimeAs(3);
+    f.Save(busy);
+    CEventObj free = DailyEvent(f, monday);
+    free.ClearRecurrence();
+    free.SetShowTimeAs(1);
+    f.Save(free);
+    f.Row(*f.Reload(busy));
+    f.Row(*f.Reload(free));
+    f.table.OnShowTimeAs(34893);
+    const auto showTimeAs = [&](const CEventObj& event) { return f.Reload(event)->AsEvent()->GetShowTimeAs(); };
+    EXPECT_EQ(showTimeAs(free), 3) << f.env.Log();
+    const CEditActionManager& undo = f.Items().GetUndoList();
+    ASSERT_EQ(undo.GetCount(), 1);
+    ASSERT_EQ(undo.GetHead()->m_entries.size(), 1u);
+    EXPECT_EQ(undo.GetHead()->m_entries[0].GetItemUid(), free.GetUid());
+    CItemRefreshList changed;
+    EXPECT_EQ(f.Items().UndoLastAction(TRUE, changed), 0) << f.env.Log();
+    EXPECT_EQ(showTimeAs(free), 1);
+    EXPECT_EQ(showTimeAs(busy), 3);
+}
+
+// Three occurrences of one event in a calendar, "this occurrence" with apply-to-all: one question, one
+// entry, three stored exceptions; undo returns them to the series.
+TEST(TableChange, ShowTimeAsOnOccurrencesIsOneSaveAndOneEntry)
+{
+    DeleteFixture f(tabletype::kMultiDay, TRUE);
+    const COleDateTime monday(2026, 3, 2, 9, 0, 0);
+    CEventObj event = DailyEvent(f, monday);
+    for (int day = 0; day < 3; ++day)
+        f.Row(event, rowflag::kRecurring, monday + eventtest::Days(day));
+    f.host.answer = recurringanswer::kOccurrence;
+    f.host.checkApplyToAll = TRUE;
+    f.table.OnShowTimeAs(34894);
+    EXPECT_EQ(f.host.asked, std::vector<int>{itemkind::kEvent});
+    const auto outOfOffice = [&] {
+        const std::unique_ptr<CBaseObj> stored = f.Reload(event);
+        int count = 0;
+        for (int day = 0; day < 3; ++day)
+            if (const CEventInstance* exception = stored->AsEvent()->FindException(monday + eventtest::Days(day)))
+                count += stored->AsEvent()->GetOccurrenceShowTimeAs(exception) == 4 ? 1 : 0;
+        return count;
+    };
+    EXPECT_EQ(outOfOffice(), 3) << f.env.Log();
+    EXPECT_EQ(f.Reload(event)->AsEvent()->GetShowTimeAs(), event.GetShowTimeAs());
+    const CEditActionManager& undo = f.Items().GetUndoList();
+    ASSERT_EQ(undo.GetCount(), 1);
+    ASSERT_EQ(undo.GetHead()->m_entries.size(), 1u);
+    CItemRefreshList changed;
+    EXPECT_EQ(f.Items().UndoLastAction(TRUE, changed), 0) << f.env.Log();
+    EXPECT_EQ(outOfOffice(), 0) << f.env.Log();
+}
