@@ -1,6 +1,6 @@
-// The Delete command of the tables on real databases: a test list and a test calendar table whose rows
-// stand for stored items, a command host that answers the occurrence questions, and the message boxes
-// answered by script.
+// The item commands of the tables on real databases (delete, lock and unlock, show-time-as): a test list
+// and a test calendar table whose rows stand for stored items, a command host that answers the occurrence
+// questions, and the message boxes answered by script.
 #include "ui/tables/CBaseTable.h"
 
 #include "core/log/CGlobalOptionsData.h"
@@ -19,6 +19,8 @@
 #include "ui/tables/ITableCommandHost.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace itemmantest;
 using namespace sessiontest;
@@ -174,6 +176,30 @@ CEventObj DailyEvent(DeleteFixture& f, const COleDateTime& start, const COleDate
     return event;
 }
 
+// A daily event with its first three occurrences selected, and "this occurrence" with apply-to-all as
+// the answer to the occurrence question.
+CEventObj ThreeSelectedOccurrences(DeleteFixture& f, const COleDateTime& first)
+{
+    CEventObj event = DailyEvent(f, first);
+    for (int day = 0; day < 3; ++day)
+        f.Row(event, rowflag::kRecurring, first + eventtest::Days(day));
+    f.host.answer = recurringanswer::kOccurrence;
+    f.host.checkApplyToAll = TRUE;
+    return event;
+}
+
+// How many of the three first occurrences are stored as exceptions that pass the test.
+int CountStoredOccurrences(DeleteFixture& f, const CEventObj& event, const COleDateTime& first,
+                           const std::function<bool(const CEventObj&, const CEventInstance&)>& test)
+{
+    const std::unique_ptr<CBaseObj> stored = f.Reload(event);
+    int count = 0;
+    for (int day = 0; day < 3; ++day)
+        if (const CEventInstance* exception = stored->AsEvent()->FindException(first + eventtest::Days(day)))
+            count += test(*stored->AsEvent(), *exception) ? 1 : 0;
+    return count;
+}
+
 } // namespace
 
 TEST(TableDelete, TheQuestionDependsOnTheRowsAndTheTable)
@@ -311,11 +337,7 @@ TEST(TableDelete, OccurrencesOfOneEventGoInOneSaveAndOneEntry)
     AskBeforeDeleting option(true);
     DeleteFixture f(tabletype::kMultiDay, TRUE);
     const COleDateTime monday(2026, 3, 2, 9, 0, 0);
-    CEventObj event = DailyEvent(f, monday);
-    for (int day = 0; day < 3; ++day)
-        f.Row(event, rowflag::kRecurring, monday + eventtest::Days(day));
-    f.host.answer = recurringanswer::kOccurrence;
-    f.host.checkApplyToAll = TRUE;
+    CEventObj event = ThreeSelectedOccurrences(f, monday);
     f.env.Boxes().QueueReply(IDYES);
     f.table.OnDeleteItems();
     EXPECT_EQ(f.BoxTexts(), std::vector<CString>{CString(u"Are you sure you want to delete these 3 items?")});
@@ -323,12 +345,8 @@ TEST(TableDelete, OccurrencesOfOneEventGoInOneSaveAndOneEntry)
     EXPECT_EQ(f.host.offered, std::vector<bool>{true});
     ASSERT_TRUE(f.Exists(event.GetUid()));
     const auto deletedOccurrences = [&] {
-        const std::unique_ptr<CBaseObj> stored = f.Reload(event);
-        int count = 0;
-        for (int day = 0; day < 3; ++day)
-            if (const CEventInstance* exception = stored->AsEvent()->FindException(monday + eventtest::Days(day)))
-                count += exception->IsDeleted() ? 1 : 0;
-        return count;
+        return CountStoredOccurrences(f, event, monday,
+                                      [](const CEventObj&, const CEventInstance& exception) { return exception.IsDeleted(); });
     };
     EXPECT_EQ(deletedOccurrences(), 3) << f.env.Log();
     const CEditActionManager& undo = f.Items().GetUndoList();
@@ -517,20 +535,13 @@ TEST(TableChange, ShowTimeAsOnOccurrencesIsOneSaveAndOneEntry)
 {
     DeleteFixture f(tabletype::kMultiDay, TRUE);
     const COleDateTime monday(2026, 3, 2, 9, 0, 0);
-    CEventObj event = DailyEvent(f, monday);
-    for (int day = 0; day < 3; ++day)
-        f.Row(event, rowflag::kRecurring, monday + eventtest::Days(day));
-    f.host.answer = recurringanswer::kOccurrence;
-    f.host.checkApplyToAll = TRUE;
+    CEventObj event = ThreeSelectedOccurrences(f, monday);
     f.table.OnShowTimeAs(34894);
     EXPECT_EQ(f.host.asked, std::vector<int>{itemkind::kEvent});
     const auto outOfOffice = [&] {
-        const std::unique_ptr<CBaseObj> stored = f.Reload(event);
-        int count = 0;
-        for (int day = 0; day < 3; ++day)
-            if (const CEventInstance* exception = stored->AsEvent()->FindException(monday + eventtest::Days(day)))
-                count += stored->AsEvent()->GetOccurrenceShowTimeAs(exception) == 4 ? 1 : 0;
-        return count;
+        return CountStoredOccurrences(f, event, monday, [](const CEventObj& stored, const CEventInstance& exception) {
+            return stored.GetOccurrenceShowTimeAs(&exception) == 4;
+        });
     };
     EXPECT_EQ(outOfOffice(), 3) << f.env.Log();
     EXPECT_EQ(f.Reload(event)->AsEvent()->GetShowTimeAs(), event.GetShowTimeAs());
