@@ -297,6 +297,11 @@ public:
     // the series, or, for a recurring row in a calendar as the user answers (in lists: an occurrence
     // row), the occurrence, every selected occurrence of one event in one save. One "Editing" step.
     HRESULT SetShowTimeAs(int value, CVisualItemList& rows);
+    // Categories... (34925): the selected rows' items in the host's categories dialog.
+    void OnCategories();
+    // Loads and checks every row's item, lets the user choose their categories and saves the items the
+    // dialog changed, as one "Editing" step; a cancelled dialog changes and announces nothing.
+    HRESULT EditCategories(CVisualItemList& rows);
 
     // The application's categories and folder tree, read by the item colours (either may be null).
     void SetItemSources(const CCategoryMan* categories, CDbTreeFolderStorage* folders)

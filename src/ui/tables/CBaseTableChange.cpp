@@ -5,6 +5,7 @@
 
 #include "core/log/CLogMan.h"
 #include "core/log/ResultCodes.h"
+#include "core/windowing/CWindowManager.h"
 #include "itemman/CEditStepRecorder.h"
 #include "itemman/CItemObjMan.h"
 #include "items/CEventInstance.h"
@@ -19,6 +20,7 @@
 #include "ui/tables/TableRowMarks.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -74,13 +76,9 @@ HRESULT ChangeRows(CBaseTable& table, ITableCommandHost& host, CItemObjMan& item
             last = QLOG_ERROR(QRVN_E_OUT_OF_MEMORY, u"No item for the row");
             break;
         }
-        item->SetUid(row.m_uid);
-        item->SetFolderUid(row.m_folderUid);
-        if (const CString user = table.GetUserName(); !user.IsEmpty())
-            item->SetCurrentUser(user);
+        tablerow::IdentifyRowItem(*item, row, table.GetUserName());
         CLoadItemParams load(0.0, item, 0);
-        load.m_value1 = int(row.m_modified.dwLowDateTime);
-        load.m_value2 = int(row.m_modified.dwHighDateTime);
+        tablerow::SetKnownModified(load, row);
         const HRESULT loaded = items.GetItemForEdit(holder, load);
         const HRESULT checked =
             CheckItemOperation(loaded, &notice.m_items, counters, &load, command.operation, *item, row.m_modified);
@@ -125,6 +123,20 @@ HRESULT ChangeRows(CBaseTable& table, ITableCommandHost& host, CItemObjMan& item
     return last;
 }
 
+// A command on the selected rows of the kind: under the notification hold, with the rows collected.
+template <typename Run>
+void RunOnSelection(CBaseTable& table, int kind, BOOL distinctOccurrences, Run run)
+{
+    ITableCommandHost* host = table.GetCommandHost();
+    CItemObjMan* items = host ? host->GetItemManager() : nullptr;
+    if (items == nullptr)
+        return;
+    ReleaseRefreshLock hold(items);
+    CVisualItemList rows(true);
+    if (table.GetSelectedObjects(rows, kind, distinctOccurrences) > 0)
+        run(rows);
+}
+
 } // namespace
 
 HRESULT CBaseTable::SetItemsLocked(BOOL lock, CVisualItemList& rows)
@@ -150,13 +162,7 @@ HRESULT CBaseTable::SetItemsLocked(BOOL lock, CVisualItemList& rows)
 
 void CBaseTable::OnLockItem(BOOL lock)
 {
-    CItemObjMan* items = m_pCommandHost ? m_pCommandHost->GetItemManager() : nullptr;
-    if (items == nullptr)
-        return;
-    ReleaseRefreshLock hold(items);
-    CVisualItemList rows(true);
-    if (GetSelectedObjects(rows, kAnyItemKind, FALSE) > 0)
-        SetItemsLocked(lock, rows);
+    RunOnSelection(*this, kAnyItemKind, FALSE, [&](CVisualItemList& rows) { SetItemsLocked(lock, rows); });
 }
 
 HRESULT CBaseTable::SetShowTimeAs(int value, CVisualItemList& rows)
@@ -241,11 +247,88 @@ HRESULT CBaseTable::SetShowTimeAs(int value, CVisualItemList& rows)
 
 void CBaseTable::OnShowTimeAs(UINT commandId)
 {
-    CItemObjMan* items = m_pCommandHost ? m_pCommandHost->GetItemManager() : nullptr;
-    if (items == nullptr || commandId < 34891 || commandId > 34894)
+    if (commandId < 34891 || commandId > 34894)
         return;
-    ReleaseRefreshLock hold(items);
-    CVisualItemList rows(true);
-    if (GetSelectedObjects(rows, itemkind::kEvent, TRUE) > 0)
-        SetShowTimeAs(int(commandId) - 34890, rows);
+    RunOnSelection(*this, itemkind::kEvent, TRUE,
+                   [&](CVisualItemList& rows) { SetShowTimeAs(int(commandId) - 34890, rows); });
+}
+
+HRESULT CBaseTable::EditCategories(CVisualItemList& rows)
+{
+    CItemObjMan* items = m_pCommandHost ? m_pCommandHost->GetItemManager() : nullptr;
+    if (items == nullptr)
+        return QRVN_S_NOTHING_DONE;
+    struct Loaded {
+        std::unique_ptr<CNewObjContainer> holder;
+        CEditObjInfo entry;
+    };
+    std::vector<Loaded> loaded;
+    CRefusalCounters counters;
+    CUpdateObjectsParams notice(itemop::kCategories, 1, 1);
+    HRESULT last = 0;
+    for (CBaseVisualItem* row : rows) {
+        auto holder = std::make_unique<CNewObjContainer>(row->m_kind);
+        CBaseObj* item = holder->GetObj();
+        if (item == nullptr) {
+            last = QLOG_ERROR(QRVN_E_OUT_OF_MEMORY, u"No item for the row");
+            break;
+        }
+        tablerow::IdentifyRowItem(*item, *row, GetUserName());
+        CLoadItemParams load(0.0, item, 0);
+        tablerow::SetKnownModified(load, *row);
+        const HRESULT checked = CheckItemOperation(items->GetItemForEdit(*holder, load), &notice.m_items, counters,
+                                                   &load, itemop::kCategories, *item, row->m_modified);
+        if (checked != 0) {
+            last = checked;
+            if (checked != QRVN_E_ITEMS_REFUSED)
+                break;
+            continue;
+        }
+        CEditObjInfo entry = CEditStepRecorder::Before(*item, 0, changemask::kChangeCategories);
+        loaded.push_back(Loaded{std::move(holder), std::move(entry)});
+    }
+
+    CEditStepRecorder recorder(*items, editaction::kEdit);
+    // A failure that ended the loading (not a refusal) shows no dialog: it is reported below.
+    if (!loaded.empty() && (last == 0 || last == QRVN_E_ITEMS_REFUSED)) {
+        std::vector<CBaseObj*> chosen;
+        for (Loaded& held : loaded)
+            chosen.push_back(held.holder->GetObj());
+        int answer = IDCANCEL;
+        {
+            EnterModalState modal(m_hWnd);
+            answer = m_pCommandHost->EditCategories(chosen);
+        }
+        if (answer != IDOK)
+            return QRVN_S_NOTHING_DONE;
+        for (Loaded& held : loaded) {
+            CBaseObj& item = *held.holder->GetObj();
+            if (!item.HasLoadFlags(itemload::kCarriesChange))
+                continue;
+            item.ClearLoadFlags(itemload::kCarriesChange);
+            if (const CString user = GetUserName(); !user.IsEmpty())
+                item.SetCurrentUser(user);
+            const HRESULT saved =
+                items->SaveItem(*held.holder, COleDateTime(), FALSE, 0, changemask::kChangeCategories);
+            if (saved != 0) {
+                last = ClassifyItemOperationError(saved, &notice.m_items, counters, itemop::kCategories, &item);
+                if (last != QRVN_E_ITEMS_REFUSED)
+                    break;
+                continue;
+            }
+            notice.m_items.Add(item.Clone());
+            recorder.Succeeded(std::move(held.entry), editcode::kChanged, item);
+        }
+    }
+    if (notice.IsWorthBroadcasting())
+        m_pCommandHost->UpdateObjects(notice);
+    if (last != 0)
+        ReportItemOperationResult(last, counters, itemop::kCategories, rows.GetSize() == 1, TRUE, m_hWnd);
+    recorder.Finish();
+    return last;
+}
+
+void CBaseTable::OnCategories()
+{
+    RunOnSelection(*this, kAnyItemKind, FALSE, [&](CVisualItemList& rows) { EditCategories(rows); });
 }

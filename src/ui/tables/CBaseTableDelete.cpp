@@ -144,11 +144,7 @@ HRESULT TableDeletion::Run()
             m_last = QLOG_ERROR(QRVN_E_OUT_OF_MEMORY, u"No item for the row");
             break;
         }
-        item->SetUid(row.m_uid);
-        item->SetFolderUid(row.m_folderUid);
-        const CString user = m_table.GetUserName();
-        if (!user.IsEmpty())
-            item->SetCurrentUser(user);
+        tablerow::IdentifyRowItem(*item, row, m_table.GetUserName());
 
         RowChoice choice = RowChoice::Whole;
         if (!inDeletedTable && IsRecurringRow(row))
@@ -157,8 +153,7 @@ HRESULT TableDeletion::Run()
             continue;
         const bool occurrence = choice != RowChoice::Whole;
         CLoadItemParams load(occurrence ? row.m_start.m_dt : 0.0, item, occurrence ? 1 : 0);
-        load.m_value1 = int(row.m_modified.dwLowDateTime);
-        load.m_value2 = int(row.m_modified.dwHighDateTime);
+        tablerow::SetKnownModified(load, row);
         bool inDeletedItems = false;
         HRESULT hr = LoadForDelete(i, holder, load, inDeletedItems);
         if (hr == QRVN_S_NOTHING_DONE)

@@ -9,6 +9,9 @@
 #include "platform/base/PlatformTypes.h"
 #include "ui/tables/LibraryExport.h"
 
+#include <vector>
+
+class CBaseObj;
 class CItemObjMan;
 class CUpdateObjectsParams;
 
@@ -41,4 +44,7 @@ public:
     // "Confirm Delete": "\"%s\" is a recurring event. ... delete all occurrences ...?" with Yes, No and
     // Cancel: IDYES, IDNO or IDCANCEL; the check box as above.
     virtual int AskDeleteRecurringSimple(const CString& text, BOOL offerApplyToAll, BOOL& applyToAll) = 0;
+    // The categories dialog over the loaded items: IDOK or IDCANCEL; the items whose categories it changed
+    // carry itemload::kCarriesChange.
+    virtual int EditCategories(std::vector<CBaseObj*>& items) = 0;
 };

@@ -58,7 +58,18 @@ public:
         return simpleAnswer;
     }
 
+    // Shows the items; after OK the first one counts as changed.
+    int EditCategories(std::vector<CBaseObj*>& items) override
+    {
+        categoriesShown = int(items.size());
+        if (categoriesReply == IDOK && !items.empty())
+            items[0]->SetLoadFlags(itemload::kCarriesChange);
+        return categoriesReply;
+    }
+
     CItemObjMan* manager = nullptr;
+    int categoriesReply = IDCANCEL;
+    int categoriesShown = 0;
     int answer = recurringanswer::kOccurrence;
     int simpleAnswer = IDYES;
     BOOL checkApplyToAll = FALSE;
@@ -551,4 +562,30 @@ TEST(TableChange, ShowTimeAsOnOccurrencesIsOneSaveAndOneEntry)
     CItemRefreshList changed;
     EXPECT_EQ(f.Items().UndoLastAction(TRUE, changed), 0) << f.env.Log();
     EXPECT_EQ(outOfOffice(), 0) << f.env.Log();
+}
+
+// The categories dialog: cancelled, nothing is saved, recorded or announced; after OK only the items it
+// changed are saved, as one step.
+TEST(TableChange, CategoriesSaveOnlyWhatTheDialogChanged)
+{
+    for (const int reply : {IDCANCEL, IDOK}) {
+        DeleteFixture f;
+        CNoteObj first = f.Saved<CNoteObj>(u"First");
+        CNoteObj second = f.Saved<CNoteObj>(u"Second");
+        f.Row(first);
+        f.Row(second);
+        f.host.categoriesReply = reply;
+        f.table.OnCategories();
+        EXPECT_EQ(f.host.categoriesShown, 2) << reply;
+        const FILETIME before = first.GetModified();
+        const FILETIME after = f.Reload(first)->GetModified();
+        const bool saved = before.dwLowDateTime != after.dwLowDateTime || before.dwHighDateTime != after.dwHighDateTime;
+        EXPECT_EQ(saved, reply == IDOK) << f.env.Log();
+        EXPECT_EQ(f.host.broadcasts, reply == IDOK ? 1 : 0);
+        EXPECT_EQ(f.Items().GetUndoList().GetCount(), reply == IDOK ? 1 : 0);
+        if (reply == IDOK) {
+            ASSERT_EQ(f.Items().GetUndoList().GetHead()->m_entries.size(), 1u);
+            EXPECT_EQ(f.host.announced, std::vector<int>{first.GetUid()});
+        }
+    }
 }
