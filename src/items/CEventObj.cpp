@@ -382,8 +382,9 @@ void CEventObj::ApplyExceptionChange(const CEventInstance& changed, const CEvent
 {
     const COleDateTime& date = changed.GetInstanceDate();
     if (changed.HasChangeFlags(exceptionchange::kDeletedInChange)) {
+        // Changed by this record, so that a save of the series with its exceptions removes the row.
         if (CEventInstance* local = FindException(date))
-            local->SetChangeFlags(exceptionchange::kMarkedForRemoval);
+            local->SetChangeFlags(exceptionchange::kMarkedForRemoval | exceptionchange::kChanged);
         CBaseAlarmImpl::Copy(copy);
         return;
     }

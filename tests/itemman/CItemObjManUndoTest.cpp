@@ -8,6 +8,7 @@
 #include "core/paths/Profile.h"
 #include "db/StatementHook.h"
 #include "itemman/CEditActionManager.h"
+#include "itemman/CEditStepRecorder.h"
 #include "items/CDbTreeFolderElem.h"
 #include "items/CEventObj.h"
 #include "items/CItemChangeRecord.h"
@@ -424,6 +425,76 @@ TEST(ItemObjManUndo, ADeleteIntoTheDeletedItemsGoesBackAndForth)
     EXPECT_EQ(Undo(manager, TRUE), 0) << env.Log();
     EXPECT_EQ(UndoQuery(manager, where), notesUid);
     EXPECT_TRUE(env.Boxes().Boxes().empty());
+}
+
+// The commands' recorder: entries join only when their change succeeded; the finished step empties the
+// redo list, reads "Delete" on the ribbon and goes back and forth like a step made by hand.
+TEST(ItemObjManUndo, TheRecorderKeepsOnlySucceededChangesAsOneStep)
+{
+    SessionEnvironment env;
+    ItemManSession session(env);
+    CItemObjMan& manager = session.item;
+    CNoteObj first = SavedNote(manager, u"First");
+    CNoteObj second = SavedNote(manager, u"Second");
+    CNoteObj kept = SavedNote(manager, u"Kept");
+    const int notesUid = first.GetFolderUid();
+    RecordRenames(manager, {&kept}, {u"Kept 2"});
+    ASSERT_EQ(Undo(manager, TRUE), 0);
+    ASSERT_EQ(manager.GetRedoList().GetCount(), 1);
+
+    CEditStepRecorder recorder(manager, editaction::kDelete);
+    for (CNoteObj* note : {&first, &second}) {
+        CEditObjInfo entry = CEditStepRecorder::Before(*note, 0, changemask::kChangeDeletedState);
+        ASSERT_EQ(manager.DeleteNote(*note, FALSE), 0) << env.Log();
+        recorder.Succeeded(std::move(entry), editcode::kDeleted, *note);
+    }
+    // Refused before its change: never handed back, never recorded.
+    const CEditObjInfo refused = CEditStepRecorder::Before(kept, 0, changemask::kChangeDeletedState);
+    EXPECT_EQ(refused.m_code, editcode::kDisabled);
+    EXPECT_EQ(recorder.Step().m_entries.size(), 2u);
+    recorder.Finish();
+    EXPECT_TRUE(manager.GetRedoList().IsEmpty());
+    ASSERT_EQ(manager.GetUndoList().GetCount(), 1);
+    EXPECT_EQ(manager.GetUndoList().GetActionName(), CString(u"Delete"));
+
+    const auto folderOf = [&](const CNoteObj& note) {
+        return UndoQuery(manager, "SELECT UIDFOLDER FROM FOLDERCONTENT WHERE UID = " + std::to_string(note.GetUid()));
+    };
+    EXPECT_NE(folderOf(first), notesUid);
+    EXPECT_EQ(Undo(manager, TRUE), 0) << env.Log();
+    EXPECT_EQ(folderOf(first), notesUid);
+    EXPECT_EQ(folderOf(second), notesUid);
+    EXPECT_EQ(NoteName(manager, kept.GetUid()), "Kept");
+    EXPECT_EQ(Undo(manager, FALSE), 0) << env.Log();
+    EXPECT_NE(folderOf(first), notesUid);
+    EXPECT_NE(folderOf(second), notesUid);
+    EXPECT_TRUE(env.Boxes().Boxes().empty());
+}
+
+TEST(ItemObjManUndo, TheRecorderOfAPermanentDeletionEmptiesBothLists)
+{
+    SessionEnvironment env;
+    ItemManSession session(env);
+    CItemObjMan& manager = session.item;
+    CNoteObj note = SavedNote(manager, u"Note");
+    RecordRenames(manager, {&note}, {u"Note 2"});
+    RecordRenames(manager, {&note}, {u"Note 3"});
+    ASSERT_EQ(Undo(manager, TRUE), 0);
+    {
+        CEditStepRecorder dropped(manager, editaction::kEdit);
+        dropped.Succeeded(CEditStepRecorder::Before(note, changemask::kFieldName, 0), editcode::kChanged, note);
+    }
+    CEditStepRecorder empty(manager, editaction::kEdit);
+    empty.Finish();
+    EXPECT_EQ(manager.GetUndoList().GetCount(), 1) << "unfinished and empty steps record nothing";
+    EXPECT_EQ(manager.GetRedoList().GetCount(), 1);
+
+    CEditStepRecorder recorder(manager, editaction::kDelete);
+    recorder.Succeeded(CEditStepRecorder::Before(note, 0, changemask::kChangeDeletedState), editcode::kDeleted, note);
+    recorder.ForbidUndo();
+    recorder.Finish();
+    EXPECT_TRUE(manager.GetUndoList().IsEmpty());
+    EXPECT_TRUE(manager.GetRedoList().IsEmpty());
 }
 
 TEST(ItemObjManUndo, ARestoreStepIsNotCarriedOut)

@@ -27,12 +27,21 @@
 
 class CCategoryMan;
 class CDbTreeFolderStorage;
+class ITableCommandHost;
 class CEventObj;
 class IDbUserDirectory;
 class CReloadItemsParamsNEW;
 
 // The answer of a paste the table base does not support.
 constexpr HRESULT kTablePasteNotSupported = static_cast<HRESULT>(0x80040554);
+
+// What the delete command hands to the deletion: the rows it collected (copies the request owns), whether
+// they go for good, and whether questions and messages are shown.
+struct QRVN_UITABLES_EXPORT CTableDeleteRequest {
+    BOOL forGood = FALSE;
+    BOOL ask = TRUE;
+    CVisualItemList rows{true};
+};
 
 // The table types (m_nTableType).
 namespace tabletype {
@@ -264,6 +273,36 @@ public:
     static int DragThreshold() { return DragThresholdOf(GetSystemMetrics(SM_CXDRAG)); }
     static int DragThresholdOf(int dragDistance) { return dragDistance <= 2 ? 3 : dragDistance; }
 
+    // The window that hosts the item commands (the item manager, the broadcast, the questions); null: none.
+    void SetCommandHost(ITableCommandHost* host) { m_pCommandHost = host; }
+    ITableCommandHost* GetCommandHost() const { return m_pCommandHost; }
+    // The Delete command (32811): enabled with the database writable, a selection, no in-place edit, and a
+    // single selected row the user may change.
+    BOOL CanDeleteItems();
+    // Asks (unless the "ask before deleting" option is off and nothing goes for good) and deletes the
+    // selected rows' items: into the deleted items, or for good in the deleted items table or with Shift.
+    void OnDeleteItems();
+    // Deletes the request's items one by one, asking the occurrence questions of recurring rows; records
+    // one undo step (or, after anything deleted for good, empties both undo lists), announces what
+    // changed and reports refusals once. The last result code.
+    HRESULT DeleteItems(CTableDeleteRequest& request);
+    // Lock Item (35306, lock 1) and Unlock Item (35308, lock 0) on the selected rows.
+    void OnLockItem(BOOL lock);
+    // Locks (or unlocks) the items of the rows not locked (or unlocked) yet, as one "Editing" undo step;
+    // refusals (an item locked by another user, changed meanwhile) are reported once. The last code.
+    HRESULT SetItemsLocked(BOOL lock, CVisualItemList& rows);
+    // Free, Tentative, Busy, Out of Office (34891 to 34894) on the selected event rows.
+    void OnShowTimeAs(UINT commandId);
+    // Sets show-time-as (1 Free, 2 Tentative, 3 Busy, 4 Out of Office) on the events whose value differs:
+    // the series, or, for a recurring row in a calendar as the user answers (in lists: an occurrence
+    // row), the occurrence, every selected occurrence of one event in one save. One "Editing" step.
+    HRESULT SetShowTimeAs(int value, CVisualItemList& rows);
+    // Categories... (34925): the selected rows' items in the host's categories dialog.
+    void OnCategories();
+    // Loads and checks every row's item, lets the user choose their categories and saves the items the
+    // dialog changed, as one "Editing" step; a cancelled dialog changes and announces nothing.
+    HRESULT EditCategories(CVisualItemList& rows);
+
     // The application's categories and folder tree, read by the item colours (either may be null).
     void SetItemSources(const CCategoryMan* categories, CDbTreeFolderStorage* folders)
     {
@@ -337,6 +376,7 @@ protected:
 
     const CCategoryMan* m_pCategories = nullptr;
     CDbTreeFolderStorage* m_pFolderTree = nullptr;
+    ITableCommandHost* m_pCommandHost = nullptr;
 
 private:
     void OnMouseMoveBase(UINT keys, CPoint point);

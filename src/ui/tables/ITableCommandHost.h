@@ -1,0 +1,50 @@
+// ITableCommandHost: what a table's item commands need from the window that hosts the table: the item
+// manager they change items through, the broadcast of what changed, and the questions whose dialogs are
+// the business of other windows (the occurrence question with its apply-to-all check box, the simple
+// question about a recurring event in a list). The view that hosts the table installs it; tests answer
+// the questions themselves. A table without a host runs no item command.
+#pragma once
+
+#include "platform/base/CStringT.h"
+#include "platform/base/PlatformTypes.h"
+#include "ui/tables/LibraryExport.h"
+
+#include <vector>
+
+class CBaseObj;
+class CItemObjMan;
+class CUpdateObjectsParams;
+
+// The answers of the occurrence question (AskRecurringAction).
+namespace recurringanswer {
+constexpr int kCancel = -1;
+constexpr int kOccurrence = 0;  // "Delete this &occurrence."
+constexpr int kSeries = 1;      // "Delete &all."
+constexpr int kFollowing = 2;   // "Delete this and all &future occurrences."
+} // namespace recurringanswer
+
+// The modes of the occurrence question.
+namespace recurringmode {
+constexpr int kDelete = 1;
+constexpr int kModify = 2;
+} // namespace recurringmode
+
+class QRVN_UITABLES_EXPORT ITableCommandHost {
+public:
+    virtual ~ITableCommandHost() = default;
+
+    // The item manager of the session; null while no database is open.
+    virtual CItemObjMan* GetItemManager() = 0;
+    // Announces the changed items to the windows (the application's UpdateObjects).
+    virtual void UpdateObjects(CUpdateObjectsParams& params) = 0;
+    // The occurrence question for the item (kind 3 events, 6 tasks) shown as text: a recurringanswer.
+    // With offerApplyToAll the check box is shown; applyToAll tells whether it was checked.
+    virtual int AskRecurringAction(int mode, int kind, const CString& text, BOOL offerApplyToAll,
+                                   BOOL& applyToAll) = 0;
+    // "Confirm Delete": "\"%s\" is a recurring event. ... delete all occurrences ...?" with Yes, No and
+    // Cancel: IDYES, IDNO or IDCANCEL; the check box as above.
+    virtual int AskDeleteRecurringSimple(const CString& text, BOOL offerApplyToAll, BOOL& applyToAll) = 0;
+    // The categories dialog over the loaded items: IDOK or IDCANCEL; the items whose categories it changed
+    // carry itemload::kCarriesChange.
+    virtual int EditCategories(std::vector<CBaseObj*>& items) = 0;
+};
