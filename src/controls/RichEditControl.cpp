@@ -4,6 +4,8 @@
 #include "controls/ControlNotify.h"
 #include "controls/ControlStyles.h"
 #include "controls/RichEditLayout.h"
+#include "core/log/CLogMan.h"
+#include "core/log/ResultCodes.h"
 #include "core/text/StringConversions.h"
 #include "draw/Gdi.h"
 #include "draw/GdiText.h"
@@ -472,12 +474,49 @@ void ContentReplaced(HWND hwnd, RichEditData* d)
     Changed(hwnd, d);
 }
 
+// A note whose RTF the reader could only partly read (cut, too deep, damaged) is still the user's note:
+// it shows the best reading, and never an empty control that a save would store over the note; when
+// the reading holds nothing, the bytes themselves are shown as text. The failure is logged.
+bool IsBlank(std::string_view bytes) { return bytes.find_first_not_of(" \t\r\n") == std::string_view::npos; }
+
+void LogUnreadableRtf(HRESULT hr, size_t bytes, bool shownRaw)
+{
+    CString text;
+    text.Format(u"Rich-text control: RTF of %d bytes not read whole (0x%08X); %s", int(bytes), unsigned(hr),
+                shownRaw ? u"its raw text is shown" : u"the best reading is shown");
+    QLOG_ERROR(QRVN_E_INVALID_DATA, text);
+}
+
+void LoadRtf(RichEditData* d, std::string_view rtf)
+{
+    HRESULT hr = d->core.SetRtf(rtf);
+    if (hr == S_OK)
+        return;
+    bool raw = d->core.Length() == 0 && !IsBlank(rtf);
+    if (raw)
+        SetDocumentText(d, AnsiToWideStd(std::string(rtf)));
+    LogUnreadableRtf(hr, rtf.size(), raw);
+}
+
+// Inserts RTF at the position as part of the open undo step, the same way.
+void InsertRtfAt(RichEditData* d, int position, std::string_view rtf)
+{
+    int before = d->core.Length();
+    HRESULT hr = d->core.InsertRtf(position, rtf);
+    if (hr == S_OK)
+        return;
+    bool raw = d->core.Length() == before && !IsBlank(rtf);
+    if (raw)
+        d->core.InsertText(position, AnsiToWideStd(std::string(rtf)));
+    LogUnreadableRtf(hr, rtf.size(), raw);
+}
+
 LRESULT OnSetText(HWND hwnd, RichEditData* d, LPARAM lParam)
 {
     const auto* text = reinterpret_cast<const char16_t*>(lParam);
     std::u16string_view value = text ? text : u"";
     if (value.starts_with(u"{\\rtf"))
-        d->core.SetRtf(WideToUtf8Std(text));
+        LoadRtf(d, WideToUtf8Std(text));
     else
         SetDocumentText(d, value);
     ContentReplaced(hwnd, d);
@@ -533,7 +572,7 @@ LRESULT StreamIn(HWND hwnd, RichEditData* d, WPARAM format, EDITSTREAM* stream)
                                      : AnsiToWideStd(bytes);
     if (!(format & SFF_SELECTION)) {
         if (rtf)
-            d->core.SetRtf(bytes);
+            LoadRtf(d, bytes);
         else
             SetDocumentText(d, text);
         ContentReplaced(hwnd, d);
@@ -545,7 +584,7 @@ LRESULT StreamIn(HWND hwnd, RichEditData* d, WPARAM format, EDITSTREAM* stream)
     d->core.BeginGroup();
     d->core.Delete(start, start + removed);
     if (rtf)
-        d->core.InsertRtf(start, bytes);
+        InsertRtfAt(d, start, bytes);
     else
         d->core.InsertText(start, text);
     d->core.EndGroup();

@@ -10,6 +10,7 @@
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/RichEditTypes.h"
 #include "platform/window/SystemColors.h"
+#include "support/CapturedAppLog.h"
 #include "support/draw/DrawTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -311,6 +312,38 @@ TEST(RichEdit, WrapsAtTheWindowUnlessTurnedOff)
     KeyDown(edit, VK_END);
     EXPECT_LE(PositionOf(edit, last).x, client.right);
     EXPECT_LT(PositionOf(edit, 0).x, 0);
+}
+
+// RTF the reader cannot read whole never leaves the control empty for a save to store over the note.
+TEST(RichEdit, RtfTheReaderRefusesShowsItsBestReading)
+{
+    testsupport::CapturedAppLog log;
+    CTestParent parent;
+    HWND edit = AddRichEdit(parent);
+    // Cut inside the font table: the reading holds no text, so the bytes are shown as they are.
+    const std::string cut = "{\\rtf1{\\fonttbl{\\f0 Arial;}Meet Anna at 10";
+    StreamIn(edit, SF_RTF, cut);
+    EXPECT_EQ(TextOf(edit), u"{\\rtf1{\\fonttbl{\\f0 Arial;}Meet Anna at 10");
+    EXPECT_FALSE(SendMessageW(edit, EM_GETMODIFY, 0, 0));
+    EXPECT_TRUE(log.Contains("its raw text is shown")) << log.Text();
+    // Cut after some text: what came before the cut is the reading shown.
+    StreamIn(edit, SF_RTF, "{\\rtf1 Buy milk\\par and br");
+    EXPECT_EQ(TextOf(edit), u"Buy milk\r\nand br");
+    EXPECT_TRUE(log.Contains("the best reading is shown")) << log.Text();
+    // The same through WM_SETTEXT and into the selection.
+    SetWindowTextW(edit, u"{\\rtf1{\\fonttbl{\\f0 Arial;}x");
+    EXPECT_EQ(TextOf(edit), u"{\\rtf1{\\fonttbl{\\f0 Arial;}x");
+    SetWindowTextW(edit, u"ab");
+    SetSelection(edit, 1, 1);
+    StreamIn(edit, SF_RTF | SFF_SELECTION, "{\\rtf1{\\colortbl;z");
+    EXPECT_EQ(TextOf(edit), u"a{\\rtf1{\\colortbl;zb");
+    SendMessageW(edit, EM_UNDO, 0, 0);
+    EXPECT_EQ(TextOf(edit), u"ab");
+    // Sound RTF logs nothing.
+    int entries = log.Lines();
+    StreamIn(edit, SF_RTF, "{\\rtf1 fine}");
+    EXPECT_EQ(TextOf(edit), u"fine");
+    EXPECT_EQ(log.Lines(), entries);
 }
 
 TEST(RichEdit, PictureOfAFormattedNote)
