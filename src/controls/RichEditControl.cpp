@@ -11,6 +11,7 @@
 #include "draw/GdiText.h"
 #include "framework/WindowClassRegistration.h"
 #include "platform/base/Graphemes.h"
+#include "platform/window/DataObject.h"
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "platform/window/RichEditTypes.h"
@@ -234,11 +235,95 @@ void TypeCharacter(HWND hwnd, RichEditData* d, char16_t c)
     ReplaceSelection(hwnd, d, text);
 }
 
+UINT RtfClipboardFormat() { return RegisterClipboardFormatW(u"Rich Text Format"); }
+
+// The selection on the clipboard as text (paragraph ends CR LF) and as RTF.
+bool CopySelection(HWND hwnd, RichEditData* d)
+{
+    if (d->SelStart() == d->SelEnd() || !OpenClipboard(hwnd))
+        return false;
+    EmptyClipboard();
+    std::u16string text = d->core.GetText(d->SelStart(), d->SelEnd());
+    std::u16string shown;
+    for (char16_t c : text) {
+        shown += c;
+        if (c == richtext::kParagraphEndChar)
+            shown += u'\n';
+    }
+    std::string rtf = d->core.GetRtf(d->SelStart(), d->SelEnd());
+    bool put = AddClipboardBytes(CF_UNICODETEXT, shown.c_str(), (shown.size() + 1) * sizeof(char16_t))
+        && AddClipboardBytes(RtfClipboardFormat(), rtf.c_str(), rtf.size() + 1);
+    CloseClipboard();
+    return put;
+}
+
+void ClearSelection(HWND hwnd, RichEditData* d)
+{
+    Layout(hwnd, d);
+    if (d->SelStart() != d->SelEnd())
+        DeleteRange(hwnd, d, d->SelStart(), d->SelEnd());
+}
+
+void CutSelection(HWND hwnd, RichEditData* d)
+{
+    if (IsReadOnly(hwnd))
+        MessageBeep(0);
+    else if (CopySelection(hwnd, d))
+        ClearSelection(hwnd, d);
+}
+
+void InsertRtfAt(RichEditData* d, int position, std::string_view rtf);
+
+// The clipboard's RTF in place of the selection, else its text; one undo step.
+void Paste(HWND hwnd, RichEditData* d)
+{
+    if (IsReadOnly(hwnd)) {
+        MessageBeep(0);
+        return;
+    }
+    Layout(hwnd, d);
+    std::string rtf = IsClipboardFormatAvailable(RtfClipboardFormat()) ? ClipboardBytes(hwnd, RtfClipboardFormat()) : std::string();
+    if (size_t end = rtf.find('\0'); end != std::string::npos)
+        rtf.resize(end);
+    if (rtf.empty()) {
+        std::u16string text = ClipboardText(hwnd);
+        if (!text.empty())
+            ReplaceSelection(hwnd, d, text);
+        return;
+    }
+    int start = d->SelStart(), removed = d->SelEnd() - start, before = d->core.Length();
+    d->core.BeginGroup();
+    d->core.Delete(start, start + removed);
+    InsertRtfAt(d, start, rtf);
+    d->core.EndGroup();
+    d->anchor = d->caret = start + d->core.Length() - before + removed;
+    Changed(hwnd, d);
+}
+
+// A double click takes the word under the pointer with the blanks after it, as a word move would.
+void SelectWordAt(HWND hwnd, RichEditData* d, int at)
+{
+    Layout(hwnd, d);
+    int n = int(d->text.size()), start = at, end = at;
+    while (start > 0 && IsWordCharacter(d->text[size_t(start - 1)]))
+        start = PreviousBoundary(d, start);
+    while (end < n && IsWordCharacter(d->text[size_t(end)]))
+        end = NextBoundary(d, end);
+    while (end < n && d->text[size_t(end)] == u' ')
+        ++end;
+    if (start == end)
+        end = NextBoundary(d, end);
+    Select(hwnd, d, start, end);
+}
+
 LRESULT OnChar(HWND hwnd, RichEditData* d, char16_t c)
 {
     switch (c) {
     case 0x01: Select(hwnd, d, 0, d->core.Length()); return 0; // Ctrl+A
+    case 0x03: CopySelection(hwnd, d); return 0;              // Ctrl+C
     case 0x08: DeleteBackward(hwnd, d); return 0;
+    case 0x16: Paste(hwnd, d); return 0;                       // Ctrl+V
+    case 0x18: CutSelection(hwnd, d); return 0;                // Ctrl+X
     case 0x19: Undo(hwnd, d, true); return 0;                   // Ctrl+Y
     case 0x1A: Undo(hwnd, d, false); return 0;                  // Ctrl+Z
     case u'\r':
@@ -281,7 +366,18 @@ LRESULT OnKeyDown(HWND hwnd, RichEditData* d, int key)
     case VK_DOWN: target = VerticalMove(hwnd, d, key == VK_UP ? -1 : 1); break;
     case VK_HOME: target = control ? 0 : layout.Lines()[layout.LineOf(d->caret)].start; break;
     case VK_END: target = control ? d->core.Length() : layout.Lines()[layout.LineOf(d->caret)].end; break;
-    case VK_DELETE: DeleteForward(hwnd, d); return 0;
+    case VK_DELETE:
+        if (shift)
+            CutSelection(hwnd, d);
+        else
+            DeleteForward(hwnd, d);
+        return 0;
+    case VK_INSERT: // Ctrl+Insert copies, Shift+Insert pastes
+        if (control)
+            CopySelection(hwnd, d);
+        else if (shift)
+            Paste(hwnd, d);
+        return 0;
     default: return 0;
     }
     Select(hwnd, d, shift ? d->anchor : target, target);
@@ -309,6 +405,7 @@ LRESULT OnMouse(HWND hwnd, RichEditData* d, UINT message, LPARAM lParam)
         if (d->selecting)
             Select(hwnd, d, d->anchor, Layout(hwnd, d).HitTest(DocumentPoint(d, lParam)));
         return 0;
+    case WM_LBUTTONDBLCLK: SelectWordAt(hwnd, d, Layout(hwnd, d).HitTest(DocumentPoint(d, lParam))); return 0;
     case WM_LBUTTONUP:
         if (d->selecting) {
             d->selecting = false;
@@ -767,7 +864,15 @@ LRESULT RichEditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     case WM_KEYDOWN: return OnKeyDown(hwnd, d, int(wParam));
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
     case WM_MOUSEMOVE: return OnMouse(hwnd, d, message, lParam);
+    case WM_COPY: CopySelection(hwnd, d); return 0;
+    case WM_CUT: CutSelection(hwnd, d); return 0;
+    case WM_PASTE: Paste(hwnd, d); return 0;
+    case WM_CLEAR:
+        if (!IsReadOnly(hwnd))
+            ClearSelection(hwnd, d);
+        return 0;
     case WM_CAPTURECHANGED: d->selecting = false; return 0;
     case WM_ERASEBKGND: return 1;
     case WM_PAINT: {

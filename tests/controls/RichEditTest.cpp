@@ -7,6 +7,7 @@
 #include "controls/RichEditControl.h"
 
 #include "core/windowing/WindowHelpers.h"
+#include "platform/window/DataObject.h"
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/RichEditTypes.h"
 #include "platform/window/SystemColors.h"
@@ -302,9 +303,11 @@ TEST(RichEdit, WrapsAtTheWindowUnlessTurnedOff)
     for (int i = 0; i <= last; ++i)
         EXPECT_LE(PositionOf(edit, i).x, client.right) << i;
     // A wrapped line breaks after a blank: the next line starts with a word.
-    for (int i = 1; i < last; ++i)
-        if (PositionOf(edit, i).y > PositionOf(edit, i - 1).y)
+    for (int i = 1; i < last; ++i) {
+        if (PositionOf(edit, i).y > PositionOf(edit, i - 1).y) {
             EXPECT_EQ(text[size_t(i - 1)], u' ') << i;
+        }
+    }
     SendMessageW(edit, EM_SETTARGETDEVICE, 0, 1);
     SetSelection(edit, 0, 0);
     EXPECT_EQ(PositionOf(edit, last).y, first.y);
@@ -312,6 +315,49 @@ TEST(RichEdit, WrapsAtTheWindowUnlessTurnedOff)
     KeyDown(edit, VK_END);
     EXPECT_LE(PositionOf(edit, last).x, client.right);
     EXPECT_LT(PositionOf(edit, 0).x, 0);
+}
+
+TEST(RichEdit, ClipboardKeepsTheFormatAndInsertKeysCopyAndPaste)
+{
+    CTestParent parent;
+    HWND edit = AddRichEdit(parent);
+    StreamIn(edit, SF_RTF, "{\\rtf1 plain \\b bold\\b0  end}");
+    // A double click takes the word and the blank after it.
+    POINTL p = PositionOf(edit, 7);
+    DoubleClick(edit, p.x, p.y + 3);
+    EXPECT_EQ(Selection(edit), std::make_pair(6, 11));
+    SetSelection(edit, 6, 10);
+    KeyWith(edit, VK_INSERT, {VK_CONTROL}); // Ctrl+Insert copies
+    OpenClipboard(nullptr);
+    HANDLE text = GetClipboardData(CF_UNICODETEXT);
+    EXPECT_EQ(std::u16string(static_cast<const char16_t*>(GlobalLock(text))), u"bold");
+    GlobalUnlock(text);
+    CloseClipboard();
+    EXPECT_EQ(TextOf(edit), u"plain bold end");
+    // Shift+Insert pastes the bold word, bold, in place of "plain"; one undo takes it back.
+    SetSelection(edit, 0, 5);
+    KeyWith(edit, VK_INSERT, {VK_SHIFT});
+    EXPECT_EQ(TextOf(edit), u"bold bold end");
+    EXPECT_EQ(Selection(edit), std::make_pair(4, 4));
+    SetSelection(edit, 0, 4);
+    EXPECT_NE(StreamOut(edit, SF_RTF | SFF_SELECTION).find("\\b bold"), std::string::npos);
+    SendMessageW(edit, EM_UNDO, 0, 0);
+    EXPECT_EQ(TextOf(edit), u"plain bold end");
+    // Ctrl+X cuts; read-only keeps the text but still copies.
+    SetSelection(edit, 10, 14);
+    SendMessageW(edit, WM_CHAR, 0x18, 0);
+    EXPECT_EQ(TextOf(edit), u"plain bold");
+    SendMessageW(edit, EM_SETREADONLY, TRUE, 0);
+    SetSelection(edit, 0, 5);
+    SendMessageW(edit, WM_CUT, 0, 0);
+    SendMessageW(edit, WM_PASTE, 0, 0);
+    KeyWith(edit, VK_DELETE, {VK_SHIFT});
+    EXPECT_EQ(TextOf(edit), u"plain bold");
+    SendMessageW(edit, WM_COPY, 0, 0);
+    SendMessageW(edit, EM_SETREADONLY, FALSE, 0);
+    SetSelection(edit, 10, 10);
+    SendMessageW(edit, WM_CHAR, 0x16, 0);
+    EXPECT_EQ(TextOf(edit), u"plain boldplain");
 }
 
 // RTF the reader cannot read whole never leaves the control empty for a save to store over the note.
