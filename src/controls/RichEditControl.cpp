@@ -348,6 +348,39 @@ int VerticalMove(HWND hwnd, RichEditData* d, int lines)
     return layout.HitTest(POINT{layout.XOf(d->caret), layout.Lines()[size_t(to)].top});
 }
 
+// A page up or down: the view and the caret move by the window's height less one line, the caret
+// keeping its x (to the start or end when there is no page left that way).
+int PageMove(HWND hwnd, RichEditData* d, int direction)
+{
+    CRichEditLayout& layout = Layout(hwnd, d);
+    const LaidLine& line = layout.Lines()[layout.LineOf(d->caret)];
+    RECT area = TextArea(hwnd);
+    int page = std::max(line.height, int(RectHeight(area)) - line.height);
+    int y = line.top + direction * page;
+    const LaidLine& first = layout.Lines().front();
+    if (y < first.top)
+        return 0;
+    if (y >= first.top + layout.Height())
+        return d->core.Length();
+    d->scrollY = std::clamp(d->scrollY + direction * page, 0, std::max(0, layout.Height() - int(RectHeight(area))));
+    return layout.HitTest(POINT{layout.XOf(d->caret), y});
+}
+
+// The wheel scrolls the view three lines of the default font a notch; the caret stays where it is.
+void OnWheel(HWND hwnd, RichEditData* d, WPARAM wParam)
+{
+    CRichEditLayout& layout = Layout(hwnd, d);
+    if (layout.Lines().empty())
+        return;
+    RECT area = TextArea(hwnd);
+    int notchLines = 3, lineHeight = layout.Lines().front().height;
+    int delta = -short(HIWORD(wParam)) * notchLines * lineHeight / WHEEL_DELTA;
+    int before = d->scrollY;
+    d->scrollY = std::clamp(d->scrollY + delta, 0, std::max(0, layout.Height() - int(RectHeight(area))));
+    if (d->scrollY != before)
+        InvalidateRect(hwnd, nullptr, TRUE);
+}
+
 LRESULT OnKeyDown(HWND hwnd, RichEditData* d, int key)
 {
     NoteKeyboardUse(hwnd);
@@ -364,6 +397,8 @@ LRESULT OnKeyDown(HWND hwnd, RichEditData* d, int key)
         break;
     case VK_UP:
     case VK_DOWN: target = VerticalMove(hwnd, d, key == VK_UP ? -1 : 1); break;
+    case VK_PRIOR:
+    case VK_NEXT: target = PageMove(hwnd, d, key == VK_PRIOR ? -1 : 1); break;
     case VK_HOME: target = control ? 0 : layout.Lines()[layout.LineOf(d->caret)].start; break;
     case VK_END: target = control ? d->core.Length() : layout.Lines()[layout.LineOf(d->caret)].end; break;
     case VK_DELETE:
@@ -773,6 +808,27 @@ LRESULT RichEditMessage(HWND hwnd, RichEditData* d, UINT message, WPARAM wParam,
         range->lpstrText[text.size()] = 0;
         return LRESULT(text.size());
     }
+    case EM_GETLINECOUNT: return LRESULT(Layout(hwnd, d).Lines().size());
+    case EM_LINEFROMCHAR:
+    case EM_EXLINEFROMCHAR: {
+        CRichEditLayout& layout = Layout(hwnd, d);
+        int position = message == EM_LINEFROMCHAR ? int(wParam) : int(lParam);
+        return LRESULT(layout.LineOf(position < 0 ? d->SelStart() : position));
+    }
+    case EM_LINEINDEX: {
+        CRichEditLayout& layout = Layout(hwnd, d);
+        int line = int(wParam) < 0 ? int(layout.LineOf(d->caret)) : int(wParam);
+        return line < int(layout.Lines().size()) ? layout.Lines()[size_t(line)].start : -1;
+    }
+    case EM_GETFIRSTVISIBLELINE: {
+        CRichEditLayout& layout = Layout(hwnd, d);
+        RECT area = TextArea(hwnd);
+        const std::vector<LaidLine>& lines = layout.Lines();
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (lines[i].top + lines[i].height > area.top + d->scrollY)
+                return LRESULT(i);
+        return 0;
+    }
     case EM_POSFROMCHAR: {
         auto* point = reinterpret_cast<POINTL*>(wParam);
         CRichEditLayout& layout = Layout(hwnd, d);
@@ -874,6 +930,7 @@ LRESULT RichEditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
             ClearSelection(hwnd, d);
         return 0;
     case WM_CAPTURECHANGED: d->selecting = false; return 0;
+    case WM_MOUSEWHEEL: OnWheel(hwnd, d, wParam); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_PAINT: {
         PAINTSTRUCT ps;

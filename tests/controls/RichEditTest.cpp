@@ -360,6 +360,44 @@ TEST(RichEdit, ClipboardKeepsTheFormatAndInsertKeysCopyAndPaste)
     EXPECT_EQ(TextOf(edit), u"plain boldplain");
 }
 
+TEST(RichEdit, PagesWheelAndLines)
+{
+    CTestParent parent;
+    HWND edit = AddRichEdit(parent, ES_MULTILINE, RECT{10, 10, 310, 110});
+    std::u16string text;
+    for (int i = 0; i < 40; ++i)
+        text += u"line " + std::u16string(1, char16_t(u'A' + i % 26)) + (i < 39 ? u"\r" : u"");
+    SetWindowTextW(edit, text.c_str());
+    ASSERT_EQ(SendMessageW(edit, EM_GETLINECOUNT, 0, 0), 40);
+    EXPECT_EQ(SendMessageW(edit, EM_LINEINDEX, 3, 0), 21);
+    EXPECT_EQ(SendMessageW(edit, EM_EXLINEFROMCHAR, 0, 23), 3);
+    EXPECT_EQ(SendMessageW(edit, EM_LINEFROMCHAR, 23, 0), 3);
+    EXPECT_EQ(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+    // Page Down moves the caret about a window's height down, and the view with it.
+    KeyDown(edit, VK_NEXT);
+    int line = int(SendMessageW(edit, EM_EXLINEFROMCHAR, 0, Selection(edit).second));
+    int first = int(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0));
+    EXPECT_GT(line, 2);
+    EXPECT_LT(line, 8);
+    EXPECT_GT(first, 0);
+    EXPECT_LE(first, line);
+    KeyDown(edit, VK_PRIOR);
+    EXPECT_EQ(Selection(edit).second, 0);
+    EXPECT_EQ(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+    KeyWith(edit, VK_END, {VK_CONTROL});
+    KeyDown(edit, VK_NEXT);
+    EXPECT_EQ(Selection(edit).second, int(text.size()));
+    // At the end the last line is in view.
+    int bottom = int(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0));
+    EXPECT_GT(bottom, 30);
+    // The wheel scrolls the view three lines a notch and leaves the caret.
+    SendMessageW(edit, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0);
+    EXPECT_EQ(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0), bottom - 3);
+    SendMessageW(edit, WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(-WHEEL_DELTA)), 0);
+    EXPECT_EQ(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0), bottom);
+    EXPECT_EQ(Selection(edit).second, int(text.size()));
+}
+
 // RTF the reader cannot read whole never leaves the control empty for a save to store over the note.
 TEST(RichEdit, RtfTheReaderRefusesShowsItsBestReading)
 {

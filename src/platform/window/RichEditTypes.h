@@ -33,6 +33,7 @@ constexpr UINT EN_LINK = 0x070B;
 
 // Selection, streams and events.
 constexpr UINT EM_EXGETSEL = WM_USER + 52;       // lParam CHARRANGE*
+constexpr UINT EM_EXLINEFROMCHAR = WM_USER + 54; // lParam the position; answers its line
 constexpr UINT EM_EXSETSEL = WM_USER + 55;       // lParam CHARRANGE*; cpMin 0, cpMax -1 selects all
 constexpr UINT EM_GETEVENTMASK = WM_USER + 59;
 constexpr UINT EM_SETBKGNDCOLOR = WM_USER + 67;  // wParam nonzero: the window colour; else lParam COLORREF
