@@ -138,6 +138,8 @@ void CRichEditLayout::LayParagraph(const richtext::CRichTextDoc& doc, size_t ind
     int origin = m_left + TwipsToPixels(pf.leftIndent, m_dpi);
     int right = m_wrap ? m_left + m_width - TwipsToPixels(pf.rightIndent, m_dpi) : INT_MAX;
     int n = int(units.size());
+    // Grapheme boundaries are looked for in the paragraph alone: the whole note would be scanned each time.
+    const std::u16string own = text.substr(size_t(start), size_t(n));
     y += TwipsToPixels(pf.spaceBefore, m_dpi);
     int s = 0;
     bool first = true;
@@ -152,7 +154,7 @@ void CRichEditLayout::LayParagraph(const richtext::CRichTextDoc& doc, size_t ind
             if (c == richtext::kLineBreakChar)
                 break;
             int advance = c == u'\t' ? TabAdvance(pf, x, origin) : units[size_t(i)].advance;
-            if (x + advance > right && i > s && IsBoundary(text, start + i))
+            if (x + advance > right && i > s && IsBoundary(own, i))
                 break;
             x += advance;
             line.x.push_back(x);
@@ -237,8 +239,9 @@ int CRichEditLayout::HitTest(POINT p) const
     bool wrapped = index + 1 < m_lines.size() && m_lines[index + 1].start == line.end;
     int last = wrapped ? std::max(line.start, line.end - 1) : line.end;
     int best = line.start, bestDistance = INT_MAX;
+    const std::u16string own = m_text->substr(size_t(line.start), size_t(line.end - line.start)); // starts on a boundary
     for (int pos = line.start; pos <= last; ++pos) {
-        if (!IsBoundary(*m_text, pos))
+        if (!IsBoundary(own, pos - line.start))
             continue;
         int distance = std::abs(p.x - line.x[size_t(pos - line.start)]);
         if (distance < bestDistance) {
