@@ -10,6 +10,7 @@
 #include "controls/ListBoxControl.h"
 #include "controls/ListViewControl.h"
 #include "controls/ProgressControl.h"
+#include "controls/RichEditControl.h"
 #include "controls/ScrollBarControl.h"
 #include "controls/StaticControl.h"
 #include "controls/ToolTipControl.h"
@@ -37,5 +38,6 @@ BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init)
     RegisterHeaderClass();
     RegisterTreeViewClass();
     RegisterListViewClass();
+    RegisterRichEditClass(); // loaded with the controls here, not from a library of its own
     return TRUE;
 }

@@ -3,6 +3,7 @@
 #include "core/windowing/WindowHelpers.h"
 #include "platform/window/DataObject.h"
 
+#include <algorithm>
 #include <cstring>
 
 std::u16string ControlText(HWND hwnd)
@@ -27,18 +28,47 @@ std::u16string ControlItemText(HWND hwnd, UINT lengthMessage, UINT textMessage, 
     return text;
 }
 
+bool AddClipboardBytes(UINT format, const void* bytes, size_t size)
+{
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, size);
+    if (!memory)
+        return false;
+    std::memcpy(GlobalLock(memory), bytes, size);
+    GlobalUnlock(memory);
+    SetClipboardData(format, memory);
+    return true;
+}
+
 bool PutClipboardText(HWND owner, const std::u16string& text)
 {
     if (!OpenClipboard(owner))
         return false;
     EmptyClipboard();
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(char16_t));
+    bool put = AddClipboardBytes(CF_UNICODETEXT, text.c_str(), (text.size() + 1) * sizeof(char16_t));
+    CloseClipboard();
+    return put;
+}
+
+std::string ClipboardBytes(HWND owner, UINT format)
+{
+    std::string bytes;
+    if (!OpenClipboard(owner))
+        return bytes;
+    HANDLE memory = GetClipboardData(format);
     if (memory) {
-        auto* p = static_cast<char16_t*>(GlobalLock(memory));
-        std::memcpy(p, text.c_str(), (text.size() + 1) * sizeof(char16_t));
+        const auto* p = static_cast<const char*>(GlobalLock(memory));
+        if (p)
+            bytes.assign(p, GlobalSize(memory));
         GlobalUnlock(memory);
-        SetClipboardData(CF_UNICODETEXT, memory);
     }
     CloseClipboard();
-    return memory != nullptr;
+    return bytes;
+}
+
+std::u16string ClipboardText(HWND owner)
+{
+    std::string bytes = ClipboardBytes(owner, CF_UNICODETEXT);
+    const auto* p = reinterpret_cast<const char16_t*>(bytes.data());
+    const char16_t* end = p + bytes.size() / sizeof(char16_t);
+    return std::u16string(p, std::find(p, end, u'\0'));
 }

@@ -44,3 +44,9 @@ std::u16string ControlItemText(HWND hwnd, UINT lengthMessage, UINT textMessage, 
 // Puts the text on the clipboard as CF_UNICODETEXT (the window as its owner); false when the
 // clipboard could not be opened or the memory not had.
 bool PutClipboardText(HWND owner, const std::u16string& text);
+// Adds a copy of the bytes to the open clipboard in the format; false when the memory is not had.
+bool AddClipboardBytes(UINT format, const void* bytes, size_t size);
+// The bytes the clipboard holds in the format (empty when none or it cannot be opened).
+std::string ClipboardBytes(HWND owner, UINT format);
+// The clipboard's CF_UNICODETEXT up to its terminator.
+std::u16string ClipboardText(HWND owner);

@@ -295,23 +295,6 @@ bool Copy(HWND hwnd, const EditData* d)
     return PutClipboardText(hwnd, d->model.Selected());
 }
 
-std::u16string ClipboardText(HWND hwnd)
-{
-    std::u16string text;
-    if (!OpenClipboard(hwnd))
-        return text;
-    HANDLE memory = GetClipboardData(CF_UNICODETEXT);
-    if (memory) {
-        const auto* p = static_cast<const char16_t*>(GlobalLock(memory));
-        size_t units = GlobalSize(memory) / sizeof(char16_t);
-        if (p)
-            text.assign(p, std::find(p, p + units, u'\0'));
-        GlobalUnlock(memory);
-    }
-    CloseClipboard();
-    return text;
-}
-
 void Paste(HWND hwnd, EditData* d)
 {
     if (IsReadOnly(hwnd))

@@ -42,8 +42,15 @@ size_t GraphemeBoundaryAtOrBefore(const std::u16string& text, size_t position)
         return OutsideSurrogatePair(text, position);
     if (ubrk_isBoundary(breaks.get(), int32_t(position)))
         return position;
-    const int32_t before = ubrk_preceding(breaks.get(), int32_t(position));
-    return before == UBRK_DONE ? 0 : size_t(before);
+    // ICU moves an offset on a low surrogate back to its code point before looking for the boundary
+    // preceding it, which skips the boundary right before the pair: walk forward from there.
+    int32_t before = ubrk_preceding(breaks.get(), int32_t(position));
+    if (before == UBRK_DONE)
+        before = 0;
+    for (int32_t next = ubrk_following(breaks.get(), before); next != UBRK_DONE && next <= int32_t(position);
+         next = ubrk_following(breaks.get(), next))
+        before = next;
+    return size_t(before);
 }
 
 size_t GraphemeBoundaryAfter(const std::u16string& text, size_t position)

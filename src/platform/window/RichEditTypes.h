@@ -1,17 +1,13 @@
 // RichEditTypes: the messages and records of the Rich Edit control that code outside the control
-// uses: the link notification its owner receives and the text-range request it answers.
+// uses: the link notification its owner receives, the text-range request it answers, the selection
+// and stream messages, and the events its owner asks for.
 #pragma once
 
 #include "platform/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
+#include "platform/window/NotifyHeader.h"
 #include "platform/window/WindowMessages.h"
 #include "platform/window/WindowTypes.h"
-
-struct QRVN_PLATFORM_EXPORT NMHDR {
-    HWND hwndFrom;
-    UINT_PTR idFrom;
-    UINT code;
-};
 
 struct QRVN_PLATFORM_EXPORT CHARRANGE {
     LONG cpMin;
@@ -34,3 +30,41 @@ struct QRVN_PLATFORM_EXPORT ENLINK {
 
 constexpr UINT EM_GETTEXTRANGE = WM_USER + 75; // lParam TEXTRANGEW*; answers the characters copied
 constexpr UINT EN_LINK = 0x070B;
+
+// Selection, streams and events.
+constexpr UINT EM_EXGETSEL = WM_USER + 52;       // lParam CHARRANGE*
+constexpr UINT EM_EXLINEFROMCHAR = WM_USER + 54; // lParam the position; answers its line
+constexpr UINT EM_EXSETSEL = WM_USER + 55;       // lParam CHARRANGE*; cpMin 0, cpMax -1 selects all
+constexpr UINT EM_GETEVENTMASK = WM_USER + 59;
+constexpr UINT EM_SETBKGNDCOLOR = WM_USER + 67;  // wParam nonzero: the window colour; else lParam COLORREF
+constexpr UINT EM_SETEVENTMASK = WM_USER + 69;   // lParam the ENM_ bits; answers the old mask
+constexpr UINT EM_SETTARGETDEVICE = WM_USER + 72; // lParam 1 (no device): no wrap; 0: wrap at the window
+constexpr UINT EM_STREAMIN = WM_USER + 73;       // wParam SF_ bits, lParam EDITSTREAM*; answers the characters read
+constexpr UINT EM_STREAMOUT = WM_USER + 74;      // wParam SF_ bits, lParam EDITSTREAM*; answers the characters written
+constexpr UINT EM_REDO = WM_USER + 84;
+constexpr UINT EM_CANREDO = WM_USER + 85;
+
+constexpr WPARAM SF_TEXT = 0x0001;      // plain text in UTF-8 (the locale's encoding here)
+constexpr WPARAM SF_RTF = 0x0002;
+constexpr WPARAM SF_UNICODE = 0x0010;   // with SF_TEXT: UTF-16
+constexpr WPARAM SFF_SELECTION = 0x8000; // in: replace the selection; out: the selection only
+
+constexpr DWORD ENM_CHANGE = 0x00000001;
+constexpr DWORD ENM_UPDATE = 0x00000002;
+constexpr DWORD ENM_LINK = 0x04000000;
+
+// The stream callback hands over or takes at most cb bytes and sets *pcb to how many; nonzero stops
+// the stream and lands in dwError.
+using EDITSTREAMCALLBACK = DWORD (*)(DWORD_PTR cookie, BYTE* buffer, LONG cb, LONG* pcb);
+struct QRVN_PLATFORM_EXPORT EDITSTREAM {
+    DWORD_PTR dwCookie;
+    DWORD dwError;
+    EDITSTREAMCALLBACK pfnCallback;
+};
+
+// EM_POSFROMCHAR (wParam POINTL*, lParam the position) and EM_CHARFROMPOS (lParam POINTL*) of the
+// rich-text control: client coordinates of a position's left edge and line top, and back.
+struct QRVN_PLATFORM_EXPORT POINTL {
+    LONG x;
+    LONG y;
+};

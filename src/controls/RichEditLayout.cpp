@@ -1,0 +1,255 @@
+#include "controls/RichEditLayout.h"
+
+#include "draw/Gdi.h"
+#include "draw/GdiText.h"
+#include "platform/base/Graphemes.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+namespace richedit {
+
+namespace {
+using richtext::RtfCharFormat;
+using richtext::RtfParaFormat;
+
+bool IsBoundary(const std::u16string& text, int position)
+{
+    return position <= 0 || position >= int(text.size())
+        || int(GraphemeBoundaryAtOrBefore(text, size_t(position))) == position;
+}
+
+// A context measuring in one font at a time.
+class CMeasureDC {
+public:
+    CMeasureDC() : m_dc(CreateCompatibleDC(nullptr)), m_old(SelectObject(m_dc, GetStockObject(DEFAULT_GUI_FONT))) {}
+    ~CMeasureDC()
+    {
+        SelectObject(m_dc, m_old);
+        DeleteDC(m_dc);
+    }
+    CMeasureDC(const CMeasureDC&) = delete;
+    CMeasureDC& operator=(const CMeasureDC&) = delete;
+    HDC Dc() const { return m_dc; }
+
+private:
+    HDC m_dc;
+    HGDIOBJ m_old;
+};
+} // namespace
+
+CRichEditLayout::~CRichEditLayout() { ClearFonts(); }
+
+void CRichEditLayout::ClearFonts()
+{
+    for (auto& [key, font] : m_fonts)
+        DeleteObject(font.font);
+    m_fonts.clear();
+    m_lines.clear();
+}
+
+const LaidFont& CRichEditLayout::FontFor(const richtext::CRichTextDoc& doc, const RtfCharFormat& format)
+{
+    std::u16string face = format.font >= 0 && size_t(format.font) < doc.fonts.size() ? doc.fonts[size_t(format.font)].face
+                                                                                     : std::u16string();
+    if (face.empty())
+        face = m_defaultFace;
+    // Underlines and strike-through are drawn by the control (their kinds and colours), not the font.
+    std::string key(reinterpret_cast<const char*>(face.data()), face.size() * 2);
+    key += char('0' + int(format.bold) + 2 * int(format.italic));
+    key += std::to_string(format.heightTwips);
+    auto found = m_fonts.find(key);
+    if (found != m_fonts.end())
+        return found->second;
+    LOGFONTW lf{};
+    lf.lfHeight = -std::max(1, TwipsToPixels(format.heightTwips, m_dpi));
+    lf.lfWeight = format.bold ? FW_BOLD : FW_NORMAL;
+    lf.lfItalic = format.italic;
+    size_t n = std::min(face.size(), size_t(LF_FACESIZE - 1));
+    std::copy_n(face.data(), n, lf.lfFaceName);
+    LaidFont laid;
+    laid.font = CreateFontIndirectW(&lf);
+    CMeasureDC m;
+    SelectObject(m.Dc(), laid.font);
+    TEXTMETRICW tm{};
+    GetTextMetricsW(m.Dc(), &tm);
+    laid.ascent = tm.tmAscent;
+    laid.descent = tm.tmDescent;
+    return m_fonts.emplace(key, laid).first->second;
+}
+
+void CRichEditLayout::Build(const richtext::CRichTextDoc& doc, const std::u16string& text, int left, int top, int width,
+                            bool wrap, int dpi, const std::u16string& defaultFace)
+{
+    if (dpi != m_fontDpi || defaultFace != m_defaultFace) {
+        ClearFonts();
+        m_fontDpi = dpi;
+        m_defaultFace = defaultFace;
+    }
+    m_text = &text;
+    m_left = left;
+    m_top = top;
+    m_width = std::max(1, width);
+    m_wrap = wrap;
+    m_dpi = dpi;
+    m_lines.clear();
+    int y = top, start = 0;
+    for (size_t p = 0; p < doc.paragraphs.size(); ++p) {
+        LayParagraph(doc, p, start, y);
+        start += doc.paragraphs[p].Length();
+    }
+}
+
+int CRichEditLayout::TabAdvance(const RtfParaFormat& format, int x, int origin) const
+{
+    for (const richtext::RtfTabStop& tab : format.tabs) {
+        int stop = origin + TwipsToPixels(tab.position, m_dpi);
+        if (stop > x)
+            return stop - x;
+    }
+    int step = std::max(1, TwipsToPixels(720, m_dpi)); // the default stops every half inch
+    return step - ((x - origin) % step);
+}
+
+void CRichEditLayout::LayParagraph(const richtext::CRichTextDoc& doc, size_t index, int start, int& y)
+{
+    const richtext::RtfParagraph& para = doc.paragraphs[index];
+    const RtfParaFormat& pf = para.format;
+    const std::u16string& text = *m_text;
+    // Each unit's advance in its run's font (a tab's depends on where it falls: measured when placed).
+    std::vector<Unit> units;
+    CMeasureDC m;
+    for (const richtext::RtfRun& run : para.runs) {
+        const LaidFont& font = FontFor(doc, run.format);
+        if (run.IsObject()) {
+            units.push_back({TwipsToPixels(480, m_dpi), &font, &run.format, true});
+            continue;
+        }
+        SelectObject(m.Dc(), font.font);
+        std::vector<int> dx(run.text.size());
+        SIZE size{};
+        GetTextExtentExPointW(m.Dc(), run.text.data(), int(run.text.size()), 0, nullptr, dx.data(), &size);
+        for (size_t i = 0; i < run.text.size(); ++i)
+            units.push_back({dx[i] - (i ? dx[i - 1] : 0), &font, &run.format, false});
+    }
+    RtfCharFormat lastFormat = para.runs.empty() ? RtfCharFormat{} : para.runs.back().format;
+    const LaidFont& emptyFont = FontFor(doc, lastFormat);
+    int origin = m_left + TwipsToPixels(pf.leftIndent, m_dpi);
+    int right = m_wrap ? m_left + m_width - TwipsToPixels(pf.rightIndent, m_dpi) : INT_MAX;
+    int n = int(units.size());
+    // Grapheme boundaries are looked for in the paragraph alone: the whole note would be scanned each time.
+    const std::u16string own = text.substr(size_t(start), size_t(n));
+    y += TwipsToPixels(pf.spaceBefore, m_dpi);
+    int s = 0;
+    bool first = true;
+    while (true) {
+        LaidLine line;
+        line.paragraph = index;
+        int x = origin + (first ? TwipsToPixels(pf.firstIndent, m_dpi) : 0);
+        line.x.push_back(x);
+        int i = s, lastBreak = -1;
+        for (; i < n; ++i) {
+            char16_t c = text[size_t(start + i)];
+            if (c == richtext::kLineBreakChar)
+                break;
+            int advance = c == u'\t' ? TabAdvance(pf, x, origin) : units[size_t(i)].advance;
+            if (x + advance > right && i > s && IsBoundary(own, i))
+                break;
+            x += advance;
+            line.x.push_back(x);
+            if (c == u' ' || c == u'\t')
+                lastBreak = i + 1;
+        }
+        int next;
+        if (i < n && text[size_t(start + i)] != richtext::kLineBreakChar) {
+            int e = lastBreak > s ? lastBreak : i; // wrapped
+            line.x.resize(size_t(e - s + 1));
+            i = e;
+            next = e;
+        } else {
+            next = i + 1;
+        }
+        line.start = start + s;
+        line.end = start + i;
+        line.endsParagraph = i >= n && para.end != richtext::ParagraphEnd::Last;
+        line.top = y;
+        FinishLine(line, units, start, emptyFont);
+        // Centred and right-aligned lines move as a whole (trailing blanks hang over the edge).
+        if (pf.alignment == richtext::Alignment::Center || pf.alignment == richtext::Alignment::Right) {
+            int used = line.x.back() - line.x.front(), room = (right == INT_MAX ? m_left + m_width : right) - line.x.front();
+            int shift = std::max(0, pf.alignment == richtext::Alignment::Center ? (room - used) / 2 : room - used);
+            for (int& px : line.x)
+                px += shift;
+        }
+        y += line.height;
+        m_lines.push_back(std::move(line));
+        first = false;
+        if (i >= n)
+            break;
+        s = next;
+    }
+    y += TwipsToPixels(pf.spaceAfter, m_dpi);
+}
+
+void CRichEditLayout::FinishLine(LaidLine& line, const std::vector<Unit>& units, int paragraphStart, const LaidFont& empty)
+{
+    int ascent = 0, descent = 0;
+    for (int pos = line.start; pos < line.end; ++pos) {
+        const Unit& u = units[size_t(pos - paragraphStart)];
+        ascent = std::max(ascent, u.object ? u.advance : u.font->ascent);
+        descent = std::max(descent, u.font->descent);
+        if (line.pieces.empty() || line.pieces.back().format != u.format || u.object || line.pieces.back().object)
+            line.pieces.push_back({pos, pos + 1, u.font, u.format, u.object});
+        else
+            line.pieces.back().end = pos + 1;
+    }
+    if (line.start == line.end) {
+        ascent = empty.ascent;
+        descent = empty.descent;
+    }
+    line.ascent = ascent;
+    line.height = ascent + descent;
+}
+
+size_t CRichEditLayout::LineOf(int position) const
+{
+    auto after = std::upper_bound(m_lines.begin(), m_lines.end(), position,
+                                  [](int p, const LaidLine& line) { return p < line.start; });
+    return after == m_lines.begin() ? 0 : size_t(after - m_lines.begin() - 1);
+}
+
+int CRichEditLayout::XOf(int position) const
+{
+    if (m_lines.empty())
+        return m_left;
+    const LaidLine& line = m_lines[LineOf(position)];
+    return line.x[size_t(std::clamp(position - line.start, 0, line.end - line.start))];
+}
+
+int CRichEditLayout::HitTest(POINT p) const
+{
+    if (m_lines.empty())
+        return 0;
+    size_t index = 0;
+    while (index + 1 < m_lines.size() && p.y >= m_lines[index].top + m_lines[index].height)
+        ++index;
+    const LaidLine& line = m_lines[index];
+    // The end of a wrapped line is the next line's start: a point on this line stops before it.
+    bool wrapped = index + 1 < m_lines.size() && m_lines[index + 1].start == line.end;
+    int last = wrapped ? std::max(line.start, line.end - 1) : line.end;
+    int best = line.start, bestDistance = INT_MAX;
+    const std::u16string own = m_text->substr(size_t(line.start), size_t(line.end - line.start)); // starts on a boundary
+    for (int pos = line.start; pos <= last; ++pos) {
+        if (!IsBoundary(own, pos - line.start))
+            continue;
+        int distance = std::abs(p.x - line.x[size_t(pos - line.start)]);
+        if (distance < bestDistance) {
+            best = pos;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+} // namespace richedit

@@ -1,0 +1,86 @@
+// RichEditLayout: the lines of a rich-text document in a window: each paragraph's runs measured in
+// their fonts, broken at blanks (or between graphemes when a word is wider than the line) to the
+// width given, indented and aligned, stacked with the paragraph spacing. A line knows the x of every
+// position on it, so the caret, the selection and hit tests read it without measuring again.
+#pragma once
+
+#include "draw/GdiTypes.h"
+#include "richtext/RichTextModel.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace richedit {
+
+// A font the layout made for a run format, with what stacking lines needs of it.
+struct LaidFont {
+    HFONT font = nullptr;
+    int ascent = 0, descent = 0;
+};
+
+// A stretch of one run on one line.
+struct LinePiece {
+    int start = 0, end = 0; // document positions
+    const LaidFont* font = nullptr;
+    const richtext::RtfCharFormat* format = nullptr;
+    bool object = false;
+};
+
+struct LaidLine {
+    int start = 0, end = 0; // document positions; end is before the line's break or paragraph end
+    int top = 0, height = 0, ascent = 0;
+    size_t paragraph = 0;
+    bool endsParagraph = false;  // the position after end is a paragraph end character
+    std::vector<int> x;          // x[i]: where position start + i begins; x.size() == end - start + 1
+    std::vector<LinePiece> pieces;
+};
+
+class CRichEditLayout {
+public:
+    CRichEditLayout() = default;
+    ~CRichEditLayout();
+    CRichEditLayout(const CRichEditLayout&) = delete;
+    CRichEditLayout& operator=(const CRichEditLayout&) = delete;
+
+    // Lays the document out from (left, top) in lines at most width pixels wide (no limit when
+    // wrap is off) at the DPI; text is the document's characters (CRichTextDoc::Characters).
+    void Build(const richtext::CRichTextDoc& doc, const std::u16string& text, int left, int top, int width, bool wrap,
+               int dpi, const std::u16string& defaultFace);
+    // Forgets the fonts (the DPI or the default face changed).
+    void ClearFonts();
+
+    const std::vector<LaidLine>& Lines() const { return m_lines; }
+    int Height() const { return m_lines.empty() ? 0 : m_lines.back().top + m_lines.back().height - m_top; }
+    int Width() const { return m_width; }
+    // The line a position is shown on: a position where a wrapped line ends is shown at the next one's start.
+    size_t LineOf(int position) const;
+    int XOf(int position) const;
+    // The grapheme boundary nearest to the point.
+    int HitTest(POINT p) const;
+    const LaidFont& FontFor(const richtext::CRichTextDoc& doc, const richtext::RtfCharFormat& format);
+
+private:
+    struct Unit {
+        int advance = 0;
+        const LaidFont* font = nullptr;
+        const richtext::RtfCharFormat* format = nullptr;
+        bool object = false;
+    };
+    void LayParagraph(const richtext::CRichTextDoc& doc, size_t index, int start, int& y);
+    int TabAdvance(const richtext::RtfParaFormat& format, int x, int origin) const;
+    void FinishLine(LaidLine& line, const std::vector<Unit>& units, int paragraphStart, const LaidFont& empty);
+
+    std::map<std::string, LaidFont> m_fonts;
+    std::vector<LaidLine> m_lines;
+    const std::u16string* m_text = nullptr;
+    std::u16string m_defaultFace;
+    int m_left = 0, m_top = 0, m_width = 0, m_dpi = 96;
+    bool m_wrap = true;
+    int m_fontDpi = 0;
+};
+
+// Twips to pixels at the DPI.
+inline int TwipsToPixels(int twips, int dpi) { return int((long long)twips * dpi / 1440); }
+
+} // namespace richedit

@@ -1,0 +1,459 @@
+// The rich-text control: typing and deleting by graphemes (an accent on its letter, an emoji's
+// surrogate pair), the arrows, Home and End, clicks and drags, read-only, the selection, text and
+// stream messages, undo and the modified flag, EN_CHANGE by the event mask, wrapping, and the
+// picture of a formatted note at 96 and 144 DPI.
+#include "controls/ControlPixels.h"
+#include "controls/ControlTestParent.h"
+#include "controls/RichEditControl.h"
+
+#include "core/windowing/WindowHelpers.h"
+#include "platform/window/DataObject.h"
+#include "platform/window/KeyboardInput.h"
+#include "platform/window/RichEditTypes.h"
+#include "platform/window/SystemColors.h"
+#include "support/CapturedAppLog.h"
+#include "support/draw/DrawTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace controlstest;
+
+namespace {
+constexpr int kId = 73;
+
+HWND AddRichEdit(CTestParent& parent, DWORD style = ES_MULTILINE, RECT r = RECT{10, 10, 310, 210})
+{
+    HWND edit = parent.Add(MSFTEDIT_CLASS, u"", WS_CHILD | WS_VISIBLE | style, kId, r);
+    SetFocus(edit);
+    return edit;
+}
+
+std::u16string TextOf(HWND hwnd)
+{
+    int n = GetWindowTextLengthW(hwnd);
+    std::u16string text(size_t(n) + 1, u'\0');
+    GetWindowTextW(hwnd, text.data(), n + 1);
+    text.resize(size_t(n));
+    return text;
+}
+
+void Type(HWND edit, const std::u16string& text)
+{
+    for (char16_t c : text)
+        SendMessageW(edit, WM_CHAR, WPARAM(c), 0);
+}
+
+void KeyWith(HWND edit, int key, std::initializer_list<int> held)
+{
+    BYTE state[256] = {};
+    for (int k : held)
+        state[k] = 0x80;
+    SetKeyboardState(state);
+    KeyDown(edit, key);
+    BYTE none[256] = {};
+    SetKeyboardState(none);
+}
+
+std::pair<int, int> Selection(HWND edit)
+{
+    CHARRANGE range{-2, -2};
+    SendMessageW(edit, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&range));
+    return {range.cpMin, range.cpMax};
+}
+
+void SetSelection(HWND edit, int start, int end) { SendMessageW(edit, EM_SETSEL, WPARAM(start), LPARAM(end)); }
+
+POINTL PositionOf(HWND edit, int position)
+{
+    POINTL p{};
+    SendMessageW(edit, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&p), LPARAM(position));
+    return p;
+}
+
+DWORD CALLBACK_Append(DWORD_PTR cookie, BYTE* buffer, LONG cb, LONG* pcb)
+{
+    reinterpret_cast<std::string*>(cookie)->append(reinterpret_cast<const char*>(buffer), size_t(cb));
+    *pcb = cb;
+    return 0;
+}
+
+struct Source {
+    std::string bytes;
+    size_t at = 0;
+};
+DWORD CALLBACK_Read(DWORD_PTR cookie, BYTE* buffer, LONG cb, LONG* pcb)
+{
+    auto* source = reinterpret_cast<Source*>(cookie);
+    size_t n = std::min(source->bytes.size() - source->at, size_t(cb));
+    std::copy_n(source->bytes.data() + source->at, n, buffer);
+    source->at += n;
+    *pcb = LONG(n);
+    return 0;
+}
+
+std::string StreamOut(HWND edit, WPARAM format)
+{
+    std::string out;
+    EDITSTREAM stream{reinterpret_cast<DWORD_PTR>(&out), 0, CALLBACK_Append};
+    SendMessageW(edit, EM_STREAMOUT, format, reinterpret_cast<LPARAM>(&stream));
+    return out;
+}
+
+LRESULT StreamIn(HWND edit, WPARAM format, const std::string& bytes)
+{
+    Source source{bytes};
+    EDITSTREAM stream{reinterpret_cast<DWORD_PTR>(&source), 0, CALLBACK_Read};
+    return SendMessageW(edit, EM_STREAMIN, format, reinterpret_cast<LPARAM>(&stream));
+}
+
+// "a", e + combining acute, "b", a grinning face (a surrogate pair), "c".
+const std::u16string kMixed = u"ae\u0301b\U0001F600c";
+} // namespace
+
+TEST(RichEdit, ArrowsBackspaceAndDeleteTakeGraphemesWhole)
+{
+    CTestParent parent;
+    HWND edit = AddRichEdit(parent);
+    Type(edit, kMixed); // the emoji arrives as its two halves, as the keyboard sends it
+    ASSERT_EQ(TextOf(edit), kMixed);
+    EXPECT_EQ(Selection(edit), std::make_pair(7, 7));
+    // Left steps over the emoji's pair and the accented letter as one character each.
+    const int lefts[] = {6, 4, 3, 1, 0, 0};
+    for (int expected : lefts) {
+        KeyDown(edit, VK_LEFT);
+        EXPECT_EQ(Selection(edit).second, expected);
+    }
+    const int rights[] = {1, 3, 4, 6, 7, 7};
+    for (int expected : rights) {
+        KeyDown(edit, VK_RIGHT);
+        EXPECT_EQ(Selection(edit).second, expected);
+    }
+    // Shift+Left from the end selects the "c", then the whole emoji.
+    KeyWith(edit, VK_LEFT, {VK_SHIFT});
+    KeyWith(edit, VK_LEFT, {VK_SHIFT});
+    EXPECT_EQ(Selection(edit), std::make_pair(4, 7));
+
+    // Backspace after the accent takes the letter with it; Delete before the emoji takes both halves.
+    SetSelection(edit, 3, 3);
+    SendMessageW(edit, WM_CHAR, 0x08, 0);
+    EXPECT_EQ(TextOf(edit), u"ab\U0001F600c");
+    EXPECT_EQ(Selection(edit), std::make_pair(1, 1));
+    SetSelection(edit, 2, 2);
+    KeyDown(edit, VK_DELETE);
+    EXPECT_EQ(TextOf(edit), u"abc");
+    SendMessageW(edit, EM_UNDO, 0, 0);
+    SendMessageW(edit, EM_UNDO, 0, 0);
+    EXPECT_EQ(TextOf(edit), kMixed);
+}
+
+TEST(RichEdit, SelectionNeverStopsInsideAGrapheme)
+{
+    CTestParent parent;
+    HWND edit = AddRichEdit(parent);
+    SetWindowTextW(edit, kMixed.c_str());
+    SetSelection(edit, 5, 5); // between the emoji's halves
+    EXPECT_EQ(Selection(edit), std::make_pair(4, 4));
+    SetSelection(edit, 2, 5); // inside the accented letter and inside the emoji: both widen
+    EXPECT_EQ(Selection(edit), std::make_pair(1, 6));
+    SetSelection(edit, 0, -1);
+    EXPECT_EQ(Selection(edit), std::make_pair(0, 7));
+    // A click between the emoji's halves lands on one side of it.
+    POINTL before = PositionOf(edit, 4), after = PositionOf(edit, 6);
+    POINTL middle{(before.x + after.x) / 2, before.y + 2};
+    int at = int(SendMessageW(edit, EM_CHARFROMPOS, 0, reinterpret_cast<LPARAM>(&middle)));
+    EXPECT_TRUE(at == 4 || at == 6) << at;
+}
+
+TEST(RichEdit, LinesHomeEndUpDownAndClicks)
+{
+    CTestParent parent;
+    HWND edit = AddRichEdit(parent);
+    SetWindowTextW(edit, u"first line\r\nsecond\r\nthird line here");
+    EXPECT_EQ(TextOf(edit), u"first line\r\nsecond\r\nthird line here");
+    ASSERT_EQ(SendMessageW(edit, WM_GETTEXTLENGTH, 0, 0), 35); // with CR LF
+    // Positions count a paragraph end as one character.
+    POINTL second = PositionOf(edit, 11), third = PositionOf(edit, 18);
+    EXPECT_GT(second.y, PositionOf(edit, 0).y);
+    EXPECT_GT(third.y, second.y);
+
+    SetSelection(edit, 14, 14);
+    KeyDown(edit, VK_END);
+    EXPECT_EQ(Selection(edit).second, 17);
+    KeyDown(edit, VK_HOME);
+    EXPECT_EQ(Selection(edit).second, 11);
+    KeyDown(edit, VK_UP);
+    EXPECT_EQ(Selection(edit).second, 0);
+    // Down keeps the caret's x: it lands where a click below "fir|st" would.
+    SetSelection(edit, 3, 3);
+    KeyDown(edit, VK_DOWN);
+    POINTL below{PositionOf(edit, 3).x, second.y + 2};
+    int expected = int(SendMessageW(edit, EM_CHARFROMPOS, 0, reinterpret_cast<LPARAM>(&below)));
+    EXPECT_TRUE(expected > 11 && expected < 17) << expected;
+    EXPECT_EQ(Selection(edit).second, expected);
+    KeyWith(edit, VK_END, {VK_CONTROL, VK_SHIFT});
+    EXPECT_EQ(Selection(edit), std::make_pair(expected, 33));
+    KeyWith(edit, VK_HOME, {VK_CONTROL});
+    EXPECT_EQ(Selection(edit), std::make_pair(0, 0));
+
+    // A click puts the caret at the nearest character edge; a drag selects to the pointer.
+    POINTL s = PositionOf(edit, 13);
+    MouseDown(edit, s.x + 1, s.y + 3);
+    EXPECT_EQ(Selection(edit), std::make_pair(13, 13));
+    POINTL t = PositionOf(edit, 24);
+    MouseMove(edit, t.x, t.y + 3);
+    MouseUp(edit, t.x, t.y + 3);
+    EXPECT_EQ(Selection(edit), std::make_pair(13, 24));
+    // Dragging back above the anchor selects backwards from it.
+    MouseDown(edit, s.x, s.y + 3);
+    MouseMove(edit, 0, 0);
+    MouseUp(edit, 0, 0);
+    EXPECT_EQ(Selection(edit), std::make_pair(0, 13));
+    Type(edit, u"X");
+    EXPECT_EQ(TextOf(edit), u"Xcond\r\nthird line here");
+}
+
+TEST(RichEdit, ChangesNotifyByMaskAndSetTheModifiedFlag)
+{
+    CTestParent parent;
+    HWND edit = AddRichEdit(parent);
+    SetWindowTextW(edit, u"note");
+    EXPECT_FALSE(SendMessageW(edit, EM_GETMODIFY, 0, 0));
+    EXPECT_EQ(Selection(edit), std::make_pair(0, 0));
+    parent.Notes().clear();
+    KeyWith(edit, VK_END, {VK_CONTROL});
+    Type(edit, u"s");
+    EXPECT_TRUE(parent.Notes().empty()) << "no EN_CHANGE without ENM_CHANGE";
+    EXPECT_TRUE(SendMessageW(edit, EM_GETMODIFY, 0, 0));
+    EXPECT_EQ(SendMessageW(edit, EM_SETEVENTMASK, 0, ENM_CHANGE), 0);
+    SetSelection(edit, 0, 4);
+    SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(u"Memo"));
+    EXPECT_EQ(TextOf(edit), u"Memos");
+    EXPECT_EQ(parent.Notes(), (std::vector<Note>{{kId, EN_CHANGE}})) << Describe(parent.Notes());
+    SetSelection(edit, 2, 2); // a move is no change
+    EXPECT_EQ(parent.Notes().size(), 1u);
+    EXPECT_TRUE(SendMessageW(edit, EM_UNDO, 0, 0));
+    EXPECT_EQ(TextOf(edit), u"notes");
+    EXPECT_EQ(parent.Notes().size(), 2u);
+    SendMessageW(edit, EM_SETMODIFY, FALSE, 0);
+    EXPECT_FALSE(SendMessageW(edit, EM_GETMODIFY, 0, 0));
+
+    // Read-only: keys, Backspace and undo change nothing and tell nothing.
+    SendMessageW(edit, EM_SETREADONLY, TRUE, 0);
+    Type(edit, u"xy\b");
+    KeyDown(edit, VK_DELETE);
+    EXPECT_FALSE(SendMessageW(edit, EM_UNDO, 0, 0));
+    EXPECT_EQ(TextOf(edit), u"notes");
+    EXPECT_EQ(parent.Notes().size(), 2u);
+    EXPECT_FALSE(SendMessageW(edit, EM_GETMODIFY, 0, 0));
+    KeyDown(edit, VK_END); // moving still works
+    EXPECT_EQ(Selection(edit).second, 5);
+    SendMessageW(edit, EM_SETREADONLY, FALSE, 0);
+    Type(edit, u"!");
+    EXPECT_EQ(TextOf(edit), u"notes!");
+}
+
+TEST(RichEdit, StreamsRtfAndTextInAndOut)
+{
+    CTestParent parent;
+    HWND edit = AddRichEdit(parent);
+    const std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Segoe UI;}}{\\colortbl;\\red200\\green0\\blue0;}"
+                            "\\f0\\fs20 plain \\b bold\\b0  \\cf1 red\\cf0\\par second}";
+    EXPECT_EQ(StreamIn(edit, SF_RTF, rtf), 21);
+    EXPECT_EQ(TextOf(edit), u"plain bold red\r\nsecond");
+    EXPECT_FALSE(SendMessageW(edit, EM_GETMODIFY, 0, 0));
+    std::string out = StreamOut(edit, SF_RTF);
+    EXPECT_NE(out.find("\\b bold"), std::string::npos) << out;
+    EXPECT_NE(out.find("\\red200\\green0\\blue0"), std::string::npos) << out;
+    // What was written reads back to the same RTF.
+    StreamIn(edit, SF_RTF, out);
+    EXPECT_EQ(StreamOut(edit, SF_RTF), out);
+
+    // The selection alone, out and in; text in UTF-8 and UTF-16.
+    SetSelection(edit, 6, 10);
+    EXPECT_NE(StreamOut(edit, SF_RTF | SFF_SELECTION).find("\\b bold"), std::string::npos);
+    EXPECT_EQ(StreamOut(edit, SF_TEXT | SFF_SELECTION), "bold");
+    EXPECT_EQ(StreamIn(edit, SF_TEXT | SFF_SELECTION, "fett ж"), 6);
+    EXPECT_EQ(TextOf(edit), u"plain fett ж red\r\nsecond");
+    EXPECT_EQ(Selection(edit), std::make_pair(12, 12));
+    EXPECT_TRUE(SendMessageW(edit, EM_GETMODIFY, 0, 0));
+    EXPECT_EQ(StreamOut(edit, SF_TEXT), "plain fett ж red\r\nsecond");
+    std::u16string utf16 = u"Grüße 😀";
+    StreamIn(edit, SF_TEXT | SF_UNICODE, std::string(reinterpret_cast<const char*>(utf16.data()), utf16.size() * 2));
+    EXPECT_EQ(TextOf(edit), utf16);
+    std::string back = StreamOut(edit, SF_TEXT | SF_UNICODE);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(back.data()), back.size() / 2), utf16);
+    // WM_SETTEXT takes RTF as RTF.
+    SetWindowTextW(edit, u"{\\rtf1 {\\b Bold} text}");
+    EXPECT_EQ(TextOf(edit), u"Bold text");
+}
+
+TEST(RichEdit, WrapsAtTheWindowUnlessTurnedOff)
+{
+    CTestParent parent;
+    HWND edit = AddRichEdit(parent, ES_MULTILINE, RECT{10, 10, 130, 200});
+    std::u16string text = u"one two three four five six seven eight nine ten";
+    SetWindowTextW(edit, text.c_str());
+    int last = int(text.size());
+    POINTL first = PositionOf(edit, 0), end = PositionOf(edit, last);
+    EXPECT_GT(end.y, first.y);
+    RECT client;
+    GetClientRect(edit, &client);
+    for (int i = 0; i <= last; ++i)
+        EXPECT_LE(PositionOf(edit, i).x, client.right) << i;
+    // A wrapped line breaks after a blank: the next line starts with a word.
+    for (int i = 1; i < last; ++i) {
+        if (PositionOf(edit, i).y > PositionOf(edit, i - 1).y) {
+            EXPECT_EQ(text[size_t(i - 1)], u' ') << i;
+        }
+    }
+    SendMessageW(edit, EM_SETTARGETDEVICE, 0, 1);
+    SetSelection(edit, 0, 0);
+    EXPECT_EQ(PositionOf(edit, last).y, first.y);
+    // End scrolls the long line so the caret stays in view.
+    KeyDown(edit, VK_END);
+    EXPECT_LE(PositionOf(edit, last).x, client.right);
+    EXPECT_LT(PositionOf(edit, 0).x, 0);
+}
+
+TEST(RichEdit, ClipboardKeepsTheFormatAndInsertKeysCopyAndPaste)
+{
+    CTestParent parent;
+    HWND edit = AddRichEdit(parent);
+    StreamIn(edit, SF_RTF, "{\\rtf1 plain \\b bold\\b0  end}");
+    // A double click takes the word and the blank after it.
+    POINTL p = PositionOf(edit, 7);
+    DoubleClick(edit, p.x, p.y + 3);
+    EXPECT_EQ(Selection(edit), std::make_pair(6, 11));
+    SetSelection(edit, 6, 10);
+    KeyWith(edit, VK_INSERT, {VK_CONTROL}); // Ctrl+Insert copies
+    OpenClipboard(nullptr);
+    HANDLE text = GetClipboardData(CF_UNICODETEXT);
+    EXPECT_EQ(std::u16string(static_cast<const char16_t*>(GlobalLock(text))), u"bold");
+    GlobalUnlock(text);
+    CloseClipboard();
+    EXPECT_EQ(TextOf(edit), u"plain bold end");
+    // Shift+Insert pastes the bold word, bold, in place of "plain"; one undo takes it back.
+    SetSelection(edit, 0, 5);
+    KeyWith(edit, VK_INSERT, {VK_SHIFT});
+    EXPECT_EQ(TextOf(edit), u"bold bold end");
+    EXPECT_EQ(Selection(edit), std::make_pair(4, 4));
+    SetSelection(edit, 0, 4);
+    EXPECT_NE(StreamOut(edit, SF_RTF | SFF_SELECTION).find("\\b bold"), std::string::npos);
+    SendMessageW(edit, EM_UNDO, 0, 0);
+    EXPECT_EQ(TextOf(edit), u"plain bold end");
+    // Ctrl+X cuts; read-only keeps the text but still copies.
+    SetSelection(edit, 10, 14);
+    SendMessageW(edit, WM_CHAR, 0x18, 0);
+    EXPECT_EQ(TextOf(edit), u"plain bold");
+    SendMessageW(edit, EM_SETREADONLY, TRUE, 0);
+    SetSelection(edit, 0, 5);
+    SendMessageW(edit, WM_CUT, 0, 0);
+    SendMessageW(edit, WM_PASTE, 0, 0);
+    KeyWith(edit, VK_DELETE, {VK_SHIFT});
+    EXPECT_EQ(TextOf(edit), u"plain bold");
+    SendMessageW(edit, WM_COPY, 0, 0);
+    SendMessageW(edit, EM_SETREADONLY, FALSE, 0);
+    SetSelection(edit, 10, 10);
+    SendMessageW(edit, WM_CHAR, 0x16, 0);
+    EXPECT_EQ(TextOf(edit), u"plain boldplain");
+}
+
+TEST(RichEdit, PagesWheelAndLines)
+{
+    CTestParent parent;
+    HWND edit = AddRichEdit(parent, ES_MULTILINE, RECT{10, 10, 310, 110});
+    std::u16string text;
+    for (int i = 0; i < 40; ++i)
+        text += u"line " + std::u16string(1, char16_t(u'A' + i % 26)) + (i < 39 ? u"\r" : u"");
+    SetWindowTextW(edit, text.c_str());
+    ASSERT_EQ(SendMessageW(edit, EM_GETLINECOUNT, 0, 0), 40);
+    EXPECT_EQ(SendMessageW(edit, EM_LINEINDEX, 3, 0), 21);
+    EXPECT_EQ(SendMessageW(edit, EM_EXLINEFROMCHAR, 0, 23), 3);
+    EXPECT_EQ(SendMessageW(edit, EM_LINEFROMCHAR, 23, 0), 3);
+    EXPECT_EQ(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+    // Page Down moves the caret about a window's height down, and the view with it.
+    KeyDown(edit, VK_NEXT);
+    int line = int(SendMessageW(edit, EM_EXLINEFROMCHAR, 0, Selection(edit).second));
+    int first = int(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0));
+    EXPECT_GT(line, 2);
+    EXPECT_LT(line, 8);
+    EXPECT_GT(first, 0);
+    EXPECT_LE(first, line);
+    KeyDown(edit, VK_PRIOR);
+    EXPECT_EQ(Selection(edit).second, 0);
+    EXPECT_EQ(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+    KeyWith(edit, VK_END, {VK_CONTROL});
+    KeyDown(edit, VK_NEXT);
+    EXPECT_EQ(Selection(edit).second, int(text.size()));
+    // At the end the last line is in view.
+    int bottom = int(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0));
+    EXPECT_GT(bottom, 30);
+    // The wheel scrolls the view three lines a notch and leaves the caret.
+    SendMessageW(edit, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0);
+    EXPECT_EQ(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0), bottom - 3);
+    SendMessageW(edit, WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(-WHEEL_DELTA)), 0);
+    EXPECT_EQ(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0), bottom);
+    EXPECT_EQ(Selection(edit).second, int(text.size()));
+}
+
+// RTF the reader cannot read whole never leaves the control empty for a save to store over the note.
+TEST(RichEdit, RtfTheReaderRefusesShowsItsBestReading)
+{
+    testsupport::CapturedAppLog log;
+    CTestParent parent;
+    HWND edit = AddRichEdit(parent);
+    // Cut inside the font table: the reading holds no text, so the bytes are shown as they are.
+    const std::string cut = "{\\rtf1{\\fonttbl{\\f0 Arial;}Meet Anna at 10";
+    StreamIn(edit, SF_RTF, cut);
+    EXPECT_EQ(TextOf(edit), u"{\\rtf1{\\fonttbl{\\f0 Arial;}Meet Anna at 10");
+    EXPECT_FALSE(SendMessageW(edit, EM_GETMODIFY, 0, 0));
+    EXPECT_TRUE(log.Contains("its raw text is shown")) << log.Text();
+    // Cut after some text: what came before the cut is the reading shown.
+    StreamIn(edit, SF_RTF, "{\\rtf1 Buy milk\\par and br");
+    EXPECT_EQ(TextOf(edit), u"Buy milk\r\nand br");
+    EXPECT_TRUE(log.Contains("the best reading is shown")) << log.Text();
+    // The same through WM_SETTEXT and into the selection.
+    SetWindowTextW(edit, u"{\\rtf1{\\fonttbl{\\f0 Arial;}x");
+    EXPECT_EQ(TextOf(edit), u"{\\rtf1{\\fonttbl{\\f0 Arial;}x");
+    SetWindowTextW(edit, u"ab");
+    SetSelection(edit, 1, 1);
+    StreamIn(edit, SF_RTF | SFF_SELECTION, "{\\rtf1{\\colortbl;z");
+    EXPECT_EQ(TextOf(edit), u"a{\\rtf1{\\colortbl;zb");
+    SendMessageW(edit, EM_UNDO, 0, 0);
+    EXPECT_EQ(TextOf(edit), u"ab");
+    // Sound RTF logs nothing.
+    int entries = log.Lines();
+    StreamIn(edit, SF_RTF, "{\\rtf1 fine}");
+    EXPECT_EQ(TextOf(edit), u"fine");
+    EXPECT_EQ(log.Lines(), entries);
+}
+
+TEST(RichEdit, PictureOfAFormattedNote)
+{
+    const std::string note =
+        "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Segoe UI;}{\\f1\\fnil DejaVu Serif;}}"
+        "{\\colortbl;\\red31\\green78\\blue121;\\red192\\green0\\blue0;\\red255\\green242\\blue0;}"
+        "\\f0\\fs32\\b\\cf1 Trip to Lisbon\\b0\\cf0\\fs20\\par "
+        "Flights are \\b booked\\b0 , the hotel is \\i not\\i0  yet: \\ul call them\\ulnone  on \\cf2 Monday\\cf0 .\\par "
+        "\\li360 Indented paragraph that is long enough to wrap at the right edge of the field twice over.\\par "
+        "\\li0\\qc Centred \\highlight3 marked\\highlight0  line\\par "
+        "\\ql\\f1\\fs24 Gr\\u252?\\u223?e \\u1078? \\u55357?\\u56832? and a tab\\tab after it.\\par "
+        "\\f0\\fs20\\strike struck\\strike0  x\\super 2\\nosupersub  \\ulwave wavy\\ulnone  \\uldb double\\ulnone  \\uld dotted\\ulnone  end}";
+    for (int dpi : {96, 144}) {
+        SetScreenDpi(dpi, dpi);
+        auto s = [dpi](int px) { return px * dpi / 96; };
+        CTestParent parent(s(420), s(260));
+        HWND edit = AddRichEdit(parent, ES_MULTILINE, RECT{s(10), s(10), s(410), s(250)});
+        StreamIn(edit, SF_RTF, note);
+        SetSelection(edit, 15, 40);
+        std::string path = testsupport::LookPath("richedit/richedit-note-" + std::to_string(dpi) + ".png");
+        EXPECT_TRUE(testsupport::RenderWindowToPng(parent.Hwnd(), path)) << path;
+        // The selection shows in the highlight colour.
+        RECT client;
+        GetClientRect(edit, &client);
+        EXPECT_GT(CountColor(edit, client, GetSysColor(COLOR_HIGHLIGHT)), s(40));
+    }
+    SetScreenDpi(96, 96);
+}
