@@ -52,7 +52,7 @@ TEST(CSchemaSource, BuiltInSchemaHoldsEveryObjectOnce)
     const auto catalogueGrants = std::count_if(statements.begin(), statements.end(), [](const SchemaStatement& s) {
         return s.kind == SchemaObjectKind::Grant && s.file == "19_grants.sql";
     });
-    EXPECT_EQ(catalogueGrants, 300);
+    EXPECT_EQ(catalogueGrants, 301);
 }
 
 TEST(CSchemaSource, ObjectsComeInCreationOrder)
