@@ -12,6 +12,7 @@
 #include "platform/window/SystemColors.h"
 #include "platform/window/WindowPaint.h"
 #include "support/draw/DrawTestSupport.h"
+#include "support/draw/GoldenCompare.h"
 #include "ui/controls/CCustomButton.h"
 #include "ui/controls/CCustomButtonSplit.h"
 #include "ui/controls/CCustomCheckBox.h"
@@ -350,23 +351,6 @@ protected:
     }
 };
 
-std::string GoldenPath(const std::string& name)
-{
-    const char* root = std::getenv("QRVN_TEST_DATA");
-    return std::string(root ? root : ".") + "/golden/" + name;
-}
-
-int DifferingPixels(cairo_surface_t* a, cairo_surface_t* b, int tolerance)
-{
-    const int w = cairo_image_surface_get_width(a), h = cairo_image_surface_get_height(a);
-    if (w != cairo_image_surface_get_width(b) || h != cairo_image_surface_get_height(b))
-        return w * h;
-    int differing = 0;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            differing += Near(testsupport::SurfacePixel(a, x, y), testsupport::SurfacePixel(b, x, y), tolerance) ? 0 : 1;
-    return differing;
-}
 } // namespace
 
 TEST_F(CustomControlsLookTest, SheetsOfEveryThemeAt96And144Dpi)
@@ -425,7 +409,7 @@ TEST_F(CustomControlsLookTest, GoldenClosedCombosWhiteAndDarkAt96Dpi)
         const std::string name = std::string("custom-combos-") + theme.name + "-96.png";
         const std::string actual = testsupport::LookPath("controls/" + name);
         ASSERT_TRUE(sheet.Write(actual, {}));
-        const std::string golden = GoldenPath(name);
+        const std::string golden = testsupport::GoldenPath(name);
         if (update) {
             std::filesystem::create_directories(std::filesystem::path(golden).parent_path());
             std::filesystem::copy_file(actual, golden, std::filesystem::copy_options::overwrite_existing);
@@ -434,7 +418,7 @@ TEST_F(CustomControlsLookTest, GoldenClosedCombosWhiteAndDarkAt96Dpi)
         cairo_surface_t* expected = cairo_image_surface_create_from_png(golden.c_str());
         cairo_surface_t* seen = cairo_image_surface_create_from_png(actual.c_str());
         ASSERT_EQ(cairo_surface_status(expected), CAIRO_STATUS_SUCCESS) << golden;
-        EXPECT_LE(DifferingPixels(seen, expected, 8), 20) << theme.name;
+        EXPECT_LE(testsupport::DifferingPixels(seen, expected, 8), 20) << theme.name;
         cairo_surface_destroy(seen);
         cairo_surface_destroy(expected);
     }

@@ -20,6 +20,8 @@
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 #include "ui/tables/TableTestHost.h"
 
+#include "support/draw/GoldenCompare.h"
+
 #include <gtest/gtest.h>
 
 #include <cairo.h>
@@ -39,36 +41,12 @@ struct Theme {
 };
 const Theme kThemes[] = {{"white", 0xFFFFFF}, {"dark", 0}, {"custom", 0x00C1474E}};
 
-std::string GoldenPath(const std::string& name)
-{
-    const char* root = std::getenv("QRVN_TEST_DATA");
-    return std::string(root ? root : ".") + "/golden/" + name;
-}
-
 // A picture's path under build/look/tables (the folder made).
 std::string Look(const std::string& name)
 {
     const std::string path = testsupport::LookPath("tables/" + name);
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     return path;
-}
-
-int DifferingPixels(cairo_surface_t* a, cairo_surface_t* b, int tolerance)
-{
-    const int w = cairo_image_surface_get_width(a), h = cairo_image_surface_get_height(a);
-    if (w != cairo_image_surface_get_width(b) || h != cairo_image_surface_get_height(b))
-        return w * h;
-    int differing = 0;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const COLORREF p = testsupport::SurfacePixel(a, x, y), q = testsupport::SurfacePixel(b, x, y);
-            for (int shift : {0, 8, 16})
-                if (std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)) > tolerance) {
-                    ++differing;
-                    break;
-                }
-        }
-    return differing;
 }
 
 class TablesLook : public ::testing::Test {
@@ -216,7 +194,7 @@ TEST_F(TablesLook, GoldenListsWhiteAndDark)
         auto table = OpenList(theme, 96, 1);
         const std::string picture = Look(std::string("golden-list-") + theme.name + ".png");
         ASSERT_TRUE(testsupport::RenderWindowToPng(m_host->Hwnd(), picture));
-        const std::string golden = GoldenPath(std::string("event-list-") + theme.name + "-96.png");
+        const std::string golden = testsupport::GoldenPath(std::string("event-list-") + theme.name + "-96.png");
         if (update) {
             std::filesystem::create_directories(std::filesystem::path(golden).parent_path());
             std::filesystem::copy_file(picture, golden, std::filesystem::copy_options::overwrite_existing);
@@ -224,7 +202,7 @@ TEST_F(TablesLook, GoldenListsWhiteAndDark)
             cairo_surface_t* expected = cairo_image_surface_create_from_png(golden.c_str());
             cairo_surface_t* actual = cairo_image_surface_create_from_png(picture.c_str());
             ASSERT_EQ(cairo_surface_status(expected), CAIRO_STATUS_SUCCESS) << golden;
-            EXPECT_LE(DifferingPixels(actual, expected, 8), 200) << theme.name;
+            EXPECT_LE(testsupport::DifferingPixels(actual, expected, 8), 200) << theme.name;
             cairo_surface_destroy(expected);
             cairo_surface_destroy(actual);
         }
