@@ -20,9 +20,7 @@
 namespace {
 
 constexpr DWORD kAttachmentsChanged = 0x2000;
-constexpr int kAttachmentNameLength = 260;
 constexpr HRESULT kNothingDone = 1;
-constexpr int kHidingMarkKept = 1;
 // The system's "file too large" (ERROR_FILE_TOO_LARGE): a file beyond the options' limit.
 constexpr HRESULT kFileTooLarge = HRESULT_FROM_WIN32(223);
 
@@ -185,7 +183,7 @@ void DbExec_I_ATTACHMENT(CDbDataBase* db, CDbTransaction* tr, CAttachmentInfoOpe
     parameters.AddLong(COLID_UID, record.m_itemUid);
     AddInstanceDate(parameters, record.m_instanceDate, RecordOccurrence(record));
     parameters.AddLong(COLID_ATYPE, record.m_type);
-    parameters.AddString(COLID_NAME, kAttachmentNameLength, record.m_name.Left(kAttachmentNameLength));
+    parameters.AddString(COLID_NAME, kFName260, record.m_name.Left(kFName260));
     parameters.AddLong(COLID_SIZEI, int32_t(record.m_size));
     parameters.AddBlobId(COLID_BDATA, &blob, stored ? 0 : 1);
     CSQLDataGetter row;
@@ -206,7 +204,7 @@ void DbExec_I_ATTACHMENT(CDbDataBase* db, CDbTransaction* tr, CAttachmentInfoOpe
     parameters.AddLong(COLID_UID, record.m_itemUid);
     AddInstanceDate(parameters, record.m_instanceDate, RecordOccurrence(record));
     parameters.AddLong(COLID_ATYPE, record.m_type);
-    parameters.AddString(COLID_NAME, kAttachmentNameLength, record.m_name.Left(kAttachmentNameLength));
+    parameters.AddString(COLID_NAME, kFName260, record.m_name.Left(kFName260));
     parameters.AddLong(COLID_SIZEI, int32_t(record.m_size));
     parameters.AddBlobId(COLID_BDATA, &blob);
     CSQLDataGetter row;

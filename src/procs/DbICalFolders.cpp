@@ -1,6 +1,7 @@
 #include "procs/DbICalFolders.h"
 
 #include "core/dates/FileTimes.h"
+#include "core/dates/RecurrenceFlags.h"
 #include "core/dates/SupportTimeZone.h"
 #include "core/log/CLogMan.h"
 #include "core/log/CoreOptions.h"
@@ -25,7 +26,6 @@ constexpr int kTextLength = 255;
 constexpr int kLocationLength = 250;
 constexpr int kNotesReadLength = 8191;
 constexpr int kNotesKeptLength = 4096;
-constexpr DWORD kRecurrenceEnds = 0x02000000;
 
 // Logs the identifier as the code of an error entry, then the code, and throws the code.
 [[noreturn]] void ThrowWithIdentifier(int uid, HRESULT code, const char16_t* why, DbCallSite site)
@@ -115,7 +115,7 @@ void ApplyRowPattern(const CSQLDataGetter& row, CEventObj& event)
     if (flags == 0)
         return;
     event.SetStateFlags(itemstate::kRecurring);
-    const COleDateTime end = (flags & kRecurrenceEnds) != 0 ? row.GetDateTime(COLID_RECUR_END, FALSE) : COleDateTime();
+    const COleDateTime end = (flags & recur::kHasEnd) != 0 ? row.GetDateTime(COLID_RECUR_END, FALSE) : COleDateTime();
     event.SetRecurrence(flags, BYTE(row.GetLong(COLID_RECUR_WEEK_START, 2)), WORD(row.GetLong(COLID_RECUR_SPAN)),
                         BYTE(row.GetLong(COLID_RECUR_DAY)), WORD(row.GetLong(COLID_RECUR_END_COUNT)),
                         row.GetDateTime(COLID_RECUR_START, FALSE), end);

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int kAttachmentNameLength = 260;
 constexpr int kHidingMark = 0x3;     // both bits: the series' entry is hidden in the occurrence
 constexpr int kOccurrenceOwn = 0x1;
 
@@ -37,7 +36,7 @@ void DbExec_E_ATTACHMENTS(CDbDataBase* db, CDbTransaction* tr, CBaseObj& item, C
     CSQLDataGetter row;
     row.AddLongColumn(COLID_UID_ATTACH);
     row.AddLongColumn(COLID_ATYPE);
-    row.AddStringColumn(COLID_NAME, kAttachmentNameLength);
+    row.AddStringColumn(COLID_NAME, kFName260);
     row.AddLongColumn(COLID_SIZEI);
     row.AddLongColumn(COLID_FLAGS);
     row.AddDateTimeColumn(COLID_DT_MODIFIED);

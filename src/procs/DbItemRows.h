@@ -28,6 +28,10 @@ constexpr int kShortNotesLength = 255;
 constexpr int kZoneRecordSize = 172;
 constexpr HRESULT kZoneRecordSizeWrong = static_cast<HRESULT>(0x8000FFFF);
 
+// The answer (FLAGS) of D_ATTACHMENT and D_LINKEDITEM when the entry removed in an occurrence belongs to
+// the series: the occurrence keeps a mark that hides the series' entry there.
+constexpr int kHidingMarkKept = 1;
+
 // Notes modes of the enumerations: which notes column a reader selects.
 namespace notesmode {
 constexpr int kShortText = 1; // 0 and 1: SZ_NOTES_TT, up to 255 characters

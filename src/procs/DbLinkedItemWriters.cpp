@@ -4,11 +4,11 @@
 #include "db/DbCallFrame.h"
 #include "items/CBaseObj.h"
 #include "items/CEventInstance.h"
+#include "procs/DbItemRows.h"
 
 namespace {
 
 constexpr DWORD kLinkedItemsChanged = 0x4000;
-constexpr int kHidingMarkKept = 1;
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "procs/DbNoteTaskWriters.h"
 
+#include "core/dates/RecurrenceFlags.h"
 #include "core/dates/SupportTimeZone.h"
 #include "db/ColumnIds.h"
 #include "db/DbCallFrame.h"
@@ -16,7 +17,6 @@ namespace {
 
 constexpr int kNotesKept = 4096;
 constexpr DWORD kRowWritten = 0x00100000;
-constexpr DWORD kRecurrenceEnds = 0x02000000;
 
 // Whether the save changed something the row holds; when it did not, the item is only touched (so that
 // others learn of its attachments, links or reminder) unless the change words name nothing at all
@@ -94,7 +94,7 @@ TaskDates SentTaskDates(const CTaskObj& task, bool startNeedsDue)
     sent.start = task.HasStateFlags(itemstate::kTaskStartDate) && (sent.due || !startNeedsDue);
     sent.completed = task.HasStateFlags(itemstate::kTaskCompleted);
     sent.recurrenceStart = task.IsRecurring() != FALSE;
-    sent.recurrenceEnd = (task.GetRecurrenceFlags() & kRecurrenceEnds) != 0;
+    sent.recurrenceEnd = (task.GetRecurrenceFlags() & recur::kHasEnd) != 0;
     return sent;
 }
 
