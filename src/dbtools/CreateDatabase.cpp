@@ -32,7 +32,7 @@
 namespace {
 
 inline constexpr const char16_t* kCreatingUser = u"DBA";
-constexpr const char kCreateProcedure[] = "CREATE PROCEDURE";
+constexpr const char kCreateProcedureKeyword[] = "CREATE PROCEDURE";
 // The users every database knows: the engine's administrator, the pseudo user of public items and the
 // program's own administrative user.
 inline constexpr const char16_t* kInitialUsers[] = {u"SYSDBA", u"$PUBLIC", u"DBA"};
@@ -48,16 +48,6 @@ void Execute(CDbDataBase* db, CDbTransaction& tr, const char* sql)
 // path among it), so these two are created with their bodies at once.
 bool NeedsBodyAtOnce(const std::string& procedure) { return procedure == "RGETLONG" || procedure == "RGETTEXT"; }
 
-// The name after "CREATE PROCEDURE " in a text of the creation list; empty when there is none.
-std::string ProcedureNameOf(const std::string& text)
-{
-    const size_t start = sizeof kCreateProcedure; // the keyword and the blank after it
-    if (text.size() <= start)
-        return std::string();
-    const int end = FindNameEnd(text.c_str() + start);
-    return end > 0 ? text.substr(start, size_t(end)) : std::string();
-}
-
 // The creation list, in order, in the write transaction.
 void RunCreationList(CDbDataBase* db, CDbTransaction& tr)
 {
@@ -66,11 +56,11 @@ void RunCreationList(CDbDataBase* db, CDbTransaction& tr)
     if (list.empty())
         QDB_THROW_CODE(QRVN_E_INTERNAL, u"The schema source is empty");
     for (const std::string& text : list) {
-        if (text.rfind(kCreateProcedure, 0) != 0) {
+        if (!CreatesProcedure(text)) {
             Execute(db, tr, text.c_str());
             continue;
         }
-        const std::string name = ProcedureNameOf(text);
+        const std::string name = CreatedProcedureName(text);
         if (name.empty())
             QDB_THROW_CODE(QRVN_E_INVALID_DATA, CString(text.c_str()));
         const SchemaStatement* procedure = NeedsBodyAtOnce(name) ? schema.FindProcedure(name) : nullptr;
@@ -284,4 +274,15 @@ int FindNameEnd(const char* text)
         return -1;
     const char* end = std::strpbrk(text, " (");
     return end != nullptr ? int(end - text) : -1;
+}
+
+bool CreatesProcedure(const std::string& text) { return text.rfind(kCreateProcedureKeyword, 0) == 0; }
+
+std::string CreatedProcedureName(const std::string& text)
+{
+    const size_t start = sizeof kCreateProcedureKeyword; // the keyword and the blank after it
+    if (!CreatesProcedure(text) || text.size() <= start)
+        return std::string();
+    const int end = FindNameEnd(text.c_str() + start);
+    return end > 0 ? text.substr(start, size_t(end)) : std::string();
 }

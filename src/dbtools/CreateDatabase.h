@@ -16,6 +16,8 @@
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 
+#include <string>
+
 // The entry point: creates the database at path with the connection protocol and port of the global
 // options as the user "DBA" (character set UTF8). On success the path becomes the profile value
 // "Database"/"R3" and a line "<account> <path>" goes into the creation log "qrvn_log_dba_info.txt".
@@ -40,3 +42,7 @@ QRVN_DBTOOLS_EXPORT void DbExec_GENERATE_DATA(CDbDataBase* db, CDbTransaction* t
 // The position of the first blank or opening parenthesis in the text, or -1 when there is none: the end
 // of a procedure name after its keyword.
 QRVN_DBTOOLS_EXPORT int FindNameEnd(const char* text);
+// Whether a text of the creation or upgrade list creates a procedure ("CREATE PROCEDURE " at its start).
+QRVN_DBTOOLS_EXPORT bool CreatesProcedure(const std::string& text);
+// The name after "CREATE PROCEDURE " in such a text; empty when the text creates no procedure or names none.
+QRVN_DBTOOLS_EXPORT std::string CreatedProcedureName(const std::string& text);

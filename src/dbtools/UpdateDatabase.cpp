@@ -43,7 +43,6 @@ namespace {
 
 inline constexpr const char16_t* kUpgradeRole = u"STANDARD";
 inline constexpr const char16_t* kUpgradeCharacterSet = u"NONE";
-constexpr const char kCreateProcedure[] = "CREATE PROCEDURE";
 // The engine's answer when a statement changes metadata that is not there (isc_no_meta_update).
 constexpr HRESULT kDbStatusNoMetaUpdate = 335544351;
 constexpr DWORD kMoveFlags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED;
@@ -185,7 +184,7 @@ HRESULT UpgradeRun::MarkUpgrade()
 
 void UpgradeRun::RunStatement(const std::string& text, bool mayBeMissing)
 {
-    if (text.rfind(kCreateProcedure, 0) == 0 && FindNameEnd(text.c_str() + sizeof kCreateProcedure) <= 0)
+    if (CreatesProcedure(text) && CreatedProcedureName(text).empty())
         QDB_THROW_CODE(QRVN_E_INVALID_DATA, u"A procedure without a name: " + CString(text.c_str()));
     if (mayBeMissing)
         m_db->TolerateCode(int(kDbStatusNoMetaUpdate));

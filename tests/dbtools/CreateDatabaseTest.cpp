@@ -335,3 +335,26 @@ TEST(FindNameEnd, StopsAtTheFirstBlankOrOpeningParenthesis)
         EXPECT_EQ(FindNameEnd(c.text), c.end) << c.text;
     EXPECT_EQ(FindNameEnd(nullptr), -1);
 }
+
+TEST(CreatedProcedureName, TheNameAfterTheKeywordOrNone)
+{
+    const struct {
+        const char* text;
+        bool creates;
+        const char* name;
+    } cases[] = {
+        {"CREATE PROCEDURE RGETTEXT (NUM INTEGER)\nAS\nBEGIN\nEND", true, "RGETTEXT"},
+        {"CREATE PROCEDURE G_VERSION RETURNS (VER INTEGER)", true, "G_VERSION"},
+        // The keyword alone, or with nothing after the blank: no name, and nothing read beyond the text.
+        {"CREATE PROCEDURE", true, ""},
+        {"CREATE PROCEDURE ", true, ""},
+        {"CREATE PROCEDURE NONAME", true, ""},
+        {"ALTER PROCEDURE RGETTEXT (NUM INTEGER)", false, ""},
+        {"CREATE TABLE T (A INTEGER)", false, ""},
+        {"", false, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CreatesProcedure(c.text), c.creates) << c.text;
+        EXPECT_EQ(CreatedProcedureName(c.text), c.name) << c.text;
+    }
+}

@@ -48,8 +48,8 @@ TEST(UpgradeStepList, TwentyTwoEntriesOfTheirVersionsWithTheirTexts)
         EXPECT_EQ(entries[i].texts.size(), counts[i]) << i;
         total += entries[i].texts.size();
         for (const std::string& text : entries[i].texts) {
-            if (text.rfind("CREATE PROCEDURE", 0) == 0) {
-                EXPECT_GT(FindNameEnd(text.c_str() + 17), 0) << text;
+            if (CreatesProcedure(text)) {
+                EXPECT_FALSE(CreatedProcedureName(text).empty()) << text;
             }
             EXPECT_EQ(text.find("CREATE PROCEDURE") == 0 || text.find("ALTER PROCEDURE") == 0,
                       text.find("\nAS\nBEGIN") != std::string::npos)
