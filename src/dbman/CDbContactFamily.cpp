@@ -48,32 +48,42 @@ void CDbContactFamily::SaveContactIn(CDbTransaction& tr, CContactObj& contact, D
     InsertContactIn(tr, contact, fieldMask, changeFlags);
 }
 
+void SetContactRowSteps(ItemSaveSteps& steps, CDbDataBase& db, CContactObj& contact, bool insert)
+{
+    const CString* modifier = steps.modifier;
+    if (insert) {
+        steps.writeItem = [&db, &contact, modifier](CDbTransaction& t, DWORD, DWORD) {
+            DbExec_I_CONTACT(&db, &t, contact, modifier);
+        };
+        steps.writeChildRows = [&db, &contact](CDbTransaction& t, DWORD, DWORD) {
+            DbExec_I_FIELDVALUE(&db, &t, contact);
+            DbExec_I_CONTACT_FIELDORDER(&db, &t, contact);
+        };
+        return;
+    }
+    // The field values and their order are rewritten only when the change touches them.
+    steps.writeItem = [&db, &contact, modifier](CDbTransaction& t, DWORD mask, DWORD flags) {
+        DbExec_U_CONTACT(&db, &t, contact, mask, flags, modifier);
+        if ((mask & kContactFieldValueBits) == 0)
+            return;
+        DbExec_D_FIELDVALUES(&db, &t, contact.GetUid());
+        DbExec_I_FIELDVALUE(&db, &t, contact);
+        DbExec_D_CONTACT_FIELDORDERS(&db, &t, contact.GetUid());
+        DbExec_I_CONTACT_FIELDORDER(&db, &t, contact);
+    };
+}
+
 void CDbContactFamily::InsertContactIn(CDbTransaction& tr, CContactObj& contact, DWORD fieldMask, DWORD changeFlags)
 {
     ItemSaveSteps steps = m_session.AttachmentAndLinkSteps(contact);
-    steps.writeItem = [&](CDbTransaction& t, DWORD, DWORD) {
-        DbExec_I_CONTACT(&m_session.GetConnection(), &t, contact);
-    };
-    steps.writeChildRows = [&](CDbTransaction& t, DWORD, DWORD) {
-        DbExec_I_FIELDVALUE(&m_session.GetConnection(), &t, contact);
-        DbExec_I_CONTACT_FIELDORDER(&m_session.GetConnection(), &t, contact);
-    };
+    SetContactRowSteps(steps, m_session.GetConnection(), contact, true);
     m_session.InsertItemIn(tr, contact, fieldMask, changeFlags, steps);
 }
 
 void CDbContactFamily::UpdateContactIn(CDbTransaction& tr, CContactObj& contact, DWORD fieldMask, DWORD changeFlags)
 {
     ItemSaveSteps steps = m_session.AttachmentAndLinkSteps(contact);
-    // The field values and their order are rewritten only when the change touches them.
-    steps.writeItem = [&](CDbTransaction& t, DWORD mask, DWORD flags) {
-        DbExec_U_CONTACT(&m_session.GetConnection(), &t, contact, mask, flags);
-        if ((mask & kContactFieldValueBits) == 0)
-            return;
-        DbExec_D_FIELDVALUES(&m_session.GetConnection(), &t, contact.GetUid());
-        DbExec_I_FIELDVALUE(&m_session.GetConnection(), &t, contact);
-        DbExec_D_CONTACT_FIELDORDERS(&m_session.GetConnection(), &t, contact.GetUid());
-        DbExec_I_CONTACT_FIELDORDER(&m_session.GetConnection(), &t, contact);
-    };
+    SetContactRowSteps(steps, m_session.GetConnection(), contact, false);
     m_session.UpdateItemIn(tr, contact, fieldMask, changeFlags, steps);
 }
 

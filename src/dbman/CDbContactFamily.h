@@ -4,11 +4,20 @@
 // family keeps no state of its own, so a caller makes one over the session where it needs it.
 #pragma once
 
+#include "dbman/CDbManagerBase.h"
+#include "dbman/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 
 class CDbManager;
 class CContactObj;
+class CDbDataBase;
 class CDbTransaction;
+
+// The contact's own rows in a save on any session's connection (the synchronization's too): an
+// insert writes the contact (I_CONTACT), then its field values and field order; an update writes the
+// contact (U_CONTACT) and rewrites the field values and their order when the change touches them.
+// The rows carry steps.modifier as their modifier.
+QRVN_DBMAN_EXPORT void SetContactRowSteps(ItemSaveSteps& steps, CDbDataBase& db, CContactObj& contact, bool insert);
 
 class CDbContactFamily {
 public:

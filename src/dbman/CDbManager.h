@@ -83,36 +83,9 @@ constexpr int kPermissionToAll = 5;   // U2_AU
 constexpr int kPermissionToUser = 6;  // U2_LU
 } // namespace dbuservalue
 
-// Load flags the saves read and write besides those of ItemFlags.h.
-namespace itemsaveflag {
-// The stored modification time changed during this save (a step wrote it) and must be read back.
-constexpr DWORD kReadBackModified = 0x00100000;
-} // namespace itemsaveflag
-
 // The change words of a task stored again after one of its occurrences was deleted.
 constexpr DWORD kTaskWordsFieldMask = 0xFF0;
 constexpr DWORD kTaskWordsChangeFlags = 0xF7B;
-
-// The kind-specific steps of an item save (the save families give each kind's): the kind's insert or
-// update procedure (an insert's writes the new uid into the item), its own child rows, and the
-// attachment and linked-item writers. A step left empty is skipped. Every step runs in the save's
-// transaction with the save's change words (the kind's defaults when both were 0) and throws
-// CDbStatus* on failure.
-using ItemSaveStep = std::function<void(CDbTransaction& tr, DWORD fieldMask, DWORD changeFlags)>;
-struct QRVN_DBMAN_EXPORT ItemSaveSteps {
-    // An update may lock an item that is in the deleted items (the lock refuses it otherwise).
-    bool acceptDeleted = false;
-    ItemSaveStep writeItem;
-    ItemSaveStep writeChildRows;
-    ItemSaveStep writeAttachments;
-    ItemSaveStep writeLinkedItems;
-    // The item's reminder: on insert after the category links, on update after the allowed flag.
-    ItemSaveStep writeReminder;
-    // The insert's writeItem leaves the stored modification time in the item: an insert that writes
-    // nothing after it that could stamp the item again (child rows, attachments, linked items) need
-    // not read it back.
-    bool writeItemGivesModified = false;
-};
 
 class QRVN_DBMAN_EXPORT CDbManager : public CDbManagerBase, public IDbUserDirectory {
 public:
@@ -295,15 +268,10 @@ public:
     // A top-level operation runs in a transaction of its own on the session's connection through
     // RunDbTransaction (db/DbOperationBoundary.h): committed at the end, every exception its result,
     // logged at the operation's position. The saves have no memory handler of their own: they pass
-    // 0x80040559 as the memory code.
-    // The bodies of an insert and an update of an item (contacts, notes, events, tasks) around the
-    // kind's steps, in the caller's transaction; both change words 0 take the kind's defaults. Throw
-    // CDbStatus* on failure (the lock conflicts of an update: 0x800405B2, 0x800405C0, 0x800405C1,
-    // 0x800405C5).
-    void InsertItemIn(CDbTransaction& tr, CBaseObj& item, DWORD fieldMask, DWORD changeFlags,
-                      const ItemSaveSteps& steps);
-    void UpdateItemIn(CDbTransaction& tr, CBaseObj& item, DWORD fieldMask, DWORD changeFlags,
-                      const ItemSaveSteps& steps);
+    // 0x80040559 as the memory code. The bodies of an insert and an update of an item around the kind's
+    // steps are the base's (InsertItemIn, UpdateItemIn).
+    // The current user passes IsDbUserAllowed.
+    bool IsItemUserAllowed(const CBaseObj& item) const override;
 
     // ---- Enumerations and loading for editing ----
 
@@ -531,8 +499,6 @@ private:
     // A delete of a whole item: for good (PurgeItemIn, then marked deleted and removed) or into the
     // deleted items.
     void DeleteItemIn(CDbTransaction& tr, int deletedFolderUid, CBaseObj& item, BOOL forGood, BOOL passThrough);
-    // The change-log row of a save.
-    void WriteChangeLog(CDbTransaction& tr, const CBaseObj& item, char action, const CString& name);
     // SaveAttachmentFile's steps in its transaction; a result other than 0 is not committed.
     HRESULT WriteAttachmentFileIn(CDbTransaction& tr, CAttachmentInfoOpenFile& record);
     // ReadNotifications: whether a row of this channel may act.

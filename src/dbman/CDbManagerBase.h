@@ -64,6 +64,36 @@ QRVN_DBMAN_EXPORT NotificationPurgeRule GetNotificationPurgeRule(DWORD options);
 QRVN_DBMAN_EXPORT bool IsAdministratorRights(DWORD rights, const CString& userName);
 QRVN_DBMAN_EXPORT bool IsReadOnlyRights(DWORD rights);
 
+// Load flags the saves read and write besides those of ItemFlags.h.
+namespace itemsaveflag {
+// The stored modification time changed during this save (a step wrote it) and must be read back.
+constexpr DWORD kReadBackModified = 0x00100000;
+} // namespace itemsaveflag
+
+// The kind-specific steps of an item save (the save families give each kind's): the kind's insert or
+// update procedure (an insert's writes the new uid into the item), its own child rows, and the
+// attachment and linked-item writers. A step left empty is skipped. Every step runs in the save's
+// transaction with the save's change words (the kind's defaults when both were 0) and throws
+// CDbStatus* on failure.
+using ItemSaveStep = std::function<void(CDbTransaction& tr, DWORD fieldMask, DWORD changeFlags)>;
+struct QRVN_DBMAN_EXPORT ItemSaveSteps {
+    // An update may lock an item that is in the deleted items (the lock refuses it otherwise).
+    bool acceptDeleted = false;
+    // The rows carry this name as their modifier (the procedures' parameter); null: the connection's
+    // user. The synchronization marks its changes so ("#" + user).
+    const CString* modifier = nullptr;
+    ItemSaveStep writeItem;
+    ItemSaveStep writeChildRows;
+    ItemSaveStep writeAttachments;
+    ItemSaveStep writeLinkedItems;
+    // The item's reminder: on insert after the category links, on update after the allowed flag.
+    ItemSaveStep writeReminder;
+    // The insert's writeItem leaves the stored modification time in the item: an insert that writes
+    // nothing after it that could stamp the item again (child rows, attachments, linked items) need
+    // not read it back.
+    bool writeItemGivesModified = false;
+};
+
 // The item writer (IItemWriter) is the derived manager's.
 class QRVN_DBMAN_EXPORT CDbManagerBase : public IItemWriter {
 public:
@@ -140,6 +170,25 @@ public:
     // other users' as the switches say; count receives the procedure's NUM. Throws CDbStatus*.
     void PurgeNotifications(CDbTransaction* tr, int days, bool includePublic, bool includeOthers, int& count);
 
+    // ---- The save of an item, whichever manager writes it (CDbManagerBaseItems.cpp) ----
+    // The bodies of an insert and an update of an item (contacts, notes, events, tasks) around the
+    // kind's steps, in the caller's transaction; both change words 0 take the kind's defaults. The item
+    // is prepared by PrepareItemForSave and takes the allowed flag of IsItemUserAllowed; an update holds
+    // the item's lock (I_LOCK, refused for an item stored later than the copy) until its end (D_LOCK).
+    // Throw CDbStatus* on failure (the lock conflicts of an update: 0x800405B2, 0x800405C0,
+    // 0x800405C1, 0x800405C5).
+    void InsertItemIn(CDbTransaction& tr, CBaseObj& item, DWORD fieldMask, DWORD changeFlags,
+                      const ItemSaveSteps& steps);
+    void UpdateItemIn(CDbTransaction& tr, CBaseObj& item, DWORD fieldMask, DWORD changeFlags,
+                      const ItemSaveSteps& steps);
+    // The change-log row of a save (I_LOG2).
+    void WriteChangeLog(CDbTransaction& tr, const CBaseObj& item, char action, const CString& name);
+    // Whether the item's current user may change what this session writes (the item's load flag
+    // itemload::kUserAllowed). The base: the current user is the connection's user.
+    virtual bool IsItemUserAllowed(const CBaseObj& item) const;
+    // Both change words 0 become the kind's defaults (GetDefaultChangeWords).
+    static void ApplyDefaultChangeWords(int kind, DWORD& fieldMask, DWORD& changeFlags);
+
     // The highest notification number read for the user's own event name and for the second one; the
     // sign-on record sets both to the newest number, so only later changes are read.
     int m_ownLastNumber = 0;
@@ -168,6 +217,8 @@ protected:
     HRESULT WriteSignOnRecordAs(const CString& computerName);
     // Waits, a bounded time, until the engine has done encrypting or decrypting (DbIsEngineCrypting).
     void WaitForEngineTasks();
+    // Sets or clears the item's itemload::kUserAllowed as IsItemUserAllowed answers.
+    void TakeAllowedFlag(CBaseObj& item) const;
 
 private:
     // Reached by the derived managers and everything above through GetConnection().

@@ -81,6 +81,9 @@ public:
     // The category save of the base; the run then reports changed categories.
     void SaveCategoryIn(CDbTransaction& tr, CCategoryObj& category, int secondId) override;
 
+    // The session's user may change an item he is the current user or the owner of.
+    bool IsItemUserAllowed(const CBaseObj& item) const override;
+
     // IDbUserDirectory: the session's user; the library keeps no user records.
     CString GetSessionUserName() const override { return GetConnection().GetUser(); }
     bool FindUserLevels(const CString&, DbUserLevels&) const override { return false; }
@@ -154,6 +157,13 @@ public:
     HRESULT SaveGroup(CDbUserGroupObj& group);
     HRESULT EnumUserRights(std::vector<CDbUserObj>& users);
 
+    // The change words of a kind's save: the field mask, and the change flags of an update and of an insert.
+    struct SaveWords {
+        DWORD fieldMask;
+        DWORD updateFlags;
+        DWORD insertFlags;
+    };
+
 private:
     HRESULT CheckVersion();
     // The GUID the database stored for an item; thrown on failure.
@@ -166,13 +176,18 @@ private:
     void InsertEventParts(CDbTransaction& tr, CEventObj& event);
     // Every stored exception of a series, changed or deleted, in list order.
     void WriteEventExceptions(CDbTransaction& tr, CEventObj& event);
+    // Contacts and tasks go through the base's save of an item (InsertItemIn, UpdateItemIn), the
+    // contacts with the contact family's rows; the base's lock refuses a contact or task stored later
+    // than loaded.
     void SaveContactIn(CDbTransaction& tr, CContactObj& contact, bool& locked);
     void SaveTaskIn(CDbTransaction& tr, CTaskObj& task, bool& locked);
+    // The steps every save of this manager starts from: items in the deleted items are updated too, and
+    // the rows carry the modifier "#" + user.
+    ItemSaveSteps SyncSaveSteps() const;
+    // An insert or an update (under the item's lock) with the kind's words around the steps.
+    void SaveItemIn(CDbTransaction& tr, CBaseObj& item, const SaveWords& words, ItemSaveSteps& steps, bool& locked);
     void LockForUpdate(CDbTransaction& tr, CBaseObj& item, bool checkModified, bool& locked);
     void ReleaseItemLock(CDbTransaction& tr, int uid);
-    void TakeAllowedFlag(CBaseObj& item) const;
-    void FinishUpdate(CDbTransaction& tr, CBaseObj& item);
-    void FinishInsert(CDbTransaction& tr, CBaseObj& item);
 
     int m_foldersChanged = 0;
     int m_categoriesChanged = 0;

@@ -5,17 +5,12 @@
 // and never leaves the item's lock row behind: the session goes on with its other records.
 #include "sync/CDbManagerSync.h"
 
-#include "core/paths/PathHelpers.h"
 #include "db/DbCallFrame.h"
 #include "db/LogDbStatus.h"
+#include "dbman/CDbContactFamily.h"
 #include "items/CContactObj.h"
 #include "items/CEventObj.h"
 #include "items/CTaskObj.h"
-#include "items/ItemFlags.h"
-#include "procs/DbChangeLog.h"
-#include "procs/DbContactFieldValues.h"
-#include "procs/DbContactWriters.h"
-#include "procs/DbEventWriters.h"
 #include "procs/DbNoteTaskWriters.h"
 #include "procs/DbScriptsItemSave.h"
 #include "sync/SyncLog.h"
@@ -23,17 +18,8 @@
 namespace {
 
 // The change words of each kind's save: the whole item, as Google delivers it.
-struct SaveWords {
-    DWORD fieldMask;
-    DWORD updateFlags;
-    DWORD insertFlags;
-};
-constexpr SaveWords kContactWords{0xFEFF, 0x12F19, 0x12F39};
-constexpr SaveWords kTaskWords{0xFF0, 0x10F1B, 0x10F7B};
-// Field-mask bits of the values kept in a contact's field-value and field-order rows.
-constexpr DWORD kContactFieldValueBits = 0xE9;
-// Set by the row writers when the stored modification time changed and must be read back.
-constexpr DWORD kRowWritten = 0x00100000;
+constexpr CDbManagerSync::SaveWords kContactWords{0xFEFF, 0x12F19, 0x12F39};
+constexpr CDbManagerSync::SaveWords kTaskWords{0xFF0, 0x10F1B, 0x10F7B};
 
 } // namespace
 
@@ -83,91 +69,56 @@ void CDbManagerSync::LockForUpdate(CDbTransaction& tr, CBaseObj& item, bool chec
     locked = true;
 }
 
-void CDbManagerSync::TakeAllowedFlag(CBaseObj& item) const
+bool CDbManagerSync::IsItemUserAllowed(const CBaseObj& item) const
 {
     // The library has no user directory of its own: the session's user may change what it writes.
-    if (item.GetCurrentUser() == m_user || item.GetUserOwner() == m_user)
-        item.SetLoadFlags(itemload::kUserAllowed);
-    else
-        item.ClearLoadFlags(itemload::kUserAllowed);
+    return item.GetCurrentUser() == m_user || item.GetUserOwner() == m_user;
 }
 
-void CDbManagerSync::FinishUpdate(CDbTransaction& tr, CBaseObj& item)
+ItemSaveSteps CDbManagerSync::SyncSaveSteps() const
 {
-    if (item.HasLoadFlags(kRowWritten)) {
-        FILETIME modified{};
-        DbExec_BASE(&GetConnection(), &tr, item.GetUid(), modified);
-        item.SetModified(modified);
-        item.ClearLoadFlags(kRowWritten);
-    } else {
-        DbExec_U_MODIFIED2(&GetConnection(), &tr, item);
+    ItemSaveSteps steps;
+    // What Google holds wins even over an item the user put into the deleted items meanwhile.
+    steps.acceptDeleted = true;
+    steps.modifier = &m_modifier;
+    return steps;
+}
+
+void CDbManagerSync::SaveItemIn(CDbTransaction& tr, CBaseObj& item, const SaveWords& words, ItemSaveSteps& steps,
+                                bool& locked)
+{
+    if (item.GetUid() == 0) {
+        InsertItemIn(tr, item, words.fieldMask, words.insertFlags, steps);
+        return;
     }
-    DbExec_I_LOG2(&GetConnection(), &tr, item.GetUid(), item.GetKind(), nullptr, 'U', CString());
-}
-
-void CDbManagerSync::FinishInsert(CDbTransaction& tr, CBaseObj& item)
-{
-    FILETIME modified{};
-    DbExec_BASE(&GetConnection(), &tr, item.GetUid(), modified);
-    item.SetModified(modified);
-    DbExec_I_LOG2(&GetConnection(), &tr, item.GetUid(), item.GetKind(), nullptr, 'I', item.GetStoredName());
-    item.SetLoadFlags(itemload::kHeldInFull);
-    item.SetUserCreated(m_modifier);
-    item.SetUserModified(m_modifier);
-    if (GetConnection().GetUser() == item.GetUserOwner())
-        item.SetLoadFlags(itemload::kOwner);
+    // The first step runs once the item's lock is held: a failure after it must release the lock.
+    ItemSaveStep writeRow = std::move(steps.writeItem);
+    steps.writeItem = [&locked, writeRow](CDbTransaction& t, DWORD fieldMask, DWORD changeFlags) {
+        locked = true;
+        writeRow(t, fieldMask, changeFlags);
+    };
+    UpdateItemIn(tr, item, words.fieldMask, words.updateFlags, steps);
+    locked = false;
 }
 
 void CDbManagerSync::SaveContactIn(CDbTransaction& tr, CContactObj& contact, bool& locked)
 {
-    const SaveWords& words = kContactWords;
-    if (contact.GetUid() != 0) {
-        PrepareItemForSave(contact, int(words.fieldMask), int(words.updateFlags));
-        LockForUpdate(tr, contact, true, locked);
-        DbExec_U_CONTACT(&GetConnection(), &tr, contact, words.fieldMask, words.updateFlags, &m_modifier);
-        if (words.fieldMask & kContactFieldValueBits) {
-            DbExec_D_FIELDVALUES(&GetConnection(), &tr, contact.GetUid());
-            DbExec_I_FIELDVALUE(&GetConnection(), &tr, contact);
-            DbExec_D_CONTACT_FIELDORDERS(&GetConnection(), &tr, contact.GetUid());
-            DbExec_I_CONTACT_FIELDORDER(&GetConnection(), &tr, contact);
-        }
-        DbReplaceCategories(&GetConnection(), &tr, contact, words.fieldMask, words.updateFlags);
-        TakeAllowedFlag(contact);
-        FinishUpdate(tr, contact);
-        DbExec_D_LOCK(&GetConnection(), &tr, contact.GetUid());
-        locked = false;
-        return;
-    }
-    PrepareItemForSave(contact, int(words.fieldMask), int(words.insertFlags));
-    TakeAllowedFlag(contact);
-    if (contact.GetGuid().IsEmpty())
-        contact.SetGuid(GenerateItemUid());
-    DbExec_I_CONTACT(&GetConnection(), &tr, contact, &m_modifier);
-    DbExec_I_FIELDVALUE(&GetConnection(), &tr, contact);
-    DbExec_I_CONTACT_FIELDORDER(&GetConnection(), &tr, contact);
-    DbExec_I_CATEGORY(&GetConnection(), &tr, contact, words.fieldMask, words.insertFlags);
-    FinishInsert(tr, contact);
+    ItemSaveSteps steps = SyncSaveSteps();
+    SetContactRowSteps(steps, GetConnection(), contact, contact.GetUid() == 0);
+    SaveItemIn(tr, contact, kContactWords, steps, locked);
 }
 
 void CDbManagerSync::SaveTaskIn(CDbTransaction& tr, CTaskObj& task, bool& locked)
 {
-    const SaveWords& words = kTaskWords;
-    if (task.GetUid() != 0) {
-        PrepareItemForSave(task, int(words.fieldMask), int(words.updateFlags));
-        LockForUpdate(tr, task, true, locked);
-        DbExec_U_TASK(&GetConnection(), &tr, task, words.fieldMask, words.updateFlags, &m_modifier);
-        DbReplaceCategories(&GetConnection(), &tr, task, words.fieldMask, words.updateFlags);
-        TakeAllowedFlag(task);
-        FinishUpdate(tr, task);
-        DbExec_D_LOCK(&GetConnection(), &tr, task.GetUid());
-        locked = false;
-        return;
+    ItemSaveSteps steps = SyncSaveSteps();
+    if (task.GetUid() == 0) {
+        steps.writeItem = [this, &task](CDbTransaction& t, DWORD, DWORD) {
+            DbExec_I_TASK(&GetConnection(), &t, task, &m_modifier);
+        };
+    } else {
+        steps.writeItem = [this, &task](CDbTransaction& t, DWORD fieldMask, DWORD changeFlags) {
+            DbExec_U_TASK(&GetConnection(), &t, task, fieldMask, changeFlags, &m_modifier);
+        };
     }
-    PrepareItemForSave(task, int(words.fieldMask), int(words.insertFlags));
-    TakeAllowedFlag(task);
-    if (task.GetGuid().IsEmpty())
-        task.SetGuid(GenerateItemUid());
-    DbExec_I_TASK(&GetConnection(), &tr, task, &m_modifier);
-    DbExec_I_CATEGORY(&GetConnection(), &tr, task, words.fieldMask, words.insertFlags);
-    FinishInsert(tr, task);
+    SaveItemIn(tr, task, kTaskWords, steps, locked);
 }
