@@ -48,7 +48,7 @@ CString WideFromAnsi(const char* text) { return Utf8ToWide(text); }
 
 CImportDataFromPST::CImportDataFromPST(CDbManager& manager, CCategoryMan& categories, CDbTransaction& transaction,
                                        int topParentUid)
-    : m_manager(manager), m_categories(categories), m_transaction(transaction), m_topParentUid(topParentUid)
+    : m_manager(manager), m_writer(manager), m_categories(categories), m_transaction(transaction), m_topParentUid(topParentUid)
 {
 }
 

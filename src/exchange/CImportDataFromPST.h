@@ -29,6 +29,7 @@ class CDbManager;
 class CDbTransaction;
 class CEventInstance;
 class CEventObj;
+class IItemWriter;
 
 class QRVN_EXCHANGE_EXPORT CImportDataFromPST : public IOutlookImporter {
 public:
@@ -108,7 +109,8 @@ private:
     void SetItemUsers(CBaseObj& item, int folderUid);
     void LogSkipped(const pst::IPstMessage& message, const CString& name, const char* file, int line);
 
-    CDbManager& m_manager;
+    CDbManager& m_manager; // folders, categories, attachments
+    IItemWriter& m_writer; // the items: the manager's item writer
     CCategoryMan& m_categories;
     CDbTransaction& m_transaction;
     int m_topParentUid;

@@ -96,7 +96,7 @@ bool SeriesInstanceDate(const CEventObj& series, const COleDateTime& given, int 
 
 CImportDbStore::CImportDbStore(CImportInfoICAL& context, CDbManagerBase& manager, const IDbUserDirectory& users,
                                CDbTransaction& transaction, const CString& userName)
-    : m_context(context), m_manager(manager), m_users(users), m_transaction(transaction), m_userName(userName)
+    : m_context(context), m_manager(manager), m_writer(manager), m_users(users), m_transaction(transaction), m_userName(userName)
 {
 }
 
@@ -230,11 +230,11 @@ void CImportDbStore::ApplyReminderRules(CBaseObj& item)
 void CImportDbStore::Save(CBaseObj& item, const COleDateTime* occurrence)
 {
     if (CTaskObj* task = item.AsTask())
-        m_manager.InsertTask(&m_transaction, task);
+        m_writer.InsertTask(&m_transaction, task);
     else if (CContactObj* contact = item.AsContact())
-        m_manager.InsertContact(&m_transaction, contact);
+        m_writer.InsertContact(&m_transaction, contact);
     else if (CEventObj* event = item.AsEvent())
-        m_manager.UpdateEvent(&m_transaction, event, occurrence);
+        m_writer.UpdateEvent(&m_transaction, event, occurrence);
 }
 
 void CImportDbStore::Remember(const CBaseObj& item, const CString& uidText)

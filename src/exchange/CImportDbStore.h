@@ -24,13 +24,16 @@ class CDbManagerBase;
 class CDbTransaction;
 class CEventObj;
 class IDbUserDirectory;
+class IItemWriter;
 class CImportInfoICAL;
 class CKeptReminderStates;
 
 class QRVN_EXCHANGE_EXPORT CImportDbStore : public IImportItemStore {
 public:
     // Writes through the manager's connection in the transaction: the program's manager for an
-    // import, the synchronization library's for an internet calendar's refresh. users is the session's
+    // import, the synchronization library's for an internet calendar's refresh; the items themselves
+    // go through the manager's item writer (IItemWriter), folders and categories through the manager.
+    // users is the session's
     // user directory (the manager itself). The context gives the targets and options and receives the
     // counters. userName is the database user on whose behalf items are made (creator and modifier
     // alike).
@@ -76,6 +79,7 @@ private:
 
     CImportInfoICAL& m_context;
     CDbManagerBase& m_manager;
+    IItemWriter& m_writer;
     const IDbUserDirectory& m_users;
     CDbTransaction& m_transaction;
     CString m_userName;

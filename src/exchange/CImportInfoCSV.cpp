@@ -124,7 +124,7 @@ COleDateTime DatePart(const COleDateTime& value)
 class RecordImport {
 public:
     RecordImport(CImportInfoCSV& info, DWORD categoryFlag)
-        : m_info(info), m_store(info), m_categoryFlag(categoryFlag)
+        : m_info(info), m_writer(info.m_dbManager), m_store(info), m_categoryFlag(categoryFlag)
     {
         m_context.m_store = &m_store;
         m_context.m_categories = info.m_categories;
@@ -189,6 +189,8 @@ protected:
     }
 
     CImportInfoCSV& m_info;
+    // The items go into the database through the session's item writer.
+    IItemWriter* m_writer;
     HRESULT m_failure = 0;
 
 private:
@@ -286,7 +288,7 @@ protected:
                                zone.displayName, zone.displayName))
             return false;
         Prepare(*m_event);
-        m_info.m_dbManager->UpdateEvent(m_info.m_transaction, m_event.get(), nullptr);
+        m_writer->UpdateEvent(m_info.m_transaction, m_event.get(), nullptr);
         return true;
     }
 
@@ -329,7 +331,7 @@ protected:
         if (m_hasDate)
             m_note->SetNoteDate(DatePart(m_date));
         Prepare(*m_note);
-        m_info.m_dbManager->InsertNote(m_info.m_transaction, m_note.get());
+        m_writer->InsertNote(m_info.m_transaction, m_note.get());
         return true;
     }
 
@@ -397,7 +399,7 @@ protected:
         if (m_hasCompleted)
             m_task->MarkCompleted(DatePart(m_completed));
         Prepare(*m_task);
-        m_info.m_dbManager->InsertTask(m_info.m_transaction, m_task.get());
+        m_writer->InsertTask(m_info.m_transaction, m_task.get());
         return true;
     }
 
@@ -494,7 +496,7 @@ protected:
         }
         m_contact->SetFieldText(contactslot::kFileAs, m_contact->BuildFileAsName(TRUE));
         Prepare(*m_contact);
-        m_info.m_dbManager->InsertContact(m_info.m_transaction, m_contact.get());
+        m_writer->InsertContact(m_info.m_transaction, m_contact.get());
         return true;
     }
 

@@ -25,8 +25,7 @@ const CTimeZoneInfoItem* ListedZoneOfName(const CTimeZoneInfoStorage& zones, con
         return zone;
     if (const CTimeZoneInfoItem* zone = zones.FindByName(name))
         return zone;
-    // Reading the name file only caches its path; the list itself stays as it is.
-    const CString mapped = const_cast<CTimeZoneInfoStorage&>(zones).ReadTziName(name);
+    const CString mapped = zones.ReadTziName(name);
     return mapped.IsEmpty() ? nullptr : zones.FindByName(mapped);
 }
 

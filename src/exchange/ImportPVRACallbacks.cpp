@@ -115,6 +115,8 @@ HRESULT SaveRecord(CImportInfoPVRA& context, const tagIMPORT_RECORD& record)
     CString itemTypeName;
     CString categoryNames;
     CDbManager& manager = *context.m_dbManager;
+    // The items go into the database through the session's item writer.
+    IItemWriter& writer = manager;
     if (record.kind == importrecord::kKindEvent) {
         CEventObjPVRA event;
         event.ReadRecord(in, itemTypeName, categoryNames);
@@ -124,7 +126,7 @@ HRESULT SaveRecord(CImportInfoPVRA& context, const tagIMPORT_RECORD& record)
         event.SetFolderUid(int(GetItemTargetFolder(context, context.m_eventsFolder, itemkind::kEvent, event.IsHidden(),
                                                    CleanItemTypeName(itemTypeName), context.m_perItemType != 0,
                                                    context.m_hiddenEventsApart != 0, context.m_hiddenTasksApart != 0)));
-        manager.UpdateEvent(context.m_transaction, &event, nullptr);
+        writer.UpdateEvent(context.m_transaction, &event, nullptr);
         ++context.m_eventCount;
     } else {
         CTaskObjPVRA task;
@@ -135,7 +137,7 @@ HRESULT SaveRecord(CImportInfoPVRA& context, const tagIMPORT_RECORD& record)
                                                   CleanItemTypeName(itemTypeName), context.m_perItemType != 0,
                                                   context.m_hiddenEventsApart != 0, context.m_hiddenTasksApart != 0)));
         task.SetLoadFlags(kImportingTask);
-        manager.InsertTask(context.m_transaction, &task);
+        writer.InsertTask(context.m_transaction, &task);
         task.ClearLoadFlags(kImportingTask);
         ++context.m_taskCount;
     }

@@ -130,7 +130,7 @@ void CImportDataFromPST::ImportAppointment(const pst::IPstMessage& message, int 
         return;
     }
     SetItemUsers(event, folderUid);
-    m_manager.UpdateEvent(&m_transaction, &event, nullptr);
+    m_writer.UpdateEvent(&m_transaction, &event, nullptr);
     if (m_firstEventUid == 0)
         m_firstEventUid = event.GetUid();
     try {

@@ -379,7 +379,7 @@ void CImportDataFromPST::ImportContact(const pst::IPstMessage& message, int fold
         return;
     }
     SetItemUsers(contact, folderUid);
-    m_manager.InsertContact(&m_transaction, &contact);
+    m_writer.InsertContact(&m_transaction, &contact);
     try {
         ImportAttachments(contact, message);
     } catch (const std::bad_alloc&) {

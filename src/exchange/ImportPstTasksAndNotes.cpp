@@ -104,7 +104,7 @@ void CImportDataFromPST::ImportNote(const pst::IPstMessage& message, int folderU
         return;
     }
     SetItemUsers(note, folderUid);
-    m_manager.InsertNote(&m_transaction, &note);
+    m_writer.InsertNote(&m_transaction, &note);
 }
 
 void CImportDataFromPST::ImportTask(const pst::IPstMessage& message, int folderUid)
@@ -182,7 +182,7 @@ void CImportDataFromPST::ImportTask(const pst::IPstMessage& message, int folderU
     }
     SetItemUsers(task, folderUid);
     task.SetLoadFlags(kImportingTask);
-    m_manager.InsertTask(&m_transaction, &task);
+    m_writer.InsertTask(&m_transaction, &task);
     task.ClearLoadFlags(kImportingTask);
     try {
         ImportAttachments(task, message);
