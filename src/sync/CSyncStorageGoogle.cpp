@@ -114,7 +114,7 @@ HRESULT CSyncStorageGoogle::HandleRequestError(HRESULT code, DWORD status, CSync
         if (host)
             host->ReportError(QRVN_E_GOOGLE_CANNOT_CONNECT, text);
         result = QRVN_E_SYNC_NOTICE;
-    } else if (code == HRESULT(0x80040716) || code == HRESULT(0x8004071B) || code == HRESULT(0x8004071C)) {
+    } else if (code == QRVN_E_GOOGLE_SERVICE_UNAVAILABLE || code == QRVN_E_GOOGLE_INTERNAL_FAILURE || code == QRVN_E_GOOGLE_BACKEND_ERROR) {
         result = QRVN_E_GOOGLE_UNAVAILABLE;
     }
     CString text;

@@ -83,7 +83,7 @@ HRESULT CSyncStorageGoogleEvents::ReadEvent(CSyncObj& record, const void* resour
     FILETIME createdTime{0, 0};
     if (!created.IsEmpty()) {
         if (created == kUnreadableCreated) {
-            GetAppLog()->LogError(HRESULT(0x80040501), created, CString(), 2, __FILE__, __LINE__, TRUE, TRUE);
+            GetAppLog()->LogError(QRVN_E_MISSING_ARGUMENT, created, CString(), 2, __FILE__, __LINE__, TRUE, TRUE);
         } else if (!ParseUtcTimestampToFileTime(created, createdTime)) {
             return EventFailure(QRVN_E_REPLY_VALUE_MISSING, created, __FILE__, __LINE__);
         } else if (event) {

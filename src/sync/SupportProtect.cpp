@@ -1,6 +1,7 @@
 #include "sync/SupportProtect.h"
 
 #include "core/crypto/SecretTexts.h"
+#include "core/log/ResultCodes.h"
 #include "sync/SyncLog.h"
 
 namespace {
@@ -15,7 +16,7 @@ bool ProtectBuffer(std::vector<BYTE>& buffer)
 {
     std::vector<BYTE> sealed;
     if (!SealSecretBytes(buffer.data(), buffer.size(), kPurpose, sealed)) {
-        SyncLogError(HRESULT(0x80040552), u"The data cannot be protected", kProtectSource, __LINE__);
+        SyncLogError(QRVN_E_INVALID_DATA, u"The data cannot be protected", kProtectSource, __LINE__);
         return false;
     }
     buffer.swap(sealed);
@@ -26,7 +27,7 @@ bool UnprotectBuffer(std::vector<BYTE>& buffer)
 {
     std::vector<BYTE> clear;
     if (!OpenSecretBytes(buffer.data(), buffer.size(), kPurpose, clear)) {
-        SyncLogError(HRESULT(0x80040552), u"The data cannot be unprotected", kProtectSource, __LINE__);
+        SyncLogError(QRVN_E_INVALID_DATA, u"The data cannot be unprotected", kProtectSource, __LINE__);
         return false;
     }
     buffer.swap(clear);
