@@ -159,7 +159,8 @@ const ContactColumn* FindContactColumn(int column)
     return nullptr;
 }
 
-// The columns E_CONTACTS_LIST gives: those of the usual contact and phone lists.
+// The columns a list read through E_CONTACTS_LIST can show: those of the usual contact and phone lists. The full
+// name is the reader's, composed from the name's parts (ComposedFullName).
 constexpr int kNarrowListColumns[] = {COLID_NAME_LAST,    COLID_NAME_FIRST,    COLID_NAME_MIDDLE,  COLID_NAME_PREFIX,
                                 COLID_NAME_SUFFIX,  COLID_NAME_FILEAS,   COLID_NAME_FULL,    COLID_COMPANY,
                                 COLID_JOB_TITLE,    COLID_EMAIL_1,       COLID_PHONE_WORK_1, COLID_PHONE_WORK_FAX,
@@ -329,16 +330,35 @@ void AddContactColumn(CSQLDataGetter& row, const ContactColumn& entry)
 
 // Without a search text and user-defined fields, a list showing only the usual columns is read through
 // E_CONTACTS_LIST, whose narrow rows cost a fraction of the report's, which carry every field of a contact.
-bool ListProcedureSuffices(const CSQLDataGetter& row, const DbReportSearch& search, const CString& customList)
+bool ListProcedureSuffices(const std::vector<const ContactColumn*>& cells, const DbReportSearch& search,
+                           const CString& customList)
 {
     if (!customList.IsEmpty() || (!search.text.IsEmpty() && search.mask != 0))
         return false;
-    for (int i = 0; i < row.GetFieldCount(); ++i) {
-        const int column = row.GetColumnIdAt(i);
-        if (FindContactColumn(column) != nullptr && !IsNarrowListColumn(column))
-            return false;
+    return std::all_of(cells.begin(), cells.end(), [](const ContactColumn* cell) { return IsNarrowListColumn(cell->column); });
+}
+
+constexpr int kFullNameParts[] = {COLID_NAME_PREFIX, COLID_NAME_FIRST, COLID_NAME_MIDDLE, COLID_NAME_LAST};
+
+// The full name as E_CONTACTS_REPORT composes it: prefix, first, middle and last name, each that is not empty
+// (blanks alone count as empty, as the database compares texts) followed by a blank, then the suffix, and
+// the trailing blanks removed.
+CString ComposedFullName(const CSQLDataGetter& row)
+{
+    CString name;
+    for (const int column : kFullNameParts) {
+        if (!row.IsNotNull(column))
+            continue;
+        const CString part = row.GetString(column);
+        CString trimmed = part;
+        trimmed.TrimRight(u' ');
+        if (!trimmed.IsEmpty())
+            name += part + u" ";
     }
-    return true;
+    if (row.IsNotNull(COLID_NAME_SUFFIX))
+        name += row.GetString(COLID_NAME_SUFFIX);
+    name.TrimRight(u' ');
+    return name;
 }
 
 // The list procedure's search values: the report's without the text and its field groups.
@@ -366,24 +386,41 @@ void DbExec_E_CONTACTS_REPORT(CDbDataBase* db, CDbTransaction* tr, CDbEnumItemsR
         request->m_firstPaintCount = 0;
     const int folderUid = entry.GetTargetFolderId();
 
+    // The cells in the order of the fields, the full name last unless shown earlier.
+    std::vector<const ContactColumn*> cells;
+    const auto addCell = [&cells](const ContactColumn* cell) {
+        if (std::find(cells.begin(), cells.end(), cell) == cells.end())
+            cells.push_back(cell);
+    };
+    for (int i = 0; i < fields.GetSize(); ++i)
+        if (const ContactColumn* cell = FindContactField(fields[i]))
+            addCell(cell);
+    addCell(FindContactField(fieldid::kFullName));
+    const CString customList = CustomFieldList(fields, *request);
+    // A statement tail may name any column of the report's rows.
+    const bool listOnly = tail.IsEmpty() && ListProcedureSuffices(cells, search, customList);
+
     CSQLDataGetter row;
     row.AddLongColumn(COLID_UID);
     row.AddLongColumn(COLID_UID_CATEGORY);
     row.AddDateTimeColumn(COLID_DT_MODIFIED);
     for (int id : {COLID_FLAG_LOCKED, COLID_FLAG_OWNER, COLID_FLAG_ACCESS})
         row.AddLongColumn(id);
-    for (int i = 0; i < fields.GetSize(); ++i)
-        if (const ContactColumn* column = FindContactField(fields[i]))
-            AddContactColumn(row, *column);
-    AddContactColumn(row, *FindContactField(fieldid::kFullName));
-    const CString customList = CustomFieldList(fields, *request);
+    for (const ContactColumn* cell : cells) {
+        if (listOnly && cell->column == COLID_NAME_FULL) {
+            for (const int column : kFullNameParts)
+                AddContactColumn(row, *FindContactColumn(column));
+            AddContactColumn(row, *FindContactColumn(COLID_NAME_SUFFIX));
+        } else {
+            AddContactColumn(row, *cell);
+        }
+    }
     if (!customList.IsEmpty()) {
         row.AddStringColumn(COLID_SZ_EXTRA, kTextMax);
         row.AddLongColumn(COLID_SIZEI);
         row.AddBlobColumn(COLID_EXTRA_TB);
     }
 
-    const bool listOnly = ListProcedureSuffices(row, search, customList);
     CSQLDataSetter parameters;
     if (listOnly)
         AddListSearch(parameters, entry, table, search);
@@ -402,16 +439,14 @@ void DbExec_E_CONTACTS_REPORT(CDbDataBase* db, CDbTransaction* tr, CDbEnumItemsR
     FetchReportRows(db, tr, sql, parameters, row, table, [&] {
         auto item = std::make_unique<CBaseVisualItem>();
         TakeRowIdentity(*item, row, itemkind::kContact, folderUid, *request);
-        for (int i = 0; i < row.GetFieldCount(); ++i) {
-            const int column = row.GetColumnIdAt(i);
-            if (column == COLID_FLAG_OWNER)
-                ApplyFlagColumn(*item, row, column, reportrow::kOwner);
-            else if (column == COLID_FLAG_LOCKED)
-                ApplyFlagColumn(*item, row, column, rowflag::kLocked);
-            else if (column == COLID_FLAG_ACCESS)
-                ApplyFlagColumn(*item, row, column, rowflag::kPrivate);
-            else if (const ContactColumn* entryColumn = FindContactColumn(column))
-                ApplyContactColumn(*item, row, *entryColumn, *request);
+        ApplyFlagColumn(*item, row, COLID_FLAG_LOCKED, rowflag::kLocked);
+        ApplyFlagColumn(*item, row, COLID_FLAG_OWNER, reportrow::kOwner);
+        ApplyFlagColumn(*item, row, COLID_FLAG_ACCESS, rowflag::kPrivate);
+        for (const ContactColumn* cell : cells) {
+            if (listOnly && cell->column == COLID_NAME_FULL)
+                item->AddField(new CTextColumnField(fieldid::kFullName, ComposedFullName(row)));
+            else
+                ApplyContactColumn(*item, row, *cell, *request);
         }
         if (folderCell)
             AddFolderCell(*item, folderUid, *request);

@@ -361,6 +361,12 @@ TEST(DbContactReports, TheUsualColumnsReadTheSameRowsAsTheFullReport)
     database.Exec("UPDATE CONTACTS SET NOTES_TB = '' WHERE UID = " + uid(plain));
     database.Exec("UPDATE BASE SET FLAG_ACCESS = 1, FLAG_ATTACH = 1 WHERE UID = " + uid(mine));
     database.Exec("UPDATE BASE SET SZ_USER_DELETED = 'DBA' WHERE UID = " + uid(deleted));
+    // The list composes the full name itself: parts of blanks alone count as empty, blanks within stay, those at
+    // the end go.
+    database.Exec("UPDATE CONTACTS SET NAME_PREFIX = 'Dr.', NAME_FIRST = 'Anna ', NAME_MIDDLE = '  ', "
+                  "NAME_SUFFIX = 'Jr. ' WHERE UID = " + uid(withNotes));
+    database.Exec("UPDATE CONTACTS SET NAME_PREFIX = '', NAME_FIRST = NULL, NAME_LAST = 'Stone ', NAME_SUFFIX = NULL "
+                  "WHERE UID = " + uid(plain));
     for (const int category : {7002, 7001})
         database.Exec("INSERT INTO CATEGORIES (UID, UID_CATEGORY) VALUES (" + uid(withNotes) + ", " +
                       std::to_string(category) + ")");
@@ -422,6 +428,8 @@ TEST(DbContactReports, TheUsualColumnsReadTheSameRowsAsTheFullReport)
         if (std::string(c.name) == "everything") { // an empty notes text is no notes
             EXPECT_TRUE(list.Row(withNotes).HasFlags(rowflag::kHasNotes));
             EXPECT_FALSE(list.Row(plain).HasFlags(rowflag::kHasNotes));
+            EXPECT_EQ(list.Row(withNotes).FindField(fieldid::kFullName)->Format(0), CString(u"Dr. Anna  Miller Jr."));
+            EXPECT_EQ(list.Row(plain).FindField(fieldid::kFullName)->Format(0), CString(u"Stone"));
         }
     }
 }

@@ -765,12 +765,15 @@ BEGIN
             SZ_LOCATION = NULL;
             TB = NULL;
         END ELSE BEGIN
-            SELECT MIN(UID_CATEGORY) FROM CATEGORIES WHERE UID = :UID INTO :UID_CATEGORY;
+            -- One pass over the categories gives the list and, as its first, the smallest.
             IF (GET_CATEGORIES <> 0) THEN BEGIN
                 SZ_CATEGORIES = '';
-                FOR SELECT UID_CATEGORY FROM CATEGORIES WHERE UID = :UID ORDER BY 1 INTO :CATEGORY DO
+                FOR SELECT UID_CATEGORY FROM CATEGORIES WHERE UID = :UID ORDER BY 1 INTO :CATEGORY DO BEGIN
+                    UID_CATEGORY = COALESCE(UID_CATEGORY, CATEGORY);
                     SZ_CATEGORIES = SZ_CATEGORIES || CATEGORY || ',';
-            END
+                END
+            END ELSE
+                SELECT MIN(UID_CATEGORY) FROM CATEGORIES WHERE UID = :UID INTO :UID_CATEGORY;
             SELECT DT_REMINDER_REAL, FLAG_SNOOZED FROM REMINDERS WHERE UID = :UID AND SZ_USER = :SZ_USER
             INTO :DT_REMINDER_REAL, :FLAG_SNOOZED;
         END

@@ -446,8 +446,10 @@ END^
 
 -- The contacts of a folder for the report list when it shows only the columns of the usual contact and phone
 -- lists and no text is searched: the rows E_CONTACTS_REPORT gives for the same folder, groups, user, privacy,
--- category, filter and time values, with those columns alone. A list of 20,000 contacts is read several times faster
--- than through the report, whose rows carry every field of a contact.
+-- category, filter and time values, with those columns alone but the full name, which the reader composes from the
+-- name's parts as E_CONTACTS_REPORT does (text work in a procedure costs more per row than the rest of the row). A
+-- list of 20,000 contacts is read several times faster than through the report, whose rows carry every field of a
+-- contact.
 CREATE PROCEDURE E_CONTACTS_LIST (
     PARENT INTEGER,
     SZ_GROUP TEXTMAX,
@@ -478,7 +480,6 @@ RETURNS (
     NAME_PREFIX NAME127,
     NAME_SUFFIX NAME127,
     NAME_FILEAS NAME255,
-    NAME_FULL NAME767,
     COMPANY NAME127,
     JOB_TITLE NAME127,
     EMAIL_1 NAME127,
@@ -518,17 +519,17 @@ BEGIN
              :PHONE_MOBILE, :F_NOTES
     DO BEGIN
         FLAG_OWNER = IIF(SZ_USER_OWNER = SZ_USER, 1, 0);
-        NAME_FULL = TRIM(TRAILING FROM COALESCE(NULLIF(NAME_PREFIX, '') || ' ', '')
-                || COALESCE(NULLIF(NAME_FIRST, '') || ' ', '') || COALESCE(NULLIF(NAME_MIDDLE, '') || ' ', '')
-                || COALESCE(NULLIF(NAME_LAST, '') || ' ', '') || COALESCE(NAME_SUFFIX, ''));
         UID_CATEGORY = NULL;
         SZ_CATEGORIES = NULL;
-        SELECT MIN(UID_CATEGORY) FROM CATEGORIES WHERE UID = :UID INTO :UID_CATEGORY;
+        -- One pass over the categories gives the list and, as its first, the smallest.
         IF (GET_CATEGORIES <> 0) THEN BEGIN
             SZ_CATEGORIES = '';
-            FOR SELECT UID_CATEGORY FROM CATEGORIES WHERE UID = :UID ORDER BY 1 INTO :CATEGORY DO
+            FOR SELECT UID_CATEGORY FROM CATEGORIES WHERE UID = :UID ORDER BY 1 INTO :CATEGORY DO BEGIN
+                UID_CATEGORY = COALESCE(UID_CATEGORY, CATEGORY);
                 SZ_CATEGORIES = SZ_CATEGORIES || CATEGORY || ',';
-        END
+            END
+        END ELSE
+            SELECT MIN(UID_CATEGORY) FROM CATEGORIES WHERE UID = :UID INTO :UID_CATEGORY;
         SUSPEND;
     END
 END^
