@@ -7,6 +7,7 @@
 #include "core/log/CoreOptions.h"
 #include "core/windowing/CWindowManager.h"
 #include "core/windowing/CoreWindows.h"
+#include "core/windowing/ProgressPresenter.h"
 #include "core/windowing/RunWorkerWithProgress.h"
 #include "itemman/CEditActionManager.h"
 #include "itemman/ItemManTestSupport.h"
@@ -30,6 +31,31 @@ std::string Calendar(const std::string& inner)
 {
     return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n" + inner + "END:VCALENDAR\r\n";
 }
+
+// The progress as the import shows it: what it is told, and when it was completed and taken away.
+class CRecordingProgress : public IProgressPresenter {
+public:
+    bool Begin(HWND, const CString& text) override
+    {
+        calls.push_back(u"begin " + text);
+        return true;
+    }
+    void Step() override {}
+    void SetMarquee(bool) override {}
+    void Complete() override
+    {
+        calls.push_back(u"complete");
+        completedAt = GetTickCount64();
+    }
+    void End() override
+    {
+        calls.push_back(u"end");
+        endedAt = GetTickCount64();
+    }
+    std::vector<CString> calls;
+    ULONGLONG completedAt = 0;
+    ULONGLONG endedAt = 0;
+};
 
 class MainWindowImportTest : public MainWindowTest {
 protected:
@@ -72,6 +98,8 @@ protected:
     SessionEnvironment env;
     ItemManSession session{env};
     ScopedCoreOptions m_options;
+    CRecordingProgress m_progress;
+    CScopedProgressPresenter m_presenting{m_progress};
     CWindowManager m_windows;
 };
 
@@ -141,4 +169,19 @@ TEST_F(MainWindowImportTest, AFailedImportWarnsAfterTheProgressClosed)
     EXPECT_TRUE(m_host.openedItems.empty());
     EXPECT_EQ(m_host.importFlags, (std::vector<int>{1, 0}));
     EXPECT_TRUE(::IsWindowEnabled(window.GetSafeHwnd()));
+}
+
+// A finished import leaves the full bar up for the completion pause; a failed one takes it away at once.
+TEST_F(MainWindowImportTest, TheFinishedProgressStaysForThePauseAndAFailedOneGoesAtOnce)
+{
+    CMainWnd& window = Open();
+    SetWorkerCompletionPause(300);
+    window.ImportFile(2, File("pause.ics", Calendar(OneEvent("p1", "Pause") + OneEvent("p2", "Pause"))));
+    EXPECT_EQ(m_progress.calls, (std::vector<CString>{u"begin Importing items...", u"complete", u"end"}));
+    EXPECT_GE(m_progress.endedAt - m_progress.completedAt, 300u);
+
+    m_progress.calls.clear();
+    window.ImportFile(2, File("broken.ics", "not a calendar at all\r\n"));
+    EXPECT_EQ(m_progress.calls, (std::vector<CString>{u"begin Importing items...", u"end"}));
+    EXPECT_EQ(m_boxes.texts.size(), 1u);
 }
