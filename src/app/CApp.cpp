@@ -34,6 +34,7 @@
 #include "ui/controls/CProgressDlgPresenter.h"
 #include "ui/controls/FolderTreeSource.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
+#include "ui/mainframe/CMainWnd.h"
 
 #include <curl/curl.h>
 
@@ -373,13 +374,17 @@ void CApp::BringUpMainWindow()
         m_hiddenFrame->SendMessage(WM_COMMAND, frame::kRestoreWindow);
 }
 
+// The main window runs the import (BringUpMainWindow made it).
 HRESULT CApp::ImportFile(int kind, const CString& path)
 {
-    // The import of a handed-over file runs in the main window, which this program does not have yet:
-    // the user is told rather than left waiting for an import that never comes.
-    QLOG_LINE(CString(u"Import of a handed-over file waits for the main window: ") + path, 2);
-    ShowErrorCodeMessage(QRVN_E_NOT_IMPLEMENTED);
-    return QRVN_E_NOT_IMPLEMENTED;
+    const HWND shown = GetCoreWindows().mainWindow;
+    auto* window = shown && ::IsWindow(shown) ? dynamic_cast<CMainWnd*>(CWnd::FromHandlePermanent(shown)) : nullptr;
+    if (!window) {
+        QLOG_LINE(CString(u"No main window to import into: ") + path, 3);
+        return E_FAIL;
+    }
+    window->ImportFile(kind, path);
+    return 0;
 }
 
 HRESULT CApp::EnumICalFolders(CInternetCalendarFoldersStorage& subscriptions)

@@ -43,7 +43,7 @@ public:
         return hint;
     }
     void ShowExitNotice() override { ShowExitNoticeIfWanted(&m_frame); }
-    void CloseSessionOnError(HRESULT code) override { CloseAllWindows(code, FALSE); }
+    void CloseSessionOnError(HRESULT code) override { ::CloseAllWindows(code, FALSE); }
     BOOL FindFolder(int uid, CFolderInfo& folder) override
     {
         const CDbTreeFolderElem* found = m_app.GetItemManager().GetFolderTreeStorage().FindByUid(uid);
@@ -57,6 +57,20 @@ public:
         return IsDatabaseOpen() ? m_app.GetItemManager().GetFolderTreeStorage().GetDefaultFolderUid(folderType) : 0;
     }
     BOOL IsModalStateActive() override { return m_app.GetWindowManager().GetModalCount() > 0; }
+    BOOL IsDatabaseWritable() override
+    {
+        return IsDatabaseOpen() && !m_app.GetItemManager().GetDbManager().IsReadOnly();
+    }
+    CItemObjMan* GetItemManager() override { return &m_app.GetItemManager(); }
+    void UpdateObjects(CUpdateObjectsParams& notice) override { m_app.UpdateObjects(notice); }
+    void SetImportRunning(BOOL running) override
+    {
+        if (running)
+            m_app.SetFlags(appflag::kLongOperation);
+        else
+            m_app.ClearFlags(appflag::kLongOperation);
+    }
+    void CloseAllWindows(HRESULT code) override { ::CloseAllWindows(code, TRUE); }
 
 private:
     CApp& m_app;

@@ -1127,6 +1127,12 @@ void CMFCRibbonBar::CloseCategoryPopup()
 
 void CMFCRibbonBar::ShowElementMenu(CMFCRibbonButton* button)
 {
+    // The frame may fill the menu afresh (recent searches) before it is built.
+    static const UINT beforeShowMenu = ::RegisterWindowMessageW(u"AFX_WM_ON_BEFORE_SHOW_RIBBON_ITEM_MENU");
+    if (m_hParentFrame)
+        ::SendMessageW(m_hParentFrame, beforeShowMenu, 0, reinterpret_cast<LPARAM>(button));
+    if (button->GetSubItemCount() == 0)
+        return;
     HMENU menu = CreatePopupMenu();
     for (int i = 0; i < button->GetSubItemCount(); ++i) {
         CMFCRibbonBaseElement* item = button->GetSubItem(i);

@@ -69,6 +69,7 @@ public:
     void SetToolTipText(LPCWSTR text) { m_strToolTip = text; }
     // The drop-down menu of the button: items it owns. A button with a command and a menu is split.
     void AddSubItem(CMFCRibbonBaseElement* item);
+    void RemoveAllSubItems() { m_arSubItems.clear(); }
     int GetSubItemCount() const { return int(m_arSubItems.size()); }
     CMFCRibbonBaseElement* GetSubItem(int i) const { return m_arSubItems[size_t(i)].get(); }
     BOOL HasMenu() const { return !m_arSubItems.empty() || m_bHasMenu; }

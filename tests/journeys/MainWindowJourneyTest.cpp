@@ -2,6 +2,7 @@
 // start-up on a fresh account and database, display-less), switches sections by Ctrl+4 and by the
 // sections bar, narrows the window until panes give way, goes Back and Forward, closes the window to
 // the tray and opens it again; started again, the window keeps its size and section.
+#include "journeys/JourneyProgram.h"
 #include "app/CApp.h"
 #include "app/CMainFrame.h"
 #include "core/paths/Profile.h"
@@ -20,60 +21,7 @@
 
 namespace {
 
-struct StartedProgram {
-    StartedProgram()
-    {
-        app.SetProgramPath(QRVN_PROGRAM);
-        app.SetCommandLine({});
-        started = app.InitInstance();
-    }
-    ~StartedProgram()
-    {
-        if (started && app.GetAppFrame())
-            ::SendMessageW(app.GetAppFrame()->GetSafeHwnd(), WM_CLOSE, 0, 0);
-        app.ExitInstance();
-        MSG msg;
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        }
-    }
-    // A click on the notification-area icon.
-    CMainWnd* OpenFromTray()
-    {
-        ::SendMessageW(app.GetAppFrame()->GetSafeHwnd(), frame::kTrayNotify, frame::kTrayIconId, LPARAM(WM_LBUTTONUP));
-        return dynamic_cast<CMainWnd*>(CWnd::FromHandlePermanent(GetCoreWindows().mainWindow));
-    }
-    void Pump()
-    {
-        MSG msg;
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-            if (!app.PreTranslateMessage(&msg)) {
-                ::TranslateMessage(&msg);
-                ::DispatchMessageW(&msg);
-            }
-    }
-    void Chord(WORD modifier, WORD key)
-    {
-        // Each key is taken before the next, as a person presses them.
-        for (const KeyEvent& event : {KeyEvent{KeyEvent::Down, modifier}, KeyEvent{KeyEvent::Down, key},
-                                      KeyEvent{KeyEvent::Up, key}, KeyEvent{KeyEvent::Up, modifier}}) {
-            RouteKeyEvent(event);
-            Pump();
-        }
-    }
-    void Click(POINT screen)
-    {
-        PointerEvent press;
-        press.kind = PointerEvent::Press;
-        press.screen = screen;
-        RouteInputEvent(press);
-        PointerEvent release = press;
-        release.kind = PointerEvent::Release;
-        RouteInputEvent(release);
-        Pump();
-    }
-    CApp app;
-    BOOL started = FALSE;
-};
+using StartedProgram = journey::RunningProgram;
 
 } // namespace
 

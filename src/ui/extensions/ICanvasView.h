@@ -8,6 +8,7 @@
 #include "platform/dates/COleDateTime.h"
 #include "ui/extensions/LibraryExport.h"
 
+class CSearchItemsParams;
 class CUpdateObjectsParams;
 class CWnd;
 
@@ -66,4 +67,18 @@ public:
     // The program's broadcast of changed items reaches the active view here: its drawn items of
     // those items are renewed from the announcement alone. A view that shows no items ignores it.
     virtual void OnItemsChanged(const CUpdateObjectsParams& changes) {}
+    // A calendar view moves one period back or forward; alternate asks for the view's other step
+    // (a day instead of the shown period, for instance). 0 or a code it has logged.
+    virtual HRESULT MovePeriod(BOOL forward, BOOL alternate) { return 0; }
+    // Opens the view's customization sheet; FALSE when the view has none or it was cancelled.
+    virtual BOOL CustomizeView() { return FALSE; }
+    // The display mode of a note table that is the view's main table (0 simple list, 1 snippets,
+    // 2 detailed list); -1 for any other view.
+    virtual int GetNoteDisplayMode() const { return -1; }
+    // The task view's filter (0 all ... 5 next 7 days); -1 for any other view.
+    virtual int GetTaskFilter() const { return -1; }
+    // The preset search criteria (used when a search starts) and those of the running search; null
+    // for a view that does not search.
+    virtual CSearchItemsParams* GetPresetSearch() { return nullptr; }
+    virtual CSearchItemsParams* GetRunningSearch() { return nullptr; }
 };

@@ -13,12 +13,14 @@
 #include "ui/mainframe/MainWindowPlacement.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class CCmdUI;
 class CMFCRibbonCategory;
 class CPPToolTip;
+class CSearchItemsParams;
 class CVLMFCRibbonApplicationButton;
 class CVLMFCRibbonBar;
 class IMainWndHost;
@@ -115,6 +117,18 @@ public:
     void UpdateTitle() override;
     void OnItemsChanged(CUpdateObjectsParams& notice) override;
 
+    // Starts or changes the text search of the active view (the search box confirmed, a recent search
+    // picked); nothing for an empty text or the text searched already (ignoring case).
+    void SearchText(const CString& text);
+
+    // Imports an iCalendar (kind 2) or vCard (3) file handed over by the command line or a second
+    // start, behind the progress dialog and inside the program's modal state; one imported item opens
+    // in its editor. Other kinds, a closed database and a missing file import nothing (logged).
+    void ImportFile(int kind, const CString& path);
+    // Closes the session quietly and opens the database the profile names; a failed open is told, and
+    // a missing secondary connection for change notifications gets the firewall warning.
+    void OpenDatabase();
+
     // Shows the window from its saved placement (the hidden frame's Restore Window).
     void RestoreWindow();
     // The program ends: the window's state is saved and the window goes, without the exit notice.
@@ -202,6 +216,53 @@ protected:
     void OnUpdateForward(CCmdUI* ui);
     void OnSyncNow();
     void OnUpdateSyncNow(CCmdUI* ui);
+
+    // View modes (CMainWndViewModes.cpp).
+    void OnCalendarView(UINT id);
+    void OnUpdateCalendarView(CCmdUI* ui);
+    BOOL OnContactView(UINT id);
+    void OnUpdateContactView(CCmdUI* ui);
+    BOOL OnNoteView(UINT id);
+    void OnUpdateNoteView(CCmdUI* ui);
+    void OnTaskFilter(UINT id);
+    void OnUpdateTaskFilter(CCmdUI* ui);
+    void OnUpdateDeletedItemsList(CCmdUI* ui);
+    void OnUpdateCalendarAddition(CCmdUI* ui);
+    // Calendar ranges, refresh, customize, open item and the shared enable rules (CMainWndRanges.cpp).
+    void OnDayCount(UINT id);
+    void OnWeekCount(UINT id);
+    void OnShowAllDays();
+    void OnShowWeekdays();
+    void OnShowWeekends();
+    void OnAgendaDays(UINT id);
+    void OnUpdateCalendarRange(CCmdUI* ui);
+    void OnPreviousPeriod();
+    void OnNextPeriod();
+    void OnUpdatePeriod(CCmdUI* ui);
+    void OnRefresh();
+    void OnCustomizeView();
+    void OnUpdateCustomizeView(CCmdUI* ui);
+    void OnOpenItem();
+    void OnUpdateWritableNoPreview(CCmdUI* ui);
+    void OnUpdateWritable(CCmdUI* ui);
+    LRESULT OnSysCommandMessage(WPARAM command, LPARAM point);
+    // Undo and redo, the logs (CMainWndData.cpp).
+    void OnUndo();
+    void OnRedo();
+    void OnUpdateUndo(CCmdUI* ui);
+    void OnUpdateRedo(CCmdUI* ui);
+    void OnViewLog();
+    void OnSyncLog();
+    void OnOpenDatabase();
+    void OnCloseDatabase();
+    // Search and recent searches (CMainWndSearch.cpp).
+    void OnToggleSearchField(UINT id);
+    void OnUpdateSearchField(CCmdUI* ui);
+    void OnSearchScope(UINT id);
+    void OnUpdateSearchScope(CCmdUI* ui);
+    void OnRecentSearch(UINT id);
+    void OnCloseSearch();
+    LRESULT OnBeforeShowRibbonItemMenu(WPARAM, LPARAM element);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -226,6 +287,18 @@ private:
     int PaneHeight(CWnd* pane) const;
     void MovePaneDivider(CWnd* pane, int offset);
     void ApplyTooltipSetting();
+    // A canvas operation's failure ends the session as a database failure does (reason 11).
+    void EndSessionOnCanvasFailure(HRESULT code, const char* sourceFile, int line);
+    void MovePeriod(BOOL forward);
+    // Runs the newest step of the undo (or redo) list and tells the windows what it changed.
+    void RunUndoStep(BOOL undo);
+    // The view's running search changed this way is applied (in search mode); else its preset is
+    // changed and the search box's prompt follows.
+    void ChangeSearchCriteria(const std::function<bool(CSearchItemsParams&)>& change);
+    // After an import: the folder tree, the categories and the reminders read again as the counts ask;
+    // FALSE when one failed (the program's windows were closed).
+    BOOL ReloadAfterImport(int folderCount, int categoryCount);
+    void OpenImportedItem(int kind, int uid, const CString& user);
     void UpdateDayButtonLabel();
     void TrackNormalRect();
 

@@ -40,6 +40,8 @@ UINT ChangeActiveTabMessage()
     return message;
 }
 
+const UINT g_beforeShowRibbonItemMenu = ::RegisterWindowMessageW(u"AFX_WM_ON_BEFORE_SHOW_RIBBON_ITEM_MENU");
+
 } // namespace
 
 // The commands the active view answers before the focused child.
@@ -91,6 +93,74 @@ BEGIN_MESSAGE_MAP(CMainWnd, CFrameWndEx)
     ON_UPDATE_COMMAND_UI(mainwnd::kSyncNow, OnUpdateSyncNow)
     ON_MESSAGE(WM_APP, OnAppRequest)
     ON_MESSAGE(mainwnd::kSyncProgressMessage, OnSyncProgress)
+    // View modes.
+    ON_COMMAND_RANGE(35291, 35296, OnCalendarView)
+    ON_UPDATE_COMMAND_UI_RANGE(35291, 35296, OnUpdateCalendarView)
+    ON_COMMAND_EX(35166, OnContactView)
+    ON_COMMAND_EX(35102, OnContactView)
+    ON_COMMAND_EX(35099, OnContactView)
+    ON_COMMAND_EX(35100, OnContactView)
+    ON_UPDATE_COMMAND_UI(35166, OnUpdateContactView)
+    ON_UPDATE_COMMAND_UI(35102, OnUpdateContactView)
+    ON_UPDATE_COMMAND_UI(35099, OnUpdateContactView)
+    ON_UPDATE_COMMAND_UI(35100, OnUpdateContactView)
+    ON_COMMAND_EX(35159, OnNoteView)
+    ON_COMMAND_EX(35160, OnNoteView)
+    ON_COMMAND_EX(35101, OnNoteView)
+    ON_UPDATE_COMMAND_UI(35159, OnUpdateNoteView)
+    ON_UPDATE_COMMAND_UI(35160, OnUpdateNoteView)
+    ON_UPDATE_COMMAND_UI(35101, OnUpdateNoteView)
+    ON_COMMAND_RANGE(35103, 35108, OnTaskFilter)
+    ON_UPDATE_COMMAND_UI_RANGE(35103, 35108, OnUpdateTaskFilter)
+    ON_UPDATE_COMMAND_UI(35109, OnUpdateDeletedItemsList)
+    ON_UPDATE_COMMAND_UI_RANGE(35167, 35169, OnUpdateCalendarAddition)
+    // Calendar ranges, periods, refresh, customize, open item, shared enable rules.
+    ON_COMMAND_RANGE(32867, 32880, OnDayCount)
+    ON_COMMAND_RANGE(32881, 32891, OnWeekCount)
+    ON_UPDATE_COMMAND_UI_RANGE(32867, 32891, OnUpdateCalendarRange)
+    ON_COMMAND(34864, OnShowAllDays)
+    ON_COMMAND(34863, OnShowWeekdays)
+    ON_COMMAND(34862, OnShowWeekends)
+    ON_UPDATE_COMMAND_UI_RANGE(34862, 34864, OnUpdateCalendarRange)
+    ON_COMMAND_RANGE(35390, 35394, OnAgendaDays)
+    ON_UPDATE_COMMAND_UI_RANGE(35390, 35394, OnUpdateCalendarRange)
+    ON_COMMAND(34733, OnPreviousPeriod)
+    ON_COMMAND(34734, OnNextPeriod)
+    ON_UPDATE_COMMAND_UI_RANGE(34733, 34734, OnUpdatePeriod)
+    ON_COMMAND(34735, OnRefresh)
+    ON_UPDATE_COMMAND_UI(34735, OnUpdateDatabaseOpen)
+    ON_COMMAND(32808, OnCustomizeView)
+    ON_UPDATE_COMMAND_UI(32808, OnUpdateCustomizeView)
+    ON_COMMAND(32809, OnOpenItem)
+    ON_UPDATE_COMMAND_UI(32783, OnUpdateWritableNoPreview)
+    ON_UPDATE_COMMAND_UI(35251, OnUpdateWritableNoPreview)
+    ON_UPDATE_COMMAND_UI(57609, OnUpdateWritableNoPreview)
+    ON_UPDATE_COMMAND_UI(34973, OnUpdateWritableNoPreview)
+    ON_UPDATE_COMMAND_UI(57607, OnUpdateWritable)
+    ON_UPDATE_COMMAND_UI(34972, OnUpdateWritable)
+    ON_MESSAGE(WM_SYSCOMMAND, OnSysCommandMessage)
+    // Undo, redo and the logs.
+    ON_COMMAND(57643, OnUndo)
+    ON_COMMAND(34970, OnUndo)
+    ON_COMMAND(57644, OnRedo)
+    ON_COMMAND(34971, OnRedo)
+    ON_UPDATE_COMMAND_UI(57643, OnUpdateUndo)
+    ON_UPDATE_COMMAND_UI(34970, OnUpdateUndo)
+    ON_UPDATE_COMMAND_UI(57644, OnUpdateRedo)
+    ON_UPDATE_COMMAND_UI(34971, OnUpdateRedo)
+    ON_COMMAND(34846, OnViewLog)
+    ON_COMMAND(34799, OnSyncLog)
+    ON_COMMAND(34802, OnOpenDatabase)
+    ON_COMMAND(34817, OnCloseDatabase)
+    ON_UPDATE_COMMAND_UI(34817, OnUpdateDatabaseOpen)
+    // Search.
+    ON_COMMAND_RANGE(35191, 35200, OnToggleSearchField)
+    ON_UPDATE_COMMAND_UI_RANGE(35191, 35200, OnUpdateSearchField)
+    ON_COMMAND_RANGE(35188, 35190, OnSearchScope)
+    ON_UPDATE_COMMAND_UI_RANGE(35188, 35190, OnUpdateSearchScope)
+    ON_COMMAND_RANGE(35211, 35220, OnRecentSearch)
+    ON_COMMAND(35209, OnCloseSearch)
+    ON_REGISTERED_MESSAGE(g_beforeShowRibbonItemMenu, OnBeforeShowRibbonItemMenu)
 END_MESSAGE_MAP()
 
 BOOL CMainWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
@@ -98,10 +168,6 @@ BOOL CMainWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* p
     if (m_printPreview && m_printPreview->GetSafeHwnd() && m_printPreview->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
         return TRUE;
     const bool command = nCode == CN_COMMAND || nCode == CN_UPDATE_COMMAND_UI;
-    // The calendar's view commands (Day .. List) are the canvas's.
-    if (command && nID >= 35291 && nID <= 35296 && m_canvas && m_canvas->GetWnd() != this &&
-        m_canvas->GetWnd()->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
-        return TRUE;
     if (command && mainwnd::IsActiveViewCommand(nID))
         if (ICanvasView* view = GetActiveView())
             if (CWnd* wnd = view->GetViewWnd(); wnd && wnd != this && wnd->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
@@ -254,7 +320,7 @@ LRESULT CMainWnd::OnAppRequest(WPARAM code, LPARAM value)
         if (m_canvas) {
             CString text;
             m_canvas->GetSearchText(text);
-            SendMessage(WM_COMMAND, 35182);
+            SearchText(text);
         }
         break;
     case mainwnd::kRequestCloseSearch:

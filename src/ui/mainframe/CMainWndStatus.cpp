@@ -6,6 +6,8 @@
 #include "platform/window/NotifyIcons.h"
 #include "platform/window/SystemEvents.h"
 #include "platform/window/WindowPaint.h"
+#include "featurepack/CMFCRibbonSeparator.h"
+#include "framework/CCmdUI.h"
 #include "framework/CWinApp.h"
 #include "platform/dates/COleDateTime.h"
 #include "ui/extensions/CVLMFCRibbonProgress.h"

@@ -5,6 +5,7 @@
 #include "items/views/CReloadItemsParamsNEW.h"
 #include "ui/extensions/CChangeActiveSectionParams.h"
 #include "ui/extensions/CNavigateActionManager.h"
+#include "items/CSearchItemsParams.h"
 #include "ui/extensions/IMainFrame.h"
 #include "ui/mainframe/CMainWnd.h"
 #include "ui/mainframe/MainFrameSettings.h"
@@ -105,8 +106,13 @@ void CPlainCanvasWnd::EndSearch(BOOL keepFilter, BOOL)
     m_searching = FALSE;
 }
 
-HRESULT CPlainCanvasWnd::ApplySearch(const CSearchItemsParams&)
+HRESULT CPlainCanvasWnd::ApplySearch(const CSearchItemsParams& criteria)
 {
+    if (m_failWith)
+        return m_failWith;
+    m_calls.push_back(u"search " + criteria.m_searchText);
+    m_running = criteria;
+    m_searchText = criteria.m_searchText;
     m_searching = TRUE;
     return S_OK;
 }
@@ -117,8 +123,65 @@ HRESULT CPlainCanvasWnd::ShowDayView(int days)
     return SetCalendarKind(viewkind::kDays);
 }
 
+HRESULT CPlainCanvasWnd::SetMonthWeeks(BOOL weeksMode, int weeks)
+{
+    m_calls.push_back(Numbered(weeksMode ? u"weeks" : u"whole month", weeks));
+    return SetCalendarKind(viewkind::kMonth);
+}
+
+HRESULT CPlainCanvasWnd::SetMonthShownDays(BOOL weekdays, BOOL weekends)
+{
+    CString call;
+    call.Format(u"shown days %d %d", int(weekdays != FALSE), int(weekends != FALSE));
+    m_calls.push_back(call);
+    return SetCalendarKind(viewkind::kMonth);
+}
+
+HRESULT CPlainCanvasWnd::SetAgendaPeriod(int days)
+{
+    m_calls.push_back(Numbered(u"agenda", days));
+    return SetCalendarKind(viewkind::kAgenda);
+}
+
+HRESULT CPlainCanvasWnd::SetTaskFilter(int filter)
+{
+    const HRESULT hr = SetSectionKind(6, viewkind::kTasks);
+    if (hr == S_OK)
+        m_taskFilter = filter;
+    return hr;
+}
+
+HRESULT CPlainCanvasWnd::MovePeriod(BOOL forward, BOOL alternate)
+{
+    m_calls.push_back(Numbered(forward ? u"next" : u"previous", alternate != FALSE));
+    return m_failWith;
+}
+
+BOOL CPlainCanvasWnd::CustomizeView()
+{
+    m_calls.push_back(u"customize");
+    return FALSE;
+}
+
+// Snippets (1), the simple list (0) and the detailed list (2) of the note views.
+int CPlainCanvasWnd::GetNoteDisplayMode() const
+{
+    switch (GetViewKind()) {
+    case viewkind::kNoteSnippets:
+        return 1;
+    case viewkind::kNoteSimpleList:
+        return 0;
+    case viewkind::kNoteDetailedList:
+        return 2;
+    default:
+        return -1;
+    }
+}
+
 HRESULT CPlainCanvasWnd::SetCalendarKind(int kind)
 {
+    if (m_failWith)
+        return m_failWith;
     if (m_section != section::kCalendar && m_section != section::kFolders)
         return E_FAIL;
     m_kinds[size_t(m_section)] = kind;
@@ -127,6 +190,8 @@ HRESULT CPlainCanvasWnd::SetCalendarKind(int kind)
 
 HRESULT CPlainCanvasWnd::SetSectionKind(int section, int kind)
 {
+    if (m_failWith)
+        return m_failWith;
     if (m_section != section)
         return E_FAIL;
     if (m_kinds[size_t(section)] != kind) {

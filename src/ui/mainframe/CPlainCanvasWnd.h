@@ -7,6 +7,7 @@
 #include "items/CFolderInfo.h"
 #include "platform/base/Containers.h"
 #include "ui/extensions/ICanvasView.h"
+#include "items/CSearchItemsParams.h"
 #include "ui/extensions/ICanvasWnd.h"
 #include "ui/mainframe/LibraryExport.h"
 
@@ -47,12 +48,12 @@ public:
     HRESULT ShowMonthView() override { return SetCalendarKind(viewkind::kMonth); }
     HRESULT ShowAgendaView() override { return SetCalendarKind(viewkind::kAgenda); }
     HRESULT ShowEventListView() override { return SetCalendarKind(viewkind::kEventList); }
-    HRESULT SetMonthWeeks(BOOL, int) override { return SetCalendarKind(viewkind::kMonth); }
-    HRESULT SetMonthShownDays(BOOL, BOOL) override { return SetCalendarKind(viewkind::kMonth); }
-    HRESULT SetAgendaPeriod(int) override { return SetCalendarKind(viewkind::kAgenda); }
+    HRESULT SetMonthWeeks(BOOL weeksMode, int weeks) override;
+    HRESULT SetMonthShownDays(BOOL weekdays, BOOL weekends) override;
+    HRESULT SetAgendaPeriod(int days) override;
     HRESULT SetContactViewKind(int kind) override { return SetSectionKind(4, kind); }
     HRESULT SetNoteViewKind(int kind) override { return SetSectionKind(5, kind); }
-    HRESULT SetTaskFilter(int) override { return SetSectionKind(6, viewkind::kTasks); }
+    HRESULT SetTaskFilter(int filter) override;
 
     // ICanvasView (the active section's plain view).
     CWnd* GetViewWnd() override { return this; }
@@ -71,6 +72,18 @@ public:
     void Refresh() override { m_calls.push_back(u"refresh"); }
     void UpdateStatusBarCount() override;
     void OnItemsChanged(const CUpdateObjectsParams&) override { m_calls.push_back(u"items changed"); }
+    HRESULT MovePeriod(BOOL forward, BOOL alternate) override;
+    BOOL CustomizeView() override;
+    int GetNoteDisplayMode() const override;
+    int GetTaskFilter() const override { return GetViewKind() == viewkind::kTasks ? m_taskFilter : -1; }
+    CSearchItemsParams* GetPresetSearch() override { return m_section ? &m_preset : nullptr; }
+    CSearchItemsParams* GetRunningSearch() override { return m_section ? &m_running : nullptr; }
+
+    // The code every canvas and view operation answers with (a failing canvas); 0 carries them out.
+    HRESULT m_failWith = 0;
+    int m_taskFilter = 0;
+    CSearchItemsParams m_preset;
+    CSearchItemsParams m_running;
 
     CString m_searchText;
     BOOL m_searching = FALSE;

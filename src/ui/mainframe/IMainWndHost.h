@@ -10,6 +10,9 @@
 #include "ui/mainframe/LibraryExport.h"
 
 class CDbManager;
+class CItemObjMan;
+class CNewObjContainer;
+class CUpdateObjectsParams;
 
 class QRVN_UIMAINFRAME_EXPORT IMainWndHost {
 public:
@@ -43,4 +46,21 @@ public:
     virtual int GetDefaultFolder(int folderType) = 0;
     // A modal state of the program is active (dialogs open).
     virtual BOOL IsModalStateActive() = 0;
+    // Open and the database manager's read-only test answers no.
+    virtual BOOL IsDatabaseWritable() { return IsDatabaseOpen(); }
+    // The program's item manager (its undo and redo lists, its session); null without one.
+    virtual CItemObjMan* GetItemManager() { return nullptr; }
+    // The program's broadcast of changed items (the application's UpdateObjects).
+    virtual void UpdateObjects(CUpdateObjectsParams& notice) {}
+    // The application's import-running flag (4 of its flags).
+    virtual void SetImportRunning(BOOL running) {}
+    // The pending reminders read again; 0 or the code.
+    virtual HRESULT RefreshReminders() { return 0; }
+    // Closes every window of the program with the code as reason (no message).
+    virtual void CloseAllWindows(HRESULT code) {}
+    // Opens the loaded item in its editor.
+    virtual void OpenItem(CNewObjContainer& holder) {}
+    // The failure the session's open left to be told once a window is up (0x800405C4: the secondary
+    // connection for change notifications failed); reading clears it.
+    virtual HRESULT TakePendingSessionError() { return 0; }
 };

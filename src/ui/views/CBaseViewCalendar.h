@@ -33,6 +33,15 @@ public:
     // One period back or forward (single: the smallest step of the view).
     virtual void ShowPreviousPeriod(BOOL single) = 0;
     virtual void ShowNextPeriod(BOOL single) = 0;
+    // The main window's Previous and Next: the alternate step is the view's smallest.
+    HRESULT MovePeriod(BOOL forward, BOOL alternate) override
+    {
+        if (forward)
+            ShowNextPeriod(alternate);
+        else
+            ShowPreviousPeriod(alternate);
+        return 0;
+    }
     // Brings the target date into view with the hint date as the focus.
     virtual void ShowDate(int reason, const COleDateTime& hint, const COleDateTime& target) = 0;
 

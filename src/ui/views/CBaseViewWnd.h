@@ -11,6 +11,7 @@
 
 #include "platform/dates/COleDateTime.h"
 #include "ui/controls/CBaseWnd.h"
+#include "items/CSearchItemsParams.h"
 #include "ui/extensions/ICanvasView.h"
 #include "ui/views/LibraryExport.h"
 
@@ -136,6 +137,8 @@ public:
     // Reloads the shown folders and takes the focus.
     void Refresh() override;
     void UpdateStatusBarCount() override;
+    CSearchItemsParams* GetPresetSearch() override { return &m_presetSearch; }
+    CSearchItemsParams* GetRunningSearch() override { return &m_runningSearch; }
 
     // The new-item command of a view kind: events for the calendar views, notes, tasks, else contacts.
     static UINT NewItemCommandOfKind(int viewKind);
@@ -153,6 +156,9 @@ protected:
 
     int m_nKind = 0;
     BOOL m_bSearchResults = FALSE;
+    // The criteria a search starts with, and those of the search the view shows.
+    CSearchItemsParams m_presetSearch;
+    CSearchItemsParams m_runningSearch;
     std::vector<CBaseTable*> m_tables;
     CItemObjMan* m_pItems = nullptr;
     CString m_strUserName;

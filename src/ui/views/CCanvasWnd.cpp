@@ -342,7 +342,7 @@ void CCanvasWnd::GetSearchText(CString& text)
     text = m_infoPane.GetSearchText();
 }
 
-HRESULT CCanvasWnd::ApplySearch(const CSearchItemsParams&)
+HRESULT CCanvasWnd::ApplySearch(const CSearchItemsParams& criteria)
 {
     CBaseViewWnd* view = m_manager ? m_manager->GetActiveView() : nullptr;
     if (!view)
@@ -355,6 +355,7 @@ HRESULT CCanvasWnd::ApplySearch(const CSearchItemsParams&)
         view = m_manager->GetActiveView();
     }
     m_infoPane.SetSearchMode(1);
+    *view->GetRunningSearch() = criteria;
     view->SetSearchResults(TRUE);
     SetUpHeader();
     LayoutToClient();

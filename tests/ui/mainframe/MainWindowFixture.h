@@ -4,7 +4,11 @@
 #pragma once
 
 #include "core/paths/Profile.h"
+#include "framework/CCmdUI.h"
 #include "framework/CWnd.h"
+#include "itemman/CItemObjMan.h"
+#include "items/CNewObjContainer.h"
+#include "items/views/CUpdateObjectsParams.h"
 #include "platform/window/Display.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "support/TestSupport.h"
@@ -21,6 +25,22 @@
 #include <vector>
 
 namespace mainframetest {
+
+// The state a command's update handler gives its element.
+struct CStateProbe : CCmdUI {
+    int enabled = -1;
+    int checked = -1;
+    void Enable(BOOL on) override { enabled = on ? 1 : 0; }
+    void SetCheck(int check) override { checked = check; }
+};
+
+inline CStateProbe StateOf(CMainWnd& window, UINT id)
+{
+    CStateProbe probe;
+    probe.m_nID = id;
+    probe.DoUpdate(&window, FALSE);
+    return probe;
+}
 
 // The hidden application frame as the main window sees it: it records the messages it gets.
 class CHiddenFrame : public CWnd {
@@ -50,8 +70,34 @@ public:
     HRESULT syncResult = S_OK;
     CHiddenFrame hidden;
     std::map<int, CFolderInfo> folders;
+    BOOL writable = TRUE;
+    // The codes the session was closed with (reason 11), in order.
+    std::vector<HRESULT> sessionErrors;
+    CItemObjMan* items = nullptr;
+    struct Broadcast {
+        int operation;
+        std::vector<int> uids;
+    };
+    std::vector<Broadcast> broadcasts;
+    std::vector<int> importFlags;
+    std::vector<std::pair<int, int>> openedItems; // kind, uid
+    std::vector<HRESULT> closedAll;
+    HRESULT pendingSessionError = 0;
+    HRESULT TakePendingSessionError() override
+    {
+        const HRESULT pending = pendingSessionError;
+        pendingSessionError = 0;
+        return pending;
+    }
+    void SetImportRunning(BOOL running) override { importFlags.push_back(running ? 1 : 0); }
+    void CloseAllWindows(HRESULT code) override { closedAll.push_back(code); }
+    void OpenItem(CNewObjContainer& holder) override
+    {
+        if (const CBaseObj* item = holder.GetObj())
+            openedItems.emplace_back(item->GetKind(), item->GetUid());
+    }
 
-    BOOL IsDatabaseOpen() override { return open; }
+    BOOL IsDatabaseOpen() override { return items ? BOOL(items->IsConnected()) : open; }
     CDbManager* GetDbManager() override { return nullptr; }
     CString GetTitleText() override { return open ? u"Quorvane - test" : u"Quorvane"; }
     void GetSyncStatus(CString& text, HRESULT& lastResult) override
@@ -71,7 +117,7 @@ public:
         return hint;
     }
     void ShowExitNotice() override { ++exitNotices; }
-    void CloseSessionOnError(HRESULT) override {}
+    void CloseSessionOnError(HRESULT code) override { sessionErrors.push_back(code); }
     BOOL FindFolder(int uid, CFolderInfo& folder) override
     {
         const auto found = folders.find(uid);
@@ -88,6 +134,15 @@ public:
         return 0;
     }
     BOOL IsModalStateActive() override { return FALSE; }
+    BOOL IsDatabaseWritable() override { return open && writable; }
+    CItemObjMan* GetItemManager() override { return items; }
+    void UpdateObjects(CUpdateObjectsParams& notice) override
+    {
+        std::vector<int> uids;
+        for (int i = 0; i < notice.m_items.GetSize(); ++i)
+            uids.push_back(notice.m_items[i]->GetUid());
+        broadcasts.push_back({notice.m_operation, uids});
+    }
 
     void AddFolder(int uid, int folderType, int flags = 0)
     {

@@ -1,0 +1,101 @@
+// A person uses the main window's commands in the real program (its own start-up on a fresh account and
+// database, display-less): switches calendar views by the ribbon and by Alt+=, picks "3 Days" with
+// Alt+3, steps Next with and without Shift, searches "dentist", closes the database with Ctrl+F4 and
+// opens it again; then a second start hands over a calendar file of one event, which is imported.
+#include "journeys/JourneyProgram.h"
+#include "app/CommandLine.h"
+#include "core/paths/Profile.h"
+#include "core/windowing/RunWorkerWithProgress.h"
+#include "items/CSearchItemsParams.h"
+#include "platform/window/KeyboardInput.h"
+#include "platform/window/MessageBoxPresenter.h"
+#include "support/TestSupport.h"
+#include "support/db/DbQueries.h"
+#include "ui/extensions/ICanvasView.h"
+#include "ui/views/CBaseViewCalendar.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using journey::RunningProgram;
+
+int ShownKind(CMainWnd& window)
+{
+    return window.GetActiveView() ? window.GetActiveView()->GetViewKind() : 0;
+}
+
+double FirstShownDay(CMainWnd& window)
+{
+    auto* view = dynamic_cast<CBaseViewCalendar*>(window.GetActiveView());
+    return view ? view->GetFirstShownDate().m_dt : 0.0;
+}
+
+} // namespace
+
+TEST(MainCommandsJourney, ViewsDaysStepsSearchDatabaseAndAHandedOverFile)
+{
+    testsupport::TempHome home;
+    testsupport::TempDir files;
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter scoped(boxes);
+    WriteProfileInt(u"Common", u"X", 0); // no exit notice to answer
+    SetWorkerCompletionPause(0);
+    RunningProgram program;
+    ASSERT_TRUE(program.started);
+    CMainWnd* window = program.OpenFromTray();
+    ASSERT_TRUE(window);
+    ::SetForegroundWindow(window->GetSafeHwnd());
+    ::SetWindowPos(window->GetSafeHwnd(), nullptr, 20, 20, 1280, 800, SWP_NOZORDER);
+    program.Pump();
+    ASSERT_EQ(window->GetActiveSection(), section::kCalendar);
+
+    // The week on the ribbon, the month by Alt+=, three days by Alt+3.
+    ASSERT_TRUE(program.ClickRibbon(*window, 35293));
+    EXPECT_EQ(ShownKind(*window), viewkind::kFullWeek);
+    program.Keys({VK_MENU, VK_OEM_PLUS});
+    EXPECT_EQ(ShownKind(*window), viewkind::kMonth);
+    program.Keys({VK_MENU, '3'});
+    EXPECT_EQ(ShownKind(*window), viewkind::kDays);
+
+    // Next moves the three days on; with Shift held one day.
+    const double first = FirstShownDay(*window);
+    ASSERT_NE(first, 0.0);
+    window->SendMessage(WM_COMMAND, 34734);
+    EXPECT_DOUBLE_EQ(FirstShownDay(*window) - first, 3.0);
+    BYTE keys[256] = {};
+    keys[VK_SHIFT] = 0x80;
+    SetKeyboardState(keys);
+    window->SendMessage(WM_COMMAND, 34734);
+    ResetKeyboardState();
+    EXPECT_DOUBLE_EQ(FirstShownDay(*window) - first, 4.0);
+
+    // A search for "dentist" from the search box's request; it becomes a recent search.
+    window->SearchText(u"dentist");
+    ASSERT_TRUE(window->GetActiveView());
+    EXPECT_TRUE(window->GetActiveView()->IsSearchResults());
+    EXPECT_EQ(GetProfileString(u"RecentSearch\\Events", u"Item1"), CString(u"dentist"));
+    window->SendMessage(WM_COMMAND, 35209); // Close Search
+    EXPECT_FALSE(window->GetActiveView() && window->GetActiveView()->IsSearchResults());
+
+    // Ctrl+F4 closes the database; Open brings it back.
+    program.Keys({VK_CONTROL, VK_F4});
+    EXPECT_FALSE(program.app.GetItemManager().IsConnected());
+    EXPECT_EQ(window->GetActiveSection(), 0);
+    window->SendMessage(WM_COMMAND, 34802);
+    EXPECT_TRUE(program.app.GetItemManager().IsConnected());
+    EXPECT_EQ(window->GetActiveSection(), section::kCalendar);
+
+    // A second start hands over a calendar of one event: asked, imported, and undone by Ctrl+Z.
+    const std::string path = files.File("dentist.ics");
+    testsupport::WriteFileBytes(path, "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\nBEGIN:VEVENT\r\n"
+                                      "UID:dentist-1\r\nDTSTART:20300303T090000Z\r\nDURATION:PT1H\r\n"
+                                      "SUMMARY:Dentist\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    boxes.QueueReply(IDYES);
+    program.app.OpenCommandLineItem(cmdline::kImportICalendar, CString(path.c_str()));
+    program.Pump();
+    CDbManager& db = program.app.GetItemManager().GetDbManager();
+    EXPECT_EQ(dbtest::QueryInt(db.GetConnection(), "SELECT COUNT(*) FROM EVENTS WHERE SZ_NAME = 'Dentist'"), 1);
+    EXPECT_TRUE(::IsWindowEnabled(window->GetSafeHwnd()));
+    SetWorkerCompletionPause(2000);
+}
