@@ -3,7 +3,8 @@
 // reminders, then the session's timers on a hidden frame. The database holds 100,000 events over ten
 // years, every tenth with a reminder (EventDatabase100k.h), so the reminder load has about 10,000 rows
 // to look at. The goal is that the main window can follow within a second, so the open itself takes
-// under 300 ms of one core.
+// under 300 ms of one core. The pending reminders are read after the open (the main window paints
+// first): their read is timed apart, in the counter reminder_read_cpu_ms.
 #include "core/log/CoreOptions.h"
 #include "core/paths/Profile.h"
 #include "db/FirebirdRoot.h"
@@ -19,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -82,18 +84,27 @@ void BM_OpenDatabase(benchmark::State& state)
     static OpenSession session;
     BenchHost host;
     CItemObjMan manager(&host);
+    double reminderCpuMs = 0;
+    int reads = 0;
     for (auto _ : state) {
         if (manager.OpenDatabase(CString(), CString(), TRUE) != 0) {
             state.SkipWithError("the open failed");
             break;
         }
         state.PauseTiming();
+        timespec began{}, ended{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &began);
+        manager.LoadPendingReminders();
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ended);
+        reminderCpuMs += double(ended.tv_sec - began.tv_sec) * 1e3 + double(ended.tv_nsec - began.tv_nsec) / 1e6;
+        ++reads;
         state.counters["reminders"] = host.reminders.GetPendingCount();
         host.reminders.Clear();
         manager.Disconnect();
         state.ResumeTiming();
     }
     state.counters["folders"] = manager.GetFolderTreeStorage().GetChildCount();
+    state.counters["reminder_read_cpu_ms"] = reads > 0 ? reminderCpuMs / reads : 0;
 }
 BENCHMARK(BM_OpenDatabase)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -35,6 +35,7 @@
 #include "ui/controls/FolderTreeSource.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 #include "ui/mainframe/CMainWnd.h"
+#include "ui/views/ViewSession.h"
 
 #include <curl/curl.h>
 
@@ -411,6 +412,13 @@ void CApp::UpdateTrayIcon(bool connected)
 {
     if (m_hiddenFrame)
         m_hiddenFrame->UpdateTrayIcon(connected);
+}
+
+// The views' program-wide reaction: the session closes, the main window (when there is one) empties its
+// views and status bar, and the code's message is shown unless it is a silent one.
+void CApp::CloseSessionOnError(HRESULT code, int reason)
+{
+    ::CloseSessionOnError(&m_itemManager, code, reason, TRUE);
 }
 
 void CApp::CloseAllWindows(HRESULT code)

@@ -107,6 +107,7 @@ private:
     HWND GetHiddenFrame() override;
     HWND GetMainWindow() override;
     void UpdateTrayIcon(bool connected) override;
+    void CloseSessionOnError(HRESULT code, int reason) override;
     void CloseAllWindows(HRESULT code) override;
     void SetPendingStartupError(HRESULT code) override;
 

@@ -429,6 +429,10 @@ void CMainFrame::OnTimer(UINT_PTR id)
         QLOG_LINE(CString(u"A timer while suspended"), 2);
         return;
     }
+    if (id == sessiontimer::kLoadReminders) {
+        m_app.GetItemManager().OnTimer(GetSafeHwnd(), id - 2);
+        return;
+    }
     if (id == sessiontimer::kStart)
         UpdateTrayIcon(m_app.GetItemManager().IsConnected());
     else

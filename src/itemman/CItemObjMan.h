@@ -60,6 +60,9 @@ namespace sessiontimer {
 constexpr UINT_PTR kStart = 3;    // once, shortly after the session opens
 constexpr UINT_PTR kPeriodic = 4; // reminders and, without the event connection, other users' changes
 constexpr UINT_PTR kUpdate = 5;   // once, a minute after the start timer: the update check is due
+// once, at once after the open: the pending reminders are read. A timer comes after the paints the
+// queue holds, so the main window's first picture does not wait for thousands of past-due reminders.
+constexpr UINT_PTR kLoadReminders = 8;
 constexpr UINT kPeriodicWithEvents = 60000;
 constexpr UINT kPeriodicPolling = 5000;
 constexpr UINT kUpdateDelay = 60000;
@@ -94,6 +97,11 @@ public:
     HRESULT OpenDatabase(const CString& password, const CString& keyPassword, BOOL silent);
     // The silent open of the start-up; a failed one leaves the database manager detached.
     HRESULT ConnectAtStartUp();
+    // Reads the pending reminders into the reminder manager's list and fires the due ones, once per
+    // open session (the open sets the timer kLoadReminders for it; an earlier call saves the wait).
+    // 0, or the code that closed the session.
+    HRESULT LoadPendingReminders();
+    bool ArePendingRemindersLoaded() const { return m_remindersLoaded; }
     // Closes the session: timers, windows of the session, the opened copies, caches, then the
     // connection. Safe on a closed session. The database manager's Disconnect result.
     HRESULT Disconnect();
@@ -365,6 +373,8 @@ private:
     UINT_PTR m_periodicTimer = 0;
     UINT_PTR m_startTimer = 0;
     UINT_PTR m_updateTimer = 0;
+    UINT_PTR m_reminderTimer = 0;
+    bool m_remindersLoaded = false;
     LONG m_busyCount = 0;
     std::atomic<short> m_googleFolders{0};
     std::atomic<short> m_internetCalendars{0};

@@ -205,11 +205,7 @@ HRESULT CItemObjMan::LoadSessionCaches()
     if (const HRESULT hr = m_db.LoadCustomFieldDescriptions(m_customColumns); hr != 0)
         return QLOG_ERROR(hr, u"Custom fields");
     m_locations.Load(m_db.GetDatabasePath());
-    // Without a list to fill (no reminder manager) the rows would be read only to be dropped: in a
-    // database with thousands of past-due reminders that is most of the open.
-    if (!m_db.IsReadOnly() && Host().GetReminderList() != nullptr)
-        if (const HRESULT hr = m_db.LoadReminders(Host().GetReminderLoadLimit()); hr != 0)
-            return QLOG_ERROR(hr, u"Reminders");
+    // The pending reminders are not read here: LoadPendingReminders reads them after the open.
     return 0;
 }
 
@@ -246,12 +242,6 @@ HRESULT CItemObjMan::FinishOpen()
 {
     m_db.SetConnected(1);
     Host().OpenReminders();
-    if (!m_db.IsReadOnly() && Host().AreRemindersEnabled()) {
-        if (const HRESULT hr = Host().CheckDueReminders(0); hr != 0) {
-            m_db.SetConnected(0);
-            return QLOG_ERROR(hr, u"Reminders");
-        }
-    }
     if (!StartTimers()) {
         m_db.SetConnected(0);
         return QLOG_ERROR(QRVN_E_OUT_OF_RESOURCES, u"Timers");
@@ -314,6 +304,36 @@ HRESULT CItemObjMan::OpenDatabase(const CString& password, const CString& keyPas
     return FinishOpen();
 }
 
+HRESULT CItemObjMan::LoadPendingReminders()
+{
+    const HWND frame = Host().GetHiddenFrame();
+    if (m_reminderTimer != 0 && frame != nullptr)
+        KillTimer(frame, m_reminderTimer);
+    m_reminderTimer = 0;
+    if (!IsConnected() || m_remindersLoaded)
+        return 0;
+    m_remindersLoaded = true;
+    if (m_db.IsReadOnly())
+        return 0;
+    // Without a list to fill (no reminder manager) the rows would be read only to be dropped: in a
+    // database with thousands of past-due reminders that is most of the work.
+    if (Host().GetReminderList() != nullptr) {
+        if (const HRESULT hr = m_db.LoadReminders(Host().GetReminderLoadLimit()); hr != 0) {
+            QLOG_ERROR(hr, u"Reminders");
+            Host().CloseSessionOnError(hr, closereason::kSessionError);
+            return hr;
+        }
+    }
+    if (Host().AreRemindersEnabled()) {
+        if (const HRESULT hr = Host().CheckDueReminders(0); hr != 0) {
+            QLOG_ERROR(hr, u"Reminders");
+            Host().CloseAllWindows(hr);
+            return hr;
+        }
+    }
+    return 0;
+}
+
 HRESULT CItemObjMan::ConnectAtStartUp()
 {
     const HRESULT hr = OpenDatabase(CString(), CString(), TRUE);
@@ -328,6 +348,7 @@ HRESULT CItemObjMan::Disconnect()
     StopSessionWorkers();
     Host().CloseSearchWindow();
     Host().ClearPendingReminders();
+    m_remindersLoaded = false;
     Host().CloseReminderWindow();
     m_openFiles.Clear(); // under the list's own lock
     m_updateThread->Stop(kSessionThreadStopLimit);

@@ -65,13 +65,15 @@ bool CItemObjMan::StartTimers()
     CString line;
     line.Format(u"Start timer %u ms", delay);
     QLOG_LINE(line, 0);
-    return m_startTimer != 0;
+    m_remindersLoaded = false;
+    m_reminderTimer = SetTimer(frame, sessiontimer::kLoadReminders, 0, nullptr);
+    return m_startTimer != 0 && m_reminderTimer != 0;
 }
 
 void CItemObjMan::StopTimers()
 {
     const HWND frame = Host().GetHiddenFrame();
-    for (UINT_PTR* id : {&m_startTimer, &m_periodicTimer, &m_updateTimer}) {
+    for (UINT_PTR* id : {&m_startTimer, &m_periodicTimer, &m_updateTimer, &m_reminderTimer}) {
         if (*id != 0 && frame != nullptr)
             KillTimer(frame, *id);
         *id = 0;
@@ -92,6 +94,9 @@ int CItemObjMan::OnTimer(HWND frame, UINT_PTR index)
         KillTimer(frame, sessiontimer::kUpdate);
         m_updateTimer = 0;
         PostMessageW(frame, WM_APP, kUpdateCheckDue, 0);
+        break;
+    case sessiontimer::kLoadReminders:
+        LoadPendingReminders();
         break;
     default:
         break;
@@ -116,6 +121,9 @@ void CItemObjMan::OnStartTimer(HWND frame)
     line.Format(u"Periodic timer %u ms", period);
     QLOG_LINE(line, 0);
     m_db.ReadPendingStatistics();
+    // The reminders are read before they run, also when the frame never got to the reminder timer.
+    if (LoadPendingReminders() != 0)
+        return;
     Host().SetRemindersRunning(true);
     if (const HRESULT hr = Host().CheckDueReminders(1); FAILED(hr)) {
         ReleaseBusyCount busy(this);

@@ -7,6 +7,7 @@
 #include "app/FakeNotificationService.h"
 #include "app/SingleInstance.h"
 #include "core/log/ProgramLogPath.h"
+#include "core/log/ResultCodes.h"
 #include "core/paths/Profile.h"
 #include "core/paths/SyncSupport.h"
 #include "core/paths/ProgramFolders.h"
@@ -392,6 +393,38 @@ TEST(Startup, ASwitchOfTheUserClosesTheSessionAndTheReturnReopensItAndWipesWhatW
     run.app.GetOptions().m_sessionNotifications = 0;
     ::SendMessageW(frame.GetSafeHwnd(), WM_WTSSESSION_CHANGE, WTS_CONSOLE_DISCONNECT, 0);
     EXPECT_TRUE(run.app.GetItemManager().IsConnected());
+}
+
+TEST(Startup, AnErrorThatEndsTheSessionClosesItAndTellsWhyUnlessTheCodeIsSilent)
+{
+    testsupport::TempHome home;
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter scoped(boxes);
+    RecordedTray tray;
+    StartedApp run;
+    ASSERT_TRUE(run.started);
+    CItemObjMan& items = run.app.GetItemManager();
+    ASSERT_TRUE(items.IsConnected());
+    boxes.Clear();
+    const size_t iconsShown = tray.shown.size();
+
+    // What the item manager reports when the database went away under it: the session closes, the
+    // icon turns to the disconnected one, and the user reads the code's message.
+    items.Host().CloseSessionOnError(QRVN_E_DB_SHUTDOWN, 11);
+    EXPECT_FALSE(items.IsConnected());
+    EXPECT_GT(tray.shown.size(), iconsShown);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, GetErrorMessageText(QRVN_E_DB_SHUTDOWN));
+
+    // A code whose message was shown already, or the quiet 1, closes without a box.
+    for (HRESULT quiet : {HRESULT(QRVN_E_DB_ERROR_SHOWN), HRESULT(1)}) {
+        boxes.Clear();
+        ASSERT_EQ(items.OpenDatabase(CString(), CString(), TRUE), 0);
+        ASSERT_TRUE(items.IsConnected());
+        items.Host().CloseSessionOnError(quiet, 11);
+        EXPECT_FALSE(items.IsConnected());
+        EXPECT_TRUE(boxes.Boxes().empty()) << std::hex << quiet;
+    }
 }
 
 TEST(Startup, WithANotificationServiceTheNoticesAreNotificationsAndBalloonsFollowWhenItFails)

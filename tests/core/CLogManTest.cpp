@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -143,6 +146,29 @@ TEST_F(LogFile, WriteRawLineAndAppendSeparatesSessions)
     log.Close();
     ASSERT_EQ(log.OpenLogFile(CString(path.c_str()), '-', FALSE, 0), S_OK);
     EXPECT_EQ(Content(), "");
+}
+
+// The lines just before a crash are what a log is read for: each line is in the file as soon as it is
+// written, also when the process then dies without closing or flushing anything.
+TEST_F(LogFile, ALineWrittenJustBeforeTheProcessDiesIsInTheFile)
+{
+    ASSERT_EQ(log.OpenLogFile(CString(path.c_str()), '-', FALSE, 0), S_OK);
+    log.Close();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        CLogMan dying;
+        if (dying.OpenLogFile(CString(path.c_str()), '-', TRUE, 0) != S_OK)
+            ::_exit(2);
+        dying.WriteLine(u"last words", 0, "f.cpp", 7);
+        dying.WriteRawLine("raw last words");
+        ::abort();
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_NE(Content().find("last words"), std::string::npos) << Content();
+    EXPECT_NE(Content().find("raw last words\r\n"), std::string::npos) << Content();
 }
 
 TEST_F(LogFile, ClosedInstanceAndEmptyPathWriteNothing)

@@ -79,7 +79,7 @@ std::unique_ptr<CBaseObj> ReloadStored(CItemObjMan& manager, const CBaseObj& ite
 
 } // namespace
 
-TEST(ItemObjManReminders, OpeningFillsTheReminderListWhenThereIsOne)
+TEST(ItemObjManReminders, TheReminderListFillsRightAfterTheOpenWhenThereIsOne)
 {
     class List : public IPendingReminderTarget {
     public:
@@ -93,13 +93,23 @@ TEST(ItemObjManReminders, OpeningFillsTheReminderListWhenThereIsOne)
     const COleDateTime now = GetCurrentDateTime();
     EventWithReminder(session.item, now + ReminderMinutes(25), {15}, false);
     session.item.Disconnect();
-    // Without a list the open reads no reminders; with one it gets the pending reminder.
+    // Without a list no reminders are read; with one the open itself reads none (the main window's
+    // first picture does not wait for them), the frame's next timer brings the pending reminder.
     ASSERT_EQ(session.item.OpenDatabase(CString(), CString(), TRUE), 0) << env.Log();
+    EXPECT_TRUE(session.frame.PumpUntil([&] { return session.item.ArePendingRemindersLoaded(); }));
     session.item.Disconnect();
     List list;
     session.host.reminderList = &list;
     ASSERT_EQ(session.item.OpenDatabase(CString(), CString(), TRUE), 0) << env.Log();
+    EXPECT_EQ(list.GetPendingCount(), 0);
+    EXPECT_FALSE(session.item.ArePendingRemindersLoaded());
+    EXPECT_TRUE(session.frame.PumpUntil([&] { return session.item.ArePendingRemindersLoaded(); }));
+    ASSERT_EQ(list.GetPendingCount(), 1);
+    // Once per session: the start timer's call reads nothing again.
+    EXPECT_EQ(session.item.LoadPendingReminders(), 0);
+    EXPECT_EQ(list.GetPendingCount(), 1);
     session.item.Disconnect();
+    EXPECT_FALSE(session.item.ArePendingRemindersLoaded());
     session.host.reminderList = nullptr;
     ASSERT_EQ(list.GetPendingCount(), 1);
     EXPECT_EQ(list.entries[0]->name, CString(u"Dentist"));

@@ -456,8 +456,10 @@ void CLogMan::WriteRawLine(const char* text)
             return;
         WriteBytes(text, TRUE);
     }
-    if (m_flushEachLine)
-        Flush();
+    // Each line is written straight to the file (no buffer of ours holds it), so with "flush each
+    // line" it is there for a reader and through a crash of the program at once; the disk itself is
+    // asked to keep it only by Flush (close, rotation, sleep), not once a line: a start-up writes a
+    // hundred lines, and a sync to the disk for each cost a tenth of the start.
 }
 
 void CLogMan::WriteLine(const CString& text, int level, const char* sourceFile, int sourceLine, BOOL addLocation,
@@ -499,8 +501,7 @@ void CLogMan::WriteLine(const CString& text, int level, const char* sourceFile, 
         if (endLine)
             WriteBytes("", TRUE);
     }
-    if (m_flushEachLine)
-        Flush();
+    // As in WriteRawLine: the line is in the file now; syncing the disk waits for Flush.
 }
 
 HRESULT CLogMan::LogError(HRESULT code, const CString& text, const CString& details, int level, const char* sourceFile,
