@@ -37,6 +37,11 @@ constexpr DWORD kOccurrenceKept = exceptionchange::kDeletedInChange;
 // Whether an entry's failure is the database's refusal of that one item (the item locked, changed or
 // removed elsewhere, a procedure's answer, no right to it), which the step counts and goes on from;
 // anything else (the engine failing) fails the whole step, which then stores nothing.
+bool SameFileTime(const FILETIME& a, const FILETIME& b)
+{
+    return a.dwLowDateTime == b.dwLowDateTime && a.dwHighDateTime == b.dwHighDateTime;
+}
+
 bool IsEntryRefusal(HRESULT code)
 {
     return IsProgramCode(code) || code == kDbStatusLockConflict || code == kDbStatusDeadlock ||
@@ -300,8 +305,13 @@ void CItemObjMan::RunEditEntry(CDbTransaction& tr, int direction, int type, CEdi
             const std::unique_ptr<CBaseObj> asLoaded = LoadCurrentForUndo(m_db, tr, kept);
             const std::unique_ptr<CBaseObj> loaded(asLoaded->Clone());
             WhileStoring(*loaded, [&] {
-                if (code == editcode::kChangedDeleted && undo)
+                if (code == editcode::kChangedDeleted && undo) {
+                    // The restore is this step's own write: the kept values still apply to what it left.
+                    const FILETIME before = loaded->GetModified();
                     UndoRedoRestore(tr, entry.m_folderUid, *loaded);
+                    if (SameFileTime(before, kept.GetModified()))
+                        kept.SetModified(loaded->GetModified());
+                }
                 UndoRedoUpdate(tr, entry, *loaded);
                 if (code == editcode::kChangedDeleted && !undo && entry.m_code != editcode::kDisabled)
                     UndoRedoDelete(tr, 0, *loaded, FALSE);
@@ -417,10 +427,7 @@ HRESULT CItemObjMan::UndoRedoUpdate(CDbTransaction& tr, CEditObjInfo& entry, CBa
     const CBaseObj& kept = *entry.m_item;
     // The kept values were taken from the item as the step left it; once somebody else has stored it
     // since, they would overwrite a change the step knows nothing of.
-    const FILETIME keptTime = kept.GetModified();
-    const FILETIME storedTime = item.GetModified();
-    const bool sameState =
-        keptTime.dwLowDateTime == storedTime.dwLowDateTime && keptTime.dwHighDateTime == storedTime.dwHighDateTime;
+    const bool sameState = SameFileTime(kept.GetModified(), item.GetModified());
     const BOOL applied = sameState && item.ApplyUpdate(CItemChangeRecord{entry.m_folderUid, entry.m_fieldMask,
                                                                          entry.m_changeFlags, &kept});
     if (!applied) {

@@ -679,6 +679,10 @@ LRESULT CBaseTable::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_GETDLGCODE:
         return DLGC_WANTALLKEYS;
+    case WM_KEYDOWN:
+        if (OnItemKey(UINT(wParam)))
+            return 0;
+        return CBaseWnd::WindowProc(message, wParam, lParam);
     default:
         return CBaseWnd::WindowProc(message, wParam, lParam);
     }

@@ -26,6 +26,11 @@
 #include <vector>
 
 class CCategoryMan;
+class CEditStepRecorder;
+class CItemObjMan;
+class CNewObjContainer;
+class CUpdateObjectsParams;
+struct CItemClipboardEntry;
 class CDbTreeFolderStorage;
 class ITableCommandHost;
 class CEventObj;
@@ -42,6 +47,24 @@ struct QRVN_UITABLES_EXPORT CTableDeleteRequest {
     BOOL ask = TRUE;
     CVisualItemList rows{true};
 };
+
+// The item commands a table handles for its selected rows.
+namespace tablecommand {
+constexpr UINT kOpen = 32809;
+constexpr UINT kDelete = 32811;
+constexpr UINT kFree = 34891;
+constexpr UINT kTentative = 34892;
+constexpr UINT kBusy = 34893;
+constexpr UINT kOutOfOffice = 34894;
+constexpr UINT kReactivateReminder = 34895;
+constexpr UINT kCategories = 34925;
+constexpr UINT kLock = 35306;
+constexpr UINT kUnlock = 35308;
+constexpr UINT kMarkComplete = 34751;
+constexpr UINT kCopy = 57634;
+constexpr UINT kCut = 57635;
+constexpr UINT kPaste = 57637;
+} // namespace tablecommand
 
 // The table types (m_nTableType).
 namespace tabletype {
@@ -133,7 +156,8 @@ public:
     virtual int SelectItem(const CBaseVisualItem* item) { return -1; }
     virtual void EnsureVisible(const CBaseVisualItem* item, int mode) {}
     virtual BOOL AddVisualItem(CBaseVisualItem* item);
-    virtual BOOL CanPaste() { return FALSE; }
+    // The clipboard holds text or the program's item block.
+    virtual BOOL CanPaste();
     virtual void Draw(HDC dc) {}
     virtual BOOL ShowsItemTooltips() { return FALSE; }
     virtual void OnOptionsChanged(const CReloadItemsParamsNEW* request);
@@ -171,7 +195,8 @@ public:
     virtual BOOL RemoveVisualItemsWithFlags(DWORD mask);
     virtual int RemoveVisualItem(int index);
     virtual HFONT GetDefaultFont() { return GetItemFont(nullptr, FALSE); }
-    virtual int GetContextMenuId(CPoint point) { return -1; }
+    // The context menu popup of the point (client; -1,-1: the menu key) by table type and row kind, or -1.
+    virtual int GetContextMenuId(CPoint point);
     virtual void GetFocusDate(COleDateTime& date) { date = COleDateTime(); }
     virtual void EndDrag() {}
     virtual void MoveFocusByKey(UINT key) {}
@@ -231,7 +256,9 @@ public:
     virtual void* GetItemDbManager() { return nullptr; }
     virtual int GetAccessLevel() { return 0; }
     virtual CString GetUserName() { return CString(); }
-    virtual HGLOBAL CopyAsText(CVisualItemList& list) { return nullptr; }
+    // The rows as text for the clipboard: each row's display text and a line end, then four zero bytes
+    // (the list tables write their columns); null for no rows. The caller owns the memory.
+    virtual HGLOBAL CopyAsText(CVisualItemList& list);
     virtual BOOL ImportDroppedFiles(HDROP drop) { return FALSE; }
     virtual BOOL StartDrag(int kind) { return FALSE; }
     virtual void GetTitle(CString& title) { title.Empty(); }
@@ -273,6 +300,24 @@ public:
     static int DragThreshold() { return DragThresholdOf(GetSystemMetrics(SM_CXDRAG)); }
     static int DragThresholdOf(int dragDistance) { return dragDistance <= 2 ? 3 : dragDistance; }
 
+    // The item commands (tablecommand) with their update rules; other commands go on as usual.
+    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;
+    // Whether the item command may run now (check: the check mark of a show-time-as command).
+    BOOL IsCommandEnabled(UINT id, int* check = nullptr);
+    // The keys of the item commands (Delete); true when the key was one of them.
+    BOOL OnItemKey(UINT key);
+    // Open (32809): the first selected row's item in its editor; a beep without a selection.
+    void OnOpenItem();
+    // Loads and checks the row's item and hands it to the host's editor: the occurrence of a recurring
+    // event in a calendar or the reminders table (the series with Shift, and always in lists). Refusals
+    // are reported (deleted and linked items open anyway). 0 or the code.
+    HRESULT OpenItem(const CBaseVisualItem& row);
+    // A context menu command the table does not handle goes to the parent window, then the main window,
+    // then the parent's frame, until one handles it.
+    BOOL RouteMenuCommand(UINT id, CWnd* parent);
+    // The show-time-as value a row shows (1 to 4), or 0 when the table's rows do not carry it.
+    virtual int GetRowShowTimeAs(const CBaseVisualItem& row) { return 0; }
+
     // The window that hosts the item commands (the item manager, the broadcast, the questions); null: none.
     void SetCommandHost(ITableCommandHost* host) { m_pCommandHost = host; }
     ITableCommandHost* GetCommandHost() const { return m_pCommandHost; }
@@ -297,11 +342,45 @@ public:
     // the series, or, for a recurring row in a calendar as the user answers (in lists: an occurrence
     // row), the occurrence, every selected occurrence of one event in one save. One "Editing" step.
     HRESULT SetShowTimeAs(int value, CVisualItemList& rows);
+    // Mark Complete (34751) on the selected task rows.
+    void OnMarkComplete();
+    // Marks the tasks completed today (with toggle, as the completion box does, a completed one open
+    // again); a recurring task's occurrence splits off and the rest of the series goes on as a new task;
+    // a task the "delete completed tasks" option moves into the deleted items is recorded so that undo
+    // brings it back open. One "Editing" step; refusals reported once. The last code.
+    HRESULT CompleteTasks(BOOL toggle, CVisualItemList& rows);
+    // Re-activate Reminder (34895) on the selected occurrence.
+    void OnReactivateReminder();
+    // Ends the snooze of the rows' reminders (no undo step); beeps and stops at an item whose reminder is
+    // off, and beeps after one whose reminder time is not set or still ahead. The last code.
+    HRESULT ReactivateReminders(CVisualItemList& rows);
     // Categories... (34925): the selected rows' items in the host's categories dialog.
     void OnCategories();
     // Loads and checks every row's item, lets the user choose their categories and saves the items the
     // dialog changed, as one "Editing" step; a cancelled dialog changes and announces nothing.
     HRESULT EditCategories(CVisualItemList& rows);
+
+    // Copy (57634, copy 1) and Cut (57635, copy 0): the selection's text and item block on the clipboard.
+    void OnCopy(BOOL copy);
+    // Puts the selected rows (one per occurrence) on the clipboard as text (CopyAsText) and as the
+    // program's item block; cut items are only marked as cut, and move when they are pasted.
+    BOOL CopyToClipboard(BOOL copy);
+    // The item block of the rows as the user sees them (flags: itemclip::kCopied, kNotReport); a row left
+    // out (locked in a cut, not loadable, a removed occurrence) is an entry 0. Null without rows, user or
+    // item manager; the caller owns the memory.
+    HGLOBAL BuildItemClipboardData(CVisualItemList& rows, const CString& user, DWORD flags);
+    static UINT ItemClipboardFormat();
+    // Paste (57637): the clipboard into the host's paste folder; a failure before any item is shown.
+    void OnPaste();
+    // The items of the block (the data object's, or the clipboard's when null) into the host's paste
+    // folder: copies (converted to the folder's kind), or, for cut items, moves; one "Copy" or "Move"
+    // step, refusals reported once, a cut block emptied from the clipboard. 0, 0x80040501 (no or a bad
+    // block), 0x800405C8 (read-only folder), 0x80040552, 0x80040503 (some refused) or the code it
+    // stopped at.
+    HRESULT PasteClipboardItems(COleDataObject* data);
+    // Text as a new item of the paste folder's kind, opened in its editor: one line an event's or
+    // task's subject, anything else the notes. 0, 0x80040502 (no text or no folder), 0x800405C8.
+    HRESULT PasteClipboardText(COleDataObject* data);
 
     // The application's categories and folder tree, read by the item colours (either may be null).
     void SetItemSources(const CCategoryMan* categories, CDbTreeFolderStorage* folders)
@@ -364,6 +443,18 @@ protected:
     // Reads the sorting columns of "SFA" in the section; false when there is no such value.
     static bool ReadStoredSortingColumns(const CString& section, std::vector<CSortingColumnInfo>& columns);
     static void WriteStoredSortingColumns(const CString& section, const std::vector<CSortingColumnInfo>& columns);
+    BOOL IsDatabaseWritable();
+    void RunItemCommand(UINT id);
+    // The host's paste folder, checked: 0, 0x800405C8 or 0x80040552 (each logged).
+    HRESULT GetPasteTarget(CFolderInfo& target);
+    HRESULT FillClipboardEntry(CItemObjMan& items, const CBaseVisualItem& row, const CString& user, DWORD flags,
+                               CItemClipboardEntry& entry);
+    HRESULT PasteCopy(CItemObjMan& items, CBaseObj& source, const COleDateTime& occurrence, BOOL oneOccurrence,
+                      const CFolderInfo& target, int targetKind, CUpdateObjectsParams& notice,
+                      CEditStepRecorder& recorder);
+    HRESULT PasteMove(CItemObjMan& items, CNewObjContainer& holder, int targetFolder, const CFolderInfo& target,
+                      CUpdateObjectsParams& notice, CEditStepRecorder& recorder);
+    BOOL OpensOccurrence(const CBaseVisualItem& row);
     virtual TableNewItemOptions GetNewItemOptions() { return TableNewItemOptions::FromGlobalOptions(); }
     // Free or busy for a new event by the "NSF" rule and the event's sharing.
     static BYTE NewEventShowTimeAs(const CBaseObj& event, int newEventAvailability);

@@ -1,5 +1,6 @@
-// The table commands that change the selected rows' items in place (lock and unlock): each item is
-// loaded, checked, kept for the undo step, changed and saved; the changes form one "Editing" step.
+// The table commands that change the selected rows' items in place (lock and unlock, show-time-as,
+// categories, mark complete, re-activate reminder): each item is loaded, checked, kept for the undo step,
+// changed and saved; the changes form one "Editing" step (re-activating a reminder records none).
 
 #include "ui/tables/CBaseTable.h"
 
@@ -8,14 +9,17 @@
 #include "core/windowing/CWindowManager.h"
 #include "itemman/CEditStepRecorder.h"
 #include "itemman/CItemObjMan.h"
+#include "items/CBaseAlarmImpl.h"
 #include "items/CEventInstance.h"
 #include "items/CEventObj.h"
 #include "items/CItemChangeRecord.h"
 #include "items/CLoadItemParams.h"
 #include "items/CNewObjContainer.h"
+#include "items/CTaskObj.h"
 #include "items/ItemFlags.h"
 #include "items/ItemOperationChecks.h"
 #include "items/views/CUpdateObjectsParams.h"
+#include "platform/window/MessageBoxPresenter.h"
 #include "ui/tables/ITableCommandHost.h"
 #include "ui/tables/TableRowMarks.h"
 
@@ -24,6 +28,13 @@
 #include <vector>
 
 namespace {
+
+// What a command's change made of the loaded item.
+enum class Outcome {
+    Unchanged, // nothing to save: the next row
+    Changed,   // save it
+    Stop,      // the command ends at once, announcing nothing
+};
 
 // What one change command does to each item it takes.
 struct ItemChange {
@@ -34,10 +45,21 @@ struct ItemChange {
     bool refuseLocked = false;
     // Whether the command takes the row at all (it may ask which occurrence).
     std::function<bool(CBaseVisualItem&)> takes;
-    // Changes the loaded item of the row at the index (occurrences are kept in the entry); false when it
-    // needs no change.
-    std::function<bool(CBaseObj&, int, CEditObjInfo&)> change;
+    // Changes the loaded item of the row at the index (occurrences are kept in the entry).
+    std::function<Outcome(CBaseObj&, int, CEditObjInfo&)> change;
+    // Saves the changed item when the command saves its own way (null: with the command's words).
+    std::function<HRESULT(CNewObjContainer&, const CBaseVisualItem&)> save;
+    // After a successful save, before the item is recorded: what else the command announces and records.
+    std::function<void(CBaseObj&, CUpdateObjectsParams&, CEditStepRecorder&)> saved;
+    // Whether the changes form an undo step.
+    bool record = true;
+    // The code an item that the save moved into the deleted items is recorded with (0: not recorded).
+    int deletedCode = 0;
 };
+
+// The words a completed task is saved with: its state as a whole; a split task's both parts.
+constexpr DWORD kCompletedTaskFields = 0xD00;
+constexpr DWORD kSplitTaskFields = 0xCC0;
 
 // Set on an event whose changed occurrences the save writes with it.
 constexpr DWORD kSavingChangedOccurrences = 0x00010000;
@@ -90,10 +112,15 @@ HRESULT ChangeRows(CBaseTable& table, ITableCommandHost& host, CItemObjMan& item
             continue;
         }
         CEditObjInfo entry = CEditStepRecorder::Before(*item, command.fieldMask, command.changeFlags);
-        if (!command.change(*item, i, entry))
+        const Outcome outcome = command.change(*item, i, entry);
+        if (outcome == Outcome::Stop)
+            return last;
+        if (outcome == Outcome::Unchanged)
             continue;
         HRESULT saved = 0;
-        if (CEventObj* event = item->AsEvent(); event != nullptr && item->HasLoadFlags(kSavingChangedOccurrences)) {
+        if (command.save) {
+            saved = command.save(holder, row);
+        } else if (CEventObj* event = item->AsEvent(); event != nullptr && item->HasLoadFlags(kSavingChangedOccurrences)) {
             saved = items.SaveEvent(*event, COleDateTime(), FALSE,
                                     command.fieldMask | changemask::kFieldSeriesUnchanged, command.changeFlags);
             item->ClearLoadFlags(kSavingChangedOccurrences);
@@ -110,10 +137,16 @@ HRESULT ChangeRows(CBaseTable& table, ITableCommandHost& host, CItemObjMan& item
         notice.m_items.Add(item->Clone());
         if (items.IsItemInGoogleFolder(*item))
             notice.m_notifySync = 1;
-        if (item->HasStateFlags(itemstate::kDeleted))
-            QLOG_LINE(u"Changed item now deleted: not recorded", 2);
-        else
+        if (!command.record)
+            ;
+        else if (!item->HasStateFlags(itemstate::kDeleted))
             recorder.Succeeded(std::move(entry), editcode::kChanged, *item);
+        else if (command.deletedCode != 0)
+            recorder.Succeeded(std::move(entry), command.deletedCode, *item);
+        else
+            QLOG_LINE(u"Changed item now deleted: not recorded", 2);
+        if (command.saved)
+            command.saved(*item, notice, recorder);
     }
     if (notice.IsWorthBroadcasting())
         host.UpdateObjects(notice);
@@ -150,12 +183,12 @@ HRESULT CBaseTable::SetItemsLocked(BOOL lock, CVisualItemList& rows)
     command.takes = [lock](CBaseVisualItem& row) { return row.HasFlags(rowflag::kLocked) != (lock != FALSE); };
     command.change = [lock](CBaseObj& item, int, CEditObjInfo&) {
         if (item.HasStateFlags(itemstate::kLocked) == (lock != FALSE))
-            return false;
+            return Outcome::Unchanged;
         if (lock)
             item.SetStateFlags(itemstate::kLocked);
         else
             item.ClearStateFlags(itemstate::kLocked);
-        return true;
+        return Outcome::Changed;
     };
     return ChangeRows(*this, *m_pCommandHost, *items, rows, command);
 }
@@ -215,9 +248,9 @@ HRESULT CBaseTable::SetShowTimeAs(int value, CVisualItemList& rows)
         CEventObj& event = *item.AsEvent();
         if (!occurrenceRows[size_t(index)]) {
             if (event.GetShowTimeAs() == value)
-                return false;
+                return Outcome::Unchanged;
             event.SetShowTimeAs(BYTE(value));
-            return true;
+            return Outcome::Changed;
         }
         // This occurrence and every later selected one of the same event change in one save.
         bool changed = false;
@@ -238,9 +271,10 @@ HRESULT CBaseTable::SetShowTimeAs(int value, CVisualItemList& rows)
             exception->SetChangeFlags(exceptionchange::kChanged);
             changed = true;
         }
-        if (changed)
-            event.SetLoadFlags(kSavingChangedOccurrences);
-        return changed;
+        if (!changed)
+            return Outcome::Unchanged;
+        event.SetLoadFlags(kSavingChangedOccurrences);
+        return Outcome::Changed;
     };
     return ChangeRows(*this, host, *items, rows, command);
 }
@@ -331,4 +365,110 @@ HRESULT CBaseTable::EditCategories(CVisualItemList& rows)
 void CBaseTable::OnCategories()
 {
     RunOnSelection(*this, kAnyItemKind, FALSE, [&](CVisualItemList& rows) { EditCategories(rows); });
+}
+
+HRESULT CBaseTable::CompleteTasks(BOOL toggle, CVisualItemList& rows)
+{
+    CItemObjMan* items = m_pCommandHost ? m_pCommandHost->GetItemManager() : nullptr;
+    if (items == nullptr)
+        return QRVN_S_NOTHING_DONE;
+    // The rest of a recurring series, split off by the task being saved.
+    std::unique_ptr<CTaskObj> series;
+
+    ItemChange command;
+    command.operation = itemop::kMarkComplete;
+    command.fieldMask = changemask::kFieldState;
+    command.refuseLocked = true;
+    command.deletedCode = editcode::kChangedDeleted;
+    command.takes = [toggle](CBaseVisualItem& row) {
+        return row.m_kind == itemkind::kTask && (toggle || !row.HasFlags(rowflag::kTaskCompleted));
+    };
+    command.change = [&](CBaseObj& item, int, CEditObjInfo&) {
+        CTaskObj& task = *item.AsTask();
+        const COleDateTime today = COleDateTime::GetCurrentTime();
+        COleDateTime due;
+        if (task.IsRecurring())
+            due = task.GetNextOccurrence(task.GetStartOrDueDate());
+        else if (task.HasDueDate())
+            due = task.GetDueDate();
+        // The stored task stays the one that is completed; a series that goes on is saved as a new task.
+        auto rest = std::make_unique<CTaskObj>(task);
+        switch (rest->CompleteOccurrence(task, due, today)) {
+        case taskcompletion::kNotSplit:
+            task.Copy(*rest);
+            if (!task.IsCompleted())
+                task.MarkCompleted(today);
+            else if (toggle)
+                task.ClearCompleted();
+            else
+                return Outcome::Unchanged;
+            return Outcome::Changed;
+        case taskcompletion::kSplit:
+            task.MarkCompleted(today);
+            series = std::move(rest);
+            return Outcome::Changed;
+        default:
+            QLOG_ERROR(QRVN_E_UNEXPECTED_EXCEPTION, u"The task's occurrence cannot be completed");
+            return Outcome::Stop;
+        }
+    };
+    command.save = [&](CNewObjContainer& holder, const CBaseVisualItem&) {
+        CTaskObj& task = *holder.GetObj()->AsTask();
+        if (!series)
+            return items->SaveTask(task, kCompletedTaskFields, 0);
+        return items->SaveTask(task, kSplitTaskFields, changemask::kChangeReminder, series.get(), kSplitTaskFields,
+                               changemask::kChangeReminder);
+    };
+    command.saved = [&](CBaseObj&, CUpdateObjectsParams& notice, CEditStepRecorder& recorder) {
+        if (!series)
+            return;
+        notice.m_items.Add(series->Clone());
+        recorder.Succeeded(CEditStepRecorder::Before(*series, DWORD(-1), 0), editcode::kCreated, *series);
+        series.reset();
+    };
+    return ChangeRows(*this, *m_pCommandHost, *items, rows, command);
+}
+
+void CBaseTable::OnMarkComplete()
+{
+    RunOnSelection(*this, itemkind::kTask, FALSE, [&](CVisualItemList& rows) { CompleteTasks(FALSE, rows); });
+}
+
+HRESULT CBaseTable::ReactivateReminders(CVisualItemList& rows)
+{
+    CItemObjMan* items = m_pCommandHost ? m_pCommandHost->GetItemManager() : nullptr;
+    if (items == nullptr)
+        return QRVN_S_NOTHING_DONE;
+    ItemChange command;
+    command.operation = itemop::kReminder;
+    command.changeFlags = changemask::kChangeReminder;
+    command.record = false;
+    command.takes = [](CBaseVisualItem& row) { return row.HasFlags(rowflag::kReminder); };
+    // When the snoozed reminder was to show again (0: not set).
+    COleDateTime showsAgain;
+    command.change = [&showsAgain](CBaseObj& item, int, CEditObjInfo&) {
+        CBaseAlarmImpl* reminder = item.GetAlarm();
+        if (reminder == nullptr || !reminder->IsReminderOn()) {
+            MessageBeep(MB_ICONWARNING);
+            return Outcome::Stop;
+        }
+        showsAgain = reminder->GetRealReminderTime();
+        reminder->SetReminderFlags(reminder->GetReminderFlags() & ~reminderflag::kSnoozed);
+        reminder->SetLatestReminderTime(COleDateTime());
+        return Outcome::Changed;
+    };
+    command.save = [&](CNewObjContainer& holder, const CBaseVisualItem& row) {
+        return items->SaveItem(holder, row.m_start, FALSE, 0, changemask::kChangeReminder);
+    };
+    command.saved = [&showsAgain](CBaseObj&, CUpdateObjectsParams&, CEditStepRecorder&) {
+        // A reminder that shows again at once needs no sign; one that waits (or has no time) gets a beep.
+        if (showsAgain.m_dt == 0.0 || showsAgain > COleDateTime::GetCurrentTime())
+            MessageBeep(MB_ICONWARNING);
+    };
+    return ChangeRows(*this, *m_pCommandHost, *items, rows, command);
+}
+
+void CBaseTable::OnReactivateReminder()
+{
+    RunOnSelection(*this, kAnyItemKind, TRUE, [&](CVisualItemList& rows) { ReactivateReminders(rows); });
 }

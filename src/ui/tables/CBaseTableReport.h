@@ -43,6 +43,9 @@ public:
 
     // CBaseTable operations.
     int OnScroll(int codes, int position) override;
+    // Lists paste items and text into the folder chosen in the navigation pane.
+    HRESULT PasteItems(COleDataObject* data, int value) override { return PasteClipboardItems(data); }
+    HRESULT PasteText(COleDataObject* data, int value) override { return PasteClipboardText(data); }
     void SetFocusIndex(int index) override;
     void SetAnchorIndex(int index) override { m_nAnchorIndex = index; }
     COleDateTime GetDayDate(int cell) override;

@@ -318,6 +318,8 @@ void CBaseTableReport::OnKeyDownMessage(UINT key, UINT flags)
     NotifyKeyDown(key, flags);
     if (key == VK_TAB && KeyHeld(VK_CONTROL))
         return;
+    if (OnItemKey(key))
+        return;
     if (key == VK_RETURN) {
         if (GetSelectedCount() == 1)
             OpenSelectedItem();

@@ -7,11 +7,13 @@
 
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
+#include "platform/dates/COleDateTime.h"
 #include "ui/tables/LibraryExport.h"
 
 #include <vector>
 
 class CBaseObj;
+class CFolderInfo;
 class CItemObjMan;
 class CUpdateObjectsParams;
 
@@ -47,4 +49,12 @@ public:
     // The categories dialog over the loaded items: IDOK or IDCANCEL; the items whose categories it changed
     // carry itemload::kCarriesChange.
     virtual int EditCategories(std::vector<CBaseObj*>& items) = 0;
+    // The folder pasted items and text go into (the navigation pane's selected folder); false: none.
+    virtual BOOL GetPasteTarget(CFolderInfo& folder) { return FALSE; }
+    // Opens the loaded item (owned by the host from now on) in its editor: the occurrence of the instance
+    // date when occurrence is set, read-only when asked. Nothing opens without an editor host.
+    virtual void OpenItem(CBaseObj* item, const COleDateTime& instanceDate, BOOL occurrence, BOOL readOnly)
+    {
+        delete item;
+    }
 };

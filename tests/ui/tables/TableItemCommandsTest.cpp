@@ -4,10 +4,17 @@
 #include "ui/tables/CBaseTable.h"
 
 #include "core/log/CGlobalOptionsData.h"
+#include "framework/CCmdUI.h"
+#include "framework/CFrameWnd.h"
+#include "framework/CWinApp.h"
+#include "platform/window/DataObject.h"
+#include "platform/window/KeyboardInput.h"
 #include "dbman/SessionTestSupport.h"
 #include "itemman/CEditActionManager.h"
 #include "itemman/ItemManTestSupport.h"
 #include "items/CContactObj.h"
+#include "items/CDbTreeFolderStorage.h"
+#include "items/ItemClipboardData.h"
 #include "items/CEventObj.h"
 #include "items/CLoadItemParams.h"
 #include "items/CNewObjContainer.h"
@@ -17,10 +24,14 @@
 #include "items/views/CUpdateObjectsParams.h"
 #include "support/items/EventTestSupport.h"
 #include "ui/tables/ITableCommandHost.h"
+#include "ui/tables/TableTestHost.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <memory>
+#include <string>
 
 using namespace itemmantest;
 using namespace sessiontest;
@@ -30,8 +41,13 @@ namespace {
 class TestTable : public CBaseTable {
 public:
     BOOL IsCalendarTable() override { return calendar; }
-    CString GetUserName() override { return CString(u"DBA"); }
+    BOOL IsInplaceEditing() override { return editing; }
+    HRESULT PasteItems(COleDataObject* data, int) override { return PasteClipboardItems(data); }
+    HRESULT PasteText(COleDataObject* data, int) override { return PasteClipboardText(data); }
+    CString GetUserName() override { return user; }
     BOOL calendar = FALSE;
+    BOOL editing = FALSE;
+    CString user = u"DBA";
 };
 
 class TestCommandHost : public ITableCommandHost {
@@ -66,8 +82,23 @@ public:
             items[0]->SetLoadFlags(itemload::kCarriesChange);
         return categoriesReply;
     }
+    BOOL GetPasteTarget(CFolderInfo& folder) override
+    {
+        folder = pasteTarget;
+        return pasteTarget.m_uid != 0;
+    }
+    void OpenItem(CBaseObj* item, const COleDateTime& instanceDate, BOOL occurrence, BOOL readOnly) override
+    {
+        opened.reset(item);
+        openedOccurrence = occurrence;
+        openedReadOnly = readOnly;
+    }
 
     CItemObjMan* manager = nullptr;
+    CFolderInfo pasteTarget;
+    std::unique_ptr<CBaseObj> opened;
+    BOOL openedOccurrence = FALSE;
+    BOOL openedReadOnly = FALSE;
     int categoriesReply = IDCANCEL;
     int categoriesShown = 0;
     int answer = recurringanswer::kOccurrence;
@@ -588,4 +619,577 @@ TEST(TableChange, CategoriesSaveOnlyWhatTheDialogChanged)
             EXPECT_EQ(f.host.announced, std::vector<int>{first.GetUid()});
         }
     }
+}
+
+namespace {
+
+CTaskObj SavedTask(DeleteFixture& f, const char16_t* name, const COleDateTime& due, bool recurring)
+{
+    CTaskObj task;
+    task.SetCurrentUser(u"DBA");
+    task.SetUserOwner(u"DBA");
+    task.AddUser(u"DBA");
+    task.SetFolderUid(f.DefaultFolder(itemkind::kTask));
+    task.SetName(name);
+    task.SetDueDate(due);
+    if (recurring)
+        task.SetRecurrence(recur::kDaily | recur::kIntervalForm, 1, 1, 0, 0, due, COleDateTime());
+    f.Save(task);
+    return task;
+}
+
+bool IsCompleted(DeleteFixture& f, const CTaskObj& task) { return f.Reload(task)->AsTask()->IsCompleted(); }
+
+} // namespace
+
+// Mark complete takes the open tasks only (the completion box toggles every task), as one "Editing" step
+// that undo takes back; locked rows are refused.
+TEST(TableChange, MarkCompleteTakesTheOpenTasks)
+{
+    DeleteFixture f(tabletype::kTasks);
+    const COleDateTime due(2026, 3, 2, 0, 0, 0);
+    CTaskObj open = SavedTask(f, u"Open", due, false);
+    CTaskObj done = SavedTask(f, u"Done", due, false);
+    done.MarkCompleted(due);
+    f.Save(done);
+    CTaskObj locked = SavedTask(f, u"Locked", due, false);
+    f.Row(open);
+    f.Row(*f.Reload(done), rowflag::kTaskCompleted);
+    f.Row(locked, rowflag::kLocked);
+    f.table.OnMarkComplete();
+    EXPECT_TRUE(IsCompleted(f, open)) << f.env.Log();
+    EXPECT_TRUE(IsCompleted(f, done));
+    EXPECT_FALSE(IsCompleted(f, locked));
+    // Three rows: the general text of several items.
+    EXPECT_EQ(f.BoxTexts(), std::vector<CString>{CString(u"Some items have not been modified.")});
+    const CEditActionManager& undo = f.Items().GetUndoList();
+    ASSERT_EQ(undo.GetCount(), 1);
+    EXPECT_EQ(undo.GetActionName(), CString(u"Editing"));
+    ASSERT_EQ(undo.GetHead()->m_entries.size(), 1u);
+    EXPECT_EQ(undo.GetHead()->m_entries[0].GetItemUid(), open.GetUid());
+    EXPECT_EQ(f.host.announced, std::vector<int>{open.GetUid()});
+
+    CItemRefreshList changed;
+    EXPECT_EQ(f.Items().UndoLastAction(TRUE, changed), 0) << f.env.Log();
+    EXPECT_FALSE(IsCompleted(f, open));
+
+    // The completion box toggles: the completed task opens again.
+    f.table.DeleteAllVisualItems();
+    CVisualItemList rows(true);
+    f.Row(*f.Reload(done), rowflag::kTaskCompleted);
+    f.table.GetSelectedObjects(rows, itemkind::kTask, FALSE);
+    EXPECT_EQ(f.table.CompleteTasks(TRUE, rows), 0);
+    EXPECT_FALSE(IsCompleted(f, done)) << f.env.Log();
+}
+
+// A recurring task: the stored task becomes the completed occurrence and the series goes on as a new task
+// in the same save; undo deletes the new task and opens the first again.
+TEST(TableChange, MarkCompleteSplitsARecurringTask)
+{
+    DeleteFixture f(tabletype::kTasks);
+    const COleDateTime due(2026, 3, 2, 0, 0, 0);
+    CTaskObj task = SavedTask(f, u"Water the plants", due, true);
+    f.Row(task, rowflag::kRecurring);
+    f.table.OnMarkComplete();
+    EXPECT_TRUE(IsCompleted(f, task)) << f.env.Log();
+    EXPECT_EQ(f.Query("SELECT COUNT(*) FROM TASKS"), 2);
+    const CEditActionManager& undo = f.Items().GetUndoList();
+    ASSERT_EQ(undo.GetCount(), 1);
+    ASSERT_EQ(undo.GetHead()->m_entries.size(), 2u);
+    EXPECT_EQ(undo.GetHead()->m_entries[0].m_code, editcode::kChanged);
+    EXPECT_EQ(undo.GetHead()->m_entries[1].m_code, editcode::kCreated);
+    const int series = undo.GetHead()->m_entries[1].GetItemUid();
+    ASSERT_NE(series, task.GetUid());
+    EXPECT_EQ(f.host.announced, (std::vector<int>{task.GetUid(), series}));
+    CTaskObj continuing(series);
+    continuing.SetCurrentUser(u"DBA");
+    const std::unique_ptr<CBaseObj> rest = f.Reload(continuing);
+    EXPECT_FALSE(rest->AsTask()->IsCompleted());
+    EXPECT_GT(rest->AsTask()->GetDueDate(), due);
+
+    CItemRefreshList changed;
+    EXPECT_EQ(f.Items().UndoLastAction(TRUE, changed), 0) << f.env.Log();
+    EXPECT_FALSE(IsCompleted(f, task));
+    EXPECT_FALSE(f.Exists(series));
+}
+
+// With "delete completed tasks" the completed task goes into the deleted items, recorded as changed and
+// deleted (code 5): undo brings it back, open, into its folder.
+TEST(TableChange, ACompletedTaskThatDeletesItselfComesBackOnUndo)
+{
+    DeleteFixture f(tabletype::kTasks);
+    CTaskObj task = SavedTask(f, u"Throw away", COleDateTime(2026, 3, 2, 0, 0, 0), false);
+    task.SetStateFlags(itemstate::kTaskDeleteCompleted);
+    f.Save(task);
+    f.Row(task);
+    f.table.OnMarkComplete();
+    EXPECT_NE(f.FolderOf(task.GetUid()), task.GetFolderUid()) << f.env.Log();
+    const CEditActionManager& undo = f.Items().GetUndoList();
+    ASSERT_EQ(undo.GetCount(), 1);
+    ASSERT_EQ(undo.GetHead()->m_entries.size(), 1u);
+    EXPECT_EQ(undo.GetHead()->m_entries[0].m_code, editcode::kChangedDeleted);
+
+    CItemRefreshList changed;
+    EXPECT_EQ(f.Items().UndoLastAction(TRUE, changed), 0) << f.env.Log();
+    EXPECT_EQ(f.FolderOf(task.GetUid()), task.GetFolderUid());
+    EXPECT_FALSE(IsCompleted(f, task));
+}
+
+// Re-activating a snoozed reminder ends the snooze without an undo step; it beeps when the reminder was
+// still to show again later, not when that time has passed; a reminder that is off only beeps.
+TEST(TableChange, ReactivatingAReminderEndsTheSnooze)
+{
+    eventtest::ScopedClock clock(2030, 3, 12, 9, 50);
+    const struct {
+        bool on;
+        COleDateTime showsAgain;
+        bool beeps;
+        bool snoozedAfter;
+    } cases[] = {
+        {true, COleDateTime(2030, 3, 12, 9, 45, 0), false, false},
+        {true, COleDateTime(2030, 3, 12, 9, 55, 0), true, false},
+        {false, COleDateTime(2030, 3, 12, 9, 45, 0), true, false},
+    };
+    for (const auto& c : cases) {
+        DeleteFixture f(tabletype::kReminders);
+        const COleDateTime start(2030, 3, 12, 10, 0, 0);
+        CEventObj event = DailyEvent(f, start);
+        event.ClearRecurrence();
+        CReminderSpanArray spans;
+        spans.Add(eventtest::Minutes(15));
+        event.SetReminder(c.on ? TRUE : FALSE, &spans);
+        f.Save(event);
+        if (c.on) {
+            event.SetReminderState(c.showsAgain, start, eventtest::Minutes(5), COleDateTime(2030, 3, 12, 9, 45, 0),
+                                   TRUE);
+            ASSERT_EQ(f.Items().GetDbManager().SaveReminderState(event), 0) << f.env.Log();
+            ASSERT_TRUE(f.Reload(event)->AsEvent()->IsSnoozed());
+        }
+        f.Row(*f.Reload(event), rowflag::kReminder | rowflag::kReminderSnoozed, start);
+        f.table.OnReactivateReminder();
+        EXPECT_EQ(bool(f.Reload(event)->AsEvent()->IsSnoozed()), c.snoozedAfter) << f.env.Log();
+        EXPECT_EQ(f.env.Boxes().Beeps().size(), c.beeps ? 1u : 0u) << c.on;
+        EXPECT_EQ(f.host.broadcasts, c.on ? 1 : 0);
+        EXPECT_TRUE(f.Items().GetUndoList().IsEmpty());
+    }
+}
+
+namespace {
+
+// The enabled state (and check mark) a menu would show for the command.
+struct RecordedUi : CCmdUI {
+    void Enable(BOOL on) override { enabled = on; }
+    void SetCheck(int check) override { checked = check; }
+    BOOL enabled = -1;
+    int checked = -1;
+};
+
+BOOL Enabled(CBaseTable& table, UINT id)
+{
+    RecordedUi ui;
+    ui.m_nID = id;
+    EXPECT_TRUE(table.OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui, nullptr)) << id;
+    return ui.enabled;
+}
+
+// Keyboard state with Shift held (or not) for the length of a scope.
+class HeldShift {
+public:
+    explicit HeldShift(bool held)
+    {
+        BYTE state[256] = {};
+        if (held)
+            state[VK_SHIFT] = 0x80;
+        SetKeyboardState(state);
+    }
+    ~HeldShift()
+    {
+        BYTE none[256] = {};
+        SetKeyboardState(none);
+    }
+};
+
+} // namespace
+
+// When each item command is enabled: the selection, the table type, an open in-place editor, a row in a
+// read-only folder, the reminder mark and whose items the view shows.
+TEST(TableCommands, EachCommandIsEnabledByItsRule)
+{
+    using namespace tablecommand;
+    DeleteFixture f(tabletype::kNotes);
+    CNoteObj note = f.Saved<CNoteObj>(u"Note");
+    for (UINT id : {kOpen, kDelete, kLock, kUnlock, kMarkComplete, kCategories, kBusy, kReactivateReminder})
+        EXPECT_FALSE(Enabled(f.table, id)) << "nothing selected: " << id;
+    CBaseVisualItem* row = f.Row(note);
+    for (UINT id : {kOpen, kDelete, kLock, kUnlock, kMarkComplete, kCategories})
+        EXPECT_TRUE(Enabled(f.table, id)) << id;
+    EXPECT_FALSE(Enabled(f.table, kBusy)) << "one row that is no event";
+    EXPECT_FALSE(Enabled(f.table, kReactivateReminder)) << "no reminder mark";
+
+    row->m_flags = rowflag::kReadOnlyFolder;
+    EXPECT_FALSE(Enabled(f.table, kDelete));
+    EXPECT_FALSE(Enabled(f.table, kCategories));
+    EXPECT_TRUE(Enabled(f.table, kLock));
+    row->m_flags = rowflag::kReminder;
+    EXPECT_TRUE(Enabled(f.table, kReactivateReminder));
+    f.table.user = u"SOMEONE";
+    EXPECT_FALSE(Enabled(f.table, kReactivateReminder)) << "only for the view's own user";
+    f.table.user = u"DBA";
+
+    f.table.editing = TRUE;
+    for (UINT id : {kDelete, kLock, kMarkComplete, kCategories})
+        EXPECT_FALSE(Enabled(f.table, id)) << "in-place edit: " << id;
+    EXPECT_TRUE(Enabled(f.table, kOpen));
+    f.table.editing = FALSE;
+
+    f.table.m_nTableType = tabletype::kDeletedItems;
+    EXPECT_FALSE(Enabled(f.table, kMarkComplete));
+    EXPECT_FALSE(Enabled(f.table, kCategories));
+    EXPECT_TRUE(Enabled(f.table, kDelete));
+
+    // Commands that are not the table's go on to the window's own map.
+    RecordedUi other;
+    EXPECT_FALSE(f.table.OnCmdMsg(57643, CN_UPDATE_COMMAND_UI, &other, nullptr));
+    // A command asked for while disabled does nothing.
+    f.table.m_nTableType = tabletype::kNotes;
+    row->m_state = 0;
+    EXPECT_TRUE(f.table.OnCmdMsg(kLock, CN_COMMAND, nullptr, nullptr));
+    row->m_state = visualstate::kSelected;
+    EXPECT_TRUE(f.table.OnCmdMsg(kLock, CN_COMMAND, nullptr, nullptr));
+    EXPECT_TRUE(f.Reload(note)->HasStateFlags(itemstate::kLocked)) << f.env.Log();
+    EXPECT_EQ(f.Items().GetUndoList().GetCount(), 1);
+}
+
+// The Delete key on the table's window deletes the selection (asking first); without a selection nothing.
+TEST(TableCommands, TheDeleteKeyDeletesTheSelection)
+{
+    AskBeforeDeleting option(true);
+    DeleteFixture f(tabletype::kNotes);
+    tabletest::CTableHost window;
+    ASSERT_TRUE(f.table.CreateEx(0, CBaseWnd::BaseClassName(), u"", WS_CHILD | WS_VISIBLE, RECT{0, 0, 300, 200},
+                                 window.Wnd(), 1));
+    CNoteObj note = f.Saved<CNoteObj>(u"Note");
+    CBaseVisualItem* row = f.Row(note);
+    row->m_state = 0;
+    f.table.SendMessage(WM_KEYDOWN, VK_DELETE, 0);
+    EXPECT_TRUE(f.BoxTexts().empty());
+    row->m_state = visualstate::kSelected;
+    f.env.Boxes().QueueReply(IDYES);
+    f.table.SendMessage(WM_KEYDOWN, VK_DELETE, 0);
+    EXPECT_EQ(f.BoxTexts(), std::vector<CString>{CString(u"Are you sure you want to delete the selected item?")});
+    EXPECT_NE(f.FolderOf(note.GetUid()), note.GetFolderUid()) << f.env.Log();
+    f.table.DestroyWindow();
+}
+
+// Open takes the occurrence of a recurring event in a calendar and in the reminders table, the series
+// with Shift held and in lists; a deleted item opens read-only; nothing selected beeps.
+TEST(TableCommands, OpenTakesTheOccurrenceOrTheSeries)
+{
+    const struct {
+        int tableType;
+        BOOL calendar;
+        bool shift;
+        BOOL occurrence;
+    } cases[] = {
+        {tabletype::kMultiDay, TRUE, false, TRUE},
+        {tabletype::kMultiDay, TRUE, true, FALSE},
+        {tabletype::kReminders, FALSE, false, TRUE},
+        {tabletype::kEvents, FALSE, false, FALSE},
+    };
+    for (const auto& c : cases) {
+        DeleteFixture f(c.tableType, c.calendar);
+        const COleDateTime monday(2026, 3, 2, 9, 0, 0);
+        CEventObj event = DailyEvent(f, monday);
+        f.Row(event, rowflag::kRecurring, monday + eventtest::Days(1));
+        {
+            HeldShift shift(c.shift);
+            f.table.OnOpenItem();
+        }
+        ASSERT_NE(f.host.opened, nullptr) << c.tableType << f.env.Log();
+        EXPECT_EQ(f.host.opened->GetUid(), event.GetUid());
+        EXPECT_EQ(f.host.openedOccurrence, c.occurrence) << c.tableType << " " << c.shift;
+        EXPECT_FALSE(f.host.openedReadOnly);
+    }
+    DeleteFixture f(tabletype::kNotes);
+    f.table.OnOpenItem();
+    EXPECT_EQ(f.env.Boxes().Beeps().size(), 1u);
+    EXPECT_EQ(f.host.opened, nullptr);
+}
+
+// The context menu by table type and by the kind of the row under the pointer (the menu key: the first
+// selected row).
+TEST(TableCommands, TheContextMenuFitsTheTableAndTheRow)
+{
+    const struct {
+        int tableType;
+        int rowKind; // 0: no row
+        int popup;
+    } cases[] = {
+        {tabletype::kDeletedItems, itemkind::kNote, 25}, {tabletype::kDeletedItems, 0, 8},
+        {tabletype::kSearch, itemkind::kEvent, 19},      {tabletype::kSearch, 0, 18},
+        {tabletype::kLinkedItems, itemkind::kTask, 26},  {tabletype::kLinkedItems, 0, 28},
+        {tabletype::kReminders, itemkind::kEvent, 16},   {tabletype::kReminders, 0, 15},
+        {tabletype::kEvents, itemkind::kEvent, 22},      {tabletype::kContacts, itemkind::kContact, 21},
+        {tabletype::kNotes, itemkind::kNote, 23},        {tabletype::kTasks, itemkind::kTask, 24},
+        {tabletype::kMultiDay, 0, 1},                    {tabletype::kMonth, 0, 2},
+        {tabletype::kAgenda, 0, 12},                     {tabletype::kContacts, 0, 3},
+        {tabletype::kPeople, 0, 3},                      {tabletype::kBusinessCards, 0, 4},
+        {tabletype::kEvents, 0, 5},                      {tabletype::kNotes, 0, 6},
+        {tabletype::kTasks, 0, 7},                       {tabletype::kAgendaPad, 0, 13},
+        {tabletype::kTaskPad, 0, 14},                    {tabletype::kPrintOptions, 0, -1},
+    };
+    for (const auto& c : cases) {
+        TestTable table;
+        table.m_nTableType = c.tableType;
+        if (c.rowKind != 0) {
+            auto* row = new CBaseVisualItem;
+            row->m_kind = c.rowKind;
+            row->m_uid = 7;
+            row->m_state = visualstate::kSelected;
+            table.AddVisualItem(row);
+        }
+        EXPECT_EQ(table.GetContextMenuId(CPoint(-1, -1)), c.popup) << c.tableType << " " << c.rowKind;
+    }
+}
+
+// A context menu command nobody handles goes to the parent, then the main window, then the parent's
+// frame; the first that handles it ends the road.
+TEST(TableCommands, AMenuCommandGoesOnUntilOneHandlesIt)
+{
+    struct Target : CFrameWnd {
+        explicit Target(std::vector<std::string>& trail, std::string name, bool handles)
+            : m_trail(trail), m_name(std::move(name)), m_handles(handles) {}
+        LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+        {
+            if (message == WM_COMMAND && LOWORD(wParam) == 35230) {
+                m_trail.push_back(m_name);
+                return m_handles ? 1 : 0;
+            }
+            return CFrameWnd::WindowProc(message, wParam, lParam);
+        }
+        std::vector<std::string>& m_trail;
+        std::string m_name;
+        bool m_handles;
+    };
+    for (const bool frameHandles : {true, false}) {
+        std::vector<std::string> trail;
+        CWinApp app;
+        // Frames delete themselves when their window goes.
+        auto* main = new Target(trail, "main", false);
+        auto* frame = new Target(trail, "frame", frameHandles);
+        ASSERT_TRUE(main->Create(nullptr, u"main"));
+        ASSERT_TRUE(frame->Create(nullptr, u"frame"));
+        app.m_pMainWnd = main;
+        auto* parent = new Target(trail, "parent", false);
+        ASSERT_TRUE(parent->CreateEx(0, CWnd::DefaultClassName(), u"", WS_CHILD | WS_VISIBLE, RECT{0, 0, 400, 300},
+                                     frame, 1));
+        TestTable table;
+        ASSERT_TRUE(table.CreateEx(0, CBaseWnd::BaseClassName(), u"", WS_CHILD | WS_VISIBLE, RECT{0, 0, 300, 200},
+                                   parent, 1));
+        EXPECT_EQ(table.RouteMenuCommand(35230, parent), frameHandles ? TRUE : FALSE);
+        EXPECT_EQ(trail, (std::vector<std::string>{"parent", "main", "frame"}));
+        table.DestroyWindow();
+        frame->DestroyWindow();
+        main->DestroyWindow();
+        app.m_pMainWnd = nullptr;
+    }
+}
+
+namespace {
+
+// What the clipboard holds now: the item block (read back) and the text.
+struct ClipboardNow {
+    ClipboardNow()
+    {
+        std::string bytes;
+        hasBlock = ReadClipboardBytes(CBaseTable::ItemClipboardFormat(), bytes);
+        if (hasBlock)
+            EXPECT_EQ(ReadItemClipboardData(reinterpret_cast<const BYTE*>(bytes.data()), bytes.size(), block), 0);
+        std::string units;
+        if (ReadClipboardBytes(CF_UNICODETEXT, units))
+            text = CString(reinterpret_cast<const char16_t*>(units.data()));
+    }
+    std::vector<int> Uids() const
+    {
+        std::vector<int> uids;
+        for (const CItemClipboardEntry& entry : block.entries)
+            uids.push_back(entry.kind == 0 ? 0 : entry.uid);
+        return uids;
+    }
+    bool hasBlock = false;
+    CItemClipboardData block;
+    CString text;
+};
+
+void EmptyTheClipboard()
+{
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    CloseClipboard();
+}
+
+// The default folder of the kind as the navigation pane would hand it over.
+CFolderInfo FolderOf(DeleteFixture& f, int kind)
+{
+    const CDbTreeFolderElem* folder = f.Items().GetFolderTreeStorage().FindByUid(f.DefaultFolder(kind));
+    EXPECT_NE(folder, nullptr);
+    return folder ? CFolderInfo(*folder) : CFolderInfo();
+}
+
+} // namespace
+
+// Copy writes every selected row's entry and the rows' text; a cut leaves out the locked ones (entry 0)
+// and still gives the text.
+TEST(TableClipboard, CopyWritesTheRowsAndACutLeavesOutTheLockedOnes)
+{
+    DeleteFixture f(tabletype::kNotes);
+    CNoteObj open = f.Saved<CNoteObj>(u"Open");
+    CNoteObj locked = f.Saved<CNoteObj>(u"Locked");
+    locked.SetStateFlags(itemstate::kLocked);
+    f.Save(locked);
+    f.Row(open);
+    CBaseVisualItem* lockedRow = f.Row(*f.Reload(locked), rowflag::kLocked);
+    EmptyTheClipboard();
+    f.table.OnCmdMsg(tablecommand::kCopy, CN_COMMAND, nullptr, nullptr);
+    {
+        ClipboardNow clipboard;
+        ASSERT_TRUE(clipboard.hasBlock) << f.env.Log();
+        EXPECT_EQ(clipboard.block.flags, itemclip::kAlwaysSet | itemclip::kCopied | itemclip::kNotReport);
+        EXPECT_EQ(clipboard.block.userName, CString(u"DBA"));
+        EXPECT_EQ(clipboard.Uids(), (std::vector<int>{open.GetUid(), locked.GetUid()}));
+        EXPECT_EQ(clipboard.block.entries[0].guid, open.GetGuid());
+        EXPECT_EQ(clipboard.text, CString(u"Open\r\nLocked\r\n"));
+    }
+    f.table.OnCmdMsg(tablecommand::kCut, CN_COMMAND, nullptr, nullptr);
+    {
+        ClipboardNow clipboard;
+        EXPECT_EQ(clipboard.block.flags, itemclip::kAlwaysSet | itemclip::kNotReport);
+        EXPECT_EQ(clipboard.Uids(), (std::vector<int>{open.GetUid(), 0}));
+    }
+    f.table.DeleteAllVisualItems();
+    f.Row(*f.Reload(locked), rowflag::kLocked);
+    f.table.OnCopy(FALSE);
+    {
+        ClipboardNow clipboard;
+        EXPECT_EQ(clipboard.Uids(), std::vector<int>{0});
+        EXPECT_EQ(clipboard.text, CString(u"Locked\r\n"));
+    }
+    (void)lockedRow;
+}
+
+// Copied events pasted into a task folder become tasks, as one "Copy" step whose undo removes them.
+TEST(TableClipboard, CopiedEventsPastedIntoTasksBecomeTasks)
+{
+    DeleteFixture f(tabletype::kEvents);
+    const COleDateTime monday(2026, 3, 2, 9, 0, 0);
+    std::vector<CEventObj> events;
+    for (int i = 0; i < 3; ++i) {
+        events.push_back(DailyEvent(f, monday + eventtest::Days(i)));
+        events.back().ClearRecurrence();
+        f.Save(events.back());
+        f.Row(events.back());
+    }
+    f.table.OnCopy(TRUE);
+    f.host.pasteTarget = FolderOf(f, itemkind::kTask);
+    EXPECT_TRUE(f.table.IsCommandEnabled(tablecommand::kPaste));
+    EXPECT_EQ(f.table.PasteClipboardItems(nullptr), 0) << f.env.Log();
+    EXPECT_EQ(f.Query("SELECT COUNT(*) FROM TASKS"), 3);
+    EXPECT_EQ(f.Query("SELECT COUNT(*) FROM EVENTS"), 3) << "copies leave the events";
+    const CEditActionManager& undo = f.Items().GetUndoList();
+    ASSERT_EQ(undo.GetCount(), 1);
+    EXPECT_EQ(undo.GetActionName(), CString(u"Copy"));
+    EXPECT_EQ(undo.GetHead()->m_entries.size(), 3u);
+    EXPECT_EQ(f.host.announced.size(), 3u);
+    CItemRefreshList changed;
+    EXPECT_EQ(f.Items().UndoLastAction(TRUE, changed), 0) << f.env.Log();
+    EXPECT_EQ(f.Query("SELECT COUNT(*) FROM TASKS WHERE UID IN (SELECT UID FROM FOLDERCONTENT WHERE UIDFOLDER = " +
+                      std::to_string(f.DefaultFolder(itemkind::kTask)) + ")"),
+              0);
+}
+
+// Cut events pasted into a contact folder are all refused (reported once), and the clipboard is emptied:
+// cut items paste once. A cut occurrence is refused too.
+TEST(TableClipboard, CutItemsOfAnotherKindAreRefused)
+{
+    DeleteFixture f(tabletype::kMultiDay, TRUE);
+    const COleDateTime monday(2026, 3, 2, 9, 0, 0);
+    CEventObj single = DailyEvent(f, monday);
+    single.ClearRecurrence();
+    f.Save(single);
+    CEventObj series = DailyEvent(f, monday);
+    f.Row(single);
+    f.Row(series, rowflag::kRecurring, monday);
+    f.table.OnCopy(FALSE);
+    ASSERT_EQ(ClipboardNow().Uids(), (std::vector<int>{single.GetUid(), series.GetUid()}));
+    EXPECT_TRUE(ClipboardNow().block.entries[1].occurrence);
+    for (const int kind : {itemkind::kContact, itemkind::kEvent}) {
+        f.table.OnCopy(FALSE);
+        f.env.Boxes().QueueReply(IDOK);
+        f.host.pasteTarget = FolderOf(f, kind);
+        EXPECT_EQ(f.table.PasteClipboardItems(nullptr), QRVN_E_ITEMS_REFUSED) << kind << f.env.Log();
+        EXPECT_FALSE(ClipboardNow().hasBlock) << "emptied";
+    }
+    EXPECT_EQ(f.Query("SELECT COUNT(*) FROM CONTACTS"), 0);
+    EXPECT_EQ(f.BoxTexts().size(), 2u) << "one report per paste";
+    EXPECT_TRUE(f.Items().GetUndoList().IsEmpty()) << "the single event already lies in the folder";
+}
+
+// Cut notes pasted into another note folder move there as one "Move" step; undo moves them back.
+TEST(TableClipboard, CutItemsMoveIntoTheFolder)
+{
+    DeleteFixture f(tabletype::kNotes);
+    CNoteObj note = f.Saved<CNoteObj>(u"Moving");
+    f.Row(note);
+    f.table.OnCopy(FALSE);
+    CDbTreeFolderElem folder;
+    folder.m_kind = folderkind::kFolder;
+    folder.m_folderType = foldertype::kNotes;
+    folder.SetName(u"Elsewhere");
+    ASSERT_EQ(f.Items().InsertFolder(note.GetFolderUid(), folder), 0) << f.env.Log();
+    const int created = folder.m_uid;
+    CFolderInfo other(folder);
+    f.host.pasteTarget = other;
+    EXPECT_EQ(f.table.PasteClipboardItems(nullptr), 0) << f.env.Log();
+    EXPECT_EQ(f.FolderOf(note.GetUid()), created);
+    ASSERT_EQ(f.Items().GetUndoList().GetCount(), 1);
+    EXPECT_EQ(f.Items().GetUndoList().GetActionName(), CString(u"Move"));
+    CItemRefreshList changed;
+    EXPECT_EQ(f.Items().UndoLastAction(TRUE, changed), 0) << f.env.Log();
+    EXPECT_EQ(f.FolderOf(note.GetUid()), note.GetFolderUid());
+}
+
+// Text becomes a new item of the folder's kind in its editor: one line an event's subject, two lines its
+// notes; a read-only folder is said ("The current folder is read only.").
+TEST(TableClipboard, PastedTextBecomesANewItem)
+{
+    DeleteFixture f(tabletype::kEvents);
+    const auto putText = [](const CString& text) {
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        EmptyClipboard();
+        std::vector<BYTE> bytes(size_t(text.GetLength() + 1) * 2, 0);
+        std::memcpy(bytes.data(), text.GetString(), size_t(text.GetLength()) * 2);
+        HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+        std::memcpy(GlobalLock(memory), bytes.data(), bytes.size());
+        GlobalUnlock(memory);
+        SetClipboardData(CF_UNICODETEXT, memory);
+        CloseClipboard();
+    };
+    f.host.pasteTarget = FolderOf(f, itemkind::kEvent);
+    putText(u"Lunch with Ana");
+    EXPECT_EQ(f.table.PasteData(nullptr, 0), 0);
+    ASSERT_NE(f.host.opened, nullptr);
+    EXPECT_EQ(f.host.opened->GetKind(), itemkind::kEvent);
+    EXPECT_EQ(f.host.opened->GetName(), CString(u"Lunch with Ana"));
+    EXPECT_EQ(f.host.opened->GetFolderUid(), f.DefaultFolder(itemkind::kEvent));
+    putText(u"first line\r\nsecond line");
+    EXPECT_EQ(f.table.PasteData(nullptr, 0), 0);
+    ASSERT_NE(f.host.opened, nullptr);
+    EXPECT_TRUE(f.host.opened->GetName().IsEmpty());
+    EXPECT_FALSE(f.host.opened->GetNotesRtf().IsEmpty());
+
+    f.host.opened.reset();
+    f.host.pasteTarget.m_flags |= folderflag::kReadOnly;
+    f.table.OnPaste();
+    EXPECT_EQ(f.host.opened, nullptr);
+    EXPECT_EQ(f.BoxTexts(), std::vector<CString>{CString(u"The current folder is read only.")});
 }

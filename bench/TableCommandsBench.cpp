@@ -1,0 +1,128 @@
+// The table commands on 1,000 selected rows of a real database under the item manager: deleting them
+// (into the deleted items, one undo step) and copying them to the clipboard (text and the item block,
+// each item loaded). The aims are a user's patience with a large selection: 2 s and 1 s of one core.
+#include "core/log/CGlobalOptionsData.h"
+#include "dbman/SessionTestSupport.h"
+#include "itemman/CItemObjMan.h"
+#include "itemman/ItemManTestSupport.h"
+#include "items/CDbTreeFolderStorage.h"
+#include "items/CNoteObj.h"
+#include "items/ItemFlags.h"
+#include "items/views/CUpdateObjectsParams.h"
+#include "platform/window/DataObject.h"
+#include "ui/tables/CBaseTable.h"
+#include "ui/tables/ITableCommandHost.h"
+
+#include "BenchAims.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+QRVN_BENCH_AIM("BM_Delete1000", "cpu_time < 2000");
+QRVN_BENCH_AIM("BM_Copy1000", "cpu_time < 1000");
+
+constexpr int kRows = 1000;
+
+class BenchTable : public CBaseTable {
+public:
+    CString GetUserName() override { return CString(u"DBA"); }
+    HRESULT PasteItems(COleDataObject* data, int) override { return PasteClipboardItems(data); }
+};
+
+class BenchHost : public ITableCommandHost {
+public:
+    CItemObjMan* GetItemManager() override { return manager; }
+    void UpdateObjects(CUpdateObjectsParams&) override {}
+    int AskRecurringAction(int, int, const CString&, BOOL, BOOL&) override { return recurringanswer::kOccurrence; }
+    int AskDeleteRecurringSimple(const CString&, BOOL, BOOL&) override { return IDYES; }
+    int EditCategories(std::vector<CBaseObj*>&) override { return IDCANCEL; }
+    BOOL GetPasteTarget(CFolderInfo& folder) override
+    {
+        folder = target;
+        return TRUE;
+    }
+    CItemObjMan* manager = nullptr;
+    CFolderInfo target;
+};
+
+// One session for the whole run: a database, a note table over it, and a second note folder.
+struct Bench {
+    Bench()
+    {
+        options.m_askBeforeDeleting = 0;
+        SetGlobalOptionsData(&options);
+        host.manager = &session.item;
+        table.m_nTableType = tabletype::kNotes;
+        table.SetCommandHost(&host);
+        CDbTreeFolderElem folder;
+        folder.m_kind = folderkind::kFolder;
+        folder.m_folderType = foldertype::kNotes;
+        folder.SetName(u"Pasted");
+        session.item.InsertFolder(NoteFolder(), folder);
+        host.target = folder;
+    }
+    int NoteFolder() { return session.item.GetFolderTreeStorage().GetDefaultFolderUid(itemkind::kNote); }
+    // Stores the notes and shows them as the table's selected rows.
+    void FillSelectedNotes()
+    {
+        table.DeleteAllVisualItems();
+        for (int i = 0; i < kRows; ++i) {
+            CNoteObj note;
+            note.SetCurrentUser(u"DBA");
+            note.SetUserOwner(u"DBA");
+            note.AddUser(u"DBA");
+            note.SetFolderUid(NoteFolder());
+            note.SetName(u"Note of the benchmark");
+            session.item.SaveNote(note, 0, 0);
+            auto* row = new CBaseVisualItem;
+            row->TakeItemIdentity(note, nullptr);
+            row->m_state = visualstate::kSelected;
+            table.AddVisualItem(row);
+        }
+    }
+
+    CGlobalOptionsData options;
+    sessiontest::SessionEnvironment env;
+    itemmantest::ItemManSession session{env};
+    BenchHost host;
+    BenchTable table;
+};
+
+Bench& TheBench()
+{
+    static Bench bench;
+    return bench;
+}
+
+void BM_Delete1000(benchmark::State& state)
+{
+    Bench& bench = TheBench();
+    for (auto _ : state) {
+        state.PauseTiming();
+        bench.FillSelectedNotes();
+        state.ResumeTiming();
+        bench.table.OnDeleteItems();
+    }
+}
+BENCHMARK(BM_Delete1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_Copy1000(benchmark::State& state)
+{
+    Bench& bench = TheBench();
+    bench.FillSelectedNotes();
+    for (auto _ : state) {
+        if (!bench.table.CopyToClipboard(TRUE)) {
+            state.SkipWithError("the copy failed");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_Copy1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+BENCHMARK_MAIN();

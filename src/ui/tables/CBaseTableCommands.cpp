@@ -1,0 +1,301 @@
+// The table's command map: the item commands of the ribbon, the menus and the keyboard on the selected
+// rows, each with its rule for being enabled; Open; the context menu that fits the table and the row
+// under the pointer, and where a command chosen from it goes when the table does not handle it.
+
+#include "ui/tables/CBaseTable.h"
+
+#include "core/log/CLogMan.h"
+#include "core/log/ResultCodes.h"
+#include "framework/CCmdUI.h"
+#include "framework/CFrameWnd.h"
+#include "framework/CWinApp.h"
+#include "itemman/CItemObjMan.h"
+#include "items/CLoadItemParams.h"
+#include "items/CNewObjContainer.h"
+#include "items/ItemFlags.h"
+#include "items/ItemOperationChecks.h"
+#include "items/views/CUpdateObjectsParams.h"
+#include "platform/window/InputRouting.h"
+#include "platform/window/KeyboardInput.h"
+#include "platform/window/MessageBoxPresenter.h"
+#include "ui/tables/ITableCommandHost.h"
+#include "ui/tables/TableRowMarks.h"
+
+#include <memory>
+
+namespace {
+
+bool IsTableItemCommand(UINT id)
+{
+    switch (id) {
+    case tablecommand::kOpen:
+    case tablecommand::kDelete:
+    case tablecommand::kFree:
+    case tablecommand::kTentative:
+    case tablecommand::kBusy:
+    case tablecommand::kOutOfOffice:
+    case tablecommand::kReactivateReminder:
+    case tablecommand::kCategories:
+    case tablecommand::kLock:
+    case tablecommand::kUnlock:
+    case tablecommand::kMarkComplete:
+    case tablecommand::kCopy:
+    case tablecommand::kCut:
+    case tablecommand::kPaste:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The popups of the context menu resource by position.
+namespace popup {
+constexpr int kDayNoSelection = 1;
+constexpr int kMonthNoSelection = 2;
+constexpr int kContactsNoSelection = 3;
+constexpr int kCardsNoSelection = 4;
+constexpr int kEventsNoSelection = 5;
+constexpr int kNotesNoSelection = 6;
+constexpr int kTasksNoSelection = 7;
+constexpr int kDeletedNoSelection = 8;
+constexpr int kAgendaNoSelection = 12;
+constexpr int kAgendaPadNoSelection = 13;
+constexpr int kTaskPadNoSelection = 14;
+constexpr int kRemindersNoSelection = 15;
+constexpr int kRemindersSelected = 16;
+constexpr int kSearchNoSelection = 18;
+constexpr int kSearchSelected = 19;
+constexpr int kContactSelected = 21;
+constexpr int kEventSelected = 22;
+constexpr int kNoteSelected = 23;
+constexpr int kTaskSelected = 24;
+constexpr int kDeletedSelected = 25;
+constexpr int kLinkedSelected = 26;
+constexpr int kLinkedNoSelection = 28;
+} // namespace popup
+
+} // namespace
+
+BOOL CBaseTable::IsDatabaseWritable()
+{
+    CItemObjMan* items = m_pCommandHost ? m_pCommandHost->GetItemManager() : nullptr;
+    return items != nullptr && items->IsConnected() && !items->GetDbManager().IsReadOnly();
+}
+
+BOOL CBaseTable::IsCommandEnabled(UINT id, int* check)
+{
+    if (check != nullptr)
+        *check = 0;
+    const bool selected = GetFirstSelectedIndex() != -1;
+    const bool writable = IsDatabaseWritable() != FALSE;
+    const bool editing = IsInplaceEditing() != FALSE;
+    const bool deletedItems = m_nTableType == tabletype::kDeletedItems;
+    switch (id) {
+    case tablecommand::kOpen:
+        return IsSingleItemSelected();
+    case tablecommand::kDelete:
+        return CanDeleteItems();
+    case tablecommand::kFree:
+    case tablecommand::kTentative:
+    case tablecommand::kBusy:
+    case tablecommand::kOutOfOffice: {
+        if (!selected || deletedItems || editing || !writable)
+            return FALSE;
+        if (GetSelectedCount() != 1)
+            return TRUE;
+        const CBaseVisualItem* row = GetVisualItem(GetFirstSelectedIndex());
+        if (row == nullptr || row->m_kind != itemkind::kEvent || row->HasFlags(rowflag::kReadOnlyFolder))
+            return FALSE;
+        if (check != nullptr)
+            *check = GetRowShowTimeAs(*row) == int(id) - 34890 ? 1 : 0;
+        return TRUE;
+    }
+    case tablecommand::kReactivateReminder: {
+        if (!writable || !IsSingleItemSelected())
+            return FALSE;
+        const CBaseVisualItem* row = GetVisualItem(GetFirstSelectedIndex());
+        CItemObjMan* items = m_pCommandHost->GetItemManager();
+        return row != nullptr && row->HasFlags(rowflag::kReminder) &&
+               GetUserName().CompareNoCase(items->GetDbManager().GetSessionUserName()) == 0;
+    }
+    case tablecommand::kCategories:
+        return CanDeleteItems() && !deletedItems;
+    case tablecommand::kLock:
+    case tablecommand::kUnlock:
+        return selected && !editing && writable;
+    case tablecommand::kMarkComplete:
+        return GetSelectedCount() > 0 && !deletedItems && !editing && writable;
+    case tablecommand::kCopy:
+        return selected && !editing;
+    case tablecommand::kCut:
+        return CanDeleteItems() && !deletedItems;
+    case tablecommand::kPaste:
+        return writable && !deletedItems && !editing && CanPaste();
+    default:
+        return FALSE;
+    }
+}
+
+void CBaseTable::RunItemCommand(UINT id)
+{
+    switch (id) {
+    case tablecommand::kOpen: OnOpenItem(); break;
+    case tablecommand::kDelete: OnDeleteItems(); break;
+    case tablecommand::kReactivateReminder: OnReactivateReminder(); break;
+    case tablecommand::kCategories: OnCategories(); break;
+    case tablecommand::kLock: OnLockItem(TRUE); break;
+    case tablecommand::kUnlock: OnLockItem(FALSE); break;
+    case tablecommand::kMarkComplete: OnMarkComplete(); break;
+    case tablecommand::kCopy: OnCopy(TRUE); break;
+    case tablecommand::kCut: OnCopy(FALSE); break;
+    case tablecommand::kPaste: OnPaste(); break;
+    default: OnShowTimeAs(id); break;
+    }
+}
+
+BOOL CBaseTable::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo)
+{
+    if ((code != CN_COMMAND && code != CN_UPDATE_COMMAND_UI) || !IsTableItemCommand(id) || m_pCommandHost == nullptr)
+        return CBaseWnd::OnCmdMsg(id, code, extra, handlerInfo);
+    if (handlerInfo != nullptr) {
+        handlerInfo->pTarget = this;
+        handlerInfo->pmf = nullptr;
+        return TRUE;
+    }
+    int check = 0;
+    const BOOL enabled = IsCommandEnabled(id, &check);
+    if (code == CN_UPDATE_COMMAND_UI) {
+        auto* ui = static_cast<CCmdUI*>(extra);
+        ui->Enable(enabled);
+        if (id >= tablecommand::kFree && id <= tablecommand::kOutOfOffice)
+            ui->SetCheck(check);
+        return TRUE;
+    }
+    // A key or a stale menu may ask for a command the state no longer allows.
+    if (enabled)
+        RunItemCommand(id);
+    return TRUE;
+}
+
+BOOL CBaseTable::OnItemKey(UINT key)
+{
+    if (key != VK_DELETE)
+        return FALSE;
+    if (CanDeleteItems())
+        OnDeleteItems();
+    return TRUE;
+}
+
+// ---- Open ---------------------------------------------------------------------------------------------
+
+void CBaseTable::OnOpenItem()
+{
+    CItemObjMan* items = m_pCommandHost ? m_pCommandHost->GetItemManager() : nullptr;
+    const int first = GetFirstSelectedIndex();
+    if (items == nullptr || first < 0) {
+        MessageBeep(MB_ICONWARNING);
+        return;
+    }
+    ReleaseRefreshLock hold(items);
+    std::unique_ptr<CBaseVisualItem> row(GetVisualItem(first)->Clone());
+    OpenItem(*row);
+}
+
+BOOL CBaseTable::OpensOccurrence(const CBaseVisualItem& row)
+{
+    return row.m_kind == itemkind::kEvent && row.HasFlags(rowflag::kRecurring) &&
+           (IsCalendarTable() || m_nTableType == tabletype::kReminders) && GetKeyState(VK_SHIFT) >= 0;
+}
+
+HRESULT CBaseTable::OpenItem(const CBaseVisualItem& row)
+{
+    CItemObjMan* items = m_pCommandHost ? m_pCommandHost->GetItemManager() : nullptr;
+    if (items == nullptr)
+        return QRVN_S_NOTHING_DONE;
+    const BOOL occurrence = OpensOccurrence(row);
+    CNewObjContainer holder(row.m_kind);
+    CBaseObj* item = holder.GetObj();
+    if (item == nullptr)
+        return QLOG_ERROR(QRVN_E_OUT_OF_MEMORY, u"No item for the row");
+    tablerow::IdentifyRowItem(*item, row, GetUserName());
+    CLoadItemParams load(occurrence ? row.m_start.m_dt : 0.0, item, occurrence);
+    tablerow::SetKnownModified(load, row);
+    CUpdateObjectsParams notice(itemop::kOpen, 1, 1);
+    CRefusalCounters counters;
+    HRESULT checked =
+        CheckItemOperation(items->GetItemForEdit(holder, load), &notice.m_items, counters, &load, itemop::kOpen,
+                           *item, row.m_modified);
+    // Deleted and linked items open as they are, whoever changed them.
+    if (checked == QRVN_E_ITEMS_REFUSED &&
+        (m_nTableType == tabletype::kDeletedItems || m_nTableType == tabletype::kLinkedItems))
+        checked = 0;
+    if (checked != 0) {
+        notice.m_notifyReminders = item->GetAlarm() != nullptr ? 1 : 0;
+        if (notice.IsWorthBroadcasting())
+            m_pCommandHost->UpdateObjects(notice);
+        ReportItemOperationResult(checked, counters, itemop::kOpen, TRUE, TRUE, m_hWnd);
+        return checked;
+    }
+    const BOOL readOnly = items->GetDbManager().IsReadOnly() || item->HasStateFlags(itemstate::kDeleted);
+    m_pCommandHost->OpenItem(holder.Detach(), row.m_start, occurrence, readOnly);
+    return 0;
+}
+
+// ---- Context menus -------------------------------------------------------------------------------------
+
+int CBaseTable::GetContextMenuId(CPoint point)
+{
+    int index = -1;
+    if (m_items.GetSize() > 0) {
+        if (point.x == -1 && point.y == -1)
+            index = GetFirstSelectedIndex();
+        else
+            HitTest(point, &index);
+    }
+    const CBaseVisualItem* row = index >= 0 ? GetVisualItem(index) : nullptr;
+    switch (m_nTableType) {
+    case tabletype::kDeletedItems: return row ? popup::kDeletedSelected : popup::kDeletedNoSelection;
+    case tabletype::kSearch: return row ? popup::kSearchSelected : popup::kSearchNoSelection;
+    case tabletype::kLinkedItems: return row ? popup::kLinkedSelected : popup::kLinkedNoSelection;
+    case tabletype::kReminders: return row ? popup::kRemindersSelected : popup::kRemindersNoSelection;
+    default: break;
+    }
+    if (row != nullptr) {
+        switch (row->m_kind) {
+        case itemkind::kEvent: return popup::kEventSelected;
+        case itemkind::kContact: return popup::kContactSelected;
+        case itemkind::kNote: return popup::kNoteSelected;
+        case itemkind::kTask: return popup::kTaskSelected;
+        default: break;
+        }
+    }
+    switch (m_nTableType) {
+    case tabletype::kMultiDay: return popup::kDayNoSelection;
+    case tabletype::kMonth: return popup::kMonthNoSelection;
+    case tabletype::kAgenda: return popup::kAgendaNoSelection;
+    case tabletype::kContacts:
+    case tabletype::kPeople: return popup::kContactsNoSelection;
+    case tabletype::kBusinessCards: return popup::kCardsNoSelection;
+    case tabletype::kEvents: return popup::kEventsNoSelection;
+    case tabletype::kNotes: return popup::kNotesNoSelection;
+    case tabletype::kTasks: return popup::kTasksNoSelection;
+    case tabletype::kAgendaPad: return popup::kAgendaPadNoSelection;
+    case tabletype::kTaskPad: return popup::kTaskPadNoSelection;
+    default: return -1;
+    }
+}
+
+BOOL CBaseTable::RouteMenuCommand(UINT id, CWnd* parent)
+{
+    if (id == 0 || m_hWnd == nullptr || !::IsWindow(m_hWnd))
+        return FALSE;
+    CWnd* main = AfxGetMainWnd();
+    if (main == nullptr || main->m_hWnd == nullptr)
+        return FALSE;
+    if (parent != nullptr && parent->m_hWnd != nullptr && parent->SendMessage(WM_COMMAND, id, 0) != 0)
+        return TRUE;
+    if (main->SendMessage(WM_COMMAND, id, 0) != 0)
+        return TRUE;
+    CFrameWnd* frame = parent != nullptr && parent->m_hWnd != nullptr ? parent->GetParentFrame() : nullptr;
+    return frame != nullptr && frame->SendMessage(WM_COMMAND, id, 0) != 0;
+}
