@@ -21,6 +21,7 @@
 #include "ui/extensions/CVLMFCRibbonButton.h"
 #include "ui/extensions/CVLMFCRibbonCategory.h"
 #include "ui/extensions/CVLMFCRibbonCheckBox.h"
+#include "ui/extensions/CVLMFCRibbonPanel.h"
 #include "ui/extensions/ICanvasWnd.h"
 #include "ui/extensions/IDetailsBar.h"
 #include "ui/mainframe/MainWindowIcons.h"
@@ -247,35 +248,45 @@ int CMainWnd::BuildRibbon()
     if (!m_ribbon->Create(this))
         return -1;
 
-    // The application menu: the button's own drop-down.
+    // The application menu: the "File" category's main panel, which drops from the application button.
     m_appButton = std::make_unique<CVLMFCRibbonApplicationButton>();
     m_appButton->SetDescription(u"File");
     m_appButton->SetText(u"\nf");
     m_ribbon->SetApplicationButton(m_appButton.get(), CSize(45, 20));
-    const Item menu[] = {{35240, u"Advanced Search...\ns"}, {32772, u"Options...\no"}, {0, nullptr},
-                         {57607, u"Print...\np"}, {57609, u"Print Preview\nw"}, {0, nullptr},
-                         {32783, u"Import...\ni"}, {35251, u"Export...\ne"}, {0, nullptr},
-                         {32825, u"Back Up Data...\nu"}, {34728, u"Restore Data...\nr"}, {0, nullptr},
-                         {32919, u"Show Reminders\nb"}, {35321, u"Play Sound\nv"},
-                         {35318, u"View Reminders Window\nv"}, {0, nullptr}, {34846, u"View Log...\nl"},
-                         {0, nullptr}};
-    const int menuImages[] = {0, -1, -1, 2, 3, -1, 4, 5, -1, 6, 7, -1, -1, -1, -1, -1, -1, -1};
-    for (size_t i = 0; i < std::size(menu); ++i) {
-        if (menu[i].id == 0)
-            m_appButton->AddSubItem(new CMFCRibbonSeparator(TRUE));
+    CMFCRibbonCategory* file =
+        m_ribbon->AddMainCategory(u"File", 464, 0, SIZE{16, 16}, SIZE{32, 32}, RUNTIME_CLASS(CVLMFCRibbonCategory));
+    if (!file)
+        return -1;
+    file->RemovePanel(0);
+    auto* menu = static_cast<CVLMFCRibbonMainPanel*>(file->TakePanel(new CVLMFCRibbonMainPanel(u"File")));
+    const Item items[] = {{35240, u"Advanced Search...\ns"}, {32772, u"Options...\no"}, {0, nullptr},
+                          {57607, u"Print...\np"}, {57609, u"Print Preview\nw"}, {0, nullptr},
+                          {32783, u"Import...\ni"}, {35251, u"Export...\ne"}, {0, nullptr},
+                          {32825, u"Back Up Data...\nu"}, {34728, u"Restore Data...\nr"}, {0, nullptr},
+                          {32919, u"Show Reminders\nb"}, {35321, u"Play Sound\nv"},
+                          {35318, u"View Reminders Window\nv"}, {0, nullptr}, {34846, u"View Log...\nl"},
+                          {0, nullptr}};
+    const int itemImages[] = {0, -1, -1, 2, 3, -1, 4, 5, -1, 6, 7, -1, -1, -1, -1, -1, -1, -1};
+    for (size_t i = 0; i < std::size(items); ++i) {
+        if (items[i].id == 0)
+            menu->AddSeparator();
         else
-            m_appButton->AddSubItem(new CVLMFCRibbonButtonMenuItem(menu[i].id, menu[i].label, menuImages[i]));
+            menu->Add(new CVLMFCRibbonButtonMenuItem(items[i].id, items[i].label, itemImages[i]));
     }
     auto* help = new CVLMFCRibbonButtonMenuItem(UINT(-1), u"Help\nh");
     for (const Item& item : {Item{57670, u"Help Topics\nh"}, Item{34822, u"Keyboard Shortcuts\nk"},
                              Item{35299, u"Technical Support\nt"}, Item{35300, u"Quorvane on the Web\nw"},
-                             Item{57664, u"About...\na"}})
-        help->AddSubItem(new CVLMFCRibbonButtonMenuItem(item.id, item.label));
-    m_appButton->AddSubItem(help);
-    m_appButton->AddSubItem(new CMFCRibbonSeparator(TRUE));
-    m_appButton->AddSubItem(new CVLMFCRibbonButtonMenuItem(32775, u"Close Window\nc", 8));
-    m_appButton->AddSubItem(new CMFCRibbonSeparator(TRUE));
-    m_appButton->AddSubItem(new CVLMFCRibbonButtonMenuItem(57665, u"Exit\nx", 9));
+                             Item{0, nullptr}, Item{57664, u"About...\na"}}) {
+        if (item.id == 0)
+            help->AddSubItem(new CMFCRibbonSeparator(TRUE));
+        else
+            help->AddSubItem(new CVLMFCRibbonButtonMenuItem(item.id, item.label));
+    }
+    menu->Add(help);
+    menu->AddSeparator();
+    menu->Add(new CVLMFCRibbonButtonMenuItem(32775, u"Close Window\nc", 8));
+    menu->AddSeparator();
+    menu->Add(new CVLMFCRibbonButtonMenuItem(57665, u"Exit\nx", 9));
 
     m_ribbon->EnablePrintPreview(TRUE);
     m_ribbon->AddPrintPreviewCategory();

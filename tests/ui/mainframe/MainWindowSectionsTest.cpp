@@ -8,6 +8,7 @@
 #include "items/views/CUpdateObjectsParams.h"
 #include "ui/extensions/CChangeActiveSectionParams.h"
 #include "ui/extensions/CVLMFCRibbonBar.h"
+#include "ui/mainframe/MainFrameSettings.h"
 #include "ui/extensions/IDetailsBar.h"
 #include "ui/extensions/INavigationBar.h"
 #include "ui/extensions/ISectionsBar.h"
@@ -163,6 +164,17 @@ TEST_F(MainWindowTest, SectionProfileKeys)
     EXPECT_EQ(window.GetSectionProfileKey(9), CString(u"Window\\Unknown"));
     // The folders section without an active folders view.
     EXPECT_EQ(window.GetSectionProfileKey(2), CString(u"Window\\Folders\\Calendar"));
+    // In the folders section the key follows the kind of the view shown there.
+    const struct {
+        int kind;
+        const char16_t* key;
+    } folders[] = {{1, u"Window\\Folders\\Calendar"},   {15, u"Window\\Folders\\Calendar"},
+                   {6, u"Window\\Folders\\Contacts"},   {10, u"Window\\Folders\\Contacts"},
+                   {12, u"Window\\Folders\\Notes"},     {13, u"Window\\Folders\\Tasks"},
+                   {14, u"Window\\Folders\\DeletedItems"}, {0, u"Window\\Folders\\Unknown"},
+                   {16, u"Window\\Folders\\Unknown"}};
+    for (const auto& f : folders)
+        EXPECT_EQ(SectionProfileKey(section::kFolders, f.kind), CString(f.key)) << f.kind;
 }
 
 TEST_F(MainWindowTest, AChangeOfItemsReachesTheActiveView)
