@@ -46,6 +46,34 @@ TEST_F(MainWindowTest, TheActiveSectionsCommandDoesNothing)
     EXPECT_EQ(GetBackHistory().GetHead()->m_kind, section::kCalendar);
 }
 
+TEST_F(MainWindowTest, CtrlDigitsFollowTheUsersOrderOfTheSectionButtons)
+{
+    const struct {
+        UINT order;
+        std::vector<int> sections; // the sections of Ctrl+1 .. Ctrl+5
+    } cases[] = {
+        {0x01020304, {section::kTasks, section::kNotes, section::kContacts, section::kCalendar, section::kFolders}},
+        {0x01010203, {section::kCalendar, section::kContacts, section::kNotes, section::kTasks, section::kFolders}},
+        {0x05050505, {section::kCalendar, section::kContacts, section::kNotes, section::kTasks, section::kFolders}},
+    };
+    for (const auto& c : cases) {
+        WriteProfileInt(u"Sections", u"Order", int(c.order));
+        WriteProfileInt(u"Common", u"LSect", 3);
+        CMainWnd& window = Open();
+        std::vector<int> bar, opened;
+        for (int i = 0; i < window.GetSectionsBar()->GetButtonCount(); ++i)
+            bar.push_back(window.GetSectionsBar()->GetSectionAt(i));
+        EXPECT_EQ(bar, c.sections) << std::hex << c.order;
+        for (UINT command = 35110; command <= 35114; ++command) {
+            Command(command);
+            opened.push_back(window.GetActiveSection());
+        }
+        EXPECT_EQ(opened, c.sections) << std::hex << c.order;
+        window.DestroyWindow();
+        m_window.reset();
+    }
+}
+
 TEST_F(MainWindowTest, EachSectionShowsItsCategories)
 {
     CMainWnd& window = Open();
