@@ -168,26 +168,36 @@ HFONT CMFCRibbonBar::GetFont() const
     return m_hFont;
 }
 
+namespace {
+
+// A category of the runtime class when one is given (null when the class makes no category), else a
+// plain one, named, with its images' sizes, standing on the ribbon.
+CMFCRibbonCategory* MakeCategory(CMFCRibbonBar* bar, LPCWSTR name, SIZE smallImage, SIZE largeImage,
+                                 const CRuntimeClass* runtimeClass)
+{
+    if (!runtimeClass)
+        return new CMFCRibbonCategory(bar, name, smallImage, largeImage);
+    CObject* made = runtimeClass->CreateObject();
+    auto* category = dynamic_cast<CMFCRibbonCategory*>(made);
+    if (!category) {
+        delete made;
+        return nullptr;
+    }
+    category->SetName(name);
+    category->SetParentRibbonBar(bar);
+    category->GetSmallImages().SetImageSize(CSize(RibbonScale(smallImage.cx), RibbonScale(smallImage.cy)));
+    category->GetLargeImages().SetImageSize(CSize(RibbonScale(largeImage.cx), RibbonScale(largeImage.cy)));
+    return category;
+}
+
+} // namespace
+
 CMFCRibbonCategory* CMFCRibbonBar::AddCategory(LPCWSTR name, UINT, UINT, SIZE smallImage, SIZE largeImage, int index,
                                                const CRuntimeClass* runtimeClass)
 {
     if (!name)
         return nullptr;
-    CMFCRibbonCategory* category = nullptr;
-    if (runtimeClass) {
-        CObject* made = runtimeClass->CreateObject();
-        category = dynamic_cast<CMFCRibbonCategory*>(made);
-        if (!category) {
-            delete made;
-            return nullptr;
-        }
-        category->SetName(name);
-        category->GetSmallImages().SetImageSize(CSize(RibbonScale(smallImage.cx), RibbonScale(smallImage.cy)));
-        category->GetLargeImages().SetImageSize(CSize(RibbonScale(largeImage.cx), RibbonScale(largeImage.cy)));
-    } else {
-        category = new CMFCRibbonCategory(this, name, smallImage, largeImage);
-    }
-    return AddCategory(category, index);
+    return AddCategory(MakeCategory(this, name, smallImage, largeImage, runtimeClass), index);
 }
 
 CMFCRibbonCategory* CMFCRibbonBar::AddCategory(CMFCRibbonCategory* category, int index)
@@ -295,24 +305,14 @@ void CMFCRibbonBar::SetApplicationButton(CMFCRibbonButton* button, SIZE size)
 CMFCRibbonCategory* CMFCRibbonBar::AddMainCategory(LPCWSTR name, UINT, UINT, SIZE smallImage, SIZE largeImage,
                                                    const CRuntimeClass* runtimeClass)
 {
-    CMFCRibbonCategory* made = nullptr;
-    if (runtimeClass) {
-        CObject* object = runtimeClass->CreateObject();
-        made = dynamic_cast<CMFCRibbonCategory*>(object);
-        if (!made) {
-            delete object;
-            return nullptr;
-        }
-        made->SetName(name ? name : u"");
-        made->SetParentRibbonBar(this);
-        made->GetSmallImages().SetImageSize(CSize(RibbonScale(smallImage.cx), RibbonScale(smallImage.cy)));
-        made->GetLargeImages().SetImageSize(CSize(RibbonScale(largeImage.cx), RibbonScale(largeImage.cy)));
-    }
+    CMFCRibbonCategory* made = MakeCategory(this, name ? name : u"", smallImage, largeImage, runtimeClass);
+    if (!made)
+        return nullptr;
     if (m_pMainCategory)
         for (int p = 0; p < m_pMainCategory->GetPanelCount(); ++p)
             for (int i = 0; i < m_pMainCategory->GetPanel(p)->GetCount(); ++i)
                 ForgetElement(m_pMainCategory->GetPanel(p)->GetElement(i));
-    m_pMainCategory.reset(made ? made : new CMFCRibbonCategory(this, name ? name : u"", smallImage, largeImage));
+    m_pMainCategory.reset(made);
     m_pMainCategory->SetTabVisible(FALSE);
     m_pMainCategory->TakePanel(new CMFCRibbonMainPanel(name ? name : u""));
     return m_pMainCategory.get();

@@ -9,7 +9,6 @@
 #include "featurepack/CMFCRibbonSeparator.h"
 #include "featurepack/CMFCRibbonQuickAccessToolBar.h"
 #include "framework/CCmdUI.h"
-#include "platform/window/InputRouting.h"
 #include "ui/extensions/CVLMFCRibbonBar.h"
 #include "ui/extensions/CVLMFCRibbonButton.h"
 #include "ui/extensions/CVLMFCRibbonCategory.h"
@@ -150,19 +149,8 @@ TEST_F(MainWindowTest, FileOpensByClickOrKeyTipAndItsItemsRunThroughTheWindow)
     ::SetForegroundWindow(window.GetSafeHwnd());
     ::SetFocus(window.GetSafeHwnd());
     CVLMFCRibbonBar& ribbon = *window.GetRibbon();
-    const auto click = [&](HWND owner, CRect rect) {
-        POINT at = rect.CenterPoint();
-        ::ClientToScreen(owner, &at);
-        for (auto kind : {PointerEvent::Move, PointerEvent::Press, PointerEvent::Release}) {
-            PointerEvent event;
-            event.kind = kind;
-            event.screen = at;
-            RouteInputEvent(event);
-        }
-        Pump();
-    };
     // A click on File drops the menu below the button; a click on Advanced Search runs it.
-    click(ribbon.GetSafeHwnd(), ribbon.GetApplicationButton()->GetRect());
+    ClickAt(ribbon.GetSafeHwnd(), ribbon.GetApplicationButton()->GetRect());
     CMFCRibbonPanelMenu* open = ribbon.GetApplicationMenu();
     ASSERT_TRUE(open);
     CRect menuRect, button = ribbon.GetApplicationButton()->GetRect();
@@ -171,7 +159,7 @@ TEST_F(MainWindowTest, FileOpensByClickOrKeyTipAndItsItemsRunThroughTheWindow)
     ::ClientToScreen(ribbon.GetSafeHwnd(), &below);
     EXPECT_EQ(menuRect.TopLeft(), CPoint(below));
     m_host.hidden.commands.clear();
-    click(open->GetSafeHwnd(), ribbon.GetMainPanel()->GetElement(0)->GetRect());
+    ClickAt(open->GetSafeHwnd(), ribbon.GetMainPanel()->GetElement(0)->GetRect());
     EXPECT_EQ(ribbon.GetApplicationMenu(), nullptr);
     EXPECT_EQ(m_host.hidden.commands, std::vector<UINT>{mainwnd::kAdvancedSearch});
 

@@ -5,7 +5,6 @@
 #include "featurepack/CDockablePane.h"
 #include "featurepack/CMFCRibbonCategory.h"
 #include "featurepack/CMFCRibbonPanelMenu.h"
-#include "platform/window/InputRouting.h"
 #include "platform/window/WindowFrame.h"
 #include "support/ScopedCoreOptions.h"
 #include "support/ScriptedDisplay.h"
@@ -280,20 +279,9 @@ TEST_F(MainWindowLayoutTest, RightToLeftMirrorsThePanesAroundTheCanvas)
         }
         // A click lands on what is drawn there: the View tab, then File, whose menu hangs from its
         // button's outer edge.
-        const auto click = [&](const CRect& rect) {
-            POINT at = rect.CenterPoint();
-            ::ClientToScreen(ribbon.GetSafeHwnd(), &at);
-            for (auto kind : {PointerEvent::Move, PointerEvent::Press, PointerEvent::Release}) {
-                PointerEvent event;
-                event.kind = kind;
-                event.screen = at;
-                RouteInputEvent(event);
-            }
-            Pump();
-        };
-        click(viewTab);
+        ClickAt(ribbon.GetSafeHwnd(), viewTab);
         EXPECT_EQ(ribbon.GetActiveCategory(), view) << rightToLeft;
-        click(file);
+        ClickAt(ribbon.GetSafeHwnd(), file);
         CMFCRibbonPanelMenu* menu = ribbon.GetApplicationMenu();
         ASSERT_TRUE(menu) << rightToLeft;
         CRect dropped;

@@ -143,16 +143,7 @@ TEST_F(MainWindowLookTest, TheApplicationMenuOpenInEveryThemeAt96And144Dpi)
             CMainWnd& window = Open();
             Pump();
             CVLMFCRibbonBar* ribbon = window.GetRibbon();
-            const CRect file = ribbon->GetApplicationButton()->GetRect();
-            POINT at{file.CenterPoint().x, file.CenterPoint().y};
-            ::ClientToScreen(ribbon->GetSafeHwnd(), &at);
-            for (auto kind : {PointerEvent::Move, PointerEvent::Press, PointerEvent::Release}) {
-                PointerEvent event;
-                event.kind = kind;
-                event.screen = at;
-                RouteInputEvent(event);
-            }
-            Pump();
+            ClickAt(ribbon->GetSafeHwnd(), ribbon->GetApplicationButton()->GetRect());
             // The menu is open now: its own window.
             CMFCRibbonPanelMenu* menu = ribbon->GetApplicationMenu();
             ASSERT_TRUE(menu) << theme.name << " " << dpi;
