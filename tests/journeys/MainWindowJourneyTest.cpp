@@ -107,7 +107,7 @@ TEST(MainWindowJourney, OpenSwitchNarrowGoBackCloseAndComeBack)
         // The sections bar's second button: contacts.
         CRect bar;
         window->GetSectionsBar()->GetPane()->GetWindowRect(&bar);
-        const int button = MulDiv(45, int(GetDpiForSystem()), 96);
+        const int button = bar.Width(); // square buttons, one under the other
         program.Click(POINT{bar.CenterPoint().x, bar.top + button + button / 2});
         EXPECT_EQ(window->GetActiveSection(), section::kContacts);
 
