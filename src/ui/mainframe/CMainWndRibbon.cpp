@@ -16,12 +16,15 @@
 #include "featurepack/CMFCRibbonPanel.h"
 #include "featurepack/CMFCRibbonQuickAccessToolBar.h"
 #include "featurepack/CMFCRibbonSeparator.h"
+#include "platform/window/SystemColors.h"
 #include "platform/window/SystemMetrics.h"
 #include "ui/extensions/CVLMFCRibbonBar.h"
 #include "ui/extensions/CVLMFCRibbonButton.h"
 #include "ui/extensions/CVLMFCRibbonCategory.h"
 #include "ui/extensions/CVLMFCRibbonCheckBox.h"
+#include "ui/common/CSymbolicIcons.h"
 #include "ui/extensions/CVLMFCRibbonPanel.h"
+#include "ui/extensions/CVLMFCVisualManagerFlat.h"
 #include "ui/extensions/ICanvasWnd.h"
 #include "ui/extensions/IDetailsBar.h"
 #include "ui/mainframe/MainWindowIcons.h"
@@ -231,6 +234,28 @@ void ApplyTooltip(CMFCRibbonBaseElement* element, BOOL tooltips, BOOL descriptio
         ApplyTooltip(button->GetSubItem(i), tooltips, descriptions);
 }
 
+
+// An icon of the button's own: the desktop's icon copied out of the shared cache, which keeps its icons.
+HICON OwnedSymbolicIcon(LPCWSTR name, int side, COLORREF color)
+{
+    HICON shared = nullptr;
+    CRasterImage image;
+    if (FAILED(CSymbolicIcons::Instance().GetIcon(name, side, color, &shared)) || !GetIconImage(shared, image))
+        return nullptr;
+    return CreateIconFromImage(image);
+}
+
+// The collapse button's two pictures in the labels' colour at the screen's size: a chevron up while
+// the ribbon is open, down while it is collapsed.
+void LoadCollapseButtonIcons(CVLMFCRibbonButtonToggleState& toggle)
+{
+    const CVLMFCVisualManagerFlat* manager = CVLMFCVisualManagerFlat::GetActive();
+    const COLORREF color = manager ? manager->m_clrBarText : ::GetSysColor(COLOR_BTNTEXT);
+    const int side = MulDiv(16, int(GetDpiForSystem()), 96);
+    toggle.SetIcon(OwnedSymbolicIcon(u"pan-up", side, color));
+    toggle.SetSecondIcon(OwnedSymbolicIcon(u"pan-down", side, color));
+}
+
 } // namespace
 
 CMFCRibbonCategory* CMainWnd::GetRibbonCategory(int index) const
@@ -328,6 +353,8 @@ int CMainWnd::BuildRibbon()
     customize->SetKeys(u"mc");
     m_ribbon->AddToTabs(customize);
     auto* collapse = new CVLMFCRibbonButtonToggleState();
+    LoadCollapseButtonIcons(*collapse);
+    collapse->SetCompactMode(TRUE); // its picture only: the words are its tooltip
     collapse->SetKeys(u"mm");
     m_ribbon->AddToTabs(collapse);
 

@@ -9,6 +9,7 @@
 #include "featurepack/CMFCRibbonSeparator.h"
 #include "featurepack/CMFCRibbonQuickAccessToolBar.h"
 #include "framework/CCmdUI.h"
+#include "platform/window/Icons.h"
 #include "ui/extensions/CVLMFCRibbonBar.h"
 #include "ui/extensions/CVLMFCRibbonButton.h"
 #include "ui/extensions/CVLMFCRibbonCategory.h"
@@ -280,4 +281,24 @@ TEST_F(MainWindowTest, ViewCommandsGoToTheActiveViewAndCopyToTheFocusedChild)
         EXPECT_EQ(child.commands, route.toView ? std::vector<UINT>{} : std::vector<UINT>{route.id}) << route.id;
     }
     child.DestroyWindow();
+}
+
+TEST_F(MainWindowTest, TheCollapseButtonShowsItsTwoChevronsNotItsLabel)
+{
+    for (int dpi : {96, 144}) {
+        SetScreenDpi(dpi, dpi);
+        CMainWnd& window = Open();
+        auto* toggle = dynamic_cast<CVLMFCRibbonButtonToggleState*>(window.GetRibbon()->FindByID(35225));
+        ASSERT_TRUE(toggle);
+        SIZE open{}, collapsed{};
+        ASSERT_TRUE(GetIconSize(toggle->GetIcon(), &open));
+        ASSERT_TRUE(GetIconSize(toggle->GetSecondIcon(), &collapsed));
+        EXPECT_EQ(open.cx, MulDiv(16, dpi, 96));
+        EXPECT_EQ(collapsed.cy, MulDiv(16, dpi, 96));
+        // An icon, not the words: the button is about as wide as its picture.
+        EXPECT_LT(toggle->GetRect().Width(), MulDiv(40, dpi, 96)) << dpi;
+        window.DestroyWindow();
+        m_window.reset();
+    }
+    SetScreenDpi(96, 96);
 }
