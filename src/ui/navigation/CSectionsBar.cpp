@@ -228,10 +228,18 @@ CString CSectionsBar::GetToolTipText(int index) const
 
 LRESULT CSectionsBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (m_toolTip && CMFCToolTipCtrl::WatchesMessage(message) && m_toolTip->GetSafeHwnd()) {
+    // The tip sees the pointer once the hot button (and so its tool) has followed it.
+    const HWND window = m_hWnd;
+    const LRESULT result = HandleMessage(message, wParam, lParam);
+    if (::IsWindow(window) && m_toolTip && CMFCToolTipCtrl::WatchesMessage(message) && m_toolTip->GetSafeHwnd()) {
         UpdateToolTip();
-        m_toolTip->RelayOwnerMessage(m_hWnd, message, wParam, lParam);
+        m_toolTip->RelayOwnerMessage(window, message, wParam, lParam);
     }
+    return result;
+}
+
+LRESULT CSectionsBar::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
     const CPoint point(int(short(LOWORD(lParam))), int(short(HIWORD(lParam))));
     switch (message) {
     case WM_PAINT:

@@ -68,6 +68,8 @@ public:
     int GetHot() const { return m_hot; }
     int GetPressed() const { return m_pressed; }
     int GetImageSize() const { return m_imageSize; }
+    // The buttons' tooltip; null when the option "Common"/"SBT" turned tooltips off.
+    CMFCToolTipCtrl* GetToolTip() const { return m_toolTip.get(); }
 
 protected:
     // Called with the new index after the user activated a button.
@@ -77,6 +79,7 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void OnPaint();
     void OnMouseMove(CPoint point);
     void OnMouseLeave();

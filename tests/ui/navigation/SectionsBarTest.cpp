@@ -3,7 +3,9 @@
 // with their keys, the pointer leaving the strip and the strip's context menu.
 #include "ui/navigation/SectionsBarFixture.h"
 
+#include "controls/ControlClock.h"
 #include "featurepack/CContextMenuManager.h"
+#include "featurepack/CMFCToolTipCtrl.h"
 #include "framework/MenuHandles.h"
 
 using namespace navigationtest;
@@ -143,4 +145,40 @@ TEST_F(SectionsBarTest, OnlyTheEmptyPartOfTheStripOffersToCustomizeIt)
     EXPECT_EQ(menus.shown, 1);
     EXPECT_EQ(menus.items, std::vector<CString>{CString(u"Customize &Sections Pane...")});
     EXPECT_EQ(Bar().customized, 1);
+}
+
+namespace {
+DWORD g_now = 500000;
+DWORD TestClock()
+{
+    return g_now;
+}
+} // namespace
+
+TEST_F(SectionsBarTest, ARestingPointerShowsTheButtonsNameAndKeyUnlessTipsAreOff)
+{
+    SetControlClock(&TestClock);
+    WriteProfileInt(u"Sections", u"Order", 0x01020304); // Tasks first
+    Open();
+    CMFCToolTipCtrl* tip = Bar().GetToolTip();
+    ASSERT_TRUE(tip);
+    const struct {
+        int button;
+        const char16_t* text;
+    } cases[] = {{0, u"Tasks (Ctrl+1)"}, {3, u"Calendar (Ctrl+4)"}, {4, u"Folders (Ctrl+5)"}};
+    for (const auto& c : cases) {
+        Pointer(PointerEvent::Move, ButtonCentre(c.button));
+        g_now += 1000;
+        ::SendMessageW(tip->GetSafeHwnd(), WM_TIMER, 1, 0);
+        ASSERT_TRUE(::IsWindowVisible(tip->GetSafeHwnd())) << c.button;
+        char16_t text[100] = {};
+        ::GetWindowTextW(tip->GetSafeHwnd(), text, 100);
+        EXPECT_EQ(std::u16string(text), c.text);
+    }
+    Close();
+
+    WriteProfileInt(u"Common", u"SBT", 0);
+    Open();
+    EXPECT_EQ(Bar().GetToolTip(), nullptr);
+    SetControlClock(nullptr);
 }
