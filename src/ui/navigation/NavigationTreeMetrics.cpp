@@ -83,3 +83,8 @@ COLORREF DimmedNameColor(COLORREF text)
 {
     return IsDarkColor(text) ? LightenColor(172, text) : DarkenColor(172, text);
 }
+
+COLORREF ColourBoxFrameColor(COLORREF folderColor)
+{
+    return IsDarkColor(folderColor) ? LightenColor(127, folderColor) : DarkenColor(127, folderColor);
+}

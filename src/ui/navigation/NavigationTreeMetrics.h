@@ -37,6 +37,9 @@ QRVN_UINAVIGATION_EXPORT std::vector<std::pair<int, int>> FindFilterOccurrences(
 // The colour of a name the filter does not match: the text colour moved 172 toward the background
 // (darkened when the text is light, as on the dark theme; lightened otherwise).
 QRVN_UINAVIGATION_EXPORT COLORREF DimmedNameColor(COLORREF text);
+// The frame of a folder's colour box: its colour moved 127 away from its own side (lightened when
+// dark, darkened otherwise), so the box shows on either theme.
+QRVN_UINAVIGATION_EXPORT COLORREF ColourBoxFrameColor(COLORREF folderColor);
 // The highlight of a filter hit: white text on this colour.
 constexpr COLORREF kFilterHitBackground = 0xFF0FEF;
 constexpr COLORREF kFilterHitText = 0xFFFFFF;

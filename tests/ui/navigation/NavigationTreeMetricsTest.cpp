@@ -1,5 +1,6 @@
 // The navigation trees' row geometry at the usual screen densities, the folder-type glyphs of the
-// colour boxes, the filter's occurrences in a name and the dimmed colour of a name it misses.
+// colour boxes and their frames, the filter's occurrences in a name and the dimmed colour of a name
+// it misses.
 #include "ui/navigation/NavigationTreeMetrics.h"
 
 #include <gtest/gtest.h>
@@ -76,4 +77,14 @@ TEST(NavigationTreeMetricsTest, UnmatchedNamesAreDimmedTowardTheBackground)
     const COLORREF onDark = DimmedNameColor(RGB(255, 255, 255));
     EXPECT_LT(GetRValue(onDark), 100);
     EXPECT_EQ(kFilterHitBackground, COLORREF(0xFF0FEF));
+}
+
+TEST(NavigationTreeMetricsTest, AColourBoxIsFramedAwayFromItsOwnColour)
+{
+    const COLORREF navy = RGB(0, 0, 128), yellow = RGB(250, 220, 40);
+    const COLORREF navyFrame = ColourBoxFrameColor(navy), yellowFrame = ColourBoxFrameColor(yellow);
+    EXPECT_GT(GetRValue(navyFrame), 100); // lightened half way to white
+    EXPECT_GT(GetBValue(navyFrame), GetBValue(navy));
+    EXPECT_LT(GetRValue(yellowFrame), 150); // darkened half way to black
+    EXPECT_LT(GetGValue(yellowFrame), GetGValue(yellow));
 }
