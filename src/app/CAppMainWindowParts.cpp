@@ -1,8 +1,14 @@
 #include "app/CAppMainWindowParts.h"
 
+#include "ui/navigation/CSectionsBar.h"
 #include "ui/views/CCanvasWnd.h"
 
 std::unique_ptr<ICanvasWnd> CAppMainWindowParts::CreateCanvas(IMainFrame&)
 {
     return std::make_unique<CCanvasWnd>(&m_items);
+}
+
+std::unique_ptr<ISectionsBar> CAppMainWindowParts::CreateSectionsBar(IMainFrame&)
+{
+    return std::make_unique<CSectionsBar>();
 }

@@ -1,6 +1,6 @@
 // CAppMainWindowParts: the program's maker of the main window's children: the view library's canvas
-// over the application's item manager; the panes whose libraries have not landed yet keep the main
-// window's plain forms.
+// over the application's item manager and the navigation library's section buttons; the panes whose
+// libraries have not landed yet keep the main window's plain forms.
 #pragma once
 
 #include "ui/mainframe/CPlainMainWindowParts.h"
@@ -14,6 +14,7 @@ public:
     {
     }
     std::unique_ptr<ICanvasWnd> CreateCanvas(IMainFrame& frame) override;
+    std::unique_ptr<ISectionsBar> CreateSectionsBar(IMainFrame& frame) override;
 
 private:
     CItemObjMan& m_items;

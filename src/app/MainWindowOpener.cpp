@@ -108,7 +108,8 @@ void InstallMainWindowOpener(CApp& app, CMainFrame& frame)
 {
     static std::unique_ptr<CAppMainWndHost> host;
     host = std::make_unique<CAppMainWndHost>(app, frame);
-    // The main window's canvas is the view library's; its panes stay plain until theirs land.
+    // The main window's canvas is the view library's, its section buttons the navigation library's; its
+    // other panes stay plain until theirs land.
     static std::unique_ptr<CAppMainWindowParts> parts;
     parts = std::make_unique<CAppMainWindowParts>(
         app.GetItemManager(), [](int uid, CFolderInfo& folder) { return host->FindFolder(uid, folder) != FALSE; },

@@ -168,26 +168,36 @@ HFONT CMFCRibbonBar::GetFont() const
     return m_hFont;
 }
 
+namespace {
+
+// A category of the runtime class when one is given (null when the class makes no category), else a
+// plain one, named, with its images' sizes, standing on the ribbon.
+CMFCRibbonCategory* MakeCategory(CMFCRibbonBar* bar, LPCWSTR name, SIZE smallImage, SIZE largeImage,
+                                 const CRuntimeClass* runtimeClass)
+{
+    if (!runtimeClass)
+        return new CMFCRibbonCategory(bar, name, smallImage, largeImage);
+    CObject* made = runtimeClass->CreateObject();
+    auto* category = dynamic_cast<CMFCRibbonCategory*>(made);
+    if (!category) {
+        delete made;
+        return nullptr;
+    }
+    category->SetName(name);
+    category->SetParentRibbonBar(bar);
+    category->GetSmallImages().SetImageSize(CSize(RibbonScale(smallImage.cx), RibbonScale(smallImage.cy)));
+    category->GetLargeImages().SetImageSize(CSize(RibbonScale(largeImage.cx), RibbonScale(largeImage.cy)));
+    return category;
+}
+
+} // namespace
+
 CMFCRibbonCategory* CMFCRibbonBar::AddCategory(LPCWSTR name, UINT, UINT, SIZE smallImage, SIZE largeImage, int index,
                                                const CRuntimeClass* runtimeClass)
 {
     if (!name)
         return nullptr;
-    CMFCRibbonCategory* category = nullptr;
-    if (runtimeClass) {
-        CObject* made = runtimeClass->CreateObject();
-        category = dynamic_cast<CMFCRibbonCategory*>(made);
-        if (!category) {
-            delete made;
-            return nullptr;
-        }
-        category->SetName(name);
-        category->GetSmallImages().SetImageSize(CSize(RibbonScale(smallImage.cx), RibbonScale(smallImage.cy)));
-        category->GetLargeImages().SetImageSize(CSize(RibbonScale(largeImage.cx), RibbonScale(largeImage.cy)));
-    } else {
-        category = new CMFCRibbonCategory(this, name, smallImage, largeImage);
-    }
-    return AddCategory(category, index);
+    return AddCategory(MakeCategory(this, name, smallImage, largeImage, runtimeClass), index);
 }
 
 CMFCRibbonCategory* CMFCRibbonBar::AddCategory(CMFCRibbonCategory* category, int index)
@@ -292,13 +302,17 @@ void CMFCRibbonBar::SetApplicationButton(CMFCRibbonButton* button, SIZE size)
         button->SetParents(this, nullptr, nullptr);
 }
 
-CMFCRibbonCategory* CMFCRibbonBar::AddMainCategory(LPCWSTR name, UINT, UINT, SIZE smallImage, SIZE largeImage)
+CMFCRibbonCategory* CMFCRibbonBar::AddMainCategory(LPCWSTR name, UINT, UINT, SIZE smallImage, SIZE largeImage,
+                                                   const CRuntimeClass* runtimeClass)
 {
+    CMFCRibbonCategory* made = MakeCategory(this, name ? name : u"", smallImage, largeImage, runtimeClass);
+    if (!made)
+        return nullptr;
     if (m_pMainCategory)
         for (int p = 0; p < m_pMainCategory->GetPanelCount(); ++p)
             for (int i = 0; i < m_pMainCategory->GetPanel(p)->GetCount(); ++i)
                 ForgetElement(m_pMainCategory->GetPanel(p)->GetElement(i));
-    m_pMainCategory = std::make_unique<CMFCRibbonCategory>(this, name ? name : u"", smallImage, largeImage);
+    m_pMainCategory.reset(made);
     m_pMainCategory->SetTabVisible(FALSE);
     m_pMainCategory->TakePanel(new CMFCRibbonMainPanel(name ? name : u""));
     return m_pMainCategory.get();
@@ -350,6 +364,15 @@ BOOL CMFCRibbonBar::OpenPopupPanel(CMFCRibbonPanel* panel, CPoint screenTopLeft,
     if (!m_pCategoryPopup->Show(screenTopLeft, 0)) {
         CloseCategoryPopup();
         return FALSE;
+    }
+    // In a right-to-left window the pop-up hangs from its button's right edge.
+    if (dropper && IsRightToLeft()) {
+        CRect window;
+        ::GetWindowRect(m_pCategoryPopup->GetSafeHwnd(), &window);
+        POINT right{dropper->GetRect().right, 0};
+        ::ClientToScreen(m_hWnd, &right);
+        ::SetWindowPos(m_pCategoryPopup->GetSafeHwnd(), nullptr, right.x - window.Width(), window.top, 0, 0,
+                       SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     // The arrows, Enter and Escape reach the pop-up through the ribbon.
     if (::GetFocus() != m_hWnd)
@@ -696,6 +719,50 @@ void CMFCRibbonBar::RecalcLayout()
     } else {
         m_QAToolbar.OnAfterChangeRect(dc);
     }
+    if (IsRightToLeft())
+        MirrorLayout(dc, width);
+}
+
+BOOL CMFCRibbonBar::IsRightToLeft() const
+{
+    const auto mirrored = [](HWND window) {
+        return window && (::GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0;
+    };
+    return mirrored(m_hWnd) || mirrored(m_hParentFrame ? m_hParentFrame : (m_hWnd ? ::GetParent(m_hWnd) : nullptr));
+}
+
+void CMFCRibbonBar::MirrorLayout(HDC dc, int width)
+{
+    const auto mirror = [width](CRect& rect) {
+        if (!rect.IsRectEmpty())
+            rect = CRect(width - rect.right, rect.top, width - rect.left, rect.bottom);
+    };
+    for (auto& button : m_CaptionButtons) {
+        CRect rect = button.GetRect();
+        mirror(rect);
+        button.SetRect(rect);
+    }
+    mirror(m_rectSysMenu);
+    mirror(m_rectCaptionText);
+    mirror(m_rectTabs);
+    CMFCRibbonPanel::MirrorElement(dc, m_QAToolbar, width);
+    if (m_pMainButton)
+        CMFCRibbonPanel::MirrorElement(dc, *m_pMainButton, width);
+    for (const auto& element : m_arTabElements)
+        CMFCRibbonPanel::MirrorElement(dc, *element, width);
+    for (const auto& category : m_arCategories) {
+        CRect tab = category->GetTab().GetRect();
+        mirror(tab);
+        category->GetTab().SetRect(tab);
+    }
+    for (auto& caption : m_arContextCaptions) {
+        CRect rect = caption->GetRect();
+        mirror(rect);
+        caption->SetRect(rect);
+    }
+    if (m_pActiveCategory && !IsMinimized())
+        for (int p = 0; p < m_pActiveCategory->GetPanelCount(); ++p)
+            m_pActiveCategory->GetPanel(p)->MirrorLayout(dc, width);
 }
 
 void CMFCRibbonBar::RecalcFrameLayout()

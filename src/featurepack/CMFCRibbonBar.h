@@ -90,10 +90,10 @@ public:
     // The application button (not owned) and its size.
     void SetApplicationButton(CMFCRibbonButton* button, SIZE size);
     CMFCRibbonButton* GetApplicationButton() const { return m_pMainButton; }
-    // The application menu: a category without a tab whose main panel (a plain one to begin with, which
-    // the owner may replace) drops from the application button.
+    // The application menu: a category without a tab (of the runtime class when one is given) whose main
+    // panel (a plain one to begin with, which the owner may replace) drops from the application button.
     CMFCRibbonCategory* AddMainCategory(LPCWSTR name, UINT smallImages, UINT largeImages, SIZE smallImage = {16, 16},
-                                        SIZE largeImage = {32, 32});
+                                        SIZE largeImage = {32, 32}, const CRuntimeClass* runtimeClass = nullptr);
     CMFCRibbonCategory* GetMainCategory() const { return m_pMainCategory.get(); }
     // The main category's first main panel (null: none).
     CMFCRibbonMainPanel* GetMainPanel() const;
@@ -174,6 +174,13 @@ public:
     virtual CSize CalcFixedLayout(BOOL stretch, BOOL horizontal);
     virtual CSize CalcQuickAccessToolbarSize(HDC dc);
     virtual CMFCRibbonCategory* AddPrintPreviewCategory() { return nullptr; }
+private:
+    void MirrorLayout(HDC dc, int width);
+
+public:
+    // A right-to-left window (the ribbon's own or its frame's layout): the ribbon is laid out mirrored,
+    // the application button at the right, tabs and panels running from the right.
+    BOOL IsRightToLeft() const;
     // The tab row, the caption and the category rectangles of the last layout.
     CRect GetTabsRect() const { return m_rectTabs; }
     CRect GetCaptionRect() const { return m_rectCaption; }

@@ -3,6 +3,7 @@
 #include "draw/Gdi.h"
 #include "draw/GdiText.h"
 #include "featurepack/CMFCRibbonBar.h"
+#include "featurepack/CMFCRibbonButtonsGroup.h"
 #include "featurepack/CMFCRibbonCategory.h"
 #include "featurepack/CMFCRibbonSeparator.h"
 #include "featurepack/CMFCVisualManager.h"
@@ -132,6 +133,36 @@ void CMFCRibbonPanel::Reposition(HDC dc, CPoint topLeft, int level, int rowsHeig
     }
     for (const auto& element : m_arElements)
         element->OnAfterChangeRect(dc);
+}
+
+namespace {
+
+CRect Mirrored(const CRect& rect, int width)
+{
+    return rect.IsRectEmpty() ? rect : CRect(width - rect.right, rect.top, width - rect.left, rect.bottom);
+}
+
+} // namespace
+
+void CMFCRibbonPanel::MirrorElement(HDC dc, CMFCRibbonBaseElement& element, int width)
+{
+    element.SetRect(Mirrored(element.GetRect(), width));
+    if (auto* group = dynamic_cast<CMFCRibbonButtonsGroup*>(&element)) {
+        for (int i = 0; i < group->GetCount(); ++i)
+            MirrorElement(dc, *group->GetButton(i), width);
+        return;
+    }
+    element.OnAfterChangeRect(dc);
+}
+
+void CMFCRibbonPanel::MirrorLayout(HDC dc, int width)
+{
+    m_rect = Mirrored(m_rect, width);
+    if (m_bOwnCaptionRect)
+        m_rectCaption = Mirrored(m_rectCaption, width);
+    MirrorElement(dc, m_btnDefault, width);
+    for (const auto& element : m_arElements)
+        MirrorElement(dc, *element, width);
 }
 
 CSize CMFCRibbonPanel::RepositionAsMenu(HDC dc, CPoint topLeft)

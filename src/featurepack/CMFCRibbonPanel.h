@@ -36,6 +36,12 @@ public:
     int GetWidthAt(HDC dc, int level, int rowsHeight);
     // Lays the panel out at the level with its top-left corner at the point.
     virtual void Reposition(HDC dc, CPoint topLeft, int level, int rowsHeight, int captionHeight);
+    // Mirrors the laid-out panel within a ribbon of the width (a right-to-left window): the elements
+    // keep their size, their order runs from the right.
+    void MirrorLayout(HDC dc, int width);
+    // Mirrors the element's rectangle within the width and lays its inside out again; a group's own
+    // buttons are mirrored one by one, so that they run from the right too. Empty rectangles stay.
+    static void MirrorElement(HDC dc, CMFCRibbonBaseElement& element, int width);
     // Lays the elements out one under the other from the point (the panel as a pop-up).
     CSize RepositionAsMenu(HDC dc, CPoint topLeft);
     // The panel as a pop-up: its layout from the point (the size it takes), its drawing, and the

@@ -1,18 +1,21 @@
 // A person opens the main window from the notification-area icon of the real program (its own
 // start-up on a fresh account and database, display-less), switches sections by Ctrl+4 and by the
 // sections bar, narrows the window until panes give way, goes Back and Forward, closes the window to
-// the tray and opens it again; started again, the window keeps its size and section.
+// the tray from the File menu and opens it again; started again, the window keeps its size and section.
 #include "journeys/JourneyProgram.h"
 #include "app/CApp.h"
 #include "app/CMainFrame.h"
 #include "core/paths/Profile.h"
 #include "core/windowing/CoreWindows.h"
 #include "featurepack/CDockablePane.h"
+#include "featurepack/CMFCRibbonMainPanel.h"
+#include "featurepack/CMFCRibbonPanelMenu.h"
 #include "platform/window/InputRouting.h"
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "platform/window/SystemMetrics.h"
 #include "support/TestSupport.h"
+#include "ui/extensions/CVLMFCRibbonBar.h"
 #include "ui/extensions/ISectionsBar.h"
 #include "ui/extensions/ISupportBarManager.h"
 #include "ui/mainframe/CMainWnd.h"
@@ -48,7 +51,7 @@ TEST(MainWindowJourney, OpenSwitchNarrowGoBackCloseAndComeBack)
         // The sections bar's second button: contacts.
         CRect bar;
         window->GetSectionsBar()->GetPane()->GetWindowRect(&bar);
-        const int button = MulDiv(45, int(GetDpiForSystem()), 96);
+        const int button = bar.Width(); // square buttons, one under the other
         program.Click(POINT{bar.CenterPoint().x, bar.top + button + button / 2});
         EXPECT_EQ(window->GetActiveSection(), section::kContacts);
 
@@ -64,8 +67,20 @@ TEST(MainWindowJourney, OpenSwitchNarrowGoBackCloseAndComeBack)
         program.Chord(VK_MENU, VK_RIGHT);
         EXPECT_EQ(window->GetActiveSection(), section::kContacts);
 
-        // Closed to the tray: the program goes on; the icon opens the window in place again.
-        window->SendMessage(WM_CLOSE);
+        // Closed to the tray from File's Close Window: the program goes on; the icon opens the window
+        // in place again.
+        CVLMFCRibbonBar* ribbon = window->GetRibbon();
+        const auto onScreen = [](HWND owner, const CRect& rect) {
+            POINT at = rect.CenterPoint();
+            ::ClientToScreen(owner, &at);
+            return at;
+        };
+        program.Click(onScreen(ribbon->GetSafeHwnd(), ribbon->GetApplicationButton()->GetRect()));
+        CMFCRibbonPanelMenu* file = ribbon->GetApplicationMenu();
+        ASSERT_TRUE(file);
+        CMFCRibbonBaseElement* closeWindow = ribbon->GetMainPanel()->FindByID(32775);
+        ASSERT_TRUE(closeWindow);
+        program.Click(onScreen(file->GetSafeHwnd(), closeWindow->GetRect()));
         EXPECT_EQ(GetCoreWindows().mainWindow, nullptr);
         ASSERT_TRUE(program.app.GetAppFrame());
         window = program.OpenFromTray();

@@ -13,6 +13,7 @@
 #include "ui/common/ImageListHelpers.h"
 #include "ui/extensions/CVLMFCSectionBar.h"
 #include "ui/extensions/CVLMFCSectionBarToolBar.h"
+#include "ui/extensions/SectionsOrder.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 
 #include <algorithm>
@@ -27,7 +28,6 @@ BEGIN_MESSAGE_MAP(CVLMFCSectionBarTabCtrl, CMFCBaseTabCtrl)
 END_MESSAGE_MAP()
 
 namespace {
-constexpr UINT kDefaultOrder = 0x04030201;
 constexpr UINT kSectionImages = 822;
 constexpr COLORREF kSectionImagesMask = RGB(255, 0, 255);
 } // namespace
@@ -241,18 +241,9 @@ void CVLMFCSectionBarTabCtrl::RestoreTabOrder(BOOL noActivation, int section)
 {
     if (!dynamic_cast<CVLMFCSectionBar*>(FromHandlePermanent(::GetParent(m_hWnd))))
         return;
-    const UINT stored = GetProfileInt(u"Sections", u"Order", int(kDefaultOrder));
-    std::array<int, 5> numbers{};
-    int sum = 0;
-    for (int i = 0; i < 4; ++i) {
-        numbers[size_t(i)] = int((stored >> (8 * i)) & 0xFF);
-        sum += numbers[size_t(i)];
-    }
-    numbers[4] = 15 - sum;
-    std::array<int, 5> sorted = numbers;
-    std::sort(sorted.begin(), sorted.end());
-    const bool repeats = std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end();
-    if (sum < 10 || sum > 14 || repeats || sorted.front() < 1 || sorted.back() > GetTabsNum())
+    std::array<int, 5> numbers = ReadSectionsOrder();
+    // Every place must name one of this control's tabs.
+    if (std::any_of(numbers.begin(), numbers.end(), [this](int n) { return n < 1 || n > GetTabsNum(); }))
         numbers = {1, 2, 3, 4, 5};
     ResetTabsOrder();
     std::vector<int> order;

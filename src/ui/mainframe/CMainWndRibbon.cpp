@@ -16,11 +16,15 @@
 #include "featurepack/CMFCRibbonPanel.h"
 #include "featurepack/CMFCRibbonQuickAccessToolBar.h"
 #include "featurepack/CMFCRibbonSeparator.h"
+#include "platform/window/SystemColors.h"
 #include "platform/window/SystemMetrics.h"
 #include "ui/extensions/CVLMFCRibbonBar.h"
 #include "ui/extensions/CVLMFCRibbonButton.h"
 #include "ui/extensions/CVLMFCRibbonCategory.h"
 #include "ui/extensions/CVLMFCRibbonCheckBox.h"
+#include "ui/common/CSymbolicIcons.h"
+#include "ui/extensions/CVLMFCRibbonPanel.h"
+#include "ui/extensions/CVLMFCVisualManagerFlat.h"
 #include "ui/extensions/ICanvasWnd.h"
 #include "ui/extensions/IDetailsBar.h"
 #include "ui/mainframe/MainWindowIcons.h"
@@ -230,6 +234,28 @@ void ApplyTooltip(CMFCRibbonBaseElement* element, BOOL tooltips, BOOL descriptio
         ApplyTooltip(button->GetSubItem(i), tooltips, descriptions);
 }
 
+
+// An icon of the button's own: the desktop's icon copied out of the shared cache, which keeps its icons.
+HICON OwnedSymbolicIcon(LPCWSTR name, int side, COLORREF color)
+{
+    HICON shared = nullptr;
+    CRasterImage image;
+    if (FAILED(CSymbolicIcons::Instance().GetIcon(name, side, color, &shared)) || !GetIconImage(shared, image))
+        return nullptr;
+    return CreateIconFromImage(image);
+}
+
+// The collapse button's two pictures in the labels' colour at the screen's size: a chevron up while
+// the ribbon is open, down while it is collapsed.
+void LoadCollapseButtonIcons(CVLMFCRibbonButtonToggleState& toggle)
+{
+    const CVLMFCVisualManagerFlat* manager = CVLMFCVisualManagerFlat::GetActive();
+    const COLORREF color = manager ? manager->m_clrBarText : ::GetSysColor(COLOR_BTNTEXT);
+    const int side = MulDiv(16, int(GetDpiForSystem()), 96);
+    toggle.SetIcon(OwnedSymbolicIcon(u"pan-up", side, color));
+    toggle.SetSecondIcon(OwnedSymbolicIcon(u"pan-down", side, color));
+}
+
 } // namespace
 
 CMFCRibbonCategory* CMainWnd::GetRibbonCategory(int index) const
@@ -247,35 +273,45 @@ int CMainWnd::BuildRibbon()
     if (!m_ribbon->Create(this))
         return -1;
 
-    // The application menu: the button's own drop-down.
+    // The application menu: the "File" category's main panel, which drops from the application button.
     m_appButton = std::make_unique<CVLMFCRibbonApplicationButton>();
     m_appButton->SetDescription(u"File");
     m_appButton->SetText(u"\nf");
     m_ribbon->SetApplicationButton(m_appButton.get(), CSize(45, 20));
-    const Item menu[] = {{35240, u"Advanced Search...\ns"}, {32772, u"Options...\no"}, {0, nullptr},
-                         {57607, u"Print...\np"}, {57609, u"Print Preview\nw"}, {0, nullptr},
-                         {32783, u"Import...\ni"}, {35251, u"Export...\ne"}, {0, nullptr},
-                         {32825, u"Back Up Data...\nu"}, {34728, u"Restore Data...\nr"}, {0, nullptr},
-                         {32919, u"Show Reminders\nb"}, {35321, u"Play Sound\nv"},
-                         {35318, u"View Reminders Window\nv"}, {0, nullptr}, {34846, u"View Log...\nl"},
-                         {0, nullptr}};
-    const int menuImages[] = {0, -1, -1, 2, 3, -1, 4, 5, -1, 6, 7, -1, -1, -1, -1, -1, -1, -1};
-    for (size_t i = 0; i < std::size(menu); ++i) {
-        if (menu[i].id == 0)
-            m_appButton->AddSubItem(new CMFCRibbonSeparator(TRUE));
+    CMFCRibbonCategory* file =
+        m_ribbon->AddMainCategory(u"File", 464, 0, SIZE{16, 16}, SIZE{32, 32}, RUNTIME_CLASS(CVLMFCRibbonCategory));
+    if (!file)
+        return -1;
+    file->RemovePanel(0);
+    auto* menu = static_cast<CVLMFCRibbonMainPanel*>(file->TakePanel(new CVLMFCRibbonMainPanel(u"File")));
+    const Item items[] = {{35240, u"Advanced Search...\ns"}, {32772, u"Options...\no"}, {0, nullptr},
+                          {57607, u"Print...\np"}, {57609, u"Print Preview\nw"}, {0, nullptr},
+                          {32783, u"Import...\ni"}, {35251, u"Export...\ne"}, {0, nullptr},
+                          {32825, u"Back Up Data...\nu"}, {34728, u"Restore Data...\nr"}, {0, nullptr},
+                          {32919, u"Show Reminders\nb"}, {35321, u"Play Sound\nv"},
+                          {35318, u"View Reminders Window\nv"}, {0, nullptr}, {34846, u"View Log...\nl"},
+                          {0, nullptr}};
+    const int itemImages[] = {0, -1, -1, 2, 3, -1, 4, 5, -1, 6, 7, -1, -1, -1, -1, -1, -1, -1};
+    for (size_t i = 0; i < std::size(items); ++i) {
+        if (items[i].id == 0)
+            menu->AddSeparator();
         else
-            m_appButton->AddSubItem(new CVLMFCRibbonButtonMenuItem(menu[i].id, menu[i].label, menuImages[i]));
+            menu->Add(new CVLMFCRibbonButtonMenuItem(items[i].id, items[i].label, itemImages[i]));
     }
     auto* help = new CVLMFCRibbonButtonMenuItem(UINT(-1), u"Help\nh");
     for (const Item& item : {Item{57670, u"Help Topics\nh"}, Item{34822, u"Keyboard Shortcuts\nk"},
                              Item{35299, u"Technical Support\nt"}, Item{35300, u"Quorvane on the Web\nw"},
-                             Item{57664, u"About...\na"}})
-        help->AddSubItem(new CVLMFCRibbonButtonMenuItem(item.id, item.label));
-    m_appButton->AddSubItem(help);
-    m_appButton->AddSubItem(new CMFCRibbonSeparator(TRUE));
-    m_appButton->AddSubItem(new CVLMFCRibbonButtonMenuItem(32775, u"Close Window\nc", 8));
-    m_appButton->AddSubItem(new CMFCRibbonSeparator(TRUE));
-    m_appButton->AddSubItem(new CVLMFCRibbonButtonMenuItem(57665, u"Exit\nx", 9));
+                             Item{0, nullptr}, Item{57664, u"About...\na"}}) {
+        if (item.id == 0)
+            help->AddSubItem(new CMFCRibbonSeparator(TRUE));
+        else
+            help->AddSubItem(new CVLMFCRibbonButtonMenuItem(item.id, item.label));
+    }
+    menu->Add(help);
+    menu->AddSeparator();
+    menu->Add(new CVLMFCRibbonButtonMenuItem(32775, u"Close Window\nc", 8));
+    menu->AddSeparator();
+    menu->Add(new CVLMFCRibbonButtonMenuItem(57665, u"Exit\nx", 9));
 
     m_ribbon->EnablePrintPreview(TRUE);
     m_ribbon->AddPrintPreviewCategory();
@@ -317,6 +353,8 @@ int CMainWnd::BuildRibbon()
     customize->SetKeys(u"mc");
     m_ribbon->AddToTabs(customize);
     auto* collapse = new CVLMFCRibbonButtonToggleState();
+    LoadCollapseButtonIcons(*collapse);
+    collapse->SetCompactMode(TRUE); // its picture only: the words are its tooltip
     collapse->SetKeys(u"mm");
     m_ribbon->AddToTabs(collapse);
 

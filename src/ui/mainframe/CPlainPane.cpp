@@ -1,7 +1,9 @@
 #include "ui/mainframe/CPlainPane.h"
 
 #include "draw/CDC.h"
+#include "platform/window/MessageCore.h"
 #include "platform/window/SystemColors.h"
+#include "platform/window/WindowMessages.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 #include "ui/mainframe/MainFrameSettings.h"
 
@@ -34,7 +36,10 @@ LRESULT CPlainPane::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         GetWindowText(caption);
         CRect text = client;
         text.DeflateRect(8, 6);
-        dc.DrawText(caption, &text, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_END_ELLIPSIS);
+        // In a right-to-left window the caption starts at the pane's right edge and reads from the right.
+        const bool rightToLeft = (::GetWindowLongPtrW(::GetAncestor(m_hWnd, GA_ROOT), GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0;
+        dc.DrawText(caption, &text,
+                    (rightToLeft ? DT_RIGHT | DT_RTLREADING : DT_LEFT) | DT_TOP | DT_SINGLELINE | DT_END_ELLIPSIS);
         return 0;
     }
     return CVLDockablePane::WindowProc(message, wParam, lParam);

@@ -8,6 +8,7 @@
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 #include "ui/mainframe/MainFrameSettings.h"
 #include "ui/extensions/IMainFrame.h"
+#include "ui/extensions/SectionsOrder.h"
 
 #include <algorithm>
 
@@ -70,6 +71,9 @@ LRESULT CPlainSectionsPane::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
 
 BOOL CPlainSectionsBar::Create(CFrameWndEx* frame, int width, BOOL visible)
 {
+    // The buttons in the user's order: Ctrl+1 .. Ctrl+5 follow it.
+    const std::array<int, 5> kinds = ReadSectionsOrder();
+    std::transform(kinds.begin(), kinds.end(), m_order.begin(), SectionOfKind);
     m_pane.m_order = &m_order;
     m_pane.m_active = &m_active;
     return m_pane.CreatePane(u"Sections", frame, CRect(0, 0, std::max(width, 1), 300), kControlId, CSize(width, 100),

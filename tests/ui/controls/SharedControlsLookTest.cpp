@@ -11,6 +11,7 @@
 #include "platform/window/SystemColors.h"
 #include "platform/window/WindowPaint.h"
 #include "support/draw/DrawTestSupport.h"
+#include "support/draw/GoldenCompare.h"
 #include "items/CCategoryMan.h"
 #include "items/CDbTreeFolderElem.h"
 #include "ui/common/FixedNameTable.h"
@@ -30,7 +31,6 @@
 #include "ui/common/InterfaceResources.h"
 #include "ui/common/UiImageResources.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -345,34 +345,15 @@ TEST_F(SharedControlsLookTest, SheetsOfEveryThemeAt96And144Dpi)
         }
 }
 
-int DifferingPixels(cairo_surface_t* a, cairo_surface_t* b, int tolerance)
-{
-    const int w = cairo_image_surface_get_width(a), h = cairo_image_surface_get_height(a);
-    if (w != cairo_image_surface_get_width(b) || h != cairo_image_surface_get_height(b))
-        return w * h;
-    int differing = 0;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            differing += Near(testsupport::SurfacePixel(a, x, y), testsupport::SurfacePixel(b, x, y), tolerance) ? 0 : 1;
-    return differing;
-}
-
 // Compares the picture written under the name with its golden image (or makes the golden anew when
 // QRVN_UPDATE_GOLDENS is set).
 void ExpectGolden(const std::string& actual, const std::string& name)
 {
-    const char* root = std::getenv("QRVN_TEST_DATA");
-    const std::string golden = std::string(root ? root : ".") + "/golden/" + name;
-    if (std::getenv("QRVN_UPDATE_GOLDENS")) {
-        std::filesystem::copy_file(actual, golden, std::filesystem::copy_options::overwrite_existing);
-        return;
-    }
-    cairo_surface_t* expected = cairo_image_surface_create_from_png(golden.c_str());
     cairo_surface_t* seen = cairo_image_surface_create_from_png(actual.c_str());
-    ASSERT_EQ(cairo_surface_status(expected), CAIRO_STATUS_SUCCESS) << golden;
-    EXPECT_LE(DifferingPixels(seen, expected, 8), 20);
+    const int differing = testsupport::CompareWithGolden(seen, name, 8);
     cairo_surface_destroy(seen);
-    cairo_surface_destroy(expected);
+    EXPECT_GE(differing, 0) << testsupport::GoldenPath(name);
+    EXPECT_LE(differing, 20) << name;
 }
 
 // The search edit's four states guard its frame, buttons, glyphs and cue text.

@@ -27,14 +27,13 @@
 #include "platform/window/SystemMetrics.h"
 #include "support/TestSupport.h"
 #include "support/draw/DrawTestSupport.h"
+#include "support/draw/GoldenCompare.h"
 #include "support/framework/KeyScript.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 
 #include <gtest/gtest.h>
 
 #include <cairo.h>
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -262,12 +261,6 @@ void Scenes(const LookTheme& theme, int dpi, const std::function<void(const char
     }
 }
 
-std::string RibbonGoldenPath(const std::string& name)
-{
-    const char* root = std::getenv("QRVN_TEST_DATA");
-    return std::string(root ? root : ".") + "/golden/" + name;
-}
-
 } // namespace
 
 TEST_F(RibbonLookTest, PicturesOfEveryThemeAt96And144Dpi)
@@ -286,7 +279,6 @@ TEST_F(RibbonLookTest, PicturesOfEveryThemeAt96And144Dpi)
 
 TEST_F(RibbonLookTest, GoldenRibbonWhiteAndDarkAt96Dpi)
 {
-    const bool update = std::getenv("QRVN_UPDATE_GOLDENS") != nullptr;
     for (const LookTheme& theme : {kLookThemes[0], kLookThemes[1]}) {
         Apply(theme);
         CRibbonFrame frame;
@@ -294,30 +286,12 @@ TEST_F(RibbonLookTest, GoldenRibbonWhiteAndDarkAt96Dpi)
         const std::string name = std::string("ribbon-") + theme.name + "-96.png";
         const std::string rendered = LookPath("extensions/golden-" + name);
         ASSERT_TRUE(RenderWindowToPng(frame.GetSafeHwnd(), rendered));
-        if (update) {
-            std::filesystem::create_directories(std::filesystem::path(RibbonGoldenPath(name)).parent_path());
-            std::filesystem::copy_file(rendered, RibbonGoldenPath(name), std::filesystem::copy_options::overwrite_existing);
-            continue;
-        }
-        cairo_surface_t* expected = cairo_image_surface_create_from_png(RibbonGoldenPath(name).c_str());
         cairo_surface_t* actual = cairo_image_surface_create_from_png(rendered.c_str());
-        ASSERT_EQ(cairo_surface_status(expected), CAIRO_STATUS_SUCCESS) << RibbonGoldenPath(name);
         const int w = cairo_image_surface_get_width(actual), h = cairo_image_surface_get_height(actual);
-        ASSERT_EQ(w, cairo_image_surface_get_width(expected));
-        ASSERT_EQ(h, cairo_image_surface_get_height(expected));
-        int differing = 0;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const COLORREF p = SurfacePixel(actual, x, y), q = SurfacePixel(expected, x, y);
-                for (int shift : {0, 8, 16})
-                    if (std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)) > 8) {
-                        ++differing;
-                        break;
-                    }
-            }
+        const int differing = CompareWithGolden(actual, name, 8);
+        cairo_surface_destroy(actual);
+        EXPECT_GE(differing, 0) << GoldenPath(name);
         // Text is drawn by the fonts of the machine: a small share of pixels may differ.
         EXPECT_LE(differing, w * h / 200) << theme.name;
-        cairo_surface_destroy(expected);
-        cairo_surface_destroy(actual);
     }
 }

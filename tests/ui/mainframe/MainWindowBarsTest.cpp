@@ -4,10 +4,16 @@
 
 #include "core/windowing/WindowHelpers.h"
 #include "featurepack/CMFCRibbonCategory.h"
+#include "featurepack/CMFCRibbonMainPanel.h"
+#include "featurepack/CMFCRibbonPanelMenu.h"
+#include "featurepack/CMFCRibbonSeparator.h"
 #include "featurepack/CMFCRibbonQuickAccessToolBar.h"
 #include "framework/CCmdUI.h"
+#include "platform/window/Icons.h"
 #include "ui/extensions/CVLMFCRibbonBar.h"
 #include "ui/extensions/CVLMFCRibbonButton.h"
+#include "ui/extensions/CVLMFCRibbonCategory.h"
+#include "ui/extensions/CVLMFCRibbonPanel.h"
 #include "ui/extensions/CVLMFCRibbonProgress.h"
 
 using namespace mainframetest;
@@ -94,6 +100,78 @@ TEST_F(MainWindowTest, FolderPropertiesTellWhatTheyOpen)
     ASSERT_TRUE(properties);
     EXPECT_EQ(properties->GetDescription(), CString(u"Show the properties of the selected folder."));
     EXPECT_EQ(properties->GetToolTipText(), CString(u"Folder Properties"));
+}
+
+TEST_F(MainWindowTest, FileIsTheApplicationMenuOfTheMainCategory)
+{
+    CMainWnd& window = Open();
+    CVLMFCRibbonBar& ribbon = *window.GetRibbon();
+    CMFCRibbonCategory* file = ribbon.GetMainCategory();
+    ASSERT_TRUE(file);
+    EXPECT_TRUE(file->IsKindOf(RUNTIME_CLASS(CVLMFCRibbonCategory)));
+    EXPECT_EQ(file->GetName(), CString(u"File"));
+    // The framework's own panel gave way: the program's main panel is the only one.
+    ASSERT_EQ(file->GetPanelCount(), 1);
+    CMFCRibbonMainPanel* menu = ribbon.GetMainPanel();
+    ASSERT_EQ(static_cast<CMFCRibbonPanel*>(menu), file->GetPanel(0));
+    EXPECT_TRUE(menu->IsKindOf(RUNTIME_CLASS(CVLMFCRibbonMainPanel)));
+    EXPECT_EQ(ribbon.GetApplicationButton()->GetSubItemCount(), 0);
+    EXPECT_EQ(ribbon.GetApplicationButton()->GetKeys(), CString(u"f"));
+
+    // The items in their groups (0: a separator) with their key tips.
+    const std::pair<UINT, const char16_t*> expected[] = {
+        {35240, u"s"}, {32772, u"o"}, {0, u""},     {57607, u"p"}, {57609, u"w"}, {0, u""},     {32783, u"i"},
+        {35251, u"e"}, {0, u""},     {32825, u"u"}, {34728, u"r"}, {0, u""},     {32919, u"b"}, {35321, u"v"},
+        {35318, u"v"}, {0, u""},     {34846, u"l"}, {0, u""},     {UINT(-1), u"h"}, {0, u""}, {32775, u"c"},
+        {0, u""},     {57665, u"x"}};
+    ASSERT_EQ(menu->GetCount(), int(std::size(expected)));
+    for (int i = 0; i < menu->GetCount(); ++i) {
+        CMFCRibbonBaseElement* element = menu->GetElement(i);
+        const bool separator = dynamic_cast<CMFCRibbonSeparator*>(element) != nullptr;
+        EXPECT_EQ(separator, expected[i].first == 0) << i;
+        if (!separator) {
+            EXPECT_EQ(element->GetID(), expected[i].first) << i;
+            EXPECT_EQ(element->GetKeys(), CString(expected[i].second)) << i;
+            EXPECT_TRUE(element->IsKindOf(RUNTIME_CLASS(CVLMFCRibbonButtonMenuItem))) << i;
+        }
+    }
+    // Help holds the Help menu: About last, after a line.
+    auto* help = dynamic_cast<CMFCRibbonButton*>(menu->GetElement(18));
+    ASSERT_TRUE(help);
+    ASSERT_EQ(help->GetSubItemCount(), 6);
+    EXPECT_EQ(help->GetSubItem(0)->GetID(), 57670u);
+    EXPECT_TRUE(dynamic_cast<CMFCRibbonSeparator*>(help->GetSubItem(4)));
+    EXPECT_EQ(help->GetSubItem(5)->GetID(), 57664u);
+}
+
+TEST_F(MainWindowTest, FileOpensByClickOrKeyTipAndItsItemsRunThroughTheWindow)
+{
+    CMainWnd& window = Open();
+    ::SetForegroundWindow(window.GetSafeHwnd());
+    ::SetFocus(window.GetSafeHwnd());
+    CVLMFCRibbonBar& ribbon = *window.GetRibbon();
+    // A click on File drops the menu below the button; a click on Advanced Search runs it.
+    ClickAt(ribbon.GetSafeHwnd(), ribbon.GetApplicationButton()->GetRect());
+    CMFCRibbonPanelMenu* open = ribbon.GetApplicationMenu();
+    ASSERT_TRUE(open);
+    CRect menuRect, button = ribbon.GetApplicationButton()->GetRect();
+    ::GetWindowRect(open->GetSafeHwnd(), &menuRect);
+    POINT below{button.left, button.bottom};
+    ::ClientToScreen(ribbon.GetSafeHwnd(), &below);
+    EXPECT_EQ(menuRect.TopLeft(), CPoint(below));
+    m_host.hidden.commands.clear();
+    ClickAt(open->GetSafeHwnd(), ribbon.GetMainPanel()->GetElement(0)->GetRect());
+    EXPECT_EQ(ribbon.GetApplicationMenu(), nullptr);
+    EXPECT_EQ(m_host.hidden.commands, std::vector<UINT>{mainwnd::kAdvancedSearch});
+
+    // Key tips: "f" opens it, "c" closes the window to the tray.
+    WriteProfileInt(u"Common", u"MCT", 1);
+    ribbon.ShowKeyTips(TRUE);
+    ::SendMessageW(::GetFocus(), WM_CHAR, u'f', 0);
+    ASSERT_TRUE(ribbon.GetApplicationMenu());
+    ::SendMessageW(::GetFocus(), WM_CHAR, u'c', 0);
+    Pump();
+    EXPECT_FALSE(m_window->GetSafeHwnd());
 }
 
 TEST_F(MainWindowTest, NewItemsIsAtLeast63PixelsWideAt96Dpi)
@@ -203,4 +281,24 @@ TEST_F(MainWindowTest, ViewCommandsGoToTheActiveViewAndCopyToTheFocusedChild)
         EXPECT_EQ(child.commands, route.toView ? std::vector<UINT>{} : std::vector<UINT>{route.id}) << route.id;
     }
     child.DestroyWindow();
+}
+
+TEST_F(MainWindowTest, TheCollapseButtonShowsItsTwoChevronsNotItsLabel)
+{
+    for (int dpi : {96, 144}) {
+        SetScreenDpi(dpi, dpi);
+        CMainWnd& window = Open();
+        auto* toggle = dynamic_cast<CVLMFCRibbonButtonToggleState*>(window.GetRibbon()->FindByID(35225));
+        ASSERT_TRUE(toggle);
+        SIZE open{}, collapsed{};
+        ASSERT_TRUE(GetIconSize(toggle->GetIcon(), &open));
+        ASSERT_TRUE(GetIconSize(toggle->GetSecondIcon(), &collapsed));
+        EXPECT_EQ(open.cx, MulDiv(16, dpi, 96));
+        EXPECT_EQ(collapsed.cy, MulDiv(16, dpi, 96));
+        // An icon, not the words: the button is about as wide as its picture.
+        EXPECT_LT(toggle->GetRect().Width(), MulDiv(40, dpi, 96)) << dpi;
+        window.DestroyWindow();
+        m_window.reset();
+    }
+    SetScreenDpi(96, 96);
 }

@@ -10,6 +10,7 @@
 #include "items/CNewObjContainer.h"
 #include "items/views/CUpdateObjectsParams.h"
 #include "platform/window/Display.h"
+#include "platform/window/InputRouting.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "support/TestSupport.h"
 #include "ui/extensions/CNavigateActionManager.h"
@@ -216,6 +217,20 @@ protected:
     }
     CPlainCanvasWnd& Canvas() { return *dynamic_cast<CPlainCanvasWnd*>(m_window->GetCanvas()); }
     void Command(UINT id) { m_window->SendMessage(WM_COMMAND, id); }
+    // A click at the middle of the rectangle of the window's client area: the pointer comes over it,
+    // presses and lets go, as a hand does.
+    void ClickAt(HWND owner, const CRect& rect)
+    {
+        POINT at = rect.CenterPoint();
+        ::ClientToScreen(owner, &at);
+        for (auto kind : {PointerEvent::Move, PointerEvent::Press, PointerEvent::Release}) {
+            PointerEvent event;
+            event.kind = kind;
+            event.screen = at;
+            RouteInputEvent(event);
+        }
+        Pump();
+    }
     void Pump()
     {
         MSG msg;

@@ -3,10 +3,13 @@
 #include "ui/mainframe/MainWindowFixture.h"
 
 #include "featurepack/CDockablePane.h"
+#include "featurepack/CMFCRibbonCategory.h"
+#include "featurepack/CMFCRibbonPanelMenu.h"
 #include "platform/window/WindowFrame.h"
 #include "support/ScopedCoreOptions.h"
 #include "support/ScriptedDisplay.h"
 #include "ui/mainframe/CPlainPanes.h"
+#include "ui/extensions/CVLMFCRibbonBar.h"
 #include "ui/extensions/ICanvasWnd.h"
 #include "ui/extensions/IDetailsBar.h"
 #include "ui/extensions/INavigationBar.h"
@@ -251,6 +254,44 @@ TEST_F(MainWindowLayoutTest, RightToLeftMirrorsThePanesAroundTheCanvas)
             EXPECT_LE(navigation.right, canvas.left);
             EXPECT_GE(preview.left, canvas.right);
         }
+        // The ribbon mirrors too: File at the right end with the system menu, the tabs and the panels
+        // running from the right.
+        CVLMFCRibbonBar& ribbon = *window.GetRibbon();
+        CRect bar;
+        ribbon.GetClientRect(&bar);
+        const CRect file = ribbon.GetApplicationButton()->GetRect();
+        CMFCRibbonCategory* home = window.GetRibbonCategory(2);
+        CMFCRibbonCategory* view = window.GetRibbonCategory(10);
+        ASSERT_EQ(ribbon.GetActiveCategory(), home);
+        const CRect homeTab = home->GetTab().GetRect(), viewTab = view->GetTab().GetRect();
+        const CRect first = home->GetPanel(0)->GetRect(), second = home->GetPanel(1)->GetRect();
+        CMFCRibbonBaseElement* newItems = home->FindByID(35089);
+        if (rightToLeft) {
+            EXPECT_GT(file.left, bar.Width() / 2);
+            EXPECT_GT(ribbon.GetSysMenuRect().left, bar.Width() / 2);
+            EXPECT_LE(viewTab.right, homeTab.left);
+            EXPECT_LE(second.right, first.left);
+            EXPECT_TRUE(first.PtInRect(newItems->GetRect().CenterPoint()));
+        } else {
+            EXPECT_LT(file.right, bar.Width() / 2);
+            EXPECT_GE(viewTab.left, homeTab.right);
+            EXPECT_GE(second.left, first.right);
+        }
+        // A click lands on what is drawn there: the View tab, then File, whose menu hangs from its
+        // button's outer edge.
+        ClickAt(ribbon.GetSafeHwnd(), viewTab);
+        EXPECT_EQ(ribbon.GetActiveCategory(), view) << rightToLeft;
+        ClickAt(ribbon.GetSafeHwnd(), file);
+        CMFCRibbonPanelMenu* menu = ribbon.GetApplicationMenu();
+        ASSERT_TRUE(menu) << rightToLeft;
+        CRect dropped;
+        ::GetWindowRect(menu->GetSafeHwnd(), &dropped);
+        POINT corner{rightToLeft ? file.right : file.left, file.bottom};
+        ::ClientToScreen(ribbon.GetSafeHwnd(), &corner);
+        EXPECT_EQ(rightToLeft ? dropped.right : dropped.left, corner.x);
+        EXPECT_EQ(dropped.top, corner.y);
+        ribbon.CloseCategoryPopup();
+
         // The panes still give way in their order as the window narrows.
         SetWidth(800);
         const Widths narrow = Measure();

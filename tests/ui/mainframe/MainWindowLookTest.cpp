@@ -1,8 +1,8 @@
 // Pictures of the main window for the eye in build/look/mainframe at 96 and 144 DPI in the white, dark
 // and "Majorelle blue" themes: each section at 1280 x 800, without a database, the ribbon minimized,
-// narrowed until panes give way, the preview pane at the bottom, synchronizing, and the application
-// menu open (the File button clicked with the pointer); golden images of
-// the calendar section in the white and dark themes at 96 and 144 DPI guard the drawing.
+// narrowed until panes give way, the preview pane at the bottom, synchronizing, mirrored for a
+// right-to-left language, and the application menu open (the File button clicked with the pointer);
+// golden images of the calendar section in the white and dark themes at 96 and 144 DPI guard the drawing.
 #include "ui/mainframe/MainWindowFixture.h"
 
 #include "core/dates/DateTimeTexts.h"
@@ -10,10 +10,11 @@
 #include "platform/window/InputRouting.h"
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/WindowPaint.h"
-#include "support/ScriptedDisplay.h"
+#include "support/ScopedCoreOptions.h"
 #include "support/draw/DrawTestSupport.h"
 #include "support/draw/GoldenCompare.h"
 #include "featurepack/CMFCRibbonButton.h"
+#include "featurepack/CMFCRibbonPanelMenu.h"
 #include "ui/extensions/CVLMFCRibbonBar.h"
 
 #include <string>
@@ -96,6 +97,16 @@ TEST_F(MainWindowLookTest, TheWindowInEverySectionAndStateOfEveryThemeAt96And144
             Open();
             Shoot("no-database", theme, dpi);
             Close();
+            m_host.open = TRUE;
+
+            // A right-to-left language mirrors the ribbon and the panes.
+            {
+                ScopedCoreOptions options([](CCoreOptions& o) { o.rightToLeftLayout = true; });
+                Open();
+                Command(35111);
+                Shoot("right-to-left", theme, dpi);
+                Close();
+            }
         }
 }
 
@@ -132,27 +143,17 @@ TEST_F(MainWindowLookTest, TheApplicationMenuOpenInEveryThemeAt96And144Dpi)
             CMainWnd& window = Open();
             Pump();
             CVLMFCRibbonBar* ribbon = window.GetRibbon();
-            const CRect file = ribbon->GetApplicationButton()->GetRect();
-            POINT at{file.CenterPoint().x, file.CenterPoint().y};
-            ::ClientToScreen(ribbon->GetSafeHwnd(), &at);
-            bool shot = false;
-            testsupport::CScriptedDisplay display;
-            display.Add(PointerEvent::Press, at);
-            display.Add(PointerEvent::Release, at);
-            display.Add([&] {
-                // The menu is open now: the window with it, then the menu's own window.
-                HWND menu = ::FindWindowW(u"QrvnPopupMenu", nullptr);
-                if (!menu)
-                    return;
-                const std::string suffix = std::string("-") + theme.name + "-" + std::to_string(dpi) + ".png";
-                EXPECT_TRUE(testsupport::RenderWindowToPng(menu, testsupport::LookPath("mainframe/application-menu" + suffix)));
-                shot = true;
-            });
-            display.Add([] { RouteKeyEvent(KeyEvent{KeyEvent::Down, VK_ESCAPE}); });
-            display.Add([] { RouteKeyEvent(KeyEvent{KeyEvent::Up, VK_ESCAPE}); });
-            for (int i = 0; i < 8; ++i)
-                Pump();
-            EXPECT_TRUE(shot) << theme.name << " " << dpi;
+            ClickAt(ribbon->GetSafeHwnd(), ribbon->GetApplicationButton()->GetRect());
+            // The menu is open now: its own window.
+            CMFCRibbonPanelMenu* menu = ribbon->GetApplicationMenu();
+            ASSERT_TRUE(menu) << theme.name << " " << dpi;
+            const std::string suffix = std::string("-") + theme.name + "-" + std::to_string(dpi) + ".png";
+            EXPECT_TRUE(testsupport::RenderWindowToPng(menu->GetSafeHwnd(),
+                                                       testsupport::LookPath("mainframe/application-menu" + suffix)));
+            RouteKeyEvent(KeyEvent{KeyEvent::Down, VK_ESCAPE});
+            RouteKeyEvent(KeyEvent{KeyEvent::Up, VK_ESCAPE});
+            Pump();
+            EXPECT_EQ(ribbon->GetApplicationMenu(), nullptr);
             Close();
         }
 }

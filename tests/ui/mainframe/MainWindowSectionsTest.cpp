@@ -8,6 +8,7 @@
 #include "items/views/CUpdateObjectsParams.h"
 #include "ui/extensions/CChangeActiveSectionParams.h"
 #include "ui/extensions/CVLMFCRibbonBar.h"
+#include "ui/mainframe/MainFrameSettings.h"
 #include "ui/extensions/IDetailsBar.h"
 #include "ui/extensions/INavigationBar.h"
 #include "ui/extensions/ISectionsBar.h"
@@ -43,6 +44,34 @@ TEST_F(MainWindowTest, TheActiveSectionsCommandDoesNothing)
     EXPECT_EQ(window.GetActiveSection(), section::kTasks);
     EXPECT_EQ(GetBackHistory().GetCount(), 1);
     EXPECT_EQ(GetBackHistory().GetHead()->m_kind, section::kCalendar);
+}
+
+TEST_F(MainWindowTest, CtrlDigitsFollowTheUsersOrderOfTheSectionButtons)
+{
+    const struct {
+        UINT order;
+        std::vector<int> sections; // the sections of Ctrl+1 .. Ctrl+5
+    } cases[] = {
+        {0x01020304, {section::kTasks, section::kNotes, section::kContacts, section::kCalendar, section::kFolders}},
+        {0x01010203, {section::kCalendar, section::kContacts, section::kNotes, section::kTasks, section::kFolders}},
+        {0x05050505, {section::kCalendar, section::kContacts, section::kNotes, section::kTasks, section::kFolders}},
+    };
+    for (const auto& c : cases) {
+        WriteProfileInt(u"Sections", u"Order", int(c.order));
+        WriteProfileInt(u"Common", u"LSect", 3);
+        CMainWnd& window = Open();
+        std::vector<int> bar, opened;
+        for (int i = 0; i < window.GetSectionsBar()->GetButtonCount(); ++i)
+            bar.push_back(window.GetSectionsBar()->GetSectionAt(i));
+        EXPECT_EQ(bar, c.sections) << std::hex << c.order;
+        for (UINT command = 35110; command <= 35114; ++command) {
+            Command(command);
+            opened.push_back(window.GetActiveSection());
+        }
+        EXPECT_EQ(opened, c.sections) << std::hex << c.order;
+        window.DestroyWindow();
+        m_window.reset();
+    }
 }
 
 TEST_F(MainWindowTest, EachSectionShowsItsCategories)
@@ -163,6 +192,17 @@ TEST_F(MainWindowTest, SectionProfileKeys)
     EXPECT_EQ(window.GetSectionProfileKey(9), CString(u"Window\\Unknown"));
     // The folders section without an active folders view.
     EXPECT_EQ(window.GetSectionProfileKey(2), CString(u"Window\\Folders\\Calendar"));
+    // In the folders section the key follows the kind of the view shown there.
+    const struct {
+        int kind;
+        const char16_t* key;
+    } folders[] = {{1, u"Window\\Folders\\Calendar"},   {15, u"Window\\Folders\\Calendar"},
+                   {6, u"Window\\Folders\\Contacts"},   {10, u"Window\\Folders\\Contacts"},
+                   {12, u"Window\\Folders\\Notes"},     {13, u"Window\\Folders\\Tasks"},
+                   {14, u"Window\\Folders\\DeletedItems"}, {0, u"Window\\Folders\\Unknown"},
+                   {16, u"Window\\Folders\\Unknown"}};
+    for (const auto& f : folders)
+        EXPECT_EQ(SectionProfileKey(section::kFolders, f.kind), CString(f.key)) << f.kind;
 }
 
 TEST_F(MainWindowTest, AChangeOfItemsReachesTheActiveView)

@@ -16,6 +16,7 @@
 #include "platform/window/SystemColors.h"
 #include "support/TestSupport.h"
 #include "support/draw/DrawTestSupport.h"
+#include "support/draw/GoldenCompare.h"
 #include "ui/common/InterfaceResources.h"
 #include "ui/common/UiImageResources.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
@@ -443,27 +444,7 @@ TEST_F(CalendarItemsLook, GoldenWeekWhite96)
     auto sheet = Render(kThemes[0], 96);
     const std::string picture = LookFile("golden-calendar-items-white.png");
     ASSERT_TRUE(sheet->WritePng(picture));
-    const char* root = std::getenv("QRVN_TEST_DATA");
-    const std::string golden = std::string(root ? root : ".") + "/golden/calendar-items-white-96.png";
-    if (std::getenv("QRVN_UPDATE_GOLDENS")) {
-        std::filesystem::create_directories(std::filesystem::path(golden).parent_path());
-        std::filesystem::copy_file(picture, golden, std::filesystem::copy_options::overwrite_existing);
-        return;
-    }
-    cairo_surface_t* expected = cairo_image_surface_create_from_png(golden.c_str());
-    ASSERT_EQ(cairo_surface_status(expected), CAIRO_STATUS_SUCCESS) << golden;
-    ASSERT_EQ(cairo_image_surface_get_width(expected), cairo_image_surface_get_width(sheet->Surface()));
-    ASSERT_EQ(cairo_image_surface_get_height(expected), cairo_image_surface_get_height(sheet->Surface()));
-    int differing = 0;
-    for (int y = 0; y < cairo_image_surface_get_height(expected); ++y)
-        for (int x = 0; x < cairo_image_surface_get_width(expected); ++x) {
-            const COLORREF p = testsupport::SurfacePixel(expected, x, y), q = sheet->Pixel(x, y);
-            for (int shift : {0, 8, 16})
-                if (std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)) > 8) {
-                    ++differing;
-                    break;
-                }
-        }
+    const int differing = testsupport::CompareWithGolden(sheet->Surface(), "calendar-items-white-96.png", 8);
+    EXPECT_GE(differing, 0) << testsupport::GoldenPath("calendar-items-white-96.png");
     EXPECT_LE(differing, 200);
-    cairo_surface_destroy(expected);
 }

@@ -1,0 +1,80 @@
+// The record a folder tree's item carries, and the folder checks the folder controls share: the sort
+// order of folder ids and which items a folder type takes.
+#include "items/CCtrlTreeFolderElem.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+TEST(CCtrlTreeFolderElem, ADefaultRecordIsNoFolderYet)
+{
+    const CCtrlTreeFolderElem elem;
+    EXPECT_EQ(elem.m_uid, 0);
+    EXPECT_EQ(elem.m_secondId, 0);
+    EXPECT_EQ(elem.m_flags, 0);
+    EXPECT_EQ(elem.m_rootType, folderroot::kNone);
+    EXPECT_EQ(elem.m_kind, folderkind::kNone);
+    EXPECT_EQ(elem.m_folderType, foldertype::kNone);
+    EXPECT_EQ(elem.m_itemKind, 0);
+    EXPECT_EQ(elem.m_stateFlags, 0);
+    EXPECT_EQ(elem.m_count, 0);
+    EXPECT_EQ(elem.m_folderColor, COLORREF(-1));
+    EXPECT_TRUE(elem.m_name.IsEmpty());
+}
+
+TEST(CCtrlTreeFolderElem, KeepsWhatItIsGivenAndCopiesWhole)
+{
+    CCtrlTreeFolderElem group(treeitemkind::kContactGroup, 41, 12, 7, treeitemstate::kChecked, folderflag::kSystem,
+                              folderroot::kGoogle, folderkind::kLinkedFolder, foldertype::kContacts, u"Φίλοι & Family",
+                              RGB(1, 2, 3), RGB(200, 100, 50), RGB(9, 8, 7));
+    group.m_count = 5;
+    EXPECT_EQ(group.GetTargetFolderId(), 12) << "a contact group files its items in its folder";
+    const CCtrlTreeFolderElem copy(group);
+    EXPECT_EQ(copy.m_itemKind, treeitemkind::kContactGroup);
+    EXPECT_EQ(copy.m_uid, 41);
+    EXPECT_EQ(copy.m_categoryUid, 7);
+    EXPECT_EQ(copy.m_stateFlags, treeitemstate::kChecked);
+    EXPECT_EQ(copy.m_flags, folderflag::kSystem);
+    EXPECT_EQ(copy.m_rootType, folderroot::kGoogle);
+    EXPECT_EQ(copy.m_folderType, foldertype::kContacts);
+    EXPECT_EQ(copy.m_textColor, RGB(1, 2, 3));
+    EXPECT_EQ(copy.m_folderColor, RGB(200, 100, 50));
+    EXPECT_EQ(copy.m_frameColor, RGB(9, 8, 7));
+    EXPECT_EQ(copy.m_count, 5);
+    EXPECT_EQ(copy.m_name, CString(u"Φίλοι & Family"));
+
+    CCtrlTreeFolderElem folder(treeitemkind::kFolder, 12, 0, 0, 0, 0, folderroot::kAllFolders, folderkind::kFolder,
+                               foldertype::kContacts, nullptr, 0, COLORREF(-1), 0);
+    EXPECT_TRUE(folder.m_name.IsEmpty()) << "no name gives an empty one";
+    EXPECT_EQ(folder.GetTargetFolderId(), 12);
+    folder = group;
+    EXPECT_EQ(folder.m_name, group.m_name);
+    EXPECT_EQ(folder.m_count, 5);
+    folder.SetName(u"Work");
+    EXPECT_EQ(folder.m_name, CString(u"Work"));
+    EXPECT_EQ(group.m_name, CString(u"Φίλοι & Family"));
+}
+
+// Equal ids compare equal, so sorting with the comparison is a valid order (it used to answer 1).
+TEST(CompareFolderIds, IsAValidSortOrder)
+{
+    EXPECT_EQ(CompareFolderIds(3, 3), 0);
+    EXPECT_EQ(CompareFolderIds(2, 3), -1);
+    EXPECT_EQ(CompareFolderIds(3, 2), 1);
+    EXPECT_EQ(CompareFolderIds(-5, 0), -1);
+    std::vector<int> ids{9, 4, 4, 17, 1, 9, 9, 2};
+    std::sort(ids.begin(), ids.end(), [](int a, int b) { return CompareFolderIds(a, b) < 0; });
+    EXPECT_EQ(ids, (std::vector<int>{1, 2, 4, 4, 9, 9, 9, 17}));
+}
+
+TEST(ItemTypeFitsFolderType, DeletedItemsTakeEveryItemOthersTheirOwn)
+{
+    for (int itemType = 3; itemType <= 6; ++itemType) {
+        EXPECT_TRUE(ItemTypeFitsFolderType(itemType, 0)) << itemType;
+        for (int index = 1; index <= 4; ++index)
+            EXPECT_EQ(ItemTypeFitsFolderType(itemType, index), itemType == index + 2) << itemType << " " << index;
+    }
+    EXPECT_FALSE(ItemTypeFitsFolderType(4, 5));
+    EXPECT_FALSE(ItemTypeFitsFolderType(4, -1));
+}
