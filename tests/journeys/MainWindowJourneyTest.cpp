@@ -2,13 +2,10 @@
 // start-up on a fresh account and database, display-less), switches sections by Ctrl+4 and by the
 // sections bar, narrows the window until panes give way, goes Back and Forward, closes the window to
 // the tray and opens it again; started again, the window keeps its size and section.
-#include "app/CApp.h"
-#include "app/CMainFrame.h"
+#include "JourneyProgram.h"
 #include "core/paths/Profile.h"
 #include "core/windowing/CoreWindows.h"
 #include "featurepack/CDockablePane.h"
-#include "platform/window/InputRouting.h"
-#include "platform/window/KeyboardInput.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "platform/window/SystemMetrics.h"
 #include "support/TestSupport.h"
@@ -18,65 +15,6 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-struct StartedProgram {
-    StartedProgram()
-    {
-        app.SetProgramPath(QRVN_PROGRAM);
-        app.SetCommandLine({});
-        started = app.InitInstance();
-    }
-    ~StartedProgram()
-    {
-        if (started && app.GetAppFrame())
-            ::SendMessageW(app.GetAppFrame()->GetSafeHwnd(), WM_CLOSE, 0, 0);
-        app.ExitInstance();
-        MSG msg;
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        }
-    }
-    // A click on the notification-area icon.
-    CMainWnd* OpenFromTray()
-    {
-        ::SendMessageW(app.GetAppFrame()->GetSafeHwnd(), frame::kTrayNotify, frame::kTrayIconId, LPARAM(WM_LBUTTONUP));
-        return dynamic_cast<CMainWnd*>(CWnd::FromHandlePermanent(GetCoreWindows().mainWindow));
-    }
-    void Pump()
-    {
-        MSG msg;
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-            if (!app.PreTranslateMessage(&msg)) {
-                ::TranslateMessage(&msg);
-                ::DispatchMessageW(&msg);
-            }
-    }
-    void Chord(WORD modifier, WORD key)
-    {
-        // Each key is taken before the next, as a person presses them.
-        for (const KeyEvent& event : {KeyEvent{KeyEvent::Down, modifier}, KeyEvent{KeyEvent::Down, key},
-                                      KeyEvent{KeyEvent::Up, key}, KeyEvent{KeyEvent::Up, modifier}}) {
-            RouteKeyEvent(event);
-            Pump();
-        }
-    }
-    void Click(POINT screen)
-    {
-        PointerEvent press;
-        press.kind = PointerEvent::Press;
-        press.screen = screen;
-        RouteInputEvent(press);
-        PointerEvent release = press;
-        release.kind = PointerEvent::Release;
-        RouteInputEvent(release);
-        Pump();
-    }
-    CApp app;
-    BOOL started = FALSE;
-};
-
-} // namespace
-
 TEST(MainWindowJourney, OpenSwitchNarrowGoBackCloseAndComeBack)
 {
     testsupport::TempHome home;
@@ -84,7 +22,7 @@ TEST(MainWindowJourney, OpenSwitchNarrowGoBackCloseAndComeBack)
     CScopedMessageBoxPresenter scoped(boxes);
     WriteProfileInt(u"Common", u"X", 0); // no exit notice to answer
     {
-        StartedProgram program;
+        journey::JourneyProgram program;
         ASSERT_TRUE(program.started);
         ASSERT_TRUE(program.app.GetItemManager().IsConnected());
         CMainWnd* window = program.OpenFromTray();
@@ -129,7 +67,7 @@ TEST(MainWindowJourney, OpenSwitchNarrowGoBackCloseAndComeBack)
         window->SendMessage(WM_CLOSE);
     }
     {
-        StartedProgram again;
+        journey::JourneyProgram again;
         ASSERT_TRUE(again.started);
         CMainWnd* window = again.OpenFromTray();
         ASSERT_TRUE(window);

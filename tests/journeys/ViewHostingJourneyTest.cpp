@@ -2,15 +2,9 @@
 // database, display-less): switches sections, clicks the four calendar views on the ribbon, picks
 // three days, searches from the week view and ends the search back in it, and quits; started again,
 // the section, the view and the day count are kept.
-#include "app/CApp.h"
-#include "app/CMainFrame.h"
+#include "JourneyProgram.h"
 #include "core/paths/Profile.h"
-#include "core/windowing/CoreWindows.h"
-#include "featurepack/CMFCRibbonBar.h"
-#include "featurepack/CMFCRibbonCategory.h"
 #include "items/CSearchItemsParams.h"
-#include "platform/window/InputRouting.h"
-#include "platform/window/KeyboardInput.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "support/TestSupport.h"
 #include "support/draw/DrawTestSupport.h"
@@ -22,80 +16,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-struct RunningProgram {
-    RunningProgram()
-    {
-        app.SetProgramPath(QRVN_PROGRAM);
-        app.SetCommandLine({});
-        started = app.InitInstance();
-    }
-    ~RunningProgram()
-    {
-        if (started && app.GetAppFrame())
-            ::SendMessageW(app.GetAppFrame()->GetSafeHwnd(), WM_CLOSE, 0, 0);
-        app.ExitInstance();
-        MSG msg;
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        }
-    }
-    CMainWnd* OpenFromTray()
-    {
-        ::SendMessageW(app.GetAppFrame()->GetSafeHwnd(), frame::kTrayNotify, frame::kTrayIconId, LPARAM(WM_LBUTTONUP));
-        return dynamic_cast<CMainWnd*>(CWnd::FromHandlePermanent(GetCoreWindows().mainWindow));
-    }
-    void Pump()
-    {
-        MSG msg;
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-            if (!app.PreTranslateMessage(&msg)) {
-                ::TranslateMessage(&msg);
-                ::DispatchMessageW(&msg);
-            }
-    }
-    void Chord(WORD modifier, WORD key)
-    {
-        for (const KeyEvent& event : {KeyEvent{KeyEvent::Down, modifier}, KeyEvent{KeyEvent::Down, key},
-                                      KeyEvent{KeyEvent::Up, key}, KeyEvent{KeyEvent::Up, modifier}}) {
-            RouteKeyEvent(event);
-            Pump();
-        }
-    }
-    void Click(POINT screen)
-    {
-        PointerEvent press;
-        press.kind = PointerEvent::Press;
-        press.screen = screen;
-        RouteInputEvent(press);
-        PointerEvent release = press;
-        release.kind = PointerEvent::Release;
-        RouteInputEvent(release);
-        Pump();
-    }
-    // Clicks the ribbon's button of the command, on the tab that holds it; false when no shown tab does.
-    bool ClickRibbon(CMainWnd& window, UINT command)
-    {
-        CMFCRibbonBar* ribbon = window.GetRibbon();
-        for (int i = 0; i < ribbon->GetCategoryCount(); ++i) {
-            CMFCRibbonCategory* category = ribbon->GetCategory(i);
-            CMFCRibbonBaseElement* button = category->IsVisible() ? category->FindByID(command) : nullptr;
-            if (!button)
-                continue;
-            if (ribbon->GetActiveCategory() != category)
-                Click(ToScreen(*ribbon, category->GetTab().GetRect().CenterPoint()));
-            Click(ToScreen(*ribbon, button->GetRect().CenterPoint()));
-            return true;
-        }
-        return false;
-    }
-    static POINT ToScreen(CWnd& wnd, POINT point)
-    {
-        ::ClientToScreen(wnd.m_hWnd, &point);
-        return point;
-    }
-    CApp app;
-    BOOL started = FALSE;
-};
 
 CCanvasWnd* CanvasOf(CMainWnd& window)
 {
@@ -116,7 +36,7 @@ TEST(ViewHostingJourney, SectionsViewsDaysAndASearchAreKeptOverARestart)
     CScopedMessageBoxPresenter scoped(boxes);
     WriteProfileInt(u"Common", u"X", 0); // no exit notice to answer
     {
-        RunningProgram program;
+        journey::JourneyProgram program;
         ASSERT_TRUE(program.started);
         CMainWnd* window = program.OpenFromTray();
         ASSERT_TRUE(window);
@@ -163,7 +83,7 @@ TEST(ViewHostingJourney, SectionsViewsDaysAndASearchAreKeptOverARestart)
         program.Pump();
     }
     {
-        RunningProgram program;
+        journey::JourneyProgram program;
         ASSERT_TRUE(program.started);
         CMainWnd* window = program.OpenFromTray();
         ASSERT_TRUE(window);

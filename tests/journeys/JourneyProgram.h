@@ -1,0 +1,37 @@
+// JourneyProgram: the real program started in the test's process as `qrvn` starts it (its own
+// start-up on the test's temporary profile and database, display-less), and the hands of the person
+// who uses it: keys and clicks fed through the same routing the desktop backend feeds.
+#pragma once
+
+#include "app/CApp.h"
+
+class CMainWnd;
+class CWnd;
+
+namespace journey {
+
+struct JourneyProgram {
+    JourneyProgram();
+    // Closes the hidden frame (and with it the program) and ends the instance.
+    ~JourneyProgram();
+    JourneyProgram(const JourneyProgram&) = delete;
+    JourneyProgram& operator=(const JourneyProgram&) = delete;
+
+    // A click on the notification-area icon: the main window, opened or brought back.
+    CMainWnd* OpenFromTray();
+    // Dispatches what is queued, through the program's own translation.
+    void Pump();
+    // The modifier held while the key is pressed; each key is taken before the next, as a person
+    // presses them. A modifier of 0 presses the key alone.
+    void Chord(WORD modifier, WORD key);
+    // A left click at the screen point.
+    void Click(POINT screen);
+    // Clicks the ribbon's button of the command, on the tab that holds it; false when no shown tab does.
+    bool ClickRibbon(CMainWnd& window, UINT command);
+    static POINT ToScreen(CWnd& wnd, POINT point);
+
+    CApp app;
+    BOOL started = FALSE;
+};
+
+} // namespace journey
