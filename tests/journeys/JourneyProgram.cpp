@@ -1,4 +1,4 @@
-#include "JourneyProgram.h"
+#include "journeys/JourneyProgram.h"
 
 #include "app/CMainFrame.h"
 #include "core/windowing/CoreWindows.h"

@@ -2,7 +2,7 @@
 // start-up on a fresh account and database, display-less), switches sections by Ctrl+4 and by the
 // sections bar, narrows the window until panes give way, goes Back and Forward, closes the window to
 // the tray and opens it again; started again, the window keeps its size and section.
-#include "JourneyProgram.h"
+#include "journeys/JourneyProgram.h"
 #include "core/paths/Profile.h"
 #include "core/windowing/CoreWindows.h"
 #include "featurepack/CDockablePane.h"

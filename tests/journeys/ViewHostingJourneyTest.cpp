@@ -2,7 +2,7 @@
 // database, display-less): switches sections, clicks the four calendar views on the ribbon, picks
 // three days, searches from the week view and ends the search back in it, and quits; started again,
 // the section, the view and the day count are kept.
-#include "JourneyProgram.h"
+#include "journeys/JourneyProgram.h"
 #include "core/paths/Profile.h"
 #include "items/CSearchItemsParams.h"
 #include "platform/window/MessageBoxPresenter.h"
