@@ -5,8 +5,10 @@
 //
 // Cells run row by row (cell = row x columns + column); a cell's date is the first shown date +
 // row x 7 + the day offset of its column. This file's class owns the grid: its columns, its place in
-// the calendar, its geometry, hit testing and keys. The metrics (header, day-number band, line and
-// week-number column) are the drawing's to measure; they are set through SetMetrics.
+// the calendar, its geometry, hit testing and keys, and the placing of drawn items in the cells with
+// their layout in lanes (CMonthTableItems.cpp). The metrics (header, day-number band, line and
+// week-number column) are the drawing's to measure; they are set through SetMetrics. Wrapped text
+// ("WT") is read but not laid out yet: every item takes one line.
 #pragma once
 
 #include "ui/calendar/LibraryExport.h"
@@ -89,6 +91,18 @@ public:
     // area, moved up and left by one pixel.
     void GetMoreItemsRect(int cell, RECT& rect);
 
+    // ---- Items (CMonthTableItems.cpp) ----
+
+    // Places a new drawn item in the cells of its dates: overdue tasks on today with "MOT", an end at
+    // midnight leaving that day free, hidden weekdays skipped, bars cut into one piece a row with the
+    // continuation flags, past pieces marked. FALSE (the item deleted) when no shown cell takes it.
+    BOOL AddVisualItem(CBaseVisualItem* item) override;
+    // Every item's horizontal extent, then the lanes: one line an item, bars through their cells; what
+    // does not fit is not placed and its cells get the more-items mark.
+    void Layout(HDC dc) override;
+    // The item's left from its start cell's item area, its right from its end cell's.
+    void SetItemHorizontalExtent(CBaseVisualItem& item);
+
     // ---- Keys ----
 
     // Moves the focus to the cell; with Shift held the range from the anchor grows.
@@ -126,6 +140,9 @@ private:
     int CellOfDay(int day) const;
     int ComputeTodayCell();
     bool OnWheel(int delta);
+    void LayoutLanes(int first, int last);
+    // The shown day index of a start or end moved over hidden weekdays (forward or back).
+    int SkipHiddenDays(int day, bool forward, BOOL& clipped) const;
 
     int m_nDayFilter = dayfilter::kAllDays;
     int m_nWeekRows = 5;

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -171,8 +172,10 @@ TEST_F(MonthTable, WhatLiesUnderThePointer)
     auto* bar = new CCalendarVisualItem;
     bar->m_kind = itemkind::kEvent;
     bar->m_flags = rowflag::kAllDay | rowflag::kSpansDays;
+    bar->m_begin = COleDateTime(2027, 2, 2, 0, 0, 0);
+    bar->m_end = COleDateTime(2027, 2, 4, 0, 0, 0);
     bar->SetRect(left.left + 2, left.top + 2, right.right - 2, left.top + 20);
-    m_table.AddVisualItem(bar);
+    ASSERT_TRUE(m_table.AddVisualItem(bar));
     const int y = left.top + 10;
     EXPECT_EQ(Hit(CPoint(bar->left + 7, y)), calhit::kLeftEdge);
     EXPECT_EQ(Hit(CPoint(bar->left + 8, y)), calhit::kItem);
@@ -271,3 +274,157 @@ TEST_F(MonthTable, TheWheelPagesOnlyByWholeNotches)
 }
 
 } // namespace
+
+namespace {
+
+// A drawn item from start to end; all-day when both are midnights a day or more apart.
+CCalendarVisualItem* Drawn(int kind, const COleDateTime& start, const COleDateTime& end, DWORD flags = 0)
+{
+    auto* item = new CCalendarVisualItem;
+    item->m_kind = kind;
+    item->m_begin = item->m_start = start;
+    item->m_end = end;
+    item->m_flags = flags;
+    return item;
+}
+
+struct Piece {
+    int first, last;
+    DWORD continuation;
+};
+
+std::vector<Piece> Pieces(const CMonthTable& table)
+{
+    std::vector<Piece> pieces;
+    for (int i = 0; i < table.GetVisualItemCount(); ++i) {
+        const auto* item = static_cast<const CCalendarVisualItem*>(table.GetVisualItem(i));
+        pieces.push_back({item->m_firstCell, item->m_lastCell,
+                          item->m_flags & (rowflag::kContinuesEarlier | rowflag::kContinuesLater)});
+    }
+    return pieces;
+}
+
+bool operator==(const Piece& a, const Piece& b)
+{
+    return a.first == b.first && a.last == b.last && a.continuation == b.continuation;
+}
+
+void PrintTo(const Piece& p, std::ostream* out)
+{
+    *out << "{" << p.first << ".." << p.last << " 0x" << std::hex << p.continuation << "}";
+}
+
+constexpr DWORD kAllDayBar = rowflag::kAllDay | rowflag::kSpansDays;
+constexpr DWORD kEarlier = rowflag::kContinuesEarlier;
+constexpr DWORD kLater = rowflag::kContinuesLater;
+
+class PrintedMonthTable : public CMonthTable {
+public:
+    BOOL IsPrintTable() override { return TRUE; }
+};
+
+} // namespace
+
+TEST_F(MonthTable, ItemsTakeTheCellsOfTheirDays)
+{
+    Show(2027, 2, 10); // Monday 1 February to Sunday 28 February
+    // An end at midnight leaves the next day free; zero length at midnight keeps its day.
+    EXPECT_TRUE(m_table.AddVisualItem(Drawn(itemkind::kEvent, COleDateTime(2027, 2, 3, 22, 0, 0),
+                                            COleDateTime(2027, 2, 4, 0, 0, 0), rowflag::kCrossesMidnight)));
+    EXPECT_TRUE(m_table.AddVisualItem(
+        Drawn(itemkind::kEvent, COleDateTime(2027, 2, 4, 0, 0, 0), COleDateTime(2027, 2, 4, 0, 0, 0))));
+    // A bar over three rows: three pieces, only the first without 0x80, only the last without 0x100.
+    EXPECT_TRUE(m_table.AddVisualItem(Drawn(itemkind::kEvent, COleDateTime(2027, 2, 3, 0, 0, 0),
+                                            COleDateTime(2027, 2, 19, 0, 0, 0), kAllDayBar)));
+    EXPECT_EQ(Pieces(m_table), (std::vector<Piece>{{2, 2, 0}, {3, 3, 0}, {2, 6, kLater}, {7, 13, kEarlier | kLater},
+                                                   {14, 17, kEarlier}}));
+
+    // Work days only: Friday to Monday gives Friday (0x100) and Monday (0x80); Sunday alone nothing.
+    m_table.DeleteAllVisualItems();
+    m_table.ApplyWeekSettings(TRUE, FALSE, FALSE, 5, FALSE);
+    Show(2027, 2, 10);
+    ASSERT_EQ(m_table.GetColumnCount(), 5);
+    EXPECT_TRUE(m_table.AddVisualItem(Drawn(itemkind::kEvent, COleDateTime(2027, 2, 5, 0, 0, 0),
+                                            COleDateTime(2027, 2, 9, 0, 0, 0), kAllDayBar)));
+    EXPECT_FALSE(m_table.AddVisualItem(Drawn(itemkind::kEvent, COleDateTime(2027, 2, 7, 0, 0, 0),
+                                             COleDateTime(2027, 2, 8, 0, 0, 0), rowflag::kAllDay)));
+    EXPECT_EQ(Pieces(m_table), (std::vector<Piece>{{4, 4, kLater}, {5, 5, kEarlier}}));
+}
+
+TEST_F(MonthTable, OverdueTasksShowOnTodayAndPastItemsAreMarked)
+{
+    ScopedCoreOptions overdueOnToday([](CCoreOptions& o) { o.overdueTasksOnToday = true; });
+    const COleDateTime today = GetCurrentDate();
+    m_table.ShowDate(today, FALSE);
+    const COleDateTime longAgo = today - COleDateTimeSpan(40, 0, 0, 0);
+    EXPECT_TRUE(m_table.AddVisualItem(
+        Drawn(itemkind::kTask, longAgo, longAgo + COleDateTimeSpan(1, 0, 0, 0), rowflag::kTaskOverdue)));
+    ASSERT_EQ(m_table.GetVisualItemCount(), 1);
+    const auto* task = static_cast<const CCalendarVisualItem*>(m_table.GetVisualItem(0));
+    EXPECT_EQ(task->m_firstCell, m_table.GetTodayCell());
+    EXPECT_EQ(task->m_lastCell, m_table.GetTodayCell());
+
+    const COleDateTime yesterday = today - COleDateTimeSpan(1, 0, 0, 0);
+    m_table.AddVisualItem(Drawn(itemkind::kEvent, yesterday + COleDateTimeSpan(0, 9, 0, 0),
+                                yesterday + COleDateTimeSpan(0, 10, 0, 0)));
+    if (m_table.GetVisualItemCount() == 2) // yesterday may lie before the shown month
+        EXPECT_TRUE(m_table.GetVisualItem(1)->HasFlags(rowflag::kPast));
+}
+
+TEST_F(MonthTable, ItemsShareTheLinesOfTheirRowAndWhatDoesNotFitIsMarked)
+{
+    Show(2027, 2, 10);
+    // Row 0 holds four lines of 18 pixels below the day band.
+    m_table.AddVisualItem(Drawn(itemkind::kEvent, COleDateTime(2027, 2, 2, 0, 0, 0),
+                                COleDateTime(2027, 2, 4, 0, 0, 0), kAllDayBar));
+    for (int hour = 8; hour < 13; ++hour)
+        m_table.AddVisualItem(Drawn(itemkind::kEvent, COleDateTime(2027, 2, 3, hour, 0, 0),
+                                    COleDateTime(2027, 2, 3, hour, 30, 0)));
+    m_table.AddVisualItem(Drawn(itemkind::kEvent, COleDateTime(2027, 2, 5, 9, 0, 0), COleDateTime(2027, 2, 5, 10, 0, 0)));
+    m_table.Layout(nullptr);
+    RECT area;
+    m_table.GetCellRect(2, area, 4);
+    const CBaseVisualItem& bar = *m_table.GetVisualItem(0);
+    EXPECT_EQ(bar.top, area.top);
+    EXPECT_EQ(bar.bottom, area.top + 18);
+    RECT first, second;
+    m_table.GetCellRect(1, first, 4);
+    m_table.GetCellRect(2, second, 4);
+    EXPECT_EQ(bar.left, first.left);
+    EXPECT_EQ(bar.right, second.right);
+    int placed = 0, left = 0;
+    for (int i = 1; i <= 5; ++i) {
+        const CBaseVisualItem& item = *m_table.GetVisualItem(i);
+        if (item.HasState(visualstate::kNotPlaced)) {
+            ++left;
+            EXPECT_EQ(item.top, item.bottom);
+        } else {
+            EXPECT_EQ(item.top, area.top + 18 * (placed + 1)) << "one line each under the bar";
+            ++placed;
+        }
+    }
+    EXPECT_EQ(placed, 3);
+    EXPECT_EQ(left, 2);
+    EXPECT_TRUE(m_table.GetCellState(2) & monthcell::kMoreItems);
+    EXPECT_FALSE(m_table.GetCellState(1) & monthcell::kMoreItems);
+    EXPECT_FALSE(m_table.GetCellState(4) & monthcell::kMoreItems);
+    EXPECT_EQ(m_table.GetVisualItem(6)->top, area.top) << "Friday's item on its own first line";
+    int index = -1;
+    RECT mark;
+    m_table.GetMoreItemsRect(2, mark);
+    EXPECT_EQ(m_table.HitTest(CPoint(mark.left + 2, mark.top + 2), &index), calhit::kMoreItems);
+}
+
+TEST_F(MonthTable, APrintedMonthStartsAnEarlierBarOnItsFirstDay)
+{
+    PrintedMonthTable printed;
+    ASSERT_TRUE(printed.CreateEx(0, CBaseWnd::BaseClassName(), u"", WS_CHILD, RECT{0, 0, 706, 400}, &m_view, 2));
+    printed.ShowDate(COleDateTime(2026, 3, 10, 0, 0, 0), FALSE); // from Monday 23 February; 1 March a Sunday
+    EXPECT_TRUE(printed.AddVisualItem(Drawn(itemkind::kEvent, COleDateTime(2026, 2, 25, 0, 0, 0),
+                                            COleDateTime(2026, 3, 3, 0, 0, 0), kAllDayBar)));
+    EXPECT_FALSE(printed.AddVisualItem(Drawn(itemkind::kEvent, COleDateTime(2026, 2, 24, 9, 0, 0),
+                                             COleDateTime(2026, 2, 24, 10, 0, 0))))
+        << "a day of February alone is not printed";
+    EXPECT_EQ(Pieces(printed), (std::vector<Piece>{{6, 6, kEarlier | kLater}, {7, 7, kEarlier}}));
+    printed.DestroyWindow();
+}
