@@ -4,6 +4,7 @@
 #include "core/log/CoreOptions.h"
 #include "core/paths/Profile.h"
 #include "core/windowing/WindowHelpers.h"
+#include "items/ItemDates.h"
 #include "items/ItemFlags.h"
 #include "items/views/CBaseVisualItem.h"
 #include "items/views/CReloadItemsParamsNEW.h"
@@ -17,29 +18,12 @@
 
 namespace {
 
-constexpr int kMonthViewKind = 73; // "Calendar\Month"
+constexpr int kMonthSection = 73; // "Calendar\Month"
 constexpr int kWheelNotch = 120;
-
-const COleDateTime& EarliestDate()
-{
-    static const COleDateTime date(1601, 1, 1, 0, 0, 0);
-    return date;
-}
-
-const COleDateTime& EndOfCalendar()
-{
-    static const COleDateTime date(4001, 1, 1, 0, 0, 0);
-    return date;
-}
 
 bool IsValidDate(const COleDateTime& date)
 {
     return date.GetStatus() == COleDateTime::valid;
-}
-
-COleDateTime FirstOfMonth(const COleDateTime& date)
-{
-    return COleDateTime(date.GetYear(), date.GetMonth(), 1, 0, 0, 0);
 }
 
 // Whole days from one date to another, counted after adding half a second.
@@ -53,7 +37,7 @@ int DaysBetween(const COleDateTime& from, const COleDateTime& to)
 CMonthTable::CMonthTable()
 {
     m_nTableType = tabletype::kMonth;
-    m_nViewKind = kMonthViewKind;
+    m_nViewKind = kMonthSection;
     const COleDateTime today = GetCurrentDate();
     m_firstDate = today;
     m_displayedMonth = today;
@@ -121,9 +105,14 @@ void CMonthTable::OnOptionsChanged(const CReloadItemsParamsNEW* request)
         ShowDate(request->m_focusDate, FALSE);
 }
 
+COleDateTime CMonthTable::FirstOfMonth(const COleDateTime& date)
+{
+    return COleDateTime(date.GetYear(), date.GetMonth(), 1, 0, 0, 0);
+}
+
 COleDateTime CMonthTable::GetPeriodStartDate(const COleDateTime& date)
 {
-    return GetWeekStart(GetDatePart(std::max(date, EarliestDate())));
+    return GetWeekStart(GetDatePart(std::max(date, itemdates::RangeStart())));
 }
 
 COleDateTime CMonthTable::ClampDateToView(const COleDateTime& date)
@@ -141,7 +130,7 @@ void CMonthTable::ShowDate(const COleDateTime& requested, BOOL keepRow)
         return;
     const COleDateTime today = GetCurrentDate();
     COleDateTime date = GetDatePart(requested);
-    COleDateTime first = m_bWeekMode ? date : FirstOfMonth(date);
+    COleDateTime first = m_bWeekMode ? date : CMonthTable::FirstOfMonth(date);
     if (m_bWeekMode && keepRow && m_nContextRows > 0) {
         const int row = std::min(m_nContextRows, m_nWeekRows - 1);
         if (row > 0)
@@ -152,16 +141,18 @@ void CMonthTable::ShowDate(const COleDateTime& requested, BOOL keepRow)
     if (!m_bWeekMode) {
         COleDateTime nextMonth = m_firstDate;
         AddMonthsClampDay(nextMonth, 1, 1);
-        if (nextMonth >= EndOfCalendar())
+        if (nextMonth >= itemdates::RangeEnd())
             m_firstDate = GetPeriodStartDate(COleDateTime(4000, 12, 1, 0, 0, 0));
-    } else if (m_firstDate + COleDateTimeSpan(m_nWeekRows * 7, 0, 0, 0) >= EndOfCalendar()) {
-        m_firstDate = GetPeriodStartDate(EndOfCalendar()) - COleDateTimeSpan((m_nWeekRows - 1) * 7, 0, 0, 0);
+    } else if (m_firstDate + COleDateTimeSpan(m_nWeekRows * 7, 0, 0, 0) > itemdates::RangeEnd()) {
+        // The last row holds 4000-12-31, whatever weekday the year 4001 would start on.
+        m_firstDate = GetPeriodStartDate(itemdates::RangeEnd() - COleDateTimeSpan(1, 0, 0, 0)) -
+                      COleDateTimeSpan((m_nWeekRows - 1) * 7, 0, 0, 0);
     }
     // The month shown: the first shown date's, or in month mode the month that starts in the grid.
     m_displayedMonth = m_firstDate;
     if (!m_bWeekMode) {
         if (m_displayedMonth.GetDay() != 1)
-            m_displayedMonth = FirstOfMonth(m_displayedMonth + COleDateTimeSpan(31 - m_displayedMonth.GetDay() + 1, 0, 0, 0));
+            m_displayedMonth = CMonthTable::FirstOfMonth(m_displayedMonth + COleDateTimeSpan(31 - m_displayedMonth.GetDay() + 1, 0, 0, 0));
         m_nWeekRows = CountWeeksInMonth(m_displayedMonth);
     }
     COleDateTime focus = ClampDateToView(date);

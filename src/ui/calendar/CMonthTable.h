@@ -45,6 +45,8 @@ public:
     // keepRow is set), focuses the date's cell (the nearest shown day under a filter) and marks the
     // other months' cells. A date that is not valid shows nothing new.
     void ShowDate(const COleDateTime& date, BOOL keepRow);
+    // The first day of the date's month, at 00:00.
+    static COleDateTime FirstOfMonth(const COleDateTime& date);
     // The first shown date for a date in the period: the start of its week, within the calendar.
     COleDateTime GetPeriodStartDate(const COleDateTime& date);
     // The date brought into the shown days.
