@@ -4,6 +4,7 @@
 #include "core/log/CoreOptions.h"
 #include "core/paths/Profile.h"
 #include "core/windowing/WindowHelpers.h"
+#include "draw/GdiText.h"
 #include "items/ItemDates.h"
 #include "items/ItemFlags.h"
 #include "items/views/CBaseVisualItem.h"
@@ -11,10 +12,13 @@
 #include "platform/window/InputRouting.h"
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/WindowPaint.h"
+#include "ui/common/FontSettings.h"
+#include "ui/tables/TableSettings.h"
 #include "platform/window/WindowMessages.h"
 #include "ui/views/CBaseViewCalendar.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -296,6 +300,49 @@ int CMonthTable::GetCellOfDate(const COleDateTime& date, BOOL* atMidnight, BOOL*
     if (clipped)
         *clipped = cut;
     return result;
+}
+
+// ---- Metrics ----
+
+void CMonthTable::CreateFonts(HDC dc, const CString& section)
+{
+    CBaseTableCalendar::CreateFonts(dc, section);
+    LOGFONTW font;
+    LoadLogFontSetting(font, section, u"Font", DefaultTableFontPoints(IsPrintTable() != FALSE, m_nViewKind), FW_NORMAL);
+    const int points = std::max(6, std::abs(int(font.lfHeight)) - 1);
+    const int dpi = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
+    font.lfHeight = -MulDiv(points, dpi > 0 ? dpi : 96, 72);
+    font.lfWeight = FW_NORMAL;
+    m_fontWeekNumber.DeleteObject();
+    m_fontWeekNumber.CreateFontIndirect(&font);
+}
+
+void CMonthTable::CalcRowMetrics(HDC dc)
+{
+    CBaseTableCalendar::CalcRowMetrics(dc);
+    if (!dc)
+        return;
+    const int saved = SaveDC(dc);
+    if (m_fontBold.m_hObject)
+        SelectObject(dc, m_fontBold);
+    m_nWidestDayName = 0;
+    for (int day = 0; day < 7; ++day) { // the seven weekday names, 1 to 7 January 2024
+        const CString name = COleDateTime(2024, 1, 1 + day, 0, 0, 0).Format(u"%A");
+        SIZE size{0, 0};
+        GetTextExtentPoint32W(dc, name.GetString(), name.GetLength(), &size);
+        m_nWidestDayName = std::max(m_nWidestDayName, int(size.cx));
+    }
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    m_nHeaderHeight = int(metrics.tmHeight) + 6;
+    m_nBandHeight = m_nFontHeight + 3;
+    m_nLineHeight = m_nRowHeight + m_layoutValues[3];
+    if (m_fontWeekNumber.m_hObject)
+        SelectObject(dc, m_fontWeekNumber);
+    SIZE digits{0, 0};
+    GetTextExtentPoint32W(dc, u"00", 2, &digits);
+    m_nWeekNumberWidth = int(digits.cx) + 4;
+    RestoreDC(dc, saved);
 }
 
 // ---- Geometry ----

@@ -5,10 +5,9 @@
 //
 // Cells run row by row (cell = row x columns + column); a cell's date is the first shown date +
 // row x 7 + the day offset of its column. This file's class owns the grid: its columns, its place in
-// the calendar, its geometry, hit testing and keys, and the placing of drawn items in the cells with
-// their layout in lanes (CMonthTableItems.cpp). The metrics (header, day-number band, line and
-// week-number column) are the drawing's to measure; they are set through SetMetrics. Wrapped text
-// ("WT") is read but not laid out yet: every item takes one line.
+// the calendar, its geometry, hit testing and keys, its metrics and fonts, and the placing of drawn
+// items in the cells with their layout in lanes (CMonthTableItems.cpp). Wrapped text ("WT") is read
+// but not laid out yet: every item takes one line. The painting is not there yet.
 #pragma once
 
 #include "ui/calendar/LibraryExport.h"
@@ -80,13 +79,15 @@ public:
 
     // ---- Geometry ----
 
-    // The measures the drawing takes from its fonts: header, day-number band, item line and
+    // The measures from the fonts (CalcRowMetrics), or given: header, day-number band, item line and
     // week-number column, in pixels.
     void SetMetrics(int headerHeight, int bandHeight, int lineHeight, int weekNumberWidth);
     int GetHeaderHeight() const { return m_nHeaderHeight; }
     int GetBandHeight() const { return m_nBandHeight; }
     int GetLineHeight() const { return m_nLineHeight; }
     int GetWeekNumberWidth() const { return m_nWeekNumberWidth; }
+    int GetWidestDayName() const { return m_nWidestDayName; }
+    HFONT GetWeekNumberFont() const { return m_fontWeekNumber; }
     // The week-number cell of a row; empty without week numbers.
     void GetWeekNumberRect(int row, RECT& rect);
     // The more-items mark of a cell: 13 x 10 pixels at 96 DPI in the bottom-right corner of the item
@@ -124,6 +125,11 @@ public:
     void MoveFocusByKey(UINT key) override;
     void GetContentRect(RECT& rect) override;
     void LoadSettings(int loadColumns) override;
+    // The table's fonts, then the week numbers' font: the section's font one point smaller (6 at least).
+    void CreateFonts(HDC dc, const CString& section) override;
+    // With the bold font: the widest weekday name and the header (text height + 6); the day-number band
+    // (item font + 3), the item line (row height + bottom inset), the week-number column ("00" + 4).
+    void CalcRowMetrics(HDC dc) override;
     void GetTitle(CString& title) override;
     void UpdateToday() override;
     // With the reload-settings flag the settings first; the drawn items go; a valid focus date is shown.
@@ -157,6 +163,8 @@ private:
     int m_nBandHeight = 0;
     int m_nLineHeight = 0;
     int m_nWeekNumberWidth = 0;
+    int m_nWidestDayName = 0;
+    CFont m_fontWeekNumber;
     BOOL m_bWrappedText = FALSE;         // "WT"
     BOOL m_bWeekMode = FALSE;            // "SM"
     BOOL m_bWeekNumbers = TRUE;          // "SWN"

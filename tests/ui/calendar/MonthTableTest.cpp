@@ -1,11 +1,12 @@
 // The month table's grid: rows of a month and columns of the day filter, the shading of other
 // months, hit testing by what lies under the pointer at 96 and 144 DPI, keys that leave the grid,
-// titles, and the wheel that pages only by whole notches.
+// titles, the wheel that pages only by whole notches, the items' cells and lanes, and the metrics.
 #include "ui/tables/TableTestHost.h"
 
 #include "core/dates/DateTimeUtils.h"
 #include "core/paths/Profile.h"
 #include "core/windowing/WindowHelpers.h"
+#include "draw/GdiText.h"
 #include "items/ItemFlags.h"
 #include "items/views/CCalendarVisualItem.h"
 #include "items/views/CReloadItemsParamsNEW.h"
@@ -13,13 +14,17 @@
 #include "platform/window/WindowMessages.h"
 #include "support/ScopedCoreOptions.h"
 #include "support/TestSupport.h"
+#include "support/draw/DrawTestSupport.h"
+#include "ui/common/FontSettings.h"
 #include "ui/calendar/CMonthTable.h"
 #include "ui/views/CBaseViewCalendar.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using tabletest::CTableHost;
@@ -427,4 +432,42 @@ TEST_F(MonthTable, APrintedMonthStartsAnEarlierBarOnItsFirstDay)
         << "a day of February alone is not printed";
     EXPECT_EQ(Pieces(printed), (std::vector<Piece>{{6, 6, kEarlier | kLater}, {7, 7, kEarlier}}));
     printed.DestroyWindow();
+}
+
+TEST_F(MonthTable, MetricsAndTheWeekNumberFontFollowTheFontAndTheDpi)
+{
+    struct Case {
+        int storedPoints; // 0: none stored (8 points); stored from a font of the 96-DPI screen
+        int dpi;
+        int weekNumberHeight;
+    };
+    for (const Case& c : {Case{0, 96, -9}, Case{0, 144, -14}, Case{12, 96, -15}, Case{6, 96, -8}}) {
+        if (c.storedPoints) {
+            LOGFONTW stored{};
+            stored.lfHeight = -MulDiv(c.storedPoints, 96, 72);
+            stored.lfWeight = FW_NORMAL;
+            const std::u16string_view face = u"Segoe UI";
+            std::copy(face.begin(), face.end(), stored.lfFaceName);
+            ASSERT_TRUE(SaveLogFontSetting(stored, u"Calendar\\Month", u"Font"));
+        }
+        testsupport::CDrawingSheet sheet(200, 100, c.dpi);
+        m_table.CreateFonts(sheet.Dc(), u"Calendar\\Month");
+        m_table.CalcRowMetrics(sheet.Dc());
+        LOGFONTW week{};
+        ASSERT_TRUE(GetObjectW(m_table.GetWeekNumberFont(), sizeof(week), &week));
+        EXPECT_EQ(week.lfHeight, c.weekNumberHeight) << "one point below the table's font, 6 at least";
+        EXPECT_EQ(m_table.GetLineHeight(), m_table.m_nRowHeight + 5) << "the row and the bottom inset";
+        EXPECT_EQ(m_table.GetBandHeight(), m_table.m_nFontHeight + 3);
+        EXPECT_GT(m_table.GetHeaderHeight(), m_table.GetBandHeight() - 3);
+
+        ::SelectObject(sheet.Dc(), m_table.GetWeekNumberFont());
+        SIZE digits{};
+        GetTextExtentPoint32W(sheet.Dc(), u"00", 2, &digits);
+        EXPECT_EQ(m_table.GetWeekNumberWidth(), digits.cx + 4);
+        ::SelectObject(sheet.Dc(), m_table.m_fontBold);
+        SIZE wednesday{}, friday{};
+        GetTextExtentPoint32W(sheet.Dc(), u"Wednesday", 9, &wednesday);
+        GetTextExtentPoint32W(sheet.Dc(), u"Friday", 6, &friday);
+        EXPECT_EQ(m_table.GetWidestDayName(), std::max(wednesday.cx, friday.cx)) << "the widest weekday in bold";
+    }
 }
