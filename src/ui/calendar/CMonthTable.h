@@ -6,8 +6,8 @@
 // Cells run row by row (cell = row x columns + column); a cell's date is the first shown date +
 // row x 7 + the day offset of its column. This file's class owns the grid: its columns, its place in
 // the calendar, its geometry, hit testing and keys, its metrics and fonts, and the placing of drawn
-// items in the cells with their layout in lanes (CMonthTableItems.cpp). Wrapped text ("WT") is read
-// but not laid out yet: every item takes one line. The painting is not there yet.
+// items in the cells with their layout in lanes (CMonthTableItems.cpp) and the painting
+// (CMonthTableDraw.cpp). Wrapped text ("WT") is read but not laid out yet: every item takes one line.
 #pragma once
 
 #include "ui/calendar/LibraryExport.h"
@@ -29,6 +29,15 @@ constexpr int kAllDays = 0;
 constexpr int kWorkDays = 1;
 constexpr int kNonWorkDays = 2;
 } // namespace dayfilter
+
+// The month grid's colours, from the flat theme's calendar colours.
+struct QRVN_UICALENDAR_EXPORT MonthColors {
+    COLORREF view = kNoColor, grid = kNoColor, header = kNoColor, headerText = kNoColor, todayHeader = kNoColor;
+    COLORREF divider = kNoColor, nonWork = kNoColor, nonWorkText = kNoColor, otherMonth = kNoColor;
+    COLORREF otherMonthText = kNoColor, otherMonthNonWork = kNoColor, otherMonthNonWorkText = kNoColor;
+    COLORREF todayBorder = kNoColor, todayBackground = kNoColor, todayText = kNoColor, weekNumberAccent = kNoColor;
+    COLORREF selected = kNoColor, selectedText = kNoColor, selectedToday = kNoColor, selectedTodayText = kNoColor;
+};
 
 class QRVN_UICALENDAR_EXPORT CMonthTable : public CBaseTableCalendar {
 public:
@@ -130,6 +139,11 @@ public:
     // With the bold font: the widest weekday name and the header (text height + 6); the day-number band
     // (item font + 3), the item line (row height + bottom inset), the week-number column ("00" + 4).
     void CalcRowMetrics(HDC dc) override;
+    // Header, marks, items, grid lines, week numbers, month dividers and cells, each kept out of the
+    // clip once drawn; the rest of the window in the view background.
+    void Draw(HDC dc) override;
+    void UpdateColors() override;
+    const MonthColors& GetColors() const { return m_colors; }
     void GetTitle(CString& title) override;
     void UpdateToday() override;
     // With the reload-settings flag the settings first; the drawn items go; a valid focus date is shown.
@@ -149,6 +163,8 @@ private:
     int ComputeTodayCell();
     bool OnWheel(int delta);
     void LayoutLanes(int first, int last);
+    void DrawHeader(HDC dc, const RECT& header);
+    void DrawCell(HDC dc, int cell);
     // The shown day index of a start or end moved over hidden weekdays (forward or back).
     int SkipHiddenDays(int day, bool forward, BOOL& clipped) const;
 
@@ -165,6 +181,8 @@ private:
     int m_nWeekNumberWidth = 0;
     int m_nWidestDayName = 0;
     CFont m_fontWeekNumber;
+    MonthColors m_colors;
+    BOOL m_bTodayBackground = FALSE; // "DTB" with today's colours set
     BOOL m_bWrappedText = FALSE;         // "WT"
     BOOL m_bWeekMode = FALSE;            // "SM"
     BOOL m_bWeekNumbers = TRUE;          // "SWN"
