@@ -4,5 +4,5 @@
 
 std::unique_ptr<ICanvasWnd> CAppMainWindowParts::CreateCanvas(IMainFrame&)
 {
-    return std::make_unique<CCanvasWnd>(&m_items);
+    return std::make_unique<CCanvasWnd>(&m_items, &m_calendarViews);
 }

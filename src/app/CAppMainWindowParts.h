@@ -1,8 +1,9 @@
 // CAppMainWindowParts: the program's maker of the main window's children: the view library's canvas
-// over the application's item manager; the panes whose libraries have not landed yet keep the main
-// window's plain forms.
+// over the application's item manager, showing the calendar library's views; the panes whose
+// libraries have not landed yet keep the main window's plain forms.
 #pragma once
 
+#include "ui/calendar/CCalendarViewMaker.h"
 #include "ui/mainframe/CPlainMainWindowParts.h"
 
 class CItemObjMan;
@@ -17,4 +18,5 @@ public:
 
 private:
     CItemObjMan& m_items;
+    CCalendarViewMaker m_calendarViews;
 };

@@ -3,6 +3,7 @@
 #include "core/dates/DateTimeUtils.h"
 #include "core/paths/Profile.h"
 #include "db/CDbTransaction.h"
+#include "framework/CCmdUI.h"
 #include "dbman/CDbManager.h"
 #include "itemman/CItemObjMan.h"
 #include "items/CDbEnumItemsParams.h"
@@ -82,6 +83,54 @@ BOOL CMonthViewWnd::IsCommandChecked(UINT command)
     case monthcommand::kWeekendsOnly: return m_table.GetDayFilter() == dayfilter::kNonWorkDays;
     default: return FALSE;
     }
+}
+
+void CMonthViewWnd::RunLayoutCommand(UINT command)
+{
+    BOOL weekMode = m_table.IsWeekMode();
+    int rows = m_table.GetWeekRows();
+    const int filter = m_table.GetDayFilter();
+    BOOL workDays = filter != dayfilter::kNonWorkDays, nonWorkDays = filter != dayfilter::kWorkDays;
+    if (command >= monthcommand::kOneWeek && command <= monthcommand::kTenWeeks)
+        weekMode = TRUE, rows = int(command - monthcommand::kOneWeek) + 1;
+    else if (command == monthcommand::kFullMonth)
+        weekMode = FALSE;
+    else if (command == monthcommand::kAllDays)
+        workDays = nonWorkDays = TRUE;
+    else if (command == monthcommand::kWeekdaysOnly)
+        workDays = TRUE, nonWorkDays = FALSE;
+    else if (command == monthcommand::kWeekendsOnly)
+        workDays = FALSE, nonWorkDays = TRUE;
+    else
+        return;
+    COleDateTime focus;
+    m_table.GetFocusDate(focus);
+    m_table.ApplyWeekSettings(workDays, nonWorkDays, weekMode, rows, TRUE);
+    ShowPage(focus);
+    if (m_hWnd) {
+        CRect client;
+        ::GetClientRect(m_hWnd, &client);
+        LayoutTables(client.Width(), client.Height(), TRUE);
+        ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    }
+}
+
+BOOL CMonthViewWnd::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo)
+{
+    const bool layoutCommand = (id >= monthcommand::kOneWeek && id <= monthcommand::kFullMonth) ||
+                               (id >= monthcommand::kWeekendsOnly && id <= monthcommand::kAllDays);
+    if (!layoutCommand || handlerInfo)
+        return CBaseViewCalendar::OnCmdMsg(id, code, extra, handlerInfo);
+    if (code == CN_UPDATE_COMMAND_UI) {
+        auto* ui = static_cast<CCmdUI*>(extra);
+        ui->Enable(TRUE);
+        ui->SetCheck(IsCommandChecked(id) ? 1 : 0);
+        return TRUE;
+    }
+    if (code != CN_COMMAND)
+        return CBaseViewCalendar::OnCmdMsg(id, code, extra, handlerInfo);
+    RunLayoutCommand(id);
+    return TRUE;
 }
 
 COleDateTime CMonthViewWnd::GetNavigatorDate()

@@ -36,6 +36,11 @@ public:
     void LoadViewSettings();
     // Whether the week or weekday command shows checked.
     BOOL IsCommandChecked(UINT command);
+    // The week and weekday commands: the layout is stored, the grid shows the focused date again and
+    // the items are read again.
+    void RunLayoutCommand(UINT command);
+    // Answers the week and weekday commands and their checks; other commands go to the base.
+    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;
 
     void ShowPreviousPeriod(BOOL single) override;
     void ShowNextPeriod(BOOL single) override;
