@@ -1,4 +1,5 @@
 #include "ui/calendar/CMonthTable.h"
+#include "ui/calendar/CMonthViewWnd.h"
 
 #include "core/dates/DateTimeUtils.h"
 #include "core/log/CoreOptions.h"
@@ -81,6 +82,14 @@ void CMonthTable::ApplyWeekSettings(BOOL showWorkDays, BOOL showNonWorkDays, BOO
         WriteProfileInt(section, u"SM", m_bWeekMode);
         WriteProfileInt(section, u"SW", m_nWeekRows);
     }
+}
+
+BOOL CMonthTable::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo)
+{
+    if (CBaseTableCalendar::OnCmdMsg(id, code, extra, handlerInfo))
+        return TRUE;
+    CWnd* view = m_hWnd ? CWnd::FromHandlePermanent(::GetParent(m_hWnd)) : nullptr;
+    return view && CMonthViewWnd::IsLayoutCommand(id) && view->OnCmdMsg(id, code, extra, handlerInfo);
 }
 
 void CMonthTable::LoadSettings(int loadColumns)

@@ -85,6 +85,12 @@ BOOL CMonthViewWnd::IsCommandChecked(UINT command)
     }
 }
 
+bool CMonthViewWnd::IsLayoutCommand(UINT id)
+{
+    return (id >= monthcommand::kOneWeek && id <= monthcommand::kFullMonth) ||
+           (id >= monthcommand::kWeekendsOnly && id <= monthcommand::kAllDays);
+}
+
 void CMonthViewWnd::RunLayoutCommand(UINT command)
 {
     BOOL weekMode = m_table.IsWeekMode();
@@ -117,9 +123,18 @@ void CMonthViewWnd::RunLayoutCommand(UINT command)
 
 BOOL CMonthViewWnd::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo)
 {
-    const bool layoutCommand = (id >= monthcommand::kOneWeek && id <= monthcommand::kFullMonth) ||
-                               (id >= monthcommand::kWeekendsOnly && id <= monthcommand::kAllDays);
-    if (!layoutCommand || handlerInfo)
+    // The calendar views answer their date commands as window commands; the main window routes the
+    // keys and buttons here as command messages.
+    const bool dateCommand = id == calendarcommand::kStepBack || id == calendarcommand::kStepForward ||
+                             id == calendarcommand::kGoToToday || id == calendarcommand::kGoToDate;
+    if (dateCommand && !handlerInfo && (code == CN_COMMAND || code == CN_UPDATE_COMMAND_UI)) {
+        if (code == CN_UPDATE_COMMAND_UI)
+            static_cast<CCmdUI*>(extra)->Enable(TRUE);
+        else
+            ::SendMessageW(m_hWnd, WM_COMMAND, id, 0);
+        return TRUE;
+    }
+    if (!IsLayoutCommand(id) || handlerInfo)
         return CBaseViewCalendar::OnCmdMsg(id, code, extra, handlerInfo);
     if (code == CN_UPDATE_COMMAND_UI) {
         auto* ui = static_cast<CCmdUI*>(extra);

@@ -39,7 +39,9 @@ public:
     // The week and weekday commands: the layout is stored, the grid shows the focused date again and
     // the items are read again.
     void RunLayoutCommand(UINT command);
-    // Answers the week and weekday commands and their checks; other commands go to the base.
+    static bool IsLayoutCommand(UINT id);
+    // Answers the week and weekday commands and their checks, and runs the calendar's date commands
+    // (step back and forward, Go to Today, Go to Date); other commands go to the base.
     BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;
 
     void ShowPreviousPeriod(BOOL single) override;

@@ -155,3 +155,20 @@ TEST_F(MonthView, TitlesOfTheShownPeriod)
 }
 
 } // namespace
+
+TEST_F(MonthView, CommandsRoutedAsTheMainWindowDoes)
+{
+    // Go to Today as a command message: the view runs its window command.
+    Go(2027, 2, 24);
+    m_view.OnCmdMsg(calendarcommand::kGoToToday, CN_COMMAND, nullptr, nullptr);
+    EXPECT_EQ(Focus(), GetCurrentDate());
+    // The week commands reach the focused table first, which hands them to the view.
+    EXPECT_TRUE(m_view.Table().OnCmdMsg(monthcommand::kOneWeek + 1, CN_COMMAND, nullptr, nullptr));
+    EXPECT_TRUE(m_view.Table().IsWeekMode());
+    EXPECT_EQ(m_view.Table().GetWeekRows(), 2);
+    EXPECT_EQ(GetProfileInt(u"Calendar\\Month", u"SW", 0), 2u);
+    EXPECT_TRUE(m_view.Table().OnCmdMsg(monthcommand::kWeekdaysOnly, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(m_view.Table().GetColumnCount(), 5);
+    EXPECT_TRUE(m_view.IsCommandChecked(monthcommand::kWeekdaysOnly));
+    EXPECT_FALSE(m_view.Table().OnCmdMsg(32806 + 1000, CN_COMMAND, nullptr, nullptr)) << "others are not the view's";
+}
