@@ -144,8 +144,9 @@ TEST_F(MonthTable, AlternateMonthsTurnDividersOffAndWeekModeShadesByParity)
         const COleDateTime day = m_table.GetDayDate(cell);
         const bool shaded = (m_table.GetCellState(cell) & monthcell::kOtherMonth) != 0;
         EXPECT_EQ(shaded, day.GetMonth() % 2 != today.GetMonth() % 2) << cell;
-        if (day.GetMonth() == today.GetMonth())
+        if (day.GetMonth() == today.GetMonth()) {
             EXPECT_FALSE(shaded) << "today's month is never shaded";
+        }
     }
 }
 
@@ -372,8 +373,9 @@ TEST_F(MonthTable, OverdueTasksShowOnTodayAndPastItemsAreMarked)
     const COleDateTime yesterday = today - COleDateTimeSpan(1, 0, 0, 0);
     m_table.AddVisualItem(Drawn(itemkind::kEvent, yesterday + COleDateTimeSpan(0, 9, 0, 0),
                                 yesterday + COleDateTimeSpan(0, 10, 0, 0)));
-    if (m_table.GetVisualItemCount() == 2) // yesterday may lie before the shown month
+    if (m_table.GetVisualItemCount() == 2) { // yesterday may lie before the shown month
         EXPECT_TRUE(m_table.GetVisualItem(1)->HasFlags(rowflag::kPast));
+    }
 }
 
 TEST_F(MonthTable, ItemsShareTheLinesOfTheirRowAndWhatDoesNotFitIsMarked)
