@@ -5,7 +5,7 @@
 
 std::unique_ptr<ICanvasWnd> CAppMainWindowParts::CreateCanvas(IMainFrame&)
 {
-    return std::make_unique<CCanvasWnd>(&m_items);
+    return std::make_unique<CCanvasWnd>(&m_items, &m_calendarViews);
 }
 
 std::unique_ptr<ISectionsBar> CAppMainWindowParts::CreateSectionsBar(IMainFrame&)

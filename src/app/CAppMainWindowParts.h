@@ -1,8 +1,11 @@
 // CAppMainWindowParts: the program's maker of the main window's children: the view library's canvas
-// over the application's item manager and the navigation library's section buttons; the panes whose
-// libraries have not landed yet keep the main window's plain forms.
+// over the application's item manager, showing the calendar library's views and asking for a date with
+// its Go To Date dialog while the parts live, and the navigation library's section buttons; the panes
+// whose libraries have not landed yet keep the main window's plain forms.
 #pragma once
 
+#include "ui/calendar/CCalendarViewMaker.h"
+#include "ui/calendar/CGoToDateDlg.h"
 #include "ui/mainframe/CPlainMainWindowParts.h"
 
 class CItemObjMan;
@@ -10,12 +13,17 @@ class CItemObjMan;
 class CAppMainWindowParts : public CPlainMainWindowParts {
 public:
     CAppMainWindowParts(CItemObjMan& items, FolderFinder finder, DefaultFolderFinder defaults)
-        : CPlainMainWindowParts(std::move(finder), std::move(defaults)), m_items(items)
+        : CPlainMainWindowParts(std::move(finder), std::move(defaults)), m_items(items),
+          m_previousPrompt(SetGoToDatePrompt(&m_goToDate))
     {
     }
+    ~CAppMainWindowParts() override { SetGoToDatePrompt(m_previousPrompt); }
     std::unique_ptr<ICanvasWnd> CreateCanvas(IMainFrame& frame) override;
     std::unique_ptr<ISectionsBar> CreateSectionsBar(IMainFrame& frame) override;
 
 private:
     CItemObjMan& m_items;
+    CCalendarViewMaker m_calendarViews;
+    CGoToDatePrompt m_goToDate;
+    IGoToDatePrompt* m_previousPrompt;
 };

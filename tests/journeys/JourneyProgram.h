@@ -1,99 +1,39 @@
-// The real program as the journeys drive it: its own start-up (InitInstance) on the test's home,
-// the main window opened from the notification-area icon, and raw keys and clicks routed as the
-// backend routes them.
+// JourneyProgram: the real program started in the test's process as `qrvn` starts it (its own
+// start-up on the test's temporary profile and database, display-less), and the hands of the person
+// who uses it: keys and clicks fed through the same routing the desktop backend feeds.
 #pragma once
 
 #include "app/CApp.h"
-#include "app/CMainFrame.h"
-#include "core/windowing/CoreWindows.h"
-#include "featurepack/CMFCRibbonBar.h"
-#include "featurepack/CMFCRibbonCategory.h"
-#include "platform/window/InputRouting.h"
-#include "platform/window/KeyboardInput.h"
-#include "ui/extensions/CVLMFCRibbonBar.h"
-#include "ui/mainframe/CMainWnd.h"
 
 #include <initializer_list>
-#include <iterator>
+
+class CMainWnd;
+class CWnd;
 
 namespace journey {
 
-struct RunningProgram {
-    RunningProgram()
-    {
-        app.SetProgramPath(QRVN_PROGRAM);
-        app.SetCommandLine({});
-        started = app.InitInstance();
-    }
-    ~RunningProgram()
-    {
-        if (started && app.GetAppFrame())
-            ::SendMessageW(app.GetAppFrame()->GetSafeHwnd(), WM_CLOSE, 0, 0);
-        app.ExitInstance();
-        MSG msg;
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        }
-    }
-    // A click on the notification-area icon.
-    CMainWnd* OpenFromTray()
-    {
-        ::SendMessageW(app.GetAppFrame()->GetSafeHwnd(), frame::kTrayNotify, frame::kTrayIconId, LPARAM(WM_LBUTTONUP));
-        return dynamic_cast<CMainWnd*>(CWnd::FromHandlePermanent(GetCoreWindows().mainWindow));
-    }
-    void Pump()
-    {
-        MSG msg;
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-            if (!app.PreTranslateMessage(&msg)) {
-                ::TranslateMessage(&msg);
-                ::DispatchMessageW(&msg);
-            }
-    }
-    // The keys pressed in order and let go in reverse, each taken before the next, as a person does.
-    void Keys(std::initializer_list<WORD> keys)
-    {
-        for (WORD key : keys) {
-            RouteKeyEvent(KeyEvent{KeyEvent::Down, key});
-            Pump();
-        }
-        for (auto key = std::rbegin(keys); key != std::rend(keys); ++key) {
-            RouteKeyEvent(KeyEvent{KeyEvent::Up, *key});
-            Pump();
-        }
-    }
-    void Chord(WORD modifier, WORD key) { Keys({modifier, key}); }
-    void Click(POINT screen)
-    {
-        PointerEvent press;
-        press.kind = PointerEvent::Press;
-        press.screen = screen;
-        RouteInputEvent(press);
-        PointerEvent release = press;
-        release.kind = PointerEvent::Release;
-        RouteInputEvent(release);
-        Pump();
-    }
-    // Clicks the ribbon's button of the command, on the shown tab that holds it; false when none does.
-    bool ClickRibbon(CMainWnd& window, UINT command)
-    {
-        CMFCRibbonBar* ribbon = window.GetRibbon();
-        for (int i = 0; i < ribbon->GetCategoryCount(); ++i) {
-            CMFCRibbonCategory* category = ribbon->GetCategory(i);
-            CMFCRibbonBaseElement* button = category->IsVisible() ? category->FindByID(command) : nullptr;
-            if (!button)
-                continue;
-            if (ribbon->GetActiveCategory() != category)
-                Click(ToScreen(*ribbon, category->GetTab().GetRect().CenterPoint()));
-            Click(ToScreen(*ribbon, button->GetRect().CenterPoint()));
-            return true;
-        }
-        return false;
-    }
-    static POINT ToScreen(CWnd& wnd, POINT point)
-    {
-        ::ClientToScreen(wnd.m_hWnd, &point);
-        return point;
-    }
+struct JourneyProgram {
+    JourneyProgram();
+    // Closes the hidden frame (and with it the program) and ends the instance.
+    ~JourneyProgram();
+    JourneyProgram(const JourneyProgram&) = delete;
+    JourneyProgram& operator=(const JourneyProgram&) = delete;
+
+    // A click on the notification-area icon: the main window, opened or brought back.
+    CMainWnd* OpenFromTray();
+    // Dispatches what is queued, through the program's own translation.
+    void Pump();
+    // The modifier held while the key is pressed; each key is taken before the next, as a person
+    // presses them. A modifier of 0 presses the key alone.
+    void Chord(WORD modifier, WORD key);
+    // The keys pressed in order and let go in reverse, each taken before the next.
+    void Keys(std::initializer_list<WORD> keys);
+    // A left click at the screen point.
+    void Click(POINT screen);
+    // Clicks the ribbon's button of the command, on the tab that holds it; false when no shown tab does.
+    bool ClickRibbon(CMainWnd& window, UINT command);
+    static POINT ToScreen(CWnd& wnd, POINT point);
+
     CApp app;
     BOOL started = FALSE;
 };

@@ -18,7 +18,7 @@
 
 namespace {
 
-using journey::RunningProgram;
+using journey::JourneyProgram;
 
 int ShownKind(CMainWnd& window)
 {
@@ -41,7 +41,7 @@ TEST(MainCommandsJourney, ViewsDaysStepsSearchDatabaseAndAHandedOverFile)
     CScopedMessageBoxPresenter scoped(boxes);
     WriteProfileInt(u"Common", u"X", 0); // no exit notice to answer
     SetWorkerCompletionPause(0);
-    RunningProgram program;
+    JourneyProgram program;
     ASSERT_TRUE(program.started);
     CMainWnd* window = program.OpenFromTray();
     ASSERT_TRUE(window);

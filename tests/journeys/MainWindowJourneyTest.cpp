@@ -22,12 +22,6 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-using StartedProgram = journey::RunningProgram;
-
-} // namespace
-
 TEST(MainWindowJourney, OpenSwitchNarrowGoBackCloseAndComeBack)
 {
     testsupport::TempHome home;
@@ -35,7 +29,7 @@ TEST(MainWindowJourney, OpenSwitchNarrowGoBackCloseAndComeBack)
     CScopedMessageBoxPresenter scoped(boxes);
     WriteProfileInt(u"Common", u"X", 0); // no exit notice to answer
     {
-        StartedProgram program;
+        journey::JourneyProgram program;
         ASSERT_TRUE(program.started);
         ASSERT_TRUE(program.app.GetItemManager().IsConnected());
         CMainWnd* window = program.OpenFromTray();
@@ -92,7 +86,7 @@ TEST(MainWindowJourney, OpenSwitchNarrowGoBackCloseAndComeBack)
         window->SendMessage(WM_CLOSE);
     }
     {
-        StartedProgram again;
+        journey::JourneyProgram again;
         ASSERT_TRUE(again.started);
         CMainWnd* window = again.OpenFromTray();
         ASSERT_TRUE(window);

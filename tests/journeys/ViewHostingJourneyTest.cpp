@@ -6,12 +6,7 @@
 #include "app/CApp.h"
 #include "app/CMainFrame.h"
 #include "core/paths/Profile.h"
-#include "core/windowing/CoreWindows.h"
-#include "featurepack/CMFCRibbonBar.h"
-#include "featurepack/CMFCRibbonCategory.h"
 #include "items/CSearchItemsParams.h"
-#include "platform/window/InputRouting.h"
-#include "platform/window/KeyboardInput.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "support/TestSupport.h"
 #include "support/draw/DrawTestSupport.h"
@@ -23,8 +18,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-using journey::RunningProgram;
 
 CCanvasWnd* CanvasOf(CMainWnd& window)
 {
@@ -45,7 +38,7 @@ TEST(ViewHostingJourney, SectionsViewsDaysAndASearchAreKeptOverARestart)
     CScopedMessageBoxPresenter scoped(boxes);
     WriteProfileInt(u"Common", u"X", 0); // no exit notice to answer
     {
-        RunningProgram program;
+        journey::JourneyProgram program;
         ASSERT_TRUE(program.started);
         CMainWnd* window = program.OpenFromTray();
         ASSERT_TRUE(window);
@@ -92,7 +85,7 @@ TEST(ViewHostingJourney, SectionsViewsDaysAndASearchAreKeptOverARestart)
         program.Pump();
     }
     {
-        RunningProgram program;
+        journey::JourneyProgram program;
         ASSERT_TRUE(program.started);
         CMainWnd* window = program.OpenFromTray();
         ASSERT_TRUE(window);

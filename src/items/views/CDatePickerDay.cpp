@@ -23,11 +23,8 @@ void CDatePickerDay::SetColorsFromItems(const CDbTreeFolderElem& folders, const 
         }
         if (item.m_folderUid != folder)
             folder = 0; // stays 0: a later entry of the first folder does not bring it back
-        if (item.m_categoryUid != category) {
-            category = 0;
-            folder = 0;
-            break;
-        }
+        if (item.m_categoryUid != category)
+            category = 0; // entries of different categories in one folder still share the folder's colours
     }
 
     m_backgroundColor = kNoDayColor;

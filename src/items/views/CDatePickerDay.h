@@ -1,8 +1,8 @@
 // CDatePickerDay: one day cell of a month block of the date navigator, with the entries of the items
 // that fall on that day (tagVItemInfo). The navigator adds and removes the entries and then lets the
 // cell recompute its colours from them (SetColorsFromItems): the colours of the category that all
-// the day's items share; else, when none of them has a category, the colours of the folder that all
-// of them share; else none. A colour of -1 means "none": the navigator then draws with its own.
+// the day's items share; else the colours of the folder that all of them share (whatever their
+// categories); else none. A colour of -1 means "none": the navigator then draws with its own.
 #pragma once
 
 #include "items/views/LibraryExport.h"

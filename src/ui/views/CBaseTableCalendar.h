@@ -104,6 +104,9 @@ public:
     // Whether the session's user may only read (the view answers; double clicks then beep).
     virtual BOOL IsReadOnlyUser() { return FALSE; }
     int HitTestItem(CPoint point) override;
+    // The pointer over the table without capture: the desktop's move cursor on a timed item's strip,
+    // its resize arrows on an item's edges, else the arrow.
+    LPCWSTR CursorForHit(CPoint point);
     void LoadSettings(int loadColumns) override;
     void RefreshFonts() override;
     void ClearAll() override;

@@ -14,6 +14,7 @@
 #include "platform/window/Cursors.h"
 #include "platform/window/InputRouting.h"
 #include "platform/window/MessageCore.h"
+#include "platform/window/WindowFrame.h"
 #include "platform/window/WindowPaint.h"
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/WindowMessages.h"
@@ -361,8 +362,34 @@ LRESULT CBaseTableCalendar::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
         if (OnKeyDown(UINT(wParam)))
             return 0;
         return CBaseTable::WindowProc(message, wParam, lParam);
+    case WM_SETCURSOR:
+        if (HWND(wParam) == m_hWnd && LOWORD(lParam) == HTCLIENT && GetCapture() != m_hWnd) {
+            POINT point{0, 0};
+            ::GetCursorPos(&point);
+            ::ScreenToClient(m_hWnd, &point);
+            ::SetCursor(LoadCursorW(nullptr, CursorForHit(point)));
+            return TRUE;
+        }
+        return CBaseTable::WindowProc(message, wParam, lParam);
     default:
         return CBaseTable::WindowProc(message, wParam, lParam);
+    }
+}
+
+LPCWSTR CBaseTableCalendar::CursorForHit(CPoint point)
+{
+    int index = -1;
+    switch (HitTest(point, &index)) {
+    case calhit::kMoveStrip:
+        return IDC_SIZEALL;
+    case calhit::kLeftEdge:
+    case calhit::kRightEdge:
+        return IDC_SIZEWE;
+    case calhit::kTopEdge:
+    case calhit::kBottomEdge:
+        return IDC_SIZENS;
+    default:
+        return IDC_ARROW;
     }
 }
 

@@ -72,7 +72,10 @@ void CopyRequestFolders(const CChangeActiveSectionParams* request, CReloadItemsP
 
 } // namespace
 
-CCanvasWnd::CCanvasWnd(CItemObjMan* items) : m_items(items) {}
+CCanvasWnd::CCanvasWnd(CItemObjMan* items, const ICalendarViewMaker* calendarViews)
+    : m_items(items), m_calendarViews(calendarViews)
+{
+}
 
 CCanvasWnd::~CCanvasWnd()
 {
@@ -116,7 +119,7 @@ CViewContext CCanvasWnd::SessionContext(const CString& userName) const
 std::unique_ptr<CBaseSectionManager> CCanvasWnd::MakeManager(int section) const
 {
     if (section == section::kCalendar)
-        return std::make_unique<CCalendarSectionManager>();
+        return std::make_unique<CCalendarSectionManager>(m_calendarViews);
     return std::make_unique<CListSectionManager>(section);
 }
 
@@ -459,15 +462,29 @@ HRESULT CCanvasWnd::ShowEventListView()
     return RunCalendarCommand([this](CCalendarSectionManager& calendar) { return calendar.ShowEventListView(this); });
 }
 
-HRESULT CCanvasWnd::SetMonthWeeks(BOOL, int)
+HRESULT CCanvasWnd::RunMonthLayoutCommand(UINT command)
 {
-    // The month view's weeks are its own issue's; until then the month is shown.
-    return IsSessionOpen() ? ShowMonthView() : 0;
+    if (!IsSessionOpen())
+        return 0;
+    const HRESULT hr = ShowMonthView();
+    if (hr != 0)
+        return hr;
+    // The month view answers its own week and weekday commands; a plain stand-in ignores them.
+    if (CBaseViewWnd* view = m_manager ? m_manager->GetActiveView() : nullptr)
+        view->OnCmdMsg(command, CN_COMMAND, nullptr, nullptr);
+    return 0;
 }
 
-HRESULT CCanvasWnd::SetMonthShownDays(BOOL, BOOL)
+HRESULT CCanvasWnd::SetMonthWeeks(BOOL weeksMode, int weeks)
 {
-    return IsSessionOpen() ? ShowMonthView() : 0;
+    return RunMonthLayoutCommand(weeksMode ? kOneWeekCommand + UINT(std::clamp(weeks, 1, 10) - 1) : kFullMonthCommand);
+}
+
+HRESULT CCanvasWnd::SetMonthShownDays(BOOL weekdays, BOOL weekends)
+{
+    return RunMonthLayoutCommand(weekdays == weekends ? kAllDaysCommand
+                                 : weekdays           ? kWeekdaysOnlyCommand
+                                                      : kWeekendsOnlyCommand);
 }
 
 HRESULT CCanvasWnd::SetAgendaPeriod(int days)

@@ -13,12 +13,14 @@
 #include <memory>
 
 class CItemObjMan;
+class ICalendarViewMaker;
 class IMainFrame;
 
 class QRVN_UIVIEWS_EXPORT CCanvasWnd : public CBaseWnd, public ICanvasWnd {
 public:
-    // items: the program's item manager (null: no session can open).
-    explicit CCanvasWnd(CItemObjMan* items);
+    // items: the program's item manager (null: no session can open); calendarViews: the maker of the
+    // calendar's own views (null: plain views stand in), outliving the canvas.
+    explicit CCanvasWnd(CItemObjMan* items, const ICalendarViewMaker* calendarViews = nullptr);
     ~CCanvasWnd() override;
 
     // ICanvasWnd.
@@ -83,10 +85,19 @@ private:
     // Runs a calendar command and sets the header up for the view it shows; 0x80040552 outside the
     // calendar section, 0x80040553 when the switch failed.
     HRESULT RunCalendarCommand(const std::function<BOOL(CCalendarSectionManager&)>& command);
+    // Shows the month view and hands it one of its week (32881 one week ... 32891 the month) or
+    // weekday (34862 weekends, 34863 weekdays, 34864 all days) commands.
+    HRESULT RunMonthLayoutCommand(UINT command);
+    static constexpr UINT kOneWeekCommand = 32881;
+    static constexpr UINT kFullMonthCommand = 32891;
+    static constexpr UINT kWeekendsOnlyCommand = 34862;
+    static constexpr UINT kWeekdaysOnlyCommand = 34863;
+    static constexpr UINT kAllDaysCommand = 34864;
     void SetUpHeader();
     void DeleteManager(BOOL deactivate);
 
     CItemObjMan* m_items;
+    const ICalendarViewMaker* m_calendarViews;
     std::unique_ptr<CBaseSectionManager> m_manager;
     CInfoPaneWnd m_infoPane;
 };

@@ -8,6 +8,9 @@
 #include "platform/window/WindowMessages.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 
+#include <algorithm>
+#include <string_view>
+
 BOOL CInfoPaneWnd::Create(CWnd* parent)
 {
     return CreateEx(0, CBaseWnd::BaseClassName(), u"", WS_CHILD | WS_CLIPSIBLINGS, RECT{0, 0, 0, 0}, parent,
@@ -17,6 +20,30 @@ BOOL CInfoPaneWnd::Create(CWnd* parent)
 int CInfoPaneWnd::FixedHeight()
 {
     return MulDiv(kBaseHeight, int(GetDpiForSystem()), 96);
+}
+
+HFONT CInfoPaneWnd::GetCaptionFont()
+{
+    const int dpi = int(GetDpiForSystem());
+    if (!m_hCaptionFont || m_nCaptionFontDpi != dpi) {
+        ReleaseCaptionFont();
+        LOGFONTW font{};
+        font.lfHeight = -MulDiv(12, dpi, 72);
+        font.lfWeight = FW_NORMAL;
+        font.lfCharSet = DEFAULT_CHARSET;
+        const std::u16string_view face = u"Segoe UI";
+        std::copy(face.begin(), face.end(), font.lfFaceName);
+        m_hCaptionFont = CreateFontIndirectW(&font);
+        m_nCaptionFontDpi = dpi;
+    }
+    return m_hCaptionFont;
+}
+
+void CInfoPaneWnd::ReleaseCaptionFont()
+{
+    if (m_hCaptionFont)
+        DeleteObject(m_hCaptionFont);
+    m_hCaptionFont = nullptr;
 }
 
 void CInfoPaneWnd::SetUpForView(int viewType, const CString& caption)
@@ -52,7 +79,9 @@ void CInfoPaneWnd::Paint(HDC hdc)
     dc.SetTextColor(manager ? manager->m_clrBarText : ::GetSysColor(COLOR_WINDOWTEXT));
     CRect text = client;
     text.DeflateRect(MulDiv(8, int(GetDpiForSystem()), 96), 0);
+    HGDIOBJ previous = ::SelectObject(hdc, GetCaptionFont());
     dc.DrawText(m_strCaption, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+    ::SelectObject(hdc, previous);
     dc.m_hDC = nullptr;
 }
 
@@ -61,6 +90,9 @@ LRESULT CInfoPaneWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_ERASEBKGND:
         return TRUE;
+    case WM_DESTROY:
+        ReleaseCaptionFont();
+        return CBaseWnd::WindowProc(message, wParam, lParam);
     case WM_PAINT: {
         CPaintDC dc(m_hWnd);
         Paint(dc.m_hDC);

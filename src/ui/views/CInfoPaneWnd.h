@@ -24,6 +24,9 @@ public:
     const CString& GetSearchText() const { return m_strSearchText; }
     void SetCueText(const CString& text) { m_strCueText = text; }
     int GetSearchMode() const { return m_nSearchMode; }
+    // The caption's font: 12 points at the screen's DPI, normal weight, the desktop's UI face; made
+    // again when the DPI changed.
+    HFONT GetCaptionFont();
 
     // IInfoPane.
     BOOL IsPaneVisible() const override;
@@ -37,7 +40,10 @@ protected:
 
 private:
     void Paint(HDC dc);
+    void ReleaseCaptionFont();
 
+    HFONT m_hCaptionFont = nullptr;
+    int m_nCaptionFontDpi = 0;
     int m_nViewType = 0;
     int m_nSearchMode = 0;
     CString m_strCaption;

@@ -16,6 +16,7 @@
 #include "items/CDbEnumItemsParams.h"
 #include "items/CFolderInfoEx.h"
 #include "items/views/CReloadItemsParamsNEW.h"
+#include "ui/views/ICalendarViewMaker.h"
 #include "ui/views/ViewSession.h"
 
 #include <algorithm>
@@ -285,7 +286,18 @@ BOOL CListSectionManager::SetListViewType(int viewType)
 
 // ---- Calendar manager ----
 
-CCalendarSectionManager::CCalendarSectionManager()
+namespace {
+
+// A plain view's number of days; the calendar's own views keep their own period.
+void SetShownDays(CBaseViewCalendar& view, int days)
+{
+    if (auto* plain = dynamic_cast<CStandInCalendarView*>(&view))
+        plain->SetDayCount(days);
+}
+
+} // namespace
+
+CCalendarSectionManager::CCalendarSectionManager(const ICalendarViewMaker* maker)
     : CBaseSectionManager(section::kCalendar), m_multiDay(tabletype::kMultiDay), m_month(tabletype::kMonth),
       m_agenda(tabletype::kAgenda), m_eventList(tabletype::kEvents)
 {
@@ -295,11 +307,13 @@ CCalendarSectionManager::CCalendarSectionManager()
     m_agenda.SetKind(kAgenda, kAgendaKind);
     m_agenda.SetDayCount(7);
     m_eventList.SetKind(kEventList, kEventListKind);
+    if (maker && (m_madeMonth = maker->MakeMonthView()))
+        m_pMonth = m_madeMonth.get();
 }
 
 CCalendarSectionManager::~CCalendarSectionManager()
 {
-    for (CStandInCalendarView* view : {&m_multiDay, &m_month, &m_agenda, &m_eventList})
+    for (CBaseViewCalendar* view : Views())
         if (view->m_hWnd)
             view->DestroyWindow();
 }
@@ -320,7 +334,7 @@ int CCalendarSectionManager::StoredDayCount()
 BOOL CCalendarSectionManager::ActivateView(CWnd* canvas, CChangeActiveSectionParams* request, int viewType)
 {
     const int type = ViewTypeToOpen(viewType);
-    CStandInCalendarView* view = &m_month;
+    CBaseViewCalendar* view = m_pMonth;
     UINT id = kMonthId;
     int days = 42;
     switch (type) {
@@ -341,7 +355,7 @@ BOOL CCalendarSectionManager::ActivateView(CWnd* canvas, CChangeActiveSectionPar
         return FALSE;
     if (viewType != 0 && view == &m_multiDay && type == kDays)
         days = 1;
-    view->SetDayCount(days);
+    SetShownDays(*view, days);
     const COleDateTime date =
         request && request->m_date.GetStatus() == COleDateTime::valid ? request->m_date : GetCurrentDate();
     view->ShowDate(showdatereason::kChosenDate, date, date);
@@ -358,7 +372,7 @@ COleDateTime CCalendarSectionManager::SwitchDate(const COleDateTime* date)
     return GetCurrentDate();
 }
 
-BOOL CCalendarSectionManager::SwitchTo(CWnd* canvas, CStandInCalendarView& target, UINT id, int days,
+BOOL CCalendarSectionManager::SwitchTo(CWnd* canvas, CBaseViewCalendar& target, UINT id, int days,
                                        const COleDateTime& date, BOOL sessionOpened, BOOL modeChanged)
 {
     CBaseViewWnd* previous = m_pActiveView;
@@ -371,7 +385,7 @@ BOOL CCalendarSectionManager::SwitchTo(CWnd* canvas, CStandInCalendarView& targe
     }
     target.SetSection(m_nSection);
     m_context.ApplyTo(target);
-    target.SetDayCount(days);
+    SetShownDays(target, days);
     target.ShowDate(showdatereason::kChosenDate, date, date);
 
     CReloadItemsParamsNEW request;
@@ -422,9 +436,9 @@ BOOL CCalendarSectionManager::ShowMultiDayView(CWnd* canvas, int days, int mode,
 BOOL CCalendarSectionManager::ShowMonthView(CWnd* canvas, const COleDateTime* date)
 {
     const COleDateTime first = std::max(GetDatePart(SwitchDate(date)), itemdates::RangeStart());
-    if (m_pActiveView == &m_month && m_month.GetFirstShownDate() == first)
+    if (m_pActiveView == m_pMonth && m_pMonth->GetFirstShownDate() == first)
         return TRUE;
-    return SwitchTo(canvas, m_month, kMonthId, m_month.GetDayCount(), first, m_pActiveView != &m_month, FALSE);
+    return SwitchTo(canvas, *m_pMonth, kMonthId, m_month.GetDayCount(), first, m_pActiveView != m_pMonth, FALSE);
 }
 
 BOOL CCalendarSectionManager::ShowAgendaView(CWnd* canvas, const COleDateTime* date, int days)
@@ -453,7 +467,7 @@ void CCalendarSectionManager::Deactivate()
 {
     m_nPreviousType = 0;
     m_nPreviousDays = 0;
-    for (CStandInCalendarView* view : {&m_multiDay, &m_month, &m_agenda, &m_eventList})
+    for (CBaseViewCalendar* view : Views())
         if (view != m_pActiveView && view->m_hWnd)
             view->DestroyWindow();
     CBaseSectionManager::Deactivate();

@@ -2,8 +2,9 @@
 // 5 notes, 6 tasks): it owns the section's views, knows the active one, makes each view window the
 // first time it is needed, and stores in the profile the folder and the view last used when the
 // section is left. CCalendarSectionManager holds the calendar's four views (days and weeks, month,
-// agenda, event list) and switches between them. Until the month, multi-day, agenda and event list
-// views land, a plain view of each kind with an empty table of the right type stands in.
+// agenda, event list) and switches between them. The month view comes from the calendar library's
+// maker when the program gives one; until the multi-day, agenda and event list views land, and
+// without a maker, a plain view of each kind with an empty table of the right type stands in.
 #pragma once
 
 #include "ui/views/CBaseTableCalendar.h"
@@ -11,12 +12,14 @@
 #include "ui/views/CStandInCalendarTable.h"
 #include "ui/views/CStandInListView.h"
 
+#include <array>
 #include <memory>
 
 class CChangeActiveSectionParams;
 class CItemObjMan;
 class CReloadItemsParamsNEW;
 class CWnd;
+class ICalendarViewMaker;
 
 // The session a section's views are set up with: the item manager (null: no session), the user whose
 // items they show and that user's access level.
@@ -105,7 +108,8 @@ private:
 
 class QRVN_UIVIEWS_EXPORT CCalendarSectionManager : public CBaseSectionManager {
 public:
-    CCalendarSectionManager();
+    // maker: the calendar's own views (null: the plain ones); it outlives the manager.
+    explicit CCalendarSectionManager(const ICalendarViewMaker* maker = nullptr);
     ~CCalendarSectionManager() override;
 
     BOOL ActivateView(CWnd* canvas, CChangeActiveSectionParams* request, int viewType) override;
@@ -129,7 +133,7 @@ public:
     static int StoredDayCount();
 
     CStandInCalendarView& MultiDayView() { return m_multiDay; }
-    CStandInCalendarView& MonthView() { return m_month; }
+    CBaseViewCalendar& MonthView() { return *m_pMonth; }
     CStandInCalendarView& AgendaView() { return m_agenda; }
     CStandInCalendarView& EventListView() { return m_eventList; }
 
@@ -140,11 +144,15 @@ private:
     // given the context, reloaded (the request's session-opened flag, and view-created and
     // reload-settings when the mode changed); the old view is emptied and hidden. False (the
     // session's error reaction run) when the reload failed.
-    BOOL SwitchTo(CWnd* canvas, CStandInCalendarView& target, UINT id, int days, const COleDateTime& date,
+    BOOL SwitchTo(CWnd* canvas, CBaseViewCalendar& target, UINT id, int days, const COleDateTime& date,
                   BOOL sessionOpened, BOOL modeChanged);
+    // The manager's four views (the month view made or standing in).
+    std::array<CBaseViewCalendar*, 4> Views() { return {&m_multiDay, m_pMonth, &m_agenda, &m_eventList}; }
 
     CStandInCalendarView m_multiDay;
     CStandInCalendarView m_month;
     CStandInCalendarView m_agenda;
     CStandInCalendarView m_eventList;
+    std::unique_ptr<CBaseViewCalendar> m_madeMonth;
+    CBaseViewCalendar* m_pMonth = &m_month;
 };

@@ -80,8 +80,10 @@ TEST_F(DayColorsTest, OutcomesOfTheItemsOfADay)
     } cases[] = {
         {{}, -1, -1},
         {{{12, 5}, {13, 5}}, 0x0000FF, 0xFFFFFF},             // a common category, folders differ
-        {{{12, 5}, {12, 0}}, -1, -1},                         // categories differ (0 counts)
-        {{{12, 0}, {12, 5}}, -1, -1},
+        {{{12, 5}, {12, 0}}, 0x202020, 0xF0F0F0},             // categories differ (0 counts): the folder
+        {{{12, 0}, {12, 5}}, 0x202020, 0xF0F0F0},
+        {{{12, 5}, {12, 7}}, 0x202020, 0xF0F0F0},             // two categories in one folder
+        {{{12, 5}, {13, 7}}, -1, -1},                         // categories and folders differ
         {{{12, 0}, {13, 0}, {12, 0}}, -1, -1},                // the folder, once lost, stays lost
         {{{12, 0}, {12, 0}}, 0x202020, 0xF0F0F0},             // a common folder without categories
         {{{13, 0}}, 0x303030, 0xE0E0E0},

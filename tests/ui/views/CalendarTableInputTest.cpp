@@ -3,14 +3,17 @@
 // under the pointer, the settings of its window kind, and the minute timer that marks ended items.
 #include "ui/tables/TableTestHost.h"
 
+#include "core/log/CGlobalOptionsData.h"
 #include "core/paths/Profile.h"
 #include "items/ItemFlags.h"
 #include "items/views/CCalendarVisualItem.h"
 #include "platform/dates/Clock.h"
 #include "platform/dates/SystemTimeCalls.h"
+#include "platform/window/Cursors.h"
 #include "platform/window/InputRouting.h"
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/MessageBoxPresenter.h"
+#include "platform/window/WindowFrame.h"
 #include "platform/window/WindowMessages.h"
 #include "support/TestSupport.h"
 #include "ui/views/CBaseTableCalendar.h"
@@ -34,6 +37,7 @@ class GridTable : public CBaseTableCalendar {
 public:
     int drags = 0;
     BOOL readOnly = FALSE;
+    int forcedCode = -1; // the code every hit test gives, when set
     GridTable()
     {
         m_nViewKind = 73; // the month view
@@ -51,6 +55,8 @@ public:
     }
     int HitTest(CPoint point, int* index) override
     {
+        if (forcedCode >= 0)
+            return forcedCode;
         if (point.x < kWeekColumn)
             return calhit::kWeekNumbers;
         const int item = HitTestItem(point);
@@ -211,6 +217,49 @@ TEST_F(CalendarTableInput, TheMoreItemsMarkShowsTheDay)
     EXPECT_EQ(CTableHost::Commands(), (std::vector<UINT>{35291}));
     EXPECT_EQ(SelectedCells(m_table), (std::vector<int>{2}));
     EXPECT_NE(GetCapture(), m_table.m_hWnd);
+
+    // "ODE" off: the owner is asked instead, after the click.
+    CGlobalOptionsData options;
+    options.m_ode = 0;
+    CGlobalOptionsData* kept = GetGlobalOptionsData();
+    SetGlobalOptionsData(&options);
+    CTableHost::Commands().clear();
+    m_table.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, Lp(kWeekColumn + 5 * kCellWidth - 4, kHeight - 3));
+    EXPECT_TRUE(CTableHost::Commands().empty()) << "posted, not sent";
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        ::DispatchMessageW(&msg);
+    SetGlobalOptionsData(kept);
+    EXPECT_EQ(CTableHost::Commands(), (std::vector<UINT>{32907}));
+    EXPECT_EQ(SelectedCells(m_table), (std::vector<int>{4}));
+}
+
+TEST_F(CalendarTableInput, ThePointerShowsWhatAPressWouldMoveOrResize)
+{
+    const struct {
+        int code;
+        LPCWSTR cursor;
+    } cases[] = {
+        {calhit::kMoveStrip, IDC_SIZEALL}, {calhit::kLeftEdge, IDC_SIZEWE},   {calhit::kRightEdge, IDC_SIZEWE},
+        {calhit::kTopEdge, IDC_SIZENS},    {calhit::kBottomEdge, IDC_SIZENS}, {calhit::kItem, IDC_ARROW},
+        {calhit::kCell, IDC_ARROW},
+    };
+    POINT inside{CellX(2), 100};
+    ::ClientToScreen(m_table.m_hWnd, &inside);
+    SetCursorPos(inside.x, inside.y);
+    for (const auto& c : cases) {
+        m_table.forcedCode = c.code;
+        ::SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+        EXPECT_TRUE(m_table.SendMessage(WM_SETCURSOR, WPARAM(m_table.m_hWnd), MAKELONG(HTCLIENT, WM_MOUSEMOVE)));
+        EXPECT_EQ(::GetCursor(), LoadCursorW(nullptr, c.cursor)) << c.code;
+    }
+    // While the table holds the pointer (a drag), the cursor stays what the drag set.
+    m_table.forcedCode = calhit::kLeftEdge;
+    ::SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    ::SetCapture(m_table.m_hWnd);
+    m_table.SendMessage(WM_SETCURSOR, WPARAM(m_table.m_hWnd), MAKELONG(HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_EQ(::GetCursor(), LoadCursorW(nullptr, IDC_WAIT));
+    ::ReleaseCapture();
 }
 
 TEST_F(CalendarTableInput, DoubleClicksByWhatLiesUnderThePointer)

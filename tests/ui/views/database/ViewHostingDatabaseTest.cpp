@@ -1,13 +1,16 @@
 // The canvas and its views over a real item manager session: sections and calendar views switched,
 // searches ended back in the view they left, the view's user and access level on every road, items
-// loaded and changed, reload failures that end the session and those that do not, and a lost
-// connection restored in the middle of a load on the private server.
+// loaded and changed, reload failures that end the session and those that do not, a lost
+// connection restored in the middle of a load on the private server, and pictures of the canvas.
 #include "ui/tables/TableTestHost.h"
 
+#include "core/dates/DateTimeTexts.h"
 #include "core/dates/DateTimeUtils.h"
 #include "core/log/ResultCodes.h"
 #include "core/paths/Profile.h"
+#include "core/windowing/WindowHelpers.h"
 #include "db/StatementHook.h"
+#include "featurepack/CMFCVisualManager.h"
 #include "dbman/CDbManager.h"
 #include "itemman/ItemManTestSupport.h"
 #include "items/CEventObj.h"
@@ -17,7 +20,11 @@
 #include "items/views/CReloadItemsParamsNEW.h"
 #include "items/views/CUpdateObjectsParams.h"
 #include "support/db/PrivateServer.h"
+#include "support/draw/DrawTestSupport.h"
 #include "support/items/EventTestSupport.h"
+#include "ui/common/InterfaceResources.h"
+#include "ui/common/UiImageResources.h"
+#include "ui/extensions/CVLMFCVisualManagerFlat.h"
 #include "ui/extensions/IMainFrame.h"
 #include "ui/views/CCanvasWnd.h"
 #include "ui/views/ViewSession.h"
@@ -283,4 +290,68 @@ TEST(ViewReconnection, ALoadCutByALostServerIsRepeatedOnceTheUserRestoresIt)
         }
         canvas.OnConnectionChanged(FALSE, 9);
     }
+}
+
+// Pictures for the eye in build/look/views: the canvas (header bar and view) over a week of stored
+// events, in the week and the month view, at 96 and 144 DPI in the white, dark and "Majorelle blue"
+// themes.
+TEST(ViewHostingLook, TheCanvasOverAWeekOfEventsInEveryThemeAndDpi)
+{
+    SessionEnvironment env;
+    ItemManSession session(env);
+    ASSERT_TRUE(session.item.IsConnected()) << env.Log();
+    RegisterUiImageResources();
+    InitDateTimeFormats();
+    const COleDateTime today = GetCurrentDate();
+    const COleDateTime monday = today - COleDateTimeSpan((today.GetDayOfWeek() + 5) % 7, 0, 0, 0);
+    struct Stored {
+        int day, hour, hours;
+        const char16_t* name;
+    };
+    const Stored stored[] = {
+        {0, 9, 1, u"Planning"},
+        {0, 11, 2, u"Σύσκεψη με την ομάδα σχεδιασμού"},
+        {1, 8, 1, u"Quarterly review of the design system with every team that builds on it"},
+        {2, 13, 1, u"Lunch with Amélie"},
+        {3, 10, 3, u"会議室の予約"},
+        {4, 16, 1, u"Release"},
+    };
+    for (const Stored& s : stored) {
+        const COleDateTime start = monday + COleDateTimeSpan(s.day, s.hour, 0, 0);
+        CEventObj event = NewEvent(session.item, s.name, start, start + COleDateTimeSpan(0, s.hours, 0, 0));
+        ASSERT_EQ(session.item.SaveEvent(event, COleDateTime(), FALSE, 0, 0), 0) << env.Log();
+    }
+    struct Theme {
+        const char* name;
+        COLORREF base;
+    };
+    for (const Theme& theme : {Theme{"white", 0xFFFFFF}, Theme{"dark", 0}, Theme{"majorelle", RGB(96, 80, 220)}})
+        for (const int dpi : {96, 144}) {
+            SetScreenDpi(dpi, dpi);
+            WriteProfileInt(u"Colors", u"B", int(theme.base));
+            CMFCVisualManager::SetDefaultManager(RUNTIME_CLASS(CVLMFCVisualManagerFlat));
+            CMFCVisualManager::GetInstance();
+            LoadUiResources();
+            LoadSettingsColors();
+            {
+                tabletest::CTableHost host{0, 0, MulDiv(900, dpi, 96), MulDiv(560, dpi, 96)};
+                CCanvasWnd canvas(&session.item);
+                ASSERT_TRUE(canvas.Create(host.Wnd(), ICanvasWnd::kControlId));
+                ::MoveWindow(canvas.m_hWnd, 0, 0, MulDiv(900, dpi, 96), MulDiv(560, dpi, 96), TRUE);
+                ASSERT_EQ(canvas.ActivateSectionManager(section::kCalendar, nullptr), 0);
+                LOGFONTW caption{};
+                ASSERT_TRUE(GetObjectW(canvas.InfoPane().GetCaptionFont(), sizeof(caption), &caption));
+                EXPECT_EQ(caption.lfHeight, -MulDiv(12, dpi, 72)) << "the caption's 12 points at the DPI";
+                for (const auto& [show, what] : {std::pair{&CCanvasWnd::ShowFullWeekView, "week"},
+                                                 std::pair{&CCanvasWnd::ShowMonthView, "month"}}) {
+                    ASSERT_EQ((canvas.*show)(), 0);
+                    const std::string name = std::string("views/canvas-") + what + "-" + theme.name + "-" +
+                                             std::to_string(dpi) + ".png";
+                    EXPECT_TRUE(testsupport::RenderWindowToPng(host.Hwnd(), testsupport::LookPath(name))) << name;
+                }
+                canvas.OnConnectionChanged(FALSE, 9);
+            }
+            CMFCVisualManager::DestroyInstance();
+        }
+    SetScreenDpi(96, 96);
 }

@@ -1,0 +1,11 @@
+// CCalendarViewMaker: the calendar library's maker of the calendar section's own views, which the
+// program gives the canvas; the views it does not make yet stay the framework's plain ones.
+#pragma once
+
+#include "ui/calendar/LibraryExport.h"
+#include "ui/views/ICalendarViewMaker.h"
+
+class QRVN_UICALENDAR_EXPORT CCalendarViewMaker : public ICalendarViewMaker {
+public:
+    std::unique_ptr<CBaseViewCalendar> MakeMonthView() const override;
+};

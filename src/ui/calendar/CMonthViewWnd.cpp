@@ -1,0 +1,311 @@
+#include "ui/calendar/CMonthViewWnd.h"
+
+#include "core/dates/DateTimeUtils.h"
+#include "core/paths/Profile.h"
+#include "db/CDbTransaction.h"
+#include "framework/CCmdUI.h"
+#include "dbman/CDbManager.h"
+#include "itemman/CItemObjMan.h"
+#include "items/CDbEnumItemsParams.h"
+#include "items/CFolderInfoEx.h"
+#include "items/ItemDates.h"
+#include "items/views/CBaseVisualItem.h"
+#include "items/views/CReloadItemsParamsNEW.h"
+#include "platform/window/MessageBoxPresenter.h"
+#include "platform/window/MessageCore.h"
+#include "platform/window/WindowMessages.h"
+#include "platform/window/WindowPaint.h"
+#include "ui/extensions/IMainFrame.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kMonthKind = 4;
+constexpr int kMonthViewSection = 73;
+
+} // namespace
+
+CMonthViewWnd::CMonthViewWnd()
+{
+    SetKind(kMonthKind, kMonthViewSection);
+}
+
+void CMonthViewWnd::LoadViewSettings()
+{
+    m_bKeepDayOfMonth = GetProfileInt(u"Calendar\\Month", u"SKD", 1) != 0;
+}
+
+LRESULT CMonthViewWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_CREATE: {
+        const LRESULT result = CBaseViewCalendar::WindowProc(message, wParam, lParam);
+        if (result == -1)
+            return -1;
+        LoadViewSettings();
+        if (!m_table.CreateEx(0, CBaseWnd::BaseClassName(), u"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_GROUP,
+                              RECT{0, 0, 0, 0}, this, kTableId)) {
+            m_table.Destroy();
+            return -1;
+        }
+        AddTable(&m_table);
+        return result;
+    }
+    case WM_NOTIFY: {
+        const auto* key = reinterpret_cast<const NMKEY*>(lParam);
+        if (key && key->hdr.hwndFrom == m_table.m_hWnd && key->hdr.code == UINT(NM_KEYDOWN) &&
+            (key->nVKey == VK_PRIOR || key->nVKey == VK_NEXT)) {
+            const BOOL single = key->uFlags == UINT(-1);
+            if (key->nVKey == VK_PRIOR)
+                ShowPreviousPeriod(single);
+            else
+                ShowNextPeriod(single);
+            return 1;
+        }
+        return CBaseViewCalendar::WindowProc(message, wParam, lParam);
+    }
+    default:
+        return CBaseViewCalendar::WindowProc(message, wParam, lParam);
+    }
+}
+
+BOOL CMonthViewWnd::IsCommandChecked(UINT command)
+{
+    if (!GetActiveTable())
+        return FALSE;
+    if (command >= monthcommand::kOneWeek && command <= monthcommand::kTenWeeks)
+        return m_table.IsWeekMode() && m_table.GetWeekRows() == int(command - (monthcommand::kOneWeek - 1));
+    switch (command) {
+    case monthcommand::kFullMonth: return !m_table.IsWeekMode();
+    case monthcommand::kAllDays: return m_table.GetDayFilter() == dayfilter::kAllDays;
+    case monthcommand::kWeekdaysOnly: return m_table.GetDayFilter() == dayfilter::kWorkDays;
+    case monthcommand::kWeekendsOnly: return m_table.GetDayFilter() == dayfilter::kNonWorkDays;
+    default: return FALSE;
+    }
+}
+
+bool CMonthViewWnd::IsLayoutCommand(UINT id)
+{
+    return (id >= monthcommand::kOneWeek && id <= monthcommand::kFullMonth) ||
+           (id >= monthcommand::kWeekendsOnly && id <= monthcommand::kAllDays);
+}
+
+void CMonthViewWnd::RunLayoutCommand(UINT command)
+{
+    BOOL weekMode = m_table.IsWeekMode();
+    int rows = m_table.GetWeekRows();
+    const int filter = m_table.GetDayFilter();
+    BOOL workDays = filter != dayfilter::kNonWorkDays, nonWorkDays = filter != dayfilter::kWorkDays;
+    if (command >= monthcommand::kOneWeek && command <= monthcommand::kTenWeeks)
+        weekMode = TRUE, rows = int(command - monthcommand::kOneWeek) + 1;
+    else if (command == monthcommand::kFullMonth)
+        weekMode = FALSE;
+    else if (command == monthcommand::kAllDays)
+        workDays = nonWorkDays = TRUE;
+    else if (command == monthcommand::kWeekdaysOnly)
+        workDays = TRUE, nonWorkDays = FALSE;
+    else if (command == monthcommand::kWeekendsOnly)
+        workDays = FALSE, nonWorkDays = TRUE;
+    else
+        return;
+    COleDateTime focus;
+    m_table.GetFocusDate(focus);
+    m_table.ApplyWeekSettings(workDays, nonWorkDays, weekMode, rows, TRUE);
+    ShowPage(focus);
+    if (m_hWnd) {
+        CRect client;
+        ::GetClientRect(m_hWnd, &client);
+        LayoutTables(client.Width(), client.Height(), TRUE);
+        ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    }
+}
+
+BOOL CMonthViewWnd::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo)
+{
+    // The calendar views answer their date commands as window commands; the main window routes the
+    // keys and buttons here as command messages.
+    const bool dateCommand = id == calendarcommand::kStepBack || id == calendarcommand::kStepForward ||
+                             id == calendarcommand::kGoToToday || id == calendarcommand::kGoToDate;
+    if (dateCommand && !handlerInfo && (code == CN_COMMAND || code == CN_UPDATE_COMMAND_UI)) {
+        if (code == CN_UPDATE_COMMAND_UI)
+            static_cast<CCmdUI*>(extra)->Enable(TRUE);
+        else
+            ::SendMessageW(m_hWnd, WM_COMMAND, id, 0);
+        return TRUE;
+    }
+    if (!IsLayoutCommand(id) || handlerInfo)
+        return CBaseViewCalendar::OnCmdMsg(id, code, extra, handlerInfo);
+    if (code == CN_UPDATE_COMMAND_UI) {
+        auto* ui = static_cast<CCmdUI*>(extra);
+        ui->Enable(TRUE);
+        ui->SetCheck(IsCommandChecked(id) ? 1 : 0);
+        return TRUE;
+    }
+    if (code != CN_COMMAND)
+        return CBaseViewCalendar::OnCmdMsg(id, code, extra, handlerInfo);
+    RunLayoutCommand(id);
+    return TRUE;
+}
+
+COleDateTime CMonthViewWnd::GetNavigatorDate()
+{
+    return m_table.IsWeekMode() ? m_table.GetFirstShownDate() : m_table.GetDisplayedMonth();
+}
+
+void CMonthViewWnd::ShowPreviousPeriod(BOOL single)
+{
+    if (m_table.GetFirstShownDate() <= itemdates::RangeStart() + COleDateTimeSpan(0, 0, 0, 0)) {
+        MessageBeep(MB_ICONWARNING);
+        return;
+    }
+    COleDateTime target = m_table.GetDisplayedMonth(), hint;
+    if (m_table.IsWeekMode()) {
+        target -= COleDateTimeSpan(single ? 7 : m_table.GetWeekRows() * 7, 0, 0, 0);
+    } else {
+        target = CMonthTable::FirstOfMonth(target - COleDateTimeSpan(1, 0, 0, 0));
+        if (m_bKeepDayOfMonth) {
+            COleDateTime focus;
+            m_table.GetFocusDate(focus);
+            hint = target;
+            AddMonthsClampDay(hint, focus.GetDay(), 0);
+        }
+    }
+    target = std::max(target, itemdates::RangeStart());
+    if (hint.GetStatus() == COleDateTime::valid && hint.m_dt != 0)
+        hint = std::max(hint, itemdates::RangeStart());
+    ShowDate(showdatereason::kPreviousPeriod, hint, target);
+}
+
+void CMonthViewWnd::ShowNextPeriod(BOOL single)
+{
+    COleDateTime target = m_table.GetDisplayedMonth(), hint;
+    const int rows = m_table.GetWeekRows();
+    if (m_table.IsWeekMode()) {
+        target += COleDateTimeSpan(single ? 7 : rows * 7, 0, 0, 0);
+        if (target + COleDateTimeSpan(rows * 7 - 6, 0, 0, 0) > itemdates::RangeEnd())
+            target = GetWeekStart(COleDateTime(4000, 12, 31, 0, 0, 0)) + COleDateTimeSpan(7 - rows * 7, 0, 0, 0);
+    } else {
+        AddMonthsClampDay(target, 1, 1);
+        if (m_bKeepDayOfMonth) {
+            COleDateTime focus;
+            m_table.GetFocusDate(focus);
+            hint = target;
+            AddMonthsClampDay(hint, focus.GetDay(), 0);
+        }
+    }
+    if (target < itemdates::RangeEnd())
+        ShowDate(showdatereason::kNextPeriod, hint, target);
+    else
+        MessageBeep(MB_ICONWARNING);
+}
+
+void CMonthViewWnd::ShowDate(int reason, const COleDateTime& hint, const COleDateTime& requested)
+{
+    COleDateTime target = GetDatePart(requested);
+    const COleDateTime first = m_table.GetFirstShownDate();
+    bool inView = false;
+    if (m_table.IsWeekMode()) {
+        if (reason == showdatereason::kToday)
+            inView = first <= target && target < first + COleDateTimeSpan(m_table.GetDayCount(), 0, 0, 0);
+        else if (reason == showdatereason::kChosenDate)
+            inView = target == first;
+    } else if (reason == showdatereason::kToday || reason == showdatereason::kChosenDate) {
+        COleDateTime next = m_table.GetDisplayedMonth();
+        AddMonthsClampDay(next, 1, 1);
+        inView = m_table.GetDisplayedMonth() <= target && target < next;
+    }
+
+    if (inView) {
+        if (m_table.GetDayFilter() != dayfilter::kAllDays) {
+            // A weekday the filter hides: the next shown day in its week, else the one before.
+            auto shown = [this](const COleDateTime& day) {
+                return m_table.GetDayFilter() == dayfilter::kWorkDays ? IsWorkDay(day) : IsNonWorkDay(day);
+            };
+            if (!shown(target)) {
+                COleDateTime next = target;
+                for (int i = 0; i < 7 && !shown(next); ++i)
+                    next += COleDateTimeSpan(1, 0, 0, 0);
+                if (GetWeekStart(next) > target) {
+                    for (int i = 0; i < 7 && !shown(target); ++i)
+                        target -= COleDateTimeSpan(1, 0, 0, 0);
+                } else {
+                    target = next;
+                }
+            }
+        }
+        m_table.ModifyAllItemFlags(0, visualstate::kSelected | visualstate::kFocused, TRUE);
+        m_table.m_nFocusIndex = -1;
+        const int days = int((target - m_table.GetFirstShownDate()).GetDays());
+        const int columns = std::max(1, m_table.GetColumnCount());
+        int column = 0;
+        for (int c = 0; c < columns; ++c)
+            if (m_table.DayOffsetOfColumn(c) == ((days % 7) + 7) % 7)
+                column = c;
+        const int cells = std::max(1, m_table.GetCellCount());
+        m_table.MoveFocusTo((((days / 7) * columns + column) % cells + cells) % cells);
+        return;
+    }
+
+    const bool fromHint = (reason == showdatereason::kPreviousPeriod || reason == showdatereason::kNextPeriod) &&
+                          !m_table.IsWeekMode() && hint.GetStatus() == COleDateTime::valid && hint.m_dt != 0 &&
+                          m_bKeepDayOfMonth;
+    const int focusCell = m_table.GetFocusCell();
+    ShowPage(fromHint ? hint : target);
+    if (!fromHint && reason != showdatereason::kToday && reason != showdatereason::kChosenDate) {
+        const int columns = std::max(1, m_table.GetColumnCount());
+        m_table.MoveFocusTo(focusCell / columns < m_table.GetWeekRows() ? focusCell : focusCell - columns);
+    }
+    if (m_hWnd)
+        ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+}
+
+void CMonthViewWnd::ShowPage(const COleDateTime& date)
+{
+    // The grid moves even while the session is closed; the reload then reads what it shows.
+    m_table.ShowDate(date, FALSE);
+    CReloadItemsParamsNEW request;
+    request.m_focusDate = date;
+    request.m_folders.Copy(m_table.m_folders);
+    ReloadItems(request);
+}
+
+void CMonthViewWnd::LoadItems(CDbTransaction& tr, const CReloadItemsParamsNEW& request)
+{
+    m_table.EndInplaceEdit(TRUE);
+    if (request.m_folderSource != reloadfolders::kIncremental)
+        m_table.OnOptionsChanged(&request);
+    if (request.m_folderSource != reloadfolders::kShown)
+        m_table.m_folders.Copy(request.m_folders);
+    CDbManager* db = GetDbManager();
+    if (!request.m_loadItems || !db || !GetItemManager())
+        return;
+    m_table.SetItemSources(&GetItemManager()->GetCategoryMan(), &GetItemManager()->GetFolderTreeStorage());
+    CDbEnumItemsParams enumeration;
+    enumeration.m_user = GetUserName();
+    enumeration.m_rangeStart = std::clamp(m_table.GetFirstShownDate(), itemdates::RangeStart(), COleDateTime(4000, 12, 31, 0, 0, 0));
+    enumeration.m_rangeEnd = std::clamp(m_table.GetFirstShownDate() + COleDateTimeSpan(m_table.GetDayCount(), 0, 0, 0),
+                                        itemdates::RangeStart(), itemdates::RangeEnd());
+    enumeration.m_privateMode = 2;
+    enumeration.m_wantReminders = 1;
+    enumeration.m_wantCategories = 1;
+    enumeration.m_wantOccurrences = 1;
+    enumeration.m_notesMode = GetNotesTextMode();
+    enumeration.m_section = section::kCalendar;
+    enumeration.m_categories = &GetItemManager()->GetCategoryMan();
+    for (int i = 0; i < m_table.m_folders.GetSize(); ++i)
+        enumeration.m_folders.Add(CFolderInfoEx(m_table.m_folders[i]));
+    CBaseTableCalendar* table = &m_table;
+    const int notesMode = enumeration.m_notesMode;
+    enumeration.m_callback = [table, notesMode](CDbEnumItemResultData* row) {
+        CAddLoadedItemRecord record;
+        record.table = table;
+        record.item = row->m_item;
+        record.contextValue = notesMode;
+        CBaseTableCalendar::AddLoadedItemToTable(record);
+        return 0;
+    };
+    db->EnumItemsForCalendar(tr, enumeration);
+    m_table.SortItems();
+    m_table.InvalidateAll();
+}

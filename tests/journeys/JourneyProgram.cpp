@@ -1,0 +1,110 @@
+#include "journeys/JourneyProgram.h"
+
+#include "app/CMainFrame.h"
+#include "core/windowing/CoreWindows.h"
+#include "featurepack/CMFCRibbonBar.h"
+#include "featurepack/CMFCRibbonCategory.h"
+#include "ui/extensions/CVLMFCRibbonBar.h"
+#include "platform/window/InputRouting.h"
+#include "platform/window/KeyboardInput.h"
+#include "ui/mainframe/CMainWnd.h"
+
+#include <iterator>
+
+namespace journey {
+
+JourneyProgram::JourneyProgram()
+{
+    app.SetProgramPath(QRVN_PROGRAM);
+    app.SetCommandLine({});
+    started = app.InitInstance();
+}
+
+JourneyProgram::~JourneyProgram()
+{
+    if (started && app.GetAppFrame())
+        ::SendMessageW(app.GetAppFrame()->GetSafeHwnd(), WM_CLOSE, 0, 0);
+    app.ExitInstance();
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+}
+
+CMainWnd* JourneyProgram::OpenFromTray()
+{
+    ::SendMessageW(app.GetAppFrame()->GetSafeHwnd(), frame::kTrayNotify, frame::kTrayIconId, LPARAM(WM_LBUTTONUP));
+    return dynamic_cast<CMainWnd*>(CWnd::FromHandlePermanent(GetCoreWindows().mainWindow));
+}
+
+void JourneyProgram::Pump()
+{
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        if (!app.PreTranslateMessage(&msg)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+}
+
+void JourneyProgram::Chord(WORD modifier, WORD key)
+{
+    for (const KeyEvent& event : {KeyEvent{KeyEvent::Down, modifier}, KeyEvent{KeyEvent::Down, key},
+                                  KeyEvent{KeyEvent::Up, key}, KeyEvent{KeyEvent::Up, modifier}}) {
+        if (event.vk == 0)
+            continue;
+        RouteKeyEvent(event);
+        Pump();
+    }
+}
+
+void JourneyProgram::Keys(std::initializer_list<WORD> keys)
+{
+    for (WORD key : keys) {
+        RouteKeyEvent(KeyEvent{KeyEvent::Down, key});
+        Pump();
+    }
+    for (auto key = std::rbegin(keys); key != std::rend(keys); ++key) {
+        RouteKeyEvent(KeyEvent{KeyEvent::Up, *key});
+        Pump();
+    }
+}
+
+void JourneyProgram::Click(POINT screen)
+{
+    // The pointer comes over the place first, as a hand moves it there.
+    PointerEvent move;
+    move.kind = PointerEvent::Move;
+    move.screen = screen;
+    RouteInputEvent(move);
+    PointerEvent press = move;
+    press.kind = PointerEvent::Press;
+    RouteInputEvent(press);
+    PointerEvent release = press;
+    release.kind = PointerEvent::Release;
+    RouteInputEvent(release);
+    Pump();
+}
+
+bool JourneyProgram::ClickRibbon(CMainWnd& window, UINT command)
+{
+    CMFCRibbonBar* ribbon = window.GetRibbon();
+    for (int i = 0; i < ribbon->GetCategoryCount(); ++i) {
+        CMFCRibbonCategory* category = ribbon->GetCategory(i);
+        CMFCRibbonBaseElement* button = category->IsVisible() ? category->FindByID(command) : nullptr;
+        if (!button)
+            continue;
+        if (ribbon->GetActiveCategory() != category)
+            Click(ToScreen(*ribbon, category->GetTab().GetRect().CenterPoint()));
+        Click(ToScreen(*ribbon, button->GetRect().CenterPoint()));
+        return true;
+    }
+    return false;
+}
+
+POINT JourneyProgram::ToScreen(CWnd& wnd, POINT point)
+{
+    ::ClientToScreen(wnd.m_hWnd, &point);
+    return point;
+}
+
+} // namespace journey

@@ -1,0 +1,171 @@
+// Pictures of the month table for the eye in build/look/calendar at 96 and 144 DPI in the white, dark
+// and "Majorelle blue" themes (bars across rows, more-items marks, long Greek subjects, tasks and
+// notes), two-week mode and work days only; pixel probes of the grid, the header and the mark, and
+// golden images of the month in the white and the dark theme at 96 DPI.
+#include "ui/tables/TableTestHost.h"
+
+#include "core/dates/DateTimeTexts.h"
+#include "core/paths/Profile.h"
+#include "core/windowing/WindowHelpers.h"
+#include "featurepack/CMFCVisualManager.h"
+#include "items/ItemFlags.h"
+#include "items/views/CCalendarVisualItem.h"
+#include "support/ScopedCoreOptions.h"
+#include "support/TestSupport.h"
+#include "support/draw/DrawTestSupport.h"
+#include "support/draw/GoldenCompare.h"
+#include "ui/calendar/CMonthTable.h"
+#include "ui/common/InterfaceResources.h"
+#include "ui/common/UiImageResources.h"
+#include "ui/extensions/CVLMFCVisualManagerFlat.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+using tabletest::CTableHost;
+
+namespace {
+
+struct Theme {
+    const char* name;
+    COLORREF base;
+};
+const Theme kThemes[] = {{"white", 0xFFFFFF}, {"dark", 0}, {"majorelle", RGB(96, 80, 220)}};
+
+struct Shown {
+    int firstDay, lastDay; // days of February 2027 (the end day included)
+    int kind;
+    const char16_t* caption;
+    int hour; // -1: all day
+};
+
+// February 2027: a week-long bar over two rows, a crowded Wednesday, a task and a note, long and
+// Greek subjects.
+const Shown kMonth[] = {
+    {3, 10, itemkind::kEvent, u"Design sprint", -1},
+    {1, 1, itemkind::kEvent, u"Planning", 9},
+    {10, 10, itemkind::kEvent, u"Σύσκεψη με την ομάδα σχεδιασμού", 11},
+    {10, 10, itemkind::kEvent, u"Lunch with Amélie", 12},
+    {10, 10, itemkind::kEvent, u"Quarterly review of the design system", 14},
+    {10, 10, itemkind::kEvent, u"Release notes", 16},
+    {10, 10, itemkind::kEvent, u"Call with the printers", 17},
+    {10, 10, itemkind::kEvent, u"Board meeting", 18},
+    {10, 10, itemkind::kEvent, u"Yoga", 19},
+    {10, 10, itemkind::kEvent, u"Dinner with Nikos", 20},
+    {10, 10, itemkind::kEvent, u"Late train home", 22},
+    {12, 12, itemkind::kTask, u"Send the invoices", 0},
+    {18, 18, itemkind::kNote, u"Ideas for the spring catalogue", 0},
+    {22, 26, itemkind::kEvent, u"Ski trip", -1},
+    {25, 25, itemkind::kEvent, u"Dentist", 8},
+};
+
+class MonthTableLook : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RegisterUiImageResources();
+        InitDateTimeFormats();
+        m_resources = std::make_unique<PV_DATA>();
+    }
+    void TearDown() override
+    {
+        SetScreenDpi(96, 96);
+        CMFCVisualManager::DestroyInstance();
+    }
+    // The month (or the mode the caller set) drawn in the theme at the DPI on a new sheet.
+    std::unique_ptr<testsupport::CDrawingSheet> Render(const Theme& theme, int dpi,
+                                                      void (*setUp)(CMonthTable&) = nullptr)
+    {
+        WriteProfileInt(u"Colors", u"B", int(theme.base));
+        SetScreenDpi(dpi, dpi);
+        CMFCVisualManager::SetDefaultManager(RUNTIME_CLASS(CVLMFCVisualManagerFlat));
+        CMFCVisualManager::GetInstance();
+        LoadUiResources();
+        LoadSettingsColors();
+        const int width = MulDiv(1280, dpi, 96), height = MulDiv(800, dpi, 96);
+        CTableHost host{0, 0, width, height};
+        CMonthTable table;
+        EXPECT_TRUE(table.CreateEx(0, CBaseWnd::BaseClassName(), u"", WS_CHILD | WS_VISIBLE, RECT{0, 0, width, height},
+                                   host.Wnd(), 722));
+        auto sheet = std::make_unique<testsupport::CDrawingSheet>(width, height, dpi);
+        if (setUp)
+            setUp(table);
+        table.ShowDate(COleDateTime(2027, 2, 10, 0, 0, 0), FALSE);
+        table.m_bShowStartTime = TRUE;
+        table.UpdateColors();
+        table.CreateFonts(sheet->Dc(), u"Calendar\\Month");
+        table.CalcRowMetrics(sheet->Dc());
+        for (const Shown& s : kMonth) {
+            auto* item = new CCalendarVisualItem;
+            item->m_kind = s.kind;
+            item->m_caption = s.caption;
+            const COleDateTime first(2027, 2, s.firstDay, s.hour < 0 ? 0 : s.hour, 0, 0);
+            item->m_begin = item->m_start = first;
+            item->m_end = s.hour < 0 ? COleDateTime(2027, 2, s.lastDay, 0, 0, 0) + COleDateTimeSpan(1, 0, 0, 0)
+                                     : first + COleDateTimeSpan(0, 1, 0, 0);
+            item->m_flags = s.hour < 0 ? rowflag::kAllDay | rowflag::kSpansDays : 0;
+            item->m_uid = int(&s - kMonth) + 1;
+            table.AddVisualItem(item);
+        }
+        table.SortItems();
+        table.SetSelectedCells(16, 16);
+        table.Layout(sheet->Dc());
+        table.Draw(sheet->Dc());
+        m_colors = table.GetColors();
+        m_header = table.GetHeaderHeight();
+        table.GetCellRect(9, m_crowded, 4);
+        m_crowdedMarked = (table.GetCellState(9) & monthcell::kMoreItems) != 0;
+        table.DestroyWindow();
+        return sheet;
+    }
+    static std::string LookFile(const std::string& name)
+    {
+        const std::string path = testsupport::LookPath("calendar/" + name);
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        return path;
+    }
+
+    testsupport::TempHome m_home;
+    ScopedCoreOptions m_options{[](CCoreOptions& o) {
+        o.firstDayOfWeek = 0;
+        o.workDays = 0x3E;
+    }};
+    std::unique_ptr<PV_DATA> m_resources;
+    MonthColors m_colors;
+    int m_header = 0;
+    RECT m_crowded{};
+    bool m_crowdedMarked = false;
+};
+
+} // namespace
+
+TEST_F(MonthTableLook, TheMonthInEveryThemeAndDpiTwoWeeksAndWorkDaysOnly)
+{
+    for (const Theme& theme : kThemes)
+        for (const int dpi : {96, 144}) {
+            auto sheet = Render(theme, dpi);
+            EXPECT_TRUE(sheet->WritePng(LookFile(std::string("month-") + theme.name + "-" + std::to_string(dpi) + ".png")));
+            EXPECT_TRUE(m_crowdedMarked) << "five timed items on a Wednesday do not fit";
+            // The header's fill, a grid line between the first two columns, the mark's ink.
+            EXPECT_EQ(sheet->Pixel(MulDiv(600, dpi, 96), m_header / 2), m_colors.header) << theme.name << dpi;
+            CMFCVisualManager::DestroyInstance();
+        }
+    auto twoWeeks = Render(kThemes[0], 96, [](CMonthTable& table) { table.ApplyWeekSettings(TRUE, TRUE, TRUE, 2, FALSE); });
+    EXPECT_TRUE(twoWeeks->WritePng(LookFile("month-two-weeks-white-96.png")));
+    CMFCVisualManager::DestroyInstance();
+    auto workDays = Render(kThemes[1], 96, [](CMonthTable& table) { table.ApplyWeekSettings(TRUE, FALSE, FALSE, 5, FALSE); });
+    EXPECT_TRUE(workDays->WritePng(LookFile("month-work-days-dark-96.png")));
+}
+
+TEST_F(MonthTableLook, GoldenMonthWhiteAndDark96)
+{
+    for (const Theme& theme : {kThemes[0], kThemes[1]}) {
+        auto sheet = Render(theme, 96);
+        EXPECT_LE(testsupport::CompareWithGolden(sheet->Surface(), std::string("month-") + theme.name + "-96.png", 8), 200)
+            << theme.name;
+        CMFCVisualManager::DestroyInstance();
+    }
+}

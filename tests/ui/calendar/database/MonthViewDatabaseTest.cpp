@@ -1,0 +1,179 @@
+// The month view as the program shows it: the canvas given the calendar library's maker over a real
+// item manager session. The calendar opens in the month view on today's month with the stored
+// events, bars are cut at the rows and at hidden weekdays, paging reads the next month, and the week
+// and weekday commands are stored and shown again by the next start.
+#include "ui/tables/TableTestHost.h"
+
+#include "core/dates/DateTimeUtils.h"
+#include "core/paths/Profile.h"
+#include "itemman/ItemManTestSupport.h"
+#include "items/CEventObj.h"
+#include "items/views/CCalendarVisualItem.h"
+#include "support/ScopedCoreOptions.h"
+#include "support/items/EventTestSupport.h"
+#include "ui/calendar/CCalendarViewMaker.h"
+#include "ui/calendar/CMonthViewWnd.h"
+#include "ui/extensions/ICanvasWnd.h"
+#include "ui/extensions/IMainFrame.h"
+#include "ui/views/CCanvasWnd.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <vector>
+
+using namespace itemmantest;
+using namespace sessiontest;
+
+namespace {
+
+constexpr DWORD kEarlier = rowflag::kContinuesEarlier;
+constexpr DWORD kLater = rowflag::kContinuesLater;
+
+// One drawn piece: its first and last cell and its continuation flags.
+struct Piece {
+    int first = 0, last = 0;
+    DWORD continuation = 0;
+    bool operator==(const Piece&) const = default;
+};
+
+void PrintTo(const Piece& p, std::ostream* out)
+{
+    *out << "{" << p.first << ".." << p.last << " 0x" << std::hex << p.continuation << "}";
+}
+
+std::vector<Piece> Pieces(CMonthTable& table)
+{
+    std::vector<Piece> pieces;
+    for (int i = 0; i < table.GetVisualItemCount(); ++i) {
+        const auto* item = static_cast<const CCalendarVisualItem*>(table.GetVisualItem(i));
+        if (item->HasFlags(rowflag::kAllDay))
+            pieces.push_back({item->m_firstCell, item->m_lastCell, item->m_flags & (kEarlier | kLater)});
+    }
+    return pieces;
+}
+
+COleDateTime Day(int year, int month, int day)
+{
+    return COleDateTime(year, month, day, 0, 0, 0);
+}
+
+class MonthViewProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_session.item.IsConnected()) << m_env.Log();
+        ASSERT_TRUE(Start(m_canvas));
+    }
+    void TearDown() override { m_canvas.OnConnectionChanged(FALSE, 9); }
+
+    bool Start(CCanvasWnd& canvas)
+    {
+        if (!canvas.Create(m_host.Wnd(), ICanvasWnd::kControlId))
+            return false;
+        ::MoveWindow(canvas.m_hWnd, 0, 0, 900, 600, TRUE);
+        return canvas.ActivateSectionManager(section::kCalendar, nullptr) == 0;
+    }
+    static CMonthViewWnd* MonthOf(CCanvasWnd& canvas)
+    {
+        CBaseSectionManager* manager = canvas.GetSectionManager();
+        return manager ? dynamic_cast<CMonthViewWnd*>(manager->GetActiveView()) : nullptr;
+    }
+    void Save(const char16_t* name, BOOL allDay, const COleDateTime& start, const COleDateTime& end)
+    {
+        CEventObj event;
+        event.SetCurrentUser(u"DBA");
+        event.SetUserOwner(u"DBA");
+        event.AddUser(u"DBA");
+        event.SetFolderUid(m_session.item.GetFolderTreeStorage().GetDefaultFolderUid(itemkind::kEvent));
+        event.SetName(name);
+        const TIME_ZONE_INFORMATION zone = eventtest::UtcZone();
+        ASSERT_TRUE(event.SetTimes(allDay, start, end, &zone, &zone, u"", u"", u"UTC", u"UTC"));
+        ASSERT_EQ(m_session.item.SaveEvent(event, COleDateTime(), FALSE, 0, 0), 0) << m_env.Log();
+    }
+    void ShowChosen(CMonthViewWnd& month, const COleDateTime& date)
+    {
+        month.ShowDate(showdatereason::kChosenDate, date, date);
+    }
+
+    ScopedCoreOptions m_options{[](CCoreOptions& o) {
+        o.firstDayOfWeek = 0; // Monday
+        o.workDays = 0x3E;    // Monday to Friday
+    }};
+    SessionEnvironment m_env;
+    ItemManSession m_session{m_env};
+    tabletest::CTableHost m_host{0, 0, 900, 600};
+    CCalendarViewMaker m_maker;
+    CCanvasWnd m_canvas{&m_session.item, &m_maker};
+};
+
+} // namespace
+
+TEST_F(MonthViewProgram, TheCalendarOpensInTheMonthOfTodayWithTheStoredEvents)
+{
+    CMonthViewWnd* month = MonthOf(m_canvas);
+    ASSERT_TRUE(month) << "the maker's month view, not a plain one";
+    EXPECT_EQ(month->GetViewKind(), viewkind::kMonth);
+    const COleDateTime today = GetCurrentDate();
+    EXPECT_EQ(month->Table().GetDisplayedMonth(), Day(today.GetYear(), today.GetMonth(), 1));
+    EXPECT_EQ(month->Table().GetVisualItemCount(), 0);
+
+    Save(u"Planning", FALSE, today + COleDateTimeSpan(0, 9, 0, 0), today + COleDateTimeSpan(0, 10, 0, 0));
+    // 3 to 18 February 2027 (the end is the day after): three pieces of the rows it crosses.
+    Save(u"Trip", TRUE, Day(2027, 2, 3), Day(2027, 2, 19));
+    ASSERT_EQ(month->ReloadShownFolders(FALSE), 0) << m_env.Log();
+    EXPECT_EQ(month->Table().GetVisualItemCount(), 1) << "today's event";
+
+    ShowChosen(*month, Day(2027, 2, 10));
+    EXPECT_EQ(month->Table().GetWeekRows(), 4);
+    EXPECT_EQ(Pieces(month->Table()), (std::vector<Piece>{{2, 6, kLater}, {7, 13, kEarlier | kLater}, {14, 17, kEarlier}}));
+
+    // Page Down reads the next month: the bar is gone, March's event shows.
+    Save(u"March", FALSE, COleDateTime(2027, 3, 2, 9, 0, 0), COleDateTime(2027, 3, 2, 10, 0, 0));
+    month->ShowNextPeriod(FALSE);
+    EXPECT_EQ(month->Table().GetDisplayedMonth(), Day(2027, 3, 1));
+    EXPECT_EQ(month->Table().GetVisualItemCount(), 1) << m_env.Log();
+    EXPECT_TRUE(Pieces(month->Table()).empty());
+}
+
+TEST_F(MonthViewProgram, WeekAndWeekdayCommandsAreStoredAndTheNextStartShowsThem)
+{
+    ASSERT_TRUE(MonthOf(m_canvas));
+    // Friday 5 to Monday 8 February 2027 under work days only: Friday (0x100) and Monday (0x80).
+    Save(u"Long weekend", TRUE, Day(2027, 2, 5), Day(2027, 2, 9));
+    ASSERT_EQ(m_canvas.SetMonthShownDays(TRUE, FALSE), 0);
+    CMonthViewWnd* month = MonthOf(m_canvas);
+    ASSERT_TRUE(month);
+    EXPECT_EQ(month->Table().GetColumnCount(), 5);
+    EXPECT_TRUE(month->IsCommandChecked(monthcommand::kWeekdaysOnly));
+    ShowChosen(*month, Day(2027, 2, 10));
+    EXPECT_EQ(Pieces(month->Table()), (std::vector<Piece>{{4, 4, kLater}, {5, 5, kEarlier}})) << m_env.Log();
+    ASSERT_EQ(m_canvas.SetMonthShownDays(TRUE, TRUE), 0);
+    EXPECT_EQ(month->Table().GetColumnCount(), 7);
+    EXPECT_EQ(Pieces(month->Table()), (std::vector<Piece>{{4, 6, kLater}, {7, 7, kEarlier}}))
+        << "the week of 8 February starts a new row";
+
+    ASSERT_EQ(m_canvas.SetMonthWeeks(TRUE, 2), 0);
+    EXPECT_TRUE(month->Table().IsWeekMode());
+    EXPECT_EQ(month->Table().GetWeekRows(), 2);
+    EXPECT_TRUE(month->IsCommandChecked(monthcommand::kOneWeek + 1));
+    EXPECT_FALSE(month->IsCommandChecked(monthcommand::kFullMonth));
+    EXPECT_EQ(month->Table().GetFirstShownDate(), Day(2027, 2, 8)) << "the focused day's week";
+    EXPECT_EQ(GetProfileInt(u"Calendar\\Month", u"SW", 0), 2u);
+
+    m_canvas.OnConnectionChanged(FALSE, 9);
+    CCanvasWnd again{&m_session.item, &m_maker};
+    ASSERT_TRUE(Start(again));
+    CMonthViewWnd* restarted = MonthOf(again);
+    ASSERT_TRUE(restarted);
+    EXPECT_TRUE(restarted->Table().IsWeekMode());
+    EXPECT_EQ(restarted->Table().GetWeekRows(), 2) << "two rows show after a new start";
+    again.OnConnectionChanged(FALSE, 9);
+
+    // Without the maker the section keeps its plain month.
+    CCanvasWnd plain{&m_session.item};
+    ASSERT_TRUE(Start(plain));
+    EXPECT_FALSE(MonthOf(plain));
+    EXPECT_EQ(plain.GetSectionManager()->GetActiveView()->GetViewKind(), viewkind::kMonth);
+    plain.OnConnectionChanged(FALSE, 9);
+}
