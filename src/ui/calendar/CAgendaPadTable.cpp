@@ -7,11 +7,16 @@
 #include "core/paths/Profile.h"
 #include "draw/Gdi.h"
 #include "draw/GdiText.h"
+#include "items/CDbTreeFolderStorage.h"
+#include "items/CEventObjInstance.h"
 #include "items/ItemDates.h"
+#include "items/ItemFlags.h"
+#include "items/views/CUpdateObjectsParams.h"
 #include "items/views/CReloadItemsParamsNEW.h"
 #include "platform/window/DataObject.h"
 #include "platform/window/WindowMessages.h"
 #include "platform/window/WindowPaint.h"
+#include "ui/calendar/AgendaEnumCallback.h"
 #include "ui/common/ColorMaths.h"
 
 #include <algorithm>
@@ -217,6 +222,36 @@ void CAgendaPadTable::SortItems()
         return;
     std::stable_sort(rows.begin(), rows.end(),
                      [](const CBaseVisualItem* l, const CBaseVisualItem* r) { return CompareRows(*l, *r) < 0; });
+}
+
+void CAgendaPadTable::OnItemsUpdated(const CUpdateObjectsParams& update)
+{
+    bool changed = false;
+    for (int i = 0; i < update.m_items.GetSize(); ++i) {
+        CBaseObj* item = update.m_items.GetAt(i);
+        if (!item || (item->GetKind() != itemkind::kEvent && item->GetKind() != itemkind::kEventInstance))
+            continue;
+        const CEventObjInstance* occurrence = item->AsEventInstance();
+        const BOOL oneOccurrence = occurrence != nullptr;
+        const COleDateTime instance = occurrence ? occurrence->GetInstanceDate() : COleDateTime();
+        changed |= RemoveItemVisuals(item->GetUid(), instance, oneOccurrence, TRUE, item->GetModified()) != FALSE;
+        const CDbTreeFolderElem* folder = m_pFolderTree ? m_pFolderTree->FindByUid(item->GetFolderUid()) : nullptr;
+        if (!folder || !folder->m_settings.sag || item->HasStateFlags(itemstate::kDeleted))
+            continue;
+        const int before = m_items.GetSize();
+        CAgendaEnumRecord record;
+        record.table = this;
+        record.item = item;
+        record.categories = m_pCategories;
+        record.folders = m_pFolderTree;
+        AgendaEnumCallback(record);
+        changed |= m_items.GetSize() != before;
+    }
+    if (!changed)
+        return;
+    Relayout(TRUE);
+    if (m_hWnd)
+        RedrawWindow(m_hWnd, nullptr, nullptr, RDW_UPDATENOW | RDW_INVALIDATE);
 }
 
 void CAgendaPadTable::RemoveEndedItems()

@@ -40,6 +40,9 @@ public:
 
     // The seven day rows from the request's focus date; false when a row cannot be added.
     bool BuildDayRows(const CReloadItemsParamsNEW& request);
+    // The item broadcast: the rows of changed events and occurrences are made again (when their folder
+    // feeds the agenda); notes and tasks change only with the next reload.
+    void OnItemsUpdated(const CUpdateObjectsParams& update);
     // The clock's tick: the rows of items that have ended go.
     void RemoveEndedItems();
     void SetUserName(const CString& name) { m_userName = name; }

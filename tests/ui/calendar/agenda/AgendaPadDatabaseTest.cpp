@@ -10,6 +10,9 @@
 #include "featurepack/CMFCVisualManager.h"
 #include "itemman/ItemManTestSupport.h"
 #include "items/CEventObj.h"
+#include "items/CTaskObj.h"
+#include "items/ItemFlags.h"
+#include "items/views/CUpdateObjectsParams.h"
 #include "items/views/CCalendarVisualItem.h"
 #include "platform/dates/Clock.h"
 #include "platform/window/DataObject.h"
@@ -90,6 +93,11 @@ protected:
     void Save(const char16_t* name, const COleDateTime& start, const COleDateTime& end, BOOL allDay = FALSE)
     {
         CEventObj event;
+        Save(event, name, start, end, allDay);
+    }
+    void Save(CEventObj& event, const char16_t* name, const COleDateTime& start, const COleDateTime& end,
+              BOOL allDay = FALSE)
+    {
         event.SetCurrentUser(u"DBA");
         event.SetUserOwner(u"DBA");
         event.AddUser(u"DBA");
@@ -218,6 +226,43 @@ TEST_F(AgendaPadProgram, CopyGivesTextTabAndLineBreakPerRow)
     GlobalFree(memory);
     CVisualItemList none(false);
     EXPECT_EQ(m_pad.CopyAsText(none), nullptr);
+}
+
+TEST_F(AgendaPadProgram, ASavedEventShowsAtOnceATaskOnlyAfterTheNextReload)
+{
+    CEventObj event;
+    Save(event, u"Planning", At(10, 14), At(10, 15));
+    Reload();
+    ASSERT_EQ(Rows(), (std::vector<Row>{{0, u"Planning", false}}));
+    CDbTreeFolderElem* folder = m_session.item.GetFolderTreeStorage().FindByUid(EventFolder());
+    ASSERT_TRUE(folder);
+    folder->m_settings.sag = 1; // the folder feeds the agenda
+
+    // Moved to tomorrow and saved: the announcement moves its row at once.
+    const TIME_ZONE_INFORMATION zone = eventtest::UtcZone();
+    ASSERT_NE(event.GetUid(), 0);
+    ASSERT_TRUE(event.SetTimes(FALSE, At(11, 9), At(11, 10), &zone, &zone, u"", u"", u"UTC", u"UTC"));
+    ASSERT_EQ(m_session.item.SaveEvent(event, COleDateTime(), FALSE, 0, 0), 0) << m_env.Log();
+    CUpdateObjectsParams update(updateop::kSaved, 0, 1);
+    update.m_items.Add(event.Clone());
+    m_pad.OnItemsUpdated(update);
+    EXPECT_EQ(Rows(), (std::vector<Row>{{1, u"Planning", false}}));
+
+    // A task is not the pad's business until the next reload.
+    CTaskObj task;
+    task.SetName(u"Send the invoices");
+    task.SetFolderUid(m_session.item.GetFolderTreeStorage().GetDefaultFolderUid(itemkind::kTask));
+    CUpdateObjectsParams tasks(updateop::kSaved, 0, 1);
+    tasks.m_items.Add(task.Clone());
+    m_pad.OnItemsUpdated(tasks);
+    EXPECT_EQ(Rows(), (std::vector<Row>{{1, u"Planning", false}})) << "a task's announcement changes nothing";
+
+    // An event announced from a folder that does not feed the agenda only leaves.
+    folder->m_settings.sag = 0;
+    CUpdateObjectsParams again(updateop::kSaved, 0, 1);
+    again.m_items.Add(event.Clone());
+    m_pad.OnItemsUpdated(again);
+    EXPECT_TRUE(Rows().empty());
 }
 
 TEST_F(AgendaPadProgram, ARowAddedUnderAFoldedDayIsHidden)
