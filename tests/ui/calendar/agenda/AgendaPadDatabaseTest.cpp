@@ -17,6 +17,7 @@
 #include "platform/dates/Clock.h"
 #include "platform/window/DataObject.h"
 #include "support/draw/DrawTestSupport.h"
+#include "support/draw/GoldenCompare.h"
 #include "support/items/EventTestSupport.h"
 #include "ui/calendar/AgendaEnumCallback.h"
 #include "ui/calendar/CAgendaPadTable.h"
@@ -309,6 +310,11 @@ TEST_F(AgendaPadProgram, PicturesWithTomorrowFolded)
                                                            std::to_string(dpi) + ".png");
             std::filesystem::create_directories(std::filesystem::path(path).parent_path());
             EXPECT_TRUE(testsupport::RenderWindowToPng(m_pad.m_hWnd, path));
+            if (!dark && dpi == 96) {
+                cairo_surface_t* picture = cairo_image_surface_create_from_png(path.c_str());
+                EXPECT_LE(testsupport::CompareWithGolden(picture, "agenda-pad-white-96.png", 8), 200);
+                cairo_surface_destroy(picture);
+            }
         }
     }
     SetScreenDpi(96, 96);
