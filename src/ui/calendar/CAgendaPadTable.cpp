@@ -150,8 +150,10 @@ BOOL CAgendaPadTable::AddVisualItem(CBaseVisualItem* item)
         return FALSE;
     if (item->IsGroupItem())
         return CBaseTableReportEx::AddVisualItem(item);
-    if (!item->IsCalendarItem())
+    if (!item->IsCalendarItem()) {
+        delete item; // refused, and like every refused row the table's to free
         return FALSE;
+    }
     auto* first = static_cast<CCalendarVisualItem*>(item);
     const COleDateTime now = COleDateTime::GetCurrentTime();
     const COleDateTime start = first->m_begin;
