@@ -60,14 +60,18 @@ RECT TextArea(HWND hwnd)
     return client;
 }
 
-// The lines of the document as the window now shows it, laid out again after a change.
+// The lines of the document as the window now shows it: after an edit only the paragraphs it changed
+// are laid out again (typing into a long note stays quick); after a change of size or wrapping, all.
 CRichEditLayout& Layout(HWND hwnd, RichEditData* d)
 {
     if (!d->laidOut) {
         RECT area = TextArea(hwnd);
+        d->core.TakeChange();
         d->text = d->core.Document().Characters(0, d->core.Length());
         d->layout.Build(d->core.Document(), d->text, area.left, area.top, RectWidth(area), d->wrap, Dpi(), kDefaultFace);
         d->laidOut = true;
+    } else if (richtext::ParagraphChange change = d->core.TakeChange(); change.any) {
+        d->layout.Relay(d->core.Document(), d->text, change);
     }
     return d->layout;
 }
@@ -150,10 +154,9 @@ void Select(HWND hwnd, RichEditData* d, int anchor, int caret)
 // After a change of the document: the layout, the view and the owner's notification.
 void Changed(HWND hwnd, RichEditData* d)
 {
-    Relayout(d);
-    Layout(hwnd, d);
-    d->caret = std::clamp(d->caret, 0, d->core.Length());
-    d->anchor = std::clamp(d->anchor, 0, d->core.Length());
+    int length = int(Layout(hwnd, d).Characters());
+    d->caret = std::clamp(d->caret, 0, length);
+    d->anchor = std::clamp(d->anchor, 0, length);
     SelectionMoved(hwnd, d);
     if (d->eventMask & ENM_UPDATE)
         NotifyCommand(hwnd, EN_UPDATE);
@@ -167,13 +170,13 @@ void ReplaceSelection(HWND hwnd, RichEditData* d, std::u16string_view text)
     int start = d->SelStart(), end = d->SelEnd();
     if (start == end && text.empty())
         return;
+    int kept = int(Layout(hwnd, d).Characters()) - (end - start); // the whole note is not counted again
     d->core.BeginGroup();
     if (end > start)
         d->core.Delete(start, end);
-    int before = d->core.Length();
     d->core.InsertText(start, text);
     d->core.EndGroup();
-    d->anchor = d->caret = start + (d->core.Length() - before);
+    d->anchor = d->caret = start + int(Layout(hwnd, d).Characters()) - kept;
     Changed(hwnd, d);
 }
 
