@@ -4,6 +4,7 @@
 #include "controls/ControlNotify.h"
 #include "controls/ControlStyles.h"
 #include "controls/RichEditLayout.h"
+#include "controls/WordMoves.h"
 #include "core/log/CLogMan.h"
 #include "core/log/ResultCodes.h"
 #include "core/text/StringConversions.h"
@@ -94,24 +95,8 @@ int Snap(const RichEditData* d, int position, bool up)
     return before == position || !up ? before : NextBoundary(d, before);
 }
 
-bool IsWordCharacter(char16_t c) { return !(c == u' ' || c == u'\t' || c == u'\r' || c == richtext::kLineBreakChar || c == richtext::kCellEndChar); }
-int WordRight(const RichEditData* d, int position)
-{
-    int n = int(d->text.size());
-    while (position < n && IsWordCharacter(d->text[size_t(position)]))
-        position = NextBoundary(d, position);
-    while (position < n && !IsWordCharacter(d->text[size_t(position)]))
-        position = NextBoundary(d, position);
-    return position;
-}
-int WordLeft(const RichEditData* d, int position)
-{
-    while (position > 0 && !IsWordCharacter(d->text[size_t(position - 1)]))
-        position = PreviousBoundary(d, position);
-    while (position > 0 && IsWordCharacter(d->text[size_t(position - 1)]))
-        position = PreviousBoundary(d, position);
-    return position;
-}
+int WordRight(const RichEditData* d, int position) { return Snap(d, NextWordStart(d->text, position), true); }
+int WordLeft(const RichEditData* d, int position) { return Snap(d, WordStartBefore(d->text, position), false); }
 
 // Scrolls so the caret's line (and, without wrapping, the caret) is in view.
 void ScrollToCaret(HWND hwnd, RichEditData* d)
@@ -308,9 +293,9 @@ void SelectWordAt(HWND hwnd, RichEditData* d, int at)
 {
     Layout(hwnd, d);
     int n = int(d->text.size()), start = at, end = at;
-    while (start > 0 && IsWordCharacter(d->text[size_t(start - 1)]))
+    while (start > 0 && IsWordUnit(d->text[size_t(start - 1)]))
         start = PreviousBoundary(d, start);
-    while (end < n && IsWordCharacter(d->text[size_t(end)]))
+    while (end < n && IsWordUnit(d->text[size_t(end)]))
         end = NextBoundary(d, end);
     while (end < n && d->text[size_t(end)] == u' ')
         ++end;
