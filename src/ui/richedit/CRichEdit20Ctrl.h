@@ -9,6 +9,8 @@
 #include "framework/MessageMap.h"
 #include "ui/richedit/LibraryExport.h"
 
+#include <string>
+
 struct ControlColorSet;
 
 class QRVN_UIRICHEDIT_EXPORT CRichEdit20Ctrl : public CWnd {
@@ -17,8 +19,13 @@ public:
     // Bits of the flag word that the frame and the scroll bars read.
     static constexpr DWORD kThemedBorder = 0x2;     // the control draws the theme's edit frame itself
     static constexpr DWORD kHotBorder = 0x4;        // the host's frame follows the pointer
+    static constexpr DWORD kOwnMailLinks = 0x8;     // the program makes the mailto links itself
+    static constexpr DWORD kUserMaySwitchWrap = 0x10;
     static constexpr DWORD kWordWrap = 0x20;        // lines wrap at the window edge
+    static constexpr DWORD kInternalChange = 0x200; // the program replaces or inserts content
     static constexpr DWORD kNoDrawnScrollBars = 0x1000;
+    // The command the owner gets after the user switched word wrap.
+    static constexpr UINT kWordWrapSwitched = 35311;
 
     CRichEdit20Ctrl() = default;
     ~CRichEdit20Ctrl() override;
@@ -45,6 +52,22 @@ public:
     const CString& GetCueText() const { return m_cueText; }
     // The background an editable control paints (the read-only one the button face).
     void SetBackgroundColor(COLORREF color);
+
+    // The text as plain text (0), or, where the control makes mailto links itself and the text has an
+    // "@", as an RTF document with the addresses as links in blue (1).
+    int SetText(const CString& text, BOOL bold);
+    // Replaces everything.
+    void SetPlainText(const CString& text);
+    // Streams a zero-terminated RTF string in over the whole content or the selection. Always 1.
+    int SetRtf(const char* rtf, BOOL intoSelection);
+    // The selection's size in points, 0 when it mixes sizes or the control cannot tell.
+    int GetSelectionFontSize();
+    // The document SetText streams in for a text with e-mail addresses, in the face and size given.
+    static std::string BuildMailLinkRtf(const CString& text, BOOL bold, const CString& face, int points);
+    // Switches wrapping at the window edge; 0 when the host does not let the user switch it.
+    int SetWordWrap(BOOL on);
+    // The user's switch: wrapping changes and the owner (else the parent) is told kWordWrapSwitched.
+    void OnToggleWordWrap();
 
     // Installs the drawn bars when they are wanted (off clear and the manager draws them), else
     // removes them; the hosts call it again whenever the manager's options change.
@@ -79,6 +102,7 @@ private:
     // The one-pixel ring of the frame that the pointer state changes.
     void RedrawHotRing();
     void PaintCue(HDC dc);
+    void LinkTextFont(CString& face, int& points);
 
     const ControlColorSet* m_pColors = nullptr;
     DWORD m_flags = 0;
