@@ -52,6 +52,7 @@ public:
     const CString& GetCueText() const { return m_cueText; }
     // The background an editable control paints (the read-only one the button face).
     void SetBackgroundColor(COLORREF color);
+    COLORREF GetBackgroundColor() const { return m_background; }
 
     // The text as plain text (0), or, where the control makes mailto links itself and the text has an
     // "@", as an RTF document with the addresses as links in blue (1).
