@@ -1,4 +1,4 @@
-// The text field's frames and cue in every state, white (the theme's frame, no colour set) and dark (the
+// The text field's frames, cue and cross button in every state, white (the theme's frame, no colour set) and dark (the
 // host's colour set), at 96 and 144 DPI: pictures for the eye in build/look/richedit/frames-*.png.
 #include "ui/controls/ThemedControlsFixture.h"
 
@@ -8,7 +8,7 @@
 #include "platform/window/SystemColors.h"
 #include "platform/window/WindowPaint.h"
 #include "support/draw/DrawTestSupport.h"
-#include "ui/richedit/CRichEdit20Ctrl.h"
+#include "ui/richedit/CRichEditWithButtonCtrl.h"
 
 #include <filesystem>
 #include <memory>
@@ -20,8 +20,8 @@ using namespace themedtest;
 namespace {
 enum Column { kNormal, kHot, kFocused, kDisabled, kColumns };
 const char16_t* const kColumnNames[] = {u"Normal", u"Hot", u"Focused", u"Disabled"};
-enum Kind { kCue, kText, kReadOnly, kFlat, kKinds };
-const char16_t* const kKindNames[] = {u"Cue text", u"Text", u"Read-only", u"Flat border"};
+enum Kind { kCue, kText, kReadOnly, kFlat, kButton, kKinds };
+const char16_t* const kKindNames[] = {u"Cue text", u"Text", u"Read-only", u"Flat border", u"With button"};
 
 class RichEditFrameLookTest : public ThemedControlsTest {
 protected:
@@ -61,6 +61,7 @@ TEST_F(RichEditFrameLookTest, FramesAndCueWhiteAndDarkAt96And144Dpi)
         ApplyTheme(theme.base);
         for (int dpi : {96, 144}) {
             SetScreenDpi(dpi, dpi);
+            CRichEditWithButtonCtrl::SetButtonWidthForDpi(dpi);
             const int width = S(820, dpi), height = S(40 + kKinds * 44, dpi);
             SetDisplayMonitors({DisplayMonitor{RECT{0, 0, width + 400, height + 400}, RECT{0, 0, width + 400, height + 400}, true}});
             m_frame.MoveWindow(RECT{0, 0, width, height});
@@ -73,7 +74,11 @@ TEST_F(RichEditFrameLookTest, FramesAndCueWhiteAndDarkAt96And144Dpi)
             for (int kind = 0; kind < kKinds; ++kind) {
                 Label(kKindNames[kind], 8, 34 + kind * 44, dpi, font);
                 for (int column = 0; column < kColumns; ++column) {
-                    auto c = std::make_unique<CRichEdit20Ctrl>();
+                    std::unique_ptr<CRichEdit20Ctrl> c;
+                    if (kind == kButton)
+                        c = std::make_unique<CRichEditWithButtonCtrl>();
+                    else
+                        c = std::make_unique<CRichEdit20Ctrl>();
                     const int x = 110 + column * 175, y = 30 + kind * 44;
                     const DWORD readOnly = kind == kReadOnly ? ES_READONLY : 0;
                     ASSERT_TRUE(c->Create(WS_CHILD | WS_VISIBLE | WS_BORDER | readOnly, RECT{S(x, dpi), S(y, dpi), S(x + 160, dpi), S(y + 28, dpi)},
@@ -90,8 +95,10 @@ TEST_F(RichEditFrameLookTest, FramesAndCueWhiteAndDarkAt96And144Dpi)
                     }
                     if (kind == kCue || kind == kReadOnly)
                         c->SetCueText(u"Add a description");
-                    if (kind == kText)
-                        c->SetWindowText(u"Grüße ж 😀");
+                    if (kind == kText || kind == kButton)
+                        c->SetWindowText(kind == kText ? u"Grüße ж 😀" : u"anna@example.org");
+                    if (kind == kButton)
+                        static_cast<CRichEditWithButtonCtrl*>(c.get())->ShowButton(TRUE);
                     if (column == kDisabled)
                         c->EnableWindow(FALSE);
                     controls.push_back(std::move(c));
@@ -133,5 +140,6 @@ TEST_F(RichEditFrameLookTest, FramesAndCueWhiteAndDarkAt96And144Dpi)
             m_frame.SendMessage(WM_SETFONT, 0, FALSE);
             DeleteObject(font);
         }
+        CRichEditWithButtonCtrl::SetButtonWidthForDpi(96);
     }
 }
