@@ -1,7 +1,8 @@
 #include "controls/CEditText.h"
 
+#include "controls/WordMoves.h"
+
 #include <unicode/ubrk.h>
-#include <unicode/uchar.h>
 
 #include <algorithm>
 #include <memory>
@@ -20,8 +21,6 @@ std::unique_ptr<UBreakIterator, BreakCloser> Graphemes(const std::u16string& tex
         return nullptr;
     return std::unique_ptr<UBreakIterator, BreakCloser>(b);
 }
-
-bool IsWordUnit(char16_t c) { return u_isalnum(c) || c == u'_' || (c >= 0xD800 && c <= 0xDFFF); }
 } // namespace
 
 int CEditText::NextBoundary(int position) const
@@ -62,21 +61,12 @@ int CEditText::Snap(int position) const
 
 int CEditText::WordLeft(int position) const
 {
-    int p = std::clamp(position, 0, Length());
-    while (p > 0 && !IsWordUnit(m_text[size_t(p - 1)]))
-        --p;
-    while (p > 0 && IsWordUnit(m_text[size_t(p - 1)]))
-        --p;
-    return Snap(p);
+    return Snap(WordStartBefore(m_text, position));
 }
 
 int CEditText::WordRight(int position) const
 {
-    int p = std::clamp(position, 0, Length());
-    while (p < Length() && IsWordUnit(m_text[size_t(p)]))
-        ++p;
-    while (p < Length() && !IsWordUnit(m_text[size_t(p)]))
-        ++p;
+    int p = NextWordStart(m_text, position);
     int snapped = Snap(p);
     return snapped == p ? p : NextBoundary(snapped);
 }

@@ -4,6 +4,7 @@
 #include "controls/ControlNotify.h"
 #include "controls/ControlStyles.h"
 #include "controls/RichEditLayout.h"
+#include "controls/WordMoves.h"
 #include "core/log/CLogMan.h"
 #include "core/log/ResultCodes.h"
 #include "core/text/StringConversions.h"
@@ -60,14 +61,18 @@ RECT TextArea(HWND hwnd)
     return client;
 }
 
-// The lines of the document as the window now shows it, laid out again after a change.
+// The lines of the document as the window now shows it: after an edit only the paragraphs it changed
+// are laid out again (typing into a long note stays quick); after a change of size or wrapping, all.
 CRichEditLayout& Layout(HWND hwnd, RichEditData* d)
 {
     if (!d->laidOut) {
         RECT area = TextArea(hwnd);
+        d->core.TakeChange();
         d->text = d->core.Document().Characters(0, d->core.Length());
         d->layout.Build(d->core.Document(), d->text, area.left, area.top, RectWidth(area), d->wrap, Dpi(), kDefaultFace);
         d->laidOut = true;
+    } else if (richtext::ParagraphChange change = d->core.TakeChange(); change.any) {
+        d->layout.Relay(d->core.Document(), d->text, change);
     }
     return d->layout;
 }
@@ -90,24 +95,8 @@ int Snap(const RichEditData* d, int position, bool up)
     return before == position || !up ? before : NextBoundary(d, before);
 }
 
-bool IsWordCharacter(char16_t c) { return !(c == u' ' || c == u'\t' || c == u'\r' || c == richtext::kLineBreakChar || c == richtext::kCellEndChar); }
-int WordRight(const RichEditData* d, int position)
-{
-    int n = int(d->text.size());
-    while (position < n && IsWordCharacter(d->text[size_t(position)]))
-        position = NextBoundary(d, position);
-    while (position < n && !IsWordCharacter(d->text[size_t(position)]))
-        position = NextBoundary(d, position);
-    return position;
-}
-int WordLeft(const RichEditData* d, int position)
-{
-    while (position > 0 && !IsWordCharacter(d->text[size_t(position - 1)]))
-        position = PreviousBoundary(d, position);
-    while (position > 0 && IsWordCharacter(d->text[size_t(position - 1)]))
-        position = PreviousBoundary(d, position);
-    return position;
-}
+int WordRight(const RichEditData* d, int position) { return Snap(d, NextWordStart(d->text, position), true); }
+int WordLeft(const RichEditData* d, int position) { return Snap(d, WordStartBefore(d->text, position), false); }
 
 // Scrolls so the caret's line (and, without wrapping, the caret) is in view.
 void ScrollToCaret(HWND hwnd, RichEditData* d)
@@ -150,10 +139,9 @@ void Select(HWND hwnd, RichEditData* d, int anchor, int caret)
 // After a change of the document: the layout, the view and the owner's notification.
 void Changed(HWND hwnd, RichEditData* d)
 {
-    Relayout(d);
-    Layout(hwnd, d);
-    d->caret = std::clamp(d->caret, 0, d->core.Length());
-    d->anchor = std::clamp(d->anchor, 0, d->core.Length());
+    int length = int(Layout(hwnd, d).Characters());
+    d->caret = std::clamp(d->caret, 0, length);
+    d->anchor = std::clamp(d->anchor, 0, length);
     SelectionMoved(hwnd, d);
     if (d->eventMask & ENM_UPDATE)
         NotifyCommand(hwnd, EN_UPDATE);
@@ -167,13 +155,13 @@ void ReplaceSelection(HWND hwnd, RichEditData* d, std::u16string_view text)
     int start = d->SelStart(), end = d->SelEnd();
     if (start == end && text.empty())
         return;
+    int kept = int(Layout(hwnd, d).Characters()) - (end - start); // the whole note is not counted again
     d->core.BeginGroup();
     if (end > start)
         d->core.Delete(start, end);
-    int before = d->core.Length();
     d->core.InsertText(start, text);
     d->core.EndGroup();
-    d->anchor = d->caret = start + (d->core.Length() - before);
+    d->anchor = d->caret = start + int(Layout(hwnd, d).Characters()) - kept;
     Changed(hwnd, d);
 }
 
@@ -305,9 +293,9 @@ void SelectWordAt(HWND hwnd, RichEditData* d, int at)
 {
     Layout(hwnd, d);
     int n = int(d->text.size()), start = at, end = at;
-    while (start > 0 && IsWordCharacter(d->text[size_t(start - 1)]))
+    while (start > 0 && IsWordUnit(d->text[size_t(start - 1)]))
         start = PreviousBoundary(d, start);
-    while (end < n && IsWordCharacter(d->text[size_t(end)]))
+    while (end < n && IsWordUnit(d->text[size_t(end)]))
         end = NextBoundary(d, end);
     while (end < n && d->text[size_t(end)] == u' ')
         ++end;

@@ -47,6 +47,9 @@ void CRichEditLayout::ClearFonts()
         DeleteObject(font.font);
     m_fonts.clear();
     m_lines.clear();
+    m_paragraphLine.clear();
+    m_paragraphTop.clear();
+    m_paragraphStart.clear();
 }
 
 const LaidFont& CRichEditLayout::FontFor(const richtext::CRichTextDoc& doc, const RtfCharFormat& format)
@@ -94,11 +97,102 @@ void CRichEditLayout::Build(const richtext::CRichTextDoc& doc, const std::u16str
     m_wrap = wrap;
     m_dpi = dpi;
     m_lines.clear();
-    int y = top, start = 0;
-    for (size_t p = 0; p < doc.paragraphs.size(); ++p) {
-        LayParagraph(doc, p, start, y);
+    m_paragraphLine.clear();
+    m_paragraphTop.clear();
+    m_paragraphStart.clear();
+    FontTableFollows(doc);
+    LayParagraphs(doc, 0, doc.paragraphs.size(), 0, top, m_lines, m_paragraphLine, m_paragraphTop, m_paragraphStart);
+}
+
+bool CRichEditLayout::FontTableFollows(const richtext::CRichTextDoc& doc)
+{
+    // Edits only add fonts; a face that changed under an index changes paragraphs no edit touched.
+    bool follows = m_faces.size() <= doc.fonts.size();
+    for (size_t i = 0; follows && i < m_faces.size(); ++i)
+        follows = m_faces[i] == doc.fonts[i].face;
+    m_faces.resize(doc.fonts.size());
+    for (size_t i = 0; i < doc.fonts.size(); ++i)
+        m_faces[i] = doc.fonts[i].face;
+    return follows;
+}
+
+void CRichEditLayout::LayParagraphs(const richtext::CRichTextDoc& doc, size_t first, size_t end, int start, int y,
+                                    std::vector<LaidLine>& out, std::vector<size_t>& lineOf, std::vector<int>& topOf,
+                                    std::vector<int>& startOf)
+{
+    for (size_t p = first; p < end; ++p) {
+        lineOf.push_back(out.size());
+        topOf.push_back(y);
+        startOf.push_back(start);
+        LayParagraph(doc, p, start, y, out);
         start += doc.paragraphs[p].Length();
     }
+    lineOf.push_back(out.size());
+    topOf.push_back(y);
+    startOf.push_back(start);
+}
+
+void CRichEditLayout::Relay(const richtext::CRichTextDoc& doc, std::u16string& text, const richtext::ParagraphChange& change)
+{
+    const size_t oldCount = m_paragraphLine.empty() ? 0 : m_paragraphLine.size() - 1, newCount = doc.paragraphs.size();
+    bool fontsFollow = FontTableFollows(doc);
+    if (!change.any)
+        return;
+    const size_t kept = std::min(oldCount, newCount);
+    const size_t head = std::min(change.head, kept), tail = std::min(change.tail, kept - head);
+    if (oldCount == 0 || !fontsFollow || !m_text) {
+        text = doc.Characters(0, doc.Length());
+        Build(doc, text, m_left, m_top, m_width, m_wrap, m_dpi, m_defaultFace);
+        return;
+    }
+    const size_t oldEnd = oldCount - tail, newEnd = newCount - tail;
+    const int start = m_paragraphStart[head], oldEndChar = m_paragraphStart[oldEnd];
+    int newEndChar = start;
+    for (size_t p = head; p < newEnd; ++p)
+        newEndChar += doc.paragraphs[p].Length();
+    text.replace(size_t(start), size_t(oldEndChar - start), doc.Characters(start, newEndChar));
+    m_text = &text;
+
+    std::vector<LaidLine> fresh;
+    std::vector<size_t> lineOf;
+    std::vector<int> topOf, startOf;
+    LayParagraphs(doc, head, newEnd, start, m_paragraphTop[head], fresh, lineOf, topOf, startOf);
+    const size_t firstLine = m_paragraphLine[head], oldEndLine = m_paragraphLine[oldEnd];
+    const int dy = topOf.back() - m_paragraphTop[oldEnd], dPosition = newEndChar - oldEndChar;
+    const long dLine = long(fresh.size()) - long(oldEndLine - firstLine), dParagraph = long(newCount) - long(oldCount);
+
+    // The lines and tables after the change move by what it added or took away.
+    for (size_t i = oldEndLine; i < m_lines.size(); ++i) {
+        LaidLine& line = m_lines[i];
+        line.start += dPosition;
+        line.end += dPosition;
+        line.top += dy;
+        line.paragraph = size_t(long(line.paragraph) + dParagraph);
+        for (LinePiece& piece : line.pieces) {
+            piece.start += dPosition;
+            piece.end += dPosition;
+        }
+    }
+    for (size_t p = oldEnd; p <= oldCount; ++p) {
+        m_paragraphLine[p] = size_t(long(m_paragraphLine[p]) + dLine);
+        m_paragraphTop[p] += dy;
+        m_paragraphStart[p] += dPosition;
+    }
+    auto replace = [](auto& table, size_t from, size_t to, auto& with) {
+        table.erase(table.begin() + std::ptrdiff_t(from), table.begin() + std::ptrdiff_t(to));
+        table.insert(table.begin() + std::ptrdiff_t(from), std::make_move_iterator(with.begin()),
+                     std::make_move_iterator(with.end()));
+    };
+    for (size_t& line : lineOf)
+        line += firstLine;
+    // The tables' entry one past the changed paragraphs is the moved one already there.
+    lineOf.pop_back();
+    topOf.pop_back();
+    startOf.pop_back();
+    replace(m_paragraphLine, head, oldEnd, lineOf);
+    replace(m_paragraphTop, head, oldEnd, topOf);
+    replace(m_paragraphStart, head, oldEnd, startOf);
+    replace(m_lines, firstLine, oldEndLine, fresh);
 }
 
 int CRichEditLayout::TabAdvance(const RtfParaFormat& format, int x, int origin) const
@@ -112,7 +206,8 @@ int CRichEditLayout::TabAdvance(const RtfParaFormat& format, int x, int origin) 
     return step - ((x - origin) % step);
 }
 
-void CRichEditLayout::LayParagraph(const richtext::CRichTextDoc& doc, size_t index, int start, int& y)
+void CRichEditLayout::LayParagraph(const richtext::CRichTextDoc& doc, size_t index, int start, int& y,
+                                   std::vector<LaidLine>& out)
 {
     const richtext::RtfParagraph& para = doc.paragraphs[index];
     const RtfParaFormat& pf = para.format;
@@ -183,7 +278,7 @@ void CRichEditLayout::LayParagraph(const richtext::CRichTextDoc& doc, size_t ind
                 px += shift;
         }
         y += line.height;
-        m_lines.push_back(std::move(line));
+        out.push_back(std::move(line));
         first = false;
         if (i >= n)
             break;

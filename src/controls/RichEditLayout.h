@@ -4,7 +4,9 @@
 // position on it, so the caret, the selection and hit tests read it without measuring again.
 #pragma once
 
+#include "controls/LibraryExport.h"
 #include "draw/GdiTypes.h"
+#include "richtext/CRichTextEditCore.h"
 #include "richtext/RichTextModel.h"
 
 #include <map>
@@ -36,7 +38,7 @@ struct LaidLine {
     std::vector<LinePiece> pieces;
 };
 
-class CRichEditLayout {
+class QRVN_CONTROLS_EXPORT CRichEditLayout {
 public:
     CRichEditLayout() = default;
     ~CRichEditLayout();
@@ -47,12 +49,18 @@ public:
     // wrap is off) at the DPI; text is the document's characters (CRichTextDoc::Characters).
     void Build(const richtext::CRichTextDoc& doc, const std::u16string& text, int left, int top, int width, bool wrap,
                int dpi, const std::u16string& defaultFace);
+    // After an edit: the characters of the changed paragraphs are put in text in place of those they
+    // had, and only those paragraphs are laid out again; the lines after them move. Lays out the whole
+    // document when the layout cannot follow (nothing built yet, the font table rewritten).
+    void Relay(const richtext::CRichTextDoc& doc, std::u16string& text, const richtext::ParagraphChange& change);
     // Forgets the fonts (the DPI or the default face changed).
     void ClearFonts();
 
     const std::vector<LaidLine>& Lines() const { return m_lines; }
     int Height() const { return m_lines.empty() ? 0 : m_lines.back().top + m_lines.back().height - m_top; }
     int Width() const { return m_width; }
+    // How many characters the laid-out document has.
+    size_t Characters() const { return m_text ? m_text->size() : 0; }
     // The line a position is shown on: a position where a wrapped line ends is shown at the next one's start.
     size_t LineOf(int position) const;
     int XOf(int position) const;
@@ -67,12 +75,23 @@ private:
         const richtext::RtfCharFormat* format = nullptr;
         bool object = false;
     };
-    void LayParagraph(const richtext::CRichTextDoc& doc, size_t index, int start, int& y);
+    void LayParagraph(const richtext::CRichTextDoc& doc, size_t index, int start, int& y, std::vector<LaidLine>& out);
+    // Lays out paragraphs [first, end) from the character position and y given into out, noting where each
+    // begins (its first line, its top before the space above, its first character) in the three tables.
+    void LayParagraphs(const richtext::CRichTextDoc& doc, size_t first, size_t end, int start, int y,
+                       std::vector<LaidLine>& out, std::vector<size_t>& lineOf, std::vector<int>& topOf,
+                       std::vector<int>& startOf);
+    bool FontTableFollows(const richtext::CRichTextDoc& doc);
     int TabAdvance(const richtext::RtfParaFormat& format, int x, int origin) const;
     void FinishLine(LaidLine& line, const std::vector<Unit>& units, int paragraphStart, const LaidFont& empty);
 
     std::map<std::string, LaidFont> m_fonts;
     std::vector<LaidLine> m_lines;
+    // Per paragraph and one past the last: its first line, its top (before the space above) and its
+    // first character.
+    std::vector<size_t> m_paragraphLine;
+    std::vector<int> m_paragraphTop, m_paragraphStart;
+    std::vector<std::u16string> m_faces; // the font table the lines were laid out with
     const std::u16string* m_text = nullptr;
     std::u16string m_defaultFace;
     int m_left = 0, m_top = 0, m_width = 0, m_dpi = 96;

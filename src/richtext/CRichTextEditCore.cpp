@@ -79,6 +79,23 @@ void CRichTextEditCore::SetDocument(CRichTextDoc doc)
     m_redo.clear();
     m_openUnit.clear();
     m_modified = false;
+    m_change = ParagraphChange{true, 0, 0};
+}
+
+void CRichTextEditCore::NoteChange(size_t first, size_t count)
+{
+    const size_t size = m_doc.paragraphs.size();
+    first = std::min(first, size);
+    const size_t tail = size - std::min(size, first + count);
+    if (!m_change.any)
+        m_change = ParagraphChange{true, first, tail};
+    m_change.head = std::min(m_change.head, first);
+    m_change.tail = std::min(m_change.tail, tail);
+}
+
+ParagraphChange CRichTextEditCore::TakeChange()
+{
+    return std::exchange(m_change, ParagraphChange{});
 }
 
 HRESULT CRichTextEditCore::SetRtf(std::string_view rtf)
@@ -89,20 +106,24 @@ HRESULT CRichTextEditCore::SetRtf(std::string_view rtf)
     return hr;
 }
 
-CRichTextEditCore::Record CRichTextEditCore::Snapshot(size_t first, size_t last) const
+CRichTextEditCore::Record CRichTextEditCore::Snapshot(size_t first, size_t last, bool tables) const
 {
     Record record;
     record.first = first;
     record.before.assign(m_doc.paragraphs.begin() + std::ptrdiff_t(first), m_doc.paragraphs.begin() + std::ptrdiff_t(last + 1));
-    record.fonts = m_doc.fonts;
-    record.colors = m_doc.colors;
-    record.fields = m_doc.fields;
+    record.tables = tables;
+    if (tables) {
+        record.fonts = m_doc.fonts;
+        record.colors = m_doc.colors;
+        record.fields = m_doc.fields;
+    }
     return record;
 }
 
 void CRichTextEditCore::Commit(Record record, size_t countAfter)
 {
     m_doc.paragraphs.back().end = ParagraphEnd::Last;
+    NoteChange(record.first, countAfter);
     if (m_suspended > 0)
         return;
     record.count = countAfter;
@@ -128,9 +149,13 @@ bool CRichTextEditCore::Restore(Record& record, Record& inverse)
     inverse.before.assign(std::make_move_iterator(first), std::make_move_iterator(first + std::ptrdiff_t(record.count)));
     paragraphs.erase(first, first + std::ptrdiff_t(record.count));
     paragraphs.insert(paragraphs.begin() + std::ptrdiff_t(record.first), record.before.begin(), record.before.end());
-    inverse.fonts = std::exchange(m_doc.fonts, record.fonts);
-    inverse.colors = std::exchange(m_doc.colors, record.colors);
-    inverse.fields = std::exchange(m_doc.fields, record.fields);
+    inverse.tables = record.tables;
+    if (record.tables) {
+        inverse.fonts = std::exchange(m_doc.fonts, record.fonts);
+        inverse.colors = std::exchange(m_doc.colors, record.colors);
+        inverse.fields = std::exchange(m_doc.fields, record.fields);
+    }
+    NoteChange(record.first, record.before.size());
     return !paragraphs.empty();
 }
 
@@ -308,7 +333,7 @@ void CRichTextEditCore::ApplyCharFormat(int start, int end, const CharFormatValu
     if (start == end || mask == 0)
         return;
     const RtfPlace a = m_doc.Locate(start), b = m_doc.Locate(end);
-    Record record = Snapshot(a.paragraph, b.paragraph);
+    Record record = Snapshot(a.paragraph, b.paragraph, true);
     const int font = (mask & kCharFont) ? m_doc.FontIndex(values.font) : 0;
     const int textColor = (mask & kCharTextColor) ? m_doc.ColorIndex(values.textColor) : 0;
     const int backColor = (mask & kCharBackColor) ? m_doc.ColorIndex(values.backColor) : 0;
@@ -385,7 +410,7 @@ HRESULT CRichTextEditCore::InsertRtf(int position, std::string_view rtf)
 void CRichTextEditCore::InsertDocument(int position, CRichTextDoc part)
 {
     const RtfPlace place = m_doc.Locate(position);
-    Record record = Snapshot(place.paragraph, place.paragraph);
+    Record record = Snapshot(place.paragraph, place.paragraph, true);
     const size_t countBefore = m_doc.paragraphs.size();
     // The part's fonts, colours and fields join the document's tables.
     const int fieldBase = int(m_doc.fields.size());

@@ -45,6 +45,14 @@ enum ParaMask : uint32_t {
 
 constexpr size_t kUndoLimit = 100;
 
+// Which paragraphs changed since the changes were last taken: the first `head` and the last `tail`
+// paragraphs of the document are as they were (same content, same format); the ones between are new.
+// A view lays out only those. Nothing changed when `any` is false.
+struct QRVN_RICHTEXT_EXPORT ParagraphChange {
+    bool any = false;
+    size_t head = 0, tail = 0;
+};
+
 class QRVN_RICHTEXT_EXPORT CRichTextEditCore {
 public:
     CRichTextEditCore() = default;
@@ -82,12 +90,16 @@ public:
     void ResumeUndo();
     bool IsModified() const { return m_modified; }
     void SetModified(bool modified) { m_modified = modified; }
+    // The paragraphs changed since the last call (every one after SetDocument), then forgets them.
+    ParagraphChange TakeChange();
 
 private:
-    // The paragraphs [first, first + count) and the tables as they were before a change.
+    // The paragraphs [first, first + count) and, for a change that may add to them, the tables as they
+    // were before a change (copying the tables for every typed character would cost more than the typing).
     struct Record {
         size_t first = 0;
         size_t count = 0;
+        bool tables = false;
         std::vector<RtfParagraph> before;
         std::vector<RtfFont> fonts;
         std::vector<RtfColor> colors;
@@ -95,7 +107,7 @@ private:
     };
     using Unit = std::vector<Record>;
 
-    Record Snapshot(size_t first, size_t last) const;
+    Record Snapshot(size_t first, size_t last, bool tables = false) const;
     void Commit(Record record, size_t countAfter);
     bool Restore(Record& record, Record& inverse);
     bool Replay(std::vector<Unit>& from, std::vector<Unit>& to);
@@ -105,6 +117,8 @@ private:
     bool CanMerge(size_t paragraph) const;
     void MergeWithNext(size_t paragraph);
     void InsertDocument(int position, CRichTextDoc part);
+    // Notes that the paragraphs [first, first + count) of the document as it now is were changed.
+    void NoteChange(size_t first, size_t count);
 
     CRichTextDoc m_doc;
     std::vector<Unit> m_undo, m_redo;
@@ -112,6 +126,7 @@ private:
     int m_groupDepth = 0;
     int m_suspended = 0;
     bool m_modified = false;
+    ParagraphChange m_change{true, 0, 0};
 };
 
 } // namespace richtext

@@ -5,6 +5,7 @@
 #include "draw/Gdi.h"
 #include "draw/WindowSurfaces.h"
 #include "platform/window/InputRouting.h"
+#include "platform/window/KeyboardInput.h"
 #include "platform/window/SystemColors.h"
 
 #include <sstream>
@@ -103,6 +104,32 @@ void KeyPress(HWND control, int key)
 {
     KeyDown(control, key);
     KeyUp(control, key);
+}
+
+void KeyWith(HWND control, int key, std::initializer_list<int> held)
+{
+    BYTE state[256] = {};
+    for (int k : held)
+        state[k] = 0x80;
+    SetKeyboardState(state);
+    KeyDown(control, key);
+    BYTE none[256] = {};
+    SetKeyboardState(none);
+}
+
+void Type(HWND control, const std::u16string& text)
+{
+    for (char16_t c : text)
+        SendMessageW(control, WM_CHAR, WPARAM(c), 0);
+}
+
+std::u16string TextOf(HWND hwnd)
+{
+    int n = GetWindowTextLengthW(hwnd);
+    std::u16string text(size_t(n) + 1, u'\0');
+    GetWindowTextW(hwnd, text.data(), n + 1);
+    text.resize(size_t(n));
+    return text;
 }
 
 } // namespace controlstest

@@ -5,6 +5,7 @@
 
 #include "controls/ControlStyles.h"
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -43,5 +44,10 @@ void DoubleClick(HWND control, int x, int y);
 void KeyDown(HWND control, int key);
 void KeyUp(HWND control, int key);
 void KeyPress(HWND control, int key); // down and up
+// Holds the keys (VK_SHIFT, VK_CONTROL ...) while the control handles the key.
+void KeyWith(HWND control, int key, std::initializer_list<int> held);
+// Each UTF-16 unit as a WM_CHAR, as typing delivers a surrogate pair.
+void Type(HWND control, const std::u16string& text);
+std::u16string TextOf(HWND hwnd);
 
 } // namespace controlstest

@@ -18,33 +18,6 @@ using namespace controlstest;
 namespace {
 constexpr int kId = 40;
 
-std::u16string TextOf(HWND hwnd)
-{
-    int n = GetWindowTextLengthW(hwnd);
-    std::u16string text(size_t(n) + 1, u'\0');
-    GetWindowTextW(hwnd, text.data(), n + 1);
-    text.resize(size_t(n));
-    return text;
-}
-
-void Type(HWND edit, const std::u16string& text)
-{
-    for (char16_t c : text)
-        SendMessageW(edit, WM_CHAR, WPARAM(c), 0);
-}
-
-// Holds the keys while the control handles the key.
-void KeyWith(HWND edit, int key, std::initializer_list<int> held)
-{
-    BYTE state[256] = {};
-    for (int k : held)
-        state[k] = 0x80;
-    SetKeyboardState(state);
-    KeyDown(edit, key);
-    BYTE none[256] = {};
-    SetKeyboardState(none);
-}
-
 std::pair<int, int> Selection(HWND edit)
 {
     DWORD start = 0, end = 0;

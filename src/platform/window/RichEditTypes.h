@@ -6,6 +6,7 @@
 #include "platform/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 #include "platform/window/NotifyHeader.h"
+#include "platform/window/RichEditFormat.h"
 #include "platform/window/WindowMessages.h"
 #include "platform/window/WindowTypes.h"
 
@@ -36,7 +37,6 @@ constexpr UINT EM_EXGETSEL = WM_USER + 52;       // lParam CHARRANGE*
 constexpr UINT EM_EXLINEFROMCHAR = WM_USER + 54; // lParam the position; answers its line
 constexpr UINT EM_EXSETSEL = WM_USER + 55;       // lParam CHARRANGE*; cpMin 0, cpMax -1 selects all
 constexpr UINT EM_GETEVENTMASK = WM_USER + 59;
-constexpr UINT EM_SETBKGNDCOLOR = WM_USER + 67;  // wParam nonzero: the window colour; else lParam COLORREF
 constexpr UINT EM_SETEVENTMASK = WM_USER + 69;   // lParam the ENM_ bits; answers the old mask
 constexpr UINT EM_SETTARGETDEVICE = WM_USER + 72; // lParam 1 (no device): no wrap; 0: wrap at the window
 constexpr UINT EM_STREAMIN = WM_USER + 73;       // wParam SF_ bits, lParam EDITSTREAM*; answers the characters read

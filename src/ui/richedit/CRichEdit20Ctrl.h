@@ -1,0 +1,117 @@
+// CRichEdit20Ctrl: the program's text control over the "RichEdit50W" window. It draws its own frame to
+// match the flat look (the theme's edit frame, a one-pixel flat frame in a shade of its background, or
+// the frame of the host's colour set, which follows focus, the pointer and enabling), a grey cue text
+// while it is empty and editable, and takes the program's drawn scroll bars when the visual manager
+// draws them.
+#pragma once
+
+#include "framework/CWnd.h"
+#include "framework/MessageMap.h"
+#include "ui/richedit/LibraryExport.h"
+
+#include <string>
+
+struct ControlColorSet;
+
+class QRVN_UIRICHEDIT_EXPORT CRichEdit20Ctrl : public CWnd {
+    DECLARE_DYNAMIC(CRichEdit20Ctrl)
+public:
+    // Bits of the flag word that the frame and the scroll bars read.
+    static constexpr DWORD kThemedBorder = 0x2;     // the control draws the theme's edit frame itself
+    static constexpr DWORD kHotBorder = 0x4;        // the host's frame follows the pointer
+    static constexpr DWORD kOwnMailLinks = 0x8;     // the program makes the mailto links itself
+    static constexpr DWORD kUserMaySwitchWrap = 0x10;
+    static constexpr DWORD kWordWrap = 0x20;        // lines wrap at the window edge
+    static constexpr DWORD kInternalChange = 0x200; // the program replaces or inserts content
+    static constexpr DWORD kNoDrawnScrollBars = 0x1000;
+    // The command the owner gets after the user switched word wrap.
+    static constexpr UINT kWordWrapSwitched = 35311;
+
+    CRichEdit20Ctrl() = default;
+    ~CRichEdit20Ctrl() override;
+
+    BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+
+    DWORD GetFlags() const { return m_flags; }
+    // The host sets kHotBorder and kNoDrawnScrollBars itself, the other bits follow the calls below.
+    void ModifyFlags(DWORD remove, DWORD add) { m_flags = (m_flags & ~remove) | add; }
+
+    // With visual styles on and a border style, the control takes the theme's edit frame in place of
+    // the system's border; otherwise nothing changes.
+    void UseThemedBorder();
+    // The set stays the visual manager's (never copied or freed); null draws without one.
+    virtual void SetHostValue(const ControlColorSet* colors);
+    const ControlColorSet* GetHostValue() const { return m_pColors; }
+    // A one-pixel frame in a shade of the background: lighter on a dark one, darker on a light one.
+    void SetFlatBorder(BOOL on, COLORREF background);
+    COLORREF GetFlatBorderColor() const { return m_flatBorderColor; }
+    // The frame colour SetFlatBorder derives from a background.
+    static COLORREF FlatBorderColorFor(COLORREF background);
+    // Shown in grey while the control is empty and editable.
+    void SetCueText(const CString& text);
+    const CString& GetCueText() const { return m_cueText; }
+    // The background an editable control paints (the read-only one the button face).
+    void SetBackgroundColor(COLORREF color);
+    COLORREF GetBackgroundColor() const { return m_background; }
+
+    // The text as plain text (0), or, where the control makes mailto links itself and the text has an
+    // "@", as an RTF document with the addresses as links in blue (1).
+    int SetText(const CString& text, BOOL bold);
+    // Replaces everything.
+    void SetPlainText(const CString& text);
+    // Streams a zero-terminated RTF string in over the whole content or the selection. Always 1.
+    int SetRtf(const char* rtf, BOOL intoSelection);
+    // The selection's size in points, 0 when it mixes sizes or the control cannot tell.
+    int GetSelectionFontSize();
+    // The document SetText streams in for a text with e-mail addresses, in the face and size given.
+    static std::string BuildMailLinkRtf(const CString& text, BOOL bold, const CString& face, int points);
+    // Switches wrapping at the window edge; 0 when the host does not let the user switch it.
+    int SetWordWrap(BOOL on);
+    // The user's switch: wrapping changes and the owner (else the parent) is told kWordWrapSwitched.
+    void OnToggleWordWrap();
+
+    // Installs the drawn bars when they are wanted (off clear and the manager draws them), else
+    // removes them; the hosts call it again whenever the manager's options change.
+    void SyncCustomScrollBars(BOOL off);
+    // Hands the control's scroll information to the drawn bars; a wrapping control's horizontal bar
+    // is left alone.
+    void UpdateCustomScrollBars();
+
+protected:
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    LRESULT OnNcCalcSize(WPARAM wParam, LPARAM lParam);
+    LRESULT OnNcPaint(WPARAM wParam, LPARAM lParam);
+    LRESULT OnPaint(WPARAM wParam, LPARAM lParam);
+    BOOL OnEraseBkgnd(CDC* dc);
+    LRESULT OnMouseMove(WPARAM wParam, LPARAM lParam);
+    LRESULT OnMouseLeave(WPARAM wParam, LPARAM lParam);
+    LRESULT OnNcHitTest(WPARAM wParam, LPARAM lParam);
+    LRESULT OnFrameStateChange(WPARAM wParam, LPARAM lParam);
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    bool IsReadOnly() const;
+    bool IsEmpty() const;
+    bool HostFollowsPointer() const { return m_pColors && (m_flags & kHotBorder); }
+    // The window rectangle at the origin, and it without the themed border margins.
+    RECT FrameRect() const;
+    RECT InnerRect() const;
+    void PaintHostFrame(HDC dc);
+    void PaintFlatFrame(HDC dc);
+    void PaintThemedFrame(HDC dc);
+    // The one-pixel ring of the frame that the pointer state changes.
+    void RedrawHotRing();
+    void PaintCue(HDC dc);
+    void LinkTextFont(CString& face, int& points);
+
+    const ControlColorSet* m_pColors = nullptr;
+    DWORD m_flags = 0;
+    bool m_hoverTracking = false;
+    DWORD m_scrollStyles = 0; // the scroll styles the drawn bars took over
+    RECT m_themedMargins{0, 0, 0, 0};
+    CString m_cueText;
+    BOOL m_flatBorder = FALSE;
+    COLORREF m_flatBorderColor = 0;
+    COLORREF m_background = 0xFFFFFF;
+};

@@ -1,0 +1,134 @@
+// The text field's content operations: text with e-mail addresses made into mailto links where the
+// control makes them itself (forced here: the desktop's control links them on its own), plain text
+// otherwise, RTF streamed in, and the word wrap the host may let the user switch.
+#include "ui/controls/ThemedControlsFixture.h"
+
+#include "controls/ControlStyles.h"
+#include "platform/window/RichEditTypes.h"
+#include "ui/richedit/CRichEdit20Ctrl.h"
+
+#include <string>
+
+using namespace themedtest;
+
+namespace {
+constexpr UINT kContentId = 311;
+
+DWORD CollectBytes(DWORD_PTR cookie, BYTE* buffer, LONG cb, LONG* pcb)
+{
+    reinterpret_cast<std::string*>(cookie)->append(reinterpret_cast<const char*>(buffer), size_t(cb));
+    *pcb = cb;
+    return 0;
+}
+
+std::string StreamedRtf(CRichEdit20Ctrl& control)
+{
+    std::string out;
+    EDITSTREAM stream{reinterpret_cast<DWORD_PTR>(&out), 0, &CollectBytes};
+    control.SendMessage(EM_STREAMOUT, SF_RTF, reinterpret_cast<LPARAM>(&stream));
+    return out;
+}
+
+std::u16string TextOf(CRichEdit20Ctrl& control)
+{
+    CString text;
+    control.GetWindowText(text);
+    return std::u16string(text.GetString());
+}
+
+class RichEditContentTest : public ThemedControlsTest {
+protected:
+    void Make(CRichEdit20Ctrl& control, const RECT& r = RECT{10, 10, 310, 110})
+    {
+        ASSERT_TRUE(control.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_MULTILINE, r, &m_frame, kContentId));
+    }
+};
+} // namespace
+
+TEST(RichEditMailLinkDocument, IsTheHeaderTheTextWithLinksAndTheClosingBytes)
+{
+    const char* link = "{\\field{\\*\\fldinst{HYPERLINK \"mailto:anna@example.org\"}}{\\fldrslt{\\ul\\cf1 anna@example.org}}}";
+    const std::string head = "{\\rtf1\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Segoe UI;}}{\\colortbl ;\\red0\\green0\\blue255;}\\pard";
+    EXPECT_EQ(CRichEdit20Ctrl::BuildMailLinkRtf(u"mail anna@example.org now", FALSE, u"Segoe UI", 9),
+              head + "\\f0\\fs18 mail " + link + "\\f0\\fs18  now\\par}");
+    EXPECT_EQ(CRichEdit20Ctrl::BuildMailLinkRtf(u"to anna@example.org", TRUE, u"Segoe UI", 11),
+              head + "\\b\\f0\\fs22 to " + link + "\\b0\\par}");
+    // The face is written in the system's 8-bit code page, braces of the text escaped.
+    const std::string other = CRichEdit20Ctrl::BuildMailLinkRtf(u"{x}", FALSE, u"Noto Sans", 10);
+    EXPECT_NE(other.find("\\fcharset0 Noto Sans;}"), std::string::npos);
+    EXPECT_NE(other.find("\\fs20 \\{x\\}\\par}"), std::string::npos) << other;
+}
+
+TEST_F(RichEditContentTest, SetTextLinksAddressesOnlyWhereTheControlMakesLinksItself)
+{
+    const struct {
+        DWORD flags;
+        const char16_t* text;
+        int result;
+        bool link; // the content holds a mailto link field
+    } cases[] = {
+        {CRichEdit20Ctrl::kOwnMailLinks, u"mail anna@example.org now", 1, true},
+        {CRichEdit20Ctrl::kOwnMailLinks, u"no address here", 0, false},
+        {0, u"mail anna@example.org now", 0, false},
+        {CRichEdit20Ctrl::kOwnMailLinks, u"x@y not-mail", 1, false},
+    };
+    for (const auto& c : cases) {
+        CRichEdit20Ctrl text;
+        Make(text);
+        text.ModifyFlags(0, c.flags);
+        EXPECT_EQ(text.SetText(c.text, FALSE), c.result) << std::string(CStringA(c.text));
+        EXPECT_EQ(TextOf(text), std::u16string(c.text)) << "the reader sees the text as it was given";
+        const std::string rtf = StreamedRtf(text);
+        EXPECT_EQ(rtf.find("HYPERLINK \"mailto:anna@example.org\"") != std::string::npos, c.link) << rtf;
+        if (c.result == 1) {
+            // The control tells no size of its own: the document is written at 9 points.
+            EXPECT_NE(rtf.find("\\fs18"), std::string::npos) << rtf;
+        }
+        text.DestroyWindow();
+    }
+}
+
+TEST_F(RichEditContentTest, SetRtfReplacesTheWholeContentOrTheSelection)
+{
+    CRichEdit20Ctrl text;
+    Make(text);
+    std::string note = "{\\rtf1 ";
+    for (int i = 0; i < 400; ++i)
+        note += "word" + std::to_string(i) + " ";
+    note += "end}";
+    EXPECT_EQ(text.SetRtf(note.c_str(), FALSE), 1);
+    const std::u16string whole = TextOf(text);
+    EXPECT_EQ(whole.substr(0, 6), u"word0 ");
+    EXPECT_EQ(whole.substr(whole.size() - 3), u"end") << "a long note streams in whole";
+    text.SetPlainText(u"abc");
+    text.SendMessage(EM_SETSEL, 1, 2);
+    EXPECT_EQ(text.SetRtf("{\\rtf1 XY}", TRUE), 1);
+    EXPECT_EQ(TextOf(text), u"aXYc");
+    EXPECT_FALSE(text.GetFlags() & CRichEdit20Ctrl::kInternalChange) << "the internal-change bit is lowered again";
+}
+
+TEST_F(RichEditContentTest, WordWrapSwitchesOnlyWhenTheHostLetsTheUser)
+{
+    const std::u16string line(u"a long line of words that never fits into the narrow field at all");
+    for (const bool allowed : {false, true}) {
+        CRichEdit20Ctrl text;
+        Make(text, RECT{10, 10, 110, 200});
+        text.SetPlainText(line.c_str());
+        const LRESULT wrapped = text.SendMessage(EM_GETLINECOUNT); // the control wraps from the start
+        if (allowed) {
+            text.ModifyFlags(0, CRichEdit20Ctrl::kUserMaySwitchWrap);
+            EXPECT_EQ(text.SetWordWrap(FALSE), 1);
+            EXPECT_EQ(text.SendMessage(EM_GETLINECOUNT), 1);
+        } else {
+            EXPECT_EQ(text.SetWordWrap(FALSE), 0);
+            EXPECT_EQ(text.SendMessage(EM_GETLINECOUNT), wrapped);
+        }
+        const int before = m_frame.Count(CRichEdit20Ctrl::kWordWrapSwitched, 0);
+        text.OnToggleWordWrap();
+        EXPECT_EQ(m_frame.Count(CRichEdit20Ctrl::kWordWrapSwitched, 0), before + (allowed ? 1 : 0)) << allowed;
+        EXPECT_EQ(bool(text.GetFlags() & CRichEdit20Ctrl::kWordWrap), allowed);
+        EXPECT_EQ(text.SendMessage(EM_GETLINECOUNT), wrapped);
+        EXPECT_GT(wrapped, 1);
+        text.DestroyWindow();
+    }
+}
