@@ -5,6 +5,7 @@
 #include "core/dates/DurationTexts.h"
 #include "core/log/CLogMan.h"
 #include "core/paths/Profile.h"
+#include "draw/FlatShapes.h"
 #include "draw/Gdi.h"
 #include "draw/GdiText.h"
 #include "items/CDbTreeFolderStorage.h"
@@ -55,20 +56,6 @@ int DaysFrom(const COleDateTime& start, const COleDateTime& time)
 {
     const double days = double(DayOf(time) - start);
     return int(days + (days < 0 ? -kSameOccurrenceDays : kSameOccurrenceDays));
-}
-
-void FillColor(HDC dc, const RECT& rect, COLORREF color)
-{
-    HBRUSH brush = CreateSolidBrush(color);
-    FillRect(dc, &rect, brush);
-    DeleteObject(brush);
-}
-
-void FrameColor(HDC dc, const RECT& rect, COLORREF color)
-{
-    HBRUSH brush = CreateSolidBrush(color);
-    FrameRect(dc, &rect, brush);
-    DeleteObject(brush);
 }
 
 } // namespace
@@ -359,7 +346,7 @@ void CAgendaPadTable::Draw(HDC dc)
     RECT clip;
     if (GetClipBox(dc, &clip) == NULLREGION)
         clip = client;
-    FillColor(dc, area, m_clrBackground);
+    FillSolid(dc, area, m_clrBackground);
     for (int i = 0; i < m_items.GetSize(); ++i) {
         CBaseVisualItem* item = m_items.GetAt(i);
         if (item->IsRectEmpty() || item->HasState(visualstate::kHidden))
@@ -421,10 +408,10 @@ void CAgendaPadTable::DrawItem(HDC dc, int index, CBaseVisualItem* item, const R
     RECT inner = rect;
     InflateRect(&inner, -(selected && m_nSelectionStyle == 0 ? 2 : 1), -(selected && m_nSelectionStyle == 0 ? 2 : 1));
     if (filled)
-        FillColor(dc, inner, fill);
+        FillSolid(dc, inner, fill);
     const int dpi = GetDeviceCaps(dc, LOGPIXELSY) > 0 ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
     const int stripe = MulDiv(5, dpi, 96) + 2;
-    FillColor(dc, RECT{inner.left, inner.top, inner.left + stripe, inner.bottom}, hasColor ? border : m_clrGrid);
+    FillSolid(dc, RECT{inner.left, inner.top, inner.left + stripe, inner.bottom}, hasColor ? border : m_clrGrid);
     RECT textRect = inner;
     textRect.left += stripe + 3;
     SetBkMode(dc, TRANSPARENT);
@@ -444,7 +431,7 @@ void CAgendaPadTable::DrawItem(HDC dc, int index, CBaseVisualItem* item, const R
         caption += u"; " + drawn->m_location;
     DrawTextW(dc, caption.GetString(), caption.GetLength(), &textRect, format);
     if (frame != kNoColor)
-        FrameColor(dc, rect, frame);
+        FrameSolid(dc, rect, frame);
     SelectObject(dc, oldFont);
 }
 

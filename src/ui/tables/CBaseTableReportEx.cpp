@@ -3,6 +3,7 @@
 
 #include "core/paths/Profile.h"
 #include "core/windowing/WindowHelpers.h"
+#include "draw/FlatShapes.h"
 #include "draw/Gdi.h"
 #include "draw/GdiText.h"
 #include "draw/ScrollWindow.h"
@@ -27,20 +28,6 @@ constexpr UINT kCaptionField = 15;
 bool KeyDown(int key)
 {
     return (GetKeyState(key) & 0x8000) != 0;
-}
-
-void FillColor(HDC dc, const RECT& rect, COLORREF color)
-{
-    HBRUSH brush = CreateSolidBrush(color);
-    FillRect(dc, &rect, brush);
-    DeleteObject(brush);
-}
-
-void FrameColor(HDC dc, const RECT& rect, COLORREF color)
-{
-    HBRUSH brush = CreateSolidBrush(color);
-    FrameRect(dc, &rect, brush);
-    DeleteObject(brush);
 }
 
 void Triangle(HDC dc, const POINT (&points)[3], COLORREF color)
@@ -730,11 +717,11 @@ void CBaseTableReportEx::DrawGroupRow(HDC dc, int index, CBaseVisualItem* item, 
 {
     const CString caption = item->GetFieldText(kCaptionField);
     HGDIOBJ oldFont = SelectObject(dc, m_fontBold.m_hObject ? HGDIOBJ(m_fontBold.m_hObject) : GetDefaultFont());
-    FillColor(dc, rect, m_clrBackground);
+    FillSolid(dc, rect, m_clrBackground);
     RECT area = rect;
     area.top = area.bottom - m_nRowHeight;
     InflateRect(&area, -1, -1);
-    FillColor(dc, RECT{area.left, area.bottom - 1, area.right, area.bottom}, m_clrGroupLine);
+    FillSolid(dc, RECT{area.left, area.bottom - 1, area.right, area.bottom}, m_clrGroupLine);
 
     const bool focused = m_hWnd && ::GetFocus() == m_hWnd;
     const bool selected = item->HasState(visualstate::kSelected);
@@ -743,13 +730,13 @@ void CBaseTableReportEx::DrawGroupRow(HDC dc, int index, CBaseVisualItem* item, 
     COLORREF frame = kNoColor, innerFrame = kNoColor;
     if (m_nSelectionStyle == 1 || m_nSelectionStyle == 2) {
         if (selected && focused) {
-            FillColor(dc, area, m_clrSelectedBackground);
+            FillSolid(dc, area, m_clrSelectedBackground);
             text = m_clrSelectedText;
             frame = m_clrFocusFrame;
         } else if (index == m_nFocusIndex && focused) {
             frame = m_clrFocusFrame;
         } else if (hot) {
-            FillColor(dc, area, m_clrHotBackground);
+            FillSolid(dc, area, m_clrHotBackground);
             text = m_clrHotText;
             frame = m_clrHotFrame;
         }
@@ -793,11 +780,11 @@ void CBaseTableReportEx::DrawGroupRow(HDC dc, int index, CBaseVisualItem* item, 
                   DT_SINGLELINE | DT_BOTTOM | DT_NOPREFIX | DT_END_ELLIPSIS);
     }
     if (frame != kNoColor)
-        FrameColor(dc, area, frame);
+        FrameSolid(dc, area, frame);
     if (innerFrame != kNoColor) {
         RECT inner = area;
         InflateRect(&inner, -1, -1);
-        FrameColor(dc, inner, innerFrame);
+        FrameSolid(dc, inner, innerFrame);
     }
     SelectObject(dc, oldFont);
 }
