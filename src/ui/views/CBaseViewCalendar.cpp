@@ -4,6 +4,11 @@
 #include "ui/views/IGoToDatePrompt.h"
 
 #include "core/dates/DateTimeUtils.h"
+#include "dbman/CDbManager.h"
+#include "itemman/CItemObjMan.h"
+#include "items/CDbEnumItemsParams.h"
+#include "items/CFolderInfoEx.h"
+#include "ui/extensions/IMainFrame.h"
 #include "items/ItemDates.h"
 #include "items/views/CCalendarVisualItem.h"
 #include "platform/window/Cursors.h"
@@ -225,4 +230,30 @@ LRESULT CBaseViewCalendar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
         }
     }
     return CBaseViewWnd::WindowProc(message, wParam, lParam);
+}
+
+void CBaseViewCalendar::LoadCalendarItems(CDbTransaction& tr, CDbManager& db, CBaseTableCalendar& table,
+                                          CDbEnumItemsParams& enumeration)
+{
+    enumeration.m_wantReminders = 1;
+    enumeration.m_wantCategories = 1;
+    enumeration.m_wantOccurrences = 1;
+    enumeration.m_notesMode = GetNotesTextMode();
+    enumeration.m_section = section::kCalendar;
+    enumeration.m_categories = &GetItemManager()->GetCategoryMan();
+    for (int i = 0; i < table.m_folders.GetSize(); ++i)
+        enumeration.m_folders.Add(CFolderInfoEx(table.m_folders[i]));
+    CBaseTableCalendar* target = &table;
+    const int notesMode = enumeration.m_notesMode;
+    enumeration.m_callback = [target, notesMode](CDbEnumItemResultData* row) {
+        CAddLoadedItemRecord record;
+        record.table = target;
+        record.item = row->m_item;
+        record.contextValue = notesMode;
+        CBaseTableCalendar::AddLoadedItemToTable(record);
+        return 0;
+    };
+    db.EnumItemsForCalendar(tr, enumeration);
+    table.SortItems();
+    table.InvalidateAll();
 }

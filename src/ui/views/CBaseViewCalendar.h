@@ -8,6 +8,8 @@
 
 #include "ui/views/CBaseViewWnd.h"
 
+class CDbEnumItemsParams;
+
 class CBaseTableCalendar;
 class CCalendarVisualItem;
 
@@ -70,4 +72,7 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     // The active table as a calendar table, or null.
     CBaseTableCalendar* GetCalendarTable();
+    // Reads the items of the table's folders over the request's range and private mode into the table
+    // (reminders, categories and occurrences, the view's notes mode), then sorts and repaints it.
+    void LoadCalendarItems(CDbTransaction& tr, CDbManager& db, CBaseTableCalendar& table, CDbEnumItemsParams& enumeration);
 };

@@ -94,27 +94,7 @@ void CStandInCalendarView::LoadItems(CDbTransaction& tr, const CReloadItemsParam
     enumeration.m_user = GetUserName();
     m_table.GetShownPeriod(enumeration.m_rangeStart, enumeration.m_rangeEnd);
     enumeration.m_privateMode = 1;
-    enumeration.m_wantReminders = 1;
-    enumeration.m_wantCategories = 1;
-    enumeration.m_wantOccurrences = 1;
-    enumeration.m_notesMode = GetNotesTextMode();
-    enumeration.m_section = section::kCalendar;
-    enumeration.m_categories = &GetItemManager()->GetCategoryMan();
-    for (int i = 0; i < m_table.m_folders.GetSize(); ++i)
-        enumeration.m_folders.Add(CFolderInfoEx(m_table.m_folders[i]));
-    CBaseTableCalendar* table = &m_table;
-    const int notesMode = enumeration.m_notesMode;
-    enumeration.m_callback = [table, notesMode](CDbEnumItemResultData* row) {
-        CAddLoadedItemRecord record;
-        record.table = table;
-        record.item = row->m_item;
-        record.contextValue = notesMode;
-        CBaseTableCalendar::AddLoadedItemToTable(record);
-        return 0;
-    };
-    db->EnumItemsForCalendar(tr, enumeration);
-    m_table.SortItems();
-    m_table.InvalidateAll();
+    LoadCalendarItems(tr, *db, m_table, enumeration);
 }
 
 LRESULT CStandInCalendarView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
