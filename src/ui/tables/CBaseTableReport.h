@@ -69,6 +69,9 @@ public:
     int RemoveVisualItem(int index) override;
     int GetContextMenuId(CPoint point) override;
     void MoveFocusByKey(UINT key) override;
+    // The row a movement key moves the focus to and the scroll it asks for (-1 none); false when the
+    // key moves nothing.
+    virtual bool FindKeyTarget(UINT key, int& row, int& code);
     void OnItemDoubleClick(UINT keys, int x, int y) override;
     void OnItemButtonDown(UINT keys, int x, int y) override;
     void OnItemButtonUp(UINT keys, int x, int y) override;

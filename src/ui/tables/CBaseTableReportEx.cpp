@@ -470,11 +470,11 @@ void CBaseTableReportEx::ScrollVertical(int code, int position)
 
 // ---- keys and the mouse ----------------------------------------------------------------------------
 
-void CBaseTableReportEx::MoveFocusByKey(UINT key)
+// The keys step over the rows of folded groups, which take no space.
+bool CBaseTableReportEx::FindKeyTarget(UINT key, int& row, int& code)
 {
     const int focus = m_nFocusIndex, top = m_nTopRow, visible = GetVisibleRowCount();
     const int rows = m_items.GetSize();
-    int row = focus, code = -1;
     switch (key) {
     case VK_PRIOR: {
         const int from = std::max(0, focus - visible);
@@ -501,38 +501,19 @@ void CBaseTableReportEx::MoveFocusByKey(UINT key)
     case VK_UP:
         row = PreviousRow(focus);
         if (row < 0)
-            return;
+            return false;
         code = row < top ? SB_LINEUP : -1;
         break;
     case VK_DOWN:
         row = NextRow(focus);
         if (row < 0)
-            return;
+            return false;
         code = top + visible - 1 < row ? SB_LINEDOWN : -1;
         break;
-    case VK_LEFT:
-    case VK_RIGHT:
-        ScrollHorizontal(key == VK_LEFT ? SB_LINELEFT : SB_LINERIGHT, 0);
-        return;
     default:
-        return;
+        return false;
     }
-    SetFocusIndex(row);
-    if (code >= 0)
-        ScrollVertical(code, 0);
-    if (!KeyDown(VK_SHIFT)) {
-        ClearSelection(TRUE);
-        m_nAnchorIndex = m_nFocusIndex;
-    }
-    SelectRange(m_nAnchorIndex, m_nFocusIndex, TRUE);
-    EnsureVisible(GetVisualItem(m_nFocusIndex), 0);
-    if (m_bHotTracking && m_hWnd) {
-        POINT cursor;
-        GetCursorPos(&cursor);
-        ::ScreenToClient(m_hWnd, &cursor);
-        ::SendMessageW(m_hWnd, WM_MOUSEMOVE, 0, MAKELONG(WORD(cursor.x), WORD(cursor.y)));
-    }
-    ScheduleDetailsUpdate();
+    return true;
 }
 
 void CBaseTableReportEx::OnPadKeyDown(UINT key, UINT flags)

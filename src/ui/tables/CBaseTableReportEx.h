@@ -43,7 +43,7 @@ public:
     void EnsureVisible(const CBaseVisualItem* item, int mode) override;
     void UpdateScrollBars() override;
     void UpdateHorzScroll(int bar, int position) override;
-    void MoveFocusByKey(UINT key) override;
+    bool FindKeyTarget(UINT key, int& row, int& code) override;
     void OnItemDoubleClick(UINT keys, int x, int y) override;
     void OnItemButtonDown(UINT keys, int x, int y) override;
     void CreateFonts(HDC dc, const CString& section) override;

@@ -341,10 +341,9 @@ void CBaseTableReport::OnKeyDownMessage(UINT key, UINT flags)
     }
 }
 
-void CBaseTableReport::MoveFocusByKey(UINT key)
+bool CBaseTableReport::FindKeyTarget(UINT key, int& row, int& code)
 {
     const int focus = m_nFocusIndex, top = m_nTopRow, visible = GetVisibleRowCount(), rows = GetRowCount();
-    int row = focus, code = -1;
     switch (key) {
     case VK_PRIOR:
         row = focus - visible >= 0 ? focus - visible : 0;
@@ -370,13 +369,21 @@ void CBaseTableReport::MoveFocusByKey(UINT key)
         row = std::max(0, std::min(focus + 1, rows - 1));
         code = top + visible - 1 < row ? SB_LINEDOWN : -1;
         break;
-    case VK_LEFT:
-    case VK_RIGHT:
+    default:
+        return false;
+    }
+    return true;
+}
+
+void CBaseTableReport::MoveFocusByKey(UINT key)
+{
+    if (key == VK_LEFT || key == VK_RIGHT) {
         ScrollHorizontal(key == VK_LEFT ? SB_LINELEFT : SB_LINERIGHT, 0);
         return;
-    default:
-        return;
     }
+    int row = m_nFocusIndex, code = -1;
+    if (!FindKeyTarget(key, row, code))
+        return;
     SetFocusIndex(row);
     if (code >= 0)
         ScrollVertical(code, 0);
@@ -386,7 +393,7 @@ void CBaseTableReport::MoveFocusByKey(UINT key)
     }
     SelectRange(m_nAnchorIndex, m_nFocusIndex, TRUE);
     EnsureVisible(GetVisualItem(m_nFocusIndex), 0);
-    if (m_bHotTracking) {
+    if (m_bHotTracking && m_hWnd) {
         POINT cursor;
         GetCursorPos(&cursor);
         ::ScreenToClient(m_hWnd, &cursor);
