@@ -15,6 +15,24 @@ CCtrlTreeFolderElem::CCtrlTreeFolderElem(int itemKind, int uid, int secondId, in
     m_folderType = folderType;
 }
 
+CCtrlTreeFolderElem::CCtrlTreeFolderElem(const CFolderInfo& folder, int itemKind) : m_itemKind(itemKind)
+{
+    CopyFolderInfo(folder);
+}
+
+int TreeItemKindOf(const CFolderInfo& folder)
+{
+    switch (folder.m_kind) {
+    case folderkind::kStorage:
+    case folderkind::kRootEntry:
+        return treeitemkind::kRoot;
+    case folderkind::kLinkedFolder:
+        return treeitemkind::kContactGroup;
+    default:
+        return treeitemkind::kFolder;
+    }
+}
+
 int CompareFolderIds(int a, int b)
 {
     // Equal ids compare equal: a comparator that never answers 0 is no valid order for a sort.

@@ -29,6 +29,8 @@ public:
     CCtrlTreeFolderElem(int itemKind, int uid, int secondId, int categoryUid, int stateFlags, int folderFlags,
                         int rootType, int elementKind, int folderType, LPCWSTR name, COLORREF textColor,
                         COLORREF folderColor, COLORREF frameColor);
+    // The item of a folder-tree element: its folder fields, the item kind, no state, no colours, no name.
+    CCtrlTreeFolderElem(const CFolderInfo& folder, int itemKind);
     CCtrlTreeFolderElem(const CCtrlTreeFolderElem&) = default;
     CCtrlTreeFolderElem& operator=(const CCtrlTreeFolderElem&) = default;
     ~CCtrlTreeFolderElem() override = default;
@@ -43,6 +45,11 @@ public:
     int m_count = 0; // drawn after the name when not 0
     CString m_name;
 };
+
+// The tree item kind that stands for an element of the folder tree: a top-level entry is a root of
+// folders, an entry of element kind 13 (a contact group inside a contacts folder) an entry below a
+// contacts folder, anything else a folder. Folder groups come from the group list, never from here.
+QRVN_ITEMS_EXPORT int TreeItemKindOf(const CFolderInfo& folder);
 
 // A sort order of folder ids: -1, 0 or 1 as a is below, equal to or above b.
 QRVN_ITEMS_EXPORT int CompareFolderIds(int a, int b);

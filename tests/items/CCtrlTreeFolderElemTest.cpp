@@ -56,6 +56,36 @@ TEST(CCtrlTreeFolderElem, KeepsWhatItIsGivenAndCopiesWhole)
     EXPECT_EQ(group.m_name, CString(u"Φίλοι & Family"));
 }
 
+// The node class the folder commands test: made from an element of the folder tree.
+TEST(CCtrlTreeFolderElem, AnElementOfTheFolderTreeBecomesTheItemOfItsKind)
+{
+    const struct {
+        int elementKind;
+        int itemKind;
+    } cases[] = {
+        {folderkind::kStorage, treeitemkind::kRoot},          {folderkind::kRootEntry, treeitemkind::kRoot},
+        {folderkind::kFolder, treeitemkind::kFolder},         {folderkind::kSpecialFolder, treeitemkind::kFolder},
+        {folderkind::kLinkedFolder, treeitemkind::kContactGroup},
+    };
+    for (const auto& c : cases) {
+        CFolderInfo folder;
+        folder.m_uid = 30;
+        folder.m_flags = folderflag::kSystem | folderflag::kReadOnly;
+        folder.m_rootType = folderroot::kInternetCalendars;
+        folder.m_kind = c.elementKind;
+        folder.m_folderType = foldertype::kEvents;
+        const CCtrlTreeFolderElem node(folder, TreeItemKindOf(folder));
+        EXPECT_EQ(node.m_itemKind, c.itemKind) << c.elementKind;
+        EXPECT_EQ(node.m_uid, 30);
+        EXPECT_EQ(node.m_flags, folderflag::kSystem | folderflag::kReadOnly);
+        EXPECT_EQ(node.m_rootType, folderroot::kInternetCalendars);
+        EXPECT_EQ(node.m_kind, c.elementKind);
+        EXPECT_EQ(node.m_folderType, foldertype::kEvents);
+        EXPECT_EQ(node.m_stateFlags, 0);
+        EXPECT_TRUE(node.m_name.IsEmpty());
+    }
+}
+
 // Equal ids compare equal, so sorting with the comparison is a valid order (it used to answer 1).
 TEST(CompareFolderIds, IsAValidSortOrder)
 {

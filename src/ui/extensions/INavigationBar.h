@@ -2,7 +2,9 @@
 // folder commands on the selected folder, and its saved state ("Window" "NB", "NBS", "NBE").
 #pragma once
 
+#include "items/CCtrlTreeFolderElem.h"
 #include "items/CFolderInfo.h"
+#include "platform/base/CStringT.h"
 #include "platform/base/Containers.h"
 #include "platform/window/WindowTypes.h"
 #include "ui/extensions/LibraryExport.h"
@@ -17,6 +19,10 @@ public:
     static constexpr UINT kControlId = 700;
     // The first section command (Ctrl+1); 35110..35114 name the tabs by index.
     static constexpr UINT kFirstSectionCommand = 35110;
+    // The trees of the five pages: calendar, contacts, notes, tasks, and the Folders section's tree of
+    // the whole folder hierarchy.
+    static constexpr UINT kCalendarTreeId = 701;
+    static constexpr UINT kFoldersTreeId = 705;
 
     virtual ~INavigationBar() = default;
     virtual BOOL Create(CFrameWndEx* frame, const RECT& rect, UINT id) = 0;
@@ -37,6 +43,10 @@ public:
     virtual void GetActiveFolders(CArray<CFolderInfo>& folders) const = 0;
     // The folder of the active tree's selected node; null without one.
     virtual const CFolderInfo* GetSelectedFolder() const = 0;
+    // The control id of the active page's tree; 0 without one.
+    virtual UINT GetActiveTreeId() const { return 0; }
+    // The record of the active tree's selected node (its item kind among it); null without one.
+    virtual const CCtrlTreeFolderElem* GetSelectedNode() const { return nullptr; }
     virtual BOOL SelectFolder(int folderUid) = 0;
     virtual BOOL SelectSectionFolder(int section, int folderUid) = 0;
     // The active tree's drawn scroll bars follow the tree.
@@ -45,6 +55,20 @@ public:
     virtual void ReloadFolders(BOOL connected, CDbManager* db, int reason) = 0;
     // Stores the navigation tree's state in the database (the main window closes to the tray).
     virtual void StoreTreeState() = 0;
+
+    // The folder commands of the pane on the active tree's selected node: a new folder below it,
+    // moving it, deleting it (the pane asks first), its properties sheet. Each runs the pane's own
+    // dialog and tells the main window what changed.
+    virtual void NewFolder() {}
+    virtual void MoveFolder() {}
+    virtual void DeleteFolder() {}
+    virtual void ShowFolderProperties() {}
+    // Subscribes to an internet calendar at the address (null: the pane asks for it); adds a holiday
+    // calendar of the user's choice.
+    virtual void SubscribeToInternetCalendar(const CString* address) {}
+    virtual void AddHolidays() {}
+    // The tabs follow the stored order of sections again, the current section staying active.
+    virtual void RestoreTabOrder() {}
 
     // Extended width (the navigation pane widened over the canvas).
     virtual BOOL IsExtended() const = 0;

@@ -24,4 +24,6 @@ public:
     // The section of the button at that index (the user's order); 0 when there is no such button.
     virtual int GetSectionAt(int index) const = 0;
     virtual void OnSysColorChange() = 0;
+    // The buttons are made again in the stored order of sections, the section's button marked.
+    virtual void RebuildButtons(int activeSection) {}
 };

@@ -18,12 +18,15 @@
 #include <vector>
 
 class CCmdUI;
+class CCtrlTreeFolderElem;
 class CMFCRibbonCategory;
 class CPPToolTip;
 class CSearchItemsParams;
 class CVLMFCRibbonApplicationButton;
 class CVLMFCRibbonBar;
 class IMainWndHost;
+struct ImportWizardChoices;
+struct SectionsSheetAnswer;
 
 namespace mainwnd {
 // State flags.
@@ -125,6 +128,16 @@ public:
     // start, behind the progress dialog and inside the program's modal state; one imported item opens
     // in its editor. Other kinds, a closed database and a missing file import nothing (logged).
     void ImportFile(int kind, const CString& path);
+    // What the import command does after the wizard's Finish: empties the undo lists, runs the import
+    // of the chosen source with the window disabled, reads the folders, categories, custom fields and
+    // reminders again and tells a failure.
+    void ImportChosenSource(const ImportWizardChoices& choices);
+    // The sections customization sheet (command 35173, also the sections bar's); on OK the answer is
+    // applied.
+    void CustomizeSections();
+    // A changed order rebuilds the sections bar's buttons (or the navigation pane's tabs), keeping the
+    // current section; a change for the next start is told once.
+    void ApplySectionsAnswer(const SectionsSheetAnswer& answer);
     // Closes the session quietly and opens the database the profile names; a failed open is told, and
     // a missing secondary connection for change notifications gets the firewall warning.
     void OpenDatabase();
@@ -255,6 +268,21 @@ protected:
     void OnSyncLog();
     void OnOpenDatabase();
     void OnCloseDatabase();
+    // Folder commands, the sections sheet, internet calendars and holidays (CMainWndFolders.cpp).
+    void OnNewFolder();
+    void OnMoveFolder();
+    void OnDeleteFolder();
+    void OnFolderProperties();
+    void OnUpdateMoveFolder(CCmdUI* ui);
+    void OnUpdateDeleteFolder(CCmdUI* ui);
+    void OnUpdateFolderProperties(CCmdUI* ui);
+    void OnInternetCalendar();
+    void OnAddHolidays();
+    // The import wizard, backup options and restore (CMainWndImport.cpp).
+    void OnImport();
+    void OnBackupOptions();
+    void OnRestoreData();
+    void OnUpdateRestoreData(CCmdUI* ui);
     // Search and recent searches (CMainWndSearch.cpp).
     void OnToggleSearchField(UINT id);
     void OnUpdateSearchField(CCmdUI* ui);
@@ -297,7 +325,15 @@ private:
     void ChangeSearchCriteria(const std::function<bool(CSearchItemsParams&)>& change);
     // After an import: the folder tree, the categories and the reminders read again as the counts ask;
     // FALSE when one failed (the program's windows were closed).
-    BOOL ReloadAfterImport(int folderCount, int categoryCount);
+    BOOL ReloadAfterImport(BOOL folders, BOOL categories, BOOL customFields);
+    // After an import: in the folders section the selected folder is opened again (its view shows
+    // what came in); elsewhere, when asked, the windows are refreshed.
+    void ShowImportResult(BOOL refresh);
+    // The database's changes that other users made and that wait to be processed (not while the
+    // item manager holds its notifications).
+    void ProcessPendingChanges();
+    // The selected node of the navigation pane's active tree when the session may change folders.
+    const CCtrlTreeFolderElem* WritableSelectedNode();
     void OpenImportedItem(int kind, int uid, const CString& user);
     void UpdateDayButtonLabel();
     void TrackNormalRect();

@@ -1,17 +1,22 @@
-// The import of a file the application hands over (a file named on the command line or passed on by a
-// second start): an iCalendar or vCard import run behind the progress dialog while the main window
-// waits inside the program's modal state, then the reloads the import needs and, for a single item,
-// its editor.
+// The data operations of the main window: the import command (the wizard, then the import of the
+// chosen source), the import of a file the application hands over (a file named on the command line or
+// passed on by a second start: an iCalendar or vCard import run behind the progress dialog while the
+// main window waits inside the program's modal state, then the reloads the import needs and, for a
+// single item, its editor), the backup options and the restore of a backup.
 #include "ui/mainframe/CMainWnd.h"
 
 #include "core/log/CLogMan.h"
+#include "core/log/ResultCodes.h"
 #include "core/paths/PathHelpers.h"
 #include "core/windowing/CWindowManager.h"
 #include "core/windowing/CoreWindows.h"
 #include "core/windowing/MessageBoxes.h"
 #include "core/windowing/RunWorkerWithProgress.h"
+#include "itemman/CThreadBackup.h"
 #include "exchange/CThreadImportICAL.h"
 #include "exchange/CThreadImportVCARD.h"
+#include "exchange/ImportWizardChoices.h"
+#include "framework/CCmdUI.h"
 #include "itemman/CItemObjMan.h"
 #include "items/CLoadItemParams.h"
 #include "items/CNewObjContainer.h"
@@ -27,6 +32,9 @@ constexpr int kICalendarFile = 2;
 constexpr int kVCardFile = 3;
 // The navigation pane rebuilds its trees after an import.
 constexpr int kFoldersImported = 4;
+// How the import wizard ends: Finish, or it could not run.
+constexpr INT_PTR kWizardFinish = 12325;
+constexpr INT_PTR kWizardNotShown = 3;
 
 std::unique_ptr<CThreadImportBase> ImportWorkerOf(int kind)
 {
@@ -37,32 +45,12 @@ std::unique_ptr<CThreadImportBase> ImportWorkerOf(int kind)
     return nullptr;
 }
 
-// One modal level of the program for the length of the wait: the tray, a hot key or a second start
-// then leave the main window and the editors alone while the import runs on its stack.
-class ModalWait {
-public:
-    explicit ModalWait(HWND owner) : m_manager(GetCoreWindows().windowManager)
-    {
-        if (m_manager)
-            m_manager->BeginModalState(FALSE, owner, 0);
-    }
-    ~ModalWait()
-    {
-        if (m_manager)
-            m_manager->EndModalLevel();
-    }
-    ModalWait(const ModalWait&) = delete;
-    ModalWait& operator=(const ModalWait&) = delete;
-
-private:
-    CWindowManager* m_manager;
-};
-
 } // namespace
 
 void CMainWnd::ImportFile(int kind, const CString& path)
 {
     CItemObjMan* items = m_host.GetItemManager();
+    ProcessPendingChanges();
     if (!items || !items->IsConnected()) {
         QLOG_LINE(u"No database to import into: " + path, 3);
         return;
@@ -94,7 +82,7 @@ void CMainWnd::ImportFile(int kind, const CString& path)
     UpdateWindow();
     HRESULT result = 0;
     {
-        ModalWait modal(m_hWnd);
+        EnterModalState modal(m_hWnd);
         ProgressRun run;
         run.disableOwner = TRUE;
         run.raisePriority = false;
@@ -106,7 +94,7 @@ void CMainWnd::ImportFile(int kind, const CString& path)
         m_navigation->StoreTreeState();
 
     const CThreadImportBase::Results& done = worker->GetResults();
-    if (!ReloadAfterImport(done.newFolderCount, done.categoryWriteCount)) {
+    if (!ReloadAfterImport(done.newFolderCount > 0, done.categoryWriteCount > 0, FALSE)) {
         m_host.SetImportRunning(FALSE);
         return;
     }
@@ -114,9 +102,8 @@ void CMainWnd::ImportFile(int kind, const CString& path)
         CString text;
         text.Format(u"Imported %d items", done.storedItemCount);
         QLOG_LINE(text, 0);
-        if (ICanvasView* view = GetActiveView())
-            view->Refresh();
     }
+    ShowImportResult(done.storedItemCount > 0);
     if (result != 0)
         ShowWarningCodeMessage(result, m_hWnd);
     m_host.SetImportRunning(FALSE);
@@ -124,14 +111,17 @@ void CMainWnd::ImportFile(int kind, const CString& path)
         OpenImportedItem(done.firstItemKind, done.firstItemUid, input.userName);
 }
 
-BOOL CMainWnd::ReloadAfterImport(int folderCount, int categoryCount)
+// Each reload only after the one before went through; a failure closes the program's windows.
+BOOL CMainWnd::ReloadAfterImport(BOOL folders, BOOL categories, BOOL customFields)
 {
     CItemObjMan& items = *m_host.GetItemManager();
     HRESULT hr = 0;
-    if (folderCount > 0)
+    if (folders)
         hr = items.GetDbManager().LoadFolderTree(items.GetFolderTreeStorage());
-    if (hr == 0 && categoryCount > 0) {
+    if (hr == 0 && categories) {
         hr = items.ReloadCategories();
+        if (hr == 0 && customFields)
+            hr = items.ReloadCustomFields();
         if (hr == 0)
             hr = m_host.RefreshReminders();
     }
@@ -139,9 +129,133 @@ BOOL CMainWnd::ReloadAfterImport(int folderCount, int categoryCount)
         m_host.CloseAllWindows(hr);
         return FALSE;
     }
-    if (folderCount > 0 && m_navigation)
+    if (folders && m_navigation)
         m_navigation->ReloadFolders(TRUE, &items.GetDbManager(), kFoldersImported);
     return TRUE;
+}
+
+void CMainWnd::ShowImportResult(BOOL refresh)
+{
+    if (GetActiveSection() == section::kFolders)
+        if (const CFolderInfo* selected = GetSelectedFolder()) {
+            CFolderInfo folder;
+            if (m_host.FindFolder(selected->m_uid, folder)) {
+                OpenFolder(folder.m_uid, TRUE, nullptr);
+                return;
+            }
+        }
+    if (!refresh)
+        return;
+    QLOG_LINE(u"The views show the imported items", 0);
+    if (ICanvasView* view = GetActiveView())
+        view->Refresh();
+}
+
+void CMainWnd::ProcessPendingChanges()
+{
+    CItemObjMan* items = m_host.GetItemManager();
+    if (items && items->IsConnected() && items->GetNotificationState().holdCount == 0)
+        items->OnDatabaseEvent(items->GetConnectionId(), 0);
+}
+
+void CMainWnd::OnImport()
+{
+    ProcessPendingChanges();
+    if (!m_host.IsDatabaseOpen() || !m_host.GetItemManager())
+        return;
+    ImportWizardChoices choices;
+    INT_PTR answer = IDCANCEL;
+    try {
+        EnterModalState modal(m_hWnd);
+        answer = m_host.RunImportWizard(choices);
+    } catch (const std::bad_alloc&) {
+        answer = kWizardNotShown;
+    }
+    if (answer == kWizardNotShown || answer == -1) {
+        ShowErrorCodeMessage(QRVN_E_OUT_OF_MEMORY, m_hWnd);
+        return;
+    }
+    if (answer == kWizardFinish)
+        ImportChosenSource(choices);
+}
+
+void CMainWnd::ImportChosenSource(const ImportWizardChoices& choices)
+{
+    CItemObjMan* items = m_host.GetItemManager();
+    if (!items)
+        return;
+    items->ClearUndoRedoLists();
+    UpdateWindow();
+    ProcessPendingChanges();
+    if (!items->IsConnected())
+        return;
+    if (m_navigation)
+        m_navigation->StoreTreeState();
+    m_host.SetImportRunning(TRUE);
+    EnableWindow(FALSE);
+    ImportSessionParts session;
+    session.dbManager = &items->GetDbManager();
+    session.categories = items->GetCategories();
+    session.customFields = &items->GetCustomColumns();
+    session.folderTree = &items->GetFolderTreeStorage();
+    session.userName = items->GetDbManager().GetUserName();
+    const HRESULT result = RunChosenImport(choices, session, m_hWnd);
+    EnableWindow(TRUE);
+    SetFocus();
+    if (ReloadAfterImport(TRUE, TRUE, TRUE))
+        ShowImportResult(TRUE);
+    if (result != 0)
+        ShowWarningCodeMessage(result, m_hWnd);
+    m_host.SetImportRunning(FALSE);
+}
+
+// A backup thread runs with the options it was started with: accepted new options start it again.
+void CMainWnd::OnBackupOptions()
+{
+    CItemObjMan* items = m_host.GetItemManager();
+    if (!items || !items->IsConnected())
+        return;
+    INT_PTR answer = IDCANCEL;
+    {
+        EnterModalState modal(m_hWnd);
+        answer = m_host.RunBackupOptions(items->GetDbManager());
+    }
+    if (answer != IDOK)
+        return;
+    CThreadBackup& backup = items->GetBackupThread();
+    backup.Stop();
+    if (backup.IsInitialized())
+        backup.Start();
+}
+
+void CMainWnd::OnRestoreData()
+{
+    CItemObjMan* items = m_host.GetItemManager();
+    if (!items)
+        return;
+    INT_PTR answer = IDCANCEL;
+    {
+        EnterModalState modal(m_hWnd);
+        answer = m_host.RunRestore(items->GetDbManager());
+    }
+    if (answer == IDOK) {
+        EnterModalState modal(m_hWnd);
+        InfoMessageBox(u"Database successfully restored.", m_hWnd);
+        return;
+    }
+    // A restore that failed or was cancelled half-way may have left the database closed: the
+    // session ends cleanly instead of running on without it.
+    if (!items->IsConnected()) {
+        items->Disconnect();
+        UpdateNavigationPane(FALSE, 3);
+        UpdateTitle();
+    }
+}
+
+// A read-only user may not replace the database.
+void CMainWnd::OnUpdateRestoreData(CCmdUI* ui)
+{
+    ui->Enable(m_host.IsDatabaseWritable());
 }
 
 // The item as stored now, loaded for editing, goes to its editor.

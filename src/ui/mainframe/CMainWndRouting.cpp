@@ -19,6 +19,7 @@
 #include "ui/extensions/CNavigateActionManager.h"
 #include "ui/extensions/CPPToolTip.h"
 #include "ui/extensions/CVLMFCRibbonBar.h"
+#include "ui/extensions/CVLMFCSectionBarTabCtrl.h"
 #include "ui/extensions/ICanvasView.h"
 #include "ui/extensions/ICanvasWnd.h"
 #include "ui/extensions/IDetailsBar.h"
@@ -33,6 +34,8 @@
 namespace {
 
 constexpr UINT kKeyTipTimer = 60442;
+// The sections bar's "Customize Sections Pane..." (its context menu).
+constexpr UINT kCustomizeSectionsPaneCommand = 35317;
 
 UINT ChangeActiveTabMessage()
 {
@@ -114,6 +117,9 @@ BEGIN_MESSAGE_MAP(CMainWnd, CFrameWndEx)
     ON_UPDATE_COMMAND_UI_RANGE(35103, 35108, OnUpdateTaskFilter)
     ON_UPDATE_COMMAND_UI(35109, OnUpdateDeletedItemsList)
     ON_UPDATE_COMMAND_UI_RANGE(35167, 35169, OnUpdateCalendarAddition)
+    ON_COMMAND(35167, OnInternetCalendar)
+    ON_COMMAND(35168, OnInternetCalendar)
+    ON_COMMAND(35169, OnAddHolidays)
     // Calendar ranges, periods, refresh, customize, open item, shared enable rules.
     ON_COMMAND_RANGE(32867, 32880, OnDayCount)
     ON_COMMAND_RANGE(32881, 32891, OnWeekCount)
@@ -153,6 +159,21 @@ BEGIN_MESSAGE_MAP(CMainWnd, CFrameWndEx)
     ON_COMMAND(34802, OnOpenDatabase)
     ON_COMMAND(34817, OnCloseDatabase)
     ON_UPDATE_COMMAND_UI(34817, OnUpdateDatabaseOpen)
+    // Folders, the sections sheet; import, backup and restore.
+    ON_COMMAND(35161, OnNewFolder)
+    ON_COMMAND(35163, OnMoveFolder)
+    ON_COMMAND(35164, OnDeleteFolder)
+    ON_COMMAND(35057, OnFolderProperties)
+    ON_UPDATE_COMMAND_UI(35163, OnUpdateMoveFolder)
+    ON_UPDATE_COMMAND_UI(35164, OnUpdateDeleteFolder)
+    ON_UPDATE_COMMAND_UI(35057, OnUpdateFolderProperties)
+    ON_COMMAND(kCustomizeSectionsFrameCommand, CustomizeSections)
+    ON_COMMAND(kCustomizeSectionsPaneCommand, CustomizeSections)
+    ON_COMMAND(32783, OnImport)
+    ON_COMMAND(32825, OnBackupOptions)
+    ON_UPDATE_COMMAND_UI(32825, OnUpdateDatabaseOpen)
+    ON_COMMAND(34728, OnRestoreData)
+    ON_UPDATE_COMMAND_UI(34728, OnUpdateRestoreData)
     // Search.
     ON_COMMAND_RANGE(35191, 35200, OnToggleSearchField)
     ON_UPDATE_COMMAND_UI_RANGE(35191, 35200, OnUpdateSearchField)

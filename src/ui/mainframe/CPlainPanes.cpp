@@ -90,6 +90,13 @@ BOOL CPlainSectionsBar::SetActiveSection(int section)
     return TRUE;
 }
 
+void CPlainSectionsBar::RebuildButtons(int activeSection)
+{
+    const std::array<int, 5> kinds = ReadSectionsOrder();
+    std::transform(kinds.begin(), kinds.end(), m_order.begin(), SectionOfKind);
+    SetActiveSection(activeSection);
+}
+
 int CPlainSectionsBar::GetSectionAt(int index) const
 {
     return index >= 0 && index < int(m_order.size()) ? m_order[size_t(index)] : 0;
@@ -141,6 +148,72 @@ const CFolderInfo* CPlainNavigationBar::GetSelectedFolder() const
     return section && m_selected[size_t(section)].m_uid != 0 ? &m_selected[size_t(section)] : nullptr;
 }
 
+UINT CPlainNavigationBar::GetActiveTreeId() const
+{
+    const int section = SectionOfTab(m_activeTab);
+    if (section == section::kFolders)
+        return kFoldersTreeId;
+    return section ? kCalendarTreeId + UINT(section - section::kCalendar) : 0;
+}
+
+const CCtrlTreeFolderElem* CPlainNavigationBar::GetSelectedNode() const
+{
+    const int section = SectionOfTab(m_activeTab);
+    return section && m_selected[size_t(section)].m_itemKind != 0 ? &m_selected[size_t(section)] : nullptr;
+}
+
+void CPlainNavigationBar::SelectNode(int section, const CCtrlTreeFolderElem& node)
+{
+    if (section >= section::kFolders && section <= section::kTasks)
+        m_selected[size_t(section)] = node;
+}
+
+void CPlainNavigationBar::Record(const char16_t* operation)
+{
+    CString call(operation);
+    if (const CCtrlTreeFolderElem* node = GetSelectedNode()) {
+        CString uid;
+        uid.Format(u" %d", node->m_uid);
+        call += uid;
+    }
+    m_calls.push_back(call);
+}
+
+void CPlainNavigationBar::NewFolder()
+{
+    Record(u"NewFolder");
+}
+
+void CPlainNavigationBar::MoveFolder()
+{
+    Record(u"MoveFolder");
+}
+
+void CPlainNavigationBar::DeleteFolder()
+{
+    Record(u"DeleteFolder");
+}
+
+void CPlainNavigationBar::ShowFolderProperties()
+{
+    Record(u"ShowFolderProperties");
+}
+
+void CPlainNavigationBar::SubscribeToInternetCalendar(const CString* address)
+{
+    m_calls.push_back(address ? u"SubscribeToInternetCalendar " + *address : CString(u"SubscribeToInternetCalendar"));
+}
+
+void CPlainNavigationBar::AddHolidays()
+{
+    m_calls.push_back(u"AddHolidays");
+}
+
+void CPlainNavigationBar::RestoreTabOrder()
+{
+    m_calls.push_back(u"RestoreTabOrder");
+}
+
 BOOL CPlainNavigationBar::SelectFolder(int folderUid)
 {
     return SelectSectionFolder(SectionOfTab(m_activeTab), folderUid);
@@ -151,7 +224,7 @@ BOOL CPlainNavigationBar::SelectSectionFolder(int section, int folderUid)
     CFolderInfo folder;
     if (section < section::kFolders || section > section::kTasks || !m_finder || !m_finder(folderUid, folder))
         return FALSE;
-    m_selected[size_t(section)] = folder;
+    m_selected[size_t(section)] = CCtrlTreeFolderElem(folder, TreeItemKindOf(folder));
     return TRUE;
 }
 
@@ -159,7 +232,7 @@ void CPlainNavigationBar::ReloadFolders(BOOL connected, CDbManager*, int)
 {
     m_loaded = connected;
     for (int section = section::kFolders; section <= section::kTasks; ++section) {
-        m_selected[size_t(section)] = CFolderInfo();
+        m_selected[size_t(section)] = CCtrlTreeFolderElem();
         if (connected && m_defaults)
             if (const int uid = m_defaults(section == section::kFolders ? foldertype::kEvents : section))
                 SelectSectionFolder(section, uid);

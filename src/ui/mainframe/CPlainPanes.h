@@ -12,6 +12,7 @@
 
 #include <array>
 #include <functional>
+#include <vector>
 
 // Looks a folder up in the application's folder tree; false when it does not exist.
 using FolderFinder = std::function<bool(int uid, CFolderInfo& folder)>;
@@ -39,6 +40,7 @@ public:
     int GetButtonCount() const override { return int(m_order.size()); }
     int GetSectionAt(int index) const override;
     void OnSysColorChange() override {}
+    void RebuildButtons(int activeSection) override;
     int GetActiveSection() const { return m_active; }
 
 private:
@@ -65,6 +67,8 @@ public:
     CWnd* GetTabControl() override { return nullptr; }
     void GetActiveFolders(CArray<CFolderInfo>& folders) const override;
     const CFolderInfo* GetSelectedFolder() const override;
+    UINT GetActiveTreeId() const override;
+    const CCtrlTreeFolderElem* GetSelectedNode() const override;
     BOOL SelectFolder(int folderUid) override;
     BOOL SelectSectionFolder(int section, int folderUid) override;
     void SyncScrollBars() override {}
@@ -77,15 +81,30 @@ public:
     void LoadState(const RECT& freeClient) override;
     BOOL GetShownOnLoad() const override { return m_shownOnLoad; }
     void OnSysColorChange() override {}
+    // The folder commands have no dialogs here: each is recorded ("NewFolder", "MoveFolder 12" with
+    // the selected node's uid ...) for whoever checks what the main window asked.
+    void NewFolder() override;
+    void MoveFolder() override;
+    void DeleteFolder() override;
+    void ShowFolderProperties() override;
+    void SubscribeToInternetCalendar(const CString* address) override;
+    void AddHolidays() override;
+    void RestoreTabOrder() override;
+    // Makes the node the selected one of the section's tree (a folder group or a root has no folder
+    // of the application's tree to look up).
+    void SelectNode(int section, const CCtrlTreeFolderElem& node);
+    std::vector<CString> m_calls;
 
 private:
+    void Record(const char16_t* operation);
+
     FolderFinder m_finder;
     DefaultFolderFinder m_defaults;
     CPlainPane m_pane;
     std::array<int, 5> m_tabs{3, 4, 5, 6, 2};
     int m_activeTab = -1;
     // The selected folder of each section's tree (uid 0: none).
-    std::array<CFolderInfo, 7> m_selected{};
+    std::array<CCtrlTreeFolderElem, 7> m_selected{};
     BOOL m_extended = FALSE;
     BOOL m_loaded = FALSE;
     BOOL m_shownOnLoad = TRUE;

@@ -6,13 +6,23 @@
 
 #include "items/CFolderInfo.h"
 #include "platform/base/CStringT.h"
+#include "platform/window/MessageBoxPresenter.h"
 #include "platform/window/MessageCore.h"
 #include "ui/mainframe/LibraryExport.h"
 
 class CDbManager;
 class CItemObjMan;
+struct ImportWizardChoices;
 class CNewObjContainer;
 class CUpdateObjectsParams;
+
+// What the sections customization sheet reports after OK: the order of the sections changed, or a
+// choice that takes effect only at the next start (the sections bar switched on or off; the sheet has
+// stored it already).
+struct QRVN_UIMAINFRAME_EXPORT SectionsSheetAnswer {
+    BOOL orderChanged = FALSE;
+    BOOL restartNeeded = FALSE;
+};
 
 class QRVN_UIMAINFRAME_EXPORT IMainWndHost {
 public:
@@ -63,4 +73,14 @@ public:
     // The failure the session's open left to be told once a window is up (0x800405C4: the secondary
     // connection for change notifications failed); reading clears it.
     virtual HRESULT TakePendingSessionError() { return 0; }
+
+    // The dialogs of the main window's commands. The program shows them modally, owned by the main
+    // window, which brackets each with the program's modal state; until a dialog exists its command
+    // ends as if the user cancelled. The import wizard fills the choices and answers 12325 after
+    // Finish (3 or -1 when it could not run); the others answer IDOK when the user accepted.
+    virtual INT_PTR RunImportWizard(ImportWizardChoices& choices) { return IDCANCEL; }
+    virtual INT_PTR RunSectionsSheet(SectionsSheetAnswer& answer) { return IDCANCEL; }
+    virtual INT_PTR RunBackupOptions(CDbManager& db) { return IDCANCEL; }
+    // IDOK after a restore that went through (the dialog has opened the restored database).
+    virtual INT_PTR RunRestore(CDbManager& db) { return IDCANCEL; }
 };

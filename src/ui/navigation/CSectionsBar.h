@@ -42,6 +42,7 @@ public:
     int GetButtonCount() const override { return int(m_buttons.size()); }
     int GetSectionAt(int index) const override;
     void OnSysColorChange() override;
+    void RebuildButtons(int activeSection) override { LoadButtons(FALSE, activeSection); }
 
     void GetMinSize(CSize& size) const override { size = CSize(m_stripWidth, 200); }
 

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -91,6 +92,25 @@ public:
         return pending;
     }
     void SetImportRunning(BOOL running) override { importFlags.push_back(running ? 1 : 0); }
+    // The dialogs of the commands, answered as the test says (cancelled when it says nothing).
+    std::function<INT_PTR(ImportWizardChoices&)> importWizard;
+    std::function<INT_PTR(CDbManager&)> backupOptions;
+    std::function<INT_PTR(CDbManager&)> restore;
+    INT_PTR RunImportWizard(ImportWizardChoices& choices) override
+    {
+        return importWizard ? importWizard(choices) : IDCANCEL;
+    }
+    INT_PTR RunBackupOptions(CDbManager& db) override { return backupOptions ? backupOptions(db) : IDCANCEL; }
+    INT_PTR RunRestore(CDbManager& db) override { return restore ? restore(db) : IDCANCEL; }
+    std::function<void()> onRefreshReminders;
+    int reminderRefreshes = 0;
+    HRESULT RefreshReminders() override
+    {
+        ++reminderRefreshes;
+        if (onRefreshReminders)
+            onRefreshReminders();
+        return 0;
+    }
     void CloseAllWindows(HRESULT code) override { closedAll.push_back(code); }
     void OpenItem(CNewObjContainer& holder) override
     {

@@ -9,7 +9,9 @@
 #include "core/windowing/CoreWindows.h"
 #include "core/windowing/ProgressPresenter.h"
 #include "core/windowing/RunWorkerWithProgress.h"
+#include "exchange/ImportWizardChoices.h"
 #include "itemman/CEditActionManager.h"
+#include "itemman/CThreadBackup.h"
 #include "itemman/ItemManTestSupport.h"
 #include "items/CItemChangeRecord.h"
 #include "support/ScopedCoreOptions.h"
@@ -184,4 +186,147 @@ TEST_F(MainWindowImportTest, TheFinishedProgressStaysForThePauseAndAFailedOneGoe
     window.ImportFile(2, File("broken.ics", "not a calendar at all\r\n"));
     EXPECT_EQ(m_progress.calls, (std::vector<CString>{u"begin Importing items...", u"end"}));
     EXPECT_EQ(m_boxes.texts.size(), 1u);
+}
+
+// The import command: the wizard runs inside the program's modal state; what its Finish chose is
+// imported, the undo lists are emptied first, and the folders, categories and custom fields are read
+// again before the reminders.
+TEST_F(MainWindowImportTest, TheWizardsChoiceIsImportedAndTheListsReadAgain)
+{
+    CMainWnd& window = Open();
+    const CString file = File("wizard.ics", Calendar("BEGIN:VEVENT\r\nUID:w1\r\nDTSTART:20300304T090000Z\r\n"
+                                                     "DURATION:PT1H\r\nSUMMARY:Wizard\r\nCATEGORIES:Dentistry\r\n"
+                                                     "END:VEVENT\r\n" +
+                                                     OneEvent("w2", "Wizard")));
+    RecordAStep();
+    int modalInWizard = -1;
+    m_host.importWizard = [&](ImportWizardChoices& choices) {
+        modalInWizard = int(m_windows.GetModalCount());
+        choices.source = importsource::kICalendar;
+        choices.sourcePath = file;
+        return INT_PTR(12325);
+    };
+    bool categoryKnownAtReminders = false;
+    m_host.onRefreshReminders = [&] {
+        categoryKnownAtReminders = session.item.GetCategories()->FindIndexByName(u"Dentistry") >= 0;
+    };
+    Command(32783);
+    EXPECT_EQ(modalInWizard, 1);
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM EVENTS WHERE SZ_NAME = 'Wizard'"), 2) << env.Log();
+    EXPECT_TRUE(session.item.GetUndoList().IsEmpty());
+    EXPECT_EQ(m_host.reminderRefreshes, 1);
+    EXPECT_TRUE(categoryKnownAtReminders) << "the categories are read again before the reminders";
+    EXPECT_EQ(m_host.importFlags, (std::vector<int>{1, 0}));
+    EXPECT_TRUE(m_host.closedAll.empty());
+    EXPECT_TRUE(m_boxes.texts.empty());
+    EXPECT_TRUE(::IsWindowEnabled(window.GetSafeHwnd()));
+    EXPECT_EQ(m_windows.GetModalCount(), 0);
+}
+
+TEST_F(MainWindowImportTest, AnUnknownSourceIsToldAndACancelledWizardChangesNothing)
+{
+    Open();
+    RecordAStep();
+    // Cancelled: the undo list stays, nothing is read again.
+    m_host.importWizard = [](ImportWizardChoices& choices) {
+        choices.source = importsource::kICalendar;
+        return INT_PTR(IDCANCEL);
+    };
+    Command(32783);
+    EXPECT_EQ(session.item.GetUndoList().GetCount(), 1);
+    EXPECT_EQ(m_host.reminderRefreshes, 0);
+    EXPECT_TRUE(m_host.importFlags.empty());
+
+    // A wizard that could not run is told as a lack of memory.
+    m_host.importWizard = [](ImportWizardChoices&) { return INT_PTR(-1); };
+    Command(32783);
+    ASSERT_EQ(m_boxes.texts.size(), 1u);
+    EXPECT_NE(m_boxes.texts[0].Find(GetErrorMessageText(QRVN_E_OUT_OF_MEMORY)), -1) << CStringA(m_boxes.texts[0]).GetString();
+
+    // A source the program does not know.
+    m_boxes.texts.clear();
+    m_host.importWizard = [](ImportWizardChoices& choices) {
+        choices.source = 5;
+        return INT_PTR(12325);
+    };
+    Command(32783);
+    ASSERT_EQ(m_boxes.texts.size(), 1u);
+    EXPECT_NE(m_boxes.texts[0].Find(GetErrorMessageText(QRVN_E_NOT_IMPLEMENTED)), -1) << CStringA(m_boxes.texts[0]).GetString();
+    EXPECT_TRUE(session.item.GetUndoList().IsEmpty());
+    EXPECT_EQ(m_host.importFlags, (std::vector<int>{1, 0}));
+}
+
+// Accepted backup options start the backup thread again, which then runs on the new schedule;
+// cancelled ones leave it as it was.
+TEST_F(MainWindowImportTest, AcceptedBackupOptionsRestartTheBackupThread)
+{
+    Open();
+    WriteProfileInt(u"Backup", u"BA", 1);
+    WriteProfileInt(u"Backup", u"Period", 180);
+    WriteProfileInt(u"Backup", u"Time", 0);
+    WriteProfileString(u"Backup", u"Folder", CString(env.Dir().File("backups").c_str()));
+    CThreadBackup& backup = session.item.GetBackupThread();
+    ASSERT_EQ(backup.Init(), 1);
+    ASSERT_EQ(backup.Start(), 1);
+    const auto periodBecomes = [&](int minutes) {
+        for (int i = 0; i < 500 && backup.GetPeriod() != minutes; ++i)
+            Sleep(10);
+        return backup.GetPeriod() == minutes;
+    };
+    ASSERT_TRUE(periodBecomes(180));
+
+    int modalInDialog = -1;
+    m_host.backupOptions = [&](CDbManager&) {
+        modalInDialog = int(m_windows.GetModalCount());
+        WriteProfileInt(u"Backup", u"Period", 1000);
+        return INT_PTR(IDCANCEL);
+    };
+    Command(32825);
+    EXPECT_EQ(modalInDialog, 1);
+    Sleep(50);
+    EXPECT_EQ(backup.GetPeriod(), 180) << "cancelled: the thread runs on as it was";
+
+    m_host.backupOptions = [&](CDbManager&) { return INT_PTR(IDOK); };
+    Command(32825);
+    EXPECT_TRUE(periodBecomes(1000)) << backup.GetPeriod();
+    backup.Stop();
+}
+
+// A read-only user cannot restore; a restore that went through is told; one that failed and left the
+// database closed ends the session.
+TEST_F(MainWindowImportTest, RestoreIsToldOrClosesTheSessionItLeftWithoutADatabase)
+{
+    CMainWnd& window = Open();
+    EXPECT_EQ(StateOf(window, 34728).enabled, 1);
+    m_host.writable = FALSE;
+    EXPECT_EQ(StateOf(window, 34728).enabled, 0) << "read-only user";
+    m_host.writable = TRUE;
+
+    int modalInDialog = -1;
+    m_host.restore = [&](CDbManager&) {
+        modalInDialog = int(m_windows.GetModalCount());
+        return INT_PTR(IDOK);
+    };
+    Command(34728);
+    EXPECT_EQ(modalInDialog, 1);
+    EXPECT_EQ(m_boxes.texts, (std::vector<CString>{u"Database successfully restored."}));
+    EXPECT_TRUE(session.item.IsConnected());
+
+    // Cancelled with the database still open: nothing changes.
+    m_boxes.texts.clear();
+    m_host.restore = [](CDbManager&) { return INT_PTR(IDCANCEL); };
+    Command(34728);
+    EXPECT_TRUE(session.item.IsConnected());
+    EXPECT_GT(session.item.GetFolderTreeStorage().GetChildCount(), 0);
+
+    // Failed after the database was closed for it: the session goes too.
+    m_host.restore = [](CDbManager& db) {
+        db.SetConnected(0);
+        db.Disconnect(TRUE);
+        return INT_PTR(IDCANCEL);
+    };
+    Command(34728);
+    EXPECT_FALSE(session.item.IsConnected());
+    EXPECT_EQ(session.item.GetFolderTreeStorage().GetChildCount(), 0) << "the session was closed";
+    EXPECT_TRUE(m_boxes.texts.empty());
 }

@@ -13,6 +13,7 @@
 #include "support/ScopedCoreOptions.h"
 #include "support/draw/DrawTestSupport.h"
 #include "support/draw/GoldenCompare.h"
+#include "controls/MessageBoxWindow.h"
 #include "featurepack/CMFCRibbonButton.h"
 #include "featurepack/CMFCRibbonPanelMenu.h"
 #include "ui/extensions/CVLMFCRibbonBar.h"
@@ -154,6 +155,43 @@ TEST_F(MainWindowLookTest, TheApplicationMenuOpenInEveryThemeAt96And144Dpi)
             RouteKeyEvent(KeyEvent{KeyEvent::Up, VK_ESCAPE});
             Pump();
             EXPECT_EQ(ribbon->GetApplicationMenu(), nullptr);
+            Close();
+        }
+}
+
+// The boxes the commands show, as the user sees them over the window: the restart the sections sheet
+// asks for and the missing synchronization log, white and dark, at 96 and 144 DPI.
+TEST_F(MainWindowLookTest, TheCommandsBoxesInBothThemesAt96And144Dpi)
+{
+    const LookTheme themes[] = {kLookThemes[0], kLookThemes[1]};
+    for (const LookTheme& theme : themes)
+        for (int dpi : {96, 144}) {
+            Apply(theme, dpi);
+            CMainWnd& window = Open();
+            const struct {
+                const char* name;
+                std::function<void()> command;
+            } boxes[] = {
+                {"restart", [&] { window.ApplySectionsAnswer(SectionsSheetAnswer{FALSE, TRUE}); }},
+                {"does-not-exist", [&] { Command(34799); }},
+            };
+            for (const auto& box : boxes) {
+                CMessageBoxWindowPresenter presenter;
+                const std::string name = std::string("mainframe/commands-box-") + box.name + "-" + theme.name + "-" +
+                                         std::to_string(dpi) + ".png";
+                bool shot = false;
+                presenter.onIdle = [&](HWND shown) {
+                    if (shot)
+                        return;
+                    shot = true;
+                    ::RedrawWindow(shown, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+                    EXPECT_TRUE(testsupport::RenderWindowToPng(shown, testsupport::LookPath(name))) << name;
+                    PostMessageW(shown, WM_CLOSE, 0, 0);
+                };
+                CScopedMessageBoxPresenter scoped(presenter);
+                box.command();
+                EXPECT_TRUE(shot) << name;
+            }
             Close();
         }
 }
