@@ -237,6 +237,25 @@ gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data)
     return TRUE; // the window goes when the program destroys it
 }
 
+// The window manager iconified the window (its minimize button, a key of the desktop) or gave it back:
+// the window hears the system command it would have had from its own caption, so that it may go to
+// the notification area instead, and the core's minimized state follows the screen. A minimize the
+// program made itself is the core's state already and sends nothing.
+gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer data)
+{
+    if (!(event->changed_mask & GDK_WINDOW_STATE_ICONIFIED))
+        return FALSE;
+    auto* top = static_cast<TopLevel*>(data);
+    const bool iconified = (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
+    if (iconified == (IsIconic(top->window) != FALSE))
+        return FALSE;
+    WPARAM command = SC_MINIMIZE;
+    if (!iconified)
+        command = (event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) ? SC_MAXIMIZE : SC_RESTORE;
+    PostMessageW(top->window, WM_SYSCOMMAND, command, 0);
+    return FALSE;
+}
+
 // The window manager's (or GDK's) grab for a move or size ended: the pointer comes back to a window.
 gboolean OnCrossing(GtkWidget*, GdkEventCrossing* event, gpointer data)
 {
@@ -458,6 +477,7 @@ void CGtkBackend::WindowCreated(HWND window)
     g_signal_connect(widget, "focus-out-event", G_CALLBACK(OnFocusOut), raw);
     g_signal_connect(widget, "delete-event", G_CALLBACK(OnDelete), raw);
     g_signal_connect(widget, "configure-event", G_CALLBACK(OnConfigure), raw);
+    g_signal_connect(widget, "window-state-event", G_CALLBACK(OnWindowState), raw);
     g_signal_connect(widget, "grab-broken-event", G_CALLBACK(OnGrabBroken), raw);
     g_signal_connect(widget, "enter-notify-event", G_CALLBACK(OnCrossing), raw);
     g_signal_connect(widget, "leave-notify-event", G_CALLBACK(OnCrossing), raw);
