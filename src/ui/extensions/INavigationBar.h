@@ -69,6 +69,8 @@ public:
     virtual void AddHolidays() {}
     // The tabs follow the stored order of sections again, the current section staying active.
     virtual void RestoreTabOrder() {}
+    // The pages, their fonts and trees made again after the pane's customization.
+    virtual void ReloadPages() {}
 
     // Extended width (the navigation pane widened over the canvas).
     virtual BOOL IsExtended() const = 0;

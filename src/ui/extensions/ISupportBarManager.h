@@ -41,6 +41,9 @@ public:
     virtual void OnSysColorChange() = 0;
     // The program's item-change broadcast: the date navigator, agenda and TaskPad show the changed items.
     virtual void OnItemsChanged(CUpdateObjectsParams& notice) {}
+    // After the pane's customization: whether anything changed, and the customization's result for the
+    // date navigator and for the pads.
+    virtual void ReloadBars(BOOL changed, int navigatorResult, int padsResult) {}
 
     // The parts (supportpart::).
     virtual BOOL IsPartShown(int part) const = 0;

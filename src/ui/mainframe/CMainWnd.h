@@ -26,6 +26,7 @@ class CVLMFCRibbonApplicationButton;
 class CVLMFCRibbonBar;
 class IMainWndHost;
 struct ImportWizardChoices;
+struct PaneSheetAnswer;
 struct SectionsSheetAnswer;
 
 namespace mainwnd {
@@ -138,6 +139,9 @@ public:
     // A changed order rebuilds the sections bar's buttons (or the navigation pane's tabs), keeping the
     // current section; a change for the next start is told once.
     void ApplySectionsAnswer(const SectionsSheetAnswer& answer);
+    // What OK on a pane's customization sheet changes: the navigation pane's pages, the preview of the
+    // current selection, the support pane's bars.
+    void ApplyPaneSheetAnswer(UINT command, const PaneSheetAnswer& answer);
     // Closes the session quietly and opens the database the profile names; a failed open is told, and
     // a missing secondary connection for change notifications gets the firewall warning.
     void OpenDatabase();
@@ -278,6 +282,11 @@ protected:
     void OnUpdateFolderProperties(CCmdUI* ui);
     void OnInternetCalendar();
     void OnAddHolidays();
+    void OnCustomizePane(UINT command);
+    void OnUpdateCustomizePreview(CCmdUI* ui);
+    void OnToggleRibbon();
+    void OnExtendPanel();
+    void OnRestorePanel();
     // The import wizard, backup options and restore (CMainWndImport.cpp).
     void OnImport();
     void OnBackupOptions();

@@ -1,15 +1,20 @@
 // The Folder category's commands on the navigation pane's selected folder (new, move, delete,
-// properties) with their enable rules, the sections customization, and the calendar additions that
-// subscribe to an internet calendar or add holidays. The pane does the work; these decide when.
+// properties) with their enable rules, the customization of the sections and the panes, collapsing
+// the ribbon, widening the navigation pane, and the calendar additions that subscribe to an internet
+// calendar or add holidays. The panes and sheets do the work; these decide when and what follows.
 #include "ui/mainframe/CMainWnd.h"
 
 #include "core/windowing/CWindowManager.h"
 #include "core/windowing/MessageBoxes.h"
+#include "featurepack/CDockablePane.h"
 #include "framework/CCmdUI.h"
 #include "items/CCtrlTreeFolderElem.h"
+#include "ui/extensions/CVLMFCRibbonBar.h"
 #include "ui/extensions/ICanvasView.h"
+#include "ui/extensions/IDetailsBar.h"
 #include "ui/extensions/INavigationBar.h"
 #include "ui/extensions/ISectionsBar.h"
+#include "ui/extensions/ISupportBarManager.h"
 #include "ui/mainframe/IMainWndHost.h"
 #include "ui/mainframe/MainWindowCommands.h"
 
@@ -21,6 +26,10 @@ bool IsChangeableNode(const CCtrlTreeFolderElem& node)
 {
     return !node.IsSystem() && node.m_itemKind != treeitemkind::kContactGroup;
 }
+
+constexpr UINT kCustomizeNavigationPane = 35165;
+constexpr UINT kCustomizePreviewPane = 35170;
+constexpr UINT kCustomizeSupportPane = 35252;
 
 } // namespace
 
@@ -104,6 +113,75 @@ void CMainWnd::ApplySectionsAnswer(const SectionsSheetAnswer& answer)
     // The sections bar is made (or not) when the window is made: it stays as it is until then.
     if (answer.restartNeeded)
         InfoMessageBox(u"Please restart the program to apply new settings.", m_hWnd);
+}
+
+void CMainWnd::OnCustomizePane(UINT command)
+{
+    PaneSheetAnswer answer;
+    INT_PTR result = IDCANCEL;
+    {
+        EnterModalState modal(m_hWnd);
+        result = m_host.RunPaneSheet(command, answer);
+    }
+    if (result == IDOK)
+        ApplyPaneSheetAnswer(command, answer);
+}
+
+void CMainWnd::ApplyPaneSheetAnswer(UINT command, const PaneSheetAnswer& answer)
+{
+    switch (command) {
+    case kCustomizeNavigationPane:
+        if (answer.changed && m_navigation)
+            m_navigation->ReloadPages();
+        break;
+    case kCustomizePreviewPane:
+        // The preview shows the current selection again in its new form.
+        if (answer.changed && m_preview && IsPaneVisible(m_preview->GetPane()) && m_preview->IsShowing()) {
+            m_preview->ShowItemDetails(nullptr);
+            if (ICanvasView* view = GetActiveView())
+                view->UpdatePreview();
+        }
+        break;
+    case kCustomizeSupportPane:
+        if (m_support)
+            m_support->ReloadBars(answer.changed || answer.moreChanged, answer.result, answer.result);
+        break;
+    default:
+        break;
+    }
+}
+
+void CMainWnd::OnUpdateCustomizePreview(CCmdUI* ui)
+{
+    const int section = GetActiveSection();
+    ui->Enable(m_host.IsDatabaseOpen() && section != 0 && CanShowPreview(section));
+}
+
+// Expanded again, the ribbon gives the panes less room: they are laid out for the client area anew.
+void CMainWnd::OnToggleRibbon()
+{
+    if (!m_ribbon || !m_ribbon->GetSafeHwnd())
+        return;
+    const BOOL wasMinimized = m_ribbon->IsMinimized();
+    m_ribbon->SetMinimized(!wasMinimized);
+    if (wasMinimized && !(m_stateFlags & mainwnd::kLayoutSuspended)) {
+        CRect client;
+        GetClientRect(&client);
+        LayoutPanes(client.Width(), client.Height(), nullptr);
+    }
+    RecalcLayout();
+}
+
+void CMainWnd::OnExtendPanel()
+{
+    if (m_navigation)
+        m_navigation->SetExtendedWidth(TRUE);
+}
+
+void CMainWnd::OnRestorePanel()
+{
+    if (m_navigation)
+        m_navigation->SetExtendedWidth(FALSE);
 }
 
 // Both buttons ask the navigation pane for a subscription; it asks the address.

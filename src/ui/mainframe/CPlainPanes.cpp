@@ -264,6 +264,13 @@ BOOL CPlainSupportBarManager::Create(CFrameWndEx* frame)
     return frame->DockPane(&m_pane, CBRS_ALIGN_RIGHT);
 }
 
+void CPlainSupportBarManager::ReloadBars(BOOL changed, int navigatorResult, int padsResult)
+{
+    CString call;
+    call.Format(u"ReloadBars %d %d %d", changed ? 1 : 0, navigatorResult, padsResult);
+    m_calls.push_back(call);
+}
+
 BOOL CPlainSupportBarManager::IsPaneVisible() const
 {
     return m_pane.GetSafeHwnd() && (m_pane.GetStyle() & WS_VISIBLE);

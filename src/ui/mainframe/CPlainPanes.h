@@ -90,6 +90,7 @@ public:
     void SubscribeToInternetCalendar(const CString* address) override;
     void AddHolidays() override;
     void RestoreTabOrder() override;
+    void ReloadPages() override { m_calls.push_back(u"ReloadPages"); }
     // Makes the node the selected one of the section's tree (a folder group or a root has no folder
     // of the application's tree to look up).
     void SelectNode(int section, const CCtrlTreeFolderElem& node);
@@ -134,6 +135,9 @@ public:
     void ShowPart(int part, BOOL show) override;
     int GetPartMinHeight(int part) const override;
     CWnd* GetPartWnd(int part) override;
+    // Recorded as "ReloadBars 1 7 7" for whoever checks what the main window asked.
+    void ReloadBars(BOOL changed, int navigatorResult, int padsResult) override;
+    std::vector<CString> m_calls;
 
 private:
     CFrameWndEx* m_frame = nullptr;

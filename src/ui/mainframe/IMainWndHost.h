@@ -24,6 +24,14 @@ struct QRVN_UIMAINFRAME_EXPORT SectionsSheetAnswer {
     BOOL restartNeeded = FALSE;
 };
 
+// What a pane's customization sheet reports after OK (navigation 35165, preview 35170, support 35252):
+// its two change flags and, for the support pane, its result value.
+struct QRVN_UIMAINFRAME_EXPORT PaneSheetAnswer {
+    BOOL changed = FALSE;
+    BOOL moreChanged = FALSE;
+    int result = 0;
+};
+
 class QRVN_UIMAINFRAME_EXPORT IMainWndHost {
 public:
     virtual ~IMainWndHost() = default;
@@ -80,6 +88,8 @@ public:
     // Finish (3 or -1 when it could not run); the others answer IDOK when the user accepted.
     virtual INT_PTR RunImportWizard(ImportWizardChoices& choices) { return IDCANCEL; }
     virtual INT_PTR RunSectionsSheet(SectionsSheetAnswer& answer) { return IDCANCEL; }
+    // The customization sheet of the pane the command names.
+    virtual INT_PTR RunPaneSheet(UINT command, PaneSheetAnswer& answer) { return IDCANCEL; }
     virtual INT_PTR RunBackupOptions(CDbManager& db) { return IDCANCEL; }
     // IDOK after a restore that went through (the dialog has opened the restored database).
     virtual INT_PTR RunRestore(CDbManager& db) { return IDCANCEL; }

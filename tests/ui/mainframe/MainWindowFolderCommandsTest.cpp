@@ -5,6 +5,11 @@
 
 #include "itemman/ItemManTestSupport.h"
 #include "items/CCtrlTreeFolderElem.h"
+#include "items/CEventObj.h"
+#include "ui/extensions/CVLMFCRibbonBar.h"
+#include "ui/extensions/ICanvasWnd.h"
+#include "ui/extensions/IDetailsBar.h"
+#include "ui/extensions/ISupportBarManager.h"
 #include "ui/extensions/ISectionsBar.h"
 #include "ui/mainframe/CPlainPanes.h"
 
@@ -31,6 +36,15 @@ public:
         ++sheets;
         answer = sheetAnswer;
         return sheetResult;
+    }
+    std::vector<UINT> paneSheets;
+    PaneSheetAnswer paneAnswer;
+    INT_PTR paneResult = IDOK;
+    INT_PTR RunPaneSheet(UINT command, PaneSheetAnswer& answer) override
+    {
+        paneSheets.push_back(command);
+        answer = paneAnswer;
+        return paneResult;
     }
 };
 
@@ -227,4 +241,71 @@ TEST_F(MainWindowSectionsSheetTest, ANewOrderRebuildsTheButtonsAndASwitchAsksFor
     m_sheetHost.sheetResult = IDCANCEL;
     Command(35173);
     EXPECT_EQ(m_boxes.texts.size(), 1u);
+}
+
+// OK on a pane's sheet renews what it changed: the navigation pane's pages, the preview of the current
+// selection (only while it shows an item), the support pane's bars with the sheet's result.
+TEST_F(MainWindowSectionsSheetTest, APanesSheetRenewsWhatItChanged)
+{
+    CMainWnd& window = OpenWithSheet();
+    window.ActivateSection(section::kCalendar, FALSE, nullptr);
+    auto& navigation = *dynamic_cast<CPlainNavigationBar*>(window.GetNavigationBar());
+    auto& support = *dynamic_cast<CPlainSupportBarManager*>(window.GetSupportBarManager());
+    IDetailsBar& preview = *window.GetDetailsBar();
+
+    m_sheetHost.paneAnswer = PaneSheetAnswer{FALSE, FALSE, 0};
+    Command(35165);
+    EXPECT_TRUE(navigation.m_calls.empty()) << "nothing changed";
+    m_sheetHost.paneAnswer = PaneSheetAnswer{TRUE, FALSE, 0};
+    Command(35165);
+    EXPECT_EQ(navigation.m_calls, (std::vector<CString>{u"ReloadPages"}));
+
+    m_sheetHost.paneAnswer = PaneSheetAnswer{FALSE, TRUE, 7};
+    Command(35252);
+    EXPECT_EQ(support.m_calls, (std::vector<CString>{u"ReloadBars 1 7 7"}));
+
+    CEventObj shown;
+    Command(mainwnd::kPreviewRight);
+    ASSERT_EQ(StateOf(window, 35170).enabled, 1);
+    preview.ShowItemDetails(&shown);
+    m_sheetHost.paneAnswer = PaneSheetAnswer{TRUE, FALSE, 0};
+    Command(35170);
+    EXPECT_FALSE(preview.IsShowing()) << "the remembered item is let go; the view shows its selection again";
+    EXPECT_EQ(m_sheetHost.paneSheets, (std::vector<UINT>{35165, 35165, 35252, 35170}));
+
+    // Cancelled: nothing renewed.
+    m_sheetHost.paneResult = IDCANCEL;
+    Command(35252);
+    EXPECT_EQ(support.m_calls.size(), 1u);
+}
+
+// Collapsed and expanded twice, the ribbon leaves the panes and the canvas where they were; Extend and
+// Restore widen the navigation pane and give it back.
+TEST_F(MainWindowSectionsSheetTest, TheRibbonCollapsedAndExpandedTwiceLeavesThePanesAsTheyWere)
+{
+    CMainWnd& window = OpenWithSheet();
+    window.ActivateSection(section::kCalendar, FALSE, nullptr);
+    const auto rectOf = [](CWnd* pane) {
+        CRect rect;
+        pane->GetWindowRect(&rect);
+        return rect;
+    };
+    CWnd* canvas = window.GetCanvas()->GetWnd();
+    CWnd* navigation = window.GetNavigationBar()->GetPane();
+    const CRect canvasBefore = rectOf(canvas);
+    const CRect navigationBefore = rectOf(navigation);
+    for (int round = 0; round < 2; ++round) {
+        Command(35225);
+        EXPECT_TRUE(window.GetRibbon()->IsMinimized());
+        EXPECT_GT(rectOf(canvas).Height(), canvasBefore.Height());
+        Command(35225);
+        EXPECT_FALSE(window.GetRibbon()->IsMinimized());
+        EXPECT_EQ(rectOf(canvas), canvasBefore) << round;
+        EXPECT_EQ(rectOf(navigation), navigationBefore) << round;
+    }
+
+    Command(34737);
+    EXPECT_TRUE(window.GetNavigationBar()->IsExtended());
+    Command(34738);
+    EXPECT_FALSE(window.GetNavigationBar()->IsExtended());
 }
