@@ -3,6 +3,7 @@
 // may refuse to close, and message boxes recorded instead of shown.
 #pragma once
 
+#include "controls/MessageBoxWindow.h"
 #include "core/paths/Profile.h"
 #include "framework/CCmdUI.h"
 #include "framework/CWnd.h"
@@ -12,7 +13,9 @@
 #include "platform/window/Display.h"
 #include "platform/window/InputRouting.h"
 #include "platform/window/MessageBoxPresenter.h"
+#include "platform/window/WindowPaint.h"
 #include "support/TestSupport.h"
+#include "support/draw/DrawTestSupport.h"
 #include "ui/extensions/CNavigateActionManager.h"
 #include "ui/extensions/CVLMFCVisualManagerFlat.h"
 #include "ui/mainframe/CMainWnd.h"
@@ -42,6 +45,25 @@ inline CStateProbe StateOf(CMainWnd& window, UINT id)
     probe.m_nID = id;
     probe.DoUpdate(&window, FALSE);
     return probe;
+}
+
+// Runs the command with the program's own message box window showing its boxes: the first box is
+// rendered to the look picture of the name, then closed. False when no box came up.
+inline bool ShootFirstBox(const std::string& name, const std::function<void()>& command)
+{
+    CMessageBoxWindowPresenter presenter;
+    bool shot = false;
+    presenter.onIdle = [&](HWND box) {
+        if (shot)
+            return;
+        shot = true;
+        ::RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        EXPECT_TRUE(testsupport::RenderWindowToPng(box, testsupport::LookPath(name))) << name;
+        PostMessageW(box, WM_CLOSE, 0, 0);
+    };
+    CScopedMessageBoxPresenter scoped(presenter);
+    command();
+    return shot;
 }
 
 // The hidden application frame as the main window sees it: it records the messages it gets.

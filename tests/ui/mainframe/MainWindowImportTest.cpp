@@ -330,3 +330,25 @@ TEST_F(MainWindowImportTest, RestoreIsToldOrClosesTheSessionItLeftWithoutADataba
     EXPECT_EQ(session.item.GetFolderTreeStorage().GetChildCount(), 0) << "the session was closed";
     EXPECT_TRUE(m_boxes.texts.empty());
 }
+
+// The boxes of the data commands over the window, white and dark, at 96 and 144 DPI: the restore that
+// went through, and the firewall warning after an open whose notification connection failed.
+TEST_F(MainWindowImportTest, PicturesOfTheRestoredAndFirewallBoxes)
+{
+    m_host.restore = [](CDbManager&) { return INT_PTR(IDOK); };
+    for (const auto& [theme, base] : {std::pair<const char*, COLORREF>{"white", 0xFFFFFF}, {"dark", 0}})
+        for (int dpi : {96, 144}) {
+            SetScreenDpi(dpi, dpi);
+            WriteProfileInt(u"Colors", u"B", int(base));
+            m_manager.OnUpdateSystemColors();
+            CMainWnd& window = Open();
+            const std::string tail = std::string("-") + theme + "-" + std::to_string(dpi) + ".png";
+            EXPECT_TRUE(ShootFirstBox("mainframe/commands-box-restored" + tail, [&] { Command(34728); }));
+            m_host.pendingSessionError = QRVN_E_EVENTS_NOT_REGISTERED;
+            EXPECT_TRUE(ShootFirstBox("mainframe/commands-box-firewall" + tail, [&] { window.OpenDatabase(); }));
+            EXPECT_TRUE(session.item.IsConnected()) << env.Log();
+            window.DestroyWindow();
+            m_window.reset();
+        }
+    SetScreenDpi(96, 96);
+}

@@ -13,7 +13,6 @@
 #include "support/ScopedCoreOptions.h"
 #include "support/draw/DrawTestSupport.h"
 #include "support/draw/GoldenCompare.h"
-#include "controls/MessageBoxWindow.h"
 #include "featurepack/CMFCRibbonButton.h"
 #include "featurepack/CMFCRibbonPanelMenu.h"
 #include "ui/extensions/CVLMFCRibbonBar.h"
@@ -176,21 +175,9 @@ TEST_F(MainWindowLookTest, TheCommandsBoxesInBothThemesAt96And144Dpi)
                 {"does-not-exist", [&] { Command(34799); }},
             };
             for (const auto& box : boxes) {
-                CMessageBoxWindowPresenter presenter;
                 const std::string name = std::string("mainframe/commands-box-") + box.name + "-" + theme.name + "-" +
                                          std::to_string(dpi) + ".png";
-                bool shot = false;
-                presenter.onIdle = [&](HWND shown) {
-                    if (shot)
-                        return;
-                    shot = true;
-                    ::RedrawWindow(shown, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-                    EXPECT_TRUE(testsupport::RenderWindowToPng(shown, testsupport::LookPath(name))) << name;
-                    PostMessageW(shown, WM_CLOSE, 0, 0);
-                };
-                CScopedMessageBoxPresenter scoped(presenter);
-                box.command();
-                EXPECT_TRUE(shot) << name;
+                EXPECT_TRUE(ShootFirstBox(name, box.command)) << name;
             }
             Close();
         }
