@@ -19,17 +19,6 @@ using namespace pickertest;
 
 namespace {
 
-COleDateTime Day(int year, int month, int day) { return COleDateTime(year, month, day, 0, 0, 0); }
-
-void Pump()
-{
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-}
-
 class DatePicker : public ::testing::Test {
 protected:
     void SetUp() override

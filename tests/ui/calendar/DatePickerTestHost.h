@@ -15,6 +15,18 @@
 
 namespace pickertest {
 
+inline COleDateTime Day(int year, int month, int day) { return COleDateTime(year, month, day, 0, 0, 0); }
+
+// Runs the posted messages of the thread.
+inline void Pump()
+{
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
 struct Told {
     UINT code = 0;
     int action = 0;
