@@ -287,15 +287,9 @@ BOOL CDatePickerManEx::PassesMarkFilter(CBaseObj& item) const
 {
     if (m_loadedSource.IsEmpty() || m_nMarkingMode == 0 || m_months.empty() || item.HasStateFlags(itemstate::kDeleted))
         return FALSE;
-    const CDbTreeFolderElem* folder = m_folders ? m_folders->FindByUid(item.GetFolderUid()) : nullptr;
-    const int shown = folder ? folder->m_settings.sdn : 1;
-    if (shown != 1) {
-        if (shown == 0 || !m_categories)
-            return FALSE;
-        const CCategoryObj* category = m_categories->GetAt(m_categories->FindIndex(item.GetPrimaryCategoryUid()));
-        if (!category || !(category->m_flags & categoryflag::kShowDefault))
-            return FALSE;
-    }
+    // The read marks the events of every event folder the user sees, whatever the folder's own
+    // navigator switch (F_SDN, 0 for a folder without the user's settings row): a changed event is
+    // marked by the same rule, so that it does not wait for the next read to show.
     const int kind = item.GetKind();
     if ((kind != itemkind::kEvent && kind != itemkind::kEventInstance) || !m_bMarkEvents)
         return FALSE;

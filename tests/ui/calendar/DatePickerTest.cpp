@@ -90,15 +90,15 @@ protected:
 
 TEST_F(DatePicker, TheGridHoldsWholeMonthsAndKeepsItsLayoutBelowFiftyPixels)
 {
-    CDatePickerManEx& engine = Make(400, 400, Day(2027, 1, 20));
+    CDatePickerManEx& engine = Make(400, 400, DateOf(2027, 1, 20));
     const SIZE block = engine.GetMonthSize();
     ASSERT_GT(block.cx, 0);
     const int width = 2 * block.cx + 3 + 2, height = 2 * block.cy + 2 + 2;
     ASSERT_TRUE(engine.RecalcGrid(width, height, TRUE));
     EXPECT_EQ(engine.GetMonthColumns(), 2);
     EXPECT_EQ(engine.GetMonthRows(), 2);
-    EXPECT_EQ(engine.GetFirstMonth(), Day(2027, 1, 1));
-    EXPECT_EQ(engine.GetEndMonth(), Day(2027, 5, 1));
+    EXPECT_EQ(engine.GetFirstMonth(), DateOf(2027, 1, 1));
+    EXPECT_EQ(engine.GetEndMonth(), DateOf(2027, 5, 1));
     EXPECT_EQ(engine.FitHeight(height + 10), height) << "whole rows of months";
     EXPECT_EQ(engine.FitHeight(block.cy / 2), 0);
     // One pixel too narrow for the gap: one column.
@@ -131,7 +131,7 @@ TEST_F(DatePicker, TheGridHoldsWholeMonthsAndKeepsItsLayoutBelowFiftyPixels)
 
 TEST_F(DatePicker, HitCodesOfButtonsDaysBlanksAndTheOutside)
 {
-    CDatePickerManEx& engine = Make(400, 400, Day(2027, 1, 20));
+    CDatePickerManEx& engine = Make(400, 400, DateOf(2027, 1, 20));
     RECT previous;
     engine.GetPrevButtonRect(previous, TRUE);
     int cell = -1;
@@ -147,36 +147,36 @@ TEST_F(DatePicker, HitCodesOfButtonsDaysBlanksAndTheOutside)
 
     COleDateTime date;
     EXPECT_TRUE(engine.GetDateAtPoint(CellCentre(0), &cell, &date));
-    EXPECT_EQ(date, Day(2026, 12, 28)) << "a dimmed leading day is December's";
+    EXPECT_EQ(date, DateOf(2026, 12, 28)) << "a dimmed leading day is December's";
 }
 
 TEST_F(DatePicker, HoldingNextPagesAtOnceAfterHalfASecondThenWhileOnTheButton)
 {
-    CDatePickerManEx& engine = Make(400, 400, Day(2027, 1, 20));
+    CDatePickerManEx& engine = Make(400, 400, DateOf(2027, 1, 20));
     Pointer(PointerEvent::Move, NextButton());
     Pointer(PointerEvent::Press, NextButton());
-    EXPECT_EQ(engine.GetFirstMonth(), Day(2027, 2, 1)) << "one page at once";
+    EXPECT_EQ(engine.GetFirstMonth(), DateOf(2027, 2, 1)) << "one page at once";
     EXPECT_EQ(engine.GetRepeatTimer(), datepick::kTimerNext);
     EXPECT_EQ(engine.GetRepeatInterval(), 500u);
     ASSERT_FALSE(m_sink.told.empty());
     EXPECT_EQ(m_sink.told.back().code, 3u);
     EXPECT_EQ(m_sink.told.back().action, datepick::kActionPagedForward);
-    EXPECT_EQ(m_sink.told.back().date, Day(2027, 2, 20)) << "the focus moves with the month";
+    EXPECT_EQ(m_sink.told.back().date, DateOf(2027, 2, 20)) << "the focus moves with the month";
 
     ::SendMessageW(m_host.m_hWnd, WM_TIMER, datepick::kTimerNext, 0);
-    EXPECT_EQ(engine.GetFirstMonth(), Day(2027, 3, 1));
+    EXPECT_EQ(engine.GetFirstMonth(), DateOf(2027, 3, 1));
     EXPECT_EQ(engine.GetRepeatTimer(), datepick::kTimerNextRepeat);
     EXPECT_EQ(engine.GetRepeatInterval(), 200u);
     ::SendMessageW(m_host.m_hWnd, WM_TIMER, datepick::kTimerNextRepeat, 0);
-    EXPECT_EQ(engine.GetFirstMonth(), Day(2027, 4, 1));
+    EXPECT_EQ(engine.GetFirstMonth(), DateOf(2027, 4, 1));
 
     // Off the button the repeats pause; back on, they go on.
     Pointer(PointerEvent::Move, CellCentre(20));
     ::SendMessageW(m_host.m_hWnd, WM_TIMER, datepick::kTimerNextRepeat, 0);
-    EXPECT_EQ(engine.GetFirstMonth(), Day(2027, 4, 1));
+    EXPECT_EQ(engine.GetFirstMonth(), DateOf(2027, 4, 1));
     Pointer(PointerEvent::Move, NextButton());
     ::SendMessageW(m_host.m_hWnd, WM_TIMER, datepick::kTimerNextRepeat, 0);
-    EXPECT_EQ(engine.GetFirstMonth(), Day(2027, 5, 1));
+    EXPECT_EQ(engine.GetFirstMonth(), DateOf(2027, 5, 1));
 
     Pointer(PointerEvent::Release, NextButton());
     EXPECT_EQ(engine.GetRepeatTimer(), 0u);
@@ -185,38 +185,38 @@ TEST_F(DatePicker, HoldingNextPagesAtOnceAfterHalfASecondThenWhileOnTheButton)
 
 TEST_F(DatePicker, AClickChoosesOnlyWhenReleasedOverThePressedDay)
 {
-    CDatePickerManEx& engine = Make(400, 400, Day(2027, 1, 20));
-    const int the12th = Cell(Day(2027, 1, 12)), the14th = Cell(Day(2027, 1, 14));
+    CDatePickerManEx& engine = Make(400, 400, DateOf(2027, 1, 20));
+    const int the12th = Cell(DateOf(2027, 1, 12)), the14th = Cell(DateOf(2027, 1, 14));
     Pointer(PointerEvent::Move, CellCentre(the12th));
     Pointer(PointerEvent::Press, CellCentre(the12th));
     EXPECT_TRUE(engine.IsSelected(the12th));
     Pointer(PointerEvent::Move, CellCentre(the14th));
     Pointer(PointerEvent::Release, CellCentre(the14th));
     EXPECT_TRUE(m_sink.told.empty()) << "released over another day";
-    EXPECT_EQ(engine.GetFocusDate(), Day(2027, 1, 20));
-    EXPECT_TRUE(engine.IsSelected(Cell(Day(2027, 1, 20))));
+    EXPECT_EQ(engine.GetFocusDate(), DateOf(2027, 1, 20));
+    EXPECT_TRUE(engine.IsSelected(Cell(DateOf(2027, 1, 20))));
 
     Pointer(PointerEvent::Press, CellCentre(the14th));
     Pointer(PointerEvent::Release, CellCentre(the14th));
     ASSERT_EQ(m_sink.told.size(), 1u);
     EXPECT_EQ(m_sink.told[0].code, 1u);
     EXPECT_EQ(m_sink.told[0].action, datepick::kActionChosen);
-    EXPECT_EQ(m_sink.told[0].date, Day(2027, 1, 14));
+    EXPECT_EQ(m_sink.told[0].date, DateOf(2027, 1, 14));
     EXPECT_TRUE(engine.IsChangedByUser());
 
     // A dimmed leading day pages back and focuses that day.
     Pointer(PointerEvent::Move, CellCentre(0));
     Pointer(PointerEvent::Press, CellCentre(0));
     Pointer(PointerEvent::Release, CellCentre(0));
-    EXPECT_EQ(engine.GetFirstMonth(), Day(2026, 12, 1));
-    EXPECT_EQ(engine.GetFocusDate(), Day(2026, 12, 28));
+    EXPECT_EQ(engine.GetFirstMonth(), DateOf(2026, 12, 1));
+    EXPECT_EQ(engine.GetFocusDate(), DateOf(2026, 12, 28));
     EXPECT_TRUE(m_boxes.Beeps().empty());
 }
 
 TEST_F(DatePicker, TheCalendarsEndsBeep)
 {
-    CDatePickerManEx& engine = Make(200, 200, Day(1601, 1, 15));
-    ASSERT_EQ(engine.GetFirstMonth(), Day(1601, 1, 1));
+    CDatePickerManEx& engine = Make(200, 200, DateOf(1601, 1, 15));
+    ASSERT_EQ(engine.GetFirstMonth(), DateOf(1601, 1, 1));
     // 1 January 1601 is a Monday: with Sunday first, 31 December 1600 is a dimmed leading day.
     {
         ScopedCoreOptions sundayFirst([](CCoreOptions& o) { o.firstDayOfWeek = 6; });
@@ -227,31 +227,31 @@ TEST_F(DatePicker, TheCalendarsEndsBeep)
         Pointer(PointerEvent::Press, CellCentre(0));
         Pointer(PointerEvent::Release, CellCentre(0));
         EXPECT_EQ(m_boxes.Beeps().size(), 1u) << "no month before January 1601";
-        EXPECT_EQ(engine.GetFocusDate(), Day(1601, 1, 15));
+        EXPECT_EQ(engine.GetFocusDate(), DateOf(1601, 1, 15));
         EXPECT_TRUE(m_sink.told.empty());
     }
     engine.ShowPreviousMonth();
     EXPECT_EQ(m_boxes.Beeps().size(), 2u);
 
-    engine.SetFocusDate(Day(1600, 12, 27));
+    engine.SetFocusDate(DateOf(1600, 12, 27));
     EXPECT_EQ(m_boxes.Beeps().size(), 2u) << "5 days before 1601 are accepted";
-    EXPECT_EQ(engine.GetFocusDate(), Day(1600, 12, 27));
-    engine.SetFocusDate(Day(1600, 12, 25));
+    EXPECT_EQ(engine.GetFocusDate(), DateOf(1600, 12, 27));
+    engine.SetFocusDate(DateOf(1600, 12, 25));
     EXPECT_EQ(m_boxes.Beeps().size(), 3u) << "7 days before are refused";
-    EXPECT_EQ(engine.GetFocusDate(), Day(1600, 12, 27));
+    EXPECT_EQ(engine.GetFocusDate(), DateOf(1600, 12, 27));
 
-    engine.SetFocusDate(Day(4000, 12, 10));
-    EXPECT_EQ(engine.GetFirstMonth(), Day(4000, 12, 1));
+    engine.SetFocusDate(DateOf(4000, 12, 10));
+    EXPECT_EQ(engine.GetFirstMonth(), DateOf(4000, 12, 1));
     engine.ShowNextMonth();
     EXPECT_EQ(m_boxes.Beeps().size(), 4u) << "past December 4000";
-    EXPECT_EQ(engine.GetFirstMonth(), Day(4000, 12, 1));
-    engine.SetFocusDate(Day(4001, 1, 1));
+    EXPECT_EQ(engine.GetFirstMonth(), DateOf(4000, 12, 1));
+    engine.SetFocusDate(DateOf(4001, 1, 1));
     EXPECT_EQ(m_boxes.Beeps().size(), 5u);
 }
 
 TEST_F(DatePicker, RangesOfDaysWeeksWorkWeeksAndMonths)
 {
-    CDatePickerManEx& engine = Make(200, 200, Day(2027, 1, 20));
+    CDatePickerManEx& engine = Make(200, 200, DateOf(2027, 1, 20));
     auto selected = [&] {
         std::vector<int> days;
         for (int cell = 0; cell < kDatePickerCells; ++cell)
@@ -260,7 +260,7 @@ TEST_F(DatePicker, RangesOfDaysWeeksWorkWeeksAndMonths)
         return days;
     };
     CReloadDatePickerParams request;
-    request.m_date = Day(2027, 1, 20); // a Wednesday
+    request.m_date = DateOf(2027, 1, 20); // a Wednesday
     request.m_periodDays = datepick::kRangeWorkWeek;
     request.m_dayCount = 7;
     engine.Reload(request);
@@ -270,7 +270,7 @@ TEST_F(DatePicker, RangesOfDaysWeeksWorkWeeksAndMonths)
     EXPECT_EQ(selected(), (std::vector<int>{18, 19, 20, 21, 22, 23, 24}));
     request.m_periodDays = datepick::kRangeDays;
     request.m_dayCount = 3;
-    request.m_date = Day(2027, 1, 30);
+    request.m_date = DateOf(2027, 1, 30);
     engine.Reload(request);
     EXPECT_EQ(selected(), (std::vector<int>{30, 31, 1})) << "on into the trailing days";
     request.m_periodDays = datepick::kRangeMonth;

@@ -15,7 +15,7 @@
 
 namespace pickertest {
 
-inline COleDateTime Day(int year, int month, int day) { return COleDateTime(year, month, day, 0, 0, 0); }
+inline COleDateTime DateOf(int year, int month, int day) { return COleDateTime(year, month, day, 0, 0, 0); }
 
 // Runs the posted messages of the thread.
 inline void Pump()

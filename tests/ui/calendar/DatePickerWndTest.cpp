@@ -53,7 +53,7 @@ TEST_F(DatePickerWnd, PageDownKeepsTheDayWhereTheMonthHasIt)
     EXPECT_GE(window.right - window.left, block.cx) << "one month block with its margins";
     EXPECT_EQ(m_picker.GetEngine().GetMonthCount(), 1);
 
-    for (const auto& [opened, expected] : {std::pair{Day(2027, 1, 31), Day(2027, 2, 28)}, std::pair{Day(2028, 1, 31), Day(2028, 2, 29)}}) {
+    for (const auto& [opened, expected] : {std::pair{DateOf(2027, 1, 31), DateOf(2027, 2, 28)}, std::pair{DateOf(2028, 1, 31), DateOf(2028, 2, 29)}}) {
         m_field.told.clear();
         m_picker.SetDate(opened);
         EXPECT_EQ(m_picker.GetDate(), opened);
@@ -62,51 +62,51 @@ TEST_F(DatePickerWnd, PageDownKeepsTheDayWhereTheMonthHasIt)
         EXPECT_EQ(Last().code, UINT(kDatePickerChoosing));
         EXPECT_EQ(Last().action, datepick::kActionPagedForward);
         EXPECT_EQ(Last().date, expected);
-        EXPECT_EQ(m_picker.GetEngine().GetFirstMonth(), Day(expected.GetYear(), 2, 1));
+        EXPECT_EQ(m_picker.GetEngine().GetFirstMonth(), DateOf(expected.GetYear(), 2, 1));
     }
     Key(VK_SUBTRACT);
     EXPECT_EQ(Last().action, datepick::kActionPagedBack);
-    EXPECT_EQ(Last().date, Day(2028, 1, 29));
+    EXPECT_EQ(Last().date, DateOf(2028, 1, 29));
     Key(VK_LEFT);
     EXPECT_EQ(Last().action, datepick::kActionKeyBack);
-    EXPECT_EQ(Last().date, Day(2028, 1, 28));
+    EXPECT_EQ(Last().date, DateOf(2028, 1, 28));
     Key(VK_DOWN);
     EXPECT_EQ(Last().action, datepick::kActionKeyForward);
-    EXPECT_EQ(Last().date, Day(2028, 2, 4));
+    EXPECT_EQ(Last().date, DateOf(2028, 2, 4));
 }
 
 TEST_F(DatePickerWnd, CancelKeysGiveBackTheOpeningDateAndEnterChooses)
 {
     for (const auto& [key, alt] : {std::pair{UINT(VK_ESCAPE), false}, std::pair{UINT(VK_TAB), false}, std::pair{UINT(VK_UP), true}}) {
         m_field.told.clear();
-        m_picker.SetDate(Day(2027, 3, 10));
+        m_picker.SetDate(DateOf(2027, 3, 10));
         Key(VK_RIGHT);
         Key(key, alt);
         ASSERT_EQ(m_field.told.size(), 2u) << key;
         EXPECT_EQ(Last().code, UINT(kDatePickerCancelled)) << key;
         EXPECT_EQ(Last().action, datepick::kActionCancel);
-        EXPECT_EQ(Last().date, Day(2027, 3, 10)) << key;
+        EXPECT_EQ(Last().date, DateOf(2027, 3, 10)) << key;
     }
     Key(VK_DOWN, true);
     EXPECT_EQ(m_field.told.size(), 2u) << "Alt+Down does nothing";
 
     m_field.told.clear();
-    m_picker.SetDate(Day(2027, 3, 10));
+    m_picker.SetDate(DateOf(2027, 3, 10));
     Key(VK_RIGHT);
     Key(VK_RETURN);
     ASSERT_EQ(m_field.told.size(), 2u);
     EXPECT_EQ(Last().code, UINT(kDatePickerChosen));
     EXPECT_EQ(Last().action, datepick::kActionChosen);
-    EXPECT_EQ(Last().date, Day(2027, 3, 11));
+    EXPECT_EQ(Last().date, DateOf(2027, 3, 11));
 }
 
 TEST_F(DatePickerWnd, AClickOutsideCancelsWithTodayAndLosingTheFocusCancels)
 {
-    m_picker.SetDate(Day(2027, 3, 10));
+    m_picker.SetDate(DateOf(2027, 3, 10));
     ::SendMessageW(m_picker.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(WORD(-20), WORD(-20)));
     ASSERT_EQ(m_field.told.size(), 1u);
     EXPECT_EQ(Last().code, UINT(kDatePickerCancelled));
-    EXPECT_EQ(Last().date, Day(2027, 1, 20)) << "today";
+    EXPECT_EQ(Last().date, DateOf(2027, 1, 20)) << "today";
 
     // Pressing the today band chooses today.
     m_field.told.clear();
@@ -117,15 +117,15 @@ TEST_F(DatePickerWnd, AClickOutsideCancelsWithTodayAndLosingTheFocusCancels)
     ::SendMessageW(m_picker.m_hWnd, WM_LBUTTONUP, 0, inBand);
     ASSERT_EQ(m_field.told.size(), 1u);
     EXPECT_EQ(Last().code, UINT(kDatePickerChosen));
-    EXPECT_EQ(Last().date, Day(2027, 1, 20));
+    EXPECT_EQ(Last().date, DateOf(2027, 1, 20));
 
     // Shown and focused, then the focus goes elsewhere: a cancel with the opening date.
     m_field.told.clear();
-    m_picker.SetDate(Day(2027, 3, 10));
+    m_picker.SetDate(DateOf(2027, 3, 10));
     ::ShowWindow(m_picker.m_hWnd, SW_SHOWNOACTIVATE);
     ::SetFocus(m_picker.m_hWnd);
     ::SetFocus(m_field.m_hWnd);
     ASSERT_EQ(m_field.told.size(), 1u);
     EXPECT_EQ(Last().code, UINT(kDatePickerCancelled));
-    EXPECT_EQ(Last().date, Day(2027, 3, 10));
+    EXPECT_EQ(Last().date, DateOf(2027, 3, 10));
 }
