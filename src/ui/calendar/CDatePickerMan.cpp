@@ -732,7 +732,7 @@ void CDatePickerMan::ShowPreviousMonth()
 void CDatePickerMan::Notify(int code, int action, const COleDateTime& date, int param1, int param2)
 {
     m_nPressed = -1;
-    HWND target = ::GetWindow(m_host, GW_OWNER);
+    HWND target = m_notifyTarget ? m_notifyTarget : ::GetWindow(m_host, GW_OWNER);
     if (!target)
         target = ::GetParent(m_host);
     NMDATEPICKNOTIFY record;

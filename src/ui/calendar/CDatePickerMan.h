@@ -116,7 +116,9 @@ public:
     void RefreshToday();
     void ShowPreviousMonth();
     void ShowNextMonth();
-    // Sends the notification to the host's owner (its parent without one) and forgets the pressed target.
+    // The window told of the choices; without one, the host's owner (its parent when it has none).
+    void SetNotifyTarget(HWND target) { m_notifyTarget = target; }
+    // Sends the notification and forgets the pressed target.
     void Notify(int code, int action, const COleDateTime& date, int param1 = 0, int param2 = 0);
 
     // ---- State ----
@@ -187,6 +189,7 @@ protected:
     void StartRepeatTimer(UINT_PTR id, UINT interval);
 
     HWND m_host = nullptr;
+    HWND m_notifyTarget = nullptr;
     int m_nWidth = 0, m_nHeight = 0;
     RECT m_margins{0, 0, 0, 0};
     int m_nDpi = 96;

@@ -36,6 +36,8 @@ BOOL CDatePickerWnd::Create(HWND owner, BOOL systemColors, BOOL weekNumbers)
                   RECT{0, 0, width, height}, CWnd::FromHandle(owner), 0))
         return FALSE;
     ::SetWindowLongPtrW(m_hWnd, GWLP_ID, LONG_PTR(kDatePickerId));
+    // A pop-up's owner is a top-level window; the field that dropped it down is told.
+    m_engine.SetNotifyTarget(owner);
     if (!m_engine.Init(m_hWnd, kDatePickerId, systemColors, TRUE, weekNumbers, TRUE)) {
         DestroyWindow();
         return FALSE;

@@ -33,6 +33,8 @@ struct Told {
     COleDateTime date;
 };
 
+inline bool IsCalendarId(UINT_PTR id) { return id == kDatePickerId || id == CDatePickerManEx::kNavigatorId; }
+
 // A top-level window at a known place on the screen that keeps the notifications it is sent.
 class CNotifySink : public CWnd {
 public:
@@ -41,7 +43,7 @@ public:
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message == WM_NOTIFY) {
+        if (message == WM_NOTIFY && IsCalendarId(reinterpret_cast<const NMHDR*>(lParam)->idFrom)) {
             const auto* record = reinterpret_cast<const NMDATEPICKNOTIFY*>(lParam);
             told.push_back(Told{record->hdr.code, record->action, COleDateTime(record->date)});
             return 1;

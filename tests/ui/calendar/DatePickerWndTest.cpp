@@ -9,6 +9,7 @@
 #include "support/TestSupport.h"
 #include "support/items/EventTestSupport.h"
 #include "ui/calendar/CDatePickerWnd.h"
+#include "ui/controls/CCustomDateTimeCtrl.h"
 
 #include <gtest/gtest.h>
 
@@ -128,4 +129,29 @@ TEST_F(DatePickerWnd, AClickOutsideCancelsWithTodayAndLosingTheFocusCancels)
     ASSERT_EQ(m_field.told.size(), 1u);
     EXPECT_EQ(Last().code, UINT(kDatePickerCancelled));
     EXPECT_EQ(Last().date, DateOf(2027, 3, 10));
+}
+
+TEST_F(DatePickerWnd, TheDateFieldDropsThisCalendarDownAndTakesItsDates)
+{
+    InstallDatePickerFactory();
+    {
+        CCustomDateTimeCtrl field;
+        ASSERT_TRUE(field.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, RECT{10, 5, 200, 27}, &m_field, 901));
+        field.SetDateTime(DateOf(2027, 1, 31));
+        field.OpenCalendar();
+        auto* calendar = dynamic_cast<CDatePickerWnd*>(field.GetCalendar());
+        ASSERT_TRUE(calendar) << "the calendar library's drop-down";
+        EXPECT_TRUE(::IsWindowVisible(calendar->m_hWnd));
+        EXPECT_EQ(calendar->GetDate(), DateOf(2027, 1, 31));
+        ::SendMessageW(calendar->m_hWnd, WM_KEYDOWN, VK_NEXT, 0);
+        COleDateTime shown;
+        field.GetTime(shown);
+        EXPECT_EQ(shown, DateOf(2027, 2, 28)) << "the field follows the focus while choosing";
+        ::SendMessageW(calendar->m_hWnd, WM_KEYDOWN, VK_RETURN, 0);
+        EXPECT_FALSE(::IsWindowVisible(calendar->m_hWnd)) << "Enter chooses and closes";
+        field.GetTime(shown);
+        EXPECT_EQ(shown, DateOf(2027, 2, 28));
+        field.DestroyWindow();
+    }
+    SetDatePickerFactory(nullptr);
 }
