@@ -296,3 +296,19 @@ TEST_F(DatePicker, WeekdayNamesAndTitlesFollowTheLocale)
         EXPECT_NE(engine.GetTodayText().Find(u"Today "), -1) << c.locale;
     }
 }
+
+TEST_F(DatePicker, TodayMovesWhenTheDateChanges)
+{
+    CDatePickerManEx& engine = Make(200, 200, DateOf(2027, 1, 20));
+    EXPECT_EQ(engine.GetTodayCell(), 4 + 19);
+    {
+        eventtest::ScopedClock midnightPassed{2027, 1, 21};
+        engine.RefreshToday();
+        EXPECT_EQ(engine.GetTodayCell(), 4 + 20);
+        engine.RefreshToday();
+        EXPECT_EQ(engine.GetTodayCell(), 4 + 20);
+    }
+    eventtest::ScopedClock later{2027, 3, 2};
+    engine.RefreshToday();
+    EXPECT_EQ(engine.GetTodayCell(), -1) << "not shown in January's block";
+}
