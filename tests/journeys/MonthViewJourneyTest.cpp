@@ -1,16 +1,19 @@
 // A person works with the month view in the real program (its own start-up on a fresh account and
 // database, display-less): the calendar opens on today's month, Page Down and the wheel page ahead,
-// a day three years ahead is brought into focus, "Two Weeks" shows two rows; started again, two rows
-// show.
+// Ctrl+G brings Go To Date up and a day three years ahead comes into focus (the date navigator told
+// of each shown month), "Two Weeks" shows two rows; started again, two rows show.
 #include "journeys/JourneyProgram.h"
 #include "core/dates/DateTimeUtils.h"
 #include "core/paths/Profile.h"
 #include "platform/window/InputRouting.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "support/TestSupport.h"
+#include "controls/DateTimeControl.h"
+#include "ui/calendar/CGoToDateDlg.h"
 #include "ui/calendar/CMonthViewWnd.h"
 #include "ui/extensions/ICanvasView.h"
 #include "ui/mainframe/CMainWnd.h"
+#include "ui/mainframe/CPlainPanes.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +29,21 @@ COleDateTime Focused(CMonthViewWnd& month)
     COleDateTime focus;
     month.Table().GetFocusDate(focus);
     return focus;
+}
+
+// The person's steps while Go To Date waits: the day into its field, then Enter on OK.
+HWND g_dialog = nullptr;
+COleDateTime g_target;
+void CALLBACK GoToDateSteps(HWND, UINT, UINT_PTR, DWORD)
+{
+    HWND dialog = ::FindWindowW(nullptr, u"Go To Date");
+    if (!dialog || dialog == g_dialog)
+        return;
+    g_dialog = dialog;
+    SYSTEMTIME day{};
+    g_target.GetAsSystemTime(day);
+    ::SendMessageW(::GetDlgItem(dialog, CGoToDateDlg::kDateField), DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&day));
+    ::SendMessageW(dialog, WM_COMMAND, IDOK, 0);
 }
 
 } // namespace
@@ -67,10 +85,21 @@ TEST(MonthViewJourney, PagesGoesToADayAndKeepsTwoWeeksOverARestart)
         AddMonthsClampDay(next, 1, 1);
         EXPECT_EQ(month->Table().GetDisplayedMonth(), next) << "the wheel towards the person";
 
-        // Go to Date (the dialog's own tests type into it) brings a day three years ahead into focus.
-        const COleDateTime target(today.GetYear() + 3, today.GetMonth(), 1, 0, 0, 0);
-        month->ShowDate(showdatereason::kChosenDate, target, target);
-        EXPECT_EQ(Focused(*month), target) << "the day is shown and focused";
+        // Ctrl+G: while Go To Date runs its own loop, the person puts a day three years ahead into its
+        // field and presses OK; the day is shown and focused.
+        g_target = COleDateTime(today.GetYear() + 3, today.GetMonth(), 1, 0, 0, 0);
+        const UINT_PTR timer = ::SetTimer(nullptr, 0, 20, GoToDateSteps);
+        program.Chord(VK_CONTROL, 'G');
+        ::KillTimer(nullptr, timer);
+        EXPECT_NE(g_dialog, nullptr) << "Ctrl+G brings Go To Date up";
+        EXPECT_FALSE(::IsWindow(g_dialog));
+        EXPECT_EQ(Focused(*month), g_target) << "the day is shown and focused";
+        // Every load hands the shown month to the date navigator through the support pane.
+        auto* support = dynamic_cast<CPlainSupportBarManager*>(window->GetSupportBarManager());
+        ASSERT_TRUE(support);
+        EXPECT_GT(support->GetDatePickerRequestCount(), 0);
+        EXPECT_EQ(support->GetLastDatePickerRequest().m_date, month->Table().GetDisplayedMonth());
+        EXPECT_EQ(support->GetLastDatePickerRequest().m_periodDays, 31);
 
         // "Two Weeks" from the ribbon's weeks menu.
         window->SendMessage(WM_COMMAND, monthcommand::kOneWeek + 1, 0);

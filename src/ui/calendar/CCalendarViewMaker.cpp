@@ -1,6 +1,12 @@
 #include "ui/calendar/CCalendarViewMaker.h"
 
+#include "ui/calendar/CDatePickerWnd.h"
 #include "ui/calendar/CMonthViewWnd.h"
+
+CCalendarViewMaker::CCalendarViewMaker()
+{
+    InstallDatePickerFactory();
+}
 
 std::unique_ptr<CBaseViewCalendar> CCalendarViewMaker::MakeMonthView() const
 {

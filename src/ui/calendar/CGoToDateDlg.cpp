@@ -1,5 +1,6 @@
 #include "ui/calendar/CGoToDateDlg.h"
 
+#include "controls/ButtonControl.h"
 #include "controls/DateTimeControl.h"
 #include "core/dates/DateTimeUtils.h"
 #include "core/windowing/MessageBoxes.h"
@@ -8,8 +9,10 @@
 
 CGoToDateDlg::CGoToDateDlg(CWnd* parent) : CDialog(kTemplateId, parent)
 {
-    // The template names the date picker's class, which exists once registered.
+    // The template names the date picker's and the buttons' classes, which exist once registered; the
+    // program registers no control class up front.
     RegisterDateTimeClass();
+    RegisterButtonClass();
 }
 
 BOOL CGoToDateDlg::OnInitDialog()

@@ -7,7 +7,7 @@
 // row x 7 + the day offset of its column. This file's class owns the grid: its columns, its place in
 // the calendar, its geometry, hit testing and keys, its metrics and fonts, and the placing of drawn
 // items in the cells with their layout in lanes (CMonthTableItems.cpp) and the painting
-// (CMonthTableDraw.cpp). Wrapped text ("WT") is read but not laid out yet: every item takes one line.
+// (CMonthTableDraw.cpp). With wrapped text ("WT") a day's items take the lines their captions need.
 #pragma once
 
 #include "ui/calendar/LibraryExport.h"
@@ -165,6 +165,9 @@ private:
     int ComputeTodayCell();
     bool OnWheel(int delta);
     void LayoutLanes(int first, int last);
+    // "WT": the day items of each cell again, one below the other in the gaps the bars leave, each as
+    // high as its wrapped caption (at least one line, at most the whole lines of its gap).
+    void LayoutWrapped(HDC dc);
     void DrawHeader(HDC dc, const RECT& header);
     void DrawCell(HDC dc, int cell);
     // The shown day index of a start or end moved over hidden weekdays (forward or back).

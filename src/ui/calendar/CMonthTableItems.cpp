@@ -5,6 +5,8 @@
 #include "core/dates/DateTimeUtils.h"
 #include "core/log/CoreOptions.h"
 #include "items/ItemFlags.h"
+#include "draw/Gdi.h"
+#include "draw/GdiText.h"
 #include "items/views/CCalendarVisualItem.h"
 
 #include <algorithm>
@@ -137,7 +139,7 @@ void CMonthTable::SetItemHorizontalExtent(CBaseVisualItem& baseItem)
     item.right = endArea.right;
 }
 
-void CMonthTable::Layout(HDC)
+void CMonthTable::Layout(HDC dc)
 {
     for (BYTE& state : m_cellStates)
         state &= BYTE(~monthcell::kMoreItems);
@@ -170,6 +172,116 @@ void CMonthTable::Layout(HDC)
         }
     }
     LayoutLanes(runStart, count - 1);
+    if (m_bWrappedText)
+        LayoutWrapped(dc);
+}
+
+namespace {
+
+// A day's items wrap around the bars that cross it: the first gap from the top at least one line high
+// between the bars' extents (sorted by top), else down to the bottom.
+struct FreeGap {
+    int top, bottom;
+};
+
+FreeGap FindFreeGap(const std::vector<std::pair<int, int>>& taken, int top, int bottom, int line)
+{
+    for (const auto& [from, to] : taken) {
+        if (from >= top + line)
+            return FreeGap{top, from};
+        top = std::max(top, to);
+    }
+    return FreeGap{top, bottom};
+}
+
+bool IsMonthBar(const CCalendarVisualItem& item)
+{
+    return item.HasFlags(rowflag::kSpansDays | rowflag::kCrossesMidnight) || item.m_firstCell != item.m_lastCell;
+}
+
+} // namespace
+
+void CMonthTable::LayoutWrapped(HDC dc)
+{
+    const int count = GetVisualItemCount();
+    const int line = std::max(1, m_nLineHeight);
+    const int spacing = m_layoutValues[0], leftInset = m_layoutValues[1], rightInset = m_layoutValues[2];
+    const int bottomInset = m_layoutValues[3];
+    // The day items are placed again below; only the bars keep their lanes and their marks.
+    for (BYTE& state : m_cellStates)
+        state &= BYTE(~monthcell::kMoreItems);
+    std::vector<std::vector<int>> dayItems(m_cellStates.size());
+    for (int i = 0; i < count; ++i) {
+        CBaseVisualItem& base = *GetVisualItem(i);
+        if (!base.IsCalendarItem())
+            continue;
+        auto& item = static_cast<CCalendarVisualItem&>(base);
+        if (IsMonthBar(item)) {
+            if (item.HasState(visualstate::kNotPlaced))
+                for (int c = item.m_firstCell; c <= item.m_lastCell; ++c)
+                    SetCellStateBits(c, monthcell::kMoreItems);
+            continue;
+        }
+        item.top = item.bottom = 0;
+        item.m_state &= ~visualstate::kNotPlaced;
+        if (item.m_firstCell >= 0 && item.m_firstCell < int(dayItems.size()))
+            dayItems[size_t(item.m_firstCell)].push_back(i);
+    }
+    const int saved = dc ? SaveDC(dc) : 0;
+    for (int cell = 0; cell < int(dayItems.size()); ++cell) {
+        if (dayItems[size_t(cell)].empty())
+            continue;
+        RECT area;
+        GetCellRect(cell, area, 4);
+        std::vector<std::pair<int, int>> taken;
+        for (int i = 0; i < count; ++i) {
+            CBaseVisualItem& base = *GetVisualItem(i);
+            if (!base.IsCalendarItem())
+                continue;
+            const auto& bar = static_cast<const CCalendarVisualItem&>(base);
+            if (IsMonthBar(bar) && !bar.HasState(visualstate::kNotPlaced | visualstate::kHidden) && bar.top < bar.bottom &&
+                cell >= bar.m_firstCell && cell <= bar.m_lastCell)
+                taken.emplace_back(bar.top, bar.bottom);
+        }
+        std::sort(taken.begin(), taken.end());
+        FreeGap gap = FindFreeGap(taken, area.top, area.bottom, line);
+        bool full = false;
+        for (int index : dayItems[size_t(cell)]) {
+            auto& item = static_cast<CCalendarVisualItem&>(*GetVisualItem(index));
+            if (item.HasState(visualstate::kHidden))
+                continue;
+            const int room = gap.bottom - gap.top;
+            // A gap of exactly one line at the very bottom is left free: the more-items mark sits there.
+            if (full || room < line || (room == line && gap.bottom == area.bottom)) {
+                full = true;
+                item.m_state |= visualstate::kNotPlaced;
+                SetCellStateBits(cell, monthcell::kMoreItems);
+                continue;
+            }
+            int height = line - bottomInset;
+            if (dc) {
+                const CString caption = item.BuildCaption(m_bShowStartTime, m_bShowEndTime, m_bShowLocation,
+                                                          item.HasFlags(rowflag::kContinuesEarlier),
+                                                          item.HasFlags(rowflag::kContinuesLater));
+                SelectObject(dc, GetItemFont(&item, FALSE));
+                RECT box{item.left + leftInset, 0, item.right - rightInset, 0};
+                if (box.right > box.left) {
+                    DrawTextW(dc, caption.GetString(), caption.GetLength(), &box,
+                              DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_NOCLIP | DT_END_ELLIPSIS | DT_WORD_ELLIPSIS);
+                    height = std::max(height, int(box.bottom - box.top));
+                }
+            }
+            // At least one line; at most the whole lines the gap holds.
+            const int wholeLines = std::max(line, room / line * line);
+            item.top = gap.top;
+            item.bottom = gap.top + std::min(height + bottomInset, wholeLines);
+            if (gap.bottom != area.bottom && gap.bottom - item.bottom < line)
+                item.bottom = gap.bottom - (gap.bottom - item.bottom >= spacing ? spacing : 0);
+            gap = FindFreeGap(taken, item.bottom + spacing, area.bottom, line);
+        }
+    }
+    if (dc)
+        RestoreDC(dc, saved);
 }
 
 void CMonthTable::LayoutLanes(int first, int last)

@@ -7,6 +7,7 @@
 #include "ui/extensions/LibraryExport.h"
 
 class CDbManager;
+class CReloadDatePickerParams;
 class CFrameWndEx;
 class CUpdateObjectsParams;
 class CWnd;
@@ -41,9 +42,9 @@ public:
     virtual void OnSysColorChange() = 0;
     // The program's item-change broadcast: the date navigator, agenda and TaskPad show the changed items.
     virtual void OnItemsChanged(CUpdateObjectsParams& notice) {}
-    // After the pane's customization: whether anything changed, and the customization's result for the
-    // date navigator and for the pads.
-    virtual void ReloadBars(BOOL changed, int navigatorResult, int padsResult) {}
+    // Every calendar view load ends here: the date navigator shows the view's range (and reads its
+    // marks again when the request asks).
+    virtual void ReloadDatePicker(const CReloadDatePickerParams& request) {}
 
     // The parts (supportpart::).
     virtual BOOL IsPartShown(int part) const = 0;

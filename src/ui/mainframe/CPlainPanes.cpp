@@ -356,6 +356,18 @@ CWnd* CPlainSupportBarManager::GetPartWnd(int part)
     return IsPartShown(part) ? &m_pane : nullptr;
 }
 
+void CPlainSupportBarManager::ReloadDatePicker(const CReloadDatePickerParams& request)
+{
+    m_datePickerRequest.m_date = request.m_date;
+    m_datePickerRequest.m_periodDays = request.m_periodDays;
+    m_datePickerRequest.m_dayCount = request.m_dayCount;
+    m_datePickerRequest.m_reloadDayData = request.m_reloadDayData;
+    m_datePickerRequest.m_repaint = request.m_repaint;
+    // The view's transaction ends with its load.
+    m_datePickerRequest.m_transaction = nullptr;
+    ++m_datePickerRequests;
+}
+
 BOOL CPlainDetailsBar::Create(CFrameWndEx* frame, const RECT& rect, UINT id)
 {
     if (!m_pane.CreatePane(u"Preview", frame, rect, id, CSize(kMinWidth, kMinHeight), FALSE))

@@ -4,6 +4,7 @@
 // minimum size and side, so the layout, the pane commands and the section switching run on them.
 #pragma once
 
+#include "items/views/CReloadDatePickerParams.h"
 #include "ui/extensions/IDetailsBar.h"
 #include "ui/extensions/INavigationBar.h"
 #include "ui/extensions/ISectionsBar.h"
@@ -135,13 +136,16 @@ public:
     void ShowPart(int part, BOOL show) override;
     int GetPartMinHeight(int part) const override;
     CWnd* GetPartWnd(int part) override;
-    // Recorded as "ReloadBars 1 7 7" for whoever checks what the main window asked.
-    void ReloadBars(BOOL changed, int navigatorResult, int padsResult) override;
-    std::vector<CString> m_calls;
+    // Until the navigator bar exists, the requests of the views are kept (the last one and how many).
+    void ReloadDatePicker(const CReloadDatePickerParams& request) override;
+    const CReloadDatePickerParams& GetLastDatePickerRequest() const { return m_datePickerRequest; }
+    int GetDatePickerRequestCount() const { return m_datePickerRequests; }
 
 private:
     CFrameWndEx* m_frame = nullptr;
     CPlainPane m_pane;
+    CReloadDatePickerParams m_datePickerRequest;
+    int m_datePickerRequests = 0;
     std::array<BOOL, supportpart::kCount> m_parts{TRUE, TRUE, TRUE};
 };
 

@@ -155,7 +155,8 @@ void CBaseTableCalendar::DrawItem(HDC dc, int, CBaseVisualItem* baseItem, const 
         glyphWidth = box.box + 1;
     }
 
-    UINT flags = (twoLines ? DT_WORDBREAK : DT_SINGLELINE) | DT_NOPREFIX;
+    // A caption on one line that does not fit its item ends with an ellipsis, not cut at the edge.
+    UINT flags = (twoLines ? DT_WORDBREAK : DT_SINGLELINE | DT_END_ELLIPSIS) | DT_NOPREFIX;
     textRect.left += 1;
     if (m_bCentreAllDayCaptions && item.IsAllDay() && item.m_kind == itemkind::kEvent &&
         TextWidth(dc, caption) <= textRect.right - textRect.left - glyphWidth - 1)

@@ -169,3 +169,17 @@ TEST_F(MonthTableLook, GoldenMonthWhiteAndDark96)
         CMFCVisualManager::DestroyInstance();
     }
 }
+
+TEST_F(MonthTableLook, WrappedSubjectsInBothThemes)
+{
+    for (const Theme& theme : {kThemes[0], kThemes[1]})
+        for (const int dpi : {96, 144}) {
+            auto sheet = Render(theme, dpi, [](CMonthTable& table) {
+                WriteProfileInt(u"Calendar\\Month", u"WT", 1);
+                table.LoadSettings(0);
+            });
+            EXPECT_TRUE(sheet->WritePng(LookFile(std::string("month-wrapped-") + theme.name + "-" + std::to_string(dpi) + ".png")));
+            EXPECT_TRUE(m_crowdedMarked) << "the crowded Wednesday still shows its mark";
+            CMFCVisualManager::DestroyInstance();
+        }
+}

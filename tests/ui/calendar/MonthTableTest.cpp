@@ -473,3 +473,51 @@ TEST_F(MonthTable, MetricsAndTheWeekNumberFontFollowTheFontAndTheDpi)
         EXPECT_EQ(m_table.GetWidestDayName(), std::max(wednesday.cx, friday.cx)) << "the widest weekday in bold";
     }
 }
+
+TEST_F(MonthTable, WrappedTextTakesTheLinesACaptionNeedsAndLeavesTheLastLineFree)
+{
+    WriteProfileInt(u"Calendar\\Month", u"WT", 1);
+    m_table.LoadSettings(0);
+    Show(2027, 2, 10);
+    // The item area of row 0 made exactly four lines of 18 pixels high.
+    RECT area;
+    m_table.GetCellRect(2, area, 4);
+    const int grow = 72 - (area.bottom - area.top);
+    ::MoveWindow(m_table.m_hWnd, 0, 0, 706, 400 + 4 * grow, TRUE);
+    m_table.GetCellRect(2, area, 4);
+    ASSERT_EQ(area.bottom - area.top, 72);
+    for (int hour = 8; hour < 12; ++hour)
+        m_table.AddVisualItem(Drawn(itemkind::kEvent, COleDateTime(2027, 2, 3, hour, 0, 0),
+                                    COleDateTime(2027, 2, 3, hour, 30, 0)));
+    m_table.Layout(nullptr);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(m_table.GetVisualItem(i)->top, area.top + 18 * i);
+        EXPECT_EQ(m_table.GetVisualItem(i)->bottom, area.top + 18 * (i + 1)) << "never less than one line";
+    }
+    EXPECT_TRUE(m_table.GetVisualItem(3)->HasState(visualstate::kNotPlaced))
+        << "the last line of the cell stays free for the more-items mark";
+    EXPECT_TRUE(m_table.GetCellState(2) & monthcell::kMoreItems);
+
+    // Measured with the table's font, a long subject wraps over more lines than a short one.
+    m_table.DeleteAllVisualItems();
+    testsupport::CDrawingSheet sheet(720, 720, 96);
+    m_table.CreateFonts(sheet.Dc(), u"Calendar\\Month");
+    CCalendarVisualItem* longer = Drawn(itemkind::kEvent, COleDateTime(2027, 2, 3, 8, 0, 0), COleDateTime(2027, 2, 3, 9, 0, 0));
+    longer->m_caption = u"Συνάντηση με την ομάδα σχεδιασμού για την ανασκόπηση του έργου";
+    CCalendarVisualItem* shorter = Drawn(itemkind::kEvent, COleDateTime(2027, 2, 3, 10, 0, 0), COleDateTime(2027, 2, 3, 11, 0, 0));
+    shorter->m_caption = u"Call";
+    m_table.AddVisualItem(longer);
+    m_table.AddVisualItem(shorter);
+    m_table.Layout(sheet.Dc());
+    const CBaseVisualItem& first = *m_table.GetVisualItem(0);
+    const CBaseVisualItem& second = *m_table.GetVisualItem(1);
+    EXPECT_GE(first.bottom - first.top, 2 * 18) << "the long subject wraps";
+    EXPECT_LE(first.bottom, area.bottom) << "at most the whole lines of the gap";
+    if (second.HasState(visualstate::kNotPlaced)) {
+        EXPECT_GT(first.bottom, area.bottom - 2 * 18) << "no line left for the short one";
+        EXPECT_TRUE(m_table.GetCellState(2) & monthcell::kMoreItems);
+    } else {
+        EXPECT_EQ(second.top, first.bottom);
+        EXPECT_GE(second.bottom - second.top, 18);
+    }
+}
