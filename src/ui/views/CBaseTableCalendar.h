@@ -158,6 +158,10 @@ public:
     // drawn items shown for it (a deleted one only removes them); then every occurrence in the shown
     // dates is added. 1.
     static int AddLoadedItemToTable(const CAddLoadedItemRecord& record);
+    // The dates a task shows on with "MOT" (overdue open tasks on today): an overdue task on today for a
+    // day, an open task that started before today from today (to its own end when that lies after
+    // tomorrow). Other items, and every item without the option, keep the dates given.
+    static void MoveTaskDatesToToday(const CCalendarVisualItem& item, COleDateTime& start, COleDateTime& end);
     // Removes the drawn items of one occurrence (by its instance date); true when any was.
     BOOL RemoveOccurrenceVisuals(int uid, const COleDateTime& instanceDate);
 
