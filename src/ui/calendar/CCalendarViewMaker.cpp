@@ -1,8 +1,14 @@
 #include "ui/calendar/CCalendarViewMaker.h"
 
 #include "ui/calendar/CMonthViewWnd.h"
+#include "ui/calendar/CMultiDayViewWnd.h"
 
 std::unique_ptr<CBaseViewCalendar> CCalendarViewMaker::MakeMonthView() const
 {
     return std::make_unique<CMonthViewWnd>();
+}
+
+std::unique_ptr<CBaseViewCalendar> CCalendarViewMaker::MakeMultiDayView() const
+{
+    return std::make_unique<CMultiDayViewWnd>();
 }

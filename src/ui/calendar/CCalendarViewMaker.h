@@ -8,4 +8,5 @@
 class QRVN_UICALENDAR_EXPORT CCalendarViewMaker : public ICalendarViewMaker {
 public:
     std::unique_ptr<CBaseViewCalendar> MakeMonthView() const override;
+    std::unique_ptr<CBaseViewCalendar> MakeMultiDayView() const override;
 };

@@ -453,7 +453,11 @@ void CMultiDayTable::RefreshCurrentTimeLine()
 
 void CMultiDayTable::RefreshFonts()
 {
+    const int header = m_allDay.headerHeight;
     CBaseTableCalendar::RefreshFonts();
+    // The day header lives in the frame: a new height needs the frame measured again.
+    if (m_hWnd && header != m_allDay.headerHeight)
+        ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
     if (m_hWnd && m_nLineTimer == 0) {
         SYSTEMTIME now{};
         GetLocalTime(&now);
