@@ -394,14 +394,9 @@ BOOL CMultiDayTable::ApplyScaleSettings()
 {
     const int minutes = m_nMinutesPerRow;
     const BOOL workHoursOnly = m_bWorkHoursOnly;
-    LoadSettings(0);
-    const int newMinutes = m_nMinutesPerRow;
-    const BOOL newWorkHoursOnly = m_bWorkHoursOnly;
-    m_nMinutesPerRow = minutes;
-    m_bWorkHoursOnly = workHoursOnly;
-    if (newMinutes == minutes && newWorkHoursOnly == workHoursOnly)
+    LoadSettings(0); // applies a changed scale
+    if (m_nMinutesPerRow == minutes && m_bWorkHoursOnly == workHoursOnly)
         return FALSE;
-    SetScale(newMinutes, newWorkHoursOnly);
     const COleDateTime now = GetCurrentDateTime();
     const COleDateTime atNow = m_firstDate + COleDateTimeSpan(0, now.GetHour(), now.GetMinute(), 0);
     const int cell = std::max(0, MapToColumnCell(GetCellOfDateTime(atNow, nullptr, nullptr)));
@@ -658,13 +653,15 @@ void CMultiDayTable::LoadSettings(int loadColumns)
 {
     CBaseTableCalendar::LoadSettings(loadColumns);
     const CString section = SectionName();
-    m_nMinutesPerRow = MinutesOfScaleSetting(int(GetProfileInt(section, u"TimeScale", 4)));
-    m_bWorkHoursOnly = GetProfileInt(section, u"WTO", 0) != 0;
+    const int minutes = MinutesOfScaleSetting(int(GetProfileInt(section, u"TimeScale", 4)));
+    const BOOL workHoursOnly = GetProfileInt(section, u"WTO", 0) != 0;
     m_bThickHourLines = GetProfileInt(section, u"MOH", 0) != 0;
     m_nMinuteLabels = int(GetProfileInt(section, u"MTS", 2));
     m_bShowWeekNumber = GetProfileInt(section, u"SWN", 1) != 0;
     m_bExtraAllDayRow = GetProfileInt(section, u"AER", 0) != 0;
+    const int hours[4] = {m_nWorkStartHour, m_nWorkStartMinute, m_nWorkEndHour, m_nWorkEndMinute};
     LoadWorkHours();
+    const int now[4] = {m_nWorkStartHour, m_nWorkStartMinute, m_nWorkEndHour, m_nWorkEndMinute};
     m_nTimeLineOptions = 0;
     if (GetProfileInt(u"Common", u"CTL", 1))
         m_nTimeLineOptions |= timeline::kShown;
@@ -672,21 +669,18 @@ void CMultiDayTable::LoadSettings(int loadColumns)
         m_nTimeLineOptions |= timeline::kDouble;
     if (GetProfileInt(u"Common", u"CTLO", 1))
         m_nTimeLineOptions |= timeline::kHalo;
+    // The rows follow the scale at once: the cells, the row range and the kept selection.
+    if (minutes != m_nMinutesPerRow || workHoursOnly != m_bWorkHoursOnly || !std::equal(hours, hours + 4, now) ||
+        int(m_cellStates.size()) != m_nColumns * m_nRowsPerDay)
+        SetScale(minutes, workHoursOnly);
 }
 
 void CMultiDayTable::ReloadSettings()
 {
     const int minutes = m_nMinutesPerRow;
     const BOOL workHoursOnly = m_bWorkHoursOnly;
-    const int hours[4] = {m_nWorkStartHour, m_nWorkStartMinute, m_nWorkEndHour, m_nWorkEndMinute};
-    CBaseTableCalendar::ReloadSettings();
-    LoadWorkHours();
-    const int now[4] = {m_nWorkStartHour, m_nWorkStartMinute, m_nWorkEndHour, m_nWorkEndMinute};
-    if (minutes != m_nMinutesPerRow || workHoursOnly != m_bWorkHoursOnly || !std::equal(hours, hours + 4, now) ||
-        int(m_cellStates.size()) != m_nColumns * m_nRowsPerDay) {
-        const int newMinutes = m_nMinutesPerRow;
-        m_nMinutesPerRow = minutes;
-        SetScale(newMinutes, m_bWorkHoursOnly);
+    CBaseTableCalendar::ReloadSettings(); // LoadSettings applies a new scale or new work hours
+    if (minutes != m_nMinutesPerRow || workHoursOnly != m_bWorkHoursOnly) {
         SetFocusIndex(m_nFocusCell);
         SetTopRow(m_nTopRow);
     }

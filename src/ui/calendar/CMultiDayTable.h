@@ -254,7 +254,7 @@ private:
     void AssignColumns(std::vector<CCalendarVisualItem*>& items, size_t first, size_t last, int columnWidth);
     void GetDayColumnEdges(int cell, int& left, int& right);
     // Painting.
-    void DrawTimeCell(HDC dc, int cell, const RECT& rect, bool workCell, bool topBorder);
+    void DrawTimeGrid(HDC dc, const RECT& clip);
     void DrawTimeRuler(HDC dc, bool above, bool below);
     void DrawHourLabel(HDC dc, int hour, BOOL firstShown, const RECT& rect, BOOL currentHour);
     void DrawTimedItem(HDC dc, CCalendarVisualItem& item, const RECT& rect);

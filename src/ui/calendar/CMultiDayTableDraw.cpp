@@ -19,6 +19,7 @@
 #include "platform/window/WindowPaint.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -26,17 +27,6 @@ constexpr UINT_PTR kLineFirstTimer = 6;
 constexpr UINT_PTR kLineMinuteTimer = 7;
 constexpr UINT kMinuteMs = 60000;
 constexpr DWORD kBandBarFlags = rowflag::kAllDay | rowflag::kSpansDays;
-
-void Exclude(HDC dc, const RECT& r)
-{
-    ExcludeClipRect(dc, r.left, r.top, r.right, r.bottom);
-}
-
-void Bar(HDC dc, const RECT& r, COLORREF color)
-{
-    FillSolid(dc, r, color);
-    Exclude(dc, r);
-}
 
 bool Intersects(const RECT& a, const RECT& b)
 {
@@ -63,6 +53,8 @@ bool CMultiDayTable::IsWorkRow(int row) const
 
 void CMultiDayTable::Draw(HDC dc)
 {
+    // Back to front: cells, then the items over them, then the current-time line and today's frame.
+    // Nothing is cut out of the clip (a clip of many holes costs more than painting over).
     const int saved = SaveDC(dc);
     const bool focused = m_hWnd && ::GetFocus() == m_hWnd;
     if (GetSelectedCount() == 0 && focused)
@@ -75,56 +67,47 @@ void CMultiDayTable::Draw(HDC dc)
     RECT client = m_rcGrid;
     client.top = m_rcBand.top;
 
-    // The band: the ruler's part, the column lines, the bars.
-    Bar(dc, RECT{m_rcBand.left, m_rcBand.top, m_rcBand.left + m_nRulerWidth, m_rcBand.bottom}, m_colors.rulerBackground);
-    for (int column = 0; column < m_nColumns; ++column) {
-        RECT cell;
-        GetCellRect(column * m_nRowsPerDay, cell, 0);
-        FillSolid(dc, RECT{cell.left, m_rcBand.top, cell.left + 1, m_rcBand.bottom}, m_colors.grid);
+    // The band: the ruler's part, the cells, the column lines, the bars, the arrows.
+    if (Intersects(m_rcBand, clip)) {
+        FillSolid(dc, RECT{m_rcBand.left, m_rcBand.top, m_rcBand.left + m_nRulerWidth, m_rcBand.bottom},
+                  m_colors.rulerBackground);
+        for (int column = 0; column < m_nColumns; ++column) {
+            RECT cell;
+            GetCellRect(column * m_nRowsPerDay, cell, 0);
+            FillSolid(dc, RECT{cell.left + 1, m_rcBand.top, cell.right, m_rcBand.bottom},
+                      IsCellSelected(column * m_nRowsPerDay) ? m_colors.selected : m_colors.work);
+            FillSolid(dc, RECT{cell.left, m_rcBand.top, cell.left + 1, m_rcBand.bottom}, m_colors.grid);
+        }
+        FillSolid(dc, RECT{m_rcBand.right - 1, m_rcBand.top, m_rcBand.right, m_rcBand.bottom}, m_colors.grid);
+        const int saveBand = SaveDC(dc);
+        IntersectClipRect(dc, m_rcBand.left, m_rcBand.top, m_rcBand.right, m_rcBand.bottom);
+        for (int i = 0; i < GetVisualItemCount(); ++i) {
+            CBaseVisualItem* item = GetVisualItem(i);
+            if (!item->HasFlags(kBandBarFlags) || item->HasState(visualstate::kHidden) || item->top == item->bottom)
+                continue;
+            RECT rect = *item;
+            OffsetRect(&rect, 0, -m_allDay.topRow * m_allDay.rowHeight);
+            rect.top += 1;
+            if (rect.top < m_rcBand.top || rect.bottom > m_rcBand.bottom || !Intersects(rect, clip))
+                continue;
+            DrawItem(dc, i, item, rect);
+        }
+        RestoreDC(dc, saveBand);
+        const int arrowWidth = MulDiv(13, GetScreenDpiX(), 96), arrowHeight = MulDiv(10, GetScreenDpiY(), 96);
+        const int arrowLeft = m_rcBand.left + m_nRulerWidth - arrowWidth;
+        if (m_allDay.topRow > 0)
+            DrawArrow(dc, RECT{arrowLeft, m_rcBand.top, arrowLeft + arrowWidth, m_rcBand.top + arrowHeight}, true,
+                      m_colors.rulerText);
+        if (m_allDay.rows - 1 >= m_allDay.topRow + m_allDay.visibleRows)
+            DrawArrow(dc, RECT{arrowLeft, m_rcBand.bottom - arrowHeight, arrowLeft + arrowWidth, m_rcBand.bottom},
+                      false, m_colors.rulerText);
     }
-    // The bars paint over the column lines.
-    FillSolid(dc, RECT{m_rcBand.right - 1, m_rcBand.top, m_rcBand.right, m_rcBand.bottom}, m_colors.grid);
-    for (int i = 0; i < GetVisualItemCount(); ++i) {
-        CBaseVisualItem* item = GetVisualItem(i);
-        if (!item->HasFlags(kBandBarFlags) || item->HasState(visualstate::kHidden) || item->top == item->bottom)
-            continue;
-        RECT rect = *item;
-        OffsetRect(&rect, 0, -m_allDay.topRow * m_allDay.rowHeight);
-        rect.top += 1;
-        if (rect.top < m_rcBand.top || rect.bottom > m_rcBand.bottom || !Intersects(rect, clip))
-            continue;
-        DrawItem(dc, i, item, rect);
-        Exclude(dc, rect);
-    }
-    if (m_nTodayColumn >= 0) {
-        RECT today;
-        GetCellRect(m_nTodayColumn * m_nRowsPerDay, today, 0);
-        Bar(dc, RECT{today.left + 1, client.top, today.left + 3, client.bottom}, m_colors.todayFrame);
-        Bar(dc, RECT{today.right - 2, client.top, today.right, client.bottom}, m_colors.todayFrame);
-        Bar(dc, RECT{today.left + 3, client.bottom - 2, today.right - 2, client.bottom}, m_colors.todayFrame);
-    }
-    for (int column = 0; column < m_nColumns; ++column) {
-        RECT cell;
-        GetCellRect(column * m_nRowsPerDay, cell, 0);
-        const bool selected = IsCellSelected(column * m_nRowsPerDay);
-        FillSolid(dc, RECT{cell.left + 1, m_rcBand.top, cell.right, m_rcBand.bottom},
-                  selected ? m_colors.selected : m_colors.work);
-    }
-    const int arrowWidth = MulDiv(13, GetScreenDpiX(), 96), arrowHeight = MulDiv(10, GetScreenDpiY(), 96);
-    const int arrowLeft = m_rcBand.left + m_nRulerWidth - arrowWidth;
-    if (m_allDay.topRow > 0)
-        DrawArrow(dc, RECT{arrowLeft, m_rcBand.top, arrowLeft + arrowWidth, m_rcBand.top + arrowHeight}, true,
-                  m_colors.rulerText);
-    if (m_allDay.rows - 1 >= m_allDay.topRow + m_allDay.visibleRows)
-        DrawArrow(dc, RECT{arrowLeft, m_rcBand.bottom - arrowHeight, arrowLeft + arrowWidth, m_rcBand.bottom}, false,
-                  m_colors.rulerText);
-    Exclude(dc, m_rcBand);
 
-    if (m_nTodayColumn >= 0)
-        DrawCurrentTimeLine(dc);
-
-    // Timed items, then the ruler with arrows for what lies outside the shown rows.
+    // The grid's cells, the timed items over them, the ruler with arrows for what lies outside the rows.
+    IntersectClipRect(dc, m_rcGrid.left, m_rcGrid.top, m_rcGrid.right, m_rcGrid.bottom);
+    DrawTimeGrid(dc, clip);
     bool above = false, below = false;
+    const RECT visible{m_rcGrid.left, m_rcGrid.top, m_rcGrid.right, m_rcGrid.bottom - 1};
     for (int i = 0; i < GetVisualItemCount(); ++i) {
         CBaseVisualItem* item = GetVisualItem(i);
         if (item->HasFlags(kBandBarFlags) || !item->IsCalendarItem() ||
@@ -132,67 +115,130 @@ void CMultiDayTable::Draw(HDC dc)
             continue;
         RECT rect = *item;
         OffsetRect(&rect, 0, -m_nTopRow * m_nTimeRowHeight);
-        const RECT visible{m_rcGrid.left, m_rcGrid.top, m_rcGrid.right, m_rcGrid.bottom - 1};
-        if (Intersects(rect, visible) && Intersects(rect, clip)) {
-            DrawTimedItem(dc, *static_cast<CCalendarVisualItem*>(item), rect);
-            Exclude(dc, rect);
+        if (Intersects(rect, visible)) {
+            if (Intersects(rect, clip))
+                DrawTimedItem(dc, *static_cast<CCalendarVisualItem*>(item), rect);
         } else if (rect.bottom <= m_rcGrid.top) {
             above = true;
         } else if (rect.top >= m_rcGrid.bottom - 2) {
             below = true;
         }
     }
+    if (m_nTodayColumn >= 0)
+        DrawCurrentTimeLine(dc);
     const RECT ruler{m_rcGrid.left, m_rcGrid.top, m_rcGrid.left + m_nRulerWidth, m_rcGrid.bottom};
     if (Intersects(ruler, clip))
         DrawTimeRuler(dc, above, below);
-    Exclude(dc, ruler);
-
-    // Time cells.
-    const int lastRow = std::min(m_nTopRow + m_nVisibleRows + 1, m_bWorkHoursOnly ? m_nRowEnd : m_nRowsPerDay);
-    for (int column = 0; column < m_nColumns; ++column) {
-        const COleDateTime day = GetDayDate(column * m_nRowsPerDay);
-        const bool workDay = IsWorkDay(day);
-        for (int row = m_nTopRow; row < lastRow; ++row) {
-            RECT rect;
-            GetCellRect(column * m_nRowsPerDay + row, rect, 0);
-            if (rect.top >= m_rcGrid.bottom)
-                break;
-            const bool work = workDay && IsWorkRow(row);
-            const bool topBorder = !(work && IsWorkRow(row - 1) && !(m_bWorkHoursOnly && row == m_nFirstRow));
-            DrawTimeCell(dc, column * m_nRowsPerDay + row, rect, work, topBorder);
-        }
-    }
-    FillSolid(dc, m_rcGrid, m_colors.work); // below the last row
     RestoreDC(dc, saved);
+
+    if (m_nTodayColumn >= 0) {
+        RECT today;
+        GetCellRect(m_nTodayColumn * m_nRowsPerDay, today, 0);
+        FillSolid(dc, RECT{today.left + 1, client.top, today.left + 3, client.bottom}, m_colors.todayFrame);
+        FillSolid(dc, RECT{today.right - 2, client.top, today.right, client.bottom}, m_colors.todayFrame);
+        FillSolid(dc, RECT{today.left + 3, client.bottom - 2, today.right - 2, client.bottom}, m_colors.todayFrame);
+    }
 }
 
-void CMultiDayTable::DrawTimeCell(HDC dc, int cell, const RECT& cellRect, bool workCell, bool topBorder)
+namespace {
+
+// A brush of alternate pixels: the line between two rows of one hour, dotted over its top fill.
+HBRUSH MakeDottedBrush(COLORREF ink, COLORREF fill)
 {
-    RECT rect = cellRect;
-    rect.right += 1;
-    rect.bottom += 1;
-    const int row = CellRow(cell);
-    const bool hourStart = (row - 1) % std::max(1, 60 / m_nMinutesPerRow) == 0;
-    const COLORREF fill = IsCellSelected(cell) ? m_colors.selected : workCell ? m_colors.work : m_colors.nonWork;
-    if (!hourStart) {
-        // A dotted line between two rows of one hour over the top fill; solid sides.
-        const COLORREF topFill = topBorder ? m_colors.nonWork : m_colors.work;
-        FillSolid(dc, RECT{rect.left, rect.top, rect.right, rect.top + 1}, topFill);
-        for (int x = rect.left; x < rect.right; x += 2)
-            FillSolid(dc, RECT{x, rect.top, x + 1, rect.top + 1}, m_colors.grid);
-        FillSolid(dc, RECT{rect.left, rect.top, rect.left + 1, rect.bottom}, m_colors.grid);
-        FillSolid(dc, RECT{rect.right - 1, rect.top, rect.right, rect.bottom}, m_colors.grid);
-        FillSolid(dc, RECT{rect.left, rect.bottom - 1, rect.right, rect.bottom}, m_colors.grid);
-    } else {
-        FrameSolid(dc, rect, m_colors.grid);
+    auto quad = [](COLORREF c) {
+        return DWORD(GetBValue(c)) | DWORD(GetGValue(c)) << 8 | DWORD(GetRValue(c)) << 16 | 0xFF000000u;
+    };
+    const DWORD bits[2] = {quad(ink), quad(fill)};
+    HBITMAP bitmap = CreateBitmap(2, 1, 1, 32, bits);
+    HBRUSH brush = bitmap ? CreatePatternBrush(bitmap) : CreateSolidBrush(ink);
+    if (bitmap)
+        DeleteObject(bitmap);
+    return brush;
+}
+
+} // namespace
+
+void CMultiDayTable::DrawTimeGrid(HDC dc, const RECT& clip)
+{
+    // Painted last: each column in runs of one fill, the row lines across the columns; a few fills for
+    // the whole grid rather than a frame for every cell.
+    const int lastRow = std::min(m_nTopRow + m_nVisibleRows + 1, m_bWorkHoursOnly ? m_nRowEnd : m_nRowsPerDay);
+    const int rowsPerHour = std::max(1, 60 / m_nMinutesPerRow);
+    HBRUSH work = CreateSolidBrush(m_colors.work), nonWork = CreateSolidBrush(m_colors.nonWork);
+    HBRUSH selected = CreateSolidBrush(m_colors.selected), grid = CreateSolidBrush(m_colors.grid);
+    HBRUSH dottedOnWork = MakeDottedBrush(m_colors.grid, m_colors.work);
+    HBRUSH dottedOnNonWork = MakeDottedBrush(m_colors.grid, m_colors.nonWork);
+    auto fill = [dc, &clip](int left, int top, int right, int bottom, HBRUSH brush) {
+        const RECT r{left, top, right, bottom};
+        if (right > left && bottom > top && Intersects(r, clip))
+            FillRect(dc, &r, brush);
+    };
+    std::vector<bool> workDays(size_t(std::max(0, m_nColumns)));
+    for (int column = 0; column < m_nColumns; ++column)
+        workDays[size_t(column)] = IsWorkDay(GetDayDate(column * m_nRowsPerDay));
+    int bottom = m_rcGrid.top;
+    for (int column = 0; column < m_nColumns; ++column) {
+        RECT first;
+        GetCellRect(column * m_nRowsPerDay + m_nTopRow, first, 0);
+        const int left = first.left, right = first.right + 1; // cells share their borders
+        HBRUSH runBrush = nullptr;
+        int runTop = 0, y = first.top;
+        for (int row = m_nTopRow; row < lastRow && y < m_rcGrid.bottom; ++row, y += m_nTimeRowHeight) {
+            const int cell = column * m_nRowsPerDay + row;
+            HBRUSH brush = IsCellSelected(cell) ? selected : workDays[size_t(column)] && IsWorkRow(row) ? work : nonWork;
+            if (brush != runBrush) {
+                if (runBrush)
+                    fill(left + 1, runTop, right - 1, y, runBrush);
+                runBrush = brush;
+                runTop = y;
+            }
+        }
+        if (runBrush)
+            fill(left + 1, runTop, right - 1, y, runBrush);
+        bottom = std::max(bottom, y);
     }
-    RECT inner{rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1};
-    if (m_bThickHourLines && m_nMinutesPerRow != 60 && hourStart) {
-        FillSolid(dc, RECT{inner.left, inner.top, inner.right, inner.top + 1}, m_colors.grid);
-        inner.top += 1;
+
+    // The line at the top of every row: solid at the hour (two pixels with "MOH"), else dotted over
+    // the fill of the kind of cell it tops, in runs of columns alike.
+    RECT firstColumn;
+    GetCellRect(m_nTopRow, firstColumn, 0);
+    const int gridLeft = firstColumn.left;
+    SetBrushOrgEx(dc, gridLeft % 2, 0, nullptr);
+    int y = firstColumn.top;
+    for (int row = m_nTopRow; row <= lastRow && y <= bottom; ++row, y += m_nTimeRowHeight) {
+        if (row == lastRow || (row - 1) % rowsPerHour == 0) {
+            fill(gridLeft, y, m_rcGrid.right, y + 1, grid);
+            if (row != lastRow && m_bThickHourLines && m_nMinutesPerRow != 60)
+                fill(gridLeft, y + 1, m_rcGrid.right, y + 2, grid);
+            continue;
+        }
+        int runLeft = gridLeft;
+        HBRUSH runBrush = nullptr;
+        for (int column = 0; column < m_nColumns; ++column) {
+            RECT cell;
+            GetCellRect(column * m_nRowsPerDay + row, cell, 0);
+            const bool workCell = workDays[size_t(column)] && IsWorkRow(row);
+            const bool topBorder = !(workCell && IsWorkRow(row - 1) && !(m_bWorkHoursOnly && row == m_nFirstRow));
+            HBRUSH brush = topBorder ? dottedOnNonWork : dottedOnWork;
+            if (brush != runBrush) {
+                if (runBrush)
+                    fill(runLeft, y, cell.left, y + 1, runBrush);
+                runBrush = brush;
+                runLeft = cell.left;
+            }
+        }
+        fill(runLeft, y, m_rcGrid.right - 1, y + 1, runBrush);
     }
-    FillSolid(dc, inner, fill);
-    Exclude(dc, cellRect);
+    // The column lines over the row lines' ends.
+    for (int column = 0; column < m_nColumns; ++column) {
+        RECT cell;
+        GetCellRect(column * m_nRowsPerDay + m_nTopRow, cell, 0);
+        fill(cell.left, m_rcGrid.top, cell.left + 1, bottom + 1, grid);
+    }
+    fill(m_rcGrid.right - 1, m_rcGrid.top, m_rcGrid.right, bottom + 1, grid);
+    fill(m_rcGrid.left + m_nRulerWidth, bottom + 1, m_rcGrid.right, m_rcGrid.bottom, work); // below the last row
+    for (HBRUSH brush : {work, nonWork, selected, grid, dottedOnWork, dottedOnNonWork})
+        DeleteObject(brush);
 }
 
 CString CMultiDayTable::FormatHourLabel(int hour, BOOL firstShown) const
@@ -413,7 +459,6 @@ void CMultiDayTable::DrawCurrentTimeLine(HDC dc)
         return;
     FillSolid(dc, halo, m_colors.timeLineHalo);
     FillSolid(dc, line, m_colors.timeLine);
-    Exclude(dc, halo);
     m_lastLineTime = now;
 }
 

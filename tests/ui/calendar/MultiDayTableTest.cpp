@@ -106,6 +106,12 @@ TEST_F(MultiDayGrid, EveryScaleSettingGivesItsRowsPerDay)
         EXPECT_EQ(m_table.GetRowsPerDay(), c.rows) << c.setting;
         EXPECT_EQ(m_table.GetCellCount(), 5 * c.rows);
     }
+    // Settings read again (a reload that asks for them) rebuild the rows at once.
+    WriteProfileInt(u"Calendar\\Day", u"TimeScale", 0);
+    m_table.LoadSettings(0);
+    EXPECT_EQ(m_table.GetRowsPerDay(), 289);
+    EXPECT_EQ(m_table.GetCellCount(), 5 * 289);
+    EXPECT_FALSE(m_table.ApplyScaleSettings()) << "nothing new to apply";
     m_table.SetScale(60, FALSE);
     EXPECT_EQ(m_table.GetDayDate(1), At(1, 0));
     EXPECT_EQ(m_table.GetDayDate(25 + 10), At(2, 9)) << "row 10 of Tuesday";
