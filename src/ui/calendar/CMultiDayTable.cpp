@@ -344,8 +344,12 @@ void CMultiDayTable::ApplyRowRange()
     }
 }
 
-void CMultiDayTable::SetScale(int minutes, BOOL workHoursOnly)
+void CMultiDayTable::SetScale(int requested, BOOL workHoursOnly)
 {
+    // Only the scales whose rows divide an hour; anything else is the default half hour.
+    const int minutes = requested == 5 || requested == 6 || requested == 10 || requested == 15 || requested == 60
+                            ? requested
+                            : 30;
     const bool timeSelection = m_nFocusCell >= 0 && m_nFocusCell < m_cellCount && CellRow(m_nFocusCell) != 0 &&
                                m_nAnchorCell >= 0 && m_nAnchorCell < m_cellCount;
     COleDateTime selectionStart;
@@ -825,6 +829,13 @@ LRESULT CMultiDayTable::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     }
+    case WM_MOUSEMOVE:
+        // A press on the cells and a move with the button held select the cells under the pointer.
+        if ((wParam & MK_LBUTTON) && ::GetCapture() == m_hWnd && GetSelectedCount() == 0 && m_nEdgeDragMode == 0) {
+            TrackMouseDrag(UINT(wParam), CPoint(lParam));
+            return 0;
+        }
+        break;
     case WM_TIMER:
         OnLineTimer(UINT_PTR(wParam));
         break;

@@ -403,6 +403,25 @@ TEST_F(MultiDayWindow, KeysMoveTheFocusAndLeaveTheShownDaysAtTheirEdges)
     EXPECT_EQ(m_table.GetFocusCell(), Cell(1, 0));
 }
 
+TEST_F(MultiDayWindow, PressingAndDraggingOverTheCellsSelectsATimeRange)
+{
+    // Tuesday 10:00 to 10:30 by the mouse: the range 10:00-11:00.
+    m_table.SetTopRow(Cell(0, 8));
+    auto centre = [this](int cell) {
+        RECT rect;
+        m_table.GetCellRect(cell, rect, 0);
+        return MAKELPARAM((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    };
+    ::SendMessageW(m_table.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, centre(Cell(1, 10)));
+    ::SendMessageW(m_table.m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, centre(Cell(1, 10, 30)));
+    ::SendMessageW(m_table.m_hWnd, WM_LBUTTONUP, 0, centre(Cell(1, 10, 30)));
+    const int low = std::min(m_table.GetAnchorCell(), m_table.GetFocusCell());
+    const int high = std::max(m_table.GetAnchorCell(), m_table.GetFocusCell());
+    EXPECT_EQ(m_table.GetDayDate(low), At(2, 10));
+    EXPECT_EQ(m_table.GetCellSpan(low, high), COleDateTimeSpan(0, 1, 0, 0));
+    EXPECT_EQ(m_table.GetSelectedCellCount(), 2);
+}
+
 TEST_F(MultiDayWindow, DraggingPastTheTopRowScrollsARowAMove)
 {
     m_table.SetTopRow(Cell(0, 8));
