@@ -163,6 +163,8 @@ public:
     void GetItemRect(int index, RECT& rect) override;
     BOOL CanFocusItem(const CCalendarVisualItem& item) override;
     void EnsureVisible(const CBaseVisualItem* item, int mode) override;
+    // The subject editor over a band item inset 4, 2, 3 and 1 pixels, over a timed item 1 pixel.
+    void PositionInplaceEditor(int index) override;
     // The band's rows and their stacking, timed items' tops and side-by-side columns (the view calls
     // them; Layout of a single table does both).
     void Layout(HDC dc) override;

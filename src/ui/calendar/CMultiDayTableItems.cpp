@@ -465,3 +465,19 @@ void CMultiDayTable::EnsureVisible(const CBaseVisualItem* base, int)
     if (m_hWnd)
         InvalidateRect(m_hWnd, &m_rcGrid, TRUE);
 }
+
+void CMultiDayTable::PositionInplaceEditor(int index)
+{
+    const CBaseVisualItem* item = GetVisualItem(index);
+    const HWND editor = GetInplaceEditor();
+    if (!item || !editor)
+        return;
+    RECT rect;
+    GetItemRect(index, rect);
+    if (item->HasFlags(kBandItemFlags))
+        rect = RECT{rect.left + 4, rect.top + 2, rect.right - 3, rect.bottom - 1};
+    else
+        InflateRect(&rect, -1, -1);
+    ::SetWindowPos(editor, nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                   SWP_SHOWWINDOW | SWP_NOZORDER);
+}

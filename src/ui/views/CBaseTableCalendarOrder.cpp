@@ -19,6 +19,7 @@
 #include "items/views/ItemFilterPass.h"
 #include "items/views/ItemVisualItems.h"
 #include "platform/base/CStringT.h"
+#include "ui/controls/CEditInplace.h"
 
 #include <algorithm>
 #include <cmath>

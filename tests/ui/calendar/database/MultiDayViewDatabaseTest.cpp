@@ -9,6 +9,7 @@
 #include "db/StatementHook.h"
 #include "itemman/ItemManTestSupport.h"
 #include "items/CEventObj.h"
+#include "itemman/CEditActionSlot.h"
 #include "items/views/CCalendarVisualItem.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "support/ScopedCoreOptions.h"
@@ -114,6 +115,54 @@ TEST_F(WeekViewProgram, AScaleWhoseReloadFailsIsNotStored)
         EXPECT_TRUE(fault.Fired());
     }
     EXPECT_EQ(GetProfileInt(u"Calendar\\Week\\Full", u"TimeScale", 9), 4u) << "unwritten";
+}
+
+TEST_F(WeekViewProgram, ATypedSubjectOnCellsMakesAnEventThatUndoTakesBack)
+{
+    ASSERT_EQ(m_canvas.ShowFullWeekView(), 0) << m_env.Log();
+    CMultiDayViewWnd* week = DayView();
+    ASSERT_TRUE(week);
+    const COleDateTime tuesday(2027, 2, 2, 0, 0, 0);
+    week->ShowDate(showdatereason::kChosenDate, tuesday, tuesday);
+    CMultiDayTable& table = week->Table();
+    table.SetScale(30, FALSE);
+    const int rows = table.GetRowsPerDay();
+    const int ten = rows + 10 * 2 + 1; // Tuesday 10:00
+    auto type = [&](wchar_t character, UINT key) {
+        table.SetSelectedCells(ten, ten + 2); // three cells: 10:00 to 11:30
+        ::SendMessageW(table.m_hWnd, WM_CHAR, character, 0);
+        const HWND editor = table.GetInplaceEditor();
+        EXPECT_TRUE(editor) << "the subject editor opens";
+        if (editor)
+            ::SendMessageW(editor, WM_KEYDOWN, key, 0);
+        EXPECT_FALSE(table.GetInplaceEditor());
+    };
+
+    // Escape drops the event: nothing is stored.
+    type(u'b', VK_ESCAPE);
+    ASSERT_EQ(week->ReloadShownFolders(FALSE), 0) << m_env.Log();
+    EXPECT_EQ(CountNamed(table, u"b"), 0);
+    EXPECT_TRUE(m_session.item.GetUndoList().IsEmpty());
+
+    // "a" and Enter: the event "a" from 10:00 to 11:30, one undo step of a new item.
+    type(u'a', VK_RETURN);
+    ASSERT_EQ(week->ReloadShownFolders(FALSE), 0) << m_env.Log();
+    ASSERT_EQ(CountNamed(table, u"a"), 1) << m_env.Log();
+    for (int i = 0; i < table.GetVisualItemCount(); ++i) {
+        const auto* item = static_cast<const CCalendarVisualItem*>(table.GetVisualItem(i));
+        if (item->m_caption == CString(u"a")) {
+            EXPECT_EQ(item->m_begin, COleDateTime(2027, 2, 2, 10, 0, 0));
+            EXPECT_EQ(item->m_end, COleDateTime(2027, 2, 2, 11, 30, 0));
+        }
+    }
+    ASSERT_EQ(m_session.item.GetUndoList().GetCount(), 1);
+    EXPECT_EQ(m_session.item.GetUndoList().GetHead()->m_type, 1);
+
+    // Undo takes it back.
+    CItemRefreshList changed;
+    EXPECT_EQ(m_session.item.UndoLastAction(TRUE, changed), 0) << m_env.Log();
+    ASSERT_EQ(week->ReloadShownFolders(FALSE), 0);
+    EXPECT_EQ(CountNamed(table, u"a"), 0);
 }
 
 } // namespace multidaydbtest
