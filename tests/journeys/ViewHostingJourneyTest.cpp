@@ -93,6 +93,6 @@ TEST(ViewHostingJourney, SectionsViewsDaysAndASearchAreKeptOverARestart)
         EXPECT_EQ(window->GetActiveSection(), section::kCalendar);
         EXPECT_EQ(ShownKind(*window), viewkind::kDays) << "the view is kept";
         auto* calendar = static_cast<CCalendarSectionManager*>(CanvasOf(*window)->GetSectionManager());
-        EXPECT_EQ(calendar->MultiDayView().GetDayCount(), 3) << "and its days";
+        EXPECT_EQ(calendar->MultiDayCount(), 3) << "and its days";
     }
 }

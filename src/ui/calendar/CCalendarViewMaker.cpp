@@ -2,6 +2,7 @@
 
 #include "ui/calendar/CDatePickerWnd.h"
 #include "ui/calendar/CMonthViewWnd.h"
+#include "ui/calendar/CMultiDayViewWnd.h"
 
 CCalendarViewMaker::CCalendarViewMaker()
 {
@@ -11,4 +12,9 @@ CCalendarViewMaker::CCalendarViewMaker()
 std::unique_ptr<CBaseViewCalendar> CCalendarViewMaker::MakeMonthView() const
 {
     return std::make_unique<CMonthViewWnd>();
+}
+
+std::unique_ptr<CBaseViewCalendar> CCalendarViewMaker::MakeMultiDayView() const
+{
+    return std::make_unique<CMultiDayViewWnd>();
 }

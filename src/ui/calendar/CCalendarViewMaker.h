@@ -10,4 +10,5 @@ class QRVN_UICALENDAR_EXPORT CCalendarViewMaker : public ICalendarViewMaker {
 public:
     CCalendarViewMaker();
     std::unique_ptr<CBaseViewCalendar> MakeMonthView() const override;
+    std::unique_ptr<CBaseViewCalendar> MakeMultiDayView() const override;
 };

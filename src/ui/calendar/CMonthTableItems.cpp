@@ -37,18 +37,8 @@ BOOL CMonthTable::AddVisualItem(CBaseVisualItem* baseItem)
         return CBaseTableCalendar::AddVisualItem(baseItem);
     auto* item = static_cast<CCalendarVisualItem*>(baseItem);
     const COleDateTime today = GetCurrentDate();
-    const COleDateTime tomorrow = today + COleDateTimeSpan(1, 0, 0, 0);
     COleDateTime start = item->m_begin, end = item->m_end;
-    if (item->m_kind == itemkind::kTask && GetCoreOptions()->overdueTasksOnToday) {
-        if (item->HasFlags(rowflag::kTaskOverdue)) {
-            start = today;
-            end = tomorrow;
-        } else if (!item->HasFlags(rowflag::kTaskCompleted) && start < today) {
-            start = today;
-            if (!(end > tomorrow))
-                end = tomorrow;
-        }
-    }
+    MoveTaskDatesToToday(*item, start, end);
 
     BOOL startMidnight = FALSE, startClipped = FALSE, endMidnight = FALSE, endClipped = FALSE;
     int first = GetCellOfDate(start, &startMidnight, &startClipped);

@@ -11,7 +11,10 @@
 #include "ui/tables/CBaseTable.h"
 #include "ui/views/LibraryExport.h"
 
+#include <memory>
+
 class CAddInstanceParams;
+class CEditInplace;
 class CBaseTableCalendar;
 class CCalendarVisualItem;
 class CEnumVInstancesInfo;
@@ -131,6 +134,21 @@ public:
     BOOL IsCalendarTable() override { return TRUE; }
     CBaseTable* AsCalendarTable() override { return this; }
 
+    // ---- Typing in place (CBaseTableCalendarEdit.cpp) ----
+
+    // A character typed on selected cells (no item selected): a new event over the cells, its subject
+    // editor open over it with the character typed. TRUE when the editor opened.
+    BOOL CreateItemByTyping(wchar_t character);
+    // Opens the subject editor over the new event's drawn item with the text.
+    BOOL BeginInplaceEdit(const CString& text);
+    // Closes the editor: with commit a subject that is not empty makes the new event, saved as one step
+    // the user can undo; else (or empty) nothing is kept. 0 or the save's code.
+    HRESULT EndInplaceEdit(BOOL commit) override;
+    // The editor over the drawn item at the index (the multi-day table insets it its own way).
+    virtual void PositionInplaceEditor(int index);
+    // The open subject editor, or null.
+    HWND GetInplaceEditor() const;
+
     // ---- Order of the drawn items ----
 
     // Sorts the drawn items (CompareItems); the focus item keeps the focus.
@@ -158,6 +176,10 @@ public:
     // drawn items shown for it (a deleted one only removes them); then every occurrence in the shown
     // dates is added. 1.
     static int AddLoadedItemToTable(const CAddLoadedItemRecord& record);
+    // The dates a task shows on with "MOT" (overdue open tasks on today): an overdue task on today for a
+    // day, an open task that started before today from today (to its own end when that lies after
+    // tomorrow). Other items, and every item without the option, keep the dates given.
+    static void MoveTaskDatesToToday(const CCalendarVisualItem& item, COleDateTime& start, COleDateTime& end);
     // Removes the drawn items of one occurrence (by its instance date); true when any was.
     BOOL RemoveOccurrenceVisuals(int uid, const COleDateTime& instanceDate);
 
@@ -226,6 +248,9 @@ protected:
     // The end time at the right of a piece that reaches into another day, when it fits; the text
     // rectangle then ends before it.
     void DrawEndTime(HDC dc, const CCalendarVisualItem& item, RECT& textRect, UINT& flags);
+    // Saves the typed subject as a new event of the shown event folder (the default one without),
+    // records the undo step and shows it.
+    HRESULT SaveTypedEvent(const CString& subject);
     // The new event's dates from the selected cells.
     void InitNewEventFromCells(CEventObj& event, BOOL wholeDays, int low, int high);
 
@@ -238,4 +263,5 @@ protected:
     BOOL m_bKeepCells = FALSE;      // the cells stay selected while an item has the focus
     UINT_PTR m_nMinuteTimer = 0;
     int m_nEdgeDragMode = 0;        // the edge pressed (7, 8, 20, 21) until the drag starts
+    std::unique_ptr<CEditInplace> m_pEditor;
 };

@@ -362,6 +362,26 @@ LRESULT CBaseTableCalendar::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
         if (OnKeyDown(UINT(wParam)))
             return 0;
         return CBaseTable::WindowProc(message, wParam, lParam);
+    case WM_CHAR:
+        if (CreateItemByTyping(wchar_t(wParam)))
+            return 0;
+        return CBaseTable::WindowProc(message, wParam, lParam);
+    case WM_NOTIFY: {
+        // The subject editor: Enter and Tab keep the subject, Escape drops it, leaving it keeps it.
+        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+        if (header && header->hwndFrom && header->hwndFrom == GetInplaceEditor()) {
+            if (header->code == UINT(NM_KEYDOWN)) {
+                const UINT key = reinterpret_cast<const NMKEY*>(lParam)->nVKey;
+                if (key == VK_RETURN || key == VK_TAB || key == VK_ESCAPE)
+                    EndInplaceEdit(key != VK_ESCAPE);
+                return 1;
+            }
+            if (header->code == UINT(NM_KILLFOCUS))
+                EndInplaceEdit(TRUE);
+            return 0;
+        }
+        return CBaseTable::WindowProc(message, wParam, lParam);
+    }
     case WM_SETCURSOR:
         if (HWND(wParam) == m_hWnd && LOWORD(lParam) == HTCLIENT && GetCapture() != m_hWnd) {
             POINT point{0, 0};

@@ -19,6 +19,7 @@
 #include "items/views/ItemFilterPass.h"
 #include "items/views/ItemVisualItems.h"
 #include "platform/base/CStringT.h"
+#include "ui/controls/CEditInplace.h"
 
 #include <algorithm>
 #include <cmath>
@@ -223,6 +224,22 @@ COleDateTime CBaseTableCalendar::GetDayDate(int cell)
 COleDateTimeSpan CBaseTableCalendar::GetCellSpan(int from, int to)
 {
     return COleDateTimeSpan(double(std::abs(to - from) + 1));
+}
+
+void CBaseTableCalendar::MoveTaskDatesToToday(const CCalendarVisualItem& item, COleDateTime& start, COleDateTime& end)
+{
+    if (item.m_kind != itemkind::kTask || !GetCoreOptions()->overdueTasksOnToday)
+        return;
+    const COleDateTime today = GetCurrentDate();
+    const COleDateTime tomorrow = today + COleDateTimeSpan(1, 0, 0, 0);
+    if (item.HasFlags(rowflag::kTaskOverdue)) {
+        start = today;
+        end = tomorrow;
+    } else if (!item.HasFlags(rowflag::kTaskCompleted) && start < today) {
+        start = today;
+        if (!(end > tomorrow))
+            end = tomorrow;
+    }
 }
 
 // ---- New items ----

@@ -44,6 +44,8 @@ public:
             ShowPreviousPeriod(alternate);
         return 0;
     }
+    // The days the view shows, where the view decides them (the day views: 1 to 14, or the week).
+    virtual void ApplyDayCount(int days) {}
     // Brings the target date into view with the hint date as the focus.
     virtual void ShowDate(int reason, const COleDateTime& hint, const COleDateTime& target) = 0;
 

@@ -162,7 +162,7 @@ void CCanvasWnd::SetUpHeader()
     CString caption = ViewCaption(type);
     if (type == 1)
         if (CCalendarSectionManager* calendar = CalendarManager())
-            caption = DayButtonLabel(calendar->MultiDayView().GetDayCount());
+            caption = DayButtonLabel(calendar->MultiDayCount());
     m_infoPane.SetUpForView(type, caption);
     if (IsCalendarType(type))
         m_infoPane.SetCueText(u"Search Events (Ctrl+F)");

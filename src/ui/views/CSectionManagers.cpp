@@ -273,6 +273,15 @@ void SetShownDays(CBaseViewCalendar& view, int days)
 {
     if (auto* plain = dynamic_cast<CStandInCalendarView*>(&view))
         plain->SetDayCount(days);
+    else
+        view.ApplyDayCount(days);
+}
+
+int ShownDays(CBaseViewCalendar& view)
+{
+    if (auto* plain = dynamic_cast<CStandInCalendarView*>(&view))
+        return plain->GetDayCount();
+    return int((view.GetShownEndDate() - view.GetFirstShownDate()).GetDays());
 }
 
 } // namespace
@@ -289,6 +298,15 @@ CCalendarSectionManager::CCalendarSectionManager(const ICalendarViewMaker* maker
     m_eventList.SetKind(kEventList, kEventListKind);
     if (maker && (m_madeMonth = maker->MakeMonthView()))
         m_pMonth = m_madeMonth.get();
+    if (maker && (m_madeMultiDay = maker->MakeMultiDayView())) {
+        m_pMultiDay = m_madeMultiDay.get();
+        m_pMultiDay->SetKind(kDays, kDayKind);
+    }
+}
+
+int CCalendarSectionManager::MultiDayCount()
+{
+    return ShownDays(*m_pMultiDay);
 }
 
 CCalendarSectionManager::~CCalendarSectionManager()
@@ -318,9 +336,9 @@ BOOL CCalendarSectionManager::ActivateView(CWnd* canvas, CChangeActiveSectionPar
     UINT id = kMonthId;
     int days = 42;
     switch (type) {
-    case kDays: view = &m_multiDay, m_multiDay.SetKind(kDays, kDayKind), id = kMultiDayId, days = StoredDayCount(); break;
-    case kWorkWeek: view = &m_multiDay, m_multiDay.SetKind(kWorkWeek, kWorkWeekKind), id = kWorkWeekId, days = 7; break;
-    case kWeek: view = &m_multiDay, m_multiDay.SetKind(kWeek, kWeekKind), id = kWeekId, days = 7; break;
+    case kDays: view = m_pMultiDay, m_pMultiDay->SetKind(kDays, kDayKind), id = kMultiDayId, days = StoredDayCount(); break;
+    case kWorkWeek: view = m_pMultiDay, m_pMultiDay->SetKind(kWorkWeek, kWorkWeekKind), id = kWorkWeekId, days = 7; break;
+    case kWeek: view = m_pMultiDay, m_pMultiDay->SetKind(kWeek, kWeekKind), id = kWeekId, days = 7; break;
     case kEventList: view = &m_eventList, id = kEventListId, days = 1; break;
     case kAgenda: view = &m_agenda, id = kAgendaId, days = m_agenda.GetDayCount(); break;
     default: break;
@@ -333,7 +351,7 @@ BOOL CCalendarSectionManager::ActivateView(CWnd* canvas, CChangeActiveSectionPar
     }
     if (!CreateViewWindow(*view, canvas, id))
         return FALSE;
-    if (viewType != 0 && view == &m_multiDay && type == kDays)
+    if (viewType != 0 && view == m_pMultiDay && type == kDays)
         days = 1;
     SetShownDays(*view, days);
     const COleDateTime date =
@@ -406,11 +424,11 @@ BOOL CCalendarSectionManager::ShowMultiDayView(CWnd* canvas, int days, int mode,
     }
     const int kinds[] = {kDayKind, kWorkWeekKind, kWeekKind};
     const int index = std::clamp(mode, kDays, kWeek) - 1;
-    const bool modeChanged = m_multiDay.GetViewKind() != index + 1 || m_multiDay.GetDayCount() != count;
-    if (m_pActiveView == &m_multiDay && !modeChanged && m_multiDay.GetFirstShownDate() == first)
+    const bool modeChanged = m_pMultiDay->GetViewKind() != index + 1 || ShownDays(*m_pMultiDay) != count;
+    if (m_pActiveView == m_pMultiDay && !modeChanged && m_pMultiDay->GetFirstShownDate() == first)
         return TRUE;
-    m_multiDay.SetKind(index + 1, kinds[index]);
-    return SwitchTo(canvas, m_multiDay, kMultiDayId + UINT(index), count, first, FALSE, modeChanged);
+    m_pMultiDay->SetKind(index + 1, kinds[index]);
+    return SwitchTo(canvas, *m_pMultiDay, kMultiDayId + UINT(index), count, first, FALSE, modeChanged);
 }
 
 BOOL CCalendarSectionManager::ShowMonthView(CWnd* canvas, const COleDateTime* date)
@@ -438,7 +456,7 @@ BOOL CCalendarSectionManager::ShowEventListView(CWnd* canvas)
         return TRUE;
     if (m_pActiveView && m_pActiveView != &m_eventList && m_pActiveView->IsCalendarView()) {
         m_nPreviousType = m_pActiveView->GetViewKind();
-        m_nPreviousDays = m_nPreviousType == kDays ? m_multiDay.GetDayCount() : 0;
+        m_nPreviousDays = m_nPreviousType == kDays ? ShownDays(*m_pMultiDay) : 0;
     }
     return SwitchTo(canvas, m_eventList, kEventListId, 1, SwitchDate(nullptr), m_pActiveView != &m_eventList, FALSE);
 }

@@ -133,6 +133,9 @@ public:
     static int StoredDayCount();
 
     CStandInCalendarView& MultiDayView() { return m_multiDay; }
+    // The day and week view (made or standing in) and the days it shows.
+    CBaseViewCalendar& DayView() { return *m_pMultiDay; }
+    int MultiDayCount();
     CBaseViewCalendar& MonthView() { return *m_pMonth; }
     CStandInCalendarView& AgendaView() { return m_agenda; }
     CStandInCalendarView& EventListView() { return m_eventList; }
@@ -147,7 +150,7 @@ private:
     BOOL SwitchTo(CWnd* canvas, CBaseViewCalendar& target, UINT id, int days, const COleDateTime& date,
                   BOOL sessionOpened, BOOL modeChanged);
     // The manager's four views (the month view made or standing in).
-    std::array<CBaseViewCalendar*, 4> Views() { return {&m_multiDay, m_pMonth, &m_agenda, &m_eventList}; }
+    std::array<CBaseViewCalendar*, 4> Views() { return {m_pMultiDay, m_pMonth, &m_agenda, &m_eventList}; }
 
     CStandInCalendarView m_multiDay;
     CStandInCalendarView m_month;
@@ -155,4 +158,6 @@ private:
     CStandInCalendarView m_eventList;
     std::unique_ptr<CBaseViewCalendar> m_madeMonth;
     CBaseViewCalendar* m_pMonth = &m_month;
+    std::unique_ptr<CBaseViewCalendar> m_madeMultiDay;
+    CBaseViewCalendar* m_pMultiDay = &m_multiDay;
 };

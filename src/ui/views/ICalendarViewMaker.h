@@ -12,4 +12,6 @@ public:
     virtual ~ICalendarViewMaker() = default;
     // A new month view, its window not yet made (null: the plain one).
     virtual std::unique_ptr<CBaseViewCalendar> MakeMonthView() const = 0;
+    // A new day and week view (null: the plain one).
+    virtual std::unique_ptr<CBaseViewCalendar> MakeMultiDayView() const { return nullptr; }
 };

@@ -1,0 +1,132 @@
+// The week table at full HD on the display-less backend: a week of 200 events (30 of them all day,
+// the timed ones in groups that overlap) laid out and painted, header included; and one step of
+// stretching an event's end by a row: the item's cells change, the table lays its items out again and
+// repaints.
+#include "BenchAims.h"
+
+#include "core/log/CoreOptions.h"
+#include "draw/WindowSurfaces.h"
+#include "featurepack/CMFCVisualManager.h"
+#include "items/ItemFlags.h"
+#include "items/views/CCalendarVisualItem.h"
+#include "platform/window/WindowMessages.h"
+#include "platform/window/WindowPaint.h"
+#include "support/TestSupport.h"
+#include "ui/calendar/CMultiDayTable.h"
+#include "ui/common/InterfaceResources.h"
+#include "ui/common/UiImageResources.h"
+#include "ui/extensions/CVLMFCVisualManagerFlat.h"
+#include "ui/tables/TableTestHost.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+QRVN_BENCH_AIM("BM_WeekLayoutAndPaint", "cpu_time < 16");
+QRVN_BENCH_AIM("BM_StretchStep", "cpu_time < 8");
+
+namespace {
+
+constexpr int kEvents = 200;
+constexpr int kAllDay = 30;
+
+struct WeekWindow {
+    testsupport::TempHome home;
+    std::unique_ptr<PV_DATA> resources;
+    std::unique_ptr<tabletest::CTableHost> host;
+    CMultiDayTable table{70};
+
+    WeekWindow()
+    {
+        RegisterUiImageResources();
+        CMFCVisualManager::SetDefaultManager(RUNTIME_CLASS(CVLMFCVisualManagerFlat));
+        resources = std::make_unique<PV_DATA>();
+        LoadUiResources();
+        LoadSettingsColors();
+        host = std::make_unique<tabletest::CTableHost>(0, 0, 1920, 1080);
+        table.SetDayMode(7, multidaymode::kWeek);
+        table.CreateEx(0, CBaseWnd::BaseClassName(), u"", WS_CHILD | WS_VISIBLE, RECT{0, 0, 1920, 1080}, host->Wnd(), 721);
+        table.RefreshFonts();
+        table.UpdateColors();
+        table.SetFirstShownDate(COleDateTime(2027, 2, 1, 0, 0, 0));
+        ::SetWindowPos(table.m_hWnd, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+        Fill();
+    }
+    ~WeekWindow() { table.DestroyWindow(); }
+
+    void Fill()
+    {
+        table.DeleteAllVisualItems();
+        for (int i = 0; i < kEvents; ++i) {
+            auto* item = new CCalendarVisualItem;
+            item->m_kind = itemkind::kEvent;
+            item->m_uid = i + 1;
+            item->m_caption.Format(u"Event %d with a subject long enough to wrap", i);
+            item->m_location = u"Room 4";
+            const int day = 1 + i % 7;
+            if (i < kAllDay) {
+                item->m_begin = item->m_start = COleDateTime(2027, 2, day, 0, 0, 0);
+                item->m_end = item->m_begin + COleDateTimeSpan(1 + i % 3, 0, 0, 0);
+                item->m_flags = rowflag::kAllDay | (i % 3 ? rowflag::kSpansDays : 0);
+            } else {
+                // Groups of overlapping events through the working day.
+                const int slot = (i / 7) % 24;
+                item->m_begin = item->m_start = COleDateTime(2027, 2, day, 7 + slot / 2, (slot % 2) * 30, 0);
+                item->m_end = item->m_begin + COleDateTimeSpan(0, 1 + slot % 3, 0, 0);
+            }
+            table.AddVisualItem(item);
+        }
+        table.SortItems();
+    }
+    void LayoutAndPaint()
+    {
+        table.Layout(nullptr);
+        RedrawWindow(table.m_hWnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    }
+};
+
+WeekWindow& Window()
+{
+    static WeekWindow window;
+    return window;
+}
+
+void BM_WeekLayoutAndPaint(benchmark::State& state)
+{
+    WeekWindow& w = Window();
+    for (auto _ : state)
+        w.LayoutAndPaint();
+}
+BENCHMARK(BM_WeekLayoutAndPaint)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+void BM_StretchStep(benchmark::State& state)
+{
+    WeekWindow& w = Window();
+    w.LayoutAndPaint();
+    // The last timed item: its end moves down a row and back, as a pointer stretching it does.
+    auto* item = static_cast<CCalendarVisualItem*>(w.table.GetVisualItem(w.table.GetVisualItemCount() - 1));
+    const int last = item->m_lastCell;
+    bool down = true;
+    for (auto _ : state) {
+        RECT before;
+        w.table.GetItemRect(w.table.GetVisualItemCount() - 1, before);
+        item->m_lastCell = down ? last + 1 : last;
+        down = !down;
+        w.table.LayoutTimedItems();
+        RECT after;
+        w.table.GetItemRect(w.table.GetVisualItemCount() - 1, after);
+        RECT both;
+        UnionRect(&both, &before, &after);
+        InflateRect(&both, 0, w.table.GetTimeRowHeight());
+        RECT grid = w.table.GetGridRect();
+        both.left = grid.left;
+        both.right = grid.right; // the items beside it in the day may move too
+        InvalidateRect(w.table.m_hWnd, &both, TRUE);
+        UpdateWindow(w.table.m_hWnd);
+    }
+}
+BENCHMARK(BM_StretchStep)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,168 @@
+// The day and week views as the program shows them: the canvas given the calendar library's maker
+// over a real item manager session. The week view reads the stored events of its week into the band
+// and the grid, a period step reads the next week, and a time-scale change whose reload fails leaves
+// the stored scale as it was.
+#include "ui/tables/TableTestHost.h"
+
+#include "core/dates/DateTimeUtils.h"
+#include "core/paths/Profile.h"
+#include "db/StatementHook.h"
+#include "itemman/ItemManTestSupport.h"
+#include "items/CEventObj.h"
+#include "itemman/CEditActionSlot.h"
+#include "items/views/CCalendarVisualItem.h"
+#include "platform/window/MessageBoxPresenter.h"
+#include "support/ScopedCoreOptions.h"
+#include "support/db/FaultLoop.h"
+#include "support/items/EventTestSupport.h"
+#include "ui/calendar/CCalendarViewMaker.h"
+#include "ui/calendar/CMultiDayViewWnd.h"
+#include "ui/extensions/ICanvasWnd.h"
+#include "ui/views/CCanvasWnd.h"
+
+#include <gtest/gtest.h>
+
+using namespace itemmantest;
+using namespace sessiontest;
+
+namespace multidaydbtest {
+
+class WeekViewProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_session.item.IsConnected()) << m_env.Log();
+        ASSERT_TRUE(m_canvas.Create(m_host.Wnd(), ICanvasWnd::kControlId));
+        ::MoveWindow(m_canvas.m_hWnd, 0, 0, 900, 600, TRUE);
+        ASSERT_EQ(m_canvas.ActivateSectionManager(section::kCalendar, nullptr), 0);
+    }
+    void TearDown() override { m_canvas.OnConnectionChanged(FALSE, 9); }
+
+    CMultiDayViewWnd* DayView()
+    {
+        CBaseSectionManager* manager = m_canvas.GetSectionManager();
+        return manager ? dynamic_cast<CMultiDayViewWnd*>(manager->GetActiveView()) : nullptr;
+    }
+    void Save(const char16_t* name, BOOL allDay, const COleDateTime& start, const COleDateTime& end)
+    {
+        CEventObj event;
+        event.SetCurrentUser(u"DBA");
+        event.SetUserOwner(u"DBA");
+        event.AddUser(u"DBA");
+        event.SetFolderUid(m_session.item.GetFolderTreeStorage().GetDefaultFolderUid(itemkind::kEvent));
+        event.SetName(name);
+        const TIME_ZONE_INFORMATION zone = eventtest::UtcZone();
+        ASSERT_TRUE(event.SetTimes(allDay, start, end, &zone, &zone, u"", u"", u"UTC", u"UTC"));
+        ASSERT_EQ(m_session.item.SaveEvent(event, COleDateTime(), FALSE, 0, 0), 0) << m_env.Log();
+    }
+    int CountNamed(CMultiDayTable& table, const char16_t* name)
+    {
+        int count = 0;
+        for (int i = 0; i < table.GetVisualItemCount(); ++i)
+            count += static_cast<const CCalendarVisualItem*>(table.GetVisualItem(i))->m_caption == CString(name);
+        return count;
+    }
+
+    ScopedCoreOptions m_options{[](CCoreOptions& o) {
+        o.firstDayOfWeek = 0; // Monday
+        o.workDays = 0x3E;    // Monday to Friday
+    }};
+    SessionEnvironment m_env;
+    ItemManSession m_session{m_env};
+    tabletest::CTableHost m_host{0, 0, 900, 600};
+    CCalendarViewMaker m_maker;
+    CCanvasWnd m_canvas{&m_session.item, &m_maker};
+};
+
+TEST_F(WeekViewProgram, TheWeekViewReadsItsWeekIntoTheBandAndTheGrid)
+{
+    Save(u"Design sprint", TRUE, COleDateTime(2027, 2, 1, 0, 0, 0), COleDateTime(2027, 2, 4, 0, 0, 0));
+    Save(u"Night train", FALSE, COleDateTime(2027, 2, 5, 22, 0, 0), COleDateTime(2027, 2, 6, 2, 0, 0));
+    Save(u"Next week", FALSE, COleDateTime(2027, 2, 9, 9, 0, 0), COleDateTime(2027, 2, 9, 10, 0, 0));
+    ASSERT_EQ(m_canvas.ShowFullWeekView(), 0) << m_env.Log();
+    CMultiDayViewWnd* week = DayView();
+    ASSERT_TRUE(week) << "the maker's day view, not a plain one";
+    EXPECT_TRUE(week->IsFullWeek());
+    week->ShowDate(showdatereason::kChosenDate, COleDateTime(2027, 2, 3, 0, 0, 0), COleDateTime(2027, 2, 3, 0, 0, 0));
+    CMultiDayTable& table = week->Table();
+    EXPECT_EQ(table.GetFirstShownDate(), COleDateTime(2027, 2, 1, 0, 0, 0));
+    EXPECT_EQ(CountNamed(table, u"Design sprint"), 1) << m_env.Log();
+    EXPECT_EQ(CountNamed(table, u"Night train"), 2) << "a piece on Friday and one on Saturday";
+    EXPECT_EQ(CountNamed(table, u"Next week"), 0);
+    EXPECT_EQ(table.GetAllDayArea().rows, 1);
+
+    week->ShowNextPeriod(FALSE);
+    EXPECT_EQ(table.GetFirstShownDate(), COleDateTime(2027, 2, 8, 0, 0, 0));
+    EXPECT_EQ(CountNamed(table, u"Next week"), 1) << m_env.Log();
+    EXPECT_EQ(CountNamed(table, u"Design sprint"), 0);
+
+    ASSERT_EQ(m_canvas.ShowDayView(3), 0);
+    ASSERT_EQ(DayView(), week) << "one view for the day and week types";
+    EXPECT_EQ(week->Table().GetColumnCount(), 3);
+}
+
+TEST_F(WeekViewProgram, AScaleWhoseReloadFailsIsNotStored)
+{
+    ASSERT_EQ(m_canvas.ShowFullWeekView(), 0) << m_env.Log();
+    CMultiDayViewWnd* week = DayView();
+    ASSERT_TRUE(week);
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter presenting(boxes);
+    WriteProfileInt(u"Calendar\\Week\\Full", u"TimeScale", 4);
+    {
+        StatementFault fault(1, faultloop::kInjectedFault);
+        EXPECT_NE(week->SetTimeScale(60, FALSE), 0);
+        EXPECT_TRUE(fault.Fired());
+    }
+    EXPECT_EQ(GetProfileInt(u"Calendar\\Week\\Full", u"TimeScale", 9), 4u) << "unwritten";
+}
+
+TEST_F(WeekViewProgram, ATypedSubjectOnCellsMakesAnEventThatUndoTakesBack)
+{
+    ASSERT_EQ(m_canvas.ShowFullWeekView(), 0) << m_env.Log();
+    CMultiDayViewWnd* week = DayView();
+    ASSERT_TRUE(week);
+    const COleDateTime tuesday(2027, 2, 2, 0, 0, 0);
+    week->ShowDate(showdatereason::kChosenDate, tuesday, tuesday);
+    CMultiDayTable& table = week->Table();
+    table.SetScale(30, FALSE);
+    const int rows = table.GetRowsPerDay();
+    const int ten = rows + 10 * 2 + 1; // Tuesday 10:00
+    auto type = [&](wchar_t character, UINT key) {
+        table.SetSelectedCells(ten, ten + 2); // three cells: 10:00 to 11:30
+        ::SendMessageW(table.m_hWnd, WM_CHAR, character, 0);
+        const HWND editor = table.GetInplaceEditor();
+        EXPECT_TRUE(editor) << "the subject editor opens";
+        if (editor)
+            ::SendMessageW(editor, WM_KEYDOWN, key, 0);
+        EXPECT_FALSE(table.GetInplaceEditor());
+    };
+
+    // Escape drops the event: nothing is stored.
+    type(u'b', VK_ESCAPE);
+    ASSERT_EQ(week->ReloadShownFolders(FALSE), 0) << m_env.Log();
+    EXPECT_EQ(CountNamed(table, u"b"), 0);
+    EXPECT_TRUE(m_session.item.GetUndoList().IsEmpty());
+
+    // "a" and Enter: the event "a" from 10:00 to 11:30, one undo step of a new item.
+    type(u'a', VK_RETURN);
+    ASSERT_EQ(week->ReloadShownFolders(FALSE), 0) << m_env.Log();
+    ASSERT_EQ(CountNamed(table, u"a"), 1) << m_env.Log();
+    for (int i = 0; i < table.GetVisualItemCount(); ++i) {
+        const auto* item = static_cast<const CCalendarVisualItem*>(table.GetVisualItem(i));
+        if (item->m_caption == CString(u"a")) {
+            EXPECT_EQ(item->m_begin, COleDateTime(2027, 2, 2, 10, 0, 0));
+            EXPECT_EQ(item->m_end, COleDateTime(2027, 2, 2, 11, 30, 0));
+        }
+    }
+    ASSERT_EQ(m_session.item.GetUndoList().GetCount(), 1);
+    EXPECT_EQ(m_session.item.GetUndoList().GetHead()->m_type, 1);
+
+    // Undo takes it back.
+    CItemRefreshList changed;
+    EXPECT_EQ(m_session.item.UndoLastAction(TRUE, changed), 0) << m_env.Log();
+    ASSERT_EQ(week->ReloadShownFolders(FALSE), 0);
+    EXPECT_EQ(CountNamed(table, u"a"), 0);
+}
+
+} // namespace multidaydbtest
