@@ -15,6 +15,12 @@ struct QRVN_PLATFORM_EXPORT CHARRANGE {
     LONG cpMax;
 };
 
+struct QRVN_PLATFORM_EXPORT FINDTEXTEXW {
+    CHARRANGE chrg;
+    LPCWSTR lpstrText;
+    CHARRANGE chrgText;
+};
+
 struct QRVN_PLATFORM_EXPORT TEXTRANGEW {
     CHARRANGE chrg;
     LPWSTR lpstrText; // room for the range and a terminating zero
@@ -41,6 +47,9 @@ constexpr UINT EM_SETEVENTMASK = WM_USER + 69;   // lParam the ENM_ bits; answer
 constexpr UINT EM_SETTARGETDEVICE = WM_USER + 72; // lParam 1 (no device): no wrap; 0: wrap at the window
 constexpr UINT EM_STREAMIN = WM_USER + 73;       // wParam SF_ bits, lParam EDITSTREAM*; answers the characters read
 constexpr UINT EM_STREAMOUT = WM_USER + 74;      // wParam SF_ bits, lParam EDITSTREAM*; answers the characters written
+// wParam FR_DOWN | FR_MATCHCASE | FR_WHOLEWORD, lParam FINDTEXTEXW*: the match's start (and chrgText), or -1.
+// Searching up, chrg runs from cpMin back to cpMax.
+constexpr UINT EM_FINDTEXTEX = WM_USER + 124;
 constexpr UINT EM_REDO = WM_USER + 84;
 constexpr UINT EM_CANREDO = WM_USER + 85;
 
@@ -51,7 +60,9 @@ constexpr WPARAM SFF_SELECTION = 0x8000; // in: replace the selection; out: the 
 
 constexpr DWORD ENM_CHANGE = 0x00000001;
 constexpr DWORD ENM_UPDATE = 0x00000002;
+constexpr DWORD ENM_SELCHANGE = 0x00080000;
 constexpr DWORD ENM_LINK = 0x04000000;
+constexpr UINT EN_SELCHANGE = 0x0702;
 
 // The stream callback hands over or takes at most cb bytes and sets *pcb to how many; nonzero stops
 // the stream and lands in dwError.

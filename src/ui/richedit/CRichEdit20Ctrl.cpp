@@ -266,7 +266,7 @@ void CRichEdit20Ctrl::PaintCue(HDC dc)
     if (HWND parent = ::GetParent(m_hWnd))
         font = reinterpret_cast<HFONT>(::SendMessageW(parent, WM_GETFONT, 0, 0));
     HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
-    SetTextColor(dc, m_pColors ? m_pColors->textDisabled : GetSysColor(COLOR_GRAYTEXT));
+    ::SetTextColor(dc, m_pColors ? m_pColors->textDisabled : GetSysColor(COLOR_GRAYTEXT));
     SetBkMode(dc, TRANSPARENT);
     RECT text{client.left + 1, client.top + 1, client.right, client.bottom};
     DrawTextW(dc, m_cueText, m_cueText.GetLength(), &text, DT_SINGLELINE | DT_NOPREFIX);

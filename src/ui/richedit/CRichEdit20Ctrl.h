@@ -5,6 +5,7 @@
 // draws them.
 #pragma once
 
+#include "draw/GdiTypes.h"
 #include "framework/CWnd.h"
 #include "framework/MessageMap.h"
 #include "ui/richedit/LibraryExport.h"
@@ -12,6 +13,19 @@
 #include <string>
 
 struct ControlColorSet;
+namespace richedit {
+class ITextStory;
+}
+
+// What GetHyperlinkInfo found at the selection.
+struct QRVN_UIRICHEDIT_EXPORT HyperlinkInfo {
+    // 1 the selection starts outside links; 2 it lies in one link, or touches none; 3 it was widened
+    // over links it covered in part or that differ at its ends; 4 it holds more than one link.
+    int kind = 0;
+    int start = -1, end = -1; // the range the link commands work on
+    CString address;
+    CString displayText;
+};
 
 class QRVN_UIRICHEDIT_EXPORT CRichEdit20Ctrl : public CWnd {
     DECLARE_DYNAMIC(CRichEdit20Ctrl)
@@ -61,6 +75,29 @@ public:
     void SetPlainText(const CString& text);
     // Streams a zero-terminated RTF string in over the whole content or the selection. Always 1.
     int SetRtf(const char* rtf, BOOL intoSelection);
+    // Streams length bytes of RTF in at the selection, as the program's own change. Always 1.
+    int InsertRtf(const char* rtf, size_t length);
+    // A table of bordered cells columnWidth twips wide at the selection, one undo step; nothing unless
+    // all three are positive.
+    void InsertTable(int columns, int rows, int columnWidth);
+    // The table InsertTable puts in, as RTF.
+    static std::string BuildTableRtf(int columns, int rows, int columnWidth);
+    // The whole text or the selection's, paragraph ends as CR LF. Always 1.
+    int GetText(CString& out, BOOL selectionOnly);
+
+    // All text, and what is typed later, in the colour (and on the background); remembered for SetReadOnly.
+    void SetTextColor(COLORREF text);
+    void SetColors(COLORREF text, COLORREF background);
+    COLORREF GetTextColor() const { return m_textColor; }
+    // Read-only shows the button face, editable the remembered background.
+    void SetReadOnly(BOOL readOnly);
+
+    // The link the selection is in or covers: 0 when the range can be made one link, 1 when it cannot
+    // (tables, pictures, several links). With select, a widened range becomes the selection.
+    int GetHyperlinkInfo(HyperlinkInfo& info, BOOL wantText, BOOL select);
+    // The control's document for ranges; null before the window exists.
+    richedit::ITextStory* GetStory();
+
     // The selection's size in points, 0 when it mixes sizes or the control cannot tell.
     int GetSelectionFontSize();
     // The document SetText streams in for a text with e-mail addresses, in the face and size given.
@@ -92,6 +129,7 @@ protected:
 
 private:
     bool IsReadOnly() const;
+    void StreamRtfIn(const char* rtf, size_t length, BOOL intoSelection);
     bool IsEmpty() const;
     bool HostFollowsPointer() const { return m_pColors && (m_flags & kHotBorder); }
     // The window rectangle at the origin, and it without the themed border margins.
@@ -114,4 +152,5 @@ private:
     BOOL m_flatBorder = FALSE;
     COLORREF m_flatBorderColor = 0;
     COLORREF m_background = 0xFFFFFF;
+    COLORREF m_textColor = CLR_INVALID; // CLR_INVALID: the system's window text
 };
