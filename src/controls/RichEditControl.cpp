@@ -79,6 +79,7 @@ struct RichEditData {
     };
     std::vector<Mark> marks; // temporary: drawn, never part of the document
     int frozen = 0;
+    std::pair<int, int> notifiedSelection{0, 0};
     std::unique_ptr<richedit::ITextStory> story;
     // Decoded pictures by their RTF group, kept while the document holds the group.
     struct ShownPicture {
@@ -183,11 +184,25 @@ void ScrollToCaret(HWND hwnd, RichEditData* d)
         d->scrollX = 0;
 }
 
+// Tells the parent where the selection now is when it asked (ENM_SELCHANGE) and it moved.
+void NotifySelection(HWND hwnd, RichEditData* d)
+{
+    const std::pair<int, int> now{d->SelStart(), d->SelEnd()};
+    if (!(d->eventMask & ENM_SELCHANGE) || now == d->notifiedSelection)
+        return;
+    d->notifiedSelection = now;
+    SELCHANGE note{};
+    note.chrg = CHARRANGE{now.first, now.second};
+    note.seltyp = now.first == now.second ? SEL_EMPTY : SEL_TEXT;
+    NotifyParent(hwnd, EN_SELCHANGE, &note.nmhdr);
+}
+
 void SelectionMoved(HWND hwnd, RichEditData* d)
 {
     ScrollToCaret(hwnd, d);
     if (!d->frozen)
         InvalidateRect(hwnd, nullptr, TRUE);
+    NotifySelection(hwnd, d);
 }
 
 void Select(HWND hwnd, RichEditData* d, int anchor, int caret)

@@ -158,3 +158,18 @@ TEST(RichEditRange, TheMouseOverALinkTellsTheParentWhenItAsked)
     MouseMove(edit, plain.x + 1, plain.y + 3);
     EXPECT_EQ(parent.Notes().size(), count);
 }
+
+TEST(RichEditRange, SelectionMovesAreToldWhenAsked)
+{
+    CTestParent parent;
+    HWND edit = parent.Add(MSFTEDIT_CLASS, u"", WS_CHILD | WS_VISIBLE | ES_MULTILINE, kRangeId, RECT{10, 10, 410, 210});
+    SetWindowTextW(edit, u"some words");
+    parent.Notes().clear();
+    SendMessageW(edit, EM_SETSEL, 2, 4);
+    EXPECT_TRUE(parent.Notes().empty());
+    SendMessageW(edit, EM_SETEVENTMASK, 0, ENM_SELCHANGE);
+    SendMessageW(edit, EM_SETSEL, 0, 4);
+    SendMessageW(edit, EM_SETSEL, 0, 4); // not moved: not told again
+    KeyDown(edit, VK_END);
+    EXPECT_EQ(parent.Notes(), (std::vector<Note>{{kRangeId, int(EN_SELCHANGE)}, {kRangeId, int(EN_SELCHANGE)}}));
+}

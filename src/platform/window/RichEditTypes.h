@@ -26,6 +26,15 @@ struct QRVN_PLATFORM_EXPORT TEXTRANGEW {
     LPWSTR lpstrText; // room for the range and a terminating zero
 };
 
+// EN_SELCHANGE: the selection moved (ENM_SELCHANGE); seltyp SEL_EMPTY (0) or SEL_TEXT (1).
+struct QRVN_PLATFORM_EXPORT SELCHANGE {
+    NMHDR nmhdr;
+    CHARRANGE chrg;
+    WORD seltyp;
+};
+constexpr WORD SEL_EMPTY = 0x0000;
+constexpr WORD SEL_TEXT = 0x0001;
+
 // EN_LINK: the mouse over or on a link; chrg is the link's range.
 struct QRVN_PLATFORM_EXPORT ENLINK {
     NMHDR nmhdr;

@@ -6,6 +6,8 @@
 
 #include "platform/window/MessageBoxPresenter.h"
 #include "support/framework/KeyScript.h"
+#include "framework/DialogManager.h"
+#include "ui/richedit/CInsertFilesQueryDlg.h"
 #include "ui/richedit/CInsertHyperlinkDlg.h"
 #include "ui/richedit/CInsertTableDlg.h"
 
@@ -129,4 +131,21 @@ TEST_F(InsertDialogsTest, TheLinkDialogCompletesTextAndAddress)
     ASSERT_EQ(dialog.DoModal(), IDOK);
     EXPECT_EQ(std::u16string(dialog.m_address.GetString()), u"mailto:anna@example.org");
     EXPECT_EQ(std::u16string(dialog.m_displayText.GetString()), u"site");
+}
+
+TEST_F(InsertDialogsTest, InsertFilesAsOffersLinksFirst)
+{
+    for (bool pickAttachments : {false, true}) {
+        CScripted<CInsertFilesQueryDlg> dialog(&m_frame);
+        dialog.script.Check([&] {
+            EXPECT_TRUE(::IsDlgButtonChecked(dialog.m_hWnd, CInsertFilesQueryDlg::kAsLinks));
+            EXPECT_FALSE(::IsDlgButtonChecked(dialog.m_hWnd, CInsertFilesQueryDlg::kAsAttachments));
+            if (pickAttachments)
+                ::CheckRadioButton(dialog.m_hWnd, CInsertFilesQueryDlg::kAsLinks, CInsertFilesQueryDlg::kAsAttachments,
+                                   CInsertFilesQueryDlg::kAsAttachments);
+            ::SendMessageW(dialog.m_hWnd, WM_COMMAND, IDOK, 0);
+        });
+        ASSERT_EQ(dialog.DoModal(), IDOK);
+        EXPECT_EQ(dialog.m_choice, pickAttachments ? 1 : 0);
+    }
 }
