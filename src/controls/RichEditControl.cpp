@@ -1,5 +1,6 @@
 #include "controls/RichEditControl.h"
 
+#include "controls/ControlClock.h"
 #include "controls/ControlData.h"
 #include "controls/ControlNotify.h"
 #include "controls/ControlStyles.h"
@@ -19,6 +20,7 @@
 #include "platform/base/Graphemes.h"
 #include "platform/window/Cursors.h"
 #include "platform/window/DataObject.h"
+#include "platform/window/InputRouting.h"
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "platform/window/RichEditTypes.h"
@@ -32,6 +34,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -80,6 +83,8 @@ struct RichEditData {
     std::vector<Mark> marks; // temporary: drawn, never part of the document
     int frozen = 0;
     std::pair<int, int> notifiedSelection{0, 0};
+    DWORD doubleClickTime = 0; // when and where the last double click was: a press soon after there is a triple click
+    POINT doubleClickPoint{-1000, -1000};
     std::unique_ptr<richedit::ITextStory> story;
     // Decoded pictures by their RTF group, kept while the document holds the group.
     struct ShownPicture {
@@ -549,12 +554,35 @@ bool NotifyLink(HWND hwnd, RichEditData* d, UINT message, WPARAM wParam, LPARAM 
     return NotifyParent(hwnd, EN_LINK, &note.nmhdr) != 0;
 }
 
+// A press within the double-click time of a double click, near where it was.
+bool IsTripleClick(RichEditData* d, LPARAM lParam)
+{
+    const POINT p{short(LOWORD(lParam)), short(HIWORD(lParam))};
+    const bool near = std::abs(p.x - d->doubleClickPoint.x) <= ScaleToScreen(4) && std::abs(p.y - d->doubleClickPoint.y) <= ScaleToScreen(4);
+    const bool soon = ControlClockNow() - d->doubleClickTime <= GetDoubleClickTime();
+    d->doubleClickPoint = POINT{-1000, -1000};
+    return near && soon;
+}
+
+// The paragraph of the position with its end.
+void SelectParagraphAt(HWND hwnd, RichEditData* d, int at)
+{
+    const richtext::CRichTextDoc& doc = d->core.Document();
+    const size_t paragraph = doc.Locate(at).paragraph;
+    const int start = doc.PositionOf(paragraph);
+    Select(hwnd, d, start, start + doc.paragraphs[paragraph].Length());
+}
+
 LRESULT OnMouse(HWND hwnd, RichEditData* d, UINT message, LPARAM lParam)
 {
     switch (message) {
     case WM_LBUTTONDOWN: {
         if (GetFocus() != hwnd)
             SetFocus(hwnd);
+        if (IsTripleClick(d, lParam)) {
+            SelectParagraphAt(hwnd, d, Layout(hwnd, d).HitTest(DocumentPoint(d, lParam)));
+            return 0;
+        }
         int at = Layout(hwnd, d).HitTest(DocumentPoint(d, lParam));
         Select(hwnd, d, KeyHeld(VK_SHIFT) ? d->anchor : at, at);
         d->selecting = true;
@@ -565,7 +593,11 @@ LRESULT OnMouse(HWND hwnd, RichEditData* d, UINT message, LPARAM lParam)
         if (d->selecting)
             Select(hwnd, d, d->anchor, Layout(hwnd, d).HitTest(DocumentPoint(d, lParam)));
         return 0;
-    case WM_LBUTTONDBLCLK: SelectWordAt(hwnd, d, Layout(hwnd, d).HitTest(DocumentPoint(d, lParam))); return 0;
+    case WM_LBUTTONDBLCLK:
+        d->doubleClickTime = ControlClockNow();
+        d->doubleClickPoint = POINT{short(LOWORD(lParam)), short(HIWORD(lParam))};
+        SelectWordAt(hwnd, d, Layout(hwnd, d).HitTest(DocumentPoint(d, lParam)));
+        return 0;
     case WM_LBUTTONUP:
         if (d->selecting) {
             d->selecting = false;

@@ -173,3 +173,23 @@ TEST(RichEditRange, SelectionMovesAreToldWhenAsked)
     KeyDown(edit, VK_END);
     EXPECT_EQ(parent.Notes(), (std::vector<Note>{{kRangeId, int(EN_SELCHANGE)}, {kRangeId, int(EN_SELCHANGE)}}));
 }
+
+TEST(RichEditRange, ATripleClickTakesTheParagraph)
+{
+    CTestParent parent;
+    HWND edit = parent.Add(MSFTEDIT_CLASS, u"", WS_CHILD | WS_VISIBLE | ES_MULTILINE, kRangeId, RECT{10, 10, 410, 210});
+    SetWindowTextW(edit, u"first line\r\nsecond one here\r\nthird");
+    POINTL p{};
+    SendMessageW(edit, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&p), 14);
+    DoubleClick(edit, p.x + 1, p.y + 3);
+    MouseDown(edit, p.x + 1, p.y + 3);
+    MouseUp(edit, p.x + 1, p.y + 3);
+    CHARRANGE r{};
+    SendMessageW(edit, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&r));
+    EXPECT_EQ(r.cpMin, 11);
+    EXPECT_EQ(r.cpMax, 27) << "the paragraph with its end";
+    MouseDown(edit, p.x + 1, p.y + 3); // a fourth press is a plain click again
+    MouseUp(edit, p.x + 1, p.y + 3);
+    SendMessageW(edit, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&r));
+    EXPECT_EQ(r.cpMin, r.cpMax);
+}

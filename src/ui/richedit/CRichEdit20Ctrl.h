@@ -36,6 +36,7 @@ public:
     static constexpr DWORD kOwnMailLinks = 0x8;     // the program makes the mailto links itself
     static constexpr DWORD kUserMaySwitchWrap = 0x10;
     static constexpr DWORD kWordWrap = 0x20;        // lines wrap at the window edge
+    static constexpr DWORD kDialogOpen = 0x100;     // a dialog of the editor is open over the field
     static constexpr DWORD kInternalChange = 0x200; // the program replaces or inserts content
     static constexpr DWORD kNoDrawnScrollBars = 0x1000;
     // The command the owner gets after the user switched word wrap.

@@ -1,6 +1,14 @@
 #include "ui/richedit/CRichEditContainer.h"
 
 #include "controls/ControlStyles.h"
+#include "core/paths/ShellLaunch.h"
+#include "core/windowing/CWindowManager.h"
+#include "core/windowing/WindowHelpers.h"
+#include "draw/Gdi.h"
+#include "framework/CCmdUI.h"
+#include "platform/window/SystemMetrics.h"
+#include "ui/richedit/CInsertHyperlinkDlg.h"
+#include "ui/richedit/CInsertTableDlg.h"
 #include "controls/RichEditTextModel.h"
 #include "framework/FindReplace.h"
 #include "platform/window/MessageBoxPresenter.h"
@@ -13,6 +21,15 @@
 IMPLEMENT_DYNAMIC(CRichEditContainer, CWnd)
 
 BEGIN_MESSAGE_MAP(CRichEditContainer, CWnd)
+    ON_COMMAND_RANGE(CRichEditContainer::kBold, CRichEditContainer::kJustify, OnFormatCommand)
+    ON_COMMAND_RANGE(CRichEditContainer::kShrinkFont, CRichEditContainer::kGrowFont, OnFormatCommand)
+    ON_COMMAND(CRichEditContainer::kInsertHyperlink, EditHyperlinkFromDialog)
+    ON_COMMAND(CRichEditContainer::kEditHyperlink, EditHyperlinkFromDialog)
+    ON_COMMAND(CRichEditContainer::kRemoveHyperlink, OnRemoveHyperlink)
+    ON_UPDATE_COMMAND_UI_RANGE(CRichEditContainer::kBold, CRichEditContainer::kGrowFont, OnUpdateFormatCommand)
+    ON_UPDATE_COMMAND_UI(CRichEditContainer::kInsertHyperlink, OnUpdateFormatCommand)
+    ON_UPDATE_COMMAND_UI(CRichEditContainer::kEditHyperlink, OnUpdateFormatCommand)
+    ON_UPDATE_COMMAND_UI(CRichEditContainer::kRemoveHyperlink, OnUpdateFormatCommand)
     ON_MESSAGE(WM_CREATE, OnCreateMessage)
     ON_MESSAGE(WM_SIZE, OnSizeMessage)
     ON_MESSAGE(WM_SETFOCUS, OnSetFocusMessage)
@@ -204,21 +221,105 @@ BOOL CRichEditContainer::RunFormatCommand(UINT id)
         if (const int size = NextFontSize(SelectionPoints(), id == kGrowFont); size > 0)
             SetSelectionFontSize(size);
         return TRUE;
-    case kRemoveHyperlink: RemoveHyperlink(); return TRUE;
     default: return FALSE;
     }
 }
 
 BOOL CRichEditContainer::OnCommand(WPARAM wParam, LPARAM lParam)
 {
-    const UINT id = LOWORD(wParam);
-    if (id == IDCANCEL) {
+    if (LOWORD(wParam) == IDCANCEL) {
         m_richEdit.SetFocus();
         return TRUE;
     }
-    if (lParam == 0 && IsFormatCommandEnabled() && RunFormatCommand(id))
-        return TRUE;
     return CWnd::OnCommand(wParam, lParam);
+}
+
+void CRichEditContainer::OnFormatCommand(UINT id)
+{
+    if (!IsFormatCommandEnabled())
+        return;
+    if (id == kInsertTable)
+        InsertTableFromDialog();
+    else
+        RunFormatCommand(id);
+}
+
+// The ids of the range this container does not carry out (the ribbon's colour buttons) go on to others.
+void CRichEditContainer::OnUpdateFormatCommand(CCmdUI* ui)
+{
+    static constexpr UINT kOwn[] = {kBold, kItalic, kUnderline, kAlignLeft, kSuperscript, kSubscript, kCenter, kAlignRight,
+                                    kIncreaseIndent, kDecreaseIndent, kBullets, kStrikethrough, kNumbering, kInsertTable,
+                                    kJustify, kShrinkFont, kGrowFont, kInsertHyperlink, kEditHyperlink, kRemoveHyperlink};
+    if (std::find(std::begin(kOwn), std::end(kOwn), ui->m_nID) == std::end(kOwn)) {
+        ui->ContinueRouting();
+        return;
+    }
+    BOOL enabled = IsFormatCommandEnabled();
+    if (enabled && (ui->m_nID == kInsertHyperlink || ui->m_nID == kEditHyperlink)) {
+        HyperlinkInfo info;
+        enabled = m_richEdit.GetHyperlinkInfo(info, FALSE, FALSE) == 0;
+    }
+    ui->Enable(enabled);
+    if (const int checked = IsFormatCommandChecked(ui->m_nID); checked >= 0)
+        ui->SetCheck(checked);
+}
+
+void CRichEditContainer::OnRemoveHyperlink()
+{
+    if (IsFormatCommandEnabled())
+        RemoveHyperlink();
+}
+
+int CRichEditContainer::FitColumnWidth(int clientWidth, int scrollBarWidth, int dpi, int columns)
+{
+    const int visible = MulDiv(clientWidth - scrollBarWidth - 9, 96, std::max(1, dpi));
+    return visible / std::max(1, columns) * 15;
+}
+
+void CRichEditContainer::InsertTableFromDialog()
+{
+    EnterModalState modal(GetParent() ? GetParent()->m_hWnd : m_hWnd);
+    CInsertTableDlg dialog(this);
+    if (dialog.DoModal() != IDOK)
+        return;
+    int width = dialog.m_columnWidth;
+    if (!dialog.m_fixedWidth) {
+        RECT client;
+        m_richEdit.GetClientRect(&client);
+        width = FitColumnWidth(client.right - client.left, GetSystemMetrics(SM_CXHSCROLL), GetScreenDpiX(), dialog.m_columns);
+    }
+    m_richEdit.InsertTable(dialog.m_columns, dialog.m_rows, width);
+}
+
+void CRichEditContainer::EditHyperlinkFromDialog()
+{
+    if (!IsFormatCommandEnabled())
+        return;
+    EnterModalState modal(GetParent() ? GetParent()->m_hWnd : m_hWnd);
+    HyperlinkInfo info;
+    if (m_richEdit.GetHyperlinkInfo(info, TRUE, TRUE) != 0) {
+        MessageBeep(MB_ICONWARNING);
+        return;
+    }
+    if (info.address.IsEmpty() && IsDirectLink(NormalizeLinkAddress(info.displayText, false)))
+        info.address = info.displayText;
+    CInsertHyperlinkDlg dialog(this);
+    dialog.m_displayText = info.displayText;
+    dialog.m_address = info.address;
+    const bool raised = !(m_richEdit.GetFlags() & CRichEdit20Ctrl::kDialogOpen);
+    if (raised)
+        m_richEdit.ModifyFlags(0, CRichEdit20Ctrl::kDialogOpen);
+    if (dialog.DoModal() == IDOK) {
+        if (!dialog.m_address.IsEmpty()) {
+            InsertHyperlink(m_richEdit, info.start, info.end, dialog.m_displayText, dialog.m_address);
+        } else {
+            CHARRANGE range{info.start, info.end};
+            m_richEdit.SendMessage(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
+            m_richEdit.SendMessage(EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(dialog.m_displayText.GetString()));
+        }
+    }
+    if (raised)
+        m_richEdit.ModifyFlags(CRichEdit20Ctrl::kDialogOpen, 0);
 }
 
 int CRichEditContainer::SelectionPoints()

@@ -25,7 +25,7 @@ public:
                           kSubscript = 33836, kCenter = 33837, kAlignRight = 33838, kIncreaseIndent = 33839,
                           kDecreaseIndent = 33840, kBullets = 33841, kStrikethrough = 33842, kNumbering = 33844,
                           kJustify = 33848, kShrinkFont = 33849, kGrowFont = 33850, kInsertHyperlink = 33853,
-                          kEditHyperlink = 35337, kRemoveHyperlink = 35342;
+                          kInsertTable = 33846, kEditHyperlink = 35337, kRemoveHyperlink = 35342;
     static constexpr int kMaxPoints = 1638;
 
     CRichEditContainer() = default;
@@ -56,6 +56,14 @@ public:
     // The next size of the usual list above (below) the selection's; 0 when there is none.
     static int NextFontSize(int points, bool larger);
 
+    // The column width in twips that shares the control's visible width (less a vertical scroll bar
+    // and 9 pixels) among the columns.
+    static int FitColumnWidth(int clientWidth, int scrollBarWidth, int dpi, int columns);
+    // Insert Table and Insert or Edit Hyperlink: their dialogs, then the table or the link; a selection
+    // that cannot become one link (a table, a picture, several links) only beeps.
+    void InsertTableFromDialog();
+    void EditHyperlinkFromDialog();
+
     // Searches from the selection and selects the match; after the first miss of a series it wraps once
     // around the end. Non-zero when found.
     BOOL FindNext(const CString& text, BOOL matchCase, BOOL wholeWord, BOOL down);
@@ -76,6 +84,9 @@ public:
 
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    void OnFormatCommand(UINT id);
+    void OnUpdateFormatCommand(CCmdUI* ui);
+    void OnRemoveHyperlink();
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     LRESULT OnCreateMessage(WPARAM wParam, LPARAM lParam);
     LRESULT OnSizeMessage(WPARAM wParam, LPARAM lParam);

@@ -5,6 +5,7 @@
 #include "ui/controls/ThemedControlsFixture.h"
 
 #include "controls/ControlStyles.h"
+#include "framework/CCmdUI.h"
 #include "platform/files/ProcessLauncher.h"
 #include "platform/window/RichEditTypes.h"
 #include "ui/richedit/CRichEditContainer.h"
@@ -192,4 +193,36 @@ TEST_F(RichEditContainerTest, LinksOpenOnAClickNotADragAndComeOutAsText)
     EXPECT_TRUE(m_editor.RemoveHyperlink());
     EXPECT_EQ(NoteText(m_editor), u"visit https://example.org today");
     EXPECT_EQ(RtfOf(m_editor).find("HYPERLINK"), std::string::npos);
+}
+
+namespace {
+class CRecordedCmdUI : public CCmdUI {
+public:
+    void Enable(BOOL on) override { enabled = on; }
+    void SetCheck(int check) override { checked = check; }
+    BOOL enabled = -1;
+    int checked = -1;
+};
+} // namespace
+
+TEST_F(RichEditContainerTest, TheRibbonsStateComesThroughCommandRouting)
+{
+    m_editor.m_richEdit.SetPlainText(u"plain words");
+    Select(0, 5);
+    m_editor.OnCmdMsg(CRichEditContainer::kItalic, CN_COMMAND, nullptr, nullptr);
+    for (UINT id : {CRichEditContainer::kItalic, CRichEditContainer::kBold, CRichEditContainer::kInsertHyperlink}) {
+        CRecordedCmdUI ui;
+        ui.m_nID = id;
+        EXPECT_TRUE(ui.DoUpdate(&m_editor, FALSE)) << id;
+        EXPECT_EQ(ui.enabled, TRUE) << id;
+        EXPECT_EQ(ui.checked, id == CRichEditContainer::kItalic ? 1 : id == CRichEditContainer::kBold ? 0 : -1) << id;
+    }
+    m_editor.SetReadOnly(TRUE);
+    CRecordedCmdUI off;
+    off.m_nID = CRichEditContainer::kBold;
+    off.DoUpdate(&m_editor, FALSE);
+    EXPECT_EQ(off.enabled, FALSE);
+    // The fitted column width: the visible width less a scroll bar and 9 pixels, at 96 DPI, in twips.
+    EXPECT_EQ(CRichEditContainer::FitColumnWidth(400, 17, 96, 3), 124 * 15);
+    EXPECT_EQ(CRichEditContainer::FitColumnWidth(600, 26, 144, 3), 125 * 15);
 }
