@@ -4,7 +4,9 @@
 // itself) with Test enabled only for an address that is not blank.
 #include "ui/controls/ThemedControlsFixture.h"
 
+#include "core/windowing/WindowHelpers.h"
 #include "platform/window/MessageBoxPresenter.h"
+#include "support/draw/DrawTestSupport.h"
 #include "support/framework/KeyScript.h"
 #include "framework/DialogManager.h"
 #include "ui/richedit/CInsertFilesQueryDlg.h"
@@ -148,4 +150,36 @@ TEST_F(InsertDialogsTest, InsertFilesAsOffersLinksFirst)
         ASSERT_EQ(dialog.DoModal(), IDOK);
         EXPECT_EQ(dialog.m_choice, pickAttachments ? 1 : 0);
     }
+}
+
+TEST_F(InsertDialogsTest, PicturesOfTheThreeDialogs)
+{
+    const struct {
+        const char* name;
+        COLORREF base;
+    } themes[] = {{"white", 0xFFFFFF}, {"dark", 0}};
+    for (const auto& theme : themes) {
+        ApplyTheme(theme.base);
+        for (int dpi : {96, 144}) {
+            SetScreenDpi(dpi, dpi);
+            const std::string suffix = std::string("-") + theme.name + "-" + std::to_string(dpi) + ".png";
+            auto shoot = [&](CDialog& dialog, testsupport::CKeyScript& script, const char* name) {
+                script.Check([&] {
+                    const std::string path = testsupport::LookPath(std::string("richedit/") + name + suffix);
+                    EXPECT_TRUE(testsupport::RenderWindowToPng(dialog.m_hWnd, path)) << path;
+                    ::SendMessageW(dialog.m_hWnd, WM_COMMAND, IDCANCEL, 0);
+                });
+                dialog.DoModal();
+            };
+            CScripted<CInsertTableDlg> table(&m_frame);
+            shoot(table, table.script, "insert-table");
+            CScripted<CInsertHyperlinkDlg> link(&m_frame);
+            link.m_displayText = u"the hotel's page";
+            link.m_address = u"https://example.org/lisbon";
+            shoot(link, link.script, "insert-link");
+            CScripted<CInsertFilesQueryDlg> files(&m_frame);
+            shoot(files, files.script, "insert-files");
+        }
+    }
+    SetScreenDpi(96, 96);
 }
