@@ -75,6 +75,7 @@ struct RichEditData {
     // Set on a caret: what the next typed text takes, until the caret moves.
     std::optional<std::pair<richtext::CharFormatValues, uint32_t>> typingFormat;
     LONG limit = -1; // the most characters typing and pasting may make; -1 none
+    bool plainText = false; // the clipboard gives and takes text only
     std::optional<RECT> formatRect; // EM_SETRECT's; none: the client area less the margins
     struct Mark {
         int start, end;
@@ -348,7 +349,7 @@ bool CopySelection(HWND hwnd, RichEditData* d)
     }
     std::string rtf = d->core.GetRtf(d->SelStart(), d->SelEnd());
     bool put = AddClipboardBytes(CF_UNICODETEXT, shown.c_str(), (shown.size() + 1) * sizeof(char16_t))
-        && AddClipboardBytes(RtfClipboardFormat(), rtf.c_str(), rtf.size() + 1);
+        && (d->plainText || AddClipboardBytes(RtfClipboardFormat(), rtf.c_str(), rtf.size() + 1));
     CloseClipboard();
     return put;
 }
@@ -378,7 +379,8 @@ void Paste(HWND hwnd, RichEditData* d)
         return;
     }
     Layout(hwnd, d);
-    std::string rtf = IsClipboardFormatAvailable(RtfClipboardFormat()) ? ClipboardBytes(hwnd, RtfClipboardFormat()) : std::string();
+    std::string rtf = !d->plainText && IsClipboardFormatAvailable(RtfClipboardFormat()) ? ClipboardBytes(hwnd, RtfClipboardFormat())
+                                                                                        : std::string();
     if (size_t end = rtf.find('\0'); end != std::string::npos)
         rtf.resize(end);
     if (rtf.empty()) {
@@ -1330,6 +1332,12 @@ LRESULT RichEditMessage(HWND hwnd, RichEditData* d, UINT message, WPARAM wParam,
     case EM_LIMITTEXT: d->limit = wParam == 0 ? -1 : LONG(wParam); return 0;
     case EM_EXLIMITTEXT: d->limit = lParam == 0 ? -1 : LONG(lParam); return 0;
     case EM_GETLIMITTEXT: return LRESULT(d->limit);
+    case EM_SETTEXTMODE: d->plainText = (wParam & TM_PLAINTEXT) != 0; return 0;
+    case EM_GETTEXTMODE: return LRESULT(d->plainText ? TM_PLAINTEXT : TM_RICHTEXT);
+    case EM_CANPASTE:
+        return !IsReadOnly(hwnd) && (IsClipboardFormatAvailable(CF_UNICODETEXT) || (!d->plainText && IsClipboardFormatAvailable(RtfClipboardFormat())))
+            ? TRUE
+            : FALSE;
     case EM_FINDTEXTEX: return FindText(hwnd, d, wParam, reinterpret_cast<FINDTEXTEXW*>(lParam));
     case EM_GETOLEINTERFACE:
         if (!d->story)
@@ -1457,7 +1465,7 @@ LRESULT RichEditMessage(HWND hwnd, RichEditData* d, UINT message, WPARAM wParam,
 bool IsRichEditMessage(UINT message)
 {
     return (message >= EM_GETSEL && message <= EM_CHARFROMPOS) || (message >= WM_USER + 52 && message <= WM_USER + 85)
-        || message == EM_FINDTEXTEX;
+        || message == EM_FINDTEXTEX || message == EM_CANPASTE || message == EM_SETTEXTMODE || message == EM_GETTEXTMODE;
 }
 } // namespace
 

@@ -59,6 +59,13 @@ constexpr UINT EM_STREAMOUT = WM_USER + 74;      // wParam SF_ bits, lParam EDIT
 // wParam FR_DOWN | FR_MATCHCASE | FR_WHOLEWORD, lParam FINDTEXTEXW*: the match's start (and chrgText), or -1.
 // Searching up, chrg runs from cpMin back to cpMax.
 constexpr UINT EM_FINDTEXTEX = WM_USER + 124;
+// wParam a clipboard format (0: any the control takes): whether a paste would insert something.
+constexpr UINT EM_CANPASTE = WM_USER + 50;
+// wParam TM_PLAINTEXT (pastes and copies text only) or TM_RICHTEXT.
+constexpr UINT EM_SETTEXTMODE = WM_USER + 89;
+constexpr UINT EM_GETTEXTMODE = WM_USER + 90;
+constexpr WPARAM TM_PLAINTEXT = 1;
+constexpr WPARAM TM_RICHTEXT = 2;
 constexpr UINT EM_REDO = WM_USER + 84;
 constexpr UINT EM_CANREDO = WM_USER + 85;
 
@@ -69,6 +76,8 @@ constexpr WPARAM SFF_SELECTION = 0x8000; // in: replace the selection; out: the 
 
 constexpr DWORD ENM_CHANGE = 0x00000001;
 constexpr DWORD ENM_UPDATE = 0x00000002;
+constexpr DWORD ENM_KEYEVENTS = 0x00010000;
+constexpr DWORD ENM_MOUSEEVENTS = 0x00020000;
 constexpr DWORD ENM_SELCHANGE = 0x00080000;
 constexpr DWORD ENM_LINK = 0x04000000;
 constexpr UINT EN_SELCHANGE = 0x0702;

@@ -13,6 +13,7 @@
 #include <string>
 
 struct ControlColorSet;
+class CCmdUI;
 namespace richedit {
 class ITextStory;
 }
@@ -34,6 +35,8 @@ public:
     static constexpr DWORD kThemedBorder = 0x2;     // the control draws the theme's edit frame itself
     static constexpr DWORD kHotBorder = 0x4;        // the host's frame follows the pointer
     static constexpr DWORD kOwnMailLinks = 0x8;     // the program makes the mailto links itself
+    static constexpr DWORD kPlainText = 0x1;        // the clipboard gives and takes text only
+    static constexpr DWORD kSpellingAllowed = 0x10000;
     static constexpr DWORD kUserMaySwitchWrap = 0x10;
     static constexpr DWORD kWordWrap = 0x20;        // lines wrap at the window edge
     static constexpr DWORD kDialogOpen = 0x100;     // a dialog of the editor is open over the field
@@ -41,11 +44,20 @@ public:
     static constexpr DWORD kNoDrawnScrollBars = 0x1000;
     // The command the owner gets after the user switched word wrap.
     static constexpr UINT kWordWrapSwitched = 35311;
+    static constexpr UINT kToggleWordWrap = 35310;
+    static constexpr UINT kUndo2 = 34970, kRedo2 = 34971;
 
     CRichEdit20Ctrl() = default;
     ~CRichEdit20Ctrl() override;
 
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+    // A plain-text field: the themed border, text only on the clipboard, EN_CHANGE (and EN_LINK with
+    // linkNotify) to the parent, the selection shown without the focus. Links are not found
+    // automatically in this control, whatever autoUrl asks.
+    void InitPlainText(BOOL linkNotify, BOOL autoUrl);
+    // The same for a field that may check spelling and make its own e-mail links (only where the
+    // system's control did not: never here).
+    void InitPlainTextEx(BOOL linkNotify, BOOL autoUrl, BOOL ownEmailLinks, BOOL spellingAllowed);
 
     DWORD GetFlags() const { return m_flags; }
     // The host sets kHotBorder and kNoDrawnScrollBars itself, the other bits follow the calls below.
@@ -93,6 +105,13 @@ public:
     // Read-only shows the button face, editable the remembered background.
     void SetReadOnly(BOOL readOnly);
 
+    // The clipboard as the field's commands use it: Copy puts the selection's text (non-zero when it
+    // did), Cut copies and clears, Paste takes what the field takes; CanPaste is 0 when read-only.
+    virtual BOOL CopySelection();
+    virtual BOOL CutSelection();
+    virtual void PasteFromClipboard();
+    BOOL CanPaste() const;
+
     // The link the selection is in or covers: 0 when the range can be made one link, 1 when it cannot
     // (tables, pictures, several links). With select, a widened range becomes the selection.
     int GetHyperlinkInfo(HyperlinkInfo& info, BOOL wantText, BOOL select);
@@ -117,6 +136,8 @@ public:
 
 protected:
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    void OnEditCommand(UINT id);
+    void OnUpdateEditCommand(CCmdUI* ui);
     LRESULT OnNcCalcSize(WPARAM wParam, LPARAM lParam);
     LRESULT OnNcPaint(WPARAM wParam, LPARAM lParam);
     LRESULT OnPaint(WPARAM wParam, LPARAM lParam);

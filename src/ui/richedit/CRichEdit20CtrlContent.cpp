@@ -231,3 +231,55 @@ void CRichEdit20Ctrl::OnToggleWordWrap()
     if (owner)
         ::SendMessageW(owner, WM_COMMAND, kWordWrapSwitched, 0);
 }
+
+void CRichEdit20Ctrl::InitPlainText(BOOL linkNotify, BOOL autoUrl)
+{
+    InitPlainTextEx(linkNotify, autoUrl, FALSE, FALSE);
+    ModifyStyle(0, ES_NOHIDESEL);
+}
+
+// The control finds no links by itself, so autoUrl changes nothing; the program's own e-mail links
+// were for systems whose control did not find them (never this one).
+void CRichEdit20Ctrl::InitPlainTextEx(BOOL linkNotify, BOOL /*autoUrl*/, BOOL /*ownEmailLinks*/, BOOL spellingAllowed)
+{
+    UseThemedBorder();
+    m_flags |= kPlainText;
+    m_flags = spellingAllowed ? (m_flags | kSpellingAllowed) : (m_flags & ~kSpellingAllowed);
+    SendMessage(EM_SETTEXTMODE, TM_PLAINTEXT);
+    DWORD mask = ENM_CHANGE;
+    if (spellingAllowed)
+        mask |= ENM_KEYEVENTS | ENM_MOUSEEVENTS;
+    else if (m_flags & kOwnMailLinks)
+        mask |= ENM_KEYEVENTS;
+    if (linkNotify)
+        mask |= ENM_LINK;
+    SendMessage(EM_SETEVENTMASK, 0, LPARAM(mask));
+}
+
+BOOL CRichEdit20Ctrl::CopySelection()
+{
+    CHARRANGE selection{};
+    SendMessage(EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&selection));
+    if (selection.cpMin == selection.cpMax)
+        return FALSE;
+    SendMessage(WM_COPY);
+    return TRUE;
+}
+
+BOOL CRichEdit20Ctrl::CutSelection()
+{
+    if (!CopySelection())
+        return FALSE;
+    SendMessage(WM_CLEAR);
+    return TRUE;
+}
+
+void CRichEdit20Ctrl::PasteFromClipboard()
+{
+    SendMessage(WM_PASTE);
+}
+
+BOOL CRichEdit20Ctrl::CanPaste() const
+{
+    return !IsReadOnly() && SendMessage(EM_CANPASTE) ? TRUE : FALSE;
+}

@@ -4,7 +4,10 @@
 #include "ui/controls/ThemedControlsFixture.h"
 
 #include "controls/ControlStyles.h"
+#include "framework/CCmdUI.h"
 #include "framework/ControlMessages.h"
+#include "framework/StandardCommands.h"
+#include "platform/window/DataObject.h"
 #include "platform/window/SystemColors.h"
 #include "platform/window/RichEditTypes.h"
 #include "ui/richedit/CRichEdit20Ctrl.h"
@@ -253,4 +256,53 @@ TEST_F(RichEditContentTest, HyperlinkInfoFindsTheLinkTheWordOrWhyNot)
     text.InsertTable(1, 1, 1000);
     text.SendMessage(EM_SETSEL, 0, -1);
     EXPECT_EQ(text.GetHyperlinkInfo(info, TRUE, FALSE), 1);
+}
+
+namespace {
+class CEditCmdUI : public CCmdUI {
+public:
+    void Enable(BOOL on) override { enabled = on; }
+    BOOL enabled = -1;
+};
+
+BOOL EditCommandEnabled(CRichEdit20Ctrl& field, UINT id)
+{
+    CEditCmdUI ui;
+    ui.m_nID = id;
+    ui.DoUpdate(&field, FALSE);
+    return ui.enabled;
+}
+} // namespace
+
+TEST_F(RichEditContentTest, APlainFieldsClipboardCommandsMoveTextOnly)
+{
+    CRichEdit20Ctrl field;
+    Make(field);
+    field.InitPlainText(TRUE, TRUE);
+    EXPECT_TRUE(field.GetFlags() & CRichEdit20Ctrl::kPlainText);
+    EXPECT_EQ(field.SendMessage(EM_GETEVENTMASK), LRESULT(ENM_CHANGE | ENM_LINK));
+    field.SetRtf("{\\rtf1 plain \\b bold\\b0  end}", FALSE);
+    field.SendMessage(EM_SETSEL, 0, 0);
+    EXPECT_FALSE(EditCommandEnabled(field, ID_EDIT_COPY));
+    EXPECT_FALSE(EditCommandEnabled(field, ID_EDIT_UNDO));
+    EXPECT_TRUE(EditCommandEnabled(field, ID_EDIT_SELECT_ALL));
+    field.SendMessage(EM_SETSEL, 6, 10);
+    EXPECT_TRUE(EditCommandEnabled(field, ID_EDIT_COPY));
+    field.OnCmdMsg(ID_EDIT_COPY, CN_COMMAND, nullptr, nullptr);
+    EXPECT_FALSE(IsClipboardFormatAvailable(RegisterClipboardFormatW(u"Rich Text Format"))) << "text only";
+    EXPECT_TRUE(EditCommandEnabled(field, ID_EDIT_PASTE));
+    field.SendMessage(EM_SETSEL, 0, 5);
+    field.OnCmdMsg(ID_EDIT_PASTE, CN_COMMAND, nullptr, nullptr);
+    EXPECT_EQ(TextOf(field), u"bold bold end");
+    EXPECT_EQ(StreamedRtf(field).find("\\b bold bold"), std::string::npos) << "the pasted word is not bold";
+    EXPECT_TRUE(EditCommandEnabled(field, ID_EDIT_UNDO));
+    field.OnCmdMsg(CRichEdit20Ctrl::kUndo2, CN_COMMAND, nullptr, nullptr);
+    EXPECT_EQ(TextOf(field), u"plain bold end");
+    field.SendMessage(EM_SETSEL, 0, 6);
+    EXPECT_TRUE(field.CutSelection());
+    EXPECT_EQ(TextOf(field), u"bold end");
+    field.SetReadOnly(TRUE);
+    EXPECT_FALSE(EditCommandEnabled(field, ID_EDIT_PASTE));
+    EXPECT_FALSE(EditCommandEnabled(field, ID_EDIT_CUT));
+    EXPECT_FALSE(field.CanPaste());
 }
