@@ -86,6 +86,9 @@ struct RichEditData {
     std::pair<int, int> notifiedSelection{0, 0};
     DWORD doubleClickTime = 0; // when and where the last double click was: a press soon after there is a triple click
     POINT doubleClickPoint{-1000, -1000};
+    // A press inside the selection: it drags the selected text once the pointer moves.
+    bool dragPending = false, dragging = false;
+    POINT dragStart{0, 0};
     std::unique_ptr<richedit::ITextStory> story;
     // Decoded pictures by their RTF group, kept while the document holds the group.
     struct ShownPicture {
@@ -575,7 +578,42 @@ void SelectParagraphAt(HWND hwnd, RichEditData* d, int at)
     Select(hwnd, d, start, start + doc.paragraphs[paragraph].Length());
 }
 
-LRESULT OnMouse(HWND hwnd, RichEditData* d, UINT message, LPARAM lParam)
+// Drops the dragged selection at the position: moved there, or copied with Ctrl; one undo step. The
+// dropped text is selected. A drop inside the selection only puts the caret there.
+void DropSelection(HWND hwnd, RichEditData* d, int at, bool copy)
+{
+    const int start = d->SelStart(), end = d->SelEnd();
+    if (at >= start && at <= end) {
+        Select(hwnd, d, at, at);
+        return;
+    }
+    const std::string rtf = d->core.GetRtf(start, end);
+    const int before = d->core.Length();
+    d->core.BeginGroup();
+    int target = at;
+    if (!copy && at > end) {
+        d->core.InsertRtf(at, rtf);
+        d->core.Delete(start, end);
+        target = at - (end - start);
+    } else {
+        if (!copy) // a drop before the selection: the drop point stays where it is
+            d->core.Delete(start, end);
+        d->core.InsertRtf(target, rtf);
+    }
+    d->core.EndGroup();
+    const int added = d->core.Length() - before + (copy ? 0 : end - start);
+    d->anchor = target;
+    d->caret = target + added;
+    Changed(hwnd, d);
+}
+
+bool MovedEnough(const RichEditData* d, LPARAM lParam)
+{
+    const int x = short(LOWORD(lParam)), y = short(HIWORD(lParam));
+    return std::abs(x - d->dragStart.x) > ScaleToScreen(3) || std::abs(y - d->dragStart.y) > ScaleToScreen(3);
+}
+
+LRESULT OnMouse(HWND hwnd, RichEditData* d, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_LBUTTONDOWN: {
@@ -586,12 +624,21 @@ LRESULT OnMouse(HWND hwnd, RichEditData* d, UINT message, LPARAM lParam)
             return 0;
         }
         int at = Layout(hwnd, d).HitTest(DocumentPoint(d, lParam));
+        if (!KeyHeld(VK_SHIFT) && !IsReadOnly(hwnd) && at > d->SelStart() && at < d->SelEnd()) {
+            d->dragPending = true;
+            d->dragging = false;
+            d->dragStart = POINT{short(LOWORD(lParam)), short(HIWORD(lParam))};
+            SetCapture(hwnd);
+            return 0;
+        }
         Select(hwnd, d, KeyHeld(VK_SHIFT) ? d->anchor : at, at);
         d->selecting = true;
         SetCapture(hwnd);
         return 0;
     }
     case WM_MOUSEMOVE:
+        if (d->dragPending && !d->dragging && MovedEnough(d, lParam))
+            d->dragging = true;
         if (d->selecting)
             Select(hwnd, d, d->anchor, Layout(hwnd, d).HitTest(DocumentPoint(d, lParam)));
         return 0;
@@ -601,6 +648,17 @@ LRESULT OnMouse(HWND hwnd, RichEditData* d, UINT message, LPARAM lParam)
         SelectWordAt(hwnd, d, Layout(hwnd, d).HitTest(DocumentPoint(d, lParam)));
         return 0;
     case WM_LBUTTONUP:
+        if (d->dragPending) {
+            const bool dragged = d->dragging || MovedEnough(d, lParam);
+            d->dragPending = d->dragging = false;
+            ReleaseCapture();
+            const int at = Layout(hwnd, d).HitTest(DocumentPoint(d, lParam));
+            if (dragged)
+                DropSelection(hwnd, d, at, (wParam & MK_CONTROL) || KeyHeld(VK_CONTROL));
+            else
+                Select(hwnd, d, at, at); // a click inside the selection, no drag
+            return 0;
+        }
         if (d->selecting) {
             d->selecting = false;
             ReleaseCapture();
@@ -1507,7 +1565,7 @@ LRESULT RichEditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     case WM_MOUSEMOVE:
         if (NotifyLink(hwnd, d, message, wParam, lParam, POINT{short(LOWORD(lParam)), short(HIWORD(lParam))}))
             return 0;
-        return OnMouse(hwnd, d, message, lParam);
+        return OnMouse(hwnd, d, message, wParam, lParam);
     case WM_SETCURSOR: {
         POINT p;
         GetCursorPos(&p);
@@ -1526,7 +1584,7 @@ LRESULT RichEditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         if (!IsReadOnly(hwnd))
             ClearSelection(hwnd, d);
         return 0;
-    case WM_CAPTURECHANGED: d->selecting = false; return 0;
+    case WM_CAPTURECHANGED: d->selecting = d->dragPending = d->dragging = false; return 0;
     case WM_MOUSEWHEEL: OnWheel(hwnd, d, wParam); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_PAINT: {

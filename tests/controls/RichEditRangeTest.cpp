@@ -193,3 +193,39 @@ TEST(RichEditRange, ATripleClickTakesTheParagraph)
     SendMessageW(edit, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&r));
     EXPECT_EQ(r.cpMin, r.cpMax);
 }
+
+TEST(RichEditRange, DraggingTheSelectionMovesItAndCtrlCopies)
+{
+    CTestParent parent;
+    HWND edit = parent.Add(MSFTEDIT_CLASS, u"", WS_CHILD | WS_VISIBLE | ES_MULTILINE, kRangeId, RECT{10, 10, 410, 210});
+    LoadRangeRtf(edit, "{\\rtf1 one \\b two\\b0  three}");
+    ASSERT_EQ(TextOf(edit), u"one two three");
+    auto drag = [&](int from, int to, WPARAM keys) {
+        POINTL a{}, b{};
+        SendMessageW(edit, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&a), from);
+        SendMessageW(edit, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&b), to);
+        SendMessageW(edit, WM_LBUTTONDOWN, MK_LBUTTON | keys, MAKELPARAM(a.x + 2, a.y + 3));
+        SendMessageW(edit, WM_MOUSEMOVE, MK_LBUTTON | keys, MAKELPARAM(b.x, b.y + 3));
+        SendMessageW(edit, WM_LBUTTONUP, keys, MAKELPARAM(b.x, b.y + 3));
+    };
+    SendMessageW(edit, EM_SETSEL, 4, 7); // "two", bold
+    drag(5, 13, 0);
+    EXPECT_EQ(TextOf(edit), u"one  threetwo");
+    CHARRANGE r{};
+    SendMessageW(edit, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&r));
+    EXPECT_EQ(r.cpMin, 10);
+    EXPECT_EQ(r.cpMax, 13);
+    EXPECT_NE(RangeRtf(edit).find("\\b two"), std::string::npos) << "the moved text keeps its format";
+    SendMessageW(edit, EM_UNDO, 0, 0);
+    EXPECT_EQ(TextOf(edit), u"one two three") << "one undo step";
+    SendMessageW(edit, EM_SETSEL, 4, 7);
+    drag(5, 0, MK_CONTROL);
+    EXPECT_EQ(TextOf(edit), u"twoone two three");
+    // A press inside the selection without a drag puts the caret there.
+    SendMessageW(edit, EM_SETSEL, 0, 3);
+    drag(1, 1, 0);
+    SendMessageW(edit, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&r));
+    EXPECT_EQ(r.cpMin, 1);
+    EXPECT_EQ(r.cpMax, 1);
+    EXPECT_EQ(TextOf(edit), u"twoone two three");
+}
