@@ -7,11 +7,13 @@
 #include "controls/ControlStyles.h"
 #include "framework/CCmdUI.h"
 #include "platform/files/ProcessLauncher.h"
+#include "platform/images/CRasterImage.h"
 #include "platform/window/RichEditTypes.h"
 #include "ui/richedit/CRichEditContainer.h"
 
 #include <string>
 #include <tuple>
+#include <vector>
 
 using namespace themedtest;
 
@@ -225,4 +227,45 @@ TEST_F(RichEditContainerTest, TheRibbonsStateComesThroughCommandRouting)
     // The fitted column width: the visible width less a scroll bar and 9 pixels, at 96 DPI, in twips.
     EXPECT_EQ(CRichEditContainer::FitColumnWidth(400, 17, 96, 3), 124 * 15);
     EXPECT_EQ(CRichEditContainer::FitColumnWidth(600, 26, 144, 3), 125 * 15);
+}
+
+// What a person does in a note, in one go: types, bolds a word, adds a link, a table and a picture,
+// finds a word and undoes the table; the note read back keeps the rest and writes the same bytes again.
+TEST_F(RichEditContainerTest, ANoteWrittenFormattedAndReadBack)
+{
+    CRichEditBaseCtrl& note = m_editor.m_richEdit;
+    for (char16_t c : std::u16string(u"Gr\u00fc\u00dfe \u0436 \U0001F600 from Lisbon")) {
+        note.SendMessage(WM_CHAR, WPARAM(c));
+    }
+    EXPECT_EQ(NoteText(m_editor), u"Gr\u00fc\u00dfe \u0436 \U0001F600 from Lisbon");
+    Select(13, 13); // in "from"
+    Command(CRichEditContainer::kBold);
+    Select(18, 24);
+    InsertHyperlink(note, 18, 24, u"Lisbon", u"https://example.org/lisbon");
+    note.SendMessage(WM_CHAR, u'\r');
+    note.InsertTable(3, 2, 1000);
+    const std::string withTable = RtfOf(m_editor);
+    CRasterImage picture;
+    picture.Create(12, 8, RgbaPixel{30, 120, 200, 255});
+    std::vector<unsigned char> png;
+    picture.Encode(imageformat::kPng, png);
+    const std::string pictureRtf = CRichEditContainer::BuildPictureRtf(png, 12, 8, false);
+    note.SendMessage(EM_SETSEL, 0, 0);
+    note.InsertRtf(pictureRtf.c_str(), pictureRtf.size());
+    m_editor.BeginFindSeries();
+    EXPECT_TRUE(m_editor.FindNext(u"from", TRUE, TRUE, TRUE));
+    // Undo the picture, then the table.
+    note.SendMessage(EM_UNDO);
+    EXPECT_EQ(RtfOf(m_editor), withTable);
+    note.SendMessage(EM_UNDO);
+    const std::string rtf = RtfOf(m_editor);
+    EXPECT_EQ(rtf.find("\\row"), std::string::npos) << "the table is gone";
+    EXPECT_NE(rtf.find("\\b from"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("HYPERLINK \"https://example.org/lisbon\""), std::string::npos) << rtf;
+    // Read back into another editor: the same text, and the same bytes when written again.
+    CRichEditContainer reopened;
+    ASSERT_TRUE(reopened.Create(RECT{10, 270, 410, 470}, &m_frame, kContainerId + 1));
+    reopened.m_richEdit.SetRtf(rtf.c_str(), FALSE);
+    EXPECT_EQ(NoteText(reopened), NoteText(m_editor));
+    EXPECT_EQ(RtfOf(reopened), rtf);
 }
