@@ -76,6 +76,7 @@ struct RichEditData {
     std::optional<std::pair<richtext::CharFormatValues, uint32_t>> typingFormat;
     LONG limit = -1; // the most characters typing and pasting may make; -1 none
     bool plainText = false; // the clipboard gives and takes text only
+    WPARAM autoLinks = 0;   // AURL_ bits: addresses written in the text act as links
     std::optional<RECT> formatRect; // EM_SETRECT's; none: the client area less the margins
     struct Mark {
         int start, end;
@@ -526,12 +527,35 @@ POINT DocumentPoint(const RichEditData* d, LPARAM lParam)
 }
 
 // The link field whose result holds the position's character: its range, or none.
+// The addresses written in a paragraph that act as links, in document positions.
+std::vector<std::pair<int, int>> AddressLinksOf(const RichEditData* d, size_t paragraph)
+{
+    std::vector<std::pair<int, int>> links;
+    if (!d->autoLinks)
+        return links;
+    const richtext::CRichTextDoc& doc = d->core.Document();
+    const int start = doc.PositionOf(paragraph);
+    const std::u16string_view text(d->text.data() + start, size_t(doc.paragraphs[paragraph].TextLength()));
+    for (auto [a, b] : richedit::FindAddressLinks(text)) {
+        const bool mail = text.substr(size_t(a), size_t(b - a)).find(u'@') != std::u16string_view::npos
+            && text.substr(size_t(a), 4) != u"http" && text.substr(size_t(a), 4) != u"www.";
+        if (mail ? (d->autoLinks & AURL_ENABLEEMAILADDR) : (d->autoLinks & AURL_ENABLEURL))
+            links.emplace_back(start + a, start + b);
+    }
+    return links;
+}
+
+// The link (a link field, or an address acting as one) that holds the position's character.
 std::optional<CHARRANGE> LinkAt(const RichEditData* d, int position)
 {
     int start = 0, end = 0, field = 0;
-    if (!richedit::LinkRangeAt(d->core.Document(), position, start, end, field))
-        return std::nullopt;
-    return CHARRANGE{start, end};
+    if (richedit::LinkRangeAt(d->core.Document(), position, start, end, field))
+        return CHARRANGE{start, end};
+    if (d->autoLinks && position >= 0 && position < int(d->text.size()))
+        for (auto [a, b] : AddressLinksOf(d, d->core.Document().Locate(position).paragraph))
+            if (position >= a && position < b)
+                return CHARRANGE{a, b};
+    return std::nullopt;
 }
 
 // The character under the point (not the nearest boundary): the one the pointer is over.
@@ -737,7 +761,7 @@ COLORREF AutomaticTextColor(const RichEditData* d)
 
 // One stretch of a piece in one colour.
 void PaintText(HDC dc, const RichEditData* d, const LaidLine& line, const richedit::LinePiece& piece, int from, int to,
-               int dx, int dy, COLORREF color)
+               int dx, int dy, COLORREF color, bool link = false)
 {
     if (from >= to)
         return;
@@ -750,7 +774,9 @@ void PaintText(HDC dc, const RichEditData* d, const LaidLine& line, const riched
     TextOutW(dc, x, baseline, shown.data(), int(shown.size()));
     int right = line.x[size_t(to - line.start)] - dx;
     COLORREF lineColor = piece.format->underlineColor > 0 ? ColorOf(d->core.Document(), piece.format->underlineColor, color) : color;
-    PaintUnderline(dc, piece.format->underline, x, right, baseline, *piece.font, lineColor);
+    const richtext::Underline underline =
+        link && piece.format->underline == richtext::Underline::None ? richtext::Underline::Single : piece.format->underline;
+    PaintUnderline(dc, underline, x, right, baseline, *piece.font, lineColor);
     if (piece.format->strike) {
         int thickness = std::max(1, (piece.font->ascent + piece.font->descent) / 18);
         int y = baseline - piece.font->ascent / 3;
@@ -808,6 +834,14 @@ void PaintObject(HDC dc, RichEditData* d, const LaidLine& line, const richedit::
     DeleteDC(source);
 }
 
+// Addresses acting as links show in a blue that reads on the field's background, light or dark.
+COLORREF AddressLinkColor(const RichEditData* d)
+{
+    const COLORREF back = d->background != CLR_INVALID ? d->background : GetSysColor(COLOR_WINDOW);
+    const int luminance = (GetRValue(back) * 3 + GetGValue(back) * 6 + GetBValue(back)) / 10;
+    return luminance < 128 ? RGB(110, 170, 255) : RGB(0, 90, 200);
+}
+
 void PaintLine(HDC dc, const RichEditData* d, const LaidLine& line, const richtext::CRichTextDoc& doc, bool showSelection,
                int dx, int dy)
 {
@@ -815,6 +849,7 @@ void PaintLine(HDC dc, const RichEditData* d, const LaidLine& line, const richte
     int selEnd = showSelection ? std::clamp(d->SelEnd(), line.start, line.end) : line.start;
     auto xAt = [&](int pos) { return line.x[size_t(pos - line.start)] - dx; };
     int top = line.top - dy, bottom = top + line.height;
+    const std::vector<std::pair<int, int>> links = AddressLinksOf(d, line.paragraph);
     for (const richedit::LinePiece& piece : line.pieces)
         if (piece.format->backColor > 0)
             FillBand(dc, xAt(piece.start), top, xAt(piece.end), bottom, ColorOf(doc, piece.format->backColor, 0));
@@ -829,10 +864,22 @@ void PaintLine(HDC dc, const RichEditData* d, const LaidLine& line, const richte
             continue;
         }
         COLORREF color = ColorOf(doc, piece.format->textColor, AutomaticTextColor(d));
-        int a = std::clamp(selStart, piece.start, piece.end), b = std::clamp(selEnd, piece.start, piece.end);
-        PaintText(dc, d, line, piece, piece.start, a, dx, dy, color);
-        PaintText(dc, d, line, piece, a, b, dx, dy, GetSysColor(COLOR_HIGHLIGHTTEXT));
-        PaintText(dc, d, line, piece, b, piece.end, dx, dy, color);
+        // Stretches apart where the selection or an address acting as a link begins or ends.
+        std::vector<int> cuts{piece.start, piece.end, std::clamp(selStart, piece.start, piece.end),
+                              std::clamp(selEnd, piece.start, piece.end)};
+        for (auto [a, b] : links) {
+            cuts.push_back(std::clamp(a, piece.start, piece.end));
+            cuts.push_back(std::clamp(b, piece.start, piece.end));
+        }
+        std::sort(cuts.begin(), cuts.end());
+        cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+        for (size_t i = 0; i + 1 < cuts.size(); ++i) {
+            const int from = cuts[i], to = cuts[i + 1];
+            const bool selected = from >= selStart && to <= selEnd && selStart < selEnd;
+            const bool link = std::any_of(links.begin(), links.end(), [&](auto r) { return from >= r.first && to <= r.second; });
+            PaintText(dc, d, line, piece, from, to, dx, dy,
+                      selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : link ? AddressLinkColor(d) : color, link);
+        }
     }
 }
 
@@ -1390,6 +1437,10 @@ LRESULT RichEditMessage(HWND hwnd, RichEditData* d, UINT message, WPARAM wParam,
     case EM_LIMITTEXT: d->limit = wParam == 0 ? -1 : LONG(wParam); return 0;
     case EM_EXLIMITTEXT: d->limit = lParam == 0 ? -1 : LONG(lParam); return 0;
     case EM_GETLIMITTEXT: return LRESULT(d->limit);
+    case EM_AUTOURLDETECT:
+        d->autoLinks = wParam & (AURL_ENABLEURL | AURL_ENABLEEMAILADDR);
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return 0;
     case EM_SETTEXTMODE: d->plainText = (wParam & TM_PLAINTEXT) != 0; return 0;
     case EM_GETTEXTMODE: return LRESULT(d->plainText ? TM_PLAINTEXT : TM_RICHTEXT);
     case EM_CANPASTE:
@@ -1523,7 +1574,8 @@ LRESULT RichEditMessage(HWND hwnd, RichEditData* d, UINT message, WPARAM wParam,
 bool IsRichEditMessage(UINT message)
 {
     return (message >= EM_GETSEL && message <= EM_CHARFROMPOS) || (message >= WM_USER + 52 && message <= WM_USER + 85)
-        || message == EM_FINDTEXTEX || message == EM_CANPASTE || message == EM_SETTEXTMODE || message == EM_GETTEXTMODE;
+        || message == EM_FINDTEXTEX || message == EM_CANPASTE || message == EM_SETTEXTMODE || message == EM_GETTEXTMODE
+        || message == EM_AUTOURLDETECT;
 }
 } // namespace
 

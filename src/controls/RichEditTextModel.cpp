@@ -3,6 +3,7 @@
 #include "controls/RichEditFormats.h"
 #include "controls/WordMoves.h"
 #include "platform/base/Graphemes.h"
+#include "richtext/RtfHelpers.h"
 
 #include <unicode/uchar.h>
 
@@ -52,6 +53,36 @@ bool LinkRangeAt(const richtext::CRichTextDoc& doc, int position, int& start, in
     start = base + from;
     end = base + to;
     return true;
+}
+
+std::vector<std::pair<int, int>> FindAddressLinks(std::u16string_view text)
+{
+    static constexpr std::u16string_view kStarts[] = {u"http://", u"https://", u"ftp://", u"file://", u"mailto:", u"www."};
+    std::vector<std::pair<int, int>> links;
+    const int n = int(text.size());
+    for (int i = 0; i < n;) {
+        if (CharClassOf(text[size_t(i)]) & kClassSpace || text[size_t(i)] < 0x20) {
+            ++i;
+            continue;
+        }
+        int end = i;
+        while (end < n && !(CharClassOf(text[size_t(end)]) & kClassSpace) && text[size_t(end)] >= 0x20)
+            ++end;
+        // A word's closing punctuation and brackets are the sentence's, not the address's.
+        int last = end;
+        while (last > i && std::u16string_view(u".,;:!?)]}'\"").find(text[size_t(last - 1)]) != std::u16string_view::npos)
+            --last;
+        const std::u16string_view word = text.substr(size_t(i), size_t(last - i));
+        bool address = false;
+        for (std::u16string_view start : kStarts)
+            address = address || (word.size() > start.size() && word.substr(0, start.size()) == start);
+        if (!address && word.find(u'@') != std::u16string_view::npos)
+            address = IsEmailAddress(CString(std::u16string(word).c_str()));
+        if (address)
+            links.emplace_back(i, last);
+        i = end;
+    }
+    return links;
 }
 
 std::u16string HyperlinkAddress(std::u16string_view instruction)

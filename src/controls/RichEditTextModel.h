@@ -15,6 +15,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 // wParam 0, lParam ITextStory**: the control's story (owned by the control, valid while it lives).
 constexpr UINT EM_GETOLEINTERFACE = 0x0400 + 60;
@@ -93,6 +95,9 @@ private:
 // The link field whose result holds the position's character: its range and field index (1-based).
 QRVN_CONTROLS_EXPORT bool LinkRangeAt(const richtext::CRichTextDoc& doc, int position, int& start, int& end,
                                       int& field);
+// The web and e-mail addresses written in a text (http, https, ftp, file and mailto addresses, "www."
+// names, e-mail addresses), as [start, end) offsets without the punctuation that closes a sentence.
+QRVN_CONTROLS_EXPORT std::vector<std::pair<int, int>> FindAddressLinks(std::u16string_view text);
 // The address of a HYPERLINK instruction (the text in its first pair of double quotes), empty if none.
 QRVN_CONTROLS_EXPORT std::u16string HyperlinkAddress(std::u16string_view instruction);
 

@@ -229,3 +229,32 @@ TEST(RichEditRange, DraggingTheSelectionMovesItAndCtrlCopies)
     EXPECT_EQ(r.cpMax, 1);
     EXPECT_EQ(TextOf(edit), u"twoone two three");
 }
+
+TEST(RichEditRange, AddressesInTheTextActAsLinksWhenAsked)
+{
+    EXPECT_EQ(richedit::FindAddressLinks(u"see https://example.org/a, or write anna@example.org. www.x.org!"),
+              (std::vector<std::pair<int, int>>{{4, 25}, {36, 52}, {54, 63}}));
+    EXPECT_TRUE(richedit::FindAddressLinks(u"no address @ here, nor http:// alone").empty());
+
+    CTestParent parent;
+    HWND edit = parent.Add(MSFTEDIT_CLASS, u"", WS_CHILD | WS_VISIBLE | ES_MULTILINE, kRangeId, RECT{10, 10, 410, 210});
+    SetWindowTextW(edit, u"see https://example.org/a, or call");
+    SendMessageW(edit, EM_SETEVENTMASK, 0, ENM_LINK);
+    POINTL p{};
+    SendMessageW(edit, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&p), 10);
+    parent.Notes().clear();
+    MouseMove(edit, p.x + 1, p.y + 3);
+    EXPECT_TRUE(parent.Notes().empty()) << "found only when asked";
+    RepaintNow(edit);
+    RECT client;
+    GetClientRect(edit, &client);
+    const COLORREF linkBlue = RGB(0, 90, 200);
+    EXPECT_EQ(CountColor(edit, client, linkBlue), 0);
+    SendMessageW(edit, EM_AUTOURLDETECT, AURL_ENABLEURL | AURL_ENABLEEMAILADDR, 0);
+    MouseMove(edit, p.x + 1, p.y + 3);
+    ASSERT_EQ(parent.Notes().size(), 1u);
+    EXPECT_EQ(parent.Notes()[0].code, int(EN_LINK));
+    RepaintNow(edit);
+    EXPECT_GT(CountColor(edit, client, linkBlue), 10) << "the address shows as a link";
+    EXPECT_EQ(RangeRtf(edit).find("HYPERLINK"), std::string::npos) << "never stored as a link";
+}

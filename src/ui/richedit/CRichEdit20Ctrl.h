@@ -52,8 +52,8 @@ public:
 
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
     // A plain-text field: the themed border, text only on the clipboard, EN_CHANGE (and EN_LINK with
-    // linkNotify) to the parent, the selection shown without the focus. Links are not found
-    // automatically in this control, whatever autoUrl asks.
+    // linkNotify) to the parent, the selection shown without the focus; with autoUrl, web and e-mail
+    // addresses in the text act as links.
     void InitPlainText(BOOL linkNotify, BOOL autoUrl);
     // The same for a field that may check spelling and make its own e-mail links (only where the
     // system's control did not: never here).

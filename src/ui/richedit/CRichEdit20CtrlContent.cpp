@@ -238,10 +238,11 @@ void CRichEdit20Ctrl::InitPlainText(BOOL linkNotify, BOOL autoUrl)
     ModifyStyle(0, ES_NOHIDESEL);
 }
 
-// The control finds no links by itself, so autoUrl changes nothing; the program's own e-mail links
-// were for systems whose control did not find them (never this one).
-void CRichEdit20Ctrl::InitPlainTextEx(BOOL linkNotify, BOOL /*autoUrl*/, BOOL /*ownEmailLinks*/, BOOL spellingAllowed)
+// The control finds web and e-mail addresses itself, so the program's own e-mail links (for systems
+// whose control did not) are never made here.
+void CRichEdit20Ctrl::InitPlainTextEx(BOOL linkNotify, BOOL autoUrl, BOOL /*ownEmailLinks*/, BOOL spellingAllowed)
 {
+    SendMessage(EM_AUTOURLDETECT, autoUrl ? AURL_ENABLEURL | AURL_ENABLEEMAILADDR : 0);
     UseThemedBorder();
     m_flags |= kPlainText;
     m_flags = spellingAllowed ? (m_flags | kSpellingAllowed) : (m_flags & ~kSpellingAllowed);

@@ -72,6 +72,7 @@ LRESULT CRichEditBaseCtrl::OnCreateMessage(WPARAM, LPARAM)
     std::copy_n(message.lfFaceName, 31, format.szFaceName);
     SendMessage(EM_SETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&format));
     SendMessage(EM_EXLIMITTEXT, 0, -1);
+    SendMessage(EM_AUTOURLDETECT, AURL_ENABLEURL | AURL_ENABLEEMAILADDR);
     SendMessage(EM_SETEVENTMASK, 0, LPARAM(ENM_LINK | ENM_SELCHANGE | ENM_CHANGE));
     ModifyStyle(0, ES_NOHIDESEL | ES_WANTRETURN | ES_AUTOVSCROLL);
     DragAcceptFiles(m_hWnd, TRUE);
