@@ -12,10 +12,13 @@
 
 namespace richedit {
 
+// A static picture: a Windows metafile whose one StretchDIB record holds the picture.
+constexpr int kStaticMetafile = 100;
+
 struct QRVN_CONTROLS_EXPORT PictureGroup {
-    int format = imageformat::kUnknown; // kPng, kJpeg, else a kind the control does not draw
+    int format = imageformat::kUnknown; // kPng, kJpeg, kStaticMetafile, else a kind the control does not draw
     int goalWidth = 0, goalHeight = 0;  // twips, 0 when not given
-    int width = 0, height = 0;          // pixels (\picw, \pich)
+    int width = 0, height = 0;          // pixels (\picw, \pich); a metafile's in hundredths of a millimetre
     int scaleX = 100, scaleY = 100;     // percent
     size_t data = std::string::npos;    // where the hexadecimal data begins
 };
@@ -23,7 +26,11 @@ struct QRVN_CONTROLS_EXPORT PictureGroup {
 QRVN_CONTROLS_EXPORT PictureGroup ReadPictureGroup(const std::string& group);
 // The shown size in pixels at the DPI; an object that is no picture is a box of a third of an inch.
 QRVN_CONTROLS_EXPORT SIZE PictureShownSize(const PictureGroup& picture, int dpi);
-// The picture's PNG or JPEG data decoded; false for other kinds and damaged data.
+// The picture's PNG or JPEG data, or a static metafile's StretchDIB picture, decoded; false for other
+// kinds and damaged data.
 QRVN_CONTROLS_EXPORT bool DecodePictureGroup(const std::string& group, const PictureGroup& picture, CRasterImage& image);
+// A static picture's group ("{\pict\wmetafile8 ...}"): the picture as a 24-bit DIB in one StretchDIB
+// record of a metafile whose extents are the picture's size at the DPI.
+QRVN_CONTROLS_EXPORT std::string BuildStaticPictureGroup(const CRasterImage& image, int dpi);
 
 } // namespace richedit

@@ -13,6 +13,7 @@
 #include <string>
 
 struct ControlColorSet;
+class CRasterImage;
 class CCmdUI;
 namespace richedit {
 class ITextStory;
@@ -95,6 +96,9 @@ public:
     void InsertTable(int columns, int rows, int columnWidth);
     // The table InsertTable puts in, as RTF.
     static std::string BuildTableRtf(int columns, int rows, int columnWidth);
+    // The picture as a static picture at the selection (a metafile holding it, its extents its size):
+    // 0 when there is no valid picture, else 1.
+    int InsertPictureAsMetafile(const CRasterImage* picture);
     // The whole text or the selection's, paragraph ends as CR LF. Always 1.
     int GetText(CString& out, BOOL selectionOnly);
 

@@ -9,6 +9,8 @@
 #include "platform/window/RichEditTypes.h"
 #include "platform/window/SystemColors.h"
 #include "controls/ControlStyles.h"
+#include "controls/RichEditPictures.h"
+#include "core/windowing/WindowHelpers.h"
 #include "framework/ControlMessages.h"
 #include "richtext/RtfHelpers.h"
 
@@ -283,4 +285,13 @@ void CRichEdit20Ctrl::PasteFromClipboard()
 BOOL CRichEdit20Ctrl::CanPaste() const
 {
     return !IsReadOnly() && SendMessage(EM_CANPASTE) ? TRUE : FALSE;
+}
+
+int CRichEdit20Ctrl::InsertPictureAsMetafile(const CRasterImage* picture)
+{
+    if (!picture || !picture->IsValid())
+        return 0;
+    const std::string rtf = "{\\rtf1 " + richedit::BuildStaticPictureGroup(*picture, GetScreenDpiX()) + "}";
+    InsertRtf(rtf.c_str(), rtf.size());
+    return 1;
 }

@@ -20,6 +20,8 @@ int FormatBySignature(const std::vector<unsigned char>& bytes)
         return imageformat::kPng;
     if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8)
         return imageformat::kJpeg;
+    if (bytes.size() >= 4 && bytes[0] == 'G' && bytes[1] == 'I' && bytes[2] == 'F' && bytes[3] == '8')
+        return imageformat::kGif;
     return imageformat::kUnknown;
 }
 } // namespace
@@ -42,11 +44,16 @@ BOOL CRichEditContainer::InsertPictureFile(const CString& path)
     const int format = FormatBySignature(bytes);
     CRasterImage picture;
     std::vector<unsigned char> encoded;
-    if (format == imageformat::kUnknown || !picture.Decode(bytes.data(), bytes.size(), format) || !picture.IsValid()
-        || !picture.Encode(format, encoded)) {
+    if (format == imageformat::kUnknown || !picture.Decode(bytes.data(), bytes.size(), format) || !picture.IsValid()) {
         QLOG_ERROR(QRVN_E_INVALID_DATA, CString(u"Insert Picture: not a picture it can read ") + path);
         WarningMessageBox(CString(u"Unknown or invalid format."), m_hWnd);
         return FALSE;
+    }
+    // PNG and JPEG go in as their own data; other pictures, or one that cannot be encoded again, as a
+    // static picture.
+    if (format == imageformat::kGif || !picture.Encode(format, encoded)) {
+        m_richEdit.InsertPictureAsMetafile(&picture);
+        return TRUE;
     }
     const std::string rtf = BuildPictureRtf(encoded, picture.GetWidth(), picture.GetHeight(), format == imageformat::kJpeg);
     m_richEdit.InsertRtf(rtf.c_str(), rtf.size());

@@ -2,6 +2,7 @@
 // at that size, and shows again when the saved note is opened; a file that is no picture is refused.
 #include "ui/controls/ThemedControlsFixture.h"
 
+#include "controls/RichEditPictures.h"
 #include "core/text/StringConversions.h"
 #include "platform/images/CRasterImage.h"
 #include "platform/window/MessageBoxPresenter.h"
@@ -85,4 +86,35 @@ TEST_F(RichEditPicturesTest, APngGoesInAtItsSizeIsDrawnAndShowsAgainWhenReopened
     std::string unchanged;
     editor.GetRtf(unchanged);
     EXPECT_EQ(unchanged, rtf);
+}
+
+TEST_F(RichEditPicturesTest, StaticPicturesKeepTheirSizeDownToOnePixel)
+{
+    CRasterImage dot;
+    dot.Create(1, 1, kRed);
+    const std::string group = richedit::BuildStaticPictureGroup(dot, 96);
+    EXPECT_EQ(group.rfind("{\\pict\\wmetafile8\\picw26\\pich26\\picwgoal15\\pichgoal15 ", 0), 0u) << group.substr(0, 80);
+    const richedit::PictureGroup read = richedit::ReadPictureGroup(group);
+    EXPECT_EQ(read.format, richedit::kStaticMetafile);
+    const SIZE shown = richedit::PictureShownSize(read, 96);
+    EXPECT_EQ(shown.cx, 1);
+    EXPECT_EQ(shown.cy, 1);
+    CRasterImage back;
+    ASSERT_TRUE(richedit::DecodePictureGroup(group, read, back));
+    EXPECT_EQ(back.GetWidth(), 1);
+    EXPECT_EQ(back.GetPixel(0, 0), kRed);
+
+    // A GIF goes in as a static picture and is drawn.
+    CRasterImage gif;
+    gif.Create(30, 20, kRed);
+    std::vector<unsigned char> bytes;
+    ASSERT_TRUE(gif.Encode(imageformat::kGif, bytes));
+    CRichEditContainer editor;
+    ASSERT_TRUE(editor.Create(RECT{10, 10, 310, 210}, &m_frame, 903));
+    ASSERT_TRUE(editor.InsertPictureFile(CString(WriteFile(std::filesystem::path(m_home.Dir().Path()) / "red.gif", bytes).c_str())));
+    std::string rtf;
+    editor.GetRtf(rtf);
+    EXPECT_NE(rtf.find("\\wmetafile8"), std::string::npos);
+    EXPECT_GE(RedPixels(editor), 30 * 20 * 9 / 10);
+    EXPECT_EQ(editor.m_richEdit.InsertPictureAsMetafile(nullptr), 0);
 }
