@@ -76,6 +76,7 @@ struct RichEditData {
     std::optional<std::pair<richtext::CharFormatValues, uint32_t>> typingFormat;
     LONG limit = -1; // the most characters typing and pasting may make; -1 none
     bool plainText = false; // the clipboard gives and takes text only
+    bool disabled = false;  // as last painted
     WPARAM autoLinks = 0;   // AURL_ bits: addresses written in the text act as links
     std::optional<RECT> formatRect; // EM_SETRECT's; none: the client area less the margins
     struct Mark {
@@ -755,6 +756,8 @@ void PaintUnderline(HDC dc, richtext::Underline kind, int left, int right, int b
 // Automatic text shows in the default format's colour when the host gave it one.
 COLORREF AutomaticTextColor(const RichEditData* d)
 {
+    if (d->disabled)
+        return GetSysColor(COLOR_GRAYTEXT);
     const richtext::RtfColor& c = d->defaultFormat.textColor;
     return c.automatic ? GetSysColor(COLOR_WINDOWTEXT) : RGB(c.red, c.green, c.blue);
 }
@@ -925,6 +928,7 @@ void Paint(HWND hwnd, HDC dc, RichEditData* d)
     RECT client;
     GetClientRect(hwnd, &client);
     int saved = SaveDC(dc);
+    d->disabled = !IsWindowEnabled(hwnd); // its text shows grey
     COLORREF back = d->background != CLR_INVALID ? d->background : GetSysColor(IsWindowEnabled(hwnd) ? COLOR_WINDOW : COLOR_BTNFACE);
     FillBand(dc, client.left, client.top, client.right, client.bottom, back);
     CRichEditLayout& layout = Layout(hwnd, d);
@@ -943,7 +947,7 @@ void Paint(HWND hwnd, HDC dc, RichEditData* d)
         PaintMarks(dc, d, line, d->scrollX, d->scrollY);
         PaintListMarker(dc, d, line, d->scrollX, d->scrollY);
     }
-    if (focused && !layout.Lines().empty()) {
+    if (focused && !IsReadOnly(hwnd) && !layout.Lines().empty()) { // read-only text shows no caret
         const LaidLine& line = layout.Lines()[layout.LineOf(d->caret)];
         int x = layout.XOf(d->caret) - d->scrollX, y = line.top - d->scrollY;
         FillBand(dc, x, y, x + std::max(1, ScaleToScreen(1)), y + line.height, AutomaticTextColor(d));

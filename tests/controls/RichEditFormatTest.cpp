@@ -209,3 +209,24 @@ TEST(RichEditFormat, TheTextLimitStopsTypingNotStreamedNotes)
     SendMessageW(edit, EM_LIMITTEXT, 0, 0);
     EXPECT_EQ(SendMessageW(edit, EM_GETLIMITTEXT, 0, 0), -1);
 }
+
+TEST(RichEditFormat, DisabledTextIsGreyAndReadOnlyTextHasNoCaret)
+{
+    CTestParent parent;
+    HWND edit = AddFormatEdit(parent);
+    SetWindowTextW(edit, u"Grey when disabled");
+    RECT client;
+    GetClientRect(edit, &client);
+    EnableWindow(edit, FALSE);
+    RepaintNow(edit);
+    EXPECT_GT(CountColor(edit, client, GetSysColor(COLOR_GRAYTEXT)), 0);
+    EXPECT_EQ(CountColor(edit, client, GetSysColor(COLOR_WINDOWTEXT)), 0);
+    EnableWindow(edit, TRUE);
+    SetWindowTextW(edit, u"");
+    SetFocus(edit);
+    RepaintNow(edit);
+    EXPECT_GT(CountColor(edit, client, GetSysColor(COLOR_WINDOWTEXT)), 0) << "the caret of an empty editable field";
+    SendMessageW(edit, EM_SETREADONLY, TRUE, 0);
+    RepaintNow(edit);
+    EXPECT_EQ(CountColor(edit, client, GetSysColor(COLOR_WINDOWTEXT)), 0) << "no caret in read-only text";
+}
