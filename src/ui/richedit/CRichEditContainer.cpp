@@ -6,6 +6,7 @@
 #include "core/windowing/WindowHelpers.h"
 #include "draw/Gdi.h"
 #include "framework/CCmdUI.h"
+#include "framework/CFindReplaceDialog.h"
 #include "platform/window/SystemMetrics.h"
 #include "ui/richedit/CInsertHyperlinkDlg.h"
 #include "ui/richedit/CInsertTableDlg.h"
@@ -20,7 +21,17 @@
 
 IMPLEMENT_DYNAMIC(CRichEditContainer, CWnd)
 
+namespace {
+const UINT g_findReplaceMessage = ::RegisterWindowMessageW(FINDMSGSTRINGW);
+// What was last sought and how, for every note editor (one find dialog at a time).
+CString g_lastFind;
+DWORD g_findFlags = FR_DOWN;
+} // namespace
+
 BEGIN_MESSAGE_MAP(CRichEditContainer, CWnd)
+    ON_COMMAND(CRichEditContainer::kFind, OpenFindDialog)
+    ON_REGISTERED_MESSAGE(g_findReplaceMessage, OnFindReplace)
+    ON_MESSAGE(WM_DESTROY, OnDestroyMessage)
     ON_COMMAND_RANGE(CRichEditContainer::kBold, CRichEditContainer::kJustify, OnFormatCommand)
     ON_COMMAND_RANGE(CRichEditContainer::kShrinkFont, CRichEditContainer::kGrowFont, OnFormatCommand)
     ON_COMMAND(CRichEditContainer::kInsertHyperlink, EditHyperlinkFromDialog)
@@ -421,6 +432,56 @@ BOOL CRichEditContainer::FindNext(const CString& text, BOOL matchCase, BOOL whol
         m_initialSearch = length;
     }
     return search();
+}
+
+void CRichEditContainer::OpenFindDialog()
+{
+    m_firstSearch = 1;
+    if (m_findDialog) {
+        m_findDialog->ShowWindow(SW_SHOW);
+        ::SetActiveWindow(m_findDialog->m_hWnd);
+        return;
+    }
+    CString selected;
+    m_richEdit.GetText(selected, TRUE);
+    const CString text = selected.IsEmpty() || selected.FindOneOf(u"\r\n") >= 0 ? g_lastFind : selected;
+    auto* dialog = new CFindReplaceDialog;
+    if (!dialog->Create(TRUE, text, nullptr, g_findFlags, this)) {
+        delete dialog;
+        return;
+    }
+    m_findDialog = dialog;
+    dialog->ShowWindow(SW_SHOW);
+}
+
+LRESULT CRichEditContainer::OnFindReplace(WPARAM, LPARAM lParam)
+{
+    CFindReplaceDialog* dialog = CFindReplaceDialog::GetNotifier(lParam);
+    if (!dialog)
+        return 0;
+    if (dialog->IsTerminating()) {
+        m_findDialog = nullptr;
+        return 0;
+    }
+    if (!dialog->FindNext())
+        return 0;
+    g_lastFind = dialog->GetFindString();
+    g_findFlags = (dialog->SearchDown() ? FR_DOWN : 0) | (dialog->MatchCase() ? FR_MATCHCASE : 0)
+        | (dialog->MatchWholeWord() ? FR_WHOLEWORD : 0);
+    if (!FindNext(g_lastFind, dialog->MatchCase(), dialog->MatchWholeWord(), dialog->SearchDown())) {
+        m_firstSearch = 1;
+        MessageBeep(MB_ICONERROR);
+    }
+    return 0;
+}
+
+LRESULT CRichEditContainer::OnDestroyMessage(WPARAM, LPARAM)
+{
+    if (CFindReplaceDialog* dialog = m_findDialog) {
+        m_findDialog = nullptr;
+        dialog->SendMessage(WM_CLOSE);
+    }
+    return Default();
 }
 
 BOOL CRichEditContainer::RemoveHyperlink()

@@ -15,6 +15,7 @@
 #include <vector>
 
 class CCmdUI;
+class CFindReplaceDialog;
 
 class QRVN_UIRICHEDIT_EXPORT CRichEditContainer : public CWnd {
     DECLARE_DYNAMIC(CRichEditContainer)
@@ -25,7 +26,7 @@ public:
                           kSubscript = 33836, kCenter = 33837, kAlignRight = 33838, kIncreaseIndent = 33839,
                           kDecreaseIndent = 33840, kBullets = 33841, kStrikethrough = 33842, kNumbering = 33844,
                           kJustify = 33848, kShrinkFont = 33849, kGrowFont = 33850, kInsertHyperlink = 33853,
-                          kInsertTable = 33846, kEditHyperlink = 35337, kRemoveHyperlink = 35342;
+                          kInsertTable = 33846, kEditHyperlink = 35337, kRemoveHyperlink = 35342, kFind = 57636;
     static constexpr int kMaxPoints = 1638;
 
     CRichEditContainer() = default;
@@ -69,6 +70,10 @@ public:
     BOOL FindNext(const CString& text, BOOL matchCase, BOOL wholeWord, BOOL down);
     // A new series of searches begins (the Find command).
     void BeginFindSeries() { m_firstSearch = 1; }
+    // The Find command: the find dialog (find only) with the selected text (or the last one sought),
+    // brought up again when it is open.
+    void OpenFindDialog();
+    CFindReplaceDialog* GetFindDialog() const { return m_findDialog; }
 
     // Insert Picture with the file chosen: a PNG or JPEG picture goes in at the selection as RTF picture
     // data at its size in pixels; a file that is no such picture gives "Unknown or invalid format.".
@@ -87,6 +92,10 @@ protected:
     void OnFormatCommand(UINT id);
     void OnUpdateFormatCommand(CCmdUI* ui);
     void OnRemoveHyperlink();
+    // The find dialog's requests: Find Next searches, a miss beeps and the next search starts a series;
+    // its closing forgets it.
+    LRESULT OnFindReplace(WPARAM wParam, LPARAM lParam);
+    LRESULT OnDestroyMessage(WPARAM wParam, LPARAM lParam);
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     LRESULT OnCreateMessage(WPARAM wParam, LPARAM lParam);
     LRESULT OnSizeMessage(WPARAM wParam, LPARAM lParam);
@@ -106,4 +115,5 @@ private:
     int m_searchFound = 0;
     BOOL m_readOnly = FALSE;
     bool m_linkPressed = false;
+    CFindReplaceDialog* m_findDialog = nullptr; // deletes itself when its window is gone
 };

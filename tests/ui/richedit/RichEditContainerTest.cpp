@@ -6,6 +6,8 @@
 
 #include "controls/ControlStyles.h"
 #include "framework/CCmdUI.h"
+#include "framework/CFindReplaceDialog.h"
+#include "platform/window/MessageBoxPresenter.h"
 #include "platform/files/ProcessLauncher.h"
 #include "platform/images/CRasterImage.h"
 #include "platform/window/RichEditTypes.h"
@@ -268,4 +270,26 @@ TEST_F(RichEditContainerTest, ANoteWrittenFormattedAndReadBack)
     reopened.m_richEdit.SetRtf(rtf.c_str(), FALSE);
     EXPECT_EQ(NoteText(reopened), NoteText(m_editor));
     EXPECT_EQ(RtfOf(reopened), rtf);
+}
+
+TEST_F(RichEditContainerTest, TheFindDialogSearchesFromTheSelectionAndBeepsOnAMiss)
+{
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter install(boxes);
+    m_editor.m_richEdit.SetPlainText(u"one cat, two cats, a dog");
+    Select(4, 7); // "cat"
+    Command(CRichEditContainer::kFind);
+    CFindReplaceDialog* dialog = m_editor.GetFindDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->GetDlgItem(AFX_IDC_FIND_WHAT)->GetWindowText(), CString(u"cat"));
+    dialog->SendMessage(WM_COMMAND, IDOK);
+    EXPECT_EQ(SelectionOf(m_editor).cpMin, 13) << "the next \"cat\"";
+    dialog->SendMessage(WM_COMMAND, IDOK);
+    EXPECT_EQ(boxes.Beeps(), (std::vector<UINT>{MB_ICONERROR}));
+    dialog->SendMessage(WM_COMMAND, IDOK); // a new series wraps to the start
+    EXPECT_EQ(SelectionOf(m_editor).cpMin, 4);
+    Command(CRichEditContainer::kFind);
+    EXPECT_EQ(m_editor.GetFindDialog(), dialog) << "the open dialog comes up again";
+    dialog->SendMessage(WM_COMMAND, IDCANCEL);
+    EXPECT_EQ(m_editor.GetFindDialog(), nullptr);
 }
