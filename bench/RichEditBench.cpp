@@ -1,14 +1,17 @@
 // The rich-text control with a note of about 1 MB of formatted text (bold, italic, colours, links,
-// indents): streamed in, laid out and painted from an empty control; then one character typed into
-// it, relaid and repainted. Pictures and tables are not laid out as such yet, so the note holds none.
+// indents, a bullet list) and a PNG picture of about 200 KB of RTF near its top: streamed in, laid out
+// and painted from an empty control; then one character typed into it, relaid and repainted. Tables
+// are not laid out as such yet, so the note holds none.
 #include "BenchAims.h"
 
 #include "controls/CommonControls.h"
 #include "controls/ControlStyles.h"
 #include "controls/RichEditControl.h"
+#include "core/text/StringConversions.h"
 #include "draw/Gdi.h"
 #include "draw/WindowSurfaces.h"
 #include "framework/WindowClassRegistration.h"
+#include "platform/images/CRasterImage.h"
 #include "platform/window/RichEditTypes.h"
 #include "platform/window/SystemColors.h"
 #include "platform/window/WindowPaint.h"
@@ -17,14 +20,34 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 QRVN_BENCH_AIM("NoteStreamedLaidOutAndPainted", "cpu_time < 60");
 QRVN_BENCH_AIM("CharacterTypedIntoTheNote", "cpu_time < 4");
 
 namespace {
+// A picture of noise (which PNG hardly compresses) as an RTF picture group of about 200 KB.
+std::string PictureGroup()
+{
+    CRasterImage image;
+    image.Create(180, 180);
+    unsigned seed = 7;
+    for (int y = 0; y < 180; ++y)
+        for (int x = 0; x < 180; ++x) {
+            seed = seed * 1103515245 + 12345;
+            image.SetPixel(x, y, RgbaPixel{BYTE(seed >> 16), BYTE(seed >> 8), BYTE(seed >> 24), 255});
+        }
+    std::vector<BYTE> png;
+    image.Encode(imageformat::kPng, png);
+    return "{\\pict\\picwgoal2700\\pichgoal2700\\pngblip\\picw180\\pich180 " + std::string(BytesToHex(png.data(), png.size()).GetString())
+        + "}";
+}
+
 std::string NoteRtf(size_t bytes)
 {
     std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Segoe UI;}}{\\colortbl;\\red192\\green0\\blue0;}\\f0\\fs20 ";
+    rtf += "{\\pntext\\'b7\\tab}{\\*\\pn\\pnlvlblt{\\pntxtb\\'b7}}\\fi-360\\li360 First point\\par ";
+    rtf += "{\\pntext\\'b7\\tab}Second point\\par\\pard A photo: " + PictureGroup() + "\\par ";
     const char* sentences[] = {
         "The quarterly review moves to \\b Thursday\\b0 ; bring the figures for the \\i northern\\i0  office. ",
         "Call {\\field{\\*\\fldinst HYPERLINK \"mailto:anna@example.com\"}{\\fldrslt anna@example.com}} about the \\cf1 contract\\cf0 . ",

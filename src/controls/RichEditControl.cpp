@@ -1,18 +1,26 @@
 #include "controls/RichEditControl.h"
 
+#include "controls/ControlClock.h"
 #include "controls/ControlData.h"
 #include "controls/ControlNotify.h"
 #include "controls/ControlStyles.h"
+#include "controls/RichEditFormats.h"
 #include "controls/RichEditLayout.h"
+#include "controls/RichEditPictures.h"
+#include "controls/RichEditTextModel.h"
 #include "controls/WordMoves.h"
 #include "core/log/CLogMan.h"
 #include "core/log/ResultCodes.h"
 #include "core/text/StringConversions.h"
 #include "draw/Gdi.h"
 #include "draw/GdiText.h"
+#include "draw/ImageLists.h"
+#include "framework/FindReplace.h"
 #include "framework/WindowClassRegistration.h"
 #include "platform/base/Graphemes.h"
+#include "platform/window/Cursors.h"
 #include "platform/window/DataObject.h"
+#include "platform/window/InputRouting.h"
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "platform/window/RichEditTypes.h"
@@ -21,8 +29,17 @@
 #include "richtext/CRichTextEditCore.h"
 #include "richtext/RichTextConversion.h"
 
+#include <unicode/uchar.h>
+
 #include <algorithm>
 #include <climits>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
 #include <string>
 
 namespace {
@@ -32,6 +49,14 @@ using richedit::LaidLine;
 // What plain text and typing into an empty control are written in: the note default.
 constexpr char16_t kDefaultFace[] = u"Segoe UI";
 constexpr int kDefaultHeightTwips = 200;
+
+richtext::CharFormatValues DefaultFormat()
+{
+    richtext::CharFormatValues values;
+    values.font.face = kDefaultFace;
+    values.heightTwips = kDefaultHeightTwips;
+    return values;
+}
 
 struct RichEditData {
     richtext::CRichTextEditCore core;
@@ -45,6 +70,52 @@ struct RichEditData {
     bool selecting = false;
     char16_t pendingHigh = 0; // a typed high surrogate waiting for its low half
     COLORREF background = CLR_INVALID; // CLR_INVALID: the window colour
+    // What plain text and typing into an empty control take; its colour is what automatic text shows in.
+    richtext::CharFormatValues defaultFormat = DefaultFormat();
+    // Set on a caret: what the next typed text takes, until the caret moves.
+    std::optional<std::pair<richtext::CharFormatValues, uint32_t>> typingFormat;
+    LONG limit = -1; // the most characters typing and pasting may make; -1 none
+    bool plainText = false; // the clipboard gives and takes text only
+    bool disabled = false;  // as last painted
+    WPARAM autoLinks = 0;   // AURL_ bits: addresses written in the text act as links
+    std::optional<RECT> formatRect; // EM_SETRECT's; none: the client area less the margins
+    struct Mark {
+        int start, end;
+        COLORREF color;
+    };
+    std::vector<Mark> marks; // temporary: drawn, never part of the document
+    int frozen = 0;
+    std::pair<int, int> notifiedSelection{0, 0};
+    DWORD doubleClickTime = 0; // when and where the last double click was: a press soon after there is a triple click
+    POINT doubleClickPoint{-1000, -1000};
+    // A press inside the selection: it drags the selected text once the pointer moves.
+    bool dragPending = false, dragging = false;
+    POINT dragStart{0, 0};
+    std::unique_ptr<richedit::ITextStory> story;
+    // Decoded pictures by their RTF group, kept while the document holds the group.
+    struct ShownPicture {
+        std::shared_ptr<const std::string> group;
+        HBITMAP bitmap = nullptr; // null: not drawable, shown as a box
+        int width = 0, height = 0;
+    };
+    std::map<const std::string*, ShownPicture> pictures;
+    RichEditData() = default;
+    RichEditData(const RichEditData&) = delete;
+    RichEditData& operator=(const RichEditData&) = delete;
+    ~RichEditData() { ForgetPictures(true); }
+    // Drops the pictures no longer in the document (all of them with everything set).
+    void ForgetPictures(bool everything)
+    {
+        for (auto it = pictures.begin(); it != pictures.end();) {
+            if (everything || it->second.group.use_count() == 1) {
+                if (it->second.bitmap)
+                    DeleteObject(it->second.bitmap);
+                it = pictures.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
     int SelStart() const { return std::min(anchor, caret); }
     int SelEnd() const { return std::max(anchor, caret); }
 };
@@ -53,8 +124,11 @@ bool IsReadOnly(HWND hwnd) { return (ControlStyle(hwnd) & ES_READONLY) != 0; }
 int Dpi() { return ScaleToScreen(960) / 10; }
 int Margin() { return ScaleToScreen(2); }
 
-RECT TextArea(HWND hwnd)
+// The client area within the margins, or the host's formatting rectangle.
+RECT TextArea(HWND hwnd, const RichEditData* d)
 {
+    if (d->formatRect)
+        return *d->formatRect;
     RECT client;
     GetClientRect(hwnd, &client);
     InflateRect(&client, -Margin(), -Margin());
@@ -66,10 +140,11 @@ RECT TextArea(HWND hwnd)
 CRichEditLayout& Layout(HWND hwnd, RichEditData* d)
 {
     if (!d->laidOut) {
-        RECT area = TextArea(hwnd);
+        RECT area = TextArea(hwnd, d);
         d->core.TakeChange();
         d->text = d->core.Document().Characters(0, d->core.Length());
-        d->layout.Build(d->core.Document(), d->text, area.left, area.top, RectWidth(area), d->wrap, Dpi(), kDefaultFace);
+        d->layout.Build(d->core.Document(), d->text, area.left, area.top, RectWidth(area), d->wrap, Dpi(),
+                        d->defaultFormat.font.face);
         d->laidOut = true;
     } else if (richtext::ParagraphChange change = d->core.TakeChange(); change.any) {
         d->layout.Relay(d->core.Document(), d->text, change);
@@ -104,7 +179,7 @@ void ScrollToCaret(HWND hwnd, RichEditData* d)
     CRichEditLayout& layout = Layout(hwnd, d);
     if (layout.Lines().empty())
         return;
-    RECT area = TextArea(hwnd);
+    RECT area = TextArea(hwnd, d);
     const LaidLine& line = layout.Lines()[layout.LineOf(d->caret)];
     int top = line.top - area.top, bottom = top + line.height;
     if (top < d->scrollY)
@@ -120,10 +195,25 @@ void ScrollToCaret(HWND hwnd, RichEditData* d)
         d->scrollX = 0;
 }
 
+// Tells the parent where the selection now is when it asked (ENM_SELCHANGE) and it moved.
+void NotifySelection(HWND hwnd, RichEditData* d)
+{
+    const std::pair<int, int> now{d->SelStart(), d->SelEnd()};
+    if (!(d->eventMask & ENM_SELCHANGE) || now == d->notifiedSelection)
+        return;
+    d->notifiedSelection = now;
+    SELCHANGE note{};
+    note.chrg = CHARRANGE{now.first, now.second};
+    note.seltyp = now.first == now.second ? SEL_EMPTY : SEL_TEXT;
+    NotifyParent(hwnd, EN_SELCHANGE, &note.nmhdr);
+}
+
 void SelectionMoved(HWND hwnd, RichEditData* d)
 {
     ScrollToCaret(hwnd, d);
-    InvalidateRect(hwnd, nullptr, TRUE);
+    if (!d->frozen)
+        InvalidateRect(hwnd, nullptr, TRUE);
+    NotifySelection(hwnd, d);
 }
 
 void Select(HWND hwnd, RichEditData* d, int anchor, int caret)
@@ -131,6 +221,8 @@ void Select(HWND hwnd, RichEditData* d, int anchor, int caret)
     Layout(hwnd, d);
     // A selection inside a grapheme widens to take it whole; a caret inside one goes to its start.
     bool forward = caret > anchor;
+    if (caret != d->caret || anchor != d->anchor)
+        d->typingFormat.reset();
     d->anchor = Snap(d, anchor, caret < anchor);
     d->caret = Snap(d, caret, forward);
     SelectionMoved(hwnd, d);
@@ -139,6 +231,8 @@ void Select(HWND hwnd, RichEditData* d, int anchor, int caret)
 // After a change of the document: the layout, the view and the owner's notification.
 void Changed(HWND hwnd, RichEditData* d)
 {
+    d->marks.clear(); // they marked text that may have moved; their owner marks again
+    d->ForgetPictures(false);
     int length = int(Layout(hwnd, d).Characters());
     d->caret = std::clamp(d->caret, 0, length);
     d->anchor = std::clamp(d->anchor, 0, length);
@@ -150,16 +244,36 @@ void Changed(HWND hwnd, RichEditData* d)
 }
 
 // Puts the text in place of the selection as one undo step; the caret lands after it.
+// The text cut to the room the text limit leaves (never inside a grapheme); empty when there is none.
+std::u16string_view WithinLimit(const RichEditData* d, std::u16string_view text, int kept)
+{
+    if (d->limit < 0 || kept + int(text.size()) <= d->limit)
+        return text;
+    size_t room = size_t(std::max(0, int(d->limit) - kept));
+    return text.substr(0, room == 0 ? 0 : GraphemeBoundaryAtOrBefore(std::u16string(text), room));
+}
+
 void ReplaceSelection(HWND hwnd, RichEditData* d, std::u16string_view text)
 {
     int start = d->SelStart(), end = d->SelEnd();
     if (start == end && text.empty())
         return;
     int kept = int(Layout(hwnd, d).Characters()) - (end - start); // the whole note is not counted again
+    std::u16string_view fitting = WithinLimit(d, text, kept);
+    if (fitting.size() < text.size())
+        MessageBeep(0);
+    if (fitting.empty() && start == end)
+        return;
+    text = fitting;
+    const bool wasEmpty = kept == 0;
     d->core.BeginGroup();
     if (end > start)
         d->core.Delete(start, end);
     d->core.InsertText(start, text);
+    if (wasEmpty) // the first text of an empty control takes the default face and size
+        d->core.ApplyCharFormat(start, start + int(text.size()), d->defaultFormat, richtext::kCharFont | richtext::kCharSize);
+    if (d->typingFormat)
+        d->core.ApplyCharFormat(start, start + int(text.size()), d->typingFormat->first, d->typingFormat->second);
     d->core.EndGroup();
     d->anchor = d->caret = start + int(Layout(hwnd, d).Characters()) - kept;
     Changed(hwnd, d);
@@ -240,7 +354,7 @@ bool CopySelection(HWND hwnd, RichEditData* d)
     }
     std::string rtf = d->core.GetRtf(d->SelStart(), d->SelEnd());
     bool put = AddClipboardBytes(CF_UNICODETEXT, shown.c_str(), (shown.size() + 1) * sizeof(char16_t))
-        && AddClipboardBytes(RtfClipboardFormat(), rtf.c_str(), rtf.size() + 1);
+        && (d->plainText || AddClipboardBytes(RtfClipboardFormat(), rtf.c_str(), rtf.size() + 1));
     CloseClipboard();
     return put;
 }
@@ -270,7 +384,8 @@ void Paste(HWND hwnd, RichEditData* d)
         return;
     }
     Layout(hwnd, d);
-    std::string rtf = IsClipboardFormatAvailable(RtfClipboardFormat()) ? ClipboardBytes(hwnd, RtfClipboardFormat()) : std::string();
+    std::string rtf = !d->plainText && IsClipboardFormatAvailable(RtfClipboardFormat()) ? ClipboardBytes(hwnd, RtfClipboardFormat())
+                                                                                        : std::string();
     if (size_t end = rtf.find('\0'); end != std::string::npos)
         rtf.resize(end);
     if (rtf.empty()) {
@@ -342,7 +457,7 @@ int PageMove(HWND hwnd, RichEditData* d, int direction)
 {
     CRichEditLayout& layout = Layout(hwnd, d);
     const LaidLine& line = layout.Lines()[layout.LineOf(d->caret)];
-    RECT area = TextArea(hwnd);
+    RECT area = TextArea(hwnd, d);
     int page = std::max(line.height, int(RectHeight(area)) - line.height);
     int y = line.top + direction * page;
     const LaidLine& first = layout.Lines().front();
@@ -360,7 +475,7 @@ void OnWheel(HWND hwnd, RichEditData* d, WPARAM wParam)
     CRichEditLayout& layout = Layout(hwnd, d);
     if (layout.Lines().empty())
         return;
-    RECT area = TextArea(hwnd);
+    RECT area = TextArea(hwnd, d);
     int notchLines = 3, lineHeight = layout.Lines().front().height;
     int delta = -short(HIWORD(wParam)) * notchLines * lineHeight / WHEEL_DELTA;
     int before = d->scrollY;
@@ -395,11 +510,11 @@ LRESULT OnKeyDown(HWND hwnd, RichEditData* d, int key)
         else
             DeleteForward(hwnd, d);
         return 0;
-    case VK_INSERT: // Ctrl+Insert copies, Shift+Insert pastes
-        if (control)
-            CopySelection(hwnd, d);
-        else if (shift)
+    case VK_INSERT: // Insert and Ctrl+Insert copy, Shift+Insert pastes
+        if (shift && !control)
             Paste(hwnd, d);
+        else
+            CopySelection(hwnd, d);
         return 0;
     default: return 0;
     }
@@ -412,24 +527,163 @@ POINT DocumentPoint(const RichEditData* d, LPARAM lParam)
     return POINT{short(LOWORD(lParam)) + d->scrollX, short(HIWORD(lParam)) + d->scrollY};
 }
 
-LRESULT OnMouse(HWND hwnd, RichEditData* d, UINT message, LPARAM lParam)
+// The link field whose result holds the position's character: its range, or none.
+// The addresses written in a paragraph that act as links, in document positions.
+std::vector<std::pair<int, int>> AddressLinksOf(const RichEditData* d, size_t paragraph)
+{
+    std::vector<std::pair<int, int>> links;
+    if (!d->autoLinks)
+        return links;
+    const richtext::CRichTextDoc& doc = d->core.Document();
+    const int start = doc.PositionOf(paragraph);
+    const std::u16string_view text(d->text.data() + start, size_t(doc.paragraphs[paragraph].TextLength()));
+    for (auto [a, b] : richedit::FindAddressLinks(text)) {
+        const bool mail = text.substr(size_t(a), size_t(b - a)).find(u'@') != std::u16string_view::npos
+            && text.substr(size_t(a), 4) != u"http" && text.substr(size_t(a), 4) != u"www.";
+        if (mail ? (d->autoLinks & AURL_ENABLEEMAILADDR) : (d->autoLinks & AURL_ENABLEURL))
+            links.emplace_back(start + a, start + b);
+    }
+    return links;
+}
+
+// The link (a link field, or an address acting as one) that holds the position's character.
+std::optional<CHARRANGE> LinkAt(const RichEditData* d, int position)
+{
+    int start = 0, end = 0, field = 0;
+    if (richedit::LinkRangeAt(d->core.Document(), position, start, end, field))
+        return CHARRANGE{start, end};
+    if (d->autoLinks && position >= 0 && position < int(d->text.size()))
+        for (auto [a, b] : AddressLinksOf(d, d->core.Document().Locate(position).paragraph))
+            if (position >= a && position < b)
+                return CHARRANGE{a, b};
+    return std::nullopt;
+}
+
+// The character under the point (not the nearest boundary): the one the pointer is over.
+int CharacterUnder(HWND hwnd, RichEditData* d, POINT p)
+{
+    CRichEditLayout& layout = Layout(hwnd, d);
+    int at = layout.HitTest(p);
+    return at > 0 && layout.XOf(at) > p.x ? PreviousBoundary(d, at) : at;
+}
+
+// Tells the parent of a mouse message over a link when it asked (ENM_LINK); a nonzero answer keeps
+// the message from the control.
+bool NotifyLink(HWND hwnd, RichEditData* d, UINT message, WPARAM wParam, LPARAM lParam, POINT client)
+{
+    if (!(d->eventMask & ENM_LINK))
+        return false;
+    std::optional<CHARRANGE> link = LinkAt(d, CharacterUnder(hwnd, d, POINT{client.x + d->scrollX, client.y + d->scrollY}));
+    if (!link)
+        return false;
+    ENLINK note{};
+    note.msg = message;
+    note.wParam = wParam;
+    note.lParam = lParam;
+    note.chrg = *link;
+    return NotifyParent(hwnd, EN_LINK, &note.nmhdr) != 0;
+}
+
+// A press within the double-click time of a double click, near where it was.
+bool IsTripleClick(RichEditData* d, LPARAM lParam)
+{
+    const POINT p{short(LOWORD(lParam)), short(HIWORD(lParam))};
+    const bool near = std::abs(p.x - d->doubleClickPoint.x) <= ScaleToScreen(4) && std::abs(p.y - d->doubleClickPoint.y) <= ScaleToScreen(4);
+    const bool soon = ControlClockNow() - d->doubleClickTime <= GetDoubleClickTime();
+    d->doubleClickPoint = POINT{-1000, -1000};
+    return near && soon;
+}
+
+// The paragraph of the position with its end.
+void SelectParagraphAt(HWND hwnd, RichEditData* d, int at)
+{
+    const richtext::CRichTextDoc& doc = d->core.Document();
+    const size_t paragraph = doc.Locate(at).paragraph;
+    const int start = doc.PositionOf(paragraph);
+    Select(hwnd, d, start, start + doc.paragraphs[paragraph].Length());
+}
+
+// Drops the dragged selection at the position: moved there, or copied with Ctrl; one undo step. The
+// dropped text is selected. A drop inside the selection only puts the caret there.
+void DropSelection(HWND hwnd, RichEditData* d, int at, bool copy)
+{
+    const int start = d->SelStart(), end = d->SelEnd();
+    if (at >= start && at <= end) {
+        Select(hwnd, d, at, at);
+        return;
+    }
+    const std::string rtf = d->core.GetRtf(start, end);
+    const int before = d->core.Length();
+    d->core.BeginGroup();
+    int target = at;
+    if (!copy && at > end) {
+        d->core.InsertRtf(at, rtf);
+        d->core.Delete(start, end);
+        target = at - (end - start);
+    } else {
+        if (!copy) // a drop before the selection: the drop point stays where it is
+            d->core.Delete(start, end);
+        d->core.InsertRtf(target, rtf);
+    }
+    d->core.EndGroup();
+    const int added = d->core.Length() - before + (copy ? 0 : end - start);
+    d->anchor = target;
+    d->caret = target + added;
+    Changed(hwnd, d);
+}
+
+bool MovedEnough(const RichEditData* d, LPARAM lParam)
+{
+    const int x = short(LOWORD(lParam)), y = short(HIWORD(lParam));
+    return std::abs(x - d->dragStart.x) > ScaleToScreen(3) || std::abs(y - d->dragStart.y) > ScaleToScreen(3);
+}
+
+LRESULT OnMouse(HWND hwnd, RichEditData* d, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_LBUTTONDOWN: {
         if (GetFocus() != hwnd)
             SetFocus(hwnd);
+        if (IsTripleClick(d, lParam)) {
+            SelectParagraphAt(hwnd, d, Layout(hwnd, d).HitTest(DocumentPoint(d, lParam)));
+            return 0;
+        }
         int at = Layout(hwnd, d).HitTest(DocumentPoint(d, lParam));
+        if (!KeyHeld(VK_SHIFT) && !IsReadOnly(hwnd) && at > d->SelStart() && at < d->SelEnd()) {
+            d->dragPending = true;
+            d->dragging = false;
+            d->dragStart = POINT{short(LOWORD(lParam)), short(HIWORD(lParam))};
+            SetCapture(hwnd);
+            return 0;
+        }
         Select(hwnd, d, KeyHeld(VK_SHIFT) ? d->anchor : at, at);
         d->selecting = true;
         SetCapture(hwnd);
         return 0;
     }
     case WM_MOUSEMOVE:
+        if (d->dragPending && !d->dragging && MovedEnough(d, lParam))
+            d->dragging = true;
         if (d->selecting)
             Select(hwnd, d, d->anchor, Layout(hwnd, d).HitTest(DocumentPoint(d, lParam)));
         return 0;
-    case WM_LBUTTONDBLCLK: SelectWordAt(hwnd, d, Layout(hwnd, d).HitTest(DocumentPoint(d, lParam))); return 0;
+    case WM_LBUTTONDBLCLK:
+        d->doubleClickTime = ControlClockNow();
+        d->doubleClickPoint = POINT{short(LOWORD(lParam)), short(HIWORD(lParam))};
+        SelectWordAt(hwnd, d, Layout(hwnd, d).HitTest(DocumentPoint(d, lParam)));
+        return 0;
     case WM_LBUTTONUP:
+        if (d->dragPending) {
+            const bool dragged = d->dragging || MovedEnough(d, lParam);
+            d->dragPending = d->dragging = false;
+            ReleaseCapture();
+            const int at = Layout(hwnd, d).HitTest(DocumentPoint(d, lParam));
+            if (dragged)
+                DropSelection(hwnd, d, at, (wParam & MK_CONTROL) || KeyHeld(VK_CONTROL));
+            else
+                Select(hwnd, d, at, at); // a click inside the selection, no drag
+            return 0;
+        }
         if (d->selecting) {
             d->selecting = false;
             ReleaseCapture();
@@ -499,9 +753,18 @@ void PaintUnderline(HDC dc, richtext::Underline kind, int left, int right, int b
     }
 }
 
+// Automatic text shows in the default format's colour when the host gave it one.
+COLORREF AutomaticTextColor(const RichEditData* d)
+{
+    if (d->disabled)
+        return GetSysColor(COLOR_GRAYTEXT);
+    const richtext::RtfColor& c = d->defaultFormat.textColor;
+    return c.automatic ? GetSysColor(COLOR_WINDOWTEXT) : RGB(c.red, c.green, c.blue);
+}
+
 // One stretch of a piece in one colour.
 void PaintText(HDC dc, const RichEditData* d, const LaidLine& line, const richedit::LinePiece& piece, int from, int to,
-               int dx, int dy, COLORREF color)
+               int dx, int dy, COLORREF color, bool link = false)
 {
     if (from >= to)
         return;
@@ -514,12 +777,72 @@ void PaintText(HDC dc, const RichEditData* d, const LaidLine& line, const riched
     TextOutW(dc, x, baseline, shown.data(), int(shown.size()));
     int right = line.x[size_t(to - line.start)] - dx;
     COLORREF lineColor = piece.format->underlineColor > 0 ? ColorOf(d->core.Document(), piece.format->underlineColor, color) : color;
-    PaintUnderline(dc, piece.format->underline, x, right, baseline, *piece.font, lineColor);
+    const richtext::Underline underline =
+        link && piece.format->underline == richtext::Underline::None ? richtext::Underline::Single : piece.format->underline;
+    PaintUnderline(dc, underline, x, right, baseline, *piece.font, lineColor);
     if (piece.format->strike) {
         int thickness = std::max(1, (piece.font->ascent + piece.font->descent) / 18);
         int y = baseline - piece.font->ascent / 3;
         FillBand(dc, x, y, right, y + thickness, color);
     }
+}
+
+const richtext::RtfRun* RunAt(const richtext::CRichTextDoc& doc, size_t paragraph, int offset)
+{
+    int at = 0;
+    for (const richtext::RtfRun& run : doc.paragraphs[paragraph].runs) {
+        if (offset < at + int(run.text.size()))
+            return &run;
+        at += int(run.text.size());
+    }
+    return nullptr;
+}
+
+const RichEditData::ShownPicture& PictureOf(RichEditData* d, const std::shared_ptr<const std::string>& group)
+{
+    auto found = d->pictures.find(group.get());
+    if (found != d->pictures.end())
+        return found->second;
+    RichEditData::ShownPicture shown{group};
+    CRasterImage image;
+    const richedit::PictureGroup picture = richedit::ReadPictureGroup(*group);
+    if (richedit::DecodePictureGroup(*group, picture, image)) {
+        shown.bitmap = CreateBitmapFromImage(image);
+        shown.width = image.GetWidth();
+        shown.height = image.GetHeight();
+    }
+    return d->pictures.emplace(group.get(), std::move(shown)).first->second;
+}
+
+// A PNG or JPEG picture stretched to its shown size on the line's baseline; anything else a box.
+void PaintObject(HDC dc, RichEditData* d, const LaidLine& line, const richedit::LinePiece& piece, int x, int top)
+{
+    const richtext::CRichTextDoc& doc = d->core.Document();
+    const richtext::RtfRun* run = RunAt(doc, line.paragraph, piece.start - doc.PositionOf(line.paragraph));
+    if (!run || !run->object)
+        return;
+    const SIZE size = richedit::PictureShownSize(richedit::ReadPictureGroup(*run->object), Dpi());
+    const int y = top + line.ascent - int(size.cy);
+    const RichEditData::ShownPicture& shown = PictureOf(d, run->object);
+    if (!shown.bitmap) {
+        RECT box{x + 1, y + 1, x + int(size.cx) - 1, top + line.ascent};
+        FrameRect(dc, &box, GetSysColorBrush(COLOR_GRAYTEXT));
+        return;
+    }
+    HDC source = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(source, shown.bitmap);
+    SetStretchBltMode(dc, HALFTONE);
+    StretchBlt(dc, x, y, int(size.cx), int(size.cy), source, 0, 0, shown.width, shown.height, SRCCOPY);
+    SelectObject(source, old);
+    DeleteDC(source);
+}
+
+// Addresses acting as links show in a blue that reads on the field's background, light or dark.
+COLORREF AddressLinkColor(const RichEditData* d)
+{
+    const COLORREF back = d->background != CLR_INVALID ? d->background : GetSysColor(COLOR_WINDOW);
+    const int luminance = (GetRValue(back) * 3 + GetGValue(back) * 6 + GetBValue(back)) / 10;
+    return luminance < 128 ? RGB(110, 170, 255) : RGB(0, 90, 200);
 }
 
 void PaintLine(HDC dc, const RichEditData* d, const LaidLine& line, const richtext::CRichTextDoc& doc, bool showSelection,
@@ -529,6 +852,7 @@ void PaintLine(HDC dc, const RichEditData* d, const LaidLine& line, const richte
     int selEnd = showSelection ? std::clamp(d->SelEnd(), line.start, line.end) : line.start;
     auto xAt = [&](int pos) { return line.x[size_t(pos - line.start)] - dx; };
     int top = line.top - dy, bottom = top + line.height;
+    const std::vector<std::pair<int, int>> links = AddressLinksOf(d, line.paragraph);
     for (const richedit::LinePiece& piece : line.pieces)
         if (piece.format->backColor > 0)
             FillBand(dc, xAt(piece.start), top, xAt(piece.end), bottom, ColorOf(doc, piece.format->backColor, 0));
@@ -539,15 +863,63 @@ void PaintLine(HDC dc, const RichEditData* d, const LaidLine& line, const richte
     }
     for (const richedit::LinePiece& piece : line.pieces) {
         if (piece.object) {
-            RECT box{xAt(piece.start) + 1, top + 1, xAt(piece.end) - 1, top + line.ascent};
-            FrameRect(dc, &box, GetSysColorBrush(COLOR_GRAYTEXT));
+            PaintObject(dc, const_cast<RichEditData*>(d), line, piece, xAt(piece.start), top);
             continue;
         }
-        COLORREF color = ColorOf(doc, piece.format->textColor, GetSysColor(COLOR_WINDOWTEXT));
-        int a = std::clamp(selStart, piece.start, piece.end), b = std::clamp(selEnd, piece.start, piece.end);
-        PaintText(dc, d, line, piece, piece.start, a, dx, dy, color);
-        PaintText(dc, d, line, piece, a, b, dx, dy, GetSysColor(COLOR_HIGHLIGHTTEXT));
-        PaintText(dc, d, line, piece, b, piece.end, dx, dy, color);
+        COLORREF color = ColorOf(doc, piece.format->textColor, AutomaticTextColor(d));
+        // Stretches apart where the selection or an address acting as a link begins or ends.
+        std::vector<int> cuts{piece.start, piece.end, std::clamp(selStart, piece.start, piece.end),
+                              std::clamp(selEnd, piece.start, piece.end)};
+        for (auto [a, b] : links) {
+            cuts.push_back(std::clamp(a, piece.start, piece.end));
+            cuts.push_back(std::clamp(b, piece.start, piece.end));
+        }
+        std::sort(cuts.begin(), cuts.end());
+        cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+        for (size_t i = 0; i + 1 < cuts.size(); ++i) {
+            const int from = cuts[i], to = cuts[i + 1];
+            const bool selected = from >= selStart && to <= selEnd && selStart < selEnd;
+            const bool link = std::any_of(links.begin(), links.end(), [&](auto r) { return from >= r.first && to <= r.second; });
+            PaintText(dc, d, line, piece, from, to, dx, dy,
+                      selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : link ? AddressLinkColor(d) : color, link);
+        }
+    }
+}
+
+// A bullet, or the list paragraph's number.
+std::u16string ListMarker(const richtext::CRichTextDoc& doc, size_t paragraph)
+{
+    if (doc.paragraphs[paragraph].format.numbering == richtext::Numbering::Bullet)
+        return u"\u2022";
+    return richtext::ListNumberText(doc, paragraph);
+}
+
+void PaintListMarker(HDC dc, const RichEditData* d, const LaidLine& line, int dx, int dy)
+{
+    if (line.markerX < 0)
+        return;
+    const richtext::CRichTextDoc& doc = d->core.Document();
+    const std::u16string marker = ListMarker(doc, line.paragraph);
+    const auto& runs = doc.paragraphs[line.paragraph].runs;
+    const richtext::RtfCharFormat format = runs.empty() ? richtext::RtfCharFormat{} : runs.front().format;
+    const richedit::LaidFont& font = const_cast<RichEditData*>(d)->layout.FontFor(doc, format);
+    SelectObject(dc, font.font);
+    SetTextColor(dc, ColorOf(doc, format.textColor, AutomaticTextColor(d)));
+    TextOutW(dc, line.markerX - dx, line.top + line.ascent - dy, marker.data(), int(marker.size()));
+}
+
+// The temporary marks as waves under their stretch of the line.
+void PaintMarks(HDC dc, const RichEditData* d, const LaidLine& line, int dx, int dy)
+{
+    if (line.pieces.empty())
+        return;
+    for (const RichEditData::Mark& mark : d->marks) {
+        int a = std::clamp(mark.start, line.start, line.end), b = std::clamp(mark.end, line.start, line.end);
+        if (a >= b)
+            continue;
+        int baseline = line.top + line.ascent - dy;
+        PaintUnderline(dc, richtext::Underline::Wave, line.x[size_t(a - line.start)] - dx, line.x[size_t(b - line.start)] - dx,
+                       baseline, *line.pieces.front().font, mark.color);
     }
 }
 
@@ -556,10 +928,11 @@ void Paint(HWND hwnd, HDC dc, RichEditData* d)
     RECT client;
     GetClientRect(hwnd, &client);
     int saved = SaveDC(dc);
+    d->disabled = !IsWindowEnabled(hwnd); // its text shows grey
     COLORREF back = d->background != CLR_INVALID ? d->background : GetSysColor(IsWindowEnabled(hwnd) ? COLOR_WINDOW : COLOR_BTNFACE);
     FillBand(dc, client.left, client.top, client.right, client.bottom, back);
     CRichEditLayout& layout = Layout(hwnd, d);
-    RECT area = TextArea(hwnd);
+    RECT area = TextArea(hwnd, d);
     IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
     SetBkMode(dc, TRANSPARENT);
     SetTextAlign(dc, TA_BASELINE | TA_LEFT);
@@ -571,11 +944,13 @@ void Paint(HWND hwnd, HDC dc, RichEditData* d)
         if (line.top - d->scrollY > area.bottom)
             break;
         PaintLine(dc, d, line, d->core.Document(), showSelection, d->scrollX, d->scrollY);
+        PaintMarks(dc, d, line, d->scrollX, d->scrollY);
+        PaintListMarker(dc, d, line, d->scrollX, d->scrollY);
     }
-    if (focused && !layout.Lines().empty()) {
+    if (focused && !IsReadOnly(hwnd) && !layout.Lines().empty()) { // read-only text shows no caret
         const LaidLine& line = layout.Lines()[layout.LineOf(d->caret)];
         int x = layout.XOf(d->caret) - d->scrollX, y = line.top - d->scrollY;
-        FillBand(dc, x, y, x + std::max(1, ScaleToScreen(1)), y + line.height, GetSysColor(COLOR_WINDOWTEXT));
+        FillBand(dc, x, y, x + std::max(1, ScaleToScreen(1)), y + line.height, AutomaticTextColor(d));
     }
     RestoreDC(dc, saved);
 }
@@ -584,7 +959,15 @@ void Paint(HWND hwnd, HDC dc, RichEditData* d)
 // unmodified with nothing to undo.
 void SetDocumentText(RichEditData* d, std::u16string_view text)
 {
-    d->core.SetDocument(richtext::PlainTextDocument(text, kDefaultFace, kDefaultHeightTwips));
+    // Plain text in a window shows in the window's text colour (automatic), not the black that plain
+    // text converted for storage is given: on a dark field black text could hardly be read.
+    richtext::CRichTextDoc doc = richtext::PlainTextDocument(text, d->defaultFormat.font.face, d->defaultFormat.heightTwips);
+    for (richtext::RtfParagraph& paragraph : doc.paragraphs)
+        for (richtext::RtfRun& run : paragraph.runs)
+            run.format.textColor = 0;
+    doc.colors.resize(1);
+    doc.Tidy();
+    d->core.SetDocument(std::move(doc));
 }
 
 void ContentReplaced(HWND hwnd, RichEditData* d)
@@ -762,9 +1145,333 @@ LRESULT SetSelection(HWND hwnd, RichEditData* d, LONG start, LONG end)
     return 0;
 }
 
+// Calls fn with the format of every run that [start, end) covers; an empty range, the format the caret
+// types in (the run before it, else the one after, else the default).
+template <typename Fn>
+void ForEachFormat(const RichEditData* d, int start, int end, Fn fn)
+{
+    const richtext::CRichTextDoc& doc = d->core.Document();
+    if (start == end) {
+        richtext::RtfPlace place = doc.Locate(start);
+        int at = 0;
+        for (const richtext::RtfRun& run : doc.paragraphs[place.paragraph].runs) {
+            at += int(run.text.size());
+            if (at >= place.offset) {
+                fn(richedit::CharValuesOf(doc, run.format));
+                return;
+            }
+        }
+        fn(d->defaultFormat);
+        return;
+    }
+    const richtext::RtfPlace a = doc.Locate(start), b = doc.Locate(end);
+    for (size_t p = a.paragraph; p <= b.paragraph; ++p) {
+        int at = 0, from = p == a.paragraph ? a.offset : 0;
+        int to = p == b.paragraph ? b.offset : doc.paragraphs[p].TextLength();
+        for (const richtext::RtfRun& run : doc.paragraphs[p].runs) {
+            int length = int(run.text.size());
+            if (at + length > from && at < to)
+                fn(richedit::CharValuesOf(doc, run.format));
+            at += length;
+        }
+    }
+}
+
+LRESULT GetCharFormat(RichEditData* d, WPARAM which, CHARFORMATW* record)
+{
+    if (!record || record->cbSize < sizeof(CHARFORMATW))
+        return 0;
+    if (which == SCF_DEFAULT) {
+        richedit::RecordFromCharValues(d->defaultFormat, *record);
+        return LRESULT(record->dwMask);
+    }
+    CHARFORMAT2W one{};
+    one.cbSize = record->cbSize >= sizeof(CHARFORMAT2W) ? sizeof(CHARFORMAT2W) : sizeof(CHARFORMATW);
+    bool first = true;
+    auto take = [&](const richtext::CharFormatValues& values) {
+        richedit::RecordFromCharValues(values, first ? *record : one);
+        if (!first)
+            richedit::KeepSharedMembers(*record, one);
+        first = false;
+    };
+    if (d->SelStart() == d->SelEnd() && d->typingFormat) {
+        richedit::RecordFromCharValues(d->typingFormat->first, *record);
+        return LRESULT(record->dwMask);
+    }
+    ForEachFormat(d, d->SelStart(), d->SelEnd(), take);
+    return LRESULT(record->dwMask);
+}
+
+// SCF_DEFAULT and SCF_ALL are the host's look (the face, size and colours a field shows in): they
+// make no undo step and leave the modified flag alone. The selection's format is the user's edit.
+LRESULT SetCharFormat(HWND hwnd, RichEditData* d, WPARAM which, const CHARFORMATW* record)
+{
+    if (!record || record->cbSize < sizeof(CHARFORMATW))
+        return 0;
+    Layout(hwnd, d);
+    if (which & SCF_ALL || which == SCF_DEFAULT) {
+        uint32_t mask = richedit::CharValuesFromRecord(*record, d->defaultFormat);
+        if (d->core.Length() == 0 && (mask & (richtext::kCharFont | richtext::kCharSize))) {
+            bool modified = d->core.IsModified();
+            SetDocumentText(d, u"");
+            d->core.SetModified(modified);
+        } else if (which & SCF_ALL) {
+            richtext::CharFormatValues values;
+            mask = richedit::CharValuesFromRecord(*record, values);
+            d->core.SuspendUndo();
+            d->core.ApplyCharFormat(0, d->core.Length(), values, mask);
+            d->core.ResumeUndo();
+            // Steps recorded before would bring the old formats back: the history starts here.
+            const bool modified = d->core.IsModified();
+            d->core.SetDocument(richtext::CRichTextDoc(d->core.Document()));
+            d->core.SetModified(modified);
+        }
+        Layout(hwnd, d);
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return TRUE;
+    }
+    if (IsReadOnly(hwnd))
+        return 0;
+    richtext::CharFormatValues values;
+    ForEachFormat(d, d->SelStart(), d->SelStart(), [&](const richtext::CharFormatValues& v) { values = v; });
+    uint32_t mask = richedit::CharValuesFromRecord(*record, values);
+    int wordStart = d->caret, wordEnd = d->caret;
+    if ((which & SCF_WORD) && d->SelStart() == d->SelEnd()) {
+        while (wordStart > 0 && IsWordUnit(d->text[size_t(wordStart - 1)]))
+            --wordStart;
+        while (wordEnd < int(d->text.size()) && IsWordUnit(d->text[size_t(wordEnd)]))
+            ++wordEnd;
+    }
+    if (wordStart < wordEnd && wordStart < d->caret && d->caret < wordEnd) {
+        d->core.ApplyCharFormat(wordStart, wordEnd, values, mask);
+        Changed(hwnd, d);
+        return TRUE;
+    }
+    if (d->SelStart() == d->SelEnd()) {
+        if (d->typingFormat) {
+            richedit::CharValuesFromRecord(*record, d->typingFormat->first);
+            d->typingFormat->second |= mask;
+        } else {
+            d->typingFormat.emplace(values, mask);
+        }
+        return TRUE;
+    }
+    d->core.ApplyCharFormat(d->SelStart(), d->SelEnd(), values, mask);
+    Changed(hwnd, d);
+    return TRUE;
+}
+
+bool IsWholeWordAt(const std::u16string& text, int start, int end)
+{
+    return (start == 0 || !IsWordUnit(text[size_t(start - 1)])) && (end >= int(text.size()) || !IsWordUnit(text[size_t(end)]));
+}
+
+// The first match in the range searching down, the last one searching up; its start or -1.
+LRESULT FindText(HWND hwnd, RichEditData* d, WPARAM flags, FINDTEXTEXW* find)
+{
+    if (!find || !find->lpstrText || !find->lpstrText[0])
+        return -1;
+    Layout(hwnd, d);
+    const int length = int(d->text.size());
+    auto bound = [&](LONG p) { return p < 0 ? length : std::clamp(int(p), 0, length); };
+    const bool down = (flags & FR_DOWN) != 0;
+    const int low = down ? bound(find->chrg.cpMin) : bound(find->chrg.cpMax);
+    const int high = down ? bound(find->chrg.cpMax) : bound(find->chrg.cpMin);
+    const std::u16string needle = find->lpstrText;
+    const int n = int(needle.size());
+    auto matchesAt = [&](int at) {
+        for (int i = 0; i < n; ++i) {
+            char16_t a = d->text[size_t(at + i)], b = needle[size_t(i)];
+            if (a != b && ((flags & FR_MATCHCASE) || u_foldCase(a, U_FOLD_CASE_DEFAULT) != u_foldCase(b, U_FOLD_CASE_DEFAULT)))
+                return false;
+        }
+        return !(flags & FR_WHOLEWORD) || IsWholeWordAt(d->text, at, at + n);
+    };
+    for (int i = 0; i <= high - low - n; ++i) {
+        const int at = down ? low + i : high - n - i;
+        if (matchesAt(at)) {
+            find->chrgText = CHARRANGE{at, at + n};
+            return at;
+        }
+    }
+    find->chrgText = CHARRANGE{-1, -1};
+    return -1;
+}
+
+// The paragraphs [first, last] the selection touches (a selection ending at a paragraph's start does
+// not touch it).
+std::pair<size_t, size_t> SelectedParagraphs(const RichEditData* d)
+{
+    const richtext::CRichTextDoc& doc = d->core.Document();
+    richtext::RtfPlace a = doc.Locate(d->SelStart()), b = doc.Locate(d->SelEnd());
+    size_t last = b.paragraph > a.paragraph && b.offset == 0 ? b.paragraph - 1 : b.paragraph;
+    return {a.paragraph, last};
+}
+
+LRESULT GetParaFormat(RichEditData* d, PARAFORMAT2* record)
+{
+    if (!record || record->cbSize < offsetof(PARAFORMAT2, dySpaceBefore))
+        return 0;
+    auto [first, last] = SelectedParagraphs(d);
+    const auto& paragraphs = d->core.Document().paragraphs;
+    PARAFORMAT2 full{};
+    full.cbSize = sizeof full;
+    richedit::RecordFromParaFormat(paragraphs[first].format, full);
+    for (size_t p = first + 1; p <= last; ++p) {
+        PARAFORMAT2 other{};
+        richedit::RecordFromParaFormat(paragraphs[p].format, other);
+        richedit::KeepSharedMembers(full, other);
+    }
+    UINT size = std::min<UINT>(record->cbSize, sizeof full);
+    std::memcpy(reinterpret_cast<char*>(record) + sizeof(UINT), reinterpret_cast<const char*>(&full) + sizeof(UINT),
+                size - sizeof(UINT));
+    return LRESULT(record->dwMask);
+}
+
+// Each paragraph takes the record over its own format (an indent may move by a step), one undo step.
+LRESULT SetParaFormat(HWND hwnd, RichEditData* d, const PARAFORMAT2* record)
+{
+    if (!record || record->cbSize < offsetof(PARAFORMAT2, dySpaceBefore) || IsReadOnly(hwnd))
+        return 0;
+    PARAFORMAT2 full{};
+    std::memcpy(&full, record, std::min<size_t>(record->cbSize, sizeof full));
+    if (record->cbSize < sizeof full)
+        full.dwMask &= PFM_STARTINDENT | PFM_RIGHTINDENT | PFM_OFFSET | PFM_ALIGNMENT | PFM_TABSTOPS | PFM_NUMBERING
+            | PFM_OFFSETINDENT;
+    Layout(hwnd, d);
+    auto [first, last] = SelectedParagraphs(d);
+    d->core.BeginGroup();
+    for (size_t p = first; p <= last; ++p) {
+        richtext::RtfParaFormat format = d->core.Document().paragraphs[p].format;
+        uint32_t mask = richedit::ApplyParaRecord(full, format);
+        int at = d->core.Document().PositionOf(p);
+        d->core.ApplyParaFormat(at, at, format, mask);
+    }
+    d->core.EndGroup();
+    Changed(hwnd, d);
+    return TRUE;
+}
+
+// The control's document as the range model sees it.
+class RichEditStory final : public richedit::ITextStory {
+public:
+    RichEditStory(HWND hwnd, RichEditData* d) : m_hwnd(hwnd), m_d(d) {}
+    const richtext::CRichTextDoc& Document() override { return m_d->core.Document(); }
+    const std::u16string& Characters() override
+    {
+        Layout(m_hwnd, m_d);
+        return m_d->text;
+    }
+    std::string Rtf(int start, int end) override { return m_d->core.GetRtf(start, end); }
+    // The selection keeps its place in the text around the change.
+    void Replace(int start, int end, std::u16string_view text) override
+    {
+        Layout(m_hwnd, m_d);
+        const int delta = int(text.size()) - (end - start);
+        auto shift = [&](int p) { return p >= end ? p + delta : p > start ? start : p; };
+        const int anchor = shift(m_d->anchor), caret = shift(m_d->caret);
+        m_d->core.BeginGroup();
+        if (end > start)
+            m_d->core.Delete(start, end);
+        m_d->core.InsertText(start, text);
+        m_d->core.EndGroup();
+        m_d->anchor = anchor;
+        m_d->caret = caret;
+        Changed(m_hwnd, m_d);
+    }
+    void ApplyFormat(int start, int end, const richtext::CharFormatValues& values, uint32_t mask) override
+    {
+        Layout(m_hwnd, m_d);
+        m_d->core.ApplyCharFormat(start, end, values, mask);
+        Changed(m_hwnd, m_d);
+    }
+    void GetSelection(int& start, int& end) override
+    {
+        start = m_d->SelStart();
+        end = m_d->SelEnd();
+    }
+    void SetSelection(int start, int end) override { Select(m_hwnd, m_d, start, end); }
+    POINT PointOf(int position, bool bottom) override
+    {
+        CRichEditLayout& layout = Layout(m_hwnd, m_d);
+        if (layout.Lines().empty())
+            return POINT{0, 0};
+        const LaidLine& line = layout.Lines()[layout.LineOf(position)];
+        return POINT{layout.XOf(position) - m_d->scrollX, line.top + (bottom ? line.height : 0) - m_d->scrollY};
+    }
+    void Freeze() override { ++m_d->frozen; }
+    void Unfreeze() override
+    {
+        if (m_d->frozen > 0 && --m_d->frozen == 0)
+            InvalidateRect(m_hwnd, nullptr, TRUE);
+    }
+    void AddTemporaryMark(int start, int end, COLORREF color) override
+    {
+        if (start < end)
+            m_d->marks.push_back({start, end, color});
+        if (!m_d->frozen)
+            InvalidateRect(m_hwnd, nullptr, TRUE);
+    }
+    void ClearTemporaryMarks(int start, int end) override
+    {
+        std::erase_if(m_d->marks, [&](const RichEditData::Mark& m) { return m.start < end && m.end > start; });
+        if (!m_d->frozen)
+            InvalidateRect(m_hwnd, nullptr, TRUE);
+    }
+    int TemporaryMarkCount() const override { return int(m_d->marks.size()); }
+    void BeginEditGroup() override { m_d->core.BeginGroup(); }
+    void EndEditGroup() override
+    {
+        m_d->core.EndGroup();
+        Changed(m_hwnd, m_d);
+    }
+
+private:
+    HWND m_hwnd;
+    RichEditData* m_d;
+};
+
 LRESULT RichEditMessage(HWND hwnd, RichEditData* d, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
+    case EM_GETCHARFORMAT: Layout(hwnd, d); return GetCharFormat(d, wParam, reinterpret_cast<CHARFORMATW*>(lParam));
+    case EM_SETCHARFORMAT: return SetCharFormat(hwnd, d, wParam, reinterpret_cast<const CHARFORMATW*>(lParam));
+    case EM_GETPARAFORMAT: Layout(hwnd, d); return GetParaFormat(d, reinterpret_cast<PARAFORMAT2*>(lParam));
+    case EM_SETPARAFORMAT: return SetParaFormat(hwnd, d, reinterpret_cast<const PARAFORMAT2*>(lParam));
+    case EM_LIMITTEXT: d->limit = wParam == 0 ? -1 : LONG(wParam); return 0;
+    case EM_EXLIMITTEXT: d->limit = lParam == 0 ? -1 : LONG(lParam); return 0;
+    case EM_GETLIMITTEXT: return LRESULT(d->limit);
+    case EM_AUTOURLDETECT:
+        d->autoLinks = wParam & (AURL_ENABLEURL | AURL_ENABLEEMAILADDR);
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return 0;
+    case EM_SETTEXTMODE: d->plainText = (wParam & TM_PLAINTEXT) != 0; return 0;
+    case EM_GETTEXTMODE: return LRESULT(d->plainText ? TM_PLAINTEXT : TM_RICHTEXT);
+    case EM_CANPASTE:
+        return !IsReadOnly(hwnd) && (IsClipboardFormatAvailable(CF_UNICODETEXT) || (!d->plainText && IsClipboardFormatAvailable(RtfClipboardFormat())))
+            ? TRUE
+            : FALSE;
+    case EM_FINDTEXTEX: return FindText(hwnd, d, wParam, reinterpret_cast<FINDTEXTEXW*>(lParam));
+    case EM_GETOLEINTERFACE:
+        if (!d->story)
+            d->story = std::make_unique<RichEditStory>(hwnd, d);
+        if (auto* out = reinterpret_cast<richedit::ITextStory**>(lParam))
+            *out = d->story.get();
+        return d->story ? TRUE : FALSE;
+    case EM_SETRECT:
+    case EM_SETRECTNP:
+        if (const auto* r = reinterpret_cast<const RECT*>(lParam))
+            d->formatRect = *r;
+        else
+            d->formatRect.reset();
+        Relayout(d);
+        if (message == EM_SETRECT)
+            InvalidateRect(hwnd, nullptr, TRUE);
+        return 0;
+    case EM_GETRECT:
+        if (auto* r = reinterpret_cast<RECT*>(lParam))
+            *r = TextArea(hwnd, d);
+        return 0;
     case EM_GETSEL:
         if (wParam)
             *reinterpret_cast<DWORD*>(wParam) = DWORD(d->SelStart());
@@ -810,7 +1517,7 @@ LRESULT RichEditMessage(HWND hwnd, RichEditData* d, UINT message, WPARAM wParam,
     }
     case EM_GETFIRSTVISIBLELINE: {
         CRichEditLayout& layout = Layout(hwnd, d);
-        RECT area = TextArea(hwnd);
+        RECT area = TextArea(hwnd, d);
         const std::vector<LaidLine>& lines = layout.Lines();
         for (size_t i = 0; i < lines.size(); ++i)
             if (lines[i].top + lines[i].height > area.top + d->scrollY)
@@ -870,7 +1577,9 @@ LRESULT RichEditMessage(HWND hwnd, RichEditData* d, UINT message, WPARAM wParam,
 
 bool IsRichEditMessage(UINT message)
 {
-    return (message >= EM_GETSEL && message <= EM_CHARFROMPOS) || (message >= WM_USER + 52 && message <= WM_USER + 85);
+    return (message >= EM_GETSEL && message <= EM_CHARFROMPOS) || (message >= WM_USER + 52 && message <= WM_USER + 85)
+        || message == EM_FINDTEXTEX || message == EM_CANPASTE || message == EM_SETTEXTMODE || message == EM_GETTEXTMODE
+        || message == EM_AUTOURLDETECT;
 }
 } // namespace
 
@@ -909,7 +1618,21 @@ LRESULT RichEditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
     case WM_LBUTTONDBLCLK:
-    case WM_MOUSEMOVE: return OnMouse(hwnd, d, message, lParam);
+    case WM_MOUSEMOVE:
+        if (NotifyLink(hwnd, d, message, wParam, lParam, POINT{short(LOWORD(lParam)), short(HIWORD(lParam))}))
+            return 0;
+        return OnMouse(hwnd, d, message, wParam, lParam);
+    case WM_SETCURSOR: {
+        POINT p;
+        GetCursorPos(&p);
+        ScreenToClient(hwnd, &p);
+        if (LOWORD(lParam) == HTCLIENT && LinkAt(d, CharacterUnder(hwnd, d, POINT{p.x + d->scrollX, p.y + d->scrollY}))) {
+            NotifyLink(hwnd, d, message, wParam, lParam, p);
+            SetCursor(LoadCursorW(nullptr, IDC_HAND));
+            return TRUE;
+        }
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
     case WM_COPY: CopySelection(hwnd, d); return 0;
     case WM_CUT: CutSelection(hwnd, d); return 0;
     case WM_PASTE: Paste(hwnd, d); return 0;
@@ -917,7 +1640,7 @@ LRESULT RichEditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         if (!IsReadOnly(hwnd))
             ClearSelection(hwnd, d);
         return 0;
-    case WM_CAPTURECHANGED: d->selecting = false; return 0;
+    case WM_CAPTURECHANGED: d->selecting = d->dragPending = d->dragging = false; return 0;
     case WM_MOUSEWHEEL: OnWheel(hwnd, d, wParam); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_PAINT: {

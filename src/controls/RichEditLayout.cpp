@@ -1,5 +1,6 @@
 #include "controls/RichEditLayout.h"
 
+#include "controls/RichEditPictures.h"
 #include "draw/Gdi.h"
 #include "draw/GdiText.h"
 #include "platform/base/Graphemes.h"
@@ -206,6 +207,10 @@ int CRichEditLayout::TabAdvance(const RtfParaFormat& format, int x, int origin) 
     return step - ((x - origin) % step);
 }
 
+namespace {
+constexpr int kListGapTwips = 360;
+} // namespace
+
 void CRichEditLayout::LayParagraph(const richtext::CRichTextDoc& doc, size_t index, int start, int& y,
                                    std::vector<LaidLine>& out)
 {
@@ -218,7 +223,8 @@ void CRichEditLayout::LayParagraph(const richtext::CRichTextDoc& doc, size_t ind
     for (const richtext::RtfRun& run : para.runs) {
         const LaidFont& font = FontFor(doc, run.format);
         if (run.IsObject()) {
-            units.push_back({TwipsToPixels(480, m_dpi), &font, &run.format, true});
+            const SIZE shown = PictureShownSize(ReadPictureGroup(*run.object), m_dpi);
+            units.push_back({int(shown.cx), &font, &run.format, true, int(shown.cy)});
             continue;
         }
         SelectObject(m.Dc(), font.font);
@@ -242,6 +248,12 @@ void CRichEditLayout::LayParagraph(const richtext::CRichTextDoc& doc, size_t ind
         LaidLine line;
         line.paragraph = index;
         int x = origin + (first ? TwipsToPixels(pf.firstIndent, m_dpi) : 0);
+        if (first && pf.numbering != richtext::Numbering::None) {
+            // The bullet or number stands at the first line's indent; the text at the hanging indent,
+            // or a list gap after the number when nothing hangs.
+            line.markerX = x;
+            x = x < origin ? origin : x + TwipsToPixels(std::max(pf.numberingIndent, kListGapTwips), m_dpi);
+        }
         line.x.push_back(x);
         int i = s, lastBreak = -1;
         for (; i < n; ++i) {
@@ -292,7 +304,7 @@ void CRichEditLayout::FinishLine(LaidLine& line, const std::vector<Unit>& units,
     int ascent = 0, descent = 0;
     for (int pos = line.start; pos < line.end; ++pos) {
         const Unit& u = units[size_t(pos - paragraphStart)];
-        ascent = std::max(ascent, u.object ? u.advance : u.font->ascent);
+        ascent = std::max(ascent, u.object ? u.height : u.font->ascent);
         descent = std::max(descent, u.font->descent);
         if (line.pieces.empty() || line.pieces.back().format != u.format || u.object || line.pieces.back().object)
             line.pieces.push_back({pos, pos + 1, u.font, u.format, u.object});

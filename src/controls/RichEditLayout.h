@@ -34,6 +34,7 @@ struct LaidLine {
     int top = 0, height = 0, ascent = 0;
     size_t paragraph = 0;
     bool endsParagraph = false;  // the position after end is a paragraph end character
+    int markerX = -1;            // the first line of a list paragraph: where its bullet or number stands
     std::vector<int> x;          // x[i]: where position start + i begins; x.size() == end - start + 1
     std::vector<LinePiece> pieces;
 };
@@ -74,6 +75,7 @@ private:
         const LaidFont* font = nullptr;
         const richtext::RtfCharFormat* format = nullptr;
         bool object = false;
+        int height = 0; // an object's
     };
     void LayParagraph(const richtext::CRichTextDoc& doc, size_t index, int start, int& y, std::vector<LaidLine>& out);
     // Lays out paragraphs [first, end) from the character position and y given into out, noting where each

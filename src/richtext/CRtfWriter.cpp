@@ -178,52 +178,17 @@ void WriterImpl::ParagraphFormat(const RtfParaFormat& format)
     }
 }
 
-std::u16string Roman(int number, bool upper)
-{
-    static const struct { int value; const char* text; } kParts[] = {
-        {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"},
-        {50, "l"}, {40, "xl"}, {10, "x"}, {9, "ix"}, {5, "v"}, {4, "iv"}, {1, "i"},
-    };
-    std::u16string text;
-    for (const auto& part : kParts)
-        for (; number >= part.value; number -= part.value)
-            for (const char* p = part.text; *p; ++p)
-                text += char16_t(upper ? *p - 'a' + 'A' : *p);
-    return text;
-}
-
-std::u16string NumberText(Numbering numbering, int number)
-{
-    switch (numbering) {
-    case Numbering::Arabic: {
-        const std::string digits = std::to_string(number);
-        return std::u16string(digits.begin(), digits.end());
-    }
-    case Numbering::LowerLetter:
-    case Numbering::UpperLetter:
-        return std::u16string(1, char16_t((numbering == Numbering::LowerLetter ? u'a' : u'A') + (number + 25) % 26));
-    case Numbering::LowerRoman:
-    case Numbering::UpperRoman:
-        return Roman(number, numbering == Numbering::UpperRoman);
-    default:
-        return std::u16string();
-    }
-}
-
 void WriterImpl::NumberingGroups(size_t index)
 {
     const RtfParaFormat& format = m_doc.paragraphs[index].format;
     if (format.numbering == Numbering::None)
         return;
     // What the number shows, for readers that do not number paragraphs themselves.
-    int number = format.numberingStart;
-    for (size_t i = index; i > 0 && m_doc.paragraphs[i - 1].format.numbering == format.numbering; --i)
-        ++number;
     m_out += "{";
     Word("\\pntext");
     if (format.numberingFont >= 0)
         Word("\\f", format.numberingFont);
-    Text(format.numberingBefore + NumberText(format.numbering, number) + format.numberingAfter, 1252);
+    Text(ListNumberText(m_doc, index), 1252);
     Word("\\tab");
     m_out += "}{\\*";
     switch (format.numbering) {

@@ -1,6 +1,7 @@
 #include "richtext/RichTextModel.h"
 
 #include <algorithm>
+#include <string>
 
 namespace richtext {
 
@@ -120,6 +121,49 @@ int CRichTextDoc::FontIndex(const RtfFont& font)
             return int(i);
     fonts.push_back(font);
     return int(fonts.size() - 1);
+}
+
+namespace {
+std::u16string Roman(int number, bool upper)
+{
+    static const struct { int value; const char* text; } kParts[] = {
+        {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"},
+        {50, "l"}, {40, "xl"}, {10, "x"}, {9, "ix"}, {5, "v"}, {4, "iv"}, {1, "i"},
+    };
+    std::u16string text;
+    for (const auto& part : kParts)
+        for (; number >= part.value; number -= part.value)
+            for (const char* p = part.text; *p; ++p)
+                text += char16_t(upper ? *p - 'a' + 'A' : *p);
+    return text;
+}
+
+std::u16string NumberText(Numbering numbering, int number)
+{
+    switch (numbering) {
+    case Numbering::Arabic: {
+        const std::string digits = std::to_string(number);
+        return std::u16string(digits.begin(), digits.end());
+    }
+    case Numbering::LowerLetter:
+    case Numbering::UpperLetter:
+        return std::u16string(1, char16_t((numbering == Numbering::LowerLetter ? u'a' : u'A') + (number + 25) % 26));
+    case Numbering::LowerRoman:
+    case Numbering::UpperRoman:
+        return Roman(number, numbering == Numbering::UpperRoman);
+    default:
+        return std::u16string();
+    }
+}
+} // namespace
+
+std::u16string ListNumberText(const CRichTextDoc& doc, size_t paragraph)
+{
+    const RtfParaFormat& format = doc.paragraphs[paragraph].format;
+    int number = format.numberingStart;
+    for (size_t i = paragraph; i > 0 && doc.paragraphs[i - 1].format.numbering == format.numbering; --i)
+        ++number;
+    return format.numberingBefore + NumberText(format.numbering, number) + format.numberingAfter;
 }
 
 } // namespace richtext

@@ -158,5 +158,8 @@ public:
 };
 
 QRVN_RICHTEXT_EXPORT void TidyRuns(std::vector<RtfRun>& runs);
+// What a list paragraph's number shows: its text before, the number (the list's start counted on over
+// the paragraphs of the same numbering just before it) and its text after; a bullet has no number.
+QRVN_RICHTEXT_EXPORT std::u16string ListNumberText(const CRichTextDoc& doc, size_t paragraph);
 
 } // namespace richtext

@@ -308,6 +308,17 @@ TEST(RichEdit, ClipboardKeepsTheFormatAndInsertKeysCopyAndPaste)
     GlobalUnlock(text);
     CloseClipboard();
     EXPECT_EQ(TextOf(edit), u"plain bold end");
+    // Insert alone copies too.
+    SetSelection(edit, 0, 5);
+    KeyDown(edit, VK_INSERT);
+    OpenClipboard(nullptr);
+    text = GetClipboardData(CF_UNICODETEXT);
+    EXPECT_EQ(std::u16string(static_cast<const char16_t*>(GlobalLock(text))), u"plain");
+    GlobalUnlock(text);
+    CloseClipboard();
+    EXPECT_EQ(TextOf(edit), u"plain bold end");
+    SetSelection(edit, 6, 10);
+    KeyWith(edit, VK_INSERT, {VK_CONTROL});
     // Shift+Insert pastes the bold word, bold, in place of "plain"; one undo takes it back.
     SetSelection(edit, 0, 5);
     KeyWith(edit, VK_INSERT, {VK_SHIFT});

@@ -15,10 +15,25 @@ struct QRVN_PLATFORM_EXPORT CHARRANGE {
     LONG cpMax;
 };
 
+struct QRVN_PLATFORM_EXPORT FINDTEXTEXW {
+    CHARRANGE chrg;
+    LPCWSTR lpstrText;
+    CHARRANGE chrgText;
+};
+
 struct QRVN_PLATFORM_EXPORT TEXTRANGEW {
     CHARRANGE chrg;
     LPWSTR lpstrText; // room for the range and a terminating zero
 };
+
+// EN_SELCHANGE: the selection moved (ENM_SELCHANGE); seltyp SEL_EMPTY (0) or SEL_TEXT (1).
+struct QRVN_PLATFORM_EXPORT SELCHANGE {
+    NMHDR nmhdr;
+    CHARRANGE chrg;
+    WORD seltyp;
+};
+constexpr WORD SEL_EMPTY = 0x0000;
+constexpr WORD SEL_TEXT = 0x0001;
 
 // EN_LINK: the mouse over or on a link; chrg is the link's range.
 struct QRVN_PLATFORM_EXPORT ENLINK {
@@ -41,6 +56,20 @@ constexpr UINT EM_SETEVENTMASK = WM_USER + 69;   // lParam the ENM_ bits; answer
 constexpr UINT EM_SETTARGETDEVICE = WM_USER + 72; // lParam 1 (no device): no wrap; 0: wrap at the window
 constexpr UINT EM_STREAMIN = WM_USER + 73;       // wParam SF_ bits, lParam EDITSTREAM*; answers the characters read
 constexpr UINT EM_STREAMOUT = WM_USER + 74;      // wParam SF_ bits, lParam EDITSTREAM*; answers the characters written
+// wParam FR_DOWN | FR_MATCHCASE | FR_WHOLEWORD, lParam FINDTEXTEXW*: the match's start (and chrgText), or -1.
+// Searching up, chrg runs from cpMin back to cpMax.
+constexpr UINT EM_FINDTEXTEX = WM_USER + 124;
+// wParam a clipboard format (0: any the control takes): whether a paste would insert something.
+constexpr UINT EM_CANPASTE = WM_USER + 50;
+// wParam TM_PLAINTEXT (pastes and copies text only) or TM_RICHTEXT.
+constexpr UINT EM_SETTEXTMODE = WM_USER + 89;
+constexpr UINT EM_GETTEXTMODE = WM_USER + 90;
+constexpr WPARAM TM_PLAINTEXT = 1;
+constexpr WPARAM TM_RICHTEXT = 2;
+// wParam AURL_ bits: web and e-mail addresses in the text act as links (never stored as such).
+constexpr UINT EM_AUTOURLDETECT = WM_USER + 91;
+constexpr WPARAM AURL_ENABLEURL = 1;
+constexpr WPARAM AURL_ENABLEEMAILADDR = 2;
 constexpr UINT EM_REDO = WM_USER + 84;
 constexpr UINT EM_CANREDO = WM_USER + 85;
 
@@ -51,7 +80,11 @@ constexpr WPARAM SFF_SELECTION = 0x8000; // in: replace the selection; out: the 
 
 constexpr DWORD ENM_CHANGE = 0x00000001;
 constexpr DWORD ENM_UPDATE = 0x00000002;
+constexpr DWORD ENM_KEYEVENTS = 0x00010000;
+constexpr DWORD ENM_MOUSEEVENTS = 0x00020000;
+constexpr DWORD ENM_SELCHANGE = 0x00080000;
 constexpr DWORD ENM_LINK = 0x04000000;
+constexpr UINT EN_SELCHANGE = 0x0702;
 
 // The stream callback hands over or takes at most cb bytes and sets *pcb to how many; nonzero stops
 // the stream and lands in dwError.

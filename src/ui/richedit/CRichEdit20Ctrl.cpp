@@ -4,6 +4,8 @@
 #include "controls/Themes.h"
 #include "core/windowing/ColorShades.h"
 #include "draw/CDC.h"
+#include "framework/CCmdUI.h"
+#include "framework/StandardCommands.h"
 #include "draw/FlatShapes.h"
 #include "draw/Gdi.h"
 #include "draw/GdiText.h"
@@ -25,6 +27,17 @@
 IMPLEMENT_DYNAMIC(CRichEdit20Ctrl, CWnd)
 
 BEGIN_MESSAGE_MAP(CRichEdit20Ctrl, CWnd)
+    ON_COMMAND_RANGE(ID_EDIT_CLEAR, ID_EDIT_CLEAR, OnEditCommand)
+    ON_COMMAND_RANGE(ID_EDIT_COPY, ID_EDIT_CUT, OnEditCommand)
+    ON_COMMAND_RANGE(ID_EDIT_PASTE, ID_EDIT_PASTE, OnEditCommand)
+    ON_COMMAND_RANGE(ID_EDIT_SELECT_ALL, ID_EDIT_REDO, OnEditCommand)
+    ON_COMMAND_RANGE(CRichEdit20Ctrl::kUndo2, CRichEdit20Ctrl::kRedo2, OnEditCommand)
+    ON_COMMAND(CRichEdit20Ctrl::kToggleWordWrap, OnToggleWordWrap)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_EDIT_CLEAR, ID_EDIT_CLEAR, OnUpdateEditCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_EDIT_COPY, ID_EDIT_CUT, OnUpdateEditCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_EDIT_PASTE, ID_EDIT_PASTE, OnUpdateEditCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_EDIT_SELECT_ALL, ID_EDIT_REDO, OnUpdateEditCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(CRichEdit20Ctrl::kUndo2, CRichEdit20Ctrl::kRedo2, OnUpdateEditCommand)
     ON_MESSAGE(WM_NCCALCSIZE, OnNcCalcSize)
     ON_MESSAGE(WM_NCPAINT, OnNcPaint)
     ON_MESSAGE(WM_PAINT, OnPaint)
@@ -266,7 +279,7 @@ void CRichEdit20Ctrl::PaintCue(HDC dc)
     if (HWND parent = ::GetParent(m_hWnd))
         font = reinterpret_cast<HFONT>(::SendMessageW(parent, WM_GETFONT, 0, 0));
     HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
-    SetTextColor(dc, m_pColors ? m_pColors->textDisabled : GetSysColor(COLOR_GRAYTEXT));
+    ::SetTextColor(dc, m_pColors ? m_pColors->textDisabled : GetSysColor(COLOR_GRAYTEXT));
     SetBkMode(dc, TRANSPARENT);
     RECT text{client.left + 1, client.top + 1, client.right, client.bottom};
     DrawTextW(dc, m_cueText, m_cueText.GetLength(), &text, DT_SINGLELINE | DT_NOPREFIX);
@@ -346,6 +359,41 @@ LRESULT CRichEdit20Ctrl::OnFrameStateChange(WPARAM, LPARAM)
     if (m_pColors || m_flatBorder || (m_flags & kThemedBorder))
         RedrawWindow(m_hWnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
     return result;
+}
+
+void CRichEdit20Ctrl::OnEditCommand(UINT id)
+{
+    switch (id) {
+    case ID_EDIT_COPY: CopySelection(); break;
+    case ID_EDIT_CUT: SendMessage(WM_CUT); break;
+    case ID_EDIT_PASTE: PasteFromClipboard(); break;
+    case ID_EDIT_CLEAR: SendMessage(WM_CLEAR); break;
+    case ID_EDIT_SELECT_ALL: SendMessage(EM_SETSEL, 0, -1); break;
+    case ID_EDIT_UNDO:
+    case kUndo2: SendMessage(EM_UNDO); break;
+    case ID_EDIT_REDO:
+    case kRedo2: SendMessage(EM_REDO); break;
+    default: break;
+    }
+}
+
+void CRichEdit20Ctrl::OnUpdateEditCommand(CCmdUI* ui)
+{
+    CHARRANGE selection{};
+    SendMessage(EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&selection));
+    const bool selected = selection.cpMin != selection.cpMax, editable = !IsReadOnly();
+    switch (ui->m_nID) {
+    case ID_EDIT_COPY: ui->Enable(selected); break;
+    case ID_EDIT_CUT:
+    case ID_EDIT_CLEAR: ui->Enable(editable && selected); break;
+    case ID_EDIT_PASTE: ui->Enable(CanPaste()); break;
+    case ID_EDIT_SELECT_ALL: ui->Enable(TRUE); break;
+    case ID_EDIT_UNDO:
+    case kUndo2: ui->Enable(editable && SendMessage(EM_CANUNDO)); break;
+    case ID_EDIT_REDO:
+    case kRedo2: ui->Enable(editable && SendMessage(EM_CANREDO)); break;
+    default: ui->ContinueRouting(); break;
+    }
 }
 
 BOOL CRichEdit20Ctrl::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)

@@ -5,6 +5,7 @@
 // draws them.
 #pragma once
 
+#include "draw/GdiTypes.h"
 #include "framework/CWnd.h"
 #include "framework/MessageMap.h"
 #include "ui/richedit/LibraryExport.h"
@@ -12,6 +13,21 @@
 #include <string>
 
 struct ControlColorSet;
+class CRasterImage;
+class CCmdUI;
+namespace richedit {
+class ITextStory;
+}
+
+// What GetHyperlinkInfo found at the selection.
+struct QRVN_UIRICHEDIT_EXPORT HyperlinkInfo {
+    // 1 the selection starts outside links; 2 it lies in one link, or touches none; 3 it was widened
+    // over links it covered in part or that differ at its ends; 4 it holds more than one link.
+    int kind = 0;
+    int start = -1, end = -1; // the range the link commands work on
+    CString address;
+    CString displayText;
+};
 
 class QRVN_UIRICHEDIT_EXPORT CRichEdit20Ctrl : public CWnd {
     DECLARE_DYNAMIC(CRichEdit20Ctrl)
@@ -20,17 +36,29 @@ public:
     static constexpr DWORD kThemedBorder = 0x2;     // the control draws the theme's edit frame itself
     static constexpr DWORD kHotBorder = 0x4;        // the host's frame follows the pointer
     static constexpr DWORD kOwnMailLinks = 0x8;     // the program makes the mailto links itself
+    static constexpr DWORD kPlainText = 0x1;        // the clipboard gives and takes text only
+    static constexpr DWORD kSpellingAllowed = 0x10000;
     static constexpr DWORD kUserMaySwitchWrap = 0x10;
     static constexpr DWORD kWordWrap = 0x20;        // lines wrap at the window edge
+    static constexpr DWORD kDialogOpen = 0x100;     // a dialog of the editor is open over the field
     static constexpr DWORD kInternalChange = 0x200; // the program replaces or inserts content
     static constexpr DWORD kNoDrawnScrollBars = 0x1000;
     // The command the owner gets after the user switched word wrap.
     static constexpr UINT kWordWrapSwitched = 35311;
+    static constexpr UINT kToggleWordWrap = 35310;
+    static constexpr UINT kUndo2 = 34970, kRedo2 = 34971;
 
     CRichEdit20Ctrl() = default;
     ~CRichEdit20Ctrl() override;
 
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+    // A plain-text field: the themed border, text only on the clipboard, EN_CHANGE (and EN_LINK with
+    // linkNotify) to the parent, the selection shown without the focus; with autoUrl, web and e-mail
+    // addresses in the text act as links.
+    void InitPlainText(BOOL linkNotify, BOOL autoUrl);
+    // The same for a field that may check spelling and make its own e-mail links (only where the
+    // system's control did not: never here).
+    void InitPlainTextEx(BOOL linkNotify, BOOL autoUrl, BOOL ownEmailLinks, BOOL spellingAllowed);
 
     DWORD GetFlags() const { return m_flags; }
     // The host sets kHotBorder and kNoDrawnScrollBars itself, the other bits follow the calls below.
@@ -61,6 +89,39 @@ public:
     void SetPlainText(const CString& text);
     // Streams a zero-terminated RTF string in over the whole content or the selection. Always 1.
     int SetRtf(const char* rtf, BOOL intoSelection);
+    // Streams length bytes of RTF in at the selection, as the program's own change. Always 1.
+    int InsertRtf(const char* rtf, size_t length);
+    // A table of bordered cells columnWidth twips wide at the selection, one undo step; nothing unless
+    // all three are positive.
+    void InsertTable(int columns, int rows, int columnWidth);
+    // The table InsertTable puts in, as RTF.
+    static std::string BuildTableRtf(int columns, int rows, int columnWidth);
+    // The picture as a static picture at the selection (a metafile holding it, its extents its size):
+    // 0 when there is no valid picture, else 1.
+    int InsertPictureAsMetafile(const CRasterImage* picture);
+    // The whole text or the selection's, paragraph ends as CR LF. Always 1.
+    int GetText(CString& out, BOOL selectionOnly);
+
+    // All text, and what is typed later, in the colour (and on the background); remembered for SetReadOnly.
+    void SetTextColor(COLORREF text);
+    void SetColors(COLORREF text, COLORREF background);
+    COLORREF GetTextColor() const { return m_textColor; }
+    // Read-only shows the button face, editable the remembered background.
+    void SetReadOnly(BOOL readOnly);
+
+    // The clipboard as the field's commands use it: Copy puts the selection's text (non-zero when it
+    // did), Cut copies and clears, Paste takes what the field takes; CanPaste is 0 when read-only.
+    virtual BOOL CopySelection();
+    virtual BOOL CutSelection();
+    virtual void PasteFromClipboard();
+    BOOL CanPaste() const;
+
+    // The link the selection is in or covers: 0 when the range can be made one link, 1 when it cannot
+    // (tables, pictures, several links). With select, a widened range becomes the selection.
+    int GetHyperlinkInfo(HyperlinkInfo& info, BOOL wantText, BOOL select);
+    // The control's document for ranges; null before the window exists.
+    richedit::ITextStory* GetStory();
+
     // The selection's size in points, 0 when it mixes sizes or the control cannot tell.
     int GetSelectionFontSize();
     // The document SetText streams in for a text with e-mail addresses, in the face and size given.
@@ -79,6 +140,8 @@ public:
 
 protected:
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    void OnEditCommand(UINT id);
+    void OnUpdateEditCommand(CCmdUI* ui);
     LRESULT OnNcCalcSize(WPARAM wParam, LPARAM lParam);
     LRESULT OnNcPaint(WPARAM wParam, LPARAM lParam);
     LRESULT OnPaint(WPARAM wParam, LPARAM lParam);
@@ -92,6 +155,7 @@ protected:
 
 private:
     bool IsReadOnly() const;
+    void StreamRtfIn(const char* rtf, size_t length, BOOL intoSelection);
     bool IsEmpty() const;
     bool HostFollowsPointer() const { return m_pColors && (m_flags & kHotBorder); }
     // The window rectangle at the origin, and it without the themed border margins.
@@ -114,4 +178,5 @@ private:
     BOOL m_flatBorder = FALSE;
     COLORREF m_flatBorderColor = 0;
     COLORREF m_background = 0xFFFFFF;
+    COLORREF m_textColor = CLR_INVALID; // CLR_INVALID: the system's window text
 };

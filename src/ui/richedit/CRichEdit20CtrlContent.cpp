@@ -7,8 +7,14 @@
 #include "core/text/StringConversions.h"
 #include "platform/window/RichEditFormat.h"
 #include "platform/window/RichEditTypes.h"
+#include "platform/window/SystemColors.h"
+#include "controls/ControlStyles.h"
+#include "controls/RichEditPictures.h"
+#include "core/windowing/WindowHelpers.h"
+#include "framework/ControlMessages.h"
 #include "richtext/RtfHelpers.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -23,6 +29,13 @@ struct StringReader {
     const char* next;
     size_t left;
 };
+
+DWORD WriteString(DWORD_PTR cookie, BYTE* buffer, LONG cb, LONG* pcb)
+{
+    reinterpret_cast<std::string*>(cookie)->append(reinterpret_cast<const char*>(buffer), size_t(cb));
+    *pcb = cb;
+    return 0;
+}
 
 DWORD ReadString(DWORD_PTR cookie, BYTE* buffer, LONG cb, LONG* pcb)
 {
@@ -102,16 +115,102 @@ void CRichEdit20Ctrl::SetPlainText(const CString& text)
 
 int CRichEdit20Ctrl::SetRtf(const char* rtf, BOOL intoSelection)
 {
+    StreamRtfIn(rtf, rtf ? std::strlen(rtf) : 0, intoSelection);
+    return 1;
+}
+
+int CRichEdit20Ctrl::InsertRtf(const char* rtf, size_t length)
+{
+    StreamRtfIn(rtf, rtf ? length : 0, TRUE);
+    return 1;
+}
+
+// A host's text limit is for typing: the program's own RTF is never cut by it.
+void CRichEdit20Ctrl::StreamRtfIn(const char* rtf, size_t length, BOOL intoSelection)
+{
     const bool raised = intoSelection && !(m_flags & kInternalChange);
     if (raised)
         m_flags |= kInternalChange;
-    StringReader reader{rtf, rtf ? std::strlen(rtf) : 0};
+    const LRESULT limit = SendMessage(EM_GETLIMITTEXT);
+    if (limit != -1)
+        SendMessage(EM_EXLIMITTEXT, 0, -1);
+    StringReader reader{rtf, length};
     EDITSTREAM stream{reinterpret_cast<DWORD_PTR>(&reader), 0, &ReadString};
     SendMessage(EM_STREAMIN, intoSelection ? (SFF_SELECTION | SF_RTF) : SF_RTF, reinterpret_cast<LPARAM>(&stream));
+    if (limit != -1)
+        SendMessage(EM_EXLIMITTEXT, 0, limit);
     if (raised)
         m_flags &= ~kInternalChange;
     UpdateCustomScrollBars();
+}
+
+std::string CRichEdit20Ctrl::BuildTableRtf(int columns, int rows, int columnWidth)
+{
+    constexpr int kCellGap = 54, kBorderWidth = 15;
+    std::string rtf = "{\\rtf1{\\pard{{\\trowd";
+    char word[64];
+    std::snprintf(word, sizeof word, "\\trgaph%d", kCellGap);
+    rtf += word;
+    for (int k = 1; k <= columns; ++k) {
+        for (const char* side : {"t", "l", "b", "r"}) {
+            std::snprintf(word, sizeof word, "\\clbrdr%s\\brdrw%d", side, kBorderWidth);
+            rtf += word;
+        }
+        std::snprintf(word, sizeof word, "\\cellx%d", k * columnWidth);
+        rtf += word;
+    }
+    rtf += "\\pard\\intbl";
+    for (int row = 0; row < rows; ++row) {
+        rtf += "{";
+        for (int k = 0; k < columns; ++k)
+            rtf += "\\cell";
+        rtf += "}{\\row}";
+    }
+    rtf += "}\\par}}}";
+    return rtf;
+}
+
+void CRichEdit20Ctrl::InsertTable(int columns, int rows, int columnWidth)
+{
+    if (!m_hWnd || columns <= 0 || rows <= 0 || columnWidth <= 0)
+        return;
+    const std::string rtf = BuildTableRtf(columns, rows, columnWidth);
+    StringReader reader{rtf.c_str(), rtf.size()};
+    EDITSTREAM stream{reinterpret_cast<DWORD_PTR>(&reader), 0, &ReadString};
+    SendMessage(EM_STREAMIN, SFF_SELECTION | SF_RTF, reinterpret_cast<LPARAM>(&stream));
+    UpdateCustomScrollBars();
+}
+
+int CRichEdit20Ctrl::GetText(CString& out, BOOL selectionOnly)
+{
+    std::string bytes;
+    EDITSTREAM stream{reinterpret_cast<DWORD_PTR>(&bytes), 0, &WriteString};
+    SendMessage(EM_STREAMOUT, SF_TEXT | SF_UNICODE | (selectionOnly ? SFF_SELECTION : 0), reinterpret_cast<LPARAM>(&stream));
+    out = CString(std::u16string(reinterpret_cast<const char16_t*>(bytes.data()), bytes.size() / 2).c_str());
     return 1;
+}
+
+// The colours go to every run and to the default format, so text typed or set later takes them too.
+void CRichEdit20Ctrl::SetTextColor(COLORREF text)
+{
+    m_textColor = text;
+    CHARFORMATW format{};
+    format.cbSize = sizeof format;
+    format.dwMask = CFM_COLOR;
+    format.crTextColor = text;
+    SendMessage(EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&format));
+}
+
+void CRichEdit20Ctrl::SetColors(COLORREF text, COLORREF background)
+{
+    SetTextColor(text);
+    SetBackgroundColor(background);
+}
+
+void CRichEdit20Ctrl::SetReadOnly(BOOL readOnly)
+{
+    SendMessage(EM_SETREADONLY, readOnly);
+    SendMessage(EM_SETBKGNDCOLOR, 0, LPARAM(readOnly ? GetSysColor(COLOR_BTNFACE) : m_background));
 }
 
 int CRichEdit20Ctrl::SetWordWrap(BOOL on)
@@ -133,4 +232,66 @@ void CRichEdit20Ctrl::OnToggleWordWrap()
         owner = ::GetParent(m_hWnd);
     if (owner)
         ::SendMessageW(owner, WM_COMMAND, kWordWrapSwitched, 0);
+}
+
+void CRichEdit20Ctrl::InitPlainText(BOOL linkNotify, BOOL autoUrl)
+{
+    InitPlainTextEx(linkNotify, autoUrl, FALSE, FALSE);
+    ModifyStyle(0, ES_NOHIDESEL);
+}
+
+// The control finds web and e-mail addresses itself, so the program's own e-mail links (for systems
+// whose control did not) are never made here.
+void CRichEdit20Ctrl::InitPlainTextEx(BOOL linkNotify, BOOL autoUrl, BOOL /*ownEmailLinks*/, BOOL spellingAllowed)
+{
+    SendMessage(EM_AUTOURLDETECT, autoUrl ? AURL_ENABLEURL | AURL_ENABLEEMAILADDR : 0);
+    UseThemedBorder();
+    m_flags |= kPlainText;
+    m_flags = spellingAllowed ? (m_flags | kSpellingAllowed) : (m_flags & ~kSpellingAllowed);
+    SendMessage(EM_SETTEXTMODE, TM_PLAINTEXT);
+    DWORD mask = ENM_CHANGE;
+    if (spellingAllowed)
+        mask |= ENM_KEYEVENTS | ENM_MOUSEEVENTS;
+    else if (m_flags & kOwnMailLinks)
+        mask |= ENM_KEYEVENTS;
+    if (linkNotify)
+        mask |= ENM_LINK;
+    SendMessage(EM_SETEVENTMASK, 0, LPARAM(mask));
+}
+
+BOOL CRichEdit20Ctrl::CopySelection()
+{
+    CHARRANGE selection{};
+    SendMessage(EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&selection));
+    if (selection.cpMin == selection.cpMax)
+        return FALSE;
+    SendMessage(WM_COPY);
+    return TRUE;
+}
+
+BOOL CRichEdit20Ctrl::CutSelection()
+{
+    if (!CopySelection())
+        return FALSE;
+    SendMessage(WM_CLEAR);
+    return TRUE;
+}
+
+void CRichEdit20Ctrl::PasteFromClipboard()
+{
+    SendMessage(WM_PASTE);
+}
+
+BOOL CRichEdit20Ctrl::CanPaste() const
+{
+    return !IsReadOnly() && SendMessage(EM_CANPASTE) ? TRUE : FALSE;
+}
+
+int CRichEdit20Ctrl::InsertPictureAsMetafile(const CRasterImage* picture)
+{
+    if (!picture || !picture->IsValid())
+        return 0;
+    const std::string rtf = "{\\rtf1 " + richedit::BuildStaticPictureGroup(*picture, GetScreenDpiX()) + "}";
+    InsertRtf(rtf.c_str(), rtf.size());
+    return 1;
 }

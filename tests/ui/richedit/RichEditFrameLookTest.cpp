@@ -83,7 +83,10 @@ TEST_F(RichEditFrameLookTest, FramesAndCueWhiteAndDarkAt96And144Dpi)
                     const DWORD readOnly = kind == kReadOnly ? ES_READONLY : 0;
                     ASSERT_TRUE(c->Create(WS_CHILD | WS_VISIBLE | WS_BORDER | readOnly, RECT{S(x, dpi), S(y, dpi), S(x + 160, dpi), S(y + 28, dpi)},
                                           &m_frame, UINT(400 + kind * 10 + column)));
-                    c->SetBackgroundColor(field);
+                    if (theme.hostColors)
+                        c->SetColors(Colors()->editText, field);
+                    else
+                        c->SetBackgroundColor(field);
                     if (kind == kFlat) {
                         c->SetFlatBorder(TRUE, field);
                     } else {
