@@ -25,6 +25,8 @@ namespace {
 constexpr double kSeriesMargin = 1.0;
 // The single events are read around each edited span only: a minute beyond it finds those that touch it.
 constexpr double kSinglesMargin = 1.0 / 1440.0;
+// More than two zones' local times ever lie apart (26 hours, and two of daylight saving), in days.
+constexpr double kZoneReach = 30.0 / 24.0;
 
 struct Span {
     double start;
@@ -180,7 +182,15 @@ private:
         CEnumVInstancesInfo cursor(nullptr, &series);
         if (!cursor.SetRange(TRUE, m_from, m_to))
             return;
+        const double length = std::fabs(double(series.GetDuration()));
+        const bool stored = series.GetExceptionCount() > 0;
         while (series.MatchesFilter(cursor)) {
+            // An occurrence of the pattern starts within a day and some hours of its instance date, whatever the
+            // two zones: one that cannot meet an own span even then needs no conversion to local time.
+            const double instance = cursor.m_currentDate.m_dt;
+            if (!stored && !cursor.m_currentException &&
+                !m_own.Meets({instance - kZoneReach - length, instance + kZoneReach + length, COleDateTime()}))
+                continue;
             COleDateTime start;
             COleDateTime end;
             if (!series.GetOccurrenceTimes(cursor.m_currentDate, start, end))

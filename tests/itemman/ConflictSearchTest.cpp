@@ -2,7 +2,7 @@
 // once over the look-ahead and the single events only around each own span, and drops at once what meets no
 // own span; the plain answer expands every stored event over the whole stretch and compares each of its
 // occurrences with each own span. Both must give the same dates, for single and recurring edited events,
-// series in three zones with moved and deleted occurrences, long and all-day events, touching and Free ones.
+// series in five zones (the two farthest apart among them) with moved and deleted occurrences, long and all-day events, touching and Free ones.
 #include "itemman/ConflictSearch.h"
 
 #include "core/dates/DateTimeUtils.h"
@@ -139,7 +139,7 @@ public:
         event->SetFolderUid(m_folder);
         event->SetName(u"Other");
         event->SetShowTimeAs(Pick(8) == 0 ? showtimeas::kFree : 2);
-        const TIME_ZONE_INFORMATION& zone = m_zones[Pick(3)];
+        const TIME_ZONE_INFORMATION& zone = m_zones[Pick(5)];
         // One in four on the day the edited event starts, the others over the year around it.
         const int offset = Pick(4) == 0 ? 3 : Pick(420) - 40;
         const COleDateTime day = today + COleDateTimeSpan(offset, 0, 0, 0);
@@ -204,9 +204,12 @@ private:
 
     std::mt19937 m_random;
     int m_folder;
-    const TIME_ZONE_INFORMATION m_zones[3] = {eventtest::Zone("America/New_York", u"Eastern Standard Time"),
+    // The local zone, two others and the two farthest apart.
+    const TIME_ZONE_INFORMATION m_zones[5] = {eventtest::Zone("America/New_York", u"Eastern Standard Time"),
                                               eventtest::Zone("Europe/Berlin", u"W. Europe Standard Time"),
-                                              eventtest::Zone("Asia/Tokyo", u"Tokyo Standard Time")};
+                                              eventtest::Zone("Asia/Tokyo", u"Tokyo Standard Time"),
+                                              eventtest::Zone("Pacific/Kiritimati", u"Line Islands Standard Time"),
+                                              eventtest::Zone("Pacific/Pago_Pago", u"UTC-11")};
 };
 
 void SetEditedTimes(CEventObj& edited, int kind, const COleDateTime& today)
