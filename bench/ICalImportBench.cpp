@@ -544,6 +544,9 @@ struct FloorConnection {
     bool ok = false;
 };
 
+// Tables whose rows the triggers of other tables write (the folded search text of each item).
+const std::vector<std::string> kKeptByTriggers = {"SEARCH_TEXTS"};
+
 // The rows an import of the file adds to the created database, table by table, parents before children.
 const std::vector<TableRows>& ImportedRows()
 {
@@ -568,6 +571,9 @@ const std::vector<TableRows>& ImportedRows()
         });
         size_t rows = 0;
         for (const std::string& name : names) {
+            // The item triggers keep these: the rows of the tables before them write theirs again.
+            if (std::find(kKeptByTriggers.begin(), kKeptByTriggers.end(), name) != kKeptByTriggers.end())
+                continue;
             TableRows old;
             TableRows now;
             if (!ReadTable(before.Db(), before.Tr(), name, old) || !ReadTable(after.Db(), after.Tr(), name, now))

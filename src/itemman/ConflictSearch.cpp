@@ -25,6 +25,8 @@ namespace {
 constexpr double kSeriesMargin = 1.0;
 // The single events are read around each edited span only: a minute beyond it finds those that touch it.
 constexpr double kSinglesMargin = 1.0 / 1440.0;
+// More than two zones' local times ever lie apart (26 hours, and two of daylight saving), in days.
+constexpr double kZoneReach = 30.0 / 24.0;
 
 struct Span {
     double start;
@@ -71,13 +73,62 @@ std::vector<Span> SingleEventWindows(const std::vector<Span>& own)
     return windows;
 }
 
+bool Overlaps(const Span& a, const Span& b)
+{
+    return b.start < a.end - kDateTolerance && a.start < b.end - kDateTolerance;
+}
+
+bool Touches(const Span& a, const Span& b)
+{
+    return std::fabs(b.end - a.start) < kDateTolerance || std::fabs(b.start - a.end) < kDateTolerance;
+}
+
+// The own spans by their earlier end, to answer whether another span meets (overlaps or touches) any of
+// them. Most of what the series read brings meets none, and is dropped as it comes rather than kept and
+// compared: a year of a calendar's series is tens of thousands of occurrences.
+class OwnSpanIndex {
+public:
+    explicit OwnSpanIndex(const std::vector<Span>& own)
+    {
+        for (const Span& span : own) {
+            m_spans.push_back({std::min(span.start, span.end), span});
+            m_reach = std::max(m_reach, std::fabs(span.end - span.start));
+        }
+        std::sort(m_spans.begin(), m_spans.end(),
+                  [](const Keyed& a, const Keyed& b) { return a.low < b.low; });
+    }
+
+    // Whether the other span overlaps or touches an own one. A span that does shares a stretch with it, the
+    // tolerance added, so only the own spans whose earlier end lies within reach of it are asked.
+    bool Meets(const Span& other) const
+    {
+        const double low = std::min(other.start, other.end) - kDateTolerance;
+        const double high = std::max(other.start, other.end) + kDateTolerance;
+        auto it = std::lower_bound(m_spans.begin(), m_spans.end(), low - m_reach,
+                                   [](const Keyed& keyed, double value) { return keyed.low < value; });
+        for (; it != m_spans.end() && it->low <= high; ++it) {
+            if (Overlaps(it->span, other) || Touches(it->span, other))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    struct Keyed {
+        double low;
+        Span span;
+    };
+    std::vector<Keyed> m_spans;
+    double m_reach = 0;
+};
+
 // What the enumerations hand over, sorted out: the spans of single events and stored occurrences, the
 // occurrences of the series' patterns in the range (expanded while their row is at hand, so no series is
 // copied), and the instance dates each series has stored (moved or deleted), which replace those occurrences.
 class OtherEvents {
 public:
-    OtherEvents(int editedUid, const COleDateTime& from, const COleDateTime& to)
-        : m_editedUid(editedUid), m_from(from), m_to(to)
+    OtherEvents(int editedUid, const COleDateTime& from, const COleDateTime& to, const OwnSpanIndex& own)
+        : m_editedUid(editedUid), m_from(from), m_to(to), m_own(own)
     {
     }
 
@@ -89,7 +140,7 @@ public:
         if (const CEventObjInstance* occurrence = event->AsEventInstance()) {
             m_storedDates[occurrence->GetUid()].push_back(occurrence->GetInstanceDate().m_dt);
             if (!occurrence->HasStateFlags(exceptionstate::kDeleted) && occurrence->GetShowTimeAs() != showtimeas::kFree)
-                m_spans.push_back({occurrence->GetStart().m_dt, occurrence->GetEndTime().m_dt, occurrence->GetStart()});
+                Keep({occurrence->GetStart().m_dt, occurrence->GetEndTime().m_dt, occurrence->GetStart()});
             return 0;
         }
         if (event->HasStateFlags(itemstate::kDeleted) || event->GetShowTimeAs() == showtimeas::kFree)
@@ -97,7 +148,7 @@ public:
         if (event->IsRecurring())
             ExpandPattern(*event);
         else if (m_singles.insert(event->GetUid()).second) // a long event is read again for each span it meets
-            m_spans.push_back({event->GetStart().m_dt, event->GetEndTime().m_dt, event->GetStart()});
+            Keep({event->GetStart().m_dt, event->GetEndTime().m_dt, event->GetStart()});
         return 0;
     }
 
@@ -120,16 +171,33 @@ private:
         Span span;
     };
 
+    void Keep(const Span& span)
+    {
+        if (m_own.Meets(span))
+            m_spans.push_back(span);
+    }
+
     void ExpandPattern(CEventObj& series)
     {
         CEnumVInstancesInfo cursor(nullptr, &series);
         if (!cursor.SetRange(TRUE, m_from, m_to))
             return;
+        const double length = std::fabs(double(series.GetDuration()));
+        const bool stored = series.GetExceptionCount() > 0;
         while (series.MatchesFilter(cursor)) {
+            // An occurrence of the pattern starts within a day and some hours of its instance date, whatever the
+            // two zones: one that cannot meet an own span even then needs no conversion to local time.
+            const double instance = cursor.m_currentDate.m_dt;
+            if (!stored && !cursor.m_currentException &&
+                !m_own.Meets({instance - kZoneReach - length, instance + kZoneReach + length, COleDateTime()}))
+                continue;
             COleDateTime start;
             COleDateTime end;
-            if (series.GetOccurrenceTimes(cursor.m_currentDate, start, end))
-                m_patternOccurrences.push_back({series.GetUid(), cursor.m_currentDate.m_dt, {start.m_dt, end.m_dt, start}});
+            if (!series.GetOccurrenceTimes(cursor.m_currentDate, start, end))
+                continue;
+            const Span span{start.m_dt, end.m_dt, start};
+            if (m_own.Meets(span))
+                m_patternOccurrences.push_back({series.GetUid(), cursor.m_currentDate.m_dt, span});
         }
     }
 
@@ -141,6 +209,7 @@ private:
     int m_editedUid;
     COleDateTime m_from;
     COleDateTime m_to;
+    const OwnSpanIndex& m_own;
     std::vector<Span> m_spans;
     std::vector<PatternOccurrence> m_patternOccurrences;
     std::set<int> m_singles;
@@ -182,16 +251,6 @@ void ReadOtherEvents(CDbDataBase& db, CDbTransaction& tr, const std::vector<Span
     }
 }
 
-bool Overlaps(const Span& a, const Span& b)
-{
-    return b.start < a.end - kDateTolerance && a.start < b.end - kDateTolerance;
-}
-
-bool Touches(const Span& a, const Span& b)
-{
-    return std::fabs(b.end - a.start) < kDateTolerance || std::fabs(b.start - a.end) < kDateTolerance;
-}
-
 // Calls visit for every other span that may meet the own one: the others are sorted by start, and none
 // lasts longer than longest.
 template <typename Visit>
@@ -222,7 +281,8 @@ void SearchEventConflicts(CDbDataBase& db, CDbTransaction& tr, CEventObj& event,
     }
     const COleDateTime from(first - kSeriesMargin);
     const COleDateTime to(last + kSeriesMargin);
-    OtherEvents others(event.GetUid(), from, to);
+    const OwnSpanIndex ownIndex(own);
+    OtherEvents others(event.GetUid(), from, to, ownIndex);
     ReadOtherEvents(db, tr, own, scope, from, to, others);
 
     const std::vector<Span>& spans = others.Finish();

@@ -146,13 +146,14 @@ BEGIN
     SINGLES_FROM = LO - LONGEST - 0.001;
     SINGLES_TO = HI;
     MOVED_TO = HI;
-    -- A bound left empty reads no index entry: the kind of rows not asked for costs nothing.
+    -- The kind of rows not asked for gets bounds that no key passes, so that it costs a few index pages. A bound
+    -- left empty would not do: the engine then walks the whole index (a length above NULL reads every event).
     IF (UID_FILTER_TYPE = 2) THEN BEGIN
-        SINGLES_TO = NULL;
-        LONG_SPAN = NULL;
+        SINGLES_TO = SINGLES_FROM;
+        LONG_SPAN = 1000000;
     END ELSE IF (UID_FILTER_TYPE = 3) THEN BEGIN
-        SERIES_TO = NULL;
-        MOVED_TO = NULL;
+        SERIES_TO = TIMESTAMP '0001-01-01 00:00:00';
+        MOVED_TO = SERIES_TO;
     END
     -- The stretch that lies in both ranges, two days in from either end: an occurrence that starts on one of its
     -- days starts in the range whatever the zones.
