@@ -5,6 +5,7 @@
 // the questions themselves. A table without a host runs no item command.
 #pragma once
 
+#include "items/CBaseObj.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 #include "platform/dates/COleDateTime.h"
@@ -12,7 +13,6 @@
 
 #include <vector>
 
-class CBaseObj;
 class CBaseTable;
 class CDragInfo;
 class CFolderInfo;

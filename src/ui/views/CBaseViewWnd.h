@@ -22,6 +22,7 @@ class CAddInstanceParams;
 class CBaseObj;
 class CBaseTable;
 class CDbTransferItemsParams;
+struct tagTRANSFER_ITEM_INFO;
 class CDragInfo;
 class CDropFolderNode;
 class CEditStepRecorder;
@@ -185,8 +186,10 @@ protected:
                         CRefusalCounters& counters, CEditStepRecorder& recorder, HRESULT& result);
     // The tables show the moved items where they are now.
     void UpdateTablesAfterTransfer(const CDbTransferItemsParams& request, const CDropFolderNode& target,
-                                   CDragInfo& drag, CUpdateObjectsParams& notice, CRefusalCounters& counters,
-                                   HRESULT& result);
+                                   CUpdateObjectsParams& notice, CRefusalCounters& counters, HRESULT& result);
+    // The moved items that left the tables, read as they are now (in one read) into the announcement.
+    void ReloadMovedItems(const std::vector<const tagTRANSFER_ITEM_INFO*>& records, CUpdateObjectsParams& notice,
+                          CRefusalCounters& counters, HRESULT& result);
 
     int m_nKind = 0;
     BOOL m_bSearchResults = FALSE;

@@ -7,6 +7,7 @@
 #include "core/log/CLogMan.h"
 #include "core/log/ResultCodes.h"
 #include "core/windowing/MessageBoxes.h"
+#include "db/DbOperationBoundary.h"
 #include "dbman/CDbManager.h"
 #include "itemman/CEditStepRecorder.h"
 #include "itemman/CItemObjMan.h"
@@ -26,6 +27,8 @@
 #include "ui/tables/CDragInfo.h"
 #include "ui/views/CDropFolderNode.h"
 
+#include <memory>
+#include <set>
 #include <vector>
 
 namespace {
@@ -214,7 +217,7 @@ HRESULT CBaseViewWnd::TransferItemsToFolder(DWORD effect, const CDropFolderNode&
         CUpdateObjectsParams notice(operation, 1, 1);
         CEditStepRecorder recorder(items, move ? editaction::kMoveToFolder : editaction::kCopyToFolder);
         RecordTransfer(request, drag, notice, counters, recorder, result);
-        UpdateTablesAfterTransfer(request, target, drag, notice, counters, result);
+        UpdateTablesAfterTransfer(request, target, notice, counters, result);
         BroadcastChanges(notice);
         if (result != 0)
             ReportItemOperationResult(result, counters, operation, single, TRUE, m_hWnd);
@@ -282,59 +285,103 @@ void CBaseViewWnd::RecordTransfer(CDbTransferItemsParams& request, CDragInfo& dr
 }
 
 void CBaseViewWnd::UpdateTablesAfterTransfer(const CDbTransferItemsParams& request, const CDropFolderNode& target,
-                                             CDragInfo& drag, CUpdateObjectsParams& notice,
-                                             CRefusalCounters& counters, HRESULT& result)
+                                             CUpdateObjectsParams& notice, CRefusalCounters& counters,
+                                             HRESULT& result)
 {
     if (request.m_copy != 0)
         return; // the copies arrive through the announcement
-    CItemObjMan& items = *m_pItems;
+    // The moved items that left a table: announced as they are now (once, however many tables lost them).
+    std::vector<const tagTRANSFER_ITEM_INFO*> gone;
+    std::set<int> announced;
     for (CBaseTable* table : m_tables) {
         BOOL changed = FALSE;
         const bool shows = TableShowsFolder(*table, target.m_uid);
         for (const tagTRANSFER_ITEM_INFO& record : request.m_items) {
             if (record.result != 0)
                 continue;
-            if (shows) {
-                // The rows take their new folder at once; a Folder column shows its name.
-                for (int i = 0; i < table->GetVisualItemCount(); ++i) {
-                    CBaseVisualItem* row = table->GetVisualItem(i);
-                    if (row->m_uid != record.uid)
-                        continue;
-                    row->m_folderUid = target.m_uid;
-                    row->m_modified = record.modified;
-                    if (CBaseColumnField* folder = row->FindField(fieldid::kFolder))
-                        folder->SetText(target.m_name);
-                    changed = TRUE;
-                }
+            if (!shows) {
+                changed |= table->RemoveItemVisuals(record.uid, COleDateTime(), FALSE, FALSE, record.modified);
+                if (announced.insert(record.uid).second)
+                    gone.push_back(&record);
                 continue;
             }
-            changed |= table->RemoveItemVisuals(record.uid, COleDateTime(), FALSE, FALSE, record.modified);
-            CNewObjContainer holder(record.kind);
-            CBaseObj* item = holder.GetObj();
-            if (item == nullptr || table != m_tables.front())
-                continue;
-            if (target.IsDeleted()) {
-                item->SetUid(record.uid);
-                item->SetCurrentUser(m_strUserName);
-                item->SetFolderUid(target.m_uid);
-                item->SetStateFlags(itemstate::kDeleted);
-                item->SetModified(record.modified);
-                notice.m_items.Add(holder.Detach());
-                continue;
+            // The rows take their new folder at once; a Folder column shows its name.
+            for (int i = 0; i < table->GetVisualItemCount(); ++i) {
+                CBaseVisualItem* row = table->GetVisualItem(i);
+                if (row->m_uid != record.uid)
+                    continue;
+                row->m_folderUid = target.m_uid;
+                row->m_modified = record.modified;
+                if (CBaseColumnField* folder = row->FindField(fieldid::kFolder))
+                    folder->SetText(target.m_name);
+                changed = TRUE;
             }
-            if (LoadAndCheck(items, holder, record.uid, m_strUserName, FILETIME{}, itemop::kMoveToFolder, false,
-                             notice, counters) != 0) {
-                ++counters.loadFailed;
-                result = QRVN_E_ITEMS_REFUSED;
-                continue;
-            }
-            notice.m_items.Add(item->Clone());
         }
-        (void)drag;
         if (changed) {
             table->Relayout(TRUE);
             table->InvalidateAll();
         }
+    }
+    if (target.IsDeleted()) {
+        // Into the deleted items: shells marked deleted are enough for the windows to drop them.
+        for (const tagTRANSFER_ITEM_INFO* record : gone) {
+            CNewObjContainer holder(record->kind);
+            if (CBaseObj* item = holder.GetObj()) {
+                item->SetUid(record->uid);
+                item->SetCurrentUser(m_strUserName);
+                item->SetFolderUid(target.m_uid);
+                item->SetStateFlags(itemstate::kDeleted);
+                item->SetModified(record->modified);
+                notice.m_items.Add(holder.Detach());
+            }
+        }
+        return;
+    }
+    ReloadMovedItems(gone, notice, counters, result);
+}
+
+void CBaseViewWnd::ReloadMovedItems(const std::vector<const tagTRANSFER_ITEM_INFO*>& records,
+                                    CUpdateObjectsParams& notice, CRefusalCounters& counters, HRESULT& result)
+{
+    if (records.empty())
+        return;
+    CItemObjMan& items = *m_pItems;
+    std::vector<std::unique_ptr<CNewObjContainer>> holders;
+    std::vector<HRESULT> loaded(records.size(), E_FAIL);
+    for (const tagTRANSFER_ITEM_INFO* record : records) {
+        holders.push_back(std::make_unique<CNewObjContainer>(record->kind));
+        if (CBaseObj* item = holders.back()->GetObj()) {
+            item->SetUid(record->uid);
+            item->SetCurrentUser(m_strUserName);
+        }
+    }
+    // One read of all of them; when that read as a whole fails (a lost connection), each is read on its
+    // own, with the item manager's offer to restore the connection.
+    CDbManager& db = items.GetDbManager();
+    const HRESULT whole = RunDbTransaction(
+        db.GetConnection(), TransactionMode::ReadSnapshot,
+        [&](CDbTransaction& tr) {
+            for (size_t i = 0; i < holders.size(); ++i)
+                if (CBaseObj* item = holders[i]->GetObj()) {
+                    CLoadItemParams load(0.0, item, 0);
+                    loaded[i] = db.GetItemForEdit(&tr, *item, &load);
+                }
+        },
+        __FILE__, __LINE__);
+    for (size_t i = 0; i < holders.size(); ++i) {
+        CBaseObj* item = holders[i]->GetObj();
+        if (item == nullptr)
+            continue;
+        CLoadItemParams load(0.0, item, 0);
+        if (whole != 0)
+            loaded[i] = items.GetItemForEdit(*holders[i], load);
+        if (CheckItemOperation(loaded[i], &notice.m_items, counters, &load, itemop::kMoveToFolder, *item,
+                               FILETIME{}) != 0) {
+            ++counters.loadFailed;
+            result = QRVN_E_ITEMS_REFUSED;
+            continue;
+        }
+        notice.m_items.Add(item->Clone());
     }
 }
 

@@ -13,12 +13,16 @@
 #include "items/ItemFlags.h"
 #include "items/ItemOperationChecks.h"
 #include "items/views/CUpdateObjectsParams.h"
+#include "framework/OleDragDrop.h"
+#include "platform/window/WindowMessages.h"
+#include "ui/tables/ITableCommandHost.h"
 #include "ui/tables/CDragInfo.h"
 #include "ui/views/CDropFolderNode.h"
 #include "ui/views/CStandInListView.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -285,4 +289,35 @@ TEST_F(ViewTransfer, ACopyDroppedOnTheListDuplicatesAndCannotBeUndone)
     for (int i = 0; i < m_view.Table().GetVisualItemCount(); ++i)
         EXPECT_FALSE(m_view.Table().GetVisualItem(i)->HasState(visualstate::kSelected));
     EXPECT_TRUE(BoxTexts().empty());
+}
+
+// A drag of table items over a list: Ctrl copies, the agenda's and the pads' drags are refused; a copy
+// dropped on the list reaches the view through the host the view gave its table, and the host's paste
+// folder is the table's folder while no navigation pane chooses one.
+TEST_F(ViewTransfer, AListHandsADropToItsView)
+{
+    CStandInListTable& table = m_view.Table();
+    ASSERT_NE(table.GetCommandHost(), nullptr);
+    CFolderInfo pasteTarget;
+    ASSERT_TRUE(table.GetCommandHost()->GetPasteTarget(pasteTarget));
+    EXPECT_EQ(pasteTarget.m_uid, DefaultFolder(itemkind::kNote));
+
+    Row(Saved<CNoteObj>(u"A"));
+    CDragInfo& drag = Drag();
+    std::unique_ptr<COleDataSource> source(table.CreateDataSource(TRUE, 0));
+    ASSERT_NE(source, nullptr);
+    COleDataObject data;
+    data.Attach(source->GetDataObject(), FALSE);
+    EXPECT_EQ(table.OnDragOver(&data, MK_CONTROL, CPoint(5, 5)), DROPEFFECT_COPY);
+    EXPECT_EQ(table.OnDragOver(&data, 0, CPoint(5, 5)), DROPEFFECT_MOVE);
+    drag.m_nSourceTableType = tabletype::kAgendaPad;
+    EXPECT_EQ(table.OnDragOver(&data, MK_CONTROL, CPoint(5, 5)), DROPEFFECT_NONE);
+    drag.m_nSourceTableType = tabletype::kNotes;
+
+    const long long before = CountIn(DefaultFolder(itemkind::kNote));
+    EXPECT_FALSE(table.OnDrop(&data, DROPEFFECT_MOVE, DROPEFFECT_COPY | DROPEFFECT_MOVE, CPoint(5, 5)))
+        << "moving rows within their own list means nothing";
+    EXPECT_TRUE(table.OnDrop(&data, DROPEFFECT_COPY, DROPEFFECT_COPY | DROPEFFECT_MOVE, CPoint(5, 5)))
+        << m_env.Log();
+    EXPECT_EQ(CountIn(DefaultFolder(itemkind::kNote)), before + 1);
 }
