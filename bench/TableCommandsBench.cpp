@@ -1,6 +1,8 @@
 // The table commands on 1,000 selected rows of a real database under the item manager: deleting them
-// (into the deleted items, one undo step) and copying them to the clipboard (text and the item block,
-// each item loaded). The aims are a user's patience with a large selection: 2 s and 1 s of one core.
+// (into the deleted items, one undo step), copying them to the clipboard (text and the item block,
+// each item loaded), pasting that block into another folder, and moving them onto a folder by drag;
+// and the drag objects of 10,000 selected rows. The aims are a user's patience with a large selection
+// (2 s, 1 s, 3 s and 500 ms of one core) and a drag that starts without a stutter (20 ms).
 #include "core/log/CGlobalOptionsData.h"
 #include "dbman/SessionTestSupport.h"
 #include "itemman/CItemObjMan.h"
@@ -11,7 +13,10 @@
 #include "items/views/CUpdateObjectsParams.h"
 #include "platform/window/DataObject.h"
 #include "ui/tables/CBaseTable.h"
+#include "ui/tables/CDragInfo.h"
 #include "ui/tables/ITableCommandHost.h"
+#include "ui/views/CBaseViewWnd.h"
+#include "ui/views/CDropFolderNode.h"
 
 #include "BenchAims.h"
 
@@ -24,6 +29,9 @@ namespace {
 
 QRVN_BENCH_AIM("BM_Delete1000", "cpu_time < 2000");
 QRVN_BENCH_AIM("BM_Copy1000", "cpu_time < 1000");
+QRVN_BENCH_AIM("BM_Paste1000", "cpu_time < 3000");
+QRVN_BENCH_AIM("BM_Move1000", "cpu_time < 500");
+QRVN_BENCH_AIM("BM_DragObjects10000", "cpu_time < 20");
 
 constexpr int kRows = 1000;
 
@@ -64,6 +72,8 @@ struct Bench {
         folder.SetName(u"Pasted");
         session.item.InsertFolder(NoteFolder(), folder);
         host.target = folder;
+        view.SetContext(&session.item, u"DBA", 5);
+        view.AddTable(&table);
     }
     int NoteFolder() { return session.item.GetFolderTreeStorage().GetDefaultFolderUid(itemkind::kNote); }
     // Stores the notes and shows them as the table's selected rows.
@@ -90,6 +100,7 @@ struct Bench {
     itemmantest::ItemManSession session{env};
     BenchHost host;
     BenchTable table;
+    CBaseViewWnd view;
 };
 
 Bench& TheBench()
@@ -122,6 +133,67 @@ void BM_Copy1000(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Copy1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_Paste1000(benchmark::State& state)
+{
+    Bench& bench = TheBench();
+    bench.FillSelectedNotes();
+    if (!bench.table.CopyToClipboard(TRUE)) {
+        state.SkipWithError("the copy failed");
+        return;
+    }
+    for (auto _ : state)
+        if (bench.table.PasteClipboardItems(nullptr) != 0) {
+            state.SkipWithError("the paste failed");
+            break;
+        }
+}
+BENCHMARK(BM_Paste1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_Move1000(benchmark::State& state)
+{
+    Bench& bench = TheBench();
+    const CDropFolderNode pasted(bench.host.target, foldernode::kFolder, u"Pasted");
+    for (auto _ : state) {
+        state.PauseTiming();
+        bench.FillSelectedNotes();
+        bench.table.StartDrag(dragkind::kMouse);
+        bench.table.CollectDragObjects();
+        state.ResumeTiming();
+        if (bench.view.TransferItemsToFolder(DROPEFFECT_MOVE, pasted, *CDragInfo::GetCurrent()) != 0) {
+            state.SkipWithError("the move failed");
+            break;
+        }
+        state.PauseTiming();
+        CDragInfo::End();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Move1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The objects of a drag of 10,000 rows of 2,500 items (four occurrences each), as a drag entering a
+// table collects them.
+void BM_DragObjects10000(benchmark::State& state)
+{
+    Bench& bench = TheBench();
+    bench.table.DeleteAllVisualItems();
+    for (int i = 0; i < 10 * kRows; ++i) {
+        auto* row = new CBaseVisualItem;
+        row->m_kind = itemkind::kEvent;
+        row->m_uid = 1 + i / 4;
+        row->m_start = COleDateTime(2026, 1, 1, 9, 0, 0) + COleDateTimeSpan(i % 4, 0, 0, 0);
+        row->m_flags = rowflag::kRecurring;
+        row->m_state = visualstate::kSelected;
+        bench.table.AddVisualItem(row);
+    }
+    bench.table.StartDrag(dragkind::kMouse);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bench.table.CollectDragObjects());
+    if (CDragInfo::GetCurrent()->GetObjectCount() != 10 * kRows)
+        state.SkipWithError("wrong number of objects");
+    CDragInfo::End();
+}
+BENCHMARK(BM_DragObjects10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

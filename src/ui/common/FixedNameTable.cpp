@@ -12,6 +12,7 @@ constexpr Named kNames[] = {
     {25, u"Segoe UI"},
     {26, u"Tahoma"},
     {32, u"QRVN_CB_Format"},
+    {33, u"QRVN_DD_Table"},
     {34, u"QRVN_DD_NavTree"},
     {36, u"zt_qrvn_base_32"},
     {43, u"Common"},

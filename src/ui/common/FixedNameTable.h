@@ -11,6 +11,7 @@ constexpr int kFixedNameCount = 585;
 constexpr int kFixedNameEmpty = 584;
 constexpr int kFixedNameCommon = 43;
 constexpr int kFixedNameClipboardFormat = 32; // "QRVN_CB_Format"
+constexpr int kFixedNameTableDragFormat = 33; // "QRVN_DD_Table"
 constexpr int kFixedNameNavTreeFormat = 34;   // "QRVN_DD_NavTree"
 constexpr int kFixedNameBaseWindowClass = 36; // "zt_qrvn_base_32"
 

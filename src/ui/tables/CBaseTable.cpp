@@ -14,9 +14,10 @@
 #include "platform/window/WindowMessages.h"
 #include "ui/extensions/CVLMemDC.h"
 #include "ui/extensions/CustomScrollBar.h"
+#include "ui/tables/CDragInfo.h"
+#include "ui/tables/COccurrenceSet.h"
 
 #include <cmath>
-#include <unordered_map>
 
 IMPLEMENT_DYNCREATE(CBaseTable, CBaseWnd)
 
@@ -29,27 +30,6 @@ constexpr UINT kPreviousPeriodCommand = 34733;
 constexpr UINT kNextPeriodCommand = 34734;
 // The owner's open-item command.
 constexpr UINT kOpenItemCommand = 32809;
-
-// A hash of an occurrence that the identity rule never tells apart: the uid and, for a valid start,
-// the half-second it falls in. Starts in neighbouring half-seconds may still be the same occurrence,
-// so a lookup also tries the neighbours.
-struct OccurrenceKey {
-    int uid;
-    int status;
-    long long slot;
-    bool operator==(const OccurrenceKey& o) const { return uid == o.uid && status == o.status && slot == o.slot; }
-};
-struct OccurrenceKeyHash {
-    size_t operator()(const OccurrenceKey& k) const
-    {
-        return std::hash<long long>()(k.slot * 1000003LL + k.uid * 31LL + k.status);
-    }
-};
-
-long long HalfSecondSlot(const COleDateTime& start)
-{
-    return start.GetStatus() == COleDateTime::valid ? (long long)std::floor(double(start) / kSameOccurrenceDays) : 0;
-}
 
 } // namespace
 
@@ -253,15 +233,13 @@ void CBaseTable::Destroy()
 int CBaseTable::GetSelectedObjects(CVisualItemList& list, int kind, BOOL distinctOccurrences)
 {
     list.RemoveAll();
+    COccurrenceSet seen(size_t(m_items.GetSize()), distinctOccurrences != FALSE);
     for (CBaseVisualItem* item : m_items) {
         if (!item->HasState(visualstate::kSelected) || item->IsGroupItem())
             continue;
         if (kind != kAnyItemKind && item->m_kind != kind)
             continue;
-        bool taken = false;
-        for (const CBaseVisualItem* held : list)
-            taken = taken || (held->m_uid == item->m_uid && (!distinctOccurrences || held->IsSameOccurrence(*item)));
-        if (!taken)
+        if (seen.Insert(item->m_uid, item->m_start))
             list.Add(list.OwnsItems() ? item->Clone() : item);
     }
     return list.GetSize();
@@ -270,13 +248,11 @@ int CBaseTable::GetSelectedObjects(CVisualItemList& list, int kind, BOOL distinc
 int CBaseTable::GetObjectsOfType(CVisualItemList& list, int kind, BOOL distinctOccurrences)
 {
     list.RemoveAll();
+    COccurrenceSet seen(size_t(m_items.GetSize()), distinctOccurrences != FALSE);
     for (CBaseVisualItem* item : m_items) {
         if (kind != kAnyItemKind && item->m_kind != kind)
             continue;
-        bool taken = false;
-        for (const CBaseVisualItem* held : list)
-            taken = taken || (held->m_uid == item->m_uid && (!distinctOccurrences || held->IsSameOccurrence(*item)));
-        if (!taken)
+        if (seen.Insert(item->m_uid, item->m_start))
             list.Add(list.OwnsItems() ? item->Clone() : item);
     }
     return list.GetSize();
@@ -299,34 +275,13 @@ CBaseVisualItem* CBaseTable::FindVisualItemById(int uid)
 }
 
 // Distinct occurrences at every size, so the count the status bar shows keeps its meaning at any
-// number of items: the starts seen so far are kept by uid, status and half-second, and a valid start
-// is compared with those of its own and the two neighbouring half-seconds. An item with an invalid
-// start is its own occurrence (the identity rule never matches it).
+// number of items.
 int CBaseTable::GetDisplayedItemCount()
 {
-    std::unordered_map<OccurrenceKey, std::vector<double>, OccurrenceKeyHash> seen;
-    seen.reserve(size_t(m_items.GetSize()));
+    COccurrenceSet seen(size_t(m_items.GetSize()));
     int count = 0;
-    for (const CBaseVisualItem* item : m_items) {
-        const int status = int(item->m_start.GetStatus());
-        if (status == COleDateTime::invalid) {
-            ++count;
-            continue;
-        }
-        const long long slot = HalfSecondSlot(item->m_start);
-        const double start = double(item->m_start);
-        bool known = false;
-        for (long long s : {slot - 1, slot, slot + 1}) {
-            auto found = seen.find({item->m_uid, status, s});
-            if (found == seen.end())
-                continue;
-            for (double other : found->second)
-                known = known || status == COleDateTime::null || std::fabs(other - start) < kSameOccurrenceDays;
-        }
-        if (!known)
-            ++count;
-        seen[{item->m_uid, status, slot}].push_back(start);
-    }
+    for (const CBaseVisualItem* item : m_items)
+        count += seen.Insert(item->m_uid, item->m_start) ? 1 : 0;
     return count;
 }
 
@@ -537,11 +492,8 @@ void CBaseTable::OnMouseMoveBase(UINT keys, CPoint point)
     m_nClickState = 0;
     ReleaseCapture();
     UpdateWindow();
-    if (StartDrag(5)) {
-        m_nDragLoopValue = 0;
-        RECT start{m_ptButtonDown.x, m_ptButtonDown.y, m_ptButtonDown.x + 1, m_ptButtonDown.y + 1};
-        StartDragDrop(0, start);
-    }
+    if (StartDrag(dragkind::kMouse))
+        BeginDragDrop(m_ptButtonDown.x, m_ptButtonDown.y);
     if (IsReportLike()) {
         POINT cursor;
         GetCursorPos(&cursor);

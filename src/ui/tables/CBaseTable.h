@@ -64,6 +64,9 @@ constexpr UINT kMarkComplete = 34751;
 constexpr UINT kCopy = 57634;
 constexpr UINT kCut = 57635;
 constexpr UINT kPaste = 57637;
+constexpr UINT kQuickPrint = 57608;
+constexpr UINT kSaveAsICalendar = 34966;
+constexpr UINT kSaveAsVCard = 35238;
 } // namespace tablecommand
 
 // The table types (m_nTableType).
@@ -198,7 +201,8 @@ public:
     // The context menu popup of the point (client; -1,-1: the menu key) by table type and row kind, or -1.
     virtual int GetContextMenuId(CPoint point);
     virtual void GetFocusDate(COleDateTime& date) { date = COleDateTime(); }
-    virtual void EndDrag() {}
+    // Ends a drag that was not dropped: the dragged items show again, selected; the record goes.
+    virtual void EndDrag();
     virtual void MoveFocusByKey(UINT key) {}
     virtual void OnItemDoubleClick(UINT keys, int x, int y) {}
     virtual void OnItemButtonDown(UINT keys, int x, int y) {}
@@ -260,7 +264,16 @@ public:
     // (the list tables write their columns); null for no rows. The caller owns the memory.
     virtual HGLOBAL CopyAsText(CVisualItemList& list);
     virtual BOOL ImportDroppedFiles(HDROP drop) { return FALSE; }
-    virtual BOOL StartDrag(int kind) { return FALSE; }
+    // Makes the current drag record (CDragInfo) of the selected items; false when none is selected. The
+    // calendar tables' drags inside one table (dragkind::IsInsideTable) hold notifications and collect
+    // the drag objects at once.
+    virtual BOOL StartDrag(int kind);
+    // The drag record's objects for this table: one per distinct dragged occurrence; the record's current
+    // index becomes this table's focus. False without a record or when memory ran out.
+    virtual BOOL CollectDragObjects();
+    // Clears the drag-over state and, unless this table handled the drop, the dragged items' marks
+    // (kind 0 and 1 only while the first is hidden, kind 2 only while it is not).
+    virtual void EndDragFeedback(int kind);
     virtual void GetTitle(CString& title) { title.Empty(); }
     virtual void GetTitleForRange(CString& title, const COleDateTime& from, const COleDateTime& to) { GetTitle(title); }
 
@@ -360,6 +373,10 @@ public:
     // dialog changed, as one "Editing" step; a cancelled dialog changes and announces nothing.
     HRESULT EditCategories(CVisualItemList& rows);
 
+    // The text as the clipboard's Unicode text (its characters and four zero bytes); null without memory.
+    static HGLOBAL GlobalTextOf(const CString& text);
+    // The selection's text (CopyAsText) and item block (one per occurrence); false when neither was made.
+    BOOL BuildCopyData(BOOL copy, HGLOBAL& text, HGLOBAL& block);
     // Copy (57634, copy 1) and Cut (57635, copy 0): the selection's text and item block on the clipboard.
     void OnCopy(BOOL copy);
     // Puts the selected rows (one per occurrence) on the clipboard as text (CopyAsText) and as the
@@ -381,6 +398,38 @@ public:
     // Text as a new item of the paste folder's kind, opened in its editor: one line an event's or
     // task's subject, anything else the notes. 0, 0x80040502 (no text or no folder), 0x800405C8.
     HRESULT PasteClipboardText(COleDataObject* data);
+
+    // ---- Drag and drop (CBaseTableDrag.cpp) ----
+
+    // "QRVN_DD_Table": the number of selected items, the only data a drag's data object carries.
+    static UINT TableDragFormat();
+    HGLOBAL BuildClipboardData() override;
+    // For a drag: the "QRVN_DD_Table" data; else the selection's text and item block (copy 1, cut 0).
+    COleDataSource* CreateDataSource(BOOL forDrag, int copy) override;
+    // Runs the drag loop of the record StartDrag made, from the button-down point (client coordinates),
+    // holding notifications; a drop ends in FinishDrop, anything else in EndDrag. The effect.
+    DROPEFFECT BeginDragDrop(int x, int y);
+    // After a drop: a move removes the dragged (hidden) items, anything else shows them again
+    // unselected; the record goes and its notification hold is released.
+    void FinishDrop(DROPEFFECT effect);
+    // A drag of the program's table items enters: the drop-handled mark is cleared and the drag objects
+    // collected; then as OnDragOver.
+    DROPEFFECT OnDragEnter(COleDataObject* data, DWORD keyState, CPoint point) override;
+    // The drag leaves: the source shows its dragged items again, placeholders go, the current index
+    // returns to the start.
+    void OnDragLeave() override;
+    BOOL PrepareDrag() override { return CollectDragObjects(); }
+
+    // ---- Save As and Quick Print (CBaseTableSaveAs.cpp) ----
+
+    // Save As iCalendar (34966, events and tasks) and Save As vCard (35238, contacts): the selected
+    // rows into one file the user chooses, proposed under the single row's text made a valid name.
+    void OnSaveAs(BOOL vcard);
+    // The name Save As proposes: one row's text as a file name that stays in the chosen folder (no
+    // separators, dots or other characters a path gives meaning to; at most 32), else empty.
+    static CString ProposedFileName(const CVisualItemList& rows);
+    // Quick Print (57608): the main window prints the table in the table style.
+    void OnQuickPrint();
 
     // The application's categories and folder tree, read by the item colours (either may be null).
     void SetItemSources(const CCategoryMan* categories, CDbTreeFolderStorage* folders)

@@ -45,14 +45,6 @@ HGLOBAL GlobalCopyOf(const void* bytes, size_t size)
     return memory;
 }
 
-// The text as the clipboard's Unicode text: its characters and four zero bytes.
-HGLOBAL GlobalCopyOfText(const CString& text)
-{
-    std::vector<BYTE> bytes(size_t(text.GetLength()) * sizeof(char16_t) + 4, 0);
-    std::memcpy(bytes.data(), text.GetString(), size_t(text.GetLength()) * sizeof(char16_t));
-    return GlobalCopyOf(bytes.data(), bytes.size());
-}
-
 // The block of the format from the data object, or from the clipboard when there is none.
 bool ReadFormatBytes(COleDataObject* data, UINT format, std::vector<BYTE>& bytes)
 {
@@ -120,6 +112,13 @@ bool HasGroupCategory(const CBaseObj& item, const CFolderInfo& target)
 
 } // namespace
 
+HGLOBAL CBaseTable::GlobalTextOf(const CString& text)
+{
+    std::vector<BYTE> bytes(size_t(text.GetLength()) * sizeof(char16_t) + 4, 0);
+    std::memcpy(bytes.data(), text.GetString(), size_t(text.GetLength()) * sizeof(char16_t));
+    return GlobalCopyOf(bytes.data(), bytes.size());
+}
+
 UINT CBaseTable::ItemClipboardFormat()
 {
     static const UINT format = RegisterClipboardFormatW(GetFixedName(kFixedNameClipboardFormat));
@@ -180,8 +179,10 @@ HGLOBAL CBaseTable::BuildItemClipboardData(CVisualItemList& rows, const CString&
     return GlobalCopyOf(bytes.data(), bytes.size());
 }
 
-BOOL CBaseTable::CopyToClipboard(BOOL copy)
+BOOL CBaseTable::BuildCopyData(BOOL copy, HGLOBAL& text, HGLOBAL& block)
 {
+    text = nullptr;
+    block = nullptr;
     CItemObjMan* items = m_pCommandHost ? m_pCommandHost->GetItemManager() : nullptr;
     if (items == nullptr)
         return FALSE;
@@ -189,12 +190,19 @@ BOOL CBaseTable::CopyToClipboard(BOOL copy)
     CVisualItemList rows(false);
     if (GetSelectedObjects(rows, kAnyItemKind, TRUE) == 0)
         return FALSE;
-    HGLOBAL text = CopyAsText(rows);
+    text = CopyAsText(rows);
     DWORD flags = copy ? itemclip::kCopied : 0;
     if (!IsReportTable())
         flags |= itemclip::kNotReport;
-    HGLOBAL block = BuildItemClipboardData(rows, GetUserName(), flags);
-    if (text == nullptr && block == nullptr)
+    block = BuildItemClipboardData(rows, GetUserName(), flags);
+    return text != nullptr || block != nullptr;
+}
+
+BOOL CBaseTable::CopyToClipboard(BOOL copy)
+{
+    HGLOBAL text = nullptr;
+    HGLOBAL block = nullptr;
+    if (!BuildCopyData(copy, text, block))
         return FALSE;
     if (!OpenClipboard(m_hWnd)) {
         QLOG_ERROR(HRESULT_FROM_WIN32(GetLastError()), u"The clipboard cannot be opened");
@@ -427,5 +435,5 @@ HGLOBAL CBaseTable::CopyAsText(CVisualItemList& list)
         const CString shown = row->GetDisplayText();
         text += (shown.IsEmpty() ? row->m_name : shown) + u"\r\n";
     }
-    return GlobalCopyOfText(text);
+    return GlobalTextOf(text);
 }

@@ -42,6 +42,9 @@ bool IsTableItemCommand(UINT id)
     case tablecommand::kCopy:
     case tablecommand::kCut:
     case tablecommand::kPaste:
+    case tablecommand::kQuickPrint:
+    case tablecommand::kSaveAsICalendar:
+    case tablecommand::kSaveAsVCard:
         return true;
     default:
         return false;
@@ -131,6 +134,17 @@ BOOL CBaseTable::IsCommandEnabled(UINT id, int* check)
         return CanDeleteItems() && !deletedItems;
     case tablecommand::kPaste:
         return writable && !deletedItems && !editing && CanPaste();
+    case tablecommand::kQuickPrint:
+        return selected;
+    case tablecommand::kSaveAsICalendar:
+    case tablecommand::kSaveAsVCard: {
+        const CBaseVisualItem* row = GetVisualItem(GetFirstSelectedIndex());
+        if (row == nullptr)
+            return FALSE;
+        if (id == tablecommand::kSaveAsVCard)
+            return row->m_kind == itemkind::kContact;
+        return row->m_kind == itemkind::kEvent || row->m_kind == itemkind::kTask;
+    }
     default:
         return FALSE;
     }
@@ -149,6 +163,9 @@ void CBaseTable::RunItemCommand(UINT id)
     case tablecommand::kCopy: OnCopy(TRUE); break;
     case tablecommand::kCut: OnCopy(FALSE); break;
     case tablecommand::kPaste: OnPaste(); break;
+    case tablecommand::kQuickPrint: OnQuickPrint(); break;
+    case tablecommand::kSaveAsICalendar: OnSaveAs(FALSE); break;
+    case tablecommand::kSaveAsVCard: OnSaveAs(TRUE); break;
     default: OnShowTimeAs(id); break;
     }
 }

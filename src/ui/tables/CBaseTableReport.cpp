@@ -331,21 +331,32 @@ void CBaseTableReport::SaveSettings()
     WriteStoredSortingColumns(section, m_sortingColumns);
 }
 
+bool CBaseTableReport::GetTextColumn(int headerIndex, CString& title, UINT& fieldId)
+{
+    char16_t text[80] = {};
+    HDITEMW header{};
+    header.mask = HDI_FORMAT | HDI_LPARAM | HDI_TEXT;
+    header.pszText = text;
+    header.cchTextMax = 80;
+    m_header.GetItem(headerIndex, &header);
+    if (header.fmt & HDF_IMAGE)
+        return false;
+    title = text;
+    fieldId = UINT(header.lParam);
+    return true;
+}
+
 void CBaseTableReport::RefreshColumnTitles(const std::map<UINT, UINT>& replacements)
 {
     if (!m_bHasColumns || !m_header.m_hWnd)
         return;
     bool deleted = false;
     for (int i = m_header.GetItemCount() - 1; i >= 0; --i) {
-        char16_t old[80] = {};
-        HDITEMW current{};
-        current.mask = HDI_FORMAT | HDI_LPARAM | HDI_TEXT;
-        current.pszText = old;
-        current.cchTextMax = 80;
-        m_header.GetItem(i, &current);
-        if (current.fmt & HDF_IMAGE)
+        CString old;
+        UINT id = 0;
+        if (!GetTextColumn(i, old, id))
             continue;
-        UINT id = UINT(current.lParam);
+        const UINT oldId = id;
         char16_t text[80] = {};
         HDITEMW fresh{};
         fresh.pszText = text;
@@ -359,7 +370,7 @@ void CBaseTableReport::RefreshColumnTitles(const std::map<UINT, UINT>& replaceme
             }
             id = found->second;
         }
-        if (CString(text) != CString(old) || id != UINT(current.lParam)) {
+        if (CString(text) != old || id != oldId) {
             HDITEMW change{};
             change.mask = HDI_TEXT | HDI_LPARAM;
             change.pszText = text;

@@ -50,6 +50,12 @@ public:
     void SetAnchorIndex(int index) override { m_nAnchorIndex = index; }
     COleDateTime GetDayDate(int cell) override;
     int HitTestItem(CPoint point) override;
+    // Drops on a list (CBaseTableReportPaste.cpp): table items dragged in the program are moved (copied
+    // with Ctrl) by the host's view; text is pasted, and files only on the contact and event lists.
+    DROPEFFECT OnDragOver(COleDataObject* data, DWORD keyState, CPoint point) override;
+    BOOL OnDrop(COleDataObject* data, DROPEFFECT effect, DROPEFFECT allowed, CPoint point) override;
+    // A title line of the text columns in display order, then each row's cells, tab after tab.
+    HGLOBAL CopyAsText(CVisualItemList& list) override;
     BOOL GetVisualItemRect(const CBaseVisualItem* item, RECT& rect) override;
     void InvalidateItem(const CBaseVisualItem* item) override;
     void DeleteAllVisualItems() override;
@@ -201,6 +207,8 @@ protected:
     void SelectRow(int row, BOOL redraw);
     // The header index of each column in display order.
     std::vector<int> DisplayOrder();
+    // The title and field of a text column; false for an image column.
+    bool GetTextColumn(int headerIndex, CString& title, UINT& fieldId);
     // Inserts a column at the end for the field; its width (0: the default); false for an unknown field
     // or a failed insert.
     bool AppendColumn(UINT fieldId, int width);

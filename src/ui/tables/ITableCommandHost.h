@@ -5,6 +5,7 @@
 // the questions themselves. A table without a host runs no item command.
 #pragma once
 
+#include "items/CBaseObj.h"
 #include "platform/base/CStringT.h"
 #include "platform/base/PlatformTypes.h"
 #include "platform/dates/COleDateTime.h"
@@ -12,8 +13,10 @@
 
 #include <vector>
 
-class CBaseObj;
+class CBaseTable;
+class CDragInfo;
 class CFolderInfo;
+class COleDataObject;
 class CItemObjMan;
 class CUpdateObjectsParams;
 
@@ -56,5 +59,11 @@ public:
     virtual void OpenItem(CBaseObj* item, const COleDateTime& instanceDate, BOOL occurrence, BOOL readOnly)
     {
         delete item;
+    }
+    // Carries out a drop of the drag's items on the table (the view's DropItems): non-zero when it was
+    // carried out; 0 makes the table treat the drop as refused. Nothing is dropped without a view.
+    virtual int DropItems(CBaseTable& table, COleDataObject* data, DWORD effect, int x, int y, CDragInfo& drag)
+    {
+        return 0;
     }
 };

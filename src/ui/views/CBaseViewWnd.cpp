@@ -1,4 +1,5 @@
 #include "ui/views/CBaseViewWnd.h"
+#include "ui/views/CViewCommandHost.h"
 
 #include "framework/CWinApp.h"
 #include "platform/window/InputRouting.h"
@@ -22,7 +23,7 @@ namespace {
 constexpr int kCommonSection = 43;
 } // namespace
 
-CBaseViewWnd::CBaseViewWnd()
+CBaseViewWnd::CBaseViewWnd() : m_commandHost(std::make_unique<CViewCommandHost>(*this))
 {
     m_nViewKind = kCommonSection;
 }
@@ -40,6 +41,8 @@ void CBaseViewWnd::AddTable(CBaseTable* table)
     if (!table)
         return;
     table->m_nViewKind = m_nViewKind;
+    if (table->GetCommandHost() == nullptr)
+        table->SetCommandHost(m_commandHost.get());
     m_tables.push_back(table);
     if (table->m_hWnd)
         table->RefreshFonts();

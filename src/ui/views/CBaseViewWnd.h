@@ -15,16 +15,25 @@
 #include "ui/extensions/ICanvasView.h"
 #include "ui/views/LibraryExport.h"
 
+#include <memory>
 #include <vector>
 
 class CAddInstanceParams;
 class CBaseObj;
 class CBaseTable;
+class CDbTransferItemsParams;
+struct tagTRANSFER_ITEM_INFO;
+class CDragInfo;
+class CDropFolderNode;
+class CEditStepRecorder;
+class COleDataObject;
+struct CRefusalCounters;
 class CDbManager;
 class CDbTransaction;
 class CItemObjMan;
 class CReloadItemsParamsNEW;
 class CUpdateObjectsParams;
+class CViewCommandHost;
 
 // The new-item commands of the views.
 namespace newitemcommand {
@@ -97,7 +106,8 @@ public:
     virtual int GetNotesTextMode() { return 1; }
     virtual BOOL IsPrintView() { return FALSE; }
 
-    // Takes a table the view shows (the view does not own it); it gets the view's settings section.
+    // Takes a table the view shows (the view does not own it); it gets the view's settings section, and
+    // the view as the host of its item commands unless it has one.
     void AddTable(CBaseTable* table);
     int GetTableCount() const { return int(m_tables.size()); }
     CBaseTable* GetTable(int index) const;
@@ -115,6 +125,24 @@ public:
     void ClearActiveTable();
     // The active table's number of drawn items.
     virtual int GetItemCount();
+
+    // ---- Moving and copying items (CBaseViewWndTransfer.cpp) ----
+
+    // The drag's items dropped on a folder of the navigation pane: moved (effect 2; into the deleted
+    // items when the folder is marked deleted) or copied into it in one transfer, as one "Move" or
+    // "Copy" undo step; the tables show the moved items where they are now, refusals are reported once.
+    // 0, 0x80040503 (some refused) or the transfer's code.
+    HRESULT TransferItemsToFolder(DWORD effect, const CDropFolderNode& target, CDragInfo& drag);
+    // The drag's contacts moved onto a contacts folder (or onto a contact category, which they take
+    // as one of theirs), each saved on its own, as one "Editing" step. Only a move does anything.
+    HRESULT MoveContactsToFolder(DWORD effect, const CDropFolderNode& target, CDragInfo& drag);
+    // The drag's items dropped on a table of the view (the active one when null): a copy duplicates
+    // every item in its folder, and the undo lists are emptied; a move does nothing here (the calendar
+    // views move items to new dates). Non-zero when the drop was carried out.
+    virtual int DropItems(CBaseTable* table, COleDataObject* data, DWORD effect, int x, int y, CDragInfo* drag,
+                          const COleDateTime* targetDate);
+    // The program's broadcast of changed items (the main window's; this view's own without one).
+    void BroadcastChanges(CUpdateObjectsParams& notice);
 
     // The installed customization sheet for the active report, people or card table (nothing
     // without one); on OK the table reloads its settings and, when the sheet asks, the items are read
@@ -153,6 +181,15 @@ public:
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void SendToMainWindow(UINT command) { SendToMainWindow(m_hWnd, command); }
+    // The undo entries and announced copies of a done transfer, refusals counted.
+    void RecordTransfer(CDbTransferItemsParams& request, CDragInfo& drag, CUpdateObjectsParams& notice,
+                        CRefusalCounters& counters, CEditStepRecorder& recorder, HRESULT& result);
+    // The tables show the moved items where they are now.
+    void UpdateTablesAfterTransfer(const CDbTransferItemsParams& request, const CDropFolderNode& target,
+                                   CUpdateObjectsParams& notice, CRefusalCounters& counters, HRESULT& result);
+    // The moved items that left the tables, read as they are now (in one read) into the announcement.
+    void ReloadMovedItems(const std::vector<const tagTRANSFER_ITEM_INFO*>& records, CUpdateObjectsParams& notice,
+                          CRefusalCounters& counters, HRESULT& result);
 
     int m_nKind = 0;
     BOOL m_bSearchResults = FALSE;
@@ -164,6 +201,7 @@ protected:
     CString m_strUserName;
     int m_nAccessLevel = 0;
     int m_nSection = 255; // the section the view belongs to (its reloads' section number)
+    std::unique_ptr<CViewCommandHost> m_commandHost;
 
 public:
     void SetSection(int section) { m_nSection = section; }

@@ -359,3 +359,40 @@ TEST(ReportTableMenu, AKeyboardMenuWithoutSelectionOpensBelowTheHeader)
     EXPECT_EQ(table.asked, CPoint(0, table.GetHeaderHeight()));
     table.DestroyWindow();
 }
+
+// The text a copy of a list's rows gives: the titles of its text columns in display order, then each
+// row's cells, each followed by a tab, dates without their weekday, and four zero bytes at the end.
+TEST_F(ReportTableTest, CopiedTextHasTheColumnTitlesAndNoWeekdays)
+{
+    Open(3);
+    m_table.SetColumnLayout({{fieldid::kIcon, 20}, {fieldid::kTitle, 150}, {fieldid::kStart, 150}});
+    CVisualItemList rows(false);
+    ASSERT_EQ(m_table.GetObjectsOfType(rows, kAnyItemKind, TRUE), 3);
+    HGLOBAL memory = m_table.CopyAsText(rows);
+    ASSERT_NE(memory, nullptr);
+    const size_t size = GlobalSize(memory);
+    std::vector<char16_t> units(size / 2);
+    std::memcpy(units.data(), GlobalLock(memory), size);
+    GlobalUnlock(memory);
+    GlobalFree(memory);
+    ASSERT_GE(units.size(), 2u);
+    EXPECT_EQ(units[units.size() - 1], 0);
+    EXPECT_EQ(units[units.size() - 2], 0);
+    const CString text(std::u16string(units.begin(), units.end() - 2).c_str());
+
+    CString expected(u"Title\tStart\t\r\n");
+    for (const CBaseVisualItem* row : rows) {
+        CString title;
+        CString shown;
+        m_table.GetCellText(row, fieldid::kTitle, title);
+        m_table.GetCellText(row, fieldid::kStart, shown);
+        m_table.m_dwCopyFlags |= 0x4;
+        CString copied;
+        m_table.GetCellText(row, fieldid::kStart, copied);
+        m_table.m_dwCopyFlags &= ~DWORD(0x4);
+        EXPECT_NE(copied, shown) << "the drawn date carries its weekday";
+        expected += title + u"\t" + copied + u"\t\r\n";
+    }
+    EXPECT_EQ(text, expected);
+    EXPECT_EQ(m_table.m_dwCopyFlags & 0x4, 0u) << "the flag takes its old value back";
+}

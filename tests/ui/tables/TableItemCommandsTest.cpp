@@ -23,7 +23,12 @@
 #include "items/ItemFlags.h"
 #include "items/views/CUpdateObjectsParams.h"
 #include "support/items/EventTestSupport.h"
+#include "ui/tables/CDragInfo.h"
 #include "ui/tables/ITableCommandHost.h"
+#include "items/views/CCalendarVisualItem.h"
+#include "items/FieldIds.h"
+#include "framework/OleDragDrop.h"
+#include "platform/files/FileDialogs.h"
 #include "ui/tables/TableTestHost.h"
 
 #include <gtest/gtest.h>
@@ -1192,4 +1197,216 @@ TEST(TableClipboard, PastedTextBecomesANewItem)
     f.table.OnPaste();
     EXPECT_EQ(f.host.opened, nullptr);
     EXPECT_EQ(f.BoxTexts(), std::vector<CString>{CString(u"The current folder is read only.")});
+}
+
+namespace {
+
+// The drag's data object as a drop target receives it.
+struct DragData {
+    explicit DragData(CBaseTable& table) : source(table.CreateDataSource(TRUE, 0))
+    {
+        if (source)
+            data.Attach(source->GetDataObject(), FALSE);
+    }
+    UINT Count()
+    {
+        HGLOBAL memory = data.GetGlobalData(CLIPFORMAT(CBaseTable::TableDragFormat()));
+        if (memory == nullptr)
+            return 0;
+        UINT count = 0;
+        EXPECT_EQ(GlobalSize(memory), sizeof(count));
+        std::memcpy(&count, GlobalLock(memory), sizeof(count));
+        GlobalUnlock(memory);
+        GlobalFree(memory);
+        return count;
+    }
+    std::unique_ptr<COleDataSource> source;
+    COleDataObject data;
+};
+
+} // namespace
+
+// Three selected rows of one series, two of them the same occurrence: the data object carries the
+// count of selected rows, and the drag objects are one per occurrence, collected as the drag enters.
+TEST(TableDrag, ThreeRowsOfTwoOccurrencesGiveTwoObjects)
+{
+    DeleteFixture f(tabletype::kEvents);
+    const COleDateTime first(2026, 3, 2, 9, 0, 0);
+    CEventObj event = DailyEvent(f, first);
+    f.Row(event, rowflag::kRecurring, first);
+    f.Row(event, rowflag::kRecurring, COleDateTime(first.m_dt + 0.25 / 86400));
+    f.Row(event, rowflag::kRecurring, first + eventtest::Days(1));
+    f.table.m_nFocusIndex = 2;
+    ASSERT_TRUE(f.table.StartDrag(dragkind::kMouse));
+    CDragInfo* drag = CDragInfo::GetCurrent();
+    ASSERT_NE(drag, nullptr);
+    EXPECT_EQ(drag->m_draggedItems.size(), 3u);
+    EXPECT_EQ(drag->m_nSourceTableType, tabletype::kEvents);
+    EXPECT_EQ(drag->m_nStartIndex, 2);
+    EXPECT_EQ(drag->m_strUserName, CString(u"DBA"));
+    EXPECT_EQ(drag->GetObjectCount(), 0) << "a mouse drag collects its objects where it enters";
+    EXPECT_FALSE(drag->HoldsNotifications()) << "the drag loop holds them";
+
+    DragData data(f.table);
+    EXPECT_EQ(data.Count(), 3u);
+    f.table.OnDragEnter(&data.data, 0, CPoint(1, 1));
+    ASSERT_EQ(drag->GetObjectCount(), 2);
+    EXPECT_EQ(drag->GetObject(0)->m_occurrenceStart, first);
+    EXPECT_EQ(drag->GetObject(1)->m_occurrenceStart, first + eventtest::Days(1));
+    EXPECT_EQ(drag->GetObject(0)->m_uid, event.GetUid());
+    EXPECT_EQ(drag->GetObject(0)->m_flags, dragflag::kRecurring | dragflag::kAlwaysSet);
+    EXPECT_EQ(drag->GetObject(0)->GetItemType(), itemkind::kEvent);
+    f.table.EndDrag();
+    EXPECT_EQ(CDragInfo::GetCurrent(), nullptr);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(f.table.GetVisualItem(i)->HasState(visualstate::kSelected)) << "an ended drag keeps the selection";
+
+    f.table.DeleteAllVisualItems();
+    EXPECT_FALSE(f.table.StartDrag(dragkind::kMouse)) << "nothing selected, nothing dragged";
+    EXPECT_EQ(CDragInfo::GetCurrent(), nullptr);
+}
+
+// Each item flag becomes its drag flag; a calendar item adds 0x4; 0xC00000 is always there.
+TEST(TableDrag, ItemFlagsBecomeDragFlags)
+{
+    const struct {
+        DWORD row;
+        DWORD drag;
+    } cases[] = {
+        {0, 0},           {0x1, 0x1},         {0x2, 0x2},         {0x4, 0x8000},   {0x10, 0x2000},
+        {0x20, 0x4000},   {0x200, 0x1000},    {0x400, 0x200000},  {0x800, 0x100000}, {0x1000, 0x10000},
+        {0x2000, 0x20000}, {0x40000, 0x8},    {0x8 | 0x40 | 0x80000, 0},
+        {0x1 | 0x1000 | 0x40000, 0x1 | 0x10000 | 0x8},
+    };
+    for (const auto& c : cases) {
+        CBaseVisualItem row;
+        row.m_flags = c.row;
+        EXPECT_EQ(CDragObjInfo::DragFlagsOf(row), c.drag | 0xC00000u) << std::hex << c.row;
+        CCalendarVisualItem block;
+        block.m_flags = c.row;
+        EXPECT_EQ(CDragObjInfo::DragFlagsOf(block), c.drag | 0xC00004u) << std::hex << c.row;
+    }
+}
+
+// Where a dragged item lies in time: a calendar item's start and length; a task row's dates.
+TEST(TableDrag, ObjectsTakeTheirSpanFromTheItem)
+{
+    const COleDateTime today(2026, 5, 10, 0, 0, 0);
+    const COleDateTime due(2026, 5, 20, 0, 0, 0);
+    const COleDateTime start(2026, 5, 17, 0, 0, 0);
+    const COleDateTimeSpan day(1, 0, 0, 0);
+    const struct {
+        bool hasStart, hasDue;
+        COleDateTime start;
+        COleDateTimeSpan span;
+    } cases[] = {
+        {false, false, today, day},
+        {true, false, today, day},
+        {false, true, due - day, day},
+        {true, true, start, COleDateTimeSpan(4, 0, 0, 0)},
+    };
+    for (const auto& c : cases) {
+        CBaseVisualItem row;
+        row.m_kind = itemkind::kTask;
+        if (c.hasStart)
+            row.AddField(new CDateTimeColumnField(fieldid::kStartDate, start, TRUE));
+        if (c.hasDue)
+            row.AddField(new CDateTimeColumnField(fieldid::kDueDate, due, TRUE));
+        const CDragObjInfo object(row, today);
+        EXPECT_EQ(object.m_start, c.start) << c.hasStart << c.hasDue;
+        EXPECT_EQ(object.m_span, c.span) << c.hasStart << c.hasDue;
+        EXPECT_EQ(object.m_completed.m_dt, 0.0);
+    }
+    CBaseVisualItem completed;
+    completed.m_kind = itemkind::kTask;
+    completed.m_flags = rowflag::kTaskCompleted;
+    completed.AddField(new CDateTimeColumnField(fieldid::kDateCompleted, start, TRUE));
+    EXPECT_EQ(CDragObjInfo(completed, today).m_completed, start);
+
+    CCalendarVisualItem block;
+    block.m_kind = itemkind::kEvent;
+    block.m_begin = COleDateTime(2026, 5, 11, 9, 0, 0);
+    block.m_end = COleDateTime(2026, 5, 11, 10, 30, 0);
+    block.m_location = u"Room 4";
+    block.m_showTimeAs = 3;
+    const CDragObjInfo object(block, today);
+    EXPECT_EQ(object.m_start, block.m_begin);
+    EXPECT_EQ(object.m_span, COleDateTimeSpan(0, 1, 30, 0));
+    EXPECT_EQ(object.m_location, CString(u"Room 4"));
+    EXPECT_EQ(object.GetAvailability(), 3);
+    CBaseVisualItem note;
+    note.m_kind = itemkind::kNote;
+    EXPECT_EQ(CDragObjInfo(note, today).m_start.m_dt, 0.0) << "other rows keep a zero start";
+}
+
+// After a move the source's dragged items go; after a copy they stay, unselected. The notification hold
+// of the drag is released once, whichever way it ends.
+TEST(TableDrag, ADropRemovesMovedItemsAndReleasesTheHoldOnce)
+{
+    for (DROPEFFECT effect : {DROPEFFECT_MOVE, DROPEFFECT_COPY}) {
+        DeleteFixture f(tabletype::kEvents);
+        CNoteObj kept = f.Saved<CNoteObj>(u"Kept");
+        CNoteObj first = f.Saved<CNoteObj>(u"First");
+        CNoteObj second = f.Saved<CNoteObj>(u"Second");
+        f.Row(kept)->m_state = 0;
+        f.Row(first);
+        f.Row(second);
+        const auto& holds = f.Items().GetNotificationState().holdCount;
+        ASSERT_TRUE(f.table.StartDrag(dragkind::kCalendarMove));
+        EXPECT_EQ(holds.load(), 1) << "a drag inside a table holds notifications at once";
+        EXPECT_EQ(CDragInfo::GetCurrent()->GetObjectCount(), 2) << "and collects its objects at once";
+        for (CBaseVisualItem* item : CDragInfo::GetCurrent()->m_draggedItems)
+            item->m_state |= visualstate::kHidden; // what the table shows while the items are dragged
+        f.table.FinishDrop(effect);
+        EXPECT_EQ(CDragInfo::GetCurrent(), nullptr);
+        EXPECT_EQ(holds.load(), 0);
+        f.table.EndDrag();
+        f.table.FinishDrop(effect);
+        EXPECT_EQ(holds.load(), 0) << "released once";
+        if (effect == DROPEFFECT_MOVE) {
+            ASSERT_EQ(f.table.GetVisualItemCount(), 1);
+            EXPECT_EQ(f.table.GetVisualItem(0)->m_uid, kept.GetUid());
+            continue;
+        }
+        ASSERT_EQ(f.table.GetVisualItemCount(), 3);
+        for (int i = 1; i < 3; ++i) {
+            EXPECT_FALSE(f.table.GetVisualItem(i)->HasState(visualstate::kSelected | visualstate::kHidden));
+            EXPECT_TRUE(f.table.GetVisualItem(i)->HasState(visualstate::kFocused));
+        }
+    }
+}
+
+// Save As proposes the single row's subject as a name that cannot leave the chosen folder, in the
+// format the row's kind takes; several rows propose no name; a cancelled dialog writes nothing.
+TEST(TableSaveAs, TheProposedNameCannotLeaveTheChosenFolder)
+{
+    DeleteFixture f(tabletype::kEvents);
+    const COleDateTime first(2026, 3, 2, 9, 0, 0);
+    CEventObj event = DailyEvent(f, first);
+    CBaseVisualItem* row = f.Row(event);
+    row->AddField(new CTextColumnField(fieldid::kTitle, u"../../etc/Plan: Q3 *review*\\x"));
+    EXPECT_TRUE(f.table.IsCommandEnabled(tablecommand::kSaveAsICalendar));
+    EXPECT_FALSE(f.table.IsCommandEnabled(tablecommand::kSaveAsVCard));
+    EXPECT_TRUE(f.table.IsCommandEnabled(tablecommand::kQuickPrint));
+
+    CScriptedFileDialogPresenter dialogs;
+    CScopedFileDialogPresenter install(dialogs);
+    f.table.OnCmdMsg(tablecommand::kSaveAsICalendar, CN_COMMAND, nullptr, nullptr);
+    f.Row(event, rowflag::kRecurring, first + eventtest::Days(1));
+    f.table.OnCmdMsg(tablecommand::kSaveAsICalendar, CN_COMMAND, nullptr, nullptr);
+    const std::vector<FileDialogRequest> requests = dialogs.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].fileName, CString(u"etcPlan Q3 reviewx"));
+    EXPECT_EQ(requests[0].defaultExtension, CString(u"ics"));
+    EXPECT_TRUE(requests[1].fileName.IsEmpty()) << "several rows propose no name";
+    EXPECT_EQ(CBaseTable::ProposedFileName(CVisualItemList(false)), CString());
+
+    f.table.DeleteAllVisualItems();
+    f.Row(f.Saved<CContactObj>(u"Ann"));
+    EXPECT_TRUE(f.table.IsCommandEnabled(tablecommand::kSaveAsVCard));
+    EXPECT_FALSE(f.table.IsCommandEnabled(tablecommand::kSaveAsICalendar));
+    f.table.OnCmdMsg(tablecommand::kSaveAsVCard, CN_COMMAND, nullptr, nullptr);
+    ASSERT_EQ(dialogs.Requests().size(), 3u);
+    EXPECT_EQ(dialogs.Requests()[2].defaultExtension, CString(u"vcf"));
+    EXPECT_TRUE(f.env.Boxes().Boxes().empty()) << "cancelling writes and shows nothing";
 }

@@ -1,0 +1,53 @@
+#include "ui/views/CViewCommandHost.h"
+
+#include "framework/CWnd.h"
+#include "items/CFolderInfo.h"
+#include "ui/extensions/IMainFrame.h"
+#include "ui/tables/CBaseTable.h"
+#include "ui/views/CBaseViewWnd.h"
+
+CItemObjMan* CViewCommandHost::GetItemManager()
+{
+    return m_view.GetItemManager();
+}
+
+void CViewCommandHost::UpdateObjects(CUpdateObjectsParams& params)
+{
+    m_view.BroadcastChanges(params);
+}
+
+int CViewCommandHost::AskRecurringAction(int, int, const CString&, BOOL, BOOL& applyToAll)
+{
+    applyToAll = FALSE;
+    return recurringanswer::kCancel;
+}
+
+int CViewCommandHost::AskDeleteRecurringSimple(const CString&, BOOL, BOOL& applyToAll)
+{
+    applyToAll = FALSE;
+    return IDCANCEL;
+}
+
+int CViewCommandHost::EditCategories(std::vector<CBaseObj*>&)
+{
+    return IDCANCEL;
+}
+
+BOOL CViewCommandHost::GetPasteTarget(CFolderInfo& folder)
+{
+    if (IMainFrame* frame = GetMainFrame())
+        if (const CFolderInfo* selected = frame->GetSelectedFolder()) {
+            folder = *selected;
+            return TRUE;
+        }
+    const CBaseTable* table = m_view.GetActiveTable();
+    if (table == nullptr || table->m_folders.GetSize() == 0)
+        return FALSE;
+    folder = table->m_folders[0];
+    return TRUE;
+}
+
+int CViewCommandHost::DropItems(CBaseTable& table, COleDataObject* data, DWORD effect, int x, int y, CDragInfo& drag)
+{
+    return m_view.DropItems(&table, data, effect, x, y, &drag, nullptr);
+}

@@ -1,0 +1,27 @@
+// CViewCommandHost: what a view gives the item commands of its tables (ITableCommandHost): the
+// view's item manager, the program's broadcast, the folder the navigation pane has chosen as the paste
+// target (the table's first folder without a pane), and drops carried out by the view. The questions
+// whose dialogs belong to other windows are declined (nothing is changed) until those dialogs are
+// installed; opening an item needs the editors' host.
+#pragma once
+
+#include "ui/tables/ITableCommandHost.h"
+#include "ui/views/LibraryExport.h"
+
+class CBaseViewWnd;
+
+class QRVN_UIVIEWS_EXPORT CViewCommandHost : public ITableCommandHost {
+public:
+    explicit CViewCommandHost(CBaseViewWnd& view) : m_view(view) {}
+
+    CItemObjMan* GetItemManager() override;
+    void UpdateObjects(CUpdateObjectsParams& params) override;
+    int AskRecurringAction(int mode, int kind, const CString& text, BOOL offerApplyToAll, BOOL& applyToAll) override;
+    int AskDeleteRecurringSimple(const CString& text, BOOL offerApplyToAll, BOOL& applyToAll) override;
+    int EditCategories(std::vector<CBaseObj*>& items) override;
+    BOOL GetPasteTarget(CFolderInfo& folder) override;
+    int DropItems(CBaseTable& table, COleDataObject* data, DWORD effect, int x, int y, CDragInfo& drag) override;
+
+private:
+    CBaseViewWnd& m_view;
+};

@@ -1,0 +1,323 @@
+// Items dragged out of a list and dropped on a folder of the navigation pane or on a list of the view,
+// on a real database: moves and copies in one transfer with their undo steps, the refusals and their
+// messages, the rows the list keeps or loses, the contacts move, and copies dropped inside a list.
+#include "ui/tables/TableTestHost.h"
+
+#include "dbman/CDbManager.h"
+#include "itemman/CEditActionManager.h"
+#include "itemman/ItemManTestSupport.h"
+#include "items/CContactObj.h"
+#include "items/CDbTreeFolderStorage.h"
+#include "items/CNoteObj.h"
+#include "items/FieldIds.h"
+#include "items/ItemFlags.h"
+#include "items/ItemOperationChecks.h"
+#include "items/views/CUpdateObjectsParams.h"
+#include "framework/OleDragDrop.h"
+#include "platform/window/WindowMessages.h"
+#include "ui/tables/ITableCommandHost.h"
+#include "ui/tables/CDragInfo.h"
+#include "ui/views/CDropFolderNode.h"
+#include "ui/views/CStandInListView.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace itemmantest;
+using namespace sessiontest;
+
+namespace {
+
+// A list view that records the announcements it hears (there is no main window to pass them on).
+class HearingListView : public CStandInListView {
+public:
+    HearingListView() : CStandInListView(8, 67, tabletype::kNotes) {}
+    void OnItemsChanged(const CUpdateObjectsParams& changes) override
+    {
+        operations.push_back(changes.m_operation);
+        for (int i = 0; i < changes.m_items.GetSize(); ++i)
+            announced.push_back(changes.m_items[i]->GetUid());
+    }
+    std::vector<int> operations;
+    std::vector<int> announced;
+};
+
+class ViewTransfer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Items().IsConnected()) << m_env.Log();
+        m_view.SetContext(&Items(), u"DBA", 5);
+        m_view.AddTable(&m_view.Table());
+        m_view.Table().m_folders.Add(Folder(DefaultFolder(itemkind::kNote)));
+    }
+    void TearDown() override { CDragInfo::End(); }
+
+    CItemObjMan& Items() { return m_session.item; }
+    int DefaultFolder(int kind) { return Items().GetFolderTreeStorage().GetDefaultFolderUid(kind); }
+    CFolderInfo Folder(int uid)
+    {
+        const CDbTreeFolderElem* folder = Items().GetFolderTreeStorage().FindByUid(uid);
+        EXPECT_NE(folder, nullptr) << uid;
+        return folder ? CFolderInfo(*folder) : CFolderInfo();
+    }
+    CDropFolderNode Node(int uid, const char16_t* name = u"Archive") { return CDropFolderNode(Folder(uid), 3, name); }
+    int NewFolder(int kind, const char16_t* name)
+    {
+        CDbTreeFolderElem folder;
+        folder.m_kind = folderkind::kFolder;
+        folder.m_folderType = kind;
+        folder.SetName(name);
+        EXPECT_EQ(Items().InsertFolder(DefaultFolder(kind), folder), 0) << m_env.Log();
+        return folder.m_uid;
+    }
+    template <typename Item>
+    Item Saved(const char16_t* name, DWORD state = 0)
+    {
+        Item item;
+        item.SetCurrentUser(u"DBA");
+        item.SetUserOwner(u"DBA");
+        item.AddUser(u"DBA");
+        item.SetFolderUid(DefaultFolder(item.GetKind()));
+        item.SetName(name);
+        for (int pass = 0; pass < (state != 0 ? 2 : 1); ++pass) {
+            if (pass == 1)
+                item.SetStateFlags(state);
+            if (CNoteObj* note = item.AsNote())
+                EXPECT_EQ(Items().SaveNote(*note, 0, 0), 0) << m_env.Log();
+            if (CContactObj* contact = item.AsContact())
+                EXPECT_EQ(Items().SaveContact(*contact, 0, 0), 0) << m_env.Log();
+        }
+        return item;
+    }
+    // A selected row of the item in the list, with a Folder cell.
+    CBaseVisualItem* Row(const CBaseObj& item, DWORD flags = 0)
+    {
+        auto* row = new CBaseVisualItem;
+        row->TakeItemIdentity(item, nullptr);
+        row->m_flags = flags;
+        row->m_state = visualstate::kSelected;
+        row->AddField(new CTextColumnField(fieldid::kFolder, u"Notes"));
+        m_view.Table().AddVisualItem(row);
+        return row;
+    }
+    // The drag of the selected rows, its objects collected.
+    CDragInfo& Drag()
+    {
+        EXPECT_TRUE(m_view.Table().StartDrag(dragkind::kMouse));
+        m_view.Table().CollectDragObjects();
+        return *CDragInfo::GetCurrent();
+    }
+    long long FolderOf(int uid)
+    {
+        return QueryInt(Items().GetDbManager().GetConnection(),
+                        "SELECT UIDFOLDER FROM FOLDERCONTENT WHERE UID = " + std::to_string(uid));
+    }
+    long long CountIn(int folder)
+    {
+        return QueryInt(Items().GetDbManager().GetConnection(),
+                        "SELECT COUNT(*) FROM FOLDERCONTENT WHERE UIDFOLDER = " + std::to_string(folder));
+    }
+    std::vector<CString> BoxTexts()
+    {
+        std::vector<CString> texts;
+        for (const MessageBoxRequest& box : m_env.Boxes().Boxes())
+            texts.push_back(box.text);
+        return texts;
+    }
+
+    SessionEnvironment m_env;
+    ItemManSession m_session{m_env};
+    HearingListView m_view;
+};
+
+} // namespace
+
+// A move puts every item into the folder in one transfer; the list that does not show the folder loses
+// the rows; one "Move" step, whose undo is one transfer back.
+TEST_F(ViewTransfer, AMoveIsOneTransferAndUndoTakesItBack)
+{
+    const int archive = NewFolder(foldertype::kNotes, u"Archive");
+    const CNoteObj a = Saved<CNoteObj>(u"A");
+    const CNoteObj b = Saved<CNoteObj>(u"B");
+    const CNoteObj kept = Saved<CNoteObj>(u"Kept");
+    Row(a);
+    Row(b);
+    Row(kept)->m_state = 0;
+    EXPECT_EQ(m_view.TransferItemsToFolder(DROPEFFECT_MOVE, Node(archive), Drag()), 0) << m_env.Log();
+    EXPECT_EQ(FolderOf(a.GetUid()), archive);
+    EXPECT_EQ(FolderOf(b.GetUid()), archive);
+    EXPECT_EQ(FolderOf(kept.GetUid()), DefaultFolder(itemkind::kNote));
+    ASSERT_EQ(m_view.Table().GetVisualItemCount(), 1);
+    EXPECT_EQ(m_view.Table().GetVisualItem(0)->m_uid, kept.GetUid());
+    EXPECT_EQ(m_view.operations, std::vector<int>{itemop::kMoveToFolder});
+    EXPECT_EQ(m_view.announced, (std::vector<int>{a.GetUid(), b.GetUid()}));
+    ASSERT_EQ(Items().GetUndoList().GetCount(), 1);
+    EXPECT_EQ(Items().GetUndoList().GetHead()->m_type, editaction::kMoveToFolder);
+    EXPECT_EQ(Items().GetUndoList().GetActionName(), CString(u"Move"));
+
+    CItemRefreshList changed;
+    EXPECT_EQ(Items().UndoLastAction(TRUE, changed), 0) << m_env.Log();
+    EXPECT_EQ(FolderOf(a.GetUid()), DefaultFolder(itemkind::kNote));
+    EXPECT_EQ(FolderOf(b.GetUid()), DefaultFolder(itemkind::kNote));
+    EXPECT_TRUE(BoxTexts().empty());
+}
+
+// A copy makes new items in the folder and keeps the rows; undo removes the copies. A copy onto a
+// folder marked deleted only beeps; a move onto one is operation 3.
+TEST_F(ViewTransfer, ACopyMakesNewItemsAndADeletedFolderTakesOnlyMoves)
+{
+    const int archive = NewFolder(foldertype::kNotes, u"Archive");
+    const CNoteObj a = Saved<CNoteObj>(u"A");
+    Row(a);
+    Row(Saved<CNoteObj>(u"B"));
+    EXPECT_EQ(m_view.TransferItemsToFolder(DROPEFFECT_COPY, Node(archive), Drag()), 0) << m_env.Log();
+    EXPECT_EQ(CountIn(archive), 2);
+    EXPECT_EQ(FolderOf(a.GetUid()), DefaultFolder(itemkind::kNote));
+    EXPECT_EQ(m_view.Table().GetVisualItemCount(), 2);
+    EXPECT_EQ(m_view.operations, std::vector<int>{itemop::kCopyToFolder});
+    ASSERT_EQ(Items().GetUndoList().GetCount(), 1);
+    EXPECT_EQ(Items().GetUndoList().GetHead()->m_type, editaction::kCopyToFolder);
+    CItemRefreshList changed;
+    EXPECT_EQ(Items().UndoLastAction(TRUE, changed), 0) << m_env.Log();
+    EXPECT_EQ(QueryInt(Items().GetDbManager().GetConnection(),
+                       "SELECT COUNT(*) FROM FOLDERCONTENT F JOIN BASE B ON B.UID = F.UID WHERE F.UIDFOLDER = " +
+                           std::to_string(archive) + " AND B.SZ_USER_DELETED IS NULL"),
+              0);
+
+    CNoteObj scratch = Saved<CNoteObj>(u"Scratch");
+    ASSERT_EQ(Items().DeleteNote(scratch, FALSE), 0) << m_env.Log();
+    const int deletedItems = scratch.GetFolderUid();
+    CDropFolderNode bin = Node(deletedItems, u"Deleted Items");
+    bin.m_flags |= folderflag::kDeleted; // as the navigation pane marks the deleted items' node
+    CDragInfo::End();
+    m_view.operations.clear();
+    EXPECT_EQ(m_view.TransferItemsToFolder(DROPEFFECT_COPY, bin, Drag()), 0);
+    EXPECT_EQ(m_env.Boxes().Beeps(), std::vector<UINT>{MB_ICONWARNING});
+    EXPECT_TRUE(m_view.operations.empty());
+    EXPECT_EQ(m_view.TransferItemsToFolder(DROPEFFECT_MOVE, bin, *CDragInfo::GetCurrent()), 0) << m_env.Log();
+    EXPECT_EQ(FolderOf(a.GetUid()), deletedItems);
+    EXPECT_EQ(m_view.operations, std::vector<int>{itemop::kDelete});
+}
+
+// What a move refuses: the item's own folder (nothing, no count), a locked item, an item of another kind
+// (alone: a warning and nothing else; among several: counted) and reported once.
+TEST_F(ViewTransfer, RefusedItemsAreCountedAndAloneGetTheirWarning)
+{
+    const int events = DefaultFolder(itemkind::kEvent);
+    const CNoteObj note = Saved<CNoteObj>(u"Recipe");
+    Row(note);
+    EXPECT_EQ(m_view.TransferItemsToFolder(DROPEFFECT_MOVE, Node(events, u"Calendar"), Drag()), 0);
+    EXPECT_EQ(BoxTexts(), std::vector<CString>{CString(u"Cannot move the note to the folder containing events.")});
+    EXPECT_EQ(FolderOf(note.GetUid()), DefaultFolder(itemkind::kNote));
+    EXPECT_TRUE(Items().GetUndoList().IsEmpty());
+
+    CDragInfo::End();
+    const int archive = NewFolder(foldertype::kNotes, u"Archive");
+    const CNoteObj locked = Saved<CNoteObj>(u"Locked", itemstate::kLocked);
+    Row(locked, rowflag::kLocked);
+    Row(Saved<CNoteObj>(u"Free"));
+    CDragInfo& drag = Drag();
+    EXPECT_EQ(m_view.TransferItemsToFolder(DROPEFFECT_MOVE, Node(DefaultFolder(itemkind::kNote)), drag), 0)
+        << "onto their own folder nothing happens";
+    EXPECT_EQ(BoxTexts().size(), 1u);
+    EXPECT_EQ(m_view.TransferItemsToFolder(DROPEFFECT_MOVE, Node(archive), drag), QRVN_E_ITEMS_REFUSED);
+    EXPECT_EQ(FolderOf(locked.GetUid()), DefaultFolder(itemkind::kNote));
+    EXPECT_EQ(CountIn(archive), 2) << "the recipe and the free note";
+    ASSERT_EQ(BoxTexts().size(), 2u);
+    EXPECT_EQ(BoxTexts()[1], CString(u"Some items have not been moved."));
+}
+
+// When the list shows the folder the items go to, the rows stay and their Folder cell says where they are.
+TEST_F(ViewTransfer, RowsOfAShownFolderTakeItsNameAtOnce)
+{
+    const int archive = NewFolder(foldertype::kNotes, u"Archive");
+    m_view.Table().m_folders.Add(Folder(archive));
+    const CNoteObj note = Saved<CNoteObj>(u"Plan");
+    Row(note);
+    EXPECT_EQ(m_view.TransferItemsToFolder(DROPEFFECT_MOVE, Node(archive, u"Archive"), Drag()), 0) << m_env.Log();
+    ASSERT_EQ(m_view.Table().GetVisualItemCount(), 1);
+    const CBaseVisualItem* row = m_view.Table().GetVisualItem(0);
+    EXPECT_EQ(row->m_folderUid, archive);
+    EXPECT_EQ(row->GetFieldText(fieldid::kFolder), CString(u"Archive"));
+}
+
+// Only contacts move onto a contacts folder or category; anything else does not fit (never "out of
+// memory"); a category node adds its category.
+TEST_F(ViewTransfer, OnlyContactsMoveOntoContactsAndACategoryJoinsThem)
+{
+    const int friends = NewFolder(foldertype::kContacts, u"Friends");
+    const CContactObj ana = Saved<CContactObj>(u"Ana");
+    Row(ana);
+    EXPECT_EQ(m_view.MoveContactsToFolder(DROPEFFECT_MOVE, Node(friends, u"Friends"), Drag()), 0) << m_env.Log();
+    EXPECT_EQ(FolderOf(ana.GetUid()), friends);
+    ASSERT_EQ(Items().GetUndoList().GetCount(), 1);
+    EXPECT_EQ(Items().GetUndoList().GetHead()->m_type, editaction::kEdit);
+
+    CDragInfo::End();
+    m_view.Table().DeleteAllVisualItems();
+    Row(Saved<CNoteObj>(u"Note"));
+    Row(Saved<CNoteObj>(u"Other"));
+    EXPECT_EQ(m_view.MoveContactsToFolder(DROPEFFECT_MOVE, Node(friends), Drag()), QRVN_E_ITEMS_REFUSED);
+    EXPECT_EQ(BoxTexts(), std::vector<CString>{CString(u"Some items have not been moved.")});
+    EXPECT_EQ(m_view.MoveContactsToFolder(DROPEFFECT_COPY, Node(friends), *CDragInfo::GetCurrent()), 0)
+        << "only a move";
+}
+
+// A copy dropped on the list duplicates the items and empties both undo lists; a move does nothing; a
+// read-only database refuses with its warning.
+TEST_F(ViewTransfer, ACopyDroppedOnTheListDuplicatesAndCannotBeUndone)
+{
+    const CNoteObj a = Saved<CNoteObj>(u"A");
+    Row(a);
+    Row(Saved<CNoteObj>(u"B"));
+    const long long before = CountIn(DefaultFolder(itemkind::kNote));
+    CDragInfo& drag = Drag();
+    EXPECT_EQ(m_view.DropItems(nullptr, nullptr, DROPEFFECT_MOVE, 0, 0, &drag, nullptr), 0);
+    EXPECT_EQ(CountIn(DefaultFolder(itemkind::kNote)), before);
+    const int archive = NewFolder(foldertype::kNotes, u"Archive");
+    EXPECT_EQ(m_view.TransferItemsToFolder(DROPEFFECT_COPY, Node(archive), drag), 0);
+    ASSERT_FALSE(Items().GetUndoList().IsEmpty());
+    EXPECT_EQ(m_view.DropItems(nullptr, nullptr, DROPEFFECT_COPY, 0, 0, &drag, nullptr), 1) << m_env.Log();
+    EXPECT_EQ(CountIn(DefaultFolder(itemkind::kNote)), before + 2);
+    EXPECT_EQ(m_view.operations.back(), itemop::kDropCopy);
+    EXPECT_TRUE(Items().GetUndoList().IsEmpty());
+    EXPECT_TRUE(Items().GetRedoList().IsEmpty());
+    for (int i = 0; i < m_view.Table().GetVisualItemCount(); ++i)
+        EXPECT_FALSE(m_view.Table().GetVisualItem(i)->HasState(visualstate::kSelected));
+    EXPECT_TRUE(BoxTexts().empty());
+}
+
+// A drag of table items over a list: Ctrl copies, the agenda's and the pads' drags are refused; a copy
+// dropped on the list reaches the view through the host the view gave its table, and the host's paste
+// folder is the table's folder while no navigation pane chooses one.
+TEST_F(ViewTransfer, AListHandsADropToItsView)
+{
+    CStandInListTable& table = m_view.Table();
+    ASSERT_NE(table.GetCommandHost(), nullptr);
+    CFolderInfo pasteTarget;
+    ASSERT_TRUE(table.GetCommandHost()->GetPasteTarget(pasteTarget));
+    EXPECT_EQ(pasteTarget.m_uid, DefaultFolder(itemkind::kNote));
+
+    Row(Saved<CNoteObj>(u"A"));
+    CDragInfo& drag = Drag();
+    std::unique_ptr<COleDataSource> source(table.CreateDataSource(TRUE, 0));
+    ASSERT_NE(source, nullptr);
+    COleDataObject data;
+    data.Attach(source->GetDataObject(), FALSE);
+    EXPECT_EQ(table.OnDragOver(&data, MK_CONTROL, CPoint(5, 5)), DROPEFFECT_COPY);
+    EXPECT_EQ(table.OnDragOver(&data, 0, CPoint(5, 5)), DROPEFFECT_MOVE);
+    drag.m_nSourceTableType = tabletype::kAgendaPad;
+    EXPECT_EQ(table.OnDragOver(&data, MK_CONTROL, CPoint(5, 5)), DROPEFFECT_NONE);
+    drag.m_nSourceTableType = tabletype::kNotes;
+
+    const long long before = CountIn(DefaultFolder(itemkind::kNote));
+    EXPECT_FALSE(table.OnDrop(&data, DROPEFFECT_MOVE, DROPEFFECT_COPY | DROPEFFECT_MOVE, CPoint(5, 5)))
+        << "moving rows within their own list means nothing";
+    EXPECT_TRUE(table.OnDrop(&data, DROPEFFECT_COPY, DROPEFFECT_COPY | DROPEFFECT_MOVE, CPoint(5, 5)))
+        << m_env.Log();
+    EXPECT_EQ(CountIn(DefaultFolder(itemkind::kNote)), before + 1);
+}
