@@ -9,6 +9,7 @@
 #include "platform/window/WindowPaint.h"
 #include "framework/CWinApp.h"
 #include "core/paths/Profile.h"
+#include "featurepack/CDockablePane.h"
 #include "featurepack/CPaneDivider.h"
 #include "ui/extensions/ICanvasView.h"
 #include "ui/extensions/ICanvasWnd.h"

@@ -77,6 +77,8 @@ public:
     void LoadState(const RECT& freeClient) override;
     BOOL GetShownOnLoad() const override { return m_shownOnLoad; }
     void OnSysColorChange() override {}
+    // Why the trees were last rebuilt (-1: never).
+    int GetLastReloadReason() const { return m_lastReloadReason; }
 
 private:
     FolderFinder m_finder;
@@ -89,6 +91,7 @@ private:
     BOOL m_extended = FALSE;
     BOOL m_loaded = FALSE;
     BOOL m_shownOnLoad = TRUE;
+    int m_lastReloadReason = -1;
 };
 
 class QRVN_UIMAINFRAME_EXPORT CPlainSupportBarManager : public ISupportBarManager {
@@ -108,9 +111,15 @@ public:
     void SetDefaultLayout() override { m_parts = {TRUE, TRUE, TRUE}; }
     void SaveState() override;
     void LoadState(const RECT& freeClient) override;
-    void Reload(BOOL, CDbManager*, int) override {}
+    void Reload(BOOL, CDbManager*, int) override { ++m_reloads; }
     void RedrawBars() override;
     void OnSysColorChange() override {}
+    // The plain pane has no date navigator or agenda to move on: it counts what the clock asked.
+    void RefreshToday() override { ++m_todayRefreshes; }
+    void OnAgendaMinute() override { ++m_agendaMinutes; }
+    int GetReloadCount() const { return m_reloads; }
+    int GetTodayRefreshCount() const { return m_todayRefreshes; }
+    int GetAgendaMinuteCount() const { return m_agendaMinutes; }
     BOOL IsPartShown(int part) const override;
     void ShowPart(int part, BOOL show) override;
     int GetPartMinHeight(int part) const override;
@@ -120,6 +129,9 @@ private:
     CFrameWndEx* m_frame = nullptr;
     CPlainPane m_pane;
     std::array<BOOL, supportpart::kCount> m_parts{TRUE, TRUE, TRUE};
+    int m_reloads = 0;
+    int m_todayRefreshes = 0;
+    int m_agendaMinutes = 0;
 };
 
 class QRVN_UIMAINFRAME_EXPORT CPlainDetailsBar : public IDetailsBar {

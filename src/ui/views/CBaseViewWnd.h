@@ -97,6 +97,10 @@ public:
     virtual int GetNotesTextMode() { return 1; }
     virtual BOOL IsPrintView() { return FALSE; }
 
+    // The clock's new day and new hour reach every table of the view.
+    void UpdateToday() override;
+    void UpdateNowMarker() override;
+
     // Takes a table the view shows (the view does not own it); it gets the view's settings section.
     void AddTable(CBaseTable* table);
     int GetTableCount() const { return int(m_tables.size()); }
