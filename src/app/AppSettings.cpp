@@ -93,12 +93,17 @@ int ChooseFolderColorIndex(int stored, int paletteSize)
     return stored >= 0 && stored < paletteSize ? stored : 0;
 }
 
-CAppSettings LoadAppSettings(const CLocaleWeekFacts& locale)
+void ApplyStoredFolderColorIndex()
 {
-    CAppSettings settings;
     const int colorIndex = ChooseFolderColorIndex(int(GetProfileInt(u"Common", u"FCI", -1)), kFolderPaletteSize);
     if (colorIndex != -1)
         SetFolderColorIndex(colorIndex);
+}
+
+CAppSettings LoadAppSettings(const CLocaleWeekFacts& locale)
+{
+    CAppSettings settings;
+    ApplyStoredFolderColorIndex();
 
     const UINT workingDays = GetProfileInt(u"Common", u"WD", 127);
     for (int day = 0; day < 7; ++day)

@@ -46,6 +46,9 @@ QRVN_APP_EXPORT bool TakeWorkTime(DWORD start, DWORD end, DWORD& workStart, DWOR
 // The folder colour index the start-up sets: -1 keeps the built-in entry, a palette entry is kept,
 // anything else becomes 0.
 QRVN_APP_EXPORT int ChooseFolderColorIndex(int stored, int paletteSize);
+// Makes the stored "FCI" the program's folder colour index (an index the palette lacks gives 0);
+// nothing while none is stored.
+QRVN_APP_EXPORT void ApplyStoredFolderColorIndex();
 
 // Reads the settings from the profile ("Common", "Reminders", "Sound") in the program's order, sets
 // the folder colour index, and returns them.

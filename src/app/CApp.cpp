@@ -43,6 +43,10 @@ namespace {
 
 CApp* g_app = nullptr;
 
+// The reason of a close the user asked for ("Close Database"): the views' reaction rebuilds the
+// navigation pane itself then.
+constexpr int kSessionClosedByUser = 3;
+
 // The clipboard formats of the program's drags and copies, registered in this order.
 constexpr const char16_t* kClipboardFormats[] = {u"QRVN_DD_NavTree", u"QRVN_DD_Table", u"QRVN_CB_Format"};
 
@@ -415,10 +419,15 @@ void CApp::UpdateTrayIcon(bool connected)
 }
 
 // The views' program-wide reaction: the session closes, the main window (when there is one) empties its
-// views and status bar, and the code's message is shown unless it is a silent one.
+// views and status bar, and the code's message is shown unless it is a silent one. The views of the
+// closed session go with their sections, so that a session opened again builds them anew.
 void CApp::CloseSessionOnError(HRESULT code, int reason)
 {
     ::CloseSessionOnError(&m_itemManager, code, reason, TRUE);
+    if (CMainWnd* window = GetOpenMainWindow(); window && reason != kSessionClosedByUser) {
+        window->UpdateNavigationPane(FALSE, reason);
+        window->UpdateTitle();
+    }
 }
 
 void CApp::CloseAllWindows(HRESULT code)
@@ -429,6 +438,18 @@ void CApp::CloseAllWindows(HRESULT code)
 void CApp::SetPendingStartupError(HRESULT code)
 {
     m_pendingStartupError = code;
+}
+
+void CApp::ReloadActiveView()
+{
+    if (CMainWnd* window = GetOpenMainWindow())
+        window->ReloadActiveView();
+}
+
+// The reminder manager's re-reading of the pending reminders, until it has a window of its own.
+void CApp::RefreshReminders(int)
+{
+    m_itemManager.ReloadPendingReminders();
 }
 
 void CApp::HiddenFrameDestroyed()

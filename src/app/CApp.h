@@ -110,6 +110,8 @@ private:
     void CloseSessionOnError(HRESULT code, int reason) override;
     void CloseAllWindows(HRESULT code) override;
     void SetPendingStartupError(HRESULT code) override;
+    void ReloadActiveView() override;
+    void RefreshReminders(int flags) override;
 
     // Members in the order of construction.
     CCriticalSection m_lock;

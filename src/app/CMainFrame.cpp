@@ -20,6 +20,7 @@
 #include "platform/window/HotKeys.h"
 #include "platform/window/Icons.h"
 #include "platform/window/NotifyIcons.h"
+#include "ui/mainframe/CMainWnd.h"
 
 #include <algorithm>
 
@@ -443,10 +444,26 @@ void CMainFrame::OnTimer(UINT_PTR id)
 
 void CMainFrame::RunClockChecks()
 {
-    const ClockChanges changes = m_clock.Tick(LocalNow(), m_app.GetOptions().m_logRotationHour);
-    if (!changes.rotateLog)
+    CMainWnd* mainWindow = GetOpenMainWindow();
+    // While the views' refresh is held back, views that show overdue tasks on today would place them on
+    // a day they are not showing yet: the new day is noticed once the hold ends.
+    if (mainWindow && m_app.GetOptions().m_overdueTasksToday && m_app.GetItemManager().AreNotificationsHeld())
         return;
-    QLOG_LINE(CString(u"RL"), 0);
-    if (GetAppLog()->OpenOrRotate(GetProgramLogPath(), m_app.GetOptions().m_logCopies))
-        WriteSystemInformationBlock(false);
+    const ClockChanges changes = m_clock.Tick(LocalNow(), m_app.GetOptions().m_logRotationHour);
+    if (changes.rotateLog) {
+        QLOG_LINE(CString(u"RL"), 0);
+        if (GetAppLog()->OpenOrRotate(GetProgramLogPath(), m_app.GetOptions().m_logCopies))
+            WriteSystemInformationBlock(false);
+    }
+    if (!mainWindow)
+        return;
+    // A new day refreshes everything that hangs on today, the hour's and the minute's marks with it.
+    if (changes.newDay) {
+        mainWindow->RefreshToday();
+        return;
+    }
+    if (changes.newHour)
+        mainWindow->UpdateNowMarker();
+    if (changes.newMinute)
+        mainWindow->OnAgendaMinute();
 }

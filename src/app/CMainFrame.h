@@ -108,13 +108,17 @@ private:
     void OnSettingChange(WPARAM what, LPARAM section);
     void OnDisplayChange(WPARAM bitsPerPixel, LPARAM size);
     void OnThemeChanged();
+    void OnSysColorChange();
+    void OnCompositionChanged();
     void OnSessionChange(WPARAM event);
+    void OnSessionReopened();
     void WipeKeptConnection();
     // The workers' messages and the balloons (CMainFrameNotices.cpp).
     LRESULT OnAppMessage(WPARAM what, LPARAM data);
     void DecideUpdateCheck();
     void OnUpdateResult(LPARAM status);
-    LRESULT OnSyncFinished(WPARAM kind, LPARAM record);
+    LRESULT OnSyncFinished(WPARAM kind, LPARAM posted);
+    bool ReloadAfterSyncFolderChange();
     void EndBalloon();
     void OnBalloonClick();
     void OnNoticeClick(int kind);

@@ -1,8 +1,10 @@
 // The hidden frame's part that hears the workers: the end of a synchronization run, the update check
 // (when it is due and what it found), the watcher of opened attachments; and the balloons of the
 // notification-area icon through which it tells the user.
+#include "app/AppSettings.h"
 #include "app/CApp.h"
 #include "app/CMainFrame.h"
+#include "app/MainWindowOpener.h"
 #include "app/ShellClock.h"
 #include "app/ShellNotices.h"
 #include "app/CToastLibrary.h"
@@ -16,6 +18,7 @@
 #include "itemman/CThreadSync.h"
 #include "itemman/CThreadUpdates.h"
 #include "platform/window/NotifyIcons.h"
+#include "ui/mainframe/CMainWnd.h"
 
 #include <algorithm>
 #include <atomic>
@@ -31,6 +34,8 @@ constexpr UINT kBalloonTimeoutMs = 10000;
 constexpr int kBalloonTitleUnits = 63;
 constexpr int kBalloonTextUnits = 255;
 constexpr HRESULT kGoogleListed = HRESULT(0x8004070E);
+// Why the main window reloads after folders changed: a synchronization run changed them.
+constexpr int kSyncFoldersChanged = 8;
 
 // The automatic update check is decided once a run, however often the session opens.
 std::atomic<int> g_updateDecisions{0};
@@ -113,27 +118,30 @@ void CMainFrame::OnUpdateResult(LPARAM status)
     QLOG_LINE(u"Announced " + version + u" on " + date, 0);
 }
 
-LRESULT CMainFrame::OnSyncFinished(WPARAM kind, LPARAM)
+LRESULT CMainFrame::OnSyncFinished(WPARAM kind, LPARAM posted)
 {
     CItemObjMan& items = m_app.GetItemManager();
-    const SyncResultRecord record = items.GetSyncThread().CopyResultRecord();
+    const SyncResultRecord record = items.GetSyncThread().CopyPostedRecord(posted);
     const bool google = (kind & 3) == synckind::kGoogle;
     WORD flags = record.flags;
-    if (flags & 0x20) {
+    if (flags & syncflag::kCategoriesChanged) {
         QLOG_LINE(u"The run changed categories", 0);
         items.ReloadCategories();
-        flags |= 0x80;
+        flags |= syncflag::kItemsChanged;
     }
-    if (flags & 0x10) {
+    if (flags & syncflag::kFoldersChanged) {
         QLOG_LINE(u"The run changed folders", 0);
-        items.RefreshSyncSchedule();
+        if (ReloadAfterSyncFolderChange())
+            flags &= ~syncflag::kItemsChanged; // the main window read its view again with the folders
     }
-    if (flags & 0x40) {
+    if (flags & syncflag::kCustomFieldsChanged) {
         QLOG_LINE(u"The run changed the custom fields", 0);
         items.ReloadCustomFields();
     }
-    if (flags & 0x80)
+    if (flags & syncflag::kItemsChanged) {
         QLOG_LINE(u"The run changed items", 0);
+        items.RefreshAfterItemsChanged();
+    }
 
     m_lastSyncResult = record.result;
     if (google && record.result == kGoogleListed)
@@ -147,7 +155,28 @@ LRESULT CMainFrame::OnSyncFinished(WPARAM kind, LPARAM)
     }
     if (notice.show && m_app.GetOptions().m_syncResultNotice)
         ShowNotice(balloon::kSync, kSyncBalloonFlags, notice.title, notice.text);
+    if (CMainWnd* mainWindow = GetOpenMainWindow(); mainWindow && google &&
+        (record.flags & syncflag::kModeMask) != syncflag::kFastMode)
+        mainWindow->UpdateSyncStatusText();
     return 0;
+}
+
+// The folder tree read again and everything that shows folders with it; true when the main window
+// read its view again too.
+bool CMainFrame::ReloadAfterSyncFolderChange()
+{
+    CItemObjMan& items = m_app.GetItemManager();
+    if (items.ReloadFolderTree() != 0)
+        return false;
+    bool viewRead = false;
+    if (CMainWnd* mainWindow = GetOpenMainWindow()) {
+        mainWindow->ReloadAfterFolderChange(kSyncFoldersChanged);
+        viewRead = true;
+    }
+    // The run may have made folders with colours of the palette: new folders go on from its index.
+    ApplyStoredFolderColorIndex();
+    items.RefreshSyncSchedule();
+    return viewRead;
 }
 
 BOOL CMainFrame::ShowNotice(int kind, DWORD flags, const CString& title, const CString& text)

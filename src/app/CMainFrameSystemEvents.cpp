@@ -3,18 +3,24 @@
 // events (logind's sleep and shut-down signals, the clock and the screen watchers) into these messages.
 #include "app/CApp.h"
 #include "app/CMainFrame.h"
+#include "app/MainWindowOpener.h"
 #include "app/SystemInformation.h"
+#include "core/dates/CTimeZoneInfoStorage.h"
+#include "core/dates/DateTimeTexts.h"
 #include "core/log/CLogMan.h"
 #include "core/log/ProgramLogPath.h"
 #include "core/paths/SyncSupport.h"
 #include "core/windowing/CoreWindows.h"
+#include "core/windowing/WindowHelpers.h"
 #include "draw/Gdi.h"
 #include "draw/WindowSurfaces.h"
 #include "dbtools/TemporaryFiles.h"
+#include "featurepack/CMFCVisualManager.h"
 #include "itemman/CThreadSync.h"
 #include "itemman/CThreadUpdates.h"
 #include "platform/window/SystemEvents.h"
 #include "platform/window/WindowPaint.h"
+#include "ui/mainframe/CMainWnd.h"
 
 #include <ctime>
 
@@ -27,6 +33,9 @@ constexpr LPARAM kEndSessionCloseApp = 0x00000001;
 // A remote session's events, beside the console's of the system-event header.
 constexpr WPARAM kRemoteConnect = 0x3;
 constexpr WPARAM kRemoteDisconnect = 0x4;
+// Why the navigation pane is rebuilt: the zone changed; the user came back to the session.
+constexpr int kZoneChanged = 6;
+constexpr int kSessionReopened = 2;
 
 void Warn(const CString& text) { QLOG_LINE(text, 2); }
 
@@ -78,6 +87,12 @@ bool CMainFrame::HandleSystemEvent(UINT message, WPARAM wParam, LPARAM lParam, L
         OnThemeChanged();
         result = 1;
         return true;
+    case WM_SYSCOLORCHANGE:
+        OnSysColorChange();
+        return false; // the frame base passes it on
+    case WM_DWMCOMPOSITIONCHANGED:
+        OnCompositionChanged();
+        return false;
     case WM_WTSSESSION_CHANGE:
         OnSessionChange(wParam);
         return true;
@@ -98,6 +113,12 @@ void CMainFrame::OnTimeChange()
     QLOG_LINE(CString(u"The clock was set: ") + CString(text), 0);
     // The clock checks with the new time, at once rather than at the next tick.
     OnTimer(sessiontimer::kStart + 3);
+    CItemObjMan& items = m_app.GetItemManager();
+    const std::shared_ptr<CTimeZoneInfoStorage> zones = m_app.GetOptions().m_timeZones;
+    if (CMainWnd* mainWindow = GetOpenMainWindow(); mainWindow && zones && zones->CheckZoneChanged())
+        mainWindow->UpdateNavigationPane(items.IsConnected(), kZoneChanged);
+    // What was due by the old time may not be due by the new one, and the other way round.
+    items.ReloadPendingReminders();
 }
 
 LRESULT CMainFrame::OnQueryEndSession(LPARAM flags)
@@ -189,6 +210,8 @@ void CMainFrame::OnSettingChange(WPARAM what, LPARAM section)
     Warn(entry);
     if (what != 0)
         return;
+    // A whole section changed, such as the regional settings: the dates and times follow them.
+    InitDateTimeFormats();
     const int colors = CountScreenColors();
     const bool colorsChanged = colors != m_screenColors;
     m_screenColors = colors;
@@ -209,6 +232,24 @@ void CMainFrame::OnThemeChanged()
     Warn(u"THEMECHANGED");
 }
 
+// The main window follows a colour change itself; without it the program's colours are made again
+// here, so that the windows shown from the tray draw in the new ones.
+void CMainFrame::OnSysColorChange()
+{
+    if (GetOpenMainWindow())
+        return;
+    if (CMFCVisualManager* manager = CMFCVisualManager::GetInstance())
+        manager->OnUpdateSystemColors();
+}
+
+// The desktop's compositor came or went: the reminders are read again, as their pop-ups are drawn
+// differently with and without it.
+void CMainFrame::OnCompositionChanged()
+{
+    Warn(u"The desktop's composition changed");
+    m_app.GetItemManager().ReloadPendingReminders();
+}
+
 void CMainFrame::OnSessionChange(WPARAM event)
 {
     CGlobalOptionsData& options = m_app.GetOptions();
@@ -225,7 +266,8 @@ void CMainFrame::OnSessionChange(WPARAM event)
             m_sessionLocked = true;
             m_keptPassword = items.GetDbManager().GetConnectionParams().GetPassword();
             m_keptKeyPassword = items.GetDbManager().GetCryptKeyPassword();
-            items.Disconnect();
+            // As after a database error, but quietly (code 1): the windows empty, the icon shows no session.
+            items.Host().CloseSessionOnError(1, closereason::kSessionError);
             UpdateTrayIcon(false);
         }
         options.m_sessionState = 16;
@@ -235,12 +277,22 @@ void CMainFrame::OnSessionChange(WPARAM event)
             const HRESULT hr = items.OpenDatabase(m_keptPassword, m_keptKeyPassword, m_keptPassword.IsEmpty());
             WipeKeptConnection();
             if (hr == 0)
-                UpdateTrayIcon(true);
+                OnSessionReopened();
             else
                 items.GetDbManager().Disconnect(FALSE);
         }
         m_sessionLocked = false;
         options.m_sessionState = 0;
+    }
+}
+
+void CMainFrame::OnSessionReopened()
+{
+    UpdateTrayIcon(true);
+    if (CMainWnd* mainWindow = GetOpenMainWindow()) {
+        mainWindow->UpdateNavigationPane(TRUE, kSessionReopened);
+        mainWindow->UpdateTitle();
+        BringMainWindowToFront(GetSafeHwnd());
     }
 }
 

@@ -43,7 +43,11 @@ public:
         return hint;
     }
     void ShowExitNotice() override { ShowExitNoticeIfWanted(&m_frame); }
-    void CloseSessionOnError(HRESULT code) override { ::CloseAllWindows(code, FALSE); }
+    // A failure of the views ends the session, not the program: the window stays, empty, and tells why.
+    void CloseSessionOnError(HRESULT code) override
+    {
+        m_app.GetItemManager().Host().CloseSessionOnError(code, closereason::kSessionError);
+    }
     BOOL FindFolder(int uid, CFolderInfo& folder) override
     {
         const CDbTreeFolderElem* found = m_app.GetItemManager().GetFolderTreeStorage().FindByUid(uid);
@@ -81,7 +85,7 @@ void OpenMainWindow(CAppMainWndHost& host, CApp& app)
 {
     CCoreWindows& windows = GetCoreWindows();
     if (windows.mainWindow && ::IsWindow(windows.mainWindow)) {
-        if (auto* existing = dynamic_cast<CMainWnd*>(CWnd::FromHandlePermanent(windows.mainWindow)))
+        if (CMainWnd* existing = GetOpenMainWindow())
             existing->RestoreWindow();
         return;
     }
@@ -118,12 +122,20 @@ void InstallMainWindowOpener(CApp& app, CMainFrame& frame)
     frame.SetMainWindowOpener([&app] { OpenMainWindow(*host, app); });
 }
 
+CMainWnd* GetOpenMainWindow()
+{
+    const HWND open = GetCoreWindows().mainWindow;
+    if (!open || !::IsWindow(open))
+        return nullptr;
+    return dynamic_cast<CMainWnd*>(CWnd::FromHandlePermanent(open));
+}
+
 void TakeDownMainWindow()
 {
     const HWND open = GetCoreWindows().mainWindow;
     if (!open || !::IsWindow(open))
         return;
-    if (auto* window = dynamic_cast<CMainWnd*>(CWnd::FromHandlePermanent(open)))
+    if (CMainWnd* window = GetOpenMainWindow())
         window->TakeDownForExit();
     else
         ::SendMessageW(open, WM_CLOSE, 0, 0);

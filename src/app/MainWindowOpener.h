@@ -7,8 +7,11 @@
 
 class CApp;
 class CMainFrame;
+class CMainWnd;
 
 // Lets the hidden frame open the main window on Restore Window.
 QRVN_APP_EXPORT void InstallMainWindowOpener(CApp& app, CMainFrame& frame);
 // The program ends: the main window, when open, saves its state and goes.
 QRVN_APP_EXPORT void TakeDownMainWindow();
+// The program's main window while it exists (also while it is minimized), else null.
+QRVN_APP_EXPORT CMainWnd* GetOpenMainWindow();

@@ -102,6 +102,10 @@ public:
     // 0, or the code that closed the session.
     HRESULT LoadPendingReminders();
     bool ArePendingRemindersLoaded() const { return m_remindersLoaded; }
+    // Reads the pending reminders again for the time as it is now (the clock was set, the desktop's
+    // drawing changed): the reminder list is emptied and filled anew, the due ones fire. 0 on a closed
+    // session, else as LoadPendingReminders.
+    HRESULT ReloadPendingReminders();
     // Closes the session: timers, windows of the session, the opened copies, caches, then the
     // connection. Safe on a closed session. The database manager's Disconnect result.
     HRESULT Disconnect();
@@ -170,7 +174,12 @@ public:
     // ---- Timers and other users' changes (CItemObjManTimers.cpp) ----
 
     void BeginNotificationHold() { ++m_notifications.holdCount; }
+    // Whether the views' refresh by other users' changes is held back (undo, redo, long commands).
+    bool AreNotificationsHeld() const { return m_notifications.holdCount.load() > 0; }
     void EndNotificationHold();
+    // Items changed behind the windows' back (a synchronization run): the reminders and the main
+    // window's view read them again now, or when the notification hold ends. Nothing on a closed session.
+    void RefreshAfterItemsChanged();
     // A change message (or a poll, flags 0) for the connection; other connections' are ignored.
     HRESULT OnDatabaseEvent(LPARAM connectionId, WPARAM flags);
     void PollNotifications();
@@ -239,6 +248,10 @@ public:
     HRESULT ReloadCategories();
     HRESULT UnhideCategories(int itemKind);
     HRESULT ReloadCustomFields();
+    // Reads the folder tree again after another part of the program changed folders (a
+    // synchronization run), with what the session keeps of it (whether Google folders and internet
+    // calendars exist). 0 or the code (logged); the old tree is gone either way.
+    HRESULT ReloadFolderTree();
     // When the folder tree last changed in a way the folder combo boxes must see (local time).
     const FILETIME& GetFolderTreeStamp() const { return m_folderTreeStamp; }
 

@@ -193,3 +193,11 @@ HRESULT CItemObjMan::ReloadCustomFields()
     return RunWithRetry([&] { return m_db.LoadCustomFieldDescriptions(m_customColumns); }, nullptr, __FILE__,
                         __LINE__);
 }
+
+HRESULT CItemObjMan::ReloadFolderTree()
+{
+    const HRESULT hr = RunWithRetry([&] { return m_db.LoadFolderTree(m_folderTree); }, nullptr, __FILE__, __LINE__);
+    if (hr == 0)
+        RefreshFolderFlags();
+    return hr;
+}

@@ -334,6 +334,16 @@ HRESULT CItemObjMan::LoadPendingReminders()
     return 0;
 }
 
+HRESULT CItemObjMan::ReloadPendingReminders()
+{
+    if (!IsConnected())
+        return 0;
+    // The list is filled from scratch: what was pending for the old time may not be pending now.
+    Host().ClearPendingReminders();
+    m_remindersLoaded = false;
+    return LoadPendingReminders();
+}
+
 HRESULT CItemObjMan::ConnectAtStartUp()
 {
     const HRESULT hr = OpenDatabase(CString(), CString(), TRUE);

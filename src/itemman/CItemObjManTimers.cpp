@@ -180,8 +180,19 @@ void CItemObjMan::EndNotificationHold()
     m_notifications.missedEvents = 0;
     if (!IsConnected())
         return;
-    Host().RefreshReminders(1);
-    Host().ReloadActiveView();
+    RefreshAfterItemsChanged();
     if (const DWORD pending = m_notifications.pendingFlags.exchange(0); pending != 0)
         OnDatabaseEvent(GetConnectionId(), pending);
+}
+
+void CItemObjMan::RefreshAfterItemsChanged()
+{
+    if (!IsConnected())
+        return;
+    if (AreNotificationsHeld()) {
+        ++m_notifications.missedEvents; // the hold's end refreshes
+        return;
+    }
+    Host().RefreshReminders(1);
+    Host().ReloadActiveView();
 }

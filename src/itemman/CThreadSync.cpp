@@ -89,13 +89,13 @@ WORD MakeSyncRecordFlags(int kind, int mode, uint32_t changeFlags)
 {
     WORD flags = WORD((kind & 0x3) | ((mode & 0x3) << 2));
     if (changeFlags & syncentry::kChangedFolders)
-        flags |= 0x10;
+        flags |= syncflag::kFoldersChanged;
     if (changeFlags & syncentry::kChangedCategories)
-        flags |= 0x20;
+        flags |= syncflag::kCategoriesChanged;
     if (changeFlags & syncentry::kChangedFieldDescriptions)
-        flags |= 0x40;
+        flags |= syncflag::kCustomFieldsChanged;
     if (changeFlags & syncentry::kChangedItems)
-        flags |= 0x80;
+        flags |= syncflag::kItemsChanged;
     return flags;
 }
 
@@ -313,6 +313,14 @@ SyncResultRecord CThreadSync::CopyResultRecord() const
 {
     CSingleLock lock(&m_lock, TRUE);
     return m_record;
+}
+
+SyncResultRecord CThreadSync::CopyPostedRecord(LPARAM posted) const
+{
+    const auto* record = reinterpret_cast<const SyncResultRecord*>(posted);
+    if (record == nullptr || record == &m_record)
+        return CopyResultRecord();
+    return *record;
 }
 
 DWORD CThreadSync::ThreadProc(void* self)

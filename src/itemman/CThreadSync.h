@@ -45,6 +45,16 @@ constexpr int kGoogle = 1;
 constexpr int kInternetCalendars = 2;
 } // namespace synckind
 
+// The result record's flags beside the kind: the mode bits, and what the run changed.
+namespace syncflag {
+constexpr WORD kModeMask = 0x0C;
+constexpr WORD kFastMode = 0x08; // a fast run leaves the main window's synchronization status alone
+constexpr WORD kFoldersChanged = 0x10;
+constexpr WORD kCategoriesChanged = 0x20;
+constexpr WORD kCustomFieldsChanged = 0x40;
+constexpr WORD kItemsChanged = 0x80;
+} // namespace syncflag
+
 // The record posted with WM_USER+110.
 struct QRVN_ITEMMAN_EXPORT SyncResultRecord {
     HRESULT result = 0;
@@ -94,6 +104,10 @@ public:
     static CString FormatSyncTime(const COleDateTime& time);
     // The record as the last post left it, copied under the lock.
     SyncResultRecord CopyResultRecord() const;
+    // The record a result message carries: the thread's own is copied under the lock, one that a
+    // sender made itself (sent, so it lives while the message is handled) as it is; none gives the
+    // thread's.
+    SyncResultRecord CopyPostedRecord(LPARAM posted) const;
 
     bool IsLoaded() const { return m_entryPoint != nullptr; }
     bool IsRunning() const;

@@ -5,6 +5,7 @@
 #include "app/CApp.h"
 #include "app/CMainFrame.h"
 #include "app/FakeNotificationService.h"
+#include "app/StartedProgram.h"
 #include "app/SingleInstance.h"
 #include "core/log/ProgramLogPath.h"
 #include "core/log/ResultCodes.h"
@@ -24,27 +25,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-class RecordedTray : public INotifyIconHost {
-public:
-    RecordedTray() : m_previous(SetNotifyIconHost(this)) {}
-    ~RecordedTray() override { SetNotifyIconHost(m_previous); }
-    bool Show(const NotifyIcon& icon) override
-    {
-        shown.push_back(icon);
-        return true;
-    }
-    void Remove(HWND, UINT id) override { removed.push_back(id); }
-    bool ShowBalloon(const NotifyIcon&, const std::u16string&, const std::u16string&, DWORD, UINT) override
-    {
-        return true;
-    }
-    std::vector<NotifyIcon> shown;
-    std::vector<UINT> removed;
-
-private:
-    INotifyIconHost* m_previous;
-};
 
 class RecordedKeys : public IHotKeyGrabber {
 public:
@@ -75,27 +55,6 @@ std::string DefaultDatabase()
 {
     return platform::Utf16ToUtf8(GetDefaultDatabasePath(GetDefaultDataFolder()).GetString());
 }
-
-struct StartedApp {
-    explicit StartedApp(std::vector<std::string> args = {}, std::string program = QRVN_PROGRAM)
-    {
-        app.SetProgramPath(std::move(program));
-        app.SetCommandLine(std::move(args));
-        started = app.InitInstance();
-    }
-    ~StartedApp()
-    {
-        if (started && app.GetAppFrame())
-            ::SendMessageW(app.GetAppFrame()->GetSafeHwnd(), WM_CLOSE, 0, 0);
-        app.ExitInstance();
-        // The frame's end asked the message loop to end; no loop runs here, so the request goes.
-        MSG msg;
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        }
-    }
-    CApp app;
-    BOOL started = FALSE;
-};
 
 } // namespace
 

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -25,7 +26,7 @@ using namespace sessiontest;
 
 namespace {
 
-// The clock stands at noon (UTC) of a fixed day while it lives.
+// The clock stands at noon (UTC) of a fixed day while it lives, unless the test moves it on.
 class StoppedClock {
 public:
     StoppedClock()
@@ -33,10 +34,22 @@ public:
         SYSTEMTIME noon{2031, 5, 2, 6, 12, 0, 0, 0};
         FILETIME utc{};
         SystemTimeToFileTime(&noon, &utc);
-        const int64_t ticks = platform::FileTimeToTicks(utc);
-        platform::SetTestClock([ticks] { return ticks; });
+        m_ticks = platform::FileTimeToTicks(utc);
+        platform::SetTestClock([this] { return m_ticks.load(); });
     }
     ~StoppedClock() { platform::SetTestClock({}); }
+    void MoveOnByHours(int hours) { m_ticks += int64_t(hours) * 3600 * 10000000; }
+
+private:
+    std::atomic<int64_t> m_ticks{0};
+};
+
+// The reminder manager's list of pending reminders.
+class PendingList : public IPendingReminderTarget {
+public:
+    void AddPending(tagPENDINGREMINDERINFO* entry) override { entries.emplace_back(entry); }
+    int GetPendingCount() const override { return int(entries.size()); }
+    std::vector<std::unique_ptr<tagPENDINGREMINDERINFO>> entries;
 };
 
 COleDateTimeSpan ReminderMinutes(int minutes) { return COleDateTimeSpan(0, 0, minutes, 0); }
@@ -81,12 +94,6 @@ std::unique_ptr<CBaseObj> ReloadStored(CItemObjMan& manager, const CBaseObj& ite
 
 TEST(ItemObjManReminders, TheReminderListFillsRightAfterTheOpenWhenThereIsOne)
 {
-    class List : public IPendingReminderTarget {
-    public:
-        void AddPending(tagPENDINGREMINDERINFO* entry) override { entries.emplace_back(entry); }
-        int GetPendingCount() const override { return int(entries.size()); }
-        std::vector<std::unique_ptr<tagPENDINGREMINDERINFO>> entries;
-    };
     StoppedClock clock;
     SessionEnvironment env;
     ItemManSession session(env);
@@ -98,7 +105,7 @@ TEST(ItemObjManReminders, TheReminderListFillsRightAfterTheOpenWhenThereIsOne)
     ASSERT_EQ(session.item.OpenDatabase(CString(), CString(), TRUE), 0) << env.Log();
     EXPECT_TRUE(session.frame.PumpUntil([&] { return session.item.ArePendingRemindersLoaded(); }));
     session.item.Disconnect();
-    List list;
+    PendingList list;
     session.host.reminderList = &list;
     ASSERT_EQ(session.item.OpenDatabase(CString(), CString(), TRUE), 0) << env.Log();
     EXPECT_EQ(list.GetPendingCount(), 0);
@@ -114,6 +121,37 @@ TEST(ItemObjManReminders, TheReminderListFillsRightAfterTheOpenWhenThereIsOne)
     ASSERT_EQ(list.GetPendingCount(), 1);
     EXPECT_EQ(list.entries[0]->name, CString(u"Dentist"));
     EXPECT_EQ(list.entries[0]->kind, itemkind::kEvent);
+}
+
+TEST(ItemObjManReminders, ReadingThePendingRemindersAgainFollowsTheClock)
+{
+    StoppedClock clock;
+    SessionEnvironment env;
+    ItemManSession session(env);
+    PendingList list;
+    session.host.reminderList = &list;
+    ASSERT_TRUE(session.frame.PumpUntil([&] { return session.item.ArePendingRemindersLoaded(); }));
+    // Due in 29 h 45 min: beyond the day ahead that is read.
+    EventWithReminder(session.item, GetCurrentDateTime() + COleDateTimeSpan(1, 6, 0, 0), {15}, false);
+    const int clearedBefore = session.host.Count("pending");
+    EXPECT_EQ(session.item.ReloadPendingReminders(), 0);
+    EXPECT_EQ(list.GetPendingCount(), 0);
+    EXPECT_EQ(session.host.Count("pending"), clearedBefore + 1) << "the list is emptied before it is filled again";
+
+    // The clock was set ten hours on: now the reminder lies within the day ahead.
+    clock.MoveOnByHours(10);
+    EXPECT_EQ(session.item.ReloadPendingReminders(), 0);
+    ASSERT_EQ(list.GetPendingCount(), 1);
+    EXPECT_EQ(list.entries[0]->name, CString(u"Dentist"));
+    EXPECT_TRUE(session.item.ArePendingRemindersLoaded());
+
+    // A closed session reads nothing.
+    session.item.Disconnect();
+    const int cleared = session.host.Count("pending");
+    EXPECT_EQ(session.item.ReloadPendingReminders(), 0);
+    EXPECT_EQ(session.host.Count("pending"), cleared);
+    EXPECT_EQ(list.GetPendingCount(), 1);
+    session.host.reminderList = nullptr;
 }
 
 TEST(ItemObjManReminders, AcceptingAnEventReminderKeepsItOnlyWhileItsLastReminderIsAhead)

@@ -15,6 +15,8 @@ constexpr UINT WM_WTSSESSION_CHANGE = 0x02B1;
 constexpr UINT WM_SYSCOLORCHANGE = 0x0015;
 constexpr UINT WM_DISPLAYCHANGE = 0x007E;
 constexpr UINT WM_THEMECHANGED = 0x031A;
+// The desktop's compositor came or went.
+constexpr UINT WM_DWMCOMPOSITIONCHANGED = 0x031E;
 constexpr WPARAM SPI_SETNONCLIENTMETRICS = 0x002A; // the fonts and sizes of windows' parts (and the DPI)
 
 // WM_POWERBROADCAST events.

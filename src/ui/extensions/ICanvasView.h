@@ -64,6 +64,11 @@ public:
     virtual void Refresh() = 0;
     // Writes the view's item count into the status bar.
     virtual void UpdateStatusBarCount() = 0;
+    // The clock moved on to a new day: every table of the view marks the new today (and what hangs on
+    // it, such as the ended items).
+    virtual void UpdateToday() {}
+    // A new hour: every table of the view redraws its current-time marker.
+    virtual void UpdateNowMarker() {}
     // The program's broadcast of changed items reaches the active view here: its drawn items of
     // those items are renewed from the announcement alone. A view that shows no items ignores it.
     virtual void OnItemsChanged(const CUpdateObjectsParams& changes) {}

@@ -40,6 +40,11 @@ public:
     virtual void Reload(BOOL connected, CDbManager* db, int reason) = 0;
     virtual void RedrawBars() = 0;
     virtual void OnSysColorChange() = 0;
+    // The clock moved on to a new day: the date navigator renews its today mark, the agenda and the
+    // TaskPad their captions and, with a session, their items from today.
+    virtual void RefreshToday() {}
+    // A new minute while the agenda part is shown: it moves its time line and lets ended items go.
+    virtual void OnAgendaMinute() {}
     // The program's item-change broadcast: the date navigator, agenda and TaskPad show the changed items.
     virtual void OnItemsChanged(CUpdateObjectsParams& notice) {}
     // Every calendar view load ends here: the date navigator shows the view's range (and reads its

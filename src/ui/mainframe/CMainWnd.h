@@ -162,6 +162,16 @@ public:
     void RecalcLayout() override;
     void AdjustDockingArea(CRect& area) override;
 
+    // The hidden frame's clock (CMainWndRefresh.cpp): a new day moves the active view and the support
+    // pane on to it; a new hour redraws the view's current-time markers; a new minute reaches the
+    // agenda while the support pane shows it.
+    void RefreshToday();
+    void UpdateNowMarker();
+    void OnAgendaMinute();
+    // Items changed behind the views' back (other users, a synchronization run): the active view reads
+    // its folders again keeping its selection, then the support pane reloads.
+    void ReloadActiveView();
+
     // Status bar and synchronization.
     CMainRibbonStatusBar& GetStatusBar() { return m_statusBar; }
     void UpdateSyncStatusText();
@@ -201,6 +211,8 @@ protected:
     BOOL OnEraseBkgnd(CDC* dc);
     LRESULT OnAppRequest(WPARAM code, LPARAM value);
     LRESULT OnSyncProgress(WPARAM what, LPARAM value);
+    // The desktop's colours changed: the program's colours are made again and every pane follows.
+    LRESULT OnSysColorChangeMessage(WPARAM, LPARAM);
     LRESULT OnChangeActiveTab(WPARAM tab, LPARAM sender);
 
     // Commands.

@@ -96,6 +96,7 @@ BEGIN_MESSAGE_MAP(CMainWnd, CFrameWndEx)
     ON_UPDATE_COMMAND_UI(mainwnd::kSyncNow, OnUpdateSyncNow)
     ON_MESSAGE(WM_APP, OnAppRequest)
     ON_MESSAGE(mainwnd::kSyncProgressMessage, OnSyncProgress)
+    ON_MESSAGE(WM_SYSCOLORCHANGE, OnSysColorChangeMessage)
     // View modes.
     ON_COMMAND_RANGE(35291, 35296, OnCalendarView)
     ON_UPDATE_COMMAND_UI_RANGE(35291, 35296, OnUpdateCalendarView)

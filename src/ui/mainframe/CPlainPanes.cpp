@@ -228,9 +228,10 @@ BOOL CPlainNavigationBar::SelectSectionFolder(int section, int folderUid)
     return TRUE;
 }
 
-void CPlainNavigationBar::ReloadFolders(BOOL connected, CDbManager*, int)
+void CPlainNavigationBar::ReloadFolders(BOOL connected, CDbManager*, int reason)
 {
     m_loaded = connected;
+    m_lastReloadReason = reason;
     for (int section = section::kFolders; section <= section::kTasks; ++section) {
         m_selected[size_t(section)] = CCtrlTreeFolderElem();
         if (connected && m_defaults)

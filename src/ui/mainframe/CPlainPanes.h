@@ -82,20 +82,8 @@ public:
     void LoadState(const RECT& freeClient) override;
     BOOL GetShownOnLoad() const override { return m_shownOnLoad; }
     void OnSysColorChange() override {}
-    // The folder commands have no dialogs here: each is recorded ("NewFolder", "MoveFolder 12" with
-    // the selected node's uid ...) for whoever checks what the main window asked.
-    void NewFolder() override;
-    void MoveFolder() override;
-    void DeleteFolder() override;
-    void ShowFolderProperties() override;
-    void SubscribeToInternetCalendar(const CString* address) override;
-    void AddHolidays() override;
-    void RestoreTabOrder() override;
-    void ReloadPages() override { m_calls.push_back(u"ReloadPages"); }
-    // Makes the node the selected one of the section's tree (a folder group or a root has no folder
-    // of the application's tree to look up).
-    void SelectNode(int section, const CCtrlTreeFolderElem& node);
-    std::vector<CString> m_calls;
+    // Why the trees were last rebuilt (-1: never).
+    int GetLastReloadReason() const { return m_lastReloadReason; }
 
 private:
     void Record(const char16_t* operation);
@@ -110,6 +98,7 @@ private:
     BOOL m_extended = FALSE;
     BOOL m_loaded = FALSE;
     BOOL m_shownOnLoad = TRUE;
+    int m_lastReloadReason = -1;
 };
 
 class QRVN_UIMAINFRAME_EXPORT CPlainSupportBarManager : public ISupportBarManager {
@@ -129,9 +118,15 @@ public:
     void SetDefaultLayout() override { m_parts = {TRUE, TRUE, TRUE}; }
     void SaveState() override;
     void LoadState(const RECT& freeClient) override;
-    void Reload(BOOL, CDbManager*, int) override {}
+    void Reload(BOOL, CDbManager*, int) override { ++m_reloads; }
     void RedrawBars() override;
     void OnSysColorChange() override {}
+    // The plain pane has no date navigator or agenda to move on: it counts what the clock asked.
+    void RefreshToday() override { ++m_todayRefreshes; }
+    void OnAgendaMinute() override { ++m_agendaMinutes; }
+    int GetReloadCount() const { return m_reloads; }
+    int GetTodayRefreshCount() const { return m_todayRefreshes; }
+    int GetAgendaMinuteCount() const { return m_agendaMinutes; }
     BOOL IsPartShown(int part) const override;
     void ShowPart(int part, BOOL show) override;
     int GetPartMinHeight(int part) const override;
@@ -147,6 +142,9 @@ private:
     CReloadDatePickerParams m_datePickerRequest;
     int m_datePickerRequests = 0;
     std::array<BOOL, supportpart::kCount> m_parts{TRUE, TRUE, TRUE};
+    int m_reloads = 0;
+    int m_todayRefreshes = 0;
+    int m_agendaMinutes = 0;
 };
 
 class QRVN_UIMAINFRAME_EXPORT CPlainDetailsBar : public IDetailsBar {

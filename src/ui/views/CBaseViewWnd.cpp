@@ -53,6 +53,18 @@ CBaseTable* CBaseViewWnd::GetTable(int index) const
     return index >= 0 && index < int(m_tables.size()) ? m_tables[size_t(index)] : nullptr;
 }
 
+void CBaseViewWnd::UpdateToday()
+{
+    for (CBaseTable* table : m_tables)
+        table->UpdateToday();
+}
+
+void CBaseViewWnd::UpdateNowMarker()
+{
+    for (CBaseTable* table : m_tables)
+        table->UpdateNowMarker();
+}
+
 CBaseTable* CBaseViewWnd::GetActiveTable()
 {
     const HWND focus = ::GetFocus();

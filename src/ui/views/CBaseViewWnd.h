@@ -106,8 +106,11 @@ public:
     virtual int GetNotesTextMode() { return 1; }
     virtual BOOL IsPrintView() { return FALSE; }
 
-    // Takes a table the view shows (the view does not own it); it gets the view's settings section, and
-    // the view as the host of its item commands unless it has one.
+    // The clock's new day and new hour reach every table of the view.
+    void UpdateToday() override;
+    void UpdateNowMarker() override;
+
+    // Takes a table the view shows (the view does not own it); it gets the view's settings section.
     void AddTable(CBaseTable* table);
     int GetTableCount() const { return int(m_tables.size()); }
     CBaseTable* GetTable(int index) const;
