@@ -95,6 +95,24 @@ void ResetOccurrenceReminder(CEventObj& event, const COleDateTime& occurrence)
 
 } // namespace
 
+void SetEventInsertSteps(ItemSaveSteps& steps, CDbDataBase& db, CEventObj& event)
+{
+    const CString* modifier = steps.modifier;
+    steps.writeItem = [&db, &event, modifier](CDbTransaction& t, DWORD, DWORD) {
+        RequireEventUsers(event, QRVN_E_ITEM_WITHOUT_USERS);
+        DbExec_I_EVENT(&db, &t, event, modifier);
+    };
+    steps.writeItemGivesModified = true;
+}
+
+void WriteEventExceptionIn(CDbDataBase& db, CDbTransaction& tr, CEventObj& event, CEventInstance& exception,
+                           DWORD fieldMask, DWORD changeFlags)
+{
+    DbExec_I_EVENTX(&db, &tr, event, exception, fieldMask, changeFlags);
+    const COleDateTime instanceDate = exception.GetInstanceDate();
+    DbExec_I_LOG2(&db, &tr, event.GetUid(), itemkind::kEvent, &instanceDate, kEventActionUpdated, CString());
+}
+
 HRESULT CDbEventFamily::SaveEvent(CEventObj& event, const COleDateTime& occurrence, BOOL occurrenceFlag,
                                   DWORD fieldMask, DWORD changeFlags, CEventObj* second, DWORD secondFieldMask,
                                   DWORD secondChangeFlags)
@@ -138,11 +156,7 @@ void CDbEventFamily::InsertEventIn(CDbTransaction& tr, CEventObj& event, DWORD f
 {
     ApplyEventDefaults(fieldMask, changeFlags);
     ItemSaveSteps steps = m_session.AttachmentAndLinkSteps(event);
-    steps.writeItem = [this, &event](CDbTransaction& t, DWORD, DWORD) {
-        RequireEventUsers(event, QRVN_E_ITEM_WITHOUT_USERS);
-        DbExec_I_EVENT(&m_session.GetConnection(), &t, event, nullptr);
-    };
-    steps.writeItemGivesModified = true;
+    SetEventInsertSteps(steps, m_session.GetConnection(), event);
     m_session.InsertItemIn(tr, event, fieldMask, changeFlags, steps);
 
     if (event.IsRecurring() && (event.HasLoadFlags(kEventWithExceptions) || (changeFlags & kChangeFromItemWriter))) {
@@ -343,11 +357,8 @@ HRESULT CDbEventFamily::UpdateEvent(CDbTransaction* tr, CEventObj* event, const 
     CEventInstance* exception = occurrence ? event->FindException(*occurrence) : nullptr;
     if (exception == nullptr)
         QDB_THROW_CODE(QRVN_E_INVALID_DATA, event->GetStoredName());
-    DbExec_I_EVENTX(&m_session.GetConnection(), tr, *event, *exception, kEventWriterExceptionMask,
-                    kEventWriterChangeFlags);
-    const COleDateTime instanceDate = exception->GetInstanceDate();
-    DbExec_I_LOG2(&m_session.GetConnection(), tr, event->GetUid(), itemkind::kEvent, &instanceDate, kEventActionUpdated,
-                  CString());
+    WriteEventExceptionIn(m_session.GetConnection(), *tr, *event, *exception, kEventWriterExceptionMask,
+                          kEventWriterChangeFlags);
     return 0;
 }
 

@@ -4,13 +4,26 @@
 // family keeps no state of its own, so a caller makes one over the session where it needs it.
 #pragma once
 
+#include "dbman/CDbManagerBase.h"
+#include "dbman/LibraryExport.h"
 #include "platform/base/PlatformTypes.h"
 
 class CDbManager;
 class CBaseObj;
+class CDbDataBase;
 class CDbTransaction;
+class CEventInstance;
 class CEventObj;
 class COleDateTime;
+
+// The event's own row in an insert on any session's connection (the synchronization's too): an event
+// that no user may see (not shared with all, no users once prepared) is refused with 0x800405C3, else
+// it is written (I_EVENT) with steps.modifier as its modifier and leaves its stored time in the event.
+QRVN_DBMAN_EXPORT void SetEventInsertSteps(ItemSaveSteps& steps, CDbDataBase& db, CEventObj& event);
+// One stored exception of an event on any session's connection: the occurrence's row (I_EVENTX with the
+// change words given) and its change-log row for that occurrence. Throws CDbStatus* on failure.
+QRVN_DBMAN_EXPORT void WriteEventExceptionIn(CDbDataBase& db, CDbTransaction& tr, CEventObj& event,
+                                             CEventInstance& exception, DWORD fieldMask, DWORD changeFlags);
 
 class CDbEventFamily {
 public:

@@ -79,6 +79,9 @@ using ItemSaveStep = std::function<void(CDbTransaction& tr, DWORD fieldMask, DWO
 struct QRVN_DBMAN_EXPORT ItemSaveSteps {
     // An update may lock an item that is in the deleted items (the lock refuses it otherwise).
     bool acceptDeleted = false;
+    // An update's lock refuses an item stored later than the copy was loaded; a save whose data wins
+    // whatever was stored meanwhile (the synchronization's events: Google's version) turns it off.
+    bool lockChecksModified = true;
     // The rows carry this name as their modifier (the procedures' parameter); null: the connection's
     // user. The synchronization marks its changes so ("#" + user).
     const CString* modifier = nullptr;

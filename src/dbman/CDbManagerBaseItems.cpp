@@ -83,7 +83,7 @@ void CDbManagerBase::UpdateItemIn(CDbTransaction& tr, CBaseObj& item, DWORD fiel
     int deleted = 0;
     const FILETIME copyModified = item.GetModified();
     DbExec_I_LOCK(&GetConnection(), &tr, entryUid, item.GetKind(), COleDateTime(), FALSE,
-                  steps.acceptDeleted ? TRUE : FALSE, deleted, &copyModified);
+                  steps.acceptDeleted ? TRUE : FALSE, deleted, steps.lockChecksModified ? &copyModified : nullptr);
     if (steps.writeItem)
         steps.writeItem(tr, fieldMask, changeFlags);
     DbReplaceCategories(&GetConnection(), &tr, item, fieldMask, changeFlags);

@@ -1,7 +1,6 @@
 #include "sync/CDbManagerSync.h"
 
 #include "core/log/ResultCodes.h"
-#include "db/ColumnIds.h"
 #include "db/ConnectionStrings.h"
 #include "db/DbCallFrame.h"
 #include "db/DbOperationBoundary.h"
@@ -203,18 +202,4 @@ HRESULT CDbManagerSync::SaveMasterCategory(CCategoryObj& category)
     return RunDbTransaction(
         GetConnection(), TransactionMode::WriteWait,
         [&](CDbTransaction& tr) { DbExec_IU_MCATEGORY(&GetConnection(), &tr, category, 0); }, __FILE__, __LINE__);
-}
-
-CString CDbManagerSync::ReadItemGuid(CDbTransaction& tr, int uid)
-{
-    CSQLDataSetter condition;
-    condition.AddLong(COLID_UID, uid);
-    CSQLDataGetter row;
-    row.AddStringColumn(COLID_GUID, 250);
-    CDbRowSet rows(&GetConnection(), &tr);
-    rows.Open(BuildTableSelectText(row, "BASE", &condition), &condition, row, QDB_SITE);
-    rows.FetchOne(QDB_SITE);
-    const CString guid = row.GetString(COLID_GUID);
-    rows.Drop(QDB_SITE);
-    return guid;
 }

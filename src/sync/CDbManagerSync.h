@@ -166,17 +166,17 @@ public:
 
 private:
     HRESULT CheckVersion();
-    // The GUID the database stored for an item; thrown on failure.
-    CString ReadItemGuid(CDbTransaction& tr, int uid);
     // ---- The kinds' writers (CDbManagerSyncItems.cpp, events CDbManagerSyncEvents.cpp): in the caller's
     // transaction, thrown on failure; locked tells whether the item's lock row is held, so a failure can
     // release it. An event is written whole: its row, categories, reminder and stored exceptions.
     void SaveEventIn(CDbTransaction& tr, CEventObj& event, bool& locked);
-    // The parts of a new event after its row (categories, reminder, exceptions); its stored time read back.
-    void InsertEventParts(CDbTransaction& tr, CEventObj& event);
+    // The event's steps in the base's save of an item: its row (an update first drops the stored
+    // exceptions), its reminder, then every stored exception again. An update's lock takes the event
+    // whatever its stored time.
+    void SetEventSaveSteps(ItemSaveSteps& steps, CEventObj& event, bool insert);
     // Every stored exception of a series, changed or deleted, in list order.
     void WriteEventExceptions(CDbTransaction& tr, CEventObj& event);
-    // Contacts and tasks go through the base's save of an item (InsertItemIn, UpdateItemIn), the
+    // Contacts and tasks go through the base's save of an item (InsertItemIn, UpdateItemIn) too, the
     // contacts with the contact family's rows; the base's lock refuses a contact or task stored later
     // than loaded.
     void SaveContactIn(CDbTransaction& tr, CContactObj& contact, bool& locked);

@@ -1,46 +1,38 @@
 // The event writers of the synchronization's database manager: the owner and user rules; for an
 // internet calendar's refresh the new event (with its exceptions, categories and reminder) or one more
 // exception of an event the same refresh stored; for a Google session the event saved whole, new or
-// stored. Everything runs in the caller's transaction and throws CDbStatus* on failure; the caller's
-// transaction then rolls back.
+// stored. Both go through the managers' one save of an item with the event family's row and exception
+// writers, under the modifier "#" + user. Everything runs in the caller's transaction and throws
+// CDbStatus* on failure; the caller's transaction then rolls back.
 #include "sync/CDbManagerSync.h"
 
 #include "core/log/ResultCodes.h"
-#include "core/paths/PathHelpers.h"
 #include "db/LogDbStatus.h"
+#include "dbman/CDbEventFamily.h"
 #include "items/CCategoryObj.h"
 #include "items/CEventInstance.h"
 #include "items/CEventObj.h"
 #include "items/ItemFlags.h"
-#include "procs/DbChangeLog.h"
 #include "procs/DbEventWriters.h"
 #include "procs/DbReminderWriters.h"
-#include "procs/DbScriptsItemSave.h"
 #include "sync/SyncLog.h"
 
 namespace {
 
-// The change words of a new event, and of its stored exceptions: a deleted occurrence, a changed one.
-constexpr DWORD kInsertFieldMask = 0x7F0;
-constexpr DWORD kInsertChangeFlags = 0x10F7B;
-constexpr DWORD kUpdateFieldMask = 0x7F0;
-constexpr DWORD kUpdateChangeFlags = 0x10F5F;
+// The change words of an event's save: the whole event, as its source delivers it.
+constexpr CDbManagerSync::SaveWords kEventWords{0x7F0, 0x10F5F, 0x10F7B};
+// The change words of its stored exceptions: a deleted occurrence, a changed one.
 constexpr DWORD kDeletedExceptionMask = 1;
 constexpr DWORD kDeletedExceptionFlags = 0x11000;
 constexpr DWORD kChangedExceptionMask = 0x7F3;
 constexpr DWORD kChangedExceptionFlags = 0x10001;
-constexpr int kEventKind = 3;
-
-bool IsSharedWithAll(const CBaseObj& item) { return item.GetSharing() == itemaccess::kSharingAllUsers; }
 
 void WriteException(CDbDataBase& db, CDbTransaction& tr, CEventObj& event, CEventInstance& exception)
 {
     if (exception.IsDeleted())
-        DbExec_I_EVENTX(&db, &tr, event, exception, kDeletedExceptionMask, kDeletedExceptionFlags);
+        WriteEventExceptionIn(db, tr, event, exception, kDeletedExceptionMask, kDeletedExceptionFlags);
     else
-        DbExec_I_EVENTX(&db, &tr, event, exception, kChangedExceptionMask, kChangedExceptionFlags);
-    const COleDateTime instance = exception.GetInstanceDate();
-    DbExec_I_LOG2(&db, &tr, event.GetUid(), kEventKind, &instance, 'U', CString());
+        WriteEventExceptionIn(db, tr, event, exception, kChangedExceptionMask, kChangedExceptionFlags);
 }
 
 } // namespace
@@ -65,36 +57,10 @@ HRESULT CDbManagerSync::UpdateEvent(CDbTransaction* tr, CEventObj* event, const 
     // A reminder the source had running is not this database's to keep.
     event->SetReminderInstanceDate(COleDateTime());
     event->SetRealReminderTime(COleDateTime());
-    PrepareItemForSave(*event, int(kInsertFieldMask), int(kInsertChangeFlags));
-    if (!IsSharedWithAll(*event) && event->GetUsers().GetSize() == 0)
-        QDB_THROW_CODE(QRVN_E_ITEM_WITHOUT_USERS, event->GetStoredName());
-    if (IsDbUserAllowed(*this, event->GetCurrentUser()))
-        event->SetLoadFlags(itemload::kUserAllowed);
-    else
-        event->ClearLoadFlags(itemload::kUserAllowed);
-    if (event->GetGuid().IsEmpty())
-        event->SetGuid(GenerateItemUid());
-
-    DbExec_I_EVENT(&GetConnection(), tr, *event, &m_modifier);
-    InsertEventParts(*tr, *event);
+    ItemSaveSteps steps = SyncSaveSteps();
+    SetEventSaveSteps(steps, *event, true);
+    InsertItemIn(*tr, *event, kEventWords.fieldMask, kEventWords.insertFlags, steps);
     return 0;
-}
-
-void CDbManagerSync::InsertEventParts(CDbTransaction& tr, CEventObj& event)
-{
-    // The categories go in with the event: a category made for it this session is linked at once.
-    DbExec_I_CATEGORY(&GetConnection(), &tr, event, kInsertFieldMask, kInsertChangeFlags);
-    DbExec_I_REMINDER(&GetConnection(), &tr, event);
-    FILETIME modified{};
-    DbExec_BASE(&GetConnection(), &tr, event.GetUid(), modified);
-    event.SetModified(modified);
-    DbExec_I_LOG2(&GetConnection(), &tr, event.GetUid(), kEventKind, nullptr, 'I', event.GetStoredName());
-    event.SetLoadFlags(itemload::kHeldInFull);
-    event.SetUserCreated(m_modifier);
-    event.SetUserModified(m_modifier);
-    if (GetConnection().GetUser() == event.GetUserOwner())
-        event.SetLoadFlags(itemload::kOwner);
-    WriteEventExceptions(tr, event);
 }
 
 void CDbManagerSync::WriteEventExceptions(CDbTransaction& tr, CEventObj& event)
@@ -105,41 +71,49 @@ void CDbManagerSync::WriteEventExceptions(CDbTransaction& tr, CEventObj& event)
         WriteException(GetConnection(), tr, event, *event.GetExceptionAt(i));
 }
 
+void CDbManagerSync::SetEventSaveSteps(ItemSaveSteps& steps, CEventObj& event, bool insert)
+{
+    if (insert) {
+        SetEventInsertSteps(steps, GetConnection(), event);
+    } else {
+        // An event's lock makes no test of the modification time: Google's version is taken as it is.
+        steps.lockChecksModified = false;
+        steps.writeItem = [this, &event](CDbTransaction& t, DWORD fieldMask, DWORD changeFlags) {
+            // The exceptions are written again from the event's list after the reminder. Occurrences
+            // deleted here stay deleted unless the pattern itself was replaced, when no stored date
+            // fits any more.
+            const bool keepDeleted = event.IsRecurring() && !event.HasLoadFlags(itemload::kPatternReplaced);
+            DbExec_D_EVENTXS(&GetConnection(), &t, event.GetUid(), keepDeleted ? FALSE : TRUE, nullptr);
+            DbExec_U_EVENT(&GetConnection(), &t, event, fieldMask, changeFlags, &m_modifier);
+        };
+    }
+    // The reminder, then the stored exceptions, which stamp the event again: the binding keeps the time
+    // the event ends up with, so the time is read back after them (an insert always reads it back).
+    steps.writeReminder = [this, &event, insert](CDbTransaction& t, DWORD fieldMask, DWORD changeFlags) {
+        if (insert)
+            DbExec_I_REMINDER(&GetConnection(), &t, event);
+        else
+            DbExec_U_REMINDER(&GetConnection(), &t, event, fieldMask, changeFlags);
+        WriteEventExceptions(t, event);
+        if (!insert)
+            event.SetLoadFlags(itemsaveflag::kReadBackModified);
+    };
+}
+
 void CDbManagerSync::SaveEventIn(CDbTransaction& tr, CEventObj& event, bool& locked)
 {
     if (event.GetFolderUid() == 0)
         event.SetFolderUid(m_currentFolder);
     if (event.GetUserOwner().IsEmpty())
         event.SetUserOwner(m_user);
-    if (event.GetUid() == 0) {
-        // Checked before anything adds the owner: an event nobody may see is Google's data error.
-        if (event.GetUsers().GetSize() == 0 && event.GetAccessCode() != itemaccess::kCodeSharedWithAll)
-            QDB_THROW_CODE(QRVN_E_ITEM_WITHOUT_USERS, event.GetStoredName());
-        DbExec_I_EVENT(&GetConnection(), &tr, event, &m_modifier);
-        // An event stored without a GUID got a new one from the database: the binding keeps it.
-        if (event.GetGuid().IsEmpty())
-            event.SetGuid(ReadItemGuid(tr, event.GetUid()));
-        InsertEventParts(tr, event);
-        return;
-    }
-    // An event's lock makes no test of the modification time: Google's version is taken as it is.
-    LockForUpdate(tr, event, false, locked);
-    // The exceptions are written again from the event's list below. Occurrences deleted here stay
-    // deleted unless the pattern itself was replaced, when no stored date fits any more.
-    const bool keepDeleted = event.IsRecurring() && !event.HasLoadFlags(itemload::kPatternReplaced);
-    DbExec_D_EVENTXS(&GetConnection(), &tr, event.GetUid(), keepDeleted ? FALSE : TRUE, nullptr);
-    DbExec_U_EVENT(&GetConnection(), &tr, event, kUpdateFieldMask, kUpdateChangeFlags, &m_modifier);
-    DbReplaceCategories(&GetConnection(), &tr, event, kUpdateFieldMask, kUpdateChangeFlags);
-    DbExec_U_REMINDER(&GetConnection(), &tr, event, kUpdateFieldMask, kUpdateChangeFlags);
-    DbExec_I_LOG2(&GetConnection(), &tr, event.GetUid(), kEventKind, nullptr, 'U', CString());
-    WriteEventExceptions(tr, event);
+    // Checked before the save adds the owner: an event nobody may see is Google's data error.
+    if (event.GetUid() == 0 && event.GetUsers().GetSize() == 0 &&
+        event.GetAccessCode() != itemaccess::kCodeSharedWithAll)
+        QDB_THROW_CODE(QRVN_E_ITEM_WITHOUT_USERS, event.GetStoredName());
+    ItemSaveSteps steps = SyncSaveSteps();
+    SetEventSaveSteps(steps, event, event.GetUid() == 0);
+    SaveItemIn(tr, event, kEventWords, steps, locked);
     event.ClearLoadFlags(itemload::kPatternReplaced);
-    // The binding keeps the time the event ends up with, after its exceptions stamped it.
-    FILETIME modified{};
-    DbExec_BASE(&GetConnection(), &tr, event.GetUid(), modified);
-    event.SetModified(modified);
-    DbExec_D_LOCK(&GetConnection(), &tr, event.GetUid());
-    locked = false;
 }
 
 void CDbManagerSync::SaveCategoryIn(CDbTransaction& tr, CCategoryObj& category, int secondId)

@@ -4,6 +4,7 @@
 
 #include "items/CEventInstance.h"
 #include "items/CEventObj.h"
+#include "procs/DbScriptsItemSave.h"
 #include "support/items/EventTestSupport.h"
 #include "sync/CSyncExtraInfo.h"
 #include "sync/SyncChecksums.h"
@@ -138,4 +139,43 @@ TEST(SyncStorageDatabase, ANewEventWithoutUsersIsRefused)
               0);
     EXPECT_EQ(saved, HRESULT(0x800405C3));
     EXPECT_EQ(db.Db().QueryInt("SELECT COUNT(*) FROM EVENTS"), 0);
+}
+
+TEST(SyncStorageDatabase, ANewSeriesKeepsTheTimeItsStoredExceptionsLeft)
+{
+    // The binding keeps the event's time: a time other than the stored one would make the next session
+    // take the new series as changed here and send it back to Google.
+    testsupport::TempHome home;
+    synctest::EngineLog log;
+    synctest::EngineDatabase db;
+    CEventObj event;
+    event.SetName(u"Daily planning");
+    const TIME_ZONE_INFORMATION zone = eventtest::Zone("Europe/Berlin", u"W. Europe Standard Time");
+    eventtest::SetTimed(event, COleDateTime(2026, 3, 2, 9, 0, 0), COleDateTime(2026, 3, 2, 10, 0, 0), zone);
+    eventtest::SetDaily(event, COleDateTime(2026, 3, 2, 9, 0, 0));
+    CEventInstance* moved = event.GetException(COleDateTime(2026, 3, 3, 9, 0, 0), TRUE);
+    ASSERT_NE(moved, nullptr);
+    moved->SetName(TRUE, u"Moved planning");
+    CEventInstance* deleted = event.GetException(COleDateTime(2026, 3, 4, 9, 0, 0), TRUE);
+    ASSERT_NE(deleted, nullptr);
+    deleted->MarkDeleted(COleDateTime(2026, 3, 4, 9, 0, 0));
+    event.SetCurrentUser(u"DBA");
+    event.AddUser(u"DBA");
+    HRESULT saved = -1;
+    ASSERT_EQ(RunDbTransaction(
+                  db.Manager().GetConnection(), TransactionMode::WriteWait,
+                  [&](CDbTransaction& tr) { saved = db.Manager().SaveSyncItem(tr, 3, event); }, __FILE__, __LINE__),
+              0);
+    ASSERT_EQ(saved, 0);
+    const std::string uid = std::to_string(event.GetUid());
+    EXPECT_EQ(db.Db().QueryInt("SELECT COUNT(*) FROM EVENTSX WHERE UID = " + uid), 2);
+
+    FILETIME stored{};
+    ASSERT_EQ(RunDbTransaction(
+                  db.Manager().GetConnection(), TransactionMode::ReadNoWait,
+                  [&](CDbTransaction& tr) { DbExec_BASE(&db.Manager().GetConnection(), &tr, event.GetUid(), stored); },
+                  __FILE__, __LINE__),
+              0);
+    EXPECT_EQ(stored.dwHighDateTime, event.GetModified().dwHighDateTime);
+    EXPECT_EQ(stored.dwLowDateTime, event.GetModified().dwLowDateTime);
 }
