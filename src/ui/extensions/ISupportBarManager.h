@@ -47,6 +47,9 @@ public:
     virtual void OnAgendaMinute() {}
     // The program's item-change broadcast: the date navigator, agenda and TaskPad show the changed items.
     virtual void OnItemsChanged(CUpdateObjectsParams& notice) {}
+    // After the pane's customization: whether anything changed, and the customization's result for the
+    // date navigator and for the pads.
+    virtual void ReloadBars(BOOL changed, int navigatorResult, int padsResult) {}
     // Every calendar view load ends here: the date navigator shows the view's range (and reads its
     // marks again when the request asks).
     virtual void ReloadDatePicker(const CReloadDatePickerParams& request) {}

@@ -82,6 +82,20 @@ public:
     void LoadState(const RECT& freeClient) override;
     BOOL GetShownOnLoad() const override { return m_shownOnLoad; }
     void OnSysColorChange() override {}
+    // The folder commands have no dialogs here: each is recorded ("NewFolder", "MoveFolder 12" with
+    // the selected node's uid ...) for whoever checks what the main window asked.
+    void NewFolder() override;
+    void MoveFolder() override;
+    void DeleteFolder() override;
+    void ShowFolderProperties() override;
+    void SubscribeToInternetCalendar(const CString* address) override;
+    void AddHolidays() override;
+    void RestoreTabOrder() override;
+    void ReloadPages() override { m_calls.push_back(u"ReloadPages"); }
+    // Makes the node the selected one of the section's tree (a folder group or a root has no folder
+    // of the application's tree to look up).
+    void SelectNode(int section, const CCtrlTreeFolderElem& node);
+    std::vector<CString> m_calls;
     // Why the trees were last rebuilt (-1: never).
     int GetLastReloadReason() const { return m_lastReloadReason; }
 
@@ -131,6 +145,9 @@ public:
     void ShowPart(int part, BOOL show) override;
     int GetPartMinHeight(int part) const override;
     CWnd* GetPartWnd(int part) override;
+    // Recorded as "ReloadBars 1 7 7" for whoever checks what the main window asked.
+    void ReloadBars(BOOL changed, int navigatorResult, int padsResult) override;
+    std::vector<CString> m_calls;
     // Until the navigator bar exists, the requests of the views are kept (the last one and how many).
     void ReloadDatePicker(const CReloadDatePickerParams& request) override;
     const CReloadDatePickerParams& GetLastDatePickerRequest() const { return m_datePickerRequest; }

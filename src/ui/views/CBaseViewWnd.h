@@ -110,7 +110,8 @@ public:
     void UpdateToday() override;
     void UpdateNowMarker() override;
 
-    // Takes a table the view shows (the view does not own it); it gets the view's settings section.
+    // Takes a table the view shows (the view does not own it); it gets the view's settings section, and
+    // the view as the host of its item commands unless it has one.
     void AddTable(CBaseTable* table);
     int GetTableCount() const { return int(m_tables.size()); }
     CBaseTable* GetTable(int index) const;
