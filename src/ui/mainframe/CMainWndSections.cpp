@@ -10,6 +10,7 @@
 #include "framework/CWinApp.h"
 #include "core/log/CLogMan.h"
 #include "core/paths/Profile.h"
+#include "featurepack/CDockablePane.h"
 #include "featurepack/CMFCRibbonCategory.h"
 #include "items/views/CReloadItemsParamsNEW.h"
 #include "ui/extensions/CChangeActiveSectionParams.h"
