@@ -24,6 +24,8 @@
 #include "db/FirebirdRoot.h"
 #include "featurepack/CMFCVisualManager.h"
 #include "itemman/CThreadSync.h"
+#include "items/CBaseObj.h"
+#include "items/CNewObjContainer.h"
 #include "online/UpdateCheck.h"
 #include "platform/kernel/ModuleLoader.h"
 #include "platform/window/DataObject.h"
@@ -438,6 +440,15 @@ void CApp::CloseAllWindows(HRESULT code)
 void CApp::SetPendingStartupError(HRESULT code)
 {
     m_pendingStartupError = code;
+}
+
+void CApp::OpenItem(CNewObjContainer& holder)
+{
+    const CBaseObj* item = holder.GetObj();
+    CString line;
+    line.Format(u"No editor opens the new item of kind %d in folder %d", item ? item->GetKind() : 0,
+                item ? item->GetFolderUid() : 0);
+    QLOG_LINE(line, 2);
 }
 
 void CApp::ReloadActiveView()
