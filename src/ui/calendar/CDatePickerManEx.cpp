@@ -223,7 +223,6 @@ void CDatePickerManEx::MarkDays(const CBaseObj& item, const COleDateTime& start,
     // An end on midnight leaves that day free, unless the occurrence ends where it starts.
     if (!endClamped && IsMidnight(end) && last > first)
         --last;
-    const int cells = int(m_months.size()) * kDatePickerCells;
     if (first < 0 || last < 0)
         return;
     tagVItemInfo entry;
@@ -232,16 +231,20 @@ void CDatePickerManEx::MarkDays(const CBaseObj& item, const COleDateTime& start,
     entry.m_categoryUid = int(item.GetPrimaryCategoryUid());
     entry.m_date = occurrence;
     // The cells run on across the months by date: the in-month cells of each month, then the next.
-    const COleDateTime from = GetCellDate(first), to = GetCellDate(last);
-    for (int cell = 0; cell < cells; ++cell) {
-        CDatePickerDay& day = GetDay(cell);
-        if (day.m_flags & daycellflag::kBlank)
+    // Every cell stands for a midnight, so whole day numbers compare them.
+    const DATE from = DATE(GetCellDate(first)), to = DATE(GetCellDate(last));
+    for (int month = 0; month < int(m_months.size()); ++month) {
+        const DATE firstDay = DATE(FirstCellDate(month));
+        if (firstDay > to || firstDay + kDatePickerCells <= from)
             continue;
-        const COleDateTime date = GetCellDate(cell);
-        if (date < from || date > to)
-            continue;
-        day.m_items.Add(entry);
-        UpdateCellColors(day);
+        for (int index = 0; index < kDatePickerCells; ++index) {
+            const DATE date = firstDay + index;
+            CDatePickerDay& day = m_months[size_t(month)].m_days[index];
+            if (date < from || date > to || (day.m_flags & daycellflag::kBlank))
+                continue;
+            day.m_items.Add(entry);
+            UpdateCellColors(day);
+        }
     }
 }
 
