@@ -9,6 +9,7 @@
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "support/TestSupport.h"
+#include "support/draw/DrawTestSupport.h"
 #include "ui/calendar/CMultiDayViewWnd.h"
 #include "ui/extensions/ICanvasView.h"
 #include "ui/mainframe/CMainWnd.h"
@@ -84,8 +85,10 @@ TEST(WeekViewJourney, DragOverAnHourTypeTheSubjectAndFindItAfterARestart)
         ASSERT_TRUE(table.GetInplaceEditor()) << "typing opens the subject editor";
         for (const WORD key : {'E', 'N', 'T', 'I', 'S', 'T'})
             program.Keys({key});
+        testsupport::RenderWindowToPng(window->GetSafeHwnd(), testsupport::LookPath("calendar/week-editor-open.png"));
         program.Chord(0, VK_RETURN);
         EXPECT_FALSE(table.GetInplaceEditor());
+        testsupport::RenderWindowToPng(window->GetSafeHwnd(), testsupport::LookPath("calendar/week-program.png"));
         const CCalendarVisualItem* dentist = Find(table, u"Dentist");
         ASSERT_TRUE(dentist) << "the new event shows";
         EXPECT_EQ(dentist->m_begin, tuesday + COleDateTimeSpan(0, 10, 0, 0));
