@@ -1,0 +1,133 @@
+// CNavigationTreeCtrl: a folder tree of the navigation pane (the Notes and Folders pages; the group
+// trees of the other sections derive from it). It fills itself from the program's folder tree, keeps
+// exactly one active folder (the one whose items the views show), and tells the main window when the
+// user chooses another. Each item carries a CCtrlTreeFolderElem that the tree owns and deletes when
+// the item goes.
+#pragma once
+
+#include "controls/CTreeCtrl.h"
+#include "framework/MessageMap.h"
+#include "items/CCtrlTreeFolderElem.h"
+#include "platform/base/Containers.h"
+#include "ui/navigation/LibraryExport.h"
+
+class CDbTreeFolderElem;
+class CDbTreeFolderStorage;
+
+class QRVN_UINAVIGATION_EXPORT CNavigationTreeCtrl : public CTreeCtrl {
+    DECLARE_DYNAMIC(CNavigationTreeCtrl)
+public:
+    // The sections a tree serves (2 Folders, 3 .. 6 the item kinds, 255 any).
+    static constexpr int kFoldersSection = 2;
+    static constexpr int kAnySection = 255;
+    // The request posted to the main window (WM_APP) when the user chooses a folder: 17 for a
+    // choice in the pane, 16 for Enter and for a choice while the pane is widened over the canvas.
+    static constexpr WPARAM kOpenFolder = 16;
+    static constexpr WPARAM kOpenFolderFocus = 17;
+
+    CNavigationTreeCtrl() = default;
+    ~CNavigationTreeCtrl() override = default;
+
+    // Creates the control for the section (its fallback folder type: 3 .. 6, 254 for Folders).
+    virtual BOOL CreateTree(int section, int defaultFolderType, COLORREF backColor, CWnd* parent, UINT id);
+    virtual BOOL IsGroupTree() const { return FALSE; }
+    virtual BOOL HasCheckBoxes() const { return FALSE; }
+    // Whether the item is a folder the section's views can show: a folder (not a root or group) of
+    // the section's type; the Folders tree takes every folder.
+    virtual BOOL IsSectionFolder(const CCtrlTreeFolderElem* data) const;
+    // The folders the views show: the active one.
+    virtual void GetActiveFolders(CArray<CFolderInfo>& folders) const;
+    // The tree's answer to its own TVN_SELCHANGED (the owner does not see it); TRUE when a mouse
+    // choice was taken up.
+    virtual BOOL OnSelChanged(const NMTREEVIEW* change);
+    // Enter or Space on an item: makes it the active folder and tells the main window.
+    virtual BOOL ActivateItem(HTREEITEM item);
+    virtual BOOL ToggleCheck(HTREEITEM item) { return ActivateItem(item); }
+    // A folder was added to or removed from the program's folder tree.
+    virtual BOOL AddFolder(CDbTreeFolderElem* element);
+    virtual BOOL RemoveFolder(CDbTreeFolderElem* element);
+
+    // The program's folder tree the items come from (not owned).
+    void SetFolderStorage(CDbTreeFolderStorage* storage) { m_storage = storage; }
+    CDbTreeFolderStorage* GetFolderStorage() const { return m_storage; }
+    // Where the folder requests go; null: the program's main window.
+    void SetRequestWindow(HWND window) { m_requestWindow = window; }
+    void SetShowDeletedFolders(BOOL show) { m_showDeletedFolders = show; }
+    // The navigation bar says when it is widened over the canvas: a choice then opens the folder
+    // with the focus in the view.
+    void SetInExtendedPane(BOOL extended) { m_inExtendedPane = extended; }
+    int GetSection() const { return m_section; }
+    int GetDefaultFolderType() const { return m_defaultFolderType; }
+
+    // The items again from the folder tree: collapsed items stay collapsed, the active folder stays
+    // active (else the last one the profile remembers, else the first system folder of the fallback
+    // type). FALSE for a section without a tree, a failed insertion or no folder to activate.
+    BOOL Rebuild();
+    // The same without painting the tree in between.
+    BOOL RebuildLocked();
+    // Inserts the element and the children that pass the filter (1: every folder type) below parent.
+    BOOL AddFolderSubtree(const CDbTreeFolderStorage& storage, HTREEITEM parent, const CDbTreeFolderElem& element,
+                          int typeFilter, BOOL expand);
+    // Inserts an item for the data, which it then owns; 0 (the caller keeps the data) on failure.
+    HTREEITEM InsertFolderItem(HTREEITEM parent, CCtrlTreeFolderElem* data, HTREEITEM insertAfter);
+    // The Folders tree follows a folder moved below another; the active folder stays active when it
+    // still exists, else the system contacts folder takes over and the main window is told.
+    BOOL ReinsertMovedFolder(const CDbTreeFolderElem& element, const CDbTreeFolderElem& newParent);
+
+    // Refused for a disabled item and the active one.
+    BOOL SetActiveItem(HTREEITEM item);
+    void EnsureActiveItem();
+    HTREEITEM GetActiveItem() const { return m_activeItem; }
+    // The owner forgets the active item when it is deleted.
+    void ClearActiveItem() { m_activeItem = nullptr; }
+    CCtrlTreeFolderElem* GetActiveItemData() const { return GetFolderData(m_activeItem); }
+    CCtrlTreeFolderElem* GetFolderData(HTREEITEM item) const;
+    // The uid of the folder active when a drag began (kept active across a move).
+    void SetDragActiveUid(int uid) { m_dragActiveUid = uid; }
+
+    // Finding items (0 when none): by uid (groups included when asked) or, with uid 0, the system
+    // folder of the type, in the item and then its subtree.
+    HTREEITEM FindInSubtree(HTREEITEM item, int uid, int folderType, BOOL includeGroups) const;
+    HTREEITEM FindFolderItem(int uid, BOOL includeGroups) const;
+    HTREEITEM FindFolderItemByUid(int uid) const;
+    HTREEITEM FindSystemFolderItem(int folderType) const;
+    HTREEITEM FindSystemGroupItem(int folderType) const;
+    // The folder to select after the item goes: a sibling item folder, else the nearest ancestor
+    // that is one (the default calendar below the internet calendars).
+    HTREEITEM FindNeighbourFolder(HTREEITEM item) const;
+    void GetChildFolderUids(HTREEITEM item, CArray<int, int>& uids) const;
+    BOOL IsAncestor(HTREEITEM ancestor, HTREEITEM item) const;
+
+protected:
+    BOOL OnDeleteItem(NMHDR* header, LRESULT* result);
+    BOOL OnSelChangedReflect(NMHDR* header, LRESULT* result);
+    DECLARE_MESSAGE_MAP()
+
+    // The state bits of the active item: bold and selected, or with check boxes bold only when checked.
+    virtual UINT ActiveStateOf(HTREEITEM item) const;
+    // Posts a folder request with the active folder's uid.
+    void PostFolderRequest(WPARAM request) const;
+    void SyncScrollBars() {}
+
+    int m_section = kAnySection;
+    int m_defaultFolderType = 255;
+    BOOL m_showDeletedFolders = TRUE;
+    HTREEITEM m_activeItem = nullptr;
+    int m_dragActiveUid = 0;
+    BOOL m_inExtendedPane = FALSE;
+
+private:
+    // A root or an entry that holds no items cannot be opened: beeps.
+    bool RefusesActivation(HTREEITEM item) const;
+    void CollectCollapsedUids(HTREEITEM item, CArray<int, int>& uids) const;
+    HTREEITEM FindOverRoots(int uid, int folderType) const;
+    // Any item with the uid, roots included.
+    HTREEITEM FindAnyItem(HTREEITEM item, int uid) const;
+    static int CALLBACK CompareItemNames(LPARAM first, LPARAM second, LPARAM);
+
+    CDbTreeFolderStorage* m_storage = nullptr;
+    HWND m_requestWindow = nullptr;
+};
+
+// The profile section that remembers a section's last active folder ("LF"); null for no tree.
+QRVN_UINAVIGATION_EXPORT LPCWSTR NavigationTreeProfileSection(int section);
