@@ -4,6 +4,7 @@
 #include "core/paths/Profile.h"
 #include "framework/CWinApp.h"
 #include "items/CDbTreeFolderStorage.h"
+#include "controls/ItemShared.h"
 #include "platform/window/MessageBoxPresenter.h"
 
 #include <memory>
@@ -13,6 +14,7 @@ IMPLEMENT_DYNAMIC(CNavigationTreeCtrl, CTreeCtrl)
 BEGIN_MESSAGE_MAP(CNavigationTreeCtrl, CTreeCtrl)
     ON_NOTIFY_REFLECT_EX(TVN_DELETEITEM, OnDeleteItem)
     ON_NOTIFY_REFLECT_EX(TVN_SELCHANGED, OnSelChangedReflect)
+    ON_WM_LBUTTONDOWN()
 END_MESSAGE_MAP()
 
 namespace {
@@ -423,17 +425,55 @@ void CNavigationTreeCtrl::EnsureActiveItem()
         SetActiveItem(FindSystemFolderItem(kFoldersFallbackType));
 }
 
-void CNavigationTreeCtrl::PostFolderRequest(WPARAM request) const
+void CNavigationTreeCtrl::PostRequest(WPARAM request, LPARAM value) const
 {
-    const CCtrlTreeFolderElem* active = GetActiveItemData();
-    if (!active)
-        return;
     HWND target = m_requestWindow;
     if (!target)
         if (CWnd* main = AfxGetMainWnd())
             target = main->GetSafeHwnd();
     if (target)
-        ::PostMessageW(target, WM_APP, request, LPARAM(active->m_uid));
+        ::PostMessageW(target, WM_APP, request, value);
+}
+
+void CNavigationTreeCtrl::PostFolderRequest(WPARAM request) const
+{
+    if (const CCtrlTreeFolderElem* active = GetActiveItemData())
+        PostRequest(request, LPARAM(active->m_uid));
+}
+
+int CNavigationTreeCtrl::GetCheck(HTREEITEM item) const
+{
+    if (!item || !HasCheckBoxes())
+        return 0;
+    const UINT image = STATEIMAGEMASKTOINDEX(GetItemState(item, TVIS_STATEIMAGEMASK));
+    return image >= 2 && image <= 3 ? int(image) - 1 : 0;
+}
+
+void CNavigationTreeCtrl::SetCheck(HTREEITEM item, int check)
+{
+    if (item)
+        SetItemState(item, INDEXTOSTATEIMAGEMASK(UINT(check) + 1), TVIS_STATEIMAGEMASK);
+}
+
+void CNavigationTreeCtrl::OnLButtonDown(UINT, CPoint point)
+{
+    UINT hitFlags = 0;
+    HTREEITEM item = HitTest(point, &hitFlags);
+    if (item && (hitFlags & TVHT_ONITEMBUTTON)) {
+        Expand(item, TVE_TOGGLE);
+        SyncScrollBars();
+        return;
+    }
+    if (item && (hitFlags & TVHT_ONITEMSTATEICON) && OnCheckBoxPress(item))
+        return;
+    const CCtrlTreeFolderElem* data = GetFolderData(item);
+    if (data && (data->m_stateFlags & treeitemstate::kDisabled)) {
+        MessageBeep(MB_ICONWARNING);
+        return;
+    }
+    if (item && item == GetSelectedItem())
+        SelectItem(nullptr);
+    Default();
 }
 
 bool CNavigationTreeCtrl::RefusesActivation(HTREEITEM item) const

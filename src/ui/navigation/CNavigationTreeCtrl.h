@@ -85,6 +85,11 @@ public:
     // The uid of the folder active when a drag began (kept active across a move).
     void SetDragActiveUid(int uid) { m_dragActiveUid = uid; }
 
+    // Check states: 0 clear, 1 checked, 2 partly checked (groups); always 0 without check boxes.
+    int GetCheck(HTREEITEM item) const;
+    void SetCheck(HTREEITEM item, int check);
+    BOOL IsChecked(HTREEITEM item) const { return GetCheck(item) == 1; }
+
     // Finding items (0 when none): by uid (groups included when asked) or, with uid 0, the system
     // folder of the type, in the item and then its subtree.
     HTREEITEM FindInSubtree(HTREEITEM item, int uid, int folderType, BOOL includeGroups) const;
@@ -99,6 +104,12 @@ public:
     BOOL IsAncestor(HTREEITEM ancestor, HTREEITEM item) const;
 
 protected:
+    // A press: on an item's button it opens or closes the item and nothing else; a check box is the
+    // group tree's (OnCheckBoxPress); a disabled item beeps; the selected item is reselected, so a
+    // click on it is a new choice.
+    void OnLButtonDown(UINT flags, CPoint point);
+    // A press on an item's check box; true when taken.
+    virtual bool OnCheckBoxPress(HTREEITEM) { return false; }
     BOOL OnDeleteItem(NMHDR* header, LRESULT* result);
     BOOL OnSelChangedReflect(NMHDR* header, LRESULT* result);
     DECLARE_MESSAGE_MAP()
@@ -107,6 +118,8 @@ protected:
     virtual UINT ActiveStateOf(HTREEITEM item) const;
     // Posts a folder request with the active folder's uid.
     void PostFolderRequest(WPARAM request) const;
+    // Posts a request to the main window.
+    void PostRequest(WPARAM request, LPARAM value) const;
     void SyncScrollBars() {}
 
     int m_section = kAnySection;

@@ -4,6 +4,7 @@
 // manager holds them): what each section's tree shows and in which order, which folder is active
 // after a rebuild, and what a click, Enter and a moved folder do to the active folder.
 #include "ui/controls/ThemedControlsFixture.h"
+#include "ui/navigation/database/RequestSink.h"
 
 #include "core/paths/Profile.h"
 #include "dbman/CDbManager.h"
@@ -21,26 +22,14 @@
 #include <vector>
 
 using namespace themedtest;
+using namespace navigationtest;
 
 namespace {
 
-constexpr UINT kTreeId = 705;
+constexpr UINT kFoldersTreeId = 705;
 constexpr int kSynced = 910001, kFamily = 910002, kHolidays = 920001, kEmptyRoot = 930001;
 const char16_t* const kGreekName = u"Συναντήσεις του τμήματος πωλήσεων Θεσσαλονίκης";
 
-// Keeps the folder requests posted to it.
-class CRequestSink : public CWnd {
-public:
-    std::vector<std::pair<WPARAM, LPARAM>> requests;
-
-protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message == WM_APP)
-            requests.emplace_back(wParam, lParam);
-        return CWnd::WindowProc(message, wParam, lParam);
-    }
-};
 
 class NavigationTreeContentsTest : public ThemedControlsTest {
 protected:
@@ -131,7 +120,7 @@ protected:
     {
         if (m_treeCtrl.m_hWnd)
             m_treeCtrl.DestroyWindow();
-        ASSERT_TRUE(m_treeCtrl.CreateTree(section, fallbackType, RGB(255, 255, 255), &m_frame, kTreeId));
+        ASSERT_TRUE(m_treeCtrl.CreateTree(section, fallbackType, RGB(255, 255, 255), &m_frame, kFoldersTreeId));
         m_treeCtrl.MoveWindow(CRect(0, 0, 400, 300));
         m_treeCtrl.SetFolderStorage(&m_tree);
         if (!m_sink.m_hWnd)
