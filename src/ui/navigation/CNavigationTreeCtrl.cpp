@@ -5,6 +5,7 @@
 #include "framework/CWinApp.h"
 #include "items/CDbTreeFolderStorage.h"
 #include "controls/ItemShared.h"
+#include "platform/window/KeyboardInput.h"
 #include "platform/window/MessageBoxPresenter.h"
 
 #include <memory>
@@ -99,6 +100,42 @@ BOOL CNavigationTreeCtrl::OnSelChangedReflect(NMHDR* header, LRESULT* result)
     OnSelChanged(reinterpret_cast<const NMTREEVIEW*>(header));
     *result = 0;
     return TRUE;
+}
+
+// ---- Keys and presses ------------------------------------------------------------------------------
+
+BOOL CNavigationTreeCtrl::NotifyKeyDown(WORD key)
+{
+    HWND parent = ::GetParent(m_hWnd);
+    if (!parent)
+        return FALSE;
+    NMTVKEYDOWN notify{};
+    notify.hdr.hwndFrom = m_hWnd;
+    notify.hdr.idFrom = UINT_PTR(GetDlgCtrlID());
+    notify.hdr.code = TVN_KEYDOWN;
+    notify.wVKey = key;
+    notify.flags = 0;
+    ::SendMessageW(parent, WM_NOTIFY, WPARAM(notify.hdr.idFrom), reinterpret_cast<LPARAM>(&notify));
+    return TRUE;
+}
+
+BOOL CNavigationTreeCtrl::PreTranslateMessage(MSG* msg)
+{
+    if (msg->message == WM_KEYDOWN && ::GetFocus() == m_hWnd) {
+        const WORD key = WORD(msg->wParam);
+        const bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+        const bool toOwner = key == VK_TAB || (key == VK_RETURN && !ctrl) || key == VK_ESCAPE || key == VK_SPACE ||
+                             key == VK_DELETE;
+        if (toOwner && NotifyKeyDown(key))
+            return TRUE;
+    }
+    if (msg->message == WM_RBUTTONDOWN && msg->hwnd == m_hWnd) {
+        // The context menu comes from WM_CONTEXTMENU; the control never starts its own right drag.
+        if (GetEditControl())
+            EndEditLabelNow(TRUE);
+        return TRUE;
+    }
+    return CTreeCtrl::PreTranslateMessage(msg);
 }
 
 // ---- Building ---------------------------------------------------------------------------------------

@@ -103,7 +103,13 @@ public:
     void GetChildFolderUids(HTREEITEM item, CArray<int, int>& uids) const;
     BOOL IsAncestor(HTREEITEM ancestor, HTREEITEM item) const;
 
+    // Tab, Enter (not with Ctrl), Escape, Space and Delete go to the owner as TVN_KEYDOWN; a right
+    // press never starts the control's own handling and ends an open label edit without saving.
+    BOOL PreTranslateMessage(MSG* msg) override;
+
 protected:
+    // Sends the owner the key as the control's TVN_KEYDOWN; FALSE without a parent.
+    BOOL NotifyKeyDown(WORD key);
     // A press: on an item's button it opens or closes the item and nothing else; a check box is the
     // group tree's (OnCheckBoxPress); a disabled item beeps; the selected item is reselected, so a
     // click on it is a new choice.

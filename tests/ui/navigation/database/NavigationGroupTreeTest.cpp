@@ -277,4 +277,46 @@ TEST_F(NavigationGroupTreeTest, MovingAGroupKeepsChecksExpansionAndTheActiveFold
     EXPECT_FALSE(m_tree.MoveGroupItem(Item(kWork), TVI_FIRST)) << "a folder is no group";
 }
 
+// The keys the owner acts on reach it as TVN_KEYDOWN; the others stay with the control.
+TEST_F(NavigationGroupTreeTest, TheOwnersKeysReachItAndARightPressEndsALabelEdit)
+{
+    Start({kCalendar}, kCalendar);
+    ::SetFocus(m_tree.m_hWnd);
+    auto key = [&](WPARAM vk) {
+        MSG msg{m_tree.m_hWnd, WM_KEYDOWN, vk, 0, 0, {0, 0}};
+        const BOOL taken = CWnd::WalkPreTranslateTree(m_frame.m_hWnd, &msg);
+        if (!taken)
+            ::SendMessageW(m_tree.m_hWnd, WM_KEYDOWN, vk, 0);
+        Pump();
+        return taken;
+    };
+    const struct {
+        WPARAM vk;
+        bool ctrl, toOwner;
+    } cases[] = {
+        {VK_TAB, false, true},   {VK_RETURN, false, true}, {VK_RETURN, true, false}, {VK_ESCAPE, false, true},
+        {VK_SPACE, false, true}, {VK_DELETE, false, true}, {VK_DOWN, false, false},
+    };
+    for (const auto& c : cases) {
+        const int before = m_frame.CountNotify(kGroupTreeId, TVN_KEYDOWN);
+        CtrlDown(c.ctrl);
+        EXPECT_EQ(key(c.vk) != FALSE, c.toOwner) << c.vk << " ctrl " << c.ctrl;
+        CtrlDown(false);
+        // The control reports the keys it keeps as TVN_KEYDOWN as well; the owner's come only once.
+        EXPECT_GE(m_frame.CountNotify(kGroupTreeId, TVN_KEYDOWN) - before, c.toOwner ? 1 : 0) << c.vk;
+        if (c.toOwner)
+            EXPECT_EQ(m_frame.CountNotify(kGroupTreeId, TVN_KEYDOWN) - before, 1) << c.vk;
+    }
+
+    HTREEITEM work = Item(kWork);
+    ASSERT_NE(m_tree.EditLabel(work), nullptr);
+    ASSERT_NE(m_tree.GetEditControl(), nullptr);
+    ::SetWindowTextW(m_tree.GetEditControl(), u"Renamed");
+    MSG press{m_tree.m_hWnd, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5), 0, {0, 0}};
+    EXPECT_TRUE(CWnd::WalkPreTranslateTree(m_frame.m_hWnd, &press));
+    Pump();
+    EXPECT_EQ(m_tree.GetEditControl(), nullptr);
+    EXPECT_EQ(m_tree.GetItemText(work), CString(u"Work"));
+}
+
 } // namespace
