@@ -2,11 +2,13 @@
 
 #include "core/log/CLogMan.h"
 #include "core/paths/Profile.h"
+#include "draw/FlatShapes.h"
 #include "items/CDbTreeFolderStorage.h"
 #include "platform/window/KeyboardInput.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "platform/window/ScrollBars.h"
 #include "platform/window/WindowPaint.h"
+#include "ui/extensions/CVLMFCVisualManagerFlat.h"
 
 #include <memory>
 #include <utility>
@@ -28,6 +30,8 @@ BOOL CNavigationGroupTreeCtrl::CreateTree(int section, int defaultFolderType, CO
     m_checkMode = section == foldertype::kEvents ? TRUE : GetProfileInt(u"Common", u"NBC", 0) != 0;
     if (!CNavigationTreeCtrl::CreateTree(section, defaultFolderType, backColor, parent, id))
         return FALSE;
+    if (section == foldertype::kEvents)
+        SetColourFolders(GetProfileInt(u"Nav", u"NBD", 1) != 0);
     if (m_checkMode) {
         QLOG_LINE(u"The navigation tree shows check boxes", 4);
         ModifyStyle(0, TVS_CHECKBOXES);
@@ -66,6 +70,46 @@ void CNavigationGroupTreeCtrl::SetActiveState(HTREEITEM item)
     m_activeItem = item;
     SetItemState(item, TVIS_BOLD | TVIS_SELECTED, TVIS_BOLD | TVIS_SELECTED);
     SelectItem(item);
+}
+
+void CNavigationGroupTreeCtrl::DrawCheckBox(HDC dc, const RECT& box, HTREEITEM item, const CCtrlTreeFolderElem& data,
+                                            bool hot, bool disabled)
+{
+    if (disabled)
+        return;
+    const int check = GetCheck(item);
+    CVLMFCVisualManagerFlat* manager = CVLMFCVisualManagerFlat::GetActive();
+    auto drawBox = [&](COLORREF fill, COLORREF frame) {
+        RECT inside = box;
+        if (frame != COLORREF(-1)) {
+            FrameSolid(dc, box, frame);
+            InflateRect(&inside, -1, -1);
+        }
+        if (fill != COLORREF(-1))
+            FillSolid(dc, inside, fill);
+    };
+    if (m_section == foldertype::kEvents && data.m_itemKind == treeitemkind::kFolder) {
+        const COLORREF colour = data.m_folderColor;
+        if (hot)
+            drawBox(colour, check == 1 ? data.m_frameColor : COLORREF(-1));
+        else if (check == 1)
+            drawBox(colour, data.m_frameColor);
+        else
+            drawBox(COLORREF(-1), colour);
+        if (check == 1 && manager)
+            manager->DrawCheckMark(dc, box, colour, data.m_textColor == COLORREF(-1) ? ItemText(0) : data.m_textColor);
+        return;
+    }
+    const COLORREF frame = ItemText(0);
+    const COLORREF fill = hot && manager ? manager->GetItemBackgroundColor(TRUE, CDIS_HOT) : PaneBackground();
+    drawBox(check == 0 && !hot ? COLORREF(-1) : fill, frame);
+    if (check == 1 && manager) {
+        manager->DrawCheckMark(dc, box, fill, frame);
+    } else if (check == 2) {
+        RECT square = box;
+        InflateRect(&square, -(box.right - box.left) / 4, -(box.bottom - box.top) / 4);
+        FillSolid(dc, square, frame);
+    }
 }
 
 void CNavigationGroupTreeCtrl::GetActiveFolders(CArray<CFolderInfo>& folders) const

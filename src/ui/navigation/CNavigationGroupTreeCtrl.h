@@ -59,6 +59,9 @@ public:
 
 protected:
     UINT ActiveStateOf(HTREEITEM item) const override;
+    // A calendar's box in its own colour; any other box in the pane's colours.
+    void DrawCheckBox(HDC dc, const RECT& box, HTREEITEM item, const CCtrlTreeFolderElem& data, bool hot,
+                      bool disabled) override;
     bool OnCheckBoxPress(HTREEITEM item) override;
     // A double click neither opens nor closes a group.
     void OnLButtonDblClk(UINT, CPoint) {}

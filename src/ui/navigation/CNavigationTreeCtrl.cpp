@@ -16,6 +16,8 @@ BEGIN_MESSAGE_MAP(CNavigationTreeCtrl, CTreeCtrl)
     ON_NOTIFY_REFLECT_EX(TVN_DELETEITEM, OnDeleteItem)
     ON_NOTIFY_REFLECT_EX(TVN_SELCHANGED, OnSelChangedReflect)
     ON_WM_LBUTTONDOWN()
+    ON_NOTIFY_REFLECT(NM_CUSTOMDRAW, OnCustomDraw)
+    ON_MESSAGE(WM_DESTROY, OnDestroyMessage)
 END_MESSAGE_MAP()
 
 namespace {
@@ -68,6 +70,11 @@ BOOL CNavigationTreeCtrl::CreateTree(int section, int defaultFolderType, COLORRE
     m_section = section;
     m_defaultFolderType = defaultFolderType;
     SetBkColor(backColor);
+    // The calendar tree's check boxes carry the calendars' colours instead.
+    if (section == foldertype::kEvents)
+        m_showColourBoxes = FALSE;
+    else
+        m_colourFolders = GetProfileInt(u"Nav", u"DCF", 1) != 0;
     return TRUE;
 }
 

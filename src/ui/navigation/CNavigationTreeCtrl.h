@@ -6,10 +6,12 @@
 #pragma once
 
 #include "controls/CTreeCtrl.h"
+#include "controls/CustomDraw.h"
 #include "framework/MessageMap.h"
 #include "items/CCtrlTreeFolderElem.h"
 #include "platform/base/Containers.h"
 #include "ui/navigation/LibraryExport.h"
+#include "ui/navigation/NavigationTreeMetrics.h"
 
 class CDbTreeFolderElem;
 class CDbTreeFolderStorage;
@@ -103,6 +105,17 @@ public:
     void GetChildFolderUids(HTREEITEM item, CArray<int, int>& uids) const;
     BOOL IsAncestor(HTREEITEM ancestor, HTREEITEM item) const;
 
+    // The tree's font and the active folder's bold font (not owned); the row geometry follows them
+    // and the screen's DPI.
+    void SetFonts(HFONT font, HFONT boldFont);
+    const NavigationTreeMetrics& GetMetrics() const { return m_metrics; }
+    // The text whose occurrences are highlighted in the names (other names dimmed); empty for none.
+    void SetFilterText(const CString& text, BOOL redraw);
+    const CString& GetFilterText() const { return m_filterText; }
+    // Whether the active folder's row is filled with the folder's own colour.
+    void SetColourFolders(BOOL colour) { m_colourFolders = colour; }
+    BOOL GetShowColourBoxes() const { return m_showColourBoxes; }
+
     // Tab, Enter (not with Ctrl), Escape, Space and Delete go to the owner as TVN_KEYDOWN; a right
     // press never starts the control's own handling and ends an open label edit without saving.
     BOOL PreTranslateMessage(MSG* msg) override;
@@ -117,6 +130,13 @@ protected:
     // A press on an item's check box; true when taken.
     virtual bool OnCheckBoxPress(HTREEITEM) { return false; }
     BOOL OnDeleteItem(NMHDR* header, LRESULT* result);
+    void OnCustomDraw(NMHDR* header, LRESULT* result);
+    LRESULT OnDestroyMessage(WPARAM, LPARAM);
+    // The check box of a row (the group tree's); nothing in the plain tree.
+    virtual void DrawCheckBox(HDC, const RECT&, HTREEITEM, const CCtrlTreeFolderElem&, bool /*hot*/, bool /*disabled*/) {}
+    // The pane's colours: background, and text for the custom-draw state bits.
+    COLORREF PaneBackground() const;
+    COLORREF ItemText(UINT state) const;
     BOOL OnSelChangedReflect(NMHDR* header, LRESULT* result);
     DECLARE_MESSAGE_MAP()
 
@@ -134,6 +154,9 @@ protected:
     HTREEITEM m_activeItem = nullptr;
     int m_dragActiveUid = 0;
     BOOL m_inExtendedPane = FALSE;
+    BOOL m_showColourBoxes = TRUE;
+    BOOL m_colourFolders = TRUE;
+    NavigationTreeMetrics m_metrics;
 
 private:
     // A root or an entry that holds no items cannot be opened: beeps.
@@ -144,7 +167,20 @@ private:
     HTREEITEM FindAnyItem(HTREEITEM item, int uid) const;
     static int CALLBACK CompareItemNames(LPARAM first, LPARAM second, LPARAM);
 
+    void ComputeButtonMetrics();
+    void PaintRow(HDC dc, const NMTVCUSTOMDRAW& draw, const CCtrlTreeFolderElem& data);
+    void PaintName(HDC dc, RECT text, const CCtrlTreeFolderElem& data, COLORREF color, bool bold);
+    // The name's shift from the control's text rectangle (the names of roots and groups move left
+    // over the empty box column).
+    int TextOffset(const CCtrlTreeFolderElem& data) const;
+    void ReleaseImages();
+
     CDbTreeFolderStorage* m_storage = nullptr;
+    HFONT m_boldFont = nullptr;
+    int m_buttonAreaWidth = -1;
+    CString m_filterText;
+    HIMAGELIST m_normalImages = nullptr; // blank: reserve the colour-box column
+    HIMAGELIST m_stateImages = nullptr;  // blank: reserve the check-box column
     HWND m_requestWindow = nullptr;
 };
 

@@ -319,4 +319,61 @@ TEST_F(NavigationGroupTreeTest, TheOwnersKeysReachItAndARightPressEndsALabelEdit
     EXPECT_EQ(m_tree.GetItemText(work), CString(u"Work"));
 }
 
+// Pixel probes of the calendar tree's rows: a calendar's box is a frame in its colour when clear
+// and filled when checked; the active row takes the calendar's colour (the selection's without
+// colourFolders); filter hits are white on magenta in the active tree.
+TEST_F(NavigationGroupTreeTest, RowsPaintCalendarBoxesTheActiveRowAndFilterHits)
+{
+    ApplyTheme(0xFFFFFF);
+    HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    LOGFONTW bold{};
+    GetObjectW(font, sizeof(bold), &bold);
+    bold.lfWeight = FW_BOLD;
+    HFONT boldFont = CreateFontIndirectW(&bold);
+    m_tree.SetFonts(font, boldFont);
+    Start({kWork}, kWork);
+    const COLORREF calendar = RGB(40, 120, 200);
+    const NavigationTreeMetrics& m = m_tree.GetMetrics();
+    auto boxOf = [&](int uid) {
+        RECT label{};
+        m_tree.GetItemRect(Item(uid), &label, TRUE);
+        return RECT{label.left - m.box, label.top + m.rowOffset, label.left, label.top + m.rowOffset + m.box};
+    };
+    const RECT clear = boxOf(kHome);
+    EXPECT_EQ(Pixel(m_tree.m_hWnd, clear.left, (clear.top + clear.bottom) / 2), calendar) << "the frame";
+    EXPECT_NE(Pixel(m_tree.m_hWnd, clear.left + 2, clear.top + 2), calendar) << "nothing inside";
+    const RECT checked = boxOf(kWork);
+    EXPECT_EQ(Pixel(m_tree.m_hWnd, checked.left + 2, checked.top + 2), calendar) << "filled";
+
+    RECT row{};
+    m_tree.GetItemRect(Item(kWork), &row, FALSE);
+    const int y = (row.top + row.bottom) / 2;
+    EXPECT_EQ(Pixel(m_tree.m_hWnd, row.right - 3, y), calendar) << "the active row in its calendar's colour";
+    m_tree.SetColourFolders(FALSE);
+    const COLORREF selection = Pixel(m_tree.m_hWnd, row.right - 3, y);
+    EXPECT_NE(selection, calendar);
+    RECT other{};
+    m_tree.GetItemRect(Item(kHome), &other, FALSE);
+    EXPECT_NE(selection, Pixel(m_tree.m_hWnd, other.right - 3, (other.top + other.bottom) / 2));
+
+    // "wor" finds "Work" only; the hit is drawn in its own colours.
+    m_tree.SetFilterText(u"WOR", TRUE);
+    EXPECT_EQ(m_tree.GetFilterText(), CString(u"wor"));
+    const std::vector<COLORREF> pixels = Pixels(m_tree.m_hWnd);
+    RECT client{};
+    m_tree.GetClientRect(&client);
+    auto hitsIn = [&](int uid) {
+        RECT r{};
+        m_tree.GetItemRect(Item(uid), &r, FALSE);
+        int count = 0;
+        for (int py = r.top; py < r.bottom; ++py)
+            for (int px = r.left; px < r.right; ++px)
+                count += pixels[size_t(py * client.right + px)] == kFilterHitBackground ? 1 : 0;
+        return count;
+    };
+    EXPECT_GT(hitsIn(kWork), 10);
+    EXPECT_EQ(hitsIn(kHome), 0);
+    DeleteObject(boldFont);
+}
+
 } // namespace
