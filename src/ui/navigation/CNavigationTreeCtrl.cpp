@@ -18,6 +18,7 @@ BEGIN_MESSAGE_MAP(CNavigationTreeCtrl, CTreeCtrl)
     ON_WM_LBUTTONDOWN()
     ON_NOTIFY_REFLECT(NM_CUSTOMDRAW, OnCustomDraw)
     ON_MESSAGE(WM_DESTROY, OnDestroyMessage)
+    ON_MESSAGE(WM_ERASEBKGND, OnEraseBackground)
 END_MESSAGE_MAP()
 
 namespace {

@@ -132,6 +132,8 @@ protected:
     BOOL OnDeleteItem(NMHDR* header, LRESULT* result);
     void OnCustomDraw(NMHDR* header, LRESULT* result);
     LRESULT OnDestroyMessage(WPARAM, LPARAM);
+    // Below the last row the pane's background (the rows paint their own).
+    LRESULT OnEraseBackground(WPARAM wParam, LPARAM);
     // The check box of a row (the group tree's); nothing in the plain tree.
     virtual void DrawCheckBox(HDC, const RECT&, HTREEITEM, const CCtrlTreeFolderElem&, bool /*hot*/, bool /*disabled*/) {}
     // The pane's colours: background, and text for the custom-draw state bits.

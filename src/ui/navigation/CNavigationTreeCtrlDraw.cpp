@@ -60,6 +60,22 @@ LRESULT CNavigationTreeCtrl::OnDestroyMessage(WPARAM, LPARAM)
     return result;
 }
 
+LRESULT CNavigationTreeCtrl::OnEraseBackground(WPARAM wParam, LPARAM)
+{
+    RECT client{};
+    GetClientRect(&client);
+    // Only what no row covers: the area below the last visible one.
+    HTREEITEM last = nullptr;
+    for (HTREEITEM item = GetFirstVisibleItem(); item; item = GetNextVisibleItem(item))
+        last = item;
+    RECT row{};
+    if (last && GetItemRect(last, &row, FALSE))
+        client.top = std::max(client.top, row.bottom);
+    if (client.bottom > client.top)
+        FillSolid(reinterpret_cast<HDC>(wParam), client, PaneBackground());
+    return TRUE;
+}
+
 void CNavigationTreeCtrl::SetFonts(HFONT font, HFONT boldFont)
 {
     SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
