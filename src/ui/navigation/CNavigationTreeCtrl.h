@@ -116,6 +116,13 @@ public:
     void SetColourFolders(BOOL colour) { m_colourFolders = colour; }
     BOOL GetShowColourBoxes() const { return m_showColourBoxes; }
 
+    // The largest right edge of an item's text (every level, collapsed ones included) plus 3: how
+    // wide the pane must be to show every name.
+    int GetContentRight() const;
+    // The tooltip of a name the row clips: its first 79 characters and where the tip goes (client
+    // coordinates, over the name). FALSE when the name fits.
+    BOOL GetClippedNameTip(HTREEITEM item, CString& text, RECT& tip);
+
     // Tab, Enter (not with Ctrl), Escape, Space and Delete go to the owner as TVN_KEYDOWN; a right
     // press never starts the control's own handling and ends an open label edit without saving.
     BOOL PreTranslateMessage(MSG* msg) override;

@@ -8,6 +8,7 @@
 #include "draw/Gdi.h"
 #include "draw/GdiText.h"
 #include "draw/ImageLists.h"
+#include "draw/WindowSurfaces.h"
 #include "platform/window/ScrollBars.h"
 #include "platform/window/SystemColors.h"
 #include "platform/window/SystemMetrics.h"
@@ -316,4 +317,53 @@ void CNavigationTreeCtrl::PaintName(HDC dc, RECT text, const CCtrlTreeFolderElem
     ::SetTextColor(dc, oldText);
     SetBkMode(dc, oldMode);
     SelectObject(dc, oldFont);
+}
+
+int CNavigationTreeCtrl::GetContentRight() const
+{
+    int right = 0;
+    bool any = false;
+    // Depth first over every item; the control reports a rectangle only for items it lays out.
+    for (HTREEITEM item = GetRootItem(); item;) {
+        RECT text{};
+        if (GetItemRect(item, &text, TRUE)) {
+            right = std::max(right, int(text.right));
+            any = true;
+        }
+        HTREEITEM next = GetChildItem(item);
+        while (!next && item) {
+            next = GetNextSiblingItem(item);
+            if (!next)
+                item = GetParentItem(item);
+        }
+        item = next;
+    }
+    return any ? right + 3 : 0;
+}
+
+BOOL CNavigationTreeCtrl::GetClippedNameTip(HTREEITEM item, CString& text, RECT& tip)
+{
+    const CCtrlTreeFolderElem* data = GetFolderData(item);
+    RECT label{};
+    if (!data || !GetItemRect(item, &label, TRUE))
+        return FALSE;
+    OffsetRect(&label, TextOffset(*data), 0);
+    HDC dc = ::GetDC(m_hWnd);
+    const bool bold = (GetItemState(item, TVIS_BOLD) & TVIS_BOLD) != 0;
+    HGDIOBJ oldFont =
+        SelectObject(dc, bold && m_boldFont ? HGDIOBJ(m_boldFont) : reinterpret_cast<HGDIOBJ>(SendMessage(WM_GETFONT)));
+    RECT measured = label;
+    DrawTextW(dc, data->m_name, data->m_name.GetLength(), &measured, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(dc, oldFont);
+    ::ReleaseDC(m_hWnd, dc);
+    RECT client{};
+    GetClientRect(&client);
+    const int height = RectHeight(measured) + 4;
+    const int top = label.top + (RectHeight(label) - height) / 2;
+    tip = RECT{measured.left - 4, top, measured.right - 4, top + height};
+    if (tip.left >= client.left && measured.right <= client.right)
+        return FALSE;
+    // The tooltip's buffer holds 80 characters.
+    text = data->m_name.Left(79);
+    return TRUE;
 }

@@ -373,6 +373,23 @@ TEST_F(NavigationGroupTreeTest, RowsPaintCalendarBoxesTheActiveRowAndFilterHits)
     };
     EXPECT_GT(hitsIn(kWork), 10);
     EXPECT_EQ(hitsIn(kHome), 0);
+
+    // Only a clipped name gets a tip, of at most 79 characters.
+    CString tip;
+    RECT place{};
+    EXPECT_FALSE(m_tree.GetClippedNameTip(Item(kHome), tip, place));
+    const int fits = m_tree.GetContentRight();
+    EXPECT_GT(fits, 0);
+    EXPECT_LT(fits, 400);
+    CString longName;
+    for (int i = 0; i < 12; ++i)
+        longName += u"Θεσσαλονίκη ";
+    m_tree.GetFolderData(Item(kBirthdays))->SetName(longName);
+    m_tree.SetItemText(Item(kBirthdays), longName);
+    EXPECT_TRUE(m_tree.GetClippedNameTip(Item(kBirthdays), tip, place));
+    EXPECT_EQ(tip, longName.Left(79));
+    EXPECT_GT(place.right, 400);
+    EXPECT_GT(m_tree.GetContentRight(), fits) << "the pane would have to widen for it";
     DeleteObject(boldFont);
 }
 
