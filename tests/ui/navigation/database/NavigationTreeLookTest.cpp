@@ -7,12 +7,14 @@
 #include "core/windowing/WindowHelpers.h"
 #include "platform/window/WindowPaint.h"
 #include "support/draw/DrawTestSupport.h"
+#include "support/draw/GoldenCompare.h"
 #include "ui/common/InterfaceResources.h"
 #include "ui/common/UiImageResources.h"
 #include "ui/navigation/CNavigationGroupTreeCtrl.h"
 #include "ui/navigation/NavigationTreeMetrics.h"
 
 #include <string>
+#include <utility>
 
 using namespace themedtest;
 
@@ -52,6 +54,32 @@ protected:
         EXPECT_TRUE(testsupport::RenderWindowToPng(window, testsupport::LookPath("navigation/" + name))) << name;
     }
 
+    // The calendar tree: two groups, one fully and one partly checked, "Work" active, a Greek name
+    // too long for the pane.
+    void BuildCalendar(CNavigationGroupTreeCtrl& calendar, int dpi, const CRect& area)
+    {
+        EXPECT_TRUE(calendar.CreateTree(3, 3, m_manager.GetPaneBackgroundColor(), &m_frame, 701));
+        calendar.MoveWindow(area);
+        Fonts(calendar, dpi);
+        HTREEITEM mine = Add(calendar, TVI_ROOT, treeitemkind::kFolderGroup, 1001, u"My Calendars", 3, -1,
+                             folderflag::kSystem);
+        Add(calendar, mine, treeitemkind::kFolder, 17, u"Calendar", 3, RGB(66, 133, 244), folderflag::kSystem);
+        HTREEITEM work = Add(calendar, mine, treeitemkind::kFolder, 31, u"Work", 3, RGB(219, 68, 55));
+        Add(calendar, mine, treeitemkind::kFolder, 32, u"Network meetings", 3, RGB(15, 157, 88));
+        HTREEITEM shared = Add(calendar, TVI_ROOT, treeitemkind::kFolderGroup, 1002, u"Shared", 3, -1);
+        HTREEITEM greek = Add(calendar, shared, treeitemkind::kFolder, 41,
+                              u"Συναντήσεις του τμήματος πωλήσεων Θεσσαλονίκης", 3, RGB(244, 180, 0));
+        Add(calendar, shared, treeitemkind::kFolder, 42, u"Birthdays", 3, RGB(171, 71, 188));
+        calendar.Expand(mine, TVE_EXPAND);
+        calendar.Expand(shared, TVE_EXPAND);
+        for (HTREEITEM item = calendar.GetChildItem(mine); item; item = calendar.GetNextSiblingItem(item))
+            calendar.SetCheck(item, 1);
+        calendar.SetCheck(greek, 1);
+        calendar.UpdateGroupCheck(mine);
+        calendar.UpdateGroupCheck(shared);
+        calendar.SetActiveItem(work);
+    }
+
     HFONT m_font = nullptr, m_bold = nullptr;
 };
 
@@ -72,26 +100,7 @@ TEST_F(NavigationTreeLookTest, CalendarAndContactsTreesInEveryThemeAt96And144Dpi
             const CRect area(0, 0, MulDiv(240, dpi, 96), MulDiv(250, dpi, 96));
 
             CNavigationGroupTreeCtrl calendar;
-            ASSERT_TRUE(calendar.CreateTree(3, 3, m_manager.GetPaneBackgroundColor(), &m_frame, 701));
-            calendar.MoveWindow(area);
-            Fonts(calendar, dpi);
-            HTREEITEM mine = Add(calendar, TVI_ROOT, treeitemkind::kFolderGroup, 1001, u"My Calendars", 3, -1,
-                                 folderflag::kSystem);
-            Add(calendar, mine, treeitemkind::kFolder, 17, u"Calendar", 3, RGB(66, 133, 244), folderflag::kSystem);
-            HTREEITEM work = Add(calendar, mine, treeitemkind::kFolder, 31, u"Work", 3, RGB(219, 68, 55));
-            Add(calendar, mine, treeitemkind::kFolder, 32, u"Network meetings", 3, RGB(15, 157, 88));
-            HTREEITEM shared = Add(calendar, TVI_ROOT, treeitemkind::kFolderGroup, 1002, u"Shared", 3, -1);
-            HTREEITEM greek = Add(calendar, shared, treeitemkind::kFolder, 41,
-                                  u"Συναντήσεις του τμήματος πωλήσεων Θεσσαλονίκης", 3, RGB(244, 180, 0));
-            Add(calendar, shared, treeitemkind::kFolder, 42, u"Birthdays", 3, RGB(171, 71, 188));
-            calendar.Expand(mine, TVE_EXPAND);
-            calendar.Expand(shared, TVE_EXPAND);
-            for (HTREEITEM item = calendar.GetChildItem(mine); item; item = calendar.GetNextSiblingItem(item))
-                calendar.SetCheck(item, 1);
-            calendar.SetCheck(greek, 1);
-            calendar.UpdateGroupCheck(mine);
-            calendar.UpdateGroupCheck(shared);
-            calendar.SetActiveItem(work);
+            BuildCalendar(calendar, dpi, area);
             Shoot(calendar.m_hWnd, "calendar-tree" + suffix);
             calendar.SetFilterText(u"wor", TRUE);
             Shoot(calendar.m_hWnd, "calendar-tree-filter" + suffix);
@@ -114,6 +123,33 @@ TEST_F(NavigationTreeLookTest, CalendarAndContactsTreesInEveryThemeAt96And144Dpi
             ReleaseFonts();
         }
     SetScreenDpi(96, 96);
+}
+
+// The calendar tree against its golden images, white and dark at 96 DPI.
+TEST_F(NavigationTreeLookTest, GoldenCalendarTreeWhiteAndDarkAt96Dpi)
+{
+    // A few pixels may differ (anti-aliased text and marks); a moved box or a lost colour does not.
+    constexpr int kTolerance = 8, kMaxDiffering = 30;
+    RegisterUiImageResources();
+    SetScreenDpi(96, 96);
+    PV_DATA resources;
+    LoadUiResources();
+    for (const auto& theme : {std::pair<const char*, COLORREF>{"white", 0xFFFFFF}, {"dark", 0}}) {
+        ApplyTheme(theme.second);
+        CNavigationGroupTreeCtrl calendar;
+        BuildCalendar(calendar, 96, CRect(0, 0, 240, 180));
+        const std::string name = std::string("calendar-tree-") + theme.first + "-96.png";
+        const std::string rendered = testsupport::LookPath("navigation/golden-" + name);
+        ::RedrawWindow(calendar.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_ERASE | RDW_UPDATENOW);
+        ASSERT_TRUE(testsupport::RenderWindowToPng(calendar.m_hWnd, rendered));
+        cairo_surface_t* picture = cairo_image_surface_create_from_png(rendered.c_str());
+        const int differing = testsupport::CompareWithGolden(picture, name, kTolerance);
+        cairo_surface_destroy(picture);
+        EXPECT_GE(differing, 0) << testsupport::GoldenPath(name);
+        EXPECT_LE(differing, kMaxDiffering) << name << ": see " << rendered;
+        calendar.DestroyWindow();
+        ReleaseFonts();
+    }
 }
 
 } // namespace
