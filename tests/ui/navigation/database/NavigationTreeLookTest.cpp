@@ -13,6 +13,7 @@
 #include "ui/navigation/CNavigationGroupTreeCtrl.h"
 #include "ui/navigation/NavigationTreeMetrics.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -122,6 +123,38 @@ TEST_F(NavigationTreeLookTest, CalendarAndContactsTreesInEveryThemeAt96And144Dpi
             contacts.DestroyWindow();
             ReleaseFonts();
         }
+    SetScreenDpi(96, 96);
+}
+
+// The rows take the geometry of the screen's DPI: height, box and gap even, the indent the tree's.
+TEST_F(NavigationTreeLookTest, RowsFollowTheDpiWhenTheFontsAreGiven)
+{
+    RegisterUiImageResources();
+    int lastHeight = 0;
+    for (int dpi : {96, 120, 144, 192}) {
+        SetScreenDpi(dpi, dpi);
+        PV_DATA resources;
+        LoadUiResources();
+        for (int section : {3, 4}) {
+            CNavigationGroupTreeCtrl tree;
+            ASSERT_TRUE(tree.CreateTree(section, section, RGB(255, 255, 255), &m_frame, 701));
+            Fonts(tree, dpi);
+            const NavigationTreeMetrics& m = tree.GetMetrics();
+            EXPECT_EQ(tree.GetItemHeight(), m.itemHeight) << dpi;
+            EXPECT_EQ(int(tree.GetIndent()), m.indent) << dpi;
+            EXPECT_EQ(m.gap % 2, 0) << dpi;
+            EXPECT_EQ(m.itemHeight % 2, 0) << dpi;
+            EXPECT_EQ(m.box % 2, 0) << dpi;
+            EXPECT_EQ(m.indent, section == 3 ? std::max(m.box / 2, 9) : std::max(std::max(m.itemHeight - 4, 13) / 2, 9))
+                << "check boxes in the calendar tree only";
+            if (section == 3) {
+                EXPECT_GT(m.itemHeight, lastHeight) << dpi;
+                lastHeight = m.itemHeight;
+            }
+            tree.DestroyWindow();
+            ReleaseFonts();
+        }
+    }
     SetScreenDpi(96, 96);
 }
 
