@@ -1,7 +1,7 @@
 // The rich-text control with a note of about 1 MB of formatted text (bold, italic, colours, links,
 // indents): streamed in, laid out and painted from an empty control; then one character typed into
 // it, relaid and repainted. Pictures and tables are not laid out as such yet, so the note holds none.
-#include "BenchAims.h"
+#include "bench/BenchAims.h"
 
 #include "controls/CommonControls.h"
 #include "controls/ControlStyles.h"

@@ -13,7 +13,7 @@
 #include "ui/tables/CBaseTable.h"
 #include "ui/tables/ITableCommandHost.h"
 
-#include "BenchAims.h"
+#include "bench/BenchAims.h"
 
 #include <benchmark/benchmark.h>
 
