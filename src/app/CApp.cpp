@@ -52,13 +52,6 @@ constexpr int kSessionClosedByUser = 3;
 // The clipboard formats of the program's drags and copies, registered in this order.
 constexpr const char16_t* kClipboardFormats[] = {u"QRVN_DD_NavTree", u"QRVN_DD_Table", u"QRVN_CB_Format"};
 
-// Codes a failed open at start-up leaves unreported: the program's silent codes.
-bool IsSilentProgramCode(HRESULT code)
-{
-    const DWORD value = DWORD(code);
-    return value >= 0x80040500 && value <= 0x8004052F;
-}
-
 CString QuotedCommandLine(const std::vector<std::string>& args)
 {
     std::string line = platform::GetProgramFilePath();
@@ -317,7 +310,7 @@ void CApp::OpenDatabaseSession()
         return;
     }
     QLOG_ERROR(hr, CString(u"The database at start-up"));
-    if (m_pendingStartupError == 0 && hr != 1 && !IsSilentProgramCode(hr) && hr != QRVN_E_MESSAGE_SHOWN)
+    if (m_pendingStartupError == 0 && hr != QRVN_S_NOTHING_DONE && !IsQuietProgramCode(hr) && hr != QRVN_E_MESSAGE_SHOWN)
         m_pendingStartupError = hr;
     m_itemManager.Disconnect();
     m_hiddenFrame->SendMessage(WM_COMMAND, frame::kRestoreWindow);
