@@ -49,7 +49,7 @@ inline CStateProbe StateOf(CMainWnd& window, UINT id)
 
 // Runs the command with the program's own message box window showing its boxes: the first box is
 // rendered to the look picture of the name, then closed. False when no box came up.
-inline bool ShootFirstBox(const std::string& name, const std::function<void()>& command)
+inline bool ShootFirstBox(const std::string& name, const std::function<void()>& command, COLORREF* background = nullptr)
 {
     CMessageBoxWindowPresenter presenter;
     bool shot = false;
@@ -59,6 +59,8 @@ inline bool ShootFirstBox(const std::string& name, const std::function<void()>& 
         shot = true;
         ::RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
         EXPECT_TRUE(testsupport::RenderWindowToPng(box, testsupport::LookPath(name))) << name;
+        if (background)
+            *background = testsupport::WindowPixel(box, POINT{2, 2});
         PostMessageW(box, WM_CLOSE, 0, 0);
     };
     CScopedMessageBoxPresenter scoped(presenter);
