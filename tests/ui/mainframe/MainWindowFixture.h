@@ -124,6 +124,11 @@ public:
     {
         return importWizard ? importWizard(choices) : IDCANCEL;
     }
+    std::function<INT_PTR(ExportWizardChoices&)> exportWizard;
+    INT_PTR RunExportWizard(ExportWizardChoices& choices) override
+    {
+        return exportWizard ? exportWizard(choices) : IDCANCEL;
+    }
     INT_PTR RunBackupOptions(CDbManager& db) override { return backupOptions ? backupOptions(db) : IDCANCEL; }
     INT_PTR RunRestore(CDbManager& db) override { return restore ? restore(db) : IDCANCEL; }
     std::function<void()> onRefreshReminders;
