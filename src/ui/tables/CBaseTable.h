@@ -263,7 +263,13 @@ public:
     // The rows as text for the clipboard: each row's display text and a line end, then four zero bytes
     // (the list tables write their columns); null for no rows. The caller owns the memory.
     virtual HGLOBAL CopyAsText(CVisualItemList& list);
-    virtual BOOL ImportDroppedFiles(HDROP drop) { return FALSE; }
+    // Dropped files (CF_HDROP) go to ImportDroppedFiles in the tables that import them; the others
+    // answer 0x80040552.
+    HRESULT PasteFiles(COleDataObject* data, int value) override;
+    // Imports the dropped files (iCalendar into the calendar tables and the event list, vCard into the
+    // contact tables; folders skipped) into the table's one folder or the default folders, and frees
+    // the drop. True when the import ran through and the lists it changed were read again.
+    virtual BOOL ImportDroppedFiles(HDROP drop);
     // Makes the current drag record (CDragInfo) of the selected items; false when none is selected. The
     // calendar tables' drags inside one table (dragkind::IsInsideTable) hold notifications and collect
     // the drag objects at once.
@@ -325,6 +331,8 @@ public:
     // event in a calendar or the reminders table (the series with Shift, and always in lists). Refusals
     // are reported (deleted and linked items open anyway). 0 or the code.
     HRESULT OpenItem(const CBaseVisualItem& row);
+    // Opens the item an import of dropped files stored in its editor.
+    void OpenImportedItem(int kind, int uid, const CString& user);
     // A context menu command the table does not handle goes to the parent window, then the main window,
     // then the parent's frame, until one handles it.
     BOOL RouteMenuCommand(UINT id, CWnd* parent);
