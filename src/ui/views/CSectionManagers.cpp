@@ -8,6 +8,7 @@
 #include "platform/window/MessageCore.h"
 #include "platform/window/WindowFrame.h"
 #include "platform/window/WindowMessages.h"
+#include "platform/window/WindowPaint.h"
 #include "ui/extensions/CChangeActiveSectionParams.h"
 #include "ui/extensions/IMainFrame.h"
 #include "db/CDbTransaction.h"
