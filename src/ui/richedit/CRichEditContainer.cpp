@@ -9,6 +9,7 @@
 #include "framework/CFindReplaceDialog.h"
 #include "platform/window/SystemMetrics.h"
 #include "featurepack/CMFCRibbonBar.h"
+#include "featurepack/CMFCRibbonColorButton.h"
 #include "ui/extensions/CVLMFCRibbonFontNameComboBox.h"
 #include "ui/extensions/CVLMFCRibbonFontSizeComboBox.h"
 #include "ui/richedit/CInsertHyperlinkDlg.h"
@@ -261,6 +262,8 @@ void CRichEditContainer::OnFormatCommand(UINT id)
         return;
     if (id == kInsertTable)
         InsertTableFromDialog();
+    else if (id == kFontColor || id == kHighlightColor)
+        ApplyColor(id);
     else
         RunFormatCommand(id);
 }
@@ -270,7 +273,8 @@ void CRichEditContainer::OnUpdateFormatCommand(CCmdUI* ui)
 {
     static constexpr UINT kOwn[] = {kBold, kItalic, kUnderline, kAlignLeft, kSuperscript, kSubscript, kCenter, kAlignRight,
                                     kIncreaseIndent, kDecreaseIndent, kBullets, kStrikethrough, kNumbering, kInsertTable,
-                                    kJustify, kShrinkFont, kGrowFont, kInsertHyperlink, kEditHyperlink, kRemoveHyperlink};
+                                    kJustify, kShrinkFont, kGrowFont, kInsertHyperlink, kEditHyperlink, kRemoveHyperlink,
+                                    kFontColor, kHighlightColor};
     if (std::find(std::begin(kOwn), std::end(kOwn), ui->m_nID) == std::end(kOwn)) {
         ui->ContinueRouting();
         return;
@@ -381,6 +385,27 @@ void CRichEditContainer::ApplyFontName()
     change.bCharSet = 1; // the default character set
     const std::u16string name(face.Left(31).GetString());
     std::copy(name.begin(), name.end(), change.szFaceName);
+    m_richEdit.SendMessage(EM_SETCHARFORMAT, SCF_SELECTION | SCF_WORD, reinterpret_cast<LPARAM>(&change));
+}
+
+void CRichEditContainer::ApplyColor(UINT id)
+{
+    auto* button = m_ribbon ? dynamic_cast<CMFCRibbonColorButton*>(m_ribbon->FindByID(id)) : nullptr;
+    if (!button)
+        return;
+    const COLORREF color = button->GetColor();
+    const bool automatic = color == COLORREF(-1) || color == 0xFF000000;
+    CHARFORMAT2W change{};
+    change.cbSize = sizeof change;
+    if (id == kFontColor) {
+        change.dwMask = CFM_COLOR;
+        change.dwEffects = automatic ? CFE_AUTOCOLOR : 0;
+        change.crTextColor = automatic ? 0 : color;
+    } else {
+        change.dwMask = CFM_BACKCOLOR;
+        change.dwEffects = automatic ? CFE_AUTOBACKCOLOR : 0;
+        change.crBackColor = automatic ? 0 : color;
+    }
     m_richEdit.SendMessage(EM_SETCHARFORMAT, SCF_SELECTION | SCF_WORD, reinterpret_cast<LPARAM>(&change));
 }
 

@@ -6,6 +6,7 @@
 
 #include "controls/ControlStyles.h"
 #include "featurepack/CMFCRibbonBar.h"
+#include "featurepack/CMFCRibbonColorButton.h"
 #include "featurepack/CMFCRibbonCategory.h"
 #include "featurepack/CMFCRibbonPanel.h"
 #include "framework/CCmdUI.h"
@@ -333,5 +334,22 @@ TEST_F(RichEditContainerTest, TheRibbonsFontBoxesFollowTheSelectionAndApplyWhatI
     format.cbSize = sizeof format;
     m_editor.m_richEdit.SendMessage(EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
     EXPECT_EQ(std::u16string(format.szFaceName), u"DejaVu Serif");
+
+    // The colour buttons: a colour, then the automatic choice back.
+    auto* color = new CMFCRibbonColorButton(CRichEditContainer::kFontColor, u"Font Color", -1, RGB(200, 0, 0));
+    auto* highlight = new CMFCRibbonColorButton(CRichEditContainer::kHighlightColor, u"Text Highlight Color", -1, RGB(255, 240, 0));
+    panel->Add(color);
+    panel->Add(highlight);
+    Command(CRichEditContainer::kFontColor);
+    Command(CRichEditContainer::kHighlightColor);
+    CHARFORMAT2W colors{};
+    colors.cbSize = sizeof colors;
+    m_editor.m_richEdit.SendMessage(EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&colors));
+    EXPECT_EQ(colors.crTextColor, RGB(200, 0, 0));
+    EXPECT_EQ(colors.crBackColor, RGB(255, 240, 0));
+    color->SetColor(COLORREF(-1));
+    Command(CRichEditContainer::kFontColor);
+    m_editor.m_richEdit.SendMessage(EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&colors));
+    EXPECT_TRUE(colors.dwEffects & CFE_AUTOCOLOR);
     m_editor.SetRibbonBar(nullptr);
 }
