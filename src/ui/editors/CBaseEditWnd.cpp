@@ -1,11 +1,14 @@
 #include "ui/editors/CBaseEditWnd.h"
 
+#include "core/log/CGlobalOptionsData.h"
+#include "core/log/CLogMan.h"
 #include "core/paths/Profile.h"
 #include "framework/CCmdUI.h"
 #include "items/CBaseObj.h"
 #include "items/CNewObjContainer.h"
 #include "items/ItemFlags.h"
 #include "platform/window/MessageCore.h"
+#include "platform/window/SystemEvents.h"
 #include "platform/window/WindowPaint.h"
 #include "ui/common/StoredWindowPlacement.h"
 #include "ui/editors/EditorTexts.h"
@@ -164,6 +167,13 @@ void CBaseEditWnd::SaveWindowState()
 {
     if (!m_item || !GetSafeHwnd())
         return;
+    // While the desktop session is being connected or disconnected the window's size is not the user's.
+    if (const CGlobalOptionsData* options = GetGlobalOptionsData(); options && options->m_sessionState) {
+        CString text;
+        text.Format(u"Editor window state not saved: session state %d", int(options->m_sessionState));
+        QLOG_LINE(text, 2);
+        return;
+    }
     StoredWindowPlacement placement;
     if (!::IsIconic(m_hWnd) && !::IsZoomed(m_hWnd))
         GetWindowRect(&m_normalRect);
@@ -204,4 +214,19 @@ void CBaseEditWnd::PostNcDestroy()
 {
     std::erase(OpenEditors(), this);
     CFrameWnd::PostNcDestroy();
+}
+
+LRESULT CBaseEditWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_QUERYENDSESSION:
+        SaveWindowState();
+        return IsModified() ? FALSE : TRUE;
+    case WM_ENDSESSION:
+        if (wParam && IsModified())
+            QLOG_LINE(u"The session ends with an editor holding unsaved changes", 2);
+        return 0;
+    default:
+        return CFrameWnd::WindowProc(message, wParam, lParam);
+    }
 }

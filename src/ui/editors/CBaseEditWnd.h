@@ -51,7 +51,7 @@ public:
     BOOL IsDeletedItem() const;
 
     virtual void SetDefaultFocus();
-    // Writes the placement to "Window"/"Item<kind>" (44 bytes).
+    // Writes the placement to "Window"/"Item<kind>" (44 bytes); nothing under the session-change marker.
     virtual void SaveWindowState();
     // Applies the stored placement when it is 44 bytes and on a monitor (minimized reopens normal, or
     // maximized when it was to restore so), then shows and activates the window.
@@ -66,6 +66,9 @@ public:
 
 protected:
     void PostNcDestroy() override;
+    // The end of the session: an editor holding changes refuses every end (a logoff, a shutdown or a
+    // restart alike), so that nothing is dropped unasked; an unchanged one lets it go.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnClose();
     void OnSize(UINT type, int cx, int cy);
     void OnCloseCommand() { OnClose(); }

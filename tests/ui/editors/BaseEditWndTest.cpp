@@ -3,6 +3,7 @@
 // stored per item kind as 44 bytes.
 #include "ui/editors/CBaseEditWnd.h"
 
+#include "core/log/CGlobalOptionsData.h"
 #include "core/paths/Profile.h"
 #include "items/CNewObjContainer.h"
 #include "items/CBaseObj.h"
@@ -10,6 +11,7 @@
 #include "platform/window/Display.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "platform/window/MessageCore.h"
+#include "platform/window/SystemEvents.h"
 #include "ui/common/StoredWindowPlacement.h"
 
 #include <gtest/gtest.h>
@@ -157,6 +159,23 @@ TEST_F(BaseEditWndTest, AFailedSaveKeepsTheEditorOpenWithItsEdits)
     EXPECT_TRUE(m_boxes.Boxes().empty());
 }
 
+TEST_F(BaseEditWndTest, AnEditorHoldingChangesRefusesEveryEndOfTheSessionAndDropsNothing)
+{
+    constexpr LPARAM kLogoff = 0x80000000;
+    TestEditor* editor = Open(21, u"Notes");
+    const HWND window = editor->GetSafeHwnd();
+    EXPECT_EQ(editor->SendMessage(WM_QUERYENDSESSION, 0, kLogoff), TRUE);
+    editor->modified = TRUE;
+    EXPECT_EQ(editor->SendMessage(WM_QUERYENDSESSION, 0, kLogoff), FALSE);
+    EXPECT_EQ(editor->SendMessage(WM_QUERYENDSESSION, 0, 0), FALSE); // a shutdown or restart too
+    editor->SendMessage(WM_ENDSESSION, TRUE, 0);
+    EXPECT_TRUE(::IsWindow(window));
+    EXPECT_TRUE(editor->modified);
+    EXPECT_TRUE(m_boxes.Boxes().empty());
+    std::vector<BYTE> bytes;
+    EXPECT_TRUE(GetProfileBinary(u"Window", u"Item5", bytes)); // the placement was kept on the way
+}
+
 TEST_F(BaseEditWndTest, ThePlacementIsStoredPerKindAs44BytesAndOnlyAValidOneIsUsed)
 {
     TestEditor* editor = Open(11, u"Ideas");
@@ -194,6 +213,16 @@ TEST_F(BaseEditWndTest, ThePlacementIsStoredPerKindAs44BytesAndOnlyAValidOneIsUs
     away.normal = {5000, 5000, 5600, 5400}; // on no monitor
     store(away, 44);
     EXPECT_NE(rectOf(*Open(14, u"Away")).left, 5000);
+
+    // Nothing is written while the session-change marker is set.
+    WriteProfileString(u"Window", nullptr, nullptr);
+    CGlobalOptionsData options;
+    options.m_sessionState = 16;
+    CGlobalOptionsData* previous = GetGlobalOptionsData();
+    SetGlobalOptionsData(&options);
+    Open(17, u"Marked")->SendMessage(WM_CLOSE);
+    SetGlobalOptionsData(previous);
+    EXPECT_FALSE(GetProfileBinary(u"Window", u"Item5", bytes));
 
     StoredWindowPlacement minimized = placement;
     minimized.showCmd = SW_SHOWMINIMIZED;
