@@ -2,7 +2,7 @@
 // added, laid out and painted, as one reload and paint do; and the date navigator's marks of three
 // months read from a database of 100,000 events (EventDatabase100k.h) in its own read-only
 // transaction. CPU time of one core.
-#include "BenchAims.h"
+#include "bench/BenchAims.h"
 
 #include "EventDatabase100k.h"
 

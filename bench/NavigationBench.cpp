@@ -1,7 +1,7 @@
 // The navigation pane's calendar tree on one core: 2,000 calendars in 40 groups, a window showing 300
 // rows painted whole, and one keystroke of the folder filter in a pane of usual height (the filter
 // text changes, the tree repaints with the hits highlighted and the other names dimmed).
-#include "BenchAims.h"
+#include "bench/BenchAims.h"
 #include "core/paths/Profile.h"
 #include "draw/Gdi.h"
 #include "framework/CFrameWnd.h"
