@@ -4,7 +4,7 @@
 // transaction. CPU time of one core.
 #include "bench/BenchAims.h"
 
-#include "EventDatabase100k.h"
+#include "bench/EventDatabase100k.h"
 
 #include "core/dates/DateTimeTexts.h"
 #include "core/paths/Profile.h"
