@@ -11,6 +11,7 @@
 // categories and folder tree (SetItemSources), which the item colours and the folder boxes read.
 #pragma once
 
+#include "core/log/ResultCodes.h"
 #include "core/windowing/ColorShades.h"
 #include "draw/CGdiObject.h"
 #include "items/CFolderInfo.h"
@@ -38,7 +39,6 @@ class IDbUserDirectory;
 class CReloadItemsParamsNEW;
 
 // The answer of a paste the table base does not support.
-constexpr HRESULT kTablePasteNotSupported = static_cast<HRESULT>(0x80040554);
 
 // What the delete command hands to the deletion: the rows it collected (copies the request owns), whether
 // they go for good, and whether questions and messages are shown.
@@ -137,8 +137,8 @@ public:
     ~CBaseTable() override;
 
     // CBaseWnd operations.
-    HRESULT PasteText(COleDataObject* data, int value) override { return kTablePasteNotSupported; }
-    HRESULT PasteItems(COleDataObject* data, int value) override { return kTablePasteNotSupported; }
+    HRESULT PasteText(COleDataObject* data, int value) override { return QRVN_E_NOT_IMPLEMENTED; }
+    HRESULT PasteItems(COleDataObject* data, int value) override { return QRVN_E_NOT_IMPLEMENTED; }
 
     // The table's own operations, in the order the derived tables override them.
     virtual void SetFocusIndex(int index) { m_nFocusIndex = index; }
