@@ -267,7 +267,7 @@ TEST_F(UpgradeTest, AnOldDatabaseBecomesCurrentWithItsDataTheOldFileAndABackupKe
         // A procedure added after the last entry of the step list, which older files lack: its callers are
         // emptied first, as the engine keeps a procedure that a body calls.
         const CSchemaSource& schema = CSchemaSource::GetBuiltIn();
-        for (const char* caller : {"E_EVENTS_CALENDAR", "E_EVENTS_CALENDAR_GROUP"}) {
+        for (const char* caller : {"E_EVENTS_CALENDAR", "E_EVENTS_CALENDAR_GROUP", "E_EVENTS_DN"}) {
             const SchemaStatement* statement = schema.FindProcedure(caller);
             ASSERT_NE(statement, nullptr);
             Exec(db, {CSchemaSource::MakeAlterText(*statement, CSchemaSource::GetStubBody(*statement))});

@@ -26,7 +26,9 @@
 #include "ui/extensions/INavigationBar.h"
 #include "ui/mainframe/IMainWndHost.h"
 
+#include <functional>
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -50,6 +52,24 @@ std::unique_ptr<CThreadImportBase> ImportWorkerOf(int kind)
     if (kind == kVCardFile)
         return std::make_unique<CThreadImportVCARD>();
     return nullptr;
+}
+
+// A wizard run inside the program's modal state: its answer, or kWizardNotShown when it could not be
+// made. True only for Finish; a wizard that could not be shown is told as the lack of memory it is.
+bool WizardFinished(HWND owner, const std::function<INT_PTR()>& run)
+{
+    INT_PTR answer = IDCANCEL;
+    try {
+        EnterModalState modal(owner);
+        answer = run();
+    } catch (const std::bad_alloc&) {
+        answer = kWizardNotShown;
+    }
+    if (answer == kWizardNotShown || answer == -1) {
+        ShowErrorCodeMessage(QRVN_E_OUT_OF_MEMORY, owner);
+        return false;
+    }
+    return answer == kWizardFinish;
 }
 
 } // namespace
@@ -171,18 +191,7 @@ void CMainWnd::OnImport()
     if (!m_host.IsDatabaseOpen() || !m_host.GetItemManager())
         return;
     ImportWizardChoices choices;
-    INT_PTR answer = IDCANCEL;
-    try {
-        EnterModalState modal(m_hWnd);
-        answer = m_host.RunImportWizard(choices);
-    } catch (const std::bad_alloc&) {
-        answer = kWizardNotShown;
-    }
-    if (answer == kWizardNotShown || answer == -1) {
-        ShowErrorCodeMessage(QRVN_E_OUT_OF_MEMORY, m_hWnd);
-        return;
-    }
-    if (answer == kWizardFinish)
+    if (WizardFinished(m_hWnd, [&] { return m_host.RunImportWizard(choices); }))
         ImportChosenSource(choices);
 }
 
@@ -223,18 +232,7 @@ void CMainWnd::OnExport()
     if (!m_host.IsDatabaseOpen() || !m_host.GetItemManager())
         return;
     ExportWizardChoices choices;
-    INT_PTR answer = IDCANCEL;
-    try {
-        EnterModalState modal(m_hWnd);
-        answer = m_host.RunExportWizard(choices);
-    } catch (const std::bad_alloc&) {
-        answer = kWizardNotShown;
-    }
-    if (answer == kWizardNotShown || answer == -1) {
-        ShowErrorCodeMessage(QRVN_E_OUT_OF_MEMORY, m_hWnd);
-        return;
-    }
-    if (answer == kWizardFinish)
+    if (WizardFinished(m_hWnd, [&] { return m_host.RunExportWizard(choices); }))
         ExportChosenFormat(choices);
 }
 
