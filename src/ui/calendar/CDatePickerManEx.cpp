@@ -2,6 +2,7 @@
 
 #include "core/dates/DateTimeUtils.h"
 #include "core/log/CLogMan.h"
+#include "core/log/ResultCodes.h"
 #include "core/paths/Profile.h"
 #include "db/CDbTransaction.h"
 #include "dbman/CDbManager.h"
@@ -130,7 +131,7 @@ int CDatePickerManEx::LoadDayData(CDbTransaction* transaction)
         QLOG_ERROR(E_OUTOFMEMORY, CString(u"The date navigator ran out of memory reading its marks"));
         ResetDayData();
     } catch (...) {
-        QLOG_ERROR(HRESULT(0x80040559), CString(u"The date navigator failed reading its marks"));
+        QLOG_ERROR(QRVN_E_UNEXPECTED_EXCEPTION, CString(u"The date navigator failed reading its marks"));
         ResetDayData();
     }
     return 1;

@@ -174,7 +174,7 @@ BOOL CBaseTable::ImportDroppedFiles(HDROP drop)
             m_pCommandHost->RefreshAfterImport(done.newFolderCount > 0);
         }
     }
-    const bool silent = result == 0 || result == 1 || (result >= HRESULT(0x80040500) && result <= HRESULT(0x8004052F));
+    const bool silent = result == 0 || result == 1 || IsQuietProgramCode(result);
     if (!silent) {
         if (files.GetSize() == 1)
             ShowErrorCodeMessage(result, m_hWnd);
