@@ -1,7 +1,8 @@
 // Pictures of the main window for the eye in build/look/mainframe at 96 and 144 DPI in the white, dark
 // and "Majorelle blue" themes: each section at 1280 x 800, without a database, the ribbon minimized,
 // narrowed until panes give way, the preview pane at the bottom, synchronizing, mirrored for a
-// right-to-left language, and the application menu open (the File button clicked with the pointer);
+// right-to-left language, the application menu open (the File button clicked with the pointer), the
+// Day, weeks and Recent Searches menus open;
 // golden images of the calendar section in the white and dark themes at 96 and 144 DPI guard the drawing.
 #include "ui/mainframe/MainWindowFixture.h"
 
@@ -16,8 +17,10 @@
 #include "ui/common/ColorMaths.h"
 #include "featurepack/CMFCRibbonButton.h"
 #include "featurepack/CMFCRibbonPanelMenu.h"
+#include "framework/MenuTracking.h"
 #include "ui/extensions/CVLMFCRibbonBar.h"
 
+#include <functional>
 #include <string>
 
 using namespace mainframetest;
@@ -30,6 +33,20 @@ struct LookTheme {
 };
 // Majorelle blue is RGB(96, 80, 220).
 const LookTheme kLookThemes[] = {{"white", 0xFFFFFF}, {"dark", 0}, {"majorelle", RGB(96, 80, 220)}};
+
+// Runs once the menu loop of the next ribbon menu waits: a thread timer's procedure is dispatched by
+// that loop like any other message.
+std::function<void()> g_onMenuOpen;
+void CALLBACK RunOnMenuOpen(HWND, UINT, UINT_PTR id, DWORD)
+{
+    HWND windows[1] = {};
+    if (GetTrackedMenuWindows(windows, 1) == 0)
+        return;
+    ::KillTimer(nullptr, id);
+    if (g_onMenuOpen)
+        g_onMenuOpen();
+    g_onMenuOpen = nullptr;
+}
 
 } // namespace
 
@@ -183,6 +200,43 @@ TEST_F(MainWindowLookTest, TheCommandsBoxesInBothThemesAt96And144Dpi)
                 // The box follows the theme, as the other dialogs do.
                 EXPECT_EQ(IsDarkColor(background), std::string(theme.name) == "dark") << name;
             }
+            Close();
+        }
+}
+
+// The ribbon's drop-down menus the calendar commands use, open over the window: Day (1 to 14 days),
+// Month's weeks, and the search category's Recent Searches after three searches; white and dark at
+// 96 and 144 DPI.
+TEST_F(MainWindowLookTest, TheDayWeeksAndRecentSearchesMenusInBothThemesAt96And144Dpi)
+{
+    for (const LookTheme& theme : {kLookThemes[0], kLookThemes[1]})
+        for (int dpi : {96, 144}) {
+            Apply(theme, dpi);
+            m_host.open = TRUE;
+            CMainWnd& window = Open();
+            Command(35110);
+            const std::string tail = std::string("-") + theme.name + "-" + std::to_string(dpi) + ".png";
+            auto shootMenu = [&](UINT buttonId, const std::string& name) {
+                auto* button = dynamic_cast<CMFCRibbonButton*>(window.GetRibbon()->FindByID(buttonId, TRUE));
+                ASSERT_TRUE(button) << name;
+                bool shot = false;
+                g_onMenuOpen = [&] {
+                    HWND menu[1] = {};
+                    GetTrackedMenuWindows(menu, 1);
+                    shot = testsupport::RenderWindowToPng(menu[0], testsupport::LookPath("mainframe/commands-menu-" + name + tail));
+                    ::PostMessageW(menu[0], WM_KEYDOWN, VK_ESCAPE, 0);
+                };
+                ::SetTimer(nullptr, 0, 10, RunOnMenuOpen);
+                window.GetRibbon()->ShowElementMenu(button);
+                EXPECT_TRUE(shot) << name;
+            };
+            shootMenu(35291, "day");
+            shootMenu(35294, "weeks");
+            for (const char16_t* text : {u"dentist", u"plumber", u"Anna's birthday"})
+                window.SearchText(text);
+            window.ShowSearchContextCategory(35183); // what the calendar's search results ask for
+            Shoot("commands-search-category", theme, dpi);
+            shootMenu(35207, "recent-searches");
             Close();
         }
 }
