@@ -38,6 +38,12 @@ void CMonthViewWnd::LoadViewSettings()
     m_bKeepDayOfMonth = GetProfileInt(u"Calendar\\Month", u"SKD", 1) != 0;
 }
 
+void CMonthViewWnd::ReloadSettings()
+{
+    LoadViewSettings();
+    CBaseViewCalendar::ReloadSettings();
+}
+
 LRESULT CMonthViewWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {

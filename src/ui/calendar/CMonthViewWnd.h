@@ -34,6 +34,7 @@ public:
     // "SKD": a month step keeps the day of the month.
     BOOL KeepsDayOfMonth() const { return m_bKeepDayOfMonth; }
     void LoadViewSettings();
+    void ReloadSettings() override;
     // Whether the week or weekday command shows checked.
     BOOL IsCommandChecked(UINT command);
     // The week and weekday commands: the layout is stored, the grid shows the focused date again and

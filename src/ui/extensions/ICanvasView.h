@@ -77,6 +77,8 @@ public:
     virtual HRESULT MovePeriod(BOOL forward, BOOL alternate) { return 0; }
     // Opens the view's customization sheet; FALSE when the view has none or it was cancelled.
     virtual BOOL CustomizeView() { return FALSE; }
+    // The options changed: the view and its active table read their settings again.
+    virtual void ReloadSettings() {}
     // The display mode of a note table that is the view's main table (0 simple list, 1 snippets,
     // 2 detailed list); -1 for any other view.
     virtual int GetNoteDisplayMode() const { return -1; }

@@ -50,6 +50,10 @@ public:
     // After the pane's customization: whether anything changed, and the customization's result for the
     // date navigator and for the pads.
     virtual void ReloadBars(BOOL changed, int navigatorResult, int padsResult) {}
+    // The options changed: the date navigator lays its months out again; the agenda and the TaskPad
+    // read their settings again.
+    virtual void RecalcNavigatorLayout() {}
+    virtual void ReloadPadSettings() {}
     // Every calendar view load ends here: the date navigator shows the view's range (and reads its
     // marks again when the request asks).
     virtual void ReloadDatePicker(const CReloadDatePickerParams& request) {}

@@ -141,6 +141,8 @@ public:
     // The sections customization sheet (command 35173, also the sections bar's); on OK the answer is
     // applied.
     void CustomizeSections();
+    // After the options dialog's OK: the view and the support pane take the new options.
+    void ApplyOptions();
     // A changed order rebuilds the sections bar's buttons (or the navigation pane's tabs), keeping the
     // current section; a change for the next start is told once.
     void ApplySectionsAnswer(const SectionsSheetAnswer& answer);

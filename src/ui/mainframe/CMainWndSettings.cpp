@@ -101,3 +101,19 @@ void CMainWnd::ApplySectionPanePlacement(int section)
             MovePaneDivider(pane, offset);
     }
 }
+
+void CMainWnd::ApplyOptions()
+{
+    if (ICanvasView* view = GetActiveView())
+        view->ReloadSettings();
+    if (m_support) {
+        m_support->RecalcNavigatorLayout();
+        // A pane squeezed to nothing would stay "shown" with no room to show anything.
+        if (m_support->IsPaneVisible() && m_support->GetPaneWidth() == 0)
+            m_support->RecalcLayout(FALSE, FALSE, FALSE);
+        m_support->ReloadPadSettings();
+    }
+    RecalcLayout();
+    if (m_support)
+        m_support->RedrawBars();
+}

@@ -70,6 +70,7 @@ public:
     void ShowDate(int code, const COleDateTime& date) override;
     BOOL DropItems(const COleDateTime&, int) override { return TRUE; }
     void Refresh() override { m_calls.push_back(u"refresh"); }
+    void ReloadSettings() override { m_calls.push_back(u"reload settings"); }
     void UpdateStatusBarCount() override;
     void OnItemsChanged(const CUpdateObjectsParams&) override { m_calls.push_back(u"items changed"); }
     HRESULT MovePeriod(BOOL forward, BOOL alternate) override;

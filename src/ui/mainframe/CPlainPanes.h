@@ -147,6 +147,8 @@ public:
     CWnd* GetPartWnd(int part) override;
     // Recorded as "ReloadBars 1 7 7" for whoever checks what the main window asked.
     void ReloadBars(BOOL changed, int navigatorResult, int padsResult) override;
+    void RecalcNavigatorLayout() override { m_calls.push_back(u"RecalcNavigatorLayout"); }
+    void ReloadPadSettings() override { m_calls.push_back(u"ReloadPadSettings"); }
     std::vector<CString> m_calls;
     // Until the navigator bar exists, the requests of the views are kept (the last one and how many).
     void ReloadDatePicker(const CReloadDatePickerParams& request) override;

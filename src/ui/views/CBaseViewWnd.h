@@ -168,6 +168,7 @@ public:
     BOOL DropItems(const COleDateTime& date, int dropEffect) override { return FALSE; }
     // Reloads the shown folders and takes the focus.
     void Refresh() override;
+    void ReloadSettings() override;
     void UpdateStatusBarCount() override;
     CSearchItemsParams* GetPresetSearch() override { return &m_presetSearch; }
     CSearchItemsParams* GetRunningSearch() override { return &m_runningSearch; }

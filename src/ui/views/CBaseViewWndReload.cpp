@@ -171,6 +171,12 @@ BOOL CBaseViewWnd::CustomizeView()
     return TRUE;
 }
 
+void CBaseViewWnd::ReloadSettings()
+{
+    if (CBaseTable* table = GetActiveTable())
+        table->ReloadSettings();
+}
+
 void CBaseViewWnd::Refresh()
 {
     ReloadShownFolders(FALSE);

@@ -309,3 +309,26 @@ TEST_F(MainWindowSectionsSheetTest, TheRibbonCollapsedAndExpandedTwiceLeavesTheP
     Command(34738);
     EXPECT_FALSE(window.GetNavigationBar()->IsExtended());
 }
+
+// After the options dialog the view reads its settings again, the support pane's navigator and pads
+// take theirs, and a support pane squeezed to no width is hidden rather than kept "shown".
+TEST_F(MainWindowTest, NewOptionsReachTheViewAndTheSupportPane)
+{
+    CMainWnd& window = Open();
+    window.ActivateSection(section::kCalendar, FALSE, nullptr);
+    auto& support = *dynamic_cast<CPlainSupportBarManager*>(window.GetSupportBarManager());
+    support.RecalcLayout(TRUE, FALSE, TRUE);
+    ASSERT_TRUE(support.IsPaneVisible());
+
+    window.ApplyOptions();
+    EXPECT_EQ(Canvas().m_calls.back(), CString(u"reload settings"));
+    EXPECT_EQ(support.m_calls, (std::vector<CString>{u"RecalcNavigatorLayout", u"ReloadPadSettings"}));
+    EXPECT_TRUE(support.IsPaneVisible()) << "a pane with room stays";
+
+    CWnd* pane = support.GetPartWnd(0);
+    ASSERT_TRUE(pane);
+    ::SetWindowPos(pane->GetSafeHwnd(), nullptr, 0, 0, 0, 300, SWP_NOZORDER | SWP_NOMOVE);
+    ASSERT_EQ(support.GetPaneWidth(), 0);
+    window.ApplyOptions();
+    EXPECT_FALSE(support.IsPaneVisible());
+}
