@@ -9,6 +9,9 @@
 #include "platform/window/WindowTypes.h"
 #include "ui/extensions/LibraryExport.h"
 
+#include <vector>
+
+class CDbFolderGroupObj;
 class CDbManager;
 class CDockablePane;
 class CFrameWndEx;
@@ -71,6 +74,11 @@ public:
     virtual void RestoreTabOrder() {}
     // The pages, their fonts and trees made again after the pane's customization.
     virtual void ReloadPages() {}
+    // A new folder group (the main window's command): the names of the active tree's root groups in
+    // tree order, answering the tree's section; once the group dialog has made the group, its node
+    // joins the end of the active tree.
+    virtual int GetGroupNames(std::vector<CString>& names) const { return 255; }
+    virtual void AddGroupNode(const CDbFolderGroupObj& group) {}
 
     // Extended width (the navigation pane widened over the canvas).
     virtual BOOL IsExtended() const = 0;

@@ -295,6 +295,7 @@ protected:
     void OnNewFolder();
     void OnMoveFolder();
     void OnDeleteFolder();
+    void OnNewFolderGroup();
     void OnFolderProperties();
     void OnUpdateMoveFolder(CCmdUI* ui);
     void OnUpdateDeleteFolder(CCmdUI* ui);

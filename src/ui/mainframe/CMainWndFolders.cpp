@@ -8,6 +8,7 @@
 #include "core/windowing/MessageBoxes.h"
 #include "featurepack/CDockablePane.h"
 #include "framework/CCmdUI.h"
+#include "items/CDbFolderGroupObj.h"
 #include "items/CCtrlTreeFolderElem.h"
 #include "ui/extensions/CVLMFCRibbonBar.h"
 #include "ui/extensions/ICanvasView.h"
@@ -56,6 +57,25 @@ void CMainWnd::OnDeleteFolder()
 {
     if (m_navigation)
         m_navigation->DeleteFolder();
+}
+
+// The group is made for the active tree's section; the item-kind sections give it their kind.
+void CMainWnd::OnNewFolderGroup()
+{
+    if (!m_navigation)
+        return;
+    std::vector<CString> taken;
+    CDbFolderGroupObj group;
+    group.m_sectionType = m_navigation->GetGroupNames(taken);
+    const bool itemSection = group.m_sectionType >= section::kCalendar && group.m_sectionType <= section::kTasks;
+    group.m_folderType = itemSection ? group.m_sectionType : foldertype::kNone;
+    INT_PTR result = IDCANCEL;
+    {
+        EnterModalState modal(m_hWnd);
+        result = m_host.RunNewGroupDialog(taken, group);
+    }
+    if (result == IDOK)
+        m_navigation->AddGroupNode(group);
 }
 
 void CMainWnd::OnFolderProperties()

@@ -1,5 +1,6 @@
 #include "ui/mainframe/CPlainPanes.h"
 
+#include "items/CDbFolderGroupObj.h"
 #include "core/paths/Profile.h"
 #include "draw/CDC.h"
 #include "featurepack/CFrameWndEx.h"
@@ -263,6 +264,19 @@ BOOL CPlainSupportBarManager::Create(CFrameWndEx* frame)
                            supportpart::kFirstControlId, CSize(kMinWidth, 200), FALSE))
         return FALSE;
     return frame->DockPane(&m_pane, CBRS_ALIGN_RIGHT);
+}
+
+int CPlainNavigationBar::GetGroupNames(std::vector<CString>& names) const
+{
+    names.clear();
+    return SectionOfTab(m_activeTab);
+}
+
+void CPlainNavigationBar::AddGroupNode(const CDbFolderGroupObj& group)
+{
+    CString call;
+    call.Format(u"AddGroupNode %s %d", group.m_name.GetString(), group.m_uid);
+    m_calls.push_back(call);
 }
 
 void CPlainSupportBarManager::ReloadBars(BOOL changed, int navigatorResult, int padsResult)

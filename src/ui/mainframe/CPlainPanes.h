@@ -92,6 +92,10 @@ public:
     void AddHolidays() override;
     void RestoreTabOrder() override;
     void ReloadPages() override { m_calls.push_back(u"ReloadPages"); }
+    // The plain trees hold no groups: no names taken, the active section; the new node is recorded
+    // ("AddGroupNode Family 77").
+    int GetGroupNames(std::vector<CString>& names) const override;
+    void AddGroupNode(const CDbFolderGroupObj& group) override;
     // Makes the node the selected one of the section's tree (a folder group or a root has no folder
     // of the application's tree to look up).
     void SelectNode(int section, const CCtrlTreeFolderElem& node);

@@ -11,6 +11,9 @@
 #include "platform/window/MessageCore.h"
 #include "ui/mainframe/LibraryExport.h"
 
+#include <vector>
+
+class CDbFolderGroupObj;
 class CDbManager;
 class CItemObjMan;
 struct ImportWizardChoices;
@@ -100,6 +103,12 @@ public:
     virtual INT_PTR RunSectionsSheet(SectionsSheetAnswer& answer) { return IDCANCEL; }
     // The customization sheet of the pane the command names.
     virtual INT_PTR RunPaneSheet(UINT command, PaneSheetAnswer& answer) { return IDCANCEL; }
+    // The new folder group dialog, refusing the names taken; IDOK once it has made the group (its uid
+    // is then in the record).
+    virtual INT_PTR RunNewGroupDialog(const std::vector<CString>& takenNames, CDbFolderGroupObj& group)
+    {
+        return IDCANCEL;
+    }
     virtual INT_PTR RunBackupOptions(CDbManager& db) { return IDCANCEL; }
     // IDOK after a restore that went through (the dialog has opened the restored database).
     virtual INT_PTR RunRestore(CDbManager& db) { return IDCANCEL; }

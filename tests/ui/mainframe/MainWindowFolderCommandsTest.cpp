@@ -5,6 +5,7 @@
 
 #include "itemman/ItemManTestSupport.h"
 #include "items/CCtrlTreeFolderElem.h"
+#include "items/CDbFolderGroupObj.h"
 #include "items/CEventObj.h"
 #include "ui/extensions/CVLMFCRibbonBar.h"
 #include "ui/extensions/ICanvasWnd.h"
@@ -45,6 +46,17 @@ public:
         paneSheets.push_back(command);
         answer = paneAnswer;
         return paneResult;
+    }
+    // The group dialog: what it was given, and the group it "made" when the test says OK.
+    std::vector<std::pair<int, int>> groupDialogs; // section type, folder type
+    INT_PTR groupResult = IDOK;
+    INT_PTR RunNewGroupDialog(const std::vector<CString>& takenNames, CDbFolderGroupObj& group) override
+    {
+        EXPECT_TRUE(takenNames.empty());
+        groupDialogs.emplace_back(group.m_sectionType, group.m_folderType);
+        group.m_name = u"Family";
+        group.m_uid = 77;
+        return groupResult;
     }
 };
 
@@ -331,4 +343,22 @@ TEST_F(MainWindowTest, NewOptionsReachTheViewAndTheSupportPane)
     ASSERT_EQ(support.GetPaneWidth(), 0);
     window.ApplyOptions();
     EXPECT_FALSE(support.IsPaneVisible());
+}
+
+// New Group makes the group for the active tree's section (an item section gives it its kind, the
+// folders section none) and adds its node only after the dialog's OK; it needs a writable database.
+TEST_F(MainWindowSectionsSheetTest, NewGroupIsMadeForTheActiveSectionAndAddedAfterOk)
+{
+    CMainWnd& window = OpenWithSheet();
+    auto& navigation = *dynamic_cast<CPlainNavigationBar*>(window.GetNavigationBar());
+    EXPECT_EQ(StateOf(window, 35080).enabled, 1);
+    window.ActivateSection(section::kContacts, FALSE, nullptr);
+    Command(35080);
+    window.ActivateSection(section::kFolders, FALSE, nullptr);
+    m_sheetHost.groupResult = IDCANCEL;
+    Command(35080);
+    EXPECT_EQ(m_sheetHost.groupDialogs, (std::vector<std::pair<int, int>>{{4, 4}, {2, 255}}));
+    EXPECT_EQ(navigation.m_calls, (std::vector<CString>{u"AddGroupNode Family 77"})) << "a cancelled dialog adds none";
+    m_sheetHost.writable = FALSE;
+    EXPECT_EQ(StateOf(window, 35080).enabled, 0);
 }
