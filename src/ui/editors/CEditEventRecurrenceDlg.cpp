@@ -112,8 +112,6 @@ BOOL CEditEventRecurrenceDlg::OnInitDialog()
 
 void CEditEventRecurrenceDlg::SubclassControls()
 {
-    m_startTime.m_bRelativeInput = TRUE;
-    m_endTime.m_bRelativeInput = TRUE;
     m_startTime.SubclassDlgItem(kStartTime, this);
     m_endTime.SubclassDlgItem(kEndTime, this);
     m_durationBox.m_bAllowZero = TRUE;
