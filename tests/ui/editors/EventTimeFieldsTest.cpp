@@ -17,14 +17,18 @@
 #include "platform/window/MessageBoxPresenter.h"
 #include "platform/window/WindowMessages.h"
 #include "support/ScopedCoreOptions.h"
+#include "core/windowing/WindowHelpers.h"
 #include "support/TestSupport.h"
+#include "support/draw/DrawTestSupport.h"
 #include "support/framework/KeyScript.h"
 #include "support/items/EventTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 
 using namespace eventtest;
 
@@ -290,4 +294,30 @@ TEST_F(EventTimeFields, APlusPeriodStartsFromNowOrSetsTheDuration)
         EXPECT_EQ(Text(Shown(host.fields.EndDate(), host.fields.EndTime())), "2027-04-19 14:30:00");
         EXPECT_GT(host.modified, 0);
     });
+}
+
+TEST_F(EventTimeFields, PicturesOfTheCompactExpandedAndAllDayFields)
+{
+    const CTimeZoneInfoItem* newYork = Listed("America/New_York", u"Eastern Standard Time");
+    ASSERT_NE(newYork, nullptr);
+    struct Shot {
+        const char* name;
+        BOOL allDay;
+        bool foreign;
+    } shots[] = {{"compact", FALSE, false}, {"expanded", FALSE, true}, {"all-day", TRUE, false}};
+    for (int dpi : {96, 144}) {
+        SetScreenDpi(dpi, dpi);
+        for (const Shot& shot : shots) {
+            CTimeFieldsHost host(&m_owner, m_zoneList.get());
+            const TIME_ZONE_INFORMATION& zone = shot.foreign ? newYork->m_tzi : m_local.record;
+            const COleDateTime start = shot.allDay ? Date(2027, 4, 19) : Date(2027, 4, 19, 15);
+            const COleDateTime end = shot.allDay ? Date(2027, 4, 22) : Date(2027, 4, 19, 16, 30);
+            const std::string path = testsupport::LookPath("editors/event-times-" + std::string(shot.name) + "-" +
+                                                           std::to_string(dpi) + ".png");
+            std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+            Run(host, shot.allDay, start, end, zone, zone,
+                [&] { EXPECT_TRUE(testsupport::RenderWindowToPng(host.m_hWnd, path)); });
+        }
+    }
+    SetScreenDpi(96, 96);
 }
