@@ -300,3 +300,34 @@ TEST_F(EventRecurrenceDlg, PicturesAt96And144Dpi)
     }
     SetScreenDpi(96, 96);
 }
+
+TEST_F(EventRecurrenceDlg, OnlyTheAgeMarkGivesResultZeroAndAFarEndIsPulledBackTo999)
+{
+    CEventObj birthday;
+    MakeTimed(birthday, Date(2027, 4, 19, 9, 0), Date(2027, 4, 19, 9, 15));
+    birthday.SetRecurrence(recur::kYearly | recur::kIntervalForm, 2, 1, 19, 0, Date(2027, 4, 19, 9, 0), COleDateTime());
+    {
+        CScriptedRecurrenceDlg dialog(birthday, FALSE, &m_owner, Options());
+        dialog.script.Check([&] {
+            EXPECT_EQ(::IsDlgButtonChecked(dialog.m_hWnd, kCountsAge), BST_UNCHECKED);
+            ::CheckDlgButton(dialog.m_hWnd, kCountsAge, BST_CHECKED);
+            Ok(dialog);
+        });
+        EXPECT_EQ(dialog.DoModal(), IDOK);
+        EXPECT_EQ(dialog.GetResultCode(), 0);
+        EXPECT_EQ(birthday.GetRecurrenceFlags(), recur::kYearly | recur::kIntervalForm | recur::kCountsAge);
+        EXPECT_EQ(Text(birthday.GetStartDate()), "2027-04-19 09:00:00");
+    }
+    CEventObj daily;
+    MakeTimed(daily, Date(2027, 4, 19, 9, 0), Date(2027, 4, 19, 9, 15));
+    CScriptedRecurrenceDlg dialog(daily, FALSE, &m_owner, Options());
+    dialog.script.Check([&] {
+        Radio(dialog, kDaily, kYearly, kDaily);
+        Radio(dialog, kNoEnd, kEndOn, kEndOn);
+        dialog.Pattern().SetRangeEndField(Date(2031, 12, 31));
+        Ok(dialog);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(daily.GetOccurrenceCount(), 999);
+    EXPECT_EQ(Text(daily.GetEndDate()), "2030-01-11 23:59:00") << "the 999th day";
+}
