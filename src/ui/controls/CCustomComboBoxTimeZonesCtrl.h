@@ -11,7 +11,7 @@ class QRVN_UICONTROLS_EXPORT CCustomComboBoxTimeZonesCtrl : public CCustomComboB
 public:
     CCustomComboBoxTimeZonesCtrl() = default;
 
-    void Fill(CTimeZoneInfoStorage* storage) { m_zones.Fill(*this, storage); }
+    void Fill(const CTimeZoneInfoStorage* storage) { m_zones.Fill(*this, storage); }
     int SelectZone(LPCWSTR displayName, const TIME_ZONE_INFORMATION& zone) { return m_zones.SelectZone(*this, displayName, zone); }
     const CTimeZoneInfoItem* GetSelectedZone() const { return m_zones.GetSelectedZone(*this); }
     int GetCustomIndex() const { return m_zones.GetCustomIndex(); }

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-void CTimeZoneComboList::Fill(CComboBox& combo, CTimeZoneInfoStorage* storage)
+void CTimeZoneComboList::Fill(CComboBox& combo, const CTimeZoneInfoStorage* storage)
 {
     m_storage = storage;
     HDC dc = GetDC(combo.m_hWnd);

@@ -15,7 +15,7 @@ public:
     CTimeZoneComboList& operator=(const CTimeZoneComboList&) = delete;
 
     // Adds the storage's zones (item data: the zone item) and sizes the drop-down to the widest name.
-    void Fill(CComboBox& combo, CTimeZoneInfoStorage* storage);
+    void Fill(CComboBox& combo, const CTimeZoneInfoStorage* storage);
     // Selects the listed zone of the same standard name, else the custom entry (made anew, named by the
     // display name or, without one, by its offset and standard name). The selection's index, or -1
     // when the custom entry cannot be inserted.
@@ -27,6 +27,6 @@ public:
 
 private:
     int m_customIndex = -1;
-    CTimeZoneInfoStorage* m_storage = nullptr;
+    const CTimeZoneInfoStorage* m_storage = nullptr;
     CTimeZoneInfoItem m_customZone;
 };

@@ -10,7 +10,7 @@ class QRVN_UICONTROLS_EXPORT CTimeZonesComboBox : public CComboBox {
 public:
     CTimeZonesComboBox() = default;
 
-    void Fill(CTimeZoneInfoStorage* storage) { m_zones.Fill(*this, storage); }
+    void Fill(const CTimeZoneInfoStorage* storage) { m_zones.Fill(*this, storage); }
     int SelectZone(LPCWSTR displayName, const TIME_ZONE_INFORMATION& zone) { return m_zones.SelectZone(*this, displayName, zone); }
     const CTimeZoneInfoItem* GetSelectedZone() const { return m_zones.GetSelectedZone(*this); }
 

@@ -1,0 +1,161 @@
+// The event editor's parts on one core: the recurrence dialog's OK on a daily pattern whose end date lies
+// beyond 999 occurrences (read the times, collect the pattern, count to the end and pull it back to the
+// 999th occurrence, store the pattern), and a start-time keystroke in the event page's time fields
+// re-deriving the end through the start and end zones (a zone apart from the computer's, so the
+// conversion runs). The editor window's first paint waits for the window.
+#include "bench/BenchAims.h"
+
+#include "controls/ButtonControl.h"
+#include "controls/CommonControls.h"
+#include "controls/ControlStyles.h"
+#include "controls/DateTimeControl.h"
+#include "core/dates/CTimeZoneInfoStorage.h"
+#include "core/log/CoreOptions.h"
+#include "framework/CFrameWnd.h"
+#include "framework/ControlMessages.h"
+#include "items/CEventObj.h"
+#include "platform/window/MessageBoxPresenter.h"
+#include "ui/editors/CEditEventRecurrenceDlg.h"
+#include "ui/editors/CEventTimeFields.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+QRVN_BENCH_AIM("BM_RecurrenceOkTo999", "cpu_time < 20000");
+QRVN_BENCH_AIM("BM_StartTimeKeystroke", "cpu_time < 2000");
+
+namespace {
+
+// The profile under a temporary home, the program's zone list, and boxes that answer unseen.
+struct EditorBenchEnvironment {
+    EditorBenchEnvironment()
+    {
+        std::string dir = (std::filesystem::temp_directory_path() / "qrvn-editor-bench-XXXXXX").string();
+        home = mkdtemp(dir.data()) ? dir : std::string("/tmp");
+        setenv("HOME", home.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+        INITCOMMONCONTROLSEX init{sizeof(init), ICC_STANDARD_CLASSES | ICC_DATE_CLASSES | ICC_LINK_CLASS};
+        InitCommonControlsEx(&init);
+        RegisterDateTimeClass();
+        RegisterButtonClass();
+        zones->Load();
+        ChangeCoreOptions([&](CCoreOptions& options) { options.timeZones = zones; });
+        SetMessageBoxPresenter(&boxes);
+    }
+    ~EditorBenchEnvironment()
+    {
+        SetMessageBoxPresenter(nullptr);
+        std::filesystem::remove_all(home);
+    }
+    std::string home;
+    std::shared_ptr<CTimeZoneInfoStorage> zones = std::make_shared<CTimeZoneInfoStorage>();
+    CScriptedMessageBoxPresenter boxes;
+};
+
+void MakeTimed(CEventObj& event, const COleDateTime& start, const COleDateTime& end)
+{
+    const EventZone zone = GetCurrentZoneEntry();
+    event.SetTimes(FALSE, start, end, &zone.record, &zone.record, zone.id, zone.id, zone.name, zone.name);
+}
+
+void BM_RecurrenceOkTo999(benchmark::State& state)
+{
+    EditorBenchEnvironment environment;
+    CEventObj event;
+    MakeTimed(event, COleDateTime(2027, 4, 19, 9, 0, 0), COleDateTime(2027, 4, 19, 9, 15, 0));
+    CWnd owner;
+    owner.CreateEx(0, nullptr, u"", WS_POPUP, RECT{0, 0, 800, 600}, nullptr, 0);
+    RecurrenceDialogOptions options;
+    options.newPatternKind = 0; // daily
+    CEditEventRecurrenceDlg dialog(event, FALSE, &owner, options);
+    dialog.Create(CEditEventRecurrenceDlg::kTemplateId, &owner);
+    dialog.Pattern().SetEndKind(RangeEndKind::OnDate);
+    const COleDateTime farEnd(2031, 12, 31, 0, 0, 0);
+    for (auto _ : state) {
+        event.ClearRecurrence();
+        dialog.Pattern().SetRangeEndField(farEnd);
+        dialog.OnOK();
+        benchmark::DoNotOptimize(event.GetOccurrenceCount());
+    }
+    if (event.GetOccurrenceCount() != 999 || dialog.GetResultCode() != 3)
+        state.SkipWithError("the pattern did not reach 999 occurrences");
+    dialog.DestroyWindow();
+    owner.DestroyWindow();
+}
+BENCHMARK(BM_RecurrenceOkTo999)->Unit(benchmark::kMicrosecond);
+
+// A page holding the time fields, created without a template, that hands the fields their notifications.
+class CTimeFieldsPage : public CFrameWnd, public IEventTimeFieldsOwner {
+public:
+    CTimeFieldsPage() { m_bAutoDelete = FALSE; }
+    void OnTimesModified() override {}
+    void OnDurationShown(const COleDateTimeSpan&) override {}
+    int GetShowTimeAs() const override { return 3; }
+    void SetShowTimeAs(int) override {}
+    int GetDefaultDurationMinutes() const override { return 30; }
+    bool IsSharedWithListedUsers() const override { return false; }
+    CEventTimeFields fields;
+
+protected:
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        return fields.OnCommand(wParam, lParam) || CFrameWnd::OnCommand(wParam, lParam);
+    }
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override
+    {
+        return fields.OnNotify(reinterpret_cast<const NMHDR*>(lParam)) || CFrameWnd::OnNotify(wParam, lParam, result);
+    }
+};
+
+void BM_StartTimeKeystroke(benchmark::State& state)
+{
+    EditorBenchEnvironment environment;
+    CTimeFieldsPage page;
+    page.Create(nullptr, u"Page", WS_POPUP, RECT{0, 0, 900, 100});
+    struct Control {
+        int id;
+        const char16_t* windowClass;
+        DWORD style;
+        RECT rect;
+    } controls[] = {
+        {CEventTimeFields::kStartDate, u"SysDateTimePick32", 0, {10, 10, 120, 32}},
+        {CEventTimeFields::kStartTime, u"ComboBox", CBS_DROPDOWN | WS_VSCROLL, {130, 10, 220, 200}},
+        {CEventTimeFields::kStartZone, u"ComboBox", CBS_DROPDOWNLIST | WS_VSCROLL, {230, 10, 520, 300}},
+        {CEventTimeFields::kZonesLink, u"SysLink", 0, {530, 10, 620, 30}},
+        {CEventTimeFields::kDuration, u"ComboBox", CBS_DROPDOWN | WS_VSCROLL, {630, 10, 740, 200}},
+        {CEventTimeFields::kEndDate, u"SysDateTimePick32", 0, {10, 40, 120, 62}},
+        {CEventTimeFields::kEndTime, u"ComboBox", CBS_DROPDOWN | WS_VSCROLL, {130, 40, 220, 230}},
+        {CEventTimeFields::kEndZone, u"ComboBox", CBS_DROPDOWNLIST | WS_VSCROLL, {230, 40, 520, 330}},
+        {CEventTimeFields::kAllDay, u"Button", BS_AUTOCHECKBOX, {630, 40, 740, 60}},
+    };
+    for (const Control& control : controls)
+        ::CreateWindowExW(0, control.windowClass, u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | control.style,
+                          control.rect.left, control.rect.top, control.rect.right - control.rect.left,
+                          control.rect.bottom - control.rect.top, page.m_hWnd,
+                          reinterpret_cast<HMENU>(intptr_t(control.id)), nullptr, nullptr);
+    CEventTimeFields::Options options;
+    page.fields.Attach(page, page, environment.zones.get(), options);
+    TIME_ZONE_INFORMATION newYork{}, tokyo{};
+    platform::MakeZoneRecord("America/New_York", u"Eastern Standard Time", u"Eastern Daylight Time", newYork);
+    platform::MakeZoneRecord("Asia/Tokyo", u"Tokyo Standard Time", u"Tokyo Daylight Time", tokyo);
+    const COleDateTime start(2027, 4, 19, 15, 0, 0), end(2027, 4, 19, 16, 30, 0);
+    page.fields.ShowTimes(FALSE, start, end, end - start, newYork, tokyo, u"", u"", u"", u"", true, false);
+    CCustomComboBoxTimeCtrl& startTime = page.fields.StartTime();
+    const char16_t* const typed[] = {u"9:30 AM", u"10:00 AM"};
+    int i = 0;
+    for (auto _ : state) {
+        startTime.GetEdit().SetWindowText(typed[i++ & 1]);
+        startTime.CommitText();
+        benchmark::DoNotOptimize(page.fields.GetDuration());
+    }
+    page.DestroyWindow();
+}
+BENCHMARK(BM_StartTimeKeystroke)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
