@@ -149,6 +149,28 @@ public:
     // The open subject editor, or null.
     HWND GetInplaceEditor() const;
 
+    // ---- Edge dragging (CBaseTableCalendarEdgeDrag.cpp) ----
+
+    // What a pointer over a cell makes of a dragged event edge (kind: the edge's hit code) with the
+    // event's start and length: a start edge takes the cell's start and keeps the end, an end edge takes
+    // the cell's end and keeps the start; an edge dragged past the other one leaves an empty event at
+    // the edge that stays. 0 unchanged (also when the edge lies where it was and nothing was newly
+    // hidden), 1 changed, 2 emptied.
+    static int StretchEdge(int kind, const COleDateTime& cellStart, const COleDateTimeSpan& cellSpan,
+                           BOOL newlyHidden, COleDateTime& start, COleDateTimeSpan& span);
+    // The pointer moved with the button held on an edge: past the drag square the drag starts (the
+    // change notifications held until it ends); then the edge follows the cell under the pointer, the
+    // pressed event hidden and shown at its new times as a selected ghost. TRUE while an edge drag is
+    // pending or running.
+    BOOL TrackEdgeDrag(CPoint point);
+    // The button went up: a drag that moved has the owning view save the new times (one undo step);
+    // on success the hidden event goes, else it shows again. The ghost goes either way.
+    void FinishEdgeDrag(CPoint point);
+    // An edge drag of this table is running.
+    BOOL IsEdgeDragging() const;
+    // The cell that holds the date and time, or -1 (the grids that divide days answer).
+    virtual int CellOfDateTime(const COleDateTime& date) { return -1; }
+
     // ---- Order of the drawn items ----
 
     // Sorts the drawn items (CompareItems); the focus item keeps the focus.
@@ -263,5 +285,6 @@ protected:
     BOOL m_bKeepCells = FALSE;      // the cells stay selected while an item has the focus
     UINT_PTR m_nMinuteTimer = 0;
     int m_nEdgeDragMode = 0;        // the edge pressed (7, 8, 20, 21) until the drag starts
+    BOOL m_bEdgeDragMoved = FALSE;  // the running edge drag changed the event's times
     std::unique_ptr<CEditInplace> m_pEditor;
 };
