@@ -56,6 +56,10 @@ struct QRVN_UIVIEWS_EXPORT CalendarGlyphBox {
     int glyph;
 };
 
+// The load flag of an event whose changed exceptions its save writes too (an occurrence changed in a
+// calendar table is saved through its series).
+constexpr DWORD kSaveChangedExceptions = 0x00010000;
+
 // Bits of the calendar tables' drawing options.
 constexpr DWORD kDrawAvailabilityBar = 0x1;
 
@@ -141,6 +145,9 @@ public:
     BOOL CreateItemByTyping(wchar_t character);
     // Opens the subject editor over the new event's drawn item with the text.
     BOOL BeginInplaceEdit(const CString& text);
+    // F2: the subject editor over the focused stored item, holding its name. Refused (a beep) for a
+    // user who may only read, a locked item and one in a read-only folder. TRUE when it opened.
+    BOOL EditFocusedItem();
     // Closes the editor: with commit a subject that is not empty makes the new event, saved as one step
     // the user can undo; else (or empty) nothing is kept. 0 or the save's code.
     HRESULT EndInplaceEdit(BOOL commit) override;
@@ -287,4 +294,14 @@ protected:
     int m_nEdgeDragMode = 0;        // the edge pressed (7, 8, 20, 21) until the drag starts
     BOOL m_bEdgeDragMoved = FALSE;  // the running edge drag changed the event's times
     std::unique_ptr<CEditInplace> m_pEditor;
+    // A copy of the stored item whose name is being edited in place (null while typing a new event).
+    std::unique_ptr<CCalendarVisualItem> m_pEditedItem;
+
+private:
+    // Opens the subject editor over the drawn item at the index with the text selected or the caret at
+    // its end.
+    BOOL OpenEditorOver(int index, const CString& text, BOOL selectAll);
+    // Saves the name typed over a stored item: an occurrence's into its exception, one step Undo takes
+    // back. An item changed elsewhere since it was shown asks whether to save the name as a new item.
+    HRESULT SaveRenamedItem(const CCalendarVisualItem& shown, const CString& name);
 };

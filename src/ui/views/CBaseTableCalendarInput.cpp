@@ -446,6 +446,11 @@ bool CBaseTableCalendar::OnKeyDown(UINT key)
             return false;
         OpenSelectedItem();
         return true;
+    case VK_F2:
+        if (GetSelectedCount() == 0)
+            return false;
+        EditFocusedItem();
+        return true;
     case VK_PRIOR: case VK_NEXT: case VK_END: case VK_HOME: case VK_LEFT: case VK_UP: case VK_RIGHT: case VK_DOWN: {
         const bool single = m_nFocusIndex >= 0 && IsSingleItemSelected();
         MoveFocusByKey(key);

@@ -22,8 +22,6 @@
 
 namespace {
 
-// The event's changed exceptions are written with it (the event saves' load flag).
-constexpr DWORD kSavingChangedOccurrences = 0x00010000;
 
 bool IsEdgeDrag(int kind)
 {
@@ -91,9 +89,9 @@ HRESULT CBaseViewCalendar::SaveStretchedEvent(CBaseTable& table, const CDragInfo
             return QLOG_ERROR(QRVN_E_OUT_OF_MEMORY, u"No exception for the stretched occurrence");
         exception->SetStartEnd(event->IsAllDay(), start, end);
         exception->SetChangeFlags(exceptionchange::kChanged);
-        event->SetLoadFlags(kSavingChangedOccurrences);
+        event->SetLoadFlags(kSaveChangedExceptions);
         hr = items.SaveEvent(*event, COleDateTime(), FALSE, kTimes | changemask::kFieldSeriesUnchanged, 0);
-        event->ClearLoadFlags(kSavingChangedOccurrences);
+        event->ClearLoadFlags(kSaveChangedExceptions);
     } else {
         entry = CEditStepRecorder::Before(*event, kTimes, 0);
         event->SetStartEnd(event->IsAllDay(), start, end);

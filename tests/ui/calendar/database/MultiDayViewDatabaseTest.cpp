@@ -9,6 +9,8 @@
 #include "db/StatementHook.h"
 #include "itemman/ItemManTestSupport.h"
 #include "items/CEventObj.h"
+#include "items/CLoadItemParams.h"
+#include "items/CNewObjContainer.h"
 #include "itemman/CEditActionSlot.h"
 #include "items/views/CCalendarVisualItem.h"
 #include "platform/window/MessageBoxPresenter.h"
@@ -135,6 +137,42 @@ protected:
             return nullptr;
         week->Table().SetTopRow(1 + 8 * 2);
         return week;
+    }
+    // Clicks the named item on the day, presses F2 and types the name over the one shown, ending with
+    // the key; false when the editor did not open.
+    bool RenameInPlace(CMultiDayTable& table, const char16_t* name, const COleDateTime& day, const char16_t* typed,
+                       UINT key)
+    {
+        int index = -1;
+        if (!FindNamed(table, name, &index, day))
+            return false;
+        RECT rect;
+        table.GetItemRect(index, rect);
+        const LPARAM middle = MAKELPARAM(rect.left + 30, (rect.top + rect.bottom) / 2);
+        ::SendMessageW(table.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, middle);
+        ::SendMessageW(table.m_hWnd, WM_LBUTTONUP, 0, middle);
+        ::SendMessageW(table.m_hWnd, WM_KEYDOWN, VK_F2, 0);
+        const HWND editor = table.GetInplaceEditor();
+        if (!editor)
+            return false;
+        char16_t shown[64] = {};
+        ::GetWindowTextW(editor, shown, 64);
+        EXPECT_EQ(CString(shown), CString(name)) << "the editor holds the name";
+        ::SetWindowTextW(editor, typed);
+        ::SendMessageW(editor, WM_KEYDOWN, key, 0);
+        EXPECT_FALSE(table.GetInplaceEditor());
+        return true;
+    }
+    // Renames the stored event as another user's program would, behind the view's back.
+    void RenameBehindTheView(int uid, const char16_t* name)
+    {
+        CNewObjContainer holder(itemkind::kEvent);
+        holder.GetObj()->SetUid(uid);
+        holder.GetObj()->SetCurrentUser(u"DBA");
+        CLoadItemParams load(0.0, holder.GetObj(), 0);
+        ASSERT_EQ(m_session.item.GetItemForEdit(holder, load), 0) << m_env.Log();
+        holder.GetObj()->SetName(name);
+        ASSERT_EQ(m_session.item.SaveItem(holder, COleDateTime(), FALSE, 0, 0), 0) << m_env.Log();
     }
     static int TuesdayCell(CMultiDayTable& table, int hour, int minute)
     {
@@ -286,6 +324,81 @@ TEST_F(WeekViewProgram, DraggingTheEdgeOfAnOccurrenceChangesOnlyThatOccurrenceUn
     ASSERT_EQ(week->ReloadShownFolders(FALSE), 0);
     ExpectTimes(table, u"Standup", COleDateTime(2027, 2, 2, 9, 0, 0), COleDateTime(2027, 2, 2, 9, 30, 0));
     EXPECT_EQ(CountNamed(table, u"Standup"), 7);
+}
+
+TEST_F(WeekViewProgram, F2RenamesAnEventOrOneOccurrenceInPlaceAsOneUndoableStep)
+{
+    Save(u"Dentist", FALSE, COleDateTime(2027, 2, 2, 10, 0, 0), COleDateTime(2027, 2, 2, 11, 0, 0));
+    Save(u"Standup", FALSE, COleDateTime(2027, 2, 1, 9, 0, 0), COleDateTime(2027, 2, 1, 9, 30, 0), true);
+    CMultiDayViewWnd* week = ShowTuesdayWeek();
+    ASSERT_TRUE(week) << m_env.Log();
+    CMultiDayTable& table = week->Table();
+    const COleDateTime tuesday(2027, 2, 2, 0, 0, 0);
+
+    // Escape keeps the name.
+    ASSERT_TRUE(RenameInPlace(table, u"Dentist", tuesday, u"Dentist, Dr. Lee", VK_ESCAPE));
+    ASSERT_EQ(week->ReloadShownFolders(FALSE), 0);
+    EXPECT_EQ(CountNamed(table, u"Dentist"), 1);
+    EXPECT_TRUE(m_session.item.GetUndoList().IsEmpty());
+
+    // Enter saves it: one "Editing" step that Undo takes back.
+    ASSERT_TRUE(RenameInPlace(table, u"Dentist", tuesday, u"Dentist, Dr. Lee", VK_RETURN));
+    ASSERT_EQ(week->ReloadShownFolders(FALSE), 0);
+    EXPECT_EQ(CountNamed(table, u"Dentist, Dr. Lee"), 1) << m_env.Log();
+    ASSERT_EQ(m_session.item.GetUndoList().GetCount(), 1);
+    EXPECT_EQ(m_session.item.GetUndoList().GetHead()->m_type, 2);
+    CItemRefreshList changed;
+    EXPECT_EQ(m_session.item.UndoLastAction(TRUE, changed), 0) << m_env.Log();
+    ASSERT_EQ(week->ReloadShownFolders(FALSE), 0);
+    EXPECT_EQ(CountNamed(table, u"Dentist"), 1);
+
+    // One occurrence of the series: only it takes the name; the same name again saves nothing.
+    ASSERT_TRUE(RenameInPlace(table, u"Standup", tuesday, u"Standup with design", VK_RETURN));
+    ASSERT_EQ(week->ReloadShownFolders(FALSE), 0);
+    EXPECT_EQ(CountNamed(table, u"Standup with design"), 1) << m_env.Log();
+    EXPECT_EQ(CountNamed(table, u"Standup"), 6);
+    const int steps = m_session.item.GetUndoList().GetCount();
+    ASSERT_TRUE(RenameInPlace(table, u"Standup with design", tuesday, u"Standup with design", VK_RETURN));
+    EXPECT_EQ(m_session.item.GetUndoList().GetCount(), steps) << "nothing changed, nothing to undo";
+}
+
+TEST_F(WeekViewProgram, ANameTypedOverAnEventChangedElsewhereMayBeSavedAsANewEvent)
+{
+    Save(u"Dentist", FALSE, COleDateTime(2027, 2, 2, 10, 0, 0), COleDateTime(2027, 2, 2, 11, 0, 0));
+    CMultiDayViewWnd* week = ShowTuesdayWeek();
+    ASSERT_TRUE(week) << m_env.Log();
+    CMultiDayTable& table = week->Table();
+    const COleDateTime tuesday(2027, 2, 2, 0, 0, 0);
+    const CCalendarVisualItem* shown = FindNamed(table, u"Dentist");
+    ASSERT_TRUE(shown);
+    const int uid = shown->m_uid;
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter presenting(boxes);
+    const CString question(u"The event has been modified by another user. Do you want to save your modifications as "
+                           u"a new event?");
+
+    // No: the other change stays, nothing else is stored.
+    RenameBehindTheView(uid, u"Dentist (Ann)");
+    boxes.QueueReply(IDNO);
+    ASSERT_TRUE(RenameInPlace(table, u"Dentist", tuesday, u"Dentist, Dr. Lee", VK_RETURN));
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, question);
+    EXPECT_EQ(boxes.Boxes()[0].type, UINT(MB_ICONWARNING | MB_YESNO));
+    ASSERT_EQ(week->ReloadShownFolders(FALSE), 0);
+    EXPECT_EQ(CountNamed(table, u"Dentist (Ann)"), 1);
+    EXPECT_EQ(CountNamed(table, u"Dentist, Dr. Lee"), 0);
+
+    // Yes: the typed name becomes a new event at the same time; the other change stays too.
+    RenameBehindTheView(uid, u"Dentist (Bob)");
+    boxes.Clear();
+    boxes.QueueReply(IDYES);
+    ASSERT_TRUE(RenameInPlace(table, u"Dentist (Ann)", tuesday, u"Dentist, Dr. Lee", VK_RETURN));
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    ASSERT_EQ(week->ReloadShownFolders(FALSE), 0);
+    EXPECT_EQ(CountNamed(table, u"Dentist (Bob)"), 1);
+    ASSERT_EQ(CountNamed(table, u"Dentist, Dr. Lee"), 1) << m_env.Log();
+    EXPECT_NE(FindNamed(table, u"Dentist, Dr. Lee")->m_uid, uid);
+    ExpectTimes(table, u"Dentist, Dr. Lee", COleDateTime(2027, 2, 2, 10, 0, 0), COleDateTime(2027, 2, 2, 11, 0, 0));
 }
 
 } // namespace multidaydbtest
