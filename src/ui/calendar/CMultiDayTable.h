@@ -104,6 +104,10 @@ public:
     // The day index x rows per day + row of a date-time (the day not yet mapped to a column); onBoundary
     // when the minute lies on a row's start.
     int GetCellOfDateTime(const COleDateTime& dateTime, BOOL* onBoundary, BOOL* outside);
+    int CellOfDateTime(const COleDateTime& date) override
+    {
+        return MapToColumnCell(GetCellOfDateTime(date, nullptr, nullptr));
+    }
     // The same, with the day mapped to its column (-1 for a day without one).
     int MapToColumnCell(int dayCell) const;
     int GetTimeCellRect(int cell, RECT& rect)

@@ -264,7 +264,8 @@ void CMultiDayTable::DrawTimeRuler(HDC dc, bool above, bool below)
     int lastHour = 23;
     if (m_bWorkHoursOnly)
         lastHour = m_nWorkEndMinute != 0 ? m_nWorkEndHour : m_nWorkEndHour - 1;
-    const int topHour = (m_nTopRow - 1) * m_nMinutesPerRow / 60;
+    // The first hour whose start is in view (its label may carry the half of the day).
+    const int topHour = ((m_nTopRow - 1) * m_nMinutesPerRow + 59) / 60;
     const COleDateTime now = GetCurrentDateTime();
     for (int hour = 0; hour <= lastHour; ++hour) {
         if (hourRect.bottom > ruler.top && hourRect.top < ruler.bottom)
@@ -297,10 +298,14 @@ void CMultiDayTable::DrawHourLabel(HDC dc, int hour, BOOL firstShown, const RECT
     SetTextColor(dc, currentHour && m_nTodayColumn >= 0 ? m_colors.rulerCurrentHour : m_colors.rulerText);
     SetBkMode(dc, TRANSPARENT);
     SelectObject(dc, GetDefaultFont());
+    // An hour whose start is scrolled under the band shows no hour label: half a label cut by the band
+    // reads as a wrong hour. Its rows keep their minute labels.
+    const bool startShown = rect.top >= ruler.top;
     RECT text = rect;
     text.top += 3;
     const CString label = FormatHourLabel(hour, firstShown);
-    DrawTextW(dc, label.GetString(), label.GetLength(), &text, DT_RIGHT | DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX);
+    if (startShown)
+        DrawTextW(dc, label.GetString(), label.GetLength(), &text, DT_RIGHT | DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX);
     if (m_nMinuteLabels == 1 || m_nMinuteLabels == 2) {
         for (int row = m_nMinuteLabels; row < 60 / m_nMinutesPerRow; row += m_nMinuteLabels) {
             RECT minute = rect;
@@ -310,7 +315,7 @@ void CMultiDayTable::DrawHourLabel(HDC dc, int hour, BOOL firstShown, const RECT
             DrawTextW(dc, number.GetString(), number.GetLength(), &minute, DT_RIGHT | DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX);
         }
     }
-    if (m_nMinutesPerRow != 60) {
+    if (m_nMinutesPerRow != 60 && startShown) {
         if (m_fontHour.m_hObject)
             SelectObject(dc, m_fontHour);
         RECT number = rect;

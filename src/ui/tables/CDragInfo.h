@@ -43,15 +43,15 @@ constexpr DWORD kAlwaysSet = 0xC00000;
 // The drag kinds.
 namespace dragkind {
 constexpr int kMouse = 5;  // a mouse drag out of a table through the drag loop
-// The calendar tables' drags inside one table, which collect their objects at once.
-constexpr int kCalendarMove = 7;
-constexpr int kCalendarResizeStart = 8;
-constexpr int kCalendarResizeEnd = 20;
-constexpr int kCalendarMoveAllDay = 21;
+// The calendar tables' edge drags inside one table, named by the edge pressed (the tables' hit codes),
+// which collect their objects at once.
+constexpr int kBarStartEdge = 7;    // the start edge of an all-day or multi-day bar
+constexpr int kBarEndEdge = 8;      // its end edge
+constexpr int kTimedStartEdge = 20; // the start edge of a timed event
+constexpr int kTimedEndEdge = 21;   // its end edge
 inline bool IsInsideTable(int kind)
 {
-    return kind == kCalendarMove || kind == kCalendarResizeStart || kind == kCalendarResizeEnd ||
-           kind == kCalendarMoveAllDay;
+    return kind == kBarStartEdge || kind == kBarEndEdge || kind == kTimedStartEdge || kind == kTimedEndEdge;
 }
 } // namespace dragkind
 

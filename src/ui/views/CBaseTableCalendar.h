@@ -56,6 +56,10 @@ struct QRVN_UIVIEWS_EXPORT CalendarGlyphBox {
     int glyph;
 };
 
+// The load flag of an event whose changed exceptions its save writes too (an occurrence changed in a
+// calendar table is saved through its series).
+constexpr DWORD kSaveChangedExceptions = 0x00010000;
+
 // Bits of the calendar tables' drawing options.
 constexpr DWORD kDrawAvailabilityBar = 0x1;
 
@@ -141,6 +145,9 @@ public:
     BOOL CreateItemByTyping(wchar_t character);
     // Opens the subject editor over the new event's drawn item with the text.
     BOOL BeginInplaceEdit(const CString& text);
+    // F2: the subject editor over the focused stored item, holding its name. Refused (a beep) for a
+    // user who may only read, a locked item and one in a read-only folder. TRUE when it opened.
+    BOOL EditFocusedItem();
     // Closes the editor: with commit a subject that is not empty makes the new event, saved as one step
     // the user can undo; else (or empty) nothing is kept. 0 or the save's code.
     HRESULT EndInplaceEdit(BOOL commit) override;
@@ -148,6 +155,28 @@ public:
     virtual void PositionInplaceEditor(int index);
     // The open subject editor, or null.
     HWND GetInplaceEditor() const;
+
+    // ---- Edge dragging (CBaseTableCalendarEdgeDrag.cpp) ----
+
+    // What a pointer over a cell makes of a dragged event edge (kind: the edge's hit code) with the
+    // event's start and length: a start edge takes the cell's start and keeps the end, an end edge takes
+    // the cell's end and keeps the start; an edge dragged past the other one leaves an empty event at
+    // the edge that stays. 0 unchanged (also when the edge lies where it was and nothing was newly
+    // hidden), 1 changed, 2 emptied.
+    static int StretchEdge(int kind, const COleDateTime& cellStart, const COleDateTimeSpan& cellSpan,
+                           BOOL newlyHidden, COleDateTime& start, COleDateTimeSpan& span);
+    // The pointer moved with the button held on an edge: past the drag square the drag starts (the
+    // change notifications held until it ends); then the edge follows the cell under the pointer, the
+    // pressed event hidden and shown at its new times as a selected ghost. TRUE while an edge drag is
+    // pending or running.
+    BOOL TrackEdgeDrag(CPoint point);
+    // The button went up: a drag that moved has the owning view save the new times (one undo step);
+    // on success the hidden event goes, else it shows again. The ghost goes either way.
+    void FinishEdgeDrag(CPoint point);
+    // An edge drag of this table is running.
+    BOOL IsEdgeDragging() const;
+    // The cell that holds the date and time, or -1 (the grids that divide days answer).
+    virtual int CellOfDateTime(const COleDateTime& date) { return -1; }
 
     // ---- Order of the drawn items ----
 
@@ -263,5 +292,16 @@ protected:
     BOOL m_bKeepCells = FALSE;      // the cells stay selected while an item has the focus
     UINT_PTR m_nMinuteTimer = 0;
     int m_nEdgeDragMode = 0;        // the edge pressed (7, 8, 20, 21) until the drag starts
+    BOOL m_bEdgeDragMoved = FALSE;  // the running edge drag changed the event's times
     std::unique_ptr<CEditInplace> m_pEditor;
+    // A copy of the stored item whose name is being edited in place (null while typing a new event).
+    std::unique_ptr<CCalendarVisualItem> m_pEditedItem;
+
+private:
+    // Opens the subject editor over the drawn item at the index with the text selected or the caret at
+    // its end.
+    BOOL OpenEditorOver(int index, const CString& text, BOOL selectAll);
+    // Saves the name typed over a stored item: an occurrence's into its exception, one step Undo takes
+    // back. An item changed elsewhere since it was shown asks whether to save the name as a new item.
+    HRESULT SaveRenamedItem(const CCalendarVisualItem& shown, const CString& name);
 };

@@ -155,8 +155,9 @@ void CBaseTableCalendar::DrawItem(HDC dc, int, CBaseVisualItem* baseItem, const 
         glyphWidth = box.box + 1;
     }
 
-    // A caption on one line that does not fit its item ends with an ellipsis, not cut at the edge.
-    UINT flags = (twoLines ? DT_WORDBREAK : DT_SINGLELINE | DT_END_ELLIPSIS) | DT_NOPREFIX;
+    // A caption that does not fit its item ends with an ellipsis, not cut at the edge: on one line at
+    // its end, over several lines in every word wider than the item (a narrow column's times).
+    UINT flags = (twoLines ? DT_WORDBREAK | DT_WORD_ELLIPSIS : DT_SINGLELINE | DT_END_ELLIPSIS) | DT_NOPREFIX;
     textRect.left += 1;
     if (m_bCentreAllDayCaptions && item.IsAllDay() && item.m_kind == itemkind::kEvent &&
         TextWidth(dc, caption) <= textRect.right - textRect.left - glyphWidth - 1)

@@ -10,12 +10,18 @@
 #include "itemman/CEditStepRecorder.h"
 #include "itemman/CItemObjMan.h"
 #include "items/CDbTreeFolderStorage.h"
+#include "core/windowing/MessageBoxes.h"
+#include "items/CEventInstance.h"
 #include "items/CEventObj.h"
+#include "items/CItemChangeRecord.h"
 #include "items/CFolderInfo.h"
+#include "items/CLoadItemParams.h"
 #include "items/CNewObjContainer.h"
 #include "items/ItemFlags.h"
+#include "items/ItemOperationChecks.h"
 #include "items/views/CCalendarVisualItem.h"
 #include "items/views/CUpdateObjectsParams.h"
+#include "platform/window/MessageBoxPresenter.h"
 #include "platform/window/SystemColors.h"
 #include "platform/window/WindowMessages.h"
 #include "ui/controls/CEditInplace.h"
@@ -25,8 +31,14 @@
 
 namespace {
 
-// The undo step of a new item made in a view.
+// The undo steps of a new item made in a view and of a changed one.
 constexpr int kNewItemStep = 1;
+constexpr int kEditStep = 2;
+
+const char16_t* ItemWord(int kind)
+{
+    return kind == itemkind::kEvent ? u"event" : kind == itemkind::kNote ? u"note" : u"task";
+}
 
 bool IsTypedCharacter(wchar_t character)
 {
@@ -65,6 +77,40 @@ BOOL CBaseTableCalendar::BeginInplaceEdit(const CString& text)
     for (int i = 0; i < GetVisualItemCount() && index < 0; ++i)
         if (GetVisualItem(i)->m_uid == 0 && GetVisualItem(i)->IsCalendarItem())
             index = i;
+    return OpenEditorOver(index, text, FALSE);
+}
+
+BOOL CBaseTableCalendar::EditFocusedItem()
+{
+    if (m_bInplaceEditing || GetSelectedCount() == 0)
+        return FALSE;
+    if (IsReadOnlyUser()) {
+        MessageBeep(MB_ICONWARNING);
+        return FALSE;
+    }
+    if (m_nFocusIndex < 0 || m_nFocusIndex >= GetVisualItemCount() || !GetVisualItem(m_nFocusIndex)->IsCalendarItem())
+        return FALSE;
+    auto& item = *static_cast<CCalendarVisualItem*>(GetVisualItem(m_nFocusIndex));
+    const int kind = item.m_kind;
+    if (item.m_uid == 0 || item.HasFlags(rowflag::kReadOnlyFolder | rowflag::kLocked) ||
+        (kind != itemkind::kEvent && kind != itemkind::kNote && kind != itemkind::kTask)) {
+        MessageBeep(MB_ICONWARNING);
+        return FALSE;
+    }
+    // Only the edited occurrence stays selected.
+    ModifyItemFlags(-1, COleDateTime(), FALSE, 0, visualstate::kSelected | visualstate::kFocused, FALSE);
+    ModifyItemFlags(item.m_uid, item.m_start, TRUE, visualstate::kSelected | visualstate::kFocused,
+                    visualstate::kSelected | visualstate::kFocused, TRUE);
+    m_pEditedItem.reset(static_cast<CCalendarVisualItem*>(item.Clone()));
+    if (!OpenEditorOver(m_nFocusIndex, item.m_caption, TRUE)) {
+        m_pEditedItem.reset();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CBaseTableCalendar::OpenEditorOver(int index, const CString& text, BOOL selectAll)
+{
     if (index < 0 || !m_hWnd)
         return FALSE;
     if (!m_pEditor)
@@ -78,7 +124,7 @@ BOOL CBaseTableCalendar::BeginInplaceEdit(const CString& text)
     m_bInplaceEditing = TRUE;
     PositionInplaceEditor(index);
     ::SetWindowTextW(m_pEditor->m_hWnd, text.GetString());
-    ::SendMessageW(m_pEditor->m_hWnd, EM_SETSEL, WPARAM(text.GetLength()), LPARAM(text.GetLength()));
+    ::SendMessageW(m_pEditor->m_hWnd, EM_SETSEL, WPARAM(selectAll ? 0 : text.GetLength()), LPARAM(text.GetLength()));
     ::SetFocus(m_pEditor->m_hWnd);
     return TRUE;
 }
@@ -117,6 +163,13 @@ HRESULT CBaseTableCalendar::EndInplaceEdit(BOOL commit)
         ::SetFocus(m_hWnd);
     text.Trim();
     HRESULT hr = S_OK;
+    if (std::unique_ptr<CCalendarVisualItem> edited = std::move(m_pEditedItem)) {
+        if (commit && !text.IsEmpty())
+            hr = SaveRenamedItem(*edited, text);
+        Relayout(TRUE);
+        InvalidateAll();
+        return hr;
+    }
     if (commit && !text.IsEmpty())
         hr = SaveTypedEvent(text);
     else if (text.GetLength() == 1)
@@ -157,6 +210,112 @@ HRESULT CBaseTableCalendar::SaveTypedEvent(const CString& subject)
     recorder.Finish();
     CUpdateObjectsParams notice(updateop::kSaved, 1, 0);
     notice.m_items.Add(event->Clone());
+    view->OnItemsChanged(notice);
+    return 0;
+}
+
+HRESULT CBaseTableCalendar::SaveRenamedItem(const CCalendarVisualItem& shown, const CString& typed)
+{
+    auto* view = dynamic_cast<CBaseViewWnd*>(GetViewWnd());
+    CItemObjMan* items = view ? view->GetItemManager() : nullptr;
+    if (!items)
+        return QLOG_ERROR(QRVN_E_MISSING_ARGUMENT, u"No session to save the renamed item in");
+    // The name is the first line; what follows a line break is no part of it.
+    CString name = typed;
+    const int lineBreak = name.FindOneOf(u"\r\n");
+    if (lineBreak >= 0)
+        name = name.Left(lineBreak);
+    name = name.Left(255);
+    CNewObjContainer holder(shown.m_kind);
+    CBaseObj* item = holder.GetObj();
+    if (!item)
+        return QLOG_ERROR(QRVN_E_OUT_OF_MEMORY, u"No item to rename");
+    item->SetUid(shown.m_uid);
+    item->SetFolderUid(shown.m_folderUid);
+    item->SetCurrentUser(view->GetUserName());
+    const bool occurrence = shown.m_kind == itemkind::kEvent && shown.HasFlags(rowflag::kRecurring);
+    CLoadItemParams load(occurrence ? shown.m_start.m_dt : 0.0, item, occurrence ? 1 : 0);
+    load.m_value1 = int(shown.m_modified.dwLowDateTime);
+    load.m_value2 = int(shown.m_modified.dwHighDateTime);
+    CRefusalCounters counters;
+    CUpdateObjectsParams notice(itemop::kSave, 1, 1);
+    HRESULT hr = CheckItemOperation(items->GetItemForEdit(holder, load), &notice.m_items, counters, &load,
+                                    itemop::kSave, *item, shown.m_modified);
+    CEventObj* event = item->AsEvent();
+    COleDateTime instance = shown.m_start;
+    if (occurrence && event && !event->IsAllDay() && !event->GetTimes().LocalToStartZone(instance))
+        instance = shown.m_start;
+    if (hr == QRVN_E_ITEMS_REFUSED && counters.modifiedElsewhere > 0 && counters.AnyCounted()) {
+        // Changed by somebody else since it was shown: their change stays; the typed name may go into a
+        // new item instead.
+        CString question;
+        question.Format(u"The %s has been %s%s. Do you want to save your modifications as a new %s?",
+                        ItemWord(shown.m_kind), u"modified", u" by another user", ItemWord(shown.m_kind));
+        InvalidateAll();
+        if (ShowMessageBox(m_hWnd, question.GetString(), nullptr, MB_ICONWARNING | MB_YESNO) != IDYES) {
+            view->OnItemsChanged(notice);
+            return 0;
+        }
+        CNewObjContainer made(shown.m_kind);
+        CBaseObj* copy = made.GetObj();
+        if (!copy || !copy->ConvertFrom(*item, occurrence ? instance : COleDateTime(), occurrence ? FALSE : TRUE))
+            return QLOG_ERROR(QRVN_E_INVALID_DATA, u"The renamed item cannot be saved as a new one");
+        const CString user = view->GetUserName();
+        copy->SetCurrentUser(user);
+        copy->SetUserOwner(user);
+        copy->SetFolderUid(item->GetFolderUid());
+        copy->SetName(name);
+        CEditStepRecorder recorder(*items, kNewItemStep);
+        hr = items->SaveItem(made, COleDateTime(), FALSE, 0, 0);
+        if (hr != 0) {
+            hr = ClassifyItemOperationError(hr, &notice.m_items, counters, itemop::kSave, copy);
+            ReportItemOperationResult(hr, counters, itemop::kSave, TRUE, TRUE, m_hWnd);
+            return hr;
+        }
+        recorder.Succeeded(CEditStepRecorder::Before(*copy, DWORD(-1), 0), editcode::kCreated, *copy);
+        recorder.Finish();
+        notice.m_items.Add(copy->Clone());
+        view->OnItemsChanged(notice);
+        return 0;
+    }
+    if (hr != 0) {
+        ReportItemOperationResult(hr, counters, itemop::kSave, TRUE, TRUE, m_hWnd);
+        if (notice.m_items.GetSize() > 0)
+            view->OnItemsChanged(notice);
+        return hr;
+    }
+    CEditStepRecorder recorder(*items, kEditStep);
+    CEditObjInfo entry;
+    if (occurrence && event) {
+        const CEventInstance* existing = event->FindException(instance);
+        if (event->GetOccurrenceName(existing) == name)
+            return 0;
+        entry = CEditStepRecorder::BeforeOccurrence(*event, instance,
+                                                    changemask::kFieldName | changemask::kFieldSeriesUnchanged, 0);
+        CEventInstance* exception = event->GetException(instance, TRUE);
+        if (!exception)
+            return QLOG_ERROR(QRVN_E_OUT_OF_MEMORY, u"No exception for the renamed occurrence");
+        exception->SetName(TRUE, name);
+        exception->SetChangeFlags(exceptionchange::kChanged);
+        event->SetLoadFlags(kSaveChangedExceptions);
+        hr = items->SaveEvent(*event, COleDateTime(), FALSE,
+                              changemask::kFieldName | changemask::kFieldSeriesUnchanged, 0);
+        event->ClearLoadFlags(kSaveChangedExceptions);
+    } else {
+        if (item->GetStoredName() == name)
+            return 0;
+        entry = CEditStepRecorder::Before(*item, changemask::kFieldName, 0);
+        item->SetName(name);
+        hr = items->SaveItem(holder, COleDateTime(), FALSE, changemask::kFieldName, 0);
+    }
+    if (hr != 0) {
+        hr = ClassifyItemOperationError(hr, &notice.m_items, counters, itemop::kSave, item);
+        ReportItemOperationResult(hr, counters, itemop::kSave, TRUE, TRUE, m_hWnd);
+        return hr;
+    }
+    recorder.Succeeded(std::move(entry), editcode::kChanged, *item);
+    recorder.Finish();
+    notice.m_items.Add(item->Clone());
     view->OnItemsChanged(notice);
     return 0;
 }

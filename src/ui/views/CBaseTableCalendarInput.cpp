@@ -274,7 +274,10 @@ void CBaseTableCalendar::OnItemButtonUp(UINT, int x, int y)
     if (!m_hWnd || GetCapture() != m_hWnd)
         return;
     ReleaseCapture();
-    m_nEdgeDragMode = 0;
+    if (m_nEdgeDragMode != 0 || IsEdgeDragging()) {
+        FinishEdgeDrag(CPoint(x, y));
+        return;
+    }
     if (m_nClickState == 0)
         return;
     const int action = m_nClickState;
@@ -358,7 +361,21 @@ LRESULT CBaseTableCalendar::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
         if (wParam == kMinuteTimer)
             MarkEndedItems();
         return CBaseTable::WindowProc(message, wParam, lParam);
+    case WM_MOUSEMOVE:
+        if ((wParam & MK_LBUTTON) && m_nEdgeDragMode != 0 && GetCapture() == m_hWnd && TrackEdgeDrag(CPoint(lParam)))
+            return 0;
+        return CBaseTable::WindowProc(message, wParam, lParam);
     case WM_KEYDOWN:
+        if (wParam == VK_ESCAPE && m_nEdgeDragMode != 0) {
+            // Escape drops the edge drag: the event shows at its times again.
+            m_nEdgeDragMode = 0;
+            m_bEdgeDragMoved = FALSE;
+            if (IsEdgeDragging())
+                EndDrag();
+            if (GetCapture() == m_hWnd)
+                ReleaseCapture();
+            return 0;
+        }
         if (OnKeyDown(UINT(wParam)))
             return 0;
         return CBaseTable::WindowProc(message, wParam, lParam);
@@ -428,6 +445,11 @@ bool CBaseTableCalendar::OnKeyDown(UINT key)
         if (GetSelectedCount() == 0)
             return false;
         OpenSelectedItem();
+        return true;
+    case VK_F2:
+        if (GetSelectedCount() == 0)
+            return false;
+        EditFocusedItem();
         return true;
     case VK_PRIOR: case VK_NEXT: case VK_END: case VK_HOME: case VK_LEFT: case VK_UP: case VK_RIGHT: case VK_DOWN: {
         const bool single = m_nFocusIndex >= 0 && IsSingleItemSelected();

@@ -70,8 +70,18 @@ public:
     // The order of calendar drawn items in print: start, the longer first, caption, id.
     static int CompareCalendarPrintItems(const CCalendarVisualItem& a, const CCalendarVisualItem& b);
 
+    // A drop on one of the view's calendar tables: an edge drag of the table (no data object, a move)
+    // saves the dragged event at the drag's new times, an occurrence of a series as its exception, as
+    // one "Editing" step; other drops go to the view base. Non-zero when the change was saved.
+    int DropItems(CBaseTable* table, COleDataObject* data, DWORD effect, int x, int y, CDragInfo* drag,
+                  const COleDateTime* targetDate) override;
+    using CBaseViewWnd::DropItems;
+
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Saves the first drag object's event at the object's start and length (view times); refusals and
+    // failures are reported to the user over the table. 0 when saved.
+    HRESULT SaveStretchedEvent(CBaseTable& table, const CDragInfo& drag);
     // The active table as a calendar table, or null.
     CBaseTableCalendar* GetCalendarTable();
     // Reads the items of the table's folders over the request's range and private mode into the table

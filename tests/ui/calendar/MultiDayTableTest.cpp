@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 using tabletest::CTableHost;
@@ -340,6 +341,44 @@ TEST_F(MultiDayGrid, SelectionsOverMidnightTakeTheBandOnlyForWholeDays)
     EXPECT_EQ(m_table.GetSelectedCellCount(), 3) << "whole days: the band's cells alone";
     EXPECT_EQ(m_table.GetCellSpan(Cell(0, 12), Cell(1, 11, 30)), COleDateTimeSpan(1, 0, 0, 0));
     EXPECT_EQ(m_table.GetCellSpan(Cell(0, 9), Cell(0, 9)), COleDateTimeSpan(0, 0, 30, 0));
+}
+
+TEST(CalendarEdgeStretch, AnEdgeFollowsTheCellAndNeverPassesTheOtherEdge)
+{
+    const COleDateTime ten(2027, 2, 2, 10, 0, 0);
+    const COleDateTimeSpan hour(0, 1, 0, 0), half(0, 0, 30, 0), none(0, 0, 0, 0);
+    struct Case {
+        const char* what;
+        int kind;
+        COleDateTime cell;
+        BOOL newlyHidden;
+        int result;
+        COleDateTime start;
+        COleDateTimeSpan span;
+    } cases[] = {
+        {"start edge a cell down keeps the end", calhit::kTopEdge, COleDateTime(2027, 2, 2, 10, 30, 0), FALSE, 1,
+         COleDateTime(2027, 2, 2, 10, 30, 0), half},
+        {"start edge up lengthens", calhit::kTopEdge, COleDateTime(2027, 2, 2, 9, 0, 0), FALSE, 1,
+         COleDateTime(2027, 2, 2, 9, 0, 0), COleDateTimeSpan(0, 2, 0, 0)},
+        {"start edge past the end: empty at the end", calhit::kTopEdge, COleDateTime(2027, 2, 2, 13, 0, 0), FALSE, 2,
+         COleDateTime(2027, 2, 2, 11, 0, 0), none},
+        {"start edge where it was", calhit::kTopEdge, ten, FALSE, 0, ten, hour},
+        {"start edge where it was, just hidden", calhit::kTopEdge, ten, TRUE, 1, ten, hour},
+        {"end edge a cell down", calhit::kBottomEdge, COleDateTime(2027, 2, 2, 11, 30, 0), FALSE, 1, ten,
+         COleDateTimeSpan(0, 2, 0, 0)},
+        {"end edge above the start: empty at the start", calhit::kBottomEdge, COleDateTime(2027, 2, 2, 8, 0, 0), FALSE,
+         2, ten, none},
+        {"end edge where it was", calhit::kBottomEdge, COleDateTime(2027, 2, 2, 10, 30, 0), FALSE, 0, ten, hour},
+        {"a bar's end edge by days", calhit::kRightEdge, COleDateTime(2027, 2, 2, 10, 30, 0), FALSE, 0, ten, hour},
+        {"a move is not an edge", calhit::kMoveStrip, COleDateTime(2027, 2, 2, 13, 0, 0), FALSE, 0, ten, hour},
+    };
+    for (const Case& c : cases) {
+        COleDateTime start = ten;
+        COleDateTimeSpan span = hour;
+        EXPECT_EQ(CBaseTableCalendar::StretchEdge(c.kind, c.cell, half, c.newlyHidden, start, span), c.result) << c.what;
+        EXPECT_EQ(start, c.start) << c.what;
+        EXPECT_LT(std::fabs(double(span) - double(c.span)), 1e-9) << c.what;
+    }
 }
 
 namespace {

@@ -1364,7 +1364,7 @@ TEST(TableDrag, ADropRemovesMovedItemsAndReleasesTheHoldOnce)
         f.Row(first);
         f.Row(second);
         const auto& holds = f.Items().GetNotificationState().holdCount;
-        ASSERT_TRUE(f.table.StartDrag(dragkind::kCalendarMove));
+        ASSERT_TRUE(f.table.StartDrag(dragkind::kBarStartEdge));
         EXPECT_EQ(holds.load(), 1) << "a drag inside a table holds notifications at once";
         EXPECT_EQ(CDragInfo::GetCurrent()->GetObjectCount(), 2) << "and collects its objects at once";
         for (CBaseVisualItem* item : CDragInfo::GetCurrent()->m_draggedItems)

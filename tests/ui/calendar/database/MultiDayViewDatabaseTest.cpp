@@ -9,6 +9,8 @@
 #include "db/StatementHook.h"
 #include "itemman/ItemManTestSupport.h"
 #include "items/CEventObj.h"
+#include "items/CLoadItemParams.h"
+#include "items/CNewObjContainer.h"
 #include "itemman/CEditActionSlot.h"
 #include "items/views/CCalendarVisualItem.h"
 #include "platform/window/MessageBoxPresenter.h"
@@ -21,6 +23,8 @@
 #include "ui/views/CCanvasWnd.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace itemmantest;
 using namespace sessiontest;
@@ -43,7 +47,8 @@ protected:
         CBaseSectionManager* manager = m_canvas.GetSectionManager();
         return manager ? dynamic_cast<CMultiDayViewWnd*>(manager->GetActiveView()) : nullptr;
     }
-    void Save(const char16_t* name, BOOL allDay, const COleDateTime& start, const COleDateTime& end)
+    void Save(const char16_t* name, BOOL allDay, const COleDateTime& start, const COleDateTime& end,
+              bool daily = false)
     {
         CEventObj event;
         event.SetCurrentUser(u"DBA");
@@ -53,6 +58,8 @@ protected:
         event.SetName(name);
         const TIME_ZONE_INFORMATION zone = eventtest::UtcZone();
         ASSERT_TRUE(event.SetTimes(allDay, start, end, &zone, &zone, u"", u"", u"UTC", u"UTC"));
+        if (daily)
+            eventtest::SetDaily(event, start);
         ASSERT_EQ(m_session.item.SaveEvent(event, COleDateTime(), FALSE, 0, 0), 0) << m_env.Log();
     }
     int CountNamed(CMultiDayTable& table, const char16_t* name)
@@ -61,6 +68,115 @@ protected:
         for (int i = 0; i < table.GetVisualItemCount(); ++i)
             count += static_cast<const CCalendarVisualItem*>(table.GetVisualItem(i))->m_caption == CString(name);
         return count;
+    }
+
+    // The drawn item of the name (starting on the day, when one is given).
+    const CCalendarVisualItem* FindNamed(CMultiDayTable& table, const char16_t* name, int* index = nullptr,
+                                         const COleDateTime& day = COleDateTime())
+    {
+        for (int i = 0; i < table.GetVisualItemCount(); ++i) {
+            const auto* item = static_cast<const CCalendarVisualItem*>(table.GetVisualItem(i));
+            if (item->m_caption == CString(name) &&
+                (double(day) == 0.0 || GetDatePart(item->m_begin) == GetDatePart(day))) {
+                if (index)
+                    *index = i;
+                return item;
+            }
+        }
+        return nullptr;
+    }
+    static LPARAM CellCentre(CMultiDayTable& table, int cell)
+    {
+        RECT rect;
+        table.GetCellRect(cell, rect, 0);
+        return MAKELPARAM((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    }
+    // Presses the start or end edge of the named item on the day, drags it over the cell and lets go,
+    // then reads the week again.
+    void DragEdge(CMultiDayViewWnd& week, const char16_t* name, const COleDateTime& day, bool endEdge, int toCell)
+    {
+        CMultiDayTable& table = week.Table();
+        int index = -1;
+        ASSERT_TRUE(FindNamed(table, name, &index, day)) << m_env.Log();
+        RECT rect;
+        table.GetItemRect(index, rect);
+        const CPoint press(rect.left + 30, endEdge ? rect.bottom - 5 : rect.top + 5);
+        int hit = -1;
+        ASSERT_EQ(table.HitTest(press, &hit), endEdge ? calhit::kBottomEdge : calhit::kTopEdge);
+        ::SendMessageW(table.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(press.x, press.y));
+        ::SendMessageW(table.m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, CellCentre(table, toCell));
+        EXPECT_TRUE(table.IsEdgeDragging());
+        int ghosts = 0;
+        for (int i = 0; i < table.GetVisualItemCount(); ++i)
+            ghosts += table.GetVisualItem(i)->m_uid == 0;
+        EXPECT_EQ(ghosts, 1) << "the event shows at its new times while the button is held";
+        ::SendMessageW(table.m_hWnd, WM_LBUTTONUP, 0, CellCentre(table, toCell));
+        EXPECT_FALSE(table.IsEdgeDragging());
+        ASSERT_EQ(week.ReloadShownFolders(FALSE), 0) << m_env.Log();
+    }
+    // The named item on the day runs from begin to end (stored times come back to the second).
+    void ExpectTimes(CMultiDayTable& table, const char16_t* name, const COleDateTime& begin, const COleDateTime& end)
+    {
+        const CCalendarVisualItem* item = FindNamed(table, name, nullptr, begin);
+        ASSERT_TRUE(item) << m_env.Log();
+        EXPECT_LT(std::fabs(double(item->m_begin - begin)), 1.0 / 86400) << double(item->m_begin);
+        EXPECT_LT(std::fabs(double(item->m_end - end)), 1.0 / 86400) << double(item->m_end);
+    }
+    // The week of 2027-02-01 at 30-minute rows from 08:00; the cell of Tuesday at the time.
+    CMultiDayViewWnd* ShowTuesdayWeek()
+    {
+        if (m_canvas.ShowFullWeekView() != 0)
+            return nullptr;
+        CMultiDayViewWnd* week = DayView();
+        if (week == nullptr)
+            return nullptr;
+        const COleDateTime tuesday(2027, 2, 2, 0, 0, 0);
+        week->ShowDate(showdatereason::kChosenDate, tuesday, tuesday);
+        week->Table().SetScale(30, FALSE);
+        if (week->ReloadShownFolders(FALSE) != 0)
+            return nullptr;
+        week->Table().SetTopRow(1 + 8 * 2);
+        return week;
+    }
+    // Clicks the named item on the day, presses F2 and types the name over the one shown, ending with
+    // the key; false when the editor did not open.
+    bool RenameInPlace(CMultiDayTable& table, const char16_t* name, const COleDateTime& day, const char16_t* typed,
+                       UINT key)
+    {
+        int index = -1;
+        if (!FindNamed(table, name, &index, day))
+            return false;
+        RECT rect;
+        table.GetItemRect(index, rect);
+        const LPARAM middle = MAKELPARAM(rect.left + 30, (rect.top + rect.bottom) / 2);
+        ::SendMessageW(table.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, middle);
+        ::SendMessageW(table.m_hWnd, WM_LBUTTONUP, 0, middle);
+        ::SendMessageW(table.m_hWnd, WM_KEYDOWN, VK_F2, 0);
+        const HWND editor = table.GetInplaceEditor();
+        if (!editor)
+            return false;
+        char16_t shown[64] = {};
+        ::GetWindowTextW(editor, shown, 64);
+        EXPECT_EQ(CString(shown), CString(name)) << "the editor holds the name";
+        ::SetWindowTextW(editor, typed);
+        ::SendMessageW(editor, WM_KEYDOWN, key, 0);
+        EXPECT_FALSE(table.GetInplaceEditor());
+        return true;
+    }
+    // Renames the stored event as another user's program would, behind the view's back.
+    void RenameBehindTheView(int uid, const char16_t* name)
+    {
+        CNewObjContainer holder(itemkind::kEvent);
+        holder.GetObj()->SetUid(uid);
+        holder.GetObj()->SetCurrentUser(u"DBA");
+        CLoadItemParams load(0.0, holder.GetObj(), 0);
+        ASSERT_EQ(m_session.item.GetItemForEdit(holder, load), 0) << m_env.Log();
+        holder.GetObj()->SetName(name);
+        ASSERT_EQ(m_session.item.SaveItem(holder, COleDateTime(), FALSE, 0, 0), 0) << m_env.Log();
+    }
+    static int TuesdayCell(CMultiDayTable& table, int hour, int minute)
+    {
+        return table.GetRowsPerDay() + 1 + hour * 2 + minute / 30;
     }
 
     ScopedCoreOptions m_options{[](CCoreOptions& o) {
@@ -163,6 +279,126 @@ TEST_F(WeekViewProgram, ATypedSubjectOnCellsMakesAnEventThatUndoTakesBack)
     EXPECT_EQ(m_session.item.UndoLastAction(TRUE, changed), 0) << m_env.Log();
     ASSERT_EQ(week->ReloadShownFolders(FALSE), 0);
     EXPECT_EQ(CountNamed(table, u"a"), 0);
+}
+
+TEST_F(WeekViewProgram, DraggingAnEventsEdgeSavesItsNewTimesAsOneUndoableStep)
+{
+    Save(u"Dentist", FALSE, COleDateTime(2027, 2, 2, 10, 0, 0), COleDateTime(2027, 2, 2, 11, 0, 0));
+    CMultiDayViewWnd* week = ShowTuesdayWeek();
+    ASSERT_TRUE(week) << m_env.Log();
+    CMultiDayTable& table = week->Table();
+    const COleDateTime tuesday(2027, 2, 2, 0, 0, 0);
+
+    // The end edge over the 11:30 cell: the event ends at 12:00, one "Editing" step.
+    DragEdge(*week, u"Dentist", tuesday, true, TuesdayCell(table, 11, 30));
+    ExpectTimes(table, u"Dentist", COleDateTime(2027, 2, 2, 10, 0, 0), COleDateTime(2027, 2, 2, 12, 0, 0));
+    ASSERT_EQ(m_session.item.GetUndoList().GetCount(), 1);
+    EXPECT_EQ(m_session.item.GetUndoList().GetHead()->m_type, 2);
+    // Undo writes the times back (an hour's stretch undone, not left in place).
+    CItemRefreshList changed;
+    EXPECT_EQ(m_session.item.UndoLastAction(TRUE, changed), 0) << m_env.Log();
+    ASSERT_EQ(week->ReloadShownFolders(FALSE), 0);
+    ExpectTimes(table, u"Dentist", COleDateTime(2027, 2, 2, 10, 0, 0), COleDateTime(2027, 2, 2, 11, 0, 0));
+
+    // The start edge past the end: an empty event at the end that stays.
+    DragEdge(*week, u"Dentist", tuesday, false, TuesdayCell(table, 13, 0));
+    ExpectTimes(table, u"Dentist", COleDateTime(2027, 2, 2, 11, 0, 0), COleDateTime(2027, 2, 2, 11, 0, 0));
+}
+
+TEST_F(WeekViewProgram, DraggingTheEdgeOfAnOccurrenceChangesOnlyThatOccurrenceUntilUndone)
+{
+    Save(u"Standup", FALSE, COleDateTime(2027, 2, 1, 9, 0, 0), COleDateTime(2027, 2, 1, 9, 30, 0), true);
+    CMultiDayViewWnd* week = ShowTuesdayWeek();
+    ASSERT_TRUE(week) << m_env.Log();
+    CMultiDayTable& table = week->Table();
+    ASSERT_EQ(CountNamed(table, u"Standup"), 7) << m_env.Log();
+
+    DragEdge(*week, u"Standup", COleDateTime(2027, 2, 2, 0, 0, 0), true, TuesdayCell(table, 9, 30));
+    ExpectTimes(table, u"Standup", COleDateTime(2027, 2, 2, 9, 0, 0), COleDateTime(2027, 2, 2, 10, 0, 0));
+    ExpectTimes(table, u"Standup", COleDateTime(2027, 2, 3, 9, 0, 0), COleDateTime(2027, 2, 3, 9, 30, 0));
+    EXPECT_EQ(CountNamed(table, u"Standup"), 7) << "the series stays whole";
+    ASSERT_EQ(m_session.item.GetUndoList().GetCount(), 1);
+
+    CItemRefreshList changed;
+    EXPECT_EQ(m_session.item.UndoLastAction(TRUE, changed), 0) << m_env.Log();
+    ASSERT_EQ(week->ReloadShownFolders(FALSE), 0);
+    ExpectTimes(table, u"Standup", COleDateTime(2027, 2, 2, 9, 0, 0), COleDateTime(2027, 2, 2, 9, 30, 0));
+    EXPECT_EQ(CountNamed(table, u"Standup"), 7);
+}
+
+TEST_F(WeekViewProgram, F2RenamesAnEventOrOneOccurrenceInPlaceAsOneUndoableStep)
+{
+    Save(u"Dentist", FALSE, COleDateTime(2027, 2, 2, 10, 0, 0), COleDateTime(2027, 2, 2, 11, 0, 0));
+    Save(u"Standup", FALSE, COleDateTime(2027, 2, 1, 9, 0, 0), COleDateTime(2027, 2, 1, 9, 30, 0), true);
+    CMultiDayViewWnd* week = ShowTuesdayWeek();
+    ASSERT_TRUE(week) << m_env.Log();
+    CMultiDayTable& table = week->Table();
+    const COleDateTime tuesday(2027, 2, 2, 0, 0, 0);
+
+    // Escape keeps the name.
+    ASSERT_TRUE(RenameInPlace(table, u"Dentist", tuesday, u"Dentist, Dr. Lee", VK_ESCAPE));
+    ASSERT_EQ(week->ReloadShownFolders(FALSE), 0);
+    EXPECT_EQ(CountNamed(table, u"Dentist"), 1);
+    EXPECT_TRUE(m_session.item.GetUndoList().IsEmpty());
+
+    // Enter saves it: one "Editing" step that Undo takes back.
+    ASSERT_TRUE(RenameInPlace(table, u"Dentist", tuesday, u"Dentist, Dr. Lee", VK_RETURN));
+    ASSERT_EQ(week->ReloadShownFolders(FALSE), 0);
+    EXPECT_EQ(CountNamed(table, u"Dentist, Dr. Lee"), 1) << m_env.Log();
+    ASSERT_EQ(m_session.item.GetUndoList().GetCount(), 1);
+    EXPECT_EQ(m_session.item.GetUndoList().GetHead()->m_type, 2);
+    CItemRefreshList changed;
+    EXPECT_EQ(m_session.item.UndoLastAction(TRUE, changed), 0) << m_env.Log();
+    ASSERT_EQ(week->ReloadShownFolders(FALSE), 0);
+    EXPECT_EQ(CountNamed(table, u"Dentist"), 1);
+
+    // One occurrence of the series: only it takes the name; the same name again saves nothing.
+    ASSERT_TRUE(RenameInPlace(table, u"Standup", tuesday, u"Standup with design", VK_RETURN));
+    ASSERT_EQ(week->ReloadShownFolders(FALSE), 0);
+    EXPECT_EQ(CountNamed(table, u"Standup with design"), 1) << m_env.Log();
+    EXPECT_EQ(CountNamed(table, u"Standup"), 6);
+    const int steps = m_session.item.GetUndoList().GetCount();
+    ASSERT_TRUE(RenameInPlace(table, u"Standup with design", tuesday, u"Standup with design", VK_RETURN));
+    EXPECT_EQ(m_session.item.GetUndoList().GetCount(), steps) << "nothing changed, nothing to undo";
+}
+
+TEST_F(WeekViewProgram, ANameTypedOverAnEventChangedElsewhereMayBeSavedAsANewEvent)
+{
+    Save(u"Dentist", FALSE, COleDateTime(2027, 2, 2, 10, 0, 0), COleDateTime(2027, 2, 2, 11, 0, 0));
+    CMultiDayViewWnd* week = ShowTuesdayWeek();
+    ASSERT_TRUE(week) << m_env.Log();
+    CMultiDayTable& table = week->Table();
+    const COleDateTime tuesday(2027, 2, 2, 0, 0, 0);
+    const CCalendarVisualItem* shown = FindNamed(table, u"Dentist");
+    ASSERT_TRUE(shown);
+    const int uid = shown->m_uid;
+    CScriptedMessageBoxPresenter boxes;
+    CScopedMessageBoxPresenter presenting(boxes);
+    const CString question(u"The event has been modified by another user. Do you want to save your modifications as "
+                           u"a new event?");
+
+    // No: the other change stays, nothing else is stored.
+    RenameBehindTheView(uid, u"Dentist (Ann)");
+    boxes.QueueReply(IDNO);
+    ASSERT_TRUE(RenameInPlace(table, u"Dentist", tuesday, u"Dentist, Dr. Lee", VK_RETURN));
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, question);
+    EXPECT_EQ(boxes.Boxes()[0].type, UINT(MB_ICONWARNING | MB_YESNO));
+    ASSERT_EQ(week->ReloadShownFolders(FALSE), 0);
+    EXPECT_EQ(CountNamed(table, u"Dentist (Ann)"), 1);
+    EXPECT_EQ(CountNamed(table, u"Dentist, Dr. Lee"), 0);
+
+    // Yes: the typed name becomes a new event at the same time; the other change stays too.
+    RenameBehindTheView(uid, u"Dentist (Bob)");
+    boxes.Clear();
+    boxes.QueueReply(IDYES);
+    ASSERT_TRUE(RenameInPlace(table, u"Dentist (Ann)", tuesday, u"Dentist, Dr. Lee", VK_RETURN));
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    ASSERT_EQ(week->ReloadShownFolders(FALSE), 0);
+    EXPECT_EQ(CountNamed(table, u"Dentist (Bob)"), 1);
+    ASSERT_EQ(CountNamed(table, u"Dentist, Dr. Lee"), 1) << m_env.Log();
+    EXPECT_NE(FindNamed(table, u"Dentist, Dr. Lee")->m_uid, uid);
+    ExpectTimes(table, u"Dentist, Dr. Lee", COleDateTime(2027, 2, 2, 10, 0, 0), COleDateTime(2027, 2, 2, 11, 0, 0));
 }
 
 } // namespace multidaydbtest
