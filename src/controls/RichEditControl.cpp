@@ -1653,6 +1653,13 @@ LRESULT RichEditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         if (NotifyLink(hwnd, d, message, wParam, lParam, POINT{short(LOWORD(lParam)), short(HIWORD(lParam))}))
             return 0;
         return OnMouse(hwnd, d, message, wParam, lParam);
+    case WM_RBUTTONUP: {
+        // The owner shows the context menu at the screen point.
+        POINT p{short(LOWORD(lParam)), short(HIWORD(lParam))};
+        ClientToScreen(hwnd, &p);
+        SendMessageW(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(WORD(p.x), WORD(p.y)));
+        return 0;
+    }
     case WM_SETCURSOR: {
         POINT p;
         GetCursorPos(&p);
