@@ -16,11 +16,20 @@ namespace {
 using richtext::RtfCharFormat;
 using richtext::RtfParaFormat;
 
+// Below U+0300 (where the combining marks begin) every character stands alone but CR before LF, so
+// most text needs no break iterator, which costs far more to set up than a line to lay out.
+bool IsPlainPair(char16_t before, char16_t after)
+{
+    return before < 0x300 && after < 0x300 && !(before == u'\r' && after == u'\n');
+}
+
 bool IsBoundary(const std::u16string& text, int position)
 {
-    return position <= 0 || position >= int(text.size())
+    return position <= 0 || position >= int(text.size()) || IsPlainPair(text[size_t(position - 1)], text[size_t(position)])
         || int(GraphemeBoundaryAtOrBefore(text, size_t(position))) == position;
 }
+
+} // namespace
 
 // A context measuring in one font at a time.
 class CMeasureDC {
@@ -39,12 +48,14 @@ private:
     HDC m_dc;
     HGDIOBJ m_old;
 };
-} // namespace
+
+CRichEditLayout::CRichEditLayout() = default;
 
 CRichEditLayout::~CRichEditLayout() { ClearFonts(); }
 
 void CRichEditLayout::ClearFonts()
 {
+    m_measure.reset(); // it may hold one of the fonts
     for (auto& [key, font] : m_fonts)
         DeleteObject(font.font);
     m_fonts.clear();
@@ -309,29 +320,47 @@ void CRichEditLayout::LayParagraph(const richtext::CRichTextDoc& doc, size_t ind
     const RtfParaFormat& pf = para.format;
     const std::u16string& text = *m_text;
     // Each unit's advance in its run's font (a tab's depends on where it falls: measured when placed).
-    std::vector<Unit> units;
-    CMeasureDC m;
+    std::vector<Unit>& units = m_units;
+    units.clear();
+    if (!m_measure)
+        m_measure = std::make_unique<CMeasureDC>();
+    const RtfCharFormat* lastMeasured = nullptr;
+    const LaidFont* lastFont = nullptr;
     for (const richtext::RtfRun& run : para.runs) {
-        const LaidFont& font = FontFor(doc, run.format);
+        // Neighbouring runs often differ in colour or underline only: the same font serves.
+        const bool sameFont = lastMeasured && lastMeasured->font == run.format.font && lastMeasured->bold == run.format.bold
+            && lastMeasured->italic == run.format.italic && lastMeasured->heightTwips == run.format.heightTwips;
+        const LaidFont& font = sameFont ? *lastFont : FontFor(doc, run.format);
         if (run.IsObject()) {
             const SIZE shown = PictureShownSize(ReadPictureGroup(*run.object), m_dpi);
             units.push_back({int(shown.cx), &font, &run.format, true, int(shown.cy)});
             continue;
         }
-        SelectObject(m.Dc(), font.font);
-        std::vector<int> dx(run.text.size());
+        if (!sameFont)
+            SelectObject(m_measure->Dc(), font.font);
+        lastMeasured = &run.format;
+        lastFont = &font;
+        m_extents.resize(run.text.size());
         SIZE size{};
-        GetTextExtentExPointW(m.Dc(), run.text.data(), int(run.text.size()), 0, nullptr, dx.data(), &size);
+        GetTextExtentExPointW(m_measure->Dc(), run.text.data(), int(run.text.size()), 0, nullptr, m_extents.data(), &size);
         for (size_t i = 0; i < run.text.size(); ++i)
-            units.push_back({dx[i] - (i ? dx[i - 1] : 0), &font, &run.format, false});
+            units.push_back({m_extents[i] - (i ? m_extents[i - 1] : 0), &font, &run.format, false});
     }
     RtfCharFormat lastFormat = para.runs.empty() ? RtfCharFormat{} : para.runs.back().format;
     const LaidFont& emptyFont = FontFor(doc, lastFormat);
     int origin = m_left + TwipsToPixels(pf.leftIndent, m_dpi);
     int right = m_wrap ? m_left + m_width - TwipsToPixels(pf.rightIndent, m_dpi) : INT_MAX;
     int n = int(units.size());
-    // Grapheme boundaries are looked for in the paragraph alone: the whole note would be scanned each time.
-    const std::u16string own = text.substr(size_t(start), size_t(n));
+    // Grapheme boundaries are looked for in the paragraph alone (the whole note would be scanned each
+    // time), and only where the characters around a break are not plain.
+    std::u16string own;
+    auto boundary = [&](int i) {
+        if (i <= 0 || i >= n || IsPlainPair(text[size_t(start + i - 1)], text[size_t(start + i)]))
+            return true;
+        if (own.empty())
+            own = text.substr(size_t(start), size_t(n));
+        return int(GraphemeBoundaryAtOrBefore(own, size_t(i))) == i;
+    };
     y += TwipsToPixels(pf.spaceBefore, m_dpi);
     int s = 0;
     bool first = true;
@@ -352,7 +381,7 @@ void CRichEditLayout::LayParagraph(const richtext::CRichTextDoc& doc, size_t ind
             if (c == richtext::kLineBreakChar)
                 break;
             int advance = c == u'\t' ? TabAdvance(pf, x, origin) : units[size_t(i)].advance;
-            if (x + advance > right && i > s && IsBoundary(own, i))
+            if (x + advance > right && i > s && boundary(i))
                 break;
             x += advance;
             line.x.push_back(x);

@@ -10,10 +10,13 @@
 #include "richtext/RichTextModel.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace richedit {
+
+class CMeasureDC;
 
 // A font the layout made for a run format, with what stacking lines needs of it.
 struct LaidFont {
@@ -47,7 +50,7 @@ struct LaidLine {
 
 class QRVN_CONTROLS_EXPORT CRichEditLayout {
 public:
-    CRichEditLayout() = default;
+    CRichEditLayout();
     ~CRichEditLayout();
     CRichEditLayout(const CRichEditLayout&) = delete;
     CRichEditLayout& operator=(const CRichEditLayout&) = delete;
@@ -106,6 +109,9 @@ private:
     void FinishLine(LaidLine& line, const std::vector<Unit>& units, int paragraphStart, const LaidFont& empty);
 
     std::map<std::string, LaidFont> m_fonts;
+    std::unique_ptr<CMeasureDC> m_measure; // made once, kept for the relays after edits
+    std::vector<Unit> m_units;            // a paragraph's, reused from paragraph to paragraph
+    std::vector<int> m_extents;
     std::vector<LaidLine> m_lines;
     // Per paragraph and one past the last: its first line, its top (before the space above) and its
     // first character.
