@@ -1,7 +1,7 @@
 // The rich-text control with a note of about 1 MB of formatted text (bold, italic, colours, links,
-// indents, a bullet list) and a PNG picture of about 200 KB of RTF near its top: streamed in, laid out
-// and painted from an empty control; then one character typed into it, relaid and repainted. Tables
-// are not laid out as such yet, so the note holds none.
+// indents, a bullet list, a small table every few paragraphs) and a PNG picture of about 200 KB of RTF
+// near its top: streamed in, laid out and painted from an empty control; then one character typed into
+// it, relaid and repainted.
 #include "bench/BenchAims.h"
 
 #include "controls/CommonControls.h"
@@ -53,10 +53,17 @@ std::string NoteRtf(size_t bytes)
         "Call {\\field{\\*\\fldinst HYPERLINK \"mailto:anna@example.com\"}{\\fldrslt anna@example.com}} about the \\cf1 contract\\cf0 . ",
         "\\li360 Notes from the meeting: budget agreed, two open points left for next week, minutes to follow.\\li0 ",
     };
+    const char* row = "\\trowd\\trgaph54\\clbrdrt\\brdrw15\\clbrdrb\\brdrw15\\cellx2000\\clbrdrt\\brdrw15\\clbrdrb\\brdrw15"
+                      "\\cellx4000\\cellx6000\\pard\\intbl Budget line\\cell \\b 1,200\\b0\\cell agreed on Monday\\cell\\row ";
     for (int i = 0; rtf.size() < bytes; ++i) {
         rtf += sentences[i % 3];
         if (i % 3 == 2)
             rtf += "\\par ";
+        if (i % 60 == 59) {
+            for (int r = 0; r < 3; ++r)
+                rtf += row;
+            rtf += "\\pard ";
+        }
     }
     return rtf + "}";
 }

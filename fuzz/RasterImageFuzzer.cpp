@@ -1,4 +1,4 @@
-// Fuzzes the picture decoders (PNG, JPEG, GIF) with pictures from contacts, vCards and files. The
+// Fuzzes the picture decoders (PNG, JPEG, GIF, BMP, TIFF) with pictures from contacts, vCards and files. The
 // input is the encoded picture, recognised by its signature, decoded as the program decodes such
 // pictures: fitted into a contact picture's side. A picture that decodes has the size it reports and
 // no more pixels than a fitted decode allows; a small one also decodes whole, goes through the

@@ -444,11 +444,18 @@ LRESULT OnChar(HWND hwnd, RichEditData* d, char16_t c)
 int VerticalMove(HWND hwnd, RichEditData* d, int lines)
 {
     CRichEditLayout& layout = Layout(hwnd, d);
-    int from = int(layout.LineOf(d->caret));
-    int to = std::clamp(from + lines, 0, int(layout.Lines().size()) - 1);
-    if (to == from)
+    size_t line = layout.LineOf(d->caret);
+    int y = 0;
+    for (int step = 0; step < std::abs(lines); ++step) {
+        int next = 0;
+        if (!layout.LineReached(line, lines < 0 ? -1 : 1, next))
+            break;
+        y = next;
+        line = layout.LineOf(layout.HitTest(POINT{layout.XOf(d->caret), y}));
+    }
+    if (line == layout.LineOf(d->caret))
         return lines < 0 ? 0 : d->core.Length();
-    return layout.HitTest(POINT{layout.XOf(d->caret), layout.Lines()[size_t(to)].top});
+    return layout.HitTest(POINT{layout.XOf(d->caret), y});
 }
 
 // A page up or down: the view and the caret move by the window's height less one line, the caret
@@ -923,6 +930,25 @@ void PaintMarks(HDC dc, const RichEditData* d, const LaidLine& line, int dx, int
     }
 }
 
+// A table cell's box: its borders in the text's colour, or, when the row gives it none, a light line
+// that shows where the cell is (the grid is not printed or stored).
+void PaintCellGrid(HDC dc, const RichEditData* d, const LaidLine& line, const RECT& area, int dx, int dy)
+{
+    const RECT box{line.cell.left - dx, line.cell.top - dy, line.cell.right - dx, line.cell.bottom - dy};
+    if (box.bottom < area.top || box.top > area.bottom)
+        return;
+    const COLORREF text = AutomaticTextColor(d), back = d->background != CLR_INVALID ? d->background : GetSysColor(COLOR_WINDOW);
+    auto mix = [](int a, int b) { return (a + 3 * b) / 4; };
+    const COLORREF color = line.cellBordered ? text
+                                             : RGB(mix(GetRValue(text), GetRValue(back)), mix(GetGValue(text), GetGValue(back)),
+                                                   mix(GetBValue(text), GetBValue(back)));
+    const int w = std::max(1, ScaleToScreen(1));
+    FillBand(dc, box.left, box.top, box.right + w, box.top + w, color);
+    FillBand(dc, box.left, box.bottom, box.right + w, box.bottom + w, color);
+    FillBand(dc, box.left, box.top, box.left + w, box.bottom, color);
+    FillBand(dc, box.right, box.top, box.right + w, box.bottom, color);
+}
+
 void Paint(HWND hwnd, HDC dc, RichEditData* d)
 {
     RECT client;
@@ -939,10 +965,15 @@ void Paint(HWND hwnd, HDC dc, RichEditData* d)
     bool focused = GetFocus() == hwnd;
     bool showSelection = focused || (ControlStyle(hwnd) & ES_NOHIDESEL);
     for (const LaidLine& line : layout.Lines()) {
+        if (line.firstOfCell)
+            PaintCellGrid(dc, d, line, area, d->scrollX, d->scrollY);
         if (line.top + line.height - d->scrollY < area.top)
             continue;
-        if (line.top - d->scrollY > area.bottom)
+        if (line.top - d->scrollY > area.bottom) {
+            if (line.inCell) // the row's next cell starts at its top again
+                continue;
             break;
+        }
         PaintLine(dc, d, line, d->core.Document(), showSelection, d->scrollX, d->scrollY);
         PaintMarks(dc, d, line, d->scrollX, d->scrollY);
         PaintListMarker(dc, d, line, d->scrollX, d->scrollY);
@@ -1622,6 +1653,13 @@ LRESULT RichEditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         if (NotifyLink(hwnd, d, message, wParam, lParam, POINT{short(LOWORD(lParam)), short(HIWORD(lParam))}))
             return 0;
         return OnMouse(hwnd, d, message, wParam, lParam);
+    case WM_RBUTTONUP: {
+        // The owner shows the context menu at the screen point.
+        POINT p{short(LOWORD(lParam)), short(HIWORD(lParam))};
+        ClientToScreen(hwnd, &p);
+        SendMessageW(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(WORD(p.x), WORD(p.y)));
+        return 0;
+    }
     case WM_SETCURSOR: {
         POINT p;
         GetCursorPos(&p);

@@ -4,6 +4,7 @@
 #include "draw/Gdi.h"
 #include "draw/GdiText.h"
 #include "platform/base/Graphemes.h"
+#include "richtext/RtfRowGeometry.h"
 
 #include <algorithm>
 #include <climits>
@@ -15,11 +16,20 @@ namespace {
 using richtext::RtfCharFormat;
 using richtext::RtfParaFormat;
 
+// Below U+0300 (where the combining marks begin) every character stands alone but CR before LF, so
+// most text needs no break iterator, which costs far more to set up than a line to lay out.
+bool IsPlainPair(char16_t before, char16_t after)
+{
+    return before < 0x300 && after < 0x300 && !(before == u'\r' && after == u'\n');
+}
+
 bool IsBoundary(const std::u16string& text, int position)
 {
-    return position <= 0 || position >= int(text.size())
+    return position <= 0 || position >= int(text.size()) || IsPlainPair(text[size_t(position - 1)], text[size_t(position)])
         || int(GraphemeBoundaryAtOrBefore(text, size_t(position))) == position;
 }
+
+} // namespace
 
 // A context measuring in one font at a time.
 class CMeasureDC {
@@ -38,12 +48,14 @@ private:
     HDC m_dc;
     HGDIOBJ m_old;
 };
-} // namespace
+
+CRichEditLayout::CRichEditLayout() = default;
 
 CRichEditLayout::~CRichEditLayout() { ClearFonts(); }
 
 void CRichEditLayout::ClearFonts()
 {
+    m_measure.reset(); // it may hold one of the fonts
     for (auto& [key, font] : m_fonts)
         DeleteObject(font.font);
     m_fonts.clear();
@@ -121,16 +133,94 @@ void CRichEditLayout::LayParagraphs(const richtext::CRichTextDoc& doc, size_t fi
                                     std::vector<LaidLine>& out, std::vector<size_t>& lineOf, std::vector<int>& topOf,
                                     std::vector<int>& startOf)
 {
-    for (size_t p = first; p < end; ++p) {
+    for (size_t p = first; p < end;) {
+        if (doc.paragraphs[p].format.inTable) {
+            const size_t next = LayRow(doc, p, end, start, y, out, lineOf, topOf, startOf);
+            for (; p < next; ++p)
+                start += doc.paragraphs[p].Length();
+            continue;
+        }
         lineOf.push_back(out.size());
         topOf.push_back(y);
         startOf.push_back(start);
         LayParagraph(doc, p, start, y, out);
         start += doc.paragraphs[p].Length();
+        ++p;
     }
     lineOf.push_back(out.size());
     topOf.push_back(y);
     startOf.push_back(start);
+}
+
+size_t CRichEditLayout::LayRow(const richtext::CRichTextDoc& doc, size_t first, size_t end, int start, int& y,
+                               std::vector<LaidLine>& out, std::vector<size_t>& lineOf, std::vector<int>& topOf,
+                               std::vector<int>& startOf)
+{
+    size_t last = first;
+    while (last + 1 < end && doc.paragraphs[last].end != richtext::ParagraphEnd::Row && doc.paragraphs[last + 1].format.inTable)
+        ++last;
+    const richtext::RtfRowGeometry row = richtext::ReadRowGeometry(doc.paragraphs[last].RowDefinition());
+    const int rowTop = y, gap = TwipsToPixels(row.gap, m_dpi);
+    const int savedLeft = m_left, savedWidth = m_width;
+    const bool savedWrap = m_wrap;
+    // A cell's edges; cells the definition does not reach are as wide as its last one (an inch without one).
+    auto cellEdges = [&](size_t cell) {
+        const size_t n = row.cells.size();
+        auto rightOf = [&](size_t k) {
+            if (k < n)
+                return row.cells[k].right;
+            const int lastWidth = n ? row.cells[n - 1].right - (n > 1 ? row.cells[n - 2].right : row.left) : 1440;
+            return (n ? row.cells[n - 1].right : row.left) + int(k + 1 - n) * std::max(lastWidth, 1);
+        };
+        const int left = cell == 0 ? row.left : rightOf(cell - 1);
+        return std::pair{savedLeft + TwipsToPixels(left, m_dpi), savedLeft + TwipsToPixels(std::max(left, rightOf(cell)), m_dpi)};
+    };
+    int rowBottom = rowTop, position = start;
+    size_t cell = 0;
+    std::vector<std::pair<size_t, RECT>> cellLines; // each cell's first line and box, its bottom set once the row is done
+    for (size_t p = first; p <= last; ++p) {
+        const richtext::RtfParagraph& para = doc.paragraphs[p];
+        const bool rowEnd = para.end == richtext::ParagraphEnd::Row;
+        const bool cellStart = p == first || doc.paragraphs[p - 1].end == richtext::ParagraphEnd::Cell;
+        if (cellStart) {
+            auto [left, right] = rowEnd ? std::pair{cellEdges(cell ? cell - 1 : 0).second, 0} : cellEdges(cell);
+            if (rowEnd)
+                right = left + 2 * gap + 1;
+            cellLines.push_back({out.size(), RECT{left, rowTop, right, rowTop}});
+            y = rowTop;
+        }
+        // The text stands inside the cell's gaps and always wraps there.
+        const RECT& box = cellLines.back().second;
+        m_left = box.left + gap;
+        m_width = std::max(1, int(box.right - box.left) - 2 * gap);
+        m_wrap = !rowEnd;
+        lineOf.push_back(out.size());
+        topOf.push_back(p == first ? rowTop : y);
+        startOf.push_back(position);
+        LayParagraph(doc, p, position, y, out);
+        position += para.Length();
+        rowBottom = std::max(rowBottom, y);
+        if (para.end == richtext::ParagraphEnd::Cell)
+            ++cell;
+    }
+    m_left = savedLeft;
+    m_width = savedWidth;
+    m_wrap = savedWrap;
+    rowBottom = std::max(rowBottom, rowTop + 1);
+    for (size_t c = 0; c < cellLines.size(); ++c) {
+        RECT box = cellLines[c].second;
+        box.bottom = rowBottom;
+        const size_t from = cellLines[c].first, to = c + 1 < cellLines.size() ? cellLines[c + 1].first : out.size();
+        const bool rowEnd = doc.paragraphs[out[from].paragraph].end == richtext::ParagraphEnd::Row;
+        for (size_t i = from; i < to; ++i) {
+            out[i].inCell = true;
+            out[i].cell = box;
+            out[i].firstOfCell = i == from && !rowEnd;
+            out[i].cellBordered = c < row.cells.size() && row.cells[c].bordered;
+        }
+    }
+    y = rowBottom;
+    return last + 1;
 }
 
 void CRichEditLayout::Relay(const richtext::CRichTextDoc& doc, std::u16string& text, const richtext::ParagraphChange& change)
@@ -140,7 +230,15 @@ void CRichEditLayout::Relay(const richtext::CRichTextDoc& doc, std::u16string& t
     if (!change.any)
         return;
     const size_t kept = std::min(oldCount, newCount);
-    const size_t head = std::min(change.head, kept), tail = std::min(change.tail, kept - head);
+    size_t head = std::min(change.head, kept), tail = std::min(change.tail, kept - head);
+    // A table row is laid out whole: its height is its tallest cell's.
+    auto midRow = [&](size_t before) {
+        return doc.paragraphs[before].format.inTable && doc.paragraphs[before].end != richtext::ParagraphEnd::Row;
+    };
+    while (head > 0 && midRow(head - 1))
+        --head;
+    while (tail > 0 && newCount - tail > 0 && doc.paragraphs[newCount - tail].format.inTable && midRow(newCount - tail - 1))
+        --tail;
     if (oldCount == 0 || !fontsFollow || !m_text) {
         text = doc.Characters(0, doc.Length());
         Build(doc, text, m_left, m_top, m_width, m_wrap, m_dpi, m_defaultFace);
@@ -169,6 +267,10 @@ void CRichEditLayout::Relay(const richtext::CRichTextDoc& doc, std::u16string& t
         line.end += dPosition;
         line.top += dy;
         line.paragraph = size_t(long(line.paragraph) + dParagraph);
+        if (line.inCell) {
+            line.cell.top += dy;
+            line.cell.bottom += dy;
+        }
         for (LinePiece& piece : line.pieces) {
             piece.start += dPosition;
             piece.end += dPosition;
@@ -218,29 +320,47 @@ void CRichEditLayout::LayParagraph(const richtext::CRichTextDoc& doc, size_t ind
     const RtfParaFormat& pf = para.format;
     const std::u16string& text = *m_text;
     // Each unit's advance in its run's font (a tab's depends on where it falls: measured when placed).
-    std::vector<Unit> units;
-    CMeasureDC m;
+    std::vector<Unit>& units = m_units;
+    units.clear();
+    if (!m_measure)
+        m_measure = std::make_unique<CMeasureDC>();
+    const RtfCharFormat* lastMeasured = nullptr;
+    const LaidFont* lastFont = nullptr;
     for (const richtext::RtfRun& run : para.runs) {
-        const LaidFont& font = FontFor(doc, run.format);
+        // Neighbouring runs often differ in colour or underline only: the same font serves.
+        const bool sameFont = lastMeasured && lastMeasured->font == run.format.font && lastMeasured->bold == run.format.bold
+            && lastMeasured->italic == run.format.italic && lastMeasured->heightTwips == run.format.heightTwips;
+        const LaidFont& font = sameFont ? *lastFont : FontFor(doc, run.format);
         if (run.IsObject()) {
             const SIZE shown = PictureShownSize(ReadPictureGroup(*run.object), m_dpi);
             units.push_back({int(shown.cx), &font, &run.format, true, int(shown.cy)});
             continue;
         }
-        SelectObject(m.Dc(), font.font);
-        std::vector<int> dx(run.text.size());
+        if (!sameFont)
+            SelectObject(m_measure->Dc(), font.font);
+        lastMeasured = &run.format;
+        lastFont = &font;
+        m_extents.resize(run.text.size());
         SIZE size{};
-        GetTextExtentExPointW(m.Dc(), run.text.data(), int(run.text.size()), 0, nullptr, dx.data(), &size);
+        GetTextExtentExPointW(m_measure->Dc(), run.text.data(), int(run.text.size()), 0, nullptr, m_extents.data(), &size);
         for (size_t i = 0; i < run.text.size(); ++i)
-            units.push_back({dx[i] - (i ? dx[i - 1] : 0), &font, &run.format, false});
+            units.push_back({m_extents[i] - (i ? m_extents[i - 1] : 0), &font, &run.format, false});
     }
     RtfCharFormat lastFormat = para.runs.empty() ? RtfCharFormat{} : para.runs.back().format;
     const LaidFont& emptyFont = FontFor(doc, lastFormat);
     int origin = m_left + TwipsToPixels(pf.leftIndent, m_dpi);
     int right = m_wrap ? m_left + m_width - TwipsToPixels(pf.rightIndent, m_dpi) : INT_MAX;
     int n = int(units.size());
-    // Grapheme boundaries are looked for in the paragraph alone: the whole note would be scanned each time.
-    const std::u16string own = text.substr(size_t(start), size_t(n));
+    // Grapheme boundaries are looked for in the paragraph alone (the whole note would be scanned each
+    // time), and only where the characters around a break are not plain.
+    std::u16string own;
+    auto boundary = [&](int i) {
+        if (i <= 0 || i >= n || IsPlainPair(text[size_t(start + i - 1)], text[size_t(start + i)]))
+            return true;
+        if (own.empty())
+            own = text.substr(size_t(start), size_t(n));
+        return int(GraphemeBoundaryAtOrBefore(own, size_t(i))) == i;
+    };
     y += TwipsToPixels(pf.spaceBefore, m_dpi);
     int s = 0;
     bool first = true;
@@ -261,7 +381,7 @@ void CRichEditLayout::LayParagraph(const richtext::CRichTextDoc& doc, size_t ind
             if (c == richtext::kLineBreakChar)
                 break;
             int advance = c == u'\t' ? TabAdvance(pf, x, origin) : units[size_t(i)].advance;
-            if (x + advance > right && i > s && IsBoundary(own, i))
+            if (x + advance > right && i > s && boundary(i))
                 break;
             x += advance;
             line.x.push_back(x);
@@ -334,13 +454,72 @@ int CRichEditLayout::XOf(int position) const
     return line.x[size_t(std::clamp(position - line.start, 0, line.end - line.start))];
 }
 
+std::pair<size_t, size_t> CRichEditLayout::RowLines(size_t line) const
+{
+    size_t first = line, end = line + 1;
+    auto sameRow = [&](size_t other) { return m_lines[other].inCell && m_lines[other].cell.top == m_lines[line].cell.top; };
+    while (first > 0 && sameRow(first - 1))
+        --first;
+    while (end < m_lines.size() && sameRow(end))
+        ++end;
+    return {first, end};
+}
+
+size_t CRichEditLayout::LineAbove(size_t line) const
+{
+    const LaidLine& from = m_lines[line];
+    if (line == 0)
+        return line;
+    if (from.inCell && !from.firstOfCell && m_lines[line - 1].cell.left == from.cell.left)
+        return line - 1;
+    const size_t before = from.inCell ? RowLines(line).first : line;
+    return before == 0 ? line : before - 1;
+}
+
+size_t CRichEditLayout::LineBelow(size_t line) const
+{
+    const LaidLine& from = m_lines[line];
+    if (line + 1 >= m_lines.size())
+        return line;
+    const LaidLine& next = m_lines[line + 1];
+    if (from.inCell && next.inCell && next.cell.top == from.cell.top && next.cell.left == from.cell.left)
+        return line + 1;
+    const size_t after = from.inCell ? RowLines(line).second : line + 1;
+    return after >= m_lines.size() ? line : after;
+}
+
+bool CRichEditLayout::LineReached(size_t line, int direction, int& y) const
+{
+    const size_t to = direction < 0 ? LineAbove(line) : LineBelow(line);
+    if (to == line)
+        return false;
+    const LaidLine &from = m_lines[line], &reached = m_lines[to];
+    const bool otherRow = reached.inCell && (!from.inCell || reached.cell.top != from.cell.top);
+    y = direction < 0 && otherRow ? int(reached.cell.bottom) - 1 : reached.top;
+    return true;
+}
+
 int CRichEditLayout::HitTest(POINT p) const
 {
     if (m_lines.empty())
         return 0;
     size_t index = 0;
-    while (index + 1 < m_lines.size() && p.y >= m_lines[index].top + m_lines[index].height)
+    auto bottomOf = [&](size_t i) { return m_lines[i].inCell ? int(m_lines[i].cell.bottom) : m_lines[i].top + m_lines[i].height; };
+    while (index + 1 < m_lines.size() && p.y >= bottomOf(index))
         ++index;
+    if (m_lines[index].inCell) {
+        // The cell under the point (the nearest one beside it), then its line at the point's height.
+        const auto [first, end] = RowLines(index);
+        size_t cellFirst = first;
+        for (size_t i = first; i < end; ++i)
+            if (i == first || m_lines[i].cell.left != m_lines[i - 1].cell.left)
+                if (p.x >= m_lines[i].cell.left || i == first)
+                    cellFirst = i;
+        index = cellFirst;
+        while (index + 1 < end && m_lines[index + 1].cell.left == m_lines[cellFirst].cell.left
+               && p.y >= m_lines[index].top + m_lines[index].height)
+            ++index;
+    }
     const LaidLine& line = m_lines[index];
     // The end of a wrapped line is the next line's start: a point on this line stops before it.
     bool wrapped = index + 1 < m_lines.size() && m_lines[index + 1].start == line.end;

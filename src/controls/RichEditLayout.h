@@ -10,10 +10,13 @@
 #include "richtext/RichTextModel.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace richedit {
+
+class CMeasureDC;
 
 // A font the layout made for a run format, with what stacking lines needs of it.
 struct LaidFont {
@@ -35,13 +38,19 @@ struct LaidLine {
     size_t paragraph = 0;
     bool endsParagraph = false;  // the position after end is a paragraph end character
     int markerX = -1;            // the first line of a list paragraph: where its bullet or number stands
+    // A line of a table row: the box of its cell (the row's top and bottom; a row end's box stands after
+    // the last cell); the lines of one row follow each other, cell by cell.
+    bool inCell = false;
+    bool firstOfCell = false;    // draws the cell's grid
+    bool cellBordered = false;   // the row gives the cell borders (else a light grid shows where it is)
+    RECT cell{};
     std::vector<int> x;          // x[i]: where position start + i begins; x.size() == end - start + 1
     std::vector<LinePiece> pieces;
 };
 
 class QRVN_CONTROLS_EXPORT CRichEditLayout {
 public:
-    CRichEditLayout() = default;
+    CRichEditLayout();
     ~CRichEditLayout();
     CRichEditLayout(const CRichEditLayout&) = delete;
     CRichEditLayout& operator=(const CRichEditLayout&) = delete;
@@ -65,8 +74,12 @@ public:
     // The line a position is shown on: a position where a wrapped line ends is shown at the next one's start.
     size_t LineOf(int position) const;
     int XOf(int position) const;
-    // The grapheme boundary nearest to the point.
+    // The grapheme boundary nearest to the point; inside a table row, in the cell under the point.
     int HitTest(POINT p) const;
+    // The height at which to look for the caret's place one line up (direction -1) or down (1) from a
+    // line: in a table, the line above or below in the same cell, else the row above or below (a row
+    // above is looked at by its bottom, where the cell's last line ends). False when there is none.
+    bool LineReached(size_t line, int direction, int& y) const;
     const LaidFont& FontFor(const richtext::CRichTextDoc& doc, const richtext::RtfCharFormat& format);
 
 private:
@@ -78,6 +91,14 @@ private:
         int height = 0; // an object's
     };
     void LayParagraph(const richtext::CRichTextDoc& doc, size_t index, int start, int& y, std::vector<LaidLine>& out);
+    // Lays out the table row whose first paragraph is first, cell beside cell, and answers the paragraph
+    // after the row; a row with no row end runs to the last paragraph in the table.
+    size_t LayRow(const richtext::CRichTextDoc& doc, size_t first, size_t end, int start, int& y, std::vector<LaidLine>& out,
+                  std::vector<size_t>& lineOf, std::vector<int>& topOf, std::vector<int>& startOf);
+    // The first and one past the last line of the row a line in a cell belongs to.
+    std::pair<size_t, size_t> RowLines(size_t line) const;
+    size_t LineAbove(size_t line) const;
+    size_t LineBelow(size_t line) const;
     // Lays out paragraphs [first, end) from the character position and y given into out, noting where each
     // begins (its first line, its top before the space above, its first character) in the three tables.
     void LayParagraphs(const richtext::CRichTextDoc& doc, size_t first, size_t end, int start, int y,
@@ -88,6 +109,9 @@ private:
     void FinishLine(LaidLine& line, const std::vector<Unit>& units, int paragraphStart, const LaidFont& empty);
 
     std::map<std::string, LaidFont> m_fonts;
+    std::unique_ptr<CMeasureDC> m_measure; // made once, kept for the relays after edits
+    std::vector<Unit> m_units;            // a paragraph's, reused from paragraph to paragraph
+    std::vector<int> m_extents;
     std::vector<LaidLine> m_lines;
     // Per paragraph and one past the last: its first line, its top (before the space above) and its
     // first character.

@@ -118,27 +118,10 @@ std::vector<unsigned char> HexBytes(const std::string& group, size_t from)
 unsigned Read16(const std::vector<unsigned char>& b, size_t at) { return at + 2 <= b.size() ? unsigned(b[at] | b[at + 1] << 8) : 0; }
 unsigned Read32(const std::vector<unsigned char>& b, size_t at) { return Read16(b, at) | Read16(b, at + 2) << 16; }
 
-// The picture of a BI_RGB DIB of 24 or 32 bits a pixel (rows from the bottom unless the height is negative).
+// The record's DIB, of any depth, palette or compression other programs write.
 bool DecodeDib(const std::vector<unsigned char>& b, size_t at, size_t end, CRasterImage& image)
 {
-    const unsigned header = Read32(b, at);
-    const int width = int(Read32(b, at + 4)), rawHeight = int(Read32(b, at + 8));
-    const unsigned bits = Read16(b, at + 14), compression = Read32(b, at + 16);
-    const int height = rawHeight < 0 ? -rawHeight : rawHeight;
-    if (header < 40 || width <= 0 || height <= 0 || compression != 0 || (bits != 24 && bits != 32)
-        || size_t(width) * size_t(height) > CRasterImage::kMaxPixels)
-        return false;
-    const size_t stride = (size_t(width) * bits / 8 + 3) & ~size_t(3), pixels = at + header;
-    if (pixels + stride * size_t(height) > end || !image.Create(width, height))
-        return false;
-    for (int y = 0; y < height; ++y) {
-        const size_t row = pixels + stride * size_t(rawHeight < 0 ? y : height - 1 - y);
-        for (int x = 0; x < width; ++x) {
-            const size_t p = row + size_t(x) * bits / 8;
-            image.SetPixel(x, y, RgbaPixel{b[p + 2], b[p + 1], b[p], 255});
-        }
-    }
-    return true;
+    return at < end && end <= b.size() && image.DecodeDib(b.data() + at, end - at);
 }
 
 // The DIB of the metafile's StretchDIB record.

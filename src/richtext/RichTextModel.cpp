@@ -56,20 +56,35 @@ int CRichTextDoc::PositionOf(size_t paragraph) const
 
 std::u16string CRichTextDoc::Characters(int start, int end) const
 {
-    std::u16string all;
+    // Only the paragraphs the range touches are read: the layout asks for a few after each keystroke.
+    std::u16string out;
+    start = std::max(start, 0);
+    if (end <= start)
+        return out;
+    out.reserve(size_t(end - start));
+    int position = 0;
     for (const RtfParagraph& paragraph : paragraphs) {
-        for (const RtfRun& run : paragraph.runs)
-            all += run.text;
-        if (paragraph.end == ParagraphEnd::Cell)
-            all += kCellEndChar;
-        else if (paragraph.end != ParagraphEnd::Last)
-            all += kParagraphEndChar;
-        if (int(all.size()) >= end)
+        if (position >= end)
             break;
+        const int length = paragraph.Length();
+        if (position + length <= start) {
+            position += length;
+            continue;
+        }
+        for (const RtfRun& run : paragraph.runs) {
+            const int runLength = int(run.text.size());
+            const int from = std::max(start - position, 0), to = std::min(end - position, runLength);
+            if (from < to)
+                out.append(run.text, size_t(from), size_t(to - from));
+            position += runLength;
+        }
+        if (paragraph.end != ParagraphEnd::Last) {
+            if (position >= start && position < end)
+                out += paragraph.end == ParagraphEnd::Cell ? kCellEndChar : kParagraphEndChar;
+            ++position;
+        }
     }
-    start = std::clamp(start, 0, int(all.size()));
-    end = std::clamp(end, start, int(all.size()));
-    return all.substr(size_t(start), size_t(end - start));
+    return out;
 }
 
 void TidyRuns(std::vector<RtfRun>& runs)

@@ -41,11 +41,12 @@ CGtkFileDialogs::~CGtkFileDialogs()
 
 FileDialogAnswer CGtkFileDialogs::ShowSaveDialog(const FileDialogRequest& request)
 {
-    std::string title = request.title.IsEmpty() ? std::string("Save As") : Utf8(request.title);
-    GtkFileChooserNative* chooser =
-        gtk_file_chooser_native_new(title.c_str(), nullptr, GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr);
+    std::string title = !request.title.IsEmpty() ? Utf8(request.title) : request.open ? std::string("Open") : std::string("Save As");
+    GtkFileChooserNative* chooser = gtk_file_chooser_native_new(
+        title.c_str(), nullptr, request.open ? GTK_FILE_CHOOSER_ACTION_OPEN : GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr);
     GtkFileChooser* files = GTK_FILE_CHOOSER(chooser);
-    gtk_file_chooser_set_do_overwrite_confirmation(files, (request.flags & OFN_OVERWRITEPROMPT) != 0);
+    if (!request.open)
+        gtk_file_chooser_set_do_overwrite_confirmation(files, (request.flags & OFN_OVERWRITEPROMPT) != 0);
     std::vector<GtkFileFilter*> filters;
     for (const FileDialogFilter& f : request.filters) {
         GtkFileFilter* filter = gtk_file_filter_new();
@@ -58,7 +59,7 @@ FileDialogAnswer CGtkFileDialogs::ShowSaveDialog(const FileDialogRequest& reques
         gtk_file_chooser_set_filter(files, filters[size_t(request.filterIndex - 1)]);
     if (!request.initialFolder.IsEmpty())
         gtk_file_chooser_set_current_folder(files, Utf8(request.initialFolder).c_str());
-    if (!request.fileName.IsEmpty())
+    if (!request.fileName.IsEmpty() && !request.open)
         gtk_file_chooser_set_current_name(files, Utf8(request.fileName).c_str());
 
     gint response;

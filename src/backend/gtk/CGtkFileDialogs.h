@@ -1,4 +1,4 @@
-// CGtkFileDialogs: the program's "Save As" dialog as the desktop's file chooser (GtkFileChooserNative,
+// CGtkFileDialogs: the program's "Save As" and open dialogs as the desktop's file chooser (GtkFileChooserNative,
 // which is the desktop portal's dialog where one runs). The filters, the proposed name, the folder and
 // the title carry over; the owner is disabled while the chooser is up, as under a modal dialog; the
 // chosen filter comes back.

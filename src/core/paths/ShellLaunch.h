@@ -43,3 +43,8 @@ QRVN_CORE_EXPORT bool IsDirectLink(const CString& link);
 // path chosen (also in path), or an empty text when the user cancelled (nothing logged or shown);
 // a failing dialog is logged and, for a general failure or an invalid name, shown.
 QRVN_CORE_EXPORT CString PromptSaveAsFileName(CString& path, HWND parent, int filterId, int extensionId, const CString& defaultName);
+// The open dialog for an existing file: the title (empty: the dialog's own), the filter as pairs
+// "description|pattern|" ending in "|", the first one chosen, no proposed name or folder, the OFN_ flags.
+// The path chosen, or an empty text on a cancel; failures are logged and shown as PromptSaveAsFileName's.
+QRVN_CORE_EXPORT CString PromptOpenFileName(HWND parent, const CString& title, const CString& filter,
+                                            const CString& defaultExtension, DWORD flags);

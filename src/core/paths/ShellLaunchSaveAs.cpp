@@ -49,6 +49,19 @@ CString DocumentsFolder()
     return DirectoryExists(path) ? path : CString();
 }
 
+// A failed file dialog is logged; a general failure and an invalid name are shown. 0 is a cancel: the
+// user's own choice, nothing to record.
+void ReportFileDialogFailure(HWND parent)
+{
+    if (DWORD error = CommDlgExtendedError()) {
+        GetAppLog()->LogError(static_cast<HRESULT>(error), CString(), CString(), 3, kShellLaunchSaveAsLog, __LINE__);
+        if (error == CDERR_DIALOGFAILURE)
+            ShowErrorCodeMessage(kDialogFailureMessage, parent);
+        else if (error == FNERR_INVALIDFILENAME)
+            ShowErrorCodeMessage(kInvalidNameMessage, parent);
+    }
+}
+
 } // namespace
 
 CString PromptSaveAsFileName(CString& path, HWND parent, int filterId, int extensionId, const CString& defaultName)
@@ -92,13 +105,33 @@ CString PromptSaveAsFileName(CString& path, HWND parent, int filterId, int exten
         path = buffer.data();
         return path;
     }
-    // 0 is a cancel: the user's own choice, nothing to record.
-    if (DWORD error = CommDlgExtendedError()) {
-        GetAppLog()->LogError(static_cast<HRESULT>(error), CString(), CString(), 3, kShellLaunchSaveAsLog, __LINE__);
-        if (error == CDERR_DIALOGFAILURE)
-            ShowErrorCodeMessage(kDialogFailureMessage, parent);
-        else if (error == FNERR_INVALIDFILENAME)
-            ShowErrorCodeMessage(kInvalidNameMessage, parent);
+    ReportFileDialogFailure(parent);
+    return CString();
+}
+
+CString PromptOpenFileName(HWND parent, const CString& title, const CString& filter, const CString& defaultExtension,
+                           DWORD flags)
+{
+    CString filters(filter);
+    filters.Replace(u'|', u'\0');
+    std::vector<char16_t> buffer(kFileBufferLength, u'\0');
+    OPENFILENAMEW ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = parent;
+    ofn.lpstrFilter = filters.GetString();
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = buffer.data();
+    ofn.nMaxFile = kFileBufferLength;
+    ofn.lpstrTitle = title.IsEmpty() ? nullptr : title.GetString();
+    ofn.Flags = flags;
+    ofn.lpstrDefExt = defaultExtension.IsEmpty() ? nullptr : defaultExtension.GetString();
+    BOOL chosen = FALSE;
+    {
+        EnterModalState modal(parent);
+        chosen = GetOpenFileNameW(&ofn);
     }
+    if (chosen)
+        return CString(buffer.data());
+    ReportFileDialogFailure(parent);
     return CString();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 
 namespace {
 
@@ -61,7 +62,9 @@ IFileDialogPresenter& GetFileDialogPresenter()
     return presenter ? *presenter : g_defaultPresenter;
 }
 
-BOOL GetSaveFileNameW(OPENFILENAMEW* ofn)
+namespace {
+
+BOOL RunFileDialog(OPENFILENAMEW* ofn, bool open)
 {
     t_lastDialogError = 0;
     if (!ofn)
@@ -78,6 +81,7 @@ BOOL GetSaveFileNameW(OPENFILENAMEW* ofn)
     request.initialFolder = ofn->lpstrInitialDir ? ofn->lpstrInitialDir : u"";
     request.defaultExtension = ofn->lpstrDefExt ? ofn->lpstrDefExt : u"";
     request.flags = ofn->Flags;
+    request.open = open;
 
     FileDialogAnswer answer = GetFileDialogPresenter().ShowSaveDialog(request);
     if (!answer.accepted)
@@ -87,7 +91,12 @@ BOOL GetSaveFileNameW(OPENFILENAMEW* ofn)
 
     CString path = answer.path;
     int nameStart = LastSeparator(path) + 1;
-    if (!request.defaultExtension.IsEmpty() && path.Find(u'.', nameStart) < 0) {
+    if (open && (ofn->Flags & OFN_FILEMUSTEXIST)) {
+        std::error_code ignored;
+        if (!std::filesystem::is_regular_file(std::filesystem::path(platform::Utf16ToUtf8(path.GetString())), ignored))
+            return FailDialog(FNERR_INVALIDFILENAME);
+    }
+    if (!open && !request.defaultExtension.IsEmpty() && path.Find(u'.', nameStart) < 0) {
         path += u'.';
         path += request.defaultExtension;
     }
@@ -101,6 +110,12 @@ BOOL GetSaveFileNameW(OPENFILENAMEW* ofn)
         ofn->nFilterIndex = DWORD(answer.filterIndex);
     return TRUE;
 }
+
+} // namespace
+
+BOOL GetSaveFileNameW(OPENFILENAMEW* ofn) { return RunFileDialog(ofn, false); }
+
+BOOL GetOpenFileNameW(OPENFILENAMEW* ofn) { return RunFileDialog(ofn, true); }
 
 DWORD CommDlgExtendedError() { return t_lastDialogError; }
 

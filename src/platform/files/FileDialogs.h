@@ -1,4 +1,5 @@
-// FileDialogs: the common "Save As" dialog (GetSaveFileNameW) and its error (CommDlgExtendedError).
+// FileDialogs: the common "Save As" and open dialogs (GetSaveFileNameW, GetOpenFileNameW) and their
+// error (CommDlgExtendedError).
 // The dialog itself is drawn by the installed file-dialog presenter, the same way message boxes go
 // through their presenter: a display backend installs one that shows a real dialog; the default
 // presenter has no display and answers as a cancelled dialog; tests install
@@ -65,6 +66,9 @@ constexpr DWORD FNERR_BUFFERTOOSMALL = 0x3003;
 // TRUE with the path in lpstrFile when the user chose one; FALSE on cancel or error (see
 // CommDlgExtendedError, which this thread keeps until the next dialog).
 QRVN_PLATFORM_EXPORT BOOL GetSaveFileNameW(OPENFILENAMEW* ofn);
+// The same for an existing file: no default extension is added, and with OFN_FILEMUSTEXIST a path that
+// names no file fails with FNERR_INVALIDFILENAME.
+QRVN_PLATFORM_EXPORT BOOL GetOpenFileNameW(OPENFILENAMEW* ofn);
 QRVN_PLATFORM_EXPORT DWORD CommDlgExtendedError();
 
 struct QRVN_PLATFORM_EXPORT FileDialogFilter {
@@ -81,6 +85,7 @@ struct QRVN_PLATFORM_EXPORT FileDialogRequest {
     CString initialFolder;    // empty: the presenter's choice
     CString defaultExtension; // without the dot
     DWORD flags = 0;          // OFN_ flags
+    bool open = false;        // choose an existing file rather than a name to save under
 };
 
 struct QRVN_PLATFORM_EXPORT FileDialogAnswer {
@@ -93,7 +98,7 @@ struct QRVN_PLATFORM_EXPORT FileDialogAnswer {
 class QRVN_PLATFORM_EXPORT IFileDialogPresenter {
 public:
     virtual ~IFileDialogPresenter() = default;
-    // Shows the "Save As" dialog modally and returns the user's answer.
+    // Shows the "Save As" dialog (the open dialog when request.open) modally and returns the user's answer.
     virtual FileDialogAnswer ShowSaveDialog(const FileDialogRequest& request) = 0;
 };
 

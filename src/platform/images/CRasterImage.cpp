@@ -27,6 +27,11 @@ int DetectFormat(const BYTE* data, size_t size)
         return imageformat::kJpeg;
     if (size >= 6 && (std::memcmp(data, "GIF87a", 6) == 0 || std::memcmp(data, "GIF89a", 6) == 0))
         return imageformat::kGif;
+    if (size >= 2 && data[0] == 'B' && data[1] == 'M')
+        return imageformat::kBmp;
+    if (size >= 4 && (std::memcmp(data, "II*\0", 4) == 0 || std::memcmp(data, "MM\0*", 4) == 0 || std::memcmp(data, "II+\0", 4) == 0
+                      || std::memcmp(data, "MM\0+", 4) == 0))
+        return imageformat::kTiff;
     return imageformat::kUnknown;
 }
 
@@ -71,6 +76,21 @@ size_t CRasterImage::MaxFittedPixels(int side)
     return std::min(std::max(span * span, kMinFittedPixels), kMaxPixels);
 }
 
+bool CRasterImage::DecodeDib(const void* data, size_t size)
+{
+    rasterimage::DecodedImage image;
+    std::string error;
+    if (!data || !rasterimage::DecodeDib(static_cast<const BYTE*>(data), size, image, error))
+        return Fail(error.empty() ? std::string("no picture") : error);
+    Take(image.width, image.height, std::move(image.pixels));
+    return true;
+}
+
+int CRasterImage::FormatOf(const void* data, size_t size)
+{
+    return data ? DetectFormat(static_cast<const BYTE*>(data), size) : imageformat::kUnknown;
+}
+
 bool CRasterImage::DecodeFitted(const void* data, size_t size, int format, int side)
 {
     return DecodeBounded(data, size, format, std::max(side, 1), MaxFittedPixels(side));
@@ -90,6 +110,8 @@ bool CRasterImage::DecodeBounded(const void* data, size_t size, int format, int 
     case imageformat::kPng: ok = rasterimage::DecodePng(bytes, size, image, error, maxPixels); break;
     case imageformat::kJpeg: ok = rasterimage::DecodeJpeg(bytes, size, image, error, fitSide, maxPixels); break;
     case imageformat::kGif: ok = rasterimage::DecodeGif(bytes, size, image, error, maxPixels); break;
+    case imageformat::kBmp: ok = rasterimage::DecodeBmp(bytes, size, image, error, maxPixels); break;
+    case imageformat::kTiff: ok = rasterimage::DecodeTiff(bytes, size, image, error, maxPixels); break;
     default: return Fail("unknown picture format");
     }
     if (!ok)

@@ -1,8 +1,8 @@
 // CRasterImage: a picture in memory (8-bit red, green, blue and straight alpha per pixel, rows from
-// the top) with what the program does to pictures: decode and encode GIF, JPEG and PNG, resample,
+// the top) with what the program does to pictures: decode BMP and TIFF, decode and encode GIF, JPEG and PNG, resample,
 // shrink, crop and sharpen. It stands in for the image library of the original program, whose
 // format numbers are stored with pictures (contact pictures keep the format code of their encoded
-// bytes), so those numbers never change. The codecs are libpng, libjpeg-turbo and giflib; the
+// bytes), so those numbers never change. The codecs are our own BMP reader, libpng, libjpeg-turbo, giflib and libtiff; the
 // filtered resampling is stb_image_resize. An operation that fails returns false, leaves the picture
 // as it was and keeps the reason in GetLastError.
 #pragma once
@@ -17,9 +17,11 @@
 // Format codes of encoded pictures.
 namespace imageformat {
 constexpr int kUnknown = 0; // Decode: recognise the format by its signature
+constexpr int kBmp = 1;     // decoded only
 constexpr int kGif = 2;
 constexpr int kJpeg = 3;
 constexpr int kPng = 4;
+constexpr int kTiff = 6;    // decoded only (the first page)
 } // namespace imageformat
 
 // Resampling methods (the original library's numbers).
@@ -50,6 +52,11 @@ public:
     bool Create(int width, int height, RgbaPixel fill = {0, 0, 0, 255});
     // Decodes encoded bytes of the format (kUnknown: whatever the signature says).
     bool Decode(const void* data, size_t size, int format);
+    // Decodes a packed device-independent bitmap (a bitmap file's content after its 14-byte header, as
+    // metafiles and the clipboard hold it).
+    bool DecodeDib(const void* data, size_t size);
+    // The format the bytes' signature names; kUnknown when none.
+    static int FormatOf(const void* data, size_t size);
     // Decodes a picture that is only ever shown fitted into a square of the side (a contact picture, a
     // card's thumbnail): a large JPEG at the smallest of libjpeg's reduced scales (1/2, 1/4, 1/8) that
     // still covers the side, and any picture refused past kMaxFittedPixels(side) pixels as decoded, so a

@@ -24,6 +24,13 @@ bool DecodeJpeg(const BYTE* data, size_t size, DecodedImage& image, std::string&
                 size_t maxPixels = CRasterImage::kMaxPixels);
 bool DecodeGif(const BYTE* data, size_t size, DecodedImage& image, std::string& error,
                size_t maxPixels = CRasterImage::kMaxPixels);
+bool DecodeBmp(const BYTE* data, size_t size, DecodedImage& image, std::string& error,
+               size_t maxPixels = CRasterImage::kMaxPixels);
+// A packed DIB: a bitmap's header, masks, colour table and pixels with no file header before them.
+bool DecodeDib(const BYTE* data, size_t size, DecodedImage& image, std::string& error,
+               size_t maxPixels = CRasterImage::kMaxPixels);
+bool DecodeTiff(const BYTE* data, size_t size, DecodedImage& image, std::string& error,
+                size_t maxPixels = CRasterImage::kMaxPixels);
 bool EncodePng(const DecodedImage& image, std::vector<BYTE>& bytes, std::string& error);
 bool EncodeJpeg(const DecodedImage& image, int quality, std::vector<BYTE>& bytes, std::string& error);
 bool EncodeGif(const DecodedImage& image, std::vector<BYTE>& bytes, std::string& error);

@@ -1,6 +1,7 @@
 #include "ui/richedit/CInsertHyperlinkDlg.h"
 
 #include "core/paths/ShellLaunch.h"
+#include "platform/files/FileDialogs.h"
 #include "ui/richedit/DialogHeadings.h"
 #include "framework/ControlMessages.h"
 #include "framework/DialogManager.h"
@@ -9,6 +10,7 @@
 BEGIN_MESSAGE_MAP(CInsertHyperlinkDlg, CDialog)
     ON_CONTROL(EN_CHANGE, kAddressEdit, OnAddressChange)
     ON_BN_CLICKED(kTest, OnTest)
+    ON_BN_CLICKED(kBrowse, OnBrowse)
 END_MESSAGE_MAP()
 
 namespace {
@@ -38,6 +40,14 @@ void CInsertHyperlinkDlg::OnAddressChange()
     CString address = GetDlgItem(kAddressEdit)->GetWindowText();
     address.Trim();
     ::EnableWindow(::GetDlgItem(m_hWnd, kTest), !address.IsEmpty());
+}
+
+void CInsertHyperlinkDlg::OnBrowse()
+{
+    const CString path = PromptOpenFileName(m_hWnd, CString(), CString(u"All Files (*.*)|*.*|Text Files (*.txt)|*.txt||"),
+                                            CString(), OFN_HIDEREADONLY | OFN_PATHMUSTEXIST);
+    if (!path.IsEmpty())
+        SetDlgItemText(kAddressEdit, path);
 }
 
 void CInsertHyperlinkDlg::OnTest()

@@ -29,6 +29,8 @@ public:
 protected:
     void OnAddressChange();
     void OnTest();
+    // B&rowse...: an existing file's path replaces the address.
+    void OnBrowse();
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -7,6 +7,7 @@
 
 #include "draw/GdiTypes.h"
 #include "framework/CWnd.h"
+#include "framework/MenuHandles.h"
 #include "framework/MessageMap.h"
 #include "ui/richedit/LibraryExport.h"
 
@@ -130,6 +131,18 @@ public:
     int SetWordWrap(BOOL on);
     // The user's switch: wrapping changes and the owner (else the parent) is told kWordWrapSwitched.
     void OnToggleWordWrap();
+
+    // The context menu at the screen point ((-1, -1): at the caret, as the keyboard asks for it): a click
+    // outside the selection moves the caret there; menu 208's sub-menu for editable, read-only multi-line
+    // or read-only single-line controls.
+    void OnContextMenu(CWnd* window, CPoint point);
+    // Fits the menu to the control (word wrap, the selection's link, spelling), shows it at the screen
+    // point and carries out the choice: FALSE when a command was chosen, TRUE otherwise.
+    BOOL TrackContextMenu(HMENU menu, int selectionStart, int selectionEnd, int x, int y);
+    // What TrackContextMenu does to the menu before showing it: word wrap enabled and checked by the
+    // flags, the link items the selection's link calls for, the spelling items only where spelling is
+    // allowed.
+    void FitContextMenu(HMENU menu);
 
     // Installs the drawn bars when they are wanted (off clear and the manager draws them), else
     // removes them; the hosts call it again whenever the manager's options change.

@@ -44,10 +44,12 @@ BEGIN_MESSAGE_MAP(CRichEditContainer, CWnd)
     ON_COMMAND(CRichEditContainer::kInsertHyperlink, EditHyperlinkFromDialog)
     ON_COMMAND(CRichEditContainer::kEditHyperlink, EditHyperlinkFromDialog)
     ON_COMMAND(CRichEditContainer::kRemoveHyperlink, OnRemoveHyperlink)
+    ON_COMMAND(CRichEditContainer::kInsertPicture, OnInsertPicture)
     ON_UPDATE_COMMAND_UI_RANGE(CRichEditContainer::kBold, CRichEditContainer::kGrowFont, OnUpdateFormatCommand)
     ON_UPDATE_COMMAND_UI(CRichEditContainer::kInsertHyperlink, OnUpdateFormatCommand)
     ON_UPDATE_COMMAND_UI(CRichEditContainer::kEditHyperlink, OnUpdateFormatCommand)
     ON_UPDATE_COMMAND_UI(CRichEditContainer::kRemoveHyperlink, OnUpdateFormatCommand)
+    ON_UPDATE_COMMAND_UI(CRichEditContainer::kInsertPicture, OnUpdateFormatCommand)
     ON_MESSAGE(WM_CREATE, OnCreateMessage)
     ON_MESSAGE(WM_SIZE, OnSizeMessage)
     ON_MESSAGE(WM_SETFOCUS, OnSetFocusMessage)
@@ -274,7 +276,7 @@ void CRichEditContainer::OnUpdateFormatCommand(CCmdUI* ui)
     static constexpr UINT kOwn[] = {kBold, kItalic, kUnderline, kAlignLeft, kSuperscript, kSubscript, kCenter, kAlignRight,
                                     kIncreaseIndent, kDecreaseIndent, kBullets, kStrikethrough, kNumbering, kInsertTable,
                                     kJustify, kShrinkFont, kGrowFont, kInsertHyperlink, kEditHyperlink, kRemoveHyperlink,
-                                    kFontColor, kHighlightColor};
+                                    kFontColor, kHighlightColor, kInsertPicture};
     if (std::find(std::begin(kOwn), std::end(kOwn), ui->m_nID) == std::end(kOwn)) {
         ui->ContinueRouting();
         return;

@@ -27,7 +27,8 @@ public:
                           kSubscript = 33836, kCenter = 33837, kAlignRight = 33838, kIncreaseIndent = 33839,
                           kDecreaseIndent = 33840, kBullets = 33841, kStrikethrough = 33842, kNumbering = 33844,
                           kJustify = 33848, kShrinkFont = 33849, kGrowFont = 33850, kInsertHyperlink = 33853,
-                          kInsertTable = 33846, kFontColor = 33845, kHighlightColor = 33847, kEditHyperlink = 35337, kRemoveHyperlink = 35342, kFind = 57636;
+                          kInsertTable = 33846, kFontColor = 33845, kHighlightColor = 33847, kEditHyperlink = 35337, kRemoveHyperlink = 35342, kFind = 57636,
+                          kInsertPicture = 33829;
     static constexpr int kMaxPoints = 1638;
     static constexpr UINT kFontName = 750, kFontSize = 751;
 
@@ -90,8 +91,11 @@ public:
     CFindReplaceDialog* GetFindDialog() const { return m_findDialog; }
 
     // Insert Picture with the file chosen: a PNG or JPEG picture goes in at the selection as RTF picture
-    // data at its size in pixels; a file that is no such picture gives "Unknown or invalid format.".
+    // data at its size in pixels, a bitmap as PNG data; a GIF or TIFF picture (any, with the option "IIM"
+    // set) as a static picture; a file that is no picture it reads gives "Unknown or invalid format.".
     BOOL InsertPictureFile(const CString& path);
+    // Insert Picture: the open dialog for a picture file, then InsertPictureFile.
+    void OnInsertPicture();
     // The RTF of an encoded PNG or JPEG picture of the size in pixels.
     static std::string BuildPictureRtf(const std::vector<unsigned char>& encoded, int width, int height, bool jpeg);
 

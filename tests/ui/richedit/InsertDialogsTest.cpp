@@ -5,6 +5,7 @@
 #include "ui/controls/ThemedControlsFixture.h"
 
 #include "core/windowing/WindowHelpers.h"
+#include "platform/files/FileDialogs.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "support/draw/DrawTestSupport.h"
 #include "support/framework/KeyScript.h"
@@ -117,6 +118,8 @@ TEST_F(InsertDialogsTest, TheLinkDialogCompletesTextAndAddress)
         EXPECT_EQ(std::u16string(display.GetString()), shownText);
         EXPECT_EQ(std::u16string(target.GetString()), link) << std::string(CStringA(address));
     }
+    CScriptedFileDialogPresenter files;
+    CScopedFileDialogPresenter installFiles(files);
     CScripted<CInsertHyperlinkDlg> dialog(&m_frame);
     dialog.m_displayText = u"site";
     dialog.m_address = u"https://example.org";
@@ -126,6 +129,13 @@ TEST_F(InsertDialogsTest, TheLinkDialogCompletesTextAndAddress)
         EXPECT_EQ(::GetFocus(), dialog.GetDlgItem(CInsertHyperlinkDlg::kAddressEdit)->m_hWnd);
         dialog.GetDlgItem(CInsertHyperlinkDlg::kAddressEdit)->SetWindowText(u"   ");
         EXPECT_FALSE(test->IsWindowEnabled());
+        // Browse: a cancel keeps the address, a chosen file replaces it.
+        ::SendMessageW(dialog.m_hWnd, WM_COMMAND, CInsertHyperlinkDlg::kBrowse, 0);
+        EXPECT_EQ(std::u16string(dialog.GetDlgItem(CInsertHyperlinkDlg::kAddressEdit)->GetWindowText().GetString()), u"   ");
+        files.QueuePath(u"/home/anna/notes/plan.txt");
+        ::SendMessageW(dialog.m_hWnd, WM_COMMAND, CInsertHyperlinkDlg::kBrowse, 0);
+        EXPECT_EQ(std::u16string(dialog.GetDlgItem(CInsertHyperlinkDlg::kAddressEdit)->GetWindowText().GetString()),
+                  u"/home/anna/notes/plan.txt");
         dialog.GetDlgItem(CInsertHyperlinkDlg::kAddressEdit)->SetWindowText(u"anna@example.org");
         EXPECT_TRUE(test->IsWindowEnabled());
         ::SendMessageW(dialog.m_hWnd, WM_COMMAND, IDOK, 0);
@@ -133,6 +143,14 @@ TEST_F(InsertDialogsTest, TheLinkDialogCompletesTextAndAddress)
     ASSERT_EQ(dialog.DoModal(), IDOK);
     EXPECT_EQ(std::u16string(dialog.m_address.GetString()), u"mailto:anna@example.org");
     EXPECT_EQ(std::u16string(dialog.m_displayText.GetString()), u"site");
+    ASSERT_EQ(files.Requests().size(), 2u);
+    const FileDialogRequest browse = files.Requests()[0];
+    EXPECT_TRUE(browse.open);
+    ASSERT_EQ(browse.filters.size(), 2u);
+    EXPECT_EQ(std::u16string(browse.filters[1].pattern.GetString()), u"*.txt");
+    EXPECT_EQ(browse.filterIndex, 1);
+    EXPECT_EQ(browse.flags, DWORD(OFN_HIDEREADONLY | OFN_PATHMUSTEXIST));
+    EXPECT_TRUE(m_boxes.Boxes().empty());
 }
 
 TEST_F(InsertDialogsTest, InsertFilesAsOffersLinksFirst)

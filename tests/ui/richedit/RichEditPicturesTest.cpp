@@ -4,6 +4,8 @@
 
 #include "controls/RichEditPictures.h"
 #include "core/text/StringConversions.h"
+#include "core/paths/Profile.h"
+#include "platform/files/FileDialogs.h"
 #include "platform/images/CRasterImage.h"
 #include "platform/window/MessageBoxPresenter.h"
 #include "platform/window/RichEditTypes.h"
@@ -33,6 +35,53 @@ std::string WriteFile(const std::filesystem::path& path, const std::vector<unsig
 {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return path.string();
+}
+
+// A 24-bit bitmap file of one colour.
+std::vector<unsigned char> RedBmp(int width, int height)
+{
+    const int stride = (width * 3 + 3) & ~3, size = 54 + stride * height;
+    std::vector<unsigned char> b(size_t(size), 0);
+    auto put32 = [&](size_t at, int v) {
+        for (int i = 0; i < 4; ++i)
+            b[at + size_t(i)] = static_cast<unsigned char>(unsigned(v) >> (8 * i));
+    };
+    b[0] = 'B';
+    b[1] = 'M';
+    put32(2, size);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, width);
+    put32(22, height);
+    b[26] = 1;
+    b[28] = 24;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const size_t p = 54 + size_t(y * stride + x * 3);
+            b[p] = kRed.b;
+            b[p + 1] = kRed.g;
+            b[p + 2] = kRed.r;
+        }
+    return b;
+}
+
+// A TIFF of 3 × 2 red pixels, uncompressed in one strip.
+const std::vector<unsigned char> kRedTiff = {
+    0x49, 0x49, 0x2A, 0x00, 0x20, 0x00, 0x00, 0x00, 0xDC, 0x14, 0x1E, 0xDC, 0x14, 0x1E, 0xDC, 0x14, 0x1E, 0xDC, 0x14,
+    0x1E, 0xDC, 0x14, 0x1E, 0xDC, 0x14, 0x1E, 0x08, 0x00, 0x08, 0x00, 0x08, 0x00, 0x09, 0x00, 0x00, 0x01, 0x03, 0x00,
+    0x01, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x01, 0x01, 0x03, 0x00, 0x01, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00,
+    0x00, 0x02, 0x01, 0x03, 0x00, 0x03, 0x00, 0x00, 0x00, 0x1A, 0x00, 0x00, 0x00, 0x03, 0x01, 0x03, 0x00, 0x01, 0x00,
+    0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x06, 0x01, 0x03, 0x00, 0x01, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x11,
+    0x01, 0x04, 0x00, 0x01, 0x00, 0x00, 0x00, 0x08, 0x00, 0x00, 0x00, 0x15, 0x01, 0x03, 0x00, 0x01, 0x00, 0x00, 0x00,
+    0x03, 0x00, 0x00, 0x00, 0x16, 0x01, 0x03, 0x00, 0x01, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x17, 0x01, 0x04,
+    0x00, 0x01, 0x00, 0x00, 0x00, 0x12, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+
+size_t Count(const std::string& text, const std::string& word)
+{
+    size_t n = 0;
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
+        ++n;
+    return n;
 }
 
 class RichEditPicturesTest : public ThemedControlsTest {
@@ -117,4 +166,58 @@ TEST_F(RichEditPicturesTest, StaticPicturesKeepTheirSizeDownToOnePixel)
     EXPECT_NE(rtf.find("\\wmetafile8"), std::string::npos);
     EXPECT_GE(RedPixels(editor), 30 * 20 * 9 / 10);
     EXPECT_EQ(editor.m_richEdit.InsertPictureAsMetafile(nullptr), 0);
+}
+
+TEST_F(RichEditPicturesTest, InsertPictureAsksForAFileAndTakesBitmapsAsPngTiffAsAStaticPicture)
+{
+    CScriptedFileDialogPresenter files;
+    CScopedFileDialogPresenter installFiles(files);
+    const std::filesystem::path folder = m_home.Dir().Path();
+    CRichEditContainer editor;
+    ASSERT_TRUE(editor.Create(RECT{10, 10, 310, 210}, &m_frame, 904));
+    editor.m_richEdit.SetFocus(); // the note's commands act on the focused note
+    std::string empty, rtf;
+    editor.GetRtf(empty);
+
+    // A cancelled dialog changes nothing and says nothing.
+    editor.SendMessage(WM_COMMAND, CRichEditContainer::kInsertPicture, 0);
+    ASSERT_EQ(files.Requests().size(), 1u);
+    const FileDialogRequest request = files.Requests()[0];
+    EXPECT_TRUE(request.open);
+    EXPECT_EQ(std::u16string(request.title.GetString()), u"Insert Picture");
+    ASSERT_EQ(request.filters.size(), 1u);
+    EXPECT_EQ(std::u16string(request.filters[0].description.GetString()), u"All Pictures (*.bmp;*.gif;*.jpg;*.jpeg;*.png;*.tif;*.tiff)");
+    EXPECT_EQ(std::u16string(request.filters[0].pattern.GetString()), u"*.bmp;*.gif;*.jpg;*.jpeg;*.png;*.tif;*.tiff");
+    EXPECT_EQ(std::u16string(request.defaultExtension.GetString()), u"bmp");
+    EXPECT_EQ(request.flags, 0x5804u);
+    editor.GetRtf(rtf);
+    EXPECT_EQ(rtf, empty);
+    EXPECT_TRUE(m_boxes.Boxes().empty());
+
+    // A bitmap goes in as PNG data at its size.
+    files.QueuePath(CString(WriteFile(folder / "red.bmp", RedBmp(40, 30)).c_str()));
+    editor.SendMessage(WM_COMMAND, CRichEditContainer::kInsertPicture, 0);
+    editor.GetRtf(rtf);
+    EXPECT_NE(rtf.find("\\picwgoal600\\pichgoal450\\pngblip\\picw40\\pich30 "), std::string::npos) << rtf.substr(0, 300);
+    EXPECT_GE(RedPixels(editor), 40 * 30 * 9 / 10);
+
+    // A TIFF goes in as a static picture holding its pixels.
+    ASSERT_TRUE(editor.InsertPictureFile(CString(WriteFile(folder / "red.tif", kRedTiff).c_str())));
+    editor.GetRtf(rtf);
+    const size_t group = rtf.find("{\\pict\\wmetafile8");
+    ASSERT_NE(group, std::string::npos);
+    CRasterImage shown;
+    const std::string pict = rtf.substr(group);
+    ASSERT_TRUE(richedit::DecodePictureGroup(pict, richedit::ReadPictureGroup(pict), shown));
+    EXPECT_EQ(shown.GetWidth(), 3);
+    EXPECT_EQ(shown.GetPixel(2, 1), kRed);
+
+    // With the option to insert pictures as metafiles, a PNG is a static picture too.
+    WriteProfileInt(u"Common", u"IIM", 1);
+    ASSERT_TRUE(editor.InsertPictureFile(CString(WriteFile(folder / "red.png", RedPng(4, 4)).c_str())));
+    WriteProfileInt(u"Common", u"IIM", 0);
+    editor.GetRtf(rtf);
+    EXPECT_EQ(Count(rtf, "\\wmetafile8"), 2u);
+    EXPECT_EQ(Count(rtf, "\\pngblip"), 1u);
+    EXPECT_TRUE(m_boxes.Boxes().empty());
 }
