@@ -41,9 +41,15 @@ void CMFCRibbonPanel::AddSeparator()
 
 CMFCRibbonBaseElement* CMFCRibbonPanel::FindByID(UINT id) const
 {
-    for (const auto& element : m_arElements)
+    for (const auto& element : m_arElements) {
         if (element->GetID() == id)
             return element.get();
+        // The buttons of a group (the font boxes, the format buttons) are the ribbon's elements too.
+        if (const auto* group = dynamic_cast<const CMFCRibbonButtonsGroup*>(element.get()))
+            for (int i = 0; i < group->GetCount(); ++i)
+                if (group->GetButton(i)->GetID() == id)
+                    return group->GetButton(i);
+    }
     return nullptr;
 }
 

@@ -11,7 +11,16 @@
 #include "platform/window/SystemEvents.h"
 #include "platform/window/WindowPaint.h"
 #include "ui/common/StoredWindowPlacement.h"
+#include "ui/editors/CBaseEditDialogBar.h"
+#include "ui/editors/CCommonAttachmentsDialogBar.h"
+#include "ui/editors/CCommonLinkedItemsDialogBar.h"
 #include "ui/editors/EditorTexts.h"
+#include "ui/editors/IEditorHost.h"
+#include "ui/extensions/CVLMFCRibbonBar.h"
+#include "ui/extensions/CVLMFCVisualManagerFlat.h"
+#include "framework/Accelerators.h"
+#include "framework/MenuTracking.h"
+#include "platform/window/KeyboardInput.h"
 
 #include <algorithm>
 #include <vector>
@@ -27,6 +36,32 @@ std::vector<CBaseEditWnd*>& OpenEditors()
     return editors;
 }
 
+IEditorHost*& Host()
+{
+    static IEditorHost* host = nullptr;
+    return host;
+}
+
+// The keys every editor shares; the format and edit keys reach the notes editor through the routing.
+HACCEL CreateEditorAccelerators()
+{
+    constexpr BYTE V = FVIRTKEY;
+    constexpr BYTE C = FVIRTKEY | FCONTROL;
+    constexpr BYTE CS = FVIRTKEY | FCONTROL | FSHIFT;
+    constexpr BYTE S = FVIRTKEY | FSHIFT;
+    static const ACCEL keys[] = {
+        {C, 'F', 57636},          {CS, 'F', 35240},         {C, 'S', 34964},          {C, 'P', 57607},
+        {CS, 'D', 34868},         {CS, 'S', 34969},         {V, 0x76 /* F7 */, 33857},        {CS, VK_OEM_PERIOD, 33850},
+        {CS, VK_OEM_COMMA, 33849}, {C, 'B', 33831},         {C, 'I', 33832},          {C, 'U', 33833},
+        {CS, '7', 33844},         {CS, '8', 33841},         {CS, 'L', 33841},         {C, VK_OEM_6, 33839},
+        {C, 'T', 33839},          {C, VK_OEM_4, 33840},     {CS, 'T', 33840},         {C, 'K', 33853},
+        {C, 'L', 33834},          {C, 'E', 33837},          {C, 'R', 33838},          {C, 'J', 33848},
+        {C, 'C', 57634},          {C, VK_INSERT, 57634},    {C, 'X', 57635},          {S, VK_DELETE, 57635},
+        {C, 'V', 57637},          {S, VK_INSERT, 57637},    {C, 'D', 32811},
+    };
+    return CreateAcceleratorTableW(keys, int(std::size(keys)));
+}
+
 CString PlacementEntry(int kind)
 {
     CString entry;
@@ -36,7 +71,20 @@ CString PlacementEntry(int kind)
 
 } // namespace
 
-BEGIN_MESSAGE_MAP(CBaseEditWnd, CFrameWnd)
+IEditorHost* GetEditorHost()
+{
+    return Host();
+}
+
+IEditorHost* SetEditorHost(IEditorHost* host)
+{
+    IEditorHost* previous = Host();
+    Host() = host;
+    return previous;
+}
+
+BEGIN_MESSAGE_MAP(CBaseEditWnd, CFrameWndEx)
+    ON_WM_CREATE()
     ON_WM_CLOSE()
     ON_WM_SIZE()
     ON_COMMAND(CBaseEditWnd::kCloseCommand, OnCloseCommand)
@@ -46,6 +94,22 @@ BEGIN_MESSAGE_MAP(CBaseEditWnd, CFrameWnd)
     ON_UPDATE_COMMAND_UI(CBaseEditWnd::kSaveCommand, OnUpdateSave)
     ON_UPDATE_COMMAND_UI(CBaseEditWnd::kQuickSaveCommand, OnUpdateSave)
     ON_UPDATE_COMMAND_UI(CBaseEditWnd::kSaveAndCloseCommand, OnUpdateSave)
+    ON_COMMAND(CBaseEditWnd::kSaveAsCommand, OnSaveAs)
+    ON_COMMAND(CBaseEditWnd::kQuickSaveAsCommand, OnSaveAs)
+    ON_COMMAND(CBaseEditWnd::kPrintCommand, OnPrint)
+    ON_COMMAND(CBaseEditWnd::kQuickPrintCommand, OnPrint)
+    ON_COMMAND(CBaseEditWnd::kDeleteCommand, OnDelete)
+    ON_UPDATE_COMMAND_UI(CBaseEditWnd::kDeleteCommand, OnUpdateDelete)
+    ON_COMMAND(CBaseEditWnd::kLockCommand, OnLock)
+    ON_UPDATE_COMMAND_UI(CBaseEditWnd::kLockCommand, OnUpdateLock)
+    ON_COMMAND(CBaseEditWnd::kAttachmentsCommand, OnAttachmentsPage)
+    ON_UPDATE_COMMAND_UI(CBaseEditWnd::kAttachmentsCommand, OnUpdateAttachmentsPage)
+    ON_COMMAND(CBaseEditWnd::kLinkedItemsCommand, OnLinkedItemsPage)
+    ON_UPDATE_COMMAND_UI(CBaseEditWnd::kLinkedItemsCommand, OnUpdateLinkedItemsPage)
+    ON_COMMAND(CBaseEditWnd::kCollapseRibbonCommand, OnCollapseRibbon)
+    ON_COMMAND(CBaseEditWnd::kAdvancedSearchCommand, OnAdvancedSearch)
+    ON_COMMAND(CBaseEditWnd::kWordWrapChanged, OnWordWrapChanged)
+    ON_UPDATE_COMMAND_UI(CBaseEditWnd::kCheckSpellingCommand, OnUpdateCheckSpelling)
 END_MESSAGE_MAP()
 
 CBaseEditWnd::CBaseEditWnd() = default;
@@ -53,6 +117,8 @@ CBaseEditWnd::CBaseEditWnd() = default;
 CBaseEditWnd::~CBaseEditWnd()
 {
     std::erase(OpenEditors(), this);
+    if (m_hAccelTable)
+        DestroyAcceleratorTable(m_hAccelTable);
 }
 
 BOOL CBaseEditWnd::CreateForItem(CEditItemRequest& request)
@@ -66,6 +132,7 @@ BOOL CBaseEditWnd::CreateForItem(CEditItemRequest& request)
     // Every editor is a top-level window of its own, without parent or owner.
     if (!Create(nullptr, u"", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN))
         return FALSE;
+    m_hAccelTable = CreateEditorAccelerators();
     OpenEditors().push_back(this);
     UpdateTitle();
     return TRUE;
@@ -110,21 +177,49 @@ void CBaseEditWnd::UpdateTitle()
     SetWindowText(EditorTitle(m_item->GetName(), EditorTitleWord(m_item->GetKind()), IsDeletedItem(), m_readOnly));
 }
 
+int CBaseEditWnd::OnCreate(CREATESTRUCTW* create)
+{
+    if (CFrameWndEx::OnCreate(create) == -1)
+        return -1;
+    EnableDocking(CBRS_ALIGN_ANY);
+    if (!CreateRibbon())
+        return -1;
+    const CVLMFCVisualManagerFlat* manager = CVLMFCVisualManagerFlat::GetActive();
+    if (manager && manager->m_bOEW)
+        m_backgroundBrush.CreateSolidBrush(manager->m_clrDialogBarBackground);
+    ApplyColors();
+    return 0;
+}
+
+void CBaseEditWnd::ApplyColors()
+{
+    if (m_ribbon && m_ribbon->GetSafeHwnd())
+        m_ribbon->Invalidate();
+}
+
 BOOL CBaseEditWnd::QuerySaveChanges()
 {
+    if (m_currentPage && m_currentPage->GetSafeHwnd())
+        m_currentPage->ReleaseFocus();
     return EditorMayClose(
         IsModified() != FALSE, m_hWnd, [this] { return SaveItem(); }, [this] { ResetModified(); });
 }
 
 void CBaseEditWnd::OnClose()
 {
+    // An open pop-up menu takes the Esc: only the menu closes.
+    HWND menus[4];
+    if (GetTrackedMenuWindows(menus, 4) > 0) {
+        EndMenu();
+        return;
+    }
     if (QuerySaveChanges())
         CloseWithoutQuestion();
 }
 
 void CBaseEditWnd::CloseWithoutQuestion()
 {
-    SaveWindowState();
+    PrepareClose();
     DestroyWindow();
 }
 
@@ -187,6 +282,8 @@ void CBaseEditWnd::SaveWindowState()
     }
     const std::vector<BYTE> bytes = placement.ToBytes();
     WriteProfileBinary(kWindowSection, PlacementEntry(m_item->GetKind()), bytes.data(), UINT(bytes.size()));
+    if (m_ribbon && m_ribbon->GetSafeHwnd())
+        m_ribbon->SaveState((GetProfileRegistryPath() + u"EditWindow").GetString());
 }
 
 void CBaseEditWnd::RestoreWindowState()
@@ -204,7 +301,14 @@ void CBaseEditWnd::RestoreWindowState()
         m_normalRect = normal;
         ShowWindow(int(placement->RestoredShowCommand()));
     } else {
+        // No placement: the editor opens at the size that shows its general page whole.
+        if (m_minWidth > 0 && m_minHeight > 0)
+            ::SetWindowPos(m_hWnd, nullptr, 0, 0, m_minWidth, m_minHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         ShowWindow(SW_SHOW);
+    }
+    if (m_ribbon && m_ribbon->GetSafeHwnd()) {
+        m_ribbon->LoadState((GetProfileRegistryPath() + u"EditWindow").GetString());
+        RecalcLayout();
     }
     ::UpdateWindow(m_hWnd);
     ::SetForegroundWindow(m_hWnd);
@@ -213,7 +317,7 @@ void CBaseEditWnd::RestoreWindowState()
 void CBaseEditWnd::PostNcDestroy()
 {
     std::erase(OpenEditors(), this);
-    CFrameWnd::PostNcDestroy();
+    CFrameWndEx::PostNcDestroy();
 }
 
 LRESULT CBaseEditWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -226,7 +330,21 @@ LRESULT CBaseEditWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (wParam && IsModified())
             QLOG_LINE(u"The session ends with an editor holding unsaved changes", 2);
         return 0;
+    case WM_GETMINMAXINFO: {
+        const LRESULT result = CFrameWndEx::WindowProc(message, wParam, lParam);
+        auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+        info->ptMinTrackSize.x = std::max<LONG>(info->ptMinTrackSize.x, m_minWidth);
+        info->ptMinTrackSize.y = std::max<LONG>(info->ptMinTrackSize.y, m_minHeight);
+        return result;
+    }
+    case WM_ERASEBKGND:
+        if (m_backgroundBrush.GetSafeHandle()) {
+            RECT client;
+            ::GetClientRect(m_hWnd, &client);
+            ::FillRect(HDC(wParam), &client, HBRUSH(m_backgroundBrush.GetSafeHandle()));
+        }
+        return 1;
     default:
-        return CFrameWnd::WindowProc(message, wParam, lParam);
+        return CFrameWndEx::WindowProc(message, wParam, lParam);
     }
 }

@@ -5,16 +5,26 @@
 // ribbon and the save through the virtual operations.
 #pragma once
 
-#include "framework/CFrameWnd.h"
+#include "featurepack/CFrameWndEx.h"
+#include "draw/CGdiObject.h"
 #include "platform/dates/COleDateTime.h"
 #include "ui/editors/EditorSaveQuestion.h"
 #include "ui/editors/LibraryExport.h"
+#include "ui/editors/RibbonImageSizes.h"
+#include "ui/richedit/CRichEditContainer.h"
 
 #include <memory>
 
+class CBaseEditDialogBar;
 class CBaseObj;
 class CCmdUI;
+class CCommonAttachmentsDialogBar;
+class CCommonLinkedItemsDialogBar;
+class CMFCRibbonCategory;
 class CNewObjContainer;
+class CVLMFCRibbonApplicationButton;
+class CVLMFCRibbonBar;
+class CVLMFCRibbonButtonToggleState;
 
 // What the opener hands an editor: the holder of the item copy (the editor takes the item out), which
 // occurrence of a series it edits, and whether nothing may be changed.
@@ -25,12 +35,30 @@ struct QRVN_UIEDITORS_EXPORT CEditItemRequest {
     BOOL readOnly = FALSE;
 };
 
-class QRVN_UIEDITORS_EXPORT CBaseEditWnd : public CFrameWnd {
+class QRVN_UIEDITORS_EXPORT CBaseEditWnd : public CFrameWndEx {
 public:
     static constexpr UINT kCloseCommand = 34722;
     static constexpr UINT kSaveCommand = 34964;
     static constexpr UINT kQuickSaveCommand = 34967;
     static constexpr UINT kSaveAndCloseCommand = 34969;
+    static constexpr UINT kSaveAsCommand = 34965;
+    static constexpr UINT kQuickSaveAsCommand = 34968;
+    static constexpr UINT kPrintCommand = 57607;
+    static constexpr UINT kQuickPrintCommand = 34972;
+    static constexpr UINT kDeleteCommand = 34997;
+    static constexpr UINT kLockCommand = 31008;
+    static constexpr UINT kAttachmentsCommand = 35056;
+    static constexpr UINT kLinkedItemsCommand = 35057;
+    static constexpr UINT kCollapseRibbonCommand = 35225;
+    static constexpr UINT kAdvancedSearchCommand = 35240;
+    static constexpr UINT kWordWrapChanged = 35311;
+    static constexpr UINT kCheckSpellingCommand = 33857;
+    static constexpr UINT kUndoCommand = 34970;
+    static constexpr UINT kRedoCommand = 34971;
+    // The ids the frame's pages and notes carry.
+    static constexpr UINT kFirstPageId = 59648;
+    static constexpr UINT kNotesContainerId = 1041;
+    static constexpr UINT kRibbonBarId = 59398;
 
     CBaseEditWnd();
     ~CBaseEditWnd() override;
@@ -64,7 +92,69 @@ public:
     // Whether this editor edits the item (for events: also the same occurrence).
     virtual BOOL EditsItem(int uid, BOOL isOccurrence, const COleDateTime& occurrenceDate) const;
 
+    // ---- Pages, ribbon and the commands every editor shares ----
+
+    // Shows one page (with the notes editor below it, or without): the page shown before gives up the
+    // focus first; the new page takes it.
+    void ShowPage(CBaseEditDialogBar* page, BOOL withNotes);
+    CBaseEditDialogBar* GetCurrentPage() const { return m_currentPage; }
+    CBaseEditDialogBar* GetGeneralPage() const { return m_generalPage; }
+    CRichEditContainer& GetNotesContainer() { return m_notes; }
+    CVLMFCRibbonBar* GetRibbonBar() const { return m_ribbon.get(); }
+    // Hides the ribbon and keeps the placement (all editors closed without asking).
+    void PrepareClose();
+    // The stored item was deleted elsewhere: the changes are dropped and the editor closes.
+    virtual void OnItemDeletedOutside(int operation, CBaseObj* item);
+    // The icon resource of the kind's editor.
+    virtual UINT GetFrameResourceId() { return 201; }
+    virtual void SaveItemAs() {}
+    virtual void PrintItem() {}
+    // Flips the locked flag of the editor's copy; the next save stores it.
+    virtual void ToggleLock();
+    virtual void UpdateLockCommand(CCmdUI* cmdUI);
+    virtual void SetModified();
+    virtual void ApplyColors();
+    // The delete question of events and tasks (occurrence, series, following); TRUE goes on.
+    virtual BOOL ConfirmDelete(BOOL permanentConfirmed, BOOL& occurrenceOnly, BOOL& andFollowing);
+    // Every editor builds its ribbon here (the base has none: FALSE fails the editor).
+    virtual BOOL CreateRibbon() { return FALSE; }
+    virtual void UpdateRibbonImages(const RibbonImageSizes& sizes);
+    BOOL IsChangedElsewhere() const { return m_changedElsewhere; }
+    void SetChangedElsewhere(BOOL changed) { m_changedElsewhere = changed; }
+
+    // The ribbon's building blocks (the derived CreateRibbon calls them in this order: the bar, its
+    // categories, the quick access tool bar, the images, its panels, last the format panels).
+    BOOL CreateRibbonBar(RibbonImageSizes& sizes);
+    void AddFormatPanels(const RibbonImageSizes& sizes, CMFCRibbonCategory* category);
+    void AddQuickAccessToolbar(const RibbonImageSizes& sizes);
+    void LoadFormatPanelImages(const RibbonImageSizes& sizes, CMFCRibbonCategory* category);
+
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+    void RecalcLayout() override;
+
 protected:
+    int OnCreate(CREATESTRUCTW* create);
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    void OnDelete();
+    void OnUpdateDelete(CCmdUI* cmdUI);
+    void OnSaveAs() { SaveItemAs(); }
+    void OnPrint() { PrintItem(); }
+    void OnLock() { ToggleLock(); }
+    void OnUpdateLock(CCmdUI* cmdUI) { UpdateLockCommand(cmdUI); }
+    void OnAttachmentsPage();
+    void OnLinkedItemsPage();
+    void OnUpdateAttachmentsPage(CCmdUI* cmdUI);
+    void OnUpdateLinkedItemsPage(CCmdUI* cmdUI);
+    void OnCollapseRibbon();
+    void OnAdvancedSearch();
+    void OnWordWrapChanged();
+    void OnUpdateCheckSpelling(CCmdUI* cmdUI);
+    // Shows a page without the notes editor (Attachments and Linked Items).
+    void ShowPageAlone(CBaseEditDialogBar* page);
+    BOOL IsEditingDisabled() const;
+    // Deletes the stored item through the item manager, announces it and reports a refusal.
+    void DeleteStoredItem(BOOL permanent, BOOL occurrenceOnly, BOOL andFollowing);
     void PostNcDestroy() override;
     // The end of the session: an editor holding changes refuses every end (a logoff, a shutdown or a
     // restart alike), so that nothing is dropped unasked; an unchanged one lets it go.
@@ -84,6 +174,19 @@ protected:
     BOOL m_readOnly = FALSE;
     RECT m_normalRect{0, 0, 0, 0}; // the window's rectangle when last neither minimized nor maximized
     bool m_restoreMaximized = false;
+
+    std::unique_ptr<CVLMFCRibbonBar> m_ribbon;
+    std::unique_ptr<CVLMFCRibbonApplicationButton> m_appButton;
+    CVLMFCRibbonButtonToggleState* m_collapseToggle = nullptr; // the ribbon's
+    CBrush m_backgroundBrush; // has a handle only while the theme colours windows ("OEW")
+    CBaseEditDialogBar* m_currentPage = nullptr;
+    CBaseEditDialogBar* m_generalPage = nullptr;
+    CRichEditContainer m_notes;
+    std::unique_ptr<CCommonAttachmentsDialogBar> m_attachmentsPage;
+    std::unique_ptr<CCommonLinkedItemsDialogBar> m_linkedItemsPage;
+    BOOL m_changedElsewhere = FALSE;
+    int m_minWidth = 0;
+    int m_minHeight = 0;
 
     DECLARE_MESSAGE_MAP()
 };

@@ -34,6 +34,16 @@ public:
     BOOL modified = FALSE;
     EditorSaveOutcome outcome = EditorSaveOutcome::Stored;
     int saves = 0;
+    // The bare ribbon every editor has: its File menu and the quick access tool bar.
+    BOOL CreateRibbon() override
+    {
+        RibbonImageSizes sizes;
+        if (!CreateRibbonBar(sizes))
+            return FALSE;
+        AddQuickAccessToolbar(sizes);
+        UpdateRibbonImages(sizes);
+        return TRUE;
+    }
 };
 
 class BaseEditWndTest : public ::testing::Test {

@@ -1,0 +1,183 @@
+#include "ui/editors/CBaseEditDialogBar.h"
+
+#include "platform/window/MessageCore.h"
+#include "platform/window/SystemColors.h"
+#include "framework/DialogManager.h"
+#include "platform/window/RichEditTypes.h"
+#include "richtext/RtfHelpers.h"
+#include "ui/extensions/CVLMFCVisualManagerFlat.h"
+#include "ui/richedit/CRichEdit20Ctrl.h"
+
+IMPLEMENT_DYNAMIC(CBaseEditDialogBar, CDialogBar)
+
+namespace {
+
+bool IsInside(HWND parent, HWND window)
+{
+    return window && (window == parent || ::IsChild(parent, window));
+}
+
+HWND NeighbourOf(HWND window)
+{
+    if (HWND next = ::GetWindow(window, GW_HWNDNEXT))
+        return next;
+    return ::GetWindow(window, GW_HWNDPREV);
+}
+
+// The theme's colours for the pages when the flat theme colours windows and controls ("OEW", "OEC").
+const CVLMFCVisualManagerFlat* ThemedPageColors()
+{
+    const CVLMFCVisualManagerFlat* manager = CVLMFCVisualManagerFlat::GetActive();
+    if (!manager || !manager->m_bFlatActive || !manager->m_bOEW || !manager->m_bOEC)
+        return nullptr;
+    return manager;
+}
+
+} // namespace
+
+BOOL CBaseEditDialogBar::SetInitialFocus()
+{
+    SetFocus();
+    return TRUE;
+}
+
+BOOL CBaseEditDialogBar::ReleaseFocus()
+{
+    HWND focus = ::GetFocus();
+    if (!m_hWnd || !focus || !::IsChild(m_hWnd, focus))
+        return TRUE;
+    HWND back = focus;
+    HWND neighbour = NeighbourOf(focus);
+    if (!neighbour) {
+        HWND parent = ::GetParent(focus);
+        if (!parent || parent == m_hWnd || !::IsChild(m_hWnd, parent))
+            return TRUE;
+        neighbour = NeighbourOf(parent);
+        if (!neighbour)
+            return TRUE;
+        back = parent;
+    }
+    // Away and back: the control runs its kill-focus processing, which commits what was typed.
+    ::SetFocus(neighbour);
+    ::SetFocus(back);
+    return TRUE;
+}
+
+int CBaseEditDialogBar::GetFirstTabStop()
+{
+    CWnd* first = GetDlgItem(GetFirstControlId());
+    if (!first)
+        return 0;
+    HWND previous = ::GetNextDlgTabItem(m_hWnd, first->m_hWnd, TRUE);
+    return previous ? ::GetDlgCtrlID(previous) : 0;
+}
+
+CWnd* CBaseEditDialogBar::GetFirstTabStopWnd()
+{
+    const int id = GetFirstTabStop();
+    return id ? GetDlgItem(id) : nullptr;
+}
+
+void CBaseEditDialogBar::ResetModified()
+{
+    m_modified = FALSE;
+    m_secondChange = FALSE;
+}
+
+BOOL CBaseEditDialogBar::IsModified()
+{
+    return m_modified && !m_readOnly;
+}
+
+void CBaseEditDialogBar::FocusControlIfVisible(CWnd* control)
+{
+    if (control && control->GetSafeHwnd() && IsWindowVisible())
+        control->SetFocus();
+}
+
+void CBaseEditDialogBar::ApplyFieldColors(CRichEdit20Ctrl& control)
+{
+    if (!control.GetSafeHwnd())
+        return;
+    const CVLMFCVisualManagerFlat* themed = m_hBackgroundBrush ? ThemedPageColors() : nullptr;
+    COLORREF text = ::GetSysColor(COLOR_WINDOWTEXT);
+    COLORREF background = ::GetSysColor(COLOR_WINDOW);
+    if (m_readOnly || m_contentLocked) {
+        background = themed ? themed->m_clrDialogBarBackground : ::GetSysColor(COLOR_BTNFACE);
+        if (themed)
+            text = themed->m_clrEditText;
+    } else if (themed) {
+        background = themed->m_clrEditBackground;
+        text = themed->m_clrEditText;
+    }
+    control.SetColors(text, background);
+    control.SendMessage(EM_SETBKGNDCOLOR, 0, LPARAM(background));
+}
+
+LRESULT CBaseEditDialogBar::OnTitleLink(const ENLINK& link, CWnd* sender)
+{
+    switch (link.msg) {
+    case WM_MOUSEMOVE:
+        m_linkPressed = false;
+        return 0;
+    case WM_LBUTTONDOWN:
+        m_linkPressed = true;
+        return 0;
+    case WM_LBUTTONUP:
+        // A press that moved before the release selected text: no link opens.
+        if (!dynamic_cast<CRichEdit20Ctrl*>(sender) || m_linkPressed)
+            OnRichEditLinkNotify(m_hWnd, &link);
+        return 0;
+    case WM_LBUTTONDBLCLK:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+HBRUSH CBaseEditDialogBar::PageControlColor(HDC dc, HWND control, UINT message)
+{
+    if (!m_hBackgroundBrush)
+        return nullptr;
+    if (message == WM_CTLCOLORBTN || message == WM_CTLCOLORDLG)
+        return m_hBackgroundBrush;
+    if (message != WM_CTLCOLORSTATIC)
+        return nullptr;
+    const CVLMFCVisualManagerFlat* themed = ThemedPageColors();
+    COLORREF background = themed ? themed->m_clrDialogBarBackground : ::GetSysColor(COLOR_BTNFACE);
+    // The event page's reminder summary is a read-only field, drawn as one.
+    if (::GetDlgCtrlID(control) == 1376)
+        background = themed ? themed->m_clrEditBackground : ::GetSysColor(COLOR_WINDOW);
+    ::SetBkColor(dc, background);
+    ::SetTextColor(dc, themed ? themed->m_clrDialogBarText : ::GetSysColor(COLOR_WINDOWTEXT));
+    return m_hBackgroundBrush;
+}
+
+LRESULT CBaseEditDialogBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_SETFOCUS:
+        if (m_focusControl && ::IsWindow(m_focusControl) && ::IsChild(m_hWnd, m_focusControl)) {
+            ::SetFocus(m_focusControl);
+            return 0;
+        }
+        break;
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+        if (HBRUSH brush = PageControlColor(HDC(wParam), HWND(lParam), message))
+            return LRESULT(brush);
+        break;
+    case WM_ERASEBKGND:
+        if (m_hBackgroundBrush) {
+            RECT client;
+            ::GetClientRect(m_hWnd, &client);
+            ::FillRect(HDC(wParam), &client, m_hBackgroundBrush);
+            return 1;
+        }
+        break;
+    default:
+        break;
+    }
+    return CDialogBar::WindowProc(message, wParam, lParam);
+}

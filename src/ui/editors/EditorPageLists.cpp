@@ -1,0 +1,153 @@
+// The plain lists the attachments and linked-items pages host until the details subsystem installs
+// its controls: a list box with one row per record (a removed record shows no row).
+#include "ui/editors/IEditorPageLists.h"
+
+#include "controls/CListBox.h"
+#include "controls/ControlStyles.h"
+#include "ui/editors/EditorTexts.h"
+
+namespace {
+
+AttachmentsListFactory& AttachmentsFactory()
+{
+    static AttachmentsListFactory factory;
+    return factory;
+}
+
+LinkedItemsListFactory& LinkedItemsFactory()
+{
+    static LinkedItemsListFactory factory;
+    return factory;
+}
+
+// The list box and the state both plain lists keep.
+template <class Interface>
+class PlainList : public Interface {
+public:
+    BOOL Create(CWnd* page, const RECT& rect, UINT id) override
+    {
+        return m_list.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY,
+                             rect, page, id);
+    }
+    CWnd* GetWindow() override { return &m_list; }
+    BOOL HasListFocus(HWND focus) override { return focus && focus == m_list.GetSafeHwnd(); }
+    void SetReadOnly(BOOL readOnly) override { m_readOnly = readOnly; }
+    void SetOccurrence(BOOL isOccurrence, const COleDateTime& date) override
+    {
+        m_isOccurrence = isOccurrence;
+        m_occurrenceDate = date;
+    }
+    void SetOwner(int uid, int kind) override
+    {
+        m_ownerUid = uid;
+        m_ownerKind = kind;
+    }
+    int GetRowCount() override { return m_list.GetSafeHwnd() ? m_list.GetCount() : m_rows; }
+    BOOL IsModified() override { return m_modified; }
+    void SetModified(BOOL modified) override { m_modified = modified; }
+
+protected:
+    void ShowRows(const std::vector<CString>& rows)
+    {
+        m_rows = int(rows.size());
+        if (!m_list.GetSafeHwnd())
+            return;
+        m_list.ResetContent();
+        for (const CString& row : rows)
+            m_list.AddString(row);
+    }
+
+    CListBox m_list;
+    BOOL m_readOnly = FALSE;
+    BOOL m_isOccurrence = FALSE;
+    COleDateTime m_occurrenceDate;
+    int m_ownerUid = 0;
+    int m_ownerKind = 0;
+    BOOL m_modified = FALSE;
+    int m_rows = 0;
+};
+
+class PlainAttachmentsList final : public PlainList<IEditorAttachmentsList> {
+public:
+    void SetAttachments(const CAttachmentContainer& records) override
+    {
+        if (&records != &m_records)
+            m_records = records;
+    }
+    const CAttachmentContainer& GetAttachments() const override { return m_records; }
+    void FillRows() override
+    {
+        std::vector<CString> rows;
+        for (int i = 0; i < m_records.GetSize(); ++i)
+            if (m_records[i].m_state != attachstate::kRemoved && m_records[i].m_state != attachstate::kHiddenInOccurrence)
+                rows.push_back(m_records[i].m_name);
+        ShowRows(rows);
+    }
+    int AddFiles(const std::vector<CString>& paths) override
+    {
+        if (m_readOnly || paths.empty())
+            return -1;
+        for (const CString& path : paths) {
+            CAttachmentInfo record;
+            record.m_name = path;
+            record.m_state = attachstate::kNew;
+            record.m_occurrenceFlags = m_isOccurrence ? 1 : 0;
+            m_records.Add(record);
+        }
+        m_modified = TRUE;
+        FillRows();
+        return int(paths.size());
+    }
+
+private:
+    CAttachmentContainer m_records;
+};
+
+class PlainLinkedItemsList final : public PlainList<IEditorLinkedItemsList> {
+public:
+    void SetLinks(const CLinkedItemContainer& links) override
+    {
+        if (&links != &m_links)
+            m_links = links;
+    }
+    const CLinkedItemContainer& GetLinks() const override { return m_links; }
+    void FillRows() override
+    {
+        std::vector<CString> rows;
+        for (int i = 0; i < m_links.GetSize(); ++i) {
+            const CLinkedItemInfo& link = m_links[i];
+            if (link.m_state == linkstate::kRemoved || link.m_state == linkstate::kHiddenInOccurrence)
+                continue;
+            CString row;
+            row.Format(u"%s %d", EditorTitleWord(link.m_linkedKind).GetString(), link.m_linkedUid);
+            rows.push_back(row);
+        }
+        ShowRows(rows);
+    }
+    void ClearRows() override { ShowRows({}); }
+
+private:
+    CLinkedItemContainer m_links;
+};
+
+} // namespace
+
+void SetEditorPageListFactories(AttachmentsListFactory attachments, LinkedItemsListFactory linkedItems)
+{
+    AttachmentsFactory() = std::move(attachments);
+    LinkedItemsFactory() = std::move(linkedItems);
+}
+
+std::unique_ptr<IEditorAttachmentsList> MakeAttachmentsList()
+{
+    if (AttachmentsFactory())
+        return AttachmentsFactory()();
+    return std::make_unique<PlainAttachmentsList>();
+}
+
+std::unique_ptr<IEditorLinkedItemsList> MakeLinkedItemsList()
+{
+    if (LinkedItemsFactory())
+        return LinkedItemsFactory()();
+    return std::make_unique<PlainLinkedItemsList>();
+}

@@ -1,0 +1,29 @@
+// IEditorHost: what the item editors need of the application: the item manager that stores and
+// deletes their items, the broadcast of changed items to every window, and the main frame (for the
+// commands editors pass on). The application sets it once at start-up; tests set their own.
+#pragma once
+
+#include "platform/base/CStringT.h"
+#include "platform/base/PlatformTypes.h"
+#include "platform/window/WindowTypes.h"
+#include "ui/editors/LibraryExport.h"
+
+class CBaseEditWnd;
+class CItemObjMan;
+
+class CUpdateObjectsParams;
+
+class QRVN_UIEDITORS_EXPORT IEditorHost {
+public:
+    virtual ~IEditorHost() = default;
+    virtual CItemObjMan* GetItemManager() = 0;
+    // Passes the changed items to the windows and services that show items.
+    virtual void UpdateObjects(CUpdateObjectsParams& notice) = 0;
+    virtual HWND GetMainFrameWindow() = 0;
+    // The undo and redo lists forget the item (a save made their steps on it stale).
+    virtual void ClearUndoRedoRefs(const CString& guid) {}
+};
+
+QRVN_UIEDITORS_EXPORT IEditorHost* GetEditorHost();
+// Returns the host before.
+QRVN_UIEDITORS_EXPORT IEditorHost* SetEditorHost(IEditorHost* host);
